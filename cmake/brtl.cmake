@@ -1,0 +1,39 @@
+# brtl_area(<name> [DEPS <libs...>])
+# Builds library/<name> as the static library brtl_<name> from every *.cpp in
+# the area's folder, and each library/<name>/tests/*.cpp as a GoogleTest
+# program brtl_<name>_<file> registered with CTest.
+function(brtl_area name)
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(brtl_${name} STATIC ${srcs})
+    target_include_directories(brtl_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(brtl_${name} PUBLIC ${A_DEPS} OpenMP::OpenMP_CXX)
+  else()
+    add_library(brtl_${name} INTERFACE)
+    target_include_directories(brtl_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(brtl_${name} INTERFACE ${A_DEPS} OpenMP::OpenMP_CXX)
+  endif()
+  brtl_tests(brtl_${name} brtl_${name} ${A_TEST_DEPS})
+endfunction()
+
+# brtl_tests(<prefix> <libs...>): every tests/<name>.cpp of the current folder
+# becomes the GoogleTest program <prefix>_<name>, registered with CTest.  The
+# tests run in a scratch folder of the build tree so that files they write
+# never land in the sources.
+function(brtl_tests prefix)
+  file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  set(wd ${CMAKE_CURRENT_BINARY_DIR}/testrun)
+  file(MAKE_DIRECTORY ${wd})
+  foreach(t ${tsrcs})
+    get_filename_component(n ${t} NAME_WE)
+    set(target ${prefix}_${n})
+    add_executable(${target} ${t})
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE
+      BRTL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      BRTL_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${wd} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endfunction()

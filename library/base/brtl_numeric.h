@@ -1,0 +1,48 @@
+// Small numeric helpers shared by the whole library.
+#pragma once
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace brtl {
+
+// Nearest integer, halves away from zero.  A value outside the range of int
+// is never converted (that would be undefined): it saturates to INT_MIN or
+// INT_MAX, and a value that is not a number gives 0.  `ok` (when given)
+// tells whether the value was inside the range.
+inline int nint(double x, bool* ok = nullptr) {
+  if (std::isnan(x)) { if (ok) *ok = false; return 0; }
+  double r = std::round(x);  // halves away from zero
+  if (r >= 2147483648.0) { if (ok) *ok = false; return INT_MAX; }
+  if (r < -2147483648.0) { if (ok) *ok = false; return INT_MIN; }
+  if (ok) *ok = true;
+  return static_cast<int>(r);
+}
+inline int nint(float x, bool* ok = nullptr) { return nint(static_cast<double>(x), ok); }
+
+// Truncation toward zero with the same range protection (Fortran INT).
+inline int int_trunc(double x, bool* ok = nullptr) {
+  if (std::isnan(x)) { if (ok) *ok = false; return 0; }
+  double r = std::trunc(x);
+  if (r >= 2147483648.0) { if (ok) *ok = false; return INT_MAX; }
+  if (r < -2147483648.0) { if (ok) *ok = false; return INT_MIN; }
+  if (ok) *ok = true;
+  return static_cast<int>(r);
+}
+
+// Largest integer not above x (Fortran FLOOR), range protected.
+inline int ifloor(double x, bool* ok = nullptr) { return int_trunc(std::floor(x), ok); }
+
+// Fortran MODULO for integers: result has the sign of b (b != 0).
+inline int imodulo(int a, int b) {
+  int m = a % b;
+  if (m != 0 && ((m < 0) != (b < 0))) m += b;
+  return m;
+}
+
+// Fortran MODULO for reals: a - floor(a/b)*b.
+inline double modulo(double a, double b) { return a - std::floor(a / b) * b; }
+inline float modulo(float a, float b) { return a - std::floor(a / b) * b; }
+
+}  // namespace brtl

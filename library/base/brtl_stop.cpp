@@ -1,0 +1,28 @@
+#include "brtl_stop.h"
+
+#include <cstdlib>
+
+#include "brtl_units.h"
+
+namespace brtl {
+
+namespace {
+void exit_handler(int status) { std::exit(status); }
+StopHandler g_handler = exit_handler;
+}  // namespace
+
+void stop(int status) {
+  units::flush_all();
+  g_handler(status);
+  std::exit(status);
+}
+
+StopHandler set_stop_handler(StopHandler h) {
+  StopHandler old = g_handler;
+  g_handler = h ? h : exit_handler;
+  return old;
+}
+
+void throwing_stop_handler(int status) { throw StopRequested{status}; }
+
+}  // namespace brtl

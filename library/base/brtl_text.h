@@ -1,0 +1,184 @@
+// Fixed-length texts.
+//
+// A text of the library has a declared length and is padded on the right with
+// the space character.  Only the space (' ') counts as a blank; a tab is an
+// ordinary character.  Positions are 1-based where routines return them.
+//
+// Two representations are used:
+//  * FString<N>: a record field or module message of declared length N.
+//    Assignment cuts after N characters or pads with blanks.
+//  * std::string whose size() is the declared length: the argument form of
+//    routines whose result depends on the declared length of a text.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace brtl {
+
+// Length of the text without its trailing blanks.
+inline std::size_t len_trim(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
+}
+
+// The text without trailing blanks.
+inline std::string_view trim_right(std::string_view s) { return s.substr(0, len_trim(s)); }
+
+// The text without leading and trailing blanks.
+inline std::string_view trim(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return trim_right(s.substr(b));
+}
+
+// The text padded with blanks or cut to n characters.
+inline std::string pad(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, std::min(n, s.size())));
+  r.resize(n, ' ');
+  return r;
+}
+
+// Leading blanks moved to the end (the length is kept).
+inline std::string adjustl(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  std::string r(s.substr(b));
+  r.resize(s.size(), ' ');
+  return r;
+}
+
+// Trailing blanks moved to the front (the length is kept).
+inline std::string adjustr(std::string_view s) {
+  std::size_t n = len_trim(s);
+  return std::string(s.size() - n, ' ') + std::string(s.substr(0, n));
+}
+
+// Equality after padding the shorter text with blanks.
+inline bool eq_blank(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
+
+inline char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+inline char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// Case change of the 26 ASCII letters only.
+inline std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = upper_ascii(c);
+  return r;
+}
+inline std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = lower_ascii(c);
+  return r;
+}
+
+// 1-based position of the first occurrence of `sub` in `s`, 0 when absent
+// (an empty `sub` is found at position 1).
+inline std::size_t index_of(std::string_view s, std::string_view sub) {
+  auto p = s.find(sub);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// 1-based position of the last occurrence of `sub` in `s`, 0 when absent.
+inline std::size_t index_back(std::string_view s, std::string_view sub) {
+  auto p = s.rfind(sub);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// 1-based position of the first character of `s` that is in `set`, 0 if none.
+inline std::size_t scan(std::string_view s, std::string_view set, bool back = false) {
+  auto p = back ? s.find_last_of(set) : s.find_first_of(set);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// 1-based position of the first character of `s` not in `set`, 0 if none.
+inline std::size_t verify(std::string_view s, std::string_view set, bool back = false) {
+  auto p = back ? s.find_last_not_of(set) : s.find_first_not_of(set);
+  return p == std::string_view::npos ? 0 : p + 1;
+}
+
+// Substring of characters i..j (1-based, inclusive); positions outside the
+// text are clipped, an empty range gives an empty text.
+inline std::string_view sub(std::string_view s, std::size_t i, std::size_t j) {
+  if (i < 1) i = 1;
+  if (j > s.size()) j = s.size();
+  if (j < i) return {};
+  return s.substr(i - 1, j - i + 1);
+}
+
+// Assign `v` into the fixed-length text `dst` (its size is kept): cut or padded.
+inline void assign(std::string& dst, std::string_view v) {
+  std::size_t n = dst.size();
+  dst.assign(v.substr(0, std::min(n, v.size())));
+  dst.resize(n, ' ');
+}
+
+// A text of declared length N, blank-padded.
+template <std::size_t N>
+class FString {
+ public:
+  static constexpr std::size_t length = N;
+
+  FString() { c_.fill(' '); }
+  FString(std::string_view s) { set(s); }  // NOLINT: implicit by design
+  FString(const char* s) { set(s ? std::string_view(s) : std::string_view()); }
+  FString(const std::string& s) { set(s); }
+  template <std::size_t M>
+  FString(const FString<M>& o) { set(o.view()); }
+
+  FString& operator=(std::string_view s) { set(s); return *this; }
+  FString& operator=(const char* s) { set(s ? std::string_view(s) : std::string_view()); return *this; }
+  FString& operator=(const std::string& s) { set(s); return *this; }
+  template <std::size_t M>
+  FString& operator=(const FString<M>& o) { set(o.view()); return *this; }
+
+  // The whole text, trailing blanks included.
+  std::string_view view() const { return std::string_view(c_.data(), N); }
+  std::string str() const { return std::string(view()); }
+  // Without trailing blanks.
+  std::string_view trimmed() const { return trim_right(view()); }
+  std::string tstr() const { return std::string(trimmed()); }
+  std::size_t len_trim() const { return brtl::len_trim(view()); }
+  bool blank() const { return len_trim() == 0; }
+
+  char& operator[](std::size_t i) { return c_[i]; }  // 0-based
+  char operator[](std::size_t i) const { return c_[i]; }
+  static constexpr std::size_t size() { return N; }
+  char* data() { return c_.data(); }
+  const char* data() const { return c_.data(); }
+
+  operator std::string_view() const { return view(); }  // NOLINT
+
+  void clear() { c_.fill(' '); }
+
+ private:
+  void set(std::string_view s) {
+    std::size_t n = std::min(N, s.size());
+    std::memcpy(c_.data(), s.data(), n);
+    std::fill(c_.begin() + static_cast<std::ptrdiff_t>(n), c_.end(), ' ');
+  }
+  std::array<char, N> c_;
+};
+
+template <std::size_t N, std::size_t M>
+bool operator==(const FString<N>& a, const FString<M>& b) { return eq_blank(a.view(), b.view()); }
+template <std::size_t N>
+bool operator==(const FString<N>& a, std::string_view b) { return eq_blank(a.view(), b); }
+template <std::size_t N>
+bool operator==(const FString<N>& a, const char* b) { return eq_blank(a.view(), b); }
+template <std::size_t N>
+bool operator==(const FString<N>& a, const std::string& b) { return eq_blank(a.view(), b); }
+
+template <std::size_t N>
+std::ostream& operator<<(std::ostream& os, const FString<N>& s) { return os << s.view(); }
+
+// The 150-character text of a module error message.
+using Message = FString<150>;
+
+}  // namespace brtl

@@ -1,0 +1,316 @@
+#include "brtl_units.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "brtl_text.h"
+
+namespace brtl::units {
+
+namespace {
+
+struct Unit {
+  std::FILE* fp = nullptr;
+  std::string name;      // as given by the caller (trimmed)
+  std::string path;      // native path
+  OpenSpec spec;
+  bool scratch = false;
+  bool standard = false;  // 0, 5, 6: never closed here
+  bool truncate_on_write = false;  // the next write cuts the file at that point
+  std::vector<long> record_starts;  // for backspace: start of the last records read
+};
+
+std::mutex g_mutex;
+
+std::map<int, Unit>& table() {
+  static std::map<int, Unit> t = [] {
+    std::map<int, Unit> m;
+    m[stderr_unit] = Unit{stderr, "stderr", "", {}, false, true, false, {}};
+    m[stdin_unit] = Unit{stdin, "stdin", "", {Status::Old, Action::Read}, false, true, false, {}};
+    m[stdout_unit] = Unit{stdout, "stdout", "", {Status::Unknown, Action::Write}, false, true, false, {}};
+    return m;
+  }();
+  return t;
+}
+
+Unit* find(int unit) {
+  auto& t = table();
+  auto it = t.find(unit);
+  return it == t.end() ? nullptr : &it->second;
+}
+
+std::string canonical_of(const std::string& path) {
+  std::error_code ec;
+  auto p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
+  return ec ? path : p.string();
+}
+
+int close_locked(int unit, bool remove) {
+  auto& t = table();
+  auto it = t.find(unit);
+  if (it == t.end()) return io_ok;
+  Unit& u = it->second;
+  if (u.standard) {
+    std::fflush(u.fp);
+    return io_ok;
+  }
+  int rc = std::fclose(u.fp) == 0 ? io_ok : io_error;
+  if ((remove || u.scratch) && !u.path.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(u.path, ec);
+  }
+  t.erase(it);
+  return rc;
+}
+
+void cut_here(Unit& u) {
+  if (!u.truncate_on_write || u.standard) return;
+  u.truncate_on_write = false;
+  long pos = std::ftell(u.fp);
+  std::fflush(u.fp);
+  if (pos >= 0) {
+    if (ftruncate(fileno(u.fp), pos) != 0) { /* keep going: the write itself reports errors */ }
+    std::fseek(u.fp, pos, SEEK_SET);
+  }
+}
+
+}  // namespace
+
+std::string native_path(std::string_view file) {
+  std::string s(trim(file));
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+int open(int unit, std::string_view file, const OpenSpec& spec) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (unit == stderr_unit || unit == stdin_unit || unit == stdout_unit || unit < 0) return io_bad_unit;
+  close_locked(unit, false);
+  Unit u;
+  u.spec = spec;
+  u.name = std::string(trim(file));
+  std::error_code ec;
+  if (spec.status == Status::Scratch) {
+    std::FILE* fp = std::tmpfile();
+    if (!fp) return io_open_failed;
+    u.fp = fp;
+    u.scratch = false;  // tmpfile removes itself
+    u.name.clear();
+    table()[unit] = std::move(u);
+    return io_ok;
+  }
+  u.path = native_path(file);
+  if (u.path.empty()) return io_open_failed;
+  bool exists = std::filesystem::exists(u.path, ec);
+  if (exists && std::filesystem::is_directory(u.path, ec)) return io_open_failed;
+  const char* mode = nullptr;
+  switch (spec.status) {
+    case Status::Old:
+      if (!exists) return io_open_failed;
+      break;
+    case Status::New:
+      if (exists) return io_open_failed;
+      break;
+    default:
+      break;
+  }
+  bool create = spec.status == Status::Replace || spec.status == Status::New || !exists;
+  if (spec.action == Action::Read) {
+    if (!exists) return io_open_failed;
+    mode = "rb";
+  } else if (create) {
+    mode = "w+b";
+  } else if (spec.append) {
+    mode = "a+b";
+  } else {
+    mode = "r+b";
+  }
+  std::FILE* fp = std::fopen(u.path.c_str(), mode);
+  if (!fp && spec.action == Action::ReadWrite && exists) fp = std::fopen(u.path.c_str(), "rb");
+  if (!fp) return io_open_failed;
+  u.fp = fp;
+  u.truncate_on_write = !create && !spec.append && spec.action != Action::Read;
+  table()[unit] = std::move(u);
+  return io_ok;
+}
+
+int close(int unit, bool remove) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return close_locked(unit, remove);
+}
+
+bool is_connected(int unit) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return find(unit) != nullptr;
+}
+
+int unit_of(std::string_view file) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::string want = canonical_of(native_path(file));
+  for (auto& [n, u] : table()) {
+    if (u.standard || u.path.empty()) continue;
+    if (canonical_of(u.path) == want) return n;
+  }
+  return -1;
+}
+
+bool file_exists(std::string_view file) {
+  std::error_code ec;
+  std::string p = native_path(file);
+  if (p.empty()) return false;
+  return std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec);
+}
+
+std::string file_name(int unit) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Unit* u = find(unit);
+  return u ? u->name : std::string();
+}
+
+int read_line(int unit, std::string& line) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  line.clear();
+  Unit* u = find(unit);
+  if (!u) return io_not_open;
+  if (u->spec.form != Form::Formatted) return io_wrong_form;
+  if (u->spec.action == Action::Write && !u->standard) return io_error;
+  long start = u->standard ? -1 : std::ftell(u->fp);
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(u->fp)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!any) {
+    if (std::ferror(u->fp)) { std::clearerr(u->fp); return io_error; }
+    std::clearerr(u->fp);
+    return io_eof;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (start >= 0) {
+    u->record_starts.push_back(start);
+    if (u->record_starts.size() > 64) u->record_starts.erase(u->record_starts.begin());
+  }
+  if (!u->standard && u->spec.action != Action::Read) u->truncate_on_write = true;
+  return io_ok;
+}
+
+int write_line(int unit, std::string_view line) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Unit* u = find(unit);
+  if (!u) return io_not_open;
+  if (u->spec.form != Form::Formatted) return io_wrong_form;
+  if (u->spec.action == Action::Read) return io_error;
+  cut_here(*u);
+  if (std::fwrite(line.data(), 1, line.size(), u->fp) != line.size()) return io_error;
+  if (std::fputc('\n', u->fp) == EOF) return io_error;
+  u->record_starts.clear();
+  return io_ok;
+}
+
+int write_lines(int unit, const std::vector<std::string>& lines) {
+  for (const auto& l : lines) {
+    int rc = write_line(unit, l);
+    if (rc != io_ok) return rc;
+  }
+  return io_ok;
+}
+
+int write_record(int unit, const void* data, std::size_t nbytes) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Unit* u = find(unit);
+  if (!u) return io_not_open;
+  if (u->standard || u->spec.form != Form::Unformatted) return io_wrong_form;
+  if (u->spec.action == Action::Read) return io_error;
+  if (nbytes > 0x7fffffffu) return io_error;
+  cut_here(*u);
+  std::uint32_t n = static_cast<std::uint32_t>(nbytes);
+  unsigned char m[4] = {static_cast<unsigned char>(n & 0xff), static_cast<unsigned char>((n >> 8) & 0xff),
+                        static_cast<unsigned char>((n >> 16) & 0xff), static_cast<unsigned char>((n >> 24) & 0xff)};
+  if (std::fwrite(m, 1, 4, u->fp) != 4) return io_error;
+  if (nbytes && std::fwrite(data, 1, nbytes, u->fp) != nbytes) return io_error;
+  if (std::fwrite(m, 1, 4, u->fp) != 4) return io_error;
+  return io_ok;
+}
+
+int read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  data.clear();
+  Unit* u = find(unit);
+  if (!u) return io_not_open;
+  if (u->standard || u->spec.form != Form::Unformatted) return io_wrong_form;
+  unsigned char m[4];
+  std::size_t got = std::fread(m, 1, 4, u->fp);
+  if (got == 0) { std::clearerr(u->fp); return io_eof; }
+  if (got != 4) return io_error;
+  std::uint32_t n = std::uint32_t(m[0]) | (std::uint32_t(m[1]) << 8) | (std::uint32_t(m[2]) << 16) |
+                    (std::uint32_t(m[3]) << 24);
+  if (n > max_bytes || n > 0x7fffffffu) return io_error;
+  // Check that the file holds the whole record before allocating.
+  long here = std::ftell(u->fp);
+  if (here >= 0 && std::fseek(u->fp, 0, SEEK_END) == 0) {
+    long end = std::ftell(u->fp);
+    std::fseek(u->fp, here, SEEK_SET);
+    if (end - here < static_cast<long>(n) + 4) return io_error;
+  }
+  data.resize(n);
+  if (n && std::fread(data.data(), 1, n, u->fp) != n) { data.clear(); return io_error; }
+  unsigned char e[4];
+  if (std::fread(e, 1, 4, u->fp) != 4 || e[0] != m[0] || e[1] != m[1] || e[2] != m[2] || e[3] != m[3]) {
+    data.clear();
+    return io_error;
+  }
+  return io_ok;
+}
+
+int rewind(int unit) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Unit* u = find(unit);
+  if (!u) return io_not_open;
+  if (u->standard) return io_ok;
+  std::fflush(u->fp);
+  std::rewind(u->fp);
+  u->record_starts.clear();
+  u->truncate_on_write = u->spec.action != Action::Read;
+  return io_ok;
+}
+
+int backspace(int unit) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Unit* u = find(unit);
+  if (!u) return io_not_open;
+  if (u->standard || u->record_starts.empty()) return io_ok;
+  long pos = u->record_starts.back();
+  u->record_starts.pop_back();
+  std::fseek(u->fp, pos, SEEK_SET);
+  return io_ok;
+}
+
+void flush(int unit) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Unit* u = find(unit);
+  if (u) std::fflush(u->fp);
+}
+
+void flush_all() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (auto& [n, u] : table()) std::fflush(u.fp);
+}
+
+void close_all() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::vector<int> nums;
+  for (auto& [n, u] : table())
+    if (!u.standard) nums.push_back(n);
+  for (int n : nums) close_locked(n, false);
+}
+
+}  // namespace brtl::units

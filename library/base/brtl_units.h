@@ -1,0 +1,101 @@
+// Numbered file units.
+//
+// One process-wide table maps unit numbers to open files; every text or
+// binary file that the library reads or writes for its callers goes through
+// it.  Unit 6 is standard output, unit 5 standard input and unit 0 standard
+// error; they are always connected.  Free numbers for files are handed out
+// from 7 to 499 (see get_logunit of the string utilities).
+//
+// Return codes follow the usual I/O status convention: 0 success, -1 end of
+// file, a positive value an error.
+//
+// File names given by callers may use Windows separators; they are mapped to
+// the native form here, in one place (native_path).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brtl::units {
+
+constexpr int stderr_unit = 0;
+constexpr int stdin_unit = 5;
+constexpr int stdout_unit = 6;
+
+constexpr int io_ok = 0;
+constexpr int io_eof = -1;
+constexpr int io_not_open = 1;      // unit not connected
+constexpr int io_open_failed = 2;   // file missing, exists already, or no access
+constexpr int io_error = 3;         // read or write failed, bad record
+constexpr int io_bad_unit = 4;      // the unit number cannot be used for a file
+constexpr int io_wrong_form = 5;    // formatted operation on an unformatted unit or vice versa
+
+enum class Status { Unknown, Old, New, Replace, Scratch };
+enum class Action { ReadWrite, Read, Write };
+enum class Form { Formatted, Unformatted };
+
+struct OpenSpec {
+  Status status = Status::Unknown;
+  Action action = Action::ReadWrite;
+  Form form = Form::Formatted;
+  bool append = false;  // position at the end of an existing file
+};
+
+// Maps a caller's file name to the native form (backslashes become '/').
+std::string native_path(std::string_view file);
+
+// Opens `file` (trailing blanks ignored) on `unit`.  A unit already
+// connected is closed first.  Old: the file must exist; New: it must not;
+// Replace: created empty; Unknown: opened if it exists, else created;
+// Scratch: a temporary file deleted on close (file name ignored).
+int open(int unit, std::string_view file, const OpenSpec& spec = {});
+
+// Closes the unit; with `remove` the file is deleted after closing.  Closing a
+// unit that is not connected does nothing.  Units 0, 5 and 6 stay connected.
+int close(int unit, bool remove = false);
+
+bool is_connected(int unit);
+
+// Unit on which the file is open, -1 when it is not open on any unit.
+int unit_of(std::string_view file);
+
+// Whether a file (not a folder) of that name exists.
+bool file_exists(std::string_view file);
+
+// The file name given when the unit was opened; empty when not connected.
+std::string file_name(int unit);
+
+// Sequential formatted read of one record (line).  The line terminator and a
+// carriage return before it are removed.  Returns io_eof at end of file.
+int read_line(int unit, std::string& line);
+
+// Sequential formatted write of one record.
+int write_line(int unit, std::string_view line);
+
+// Writes several records.
+int write_lines(int unit, const std::vector<std::string>& lines);
+
+// Unformatted sequential record: the data framed by a 4-byte little-endian
+// byte count before and after it.
+int write_record(int unit, const void* data, std::size_t nbytes);
+// Reads the next record; a record whose two markers disagree or that is cut
+// short gives io_error, a clean end of file io_eof.  `max_bytes` bounds the
+// size accepted (a larger marker is an error, nothing is allocated).
+int read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes = 1u << 30);
+
+// Back to the start of the file; a write after a rewind replaces the file's
+// content from that point on.
+int rewind(int unit);
+
+// Moves back one record on a formatted unit (the record just read is read again).
+int backspace(int unit);
+
+void flush(int unit);
+void flush_all();
+
+// Closes every unit except 0, 5 and 6 (for tests and program end).
+void close_all();
+
+}  // namespace brtl::units

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "brtl_error.h"
+#include "brtl_numeric.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+
+namespace u = brtl::units;
+
+TEST(FixedText, AssignmentCutsAndPads) {
+  brtl::FString<5> s = "abcdefgh";
+  EXPECT_EQ(s.view(), "abcde");
+  s = "ab";
+  EXPECT_EQ(s.view(), "ab   ");
+  EXPECT_EQ(s.len_trim(), 2u);
+  EXPECT_TRUE(s == "ab");
+  EXPECT_TRUE(s == "ab      ");
+  EXPECT_FALSE(s == " ab");
+  brtl::FString<3> t = "ab\t";
+  EXPECT_EQ(t.len_trim(), 3u);  // a tab is not a blank
+}
+
+TEST(FixedText, Helpers) {
+  EXPECT_EQ(brtl::adjustl("  ab "), "ab   ");
+  EXPECT_EQ(brtl::adjustr("ab   "), "   ab");
+  EXPECT_EQ(brtl::upper("aZ\xe9z"), "AZ\xe9Z");
+  EXPECT_EQ(brtl::index_of("abcabc", "c"), 3u);
+  EXPECT_EQ(brtl::index_back("abcabc", "c"), 6u);
+  EXPECT_EQ(brtl::index_of("abc", "x"), 0u);
+  std::string d(4, ' ');
+  brtl::assign(d, "abcdef");
+  EXPECT_EQ(d, "abcd");
+}
+
+TEST(ErrorPair, MessageCutAt150) {
+  bool flag = false;
+  brtl::Message m;
+  brtl::set_error(flag, m, std::string(200, 'x'));
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(m.len_trim(), 150u);
+  brtl::clear_error(flag, m);
+  EXPECT_FALSE(flag);
+  EXPECT_TRUE(m.blank());
+}
+
+TEST(Numeric, NintRoundsHalvesAwayAndSaturates) {
+  EXPECT_EQ(brtl::nint(2.5), 3);
+  EXPECT_EQ(brtl::nint(-2.5), -3);
+  EXPECT_EQ(brtl::nint(2.4999f), 2);
+  bool ok = true;
+  EXPECT_EQ(brtl::nint(1e20, &ok), INT_MAX);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(brtl::nint(-1e20), INT_MIN);
+  EXPECT_EQ(brtl::nint(std::nan(""), &ok), 0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(brtl::imodulo(-7, 3), 2);
+  EXPECT_EQ(brtl::imodulo(7, -3), -2);
+  EXPECT_DOUBLE_EQ(brtl::modulo(-0.25, 1.0), 0.75);
+}
+
+TEST(Units, WriteReadRewindAndCarriageReturn) {
+  const char* f = "units_test.txt";
+  ASSERT_EQ(u::open(20, f, {u::Status::Replace}), u::io_ok);
+  EXPECT_TRUE(u::is_connected(20));
+  EXPECT_EQ(u::unit_of(f), 20);
+  EXPECT_EQ(u::write_line(20, "first"), u::io_ok);
+  EXPECT_EQ(u::write_line(20, "second\r"), u::io_ok);
+  EXPECT_EQ(u::rewind(20), u::io_ok);
+  std::string line;
+  EXPECT_EQ(u::read_line(20, line), u::io_ok);
+  EXPECT_EQ(line, "first");
+  EXPECT_EQ(u::read_line(20, line), u::io_ok);
+  EXPECT_EQ(line, "second");
+  EXPECT_EQ(u::read_line(20, line), u::io_eof);
+  EXPECT_EQ(u::backspace(20), u::io_ok);
+  EXPECT_EQ(u::read_line(20, line), u::io_ok);
+  EXPECT_EQ(line, "second");
+  // A write after a rewind replaces the rest of the file.
+  u::rewind(20);
+  u::write_line(20, "only");
+  u::rewind(20);
+  EXPECT_EQ(u::read_line(20, line), u::io_ok);
+  EXPECT_EQ(line, "only");
+  EXPECT_EQ(u::read_line(20, line), u::io_eof);
+  EXPECT_EQ(u::close(20, true), u::io_ok);
+  EXPECT_FALSE(u::is_connected(20));
+  EXPECT_FALSE(u::file_exists(f));
+  EXPECT_EQ(u::read_line(20, line), u::io_not_open);
+}
+
+TEST(Units, OpenStatusRulesAndBackslashes) {
+  std::filesystem::create_directories("sub");
+  EXPECT_EQ(u::open(21, "sub\\missing.txt", {u::Status::Old}), u::io_open_failed);
+  EXPECT_EQ(u::open(21, "sub\\made.txt", {u::Status::New}), u::io_ok);
+  u::close(21);
+  EXPECT_TRUE(u::file_exists("sub/made.txt"));
+  EXPECT_EQ(u::open(21, "sub/made.txt", {u::Status::New}), u::io_open_failed);
+  EXPECT_EQ(u::open(21, "sub", {}), u::io_open_failed);  // a folder
+  EXPECT_EQ(u::open(6, "x.txt", {}), u::io_bad_unit);
+  std::filesystem::remove_all("sub");
+}
+
+TEST(Units, BinaryRecordsCheckedOnRead) {
+  const char* f = "units_rec.bin";
+  u::OpenSpec w{u::Status::Replace, u::Action::ReadWrite, u::Form::Unformatted};
+  ASSERT_EQ(u::open(22, f, w), u::io_ok);
+  int vals[3] = {1, 2, 3};
+  EXPECT_EQ(u::write_record(22, vals, sizeof vals), u::io_ok);
+  EXPECT_EQ(u::write_line(22, "text"), u::io_wrong_form);
+  u::rewind(22);
+  std::vector<unsigned char> rec;
+  EXPECT_EQ(u::read_record(22, rec), u::io_ok);
+  ASSERT_EQ(rec.size(), sizeof vals);
+  EXPECT_EQ(u::read_record(22, rec), u::io_eof);
+  u::close(22);
+  // A truncated file: the marker promises more than is there.
+  std::filesystem::resize_file(f, 10);
+  ASSERT_EQ(u::open(22, f, {u::Status::Old, u::Action::Read, u::Form::Unformatted}), u::io_ok);
+  EXPECT_EQ(u::read_record(22, rec), u::io_error);
+  EXPECT_TRUE(rec.empty());
+  u::close(22, true);
+}
+
+TEST(Stop, HandlerIntercepts) {
+  auto old = brtl::set_stop_handler(brtl::throwing_stop_handler);
+  try {
+    brtl::stop(3);
+    FAIL();
+  } catch (const brtl::StopRequested& s) {
+    EXPECT_EQ(s.status, 3);
+  }
+  brtl::set_stop_handler(old);
+}

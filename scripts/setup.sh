@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs, from Debian packages, whatever the suite needs to build and test
+# and is not on this machine yet.  Safe to run again.
+set -euo pipefail
+pkgs=(cmake ninja-build g++ libgomp1 libgtest-dev libgmock-dev libbenchmark-dev
+      qt6-base-dev xvfb xauth)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
