@@ -82,4 +82,109 @@ std::string edit_f(double v, int w, int d);
 std::string edit_e(double v, int w, int d, int e = 2);
 std::string edit_g(double v, int w, int d, int e = 2);
 
+// Output rules, as a Fortran 2008 compiler writes them:
+//  * Rounding is to nearest from the exact binary value, ties to even.
+//  * A negative value that rounds to zero keeps its sign (f5.2 of -0.001
+//    gives "-0.00").  NaN and infinities print as NaN, Inf, -Inf or Infinity
+//    right-justified, asterisks when the field has fewer than 3 (4 with a sign)
+//    characters.
+//  * e w.d writes two exponent digits after E, and three digits without the
+//    letter E for exponents from 100 to 999; e w.dEe always writes E and e
+//    digits.  In edit_e and edit_g the default e = 2 stands for that plain
+//    e w.d form.
+//  * g w.d uses f editing (then 4 blanks, e+2 with Ee) when the value rounded
+//    to d significant digits lies in [0.1, 10**d), else e editing.
+//  * i0 and f0.d write the value in the smallest width.
+//  * Also understood: d w.d (exponent letter D), es, en, kP scale factor,
+//    sp/ss/s (plus signs), ':' (stop when no items remain), nH literals, and
+//    bn/bz (meaningful on input only).
+//  * An integer item under f/e/g is written as a real; under g an integer,
+//    logical or text item is written as by i, l or a.  An item of the wrong
+//    kind for i, a or l fills the field with asterisks.
+//  * Records end where the last character was written: x or tr moves at the
+//    end of a record write no blanks.  When the items run out the format goes
+//    on to the next data descriptor (or ':'), writing the literals before it.
+//  * A format that cannot be read produces the records as far as it could be
+//    read; check_format tells what is wrong with it.
+
+// Empty when the format is well formed, else a short description of the fault.
+std::string check_format(std::string_view fmt);
+
+// ---------------------------------------------------------------------------
+// Formatted input.
+//
+//     int n; float x; std::string name(5, ' ');
+//     int st = brtl::fmt::read(line, "(i4,f5.0,tr2,a5)", {n, x, name});
+//
+// Each data descriptor takes its columns of the record; a short record reads
+// as if padded with blanks.  i w, f/e/d/g w.d, a[w], l w, n x, t n, tr n,
+// tl n, "/" (next record) and repeat counts and groups work as on output.
+// Numeric fields: blanks are ignored (bz: read as zeros), an all-blank field
+// is 0; a real field without a point has d implied decimals (f5.2 reads
+// "12345" as 123.45; with d = 0 such a number is a whole number); exponents
+// may be written 1.5e3, 1.5d3, 1.5e+3, or 1.5+3.  A text target of declared
+// length len: a w with w >= len takes the rightmost len characters of the
+// field, with w < len the w characters padded with blanks; a without w takes
+// len characters.  A std::string target's declared length is its size(); an
+// empty std::string receives the field as it stands (a without w: the rest of
+// the record).  Logical fields: optional blanks and point, then T or F.
+// The targets before a failing item keep the values read; later ones are
+// untouched.
+constexpr int read_ok = 0;
+constexpr int read_eof = -1;            // the text or the unit ran out of records or values
+constexpr int read_bad_value = 101;     // a field or value is not valid for its item
+constexpr int read_overflow = 102;      // a number outside the range of its item
+constexpr int read_bad_format = 103;    // the format cannot be read, or its descriptor does not suit the item
+
+// One input target: a variable, a text, or a contiguous array.
+class In {
+ public:
+  enum class Kind { Int, Single, Double, Logical, Text, Chars, IntArray, SingleArray, DoubleArray };
+
+  In(int& v) : kind_(Kind::Int), p_(&v), n_(1) {}              // NOLINT
+  In(float& v) : kind_(Kind::Single), p_(&v), n_(1) {}         // NOLINT
+  In(double& v) : kind_(Kind::Double), p_(&v), n_(1) {}        // NOLINT
+  In(bool& v) : kind_(Kind::Logical), p_(&v), n_(1) {}         // NOLINT
+  In(std::string& v) : kind_(Kind::Text), p_(&v), n_(1) {}     // NOLINT
+  template <std::size_t N>
+  In(FString<N>& v) : kind_(Kind::Chars), p_(v.data()), n_(N) {}  // NOLINT
+  In(std::span<int> v) : kind_(Kind::IntArray), p_(v.data()), n_(v.size()) {}         // NOLINT
+  In(std::span<float> v) : kind_(Kind::SingleArray), p_(v.data()), n_(v.size()) {}    // NOLINT
+  In(std::span<double> v) : kind_(Kind::DoubleArray), p_(v.data()), n_(v.size()) {}   // NOLINT
+
+  Kind kind() const { return kind_; }
+  void* target() const { return p_; }
+  // Elements of an array; declared length of a FString.
+  std::size_t count() const { return n_; }
+
+ private:
+  Kind kind_;
+  void* p_;
+  std::size_t n_;
+};
+
+// Reads the items from one record (a "/" or a format reversion that needs a
+// further record gives read_eof).
+int read(std::string_view line, std::string_view fmt, std::initializer_list<In> items);
+int read(std::string_view line, std::string_view fmt, const std::vector<In>& items);
+
+// Reads records from a numbered unit as the format needs them; a failing
+// record read returns the unit layer's status (io_eof at end of file).
+int read(int unit, std::string_view fmt, std::initializer_list<In> items);
+
+// List-directed (free-form) input from a text.  Values are separated by
+// blanks, tabs or a comma (with blanks around it); two commas in a row leave
+// the item between them unchanged (a null value), r*v repeats v r times and
+// r* gives r null values; a "/" ends the reading and leaves the remaining
+// items unchanged.  Numbers: integers as [sign]digits, reals in integer,
+// decimal or exponent form (1.5e3, 1.5d3, 1.5+3), Inf and NaN; logicals
+// T, F, .true., .false. (first letter counts); texts quoted with ' or "
+// (a doubled quote stands for itself) or unquoted up to the next separator,
+// cut or padded to the declared length.  Returns read_ok, read_eof when the
+// text holds fewer values than items (the items read keep their values), or
+// read_bad_value / read_overflow for the first bad value.  `nread` (when
+// given) receives the number of items assigned.
+int read_list(std::string_view text, std::initializer_list<In> items, int* nread = nullptr);
+int read_list(std::string_view text, const std::vector<In>& items, int* nread = nullptr);
+
 }  // namespace brtl::fmt

@@ -1,0 +1,681 @@
+#include "brtl_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include "brtl_units.h"
+
+namespace brtl::fmt {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Format texts.
+
+enum class Op { Data, Lit, X, T, TL, TR, Slash, Colon, Scale, SignPlus, SignSuppress, SignDefault,
+                BlankNull, BlankZero, Group };
+
+struct Node {
+  Op op = Op::Data;
+  char code = 0;  // data: I F E D S(es) N(en) G A L
+  int w = -1;     // -1: absent
+  int d = -1;     // decimals; the minimum digits m of i
+  int e = -1;     // exponent digits, -1: absent
+  int n = 1;      // repeat count (data, group), or the count of x, t, tl, tr, /, the P factor
+  std::string lit;
+  std::vector<Node> kids;
+};
+
+struct Parsed {
+  std::vector<Node> top;
+  std::string error;
+};
+
+class Parser {
+ public:
+  explicit Parser(std::string_view f) {
+    // Blanks outside literals carry no meaning.
+    char q = 0;
+    for (char c : f) {
+      if (q) {
+        s_ += c;
+        if (c == q) q = 0;  // a doubled quote re-opens at once below
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        q = c;
+        s_ += c;
+      } else if (c != ' ' && c != '\t') {
+        s_ += c;
+      }
+    }
+  }
+
+  Parsed parse() {
+    Parsed r;
+    if (s_.empty() || s_[0] != '(') {
+      r.error = "format does not start with (";
+      return r;
+    }
+    p_ = 1;
+    list(r.top, r.error);
+    if (r.error.empty() && p_ < s_.size()) r.error = "text after the closing parenthesis";
+    return r;
+  }
+
+ private:
+  bool at_end() const { return p_ >= s_.size(); }
+  char up() const { return at_end() ? '\0' : upper_ascii(s_[p_]); }
+  bool digit() const { return !at_end() && s_[p_] >= '0' && s_[p_] <= '9'; }
+
+  int number() {
+    long long v = 0;
+    while (digit()) {
+      v = v * 10 + (s_[p_] - '0');
+      if (v > 1000000) v = 1000000;
+      ++p_;
+    }
+    return static_cast<int>(v);
+  }
+
+  bool literal(std::string& out) {
+    char q = s_[p_++];
+    while (!at_end()) {
+      char c = s_[p_++];
+      if (c == q) {
+        if (!at_end() && s_[p_] == q) {
+          out += q;
+          ++p_;
+          continue;
+        }
+        return true;
+      }
+      out += c;
+    }
+    return false;
+  }
+
+  void list(std::vector<Node>& out, std::string& err) {
+    while (true) {
+      if (at_end()) {
+        err = "missing closing parenthesis";
+        return;
+      }
+      char c = s_[p_];
+      if (c == ')') {
+        ++p_;
+        return;
+      }
+      if (c == ',') {
+        ++p_;
+        continue;
+      }
+      Node nd;
+      if (c == '\'' || c == '"') {
+        nd.op = Op::Lit;
+        if (!literal(nd.lit)) {
+          err = "unterminated literal";
+          return;
+        }
+        out.push_back(std::move(nd));
+        continue;
+      }
+      if (c == '/') {
+        ++p_;
+        nd.op = Op::Slash;
+        out.push_back(std::move(nd));
+        continue;
+      }
+      if (c == ':') {
+        ++p_;
+        nd.op = Op::Colon;
+        out.push_back(std::move(nd));
+        continue;
+      }
+      int sign = 1;
+      bool has_sign = false;
+      if (c == '+' || c == '-') {
+        has_sign = true;
+        sign = c == '-' ? -1 : 1;
+        ++p_;
+      }
+      bool has_num = digit();
+      int r = has_num ? number() : 1;
+      char u = up();
+      if (has_sign && u != 'P') {
+        err = "sign outside a scale factor";
+        return;
+      }
+      ++p_;
+      switch (u) {
+        case '(':
+          nd.op = Op::Group;
+          nd.n = r;
+          list(nd.kids, err);
+          if (!err.empty()) return;
+          break;
+        case '/':
+          nd.op = Op::Slash;
+          nd.n = r;
+          break;
+        case 'X':
+          nd.op = Op::X;
+          nd.n = r;
+          break;
+        case 'P':
+          if (!has_num) {
+            err = "P without a number";
+            return;
+          }
+          nd.op = Op::Scale;
+          nd.n = sign * r;
+          break;
+        case 'H':
+          if (!has_num || p_ + static_cast<std::size_t>(r) > s_.size()) {
+            err = "bad H literal";
+            return;
+          }
+          nd.op = Op::Lit;
+          nd.lit = s_.substr(p_, static_cast<std::size_t>(r));
+          p_ += static_cast<std::size_t>(r);
+          break;
+        case 'T': {
+          char v = up();
+          if (v == 'L' || v == 'R') {
+            ++p_;
+            nd.op = v == 'L' ? Op::TL : Op::TR;
+          } else {
+            nd.op = Op::T;
+          }
+          if (!digit()) {
+            err = "t, tl or tr without a count";
+            return;
+          }
+          nd.n = number();
+          break;
+        }
+        case 'S': {
+          char v = up();
+          if (v == 'P') {
+            ++p_;
+            nd.op = Op::SignPlus;
+          } else if (v == 'S') {
+            ++p_;
+            nd.op = Op::SignSuppress;
+          } else {
+            nd.op = Op::SignDefault;
+          }
+          break;
+        }
+        case 'B': {
+          char v = up();
+          if (v != 'N' && v != 'Z') {
+            err = "unknown descriptor B";
+            return;
+          }
+          ++p_;
+          nd.op = v == 'N' ? Op::BlankNull : Op::BlankZero;
+          break;
+        }
+        case 'I': case 'F': case 'E': case 'D': case 'G': case 'A': case 'L': {
+          nd.op = Op::Data;
+          nd.n = r;
+          nd.code = u;
+          if (u == 'E' && (up() == 'S' || up() == 'N')) {
+            nd.code = up();
+            ++p_;
+          }
+          if (digit()) nd.w = number();
+          if (!at_end() && s_[p_] == '.') {
+            ++p_;
+            if (!digit()) {
+              err = "missing digits after the point";
+              return;
+            }
+            nd.d = number();
+          }
+          char k = nd.code;
+          if ((k == 'E' || k == 'D' || k == 'S' || k == 'N' || k == 'G') && up() == 'E' && nd.d >= 0) {
+            ++p_;
+            if (!digit()) {
+              err = "missing exponent width";
+              return;
+            }
+            nd.e = number();
+            if (nd.e == 0) {
+              err = "zero exponent width";
+              return;
+            }
+          }
+          if (k != 'A' && k != 'L' && k != 'G' && nd.w < 0) {
+            err = std::string("missing width after ") + static_cast<char>(lower_ascii(k == 'S' || k == 'N' ? 'E' : k));
+            return;
+          }
+          if ((k == 'F' || k == 'E' || k == 'D' || k == 'S' || k == 'N') && nd.d < 0) {
+            err = "missing decimals of a real descriptor";
+            return;
+          }
+          if (k == 'A' && nd.w == 0) {
+            err = "zero width for a";
+            return;
+          }
+          break;
+        }
+        default:
+          err = std::string("unexpected character '") + s_[p_ - 1] + "'";
+          return;
+      }
+      out.push_back(std::move(nd));
+    }
+  }
+
+  std::string s_;
+  std::size_t p_ = 0;
+};
+
+// The position in the top-level list where format reversion starts: the last
+// top-level group, or the start of the format.
+std::size_t reversion_point(const std::vector<Node>& top) {
+  for (std::size_t i = top.size(); i-- > 0;)
+    if (top[i].op == Op::Group) return i;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Field editing.
+
+std::string stars(int w) { return std::string(w > 0 ? static_cast<std::size_t>(w) : 1u, '*'); }
+
+std::string fit(const std::string& body, int w) {
+  if (w <= 0) return body;
+  if (body.size() > static_cast<std::size_t>(w)) return stars(w);
+  return std::string(static_cast<std::size_t>(w) - body.size(), ' ') + body;
+}
+
+std::string sign_of(bool neg, bool plus) { return neg ? "-" : (plus ? "+" : ""); }
+
+std::string nonfinite(double v, int w, bool plus) {
+  if (std::isnan(v)) return (w > 0 && w < 3) ? stars(w) : fit("NaN", w);
+  std::string s = sign_of(v < 0, plus);
+  if (s.empty()) {
+    if (w > 0 && w < 3) return stars(w);
+    return fit(w >= 8 ? "Infinity" : "Inf", w);
+  }
+  if (w == 3 && s == "+") return "Inf";  // an optional plus sign gives way
+  if (w > 0 && w < 4) return stars(w);
+  return fit(s + (w >= 9 ? "Infinity" : "Inf"), w);
+}
+
+// Significant digits of a > 0 rounded to n digits (n >= 1), and the decimal
+// exponent x of the first digit: a ~ d.ddd * 10**x.
+void sig_digits(double a, int n, std::string& digits, int& x) {
+  std::vector<char> buf(static_cast<std::size_t>(n) + 32);
+  int len = std::snprintf(buf.data(), buf.size(), "%.*e", n - 1, a);
+  std::string s(buf.data(), static_cast<std::size_t>(len));
+  auto epos = s.find('e');
+  digits.clear();
+  for (std::size_t i = 0; i < epos; ++i)
+    if (s[i] != '.') digits += s[i];
+  x = std::atoi(s.c_str() + epos + 1);
+}
+
+// a rounded to `prec` decimals (prec >= 0), as integer part and fraction.
+void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
+  std::vector<char> buf(static_cast<std::size_t>(prec) + 340);  // 309 integer digits at most
+  int len = std::snprintf(buf.data(), buf.size(), "%.*f", prec, a);
+  std::string s(buf.data(), static_cast<std::size_t>(len));
+  auto dot = s.find('.');
+  if (dot == std::string::npos) {
+    ip = s;
+    fp.clear();
+  } else {
+    ip = s.substr(0, dot);
+    fp = s.substr(dot + 1);
+  }
+}
+
+std::string edit_int(long long v, int w, int m, bool plus) {
+  unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  std::string digits = std::to_string(a);
+  if (m == 0 && a == 0) digits.clear();
+  if (m > 0 && digits.size() < static_cast<std::size_t>(m))
+    digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+  return fit(sign_of(v < 0, plus) + digits, w);
+}
+
+std::string edit_fixed(double v, int w, int d, int k, bool plus) {
+  if (!std::isfinite(v)) return nonfinite(v, w, plus);
+  if (d < 0) return stars(w);
+  bool neg = std::signbit(v);
+  double a = std::fabs(v);
+  std::string ip, fp;
+  if (k == 0) {
+    fixed_digits(a, d, ip, fp);
+  } else {
+    // kP: the value times 10**k, shifted on the exact digits.
+    int prec = d + k;
+    std::string all;
+    if (prec >= 0) {
+      fixed_digits(a, prec, ip, fp);
+      all = ip + fp;
+    } else {
+      fixed_digits(a * std::pow(10.0, k), d, ip, fp);
+      all = ip + fp;
+      prec = d;
+      k = 0;
+    }
+    long point = static_cast<long>(all.size()) - prec + k;
+    if (point <= 0) {
+      ip = "0";
+      fp = std::string(static_cast<std::size_t>(-point), '0') + all;
+    } else {
+      ip = all.substr(0, static_cast<std::size_t>(point));
+      fp = all.substr(static_cast<std::size_t>(point));
+    }
+    fp.resize(static_cast<std::size_t>(d), '0');
+    std::size_t nz = ip.find_first_not_of('0');
+    ip = nz == std::string::npos ? "0" : ip.substr(nz);
+  }
+  std::string sg = sign_of(neg, plus);
+  bool zero_lead = ip == "0";
+  std::string body = sg + ip + "." + fp;
+  if (zero_lead && d > 0 && (w == 0 || body.size() > static_cast<std::size_t>(w))) body = sg + "." + fp;
+  return fit(body, w);
+}
+
+std::string exponent_part(int x, int e, char letter, bool& ok) {
+  ok = true;
+  int ax = x < 0 ? -x : x;
+  std::string ds = std::to_string(ax);
+  std::string sg = x < 0 ? "-" : "+";
+  if (e < 0) {
+    if (ax <= 99) return std::string(1, letter) + sg + (ax < 10 ? "0" : "") + ds;
+    if (ax <= 999) return sg + ds;
+    ok = false;
+    return {};
+  }
+  if (ds.size() > static_cast<std::size_t>(e)) {
+    ok = false;
+    return {};
+  }
+  return std::string(1, letter) + sg + std::string(static_cast<std::size_t>(e) - ds.size(), '0') + ds;
+}
+
+// e, d (letter D), es (code S) and en (code N) editing.
+std::string edit_exp(double v, int w, int d, int e, int k, bool plus, char code) {
+  if (!std::isfinite(v)) return nonfinite(v, w, plus);
+  bool neg = std::signbit(v);
+  double a = std::fabs(v);
+  std::string sg = sign_of(neg, plus);
+  std::string digits, mant;
+  int x = 0, shown = 0;
+  bool optional_zero = false;
+  if (code == 'S') {
+    if (d < 0) return stars(w);
+    if (a == 0) digits.assign(static_cast<std::size_t>(d) + 1, '0');
+    else sig_digits(a, d + 1, digits, x);
+    mant = digits.substr(0, 1) + "." + digits.substr(1);
+    shown = a == 0 ? 0 : x;
+  } else if (code == 'N') {
+    if (d < 0) return stars(w);
+    if (a == 0) {
+      mant = "0." + std::string(static_cast<std::size_t>(d), '0');
+      shown = 0;
+    } else {
+      // The decade of the exact value (20 digits cannot carry into the next
+      // decade for a double), then the digits rounded at the d-th decimal of
+      // the mantissa in [1, 1000).
+      int x0 = 0;
+      sig_digits(a, 20, digits, x0);
+      int e3 = static_cast<int>(std::floor(x0 / 3.0)) * 3;
+      int before = x0 - e3 + 1;
+      sig_digits(a, before + d, digits, x);
+      std::string zeros(static_cast<std::size_t>(d), '0');
+      if (x == x0) {
+        mant = digits.substr(0, static_cast<std::size_t>(before)) + "." + digits.substr(static_cast<std::size_t>(before));
+      } else if (before < 3) {  // rounded up to 10**(x0+1), same exponent
+        mant = "1" + std::string(static_cast<std::size_t>(before), '0') + "." + zeros;
+      } else {
+        e3 += 3;
+        mant = "1." + zeros;
+      }
+      shown = e3;
+    }
+  } else {
+    if (d <= 0 || k <= -d || k >= d + 2) return stars(w);
+    int nsig = k <= 0 ? d + k : d + 1;
+    if (a == 0) digits.assign(static_cast<std::size_t>(nsig), '0');
+    else sig_digits(a, nsig, digits, x);
+    shown = a == 0 ? 0 : x + 1 - k;
+    if (k <= 0) {
+      mant = "0." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+      optional_zero = true;
+    } else {
+      mant = digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
+    }
+  }
+  bool ok = true;
+  std::string ex = exponent_part(shown, e, code == 'D' ? 'D' : 'E', ok);
+  if (!ok) return stars(w);
+  std::string body = sg + mant + ex;
+  if (optional_zero && (w == 0 || body.size() > static_cast<std::size_t>(w))) body = sg + mant.substr(1) + ex;
+  return fit(body, w);
+}
+
+std::string edit_general(double v, int w, int d, int e, int k, bool plus) {
+  if (!std::isfinite(v)) return nonfinite(v, w, plus);
+  if (d <= 0) return edit_exp(v, w, d, e, k, plus, 'E');
+  int n = e < 0 ? 4 : e + 2;
+  double a = std::fabs(v);
+  auto with_blanks = [&](int decimals) {
+    if (w - n <= 0) return stars(w);
+    std::string s = edit_fixed(v, w - n, decimals, 0, plus);
+    if (s[0] == '*') return stars(w);
+    return s + std::string(static_cast<std::size_t>(n), ' ');
+  };
+  if (a == 0) return with_blanks(d - 1);
+  std::string digits;
+  int x = 0;
+  sig_digits(a, d, digits, x);
+  int kk = x + 1;
+  if (kk >= 0 && kk <= d) return with_blanks(d - kk);
+  return edit_exp(v, w, d, e, k, plus, 'E');
+}
+
+// ---------------------------------------------------------------------------
+// Output engine.
+
+struct Item {
+  enum class K { Int, Real, Logical, Text } k = K::Int;
+  long long i = 0;
+  double d = 0;
+  std::string_view s;
+};
+
+template <class It>
+std::vector<Item> flatten(It b, It e) {
+  std::vector<Item> out;
+  for (auto it = b; it != e; ++it) {
+    const Arg& a = *it;
+    switch (a.kind()) {
+      case Arg::Kind::Int: out.push_back({Item::K::Int, a.int_value(), 0, {}}); break;
+      case Arg::Kind::Single:
+      case Arg::Kind::Double: out.push_back({Item::K::Real, 0, a.real_value(), {}}); break;
+      case Arg::Kind::Logical: out.push_back({Item::K::Logical, a.int_value(), 0, {}}); break;
+      case Arg::Kind::Text: out.push_back({Item::K::Text, 0, 0, a.text()}); break;
+      case Arg::Kind::IntArray:
+        for (std::size_t j = 0; j < a.count(); ++j) out.push_back({Item::K::Int, a.ints()[j], 0, {}});
+        break;
+      case Arg::Kind::SingleArray:
+        for (std::size_t j = 0; j < a.count(); ++j) out.push_back({Item::K::Real, 0, static_cast<double>(a.singles()[j]), {}});
+        break;
+      case Arg::Kind::DoubleArray:
+        for (std::size_t j = 0; j < a.count(); ++j) out.push_back({Item::K::Real, 0, a.doubles()[j], {}});
+        break;
+    }
+  }
+  return out;
+}
+
+class Writer {
+ public:
+  explicit Writer(const std::vector<Item>& items) : items_(items) {}
+
+  std::vector<std::string> run_format(const std::vector<Node>& top) {
+    std::size_t rp = reversion_point(top);
+    bool go = run(top, 0);
+    while (go && next_ < items_.size() && consumed_) {
+      end_record();
+      consumed_ = false;
+      go = run(top, rp);
+    }
+    recs_.push_back(rec_);
+    return std::move(recs_);
+  }
+
+ private:
+  void put(const std::string& s) {
+    if (pos_ + s.size() > rec_.size()) rec_.resize(pos_ + s.size(), ' ');
+    rec_.replace(pos_, s.size(), s);
+    pos_ += s.size();
+  }
+  void end_record() {
+    recs_.push_back(rec_);
+    rec_.clear();
+    pos_ = 0;
+  }
+
+  std::string edit(const Node& nd, const Item& it) {
+    int w = nd.w;
+    switch (nd.code) {
+      case 'I':
+        if (it.k != Item::K::Int) return stars(w);
+        return edit_int(it.i, w, nd.d, plus_);
+      case 'A':
+        if (it.k != Item::K::Text) return stars(w);
+        if (w < 0) return std::string(it.s);
+        if (static_cast<std::size_t>(w) <= it.s.size()) return std::string(it.s.substr(0, static_cast<std::size_t>(w)));
+        return std::string(static_cast<std::size_t>(w) - it.s.size(), ' ') + std::string(it.s);
+      case 'L':
+        if (it.k == Item::K::Text || it.k == Item::K::Real) return stars(w);
+        return fit(it.i != 0 ? "T" : "F", w < 1 ? 1 : w);
+      case 'G':
+        if (it.k == Item::K::Int) return edit_int(it.i, w, -1, plus_);
+        if (it.k == Item::K::Logical) return fit(it.i != 0 ? "T" : "F", w < 1 ? 1 : w);
+        if (it.k == Item::K::Text) {
+          Node a = nd;
+          a.code = 'A';
+          return edit(a, it);
+        }
+        if (nd.d < 0 || w <= 0) return stars(w);
+        return edit_general(it.d, w, nd.d, nd.e, scale_, plus_);
+      default:
+        break;
+    }
+    if (it.k == Item::K::Text || it.k == Item::K::Logical) return stars(w);
+    double v = it.k == Item::K::Int ? static_cast<double>(it.i) : it.d;
+    if (nd.code == 'F') return edit_fixed(v, w, nd.d, scale_, plus_);
+    return edit_exp(v, w, nd.d, nd.e, scale_, plus_, nd.code);
+  }
+
+  // false: the output stops (no item left for a data descriptor or ':').
+  bool run(const std::vector<Node>& list, std::size_t from) {
+    for (std::size_t i = from; i < list.size(); ++i) {
+      const Node& nd = list[i];
+      switch (nd.op) {
+        case Op::Data:
+          for (int r = 0; r < nd.n; ++r) {
+            if (next_ >= items_.size()) return false;
+            put(edit(nd, items_[next_++]));
+            consumed_ = true;
+          }
+          break;
+        case Op::Group:
+          for (int r = 0; r < nd.n; ++r)
+            if (!run(nd.kids, 0)) return false;
+          break;
+        case Op::Lit: put(nd.lit); break;
+        case Op::X:
+        case Op::TR: pos_ += static_cast<std::size_t>(nd.n); break;
+        case Op::T: pos_ = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
+        case Op::TL: pos_ = pos_ >= static_cast<std::size_t>(nd.n) ? pos_ - static_cast<std::size_t>(nd.n) : 0; break;
+        case Op::Slash:
+          for (int r = 0; r < nd.n; ++r) end_record();
+          break;
+        case Op::Colon:
+          if (next_ >= items_.size()) return false;
+          break;
+        case Op::Scale: scale_ = nd.n; break;
+        case Op::SignPlus: plus_ = true; break;
+        case Op::SignSuppress:
+        case Op::SignDefault: plus_ = false; break;
+        case Op::BlankNull:
+        case Op::BlankZero: break;
+      }
+    }
+    return true;
+  }
+
+  const std::vector<Item>& items_;
+  std::size_t next_ = 0;
+  std::vector<std::string> recs_;
+  std::string rec_;
+  std::size_t pos_ = 0;
+  int scale_ = 0;
+  bool plus_ = false;
+  bool consumed_ = false;
+};
+
+std::vector<std::string> format_items(std::string_view f, const std::vector<Item>& items, bool* bad) {
+  Parsed p = Parser(f).parse();
+  if (bad) *bad = !p.error.empty();
+  Writer wr(items);
+  return wr.run_format(p.top);
+}
+
+}  // namespace
+
+std::string check_format(std::string_view f) { return Parser(f).parse().error; }
+
+std::vector<std::string> format(std::string_view f, std::initializer_list<Arg> args) {
+  return format_items(f, flatten(args.begin(), args.end()), nullptr);
+}
+
+std::vector<std::string> format(std::string_view f, const std::vector<Arg>& args) {
+  return format_items(f, flatten(args.begin(), args.end()), nullptr);
+}
+
+std::string format_line(std::string_view f, std::initializer_list<Arg> args) {
+  std::vector<std::string> recs = format(f, args);
+  std::string out;
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    if (i) out += '\n';
+    out += recs[i];
+  }
+  return out;
+}
+
+int write(int unit, std::string_view f, std::initializer_list<Arg> args) {
+  bool bad = false;
+  auto recs = format_items(f, flatten(args.begin(), args.end()), &bad);
+  int rc = units::write_lines(unit, recs);
+  return rc == units::io_ok && bad ? units::io_error : rc;
+}
+
+int write(int unit, std::string_view f, const std::vector<Arg>& args) {
+  bool bad = false;
+  auto recs = format_items(f, flatten(args.begin(), args.end()), &bad);
+  int rc = units::write_lines(unit, recs);
+  return rc == units::io_ok && bad ? units::io_error : rc;
+}
+
+std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false); }
+std::string edit_f(double v, int w, int d) { return edit_fixed(v, w, d, 0, false); }
+std::string edit_e(double v, int w, int d, int e) { return edit_exp(v, w, d, e == 2 ? -1 : e, 0, false, 'E'); }
+std::string edit_g(double v, int w, int d, int e) { return edit_general(v, w, d, e == 2 ? -1 : e, 0, false); }
+
+}  // namespace brtl::fmt

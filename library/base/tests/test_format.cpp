@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+
+namespace f = brtl::fmt;
+
+namespace {
+
+struct OutCase {
+  const char* fmt;
+  std::vector<f::Arg> args;
+  std::vector<std::string> records;
+};
+
+// Expected records as a Fortran 2008 compiler writes them for the same
+// format and items (single-precision items are the float literals).
+const std::vector<OutCase>& output_cases() {
+  static const std::vector<OutCase> cases = {
+    {"(f5.2)", {double(0.125)}, {" 0.12"}},
+    {"(f5.2)", {double(0.375)}, {" 0.38"}},
+    {"(f3.0)", {double(2.5)}, {" 2."}},
+    {"(f5.2)", {double(-0.001)}, {"-0.00"}},
+    {"(f4.2)", {double(-0.001)}, {"-.00"}},
+    {"(f5.2)", {double(-0.0)}, {"-0.00"}},
+    {"(f4.2)", {double(0.5)}, {"0.50"}},
+    {"(f3.2)", {double(0.5)}, {".50"}},
+    {"(f4.2)", {double(-0.5)}, {"-.50"}},
+    {"(f3.2)", {double(-0.5)}, {"***"}},
+    {"(f8.3)", {double(2.0005)}, {"   2.001"}},
+    {"(f8.3)", {double(1234.5678)}, {"1234.568"}},
+    {"(f7.3)", {double(1234.5678)}, {"*******"}},
+    {"(f0.3)", {double(1234.5678)}, {"1234.568"}},
+    {"(f10.0)", {double(1234.5678)}, {"     1235."}},
+    {"(f6.2)", {double(-99.999)}, {"******"}},
+    {"(f7.2)", {double(-99.999)}, {"-100.00"}},
+    {"(f10.3)", {double(1.0e10)}, {"**********"}},
+    {"(f15.1)", {double(1.0e10)}, {"  10000000000.0"}},
+    {"(f5.2)", {double(0.0)}, {" 0.00"}},
+    {"(f0.3)", {double(0.0)}, {".000"}},
+    {"(f2.0)", {double(0.0)}, {"0."}},
+    {"(f1.0)", {double(0.4)}, {"*"}},
+    {"(f2.0)", {double(0.4)}, {"0."}},
+    {"(f2.0)", {double(-0.4)}, {"**"}},
+    {"(f3.0)", {double(-0.4)}, {"-0."}},
+    {"(f0.3)", {double(-0.14159)}, {"-.142"}},
+    {"(f20.15)", {0.1f}, {"   0.100000001490116"}},
+    {"(e14.6)", {0.1f}, {"  0.100000E+00"}},
+    {"(g14.6)", {0.1f}, {"  0.100000    "}},
+    {"(f20.15)", {2.0005f}, {"   2.000499963760376"}},
+    {"(e14.6)", {2.0005f}, {"  0.200050E+01"}},
+    {"(g14.6)", {2.0005f}, {"   2.00050    "}},
+    {"(f20.15)", {1.0e-40f}, {"   0.000000000000000"}},
+    {"(e14.6)", {1.0e-40f}, {"  0.999995E-40"}},
+    {"(g14.6)", {1.0e-40f}, {"  0.999995E-40"}},
+    {"(f20.15)", {-7.25f}, {"  -7.250000000000000"}},
+    {"(e14.6)", {-7.25f}, {" -0.725000E+01"}},
+    {"(g14.6)", {-7.25f}, {"  -7.25000    "}},
+    {"(e10.4)", {double(1.234)}, {"0.1234E+01"}},
+    {"(e12.4e3)", {double(1.234)}, {" 0.1234E+001"}},
+    {"(es12.4)", {double(1.234)}, {"  1.2340E+00"}},
+    {"(en12.4)", {double(1.234)}, {"  1.2340E+00"}},
+    {"(1pe12.4)", {double(1.234)}, {"  1.2340E+00"}},
+    {"(e10.4)", {double(-1.234)}, {"-.1234E+01"}},
+    {"(e12.4e3)", {double(-1.234)}, {"-0.1234E+001"}},
+    {"(es12.4)", {double(-1.234)}, {" -1.2340E+00"}},
+    {"(en12.4)", {double(-1.234)}, {" -1.2340E+00"}},
+    {"(1pe12.4)", {double(-1.234)}, {" -1.2340E+00"}},
+    {"(e10.4)", {double(1.0e100)}, {"0.1000+101"}},
+    {"(e12.4e3)", {double(1.0e100)}, {" 0.1000E+101"}},
+    {"(es12.4)", {double(1.0e100)}, {"  1.0000+100"}},
+    {"(en12.4)", {double(1.0e100)}, {" 10.0000E+99"}},
+    {"(1pe12.4)", {double(1.0e100)}, {"  1.0000+100"}},
+    {"(e10.4)", {double(1.0e-100)}, {"0.1000E-99"}},
+    {"(e12.4e3)", {double(1.0e-100)}, {" 0.1000E-099"}},
+    {"(es12.4)", {double(1.0e-100)}, {"  1.0000-100"}},
+    {"(en12.4)", {double(1.0e-100)}, {"100.0000-102"}},
+    {"(1pe12.4)", {double(1.0e-100)}, {"  1.0000-100"}},
+    {"(e10.4)", {double(-0.0)}, {"-.0000E+00"}},
+    {"(e12.4e3)", {double(-0.0)}, {"-0.0000E+000"}},
+    {"(es12.4)", {double(-0.0)}, {" -0.0000E+00"}},
+    {"(en12.4)", {double(-0.0)}, {" -0.0000E+00"}},
+    {"(1pe12.4)", {double(-0.0)}, {" -0.0000E+00"}},
+    {"(e10.4)", {double(0.99996)}, {"0.1000E+01"}},
+    {"(e12.4e3)", {double(0.99996)}, {" 0.1000E+001"}},
+    {"(es12.4)", {double(0.99996)}, {"  9.9996E-01"}},
+    {"(en12.4)", {double(0.99996)}, {"999.9600E-03"}},
+    {"(1pe12.4)", {double(0.99996)}, {"  9.9996E-01"}},
+    {"(e10.4)", {double(2.2250738585072014e-308)}, {"0.2225-307"}},
+    {"(e12.4e3)", {double(2.2250738585072014e-308)}, {" 0.2225E-307"}},
+    {"(es12.4)", {double(2.2250738585072014e-308)}, {"  2.2251-308"}},
+    {"(en12.4)", {double(2.2250738585072014e-308)}, {" 22.2507-309"}},
+    {"(1pe12.4)", {double(2.2250738585072014e-308)}, {"  2.2251-308"}},
+    {"(e9.4)", {double(1.234)}, {".1234E+01"}},
+    {"(-1pe12.4)", {double(1.234)}, {"  0.0123E+02"}},
+    {"(2pe12.4)", {double(1.234)}, {"  12.340E-01"}},
+    {"(d12.4)", {double(1.234)}, {"  0.1234D+01"}},
+    {"(e10.3e1)", {double(1.0e10)}, {"**********"}},
+    {"(es10.3e1)", {double(1.0e9)}, {"  1.000E+9"}},
+    {"(en12.1)", {double(999.96)}, {"     1.0E+03"}},
+    {"(en12.4)", {double(9.99996)}, {" 10.0000E+00"}},
+    {"(en12.4)", {double(0.0012345)}, {"  1.2345E-03"}},
+    {"(g12.4)", {double(0.0)}, {"   0.000    "}},
+    {"(g10.2)", {double(0.0)}, {"   0.0    "}},
+    {"(g12.4)", {double(1.0)}, {"   1.000    "}},
+    {"(g10.2)", {double(1.0)}, {"   1.0    "}},
+    {"(g12.4)", {double(12345.0)}, {"  0.1234E+05"}},
+    {"(g10.2)", {double(12345.0)}, {"  0.12E+05"}},
+    {"(g12.4)", {double(0.09999)}, {"  0.9999E-01"}},
+    {"(g10.2)", {double(0.09999)}, {"  0.10    "}},
+    {"(g12.4)", {double(0.099999)}, {"  0.1000    "}},
+    {"(g10.2)", {double(0.099999)}, {"  0.10    "}},
+    {"(g12.4)", {double(9999.5)}, {"  0.1000E+05"}},
+    {"(g10.2)", {double(9999.5)}, {"  0.10E+05"}},
+    {"(g12.4)", {double(9999.4)}, {"   9999.    "}},
+    {"(g10.2)", {double(9999.4)}, {"  0.10E+05"}},
+    {"(g12.4)", {double(-0.001)}, {" -0.1000E-02"}},
+    {"(g10.2)", {double(-0.001)}, {" -0.10E-02"}},
+    {"(g12.4)", {double(0.05)}, {"  0.5000E-01"}},
+    {"(g10.2)", {double(0.05)}, {"  0.50E-01"}},
+    {"(g12.4)", {double(99.5)}, {"   99.50    "}},
+    {"(g10.2)", {double(99.5)}, {"  0.10E+03"}},
+    {"(g12.4)", {double(0.0995)}, {"  0.9950E-01"}},
+    {"(g10.2)", {double(0.0995)}, {"  0.10    "}},
+    {"(g12.4)", {double(1234567.7)}, {"  0.1235E+07"}},
+    {"(g10.2)", {double(1234567.7)}, {"  0.12E+07"}},
+    {"(g12.4e3)", {double(1.5)}, {"  1.500     "}},
+    {"(g5.4)", {double(1.5)}, {"*****"}},
+    {"(1pg12.4)", {double(1234.5)}, {"   1234.    "}},
+    {"(1pg12.4)", {double(12345.5)}, {"  1.2346E+04"}},
+    {"(g10.3)", {double(-0.0)}, {" -0.00    "}},
+    {"(i5.3)", {int(7)}, {"  007"}},
+    {"(i3.0)", {int(7)}, {"  7"}},
+    {"(i0)", {int(7)}, {"7"}},
+    {"(i11)", {int(7)}, {"          7"}},
+    {"(i5.3)", {int(-7)}, {" -007"}},
+    {"(i3.0)", {int(-7)}, {" -7"}},
+    {"(i0)", {int(-7)}, {"-7"}},
+    {"(i11)", {int(-7)}, {"         -7"}},
+    {"(i5.3)", {int(0)}, {"  000"}},
+    {"(i3.0)", {int(0)}, {"   "}},
+    {"(i0)", {int(0)}, {"0"}},
+    {"(i11)", {int(0)}, {"          0"}},
+    {"(i5.3)", {int(100)}, {"  100"}},
+    {"(i3.0)", {int(100)}, {"100"}},
+    {"(i0)", {int(100)}, {"100"}},
+    {"(i11)", {int(100)}, {"        100"}},
+    {"(i5.3)", {int(2147483647)}, {"*****"}},
+    {"(i3.0)", {int(2147483647)}, {"***"}},
+    {"(i0)", {int(2147483647)}, {"2147483647"}},
+    {"(i11)", {int(2147483647)}, {" 2147483647"}},
+    {"(i5.3)", {int(-2147483647-1)}, {"*****"}},
+    {"(i3.0)", {int(-2147483647-1)}, {"***"}},
+    {"(i0)", {int(-2147483647-1)}, {"-2147483648"}},
+    {"(i11)", {int(-2147483647-1)}, {"-2147483648"}},
+    {"(i1)", {int(-1)}, {"*"}},
+    {"(i2)", {int(-1)}, {"-1"}},
+    {"(sp,i5)", {int(5)}, {"   +5"}},
+    {"(g8.2)", {int(5)}, {"       5"}},
+    {"(f2.2)", {std::numeric_limits<double>::infinity()}, {"**"}},
+    {"(f2.2)", {-std::numeric_limits<double>::infinity()}, {"**"}},
+    {"(f2.2)", {std::numeric_limits<double>::quiet_NaN()}, {"**"}},
+    {"(sp,f2.2)", {std::numeric_limits<double>::infinity()}, {"**"}},
+    {"(f3.2)", {std::numeric_limits<double>::infinity()}, {"Inf"}},
+    {"(f3.2)", {-std::numeric_limits<double>::infinity()}, {"***"}},
+    {"(f3.2)", {std::numeric_limits<double>::quiet_NaN()}, {"NaN"}},
+    {"(sp,f3.2)", {std::numeric_limits<double>::infinity()}, {"Inf"}},
+    {"(f4.2)", {std::numeric_limits<double>::infinity()}, {" Inf"}},
+    {"(f4.2)", {-std::numeric_limits<double>::infinity()}, {"-Inf"}},
+    {"(f4.2)", {std::numeric_limits<double>::quiet_NaN()}, {" NaN"}},
+    {"(sp,f4.2)", {std::numeric_limits<double>::infinity()}, {"+Inf"}},
+    {"(f8.2)", {std::numeric_limits<double>::infinity()}, {"Infinity"}},
+    {"(f8.2)", {-std::numeric_limits<double>::infinity()}, {"    -Inf"}},
+    {"(f8.2)", {std::numeric_limits<double>::quiet_NaN()}, {"     NaN"}},
+    {"(sp,f8.2)", {std::numeric_limits<double>::infinity()}, {"    +Inf"}},
+    {"(f9.2)", {std::numeric_limits<double>::infinity()}, {" Infinity"}},
+    {"(f9.2)", {-std::numeric_limits<double>::infinity()}, {"-Infinity"}},
+    {"(f9.2)", {std::numeric_limits<double>::quiet_NaN()}, {"      NaN"}},
+    {"(sp,f9.2)", {std::numeric_limits<double>::infinity()}, {"+Infinity"}},
+    {"(e10.3)", {std::numeric_limits<double>::quiet_NaN()}, {"       NaN"}},
+    {"(g10.3)", {-std::numeric_limits<double>::infinity()}, {" -Infinity"}},
+    {"(l3)", {true}, {"  T"}},
+    {"(l1,l2)", {false, true}, {"F T"}},
+    {"(g8.2)", {false}, {"       F"}},
+    {"(a3)", {"abcdef"}, {"abc"}},
+    {"(a8)", {"abc"}, {"     abc"}},
+    {"(a)", {""}, {""}},
+    {"(g8.2)", {"ab"}, {"      ab"}},
+    {"(\"[\",a,3x,\"]\")", {"ab"}, {"[ab   ]"}},
+    {"(a,3x)", {"ab"}, {"ab"}},
+    {"(a,t10,a,tl3,a)", {"ab", "cd", "X"}, {"ab      Xcd"}},
+    {"(a,tr3,a,t2,a)", {"xyz", "q", "W"}, {"xWz   q"}},
+    {"(tl5,a)", {"xyz"}, {"xyz"}},
+    {"(a,t30)", {"xyz"}, {"xyz"}},
+    {"(t5,a,t2,a)", {"ab", "c"}, {" c  ab"}},
+    {"(2(1x,f8.3))", {1.0f, 2.0f, 3.0f}, {"    1.000    2.000", "    3.000"}},
+    {"(a,2(1x,i3),/,\"z\")", {"q", int(1), int(2), int(3), int(4), int(5)}, {"q   1   2", "z", "   3   4", "z", "   5"}},
+    {"(\"lit\",i3,\"after\")", {int(1)}, {"lit  1after"}},
+    {"(\"lit\",i3,\"after\")", {int(1), int(2)}, {"lit  1after", "lit  2after"}},
+    {"(3i3)", {int(1), int(2), int(3), int(4)}, {"  1  2  3", "  4"}},
+    {"(\"a\",2(\"b\",i2),\"c\")", {int(1), int(2), int(3)}, {"ab 1b 2c", "b 3b"}},
+    {"(i3,:,\"x\",i3)", {int(1)}, {"  1"}},
+    {"(i3,\"x\",i3)", {}, {""}},
+    {"(2/,\"a\",3/)", {}, {"", "", "a", "", "", ""}},
+    {"(\"a\"/\"b\")", {}, {"a", "b"}},
+    {"(f8.3,/)", {double(1.0)}, {"   1.000", ""}},
+    {"(\"It''s\",1x,\"say \"\"hi\"\"\")", {}, {"It''s say \"hi\""}},
+    {"(1x,2(i2,1x),f6.2,2(a2))", {int(1), int(2), double(3.5), "ab", "cd", "gh", "ij", "ef"}, {"  1  2   3.50abcd", "ghij", "ef"}},
+    {"(i3,2(i2,2(i1)))", {int(1), int(2), int(3), int(4), int(5), int(6), int(7), int(8), int(9)}, {"  1 234 567", " 89"}},
+    {"(1p,e12.4,f10.3,0p,f10.3)", {double(1234.5), double(2.5), double(2.5)}, {"  1.2345E+03    25.000     2.500"}},
+    {"(sp,f8.3,i4,ss,f8.3,s,i3)", {double(1.5), int(3), double(1.5), int(4)}, {"  +1.500  +3   1.500  4"}},
+    {"(3F8.3)", {double(1.0), double(-2.0)}, {"   1.000  -2.000"}},
+    {"(5HHello,i2)", {int(3)}, {"Hello 3"}},
+    {"(A4, I3)", {"ab", int(12)}, {"  ab 12"}},
+    {"(g10.3)", {int(-42)}, {"       -42"}},
+  };
+  return cases;
+}
+
+}  // namespace
+
+TEST(FormatOutput, TableOfCases) {
+  for (const OutCase& c : output_cases()) {
+    EXPECT_EQ(f::format(c.fmt, c.args), c.records) << "format " << c.fmt;
+  }
+}
+
+TEST(FormatOutput, ArraysAndFixedTextsAreItems) {
+  std::array<double, 3> v{1.5, -2.25, 3.0};
+  std::array<int, 2> n{4, 5};
+  brtl::FString<6> name = "Fe1";
+  EXPECT_EQ(f::format("(a6,'|',2i2,3f6.2)", {name, std::span<const int>(n), std::span<const double>(v)}),
+            std::vector<std::string>{"Fe1   | 4 5  1.50 -2.25  3.00"});
+  std::array<float, 2> s{0.1f, 0.2f};
+  EXPECT_EQ(f::format_line("(f12.10)", {std::span<const float>(s)}), "0.1000000015\n0.2000000030");
+}
+
+TEST(FormatOutput, MixedKindsAreNotUndefined) {
+  // An integer under f is written as a real; a wrong kind under i, a or l
+  // fills the field with asterisks instead of printing garbage.
+  EXPECT_EQ(f::format_line("(f6.2)", {3}), "  3.00");
+  EXPECT_EQ(f::format_line("(i4,a3,l2)", {1.5, 7, "x"}), "*********");
+}
+
+TEST(FormatOutput, EditHelpers) {
+  EXPECT_EQ(f::edit_i(-42, 5), "  -42");
+  EXPECT_EQ(f::edit_i(3, 5, 3), "  003");
+  EXPECT_EQ(f::edit_i(123456, 5), "*****");
+  EXPECT_EQ(f::edit_f(0.5, 3, 2), ".50");
+  EXPECT_EQ(f::edit_f(-0.001, 5, 2), "-0.00");
+  EXPECT_EQ(f::edit_e(1.0e100, 12, 4), "  0.1000+101");     // plain e w.d
+  EXPECT_EQ(f::edit_e(1.0e100, 12, 4, 3), " 0.1000E+101");  // e w.dE3
+  EXPECT_EQ(f::edit_g(9999.4, 12, 4), "   9999.    ");
+  EXPECT_EQ(f::edit_g(1.5, 12, 4, 3), "  1.500     ");
+}
+
+TEST(FormatOutput, MalformedFormats) {
+  for (const char* bad : {"i5", "(i5", "(f8)", "(e10)", "(q4)", "('abc)", "(t)", "(i3) x"}) {
+    EXPECT_FALSE(f::check_format(bad).empty()) << bad;
+  }
+  for (const char* good : {"(i5)", "( 2 ( 1x , f8.3 ) )", "(1pe12.4e3,sp,bn,:,5Hab cd,tl2,a)", "()"}) {
+    EXPECT_EQ(f::check_format(good), "") << good;
+  }
+  // Records as far as the format could be read.
+  EXPECT_EQ(f::format("(i3,i3", {1, 2}), std::vector<std::string>{"  1  2"});
+}
+
+TEST(FormatOutput, WriteToUnit) {
+  const char* file = "fmt_write.txt";
+  ASSERT_EQ(brtl::units::open(21, file, {brtl::units::Status::Replace}), brtl::units::io_ok);
+  EXPECT_EQ(f::write(21, "(a,i3/f6.2)", {"n=", 3, 1.5}), brtl::units::io_ok);
+  EXPECT_NE(f::write(21, "(i3", {4}), brtl::units::io_ok);  // malformed: written so far, then an error
+  brtl::units::rewind(21);
+  std::string line;
+  std::vector<std::string> got;
+  while (brtl::units::read_line(21, line) == brtl::units::io_ok) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"n=  3", "  1.50", "  4"}));
+  brtl::units::close(21, true);
+}
