@@ -1,0 +1,205 @@
+#include "BRTL_Math_General_sort.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace BRTL_Math_General {
+
+namespace {
+
+constexpr int stack_size = 50;
+
+template <class K>
+void index_sort(std::span<const K> key, int n, std::span<int> index) {
+  init_err_mathgen();
+  if (n <= 0) return;
+  // 1-based accessors.
+  auto ix = [&](int p) -> int& { return index[static_cast<std::size_t>(p - 1)]; };
+  auto kx = [&](int p) -> K { return key[static_cast<std::size_t>(ix(p) - 1)]; };
+  auto exch = [&](int p, int q) { std::swap(ix(p), ix(q)); };
+
+  for (int k = 1; k <= n; ++k) ix(k) = k;
+  int stack[stack_size];
+  int jstack = 0;
+  int l = 1, r = n;
+  for (;;) {
+    if (r - l < 7) {
+      for (int j = l + 1; j <= r; ++j) {
+        const int t = ix(j);
+        const K a = key[static_cast<std::size_t>(t - 1)];
+        int i = j - 1;
+        for (; i >= 1; --i) {
+          if (kx(i) <= a) break;
+          ix(i + 1) = ix(i);
+        }
+        ix(i + 1) = t;  // i = 0 when no key <= a was found
+      }
+      if (jstack == 0) return;
+      r = stack[jstack - 1];
+      l = stack[jstack - 2];
+      jstack -= 2;
+    } else {
+      const int k = (l + r) / 2;
+      exch(k, l + 1);
+      if (kx(l + 1) > kx(r)) exch(l + 1, r);
+      if (kx(l) > kx(r)) exch(l, r);
+      if (kx(l + 1) > kx(l)) exch(l, l + 1);
+      int i = l + 1, j = r;
+      const int t = ix(l);
+      const K a = key[static_cast<std::size_t>(t - 1)];
+      for (;;) {
+        do ++i; while (kx(i) < a);
+        do --j; while (kx(j) > a);
+        if (j < i) break;
+        exch(i, j);
+      }
+      ix(l) = ix(j);
+      ix(j) = t;
+      jstack += 2;
+      if (jstack > stack_size) {
+        brtl::set_error(err_mathgen, err_mathgen_mess, " NSTACK too small in SORT");
+        return;
+      }
+      if (r - i + 1 >= j - l) {
+        stack[jstack - 1] = r;
+        stack[jstack - 2] = i;
+        r = j - 1;
+      } else {
+        stack[jstack - 1] = j - 1;
+        stack[jstack - 2] = l;
+        l = i;
+      }
+    }
+  }
+}
+
+// Fixed-length comparison: unsigned bytes, the shorter text padded with
+// blanks.  Returns <0, 0, >0.
+int text_compare(const std::string& a, const std::string& b) {
+  const std::size_t n = std::max(a.size(), b.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char ca = k < a.size() ? static_cast<unsigned char>(a[k]) : ' ';
+    const unsigned char cb = k < b.size() ? static_cast<unsigned char>(b[k]) : ' ';
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return 0;
+}
+
+template <class T>
+void swap_views(brtl::MatrixView<T> a, brtl::MatrixView<T> b) {
+  brtl::Matrix<T> tmp(a.rows(), a.cols());
+  for (int i = 0; i < a.rows(); ++i)
+    for (int j = 0; j < a.cols(); ++j) tmp(i, j) = a(i, j);
+  for (int i = 0; i < a.rows(); ++i)
+    for (int j = 0; j < a.cols(); ++j) a(i, j) = b(i, j);
+  for (int i = 0; i < a.rows(); ++i)
+    for (int j = 0; j < a.cols(); ++j) b(i, j) = tmp(i, j);
+}
+
+template <class T>
+void swap_spans(std::span<T> a, std::span<T> b) {
+  const std::vector<T> tmp(a.begin(), a.end());
+  std::copy_n(b.begin(), a.size(), a.begin());
+  std::copy(tmp.begin(), tmp.end(), b.begin());
+}
+
+}  // namespace
+
+void sort_i(std::span<const int> key, int n, std::span<int> index) { index_sort<int>(key, n, index); }
+void sort_r(std::span<const float> key, int n, std::span<int> index) { index_sort<float>(key, n, index); }
+
+void partition(std::span<std::string> arr, int& marker) {
+  const int n = static_cast<int>(arr.size());
+  const std::string x = arr[0];
+  int i = 0, j = n + 1;
+  auto el = [&](int p) -> std::string& { return arr[static_cast<std::size_t>(p - 1)]; };
+  for (;;) {
+    do --j; while (text_compare(el(j), x) > 0);
+    do ++i; while (text_compare(el(i), x) < 0);
+    if (i < j) {
+      std::swap(el(i), el(j));
+    } else {
+      marker = (i == j) ? i + 1 : i;
+      return;
+    }
+  }
+}
+
+void sort_strings(std::span<std::string> arr) {
+  // Segments still to sort, as (first, count) in zero-based positions.  The
+  // order in which disjoint segments are sorted does not change the result.
+  std::vector<std::pair<std::size_t, std::size_t>> work{{0, arr.size()}};
+  while (!work.empty()) {
+    const auto [first, count] = work.back();
+    work.pop_back();
+    if (count <= 1) continue;
+    const auto seg = arr.subspan(first, count);
+    int m = 0;
+    partition(seg, m);
+    const std::size_t lower = static_cast<std::size_t>(m - 1);
+    work.emplace_back(first + lower, count - lower);
+    work.emplace_back(first, lower);
+  }
+}
+
+void in_sort(std::span<const int> key, int n, std::span<const int> input, std::span<int> output) {
+  if (n <= 0 || key.empty()) return;
+  const auto [lo, hi] = std::minmax_element(key.begin(), key.end());
+  const long long kmin = *lo;
+  const long long range = static_cast<long long>(*hi) - kmin + 1;
+  if (range > in_sort_max_range) {
+    brtl::set_error(err_mathgen, err_mathgen_mess,
+                    " Key range too large for the counter table in IN_SORT");
+    return;
+  }
+  std::vector<int> count(static_cast<std::size_t>(range), 0);
+  auto slot = [&](int pos) -> int& {
+    return count[static_cast<std::size_t>(key[static_cast<std::size_t>(pos - 1)] - kmin)];
+  };
+  for (int i = 0; i < n; ++i) ++slot(input[static_cast<std::size_t>(i)]);
+  int sum = 0;
+  for (int& c : count) {
+    const int here = c;
+    c = sum;
+    sum += here;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int pos = input[static_cast<std::size_t>(i)];
+    const int c = ++slot(pos);
+    output[static_cast<std::size_t>(c - 1)] = pos;
+  }
+}
+
+void swap_i(int& a, int& b) { std::swap(a, b); }
+void swap_iv(std::span<int> a, std::span<int> b) { swap_spans(a, b); }
+void swap_im(brtl::MatrixView<int> a, brtl::MatrixView<int> b) { swap_views(a, b); }
+void swap_sp(float& a, float& b) { std::swap(a, b); }
+void swap_spv(std::span<float> a, std::span<float> b) { swap_spans(a, b); }
+void swap_spm(brtl::MatrixView<float> a, brtl::MatrixView<float> b) { swap_views(a, b); }
+void swap_dp(double& a, double& b) { std::swap(a, b); }
+void swap_dpv(std::span<double> a, std::span<double> b) { swap_spans(a, b); }
+void swap_dpm(brtl::MatrixView<double> a, brtl::MatrixView<double> b) { swap_views(a, b); }
+void swap_c(std::complex<float>& a, std::complex<float>& b) { std::swap(a, b); }
+void swap_cv(std::span<std::complex<float>> a, std::span<std::complex<float>> b) { swap_spans(a, b); }
+void swap_cm(brtl::MatrixView<std::complex<float>> a, brtl::MatrixView<std::complex<float>> b) {
+  swap_views(a, b);
+}
+
+void masked_swap_r(float& a, float& b, bool mask) {
+  if (mask) std::swap(a, b);
+}
+
+void masked_swap_rv(std::span<float> a, std::span<float> b, std::span<const bool> mask) {
+  for (std::size_t k = 0; k < mask.size(); ++k)
+    if (mask[k]) std::swap(a[k], b[k]);
+}
+
+void masked_swap_rm(brtl::MatrixView<float> a, brtl::MatrixView<float> b, brtl::MatrixView<const bool> mask) {
+  for (int i = 0; i < mask.rows(); ++i)
+    for (int j = 0; j < mask.cols(); ++j)
+      if (mask(i, j)) std::swap(a(i, j), b(i, j));
+}
+
+}  // namespace BRTL_Math_General
