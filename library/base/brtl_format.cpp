@@ -637,6 +637,444 @@ std::vector<std::string> format_items(std::string_view f, const std::vector<Item
   return wr.run_format(p.top);
 }
 
+// ---------------------------------------------------------------------------
+// Input.
+
+// One scalar target of an input list.
+struct Target {
+  In::Kind k;
+  void* p;
+  std::size_t len;  // declared length of a Chars target
+};
+
+std::vector<Target> flatten_in(const In* b, const In* e) {
+  std::vector<Target> out;
+  for (const In* it = b; it != e; ++it) {
+    switch (it->kind()) {
+      case In::Kind::IntArray:
+        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Int, static_cast<int*>(it->target()) + j, 0});
+        break;
+      case In::Kind::SingleArray:
+        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Single, static_cast<float*>(it->target()) + j, 0});
+        break;
+      case In::Kind::DoubleArray:
+        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Double, static_cast<double*>(it->target()) + j, 0});
+        break;
+      default:
+        out.push_back({it->kind(), it->target(), it->count()});
+    }
+  }
+  return out;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// [sign]digits.  Overflow of a 32-bit integer is reported, never wrapped.
+int parse_integer(std::string_view t, int& out) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+  if (i >= t.size()) return read_bad_value;
+  long long v = 0;
+  bool big = false;
+  for (; i < t.size(); ++i) {
+    if (!is_digit(t[i])) return read_bad_value;
+    if (!big) {
+      v = v * 10 + (t[i] - '0');
+      if (v > 2147483648LL) big = true;
+    }
+  }
+  if (neg) v = -v;
+  if (big || v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return read_overflow;
+  out = static_cast<int>(v);
+  return read_ok;
+}
+
+// A real number: [sign] digits [. digits] [exponent], exponent = (E|D|Q)[sign]digits
+// or sign digits; Inf, Infinity and NaN in any case.  Without a point the
+// mantissa has `d` implied decimals; without an exponent the scale factor k
+// divides by 10**k.  `lone_ok`: a field of a sign or a point alone is 0
+// (formatted input), not an error (list-directed input).
+template <class T>
+int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+  std::string rest = upper(t.substr(i));
+  if (rest == "INF" || rest == "INFINITY") {
+    out = neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+    return read_ok;
+  }
+  if (rest.rfind("NAN", 0) == 0 && (rest.size() == 3 || (rest[3] == '(' && rest.back() == ')'))) {
+    out = std::numeric_limits<T>::quiet_NaN();
+    return read_ok;
+  }
+  std::string mant;
+  long long frac = 0;
+  bool point = false, any = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (is_digit(c)) {
+      any = true;
+      if (!(mant.empty() && c == '0')) mant += c;
+      if (point) ++frac;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  long long ex = 0;
+  bool has_exp = false;
+  if (i < t.size()) {
+    char c = upper_ascii(t[i]);
+    if (c == 'E' || c == 'D' || c == 'Q') ++i;
+    else if (c != '+' && c != '-') return read_bad_value;
+    bool eneg = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) eneg = t[i++] == '-';
+    if (i >= t.size()) return read_bad_value;
+    for (; i < t.size(); ++i) {
+      if (!is_digit(t[i])) return read_bad_value;
+      if (ex < 100000000) ex = ex * 10 + (t[i] - '0');
+    }
+    if (eneg) ex = -ex;
+    has_exp = true;
+  }
+  if (!any) {
+    if (!lone_ok || has_exp) return read_bad_value;
+    out = neg ? -T(0) : T(0);
+    return read_ok;
+  }
+  if (!point) frac = d;
+  if (!has_exp) ex -= k;
+  long long p10 = ex - frac;
+  if (mant.empty()) {
+    out = neg ? -T(0) : T(0);
+    return read_ok;
+  }
+  // Magnitude far outside any range: decide without converting.
+  long long mag = static_cast<long long>(mant.size()) + p10;
+  if (mag > 400) return read_overflow;
+  if (mag < -400) {
+    out = neg ? -T(0) : T(0);
+    return read_ok;
+  }
+  std::string num = mant + "e" + std::to_string(p10);
+  T v{};
+  auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    if (mag > 0) return read_overflow;
+    v = T(0);  // below the smallest subnormal
+  } else if (r.ec != std::errc()) {
+    return read_bad_value;
+  }
+  out = neg ? -v : v;
+  return read_ok;
+}
+
+int parse_logical(std::string_view t, bool& out) {
+  std::size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  if (i < t.size() && t[i] == '.') ++i;
+  if (i >= t.size()) return read_bad_value;
+  char c = upper_ascii(t[i]);
+  if (c != 'T' && c != 'F') return read_bad_value;
+  out = c == 'T';
+  return read_ok;
+}
+
+// Stores a text into a text target (cut or padded to its declared length; an
+// empty std::string takes the text as it stands).
+void store_text(const Target& t, std::string_view v) {
+  if (t.k == In::Kind::Chars) {
+    std::string s = pad(v, t.len);
+    std::copy(s.begin(), s.end(), static_cast<char*>(t.p));
+  } else {
+    auto& s = *static_cast<std::string*>(t.p);
+    if (s.empty()) s.assign(v);
+    else assign(s, v);
+  }
+}
+
+std::size_t declared_length(const Target& t) {
+  return t.k == In::Kind::Chars ? t.len : static_cast<std::string*>(t.p)->size();
+}
+
+int store_number(const Target& t, std::string_view field, int d, int k, bool lone_ok) {
+  switch (t.k) {
+    case In::Kind::Int: return parse_integer(field, *static_cast<int*>(t.p));
+    case In::Kind::Single: return parse_real(field, d, k, lone_ok, *static_cast<float*>(t.p));
+    case In::Kind::Double: return parse_real(field, d, k, lone_ok, *static_cast<double*>(t.p));
+    case In::Kind::Logical: return parse_logical(field, *static_cast<bool*>(t.p));
+    default: return read_bad_format;
+  }
+}
+
+// Record source for formatted input.
+struct Source {
+  virtual ~Source() = default;
+  virtual int next(std::string& rec) = 0;
+};
+
+struct LineSource : Source {
+  explicit LineSource(std::string_view l) : line(l) {}
+  int next(std::string& rec) override {
+    if (used) return read_eof;
+    used = true;
+    rec.assign(line);
+    return read_ok;
+  }
+  std::string_view line;
+  bool used = false;
+};
+
+struct UnitSource : Source {
+  explicit UnitSource(int u) : unit(u) {}
+  int next(std::string& rec) override { return units::read_line(unit, rec); }
+  int unit;
+};
+
+class Reader {
+ public:
+  Reader(const std::vector<Target>& t, Source& src) : t_(t), src_(src) {}
+
+  int run_format(const std::vector<Node>& top) {
+    if ((st_ = src_.next(rec_)) != read_ok) return st_;
+    std::size_t rp = reversion_point(top);
+    bool go = run(top, 0);
+    while (go && st_ == read_ok && next_ < t_.size() && consumed_) {
+      if (!new_record()) break;
+      consumed_ = false;
+      go = run(top, rp);
+    }
+    return st_;
+  }
+
+ private:
+  bool new_record() {
+    pos_ = 0;
+    st_ = src_.next(rec_);
+    return st_ == read_ok;
+  }
+
+  std::string field(std::size_t w) {
+    std::string s = pos_ < rec_.size() ? rec_.substr(pos_, w) : std::string();
+    s.resize(w, ' ');
+    pos_ += w;
+    return s;
+  }
+
+  int item(const Node& nd, const Target& t) {
+    if (nd.code == 'A') {
+      if (t.k != In::Kind::Text && t.k != In::Kind::Chars) return read_bad_format;
+      std::size_t len = declared_length(t);
+      std::string v;
+      if (nd.w < 0) {
+        if (len == 0) {  // an empty std::string: the rest of the record
+          v = pos_ < rec_.size() ? rec_.substr(pos_) : std::string();
+          pos_ = std::max(pos_, rec_.size());
+        } else {
+          v = field(len);
+        }
+      } else {
+        std::size_t w = static_cast<std::size_t>(nd.w);
+        v = field(w);
+        if (len > 0 && w > len) v = v.substr(w - len);
+      }
+      store_text(t, v);
+      return read_ok;
+    }
+    if (nd.w <= 0) return read_bad_format;
+    std::string raw = field(static_cast<std::size_t>(nd.w));
+    if (t.k == In::Kind::Text || t.k == In::Kind::Chars) return read_bad_format;
+    if (t.k == In::Kind::Logical) {
+      if (nd.code != 'L' && nd.code != 'G') return read_bad_format;
+      return parse_logical(raw, *static_cast<bool*>(t.p));
+    }
+    if (nd.code == 'L') return read_bad_format;
+    if (nd.code == 'I' && t.k != In::Kind::Int) return read_bad_format;
+    if (t.k == In::Kind::Int && nd.code != 'I' && nd.code != 'G') return read_bad_format;
+    std::string s;
+    for (char c : raw) {
+      if (c == ' ' || c == '\t') {
+        if (blank_zero_) s += '0';
+      } else {
+        s += c;
+      }
+    }
+    if (s.empty()) s = "0";
+    return store_number(t, s, nd.d < 0 ? 0 : nd.d, scale_, true);
+  }
+
+  bool run(const std::vector<Node>& list, std::size_t from) {
+    for (std::size_t i = from; i < list.size(); ++i) {
+      const Node& nd = list[i];
+      switch (nd.op) {
+        case Op::Data:
+          for (int r = 0; r < nd.n; ++r) {
+            if (next_ >= t_.size()) return false;
+            int st = item(nd, t_[next_++]);
+            consumed_ = true;
+            if (st != read_ok) {
+              st_ = st;
+              return false;
+            }
+          }
+          break;
+        case Op::Group:
+          for (int r = 0; r < nd.n; ++r)
+            if (!run(nd.kids, 0)) return false;
+          break;
+        case Op::Lit: pos_ += nd.lit.size(); break;
+        case Op::X:
+        case Op::TR: pos_ += static_cast<std::size_t>(nd.n); break;
+        case Op::T: pos_ = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
+        case Op::TL: pos_ = pos_ >= static_cast<std::size_t>(nd.n) ? pos_ - static_cast<std::size_t>(nd.n) : 0; break;
+        case Op::Slash:
+          for (int r = 0; r < nd.n; ++r) {
+            if (next_ >= t_.size()) return false;  // nothing left to read: no further record needed
+            if (!new_record()) return false;
+          }
+          break;
+        case Op::Colon:
+          if (next_ >= t_.size()) return false;
+          break;
+        case Op::Scale: scale_ = nd.n; break;
+        case Op::BlankNull: blank_zero_ = false; break;
+        case Op::BlankZero: blank_zero_ = true; break;
+        default: break;
+      }
+    }
+    return true;
+  }
+
+  const std::vector<Target>& t_;
+  Source& src_;
+  std::string rec_;
+  std::size_t pos_ = 0;
+  std::size_t next_ = 0;
+  int scale_ = 0;
+  bool blank_zero_ = false;
+  bool consumed_ = false;
+  int st_ = read_ok;
+};
+
+int read_formatted(Source& src, std::string_view fmt, const std::vector<Target>& targets) {
+  Parsed p = Parser(fmt).parse();
+  if (!p.error.empty()) return read_bad_format;
+  Reader r(targets, src);
+  return r.run_format(p.top);
+}
+
+// List-directed input.
+class ListScanner {
+ public:
+  enum class Tok { Value, Null, Slash, End, Bad };
+
+  explicit ListScanner(std::string_view t) : t_(t) {}
+
+  // The next value (with its repeat count), a null value, a slash or the end.
+  Tok next(std::string& value, int& repeat) {
+    repeat = 1;
+    while (true) {
+      while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t')) ++p_;
+      if (p_ >= t_.size()) return Tok::End;
+      char c = t_[p_];
+      if (c == ',') {
+        ++p_;
+        if (after_value_) {
+          after_value_ = false;
+          continue;
+        }
+        return Tok::Null;
+      }
+      if (c == '/') return Tok::Slash;
+      break;
+    }
+    after_value_ = true;
+    // r*value or r* (r null values)
+    std::size_t q = p_;
+    while (q < t_.size() && is_digit(t_[q])) ++q;
+    if (q > p_ && q < t_.size() && t_[q] == '*') {
+      long long r = 0;
+      for (std::size_t i = p_; i < q; ++i) r = std::min(1000000000LL, r * 10 + (t_[i] - '0'));
+      if (r == 0) return Tok::Bad;
+      repeat = static_cast<int>(r);
+      p_ = q + 1;
+      if (p_ >= t_.size() || t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == ',' || t_[p_] == '/') return Tok::Null;
+    }
+    value.clear();
+    if (t_[p_] == '\'' || t_[p_] == '"') {
+      char qc = t_[p_++];
+      quoted_ = true;
+      while (p_ < t_.size()) {
+        char c = t_[p_++];
+        if (c == qc) {
+          if (p_ < t_.size() && t_[p_] == qc) {
+            value += qc;
+            ++p_;
+            continue;
+          }
+          return Tok::Value;
+        }
+        value += c;
+      }
+      return Tok::Value;  // an unclosed quote ends with the text
+    }
+    quoted_ = false;
+    while (p_ < t_.size() && t_[p_] != ' ' && t_[p_] != '\t' && t_[p_] != ',' && t_[p_] != '/') value += t_[p_++];
+    return Tok::Value;
+  }
+
+  bool quoted() const { return quoted_; }
+
+ private:
+  std::string_view t_;
+  std::size_t p_ = 0;
+  bool after_value_ = false;
+  bool quoted_ = false;
+};
+
+int read_list_impl(std::string_view text, const std::vector<Target>& targets, int* nread) {
+  ListScanner sc(text);
+  int count = 0;
+  int st = read_ok;
+  std::string value;
+  int repeat = 0;
+  ListScanner::Tok tok = ListScanner::Tok::End;
+  bool quoted = false;
+  for (const Target& t : targets) {
+    if (repeat == 0) {
+      tok = sc.next(value, repeat);
+      quoted = sc.quoted();
+    }
+    if (tok == ListScanner::Tok::End) {
+      st = read_eof;
+      break;
+    }
+    if (tok == ListScanner::Tok::Slash) break;
+    if (tok == ListScanner::Tok::Bad) {
+      st = read_bad_value;
+      break;
+    }
+    --repeat;
+    if (tok == ListScanner::Tok::Null) continue;
+    if (t.k == In::Kind::Text || t.k == In::Kind::Chars) {
+      store_text(t, value);
+    } else {
+      if (quoted) {
+        st = read_bad_value;
+        break;
+      }
+      st = store_number(t, value, 0, 0, false);
+      if (st != read_ok) break;
+    }
+    ++count;
+  }
+  if (nread) *nread = count;
+  return st;
+}
+
 }  // namespace
 
 std::string check_format(std::string_view f) { return Parser(f).parse().error; }
@@ -677,5 +1115,32 @@ std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false);
 std::string edit_f(double v, int w, int d) { return edit_fixed(v, w, d, 0, false); }
 std::string edit_e(double v, int w, int d, int e) { return edit_exp(v, w, d, e == 2 ? -1 : e, 0, false, 'E'); }
 std::string edit_g(double v, int w, int d, int e) { return edit_general(v, w, d, e == 2 ? -1 : e, 0, false); }
+
+}  // namespace brtl::fmt
+
+namespace brtl::fmt {
+
+int read(std::string_view line, std::string_view fmt, std::initializer_list<In> items) {
+  LineSource src(line);
+  return read_formatted(src, fmt, flatten_in(items.begin(), items.end()));
+}
+
+int read(std::string_view line, std::string_view fmt, const std::vector<In>& items) {
+  LineSource src(line);
+  return read_formatted(src, fmt, flatten_in(items.data(), items.data() + items.size()));
+}
+
+int read(int unit, std::string_view fmt, std::initializer_list<In> items) {
+  UnitSource src(unit);
+  return read_formatted(src, fmt, flatten_in(items.begin(), items.end()));
+}
+
+int read_list(std::string_view text, std::initializer_list<In> items, int* nread) {
+  return read_list_impl(text, flatten_in(items.begin(), items.end()), nread);
+}
+
+int read_list(std::string_view text, const std::vector<In>& items, int* nread) {
+  return read_list_impl(text, flatten_in(items.data(), items.data() + items.size()), nread);
+}
 
 }  // namespace brtl::fmt

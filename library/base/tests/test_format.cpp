@@ -285,3 +285,178 @@ TEST(FormatOutput, WriteToUnit) {
   EXPECT_EQ(got, (std::vector<std::string>{"n=  3", "  1.50", "  4"}));
   brtl::units::close(21, true);
 }
+
+// ---------------------------------------------------------------------------
+// Formatted input.
+
+TEST(FormatInput, NumericFields) {
+  // field, format, expected value and status, as a Fortran 2008 compiler reads them
+  struct R { const char* field; const char* fmt; double value; int status; };
+  const R cases[] = {
+      {"  -  ", "(f5.2)", 0.0, f::read_ok},      {" 1 2", "(f5.2)", 0.12, f::read_ok},
+      {"12345", "(f5.2)", 123.45, f::read_ok},   {"12345", "(f5.0)", 12345.0, f::read_ok},
+      {"1.5e3", "(f5.2)", 1500.0, f::read_ok},   {"1.5+3", "(f5.2)", 1500.0, f::read_ok},
+      {"1e3", "(f5.2)", 10.0, f::read_ok},       {"  .  ", "(f5.2)", 0.0, f::read_ok},
+      {"+", "(f5.2)", 0.0, f::read_ok},          {" 1.", "(f5.2)", 1.0, f::read_ok},
+      {"1.5d-1", "(f6.2)", 0.15, f::read_ok},    {"1.5d-1", "(f5.2)", 0, f::read_bad_value},
+      {"1.5D+01", "(e7.0)", 15.0, f::read_ok},   {"  -2.5", "(g6.1)", -2.5, f::read_ok},
+      {"1.2.3", "(f5.0)", 0, f::read_bad_value}, {"abc", "(f3.0)", 0, f::read_bad_value},
+      {"1e999", "(f5.0)", 0, f::read_overflow},  {"1e-999", "(f6.0)", 0.0, f::read_ok},
+      {"1 0", "(bz,f3.0)", 100.0, f::read_ok},   {"15", "(2pf2.0)", 0.15, f::read_ok},
+  };
+  for (const R& c : cases) {
+    double v = -99;
+    EXPECT_EQ(f::read(c.field, c.fmt, {v}), c.status) << c.field << " " << c.fmt;
+    if (c.status == f::read_ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.field << " " << c.fmt;
+    }
+  }
+  double inf = 0, nan = 0;
+  EXPECT_EQ(f::read("inf -nan", "(f3.0,f5.0)", {inf, nan}), f::read_ok);
+  EXPECT_TRUE(std::isinf(inf) && inf > 0);
+  EXPECT_TRUE(std::isnan(nan));
+}
+
+TEST(FormatInput, SinglePrecisionIsRoundedOnce) {
+  // Read straight into a float, not through a double (double rounding).
+  float x = 0;
+  ASSERT_EQ(f::read("1.00000005960464477539062500001", "(f31.0)", {x}), f::read_ok);
+  EXPECT_EQ(x, std::nextafter(1.0f, 2.0f));
+  ASSERT_EQ(f::read("0.1", "(f3.1)", {x}), f::read_ok);
+  EXPECT_EQ(x, 0.1f);
+}
+
+TEST(FormatInput, Integers) {
+  struct R { const char* field; int value; int status; };
+  const R cases[] = {
+      {" 1 2", 12, f::read_ok}, {"  -17", -17, f::read_ok}, {"     ", 0, f::read_ok},
+      {"-2147483648", -2147483647 - 1, f::read_ok}, {"2147483647", 2147483647, f::read_ok},
+      {"2147483648", 0, f::read_overflow}, {"99999999999", 0, f::read_overflow},
+      {"1.5", 0, f::read_bad_value}, {"  -  ", 0, f::read_bad_value}, {"1e3", 0, f::read_bad_value},
+  };
+  for (const R& c : cases) {
+    int v = -99;
+    EXPECT_EQ(f::read(c.field, "(i11)", {v}), c.status) << c.field;
+    EXPECT_EQ(v, c.status == f::read_ok ? c.value : -99) << c.field;  // untouched on error
+  }
+}
+
+TEST(FormatInput, TextsLogicalsAndPositions) {
+  brtl::FString<4> s4;
+  ASSERT_EQ(f::read("abcdefg", "(a6)", {s4}), f::read_ok);
+  EXPECT_EQ(s4.view(), "cdef");  // w > length: the rightmost characters
+  ASSERT_EQ(f::read("abcdefg", "(a2)", {s4}), f::read_ok);
+  EXPECT_EQ(s4.view(), "ab  ");
+  ASSERT_EQ(f::read("ab", "(a)", {s4}), f::read_ok);
+  EXPECT_EQ(s4.view(), "ab  ");
+  std::string fixed(3, ' '), any;
+  int z = 0;
+  ASSERT_EQ(f::read("Fe1  26 tail of it", "(a3,i4,tr1,a)", {fixed, z, any}), f::read_ok);
+  EXPECT_EQ(z, 26);
+  EXPECT_EQ(fixed, "Fe1");
+  EXPECT_EQ(any, "tail of it");
+
+  bool t = false, g = true;
+  EXPECT_EQ(f::read(" .true. F", "(l7,l2)", {t, g}), f::read_ok);
+  EXPECT_TRUE(t);
+  EXPECT_FALSE(g);
+  EXPECT_EQ(f::read("   ", "(l3)", {t}), f::read_bad_value);
+
+  // A format built by the free-format field reader, and t / tl positioning.
+  std::string lab(3, ' ');
+  int n = 0;
+  float x = 0, y = 0;
+  ASSERT_EQ(f::read("Fe1  26  3.5", "(a3,i4,f5.0)", {lab, n, x}), f::read_ok);
+  EXPECT_EQ(n, 26);
+  EXPECT_FLOAT_EQ(x, 3.5f);
+  ASSERT_EQ(f::read("1234567", "(t5,f2.0,tl4,f1.0)", {x, y}), f::read_ok);
+  EXPECT_FLOAT_EQ(x, 56.0f);
+  EXPECT_FLOAT_EQ(y, 3.0f);
+
+  // A short record reads as blanks; the items after the end are zero.
+  int a = 5, b = 5, c = 5;
+  EXPECT_EQ(f::read("12 34", "(i2,1x,i2,i3)", {a, b, c}), f::read_ok);
+  EXPECT_EQ(c, 0);
+}
+
+TEST(FormatInput, ArraysRecordsAndErrors) {
+  std::array<int, 5> v{};
+  // Reversion needs a second record: one line gives end of file after 3 items.
+  EXPECT_EQ(f::read(" 1 2 3", "(3i2)", {std::span<int>(v)}), f::read_eof);
+  EXPECT_EQ(v, (std::array<int, 5>{1, 2, 3, 0, 0}));
+  EXPECT_EQ(f::read(" 1 2 3 4 5", "(5i2)", {std::span<int>(v)}), f::read_ok);
+  EXPECT_EQ(v[4], 5);
+
+  double x = 0;
+  int i = 0;
+  EXPECT_EQ(f::read("1.5", "(i3)", {x}), f::read_bad_format);
+  EXPECT_EQ(f::read("1", "(f3.0)", {i}), f::read_bad_format);
+  EXPECT_EQ(f::read("1", "(f3.0", {x}), f::read_bad_format);
+  std::string s(2, ' ');
+  EXPECT_EQ(f::read("1", "(i3)", {s}), f::read_bad_format);
+
+  const char* file = "fmt_read.txt";
+  ASSERT_EQ(brtl::units::open(22, file, {brtl::units::Status::Replace}), brtl::units::io_ok);
+  brtl::units::write_lines(22, {" 1 2", " 3", "4.5"});
+  brtl::units::rewind(22);
+  std::array<int, 3> w{};
+  EXPECT_EQ(f::read(22, "(2i2)", {std::span<int>(w)}), f::read_ok);  // reversion reads line 2
+  EXPECT_EQ(w, (std::array<int, 3>{1, 2, 3}));
+  EXPECT_EQ(f::read(22, "(f3.0)", {x}), f::read_ok);
+  EXPECT_DOUBLE_EQ(x, 4.5);
+  EXPECT_EQ(f::read(22, "(f3.0)", {x}), brtl::units::io_eof);
+  brtl::units::close(22, true);
+}
+
+// ---------------------------------------------------------------------------
+// List-directed input.
+
+TEST(ListInput, SeparatorsNullsRepeatsAndSlash) {
+  struct R { const char* text; int status; int n; int i, k; float x; };
+  // untouched items keep -1
+  const R cases[] = {
+      {"1, 2  3.5 / 9", f::read_ok, 3, 1, 2, 3.5f},
+      {"1,,3.5", f::read_ok, 2, 1, -1, 3.5f},
+      {",2,", f::read_eof, 1, -1, 2, -1},
+      {"2*7 1.5", f::read_ok, 3, 7, 7, 1.5f},
+      {"2* 1.5", f::read_ok, 1, -1, -1, 1.5f},
+      {"1 2", f::read_eof, 2, 1, 2, -1},
+      {"1 / 3", f::read_ok, 1, 1, -1, -1},
+      {"\t4\t5\t6e-1", f::read_ok, 3, 4, 5, 0.6f},
+      {"1 2.5 3", f::read_bad_value, 1, 1, -1, -1},
+      {"1 abc 3", f::read_bad_value, 1, 1, -1, -1},
+      {"1 99999999999 3", f::read_overflow, 1, 1, -1, -1},
+      {"1 2 1.5+3", f::read_ok, 3, 1, 2, 1500.0f},
+      {"1 2 +", f::read_bad_value, 2, 1, 2, -1},
+      {"1 2 1e", f::read_bad_value, 2, 1, 2, -1},
+      {"1 2 '3'", f::read_bad_value, 2, 1, 2, -1},
+  };
+  for (const R& c : cases) {
+    int i = -1, k = -1, n = -5;
+    float x = -1;
+    EXPECT_EQ(f::read_list(c.text, {i, k, x}, &n), c.status) << c.text;
+    EXPECT_EQ(n, c.n) << c.text;
+    EXPECT_EQ(i, c.i) << c.text;
+    EXPECT_EQ(k, c.k) << c.text;
+    EXPECT_FLOAT_EQ(x, c.x) << c.text;
+  }
+  float q = 0;
+  EXPECT_EQ(f::read_list(" 1/2", {q}), f::read_ok);  // the slash ends the list
+  EXPECT_FLOAT_EQ(q, 1.0f);
+}
+
+TEST(ListInput, TextsAndLogicals) {
+  brtl::FString<4> s;
+  std::string any;
+  bool l = false;
+  EXPECT_EQ(f::read_list(" 'ab c' , abcdefg .t", {s, any, l}), f::read_ok);
+  EXPECT_EQ(s.view(), "ab c");
+  EXPECT_EQ(any, "abcdefg");
+  EXPECT_TRUE(l);
+  EXPECT_EQ(f::read_list("'it''s'", {any}), f::read_ok);  // any now has a declared length of 7
+  EXPECT_EQ(any, "it's   ");
+  std::array<double, 3> v{};
+  EXPECT_EQ(f::read_list("1 2 3", {std::span<double>(v)}), f::read_ok);
+  EXPECT_EQ(v, (std::array<double, 3>{1, 2, 3}));
+  EXPECT_EQ(f::read_list("x", {l}), f::read_bad_value);
+}
