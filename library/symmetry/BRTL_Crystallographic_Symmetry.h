@@ -2,3 +2,10 @@
 #pragma once
 
 #include "BRTL_Crystallographic_Symmetry_records.h"
+#include "BRTL_Crystallographic_Symmetry_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_laue.h"
+#include "BRTL_Crystallographic_Symmetry_system.h"
+#include "BRTL_Crystallographic_Symmetry_algebra.h"
+#include "BRTL_Crystallographic_Symmetry_optext.h"
+#include "BRTL_Crystallographic_Symmetry_generate.h"
+#include "BRTL_Crystallographic_Symmetry_hm.h"

@@ -3,7 +3,7 @@
 // space-group builders.
 //
 // Conventions of the whole module:
-//  * A 3x3 matrix is std::array<std::array<T,3>,3>; element (i, j) (row i,
+//  * A 3x3 matrix is std::array<std::array<T,3>,3> (BRTL_Math_types.h); element (i, j) (row i,
 //    column j, 1-based in the documentation) is m[i-1][j-1].  Row i of a
 //    rotation gives output coordinate i: x'_i = sum_j Rot[i-1][j-1] * x_j.
 //  * A 3-vector is std::array<T,3>.
@@ -18,15 +18,16 @@
 #include <string_view>
 #include <vector>
 
+#include "BRTL_Math_types.h"
 #include "brtl_error.h"
 #include "brtl_text.h"
 
 namespace BRTL_Crystallographic_Symmetry {
 
-using Mat3i = std::array<std::array<int, 3>, 3>;
-using Mat3f = std::array<std::array<float, 3>, 3>;
-using Vec3i = std::array<int, 3>;
-using Vec3f = std::array<float, 3>;
+using brtl::Mat3f;
+using brtl::Mat3i;
+using brtl::Vec3f;
+using brtl::Vec3i;
 
 inline constexpr Mat3i identity_rot{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 

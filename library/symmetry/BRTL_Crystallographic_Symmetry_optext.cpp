@@ -1,0 +1,84 @@
+#include "BRTL_Crystallographic_Symmetry_optext.h"
+
+#include <cmath>
+
+#include "BRTL_Math_3D_core.h"
+#include "brtl_numeric.h"
+
+namespace BRTL_Crystallographic_Symmetry {
+
+namespace {
+
+bool is_xyz_char(char c) {
+  return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z';
+}
+
+}  // namespace
+
+void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool check) {
+  init_err_symm();
+  rot = Mat3i{};
+  if (tr) *tr = {0.0f, 0.0f, 0.0f};
+  const int n = static_cast<int>(brtl::len_trim(info));
+  int p = istart;
+  for (int j = 0; j < 3; ++j) {
+    if (p > n || p < 1) {
+      brtl::set_error(err_symm, err_symm_mess, " Blank operator field");
+      return;
+    }
+    int sign = 1, mult = 1, numsign = 1, count = 0;
+    float value = 0.0f;
+    bool fraction = false, decimal = false, notblank = false, terminated = false;
+    int next = p;
+    for (int pos = p; pos <= n; ++pos) {
+      const char c = info[static_cast<std::size_t>(pos - 1)];
+      if (c == ' ') continue;
+      if (c == ',' || c == '*') {
+        next = pos + 1;
+        terminated = true;
+        break;
+      }
+      notblank = true;
+      switch (c) {
+        case 'x': case 'X': rot[j][0] = mult * sign; mult = 1; sign = 1; break;
+        case 'y': case 'Y': rot[j][1] = mult * sign; mult = 1; sign = 1; break;
+        case 'z': case 'Z': rot[j][2] = mult * sign; mult = 1; sign = 1; break;
+        case '+': sign = 1; break;
+        case '-': sign = -1; break;
+        case '/': fraction = true; break;
+        case '.': decimal = true; break;
+        default:
+          if (c >= '0' && c <= '9') {
+            const int d = c - '0';
+            numsign = sign;
+            const char after = pos < n ? info[static_cast<std::size_t>(pos)] : ' ';
+            if (is_xyz_char(after)) {
+              mult = d;
+            } else if (fraction) {
+              value = value / static_cast<float>(d);
+            } else if (decimal) {
+              ++count;
+              value = value + static_cast<float>(d) / static_cast<float>(std::pow(10.0, count));
+            } else {
+              value = 10.0f * value + static_cast<float>(d);
+            }
+          } else {
+            brtl::set_error(err_symm, err_symm_mess,
+                            std::string(" Invalid character... ") + c + " in operator string");
+            return;
+          }
+      }
+    }
+    if (tr) (*tr)[static_cast<std::size_t>(j)] = value * static_cast<float>(numsign);
+    if (!notblank) {
+      brtl::set_error(err_symm, err_symm_mess, " Blank operator field");
+      return;
+    }
+    if (terminated) p = next;  // otherwise the next field starts again here
+  }
+  if (check && BRTL_Math_3D::determ_a_i(rot) == 0) {
+    brtl::set_error(err_symm, err_symm_mess, std::string(" The above operator is wrong: ") + std::string(info));
+  }
+}
+
+}  // namespace BRTL_Crystallographic_Symmetry
