@@ -1,0 +1,6 @@
+// The whole GUI kit.
+#pragma once
+
+#include "kit_boxes.h"
+#include "kit_core.h"
+#include "kit_editor.h"

@@ -1,0 +1,251 @@
+#include "kit_core.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "kit_internal.h"
+
+namespace kit::detail {
+
+namespace {
+
+// The offscreen platform warns about every editor it lays out; in test mode
+// that one warning is dropped so that failures stand out.
+QtMessageHandler g_previous_handler = nullptr;
+void test_message_handler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (msg.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  if (g_previous_handler) g_previous_handler(type, ctx, msg);
+}
+
+}  // namespace
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void ensure_started() {
+  if (QApplication::instance()) return;
+  // Qt keeps references to argc and argv for the life of the application.
+  static int argc = 1;
+  static char name[] = "brtl";
+  static char* argv[] = {name, nullptr};
+  auto* app = new QApplication(argc, argv);
+  app->setQuitOnLastWindowClosed(false);
+  state().test_mode = QGuiApplication::platformName() == QLatin1String("offscreen");
+  if (state().test_mode) g_previous_handler = qInstallMessageHandler(test_message_handler);
+  reset_disabled();
+}
+
+void reset_disabled() {
+  state().disabled = {MouseButDown, MouseButUp, MouseMove, FieldChanged, TimerExpired};
+}
+
+void pump(bool wait) {
+  if (wait) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
+  // Windows closed by the user are deleted here: no Qt event loop runs that
+  // would do it otherwise.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void post(int itype, const WIN_MESSAGE& msg) {
+  if (state().disabled.count(itype)) return;
+  state().queue.emplace_back(itype, msg);
+}
+
+KitWindow* window(int handle) {
+  auto& w = state().windows;
+  auto it = w.find(handle);
+  if (it == w.end()) return nullptr;
+  if (it->second.isNull()) {
+    w.erase(it);
+    return nullptr;
+  }
+  return it->second.data();
+}
+
+void record(test::Entry e) { state().transcript.push_back(std::move(e)); }
+
+void user_closed(KitWindow* w) {
+  State& s = state();
+  auto it = s.windows.find(w->handle());
+  if (it == s.windows.end() || it->second.data() != w) return;
+  s.windows.erase(it);
+  if (s.current == w->handle()) s.current = 0;
+  test::Entry e;
+  e.kind = test::Entry::Kind::WindowClosed;
+  e.window = w->handle();
+  e.title = w->title();
+  e.by_user = true;
+  record(std::move(e));
+  WIN_MESSAGE m;
+  m.win = w->handle();
+  post(CloseRequest, m);
+}
+
+namespace {
+
+int screen_size(bool height) {
+  ensure_started();
+  State& s = state();
+  int over = height ? s.screen_height : s.screen_width;
+  if (over > 0) return over;
+  QScreen* sc = QGuiApplication::primaryScreen();
+  if (!sc) return 0;
+  return height ? sc->geometry().height() : sc->geometry().width();
+}
+
+std::string trimmed(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+void place(KitWindow* w, int x, int y, int width, int height) {
+  w->resize(width, height);
+  if (x != UseDefault && y != UseDefault) w->move(x, y);
+}
+
+void opened(KitWindow* w) {
+  w->show();
+  pump(false);
+  test::Entry e;
+  e.kind = test::Entry::Kind::WindowOpened;
+  e.window = w->handle();
+  e.title = w->title();
+  e.width = w->width();
+  e.height = w->height();
+  record(std::move(e));
+}
+
+void closed_by_program(int handle) {
+  KitWindow* w = window(handle);
+  if (!w) return;
+  State& s = state();
+  test::Entry e;
+  e.kind = test::Entry::Kind::WindowClosed;
+  e.window = handle;
+  e.title = w->title();
+  s.windows.erase(handle);
+  if (s.current == handle) s.current = 0;
+  w->closing_by_program = true;
+  w->close();
+  delete w;
+  record(std::move(e));
+  pump(false);
+}
+
+}  // namespace
+
+}  // namespace kit::detail
+
+namespace kit {
+
+using namespace detail;
+
+void WInitialise() { ensure_started(); }
+
+bool WInitialised() { return QApplication::instance() != nullptr; }
+
+bool WTestMode() {
+  ensure_started();
+  return state().test_mode;
+}
+
+void WMessage(int& itype, WIN_MESSAGE& msg) {
+  ensure_started();
+  State& s = state();
+  pump(false);
+  while (s.queue.empty()) {
+    if (s.test_mode) {
+      test::fail("message call with no message queued");
+      itype = NoMessage;
+      msg = WIN_MESSAGE{};
+      return;
+    }
+    pump(true);
+  }
+  itype = s.queue.front().first;
+  msg = s.queue.front().second;
+  s.queue.pop_front();
+}
+
+void WMessageEnable(int itype, bool on) {
+  ensure_started();
+  if (on)
+    state().disabled.erase(itype);
+  else
+    state().disabled.insert(itype);
+}
+
+void WindowOpen(const MainWindow& spec) {
+  ensure_started();
+  if (KitWindow* w = window(0)) {
+    w->setWindowTitle(QString::fromUtf8(trimmed(spec.title)));
+    return;
+  }
+  int width = spec.width > 0 ? spec.width : screen_size(false) * 2 / 3;
+  int height = spec.height > 0 ? spec.height : screen_size(true) * 2 / 3;
+  auto* w = new KitWindow(0, trimmed(spec.title));
+  state().windows[0] = w;
+  place(w, spec.x, spec.y, width, height);
+  state().current = 0;
+  opened(w);
+}
+
+void WindowClose() {
+  ensure_started();
+  closed_by_program(0);
+}
+
+void WindowOpenChild(int& handle, const ChildWindow& spec) {
+  ensure_started();
+  State& s = state();
+  int h = 1;
+  while (window(h)) ++h;
+  int width = spec.width > 0 ? spec.width : screen_size(false) / 2;
+  int height = spec.height > 0 ? spec.height : screen_size(true) / 2;
+  auto* w = new KitWindow(h, trimmed(spec.title));
+  s.windows[h] = w;
+  place(w, spec.x, spec.y, width, height);
+  s.current = h;
+  handle = h;
+  opened(w);
+}
+
+void WindowCloseChild(int handle) {
+  ensure_started();
+  if (handle == 0) return;
+  closed_by_program(handle);
+}
+
+bool WindowHandleOpen(int handle) {
+  ensure_started();
+  pump(false);  // a close through the frame may still be pending
+  return window(handle) != nullptr;
+}
+
+void WindowSelect(int handle) {
+  ensure_started();
+  state().current = handle;
+}
+
+int WindowCurrent() {
+  ensure_started();
+  return state().current;
+}
+
+int WInfoScreen(int item) {
+  if (item == ScreenWidth) return screen_size(false);
+  if (item == ScreenHeight) return screen_size(true);
+  return 0;
+}
+
+int WInfoDialog(int item) {
+  ensure_started();
+  return item == ExitButtonCommon ? state().exit_button : 0;
+}
+
+}  // namespace kit

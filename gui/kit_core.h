@@ -1,0 +1,126 @@
+// The GUI kit of the windowed programs: start-up, windows and the message call.
+//
+// The kit is built on Qt 6 Widgets, but nothing of Qt shows through these
+// headers.  Programs drive it by polling:
+//
+//     kit::WInitialise();
+//     kit::WindowOpen({.width = 800, .height = 600, .title = "Program"});
+//     for (;;) {
+//       int itype; kit::WIN_MESSAGE msg;
+//       kit::WMessage(itype, msg);          // waits for the next message
+//       switch (itype) { ... }              // dispatch on msg.win
+//     }
+//
+// Qt's own event handlers only queue kit messages; control never passes to a
+// Qt event loop of its own.  Modal boxes and dialogs run nested loops inside
+// the kit call that shows them.
+//
+// Windows are addressed by integer handles: 0 is the main (root) window,
+// child windows get the lowest free handle from 1 upward.  The kit notices a
+// child window that the user closed by its frame: the window is gone at
+// once (WindowHandleOpen gives false) and a close-request message for its
+// handle is queued.  A close request of the main window is only queued; the
+// program decides whether to close it.
+//
+// Every window keeps an off-screen image of its drawing area; painting only
+// copies that image to the screen, so drawing is immediate.
+//
+// Test mode: when Qt runs on its "offscreen" platform (QT_QPA_PLATFORM=
+// offscreen) nothing blocks: boxes take queued answers and everything the
+// user would have seen is kept in a transcript (kit_test.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+// A position or size left to the kit.
+constexpr int UseDefault = -1;
+
+// Message types.
+constexpr int NoMessage = 0;
+constexpr int MenuSelect = 2;     // value1: command id
+constexpr int PushButton = 3;     // value1: control id
+constexpr int MouseButDown = 4;   // value1: button (1 left, 2 middle, 3 right); x, y
+constexpr int MouseButUp = 5;     // as MouseButDown
+constexpr int MouseMove = 6;      // value1: buttons held (as above, 0 none); x, y
+constexpr int Expose = 7;         // x, y, width, height: the area to redraw
+constexpr int Resize = 8;         // width, height: the new size of the drawing area
+constexpr int CloseRequest = 9;   // the user asked to close window `win`
+constexpr int FieldChanged = 10;  // value1: control, value2: the control that had the focus
+constexpr int TimerExpired = 13;
+
+// The record that the message call fills.
+struct WIN_MESSAGE {
+  int win = 0;     // window or dialog the message belongs to
+  int value1 = 0;  // command, control or mouse button
+  int value2 = 0;
+  int x = 0;       // pointer position or exposed area, pixels of the drawing area
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Starts the kit.  Every other call starts it when it has not been started.
+void WInitialise();
+bool WInitialised();
+
+// True when the kit runs in test mode (offscreen platform).
+bool WTestMode();
+
+// Waits for the next message and returns it.  In test mode a call with no
+// message queued is a test failure (kit::test::fail) and gives NoMessage.
+void WMessage(int& itype, WIN_MESSAGE& msg);
+
+// Switches the delivery of a message type on or off.  MouseButDown,
+// MouseButUp, MouseMove, FieldChanged and TimerExpired are off at start; the
+// others are always delivered.
+void WMessageEnable(int itype, bool on);
+
+// Main window.
+struct MainWindow {
+  int flags = 0;
+  int x = UseDefault;
+  int y = UseDefault;
+  int width = UseDefault;   // pixels; default: two thirds of the screen
+  int height = UseDefault;
+  std::string title;
+};
+void WindowOpen(const MainWindow& spec);
+// Closes the main window (handle 0).
+void WindowClose();
+
+// Child windows.
+struct ChildWindow {
+  int flags = 0;
+  int x = UseDefault;
+  int y = UseDefault;
+  int width = UseDefault;   // pixels; default: half the screen width
+  int height = UseDefault;  // pixels; default: half the screen height
+  std::string title;
+};
+void WindowOpenChild(int& handle, const ChildWindow& spec);
+// Closes a child window; a handle that names no open window is ignored.
+void WindowCloseChild(int handle);
+
+// Whether the handle names an open window (0: whether the main window is open).
+bool WindowHandleOpen(int handle);
+
+// Makes a window the target of the following window and editor calls.
+void WindowSelect(int handle);
+// The handle of the current window.
+int WindowCurrent();
+
+// Screen query: item 1 width, 2 height of the screen in pixels; 0 otherwise.
+constexpr int ScreenWidth = 1;
+constexpr int ScreenHeight = 2;
+int WInfoScreen(int item);
+
+// Dialog query: ExitButtonCommon gives the button that closed the last
+// message box or dialog (its position in the box's button set: 1 for OK or
+// Yes, 2 for Cancel or No, 3 for the third button of a three-button set).
+constexpr int ExitButtonCommon = 4;
+int WInfoDialog(int item);
+
+}  // namespace kit

@@ -1,0 +1,37 @@
+// The text editor of a window.
+//
+// A window holds at most one editor.  The editor keeps its text exactly as
+// it was given, carriage returns included; positions and lengths count the
+// characters of that text.  On screen a carriage return before a line feed
+// is not shown, and a carriage return alone also breaks the line.
+#pragma once
+
+#include <string_view>
+
+namespace kit {
+
+// Edit flags.
+constexpr int EditViewOnly = 0x4;        // read-only: the user cannot type into the text
+constexpr int EditCommandLine = 0x8;     // a one-line input field under the text
+constexpr int EditNoWrap = 0x20;         // long lines scroll sideways
+constexpr int EditNoMenu = 0x00800000;   // no tool bar and no File menu
+
+// Font codes.
+constexpr int FontProportional = 0;
+constexpr int FontFixed = 4;             // fixed-pitch font
+
+// Puts an editor into the current window.  A blank file name gives an empty,
+// unnamed text; otherwise the file's contents are loaded (an unreadable file
+// gives an empty text).  The window's editor, if any, is replaced.
+void WEditFile(std::string_view file, int flags, int font);
+
+// Inserts text into the current window's editor at a 1-based character
+// position (a position past the end appends).  No editor: nothing happens.
+void WEditPutTextPart(std::string_view text, int position);
+
+// Editor query on the current window: item 2 the length of the text in
+// characters (0 without an editor).
+constexpr int EditTextLength = 2;
+int WInfoEditor(int item);
+
+}  // namespace kit

@@ -1,0 +1,175 @@
+#include "kit_test.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit_editor.h"
+#include "kit_internal.h"
+
+namespace kit::test {
+
+using namespace detail;
+
+namespace {
+
+void abort_hook(const std::string& what) {
+  std::fprintf(stderr, "GUI kit test failure: %s\n", what.c_str());
+  const auto lines = transcript_lines();
+  if (!lines.empty()) {
+    std::fprintf(stderr, "Transcript so far:\n");
+    for (const auto& l : lines) std::fprintf(stderr, "  %s\n", l.c_str());
+  }
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Control characters shown as escapes, so that a line of the transcript
+// stays one line.
+std::string quoted(const std::string& s) {
+  std::string r = "\"";
+  for (char c : s) {
+    if (c == '\r') r += "\\r";
+    else if (c == '\n') r += "\\n";
+    else if (c == '"') r += "\\\"";
+    else if (c == '\\') r += "\\\\";
+    else r += c;
+  }
+  return r + "\"";
+}
+
+Editor* editor_of(int handle) {
+  ensure_started();
+  KitWindow* w = window(handle);
+  return w ? w->editor() : nullptr;
+}
+
+}  // namespace
+
+void queue_answer(Answer a) {
+  ensure_started();
+  state().answers.push_back(a);
+}
+
+std::size_t pending_answers() { return state().answers.size(); }
+
+void post_message(int itype, const WIN_MESSAGE& msg) {
+  ensure_started();
+  post(itype, msg);
+}
+
+void close_by_frame(int handle) {
+  ensure_started();
+  if (KitWindow* w = window(handle)) w->close();
+  pump(false);
+}
+
+void set_screen_size(int width, int height) {
+  state().screen_width = width;
+  state().screen_height = height;
+}
+
+const std::vector<Entry>& transcript() { return state().transcript; }
+
+std::vector<std::string> transcript_lines() {
+  std::vector<std::string> out;
+  for (const Entry& e : state().transcript) {
+    std::string l;
+    switch (e.kind) {
+      case Entry::Kind::Box:
+        l = "box buttons=" + std::to_string(e.buttons) + " icon=" + std::to_string(e.icon) +
+            " default=" + std::to_string(e.default_button) + " answer=" + std::to_string(e.answer) +
+            " title=" + quoted(e.title) + " text=" + quoted(e.text);
+        break;
+      case Entry::Kind::WindowOpened:
+        l = "open window=" + std::to_string(e.window) + " title=" + quoted(e.title) +
+            " size=" + std::to_string(e.width) + "x" + std::to_string(e.height);
+        break;
+      case Entry::Kind::WindowClosed:
+        l = "close window=" + std::to_string(e.window) + " title=" + quoted(e.title) +
+            (e.by_user ? " by=user" : " by=program");
+        break;
+      case Entry::Kind::EditText:
+        l = "edit window=" + std::to_string(e.window) + " title=" + quoted(e.title) +
+            " text=" + quoted(e.text);
+        break;
+    }
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+void clear_transcript() { state().transcript.clear(); }
+
+std::string editor_text(int handle) {
+  Editor* e = editor_of(handle);
+  return e ? e->text : std::string();
+}
+
+std::string editor_display_text(int handle) {
+  Editor* e = editor_of(handle);
+  return e ? e->view->toPlainText().toStdString() : std::string();
+}
+
+int editor_flags(int handle) {
+  Editor* e = editor_of(handle);
+  return e ? e->flags : -1;
+}
+
+int editor_font(int handle) {
+  Editor* e = editor_of(handle);
+  return e ? e->font : -1;
+}
+
+bool editor_has_input_line(int handle) {
+  Editor* e = editor_of(handle);
+  return e && e->input && !e->input->isHidden();
+}
+
+bool editor_read_only(int handle) {
+  Editor* e = editor_of(handle);
+  return e && e->view->isReadOnly();
+}
+
+bool editor_wraps(int handle) {
+  Editor* e = editor_of(handle);
+  return e && e->view->lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+FailureHook set_failure_hook(FailureHook h) {
+  FailureHook old = state().hook ? state().hook : abort_hook;
+  state().hook = h;
+  return old;
+}
+
+void fail(const std::string& what) {
+  FailureHook h = state().hook ? state().hook : abort_hook;
+  h(what);
+}
+
+void reset() {
+  ensure_started();
+  State& s = state();
+  std::vector<int> handles;
+  for (auto& [h, w] : s.windows) handles.push_back(h);
+  for (int h : handles) {
+    if (h == 0)
+      WindowClose();
+    else
+      WindowCloseChild(h);
+  }
+  pump(false);
+  s.windows.clear();
+  s.queue.clear();
+  s.answers.clear();
+  s.transcript.clear();
+  s.current = 0;
+  s.exit_button = 0;
+  s.screen_width = 0;
+  s.screen_height = 0;
+  s.hook = nullptr;
+  reset_disabled();
+}
+
+}  // namespace kit::test

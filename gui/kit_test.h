@@ -1,0 +1,82 @@
+// Test API of the GUI kit.
+//
+// In test mode (offscreen platform) no box blocks: each box takes the next
+// queued answer.  A box with no queued answer, or with an answer that its
+// button set does not offer, is a test failure: the failure hook receives a
+// text naming the box's title and text; the default hook writes it to
+// standard error and aborts.  The transcript records what the user would
+// have seen: every box, every text put into an editor and every window
+// opened or closed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit_core.h"
+
+namespace kit::test {
+
+enum class Answer { OK, Yes, No, Cancel, Retry, Abort, Ignore };
+
+// Queues the answer for the next box (first in, first out).
+void queue_answer(Answer a);
+// Answers queued and not yet taken.
+std::size_t pending_answers();
+
+// Queues a message as if the user had caused it.
+void post_message(int itype, const WIN_MESSAGE& msg);
+
+// Closes a window as the user does through its frame.
+void close_by_frame(int handle);
+
+// Replaces the screen size reported by WInfoScreen (0 restores the real one).
+void set_screen_size(int width, int height);
+
+struct Entry {
+  enum class Kind { Box, WindowOpened, WindowClosed, EditText };
+  Kind kind = Kind::Box;
+  int window = 0;          // handle of the window (boxes: 0)
+  std::string title;       // box or window title, trailing blanks dropped
+  std::string text;        // box text (trailing blanks dropped) or inserted text
+  int buttons = 0;         // box: button set, icon, default button, answer given
+  int icon = 0;
+  int default_button = 0;
+  int answer = 0;
+  int width = 0;           // window opened: size of its drawing area
+  int height = 0;
+  bool by_user = false;    // window closed through its frame
+};
+
+const std::vector<Entry>& transcript();
+// One readable line per entry, for assertions and failure output:
+//   box buttons=3 icon=2 default=1 answer=1 title="Question" text="Go on?"
+//   open window=1 title="Info Window" size=400x300
+//   close window=1 title="Info Window" by=program|user
+//   edit window=1 title="Info Window" text="line\r\n"
+std::vector<std::string> transcript_lines();
+void clear_transcript();
+
+// The editor text of a window, exactly as kept by the kit, and as shown on
+// screen.  Empty when the window has no editor.
+std::string editor_text(int handle);
+std::string editor_display_text(int handle);
+// Edit flags and font code of a window's editor (-1 without an editor), and
+// whether its one-line input field is shown.
+int editor_flags(int handle);
+int editor_font(int handle);
+bool editor_has_input_line(int handle);
+bool editor_read_only(int handle);
+bool editor_wraps(int handle);
+
+// Failure hook.  A hook that returns lets the kit go on (a box then counts as
+// closed with its default button).
+using FailureHook = void (*)(const std::string& what);
+FailureHook set_failure_hook(FailureHook h);
+void fail(const std::string& what);
+
+// Closes every window, empties the message and answer queues and the
+// transcript, restores the screen size and the default hook.
+void reset();
+
+}  // namespace kit::test

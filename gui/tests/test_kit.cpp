@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "kit.h"
+#include "kit_test.h"
+
+using kit::test::Answer;
+using Kind = kit::test::Entry::Kind;
+
+namespace {
+
+// The tests need the offscreen platform also when started by hand.
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+struct KitFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+void throwing_hook(const std::string& what) { throw KitFailure(what); }
+
+class Kit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::test::reset();
+    kit::test::set_failure_hook(throwing_hook);
+  }
+  void TearDown() override { kit::test::reset(); }
+};
+
+}  // namespace
+
+TEST_F(Kit, RunsInTestModeOffscreen) { EXPECT_TRUE(kit::WTestMode()); }
+
+// Every button set with each of its answers: the exit-button query gives the
+// position of the answer in the set.
+TEST_F(Kit, MessageBoxAnswersAndExitButton) {
+  struct Case {
+    int buttons;
+    Answer answer;
+    int exit_button;
+  };
+  const Case cases[] = {
+      {kit::OKOnly, Answer::OK, 1},          {kit::OKCancel, Answer::OK, 1},
+      {kit::OKCancel, Answer::Cancel, 2},    {kit::RetryCancel, Answer::Retry, 1},
+      {kit::RetryCancel, Answer::Cancel, 2}, {kit::YesNo, Answer::Yes, 1},
+      {kit::YesNo, Answer::No, 2},           {kit::YesNoCancel, Answer::Yes, 1},
+      {kit::YesNoCancel, Answer::No, 2},     {kit::YesNoCancel, Answer::Cancel, 3},
+      {kit::AbortRetryIgnore, Answer::Abort, 1}, {kit::AbortRetryIgnore, Answer::Retry, 2},
+      {kit::AbortRetryIgnore, Answer::Ignore, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    kit::test::clear_transcript();
+    kit::test::queue_answer(c.answer);
+    kit::WMessageBox(c.buttons, kit::QuestionIcon, 1, "Go on?", "Question");
+    EXPECT_EQ(kit::WInfoDialog(kit::ExitButtonCommon), c.exit_button);
+    ASSERT_EQ(kit::test::transcript().size(), 1u);
+    const auto& e = kit::test::transcript()[0];
+    EXPECT_EQ(e.kind, Kind::Box);
+    EXPECT_EQ(e.buttons, c.buttons);
+    EXPECT_EQ(e.answer, c.exit_button);
+  }
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+TEST_F(Kit, MessageBoxRecordsIconsAndDropsTrailingBlanks) {
+  for (int icon : {kit::StopIcon, kit::QuestionIcon, kit::ExclamationIcon, kit::InformationIcon}) {
+    kit::test::queue_answer(Answer::OK);
+    kit::WMessageBox(kit::OKOnly, icon, 1, "  two\rlines   ", "Title   ");
+  }
+  const auto& t = kit::test::transcript();
+  ASSERT_EQ(t.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(t[i].icon, i + 1);
+    EXPECT_EQ(t[i].title, "Title");
+    EXPECT_EQ(t[i].text, "  two\rlines");  // leading blanks stay
+  }
+  EXPECT_EQ(kit::test::transcript_lines()[0],
+            "box buttons=0 icon=1 default=1 answer=1 title=\"Title\" text=\"  two\\rlines\"");
+}
+
+TEST_F(Kit, BoxWithoutQueuedAnswerFailsNamingTitleAndText) {
+  try {
+    kit::WMessageBox(kit::YesNo, kit::StopIcon, 1, "Delete all?", "Careful");
+    FAIL() << "no failure reported";
+  } catch (const KitFailure& f) {
+    std::string what = f.what();
+    EXPECT_NE(what.find("Careful"), std::string::npos) << what;
+    EXPECT_NE(what.find("Delete all?"), std::string::npos) << what;
+  }
+  // The box is in the transcript even so.
+  ASSERT_EQ(kit::test::transcript().size(), 1u);
+  EXPECT_EQ(kit::test::transcript()[0].title, "Careful");
+}
+
+TEST_F(Kit, AnswerThatTheBoxDoesNotOfferFails) {
+  kit::test::queue_answer(Answer::Yes);
+  EXPECT_THROW(kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, "Done", "Info"), KitFailure);
+  kit::test::queue_answer(Answer::OK);
+  EXPECT_THROW(kit::WMessageBox(kit::YesNo, kit::QuestionIcon, 1, "Go on?", "Q"), KitFailure);
+}
+
+TEST(KitDeathTest, DefaultHookAbortsLoudly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        kit::test::reset();
+        kit::WMessageBox(kit::OKOnly, kit::ExclamationIcon, 1, "Disk full", "Warning Message");
+      },
+      "message box without a queued answer: title=\"Warning Message\" text=\"Disk full\"");
+}
+
+TEST_F(Kit, ChildWindowHandlesAndTranscript) {
+  int a = -1, b = -1, c = -1;
+  kit::WindowOpenChild(a, {.height = 200, .title = "First"});
+  kit::WindowOpenChild(b, {.width = 300, .height = 150, .title = "Second"});
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(kit::WindowCurrent(), 2);  // a new window becomes the current one
+  EXPECT_TRUE(kit::WindowHandleOpen(a));
+  kit::WindowCloseChild(a);
+  EXPECT_FALSE(kit::WindowHandleOpen(a));
+  kit::WindowCloseChild(a);  // already closed: ignored
+  kit::WindowCloseChild(7);  // never opened: ignored
+  kit::WindowOpenChild(c, {.title = "Third"});
+  EXPECT_EQ(c, 1);  // lowest free handle
+  const auto lines = kit::test::transcript_lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "open window=2 title=\"Second\" size=300x150");
+  EXPECT_EQ(lines[2], "close window=1 title=\"First\" by=program");
+  EXPECT_EQ(kit::test::transcript()[0].height, 200);
+  // Default size: half the screen.
+  EXPECT_EQ(kit::test::transcript()[3].width, kit::WInfoScreen(kit::ScreenWidth) / 2);
+  EXPECT_EQ(kit::test::transcript()[3].height, kit::WInfoScreen(kit::ScreenHeight) / 2);
+}
+
+TEST_F(Kit, ChildClosedByFrameIsGoneAndReported) {
+  int h = -1;
+  kit::WindowOpenChild(h, {.title = "Info"});
+  kit::WindowSelect(h);
+  kit::test::close_by_frame(h);
+  EXPECT_FALSE(kit::WindowHandleOpen(h));
+  EXPECT_EQ(kit::WindowCurrent(), 0);
+  EXPECT_EQ(kit::test::transcript_lines().back(), "close window=1 title=\"Info\" by=user");
+  // The program hears of it through a close request; resize and expose
+  // messages of the window's opening come first.
+  int itype = 0;
+  kit::WIN_MESSAGE m;
+  do {
+    kit::WMessage(itype, m);
+  } while (itype != kit::CloseRequest);
+  EXPECT_EQ(m.win, h);
+  // Closing it again from the program does nothing.
+  std::size_t n = kit::test::transcript().size();
+  kit::WindowCloseChild(h);
+  EXPECT_EQ(kit::test::transcript().size(), n);
+}
+
+TEST_F(Kit, MainWindowClosedByFrameStaysUntilTheProgramCloses) {
+  kit::WindowOpen({.width = 400, .height = 300, .title = "Main   "});
+  EXPECT_EQ(kit::test::transcript_lines()[0], "open window=0 title=\"Main\" size=400x300");
+  kit::test::close_by_frame(0);
+  EXPECT_TRUE(kit::WindowHandleOpen(0));
+  int itype = 0;
+  kit::WIN_MESSAGE m;
+  do {
+    kit::WMessage(itype, m);
+  } while (itype != kit::CloseRequest);
+  EXPECT_EQ(m.win, 0);
+  kit::WindowClose();
+  EXPECT_FALSE(kit::WindowHandleOpen(0));
+}
+
+TEST_F(Kit, MessagesComeInOrderAndSwitchedOffTypesAreDropped) {
+  kit::WIN_MESSAGE m;
+  m.win = 0;
+  m.value1 = 40005;
+  kit::test::post_message(kit::MenuSelect, m);
+  m.value1 = 1;
+  m.x = 10;
+  m.y = 20;
+  kit::test::post_message(kit::MouseButDown, m);  // off at start: dropped
+  kit::WMessageEnable(kit::MouseButDown, true);
+  kit::test::post_message(kit::MouseButDown, m);
+  m.value1 = 3;
+  kit::test::post_message(kit::PushButton, m);
+
+  int itype = 0;
+  kit::WIN_MESSAGE got;
+  kit::WMessage(itype, got);
+  EXPECT_EQ(itype, kit::MenuSelect);
+  EXPECT_EQ(got.value1, 40005);
+  kit::WMessage(itype, got);
+  EXPECT_EQ(itype, kit::MouseButDown);
+  EXPECT_EQ(got.x, 10);
+  EXPECT_EQ(got.y, 20);
+  kit::WMessage(itype, got);
+  EXPECT_EQ(itype, kit::PushButton);
+  EXPECT_EQ(got.value1, 3);
+  // Nothing left: in test mode the message call must not block.
+  EXPECT_THROW(kit::WMessage(itype, got), KitFailure);
+}
+
+TEST_F(Kit, OpeningAWindowReportsTheSizeOfItsDrawingArea) {
+  int h = -1;
+  kit::WindowOpenChild(h, {.width = 320, .height = 240, .title = "Plot"});
+  int itype = 0;
+  kit::WIN_MESSAGE m;
+  kit::WMessage(itype, m);
+  EXPECT_EQ(itype, kit::Resize);
+  EXPECT_EQ(m.win, h);
+  EXPECT_GT(m.width, 0);
+  EXPECT_LE(m.width, 320);
+  kit::WMessage(itype, m);
+  EXPECT_EQ(itype, kit::Expose);
+}
+
+TEST_F(Kit, EditorKeepsExactTextAndShowsLines) {
+  int h = -1;
+  kit::WindowOpenChild(h, {.title = "Editor"});
+  EXPECT_EQ(kit::WInfoEditor(kit::EditTextLength), 0);
+  kit::WEditPutTextPart("lost", 1);  // no editor yet: nothing happens
+  EXPECT_TRUE(kit::test::transcript_lines().back().starts_with("open"));
+
+  kit::WEditFile("   ", kit::EditViewOnly | kit::EditNoWrap, kit::FontFixed);
+  EXPECT_EQ(kit::WInfoEditor(kit::EditTextLength), 0);
+  kit::WEditPutTextPart("first\r\n", 1);
+  kit::WEditPutTextPart("third\r\n", kit::WInfoEditor(kit::EditTextLength) + 1);
+  kit::WEditPutTextPart("second\r\n", 8);  // inserted in the middle
+  kit::WEditPutTextPart("end", 1000);      // past the end: appended
+  EXPECT_EQ(kit::test::editor_text(h), "first\r\nsecond\r\nthird\r\nend");
+  EXPECT_EQ(kit::WInfoEditor(kit::EditTextLength), 25);
+  EXPECT_EQ(kit::test::editor_display_text(h), "first\nsecond\nthird\nend");
+  EXPECT_TRUE(kit::test::editor_read_only(h));
+  EXPECT_FALSE(kit::test::editor_wraps(h));
+  EXPECT_FALSE(kit::test::editor_has_input_line(h));
+  EXPECT_EQ(kit::test::editor_font(h), kit::FontFixed);
+  EXPECT_EQ(kit::test::transcript_lines().back(), "edit window=1 title=\"Editor\" text=\"end\"");
+}
+
+TEST_F(Kit, EditorLineEndSplitAcrossInserts) {
+  int h = -1;
+  kit::WindowOpenChild(h, {.title = "Editor"});
+  kit::WEditFile("", kit::EditCommandLine, kit::FontProportional);
+  kit::WEditPutTextPart("a\r", 1);
+  kit::WEditPutTextPart("\nb\rc", 3);
+  EXPECT_EQ(kit::test::editor_display_text(h), "a\nb\nc");
+  EXPECT_FALSE(kit::test::editor_read_only(h));
+  EXPECT_TRUE(kit::test::editor_wraps(h));
+  EXPECT_TRUE(kit::test::editor_has_input_line(h));
+}
+
+TEST_F(Kit, EditorLoadsANamedFile) {
+  {
+    std::ofstream f("kit_editor_file.txt", std::ios::binary);
+    f << "line 1\r\nline 2\n";
+  }
+  int h = -1;
+  kit::WindowOpenChild(h, {.title = "View"});
+  kit::WEditFile("kit_editor_file.txt  ", kit::EditViewOnly, kit::FontFixed);
+  EXPECT_EQ(kit::test::editor_text(h), "line 1\r\nline 2\n");
+  EXPECT_EQ(kit::WInfoEditor(kit::EditTextLength), 15);
+  std::remove("kit_editor_file.txt");
+}
+
+TEST_F(Kit, EditorCallsFollowTheCurrentWindow) {
+  int a = -1, b = -1;
+  kit::WindowOpenChild(a, {.title = "A"});
+  kit::WEditFile("", 0, 0);
+  kit::WindowOpenChild(b, {.title = "B"});
+  kit::WEditFile("", 0, 0);
+  kit::WindowSelect(a);
+  kit::WEditPutTextPart("to a", 1);
+  kit::WindowSelect(0);  // main window, not open: editor calls do nothing
+  kit::WEditPutTextPart("nowhere", 1);
+  EXPECT_EQ(kit::WInfoEditor(kit::EditTextLength), 0);
+  EXPECT_EQ(kit::test::editor_text(a), "to a");
+  EXPECT_EQ(kit::test::editor_text(b), "");
+}
+
+TEST_F(Kit, ScreenQueryAndItsTestOverride) {
+  EXPECT_GT(kit::WInfoScreen(kit::ScreenHeight), 0);
+  EXPECT_GT(kit::WInfoScreen(kit::ScreenWidth), 0);
+  EXPECT_EQ(kit::WInfoScreen(3), 0);
+  kit::test::set_screen_size(1024, 601);
+  EXPECT_EQ(kit::WInfoScreen(kit::ScreenWidth), 1024);
+  EXPECT_EQ(kit::WInfoScreen(kit::ScreenHeight), 601);
+}
