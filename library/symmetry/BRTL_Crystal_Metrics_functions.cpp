@@ -1,0 +1,168 @@
+#include "BRTL_Crystal_Metrics_functions.h"
+
+#include <cmath>
+
+#include "BRTL_Math_General_core.h"
+#include "BRTL_Math_General_lu.h"
+
+namespace BRTL_Crystal_Metrics {
+
+using BRTL_Math_General::acosd_sp;
+using BRTL_Math_General::cosd_sp;
+using BRTL_Math_General::sind_sp;
+
+namespace {
+
+constexpr double deg_to_rad = 0.017453292519943295;
+constexpr Mat3f identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+Mat3f mul(const Mat3f& a, const Mat3f& b) {
+  Mat3f c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
+      c[i][j] = s;
+    }
+  return c;
+}
+
+Mat3f transpose(const Mat3f& a) {
+  Mat3f t{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
+  return t;
+}
+
+Vec3f mul(const Mat3f& a, const Vec3f& v) {
+  Vec3f r{};
+  for (int i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
+  return r;
+}
+
+float volume_factor(const Vec3f& ang) {
+  const float ca = cosd_sp(ang[0]), cb = cosd_sp(ang[1]), cg = cosd_sp(ang[2]);
+  return 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
+}
+
+}  // namespace
+
+float volume_from_cell(const Vec3f& a, const Vec3f& ang) {
+  return a[0] * a[1] * a[2] * std::sqrt(volume_factor(ang));
+}
+
+void recip(const Vec3f& a, const Vec3f& ang, Vec3f& ar, Vec3f& angr, float& vol, float& volr) {
+  const float ca = cosd_sp(ang[0]), cb = cosd_sp(ang[1]), cg = cosd_sp(ang[2]);
+  const float sa = sind_sp(ang[0]), sb = sind_sp(ang[1]), sg = sind_sp(ang[2]);
+  vol = a[0] * a[1] * a[2] * std::sqrt(std::fabs(volume_factor(ang)));
+  volr = 1.0f / vol;
+  ar = {a[1] * a[2] * sa / vol, a[2] * a[0] * sb / vol, a[0] * a[1] * sg / vol};
+  angr = {acosd_sp((cb * cg - ca) / (sb * sg)), acosd_sp((ca * cg - cb) / (sa * sg)),
+          acosd_sp((ca * cb - cg) / (sa * sb))};
+}
+
+Mat3f metrics(const Vec3f& a, const Vec3f& ang) {
+  const float ca = cosd_sp(ang[0]), cb = cosd_sp(ang[1]), cg = cosd_sp(ang[2]);
+  Mat3f g{};
+  g[0] = {a[0] * a[0], a[0] * a[1] * cg, a[0] * a[2] * cb};
+  g[1] = {g[0][1], a[1] * a[1], a[1] * a[2] * ca};
+  g[2] = {g[0][2], g[1][2], a[2] * a[2]};
+  return g;
+}
+
+float cell_volume_sigma(const CRYSTAL_CELL_TYPE& cell) {
+  const Vec3f& p = cell.Cell;
+  const Vec3f& s = cell.Cell_Std;
+  const Vec3f& t = cell.Ang_Std;
+  const float ssum = std::fabs(s[0]) + std::fabs(s[1]) + std::fabs(s[2]);
+  const float tsum = std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]);
+  if (ssum < 1.0e-5f && tsum < 1.0e-5f) return 0.0f;
+  float r = (s[0] / p[0]) * (s[0] / p[0]) + (s[1] / p[1]) * (s[1] / p[1]) + (s[2] / p[2]) * (s[2] / p[2]);
+  if (tsum > 1.0e-5f) {
+    const Vec3f& q = cell.Ang;
+    const float ca = cosd_sp(q[0]), cb = cosd_sp(q[1]), cg = cosd_sp(q[2]);
+    const float sa = sind_sp(q[0]), sb = sind_sp(q[1]), sg = sind_sp(q[2]);
+    const float d = volume_factor(q);
+    const float ra = static_cast<float>(t[0] * deg_to_rad);
+    const float rb = static_cast<float>(t[1] * deg_to_rad);
+    const float rg = static_cast<float>(t[2] * deg_to_rad);
+    // dV/dalpha = V sin(alpha) (cos alpha - cos beta cos gamma) / D, so each
+    // relative angular term is divided by D squared.
+    const float ta = ca - cb * cg, tb = cb - ca * cg, tg = cg - ca * cb;
+    const float d2 = d * d;
+    r += (ra * ra / d2) * sa * sa * ta * ta + (rb * rb / d2) * sb * sb * tb * tb + (rg * rg / d2) * sg * sg * tg * tg;
+  }
+  return std::sqrt(r) * cell.CellVol;
+}
+
+void volume_sigma_from_cell(const Vec3f& a, const Vec3f& ang, const Vec3f& sa, const Vec3f& sang, float& vol,
+                            float& svol) {
+  const float w = std::sqrt(volume_factor(ang));
+  vol = a[0] * a[1] * a[2] * w;
+  svol = 0.0f;
+  const float ssum = std::fabs(sa[0]) + std::fabs(sa[1]) + std::fabs(sa[2]);
+  const float tsum = std::fabs(sang[0]) + std::fabs(sang[1]) + std::fabs(sang[2]);
+  if (ssum < 1.0e-5f && tsum < 1.0e-5f) return;
+  const float t1 = sa[0] * a[1] * a[2] * w, t2 = sa[1] * a[0] * a[2] * w, t3 = sa[2] * a[0] * a[1] * w;
+  const double ca = cosd_sp(ang[0]), cb = cosd_sp(ang[1]), cg = cosd_sp(ang[2]);
+  const double abc = static_cast<double>(a[0]) * a[1] * a[2];
+  const double dw = w;
+  const double t4 = (ca - cb * cg) * sang[0] * abc * (sind_sp(ang[0]) / dw) * deg_to_rad;
+  const double t5 = (cb - ca * cg) * sang[1] * abc * (sind_sp(ang[1]) / dw) * deg_to_rad;
+  const double t6 = (cg - ca * cb) * sang[2] * abc * (sind_sp(ang[2]) / dw) * deg_to_rad;
+  svol = static_cast<float>(std::sqrt(static_cast<double>(t1 * t1 + t2 * t2 + t3 * t3) + t4 * t4 + t5 * t5 + t6 * t6));
+}
+
+Vec3f cart_vector(std::string_view code, const Vec3f& v, const CRYSTAL_CELL_TYPE& cell) {
+  const std::string_view c = brtl::trim_right(code);
+  if (c == "d" || c == "D") return mul(cell.Cr_Orth_cel, v);
+  if (c == "r" || c == "R") return mul(cell.Cr_Orth_cel, mul(cell.GR, v));
+  if (c == "bl" || c == "BL") return mul(cell.BL_M, v);
+  if (c == "bld" || c == "BLD") return mul(cell.BL_M, mul(cell.GD, v));
+  return Vec3f{};
+}
+
+Vec3f cart_u_vector(std::string_view code, const Vec3f& v, const CRYSTAL_CELL_TYPE& cell) {
+  Vec3f u = cart_vector(code, v, cell);
+  const float m = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  if (m > 0.0f)
+    for (float& x : u) x /= m;
+  return u;
+}
+
+Mat3f rot_matrix(const Vec3f& axis, float ang, const CRYSTAL_CELL_TYPE* cell) {
+  const Vec3f w = cell ? mul(cell->Cr_Orth_cel, axis) : axis;
+  const float m = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+  Vec3f u{0.0f, 0.0f, 1.0f};
+  if (!(m < 1.1754944e-38f)) u = {w[0] / m, w[1] / m, w[2] / m};
+  const float c = cosd_sp(ang), s = sind_sp(ang);
+  const Mat3f ux{{{0.0f, -u[2], u[1]}, {u[2], 0.0f, -u[0]}, {-u[1], u[0], 0.0f}}};
+  Mat3f r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[i][j] = c * identity[i][j] + (1.0f - c) * u[i] * u[j] + s * ux[i][j];
+  return r;
+}
+
+Mat3f transformed_metrics(const Mat3f& a, const Mat3f& b) {
+  return mul(transpose(a), mul(mul(transpose(b), b), a));
+}
+
+Mat3f deform_matrix(const Mat3f& a, const Mat3f& b) {
+  Mat3f ai{};
+  bool singular = false;
+  BRTL_Math_General::invert_matrix_sp(a, ai, singular);
+  if (singular) return identity;
+  return mul(b, ai);
+}
+
+void cell_from_metrics(const Mat3f& g, std::array<float, 6>& cellp, float* vol) {
+  const float a = std::sqrt(g[0][0]), b = std::sqrt(g[1][1]), c = std::sqrt(g[2][2]);
+  cellp = {a, b, c, acosd_sp(g[1][2] / (b * c)), acosd_sp(g[0][2] / (a * c)), acosd_sp(g[0][1] / (a * b))};
+  if (vol) {
+    float det = 0.0f;
+    BRTL_Math_General::determinant_sp(g, 3, det);
+    *vol = std::sqrt(std::fabs(det));
+  }
+}
+
+}  // namespace BRTL_Crystal_Metrics

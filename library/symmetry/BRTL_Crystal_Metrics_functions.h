@@ -1,0 +1,54 @@
+// Stand-alone metric functions on lengths, angles and 3x3 matrices, and
+// Cartesian components of direct and reciprocal vectors.  None of them
+// touches the module error pair.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "BRTL_Crystal_Metrics_cell.h"
+
+namespace BRTL_Crystal_Metrics {
+
+// a b c sqrt(1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta
+// cos gamma), no absolute value under the root (not a number for angles that
+// describe no cell).
+float volume_from_cell(const Vec3f& a, const Vec3f& ang);
+
+// Reciprocal lengths and angles, direct and reciprocal volume, as
+// set_crystal_cell computes them.
+void recip(const Vec3f& a, const Vec3f& ang, Vec3f& ar, Vec3f& angr, float& vol, float& volr);
+
+// Direct metric tensor.
+Mat3f metrics(const Vec3f& a, const Vec3f& ang);
+
+// Standard deviation of the volume from the record's Cell_Std and Ang_Std.
+float cell_volume_sigma(const CRYSTAL_CELL_TYPE& cell);
+
+// Volume and its standard deviation from lengths, angles and their
+// standard deviations (angles in degrees).
+void volume_sigma_from_cell(const Vec3f& a, const Vec3f& ang, const Vec3f& sa, const Vec3f& sang, float& vol,
+                            float& svol);
+
+// Cartesian components of v.  Codes (whole text, trailing blanks ignored):
+// "d"/"D" fractional along a, b, c; "r"/"R" along a*, b*, c*; "bl"/"BL" along
+// a*, b*, c* in the Busing-Levy frame; "bld"/"BLD" fractional in the
+// Busing-Levy frame.  Any other code gives the zero vector.
+Vec3f cart_vector(std::string_view code, const Vec3f& v, const CRYSTAL_CELL_TYPE& cell);
+// The same divided by its length when that is above zero.
+Vec3f cart_u_vector(std::string_view code, const Vec3f& v, const CRYSTAL_CELL_TYPE& cell);
+
+// Rotation by `ang` degrees about `axis` (crystal components when a cell is
+// given, Cartesian otherwise); a zero axis means z.
+Mat3f rot_matrix(const Vec3f& axis, float ang, const CRYSTAL_CELL_TYPE* cell = nullptr);
+
+// transpose(A) . (transpose(B) . B) . A
+Mat3f transformed_metrics(const Mat3f& a, const Mat3f& b);
+// B . inverse(A); the identity when A is singular.
+Mat3f deform_matrix(const Mat3f& a, const Mat3f& b);
+
+// (a, b, c, alpha, beta, gamma) of a metric tensor; the volume
+// sqrt(|det G|) when `vol` is given.
+void cell_from_metrics(const Mat3f& g, std::array<float, 6>& cellp, float* vol = nullptr);
+
+}  // namespace BRTL_Crystal_Metrics

@@ -1,0 +1,193 @@
+#include "BRTL_Crystal_Metrics_setting.h"
+
+#include <cmath>
+#include <string>
+
+#include "BRTL_Math_General_core.h"
+
+namespace BRTL_Crystal_Metrics {
+
+using BRTL_Math_General::acosd_sp;
+using BRTL_Math_General::cosd_sp;
+using BRTL_Math_General::sind_sp;
+
+namespace {
+
+Vec3f mat_vec(const Mat3f& m, const Vec3f& v) {
+  Vec3f r{};
+  for (int i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+  return r;
+}
+
+float dot(const Vec3f& u, const Vec3f& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+}  // namespace
+
+void change_setting_cell(const CRYSTAL_CELL_TYPE& cell, const Mat3f& mat, CRYSTAL_CELL_TYPE& celln,
+                         std::optional<std::string_view> matkind) {
+  Mat3f w = mat;
+  if (matkind) {
+    std::string_view k = matkind->substr(0, std::min<std::size_t>(2, matkind->size()));
+    if (k == "it" || k == "IT")
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) w[i][j] = mat[j][i];
+  }
+  // G' = W GD W^T
+  Mat3f wg{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 3; ++k) s += w[i][k] * cell.GD[k][j];
+      wg[i][j] = s;
+    }
+  Mat3f g{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 3; ++k) s += wg[i][k] * w[j][k];
+      g[i][j] = s;
+    }
+  const Vec3f len{std::sqrt(g[0][0]), std::sqrt(g[1][1]), std::sqrt(g[2][2])};
+  const Vec3f ang{acosd_sp(g[1][2] / (len[1] * len[2])), acosd_sp(g[0][2] / (len[0] * len[2])),
+                  acosd_sp(g[0][1] / (len[0] * len[1]))};
+  set_crystal_cell(len, ang, celln, "CA");
+}
+
+void get_primitive_cell(std::string_view lat_type, const CRYSTAL_CELL_TYPE& centred_cell,
+                        CRYSTAL_CELL_TYPE& primitive_cell, Mat3f& tr) {
+  constexpr float t1 = 0.33333334f, t2 = 0.6666667f;
+  std::string_view l = brtl::trim(lat_type);
+  const char c = l.empty() ? ' ' : brtl::upper_ascii(l[0]);
+  switch (c) {
+    case 'A': tr = {{{1, 0, 0}, {0, 0.5f, 0.5f}, {0, -0.5f, 0.5f}}}; break;
+    case 'B': tr = {{{0.5f, 0, 0.5f}, {0, 1, 0}, {-0.5f, 0, 0.5f}}}; break;
+    case 'C': tr = {{{0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1}}}; break;
+    case 'F': tr = {{{0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}, {0, 0.5f, 0.5f}}}; break;
+    case 'I': tr = {{{1, 0, 0}, {0, 1, 0}, {0.5f, 0.5f, 0.5f}}}; break;
+    case 'R': tr = {{{t2, t1, t1}, {-t1, t1, t1}, {-t1, -t2, t1}}}; break;
+    default:
+      primitive_cell = centred_cell;
+      tr = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+      return;
+  }
+  const Vec3f a = mat_vec(centred_cell.Cr_Orth_cel, tr[0]);
+  const Vec3f b = mat_vec(centred_cell.Cr_Orth_cel, tr[1]);
+  const Vec3f cc = mat_vec(centred_cell.Cr_Orth_cel, tr[2]);
+  const Vec3f len{std::sqrt(dot(a, a)), std::sqrt(dot(b, b)), std::sqrt(dot(cc, cc))};
+  const Vec3f ang{acosd_sp(dot(b, cc) / (len[1] * len[2])), acosd_sp(dot(a, cc) / (len[0] * len[2])),
+                  acosd_sp(dot(a, b) / (len[0] * len[1]))};
+  set_crystal_cell(len, ang, primitive_cell, "CA");
+}
+
+void get_transfm_matrix(const CRYSTAL_CELL_TYPE& cella, const CRYSTAL_CELL_TYPE& cellb, Mat3f& trm, bool& ok,
+                        std::optional<float> tol) {
+  ok = false;
+  const float tolerance = tol ? *tol : 0.3f;
+  int t[3][3];
+  CRYSTAL_CELL_TYPE trial;
+  // Column 1 in the outer loops, column 3 in the inner ones; the determinant
+  // is the expansion along column 3 with cofactors fixed by columns 1 and 2.
+  for (t[0][0] = -2; t[0][0] <= 2; ++t[0][0])
+    for (t[1][0] = -2; t[1][0] <= 2; ++t[1][0])
+      for (t[2][0] = -2; t[2][0] <= 2; ++t[2][0])
+        for (t[0][1] = -2; t[0][1] <= 2; ++t[0][1])
+          for (t[1][1] = -2; t[1][1] <= 2; ++t[1][1])
+            for (t[2][1] = -2; t[2][1] <= 2; ++t[2][1]) {
+              const int c1 = t[1][0] * t[2][1] - t[2][0] * t[1][1];
+              const int c2 = t[2][0] * t[0][1] - t[0][0] * t[2][1];
+              const int c3 = t[0][0] * t[1][1] - t[1][0] * t[0][1];
+              for (t[0][2] = -2; t[0][2] <= 2; ++t[0][2]) {
+                const int d1 = t[0][2] * c1;
+                for (t[1][2] = -2; t[1][2] <= 2; ++t[1][2]) {
+                  const int d2 = d1 + t[1][2] * c2;
+                  for (t[2][2] = -2; t[2][2] <= 2; ++t[2][2]) {
+                    if (d2 + t[2][2] * c3 != 1) continue;
+                    Mat3f m{};
+                    for (int i = 0; i < 3; ++i)
+                      for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(t[i][j]);
+                    change_setting_cell(cella, m, trial);
+                    float dist = 0.0f;
+                    for (int i = 0; i < 3; ++i)
+                      dist += std::fabs(trial.Cell[i] - cellb.Cell[i]) + std::fabs(trial.Ang[i] - cellb.Ang[i]);
+                    if (dist < tolerance) {
+                      trm = m;
+                      ok = true;
+                      return;
+                    }
+                  }
+                }
+              }
+            }
+}
+
+void Get_Deriv_Orth_Cell(const CRYSTAL_CELL_TYPE& cellp, std::array<Mat3f, 6>& deriv,
+                         std::optional<std::string_view> cartype) {
+  for (auto& m : deriv) m = Mat3f{};
+  std::string code = "CA";
+  if (cartype && !brtl::trim(*cartype).empty()) {
+    code = brtl::pad(brtl::upper(brtl::trim(*cartype)), 2);
+    if (code[1] != ' ') {
+      if (code == "BC" || code == "BA") {
+        brtl::set_error(err_crys, err_crys_mess, "CarType not supported in  Get_Deriv_Orth_Cell");
+        return;
+      }
+      if (code != "CA" && code != "AB") {
+        brtl::set_error(err_crys, err_crys_mess, "Invalid CarType in call to Get_Deriv_Orth_Cell");
+        return;
+      }
+    } else if (code[0] == 'A') {
+      code = "AB";
+    } else if (code[0] == 'B') {
+      brtl::set_error(err_crys, err_crys_mess, "CarType not supported in  Get_Deriv_Orth_Cell");
+      return;
+    } else {
+      code = "CA";
+    }
+  }
+
+  const float a = cellp.Cell[0], b = cellp.Cell[1], c = cellp.Cell[2];
+  const float ca = cosd_sp(cellp.Ang[0]), cb = cosd_sp(cellp.Ang[1]), cg = cosd_sp(cellp.Ang[2]);
+  const float sa = sind_sp(cellp.Ang[0]), sb = sind_sp(cellp.Ang[1]), sg = sind_sp(cellp.Ang[2]);
+  auto& d = deriv;  // d[k][i][j]
+  if (code == "AB") {
+    const float x = (ca - cb * cg) / sg;
+    const float y = std::sqrt(sb * sb - x * x);
+    const float dxa = -sa / sg, dxb = sb * cg / sg, dxg = (cb - ca * cg) / (sg * sg);
+    d[0][0][0] = 1.0f;
+    d[1][0][1] = cg;
+    d[1][1][1] = sg;
+    d[2][0][2] = cb;
+    d[2][1][2] = x;
+    d[2][2][2] = y;
+    d[3][1][2] = c * dxa;
+    d[3][2][2] = -c * x * dxa / y;
+    d[4][0][2] = -c * sb;
+    d[4][1][2] = c * dxb;
+    d[4][2][2] = c * (sb * cb - x * dxb) / y;
+    d[5][0][1] = -b * sg;
+    d[5][1][1] = b * cg;
+    d[5][1][2] = c * dxg;
+    d[5][2][2] = -c * x * dxg / y;
+  } else {
+    const float u = (cg - ca * cb) / sa;
+    const float s = std::sqrt(sb * sb - u * u);
+    const float dua = (cb - ca * cg) / (sa * sa), dub = ca * sb / sa, dug = -sg / sa;
+    d[0][0][0] = s;
+    d[0][1][0] = u;
+    d[0][2][0] = cb;
+    d[1][1][1] = sa;
+    d[1][2][1] = ca;
+    d[2][2][2] = 1.0f;
+    d[3][1][0] = a * dua;
+    d[3][0][0] = -a * u * dua / s;
+    d[3][1][1] = b * ca;
+    d[3][2][1] = -b * sa;
+    d[4][1][0] = a * dub;
+    d[4][0][0] = a * (sb * cb - u * dub) / s;
+    d[4][2][0] = -a * sb;
+    d[5][1][0] = a * dug;
+    d[5][0][0] = -a * u * dug / s;
+  }
+}
+
+}  // namespace BRTL_Crystal_Metrics
