@@ -5,6 +5,8 @@ spglib); only cases on which both agree are written.
 
 Run with the Debian interpreter (python3-cctbx, python3-spglib, numpy):
     /usr/bin/python3 tools/gen_niggli_cases.py > library/symmetry/tests/data/niggli_cases.txt
+Optional arguments: the number of base cells (default 60) and the random
+seed, for larger checking runs outside the committed fixture.
 """
 import math
 import random
@@ -14,7 +16,8 @@ import numpy as np
 import spglib
 from cctbx import uctbx
 
-rng = random.Random(20240611)
+rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 20240611)
+n_base = int(sys.argv[1]) if len(sys.argv) > 1 else 60
 
 
 def basis(p):
@@ -78,8 +81,13 @@ def base_cells():
         (3, 3, 5, 90, 90, 120), (6, 6, 6, 80, 80, 80), (6, 6, 6, 100, 100, 100), (3, 4, 5, 90, 90, 90),
         (4, 4, 7, 90, 90, 90), (5, 6, 7, 90, 100, 90), (5, 5, 7, 90, 90, 60), (2, 7, 9, 90, 90, 90),
         (5, 5, 5, 90, 90, 60), (10, 10, 3, 90, 90, 90), (3, 3, 3, 90, 90, 90), (7, 7, 7, 70, 70, 70),
+        # close to the boundaries of the reduced domain
+        (5, 5.00001, 5, 90, 90, 90.00001), (5, 5, 5, 60.0001, 60, 59.9999), (4, 4, 6, 90, 90, 119.9999),
+        (5, 5, 5, 89.9999, 90.0001, 90), (6, 6, 6, 59.999, 59.999, 59.999), (5, 6, 7, 90, 90.0001, 90),
+        (4.9999, 5, 5.0001, 90, 90, 90), (5, 5, 8, 90, 90, 120.0001), (7, 7, 7.00001, 95, 95, 95.00001),
+        (1, 1, 1, 60, 60, 60), (100, 100, 100, 90, 90, 90), (0.5, 12, 3, 90, 90, 90),
     ]
-    while len(cells) < 60:
+    while len(cells) < n_base:
         p = tuple([rng.uniform(2, 15) for _ in range(3)] + [rng.uniform(60, 120) for _ in range(3)])
         if valid(p):
             cells.append(p)
