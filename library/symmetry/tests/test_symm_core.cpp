@@ -1,0 +1,421 @@
+// Operator texts, lattices, group builders and classification routines of
+// the symmetry module: main paths, errors and the cases that matter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry.h"
+
+using namespace BRTL_Crystallographic_Symmetry;
+
+namespace {
+std::string sym(const Mat3i& r, const Vec3f& t) {
+  std::string s(40, ' ');
+  get_symsymbi(r, t, s);
+  return std::string(brtl::trim_right(s));
+}
+SYM_OPER_TYPE op(const char* text) {
+  SYM_OPER_TYPE o;
+  read_xsym(text, 1, o.Rot, &o.Tr);
+  return o;
+}
+}  // namespace
+
+TEST(OperatorText, ReadsAndWritesOperators) {
+  struct Case { const char* in; const char* out; };
+  for (Case c : {Case{"x,y,z", "x,y,z"}, Case{"-x+1/2,-y,z+1/2", "-x+1/2,-y,z+1/2"}, Case{"1/2-x, y, z", "-x+1/2,y,z"},
+                 Case{"x-y,x,z+1/6", "x-y,x,z+1/6"}, Case{"x+1/12,y,z", "x+1/2,y,z"}, Case{"-2x,y,0.25+z", "-2x,y,z+1/4"}}) {
+    SYM_OPER_TYPE o = op(c.in);
+    EXPECT_FALSE(err_symm) << c.in;
+    EXPECT_EQ(sym(o.Rot, o.Tr), c.out) << c.in;
+  }
+  Mat3i r;
+  Vec3f t;
+  read_xsym("  op: y,-x,z+1/4,ignored", 7, r, &t);
+  EXPECT_FALSE(err_symm);
+  EXPECT_EQ(sym(r, t), "y,-x,z+1/4");
+}
+
+TEST(OperatorText, ReadErrors) {
+  Mat3i r;
+  read_xsym("x,,z", 1, r);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess.tstr(), " Blank operator field");
+  read_xsym("x,y,w", 1, r);
+  EXPECT_EQ(err_symm_mess.tstr(), " Invalid character... w in operator string");
+  read_xsym("x,y", 1, r);  // third field repeats y: singular
+  EXPECT_EQ(err_symm_mess.tstr(), " The above operator is wrong: x,y");
+  read_xsym("x,x,0", 1, r, nullptr, false);
+  EXPECT_FALSE(err_symm);
+}
+
+TEST(OperatorText, RealWriterAndSymbols) {
+  std::string s(40, ' ');
+  get_symsymbr(Mat3f{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Vec3f{0.5f, 0, 0.25f}, s);
+  EXPECT_EQ(brtl::trim_right(s), "x+1/2,y,z+1/4");
+  get_symsymbr(Mat3f{}, Vec3f{}, s);
+  EXPECT_EQ(brtl::trim_right(s), "0,0,0");
+  get_symsymbr(Mat3f{{{0.5f, 0, 0}, {0, 2, 0}, {0, 0, -1}}}, Vec3f{}, s);
+  EXPECT_EQ(brtl::trim_right(s), "x/2,2y,-z");
+  EXPECT_EQ(sym(Mat3i{{{2, -1, 0}, {0, 1, 0}, {0, 0, 0}}}, Vec3f{0.0003f, 0.0001f, 0}), "2x-y+0.0003,y,");
+  std::string t(40, ' ');
+  get_transl_symbol(Vec3f{0.5f, 0.5f, 0.5f}, t);
+  EXPECT_EQ(brtl::trim_right(t), "( 1/2, 1/2, 1/2)");
+  get_trasfm_symbol(Mat3i{{{1, -1, 0}, {1, 1, 0}, {0, 0, 1}}}, Vec3f{0.5f, 0, 0}, t);
+  EXPECT_EQ(brtl::trim_right(t), "(1/2,0,0; a-b,a+b,c)");
+  get_trasfm_symbol(identity_rot, Vec3f{}, t, false);
+  EXPECT_EQ(brtl::trim_right(t), "(a,b,c; 0,0,0)");
+}
+
+TEST(GeneratorCheck, AcceptsAndNames) {
+  struct Case { const char* g; bool ok; const char* name; };
+  for (Case c : {Case{"-x+1/2,y,-z+1/2", true, "2 or 21"}, Case{"x,y,-z+1/4", true, "m or g"},
+                 Case{"-x,-y,-z", true, "-1"}, Case{"x-y,x,z+1/6", true, "6 or 61,62,..."},
+                 Case{"1/2+x, y, z", true, "1"}}) {
+    bool ok = false;
+    std::string s(40, ' ');
+    check_generator(c.g, ok, &s);
+    EXPECT_EQ(ok, c.ok) << c.g;
+    EXPECT_EQ(brtl::trim_right(s), std::string(c.name) + "  [undet. loc.]") << c.g;
+  }
+  for (const char* g : {"x,y,0", "x,x,z"}) {
+    bool ok = true;
+    check_generator(g, ok);
+    EXPECT_FALSE(ok) << g;
+    EXPECT_EQ(err_symm_mess.tstr(),
+              "The matrix corresponding to a generator has a determinant with absolute value different of 1.0");
+  }
+}
+
+TEST(LatticeWorkingSet, LetterAndErrors) {
+  latsym("-I");
+  EXPECT_EQ(lattice_ws.Count, 2);
+  EXPECT_EQ(lattice_ws.Trans[1], (Vec3f{0.5f, 0.5f, 0.5f}));
+  latsym("r");
+  EXPECT_EQ(lattice_ws.Letter, 'R');
+  EXPECT_EQ(lattice_ws.Count, 3);
+  std::vector<Vec3f> v{{0.25f, 0.25f, 0.25f}, {0.5f, 0.5f, 0.5f}};
+  latsym("X", 2, v);
+  EXPECT_EQ(lattice_ws.Letter, 'Z');
+  EXPECT_EQ(lattice_ws.Count, 3);
+  latsym("Z");
+  EXPECT_EQ(err_symm_mess.tstr(), "Unconventional Lattice Symbol Z needs centring vectors");
+  EXPECT_EQ(lattice_ws.Count, 1);
+  latsym("Q");
+  EXPECT_EQ(err_symm_mess.tstr(), "Wrong Lattice Symbol Q");
+  std::vector<Vec3f> many(200, Vec3f{0.1f, 0, 0});
+  latsym("Z", 200, many);  // more than the working set holds
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(lattice_ws.Count, 1);
+}
+
+TEST(LatticeTypes, ConventionalLetterOfCentringVectors) {
+  struct Case { std::vector<Vec3f> v; int n; const char* letter; };
+  const float h = 0.5f, t = 1.0f / 3.0f;
+  for (Case c : {Case{{}, 0, "P"}, Case{{{h, h, h}}, 1, "I"}, Case{{{0, h, h}, {h, 0, h}}, 3, "F"},
+                 Case{{{2 * t, t, t}}, 2, "R"}, Case{{{t, 2 * t, t}, {2 * t, t, 2 * t}}, 2, "P"},
+                 Case{{{h, h, h}, {h, h, h}}, 1, "I"}, Case{{{0, 0, 0}}, 0, "Z"},
+                 Case{{{h, h, h}, {h, h, 0}}, 3, "P"}, Case{{{t, 0, 0}}, 2, "P"}, Case{{{1, h, h}}, 2, "P"},
+                 // Closed under addition: the body centre (1/2,1/2,1/2) is among the vectors.
+                 Case{{{h, 0, 0}, {0, h, 0}, {0, 0, h}}, 7, "Z"}}) {
+    std::vector<Vec3f> v(c.v);
+    v.resize(16, Vec3f{});
+    int n = static_cast<int>(c.v.size());
+    std::string l(1, ' ');
+    max_conv_lattice_type(n, v, l);
+    EXPECT_EQ(n, c.n) << c.letter;
+    EXPECT_EQ(l, c.letter);
+  }
+  // No write beyond the caller's array.
+  std::vector<Vec3f> v{{1.0f / 12, 0, 0}, {0, 0, 0}};
+  int n = 1;
+  std::string l(1, ' ');
+  max_conv_lattice_type(n, v, l);
+  EXPECT_EQ(n, 2);
+}
+
+TEST(LatticeTranslations, TestsAndCodes) {
+  const Vec3f c{0.5f, 0.5f, 0};
+  EXPECT_TRUE(lattice_trans(Vec3f{1, 0, -2}, "P"));
+  EXPECT_TRUE(lattice_trans(c, "C"));
+  EXPECT_TRUE(lattice_trans(c, "f"));
+  EXPECT_FALSE(lattice_trans(c, "I"));
+  EXPECT_FALSE(lattice_trans(c, "Cb"));
+  EXPECT_TRUE(lattice_trans(Vec3f{2.0f / 3, 1.0f / 3, 1.0f / 3}, "r"));
+  std::string l(1, ' ');
+  std::vector<Vec3f> v{{0, -0.5f, 0.5f}};
+  get_lattice_letter(1, v, l);
+  EXPECT_EQ(l, "P");
+  get_lattice_type(2, std::vector<Vec3f>{{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}}, l);
+  EXPECT_EQ(l, "I");
+  get_lattice_type(1, std::vector<Vec3f>{{0.33f, 0.67f, 0.67f}}, l);
+  EXPECT_EQ(l, "R");
+  int ic = -1;
+  EXPECT_TRUE(is_lattice_vec(Vec3f{0.5f, 0.5f, 1}, std::vector<Vec3f>{c}, 1, ic));
+  EXPECT_EQ(ic, 1);
+  std::string code(10, ' ');
+  write_symtrans_code(1, Vec3f{}, code);
+  EXPECT_EQ(brtl::trim_right(code), "");
+  write_symtrans_code(3, Vec3f{1, 0, -1}, code);
+  EXPECT_EQ(brtl::trim_right(code), "_3.654");
+  write_symtrans_code(2, Vec3f{0.4f, 0, 0}, code);
+  EXPECT_EQ(brtl::trim_right(code), "_2");
+  int n = 0;
+  Vec3i t{};
+  read_symtrans_code("_3.654", n, t);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(t, (Vec3i{1, 0, -1}));
+  read_symtrans_code("_x.1", n, t);
+  EXPECT_EQ(n, 1);
+}
+
+TEST(OperatorAlgebra, ProductsAndComparisons) {
+  SYM_OPER_TYPE a = op("x+1/2,y,z"), b = a;
+  b.Tr[0] += 0.0001f;
+  EXPECT_TRUE(equal_symop(a, b));
+  b.Tr[0] += 0.0002f;
+  EXPECT_FALSE(equal_symop(a, b));
+  EXPECT_TRUE(equiv_symop(op("x,y,z"), op("x+1/2,y+1/2,z"), "C"));
+  EXPECT_FALSE(equiv_symop(op("x,y,z"), op("x+1/2,y+1/2,z"), "P"));
+  EXPECT_EQ(product_symop(a, a).Tr, (Vec3f{1, 0, 0}));
+  EXPECT_EQ(sym_prod(a, a).Tr, (Vec3f{0, 0, 0}));
+  EXPECT_EQ(sym_prod(a, a, false).Tr, (Vec3f{1, 0, 0}));
+  const SYM_OPER_TYPE c = product_symop(op("-y,x,z+1/4"), op("x+1/2,y,z"));  // first b, then a
+  EXPECT_EQ(sym(c.Rot, c.Tr), "-y,x+1/2,z+1/4");
+  EXPECT_EQ(applyso(op("-x,y+1/2,-z"), Vec3f{0.25f, 0, 1}), (Vec3f{-0.25f, 0.5f, -1}));
+  std::vector<SYM_OPER_TYPE> list{op("x,y,z"), a};
+  EXPECT_FALSE(is_new_op(a, 2, list));
+  EXPECT_TRUE(is_new_op(a, 1, list));
+  EXPECT_EQ(get_laue_num("  m3m"), 14);
+  EXPECT_EQ(get_laue_num("6/mmm"), 12);
+  EXPECT_EQ(get_laue_num("-3 R"), 6);
+  EXPECT_EQ(get_laue_num("422"), 0);
+  EXPECT_EQ(get_pointgroup_num("-3m1"), 23);
+  EXPECT_EQ(get_pointgroup_num("m3"), 36);
+  EXPECT_TRUE(is_axis("5 "));
+  EXPECT_FALSE(is_axis("51"));
+  EXPECT_TRUE(is_plane("N"));
+  EXPECT_TRUE(is_xyz("z"));
+  std::vector<Mat3i> hex{identity_rot, op("-y,x-y,z").Rot};
+  EXPECT_TRUE(is_hexa(2, hex));
+  EXPECT_FALSE(is_hexa(1, std::vector<Mat3i>{op("-y,x-y,z").Rot}));
+  SPACE_GROUP_TYPE g1, g2;
+  EXPECT_FALSE(spgr_equal(g1, g2));
+  g1.Multiplicity = g2.Multiplicity = 2;
+  g1.SymopSymb = {"x,y,z", "-x,-y,-z"};
+  g2.SymopSymb = {"-x,-y,-z", "x,y,z"};
+  EXPECT_TRUE(spgr_equal(g1, g2));
+}
+
+TEST(Classification, RotationsCrystalSystemsAndLaue) {
+  EXPECT_EQ(axes_rotation(identity_rot), 1);
+  EXPECT_EQ(axes_rotation(op("-x,-y,-z").Rot), -1);
+  EXPECT_EQ(axes_rotation(op("x,y,-z").Rot), -2);
+  EXPECT_EQ(axes_rotation(op("-y,x-y,z").Rot), 3);
+  EXPECT_EQ(axes_rotation(Mat3i{{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}), 1);  // a shear: only trace and determinant
+  EXPECT_EQ(axes_rotation(Mat3i{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}}), 0);
+  int k = 0;
+  searchop(op("x,y,-z").Rot, 1, 24, k);
+  EXPECT_EQ(k, -2);
+  searchop(op("y,x,-z").Rot, 25, 36, k);
+  EXPECT_EQ(k, 31);
+  searchop(op("-y,x-y,z").Rot, 1, 24, k);
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(err_symm_mess.tstr(),
+            " Try to re-write your S.O. using a rotational part identical to a S.O. of the space group P m -3 m");
+  std::string l(5, ' ');
+  get_laue_str(16, l);
+  EXPECT_EQ(l, "m3m  ");
+  get_laue_str(17, l);
+  EXPECT_EQ(err_symm_mess.tstr(), " Laue Number Incorrect");
+  EXPECT_EQ(l, "m3m  ");
+  get_pointgroup_str(24, l);
+  EXPECT_EQ(brtl::trim_right(l), "312");
+
+  struct Case { std::vector<const char*> ops; int code; };
+  for (Case c : {Case{{"x,y,z", "-x,-y,-z"}, 1}, Case{{"x,y,z", "-x,y,-z"}, 2}, Case{{"x,y,z", "-x,y,-z", "x,-y,z"}, 1},
+                 Case{{"x,y,z", "-y,x-y,z", "-x+y,-x,z", "y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}, 5},
+                 Case{{"x,y,z", "x-y,x,z", "y,-x+y,z", "-y,x-y,z", "-x+y,-x,z", "-x,-y,z"}, 6},
+                 Case{{"x,y,z", "-x,-y,z", "-y,x,z", "y,-x,z", "x,-y,-z", "-x,y,-z", "y,x,-z", "-y,-x,-z"}, 4}}) {
+    std::vector<Mat3i> r;
+    for (const char* o : c.ops) r.push_back(op(o).Rot);
+    int code = 0;
+    char letter = ' ';
+    get_crystal_system_r_op(static_cast<int>(r.size()), r, code, letter);
+    EXPECT_EQ(code, c.code) << c.ops[1];
+  }
+  int code = 9;
+  char letter = '?';
+  init_err_symm();
+  get_crystal_system_r_op(1, std::vector<Mat3i>{Mat3i{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}}}, code, letter);
+  EXPECT_EQ(err_symm_mess.tstr(), " Axes rotation wrong");
+  EXPECT_EQ(code, 9);
+
+  SPACE_GROUP_TYPE sg;
+  get_laue_pg(sg, l, l);
+  EXPECT_EQ(err_symm_mess.tstr(), " No symmetry operators are given");
+}
+
+TEST(HallSymbols, EdgeCasesAndErrors) {
+  std::vector<Mat3i> rot(24);
+  std::vector<Vec3f> tr(24);
+  int cs, cc, lc, n, ng;
+  std::string ls(2, ' ');
+  Vec3f c;
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 2 2 -1n");
+  EXPECT_EQ(cc, 0);
+  EXPECT_EQ(c, (Vec3f{0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(ng, 2);
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 31 2c (0 0 1)");
+  EXPECT_EQ(n, 6);
+  EXPECT_EQ(sym(rot[1], tr[1]), "-y,x-y,z+1/3");
+  bool found = false;
+  for (int i = 0; i < n; ++i) found = found || sym(rot[static_cast<std::size_t>(i)], tr[static_cast<std::size_t>(i)]) == "-y,-x,-z+2/3";
+  EXPECT_TRUE(found);
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "-I 4bd 2");
+  EXPECT_EQ(n, 8);
+  EXPECT_EQ(cc, 2);
+  EXPECT_EQ(ls, "tI");
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "S 2");
+  EXPECT_EQ(err_symm_mess.tstr(), " IBRAVL is Equal Zero");
+  EXPECT_EQ(lc, 0);
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 5");
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess.tstr(), "");
+  EXPECT_EQ(n, 0);
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 2 2 2 2 2");  // five terms
+  EXPECT_TRUE(err_symm);
+  std::vector<Mat3i> small(4);
+  std::vector<Vec3f> smallt(4);
+  get_so_from_hall(cs, cc, lc, n, small, smallt, ls, c, ng, "-P 4 2");  // 8 operators do not fit
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(n, 0);
+}
+
+TEST(Generators, LatticeCentreAndClosure) {
+  auto run = [](std::vector<const char*> g, int& n, int& cc, int& lc, Vec3f& c, std::string& lt, int& ng,
+                std::vector<Mat3i>& rot, std::vector<Vec3f>& tr) {
+    rot.assign(24, Mat3i{});
+    tr.assign(24, Vec3f{});
+    for (std::size_t i = 0; i < g.size(); ++i) read_xsym(g[i], 1, rot[i], &tr[i]);
+    n = static_cast<int>(g.size());
+    int cs;
+    std::string ls(2, ' ');
+    get_so_from_gener(cs, cc, lc, n, rot, tr, ls, c, ng, lt);
+    return ls;
+  };
+  int n, cc, lc, ng;
+  Vec3f c;
+  std::string lt(20, ' ');
+  std::vector<Mat3i> rot;
+  std::vector<Vec3f> tr;
+  run({"x+1/2,y+1/2,z", "-x,-y,z"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_EQ(lc, 4);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(ng, 1);
+  std::string ls = run({"-x,-y,z", "x,y,-z+1/2"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_EQ(cc, 0);
+  EXPECT_EQ(c, (Vec3f{0, 0, 0.25f}));
+  EXPECT_EQ(ng, 1);
+  ls = run({"x-1/2,y-1/2,z"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_EQ(lc, 8);
+  EXPECT_EQ(ls[1], 'Z');
+  EXPECT_EQ(n, 1);
+  run({"x,y+1/2,z+1/2", "x+1/2,y,z+1/2"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_EQ(lc, 7);
+  EXPECT_EQ(lattice_ws.Trans[1], (Vec3f{0.5f, 0.5f, 0}));
+  run({"x+2/3,y+1/3,z+1/3", "x+1/2,y+1/2,z+1/2"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_EQ(lc, 8);
+  run({"-x,-y,-z"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_EQ(cc, 2);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(ng, 0);
+  run({"x,y,z+1/3", "-y,x,z"}, n, cc, lc, c, lt, ng, rot, tr);
+  // A translation without a positive twelfth among others: no division by zero.
+  run({"x-1/2,y,z", "x+1/4,y+1/4,z+1/4", "-x,-y,z"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_FALSE(err_symm) << err_symm_mess.tstr();
+  run({"-y,x,z+1/3"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_EQ(sym(rot[1], tr[1]), "-y,x,z+1/3");
+  run({"z,x,y", "-y,x,z", "x+1/2,y,z", "x,y+1/3,z"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_FALSE(err_symm);
+  run({"z,x,y", "-y,x,z+1/12", "-x,y,z+1/12"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_TRUE(err_symm);  // more than 24 reduced operators
+  EXPECT_EQ(n, 3);
+}
+
+TEST(FixedList, LatticeAndCentre) {
+  std::vector<Mat3i> rot(4);
+  std::vector<Vec3f> tr(4);
+  const char* ops[4] = {"x,y,z", "-x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,z"};
+  for (int i = 0; i < 4; ++i) read_xsym(ops[i], 1, rot[static_cast<std::size_t>(i)], &tr[static_cast<std::size_t>(i)]);
+  int cs, cc, lc;
+  std::string ls(2, ' '), lt(1, ' ');
+  Vec3f c;
+  const char z = 'Z';
+  get_so_from_fix(cs, cc, lc, 4, rot, tr, ls, c, lt, &z);
+  EXPECT_EQ(lc, 8);
+  EXPECT_EQ(lattice_ws.Count, 2);
+  get_so_from_fix(cs, cc, lc, 4, rot, tr, ls, c, lt);
+  EXPECT_EQ(lc, 4);
+  EXPECT_EQ(ls, "aC");  // the system is taken from the whole list: two two-folds
+  std::vector<Mat3i> inv{identity_rot, op("-x,-y,-z").Rot, op("-x,-y,-z").Rot};
+  std::vector<Vec3f> it{{0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}};
+  get_so_from_fix(cs, cc, lc, 3, inv, it, ls, c, lt);
+  EXPECT_EQ(cc, 2);
+  EXPECT_EQ(c, (Vec3f{0.25f, 0, 0}));
+}
+
+TEST(HermannMauguin, SymbolCheckAndEdgeCases) {
+  auto dir = [](const char* s) {
+    HM_Directions C;
+    for (auto& d : C) d.fill(' ');
+    for (int i = 0; s[i] && i < 4; ++i) C[0][static_cast<std::size_t>(i)] = s[i];
+    return C;
+  };
+  for (const char* ok : {"2/M", "21/C", "-3", "63/M", "65", "4-", "1"}) {
+    check_symbol_hm(dir(ok));
+    EXPECT_FALSE(err_symm) << ok;
+  }
+  struct Bad { const char* s; const char* m; };
+  for (Bad b : {Bad{"5", " The fivefold axis is not allowed"}, Bad{"X", " The symbol: X is not allowed"},
+                Bad{"MM", " The symbol: M has been repeated within the same symmetry direction"},
+                Bad{"M/N", " There is more than one plane within the same symmetry direction"},
+                Bad{"23", " Screw axis: 2 3 not allowed"},
+                Bad{"2M", " A rotation axis cannot be immediately followed by a plane\r within the same symmetry direction"}}) {
+    check_symbol_hm(dir(b.s));
+    EXPECT_EQ(err_symm_mess.tstr(), b.m) << b.s;
+  }
+  std::vector<Mat3i> rot(24);
+  std::vector<Vec3f> tr(24);
+  int cs, cc, lc, n;
+  std::string b(2, ' ');
+  for (const char* s : {"P 21/c", "p 21/c", "P21/c"}) {
+    Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, s);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(cc, 2);
+    EXPECT_EQ(b, "mP");
+    EXPECT_EQ(sym(rot[1], tr[1]), "-x,y+1/2,-z+1/2") << s;
+  }
+  struct Op { const char* s; int k; const char* text; };
+  for (Op o : {Op{"P 1 1 21/b", 2, "-x,-y+1/2,z+1/2"}, Op{"C m c a", 2, "x+1/2,-y+1/2,-z"},
+               Op{"I 41/a", 2, "-y+3/4,x+1/4,z+1/4"}, Op{"I 41", 3, "-x+1/2,-y+1/2,z+1/2"},
+               Op{"P 41 21 2", 8, "-x+1/2,y+1/2,-z+1/4"}, Op{"P 65", 2, "x-y,x,z+5/6"},
+               Op{"P 41 3 2", 13, "y+3/4,x+1/4,-z+1/4"}, Op{"P", 2, "x,-y,z"}}) {
+    Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, o.s);
+    EXPECT_EQ(sym(rot[static_cast<std::size_t>(o.k - 1)], tr[static_cast<std::size_t>(o.k - 1)]), o.text) << o.s;
+  }
+  Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, "P 4 m");
+  EXPECT_EQ(n, 4);
+  Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, "P 61 32");
+  EXPECT_EQ(cs, 7);
+  Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, "X 2 2 2");
+  EXPECT_EQ(lc, 0);
+  EXPECT_EQ(err_symm_mess.tstr(), " Wrong space-group symbol: X 2 2 2");
+  b = "  ";
+  Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, "P 2_1/c");
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(b, "mP");
+  EXPECT_EQ(n, 1);
+}
