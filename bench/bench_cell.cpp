@@ -1,0 +1,43 @@
+// Cell construction and Niggli reduction.
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "BRTL_Crystal_Metrics.h"
+
+using namespace BRTL_Crystal_Metrics;
+
+static void BM_set_crystal_cell(benchmark::State& state) {
+  CRYSTAL_CELL_TYPE c;
+  const Vec3f len{5.1f, 6.3f, 7.7f}, ang{78, 95, 111};
+  for (auto _ : state) {
+    set_crystal_cell(len, ang, c);
+    benchmark::DoNotOptimize(c);
+  }
+}
+BENCHMARK(BM_set_crystal_cell);
+
+// A cell several steps away from its reduced form.
+static void BM_niggli_cell_abc(benchmark::State& state) {
+  const std::array<float, 6> given{11.353335f, 12.775609f, 5.441366f, 91.791556f, 77.179054f, 25.189431f};
+  CRYSTAL_CELL_TYPE red;
+  for (auto _ : state) {
+    std::array<float, 6> p = given;
+    niggli_cell_abc(p, nullptr, &red);
+    benchmark::DoNotOptimize(p);
+  }
+}
+BENCHMARK(BM_niggli_cell_abc);
+
+// The same with the basis change, which searches the small integer matrices.
+static void BM_niggli_cell_abc_transformation(benchmark::State& state) {
+  const std::array<float, 6> given{7.071068f, 7.071068f, 5.0f, 90.0f, 135.0f, 120.0f};
+  CRYSTAL_CELL_TYPE red;
+  Mat3f t;
+  for (auto _ : state) {
+    std::array<float, 6> p = given;
+    niggli_cell_abc(p, nullptr, &red, &t);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_niggli_cell_abc_transformation)->Unit(benchmark::kMillisecond);
