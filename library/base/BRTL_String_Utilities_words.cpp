@@ -56,7 +56,7 @@ std::string cut_word(std::string& line, int& remaining) {
   std::string word;
   if (line.size() == 1) {
     word = line;
-    line = " ";
+    line[0] = ' ';
   } else {
     const std::size_t p = line.find(' ');
     if (p == std::string::npos) {
