@@ -249,3 +249,9 @@ int WInfoDialog(int item) {
 }
 
 }  // namespace kit
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker: the font configuration library that Qt loads keeps
+// caches for the life of the process; they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
