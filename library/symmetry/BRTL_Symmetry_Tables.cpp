@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "BRTL_String_Utilities_case.h"
 #include "BRTL_Symmetry_Tables_data.h"
 #include "brtl_error.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 namespace td = table_data;
 
-std::string to_upper(std::string_view s) { return brtl::upper(s); }
+std::string to_upper(std::string_view s) { return BRTL_String_Utilities::u_case(s); }
 
 // Free-format read of one integer: leading blanks skipped, the first item
 // (ended by a blank, a comma or the end of the text) must be an optionally
