@@ -406,7 +406,8 @@ void get_conventional_cell(const TWOFOLD_LIST_TYPE& twofold, CRYSTAL_CELL_TYPE& 
 }
 
 void get_basis_from_uvw(float dmin, const Vec3i& uvw, const CRYSTAL_CELL_TYPE& cell, ZONE_BASIS_TYPE& zone_b,
-                        bool& ok, bool direct_mode) {
+                        bool& ok, std::optional<std::string_view> mode) {
+  const bool direct_mode = mode.has_value();
   zone_b.Layer = 0;
   zone_b.Zone_Axis = uvw;
   ok = false;

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "BRTL_Crystal_Metrics_cell.h"
 
@@ -45,10 +46,9 @@ void get_conventional_cell(const TWOFOLD_LIST_TYPE& twofold, CRYSTAL_CELL_TYPE& 
 
 // The two shortest lattice vectors perpendicular to the row `uvw`: in
 // reciprocal space (metric GR, limit 1/d^2) without the mode, in direct space
-// (metric GD, limit d^2) when `direct_mode` is true (the mere presence of the
-// mode argument).
+// (metric GD, limit d^2) when a mode is given, whatever its text.
 void get_basis_from_uvw(float dmin, const Vec3i& uvw, const CRYSTAL_CELL_TYPE& cell, ZONE_BASIS_TYPE& zone_b,
-                        bool& ok, bool direct_mode = false);
+                        bool& ok, std::optional<std::string_view> mode = std::nullopt);
 
 // Crystal family, its symbol and the crystal system from Cell and Ang alone.
 // Clears the error pair; sets it (" Error obtaining Crystal Familiy") when

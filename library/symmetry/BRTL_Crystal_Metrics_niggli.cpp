@@ -158,7 +158,7 @@ void Niggli_Cell_NiggliMat(NiggliMat& n_mat, NiggliPoint* niggli_point, CRYSTAL_
     params_of(n_mat, len, ang);
     set_crystal_cell(len, ang, *cell, "CA");
   }
-  if (!want_trans) return;
+  if (!want_trans || err_crys) return;
   const brtl::Message keep_mess = err_crys_mess;
   const bool keep_err = err_crys;
   bool found = false;

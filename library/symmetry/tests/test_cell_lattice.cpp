@@ -162,7 +162,7 @@ TEST(ZoneBasis, ShortestVectorsOfAZone) {
 
   // direct space: the zone of [1 1 1] in the cubic lattice, both vectors
   // perpendicular to it and of the shortest length sqrt(2) a
-  get_basis_from_uvw(10.0f, {-1, -1, -1}, c, z, ok, true);
+  get_basis_from_uvw(10.0f, {-1, -1, -1}, c, z, ok, "");  // any mode text: direct space
   EXPECT_TRUE(ok);
   for (const Vec3i& v : {z.Basis_1, z.Basis_2}) {
     EXPECT_EQ(v[0] + v[1] + v[2], 0);
@@ -171,7 +171,7 @@ TEST(ZoneBasis, ShortestVectorsOfAZone) {
   EXPECT_NE(z.Basis_1, z.Basis_2);
 
   // nothing within the limit: the start vectors remain
-  get_basis_from_uvw(0.5f, {0, 0, 1}, c, z, ok, true);
+  get_basis_from_uvw(0.5f, {0, 0, 1}, c, z, ok, "D");
   EXPECT_FALSE(ok);
   EXPECT_EQ(z.Basis_1, (Vec3i{71, 121, 113}));
   EXPECT_EQ(z.Basis_2, (Vec3i{117, 91, -111}));
