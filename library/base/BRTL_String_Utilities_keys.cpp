@@ -14,6 +14,7 @@ namespace {
 // Opens the file for reading on a free unit, or rewinds the unit it is
 // already open on.  Returns the unit (-1 when none) and whether it was open.
 int connect(std::string_view filename, bool& was_open) {
+  filename = brtl::trim_right(filename);
   int u = brtl::units::unit_of(filename);
   was_open = u >= 0;
   if (was_open) {
@@ -25,7 +26,7 @@ int connect(std::string_view filename, bool& was_open) {
   brtl::units::OpenSpec spec;
   spec.status = brtl::units::Status::Old;
   spec.action = brtl::units::Action::Read;
-  if (brtl::units::open(u, brtl::trim_right(filename), spec) != brtl::units::io_ok) return -1;
+  if (brtl::units::open(u, filename, spec) != brtl::units::io_ok) return -1;
   return u;
 }
 
