@@ -159,9 +159,11 @@ class FString {
 
  private:
   void set(std::string_view s) {
+    // A plain loop: g++ 12 mistakes an inlined memcpy from a short-string
+    // buffer for an out-of-bounds read.
     std::size_t n = std::min(N, s.size());
-    std::memcpy(c_.data(), s.data(), n);
-    std::fill(c_.begin() + static_cast<std::ptrdiff_t>(n), c_.end(), ' ');
+    for (std::size_t i = 0; i < n; ++i) c_[i] = s[i];
+    for (std::size_t i = n; i < N; ++i) c_[i] = ' ';
   }
   std::array<char, N> c_;
 };
