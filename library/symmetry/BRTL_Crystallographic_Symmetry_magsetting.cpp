@@ -1,0 +1,288 @@
+#include "BRTL_Crystallographic_Symmetry_magsetting.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_nonconv.h"
+#include "BRTL_Math_3D_core.h"
+#include "BRTL_Math_3D_eigen.h"
+#include "BRTL_Math_General_metric.h"
+#include "BRTL_Math_General_predicates.h"
+#include "BRTL_String_Utilities_symbols.h"
+#include "brtl_format.h"
+#include "brtl_numeric.h"
+
+namespace BRTL_Crystallographic_Symmetry {
+
+namespace {
+
+Mat3f transpose(const Mat3f& a) {
+  Mat3f t{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
+  return t;
+}
+
+Mat3f mul(const Mat3f& a, const Mat3f& b) {
+  Mat3f c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
+      c[i][j] = s;
+    }
+  return c;
+}
+
+Vec3f mulv(const Mat3f& a, const Vec3f& v) {
+  Vec3f r{};
+  for (int i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
+  return r;
+}
+
+float comp_sum(const Vec3f& v) { return v[0] + v[1] + v[2]; }
+
+bool same_vector(const Vec3f& a, const Vec3f& b) {
+  return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 2.0e-4f;
+}
+
+struct WorkOp {
+  Mat3f R{};
+  Vec3f t{};
+  int theta = 1;
+};
+
+bool same_op(const WorkOp& a, const WorkOp& b) {
+  return a.theta == b.theta && BRTL_Math_General::equal_matrix_r(a.R, b.R, 3) &&
+         BRTL_Math_General::equal_vector_r(a.t, b.t, 3);
+}
+
+std::string with_det(std::string_view text, float value) {
+  return std::string(brtl::trim_right(text)) + " -> det: " + brtl::fmt::edit_f(value, 8, 4);
+}
+
+}  // namespace
+
+void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROUP_TYPE& g,
+                             MAGNETIC_SPACE_GROUP_TYPE& n, std::optional<bool> inverse) {
+  n = MAGNETIC_SPACE_GROUP_TYPE{};
+  init_err_symm();
+  if (brtl::len_trim(setting) == 0) {
+    brtl::set_error(err_symm, err_symm_mess, " => The string containing the setting change is empty!");
+    return;
+  }
+  Mat3f M{};
+  Vec3f p{};
+  BRTL_String_Utilities::get_transf(setting, M, p);
+  const float det = BRTL_Math_3D::determ_a_r(M);
+  if (det < 0.0f) {
+    brtl::set_error(err_symm, err_symm_mess, " => The transformation matrix should have a positive determinant!");
+    return;
+  }
+  Mat3f P = transpose(M);
+  Mat3f Pinv{}, Minv{};
+  int ifail = 0;
+  BRTL_Math_3D::matrix_inverse(P, Pinv, ifail);
+  if (ifail != 0) {
+    brtl::set_error(err_symm, err_symm_mess, " => Wrong setting! Inversion Matrix Failed in Setting_Change_MagGroup!");
+    return;
+  }
+  BRTL_Math_3D::matrix_inverse(M, Minv, ifail);
+
+  // Text of the inverse change.
+  const Vec3f pback = mulv(Pinv, p);
+  const Vec3f mp{-pback[0], -pback[1], -pback[2]};
+  std::string inv_text(80, ' ');
+  BRTL_String_Utilities::get_symb_from_mat(Minv, inv_text, "abc");
+  std::string origin = BRTL_String_Utilities::frac_trans_2dig(mp);
+  origin = std::string(brtl::trim_right(origin));
+  if (origin.size() >= 2) origin = origin.substr(1, origin.size() - 2);
+  inv_text = std::string(brtl::trim_right(inv_text)) + ";" + origin;
+
+  if (!inverse) {
+    n.Trn_To_Standard = with_det(inv_text, 1.0f / det);
+  } else if (!*inverse) {
+    n.Trn_To_Standard = with_det(inv_text, 1.0f / det);
+    n.Trn_From_Standard = with_det(setting, det);
+  } else {
+    std::swap(P, Pinv);
+    p = mp;
+    n.Trn_From_Standard = with_det(inv_text, 1.0f / det);
+    n.Trn_To_Standard = with_det(setting, det);
+  }
+
+  // Centring vectors of the new cell (the origin is implied).
+  std::vector<Vec3f> cen(static_cast<std::size_t>(max_new_centring), Vec3f{});
+  int nc = 0;
+  auto append = [&](const Vec3f& v) {
+    if (nc < max_new_centring) cen[static_cast<std::size_t>(nc++)] = v;
+  };
+  for (int k = 1; k < g.Num_Lattice && k < static_cast<int>(g.Latt.size()); ++k) {
+    const Vec3f v = BRTL_Math_General::modulo_lat(mulv(Pinv, g.Latt[static_cast<std::size_t>(k)]));
+    if (comp_sum(v) >= 2.0e-4f) append(v);
+  }
+  for (int j = 0; j < 3; ++j) {
+    const Vec3f v = BRTL_Math_General::modulo_lat(Vec3f{Pinv[0][j], Pinv[1][j], Pinv[2][j]});
+    if (comp_sum(v) >= 2.0e-4f) append(v);
+  }
+  if (det > 1.0f) {
+    const int nd = brtl::nint(det);
+    const int target = nc + nd - 1;
+    bool done = nc >= target;
+    for (int I = 0; I < nd && !done; ++I)
+      for (int J = 0; J < nd && !done; ++J)
+        for (int K = 0; K < nd && !done; ++K) {
+          if (I == 0 && J == 0 && K == 0) continue;
+          const Vec3f v = BRTL_Math_General::modulo_lat(
+              mulv(Pinv, Vec3f{static_cast<float>(I), static_cast<float>(J), static_cast<float>(K)}));
+          if (comp_sum(v) < 2.0e-4f) continue;
+          bool is_new = true;
+          for (int q = 0; q < nc && is_new; ++q)
+            if (same_vector(v, cen[static_cast<std::size_t>(q)])) is_new = false;
+          if (!is_new) continue;
+          append(v);
+          if (nc >= target || nc >= max_new_centring) done = true;
+        }
+  }
+
+  n.MPG_Symbol = g.MPG_Symbol.view();
+  n.Multiplicity = brtl::nint(det * static_cast<float>(g.Multiplicity));
+
+  std::string letter(1, ' ');
+  max_conv_lattice_type(nc, std::span<Vec3f>(cen.data(), cen.size()), letter);
+  latsym(letter, nc, std::span<const Vec3f>(cen.data(), static_cast<std::size_t>(std::max(nc, 0))));
+  n.Lattice_Type = letter;
+  n.Lattice_Symbol = letter.substr(0, 1) + "   ";
+  n.Num_Lattice = nc + 1;
+  n.Latt.assign(static_cast<std::size_t>(nc + 1), Vec3f{});
+  for (int i = 0; i < nc; ++i) n.Latt[static_cast<std::size_t>(i + 1)] = cen[static_cast<std::size_t>(i)];
+
+  // Transformed operators, time reversal included.  The list may grow past
+  // the expected multiplicity; the count test below reports that case.
+  const int gm = std::min<int>(g.Multiplicity, std::min<int>(static_cast<int>(g.SymOp.size()),
+                                                             static_cast<int>(g.MSymOp.size())));
+  const std::size_t limit = static_cast<std::size_t>(std::max(n.Multiplicity, 0)) * 2 + 2 * static_cast<std::size_t>(std::max(gm, 0)) + 8;
+  std::vector<WorkOp> ops;
+  auto add = [&](const WorkOp& w) {
+    for (const auto& o : ops)
+      if (same_op(o, w)) return;
+    if (ops.size() < limit) ops.push_back(w);
+  };
+  for (int k = 0; k < gm; ++k) {
+    const SYM_OPER_TYPE& op = g.SymOp[static_cast<std::size_t>(k)];
+    WorkOp w;
+    w.theta = brtl::nint(g.MSymOp[static_cast<std::size_t>(k)].Time_Reversal);
+    Mat3f R{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) R[i][j] = static_cast<float>(op.Rot[i][j]);
+    if (k == 0) {
+      w.R = R;
+      w.t = op.Tr;
+      ops.push_back(w);
+      continue;
+    }
+    w.R = mul(Pinv, mul(R, P));
+    Vec3f s = op.Tr;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) s[i] += (R[i][j] - (i == j ? 1.0f : 0.0f)) * p[j];
+    w.t = BRTL_Math_General::modulo_lat(mulv(Pinv, s));
+    add(w);
+  }
+  if (nc >= g.Num_Lattice) {
+    const int nf = std::min<int>(gm, static_cast<int>(ops.size()));
+    for (int L = std::max(g.Num_Lattice, 1); L <= nc; ++L) {
+      const Vec3f& v = cen[static_cast<std::size_t>(L - 1)];
+      for (int f = 0; f < nf; ++f) {
+        WorkOp w = ops[static_cast<std::size_t>(f)];
+        for (int i = 0; i < 3; ++i) w.t[i] += v[i];
+        w.t = BRTL_Math_General::modulo_lat(w.t);
+        add(w);
+      }
+    }
+  }
+  if (static_cast<int>(ops.size()) != n.Multiplicity) {
+    brtl::set_error(err_symm, err_symm_mess, " => Error! The total multiplicity has not been recovered");
+    return;
+  }
+
+  const std::size_t m = ops.size();
+  n.SymOp.assign(m, SYM_OPER_TYPE{});
+  n.SymopSymb.assign(m, brtl::FString<40>{});
+  n.MSymOp.assign(m, MSYM_OPER_TYPE{});
+  n.MSymopSymb.assign(m, brtl::FString<40>{});
+  std::vector<Vec3f> anti;
+  for (std::size_t i = 0; i < m; ++i) {
+    SYM_OPER_TYPE& so = n.SymOp[i];
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) so.Rot[a][b] = brtl::nint(ops[i].R[a][b]);
+    so.Tr = ops[i].t;
+    const int d = brtl::nint(BRTL_Math_3D::determ_a_r(ops[i].R));
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) n.MSymOp[i].Rot[a][b] = ops[i].theta * d * so.Rot[a][b];
+    n.MSymOp[i].Time_Reversal = static_cast<float>(ops[i].theta);
+    if (so.Rot == identity_rot && ops[i].theta == -1) anti.push_back(so.Tr);
+  }
+  n.Num_ALattice = static_cast<int>(anti.size());
+  n.ALatt = anti;
+
+  n.Sh_Number = g.Sh_Number;
+  n.BNS_Number = g.BNS_Number.view();
+  n.OG_Number = g.OG_Number.view();
+  n.BNS_Symbol = g.BNS_Symbol.view();
+  n.OG_Symbol = g.OG_Symbol.view();
+  n.MagType = g.MagType;
+  n.Parent_Num = g.Parent_Num;
+  n.Parent_Symbol = g.Parent_Symbol.view();
+  n.mcif = g.mcif;
+  n.Crystal_System = g.Crystal_System.view();
+  n.Standard_Setting = false;
+
+  // Centre of symmetry.
+  const Mat3i minus_i{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  n.Centred = 0;
+  int last = -1;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (n.SymOp[i].Rot != minus_i || n.MSymOp[i].Time_Reversal <= 0.0f) continue;
+    n.Centred = 1;
+    last = static_cast<int>(i);
+    const Vec3f& t = n.SymOp[i].Tr;
+    if (std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]) < 0.001f) {
+      n.Centred = 2;
+      break;
+    }
+  }
+  n.Num_Ops = g.Num_Ops;
+  if (n.Centred == 0) {
+    n.Centre_Info = "Non-Centrosymmetric";
+  } else if (n.Centred == 1) {
+    n.Centre_Info = "Centrosymmetric, -1 not @the origin ";
+    const Vec3f& t = n.SymOp[static_cast<std::size_t>(last)].Tr;
+    n.Centre_Coord = {0.5f * t[0], 0.5f * t[1], 0.5f * t[2]};
+  } else {
+    n.Centre_Info = "Centrosymmetric, -1@the origin ";
+  }
+
+  // Operator texts.
+  for (std::size_t i = 0; i < m; ++i) {
+    std::string s(132, ' ');
+    if (n.mcif) get_shubnikov_operator_symbol(n.SymOp[i].Rot, n.MSymOp[i].Rot, n.SymOp[i].Tr, s, true);
+    else get_shubnikov_operator_symbol(n.SymOp[i].Rot, n.MSymOp[i].Rot, n.SymOp[i].Tr, s);
+    if (n.mcif) {
+      const std::string a = brtl::adjustl(s);
+      const std::size_t b1 = a.find(' ');
+      n.SymopSymb[i] = a.substr(0, b1);
+      if (b1 != std::string::npos) {
+        const std::string rest = brtl::adjustl(std::string_view(a).substr(b1));
+        n.MSymopSymb[i] = rest.substr(0, rest.find(' '));
+      }
+    } else {
+      const std::size_t o = s.find('('), sc = s.find(';'), c = s.find(')');
+      if (o != std::string::npos && sc != std::string::npos && sc > o) n.SymopSymb[i] = s.substr(o + 1, sc - o - 1);
+      if (sc != std::string::npos && c != std::string::npos && c > sc) n.MSymopSymb[i] = s.substr(sc + 1, c - sc - 1);
+    }
+  }
+}
+
+}  // namespace BRTL_Crystallographic_Symmetry
