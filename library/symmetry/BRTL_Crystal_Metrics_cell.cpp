@@ -5,6 +5,7 @@
 #include "BRTL_Crystal_Metrics_functions.h"
 #include "BRTL_Math_3D_eigen.h"
 #include "BRTL_Math_General_core.h"
+#include "BRTL_String_Utilities_case.h"
 
 namespace BRTL_Crystal_Metrics {
 
@@ -41,7 +42,7 @@ Mat3f transpose(const Mat3f& m) {
 brtl::FString<2> normalise_cartype(std::optional<std::string_view> cartype, bool& invalid) {
   invalid = false;
   if (!cartype) return "CA";
-  std::string code = brtl::upper(brtl::trim(*cartype));
+  std::string code = BRTL_String_Utilities::u_case(brtl::trim(*cartype));
   code = brtl::pad(code, 2);
   if (code[0] != ' ' && code[1] != ' ') {
     if (code == "CA" || code == "AB" || code == "BC" || code == "BA") return code;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BRTL_Math_General_core.h"
+#include "BRTL_String_Utilities_case.h"
 
 namespace BRTL_Crystal_Metrics {
 
@@ -125,7 +126,7 @@ void Get_Deriv_Orth_Cell(const CRYSTAL_CELL_TYPE& cellp, std::array<Mat3f, 6>& d
   for (auto& m : deriv) m = Mat3f{};
   std::string code = "CA";
   if (cartype && !brtl::trim(*cartype).empty()) {
-    code = brtl::pad(brtl::upper(brtl::trim(*cartype)), 2);
+    code = brtl::pad(BRTL_String_Utilities::u_case(brtl::trim(*cartype)), 2);
     if (code[1] != ' ') {
       if (code == "BC" || code == "BA") {
         brtl::set_error(err_crys, err_crys_mess, "CarType not supported in  Get_Deriv_Orth_Cell");
