@@ -6,20 +6,6 @@ namespace BRTL_Math_3D {
 
 namespace {
 
-brtl::Mat3f mul(const brtl::Mat3f& x, const brtl::Mat3f& y) {
-  brtl::Mat3f r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) {
-        const float p = x[i][k] * y[k][j];
-        s = s + p;
-      }
-      r[i][j] = s;
-    }
-  return r;
-}
-
 float diag_squares(const brtl::Mat3f& w) {
   return w[0][0] * w[0][0] + w[1][1] * w[1][1] + w[2][2] * w[2][2];
 }
@@ -67,10 +53,10 @@ void matrix_diageigen(const brtl::Mat3f& a, brtl::Vec3f& values, brtl::Mat3f& ve
         const brtl::Mat3f rt{{{rm[0][0], rm[1][0], rm[2][0]},
                               {rm[0][1], rm[1][1], rm[2][1]},
                               {rm[0][2], rm[1][2], rm[2][2]}}};
-        const brtl::Mat3f rot = mul(rt, mul(full, rm));
+        const brtl::Mat3f rot = brtl::matmul(rt, brtl::matmul(full, rm));
         for (int i = 0; i < 3; ++i)
           for (int j = 0; j < 3; ++j) w[i][j] = j >= i ? rot[i][j] : 0.0f;
-        v = mul(v, rm);
+        v = brtl::matmul(v, rm);
       }
       w[p][q] = 0.0f;
     }
@@ -90,15 +76,7 @@ void matrix_diageigen(const brtl::Mat3f& a, brtl::Vec3f& values, brtl::Mat3f& ve
 void matrix_inverse(const brtl::Mat3f& a, brtl::Mat3f& b, int& ifail) {
   ifail = 0;
   init_err_math3d();
-  b[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
-  b[1][0] = -(a[1][0] * a[2][2] - a[1][2] * a[2][0]);
-  b[2][0] = a[1][0] * a[2][1] - a[1][1] * a[2][0];
-  b[0][1] = -(a[0][1] * a[2][2] - a[0][2] * a[2][1]);
-  b[1][1] = a[0][0] * a[2][2] - a[0][2] * a[2][0];
-  b[2][1] = -(a[0][0] * a[2][1] - a[0][1] * a[2][0]);
-  b[0][2] = a[0][1] * a[1][2] - a[0][2] * a[1][1];
-  b[1][2] = -(a[0][0] * a[1][2] - a[0][2] * a[1][0]);
-  b[2][2] = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+  b = brtl::adjugate(a);
   const float det = a[0][0] * b[0][0] + a[0][1] * b[1][0] + a[0][2] * b[2][0];
   if (std::fabs(det) < 1.0E-20f) {
     ifail = 1;

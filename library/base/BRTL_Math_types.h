@@ -137,4 +137,56 @@ class MatrixView {
   int stride_ = 0;
 };
 
+// Products and transposes of 3x3 matrices and 3-vectors (the matrix
+// intrinsics of the array notation).  Sums run over k = 1..3 in order and
+// accumulate in the element type.
+template <class T>
+std::array<std::array<T, 3>, 3> matmul(const std::array<std::array<T, 3>, 3>& a,
+                                       const std::array<std::array<T, 3>, 3>& b) {
+  std::array<std::array<T, 3>, 3> c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      T s{};
+      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
+      c[i][j] = s;
+    }
+  return c;
+}
+
+template <class T>
+std::array<T, 3> matmul(const std::array<std::array<T, 3>, 3>& a, const std::array<T, 3>& v) {
+  std::array<T, 3> r{};
+  for (int i = 0; i < 3; ++i) {
+    T s{};
+    for (int k = 0; k < 3; ++k) s += a[i][k] * v[k];
+    r[i] = s;
+  }
+  return r;
+}
+
+template <class T>
+std::array<std::array<T, 3>, 3> transpose(const std::array<std::array<T, 3>, 3>& a) {
+  std::array<std::array<T, 3>, 3> t{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
+  return t;
+}
+
+// Adjugate of a 3x3 matrix (transposed cofactors): a . adjugate(a) = det(a) I,
+// and det(a) = a[0][0]*b[0][0] + a[0][1]*b[1][0] + a[0][2]*b[2][0].
+template <class T>
+std::array<std::array<T, 3>, 3> adjugate(const std::array<std::array<T, 3>, 3>& a) {
+  std::array<std::array<T, 3>, 3> b{};
+  b[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+  b[1][0] = -(a[1][0] * a[2][2] - a[1][2] * a[2][0]);
+  b[2][0] = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+  b[0][1] = -(a[0][1] * a[2][2] - a[0][2] * a[2][1]);
+  b[1][1] = a[0][0] * a[2][2] - a[0][2] * a[2][0];
+  b[2][1] = -(a[0][0] * a[2][1] - a[0][1] * a[2][0]);
+  b[0][2] = a[0][1] * a[1][2] - a[0][2] * a[1][1];
+  b[1][2] = -(a[0][0] * a[1][2] - a[0][2] * a[1][0]);
+  b[2][2] = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+  return b;
+}
+
 }  // namespace brtl

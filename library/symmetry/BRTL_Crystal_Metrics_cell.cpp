@@ -31,12 +31,6 @@ bool finite_matrix(const Mat3f& m) {
   return true;
 }
 
-Mat3f transpose(const Mat3f& m) {
-  Mat3f t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = m[j][i];
-  return t;
-}
 
 // The frame code as the orthogonalisation settles it.
 brtl::FString<2> normalise_cartype(std::optional<std::string_view> cartype, bool& invalid) {
@@ -157,8 +151,8 @@ void set_crystal_cell(const Vec3f& cellv, const Vec3f& angl, CRYSTAL_CELL_TYPE& 
 
   // Busing-Levy matrices.
   if (celda.CarType == "CA") {
-    celda.BL_M = transpose(celda.Orth_Cr_cel);
-    celda.BL_Minv = transpose(celda.Cr_Orth_cel);
+    celda.BL_M = brtl::transpose(celda.Orth_Cr_cel);
+    celda.BL_Minv = brtl::transpose(celda.Cr_Orth_cel);
     return;
   }
   const float sgs = sind_sp(celda.RAng[2]), sbs = sind_sp(celda.RAng[1]);

@@ -16,29 +16,8 @@ namespace {
 constexpr double deg_to_rad = 0.017453292519943295;
 constexpr Mat3f identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
-Mat3f mul(const Mat3f& a, const Mat3f& b) {
-  Mat3f c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
-    }
-  return c;
-}
 
-Mat3f transpose(const Mat3f& a) {
-  Mat3f t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
-  return t;
-}
 
-Vec3f mul(const Mat3f& a, const Vec3f& v) {
-  Vec3f r{};
-  for (int i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
-  return r;
-}
 
 float volume_factor(const Vec3f& ang) {
   const float ca = cosd_sp(ang[0]), cb = cosd_sp(ang[1]), cg = cosd_sp(ang[2]);
@@ -115,10 +94,10 @@ void volume_sigma_from_cell(const Vec3f& a, const Vec3f& ang, const Vec3f& sa, c
 
 Vec3f cart_vector(std::string_view code, const Vec3f& v, const CRYSTAL_CELL_TYPE& cell) {
   const std::string_view c = brtl::trim_right(code);
-  if (c == "d" || c == "D") return mul(cell.Cr_Orth_cel, v);
-  if (c == "r" || c == "R") return mul(cell.Cr_Orth_cel, mul(cell.GR, v));
-  if (c == "bl" || c == "BL") return mul(cell.BL_M, v);
-  if (c == "bld" || c == "BLD") return mul(cell.BL_M, mul(cell.GD, v));
+  if (c == "d" || c == "D") return brtl::matmul(cell.Cr_Orth_cel, v);
+  if (c == "r" || c == "R") return brtl::matmul(cell.Cr_Orth_cel, brtl::matmul(cell.GR, v));
+  if (c == "bl" || c == "BL") return brtl::matmul(cell.BL_M, v);
+  if (c == "bld" || c == "BLD") return brtl::matmul(cell.BL_M, brtl::matmul(cell.GD, v));
   return Vec3f{};
 }
 
@@ -131,7 +110,7 @@ Vec3f cart_u_vector(std::string_view code, const Vec3f& v, const CRYSTAL_CELL_TY
 }
 
 Mat3f rot_matrix(const Vec3f& axis, float ang, const CRYSTAL_CELL_TYPE* cell) {
-  const Vec3f w = cell ? mul(cell->Cr_Orth_cel, axis) : axis;
+  const Vec3f w = cell ? brtl::matmul(cell->Cr_Orth_cel, axis) : axis;
   const float m = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
   Vec3f u{0.0f, 0.0f, 1.0f};
   if (!(m < 1.1754944e-38f)) u = {w[0] / m, w[1] / m, w[2] / m};
@@ -144,7 +123,7 @@ Mat3f rot_matrix(const Vec3f& axis, float ang, const CRYSTAL_CELL_TYPE* cell) {
 }
 
 Mat3f transformed_metrics(const Mat3f& a, const Mat3f& b) {
-  return mul(transpose(a), mul(mul(transpose(b), b), a));
+  return brtl::matmul(brtl::transpose(a), brtl::matmul(brtl::matmul(brtl::transpose(b), b), a));
 }
 
 Mat3f deform_matrix(const Mat3f& a, const Mat3f& b) {
@@ -152,7 +131,7 @@ Mat3f deform_matrix(const Mat3f& a, const Mat3f& b) {
   bool singular = false;
   BRTL_Math_General::invert_matrix_sp(a, ai, singular);
   if (singular) return identity;
-  return mul(b, ai);
+  return brtl::matmul(b, ai);
 }
 
 void cell_from_metrics(const Mat3f& g, std::array<float, 6>& cellp, float* vol) {

@@ -8,23 +8,7 @@ namespace BRTL_Crystal_Metrics {
 
 namespace {
 
-Mat3f mul(const Mat3f& a, const Mat3f& b) {
-  Mat3f c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
-    }
-  return c;
-}
 
-Mat3f transpose(const Mat3f& a) {
-  Mat3f t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
-  return t;
-}
 
 Mat3f inverse(const Mat3f& a) {
   Mat3f b{};
@@ -36,24 +20,24 @@ Mat3f inverse(const Mat3f& a) {
 }  // namespace
 
 Mat3f calc_cell_strain(int itype, const Mat3f& m1, const Mat3f& m2) {
-  const Mat3f d = mul(m2, inverse(m1));
+  const Mat3f d = brtl::matmul(m2, inverse(m1));
   Mat3f e{};
   switch (itype) {
     case 1: {
-      const Mat3f f = transpose(inverse(d));
-      const Mat3f ff = mul(f, transpose(f));
+      const Mat3f f = brtl::transpose(inverse(d));
+      const Mat3f ff = brtl::matmul(f, brtl::transpose(f));
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) e[i][j] = ((i == j ? 1.0f : 0.0f) - ff[i][j]) / 2.0f;
       break;
     }
     case 2: {
-      const Mat3f f = transpose(inverse(d));
+      const Mat3f f = brtl::transpose(inverse(d));
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) e[i][j] = (i == j ? 1.0f : 0.0f) - (f[i][j] + f[j][i]) / 2.0f;
       break;
     }
     case 3: {
-      const Mat3f dd = mul(transpose(d), d);
+      const Mat3f dd = brtl::matmul(brtl::transpose(d), d);
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) e[i][j] = (dd[i][j] - (i == j ? 1.0f : 0.0f)) / 2.0f;
       break;
