@@ -9,3 +9,7 @@
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Crystallographic_Symmetry_generate.h"
 #include "BRTL_Crystallographic_Symmetry_hm.h"
+#include "BRTL_Crystallographic_Symmetry_gensymb.h"
+#include "BRTL_Crystallographic_Symmetry_nonconv.h"
+#include "BRTL_Crystallographic_Symmetry_setting.h"
+#include "BRTL_Crystallographic_Symmetry_magsetting.h"
