@@ -13,3 +13,8 @@
 #include "BRTL_Crystallographic_Symmetry_nonconv.h"
 #include "BRTL_Crystallographic_Symmetry_setting.h"
 #include "BRTL_Crystallographic_Symmetry_magsetting.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_Crystallographic_Symmetry_hallgen.h"
+#include "BRTL_Crystallographic_Symmetry_elements.h"
+#include "BRTL_Crystallographic_Symmetry_magnetic.h"
+#include "BRTL_Crystallographic_Symmetry_adp.h"

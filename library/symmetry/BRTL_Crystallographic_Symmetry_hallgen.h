@@ -1,0 +1,22 @@
+// Hall symbol of the reduced operator set of a space group and its
+// identification in the settings table.
+#pragma once
+
+#include <string>
+
+#include "BRTL_Crystallographic_Symmetry_records.h"
+
+namespace BRTL_Crystallographic_Symmetry {
+
+// Builds the Hall symbol of the first Num_Ops operators of SpaceGroup
+// (with Centred, Centre_Coord and Lattice_Type) and looks it up among the
+// tabulated settings.  Found: Number, HM_Symbol, Hall_Symbol,
+// Setting_Choice, Asym_Unit, Laue_Class, Point_Group and Setting_Type
+// ("Tabulated Setting") come from the table; not found: HM_Symbol "Unknown",
+// Setting_Choice "Gen.", Setting_Type "Non-standard Setting".  hall, when
+// given, receives the symbol (40 characters, a leading blank when it does
+// not start with "-").  More than four generator records fail with
+// " Error in generators" and leave the record unchanged.
+void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall = nullptr);
+
+}  // namespace BRTL_Crystallographic_Symmetry

@@ -1,0 +1,518 @@
+#include "BRTL_Crystallographic_Symmetry_set.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_algebra.h"
+#include "BRTL_Crystallographic_Symmetry_generate.h"
+#include "BRTL_Crystallographic_Symmetry_hallgen.h"
+#include "BRTL_Crystallographic_Symmetry_hm.h"
+#include "BRTL_Crystallographic_Symmetry_laue.h"
+#include "BRTL_Crystallographic_Symmetry_optext.h"
+#include "BRTL_Math_General_metric.h"
+#include "BRTL_String_Utilities_words.h"
+#include "BRTL_Symmetry_Tables.h"
+#include "brtl_format.h"
+
+namespace BRTL_Crystallographic_Symmetry {
+
+namespace {
+
+namespace T = BRTL_Symmetry_Tables;
+
+// Module working storage.
+std::array<Mat3i, max_work_ops> work_rot;
+std::array<Vec3f, max_work_ops> work_tr;
+
+void fail(std::string_view m) { brtl::set_error(err_symm, err_symm_mess, m); }
+
+bool read_int(std::string_view text, int& v) {
+  int x = 0;
+  if (brtl::fmt::read_list(text, {x}) != brtl::fmt::read_ok) return false;
+  v = x;
+  return true;
+}
+
+bool has_colon(const brtl::FString<12>& s) { return s.view().find(':') != std::string_view::npos; }
+
+int find_hm(std::string_view symbol) {
+  const brtl::FString<12> key(symbol.substr(0, std::min<std::size_t>(12, symbol.size())));
+  for (std::size_t i = 0; i < T::Spgr_Info.size(); ++i)
+    if (T::Spgr_Info[i].Symbol_HM == key) return static_cast<int>(i);
+  return -1;
+}
+
+int find_hall(std::string_view symbol) {
+  const brtl::FString<16> key(symbol.substr(0, std::min<std::size_t>(16, symbol.size())));
+  for (std::size_t i = 0; i < T::Spgr_Info.size(); ++i)
+    if (brtl::FString<16>(brtl::upper(T::Spgr_Info[i].Symbol_Hall.view())) == key) return static_cast<int>(i);
+  return -1;
+}
+
+int find_number(int num) {
+  for (std::size_t i = 0; i < T::Spgr_Info.size(); ++i)
+    if (T::Spgr_Info[i].Group_Number == num) return static_cast<int>(i);
+  return -1;
+}
+
+int generators_by_number(int n) {
+  if (n <= 2) return 0;
+  if (n <= 15) return 1;
+  if (n <= 74) return 2;
+  if (n <= 88) return 1;
+  if (n <= 142) return 2;
+  if (n <= 148) return 1;
+  if (n <= 167) return 2;
+  if (n <= 176) return 1;
+  if (n <= 194) return 2;
+  return 3;
+}
+
+// Settings always built from their tabulated Hall symbol in the automatic
+// route.  The sixth orthorhombic one is the table's "B B M B".
+bool always_from_hall(const brtl::FString<12>& hm) {
+  static const char* const list[] = {"P N M 21", "P 21 N M", "P M 21 N", "B B M B",
+                                     "C 4 2 21", "C -4 B 2", "F -4 D 2"};
+  for (const char* s : list)
+    if (hm == brtl::FString<12>(s)) return true;
+  return false;
+}
+
+void fill_from_entry(SPACE_GROUP_TYPE& g, int i) {
+  const auto& e = T::Spgr_Info[static_cast<std::size_t>(i)];
+  g.Number = e.Group_Number;
+  g.HM_Symbol = e.Symbol_HM.view();
+  g.Hall_Symbol = e.Symbol_Hall.view();
+  get_laue_str(e.Laue_Code, g.Laue_Class);
+  get_pointgroup_str(e.Point_Group_Code, g.Point_Group);
+  g.Setting_Choice = e.Setting_Code.view();
+  for (std::size_t k = 0; k < 3; ++k) {
+    g.Asym_Unit[k][0] = static_cast<float>(e.Asu_Limits[k]) / 24.0f;
+    g.Asym_Unit[k][1] = static_cast<float>(e.Asu_Limits[k + 3]) / 24.0f;
+  }
+}
+
+Vec3f frac10(const Vec3f& v) {
+  Vec3f r{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float x = v[i] + 10.0f;
+    r[i] = x - std::floor(x);
+  }
+  return r;
+}
+
+std::string symsymbr40(const Mat3f& m, const Vec3f& t) {
+  std::string s(40, ' ');
+  get_symsymbr(m, t, s);
+  return s;
+}
+
+// The orbit triplets of one representative (shared by the Wyckoff positions
+// of Set_SpaceGroup and wyckoff_orbit).  texts[0] must hold the
+// representative; returns the number of triplets.
+int orbit_texts(const SPACE_GROUP_TYPE& g, const Mat3i& P, const Vec3f& p, std::span<std::string> texts) {
+  int n = 1;
+  const int nl = std::max(g.Num_Lattice, 1);
+  const int m = std::min<int>(g.Multiplicity / nl, static_cast<int>(g.SymOp.size()));
+  auto known = [&](const std::string& t) {
+    const brtl::FString<40> key(t);
+    for (int j = 0; j < n; ++j)
+      if (brtl::FString<40>(texts[static_cast<std::size_t>(j)]) == key) return true;
+    return false;
+  };
+  for (int k = 2; k <= m; ++k) {
+    const auto& op = g.SymOp[static_cast<std::size_t>(k - 1)];
+    Mat3f M{};
+    Vec3f q{};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        float s = 0;
+        for (int l = 0; l < 3; ++l) s += static_cast<float>(op.Rot[i][l] * P[l][j]);
+        M[i][j] = s;
+      }
+      float s = op.Tr[static_cast<std::size_t>(i)];
+      for (int l = 0; l < 3; ++l) s += static_cast<float>(op.Rot[i][l]) * p[static_cast<std::size_t>(l)];
+      q[static_cast<std::size_t>(i)] = s;
+    }
+    q = frac10(q);
+    const std::string cand = symsymbr40(M, q);
+    bool repeat = known(cand);
+    for (int L = 2; L <= g.Num_Lattice && !repeat && static_cast<std::size_t>(L) <= g.Latt_trans.size(); ++L) {
+      const Vec3f& lt = g.Latt_trans[static_cast<std::size_t>(L - 1)];
+      repeat = known(symsymbr40(M, frac10(Vec3f{q[0] + lt[0], q[1] + lt[1], q[2] + lt[2]})));
+    }
+    if (repeat) continue;
+    if (static_cast<std::size_t>(n) >= texts.size()) break;
+    texts[static_cast<std::size_t>(n++)] = cand;
+  }
+  return n;
+}
+
+// Wyckoff entry of a settings row: by its symbol, else by another row of
+// the same number and Hall symbol (the table lists each setting once).
+int find_wyckoff(const SPACE_GROUP_TYPE& g) {
+  auto by_symbol = [](std::string_view hm) {
+    const brtl::FString<12> key(hm.substr(0, std::min<std::size_t>(12, hm.size())));
+    for (std::size_t w = 0; w < T::Wyckoff_Info.size(); ++w)
+      if (T::Wyckoff_Info[w].Symbol_HM == key) return static_cast<int>(w);
+    return -1;
+  };
+  int w = by_symbol(g.HM_Symbol.view());
+  if (w >= 0 || g.Number <= 0 || g.Hall_Symbol.len_trim() == 0) return w;
+  for (const auto& e : T::Spgr_Info) {
+    if (e.Group_Number != g.Number || !(e.Symbol_Hall == g.Hall_Symbol.view())) continue;
+    w = by_symbol(e.Symbol_HM.view());
+    if (w >= 0) return w;
+  }
+  return -1;
+}
+
+void fill_wyckoff(SPACE_GROUP_TYPE& g) {
+  const int w = find_wyckoff(g);
+  if (w < 0) return;
+  const auto& info = T::Wyckoff_Info[static_cast<std::size_t>(w)];
+  const int K = std::min(info.Num_Orbits, 26);
+  if (K <= 0) return;
+  g.Wyckoff.Num_Orbits = K;
+  std::vector<std::string> texts(48);
+  for (int k = 0; k < K; ++k) {
+    auto& orb = g.Wyckoff.Orbit[static_cast<std::size_t>(k)];
+    for (auto& t : orb.Orbit) t = "";
+    orb.Num_Points = 0;
+    orb.Multiplicity = 0;
+    const auto& rep = info.Representatives[static_cast<std::size_t>(k)];
+    if (rep.len_trim() == 0) continue;
+    Mat3i P{};
+    Vec3f p{};
+    read_xsym(rep.view(), 1, P, &p, false);
+    for (auto& t : texts) t.assign(40, ' ');
+    texts[0] = brtl::pad(rep.view(), 40);
+    const int n = orbit_texts(g, P, p, texts);
+    orb.Num_Points = n;
+    for (int j = 0; j < n; ++j) orb.Orbit[static_cast<std::size_t>(j)] = texts[static_cast<std::size_t>(j)];
+    orb.Multiplicity = n * g.Num_Lattice;
+  }
+}
+
+}  // namespace
+
+void wyckoff_orbit(const SPACE_GROUP_TYPE& SpaceGroup, std::string_view pos, int& n, std::span<std::string> orb) {
+  for (auto& t : orb) t.assign(40, ' ');
+  n = 0;
+  if (brtl::len_trim(pos) == 0 || orb.empty()) return;
+  n = 1;
+  orb[0] = brtl::pad(brtl::adjustl(pos), 40);
+  Mat3i P{};
+  Vec3f p{};
+  read_xsym(pos, 1, P, &p);
+  err_symm = false;
+  const int m = SpaceGroup.Multiplicity / std::max(SpaceGroup.Num_Lattice, 1);
+  if (m < 2) return;
+  n = orbit_texts(SpaceGroup, P, p, orb);
+  for (int j = 1; j < n; ++j) orb[static_cast<std::size_t>(j)] = brtl::pad(brtl::adjustl(orb[static_cast<std::size_t>(j)]), 40);
+}
+
+void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
+                    std::optional<std::span<const std::string>> Gen, std::optional<int> NGen,
+                    std::optional<std::string_view> Mode, std::optional<std::string_view> Use_Hall) {
+  // Step 1: start.
+  SpaceGroup = SPACE_GROUP_TYPE{};
+  init_err_symm();
+  T::set_spgr_info();
+  T::set_wyckoff_info();
+  std::string route = "   ";
+  const std::string gen20 = brtl::pad(SpaceGen.substr(0, std::min<std::size_t>(20, SpaceGen.size())), 20);
+  std::string symbol = brtl::upper(gen20);
+  const std::string copy = symbol;
+  if (Mode) route = brtl::upper(brtl::pad(Mode->substr(0, std::min<std::size_t>(3, Mode->size())), 3));
+  const bool colon_in_gen = SpaceGen.find(':') != std::string_view::npos;
+
+  // Step 2: the table entry.
+  int i = -1;
+  if (Mode) {
+    if (route == "HMS") {
+      i = find_hm(symbol);
+    } else if (route == "ITC") {
+      int choice = 0;
+      if (const auto k = symbol.find(':'); k != std::string::npos) {
+        if (!read_int(std::string_view(symbol).substr(k + 1), choice)) choice = 0;
+        symbol = brtl::pad(symbol.substr(0, k), 20);
+      }
+      int num = 0;
+      if (!read_int(symbol, num)) {
+        symbol = copy;
+        i = find_hm(symbol);
+      } else if (num < 1 || num > 230) {
+        fail(" The number of the space group should be in the interval [1,230]");
+        return;
+      } else {
+        i = find_number(num);
+        if (i >= 0 && has_colon(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM) && (choice == 0 || choice == 2))
+          ++i;
+      }
+    } else if (route == "HAL") {
+      i = find_hall(symbol);
+    }
+  } else {
+    const auto k = symbol.find(':');
+    int choice = 0;
+    if (k != std::string::npos && !read_int(std::string_view(symbol).substr(k + 1), choice)) choice = 0;
+    const std::string before = k != std::string::npos ? symbol.substr(0, k) : symbol;
+    std::array<float, 20> vet{};
+    std::array<int, 20> ivet{};
+    int count = 0;
+    BRTL_String_Utilities::GETNUM(before, vet, ivet, count);
+    if (k != std::string::npos) symbol = brtl::pad(before, 20);
+    if (count == 1) {
+      const int num = ivet[0];
+      if (num <= 0 || num >= 231) {
+        fail(" Number of Space Group out of limits");
+        return;
+      }
+      i = find_number(num);
+      const std::size_t ui = static_cast<std::size_t>(i);
+      const bool next_same = ui + 1 < T::Spgr_Info.size() && T::Spgr_Info[ui + 1].Group_Number == num;
+      if (k != std::string::npos) {
+        if (choice == 0 || choice == 2) {
+          // Only a number with two origin choices, or with hexagonal and
+          // rhombohedral axes, has a second entry to choose.
+          const bool second = next_same && (has_colon(T::Spgr_Info[ui].Symbol_HM) ||
+                                            has_colon(T::Spgr_Info[ui + 1].Symbol_HM));
+          if (!second) {
+            fail(" The space group " + std::to_string(num) + " has no second setting choice: " +
+                 std::string(brtl::trim(gen20)));
+            return;
+          }
+          ++i;
+        }
+      } else if (has_colon(T::Spgr_Info[ui].Symbol_HM) && next_same) {
+        ++i;
+      }
+      symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+      route = "HAL";
+    } else {
+      i = find_hm(symbol);
+      if (i >= 0) {
+        route = "HMS";
+        if (Use_Hall) {
+          route = "HAL";
+          symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+        }
+        if (route == "HMS" && always_from_hall(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM)) {
+          route = "HAL";
+          symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+        }
+      } else {
+        i = find_hall(symbol);
+        if (i >= 0)
+          route = "HAL";
+        else
+          route = Gen ? "GEN" : "HAL";
+      }
+    }
+  }
+  const bool tab = i >= 0;
+
+  // Step 3: build by route.
+  int csys = 0, centring = 1, lcode = 0, n = 0, ngen = 0;
+  std::string lsym(2, ' ');
+  Vec3f centre{};
+  std::string ltext = symbol;
+  const std::span<Mat3i> rot(work_rot);
+  const std::span<Vec3f> tr(work_tr);
+  for (auto& r : work_rot) r = Mat3i{};
+  for (auto& t : work_tr) t = Vec3f{};
+
+  auto check_list = [&](const char* missing) {
+    if (!Gen || !NGen) {
+      fail(missing);
+      return false;
+    }
+    if (*NGen > max_work_ops || *NGen > static_cast<int>(Gen->size())) {
+      fail(" Too many operators for Set_SpaceGroup (max. 384) or fewer texts than NGen");
+      return false;
+    }
+    return true;
+  };
+
+  if (route == "FIX") {
+    if (!check_list(" Generators should be provided if FIX option is Used")) return;
+    const int ng = *NGen;
+    for (int j = 0; j < ng; ++j) read_xsym((*Gen)[static_cast<std::size_t>(j)], 1, work_rot[static_cast<std::size_t>(j)],
+                                           &work_tr[static_cast<std::size_t>(j)]);
+    const char letter = brtl::len_trim(SpaceGen) == 0 ? 'Z' : SpaceGen[0];
+    get_so_from_fix(csys, centring, lcode, std::max(ng, 0), rot, tr, lsym, centre, ltext, &letter);
+    n = std::max(ng, 0);
+    SpaceGroup.Number = 0;
+    SpaceGroup.HM_Symbol = "unknown";
+    SpaceGroup.Hall_Symbol = "unknown";
+    SpaceGroup.Setting_Choice = "Fixed";
+    SpaceGroup.Setting_Type = "Non-Conventional (user-given operators)";
+    SpaceGroup.Num_Generators = std::max(ng - 1, 0);
+    i = -1;
+  } else if (route == "GEN") {
+    if (!check_list(" Generators should be provided in GEN calling Set_SpaceGroup")) return;
+    const int ng = *NGen;
+    for (int j = 0; j < ng; ++j) {
+      bool ok = false;
+      check_generator((*Gen)[static_cast<std::size_t>(j)], ok);
+      if (!ok) return;
+    }
+    for (int j = 0; j < ng; ++j) read_xsym((*Gen)[static_cast<std::size_t>(j)], 1, work_rot[static_cast<std::size_t>(j)],
+                                           &work_tr[static_cast<std::size_t>(j)]);
+    n = ng;
+    get_so_from_gener(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, ltext);
+    SpaceGroup.HM_Symbol = "unknown";
+    SpaceGroup.Setting_Type = "Non-Conventional (user-given operators)";
+    SpaceGroup.Num_Generators = std::max(ngen, 0);
+    i = -1;
+  } else if (route == "HAL") {
+    get_so_from_hall(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, symbol);
+    if (tab)
+      fill_from_entry(SpaceGroup, i);
+    else
+      SpaceGroup.Hall_Symbol = std::string_view(symbol).substr(0, 16);
+    SpaceGroup.Setting_Type = "Generated from Hall symbol";
+    SpaceGroup.Num_Generators = std::max(ngen, 0);
+  } else if (route == "HMS") {
+    if (colon_in_gen && tab) {
+      symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+      get_so_from_hall(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, symbol);
+      SpaceGroup.Setting_Type = "Generated from Hall symbol";
+      SpaceGroup.Num_Generators = std::max(ngen, 0);
+    } else {
+      std::string_view text = SpaceGen;
+      if (colon_in_gen) text = text.substr(0, text.find(':'));
+      centre = Vec3f{};
+      Get_SO_from_HMS(csys, centring, lcode, n, rot, tr, lsym, text);
+      SpaceGroup.Setting_Type = "IT (Generated from Hermann-Mauguin symbol)";
+      SpaceGroup.Num_Generators = tab ? generators_by_number(T::Spgr_Info[static_cast<std::size_t>(i)].Group_Number) : 0;
+    }
+    if (tab)
+      fill_from_entry(SpaceGroup, i);
+    else
+      SpaceGroup.HM_Symbol = gen20;
+  } else if (route == "ITC") {
+    std::string gtext(130, ' ');
+    T::get_generators(symbol, gtext);
+    if (T::err_symtab) {
+      fail(" Problems in SpaceGroup: " + std::string(brtl::trim_right(symbol)) +
+           " => the HM symbol or the number is incorrect ");
+      return;
+    }
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t s = gtext.find(';', start);
+      const std::string piece = gtext.substr(start, s == std::string::npos ? std::string::npos : s - start);
+      pieces.push_back(brtl::pad(piece.substr(0, std::min<std::size_t>(20, piece.size())), 20));
+      if (s == std::string::npos) break;
+      start = s + 1;
+    }
+    const int ng = std::min<int>(static_cast<int>(pieces.size()), max_work_ops);
+    for (int j = 0; j < ng; ++j)
+      read_xsym(pieces[static_cast<std::size_t>(j)], 1, work_rot[static_cast<std::size_t>(j)],
+                &work_tr[static_cast<std::size_t>(j)]);
+    n = ng;
+    get_so_from_gener(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, ltext);
+    if (tab) {
+      fill_from_entry(SpaceGroup, i);
+      SpaceGroup.Setting_Type = "Generated from explicit IT generators";
+    } else {
+      SpaceGroup.HM_Symbol = gen20;
+    }
+    SpaceGroup.Num_Generators = std::max(ngen, 0);
+  } else {
+    fail(" Problems in SpaceGroup");
+    return;
+  }
+
+  // Fields common to every route.
+  if (route != "FIX" && csys >= 1 && csys <= 7) SpaceGroup.Crystal_System = Crystal_System_Table[static_cast<std::size_t>(csys - 1)];
+  SpaceGroup.Lattice_Type = std::string(1, lattice_ws.Letter);
+  SpaceGroup.Lattice_Symbol = lsym;
+  const int nl = std::clamp(lattice_ws.Count, 0, max_lattice_points);
+  SpaceGroup.Num_Lattice = nl;
+  SpaceGroup.Latt_trans.assign(lattice_ws.Trans.begin(), lattice_ws.Trans.begin() + nl);
+  if (lcode >= 1 && lcode <= 8) SpaceGroup.Bravais = Lattice_Table[static_cast<std::size_t>(lcode - 1)];
+  SpaceGroup.Centred = centring;
+  if (centring >= 0 && centring <= 2) SpaceGroup.Centre_Info = Centro_Table[static_cast<std::size_t>(centring)];
+  SpaceGroup.Centre_Coord = centre;
+  SpaceGroup.Num_Ops = n;
+
+  // Step 4: completion.
+  if (err_symm) {
+    if (err_symm_mess.len_trim() == 0) err_symm_mess = "Error in the provided symbol/number of the space group";
+    return;
+  }
+  n = std::clamp(n, 0, max_work_ops);
+  SpaceGroup.Hexa_Flag = is_hexa(n, std::span<const Mat3i>(work_rot.data(), static_cast<std::size_t>(n)));
+  hexa_symm = SpaceGroup.Hexa_Flag;
+  const bool centro = centring == 0 || centring == 2;
+  const int nlat = std::max(nl, 1);
+  const int mult = route == "FIX" ? n : (centro ? 2 : 1) * n * nlat;
+  SpaceGroup.Multiplicity = mult;
+  SpaceGroup.SymOp.assign(static_cast<std::size_t>(mult), SYM_OPER_TYPE{});
+  SpaceGroup.SymopSymb.assign(static_cast<std::size_t>(mult), brtl::FString<50>());
+  for (int j = 0; j < n; ++j) {
+    SpaceGroup.SymOp[static_cast<std::size_t>(j)].Rot = work_rot[static_cast<std::size_t>(j)];
+    SpaceGroup.SymOp[static_cast<std::size_t>(j)].Tr = work_tr[static_cast<std::size_t>(j)];
+  }
+  if (route != "FIX") {
+    int m = n;
+    if (centro) {
+      for (int j = 0; j < n; ++j) {
+        const auto& s = SpaceGroup.SymOp[static_cast<std::size_t>(j)];
+        auto& d = SpaceGroup.SymOp[static_cast<std::size_t>(n + j)];
+        for (int a = 0; a < 3; ++a)
+          for (int b = 0; b < 3; ++b) d.Rot[a][b] = -s.Rot[a][b];
+        Vec3f t{};
+        for (std::size_t a = 0; a < 3; ++a) t[a] = (centring == 0 ? 2.0f * centre[a] : 0.0f) - s.Tr[a];
+        d.Tr = BRTL_Math_General::modulo_lat(t);
+      }
+      m = 2 * n;
+    }
+    for (int L = 2; L <= nl; ++L) {
+      const Vec3f& lt = SpaceGroup.Latt_trans[static_cast<std::size_t>(L - 1)];
+      for (int j = 0; j < m; ++j) {
+        const auto& s = SpaceGroup.SymOp[static_cast<std::size_t>(j)];
+        auto& d = SpaceGroup.SymOp[static_cast<std::size_t>((L - 1) * m + j)];
+        d.Rot = s.Rot;
+        d.Tr = BRTL_Math_General::modulo_lat(Vec3f{s.Tr[0] + lt[0], s.Tr[1] + lt[1], s.Tr[2] + lt[2]});
+      }
+    }
+  }
+  for (int j = 0; j < mult; ++j) {
+    const auto& s = SpaceGroup.SymOp[static_cast<std::size_t>(j)];
+    get_symsymbi(s.Rot, s.Tr, SpaceGroup.SymopSymb[static_cast<std::size_t>(j)]);
+  }
+  if (i < 0) get_laue_pg(SpaceGroup, SpaceGroup.Laue_Class, SpaceGroup.Point_Group);
+  if (centring == 0) {
+    // The inversion partner of the identity; a fixed list names its operator
+    // with rotation -1, when it has one.
+    std::string inv;
+    if (route != "FIX" && n < mult) {
+      inv = SpaceGroup.SymopSymb[static_cast<std::size_t>(n)].str();
+    } else {
+      const Mat3i mI{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+      for (int j = 0; j < mult && inv.empty(); ++j)
+        if (SpaceGroup.SymOp[static_cast<std::size_t>(j)].Rot == mI) inv = SpaceGroup.SymopSymb[static_cast<std::size_t>(j)].str();
+    }
+    SpaceGroup.Centre_Info = std::string(brtl::trim_right(Centro_Table[0])) + "  Gen(-1):" + inv;
+  }
+  if (route == "GEN") get_hallsymb_from_gener(SpaceGroup);
+  if (SpaceGroup.HM_Symbol.len_trim() == 0) return;
+  // Errors of the Hall-symbol step stay set through the Wyckoff step.
+  const bool keep_err = err_symm;
+  const brtl::Message keep_mess = err_symm_mess;
+  fill_wyckoff(SpaceGroup);
+  err_symm = keep_err;
+  err_symm_mess = keep_mess;
+  std::string hm = SpaceGroup.HM_Symbol.str();
+  for (std::size_t k = 1; k < hm.size(); ++k) hm[k] = brtl::lower_ascii(hm[k]);
+  SpaceGroup.HM_Symbol = hm;
+}
+
+}  // namespace BRTL_Crystallographic_Symmetry
