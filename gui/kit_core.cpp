@@ -73,6 +73,7 @@ void user_closed(KitWindow* w) {
   auto it = s.windows.find(w->handle());
   if (it == s.windows.end() || it->second.data() != w) return;
   s.windows.erase(it);
+  if (w->handle() != 0) s.frame_closed.insert(w->handle());
   if (s.current == w->handle()) s.current = 0;
   test::Entry e;
   e.kind = test::Entry::Kind::WindowClosed;
@@ -204,7 +205,7 @@ void WindowOpenChild(int& handle, const ChildWindow& spec) {
   ensure_started();
   State& s = state();
   int h = 1;
-  while (window(h)) ++h;
+  while (window(h) || s.frame_closed.count(h)) ++h;
   int width = spec.width > 0 ? spec.width : screen_size(false) / 2;
   int height = spec.height > 0 ? spec.height : screen_size(true) / 2;
   auto* w = new KitWindow(h, trimmed(spec.title));
@@ -218,6 +219,7 @@ void WindowOpenChild(int& handle, const ChildWindow& spec) {
 void WindowCloseChild(int handle) {
   ensure_started();
   if (handle == 0) return;
+  state().frame_closed.erase(handle);
   closed_by_program(handle);
 }
 

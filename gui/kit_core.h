@@ -19,7 +19,8 @@
 // child windows get the lowest free handle from 1 upward.  The kit notices a
 // child window that the user closed by its frame: the window is gone at
 // once (WindowHandleOpen gives false) and a close-request message for its
-// handle is queued.  A close request of the main window is only queued; the
+// handle is queued.  That handle is not handed out again before the program
+// has called WindowCloseChild on it.  A close request of the main window is only queued; the
 // program decides whether to close it.
 //
 // Every window keeps an off-screen image of its drawing area; painting only
@@ -101,7 +102,8 @@ struct ChildWindow {
   std::string title;
 };
 void WindowOpenChild(int& handle, const ChildWindow& spec);
-// Closes a child window; a handle that names no open window is ignored.
+// Closes a child window; a handle that names no open window is ignored
+// (a handle whose window the user closed is freed for reuse).
 void WindowCloseChild(int handle);
 
 // Whether the handle names an open window (0: whether the main window is open).

@@ -89,6 +89,10 @@ struct State {
   int current = 0;
   int exit_button = 0;
   std::set<int> disabled;  // message types not delivered
+  // Handles of child windows that the user closed through the frame and the
+  // program has not yet closed: not handed out again until then, so that a
+  // handle the program still holds never names another window.
+  std::set<int> frame_closed;
   std::deque<test::Answer> answers;
   std::vector<test::Entry> transcript;
   int screen_width = 0;    // test overrides; 0: the real screen

@@ -161,6 +161,7 @@ void reset() {
   }
   pump(false);
   s.windows.clear();
+  s.frame_closed.clear();
   s.queue.clear();
   s.answers.clear();
   s.transcript.clear();

@@ -160,6 +160,22 @@ TEST_F(Kit, ChildClosedByFrameIsGoneAndReported) {
   EXPECT_EQ(kit::test::transcript().size(), n);
 }
 
+// A handle the program may still hold never names another window: after a
+// close through the frame it is handed out again only once the program has
+// closed it too.
+TEST_F(Kit, HandleClosedByFrameIsKeptUntilTheProgramClosesIt) {
+  int h = -1, other = -1, next = -1;
+  kit::WindowOpenChild(h, {.title = "Info"});
+  kit::test::close_by_frame(h);
+  kit::WindowOpenChild(other, {.title = "Other"});
+  EXPECT_NE(other, h);
+  EXPECT_FALSE(kit::WindowHandleOpen(h));
+  kit::WindowCloseChild(h);
+  EXPECT_TRUE(kit::WindowHandleOpen(other));
+  kit::WindowOpenChild(next, {.title = "Next"});
+  EXPECT_EQ(next, h);
+}
+
 TEST_F(Kit, MainWindowClosedByFrameStaysUntilTheProgramCloses) {
   kit::WindowOpen({.width = 400, .height = 300, .title = "Main   "});
   EXPECT_EQ(kit::test::transcript_lines()[0], "open window=0 title=\"Main\" size=400x300");

@@ -84,8 +84,10 @@ void Stop_Box_Titled(std::string_view text, std::optional<std::string_view> titl
 
 void Show_Info_Window(std::string_view text, std::optional<int> mode) {
   int m = mode.value_or(0);
-  // A window the user closed through its frame is gone: open a new one.
+  // A window the user closed through its frame is gone: give its handle
+  // back to the kit and open a new one.
   if (info_window_open && !kit::WindowHandleOpen(info_window)) {
+    kit::WindowCloseChild(info_window);
     info_window = -1;
     info_window_open = false;
   }

@@ -274,3 +274,31 @@ TEST_F(Messages, InfoWindowClosedByTheUserIsOpenedAgain) {
   EXPECT_FALSE(kit::WindowHandleOpen(again));
   EXPECT_EQ(kit::test::transcript_lines().back(), "close window=1 title=\"Info Window\" by=program");
 }
+
+// The user closed the Info Window through its frame and the program then
+// opened a window of its own: the module must neither write into that
+// window nor close it.
+TEST_F(Messages, InfoWindowClosedByTheUserDoesNotTakeOverAnotherWindow) {
+  msg::Show_Info_Window("before");
+  const int info = kit::test::transcript()[0].window;
+  kit::test::close_by_frame(info);
+  int other = -1;
+  kit::WindowOpenChild(other, {.title = "Text"});
+  kit::WEditFile(" ", kit::EditViewOnly, kit::FontFixed);
+  kit::WindowSelect(0);
+
+  msg::Show_Info_Window("after");
+  EXPECT_EQ(kit::test::editor_text(other), "");
+  const auto& t = kit::test::transcript();
+  ASSERT_EQ(t.back().kind, Kind::EditText);
+  EXPECT_NE(t.back().window, other);
+  EXPECT_EQ(kit::test::editor_text(t.back().window), "after\r\n");
+
+  msg::Close_Info_Window();
+  EXPECT_TRUE(kit::WindowHandleOpen(other));
+  // Closed by the program, not by the user: a second close touches nothing.
+  msg::Show_Info_Window("again");
+  msg::Close_Info_Window();
+  msg::Close_Info_Window();
+  EXPECT_TRUE(kit::WindowHandleOpen(other));
+}
