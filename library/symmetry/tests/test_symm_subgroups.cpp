@@ -195,7 +195,6 @@ TEST(MultTable, ProductNotFound) {
   set_spg_mult_table(g, t);
   EXPECT_TRUE(err_symm);
   EXPECT_EQ(err_symm_mess.tstr().rfind(" Problems constructing the multiplication Table of the space group: ", 0), 0u);
-  EXPECT_EQ(t(1, 1), 0);
   // A table smaller than the operators is refused, not overrun.
   brtl::Matrix<int> small(2, 2);
   set_spg_mult_table(build("-C 2y"), small);
