@@ -128,15 +128,17 @@ void get_conventional_cell(const TWOFOLD_LIST_TYPE& twofold, CRYSTAL_CELL_TYPE& 
   const float ltol = told ? *told : 0.2f;
   const float atol = twofold.Angle_Tol;
   const float sin_tol = sind_sp(atol);
+  Basis bs{twofold};
   auto say = [&message](std::string_view text) { brtl::assign(message, text); };
+  // A failure returns the rows chosen so far as the transformation.
   auto fail = [&](std::string_view text) {
     if (!text.empty()) say(text);
     ok = false;
+    tr = bs.rows;
   };
   auto perpendicular = [sin_tol](const Vec3f& u, const Vec3f& v) { return std::fabs(cosine(u, v)) < sin_tol; };
   auto near = [atol](float ang, float target) { return std::fabs(ang - target) < atol; };
 
-  Basis bs{twofold};
   const int n = twofold.Axis_Count;
   const auto& ax = twofold.Direct_Axis;
   const auto& cx = twofold.Cart_Axis;

@@ -147,6 +147,15 @@ TEST(ConventionalCell, Failures) {
   get_conventional_cell(cub, cell, tr, m, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(brtl::trim_right(m), "Pseudo-cubic but tolerance too small ...");
+
+  // a failure after the rows were chosen returns them as the transformation
+  get_twofold_axes(make_cell({5, 5, 5}, {90, 90, 90}), 3.0f, cub);
+  cub.Direct_Axis[2] = cub.Direct_Axis[0];  // singular triple
+  tr = {};
+  get_conventional_cell(cub, cell, tr, m, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(brtl::trim_right(m), "Pseudo-cubic but tolerance too small ...");
+  EXPECT_EQ(tr, (Mat3i{cub.Direct_Axis[0], cub.Direct_Axis[1], cub.Direct_Axis[0]}));
 }
 
 TEST(ZoneBasis, ShortestVectorsOfAZone) {
