@@ -18,3 +18,5 @@
 #include "BRTL_Crystallographic_Symmetry_elements.h"
 #include "BRTL_Crystallographic_Symmetry_magnetic.h"
 #include "BRTL_Crystallographic_Symmetry_adp.h"
+#include "BRTL_Crystallographic_Symmetry_listing.h"
+#include "BRTL_Crystallographic_Symmetry_seitz.h"
