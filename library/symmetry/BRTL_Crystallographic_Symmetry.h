@@ -20,3 +20,4 @@
 #include "BRTL_Crystallographic_Symmetry_adp.h"
 #include "BRTL_Crystallographic_Symmetry_listing.h"
 #include "BRTL_Crystallographic_Symmetry_seitz.h"
+#include "BRTL_Crystallographic_Symmetry_binary.h"

@@ -1,0 +1,26 @@
+// The space-group record as unformatted sequential records on a unit
+// (32-bit little-endian integers and reals, logicals all bits set for true,
+// texts at their full widths).  Generalized_Hall and the orbits'
+// Multiplicity and Site are not stored.
+#pragma once
+
+#include "BRTL_Crystallographic_Symmetry_records.h"
+
+namespace BRTL_Crystallographic_Symmetry {
+
+// Largest operator list accepted by the reader: 48 point operations times
+// the 192 lattice points of the lattice working set.
+inline constexpr int max_bin_multiplicity = 48 * max_lattice_points;
+
+// Writes G on an open unformatted unit.  Returns the unit layer's status of
+// the first failing write (0 when all went well).
+int write_bin_spacegroup(const SPACE_GROUP_TYPE& G, int unit);
+
+// Reads G back.  ok is false when a record is missing, has the wrong size, or
+// holds a count outside the record's limits (Num_Lattice above 192,
+// Multiplicity above max_bin_multiplicity, Num_Orbits above 26, Num_Points
+// above 48); the record then keeps what was read before, and nothing beyond
+// its limits is allocated or stored.
+void read_bin_spacegroup(SPACE_GROUP_TYPE& G, int unit, bool& ok);
+
+}  // namespace BRTL_Crystallographic_Symmetry
