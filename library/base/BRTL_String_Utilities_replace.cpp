@@ -46,11 +46,14 @@ void sstring_replace(std::string& line, std::string_view str, std::string_view r
   for (std::size_t i = 1; i < occ.size(); ++i)
     if (occ[i] - occ[i - 1] >= piece_max + 1)
       put(warning, " => Warning! ... string too long to be fetch into the splitted_string");
+  // The line is rebuilt in place: every step is cut to its declared length
+  // before the next one trims it.
   std::string out;
   for (std::size_t i = 0; i < occ.size(); ++i) {
     std::size_t from = i == 0 ? 0 : occ[i - 1] + str.size();
     out = std::string(brtl::trim_right(out)) + piece(from, occ[i]);
     out += rep;
+    if (out.size() > len) out.resize(len);
   }
   out = std::string(brtl::trim_right(out)) + piece(occ.back() + str.size(), line.size());
   out.resize(len, ' ');

@@ -95,6 +95,11 @@ TEST(Replace, Cases) {
   std::string line = "abab", warn;
   su::sstring_replace(line, "b", "XYZ", warn);
   EXPECT_EQ(line, "aXYZ");
+  // Rebuilt by pieces: each step is cut before the next one trims it, so the
+  // blanks of a replacement cut at the end of the line are trimmed away.
+  line = "aXbX";
+  su::sstring_replace(line, "X", "X  Y", warn);
+  EXPECT_EQ(line, "aXbX");
 }
 
 TEST(Replace, EndsWhereRepeatedSearchWouldNot) {
