@@ -21,3 +21,4 @@
 #include "BRTL_Crystallographic_Symmetry_listing.h"
 #include "BRTL_Crystallographic_Symmetry_seitz.h"
 #include "BRTL_Crystallographic_Symmetry_binary.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
