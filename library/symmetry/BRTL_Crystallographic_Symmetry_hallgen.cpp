@@ -257,7 +257,9 @@ void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall) {
     if (show) symbol += r.axis;
     symbol += r.trans;
   }
-  if (std::count(symbol.begin(), symbol.end(), '-') > 1) symbol.erase(symbol.rfind('-'), 1);
+  // A centrosymmetric symbol ("-" lattice part) does not need a second
+  // minus sign; in an acentric one every sign names a different operator.
+  if (symbol[0] == '-' && std::count(symbol.begin(), symbol.end(), '-') > 1) symbol.erase(symbol.rfind('-'), 1);
 
   // Identification among the tabulated settings.
   BRTL_Symmetry_Tables::set_spgr_info();
