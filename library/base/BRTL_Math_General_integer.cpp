@@ -36,7 +36,11 @@ constinit const std::array<int, 1000> primes_table = make_primes();
 static_assert(make_primes()[999] == 7919);
 
 int factorial(int n) {
-  if (n > 12) return 0;  // 13! and larger do not fit; 0 is the answer, not an error
+  if (n > 12) {
+    brtl::set_error(err_mathgen, err_mathgen_mess,
+                    " factorial: n! does not fit a 32-bit integer for n > 12");
+    return 0;
+  }
   int f = 1;
   for (int i = 2; i <= n; ++i) f *= i;
   return f;

@@ -15,7 +15,7 @@ namespace BRTL_Math_General {
 extern const std::array<int, 1000> primes_table;
 
 // n! for 1 <= n <= 12; 1 for n <= 0.  For n > 12 the value does not fit a
-// 32-bit integer and the result is 0 (the module error pair is not touched).
+// 32-bit integer: the result is 0 and the module error pair is set.
 int factorial(int n);
 // n! as the plain product 1 x 2 x ... x n (1 for n <= 0); overflows to
 // infinity from n = 35 (single) and n = 171 (double) on.

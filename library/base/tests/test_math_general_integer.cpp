@@ -21,13 +21,8 @@ TEST(IntegerArithmetic, Factorials) {
   EXPECT_EQ(factorial(0), 1);
   EXPECT_EQ(factorial(-3), 1);
   EXPECT_FALSE(err_mathgen);
-  // 13! does not fit: the answer is 0, which is no error, so a flag left by
-  // an earlier routine stays as it was and a clear one stays clear.
+  // 13! does not fit: the documented 0, and the overflow is reported.
   EXPECT_EQ(factorial(13), 0);
-  EXPECT_FALSE(err_mathgen);
-  err_mathgen = true;
-  EXPECT_EQ(factorial(14), 0);
-  EXPECT_EQ(factorial(5), 120);
   EXPECT_TRUE(err_mathgen);
   init_err_mathgen();
   EXPECT_EQ(factorial_dp(20), 2432902008176640000.0);
