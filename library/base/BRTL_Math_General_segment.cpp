@@ -1,4 +1,4 @@
-#include "BRTL_Math_3D_segment.h"
+#include "BRTL_Math_General_segment.h"
 
 #include <algorithm>
 #include <cmath>

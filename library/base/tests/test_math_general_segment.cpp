@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "BRTL_Math_3D_segment.h"
+#include "BRTL_Math_General_segment.h"
 
 using namespace BRTL_Math_General;
 using brtl::Matrix;
