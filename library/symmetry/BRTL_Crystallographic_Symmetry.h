@@ -22,3 +22,6 @@
 #include "BRTL_Crystallographic_Symmetry_seitz.h"
 #include "BRTL_Crystallographic_Symmetry_binary.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_Crystallographic_Symmetry_multab.h"
+#include "BRTL_Crystallographic_Symmetry_subgroups.h"
+#include "BRTL_Crystallographic_Symmetry_similarity.h"
