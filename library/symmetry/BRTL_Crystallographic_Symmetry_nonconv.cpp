@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BRTL_Crystallographic_Symmetry_algebra.h"
 #include "BRTL_Crystallographic_Symmetry_gensymb.h"
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
@@ -126,6 +127,11 @@ void copy_ns_spg_to_spg(const NS_SPACE_GROUP_TYPE& spgn, SPACE_GROUP_TYPE& spg) 
       for (int j = 0; j < 3; ++j) spg.SymOp[k].Rot[i][j] = brtl::nint(spgn.SymOp[k].Rot[i][j]);
     spg.SymOp[k].Tr = spgn.SymOp[k].Tr;
   }
+  // The record has no flag of its own: hexagonal axes are read from the
+  // rotations, so that a hexagonal group copied back keeps its flag.
+  std::vector<Mat3i> rots;
+  for (const auto& o : spg.SymOp) rots.push_back(o.Rot);
+  spg.Hexa_Flag = is_hexa(static_cast<int>(rots.size()), rots);
 }
 
 void get_setting_info(const Mat3f& mat, const Vec3f& orig, std::string& text, std::optional<std::string_view> code) {

@@ -57,8 +57,9 @@ struct NS_SPACE_GROUP_TYPE {
 // Copies a non-conventional group into a SPACE_GROUP_TYPE when all its
 // rotations are integral (elements within 0.005 of an integer; rounded
 // halves away from zero).  Otherwise sets err_symm ("No copy was possible
-// for SpgN to Spg ") and leaves `spg` in its initial state.  Hexa_Flag,
-// Wyckoff and Asym_Unit keep their initial values.
+// for SpgN to Spg ") and leaves `spg` in its initial state.  Hexa_Flag is
+// set from the copied rotations (is_hexa); Wyckoff and Asym_Unit keep their
+// initial values.
 void copy_ns_spg_to_spg(const NS_SPACE_GROUP_TYPE& spgn, SPACE_GROUP_TYPE& spg);
 
 // Description of a setting change: "a'=..., b'=..., c'=..." followed, one

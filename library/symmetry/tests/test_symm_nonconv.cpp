@@ -50,21 +50,25 @@ TEST(CopyNsSpg, IntegralRotationsCopiedOthersRefused) {
   const SPACE_GROUP_TYPE g = symm_test::group_from_hall("-R 3", 148, "R -3");
   ASSERT_GT(g.Multiplicity, 0);
   NS_SPACE_GROUP_TYPE ns;
-  // a' = a - b, b' = a + b? determinant 2 takes the 3-fold off integers; the
-  // hexagonal cell turned by a unimodular matrix keeps them.
+  // The hexagonal cell turned by a unimodular matrix keeps integral rotations.
   Setting_Change_NonConv(Mat3f{{{0, 1, 0}, {-1, -1, 0}, {0, 0, 1}}}, {0, 0, 0}, g, ns);
   ASSERT_FALSE(err_symm);
   copy_ns_spg_to_spg(ns, out);
   EXPECT_FALSE(err_symm);
   EXPECT_EQ(out.Multiplicity, ns.Multiplicity);
-  EXPECT_FALSE(out.Hexa_Flag);
+  EXPECT_TRUE(out.Hexa_Flag);  // hexagonal axes survive the copy
   for (int i = 0; i < out.Multiplicity; ++i)
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b)
         EXPECT_EQ(static_cast<float>(out.SymOp[static_cast<std::size_t>(i)].Rot[a][b]),
                   ns.SymOp[static_cast<std::size_t>(i)].Rot[a][b]);
 
+  // A tetragonal group through the identity: no hexagonal axes.
   const SPACE_GROUP_TYPE p4 = symm_test::group_from_hall("P 4", 75, "P 4");
+  Setting_Change_NonConv(ident, {0, 0, 0}, p4, ns);
+  copy_ns_spg_to_spg(ns, out);
+  EXPECT_FALSE(err_symm);
+  EXPECT_FALSE(out.Hexa_Flag);
   Setting_Change_NonConv(Mat3f{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}, p4, ns);
   out.Number = 7;
   copy_ns_spg_to_spg(ns, out);
