@@ -18,7 +18,7 @@ namespace {
 
 template <class Fn>
 std::vector<std::string> capture(Fn fn) {
-  const std::string file = "sg_listing.txt";
+  const std::string file = std::string("sg_listing_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   brtl::units::OpenSpec spec;
   spec.status = brtl::units::Status::Replace;
   EXPECT_EQ(brtl::units::open(32, file, spec), 0);

@@ -96,7 +96,7 @@ TEST(ShubnikovSymbol, BothFormsAndTimeReversal) {
 namespace {
 
 std::vector<std::string> listing(const MAGNETIC_SPACE_GROUP_TYPE& M, std::optional<bool> full) {
-  const std::string file = "mag_listing.txt";
+  const std::string file = std::string("mag_listing_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   brtl::units::OpenSpec spec;
   spec.status = brtl::units::Status::Replace;
   EXPECT_EQ(brtl::units::open(31, file, spec), 0);
