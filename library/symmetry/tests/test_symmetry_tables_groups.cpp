@@ -415,3 +415,57 @@ TEST(WyckoffAgainstGroups, MultiplicitiesOfExampleRows) {
   EXPECT_EQ(mults("C C C A")[0], 4);
   EXPECT_EQ(mults("C C C A")[1], 4);
 }
+
+// Two rows of one group carry the same letters: the change of origin, of
+// axes or of cell that carries one setting into the other takes entry j of
+// the first row into the position of entry j of the second.
+TEST(WyckoffAgainstGroups, PairedSettingsCarryTheSameLetters) {
+  st::set_spgr_info();
+  st::set_wyckoff_info();
+  const auto& gold = golden();
+  struct Pair {
+    std::string from, to, map;  // map: coordinates in "to" as functions of those in "from"
+  };
+  const std::string orig_nnn = "x+1/4,y+1/4,z+1/4", hex_to_rh = "x+z,-x+y+z,-y+z", cell2 = "-z,y,x-z",
+                    cell3 = "-x+z,y,-x";
+  const std::vector<Pair> pairs = {
+      {"P N N N:1", "P N N N", orig_nnn},     {"P 4/N N C:1", "P 4/N N C", orig_nnn},
+      {"P B A N:1", "P B A N", "x+1/4,y+1/4,z"}, {"F D -3 M:1", "F D -3 M", "x-1/8,y-1/8,z-1/8"},
+      {"R 3", "R 3:R", hex_to_rh},            {"R -3", "R -3:R", hex_to_rh},
+      {"R 3 2", "R 3 2:R", hex_to_rh},        {"R 3 M", "R 3 M:R", hex_to_rh},
+      {"R 3 C", "R 3 C:R", hex_to_rh},        {"R -3 M", "R -3 M:R", hex_to_rh},
+      {"R -3 C", "R -3 C:R", hex_to_rh},      {"C 2", "A 2", cell2},
+      {"C 2", "I 2", cell3},                  {"C M", "A M", cell2},
+      {"C M", "I M", cell3},                  {"C 2/M", "A 2/M", cell2},
+      {"C 2/M", "I 2/M", cell3},              {"P 2/C", "P 2/N", cell2},
+      {"P 2/C", "P 2/A", cell3},              {"P 21/C", "P 21/N", cell2},
+      {"P 21/C", "P 21/A", cell3},            {"C 2/C", "A 2/N", cell2},
+      {"C 2/C", "I 2/A", cell3},
+  };
+  auto wyckoff_row = [](const std::string& key) -> const st::WYCKOFF_INFO_TYPE* {
+    for (const auto& w : st::Wyckoff_Info)
+      if (w.Symbol_HM == key) return &w;
+    return nullptr;
+  };
+  auto settings_row = [](const std::string& key) {
+    int i = 1;
+    while (i <= 612 && !(st::Spgr_Info[static_cast<std::size_t>(i - 1)].Symbol_HM == key)) ++i;
+    return i;
+  };
+  for (const auto& p : pairs) {
+    const auto* a = wyckoff_row(p.from);
+    const auto* b = wyckoff_row(p.to);
+    ASSERT_TRUE(a != nullptr && b != nullptr) << p.from << " / " << p.to;
+    ASSERT_EQ(a->Num_Orbits, b->Num_Orbits) << p.from;
+    const auto& ops = gold[static_cast<std::size_t>(settings_row(p.to))].ops;
+    const Op map = parse(p.map);
+    for (int j = 0; j < a->Num_Orbits; ++j) {
+      Site image = site(a->Representatives[static_cast<std::size_t>(j)].tstr());
+      image.f = mul(map, image.f);
+      const Site target = site(b->Representatives[static_cast<std::size_t>(j)].tstr());
+      EXPECT_TRUE(same_position(ops, image, target))
+          << p.from << " entry " << j + 1 << " " << a->Representatives[static_cast<std::size_t>(j)].tstr() << " vs "
+          << p.to << " " << b->Representatives[static_cast<std::size_t>(j)].tstr();
+    }
+  }
+}
