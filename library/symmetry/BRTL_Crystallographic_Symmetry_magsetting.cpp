@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_newcell.h"
 #include "BRTL_Crystallographic_Symmetry_nonconv.h"
 #include "BRTL_Math_3D_core.h"
 #include "BRTL_Math_3D_eigen.h"
@@ -18,35 +19,10 @@ namespace BRTL_Crystallographic_Symmetry {
 
 namespace {
 
-Mat3f transpose(const Mat3f& a) {
-  Mat3f t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
-  return t;
-}
 
-Mat3f mul(const Mat3f& a, const Mat3f& b) {
-  Mat3f c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
-    }
-  return c;
-}
 
-Vec3f mulv(const Mat3f& a, const Vec3f& v) {
-  Vec3f r{};
-  for (int i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
-  return r;
-}
 
-float comp_sum(const Vec3f& v) { return v[0] + v[1] + v[2]; }
 
-bool same_vector(const Vec3f& a, const Vec3f& b) {
-  return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 2.0e-4f;
-}
 
 struct WorkOp {
   Mat3f R{};
@@ -81,7 +57,7 @@ void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROU
     brtl::set_error(err_symm, err_symm_mess, " => The transformation matrix should have a positive determinant!");
     return;
   }
-  Mat3f P = transpose(M);
+  Mat3f P = brtl::transpose(M);
   Mat3f Pinv{}, Minv{};
   int ifail = 0;
   BRTL_Math_3D::matrix_inverse(P, Pinv, ifail);
@@ -92,7 +68,7 @@ void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROU
   BRTL_Math_3D::matrix_inverse(M, Minv, ifail);
 
   // Text of the inverse change.
-  const Vec3f pback = mulv(Pinv, p);
+  const Vec3f pback = brtl::matmul(Pinv, p);
   const Vec3f mp{-pback[0], -pback[1], -pback[2]};
   std::string inv_text(80, ' ');
   BRTL_String_Utilities::get_symb_from_mat(Minv, inv_text, "abc");
@@ -114,38 +90,8 @@ void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROU
   }
 
   // Centring vectors of the new cell (the origin is implied).
-  std::vector<Vec3f> cen(static_cast<std::size_t>(max_new_centring), Vec3f{});
-  int nc = 0;
-  auto append = [&](const Vec3f& v) {
-    if (nc < max_new_centring) cen[static_cast<std::size_t>(nc++)] = v;
-  };
-  for (int k = 1; k < g.Num_Lattice && k < static_cast<int>(g.Latt.size()); ++k) {
-    const Vec3f v = BRTL_Math_General::modulo_lat(mulv(Pinv, g.Latt[static_cast<std::size_t>(k)]));
-    if (comp_sum(v) >= 2.0e-4f) append(v);
-  }
-  for (int j = 0; j < 3; ++j) {
-    const Vec3f v = BRTL_Math_General::modulo_lat(Vec3f{Pinv[0][j], Pinv[1][j], Pinv[2][j]});
-    if (comp_sum(v) >= 2.0e-4f) append(v);
-  }
-  if (det > 1.0f) {
-    const int nd = brtl::nint(det);
-    const int target = nc + nd - 1;
-    bool done = nc >= target;
-    for (int I = 0; I < nd && !done; ++I)
-      for (int J = 0; J < nd && !done; ++J)
-        for (int K = 0; K < nd && !done; ++K) {
-          if (I == 0 && J == 0 && K == 0) continue;
-          const Vec3f v = BRTL_Math_General::modulo_lat(
-              mulv(Pinv, Vec3f{static_cast<float>(I), static_cast<float>(J), static_cast<float>(K)}));
-          if (comp_sum(v) < 2.0e-4f) continue;
-          bool is_new = true;
-          for (int q = 0; q < nc && is_new; ++q)
-            if (same_vector(v, cen[static_cast<std::size_t>(q)])) is_new = false;
-          if (!is_new) continue;
-          append(v);
-          if (nc >= target || nc >= max_new_centring) done = true;
-        }
-  }
+  std::vector<Vec3f> cen;
+  int nc = new_cell_centring(Pinv, det > 1.0f ? brtl::nint(det) : 0, g.Latt, g.Num_Lattice, cen);
 
   n.MPG_Symbol = g.MPG_Symbol.view();
   n.Multiplicity = brtl::nint(det * static_cast<float>(g.Multiplicity));
@@ -183,11 +129,11 @@ void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROU
       ops.push_back(w);
       continue;
     }
-    w.R = mul(Pinv, mul(R, P));
+    w.R = brtl::matmul(Pinv, brtl::matmul(R, P));
     Vec3f s = op.Tr;
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) s[i] += (R[i][j] - (i == j ? 1.0f : 0.0f)) * p[j];
-    w.t = BRTL_Math_General::modulo_lat(mulv(Pinv, s));
+    w.t = BRTL_Math_General::modulo_lat(brtl::matmul(Pinv, s));
     add(w);
   }
   if (nc >= g.Num_Lattice) {

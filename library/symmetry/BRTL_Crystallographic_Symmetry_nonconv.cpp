@@ -5,6 +5,7 @@
 #include "BRTL_Crystallographic_Symmetry_algebra.h"
 #include "BRTL_Crystallographic_Symmetry_gensymb.h"
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_newcell.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Math_3D_core.h"
 #include "BRTL_Math_3D_eigen.h"
@@ -25,29 +26,8 @@ bool it_code(std::optional<std::string_view> code) {
   return c == "it" || c == "IT";
 }
 
-Mat3f transpose(const Mat3f& a) {
-  Mat3f t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
-  return t;
-}
 
-Mat3f mul(const Mat3f& a, const Mat3f& b) {
-  Mat3f c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
-    }
-  return c;
-}
 
-Vec3f mulv(const Mat3f& a, const Vec3f& v) {
-  Vec3f r{};
-  for (int i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
-  return r;
-}
 
 Mat3f to_real(const Mat3i& a) {
   Mat3f r{};
@@ -64,14 +44,10 @@ Vec3f new_translation(const Mat3f& pinv, const Mat3i& r, const Vec3f& t, const V
     for (int j = 0; j < 3; ++j) s -= (static_cast<float>(i == j ? 1 : 0) - static_cast<float>(r[i][j])) * p[j];
     w[i] = s;
   }
-  return BRTL_Math_General::modulo_lat(mulv(pinv, w));
+  return BRTL_Math_General::modulo_lat(brtl::matmul(pinv, w));
 }
 
-float comp_sum(const Vec3f& v) { return v[0] + v[1] + v[2]; }
 
-bool same_vector(const Vec3f& a, const Vec3f& b) {
-  return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 2.0e-4f;
-}
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
@@ -135,7 +111,7 @@ void copy_ns_spg_to_spg(const NS_SPACE_GROUP_TYPE& spgn, SPACE_GROUP_TYPE& spg) 
 }
 
 void get_setting_info(const Mat3f& mat, const Vec3f& orig, std::string& text, std::optional<std::string_view> code) {
-  const Mat3f m = it_code(code) ? transpose(mat) : mat;
+  const Mat3f m = it_code(code) ? brtl::transpose(mat) : mat;
   std::string s(80, ' ');
   get_symsymbr(m, Vec3f{0.0f, 0.0f, 0.0f}, s);
   s = trimmed(s);
@@ -163,7 +139,7 @@ void Setting_Change_NonConv(const Mat3f& mat, const Vec3f& orig, const SPACE_GRO
   get_setting_info(mat, orig, setting, code);
   const std::string packed = BRTL_String_Utilities::pack_string(spg.HM_Symbol.view());
 
-  const Mat3f P = it_code(code) ? mat : transpose(mat);
+  const Mat3f P = it_code(code) ? mat : brtl::transpose(mat);
   std::string st = trimmed(setting) + " det:";
   const Mat3f ident{{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
   const bool is_identity = BRTL_Math_General::equal_matrix_r(P, ident, 3);
@@ -180,38 +156,8 @@ void Setting_Change_NonConv(const Mat3f& mat, const Vec3f& orig, const SPACE_GRO
   }
 
   // Centring vectors of the new cell; the origin is implied.
-  std::vector<Vec3f> cen(static_cast<std::size_t>(max_new_centring), Vec3f{});
-  int n = 0;
-  auto append = [&](const Vec3f& v) {
-    if (n < max_new_centring) cen[static_cast<std::size_t>(n++)] = v;
-  };
-  for (int k = 1; k < spg.Num_Lattice && k < static_cast<int>(spg.Latt_trans.size()); ++k) {
-    const Vec3f v = BRTL_Math_General::modulo_lat(mulv(Pinv, spg.Latt_trans[static_cast<std::size_t>(k)]));
-    if (comp_sum(v) >= 2.0e-4f) append(v);
-  }
-  for (int j = 0; j < 3; ++j) {
-    const Vec3f v = BRTL_Math_General::modulo_lat(Vec3f{Pinv[0][j], Pinv[1][j], Pinv[2][j]});
-    if (comp_sum(v) >= 2.0e-4f) append(v);
-  }
-  if (det > 1.0f) {
-    const int nd = brtl::nint(det);
-    const int target = n + nd - 1;
-    bool done = n >= target;
-    for (int I = 0; I < nd && !done; ++I)
-      for (int J = 0; J < nd && !done; ++J)
-        for (int K = 0; K < nd && !done; ++K) {
-          if (I == 0 && J == 0 && K == 0) continue;
-          const Vec3f v = BRTL_Math_General::modulo_lat(
-              mulv(Pinv, Vec3f{static_cast<float>(I), static_cast<float>(J), static_cast<float>(K)}));
-          if (comp_sum(v) < 2.0e-4f) continue;
-          bool is_new = true;
-          for (int q = 0; q < n && is_new; ++q)
-            if (same_vector(v, cen[static_cast<std::size_t>(q)])) is_new = false;
-          if (!is_new) continue;
-          append(v);
-          if (n >= target || n >= max_new_centring) done = true;
-        }
-  }
+  std::vector<Vec3f> cen;
+  int n = new_cell_centring(Pinv, det > 1.0f ? brtl::nint(det) : 0, spg.Latt_trans, spg.Num_Lattice, cen);
 
   std::string letter(1, ' ');
   max_conv_lattice_type(n, std::span<Vec3f>(cen.data(), cen.size()), letter);
@@ -230,7 +176,7 @@ void Setting_Change_NonConv(const Mat3f& mat, const Vec3f& orig, const SPACE_GRO
   if (!spg.SymOp.empty()) ops.push_back(NS_SYM_OPER_TYPE{to_real(spg.SymOp[0].Rot), spg.SymOp[0].Tr});
   for (int k = 1; k < spg.Num_Ops && k < static_cast<int>(spg.SymOp.size()); ++k) {
     const SYM_OPER_TYPE& op = spg.SymOp[static_cast<std::size_t>(k)];
-    const Mat3f r = mul(Pinv, mul(to_real(op.Rot), P));
+    const Mat3f r = brtl::matmul(Pinv, brtl::matmul(to_real(op.Rot), P));
     bool seen = false;
     for (const auto& o : ops)
       if (BRTL_Math_General::equal_matrix_r(r, o.Rot, 3)) { seen = true; break; }

@@ -11,6 +11,8 @@
 // columns are the new basis vectors and p the origin shift.
 #pragma once
 
+#include "BRTL_Crystallographic_Symmetry_newcell.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,7 +78,5 @@ void get_setting_info(const Mat3f& mat, const Vec3f& orig, std::string& text,
 void Setting_Change_NonConv(const Mat3f& mat, const Vec3f& orig, const SPACE_GROUP_TYPE& spg,
                             NS_SPACE_GROUP_TYPE& spgn, std::optional<std::string_view> code = std::nullopt);
 
-// Capacity of the working list of centring vectors of the setting changes.
-inline constexpr int max_new_centring = 192;
 
 }  // namespace BRTL_Crystallographic_Symmetry

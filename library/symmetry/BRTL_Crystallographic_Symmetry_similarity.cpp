@@ -7,6 +7,7 @@
 #include "BRTL_Crystallographic_Symmetry_elements.h"
 #include "BRTL_Crystallographic_Symmetry_hallgen.h"
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_newcell.h"
 #include "BRTL_Crystallographic_Symmetry_nonconv.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
@@ -22,35 +23,10 @@ namespace BRTL_Crystallographic_Symmetry {
 
 namespace {
 
-Mat3f transpose(const Mat3f& a) {
-  Mat3f t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
-  return t;
-}
 
-Mat3f mul(const Mat3f& a, const Mat3f& b) {
-  Mat3f c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
-    }
-  return c;
-}
 
-Vec3f mulv(const Mat3f& a, const Vec3f& v) {
-  Vec3f r{};
-  for (int i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
-  return r;
-}
 
-float comp_sum(const Vec3f& v) { return v[0] + v[1] + v[2]; }
 
-bool same_vector(const Vec3f& a, const Vec3f& b) {
-  return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 2.0e-4f;
-}
 
 bool passes(const Vec3f& t, float lo, float hi) {
   for (float c : t)
@@ -66,7 +42,7 @@ Vec3f new_translation(const Mat3f& minv, const SYM_OPER_TYPE& op, const Vec3f& o
     for (int j = 0; j < 3; ++j) s -= (static_cast<float>(i == j ? 1 : 0) - static_cast<float>(op.Rot[i][j])) * orig[j];
     w[i] = s;
   }
-  return BRTL_Math_General::modulo_lat(mulv(minv, w));
+  return BRTL_Math_General::modulo_lat(brtl::matmul(minv, w));
 }
 
 // R' = Minv R M when it is an integral matrix with entries of magnitude <= 1.
@@ -74,7 +50,7 @@ bool new_rotation(const Mat3f& minv, const Mat3f& m, const Mat3i& r, Mat3i& out)
   Mat3f rf{};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) rf[i][j] = static_cast<float>(r[i][j]);
-  const Mat3f rp = mul(minv, mul(rf, m));
+  const Mat3f rp = brtl::matmul(minv, brtl::matmul(rf, m));
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       out[i][j] = brtl::nint(rp[i][j]);
@@ -95,7 +71,7 @@ void similar_transf_sg(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TY
   const std::string old_system(brtl::trim_right(SpG.Crystal_System.view()));
 
   const bool it = matkind && matkind->size() >= 2 && (matkind->substr(0, 2) == "it" || matkind->substr(0, 2) == "IT");
-  const Mat3f M = it ? Mat : transpose(Mat);
+  const Mat3f M = it ? Mat : brtl::transpose(Mat);
   const float d = BRTL_Math_3D::determ_a_r(Mat);
   const int idet = static_cast<int>(d);
   Mat3f Minv{};
@@ -111,37 +87,8 @@ void similar_transf_sg(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TY
   if (fix_lat) {
     letter = fix_lat->empty() ? ' ' : (*fix_lat)[0];
   } else {
-    std::vector<Vec3f> cen(static_cast<std::size_t>(max_new_centring), Vec3f{});
-    int n = 0;
-    auto append = [&](const Vec3f& v) {
-      if (n < max_new_centring) cen[static_cast<std::size_t>(n++)] = v;
-    };
-    for (int k = 1; k < SpG.Num_Lattice && k < static_cast<int>(SpG.Latt_trans.size()); ++k) {
-      const Vec3f v = BRTL_Math_General::modulo_lat(mulv(Minv, SpG.Latt_trans[static_cast<std::size_t>(k)]));
-      if (comp_sum(v) >= 2.0e-4f) append(v);
-    }
-    for (int j = 0; j < 3; ++j) {
-      const Vec3f v = BRTL_Math_General::modulo_lat(Vec3f{Minv[0][j], Minv[1][j], Minv[2][j]});
-      if (comp_sum(v) >= 2.0e-4f) append(v);
-    }
-    if (idet > 1) {
-      const int limit = n + idet - 1;
-      bool done = n >= limit;
-      for (int i = 0; i < idet && !done; ++i)
-        for (int j = 0; j < idet && !done; ++j)
-          for (int k = 0; k < idet && !done; ++k) {
-            if (i == 0 && j == 0 && k == 0) continue;
-            const Vec3f v = BRTL_Math_General::modulo_lat(
-                mulv(Minv, Vec3f{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
-            if (comp_sum(v) < 2.0e-4f) continue;
-            bool is_new = true;
-            for (int q = 0; q < n && is_new; ++q)
-              if (same_vector(v, cen[static_cast<std::size_t>(q)])) is_new = false;
-            if (!is_new) continue;
-            append(v);
-            if (n >= limit || n >= max_new_centring) done = true;
-          }
-    }
+    std::vector<Vec3f> cen;
+    int n = new_cell_centring(Minv, idet, SpG.Latt_trans, SpG.Num_Lattice, cen);
     std::string l(1, ' ');
     max_conv_lattice_type(n, std::span<Vec3f>(cen.data(), cen.size()), l);
     letter = l.empty() ? 'P' : l[0];
