@@ -55,12 +55,27 @@ const Mat3i minus_identity{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 bool empty_rot(const Mat3i& r) { return r == Mat3i{}; }
 
 // Operator table of the group builders with the lattice reduction and the
-// null test of the lattice (1 P .. 7 F, 8 Z with moduli).
+// lattice membership test (lattice 1 P .. 7 F, 8 Z).  Entries are kept
+// distinct modulo the lattice: two products with the same rotation whose
+// translations differ by a vector outside the lattice reveal a translation
+// of the group that the lattice lacks; the closure then stops and reports
+// it instead of storing a second copy of the rotation.
 struct GroupTable {
-  std::array<Seitz, max_gen_table> T{};
+  // Room for a full cubic point group (48) while the inversion has not yet
+  // been split off; the reduced set itself is limited to 24.
+  static constexpr int capacity = 48;
+  std::array<Seitz, capacity> T{};
   int s = 0;
   int lattice = 1;
-  std::vector<int> moduli;  // Z: one per centring translation; <= 0 never used
+  std::vector<Vec3i> lat;  // lattice points, reduced twelfths, origin first
+  bool found = false;      // a translation outside the lattice was met
+  Vec3i found_t{};         // that translation, reduced twelfths
+  int overflow = 0;        // 0, or 1 / 2 when the table passed 24 in the powers / the closure
+
+  bool in_lattice(const Vec3i& d) const {
+    const Vec3i r = red(d);
+    return std::find(lat.begin(), lat.end(), r) != lat.end();
+  }
 
   // Lattice reduction of the translation column; returns true when X is to
   // be dropped (only meaningful for the powers).
@@ -84,39 +99,53 @@ struct GroupTable {
         else if (t2 >= 6 && t1 >= 6) { t1 -= 6; t2 -= 6; }
         else if (t2 < 6 && t1 >= 6 && t3 >= 6) { t1 -= 6; t3 -= 6; }
         return t1 == 0 && t2 == 0 && t3 == 0;
-      case 8:
-        for (int M : moduli) {
-          if (M <= 0) continue;  // a translation without a positive twelfth takes no part
-          if (t1 >= M && t2 >= M && t3 >= M) { t1 %= M; t2 %= M; t3 %= M; }
-          if (t1 == 0 && t2 == 0 && t3 == 0) return true;
+      case 8: {
+        // Smallest representative (in the order of the components) of the
+        // translation modulo the lattice points.
+        Vec3i best{t1, t2, t3};
+        for (const Vec3i& l : lat) {
+          const Vec3i c = red({t1 + l[0], t2 + l[1], t3 + l[2]});
+          if (c < best) best = c;
         }
-        return false;
+        t1 = best[0];
+        t2 = best[1];
+        t3 = best[2];
+        return t1 == 0 && t2 == 0 && t3 == 0;
+      }
       default: return false;
     }
   }
 
-  bool null_test(int s1, int s2, int s3) const {
-    switch (lattice) {
-      case 2: return (s2 == 0 && s3 == 0) || (s2 == 6 && s3 == 6);
-      case 3: return (s1 == 0 && s3 == 0) || (s1 == 6 && s3 == 6);
-      case 4: return (s1 == 0 && s2 == 0) || (s1 == 6 && s2 == 6);
-      case 5: return (s1 == 0 && s2 == 0 && s3 == 0) || (s1 == 6 && s2 == 6 && s3 == 6);
-      case 6:
-        return (s1 == 0 && s2 == 0 && s3 == 0) || (s1 == 8 && s2 == 4 && s3 == 4) || (s1 == 4 && s2 == 8 && s3 == 8);
-      case 7:
-        return (int(s1 == 0) + int(s2 == 0) + int(s3 == 0) >= 2) || (int(s1 == 6) + int(s2 == 6) + int(s3 == 6) >= 2);
-      case 8:
-        if (s1 == 0 && s2 == 0 && s3 == 0) return true;
-        for (int M : moduli)
-          if (M > 0 && s1 == M && s2 == M && s3 == M) return true;
-        return false;
-      default: return false;
+  // Whether X is an entry of the table modulo the lattice.  Sets `found`
+  // when an entry has the rotation of X but a translation that differs from
+  // that of X by a vector outside the lattice.
+  bool known(const Seitz& X) {
+    const Mat3i rx = rot_of(X);
+    for (int m = 0; m < s; ++m) {
+      const Seitz& Tm = T[static_cast<std::size_t>(m)];
+      if (X == Tm) return true;
+      if (rx != rot_of(Tm)) continue;
+      const Vec3i d{X[0][3] - Tm[0][3], X[1][3] - Tm[1][3], X[2][3] - Tm[2][3]};
+      if (in_lattice(d)) return true;
+      found = true;
+      found_t = red(d);
+      return true;
     }
+    return false;
+  }
+
+  void append(const Seitz& X, int stage) {
+    if (s == max_gen_table && overflow == 0) overflow = stage;
+    T[static_cast<std::size_t>(s++)] = X;
   }
 
   // Powers of the generator entries 2..ngen+1 and the closure.  Returns
-  // false with the error set when the table overflows.
-  bool close(int ngen, std::string_view mess_one, bool count_in_mess_two) {
+  // false when the closure stopped: either `found` is set (a translation
+  // outside the lattice), or the table would pass its capacity (`overflow`
+  // set).  A table of more than 24 entries is left to the caller to judge.
+  bool close(int ngen) {
+    found = false;
+    overflow = 0;
     for (int e = 1; e <= ngen; ++e) {
       const Seitz W = T[static_cast<std::size_t>(e)];
       int order = axes_rotation(rot_of(W));
@@ -127,56 +156,72 @@ struct GroupTable {
       for (int p = 2; p <= order; ++p) {
         X = mul(X, W);
         reduce_col(X);
-        bool exists = false;
-        for (int m = 0; m < s && !exists; ++m) exists = (X == T[static_cast<std::size_t>(m)]);
-        if (exists) continue;
+        if (known(X)) {
+          if (found) return false;
+          continue;
+        }
         Seitz Y = X;
         if (reduce(Y)) continue;
-        if (s + 1 > max_gen_table) {
-          brtl::set_error(err_symm, err_symm_mess, mess_one);
-          return false;
-        }
-        T[static_cast<std::size_t>(s++)] = Y;
+        if (s >= capacity) { overflow = 1; return false; }
+        append(Y, 1);
       }
     }
     if (s == 1) return true;
-    bool appended = true;
-    while (appended) {
-      appended = false;
+    // Passes over the products T(i)·T(l), l >= i, until one appends
+    // nothing; then one pass over the products in the other order, after
+    // which the passes resume when it appended anything.
+    bool reverse = false;
+    while (true) {
+      bool appended = false;
       const int c = s;
       for (int i = 0; i < c; ++i) {
-        for (int l = i; l < c; ++l) {
+        const int l0 = reverse ? 0 : i;
+        const int l1 = reverse ? i : c;
+        for (int l = l0; l < l1; ++l) {
           Seitz X = mul(T[static_cast<std::size_t>(i)], T[static_cast<std::size_t>(l)]);
           reduce_col(X);
           (void)reduce(X);
-          const Mat3i rx = rot_of(X);
-          bool old = false;
-          for (int m = 0; m < s && !old; ++m) {
-            const Seitz& Tm = T[static_cast<std::size_t>(m)];
-            if (X == Tm) { old = true; break; }
-            if (rx != rot_of(Tm)) continue;
-            int a[3], d[3];
-            for (int q = 0; q < 3; ++q) {
-              a[q] = (X[q][3] + Tm[q][3]) % 12;
-              d[q] = (X[q][3] - Tm[q][3] + 48) % 12;
-            }
-            old = null_test(a[0], a[1], a[2]) || null_test(d[0], d[1], d[2]);
+          if (known(X)) {
+            if (found) return false;
+            continue;
           }
-          if (old) continue;
-          if (s + 1 > max_gen_table) {
-            std::string m = " Dimension of Table exceeded (II)";
-            if (count_in_mess_two) m += ": " + brtl::fmt::edit_i(s + 1, 5);
-            brtl::set_error(err_symm, err_symm_mess, m);
-            return false;
-          }
-          T[static_cast<std::size_t>(s++)] = X;
+          if (s >= capacity) { overflow = 2; return false; }
+          append(X, 2);
           appended = true;
         }
+      }
+      if (appended) {
+        reverse = false;
+      } else if (!reverse) {
+        reverse = true;
+      } else {
+        break;
       }
     }
     return true;
   }
+
+  // The message of a table that passed 24 entries.
+  std::string overflow_message(bool count_in_mess_two) const {
+    if (overflow == 1) return " Dimension of Table exceeded (I)";
+    std::string m = " Dimension of Table exceeded (II)";
+    if (count_in_mess_two) m += ": " + brtl::fmt::edit_i(max_gen_table + 1, 5);
+    return m;
+  }
 };
+
+// Lattice points of a conventional letter in reduced twelfths, origin first.
+std::vector<Vec3i> conventional_points(int lattice_code) {
+  switch (lattice_code) {
+    case 2: return {{0, 0, 0}, {0, 6, 6}};
+    case 3: return {{0, 0, 0}, {6, 0, 6}};
+    case 4: return {{0, 0, 0}, {6, 6, 0}};
+    case 5: return {{0, 0, 0}, {6, 6, 6}};
+    case 6: return {{0, 0, 0}, {8, 4, 4}, {4, 8, 8}};
+    case 7: return {{0, 0, 0}, {6, 6, 0}, {6, 0, 6}, {0, 6, 6}};
+    default: return {{0, 0, 0}};
+  }
+}
 
 GroupTable& table() {
   static GroupTable t;
@@ -197,10 +242,19 @@ void set_lattice_symbol(std::string& ls, char c1, char c2) { brtl::assign(ls, st
 
 }  // namespace
 
-void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_code, int& num_ops,
-                       std::span<Mat3i> rot, std::span<Vec3f> trans, std::string& lattice_symbol,
-                       Vec3f& centre_coord, int& num_gen, std::string& lattice_text, int* num_centring,
-                       std::vector<Vec3f>* centring) {
+namespace {
+
+// Outcome of one closure of a generator list.
+enum class Closure { done, failed, translation, generator };
+
+// One closure of the n generators in rot/trans (spans of the working
+// copy).  On `translation` the group holds the pure translation `extra`
+// (reduced twelfths) that the lattice of the generators lacks; the caller
+// adds it to the generators and starts again.
+Closure close_generators(int& crystal_system_code, int& centre_code, int& lattice_code, int& num_ops,
+                         std::span<Mat3i> rot, std::span<Vec3f> trans, std::string& lattice_symbol,
+                         Vec3f& centre_coord, int& num_gen, std::string& lattice_text, int* num_centring,
+                         std::vector<Vec3f>* centring, Vec3i& extra, int& written) {
   crystal_system_code = 0;
   centre_code = 1;
   lattice_code = 0;
@@ -213,11 +267,8 @@ void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_
   for (auto& t : lattice_ws.Trans) t = {0.0f, 0.0f, 0.0f};
   init_err_symm();
 
+  written = 0;
   const int n = std::max(num_ops, 0);
-  if (static_cast<std::size_t>(n) > capacity(rot, trans)) {
-    brtl::set_error(err_symm, err_symm_mess, " The number of generators exceeds the operator arrays");
-    return;
-  }
   auto R = [&](int i) -> Mat3i& { return rot[static_cast<std::size_t>(i)]; };
   auto Tt = [&](int i) -> Vec3f& { return trans[static_cast<std::size_t>(i)]; };
 
@@ -246,17 +297,22 @@ void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_
     }
   }
 
-  // Pure translations.
+  // Pure translations.  A translation that is a whole cell, or that repeats
+  // one already collected, adds no lattice point; the collected ones are
+  // kept reduced into [0, 1) so that the lattice holds no point twice.
   bool fA = false, fB = false, fC = false, fI = false, fR = false, fother = false;
   std::vector<Vec3f>& ct = collected();
   int k = 0;
   for (int j = 0; j < n; ++j) {
     if (R(j) != identity_rot) continue;
     const Vec3i v = tw(Tt(j));
-    if (v != Vec3i{0, 0, 0}) {
+    const Vec3i r = red(v);
+    bool repeated = r == Vec3i{0, 0, 0};
+    for (int m = 0; m < k && !repeated; ++m) repeated = red(tw(ct[static_cast<std::size_t>(m)])) == r;
+    if (!repeated) {
       if (k + 1 >= max_lattice_points) {
         brtl::set_error(err_symm, err_symm_mess, " Too many centring translations among the generators (max. 191)");
-        return;
+        return Closure::failed;
       }
       int hit = -1;
       for (int e = 0; e < 6 && hit < 0; ++e)
@@ -269,25 +325,38 @@ void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_
         case 4: case 5: fR = true; break;
         default: fother = true; break;
       }
-      ct[static_cast<std::size_t>(k++)] = Tt(j);
+      ct[static_cast<std::size_t>(k++)] = {r[0] / 12.0f, r[1] / 12.0f, r[2] / 12.0f};
     }
     R(j) = Mat3i{};
   }
 
   // Lattice decision.
+  // The body centring together with a face centring gives a lattice no
+  // letter names (the points of both must stay): Z, as R with any other.
+  const bool i_mixed = fI && (fA || fB || fC);
   bool fF = false;
   if (int(fA) + int(fB) + int(fC) >= 2) {
     fF = true;
     fA = fB = fC = fI = false;
   }
-  std::vector<int> moduli;
-  if (fother || (fR && (fF || fI || fA || fB || fC))) {
+  if (fother || i_mixed || (fR && (fF || fI || fA || fB || fC))) {
     lattice_code = 8;
     max_conv_lattice_type(k, ct, lattice_text);
-    for (int m = 0; m < k; ++m) {
-      const Vec3i t = tw(ct[static_cast<std::size_t>(m)]);
-      moduli.push_back(std::max({t[0], t[1], t[2]}));
+    // A conventional letter stands for the completed translations only when
+    // its lattice points are exactly these; otherwise they are kept as Z.
+    static const std::string_view letters = "PABCIRF";
+    const std::size_t lp = letters.find(lattice_text.empty() ? ' ' : lattice_text[0]);
+    bool same = lp != std::string_view::npos;
+    if (same) {
+      const std::vector<Vec3i> conv = conventional_points(static_cast<int>(lp) + 1);
+      std::vector<Vec3i> got{{0, 0, 0}};
+      for (int m = 0; m < k; ++m) {
+        const Vec3i p = red(tw(ct[static_cast<std::size_t>(m)]));
+        if (std::find(got.begin(), got.end(), p) == got.end()) got.push_back(p);
+      }
+      same = got.size() == conv.size() && std::is_permutation(got.begin(), got.end(), conv.begin());
     }
+    if (!same) brtl::assign(lattice_text, "Z");
   } else {
     char letter = 'P';
     lattice_code = 1;
@@ -316,15 +385,34 @@ void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_
   }
   if (brtl::len_trim(lattice_text) == 0) {
     brtl::set_error(err_symm, err_symm_mess, " Lattice Type couldn't be determined");
-    return;
+    return Closure::failed;
   }
   latsym(lattice_text, k, std::span<const Vec3f>(ct.data(), static_cast<std::size_t>(k)));
-  if (err_symm) return;
+  if (err_symm) return Closure::failed;
 
-  // Inversion.
+  GroupTable& tab = table();
+  tab.lattice = lattice_code;
+  tab.lat.clear();
+  for (int l = 0; l < lattice_ws.Count; ++l) {
+    const Vec3i p = red(tw(lattice_ws.Trans[static_cast<std::size_t>(l)]));
+    if (std::find(tab.lat.begin(), tab.lat.end(), p) == tab.lat.end()) tab.lat.push_back(p);
+  }
+
+  // Inversion.  Two inversions whose translations differ by a vector
+  // outside the lattice imply that vector as a translation of the group.
+  bool have_inv = false;
+  Vec3i first_inv{};
   for (int i = 0; i < n; ++i) {
     if (R(i) != minus_identity) continue;
-    if (tw(Tt(i)) == Vec3i{0, 0, 0}) {
+    const Vec3i ti = tw(Tt(i));
+    if (!have_inv) {
+      have_inv = true;
+      first_inv = ti;
+    } else if (!tab.in_lattice({ti[0] - first_inv[0], ti[1] - first_inv[1], ti[2] - first_inv[2]})) {
+      extra = red({ti[0] - first_inv[0], ti[1] - first_inv[1], ti[2] - first_inv[2]});
+      return Closure::translation;
+    }
+    if (ti == Vec3i{0, 0, 0}) {
       centre_code = 2;
     } else if (centre_code != 2) {
       centre_code = 0;
@@ -344,47 +432,288 @@ void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_
     ++g;
   }
   num_gen = g;
-  GroupTable& tab = table();
-  tab.lattice = lattice_code;
-  tab.moduli = moduli;
   if (g + 1 > max_gen_table) {
     brtl::set_error(err_symm, err_symm_mess, " Dimension of Table exceeded (I)");
-    return;
+    return Closure::failed;
   }
   tab.T[0] = seitz(identity_rot, {0, 0, 0});
-  for (int i = 0; i < g; ++i) tab.T[static_cast<std::size_t>(i + 1)] = seitz(R(i), red(tw(Tt(i))));
+  for (int i = 0; i < g; ++i) {
+    Seitz X = seitz(R(i), red(tw(Tt(i))));
+    if (lattice_code == 8) (void)tab.reduce(X);
+    tab.T[static_cast<std::size_t>(i + 1)] = X;
+  }
   tab.s = g + 1;
-  if (!tab.close(g, " Dimension of Table exceeded (I)", true)) return;
+  if (!tab.close(g)) {
+    if (tab.found) {
+      extra = tab.found_t;
+      return Closure::translation;
+    }
+    brtl::set_error(err_symm, err_symm_mess, tab.overflow_message(true));
+    return Closure::failed;
+  }
 
+  // Inversion in the table: the reduced set keeps, in the order of the
+  // table, one operator of each pair related by the centre of symmetry.
   const int s = tab.s;
-  if (static_cast<std::size_t>(s) > capacity(rot, trans)) {
-    brtl::set_error(err_symm, err_symm_mess, " The operator arrays are too small for the group");
-    return;
-  }
   int linv = -1;
-  for (int l = 0; l < s; ++l) {
-    const Seitz& X = tab.T[static_cast<std::size_t>(l)];
-    R(l) = rot_of(X);
-    Tt(l) = {X[0][3] / 12.0f, X[1][3] / 12.0f, X[2][3] / 12.0f};
-    if (linv < 0 && R(l) == minus_identity) linv = l;
-  }
-  num_ops = s;
+  for (int l = 0; l < s && linv < 0; ++l)
+    if (rot_of(tab.T[static_cast<std::size_t>(l)]) == minus_identity) linv = l;
+  std::vector<int> order;
   if (linv >= 0) {
-    num_ops = s / 2;
-    if (centre_code == 1) {
-      const Seitz& X = tab.T[static_cast<std::size_t>(linv)];
-      if (X[0][3] != 0 || X[1][3] != 0 || X[2][3] != 0) {
-        centre_code = 0;
-        centre_coord = {Tt(linv)[0] * 0.5f, Tt(linv)[1] * 0.5f, Tt(linv)[2] * 0.5f};
-      } else {
-        centre_code = 2;
+    const Seitz& Xi = tab.T[static_cast<std::size_t>(linv)];
+    Vec3i t0{Xi[0][3], Xi[1][3], Xi[2][3]};
+    if (centre_code != 1) {
+      // The inversion of the generators and the one of the table differ by
+      // a translation of the group.
+      const Vec3i tg = red({brtl::nint(24.0f * centre_coord[0]), brtl::nint(24.0f * centre_coord[1]),
+                            brtl::nint(24.0f * centre_coord[2])});
+      const Vec3i d{t0[0] - tg[0], t0[1] - tg[1], t0[2] - tg[2]};
+      if (!tab.in_lattice(d)) {
+        extra = red(d);
+        return Closure::translation;
       }
+      t0 = tg;
+    }
+    std::vector<bool> partner_taken(static_cast<std::size_t>(s), false);
+    std::vector<int> rest;
+    for (int l = 0; l < s; ++l) {
+      if (partner_taken[static_cast<std::size_t>(l)]) {
+        rest.push_back(l);
+        continue;
+      }
+      order.push_back(l);
+      // Mark the partner (-1 | t0)·T(l) of the kept operator.
+      const Seitz& X = tab.T[static_cast<std::size_t>(l)];
+      const Seitz P = mul(seitz(minus_identity, t0), X);
+      const Mat3i rp = rot_of(P);
+      for (int m = l + 1; m < s; ++m) {
+        const Seitz& Tm = tab.T[static_cast<std::size_t>(m)];
+        if (rot_of(Tm) != rp) continue;
+        if (tab.in_lattice({P[0][3] - Tm[0][3], P[1][3] - Tm[1][3], P[2][3] - Tm[2][3]}))
+          partner_taken[static_cast<std::size_t>(m)] = true;
+      }
+    }
+    const int kept = static_cast<int>(order.size());
+    order.insert(order.end(), rest.begin(), rest.end());
+    if (kept > max_gen_table) tab.overflow = tab.overflow == 0 ? 2 : tab.overflow;
+    else tab.overflow = 0;
+    num_ops = kept;
+  } else {
+    for (int l = 0; l < s; ++l) order.push_back(l);
+    num_ops = s;
+  }
+  if (tab.overflow != 0) {
+    brtl::set_error(err_symm, err_symm_mess, tab.overflow_message(true));
+    return Closure::failed;
+  }
+  const std::size_t cap = capacity(rot, trans);
+  written = static_cast<int>(std::min(order.size(), cap));
+  for (std::size_t l = 0; l < order.size() && l < cap; ++l) {
+    const Seitz& X = tab.T[static_cast<std::size_t>(order[l])];
+    R(static_cast<int>(l)) = rot_of(X);
+    Tt(static_cast<int>(l)) = {X[0][3] / 12.0f, X[1][3] / 12.0f, X[2][3] / 12.0f};
+  }
+  if (linv >= 0 && centre_code == 1) {
+    const Seitz& X = tab.T[static_cast<std::size_t>(linv)];
+    if (X[0][3] != 0 || X[1][3] != 0 || X[2][3] != 0) {
+      centre_code = 0;
+      centre_coord = {X[0][3] / 12.0f * 0.5f, X[1][3] / 12.0f * 0.5f, X[2][3] / 12.0f * 0.5f};
+    } else {
+      centre_code = 2;
     }
   }
   char letter = ' ';
   get_crystal_system_r_op(num_ops, std::span<const Mat3i>(rot.data(), rot.size()), crystal_system_code, letter);
   static const char lat[] = "PABCIRFZ";
   set_lattice_symbol(lattice_symbol, letter, lattice_code >= 1 && lattice_code <= 8 ? lat[lattice_code - 1] : ' ');
+  return Closure::done;
+}
+
+// Check of a closed result: the reduced set, its partners under the centre
+// and the lattice of the working set must form a group.  Returns
+// `translation` with a lattice translation the result lacks, `generator`
+// with an operator it lacks, `failed` (error set) when the result repeats
+// an operator, `done` otherwise.
+Closure check_group(int num_ops, std::span<const Mat3i> rot, std::span<const Vec3f> trans, int centre_code,
+                    const Vec3f& centre_coord, std::span<const Mat3i> grot, std::span<const Vec3f> gtr,
+                    Vec3i& extra_t, Seitz& extra_op) {
+  // Lattice points, closed under addition.
+  std::vector<Vec3i> L;
+  for (int l = 0; l < lattice_ws.Count; ++l) {
+    const Vec3i p = red(tw(lattice_ws.Trans[static_cast<std::size_t>(l)]));
+    if (std::find(L.begin(), L.end(), p) != L.end()) {
+      brtl::set_error(err_symm, err_symm_mess, " The lattice of the generated group repeats a lattice point");
+      return Closure::failed;
+    }
+    L.push_back(p);
+  }
+  for (std::size_t a = 0; a < L.size(); ++a)
+    for (std::size_t b = a; b < L.size(); ++b) {
+      const Vec3i p = red({L[a][0] + L[b][0], L[a][1] + L[b][1], L[a][2] + L[b][2]});
+      if (std::find(L.begin(), L.end(), p) == L.end()) {
+        extra_t = p;
+        return Closure::translation;
+      }
+    }
+  auto canon = [&](const Vec3i& t) {
+    Vec3i best = red(t);
+    for (const Vec3i& l : L) best = std::min(best, red({t[0] + l[0], t[1] + l[1], t[2] + l[2]}));
+    return best;
+  };
+  // The coset representatives: reduced set, then its partners.
+  std::vector<Seitz> E;
+  for (int i = 0; i < num_ops; ++i) {
+    const Seitz X = seitz(rot[static_cast<std::size_t>(i)], tw(trans[static_cast<std::size_t>(i)]));
+    E.push_back(X);
+  }
+  if (centre_code != 1) {
+    const Vec3i t0 = centre_code == 2 ? Vec3i{0, 0, 0}
+                                      : Vec3i{brtl::nint(24.0f * centre_coord[0]), brtl::nint(24.0f * centre_coord[1]),
+                                              brtl::nint(24.0f * centre_coord[2])};
+    const Seitz inv = seitz(minus_identity, t0);
+    for (int i = 0; i < num_ops; ++i) E.push_back(mul(inv, E[static_cast<std::size_t>(i)]));
+  }
+  for (Seitz& X : E) {
+    const Vec3i c = canon({X[0][3], X[1][3], X[2][3]});
+    for (int q = 0; q < 3; ++q) X[q][3] = c[q];
+  }
+  // The lattice must be mapped onto itself by every rotation.
+  for (const Seitz& X : E)
+    for (const Vec3i& l : L) {
+      Vec3i p{};
+      for (int q = 0; q < 3; ++q) p[q] = X[q][0] * l[0] + X[q][1] * l[1] + X[q][2] * l[2];
+      p = red(p);
+      if (std::find(L.begin(), L.end(), p) == L.end()) {
+        extra_t = p;
+        return Closure::translation;
+      }
+    }
+  // One operator per rotation.
+  auto find_rot = [&](const Mat3i& r) -> int {
+    for (std::size_t m = 0; m < E.size(); ++m)
+      if (rot_of(E[m]) == r) return static_cast<int>(m);
+    return -1;
+  };
+  for (std::size_t m = 0; m < E.size(); ++m) {
+    const int f = find_rot(rot_of(E[m]));
+    if (f == static_cast<int>(m)) continue;
+    const Seitz& Y = E[static_cast<std::size_t>(f)];
+    if (Y == E[m]) {
+      brtl::set_error(err_symm, err_symm_mess, " The generated operators repeat an operator");
+      return Closure::failed;
+    }
+    extra_t = red({E[m][0][3] - Y[0][3], E[m][1][3] - Y[1][3], E[m][2][3] - Y[2][3]});
+    return Closure::translation;
+  }
+  // Every generator belongs to the group.
+  for (std::size_t i = 0; i < grot.size(); ++i) {
+    if (empty_rot(grot[i])) continue;
+    const Vec3i c = canon(tw(gtr[i]));
+    const int f = find_rot(grot[i]);
+    if (f < 0) {
+      extra_op = seitz(grot[i], c);
+      return Closure::generator;
+    }
+    const Seitz& Y = E[static_cast<std::size_t>(f)];
+    const Vec3i ty{Y[0][3], Y[1][3], Y[2][3]};
+    if (ty != c) {
+      extra_t = red({c[0] - ty[0], c[1] - ty[1], c[2] - ty[2]});
+      return Closure::translation;
+    }
+  }
+  // Closure under products.
+  for (const Seitz& A : E)
+    for (const Seitz& B : E) {
+      Seitz P = mul(A, B);
+      const Vec3i c = canon({P[0][3], P[1][3], P[2][3]});
+      for (int q = 0; q < 3; ++q) P[q][3] = c[q];
+      const int f = find_rot(rot_of(P));
+      if (f < 0) {
+        extra_op = P;
+        return Closure::generator;
+      }
+      const Seitz& Y = E[static_cast<std::size_t>(f)];
+      if (Y != P) {
+        extra_t = red({P[0][3] - Y[0][3], P[1][3] - Y[1][3], P[2][3] - Y[2][3]});
+        return Closure::translation;
+      }
+    }
+  return Closure::done;
+}
+
+}  // namespace
+
+void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_code, int& num_ops,
+                       std::span<Mat3i> rot, std::span<Vec3f> trans, std::string& lattice_symbol,
+                       Vec3f& centre_coord, int& num_gen, std::string& lattice_text, int* num_centring,
+                       std::vector<Vec3f>* centring) {
+  const int n = std::max(num_ops, 0);
+  const std::size_t cap = capacity(rot, trans);
+  if (static_cast<std::size_t>(n) > cap) {
+    init_err_symm();
+    crystal_system_code = 0;
+    centre_code = 1;
+    lattice_code = 0;
+    centre_coord = {0.0f, 0.0f, 0.0f};
+    brtl::assign(lattice_symbol, "");
+    brtl::assign(lattice_text, "");
+    brtl::set_error(err_symm, err_symm_mess, " The number of generators exceeds the operator arrays");
+    return;
+  }
+  // The closure works on a copy of the generators.  When the result is not
+  // a group, the translation or operator it lacks joins the generators and
+  // the closure starts again; every new start enlarges the lattice or the
+  // set of rotations, so the starts are few.
+  std::vector<Mat3i> grot(rot.begin(), rot.begin() + n);
+  std::vector<Vec3f> gtr(trans.begin(), trans.begin() + n);
+  std::vector<Mat3i> wrot;
+  std::vector<Vec3f> wtr;
+  constexpr int max_starts = 100;
+  for (int start = 0; start < max_starts; ++start) {
+    const std::size_t w = std::max<std::size_t>({cap, grot.size(), 2 * static_cast<std::size_t>(GroupTable::capacity)});
+    wrot.assign(w, Mat3i{});
+    wtr.assign(w, Vec3f{});
+    std::copy(grot.begin(), grot.end(), wrot.begin());
+    std::copy(gtr.begin(), gtr.end(), wtr.begin());
+    int m = static_cast<int>(grot.size());
+    int written = 0;
+    Vec3i extra_t{};
+    Seitz extra_op{};
+    Closure c = close_generators(crystal_system_code, centre_code, lattice_code, m, wrot, wtr, lattice_symbol,
+                                 centre_coord, num_gen, lattice_text, num_centring, centring, extra_t, written);
+    if (c == Closure::done) c = check_group(m, wrot, wtr, centre_code, centre_coord, grot, gtr, extra_t, extra_op);
+    if (c == Closure::done && static_cast<std::size_t>(m) > cap) {
+      brtl::set_error(err_symm, err_symm_mess, " The operator arrays are too small for the group");
+      c = Closure::failed;
+    }
+    auto copy_back = [&] {
+      const std::size_t upto = c == Closure::done ? std::min<std::size_t>(cap, written) : std::min<std::size_t>(cap, n);
+      std::copy(wrot.begin(), wrot.begin() + static_cast<std::ptrdiff_t>(upto), rot.begin());
+      std::copy(wtr.begin(), wtr.begin() + static_cast<std::ptrdiff_t>(upto), trans.begin());
+    };
+    switch (c) {
+      case Closure::done:
+        copy_back();
+        num_ops = m;
+        return;
+      case Closure::failed:
+        copy_back();
+        crystal_system_code = 0;
+        brtl::assign(lattice_symbol, "");
+        return;
+      case Closure::translation:
+        grot.push_back(identity_rot);
+        gtr.push_back({extra_t[0] / 12.0f, extra_t[1] / 12.0f, extra_t[2] / 12.0f});
+        break;
+      case Closure::generator:
+        grot.push_back(rot_of(extra_op));
+        gtr.push_back({extra_op[0][3] / 12.0f, extra_op[1][3] / 12.0f, extra_op[2][3] / 12.0f});
+        break;
+    }
+  }
+  crystal_system_code = 0;
+  brtl::assign(lattice_symbol, "");
+  brtl::set_error(err_symm, err_symm_mess, " The generators could not be closed into a group");
 }
 
 void get_so_from_fix(int& crystal_system_code, int& centre_code, int& lattice_code, int num_ops,
@@ -697,15 +1026,15 @@ void get_so_from_hall(int& crystal_system_code, int& centre_code, int& lattice_c
   num_gen = k;
   GroupTable& tab = table();
   tab.lattice = lattice_code;
-  tab.moduli.clear();
+  tab.lat = conventional_points(lattice_code);
   tab.T[0] = seitz(identity_rot, {0, 0, 0});
   tab.s = 1;
   int ng = k;
   if (k == 1 && gens[0].order == 1) ng = 0;
   for (int i = 0; i < ng; ++i) tab.T[static_cast<std::size_t>(tab.s++)] = seitz(gens[static_cast<std::size_t>(i)].r, red(gens[static_cast<std::size_t>(i)].t));
-  if (!tab.close(ng, " Dimension of Table exceeded (I)", false)) {
-    const std::string m = err_symm_mess.str();
-    fail(m);
+  if (!tab.close(ng) || tab.overflow != 0) {
+    if (tab.found) fail(" The operators of the Hall symbol imply a translation outside its lattice");
+    else fail(tab.overflow_message(false));
     return;
   }
   if (static_cast<std::size_t>(tab.s) > capacity(rot, trans)) {

@@ -15,6 +15,12 @@ namespace BRTL_Crystallographic_Symmetry {
 // (written back into rot/trans; their size is the capacity, at least 24
 // entries are needed).  Pure translations become the lattice, the inversion
 // the centre.  num_centring/centring are produced only when both are given.
+// The result is always a group: a translation the generators imply (two
+// inversions, a power or product with a repeated rotation, a lattice not
+// mapped onto itself) joins the lattice, and the closure starts again.
+// When the inversion arises among the products, the reduced set keeps one
+// operator of each centre-related pair.  Failures set err_symm / err_symm_mess
+// and leave num_ops unchanged.
 void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_code, int& num_ops,
                        std::span<Mat3i> rot, std::span<Vec3f> trans, std::string& lattice_symbol,
                        Vec3f& centre_coord, int& num_gen, std::string& lattice_text, int* num_centring = nullptr,

@@ -336,13 +336,18 @@ TEST(Generators, LatticeCentreAndClosure) {
   // A translation without a positive twelfth among others: no division by zero.
   run({"x-1/2,y,z", "x+1/4,y+1/4,z+1/4", "-x,-y,z"}, n, cc, lc, c, lt, ng, rot, tr);
   EXPECT_FALSE(err_symm) << err_symm_mess.tstr();
-  run({"-y,x,z+1/3"}, n, cc, lc, c, lt, ng, rot, tr);
-  EXPECT_EQ(sym(rot[1], tr[1]), "-y,x,z+1/3");
+  run({"-y,x-y,z+1/3"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_EQ(sym(rot[1], tr[1]), "-y,x-y,z+1/3");
+  // Cubic rotations spread (1/2,0,0) and (0,1/3,0) over all axes: 216
+  // lattice points per cell, more than the lattice working set holds.
   run({"z,x,y", "-y,x,z", "x+1/2,y,z", "x,y+1/3,z"}, n, cc, lc, c, lt, ng, rot, tr);
-  EXPECT_FALSE(err_symm);
-  run({"z,x,y", "-y,x,z+1/12", "-x,y,z+1/12"}, n, cc, lc, c, lt, ng, rot, tr);
-  EXPECT_TRUE(err_symm);  // more than 24 reduced operators
-  EXPECT_EQ(n, 3);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(n, 4);
+  // A rotation of infinite order fills the table.
+  run({"x+y,y,z"}, n, cc, lc, c, lt, ng, rot, tr);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess.tstr(), " Dimension of Table exceeded (II):    25");
+  EXPECT_EQ(n, 1);
 }
 
 TEST(FixedList, LatticeAndCentre) {
