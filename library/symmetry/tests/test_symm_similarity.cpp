@@ -24,7 +24,7 @@ SPACE_GROUP_TYPE build(const std::string& symbol) {
 
 // The identity rebuilds the group from its own generators.
 TEST(SimilarTransf, IdentityRebuildsTheGroup) {
-  for (const char* s : {"P 1", "P -1", "P 21/c", "C 2/m", "P n m a", "I 41/a", "R -3 m", "P 63/m m c", "F m -3 m"}) {
+  for (const char* s : {"P 1", "P -1", "P 21/c", "C 2/m", "P n m a", "I 41/a", "R -3 m", "P 63/m m c", "F m -3 m", "I a -3 d"}) {
     const SPACE_GROUP_TYPE g = build(s);
     SPACE_GROUP_TYPE n;
     similar_transf_sg(ident, {0, 0, 0}, g, n);
