@@ -99,6 +99,16 @@ TEST(LatticeWorkingSet, LetterAndErrors) {
   latsym("X", 2, v);
   EXPECT_EQ(lattice_ws.Letter, 'Z');
   EXPECT_EQ(lattice_ws.Count, 3);
+  latsym("F");
+  ASSERT_EQ(lattice_ws.Count, 4);
+  EXPECT_EQ(lattice_ws.Number, 7);
+  EXPECT_EQ(lattice_ws.Trans[1], (Vec3f{0.5f, 0.5f, 0}));
+  EXPECT_EQ(lattice_ws.Trans[2], (Vec3f{0.5f, 0, 0.5f}));
+  EXPECT_EQ(lattice_ws.Trans[3], (Vec3f{0, 0.5f, 0.5f}));
+  latsym("Z", 0, std::vector<Vec3f>{});
+  EXPECT_FALSE(err_symm);
+  EXPECT_EQ(lattice_ws.Number, 8);
+  EXPECT_EQ(lattice_ws.Count, 1);
   latsym("Z");
   EXPECT_EQ(err_symm_mess.tstr(), "Unconventional Lattice Symbol Z needs centring vectors");
   EXPECT_EQ(lattice_ws.Count, 1);
@@ -147,13 +157,29 @@ TEST(LatticeTranslations, TestsAndCodes) {
   std::vector<Vec3f> v{{0, -0.5f, 0.5f}};
   get_lattice_letter(1, v, l);
   EXPECT_EQ(l, "P");
-  get_lattice_type(2, std::vector<Vec3f>{{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}}, l);
-  EXPECT_EQ(l, "I");
-  get_lattice_type(1, std::vector<Vec3f>{{0.33f, 0.67f, 0.67f}}, l);
-  EXPECT_EQ(l, "R");
+  struct Lat { std::vector<Vec3f> v; const char* type; const char* letter; };
+  const float h = 0.5f, th = 1.0f / 3.0f;
+  for (const Lat& c : {Lat{{}, "P", "P"}, Lat{{{h, h, 0}}, "C", "C"}, Lat{{{h, h, 0}, {h, h, h}}, "I", "I"},
+                       Lat{{{0, h, h}, {h, 0, h}}, "F", "F"}, Lat{{{0, h, h}, {h, 0, h}, {h, h, 0}}, "F", "F"},
+                       Lat{{{2 * th, th, th}, {th, 2 * th, 2 * th}}, "R", "R"}, Lat{{{0.33f, 0.67f, 0.67f}}, "R", "R"},
+                       Lat{{{0.25f, 0.25f, 0}}, "Z", "P"}, Lat{{{h, h, 0}, {h, h, 0}, {h, h, 0}, {h, h, 0}}, "Z", "C"}}) {
+    const int n = static_cast<int>(c.v.size());
+    get_lattice_type(n, c.v, l);
+    EXPECT_EQ(l, c.type) << n;
+    get_lattice_letter(n, c.v, l);
+    EXPECT_EQ(l, c.letter) << n;
+  }
+  std::vector<Vec3f> body{{h, h, h}};
+  latsym("Z", 1, body);
+  EXPECT_TRUE(lattice_trans(body[0], "Z"));
+  EXPECT_FALSE(lattice_trans(body[0], "z"));
+  EXPECT_FALSE(lattice_trans(Vec3f{h, h, 0}, "Z"));
   int ic = -1;
   EXPECT_TRUE(is_lattice_vec(Vec3f{0.5f, 0.5f, 1}, std::vector<Vec3f>{c}, 1, ic));
   EXPECT_EQ(ic, 1);
+  EXPECT_TRUE(is_lattice_vec(Vec3f{1, 0, -2}, std::vector<Vec3f>{c}, 1, ic));
+  EXPECT_EQ(ic, 0);
+  EXPECT_FALSE(is_lattice_vec(Vec3f{0.5f, 0, 0}, std::vector<Vec3f>{c}, 1, ic));
   std::string code(10, ' ');
   write_symtrans_code(1, Vec3f{}, code);
   EXPECT_EQ(brtl::trim_right(code), "");
@@ -161,11 +187,18 @@ TEST(LatticeTranslations, TestsAndCodes) {
   EXPECT_EQ(brtl::trim_right(code), "_3.654");
   write_symtrans_code(2, Vec3f{0.4f, 0, 0}, code);
   EXPECT_EQ(brtl::trim_right(code), "_2");
+  write_symtrans_code(1, Vec3f{1, 0, 0}, code);
+  EXPECT_EQ(brtl::trim_right(code), "_1.655");
+  write_symtrans_code(12, Vec3f{}, code);
+  EXPECT_EQ(brtl::trim_right(code), "_12");
   int n = 0;
   Vec3i t{};
   read_symtrans_code("_3.654", n, t);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(t, (Vec3i{1, 0, -1}));
+  read_symtrans_code("_7", n, t);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(t, (Vec3i{0, 0, 0}));
   read_symtrans_code("_x.1", n, t);
   EXPECT_EQ(n, 1);
 }
@@ -232,6 +265,17 @@ TEST(Classification, RotationsCrystalSystemsAndLaue) {
   EXPECT_EQ(l, "m3m  ");
   get_pointgroup_str(24, l);
   EXPECT_EQ(brtl::trim_right(l), "312");
+  get_pointgroup_str(41, l);
+  EXPECT_EQ(brtl::trim_right(l), "m3m");
+  get_pointgroup_str(42, l);
+  EXPECT_EQ(err_symm_mess.tstr(), " Point Group Number Incorrect");
+  EXPECT_EQ(brtl::trim_right(l), "m3m");
+  get_laue_str(0, l);
+  EXPECT_TRUE(err_symm);
+  searchop(Mat3i{{{0, 1, 0}, {1, 1, 0}, {0, 0, 1}}}, 1, 36, k);
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(err_symm_mess.tstr(), " Try to re-write your S.O. using a rotational part identical to a S.O. of the "
+                                  "space group P m -3 m or P 6/m m m");
 
   struct Case { std::vector<const char*> ops; int code; };
   for (Case c : {Case{{"x,y,z", "-x,-y,-z"}, 1}, Case{{"x,y,z", "-x,y,-z"}, 2}, Case{{"x,y,z", "-x,y,-z", "x,-y,z"}, 1},
@@ -252,9 +296,39 @@ TEST(Classification, RotationsCrystalSystemsAndLaue) {
   EXPECT_EQ(err_symm_mess.tstr(), " Axes rotation wrong");
   EXPECT_EQ(code, 9);
 
+  // Texts instead of matrices: the rotations of 23 give cubic.
+  const std::vector<std::string> t23{"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z", "z,x,y", "z,-x,-y",
+                                     "-z,-x,y", "-z,x,-y", "y,z,x", "-y,z,-x", "y,-z,-x", "-y,-z,x"};
+  get_crystal_system_r_st(12, t23, code, letter);
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(letter, 'c');
+
   SPACE_GROUP_TYPE sg;
   get_laue_pg(sg, l, l);
   EXPECT_EQ(err_symm_mess.tstr(), " No symmetry operators are given");
+
+  // Reduced sets from Hall symbols; the orientation tests pick the names.
+  struct Pg { const char* hall; const char* laue; const char* pg; };
+  for (Pg c : {Pg{"-P 4 2", "4/mmm", "4/mmm"}, Pg{"P -4 -2", "4/mmm", "-4m2"}, Pg{"P 3 2", "-31m", "312"},
+               Pg{"P 3 2\"", "-3m", "32"}, Pg{"P 3 -2", "-31m", "31m"}, Pg{"P 3* -2", "-3m", "3m"},
+               Pg{"P 1", "-1", "1"}, Pg{"P -2 2", "mmm", "2mm"}, Pg{"P -2 -2", "mmm", "m2m"},
+               Pg{"P 2 -2", "mmm", "mm2"}}) {
+    std::vector<Mat3i> rot(24);
+    std::vector<Vec3f> tr(24);
+    int cs, cc, lc, n, ng;
+    std::string ls(2, ' ');
+    Vec3f centre;
+    get_so_from_hall(cs, cc, lc, n, rot, tr, ls, centre, ng, c.hall);
+    SPACE_GROUP_TYPE g;
+    g.Num_Ops = n;
+    g.Centred = cc;
+    for (int j = 0; j < n; ++j) g.SymOp.push_back({rot[static_cast<std::size_t>(j)], tr[static_cast<std::size_t>(j)]});
+    g.Hexa_Flag = is_hexa(n, rot);
+    std::string laue(5, ' '), pg(5, ' ');
+    get_laue_pg(g, laue, pg);
+    EXPECT_EQ(brtl::trim_right(laue), c.laue) << c.hall;
+    EXPECT_EQ(brtl::trim_right(pg), c.pg) << c.hall;
+  }
 }
 
 TEST(HallSymbols, EdgeCasesAndErrors) {
@@ -263,6 +337,19 @@ TEST(HallSymbols, EdgeCasesAndErrors) {
   int cs, cc, lc, n, ng;
   std::string ls(2, ' ');
   Vec3f c;
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 1");
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(ng, 1);
+  EXPECT_EQ(cc, 1);
+  EXPECT_EQ(ls, "aP");
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "-P 1");
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(cc, 2);
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 1             -1");  // "-1" beyond column 16
+  EXPECT_EQ(cc, 1);
+  get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 61 2 (0 0 -1)");
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(sym(rot[1], tr[1]), "x-y,x,z+1/6");
   get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, "P 2 2 -1n");
   EXPECT_EQ(cc, 0);
   EXPECT_EQ(c, (Vec3f{0.25f, 0.25f, 0.25f}));
@@ -370,6 +457,26 @@ TEST(FixedList, LatticeAndCentre) {
   get_so_from_fix(cs, cc, lc, 3, inv, it, ls, c, lt);
   EXPECT_EQ(cc, 2);
   EXPECT_EQ(c, (Vec3f{0.25f, 0, 0}));
+  std::swap(it[1], it[2]);  // the null one first: the off-origin centre decides
+  get_so_from_fix(cs, cc, lc, 3, inv, it, ls, c, lt);
+  EXPECT_EQ(cc, 0);
+  EXPECT_EQ(c, (Vec3f{0.25f, 0, 0}));
+
+  struct Lat { std::vector<Vec3f> t; int code; };
+  for (const Lat& l : {Lat{{{0.5f, 0.5f, 0}, {0, 0.5f, 0.5f}}, 7}, Lat{{{-0.5f, -0.5f, 0}}, 8},
+                       Lat{{{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0}}, 5}}) {
+    std::vector<Mat3i> r{identity_rot};
+    std::vector<Vec3f> t{{0, 0, 0}};
+    for (const Vec3f& v : l.t) {
+      r.push_back(identity_rot);
+      t.push_back(v);
+    }
+    get_so_from_fix(cs, cc, lc, static_cast<int>(r.size()), r, t, ls, c, lt);
+    EXPECT_EQ(lc, l.code);
+    EXPECT_EQ(lt[0], "PABCIRFZ"[lc - 1]);
+  }
+  EXPECT_EQ(lattice_ws.Letter, 'I');  // the conventional set, not the collected one
+  EXPECT_EQ(lattice_ws.Count, 2);
 }
 
 TEST(HermannMauguin, SymbolCheckAndEdgeCases) {
@@ -407,9 +514,34 @@ TEST(HermannMauguin, SymbolCheckAndEdgeCases) {
   for (Op o : {Op{"P 1 1 21/b", 2, "-x,-y+1/2,z+1/2"}, Op{"C m c a", 2, "x+1/2,-y+1/2,-z"},
                Op{"I 41/a", 2, "-y+3/4,x+1/4,z+1/4"}, Op{"I 41", 3, "-x+1/2,-y+1/2,z+1/2"},
                Op{"P 41 21 2", 8, "-x+1/2,y+1/2,-z+1/4"}, Op{"P 65", 2, "x-y,x,z+5/6"},
-               Op{"P 41 3 2", 13, "y+3/4,x+1/4,-z+1/4"}, Op{"P", 2, "x,-y,z"}}) {
+               Op{"P 41 3 2", 13, "y+3/4,x+1/4,-z+1/4"}, Op{"P", 2, "x,-y,z"},
+               Op{"P 21 21 21", 2, "x+1/2,-y+1/2,-z"}, Op{"P 21 21 21", 3, "-x,y+1/2,-z+1/2"},
+               Op{"P 21 21 21", 4, "-x+1/2,-y,z+1/2"}, Op{"P 21 21 2", 3, "-x+1/2,y+1/2,-z"},
+               Op{"P n a 21", 2, "-x+1/2,y+1/2,z+1/2"}, Op{"P n a 21", 3, "x+1/2,-y+1/2,z"},
+               Op{"P n a 21", 4, "-x,-y,z+1/2"}, Op{"P m n 21", 3, "x+1/2,-y,z+1/2"},
+               Op{"P m n 21", 4, "-x+1/2,-y,z+1/2"}, Op{"C m c a", 3, "-x+1/2,y,-z+1/2"},
+               Op{"C m c a", 4, "-x,-y+1/2,z+1/2"}, Op{"P m m n", 2, "x+1/2,-y,-z"},
+               Op{"P m m n", 4, "-x+1/2,-y+1/2,z"}, Op{"F d d d", 2, "x,-y+1/4,-z+1/4"},
+               Op{"F d d d", 4, "-x+1/4,-y+1/4,z"}, Op{"F d d 2", 2, "-x+1/4,y+1/4,z+1/4"},
+               Op{"F d d 2", 4, "-x,-y,z"}, Op{"I 41/a", 4, "y+3/4,-x+3/4,z+3/4"},
+               Op{"P 41 21 2", 5, "y,x,-z"}, Op{"P 31 2 1", 5, "x-y,-y,-z+2/3"},
+               Op{"P 32 1 2", 4, "-y,-x,-z+1/3"}, Op{"P -6", 5, "-y,x-y,-z"},
+               Op{"P 43 3 2", 13, "y+1/4,x+3/4,-z+3/4"}, Op{"P 21 3", 2, "x+1/2,-y+1/2,-z"},
+               Op{"P 21 3", 5, "y,z,x"}}) {
     Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, o.s);
     EXPECT_EQ(sym(rot[static_cast<std::size_t>(o.k - 1)], tr[static_cast<std::size_t>(o.k - 1)]), o.text) << o.s;
+  }
+  struct Res { const char* s; int cs, cc, lc, n; const char* bravais; };
+  for (Res r : {Res{"P 1", 1, 1, 1, 1, "aP"}, Res{"P -1", 1, 2, 1, 1, "aP"}, Res{"P 21 21 21", 3, 1, 1, 4, "oP"},
+                Res{"F d d d", 3, 2, 7, 4, "oF"}, Res{"I 41/a", 4, 2, 5, 4, "tI"}, Res{"P 41 21 2", 4, 1, 1, 8, "tP"},
+                Res{"R -3 c", 5, 2, 6, 6, "hR"}, Res{"P 65", 6, 1, 1, 6, "hP"}, Res{"P 43 3 2", 7, 1, 1, 24, "cP"},
+                Res{"P 21 3", 7, 1, 1, 12, "cP"}}) {
+    Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, r.s);
+    EXPECT_EQ(cs, r.cs) << r.s;
+    EXPECT_EQ(cc, r.cc) << r.s;
+    EXPECT_EQ(lc, r.lc) << r.s;
+    EXPECT_EQ(n, r.n) << r.s;
+    EXPECT_EQ(b, r.bravais) << r.s;
   }
   Get_SO_from_HMS(cs, cc, lc, n, rot, tr, b, "P 4 m");
   EXPECT_EQ(n, 4);
