@@ -14,6 +14,7 @@
 
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Symmetry_Tables.h"
+#include "symm_hall_golden.h"
 #include "brtl_numeric.h"
 
 using namespace BRTL_Crystallographic_Symmetry;
@@ -21,53 +22,14 @@ namespace T = BRTL_Symmetry_Tables;
 
 namespace {
 
-using Key = std::array<int, 12>;  // 9 rotation elements, translation in 24ths
+using symm_test::Golden;
+using symm_test::Key;
+using symm_test::key;
+using symm_test::load_golden;
 
-struct Golden {
-  int row = 0;
-  std::string hall;
-  int order = 0;
-  char lattice = ' ';
-  int centre = 0;
-  std::set<Key> ops;
-};
 
-std::vector<Golden> load_golden() {
-  std::vector<Golden> g;
-  std::ifstream in(std::string(BRTL_TEST_DATA) + "/symm_hall_golden.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string part;
-    while (std::getline(ss, part, '|')) f.push_back(part);
-    Golden r;
-    r.row = std::stoi(f[0]);
-    r.hall = f[1];
-    r.order = std::stoi(f[2]);
-    r.lattice = f[3][0];
-    r.centre = std::stoi(f[4]);
-    std::stringstream os(f[5]);
-    std::string op;
-    while (std::getline(os, op, ';')) {
-      std::stringstream vs(op);
-      Key k{};
-      for (int& v : k) vs >> v;
-      r.ops.insert(k);
-    }
-    g.push_back(r);
-  }
-  return g;
-}
 
-Key key(const Mat3i& r, const Vec3f& t) {
-  Key k{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) k[static_cast<std::size_t>(3 * i + j)] = r[i][j];
-  for (int i = 0; i < 3; ++i) k[static_cast<std::size_t>(9 + i)] = brtl::imodulo(brtl::nint(24.0f * t[static_cast<std::size_t>(i)]), 24);
-  return k;
-}
+
 
 // The whole group from a reduced set, in the order the space-group record
 // uses: reduced set, inversion partners, centring copies.
