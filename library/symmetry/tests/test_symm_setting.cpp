@@ -191,9 +191,15 @@ bool basis_of_lattice(const std::string& text, const SPACE_GROUP_TYPE& g) {
 // (up to lattice translations), and a change between two conventions ends
 // where the change through IT ends.  The centred groups' conventions are not
 // unimodular: with a rounded inverse their rotations come out wrong.
+// A cell whose edges are not lattice translations has no way back (reducing
+// the translations modulo its edges adds translations the group does not
+// have); of the tabulated conventions only the KO and ZA cells of the seven
+// rhombohedral groups are such cells: in-plane edges of a third of the
+// hexagonal cell (KO) and a third of its c edge (ZA).
 TEST(SettingChangeConv, RoundTripEveryGroupAndConvention) {
   const char* conv[] = {"ML", "KO", "BC", "ZA"};
   int nonunimodular = 0, checked = 0;
+  std::set<std::string> no_way_back;
   BRTL_Symmetry_Tables::set_system_equiv();
   for (int num = 1; num <= 230; ++num) {
     const SPACE_GROUP_TYPE g0 = group_of_number(num);
@@ -214,7 +220,10 @@ TEST(SettingChangeConv, RoundTripEveryGroupAndConvention) {
       lattice_basis[ix] = basis_of_lattice(t1, g0);
       setting_change_conv(x, "IT", g, t1, t2);
       ASSERT_FALSE(err_symm) << num << " " << x;
-      if (!lattice_basis[ix]) continue;
+      if (!lattice_basis[ix]) {
+        no_way_back.insert(std::to_string(num) + x);
+        continue;
+      }
       ++checked;
       EXPECT_TRUE(same_cosets(g, g0)) << num << " " << x << " " << t1;
     }
@@ -234,5 +243,43 @@ TEST(SettingChangeConv, RoundTripEveryGroupAndConvention) {
   }
   EXPECT_GT(nonunimodular, 50);  // the centred groups of the BC convention
   EXPECT_GT(checked, 850);
+  std::set<std::string> rhombohedral;
+  for (int num : {146, 148, 155, 160, 161, 166, 167})
+    for (const char* x : {"KO", "ZA"}) rhombohedral.insert(std::to_string(num) + x);
+  EXPECT_EQ(no_way_back, rhombohedral);
   std::printf("conventions checked: %d of 920, not unimodular: %d\n", checked, nonunimodular);
+}
+
+// The tabulated transformations of the rhombohedral groups start from the
+// hexagonal axes: on the rhombohedral-axes setting the KO, BC and ZA
+// matrices do not keep the rotations integral, and the change is refused
+// with the operators left as they were.
+TEST(SettingChangeConv, RhombohedralAxesAreNotTheTabulatedSetting) {
+  const SPACE_GROUP_TYPE hex = symm_test::group_from_hall("-R 3 2\"", 166, "R -3 m");
+  const SPACE_GROUP_TYPE rho = symm_test::group_from_hall("-P 3* 2", 166, "R -3 m:R");
+  for (const char* x : {"KO", "BC", "ZA"}) {
+    SPACE_GROUP_TYPE g = hex;
+    std::string t1(35, ' '), t2(35, ' ');
+    setting_change_conv("IT", x, g, t1, t2);
+    EXPECT_FALSE(err_symm) << x << ": " << err_symm_mess.tstr();
+    g = rho;
+    setting_change_conv("IT", x, g, t1, t2);
+    EXPECT_TRUE(err_symm) << x;
+    EXPECT_EQ(err_symm_mess.tstr(), " Non-integral rotation after the setting change") << x;
+    EXPECT_TRUE(same_ops(g, rho)) << x;
+  }
+  // BC is the change to the rhombohedral axes themselves.
+  SPACE_GROUP_TYPE g = hex;
+  std::string t1(35, ' '), t2(35, ' ');
+  setting_change_conv("IT", "BC", g, t1, t2);
+  ASSERT_FALSE(err_symm);
+  EXPECT_EQ(g.Multiplicity, rho.Multiplicity * 3);  // each operator three times, one per centring copy
+  std::set<std::string> got, expect;
+  for (int i = 0; i < g.Multiplicity; ++i) got.insert(g.SymopSymb[static_cast<std::size_t>(i)].tstr());
+  for (int i = 0; i < rho.Multiplicity; ++i) {
+    std::string s(50, ' ');
+    get_symsymbi(rho.SymOp[static_cast<std::size_t>(i)].Rot, rho.SymOp[static_cast<std::size_t>(i)].Tr, s);
+    expect.insert(std::string(brtl::trim_right(s)));
+  }
+  EXPECT_EQ(got, expect);
 }
