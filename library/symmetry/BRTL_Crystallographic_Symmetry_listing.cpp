@@ -138,6 +138,10 @@ void write_spacegroup(const SPACE_GROUP_TYPE& G, std::optional<int> unit, std::o
 
   F::write(u, "(/,a,/)", {" => List of all Symmetry Operators and Symmetry Symbols"});
   const int m = std::min<int>(G.Multiplicity, static_cast<int>(G.SymopSymb.size()));
+  // Reading the texts back and writing their symbols would clear the
+  // caller's error state; the listing leaves it as it was.
+  const bool keep_err = err_symm;
+  const brtl::Message keep_mess = err_symm_mess;
   for (int i = 1; i <= m; ++i) {
     const auto& s = G.SymopSymb[static_cast<std::size_t>(i - 1)];
     Mat3i r{};
@@ -147,6 +151,8 @@ void write_spacegroup(const SPACE_GROUP_TYPE& G, std::optional<int> unit, std::o
     symmetry_symbol_str(r, t, symbol);
     F::write(u, "(a,i3,2a,t50,2a)", {" => SYMM(", i, "): ", tr(s.view()), "Symbol: ", tr(symbol)});
   }
+  err_symm = keep_err;
+  err_symm_mess = keep_mess;
   write_wyckoff(G.Wyckoff, tr(G.HM_Symbol.view()), u);
 }
 

@@ -130,6 +130,19 @@ TEST(WriteSpaceGroup, FullListingOfCentredGroups) {
   EXPECT_EQ(m[static_cast<std::size_t>(v + 2)], std::string(100, ' '));
 }
 
+TEST(WriteSpaceGroup, ListingsLeaveTheErrorStateAlone) {
+  // The full listing reads every operator text back and writes its symbol;
+  // neither listing may clear an error the caller has not looked at yet.
+  const auto g = group("P 1 21/c 1");
+  for (const bool full : {false, true}) {
+    brtl::set_error(err_symm, err_symm_mess, " earlier failure");
+    capture([&](int u) { full ? write_spacegroup(g, u, false) : write_spacegroup(g, u); });
+    EXPECT_TRUE(err_symm) << full;
+    EXPECT_EQ(err_symm_mess.tstr(), " earlier failure") << full;
+  }
+  init_err_symm();
+}
+
 TEST(WriteSpaceGroup, EveryTabulatedSettingIsListed) {
   BRTL_Symmetry_Tables::set_spgr_info();
   const auto rows = BRTL_Symmetry_Tables::Spgr_Info;
