@@ -97,3 +97,38 @@ TEST(MagSetting, OriginShiftAndErrors) {
     EXPECT_TRUE(n.SymOp.empty());
   }
 }
+
+// The optional flag: absent and false transform with the text, true with its
+// inverse; the transformation fields follow.
+TEST(MagSetting, InverseFlagAndMultiplicityCheck) {
+  MAGNETIC_SPACE_GROUP_TYPE g = small_group(false);
+  g.MSymOp[1].Time_Reversal = 1.0f;  // P -1
+  MAGNETIC_SPACE_GROUP_TYPE n;
+  struct Case {
+    std::optional<bool> inverse;
+    const char* inversion;
+    const char* to;
+    const char* from;
+  } cases[] = {{std::nullopt, "-x+3/4,-y,-z", "a,b,c;-1/8,0,0 -> det:   1.0000", ""},
+               {false, "-x+3/4,-y,-z", "a,b,c;-1/8,0,0 -> det:   1.0000", "a,b,c;1/8,0,0 -> det:   1.0000"},
+               {true, "-x+1/4,-y,-z", "a,b,c;1/8,0,0 -> det:   1.0000", "a,b,c;-1/8,0,0 -> det:   1.0000"}};
+  for (const Case& c : cases) {
+    Setting_Change_MagGroup("a,b,c;1/8,0,0", g, n, c.inverse);
+    ASSERT_FALSE(err_symm) << err_symm_mess.tstr();
+    EXPECT_EQ(n.SymopSymb[1].tstr(), c.inversion);
+    EXPECT_EQ(n.Trn_To_Standard.tstr(), c.to);
+    EXPECT_EQ(n.Trn_From_Standard.tstr(), c.from);
+  }
+
+  // A record that lists one operator twice: fewer operators than expected.
+  g = small_group(false);
+  g.SymOp[1] = g.SymOp[0];
+  g.MSymOp[1] = g.MSymOp[0];
+  Setting_Change_MagGroup("a,b,c;0,0,0", g, n);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess.tstr(), " => Error! The total multiplicity has not been recovered");
+  EXPECT_EQ(n.Multiplicity, 2);
+  EXPECT_EQ(n.MPG_Symbol.tstr(), "-1'");
+  EXPECT_EQ(n.Lattice_Type.tstr(), "P");
+  EXPECT_TRUE(n.SymOp.empty());
+}
