@@ -39,6 +39,12 @@ TEST(ElementSymbols, TableOfOperators) {
       {"-y,x-y,z", "3+ 0,0,z"},
       {"x-y,x,z+1/6", "6+ (0,0,1/6) 0,0,z"},
       {"-x+1/2,-y,z+1/2", "2 (0,0,1/2) 1/4,0,z"},
+      {"y,z,x", "3- x,x,x"},
+      {"-z,-x,-y", "-3+ x,x,x; 0,0,0"},
+      {"x-y,x,-z", "-3- 0,0,z; 0,0,0"},
+      {"-x+y,-x,-z+1/2", "-6+ 0,0,z; 0,0,1/4"},
+      // A glide part (-1/4,1/4,0) after reduction is no d-glide.
+      {"x+3/4,y+1/4,-z+3/4", "g (3/4,1/4,0) x,y,3/8"},
   };
   for (const auto& [op, expected] : cases) EXPECT_EQ(symbol_of(op), expected) << op;
 }

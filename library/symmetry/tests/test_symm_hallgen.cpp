@@ -37,6 +37,12 @@ TEST(HallFromGenerators, Symbols) {
   EXPECT_EQ(hall_of(reduced({"x,y,z", "-x+1/2,-y+1/2,z+1/2"}, "I", 1)), " I 2");
   EXPECT_EQ(hall_of(reduced({"x,y,z", "-y,x-y,z+1/3", "-x+y,-x,z+2/3"}, "P", 1)), " P 31");
   EXPECT_EQ(hall_of(reduced({"x,y,z", "-y,x,z+1/4", "-x,-y,z+1/2", "y,-x,z+3/4"}, "P", 1)), " P 4w");
+  // Six-fold screws: axial 2 gives a digit, axial 6 stays the letter c.
+  EXPECT_EQ(hall_of(reduced({"x,y,z", "x-y,x,z+1/6", "-y,x-y,z+1/3", "-x,-y,z+1/2", "-x+y,-x,z+2/3", "y,-x+y,z+5/6"},
+                            "P", 1)),
+            " P 61");
+  EXPECT_EQ(hall_of(reduced({"x,y,z", "x-y,x,z+1/2", "-y,x-y,z", "-x,-y,z+1/2", "-x+y,-x,z", "y,-x+y,z+1/2"}, "P", 1)),
+            " P 6c");
   EXPECT_EQ(hall_of(reduced({"x,y,z", "-x,-y,z"}, "P", 0, Vec3f{0.25f, 0.25f, 0.25f})), " P 2 -1n");
   EXPECT_EQ(hall_of(reduced({"x,y,z", "-x,-y,z", "-x,y,z", "x,-y,z"}, "P", 1)), " P 2 -2");
 }
