@@ -6,6 +6,7 @@
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Crystallographic_Symmetry_elements.h"
+#include "BRTL_Crystallographic_Symmetry_laue.h"
 #include "BRTL_Math_3D_core.h"
 #include "BRTL_Math_General_metric.h"
 #include "BRTL_Math_General_predicates.h"
@@ -19,32 +20,6 @@ namespace {
 constexpr int max_gensymb_ops = 24;
 constexpr int max_gensymb_centring = 192;
 
-// Rotation type from trace and determinant.
-int rotation_type(const Mat3i& r) {
-  const int tr = BRTL_Math_General::trace_i(r);
-  const int d = BRTL_Math_3D::determ_a_i(r);
-  if (d == 1) {
-    switch (tr) {
-      case 3: return 1;
-      case 2: return 6;
-      case 1: return 4;
-      case 0: return 3;
-      case -1: return 2;
-      default: return 0;
-    }
-  }
-  if (d == -1) {
-    switch (tr) {
-      case 1: return -2;
-      case 0: return -3;
-      case -1: return -4;
-      case -2: return -6;
-      case -3: return -1;
-      default: return 0;
-    }
-  }
-  return 0;
-}
 
 void remove_first_plus(std::string& s) {
   const std::size_t p = s.find('+');
@@ -151,7 +126,7 @@ void get_gensymb_from_gener(std::span<const std::string> gen, int n, std::string
       piece = a.substr(0, b);
       remove_first_plus(piece);
     } else {
-      piece = brtl::adjustl(brtl::fmt::edit_i(rotation_type(rot[k]), 2));
+      piece = brtl::adjustl(brtl::fmt::edit_i(axes_rotation(rot[k]), 2));
       piece = std::string(brtl::trim_right(piece)) + "[]";
     }
     out = std::string(brtl::trim_right(out)) + " " + piece;
