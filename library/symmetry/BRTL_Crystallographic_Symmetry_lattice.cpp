@@ -239,18 +239,24 @@ static int centring_flag(const Vec3f& v) {
   return 0;
 }
 
-void get_lattice_letter(int n, std::span<const Vec3f> vec, std::string& letter) {
-  if (n <= 0) { brtl::assign(letter, "P"); return; }
-  bool f[6] = {false, false, false, false, false, false};  // index 1..5: A B C I R
-  for (int i = 0; i < n && static_cast<std::size_t>(i) < vec.size(); ++i) f[centring_flag(vec[static_cast<std::size_t>(i)])] = true;
-  if (int(f[1]) + int(f[2]) + int(f[3]) >= 2) { brtl::assign(letter, "F"); return; }
+// The letter of a set of matched reference vectors: F when two of A, B, C
+// are present, otherwise the last of A, B, C, I, R present, P when none is.
+static const char* letter_of_flags(const bool f[6]) {
+  if (int(f[1]) + int(f[2]) + int(f[3]) >= 2) return "F";
   const char* l = "P";
   if (f[1]) l = "A";
   if (f[2]) l = "B";
   if (f[3]) l = "C";
   if (f[4]) l = "I";
   if (f[5]) l = "R";
-  brtl::assign(letter, l);
+  return l;
+}
+
+void get_lattice_letter(int n, std::span<const Vec3f> vec, std::string& letter) {
+  if (n <= 0) { brtl::assign(letter, "P"); return; }
+  bool f[6] = {false, false, false, false, false, false};  // index 1..5: A B C I R
+  for (int i = 0; i < n && static_cast<std::size_t>(i) < vec.size(); ++i) f[centring_flag(vec[static_cast<std::size_t>(i)])] = true;
+  brtl::assign(letter, letter_of_flags(f));
 }
 
 void write_symtrans_code(int n, const Vec3f& tr, std::string& code) {
@@ -313,16 +319,7 @@ void get_lattice_type(int n, std::span<const Vec3f> vec, std::string& letter) {
     if (k == 0) { brtl::assign(letter, "Z"); return; }
     f[k] = true;
   }
-  bool F = false;
-  if (int(f[1]) + int(f[2]) + int(f[3]) >= 2) { F = true; f[1] = f[2] = f[3] = f[4] = false; }
-  const char* l = "P";
-  if (f[1]) l = "A";
-  if (f[2]) l = "B";
-  if (f[3]) l = "C";
-  if (f[4]) l = "I";
-  if (f[5]) l = "R";
-  if (F) l = "F";
-  brtl::assign(letter, l);
+  brtl::assign(letter, letter_of_flags(f));
 }
 
 bool is_lattice_vec(const Vec3f& v, std::span<const Vec3f> vec, int n, int& ic) {
