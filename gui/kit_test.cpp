@@ -143,6 +143,8 @@ FailureHook set_failure_hook(FailureHook h) {
   return old;
 }
 
+void throwing_failure_hook(const std::string& what) { throw Failure(what); }
+
 void fail(const std::string& what) {
   FailureHook h = state().hook ? state().hook : abort_hook;
   h(what);

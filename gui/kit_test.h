@@ -9,6 +9,7 @@
 // opened or closed.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,13 @@ bool editor_wraps(int handle);
 using FailureHook = void (*)(const std::string& what);
 FailureHook set_failure_hook(FailureHook h);
 void fail(const std::string& what);
+
+// A hook for GoogleTest-style tests: throws Failure, so a test can expect a
+// kit failure (EXPECT_THROW) instead of the process aborting.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void throwing_failure_hook(const std::string& what);
 
 // Closes every window, empties the message and answer queues and the
 // transcript, restores the screen size and the default hook.

@@ -17,16 +17,13 @@ namespace {
 // The tests need the offscreen platform also when started by hand.
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-struct KitFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-void throwing_hook(const std::string& what) { throw KitFailure(what); }
+using KitFailure = kit::test::Failure;
 
 class Kit : public ::testing::Test {
  protected:
   void SetUp() override {
     kit::test::reset();
-    kit::test::set_failure_hook(throwing_hook);
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
   }
   void TearDown() override { kit::test::reset(); }
 };

@@ -23,10 +23,7 @@ namespace {
 // The tests need the offscreen platform also when started by hand.
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-struct KitFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-void throwing_hook(const std::string& what) { throw KitFailure(what); }
+using KitFailure = kit::test::Failure;
 
 constexpr int kUnit = 21;
 
@@ -50,7 +47,7 @@ class Messages : public ::testing::Test {
  protected:
   void SetUp() override {
     kit::test::reset();
-    kit::test::set_failure_hook(throwing_hook);
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
     msg::Close_Info_Window();
     kit::test::clear_transcript();
     old_stop_ = brtl::set_stop_handler(brtl::throwing_stop_handler);
