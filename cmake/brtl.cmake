@@ -17,10 +17,18 @@ function(brtl_area name)
   brtl_tests(brtl_${name} brtl_${name} ${A_TEST_DEPS})
 endfunction()
 
+# The main of every test program: it gives each test a working folder of its
+# own (see library/base/testing/brtl_test_main.cpp).
+if(NOT TARGET brtl_test_main)
+  add_library(brtl_test_main STATIC ${PROJECT_SOURCE_DIR}/library/base/testing/brtl_test_main.cpp)
+  target_link_libraries(brtl_test_main PUBLIC GTest::gtest)
+endif()
+
 # brtl_tests(<prefix> <libs...>): every tests/<name>.cpp of the current folder
 # becomes the GoogleTest program <prefix>_<name>, registered with CTest.  The
-# tests run in a scratch folder of the build tree so that files they write
-# never land in the sources.
+# tests run below a scratch folder of the build tree, each test in a folder of
+# its own, so that files they write never land in the sources and never meet
+# the files of a test running beside them.
 function(brtl_tests prefix)
   file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   set(wd ${CMAKE_CURRENT_BINARY_DIR}/testrun)
@@ -29,7 +37,7 @@ function(brtl_tests prefix)
     get_filename_component(n ${t} NAME_WE)
     set(target ${prefix}_${n})
     add_executable(${target} ${t})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARGN} brtl_test_main GTest::gtest)
     target_compile_definitions(${target} PRIVATE
       BRTL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       BRTL_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")

@@ -1,0 +1,67 @@
+// Main of every test program: each test runs in a working folder of its own,
+// <program>.d/<Suite>.<Test> below the folder the program was started in, made
+// empty before the test starts.  CTest runs the cases of all programs in
+// parallel, so two tests that write a file of the same name never meet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string folder_name(std::string s) {
+  for (char& c : s)
+    if (c == '/' || c == '\\' || c == ':' || c == ' ') c = '_';
+  return s;
+}
+
+class OwnFolderPerTest : public ::testing::EmptyTestEventListener {
+ public:
+  OwnFolderPerTest(fs::path base, std::string program)
+      : base_(std::move(base)), program_(folder_name(std::move(program))) {}
+
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    fs::path dir = base_ / (program_ + ".d") /
+                   folder_name(std::string(info.test_suite_name()) + "." + info.name());
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    if (!ec) fs::current_path(dir, ec);
+    if (ec) ADD_FAILURE() << "cannot use the test folder " << dir << ": " << ec.message();
+  }
+
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::error_code ec;
+    fs::current_path(base_, ec);
+  }
+
+ private:
+  fs::path base_;
+  std::string program_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool death_test_child = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--gtest_internal_run_death_test", 0) == 0) death_test_child = true;
+  ::testing::InitGoogleTest(&argc, argv);
+  std::error_code ec;
+  fs::path base = fs::current_path(ec);
+  std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "test";
+  if (death_test_child) {
+    // The child of a death test runs one test, named by the filter, with the
+    // event listeners silenced: it enters its parent's folder and keeps what
+    // is there.
+    fs::path dir = base / (folder_name(program) + ".d") / folder_name(GTEST_FLAG_GET(filter));
+    fs::create_directories(dir, ec);
+    fs::current_path(dir, ec);
+  } else {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new OwnFolderPerTest(base, program));
+  }
+  return RUN_ALL_TESTS();
+}
