@@ -1,0 +1,358 @@
+#include "BRTL_FFT_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace BRTL_FFT {
+namespace {
+
+// Quarter-wave sine table S(1..L4) and bit-reversal table B(1..L4), stored
+// from index 1 as in their definition (index 0 unused).
+struct Tables {
+  int mt = 0;
+  std::int64_t L4 = 0, Nt = 0;
+  std::vector<float> S;
+  std::vector<std::int64_t> B;
+
+  void build(int max_exponent) {
+    mt = std::max(max_exponent - 2, 2);
+    L4 = std::int64_t{1} << mt;
+    Nt = 4 * L4;
+    S.assign(L4 + 1, 0.0f);
+    S[L4 / 2] = 0.70710677f;
+    double theta = M_PI / 4;
+    for (std::int64_t h = L4 / 4, c = L4 / 2; h >= 1; c = h, h /= 2) {
+      theta /= 2;
+      float st = static_cast<float>(std::sin(theta)), ct = static_cast<float>(std::cos(theta));
+      S[h] = st;
+      S[L4 - h] = ct;
+      for (std::int64_t a = c; a + h < L4; a += c)
+        if (a + h != L4 - h) S[a + h] = ct * S[a] + st * S[L4 - a];
+    }
+    B.assign(L4 + 1, 0);
+    B[1] = 0;
+    B[2] = L4 / 2;
+    std::int64_t step = L4 / 2, F = 1;
+    for (int s = 0; s < mt - 1; ++s) {
+      step /= 2;
+      F *= 2;
+      B[F + 1] = step;
+      for (std::int64_t j = 1; j <= F - 1; ++j) B[F + 1 + j] = B[1 + j] + step;
+    }
+  }
+
+  // cos and sin of 2*pi*x/Nt for 0 < x < 3*L4 (the multiples P, 2P, 3P).
+  void cs(std::int64_t x, float& c, float& s) const {
+    if (x < L4) {
+      c = S[L4 - x];
+      s = S[x];
+    } else if (x == L4) {
+      c = 0.0f;
+      s = 1.0f;
+    } else if (x < 2 * L4) {
+      c = -S[x - L4];
+      s = S[2 * L4 - x];
+    } else if (x == 2 * L4) {
+      c = -1.0f;
+      s = 0.0f;
+    } else {
+      c = -S[3 * L4 - x];
+      s = -S[x - 2 * L4];
+    }
+  }
+};
+
+// Radix-4 kernels on w runs: the four inputs of each run at p, p+qv, p+2qv,
+// p+3qv in the real and the imaginary arrays.
+inline void kernel_plain(float* __restrict r0, float* __restrict i0, float* __restrict r1,
+                         float* __restrict i1, float* __restrict r2, float* __restrict i2,
+                         float* __restrict r3, float* __restrict i3, std::size_t w) {
+  for (std::size_t t = 0; t < w; ++t) {
+    float ar = r0[t] + r2[t], ai = i0[t] + i2[t];
+    float br = r1[t] + r3[t], bi = i1[t] + i3[t];
+    float cr = r0[t] - r2[t], ci = i0[t] - i2[t];
+    float dr = r1[t] - r3[t], di = i1[t] - i3[t];
+    r0[t] = ar + br;
+    i0[t] = ai + bi;
+    r1[t] = ar - br;
+    i1[t] = ai - bi;
+    r2[t] = cr - di;
+    i2[t] = ci + dr;
+    r3[t] = cr + di;
+    i3[t] = ci - dr;
+  }
+}
+
+// w1 = exp(i pi/4), w2 = i, w3 = exp(3i pi/4).
+inline void kernel_45(float* __restrict r0, float* __restrict i0, float* __restrict r1,
+                      float* __restrict i1, float* __restrict r2, float* __restrict i2,
+                      float* __restrict r3, float* __restrict i3, std::size_t w) {
+  const float rh = 1.4142135f;
+  for (std::size_t t = 0; t < w; ++t) {
+    float w1r = (r1[t] - i1[t]) / rh, w1i = (r1[t] + i1[t]) / rh;
+    float w3r = -(r3[t] + i3[t]) / rh, w3i = (r3[t] - i3[t]) / rh;
+    float w2r = -i2[t], w2i = r2[t];
+    float ar = r0[t] + w2r, ai = i0[t] + w2i;
+    float cr = r0[t] - w2r, ci = i0[t] - w2i;
+    float br = w1r + w3r, bi = w1i + w3i;
+    float dr = w1r - w3r, di = w1i - w3i;
+    r0[t] = ar + br;
+    i0[t] = ai + bi;
+    r1[t] = ar - br;
+    i1[t] = ai - bi;
+    r2[t] = cr - di;
+    i2[t] = ci + dr;
+    r3[t] = cr + di;
+    i3[t] = ci - dr;
+  }
+}
+
+inline void kernel_twiddle(float* __restrict r0, float* __restrict i0, float* __restrict r1,
+                           float* __restrict i1, float* __restrict r2, float* __restrict i2,
+                           float* __restrict r3, float* __restrict i3, std::size_t w, float c1,
+                           float s1, float c2, float s2, float c3, float s3) {
+  for (std::size_t t = 0; t < w; ++t) {
+    float y1r = c1 * r1[t] - s1 * i1[t], y1i = c1 * i1[t] + s1 * r1[t];
+    float y2r = c2 * r2[t] - s2 * i2[t], y2i = c2 * i2[t] + s2 * r2[t];
+    float y3r = c3 * r3[t] - s3 * i3[t], y3i = c3 * i3[t] + s3 * r3[t];
+    float ar = r0[t] + y2r, ai = i0[t] + y2i;
+    float cr = r0[t] - y2r, ci = i0[t] - y2i;
+    float br = y1r + y3r, bi = y1i + y3i;
+    float dr = y1r - y3r, di = y1i - y3i;
+    r0[t] = ar + br;
+    i0[t] = ai + bi;
+    r1[t] = ar - br;
+    i1[t] = ai - bi;
+    r2[t] = cr - di;
+    i2[t] = ci + dr;
+    r3[t] = cr + di;
+    i3[t] = ci - dr;
+  }
+}
+
+inline void kernel_radix2(float* __restrict r0, float* __restrict i0, float* __restrict r1,
+                          float* __restrict i1, std::size_t w) {
+  for (std::size_t t = 0; t < w; ++t) {
+    float ar = r0[t], ai = i0[t], br = r1[t], bi = i1[t];
+    r0[t] = ar + br;
+    i0[t] = ai + bi;
+    r1[t] = ar - br;
+    i1[t] = ai - bi;
+  }
+}
+
+// Twiddles of group g (the same in every stage): w_k = exp(i*k*theta_g),
+// theta_g = 2*pi*B(g+1)/Nt, read from the sine table.
+struct GroupTwiddles {
+  std::vector<float> c1, s1, c2, s2, c3, s3;
+  void make(int n, const Tables& T) {
+    const std::size_t G = std::max(n / 4, 2);
+    for (auto* v : {&c1, &s1, &c2, &s2, &c3, &s3}) v->assign(G, 0.0f);
+    for (std::size_t g = 2; g < G; ++g) {
+      std::int64_t P = T.B[g + 1];
+      T.cs(P, c1[g], s1[g]);
+      T.cs(2 * P, c2[g], s2[g]);
+      T.cs(3 * P, c3[g], s3[g]);
+    }
+  }
+};
+
+// The stage of span 4 on single values: group g holds elements 4g..4g+3.
+void last_stage(float* __restrict re, float* __restrict im, std::size_t G, const GroupTwiddles& W) {
+  kernel_plain(re, im, re + 1, im + 1, re + 2, im + 2, re + 3, im + 3, 1);
+  kernel_45(re + 4, im + 4, re + 5, im + 5, re + 6, im + 6, re + 7, im + 7, 1);
+  const float* __restrict c1 = W.c1.data();
+  const float* __restrict s1 = W.s1.data();
+  const float* __restrict c2 = W.c2.data();
+  const float* __restrict s2 = W.s2.data();
+  const float* __restrict c3 = W.c3.data();
+  const float* __restrict s3 = W.s3.data();
+  for (std::size_t g = 2; g < G; ++g) {
+    float* r = re + 4 * g;
+    float* i = im + 4 * g;
+    float y1r = c1[g] * r[1] - s1[g] * i[1], y1i = c1[g] * i[1] + s1[g] * r[1];
+    float y2r = c2[g] * r[2] - s2[g] * i[2], y2i = c2[g] * i[2] + s2[g] * r[2];
+    float y3r = c3[g] * r[3] - s3[g] * i[3], y3i = c3[g] * i[3] + s3[g] * r[3];
+    float ar = r[0] + y2r, ai = i[0] + y2i;
+    float cr = r[0] - y2r, ci = i[0] - y2i;
+    float br = y1r + y3r, bi = y1i + y3i;
+    float dr = y1r - y3r, di = y1i - y3i;
+    r[0] = ar + br;
+    i[0] = ai + bi;
+    r[1] = ar - br;
+    i[1] = ai - bi;
+    r[2] = cr - di;
+    i[2] = ci + dr;
+    r[3] = cr + di;
+    i[3] = ci - dr;
+  }
+}
+
+// One axis of length n = 2^m on n rows of w runs (row i at i*w): radix-4
+// stages, a radix-2 stage first for odd m.
+void axis_passes(float* re, float* im, int n, int m, std::size_t w, const GroupTwiddles& W) {
+  std::size_t s = n, G = 1;
+  if (m & 1) {
+    const std::size_t h = n / 2;
+    kernel_radix2(re, im, re + h * w, im + h * w, h * w);
+    G = 2;
+    s = h;
+  }
+  for (; s >= 4; s /= 4, G *= 4) {
+    const std::size_t q = s / 4, qw = q * w;
+    if (qw == 1) {
+      // Last stage of a contiguous line: groups of four neighbours.
+      last_stage(re, im, G, W);
+      continue;
+    }
+    for (std::size_t g = 0; g < G; ++g) {
+      // The q offsets of a group are contiguous rows: one kernel call covers
+      // them all.
+      float* r0 = re + g * s * w;
+      float* i0 = im + g * s * w;
+      if (g == 0)
+        kernel_plain(r0, i0, r0 + qw, i0 + qw, r0 + 2 * qw, i0 + 2 * qw, r0 + 3 * qw, i0 + 3 * qw, qw);
+      else if (g == 1)
+        kernel_45(r0, i0, r0 + qw, i0 + qw, r0 + 2 * qw, i0 + 2 * qw, r0 + 3 * qw, i0 + 3 * qw, qw);
+      else
+        kernel_twiddle(r0, i0, r0 + qw, i0 + qw, r0 + 2 * qw, i0 + 2 * qw, r0 + 3 * qw, i0 + 3 * qw, qw,
+                       W.c1[g], W.s1[g], W.c2[g], W.s2[g], W.c3[g], W.s3[g]);
+    }
+  }
+}
+
+std::vector<std::int64_t> bit_reversal(int m) {
+  std::vector<std::int64_t> r(std::size_t{1} << m);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    std::int64_t x = 0;
+    for (int b = 0; b < m; ++b)
+      if (i & (std::size_t{1} << b)) x |= std::int64_t{1} << (m - 1 - b);
+    r[i] = x;
+  }
+  return r;
+}
+
+int exponent_of(int n) {
+  for (int m = 3; m <= 20; ++m)
+    if (n == (1 << m)) return m;
+  return 0;
+}
+
+// Runs of the third axis gathered into one tile.
+constexpr std::size_t kTile = 64;
+
+}  // namespace
+
+GridView grid_view(std::complex<float>* data, int nx, int ny, int nz) {
+  GridView g;
+  g.data = data;
+  g.n[0] = nx;
+  g.n[1] = ny;
+  g.n[2] = nz;
+  g.stride[0] = 1;
+  g.stride[1] = nx;
+  g.stride[2] = static_cast<std::ptrdiff_t>(nx) * ny;
+  return g;
+}
+
+void HFFT(const GridView& grid, int mode, int& status) {
+  const int nx = grid.n[0], ny = grid.n[1], nz = grid.n[2];
+  const int mx = exponent_of(nx), my = exponent_of(ny), mz = exponent_of(nz);
+  if (mx == 0 || my == 0 || mz == 0) {
+    status = 1;
+    return;
+  }
+  status = 0;
+  Tables T;
+  T.build(std::max({mx, my, mz}));
+  if (mode == 0) return;
+  const bool negative = mode < 0;
+  const std::size_t N = static_cast<std::size_t>(nx) * ny * nz;
+  const std::ptrdiff_t sx = grid.stride[0], sy = grid.stride[1], sz = grid.stride[2];
+  std::vector<float> re(N), im(N);
+  // Work copy, conjugated and divided by N for the negative transform,
+  // made plane by plane; each plane then gets its first-axis passes (lines
+  // of nx contiguous values) and its second-axis passes (rows of nx) while
+  // it is in the cache.  The third axis follows on tiles of kTile runs
+  // gathered into a contiguous buffer, since its rows lie a plane apart.
+  {
+    GroupTwiddles W1, W2, W;
+    W1.make(nx, T);
+    W2.make(ny, T);
+    const float fn = static_cast<float>(N);
+    const std::size_t plane = static_cast<std::size_t>(nx) * ny;
+    for (int k = 0; k < nz; ++k) {
+      float* pr = re.data() + k * plane;
+      float* pi = im.data() + k * plane;
+      for (int j = 0; j < ny; ++j) {
+        const std::complex<float>* src = grid.data + k * sz + j * sy;
+        float* lr = pr + static_cast<std::size_t>(j) * nx;
+        float* li = pi + static_cast<std::size_t>(j) * nx;
+        if (negative) {
+          for (int i = 0; i < nx; ++i) {
+            std::complex<float> z = src[i * sx];
+            lr[i] = z.real() / fn;
+            li[i] = -z.imag() / fn;
+          }
+        } else {
+          for (int i = 0; i < nx; ++i) {
+            std::complex<float> z = src[i * sx];
+            lr[i] = z.real();
+            li[i] = z.imag();
+          }
+        }
+        axis_passes(lr, li, nx, mx, 1, W1);
+      }
+      axis_passes(pr, pi, ny, my, nx, W2);
+    }
+    W.make(nz, T);
+    std::vector<float> br(static_cast<std::size_t>(nz) * kTile), bi(br.size());
+    for (std::size_t t0 = 0; t0 < plane; t0 += kTile) {
+      const std::size_t w = std::min(kTile, plane - t0);
+      for (int k = 0; k < nz; ++k) {
+        const float* r = re.data() + k * plane + t0;
+        const float* m = im.data() + k * plane + t0;
+        float* dr = br.data() + k * w;
+        float* di = bi.data() + k * w;
+        for (std::size_t t = 0; t < w; ++t) {
+          dr[t] = r[t];
+          di[t] = m[t];
+        }
+      }
+      axis_passes(br.data(), bi.data(), nz, mz, w, W);
+      for (int k = 0; k < nz; ++k) {
+        float* r = re.data() + k * plane + t0;
+        float* m = im.data() + k * plane + t0;
+        const float* sr = br.data() + k * w;
+        const float* si = bi.data() + k * w;
+        for (std::size_t t = 0; t < w; ++t) {
+          r[t] = sr[t];
+          m[t] = si[t];
+        }
+      }
+    }
+  }
+  // Copy-back: the bit reversal of the three indices is undone while the
+  // result goes into the caller's grid, plane by plane in parallel.
+  const std::vector<std::int64_t> rx = bit_reversal(mx), ry = bit_reversal(my), rz = bit_reversal(mz);
+  const float sgn = negative ? -1.0f : 1.0f;
+  std::complex<float>* out = grid.data;
+  const float* wr = re.data();
+  const float* wi = im.data();
+#pragma omp parallel for schedule(static)
+  for (int k = 0; k < nz; ++k) {
+    const std::size_t kb = static_cast<std::size_t>(rz[k]) * ny;
+    for (int j = 0; j < ny; ++j) {
+      const std::size_t row = (kb + static_cast<std::size_t>(ry[j])) * nx;
+      std::complex<float>* dst = out + k * sz + j * sy;
+      for (int i = 0; i < nx; ++i) {
+        const std::size_t w = row + static_cast<std::size_t>(rx[i]);
+        dst[i * sx] = std::complex<float>(wr[w], sgn * wi[w]);
+      }
+    }
+  }
+}
+
+}  // namespace BRTL_FFT

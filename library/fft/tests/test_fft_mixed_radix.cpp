@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "BRTL_FFT.h"
+#include "brtl_stop.h"
+#include "fft_reference.h"
+
+using namespace BRTL_FFT;
+using namespace fft_test;
+
+namespace {
+
+std::vector<int> lengths_to_check() {
+  std::vector<int> n;
+  for (int i = 1; i <= 64; ++i) n.push_back(i);
+  for (int v : {7, 11, 101, 1000, 1009, 4001, 2 * 2 * 3 * 5 * 7, 4 * 9 * 25, 8 * 27 * 5, 3 * 3 * 3 * 3 * 5 * 5,
+                60 * 7 * 11, 121 * 4, 1024, 4096})
+    n.push_back(v);
+  return n;
+}
+
+}  // namespace
+
+// Forward and inverse against the direct sum, for every length up to 64 and
+// the telling ones (primes, squares, mixed 2^a 3^b 5^c, general odd factors).
+TEST(MixedRadix, MatchesTheDirectSumForward) {
+  for (int n : lengths_to_check()) {
+    if (kSanitized && n > 1100) continue;
+    auto x = random_vector(n, 100 + n);
+    for (bool inv : {false, true}) {
+      auto want = direct_dft(x, inv ? 1 : -1, 1.0L / std::sqrt(static_cast<long double>(n)));
+      auto got = FFT(x, std::nullopt, inv);
+      ASSERT_EQ(got.size(), x.size());
+      EXPECT_LT(rel_error(got, want), 2e-6) << "n = " << n << (inv ? " inverse" : " forward");
+    }
+  }
+}
+
+TEST(MixedRadix, LargeLengthsAgainstFftwAndRoundTrip) {
+  std::vector<int> ns = {1 << 20, 3 * 5 * 7 * 11 * 13 * 4, 65537, 2 * 4001, 1 << 17, 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3};
+  for (int n : ns) {
+    if (kSanitized && n > (1 << 17)) continue;
+    auto x = random_vector(n, n);
+    auto ref = fftw_dft(x, {n}, -1);
+    auto y = FFT(x);
+    EXPECT_LT(rel_error(y, ref, 1.0L / std::sqrt(static_cast<long double>(n))), 5e-6) << n;
+    auto back = FFT(y, std::nullopt, true);
+    EXPECT_LT(rel_error(back, x), 5e-6) << n;
+    // Parseval: the transform keeps the norm.
+    long double e0 = 0, e1 = 0;
+    for (int i = 0; i < n; ++i) {
+      e0 += std::norm(std::complex<long double>(x[i].real(), x[i].imag()));
+      e1 += std::norm(std::complex<long double>(y[i].real(), y[i].imag()));
+    }
+    EXPECT_NEAR(static_cast<double>(e1 / e0), 1.0, 1e-5) << n;
+  }
+}
+
+TEST(MixedRadix, ImpulseAndSingleFrequency) {
+  for (int n : {2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 64, 1000, 1009}) {
+    std::vector<cf> d(n);
+    d[0] = 1;
+    for (bool inv : {false, true}) {
+      auto y = FFT(d, std::nullopt, inv);
+      for (int k = 0; k < n; ++k) {
+        EXPECT_NEAR(y[k].real(), 1.0 / std::sqrt(double(n)), 1e-6) << n;
+        EXPECT_NEAR(y[k].imag(), 0.0, 1e-6) << n;
+      }
+    }
+    std::vector<cf> e(n);
+    for (int j = 0; j < n; ++j) {
+      double a = 2 * std::numbers::pi * j / n;
+      e[j] = cf(float(std::cos(a)), float(std::sin(a)));
+    }
+    auto f = FFT(e);
+    auto b = FFT(e, std::nullopt, true);
+    for (int k = 0; k < n; ++k) {
+      double want = (k == 1 % n) ? std::sqrt(double(n)) : 0.0;
+      EXPECT_NEAR(std::abs(f[k] - cf(float(want), 0)), 0.0, 2e-5 * std::sqrt(double(n))) << n << " " << k;
+      double wantb = (k == n - 1) ? std::sqrt(double(n)) : 0.0;
+      EXPECT_NEAR(std::abs(b[k] - cf(float(wantb), 0)), 0.0, 2e-5 * std::sqrt(double(n))) << n << " " << k;
+    }
+  }
+}
+
+// Ranks 1 to 3 with and without dim against FFTW over the same dimensions.
+TEST(MixedRadix, RanksAndChosenDimensions) {
+  std::array<int, 3> shape{6, 5, 8};
+  const int nt = 6 * 5 * 8;
+  auto x = random_vector(nt, 7);
+  auto v3 = column_major_view<3>(x.data(), shape);
+  auto all = FFT<3>(v3);
+  auto ref = fftw_dft(x, {6, 5, 8}, -1);
+  EXPECT_LT(rel_error(all.data, ref, 1.0L / std::sqrt(240.0L)), 2e-6);
+  // Only the second dimension: each line along it is a 5-point transform.
+  std::vector<int> d2 = {2};
+  auto second = FFT<3>(v3, std::span<const int>(d2), false);
+  std::vector<cf> want(nt);
+  for (int k = 0; k < 8; ++k)
+    for (int i = 0; i < 6; ++i) {
+      std::vector<cf> line(5);
+      for (int j = 0; j < 5; ++j) line[j] = x[i + 6 * (j + 5 * k)];
+      auto t = direct_dft(line, -1, 1.0L / std::sqrt(5.0L));
+      for (int j = 0; j < 5; ++j) want[i + 6 * (j + 5 * k)] = cf(float(t[j].real()), float(t[j].imag()));
+    }
+  EXPECT_LT(rel_error(second.data, want), 2e-6);
+  // dim (3, 1) is the same as (1, 3); the two in turn give the whole
+  // transform after the second dimension alone.
+  std::vector<int> d31 = {3, 1};
+  auto rest = FFT<3>(column_major_view<3>(second.data.data(), shape), std::span<const int>(d31), false);
+  EXPECT_LT(rel_error(rest.data, all.data), 2e-6);
+  // An empty dim list gives an unchanged copy.
+  std::vector<int> none;
+  auto same = FFT<3>(v3, std::span<const int>(none), false);
+  EXPECT_EQ(same.data, x);
+  // Rank 2 through a strided view (every second column of a wider array).
+  std::vector<cf> wide(4 * 6);
+  auto src = random_vector(4 * 6, 9);
+  wide = src;
+  CView<2> sv;
+  sv.data = wide.data();
+  sv.shape = {4, 3};
+  sv.stride = {1, 8};
+  auto s2 = FFT<2>(sv);
+  std::vector<cf> packed;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 4; ++i) packed.push_back(wide[i + 8 * j]);
+  auto r2 = fftw_dft(packed, {4, 3}, -1);
+  EXPECT_LT(rel_error(s2.data, r2, 1.0L / std::sqrt(12.0L)), 2e-6);
+  // A length-1 dimension is left alone but counts 1 in the scale.
+  std::vector<cf> col = random_vector(7, 3);
+  auto c1 = FFT<2>(column_major_view<2>(col.data(), {1, 7}));
+  auto r1 = FFT(col);
+  EXPECT_LT(rel_error(c1.data, r1), 1e-7);
+}
+
+TEST(MixedRadix, BadArgumentsAreRefusedWithTheArrayUnchanged) {
+  std::vector<cf> x = random_vector(12, 1);
+  const std::vector<cf> orig = x;
+  std::array<int, 2> shape{3, 4};
+  int stat = -7;
+  for (std::vector<int> d : {std::vector<int>{3}, std::vector<int>{0}, std::vector<int>{1, -1}}) {
+    stat = -7;
+    FFT_In_Place(x, shape, std::span<const int>(d), false, &stat);
+    EXPECT_EQ(stat, fft_bad_argument);
+    EXPECT_EQ(x, orig);
+  }
+  std::array<int, 2> wrong{5, 4};
+  FFT_In_Place(x, wrong, std::nullopt, false, &stat);
+  EXPECT_EQ(stat, fft_bad_argument);
+  EXPECT_EQ(x, orig);
+  // The array forms report the same through FFT_Last_Status and stat, and
+  // stop the program with a message when no stat is given.
+  std::vector<int> d4 = {4};
+  auto r = FFT(x, std::span<const int>(d4), false, &stat);
+  EXPECT_EQ(stat, fft_bad_argument);
+  EXPECT_EQ(FFT_Last_Status, fft_bad_argument);
+  auto prev = brtl::set_stop_handler(brtl::throwing_stop_handler);
+  EXPECT_THROW(FFT(x, std::span<const int>(d4)), brtl::StopRequested);
+  brtl::set_stop_handler(prev);
+  (void)FFT(x);
+  EXPECT_EQ(FFT_Last_Status, fft_ok);
+}
+
+TEST(MixedRadix, TransformDimensionLeavesShortLinesAlone) {
+  std::vector<cf> x = {cf(2, 3)};
+  int stat = 55;
+  Transform_Dimension(x, 1, 1, 1, false, &stat);
+  EXPECT_EQ(x[0], cf(2, 3));
+  EXPECT_EQ(stat, 55);  // not written for n < 2
+  // Unscaled transform of one dimension.
+  std::vector<cf> y = random_vector(10, 4);
+  auto want = direct_dft(y, 1, 1);
+  Transform_Dimension(y, 10, 10, 10, true, &stat);
+  EXPECT_EQ(stat, 0);
+  EXPECT_LT(rel_error(y, want), 2e-6);
+}
