@@ -287,7 +287,7 @@ class Parser {
 // its children: see max_format_work.
 long long node_work(const Node& nd) {
   switch (nd.op) {
-    case Op::Data: return 1 + (nd.w > 0 ? nd.w : 0);
+    case Op::Data: return 1 + (nd.w > 0 ? nd.w : std::max(nd.d, 0));  // i0.m, f0.d, g0.d: the digits asked for
     case Op::Lit: return 1 + static_cast<long long>(nd.lit.size());
     case Op::X:
     case Op::T:

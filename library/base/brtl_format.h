@@ -116,7 +116,8 @@ std::string edit_g(double v, int w, int d, int e = 2);
 //
 // The work of one format is bounded, whatever its repeat counts.  A unit of
 // work is one application of a descriptor or a group (a data descriptor
-// counts 1 plus its width, a literal 1 plus its length, x, t, tl and tr 1
+// counts 1 plus its width, or plus its digits d (m) with a width of 0, a
+// literal 1 plus its length, x, t, tl and tr 1
 // plus their count, "/" 32 for the record it ends).  A format whose single
 // pass, with its repeat counts multiplied out, exceeds max_format_work is
 // malformed: check_format says so and nothing of it is run.  A call stops

@@ -563,7 +563,7 @@ TEST(FormatWork, NestedRepeatCountsAreRefused) {
   // and no memory or time spent on them, in writing and reading alike.
   for (const char* bad : {"(1000000(1000000/))", "(1000000(1000000x),a)", "(1000000(1000000(1000000x)))",
                           "(1000(1000(1000(1000(i1)))))", "(1000000a1000000)", "(100000(100000(1x,'ab')))",
-                          "(1000(1000(1000())))"}) {
+                          "(1000(1000(1000())))", "(1000000g0.1000000)", "(100(100000i0.1000))"}) {
     EXPECT_NE(f::check_format(bad).find("limit of 10000000"), std::string::npos) << bad;
     EXPECT_EQ(f::format(bad, {"x", 1}), std::vector<std::string>{""}) << bad;
     int n = 0;
