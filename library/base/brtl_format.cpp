@@ -1239,7 +1239,10 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
 std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false); }
 std::string edit_f(double v, int w, int d) { return edit_fixed(v, w, d, 0, false); }
 std::string edit_e(double v, int w, int d, int e) { return edit_exp(v, w, d, e == 2 ? -1 : e, 0, false, 'E'); }
-std::string edit_g(double v, int w, int d, int e) { return edit_general(v, w, d, e == 2 ? -1 : e, 0, false); }
+std::string edit_g(double v, int w, int d, int e) {
+  if (w == 0) return edit_g0(v, d > 0 ? d : 17, e == 2 ? -1 : e, 0, false, 25);  // g0.d of a double
+  return edit_general(v, w, d, e == 2 ? -1 : e, 0, false);
+}
 
 }  // namespace brtl::fmt
 

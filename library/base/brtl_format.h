@@ -80,7 +80,7 @@ int write(int unit, std::string_view fmt, const std::vector<Arg>& args);
 std::string edit_i(long long v, int w, int m = -1);
 std::string edit_f(double v, int w, int d);
 std::string edit_e(double v, int w, int d, int e = 2);
-std::string edit_g(double v, int w, int d, int e = 2);
+std::string edit_g(double v, int w, int d, int e = 2);  // w = 0: g0.d (d = 0: g0) of a double
 
 // Output rules, as a Fortran 2008 compiler writes them:
 //  * Rounding is to nearest from the exact binary value, ties to even.

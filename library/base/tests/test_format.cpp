@@ -263,6 +263,8 @@ TEST(FormatOutput, EditHelpers) {
   EXPECT_EQ(f::edit_e(1.0e100, 12, 4, 3), " 0.1000E+101");  // e w.dE3
   EXPECT_EQ(f::edit_g(9999.4, 12, 4), "   9999.    ");
   EXPECT_EQ(f::edit_g(1.5, 12, 4, 3), "  1.500     ");
+  EXPECT_EQ(f::edit_g(1.5, 0, 4), "1.500");  // g0.4
+  EXPECT_EQ(f::edit_g(1.0e300, 0, 0), "0.10000000000000001E+301");  // g0
 }
 
 TEST(FormatOutput, MalformedFormats) {
