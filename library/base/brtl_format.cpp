@@ -313,7 +313,8 @@ long long pass_work(const std::vector<Node>& list) {
   return total;
 }
 
-// The work a call may do: the limit of one pass, and as much again per item.
+// The work a call may do: the limit of one pass, and format_work_per_item
+// more for each item.
 class Budget {
  public:
   explicit Budget(std::size_t items)
