@@ -63,6 +63,8 @@ bool in_asu(Asu_Rule rule, const Vec3i& n) {
       return l >= 0 && h >= l && (k == l || (l < h && l < k));
     case Asu_Rule::Cubic_m3m:
       return h >= k && k >= l && l >= 0;
+    case Asu_Rule::Trig_3_R:
+    case Asu_Rule::Trig_3m_R:
     case Asu_Rule::None:
       return false;
   }
@@ -100,7 +102,17 @@ char monoclinic_axis(const SPACE_GROUP_TYPE& spg) {
   return c;
 }
 
+bool rhombohedral_axes(const SPACE_GROUP_TYPE& spg) {
+  switch (spg.Number) {
+    case 146: case 148: case 155: case 160: case 161: case 166: case 167:
+      return spg.Lattice_Type.view()[0] == 'P';
+    default:
+      return false;
+  }
+}
+
 Asu_Rule asu_rule(const SPACE_GROUP_TYPE& spg) {
+  if (rhombohedral_axes(spg)) return spg.Number <= 148 ? Asu_Rule::Trig_3_R : Asu_Rule::Trig_3m_R;
   if (spg.Number >= 1 && spg.Number <= 230) return rule_of_number(spg.Number, monoclinic_axis(spg));
   const std::string_view lc = brtl::trim_right(spg.Laue_Class.view());
   if (lc == "-1") return Asu_Rule::Triclinic;
@@ -124,6 +136,13 @@ Vec3i asu_apply(Asu_Rule rule, const Vec3i& h) {
   switch (rule) {
     case Asu_Rule::None:
       return zero3;
+    case Asu_Rule::Trig_3_R:
+    case Asu_Rule::Trig_3m_R: {
+      const Vec3i hex{h[0] - h[1], h[1] - h[2], h[0] + h[1] + h[2]};
+      const Vec3i r = asu_apply(rule == Asu_Rule::Trig_3_R ? Asu_Rule::Trig_3 : Asu_Rule::Trig_3m, hex);
+      if (r == zero3) return zero3;
+      return r == hex ? h : Vec3i{-h[0], -h[1], -h[2]};
+    }
     case Asu_Rule::Triclinic:
       n = normalise(h, 2, 0, 1);
       break;

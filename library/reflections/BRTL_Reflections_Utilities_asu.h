@@ -3,7 +3,8 @@
 // region.  Every region holds exactly one member of each set of indices
 // equivalent under the Laue group (the group's point group with the
 // inversion), given in the conventional axes of its class (hexagonal axes
-// for the trigonal groups).
+// for the trigonal groups; the rhombohedral groups on rhombohedral axes use
+// the regions of their obverse hexagonal cell).
 #pragma once
 
 #include <optional>
@@ -55,6 +56,8 @@ enum class Asu_Rule {
   Tetra_4mmm,
   Trig_3,
   Trig_3m,
+  Trig_3_R,   // -3 and -3m on rhombohedral axes: the regions of the
+  Trig_3m_R,  // hexagonal (obverse) axes, through H = h-k, K = k-l, L = h+k+l
   Trig_31m,
   Hexa_6m,
   Hexa_6mmm,
@@ -66,6 +69,9 @@ enum class Asu_Rule {
 // Setting_Choice, leading blanks removed, a leading "-" skipped.
 char monoclinic_axis(const SPACE_GROUP_TYPE& spg);
 Asu_Rule asu_rule(const SPACE_GROUP_TYPE& spg);
+// Whether the group is a rhombohedral group described on rhombohedral axes
+// (a primitive lattice with one of the numbers of the R groups).
+bool rhombohedral_axes(const SPACE_GROUP_TYPE& spg);
 Vec3i asu_apply(Asu_Rule rule, const Vec3i& h);
 
 }  // namespace detail

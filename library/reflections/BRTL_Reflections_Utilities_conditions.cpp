@@ -291,9 +291,20 @@ void init_ref_cond() {
     Ref_Cond_Text[static_cast<std::size_t>(i)] = catalogue[static_cast<std::size_t>(i)];
 }
 
-void integral_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit) { integral_to(spg, Sink{unit}); }
-void glide_planes_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit) { zonal_to(spg, Sink{unit}); }
-void screw_axis_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit) { serial_to(spg, Sink{unit}); }
+// Called on their own, the parts fill the catalogue too, so that their
+// lines never show blank texts.
+void integral_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit) {
+  fill_catalogue_once();
+  integral_to(spg, Sink{unit});
+}
+void glide_planes_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit) {
+  fill_catalogue_once();
+  zonal_to(spg, Sink{unit});
+}
+void screw_axis_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit) {
+  fill_catalogue_once();
+  serial_to(spg, Sink{unit});
+}
 
 void search_extinctions_iunit(const SPACE_GROUP_TYPE& spg, std::optional<int> unit) {
   fill_catalogue_once();

@@ -25,7 +25,8 @@ inline bool Ref_Cond_Set = false;
 // Writes the 58 texts of the catalogue (Ref_Cond_Set is left alone).
 void init_ref_cond();
 
-// The three parts of the listing; without a unit they have no effect.
+// The three parts of the listing; without a unit they have no effect.  Each
+// fills the catalogue first when no search has filled it yet.
 void integral_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit = std::nullopt);
 void glide_planes_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit = std::nullopt);
 void screw_axis_conditions(const SPACE_GROUP_TYPE& spg, std::optional<int> unit = std::nullopt);

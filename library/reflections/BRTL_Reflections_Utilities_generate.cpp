@@ -28,6 +28,7 @@ bool in_range(int n, int lo, int hi) { return n >= lo && n <= hi; }
 // Starting values of the h, k, l loops of the unique generators.
 Vec3i loop_start(const SPACE_GROUP_TYPE& spg, const Vec3i& m, bool friedel) {
   const int n = spg.Number;
+  if (detail::rhombohedral_axes(spg)) return {-m[0], -m[1], -m[2]};
   if (n == 1) return {-m[0], -m[1], friedel ? 0 : -m[2]};
   if (!in_range(n, 1, 230) || n == 2) return {-m[0], -m[1], 0};
   if (in_range(n, 3, 15)) {
@@ -180,6 +181,7 @@ void hkl_gen(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool fr
     st = {0, -m[1], 0};
   else if (n == 149 || n == 151 || n == 153 || n == 157 || n == 159 || n == 162 || n == 163)
     st = {0, 0, -m[2]};
+  if (detail::rhombohedral_axes(spg)) st = {-m[0], -m[1], -m[2]};  // the region is not a box corner here
   const detail::Asu_Rule rule = detail::asu_rule(spg);
   const int cap = static_cast<int>(std::min<std::size_t>(reflex.size(), 2147483647u));
   for (int h = st[0]; h <= m[0]; ++h)

@@ -53,6 +53,15 @@ using V = std::vector<int>;
 
 }  // namespace
 
+TEST(ReflectionConditions, PartCalledFirstFillsTheCatalogue) {
+  ASSERT_FALSE(Ref_Cond_Set);  // the first test of this program
+  const std::vector<std::string> u =
+      capture([&](int unit) { screw_axis_conditions(symbol_group("P 1 21 1"), unit); });
+  ASSERT_EQ(u.size(), 5u);
+  EXPECT_EQ(brtl::trim_right(u[4]), "     #44: (0 k 0)      k=2n : screw axis // [010] with  b/2 translation (21)");
+  EXPECT_TRUE(Ref_Cond_Set);
+}
+
 TEST(ReflectionConditions, IdentityGroupListing) {
   const SPACE_GROUP_TYPE p1 = symbol_group("P 1");
   int n = 0;
