@@ -55,7 +55,9 @@ TEST(AsuHkl, EveryOrbitHasExactlyOneMember) {
           for (const Vec3i& y : o) {
             seen.insert(y);
             const Vec3i r = asu_hkl(y, g);
-            if (r != Vec3i{0, 0, 0}) EXPECT_TRUE(o.count(r)) << c.what;
+            if (r != Vec3i{0, 0, 0}) {
+              EXPECT_TRUE(o.count(r)) << c.what;
+            }
             if (r == y) {
               ++members;
               rep = y;

@@ -57,10 +57,12 @@ int check_cover(const std::vector<Vec3i>& list, const SPACE_GROUP_TYPE& g, const
     }
   }
   int sphere = 0, lost = 0;
-  const int m = 40;
-  for (int h = -m; h <= m; ++h)
-    for (int k = -m; k <= m; ++k)
-      for (int l = -m; l <= m; ++l) {
+  // 1/a* <= a: this box holds the whole sphere.
+  Vec3i m{};
+  for (int i = 0; i < 3; ++i) m[i] = static_cast<int>(2 * cell.Cell[i] * smax) + 1;
+  for (int h = -m[0]; h <= m[0]; ++h)
+    for (int k = -m[1]; k <= m[1]; ++k)
+      for (int l = -m[2]; l <= m[2]; ++l) {
         const Vec3i x{h, k, l};
         if (x == N(0, 0, 0) || hs(x, cell) > smax || hkl_absent(x, g)) continue;
         ++sphere;
@@ -72,14 +74,14 @@ int check_cover(const std::vector<Vec3i>& list, const SPACE_GROUP_TYPE& g, const
 
 }  // namespace
 
-TEST(Generate, MaxNumRef) {
+TEST(ReflectionGeneration, MaxNumRef) {
   EXPECT_EQ(get_maxnumref(0.5f, 100.0f), 439);
   EXPECT_EQ(get_maxnumref(0.5f, 100.0f, std::nullopt, 4), 219);
   EXPECT_EQ(get_maxnumref(0.5f, 100.0f, 0.5f), 20);
   EXPECT_EQ(get_maxnumref(0.5f, 100.0f, std::nullopt, 0), 878);
 }
 
-TEST(Generate, HklGenUniqueInLoopOrder) {
+TEST(ReflectionGeneration, HklGenUniqueInLoopOrder) {
   const CRYSTAL_CELL_TYPE cub = make_cell(5, 5, 5);
   const SPACE_GROUP_TYPE g221 = symbol_group("P m -3 m");
   std::vector<REFLECT_TYPE> a(500), b(500);
@@ -112,7 +114,7 @@ TEST(Generate, HklGenUniqueInLoopOrder) {
   EXPECT_EQ(na, 5);
 }
 
-TEST(Generate, SingleCrystalBoxes) {
+TEST(ReflectionGeneration, SingleCrystalBoxes) {
   const CRYSTAL_CELL_TYPE cell = make_cell(5, 6, 7);
   const SPACE_GROUP_TYPE p1 = symbol_group("P 1");
   const Index_Limits box{N(-1, -1, -1), N(1, 1, 1)};
@@ -159,7 +161,7 @@ TEST(Generate, SingleCrystalBoxes) {
   }
 }
 
-TEST(Generate, UniqueListsSortedBySinThetaOverLambda) {
+TEST(ReflectionGeneration, UniqueListsSortedBySinThetaOverLambda) {
   const CRYSTAL_CELL_TYPE cub = make_cell(4, 4, 4);
   const SPACE_GROUP_TYPE g221 = symbol_group("P m -3 m");
   std::vector<REFLECT_TYPE> r(20);
@@ -196,7 +198,9 @@ TEST(Generate, UniqueListsSortedBySinThetaOverLambda) {
     EXPECT_EQ(s1[u].H, s3[u].H);
     EXPECT_EQ(s1[u].H, lst.Ref[u].H);
     EXPECT_EQ(s1[u].Mult, lst.Ref[u].Mult);
-    if (i > 0) EXPECT_LE(s1[u - 1].Stl, s1[u].Stl);
+    if (i > 0) {
+      EXPECT_LE(s1[u - 1].Stl, s1[u].Stl);
+    }
     EXPECT_GE(s1[u].Stl, 0.25f);
     EXPECT_LE(s1[u].Stl, 0.5f);
   }
@@ -228,7 +232,7 @@ TEST(Generate, UniqueListsSortedBySinThetaOverLambda) {
   EXPECT_EQ(n, 0);
 }
 
-TEST(Generate, MonoclinicAxisLetterOtherThanABC) {
+TEST(ReflectionGeneration, MonoclinicAxisLetterOtherThanABC) {
   // The asymmetric unit takes such a setting as axis b; the loops must too.
   const CRYSTAL_CELL_TYPE cell = make_cell(6.1f, 7.3f, 8.2f, 90, 101, 90);
   SPACE_GROUP_TYPE g = symbol_group("P 1 21/c 1");
@@ -243,7 +247,7 @@ TEST(Generate, MonoclinicAxisLetterOtherThanABC) {
   EXPECT_EQ(na, nb);
 }
 
-TEST(Generate, CompletenessOfUniqueListsAgainstCctbx) {
+TEST(ReflectionGeneration, CompletenessOfUniqueListsAgainstCctbx) {
   const std::vector<CompletenessCase> cases = read_completeness();
   ASSERT_GE(cases.size(), 30u);
   for (std::size_t ci = 0; ci < cases.size(); ci += static_cast<std::size_t>(std::max(1, sweep_stride() / 3))) {

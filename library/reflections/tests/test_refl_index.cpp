@@ -138,7 +138,9 @@ TEST(HklIndex, AbsencesOfEveryTabulatedSetting) {
             ADD_FAILURE() << "row " << r + 1 << " " << halls[r] << ": " << h << "," << k << "," << l
                           << (ours ? " absent" : " present") << " here";
           // The real member agrees with the integer one on integer indices.
-          if ((h + k + l) % 5 == 0) EXPECT_EQ(hkl_absent(Vec3f{float(h), float(k), float(l)}, g), ours);
+          if ((h + k + l) % 5 == 0) {
+            EXPECT_EQ(hkl_absent(Vec3f{float(h), float(k), float(l)}, g), ours);
+          }
         }
   }
 }
