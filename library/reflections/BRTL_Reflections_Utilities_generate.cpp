@@ -23,22 +23,31 @@ bool index_bounds(const CRYSTAL_CELL_TYPE& cell, float smax, Vec3i& m) {
   return true;
 }
 
-bool in_range(int n, int lo, int hi) { return n >= lo && n <= hi; }
 
-// Starting values of the h, k, l loops of the unique generators.
-Vec3i loop_start(const SPACE_GROUP_TYPE& spg, const Vec3i& m, bool friedel) {
-  const int n = spg.Number;
-  if (detail::rhombohedral_axes(spg)) return {-m[0], -m[1], -m[2]};
-  if (n == 1) return {-m[0], -m[1], friedel ? 0 : -m[2]};
-  if (!in_range(n, 1, 230) || n == 2) return {-m[0], -m[1], 0};
-  if (in_range(n, 3, 15)) {
-    // The asymmetric unit treats any letter but a and c as axis b.
-    return detail::monoclinic_axis(spg) == 'a' ? Vec3i{0, -m[1], 0} : Vec3i{-m[0], 0, 0};
-  }
-  if (in_range(n, 143, 148)) return {0, -m[1], 0};
-  switch (n) {
-    case 149: case 151: case 153: case 157: case 159: case 162: case 163:
+// Starting values of the h, k, l loops of the unique generators (the upper
+// bounds are m): the corner of the index box that holds the asymmetric unit
+// of the group's region.  For the groups of the tables this is the table of
+// starting values by group number (a monoclinic letter other than a, b, c
+// counting as b, as in the asymmetric unit); a group without a number gets
+// the box of its Laue class, so that the l < 0 half of a -31m region is
+// walked too.
+Vec3i loop_start(detail::Asu_Rule rule, const Vec3i& m) {
+  using detail::Asu_Rule;
+  switch (rule) {
+    case Asu_Rule::Triclinic:
+    case Asu_Rule::None:
+      return {-m[0], -m[1], 0};
+    case Asu_Rule::Mono_b:
+    case Asu_Rule::Mono_c:
+      return {-m[0], 0, 0};
+    case Asu_Rule::Mono_a:
+    case Asu_Rule::Trig_3:
+      return {0, -m[1], 0};
+    case Asu_Rule::Trig_31m:
       return {0, 0, -m[2]};
+    case Asu_Rule::Trig_3_R:
+    case Asu_Rule::Trig_3m_R:
+      return {-m[0], -m[1], -m[2]};  // the region is no corner of the box on these axes
     default:
       return {0, 0, 0};
   }
@@ -57,9 +66,13 @@ std::vector<Entry> collect_unique(const CRYSTAL_CELL_TYPE& cell, const SPACE_GRO
   std::vector<Entry> out;
   complete = true;
   Vec3i m{};
-  if (!index_bounds(cell, smax, m)) return out;
-  const Vec3i st = loop_start(spg, m, friedel);
+  if (!index_bounds(cell, smax, m)) {
+    complete = false;  // no limit: nothing could be generated
+    return out;
+  }
   const detail::Asu_Rule rule = detail::asu_rule(spg);
+  Vec3i st = loop_start(rule, m);
+  if (spg.Number == 1 && !friedel) st[2] = -m[2];
   auto store = [&](const Vec3i& r, float s) {
     if (static_cast<long long>(out.size()) + 1 > capacity) {
       complete = false;
@@ -171,18 +184,8 @@ void hkl_gen(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool fr
   num_ref = 0;
   Vec3i m{};
   if (!index_bounds(cell, smax, m)) return;
-  Vec3i st{0, 0, 0};
-  const int n = spg.Number;
-  if (!in_range(n, 1, 230) || n <= 2)
-    st = {-m[0], -m[1], 0};
-  else if (in_range(n, 3, 15))
-    st = detail::monoclinic_axis(spg) == 'a' ? Vec3i{0, -m[1], 0} : Vec3i{-m[0], 0, 0};
-  else if (in_range(n, 143, 148))
-    st = {0, -m[1], 0};
-  else if (n == 149 || n == 151 || n == 153 || n == 157 || n == 159 || n == 162 || n == 163)
-    st = {0, 0, -m[2]};
-  if (detail::rhombohedral_axes(spg)) st = {-m[0], -m[1], -m[2]};  // the region is not a box corner here
   const detail::Asu_Rule rule = detail::asu_rule(spg);
+  const Vec3i st = loop_start(rule, m);
   const int cap = static_cast<int>(std::min<std::size_t>(reflex.size(), 2147483647u));
   for (int h = st[0]; h <= m[0]; ++h)
     for (int k = st[1]; k <= m[1]; ++k)

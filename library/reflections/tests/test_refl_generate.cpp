@@ -228,7 +228,11 @@ TEST(ReflectionGeneration, UniqueListsSortedBySinThetaOverLambda) {
   EXPECT_FALSE(got.count(N(-1, 0, 0)));
 
   // A limit that is not a number generates nothing instead of looping.
+  complete = true;
   hkl_uni_reflect(cub, g221, true, 0.0f, 0.0f, "r", n, r, std::nullopt, &complete);
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(complete);
+  hkl_gen(cub, g221, true, 0.0f, std::nanf(""), n, r);
   EXPECT_EQ(n, 0);
 }
 
@@ -245,6 +249,29 @@ TEST(ReflectionGeneration, MonoclinicAxisLetterOtherThanABC) {
   for (int i = 0; i < na; ++i) EXPECT_EQ(a[static_cast<std::size_t>(i)].H, b[static_cast<std::size_t>(i)].H);
   hkl_gen(cell, g, true, 0.0f, 0.5f, nb, b);
   EXPECT_EQ(na, nb);
+}
+
+TEST(ReflectionGeneration, GroupsWithoutANumberUseTheRegionOfTheirLaueClass) {
+  // The same group without its number: the Laue class picks the region and
+  // the loops, and the list is the same (the -31m region has l < 0 too).
+  for (const char* sym : {"P -3 1 m", "P 1 21/c 1", "P m m m", "P 4/m", "P -3", "P 6/m m m", "P m -3"}) {
+    const SPACE_GROUP_TYPE g = symbol_group(sym);
+    SPACE_GROUP_TYPE u = g;
+    u.Number = 0;
+    const CRYSTAL_CELL_TYPE cell =
+        g.Crystal_System.tstr() == "Trigonal" || g.Crystal_System.tstr() == "Hexagonal"
+            ? make_cell(6.1f, 6.1f, 8.2f, 90, 90, 120)
+            : make_cell(6.1f, g.Crystal_System.tstr() == "Monoclinic" ? 7.3f : 6.1f, 8.2f, 90,
+                        g.Crystal_System.tstr() == "Monoclinic" ? 101.0f : 90.0f, 90);
+    std::vector<REFLECT_TYPE> a(3000), b(3000), c(3000);
+    int na = 0, nb = 0, nc = 0;
+    hkl_uni_reflect(cell, g, true, 0.0f, 0.45f, "s", na, a);
+    hkl_uni_reflect(cell, u, true, 0.0f, 0.45f, "s", nb, b);
+    ASSERT_EQ(na, nb) << sym;
+    for (int i = 0; i < na; ++i) EXPECT_EQ(a[static_cast<std::size_t>(i)].H, b[static_cast<std::size_t>(i)].H) << sym;
+    hkl_gen(cell, u, true, 0.0f, 0.45f, nc, c);
+    EXPECT_EQ(nc, na) << sym;
+  }
 }
 
 TEST(ReflectionGeneration, CompletenessOfUniqueListsAgainstCctbx) {
