@@ -357,3 +357,42 @@ TEST(TwoDigitDenominators, OperatorTextsReadBackAsWritten) {
   for (float x : n.SymOp[1].Tr) EXPECT_TRUE(std::isfinite(x));
   EXPECT_NEAR(n.SymOp[1].Tr[0], 0.9f, 1.0e-5f);
 }
+
+TEST(HostileOperators, CopyAndSymmetryCodeOutsideTheirDomain) {
+  // Non-conventional rotations that no integer holds are not copied.
+  NS_SPACE_GROUP_TYPE ns;
+  ns.Multiplicity = 2;
+  ns.Num_Ops = 2;
+  ns.SymOp.resize(2);
+  ns.SymOp[0].Rot = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  for (float bad : {3.0e9f, 2147483648.0f, -1.0e20f, INFINITY, NAN}) {
+    ns.SymOp[1].Rot = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, bad}}};
+    SPACE_GROUP_TYPE g;
+    copy_ns_spg_to_spg(ns, g);
+    EXPECT_TRUE(err_symm) << bad;
+    EXPECT_EQ(err_symm_mess.tstr(), "No copy was possible for SpgN to Spg");
+    EXPECT_EQ(g.Multiplicity, 0);
+  }
+  ns.SymOp[1].Rot = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1.5f}}};  // rounded, as before
+  SPACE_GROUP_TYPE g;
+  copy_ns_spg_to_spg(ns, g);
+  EXPECT_FALSE(err_symm);
+  EXPECT_EQ(g.SymOp[1].Rot[2][2], 2);
+
+  // Symmetry codes: components beyond -4 .. 4 give the overflow mark,
+  // whatever their size; a translation that is not finite is refused.
+  std::string code(20, ' ');
+  init_err_symm();
+  write_symtrans_code(2, Vec3f{2147483648.0f, -3.0e9f, 1.0f}, code);
+  EXPECT_FALSE(err_symm);
+  EXPECT_EQ(brtl::trim_right(code), "_2.**6");
+  write_symtrans_code(2, Vec3f{5.0f, -5.0f, 4.0f}, code);
+  EXPECT_EQ(brtl::trim_right(code), "_2.*09");  // -5 still gives the digit 0
+  for (float bad : {NAN, INFINITY, -INFINITY}) {
+    write_symtrans_code(3, Vec3f{0.0f, bad, 0.0f}, code);
+    EXPECT_TRUE(err_symm);
+    EXPECT_EQ(err_symm_mess.tstr(), " write_symtrans_code: the translation is not finite");
+    EXPECT_TRUE(brtl::len_trim(code) == 0);
+    init_err_symm();
+  }
+}
