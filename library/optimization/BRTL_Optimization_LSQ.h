@@ -3,3 +3,7 @@
 #pragma once
 
 #include "BRTL_Optimization_LSQ_minpack.h"
+#include "BRTL_Optimization_LSQ_types.h"
+#include "BRTL_Optimization_LSQ_drivers.h"
+#include "BRTL_Optimization_LSQ_marquardt.h"
+#include "BRTL_Optimization_LSQ_reports.h"
