@@ -124,3 +124,204 @@ TEST(LmCoreDouble, ReproducesPublishedResultsOnTestProblems) {
     for (int j = 0; j < n; ++j) EXPECT_NEAR(x[j], c.x[j], 1e-6 * std::max(1.0, std::fabs(c.x[j]))) << "x" << j + 1;
   }
 }
+
+// ---- Single precision: input checks, progress calls, stops -----------------
+
+namespace {
+
+struct Rosen {
+  std::vector<int> flags;   // iflag of every call, in order
+  std::vector<std::vector<float>> xs;  // x of every call
+  int stop_at = 0;          // call number that sets iflag -1 (0: never)
+  LmderModel<float> der() {
+    return [this](int, int, std::span<const float> x, std::span<float> f, brtl::MatrixView<float> j, int& iflag) {
+      flags.push_back(iflag);
+      xs.emplace_back(x.begin(), x.end());
+      if (iflag == 1) {
+        f[0] = 10.0f * (x[1] - x[0] * x[0]);
+        f[1] = 1.0f - x[0];
+      } else if (iflag == 2) {
+        j(0, 0) = -20.0f * x[0];
+        j(0, 1) = 10.0f;
+        j(1, 0) = -1.0f;
+        j(1, 1) = 0.0f;
+      }
+      if (stop_at && static_cast<int>(flags.size()) == stop_at) iflag = -1;
+    };
+  }
+  LmdifModel<float> dif() {
+    return [this](int, int, std::span<const float> x, std::span<float> f, int& iflag) {
+      flags.push_back(iflag);
+      xs.emplace_back(x.begin(), x.end());
+      if (iflag != 0) {
+        f[0] = 10.0f * (x[1] - x[0] * x[0]);
+        f[1] = 1.0f - x[0];
+      }
+      if (stop_at && static_cast<int>(flags.size()) == stop_at) iflag = -1;
+    };
+  }
+};
+
+}  // namespace
+
+TEST(LmCoreSingle, SolvesRosenbrockWithBothJacobians) {
+  for (bool numeric : {false, true}) {
+    Rosen r;
+    std::vector<float> x = {-1.2f, 1.0f}, fvec(2);
+    brtl::Matrix<float> fjac(2, 2);
+    std::vector<int> ipvt(2);
+    int info = -9, nfev = 0, njev = 0;
+    if (numeric)
+      lmdif(r.dif(), 2, 2, x, fvec, 1e-5f, 1e-5f, 0.0f, 600, 0.0f, 1, 100.0f, 0, info, nfev, fjac, ipvt);
+    else
+      lmder(r.der(), 2, 2, x, fvec, fjac, 1e-5f, 1e-5f, 0.0f, 300, 1, 100.0f, 0, info, nfev, njev, ipvt);
+    EXPECT_GE(info, 1) << numeric;
+    EXPECT_LE(info, 4) << numeric;
+    EXPECT_NEAR(x[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(x[1], 1.0f, 1e-4f);
+  }
+}
+
+TEST(LmCoreSingle, ImproperInputCallsOnlyTheProgressRoutine) {
+  struct Row {
+    int m, n;
+    float tol;
+    int maxfev, mode;
+  };
+  for (const Row& c : {Row{2, 0, 1e-5f, 100, 1}, Row{1, 2, 1e-5f, 100, 1}, Row{2, 2, -1e-5f, 100, 1},
+                       Row{2, 2, 1e-5f, 0, 1}, Row{2, 2, 1e-5f, 100, 2}, Row{2, 2, 1e-5f, 100, 3}}) {
+    for (int nprint : {0, 1}) {
+      Rosen r;
+      std::vector<float> x = {-1.2f, 1.0f}, fvec(2);
+      brtl::Matrix<float> fjac(2, 2);
+      std::vector<int> ipvt = {7, 7};
+      int info = -9, nfev = -1, njev = -1;
+      lmder(r.der(), c.m, c.n, x, fvec, fjac, c.tol, c.tol, 0.0f, c.maxfev, c.mode, 100.0f, nprint, info, nfev,
+            njev, ipvt);
+      EXPECT_EQ(info, 0);
+      EXPECT_EQ(nfev, 0);
+      EXPECT_EQ(r.flags, nprint ? std::vector<int>{0} : std::vector<int>{});
+      if (c.n == 2) EXPECT_EQ(ipvt, (std::vector<int>{1, 2}));  // never left undefined
+    }
+  }
+  // Mode 2 with positive scales is accepted.
+  Rosen r;
+  std::vector<float> x = {-1.2f, 1.0f}, fvec(2), scale = {1.0f, 1.0f};
+  brtl::Matrix<float> fjac(2, 2);
+  std::vector<int> ipvt(2);
+  int info = -9, nfev = 0, njev = 0;
+  lmder(r.der(), 2, 2, x, fvec, fjac, 1e-5f, 1e-5f, 0.0f, 300, 2, 100.0f, 0, info, nfev, njev, ipvt,
+        std::span<const float>(scale));
+  EXPECT_GE(info, 1);
+  EXPECT_NEAR(x[0], 1.0f, 1e-3f);
+}
+
+TEST(LmCoreSingle, StopsProgressCallsAndDifferenceCounts) {
+  {  // a stop at the first call: info -1, one evaluation
+    Rosen r;
+    r.stop_at = 1;
+    std::vector<float> x = {-1.2f, 1.0f}, fvec(2);
+    brtl::Matrix<float> fjac(2, 2);
+    std::vector<int> ipvt(2);
+    int info = 0, nfev = 0, njev = 0;
+    lmder(r.der(), 2, 2, x, fvec, fjac, 1e-5f, 1e-5f, 0.0f, 300, 1, 100.0f, 0, info, nfev, njev, ipvt);
+    EXPECT_EQ(info, -1);
+    EXPECT_EQ(nfev, 1);
+  }
+  {  // nprint 3: progress after the Jacobians of iterations 1, 4, 7, ... and at the end
+    Rosen r;
+    std::vector<float> x = {-1.2f, 1.0f}, fvec(2);
+    brtl::Matrix<float> fjac(2, 2);
+    std::vector<int> ipvt(2);
+    int info = 0, nfev = 0, njev = 0;
+    lmder(r.der(), 2, 2, x, fvec, fjac, 1e-5f, 1e-5f, 0.0f, 300, 1, 100.0f, 3, info, nfev, njev, ipvt);
+    std::vector<int> jac_index;
+    int jacs = 0;
+    for (int f : r.flags) {
+      if (f == 2) ++jacs;
+      if (f == 0) jac_index.push_back(jacs);
+    }
+    ASSERT_GE(jac_index.size(), 3u);
+    EXPECT_EQ(r.flags.back(), 0);
+    for (std::size_t k = 0; k + 1 < jac_index.size(); ++k) EXPECT_EQ(jac_index[k], 1 + 3 * static_cast<int>(k));
+  }
+  {  // lmdif with n = 3: one evaluation, three difference columns, then a trial
+    std::vector<int> flags;
+    std::vector<std::vector<float>> xs;
+    LmdifModel<float> model = [&](int, int, std::span<const float> x, std::span<float> f, int& iflag) {
+      flags.push_back(iflag);
+      xs.emplace_back(x.begin(), x.end());
+      for (int i = 0; i < 4; ++i) f[i] = x[0] + x[1] * i + x[2] * i * i - static_cast<float>(i * i * i);
+    };
+    std::vector<float> x = {0.0f, 2.0f, 1.0f}, fvec(4);
+    brtl::Matrix<float> fjac(4, 3);
+    std::vector<int> ipvt(3);
+    int info = 0, nfev = 0;
+    lmdif(model, 4, 3, x, fvec, 1e-5f, 1e-5f, 0.0f, 800, 0.0f, 1, 100.0f, 0, info, nfev, fjac, ipvt);
+    ASSERT_GE(flags.size(), 5u);
+    EXPECT_EQ((std::vector<int>(flags.begin(), flags.begin() + 5)), (std::vector<int>{1, 2, 2, 2, 1}));
+    // x(1) = 0 is raised by eps itself, x(2) = 2 by eps * 2.
+    const float eps = std::sqrt(std::numeric_limits<float>::epsilon());
+    EXPECT_EQ(xs[1][0], eps);
+    EXPECT_EQ(xs[2][1], 2.0f + eps * 2.0f);
+  }
+}
+
+TEST(LmCoreSingle, SimpleEntries) {
+  Rosen r;
+  std::vector<float> x = {-1.2f, 1.0f}, fvec(2);
+  brtl::Matrix<float> fjac(2, 2);
+  std::vector<int> ipvt(2);
+  int info = -9;
+  lmder1(r.der(), 2, 2, x, fvec, fjac, -1.0f, 0, info, ipvt);
+  EXPECT_EQ(info, 0);
+  EXPECT_TRUE(r.flags.empty());
+  lmder1(r.der(), 2, 2, x, fvec, fjac, 1e-5f, 0, info, ipvt);
+  EXPECT_GE(info, 1);
+  EXPECT_LE(info, 4);
+  Rosen r2;
+  std::vector<float> x2 = {-1.2f, 1.0f};
+  lmdif1(r2.dif(), 2, 2, x2, fvec, 1e-5f, 0, info, ipvt);
+  EXPECT_GE(info, 1);
+  EXPECT_LE(info, 4);
+  EXPECT_NEAR(x2[0], 1.0f, 1e-3f);
+}
+
+TEST(LmCoreSingle, PublicPiecesOfTheCore) {
+  // qrfac with pivoting: R^T R = P^T A^T A P.
+  brtl::Matrix<float> a{{1, 2, 0}, {3, 4, 1}, {5, 6, 0}, {7, 9, 2}};
+  const brtl::Matrix<float> a0 = a;
+  std::vector<int> ipvt(3);
+  std::vector<float> rdiag(3), acnorm(3);
+  qrfac(4, 3, a, true, ipvt, rdiag, acnorm);
+  for (int j = 0; j < 3; ++j) {
+    float s = 0;
+    for (int i = 0; i < 4; ++i) s += a0(i, j) * a0(i, j);
+    EXPECT_NEAR(acnorm[j], std::sqrt(s), 1e-5f);
+  }
+  for (int p = 0; p < 3; ++p)
+    for (int q = 0; q < 3; ++q) {
+      float rtr = 0, ata = 0;
+      for (int k = 0; k <= std::min(p, q); ++k) {
+        const float rp = k == p ? rdiag[p] : a(k, p), rq = k == q ? rdiag[q] : a(k, q);
+        rtr += rp * rq;
+      }
+      for (int i = 0; i < 4; ++i) ata += a0(i, ipvt[p] - 1) * a0(i, ipvt[q] - 1);
+      EXPECT_NEAR(rtr, ata, 1e-3f * std::max(1.0f, std::fabs(ata)));
+    }
+  // fdjac2: a stop leaves the raised component as it is.
+  std::vector<float> x = {1.0f, 0.0f}, fvec = {2.0f, 0.0f};
+  brtl::Matrix<float> fjac(2, 2);
+  int calls = 0;
+  LmdifModel<float> model = [&](int, int, std::span<const float> xv, std::span<float> f, int& iflag) {
+    f[0] = xv[0] * 2.0f;
+    f[1] = xv[1];
+    if (++calls == 2) iflag = -3;
+  };
+  int iflag = 2;
+  fdjac2(model, 2, 2, x, fvec, fjac, iflag, 0.0f);
+  EXPECT_EQ(iflag, -3);
+  EXPECT_EQ(x[0], 1.0f);
+  EXPECT_GT(x[1], 0.0f);
+  EXPECT_NEAR(fjac(0, 0), 2.0f, 1e-3f);
+}
