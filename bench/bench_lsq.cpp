@@ -18,13 +18,22 @@ constexpr int n_obs = 10000;
 constexpr int n_peaks = 6;
 constexpr int n_par = 3 * n_peaks + 2;
 
+// exp(-a) for a >= 0, without the library's slow underflow path: beyond the
+// argument where exp gives 0 in T anyway, 0 is returned directly (same
+// values).
+template <class T>
+T gauss(T a) {
+  constexpr T cut = sizeof(T) == 4 ? T(104) : T(746);
+  return a > cut ? T(0) : std::exp(-a);
+}
+
 // Parameters: (height, centre, width) per peak, then background a + b x.
 template <class T>
 T model_value(T x, std::span<const T> p) {
   T y = p[3 * n_peaks] + p[3 * n_peaks + 1] * x;
   for (int k = 0; k < n_peaks; ++k) {
     const T u = (x - p[3 * k + 1]) / p[3 * k + 2];
-    y += p[3 * k] * std::exp(T(-0.5) * u * u);
+    y += p[3 * k] * gauss(T(0.5) * u * u);
   }
   return y;
 }
@@ -53,7 +62,7 @@ struct Problem {
       for (int k = 0; k < n_peaks; ++k) {
         const float h = p[3 * k], c = p[3 * k + 1], s = p[3 * k + 2];
         const float u = (x[i] - c) / s;
-        const float e = std::exp(-0.5f * u * u);
+        const float e = gauss(0.5f * u * u);
         j(i, 3 * k) = -e;
         j(i, 3 * k + 1) = -h * e * u / s;
         j(i, 3 * k + 2) = -h * e * u * u / s;
@@ -126,7 +135,7 @@ void BM_lmder_dp_gauss20(benchmark::State& state) {
         for (int k = 0; k < n_peaks; ++k) {
           const double h = q[3 * k], c = q[3 * k + 1], s = q[3 * k + 2];
           const double u = (xd[i] - c) / s;
-          const double e = std::exp(-0.5 * u * u);
+          const double e = gauss(0.5 * u * u);
           j(i, 3 * k) = -e;
           j(i, 3 * k + 1) = -h * e * u / s;
           j(i, 3 * k + 2) = -h * e * u * u / s;

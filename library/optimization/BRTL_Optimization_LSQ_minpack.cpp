@@ -74,11 +74,14 @@ void qrfac_cm(int m, int n, ColMat<T> a, bool pivot, int* ipvt, T* rdiag, T* acn
       if (a(j, j) < T(0)) ajnorm = -ajnorm;
       for (int i = j; i < m; ++i) a(i, j) /= ajnorm;
       a(j, j) += T(1);
-      for (int k = j + 1; k < n; ++k) {
-        T sum = T(0);
-        for (int i = j; i < m; ++i) sum += a(i, j) * a(i, k);
+      // The remaining columns, four at a time: each column's dot product is
+      // still summed over i in order (the same arithmetic as one by one),
+      // the four sums merely run side by side.
+      const T* cj = a.col(j);
+      auto finish_column = [&](int k, T sum) {
+        T* ck = a.col(k);
         const T temp = sum / a(j, j);
-        for (int i = j; i < m; ++i) a(i, k) -= temp * a(i, j);
+        for (int i = j; i < m; ++i) ck[i] -= temp * cj[i];
         if (pivot && rdiag[k] != T(0)) {
           const T t = a(j, k) / rdiag[k];
           rdiag[k] *= std::sqrt(std::max(T(0), T(1) - t * t));
@@ -88,6 +91,28 @@ void qrfac_cm(int m, int n, ColMat<T> a, bool pivot, int* ipvt, T* rdiag, T* acn
             wa[k] = rdiag[k];
           }
         }
+      };
+      int k = j + 1;
+      for (; k + 3 < n; k += 4) {
+        const T *c0 = a.col(k), *c1 = a.col(k + 1), *c2 = a.col(k + 2), *c3 = a.col(k + 3);
+        T s0 = T(0), s1 = T(0), s2 = T(0), s3 = T(0);
+        for (int i = j; i < m; ++i) {
+          const T v = cj[i];
+          s0 += v * c0[i];
+          s1 += v * c1[i];
+          s2 += v * c2[i];
+          s3 += v * c3[i];
+        }
+        finish_column(k, s0);
+        finish_column(k + 1, s1);
+        finish_column(k + 2, s2);
+        finish_column(k + 3, s3);
+      }
+      for (; k < n; ++k) {
+        const T* ck = a.col(k);
+        T sum = T(0);
+        for (int i = j; i < m; ++i) sum += cj[i] * ck[i];
+        finish_column(k, sum);
       }
     }
     rdiag[j] = -ajnorm;
