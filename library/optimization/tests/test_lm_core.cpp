@@ -201,7 +201,9 @@ TEST(LmCoreSingle, ImproperInputCallsOnlyTheProgressRoutine) {
       EXPECT_EQ(info, 0);
       EXPECT_EQ(nfev, 0);
       EXPECT_EQ(r.flags, nprint ? std::vector<int>{0} : std::vector<int>{});
-      if (c.n == 2) EXPECT_EQ(ipvt, (std::vector<int>{1, 2}));  // never left undefined
+      if (c.n == 2) {
+        EXPECT_EQ(ipvt, (std::vector<int>{1, 2}));  // never left undefined
+      }
     }
   }
   // Mode 2 with positive scales is accepted.
