@@ -467,7 +467,7 @@ void lmder_run(const LmderModel<T>& fcn, int m, int n, std::span<T> x, std::span
   };
   lm_iterate<T>(m, n, x, fvec, a, ftol, xtol, gtol, maxfev, mode, factor, nprint, info, nfev, ipvt.data(),
                 scale, factored, jacobian, residuals, progress);
-  if (factored) from_colmajor(work, fjac, m, n);
+  if (factored && fjac.rows() >= m && fjac.cols() >= n) from_colmajor(work, fjac, m, n);
 }
 
 template <class T>
