@@ -326,3 +326,61 @@ TEST_F(Drivers, DiagnosticListingOfLmDif) {
 }
 
 }  // namespace
+
+namespace {
+
+// y = (a1 + a2) exp(-k t) + b: the two amplitudes enter only as their sum,
+// and with equal start values their Jacobian columns are equal.
+struct Twin {
+  Decay d;
+  void residuals(std::span<const float> p, std::span<float> f) const {
+    const float q[3] = {p[0] + p[1], p[2], p[3]};
+    d.residuals(q, f);
+  }
+};
+
+}  // namespace
+
+TEST_F(Drivers, DependentParametersInTheRecordDrivers) {
+  // The curvature is singular, but the diagonal put into the normalised
+  // matrix (1.00001, 1.0001 for LM_DIF) keeps it invertible: no error, large
+  // finite deviations for the two amplitudes, the sum refined.
+  Twin tw;
+  control.N_Free = 4;
+  params->N_Params = 4;
+  auto reset = [&] {
+    set_param(*params, 1, "A1", 2.0f, 1);
+    set_param(*params, 2, "A2", 2.0f, 1);
+    set_param(*params, 3, "Rate", 0.3f, 1);
+    set_param(*params, 4, "Base", 0.5f, 1);
+  };
+  reset();
+  LmderModel<float> der = [&](int, int, std::span<const float> x, std::span<float> f, brtl::MatrixView<float> j,
+                              int& iflag) {
+    if (iflag == 1) tw.residuals(x, f);
+    if (iflag == 2) {
+      const float q[3] = {x[0] + x[1], x[2], x[3]};
+      brtl::Matrix<float> j3(tw.d.m, 3);
+      tw.d.jacobian(q, j3);
+      for (int i = 0; i < tw.d.m; ++i) {
+        j(i, 0) = j(i, 1) = j3(i, 0);
+        j(i, 2) = j3(i, 1);
+        j(i, 3) = j3(i, 2);
+      }
+    }
+  };
+  LmdifModel<float> dif = [&](int, int, std::span<const float> x, std::span<float> f, int& iflag) {
+    if (iflag != 0) tw.residuals(x, f);
+  };
+  for (bool numeric : {false, true}) {
+    reset();
+    if (numeric)
+      LM_DIF(dif, tw.d.m, control, *params, chi2, text);
+    else
+      LM_DER(der, tw.d.m, control, *params, chi2, true, text);
+    EXPECT_FALSE(err_lsq) << numeric;
+    EXPECT_NEAR(params->Value[0] + params->Value[1], 5.0f, 0.02f) << numeric;
+    EXPECT_TRUE(std::isfinite(params->Std_Dev[0]));
+    EXPECT_GT(params->Std_Dev[0], 1.0f) << numeric;
+  }
+}
