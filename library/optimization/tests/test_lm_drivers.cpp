@@ -384,3 +384,42 @@ TEST_F(Drivers, DependentParametersInTheRecordDrivers) {
     EXPECT_GT(params->Std_Dev[0], 1.0f) << numeric;
   }
 }
+
+TEST_F(Drivers, LargeLinearProblemUsesTheParallelProducts) {
+  // 70 free parameters (above the order from which the products are shared
+  // among threads) in a linear model: residual = J p - b.
+  const int n = 70, m = 120;
+  brtl::Matrix<float> jm(m, n);
+  std::vector<float> b(m);
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j < n; ++j) jm(i, j) = std::sin(0.37f * static_cast<float>((i + 1) * (j + 1)) + j);
+    b[i] = std::cos(0.11f * static_cast<float>(i));
+  }
+  LmderModel<float> lin = [&](int, int, std::span<const float> x, std::span<float> f, brtl::MatrixView<float> j,
+                              int& iflag) {
+    if (iflag == 1)
+      for (int i = 0; i < m; ++i) {
+        float s = -b[i];
+        for (int k = 0; k < n; ++k) s += jm(i, k) * x[k];
+        f[i] = s;
+      }
+    if (iflag == 2)
+      for (int i = 0; i < m; ++i)
+        for (int k = 0; k < n; ++k) j(i, k) = jm(i, k);
+  };
+  control.N_Free = n;
+  control.Max_Cycles = 0;
+  std::vector<float> x(n, 0.0f), sx(n);
+  LM_DERV(lin, m, control, x, sx, chi2, true, text);
+  EXPECT_TRUE(control.Converged) << text;
+  for (int r : {0, 13, 69})
+    for (int c : {0, 40, 69}) {
+      double a = 0;
+      for (int i = 0; i < m; ++i) a += static_cast<double>(jm(i, r)) * jm(i, c);
+      EXPECT_NEAR(Curvature(r, c), a, 1e-3 * std::max(1.0, std::fabs(a))) << r << "," << c;
+    }
+  for (int k = 0; k < n; ++k) {
+    EXPECT_TRUE(std::isfinite(sx[k]));
+    EXPECT_NEAR(Correlation(k, k), 1.0f, 1e-4f);
+  }
+}
