@@ -230,6 +230,18 @@ TEST(LmCoreSingle, StopsProgressCallsAndDifferenceCounts) {
     EXPECT_EQ(info, -1);
     EXPECT_EQ(nfev, 1);
   }
+  {  // a stop inside the difference Jacobian leaves x at the last accepted point
+    Rosen r;
+    r.stop_at = 3;
+    std::vector<float> x = {-1.2f, 1.0f}, fvec(2);
+    brtl::Matrix<float> fjac(2, 2);
+    std::vector<int> ipvt(2);
+    int info = 0, nfev = 0;
+    lmdif(r.dif(), 2, 2, x, fvec, 1e-5f, 1e-5f, 0.0f, 300, 0.0f, 1, 100.0f, 0, info, nfev, fjac, ipvt);
+    EXPECT_EQ(info, -1);
+    EXPECT_EQ(x, (std::vector<float>{-1.2f, 1.0f}));
+    EXPECT_EQ(ipvt, (std::vector<int>{1, 2}));
+  }
   {  // nprint 3: progress after the Jacobians of iterations 1, 4, 7, ... and at the end
     Rosen r;
     std::vector<float> x = {-1.2f, 1.0f}, fvec(2);

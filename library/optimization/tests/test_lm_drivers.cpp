@@ -115,6 +115,29 @@ TEST_F(Drivers, ImproperInputGivesTheLineAndNoModelCall) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(sx[0], -1.0f);
   }
+  // Beyond the capacity of the module matrices, and vectors shorter than n.
+  {
+    int calls = 0;
+    control.N_Free = 3001;
+    control.Tolerance = 1.0e-5f;
+    std::vector<float> x(3001, 1.0f), sx(3001);
+    LM_DIFV(d.dif_model(&calls), 4000, control, x, sx, chi2, text);
+    EXPECT_EQ(text.rfind("Improper input parameters in LM-optimization", 0), 0u);
+    control.N_Free = 3;
+    std::vector<float> x2(2, 1.0f), sx2(3);
+    LM_DERV(d.der_model(&calls), d.m, control, x2, sx2, chi2, true, text);
+    EXPECT_EQ(text.rfind("Improper input parameters in LM-optimization", 0), 0u);
+    EXPECT_EQ(calls, 0);
+  }
+  // A residual array shorter than m receives what it can hold.
+  {
+    control.N_Free = 3;
+    std::vector<float> x = {4.0f, 0.3f, 0.5f}, sx(3), res(5, -1.0f);
+    LM_DIFV(d.dif_model(), d.m, control, x, sx, chi2, text, std::span<float>(res));
+    std::vector<float> f(static_cast<std::size_t>(d.m));
+    d.residuals(x, f);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(res[i], f[i]);
+  }
   // m = n and a zero tolerance are accepted.
   control.N_Free = 3;
   control.Tolerance = 0.0f;
