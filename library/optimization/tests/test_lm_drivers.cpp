@@ -446,3 +446,26 @@ TEST_F(Drivers, LargeLinearProblemUsesTheParallelProducts) {
     EXPECT_NEAR(Correlation(k, k), 1.0f, 1e-4f);
   }
 }
+
+TEST_F(Drivers, RegularisationThatFailsGivesTheMarkerDeviations) {
+  // A Jacobian that is not a number in one column: the curvature cannot be
+  // inverted, with or without regularisation.
+  LmderModel<float> bad = [&](int, int, std::span<const float> x, std::span<float> f, brtl::MatrixView<float> j,
+                              int& iflag) {
+    if (iflag == 1) d.residuals(x, f);
+    if (iflag == 2) {
+      d.jacobian(x, j);
+      for (int i = 0; i < d.m; ++i) j(i, 1) = std::numeric_limits<float>::quiet_NaN();
+    }
+  };
+  control.Max_Cycles = 20;
+  std::vector<float> x = {4.0f, 0.3f, 0.5f}, sx(4, -1.0f);
+  LM_DERV(bad, d.m, control, x, sx, chi2, true, text);
+  EXPECT_TRUE(err_lsq);
+  EXPECT_EQ(err_lsq_mess.tstr(),
+            "Regularization (SVD,Tikhonov) of the final Curvature Matrix unsuccessfull (no standard deviations) ...");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(sx[i], 99999.9f);
+  EXPECT_EQ(sx[3], 0.0f);
+  EXPECT_FALSE(control.Converged);
+  EXPECT_EQ(trimmed(text), "Convergence NOT reached: Number of calls to model function with iflag=1 has reached     20");
+}
