@@ -1,7 +1,9 @@
 // Levenberg-Marquardt fit of a sum of six Gaussian peaks on a linear
 // background (20 parameters) to 10,000 observations, with analytic and with
 // forward-difference derivatives.  The same problem is timed for the
-// scientific-Python implementation by tools/bench_lsq_scipy.py.
+// scientific-Python implementation by tools/bench_lsq_scipy.py.  The counters
+// nfev and njev count the model calls of one fit, the driver's own first
+// call included.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -80,10 +82,17 @@ const Problem& problem() {
 
 void BM_LM_DERV_gauss20(benchmark::State& state) {
   const Problem& p = problem();
+  int nfev = 0, njev = 0;
   LmderModel<float> model = [&](int, int, std::span<const float> x, std::span<float> f, brtl::MatrixView<float> j,
                                 int& iflag) {
-    if (iflag == 1) p.residuals(x, f);
-    if (iflag == 2) p.jacobian(x, j);
+    if (iflag == 1) {
+      ++nfev;
+      p.residuals(x, f);
+    }
+    if (iflag == 2) {
+      ++njev;
+      p.jacobian(x, j);
+    }
   };
   float chi2 = 0.0f;
   for (auto _ : state) {
@@ -93,18 +102,25 @@ void BM_LM_DERV_gauss20(benchmark::State& state) {
     c.Max_Cycles = 2000;
     std::vector<float> x = p.start, sx(n_par);
     std::string text(256, ' ');
+    nfev = njev = 0;
     LM_DERV(model, n_obs, c, x, sx, chi2, true, text);
     benchmark::DoNotOptimize(x.data());
     if (!c.Converged) state.SkipWithError(text.c_str());
   }
   state.counters["chi2"] = chi2;
+  state.counters["nfev"] = nfev;
+  state.counters["njev"] = njev;
 }
 BENCHMARK(BM_LM_DERV_gauss20)->Unit(benchmark::kMillisecond);
 
 void BM_LM_DIFV_gauss20(benchmark::State& state) {
   const Problem& p = problem();
+  int nfev = 0;
   LmdifModel<float> model = [&](int, int, std::span<const float> x, std::span<float> f, int& iflag) {
-    if (iflag != 0) p.residuals(x, f);
+    if (iflag != 0) {
+      ++nfev;
+      p.residuals(x, f);
+    }
   };
   float chi2 = 0.0f;
   for (auto _ : state) {
@@ -114,11 +130,13 @@ void BM_LM_DIFV_gauss20(benchmark::State& state) {
     c.Max_Cycles = 4000;
     std::vector<float> x = p.start, sx(n_par);
     std::string text(256, ' ');
+    nfev = 0;
     LM_DIFV(model, n_obs, c, x, sx, chi2, text);
     benchmark::DoNotOptimize(x.data());
     if (!c.Converged) state.SkipWithError(text.c_str());
   }
   state.counters["chi2"] = chi2;
+  state.counters["nfev"] = nfev;
 }
 BENCHMARK(BM_LM_DIFV_gauss20)->Unit(benchmark::kMillisecond);
 
