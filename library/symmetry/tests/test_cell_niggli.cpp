@@ -316,7 +316,7 @@ TEST(NiggliSearch, SameFirstMatchAsFullEnumeration) {
   std::vector<std::array<float, 6>> givens;
   for (const NiggliCase& k : load_cases()) givens.push_back(k.given);
   for (const NiggliCase& k : load_close_edges()) givens.push_back(k.given);
-  for (const auto& p : random_cells(60, 12)) givens.push_back(p);
+  for (const auto& p : random_cells(150, 12)) givens.push_back(p);
   const std::size_t step = slow_build ? 40 : 1;
   int compared = 0, matched = 0;
   for (std::size_t i = 0; i < givens.size(); i += step) {
