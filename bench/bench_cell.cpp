@@ -40,4 +40,46 @@ static void BM_niggli_cell_abc_transformation(benchmark::State& state) {
     benchmark::DoNotOptimize(t);
   }
 }
-BENCHMARK(BM_niggli_cell_abc_transformation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_niggli_cell_abc_transformation)->Unit(benchmark::kMicrosecond);
+
+// An oblique cell several steps from its reduced form, with the basis change.
+static void BM_niggli_cell_abc_transformation_oblique(benchmark::State& state) {
+  const std::array<float, 6> given{11.353335f, 12.775609f, 5.441366f, 91.791556f, 77.179054f, 25.189431f};
+  CRYSTAL_CELL_TYPE red;
+  Mat3f t;
+  for (auto _ : state) {
+    std::array<float, 6> p = given;
+    niggli_cell_abc(p, nullptr, &red, &t);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_niggli_cell_abc_transformation_oblique)->Unit(benchmark::kMicrosecond);
+
+// Two close edges: the first matrix within the tolerance gives the cell with
+// the two exchanged, and the closest one is looked for.
+static void BM_niggli_cell_abc_transformation_close_edges(benchmark::State& state) {
+  const std::array<float, 6> given{19.045746f, 36.344413f, 30.927004f, 101.859384f, 51.987818f, 58.396694f};
+  CRYSTAL_CELL_TYPE red;
+  Mat3f t;
+  for (auto _ : state) {
+    std::array<float, 6> p = given;
+    niggli_cell_abc(p, nullptr, &red, &t);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_niggli_cell_abc_transformation_close_edges)->Unit(benchmark::kMicrosecond);
+
+// The search between two unrelated cells: no matrix matches, so every
+// candidate is visited.
+static void BM_get_transfm_matrix_no_match(benchmark::State& state) {
+  CRYSTAL_CELL_TYPE a, b;
+  set_crystal_cell({5.1f, 6.3f, 7.7f}, {78, 95, 111}, a);
+  set_crystal_cell({9.2f, 4.4f, 13.1f}, {90, 101, 90}, b);
+  Mat3f t;
+  bool ok = false;
+  for (auto _ : state) {
+    get_transfm_matrix(a, b, t, ok);
+    benchmark::DoNotOptimize(ok);
+  }
+}
+BENCHMARK(BM_get_transfm_matrix_no_match)->Unit(benchmark::kMicrosecond);

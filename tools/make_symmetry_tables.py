@@ -429,7 +429,11 @@ def orbit_texts(hall, text):
     return seen
 
 
-# Point maps between settings of one group that keep the Wyckoff letters.
+# Point maps between settings of one group: the cell-choice and axes changes
+# that give the texts of the derived rows from those of their partners.  The
+# letters of the images are then checked against the published tables (see
+# published_order below): for some monoclinic rows the published letters
+# follow another map of the same two settings.
 CELL2 = [[0, 0, -1], [0, 1, 0], [1, 0, -1]]   # monoclinic cell choice 1 -> 2
 CELL3 = [[-1, 0, 1], [0, 1, 0], [-1, 0, 0]]   # monoclinic cell choice 1 -> 3
 HEX_TO_RHOMB = [[1, 0, 1], [-1, 1, 1], [0, -1, 1]]
@@ -470,6 +474,91 @@ def smallest(hall, text):
     return min(alts, key=lambda a: (('y' in a) + ('z' in a) - ('x' in a), a.count('-'), consts(a), a))
 
 
+# Letters of the published tables.  cctbx and spglib both give the letter of
+# any point of a setting; where the two agree on the letters of a row's
+# positions, those letters stand, also against the order the rules above (or
+# a reference row) would give.  Where they disagree the row keeps its order.
+GENERIC = (Fr(1173, 10000), Fr(2391, 10000), Fr(3617, 10000))
+GENERAL_POINT = (0.0731, 0.1597, 0.2713)
+# Cells for the spglib runs, one of which fits each group: spglib keeps the
+# given basis and origin for these (an oblique cell may make it choose others).
+SPGLIB_CELLS = [(5, 7, 9, 90, 95, 90), (5, 7, 9, 95, 90, 90), (5, 7, 9, 90, 90, 95), (5, 7, 9, 90, 90, 90),
+                (6, 6, 9, 90, 90, 90), (6, 6, 9, 90, 90, 120), (6, 6, 6, 80, 80, 80), (6, 6, 6, 90, 90, 90),
+                (5, 7, 9, 80, 95, 100)]
+_SPGLIB_HALL = {}
+
+
+def generic_point(text):
+    rot, tr = parse_text(text)
+    return [sum(rot[i][j] * GENERIC[j] for j in range(3)) + tr[i] for i in range(3)]
+
+
+def cctbx_letters(hall, texts):
+    sgi = sgtbx.space_group_info(group=sgtbx.space_group(hall))
+    w = sgi.wyckoff_table()
+    uc = sgi.any_compatible_unit_cell(volume=1000)
+    out = []
+    for t in texts:
+        ss = sgtbx.site_symmetry(uc, sgi.group(), tuple(float(v) for v in generic_point(t)), 0.001)
+        out.append(w.mapping(ss).position().letter())
+    return out
+
+
+def spglib_letters(hall, texts):
+    """Letters spglib gives the texts' points in the setting of the Hall
+    symbol, or None when spglib has no such setting or moves the structure to
+    another basis or origin."""
+    from cctbx import uctbx
+    if not _SPGLIB_HALL:
+        for h in range(1, 531):
+            _SPGLIB_HALL.setdefault(spglib.get_spacegroup_type(h)['hall_symbol'], h)
+    h = _SPGLIB_HALL.get(hall)
+    if h is None or not texts:
+        return None
+    sg = sgtbx.space_group(hall)
+    pos, types = [], []
+    for k, p in enumerate([GENERAL_POINT] + [tuple(float(v) for v in generic_point(t)) for t in texts]):
+        seen = []
+        for op in sg.all_ops():
+            q = [v % 1.0 for v in op * p]
+            if not any(max(min(abs(a - b), 1 - abs(a - b)) for a, b in zip(q, s)) < 1e-6 for s in seen):
+                seen.append(q)
+        pos += seen
+        types += [k + 1] * len(seen)
+    for cell in SPGLIB_CELLS:
+        uc = uctbx.unit_cell(cell)
+        if not sg.is_compatible_unit_cell(uc):
+            continue
+        lat = np.array(uc.orthogonalization_matrix()).reshape(3, 3).T
+        d = spglib.get_symmetry_dataset((lat, pos, types), symprec=1e-4, hall_number=h)
+        if d is None:
+            continue
+        tm, sh = np.array(d['transformation_matrix']), np.array(d['origin_shift'])
+        if not np.allclose(tm, np.eye(3), atol=1e-6) or not np.allclose(sh - np.round(sh), 0, atol=1e-6):
+            continue
+        first = {}
+        for t, l in zip(types, d['wyckoffs']):
+            first.setdefault(t, l)
+        return [first[k + 2] for k in range(len(texts))]
+    return None
+
+
+def published_order(key, hall, texts):
+    """The texts in the order of the letters cctbx and spglib agree on; the
+    positions on which they disagree keep their places."""
+    a = cctbx_letters(hall, texts)
+    b = spglib_letters(hall, texts) or a
+    want = [x if x == y else chr(ord('a') + j) for j, (x, y) in enumerate(zip(a, b))]
+    if want == [chr(ord('a') + j) for j in range(len(texts))]:
+        return texts, []
+    assert sorted(want) == [chr(ord('a') + j) for j in range(len(texts))], (key, texts, a, b)
+    out = [None] * len(texts)
+    for t, l in zip(texts, want):
+        out[ord(l) - ord('a')] = t
+    moved = [(t, chr(ord('a') + j), l) for j, (t, l) in enumerate(zip(texts, want)) if l != chr(ord('a') + j)]
+    return out, moved
+
+
 def wyckoff_rows(spgr):
     hall_of = {}
     for r in range(1, 613):
@@ -489,6 +578,9 @@ def wyckoff_rows(spgr):
         else:
             texts = [pick(hall, t) for _, _, t in wyckoff_texts(hall)]
         assert len(texts) == nwant, (key, len(texts), nwant)
+        texts, moved = published_order(key, hall, texts)
+        for t, was, now in moved:
+            print('letter of %s in %s: %s (the rules give %s)' % (t, key, now, was), file=sys.stderr)
         if key in given:
             g = given[key]
             assert len(g) == nwant
@@ -499,6 +591,8 @@ def wyckoff_rows(spgr):
                     mism.append((key, a, b, 'same position' if same else 'other letter'))
                     # the reference text lies in one of the derived positions
                     assert any(a in o for o in orbits), (key, a, b)
+            # a reference row must carry the published letters
+            assert not published_order(key, hall, g)[1], key
             texts = g
         done[key] = texts
         out.append((key, texts))

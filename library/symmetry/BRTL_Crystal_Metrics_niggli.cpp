@@ -16,6 +16,14 @@ namespace {
 
 constexpr int max_passes = 100;
 
+// A matrix of the search is taken when it gives a cell within match_tol of
+// the reduced one (sum of absolute length and angle differences, the test of
+// the search); the first such matrix stands when it reproduces the reduced
+// cell within same_cell_tol, which is well above the rounding of the
+// single-precision reduction and well below any real difference of cells.
+constexpr float match_tol = 0.3f;
+constexpr float same_cell_tol = 1.0e-3f;
+
 // Cell parameters of a Niggli matrix.
 void params_of(const NiggliMat& m, Vec3f& len, Vec3f& ang) {
   len = {std::sqrt(m[0][0]), std::sqrt(m[0][1]), std::sqrt(m[0][2])};
@@ -161,19 +169,31 @@ void Niggli_Cell_NiggliMat(NiggliMat& n_mat, NiggliPoint* niggli_point, CRYSTAL_
   if (!want_trans || err_crys) return;
   const brtl::Message keep_mess = err_crys_mess;
   const bool keep_err = err_crys;
-  bool found = false;
-  get_transfm_matrix(given, *cell, *trans, found, 0.3f);
+  float dist = 0.0f;
+  bool found = detail::search_transfm(given, *cell, match_tol, false, *trans, dist);
+  // The first matrix within the tolerance may give another cell of nearly
+  // the same parameters (two edges of nearly equal length exchanged); the
+  // reduced cell itself is then reached by the closest matrix.
+  if (found && !(dist < same_cell_tol)) detail::search_transfm(given, *cell, match_tol, true, *trans, dist);
+  if (!found || !(dist < same_cell_tol)) {
+    // The basis change followed through the reduction itself (handedness
+    // kept) reproduces the reduced cell whatever the size of its elements.
+    const double det = t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) -
+                       t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
+                       t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0]);
+    const double sign = det < 0.0 ? -1.0 : 1.0;
+    Mat3f followed;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) followed[i][j] = static_cast<float>(sign * t[i][j]);
+    CRYSTAL_CELL_TYPE trial;
+    change_setting_cell(given, followed, trial);
+    float d = 0.0f;
+    for (int i = 0; i < 3; ++i)
+      d += std::fabs(trial.Cell[i] - cell->Cell[i]) + std::fabs(trial.Ang[i] - cell->Ang[i]);
+    if (!found || d < dist) *trans = followed;
+  }
   err_crys = keep_err;
   err_crys_mess = keep_mess;
-  if (found) return;
-  // No small matrix reproduces the reduced cell: return the basis change
-  // followed through the reduction itself (handedness kept).
-  const double det = t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) -
-                     t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
-                     t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0]);
-  const double sign = det < 0.0 ? -1.0 : 1.0;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) (*trans)[i][j] = static_cast<float>(sign * t[i][j]);
 }
 
 void niggli_cell_abc(std::array<float, 6>& params, NiggliPoint* niggli_point, CRYSTAL_CELL_TYPE* cell,

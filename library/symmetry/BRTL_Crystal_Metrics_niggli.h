@@ -5,7 +5,11 @@
 // (b c cos alpha, a c cos beta, a b cos gamma).  Niggli point: (A/C, B/C,
 // 2D/C, 2E/C, 2F/C) of the reduced cell.  Transformation: rows are the
 // reduced basis vectors in terms of the given ones; it is computed only when
-// the reduced cell is asked for as well.
+// the reduced cell is asked for as well.  It is the first matrix of the
+// get_transfm_matrix search (elements -2..2) within 0.3 of the reduced cell
+// when that one reproduces the reduced cell; otherwise the closest matrix of
+// the search, or the basis change followed through the reduction when that
+// is closer still (or when no small matrix comes within 0.3).
 //
 // Every entry point clears the module error pair; the caller tests err_crys.
 // The reduction runs at most 100 passes.  Input that describes no cell

@@ -1,5 +1,6 @@
 #include "BRTL_Crystal_Metrics_setting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,45 +81,147 @@ void get_primitive_cell(std::string_view lat_type, const CRYSTAL_CELL_TYPE& cent
   set_crystal_cell(len, ang, primitive_cell, "CA");
 }
 
-void get_transfm_matrix(const CRYSTAL_CELL_TYPE& cella, const CRYSTAL_CELL_TYPE& cellb, Mat3f& trm, bool& ok,
-                        std::optional<float> tol) {
-  ok = false;
-  const float tolerance = tol ? *tol : 0.3f;
-  int t[3][3];
+namespace {
+
+// Allowed rows (u, v, w), u, v, w in -2..2 (index + 2), of a basis change
+// whose new vector must have a length within the tolerance of a target,
+// with the prefixes (u) and (u, v) for pruning the enumeration.
+struct RowSet {
+  bool first[5];
+  bool pair[5][5];
+  bool full[5][5][5];
+};
+
+// Every row whose length could pass the test of the search goes in: the
+// squared length is computed in double with a margin well above the
+// rounding of the single-precision metric of the trial cell.
+void candidate_rows(const Mat3f& gd, float target, float tol, RowSet& s) {
+  s = RowSet{};
+  const double hi = static_cast<double>(target) + tol;
+  if (!(hi > 0.0)) return;  // no length can pass (also a NaN target or tolerance)
+  const double lo = std::max(0.0, static_cast<double>(target) - tol);
+  for (int u = -2; u <= 2; ++u)
+    for (int v = -2; v <= 2; ++v)
+      for (int w = -2; w <= 2; ++w) {
+        const int e[3] = {u, v, w};
+        double q = 0.0, size = 0.0;
+        for (int j = 0; j < 3; ++j)
+          for (int k = 0; k < 3; ++k) {
+            const double t = e[j] * e[k] * static_cast<double>(gd[j][k]);
+            q += t;
+            size += std::fabs(t);
+          }
+        const double slack = 1.0e-5 * size;
+        if (q + slack < lo * lo || q - slack > hi * hi) continue;
+        if (!std::isfinite(q)) continue;
+        s.first[u + 2] = true;
+        s.pair[u + 2][v + 2] = true;
+        s.full[u + 2][v + 2][w + 2] = true;
+      }
+}
+
+float trial_distance(const CRYSTAL_CELL_TYPE& cella, const CRYSTAL_CELL_TYPE& cellb, const Mat3f& m,
+                     CRYSTAL_CELL_TYPE& trial) {
+  change_setting_cell(cella, m, trial);
+  float dist = 0.0f;
+  for (int i = 0; i < 3; ++i)
+    dist += std::fabs(trial.Cell[i] - cellb.Cell[i]) + std::fabs(trial.Ang[i] - cellb.Ang[i]);
+  return dist;
+}
+
+// The last matrix of the enumeration with determinant +1.
+Mat3f last_unimodular() {
+  int t[9];  // T(1,1), T(2,1), T(3,1), T(1,2), ... in loop order
+  for (int code = 1953124; code >= 0; --code) {
+    int c = code;
+    for (int p = 8; p >= 0; --p) {
+      t[p] = c % 5 - 2;
+      c /= 5;
+    }
+    // t[p] holds T(p % 3 + 1, p / 3 + 1)
+    Mat3f m{};
+    for (int p = 0; p < 9; ++p) m[p % 3][p / 3] = static_cast<float>(t[p]);
+    const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (det == 1.0f) return m;
+  }
+  return Mat3f{};
+}
+
+}  // namespace
+
+namespace detail {
+
+bool search_transfm(const CRYSTAL_CELL_TYPE& cella, const CRYSTAL_CELL_TYPE& cellb, float tol, bool best,
+                    Mat3f& trm, float& dist) {
+  RowSet s[3];
+  for (int i = 0; i < 3; ++i) candidate_rows(cella.GD, cellb.Cell[i], tol, s[i]);
+  bool found = false;
   CRYSTAL_CELL_TYPE trial;
-  // Column 1 in the outer loops, column 3 in the inner ones; the determinant
-  // is the expansion along column 3 with cofactors fixed by columns 1 and 2.
-  for (t[0][0] = -2; t[0][0] <= 2; ++t[0][0])
-    for (t[1][0] = -2; t[1][0] <= 2; ++t[1][0])
-      for (t[2][0] = -2; t[2][0] <= 2; ++t[2][0])
-        for (t[0][1] = -2; t[0][1] <= 2; ++t[0][1])
-          for (t[1][1] = -2; t[1][1] <= 2; ++t[1][1])
+  int t[3][3];
+  // Column 1 in the outer loops, column 3 in the inner ones; a loop level
+  // goes on only with rows (or beginnings of rows) that can give the lengths.
+  // The determinant is the expansion along column 3 with cofactors fixed by
+  // columns 1 and 2.
+  for (t[0][0] = -2; t[0][0] <= 2; ++t[0][0]) {
+    if (!s[0].first[t[0][0] + 2]) continue;
+    for (t[1][0] = -2; t[1][0] <= 2; ++t[1][0]) {
+      if (!s[1].first[t[1][0] + 2]) continue;
+      for (t[2][0] = -2; t[2][0] <= 2; ++t[2][0]) {
+        if (!s[2].first[t[2][0] + 2]) continue;
+        for (t[0][1] = -2; t[0][1] <= 2; ++t[0][1]) {
+          if (!s[0].pair[t[0][0] + 2][t[0][1] + 2]) continue;
+          for (t[1][1] = -2; t[1][1] <= 2; ++t[1][1]) {
+            if (!s[1].pair[t[1][0] + 2][t[1][1] + 2]) continue;
             for (t[2][1] = -2; t[2][1] <= 2; ++t[2][1]) {
+              if (!s[2].pair[t[2][0] + 2][t[2][1] + 2]) continue;
               const int c1 = t[1][0] * t[2][1] - t[2][0] * t[1][1];
               const int c2 = t[2][0] * t[0][1] - t[0][0] * t[2][1];
               const int c3 = t[0][0] * t[1][1] - t[1][0] * t[0][1];
               for (t[0][2] = -2; t[0][2] <= 2; ++t[0][2]) {
+                if (!s[0].full[t[0][0] + 2][t[0][1] + 2][t[0][2] + 2]) continue;
                 const int d1 = t[0][2] * c1;
                 for (t[1][2] = -2; t[1][2] <= 2; ++t[1][2]) {
+                  if (!s[1].full[t[1][0] + 2][t[1][1] + 2][t[1][2] + 2]) continue;
                   const int d2 = d1 + t[1][2] * c2;
                   for (t[2][2] = -2; t[2][2] <= 2; ++t[2][2]) {
                     if (d2 + t[2][2] * c3 != 1) continue;
+                    if (!s[2].full[t[2][0] + 2][t[2][1] + 2][t[2][2] + 2]) continue;
                     Mat3f m{};
                     for (int i = 0; i < 3; ++i)
                       for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(t[i][j]);
-                    change_setting_cell(cella, m, trial);
-                    float dist = 0.0f;
-                    for (int i = 0; i < 3; ++i)
-                      dist += std::fabs(trial.Cell[i] - cellb.Cell[i]) + std::fabs(trial.Ang[i] - cellb.Ang[i]);
-                    if (dist < tolerance) {
-                      trm = m;
-                      ok = true;
-                      return;
-                    }
+                    const float d = trial_distance(cella, cellb, m, trial);
+                    if (!(d < tol) || (found && !(d < dist))) continue;
+                    trm = m;
+                    dist = d;
+                    found = true;
+                    if (!best) return true;
                   }
                 }
               }
             }
+          }
+        }
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace detail
+
+void get_transfm_matrix(const CRYSTAL_CELL_TYPE& cella, const CRYSTAL_CELL_TYPE& cellb, Mat3f& trm, bool& ok,
+                        std::optional<float> tol) {
+  const float tolerance = tol ? *tol : 0.3f;
+  float dist = 0.0f;
+  ok = detail::search_transfm(cella, cellb, tolerance, false, trm, dist);
+  if (ok) return;
+  // Without a match the error state is that of the last trial of the whole
+  // enumeration.
+  static const Mat3f last = last_unimodular();
+  CRYSTAL_CELL_TYPE trial;
+  change_setting_cell(cella, last, trial);
 }
 
 void Get_Deriv_Orth_Cell(const CRYSTAL_CELL_TYPE& cellp, std::array<Mat3f, 6>& deriv,

@@ -30,6 +30,16 @@ void get_primitive_cell(std::string_view lat_type, const CRYSTAL_CELL_TYPE& cent
 void get_transfm_matrix(const CRYSTAL_CELL_TYPE& cella, const CRYSTAL_CELL_TYPE& cellb, Mat3f& trm, bool& ok,
                         std::optional<float> tol = std::nullopt);
 
+namespace detail {
+// The search of get_transfm_matrix: only rows that can give cell B's lengths
+// are tried, in the same order and with the same test.  With `best` false
+// the first matrix within `tol` is returned, with `best` true the one of
+// smallest distance (the first of equal ones); `dist` is its distance.
+// False when no matrix is within `tol`.
+bool search_transfm(const CRYSTAL_CELL_TYPE& cella, const CRYSTAL_CELL_TYPE& cellb, float tol, bool best,
+                    Mat3f& trm, float& dist);
+}  // namespace detail
+
 // deriv[k][i][j] = d Cr_Orth_cel(i+1, j+1) / d p_(k+1), p = (a, b, c, alpha,
 // beta, gamma), angles in radians.  Frames "CA" and "AB" only; the error pair
 // is set (not cleared beforehand) for the others.

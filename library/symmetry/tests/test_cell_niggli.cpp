@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,4 +194,226 @@ TEST(Niggli, DegenerateInputTerminatesWithError) {
   Niggli_Cell_NiggliMat(m);
   EXPECT_TRUE(err_crys);
   EXPECT_EQ(err_crys_mess.trimmed(), " The limit of iterations in Niggli_Cell_NiggliMat has been reached!");
+}
+
+// ---------------------------------------------------------------------------
+// The transformation search.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool slow_build = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool slow_build = true;
+#else
+constexpr bool slow_build = false;
+#endif
+#else
+constexpr bool slow_build = false;
+#endif
+
+// Every matrix with elements -2..2 and determinant +1, T(1,1) in the
+// outermost loop and T(3,3) in the innermost, each tried on the cell: the
+// search as first written, kept as the reference of the filtered one.
+bool reference_search(const CRYSTAL_CELL_TYPE& a, const CRYSTAL_CELL_TYPE& b, float tol, Mat3f& found) {
+  CRYSTAL_CELL_TYPE trial;
+  int t[3][3];
+  for (t[0][0] = -2; t[0][0] <= 2; ++t[0][0])
+    for (t[1][0] = -2; t[1][0] <= 2; ++t[1][0])
+      for (t[2][0] = -2; t[2][0] <= 2; ++t[2][0])
+        for (t[0][1] = -2; t[0][1] <= 2; ++t[0][1])
+          for (t[1][1] = -2; t[1][1] <= 2; ++t[1][1])
+            for (t[2][1] = -2; t[2][1] <= 2; ++t[2][1])
+              for (t[0][2] = -2; t[0][2] <= 2; ++t[0][2])
+                for (t[1][2] = -2; t[1][2] <= 2; ++t[1][2])
+                  for (t[2][2] = -2; t[2][2] <= 2; ++t[2][2]) {
+                    const int det = t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) -
+                                    t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
+                                    t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0]);
+                    if (det != 1) continue;
+                    Mat3f m;
+                    for (int i = 0; i < 3; ++i)
+                      for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(t[i][j]);
+                    change_setting_cell(a, m, trial);
+                    float dist = 0.0f;
+                    for (int i = 0; i < 3; ++i)
+                      dist += std::fabs(trial.Cell[i] - b.Cell[i]) + std::fabs(trial.Ang[i] - b.Ang[i]);
+                    if (dist < tol) {
+                      found = m;
+                      return true;
+                    }
+                  }
+  return false;
+}
+
+float cell_distance(const CRYSTAL_CELL_TYPE& a, const CRYSTAL_CELL_TYPE& b) {
+  float d = 0.0f;
+  for (int i = 0; i < 3; ++i) d += std::fabs(a.Cell[i] - b.Cell[i]) + std::fabs(a.Ang[i] - b.Ang[i]);
+  return d;
+}
+
+CRYSTAL_CELL_TYPE cell_of(const std::array<float, 6>& p) {
+  return make_cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]});
+}
+
+std::vector<NiggliCase> load_close_edges() {
+  std::vector<NiggliCase> v;
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/niggli_close_edges.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream is(line);
+    NiggliCase c;
+    for (float& x : c.given) is >> x;
+    for (float& x : c.reduced) is >> x;
+    if (is) v.push_back(c);
+  }
+  return v;
+}
+
+// Cells of every kind: random lengths and angles, some with metric
+// symmetry, some with two nearly equal edges, then a random basis change
+// with small elements.
+std::vector<std::array<float, 6>> random_cells(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> len(2.0f, 25.0f), ang(60.0f, 120.0f), near(0.0f, 0.15f), u(0.0f, 1.0f);
+  std::uniform_int_distribution<int> elem(-1, 1), kind(0, 4);
+  std::vector<std::array<float, 6>> out;
+  while (static_cast<int>(out.size()) < n) {
+    std::array<float, 6> p{len(rng), len(rng), len(rng), ang(rng), ang(rng), ang(rng)};
+    switch (kind(rng)) {
+      case 0: p[3] = p[4] = p[5] = 90; break;
+      case 1: p[2] = p[1] + near(rng); p[4] = p[5] = 90; break;
+      case 2: p[1] = p[0] + near(rng); break;
+      case 3: p[0] = p[1] = p[2]; p[4] = p[5] = p[3]; break;
+      default: break;
+    }
+    const float ca = std::cos(p[3] * 0.017453292f), cb = std::cos(p[4] * 0.017453292f),
+                cg = std::cos(p[5] * 0.017453292f);
+    if (1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg < 0.05f) continue;
+    Mat3f m;
+    do {
+      for (auto& r : m)
+        for (float& x : r) x = u(rng) < 0.4f ? static_cast<float>(elem(rng)) : 0.0f;
+      for (int i = 0; i < 3; ++i) m[i][i] += 1.0f;
+    } while (det3(m) != 1.0f);
+    CRYSTAL_CELL_TYPE c = cell_of(p), q;
+    change_setting_cell(c, m, q);
+    if (err_crys) continue;
+    out.push_back({q.Cell[0], q.Cell[1], q.Cell[2], q.Ang[0], q.Ang[1], q.Ang[2]});
+  }
+  return out;
+}
+
+}  // namespace
+
+// The filtered search returns the same first matrix as the full enumeration
+// (or none when it finds none), on the fixture cells and random cells
+// towards their reduced cells, towards unrelated cells and with a wide
+// tolerance, and leaves the same error state.
+TEST(NiggliSearch, SameFirstMatchAsFullEnumeration) {
+  std::vector<std::array<float, 6>> givens;
+  for (const NiggliCase& k : load_cases()) givens.push_back(k.given);
+  for (const NiggliCase& k : load_close_edges()) givens.push_back(k.given);
+  for (const auto& p : random_cells(150, 12)) givens.push_back(p);
+  const std::size_t step = slow_build ? 40 : 1;
+  int compared = 0, matched = 0;
+  for (std::size_t i = 0; i < givens.size(); i += step) {
+    SCOPED_TRACE(::testing::Message() << "cell " << i);
+    const CRYSTAL_CELL_TYPE given = cell_of(givens[i]);
+    std::array<float, 6> p = givens[i];
+    niggli_cell_abc(p);
+    ASSERT_FALSE(err_crys);
+    const CRYSTAL_CELL_TYPE other = cell_of(givens[(i + 7) % givens.size()]);
+    struct Target {
+      const CRYSTAL_CELL_TYPE cell;
+      float tol;
+    };
+    const Target targets[] = {{cell_of(p), 0.3f}, {other, 0.3f}, {cell_of(p), 3.0f}};
+    for (std::size_t k = 0; k < std::size(targets); ++k) {
+      if (k > 0 && i % (slow_build ? 80 : 8) != 0) continue;
+      Mat3f want{}, got{};
+      const bool want_ok = reference_search(given, targets[k].cell, targets[k].tol, want);
+      const bool want_err = err_crys;
+      bool got_ok = !want_ok;
+      get_transfm_matrix(given, targets[k].cell, got, got_ok, targets[k].tol);
+      EXPECT_EQ(err_crys, want_err);
+      ASSERT_EQ(got_ok, want_ok) << "target " << k;
+      if (want_ok) {
+        EXPECT_EQ(got, want) << "target " << k;
+      }
+      ++compared;
+      matched += want_ok;
+    }
+  }
+  EXPECT_GT(compared, slow_build ? 5 : 300);
+  EXPECT_GT(matched, compared / 2);
+}
+
+// Two edges of the reduced cell close together: the first matrix of the
+// search that comes within 0.3 gives the cell with the two exchanged; the
+// matrix returned with the reduced cell gives the reduced cell itself.
+TEST(Niggli, CloseEdgesTransformationGivesReturnedCell) {
+  const std::vector<NiggliCase> cases = load_close_edges();
+  ASSERT_GE(cases.size(), 30u);
+  int first_wrong = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "case " << i);
+    std::array<float, 6> p = cases[i].given;
+    CRYSTAL_CELL_TYPE red, back;
+    Mat3f t;
+    niggli_cell_abc(p, nullptr, &red, &t);
+    ASSERT_FALSE(err_crys);
+    expect_params_near(p, cases[i].reduced, 1e-4f, 0.02f);
+    EXPECT_EQ(det3(t), 1.0f);
+    const CRYSTAL_CELL_TYPE given = cell_of(cases[i].given);
+    change_setting_cell(given, t, back);
+    EXPECT_LT(cell_distance(back, red), 1e-3f);
+    Mat3f first;
+    bool ok = false;
+    get_transfm_matrix(given, red, first, ok);
+    ASSERT_TRUE(ok);
+    change_setting_cell(given, first, back);
+    if (cell_distance(back, red) > 0.01f) {
+      ++first_wrong;
+      EXPECT_NE(first, t);
+    }
+  }
+  EXPECT_GE(first_wrong, static_cast<int>(cases.size()) - 2);
+}
+
+// On cells of every kind the returned matrix gives the returned cell, and
+// it is the first matrix of the search whenever that one does.
+TEST(Niggli, TransformationReproducesReducedCell) {
+  const auto cells = random_cells(slow_build ? 300 : 3000, 34);
+  int kept_first = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "cell " << i);
+    std::array<float, 6> p = cells[i];
+    CRYSTAL_CELL_TYPE red, back;
+    Mat3f t;
+    niggli_cell_abc(p, nullptr, &red, &t);
+    ASSERT_FALSE(err_crys);
+    const CRYSTAL_CELL_TYPE given = cell_of(cells[i]);
+    change_setting_cell(given, t, back);
+    const float d = cell_distance(back, red);
+    // Matrices found by the search reproduce the cell to the rounding of the
+    // reduction; the basis change followed through a long reduction of a
+    // very oblique cell carries more of it.
+    bool small = true;
+    for (const auto& r : t)
+      for (float x : r) small = small && std::fabs(x) <= 2.0f;
+    EXPECT_LT(d, small ? 1e-3f : 5e-3f);
+    EXPECT_EQ(det3(t), 1.0f);
+    Mat3f first;
+    bool ok = false;
+    get_transfm_matrix(given, red, first, ok);
+    change_setting_cell(given, first, back);
+    if (ok && cell_distance(back, red) < 0.9e-3f) {
+      EXPECT_EQ(t, first);
+      ++kept_first;
+    }
+  }
+  EXPECT_GT(kept_first, static_cast<int>(cells.size()) / 2);
 }

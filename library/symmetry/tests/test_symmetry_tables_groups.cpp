@@ -418,7 +418,10 @@ TEST(WyckoffAgainstGroups, MultiplicitiesOfExampleRows) {
 
 // Two rows of one group carry the same letters: the change of origin, of
 // axes or of cell that carries one setting into the other takes entry j of
-// the first row into the position of entry j of the second.
+// the first row into the position of entry j of the second.  For monoclinic
+// cell choices 2 and 3 the published letters correspond under the maps of
+// the published tables (which for some groups are not the cell-choice change
+// of the other groups).
 TEST(WyckoffAgainstGroups, PairedSettingsCarryTheSameLetters) {
   st::set_spgr_info();
   st::set_wyckoff_info();
@@ -436,10 +439,10 @@ TEST(WyckoffAgainstGroups, PairedSettingsCarryTheSameLetters) {
       {"R 3 C", "R 3 C:R", hex_to_rh},        {"R -3 M", "R -3 M:R", hex_to_rh},
       {"R -3 C", "R -3 C:R", hex_to_rh},      {"C 2", "A 2", cell2},
       {"C 2", "I 2", cell3},                  {"C M", "A M", cell2},
-      {"C M", "I M", cell3},                  {"C 2/M", "A 2/M", cell2},
-      {"C 2/M", "I 2/M", cell3},              {"P 2/C", "P 2/N", cell2},
-      {"P 2/C", "P 2/A", cell3},              {"P 21/C", "P 21/N", cell2},
-      {"P 21/C", "P 21/A", cell3},            {"C 2/C", "A 2/N", cell2},
+      {"C M", "I M", cell3},                  {"C 2/M", "A 2/M", "z,y,-x"},
+      {"C 2/M", "I 2/M", "x,y,x+z"},          {"P 2/C", "P 2/N", cell2},
+      {"P 2/C", "P 2/A", cell3},              {"P 21/C", "P 21/N", "x-z,y,z"},
+      {"P 21/C", "P 21/A", "z,y,-x"},         {"C 2/C", "A 2/N", "z,y,-x+z"},
       {"C 2/C", "I 2/A", cell3},
   };
   auto wyckoff_row = [](const std::string& key) -> const st::WYCKOFF_INFO_TYPE* {
@@ -468,4 +471,73 @@ TEST(WyckoffAgainstGroups, PairedSettingsCarryTheSameLetters) {
           << p.to << " " << b->Representatives[static_cast<std::size_t>(j)].tstr();
     }
   }
+}
+
+// Letters and positions of every row against the published tables as cctbx
+// gives them (tests/data/wyckoff_letters.txt, from tools/make_wyckoff_letters.py):
+// entry j of a row lies in the position of letter j, with that position's
+// multiplicity.  Where spglib gives a position another letter (written
+// "cctbx/spglib" in the fixture), either letter is accepted.
+TEST(WyckoffAgainstGroups, LettersAndPositionsAsPublished) {
+  st::set_spgr_info();
+  st::set_wyckoff_info();
+  const auto& gold = golden();
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/wyckoff_letters.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int rows = 0, positions = 0, either = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::stringstream ls(line);
+    std::string item;
+    while (std::getline(ls, item, '|')) f.push_back(item);
+    if (f.size() == 3) f.push_back("");
+    ASSERT_EQ(f.size(), 4u) << line;
+    const std::string& key = f[0];
+    const int row = std::stoi(f[1]);
+    ++rows;
+    SCOPED_TRACE(key);
+    ASSERT_EQ(st::Spgr_Info[static_cast<std::size_t>(row - 1)].Symbol_HM, key);
+    EXPECT_EQ(st::Spgr_Info[static_cast<std::size_t>(row - 1)].Symbol_Hall, f[2]);
+    const st::WYCKOFF_INFO_TYPE* w = nullptr;
+    for (const auto& e : st::Wyckoff_Info)
+      if (e.Symbol_HM == key) { w = &e; break; }
+    ASSERT_NE(w, nullptr);
+    struct Pos {
+      char letter, other;
+      int mult;
+      Site site;
+    };
+    std::vector<Pos> pub;
+    std::stringstream ps(f[3]);
+    while (std::getline(ps, item, ';')) {
+      std::stringstream is(item);
+      std::string l, rep;
+      int m = 0;
+      is >> l >> m >> rep;
+      ASSERT_TRUE(l.size() == 1 || (l.size() == 3 && l[1] == '/')) << item;
+      pub.push_back({l[0], l.size() == 3 ? l[2] : l[0], m, site(rep)});
+    }
+    ASSERT_EQ(w->Num_Orbits, static_cast<int>(pub.size()));
+    const auto& ops = gold[static_cast<std::size_t>(row)].ops;
+    for (int j = 0; j < w->Num_Orbits; ++j) {
+      const std::string text = w->Representatives[static_cast<std::size_t>(j)].tstr();
+      const char letter = static_cast<char>('a' + j);
+      const Site s = site(text);
+      const Pos* hit = nullptr;
+      for (const auto& p : pub)
+        if (same_position(ops, s, p.site)) hit = &p;
+      ASSERT_NE(hit, nullptr) << text << " is no published position";
+      EXPECT_TRUE(hit->letter == letter || hit->other == letter)
+          << text << " has letter " << hit->letter << " (or " << hit->other << "), the table " << letter;
+      either += hit->letter != letter;
+      EXPECT_EQ(static_cast<int>(ops.size() / stabiliser(ops, s).size()), hit->mult) << text;
+      ++positions;
+    }
+  }
+  EXPECT_EQ(rows, 273);
+  EXPECT_EQ(positions, 1783);
+  // The positions where the table follows spglib rather than cctbx.
+  EXPECT_EQ(either, 6);
 }
