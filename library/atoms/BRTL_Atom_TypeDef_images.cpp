@@ -1,0 +1,229 @@
+#include "BRTL_Atom_TypeDef_images.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "BRTL_Atom_TypeDef_cell.h"
+#include "BRTL_Crystallographic_Symmetry_algebra.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_Math_General_core.h"
+#include "BRTL_Math_General_metric.h"
+#include "brtl_format.h"
+#include "brtl_numeric.h"
+
+namespace BRTL_Atom_TypeDef {
+
+namespace S = BRTL_Crystallographic_Symmetry;
+using BRTL_Math_General::modulo_lat;
+
+namespace {
+
+// Distance of a - b from the nearest point of the integer lattice, per
+// component.
+inline float frac_dev(float d) { return d - static_cast<float>(std::nearbyint(d)); }
+
+// a and b differ by a translation of `lattice` (its first vector the null
+// one) within tol per component.
+bool same_modulo(const Vec3f& a, const Vec3f& b, std::span<const Vec3f> lattice, float tol) {
+  const float d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
+  for (const Vec3f& L : lattice)
+    if (std::fabs(frac_dev(d0 - L[0])) <= tol && std::fabs(frac_dev(d1 - L[1])) <= tol &&
+        std::fabs(frac_dev(d2 - L[2])) <= tol)
+      return true;
+  return false;
+}
+
+const Vec3f null_translation[1] = {Vec3f{0.0f, 0.0f, 0.0f}};
+
+// The lattice translations that make two images one (see the header).
+std::span<const Vec3f> identifying_lattice(const S::SPACE_GROUP_TYPE& SpG, bool conventional) {
+  if (conventional || SpG.Num_Lattice <= 1 || SpG.Latt_trans.empty()) return null_translation;
+  const std::size_t n = std::min(static_cast<std::size_t>(SpG.Num_Lattice), SpG.Latt_trans.size());
+  return std::span<const Vec3f>(SpG.Latt_trans.data(), n);
+}
+
+Vec3f cartesian(const Mat3f& m, const Vec3f& x) {
+  Vec3f r{};
+  for (int i = 0; i < 3; ++i)
+    r[static_cast<std::size_t>(i)] = m[static_cast<std::size_t>(i)][0] * x[0] +
+                                     m[static_cast<std::size_t>(i)][1] * x[1] +
+                                     m[static_cast<std::size_t>(i)][2] * x[2];
+  return r;
+}
+
+int label_width(int k) { return k <= 9 ? 1 : (k <= 99 ? 2 : 3); }
+
+}  // namespace
+
+void Extend_Atom_List_To_Cell(const S::SPACE_GROUP_TYPE& SpG, const ATOM_LIST_TYPE& A, ATOM_LIST_TYPE& C,
+                              bool conventional) {
+  C = ATOM_LIST_TYPE{};
+  const int na = usable_atom_count(A, "Extend_Atom_List_To_Cell");
+  const int nops = cell_operator_count(SpG, conventional, "Extend_Atom_List_To_Cell");
+  if (na < 0 || nops < 0) return;
+  const std::span<const Vec3f> lattice = identifying_lattice(SpG, conventional);
+  const float tol = BRTL_Math_General::epss_val();
+  std::vector<ATOM_TYPE> work;
+  try {
+    work.reserve(static_cast<std::size_t>(na) * static_cast<std::size_t>(nops));
+  } catch (const std::bad_alloc&) {
+    return;
+  } catch (const std::length_error&) {
+    return;
+  }
+  std::vector<Vec3f> pos;
+  pos.reserve(static_cast<std::size_t>(nops));
+  for (int ia = 0; ia < na; ++ia) {
+    const ATOM_TYPE& a = A.Atoms[static_cast<std::size_t>(ia)];
+    if (!a.Is_Active) continue;
+    const std::size_t first = work.size();
+    const Vec3f x0 = modulo_lat(a.Coords);
+    work.push_back(a);
+    work.back().Coords = x0;
+    pos.assign(1, x0);
+    for (int j = 2; j <= nops; ++j) {
+      const Vec3f y = modulo_lat(S::applyso(SpG.SymOp[static_cast<std::size_t>(j - 1)], x0));
+      std::size_t p = 0;
+      for (; p < pos.size(); ++p)
+        if (same_modulo(y, pos[p], lattice, tol)) break;
+      if (p < pos.size()) {
+        work[first + p].Occ += a.Occ;
+        continue;
+      }
+      pos.push_back(y);
+      const int k = static_cast<int>(pos.size());
+      ATOM_TYPE img = a;
+      img.Label = image_label(a.Label.view(), k, label_width(k));
+      img.Coords = y;
+      img.Is_Active = true;
+      img.Site_Mult = 1;
+      work.push_back(std::move(img));
+    }
+  }
+  C.Atom_Count = static_cast<int>(work.size());
+  C.Atoms = std::move(work);
+}
+
+void Set_Atom_Equiv_List(const S::SPACE_GROUP_TYPE& SpG, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
+                         const ATOM_LIST_TYPE& list, ATOM_EQUIV_LIST_TYPE& equiv, std::optional<int> unit) {
+  equiv = ATOM_EQUIV_LIST_TYPE{};
+  const int na = usable_atom_count(list, "Set_Atom_Equiv_List");
+  const int nops = cell_operator_count(SpG, true, "Set_Atom_Equiv_List");
+  if (na < 0 || nops < 0) return;
+  equiv.Equiv_Atom_Count = list.Atom_Count;
+  equiv.Equiv_Atoms.resize(static_cast<std::size_t>(na));
+  if (unit) {
+    brtl::fmt::write(*unit, "(/,a)", {"     LIST OF ATOMS INSIDE THE CONVENTIONAL UNIT CELL"});
+    brtl::fmt::write(*unit, "(a,/)", {"     ==============================================="});
+  }
+  auto position_line = [&](const brtl::FString<20>& lab, const Vec3f& x) {
+    const Vec3f xc = cartesian(cell.Cr_Orth_cel, x);
+    brtl::fmt::write(*unit, "(3a,3f10.5,a,3f10.5)", {"       ", lab, "  ", x[0], x[1], x[2], "  ", xc[0], xc[1], xc[2]});
+  };
+  for (int ia = 0; ia < na; ++ia) {
+    const ATOM_TYPE& a = list.Atoms[static_cast<std::size_t>(ia)];
+    ATOM_EQUIV_TYPE& e = equiv.Equiv_Atoms[static_cast<std::size_t>(ia)];
+    e.Chem_Symbol = a.Chem_Symbol;
+    const Vec3f x0 = modulo_lat(a.Coords);
+    e.Equiv_Coords.assign(1, x0);
+    e.Equiv_Labels.assign(1, image_label(a.Label.view(), 1, 1));
+    if (unit) {
+      brtl::fmt::write(*unit, "(/,a,a)", {" => Equivalent positions of atom: ", a.Label});
+      brtl::fmt::write(*unit, "(a)",
+                       {"                                    x         y         z          Xc        Yc        Zc"});
+      position_line(e.Equiv_Labels[0], x0);
+    }
+    for (int j = 2; j <= nops; ++j) {
+      const Vec3f y = modulo_lat(S::applyso(SpG.SymOp[static_cast<std::size_t>(j - 1)], x0));
+      bool copy = false;
+      for (const Vec3f& p : e.Equiv_Coords) {
+        const float s = std::fabs(frac_dev(y[0] - p[0])) + std::fabs(frac_dev(y[1] - p[1])) +
+                        std::fabs(frac_dev(y[2] - p[2]));
+        if (s < 0.002f) {
+          copy = true;
+          break;
+        }
+      }
+      if (copy) continue;
+      e.Equiv_Coords.push_back(y);
+      const int k = static_cast<int>(e.Equiv_Coords.size());
+      e.Equiv_Labels.push_back(image_label(a.Label.view(), k, label_width(k)));
+      if (unit) position_line(e.Equiv_Labels.back(), y);
+    }
+    e.Equiv_Count = static_cast<int>(e.Equiv_Coords.size());
+  }
+  if (unit) brtl::fmt::write(*unit, "(/)");
+}
+
+void Merge_Atoms_And_Peaks(const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell, const ATOM_LIST_TYPE& A, int np,
+                           std::span<const float> peaks, const S::SPACE_GROUP_TYPE& SpG, ATOM_LIST_TYPE& M) {
+  M = ATOM_LIST_TYPE{};
+  if (np < 0) np = 0;
+  if (peaks.size() / 4 < static_cast<std::size_t>(np)) {
+    brtl::set_error(err_atom, err_atom_mess,
+                    "Merge_Atoms_And_Peaks: " + std::to_string(np) + " peaks announced, " +
+                        std::to_string(peaks.size() / 4) + " given");
+    return;
+  }
+  const int n = usable_atom_count(A, "Merge_Atoms_And_Peaks");
+  const int nops = cell_operator_count(SpG, true, "Merge_Atoms_And_Peaks");
+  if (n < 0 || nops < 0) return;
+  auto peak = [&](int j) {  // 1-based
+    const std::size_t b = 4 * static_cast<std::size_t>(j - 1);
+    return Vec3f{peaks[b], peaks[b + 1], peaks[b + 2]};
+  };
+  std::vector<int> mark(static_cast<std::size_t>(n), 0);
+  std::vector<bool> is_mark(static_cast<std::size_t>(np) + 1, false);
+  const float d2max = 0.25f * 0.25f;
+  for (int i = 0; i < n; ++i) {
+    const Vec3f x0 = modulo_lat(A.Atoms[static_cast<std::size_t>(i)].Coords);
+    for (int j = 1; j <= np; ++j) {
+      const Vec3f pj = peak(j);
+      for (int s = 1; s <= nops; ++s) {
+        const Vec3f y = modulo_lat(S::applyso(SpG.SymOp[static_cast<std::size_t>(s - 1)], pj));
+        const Vec3f d0{y[0] - x0[0], y[1] - x0[1], y[2] - x0[2]};  // each in (-1, 1)
+        bool hit = false;
+        for (int t0 = -1; t0 <= 1 && !hit; ++t0)
+          for (int t1 = -1; t1 <= 1 && !hit; ++t1)
+            for (int t2 = -1; t2 <= 1 && !hit; ++t2) {
+              const Vec3f d = cartesian(cell.Cr_Orth_cel, Vec3f{d0[0] + static_cast<float>(t0),
+                                                                 d0[1] + static_cast<float>(t1),
+                                                                 d0[2] + static_cast<float>(t2)});
+              hit = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= d2max;
+            }
+        if (hit) {
+          mark[static_cast<std::size_t>(i)] = j;
+          break;
+        }
+      }
+    }
+    is_mark[static_cast<std::size_t>(mark[static_cast<std::size_t>(i)])] = true;
+  }
+  int free_peaks = 0;
+  for (int j = 1; j <= np; ++j)
+    if (!is_mark[static_cast<std::size_t>(j)]) ++free_peaks;
+  Allocate_Atom_List(n + free_peaks, M);
+  if (M.Atom_Count == 0 && n + free_peaks > 0) return;
+  std::size_t c = 0;
+  for (int i = 0; i < n; ++i)
+    if (mark[static_cast<std::size_t>(i)] != 0) {
+      M.Atoms[c] = A.Atoms[static_cast<std::size_t>(i)];
+      M.Atoms[c].Chem_Symbol = brtl::fmt::edit_i(mark[static_cast<std::size_t>(i)], 2);
+      ++c;
+    }
+  for (int i = 0; i < n; ++i)
+    if (mark[static_cast<std::size_t>(i)] == 0) M.Atoms[c++] = A.Atoms[static_cast<std::size_t>(i)];
+  for (int j = 1; j <= np; ++j) {
+    if (is_mark[static_cast<std::size_t>(j)]) continue;
+    ATOM_TYPE& r = M.Atoms[c++];
+    r.Label = "Pk_" + std::string(brtl::trim(brtl::fmt::edit_i(static_cast<long long>(c), 4)));
+    r.Chem_Symbol = "**";
+    r.Is_Active = true;
+    r.Coords = peak(j);
+    r.Occ = peaks[4 * static_cast<std::size_t>(j - 1) + 3];
+    r.Site_Mult = S::get_multip_pos_crys(r.Coords, SpG);
+  }
+}
+
+}  // namespace BRTL_Atom_TypeDef
