@@ -1,5 +1,7 @@
 #include "BRTL_Atom_TypeDef_images.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <string>
@@ -53,6 +55,123 @@ Vec3f cartesian(const Mat3f& m, const Vec3f& x) {
 }
 
 int label_width(int k) { return k <= 9 ? 1 : (k <= 99 ? 2 : 3); }
+
+// Finds the atoms (positions in [0, 1)) that lie within dmax of a point in
+// [0, 1), each pair compared through the nearest lattice translation.  The
+// Cartesian length of a fractional difference f is at least |f| divided by
+// the Frobenius norm of the inverse of the crystal-to-orthonormal matrix, so
+// no component of a difference within dmax exceeds rf = dmax times that
+// norm: for rf below 1/2 only the nearest translation can bring a pair that
+// close, and a grid of cells at least rf wide limits the search to the 27
+// cells around the point.  Larger rf (tiny or degenerate cells) tries every
+// atom and the 27 translations around the difference.
+class PeakMatcher {
+ public:
+  PeakMatcher(const Mat3f& cr, float dmax, const std::vector<Vec3f>& atoms)
+      : cr_(cr), d2max_(dmax * dmax), atoms_(atoms) {
+    const float bound = inverse_frobenius(cr);
+    rf_ = bound > 0.0f ? dmax * bound * 1.001f + 1.0e-6f : 1.0f;
+    near_ = rf_ < 0.5f;
+    // About one atom per cell, cells never narrower than rf.
+    const int per_atoms = static_cast<int>(std::cbrt(static_cast<double>(atoms_.size())) + 0.5);
+    for (std::size_t k = 0; k < 3; ++k) {
+      int c = near_ ? static_cast<int>(std::floor(1.0f / rf_)) : 1;
+      c = std::max(1, std::min({c, per_atoms, 48}));
+      cells_[k] = c;
+    }
+    // Atoms sorted by cell: the atoms of cell b are order_[start_[b] .. start_[b+1]-1].
+    const std::size_t nbins = static_cast<std::size_t>(cells_[0] * cells_[1] * cells_[2]);
+    start_.assign(nbins + 1, 0);
+    std::vector<std::size_t> bin(atoms_.size());
+    for (std::size_t i = 0; i < atoms_.size(); ++i) ++start_[(bin[i] = bin_of(atoms_[i])) + 1];
+    for (std::size_t b = 0; b < nbins; ++b) start_[b + 1] += start_[b];
+    order_.resize(atoms_.size());
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < atoms_.size(); ++i) order_[static_cast<std::size_t>(fill[bin[i]]++)] = static_cast<int>(i);
+  }
+
+  // The atoms within dmax of y, in increasing order.
+  void atoms_near(const Vec3f& y, std::vector<int>& out) const {
+    out.clear();
+    // The cells around y along each axis, each once.
+    std::array<std::array<int, 3>, 3> idx{};
+    std::array<int, 3> cnt{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const int c = cell_index(y[k], k);
+      for (int dlt = -1; dlt <= 1; ++dlt) {
+        const int v = brtl::imodulo(c + dlt, cells_[k]);
+        bool dup = false;
+        for (int q = 0; q < cnt[k]; ++q) dup = dup || idx[k][static_cast<std::size_t>(q)] == v;
+        if (!dup) idx[k][static_cast<std::size_t>(cnt[k]++)] = v;
+      }
+    }
+    for (int a = 0; a < cnt[0]; ++a)
+      for (int b = 0; b < cnt[1]; ++b)
+        for (int d = 0; d < cnt[2]; ++d) {
+          const int bin = (idx[0][static_cast<std::size_t>(a)] * cells_[1] + idx[1][static_cast<std::size_t>(b)]) *
+                              cells_[2] +
+                          idx[2][static_cast<std::size_t>(d)];
+          for (int q = start_[static_cast<std::size_t>(bin)]; q < start_[static_cast<std::size_t>(bin) + 1]; ++q) {
+            const int i = order_[static_cast<std::size_t>(q)];
+            if (close(y, atoms_[static_cast<std::size_t>(i)])) out.push_back(i);
+          }
+        }
+    if (out.size() > 1) std::sort(out.begin(), out.end());
+  }
+
+ private:
+  static float inverse_frobenius(const Mat3f& m) {
+    const double a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
+                 h = m[2][1], k = m[2][2];
+    const double det = a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
+    if (!(std::fabs(det) > 1.0e-20)) return 0.0f;
+    const double cof[9] = {e * k - f * h, f * g - d * k, d * h - e * g, c * h - b * k, a * k - c * g,
+                           b * g - a * h, b * f - c * e, c * d - a * f, a * e - b * d};
+    double s = 0.0;
+    for (double v : cof) s += v * v;
+    return static_cast<float>(std::sqrt(s) / std::fabs(det));
+  }
+  int cell_index(float v, std::size_t k) const {
+    int i = static_cast<int>(v * static_cast<float>(cells_[k]));
+    return std::max(0, std::min(i, cells_[k] - 1));
+  }
+  std::size_t bin_of(const Vec3f& x) const {
+    return static_cast<std::size_t>((cell_index(x[0], 0) * cells_[1] + cell_index(x[1], 1)) * cells_[2] +
+                                    cell_index(x[2], 2));
+  }
+  bool within(const Vec3f& f) const {
+    const Vec3f d = cartesian(cr_, f);
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= d2max_;
+  }
+  // y and x0 within dmax through the nearest lattice translation.
+  bool close(const Vec3f& y, const Vec3f& x0) const {
+    const Vec3f d0{y[0] - x0[0], y[1] - x0[1], y[2] - x0[2]};  // each in (-1, 1)
+    if (near_) {
+      Vec3f e{};
+      for (std::size_t k = 0; k < 3; ++k) {
+        e[k] = d0[k] - static_cast<float>(std::nearbyint(d0[k]));
+        if (std::fabs(e[k]) > rf_) return false;
+      }
+      return within(e);
+    }
+    for (int t0 = -1; t0 <= 1; ++t0)
+      for (int t1 = -1; t1 <= 1; ++t1)
+        for (int t2 = -1; t2 <= 1; ++t2)
+          if (within(Vec3f{d0[0] + static_cast<float>(t0), d0[1] + static_cast<float>(t1),
+                           d0[2] + static_cast<float>(t2)}))
+            return true;
+    return false;
+  }
+
+  Mat3f cr_;
+  float d2max_;
+  const std::vector<Vec3f>& atoms_;
+  float rf_ = 1.0f;
+  bool near_ = false;
+  std::array<int, 3> cells_{1, 1, 1};
+  std::vector<int> start_;
+  std::vector<int> order_;
+};
 
 }  // namespace
 
@@ -174,32 +293,22 @@ void Merge_Atoms_And_Peaks(const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell, 
     return Vec3f{peaks[b], peaks[b + 1], peaks[b + 2]};
   };
   std::vector<int> mark(static_cast<std::size_t>(n), 0);
-  std::vector<bool> is_mark(static_cast<std::size_t>(np) + 1, false);
-  const float d2max = 0.25f * 0.25f;
-  for (int i = 0; i < n; ++i) {
-    const Vec3f x0 = modulo_lat(A.Atoms[static_cast<std::size_t>(i)].Coords);
-    for (int j = 1; j <= np; ++j) {
-      const Vec3f pj = peak(j);
-      for (int s = 1; s <= nops; ++s) {
-        const Vec3f y = modulo_lat(S::applyso(SpG.SymOp[static_cast<std::size_t>(s - 1)], pj));
-        const Vec3f d0{y[0] - x0[0], y[1] - x0[1], y[2] - x0[2]};  // each in (-1, 1)
-        bool hit = false;
-        for (int t0 = -1; t0 <= 1 && !hit; ++t0)
-          for (int t1 = -1; t1 <= 1 && !hit; ++t1)
-            for (int t2 = -1; t2 <= 1 && !hit; ++t2) {
-              const Vec3f d = cartesian(cell.Cr_Orth_cel, Vec3f{d0[0] + static_cast<float>(t0),
-                                                                 d0[1] + static_cast<float>(t1),
-                                                                 d0[2] + static_cast<float>(t2)});
-              hit = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= d2max;
-            }
-        if (hit) {
-          mark[static_cast<std::size_t>(i)] = j;
-          break;
-        }
-      }
+  std::vector<Vec3f> x0(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) x0[static_cast<std::size_t>(i)] = modulo_lat(A.Atoms[static_cast<std::size_t>(i)].Coords);
+  const PeakMatcher match(cell.Cr_Orth_cel, 0.25f, x0);
+  // A peak lies on atom i when one of its images does; the atom's mark is
+  // the last such peak.
+  std::vector<int> near;
+  for (int j = 1; j <= np; ++j) {
+    const Vec3f pj = peak(j);
+    for (int s = 1; s <= nops; ++s) {
+      const Vec3f y = modulo_lat(S::applyso(SpG.SymOp[static_cast<std::size_t>(s - 1)], pj));
+      match.atoms_near(y, near);
+      for (int i : near) mark[static_cast<std::size_t>(i)] = j;
     }
-    is_mark[static_cast<std::size_t>(mark[static_cast<std::size_t>(i)])] = true;
   }
+  std::vector<bool> is_mark(static_cast<std::size_t>(np) + 1, false);
+  for (int m : mark) is_mark[static_cast<std::size_t>(m)] = true;
   int free_peaks = 0;
   for (int j = 1; j <= np; ++j)
     if (!is_mark[static_cast<std::size_t>(j)]) ++free_peaks;

@@ -2,6 +2,9 @@
 // map peaks with the atoms.
 #include "atom_test_util.h"
 
+#include "BRTL_Math_General_metric.h"
+#include "brtl_format.h"
+
 using namespace atom_test;
 
 TEST(ExtendToCell, PMinus1ImagesAndOccupancies) {
@@ -168,4 +171,79 @@ TEST(MergePeaks, LastMatchingPeakIsTheMarkAndShortArraysAreRefused) {
   EXPECT_TRUE(err_atom);
   EXPECT_EQ(err_atom_mess, "Merge_Atoms_And_Peaks: 3 peaks announced, 2 given");
   init_err_atom();
+}
+
+// The merge against a plain search (every atom, every image, the 27 nearest
+// lattice translations) on random atoms and peaks, in an oblique cell, a
+// tiny cell and a cubic F cell.
+TEST(MergePeaks, SameMarksAsAPlainSearch) {
+  struct Case {
+    const char* group;
+    CM::CRYSTAL_CELL_TYPE cell;
+  };
+  const Case cases[] = {{"P -1", cell(4.1f, 5.3f, 6.2f, 71, 102, 118)},
+                        {"P 1", cell(0.6f, 0.7f, 0.5f, 80, 85, 95)},
+                        {"F m -3 m", cell(5.43f, 5.43f, 5.43f)}};
+  unsigned seed = 12345;
+  auto rnd = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) & 0xffff) / 65536.0f;
+  };
+  for (const auto& cs : cases) {
+    const auto g = group(cs.group);
+    ATOM_LIST_TYPE a;
+    Allocate_Atom_List(30, a);
+    for (auto& at : a.Atoms) at.Coords = {rnd(), rnd(), rnd()};
+    std::vector<float> peaks;
+    for (int j = 0; j < 60; ++j) {
+      // Half of the peaks near an image of an atom, the others anywhere.
+      Vec3f x{rnd(), rnd(), rnd()};
+      if (j % 2 == 0) {
+        const auto& op = g.SymOp[static_cast<std::size_t>(j) % g.SymOp.size()];
+        x = S::applyso(op, a.Atoms[static_cast<std::size_t>(j / 2)].Coords);
+        for (float& v : x) v += (rnd() - 0.5f) * 0.08f;
+      }
+      peaks.insert(peaks.end(), {x[0], x[1], x[2], static_cast<float>(j)});
+    }
+    std::vector<int> want(30, 0);
+    for (int i = 0; i < 30; ++i) {
+      const Vec3f x0 = BRTL_Math_General::modulo_lat(a.Atoms[static_cast<std::size_t>(i)].Coords);
+      for (int j = 1; j <= 60; ++j)
+        for (int s = 0; s < g.Multiplicity; ++s) {
+          const Vec3f p{peaks[4 * (j - 1)], peaks[4 * (j - 1) + 1], peaks[4 * (j - 1) + 2]};
+          const Vec3f y = BRTL_Math_General::modulo_lat(S::applyso(g.SymOp[static_cast<std::size_t>(s)], p));
+          bool hit = false;
+          for (int t0 = -1; t0 <= 1; ++t0)
+            for (int t1 = -1; t1 <= 1; ++t1)
+              for (int t2 = -1; t2 <= 1; ++t2) {
+                const Vec3f f{y[0] - x0[0] + t0, y[1] - x0[1] + t1, y[2] - x0[2] + t2};
+                Vec3f d{};
+                for (std::size_t r = 0; r < 3; ++r)
+                  for (std::size_t c = 0; c < 3; ++c) d[r] += cs.cell.Cr_Orth_cel[r][c] * f[c];
+                hit = hit || d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= 0.0625f;
+              }
+          if (hit) want[static_cast<std::size_t>(i)] = j;
+        }
+    }
+    ATOM_LIST_TYPE m;
+    Merge_Atoms_And_Peaks(cs.cell, a, 60, peaks, g, m);
+    int marked = 0;
+    std::vector<bool> used(61, false);
+    for (int w : want) {
+      if (w) ++marked;
+      used[static_cast<std::size_t>(w)] = true;
+    }
+    int free_peaks = 0;
+    for (int j = 1; j <= 60; ++j) free_peaks += used[static_cast<std::size_t>(j)] ? 0 : 1;
+    ASSERT_EQ(m.Atom_Count, 30 + free_peaks) << cs.group;
+    EXPECT_GT(marked, 5) << cs.group;
+    // Marked atoms first, in their order, then the others.
+    std::size_t c = 0;
+    for (int i = 0; i < 30; ++i)
+      if (want[static_cast<std::size_t>(i)]) {
+        EXPECT_EQ(m.Atoms[c].Chem_Symbol.str(), brtl::fmt::edit_i(want[static_cast<std::size_t>(i)], 2)) << cs.group;
+        EXPECT_EQ(m.Atoms[c].Coords, a.Atoms[static_cast<std::size_t>(i)].Coords);
+        ++c;
+      }
+  }
 }
