@@ -100,8 +100,14 @@ BENCHMARK(BM_merge_cell_images_as_peaks)->Arg(2000)->Unit(benchmark::kMillisecon
 void BM_fill_atoms_cell_conventional(benchmark::State& state) {
   const auto g = fd3m();
   auto a = asymmetric_unit();
+  // Room for the atoms only: the neighbour arrays of Allocate_Atoms_Cell
+  // would grow with the square of the 38400 atoms.
   ATOMS_CELL_TYPE ac;
-  Allocate_Atoms_Cell(a.Atom_Count, g.Multiplicity, 0.0f, ac);
+  const std::size_t n = static_cast<std::size_t>(a.Atom_Count) * static_cast<std::size_t>(g.Multiplicity);
+  ac.Cell_Labels.resize(n);
+  ac.Cell_Coords.resize(n);
+  ac.Cell_Charges.resize(n);
+  ac.Cell_Moments.resize(n);
   for (auto _ : state) {
     Fill_Atoms_Cell(6, false, true, g, a, ac);
     benchmark::DoNotOptimize(ac.Cell_Count);

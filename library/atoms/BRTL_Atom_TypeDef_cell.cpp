@@ -77,6 +77,24 @@ void Allocate_Atoms_Cell(int n, int m, float dmax, ATOMS_CELL_TYPE& ac) {
   if (nt > INT32_MAX || nt < INT32_MIN) out_of_storage("the atoms of the cell");
   const std::int64_t nn = atoms_cell_neighbour_capacity(n, m, dmax);
   const std::int64_t ntp = nt < 0 ? 0 : nt;
+  // Every array still to be created, in bytes: refused at once when the
+  // machine cannot hold it (the neighbour arrays grow with the square of the
+  // number of atoms).
+  double bytes = 0.0;
+  const double na = static_cast<double>(ntp), nb = na * static_cast<double>(nn);
+  if (ac.Cell_Labels.empty()) bytes += na * 20;
+  if (ac.Cell_Coords.empty()) bytes += na * 12;
+  if (ac.Cell_Charges.empty()) bytes += na * 4;
+  if (ac.Cell_Moments.empty()) bytes += na * 4;
+  if (ac.Cell_Values.empty()) bytes += na * 40;
+  if (ac.Coordination.empty()) bytes += na * 4;
+  if (ac.Neighbour_Index.elems.empty()) bytes += nb * 4;
+  if (ac.Neighbour_Dist.elems.empty()) bytes += nb * 4;
+  if (ac.Neighbour_Trans.elems.empty()) bytes += nb * 12;
+  if (ac.Distinct_Dist.empty()) bytes += nb * 4;
+  if (ac.Distinct_Pair.empty()) bytes += nb * 20;
+  if (!storage_fits(bytes))
+    out_of_storage(std::to_string(ntp) + " atoms with " + std::to_string(nn) + " neighbours each");
   size_if_absent(ac.Cell_Labels, nt, "Cell_Labels");
   size_if_absent(ac.Cell_Coords, nt, "Cell_Coords");
   size_if_absent(ac.Cell_Charges, nt, "Cell_Charges");

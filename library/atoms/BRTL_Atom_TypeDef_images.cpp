@@ -11,6 +11,7 @@
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Math_General_core.h"
 #include "BRTL_Math_General_metric.h"
+#include "BRTL_Math_General_predicates.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 
@@ -26,13 +27,17 @@ namespace {
 inline float frac_dev(float d) { return d - static_cast<float>(std::nearbyint(d)); }
 
 // a and b differ by a translation of `lattice` (its first vector the null
-// one) within tol per component.
-bool same_modulo(const Vec3f& a, const Vec3f& b, std::span<const Vec3f> lattice, float tol) {
+// one): the difference less the translation and its nearest integer vector
+// is zero within the base library's comparison tolerance.
+bool same_modulo(const Vec3f& a, const Vec3f& b, std::span<const Vec3f> lattice) {
+  static constexpr std::array<float, 3> zero{0.0f, 0.0f, 0.0f};
   const float d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
-  for (const Vec3f& L : lattice)
-    if (std::fabs(frac_dev(d0 - L[0])) <= tol && std::fabs(frac_dev(d1 - L[1])) <= tol &&
-        std::fabs(frac_dev(d2 - L[2])) <= tol)
-      return true;
+  const float tol = BRTL_Math_General::epss;
+  for (const Vec3f& L : lattice) {
+    const std::array<float, 3> e{frac_dev(d0 - L[0]), frac_dev(d1 - L[1]), frac_dev(d2 - L[2])};
+    if (tol < std::fabs(e[0])) continue;  // the first test of equal_vector_r, inline
+    if (BRTL_Math_General::equal_vector_r(e, zero, 3)) return true;
+  }
   return false;
 }
 
@@ -182,9 +187,9 @@ void Extend_Atom_List_To_Cell(const S::SPACE_GROUP_TYPE& SpG, const ATOM_LIST_TY
   const int nops = cell_operator_count(SpG, conventional, "Extend_Atom_List_To_Cell");
   if (na < 0 || nops < 0) return;
   const std::span<const Vec3f> lattice = identifying_lattice(SpG, conventional);
-  const float tol = BRTL_Math_General::epss_val();
   std::vector<ATOM_TYPE> work;
   try {
+    if (!storage_fits(static_cast<double>(na) * nops * sizeof(ATOM_TYPE))) return;
     work.reserve(static_cast<std::size_t>(na) * static_cast<std::size_t>(nops));
   } catch (const std::bad_alloc&) {
     return;
@@ -205,7 +210,7 @@ void Extend_Atom_List_To_Cell(const S::SPACE_GROUP_TYPE& SpG, const ATOM_LIST_TY
       const Vec3f y = modulo_lat(S::applyso(SpG.SymOp[static_cast<std::size_t>(j - 1)], x0));
       std::size_t p = 0;
       for (; p < pos.size(); ++p)
-        if (same_modulo(y, pos[p], lattice, tol)) break;
+        if (same_modulo(y, pos[p], lattice)) break;
       if (p < pos.size()) {
         work[first + p].Occ += a.Occ;
         continue;

@@ -37,7 +37,7 @@ struct ATOM_EQUIV_LIST_TYPE {
 // with conventional, in the conventional cell.  The first image of an atom
 // keeps its label and fields; images that fall on a kept position add their
 // occupancy to it.  Images are the same within the comparison tolerance of
-// the base library (epss) per component, modulo the lattice.
+// the base library (equal_vector_r) per component, modulo the lattice.
 void Extend_Atom_List_To_Cell(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& SpG,
                               const ATOM_LIST_TYPE& A, ATOM_LIST_TYPE& C, bool conventional);
 

@@ -1,5 +1,7 @@
 #include "BRTL_Atom_TypeDef_records.h"
 
+#include <unistd.h>
+
 #include <new>
 #include <string>
 
@@ -18,6 +20,7 @@ void Allocate_Atom_List(int n, ATOM_LIST_TYPE& list, int* status) {
   list.Atoms.clear();
   list.Atoms.shrink_to_fit();
   try {
+    if (!storage_fits(static_cast<double>(n) * sizeof(ATOM_TYPE))) throw std::bad_alloc();
     list.Atoms.resize(n > 0 ? static_cast<std::size_t>(n) : 0u);  // every record at its defaults
   } catch (const std::bad_alloc&) {
     list.Atoms = {};
@@ -66,6 +69,13 @@ int usable_atom_count(const ATOM_LIST_TYPE& list, std::string_view routine) {
     return -1;
   }
   return list.Atom_Count;
+}
+
+bool storage_fits(double bytes) {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page <= 0) return true;  // unknown: let the allocator decide
+  return bytes <= static_cast<double>(pages) * static_cast<double>(page);
 }
 
 brtl::FString<20> image_label(std::string_view label, int k, int w) {

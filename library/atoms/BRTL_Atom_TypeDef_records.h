@@ -115,6 +115,11 @@ void Set_Atom_List_Uequiv(const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell, A
 // error pair with a message naming the routine.
 int usable_atom_count(const ATOM_LIST_TYPE& list, std::string_view routine);
 
+// Whether a block of `bytes` can be had at all: not more than the physical
+// memory of the machine.  Larger requests are refused before they are made,
+// so that they fail cleanly instead of being granted and killed later.
+bool storage_fits(double bytes);
+
 // Label of image k of an atom: the label without trailing blanks, "_" and k
 // written as I<w> (asterisks when k does not fit), cut to 20 characters.
 brtl::FString<20> image_label(std::string_view label, int k, int w);

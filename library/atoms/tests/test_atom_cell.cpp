@@ -2,6 +2,8 @@
 // species-pair codes, and site multiplicities against published orbits.
 #include "atom_test_util.h"
 
+#include "brtl_stop.h"
+
 using namespace atom_test;
 
 TEST(AtomsCell, AllocateSizes) {
@@ -25,6 +27,17 @@ TEST(AtomsCell, AllocateSizes) {
   EXPECT_EQ(ac.Cell_Count, 0);
   EXPECT_TRUE(ac.Cell_Coords.empty());
   EXPECT_EQ(atoms_cell_neighbour_capacity(3, 1, 0.0f), 3);
+}
+
+// The neighbour arrays grow with the square of the atoms: a request beyond
+// the machine stops the program with a message before anything is taken.
+TEST(AtomsCell, OversizedRecordStopsCleanly) {
+  brtl::StopHandler old = brtl::set_stop_handler(brtl::throwing_stop_handler);
+  ATOMS_CELL_TYPE ac;
+  EXPECT_THROW(Allocate_Atoms_Cell(2000, 192, 0.0f, ac), brtl::StopRequested);  // 6.5 TB
+  EXPECT_TRUE(ac.Cell_Labels.empty());
+  EXPECT_THROW(Allocate_Atoms_Cell(100000, 100000, 0.0f, ac), brtl::StopRequested);  // beyond int32
+  brtl::set_stop_handler(old);
 }
 
 TEST(AtomsCell, ResizingAHeldRecordClearsButKeepsSizes) {

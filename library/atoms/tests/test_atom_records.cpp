@@ -46,9 +46,6 @@ TEST(AtomList, AllocateCountsAndReplaces) {
 }
 
 TEST(AtomList, AllocationFailureGivesStatusAndEmptyList) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer aborts on an oversized request instead of refusing it";
-#endif
   ATOM_LIST_TYPE l;
   Allocate_Atom_List(2, l);
   int st = 0;
