@@ -247,3 +247,20 @@ TEST(MergePeaks, SameMarksAsAPlainSearch) {
       }
   }
 }
+
+// With the centre of symmetry off the origin the operators without centring
+// are the reduced set and its inversion partners: both are applied in the
+// primitive cell, as with the centre at the origin.
+TEST(ExtendToCell, CentreOffTheOriginUsesTheInversionPartners) {
+  for (const char* s : {"P 4/n :1", "P 4/n :2"}) {
+    const auto g = group(s);
+    ATOM_LIST_TYPE a = list_of({atom("X", {0.11f, 0.23f, 0.37f})});
+    ATOM_LIST_TYPE c;
+    Extend_Atom_List_To_Cell(g, a, c, false);
+    EXPECT_EQ(c.Atom_Count, 8) << s << " Centred " << g.Centred;
+    ATOMS_CELL_TYPE ac;
+    Allocate_Atoms_Cell(1, g.Multiplicity, 0.0f, ac);
+    Fill_Atoms_Cell(6, false, false, g, a, ac);
+    EXPECT_EQ(a.Atoms[0].Site_Mult, 8) << s;
+  }
+}
