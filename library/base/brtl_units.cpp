@@ -234,7 +234,8 @@ int write_record(int unit, const void* data, std::size_t nbytes) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Unit* u = find(unit);
   if (!u) return io_not_open;
-  if (u->standard || u->spec.form != Form::Unformatted) return io_wrong_form;
+  if (u->standard || u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential)
+    return io_wrong_form;
   if (u->spec.action == Action::Read) return io_error;
   if (nbytes > 0x7fffffffu) return io_error;
   cut_here(*u);
@@ -253,7 +254,8 @@ int read_record(int unit, std::vector<unsigned char>& data, std::size_t max_byte
   data.clear();
   Unit* u = find(unit);
   if (!u) return io_not_open;
-  if (u->standard || u->spec.form != Form::Unformatted) return io_wrong_form;
+  if (u->standard || u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential)
+    return io_wrong_form;
   u->pos = -1;
   unsigned char m[4];
   std::size_t got = std::fread(m, 1, 4, u->fp);
@@ -277,6 +279,57 @@ int read_record(int unit, std::vector<unsigned char>& data, std::size_t max_byte
     return io_error;
   }
   return io_ok;
+}
+
+namespace {
+Unit* stream_unit(int unit, int& rc) {
+  Unit* u = find(unit);
+  rc = io_ok;
+  if (!u) rc = io_not_open;
+  else if (u->standard || u->spec.form != Form::Unformatted || u->spec.access != Access::Stream)
+    rc = io_wrong_form;
+  return rc == io_ok ? u : nullptr;
+}
+}  // namespace
+
+int write_stream(int unit, const void* data, std::size_t nbytes) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  int rc;
+  Unit* u = stream_unit(unit, rc);
+  if (!u) return rc;
+  if (u->spec.action == Action::Read) return io_error;
+  cut_here(*u);
+  u->pos = -1;
+  if (nbytes && std::fwrite(data, 1, nbytes, u->fp) != nbytes) return io_error;
+  return io_ok;
+}
+
+int read_stream(int unit, void* data, std::size_t nbytes, std::size_t* got) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (got) *got = 0;
+  int rc;
+  Unit* u = stream_unit(unit, rc);
+  if (!u) return rc;
+  if (u->spec.action == Action::Write) return io_error;
+  u->pos = -1;
+  const std::size_t n = nbytes ? std::fread(data, 1, nbytes, u->fp) : 0;
+  if (got) *got = n;
+  if (n == nbytes) return io_ok;
+  const bool err = std::ferror(u->fp) != 0;
+  std::clearerr(u->fp);
+  return err ? io_error : io_eof;
+}
+
+long long stream_bytes_left(int unit) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  int rc;
+  Unit* u = stream_unit(unit, rc);
+  if (!u) return -1;
+  const long here = std::ftell(u->fp);
+  if (here < 0 || std::fseek(u->fp, 0, SEEK_END) != 0) return -1;
+  const long end = std::ftell(u->fp);
+  std::fseek(u->fp, here, SEEK_SET);
+  return end < here ? 0 : static_cast<long long>(end - here);
 }
 
 int rewind(int unit) {

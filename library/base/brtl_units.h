@@ -35,12 +35,16 @@ constexpr int io_wrong_form = 5;    // formatted operation on an unformatted uni
 enum class Status { Unknown, Old, New, Replace, Scratch };
 enum class Action { ReadWrite, Read, Write };
 enum class Form { Formatted, Unformatted };
+// Sequential: unformatted data go in framed records; Stream: an unformatted
+// file is a plain sequence of bytes (write_stream / read_stream).
+enum class Access { Sequential, Stream };
 
 struct OpenSpec {
   Status status = Status::Unknown;
   Action action = Action::ReadWrite;
   Form form = Form::Formatted;
   bool append = false;  // position at the end of an existing file
+  Access access = Access::Sequential;
 };
 
 // Maps a caller's file name to the native form (backslashes become '/').
@@ -84,6 +88,18 @@ int write_record(int unit, const void* data, std::size_t nbytes);
 // short gives io_error, a clean end of file io_eof.  `max_bytes` bounds the
 // size accepted (a larger marker is an error, nothing is allocated).
 int read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes = 1u << 30);
+
+// Unformatted stream access: the bytes themselves, no framing.  A unit
+// opened with Access::Stream takes only these (the record routines refuse
+// it with io_wrong_form, and these refuse a sequential unit).
+int write_stream(int unit, const void* data, std::size_t nbytes);
+// Reads exactly nbytes; fewer bytes left in the file give io_eof with the
+// bytes that were there in data and their number in `got` (when given).
+int read_stream(int unit, void* data, std::size_t nbytes, std::size_t* got = nullptr);
+// Bytes from the current position to the end of the file (-1 when the
+// unit is not a connected stream unit); lets a reader check a count read
+// from the file before it allocates for it.
+long long stream_bytes_left(int unit);
 
 // Back to the start of the file; a write after a rewind replaces the file's
 // content from that point on.

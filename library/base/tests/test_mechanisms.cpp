@@ -124,6 +124,35 @@ TEST(Units, BinaryRecordsCheckedOnRead) {
   u::close(22, true);
 }
 
+TEST(Units, StreamBytesWithoutFraming) {
+  const char* f = "units_stream.bin";
+  u::OpenSpec w{u::Status::Replace, u::Action::ReadWrite, u::Form::Unformatted, false, u::Access::Stream};
+  ASSERT_EQ(u::open(23, f, w), u::io_ok);
+  const unsigned char bytes[5] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(u::write_stream(23, bytes, 3), u::io_ok);
+  EXPECT_EQ(u::write_stream(23, bytes + 3, 2), u::io_ok);
+  EXPECT_EQ(u::write_record(23, bytes, 2), u::io_wrong_form);  // no records on a stream unit
+  u::close(23);
+  EXPECT_EQ(std::filesystem::file_size(f), 5u);  // the bytes alone
+  ASSERT_EQ(u::open(23, f, {u::Status::Old, u::Action::Read, u::Form::Unformatted, false, u::Access::Stream}),
+            u::io_ok);
+  EXPECT_EQ(u::stream_bytes_left(23), 5);
+  unsigned char got[8] = {};
+  std::size_t n = 99;
+  EXPECT_EQ(u::read_stream(23, got, 4, &n), u::io_ok);
+  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(u::stream_bytes_left(23), 1);
+  EXPECT_EQ(u::read_stream(23, got, 4, &n), u::io_eof);  // one byte left
+  EXPECT_EQ(n, 1u);
+  EXPECT_EQ(got[0], 5);
+  u::close(23);
+  // A sequential unformatted unit takes no stream transfers.
+  ASSERT_EQ(u::open(23, f, {u::Status::Old, u::Action::Read, u::Form::Unformatted}), u::io_ok);
+  EXPECT_EQ(u::read_stream(23, got, 1), u::io_wrong_form);
+  EXPECT_EQ(u::stream_bytes_left(23), -1);
+  u::close(23, true);
+}
+
 TEST(Stop, HandlerIntercepts) {
   auto old = brtl::set_stop_handler(brtl::throwing_stop_handler);
   try {
