@@ -35,12 +35,20 @@ bool read_int(std::string_view text, int& v) {
   return true;
 }
 
+// a == b, the first characters compared first: a text whose first
+// character is no blank can only equal one with the same first character.
+template <std::size_t N>
+bool same_text(const brtl::FString<N>& a, const brtl::FString<N>& b) {
+  if (b[0] != ' ' && a[0] != b[0]) return false;
+  return a == b;
+}
+
 bool has_colon(const brtl::FString<12>& s) { return s.view().find(':') != std::string_view::npos; }
 
 int find_hm(std::string_view symbol) {
   const brtl::FString<12> key(symbol.substr(0, std::min<std::size_t>(12, symbol.size())));
   for (std::size_t i = 0; i < T::Spgr_Info.size(); ++i)
-    if (T::Spgr_Info[i].Symbol_HM == key) return static_cast<int>(i);
+    if (same_text(T::Spgr_Info[i].Symbol_HM, key)) return static_cast<int>(i);
   return -1;
 }
 
@@ -189,13 +197,13 @@ int find_wyckoff(const SPACE_GROUP_TYPE& g) {
   auto by_symbol = [](std::string_view hm) {
     const brtl::FString<12> key(hm.substr(0, std::min<std::size_t>(12, hm.size())));
     for (std::size_t w = 0; w < T::Wyckoff_Info.size(); ++w)
-      if (T::Wyckoff_Info[w].Symbol_HM == key) return static_cast<int>(w);
+      if (same_text(T::Wyckoff_Info[w].Symbol_HM, key)) return static_cast<int>(w);
     return -1;
   };
   int w = by_symbol(g.HM_Symbol.view());
   if (w >= 0 || g.Number <= 0 || g.Hall_Symbol.len_trim() == 0) return w;
   for (const auto& e : T::Spgr_Info) {
-    if (e.Group_Number != g.Number || !(e.Symbol_Hall == g.Hall_Symbol.view())) continue;
+    if (e.Group_Number != g.Number || !same_text(e.Symbol_Hall, g.Hall_Symbol)) continue;
     w = by_symbol(e.Symbol_HM.view());
     if (w >= 0) return w;
   }
