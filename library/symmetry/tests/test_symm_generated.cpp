@@ -17,7 +17,31 @@ namespace T = BRTL_Symmetry_Tables;
 using symm_test::Golden;
 using symm_test::Key;
 
+// Under the sanitizers (ten to fifty times slower) the sweeps take every
+// fourth setting and the settings that once failed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sampled_sweeps = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sampled_sweeps = true;
+#else
+constexpr bool sampled_sweeps = false;
+#endif
+#else
+constexpr bool sampled_sweeps = false;
+#endif
+
 namespace {
+
+bool in_sweep(std::size_t row, const BRTL_Symmetry_Tables::SPGR_INFO_TYPE& e) {
+  if (!sampled_sweeps || row % 4 == 0) return true;
+  static const std::set<std::string> once_failed{
+      "A B M M", "B M C M", "B M A M", "F D D D", "I B C A", "I C A B", "C -4 B 2", "R 3 C:R", "R -3 C:R",
+      "P M -3 M", "P N -3 N:1", "F M -3 M", "I M -3 M", "P 31 1 2", "P 32 1 2", "P 61 2 2", "P 65 2 2",
+      "P 62 2 2", "P 64 2 2", "R 3 2:R", "R 3 M:R", "R -3 M:R", "C 1 N 1", "B 1 1 N", "A 1 1 N",
+      "P M M M", "P N N N:1"};
+  return once_failed.count(e.Symbol_HM.tstr()) > 0;
+}
 
 std::set<Key> operator_set(const SPACE_GROUP_TYPE& g) {
   std::set<Key> s;
@@ -84,6 +108,7 @@ TEST_F(GeneratedSettings, SymbolGeneratorsGenerateTheWholeGroup) {
   ASSERT_EQ(golden.size(), T::Spgr_Info.size());
   const std::vector<T::SPGR_INFO_TYPE> rows = T::Spgr_Info;
   for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!in_sweep(r, rows[r])) continue;
     // The group as the Hall reader and as the Hermann-Mauguin reader build
     // it (their operator lists come in different orders).
     for (const char* mode : {"HAL", "HMS"}) {
@@ -120,6 +145,7 @@ TEST_F(GeneratedSettings, SymbolGeneratorsGenerateTheWholeGroup) {
 TEST_F(GeneratedSettings, ReducedSetGivesBackTheSetting) {
   const std::vector<T::SPGR_INFO_TYPE> rows = T::Spgr_Info;
   for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!in_sweep(r, rows[r])) continue;
     SPACE_GROUP_TYPE g;
     Set_SpaceGroup(rows[r].Symbol_Hall.view(), g, std::nullopt, std::nullopt, "HAL");
     // Centring translations, the reduced set and, for a centrosymmetric
