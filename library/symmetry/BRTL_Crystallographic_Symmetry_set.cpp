@@ -148,7 +148,7 @@ bool same_point(const Orbit_Point& a, const Mat3f& M, const Vec3f& q) {
 // centring translation, is a point already listed; only new points are
 // written as text.
 int orbit_texts(const SPACE_GROUP_TYPE& g, const Mat3i& P, const Vec3f& p, std::span<std::string> texts) {
-  static std::vector<Orbit_Point> points;
+  static thread_local std::vector<Orbit_Point> points;
   points.clear();
   Orbit_Point first{};
   for (int i = 0; i < 3; ++i)
