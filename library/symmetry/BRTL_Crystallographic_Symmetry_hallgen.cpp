@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <vector>
-
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_generate.h"
 #include "BRTL_Crystallographic_Symmetry_laue.h"
