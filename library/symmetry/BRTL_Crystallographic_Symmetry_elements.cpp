@@ -383,20 +383,27 @@ void get_generators_from_spgsymbol(const SPACE_GROUP_TYPE& SpG, std::span<std::s
   ngen = static_cast<int>(sp.size());
   std::vector<int> found(sp.size(), 0);
   const int mult = std::min<int>(SpG.Multiplicity, static_cast<int>(SpG.SymopSymb.size()));
-  // Rotation and first word of the element symbol of operators 1..mult
-  // (index = operator number), read as far as needed.
-  std::vector<Mat3i> rots(static_cast<std::size_t>(mult) + 1);
-  std::vector<std::string> words(static_cast<std::size_t>(mult) + 1);
-  int read = 1;
+  // Rotation and first word of the element symbol of operators 2..mult
+  // (index = operator number), read as far as needed; the rotations alone
+  // of the operators beyond are read to test the choice.
+  const std::size_t nops = static_cast<std::size_t>(std::max(mult, 0)) + 1;
+  std::vector<Mat3i> rots(nops);
+  std::vector<Vec3f> trs(nops);
+  std::vector<std::string> words(nops);
+  int read = 1, read_rot = 1;
+  auto rotations_up_to = [&](int last) {
+    while (read_rot < last) {
+      const int i = ++read_rot;
+      read_xsym(SpG.SymopSymb[static_cast<std::size_t>(i - 1)].view(), 1, rots[static_cast<std::size_t>(i)],
+                &trs[static_cast<std::size_t>(i)]);
+    }
+  };
   auto read_up_to = [&](int last) {
+    rotations_up_to(last);
     while (read < last) {
       const int i = ++read;
-      Mat3i r{};
-      Vec3f t{};
-      read_xsym(SpG.SymopSymb[static_cast<std::size_t>(i - 1)].view(), 1, r, &t);
       std::string s(60, ' ');
-      symmetry_symbol_str(r, t, s);
-      rots[static_cast<std::size_t>(i)] = r;
+      symmetry_symbol_str(rots[static_cast<std::size_t>(i)], trs[static_cast<std::size_t>(i)], s);
       words[static_cast<std::size_t>(i)] = s.substr(0, s.find(' '));
     }
   };
@@ -423,7 +430,11 @@ void get_generators_from_spgsymbol(const SPACE_GROUP_TYPE& SpG, std::span<std::s
   // of its rotation kind (the c-glides of rhombohedral axes are named "n"
   // or "g").  When no choice generates the group the first matches stay.
   if (mult >= 2 && !sp.empty()) {
-    read_up_to(mult);
+    // The error state as the matching left it (symmetry_symbol_str clears
+    // it for each operator) comes back when the first matches stay.
+    const bool keep_err = err_symm;
+    const brtl::Message keep_mess = err_symm_mess;
+    rotations_up_to(mult);
     std::vector<Mat3i> group_rots{identity_rot};
     for (int i = 2; i <= mult; ++i)
       if (!has_rotation(group_rots, rots[static_cast<std::size_t>(i)])) group_rots.push_back(rots[static_cast<std::size_t>(i)]);
@@ -434,7 +445,11 @@ void get_generators_from_spgsymbol(const SPACE_GROUP_TYPE& SpG, std::span<std::s
       all = all && f != 0;
       if (f != 0) chosen.push_back(rots[static_cast<std::size_t>(f)]);
     }
-    if (!all || generated_rotations(chosen, target).size() != target) {
+    if (all && generated_rotations(chosen, target).size() == target) {
+      err_symm = keep_err;
+      err_symm_mess = keep_mess;
+    } else {
+      read_up_to(mult);
       std::vector<std::vector<int>> cand(sp.size());
       for (std::size_t k = 0; k < sp.size(); ++k) {
         auto add = [&](int i) {
