@@ -37,8 +37,13 @@ void symmetry_symbol_xyz(std::string_view text, std::string& Symb);
 // One operator for each part of the Hermann-Mauguin symbol of SpG (parts
 // beginning with "1" dropped, screw parts taken as their rotation).  For
 // k = 1..ngen, idx[k-1] is the operator number chosen (0 when none matched)
-// and gen[k-1] its text (blank when none matched).  gen and idx need room
-// for 6 entries; entries beyond their size are not written.
+// and gen[k-1] its text (blank when none matched).  Each part takes the
+// first operator, in list order, whose element symbol contains it; when
+// those operators and the centring translations do not generate the whole
+// group, the first choice in the same order that does is taken instead,
+// a part that no element symbol matches then taking an operator of its
+// rotation kind.  gen and idx need room for 6 entries; entries beyond
+// their size are not written.
 void get_generators_from_spgsymbol(const SPACE_GROUP_TYPE& SpG, std::span<std::string> gen, std::span<int> idx,
                                    int& ngen);
 

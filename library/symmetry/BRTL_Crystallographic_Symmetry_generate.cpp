@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_laue.h"
@@ -29,13 +30,29 @@ Seitz seitz(const Mat3i& r, const Vec3i& t) {
   return s;
 }
 
+// Product of two Seitz matrices (last rows (0, 0, 0, 1)).
 Seitz mul(const Seitz& a, const Seitz& b) {
   Seitz c{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      int s = 0;
-      for (int k = 0; k < 4; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    c[i][3] = a[i][0] * b[0][3] + a[i][1] * b[1][3] + a[i][2] * b[2][3] + a[i][3];
+  }
+  c[3][3] = 1;
+  return c;
+}
+
+// The rotation block of a Seitz matrix as one number, seven bits per
+// element, so that rotations are compared in one step; rotation_uncoded
+// when an element lies outside -64..63 (such rotations are compared
+// element by element).
+constexpr std::uint64_t rotation_uncoded = ~std::uint64_t{0};
+std::uint64_t rotation_code(const Seitz& s) {
+  std::uint64_t c = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int v = s[i][j];
+      if (v < -64 || v > 63) return rotation_uncoded;
+      c = (c << 7) | static_cast<std::uint64_t>(v + 64);
     }
   return c;
 }
@@ -67,6 +84,7 @@ struct GroupTable {
   // been split off; the reduced set itself is limited to 24.
   static constexpr int capacity = 48;
   std::array<Seitz, capacity> T{};
+  std::array<std::uint64_t, capacity> code{};  // rotation_code of T, set by close and append
   int s = 0;
   int lattice = 1;
   std::vector<Vec3i> lat;  // lattice points, reduced twelfths, origin first
@@ -122,8 +140,11 @@ struct GroupTable {
   // when an entry has the rotation of X but a translation that differs from
   // that of X by a vector outside the lattice.
   bool known(const Seitz& X) {
+    const std::uint64_t cx = rotation_code(X);
     const Mat3i rx = rot_of(X);
     for (int m = 0; m < s; ++m) {
+      const std::uint64_t cm = code[static_cast<std::size_t>(m)];
+      if (cx != rotation_uncoded && cm != rotation_uncoded && cx != cm) continue;
       const Seitz& Tm = T[static_cast<std::size_t>(m)];
       if (X == Tm) return true;
       if (rx != rot_of(Tm)) continue;
@@ -138,6 +159,7 @@ struct GroupTable {
 
   void append(const Seitz& X, int stage) {
     if (s == max_gen_table && overflow == 0) overflow = stage;
+    code[static_cast<std::size_t>(s)] = rotation_code(X);
     T[static_cast<std::size_t>(s++)] = X;
   }
 
@@ -148,6 +170,7 @@ struct GroupTable {
   bool close(int ngen) {
     found = false;
     overflow = 0;
+    for (int m = 0; m < s; ++m) code[static_cast<std::size_t>(m)] = rotation_code(T[static_cast<std::size_t>(m)]);
     for (int e = 1; e <= ngen; ++e) {
       const Seitz W = T[static_cast<std::size_t>(e)];
       int order = axes_rotation(rot_of(W));

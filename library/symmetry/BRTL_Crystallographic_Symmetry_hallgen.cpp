@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
+#include "BRTL_Crystallographic_Symmetry_generate.h"
 #include "BRTL_Crystallographic_Symmetry_laue.h"
+#include "BRTL_Math_3D_core.h"
+#include "BRTL_Math_General_metric.h"
 #include "BRTL_Symmetry_Tables.h"
 #include "brtl_numeric.h"
 
@@ -120,6 +126,110 @@ Mat3i negated(const Mat3i& r) {
 
 bool face_diagonal(char a) { return a == '\'' || a == '"'; }
 
+// Identification by the operator set, for groups whose Hall symbol comes out
+// spelled otherwise than the table's (a centring translation taken on the
+// other side of a tie, an origin shift that the symbol cannot carry, the
+// primitive rhombohedral settings).  An operator is coded as its nine
+// rotation elements (each -1, 0 or 1) and its translation reduced into
+// [0, 1) in 1440ths of the cell edges.
+using Op_Code = std::uint64_t;
+constexpr int trans_steps = 1440;
+
+bool op_code(const Mat3i& r, const Vec3f& t, Op_Code& code) {
+  Op_Code c = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      if (r[i][j] < -1 || r[i][j] > 1) return false;
+      c = c * 3 + static_cast<Op_Code>(r[i][j] + 1);
+    }
+  for (int i = 0; i < 3; ++i) {
+    const float v = t[static_cast<std::size_t>(i)];
+    if (!std::isfinite(v) || std::fabs(v) > 1.0e6f) return false;
+    const long long k = std::llround(static_cast<double>(v) * trans_steps);
+    c = c * trans_steps + static_cast<Op_Code>(((k % trans_steps) + trans_steps) % trans_steps);
+  }
+  code = c;
+  return true;
+}
+
+std::vector<Vec3f> centring_translations(char l) {
+  std::vector<Vec3f> v{{0.0f, 0.0f, 0.0f}};
+  for (const Vec3i& c : centring_of(l)) v.push_back({c[0] / 12.0f, c[1] / 12.0f, c[2] / 12.0f});
+  return v;
+}
+
+// Every operator of the group of a reduced set: the set, its inversion
+// partners (the inversion at centre when centred is 0, at the origin when
+// it is 2) and the copies by the centring translations of a conventional
+// lattice letter.  Sorted codes; empty when an operator cannot be coded or
+// the letter is none of P, A, B, C, I, R, F.
+std::vector<Op_Code> full_set(int n, std::span<const SYM_OPER_TYPE> ops, int centred, const Vec3f& centre, char lattice) {
+  std::vector<Op_Code> out;
+  if (std::string_view("PABCIRF").find(lattice) == std::string_view::npos || lattice == ' ') return out;
+  n = std::min<int>(n, static_cast<int>(ops.size()));
+  const std::vector<Vec3f> lat = centring_translations(lattice);
+  const bool centro = centred == 0 || centred == 2;
+  out.reserve(static_cast<std::size_t>(n) * (centro ? 2 : 1) * lat.size());
+  for (int j = 0; j < n; ++j) {
+    const SYM_OPER_TYPE& o = ops[static_cast<std::size_t>(j)];
+    for (int half = 0; half < (centro ? 2 : 1); ++half) {
+      Mat3i r = o.Rot;
+      Vec3f t = o.Tr;
+      if (half == 1) {
+        r = negated(o.Rot);
+        for (std::size_t a = 0; a < 3; ++a) t[a] = (centred == 0 ? 2.0f * centre[a] : 0.0f) - o.Tr[a];
+      }
+      for (const Vec3f& l : lat) {
+        Op_Code c = 0;
+        if (!op_code(r, Vec3f{t[0] + l[0], t[1] + l[1], t[2] + l[2]}, c)) return {};
+        out.push_back(c);
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// Operator sets of the tabulated settings, built once from their Hall
+// symbols (and again for a row whose Hall symbol was changed).  Building
+// them leaves the lattice working set and the error state as it found them.
+struct Tabulated_Set {
+  brtl::FString<16> hall;
+  std::vector<Op_Code> ops;
+};
+
+const std::vector<Tabulated_Set>& tabulated_sets() {
+  static std::vector<Tabulated_Set> sets;
+  const auto& info = BRTL_Symmetry_Tables::Spgr_Info;
+  bool stale = sets.size() != info.size();
+  for (std::size_t i = 0; i < info.size() && !stale; ++i) stale = !(sets[i].hall == info[i].Symbol_Hall);
+  if (!stale) return sets;
+  const LATTICE_WORKING_SET keep_ws = lattice_ws;
+  const bool keep_err = err_symm;
+  const brtl::Message keep_mess = err_symm_mess;
+  sets.resize(info.size());
+  std::vector<Mat3i> rot(max_gen_table);
+  std::vector<Vec3f> tr(max_gen_table);
+  std::vector<SYM_OPER_TYPE> ops;
+  for (std::size_t i = 0; i < info.size(); ++i) {
+    if (sets[i].hall == info[i].Symbol_Hall && !sets[i].ops.empty()) continue;
+    sets[i].hall = info[i].Symbol_Hall;
+    int cs = 0, cc = 0, lc = 0, n = 0, ng = 0;
+    std::string ls(2, ' ');
+    Vec3f c{};
+    get_so_from_hall(cs, cc, lc, n, rot, tr, ls, c, ng, info[i].Symbol_Hall.view());
+    ops.clear();
+    if (!err_symm)
+      for (int j = 0; j < n; ++j) ops.push_back({rot[static_cast<std::size_t>(j)], tr[static_cast<std::size_t>(j)]});
+    sets[i].ops = err_symm ? std::vector<Op_Code>{} : full_set(n, ops, cc, c, ls[1]);
+  }
+  lattice_ws = keep_ws;
+  err_symm = keep_err;
+  err_symm_mess = keep_mess;
+  return sets;
+}
+
 }  // namespace
 
 void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall) {
@@ -143,8 +253,19 @@ void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall) {
   };
   std::vector<Retained> kept;
   const int n = std::min<int>(SpaceGroup.Num_Ops, static_cast<int>(SpaceGroup.SymOp.size()));
+  // In a centrosymmetric group an operator and its inversion partner stand
+  // for the same coset; the symbol names the proper one, as Hall symbols
+  // write the rotations of such groups.
+  const bool centro = SpaceGroup.Centred == 0 || SpaceGroup.Centred == 2;
+  const Mat3i minus_i = negated(identity_rot);
   for (int i = 0; i < n; ++i) {
-    const auto& op = SpaceGroup.SymOp[static_cast<std::size_t>(i)];
+    SYM_OPER_TYPE op = SpaceGroup.SymOp[static_cast<std::size_t>(i)];
+    if (centro && op.Rot != minus_i && BRTL_Math_3D::determ_a_i(op.Rot) == -1) {
+      op.Rot = negated(op.Rot);
+      for (std::size_t a = 0; a < 3; ++a)
+        op.Tr[a] = (SpaceGroup.Centred == 0 ? 2.0f * SpaceGroup.Centre_Coord[a] : 0.0f) - op.Tr[a];
+      op.Tr = BRTL_Math_General::modulo_lat(op.Tr);
+    }
     const Mat3i neg = negated(op.Rot);
     for (int k = 0; k < 19; ++k) {
       const Mat3i& m = hall_rotations[static_cast<std::size_t>(k)].rot;
@@ -262,7 +383,8 @@ void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall) {
   if (symbol[0] == '-' && std::count(symbol.begin(), symbol.end(), '-') > 1) symbol.erase(symbol.rfind('-'), 1);
 
   // Identification among the tabulated settings.
-  BRTL_Symmetry_Tables::set_spgr_info();
+  if (BRTL_Symmetry_Tables::Spgr_Info.size() != static_cast<std::size_t>(BRTL_Symmetry_Tables::num_spgr_info))
+    BRTL_Symmetry_Tables::set_spgr_info();
   const brtl::FString<16> key(symbol);
   int found = -1;
   for (std::size_t i = 0; i < BRTL_Symmetry_Tables::Spgr_Info.size(); ++i) {
@@ -278,6 +400,19 @@ void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall) {
     if (need != 0 && SpaceGroup.Num_Ops != need) continue;
     found = static_cast<int>(i);
     break;
+  }
+  // Not found by its spelling: the first setting with the same operators.
+  bool by_set = false;
+  if (found < 0) {
+    const std::vector<Op_Code> mine =
+        full_set(n, std::span<const SYM_OPER_TYPE>(SpaceGroup.SymOp.data(), static_cast<std::size_t>(n)),
+                 SpaceGroup.Centred, SpaceGroup.Centre_Coord, lat);
+    if (!mine.empty()) {
+      const auto& sets = tabulated_sets();
+      for (std::size_t i = 0; i < sets.size() && found < 0; ++i)
+        if (sets[i].ops == mine) found = static_cast<int>(i);
+      by_set = found >= 0;
+    }
   }
   if (found >= 0) {
     const auto& e = BRTL_Symmetry_Tables::Spgr_Info[static_cast<std::size_t>(found)];
@@ -298,6 +433,8 @@ void get_hallsymb_from_gener(SPACE_GROUP_TYPE& SpaceGroup, std::string* hall) {
     SpaceGroup.Setting_Choice = "Gen.";
     SpaceGroup.Setting_Type = "Non-standard Setting";
   }
+  // A setting found by its operators is named by its tabulated symbol.
+  if (by_set) symbol = BRTL_Symmetry_Tables::Spgr_Info[static_cast<std::size_t>(found)].Symbol_Hall.tstr();
   if (hall) *hall = brtl::pad(symbol[0] == '-' ? symbol : " " + symbol, 40).substr(0, 40);
 }
 

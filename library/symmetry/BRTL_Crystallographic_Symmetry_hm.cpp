@@ -77,6 +77,11 @@ namespace {
 
 constexpr float tol = 2.0e-4f;
 
+// Below this many operators the doubling runs in the calling thread: waking
+// the thread pool costs far more than the products themselves (a few
+// nanoseconds each), so the parallel loop only pays for very long lists.
+constexpr int min_parallel_doubling = 4096;
+
 Mat3i diag(int a, int b, int c) { return Mat3i{{{a, 0, 0}, {0, b, 0}, {0, 0, c}}}; }
 
 Mat3i mmul(const Mat3i& a, const Mat3i& b) {
@@ -530,7 +535,7 @@ void Get_SO_from_HMS(int& crystal_system, int& centring, int& lattice_code, int&
   if (u > 0) {
     Mat3i* rp = rot.data();
     Vec3f* tp = trans.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (u >= min_parallel_doubling)
     for (int i = 0; i < u; ++i) {
       rp[u + i] = mmul(M, rp[i]);
       tp[u + i] = vadd(mvec(M, tp[i]), tM);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "BRTL_Math_3D_core.h"
+#include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_symbols.h"
 #include "brtl_format.h"
@@ -16,10 +19,28 @@ namespace BRTL_Crystallographic_Symmetry {
 
 namespace {
 
+// The text depends on v and the module tolerance epss only, and the few
+// values of a group's translations come back for every operator: the last
+// texts are kept in a small table (one per thread) indexed by the bits of v.
 std::string fraction_2dig(float v) {
+  struct Entry {
+    bool used = false;
+    std::uint32_t v = 0;
+    std::uint32_t eps = 0;
+    std::string text;
+  };
+  static thread_local std::array<Entry, 64> kept;
+  const std::uint32_t vb = std::bit_cast<std::uint32_t>(v);
+  const std::uint32_t eb = std::bit_cast<std::uint32_t>(BRTL_Math_General::epss);
+  Entry& e = kept[(vb ^ (vb >> 11) ^ (vb >> 23)) & 63u];
+  if (e.used && e.v == vb && e.eps == eb) return e.text;
   std::string f(20, ' ');
   BRTL_String_Utilities::get_fraction_2dig(v, f);
-  return std::string(brtl::trim(f));
+  e.used = true;
+  e.v = vb;
+  e.eps = eb;
+  e.text = std::string(brtl::trim(f));
+  return e.text;
 }
 
 std::string no_blanks(std::string_view s) {

@@ -35,19 +35,31 @@ bool read_int(std::string_view text, int& v) {
   return true;
 }
 
+// a == b, the first characters compared first: a text whose first
+// character is no blank can only equal one with the same first character.
+template <std::size_t N>
+bool same_text(const brtl::FString<N>& a, const brtl::FString<N>& b) {
+  if (b[0] != ' ' && a[0] != b[0]) return false;
+  return a == b;
+}
+
 bool has_colon(const brtl::FString<12>& s) { return s.view().find(':') != std::string_view::npos; }
 
 int find_hm(std::string_view symbol) {
   const brtl::FString<12> key(symbol.substr(0, std::min<std::size_t>(12, symbol.size())));
   for (std::size_t i = 0; i < T::Spgr_Info.size(); ++i)
-    if (T::Spgr_Info[i].Symbol_HM == key) return static_cast<int>(i);
+    if (same_text(T::Spgr_Info[i].Symbol_HM, key)) return static_cast<int>(i);
   return -1;
 }
 
 int find_hall(std::string_view symbol) {
   const brtl::FString<16> key(symbol.substr(0, std::min<std::size_t>(16, symbol.size())));
-  for (std::size_t i = 0; i < T::Spgr_Info.size(); ++i)
-    if (brtl::FString<16>(brtl::upper(T::Spgr_Info[i].Symbol_Hall.view())) == key) return static_cast<int>(i);
+  for (std::size_t i = 0; i < T::Spgr_Info.size(); ++i) {
+    const auto& h = T::Spgr_Info[i].Symbol_Hall;
+    std::size_t c = 0;
+    while (c < 16 && brtl::upper_ascii(h[c]) == key[c]) ++c;
+    if (c == 16) return static_cast<int>(i);
+  }
   return -1;
 }
 
@@ -109,17 +121,46 @@ std::string symsymbr40(const Mat3f& m, const Vec3f& t) {
   return s;
 }
 
+// One point of an orbit as the operators leave it: the rotation part applied
+// to the representative's matrix and the translation reduced into [0, 1).
+struct Orbit_Point {
+  Mat3f M;
+  Vec3f q;
+};
+
+// Two points are the same when all twelve numbers agree.  The numbers are
+// small rationals computed exactly or to a few units of the last place, so
+// this says what comparing their "x,y,z" texts says, without writing them.
+bool same_point(const Orbit_Point& a, const Mat3f& M, const Vec3f& q) {
+  constexpr float tol = 1.0e-4f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(a.q[static_cast<std::size_t>(i)] - q[static_cast<std::size_t>(i)]) > tol) return false;
+    for (int j = 0; j < 3; ++j)
+      if (std::fabs(a.M[i][j] - M[i][j]) > tol) return false;
+  }
+  return true;
+}
+
 // The orbit triplets of one representative (shared by the Wyckoff positions
 // of Set_SpaceGroup and wyckoff_orbit).  texts[0] must hold the
-// representative; returns the number of triplets.
+// representative, whose matrix and translation are P and p; returns the
+// number of triplets.  A candidate is a repeat when it, or it moved by a
+// centring translation, is a point already listed; only new points are
+// written as text.
 int orbit_texts(const SPACE_GROUP_TYPE& g, const Mat3i& P, const Vec3f& p, std::span<std::string> texts) {
-  int n = 1;
+  static thread_local std::vector<Orbit_Point> points;
+  points.clear();
+  Orbit_Point first{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) first.M[i][j] = static_cast<float>(P[i][j]);
+  first.q = frac10(p);
+  points.push_back(first);
   const int nl = std::max(g.Num_Lattice, 1);
   const int m = std::min<int>(g.Multiplicity / nl, static_cast<int>(g.SymOp.size()));
-  auto known = [&](const std::string& t) {
-    const brtl::FString<40> key(t);
-    for (int j = 0; j < n; ++j)
-      if (brtl::FString<40>(texts[static_cast<std::size_t>(j)]) == key) return true;
+  const int nlt = std::min<int>(g.Num_Lattice, static_cast<int>(g.Latt_trans.size()));
+  auto known = [&](const Mat3f& M, const Vec3f& q) {
+    for (const Orbit_Point& a : points)
+      if (same_point(a, M, q)) return true;
     return false;
   };
   for (int k = 2; k <= m; ++k) {
@@ -137,17 +178,17 @@ int orbit_texts(const SPACE_GROUP_TYPE& g, const Mat3i& P, const Vec3f& p, std::
       q[static_cast<std::size_t>(i)] = s;
     }
     q = frac10(q);
-    const std::string cand = symsymbr40(M, q);
-    bool repeat = known(cand);
-    for (int L = 2; L <= g.Num_Lattice && !repeat && static_cast<std::size_t>(L) <= g.Latt_trans.size(); ++L) {
+    bool repeat = known(M, q);
+    for (int L = 2; L <= nlt && !repeat; ++L) {
       const Vec3f& lt = g.Latt_trans[static_cast<std::size_t>(L - 1)];
-      repeat = known(symsymbr40(M, frac10(Vec3f{q[0] + lt[0], q[1] + lt[1], q[2] + lt[2]})));
+      repeat = known(M, frac10(Vec3f{q[0] + lt[0], q[1] + lt[1], q[2] + lt[2]}));
     }
     if (repeat) continue;
-    if (static_cast<std::size_t>(n) >= texts.size()) break;
-    texts[static_cast<std::size_t>(n++)] = cand;
+    if (points.size() >= texts.size()) break;
+    texts[points.size()] = symsymbr40(M, q);
+    points.push_back({M, q});
   }
-  return n;
+  return static_cast<int>(points.size());
 }
 
 // Wyckoff entry of a settings row: by its symbol, else by another row of
@@ -156,13 +197,13 @@ int find_wyckoff(const SPACE_GROUP_TYPE& g) {
   auto by_symbol = [](std::string_view hm) {
     const brtl::FString<12> key(hm.substr(0, std::min<std::size_t>(12, hm.size())));
     for (std::size_t w = 0; w < T::Wyckoff_Info.size(); ++w)
-      if (T::Wyckoff_Info[w].Symbol_HM == key) return static_cast<int>(w);
+      if (same_text(T::Wyckoff_Info[w].Symbol_HM, key)) return static_cast<int>(w);
     return -1;
   };
   int w = by_symbol(g.HM_Symbol.view());
   if (w >= 0 || g.Number <= 0 || g.Hall_Symbol.len_trim() == 0) return w;
   for (const auto& e : T::Spgr_Info) {
-    if (e.Group_Number != g.Number || !(e.Symbol_Hall == g.Hall_Symbol.view())) continue;
+    if (e.Group_Number != g.Number || !same_text(e.Symbol_Hall, g.Hall_Symbol)) continue;
     w = by_symbol(e.Symbol_HM.view());
     if (w >= 0) return w;
   }
@@ -218,10 +259,13 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
                     std::optional<std::span<const std::string>> Gen, std::optional<int> NGen,
                     std::optional<std::string_view> Mode, std::optional<std::string_view> Use_Hall) {
   // Step 1: start.
-  SpaceGroup = SPACE_GROUP_TYPE{};
+  static const SPACE_GROUP_TYPE initial{};
+  SpaceGroup = initial;
   init_err_symm();
-  T::set_spgr_info();
-  T::set_wyckoff_info();
+  // The tables are filled once; a caller that released or cut them gets
+  // them back whole.
+  if (T::Spgr_Info.size() != static_cast<std::size_t>(T::num_spgr_info)) T::set_spgr_info();
+  if (T::Wyckoff_Info.size() != static_cast<std::size_t>(T::num_wyckoff_info)) T::set_wyckoff_info();
   std::string route = "   ";
   const std::string gen20 = brtl::pad(SpaceGen.substr(0, std::min<std::size_t>(20, SpaceGen.size())), 20);
   std::string symbol = brtl::upper(gen20);

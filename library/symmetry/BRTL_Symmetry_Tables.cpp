@@ -55,7 +55,7 @@ void copy_generators(int n, std::string& generators) {
 }  // namespace
 
 void set_spgr_info() {
-  if (Spgr_Info.empty()) Spgr_Info.resize(num_spgr_info);
+  if (Spgr_Info.size() != static_cast<std::size_t>(num_spgr_info)) Spgr_Info.resize(num_spgr_info);
   for (int i = 0; i < num_spgr_info; ++i) {
     const td::Spgr_Row& r = td::spgr_rows[i];
     SPGR_INFO_TYPE& e = Spgr_Info[static_cast<std::size_t>(i)];
@@ -72,7 +72,7 @@ void set_spgr_info() {
 void remove_spgr_info() { std::vector<SPGR_INFO_TYPE>().swap(Spgr_Info); }
 
 void set_wyckoff_info() {
-  if (Wyckoff_Info.empty()) Wyckoff_Info.resize(num_wyckoff_info);
+  if (Wyckoff_Info.size() != static_cast<std::size_t>(num_wyckoff_info)) Wyckoff_Info.resize(num_wyckoff_info);
   for (int i = 0; i < num_wyckoff_info; ++i) {
     const td::Wyckoff_Row& r = td::wyckoff_rows[i];
     WYCKOFF_INFO_TYPE& e = Wyckoff_Info[static_cast<std::size_t>(i)];
@@ -88,7 +88,7 @@ void set_wyckoff_info() {
 void remove_wyckoff_info() { std::vector<WYCKOFF_INFO_TYPE>().swap(Wyckoff_Info); }
 
 void set_system_equiv() {
-  if (System_Equiv.empty()) System_Equiv.resize(num_system_equiv);
+  if (System_Equiv.size() != static_cast<std::size_t>(num_system_equiv)) System_Equiv.resize(num_system_equiv);
   for (int i = 0; i < num_system_equiv; ++i) {
     const td::System_Equiv_Row& r = td::system_equiv_rows[i];
     SYSTEM_EQUIV_TYPE& e = System_Equiv[static_cast<std::size_t>(i)];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Math_General_core.h"
 
 using namespace BRTL_Crystallographic_Symmetry;
 
@@ -66,6 +67,18 @@ TEST(OperatorText, RealWriterAndSymbols) {
   EXPECT_EQ(brtl::trim_right(t), "(1/2,0,0; a-b,a+b,c)");
   get_trasfm_symbol(identity_rot, Vec3f{}, t, false);
   EXPECT_EQ(brtl::trim_right(t), "(a,b,c; 0,0,0)");
+}
+
+TEST(OperatorText, FractionsFollowTheToleranceOfTheMoment) {
+  // The same translation written again after the tolerance changed.
+  const Vec3f t{0.334f, 0.0f, 0.5f};
+  const std::string before = sym(identity_rot, t);
+  EXPECT_NE(before, "x+1/3,y,z+1/2");
+  const float keep = BRTL_Math_General::epss;
+  BRTL_Math_General::epss = 0.01f;
+  EXPECT_EQ(sym(identity_rot, t), "x+1/3,y,z+1/2");
+  BRTL_Math_General::epss = keep;
+  EXPECT_EQ(sym(identity_rot, t), before);
 }
 
 TEST(GeneratorCheck, AcceptsAndNames) {

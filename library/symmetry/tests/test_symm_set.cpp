@@ -352,4 +352,29 @@ TEST(SetSpaceGroup, WyckoffOrbitOfAPosition) {
   Set_SpaceGroup("I 4/m m m", g);
   wyckoff_orbit(g, "0,0,z", n, orb);
   EXPECT_EQ(n, 2);
+  // A position written with blanks or another spelling is still the point
+  // its images come back to: no second copy of it.
+  Set_SpaceGroup("P n m a", g);
+  for (const char* pos : {"x, 1/4, z", "x,0.25,z", " x,1/4,z+1"}) {
+    wyckoff_orbit(g, pos, n, orb);
+    EXPECT_EQ(n, 4) << pos;
+  }
+}
+
+TEST(SetSpaceGroup, TablesReleasedOrCutAreFilledAgain) {
+  namespace T = BRTL_Symmetry_Tables;
+  SPACE_GROUP_TYPE ref, g;
+  Set_SpaceGroup("F d -3 m", ref);
+  T::remove_spgr_info();
+  T::remove_wyckoff_info();
+  Set_SpaceGroup("F d -3 m", g);
+  EXPECT_TRUE(spgr_equal(ref, g));
+  EXPECT_EQ(g.Number, 227);
+  EXPECT_EQ(g.Wyckoff.Num_Orbits, ref.Wyckoff.Num_Orbits);
+  T::Spgr_Info.resize(10);
+  T::Wyckoff_Info.resize(3);
+  Set_SpaceGroup("F d -3 m", g);
+  EXPECT_EQ(g.Number, 227);
+  EXPECT_EQ(g.Wyckoff.Num_Orbits, ref.Wyckoff.Num_Orbits);
+  EXPECT_EQ(T::Spgr_Info.size(), static_cast<std::size_t>(T::num_spgr_info));
 }
