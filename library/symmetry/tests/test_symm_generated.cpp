@@ -123,7 +123,9 @@ TEST_F(GeneratedSettings, SymbolGeneratorsGenerateTheWholeGroup) {
       // were taken from.
       const std::set<Key> own = operator_set(g);
       const bool tabulated = own == golden[r].ops;
-      if (mode[1] == 'A') ASSERT_TRUE(tabulated) << what;
+      if (mode[1] == 'A') {
+        ASSERT_TRUE(tabulated) << what;
+      }
       const Symbol_Generators s = from_symbol(g);
       std::vector<std::string> gens = centring_texts(g);
       for (int k = 0; k < s.ngen; ++k) {
