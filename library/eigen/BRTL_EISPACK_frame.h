@@ -63,7 +63,7 @@ inline double at(const double* a, int ld, int i, int j) {
 // The parallel loops of the module fork only when the work of one region is
 // large enough to pay for the fork and join (the results do not depend on it:
 // every iteration writes its own column or row).
-inline constexpr long PARALLEL_MIN_WORK = 1L << 16;
+inline constexpr long PARALLEL_MIN_WORK = 1L << 18;
 inline bool worth_parallel(long work) { return work >= PARALLEL_MIN_WORK; }
 
 // Identity n x n into z.

@@ -24,7 +24,7 @@ inline constexpr bool kSanitized = false;
 // Orders for the sweeps: up to 200 in the normal build, a sample under the
 // sanitizers.
 inline std::vector<int> sweep_sizes() {
-  if (kSanitized) return {1, 2, 3, 5, 17};
+  if (kSanitized) return {1, 2, 3, 5, 17, 40};
   return {1, 2, 3, 4, 5, 7, 10, 16, 31, 50, 100, 200};
 }
 

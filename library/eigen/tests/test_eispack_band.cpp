@@ -271,7 +271,9 @@ TEST(EispackTridiagonal, RtAndRst) {
       RST(n, d.data(), e.data(), matz, z2.data(), ierr);
       ASSERT_EQ(ierr, 0);
       for (int i = 0; i < n; ++i) EXPECT_NEAR(d[i], ref[i], 1e-13);
-      if (matz) EXPECT_LT(sym_residual(s, d.data(), z2, n), 1e-14);
+      if (matz) {
+        EXPECT_LT(sym_residual(s, d.data(), z2, n), 1e-14);
+      }
     }
   }
   // One zero element of a pair is fatal in RT, with and without vectors.

@@ -68,7 +68,9 @@ TEST(EispackQz, AgainstLapack) {
         else
           ++infinite;
       }
-      if (kind == 2 && n > 1) EXPECT_GE(infinite, 1) << what;
+      if (kind == 2 && n > 1) {
+        EXPECT_GE(infinite, 1) << what;
+      }
       if (got.size() == ref.size()) {
         double mag = 1;
         for (auto c : ref) mag = std::max(mag, std::abs(c));

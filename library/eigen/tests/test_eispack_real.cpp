@@ -1,3 +1,5 @@
+#include <omp.h>
+
 #include "eispack_test_util.h"
 
 using namespace BRTL_EISPACK;
@@ -318,7 +320,9 @@ TEST(EispackRg, AgainstLapack) {
         ASSERT_EQ(ierr, 0) << what;
         EXPECT_FALSE(err_eispack);
         expect_same_spectrum(spectrum(wr, wi), ref, tol, what);
-        if (kinds[ki] != GenKind::Defective) EXPECT_LT(general_residual(a0, wr, wi, z), 1e-13) << what;
+        if (kinds[ki] != GenKind::Defective) {
+          EXPECT_LT(general_residual(a0, wr, wi, z), 1e-13) << what;
+        }
         for (int j = 0; j + 1 < n; ++j)
           if (wi[j] > 0) {
             EXPECT_EQ(wi[j + 1], -wi[j]) << what;
@@ -418,4 +422,33 @@ TEST(EispackInvit, SelectedVectors) {
     EXPECT_EQ(ierr, 0);
     EXPECT_EQ(m, 0);
   }
+}
+
+TEST(EispackThreads, ParallelLoopsDoNotChangeResults) {
+  if (kSanitized) GTEST_SKIP() << "large orders only in the normal build";
+  // Orders large enough for the parallel loops of ORTHES, SVD, MINFIT and
+  // the generalized back-transformation to fork; every iteration writes its
+  // own row or column, so the results are the same bit for bit.
+  const int n = 560;
+  const Mat a0 = random_matrix(n, n, 77);
+  auto run = [&](int threads) {
+    omp_set_num_threads(threads);
+    Mat a = a0, z(n, n);
+    std::vector<double> wr(n), wi(n);
+    int ierr = 0;
+    RG_ORT(n, a.data(), wr.data(), wi.data(), true, z.data(), ierr);
+    Mat u(n, n), v(n, n);
+    std::vector<double> w(n);
+    SVD(n, n, a0.data(), w.data(), true, u.data(), true, v.data(), ierr);
+    std::vector<double> out = wr;
+    out.insert(out.end(), z.v.begin(), z.v.end());
+    out.insert(out.end(), w.begin(), w.end());
+    out.insert(out.end(), u.v.begin(), u.v.end());
+    return out;
+  };
+  const int saved = omp_get_max_threads();
+  const auto one = run(1);
+  const auto four = run(4);
+  omp_set_num_threads(saved);
+  EXPECT_TRUE(one == four);
 }

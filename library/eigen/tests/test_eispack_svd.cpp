@@ -58,7 +58,9 @@ void check_svd(const Mat& a0, const char* what) {
     }
   EXPECT_LT(rec, 1e-14 * an * std::max(m, n)) << what;
   EXPECT_LT(orthonormality(v, n), 1e-13) << what;
-  if (m >= n) EXPECT_LT(orthonormality(u, n), 1e-13) << what;
+  if (m >= n) {
+    EXPECT_LT(orthonormality(u, n), 1e-13) << what;
+  }
   for (double x : w) EXPECT_GE(x, 0.0) << what;
   // Sorted singular values against LAPACK.
   auto ref = lapack_singular_values(a0);
