@@ -1,5 +1,7 @@
 #include <omp.h>
 
+#include <complex>
+
 #include "eispack_test_util.h"
 
 using namespace BRTL_EISPACK;
@@ -451,4 +453,68 @@ TEST(EispackThreads, ParallelLoopsDoNotChangeResults) {
   const auto four = run(4);
   omp_set_num_threads(saved);
   EXPECT_TRUE(one == four);
+}
+
+TEST(EispackInvit, PairSelectionAndCloseEigenvalues) {
+  // Rotation block (eigenvalues +-i) and a real eigenvalue 2.
+  const int n = 3;
+  double a[9] = {0, 1, 0, -1, 0, 0, 0.5, 0.25, 2};
+  {
+    // Only the second member selected: its vector fills two columns and the
+    // first member's wr receives the value used.
+    double wr[3] = {0, 0, 2}, wi[3] = {1, -1, 0}, z[9];
+    bool sel[3] = {false, true, false};
+    int m = 0, ierr = -1;
+    INVIT(n, a, wr, wi, sel, 3, m, z, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(m, 2);
+    EXPECT_EQ(wr[0], wr[1]);
+    // (z1 + i z2) is an eigenvector of -i.
+    for (int i = 0; i < 3; ++i) {
+      std::complex<double> s = 0, xi(z[i], z[3 + i]);
+      for (int k = 0; k < 3; ++k) s += a[k * 3 + i] * std::complex<double>(z[k], z[3 + k]);
+      EXPECT_NEAR(std::abs(s - std::complex<double>(0, -1) * xi), 0.0, 1e-13);
+    }
+  }
+  {
+    // Both members selected: one vector, select(k + 1) cleared.
+    double wr[3] = {0, 0, 2}, wi[3] = {1, -1, 0}, z[9];
+    bool sel[3] = {true, true, true};
+    int m = 0, ierr = -1;
+    INVIT(n, a, wr, wi, sel, 3, m, z, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(m, 3);
+    EXPECT_FALSE(sel[1]);
+  }
+  {
+    // Two selected eigenvalues equal within eps3: the later one is shifted.
+    double b[4] = {1, 0, 0, 1}, wr[2] = {1, 1}, wi[2] = {0, 0}, z[4];
+    bool sel[2] = {true, true};
+    int m = 0, ierr = -1;
+    INVIT(2, b, wr, wi, sel, 2, m, z, ierr);
+    EXPECT_EQ(m, 2);
+    EXPECT_EQ(wr[0], 1.0);
+    EXPECT_GT(wr[1], 1.0);
+    EXPECT_LT(wr[1], 1.0 + 1e-15);
+  }
+}
+
+TEST(EispackHessenberg, SkippedSteps) {
+  // A zero column below the subdiagonal: ORTHES skips the step.
+  double a[9] = {1, 0, 0, 2, 3, 4, 5, 6, 7}, ort[3] = {9, 9, 9};
+  ORTHES(3, 1, 3, a, ort);
+  EXPECT_EQ(ort[1], 0.0);
+  EXPECT_EQ(a[1], 0.0);
+  double z[9];
+  ORTRAN(3, 1, 3, a, ort, z);
+  EXPECT_EQ(z[0], 1.0);
+  EXPECT_EQ(z[4], 1.0);
+  EXPECT_EQ(z[1], 0.0);
+  // igh = low + 1: nothing to reduce.
+  double b[4] = {1, 2, 3, 4};
+  int piv[2] = {7, 7};
+  ELMHES(2, 1, 2, b, piv);
+  EXPECT_EQ(piv[0], 0);
+  EXPECT_EQ(piv[1], 0);
+  EXPECT_EQ(b[1], 2.0);
 }

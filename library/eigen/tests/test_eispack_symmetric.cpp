@@ -426,3 +426,37 @@ TEST(EispackTinvit, EqualEigenvaluesGetOrthogonalVectors) {
   EXPECT_EQ(z(0, 1), 0.0);
   EXPECT_EQ(z(1, 1), 0.0);
 }
+
+TEST(EispackRs, DriverVariantsAgree) {
+  const int n = 12;
+  const Mat a0 = random_symmetric(n, 21);
+  int ierr = -1;
+  Mat a = a0;
+  std::vector<double> w(n), wm(n);
+  RS(n, a.data(), w.data(), false, nullptr, ierr);
+  // RSM with m = 0 gives the same values and leaves z alone.
+  Mat am = a0, z(n, 1, 5.0);
+  RSM(n, am.data(), wm.data(), 0, z.data(), ierr);
+  EXPECT_EQ(ierr, 0);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(wm[i], w[i]);
+  EXPECT_EQ(z(0, 0), 5.0);
+  // RSP with nv exactly n(n+1)/2 runs.
+  std::vector<double> p;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) p.push_back(a0(i, j));
+  std::vector<double> wp(n);
+  RSP(n, static_cast<int>(p.size()), p.data(), wp.data(), false, nullptr, ierr);
+  EXPECT_EQ(ierr, 0);
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(wp[i], w[i], 1e-14);
+  // RSPP with type false: the two largest, largest first, vectors in order.
+  std::vector<double> p2;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) p2.push_back(a0(i, j));
+  std::vector<double> w2(n);
+  Mat z2(n, 2);
+  RSPP(n, static_cast<int>(p2.size()), p2.data(), w2.data(), true, z2.data(), 2, false, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_NEAR(w2[0], w[n - 1], 1e-13);
+  EXPECT_NEAR(w2[1], w[n - 2], 1e-13);
+  EXPECT_LT(sym_residual(a0, w2.data(), z2, 2), 1e-13);
+}
