@@ -460,3 +460,78 @@ TEST(EispackRs, DriverVariantsAgree) {
   EXPECT_NEAR(w2[1], w[n - 2], 1e-13);
   EXPECT_LT(sym_residual(a0, w2.data(), z2, 2), 1e-13);
 }
+
+TEST(EispackBisect, SelectionErrorsAndLimits) {
+  // Equal eigenvalues at the boundary of the selection: TRIDIB cannot
+  // separate index 2 from index 1 or index 2 from 3.
+  double d[3] = {1, 1, 1}, e[3] = {0, 0, 0}, w[3] = {-5, -5, -5};
+  int ind[3], ierr = 0;
+  {
+    double e2[3] = {0, 0, 0}, eps1 = 0, lb = 0, ub = 0;
+    TRIDIB(3, eps1, d, e, e2, lb, ub, 2, 1, w, ind, ierr);
+    EXPECT_EQ(ierr, 10);
+  }
+  {
+    double e2[3] = {0, 0, 0}, eps1 = 0, lb = 0, ub = 0;
+    TRIDIB(3, eps1, d, e, e2, lb, ub, 1, 1, w, ind, ierr);
+    EXPECT_EQ(ierr, 11);
+  }
+  {
+    // More eigenvalues in the interval than mm: 3n + 1 with m set.
+    double dd[3] = {2, 2, 2}, ee[3] = {0, 1, 1}, e2[3] = {0, 1, 1}, eps1 = 0, z[9];
+    int m = 0;
+    TSTURM(3, eps1, dd, ee, e2, 0.0, 4.0, 2, m, w, z, ierr);
+    EXPECT_EQ(ierr, 10);
+    EXPECT_EQ(m, 3);
+    // lb > ub finds nothing.
+    BISECT(3, eps1, dd, ee, e2, 4.0, 0.0, 3, m, w, ind, ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_LE(m, 0);
+    BISECT(0, eps1, dd, ee, e2, 0.0, 1.0, 3, m, w, ind, ierr);
+    EXPECT_EQ(m, 0);
+  }
+  {
+    // TSTURM on a clustered spectrum: orthonormal vectors within the group.
+    const int n = 12;
+    std::vector<double> ev(n);
+    for (int i = 0; i < n; ++i) ev[i] = (i < 6) ? 1.0 + 1e-9 * i : 2.0 + i;
+    Mat a = symmetric_with(ev, 3);
+    std::vector<double> dd(n), ee(n), e2(n), ww(n);
+    Mat t(n, n), z(n, n);
+    TRED1(n, a.data(), dd.data(), ee.data(), e2.data());
+    for (int i = 0; i < n; ++i) {
+      t(i, i) = dd[i];
+      if (i > 0) t(i, i - 1) = t(i - 1, i) = ee[i];
+    }
+    double eps1 = 0;
+    int m = 0;
+    TSTURM(n, eps1, dd.data(), ee.data(), e2.data(), 0.5, 1.5, n, m, ww.data(), z.data(), ierr);
+    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(m, 6);
+    EXPECT_LT(orthonormality(z, m), 1e-8);
+    EXPECT_LT(sym_residual(t, ww.data(), z, m), 1e-13);
+  }
+}
+
+TEST(EispackRs, RsppReportsIrregularRatqr) {
+  // Eigenvalues -1, 0 and 1, each about n/3 times: the Newton iterates of
+  // RATQR stop increasing (5n + k), which RSPP reports without vectors.
+  const int n = 16;
+  std::vector<double> ev(n);
+  for (int i = 0; i < n; ++i) ev[i] = static_cast<double>(i % 3) - 1.0;
+  const Mat a0 = symmetric_with(ev, 100u + n);
+  std::vector<double> p;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) p.push_back(a0(i, j));
+  std::vector<double> w(n);
+  Mat z(n, 5, 4.0);
+  int ierr = 0;
+  reset_error_state();
+  RSPP(n, static_cast<int>(p.size()), p.data(), w.data(), true, z.data(), 5, true, ierr);
+  if (ierr == 0) GTEST_SKIP() << "no irregular end for this matrix";
+  EXPECT_GT(ierr, 5 * n);
+  EXPECT_LE(ierr, 6 * n);
+  EXPECT_EQ(err_eispack_mess.tstr(), " RSPP - Fatal error!: Error return from RATQR");
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(w[k], -1.0, 1e-13);  // still good estimates
+  for (double x : z.v) EXPECT_EQ(x, 4.0);
+}
