@@ -66,6 +66,12 @@ inline double at(const double* a, int ld, int i, int j) {
 inline constexpr long PARALLEL_MIN_WORK = 1L << 18;
 inline bool worth_parallel(long work) { return work >= PARALLEL_MIN_WORK; }
 
+// The row loop of ORTHES sits between two serial halves of each step, and
+// forking it measured slower than the serial loop up to order 1200; it forks
+// only from this many element updates per step (about order 2048).  A
+// variable so that tests can exercise the parallel path on small orders.
+inline long orthes_parallel_min_work = 1L << 22;
+
 // Identity n x n into z.
 void set_identity(int n, double* z);
 

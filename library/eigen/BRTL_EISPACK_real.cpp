@@ -149,7 +149,7 @@ void ORTHES(int n, int low, int igh, double* a, double* ort) {
     // ascending order; rows are processed in contiguous blocks, column by
     // column within a block, so that the inner loops run down columns.
     const long work = static_cast<long>(igh) * (igh - m + 1);
-    const bool par = detail::worth_parallel(work);
+    const bool par = work >= detail::orthes_parallel_min_work;
     const int nblk = par ? std::max(1, omp_get_max_threads()) : 1;
 #pragma omp parallel for schedule(static) if (par)
     for (int b = 0; b < nblk; ++b) {

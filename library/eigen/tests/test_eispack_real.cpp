@@ -449,8 +449,11 @@ TEST(EispackThreads, ParallelLoopsDoNotChangeResults) {
     return out;
   };
   const int saved = omp_get_max_threads();
+  const long saved_min = detail::orthes_parallel_min_work;
+  detail::orthes_parallel_min_work = 1;  // fork the ORTHES row loop at every step
   const auto one = run(1);
   const auto four = run(4);
+  detail::orthes_parallel_min_work = saved_min;
   omp_set_num_threads(saved);
   EXPECT_TRUE(one == four);
 }
