@@ -509,8 +509,8 @@ void QZVAL(int n, double* a, double* b, double* alfr, double* alfi, double* beta
     auto right = [&]() {
       double u2, v1, v2;
       if (!refl2(a1, a2, u2, v1, v2)) return;
-      // Reflection from the right on columns na, en: the Part's q1, q2 are
-      // v1, v2 and u2 = q2 / q1.
+      // Reflection from the right on columns na and en (u2 = v2 / v1); a
+      // zero vector leaves the block as it is.
       for (int i = 1; i <= en; ++i) {
         double t = A(i, en) + u2 * A(i, na);
         A(i, en) += t * v1;
