@@ -442,7 +442,18 @@ TEST(EispackThreads, ParallelLoopsDoNotChangeResults) {
     Mat u(n, n), v(n, n);
     std::vector<double> w(n);
     SVD(n, n, a0.data(), w.data(), true, u.data(), true, v.data(), ierr);
+    // QZHES forks both reflector loops from order 512; MINFIT its loop over
+    // the right-hand sides from 2^18 updates.
+    Mat qa = a0, qb = random_matrix(n, n, 78), qz(n, n);
+    QZHES(n, qa.data(), qb.data(), true, qz.data());
+    const int mm = 480, ip = 600;
+    Mat ma = random_matrix(mm, 40, 79), mb = random_matrix(mm, ip, 80);
+    std::vector<double> mw(40);
+    MINFIT(mm, mm, 40, ma.data(), mw.data(), ip, mb.data(), ierr);
     std::vector<double> out = wr;
+    out.insert(out.end(), qa.v.begin(), qa.v.end());
+    out.insert(out.end(), qz.v.begin(), qz.v.end());
+    out.insert(out.end(), mb.v.begin(), mb.v.end());
     out.insert(out.end(), z.v.begin(), z.v.end());
     out.insert(out.end(), w.begin(), w.end());
     out.insert(out.end(), u.v.begin(), u.v.end());
