@@ -61,6 +61,8 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
   BRTL_String_Utilities::get_logunit(unit);
   if (unit < 0 || u::open(unit, filename, {.status = u::Status::Old, .action = u::Action::Read}) != u::io_ok)
     return fail(" Error opening the file: " + std::string(filename));
+  // The pattern is read afresh: nothing of an earlier content stays.
+  p = DIFFRACTION_PATTERN_TYPE{};
   name_and_folder(filename, p);
   std::string wm = mode ? upper(mode->substr(0, std::min<std::size_t>(12, mode->size()))) : std::string("DEFAULT");
   wm.erase(wm.find_last_not_of(' ') + 1);

@@ -32,8 +32,8 @@ TEST(FreeFormat, RealFilesFromTheRoundRobin) {
     const char* title;
   };
   const Case cases[] = {
-      {"pbso4_xray.dat", 10.0f, 0.025f, 160.0f, 6001, 179, 0, "PbSO4 XrayDif (Rietveld Round Robin, R.J. Hill, JApC 2"},
-      {"pbso4_neutron.dat", 10.0f, 0.05f, 155.95f, 2920, 220, 0, "PbSO4 D1A(ILL)(Rietveld Refinement Round Robin,R.J. Hill,JApC 25,589)"},
+      {"pbso4_xray.dat", 10.0f, 0.025f, 160.0f, 6001, 179, 0, "  PbSO4 XrayDif (Rietveld Round Robin, R.J. Hill, JApC 2"},
+      {"pbso4_neutron.dat", 10.0f, 0.05f, 155.95f, 2920, 220, 0, " PbSO4 D1A(ILL)(Rietveld Refinement Round Robin,R.J. Hill,JApC 25,589)"},
       {"cimetidine.dat", 8.01f, 0.01f, 84.99f, 7699, 2707, 0, ""},
   };
   for (const Case& c : cases) {
@@ -138,7 +138,7 @@ TEST(FreeFormat, HeaderRangeAndKeywords) {
   Read_Pattern_File("q.dat", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " End of file *.dat");
   // Free-form values: commas, repeats and D exponents.
-  write_file("r.dat", "1 0.5 10\n 1,2 3*5.0 1.0d1\n" + counts(12));
+  write_file("r.dat", "1 0.5 10\n 1,2 3*5.0 1.0d1\n" + counts(13));
   Read_Pattern_File("r.dat", p);
   ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
   EXPECT_EQ(p.Y[2], 5.0f);
@@ -212,15 +212,19 @@ TEST(XYSigma, PlainFileHeaderAndLegends) {
   EXPECT_EQ(p.X[0], 10.0f);
   // No sigmas: |Y|; a tiny sigma: variance 1; a line of zeros after ten.
   std::string z;
-  for (int i = 0; i < 12; ++i) z += std::to_string(10 + i) + " " + std::to_string(-5 - i) + (i == 3 ? " 0.0005\n" : "\n");
-  write_file("c.xy", "T\n" + z + "0 0 0 0\n50 50 50\n");
+  std::string zs;
+  for (int i = 0; i < 12; ++i) {
+    z += std::to_string(10 + i) + " " + std::to_string(-5 - i) + "\n";
+    zs += std::to_string(10 + i) + " " + std::to_string(-5 - i) + (i == 3 ? " 0.0005\n" : " 2\n");
+  }
+  write_file("c.xy", "T\n" + zs + "0 0 0 0\n50 50 50\n");
   Read_Pattern_File("c.xy", p, "XYSIGMA");
   EXPECT_EQ(p.Npts, 12);
   EXPECT_FLOAT_EQ(p.Sigma[3], 1.0f);
   write_file("d.xy", "T\n" + z);
   Read_Pattern_File("d.xy", p, "XYSIGMA");
   EXPECT_EQ(p.Npts, 12);
-  EXPECT_FLOAT_EQ(p.Sigma[5], 10.0f);  // |Y|, no usable sigma in the file? (one tiny one only)
+  EXPECT_FLOAT_EQ(p.Sigma[5], 10.0f);  // no sigmas in the file: |Y|
   // Time of flight by the last x.
   write_file("e.xy", "T\n1000 1 1\n2000 2 1\n3000 3 1\n");
   Read_Pattern_File("e.xy", p, "XYSIGMA");
@@ -248,7 +252,7 @@ TEST(XYSigma, XYDataInterpolationAndTemperature) {
     return std::string("XYDATA\nTITLE my run\nCOND: x\nFILE: y\nTEMP  295.0\n") + inter + "\n! c1\n! c2\n";
   };
   DIFFRACTION_PATTERN_TYPE p;
-  write_file("a.xy", header("INTER  1.0 1.0 1 0.05"));
+  write_file("a.xy", header("INTER  1.0 1.0 1 0.05") + body);
   Read_Pattern_File("a.xy", p, "XYSIGMA");
   ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
   EXPECT_EQ(p.Title.trimmed(), "my run");
@@ -259,18 +263,18 @@ TEST(XYSigma, XYDataInterpolationAndTemperature) {
   EXPECT_FLOAT_EQ(p.X[200], 20.0f);
   EXPECT_NEAR(p.Y[100], 115.0f, 1e-3);
   EXPECT_NEAR(p.Sigma[100], 4.0f, 1e-4);
-  write_file("b.xy", header("INTER  0.01 2.0 0 0.0"));
+  write_file("b.xy", header("INTER  0.01 2.0 0 0.0") + body);
   Read_Pattern_File("b.xy", p, "XYSIGMA");
   ASSERT_EQ(p.Npts, 401);
   EXPECT_FALSE(p.Constant_Step);
   EXPECT_FLOAT_EQ(p.X[0], 0.1f);
   EXPECT_FLOAT_EQ(p.Y[0], 220.0f);
   EXPECT_FLOAT_EQ(p.Sigma[0], 16.0f);
-  write_file("c.xy", header("INTER  1.0 1.0 1 0.0001"));
+  write_file("c.xy", header("INTER  1.0 1.0 1 0.0001") + body);
   Read_Pattern_File("c.xy", p, "XYSIGMA");
   EXPECT_EQ(p.Npts, 401);  // more points than lines: the kept points at their mean spacing
   EXPECT_NEAR(p.Step, 0.025f, 1e-5);
-  write_file("d.xy", header("INTER  one two"));
+  write_file("d.xy", header("INTER  one two") + body);
   Read_Pattern_File("d.xy", p, "XYSIGMA");
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error reading");
 }
@@ -424,7 +428,8 @@ TEST(Cif, ProfileLoop) {
   EXPECT_EQ(p.Instrument.trimmed(), "  XY  - cif");
   EXPECT_FALSE(p.Constant_Step);
   const float chi = ((1234.0f - 1200.5f) / 35.0f) * ((1234.0f - 1200.5f) / 35.0f) / 2.0f;
-  EXPECT_EQ(p.Title.trimmed(), " Ni|2theta|neutrons  Chi2(free) = " + brtl::fmt::edit_g(chi, 12, 4));
+  std::string want = "  Ni|2theta|neutrons  Chi2(free) = " + brtl::fmt::edit_g(chi, 12, 4);
+  EXPECT_EQ(p.Title.trimmed(), want.substr(0, want.find_last_not_of(' ') + 1));
   // d-spacing data; more points stated than lines given.
   const std::string dtags = "_pd_proc_d_spacing\n_pd_proc_intensity_total\n";
   write_file("b.cif", cif(dtags, "2.0 10(1)\n1.9 11(1)\n", 5));

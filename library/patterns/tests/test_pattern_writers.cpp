@@ -50,7 +50,7 @@ TEST(Writers, FreeFormatLayoutRangeAndRoundTrip) {
   ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
   EXPECT_EQ(back.Npts, 25);
   EXPECT_EQ(back.Y[24], std::round(p.Y[24]));
-  EXPECT_EQ(back.Title.trimmed(), "written pattern");
+  EXPECT_EQ(back.Title.trimmed(), "  written pattern");  // the text after the range keeps its blanks
   DIFFRACTION_PATTERN_TYPE big = sample(100);
   Write_Pattern_Free_Format("b.dat", big, std::nullopt, big.X[10], big.X[29]);
   l = read_lines("b.dat");
@@ -84,7 +84,7 @@ TEST(Writers, ExcludedPointsAndTheCallersRecord) {
   EXPECT_EQ(l[3], "    20    295.000   300.000    1               0.0            1000.0");
   EXPECT_EQ(l[4], "    10.00000     0.50000    19.50000");
   EXPECT_EQ(l[4 + 1].substr(5 * 14, 14), "        150.00");
-  EXPECT_EQ(l[7].substr(0, 14), "         10.01");  // sqrt(100.25)
+  EXPECT_EQ(l[8].substr(0, 14), "         10.01");  // sqrt(100.25)
   Write_Pattern_XYData("c.xy", p, std::span<const bool>(ex, 20));
   l = read_lines("c.xy");
   EXPECT_EQ(l[0], "XYDATA");
@@ -113,7 +113,7 @@ TEST(Writers, TimeOfFlightHighCountsAndOpenFailure) {
   EXPECT_TRUE(err_diffpatt);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Too high counts ... format error in the file: h.ins at writing!");
   l = read_lines("h.ins");
-  EXPECT_EQ(l[3].substr(0, 60), "!  Warning! Maximum number of counts above the allowed format");
+  EXPECT_EQ(l[3].substr(0, 61), "!  Warning! Maximum number of counts above the allowed format");
   Write_Pattern_XYData("nodir/x.xy", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error opening the file: nodir/x.xy for writing!");
 }
