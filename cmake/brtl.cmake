@@ -14,6 +14,7 @@ function(brtl_area name)
     target_include_directories(brtl_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(brtl_${name} INTERFACE ${A_DEPS} OpenMP::OpenMP_CXX)
   endif()
+  set_property(GLOBAL APPEND PROPERTY BRTL_AREAS brtl_${name})
   brtl_tests(brtl_${name} brtl_${name} ${A_TEST_DEPS})
 endfunction()
 

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "kit_internal.h"
+#include "kit_sanitizer.h"
 
 namespace kit::detail {
 
@@ -252,7 +253,7 @@ int WInfoDialog(int item) {
 
 }  // namespace kit
 
-#if defined(__SANITIZE_ADDRESS__)
+#if BRTL_KIT_ASAN
 // Under the leak checker: the font configuration library that Qt loads keeps
 // caches for the life of the process; they are not the program's leaks.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -8,6 +8,7 @@
 
 #include "kit.h"
 #include "kit_test.h"
+#include "kit_sanitizer.h"
 
 using kit::test::Answer;
 using Kind = kit::test::Entry::Kind;
@@ -302,4 +303,22 @@ TEST_F(Kit, ScreenQueryAndItsTestOverride) {
   kit::test::set_screen_size(1024, 601);
   EXPECT_EQ(kit::WInfoScreen(kit::ScreenWidth), 1024);
   EXPECT_EQ(kit::WInfoScreen(kit::ScreenHeight), 601);
+}
+
+// The address sanitizer's runtime, when it is linked in.
+extern "C" int __asan_address_is_poisoned(void const volatile* p) __attribute__((weak));
+#if BRTL_KIT_ASAN
+extern "C" const char* __lsan_default_suppressions();
+#endif
+
+TEST(KitSanitizer, LeakSuppressionFollowsTheAddressSanitizer) {
+  // The kit's suppression of the font library's caches is compiled in
+  // exactly when the sanitizer's runtime is there, whichever compiler built
+  // it (the detection was GCC's macro alone, so Clang builds reported the
+  // caches as leaks).
+  const bool runtime = __asan_address_is_poisoned != nullptr;
+  EXPECT_EQ(runtime, BRTL_KIT_ASAN == 1);
+#if BRTL_KIT_ASAN
+  EXPECT_NE(std::string(__lsan_default_suppressions()).find("leak:libfontconfig.so"), std::string::npos);
+#endif
 }

@@ -194,13 +194,38 @@ bool check_dims(int arows, int acols, int n, std::span<float> eival, int erows, 
   return true;
 }
 
+// The zero tests of the reduction and the iteration compare with an
+// absolute tolerance, and the iteration squares entries: a matrix whose
+// entries are all tiny (1e-20) would come out as its diagonal, one with huge
+// entries would overflow.  Such a matrix is solved scaled by a power of two,
+// its largest entry brought into [1, 2), and the eigenvalues scaled back;
+// both steps are exact, so the result is that of the scaled matrix.  A
+// matrix whose largest entry lies in [2**-16, 2**32] is solved as it stands.
+// Returns the exponent k of the scale 2**k (0: no scaling).
+int scale_exponent(float amax) {
+  if (!std::isfinite(amax) || amax == 0.0f) return 0;
+  if (amax >= std::ldexp(1.0f, -16) && amax <= std::ldexp(1.0f, 32)) return 0;
+  int ex = 0;
+  std::frexp(amax, &ex);  // amax = f * 2**ex, f in [0.5, 1)
+  return 1 - ex;
+}
+
+void unscale(std::span<float> d, int n, int k) {
+  if (k == 0) return;
+  for (int i = 0; i < n; ++i) d[static_cast<std::size_t>(i)] = std::ldexp(d[static_cast<std::size_t>(i)], -k);
+}
+
 void symm(brtl::MatrixView<const float> a, int n, std::span<float> eival, brtl::MatrixView<float>* eigen,
           bool keep_order) {
   if (!check_dims(a.rows(), a.cols(), n, eival, eigen ? eigen->rows() : n, eigen ? eigen->cols() : n, false)) return;
   if (n <= 0) return;
+  float amax = 0.0f;  // over the lower triangle, the part that is read
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) amax = std::max(amax, std::fabs(a(i, j)));
+  const int k = scale_exponent(amax);
   brtl::Matrix<float> zm(n, n);
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) zm(i, j) = a(i, j);
+    for (int j = 0; j < n; ++j) zm(i, j) = k == 0 ? a(i, j) : std::ldexp(a(i, j), k);
   brtl::MatrixView<float> z(zm);
   std::vector<float> e(static_cast<std::size_t>(n));
   if (eigen) {
@@ -214,6 +239,7 @@ void symm(brtl::MatrixView<const float> a, int n, std::span<float> eival, brtl::
     tqli1(eival, e, n);
     if (!keep_order) sort_desc(eival, nullptr, nullptr, n);
   }
+  unscale(eival, n, k);
 }
 
 void herm(brtl::MatrixView<const std::complex<float>> a, int n, std::span<float> eival,
@@ -221,10 +247,14 @@ void herm(brtl::MatrixView<const std::complex<float>> a, int n, std::span<float>
   if (!check_dims(a.rows(), a.cols(), n, eival, eigen ? eigen->rows() : n, eigen ? eigen->cols() : n, true)) return;
   if (n <= 0) return;
   const int n2 = 2 * n;
+  float amax = 0.0f;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) amax = std::max({amax, std::fabs(a(i, j).real()), std::fabs(a(i, j).imag())});
+  const int k = scale_exponent(amax);
   brtl::Matrix<float> wm(n2, n2);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
-      const std::complex<float> c = a(i, j);
+      const std::complex<float> c = k == 0 ? a(i, j) : std::complex<float>(std::ldexp(a(i, j).real(), k), std::ldexp(a(i, j).imag(), k));
       wm(i, j) = c.real();
       wm(n + i, n + j) = c.real();
       wm(n + i, j) = c.imag();
@@ -263,6 +293,7 @@ void herm(brtl::MatrixView<const std::complex<float>> a, int n, std::span<float>
     if (eigen)
       for (int r = 0; r < n; ++r) (*eigen)(r, i) = std::complex<float>(w(r, col), w(n + r, col));
   }
+  unscale(eival, n, k);
 }
 
 }  // namespace

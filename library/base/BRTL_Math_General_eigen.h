@@ -23,7 +23,11 @@ namespace BRTL_Math_General {
 // The whole eigenvalue vector is zeroed first.  The module error pair is
 // cleared on entry and set when n exceeds the matrix, when the outputs are
 // too small for n, or when an eigenvalue did not converge (the results are
-// then complete except for that value).
+// then complete except for that value).  A matrix whose largest entry lies
+// outside [2**-16, 2**32] is solved scaled by a power of two (exact), so
+// that the absolute zero tolerance and the squares of the iteration do not
+// spoil it: tiny (1e-20) and huge (1e25) matrices give the eigenvalues of
+// ordinary ones, scaled; others are solved as they stand.
 void Diagonalize_SYMM(brtl::MatrixView<const float> a, int n, std::span<float> eival,
                       bool keep_order = false);
 void Diagonalize_SYMM(brtl::MatrixView<const float> a, int n, std::span<float> eival,

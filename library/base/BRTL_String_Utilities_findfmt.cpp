@@ -209,7 +209,10 @@ void findfmt_err(std::string_view aline, int nc) {
   }
 }
 
-void buildfmt(int fmt_code, int nc, int& ifmt, std::string& fmtstring) {
+namespace {
+
+// buildfmt; with `grows` the text is lengthened instead of running out.
+void build_descriptor(int fmt_code, int nc, int& ifmt, std::string& fmtstring, bool grows) {
   std::string d;
   if (fmt_code == -1 || fmt_code == -2) {
     d = (fmt_code == -1 ? "i" : "f") + std::to_string(nc) + (fmt_code == -2 ? ".0" : "");
@@ -218,7 +221,6 @@ void buildfmt(int fmt_code, int nc, int& ifmt, std::string& fmtstring) {
     d += "a" + std::to_string(fmt_code - 48);
   }
   d += ",";
-  const bool grows = fmtstring.empty();
   for (char c : d) {
     if (static_cast<std::size_t>(ifmt) + 1 > fmtstring.size()) {
       if (!grows) {
@@ -232,9 +234,18 @@ void buildfmt(int fmt_code, int nc, int& ifmt, std::string& fmtstring) {
   }
 }
 
+}  // namespace
+
+void buildfmt(int fmt_code, int nc, int& ifmt, std::string& fmtstring) {
+  build_descriptor(fmt_code, nc, ifmt, fmtstring, fmtstring.empty());
+}
+
 void FindFMT(int lun, std::string& aline, std::string_view fmtfields, std::string& fmtstring,
              std::optional<int> idebug, bool cmt) {
-  if (fmtstring.empty()) fmtstring = "()";
+  // An empty text grows with the format (and ends as long as it); a text of
+  // a declared length keeps it.
+  const bool grows = fmtstring.empty();
+  if (grows) fmtstring = "()";
   else brtl::assign(fmtstring, "()");
   int ifmt = 1;
   findfmt_code = 0;
@@ -302,7 +313,7 @@ void FindFMT(int lun, std::string& aline, std::string_view fmtfields, std::strin
       report(aline, p);
       return;
     }
-    buildfmt(code, count, ifmt, fmtstring);
+    build_descriptor(code, count, ifmt, fmtstring, grows);
     if (findfmt_code != 0) {
       report(aline, p);
       return;
@@ -317,7 +328,7 @@ void FindFMT(int lun, std::string& aline, std::string_view fmtfields, std::strin
           report(aline, p);
           return;
         }
-        buildfmt(c2, 1, ifmt, fmtstring);
+        build_descriptor(c2, 1, ifmt, fmtstring, grows);
         if (findfmt_code != 0) {
           report(aline, p);
           return;

@@ -30,6 +30,8 @@ struct Node {
   std::vector<Node> kids;
 };
 
+long long pass_work(const std::vector<Node>& list);
+
 struct Parsed {
   std::vector<Node> top;
   std::string error;
@@ -64,6 +66,10 @@ class Parser {
     p_ = 1;
     list(r.top, r.error);
     if (r.error.empty() && p_ < s_.size()) r.error = "text after the closing parenthesis";
+    if (r.error.empty() && pass_work(r.top) > max_format_work) {
+      r.error = "repeat counts multiply past the limit of " + std::to_string(max_format_work) + " units of work";
+      r.top.clear();  // nothing of it is run
+    }
     return r;
   }
 
@@ -277,6 +283,55 @@ class Parser {
   std::size_t p_ = 0;
 };
 
+// Work units of one application of a node, apart from its repeat count and
+// its children: see max_format_work.
+long long node_work(const Node& nd) {
+  switch (nd.op) {
+    case Op::Data: return 1 + (nd.w > 0 ? nd.w : std::max(nd.d, 0));  // i0.m, f0.d, g0.d: the digits asked for
+    case Op::Lit: return 1 + static_cast<long long>(nd.lit.size());
+    case Op::X:
+    case Op::T:
+    case Op::TL:
+    case Op::TR: return 1 + (nd.n > 0 ? nd.n : 0);
+    case Op::Slash: return 32;
+    default: return 1;
+  }
+}
+
+// The work of one pass through a list with every repeat count multiplied out
+// (saturating just past the limit).
+long long pass_work(const std::vector<Node>& list) {
+  const long long cap = max_format_work + 1;
+  long long total = 0;
+  for (const Node& nd : list) {
+    long long one = node_work(nd);
+    long long reps = nd.op == Op::Data || nd.op == Op::Group || nd.op == Op::Slash ? std::max(nd.n, 1) : 1;
+    if (nd.op == Op::Group) one += pass_work(nd.kids);
+    long long w = one > cap / reps ? cap : one * reps;
+    total = std::min(cap, total + w);
+  }
+  return total;
+}
+
+// The work a call may do: the limit of one pass, and format_work_per_item
+// more for each item.
+class Budget {
+ public:
+  explicit Budget(std::size_t items)
+      : left_(max_format_work + format_work_per_item * static_cast<long long>(std::min<std::size_t>(items, 1u << 30))) {}
+  // false once the work done passes the budget.
+  bool charge(long long n) {
+    left_ -= n;
+    if (left_ < 0) over_ = true;
+    return !over_;
+  }
+  bool over() const { return over_; }
+
+ private:
+  long long left_;
+  bool over_ = false;
+};
+
 // The position in the top-level list where format reversion starts: the last
 // top-level group, or the start of the format.
 std::size_t reversion_point(const std::vector<Node>& top) {
@@ -340,8 +395,9 @@ void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
 
 std::string edit_int(long long v, int w, int m, bool plus) {
   unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  // i w.0 of zero: a blank field, without a sign; i0.0 gives one blank.
+  if (m == 0 && a == 0) return std::string(w > 0 ? static_cast<std::size_t>(w) : 1u, ' ');
   std::string digits = std::to_string(a);
-  if (m == 0 && a == 0) digits.clear();
   if (m > 0 && digits.size() < static_cast<std::size_t>(m))
     digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
   return fit(sign_of(v < 0, plus) + digits, w);
@@ -486,6 +542,50 @@ std::string edit_general(double v, int w, int d, int e, int k, bool plus) {
   return edit_exp(v, w, d, e, k, plus, 'E');
 }
 
+// g0 and g0.d of a real: g editing in the smallest width.  Inside [0.1,
+// 10**d) (after rounding to d significant digits) the value is written in
+// f form with d - k decimals (k digits before the point), its leading zero
+// kept and without the trailing blanks; else in e form 0.d...dE+x with as
+// few exponent digits as the exponent needs (e of them with g0.dEe).  A
+// scale factor acts on the e form only.  The leading zero before the point
+// is optional: it is written when the field is then at most `wide`
+// characters long (16 for single, 25 for double precision, as a Fortran
+// 2008 compiler does).
+std::string with_optional_zero(const std::string& sg, const std::string& body, std::size_t wide) {
+  // body starts with "0." when the zero is optional
+  if (body.size() >= 2 && body[0] == '0' && body[1] == '.' && sg.size() + body.size() > wide) return sg + body.substr(1);
+  return sg + body;
+}
+
+std::string edit_g0(double v, int d, int e, int k, bool plus, std::size_t wide) {
+  if (!std::isfinite(v)) return nonfinite(v, 0, plus);
+  std::string sg = sign_of(std::signbit(v), plus);
+  double a = std::fabs(v);
+  std::string digits, ip, fp;
+  int x = 0;
+  int kk = 1;  // digits before the point of the f form; zero is 0.0...0 with d - 1 decimals
+  if (a != 0) {
+    sig_digits(a, d, digits, x);
+    kk = x + 1;
+  }
+  if (a == 0 || (kk >= 0 && kk <= d)) {
+    fixed_digits(a, d - kk, ip, fp);
+    return with_optional_zero(sg, ip + "." + fp, wide);
+  }
+  if (k <= -d || k >= d + 2) return "*";
+  int nsig = k <= 0 ? d + k : d + 1;
+  sig_digits(a, nsig, digits, x);
+  int shown = x + 1 - k;
+  std::string mant = k <= 0 ? "0." + std::string(static_cast<std::size_t>(-k), '0') + digits
+                            : digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
+  std::string ds = std::to_string(shown < 0 ? -shown : shown);
+  if (e > 0) {
+    if (ds.size() > static_cast<std::size_t>(e)) return "*";
+    ds.insert(0, static_cast<std::size_t>(e) - ds.size(), '0');
+  }
+  return with_optional_zero(sg, mant + "E" + (shown < 0 ? "-" : "+") + ds, wide);
+}
+
 // ---------------------------------------------------------------------------
 // Output engine.
 
@@ -494,6 +594,7 @@ struct Item {
   long long i = 0;
   double d = 0;
   std::string_view s;
+  bool single = false;  // a single-precision real (g0 writes 9 significant digits, not 17)
 };
 
 template <class It>
@@ -503,7 +604,7 @@ std::vector<Item> flatten(It b, It e) {
     const Arg& a = *it;
     switch (a.kind()) {
       case Arg::Kind::Int: out.push_back({Item::K::Int, a.int_value(), 0, {}}); break;
-      case Arg::Kind::Single:
+      case Arg::Kind::Single: out.push_back({Item::K::Real, 0, a.real_value(), {}, true}); break;
       case Arg::Kind::Double: out.push_back({Item::K::Real, 0, a.real_value(), {}}); break;
       case Arg::Kind::Logical: out.push_back({Item::K::Logical, a.int_value(), 0, {}}); break;
       case Arg::Kind::Text: out.push_back({Item::K::Text, 0, 0, a.text()}); break;
@@ -511,7 +612,8 @@ std::vector<Item> flatten(It b, It e) {
         for (std::size_t j = 0; j < a.count(); ++j) out.push_back({Item::K::Int, a.ints()[j], 0, {}});
         break;
       case Arg::Kind::SingleArray:
-        for (std::size_t j = 0; j < a.count(); ++j) out.push_back({Item::K::Real, 0, static_cast<double>(a.singles()[j]), {}});
+        for (std::size_t j = 0; j < a.count(); ++j)
+          out.push_back({Item::K::Real, 0, static_cast<double>(a.singles()[j]), {}, true});
         break;
       case Arg::Kind::DoubleArray:
         for (std::size_t j = 0; j < a.count(); ++j) out.push_back({Item::K::Real, 0, a.doubles()[j], {}});
@@ -523,7 +625,8 @@ std::vector<Item> flatten(It b, It e) {
 
 class Writer {
  public:
-  explicit Writer(const std::vector<Item>& items) : items_(items) {}
+  explicit Writer(const std::vector<Item>& items) : items_(items), budget_(items.size()) {}
+  bool over_budget() const { return budget_.over(); }
 
   std::vector<std::string> run_format(const std::vector<Node>& top) {
     std::size_t rp = reversion_point(top);
@@ -564,14 +667,22 @@ class Writer {
         if (it.k == Item::K::Text || it.k == Item::K::Real) return stars(w);
         return fit(it.i != 0 ? "T" : "F", w < 1 ? 1 : w);
       case 'G':
+        // g0 (and g without a width, as g0) is i0, l1 or a of the item;
+        // of a real, g editing in the smallest width.
+        if (w < 0) w = 0;
         if (it.k == Item::K::Int) return edit_int(it.i, w, -1, plus_);
         if (it.k == Item::K::Logical) return fit(it.i != 0 ? "T" : "F", w < 1 ? 1 : w);
         if (it.k == Item::K::Text) {
+          if (w == 0) return std::string(it.s);
           Node a = nd;
           a.code = 'A';
           return edit(a, it);
         }
-        if (nd.d < 0 || w <= 0) return stars(w);
+        if (w == 0) {
+          int d = nd.d > 0 ? nd.d : (it.single ? 9 : 17);
+          return edit_g0(it.d, d, nd.e, scale_, plus_, it.single ? 16 : 25);
+        }
+        if (nd.d < 0) return stars(w);
         return edit_general(it.d, w, nd.d, nd.e, scale_, plus_);
       default:
         break;
@@ -582,21 +693,24 @@ class Writer {
     return edit_exp(v, w, nd.d, nd.e, scale_, plus_, nd.code);
   }
 
-  // false: the output stops (no item left for a data descriptor or ':').
+  // false: the output stops (no item left for a data descriptor or ':', or
+  // the work budget spent).
   bool run(const std::vector<Node>& list, std::size_t from) {
     for (std::size_t i = from; i < list.size(); ++i) {
       const Node& nd = list[i];
+      if (nd.op != Op::Data && nd.op != Op::Group && nd.op != Op::Slash && !budget_.charge(node_work(nd))) return false;
       switch (nd.op) {
         case Op::Data:
           for (int r = 0; r < nd.n; ++r) {
             if (next_ >= items_.size()) return false;
+            if (!budget_.charge(node_work(nd))) return false;
             put(edit(nd, items_[next_++]));
             consumed_ = true;
           }
           break;
         case Op::Group:
           for (int r = 0; r < nd.n; ++r)
-            if (!run(nd.kids, 0)) return false;
+            if (!budget_.charge(1) || !run(nd.kids, 0)) return false;
           break;
         case Op::Lit: put(nd.lit); break;
         case Op::X:
@@ -604,7 +718,10 @@ class Writer {
         case Op::T: pos_ = nd.n > 0 ? static_cast<std::size_t>(nd.n - 1) : 0; break;
         case Op::TL: pos_ = pos_ >= static_cast<std::size_t>(nd.n) ? pos_ - static_cast<std::size_t>(nd.n) : 0; break;
         case Op::Slash:
-          for (int r = 0; r < nd.n; ++r) end_record();
+          for (int r = 0; r < nd.n; ++r) {
+            if (!budget_.charge(node_work(nd))) return false;
+            end_record();
+          }
           break;
         case Op::Colon:
           if (next_ >= items_.size()) return false;
@@ -621,6 +738,7 @@ class Writer {
   }
 
   const std::vector<Item>& items_;
+  Budget budget_;
   std::size_t next_ = 0;
   std::vector<std::string> recs_;
   std::string rec_;
@@ -634,7 +752,9 @@ std::vector<std::string> format_items(std::string_view f, const std::vector<Item
   Parsed p = Parser(f).parse();
   if (bad) *bad = !p.error.empty();
   Writer wr(items);
-  return wr.run_format(p.top);
+  std::vector<std::string> recs = wr.run_format(p.top);
+  if (bad && wr.over_budget()) *bad = true;
+  return recs;
 }
 
 // ---------------------------------------------------------------------------
@@ -836,7 +956,7 @@ struct UnitSource : Source {
 
 class Reader {
  public:
-  Reader(const std::vector<Target>& t, Source& src) : t_(t), src_(src) {}
+  Reader(const std::vector<Target>& t, Source& src) : t_(t), src_(src), budget_(t.size()) {}
 
   int run_format(const std::vector<Node>& top) {
     if ((st_ = src_.next(rec_)) != read_ok) return st_;
@@ -847,6 +967,7 @@ class Reader {
       consumed_ = false;
       go = run(top, rp);
     }
+    if (st_ == read_ok && budget_.over()) st_ = read_bad_format;
     return st_;
   }
 
@@ -865,8 +986,10 @@ class Reader {
   }
 
   int item(const Node& nd, const Target& t) {
-    if (nd.code == 'A') {
-      if (t.k != In::Kind::Text && t.k != In::Kind::Chars) return read_bad_format;
+    const bool text = t.k == In::Kind::Text || t.k == In::Kind::Chars;
+    // g w[.d] into a text reads as a w; g without a width reads nothing.
+    if (nd.code == 'A' || (nd.code == 'G' && text && nd.w > 0)) {
+      if (!text) return read_bad_format;
       std::size_t len = declared_length(t);
       std::string v;
       if (nd.w < 0) {
@@ -909,10 +1032,12 @@ class Reader {
   bool run(const std::vector<Node>& list, std::size_t from) {
     for (std::size_t i = from; i < list.size(); ++i) {
       const Node& nd = list[i];
+      if (nd.op != Op::Data && nd.op != Op::Group && nd.op != Op::Slash && !budget_.charge(node_work(nd))) return false;
       switch (nd.op) {
         case Op::Data:
           for (int r = 0; r < nd.n; ++r) {
             if (next_ >= t_.size()) return false;
+            if (!budget_.charge(node_work(nd))) return false;
             int st = item(nd, t_[next_++]);
             consumed_ = true;
             if (st != read_ok) {
@@ -923,7 +1048,7 @@ class Reader {
           break;
         case Op::Group:
           for (int r = 0; r < nd.n; ++r)
-            if (!run(nd.kids, 0)) return false;
+            if (!budget_.charge(1) || !run(nd.kids, 0)) return false;
           break;
         case Op::Lit: pos_ += nd.lit.size(); break;
         case Op::X:
@@ -933,7 +1058,7 @@ class Reader {
         case Op::Slash:
           for (int r = 0; r < nd.n; ++r) {
             if (next_ >= t_.size()) return false;  // nothing left to read: no further record needed
-            if (!new_record()) return false;
+            if (!budget_.charge(node_work(nd)) || !new_record()) return false;
           }
           break;
         case Op::Colon:
@@ -950,6 +1075,7 @@ class Reader {
 
   const std::vector<Target>& t_;
   Source& src_;
+  Budget budget_;
   std::string rec_;
   std::size_t pos_ = 0;
   std::size_t next_ = 0;
@@ -1114,7 +1240,10 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
 std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false); }
 std::string edit_f(double v, int w, int d) { return edit_fixed(v, w, d, 0, false); }
 std::string edit_e(double v, int w, int d, int e) { return edit_exp(v, w, d, e == 2 ? -1 : e, 0, false, 'E'); }
-std::string edit_g(double v, int w, int d, int e) { return edit_general(v, w, d, e == 2 ? -1 : e, 0, false); }
+std::string edit_g(double v, int w, int d, int e) {
+  if (w == 0) return edit_g0(v, d > 0 ? d : 17, e == 2 ? -1 : e, 0, false, 25);  // g0.d of a double
+  return edit_general(v, w, d, e == 2 ? -1 : e, 0, false);
+}
 
 }  // namespace brtl::fmt
 

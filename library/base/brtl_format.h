@@ -80,7 +80,7 @@ int write(int unit, std::string_view fmt, const std::vector<Arg>& args);
 std::string edit_i(long long v, int w, int m = -1);
 std::string edit_f(double v, int w, int d);
 std::string edit_e(double v, int w, int d, int e = 2);
-std::string edit_g(double v, int w, int d, int e = 2);
+std::string edit_g(double v, int w, int d, int e = 2);  // w = 0: g0.d (d = 0: g0) of a double
 
 // Output rules, as a Fortran 2008 compiler writes them:
 //  * Rounding is to nearest from the exact binary value, ties to even.
@@ -107,6 +107,26 @@ std::string edit_g(double v, int w, int d, int e = 2);
 //  * A format that cannot be read produces the records as far as it could be
 //    read; check_format tells what is wrong with it.
 
+//  * g0 (and g alone) writes an integer as i0, a logical as l1, a text as it
+//    stands and a real in the smallest width: g editing with 9 (single) or 17
+//    (double) significant digits, f form with its leading zero and without
+//    the trailing blanks, or e form with as few exponent digits as needed
+//    (0.10000000000000001E+301); g0.d the same with d digits.  i w.0 (i0.0)
+//    of zero writes w blanks (one blank).
+//
+// The work of one format is bounded, whatever its repeat counts.  A unit of
+// work is one application of a descriptor or a group (a data descriptor
+// counts 1 plus its width, or plus its digits d (m) with a width of 0, a
+// literal 1 plus its length, x, t, tl and tr 1
+// plus their count, "/" 32 for the record it ends).  A format whose single
+// pass, with its repeat counts multiplied out, exceeds max_format_work is
+// malformed: check_format says so and nothing of it is run.  A call stops
+// (as for a malformed format: write returns an error, read gives
+// read_bad_format) when its work passes max_format_work plus
+// format_work_per_item for each item.
+constexpr long long max_format_work = 10'000'000;
+constexpr long long format_work_per_item = 100;
+
 // Empty when the format is well formed, else a short description of the fault.
 std::string check_format(std::string_view fmt);
 
@@ -129,7 +149,8 @@ std::string check_format(std::string_view fmt);
 // empty std::string receives the field as it stands (a without w: the rest of
 // the record).  Logical fields: optional blanks and point, then T or F.
 // The targets before a failing item keep the values read; later ones are
-// untouched.
+// untouched.  g w[.d] into a text reads as a w; a g without a width (g, g0)
+// cannot be read.
 constexpr int read_ok = 0;
 constexpr int read_eof = -1;            // the text or the unit ran out of records or values
 constexpr int read_bad_value = 101;     // a field or value is not valid for its item

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_replace.h"
@@ -119,6 +121,97 @@ TEST(Replace, LongPieceWarning) {
   EXPECT_EQ(warn, " => Warning! ... string too long to be fetch into the splitted_string");
   // The piece between the occurrences is cut to 1024 characters.
   EXPECT_EQ(brtl::trim_right(line), "QQ" + std::string(1024, 'a') + "QQ");
+}
+
+namespace {
+
+// The replacement done the plain way, pass after pass over the whole line,
+// as a reference for the one-pass routine.
+void reference_replace(std::string& line, std::string_view str, std::string_view rep, std::string& warning) {
+  const std::size_t len = line.size();
+  warning.assign(warning.size(), ' ');
+  if (str.empty()) return;
+  if (rep.find(str) == std::string_view::npos) {
+    for (std::size_t p = line.find(str); p != std::string::npos; p = line.find(str)) {
+      std::string next = line.substr(0, p) + std::string(rep) +
+                         std::string(brtl::trim_right(std::string_view(line).substr(p + str.size())));
+      next.resize(len, ' ');
+      if (next == line) break;
+      line = next;
+    }
+    return;
+  }
+  std::string s(brtl::trim_right(str));
+  if (s.empty()) return;
+  std::string text(brtl::trim_right(line));
+  std::vector<std::size_t> occ;
+  for (std::size_t p = text.find(s); p != std::string::npos; p = text.find(s, p + s.size())) occ.push_back(p);
+  if (occ.empty()) return;
+  auto piece = [&](std::size_t from, std::size_t to) {
+    if (to <= from || from >= line.size()) return std::string();
+    std::string r = line.substr(from, std::min(to, line.size()) - from);
+    if (r.size() > 1024) r.resize(1024);
+    return std::string(brtl::trim_right(r));
+  };
+  for (std::size_t i = 1; i < occ.size(); ++i)
+    if (occ[i] - occ[i - 1] >= 1025) brtl::assign(warning, " => Warning! ... string too long to be fetch into the splitted_string");
+  std::string out;
+  for (std::size_t i = 0; i < occ.size(); ++i) {
+    std::size_t from = i == 0 ? 0 : occ[i - 1] + str.size();
+    out = std::string(brtl::trim_right(out)) + piece(from, occ[i]) + std::string(rep);
+    if (out.size() > len) out.resize(len);
+  }
+  out = std::string(brtl::trim_right(out)) + piece(occ.back() + str.size(), line.size());
+  out.resize(len, ' ');
+  line = out;
+}
+
+}  // namespace
+
+TEST(Replace, SameAsPassAfterPassOnRandomLines) {
+  // Small alphabets make occurrences, overlaps and cascades frequent.
+  std::mt19937 rng(20261219);
+  const std::string alphabet = "ab ";
+  auto word = [&](std::size_t maxlen) {
+    std::string w(rng() % (maxlen + 1), ' ');
+    for (char& c : w) c = alphabet[rng() % alphabet.size()];
+    return w;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string line = word(24);
+    line.resize(line.size() + rng() % 6, ' ');
+    std::string str = word(3), rep = word(4);
+    if (str.empty()) str = "a";
+    std::string a = line, b = line, wa(70, '-'), wb(70, '-');
+    su::sstring_replace(a, str, rep, wa);
+    reference_replace(b, str, rep, wb);
+    ASSERT_EQ(a, b) << "[" << line << "] [" << str << "] [" << rep << "]";
+    ASSERT_EQ(wa, wb) << "[" << line << "] [" << str << "] [" << rep << "]";
+  }
+}
+
+TEST(Replace, LongLineInOnePass) {
+  // Double blanks of a 19 KB line: every run of blanks ends as one blank
+  // (the trailing ones are the padding).  The pass-after-pass way took
+  // seconds on this line.
+  std::mt19937 rng(7);
+  std::string line, expected;
+  while (line.size() < 19000) {
+    std::string w(1 + rng() % 8, 'w'), gap(1 + rng() % 6, ' ');
+    line += w + gap;
+    expected += w + " ";
+  }
+  std::string warn;
+  std::string got = line;
+  su::sstring_replace(got, "  ", " ", warn);
+  EXPECT_EQ(got, brtl::pad(expected, line.size()));
+  // Replacements that contain the searched text, over the same line.
+  got = line;
+  su::sstring_replace(got, "w", "ww", warn);
+  std::string ref = line, rw;
+  reference_replace(ref, "w", "ww", rw);
+  EXPECT_EQ(got, ref);
+  EXPECT_EQ(warn, rw);
 }
 
 TEST(DateTime, Parts) {

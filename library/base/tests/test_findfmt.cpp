@@ -162,3 +162,35 @@ TEST(FindFmt, ReadsFromUnitSkippingComments) {
   EXPECT_EQ(echo, "! comment");
   u::close(41, true);
 }
+
+TEST(FindFmt, EmptyFormatTextGrows) {
+  // An empty std::string receives the whole format, of any length; the
+  // result reads the line.
+  su::init_findfmt();
+  std::string aline = "Fe1  26  3.5 -1e-2", fmt;
+  su::FindFMT(0, aline, "5ifF", fmt);
+  EXPECT_EQ(su::findfmt_code, 0);
+  EXPECT_EQ(fmt, "(a3,i4,f5.0,f6.0)");
+  std::string lab(3, ' ');
+  int n = 0;
+  float x = 0, y = 0;
+  EXPECT_EQ(brtl::fmt::read(aline, fmt, {lab, n, x, y}), brtl::fmt::read_ok);
+  EXPECT_EQ(n, 26);
+  EXPECT_FLOAT_EQ(y, -0.01f);
+  // Missing trailing fields and one field alone.
+  aline = "7";
+  fmt.clear();
+  su::FindFMT(0, aline, "iif3", fmt);
+  EXPECT_EQ(su::findfmt_code, 0);
+  EXPECT_EQ(fmt, "(i1,i1,f1.0,tr1,a3)");
+  aline = "12";
+  fmt.clear();
+  su::FindFMT(0, aline, "i", fmt);
+  EXPECT_EQ(fmt, "(i2)");
+  // A text of a declared length still runs out (code 9) and keeps its length.
+  aline = "Fe1  26  3.5";
+  fmt.assign(6, ' ');
+  su::FindFMT(0, aline, "5ff", fmt);
+  EXPECT_EQ(su::findfmt_code, 9);
+  EXPECT_EQ(fmt.size(), 6u);
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <fstream>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -260,6 +263,8 @@ TEST(FormatOutput, EditHelpers) {
   EXPECT_EQ(f::edit_e(1.0e100, 12, 4, 3), " 0.1000E+101");  // e w.dE3
   EXPECT_EQ(f::edit_g(9999.4, 12, 4), "   9999.    ");
   EXPECT_EQ(f::edit_g(1.5, 12, 4, 3), "  1.500     ");
+  EXPECT_EQ(f::edit_g(1.5, 0, 4), "1.500");  // g0.4
+  EXPECT_EQ(f::edit_g(1.0e300, 0, 0), "0.10000000000000001E+301");  // g0
 }
 
 TEST(FormatOutput, MalformedFormats) {
@@ -459,4 +464,146 @@ TEST(ListInput, TextsAndLogicals) {
   EXPECT_EQ(f::read_list("1 2 3", {std::span<double>(v)}), f::read_ok);
   EXPECT_EQ(v, (std::array<double, 3>{1, 2, 3}));
   EXPECT_EQ(f::read_list("x", {l}), f::read_bad_value);
+}
+
+// ---------------------------------------------------------------------------
+// The general and integer descriptors against a table written and read by a
+// Fortran compiler (tools/make_format_cases.py).
+
+namespace {
+
+std::vector<std::string> split_tabs(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t a = 0;
+  while (true) {
+    std::size_t b = line.find('\t', a);
+    out.push_back(line.substr(a, b == std::string::npos ? std::string::npos : b - a));
+    if (b == std::string::npos) return out;
+    a = b + 1;
+  }
+}
+
+std::string unbracket(const std::string& s) { return s.size() >= 2 ? s.substr(1, s.size() - 2) : s; }
+
+}  // namespace
+
+TEST(FormatCompilerTable, GeneralAndIntegerDescriptors) {
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/format_gfortran_cases.txt");
+  ASSERT_TRUE(in) << "missing table";
+  std::string line;
+  int outs = 0, ins = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> c = split_tabs(line);
+    if (c[0] == "out") {
+      ASSERT_EQ(c.size(), 5u) << line;
+      const std::string& kind = c[1];
+      std::string text = unbracket(c[2]);
+      std::string expected = unbracket(c[4]);
+      std::vector<f::Arg> args;
+      if (kind == "r8") {
+        std::uint64_t b = std::stoull(c[2], nullptr, 16);
+        args.push_back(std::bit_cast<double>(b));
+      } else if (kind == "r4") {
+        std::uint32_t b = static_cast<std::uint32_t>(std::stoul(c[2], nullptr, 16));
+        args.push_back(std::bit_cast<float>(b));
+      } else if (kind == "i") {
+        args.push_back(std::stoi(c[2]));
+      } else if (kind == "l") {
+        args.push_back(c[2] == "T");
+      } else {
+        args.push_back(std::string_view(text));
+      }
+      EXPECT_EQ(f::format(c[3], args), std::vector<std::string>{expected}) << kind << " " << c[2] << " " << c[3];
+      ++outs;
+    } else if (c[0] == "in") {
+      ASSERT_EQ(c.size(), 6u) << line;
+      std::string item(static_cast<std::size_t>(std::stoi(c[1])), '#');
+      int st = f::read(unbracket(c[2]), c[3], {item});
+      if (c[4] == "0") {
+        EXPECT_EQ(st, f::read_ok) << c[2] << " " << c[3];
+        EXPECT_EQ(item, unbracket(c[5])) << c[2] << " " << c[3];
+      } else {
+        EXPECT_NE(st, f::read_ok) << c[2] << " " << c[3];
+      }
+      ++ins;
+    }
+  }
+  EXPECT_GT(outs, 600);
+  EXPECT_GT(ins, 5);
+}
+
+TEST(FormatCompilerTable, CasesOfTheReview) {
+  // The cases that were wrong before: g0 of reals and texts, i0.0 of zero,
+  // g into a text on input.
+  EXPECT_EQ(f::format_line("(g0)", {1.0}), "1.0000000000000000");
+  EXPECT_EQ(f::format_line("(g0.5)", {1.0f}), "1.0000");
+  EXPECT_EQ(f::format_line("(g0)", {"abc"}), "abc");
+  EXPECT_EQ(f::format_line("(i0)", {0}), "0");
+  EXPECT_EQ(f::format_line("(i0.0)", {0}), " ");
+  EXPECT_EQ(f::format_line("(a,g0,a,g0)", {"x=", 2.5f, " n=", 3}), "x=2.50000000 n=3");
+  std::array<double, 2> v{0.5, 1e300};
+  EXPECT_EQ(f::format_line("(2(g0,:,1x))", {std::span<const double>(v)}), "0.50000000000000000 0.10000000000000001E+301");
+  brtl::FString<5> s;
+  EXPECT_EQ(f::read("hello world", "(g7.2)", {s}), f::read_ok);
+  EXPECT_EQ(s.view(), "llo w");
+  // g w without decimals reads as a w too (the compiler asks for the
+  // decimals; they mean nothing for a text); without a width it cannot read.
+  EXPECT_EQ(f::read("hello world", "(g3)", {s}), f::read_ok);
+  EXPECT_EQ(s.view(), "hel  ");
+  EXPECT_EQ(f::read("hello world", "(g0)", {s}), f::read_bad_format);
+  EXPECT_EQ(f::read("hello world", "(g)", {s}), f::read_bad_format);
+  double x = 0;
+  EXPECT_EQ(f::read("  2.5", "(g0)", {x}), f::read_bad_format);
+}
+
+// ---------------------------------------------------------------------------
+// The work of one format is bounded.
+
+TEST(FormatWork, NestedRepeatCountsAreRefused) {
+  // Repeat counts that multiply past the limit: a clear error, no records,
+  // and no memory or time spent on them, in writing and reading alike.
+  for (const char* bad : {"(1000000(1000000/))", "(1000000(1000000x),a)", "(1000000(1000000(1000000x)))",
+                          "(1000(1000(1000(1000(i1)))))", "(1000000a1000000)", "(100000(100000(1x,'ab')))",
+                          "(1000(1000(1000())))", "(1000000g0.1000000)", "(100(100000i0.1000))"}) {
+    EXPECT_NE(f::check_format(bad).find("limit of 10000000"), std::string::npos) << bad;
+    EXPECT_EQ(f::format(bad, {"x", 1}), std::vector<std::string>{""}) << bad;
+    int n = 0;
+    std::string s(2, ' ');
+    EXPECT_EQ(f::read("1 2 3", bad, {s, n}), f::read_bad_format) << bad;
+  }
+  // Large counts that stay below it still work.
+  EXPECT_EQ(f::check_format("(1000(1000x),a)"), "");
+  std::vector<std::string> r = f::format("(1000(1000x),a)", {"x"});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].size(), 1000001u);
+  EXPECT_EQ(f::format("(9999(i3))", {1, 2}), std::vector<std::string>{"  1  2"});
+  EXPECT_EQ(f::check_format("(100000(1x,f10.4))"), "");
+}
+
+TEST(FormatWork, BudgetOfOneCall) {
+  // Each pass is below the limit, but reversion runs the format once per
+  // item: the call stops once its work passes the limit plus an allowance
+  // per item, and write reports the failure.
+  const char* fmt = "((i1,999999x))";
+  EXPECT_EQ(f::check_format(fmt), "");
+  std::vector<int> many(1000, 1);
+  std::vector<f::Arg> args(many.begin(), many.end());
+  std::vector<std::string> recs = f::format(fmt, args);
+  EXPECT_LT(recs.size(), 20u);  // stopped long before the 1000 records
+  ASSERT_EQ(brtl::units::open(23, "work.txt", {brtl::units::Status::Replace}), brtl::units::io_ok);
+  EXPECT_NE(f::write(23, fmt, args), brtl::units::io_ok);
+  EXPECT_EQ(f::write(23, "(i1,1x,i1)", args), brtl::units::io_ok);  // ordinary work for many items
+  brtl::units::close(23, true);
+  // Reading from a unit: many records through reversion and "/".
+  ASSERT_EQ(brtl::units::open(24, "work_in.txt", {brtl::units::Status::Replace}), brtl::units::io_ok);
+  std::vector<std::string> lines(200, "1");
+  brtl::units::write_lines(24, lines);
+  brtl::units::rewind(24);
+  std::array<int, 200> v{};
+  EXPECT_EQ(f::read(24, fmt, {std::span<int>(v)}), f::read_bad_format);
+  brtl::units::rewind(24);
+  EXPECT_EQ(f::read(24, "(i1)", {std::span<int>(v)}), f::read_ok);
+  EXPECT_EQ(v[199], 1);
+  brtl::units::close(24, true);
 }

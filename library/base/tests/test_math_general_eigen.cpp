@@ -238,3 +238,62 @@ TEST(SymmetricEigen, ConvergedValuesAreNotReportedAsFailures) {
   expect_eigenpairs(a, dv, v, n, 2e-3);
   for (int i = k; i < n; ++i) EXPECT_NEAR(dv[i], 0.0f, 1e-3);
 }
+
+TEST(SymmetricEigen, TinyAndHugeMatricesAreScaled) {
+  // Entries near 1e-20 met the absolute zero tolerance everywhere and came
+  // back as the diagonal (63 % wrong, flag clear); entries near 1e25
+  // overflowed in the squares of the iteration.
+  const Matrix<float> two{{2e-20f, 1e-20f}, {1e-20f, 2e-20f}};
+  std::vector<float> d(2);
+  Diagonalize_SYMM(two, 2, d);
+  EXPECT_FALSE(err_mathgen);
+  EXPECT_NEAR(d[0] / 3e-20f, 1.0f, 1e-6f);
+  EXPECT_NEAR(d[1] / 1e-20f, 1.0f, 1e-6f);
+
+  // Scaled by a power of two, the result is the ordinary one scaled, bit for bit.
+  const int n = 6;
+  const Matrix<float> a = test_matrix(n);
+  std::vector<float> d0(n);
+  Matrix<float> v0(n, n);
+  Diagonalize_SYMM(a, n, d0, v0);
+  for (int k : {-66, -40, 40, 84}) {
+    Matrix<float> s = a;
+    for (float& x : s.elems) x = std::ldexp(x, k);
+    std::vector<float> ds(n), dn(n);
+    Matrix<float> vs(n, n);
+    Diagonalize_SYMM(s, n, ds, vs);
+    EXPECT_FALSE(err_mathgen) << k;
+    Diagonalize_SYMM(s, n, dn);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(ds[i], std::ldexp(d0[i], k)) << k << " " << i;
+      EXPECT_TRUE(std::isfinite(dn[i])) << k;
+    }
+    EXPECT_EQ(vs.elems, v0.elems) << k;
+  }
+
+  // Hermitian: (1, i; -i, 1) times 1e-20 has the eigenvalues 2e-20 and 0.
+  const Matrix<cf> h{{cf(1e-20f, 0), cf(0, 1e-20f)}, {cf(0, -1e-20f), cf(1e-20f, 0)}};
+  std::vector<float> dh(2);
+  Diagonalize_HERM(h, 2, dh);
+  EXPECT_FALSE(err_mathgen);
+  EXPECT_NEAR(dh[0] / 2e-20f, 1.0f, 1e-6f);
+  EXPECT_NEAR(dh[1], 0.0f, 1e-26f);
+}
+
+TEST(SymmetricEigen, OrdinaryMatricesAreSolvedAsTheyStand) {
+  // Largest entries from 2**-16 to 2**32: the driver gives exactly what the
+  // reduction, the iteration and the ordering give on the matrix itself.
+  const int n = 7;
+  for (float f : {1.6e-5f, 1e-3f, 1.0f, 37.5f, 4e9f}) {
+    Matrix<float> a = test_matrix(n);
+    for (float& x : a.elems) x *= f;
+    std::vector<float> d(n), dr(n), e(n);
+    Matrix<float> v(n, n), z = a;
+    Diagonalize_SYMM(a, n, d, v);
+    tred2(z, n, dr, e);
+    tqli2(dr, e, n, z);
+    eigsrt(dr, z, n, 1);
+    EXPECT_EQ(d, dr) << f;
+    EXPECT_EQ(v.elems, z.elems) << f;
+  }
+}
