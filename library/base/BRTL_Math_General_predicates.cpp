@@ -1,6 +1,7 @@
 #include "BRTL_Math_General_predicates.h"
 
 #include <cmath>
+#include <type_traits>
 #include <cstddef>
 #include <limits>
 
@@ -257,42 +258,51 @@ int locate_rb(std::span<const float> xx, float x) {
   return locate_t<float>(xx, static_cast<int>(xx.size()), x);
 }
 
-float euclidean_norm(int n, std::span<const float> x) {
-  if (n <= 0) return 0.0f;
-  constexpr float rdwarf = 3.834E-20f;
-  constexpr float rgiant = 1.304E19f;
-  const float agiant = rgiant / static_cast<float>(n);
-  float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, x1max = 0.0f, x3max = 0.0f;
+namespace {
+
+template <class T>
+T enorm_scaled(int n, std::span<const T> x) {
+  if (n <= 0) return T(0);
+  constexpr bool sp = std::is_same_v<T, float>;
+  constexpr T rdwarf = sp ? T(3.834E-20f) : T(3.834E-20);
+  constexpr T rgiant = sp ? T(1.304E19f) : T(1.304E19);
+  const T agiant = rgiant / static_cast<T>(n);
+  T s1 = T(0), s2 = T(0), s3 = T(0), x1max = T(0), x3max = T(0);
   for (int i = 0; i < n; ++i) {
-    const float a = std::fabs(x[static_cast<std::size_t>(i)]);
+    const T a = std::fabs(x[static_cast<std::size_t>(i)]);
     if (a > rdwarf && a < agiant) {
       s2 = s2 + a * a;
     } else if (a <= rdwarf) {
       if (a > x3max) {
-        const float r = x3max / a;
-        s3 = 1.0f + s3 * (r * r);
+        const T r = x3max / a;
+        s3 = T(1) + s3 * (r * r);
         x3max = a;
-      } else if (a != 0.0f) {
-        const float r = a / x3max;
+      } else if (a != T(0)) {
+        const T r = a / x3max;
         s3 = s3 + r * r;
       }
     } else {  // large (a value that is not a number also lands here)
       if (a > x1max) {
-        const float r = x1max / a;
-        s1 = 1.0f + s1 * (r * r);
+        const T r = x1max / a;
+        s1 = T(1) + s1 * (r * r);
         x1max = a;
       } else {
-        const float r = a / x1max;
+        const T r = a / x1max;
         s1 = s1 + r * r;
       }
     }
   }
-  if (s1 != 0.0f) return x1max * std::sqrt(s1 + (s2 / x1max) / x1max);
-  if (s2 != 0.0f) {
-    if (s2 >= x3max) return std::sqrt(s2 * (1.0f + (x3max / s2) * (x3max * s3)));
+  if (s1 != T(0)) return x1max * std::sqrt(s1 + (s2 / x1max) / x1max);
+  if (s2 != T(0)) {
+    if (s2 >= x3max) return std::sqrt(s2 * (T(1) + (x3max / s2) * (x3max * s3)));
     return std::sqrt(x3max * ((s2 / x3max) + (x3max * s3)));
   }
   return x3max * std::sqrt(s3);
 }
+
+}  // namespace
+
+float euclidean_norm(int n, std::span<const float> x) { return enorm_scaled(n, x); }
+double euclidean_norm(int n, std::span<const double> x) { return enorm_scaled(n, x); }
 
 }  // namespace BRTL_Math_General

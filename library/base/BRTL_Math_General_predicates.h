@@ -143,7 +143,9 @@ inline int locate(std::span<const float> xx, float x) { return locate_rb(xx, x);
 
 // ---- Euclidean norm ----------------------------------------------------
 // Single-precision length of x(1..n) by scaled sums of squares (no overflow
-// or underflow of the intermediate squares); 0 when n <= 0.
+// or underflow of the intermediate squares); 0 when n <= 0.  The double
+// form uses the same thresholds (3.834e-20, 1.304e19) in double arithmetic.
 float euclidean_norm(int n, std::span<const float> x);
+double euclidean_norm(int n, std::span<const double> x);
 
 }  // namespace BRTL_Math_General

@@ -24,6 +24,7 @@ struct Unit {
   bool standard = false;  // 0, 5, 6: never closed here
   bool truncate_on_write = false;  // the next write cuts the file at that point
   std::vector<long> record_starts;  // for backspace: start of the last records read
+  long pos = -1;  // offset of the next read as far as read_line knows it; -1 unknown
 };
 
 std::mutex g_mutex;
@@ -181,23 +182,27 @@ int read_line(int unit, std::string& line) {
   if (!u) return io_not_open;
   if (u->spec.form != Form::Formatted) return io_wrong_form;
   if (u->spec.action == Action::Write && !u->standard) return io_error;
-  long start = u->standard ? -1 : std::ftell(u->fp);
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(u->fp)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
-  }
-  if (!any) {
-    if (std::ferror(u->fp)) { std::clearerr(u->fp); return io_error; }
+  // The start of each record is kept for backspace; the offset is counted
+  // here instead of being asked of the file for every line.
+  if (!u->standard && u->pos < 0) u->pos = std::ftell(u->fp);
+  const long start = u->standard ? -1 : u->pos;
+  static char* buf = nullptr;  // guarded by g_mutex
+  static std::size_t cap = 0;
+  const ssize_t n = ::getline(&buf, &cap, u->fp);
+  if (n < 0) {
+    if (std::ferror(u->fp)) { std::clearerr(u->fp); u->pos = -1; return io_error; }
     std::clearerr(u->fp);
     return io_eof;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (start >= 0) u->pos = start + n;
+  std::size_t len = static_cast<std::size_t>(n);
+  if (len && buf[len - 1] == '\n') --len;
+  if (len && buf[len - 1] == '\r') --len;
+  line.assign(buf, len);
   if (start >= 0) {
     u->record_starts.push_back(start);
-    if (u->record_starts.size() > 64) u->record_starts.erase(u->record_starts.begin());
+    if (u->record_starts.size() > 128)
+      u->record_starts.erase(u->record_starts.begin(), u->record_starts.begin() + 64);
   }
   if (!u->standard && u->spec.action != Action::Read) u->truncate_on_write = true;
   return io_ok;
@@ -210,6 +215,7 @@ int write_line(int unit, std::string_view line) {
   if (u->spec.form != Form::Formatted) return io_wrong_form;
   if (u->spec.action == Action::Read) return io_error;
   cut_here(*u);
+  u->pos = -1;
   if (std::fwrite(line.data(), 1, line.size(), u->fp) != line.size()) return io_error;
   if (std::fputc('\n', u->fp) == EOF) return io_error;
   u->record_starts.clear();
@@ -232,6 +238,7 @@ int write_record(int unit, const void* data, std::size_t nbytes) {
   if (u->spec.action == Action::Read) return io_error;
   if (nbytes > 0x7fffffffu) return io_error;
   cut_here(*u);
+  u->pos = -1;
   std::uint32_t n = static_cast<std::uint32_t>(nbytes);
   unsigned char m[4] = {static_cast<unsigned char>(n & 0xff), static_cast<unsigned char>((n >> 8) & 0xff),
                         static_cast<unsigned char>((n >> 16) & 0xff), static_cast<unsigned char>((n >> 24) & 0xff)};
@@ -247,6 +254,7 @@ int read_record(int unit, std::vector<unsigned char>& data, std::size_t max_byte
   Unit* u = find(unit);
   if (!u) return io_not_open;
   if (u->standard || u->spec.form != Form::Unformatted) return io_wrong_form;
+  u->pos = -1;
   unsigned char m[4];
   std::size_t got = std::fread(m, 1, 4, u->fp);
   if (got == 0) { std::clearerr(u->fp); return io_eof; }
@@ -278,6 +286,7 @@ int rewind(int unit) {
   if (u->standard) return io_ok;
   std::fflush(u->fp);
   std::rewind(u->fp);
+  u->pos = -1;
   u->record_starts.clear();
   u->truncate_on_write = u->spec.action != Action::Read;
   return io_ok;
@@ -291,6 +300,7 @@ int backspace(int unit) {
   long pos = u->record_starts.back();
   u->record_starts.pop_back();
   std::fseek(u->fp, pos, SEEK_SET);
+  u->pos = pos;
   return io_ok;
 }
 

@@ -413,6 +413,27 @@ void get_basis_from_uvw(float dmin, const Vec3i& uvw, const CRYSTAL_CELL_TYPE& c
   zone_b.Layer = 0;
   zone_b.Zone_Axis = uvw;
   ok = false;
+  // Outside the domain: the search range comes from d and the cell lengths,
+  // and the candidates are built from the indices in integers.
+  auto refuse = [&](std::string_view why) {
+    zone_b.Basis_1 = {71, 121, 113};
+    zone_b.Basis_2 = {117, 91, -111};
+    brtl::set_error(err_crys, err_crys_mess, why);
+  };
+  if (!(std::isfinite(dmin) && dmin > 0.0f)) {
+    refuse(" get_basis_from_uvw: the limit d must be a positive number");
+    return;
+  }
+  for (float a : cell.Cell)
+    if (!(std::isfinite(a) && a > 0.0f)) {
+      refuse(" get_basis_from_uvw: the cell lengths must be positive numbers");
+      return;
+    }
+  for (int c : uvw)
+    if (c < -max_zone_index || c > max_zone_index) {
+      refuse(" get_basis_from_uvw: zone-axis indices are limited to 1000 in magnitude");
+      return;
+    }
   int m = 0;
   for (int i = 1; i < 3; ++i)
     if (std::abs(uvw[i]) > std::abs(uvw[m])) m = i;

@@ -44,9 +44,15 @@ void get_twofold_axes(const CRYSTAL_CELL_TYPE& cell, float tol, TWOFOLD_LIST_TYP
 void get_conventional_cell(const TWOFOLD_LIST_TYPE& twofold, CRYSTAL_CELL_TYPE& cell, Mat3i& tr,
                            std::string& message, bool& ok, std::optional<float> told = std::nullopt);
 
+// Largest magnitude of a zone-axis index get_basis_from_uvw accepts.
+inline constexpr int max_zone_index = 1000;
+
 // The two shortest lattice vectors perpendicular to the row `uvw`: in
 // reciprocal space (metric GR, limit 1/d^2) without the mode, in direct space
 // (metric GD, limit d^2) when a mode is given, whatever its text.
+// d must be a positive number, the cell lengths too, and the indices within
+// +-max_zone_index; otherwise ok is false, the basis keeps its start
+// vectors and err_crys is set with a message naming the fault.
 void get_basis_from_uvw(float dmin, const Vec3i& uvw, const CRYSTAL_CELL_TYPE& cell, ZONE_BASIS_TYPE& zone_b,
                         bool& ok, std::optional<std::string_view> mode = std::nullopt);
 

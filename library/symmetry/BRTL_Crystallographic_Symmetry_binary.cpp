@@ -1,10 +1,12 @@
 #include "BRTL_Crystallographic_Symmetry_binary.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "brtl_units.h"
 
 namespace BRTL_Crystallographic_Symmetry {
@@ -54,6 +56,12 @@ class In {
   const std::vector<unsigned char>& b_;
   std::size_t p_ = 0;
 };
+
+bool sane_translation(const Vec3f& t) {
+  for (float x : t)
+    if (!(std::fabs(x) <= max_operator_translation)) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -154,8 +162,14 @@ void read_bin_spacegroup(SPACE_GROUP_TYPE& G, int unit, bool& ok) {
     }
     G.Num_Lattice = nl;
     G.Latt_trans.assign(static_cast<std::size_t>(std::max(nl, 0)), Vec3f{});
-    for (auto& v : G.Latt_trans)
+    for (auto& v : G.Latt_trans) {
       for (float& x : v) x = in.f32();
+      if (!sane_translation(v)) {
+        v = Vec3f{};  // not kept
+        ok = false;
+        return;
+      }
+    }
     in.text(G.Bravais);
     in.text(G.Centre_Info);
     G.Centred = in.i32();
@@ -177,6 +191,14 @@ void read_bin_spacegroup(SPACE_GROUP_TYPE& G, int unit, bool& ok) {
     for (int c = 0; c < 3; ++c)
       for (int r = 0; r < 3; ++r) G.SymOp[i].Rot[r][c] = in.i32();
     for (float& x : G.SymOp[i].Tr) x = in.f32();
+    // A rotation no crystallographic operation has, or a translation beyond
+    // what an operator text may hold, would overflow the integer work of
+    // the routines that use the group (multiplication table, Hall symbol).
+    if (!crystallographic_rotation(G.SymOp[i].Rot) || !sane_translation(G.SymOp[i].Tr)) {
+      G.SymOp[i] = SYM_OPER_TYPE{};  // not kept
+      ok = false;
+      return;
+    }
     if (!next(50)) return;
     In t(rec);
     t.text(G.SymopSymb[i]);

@@ -19,8 +19,11 @@ int write_bin_spacegroup(const SPACE_GROUP_TYPE& G, int unit);
 // Reads G back.  ok is false when a record is missing, has the wrong size, or
 // holds a count outside the record's limits (Num_Lattice above 192,
 // Multiplicity above max_bin_multiplicity, Num_Orbits above 26, Num_Points
-// above 48); the record then keeps what was read before, and nothing beyond
-// its limits is allocated or stored.
+// above 48), or an operator whose rotation is not crystallographic
+// (crystallographic_rotation) or a translation (of an operator or of the
+// lattice) that is not finite or exceeds max_operator_translation; the
+// record then keeps what was read before, and nothing beyond its limits is
+// allocated or stored.
 void read_bin_spacegroup(SPACE_GROUP_TYPE& G, int unit, bool& ok);
 
 }  // namespace BRTL_Crystallographic_Symmetry

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_laue.h"
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_Crystallographic_Symmetry_system.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
@@ -649,7 +651,7 @@ void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_
                        std::vector<Vec3f>* centring) {
   const int n = std::max(num_ops, 0);
   const std::size_t cap = capacity(rot, trans);
-  if (static_cast<std::size_t>(n) > cap) {
+  auto refuse = [&](std::string_view why) {
     init_err_symm();
     crystal_system_code = 0;
     centre_code = 1;
@@ -657,7 +659,31 @@ void get_so_from_gener(int& crystal_system_code, int& centre_code, int& lattice_
     centre_coord = {0.0f, 0.0f, 0.0f};
     brtl::assign(lattice_symbol, "");
     brtl::assign(lattice_text, "");
-    brtl::set_error(err_symm, err_symm_mess, " The number of generators exceeds the operator arrays");
+    brtl::set_error(err_symm, err_symm_mess, why);
+  };
+  if (static_cast<std::size_t>(n) > cap) {
+    refuse(" The number of generators exceeds the operator arrays");
+    return;
+  }
+  // Only crystallographic operators can be closed in the integer tables
+  // below: a rotation of infinite order or a huge translation would
+  // overflow them.  An all-zero rotation is an empty slot.
+  std::vector<Mat3i> given;
+  for (int k = 0; k < n; ++k) {
+    const Mat3i& r = rot[static_cast<std::size_t>(k)];
+    if (r != Mat3i{} && !crystallographic_rotation(r)) {
+      refuse(" A generator has a rotation of no finite order (1, 2, 3, 4 or 6)");
+      return;
+    }
+    if (r != Mat3i{}) given.push_back(r);
+    for (float t : trans[static_cast<std::size_t>(k)])
+      if (!(std::fabs(t) <= max_operator_translation)) {
+        refuse(" A generator has a translation out of range");
+        return;
+      }
+  }
+  if (!crystallographic_point_group(given)) {
+    refuse(" The rotations of the generators do not generate a crystallographic point group");
     return;
   }
   // The closure works on a copy of the generators.  When the result is not

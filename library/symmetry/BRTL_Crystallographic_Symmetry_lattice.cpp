@@ -1,5 +1,6 @@
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -262,9 +263,16 @@ void get_lattice_letter(int n, std::span<const Vec3f> vec, std::string& letter) 
 void write_symtrans_code(int n, const Vec3f& tr, std::string& code) {
   brtl::assign(code, "");
   if (n < 1) return;
+  for (float t : tr)
+    if (!std::isfinite(t)) {
+      brtl::set_error(err_symm, err_symm_mess, " write_symtrans_code: the translation is not finite");
+      return;
+    }
   std::string c = "_" + std::string(brtl::trim(brtl::fmt::edit_i(n, 3)));
   int d[3];
-  for (int i = 0; i < 3; ++i) d[i] = brtl::nint(tr[static_cast<std::size_t>(i)]) + 5;
+  // A component outside -4 .. 4 gives the overflow mark; kept within a
+  // range where adding 5 cannot overflow.
+  for (int i = 0; i < 3; ++i) d[i] = std::clamp(brtl::nint(tr[static_cast<std::size_t>(i)]), -100, 100) + 5;
   if (d[0] == 5 && d[1] == 5 && d[2] == 5) {
     if (c == "_1") c.clear();
     brtl::assign(code, c);

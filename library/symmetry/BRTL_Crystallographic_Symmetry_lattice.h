@@ -37,7 +37,9 @@ void mod_trans(int n, int flag, std::span<Vec3f> vec, int* centred = nullptr);
 // Lattice letter of n centring vectors given reduced into [0,1).
 void get_lattice_letter(int n, std::span<const Vec3f> vec, std::string& letter);
 
-// Symmetry code "_n.abc" of operator n combined with a lattice translation.
+// Symmetry code "_n.abc" of operator n combined with a lattice translation;
+// a component outside -4 .. 4 writes "*".  A translation that is not finite
+// sets err_symm and leaves the code blank.
 void write_symtrans_code(int n, const Vec3f& tr, std::string& code);
 // Reads a symmetry code; a number or digits that cannot be read leave the
 // initial values (operator 1, null translation).

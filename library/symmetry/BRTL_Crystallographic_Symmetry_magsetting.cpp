@@ -1,7 +1,9 @@
 #include "BRTL_Crystallographic_Symmetry_magsetting.h"
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
@@ -34,6 +36,74 @@ bool same_op(const WorkOp& a, const WorkOp& b) {
   return a.theta == b.theta && BRTL_Math_General::equal_matrix_r(a.R, b.R, 3) &&
          BRTL_Math_General::equal_vector_r(a.t, b.t, 3);
 }
+
+// The operators listed so far, indexed by time reversal and by the cell of
+// a grid over the translations, so that "is an equal operator listed?"
+// costs a look at the few operators with nearby translations instead of a
+// scan of the whole list.  The grid step is twice the tolerance of the
+// equality tests, so every equal operator lies in one of the 27 cells around the
+// query; operators with translations the grid cannot hold (not finite, or
+// huge) are checked against every query, and such a query checks every
+// operator, as the equality test itself would.
+class OpIndex {
+ public:
+  explicit OpIndex(const std::vector<WorkOp>& ops) : ops_(ops) {
+    const float e = BRTL_Math_General::epss;
+    usable_ = e >= 1.0e-9f && e <= 1.0f;
+    step_ = usable_ ? 2.0 * static_cast<double>(e) : 1.0;
+  }
+  bool contains(const WorkOp& w) const {
+    Key k{};
+    if (!key_of(w, k)) {
+      for (const auto& o : ops_)
+        if (same_op(o, w)) return true;
+      return false;
+    }
+    for (std::size_t i : odd_)
+      if (same_op(ops_[i], w)) return true;
+    for (long long a = -1; a <= 1; ++a)
+      for (long long b = -1; b <= 1; ++b)
+        for (long long c = -1; c <= 1; ++c) {
+          const auto it = cells_.find(Key{k[0], k[1] + a, k[2] + b, k[3] + c});
+          if (it == cells_.end()) continue;
+          for (std::size_t i : it->second)
+            if (same_op(ops_[i], w)) return true;
+        }
+    return false;
+  }
+  // Records ops_.back().
+  void added() {
+    const std::size_t i = ops_.size() - 1;
+    Key k{};
+    if (key_of(ops_[i], k)) cells_[k].push_back(i);
+    else odd_.push_back(i);
+  }
+
+ private:
+  using Key = std::array<long long, 4>;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = 1469598103934665603ull;
+      for (long long v : k) h = (h ^ static_cast<std::size_t>(v)) * 1099511628211ull;
+      return h;
+    }
+  };
+  bool key_of(const WorkOp& w, Key& k) const {
+    if (!usable_) return false;
+    k[0] = w.theta;
+    for (int c = 0; c < 3; ++c) {
+      const double q = std::floor(static_cast<double>(w.t[static_cast<std::size_t>(c)]) / step_);
+      if (!(std::fabs(q) < 1.0e15)) return false;
+      k[static_cast<std::size_t>(c + 1)] = static_cast<long long>(q);
+    }
+    return true;
+  }
+  const std::vector<WorkOp>& ops_;
+  bool usable_ = false;
+  double step_ = 1.0;
+  std::unordered_map<Key, std::vector<std::size_t>, KeyHash> cells_;
+  std::vector<std::size_t> odd_;
+};
 
 std::string with_det(std::string_view text, float value) {
   return std::string(brtl::trim_right(text)) + " -> det: " + brtl::fmt::edit_f(value, 8, 4);
@@ -111,10 +181,13 @@ void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROU
                                                              static_cast<int>(g.MSymOp.size())));
   const std::size_t limit = static_cast<std::size_t>(std::max(n.Multiplicity, 0)) * 2 + 2 * static_cast<std::size_t>(std::max(gm, 0)) + 8;
   std::vector<WorkOp> ops;
+  OpIndex index(ops);
   auto add = [&](const WorkOp& w) {
-    for (const auto& o : ops)
-      if (same_op(o, w)) return;
-    if (ops.size() < limit) ops.push_back(w);
+    if (index.contains(w)) return;
+    if (ops.size() < limit) {
+      ops.push_back(w);
+      index.added();
+    }
   };
   for (int k = 0; k < gm; ++k) {
     const SYM_OPER_TYPE& op = g.SymOp[static_cast<std::size_t>(k)];
@@ -127,6 +200,7 @@ void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROU
       w.R = R;
       w.t = op.Tr;
       ops.push_back(w);
+      index.added();
       continue;
     }
     w.R = brtl::matmul(Pinv, brtl::matmul(R, P));

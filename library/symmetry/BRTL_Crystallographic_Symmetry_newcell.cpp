@@ -1,5 +1,6 @@
 #include "BRTL_Crystallographic_Symmetry_newcell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "BRTL_Math_General_metric.h"
@@ -33,14 +34,63 @@ int new_cell_centring(const brtl::Mat3f& Pinv, int nd, const std::vector<brtl::V
     if (comp_sum(v) >= 2.0e-4f) append(v);
   }
   if (nd > 1) {
-    const int target = n + nd - 1;
+    // The points P^-1 (I, J, K) mod 1 form a group under addition: with c1,
+    // c2, c3 the columns of P^-1, the values of row (I, J) repeat with
+    // period p3 in K (the first K with K c3 = 0 mod 1), the rows repeat in J
+    // once J c2 falls into the multiples of c3 (period q2), and the slabs
+    // repeat in I once I c1 falls into the values of slab I = 0.  Beyond a
+    // period every value was met earlier in the same scan order, so the
+    // first occurrences, which alone can be appended, come in the same
+    // order from the box of the periods; the periods are found on the way.
+    // The work is then of the order of the number of centring vectors
+    // instead of nd^3.
+    const long long target = static_cast<long long>(n) + nd - 1;
+    auto value = [&](int i, int j, int k) {
+      return BRTL_Math_General::modulo_lat(
+          brtl::matmul(Pinv, Vec3f{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
+    };
+    // Equal modulo 1 within the rounding of the reduction (a few units of
+    // the last place of numbers near 10): much finer than the duplicate
+    // test, so that a small step of a very long cell is never taken for a
+    // period.  A period missed through rounding only costs time.
+    auto same_mod1 = [](const Vec3f& a, const Vec3f& b) {
+      float d = 0.0f;
+      for (int c = 0; c < 3; ++c) {
+        const float x = std::fabs(a[static_cast<std::size_t>(c)] - b[static_cast<std::size_t>(c)]);
+        d += std::min(x, 1.0f - x);
+      }
+      return d < 4.0e-6f;
+    };
+    auto member = [&](const Vec3f& v, const std::vector<Vec3f>& set) {
+      for (const Vec3f& w : set)
+        if (same_mod1(v, w)) return true;
+      return false;
+    };
+    int p3 = nd, q2 = nd;
+    bool p3_known = false, q2_known = false;
+    std::vector<Vec3f> multiples_c3;  // K c3 for K < p3
+    std::vector<Vec3f> slab0;         // the values of slab I = 0
     bool done = n >= target;
-    for (int i = 0; i < nd && !done; ++i)
-      for (int j = 0; j < nd && !done; ++j)
-        for (int k = 0; k < nd && !done; ++k) {
+    for (int i = 0; i < nd && !done; ++i) {
+      if (i > 0 && q2_known && member(value(i, 0, 0), slab0)) break;
+      for (int j = 0; j < (i == 0 ? nd : q2) && !done; ++j) {
+        if (i == 0 && j > 0 && p3_known && member(value(0, j, 0), multiples_c3)) {
+          q2 = j;
+          q2_known = true;
+          break;
+        }
+        for (int k = 0; k < (i == 0 && j == 0 ? nd : p3) && !done; ++k) {
+          const Vec3f v = value(i, j, k);
+          if (i == 0 && j == 0) {
+            if (k > 0 && same_mod1(v, Vec3f{})) {
+              p3 = k;
+              p3_known = true;
+              break;
+            }
+            multiples_c3.push_back(v);
+          }
+          if (i == 0) slab0.push_back(v);
           if (i == 0 && j == 0 && k == 0) continue;
-          const Vec3f v = BRTL_Math_General::modulo_lat(
-              brtl::matmul(Pinv, Vec3f{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)}));
           if (comp_sum(v) < 2.0e-4f) continue;
           bool is_new = true;
           for (int q = 0; q < n && is_new; ++q)
@@ -49,6 +99,8 @@ int new_cell_centring(const brtl::Mat3f& Pinv, int nd, const std::vector<brtl::V
           append(v);
           if (n >= target || n >= max_new_centring) done = true;
         }
+      }
+    }
   }
   return n;
 }

@@ -62,7 +62,9 @@ void copy_ns_spg_to_spg(const NS_SPACE_GROUP_TYPE& spgn, SPACE_GROUP_TYPE& spg) 
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         const float a = std::fabs(spgn.SymOp[static_cast<std::size_t>(k)].Rot[i][j]) * 100.0f;
-        if (a > 0.5f && a < 99.5f) {
+        // Not an integer, or one no integer element can hold (a NaN, an
+        // infinity or a value beyond 2^31 would not round to itself).
+        if ((a > 0.5f && a < 99.5f) || !(a < 2147483648.0f * 100.0f)) {
           brtl::set_error(err_symm, err_symm_mess, "No copy was possible for SpgN to Spg ");
           return;
         }

@@ -57,8 +57,8 @@ struct NS_SPACE_GROUP_TYPE {
 };
 
 // Copies a non-conventional group into a SPACE_GROUP_TYPE when all its
-// rotations are integral (elements within 0.005 of an integer; rounded
-// halves away from zero).  Otherwise sets err_symm ("No copy was possible
+// rotations are integral (elements within 0.005 of an integer and within
+// the range of int; rounded halves away from zero).  Otherwise sets err_symm ("No copy was possible
 // for SpgN to Spg ") and leaves `spg` in its initial state.  Hexa_Flag is
 // set from the copied rotations (is_hexa); Wyckoff and Asym_Unit keep their
 // initial values.

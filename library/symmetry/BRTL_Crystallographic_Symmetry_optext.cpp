@@ -29,12 +29,25 @@ void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool ch
     int sign = 1, mult = 1, numsign = 1, count = 0;
     float value = 0.0f;
     bool fraction = false, decimal = false, notblank = false, terminated = false;
+    // Digits that follow one another after "/" form one denominator (1/12,
+    // 5/24), divided out when the run of digits ends.
+    float den = 0.0f;
+    bool in_den = false;
+    auto end_denominator = [&] {
+      if (!in_den) return;
+      value = value / den;
+      in_den = false;
+      den = 0.0f;
+    };
     int next = p;
+    int last = n;  // last position of the field
     for (int pos = p; pos <= n; ++pos) {
       const char c = info[static_cast<std::size_t>(pos - 1)];
       if (c == ' ') continue;
+      if (!(c >= '0' && c <= '9')) end_denominator();
       if (c == ',' || c == '*') {
         next = pos + 1;
+        last = pos - 1;
         terminated = true;
         break;
       }
@@ -53,9 +66,11 @@ void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool ch
             numsign = sign;
             const char after = pos < n ? info[static_cast<std::size_t>(pos)] : ' ';
             if (is_xyz_char(after)) {
+              end_denominator();
               mult = d;
             } else if (fraction) {
-              value = value / static_cast<float>(d);
+              den = 10.0f * den + static_cast<float>(d);
+              in_den = true;
             } else if (decimal) {
               ++count;
               value = value + static_cast<float>(d) / static_cast<float>(std::pow(10.0, count));
@@ -68,6 +83,14 @@ void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr, bool ch
             return;
           }
       }
+    }
+    end_denominator();
+    if (!std::isfinite(value) || std::fabs(value) > max_operator_translation) {
+      brtl::set_error(err_symm, err_symm_mess,
+                      " Invalid translation... " + std::string(brtl::trim(info.substr(static_cast<std::size_t>(p - 1),
+                                                                                     static_cast<std::size_t>(last - p + 1)))) +
+                          " in operator string");
+      return;
     }
     if (tr) (*tr)[static_cast<std::size_t>(j)] = value * static_cast<float>(numsign);
     if (!notblank) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,17 +11,40 @@
 
 namespace BRTL_Crystallographic_Symmetry {
 
+// Largest translation component an operator text may hold, in cell edges.
+inline constexpr float max_operator_translation = 1000.0f;
+
 // Reads the operator starting at position istart (1-based) of `info` into
 // rot and, when given, tr.  A singular rotation is an error unless check is
-// false.  Clears and sets err_symm.
+// false.  A denominator is the whole run of digits after "/" (x+1/12).  A
+// translation component that is not finite (1/0) or exceeds
+// max_operator_translation in magnitude is refused with " Invalid
+// translation... <field> in operator string".  Clears and sets err_symm.
 void read_xsym(std::string_view info, int istart, Mat3i& rot, Vec3f* tr = nullptr, bool check = true);
 
 // Writes a real rotation and translation as "x,y,z" text into `text`
 // (blank padded or cut to its size).
 void get_symsymbr(const Mat3f& rot, const Vec3f& tr, std::string& text);
 
+// Largest magnitude of an element of a rotation matrix that the library
+// accepts from outside (generators, binary records): far beyond what any
+// crystallographic basis needs, small enough for exact integer products.
+inline constexpr int max_rotation_element = 100;
+
+// True when every element of rot lies within +-max_rotation_element and
+// rot^n is the identity for n = 1, 2, 3, 4 or 6: the rotation (proper or
+// improper) of a crystallographic symmetry operation.
+bool crystallographic_rotation(const Mat3i& rot);
+
+// True when every rotation is crystallographic_rotation and together they
+// generate a finite group of at most 48 rotations (a crystallographic point
+// group); two rotations of finite order may have a product of infinite order.
+bool crystallographic_point_group(std::span<const Mat3i> rots);
+
 // Accepts a generator text when its rotation is an integer matrix of
-// determinant +1 or -1; `symbol`, when given, receives the kind of element.
+// determinant +1 or -1 and of finite order (crystallographic_rotation), and
+// its translation is readable (read_xsym); `symbol`, when given, receives
+// the kind of element.
 void check_generator(std::string_view generator, bool& ok, std::string* symbol = nullptr);
 
 // Writes an integer rotation and a real translation as "x,y,z" text.

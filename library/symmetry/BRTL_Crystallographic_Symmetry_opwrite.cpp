@@ -1,6 +1,10 @@
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "BRTL_Math_3D_core.h"
 #include "BRTL_String_Utilities_case.h"
@@ -64,6 +68,58 @@ void get_symsymbr(const Mat3f& rot, const Vec3f& tr, std::string& text) {
     if (i < 2) out += ',';
   }
   brtl::assign(text, no_blanks(out));
+}
+
+bool crystallographic_rotation(const Mat3i& rot) {
+  using Wide = std::array<std::array<long long, 3>, 3>;
+  Wide p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      if (std::abs(rot[i][j]) > max_rotation_element) return false;
+      p[i][j] = rot[i][j];
+    }
+  auto is_identity = [](const Wide& a) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        if (a[i][j] != (i == j ? 1 : 0)) return false;
+    return true;
+  };
+  // Powers rot^1 .. rot^6; their elements stay far inside 64 bits because
+  // each power is checked before the next product.
+  constexpr long long big = 1LL << 40;
+  for (int n = 1; n <= 6; ++n) {
+    if (n != 5 && is_identity(p)) return true;
+    if (n == 6) break;
+    Wide q{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        long long s = 0;
+        for (int k = 0; k < 3; ++k) s += p[i][k] * rot[k][j];
+        if (s > big || s < -big) return false;
+        q[i][j] = s;
+      }
+    p = q;
+  }
+  return false;
+}
+
+bool crystallographic_point_group(std::span<const Mat3i> rots) {
+  for (const Mat3i& r : rots)
+    if (!crystallographic_rotation(r)) return false;
+  // Closure by right multiplication with the generators; every element met
+  // must itself be crystallographic, which keeps the products small.
+  std::vector<Mat3i> group{identity_rot};
+  for (std::size_t e = 0; e < group.size(); ++e)
+    for (const Mat3i& r : rots) {
+      Mat3i p{};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          for (int k = 0; k < 3; ++k) p[i][j] += group[e][i][k] * r[k][j];
+      if (std::find(group.begin(), group.end(), p) != group.end()) continue;
+      if (group.size() == 48 || !crystallographic_rotation(p)) return false;
+      group.push_back(p);
+    }
+  return true;
 }
 
 void check_generator(std::string_view generator, bool& ok, std::string* symbol) {
@@ -150,6 +206,21 @@ void check_generator(std::string_view generator, bool& ok, std::string* symbol) 
                     "The matrix corresponding to a generator has a determinant with absolute value different of 1.0");
     return;
   }
+  Mat3i rot{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rot[i][j] = brtl::nint(nm[i][j]);
+  if (!crystallographic_rotation(rot)) {
+    brtl::set_error(err_symm, err_symm_mess,
+                    "The matrix corresponding to a generator has no finite order (1, 2, 3, 4 or 6)!");
+    return;
+  }
+  // The translation must be one the operator reader accepts; its other
+  // complaints are left to the reader's own callers.
+  Mat3i r{};
+  Vec3f t{};
+  read_xsym(generator, 1, r, &t, false);
+  if (err_symm && err_symm_mess.view().starts_with(" Invalid translation")) return;
+  init_err_symm();
   ok = true;
 }
 

@@ -340,8 +340,13 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
   if (route == "FIX") {
     if (!check_list(" Generators should be provided if FIX option is Used")) return;
     const int ng = *NGen;
-    for (int j = 0; j < ng; ++j) read_xsym((*Gen)[static_cast<std::size_t>(j)], 1, work_rot[static_cast<std::size_t>(j)],
-                                           &work_tr[static_cast<std::size_t>(j)]);
+    // An operator the reader refuses ends the build with the reader's
+    // message: taking it as far as it was read would build another group.
+    for (int j = 0; j < ng; ++j) {
+      read_xsym((*Gen)[static_cast<std::size_t>(j)], 1, work_rot[static_cast<std::size_t>(j)],
+                &work_tr[static_cast<std::size_t>(j)]);
+      if (err_symm) return;
+    }
     const char letter = brtl::len_trim(SpaceGen) == 0 ? 'Z' : SpaceGen[0];
     get_so_from_fix(csys, centring, lcode, std::max(ng, 0), rot, tr, lsym, centre, ltext, &letter);
     n = std::max(ng, 0);

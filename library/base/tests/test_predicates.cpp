@@ -187,4 +187,10 @@ TEST_F(Predicates, EuclideanNormWithoutOverflowOrUnderflow) {
   EXPECT_FLOAT_EQ(euclidean_norm(3, std::vector<float>{1.0E-25f, 3.0E20f, 4.0E20f}), 5.0E20f);
   EXPECT_FLOAT_EQ(euclidean_norm(3, std::vector<float>{1.0E-25f, 3.0f, 4.0f}), 5.0f);
   EXPECT_TRUE(std::isnan(euclidean_norm(2, std::vector<float>{fnan, 1.0f})));
+  // Double precision: the same scheme, no overflow or underflow of squares.
+  EXPECT_EQ(euclidean_norm(2, std::vector<double>{3.0, 4.0}), 5.0);
+  EXPECT_DOUBLE_EQ(euclidean_norm(2, std::vector<double>{3.0E200, 4.0E200}), 5.0E200);
+  EXPECT_DOUBLE_EQ(euclidean_norm(2, std::vector<double>{3.0E-200, -4.0E-200}), 5.0E-200);
+  EXPECT_DOUBLE_EQ(euclidean_norm(3, std::vector<double>{1.0E-25, 3.0E20, 4.0E20}), 5.0E20);
+  EXPECT_EQ(euclidean_norm(0, std::vector<double>{3.0}), 0.0);
 }

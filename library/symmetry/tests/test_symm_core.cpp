@@ -25,7 +25,7 @@ SYM_OPER_TYPE op(const char* text) {
 TEST(OperatorText, ReadsAndWritesOperators) {
   struct Case { const char* in; const char* out; };
   for (Case c : {Case{"x,y,z", "x,y,z"}, Case{"-x+1/2,-y,z+1/2", "-x+1/2,-y,z+1/2"}, Case{"1/2-x, y, z", "-x+1/2,y,z"},
-                 Case{"x-y,x,z+1/6", "x-y,x,z+1/6"}, Case{"x+1/12,y,z", "x+1/2,y,z"}, Case{"-2x,y,0.25+z", "-2x,y,z+1/4"}}) {
+                 Case{"x-y,x,z+1/6", "x-y,x,z+1/6"}, Case{"x+1/12,y,z", "x+1/12,y,z"}, Case{"-2x,y,0.25+z", "-2x,y,z+1/4"}}) {
     SYM_OPER_TYPE o = op(c.in);
     EXPECT_FALSE(err_symm) << c.in;
     EXPECT_EQ(sym(o.Rot, o.Tr), c.out) << c.in;
@@ -430,10 +430,10 @@ TEST(Generators, LatticeCentreAndClosure) {
   run({"z,x,y", "-y,x,z", "x+1/2,y,z", "x,y+1/3,z"}, n, cc, lc, c, lt, ng, rot, tr);
   EXPECT_TRUE(err_symm);
   EXPECT_EQ(n, 4);
-  // A rotation of infinite order fills the table.
+  // A rotation of infinite order is refused before the closure.
   run({"x+y,y,z"}, n, cc, lc, c, lt, ng, rot, tr);
   EXPECT_TRUE(err_symm);
-  EXPECT_EQ(err_symm_mess.tstr(), " Dimension of Table exceeded (II):    25");
+  EXPECT_EQ(err_symm_mess.tstr(), " A generator has a rotation of no finite order (1, 2, 3, 4 or 6)");
   EXPECT_EQ(n, 1);
 }
 
