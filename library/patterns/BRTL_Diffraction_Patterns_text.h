@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,45 @@ inline std::string_view right_trim(std::string_view s) {
   return i == std::string_view::npos ? std::string_view() : s.substr(0, i + 1);
 }
 
-// One number of a free-form list: the fast conversion, else the general
+// Plain decimals of at most seven significant digits and ten decimals
+// ("-123.456"): the digits and the power of ten are exact floats, so one
+// division gives the correctly rounded value.  Anything else is left to the
+// general conversion (false).
+inline bool short_decimal(std::string_view t, float& v) {
+  static constexpr float pow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  // Trailing zeros of the decimals change nothing.
+  if (t.find('.') != std::string_view::npos)
+    while (t.size() > 1 && t.back() == '0') t.remove_suffix(1);
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
+  std::uint32_t m = 0;
+  int digits = 0, decimals = 0;
+  bool point = false, any = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      any = true;
+      if (point) ++decimals;
+      if (m == 0 && c == '0') continue;  // leading zeros are no significant digits
+      if (++digits > 7) return false;
+      m = m * 10 + static_cast<std::uint32_t>(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!any || decimals > 10) return false;
+  const float r = static_cast<float>(m) / pow10[decimals];
+  v = neg ? -r : r;
+  return true;
+}
+
+// One number of a free-form list: the fast conversions, else the general
 // free-form rules (D exponents, a sign without E, a leading "+").
 inline bool to_real(std::string_view tok, float& v) {
+  if (short_decimal(tok, v)) return true;
   const char* b = tok.data();
   const char* e = b + tok.size();
   auto r = std::from_chars(b, e, v);

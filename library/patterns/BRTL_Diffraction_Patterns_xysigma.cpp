@@ -48,13 +48,14 @@ struct DataLine {
   float v[4] = {0, 0, 0, 0};
 };
 
-DataLine next_data_line(int unit, int nfields, std::string& raw) {
+DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read) {
   DataLine d;
   for (;;) {
     if (u::read_line(unit, raw) != u::io_ok) {
       d.status = -1;
       return d;
     }
+    ++lines_read;
     std::string_view s = text::left(raw);
     if (s.empty() || s[0] == '!' || s[0] == '#') {
       su::inc_linenum(1);
@@ -71,8 +72,12 @@ DataLine next_data_line(int unit, int nfields, std::string& raw) {
       while (j < s.size() && s[j] != ' ') ++j;
       std::string_view tok = s.substr(i, j - i);
       float x = 0.0f;
-      auto r = std::from_chars(tok.data(), tok.data() + tok.size(), x);
-      if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || !std::isfinite(x)) {
+      bool ok = text::short_decimal(tok, x);
+      if (!ok) {
+        auto r = std::from_chars(tok.data(), tok.data() + tok.size(), x);
+        ok = r.ec == std::errc() && r.ptr == tok.data() + tok.size() && std::isfinite(x);
+      }
+      if (!ok) {
         plain = false;
         break;
       }
@@ -123,22 +128,35 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
     }
   };
   give_header();
-  // Count the lines; a "#L r(A)" line starts the count again.
+  // The number of lines of the file (after the last "#L r(A)" line) bounds
+  // the points.  The G(r) layout needs that line before its header, so its
+  // lines are counted first; the other layouts count them while reading.
   std::string raw;
-  int count = 0, L = 0;
-  while (u::read_line(unit, raw) == u::io_ok) {
-    ++count;
-    if (raw.find("#L r(A)") != std::string::npos) {
-      L = count;
-      count = 0;
+  int nprov = 0, L = 0, lines_read = 0;
+  if (gr_option) {
+    int count = 0;
+    while (u::read_line(unit, raw) == u::io_ok) {
+      ++count;
+      if (raw.find("#L r(A)") != std::string::npos) {
+        L = count;
+        count = 0;
+      }
     }
+    nprov = count;
+    if (nprov < 1) return fail(" Error in Intensity/Profile file, Number of points negative or zero!");
+    u::rewind(unit);
   }
-  const int nprov = count;
-  if (nprov < 1) return fail(" Error in Intensity/Profile file, Number of points negative or zero!");
-  u::rewind(unit);
+  // Counts the lines not read yet (to the end of the file).
+  auto rest_of_file = [&]() {
+    int k = 0;
+    while (u::read_line(unit, raw) == u::io_ok) ++k;
+    return k;
+  };
 
   if (!gr_option) {
-    if (u::read_line(unit, raw) != u::io_ok) raw.clear();
+    if (u::read_line(unit, raw) != u::io_ok)
+      return fail(" Error in Intensity/Profile file, Number of points negative or zero!");
+    ++lines_read;
     raw = line180(raw);
     p.Title = raw;
     if (raw.substr(0, 6) == "XYDATA") {
@@ -150,6 +168,7 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
         }
         raw = line180(raw);
         ++line_counter;
+        ++lines_read;
         append(acc, raw);
         if (raw.empty() || raw[0] != '#') ++plain_lines;
         keywords(raw, p);
@@ -187,10 +206,12 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
         std::string_view s = text::left(raw);
         append(acc, s);
         ++line_counter;
+        ++lines_read;
         keywords(s, p);
         if (!s.empty() && s[0] != '!' && s[0] != '#' && text::reals(s, 2, two)) break;
       }
       u::backspace(unit);
+      --lines_read;  // the first data line is read again with the data
       su::init_findfmt(line_counter - 1);
       // The first data line was appended last: cut it off again.
       std::size_t end = acc.size() - 1;  // the NUL that ends the text
@@ -215,32 +236,45 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
   }
   give_header();
 
-  Allocate_Diffraction_Pattern(p, nprov);
-  if (err_diffpatt) return;
   const int nfields = (!gr_option && text::right_trim(p.Scattering_Variable.view()) == "r.l.u.") ? 3 : 4;
-  int n = 0;
+  std::vector<float> vx, vy, vs, vc;
   double varsum = 0.0;
   float stepsum = 0.0f;
-  for (int pass = 0; pass < nprov; ++pass) {
-    DataLine d = next_data_line(unit, nfields, raw);
+  // Sizes the pattern for the lines of the file and stores the points read.
+  auto store = [&]() {
+    if (!gr_option) nprov = lines_read + rest_of_file();
+    Allocate_Diffraction_Pattern(p, nprov);
+    if (err_diffpatt) return false;
+    std::copy(vx.begin(), vx.end(), p.X.begin());
+    std::copy(vy.begin(), vy.end(), p.Y.begin());
+    std::copy(vs.begin(), vs.end(), p.Sigma.begin());
+    std::copy(vc.begin(), vc.end(), p.Y_Calc.begin());
+    return true;
+  };
+  for (;;) {
+    DataLine d = next_data_line(unit, nfields, raw, lines_read);
     if (d.status == -1) break;
-    if (d.status == 1) return fail(" Error reading X,Y, Sigma Ycalc in profile DATA file");
-    if (d.status == 2) return fail(" Error in Intensity file, check your instr parameter!");
+    if (d.status != 0) {
+      store();
+      return fail(d.status == 1 ? " Error reading X,Y, Sigma Ycalc in profile DATA file"
+                                : " Error in Intensity file, check your instr parameter!");
+    }
     const float x = d.v[0], y = d.v[1];
     const float sg = gr_option ? d.v[3] : d.v[2];
     const float yc = gr_option ? 0.0f : d.v[3];
     // A line of zeros after the first ten ends the data.
-    if (n >= 10 && std::fabs(x) < 1.0e-6f && y < 1.0e-6f && sg < 1.0e-6f) break;
-    const std::size_t i = static_cast<std::size_t>(n);
-    p.X[i] = x * xmul;
-    p.Y[i] = y * ymul;
-    p.Y_Calc[i] = yc * ymul;
-    const float s = (sg * ymul) * (sg * ymul);
-    varsum += s;
-    p.Sigma[i] = s >= 1.0e-6f ? s : 1.0f;
-    if (n >= 1) stepsum += p.X[i] - p.X[i - 1];
-    ++n;
+    if (vx.size() >= 10 && std::fabs(x) < 1.0e-6f && y < 1.0e-6f && sg < 1.0e-6f) break;
+    vx.push_back(x * xmul);
+    vy.push_back(y * ymul);
+    vc.push_back(yc * ymul);
+    const float s2 = (sg * ymul) * (sg * ymul);
+    varsum += s2;
+    vs.push_back(s2 >= 1.0e-6f ? s2 : 1.0f);
+    if (vx.size() >= 2) stepsum += vx[vx.size() - 1] - vx[vx.size() - 2];
+    if (gr_option && static_cast<int>(vx.size()) >= nprov) break;
   }
+  if (!store()) return;
+  const int n = static_cast<int>(vx.size());
   // Every data line read is a point (a line of zeros that ends the data is
   // none); the step is the mean spacing of the points.
   const int m = n;

@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include <charconv>
+#include <random>
+
+#include "BRTL_Diffraction_Patterns_text.h"
 #include "brtl_format.h"
 #include "pattern_test_util.h"
 
@@ -530,4 +534,34 @@ TEST(Background, PolynomialAndInterpolation) {
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error reading background file!");
   READ_BACKGROUND_FILE("none.bac", "INT", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " The file none.bac doesn't exist");
+}
+
+// The fast conversion of short decimals gives exactly the correctly rounded
+// value, as the general conversion does.
+TEST(FreeFormValues, ShortDecimalsAreCorrectlyRounded) {
+  std::mt19937 g(11);
+  std::uniform_int_distribution<int> digits(1, 7), point(0, 8), sign(0, 2), dig(0, 9);
+  int fast = 0;
+  for (int k = 0; k < 200000; ++k) {
+    std::string s = sign(g) == 0 ? "-" : (sign(g) == 1 ? "+" : "");
+    const int n = digits(g), at = point(g);
+    for (int i = 0; i < n; ++i) {
+      if (i == at) s += '.';
+      s += static_cast<char>('0' + dig(g));
+    }
+    float a = 0, b = 0;
+    if (!BRTL_Diffraction_Patterns::text::short_decimal(s, a)) continue;
+    ++fast;
+    std::string_view t = s[0] == '+' ? std::string_view(s).substr(1) : std::string_view(s);
+    auto r = std::from_chars(t.data(), t.data() + t.size(), b);
+    ASSERT_EQ(r.ec, std::errc()) << s;
+    ASSERT_EQ(std::signbit(a), std::signbit(b)) << s;
+    ASSERT_EQ(a, b) << s;
+  }
+  EXPECT_GT(fast, 150000);
+  float v = 1;
+  for (const char* bad : {"", "-", ".", "1.2.3", "1e5", "12345678", "0.00000000001", "1,5"})
+    EXPECT_FALSE(BRTL_Diffraction_Patterns::text::short_decimal(bad, v)) << bad;
+  ASSERT_TRUE(BRTL_Diffraction_Patterns::text::short_decimal("000123.4500", v));
+  EXPECT_EQ(v, 123.45f);
 }
