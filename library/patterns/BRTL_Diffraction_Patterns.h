@@ -1,0 +1,7 @@
+// The diffraction-pattern module: the pattern record, its readers and
+// writers.
+#pragma once
+
+#include "BRTL_Diffraction_Patterns_files.h"
+#include "BRTL_Diffraction_Patterns_readers.h"
+#include "BRTL_Diffraction_Patterns_record.h"

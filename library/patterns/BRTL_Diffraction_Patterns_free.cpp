@@ -1,0 +1,177 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BRTL_Diffraction_Patterns_readers.h"
+#include "BRTL_Diffraction_Patterns_text.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_numeric.h"
+#include "brtl_units.h"
+
+namespace BRTL_Diffraction_Patterns {
+
+namespace {
+
+namespace u = brtl::units;
+using text::fail;
+
+// Keywords of a comment line, applied in this order.
+void comment_keywords(std::string_view line, DIFFRACTION_PATTERN_TYPE& p, bool& title_set) {
+  std::size_t k;
+  if ((k = line.find("Legend_X")) != std::string_view::npos) p.Legend_X = text::left(line.substr(k + 8));
+  if ((k = line.find("Legend_Y")) != std::string_view::npos) p.Legend_Y = text::left(line.substr(k + 8));
+  if ((k = line.find("Scattering variable:")) != std::string_view::npos)
+    p.Scattering_Variable = text::left(line.substr(k + 20));
+  if ((k = line.find("TSAMP")) != std::string_view::npos) {
+    float t = 0.0f;
+    if (!BRTL_String_Utilities::detail::read_free_real(line.substr(k + 5), t)) t = 0.0f;
+    p.T_Sample = t;
+  }
+  if ((k = line.find("TITLE")) != std::string_view::npos) {
+    p.Title = line.substr(k + 5);
+    title_set = true;
+  }
+  if ((k = line.find("Title:")) != std::string_view::npos) {
+    p.Title = line.substr(k + 6);
+    title_set = true;
+  }
+}
+
+void tsamp(std::string_view line, DIFFRACTION_PATTERN_TYPE& p) {
+  std::size_t k = line.find("TSAMP");
+  if (k == std::string_view::npos) return;
+  float t = 0.0f;
+  if (!BRTL_String_Utilities::detail::read_free_real(line.substr(k + 5), t)) t = 0.0f;
+  p.T_Sample = t;
+}
+
+// Words of a line as getword cuts them, at most 10 words of 20 characters.
+int words_of(std::string_view line, std::vector<std::string>& w) {
+  w.assign(10, std::string());
+  int nd = 0;
+  BRTL_String_Utilities::getword(line, w, nd);
+  for (auto& s : w)
+    if (s.size() > 20) s.resize(20);
+  return nd;
+}
+
+const char* kRangeMessage = " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !";
+
+}  // namespace
+
+void Read_Pattern_Free(int unit, DIFFRACTION_PATTERN_TYPE& p, std::optional<std::string_view> extension) {
+  init_err_diffpatt();
+  p.T_Sample = p.T_Setting = p.Scale_Factor = p.Monitor = 0.0f;
+  p.X_Min = p.X_Max = p.Step = 0.0f;
+  p.Scattering_Variable = "2theta";
+  const bool mdi = extension && text::right_trim(*extension) == ".MDI";
+  bool title_set = false;
+  int header_lines = 0, mdi_lines = 0;
+  std::vector<std::string> w;
+  std::string raw;
+  float x0 = 0.0f, step = 0.0f, x1 = 0.0f;
+  bool bank = false;
+  for (;;) {
+    if (u::read_line(unit, raw) != u::io_ok) return fail(" End of file *.dat");
+    if (raw.size() > 180) raw.resize(180);
+    std::string_view line = text::left(raw);
+    if (!line.empty() && (line[0] == '!' || line[0] == '#')) {
+      comment_keywords(line, p, title_set);
+      continue;
+    }
+    if (line.substr(0, 4) == "BANK") {
+      std::string_view a = line.size() > 4 ? line.substr(4, 37) : std::string_view();
+      std::string_view b = line.size() > 46 ? line.substr(46, 44) : std::string_view();
+      std::vector<float> reals;
+      int ints[2] = {0, 0};
+      if (!text::ints(a, 2, ints) || !text::reals(b, 2, reals)) return fail(kRangeMessage);
+      p.Npts = ints[1];
+      p.X_Min = reals[0];
+      p.Step = reals[1];
+      p.X_Max = p.X_Min + static_cast<float>(p.Npts - 1) * p.Step;
+      bank = true;
+      break;
+    }
+    if (mdi) {
+      if (mdi_lines == 0) {
+        if (!title_set) p.Title = line;
+        title_set = true;
+        ++mdi_lines;
+        continue;
+      }
+      int nd = words_of(line, w);
+      if (nd < 6) return fail(kRangeMessage);
+      std::vector<float> v;
+      if (!text::reals(w[0], 1, v)) return fail(kRangeMessage);
+      x0 = v[0];
+      if (!text::reals(w[1], 1, v)) return fail(kRangeMessage);
+      step = v[0];
+      if (!text::reals(w[5], 1, v)) return fail(kRangeMessage);
+      x1 = v[0];
+      break;
+    }
+    int nd = words_of(line, w);
+    if (nd >= 3) {
+      std::string joined = w[0] + " " + w[1] + " " + w[2];
+      float vet[10];
+      int ivet[10];
+      int iv = 0;
+      BRTL_String_Utilities::GETNUM(joined, vet, ivet, iv);
+      if (iv == 3) {
+        x0 = vet[0];
+        step = vet[1];
+        x1 = vet[2];
+        std::size_t at = line.find(w[2]);
+        if (!title_set && at != std::string_view::npos) {
+          std::string_view rest = line.substr(at + w[2].size());
+          if (!text::right_trim(rest).empty()) {
+            p.Title = rest;
+            title_set = true;
+          }
+        }
+        break;
+      }
+    }
+    if (++header_lines > 7)
+      return fail(" Error on Intensity file, Number of Comment lines was exceeded ( > 7) !");
+    if (!title_set) {
+      p.Title = line;
+      title_set = true;
+    }
+    if (nd >= 3) tsamp(line, p);
+  }
+  if (!bank) {
+    if (!mdi && step <= 1.0e-6f) return fail(" Error in Intensity file, Step value was zero!");
+    p.X_Min = x0;
+    p.Step = step;
+    p.X_Max = x1;
+    // A count that is no finite number (a step of 0 in the ".MDI" variant)
+    // fails the range check below.
+    const float n = (x1 - x0) / step + 1.0f;
+    p.Npts = std::isfinite(n) && std::fabs(n) < 2.0e9f ? brtl::nint(n) : 0;
+  }
+  if (p.Npts < 11 || p.X_Max < p.X_Min || p.Step > p.X_Max) return fail(kRangeMessage);
+  // The intensities are read before the arrays are sized, so that a count
+  // the file does not hold cannot take the memory.
+  const std::size_t n = static_cast<std::size_t>(p.Npts);
+  std::vector<float> y;
+  y.reserve(std::min<std::size_t>(n, std::size_t{1} << 20));
+  text::RealScanner sc(y, n);
+  while (!sc.full() && !sc.ended()) {
+    if (u::read_line(unit, raw) != u::io_ok) break;
+    if (!sc.feed(raw)) break;
+  }
+  if (y.size() < n) return fail(" Error in Intensity file, Number of intensities values is wrong!!");
+  Allocate_Diffraction_Pattern(p);
+  if (err_diffpatt) return;
+  p.Y = std::move(y);
+  for (std::size_t i = 0; i < n; ++i) {
+    p.X[i] = p.X_Min + static_cast<float>(i) * p.Step;
+    p.Sigma[i] = p.Y[i];
+  }
+  set_y_limits(p);
+  if (text::right_trim(p.Scattering_Variable.view()) == "2theta" && p.X_Max > 180.0f) p.Scattering_Variable = "TOF";
+}
+
+}  // namespace BRTL_Diffraction_Patterns

@@ -1,0 +1,567 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include <charconv>
+#include <random>
+
+#include "BRTL_Diffraction_Patterns_text.h"
+#include "brtl_format.h"
+#include "pattern_test_util.h"
+
+using namespace BRTL_Diffraction_Patterns;
+using pattern_test::write_file;
+
+namespace {
+
+std::string counts(int n, int per_line = 10, int base = 100) {
+  std::ostringstream o;
+  for (int i = 0; i < n; ++i) o << ' ' << (base + i % 7) << ((i + 1) % per_line == 0 ? "\n" : "");
+  o << "\n";
+  return o.str();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- free format
+
+TEST(FreeFormat, RealFilesFromTheRoundRobin) {
+  struct Case {
+    const char* file;
+    float x0, step, x1;
+    int npts;
+    float y1, ylast;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"pbso4_xray.dat", 10.0f, 0.025f, 160.0f, 6001, 179, 0, "  PbSO4 XrayDif (Rietveld Round Robin, R.J. Hill, JApC 2"},
+      {"pbso4_neutron.dat", 10.0f, 0.05f, 155.95f, 2920, 220, 0, " PbSO4 D1A(ILL)(Rietveld Refinement Round Robin,R.J. Hill,JApC 25,589)"},
+      {"cimetidine.dat", 8.01f, 0.01f, 84.99f, 7699, 2707, 0, ""},
+  };
+  for (const Case& c : cases) {
+    DIFFRACTION_PATTERN_TYPE p;
+    Read_Pattern_File(pattern_test::data_file(c.file), p);
+    ASSERT_FALSE(err_diffpatt) << c.file << ": " << err_diffpatt_mess.trimmed();
+    EXPECT_EQ(p.Npts, c.npts) << c.file;
+    EXPECT_FLOAT_EQ(p.X_Min, c.x0);
+    EXPECT_FLOAT_EQ(p.Step, c.step);
+    EXPECT_FLOAT_EQ(p.X_Max, c.x1);
+    EXPECT_EQ(p.Y[0], c.y1) << c.file;
+    EXPECT_EQ(p.Sigma, p.Y);
+    EXPECT_NEAR(p.X[p.Npts - 1], c.x1, 1e-3);
+    EXPECT_EQ(p.Title.trimmed(), c.title);
+    EXPECT_EQ(p.Scattering_Variable.trimmed(), "2theta");
+    EXPECT_EQ(p.Legend_X.trimmed(), "2theta(degrees)");
+    EXPECT_EQ(p.Legend_Y.trimmed(), "Intensity (arb. units)");
+    EXPECT_EQ(p.Instrument.trimmed(), "  0  - Free format");
+    EXPECT_EQ(p.Radiation_Kind.trimmed(), "unknown");
+    EXPECT_TRUE(p.Constant_Step);
+    EXPECT_EQ(p.File_Name.trimmed(), c.file);
+  }
+}
+
+TEST(FreeFormat, HeaderRangeAndKeywords) {
+  write_file("a.dat", "my title\n 10.0 0.05 80.0\n" + counts(1401));
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("a.dat", p);
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 1401);
+  EXPECT_FLOAT_EQ(p.X[1400], 80.0f);
+  EXPECT_EQ(p.Title.trimmed(), "my title");
+  write_file("b.dat", "  10.0   0.05   80.0    my sample\n" + counts(1401));
+  Read_Pattern_File("b.dat", p);
+  EXPECT_EQ(p.Title.trimmed(), "    my sample");
+  // 10 points fail, 11 pass; a zero step fails with its own message.
+  write_file("c.dat", "10 0.05 10.45\n" + counts(10));
+  Read_Pattern_File("c.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !");
+  write_file("d.dat", "10 0.05 10.5\n" + counts(11));
+  Read_Pattern_File("d.dat", p);
+  EXPECT_FALSE(err_diffpatt);
+  EXPECT_EQ(p.Npts, 11);
+  write_file("e.dat", "10 0 10.5\n" + counts(11));
+  Read_Pattern_File("e.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Step value was zero!");
+  write_file("e.mdi", "title\n10 0 x x x 10.5\n" + counts(11));
+  Read_Pattern_File("e.mdi", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !");
+  write_file("f.mdi", "! Legend_X  d(A)\nmdi title\n10 0.5 a b c 15\n" + counts(11));
+  Read_Pattern_File("f.mdi", p);
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 11);
+  EXPECT_EQ(p.Title.trimmed(), "mdi title");
+  EXPECT_EQ(p.Legend_X.trimmed(), "d(A)");
+  EXPECT_EQ(p.Scattering_Variable.trimmed(), "2theta");
+  // Seven header lines pass, eight fail; comment lines do not count.
+  std::string seven = "h1\nh2\nh3\nh4\nh5\nh6\nh7\n! c\n# c\n";
+  write_file("g.dat", seven + "1 0.5 10\n" + counts(19));
+  Read_Pattern_File("g.dat", p);
+  EXPECT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  write_file("h.dat", seven + "h8\n1 0.5 10\n" + counts(19));
+  Read_Pattern_File("h.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error on Intensity file, Number of Comment lines was exceeded ( > 7) !");
+  // Time of flight by range; negative range fails.
+  write_file("i.dat", "1000 10 20000\n" + counts(1901));
+  Read_Pattern_File("i.dat", p);
+  EXPECT_EQ(p.Scattering_Variable.trimmed(), "TOF");
+  EXPECT_EQ(p.Legend_X.trimmed(), "TOF(micro-seconds)");
+  write_file("j.dat", "-10 0.1 -1\n" + counts(91));
+  Read_Pattern_File("j.dat", p);
+  EXPECT_TRUE(err_diffpatt);
+  // Keywords of comment lines.
+  write_file("k.dat", "! TSAMP 295.5\n# Title: Sample A\n# Scattering variable: Q\n1 0.5 10\n" + counts(19));
+  Read_Pattern_File("k.dat", p);
+  EXPECT_FLOAT_EQ(p.T_Sample, 295.5f);
+  EXPECT_EQ(p.Title.trimmed(), " Sample A");
+  write_file("l.dat", "! TSAMP warm\n1 0.5 10\n" + counts(19));
+  Read_Pattern_File("l.dat", p);
+  EXPECT_EQ(p.T_Sample, 0.0f);
+  // A BANK line gives the points, the first x and the step.
+  std::string bank = "BANK 1 20";
+  bank.resize(46, ' ');
+  bank += "5.0 0.25";
+  write_file("m.dat", "title\n" + bank + "\n" + counts(20));
+  Read_Pattern_File("m.dat", p);
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 20);
+  EXPECT_FLOAT_EQ(p.X_Max, 9.75f);
+  // Too few intensities, or a word among them.
+  write_file("n.dat", "1 0.5 10\n" + counts(18));
+  Read_Pattern_File("n.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Number of intensities values is wrong!!");
+  write_file("o.dat", "1 0.5 10\n 1 2 x 4\n" + counts(19));
+  Read_Pattern_File("o.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, Number of intensities values is wrong!!");
+  // A count the file cannot hold is refused without taking the memory.
+  write_file("p.dat", "0 0.00000001 100000\n 1 2 3\n");
+  Read_Pattern_File("p.dat", p);
+  EXPECT_TRUE(err_diffpatt);
+  write_file("q.dat", "only a title\n");
+  Read_Pattern_File("q.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " End of file *.dat");
+  // Free-form values: commas, repeats and D exponents.
+  write_file("r.dat", "1 0.5 10\n 1,2 3*5.0 1.0d1\n" + counts(13));
+  Read_Pattern_File("r.dat", p);
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Y[2], 5.0f);
+  EXPECT_EQ(p.Y[5], 10.0f);
+}
+
+// ------------------------------------------------------------- dispatcher
+
+TEST(Dispatcher, ModesLabelsNamesAndErrors) {
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("missing.dat", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " The file missing.dat doesn't exist");
+  std::filesystem::create_directories("data");
+  write_file("data/run1.dat", "1 0.5 10\n" + counts(19));
+  Read_Pattern_File("data/run1.dat", p);
+  EXPECT_EQ(p.File_Name.trimmed(), "run1.dat");
+  EXPECT_EQ(p.File_Path.trimmed(), "data/");
+  Read_Pattern_File("data\\run1.dat", p);
+  EXPECT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.File_Name.trimmed(), "run1.dat");
+  EXPECT_EQ(p.File_Path.trimmed(), "data\\");
+  write_file("run1.dat", "1 0.5 10\n" + counts(19));
+  Read_Pattern_File("run1.dat", p, std::nullopt, nullptr, true);
+  EXPECT_EQ(p.File_Path.trimmed(), ".\\");
+  EXPECT_FALSE(p.Sigma_Is_Variance);
+  EXPECT_FLOAT_EQ(p.Sigma[0], std::sqrt(p.Y[0]));
+  // Readers of other formats are reported clearly.
+  for (const char* m : {"Merlin", "nls", "Gannet", "Osprey", "OLDKestrel", "HRPT", "SOCABIM", "TimeVariable"}) {
+    Read_Pattern_File("run1.dat", p, m);
+    EXPECT_TRUE(err_diffpatt) << m;
+    EXPECT_NE(err_diffpatt_mess.view().find("not available"), std::string_view::npos) << m;
+  }
+  Read_Pattern_File("run1.dat", p, "KestrelOLD");
+  EXPECT_EQ(p.Instrument.trimmed(), "  1  - KestrelOLD");
+  Read_Pattern_File("run1.dat", p, "Kestrel");
+  EXPECT_EQ(p.Instrument.trimmed(), "  6  - Kestrel");
+  // PANALYTICAL with an extension no reader takes is an error now.
+  write_file("scan.raw", "x\n");
+  Read_Pattern_File("scan.raw", p, "PANALYTICAL");
+  EXPECT_TRUE(err_diffpatt);
+  EXPECT_EQ(p.Instrument.trimmed(), " 13  - PANALYTICAL");
+}
+
+// ------------------------------------------------------------------ XYSigma
+
+TEST(XYSigma, PlainFileHeaderAndLegends) {
+  std::string body;
+  for (int i = 0; i < 20; ++i) body += std::to_string(10 + i) + " " + std::to_string(100 + i) + " 3\n";
+  write_file("a.xy", "T\n! a\n# b\n! Legend_X 2theta (deg)\n" + body);
+  DIFFRACTION_PATTERN_TYPE p;
+  std::string header;
+  Read_Pattern_File("a.xy", p, "xysigma", &header);
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Title.trimmed(), "T");
+  EXPECT_EQ(p.Legend_X.trimmed(), "2theta (deg)");
+  EXPECT_EQ(header, std::string("! a") + '\0' + "# b" + '\0' + "! Legend_X 2theta (deg)" + '\0');
+  // Every data line is a point, the last one included.
+  ASSERT_EQ(p.Npts, 20);
+  EXPECT_EQ(p.X[19], 29.0f);
+  EXPECT_EQ(p.Y[19], 119.0f);
+  EXPECT_FLOAT_EQ(p.Sigma[0], 9.0f);
+  EXPECT_FLOAT_EQ(p.Step, 1.0f);
+  EXPECT_EQ(p.Y_Calc[0], 0.0f);
+  EXPECT_EQ(p.Scattering_Variable.trimmed(), "2theta");
+  EXPECT_EQ(p.Instrument.trimmed(), " 10  - xysigma");
+  EXPECT_FALSE(p.Constant_Step);
+  // A text line that is no comment and holds no two numbers is skipped.
+  write_file("b.xy", "T\ncolumns follow\n" + body);
+  Read_Pattern_File("b.xy", p, "XYSIGMA");
+  EXPECT_EQ(p.Npts, 20);
+  EXPECT_EQ(p.X[0], 10.0f);
+  // No sigmas: |Y|; a tiny sigma: variance 1; a line of zeros after ten.
+  std::string z;
+  std::string zs;
+  for (int i = 0; i < 12; ++i) {
+    z += std::to_string(10 + i) + " " + std::to_string(-5 - i) + "\n";
+    zs += std::to_string(10 + i) + " " + std::to_string(-5 - i) + (i == 3 ? " 0.0005\n" : " 2\n");
+  }
+  write_file("c.xy", "T\n" + zs + "0 0 0 0\n50 50 50\n");
+  Read_Pattern_File("c.xy", p, "XYSIGMA");
+  EXPECT_EQ(p.Npts, 12);
+  EXPECT_FLOAT_EQ(p.Sigma[3], 1.0f);
+  write_file("d.xy", "T\n" + z);
+  Read_Pattern_File("d.xy", p, "XYSIGMA");
+  EXPECT_EQ(p.Npts, 12);
+  EXPECT_FLOAT_EQ(p.Sigma[5], 10.0f);  // no sigmas in the file: |Y|
+  // Time of flight by the last x.
+  write_file("e.xy", "T\n1000 1 1\n2000 2 1\n3000 3 1\n");
+  Read_Pattern_File("e.xy", p, "XYSIGMA");
+  EXPECT_EQ(p.Scattering_Variable.trimmed(), "TOF");
+  // r.l.u. reads three columns.
+  write_file("f.xy", "T\n# Scattering variable: r.l.u.\n0.1 5 1 99\n0.2 6 1 99\n");
+  Read_Pattern_File("f.xy", p, "XYSIGMA");
+  EXPECT_EQ(p.Scattering_Variable.trimmed(), "r.l.u.");
+  EXPECT_EQ(p.Y_Calc[1], 0.0f);
+  write_file("g.xy", "");
+  Read_Pattern_File("g.xy", p, "XYSIGMA");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity/Profile file, Number of points negative or zero!");
+  write_file("h.xy", "T\n1 2 3\n4 x 6\n");
+  Read_Pattern_File("h.xy", p, "XYSIGMA");
+  EXPECT_TRUE(err_diffpatt);
+}
+
+TEST(XYSigma, XYDataInterpolationAndTemperature) {
+  std::string body;
+  for (int i = 0; i <= 400; ++i) {
+    float x = 10.0f + 0.025f * i;
+    body += brtl::fmt::format_line("(3f14.5)", {x, 100.0f + x, 2.0f}) + "\n";
+  }
+  auto header = [](const char* inter) {
+    return std::string("XYDATA\nTITLE my run\nCOND: x\nFILE: y\nTEMP  295.0\n") + inter + "\n! c1\n! c2\n";
+  };
+  DIFFRACTION_PATTERN_TYPE p;
+  write_file("a.xy", header("INTER  1.0 1.0 1 0.05") + body);
+  Read_Pattern_File("a.xy", p, "XYSIGMA");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Title.trimmed(), "my run");
+  EXPECT_FLOAT_EQ(p.T_Sample, 295.0f);
+  EXPECT_FLOAT_EQ(p.T_Setting, 295.0f);
+  EXPECT_TRUE(p.Constant_Step);
+  ASSERT_EQ(p.Npts, 201);
+  EXPECT_FLOAT_EQ(p.X[200], 20.0f);
+  EXPECT_NEAR(p.Y[100], 115.0f, 1e-3);
+  EXPECT_NEAR(p.Sigma[100], 4.0f, 1e-4);
+  write_file("b.xy", header("INTER  0.01 2.0 0 0.0") + body);
+  Read_Pattern_File("b.xy", p, "XYSIGMA");
+  ASSERT_EQ(p.Npts, 401);
+  EXPECT_FALSE(p.Constant_Step);
+  EXPECT_FLOAT_EQ(p.X[0], 0.1f);
+  EXPECT_FLOAT_EQ(p.Y[0], 220.0f);
+  EXPECT_FLOAT_EQ(p.Sigma[0], 16.0f);
+  write_file("c.xy", header("INTER  1.0 1.0 1 0.0001") + body);
+  Read_Pattern_File("c.xy", p, "XYSIGMA");
+  EXPECT_EQ(p.Npts, 401);  // more points than lines: the kept points at their mean spacing
+  EXPECT_NEAR(p.Step, 0.025f, 1e-5);
+  write_file("d.xy", header("INTER  one two") + body);
+  Read_Pattern_File("d.xy", p, "XYSIGMA");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error reading");
+}
+
+TEST(XYSigma, PairDistributionFile) {
+  std::string s;
+  for (int i = 1; i < 27; ++i) s += i == 3 ? "title= Ni at 300K\n" : "# header " + std::to_string(i) + "\n";
+  s += "#L r(A)  G(r)  dr  dG(r)\n";
+  for (int i = 0; i < 15; ++i) s += std::to_string(0.01 * (i + 1)) + " " + std::to_string(i) + " 0.001 0.5\n";
+  write_file("x.gr", s);
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("x.gr", p, "XYSIGMA");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 15);
+  EXPECT_EQ(p.Legend_X.trimmed(), "Distance R(Angstroms)");
+  EXPECT_EQ(p.Legend_Y.trimmed(), "G(R)x1000");
+  EXPECT_EQ(p.Scattering_Variable.trimmed(), "Distance");
+  EXPECT_EQ(p.Title.trimmed(), " Ni at 300K");
+  EXPECT_FLOAT_EQ(p.Sigma[0], 0.25f);
+  EXPECT_EQ(p.Instrument.trimmed(), "");  // the dispatcher sets no label for G(r)
+  write_file("x.GR", s);
+  Read_Pattern_File("x.GR", p, "XYSIGMA");
+  EXPECT_NE(p.Legend_X.trimmed(), "Distance R(Angstroms)");
+}
+
+// --------------------------------------------------------------------- GSAS
+
+namespace {
+
+std::string std_record(const std::vector<std::pair<int, int>>& v) {
+  std::string r;
+  for (auto [c, y] : v) r += brtl::fmt::format_line("(i2,i6)", {c, y});
+  return r;
+}
+
+}  // namespace
+
+TEST(Gsas, ConstantWavelengthAndTimeOfFlight) {
+  std::string f = "GSAS title\nInstrument parameter file x.prm\nBANK 1 20 2 CONST 500.00 5.00 0 0 STD\n";
+  f += std_record({{2, 400}, {0, 400}, {1, 100}, {1, 101}, {1, 102}, {1, 103}, {1, 104}, {1, 105}, {1, 106}, {1, 107}}) + "\n";
+  f += std_record({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 10}}) + "\n";
+  write_file("cw.gsa", f);
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("cw.gsa", p, "GSAS");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 20);
+  EXPECT_FLOAT_EQ(p.X[0], 5.0f);
+  EXPECT_FLOAT_EQ(p.Step, 0.05f);
+  EXPECT_FLOAT_EQ(p.Sigma[0], 200.0f);
+  EXPECT_FLOAT_EQ(p.Sigma[1], 400.0f);
+  EXPECT_EQ(p.Y[19], 10.0f);
+  EXPECT_EQ(p.Radiation_Kind.trimmed(), "constant_wavelength");
+  EXPECT_EQ(p.Instrument.trimmed(), " 12  - GSAS");
+  EXPECT_TRUE(p.Constant_Step);
+  // The same bank as time of flight: x in microseconds, ten fields of 8.
+  std::string t = "TOF title\nBANK 1 10 1 CONST 500.00 5.00 0 0 STD\n";
+  for (int i = 0; i < 10; ++i) t += brtl::fmt::format_line("(f8.0)", {float(10 * i + 1)});
+  write_file("tof.gsa", t + "\n");
+  Read_Pattern_File("tof.gsa", p, "GSASTOF");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_FLOAT_EQ(p.X[0], 500.0f);
+  EXPECT_FLOAT_EQ(p.Step, 5.0f);
+  EXPECT_EQ(p.Y[9], 91.0f);
+  EXPECT_EQ(p.Scattering_Variable.trimmed(), "TOF");
+  // A short data block leaves the rest zero without an error; a long header
+  // is searched to its end for the BANK line.
+  std::string lng = "title\n";
+  for (int i = 0; i < 9; ++i) lng += "comment line\n";
+  lng += "BANK 1 30 3 CONST 500.00 5.00 0 0 STD\n" + std_record({{1, 5}, {1, 6}}) + "\n";
+  write_file("long.gsa", lng);
+  Read_Pattern_File("long.gsa", p, "GSAS");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Y[1], 6.0f);
+  EXPECT_EQ(p.Y[29], 0.0f);
+  write_file("nobank.gsa", "title\nno bank\n");
+  Read_Pattern_File("nobank.gsa", p, "GSAS");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " => Error in the input GSAS-file: BANK not found!");
+}
+
+TEST(Gsas, BanksEsdAndAltRecords) {
+  std::string esd;
+  for (int i = 0; i < 5; ++i) esd += brtl::fmt::format_line("(2f8.0)", {1000.0f, 30.0f});
+  std::string alt;
+  const int xs[] = {32000, 32064, 32128, 32192};
+  const int ys[] = {10, 12, 14, 16};
+  for (int i = 0; i < 4; ++i) alt += brtl::fmt::format_line("(i8,i7,i5)", {xs[i], ys[i], 2});
+  std::string f = "title\nBANK 1 5 1 CONST 100.0 1.0 0 0 ESD\n" + esd + "\nBANK 2 4 1 RALF 32000 64 0 0 ALT\n" + alt +
+                  "\nBANK 3 4 1 CONST 1000 2 0 0 ALT\n" + alt + "\nBANK 4 4 1 SLOG 1 1 0 0 ALT\n" + alt + "\n";
+  write_file("m.gsa", f);
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("m.gsa", p, "GSASTOF");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_FLOAT_EQ(p.Sigma[0], 900.0f);
+  EXPECT_EQ(p.Y[4], 1000.0f);
+  Read_Pattern_File("m.gsa", p, "GSASTOF2");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Npts, 3);
+  EXPECT_FALSE(p.Constant_Step);
+  EXPECT_FLOAT_EQ(p.X[0], 1000.0f);
+  EXPECT_FLOAT_EQ(p.Y[0], 5000.0f);
+  EXPECT_FLOAT_EQ(p.Y[1], 6000.0f);
+  EXPECT_FLOAT_EQ(p.Sigma[0], 1000.0f * 1000.0f);
+  Read_Pattern_File("m.gsa", p, "gsastof3");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_TRUE(p.Constant_Step);
+  EXPECT_EQ(p.Npts, 4);
+  EXPECT_FLOAT_EQ(p.X_Min, 1000.0f);
+  EXPECT_FLOAT_EQ(p.Sigma[0], 4.0f);
+  Read_Pattern_File("m.gsa", p, "GSASTOF4");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " =>  Only BINTYP=RALF or CONST is allowed for ALT data");
+  Read_Pattern_File("m.gsa", p, "GSASTOF5");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, BANK number:  5 not found!");
+  write_file("esd.gsa", "title\nBANK 1 5 1 RALF 100.0 1.0 0 0 ESD\n" + esd + "\n");
+  Read_Pattern_File("esd.gsa", p, "GSAS");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " => Only BINTYP=CONST is allowed for ESD data");
+  write_file("zero.gsa", "title\nBANK 1 0 1 CONST 100.0 1.0 0 0 ESD\n");
+  Read_Pattern_File("zero.gsa", p, "GSAS");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, check your instr parameter!");
+  write_file("huge.gsa", "title\nBANK 1 2000000000 1 CONST 100.0 1.0 0 0 ESD\n" + esd + "\n");
+  Read_Pattern_File("huge.gsa", p, "GSAS");
+  EXPECT_TRUE(err_diffpatt);
+}
+
+// ---------------------------------------------------------------------- CIF
+
+namespace {
+
+std::string cif(const std::string& tags, const std::string& data, int npts) {
+  return "data_x\n_pd_block_id  Ni|2theta|neutrons\n_diffrn_radiation_probe   neutron\n"
+         "_pd_proc_number_of_points " +
+         std::to_string(npts) + "\n# a\n# b\n# c\nloop_\n" + tags + "\n" + data;
+}
+
+}  // namespace
+
+TEST(Cif, ProfileLoop) {
+  const std::string tags =
+      "_pd_proc_point_id\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+      "_pd_proc_intensity_bkg_calc\n";
+  write_file("a.cif", cif(tags, "1 10.000 1234(35) 1200.5 300.2\n2 10.050 1000(30) 1000 300\n", 2));
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("a.cif", p, "cif");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.X[0], 10.0f);
+  EXPECT_EQ(p.Y[0], 1234.0f);
+  EXPECT_EQ(p.Sigma[0], 35.0f);
+  EXPECT_FLOAT_EQ(p.Y_Calc[0], 1200.5f);
+  EXPECT_FLOAT_EQ(p.Background[0], 300.2f);
+  EXPECT_EQ(p.Scale_Factor, 1.0f);
+  EXPECT_EQ(p.Radiation_Kind.trimmed(), "neutron");
+  EXPECT_EQ(p.Instrument.trimmed(), "  XY  - cif");
+  EXPECT_FALSE(p.Constant_Step);
+  const float chi = ((1234.0f - 1200.5f) / 35.0f) * ((1234.0f - 1200.5f) / 35.0f) / 2.0f;
+  std::string want = "  Ni|2theta|neutrons  Chi2(free) = " + brtl::fmt::edit_g(chi, 12, 4);
+  EXPECT_EQ(p.Title.trimmed(), want.substr(0, want.find_last_not_of(' ') + 1));
+  // d-spacing data; more points stated than lines given.
+  const std::string dtags = "_pd_proc_d_spacing\n_pd_proc_intensity_total\n";
+  write_file("b.cif", cif(dtags, "2.0 10(1)\n1.9 11(1)\n", 5));
+  Read_Pattern_File("b.cif", p, "CIF");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Radiation_Kind.trimmed(), "Neutrons (TOF)");
+  EXPECT_EQ(p.Legend_X.trimmed(), "d-spacing(Angstroms)");
+  EXPECT_EQ(p.Npts, 5);
+  EXPECT_EQ(p.X_Max, 0.0f);
+  // The first loop is another loop: no profile.
+  write_file("c.cif", cif("_atom_site_label\n_atom_site_fract_x\n", "Ni 0.0\n", 5));
+  Read_Pattern_File("c.cif", p, "CIF");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error: experimental data are lacking, check your CIF file!");
+  write_file("d.cif", "a\nb\n");
+  Read_Pattern_File("d.cif", p, "CIF");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(),
+            " Number of lines too small to hold a diffraction pattern, check your CIF file!");
+  write_file("e.cif", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+  Read_Pattern_File("e.cif", p, "CIF");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " No line with the number of points in the pattern, check your CIF file!");
+}
+
+// --------------------------------------------------------------------- ISIS
+
+TEST(MultiplePatterns, IsisBanks) {
+  std::string f = "Title of all banks\nfac_y 1.0\n";
+  for (int b = 1; b <= 3; ++b) {
+    f += "BANK " + std::to_string(b) + "\n! comment\n";
+    for (int i = 0; i < 5; ++i) f += std::to_string(1000 + 10 * i) + " " + std::to_string(b * 10 + i) + " 2\n";
+  }
+  write_file("isis.dat", f);
+  std::vector<DIFFRACTION_PATTERN_TYPE> ps(7);
+  int n = 7;
+  Read_Pattern_Multiple("isis.dat", ps, n, "isis");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(ps[2].Npts, 5);
+  EXPECT_EQ(ps[2].Y[4], 34.0f);
+  EXPECT_FLOAT_EQ(ps[2].Sigma[0], 4.0f);
+  EXPECT_FLOAT_EQ(ps[1].Step, 10.0f);
+  EXPECT_EQ(ps[0].Title.trimmed(), "Title of all banks");
+  EXPECT_EQ(ps[6].Instrument.trimmed(), " 14  - isis");
+  EXPECT_EQ(ps[6].Legend_X.trimmed(), "TOF (micro-seconds)");
+  EXPECT_TRUE(ps[6].X.empty());
+  int two = 2;
+  Read_Pattern_Multiple("isis.dat", ps, two, "ISIS");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error in Intensity file, wrong number of patterns !");
+  n = 7;
+  Read_Pattern_Multiple("isis.dat", ps, n, "GSAS");
+  EXPECT_FALSE(err_diffpatt);
+  Read_Pattern_Multiple("isis.dat", ps, n, "D2B");
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), "Invalid Mode");
+  // Without fac_y the factor is 1000; no deviations give |Y|; zeros end a bank.
+  write_file("isis2.dat", "T\nBANK 1\n1000 1 0\n1010 2 0\n0.0 0.0 0.0\n1020 3 0\n");
+  n = 7;
+  Read_Pattern_Multiple("isis2.dat", ps, n, "ISIS");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(ps[0].Npts, 2);
+  EXPECT_EQ(ps[0].Y[1], 2000.0f);
+  EXPECT_EQ(ps[0].Sigma[1], 2000.0f);
+}
+
+// --------------------------------------------------------------- background
+
+TEST(Background, PolynomialAndInterpolation) {
+  DIFFRACTION_PATTERN_TYPE p;
+  Allocate_Diffraction_Pattern(p, 41);
+  for (int i = 0; i < 41; ++i) p.X[i] = 10.0f + i;
+  p.X_Min = 10;
+  p.X_Max = 50;
+  p.Step = 1;
+  p.Constant_Step = true;
+  write_file("c.bac", "! coefficients\n10.0 0.0\n");
+  READ_BACKGROUND_FILE("c.bac", "pol", p);
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Background[7], 10.0f);
+  write_file("c2.bac", "1.0 0\n2.0 0\n");
+  p.X[0] = 75;
+  READ_BACKGROUND_FILE("c2.bac", "POL", p);
+  EXPECT_FLOAT_EQ(p.Background[0], 2.0f);
+  p.X[0] = 10;
+  p.Background.assign(41, -1.0f);
+  // A trailing comment after the two numbers: the point is read and counted.
+  write_file("i.bac", "# points\n20 100 ! first\n40 200\n");
+  READ_BACKGROUND_FILE("i.bac", "INT", p);
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(p.Background[i], 100.0f) << i;
+  EXPECT_FLOAT_EQ(p.Background[20], 150.0f);
+  for (int i = 30; i <= 39; ++i) EXPECT_FLOAT_EQ(p.Background[i], 200.0f) << i;
+  EXPECT_EQ(p.Background[40], -1.0f);
+  write_file("same.bac", "20 100\n20.00001 300\n40 200\n");
+  READ_BACKGROUND_FILE("same.bac", "INT", p);
+  EXPECT_FALSE(err_diffpatt);
+  READ_BACKGROUND_FILE("i.bac", "SPL", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Not a valid mode");
+  write_file("bad.bac", "20 x\n");
+  READ_BACKGROUND_FILE("bad.bac", "INT", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error reading background file!");
+  READ_BACKGROUND_FILE("none.bac", "INT", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " The file none.bac doesn't exist");
+}
+
+// The fast conversion of short decimals gives exactly the correctly rounded
+// value, as the general conversion does.
+TEST(FreeFormValues, ShortDecimalsAreCorrectlyRounded) {
+  std::mt19937 g(11);
+  std::uniform_int_distribution<int> digits(1, 7), point(0, 8), sign(0, 2), dig(0, 9);
+  int fast = 0;
+  for (int k = 0; k < 200000; ++k) {
+    std::string s = sign(g) == 0 ? "-" : (sign(g) == 1 ? "+" : "");
+    const int n = digits(g), at = point(g);
+    for (int i = 0; i < n; ++i) {
+      if (i == at) s += '.';
+      s += static_cast<char>('0' + dig(g));
+    }
+    float a = 0, b = 0;
+    if (!BRTL_Diffraction_Patterns::text::short_decimal(s, a)) continue;
+    ++fast;
+    std::string_view t = s[0] == '+' ? std::string_view(s).substr(1) : std::string_view(s);
+    auto r = std::from_chars(t.data(), t.data() + t.size(), b);
+    ASSERT_EQ(r.ec, std::errc()) << s;
+    ASSERT_EQ(std::signbit(a), std::signbit(b)) << s;
+    ASSERT_EQ(a, b) << s;
+  }
+  EXPECT_GT(fast, 150000);
+  float v = 1;
+  for (const char* bad : {"", "-", ".", "1.2.3", "1e5", "12345678", "0.00000000001", "1,5"})
+    EXPECT_FALSE(BRTL_Diffraction_Patterns::text::short_decimal(bad, v)) << bad;
+  ASSERT_TRUE(BRTL_Diffraction_Patterns::text::short_decimal("000123.4500", v));
+  EXPECT_EQ(v, 123.45f);
+}
