@@ -64,73 +64,62 @@ struct Tables {
   }
 };
 
-// Radix-4 kernels on w runs: the four inputs of each run at p, p+qv, p+2qv,
-// p+3qv in the real and the imaginary arrays.
-inline void kernel_plain(float* __restrict r0, float* __restrict i0, float* __restrict r1,
-                         float* __restrict i1, float* __restrict r2, float* __restrict i2,
-                         float* __restrict r3, float* __restrict i3, std::size_t w) {
-  for (std::size_t t = 0; t < w; ++t) {
-    float ar = r0[t] + r2[t], ai = i0[t] + i2[t];
-    float br = r1[t] + r3[t], bi = i1[t] + i3[t];
-    float cr = r0[t] - r2[t], ci = i0[t] - i2[t];
-    float dr = r1[t] - r3[t], di = i1[t] - i3[t];
-    r0[t] = ar + br;
-    i0[t] = ai + bi;
-    r1[t] = ar - br;
-    i1[t] = ai - bi;
-    r2[t] = cr - di;
-    i2[t] = ci + dr;
-    r3[t] = cr + di;
-    i3[t] = ci - dr;
-  }
+// The radix-4 butterfly of one run: the second to fourth inputs, already
+// multiplied by their twiddles (y1, y2, y3), give
+// (x0 + y2) + (y1 + y3), (x0 + y2) - (y1 + y3), (x0 - y2) + i(y1 - y3) and
+// (x0 - y2) - i(y1 - y3).
+struct Rotated {
+  float y1r, y1i, y2r, y2i, y3r, y3i;
+};
+
+// Writes the butterfly's outputs over its inputs.
+inline void butterfly(float& x0r, float& x0i, float& x1r, float& x1i, float& x2r, float& x2i, float& x3r,
+                      float& x3i, const Rotated& y) {
+  const float ar = x0r + y.y2r, ai = x0i + y.y2i;
+  const float cr = x0r - y.y2r, ci = x0i - y.y2i;
+  const float br = y.y1r + y.y3r, bi = y.y1i + y.y3i;
+  const float dr = y.y1r - y.y3r, di = y.y1i - y.y3i;
+  x0r = ar + br;
+  x0i = ai + bi;
+  x1r = ar - br;
+  x1i = ai - bi;
+  x2r = cr - di;
+  x2i = ci + dr;
+  x3r = cr + di;
+  x3i = ci - dr;
 }
 
-// w1 = exp(i pi/4), w2 = i, w3 = exp(3i pi/4).
-inline void kernel_45(float* __restrict r0, float* __restrict i0, float* __restrict r1,
-                      float* __restrict i1, float* __restrict r2, float* __restrict i2,
-                      float* __restrict r3, float* __restrict i3, std::size_t w) {
+// Radix-4 kernel on w runs: the four inputs of each run at r0..r3 and i0..i3
+// (real and imaginary parts); `rotate` gives the rotated inputs of run t.
+template <class Rotate>
+inline void kernel(float* __restrict r0, float* __restrict i0, float* __restrict r1, float* __restrict i1,
+                   float* __restrict r2, float* __restrict i2, float* __restrict r3, float* __restrict i3,
+                   std::size_t w, Rotate rotate) {
+  for (std::size_t t = 0; t < w; ++t)
+    butterfly(r0[t], i0[t], r1[t], i1[t], r2[t], i2[t], r3[t], i3[t],
+              rotate(r1[t], i1[t], r2[t], i2[t], r3[t], i3[t]));
+}
+
+// Group 0: no twiddles.
+inline Rotated plain(float x1r, float x1i, float x2r, float x2i, float x3r, float x3i) {
+  return {x1r, x1i, x2r, x2i, x3r, x3i};
+}
+
+// Group 1: w1 = exp(i pi/4), w2 = i, w3 = exp(3i pi/4), without general
+// complex products.
+inline Rotated eighth(float x1r, float x1i, float x2r, float x2i, float x3r, float x3i) {
   const float rh = 1.4142135f;
-  for (std::size_t t = 0; t < w; ++t) {
-    float w1r = (r1[t] - i1[t]) / rh, w1i = (r1[t] + i1[t]) / rh;
-    float w3r = -(r3[t] + i3[t]) / rh, w3i = (r3[t] - i3[t]) / rh;
-    float w2r = -i2[t], w2i = r2[t];
-    float ar = r0[t] + w2r, ai = i0[t] + w2i;
-    float cr = r0[t] - w2r, ci = i0[t] - w2i;
-    float br = w1r + w3r, bi = w1i + w3i;
-    float dr = w1r - w3r, di = w1i - w3i;
-    r0[t] = ar + br;
-    i0[t] = ai + bi;
-    r1[t] = ar - br;
-    i1[t] = ai - bi;
-    r2[t] = cr - di;
-    i2[t] = ci + dr;
-    r3[t] = cr + di;
-    i3[t] = ci - dr;
-  }
+  return {(x1r - x1i) / rh, (x1r + x1i) / rh, -x2i, x2r, -(x3r + x3i) / rh, (x3r - x3i) / rh};
 }
 
-inline void kernel_twiddle(float* __restrict r0, float* __restrict i0, float* __restrict r1,
-                           float* __restrict i1, float* __restrict r2, float* __restrict i2,
-                           float* __restrict r3, float* __restrict i3, std::size_t w, float c1,
-                           float s1, float c2, float s2, float c3, float s3) {
-  for (std::size_t t = 0; t < w; ++t) {
-    float y1r = c1 * r1[t] - s1 * i1[t], y1i = c1 * i1[t] + s1 * r1[t];
-    float y2r = c2 * r2[t] - s2 * i2[t], y2i = c2 * i2[t] + s2 * r2[t];
-    float y3r = c3 * r3[t] - s3 * i3[t], y3i = c3 * i3[t] + s3 * r3[t];
-    float ar = r0[t] + y2r, ai = i0[t] + y2i;
-    float cr = r0[t] - y2r, ci = i0[t] - y2i;
-    float br = y1r + y3r, bi = y1i + y3i;
-    float dr = y1r - y3r, di = y1i - y3i;
-    r0[t] = ar + br;
-    i0[t] = ai + bi;
-    r1[t] = ar - br;
-    i1[t] = ai - bi;
-    r2[t] = cr - di;
-    i2[t] = ci + dr;
-    r3[t] = cr + di;
-    i3[t] = ci - dr;
+// Any other group: the twiddles w1, w2, w3 as (cosine, sine) pairs.
+struct Twiddles {
+  float c1, s1, c2, s2, c3, s3;
+  Rotated operator()(float x1r, float x1i, float x2r, float x2i, float x3r, float x3i) const {
+    return {c1 * x1r - s1 * x1i, c1 * x1i + s1 * x1r, c2 * x2r - s2 * x2i,
+            c2 * x2i + s2 * x2r, c3 * x3r - s3 * x3i, c3 * x3i + s3 * x3r};
   }
-}
+};
 
 inline void kernel_radix2(float* __restrict r0, float* __restrict i0, float* __restrict r1,
                           float* __restrict i1, std::size_t w) {
@@ -160,33 +149,15 @@ struct GroupTwiddles {
 };
 
 // The stage of span 4 on single values: group g holds elements 4g..4g+3.
-void last_stage(float* __restrict re, float* __restrict im, std::size_t G, const GroupTwiddles& W) {
-  kernel_plain(re, im, re + 1, im + 1, re + 2, im + 2, re + 3, im + 3, 1);
-  kernel_45(re + 4, im + 4, re + 5, im + 5, re + 6, im + 6, re + 7, im + 7, 1);
-  const float* __restrict c1 = W.c1.data();
-  const float* __restrict s1 = W.s1.data();
-  const float* __restrict c2 = W.c2.data();
-  const float* __restrict s2 = W.s2.data();
-  const float* __restrict c3 = W.c3.data();
-  const float* __restrict s3 = W.s3.data();
-  for (std::size_t g = 2; g < G; ++g) {
+void last_stage(float* re, float* im, std::size_t G, const GroupTwiddles& W) {
+  for (std::size_t g = 0; g < G; ++g) {
     float* r = re + 4 * g;
     float* i = im + 4 * g;
-    float y1r = c1[g] * r[1] - s1[g] * i[1], y1i = c1[g] * i[1] + s1[g] * r[1];
-    float y2r = c2[g] * r[2] - s2[g] * i[2], y2i = c2[g] * i[2] + s2[g] * r[2];
-    float y3r = c3[g] * r[3] - s3[g] * i[3], y3i = c3[g] * i[3] + s3[g] * r[3];
-    float ar = r[0] + y2r, ai = i[0] + y2i;
-    float cr = r[0] - y2r, ci = i[0] - y2i;
-    float br = y1r + y3r, bi = y1i + y3i;
-    float dr = y1r - y3r, di = y1i - y3i;
-    r[0] = ar + br;
-    i[0] = ai + bi;
-    r[1] = ar - br;
-    i[1] = ai - bi;
-    r[2] = cr - di;
-    i[2] = ci + dr;
-    r[3] = cr + di;
-    i[3] = ci - dr;
+    const Rotated y = g == 0   ? plain(r[1], i[1], r[2], i[2], r[3], i[3])
+                      : g == 1 ? eighth(r[1], i[1], r[2], i[2], r[3], i[3])
+                               : Twiddles{W.c1[g], W.s1[g], W.c2[g], W.s2[g], W.c3[g], W.s3[g]}(
+                                     r[1], i[1], r[2], i[2], r[3], i[3]);
+    butterfly(r[0], i[0], r[1], i[1], r[2], i[2], r[3], i[3], y);
   }
 }
 
@@ -212,13 +183,18 @@ void axis_passes(float* re, float* im, int n, int m, std::size_t w, const GroupT
       // them all.
       float* r0 = re + g * s * w;
       float* i0 = im + g * s * w;
+      float* r1 = r0 + qw;
+      float* i1 = i0 + qw;
+      float* r2 = r1 + qw;
+      float* i2 = i1 + qw;
+      float* r3 = r2 + qw;
+      float* i3 = i2 + qw;
       if (g == 0)
-        kernel_plain(r0, i0, r0 + qw, i0 + qw, r0 + 2 * qw, i0 + 2 * qw, r0 + 3 * qw, i0 + 3 * qw, qw);
+        kernel(r0, i0, r1, i1, r2, i2, r3, i3, qw, plain);
       else if (g == 1)
-        kernel_45(r0, i0, r0 + qw, i0 + qw, r0 + 2 * qw, i0 + 2 * qw, r0 + 3 * qw, i0 + 3 * qw, qw);
+        kernel(r0, i0, r1, i1, r2, i2, r3, i3, qw, eighth);
       else
-        kernel_twiddle(r0, i0, r0 + qw, i0 + qw, r0 + 2 * qw, i0 + 2 * qw, r0 + 3 * qw, i0 + 3 * qw, qw,
-                       W.c1[g], W.s1[g], W.c2[g], W.s2[g], W.c3[g], W.s3[g]);
+        kernel(r0, i0, r1, i1, r2, i2, r3, i3, qw, Twiddles{W.c1[g], W.s1[g], W.c2[g], W.s2[g], W.c3[g], W.s3[g]});
     }
   }
 }
