@@ -119,7 +119,7 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
     label("  8  - ");
     p.Constant_Step = true;
   } else if (wm == "SOCABIM") {
-    not_built("SOCABIM UXD");
+    Read_Pattern_Socabim(unit, p);
     axes("xrays_cw", "2theta", cw);
     label("  9  - ");
     p.Constant_Step = true;
@@ -148,8 +148,14 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
     label(" 13  - ");
     const std::string ext = extension_of(filename);
     const std::string e(text::right_trim(ext));
-    if (e == ".CSV" || e == ".UDF" || e == ".JCP" || e == ".XRDML")
-      not_built("PANalytical " + e.substr(1));
+    if (e == ".CSV")
+      Read_Pattern_Panalytical_Csv(unit, p);
+    else if (e == ".UDF")
+      Read_Pattern_Panalytical_Udf(unit, p);
+    else if (e == ".JCP")
+      Read_Pattern_Panalytical_Jcp(unit, p);
+    else if (e == ".XRDML")
+      Read_Pattern_Panalytical_Xrdml(unit, p);
     else
       fail(" The PANalytical reader takes files ending in .CSV, .UDF, .JCP or .XRDML, not: " + std::string(filename));
   } else if (wm == "TIMEVARIABLE") {

@@ -166,7 +166,7 @@ TEST(Dispatcher, ModesLabelsNamesAndErrors) {
   EXPECT_FALSE(p.Sigma_Is_Variance);
   EXPECT_FLOAT_EQ(p.Sigma[0], std::sqrt(p.Y[0]));
   // Readers of other formats are reported clearly.
-  for (const char* m : {"Merlin", "nls", "Gannet", "Osprey", "OLDKestrel", "HRPT", "SOCABIM", "TimeVariable"}) {
+  for (const char* m : {"Merlin", "nls", "Gannet", "Osprey", "OLDKestrel", "HRPT", "TimeVariable"}) {
     Read_Pattern_File("run1.dat", p, m);
     EXPECT_TRUE(err_diffpatt) << m;
     EXPECT_NE(err_diffpatt_mess.view().find("not available"), std::string_view::npos) << m;
