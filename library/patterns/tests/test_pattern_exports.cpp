@@ -98,6 +98,12 @@ TEST(Socabim, KindsSeparatorsAndSizing) {
   EXPECT_NEAR(p.X[3500], 80.0f, 1e-3);
   EXPECT_EQ(p.Sigma[0], 25.0f);
   EXPECT_EQ(p.Sigma[7], 25.0f);
+  // Counts per second without a step time: one second.
+  write_file("cps1.uxd", uxd("_START=5\n_STEPSIZE=0.1\n", "_CPS", {"50 -60"}));
+  Read_Pattern_File("cps1.uxd", p, "SOCABIM");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Sigma[0], 50.0f);
+  EXPECT_EQ(p.Sigma[1], 60.0f);
   // The same as counts: variance = intensity.
   write_file("counts.uxd", uxd(hdr, "_COUNTS", lines));
   Read_Pattern_File("counts.uxd", p, "SOCABIM");
