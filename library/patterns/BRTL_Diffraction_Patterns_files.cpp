@@ -41,10 +41,6 @@ std::string extension_of(std::string_view name) {
   return e;
 }
 
-void not_built(std::string_view what) {
-  fail(" The reader of " + std::string(what) + " pattern files is not available in this version");
-}
-
 bool one_of(const std::string& m, std::initializer_list<const char*> keys) {
   for (const char* k : keys)
     if (m == upper(k)) return true;
@@ -89,37 +85,37 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
     label("  XY  - ");
     p.Constant_Step = false;
   } else if (one_of(wm, {"Merlin", "Peregrine"})) {
-    not_built("Merlin and Peregrine");
+    Read_Pattern_Merlin_Peregrine(unit, p);
     axes("neutrons_cw", "2theta", cw);
     label("  3  - ");
     p.Constant_Step = true;
   } else if (wm == "NLS") {
-    not_built("NLS");
+    Read_Pattern_Nls(unit, p);
     axes("xrays_cw", "2theta", cw);
     label("  4  - ");
     p.Constant_Step = true;
   } else if (wm == "GANNET") {
-    not_built("Gannet");
+    Read_Pattern_Gannet(unit, p);
     axes("neutrons_cw", "2theta", cw);
     label("  5  - ");
     p.Constant_Step = true;
   } else if (one_of(wm, {"Kestrel", "Osprey", "Tawny", "Petrel"})) {
-    not_built("multi-counter");
+    Read_Pattern_Multicounter(unit, p);
     axes("neutrons_cw", "2theta", cw);
     label("  6  - ");
     p.Constant_Step = true;
   } else if (one_of(wm, {"KestrelOLD", "OspreyOLD", "OLDKestrel", "OLDOsprey"})) {
-    not_built("old Kestrel");
+    Read_Pattern_Old_Kestrel(unit, p);
     axes("neutrons_cw", "2theta", cw);
     label("  1  - ");
     p.Constant_Step = true;
   } else if (one_of(wm, {"DMC", "HRPT"})) {
-    not_built("DMC and HRPT");
+    Read_Pattern_DMC(unit, p);
     axes("neutrons_cw", "2theta", cw);
     label("  8  - ");
     p.Constant_Step = true;
   } else if (wm == "SOCABIM") {
-    not_built("SOCABIM UXD");
+    Read_Pattern_Socabim(unit, p);
     axes("xrays_cw", "2theta", cw);
     label("  9  - ");
     p.Constant_Step = true;
@@ -148,12 +144,18 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
     label(" 13  - ");
     const std::string ext = extension_of(filename);
     const std::string e(text::right_trim(ext));
-    if (e == ".CSV" || e == ".UDF" || e == ".JCP" || e == ".XRDML")
-      not_built("PANalytical " + e.substr(1));
+    if (e == ".CSV")
+      Read_Pattern_Panalytical_Csv(unit, p);
+    else if (e == ".UDF")
+      Read_Pattern_Panalytical_Udf(unit, p);
+    else if (e == ".JCP")
+      Read_Pattern_Panalytical_Jcp(unit, p);
+    else if (e == ".XRDML")
+      Read_Pattern_Panalytical_Xrdml(unit, p);
     else
       fail(" The PANalytical reader takes files ending in .CSV, .UDF, .JCP or .XRDML, not: " + std::string(filename));
   } else if (wm == "TIMEVARIABLE") {
-    not_built("time-variable");
+    Read_Pattern_Time_Variable(unit, p);
     axes("xrays_cw", "2theta", cw);
     label(" 11  - ");
   } else {

@@ -36,3 +36,36 @@ void Read_Pattern_GSAS(int unit, DIFFRACTION_PATTERN_TYPE& pattern,
 void Read_Pattern_CIF(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
 
 }  // namespace BRTL_Diffraction_Patterns
+
+namespace BRTL_Diffraction_Patterns {
+
+// The readers of instrument and diffractometer-software formats.  A file
+// cut short, or a line that cannot be read, is reported with the number of
+// the line (" ... (line 12)", " ... (the file ends after line 12)").
+
+// SOCABIM UXD export: keyword header, a "_COUNTS", "_CPS", "_2THETACOUNTS"
+// or "_2THETACPS" line, then values separated by tabs, ";", "," or blanks.
+void Read_Pattern_Socabim(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+
+// PANalytical exports: CSV ("[Scan points]"), UDF ("RawScan", eight fixed
+// fields a line) and JCAMP-DX ("## XYDATA= X++<Y..Y>" up to "## END=").
+void Read_Pattern_Panalytical_Csv(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+void Read_Pattern_Panalytical_Udf(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+void Read_Pattern_Panalytical_Jcp(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+
+// PANalytical XRDML measurement file, read as text: wavelengths, the
+// 2Theta start and end positions and the counts of every scan, added.
+void Read_Pattern_Panalytical_Xrdml(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+
+// Fixed-column neutron and X-ray formats on an equidistant 2theta grid.
+void Read_Pattern_Multicounter(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+void Read_Pattern_Old_Kestrel(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+void Read_Pattern_Nls(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+void Read_Pattern_Merlin_Peregrine(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+void Read_Pattern_Gannet(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+void Read_Pattern_DMC(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+
+// Points counted for different times, normalised to the mean time.
+void Read_Pattern_Time_Variable(int unit, DIFFRACTION_PATTERN_TYPE& pattern);
+
+}  // namespace BRTL_Diffraction_Patterns

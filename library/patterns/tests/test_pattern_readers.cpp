@@ -169,11 +169,19 @@ TEST(Dispatcher, ModesLabelsNamesAndErrors) {
   EXPECT_EQ(p.File_Path.trimmed(), ".\\");
   EXPECT_FALSE(p.Sigma_Is_Variance);
   EXPECT_FLOAT_EQ(p.Sigma[0], std::sqrt(p.Y[0]));
-  // Readers of other formats are reported clearly.
-  for (const char* m : {"Merlin", "nls", "Gannet", "Osprey", "OLDKestrel", "HRPT", "SOCABIM", "TimeVariable"}) {
-    Read_Pattern_File("run1.dat", p, m);
-    EXPECT_TRUE(err_diffpatt) << m;
-    EXPECT_NE(err_diffpatt_mess.view().find("not available"), std::string_view::npos) << m;
+  // Each instrument mode runs its reader and sets the labels of its row.
+  struct Row {
+    const char *mode, *label, *kind;
+  } rows[] = {{"Merlin", "  3  - Merlin", "neutrons_cw"},     {"nls", "  4  - nls", "xrays_cw"},
+              {"Gannet", "  5  - Gannet", "neutrons_cw"},     {"Osprey", "  6  - Osprey", "neutrons_cw"},
+              {"OLDKestrel", "  1  - OLDKestrel", "neutrons_cw"}, {"HRPT", "  8  - HRPT", "neutrons_cw"},
+              {"SOCABIM", "  9  - SOCABIM", "xrays_cw"},      {"TimeVariable", " 11  - TimeVariable", "xrays_cw"}};
+  for (const auto& r : rows) {
+    Read_Pattern_File("run1.dat", p, r.mode);
+    EXPECT_EQ(err_diffpatt_mess.view().find("not available"), std::string_view::npos) << r.mode;
+    EXPECT_EQ(p.Instrument.trimmed(), r.label);
+    EXPECT_EQ(p.Radiation_Kind.trimmed(), r.kind);
+    EXPECT_EQ(p.Legend_X.trimmed(), "2theta(degrees)");
   }
   Read_Pattern_File("run1.dat", p, "KestrelOLD");
   EXPECT_EQ(p.Instrument.trimmed(), "  1  - KestrelOLD");
