@@ -47,6 +47,34 @@ bool one_of(const std::string& m, std::initializer_list<const char*> keys) {
   return false;
 }
 
+// Rows of the mode table whose reader takes the unit alone and whose x axis
+// is 2theta: the keywords, the reader, the kind of radiation, the format
+// number of the instrument label and whether the step is constant.
+struct InstrumentRow {
+  std::initializer_list<const char*> keys;
+  void (*reader)(int, DIFFRACTION_PATTERN_TYPE&);
+  const char* kind;
+  const char* number;
+  bool constant_step;
+};
+
+const InstrumentRow* instrument_row(const std::string& wm) {
+  static const InstrumentRow rows[] = {
+      {{"Merlin", "Peregrine"}, Read_Pattern_Merlin_Peregrine, "neutrons_cw", "  3  - ", true},
+      {{"NLS"}, Read_Pattern_Nls, "xrays_cw", "  4  - ", true},
+      {{"Gannet"}, Read_Pattern_Gannet, "neutrons_cw", "  5  - ", true},
+      {{"Kestrel", "Osprey", "Tawny", "Petrel"}, Read_Pattern_Multicounter, "neutrons_cw", "  6  - ", true},
+      {{"KestrelOLD", "OspreyOLD", "OLDKestrel", "OLDOsprey"}, Read_Pattern_Old_Kestrel, "neutrons_cw", "  1  - ",
+       true},
+      {{"DMC", "HRPT"}, Read_Pattern_DMC, "neutrons_cw", "  8  - ", true},
+      {{"SOCABIM"}, Read_Pattern_Socabim, "xrays_cw", "  9  - ", true},
+      {{"TIMEVARIABLE"}, Read_Pattern_Time_Variable, "xrays_cw", " 11  - ", false},
+  };
+  for (const InstrumentRow& r : rows)
+    if (one_of(wm, r.keys)) return &r;
+  return nullptr;
+}
+
 }  // namespace
 
 void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, std::optional<std::string_view> mode,
@@ -84,41 +112,11 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
     p.Legend_Y = "Intensity (arb. units)";
     label("  XY  - ");
     p.Constant_Step = false;
-  } else if (one_of(wm, {"Merlin", "Peregrine"})) {
-    Read_Pattern_Merlin_Peregrine(unit, p);
-    axes("neutrons_cw", "2theta", cw);
-    label("  3  - ");
-    p.Constant_Step = true;
-  } else if (wm == "NLS") {
-    Read_Pattern_Nls(unit, p);
-    axes("xrays_cw", "2theta", cw);
-    label("  4  - ");
-    p.Constant_Step = true;
-  } else if (wm == "GANNET") {
-    Read_Pattern_Gannet(unit, p);
-    axes("neutrons_cw", "2theta", cw);
-    label("  5  - ");
-    p.Constant_Step = true;
-  } else if (one_of(wm, {"Kestrel", "Osprey", "Tawny", "Petrel"})) {
-    Read_Pattern_Multicounter(unit, p);
-    axes("neutrons_cw", "2theta", cw);
-    label("  6  - ");
-    p.Constant_Step = true;
-  } else if (one_of(wm, {"KestrelOLD", "OspreyOLD", "OLDKestrel", "OLDOsprey"})) {
-    Read_Pattern_Old_Kestrel(unit, p);
-    axes("neutrons_cw", "2theta", cw);
-    label("  1  - ");
-    p.Constant_Step = true;
-  } else if (one_of(wm, {"DMC", "HRPT"})) {
-    Read_Pattern_DMC(unit, p);
-    axes("neutrons_cw", "2theta", cw);
-    label("  8  - ");
-    p.Constant_Step = true;
-  } else if (wm == "SOCABIM") {
-    Read_Pattern_Socabim(unit, p);
-    axes("xrays_cw", "2theta", cw);
-    label("  9  - ");
-    p.Constant_Step = true;
+  } else if (const InstrumentRow* row = instrument_row(wm)) {
+    row->reader(unit, p);
+    axes(row->kind, "2theta", cw);
+    label(row->number);
+    if (row->constant_step) p.Constant_Step = true;
   } else if (wm == "XYSIGMA") {
     std::string name(p.File_Name.trimmed());
     std::size_t dot = name.rfind('.');
@@ -154,10 +152,6 @@ void Read_Pattern_File(std::string_view filename, DIFFRACTION_PATTERN_TYPE& p, s
       Read_Pattern_Panalytical_Xrdml(unit, p);
     else
       fail(" The PANalytical reader takes files ending in .CSV, .UDF, .JCP or .XRDML, not: " + std::string(filename));
-  } else if (wm == "TIMEVARIABLE") {
-    Read_Pattern_Time_Variable(unit, p);
-    axes("xrays_cw", "2theta", cw);
-    label(" 11  - ");
   } else {
     Read_Pattern_Free(unit, p, std::string_view(extension_of(filename)));
     if (err_diffpatt) {
