@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace BRTL_FFT {
@@ -163,6 +164,9 @@ void last_stage(float* re, float* im, std::size_t G, const GroupTwiddles& W) {
 
 // One axis of length n = 2^m on n rows of w runs (row i at i*w): radix-4
 // stages, a radix-2 stage first for odd m.
+// Compiled also for AVX2 where the processor has it (the same operations in
+// wider registers: the results do not change).
+__attribute__((target_clones("avx2", "default")))
 void axis_passes(float* re, float* im, int n, int m, std::size_t w, const GroupTwiddles& W) {
   std::size_t s = n, G = 1;
   if (m & 1) {
@@ -247,85 +251,76 @@ void HFFT(const GridView& grid, int mode, int& status) {
   const bool negative = mode < 0;
   const std::size_t N = static_cast<std::size_t>(nx) * ny * nz;
   const std::ptrdiff_t sx = grid.stride[0], sy = grid.stride[1], sz = grid.stride[2];
-  std::vector<float> re(N), im(N);
-  // Work copy, conjugated and divided by N for the negative transform,
-  // made plane by plane; each plane then gets its first-axis passes (lines
-  // of nx contiguous values) and its second-axis passes (rows of nx) while
-  // it is in the cache.  The third axis follows on tiles of kTile runs
-  // gathered into a contiguous buffer, since its rows lie a plane apart.
+  // The work copy is written whole before it is read: no need to clear it.
+  std::unique_ptr<float[]> re_store(new float[N]), im_store(new float[N]);
+  float* const re = re_store.get();
+  float* const im = im_store.get();
+  const std::size_t plane = static_cast<std::size_t>(nx) * ny;
+  // The three axes are independent, so the third goes first: the work copy
+  // (conjugated and divided by N for the negative transform) is made tile by
+  // tile, each tile holding kTile runs of all planes, and gets its third-axis
+  // passes while it is in the cache.
   {
-    GroupTwiddles W1, W2, W;
-    W1.make(nx, T);
-    W2.make(ny, T);
+    GroupTwiddles Wz;
+    Wz.make(nz, T);
     const float fn = static_cast<float>(N);
-    const std::size_t plane = static_cast<std::size_t>(nx) * ny;
-    for (int k = 0; k < nz; ++k) {
-      float* pr = re.data() + k * plane;
-      float* pi = im.data() + k * plane;
-      for (int j = 0; j < ny; ++j) {
-        const std::complex<float>* src = grid.data + k * sz + j * sy;
-        float* lr = pr + static_cast<std::size_t>(j) * nx;
-        float* li = pi + static_cast<std::size_t>(j) * nx;
-        if (negative) {
-          for (int i = 0; i < nx; ++i) {
-            std::complex<float> z = src[i * sx];
-            lr[i] = z.real() / fn;
-            li[i] = -z.imag() / fn;
-          }
-        } else {
-          for (int i = 0; i < nx; ++i) {
-            std::complex<float> z = src[i * sx];
-            lr[i] = z.real();
-            li[i] = z.imag();
-          }
-        }
-        axis_passes(lr, li, nx, mx, 1, W1);
-      }
-      axis_passes(pr, pi, ny, my, nx, W2);
-    }
-    W.make(nz, T);
     std::vector<float> br(static_cast<std::size_t>(nz) * kTile), bi(br.size());
+    std::vector<std::ptrdiff_t> at(kTile);
     for (std::size_t t0 = 0; t0 < plane; t0 += kTile) {
       const std::size_t w = std::min(kTile, plane - t0);
+      for (std::size_t t = 0; t < w; ++t) {
+        const std::size_t q = t0 + t;
+        at[t] = static_cast<std::ptrdiff_t>(q % nx) * sx + static_cast<std::ptrdiff_t>(q / nx) * sy;
+      }
       for (int k = 0; k < nz; ++k) {
-        const float* r = re.data() + k * plane + t0;
-        const float* m = im.data() + k * plane + t0;
+        const std::complex<float>* src = grid.data + k * sz;
         float* dr = br.data() + k * w;
         float* di = bi.data() + k * w;
-        for (std::size_t t = 0; t < w; ++t) {
-          dr[t] = r[t];
-          di[t] = m[t];
+        if (negative) {
+          for (std::size_t t = 0; t < w; ++t) {
+            const std::complex<float> z = src[at[t]];
+            dr[t] = z.real() / fn;
+            di[t] = -z.imag() / fn;
+          }
+        } else {
+          for (std::size_t t = 0; t < w; ++t) {
+            const std::complex<float> z = src[at[t]];
+            dr[t] = z.real();
+            di[t] = z.imag();
+          }
         }
       }
-      axis_passes(br.data(), bi.data(), nz, mz, w, W);
+      axis_passes(br.data(), bi.data(), nz, mz, w, Wz);
       for (int k = 0; k < nz; ++k) {
-        float* r = re.data() + k * plane + t0;
-        float* m = im.data() + k * plane + t0;
-        const float* sr = br.data() + k * w;
-        const float* si = bi.data() + k * w;
-        for (std::size_t t = 0; t < w; ++t) {
-          r[t] = sr[t];
-          m[t] = si[t];
-        }
+        std::copy(br.data() + k * w, br.data() + k * w + w, re + k * plane + t0);
+        std::copy(bi.data() + k * w, bi.data() + k * w + w, im + k * plane + t0);
       }
     }
   }
-  // Copy-back: the bit reversal of the three indices is undone while the
-  // result goes into the caller's grid, plane by plane in parallel.
+  // Copy-back, plane by plane in parallel: output plane k comes from work
+  // plane rz(k) (the third index bit-reversed), which first gets its
+  // first-axis passes (lines of nx) and second-axis passes (rows of nx) while
+  // it is in the cache; the bit reversal of the other two indices is undone
+  // as the values go into the caller's grid.
+  GroupTwiddles W1, W2;
+  W1.make(nx, T);
+  W2.make(ny, T);
   const std::vector<std::int64_t> rx = bit_reversal(mx), ry = bit_reversal(my), rz = bit_reversal(mz);
   const float sgn = negative ? -1.0f : 1.0f;
   std::complex<float>* out = grid.data;
-  const float* wr = re.data();
-  const float* wi = im.data();
 #pragma omp parallel for schedule(static)
   for (int k = 0; k < nz; ++k) {
-    const std::size_t kb = static_cast<std::size_t>(rz[k]) * ny;
+    float* pr = re + static_cast<std::size_t>(rz[k]) * plane;
+    float* pi = im + static_cast<std::size_t>(rz[k]) * plane;
+    for (int j = 0; j < ny; ++j)
+      axis_passes(pr + static_cast<std::size_t>(j) * nx, pi + static_cast<std::size_t>(j) * nx, nx, mx, 1, W1);
+    axis_passes(pr, pi, ny, my, nx, W2);
     for (int j = 0; j < ny; ++j) {
-      const std::size_t row = (kb + static_cast<std::size_t>(ry[j])) * nx;
+      const std::size_t row = static_cast<std::size_t>(ry[j]) * nx;
       std::complex<float>* dst = out + k * sz + j * sy;
       for (int i = 0; i < nx; ++i) {
         const std::size_t w = row + static_cast<std::size_t>(rx[i]);
-        dst[i * sx] = std::complex<float>(wr[w], sgn * wi[w]);
+        dst[i * sx] = std::complex<float>(pr[w], sgn * pi[w]);
       }
     }
   }
