@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BRTL_EISPACK_band.h"
+#include "BRTL_EISPACK_complex.h"
 #include "BRTL_EISPACK_frame.h"
 #include "BRTL_EISPACK_generalized.h"
 #include "BRTL_EISPACK_hermitian.h"
