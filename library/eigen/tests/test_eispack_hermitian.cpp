@@ -246,8 +246,17 @@ TEST(EispackCh, ThreadCountsAgree) {
   omp_set_num_threads(4);
   b = a;
   CH(n, b.re.data(), b.im.data(), w4.data(), true, zr4.data(), zi4.data(), ierr);
+  // The packed driver on four threads as well.
+  Mat p = pack_hermitian(a);
+  std::vector<double> w3(n);
+  Mat zr3(n, n), zi3(n, n);
+  CH3(n, p.data(), w3.data(), true, zr3.data(), zi3.data(), ierr);
   omp_set_num_threads(saved);
-  for (int i = 0; i < n; ++i) EXPECT_NEAR(w1[i], w4[i], 1e-12);
-  std::vector<cplx> wc(w4.begin(), w4.end());
+  for (int i = 0; i < n; ++i) {
+    EXPECT_NEAR(w1[i], w4[i], 1e-12);
+    EXPECT_NEAR(w1[i], w3[i], 1e-12);
+  }
+  std::vector<cplx> wc(w4.begin(), w4.end()), wc3(w3.begin(), w3.end());
   EXPECT_LE(cresidual(a, wc, zr4, zi4, n), 1e-14);
+  EXPECT_LE(cresidual(a, wc3, zr3, zi3, n), 1e-14);
 }
