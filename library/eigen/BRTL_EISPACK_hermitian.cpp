@@ -13,6 +13,33 @@ namespace {
 
 inline std::ptrdiff_t idx(int n, int i, int j) { return static_cast<std::ptrdiff_t>(j - 1) * n + (i - 1); }
 
+// x -= conj(u) (s + i si) over len elements: xr -= s ur + si ui, xi -= si ur - s ui.
+inline void caxpy_conj(int len, double s, double si, const double* __restrict ur, const double* __restrict ui,
+                       double* __restrict xr, double* __restrict xi) {
+#pragma omp simd
+  for (int k = 0; k < len; ++k) {
+    xr[k] = xr[k] - s * ur[k] - si * ui[k];
+    xi[k] = xi[k] - si * ur[k] + s * ui[k];
+  }
+}
+
+// s = sum of ur xr - ui xi, si = sum of ur xi + ui xr over len elements (the
+// product of the complex vectors u and x without conjugation), summed over
+// vector lanes.
+inline void cdot(int len, const double* ur, const double* ui, const double* xr, const double* xi, double& s,
+                 double& si) {
+  double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+#pragma omp simd reduction(+ : a, b, c, d)
+  for (int k = 0; k < len; ++k) {
+    a += ur[k] * xr[k];
+    b += ui[k] * xi[k];
+    c += ur[k] * xi[k];
+    d += ui[k] * xr[k];
+  }
+  s = a - b;
+  si = c + d;
+}
+
 // The reduction for both layouts.  re(r, c), r >= c, is the real part of
 // element (r, c); im(r, c), r > c, its imaginary part; the imaginary part of a
 // diagonal element is ai(c, c) in the full layout and zero in the packed one.
@@ -126,13 +153,15 @@ void htrid(int n, double* ar, double* ai, double* d, double* e, double* e2, doub
               } else {
                 const double* cr = &re(1, c) - 1;
                 const double* ci = &im(1, c) - 1;
+#pragma omp simd
                 for (int r = c + 1; r <= l; ++r) {
-                  const double xr = cr[r], xi = ci[r];
-                  pg[r] += xr * uc + xi * vc;
-                  pgi[r] += xi * uc - xr * vc;
-                  gc += xr * ur[r] - xi * ui[r];
-                  gic -= xr * ui[r] + xi * ur[r];
+                  pg[r] += cr[r] * uc + ci[r] * vc;
+                  pgi[r] += ci[r] * uc - cr[r] * vc;
                 }
+                double s, si;
+                cdot(l - c, cr + c + 1, ci + c + 1, ur + c + 1, ui + c + 1, s, si);
+                gc += s;
+                gic -= si;
               }
               pg[c] += gc;
               pgi[c] += gic;
@@ -155,6 +184,17 @@ void htrid(int n, double* ar, double* ai, double* d, double* e, double* e2, doub
           }
           for (int c = 1; c <= l; ++c) {
             const double ec = E[c], tc = tau2(c), uc = ur[c], vc = ui[c];
+            if (!Packed) {
+              double* cr = &re(1, c) - 1;
+              double* ci = ai + idx(n, 1, c) - 1;
+#pragma omp simd
+              for (int r = c; r <= l; ++r) {
+                const double fr = ur[r], fi = -ui[r], g1 = pg[r], gi1 = pgi[r];
+                cr[r] = cr[r] - fr * ec - g1 * uc + fi * tc + gi1 * vc;
+                ci[r] = ci[r] - fr * tc - g1 * vc - fi * ec - gi1 * uc;
+              }
+              continue;
+            }
             for (int r = c; r <= l; ++r) {
               const double fr = ur[r], fi = -ui[r], g1 = pg[r], gi1 = pgi[r];
               re(r, c) = re(r, c) - fr * ec - g1 * uc + fi * tc + gi1 * vc;
@@ -212,17 +252,11 @@ void htrib(int n, const double* ar, const double* ai, const double* tau, int m, 
     for (int j = 1; j <= m; ++j) {
       double* cr = zr + idx(n, 1, j);
       double* ci = zi + idx(n, 1, j);
-      double s = 0.0, si = 0.0;
-      for (int k = 0; k < l; ++k) {
-        s += ur[k] * cr[k] - ui[k] * ci[k];
-        si += ur[k] * ci[k] + ui[k] * cr[k];
-      }
+      double s, si;
+      cdot(l, ur, ui, cr, ci, s, si);
       s = (s / h) / h;
       si = (si / h) / h;
-      for (int k = 0; k < l; ++k) {
-        cr[k] = cr[k] - s * ur[k] - si * ui[k];
-        ci[k] = ci[k] - si * ur[k] + s * ui[k];
-      }
+      caxpy_conj(l, s, si, ur, ui, cr, ci);
     }
   }
 }
