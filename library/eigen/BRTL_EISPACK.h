@@ -2,8 +2,10 @@
 #pragma once
 
 #include "BRTL_EISPACK_band.h"
+#include "BRTL_EISPACK_complex.h"
 #include "BRTL_EISPACK_frame.h"
 #include "BRTL_EISPACK_generalized.h"
+#include "BRTL_EISPACK_hermitian.h"
 #include "BRTL_EISPACK_print.h"
 #include "BRTL_EISPACK_qz.h"
 #include "BRTL_EISPACK_real.h"
