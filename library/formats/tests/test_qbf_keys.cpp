@@ -111,6 +111,9 @@ TEST(QbfWaveRange, DefaultsAndCounts) {
   Read_QBF_Wave(text({"Wavelength 0.7"}), 1, 1, l1, l2, r);
   EXPECT_EQ(l1, 0.7f);
   EXPECT_EQ(l2, 0.7f);
+  Read_QBF_Wave(text({"TITLE wave 0.5", "ATOM wave1 C 0.1 0.2 0.3"}), 1, 2, l1, l2, r);
+  EXPECT_EQ(l1, 1.54056f);
+  EXPECT_EQ(l2, 1.54056f);
   Read_QBF_Wave(text({"wave 1 2 0.3 4"}), 1, 1, l1, l2, r);  // the surplus is ignored
   EXPECT_EQ(r, 0.3f);
   EXPECT_FALSE(err_form);
@@ -138,6 +141,7 @@ TEST(QbfSpaceGroup, KeywordsInOrderAndSharedStart) {
       {{"SHUBNIKOV P_c 2/c"}, "P_c 2/c"},
       {{"TITLE spgr P 1", "spaceg I a -3 d"}, "I a -3 d"},
       {{"spacegroup Fm-3m", "spgr P 1"}, "P 1"},  // "spgr" is asked first
+      {{"ATOM Spgr1 C 0 0 0", "PHASE_1 spgr", "Spgr P -1"}, "P -1"},
   };
   for (const auto& c : cases) {
     std::string s(20, ' ');
