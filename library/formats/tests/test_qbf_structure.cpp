@@ -111,6 +111,14 @@ TEST(QbfStructure, GeneratorAndOperatorLines) {
   EXPECT_FALSE(err_form) << msg();
   EXPECT_EQ(s.spg.Multiplicity, 2);
 
+  // A symbol the group builder refuses: its error is the symmetry module's;
+  // the atoms are read and no occupancy is made up from an empty group.
+  Read bad = read_qbf({"cell 5 6 7 90 90 90", "spgr Q 99 z", "atom A C 0 0 0"});
+  EXPECT_FALSE(err_form);
+  EXPECT_TRUE(BRTL_Crystallographic_Symmetry::err_symm);
+  ASSERT_EQ(bad.atoms.Atom_Count, 1);
+  EXPECT_EQ(bad.atoms.Atoms[0].Occ, 0.0f);
+
   Read none = read_qbf({"cell 5 6 7 90 90 90", "atom A C 0 0 0"});
   EXPECT_TRUE(err_form);
   EXPECT_EQ(msg(), " Problems reading the Space Group symbol/number");
