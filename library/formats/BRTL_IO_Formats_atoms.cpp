@@ -1,0 +1,169 @@
+#include "BRTL_IO_Formats_atoms.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "BRTL_String_Utilities_words.h"
+
+namespace BRTL_IO_Formats {
+
+namespace SU = BRTL_String_Utilities;
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+using BRTL_Atom_TypeDef::ATOM_TYPE;
+
+namespace {
+
+void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+namespace detail {
+
+float charge_from_symbol(std::string_view symbol) {
+  const std::string s = brtl::pad(symbol, 5);
+  float sign = 1.0f;
+  std::size_t p = s.find('+');
+  if (p == std::string::npos) {
+    p = s.find('-');
+    if (p == std::string::npos) return 0.0f;
+    sign = -1.0f;
+  }
+  const std::size_t pos = p + 1;  // 1-based
+  if (pos == 1 || pos == 5) return 0.0f;
+  char d = ' ';
+  if (pos == 2) d = s[2];
+  else if (pos == 3) d = is_digit(s[1]) ? s[1] : s[3];
+  else d = s[2];
+  // A sign without a digit beside it stands for one charge ("K+", "Cl-").
+  if (!is_digit(d)) return sign;
+  return sign * static_cast<float>(d - '0');
+}
+
+}  // namespace detail
+
+void Read_QBF_Atom(std::string& line, ATOM_TYPE& atom) {
+  init_err_form();
+  BRTL_Atom_TypeDef::Init_Atom_Type(atom);
+  const std::size_t size = line.size();
+
+  if (std::size_t h = line.find('#'); h != std::string::npos) {
+    atom.Info = std::string_view(line).substr(h + 1);
+    line.resize(h);
+  }
+  std::string mom;
+  if (std::size_t m = line.find("Moment:"); m != std::string::npos) {
+    mom = brtl::pad(std::string_view(line).substr(m + 7), 40);
+    line.resize(m);
+  }
+  line.resize(size, ' ');
+
+  std::string word;
+  SU::cutst(line, nullptr, &word);
+  if (brtl::upper(brtl::pad(word, 4)) != "ATOM") {
+    fail(" Error reading the ATOM keyword");
+    return;
+  }
+  SU::cutst(line, nullptr, &word);
+  atom.Label = word;
+  SU::cutst(line, nullptr, &word);
+  const std::string symb = brtl::pad(word, 5);
+
+  if (!mom.empty()) {
+    const char c = brtl::upper_ascii(symb[0]);
+    if (c != 'M' && c != 'J') {
+      fail(" Error reading the magnetic form factor of ATOM: " + atom.Label.tstr());
+      return;
+    }
+    atom.Chem_Symbol = std::string{brtl::upper_ascii(symb[1]), brtl::lower_ascii(symb[2])};
+  } else if (is_digit(symb[1]) || symb[1] == '+' || symb[1] == '-') {
+    atom.Chem_Symbol = std::string{brtl::upper_ascii(symb[0]), ' '};
+  } else {
+    atom.Chem_Symbol = std::string{brtl::upper_ascii(symb[0]), brtl::lower_ascii(symb[1])};
+  }
+  atom.Scat_Symbol = std::string_view(symb).substr(0, 4);
+
+  std::array<float, 10> v{}, s{};
+  int n = 0;
+  SU::getnum_std(line, v, s, n);
+  if (n <= 0) {
+    fail("Error reading parameters of atom:" + atom.Label.str());
+    return;
+  }
+  if (n < 3) {
+    fail("Error reading Coordinates of atom:" + atom.Label.str());
+    return;
+  }
+  atom.Coords = {v[0], v[1], v[2]};
+  atom.Coords_Std = {s[0], s[1], s[2]};
+  if (n > 3) { atom.Biso = v[3]; atom.Biso_Std = s[3]; }
+  if (n > 4) { atom.Occ = v[4]; atom.Occ_Std = s[4]; }
+  if (n > 5) atom.Moment = v[5];
+  if (n > 6) atom.Charge = v[6];
+  if (std::fabs(atom.Charge) < 1.0e-5f) atom.Charge = detail::charge_from_symbol(symb);
+
+  if (!mom.empty()) {
+    std::array<float, 3> m{}, ms{};
+    int k = 0;
+    SU::getnum_std(mom, m, ms, k);
+    if (k < 3) {
+      fail("Error reading magnetic moment components of atom:" + atom.Label.str());
+      return;
+    }
+    atom.Moment_Comps = m;
+    atom.Moment_Comps_Std = ms;
+    if (atom.Moment < 0.001f)
+      atom.Moment = std::max({std::fabs(m[0]), std::fabs(m[1]), std::fabs(m[2])});
+  }
+}
+
+void Read_QBF_Aniso(std::string_view line, ATOM_TYPE& atom, std::string_view kind) {
+  init_err_form();
+  atom.Aniso_Kind = kind;
+  std::string rest = brtl::adjustl(line);
+  SU::cutst(rest);
+  std::array<float, 7> v{}, s{};
+  int n = 0;
+  SU::getnum_std(rest, v, s, n);
+  if (n != 6) {
+    fail("  Error reading the anisotropic thermal parameters of atom:" + atom.Label.str());
+    return;
+  }
+  std::copy_n(v.begin(), 6, atom.Aniso.begin());
+  std::copy_n(s.begin(), 6, atom.Aniso_Std.begin());
+  atom.Thermal_Kind = "aniso";
+}
+
+void Read_QBF_Atoms(std::span<const std::string> lines, int first, int last, ATOM_LIST_TYPE& atoms) {
+  const long nl = static_cast<long>(lines.size());
+  const long end = std::min<long>(last, nl);
+  const std::size_t room = atoms.Atoms.size();
+  std::size_t count = 0;
+  ATOM_TYPE atom;
+  for (long i = std::max(first, 1); i <= end; ++i) {
+    const std::string& l = lines[static_cast<std::size_t>(i - 1)];
+    if (brtl::upper(brtl::pad(l, 4)) != "ATOM") continue;
+    std::string work = brtl::adjustl(l);
+    Read_QBF_Atom(work, atom);
+    if (err_form) continue;
+    if (i < nl) {
+      const std::string next = brtl::adjustl(lines[static_cast<std::size_t>(i)]);
+      const std::string key = brtl::upper(brtl::pad(next, 4));
+      const char* kind = key == "U_IJ" ? "u_ij" : key == "B_IJ" ? "b_ij" : key == "BETA" ? "beta" : nullptr;
+      if (kind) {
+        Read_QBF_Aniso(next, atom, kind);
+        if (err_form) continue;
+      }
+    }
+    if (count >= room) {
+      fail(" Too many ATOM lines for the atom list: room for " + std::to_string(room) + " atoms");
+      break;
+    }
+    atoms.Atoms[count++] = atom;
+  }
+  atoms.Atom_Count = static_cast<int>(count);
+}
+
+}  // namespace BRTL_IO_Formats

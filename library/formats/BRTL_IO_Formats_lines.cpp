@@ -1,0 +1,88 @@
+#include "BRTL_IO_Formats_lines.h"
+
+#include <algorithm>
+
+#include "BRTL_String_Utilities_keys.h"
+
+namespace BRTL_IO_Formats {
+
+void init_err_form() { brtl::clear_error(err_form, err_form_mess); }
+
+void File_To_Lines(std::string_view filename, FILE_LIST_TYPE& file_list) {
+  file_list = FILE_LIST_TYPE{};
+  const std::string name(brtl::trim_right(filename));
+  int n = 0;
+  BRTL_String_Utilities::number_lines(name, n);
+  if (n <= 0) {
+    brtl::set_error(err_form, err_form_mess, "The file " + name + " contains nothing");
+    return;
+  }
+  file_list.line.assign(static_cast<std::size_t>(n), std::string(file_line_length, ' '));
+  file_list.nlines = n;
+  BRTL_String_Utilities::reading_lines(name, n, file_list.line);
+}
+
+namespace detail {
+
+namespace {
+
+bool starts(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The left-adjusted, lower-cased line.
+std::string low_left(std::string_view line) {
+  std::size_t b = 0;
+  while (b < line.size() && line[b] == ' ') ++b;
+  return brtl::lower(brtl::trim_right(line.substr(b)));
+}
+
+}  // namespace
+
+bool is_generator_line(std::string_view line) {
+  const std::string l = low_left(line);
+  if (!starts(l, "gen")) return false;
+  if (l.size() == 3 || !is_letter(l[3])) return true;
+  return l[3] == 'r' && (l.size() == 4 || !is_letter(l[4]));
+}
+
+bool is_operator_line(std::string_view line) {
+  const std::string l = low_left(line);
+  return starts(l, "symm") && (l.size() == 4 || !is_letter(l[4]));
+}
+
+KeyKind qbf_line_kind(std::string_view line) {
+  const std::string l = low_left(line);
+  const std::string w = l.substr(0, l.find(' '));
+  if (w.empty()) return KeyKind::None;
+  for (std::string_view k : {"title", "npatt", "patt_", "cmdl"})
+    if (starts(w, k)) return KeyKind::Job;
+  if (starts(w, "phase_")) return KeyKind::Phase;
+  if (starts(w, "atom")) return KeyKind::Atom;
+  for (std::string_view k : {"u_ij", "b_ij", "beta"})
+    if (starts(w, k)) return KeyKind::Aniso;
+  if (starts(w, "cell")) return KeyKind::Cell;
+  for (std::string_view k : {"spgr", "subg", "spaceg", "shub"})
+    if (starts(w, k)) return KeyKind::SpaceGroup;
+  if (is_generator_line(l)) return KeyKind::Generator;
+  if (is_operator_line(l)) return KeyKind::Operator;
+  if (starts(w, "wave")) return KeyKind::Wave;
+  if (starts(w, "rngsl")) return KeyKind::Rngsl;
+  if (starts(w, "trans")) return KeyKind::Transf;
+  if (starts(w, "mole") || starts(w, "xyz_frame")) return KeyKind::Molecule;
+  return KeyKind::None;
+}
+
+std::vector<std::string> lines_for_kind(std::span<const std::string> lines, int first, int last, KeyKind kind) {
+  const long n = std::min<long>(last, static_cast<long>(lines.size()));
+  std::vector<std::string> out(static_cast<std::size_t>(std::max<long>(n, 0)));
+  for (long i = std::max(first, 1); i <= n; ++i) {
+    const std::string& l = lines[static_cast<std::size_t>(i - 1)];
+    const KeyKind k = qbf_line_kind(l);
+    if (k == KeyKind::None || k == kind) out[static_cast<std::size_t>(i - 1)] = l;
+  }
+  return out;
+}
+
+}  // namespace detail
+
+}  // namespace BRTL_IO_Formats

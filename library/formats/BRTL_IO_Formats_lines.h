@@ -1,0 +1,72 @@
+// Text files held as lines, the module error state of BRTL_IO_Formats and
+// the keyword-line search shared by the QBF readers.
+//
+// Conventions of the whole module:
+//  * Lines are std::string, all of one declared length (their size()), in a
+//    span; line i of the documentation (1-based) is lines[i-1].  A line range
+//    first..last is inclusive and clipped to the lines held.
+//  * A routine that fails sets err_form and err_form_mess and returns with its
+//    outputs as far as they got; the caller tests err_form after the call.
+//  * The routines keep work areas in module storage: one thread, one call at
+//    a time.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brtl_error.h"
+#include "brtl_text.h"
+
+namespace BRTL_IO_Formats {
+
+// Module error pair.
+inline bool err_form = false;
+inline brtl::Message err_form_mess;
+
+// err_form false, err_form_mess blank.
+void init_err_form();
+
+// A text file as a counted list of 256-character lines, in file order.
+// Copying the record copies the lines.
+struct FILE_LIST_TYPE {
+  int nlines = 0;
+  std::vector<std::string> line;  // nlines elements of 256 characters
+};
+
+// Length of the lines of a FILE_LIST_TYPE.
+inline constexpr std::size_t file_line_length = 256;
+
+// Reads the file into file_list (released first).  A missing or empty file
+// gives "The file <name> contains nothing" and an empty list.  The error
+// state is not cleared on success.  Lines that cannot be read after the
+// count (the file changed meanwhile) are left blank.
+void File_To_Lines(std::string_view filename, FILE_LIST_TYPE& file_list);
+
+namespace detail {
+
+// Kinds of QBF keyword lines, told by the first word of the line.
+enum class KeyKind { None, Job, Phase, Atom, Aniso, Cell, SpaceGroup, Generator, Operator, Wave, Rngsl, Transf, Molecule };
+
+// The kind of a QBF line from its first word (left-adjusted, any case):
+// "title", "npatt", "patt_", "cmdl" job lines; "phase_"; "atom"; "u_ij",
+// "b_ij", "beta"; "cell"; "spgr", "subg", "spaceg", "shub"; generator lines
+// ("gen" not followed by a letter, or "genr"); operator lines ("symm" not
+// followed by a letter); "wave"; "rngsl"; "trans"; "mole", "xyz_frame".
+KeyKind qbf_line_kind(std::string_view line);
+
+// Whether the line is a generator line, respectively an operator line, of a
+// QBF space group (see qbf_line_kind).
+bool is_generator_line(std::string_view line);
+bool is_operator_line(std::string_view line);
+
+// Copy of lines 1..last (clipped) in which every line of first..last whose
+// first word is a keyword of another kind than `kind` is blank, so that the
+// keyword finders of the string utilities pass it over.  Indices are kept.
+std::vector<std::string> lines_for_kind(std::span<const std::string> lines, int first, int last, KeyKind kind);
+
+}  // namespace detail
+
+}  // namespace BRTL_IO_Formats

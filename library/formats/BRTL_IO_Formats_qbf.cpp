@@ -1,0 +1,114 @@
+#include "BRTL_IO_Formats_qbf.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Formats_atoms.h"
+#include "BRTL_IO_Formats_keys.h"
+
+namespace BRTL_IO_Formats {
+
+namespace CS = BRTL_Crystallographic_Symmetry;
+namespace CM = BRTL_Crystal_Metrics;
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+
+namespace {
+
+void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
+
+constexpr std::size_t work_length = 132;
+
+// The examined form of a line: left-adjusted, cut to 132 characters.
+std::string work_line(const std::string& l) { return brtl::pad(brtl::adjustl(l), work_length); }
+
+}  // namespace
+
+void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
+                        CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
+                        std::optional<int> phase, JOB_INFO_TYPE* job) {
+  if (job) *job = JOB_INFO_TYPE{};
+  atoms = ATOM_LIST_TYPE{};
+  spg = CS::SPACE_GROUP_TYPE{};
+  nlines = std::clamp<int>(nlines, 0, static_cast<int>(lines.size()));
+  lines = lines.first(static_cast<std::size_t>(nlines));
+
+  // Phase blocks.
+  std::array<int, max_qbf_phases + 1> table;
+  table.fill(nlines);
+  table[0] = 1;
+  int nphases = 0;
+  for (int i = 1; i <= nlines; ++i) {
+    if (brtl::lower(work_line(lines[static_cast<std::size_t>(i - 1)]).substr(0, 6)) != "phase_") continue;
+    if (nphases < max_qbf_phases + 1) table[static_cast<std::size_t>(nphases)] = i;
+    ++nphases;
+  }
+  const int p = phase.value_or(1);
+  if (p < 1 || p > max_qbf_phases) {
+    fail(" Phase number " + std::to_string(p) + " out of range: a QBF file is read by phases 1 to " +
+         std::to_string(max_qbf_phases));
+    return;
+  }
+  const int first = table[static_cast<std::size_t>(p - 1)];
+  const int last = table[static_cast<std::size_t>(p)];
+
+  if (job) Read_Job_Info(lines, first, last, *job);
+
+  if (frame) Read_QBF_Cell(lines, first, last, cell, *frame);
+  else Read_QBF_Cell_A_Frame(lines, first, last, cell);
+  if (err_form) return;
+
+  // Space group.
+  init_err_form();
+  const std::string symbol = detail::spg_text(lines, first, last, 20, false);
+  if (brtl::len_trim(symbol) > 0) {
+    CS::Set_SpaceGroup(symbol, spg);
+  } else {
+    fail(" Problems reading the Space Group symbol/number");
+    std::vector<std::string> gen, sym;
+    for (int i = first; i <= last; ++i) {
+      const std::string w = work_line(lines[static_cast<std::size_t>(i - 1)]);
+      if (detail::is_generator_line(w)) gen.push_back(brtl::pad(brtl::lower(brtl::adjustl(w.substr(4))), 40));
+      else if (detail::is_operator_line(w)) sym.push_back(brtl::pad(brtl::lower(brtl::adjustl(w.substr(5))), 40));
+    }
+    std::vector<std::string>& list = gen.empty() ? sym : gen;
+    if (list.empty()) return;
+    if (static_cast<int>(list.size()) > max_qbf_operators) {
+      fail(" Too many gen/symm lines: at most " + std::to_string(max_qbf_operators));
+      return;
+    }
+    CS::Set_SpaceGroup(" ", spg, std::span<const std::string>(list), static_cast<int>(list.size()),
+                       gen.empty() ? "fix" : "gen");
+    init_err_form();
+  }
+
+  // Atoms.
+  int natoms = 0;
+  for (int i = first; i <= last; ++i)
+    if (brtl::lower(work_line(lines[static_cast<std::size_t>(i - 1)]).substr(0, 4)) == "atom") ++natoms;
+  if (natoms == 0) return;
+  BRTL_Atom_TypeDef::Allocate_Atom_List(natoms, atoms);
+  Read_QBF_Atoms(lines, first, last, atoms);
+  atoms.Atoms.resize(static_cast<std::size_t>(atoms.Atom_Count));
+  if (err_form || atoms.Atom_Count == 0) return;
+
+  for (auto& a : atoms.Atoms) {
+    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);
+    if (a.Occ < 1.0e-5f && spg.Multiplicity > 0)
+      a.Occ = static_cast<float>(a.Site_Mult) / static_cast<float>(spg.Multiplicity);
+    if (a.Thermal_Kind == "aniso") {
+      if (a.Aniso_Kind == "u_ij") {
+        a.Aniso = CM::convert_u_betas(a.Aniso, cell);
+        a.Aniso_Kind = "beta";
+      } else if (a.Aniso_Kind == "b_ij") {
+        a.Aniso = CM::convert_b_betas(a.Aniso, cell);
+        a.Aniso_Kind = "beta";
+      }
+    }
+  }
+}
+
+}  // namespace BRTL_IO_Formats

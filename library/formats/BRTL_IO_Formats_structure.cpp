@@ -1,0 +1,65 @@
+#include "BRTL_IO_Formats_structure.h"
+
+#include <string>
+#include <vector>
+
+#include "BRTL_IO_Formats_qbf.h"
+#include "BRTL_String_Utilities_keys.h"
+
+namespace BRTL_IO_Formats {
+
+namespace SU = BRTL_String_Utilities;
+
+namespace {
+constexpr std::size_t structure_line_length = 132;
+}
+
+void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
+                         BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
+                         std::optional<std::string_view> mode, std::optional<int> phase, JOB_INFO_TYPE* job,
+                         FILE_LIST_TYPE* file_list, std::optional<std::string_view> frame) {
+  if (job) *job = JOB_INFO_TYPE{};
+  atoms = BRTL_Atom_TypeDef::ATOM_LIST_TYPE{};
+  spg = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
+  init_err_form();
+
+  std::vector<std::string> lines;
+  // A list whose count promises more lines than it holds is taken as empty.
+  if (file_list && file_list->nlines > 0 && file_list->line.size() >= static_cast<std::size_t>(file_list->nlines)) {
+    lines.reserve(static_cast<std::size_t>(file_list->nlines));
+    for (int i = 0; i < file_list->nlines; ++i)
+      lines.push_back(brtl::pad(file_list->line[static_cast<std::size_t>(i)], structure_line_length));
+  } else {
+    const std::string name(brtl::trim_right(filename));
+    int n = 0;
+    SU::number_lines(name, n);
+    if (n <= 0) {
+      brtl::set_error(err_form, err_form_mess, "The file " + name + " contains nothing");
+      return;
+    }
+    // Read at the list's length, so that a list handed back keeps whole lines.
+    std::vector<std::string> full(static_cast<std::size_t>(n), std::string(file_line_length, ' '));
+    SU::reading_lines(name, n, full);
+    lines.reserve(full.size());
+    for (const auto& l : full) lines.push_back(l.substr(0, structure_line_length));
+    if (file_list) {
+      file_list->nlines = n;
+      file_list->line = std::move(full);
+    }
+  }
+
+  const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
+  std::string_view name;
+  if (kind == "cif") name = "CIF";
+  else if (kind == "pcr") name = "PCR";
+  else if (kind == "shx") name = "SHX";
+  if (!name.empty()) {
+    brtl::set_error(err_form, err_form_mess,
+                    " Read_Structure_File: no reader for structure files of kind " + std::string(name) +
+                        " in this library");
+    return;
+  }
+  Read_QBF_Structure(lines, static_cast<int>(lines.size()), cell, spg, atoms, frame, phase, job);
+}
+
+}  // namespace BRTL_IO_Formats

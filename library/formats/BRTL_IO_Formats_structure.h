@@ -1,0 +1,30 @@
+// Structure files by kind: the module's main entry.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "BRTL_Atom_TypeDef_records.h"
+#include "BRTL_Crystal_Metrics_cell.h"
+#include "BRTL_Crystallographic_Symmetry_records.h"
+#include "BRTL_IO_Formats_job.h"
+#include "BRTL_IO_Formats_lines.h"
+
+namespace BRTL_IO_Formats {
+
+// Reads a structure file of the kind `mode` (its first three characters,
+// any case: "cif", "pcr", "shx"; anything else, blank or absent, is QBF)
+// into cell, spg and atoms.  The lines are taken from file_list when it holds
+// any (the file is then not opened), else read from the file; an empty
+// file_list given is filled with the file's lines.  Lines are held as 132
+// characters.  Only a QBF file fills job.  Failures: "The file <name>
+// contains nothing", " Read_Structure_File: no reader for structure files of
+// kind <KIND> in this library" for CIF, PCR and SHELX files, and those of the
+// reader of the kind.
+void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
+                         BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
+                         std::optional<std::string_view> mode = std::nullopt, std::optional<int> phase = std::nullopt,
+                         JOB_INFO_TYPE* job = nullptr, FILE_LIST_TYPE* file_list = nullptr,
+                         std::optional<std::string_view> frame = std::nullopt);
+
+}  // namespace BRTL_IO_Formats

@@ -1,0 +1,178 @@
+// ATOM lines and anisotropic lines.
+#include "formats_test_util.h"
+
+using namespace formats_test;
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+using BRTL_Atom_TypeDef::ATOM_TYPE;
+
+namespace {
+ATOM_TYPE read_atom(const std::string& l) {
+  std::string line = brtl::pad(l, 132);
+  ATOM_TYPE a;
+  Read_QBF_Atom(line, a);
+  return a;
+}
+}  // namespace
+
+TEST(QbfAtom, FullLineWithSigmas) {
+  ATOM_TYPE a = read_atom("ATOM Fe1 Fe3+ 0.125 0.125(4) 0.125 0.52(3) 1.0");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(a.Label, "Fe1");
+  EXPECT_EQ(a.Chem_Symbol, "Fe");
+  EXPECT_EQ(a.Scat_Symbol, "Fe3+");
+  EXPECT_EQ(a.Coords, (brtl::Vec3f{0.125f, 0.125f, 0.125f}));
+  EXPECT_FLOAT_EQ(a.Coords_Std[1], 0.004f);
+  EXPECT_FLOAT_EQ(a.Biso, 0.52f);
+  EXPECT_FLOAT_EQ(a.Biso_Std, 0.03f);
+  EXPECT_EQ(a.Occ, 1.0f);
+  EXPECT_EQ(a.Charge, 3.0f);
+  EXPECT_EQ(a.Info, "None");
+
+  a = read_atom("atom O1 O 0.1 0.2 0.3");
+  EXPECT_FALSE(err_form);
+  EXPECT_EQ(a.Biso, 0.0f);
+  EXPECT_EQ(a.Occ, 0.0f);
+  EXPECT_EQ(a.Charge, 0.0f);
+  EXPECT_EQ(a.Chem_Symbol, "O");
+
+  // Labels keep their length (up to the 20 characters of the record).
+  a = read_atom("ATOM Oxygen12 O 0 0 0");
+  EXPECT_EQ(a.Label, "Oxygen12");
+  a = read_atom("ATOM O_very_long_label_12345 O 0 0 0");
+  EXPECT_EQ(a.Label, "O_very_long_label_12");
+
+  a = read_atom("ATOM Ca1 Ca 0.5 0.5 0.5 0.3 1.0 0 2");
+  EXPECT_EQ(a.Charge, 2.0f);
+  // Numbers beyond the tenth are ignored.
+  a = read_atom("ATOM Ca1 Ca 0.5 0.5 0.5 0.3 1.0 0 2 8 9 10 11 12");
+  EXPECT_EQ(a.Charge, 2.0f);
+  EXPECT_EQ(a.Occ, 1.0f);
+}
+
+TEST(QbfAtom, ChargeFromSymbol) {
+  const std::vector<std::pair<std::string, float>> cases = {
+      {"Fe3+", 3}, {"Na+1", 1}, {"O2-", -2}, {"Cl1-", -1}, {"O-2", -2}, {"K+", 1}, {"Na+", 1},
+      {"Cl-", -1}, {"Fe", 0},   {"Cu2+", 2}, {"+", 0}};
+  for (const auto& [symbol, charge] : cases) {
+    ATOM_TYPE a = read_atom("ATOM X1 " + symbol + " 0 0 0");
+    EXPECT_EQ(a.Charge, charge) << symbol;
+  }
+  EXPECT_EQ(read_atom("ATOM X1 O2- 0 0 0 0 0 0 1").Charge, 1.0f);  // a written charge wins
+  EXPECT_EQ(read_atom("ATOM X1 Fe3+ 0 0 0").Chem_Symbol, "Fe");
+  EXPECT_EQ(read_atom("ATOM X1 O2- 0 0 0").Chem_Symbol, "O");
+}
+
+TEST(QbfAtom, MomentAndInfo) {
+  std::string line = brtl::pad("ATOM Mn1 MMN3 0 0 0 0.5 1.0 4.5 Moment: 3.1 0 0(2) # site A", 132);
+  ATOM_TYPE a;
+  Read_QBF_Atom(line, a);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(a.Chem_Symbol, "Mn");
+  EXPECT_EQ(a.Moment, 4.5f);
+  EXPECT_EQ(a.Moment_Comps, (brtl::Vec3f{3.1f, 0, 0}));
+  EXPECT_FLOAT_EQ(a.Moment_Comps_Std[2], 2.0f);
+  EXPECT_EQ(a.Info, " site A");
+  EXPECT_EQ(brtl::trim(line), "0 0 0 0.5 1.0 4.5");  // only the numbers are left
+  EXPECT_EQ(line.size(), 132u);
+
+  a = read_atom("ATOM Ho1 JHO3 0 0 0 0.5 1.0 Moment: 3.1 -7 0");
+  EXPECT_EQ(a.Chem_Symbol, "Ho");
+  EXPECT_EQ(a.Moment, 7.0f);  // the largest component
+
+  a = read_atom("ATOM Fe1 FE3 0 0 0 Moment: 3 0 0");
+  EXPECT_EQ(msg(), " Error reading the magnetic form factor of ATOM: Fe1");
+  a = read_atom("ATOM Fe1 MFE3 0 0 0 Moment: 3 0");
+  EXPECT_EQ(msg(), "Error reading magnetic moment components of atom:Fe1");
+  EXPECT_EQ(a.Coords, (brtl::Vec3f{0, 0, 0}));
+  // A lowercase "moment:" is not the keyword: the numbers stop at it.
+  a = read_atom("ATOM Fe1 Fe 0.1 0.2 0.3 0.4 moment: 3 0 0");
+  EXPECT_FALSE(err_form);
+  EXPECT_FLOAT_EQ(a.Biso, 0.4f);
+  EXPECT_EQ(a.Moment_Comps, (brtl::Vec3f{0, 0, 0}));
+}
+
+TEST(QbfAtom, Failures) {
+  struct Case {
+    std::string line, message;
+  };
+  const std::vector<Case> cases = {
+      {"ATOX Fe1 Fe 0 0 0", " Error reading the ATOM keyword"},
+      {"ATOM Ca1 Ca", "Error reading parameters of atom:Ca1"},
+      {"ATOM Ca1 Ca 0.5 0.5", "Error reading Coordinates of atom:Ca1"},
+      {"ATOM Ca1 Ca 0.5 0.5) 0.5", "Error reading Coordinates of atom:Ca1"},
+  };
+  for (const auto& c : cases) {
+    read_atom(c.line);
+    EXPECT_TRUE(err_form) << c.line;
+    EXPECT_EQ(msg(), c.message);
+  }
+  ATOM_TYPE a = read_atom("ATOX Fe1 Fe 0 0 0 # kept");
+  EXPECT_EQ(a.Info, " kept");
+  EXPECT_EQ(a.Label, "");
+}
+
+TEST(QbfAniso, SixValuesOfEachKind) {
+  ATOM_TYPE a = read_atom("ATOM C1 C 0 0 0");
+  a.Label = "C1";
+  Read_QBF_Aniso("  u_ij 0.01 0.01(1) 0.02 0 0 0 ! comment", a, "u_ij");
+  ASSERT_FALSE(err_form);
+  EXPECT_EQ(a.Aniso_Kind, "u_ij");
+  EXPECT_EQ(a.Thermal_Kind, "aniso");
+  EXPECT_FLOAT_EQ(a.Aniso[2], 0.02f);
+  EXPECT_FLOAT_EQ(a.Aniso_Std[1], 0.01f);
+
+  ATOM_TYPE b = read_atom("ATOM C2 C 0 0 0");
+  for (const char* bad : {"B_IJ 1 1 1 0 0", "B_IJ 1 1 1 0 0 0 0"}) {
+    Read_QBF_Aniso(bad, b, "b_ij");
+    EXPECT_EQ(msg(), "  Error reading the anisotropic thermal parameters of atom:C2");
+    EXPECT_EQ(b.Aniso_Kind, "b_ij");
+    EXPECT_EQ(b.Thermal_Kind, "isotr");
+  }
+}
+
+TEST(QbfAtoms, ListWithAnisotropicLinesAndBadLines) {
+  const auto l = text({"cell 1 1 1 90 90 90",
+                       "ATOM A1 C 0.1 0.2 0.3",
+                       " u_ij 0.01 0.01 0.02 0 0 0",
+                       " ATOM B1 C 0 0 0",  // indented: not an ATOM line of the list
+                       "Atom X",
+                       "atom C1 N 0.5 0.5 0.5",
+                       "B_IJ 1 1 1 0 0",  // five values: C1 is left out
+                       "ATOM D1 O 0 0 0.5",
+                       "BETA 0.001 0.002 0.003 0 0 0"});
+  ATOM_LIST_TYPE list;
+  BRTL_Atom_TypeDef::Allocate_Atom_List(5, list);
+  Read_QBF_Atoms(l, 1, 8, list);  // D1's anisotropic line lies after the range
+  EXPECT_FALSE(err_form) << msg();
+  ASSERT_EQ(list.Atom_Count, 2);
+  EXPECT_EQ(list.Atoms[0].Label, "A1");
+  EXPECT_EQ(list.Atoms[0].Aniso_Kind, "u_ij");
+  EXPECT_EQ(list.Atoms[0].Thermal_Kind, "aniso");
+  EXPECT_EQ(list.Atoms[1].Label, "D1");
+  EXPECT_EQ(list.Atoms[1].Aniso_Kind, "beta");
+  EXPECT_FLOAT_EQ(list.Atoms[1].Aniso[2], 0.003f);
+
+  // The last ATOM line bad: the error stays.
+  Allocate_Atom_List(5, list);
+  Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM X"}), 1, 2, list);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(list.Atom_Count, 1);
+  // Three lines of which the second is bad: two atoms, no error.
+  Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM X", "ATOM A3 C 0 0 0"}), 1, 3, list);
+  EXPECT_FALSE(err_form);
+  EXPECT_EQ(list.Atom_Count, 2);
+}
+
+TEST(QbfAtoms, ListTooSmallIsReported) {
+  ATOM_LIST_TYPE list;
+  BRTL_Atom_TypeDef::Allocate_Atom_List(2, list);
+  Read_QBF_Atoms(text({"ATOM A1 C 0 0 0", "ATOM A2 C 0 0 0", "ATOM A3 C 0 0 0"}), 1, 3, list);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " Too many ATOM lines for the atom list: room for 2 atoms");
+  EXPECT_EQ(list.Atom_Count, 2);
+  EXPECT_EQ(list.Atoms.size(), 2u);
+  ATOM_LIST_TYPE none;
+  Read_QBF_Atoms(text({"ATOM A1 C 0 0 0"}), 1, 1, none);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(none.Atom_Count, 0);
+}

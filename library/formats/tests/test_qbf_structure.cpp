@@ -1,0 +1,216 @@
+// The QBF structure reader and the reader of structure files by kind.
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "formats_test_util.h"
+
+using namespace formats_test;
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+using BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE;
+using BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE;
+
+namespace {
+
+struct Read {
+  CRYSTAL_CELL_TYPE cell;
+  SPACE_GROUP_TYPE spg;
+  ATOM_LIST_TYPE atoms;
+  JOB_INFO_TYPE job;
+};
+
+Read read_qbf(const std::vector<std::string>& l, std::optional<int> phase = std::nullopt) {
+  Read r;
+  const auto t = text(l);
+  init_err_form();
+  Read_QBF_Structure(t, static_cast<int>(t.size()), r.cell, r.spg, r.atoms, std::nullopt, phase, &r.job);
+  return r;
+}
+
+// Two phases after a job header, with "#" and "!" comments.
+const std::vector<std::string> two_phases = {
+    "TITLE Two phases: a new cell and its spgr",  // holds "cell" and "spgr": never taken for them
+    "cell 9 9 9 90 90 90",                        // before the first phase: belongs to none
+    "Phase_1 Silicon",
+    "! cell 1 1 1 90 90 90",
+    "unit-cell 5.4307(2) 5.4307(2) 5.4307(2) 90 90 90 ! cubic",
+    "SpaceGroup F d -3 m",
+    "ATOM Si1 Si 0.125 0.125 0.125 0.50(2)  # at 8a",
+    "PHASE_2 Rutile",
+    "Cell 4.5937 4.5937 2.9587 90 90 90",
+    "spgr P 42/m n m",
+    "atom Ti1 Ti4+ 0 0 0 0.4 ",
+    "atom O1 O2- 0.3048(2) 0.3048(2) 0 0.6",
+    "u_ij 0.01 0.01 0.008 0.001 0 0",
+};
+
+}  // namespace
+
+TEST(QbfStructure, PhasesByNumber) {
+  Read r = read_qbf(two_phases);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_FLOAT_EQ(r.cell.Cell[0], 5.4307f);
+  EXPECT_FLOAT_EQ(r.cell.Cell_Std[0], 0.0002f);
+  EXPECT_EQ(r.spg.Number, 227);
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+  const auto& si = r.atoms.Atoms[0];
+  EXPECT_EQ(si.Site_Mult, 8);
+  EXPECT_FLOAT_EQ(si.Occ, 8.0f / 192.0f);  // no occupancy: site over general multiplicity
+  EXPECT_FLOAT_EQ(si.Biso_Std, 0.02f);
+  EXPECT_EQ(si.Info, " at 8a");
+  // The job lines of the phase's range, which ends on the next phase line.
+  ASSERT_EQ(r.job.num_phases, 2);
+  EXPECT_EQ(r.job.phase_name[0], " Silicon");
+  EXPECT_EQ(r.job.phase_name[1], " Rutile");
+  EXPECT_EQ(r.job.title, " General Job: Brantle");  // the title lies outside phase 1
+
+  r = read_qbf(two_phases, 2);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_FLOAT_EQ(r.cell.Cell[2], 2.9587f);
+  EXPECT_EQ(r.spg.Number, 136);
+  ASSERT_EQ(r.atoms.Atom_Count, 2);
+  EXPECT_EQ(r.atoms.Atoms[0].Charge, 4.0f);
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Occ, 2.0f / 16.0f);
+  const auto& o = r.atoms.Atoms[1];
+  EXPECT_EQ(o.Site_Mult, 4);
+  EXPECT_EQ(o.Aniso_Kind, "beta");
+  EXPECT_EQ(o.Thermal_Kind, "aniso");
+  const auto betas = BRTL_Crystal_Metrics::convert_u_betas({0.01f, 0.01f, 0.008f, 0.001f, 0, 0}, r.cell);
+  for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(o.Aniso[static_cast<std::size_t>(k)], betas[static_cast<std::size_t>(k)]);
+  EXPECT_EQ(o.Aniso_Std, (std::array<float, 6>{}));
+
+  // A phase beyond the phases of the file: the range is the last line.
+  r = read_qbf(two_phases, 3);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " Bad Cell Parameters...");
+  EXPECT_EQ(r.atoms.Atom_Count, 0);
+}
+
+TEST(QbfStructure, WithoutPhaseLinesTheFileIsOnePhase) {
+  const std::vector<std::string> l = {"cell 5 5 5 90 90 90", "spgr P m -3 m", "atom Cs Cs 0 0 0 1.0 1.0",
+                                      "atom Cl Cl 0.5 0.5 0.5"};
+  Read a = read_qbf(l), b = read_qbf(l, 1);
+  ASSERT_FALSE(err_form);
+  EXPECT_EQ(a.atoms.Atom_Count, 2);
+  EXPECT_EQ(b.atoms.Atom_Count, 2);
+  EXPECT_EQ(a.atoms.Atoms[0].Occ, 1.0f);             // a written occupancy is kept
+  EXPECT_FLOAT_EQ(a.atoms.Atoms[1].Occ, 1.0f / 48.0f);
+  // Cell and group without atoms: no error, empty list.
+  Read c = read_qbf({"cell 5 5 5 90 90 90", "spgr P 1"});
+  EXPECT_FALSE(err_form);
+  EXPECT_EQ(c.spg.Number, 1);
+  EXPECT_EQ(c.atoms.Atom_Count, 0);
+}
+
+TEST(QbfStructure, GeneratorAndOperatorLines) {
+  Read g = read_qbf({"cell 5 6 7 90 100 90", "general remarks: not a generator", "gen -x,y+1/2,-z+1/2", "GEN -x,-y,-z",
+                     "symm x,y,z", "atom A C 0.1 0.2 0.3"});
+  EXPECT_FALSE(err_form) << msg();  // built from the list: no error left behind
+  EXPECT_EQ(g.spg.Multiplicity, 4);
+  EXPECT_EQ(g.atoms.Atom_Count, 1);
+  EXPECT_FLOAT_EQ(g.atoms.Atoms[0].Occ, 1.0f);
+
+  Read s = read_qbf({"cell 5 6 7 90 90 90", "symmetry: the two operators below", "symm x,y,z", "SYMM -x,-y,-z"});
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_EQ(s.spg.Multiplicity, 2);
+
+  // A symbol the group builder refuses: its error is the symmetry module's;
+  // the atoms are read and no occupancy is made up from an empty group.
+  Read bad = read_qbf({"cell 5 6 7 90 90 90", "spgr Q 99 z", "atom A C 0 0 0"});
+  EXPECT_FALSE(err_form);
+  EXPECT_TRUE(BRTL_Crystallographic_Symmetry::err_symm);
+  ASSERT_EQ(bad.atoms.Atom_Count, 1);
+  EXPECT_EQ(bad.atoms.Atoms[0].Occ, 0.0f);
+
+  Read none = read_qbf({"cell 5 6 7 90 90 90", "atom A C 0 0 0"});
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " Problems reading the Space Group symbol/number");
+  EXPECT_EQ(none.atoms.Atom_Count, 0);
+  EXPECT_FLOAT_EQ(none.cell.Cell[0], 5.0f);
+}
+
+TEST(QbfStructure, CapacitiesAreChecked) {
+  std::vector<std::string> ops = {"cell 5 5 5 90 90 90"};
+  for (int i = 0; i < 193; ++i) ops.push_back("symm x,y,z");
+  read_qbf(ops);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " Too many gen/symm lines: at most 192");
+
+  // 25 phases: the first 20 are read with their own ranges, a number beyond is refused.
+  std::vector<std::string> l;
+  for (int i = 1; i <= 25; ++i) {
+    l.push_back("PHASE_" + std::to_string(i));
+    l.push_back("cell " + std::to_string(i) + " 5 5 90 90 90");
+    l.push_back("spgr P 1");
+    l.push_back("atom A" + std::to_string(i) + " C 0 0 0");
+  }
+  Read r = read_qbf(l, 20);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.cell.Cell[0], 20.0f);
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+  EXPECT_EQ(r.atoms.Atoms[0].Label, "A20");
+  for (int p : {0, 21, -3}) {
+    read_qbf(l, p);
+    EXPECT_TRUE(err_form);
+    EXPECT_EQ(msg(), " Phase number " + std::to_string(p) + " out of range: a QBF file is read by phases 1 to 20");
+  }
+}
+
+TEST(QbfStructure, LastAtomBadSkipsTheCompletion) {
+  Read r = read_qbf({"cell 5 5 5 90 90 90", "spgr P 1", "atom A C 0.1 0.1 0.1", "atom B C 0.1"});
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), "Error reading Coordinates of atom:B");
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+  EXPECT_EQ(r.atoms.Atoms[0].Occ, 0.0f);
+}
+
+TEST(StructureFile, KindsFileListsAndMissingFiles) {
+  write_file("a.cif", {"cell 5 5 5 90 90 90", "spgr P 1", "atom A C 0.1 0.2 0.3 " + std::string(150, ' ') + "tail"});
+  CRYSTAL_CELL_TYPE cell;
+  SPACE_GROUP_TYPE spg;
+  ATOM_LIST_TYPE atoms;
+  JOB_INFO_TYPE job;
+  // Without a mode, and for modes other than cif/pcr/shx, the file is QBF.
+  for (std::optional<std::string_view> mode : {std::optional<std::string_view>{}, std::optional<std::string_view>{"qbf"},
+                                               std::optional<std::string_view>{"xyz"}, std::optional<std::string_view>{" "}}) {
+    Read_Structure_File("a.cif", cell, spg, atoms, mode, std::nullopt, &job);
+    EXPECT_FALSE(err_form) << msg();
+    EXPECT_EQ(atoms.Atom_Count, 1);
+    EXPECT_EQ(job.num_patterns, 1);
+  }
+  // Kinds whose readers are not part of the library yet are refused by name.
+  for (const auto& [mode, kind] : std::vector<std::pair<std::string, std::string>>{
+           {"CIFfile", "CIF"}, {"cif", "CIF"}, {"Cif", "CIF"}, {"PCR", "PCR"}, {"shx", "SHX"}}) {
+    Read_Structure_File("a.cif", cell, spg, atoms, mode, 2, &job);
+    EXPECT_TRUE(err_form);
+    EXPECT_EQ(msg(), " Read_Structure_File: no reader for structure files of kind " + kind + " in this library");
+    EXPECT_EQ(atoms.Atom_Count, 0);
+    EXPECT_EQ(job.num_patterns, 0);  // left at its default record
+  }
+
+  // An empty list is filled with whole lines; a filled one is used without the file.
+  FILE_LIST_TYPE fl;
+  Read_Structure_File("a.cif", cell, spg, atoms, "QBF", std::nullopt, nullptr, &fl);
+  ASSERT_EQ(fl.nlines, 3);
+  EXPECT_EQ(fl.line[2].size(), 256u);
+  EXPECT_EQ(brtl::trim_right(fl.line[2]).substr(brtl::len_trim(fl.line[2]) - 4), "tail");
+  fl.line[0] = brtl::pad("cell 7 7 7 90 90 90", 256);
+  Read_Structure_File(" ", cell, spg, atoms, std::nullopt, std::nullopt, nullptr, &fl);
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_EQ(cell.Cell[0], 7.0f);
+  EXPECT_EQ(atoms.Atom_Count, 1);
+
+  FILE_LIST_TYPE empty;
+  atoms.Atom_Count = 5;
+  Read_Structure_File("nofile.cif", cell, spg, atoms, "CIF", std::nullopt, &job, &empty);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), "The file nofile.cif contains nothing");
+  EXPECT_EQ(empty.nlines, 0);
+  EXPECT_EQ(atoms.Atom_Count, 0);
+  EXPECT_EQ(spg.Number, 0);
+
+  // A list that promises more lines than it holds is read from the file again.
+  FILE_LIST_TYPE broken;
+  broken.nlines = 40;
+  Read_Structure_File("a.cif", cell, spg, atoms, std::nullopt, std::nullopt, nullptr, &broken);
+  EXPECT_FALSE(err_form);
+  EXPECT_EQ(broken.nlines, 3);
+  EXPECT_EQ(cell.Cell[0], 5.0f);
+}
