@@ -113,6 +113,12 @@ float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::ar
 bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                        const SPACE_GROUP_TYPE& group, std::string_view mode);
 
+// Operator sums of n atoms at one reflection (see the kernel's file): per-atom
+// coordinate arrays x1..x3, the six beta arrays b[0..5], the anisotropic
+// switch w (1 or 0); the sums are added to ajh and (with sines) bjh.
+void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
+                   const Vec3i* hr, const float* htr, int nops, bool sines, float* ajh, float* bjh);
+
 // ------------------------------------------------------- species set-up
 
 float Calc_Form_Factor(float s, const std::array<float, 4>& a, const std::array<float, 4>& b, float c);

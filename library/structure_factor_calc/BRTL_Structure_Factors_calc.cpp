@@ -27,26 +27,37 @@ inline float aniso_factor(const std::array<float, 6>& b, float h1, float h2, flo
                     2.0f * b[4] * h1 * h3 + 2.0f * b[5] * h2 * h3));
 }
 
-// Cosine and sine sums of atom a over the operators (hr, htr) of one
-// reflection; the anisotropic factor where the atom asks for it.
-inline void atom_sums(const ATOM_TYPE& a, const Vec3i* hr, const float* htr, int nops, bool centric_origin,
-                      bool aniso, float& c, float& s) {
-  c = 0.0f;
-  s = 0.0f;
-  const float x1 = a.Coords[0], x2 = a.Coords[1], x3 = a.Coords[2];
-  for (int j = 0; j < nops; ++j) {
-    const float h1 = static_cast<float>(hr[j][0]), h2 = static_cast<float>(hr[j][1]), h3 = static_cast<float>(hr[j][2]);
-    const float t = aniso ? aniso_factor(a.Aniso, h1, h2, h3) : 1.0f;
-    const float phi = phase_of(h1 * x1 + h2 * x2 + h3 * x3 + htr[j]);
-    c += t * std::cos(phi);
-    if (!centric_origin) s += t * std::sin(phi);
-  }
-}
-
 std::string list_mode_of(std::optional<std::string_view> mode) {
   std::string m = radiation_mode(mode);
   if (m == "NEU") m = "NUC";
   return m;
+}
+
+// Atom parameters as per-atom arrays for the vectorised sums, for the atoms
+// at positions idx (all atoms when idx is empty and all is set).
+struct AtomArrays {
+  std::vector<float> x1, x2, x3, w;
+  std::array<std::vector<float>, 6> b;
+  std::array<const float*, 6> bp{};
+  explicit AtomArrays(const ATOM_LIST_TYPE& atoms, const std::vector<int>& idx) {
+    const int n = static_cast<int>(idx.size());
+    x1.resize(n); x2.resize(n); x3.resize(n); w.resize(n);
+    for (auto& v : b) v.resize(n);
+    for (int q = 0; q < n; ++q) {
+      const ATOM_TYPE& a = atoms.Atoms[idx[q]];
+      x1[q] = a.Coords[0]; x2[q] = a.Coords[1]; x3[q] = a.Coords[2];
+      const bool an = is_aniso(a);
+      w[q] = an ? 1.0f : 0.0f;
+      for (int j = 0; j < 6; ++j) b[j][q] = an ? a.Aniso[j] : 0.0f;
+    }
+    for (int j = 0; j < 6; ++j) bp[j] = b[j].data();
+  }
+};
+
+std::vector<int> all_atoms(int n) {
+  std::vector<int> v(n);
+  for (int k = 0; k < n; ++k) v[k] = k;
+  return v;
 }
 
 void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred, std::string_view m) {
@@ -83,17 +94,12 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
   const bool co = group.Centred == 2;
-  std::vector<char> aniso(nat);
-  for (int k = 0; k < nat; ++k) aniso[k] = is_aniso(atoms.Atoms[k]);
+  const AtomArrays aa(atoms, all_atoms(nat));
   for (int i = 0; i < nref; ++i) {
-    const Vec3i* hr = HR.data() + static_cast<std::size_t>(i) * nops;
-    const float* htr = HTR.data() + static_cast<std::size_t>(i) * nops;
-    for (int k = 0; k < nat; ++k) {
-      float c, s;
-      atom_sums(atoms.Atoms[k], hr, htr, nops, co, aniso[k], c, s);
-      AJH[k + static_cast<std::size_t>(i) * nat] = c;
-      BJH[k + static_cast<std::size_t>(i) * nat] = s;
-    }
+    const std::size_t o = static_cast<std::size_t>(i) * nat;
+    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
+                  HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops, nops,
+                  !co, AJH.data() + o, BJH.data() + o);
   }
   combine(reflections, atoms, group.Centred, m);
 }
@@ -177,16 +183,21 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
   const ATOM_TYPE* at = atoms.Atoms.data();
   if (Param_Kind.view() == "CO") {
     const bool co = group.Centred == 2;
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < nref; ++i) {
-      const Vec3i* hr = HR.data() + static_cast<std::size_t>(i) * nops;
-      const float* htr = HTR.data() + static_cast<std::size_t>(i) * nops;
-      for (int q = 0; q < nk; ++q) {
-        const int k = ks[q];
-        float c, s;
-        atom_sums(at[k], hr, htr, nops, co, is_aniso(at[k]), c, s);
-        AJH[k + static_cast<std::size_t>(i) * nat] = c;
-        if (!co) BJH[k + static_cast<std::size_t>(i) * nat] = s;
+    const AtomArrays aa(atoms, ks);
+#pragma omp parallel
+    {
+      std::vector<float> c(nk), s(nk);
+#pragma omp for schedule(static)
+      for (int i = 0; i < nref; ++i) {
+        std::fill(c.begin(), c.end(), 0.0f);
+        std::fill(s.begin(), s.end(), 0.0f);
+        operator_sums(nk, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
+                      HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops,
+                      nops, !co, c.data(), s.data());
+        for (int q = 0; q < nk; ++q) {
+          AJH[ks[q] + static_cast<std::size_t>(i) * nat] = c[q];
+          if (!co) BJH[ks[q] + static_cast<std::size_t>(i) * nat] = s[q];
+        }
       }
     }
   } else if (Param_Kind.view() == "TH") {
@@ -376,15 +387,12 @@ void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE
   const int nat = natoms_of(atoms), nops = nops_of(group);
   nref = std::max(0, nref);
   if (AJH.size() < static_cast<std::size_t>(nat) * nref || HR.size() < static_cast<std::size_t>(nops) * nref) return;
+  const AtomArrays aa(atoms, all_atoms(nat));
   for (int i = 0; i < nref; ++i) {
-    for (int k = 0; k < nat; ++k) {
-      float c, s;
-      atom_sums(atoms.Atoms[k], HR.data() + static_cast<std::size_t>(i) * nops,
-                HTR.data() + static_cast<std::size_t>(i) * nops, nops, group.Centred == 2, is_aniso(atoms.Atoms[k]),
-                c, s);
-      AJH[k + static_cast<std::size_t>(i) * nat] = c;
-      BJH[k + static_cast<std::size_t>(i) * nat] = s;
-    }
+    const std::size_t o = static_cast<std::size_t>(i) * nat;
+    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
+                  HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops, nops,
+                  group.Centred != 2, AJH.data() + o, BJH.data() + o);
   }
 }
 

@@ -216,15 +216,24 @@ void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_L
   const int nref = nref_of(reflections);
   if (!missing_species(atoms, ids) && AF0.size() >= static_cast<std::size_t>(nat) * nref &&
       AFP.size() >= static_cast<std::size_t>(nat)) {
-    std::vector<const XRAY_FORM_TYPE*> rec(nat);
-    for (int k = 0; k < nat; ++k) rec[k] = &SCT::Xray_Form_Table[ids.rec[k] - 1];
+    // The form factor depends on the species only: evaluated once per species
+    // and reflection, stored for every atom.
+    const int nsp = static_cast<int>(ids.srec.size());
+    std::vector<int> spec(nat);
+    for (int k = 0; k < nat; ++k)
+      spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
     float* af0 = AF0.data();
     const float* afp = AFP.data();
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < nref; ++i) {
-      const float s = reflections.Ref[i].Stl;
-      const float s2 = s * s;
-      for (int k = 0; k < nat; ++k) af0[k + static_cast<std::size_t>(i) * nat] = xray_f(*rec[k], s2) + afp[k];
+#pragma omp parallel
+    {
+      std::vector<float> fs(nsp);
+#pragma omp for schedule(static)
+      for (int i = 0; i < nref; ++i) {
+        const float s = reflections.Ref[i].Stl;
+        const float s2 = s * s;
+        for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
+        for (int k = 0; k < nat; ++k) af0[k + static_cast<std::size_t>(i) * nat] = fs[spec[k]] + afp[k];
+      }
     }
   }
   if (lun) coefficient_block(*lun, atoms, ids, false);
@@ -240,18 +249,25 @@ void CREATE_TABLE_AF0_ELECTRONS(const REFLECTION_LIST_TYPE& reflections, const A
   const int nref = nref_of(reflections);
   if (!missing_species(atoms, ids) && AF0.size() >= static_cast<std::size_t>(nat) * nref &&
       AFP.size() >= static_cast<std::size_t>(nat)) {
-    std::vector<const XRAY_FORM_TYPE*> rec(nat);
-    for (int k = 0; k < nat; ++k) rec[k] = &SCT::Xray_Form_Table[ids.rec[k] - 1];
+    const int nsp = static_cast<int>(ids.srec.size());
+    std::vector<int> spec(nat);
+    for (int k = 0; k < nat; ++k)
+      spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
     float* af0 = AF0.data();
     const float* afp = AFP.data();
-#pragma omp parallel for schedule(static)
-    for (int i = 0; i < nref; ++i) {
-      const float s = reflections.Ref[i].Stl;
-      const float s2 = s * s;
-      for (int k = 0; k < nat; ++k) {
-        const auto& r = *rec[k];
-        const float fx = xray_f(r, s2) + afp[k];
-        af0[k + static_cast<std::size_t>(i) * nat] = mott_bethe(static_cast<float>(r.Atomic_Number), fx, r.A, r.B, s2);
+#pragma omp parallel
+    {
+      std::vector<float> fs(nsp);
+#pragma omp for schedule(static)
+      for (int i = 0; i < nref; ++i) {
+        const float s = reflections.Ref[i].Stl;
+        const float s2 = s * s;
+        for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
+        for (int k = 0; k < nat; ++k) {
+          const auto& r = SCT::Xray_Form_Table[ids.rec[k] - 1];
+          af0[k + static_cast<std::size_t>(i) * nat] =
+              mott_bethe(static_cast<float>(r.Atomic_Number), fs[spec[k]] + afp[k], r.A, r.B, s2);
+        }
       }
     }
   }
