@@ -398,11 +398,13 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
                       {&BJH, nat * nref, "Error in Memory for Bj(h)"}};
   for (const Tab& t : tabs) {
     try {
+      // A table of the same size is only cleared (its storage is kept);
+      // any other is released and allocated anew.
       if (t.v) {
-        std::vector<float>().swap(*t.v);
+        if (t.v->size() != t.n) std::vector<float>().swap(*t.v);
         t.v->assign(t.n, 0.0f);
       } else {
-        std::vector<Vec3i>().swap(HR);
+        if (HR.size() != t.n) std::vector<Vec3i>().swap(HR);
         HR.assign(t.n, Vec3i{});
       }
     } catch (const std::bad_alloc&) {
