@@ -170,6 +170,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
   }
   const std::string m = list_mode_of(mode);
   const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = nops_of(group);
+  brtl::clear_error(err_sfac, err_sfac_mess);
   if (nat != tab_natoms || nref != tab_nref || nops != tab_nops ||
       AJH.size() != static_cast<std::size_t>(nat) * nref || HR.size() != static_cast<std::size_t>(nops) * nref) {
     brtl::set_error(err_sfac, err_sfac_mess, "MODIFY_SF: the tables were not set up for these lists");

@@ -403,8 +403,8 @@ void Calc_Magnetic_Structure_Factor(const REFLECT_TYPE& reflection, const CRYSTA
     strf.NsF = {static_cast<float>(nre), static_cast<float>(nim)};
     strf.sqNuc = static_cast<float>(nre * nre + nim * nim);
   }
-  if (magnetic && s > 0.0f) {
-    strf.MsF = msf;
+  if (magnetic) strf.MsF = msf;
+  if (magnetic && s > 0.0f) {  // the interaction vector needs a scattering direction
     float gh[3], e[3];
     for (int r = 0; r < 3; ++r)
       gh[r] = cell.GR[r][0] * reflection.H[0] + cell.GR[r][1] * reflection.H[1] + cell.GR[r][2] * reflection.H[2];

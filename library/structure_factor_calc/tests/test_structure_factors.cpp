@@ -346,3 +346,31 @@ TEST(Magnetic, NuclearSineSumKeptForCentreOffOrigin) {
   EXPECT_NEAR(f.NsF.imag(), want.imag(), 1e-5);
   EXPECT_GT(std::abs(f.NsF.imag()), 0.1f);
 }
+
+TEST(ListCalculation, ModifyWithoutMatchingTablesAndUnknownMode) {
+  const auto g = group_of("P 21 21 21");
+  auto atoms = sample_atoms();
+  auto refl = reflections(2, 7.0f, 8.0f, 9.0f);
+  SF::Structure_Factors(atoms, g, refl, "XRA");
+  auto before = refl;
+  SF::MODIFY_SF(refl, atoms, g, {}, 0, std::nullopt, "XRA");  // nothing listed: recombined only
+  EXPECT_FALSE(SF::err_sfac);
+  for (int i = 0; i < refl.NRef; ++i) EXPECT_EQ(refl.Ref[i].FReal, before.Ref[i].FReal);
+  const int bogus[] = {0, 7, 2};  // positions outside the list are skipped
+  SF::MODIFY_SF(refl, atoms, g, bogus, 3, "CO", "XRA");
+  EXPECT_FALSE(SF::err_sfac);
+  auto other = reflections(1, 7.0f, 8.0f, 9.0f);
+  SF::MODIFY_SF(other, atoms, g, {}, 0);  // tables of another list
+  EXPECT_TRUE(SF::err_sfac);
+  // a mode naming no radiation sets up the geometric tables and writes nothing
+  auto r2 = reflections(1, 7.0f, 8.0f, 9.0f);
+  SF::Init_Form_Factor_Tables(r2, atoms, g, "x");
+  EXPECT_FALSE(SF::err_sfac);
+  const auto& h = r2.Ref[0].H;
+  const auto& R = g.SymOp[1].Rot;
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(SF::HR[1][c], h[0] * R[0][c] + h[1] * R[1][c] + h[2] * R[2][c]);
+  EXPECT_FLOAT_EQ(SF::HTR[1], h[0] * g.SymOp[1].Tr[0] + h[1] * g.SymOp[1].Tr[1] + h[2] * g.SymOp[1].Tr[2]);
+  SF::Structure_Factors(atoms, g, r2, "x");
+  EXPECT_FALSE(SF::err_sfac);
+  EXPECT_EQ(r2.Ref[0].Fcalc, 0.0f);
+}
