@@ -374,3 +374,34 @@ TEST(ListCalculation, ModifyWithoutMatchingTablesAndUnknownMode) {
   EXPECT_FALSE(SF::err_sfac);
   EXPECT_EQ(r2.Ref[0].Fcalc, 0.0f);
 }
+
+TEST(SingleReflection, SpeciesFormAgreesWithTableForms) {
+  const auto g = group_of("P 21 21 21");
+  auto atoms = sample_atoms();
+  SCATTERING_SPECIES_TYPE sp;
+  bool ok;
+  std::string msg(50, ' ');
+  SF::Set_Scattering_Species(atoms, sp, ok, msg, 1.5406f);
+  ASSERT_TRUE(ok);
+  const Vec3i h{1, 2, 3};
+  const float sn = 0.5f * 0.5f * (1 / 49.0f + 4 / 64.0f + 9 / 81.0f) * 4.0f / 4.0f;
+  std::complex<float> fn, fx, fe, want;
+  SF::Calc_Species_Structure_Factors({1, 2, 3}, sn, atoms, g, sp, fn, fx, fe);
+  float sf2;
+  SF::Init_Scattering_Factor_Tables(atoms, "NUC");
+  SF::Calc_Hkl_Structure_Factor("S", "NUC", h, sn, atoms, g, sf2, {}, &want);
+  EXPECT_NEAR(std::abs(fn - want), 0.0f, 1e-4f * std::abs(want));
+  SF::Init_Scattering_Factor_Tables(atoms, "XRA", 1.5406f);
+  SF::Calc_Hkl_Structure_Factor("S", "XRA", h, sn, atoms, g, sf2, {}, &want);
+  EXPECT_NEAR(std::abs(fx - want), 0.0f, 1e-4f * std::abs(want));
+  // a species known only by its scattering length has no X-ray or electron amplitude
+  std::vector<std::string> lines{"B_Fe 0.9 0"};
+  SCATTERING_SPECIES_TYPE only_b;
+  SF::Read_Additional_Scattering_Factors(lines, only_b, ok, msg);
+  auto one = list_of({atom("Fe", {0.1f, 0.2f, 0.3f}, 1, 0)});
+  SF::Species_Index(one.Atoms[0]) = 1;
+  SF::Calc_Species_Structure_Factors({1, 0, 0}, 0.01f, one, g, only_b, fn, fx, fe);
+  EXPECT_EQ(fx, std::complex<float>());
+  EXPECT_EQ(fe, std::complex<float>());
+  EXPECT_GT(std::abs(fn), 0.0f);
+}
