@@ -104,10 +104,15 @@ TEST(MagneticList, ListOfReflectionsAndMissingLength) {
   SF::Calc_Magnetic_StrFactor_List(cell, atoms, g, 0.25f, refl, strf);
   ASSERT_GT(refl.NRef, 0);
   ASSERT_EQ(strf.NRef, refl.NRef);
+  int along_c = 0;
   for (int i = 0; i < refl.NRef; ++i) {
     const auto& h = refl.Ref[i].H;
-    if (refl.Ref[i].Kind != 0 && h[0] == 0 && h[1] == 0) EXPECT_NEAR(strf.Strf[i].sqMiV, 0.0f, 1e-6f);
+    if (refl.Ref[i].Kind != 0 && h[0] == 0 && h[1] == 0) {  // moment along the scattering vector
+      EXPECT_NEAR(strf.Strf[i].sqMiV, 0.0f, 1e-6f);
+      ++along_c;
+    }
   }
+  EXPECT_GT(along_c, 0);
   auto l = listing([&](int u) { SF::Write_Magnetic_Structure_Factors(u, refl, strf, true); });
   EXPECT_EQ(l[2], "    LIST OF REFLECTIONS AND STRUCTURE FACTORS(NUCLEAR and MAGNETIC)");
   EXPECT_EQ(l[5], "   H   K   L Mult SinTh/Lda d-spacing  ref-type       sqNuc       sqMiV  NumRef");
