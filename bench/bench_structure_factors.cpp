@@ -1,0 +1,123 @@
+// Structure factors of 100,000 reflections for 100 atoms with anisotropic
+// displacements in P 21/c (cell 20 x 25 x 30 A, beta 100, d_min 0.52 A),
+// X-rays.  tools/time_cctbx_structure_factors.py builds the same structure
+// and reflections and times a direct summation on one thread.
+//   BM_sf_full/T       table set-up and Structure_Factors on T threads
+//   BM_sf_sums/T       Structure_Factors alone (tables ready)
+//   BM_sf_modify_all/T MODIFY_SF, coordinates of all 100 atoms (parallel loop)
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "BRTL_Crystal_Metrics.h"
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Structure_Factors.h"
+
+namespace SF = BRTL_Structure_Factors;
+
+namespace {
+
+struct Problem {
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  SF::SPACE_GROUP_TYPE group;
+  SF::ATOM_LIST_TYPE atoms;
+  SF::REFLECTION_LIST_TYPE refl;
+};
+
+// The generator and the rules below are repeated in the timing script.
+unsigned long long lcg_state = 12345;
+double next_uniform() {
+  lcg_state = (lcg_state * 6364136223846793005ULL + 1442695040888963407ULL) & 0xFFFFFFFFFFFFFFFFULL;
+  return static_cast<double>(lcg_state >> 11) / 9007199254740992.0;
+}
+
+const Problem& problem() {
+  static Problem p = [] {
+    Problem q;
+    BRTL_Crystal_Metrics::set_crystal_cell({20, 25, 30}, {90, 100, 90}, q.cell);
+    BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/c 1", q.group);
+    const char* els[4] = {"Fe", "Si", "O", "C"};
+    lcg_state = 12345;
+    for (int k = 0; k < 100; ++k) {
+      SF::ATOM_TYPE a;
+      a.Chem_Symbol = els[k % 4];
+      a.Scat_Symbol = els[k % 4];
+      for (int j = 0; j < 3; ++j) a.Coords[j] = static_cast<float>(next_uniform());
+      a.Occ = 1.0f;
+      a.Thermal_Kind = "aniso";
+      const float f = static_cast<float>(0.5 + next_uniform());
+      a.Aniso = {0.0010f * f, 0.0007f * f, 0.0005f * f, 0.0001f * f, 0.0002f * f, -0.00005f * f};
+      q.atoms.Atoms.push_back(a);
+    }
+    q.atoms.Atom_Count = 100;
+    // Unique set of 2/m: h >= 0, k >= 0, l >= 0 when h = 0; loop order h, k, l.
+    const float dmin = 0.52f, smax = 0.5f / dmin;
+    for (int h = 0; h <= 40 && q.refl.NRef < 100000; ++h)
+      for (int k = 0; k <= 50 && q.refl.NRef < 100000; ++k)
+        for (int l = -60; l <= 60 && q.refl.NRef < 100000; ++l) {
+          if (h == 0 && l < 0) continue;
+          if (h == 0 && k == 0 && l == 0) continue;
+          const SF::Vec3i hh{h, k, l};
+          float s2 = 0.0f;
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) s2 += hh[i] * q.cell.GR[i][j] * hh[j];
+          const float s = 0.5f * std::sqrt(s2);
+          if (s > smax) continue;
+          SF::REFLECTION_TYPE r;
+          r.H = hh;
+          r.Stl = s;
+          q.refl.Ref.push_back(r);
+          ++q.refl.NRef;
+        }
+    return q;
+  }();
+  return p;
+}
+
+void BM_sf_full(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  const Problem& p = problem();
+  auto refl = p.refl;
+  for (auto _ : state) {
+    SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
+    SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
+    benchmark::DoNotOptimize(refl.Ref.data());
+  }
+  state.counters["reflections"] = refl.NRef;
+  state.counters["threads"] = static_cast<double>(state.range(0));
+}
+
+void BM_sf_sums(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  const Problem& p = problem();
+  auto refl = p.refl;
+  SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
+  for (auto _ : state) {
+    SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
+    benchmark::DoNotOptimize(refl.Ref.data());
+  }
+  state.counters["threads"] = static_cast<double>(state.range(0));
+}
+
+void BM_sf_modify_all(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  const Problem& p = problem();
+  auto refl = p.refl;
+  SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
+  SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
+  std::vector<int> all(100);
+  std::iota(all.begin(), all.end(), 1);
+  for (auto _ : state) {
+    SF::MODIFY_SF(refl, p.atoms, p.group, all, 100, "CO", "XRA");
+    benchmark::DoNotOptimize(refl.Ref.data());
+  }
+  state.counters["threads"] = static_cast<double>(state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_sf_full)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_sf_sums)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_sf_modify_all)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

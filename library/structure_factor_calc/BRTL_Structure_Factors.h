@@ -1,0 +1,201 @@
+// Structure factors of BRTL_Structure_Factors: scattering species, the
+// per-atom and per-reflection tables, structure factors of reflection lists
+// and of single reflections for X-rays, electrons and neutrons, their update
+// after a parameter change, magnetic structure factors and the listings.
+//
+// Conventions:
+//  * Atom k, reflection i and operator j are list positions; the module
+//    tables are column-major with lower bound 0 here: AF0(k, i) is
+//    AF0[k + i * tab_natoms], HR(j, i) is HR[j + i * tab_nops].
+//  * Radiation modes: the set-up routines and the list calculations take the
+//    first three characters upper-cased; "NEU" is a synonym of "NUC".
+//  * The tables and the error pair are module state: one set-up or
+//    calculation at a time.
+#pragma once
+#include <complex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BRTL_Atom_TypeDef.h"
+#include "BRTL_Crystal_Metrics.h"
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Reflections_Utilities.h"
+#include "BRTL_Scattering_Chemical_Tables.h"
+#include "brtl_error.h"
+#include "brtl_text.h"
+
+namespace BRTL_Structure_Factors {
+
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+using BRTL_Atom_TypeDef::ATOM_TYPE;
+using BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE;
+using BRTL_Crystallographic_Symmetry::MAGNETIC_SPACE_GROUP_TYPE;
+using BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE;
+using BRTL_Reflections_Utilities::REFLECT_LIST_TYPE;
+using BRTL_Reflections_Utilities::REFLECT_TYPE;
+using BRTL_Reflections_Utilities::REFLECTION_LIST_TYPE;
+using BRTL_Reflections_Utilities::REFLECTION_TYPE;
+using BRTL_Scattering_Chemical_Tables::MAGNETIC_FORM_TYPE;
+using BRTL_Scattering_Chemical_Tables::XRAY_FORM_TYPE;
+using brtl::Mat3f;
+using brtl::Mat3i;
+using brtl::Vec3f;
+using brtl::Vec3i;
+
+// ------------------------------------------------------------- records
+
+// Scattering data of the chemically different species of a structure.
+struct SCATTERING_SPECIES_TYPE {
+  int Num_Species = 0;
+  int Num_Mag_Species = 0;
+  std::vector<brtl::FString<6>> Symb;
+  std::vector<brtl::FString<6>> Symb_Mag;
+  std::vector<float> B_Real;   // 1e-12 cm
+  std::vector<float> B_Imag;
+  std::vector<float> Fprime;
+  std::vector<float> Fsecond;
+  std::vector<XRAY_FORM_TYPE> Xcoef;
+  std::vector<MAGNETIC_FORM_TYPE> Mcoef;
+};
+
+// Nuclear and magnetic structure factor of one reflection (22 reals).
+struct STRF_TYPE {
+  float sqNuc = 0.0f;
+  float sqMiV = 0.0f;
+  std::complex<float> NsF{};
+  std::array<std::complex<float>, 3> MsF{};
+  std::array<std::complex<float>, 3> MiV{};
+  std::array<std::complex<float>, 3> MiVC{};
+};
+
+struct STRF_LIST_TYPE {
+  int NRef = 0;
+  std::vector<STRF_TYPE> Strf;
+};
+
+// ------------------------------------------------------- module state
+
+inline bool err_sfac = false;
+inline brtl::Message err_sfac_mess;
+void init_err_sfac();
+
+// Reflection-list tables (shapes tab_natoms x tab_nref, tab_nops x tab_nref).
+inline std::vector<float> AF0, AFP, AFPP, HTR, OTH, AJH, BJH;
+inline std::vector<Vec3i> HR;
+inline int tab_natoms = 0, tab_nref = 0, tab_nops = 0;
+inline bool SF_Tables_Ready = false;
+inline brtl::FString<2> Param_Kind = "CO";
+
+// Species arrays of the single-reflection road.
+inline std::vector<int> ISPEC;  // 1-based species of each atom
+inline int NSPEC = 0;
+inline std::vector<std::array<float, 4>> ASPEC, BSPEC;
+inline std::vector<float> CSPEC, ZSPEC;
+
+// Species index and magnetic species index of an atom (Indices 1 and 2).
+inline int& Species_Index(ATOM_TYPE& a) { return a.Indices[0]; }
+inline int Species_Index(const ATOM_TYPE& a) { return a.Indices[0]; }
+inline int& Mag_Species_Index(ATOM_TYPE& a) { return a.Indices[1]; }
+inline int Mag_Species_Index(const ATOM_TYPE& a) { return a.Indices[1]; }
+
+// Radiation mode text: first three characters upper-cased, blank padded.
+std::string radiation_mode(std::optional<std::string_view> mode);
+
+// Helpers shared by the module's files.
+// Electron form factor 0.023934 (Z - fX) / s^2; at s = 0 its limit
+// 0.023934 sum(a_j b_j).
+float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::array<float, 4>& b, float s2);
+// Whether the reflection-list tables were set up, with the radiation `mode`
+// ("XRA", "ELE" or "NUC"), for lists of these sizes.
+bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                       const SPACE_GROUP_TYPE& group, std::string_view mode);
+
+// Operator sums of n atoms at one reflection (see the kernel's file): per-atom
+// coordinate arrays x1..x3, the six beta arrays b[0..5], the anisotropic
+// switch w (1 or 0); the sums are added to ajh and (with sines) bjh.
+void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
+                   const Vec3i* hr, const float* htr, int nops, bool sines, float* ajh, float* bjh);
+
+// ------------------------------------------------------- species set-up
+
+float Calc_Form_Factor(float s, const std::array<float, 4>& a, const std::array<float, 4>& b, float c);
+void Allocate_Scattering_Species(int n, SCATTERING_SPECIES_TYPE& species);
+void Read_Additional_Scattering_Factors(std::span<const std::string> lines, SCATTERING_SPECIES_TYPE& species,
+                                        bool& ok, std::string& message);
+void Set_Scattering_Species(ATOM_LIST_TYPE& atoms, SCATTERING_SPECIES_TYPE& species, bool& ok,
+                            std::string& message, std::optional<float> lambda = std::nullopt,
+                            std::optional<int> lun = std::nullopt,
+                            const SCATTERING_SPECIES_TYPE* additional = nullptr, bool magnetic = false);
+
+// ------------------------------------------------- tables and set-up
+
+void Set_Fermi_Lengths(const ATOM_LIST_TYPE& atoms);
+void Set_Write_Fermi_Lengths(const ATOM_LIST_TYPE& atoms, std::optional<int> lun = std::nullopt);
+void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                           std::optional<float> lambda = std::nullopt, std::optional<int> lun = std::nullopt);
+void CREATE_TABLE_AF0_ELECTRONS(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                                std::optional<int> lun = std::nullopt);
+void Create_Table_Coeff_Xray(const ATOM_LIST_TYPE& atoms, std::optional<float> lambda = std::nullopt,
+                             bool electron = false, std::optional<int> lun = std::nullopt);
+void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                          const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode = std::nullopt,
+                          std::optional<float> lambda = std::nullopt, std::optional<int> lun = std::nullopt);
+void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                             const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode = std::nullopt,
+                             std::optional<float> lambda = std::nullopt, std::optional<int> lun = std::nullopt);
+void INIT_CALC_STRFACTORS(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                          const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode = std::nullopt,
+                          std::optional<float> lambda = std::nullopt, std::optional<int> lun = std::nullopt);
+void Init_Scattering_Factor_Tables(const ATOM_LIST_TYPE& atoms, std::optional<std::string_view> mode = std::nullopt,
+                                   std::optional<float> lambda = std::nullopt, std::optional<int> lun = std::nullopt);
+
+// ------------------------------------------------- list calculations
+
+void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group,
+                       REFLECTION_LIST_TYPE& reflections, std::optional<std::string_view> mode = std::nullopt,
+                       std::optional<float> lambda = std::nullopt);
+void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred);
+void Combine_Neutron_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred);
+void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group,
+               std::span<const int> list, int nlist, std::optional<std::string_view> kind = std::nullopt,
+               std::optional<std::string_view> mode = std::nullopt);
+
+// ------------------------------------------------- single reflections
+
+void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation, const Vec3i& h, float sn,
+                               const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
+                               std::span<float> deriv = {}, std::complex<float>* fc = nullptr);
+void Calc_Species_Structure_Factors(const Vec3f& h, float sn, const ATOM_LIST_TYPE& atoms,
+                                    const SPACE_GROUP_TYPE& group, const SCATTERING_SPECIES_TYPE& species,
+                                    std::complex<float>& fn, std::complex<float>& fx, std::complex<float>& fe);
+void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group);
+void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms);
+void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group);
+void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiation, int n, float sn,
+                                 const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
+                                 std::span<float> deriv = {}, std::complex<float>* fc = nullptr);
+
+// ------------------------------------------------------- magnetic
+
+void Calc_Magnetic_Structure_Factor(const REFLECT_TYPE& reflection, const CRYSTAL_CELL_TYPE& cell,
+                                    const MAGNETIC_SPACE_GROUP_TYPE& group, const ATOM_LIST_TYPE& atoms,
+                                    const SCATTERING_SPECIES_TYPE& species, STRF_TYPE& strf,
+                                    std::optional<bool> magnetic_only = std::nullopt,
+                                    const Mat3i* matrix = nullptr, const Vec3f* translation = nullptr,
+                                    std::optional<std::string_view> transformation = std::nullopt);
+void Calc_Magnetic_StrFactor_List(const CRYSTAL_CELL_TYPE& cell, ATOM_LIST_TYPE& atoms,
+                                  const MAGNETIC_SPACE_GROUP_TYPE& group, float sintlmax,
+                                  REFLECT_LIST_TYPE& reflections, STRF_LIST_TYPE& strf,
+                                  std::optional<int> lun = std::nullopt);
+
+// ------------------------------------------------------- listings
+
+void Write_Structure_Factors(int lun, const REFLECTION_LIST_TYPE& reflections,
+                             std::optional<std::string_view> mode = std::nullopt);
+void Write_Magnetic_Structure_Factors(int lun, const REFLECT_LIST_TYPE& reflections, const STRF_LIST_TYPE& strf,
+                                      bool full = false);
+
+}  // namespace BRTL_Structure_Factors

@@ -1,0 +1,437 @@
+// Structure factors of reflection lists and of single reflections.
+#include <algorithm>
+#include <cmath>
+
+#include "BRTL_Math_General_core.h"
+#include "BRTL_String_Utilities_case.h"
+#include "BRTL_Structure_Factors.h"
+
+namespace BRTL_Structure_Factors {
+
+namespace {
+
+constexpr double twopi = 6.283185307179586;
+
+int natoms_of(const ATOM_LIST_TYPE& atoms) {
+  return std::clamp(atoms.Atom_Count, 0, static_cast<int>(atoms.Atoms.size()));
+}
+int nref_of(const REFLECTION_LIST_TYPE& r) { return std::clamp(r.NRef, 0, static_cast<int>(r.Ref.size())); }
+int nops_of(const SPACE_GROUP_TYPE& g) { return std::clamp(g.Num_Ops, 0, static_cast<int>(g.SymOp.size())); }
+
+inline float phase_of(float bracket) { return static_cast<float>(twopi * static_cast<double>(bracket)); }
+
+inline bool is_aniso(const ATOM_TYPE& a) { return a.Thermal_Kind.view() == "aniso"; }
+
+inline float aniso_factor(const std::array<float, 6>& b, float h1, float h2, float h3) {
+  return std::exp(-(b[0] * h1 * h1 + b[1] * h2 * h2 + b[2] * h3 * h3 + 2.0f * b[3] * h1 * h2 +
+                    2.0f * b[4] * h1 * h3 + 2.0f * b[5] * h2 * h3));
+}
+
+std::string list_mode_of(std::optional<std::string_view> mode) {
+  std::string m = radiation_mode(mode);
+  if (m == "NEU") m = "NUC";
+  return m;
+}
+
+// Atom parameters as per-atom arrays for the vectorised sums, for the atoms
+// at positions idx (all atoms when idx is empty and all is set).
+struct AtomArrays {
+  std::vector<float> x1, x2, x3, w;
+  std::array<std::vector<float>, 6> b;
+  std::array<const float*, 6> bp{};
+  explicit AtomArrays(const ATOM_LIST_TYPE& atoms, const std::vector<int>& idx) {
+    const int n = static_cast<int>(idx.size());
+    x1.resize(n); x2.resize(n); x3.resize(n); w.resize(n);
+    for (auto& v : b) v.resize(n);
+    for (int q = 0; q < n; ++q) {
+      const ATOM_TYPE& a = atoms.Atoms[idx[q]];
+      x1[q] = a.Coords[0]; x2[q] = a.Coords[1]; x3[q] = a.Coords[2];
+      const bool an = is_aniso(a);
+      w[q] = an ? 1.0f : 0.0f;
+      for (int j = 0; j < 6; ++j) b[j][q] = an ? a.Aniso[j] : 0.0f;
+    }
+    for (int j = 0; j < 6; ++j) bp[j] = b[j].data();
+  }
+};
+
+std::vector<int> all_atoms(int n) {
+  std::vector<int> v(n);
+  for (int k = 0; k < n; ++k) v[k] = k;
+  return v;
+}
+
+void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred, std::string_view m) {
+  if (m == "NUC")
+    Combine_Neutron_Sums(reflections, atoms, centred);
+  else if (m == "XRA" || m == "ELE")
+    Combine_Xray_Sums(reflections, atoms, centred);
+}
+
+}  // namespace
+
+void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms) {
+  const int nat = natoms_of(atoms), nref = nref_of(reflections);
+  if (OTH.size() < static_cast<std::size_t>(nat) * nref) return;
+  float* oth = OTH.data();
+  const ATOM_TYPE* at = atoms.Atoms.data();
+  const REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < nref; ++i) {
+    const float s2 = rf[i].Stl * rf[i].Stl;
+    for (int k = 0; k < nat; ++k) oth[k + static_cast<std::size_t>(i) * nat] = at[k].Occ * std::exp(-at[k].Biso * s2);
+  }
+}
+
+void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
+                       std::optional<std::string_view> mode, std::optional<float> lambda) {
+  const std::string m = list_mode_of(mode);
+  if (!SF_Tables_Ready || !list_tables_match(reflections, atoms, group, m)) {
+    Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, std::nullopt);
+    if (err_sfac) return;
+  }
+  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = nops_of(group);
+  Calc_Table_OTH(reflections, atoms);
+  std::fill(AJH.begin(), AJH.end(), 0.0f);
+  std::fill(BJH.begin(), BJH.end(), 0.0f);
+  const bool co = group.Centred == 2;
+  const AtomArrays aa(atoms, all_atoms(nat));
+  for (int i = 0; i < nref; ++i) {
+    const std::size_t o = static_cast<std::size_t>(i) * nat;
+    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
+                  HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops, nops,
+                  !co, AJH.data() + o, BJH.data() + o);
+  }
+  combine(reflections, atoms, group.Centred, m);
+}
+
+void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred) {
+  const int nat = std::min(natoms_of(atoms), tab_natoms), nref = std::min(nref_of(reflections), tab_nref);
+  if (AF0.size() < static_cast<std::size_t>(tab_natoms) * tab_nref || AFPP.size() < static_cast<std::size_t>(nat))
+    return;
+  const int ld = tab_natoms;
+  for (int i = 0; i < nref; ++i) {
+    float a = 0.0f, b = 0.0f;
+    const std::size_t o = static_cast<std::size_t>(i) * ld;
+    for (int k = 0; k < nat; ++k) {
+      const float f = AF0[o + k] * OTH[o + k], g = AFPP[k] * OTH[o + k];
+      if (centred != 2) {
+        a += f * AJH[o + k] - g * BJH[o + k];
+        b += f * BJH[o + k] + g * AJH[o + k];
+      } else {
+        a += f * AJH[o + k];
+        b += g * AJH[o + k];
+      }
+    }
+    auto& r = reflections.Ref[i];
+    r.Fcalc = std::sqrt(a * a + b * b);
+    float ph = BRTL_Math_General::atan2d_sp(b, a);
+    if (ph < 0.0f) ph += 360.0f;
+    r.Phase = ph;
+    r.FReal = a;
+    r.FImag = b;
+  }
+}
+
+void Combine_Neutron_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred) {
+  const int nat = std::min(natoms_of(atoms), tab_natoms), nref = std::min(nref_of(reflections), tab_nref);
+  if (AFP.size() < static_cast<std::size_t>(nat) || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref)
+    return;
+  const int ld = tab_natoms;
+  for (int i = 0; i < nref; ++i) {
+    float a = 0.0f, b = 0.0f;
+    const std::size_t o = static_cast<std::size_t>(i) * ld;
+    for (int k = 0; k < nat; ++k) {
+      const float f = AFP[k] * OTH[o + k];
+      a += f * AJH[o + k];
+      if (centred != 2) b += f * BJH[o + k];
+    }
+    auto& r = reflections.Ref[i];
+    if (centred != 2) {
+      r.Fcalc = std::sqrt(a * a + b * b);
+      float ph = BRTL_Math_General::atan2d_sp(b, a);
+      if (ph < 0.0f) ph += 360.0f;
+      r.Phase = ph;
+    } else {
+      r.Fcalc = std::abs(a);
+      r.Phase = a >= 0.0f ? 0.0f : 180.0f;
+    }
+    r.FReal = a;
+    r.FImag = b;
+  }
+}
+
+void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group,
+               std::span<const int> list, int nlist, std::optional<std::string_view> kind,
+               std::optional<std::string_view> mode) {
+  Param_Kind = "CO";
+  if (kind) {
+    std::string k(kind->substr(0, std::min<std::size_t>(2, kind->size())));
+    Param_Kind = BRTL_String_Utilities::u_case(k);
+  }
+  const std::string m = list_mode_of(mode);
+  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = nops_of(group);
+  brtl::clear_error(err_sfac, err_sfac_mess);
+  if (nat != tab_natoms || nref != tab_nref || nops != tab_nops ||
+      AJH.size() != static_cast<std::size_t>(nat) * nref || HR.size() != static_cast<std::size_t>(nops) * nref) {
+    brtl::set_error(err_sfac, err_sfac_mess, "MODIFY_SF: the tables were not set up for these lists");
+    return;
+  }
+  // Listed atoms that exist (1-based positions).
+  std::vector<int> ks;
+  for (int q = 0; q < std::min<int>(nlist, static_cast<int>(list.size())); ++q)
+    if (list[q] >= 1 && list[q] <= nat) ks.push_back(list[q] - 1);
+  const int nk = static_cast<int>(ks.size());
+  const ATOM_TYPE* at = atoms.Atoms.data();
+  if (Param_Kind.view() == "CO") {
+    const bool co = group.Centred == 2;
+    const AtomArrays aa(atoms, ks);
+#pragma omp parallel
+    {
+      std::vector<float> c(nk), s(nk);
+#pragma omp for schedule(static)
+      for (int i = 0; i < nref; ++i) {
+        std::fill(c.begin(), c.end(), 0.0f);
+        std::fill(s.begin(), s.end(), 0.0f);
+        operator_sums(nk, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
+                      HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops,
+                      nops, !co, c.data(), s.data());
+        for (int q = 0; q < nk; ++q) {
+          AJH[ks[q] + static_cast<std::size_t>(i) * nat] = c[q];
+          if (!co) BJH[ks[q] + static_cast<std::size_t>(i) * nat] = s[q];
+        }
+      }
+    }
+  } else if (Param_Kind.view() == "TH") {
+    const REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < nref; ++i) {
+      const float s2 = rf[i].Stl * rf[i].Stl;
+      for (int q = 0; q < nk; ++q) {
+        const int k = ks[q];
+        OTH[k + static_cast<std::size_t>(i) * nat] = at[k].Occ * std::exp(-at[k].Biso * s2);
+      }
+    }
+  }
+  combine(reflections, atoms, group.Centred, m);
+}
+
+// ------------------------------------------------------ single reflections
+
+namespace {
+
+// Sums and derivatives of one reflection from per-atom amplitudes f, g,
+// thermal-occupancy factors t (and t0 without the occupancy) and operator
+// data hr, htr.
+void single_reflection(std::string_view mode, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group,
+                       const std::vector<float>& f, const std::vector<float>& g, const std::vector<float>& t,
+                       const std::vector<float>& t0, const Vec3i* hr, const float* htr, int nops, float sn, float& sf2,
+                       std::span<float> deriv, std::complex<float>* fc) {
+  const int nat = static_cast<int>(f.size());
+  const bool co = group.Centred == 2;
+  const bool powder = !mode.empty() && (mode[0] == 'P' || mode[0] == 'p');
+  const bool want = !deriv.empty();
+  struct Sums {
+    float C = 0, S = 0;
+    std::array<float, 3> P{}, Q{};
+    std::array<float, 6> U{}, V{};
+  };
+  std::vector<Sums> sums(nat);
+  float ac = 0, as = 0, bc = 0, bs = 0;
+  for (int k = 0; k < nat; ++k) {
+    const ATOM_TYPE& a = atoms.Atoms[k];
+    const bool an = is_aniso(a);
+    Sums& z = sums[k];
+    for (int r = 0; r < nops; ++r) {
+      const float h1 = static_cast<float>(hr[r][0]), h2 = static_cast<float>(hr[r][1]), h3 = static_cast<float>(hr[r][2]);
+      const float tr = an ? aniso_factor(a.Aniso, h1, h2, h3) : 1.0f;
+      const float phi = phase_of(a.Coords[0] * h1 + a.Coords[1] * h2 + a.Coords[2] * h3 + htr[r]);
+      const float cp = std::cos(phi), sp = std::sin(phi);
+      z.C += tr * cp;
+      if (!co) z.S += tr * sp;
+      if (want) {
+        const float hh[3] = {h1, h2, h3};
+        const float pi6[6] = {h1 * h1, h2 * h2, h3 * h3, h1 * h2, h1 * h3, h2 * h3};
+        for (int j = 0; j < 3; ++j) {
+          z.P[j] += tr * hh[j] * sp;
+          if (!co) z.Q[j] += tr * hh[j] * cp;
+        }
+        for (int q = 0; q < 6; ++q) {
+          z.U[q] += tr * pi6[q] * cp;
+          if (!co) z.V[q] += tr * pi6[q] * sp;
+        }
+      }
+    }
+    const float F = f[k] * t[k], G = g[k] * t[k];
+    ac += F * z.C;
+    as += F * z.S;
+    bc += G * z.C;
+    bs += G * z.S;
+  }
+  const float A = ac - bs, B = as + bc;
+  sf2 = powder ? ac * ac + as * as + bc * bc + bs * bs : A * A + B * B;
+  if (fc) *fc = {A, B};
+  if (!want) return;
+  auto add = [&](int code, float mult, float d) {
+    if (code <= 0 || code > static_cast<int>(deriv.size())) return;
+    deriv[code - 1] += (mult < 0.0f ? -1.0f : 1.0f) * d;
+  };
+  for (int k = 0; k < nat; ++k) {
+    const ATOM_TYPE& a = atoms.Atoms[k];
+    const Sums& z = sums[k];
+    const float F = f[k] * t[k], G = g[k] * t[k];
+    const float ak = F * z.C - G * z.S, bk = F * z.S + G * z.C;
+    for (int j = 0; j < 3; ++j) {
+      float term = powder ? F * (as * z.Q[j] - ac * z.P[j]) + G * (bs * z.Q[j] - bc * z.P[j])
+                          : -A * (F * z.P[j] + G * z.Q[j]) - B * (G * z.P[j] - F * z.Q[j]);
+      add(a.Coords_Code[j], a.Coords_Mul[j], phase_of(2.0f * term));
+    }
+    const float tb = powder ? F * (ac * z.C + as * z.S) + G * (bc * z.C + bs * z.S) : A * ak + B * bk;
+    add(a.Biso_Code, a.Biso_Mul, -2.0f * sn * tb);
+    // Occupancy: the amplitudes without the occupancy (no division by it).
+    const float F0 = f[k] * t0[k], G0 = g[k] * t0[k];
+    const float to = powder ? F0 * (ac * z.C + as * z.S) + G0 * (bc * z.C + bs * z.S)
+                            : A * (F0 * z.C - G0 * z.S) + B * (F0 * z.S + G0 * z.C);
+    add(a.Occ_Code, a.Occ_Mul, 2.0f * to);
+    for (int q = 0; q < 6; ++q) {
+      const float fac = q < 3 ? 2.0f : 4.0f;
+      const float tq = powder ? -(F * (ac * z.U[q] + as * z.V[q]) + G * (bc * z.U[q] + bs * z.V[q]))
+                              : -A * (F * z.U[q] - G * z.V[q]) - B * (F * z.V[q] + G * z.U[q]);
+      add(a.Aniso_Code[q], a.Aniso_Mul[q], fac * tq);
+    }
+  }
+}
+
+float multiplicity_factor(const SPACE_GROUP_TYPE& g) {
+  return (g.Centred == 2 ? 2.0f : 1.0f) * (g.Num_Lattice > 1 ? static_cast<float>(g.Num_Lattice) : 1.0f);
+}
+
+}  // namespace
+
+void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation, const Vec3i& h, float sn,
+                               const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
+                               std::span<float> deriv, std::complex<float>* fc) {
+  const int nat = natoms_of(atoms), nops = nops_of(group);
+  const float m = multiplicity_factor(group);
+  const char rad = radiation.empty() ? ' ' : radiation[0];
+  std::vector<float> fspec(std::max(NSPEC, 0));
+  if (rad == 'X' || rad == 'E') {
+    for (int j = 0; j < NSPEC && j < static_cast<int>(ASPEC.size()); ++j) {
+      float f0 = CSPEC[j];
+      for (int q = 0; q < 4; ++q) f0 += ASPEC[j][q] * std::exp(-BSPEC[j][q] * sn);
+      fspec[j] = rad == 'E' ? mott_bethe(ZSPEC[j], f0, ASPEC[j], BSPEC[j], sn) : f0;
+    }
+  }
+  std::vector<float> f(nat, 0.0f), g(nat, 0.0f), t(nat), t0(nat);
+  for (int k = 0; k < nat; ++k) {
+    const float afp = k < static_cast<int>(AFP.size()) ? AFP[k] : 0.0f;
+    if (rad == 'N') {
+      f[k] = m * afp;
+    } else if (rad == 'X' || rad == 'E') {
+      const int sp = k < static_cast<int>(ISPEC.size()) ? ISPEC[k] : 0;
+      const float v = sp >= 1 && sp <= static_cast<int>(fspec.size()) ? fspec[sp - 1] : 0.0f;
+      f[k] = rad == 'X' ? m * (v + afp) : m * v;
+    }
+    g[k] = m * (k < static_cast<int>(AFPP.size()) ? AFPP[k] : 0.0f);
+    t0[k] = std::exp(-atoms.Atoms[k].Biso * sn);
+    t[k] = atoms.Atoms[k].Occ * t0[k];
+  }
+  std::vector<Vec3i> hr(nops);
+  std::vector<float> htr(nops);
+  for (int r = 0; r < nops; ++r) {
+    const auto& op = group.SymOp[r];
+    for (int c = 0; c < 3; ++c) hr[r][c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
+    htr[r] = static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] +
+             static_cast<float>(h[2]) * op.Tr[2];
+  }
+  single_reflection(mode, atoms, group, f, g, t, t0, hr.data(), htr.data(), nops, sn, sf2, deriv, fc);
+}
+
+void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiation, int n, float sn,
+                                 const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
+                                 std::span<float> deriv, std::complex<float>* fc) {
+  const int nat = std::min(natoms_of(atoms), tab_natoms), nops = std::min(nops_of(group), tab_nops);
+  sf2 = 0.0f;
+  if (fc) *fc = {};
+  if (n < 1 || n > tab_nref || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref) return;
+  const std::size_t o = static_cast<std::size_t>(n - 1) * tab_natoms;
+  std::vector<float> f(nat), g(nat), t(nat), t0(nat);
+  for (int k = 0; k < nat; ++k) {
+    f[k] = !radiation.empty() && radiation[0] == 'N' ? AFP[k] : AF0[o + k];
+    g[k] = AFPP[k];
+    t[k] = OTH[o + k];
+    t0[k] = std::exp(-atoms.Atoms[k].Biso * sn);
+  }
+  single_reflection(mode, atoms, group, f, g, t, t0, HR.data() + static_cast<std::size_t>(n - 1) * tab_nops,
+                    HTR.data() + static_cast<std::size_t>(n - 1) * tab_nops, nops, sn, sf2, deriv, fc);
+}
+
+void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
+  const int nref = nref_of(reflections), nops = nops_of(group);
+  if (HR.size() < static_cast<std::size_t>(nops) * nref || HTR.size() < static_cast<std::size_t>(nops) * nref) return;
+  for (int i = 0; i < nref; ++i) {
+    const Vec3i& h = reflections.Ref[i].H;
+    for (int r = 0; r < nops; ++r) {
+      const auto& op = group.SymOp[r];
+      Vec3i v;
+      for (int c = 0; c < 3; ++c) v[c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
+      HR[r + static_cast<std::size_t>(i) * nops] = v;
+      HTR[r + static_cast<std::size_t>(i) * nops] = static_cast<float>(h[0]) * op.Tr[0] +
+                                                     static_cast<float>(h[1]) * op.Tr[1] +
+                                                     static_cast<float>(h[2]) * op.Tr[2];
+    }
+  }
+}
+
+void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group) {
+  std::fill(AJH.begin(), AJH.end(), 0.0f);
+  std::fill(BJH.begin(), BJH.end(), 0.0f);
+  const int nat = natoms_of(atoms), nops = nops_of(group);
+  nref = std::max(0, nref);
+  if (AJH.size() < static_cast<std::size_t>(nat) * nref || HR.size() < static_cast<std::size_t>(nops) * nref) return;
+  const AtomArrays aa(atoms, all_atoms(nat));
+  for (int i = 0; i < nref; ++i) {
+    const std::size_t o = static_cast<std::size_t>(i) * nat;
+    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
+                  HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops, nops,
+                  group.Centred != 2, AJH.data() + o, BJH.data() + o);
+  }
+}
+
+void Calc_Species_Structure_Factors(const Vec3f& h, float sn, const ATOM_LIST_TYPE& atoms,
+                                    const SPACE_GROUP_TYPE& group, const SCATTERING_SPECIES_TYPE& species,
+                                    std::complex<float>& fn, std::complex<float>& fx, std::complex<float>& fe) {
+  fn = fx = fe = {};
+  const int nat = natoms_of(atoms), nops = nops_of(group);
+  const bool co = group.Centred == 2;
+  for (int k = 0; k < nat; ++k) {
+    const ATOM_TYPE& a = atoms.Atoms[k];
+    const int n = Species_Index(a);
+    if (n < 1 || n > species.Num_Species || n > static_cast<int>(species.Xcoef.size())) continue;
+    float c = 0.0f, s = 0.0f;
+    for (int r = 0; r < nops; ++r) {
+      const auto& op = group.SymOp[r];
+      float hh[3];
+      for (int q = 0; q < 3; ++q)
+        hh[q] = h[0] * static_cast<float>(op.Rot[0][q]) + h[1] * static_cast<float>(op.Rot[1][q]) +
+                h[2] * static_cast<float>(op.Rot[2][q]);
+      const float tr = is_aniso(a) ? aniso_factor(a.Aniso, hh[0], hh[1], hh[2]) : 1.0f;
+      const float phi = phase_of(a.Coords[0] * hh[0] + a.Coords[1] * hh[1] + a.Coords[2] * hh[2] +
+                                 (h[0] * op.Tr[0] + h[1] * op.Tr[1] + h[2] * op.Tr[2]));
+      c += tr * std::cos(phi);
+      if (!co) s += tr * std::sin(phi);
+    }
+    const float t = a.Occ * std::exp(-a.Biso * sn);
+    const auto& xc = species.Xcoef[n - 1];
+    const float f0 = Calc_Form_Factor(std::sqrt(std::max(sn, 0.0f)), xc.A, xc.B, xc.C);
+    const std::complex<float> cs(c, s);
+    fn += std::complex<float>(species.B_Real[n - 1], species.B_Imag[n - 1]) * t * cs;
+    fx += std::complex<float>(f0 + species.Fprime[n - 1], species.Fsecond[n - 1]) * t * cs;
+    fe += (static_cast<float>(xc.Atomic_Number) - f0) * t * cs;
+  }
+  const float m = multiplicity_factor(group);
+  fn *= m;
+  fx *= m;
+  fe *= m;
+}
+
+}  // namespace BRTL_Structure_Factors

@@ -1,0 +1,467 @@
+// Scattering tables of the reflection-list and single-reflection roads:
+// Fermi lengths, X-ray and electron form factors, set-up by radiation.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "BRTL_String_Utilities_case.h"
+#include "BRTL_Structure_Factors.h"
+#include "brtl_format.h"
+
+namespace BRTL_Structure_Factors {
+
+namespace SCT = BRTL_Scattering_Chemical_Tables;
+using BRTL_String_Utilities::l_case;
+using BRTL_String_Utilities::u_case;
+
+void init_err_sfac() { brtl::clear_error(err_sfac, err_sfac_mess); }
+
+std::string radiation_mode(std::optional<std::string_view> mode) {
+  std::string m = mode ? std::string(mode->substr(0, std::min<std::size_t>(3, mode->size()))) : std::string("XRA");
+  m.resize(3, ' ');
+  m = u_case(m);
+  return m;
+}
+
+namespace {
+
+int natoms_of(const ATOM_LIST_TYPE& atoms) {
+  return std::clamp(atoms.Atom_Count, 0, static_cast<int>(atoms.Atoms.size()));
+}
+int nref_of(const REFLECTION_LIST_TYPE& r) { return std::clamp(r.NRef, 0, static_cast<int>(r.Ref.size())); }
+
+std::string pad4(std::string_view s) {
+  std::string t(s.substr(0, std::min<std::size_t>(4, s.size())));
+  t.resize(4, ' ');
+  return t;
+}
+
+// Step A: X-ray record index (1-based, 0 = none) of every atom, and the
+// species list (record indices in order of first appearance, with their
+// representative atom).
+struct SpeciesIds {
+  std::vector<int> rec;   // per atom
+  std::vector<int> srec;  // per species
+  std::vector<int> rep;   // representative atom of each species
+};
+
+SpeciesIds identify_species(const ATOM_LIST_TYPE& atoms) {
+  SCT::Set_Xray_Form_Table();
+  const int nat = natoms_of(atoms);
+  SpeciesIds ids;
+  ids.rec.assign(nat, 0);
+  for (int k = 0; k < nat; ++k) {
+    std::string key = l_case(atoms.Atoms[k].Scat_Symbol.view());
+    for (int r = 0; r < static_cast<int>(SCT::Xray_Form_Table.size()); ++r) {
+      if (SCT::Xray_Form_Table[r].Species.view() == key) { ids.rec[k] = r + 1; break; }
+    }
+    if (ids.rec[k] != 0 && std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) == ids.srec.end()) {
+      ids.srec.push_back(ids.rec[k]);
+      ids.rep.push_back(k);
+    }
+  }
+  return ids;
+}
+
+// Column (0-based) of the anomalous-dispersion table nearest to lambda.
+int anomalous_column(float lambda) {
+  int c = 0;
+  float dmin = std::abs(lambda - SCT::Xray_Tube_Table[0].Lambda_Ka1);
+  for (int m = 1; m < 5; ++m) {
+    float d = std::abs(lambda - SCT::Xray_Tube_Table[m].Lambda_Ka1);
+    if (d < dmin) { dmin = d; c = m; }
+  }
+  return c;
+}
+
+// Step B: anomalous terms of every atom for lambda.
+void anomalous_terms(const ATOM_LIST_TYPE& atoms, float lambda) {
+  SCT::Set_Anomalous_Scattering_Table();
+  const int c = anomalous_column(lambda);
+  const int nat = natoms_of(atoms);
+  for (int k = 0; k < nat; ++k) {
+    std::string sym = l_case(atoms.Atoms[k].Chem_Symbol.trimmed());
+    for (const auto& r : SCT::Anomalous_Scattering_Table) {
+      if (r.Symbol.trimmed() == sym) {
+        if (k < static_cast<int>(AFP.size())) AFP[k] = r.F_Prime[c];
+        if (k < static_cast<int>(AFPP.size())) AFPP[k] = r.F_Double_Prime[c];
+        break;
+      }
+    }
+  }
+  SCT::Remove_Anomalous_Scattering_Table();
+}
+
+// Step C.
+bool missing_species(const ATOM_LIST_TYPE& atoms, const SpeciesIds& ids) {
+  for (std::size_t k = 0; k < ids.rec.size(); ++k) {
+    if (ids.rec[k] == 0) {
+      brtl::set_error(err_sfac, err_sfac_mess,
+                      "The Species " + l_case(atoms.Atoms[k].Scat_Symbol.view()) + " was not found");
+      return true;
+    }
+  }
+  return false;
+}
+
+void xray_title(int lun) {
+  brtl::fmt::write(lun, "(/,a,/,a,/)",
+                   {"  INFORMATION FROM TABULATED X-RAY SCATTERING FACTORS", "  " + std::string(51, '=')});
+}
+void electron_title(int lun) {
+  brtl::fmt::write(lun, "(/,a,/,a,/)",
+                   {"  INFORMATION FROM TABULATED X-RAY SCATTERING FACTORS (For Electron Diffraction)",
+                    "  " + std::string(78, '=')});
+}
+void missed_lambda(int lun) {
+  brtl::fmt::write(lun, "(a)", {"  Missed lambda, anomalous dipersion corrections not applied   "});
+  brtl::fmt::write(lun, "(a)", {"  The default wavelength is that of Cu-Kalpha1 spectral line  "});
+}
+
+void coefficient_block(int lun, const ATOM_LIST_TYPE& atoms, const SpeciesIds& ids, bool electron) {
+  if (electron)
+    brtl::fmt::write(lun, "(/,a,/)",
+                     {"   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  and Atomic Number "});
+  else
+    brtl::fmt::write(lun, "(/,a,/)", {"   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  Dfp  Dfpp "});
+  brtl::fmt::write(lun, "(a,i3)", {"   Number of chemically different species: ", static_cast<int>(ids.srec.size())});
+  if (electron)
+    brtl::fmt::write(lun, "(/,a)",
+                     {"   Atom     a1       b1       a2       b2       a3       b3       a4       b4        c       Z"});
+  else
+    brtl::fmt::write(
+        lun, "(/,a)",
+        {"   Atom     a1       b1       a2       b2       a3       b3       a4       b4        c      Dfp     Dfpp"});
+  for (std::size_t j = 0; j < ids.srec.size(); ++j) {
+    const auto& r = SCT::Xray_Form_Table[ids.srec[j] - 1];
+    const int k = ids.rep[j];
+    std::vector<brtl::fmt::Arg> args{atoms.Atoms[k].Chem_Symbol.view()};
+    for (int q = 0; q < 4; ++q) {
+      args.emplace_back(r.A[q]);
+      args.emplace_back(r.B[q]);
+    }
+    args.emplace_back(r.C);
+    if (electron) {
+      args.emplace_back(static_cast<int>(r.Atomic_Number));
+      brtl::fmt::write(lun, "(5x,a,9f9.5,i7)", args);
+    } else {
+      args.emplace_back(k < static_cast<int>(AFP.size()) ? AFP[k] : 0.0f);
+      args.emplace_back(k < static_cast<int>(AFPP.size()) ? AFPP[k] : 0.0f);
+      brtl::fmt::write(lun, "(5x,a,11f9.5)", args);
+    }
+  }
+  brtl::fmt::write(lun, "(/,/)");
+}
+
+// X-ray form factor of record r at s^2 (plus f').
+inline float xray_f(const XRAY_FORM_TYPE& r, float s2) {
+  return r.A[0] * std::exp(-r.B[0] * s2) + r.A[1] * std::exp(-r.B[1] * s2) + r.A[2] * std::exp(-r.B[2] * s2) +
+         r.A[3] * std::exp(-r.B[3] * s2) + r.C;
+}
+
+}  // namespace
+
+// Electron form factor (Mott-Bethe) of the X-ray coefficients; at s = 0 its
+// limit 0.023934 * sum(a_j b_j).
+float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::array<float, 4>& b, float s2) {
+  if (s2 <= 0.0f) return 0.023934f * (a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]);
+  return 0.023934f * (z - fx) / s2;
+}
+
+// ---------------------------------------------------------------- Fermi
+
+void Set_Write_Fermi_Lengths(const ATOM_LIST_TYPE& atoms, std::optional<int> lun) {
+  brtl::clear_error(err_sfac, err_sfac_mess);
+  SCT::Set_Chemical_Table();
+  const int nat = natoms_of(atoms);
+  std::vector<std::pair<std::string, float>> species;
+  for (int i = 0; i < nat; ++i) {
+    std::string symbol = pad4(u_case(atoms.Atoms[i].Chem_Symbol.view()));
+    float b = 0.0f;
+    SCT::Get_Neutron_Scattering_Length(symbol, b);
+    if (std::abs(b) < 1.0e-4f) {
+      brtl::set_error(err_sfac, err_sfac_mess, "The Fermi Length of Species " + symbol + " was not found");
+      return;
+    }
+    if (i < static_cast<int>(AFP.size())) AFP[i] = b;
+    if (std::none_of(species.begin(), species.end(), [&](const auto& p) { return p.first == symbol; }))
+      species.emplace_back(symbol, b);
+  }
+  if (lun) {
+    brtl::fmt::write(*lun, "(/,a,/,a,/)",
+                     {"  INFORMATION FROM TABULATED NEUTRON SCATTERING FACTORS", "  " + std::string(51, '=')});
+    brtl::fmt::write(*lun, "(a)", {"  FERMI LENGTHS "});
+    brtl::fmt::write(*lun, "(a,i3)", {"   Number of chemically different species: ", static_cast<int>(species.size())});
+    brtl::fmt::write(*lun, "(/,a)", {"   Atom     Fermi Length [10^(-12) cm]"});
+    for (const auto& [s, b] : species) brtl::fmt::write(*lun, "(5x,a,f15.6)", {s, b});
+    brtl::fmt::write(*lun, "(/,/)");
+  }
+  SCT::Remove_Chemical_Table();
+}
+
+void Set_Fermi_Lengths(const ATOM_LIST_TYPE& atoms) { Set_Write_Fermi_Lengths(atoms, std::nullopt); }
+
+// ------------------------------------------------------------ X-ray AF0
+
+void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                           std::optional<float> lambda, std::optional<int> lun) {
+  brtl::clear_error(err_sfac, err_sfac_mess);
+  SpeciesIds ids = identify_species(atoms);
+  if (lun) xray_title(*lun);
+  if (lambda)
+    anomalous_terms(atoms, *lambda);
+  else if (lun)
+    missed_lambda(*lun);
+  const int nat = natoms_of(atoms);
+  const int nref = nref_of(reflections);
+  if (!missing_species(atoms, ids) && AF0.size() >= static_cast<std::size_t>(nat) * nref &&
+      AFP.size() >= static_cast<std::size_t>(nat)) {
+    // The form factor depends on the species only: evaluated once per species
+    // and reflection, stored for every atom.
+    const int nsp = static_cast<int>(ids.srec.size());
+    std::vector<int> spec(nat);
+    for (int k = 0; k < nat; ++k)
+      spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
+    float* af0 = AF0.data();
+    const float* afp = AFP.data();
+#pragma omp parallel
+    {
+      std::vector<float> fs(nsp);
+#pragma omp for schedule(static)
+      for (int i = 0; i < nref; ++i) {
+        const float s = reflections.Ref[i].Stl;
+        const float s2 = s * s;
+        for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
+        for (int k = 0; k < nat; ++k) af0[k + static_cast<std::size_t>(i) * nat] = fs[spec[k]] + afp[k];
+      }
+    }
+  }
+  if (lun) coefficient_block(*lun, atoms, ids, false);
+  SCT::Remove_Xray_Form_Table();
+}
+
+void CREATE_TABLE_AF0_ELECTRONS(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                                std::optional<int> lun) {
+  brtl::clear_error(err_sfac, err_sfac_mess);
+  SpeciesIds ids = identify_species(atoms);
+  if (lun) electron_title(*lun);
+  const int nat = natoms_of(atoms);
+  const int nref = nref_of(reflections);
+  if (!missing_species(atoms, ids) && AF0.size() >= static_cast<std::size_t>(nat) * nref &&
+      AFP.size() >= static_cast<std::size_t>(nat)) {
+    const int nsp = static_cast<int>(ids.srec.size());
+    std::vector<int> spec(nat);
+    for (int k = 0; k < nat; ++k)
+      spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
+    float* af0 = AF0.data();
+    const float* afp = AFP.data();
+#pragma omp parallel
+    {
+      std::vector<float> fs(nsp);
+#pragma omp for schedule(static)
+      for (int i = 0; i < nref; ++i) {
+        const float s = reflections.Ref[i].Stl;
+        const float s2 = s * s;
+        for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
+        for (int k = 0; k < nat; ++k) {
+          const auto& r = SCT::Xray_Form_Table[ids.rec[k] - 1];
+          af0[k + static_cast<std::size_t>(i) * nat] =
+              mott_bethe(static_cast<float>(r.Atomic_Number), fs[spec[k]] + afp[k], r.A, r.B, s2);
+        }
+      }
+    }
+  }
+  if (lun) coefficient_block(*lun, atoms, ids, true);
+  SCT::Remove_Xray_Form_Table();
+}
+
+void Create_Table_Coeff_Xray(const ATOM_LIST_TYPE& atoms, std::optional<float> lambda, bool electron,
+                             std::optional<int> lun) {
+  brtl::clear_error(err_sfac, err_sfac_mess);
+  const int nat = natoms_of(atoms);
+  ISPEC.assign(nat, 0);
+  SpeciesIds ids = identify_species(atoms);
+  if (missing_species(atoms, ids)) return;
+  for (int k = 0; k < nat; ++k)
+    ISPEC[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin()) + 1;
+  NSPEC = static_cast<int>(ids.srec.size());
+  ASPEC.assign(NSPEC, {});
+  BSPEC.assign(NSPEC, {});
+  CSPEC.assign(NSPEC, 0.0f);
+  ZSPEC.assign(NSPEC, 0.0f);
+  for (int j = 0; j < NSPEC; ++j) {
+    const auto& r = SCT::Xray_Form_Table[ids.srec[j] - 1];
+    ASPEC[j] = r.A;
+    BSPEC[j] = r.B;
+    CSPEC[j] = r.C;
+    ZSPEC[j] = static_cast<float>(r.Atomic_Number);
+  }
+  if (lun) {
+    if (electron) {
+      electron_title(*lun);
+      coefficient_block(*lun, atoms, ids, true);
+    } else {
+      xray_title(*lun);
+      if (lambda)
+        anomalous_terms(atoms, *lambda);
+      else
+        missed_lambda(*lun);
+      coefficient_block(*lun, atoms, ids, false);
+    }
+  } else if (lambda && !electron) {
+    anomalous_terms(atoms, *lambda);
+  }
+  SCT::Remove_Xray_Form_Table();
+}
+
+// ------------------------------------------------------------ set-up
+
+void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                          const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
+                          std::optional<float> lambda, std::optional<int> lun) {
+  const std::string m = radiation_mode(mode);
+  const int nref = nref_of(reflections);
+  const int nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
+  if (HR.size() >= static_cast<std::size_t>(nops) * nref && HTR.size() >= static_cast<std::size_t>(nops) * nref) {
+    for (int i = 0; i < nref; ++i) {
+      const Vec3i& h = reflections.Ref[i].H;
+      for (int j = 0; j < nops; ++j) {
+        const auto& op = group.SymOp[j];
+        Vec3i hr;
+        for (int c = 0; c < 3; ++c) hr[c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
+        HR[j + static_cast<std::size_t>(i) * nops] = hr;
+        HTR[j + static_cast<std::size_t>(i) * nops] =
+            static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] + static_cast<float>(h[2]) * op.Tr[2];
+      }
+    }
+  }
+  auto scale = [](std::vector<float>& v, float f) {
+    for (float& x : v) x *= f;
+  };
+  if (m == "XRA") {
+    CREATE_TABLE_AF0_XRAY(reflections, atoms, lambda, lun);
+    if (group.Centred == 2) { scale(AF0, 2.0f); scale(AFPP, 2.0f); }
+    if (group.Num_Lattice > 1) {
+      scale(AF0, static_cast<float>(group.Num_Lattice));
+      scale(AFPP, static_cast<float>(group.Num_Lattice));
+    }
+  } else if (m == "ELE") {
+    CREATE_TABLE_AF0_ELECTRONS(reflections, atoms, lun);
+    if (group.Centred == 2) scale(AF0, 2.0f);
+    if (group.Num_Lattice > 1) scale(AF0, static_cast<float>(group.Num_Lattice));
+    std::fill(AFPP.begin(), AFPP.end(), 0.0f);
+  } else if (m == "NUC" || m == "NEU") {
+    if (lun)
+      Set_Write_Fermi_Lengths(atoms, lun);
+    else
+      Set_Fermi_Lengths(atoms);
+    if (group.Centred == 2) scale(AFP, 2.0f);
+    if (group.Num_Lattice > 1) scale(AFP, static_cast<float>(group.Num_Lattice));
+  }
+}
+
+namespace detail {
+// Mode with which the reflection-list tables were last set up (blank: none
+// valid, e.g. after the single-reflection set-up replaced AFP and AFPP).
+std::string list_mode;
+}  // namespace detail
+
+bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                       const SPACE_GROUP_TYPE& group, std::string_view mode) {
+  const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
+  const std::size_t nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
+  return !detail::list_mode.empty() && detail::list_mode == mode && tab_natoms == static_cast<int>(nat) &&
+         tab_nref == static_cast<int>(nref) && tab_nops == static_cast<int>(nops) && AF0.size() == nat * nref &&
+         AFP.size() == nat && AFPP.size() == nat && HR.size() == nops * nref && HTR.size() == nops * nref &&
+         OTH.size() == nat * nref && AJH.size() == nat * nref && BJH.size() == nat * nref;
+}
+
+void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                             const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
+                             std::optional<float> lambda, std::optional<int> lun) {
+  brtl::clear_error(err_sfac, err_sfac_mess);
+  detail::list_mode.clear();
+  const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
+  const std::size_t nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
+  struct Tab {
+    std::vector<float>* v;
+    std::size_t n;
+    const char* mess;
+  };
+  const Tab tabs[] = {{&AF0, nat * nref, "Error on memory for AF0"},
+                      {&AFP, nat, "Error on memory for AFP"},
+                      {&AFPP, nat, "Error on memory for AFPP"},
+                      {nullptr, nops * nref, "Error on memory for HR"},
+                      {&HTR, nops * nref, "Error on memory for HTR"},
+                      {&OTH, nat * nref, "Error on memory for OTH"},
+                      {&AJH, nat * nref, "Error in Memory for Aj(h)"},
+                      {&BJH, nat * nref, "Error in Memory for Bj(h)"}};
+  for (const Tab& t : tabs) {
+    try {
+      // A table of the same size is only cleared (its storage is kept);
+      // any other is released and allocated anew.
+      if (t.v) {
+        if (t.v->size() != t.n) std::vector<float>().swap(*t.v);
+        t.v->assign(t.n, 0.0f);
+      } else {
+        if (HR.size() != t.n) std::vector<Vec3i>().swap(HR);
+        HR.assign(t.n, Vec3i{});
+      }
+    } catch (const std::bad_alloc&) {
+      brtl::set_error(err_sfac, err_sfac_mess, t.mess);
+      return;
+    }
+  }
+  tab_natoms = static_cast<int>(nat);
+  tab_nref = static_cast<int>(nref);
+  tab_nops = static_cast<int>(nops);
+  Set_Radiation_Tables(reflections, atoms, group, mode, lambda, lun);
+  if (!err_sfac) {
+    SF_Tables_Ready = true;
+    detail::list_mode = radiation_mode(mode);
+    if (detail::list_mode == "NEU") detail::list_mode = "NUC";
+  }
+}
+
+void INIT_CALC_STRFACTORS(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
+                          const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
+                          std::optional<float> lambda, std::optional<int> lun) {
+  Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, lun);
+  if (err_sfac) return;
+  Calc_Table_OTH(reflections, atoms);
+}
+
+void Init_Scattering_Factor_Tables(const ATOM_LIST_TYPE& atoms, std::optional<std::string_view> mode,
+                                   std::optional<float> lambda, std::optional<int> lun) {
+  std::string m = radiation_mode(mode);
+  brtl::clear_error(err_sfac, err_sfac_mess);
+  detail::list_mode.clear();  // AFP and AFPP now hold unscaled per-atom values
+  const int nat = natoms_of(atoms);
+  try {
+    std::vector<float>().swap(AFP);
+    AFP.assign(nat, 0.0f);
+  } catch (const std::bad_alloc&) {
+    brtl::set_error(err_sfac, err_sfac_mess, "Error on memory for AFP");
+    return;
+  }
+  try {
+    std::vector<float>().swap(AFPP);
+    AFPP.assign(nat, 0.0f);
+  } catch (const std::bad_alloc&) {
+    brtl::set_error(err_sfac, err_sfac_mess, "Error on memory for AFPP");
+    return;
+  }
+  if (m == "XRA") {
+    Create_Table_Coeff_Xray(atoms, lambda, false, lun);
+  } else if (m == "ELE") {
+    Create_Table_Coeff_Xray(atoms, std::nullopt, false, lun);
+  } else if (m == "NUC" || m == "NEU") {
+    if (lun)
+      Set_Write_Fermi_Lengths(atoms, lun);
+    else
+      Set_Fermi_Lengths(atoms);
+  }
+  if (!err_sfac) SF_Tables_Ready = true;
+}
+
+}  // namespace BRTL_Structure_Factors

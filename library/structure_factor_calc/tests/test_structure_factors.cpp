@@ -1,0 +1,407 @@
+// Derivatives, updates, modes, table shapes, electrons at s = 0, errors,
+// species set-up, additional factors and magnetic structure factors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BRTL_Crystal_Metrics.h"
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Structure_Factors.h"
+
+namespace SF = BRTL_Structure_Factors;
+using namespace BRTL_Structure_Factors;
+
+namespace {
+
+ATOM_TYPE atom(const char* el, Vec3f x, float occ, float b, const char* sfac = nullptr) {
+  ATOM_TYPE a;
+  a.Label = el;
+  a.Chem_Symbol = el;
+  a.Scat_Symbol = sfac ? sfac : el;
+  a.Coords = x;
+  a.Occ = occ;
+  a.Biso = b;
+  return a;
+}
+
+ATOM_LIST_TYPE list_of(std::vector<ATOM_TYPE> v) {
+  ATOM_LIST_TYPE l;
+  l.Atom_Count = static_cast<int>(v.size());
+  l.Atoms = std::move(v);
+  return l;
+}
+
+SPACE_GROUP_TYPE group_of(const char* s) {
+  SPACE_GROUP_TYPE g;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(s, g);
+  return g;
+}
+
+// Reflections of an orthorhombic cell a, b, c up to indices n.
+REFLECTION_LIST_TYPE reflections(int n, float a, float b, float c) {
+  REFLECTION_LIST_TYPE r;
+  for (int h = -n; h <= n; ++h)
+    for (int k = 0; k <= n; ++k)
+      for (int l = 0; l <= n; ++l) {
+        if (h == 0 && k == 0 && l == 0) continue;
+        REFLECTION_TYPE x;
+        x.H = {h, k, l};
+        x.Stl = 0.5f * std::sqrt(h * h / (a * a) + k * k / (b * b) + l * l / (c * c));
+        r.Ref.push_back(x);
+      }
+  r.NRef = static_cast<int>(r.Ref.size());
+  return r;
+}
+
+ATOM_LIST_TYPE sample_atoms() {
+  auto fe = atom("Fe", {0.1234f, 0.2345f, 0.3456f}, 0.9f, 0.0f);
+  fe.Thermal_Kind = "aniso";
+  fe.Aniso = {0.004f, 0.003f, 0.0025f, 0.0004f, 0.0006f, -0.0003f};
+  return list_of({fe, atom("Si", {0.4321f, 0.0567f, 0.7891f}, 0.8f, 0.9f), atom("O", {0.22f, 0.68f, 0.11f}, 1.0f, 1.4f)});
+}
+
+}  // namespace
+
+TEST(SingleReflection, DerivativesMatchCentralDifferences) {
+  const auto g = group_of("P 21 21 21");
+  for (const char* mode : {"S", "P"}) {
+    auto atoms = sample_atoms();
+    auto& a = atoms.Atoms[0];
+    for (int j = 0; j < 3; ++j) { a.Coords_Code[j] = j + 1; a.Coords_Mul[j] = 1.0f; }
+    a.Biso = 0.5f;
+    a.Biso_Code = 4; a.Biso_Mul = 1.0f;
+    a.Occ_Code = 5; a.Occ_Mul = -1.0f;  // a negative multiplier subtracts
+    for (int q = 0; q < 6; ++q) { a.Aniso_Code[q] = 6 + q; a.Aniso_Mul[q] = 1.0f; }
+    SF::Init_Scattering_Factor_Tables(atoms, "XRA", 1.5406f);
+    ASSERT_FALSE(SF::err_sfac);
+    const Vec3i h{2, 3, 1};
+    const float sn = 0.1f;
+    std::vector<float> d(11, 0.0f);
+    float sf2;
+    SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, atoms, g, sf2, d);
+    auto value = [&](int p, float delta) {
+      auto at = atoms;
+      auto& b = at.Atoms[0];
+      if (p < 3) b.Coords[p] += delta;
+      else if (p == 3) b.Biso += delta;
+      else if (p == 4) b.Occ += delta;
+      else b.Aniso[p - 5] += delta;
+      float v;
+      SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, at, g, v);
+      return static_cast<double>(v);
+    };
+    const float steps[11] = {1e-3f, 1e-3f, 1e-3f, 1e-2f, 1e-2f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f};
+    for (int p = 0; p < 11; ++p) {
+      const double fd = (value(p, steps[p]) - value(p, -steps[p])) / (2.0 * steps[p]) * (p == 4 ? -1.0 : 1.0);
+      EXPECT_NEAR(d[p], fd, 2e-2 * std::abs(fd) + 2e-3 * sf2) << mode << " parameter " << p;
+    }
+  }
+}
+
+TEST(SingleReflection, OccupancyDerivativeAtZeroOccupancyIsFinite) {
+  const auto g = group_of("P 1");
+  auto atoms = list_of({atom("Fe", {0.1f, 0.2f, 0.3f}, 1.0f, 0.0f), atom("O", {0.3f, 0.1f, 0.6f}, 0.0f, 0.0f)});
+  atoms.Atoms[1].Occ_Code = 1;
+  atoms.Atoms[1].Occ_Mul = 1.0f;
+  SF::Init_Scattering_Factor_Tables(atoms, "NUC");
+  std::vector<float> d(1, 0.0f);
+  float sf2;
+  std::complex<float> fc;
+  SF::Calc_Hkl_Structure_Factor("S", "NUC", {1, 0, 0}, 0.01f, atoms, g, sf2, d, &fc);
+  ASSERT_TRUE(std::isfinite(d[0]));
+  // d|F|^2/dOcc = 2 Re(conj(F) b e^{i phi})
+  const float b = SF::AFP[1];
+  const float phi = 2.0f * static_cast<float>(M_PI) * 0.3f;
+  EXPECT_NEAR(d[0], 2.0f * b * (fc.real() * std::cos(phi) + fc.imag() * std::sin(phi)), 1e-4f);
+}
+
+TEST(SingleReflection, TableFormAgreesAndCentringFactors) {
+  const auto g = group_of("C 2/c");
+  ASSERT_EQ(g.Centred, 2);
+  auto atoms = list_of({atom("Fe", {0.1f, 0.2f, 0.3f}, 1.0f, 0.5f), atom("O", {0.3f, 0.1f, 0.6f}, 1.0f, 1.0f)});
+  auto refl = reflections(2, 8.0f, 6.0f, 7.0f);
+  for (const char* rad : {"XRA", "NUC", "ELE"}) {
+    SF::Init_Form_Factor_Tables(refl, atoms, g, rad, 1.5406f);
+    SF::Calc_Table_HR(refl, g);
+    SF::Calc_Table_OTH(refl, atoms);
+    std::vector<float> t2(refl.NRef);
+    std::vector<std::complex<float>> tf(refl.NRef);
+    for (int i = 0; i < refl.NRef; ++i)
+      SF::Calc_Table_Structure_Factor("S", rad, i + 1, refl.Ref[i].Stl * refl.Ref[i].Stl, atoms, g, t2[i], {}, &tf[i]);
+    SF::Init_Scattering_Factor_Tables(atoms, rad, 1.5406f);
+    for (int i = 0; i < refl.NRef; ++i) {
+      float s2;
+      std::complex<float> fc;
+      SF::Calc_Hkl_Structure_Factor("S", rad, refl.Ref[i].H, refl.Ref[i].Stl * refl.Ref[i].Stl, atoms, g, s2, {}, &fc);
+      EXPECT_NEAR(std::abs(fc - tf[i]), 0.0f, 1e-4f * std::abs(fc) + 1e-4f) << rad << " " << i;
+    }
+  }
+}
+
+TEST(ListCalculation, ModifyMatchesFullRecomputationAndKeepsAnisoFactor) {
+  const auto g = group_of("P 21/c");
+  auto atoms = sample_atoms();
+  auto refl = reflections(3, 6.2f, 7.4f, 8.1f);
+  for (const char* mode : {"XRA", "NUC", "neu"}) {
+    auto at = atoms;
+    SF::Init_Form_Factor_Tables(refl, at, g, mode, 1.5406f);
+    SF::Structure_Factors(at, g, refl, mode, 1.5406f);
+    at.Atoms[0].Coords[1] += 0.013f;  // the anisotropic atom moves
+    at.Atoms[2].Biso = 2.0f;
+    at.Atoms[2].Occ = 0.5f;
+    const int l1[] = {1};
+    SF::MODIFY_SF(refl, at, g, l1, 1, "coords", mode);
+    const int l3[] = {3};
+    SF::MODIFY_SF(refl, at, g, l3, 1, "th", mode);
+    auto full = refl;
+    SF::Init_Form_Factor_Tables(full, at, g, mode, 1.5406f);
+    SF::Structure_Factors(at, g, full, mode, 1.5406f);
+    for (int i = 0; i < refl.NRef; ++i) {
+      EXPECT_NEAR(refl.Ref[i].FReal, full.Ref[i].FReal, 1e-4f * full.Ref[i].Fcalc + 1e-4f) << mode;
+      EXPECT_NEAR(refl.Ref[i].FImag, full.Ref[i].FImag, 1e-4f * full.Ref[i].Fcalc + 1e-4f) << mode;
+    }
+  }
+}
+
+TEST(ListCalculation, ModesByFirstThreeLettersAndNeuAsNuc) {
+  const auto g = group_of("P 21 21 21");
+  auto atoms = sample_atoms();
+  auto ref = reflections(2, 7.0f, 8.0f, 9.0f);
+  SF::Structure_Factors(atoms, g, ref, "NUC");
+  for (const char* m : {"nuc", "NEU", "Neutrons"}) {
+    auto r = reflections(2, 7.0f, 8.0f, 9.0f);
+    SF::Init_Form_Factor_Tables(r, atoms, g, m);
+    SF::Structure_Factors(atoms, g, r, m);
+    for (int i = 0; i < r.NRef; ++i) EXPECT_FLOAT_EQ(r.Ref[i].FReal, ref.Ref[i].FReal) << m;
+  }
+}
+
+TEST(ListCalculation, ChangedListsGetFreshTables) {
+  const auto g = group_of("P 21 21 21");
+  auto atoms = sample_atoms();
+  auto small = reflections(1, 7.0f, 8.0f, 9.0f);
+  SF::Init_Form_Factor_Tables(small, atoms, g, "XRA");
+  auto big = reflections(3, 7.0f, 8.0f, 9.0f);
+  SF::Structure_Factors(atoms, g, big, "XRA");  // other shape: set up again
+  ASSERT_FALSE(SF::err_sfac);
+  SF::Init_Scattering_Factor_Tables(atoms, "XRA");
+  for (int i = 0; i < big.NRef; ++i) {
+    float s2;
+    std::complex<float> fc;
+    SF::Calc_Hkl_Structure_Factor("S", "XRA", big.Ref[i].H, big.Ref[i].Stl * big.Ref[i].Stl, atoms, g, s2, {}, &fc);
+    EXPECT_NEAR(big.Ref[i].FReal, fc.real(), 1e-3f);
+  }
+  // a failing set-up leaves the reflections alone and reports
+  auto bad = list_of({atom("Xx", {0, 0, 0}, 1, 0)});
+  big.Ref[0].FReal = 123.0f;
+  SF::Structure_Factors(bad, g, big, "XRA");
+  EXPECT_TRUE(SF::err_sfac);
+  EXPECT_EQ(SF::err_sfac_mess.tstr(), "The Species xx   was not found");
+  EXPECT_EQ(big.Ref[0].FReal, 123.0f);
+}
+
+TEST(ListCalculation, ElectronsAtZeroScatteringAngleTakeTheLimit) {
+  const auto g = group_of("P 1");
+  auto atoms = list_of({atom("Si", {0, 0, 0}, 1, 0)});
+  REFLECTION_LIST_TYPE r;
+  r.NRef = 2;
+  r.Ref.resize(2);
+  r.Ref[1].H = {1, 0, 0};
+  r.Ref[1].Stl = 0.03f;  // small, where the table residual Z - f0(0) does not yet dominate
+  SF::Structure_Factors(atoms, g, r, "ELE");
+  ASSERT_TRUE(std::isfinite(r.Ref[0].Fcalc));
+  EXPECT_NEAR(r.Ref[0].Fcalc, r.Ref[1].Fcalc, 0.03f * r.Ref[1].Fcalc);
+  EXPECT_GT(r.Ref[0].Fcalc, r.Ref[1].Fcalc);
+}
+
+TEST(FermiLengths, ValuesSpeciesAndMissingSymbol) {
+  auto atoms = list_of({atom("Fe", {}, 1, 0), atom("fe", {}, 1, 0), atom("O", {}, 1, 0)});
+  SF::AFP.assign(3, 0.0f);
+  SF::Set_Fermi_Lengths(atoms);
+  EXPECT_FALSE(SF::err_sfac);
+  EXPECT_NEAR(SF::AFP[0], 0.945f, 1e-6f);
+  EXPECT_NEAR(SF::AFP[1], 0.945f, 1e-6f);
+  EXPECT_NEAR(SF::AFP[2], 0.5803f, 1e-6f);
+  auto bad = list_of({atom("Xx", {}, 1, 0), atom("O", {}, 1, 0)});
+  SF::AFP.assign(2, 0.0f);
+  SF::Set_Fermi_Lengths(bad);
+  EXPECT_TRUE(SF::err_sfac);
+  EXPECT_EQ(SF::err_sfac_mess.tstr(), "The Fermi Length of Species XX   was not found");
+  EXPECT_EQ(SF::AFP[1], 0.0f);
+}
+
+TEST(Species, AdditionalFactorsAndSetUp) {
+  std::vector<std::string> lines{"b_Fe -0.3 0.01", "XCOEFF_Fe 1 2 3 4 0.1 0.2 0.3 0.4 0.5", "other"};
+  SCATTERING_SPECIES_TYPE add;
+  bool ok;
+  std::string msg(80, ' ');
+  SF::Read_Additional_Scattering_Factors(lines, add, ok, msg);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(add.Num_Species, 2);
+  EXPECT_EQ(add.Symb[0].tstr(), "Fe");
+  EXPECT_FLOAT_EQ(add.B_Real[0], -0.3f);
+  EXPECT_FLOAT_EQ(add.Xcoef[1].C, 0.5f);
+  std::vector<std::string> one{"B_Fe 0.3"};
+  SF::Read_Additional_Scattering_Factors(one, add, ok, msg);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(std::string(brtl::trim_right(msg)), "Error reading scattering length on line containing: B_Fe 0.3");
+  std::vector<std::string> many(21, "B_O 0.5 0");
+  SF::Read_Additional_Scattering_Factors(many, add, ok, msg);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(std::string(brtl::trim_right(msg)), "The number of additional scattering factors is limited to  20 !!!");
+
+  SF::Read_Additional_Scattering_Factors(lines, add, ok, msg);
+  auto atoms = list_of({atom("FE", {}, 1, 0, "Fe"), atom("Fe", {}, 1, 0, "Fe"), atom("O", {}, 1, 0)});
+  SCATTERING_SPECIES_TYPE sp;
+  SF::Set_Scattering_Species(atoms, sp, ok, msg, 1.5406f, std::nullopt, &add);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(sp.Num_Species, 2);
+  EXPECT_EQ(atoms.Atoms[0].Chem_Symbol.tstr(), "Fe");
+  EXPECT_EQ(SF::Species_Index(atoms.Atoms[1]), 1);
+  EXPECT_EQ(SF::Species_Index(atoms.Atoms[2]), 2);
+  EXPECT_FLOAT_EQ(sp.B_Real[0], -0.3f);
+  EXPECT_FLOAT_EQ(sp.Xcoef[0].C, 0.5f);
+  EXPECT_EQ(sp.Xcoef[0].Atomic_Number, 26);
+  EXPECT_GT(sp.Fsecond[0], 3.0f);  // Fe at Cu K-alpha
+}
+
+namespace {
+MAGNETIC_SPACE_GROUP_TYPE mag_p1() {
+  MAGNETIC_SPACE_GROUP_TYPE g;
+  g.Multiplicity = 1;
+  g.Num_Ops = 1;
+  g.Centred = 1;
+  g.SymOp.resize(1);
+  g.SymOp[0].Rot = BRTL_Crystallographic_Symmetry::identity_rot;
+  g.MSymOp.resize(1);
+  g.MSymOp[0].Rot = BRTL_Crystallographic_Symmetry::identity_rot;
+  return g;
+}
+}  // namespace
+
+TEST(Magnetic, ClosedFormsOfSingleMomentAndAntiferromagneticPair) {
+  CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystal_Metrics::set_crystal_cell({5, 5, 5}, {90, 90, 90}, cell);
+  const auto g = mag_p1();
+  auto fe = atom("Fe", {0, 0, 0}, 1, 0, "MFE3");
+  fe.Moment_Comps = {2, 0, 0};
+  auto atoms = list_of({fe});
+  SCATTERING_SPECIES_TYPE sp;
+  bool ok;
+  std::string msg(50, ' ');
+  SF::Set_Scattering_Species(atoms, sp, ok, msg, std::nullopt, std::nullopt, nullptr, true);
+  ASSERT_TRUE(ok) << msg;
+  ASSERT_EQ(sp.Num_Mag_Species, 1);
+  const auto& c = sp.Mcoef[0].Coefficients;
+  const float s = 0.1f, s2 = s * s;
+  const float fm = c[0] * std::exp(-c[1] * s2) + c[2] * std::exp(-c[3] * s2) + c[4] * std::exp(-c[5] * s2) + c[6];
+  const float p = 0.269542f * fm;
+  STRF_TYPE f;
+  SF::Calc_Magnetic_Structure_Factor({{1, 0, 0}, 2, s, 1}, cell, g, atoms, sp, f);  // moment along Q
+  EXPECT_NEAR(f.sqMiV, 0.0f, 1e-8f);
+  EXPECT_NEAR(f.MsF[0].real(), 2 * p, 1e-5f);
+  EXPECT_EQ(f.sqNuc, 0.0f);
+  SF::Calc_Magnetic_Structure_Factor({{0, 1, 0}, 2, s, 2}, cell, g, atoms, sp, f);  // moment across Q
+  EXPECT_NEAR(f.sqMiV, 4 * p * p, 1e-5f);
+  EXPECT_NEAR(f.MiVC[0].real(), 2 * p, 1e-5f);
+  EXPECT_NEAR(f.sqNuc, sp.B_Real[0] * sp.B_Real[0], 1e-5f);
+
+  auto fe2 = fe;
+  fe2.Coords = {0.5f, 0, 0};
+  fe.Moment_Comps = fe2.Moment_Comps = {0, 0, 1.5f};
+  fe2.Moment_Comps[2] = -1.5f;
+  auto pair = list_of({fe, fe2});
+  SF::Set_Scattering_Species(pair, sp, ok, msg, std::nullopt, std::nullopt, nullptr, true);
+  SF::Calc_Magnetic_Structure_Factor({{1, 0, 0}, 2, s, 2}, cell, g, pair, sp, f);
+  EXPECT_NEAR(std::abs(f.MsF[2]), 2 * 1.5f * p, 1e-4f);
+  EXPECT_NEAR(f.sqMiV, 9 * p * p, 1e-4f);
+  EXPECT_NEAR(f.sqNuc, 0.0f, 1e-6f);
+  SF::Calc_Magnetic_Structure_Factor({{2, 0, 0}, 2, 2 * s, 2}, cell, g, pair, sp, f);
+  EXPECT_NEAR(f.sqMiV, 0.0f, 1e-6f);
+  EXPECT_NEAR(f.sqNuc, 4 * sp.B_Real[0] * sp.B_Real[0], 1e-4f);
+}
+
+TEST(Magnetic, NuclearSineSumKeptForCentreOffOrigin) {
+  CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystal_Metrics::set_crystal_cell({5, 6, 7}, {90, 90, 90}, cell);
+  auto g = mag_p1();
+  g.Multiplicity = 2;
+  g.Centred = 0;  // centre at (1/4, 0, 0)
+  g.SymOp.resize(2);
+  g.MSymOp.resize(2);
+  g.SymOp[1].Rot = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  g.SymOp[1].Tr = {0.5f, 0, 0};
+  g.MSymOp[1].Rot = BRTL_Crystallographic_Symmetry::identity_rot;
+  auto atoms = list_of({atom("O", {0.1f, 0.2f, 0.3f}, 1, 0)});
+  SCATTERING_SPECIES_TYPE sp;
+  bool ok;
+  std::string msg(50, ' ');
+  SF::Set_Scattering_Species(atoms, sp, ok, msg);
+  STRF_TYPE f;
+  SF::Calc_Magnetic_Structure_Factor({{1, 1, 1}, 2, 0.2f, 0}, cell, g, atoms, sp, f);
+  const double tp = 2 * M_PI;
+  const std::complex<double> want =
+      double(sp.B_Real[0]) * (std::exp(std::complex<double>(0, tp * 0.6)) + std::exp(std::complex<double>(0, tp * (0.5 - 0.6))));
+  EXPECT_NEAR(f.NsF.real(), want.real(), 1e-5);
+  EXPECT_NEAR(f.NsF.imag(), want.imag(), 1e-5);
+  EXPECT_GT(std::abs(f.NsF.imag()), 0.1f);
+}
+
+TEST(ListCalculation, ModifyWithoutMatchingTablesAndUnknownMode) {
+  const auto g = group_of("P 21 21 21");
+  auto atoms = sample_atoms();
+  auto refl = reflections(2, 7.0f, 8.0f, 9.0f);
+  SF::Structure_Factors(atoms, g, refl, "XRA");
+  auto before = refl;
+  SF::MODIFY_SF(refl, atoms, g, {}, 0, std::nullopt, "XRA");  // nothing listed: recombined only
+  EXPECT_FALSE(SF::err_sfac);
+  for (int i = 0; i < refl.NRef; ++i) EXPECT_EQ(refl.Ref[i].FReal, before.Ref[i].FReal);
+  const int bogus[] = {0, 7, 2};  // positions outside the list are skipped
+  SF::MODIFY_SF(refl, atoms, g, bogus, 3, "CO", "XRA");
+  EXPECT_FALSE(SF::err_sfac);
+  auto other = reflections(1, 7.0f, 8.0f, 9.0f);
+  SF::MODIFY_SF(other, atoms, g, {}, 0);  // tables of another list
+  EXPECT_TRUE(SF::err_sfac);
+  // a mode naming no radiation sets up the geometric tables and writes nothing
+  auto r2 = reflections(1, 7.0f, 8.0f, 9.0f);
+  SF::Init_Form_Factor_Tables(r2, atoms, g, "x");
+  EXPECT_FALSE(SF::err_sfac);
+  const auto& h = r2.Ref[0].H;
+  const auto& R = g.SymOp[1].Rot;
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(SF::HR[1][c], h[0] * R[0][c] + h[1] * R[1][c] + h[2] * R[2][c]);
+  EXPECT_FLOAT_EQ(SF::HTR[1], h[0] * g.SymOp[1].Tr[0] + h[1] * g.SymOp[1].Tr[1] + h[2] * g.SymOp[1].Tr[2]);
+  SF::Structure_Factors(atoms, g, r2, "x");
+  EXPECT_FALSE(SF::err_sfac);
+  EXPECT_EQ(r2.Ref[0].Fcalc, 0.0f);
+}
+
+TEST(SingleReflection, SpeciesFormAgreesWithTableForms) {
+  const auto g = group_of("P 21 21 21");
+  auto atoms = sample_atoms();
+  SCATTERING_SPECIES_TYPE sp;
+  bool ok;
+  std::string msg(50, ' ');
+  SF::Set_Scattering_Species(atoms, sp, ok, msg, 1.5406f);
+  ASSERT_TRUE(ok);
+  const Vec3i h{1, 2, 3};
+  const float sn = 0.5f * 0.5f * (1 / 49.0f + 4 / 64.0f + 9 / 81.0f) * 4.0f / 4.0f;
+  std::complex<float> fn, fx, fe, want;
+  SF::Calc_Species_Structure_Factors({1, 2, 3}, sn, atoms, g, sp, fn, fx, fe);
+  float sf2;
+  SF::Init_Scattering_Factor_Tables(atoms, "NUC");
+  SF::Calc_Hkl_Structure_Factor("S", "NUC", h, sn, atoms, g, sf2, {}, &want);
+  EXPECT_NEAR(std::abs(fn - want), 0.0f, 1e-4f * std::abs(want));
+  SF::Init_Scattering_Factor_Tables(atoms, "XRA", 1.5406f);
+  SF::Calc_Hkl_Structure_Factor("S", "XRA", h, sn, atoms, g, sf2, {}, &want);
+  EXPECT_NEAR(std::abs(fx - want), 0.0f, 1e-4f * std::abs(want));
+  // a species known only by its scattering length has no X-ray or electron amplitude
+  std::vector<std::string> lines{"B_Fe 0.9 0"};
+  SCATTERING_SPECIES_TYPE only_b;
+  SF::Read_Additional_Scattering_Factors(lines, only_b, ok, msg);
+  auto one = list_of({atom("Fe", {0.1f, 0.2f, 0.3f}, 1, 0)});
+  SF::Species_Index(one.Atoms[0]) = 1;
+  SF::Calc_Species_Structure_Factors({1, 0, 0}, 0.01f, one, g, only_b, fn, fx, fe);
+  EXPECT_EQ(fx, std::complex<float>());
+  EXPECT_EQ(fe, std::complex<float>());
+  EXPECT_GT(std::abs(fn), 0.0f);
+}
