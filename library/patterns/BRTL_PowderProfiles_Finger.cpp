@@ -150,6 +150,42 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
   c.ngt = nterms[i];
   c.ngt2 = nterms[i] / 2;
   c.fstgt = fstterm[i] - c.ngt2;
+
+  // The sub-peaks: everything but the pseudo-Voigt depends on the peak only.
+  const float c0abs = std::fabs(c0);
+  const float c0sq = c0 * c0;
+  const float halfsum = (twoth0 + c.twophimin) * 0.5f;
+  const float halfdiff = (twoth0 - c.twophimin) * 0.5f;
+  const float inflreach = std::fabs(c.twophiinfl - c.twophimin);
+  const float csinfl = std::fabs(c.cstwophiinfl);
+  const float minSD = std::min(S, D);
+  const int first = c.fstgt + c.ngt2;
+  float sumW = 0.0f;
+  int m = 0;
+  for (int j = 1; j <= c.ngt - c.ngt2; ++j) {
+    const float xj = xp[first + j];
+    const float wj = wp[first + j];
+    for (int side = 0; side < 2; ++side, ++m) {
+      const float tphi = side == 0 ? halfsum + xj * halfdiff : halfsum - xj * halfdiff;
+      float cs = static_cast<float>(std::cos(static_cast<double>(tphi) * M_PI / 180.0));
+      if (std::fabs(cs) < 1e-15f) cs = 1e-15f;
+      const float d2 = cs * cs - c0sq;
+      const float a = d2 > 1e-5f ? c0abs / std::sqrt(d2) : 0.0f;
+      float W;
+      if (std::fabs(tphi - c.twophimin) <= inflreach) {
+        W = std::fabs((c.SpD * a - 1.0f) / cs);
+      } else {
+        W = 2.0f * minSD * a / cs;
+      }
+      const float om = W * wj;
+      sumW += om;
+      c.sub_pos[m] = tphi;
+      c.sub_om[m] = om;
+      c.sub_q[m] = wj * a / cs;
+      c.sub_kind[m] = std::fabs(cs) > csinfl ? 0 : (D > S ? 1 : 2);
+    }
+  }
+  c.sumW = sumW;
 }
 
 // Working ratio D for the given arguments (as the per-peak set-up forms it).
@@ -173,49 +209,30 @@ void eval(float eta, float gamma, float asym1, float asym2, float twoth, float t
       std::fabs(c.twoth0 - twoth0) > 1e-6f) {
     set_peak(asym1, asym2, twoth0, use_hps);
   }
-  const float c0 = std::fabs(c.cstwoth0);
-  const float c0sq = c.cstwoth0 * c.cstwoth0;
-  const float halfsum = (twoth0 + c.twophimin) * 0.5f;
-  const float halfdiff = (twoth0 - c.twophimin) * 0.5f;
-  const float inflreach = std::fabs(c.twophiinfl - c.twophimin);
-  const float csinfl = std::fabs(c.cstwophiinfl);
-  const float minSD = std::min(c.S, c.D);
   const float tsum = twoth + twoth0;
-  float sumW = 0, sumP = 0, sumT = 0, sumG = 0, sumE = 0, sumS = 0, sumD = 0;
-  const int first = c.fstgt + c.ngt2;
-  for (int j = 1; j <= c.ngt - c.ngt2; ++j) {
-    const float xj = xp[first + j];
-    const float wj = wp[first + j];
-    for (int side = 0; side < 2; ++side) {
-      const float tphi = side == 0 ? halfsum + xj * halfdiff : halfsum - xj * halfdiff;
-      float cs = static_cast<float>(std::cos(static_cast<double>(tphi) * M_PI / 180.0));
-      if (std::fabs(cs) < 1e-15f) cs = 1e-15f;
-      const float d2 = cs * cs - c0sq;
-      const float a = d2 > 1e-5f ? c0 / std::sqrt(d2) : 0.0f;
-      float W;
-      if (std::fabs(tphi - c.twophimin) <= inflreach) {
-        W = std::fabs((c.SpD * a - 1.0f) / cs);
-      } else {
-        W = 2.0f * minSD * a / cs;
-      }
-      float t, g, e, p;
-      psv<Derivs>(tsum - tphi, twoth0, eta, gamma, t, g, e, p);
-      const float om = W * wj;
-      sumW += om;
-      sumP += om * p;
-      if constexpr (Derivs) {
-        sumT += om * t;
-        sumG += om * g;
-        sumE += om * e;
-        const float q = wj * a * p / cs;
-        if (std::fabs(cs) > csinfl) {
+  const float sumW = c.sumW;
+  float sumP = 0, sumT = 0, sumG = 0, sumE = 0, sumS = 0, sumD = 0;
+  const int nsub = 2 * (c.ngt - c.ngt2);
+  for (int m = 0; m < nsub; ++m) {
+    float t, g, e, p;
+    psv<Derivs>(tsum - c.sub_pos[m], twoth0, eta, gamma, t, g, e, p);
+    const float om = c.sub_om[m];
+    sumP += om * p;
+    if constexpr (Derivs) {
+      sumT += om * t;
+      sumG += om * g;
+      sumE += om * e;
+      const float q = c.sub_q[m] * p;
+      switch (c.sub_kind[m]) {
+        case 0:
           sumS += q;
           sumD += q;
-        } else if (c.D > c.S) {
+          break;
+        case 1:
           sumS += 2.0f * q;
-        } else {
+          break;
+        default:
           sumD += 2.0f * q;
-        }
       }
     }
   }

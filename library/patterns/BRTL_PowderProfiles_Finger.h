@@ -36,6 +36,13 @@ struct Prof_Cache {
   float cstwophiinfl = 0;
   int ngt = 0, ngt2 = 0, fstgt = 0;  // rule size N, N/2, offset start - N/2
   float A = 0, KS = 0, KD = 0;       // normalisation and its partial terms
+  // The sub-peaks of the integration (2 per positive node, 2*ngt2 in all):
+  // position 2phi (degrees), weight W*w_j, factor w_j*a/c of the asymmetry
+  // sums and where that factor goes (0 both sums, 1 the S sum, 2 the D sum,
+  // doubled for 1 and 2); sumW is the sum of the weights.
+  std::array<float, 1000> sub_pos{}, sub_om{}, sub_q{};
+  std::array<unsigned char, 1000> sub_kind{};
+  float sumW = 0;
 };
 inline Prof_Cache prof_cache{};
 

@@ -231,6 +231,13 @@ TEST(FingerProfile, RuleChoiceAndCache) {
   EXPECT_EQ(F::prof_cache.ngt, 1000);
   (void)pv(0.5f, 0.1f, 0.0003f, 0.00025f, 40.0f, 40.0f);
   EXPECT_EQ(F::prof_cache.ngt, 6);
+  // Switching peaks and back gives the same numbers as the first time.
+  const PV a1 = pv(0.5f, 0.1f, 0.02f, 0.01f, 30.03f, 30.0f);
+  (void)pv(0.5f, 0.1f, 0.03f, 0.01f, 45.0f, 45.0f);
+  const PV a2 = pv(0.5f, 0.1f, 0.02f, 0.01f, 30.03f, 30.0f);
+  EXPECT_EQ(a1.v, a2.v);
+  EXPECT_EQ(a1.ds, a2.ds);
+  EXPECT_EQ(a1.dd, a2.dd);
   // D_L below 0.0002 without the sum-and-difference form: S, D from (sum, difference).
   (void)pv(0.5f, 0.1f, 0.02f, 0.0001f, 50.0f, 50.0f);
   EXPECT_FLOAT_EQ(F::prof_cache.S, 0.5f * (0.02f - 0.0001f));
