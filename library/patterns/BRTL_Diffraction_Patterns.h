@@ -7,3 +7,4 @@
 #include "BRTL_Diffraction_Patterns_record.h"
 #include "BRTL_PowderProfiles_Finger.h"
 #include "BRTL_TOF_Profile_Functions.h"
+#include "BRTL_Diffraction_Patterns_utilities.h"
