@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ std::vector<std::vector<std::string>> fixture(const std::string& kind) {
     rows.push_back(r);
   }
   return rows;
+}
+
+std::string sci(double v) {
+  std::ostringstream o;
+  o << std::scientific << std::setprecision(2) << v;
+  return o.str();
 }
 
 void ensure_tables() {
@@ -157,7 +164,7 @@ TEST(FingerProfile, AsymmetricProfileMatchesDirectQuadrature) {
     F::calc_pseudo_voigt(x, y, t0, eta, fw, S, D);
     EXPECT_EQ(y[0], v.v);
   }
-  RecordProperty("worst_relative_to_peak", std::to_string(worst));
+  RecordProperty("worst_relative_to_peak", sci(worst));
 }
 
 TEST(FingerProfile, DerivativesMatchCentralDifferences) {
@@ -262,23 +269,29 @@ TEST(TofSpecial, ErfcAgainstReference) {
       EXPECT_EQ(T::derfcc(-x), 2.0 - T::derfcc(x));
     }
   }
-  RecordProperty("erfc_double_rel", std::to_string(worst_d));
-  RecordProperty("erfc_float_rel", std::to_string(worst_f));
+  RecordProperty("erfc_double_rel", sci(worst_d));
+  RecordProperty("erfc_float_rel", sci(worst_f));
   EXPECT_DOUBLE_EQ(T::derfccp(0.5), -1.128379167096 * std::exp(-0.25));
   EXPECT_FLOAT_EQ(T::erfccp(0.5f), -1.1283792f * std::exp(-0.25f));
 }
 
 TEST(TofSpecial, ExpE1AgainstReference) {
   EXPECT_EQ(T::expi_e1({0.0, 0.0}), std::complex<double>(1e300, 0.0));
+  double worst_near = 0, worst_far = 0;
   for (const auto& r : fixture("e1")) {
     const std::complex<double> z(std::stod(r[0]), std::stod(r[1]));
     const std::complex<double> ref(std::stod(r[2]), std::stod(r[3]));
     const std::complex<double> f = T::expi_e1(z);
     // The power series loses digits to cancellation as |z| nears 10 (about
     // 1E-8 relative there); elsewhere the agreement is near 1E-12.
-    const double tol = std::abs(z) > 7.0 && std::abs(z) <= 10.0 ? 1e-7 : 1e-9;
-    EXPECT_LE(std::abs(f - ref), tol * std::abs(ref)) << z;
+    const bool near10 = std::abs(z) > 7.0 && std::abs(z) <= 10.0;
+    const double tol = near10 ? 1e-7 : 1e-9;
+    const double rel = std::abs(f - ref) / std::abs(ref);
+    (near10 ? worst_near : worst_far) = std::max(near10 ? worst_near : worst_far, rel);
+    EXPECT_LE(rel, tol) << z;
   }
+  RecordProperty("e1_rel_near_10", sci(worst_near));
+  RecordProperty("e1_rel_elsewhere", sci(worst_far));
 }
 
 TEST(TofSpecial, OverflowSafeProducts) {
