@@ -1,0 +1,338 @@
+// The axial-divergence pseudo-Voigt profile: Gauss-Legendre tables, the
+// symmetric shapes, the per-peak normalisation and the integration over the
+// divergent sub-peaks.
+#include "BRTL_PowderProfiles_Finger.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace BRTL_PowderProfiles_Finger {
+
+namespace {
+
+constexpr float pi_f = 3.14159265f;
+constexpr float half_pi_f = 1.5707964f;
+constexpr float to_rad = 0.017453292f;
+constexpr float to_deg = 57.29578f;
+
+// The positive nodes (ascending) and weights of the n-point Gauss-Legendre
+// rule on [-1, 1], by Newton iteration on the Legendre polynomial in double
+// precision, stored rounded to single precision.
+void fill_rule(int n, int first) {
+  const int h = n / 2;
+  for (int i = 1; i <= h; ++i) {
+    long double z = std::cos(3.14159265358979323846264338327950288L * (i - 0.25L) / (n + 0.5L));
+    long double pp = 0.0L;
+    for (int it = 0; it < 100; ++it) {
+      long double p1 = 1.0L, p2 = 0.0L;
+      for (int j = 1; j <= n; ++j) {
+        const long double p3 = p2;
+        p2 = p1;
+        p1 = ((2.0L * j - 1.0L) * z * p2 - (j - 1.0L) * p3) / j;
+      }
+      pp = n * (z * p1 - p2) / (z * z - 1.0L);
+      const long double z1 = z;
+      z = z1 - p1 / pp;
+      if (std::fabs(z - z1) <= 1e-19L) break;
+    }
+    // Recompute the derivative at the converged node for the weight.
+    long double p1 = 1.0L, p2 = 0.0L;
+    for (int j = 1; j <= n; ++j) {
+      const long double p3 = p2;
+      p2 = p1;
+      p1 = ((2.0L * j - 1.0L) * z * p2 - (j - 1.0L) * p3) / j;
+    }
+    pp = n * (z * p1 - p2) / (z * z - 1.0L);
+    // i = 1 is the largest node: ascending order puts it last.
+    const int idx = first + h + 1 - i;
+    xp[idx] = static_cast<float>(z);
+    wp[idx] = static_cast<float>(2.0L / ((1.0L - z * z) * pp * pp));
+  }
+}
+
+template <bool Derivs>
+inline void psv(float x, float x0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde, float& p) {
+  float dgdt, dgdg, g, dldt, dldg, l;
+  gaussian(x, x0, gamma, dgdt, dgdg, g);
+  lorentzian(x, x0, gamma, dldt, dldg, l);
+  p = (1.0f - eta) * g + eta * l;
+  if constexpr (Derivs) {
+    dprdt = (1.0f - eta) * dgdt + eta * dldt;
+    dprdg = (1.0f - eta) * dgdg + eta * dldg;
+  }
+  dprde = l - g;
+}
+
+// Recomputes the cached per-peak quantities for (asym1, asym2, twoth0).
+void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
+  Prof_Cache& c = prof_cache;
+  c.asym1 = asym1;
+  c.asym2 = asym2;
+  c.twoth0 = twoth0;
+  const float rad = static_cast<float>(static_cast<double>(twoth0) * M_PI / 180.0);
+  const float c0 = std::cos(rad);
+  const float s0 = std::sin(rad);
+  c.cstwoth0 = c0;
+  float S, D;
+  if (use_hps || asym2 < 0.0002f) {
+    S = 0.5f * (asym1 - asym2);
+    D = 0.5f * (asym1 + asym2);
+  } else {
+    S = asym1;
+    D = asym2;
+  }
+  c.S = S;
+  c.D = D;
+  c.SpD = S + D;
+  const bool equal = std::fabs(S - D) <= 0.0002f;
+
+  // Inflection angle.
+  const float ci = c0 * std::sqrt((S - D) * (S - D) + 1.0f);
+  float infl_rad;
+  if (std::fabs(ci) > 1.0f || std::fabs(c0) >= std::fabs(ci)) {
+    infl_rad = twoth0 * to_rad;
+  } else {
+    infl_rad = std::acos(ci);
+  }
+  c.cstwophiinfl = std::cos(infl_rad);
+
+  // Smallest angle reached by divergent rays.
+  const float cm = c0 * std::sqrt((S + D) * (S + D) + 1.0f);
+  float min_rad;
+  if (std::fabs(cm) <= 1.0f) {
+    min_rad = std::acos(cm);
+  } else if (cm > 0.0f) {
+    min_rad = 0.0f;
+  } else {
+    min_rad = pi_f;
+  }
+  c.twophimin = min_rad * to_deg;
+
+  float sinfl;
+  if (std::fabs(S) <= 1e-6f || std::fabs(D) <= 1e-6f || equal) {
+    c.twophiinfl = twoth0;
+    sinfl = s0;
+  } else {
+    c.twophiinfl = infl_rad * to_deg;
+    sinfl = std::sin(infl_rad);
+  }
+
+  const float dm = dfunc_int(min_rad, rad);
+  auto e = [](float t) { return 0.25f * (std::log(std::fabs(1.0f + t)) - std::log(std::fabs(t - 1.0f))); };
+  const float smin = std::sin(min_rad);
+  if (equal) {
+    c.A = (half_pi_f - dm) - (1.0f / D) * (e(s0) - e(smin));
+    c.KS = (0.5f / D) * (half_pi_f - dm);
+    c.KD = c.KS - c.A / D;
+  } else {
+    const float di = dfunc_int(c.twophiinfl * to_rad, rad);
+    c.A = (S + D) * (0.5f / D) * (di - dm) - (1.0f / D) * (e(sinfl) - e(smin)) +
+          (std::min(S, D) / D) * (half_pi_f - di);
+    const float p = (0.5f / D) * (di - dm);
+    const float r = (0.5f / D) * (pi_f - dm - di);
+    if (S > D) {
+      c.KS = p;
+      c.KD = r - c.A / D;
+    } else {
+      c.KS = r;
+      c.KD = p - c.A / D;
+    }
+  }
+
+  const int k = static_cast<int>((twoth0 - c.twophimin) * 1000.0f);
+  int i = n_rules - 1;
+  for (int r = 0; r < n_rules - 1; ++r) {
+    if (k <= nterms[r]) {
+      i = r;
+      break;
+    }
+  }
+  c.ngt = nterms[i];
+  c.ngt2 = nterms[i] / 2;
+  c.fstgt = fstterm[i] - c.ngt2;
+
+  // The sub-peaks: everything but the pseudo-Voigt depends on the peak only.
+  const float c0abs = std::fabs(c0);
+  const float c0sq = c0 * c0;
+  const float halfsum = (twoth0 + c.twophimin) * 0.5f;
+  const float halfdiff = (twoth0 - c.twophimin) * 0.5f;
+  const float inflreach = std::fabs(c.twophiinfl - c.twophimin);
+  const float csinfl = std::fabs(c.cstwophiinfl);
+  const float minSD = std::min(S, D);
+  const int first = c.fstgt + c.ngt2;
+  float sumW = 0.0f;
+  int m = 0;
+  for (int j = 1; j <= c.ngt - c.ngt2; ++j) {
+    const float xj = xp[first + j];
+    const float wj = wp[first + j];
+    for (int side = 0; side < 2; ++side, ++m) {
+      const float tphi = side == 0 ? halfsum + xj * halfdiff : halfsum - xj * halfdiff;
+      float cs = static_cast<float>(std::cos(static_cast<double>(tphi) * M_PI / 180.0));
+      if (std::fabs(cs) < 1e-15f) cs = 1e-15f;
+      const float d2 = cs * cs - c0sq;
+      const float a = d2 > 1e-5f ? c0abs / std::sqrt(d2) : 0.0f;
+      float W;
+      if (std::fabs(tphi - c.twophimin) <= inflreach) {
+        W = std::fabs((c.SpD * a - 1.0f) / cs);
+      } else {
+        W = 2.0f * minSD * a / cs;
+      }
+      const float om = W * wj;
+      sumW += om;
+      c.sub_pos[m] = tphi;
+      c.sub_om[m] = om;
+      c.sub_q[m] = wj * a / cs;
+      c.sub_kind[m] = std::fabs(cs) > csinfl ? 0 : (D > S ? 1 : 2);
+    }
+  }
+  c.sumW = sumW;
+}
+
+// Working ratio D for the given arguments (as the per-peak set-up forms it).
+inline float working_D(float asym1, float asym2, bool use_hps) {
+  return (use_hps || asym2 < 0.0002f) ? 0.5f * (asym1 + asym2) : asym2;
+}
+
+template <bool Derivs>
+void eval(float eta, float gamma, float asym1, float asym2, float twoth, float twoth0, float& dprdt, float& dprdg,
+          float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym, bool use_hps) {
+  // Symmetric peak: no asymmetry asked, a peak at 90 degrees, or a zero
+  // working ratio D, for which the normalisation is undefined (0.5/D).
+  if (!use_asym || std::fabs(twoth0 - 90.0f) < 0.4f || std::fabs(working_D(asym1, asym2, use_hps)) < 1e-6f) {
+    psv<Derivs>(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
+    dprds = 0.0f;
+    dprdd = 0.0f;
+    return;
+  }
+  Prof_Cache& c = prof_cache;
+  if (std::fabs(c.asym2 - asym2) > 1e-6f || std::fabs(c.asym1 - asym1) > 1e-6f ||
+      std::fabs(c.twoth0 - twoth0) > 1e-6f) {
+    set_peak(asym1, asym2, twoth0, use_hps);
+  }
+  const float tsum = twoth + twoth0;
+  const float sumW = c.sumW;
+  float sumP = 0, sumT = 0, sumG = 0, sumE = 0, sumS = 0, sumD = 0;
+  const int nsub = 2 * (c.ngt - c.ngt2);
+  for (int m = 0; m < nsub; ++m) {
+    float t, g, e, p;
+    psv<Derivs>(tsum - c.sub_pos[m], twoth0, eta, gamma, t, g, e, p);
+    const float om = c.sub_om[m];
+    sumP += om * p;
+    if constexpr (Derivs) {
+      sumT += om * t;
+      sumG += om * g;
+      sumE += om * e;
+      const float q = c.sub_q[m] * p;
+      switch (c.sub_kind[m]) {
+        case 0:
+          sumS += q;
+          sumD += q;
+          break;
+        case 1:
+          sumS += 2.0f * q;
+          break;
+        default:
+          sumD += 2.0f * q;
+      }
+    }
+  }
+  float V = 0.0f;
+  if (std::fabs(sumW) <= 1e-6f) {
+    profval = 0.0f;
+    if constexpr (Derivs) {
+      dprdt = dprdg = dprde = 0.0f;
+    }
+  } else {
+    V = sumP / sumW;
+    profval = V;
+    if constexpr (Derivs) {
+      dprdt = sumT / sumW;
+      dprdg = sumG / sumW;
+      dprde = sumE / sumW;
+    }
+  }
+  if constexpr (Derivs) {
+    float dS = 0.0f, dD = 0.0f;
+    if (c.A > 1e-6f) {
+      dS = sumS / sumW - c.KS * V / c.A;
+      dD = sumD / sumW - c.KD * V / c.A - V / c.D;
+    }
+    if (use_hps || asym2 < 1e-6f) {
+      dprds = 0.5f * (dS + dD);
+      dprdd = 0.5f * (dD - dS);
+    } else {
+      dprds = dS;
+      dprdd = dD;
+    }
+  }
+}
+
+}  // namespace
+
+void init_prof_val() {
+  xp[0] = 0.0f;
+  wp[0] = 0.0f;
+  for (int i = 0; i < n_rules; ++i) fill_rule(nterms[i], fstterm[i]);
+  prof_tables_ready = true;
+}
+
+void gaussian(float x, float x0, float gamma, float& dgdt, float& dgdg, float& gauss) {
+  const float dx = x - x0;
+  if (std::fabs(dx) / gamma > 6.0f) {
+    dgdt = dgdg = gauss = 0.0f;
+    return;
+  }
+  const float v = 1.6651093f * dx / gamma;
+  const float u = v * v;
+  gauss = 0.93943727f * std::exp(-u) / gamma;
+  dgdt = 5.545178f * dx * gauss / (gamma * gamma);
+  dgdg = (2.0f * u - 1.0f) * gauss / gamma;
+}
+
+void lorentzian(float x, float x0, float gamma, float& dldt, float& dldg, float& lorentz) {
+  const float dx = x - x0;
+  const float q = gamma * gamma + 4.0f * dx * dx;
+  lorentz = 0.63661975f * gamma / q;
+  dldt = 5.092958f * gamma * dx / (q * q);
+  dldg = 0.63661975f * (4.0f * dx * dx - gamma * gamma) / (q * q);
+}
+
+void psvoigtian(float x, float x0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,
+                float& psvoigt) {
+  psv<true>(x, x0, eta, gamma, dprdt, dprdg, dprde, psvoigt);
+}
+
+float dfunc_int(float twopsi, float twoth) {
+  if (std::fabs(twopsi - twoth) < 1e-5f) return half_pi_f;
+  const float s = std::sin(twoth);
+  const float t = std::sin(twopsi);
+  const float a = std::min(1.0f, (t - s * s) / std::fabs((t - 1.0f) * s));
+  const float b = std::max(-1.0f, -(s * s + t) / std::fabs((t + 1.0f) * s));
+  return 0.5f * (std::asin(a) - std::asin(b));
+}
+
+float extra_int(float twopsi) {
+  const float t = std::sin(twopsi);
+  return 0.25f * (std::log(std::fabs(t + 1.0f)) - std::log(std::fabs(t - 1.0f)));
+}
+
+void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, float twoth0, float& dprdt,
+              float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym,
+              bool use_hps) {
+  eval<true>(eta, gamma, asym1, asym2, twoth, twoth0, dprdt, dprdg, dprde, dprds, dprdd, profval, use_asym,
+             use_hps);
+}
+
+void calc_pseudo_voigt(std::span<const float> x, std::span<float> y, float twoth0, float eta, float fwhm,
+                       float asym1, float asym2) {
+  if (x.empty()) return;
+  const bool use_asym = std::fabs(asym1) + std::fabs(asym2) >= 1e-5f;
+  const bool use_hps = std::fabs(asym2) < 1e-5f;
+  float t, g, e, s, d;
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    eval<false>(eta, fwhm, asym1, asym2, x[i], twoth0, t, g, e, s, d, y[i], use_asym, use_hps);
+  }
+}
+
+}  // namespace BRTL_PowderProfiles_Finger
