@@ -245,6 +245,7 @@ void read_description(EntryReader& r, Store& st, Desc& d, int g) {
 }  // namespace
 
 std::shared_ptr<Store> parse_text(const std::string& text, std::string& message) {
+  ++text_parse_count;
   auto st = std::make_shared<Store>();
   st->ops.reserve(60000);
   st->lats.reserve(8000);

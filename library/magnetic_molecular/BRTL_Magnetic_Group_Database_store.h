@@ -85,6 +85,9 @@ extern std::shared_ptr<const Store> g_tables;
 // An empty store: allocated tables that hold nothing read.
 std::shared_ptr<const Store> empty_store();
 
+// Number of times the text data base was parsed in this process.
+inline int text_parse_count = 0;
+
 // Parses the text data base held in `text`; on failure returns null and sets
 // `message` (with the line number).
 std::shared_ptr<Store> parse_text(const std::string& text, std::string& message);
