@@ -114,7 +114,9 @@ int og_pos_moment(int i, int j, int p, int s, int g);
 // Bytes held by the tables now in use (0 when none are).
 std::size_t mag_tables_bytes();
 
-// Full listing of group num (Part of the programs' group display).
+// Full listing of group num, in the standard setting or transformed by
+// (trn, orig) (both given), directly or by the inverse; kind "BNS" or "OG"
+// picks the Wyckoff description of a type-4 group.
 void write_magnetic_data(int num, std::optional<int> lun = std::nullopt,
                          const brtl::Mat3f* trn = nullptr, const brtl::Vec3f* orig = nullptr,
                          std::optional<bool> direct = std::nullopt,
