@@ -293,3 +293,51 @@ TEST_F(MagneticDatabaseIO, CacheNotWritableIsSkipped) {
   EXPECT_FALSE(M::err_magdata);
   EXPECT_EQ(M::op_count(1), 1);
 }
+
+// Damaged files (sampled): a byte changed or the file cut somewhere in its
+// first part never faults; the text reader names a line, the cache is
+// either read whole or refused.
+TEST_F(MagneticDatabaseIO, DamagedFilesNeverFault) {
+  const std::string good = shipped_text();
+  use_shipped_data();
+  M::Read_Magnetic_Data();
+  ASSERT_FALSE(M::err_magdata);
+  ASSERT_TRUE(M::Write_Magnetic_Binary());
+  std::string cache;
+  {
+    std::ifstream in(M::mag_binary_file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    cache = ss.str();
+  }
+  unsigned seed = 12345;
+  auto next = [&seed](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((seed >> 8) % n);
+  };
+  const char junk[] = {'9', '-', '"', ',', ' ', '\n', 'x', '\'', '0', '/'};
+  for (int k = 0; k < 24; ++k) {
+    std::string t = good;
+    const std::size_t at = next(60000);
+    if (k % 3 == 0)
+      t.resize(at);
+    else
+      t[at] = junk[next(sizeof junk)];
+    use_data_text(t, "damaged" + std::to_string(k));
+    M::Read_Magnetic_Data();
+    if (M::err_magdata) {
+      const std::string m = M::err_magdata_mess.tstr();
+      EXPECT_TRUE(m.find("line ") != std::string::npos || m.find("Error in numbering") == 0) << m;
+    }
+
+    std::string c = cache;
+    const std::size_t cat = next(200000);
+    if (k % 3 == 0)
+      c.resize(cat);
+    else
+      c[cat] = static_cast<char>(next(256));
+    std::ofstream(M::mag_binary_file, std::ios::binary | std::ios::trunc) << c;
+    M::Read_Magnetic_Binary();
+    for (int g = 1; g <= M::MAG_GROUP_COUNT; g += 97) EXPECT_LE(M::op_count(g), M::MAX_MAG_OPERATORS);
+  }
+}

@@ -166,3 +166,21 @@ TEST_F(MagneticListing, SummaryAndRecords) {
   EXPECT_EQ(recs[13].size(), 9u);
   EXPECT_EQ(recs[14].size(), 35u);
 }
+
+// Without a unit the listing goes to the standard output, positions three to
+// a line; the last line stays open when the last site's count is not a
+// multiple of three.  The mx, my, mz switch changes the moment parts.
+TEST_F(MagneticListing, StandardOutputAndMomentLetters) {
+  ::testing::internal::CaptureStdout();
+  M::write_magnetic_data(4);  // P-1: last site (i) of two positions
+  brtl::units::flush(brtl::units::stdout_unit);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(out.empty());
+  EXPECT_NE(out.back(), '\n');
+  EXPECT_NE(out.find("   #  1:                       (x,y,z;u,v,w)   #  2:"), std::string::npos) << out;
+  std::printf("\n");
+  M::use_mxmymz_symbols = true;
+  const auto v = listed([](int lun) { M::write_magnetic_data(4, lun); });
+  M::use_mxmymz_symbols = false;
+  EXPECT_NE(joined(v).find("mx"), std::string::npos) << joined(v);
+}
