@@ -160,9 +160,10 @@ TEST_F(MagneticDatabase, CountsAndOrder) {
     for (int s = 1; s <= M::site_count(g); ++s) max_pos = std::max(max_pos, M::site_position_count(s, g));
     EXPECT_EQ(M::bns_number(g).tstr(),
               std::to_string(M::bns_number_parts(1, g)) + "." + std::to_string(M::bns_number_parts(2, g)));
-    if (g > 1)  // BNS order
+    if (g > 1) {  // BNS order
       EXPECT_LT(std::make_pair(M::bns_number_parts(1, g - 1), M::bns_number_parts(2, g - 1)),
                 std::make_pair(M::bns_number_parts(1, g), M::bns_number_parts(2, g)));
+    }
     EXPECT_EQ(M::og_lattice_count(g) > 0, M::mag_type(g) == 4) << g;
   }
   EXPECT_EQ(types, (std::map<int, int>{{1, 230}, {2, 230}, {3, 674}, {4, 517}}));
