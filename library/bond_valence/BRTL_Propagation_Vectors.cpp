@@ -95,14 +95,17 @@ void Build_K_Group(const Vec3f& k, const SPACE_GROUP_TYPE& spg, GROUP_K_TYPE& gk
   const std::string lat(gk.Parent_Group.Lattice_Type.view());
   auto equal = [&](const Vec3f& a, const Vec3f& b) { return Reciprocal_Lattice_Equal(a, b, lat); };
   const Vec3f mk = neg(k);
-  const int nops = spg.Num_Ops;
+  // A group whose operator list is shorter than its counts is examined as
+  // far as the list goes.
+  const int nops = std::min(spg.Num_Ops, static_cast<int>(spg.SymOp.size()));
   int examined = 0;
-  if (spg.Centred == 1) {
+  if (spg.Centred == 1 || nops + 1 > static_cast<int>(spg.SymOp.size())) {
     gk.Minus_K_In_Star = false;
     for (int i = 2; i <= nops; ++i)
       if (equal(hr_r(k, op_of(spg, i)), mk)) gk.Minus_K_In_Star = true;
     if (!equal(mk, k)) gk.Minus_K_Equivalent = false;
     examined = nops;
+    if (spg.Centred != 1) gk.Minus_K_In_Star = true;
   } else {
     gk.Minus_K_In_Star = true;
     if (!equal(hr_r(k, op_of(spg, nops + 1)), k)) gk.Minus_K_Equivalent = false;

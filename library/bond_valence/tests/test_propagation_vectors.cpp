@@ -219,3 +219,15 @@ TEST(PropagationVectors, LittleGroupAsSpaceGroup) {
   Build_Little_Group(build("P 4 -2", {0.25f, 0, 0}, true), little);
   EXPECT_EQ(little.Multiplicity, 2);
 }
+
+TEST(PropagationVectors, IncompleteGroupRecordDoesNotReadPastItsOperators) {
+  SPACE_GROUP_TYPE g = hall_group("-P 4 2");
+  g.SymOp.resize(3);
+  g.SymopSymb.resize(3);
+  GROUP_K_TYPE gk;
+  Build_K_Group({0.1f, 0.2f, 0.3f}, g, gk);
+  EXPECT_EQ(gk.Num_Little_Ops * gk.Num_Arms, 3);
+  EXPECT_FALSE(report(gk).empty());
+  const GROUP_K_TYPE fresh;
+  EXPECT_FALSE(report(fresh).empty());
+}
