@@ -90,9 +90,9 @@ void write_grid_file(std::span<const T> grid, int nx, int ny, int nz, const CRYS
   put_le<std::int32_t>(out.buf, 0);
   put_le<std::int32_t>(out.buf, 1);
   put_le<std::int32_t>(out.buf, 3);
-  put_le<std::int32_t>(out.buf, nx);
-  put_le<std::int32_t>(out.buf, ny);
-  put_le<std::int32_t>(out.buf, nz);
+  put_le<std::int32_t>(out.buf, std::max(nx, 0));
+  put_le<std::int32_t>(out.buf, std::max(ny, 0));
+  put_le<std::int32_t>(out.buf, std::max(nz, 0));
   // N as the 32-bit count of the format (nx ny nz themselves are 32-bit).
   put_le<std::int32_t>(out.buf, static_cast<std::int32_t>(static_cast<std::uint32_t>(n)));
   for (int i = 0; i < 3; ++i) put_le<float>(out.buf, cell.Cell[static_cast<std::size_t>(i)]);
@@ -165,14 +165,13 @@ void Write_VTS_Grid(std::span<const float> grid, int nx, int ny, int nz, const C
     else put_le<std::uint32_t>(out.buf, static_cast<std::uint32_t>(c));
   };
   put_count(lay.points_bytes);
-  const float dx = (xmax - xmin) / static_cast<float>(std::max(nx, 1));
-  const float dy = (ymax - ymin) / static_cast<float>(std::max(ny, 1));
-  const float dz = (zmax - zmin) / static_cast<float>(std::max(nz, 1));
+  const float wx = xmax - xmin, wy = ymax - ymin, wz = zmax - zmin;
+  const float fx = static_cast<float>(nx), fy = static_cast<float>(ny), fz = static_cast<float>(nz);
   for (int k = 0; k < nz; ++k)
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i) {
-        const Vec3f f{xmin + static_cast<float>(i) * dx, ymin + static_cast<float>(j) * dy,
-                      zmin + static_cast<float>(k) * dz};
+        const Vec3f f{xmin + static_cast<float>(i) * wx / fx, ymin + static_cast<float>(j) * wy / fy,
+                      zmin + static_cast<float>(k) * wz / fz};
         const Vec3f c = brtl::matmul(cell.Cr_Orth_cel, f);
         for (float x : c) put_le<float>(out.buf, x);
         out.check();

@@ -51,11 +51,12 @@ float random_normal_deviate() {
   for (;;) {
     const float u = random_uniform();
     const float v = 1.7156f * (random_uniform() - 0.5f);
+    if (u <= 0.0f) continue;  // v/u would not be a number
     const float x = u - 0.449871f;
     const float y = std::fabs(v) + 0.386595f;
     const float q = x * x + y * (0.19600f * y - 0.25472f * x);
     if (q < 0.27597f) return v / u;
-    if (q <= 0.27846f && u > 0.0f && v * v < -4.0f * u * u * std::log(u)) return v / u;
+    if (q <= 0.27846f && v * v < -4.0f * u * u * std::log(u)) return v / u;
   }
 }
 

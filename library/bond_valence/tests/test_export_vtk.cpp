@@ -199,6 +199,12 @@ TEST(ExportVTK, BinaryGridFiles) {
   EXPECT_EQ(e.size(), 152u);
   EXPECT_EQ(e[95], '\n');
   EXPECT_EQ(at<std::int32_t>(e, 124), 0);
+  // A negative extent counts as 0.
+  Write_Grid_File(std::span<const float>{}, 2, -3, 1, cell, "", "neg", "P");
+  const std::string ng = slurp("neg.pgrid");
+  EXPECT_EQ(ng.size(), 152u);
+  EXPECT_EQ(at<std::int32_t>(ng, 116), 0);
+  EXPECT_EQ(at<std::int32_t>(ng, 124), 0);
 }
 
 namespace {
