@@ -5,5 +5,6 @@
 #include "BRTL_Reflections_Utilities_index.h"
 #include "BRTL_Reflections_Utilities_asu.h"
 #include "BRTL_Reflections_Utilities_generate.h"
+#include "BRTL_Reflections_Utilities_limits.h"
 #include "BRTL_Reflections_Utilities_magnetic.h"
 #include "BRTL_Reflections_Utilities_conditions.h"

@@ -7,6 +7,7 @@
 #include "BRTL_Crystal_Metrics_io.h"
 #include "BRTL_Crystal_Metrics_lattice.h"
 #include "BRTL_Crystal_Metrics_niggli.h"
+#include "BRTL_Crystal_Metrics_primitive.h"
 #include "BRTL_Crystal_Metrics_setting.h"
 #include "BRTL_Crystal_Metrics_strain.h"
 #include "BRTL_Crystal_Metrics_thermal.h"

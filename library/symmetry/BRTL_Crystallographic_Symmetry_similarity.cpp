@@ -61,8 +61,12 @@ bool new_rotation(const Mat3f& minv, const Mat3f& m, const Mat3i& r, Mat3i& out)
 
 }  // namespace
 
-void similar_transf_sg(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TYPE& SpG, SPACE_GROUP_TYPE& SpGn,
-                       std::optional<std::string_view> matkind, std::optional<std::string_view> fix_lat) {
+namespace {
+
+// The rebuild; `strict` adds the completeness check of similar_transf_sg
+// and keeps the whole lattice text in the symbol.
+void similar_group(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TYPE& SpG, SPACE_GROUP_TYPE& SpGn,
+                   std::optional<std::string_view> matkind, std::optional<std::string_view> fix_lat, bool strict) {
   SpGn = SPACE_GROUP_TYPE{};
   err_symm = false;
   std::string setting(80, ' ');
@@ -221,19 +225,31 @@ void similar_transf_sg(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TY
   }
 
   std::string hm = "From(" + packed + ")";
-  if (fix_lat) hm += " Lat:" + std::string(*fix_lat);
+  if (fix_lat) hm += " Lat:" + (strict ? std::string(*fix_lat) : std::string(1, letter));
   SpGn.HM_Symbol = hm;
   get_hallsymb_from_gener(SpGn);
   SpGn.Setting_Type = brtl::pad(std::string_view(setting), 90);
 
   // Every operator that stays integral must be there.
-  if (!fix_lat) {
+  if (strict && !fix_lat) {
     const int centre = SpG.Centred != 1 ? 2 : 1;
     const int lat = std::max(SpGn.Num_Lattice, 1);
     const int expected = kept_rotations * centre * lat;
     if (SpGn.Multiplicity != expected)
       brtl::set_error(err_symm, err_symm_mess, " similar_transf_sg: the new group lost operators of the given group");
   }
+}
+
+}  // namespace
+
+void similar_transf_sg(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TYPE& SpG, SPACE_GROUP_TYPE& SpGn,
+                       std::optional<std::string_view> matkind, std::optional<std::string_view> fix_lat) {
+  similar_group(Mat, orig, SpG, SpGn, matkind, fix_lat, true);
+}
+
+void similar_SG(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TYPE& SpG, SPACE_GROUP_TYPE& SpGn,
+                std::optional<std::string_view> matkind, std::optional<std::string_view> fix_lat) {
+  similar_group(Mat, orig, SpG, SpGn, matkind, fix_lat, false);
 }
 
 }  // namespace BRTL_Crystallographic_Symmetry

@@ -22,4 +22,12 @@ void similar_transf_sg(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TY
                        std::optional<std::string_view> matkind = std::nullopt,
                        std::optional<std::string_view> fix_lat = std::nullopt);
 
+// The same rebuild without the completeness check: operators dropped by the
+// translation or axis filters simply leave a subgroup, and a given lattice
+// letter enters the symbol as " Lat:" and that letter.  Errors (err_symm,
+// cleared on entry): the singular matrix, and those of Set_SpaceGroup.
+void similar_SG(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TYPE& SpG, SPACE_GROUP_TYPE& SpGn,
+                std::optional<std::string_view> matkind = std::nullopt,
+                std::optional<std::string_view> fix_lat = std::nullopt);
+
 }  // namespace BRTL_Crystallographic_Symmetry
