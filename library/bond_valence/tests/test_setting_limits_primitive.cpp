@@ -186,7 +186,9 @@ TEST(HklGenLimits, CapacityEmptyRangesAndTriclinicHalves) {
   for (int j = 0; j < num; ++j) {
     const Vec3i& h = ref[static_cast<std::size_t>(j)].H;
     all.insert({h[0], h[1], h[2]});
-    if (h[2] == 0) EXPECT_EQ(all.count({-h[0], -h[1], 0}), 0u) << h[0] << " " << h[1];
+    if (h[2] == 0) {
+      EXPECT_EQ(all.count({-h[0], -h[1], 0}), 0u) << h[0] << " " << h[1];
+    }
   }
   EXPECT_EQ(static_cast<int>(all.size()), num);
   // A full array stops at its size; a size of 0 gives nothing.
@@ -211,7 +213,7 @@ TEST(PrimitiveCell, CellsMatchCctbxMetric) {
     const auto c = numbers<float>(f[1]);
     const auto p = numbers<float>(f[2]);
     const CRYSTAL_CELL_TYPE cell = make_cell(c[0], c[1], c[2], c[3], c[4], c[5]);
-    for (const std::string letter : {f[0], std::string(1, static_cast<char>(std::tolower(f[0][0])))}) {
+    for (const std::string& letter : {f[0], std::string(1, static_cast<char>(std::tolower(f[0][0])))}) {
       CRYSTAL_CELL_TYPE prim;
       Mat3f M{};
       BRTL_Crystal_Metrics::GET_PRIMITIVE_CELL(letter, cell, prim, M);
@@ -221,7 +223,9 @@ TEST(PrimitiveCell, CellsMatchCctbxMetric) {
         EXPECT_NEAR(prim.Ang[i], p[static_cast<std::size_t>(3 + i)], 2e-3);
       }
       EXPECT_NEAR(prim.CellVol / cell.CellVol, std::stof(f[3]), 1e-5);
-      if (f[0] == "R") EXPECT_EQ(M[0][1], 0.33333334f);
+      if (f[0] == "R") {
+        EXPECT_EQ(M[0][1], 0.33333334f);
+      }
     }
   }
   // F cubic: a/sqrt 2 and 60 degrees; I cubic: c' = a sqrt(3)/2.
