@@ -1,0 +1,45 @@
+// Internal: the neighbour search shared by the distance routines.
+#pragma once
+
+#include <vector>
+
+#include "BRTL_Geometry_Calc.h"
+
+namespace BRTL_Geometry_Calc::detail {
+
+// One image of a partner atom before the whole-cell translation:
+// y = applyso(op j, x_k) and the lattice vector L that is added to it.
+struct Image {
+  int k = 0, j = 0, L = 0;  // 1-based partner, operator, lattice vector
+  Vec3f y{};
+  Vec3f lat{};
+};
+
+// A candidate that passed the plane-spacing rejection: x = y + T with
+// T = lat + t.
+struct Candidate {
+  int k, j, L;
+  Vec3i t;
+  Vec3f x;
+  Vec3f T;
+};
+
+// Finds, for a central position, every candidate x = y + lat + t with
+// |t(m)| <= n(m) that passes |x(m) - x0(m)| * s(m) <= dmax, in the order of
+// the loops k, j, t(1), t(2), t(3), L.  The images are binned once in the
+// cell, so the work per central atom does not grow with the atom count.
+class NeighbourSearch {
+ public:
+  void build(std::vector<Image> images, const Vec3i& n, const CRYSTAL_CELL_TYPE& cell, float dmax);
+  void collect(const Vec3f& x0, std::vector<Candidate>& out) const;
+
+ private:
+  std::vector<Image> img_;
+  std::vector<Vec3i> floor_;
+  std::vector<int> start_, order_;
+  Vec3i nb_{1, 1, 1}, n_{};
+  Vec3f s_{}, w_{};
+  float dmax_ = 0;
+};
+
+}  // namespace BRTL_Geometry_Calc::detail
