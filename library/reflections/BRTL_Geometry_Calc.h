@@ -11,6 +11,10 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,15 +46,57 @@ inline brtl::Message err_geom_mess;
 void init_err_geom();
 
 // ---- records --------------------------------------------------------------
+
+// Storage of the neighbour table: a rows x cols matrix of a trivial type
+// whose elements are zero when it is made.  m(i, j) is element (i+1, j+1);
+// the elements are stored column by column (neighbour 1 of every atom,
+// then neighbour 2, ...).  The zeros come from calloc, and the columns in
+// use lie together, so a table sized for many neighbours (2,000 atoms give
+// 2,000 x 2,000 entries) costs only the few pages that are written.
+template <class T>
+struct ZeroedAllocator {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}  // NOLINT
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n ? n : 1, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U*) noexcept {}  // the block is zero already
+  template <class U, class A, class... Rest>
+  void construct(U* p, A&& a, Rest&&... rest) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a), std::forward<Rest>(rest)...);
+  }
+  bool operator==(const ZeroedAllocator&) const noexcept { return true; }
+};
+
+template <class T>
+struct NeighbourMatrix {
+  int rows = 0;
+  int cols = 0;
+  std::vector<T, ZeroedAllocator<T>> elems;
+  NeighbourMatrix() = default;
+  NeighbourMatrix(int r, int c)
+      : rows(r < 0 ? 0 : r), cols(c < 0 ? 0 : c),
+        elems(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) {}
+  T& operator()(int i, int j) { return elems[static_cast<std::size_t>(j) * rows + i]; }
+  const T& operator()(int i, int j) const { return elems[static_cast<std::size_t>(j) * rows + i]; }
+};
+
 struct NEIGHBOUR_TABLE_TYPE {
   int Num_Atoms = 0;
   int Max_Neigh = 0;
   std::vector<int> Neigh_Num;           // Num_Atoms
-  brtl::Matrix<int> Neigh_Atom;         // Num_Atoms x Max_Neigh
-  brtl::Matrix<int> Neigh_Op;           // Num_Atoms x Max_Neigh
-  brtl::Matrix<float> Neigh_Dist;       // Num_Atoms x Max_Neigh
-  brtl::Matrix<float> Neigh_Dist_Std;   // Num_Atoms x Max_Neigh
-  brtl::Matrix<Vec3f> Neigh_Trans;      // Num_Atoms x Max_Neigh
+  NeighbourMatrix<int> Neigh_Atom;        // Num_Atoms x Max_Neigh
+  NeighbourMatrix<int> Neigh_Op;          // Num_Atoms x Max_Neigh
+  NeighbourMatrix<float> Neigh_Dist;      // Num_Atoms x Max_Neigh
+  NeighbourMatrix<float> Neigh_Dist_Std;  // Num_Atoms x Max_Neigh
+  NeighbourMatrix<Vec3f> Neigh_Trans;     // Num_Atoms x Max_Neigh
 };
 inline NEIGHBOUR_TABLE_TYPE Neighbour_Table;
 

@@ -125,8 +125,8 @@ void write_atom_header(int unit, float dmax, const std::string& label, const Vec
 }
 
 template <class T>
-void alloc_matrix(brtl::Matrix<T>& m, int rows, int cols) {
-  m = brtl::Matrix<T>(rows, cols);
+void alloc_matrix(NeighbourMatrix<T>& m, int rows, int cols) {
+  m = NeighbourMatrix<T>(rows, cols);
 }
 
 }  // namespace
@@ -403,7 +403,8 @@ void Print_Distances(int lun, float dmax, const CRYSTAL_CELL_TYPE& cell, const S
 namespace {
 // Recomputes the row of atom i; false (error set) when a capacity is exceeded.
 bool fill_row(int i, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell, const ATOM_LIST_TYPE& atoms,
-              const detail::NeighbourSearch& ns, bool write_trans, const char* routine) {
+              const detail::NeighbourSearch& ns, bool write_trans, const char* routine,
+              std::vector<detail::Candidate>& cand, std::vector<Vec3f>& found) {
   auto& tab = Neighbour_Table;
   if (i > tab.Num_Atoms || i > static_cast<int>(tab.Neigh_Num.size()) || i > tab.Neigh_Atom.rows) {
     brtl::set_error(err_geom, err_geom_mess,
@@ -411,8 +412,6 @@ bool fill_row(int i, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell, co
     return false;
   }
   const Vec3f x0 = atoms.Atoms[i - 1].Coords;
-  std::vector<detail::Candidate> cand;
-  std::vector<Vec3f> found;
   ns.collect(x0, cand);
   int c = 0, cur_k = -1;
   for (const auto& cd : cand) {
@@ -458,8 +457,10 @@ void Fill_Neighbour_Table(int capacity, float dmax, const CRYSTAL_CELL_TYPE& cel
                           const ATOM_LIST_TYPE& atoms) {
   init_err_geom();
   const auto ns = fill_search(dmax, cell, spg, atoms);
+  std::vector<detail::Candidate> cand;
+  std::vector<Vec3f> found;
   for (int i = 1; i <= atom_count(atoms); ++i)
-    if (!fill_row(i, capacity, dmax, cell, atoms, ns, true, "Fill_Neighbour_Table")) return;
+    if (!fill_row(i, capacity, dmax, cell, atoms, ns, true, "Fill_Neighbour_Table", cand, found)) return;
 }
 
 void Update_Neighbour_Table(int iatom, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell,
@@ -477,13 +478,15 @@ void Update_Neighbour_Table(int iatom, int capacity, float dmax, const CRYSTAL_C
     if (a >= 1 && a <= n) old_mark[a] = 1;
   }
   const auto ns = fill_search(dmax, cell, spg, atoms);
-  if (!fill_row(iatom, capacity, dmax, cell, atoms, ns, false, "Update_Neighbour_Table")) return;
+  std::vector<detail::Candidate> cand;
+  std::vector<Vec3f> found;
+  if (!fill_row(iatom, capacity, dmax, cell, atoms, ns, false, "Update_Neighbour_Table", cand, found)) return;
   old_mark[iatom] = 0;
   new_mark[iatom] = 0;
   for (int l = 1; l <= tab.Neigh_Num[iatom - 1]; ++l) new_mark[tab.Neigh_Atom(iatom - 1, l - 1)] = 1;
   for (int a = 1; a <= n; ++a)
     if (old_mark[a] == 1 || new_mark[a] == 1)
-      if (!fill_row(a, capacity, dmax, cell, atoms, ns, false, "Update_Neighbour_Table")) return;
+      if (!fill_row(a, capacity, dmax, cell, atoms, ns, false, "Update_Neighbour_Table", cand, found)) return;
 }
 
 }  // namespace BRTL_Geometry_Calc

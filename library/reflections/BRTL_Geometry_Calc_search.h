@@ -18,6 +18,7 @@ struct Image {
 // A candidate that passed the plane-spacing rejection: x = y + T with
 // T = lat + t.
 struct Candidate {
+  unsigned long long key;  // the loop order packed: k, j, t(1), t(2), t(3), L
   int k, j, L;
   Vec3i t;
   Vec3f x;
@@ -30,14 +31,20 @@ struct Candidate {
 // cell, so the work per central atom does not grow with the atom count.
 class NeighbourSearch {
  public:
-  void build(std::vector<Image> images, const Vec3i& n, const CRYSTAL_CELL_TYPE& cell, float dmax);
+  // sub: cells per window width along each axis (at least 1).
+  void build(std::vector<Image> images, const Vec3i& n, const CRYSTAL_CELL_TYPE& cell, float dmax, int sub = 1);
   void collect(const Vec3f& x0, std::vector<Candidate>& out) const;
 
  private:
-  std::vector<Image> img_;
-  std::vector<Vec3i> floor_;
-  std::vector<int> start_, order_;
+  struct Binned {
+    Image im;
+    Vec3i f;   // floor of y + lat
+    Vec3f zr;  // y + lat - f, in [0, 1)
+  };
+  std::vector<Binned> bin_;  // images in cell order
+  std::vector<int> start_;
   Vec3i nb_{1, 1, 1}, n_{};
+  unsigned long long mj_ = 1, mt_[3] = {1, 1, 1}, ml_ = 1;  // key radices
   Vec3f s_{}, w_{};
   float dmax_ = 0;
 };

@@ -209,9 +209,18 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
           }))
         continue;
       const auto& ak = atoms.Atoms[cd.k - 1];
+      // The distance as Distance_With_Sigma forms it; the deviation is
+      // propagated only for the neighbours kept.
       float d = 0, sd = 0;
-      Distance_With_Sigma(cell, deriv, x0, cd.x, s0, ak.Coords_Std, d, sd);
+      {
+        const Vec3f dx{cd.x[0] - x0[0], cd.x[1] - x0[1], cd.x[2] - x0[2]};
+        Vec3f r{};
+        for (int q = 0; q < 3; ++q)
+          r[q] = cell.Cr_Orth_cel[q][0] * dx[0] + cell.Cr_Orth_cel[q][1] * dx[1] + cell.Cr_Orth_cel[q][2] * dx[2];
+        d = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+      }
       if (d < 0.001f || d > dmax) continue;
+      Distance_With_Sigma(cell, deriv, x0, cd.x, s0, ak.Coords_Std, d, sd);
       ++c;
       if (c > tab.Max_Neigh) {
         brtl::set_error(err_geom, err_geom_mess, " => Too many distances around atom: " + ni);
@@ -225,7 +234,7 @@ void Calc_Dist_Angle_Sigma(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cel
       tab.Neigh_Trans(i - 1, c - 1) = cd.T;
       npos.push_back(cd.x);
       nsig.push_back(ak.Coords_Std);
-      const std::string vs = value_sigma(d, sd);
+      const std::string vs = out || cif ? value_sigma(d, sd) : std::string();
       if (out)
         fmt::write(*lun, "(a,3i4,a,a,a,a,a,a12,3F8.4,a,t85,a)",
                    {" ", i, cd.k, cd.j, "  (", ni, ")-(", display_name(ak.Label), "):", vs, cd.x[0], cd.x[1],
