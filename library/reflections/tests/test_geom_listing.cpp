@@ -339,3 +339,46 @@ TEST(GeomSetting, DoubledCellSplitsOrbitsAndDebugFileOnlyWhenAsked) {
   EXPECT_EQ(out.Atom_Count, 1);
   (void)fcc;
 }
+
+TEST(GeomListing, OperatorBlockShapes) {
+  const auto atoms = atom_list({});
+  const auto cell = make_cell(5, 5, 5);
+  {
+    const auto spg = symbol_group("R -3");  // Num_Ops 3: operator 4 alone, in columns 36-70
+    ASSERT_EQ(spg.Num_Ops, 3);
+    const auto l = capture([&](int u) { Calc_Dist_Angle(2.0f, 0.0f, cell, spg, atoms, u); });
+    ASSERT_EQ(l.size(), 5u);  // op 4 | ops 5 and 6 | a blank line
+    EXPECT_EQ(l[2].substr(0, 35).find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(l[3].substr(0, 14), " => SYMM( 5): ");
+    EXPECT_EQ(l[4].find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(l[2].substr(35, 14), " => SYMM( 4): ");
+  }
+  {
+    const auto spg = symbol_group("F m -3 m");  // Num_Ops 24: twelve full lines
+    const auto l = capture([&](int u) { Calc_Dist_Angle(2.0f, 0.0f, cell, spg, atoms, u); });
+    ASSERT_EQ(l.size(), 14u);
+    EXPECT_EQ(l[13].substr(0, 14), " => SYMM(47): ");
+    EXPECT_EQ(l[13].substr(35, 14), " => SYMM(48): ");
+  }
+}
+
+TEST(GeomListing, SigmaListingLine) {
+  const auto spg = symbol_group("P 1");
+  const auto cell = make_cell(4, 5, 6);
+  const auto atoms = atom_list({{"Fe1", {0, 0, 0}}, {"O", {0.5f, 0, 0}}}, {{0.001f, 0, 0}, {0.001f, 0, 0}});
+  const auto l = capture([&](int u) { Calc_Dist_Angle_Sigma(2.5f, 0.0f, cell, spg, atoms, u); });
+  bool seen = false;
+  for (const auto& s : l) {
+    if (s.size() < 85 || s.substr(1, 12) != "   1   2   1" || seen) continue;
+    seen = true;
+    EXPECT_EQ(s.substr(13, 20), "  ( Fe1  )-(  O   ):");
+    EXPECT_EQ(s.substr(33, 12), " 2.000(6)   ");  // sqrt(2) * 4 * 0.001
+    // The translations run from -n: the image at -a/2 comes first.
+    EXPECT_EQ(s.substr(45, 24), " -0.5000  0.0000  0.0000");
+    EXPECT_EQ(s.substr(69, 10), "  (-1,0,0)");
+    EXPECT_EQ(s.substr(84, 5), "x,y,z");
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_NEAR(Neighbour_Table.Neigh_Dist_Std(0, 0), 0.004f * std::sqrt(2.0f), 1e-6);
+  EXPECT_EQ(Neighbour_Table.Neigh_Op(0, 0), 1);
+}
