@@ -55,13 +55,23 @@ void NeighbourSearch::build(std::vector<Image> images, const Vec3i& n, const CRY
   bin_.assign(images.size(), Binned{});
   std::vector<int> fill(start_.begin(), start_.end() - 1);
   for (int q = 0; q < count; ++q) bin_[fill[cellidx[q]]++] = Binned{images[q], fl[q], zr[q]};
+  zx_.resize(bin_.size());
+  zy_.resize(bin_.size());
+  zz_.resize(bin_.size());
+  for (std::size_t q = 0; q < bin_.size(); ++q) {
+    zx_[q] = bin_[q].zr[0];
+    zy_[q] = bin_[q].zr[1];
+    zz_[q] = bin_[q].zr[2];
+  }
 }
 
 void NeighbourSearch::collect(const Vec3f& x0, std::vector<Candidate>& out) const {
   out.clear();
   if (bin_.empty()) return;
   // Cells of the window along each axis: wrapped index and cell shift.
-  thread_local std::array<std::vector<int>, 3> cw, sh;
+  thread_local std::array<std::vector<int>, 3> cw_tls, sh_tls;
+  auto& cw = cw_tls;
+  auto& sh = sh_tls;
   for (int m = 0; m < 3; ++m) {
     cw[m].clear();
     sh[m].clear();
@@ -84,12 +94,13 @@ void NeighbourSearch::collect(const Vec3f& x0, std::vector<Candidate>& out) cons
         const int S3 = sh[2][a3];
         const float d3 = static_cast<float>(S3) - x0[2];
         const int cell = base + cw[2][a3];
-        for (int p = start_[cell]; p < start_[cell + 1]; ++p) {
-          const Binned& b = bin_[p];
+        const int pe = start_[cell + 1];
+        for (int p = start_[cell]; p < pe; ++p) {
           // Coarse window test on the reduced position (a superset of the
           // exact test below).
-          if (std::abs(b.zr[0] + d1) > w_[0] || std::abs(b.zr[1] + d2) > w_[1] || std::abs(b.zr[2] + d3) > w_[2])
+          if (std::abs(zx_[p] + d1) > w_[0] || std::abs(zy_[p] + d2) > w_[1] || std::abs(zz_[p] + d3) > w_[2])
             continue;
+          const Binned& b = bin_[p];
           const Image& im = b.im;
           const Vec3i& f = b.f;
           const Vec3i t{S1 - f[0], S2 - f[1], S3 - f[2]};
@@ -109,7 +120,17 @@ void NeighbourSearch::collect(const Vec3f& x0, std::vector<Candidate>& out) cons
       }
     }
   }
-  std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+  if (out.size() > 1) {
+    thread_local std::vector<std::pair<unsigned long long, int>> order_tls;
+    thread_local std::vector<Candidate> tmp_tls;
+    auto& order = order_tls;
+    auto& tmp = tmp_tls;
+    order.resize(out.size());
+    for (std::size_t q = 0; q < out.size(); ++q) order[q] = {out[q].key, static_cast<int>(q)};
+    std::sort(order.begin(), order.end());
+    tmp.assign(out.begin(), out.end());
+    for (std::size_t q = 0; q < out.size(); ++q) out[q] = tmp[order[q].second];
+  }
 }
 
 }  // namespace BRTL_Geometry_Calc::detail

@@ -42,6 +42,7 @@ class NeighbourSearch {
     Vec3f zr;  // y + lat - f, in [0, 1)
   };
   std::vector<Binned> bin_;  // images in cell order
+  std::vector<float> zx_, zy_, zz_;  // their reduced positions, for the coarse test
   std::vector<int> start_;
   Vec3i nb_{1, 1, 1}, n_{};
   unsigned long long mj_ = 1, mt_[3] = {1, 1, 1}, ml_ = 1;  // key radices
