@@ -2,11 +2,17 @@
 """Times gemmi's NeighborSearch on the structure of bench/bench_geometry.cpp:
 2,000 random sites in a 30 A cube, P 1, all pairs within 3.5 A.
 
-    /usr/bin/python3 tools/time_gemmi_neighbour_search.py
+    /usr/bin/python3 tools/time_gemmi_neighbour_search.py [build/bench/bench_bench_geometry]
+
+With the path of the benchmark program, both are measured in one run,
+alternately, and the ratio is printed.
 
 The sites come from the same splitmix64 sequence (seed 2024) as the
 benchmark, so both programs search the same structure.
 """
+import json
+import subprocess
+import sys
 import time
 
 import gemmi
@@ -57,7 +63,23 @@ def run():
         t = time.perf_counter() - t0
         best = t if best is None else min(best, t)
     print("gemmi NeighborSearch: %d neighbours (ordered pairs), best of 5: %.1f ms" % (pairs, best * 1000))
+    return best * 1000
+
+
+def ours(bench):
+    out = subprocess.run([bench, "--benchmark_filter=BM_Calc_Dist_Angle_2000$", "--benchmark_repetitions=5",
+                          "--benchmark_format=json"], capture_output=True, text=True, check=True).stdout
+    times = [b["real_time"] for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+    print("Calc_Dist_Angle: best of 5: %.1f ms" % min(times))
+    return min(times)
 
 
 if __name__ == "__main__":
-    run()
+    if len(sys.argv) > 1:
+        g, o = [], []
+        for _ in range(3):
+            g.append(run())
+            o.append(ours(sys.argv[1]))
+        print("best gemmi %.1f ms, best ours %.1f ms: ours is %.2f times as fast" % (min(g), min(o), min(g) / min(o)))
+    else:
+        run()
