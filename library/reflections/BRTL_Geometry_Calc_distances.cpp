@@ -46,6 +46,18 @@ std::string frac40(const Vec3f& t) {
 
 std::string label5(const BRTL_Atom_TypeDef::ATOM_TYPE& a) { return std::string(a.Label.view().substr(0, 5)); }
 
+}  // namespace
+
+bool detail::atom_list_ok(const ATOM_LIST_TYPE& atoms, const char* routine) {
+  if (atoms.Atom_Count <= static_cast<int>(atoms.Atoms.size())) return true;
+  brtl::set_error(err_geom, err_geom_mess,
+                  std::string(" ") + routine + ": the atom list holds " + std::to_string(atoms.Atoms.size()) +
+                      " atoms, not " + std::to_string(atoms.Atom_Count));
+  return false;
+}
+
+namespace {
+
 // Atoms the search may address: the count, limited by the array.
 int atom_count(const ATOM_LIST_TYPE& atoms) {
   return std::max(0, std::min(atoms.Atom_Count, static_cast<int>(atoms.Atoms.size())));
@@ -174,6 +186,7 @@ void Deallocate_Neighbour_Table() {
 void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                      const ATOM_LIST_TYPE& atoms, std::optional<int> unit) {
   init_err_geom();
+  if (!detail::atom_list_ok(atoms, "Calc_Dist_Angle")) return;
   const bool out = unit && *unit > 0;
   const int lun = out ? *unit : 0;
   const int n = atom_count(atoms);
@@ -371,6 +384,7 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
 
 void Print_Distances(int lun, float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                      const ATOM_LIST_TYPE& atoms) {
+  if (!detail::atom_list_ok(atoms, "Print_Distances")) return;
   const int n = atom_count(atoms);
   if (spg.Centred == 2) write_operator_block(lun, spg, false);
   detail::NeighbourSearch ns;
@@ -456,6 +470,7 @@ detail::NeighbourSearch fill_search(float dmax, const CRYSTAL_CELL_TYPE& cell, c
 void Fill_Neighbour_Table(int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg,
                           const ATOM_LIST_TYPE& atoms) {
   init_err_geom();
+  if (!detail::atom_list_ok(atoms, "Fill_Neighbour_Table")) return;
   const auto ns = fill_search(dmax, cell, spg, atoms);
   std::vector<detail::Candidate> cand;
   std::vector<Vec3f> found;
@@ -466,6 +481,7 @@ void Fill_Neighbour_Table(int capacity, float dmax, const CRYSTAL_CELL_TYPE& cel
 void Update_Neighbour_Table(int iatom, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell,
                             const SPACE_GROUP_TYPE& spg, const ATOM_LIST_TYPE& atoms) {
   init_err_geom();
+  if (!detail::atom_list_ok(atoms, "Update_Neighbour_Table")) return;
   const int n = atom_count(atoms);
   auto& tab = Neighbour_Table;
   if (iatom < 1 || iatom > n || iatom > tab.Num_Atoms || iatom > static_cast<int>(tab.Neigh_Num.size())) {

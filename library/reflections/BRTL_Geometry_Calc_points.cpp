@@ -77,8 +77,15 @@ void Transform_Point_List(const Mat3f& m, const Vec3f& origin, const POINT_LIST_
   }
   const int cap = static_cast<int>(
       std::min({new_points.Point_Pos.size(), new_points.Point_Name.size(), new_points.Point_Tag.size()}));
-  const int nin = std::max(0, std::min(points.Num_Points, static_cast<int>(std::min(points.Point_Pos.size(),
-                                                                                       points.Point_Name.size()))));
+  const int held = static_cast<int>(std::min(points.Point_Pos.size(), points.Point_Name.size()));
+  if (points.Num_Points > held) {
+    ierr = 2;
+    brtl::set_error(err_geom, err_geom_mess,
+                    " Transform_Point_List: the input list holds " + std::to_string(held) + " points, not " +
+                        std::to_string(points.Num_Points));
+    return;
+  }
+  const int nin = std::max(0, points.Num_Points);
   int n = 0;
   for (int i = 0; i < nin; ++i) {
     const Vec3f& x = points.Point_Pos[i];
@@ -113,9 +120,15 @@ void Transform_Point_List(const Mat3f& m, const Vec3f& origin, const POINT_LIST_
 }
 
 void Set_Point_Orbits(const SPACE_GROUP_TYPE& spg, POINT_LIST_TYPE& points) {
-  const int n = std::max(0, std::min(points.Num_Points, static_cast<int>(std::min(points.Point_Pos.size(),
-                                                                                     points.Point_Tag.size()))));
+  const int held = static_cast<int>(std::min(points.Point_Pos.size(), points.Point_Tag.size()));
   std::fill(points.Point_Tag.begin(), points.Point_Tag.end(), 0);
+  if (points.Num_Points > held) {
+    brtl::set_error(err_geom, err_geom_mess,
+                    " Set_Point_Orbits: the point list holds " + std::to_string(held) + " points, not " +
+                        std::to_string(points.Num_Points));
+    return;
+  }
+  const int n = std::max(0, points.Num_Points);
   tag_orbits(spg, n, points.Point_Pos, points.Point_Tag);
 }
 

@@ -50,4 +50,8 @@ class NeighbourSearch {
   float dmax_ = 0;
 };
 
+// False, with the error pair set, when the list's array holds fewer atoms
+// than its count.
+bool atom_list_ok(const ATOM_LIST_TYPE& atoms, const char* routine);
+
 }  // namespace BRTL_Geometry_Calc::detail

@@ -37,6 +37,16 @@ TEST(GeomListing, OperatorBlockAndNeighbourLineColumns) {
   EXPECT_TRUE(contains(lines, "     Atm-1   Atm-2   Atm-3            d12 ="));
 }
 
+TEST(GeomListing, AtomCountBeyondTheArrayIsRefused) {
+  auto atoms = atom_list({{"O1", {0, 0, 0}}});
+  atoms.Atom_Count = 3;
+  Calc_Dist_Angle(2.0f, 0.0f, make_cell(5, 5, 5), symbol_group("P 1"), atoms);
+  EXPECT_TRUE(err_geom);
+  EXPECT_EQ(err_geom_mess.tstr(), " Calc_Dist_Angle: the atom list holds 1 atoms, not 3");
+  Calc_Dist_Angle_Sigma(2.0f, 0.0f, make_cell(5, 5, 5), symbol_group("P 1"), atoms);
+  EXPECT_EQ(err_geom_mess.tstr(), " Calc_Dist_Angle_Sigma: the atom list holds 1 atoms, not 3");
+}
+
 TEST(GeomListing, TooManyDistancesStopsWithTheCutLabel) {
   const auto spg = symbol_group("P 1");
   const auto cell = make_cell(0.5f, 0.5f, 0.5f);
@@ -290,6 +300,18 @@ TEST(GeomPoints, TransformAndOrbits) {
   EXPECT_EQ(p.Point_Tag, (std::vector<int>{1, 1, 2, 2}));
   Set_Point_Orbits(symbol_group("I 2 2 2"), p);
   EXPECT_EQ(p.Point_Tag[0], p.Point_Tag[2]);  // differ by (1/2,1/2,1/2)
+  // A count beyond the arrays is refused with a message, not read past.
+  init_err_geom();
+  p.Num_Points = 9;
+  Set_Point_Orbits(symbol_group("P 1"), p);
+  EXPECT_TRUE(err_geom);
+  EXPECT_EQ(err_geom_mess.tstr(), " Set_Point_Orbits: the point list holds 4 points, not 9");
+  EXPECT_EQ(p.Point_Tag, (std::vector<int>{0, 0, 0, 0}));
+  init_err_geom();
+  Transform_Point_List(id, {0, 0, 0}, p, out, ierr);
+  EXPECT_EQ(ierr, 2);
+  EXPECT_EQ(err_geom_mess.tstr(), " Transform_Point_List: the input list holds 4 points, not 9");
+  init_err_geom();
 }
 
 TEST(GeomSetting, DoubledCellSplitsOrbitsAndDebugFileOnlyWhenAsked) {
