@@ -149,7 +149,8 @@ void Angle_With_Sigma(const CRYSTAL_CELL_TYPE& cell, const std::array<Mat3f, 6>&
                       const Vec3f& xb, const Vec3f& xc, const Vec3f& sa, const Vec3f& sb, const Vec3f& sc,
                       float& ang, float& s);
 // Standard deviation (degrees) of the angle of a triangle at the apex between
-// sides a and b, c the opposite side, from the three sides' deviations.
+// sides a and b, c the opposite side, from the three sides' deviations:
+// sigma(cos)/|sin|, at most sqrt(2 sigma(cos)) (near 0 and 180 degrees).
 float angle_sigma_from_sides(float a, float sa, float b, float sb, float c, float sc, float angle_deg);
 void Torsion_With_Sigma(const CRYSTAL_CELL_TYPE& cell, const Vec3f& x0, const Vec3f& x1, const Vec3f& x2,
                         const Vec3f& x3, const Vec3f& s0, const Vec3f& s1, const Vec3f& s2, const Vec3f& s3,

@@ -138,8 +138,8 @@ void Change_Setting_SG(const SPACE_GROUP_TYPE& spg, const ATOM_EQUIV_LIST_TYPE& 
   BRTL_Atom_TypeDef::Deallocate_Atom_List(atoms_out);
   atoms_out.Atom_Count = 0;
   const bool it = convention && convention->size() >= 2 &&
-                  ((*convention)[0] == 'i' && (*convention)[1] == 't' ||
-                   (*convention)[0] == 'I' && (*convention)[1] == 'T');
+                  (((*convention)[0] == 'i' && (*convention)[1] == 't') ||
+                   ((*convention)[0] == 'I' && (*convention)[1] == 'T'));
   Mat3f p{};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) p[r][c] = it ? matrix[r][c] : matrix[c][r];

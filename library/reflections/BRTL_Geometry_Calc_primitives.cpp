@@ -363,13 +363,18 @@ void Distance_With_Sigma(const CRYSTAL_CELL_TYPE& cell, const std::array<Mat3f, 
 }
 
 float angle_sigma_from_sides(float a, float sa, float b, float sb, float c, float sc, float angle_deg) {
-  // theta = acos((a^2 + b^2 - c^2) / (2ab)); first-order propagation with the
-  // three sides taken as independent.  Near 0 and 180 degrees the derivative
-  // has no finite bound: sin(theta) is held at 1.0E-3 there.
-  const double th = angle_deg * kRad, ct = std::cos(th);
-  const double st = std::max(std::abs(std::sin(th)), 1.0e-3);
+  // cos(theta) = (a^2 + b^2 - c^2) / (2ab); first-order propagation with the
+  // three sides taken as independent gives the deviation of the cosine, and
+  // that of the angle is it over |sin(theta)|.  Near 0 and 180 degrees the
+  // first order fails (the cosine is flat there): the angle then cannot move
+  // further than the step that changes its cosine by that deviation,
+  // sqrt(2 sigma(cos)), which bounds the value.
+  const double th = angle_deg * kRad, ct = std::cos(th), st = std::abs(std::sin(th));
   const double da = (1.0 / b - ct / a) * sa, db = (1.0 / a - ct / b) * sb, dc = (c / (static_cast<double>(a) * b)) * sc;
-  return static_cast<float>(std::sqrt(da * da + db * db + dc * dc) / st * kDeg);
+  const double scos = std::sqrt(da * da + db * db + dc * dc);
+  const double bound = std::sqrt(2.0 * scos);
+  const double s = st > 0 ? std::min(scos / st, bound) : bound;
+  return static_cast<float>(s * kDeg);
 }
 
 void Angle_With_Sigma(const CRYSTAL_CELL_TYPE& cell, const std::array<Mat3f, 6>& deriv, const Vec3f& xa,

@@ -99,6 +99,14 @@ TEST(GeomSigma, AngleDeviationCarriesTheSineFactor) {
     const float got = angle_sigma_from_sides(float(a), float(sa), float(b), float(sb), float(c), float(sc), float(deg));
     EXPECT_NEAR(got, want, 1e-3 * want) << deg;
   }
+  // A straight angle: finite, bounded by the step that moves its cosine by
+  // the cosine's deviation.
+  {
+    const float a = 1.9f, b = 2.3f, c = 4.2f, sa = 0.002f, sb = 0.003f, sc = 0.004f;
+    const double da = (1 / b + 1 / a) * sa, db = (1 / a + 1 / b) * sb, dc = c / (a * b) * sc;
+    const double scos = std::sqrt(da * da + db * db + dc * dc);
+    EXPECT_NEAR(angle_sigma_from_sides(a, sa, b, sb, c, sc, 180.0f), std::sqrt(2 * scos) * 57.29578, 1e-3);
+  }
   // Angle_With_Sigma uses it, and refuses coincident atoms.
   const auto cell = make_cell(10, 10, 10);
   std::array<Mat3f, 6> der{};
