@@ -1,0 +1,136 @@
+// The neighbour search shared by the distance routines.
+#include "BRTL_Geometry_Calc_search.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+namespace BRTL_Geometry_Calc::detail {
+
+namespace {
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+}  // namespace
+
+void NeighbourSearch::build(std::vector<Image> images, const Vec3i& n, const CRYSTAL_CELL_TYPE& cell, float dmax,
+                            int sub) {
+  n_ = n;
+  dmax_ = dmax;
+  const int count = static_cast<int>(images.size());
+  const int cap = std::max(1, static_cast<int>(std::cbrt(2.0 * std::max(count, 1))));
+  sub = std::max(1, sub);
+  for (int m = 0; m < 3; ++m) {
+    s_[m] = 1.0f / cell.RCell[m];
+    const double w = static_cast<double>(dmax) * cell.RCell[m];
+    w_[m] = static_cast<float>(w * 1.0001 + 1.0e-4);
+    const int b = w_[m] > 0 ? static_cast<int>(std::min(sub / static_cast<double>(w_[m]), 1.0e6)) : cap;
+    nb_[m] = std::clamp(b, 1, cap);
+  }
+  std::vector<Vec3i> fl(images.size());
+  std::vector<Vec3f> zr(images.size());
+  std::vector<int> cellidx(images.size());
+  const int ncell = nb_[0] * nb_[1] * nb_[2];
+  start_.assign(static_cast<std::size_t>(ncell) + 1, 0);
+  for (int q = 0; q < count; ++q) {
+    Vec3i c{};
+    for (int m = 0; m < 3; ++m) {
+      const double z = static_cast<double>(images[q].y[m]) + images[q].lat[m];
+      const double f = std::floor(z);
+      fl[q][m] = static_cast<int>(f);
+      zr[q][m] = static_cast<float>(z - f);
+      c[m] = std::min(nb_[m] - 1, std::max(0, static_cast<int>((z - f) * nb_[m])));
+    }
+    cellidx[q] = (c[0] * nb_[1] + c[1]) * nb_[2] + c[2];
+    ++start_[cellidx[q] + 1];
+  }
+  for (int c = 0; c < ncell; ++c) start_[c + 1] += start_[c];
+  int maxj = 1, maxl = 1;
+  for (const auto& im : images) {
+    maxj = std::max(maxj, im.j);
+    maxl = std::max(maxl, im.L);
+  }
+  mj_ = static_cast<unsigned long long>(maxj) + 1;
+  ml_ = static_cast<unsigned long long>(maxl) + 1;
+  for (int m = 0; m < 3; ++m) mt_[m] = 2ull * static_cast<unsigned long long>(std::max(n_[m], 0)) + 1;
+  bin_.assign(images.size(), Binned{});
+  std::vector<int> fill(start_.begin(), start_.end() - 1);
+  for (int q = 0; q < count; ++q) bin_[fill[cellidx[q]]++] = Binned{images[q], fl[q], zr[q]};
+  zx_.resize(bin_.size());
+  zy_.resize(bin_.size());
+  zz_.resize(bin_.size());
+  for (std::size_t q = 0; q < bin_.size(); ++q) {
+    zx_[q] = bin_[q].zr[0];
+    zy_[q] = bin_[q].zr[1];
+    zz_[q] = bin_[q].zr[2];
+  }
+}
+
+void NeighbourSearch::collect(const Vec3f& x0, std::vector<Candidate>& out) const {
+  out.clear();
+  if (bin_.empty()) return;
+  // Cells of the window along each axis: wrapped index and cell shift.
+  thread_local std::array<std::vector<int>, 3> cw_tls, sh_tls;
+  auto& cw = cw_tls;
+  auto& sh = sh_tls;
+  for (int m = 0; m < 3; ++m) {
+    cw[m].clear();
+    sh[m].clear();
+    const int lo = static_cast<int>(std::floor((static_cast<double>(x0[m]) - w_[m]) * nb_[m]));
+    const int hi = static_cast<int>(std::floor((static_cast<double>(x0[m]) + w_[m]) * nb_[m]));
+    for (int c = lo; c <= hi; ++c) {
+      const int S = floor_div(c, nb_[m]);
+      cw[m].push_back(c - S * nb_[m]);
+      sh[m].push_back(S);
+    }
+  }
+  for (std::size_t a1 = 0; a1 < cw[0].size(); ++a1) {
+    const int S1 = sh[0][a1];
+    const float d1 = static_cast<float>(S1) - x0[0];
+    for (std::size_t a2 = 0; a2 < cw[1].size(); ++a2) {
+      const int S2 = sh[1][a2];
+      const float d2 = static_cast<float>(S2) - x0[1];
+      const int base = (cw[0][a1] * nb_[1] + cw[1][a2]) * nb_[2];
+      for (std::size_t a3 = 0; a3 < cw[2].size(); ++a3) {
+        const int S3 = sh[2][a3];
+        const float d3 = static_cast<float>(S3) - x0[2];
+        const int cell = base + cw[2][a3];
+        const int pe = start_[cell + 1];
+        for (int p = start_[cell]; p < pe; ++p) {
+          // Coarse window test on the reduced position (a superset of the
+          // exact test below).
+          if (std::abs(zx_[p] + d1) > w_[0] || std::abs(zy_[p] + d2) > w_[1] || std::abs(zz_[p] + d3) > w_[2])
+            continue;
+          const Binned& b = bin_[p];
+          const Image& im = b.im;
+          const Vec3i& f = b.f;
+          const Vec3i t{S1 - f[0], S2 - f[1], S3 - f[2]};
+          if (std::abs(t[0]) > n_[0] || std::abs(t[1]) > n_[1] || std::abs(t[2]) > n_[2]) continue;
+          Candidate cd{0, im.k, im.j, im.L, t, {}, {}};
+          bool keep = true;
+          for (int m = 0; m < 3 && keep; ++m) {
+            cd.T[m] = im.lat[m] + static_cast<float>(t[m]);
+            cd.x[m] = im.y[m] + cd.T[m];
+            if (std::abs(cd.x[m] - x0[m]) * s_[m] > dmax_) keep = false;
+          }
+          if (!keep) continue;
+          cd.key = ((((static_cast<unsigned long long>(im.k) * mj_ + im.j) * mt_[0] + (t[0] + n_[0])) * mt_[1] +
+                     (t[1] + n_[1])) * mt_[2] + (t[2] + n_[2])) * ml_ + im.L;
+          out.push_back(cd);
+        }
+      }
+    }
+  }
+  if (out.size() > 1) {
+    thread_local std::vector<std::pair<unsigned long long, int>> order_tls;
+    thread_local std::vector<Candidate> tmp_tls;
+    auto& order = order_tls;
+    auto& tmp = tmp_tls;
+    order.resize(out.size());
+    for (std::size_t q = 0; q < out.size(); ++q) order[q] = {out[q].key, static_cast<int>(q)};
+    std::sort(order.begin(), order.end());
+    tmp.assign(out.begin(), out.end());
+    for (std::size_t q = 0; q < out.size(); ++q) out[q] = tmp[order[q].second];
+  }
+}
+
+}  // namespace BRTL_Geometry_Calc::detail

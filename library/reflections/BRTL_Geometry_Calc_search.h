@@ -1,0 +1,57 @@
+// Internal: the neighbour search shared by the distance routines.
+#pragma once
+
+#include <vector>
+
+#include "BRTL_Geometry_Calc.h"
+
+namespace BRTL_Geometry_Calc::detail {
+
+// One image of a partner atom before the whole-cell translation:
+// y = applyso(op j, x_k) and the lattice vector L that is added to it.
+struct Image {
+  int k = 0, j = 0, L = 0;  // 1-based partner, operator, lattice vector
+  Vec3f y{};
+  Vec3f lat{};
+};
+
+// A candidate that passed the plane-spacing rejection: x = y + T with
+// T = lat + t.
+struct Candidate {
+  unsigned long long key;  // the loop order packed: k, j, t(1), t(2), t(3), L
+  int k, j, L;
+  Vec3i t;
+  Vec3f x;
+  Vec3f T;
+};
+
+// Finds, for a central position, every candidate x = y + lat + t with
+// |t(m)| <= n(m) that passes |x(m) - x0(m)| * s(m) <= dmax, in the order of
+// the loops k, j, t(1), t(2), t(3), L.  The images are binned once in the
+// cell, so the work per central atom does not grow with the atom count.
+class NeighbourSearch {
+ public:
+  // sub: cells per window width along each axis (at least 1).
+  void build(std::vector<Image> images, const Vec3i& n, const CRYSTAL_CELL_TYPE& cell, float dmax, int sub = 1);
+  void collect(const Vec3f& x0, std::vector<Candidate>& out) const;
+
+ private:
+  struct Binned {
+    Image im;
+    Vec3i f;   // floor of y + lat
+    Vec3f zr;  // y + lat - f, in [0, 1)
+  };
+  std::vector<Binned> bin_;  // images in cell order
+  std::vector<float> zx_, zy_, zz_;  // their reduced positions, for the coarse test
+  std::vector<int> start_;
+  Vec3i nb_{1, 1, 1}, n_{};
+  unsigned long long mj_ = 1, mt_[3] = {1, 1, 1}, ml_ = 1;  // key radices
+  Vec3f s_{}, w_{};
+  float dmax_ = 0;
+};
+
+// False, with the error pair set, when the list's array holds fewer atoms
+// than its count.
+bool atom_list_ok(const ATOM_LIST_TYPE& atoms, const char* routine);
+
+}  // namespace BRTL_Geometry_Calc::detail
