@@ -1,0 +1,7 @@
+// The instrument-data module BRTL_QNL_Instrm_Data: numor records, data
+// folders and decompression, counts laid out as images, numor blocks and
+// readers, and adding numors into powder patterns.
+#pragma once
+
+#include "BRTL_QNL_Instrm_Data_records.h"
+#include "BRTL_QNL_Instrm_Data_folders.h"
