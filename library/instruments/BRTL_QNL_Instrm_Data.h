@@ -5,3 +5,5 @@
 
 #include "BRTL_QNL_Instrm_Data_records.h"
 #include "BRTL_QNL_Instrm_Data_folders.h"
+#include "BRTL_QNL_Instrm_Data_blocks.h"
+#include "BRTL_QNL_Instrm_Data_powder.h"
