@@ -7,3 +7,5 @@
 #include "BRTL_QNL_Instrm_Data_folders.h"
 #include "BRTL_QNL_Instrm_Data_blocks.h"
 #include "BRTL_QNL_Instrm_Data_powder.h"
+#include "BRTL_QNL_Instrm_Data_calibration.h"
+#include "BRTL_QNL_Instrm_Data_adding.h"
