@@ -161,7 +161,8 @@ void Adding_Numors_Harrier_DiffPattern(const std::vector<POWDER_NUMOR_TYPE>& Num
   std::vector<Table> tabs(static_cast<std::size_t>(na) * 9);
   std::vector<float> full(static_cast<std::size_t>(na) * 9 * 64);  // uncompacted angles
   float xmin = 1.0e10f, xmax = -huge_real;
-#pragma omp parallel for schedule(static) reduction(min : xmin) reduction(max : xmax)
+// (in parallel only for lists long enough to pay for the threads)
+#pragma omp parallel for schedule(static) reduction(min : xmin) reduction(max : xmax) if (na >= 64)
   for (int ia = 0; ia < na; ++ia) {
     const auto& nm = Numors[static_cast<std::size_t>(act[static_cast<std::size_t>(ia)] - 1)];
     const float a = nm.TMC_Ang(3, 1);
@@ -245,7 +246,7 @@ void Adding_Numors_Kestrel_DiffPattern(const std::vector<POWDER_NUMOR_TYPE>& Num
       for (int d = 1; d <= D; ++d) yy(f, d) = nm.Counts(D + 1 - d, f);
     }
     if (Cal) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (static_cast<long long>(nf) * D >= 65536)
       for (int f = 1; f <= nf; ++f) {
         const float m = nm.TMC_Ang(2, f);
         for (int d = 1; d <= D; ++d) {

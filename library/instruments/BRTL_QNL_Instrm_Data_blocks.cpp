@@ -1,6 +1,7 @@
 #include "BRTL_QNL_Instrm_Data_blocks.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "brtl_format.h"
 
@@ -76,6 +77,35 @@ bool read_text(Lines lines, int first, int last, int t, std::string_view mess) {
 
 constexpr std::string_view beyond_block = " Impossible to read a line for this block!";
 
+// Integer fields of width w, blanks ignored (an all-blank field is 0).
+// False for anything else, which the general formatted reader then handles.
+bool fast_int_fields(const std::string& line, int w, int count, std::int32_t* out) {
+  for (int f = 0; f < count; ++f) {
+    long long v = 0;
+    int sign = 1;
+    bool digits = false, signed_ = false;
+    for (int j = f * w; j < (f + 1) * w; ++j) {
+      char ch = static_cast<std::size_t>(j) < line.size() ? line[static_cast<std::size_t>(j)] : ' ';
+      if (ch == ' ') continue;
+      if (ch >= '0' && ch <= '9') {
+        digits = true;
+        v = v * 10 + (ch - '0');
+        if (v > 2147483648LL) return false;
+      } else if ((ch == '-' || ch == '+') && !digits && !signed_) {
+        signed_ = true;
+        sign = ch == '-' ? -1 : 1;
+      } else {
+        return false;
+      }
+    }
+    if (signed_ && !digits) return false;
+    v *= sign;
+    if (v > 2147483647LL || v < -2147483648LL) return false;
+    out[f] = static_cast<std::int32_t>(v);
+  }
+  return true;
+}
+
 template <class T>
 void read_values(Lines lines, int first, int last, int t, int n, int k, std::string_view fmt, std::vector<T>& vals) {
   if (n <= 0) return;
@@ -89,6 +119,13 @@ void read_values(Lines lines, int first, int last, int t, int n, int k, std::str
     int take = (i == last) ? rem : k;
     take = std::min(take, n - place);
     std::array<T, 10> buf{};
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (fast_int_fields(line_at(lines, i), k == 10 ? 8 : 10, take, buf.data())) {
+        std::copy(buf.begin(), buf.begin() + take, vals.begin() + place);
+        place += take;
+        continue;
+      }
+    }
     int st = brtl::fmt::read(line_at(lines, i), fmt, {std::span<T>(buf.data(), static_cast<std::size_t>(take))});
     if (st != brtl::fmt::read_ok) {
       set_instrm_error(" A data line of a numor block cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
