@@ -9,3 +9,5 @@
 #include "BRTL_QNL_Instrm_Data_powder.h"
 #include "BRTL_QNL_Instrm_Data_calibration.h"
 #include "BRTL_QNL_Instrm_Data_adding.h"
+#include "BRTL_QNL_Instrm_Data_instrument.h"
+#include "BRTL_QNL_Instrm_Data_counts.h"
