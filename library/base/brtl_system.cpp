@@ -100,13 +100,17 @@ std::filesystem::path private_temp_dir() {
 std::filesystem::path unique_temp_file(std::string_view stem) {
   std::filesystem::path dir = private_temp_dir();
   if (dir.empty()) return {};
+  return unique_file_in(dir, stem);
+}
+
+std::filesystem::path unique_file_in(const std::filesystem::path& dir, std::string_view stem) {
   std::string clean;
   for (char c : stem) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     clean += ok ? c : '_';
   }
   if (clean.empty()) clean = "tmp";
-  std::string templ = (dir / (clean + "-XXXXXX")).string();
+  std::string templ = ((dir.empty() ? std::filesystem::path(".") : dir) / (clean + "-XXXXXX")).string();
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   int fd = mkstemp(buf.data());

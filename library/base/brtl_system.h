@@ -55,6 +55,11 @@ std::filesystem::path private_temp_dir();
 // character becomes '_').  Empty path when it cannot be made.
 std::filesystem::path unique_temp_file(std::string_view stem);
 
+// A new empty file in `folder` named `stem` + "-" + a unique suffix (used to
+// write a replacement beside a file and rename it over the file).  Empty
+// path when it cannot be made.
+std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::string_view stem);
+
 struct RunResult {
   bool started = false;   // the program could be started
   int exit_status = -1;   // its exit status; 128 + signal number when killed

@@ -11,3 +11,4 @@
 #include "BRTL_QNL_Instrm_Data_adding.h"
 #include "BRTL_QNL_Instrm_Data_instrument.h"
 #include "BRTL_QNL_Instrm_Data_counts.h"
+#include "BRTL_QNL_Instrm_Data_update.h"
