@@ -12,3 +12,4 @@
 #include "BRTL_QNL_Instrm_Data_instrument.h"
 #include "BRTL_QNL_Instrm_Data_counts.h"
 #include "BRTL_QNL_Instrm_Data_update.h"
+#include "BRTL_QNL_Instrm_Data_sxtal.h"

@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +88,14 @@ struct POWDER_NUMOR_TYPE {
   Array2<float> Counts;   // (NPixels, NFrames)
 };
 
+// The open file of a frame numor, owned by the record that read it: closed
+// when the last record holding it is reset or goes away.
+struct FRAME_FILE_HANDLE;
+void close_frame_file(FRAME_FILE_HANDLE* h);
+struct FRAME_FILE_CLOSER {
+  void operator()(FRAME_FILE_HANDLE* h) const { close_frame_file(h); }
+};
+
 struct SXTAL_NUMOR_TYPE {
   brtl::FString<512> Filename;
   std::int32_t Numor = 0;
@@ -117,6 +126,7 @@ struct SXTAL_NUMOR_TYPE {
   std::vector<std::int32_t> Selected_Frames;  // element k-1: frame held in column k
   Array2<float> TMC_Ang;
   Array2<float> Counts;
+  std::shared_ptr<FRAME_FILE_HANDLE> Frame_File;  // the frame reader's open file
 };
 
 // Reset a record: arrays released, every field at its default, then the
