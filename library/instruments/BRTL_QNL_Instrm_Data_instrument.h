@@ -98,3 +98,16 @@ inline bool Current_Instrm_Set = false;
 void Set_Orientation_UB(float wave, const brtl::Mat3f& UB, const brtl::Mat3f* R = nullptr);
 
 }  // namespace BRTL_QNL_Instrm_Data
+
+namespace BRTL_QNL_Instrm_Data {
+
+// Reads an instrument description file into Current_Instrm (and
+// Current_Orient when it has "UBMAT").  Does not clear the error pair on
+// entry.  A "GEOM" line whose text does not start with an integer, more
+// than 15 angular or 10 displacement motors, and more than 10 range-time
+// pairs of a motor are errors of the file ("Error in file: " + name + a
+// suffix naming the fault).  Without "WAVE" and "WAVE_LIMITS" the
+// orientation takes the instrument's wavelength.
+void Read_Current_Instrm(std::string_view filename);
+
+}  // namespace BRTL_QNL_Instrm_Data
