@@ -13,3 +13,4 @@
 #include "BRTL_QNL_Instrm_Data_counts.h"
 #include "BRTL_QNL_Instrm_Data_update.h"
 #include "BRTL_QNL_Instrm_Data_sxtal.h"
+#include "BRTL_QNL_Instrm_Data_generic.h"
