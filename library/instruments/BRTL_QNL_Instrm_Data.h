@@ -14,3 +14,4 @@
 #include "BRTL_QNL_Instrm_Data_update.h"
 #include "BRTL_QNL_Instrm_Data_sxtal.h"
 #include "BRTL_QNL_Instrm_Data_generic.h"
+#include "BRTL_QNL_Instrm_Data_listings.h"
