@@ -111,3 +111,12 @@ namespace BRTL_QNL_Instrm_Data {
 void Read_Current_Instrm(std::string_view filename);
 
 }  // namespace BRTL_QNL_Instrm_Data
+
+namespace BRTL_QNL_Instrm_Data {
+
+// Current_Instrm and Current_Orient to a unit the caller opened (6 when
+// none): the labelled listing, or with `keywords` the lines of the
+// instrument file language.
+void Write_Current_Instrm(std::optional<int> lun = std::nullopt, bool keywords = false);
+
+}  // namespace BRTL_QNL_Instrm_Data
