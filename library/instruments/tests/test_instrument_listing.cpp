@@ -37,6 +37,7 @@ TEST(InstrumentListing, FourCircleListing) {
   Current_Instrm.Resol_Set = true;
   Current_Instrm.Name_Inst = "4C-Diff";
   Current_Instrm.Resol_Surface.allocate(1, 25, 1.0f);
+  Current_Instrm.Ang_Velocity[0] = 1.0f;
   auto v = write_to("l.txt", false);
   EXPECT_EQ(v[1], " ---   INFORMATION ABOUT THE CURRENT INSTRUMENT AND ORIENTATION MATRIX   ---");
   EXPECT_TRUE(has(v, "  DIST_SDETR:  488.000 mm  "));
