@@ -6,6 +6,6 @@
 set -euo pipefail
 d="$(cd "$(dirname "$0")/.." && pwd)/library/instruments/tests/data"
 command -v compress >/dev/null || { echo "compress not found: apt-get install -y ncompress" >&2; exit 1; }
-for f in numor_small; do
+for f in osprey_000123; do
   compress -c < "$d/$f.txt" > "$d/$f.Z"
 done

@@ -152,7 +152,7 @@ TEST_F(Folders, RefusedWords) {
 TEST_F(Folders, CompressedNumorExpanded) {
   fs::path z = fs::path(root) / "134" / "hobby" / "hobby_5" / "054321.Z";
   fs::create_directories(z.parent_path());
-  fs::copy_file(fs::path(BRTL_TEST_DATA) / "numor_small.Z", z);
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "osprey_000123.Z", z);
   Set_Uncompress_Command("gzip -dc");
   std::string file, found;
   Uncompress_Numor(54321, "Hobby", file, std::nullopt, std::nullopt, &found);
@@ -161,7 +161,13 @@ TEST_F(Folders, CompressedNumorExpanded) {
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(fs::path(file).parent_path(), sys::private_temp_dir());
   EXPECT_EQ(fs::path(file).filename().string().rfind("hobby_054321-", 0), 0u);
-  EXPECT_EQ(slurp(file), slurp(std::string(BRTL_TEST_DATA) + "/numor_small.txt"));
+  EXPECT_EQ(slurp(file), slurp(std::string(BRTL_TEST_DATA) + "/osprey_000123.txt"));
+  // the expanded copy reads as a numor
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor(file, "Osprey", n);
+  EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.Numor, 123);
+  EXPECT_EQ(n.Counts(5, 3), 3005.0f);
   // a second expansion gives a new file, never the old copy
   std::string file2;
   Uncompress_Numor(54321, "hobby", file2);

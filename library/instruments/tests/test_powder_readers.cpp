@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "BRTL_QNL_Instrm_Data.h"
 #include "numor_writer.h"
 
@@ -37,6 +40,14 @@ TEST(PowderReaders, Osprey) {
   EXPECT_FLOAT_EQ(n.Time, 1.0f);
   EXPECT_FLOAT_EQ(n.Monitor, 5001.0f);
   EXPECT_EQ(n.Counts(4, 3), 0.0f);
+}
+
+TEST(PowderReaders, CommittedFixtureMatchesTheWriter) {
+  // the committed numor pins the block columns the writer emits
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/osprey_000123.txt", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str(), nw::osprey(123, 3, 5, 2).out);
 }
 
 TEST(PowderReaders, DispatcherAndFileNames) {
