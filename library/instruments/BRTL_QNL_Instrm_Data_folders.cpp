@@ -275,28 +275,10 @@ void Set_Instrm_Geometry_Directory(std::optional<std::string_view> G) {
   }
 }
 
-void Count_Frame_Lines(std::string_view F, int& H, int& L) {
-  Init_Err_Instrm_Data();
+void count_frame_lines_on(int lun, const std::string& name, int& H, int& L) {
   H = 0;
   L = 1;
-  std::string name(brtl::trim_right(F));
-  if (!units::file_exists(name)) {
-    set_instrm_error(" The file " + name + " does not exist.");
-    return;
-  }
-  int lun = units::unit_of(name);
-  if (lun >= 0) {
-    units::rewind(lun);
-  } else {
-    BRTL_String_Utilities::get_logunit(lun);
-    units::OpenSpec spec;
-    spec.status = units::Status::Old;
-    spec.action = units::Action::Read;
-    if (lun < 0 || units::open(lun, name, spec) != units::io_ok) {
-      set_instrm_error(" The file " + name + " does not exist.");
-      return;
-    }
-  }
+  units::rewind(lun);
   auto is_sep = [](const std::string& line) { return line.compare(0, 10, "SSSSSSSSSS") == 0; };
   std::string line;
   bool sep = false;
@@ -326,6 +308,31 @@ void Count_Frame_Lines(std::string_view F, int& H, int& L) {
     return;
   }
   units::rewind(lun);
+}
+
+void Count_Frame_Lines(std::string_view F, int& H, int& L) {
+  Init_Err_Instrm_Data();
+  H = 0;
+  L = 1;
+  std::string name(brtl::trim_right(F));
+  if (!units::file_exists(name)) {
+    set_instrm_error(" The file " + name + " does not exist.");
+    return;
+  }
+  int lun = units::unit_of(name);
+  if (lun >= 0) {
+    units::rewind(lun);
+  } else {
+    BRTL_String_Utilities::get_logunit(lun);
+    units::OpenSpec spec;
+    spec.status = units::Status::Old;
+    spec.action = units::Action::Read;
+    if (lun < 0 || units::open(lun, name, spec) != units::io_ok) {
+      set_instrm_error(" The file " + name + " does not exist.");
+      return;
+    }
+  }
+  count_frame_lines_on(lun, name, H, L);
 }
 
 }  // namespace BRTL_QNL_Instrm_Data

@@ -65,5 +65,7 @@ void Set_Instrm_Geometry_Directory(std::optional<std::string_view> G = std::null
 // Lines before the first "SSSSSSSSSS" line (H) and lines of the first frame,
 // its separator included (L).  The file is left open on a unit.
 void Count_Frame_Lines(std::string_view F, int& H, int& L);
+// The same on a unit where the file `name` is open (the frame reader's own).
+void count_frame_lines_on(int lun, const std::string& name, int& H, int& L);
 
 }  // namespace BRTL_QNL_Instrm_Data

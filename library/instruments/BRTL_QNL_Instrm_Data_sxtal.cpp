@@ -229,7 +229,7 @@ void Read_Numor_Buzzard(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::o
     Num.Frame_File = std::shared_ptr<FRAME_FILE_HANDLE>(new FRAME_FILE_HANDLE{lun, name, 0}, FRAME_FILE_CLOSER{});
     h = Num.Frame_File.get();
     int H = 0, Lf = 1;
-    Count_Frame_Lines(name, H, Lf);
+    count_frame_lines_on(lun, name, H, Lf);  // on this record's own unit
     Num.NHeader_Lines = H;
     Num.NLines_Frame = Lf;
     if (err_instrm) return;

@@ -175,6 +175,19 @@ TEST(FrameNumors, FileClosedOnResetAndOnAnotherFile) {
   EXPECT_EQ(units::unit_of("b1"), -1);  // closed when the record goes away
 }
 
+TEST(FrameNumors, TwoRecordsOnOneFileKeepTheirPositions) {
+  frame_numor(4, 5).save("b");
+  SXTAL_NUMOR_TYPE a, b;
+  std::vector<int> s3 = {3};
+  Read_Numor_Buzzard("b", a, std::span<const int>(s3));
+  Read_SXTAL_Numor("b", "buzzard", b);  // measures the file on a unit of its own
+  std::vector<int> s4 = {4};
+  Read_Numor_Buzzard("b", a, std::span<const int>(s4));
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(a.Counts(1, 1), 401.0f);
+  EXPECT_EQ(b.Counts(1, 4), 401.0f);
+}
+
 TEST(FrameNumors, HeaderOnlyAndErrors) {
   frame_numor(2, 5).save("b");
   SXTAL_NUMOR_TYPE n;
