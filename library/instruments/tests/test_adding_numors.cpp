@@ -198,6 +198,22 @@ TEST(AddingNumors, KestrelRawCountsAndRefusals) {
   ASSERT_GE(at, 0);
   EXPECT_NEAR(p.Y[static_cast<std::size_t>(at)], 25.0f, 1.0f);  // raw counts; the float grid drifts a little
   EXPECT_EQ(p.Contributions[static_cast<std::size_t>(at)], 1);
+  // the same scan recorded toward decreasing angles gives the same pattern
+  POWDER_NUMOR_TYPE rev = k;
+  for (int f = 1; f <= k.NFrames; ++f) {
+    for (int r = 1; r <= k.TMC_Ang.n1; ++r) rev.TMC_Ang(r, f) = k.TMC_Ang(r, k.NFrames + 1 - f);
+    for (int c = 1; c <= k.NPixels; ++c) rev.Counts(c, f) = k.Counts(c, k.NFrames + 1 - f);
+  }
+  DIFFRACTION_PATTERN_TYPE p2;
+  v = {rev};
+  Add_Active_Numors(v, 1, {true}, p2, 99.0f);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  ASSERT_EQ(p2.Npts, p.Npts);
+  // (the float steps of the two scans differ in their last bits, so the grids drift apart a little)
+  for (int i = 0; i < p.Npts; i += 37)
+    if (p.Contributions[static_cast<std::size_t>(i)] == 1 && p2.Contributions[static_cast<std::size_t>(i)] == 1)
+      EXPECT_NEAR(p2.Y[static_cast<std::size_t>(i)], p.Y[static_cast<std::size_t>(i)],
+                0.05f * std::fabs(p.Y[static_cast<std::size_t>(i)]) + 0.01f);
   // one scan point only
   POWDER_NUMOR_TYPE k1 = read(nw::kestrel(201, 1), "Kestrel", "k1");
   v = {k1};
