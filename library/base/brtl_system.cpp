@@ -1,0 +1,142 @@
+#include "brtl_system.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "brtl_text.h"
+#include "brtl_units.h"
+
+extern char** environ;
+
+namespace brtl::sys {
+
+namespace {
+
+std::mutex g_mutex;
+std::optional<int> g_year;
+std::filesystem::path g_private_dir;
+
+void remove_private_dir() {
+  std::error_code ec;
+  if (!g_private_dir.empty()) std::filesystem::remove_all(g_private_dir, ec);
+}
+
+}  // namespace
+
+std::filesystem::path to_path(std::string_view name) { return std::filesystem::path(units::native_path(name)); }
+
+std::string with_separator(std::string_view folder) {
+  std::string s(trim_right(folder));
+  if (!s.empty() && s.back() != path_separator && s.back() != '\\') s += path_separator;
+  return s;
+}
+
+
+
+
+int current_year() {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_year) return *g_year;
+  }
+  std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm.tm_year + 1900;
+}
+
+void set_clock_year(std::optional<int> year) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_year = year;
+}
+
+std::filesystem::path private_temp_dir() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::error_code ec;
+  if (!g_private_dir.empty() && std::filesystem::is_directory(g_private_dir, ec)) return g_private_dir;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string templ = (base / "brtl-XXXXXX").string();
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) return {};  // mkdtemp makes it with mode 0700
+  bool first = g_private_dir.empty();
+  g_private_dir = std::filesystem::path(buf.data());
+  if (first) std::atexit(remove_private_dir);
+  return g_private_dir;
+}
+
+std::filesystem::path unique_temp_file(std::string_view stem) {
+  std::filesystem::path dir = private_temp_dir();
+  if (dir.empty()) return {};
+  return unique_file_in(dir, stem);
+}
+
+std::filesystem::path unique_file_in(const std::filesystem::path& dir, std::string_view stem) {
+  std::string clean;
+  for (char c : stem) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    clean += ok ? c : '_';
+  }
+  if (clean.empty()) clean = "tmp";
+  std::string templ = ((dir.empty() ? std::filesystem::path(".") : dir) / (clean + "-XXXXXX")).string();
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  int fd = mkstemp(buf.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return std::filesystem::path(buf.data());
+}
+
+RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file) {
+  RunResult r;
+  if (argv.empty() || argv[0].empty()) {
+    r.error = "no program given";
+    return r;
+  }
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::string out = stdout_file.string();
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    r.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+    return r;
+  }
+  r.started = true;
+  int status = 0;
+  pid_t w;
+  do {
+    w = waitpid(pid, &status, 0);
+  } while (w < 0 && errno == EINTR);
+  if (w < 0) {
+    r.error = "cannot wait for " + argv[0] + ": " + std::strerror(errno);
+    return r;
+  }
+  if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) r.exit_status = 128 + WTERMSIG(status);
+  // glibc's posix_spawnp reports a program that cannot be executed as exit status 127
+  return r;
+}
+
+}  // namespace brtl::sys

@@ -1,0 +1,67 @@
+// Process and path layer.
+//
+// The one place where the library meets the operating system beyond files:
+//  * environment variables: read through brtl::env (brtl_env.h);
+//  * the current year, read through current_year (tests set it with
+//    set_clock_year);
+//  * a private temporary folder of the process (mode 0700, unique name below
+//    the system's temporary folder, removed at normal exit) and unique file
+//    names in it;
+//  * starting another program from an argument vector (never a shell
+//    string), its standard output sent to a file the caller names, waiting
+//    for it and returning its exit status;
+//  * paths built with std::filesystem: path_separator is the platform's, and
+//    to_path maps a caller's name (Windows separators allowed) to a native
+//    path through brtl::units::native_path.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brtl::sys {
+
+// The platform separator ('/' here); folder texts held by the library end in it.
+inline constexpr char path_separator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// A caller's file or folder name (trailing blanks ignored) as a native path.
+std::filesystem::path to_path(std::string_view name);
+
+// The folder text with the platform separator appended when it does not end
+// in one (a blank text stays blank).
+std::string with_separator(std::string_view folder);
+
+
+// The current year of the local clock (e.g. 2026), or the year set below.
+int current_year();
+// Fixes the year that current_year returns; nullopt goes back to the clock.
+void set_clock_year(std::optional<int> year);
+
+// The private temporary folder of this process, made on first use.  Empty
+// path when it cannot be made.
+std::filesystem::path private_temp_dir();
+// A new empty file in the private folder, named `stem` followed by "-" and
+// a unique suffix (stem: letters, digits, '_' and '-' are kept, any other
+// character becomes '_').  Empty path when it cannot be made.
+std::filesystem::path unique_temp_file(std::string_view stem);
+
+// A new empty file in `folder` named `stem` + "-" + a unique suffix (used to
+// write a replacement beside a file and rename it over the file).  Empty
+// path when it cannot be made.
+std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::string_view stem);
+
+struct RunResult {
+  bool started = false;   // the program could be started
+  int exit_status = -1;   // its exit status; 128 + signal number when killed
+  std::string error;      // why it could not be started or waited for
+};
+
+// Starts argv[0] (searched on PATH when it has no '/') with the arguments
+// argv[1..], standard output written to `stdout_file` (created or
+// truncated, mode 0600), standard input from /dev/null, standard error
+// inherited; waits for it.  No shell is involved.
+RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file);
+
+}  // namespace brtl::sys

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "brtl_env.h"
+#include "brtl_system.h"
+
+namespace fs = std::filesystem;
+namespace s = brtl::sys;
+
+namespace {
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+TEST(SystemLayer, EnvironmentOverrides) {
+  brtl::env::clear_overrides();
+  EXPECT_TRUE(brtl::env::get("PATH").has_value());
+  brtl::env::set_override("PATH", std::nullopt);
+  EXPECT_FALSE(brtl::env::get("PATH").has_value());
+  brtl::env::set_override("BRTL_NO_SUCH_VARIABLE", std::string("a b"));
+  EXPECT_EQ(brtl::env::get("BRTL_NO_SUCH_VARIABLE").value(), "a b");
+  brtl::env::clear_overrides();
+  EXPECT_TRUE(brtl::env::get("PATH").has_value());
+  EXPECT_FALSE(brtl::env::get("BRTL_NO_SUCH_VARIABLE").has_value());
+}
+
+TEST(SystemLayer, ClockYear) {
+  s::set_clock_year(2013);
+  EXPECT_EQ(s::current_year(), 2013);
+  s::set_clock_year(std::nullopt);
+  EXPECT_GE(s::current_year(), 2024);
+}
+
+TEST(SystemLayer, PrivateFolderAndUniqueFiles) {
+  fs::path d = s::private_temp_dir();
+  ASSERT_FALSE(d.empty());
+  EXPECT_TRUE(fs::is_directory(d));
+  EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(s::private_temp_dir(), d);
+  fs::path a = s::unique_temp_file("merlin_000005");
+  fs::path b = s::unique_temp_file("merlin_000005");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.parent_path(), d);
+  EXPECT_EQ(a.filename().string().rfind("merlin_000005-", 0), 0u);
+  // characters that could leave the folder are replaced
+  fs::path c = s::unique_temp_file("../x y");
+  EXPECT_EQ(c.parent_path(), d);
+  EXPECT_EQ(c.filename().string().rfind("___x_y-", 0), 0u);
+}
+
+TEST(SystemLayer, RunProgramWithArgumentVector) {
+  // a word with shell characters reaches the program as one argument
+  auto r = s::run_program({"printf", "%s|", "a b", "$(x); rm -rf y", "\"q\""}, "out.txt");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(slurp("out.txt"), "a b|$(x); rm -rf y|\"q\"|");
+  // the file is truncated on a second run
+  r = s::run_program({"printf", "x"}, "out.txt");
+  EXPECT_EQ(slurp("out.txt"), "x");
+  // exit status
+  r = s::run_program({"sh", "-c", "exit 3"}, "out.txt");
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.exit_status, 3);
+  // a program that does not exist
+  r = s::run_program({"brtl-no-such-program-here"}, "out.txt");
+  EXPECT_TRUE(!r.started || r.exit_status == 127);
+  r = s::run_program({}, "out.txt");
+  EXPECT_FALSE(r.started);
+}
+
+TEST(SystemLayer, Paths) {
+  EXPECT_EQ(s::with_separator("abc"), std::string("abc") + s::path_separator);
+  EXPECT_EQ(s::with_separator("abc/  "), "abc/");
+  EXPECT_EQ(s::with_separator("   "), "");
+  EXPECT_EQ(s::to_path("a\\B\\c  ").string(), "a/B/c");
+}

@@ -1,0 +1,286 @@
+#include "BRTL_QNL_Instrm_Data_blocks.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "brtl_format.h"
+
+namespace BRTL_QNL_Instrm_Data {
+
+namespace {
+
+constexpr std::array<char, 7> kind_letter = {'R', 'A', 'S', 'F', 'I', 'J', 'V'};
+
+bool is_sep(const std::string& line, int kind) {
+  if (line.size() < 10) return false;
+  for (int i = 0; i < 10; ++i)
+    if (line[static_cast<std::size_t>(i)] != kind_letter[static_cast<std::size_t>(kind - 1)]) return false;
+  return true;
+}
+
+int sep_kind(const std::string& line) {
+  for (int k = 1; k <= 7; ++k)
+    if (is_sep(line, k)) return k;
+  return 0;
+}
+
+const std::string& line_at(Lines lines, int i) { return lines[static_cast<std::size_t>(i - 1)]; }
+
+bool in_array(Lines lines, int i) { return i >= 1 && static_cast<std::size_t>(i) <= lines.size(); }
+
+std::string bad_block(int kind) {
+  return std::string(" A bad Block ") + kind_letter[static_cast<std::size_t>(kind - 1)] + "-Type has been found";
+}
+
+// The block's separator line checked (it must lie within the array).
+bool check_sep(Lines lines, int first, int kind) {
+  if (!in_array(lines, first) || !is_sep(line_at(lines, first), kind)) {
+    set_instrm_error(bad_block(kind));
+    return false;
+  }
+  return true;
+}
+
+// The count line after the separator: ten integer fields of 8 characters.
+bool read_counts(Lines lines, int first, int last, int kind, std::array<int, 10>& c) {
+  c.fill(0);
+  int i = first + 1;
+  if (i > last || !in_array(lines, i)) {
+    set_instrm_error(" The count line of a Block " + std::string(1, kind_letter[static_cast<std::size_t>(kind - 1)]) +
+                     "-Type is missing");
+    return false;
+  }
+  int st = brtl::fmt::read(line_at(lines, i), "(10i8)", {std::span<int>(c)});
+  if (st != brtl::fmt::read_ok) {
+    c.fill(0);
+    set_instrm_error(" The count line of a Block " + std::string(1, kind_letter[static_cast<std::size_t>(kind - 1)]) +
+                     "-Type cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
+    return false;
+  }
+  return true;
+}
+
+// Text lines first+2 .. first+1+t, checked against the block's last line and
+// the end of the array; `mess` is the refusal's message.
+bool read_text(Lines lines, int first, int last, int t, std::string_view mess) {
+  if (t >= 1) Block_Text.assign(static_cast<std::size_t>(t), std::string(80, ' '));
+  for (int j = 1; j <= t; ++j) {
+    int i = first + 1 + j;
+    if (i > last || !in_array(lines, i)) {
+      set_instrm_error(mess);
+      return false;
+    }
+    Block_Text[static_cast<std::size_t>(j - 1)] = brtl::pad(brtl::trim_right(line_at(lines, i)), 80);
+  }
+  return true;
+}
+
+constexpr std::string_view beyond_block = " Impossible to read a line for this block!";
+
+// Integer fields of width w, blanks ignored (an all-blank field is 0).
+// False for anything else, which the general formatted reader then handles.
+bool fast_int_fields(const std::string& line, int w, int count, std::int32_t* out) {
+  for (int f = 0; f < count; ++f) {
+    long long v = 0;
+    int sign = 1;
+    bool digits = false, signed_ = false;
+    for (int j = f * w; j < (f + 1) * w; ++j) {
+      char ch = static_cast<std::size_t>(j) < line.size() ? line[static_cast<std::size_t>(j)] : ' ';
+      if (ch == ' ') continue;
+      if (ch >= '0' && ch <= '9') {
+        digits = true;
+        v = v * 10 + (ch - '0');
+        if (v > 2147483648LL) return false;
+      } else if ((ch == '-' || ch == '+') && !digits && !signed_) {
+        signed_ = true;
+        sign = ch == '-' ? -1 : 1;
+      } else {
+        return false;
+      }
+    }
+    if (signed_ && !digits) return false;
+    v *= sign;
+    if (v > 2147483647LL || v < -2147483648LL) return false;
+    out[f] = static_cast<std::int32_t>(v);
+  }
+  return true;
+}
+
+template <class T>
+void read_values(Lines lines, int first, int last, int t, int n, int k, std::string_view fmt, std::vector<T>& vals) {
+  if (n <= 0) return;
+  vals.assign(static_cast<std::size_t>(n), T{});
+  int nlines = (n + k - 1) / k;
+  int rem = n - k * (nlines - 1);
+  int place = 0;
+  int end = std::min<long long>(last, static_cast<long long>(lines.size()));
+  for (int i = first + 2 + t; i <= end; ++i) {
+    if (place >= n) break;  // lines beyond the declared count are not stored
+    int take = (i == last) ? rem : k;
+    take = std::min(take, n - place);
+    std::array<T, 10> buf{};
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (fast_int_fields(line_at(lines, i), k == 10 ? 8 : 10, take, buf.data())) {
+        std::copy(buf.begin(), buf.begin() + take, vals.begin() + place);
+        place += take;
+        continue;
+      }
+    }
+    int st = brtl::fmt::read(line_at(lines, i), fmt, {std::span<T>(buf.data(), static_cast<std::size_t>(take))});
+    if (st != brtl::fmt::read_ok) {
+      set_instrm_error(" A data line of a numor block cannot be read: " + std::string(brtl::trim_right(line_at(lines, i))));
+      return;
+    }
+    std::copy(buf.begin(), buf.begin() + take, vals.begin() + place);
+    place += take;
+  }
+}
+
+void reset_text() {
+  Block_Text.clear();
+  Block_NText = 0;
+}
+
+}  // namespace
+
+void Count_Numor_Blocks(Lines lines, int n) {
+  Block_Counts.fill(0);
+  int end = std::min<long long>(n, static_cast<long long>(lines.size()));
+  for (int i = 1; i <= end; ++i) {
+    int k = sep_kind(line_at(lines, i));
+    if (k) ++Block_Counts[static_cast<std::size_t>(k - 1)];
+  }
+}
+
+void Locate_Numor_Blocks(Lines lines, int n) {
+  Block_Positions = BLOCK_POSITIONS_TABLE{};
+  int m = *std::max_element(Block_Counts.begin(), Block_Counts.end());
+  if (m <= 0) return;
+  Block_Positions.allocated = true;
+  Block_Positions.m = m;
+  Block_Positions.v.assign(static_cast<std::size_t>(7 * m * 2), 0);
+  n = std::min<long long>(n, static_cast<long long>(lines.size()));
+  for (int kind = 1; kind <= 7; ++kind) {
+    int cnt = Block_Counts[static_cast<std::size_t>(kind - 1)];
+    if (cnt <= 0 || n <= 0) continue;
+    int k = 1;
+    for (int i = 1; i <= n; ++i) {
+      const std::string& l = line_at(lines, i);
+      if (Block_Positions(kind, k, 1) == 0) {
+        if (is_sep(l, kind)) Block_Positions(kind, k, 1) = i;
+      } else if (sep_kind(l) != 0) {
+        Block_Positions(kind, k, 2) = i - 1;
+        if (k == cnt) break;
+        ++k;
+        if (is_sep(l, kind)) Block_Positions(kind, k, 1) = i;
+      }
+    }
+    for (int b = 1; b <= cnt; ++b) {
+      if (Block_Positions(kind, b, 1) != 0 && Block_Positions(kind, b, 2) == 0) {
+        Block_Positions(kind, b, 2) = n;
+        break;
+      }
+    }
+  }
+}
+
+void Read_RType_Block(Lines lines, int first, int last, int& numor, int& third) {
+  Init_Err_Instrm_Data();
+  numor = third = 0;
+  reset_text();
+  if (!check_sep(lines, first, R_Block)) return;
+  std::array<int, 10> c{};
+  if (!read_counts(lines, first, last, R_Block, c)) return;
+  numor = c[0];
+  Block_NText = c[1];
+  third = c[2];
+  read_text(lines, first, last, Block_NText, "  Impossible to read a line for this block!");
+}
+
+void Read_AType_Block(Lines lines, int first, int last, int& nchars, std::string& text) {
+  Init_Err_Instrm_Data();
+  nchars = 0;
+  std::fill(text.begin(), text.end(), ' ');
+  reset_text();
+  if (!check_sep(lines, first, A_Block)) return;
+  std::array<int, 10> c{};
+  if (!read_counts(lines, first, last, A_Block, c)) return;
+  nchars = c[0];
+  Block_NText = c[1];
+  read_text(lines, first, last, Block_NText, beyond_block);
+  if (nchars >= 1) {
+    int t = std::max(Block_NText, 0);
+    int nl = (nchars + 79) / 80;
+    std::string acc;
+    for (int j = 0; j < nl; ++j) {
+      int i = first + 2 + t + j;
+      if (!in_array(lines, i)) {
+        set_instrm_error(beyond_block);
+        break;
+      }
+      acc = std::string(brtl::trim_right(acc)) + line_at(lines, i) + '\n';
+      if (acc.size() > text.size() + 1) break;  // nothing more can enter the text
+    }
+    brtl::assign(text, acc);
+  }
+}
+
+void Read_SType_Block(Lines lines, int first, int last, int& v1, int& v2, int& v3, int& v4, int& v6) {
+  Init_Err_Instrm_Data();
+  v1 = v2 = v3 = v4 = v6 = 0;
+  reset_text();
+  if (!check_sep(lines, first, S_Block)) return;
+  std::array<int, 10> c{};
+  if (!read_counts(lines, first, last, S_Block, c)) return;
+  v1 = c[0];
+  v2 = c[1];
+  v3 = c[2];
+  v4 = c[3];
+  v6 = c[5];
+  Block_NText = c[4];
+  read_text(lines, first, last, Block_NText, beyond_block);
+}
+
+namespace {
+
+template <class T>
+void read_value_block(Lines lines, int first, int last, int kind, int k, std::string_view fmt, std::vector<T>& vals,
+                      int& nvals) {
+  Init_Err_Instrm_Data();
+  reset_text();
+  vals.clear();
+  nvals = 0;
+  if (!check_sep(lines, first, kind)) return;
+  std::array<int, 10> c{};
+  if (!read_counts(lines, first, last, kind, c)) return;
+  nvals = c[0];
+  Block_NText = c[1];
+  if (!read_text(lines, first, last, Block_NText, beyond_block)) return;
+  read_values(lines, first, last, std::max(Block_NText, 0), nvals, k, fmt, vals);
+}
+
+}  // namespace
+
+void Read_FType_Block(Lines lines, int first, int last) {
+  read_value_block(lines, first, last, F_Block, 5, "(5f16.8)", Block_RValues, Block_NRValues);
+}
+
+void Read_IType_Block(Lines lines, int first, int last) {
+  read_value_block(lines, first, last, I_Block, 10, "(10i8)", Block_IValues, Block_NIValues);
+}
+
+void Read_JType_Block(Lines lines, int first, int last) {
+  read_value_block(lines, first, last, J_Block, 8, "(8i10)", Block_IValues, Block_NIValues);
+}
+
+void Read_VType_Block(Lines lines, int first, int last) {
+  Init_Err_Instrm_Data();
+  reset_text();
+  if (!check_sep(lines, first, V_Block)) return;
+  int end = std::min<long long>(last, static_cast<long long>(lines.size()));
+  if (last > end) set_instrm_error(beyond_block);
+  for (int i = first + 1; i <= end; ++i) Block_Text.push_back(brtl::pad(brtl::trim_right(line_at(lines, i)), 80));
+  Block_NText = static_cast<int>(Block_Text.size());
+}
+
+}  // namespace BRTL_QNL_Instrm_Data

@@ -1,0 +1,62 @@
+// Numor file blocks: a numor held as an array of text lines, the count and
+// positions of its blocks, and one reader per block kind.  The readers leave
+// the block's text and values in the module variables below.
+//
+// Lines are numbered from 1: line i is lines[i - 1].  Kinds are numbered in
+// the order R, A, S, F, I, J, V (1 to 7).  Every read stays within the block
+// (first..last) and within the lines array: a block whose counts reach past
+// either is refused with the module's message and nothing beyond is read.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "BRTL_QNL_Instrm_Data_records.h"
+
+namespace BRTL_QNL_Instrm_Data {
+
+// First and last lines of every block: entry (kind, k, 1) the separator of
+// the k-th block of that kind, (kind, k, 2) its last line; 0 where none.
+struct BLOCK_POSITIONS_TABLE {
+  bool allocated = false;
+  int m = 0;
+  std::vector<int> v;
+  int& operator()(int kind, int k, int w) {
+    return v[static_cast<std::size_t>((kind - 1) + 7 * ((k - 1) + m * (w - 1)))];
+  }
+  int operator()(int kind, int k, int w) const {
+    return v[static_cast<std::size_t>((kind - 1) + 7 * ((k - 1) + m * (w - 1)))];
+  }
+  // First (w = 1) or last (w = 2) line of the k-th block of a kind; 0 when none.
+  int at(int kind, int k, int w) const { return allocated && k >= 1 && k <= m ? (*this)(kind, k, w) : 0; }
+};
+
+inline std::array<int, 7> Block_Counts{};
+inline BLOCK_POSITIONS_TABLE Block_Positions;
+inline std::vector<std::string> Block_Text;  // 80-character lines; empty: not allocated
+inline int Block_NText = 0;
+inline std::vector<std::int32_t> Block_IValues;  // empty: not allocated
+inline int Block_NIValues = 0;
+inline std::vector<float> Block_RValues;  // empty: not allocated
+inline int Block_NRValues = 0;
+inline bool Header_Only = false;
+
+enum Block_Kind { R_Block = 1, A_Block, S_Block, F_Block, I_Block, J_Block, V_Block };
+
+using Lines = std::span<const std::string>;
+
+void Count_Numor_Blocks(Lines lines, int n);
+void Locate_Numor_Blocks(Lines lines, int n);
+
+void Read_RType_Block(Lines lines, int first, int last, int& numor, int& third);
+// `text` keeps its size(), its declared length.
+void Read_AType_Block(Lines lines, int first, int last, int& nchars, std::string& text);
+void Read_SType_Block(Lines lines, int first, int last, int& v1, int& v2, int& v3, int& v4, int& v6);
+void Read_FType_Block(Lines lines, int first, int last);
+void Read_IType_Block(Lines lines, int first, int last);
+void Read_JType_Block(Lines lines, int first, int last);
+void Read_VType_Block(Lines lines, int first, int last);
+
+}  // namespace BRTL_QNL_Instrm_Data

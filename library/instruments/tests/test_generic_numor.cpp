@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "BRTL_QNL_Instrm_Data.h"
+#include "numor_writer.h"
+
+using namespace BRTL_QNL_Instrm_Data;
+namespace nw = numor_writer;
+
+namespace {
+
+std::string names_line(std::vector<std::string> n) {
+  std::string l;
+  for (auto s : n) {
+    s.resize(16, ' ');
+    l += s;
+  }
+  return l;
+}
+
+nw::Writer generic(const std::string& a2) {
+  nw::Writer w;
+  w.R(4242);
+  w.A(nw::a1_text("Peregrine", "smith", "01-Jan-26 10:00:00"));
+  w.A(a2);
+  w.S({});
+  w.F({1, 2, 3, 4, 5, 6, 7}, {"Optics", names_line({"a", "b", "c", "d", "e"}), names_line({"f", "g"})});
+  w.F({});
+  for (int k = 0; k < 4; ++k) w.F({1.5f});
+  w.J({5, 6, 7});
+  return w;
+}
+
+}  // namespace
+
+TEST(GenericNumor, PeregrineShortTitle) {
+  generic("A short title of the sample").save("p");
+  GENERIC_NUMOR_TYPE g;
+  Read_Numor_Peregrine_Generic("p", g);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(g.Numor, 4242);
+  EXPECT_EQ(g.Instrument.tstr(), "Peregrine");
+  EXPECT_EQ(g.Exp_Name.tstr(), "smith");
+  EXPECT_EQ(g.Date.tstr(), "01-Jan-26 10:00:00");
+  EXPECT_EQ(g.Title.tstr(), "A short title of the sample");
+  ASSERT_EQ(g.Sample_Info.Count, 4);
+  EXPECT_EQ(g.Sample_Info.Values[0].tstr(), "A short title of the sample");
+  EXPECT_EQ(g.Sample_Info.Names[3].tstr(), "Proposal Number");
+  EXPECT_EQ(g.Sample_Info.Values[2].len_trim(), 0u);
+  ASSERT_EQ(g.Optics_Reactor.Count, 7);
+  EXPECT_EQ(g.Optics_Reactor.Names[6].tstr(), "g");
+  EXPECT_EQ(g.Optics_Reactor.Values[6], 7.0f);
+  EXPECT_EQ(g.Mono_Motors.Count, 0);
+  EXPECT_TRUE(g.Mono_Motors.Names.empty());
+  EXPECT_EQ(g.Count_Values.Count, 3);
+  EXPECT_EQ(g.Count_Values.Names.size(), 1u);
+  EXPECT_EQ(g.Count_Values.Values[2], 7);
+}
+
+TEST(GenericNumor, SampleItemsAndFormat) {
+  std::string items = "Name: Ni\tExperimentalist: Smith\t";
+  std::string a2 = items + std::string(160 - items.size(), ' ');
+  generic(a2).save("p");
+  GENERIC_NUMOR_TYPE g;
+  Read_Numor_Peregrine_Generic("p", g);
+  ASSERT_EQ(g.Sample_Info.Count, 2);
+  EXPECT_EQ(g.Sample_Info.Names[1].tstr(), "Experimentalist");
+  EXPECT_EQ(g.Sample_Info.Values[1].tstr(), " Smith");
+  EXPECT_EQ(g.Title.len_trim(), 0u);
+  generic(items + std::string(170 - items.size(), ' ')).save("p2");
+  Read_Numor_Peregrine_Generic("p2", g);
+  EXPECT_EQ(g.Sample_Info.Count, 12);
+  EXPECT_EQ(g.Sample_Info.Values[11].len_trim(), 0u);
+  nw::Writer w = generic("t");
+  w.I({1});
+  w.save("bad");
+  Read_Numor_Peregrine_Generic("bad", g);
+  EXPECT_EQ(err_instrm_mess.tstr(), "This numor: bad does not correspond with Peregrine Format");
+  EXPECT_EQ(g.Numor, 0);
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "BRTL_QNL_Instrm_Data.h"
+
+using namespace BRTL_QNL_Instrm_Data;
+
+namespace {
+
+void read(const std::string& text) {
+  std::ofstream("i.geo") << text;
+  Init_Err_Instrm_Data();
+  Read_Current_Instrm("i.geo");
+}
+
+}  // namespace
+
+TEST(InstrumentFile, EmptyFileGivesDefaults) {
+  Current_Orient = SXTAL_ORIENT_TYPE{};
+  read("! only a comment\n\n");
+  EXPECT_FALSE(err_instrm);
+  EXPECT_TRUE(Current_Instrm_Set);
+  EXPECT_EQ(Current_Instrm.Info.tstr(), "Current_Instrument");
+  EXPECT_EQ(Current_Instrm.Wave, 0.5f);
+  EXPECT_EQ(Current_Instrm.Ang_Velocity[14], 1.0f);
+  EXPECT_FALSE(Current_Orient.Orient_Set);
+  Read_Current_Instrm("missing.geo");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error opening the file: missing.geo");
+}
+
+TEST(InstrumentFile, KeywordsAndOrientation) {
+  read("  info  My instrument\nwave 1.2\nWAVE_LIMITS 0.7, 5.5\nGEOM 2 Eulerian_4C\nDET_TYPE Flat ipsd 1\n"
+       "DIM_XZP 100 50 4 2\nTILT_ANGLES 0 0 0.00005\nSETTING 0 1 0 1 0 0 0 0 1\nUBMAT\n1 0 0\n0 2\n0\n0 0 4 ignored\n"
+       "NUM_ANG 2\nANG_LIMITS\n  Gamma -5 120 0.5 2\n  Omega 0 360\n 0 1\nUNKNOWN keyword line\n"
+       "DET_ALPHAS\n1 2 3 4\n5 6 7 8\n");
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  const auto& d = Current_Instrm;
+  EXPECT_EQ(d.Info.tstr(), "My instrument");
+  EXPECT_EQ(d.Wave, 1.2f);
+  EXPECT_EQ(d.Wave_Min, 0.7f);
+  EXPECT_EQ(d.Wave_Max, 5.5f);
+  EXPECT_EQ(d.Igeom, 2);
+  EXPECT_EQ(d.Geom.tstr(), "Eulerian_4C");
+  EXPECT_EQ(d.Ipsd, 1);
+  EXPECT_EQ(d.Np_Horiz, 4);
+  EXPECT_EQ(d.Np_Vert, 2);
+  EXPECT_FALSE(d.Tilted);
+  EXPECT_EQ(d.Ang_Names[1].tstr(), "Omega");
+  EXPECT_EQ(d.Ang_Velocity[1], 1.0f);
+  EXPECT_EQ(d.Ang_Limits[0][1], 120.0f);
+  EXPECT_EQ(d.Alphas.n1, 2);
+  EXPECT_EQ(d.Alphas(2, 3), 7.0f);
+  EXPECT_TRUE(d.Alphas_Set);
+  // UB stored as Setting x UB with half the band width as wavelength
+  EXPECT_TRUE(Current_Orient.Orient_Set);
+  EXPECT_FLOAT_EQ(Current_Orient.Wave, 2.4f);
+  EXPECT_EQ(Current_Orient.UB[0][1], 2.0f);
+  EXPECT_EQ(Current_Orient.UB[1][0], 1.0f);
+  EXPECT_EQ(Current_Orient.Conv[0][1], 1.0f);
+  // a second file keeps the table, its flag false
+  read("DET_TYPE Flat IPSD 1\nTILT_ANGLES 0 0 0.0002\nGAM+_LIMITS 0 1\nNU_LIMITS 0 1\nX_LIMITS 0 1\nZ_LIMITS 0 1\n");
+  EXPECT_EQ(Current_Instrm.Ipsd, 2);
+  EXPECT_TRUE(Current_Instrm.Tilted);
+  EXPECT_TRUE(Current_Instrm.Limits_Set);
+  EXPECT_EQ(Current_Instrm.Alphas.n1, 2);
+  EXPECT_FALSE(Current_Instrm.Alphas_Set);
+  read("GAM-_LIMITS 0 1\nNU_LIMITS 0 1\nX_LIMITS 0 1\n");
+  EXPECT_FALSE(Current_Instrm.Limits_Set);
+}
+
+TEST(InstrumentFile, ErrorsAndSections) {
+  Current_Instrm_Set = false;
+  read("ANG_LIMITS\n");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, Number of angular motors missing!");
+  EXPECT_FALSE(Current_Instrm_Set);
+  read("NAME first\nWAVE abc\n");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, reading the wavelength");
+  EXPECT_EQ(Current_Instrm.Name_Inst.tstr(), "first");
+  read("RANGE_TIME\n");
+  EXPECT_EQ(err_instrm_mess.tstr(),
+            "Error in file: i.geo, the number of angular motors is needed before giving range_time values");
+  read("GEOM Eulerian\n");
+  EXPECT_TRUE(err_instrm);
+  read("NUM_ANG 16\n");
+  EXPECT_TRUE(err_instrm);
+  read("NUM_ANG 1\nRANGE_TIME\n! comment\n\nomega 2\n1.0 10\n2.0 20\n");
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_TRUE(Current_Instrm.Range_Time_Set);
+  EXPECT_EQ(Current_Instrm.Range_Time[3], 20.0f);
+  read("DET_ALPHAS\n1 2\n");  // before any dimension line: 32 x 32
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, reading the efficiency of 2D-detector");
+  EXPECT_EQ(Current_Instrm.Alphas.n1, 32);
+  read("ALPHA_FILE nothere.dat\n");
+  EXPECT_EQ(err_instrm_mess.tstr(), "Error the alpha file: nothere.dat, does not exist!");
+  std::ofstream("a.dat") << "0.5 1.5\n";
+  read("DIM_XY 1 1 2 1\nALPHA_FILE a.dat\nRESOLUTION_SURFACE 1 2\n 3\n 4\n");
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(Current_Instrm.Alpha_File.tstr(), "a.dat");
+  EXPECT_EQ(Current_Instrm.Alphas(1, 2), 1.5f);
+  EXPECT_EQ(Current_Instrm.Resol_Surface(1, 2), 4.0f);
+  EXPECT_TRUE(Current_Instrm.Resol_Set);
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "BRTL_QNL_Instrm_Data.h"
+#include "numor_writer.h"
+
+using namespace BRTL_QNL_Instrm_Data;
+namespace nw = numor_writer;
+
+TEST(PowderReaders, Osprey) {
+  nw::osprey(123, 3, 5, 2).save("000123");
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("000123", "  osprey", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.Numor, 123);
+  EXPECT_EQ(n.Instrument.tstr(), "Osprey");
+  EXPECT_EQ(n.Header.tstr(), "user         19-Dec-26 06:40:00");
+  EXPECT_EQ(n.Title.tstr(), "Osprey title");
+  EXPECT_EQ(n.Scan_Type.tstr(), "omega");
+  EXPECT_EQ(n.NFrames, 3);
+  EXPECT_EQ(n.NPixels, 5);
+  EXPECT_EQ(n.NAngles, 2);
+  EXPECT_EQ(n.ICDesc[6], 106);
+  EXPECT_EQ(n.ICDesc[7], 0);
+  EXPECT_FLOAT_EQ(n.Wave, 2.52f);
+  EXPECT_FLOAT_EQ(n.Scan[1], 0.1f);
+  EXPECT_FLOAT_EQ(n.Conditions[2], 10.2f);
+  ASSERT_EQ(n.Counts.n1, 5);
+  ASSERT_EQ(n.TMC_Ang.n1, 5);
+  EXPECT_EQ(n.Counts(4, 3), 3004.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(1, 2), 2.0f);  // seconds
+  EXPECT_FLOAT_EQ(n.TMC_Ang(5, 3), 7.0f);  // degrees
+  EXPECT_FLOAT_EQ(n.Time, 6.0f);
+  EXPECT_FLOAT_EQ(n.Monitor, 5002.0f);  // the mean monitor
+  // header only: frame 1 only
+  Read_Powder_Numor("000123", "OSPREY", n, true);
+  EXPECT_FALSE(Header_Only);
+  EXPECT_FLOAT_EQ(n.Time, 1.0f);
+  EXPECT_FLOAT_EQ(n.Monitor, 5001.0f);
+  EXPECT_EQ(n.Counts(4, 3), 0.0f);
+}
+
+TEST(PowderReaders, CommittedFixtureMatchesTheWriter) {
+  // the committed numor pins the block columns the writer emits
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/osprey_000123.txt", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str(), nw::osprey(123, 3, 5, 2).out);
+}
+
+TEST(PowderReaders, DispatcherAndFileNames) {
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("dir\\000123.Z", "Osprey", n);
+  EXPECT_EQ(Numor_Folder.tstr(), "dir\\");
+  EXPECT_EQ(Numor_Name.tstr(), "000123.Z");
+  EXPECT_EQ(err_instrm_mess.tstr(),
+            " Numor file is compressed. Please uncompress the numor before to use this routine");
+  Read_Powder_Numor("000123", "Vulture ", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), " Not Implemented for the Powder Instrument name: Vulture");
+  Read_Powder_Numor("  ", "Osprey", n);
+  EXPECT_FALSE(err_instrm);
+  Read_Powder_Numor("missing", "Harrier", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), " Problems trying to read the Numor for Harrier Instrument in file missing");
+  // an Osprey numor given as Harrier
+  nw::osprey(1, 1, 2).save("osp");
+  Read_Powder_Numor("osp", "harrier", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "This numor does not correspond with Harrier Format");
+  Read_Powder_Numor("osp", "Kestrel", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "This numor does not correspond with Kestrel Format");
+  Read_Powder_Numor("osp", "peregrine", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "This numor: osp does not correspond with Peregrine Format");
+}
+
+TEST(PowderReaders, OspreyFramesShort) {
+  nw::Writer w = nw::osprey(7, 2, 4);
+  // drop the last counts block: the second frame has no I block
+  std::size_t p = w.out.rfind(std::string(80, 'I'));
+  w.out.resize(p);
+  w.save("short");
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("short", "Osprey", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "Problem reading Counts in Frame: 2");
+  EXPECT_EQ(n.Counts(4, 1), 1004.0f);  // frame 1 kept
+}
+
+TEST(PowderReaders, Harrier) {
+  nw::harrier(4321, 10.0f, 5000.0f).save("h");
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("h", "Harrier", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.Instrument.tstr(), "HARRIER");
+  EXPECT_EQ(n.Title.tstr(), " Sample A");
+  EXPECT_EQ(n.Scan_Type.tstr(), "2Theta");
+  EXPECT_EQ(n.Counts(64, 9), 964.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(3, 1), 10.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(4, 1), 30.0f);  // F(31)
+  EXPECT_FLOAT_EQ(n.TMC_Ang(3, 2), 38.0f);  // F(39)
+  EXPECT_FLOAT_EQ(n.Conditions[0], 3.5f);
+  EXPECT_FLOAT_EQ(n.Conditions[2], 4.5f);
+  // a bank with 63 counts
+  nw::Writer w = nw::harrier(1, 10.0f, 1.0f);
+  std::size_t p = w.out.rfind(std::string(80, 'I'));
+  w.out.replace(p + 81, 8, "      63");
+  w.save("h2");
+  Read_Powder_Numor("h2", "Harrier", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "Problem reading Counts for Detector 9 for Harrier Instrument");
+}
+
+TEST(PowderReaders, Kestrel) {
+  nw::kestrel(55, 3).save("k");
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("k", "KeStReL", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.NFrames, 3);
+  EXPECT_EQ(n.NPixels, 25);
+  EXPECT_EQ(n.TMC_Ang.n1, 4);
+  EXPECT_FLOAT_EQ(n.Monitor, 2000.0f);  // mean of 1000, 2000, 3000
+  EXPECT_FLOAT_EQ(n.Time, 6.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(3, 2), 60.2f);
+  EXPECT_EQ(n.Counts(25, 3), 75.0f);
+  // frames 29 apart, but a header that makes the last frame reach past the block
+  nw::Writer w = nw::kestrel(56, 3, 26, 1);
+  w.save("k2");
+  Read_Powder_Numor("k2", "Kestrel", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "Counts problems in Numor format for Kestrel Instrument");
+}
+
+TEST(PowderReaders, MerlinAndPeregrine) {
+  nw::merlin(102576, 10, 1.5f, 10.0f, 2000.0f).save("m1");
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("m1", "merlin", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_FLOAT_EQ(n.Scan[1], 0.2f);
+  EXPECT_FLOAT_EQ(n.Scan[0], 10.0f);
+  EXPECT_FLOAT_EQ(n.Time, 60.0f);
+  EXPECT_FLOAT_EQ(n.Monitor, 2000.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(4, 1), 20.0f);
+  EXPECT_EQ(n.Counts(10, 1), 100.0f);
+  nw::merlin(102577, 10, 1.5f, 10.0f, 2000.0f).save("m2");
+  Read_Powder_Numor("m2", "merlin", n);
+  EXPECT_FLOAT_EQ(n.Scan[1], 0.1f);
+
+  nw::peregrine(9, 1600).save("p");
+  Read_Powder_Numor("p", "Peregrine", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.NPixels, 1600);
+  EXPECT_FLOAT_EQ(n.Scan[1], 0.1f);
+  EXPECT_EQ(n.Title.tstr(), " Ni-- Test");
+  EXPECT_FLOAT_EQ(n.Wave, 1.594f);
+  EXPECT_FLOAT_EQ(n.Monitor, 1.0e6f);
+  EXPECT_FLOAT_EQ(n.Scan[0], 0.05f);
+  EXPECT_EQ(n.Counts(1600, 1), 1600.0f);
+}
+
+TEST(PowderReaders, ShortHeaderBlockRefused) {
+  nw::Writer w;
+  w.R(3);
+  w.A(nw::a1_text("Osprey"));
+  w.A("t");
+  w.S({});
+  w.I({1, 2, 3});  // far fewer than the 31 header values
+  w.F({1.0f});
+  w.save("o");
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("o", "Osprey", n);
+  EXPECT_TRUE(err_instrm);
+  EXPECT_EQ(err_instrm_mess.tstr(), " Header block I1 of the Osprey numor holds 3 values, 31 needed");
+}

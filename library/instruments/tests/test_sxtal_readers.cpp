@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "BRTL_QNL_Instrm_Data.h"
+#include "brtl_units.h"
+#include "numor_writer.h"
+
+using namespace BRTL_QNL_Instrm_Data;
+namespace nw = numor_writer;
+namespace units = brtl::units;
+
+namespace {
+
+std::vector<int> sx_header_I(int nangles, int nframes, int npixels, int det = 2) {
+  std::vector<int> v = nw::header_I(nangles, nframes, npixels);
+  v[1] = det;
+  return v;
+}
+
+std::vector<float> sx_header_F() {
+  std::vector<float> v(50, 0.0f);
+  for (int k = 0; k < 50; ++k) v[static_cast<std::size_t>(k)] = static_cast<float>(k + 1);
+  return v;
+}
+
+// A numor with one F and one I block per frame (frame f: counts p + 100 f).
+nw::Writer block_numor(const char* inst, int nframes, int npixels, int nframe_values = 4, int det = 2,
+                       const char* scan = "") {
+  nw::Writer w;
+  w.R(77);
+  w.A(nw::a1_text(inst));
+  std::string a2(80, ' ');
+  a2.replace(0, 5, "Title");
+  a2.replace(72, std::string(scan).size(), scan);
+  w.A(a2);
+  w.I(sx_header_I(1, nframes, npixels, det));
+  w.F(sx_header_F());
+  for (int f = 1; f <= nframes; ++f) {
+    std::vector<float> v(static_cast<std::size_t>(nframe_values));
+    for (int j = 0; j < nframe_values; ++j) v[static_cast<std::size_t>(j)] = 1000.0f * static_cast<float>(f + j);
+    w.F(v);
+    std::vector<int> c(static_cast<std::size_t>(npixels));
+    for (int p = 1; p <= npixels; ++p) c[static_cast<std::size_t>(p - 1)] = p + 100 * f;
+    w.I(c);
+  }
+  return w;
+}
+
+// A frame numor: header blocks, then per frame an S, an F and an I block.
+nw::Writer frame_numor(int nframes, int npixels, int numor = 88) {
+  nw::Writer w;
+  w.R(numor);
+  w.A(nw::a1_text("buzzard"));
+  w.A("Frames");
+  w.I(sx_header_I(1, nframes, npixels));
+  w.F(sx_header_F());
+  for (int f = 1; f <= nframes; ++f) {
+    w.S({f, 0, 0, 0, 0, 0});
+    w.F({1000.0f * f, 10.0f * f, 5.0f, 2000.0f * f});
+    std::vector<int> c(static_cast<std::size_t>(npixels));
+    for (int p = 1; p <= npixels; ++p) c[static_cast<std::size_t>(p - 1)] = p + 100 * f;
+    w.I(c);
+  }
+  return w;
+}
+
+}  // namespace
+
+TEST(SxtalReaders, LannerHeaderAndFrames) {
+  block_numor("Lanner", 3, 12).save("l");
+  SXTAL_NUMOR_TYPE n;
+  Read_SXTAL_Numor("l", "  lanner ", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.Numor, 77);
+  EXPECT_EQ(n.Scan_Type.tstr(), "q-scan");  // blank scan type
+  EXPECT_EQ(n.UB[1][2], 14.0f);             // F(8 + 3 + 3)
+  EXPECT_EQ(n.Wave, 18.0f);
+  EXPECT_EQ(n.Preset, 39.0f);
+  EXPECT_EQ(n.Cpl_Fact, 43.0f);
+  EXPECT_EQ(n.Counts(12, 3), 312.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(1, 2), 2.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(2, 2), 3000.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(4, 2), 5.0f);
+  // header only
+  Read_SXTAL_Numor("l", "LANNER", n, true);
+  EXPECT_FALSE(n.Counts.allocated);
+  EXPECT_EQ(n.NPixels, 12);
+  EXPECT_FALSE(Header_Only);
+  // six frame values turn the scan into a q-scan; more values than the column holds are not stored
+  block_numor("Lanner", 2, 4, 6, 2, "omega").save("l6");
+  Read_SXTAL_Numor("l6", "Lanner", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.Scan_Type.tstr(), "q-scan");
+  EXPECT_EQ(n.TMC_Ang.n1, 4);
+}
+
+TEST(SxtalReaders, DispatcherAndRefusals) {
+  SXTAL_NUMOR_TYPE n;
+  Read_SXTAL_Numor("a.Z.b", "Lanner", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), " Numor file is compressed. Please uncompress the numor before to use this routine");
+  Read_SXTAL_Numor("x", "Vulture", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), " Not Implemented for the SXTAL Instrument name: Vulture");
+  std::ofstream("empty").close();
+  Read_SXTAL_Numor("empty", "hobby", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), " Problems trying to read the Numor for Hobby Instrument in file empty");
+  block_numor("Saker", 1, 4, 4, 1).save("s");
+  Read_SXTAL_Numor("s", "Saker", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "This numor was made using Point detector in the Saker Instrument");
+  EXPECT_EQ(n.Numor, 77);
+  Read_SXTAL_Numor("s", "Lanner", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "This numor does not correspond with Lanner Format");
+  // Hobby wants exactly NAngles + 3 frame values
+  block_numor("Hobby", 2, 4, 5).save("h");
+  Read_SXTAL_Numor("h", "Hobby", n);
+  EXPECT_EQ(err_instrm_mess.tstr(),
+            "Problem reading Time, Monitor, Counts, Angles parameters in the Frame: 1, Numor:    77");
+  // fewer frame blocks than frames: a missing I block is the counts error
+  nw::Writer w = block_numor("Lanner", 2, 4);
+  w.out.resize(w.out.rfind(std::string(80, 'F')));
+  w.save("l2");
+  Read_SXTAL_Numor("l2", "Lanner", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "Problem reading Counts in the Frame: 2");
+  EXPECT_EQ(n.Counts(4, 1), 104.0f);
+}
+
+TEST(FrameNumors, SelectionsAndPositions) {
+  frame_numor(10, 20).save("b");
+  SXTAL_NUMOR_TYPE n;
+  Read_SXTAL_Numor("b", "Buzzard_HB", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.Filename.tstr(), "b");
+  EXPECT_EQ(n.NFrames, 10);
+  EXPECT_EQ(n.Counts(20, 10), 1020.0f);
+  EXPECT_EQ(n.Selected_Frames.size(), 10u);
+  const int H = n.NHeader_Lines;
+  EXPECT_GT(H, 0);
+  EXPECT_EQ(n.NLines_Frame, 2 + 3 + 4);  // S block, F block (4 values), I block (20 values)
+  std::vector<int> sel = {3, 1};
+  Read_Numor_Buzzard("b", n, std::span<const int>(sel));
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(n.Counts(1, 1), 301.0f);
+  EXPECT_EQ(n.Counts(1, 2), 101.0f);
+  EXPECT_EQ(n.Counts(1, 3), 0.0f);
+  EXPECT_FLOAT_EQ(n.TMC_Ang(4, 1), 6.0f);
+  EXPECT_EQ(n.Selected_Frames, (std::vector<std::int32_t>{3, 1}));
+  sel = {0, 2, 99};
+  Read_Numor_Buzzard("b", n, std::span<const int>(sel));
+  EXPECT_EQ(n.Selected_Frames, (std::vector<std::int32_t>{2}));
+  sel = {0, 99};
+  Read_Numor_Buzzard("b", n, std::span<const int>(sel));
+  EXPECT_EQ(err_instrm_mess.tstr(), " Invalid frames selection.");
+  // repeats beyond NFrames entries are cut
+  std::vector<int> many(15, 2);
+  Read_Numor_Buzzard("b", n, std::span<const int>(many));
+  EXPECT_EQ(n.Selected_Frames.size(), 10u);
+  EXPECT_EQ(n.Counts(1, 10), 201.0f);
+}
+
+TEST(FrameNumors, FileClosedOnResetAndOnAnotherFile) {
+  frame_numor(2, 5, 1).save("b1");
+  frame_numor(3, 5, 2).save("b2");
+  SXTAL_NUMOR_TYPE n;
+  Read_SXTAL_Numor("b1", "buzzard", n);
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_GE(units::unit_of("b1"), 7);
+  Read_SXTAL_Numor("b2", "buzzard", n);  // another file: the first one is closed
+  EXPECT_EQ(units::unit_of("b1"), -1);
+  EXPECT_GE(units::unit_of("b2"), 7);
+  EXPECT_EQ(n.Numor, 2);
+  Init_SXTAL_Numor(n);
+  EXPECT_EQ(units::unit_of("b2"), -1);
+  {
+    SXTAL_NUMOR_TYPE m;
+    Read_SXTAL_Numor("b1", "buzzard", m);
+  }
+  EXPECT_EQ(units::unit_of("b1"), -1);  // closed when the record goes away
+}
+
+TEST(FrameNumors, TwoRecordsOnOneFileKeepTheirPositions) {
+  frame_numor(4, 5).save("b");
+  SXTAL_NUMOR_TYPE a, b;
+  std::vector<int> s3 = {3};
+  Read_Numor_Buzzard("b", a, std::span<const int>(s3));
+  Read_SXTAL_Numor("b", "buzzard", b);  // measures the file on a unit of its own
+  std::vector<int> s4 = {4};
+  Read_Numor_Buzzard("b", a, std::span<const int>(s4));
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(a.Counts(1, 1), 401.0f);
+  EXPECT_EQ(b.Counts(1, 4), 401.0f);
+}
+
+TEST(FrameNumors, HeaderOnlyAndErrors) {
+  frame_numor(2, 5).save("b");
+  SXTAL_NUMOR_TYPE n;
+  Read_SXTAL_Numor("b", "BUZZARD", n, true);
+  EXPECT_FALSE(err_instrm);
+  EXPECT_FALSE(n.Counts.allocated);
+  EXPECT_GT(n.NLines_Frame, 1);
+  Read_SXTAL_Numor("b", "BUZZARD", n);
+  EXPECT_EQ(n.Counts(5, 2), 205.0f);
+  std::ofstream("nohead") << std::string(80, 'S') << "\nx\n";
+  Read_SXTAL_Numor("nohead", "buzzard", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), " nohead has no header.");
+  Read_SXTAL_Numor("none", "buzzard", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), " The file none does not exist.");
+  block_numor("Lanner", 1, 4).save("notb");
+  std::ofstream("notb", std::ios::app) << std::string(80, 'S') << "\nx\n";
+  Read_SXTAL_Numor("notb", "buzzard", n);
+  EXPECT_EQ(err_instrm_mess.tstr(), "This numor does not match with Buzzard Format");
+}
