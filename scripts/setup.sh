@@ -3,7 +3,8 @@
 # and is not on this machine yet.  Safe to run again.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libgomp1 libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev)
+      qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev
+      python3 python3-gemmi)  # python3-gemmi: only the tests use it (CIF checks)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

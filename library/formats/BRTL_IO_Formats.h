@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BRTL_IO_Formats_atoms.h"
+#include "BRTL_IO_Formats_cif_write.h"
 #include "BRTL_IO_Formats_job.h"
 #include "BRTL_IO_Formats_keys.h"
 #include "BRTL_IO_Formats_lines.h"
