@@ -140,7 +140,9 @@ TEST(CifProfile, KindsOfXVariable) {
     EXPECT_EQ(std::count(f.begin(), f.end(), brtl::pad("_pd_proc_d_spacing", 19)), std::string(c.var) == "TOF" ? 1 : 0) << c.var;
     const auto p = cif_check::check("k.cif");
     ASSERT_TRUE(p.ok) << c.var << ": " << p.error;
-    if (c.x_tag) EXPECT_EQ(p.column("profile", c.x_tag), c.x) << c.var;
+    if (c.x_tag) {
+      EXPECT_EQ(p.column("profile", c.x_tag), c.x) << c.var;
+    }
     EXPECT_EQ(p.column("profile", "_pd_proc_intensity_total").size(), 5u) << c.var;
     if (!c.x_tag) {
       const auto first = std::find_if(f.begin(), f.end(), [](const std::string& l) { return l.rfind("     1", 0) == 0; });
