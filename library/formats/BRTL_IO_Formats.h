@@ -7,5 +7,6 @@
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_maggroup.h"
 #include "BRTL_IO_Formats_qbf.h"
+#include "BRTL_IO_Formats_qbf_magnetic.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "BRTL_IO_Formats_write.h"
