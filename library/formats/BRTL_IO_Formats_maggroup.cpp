@@ -605,7 +605,7 @@ void Read_Magnetic_Space_Group(std::span<const std::string> lines, int n_ini, in
 
   if (word != "database") {
     bool to_standard = false, nonmagnetic = false;
-    for (int i = n_ini; i <= n_end; ++i) {
+    for (int i = std::max(n_ini, 1); i <= n_end; ++i) {
       const std::string l = brtl::lower(wline(lines, i));
       to_standard = to_standard || has(l, "transform to standard:");
       nonmagnetic = nonmagnetic || has(l, "<--nonmagnetic");

@@ -90,6 +90,9 @@ TEST_F(MagneticGroupLines, QbfShubnikovLine) {
   read({"spgr P n m a", "cell 1 2 3 90 90 90"}, "qbf");
   EXPECT_TRUE(err_form);
   EXPECT_EQ(msg(), " Error reading the keyword SHUBNIKOV: the keyword is not found!");
+  // A block start before the first line is a blank header.
+  read({"Pn'ma' <-- Magnetic Space Group"}, "pcr", -2000000000);
+  EXPECT_EQ(msg(), " The Magnetic Space Group symbol is not provided in the PCR file!");
   // An unknown mode leaves the reset record.
   g = read({"SHUBNIKOV 62 setting: a,b,c;0,0,0 !"}, "cif");
   EXPECT_FALSE(err_form);
