@@ -1,13 +1,16 @@
 // The magnetic data base: the first load of the tables from the text file
 // and from the binary cache, a repeated read of the same file (reused in the
 // process), and looking up every group by its BNS symbol the way a group
-// builder does (allocate, read, look up, release) for all 1651 groups.
+// builder does (allocate, read, look up, release) for all 1651 groups, and
+// building the whole magnetic group record by BNS symbol for all 1651 groups
+// (the data base released after each call, or kept loaded between calls).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BRTL_IO_Formats_maggroup.h"
 #include "BRTL_Magnetic_Group_Database.h"
 #include "brtl_env.h"
 
@@ -89,5 +92,30 @@ void BM_LookupAllByBnsSymbol(benchmark::State& state) {
   benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_LookupAllByBnsSymbol)->Unit(benchmark::kMillisecond);
+
+// Arg 0: every call loads and releases the data base (the builder's default);
+// arg 1: the data base is kept loaded between calls.
+void BM_BuildAllGroupsByBnsSymbol(benchmark::State& state) {
+  brtl::env::set_override("ONDREL", suite(1));
+  M::Read_Magnetic_Data();
+  std::vector<std::string> symbols;
+  for (int g = 1; g <= M::MAG_GROUP_COUNT; ++g) symbols.push_back(M::bns_symbol(g).tstr());
+  const std::optional<bool> keep = state.range(0) ? std::optional<bool>(true) : std::nullopt;
+  BRTL_Crystallographic_Symmetry::MAGNETIC_SPACE_GROUP_TYPE mgp;
+  long ops = 0;
+  for (auto _ : state) {
+    for (const std::string& s : symbols) {
+      BRTL_IO_Formats::Set_Magnetic_Group_From_BNS(s, "", mgp, std::nullopt, std::nullopt, keep);
+      if (BRTL_IO_Formats::err_form) state.SkipWithError(BRTL_IO_Formats::err_form_mess.tstr().c_str());
+      ops += mgp.Multiplicity;
+    }
+  }
+  benchmark::DoNotOptimize(ops);
+  state.counters["groups_per_s"] =
+      benchmark::Counter(static_cast<double>(symbols.size()) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  M::Dealloc_Magnetic_Data();
+}
+BENCHMARK(BM_BuildAllGroupsByBnsSymbol)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

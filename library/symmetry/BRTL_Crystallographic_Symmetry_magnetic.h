@@ -34,7 +34,7 @@ struct MAGNETIC_SPACE_GROUP_TYPE {
   brtl::FString<20> Parent_Symbol;
   bool Standard_Setting = false;  // set by the magnetic CIF reader
   bool mcif = false;              // operator symbols in magnetic-CIF form
-  bool m_cell = false;            // set by the magnetic CIF reader
+  bool m_cell = true;             // the cell of the group is its magnetic cell
   bool m_constr = false;          // set by the magnetic CIF reader
   brtl::FString<80> Trn_To_Parent;
   brtl::FString<80> Trn_From_Parent;
