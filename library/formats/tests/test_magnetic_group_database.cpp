@@ -130,10 +130,18 @@ TEST_F(MagneticGroupFromDatabase, EveryGroupByNumberAndSymbolMatchesTheDatabase)
       for (float x : o.Tr) EXPECT_TRUE(x >= 0.0f && x < 1.0f);
     }
     EXPECT_EQ(g.Num_ALattice, anti);
-    if (type == 1) EXPECT_EQ(primed, 0);
-    if (type == 3) EXPECT_TRUE(primed > 0 && anti == 0);
-    if (type == 4) EXPECT_GT(anti, 0);
-    if (grey) EXPECT_EQ(g.Num_ALattice, 0);
+    if (type == 1) {
+      EXPECT_EQ(primed, 0);
+    }
+    if (type == 3) {
+      EXPECT_TRUE(primed > 0 && anti == 0);
+    }
+    if (type == 4) {
+      EXPECT_GT(anti, 0);
+    }
+    if (grey) {
+      EXPECT_EQ(g.Num_ALattice, 0);
+    }
   }
 }
 
