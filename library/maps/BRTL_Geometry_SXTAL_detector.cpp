@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -145,5 +146,42 @@ void Tof_Pixel_Angle_Conversion(int mode, float gamma_d, float& wave, float& nu,
   else
     ierr = -1;
 }
+
+namespace detail {
+
+void Set_Detector_Geometry(const Vec3f& offsets, float distance, float h_gap, float v_gap, int nh, int nv,
+                           int type) {
+  BRTL_Geometry_SXTAL::Set_Detector_Geometry(distance, h_gap, v_gap, nh, nv, type);
+  Detector_Geometry.Offset_X = offsets[0];
+  Detector_Geometry.Offset_Y = offsets[1];
+  Detector_Geometry.Offset_Z = offsets[2];
+}
+
+void Pixel_Frame_To_Angles(int px, int pz, int frame, std::string_view scan_type, const std::array<float, 4>& angles,
+                           brtl::MatrixView<const float> frame_vars, float wave, Vec3f& z1) {
+  float ph = angles[0], ch = angles[1], om = angles[2], gd = angles[3];
+  std::string_view scan = scan_type.substr(0, std::min<std::size_t>(8, scan_type.size()));
+  while (!scan.empty() && scan.back() == ' ') scan.remove_suffix(1);
+  const int c = frame - 1;
+  const bool have = c >= 0 && c < frame_vars.cols() && frame_vars.rows() >= 7;
+  if (have) {
+    if (scan == "omega") {
+      om = frame_vars(3, c);
+    } else if (scan == "phi") {
+      ph = frame_vars(3, c);
+    } else if (scan == "q-scan") {
+      gd = frame_vars(3, c);
+      om = frame_vars(4, c);
+      ch = frame_vars(5, c);
+      ph = frame_vars(6, c);
+    }
+  }
+  float ga = 0, nu = 0, x = 0, z = 0, fx = static_cast<float>(px), fz = static_cast<float>(pz);
+  int ierr = 0;
+  BRTL_Geometry_SXTAL::Pixel_Angle_Conversion(1, gd, ga, nu, x, z, fx, fz, ierr);
+  Z1_From_Gamma_Omega_Nu_Chi_Phi(wave, ch, ph, ga, om, nu, z1);
+}
+
+}  // namespace detail
 
 }  // namespace BRTL_Geometry_SXTAL

@@ -2,6 +2,9 @@
 // (elevation) they see; the scattering vector of a pixel.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "BRTL_Geometry_SXTAL_frames.h"
 
 namespace BRTL_Geometry_SXTAL {
@@ -54,5 +57,25 @@ void Z1_From_Pixel_Angles(float wave, int px, int pz, float gamma_d, float omega
 // wavelength; mode < 0 the reverse.  The code is written only on failure.
 void Tof_Pixel_Angle_Conversion(int mode, float gamma_d, float& wave, float& nu, float& gamma, float& x, float& z,
                                 float& px, float& time, float& pz, int& ierr);
+
+namespace detail {
+
+// The description of the current instrument's detector: offsets (x, y, z),
+// sample-detector distance, the two gaps (horizontal, vertical pitch), the
+// pixel counts (columns, rows) and the detector type (the shape).
+void Set_Detector_Geometry(const Vec3f& offsets, float distance, float h_gap, float v_gap, int nh, int nv,
+                           int type);
+
+// The phi-axis scattering vector of pixel (px, pz) of frame `frame` (1-based
+// column of `frame_vars`, each column at least 7 rows: rows 4 to 7 hold the
+// frame's gamma_d, omega, chi, phi) of a numor with the scan type and the
+// angles (phi, chi, omega, gamma_d), at the wavelength of the current
+// orientation.  "omega" takes omega from row 4 of the frame, "phi" phi, and
+// "q-scan" gamma_d, omega, chi, phi from rows 4 to 7; other scans change
+// nothing.  A frame outside the columns changes nothing either.
+void Pixel_Frame_To_Angles(int px, int pz, int frame, std::string_view scan_type, const std::array<float, 4>& angles,
+                           brtl::MatrixView<const float> frame_vars, float wave, Vec3f& z1);
+
+}  // namespace detail
 
 }  // namespace BRTL_Geometry_SXTAL

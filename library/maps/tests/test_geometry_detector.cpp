@@ -118,3 +118,36 @@ TEST(AreaDetector, TimeOfFlightPixelAndTime) {
   EXPECT_EQ(ierr, -1);
   Tof_Detector_Geometry = {};
 }
+
+TEST(AreaDetector, FramesOfAScanAndTheInstrumentDescription) {
+  detail::Set_Detector_Geometry({1.0f, 2.0f, 3.0f}, 500.0f, 2.0f, 1.5f, 101, 81, 2);
+  EXPECT_EQ(Detector_Geometry.Offset_X, 1.0f);
+  EXPECT_EQ(Detector_Geometry.Offset_Y, 2.0f);
+  EXPECT_EQ(Detector_Geometry.Offset_Z, 3.0f);
+  EXPECT_EQ(Detector_Geometry.Distance, 500.0f);
+  EXPECT_EQ(Detector_Geometry.Shape, 2);
+  Set_Detector_Geometry(500.0f, 2.0f, 1.5f, 101, 81, 2);
+  // rows 4..7 of frame 2: gamma_d, omega, chi, phi of that frame
+  brtl::Matrix<float> vars(7, 3, 0.0f);
+  vars(3, 1) = 33.0f;
+  vars(4, 1) = 11.0f;
+  vars(5, 1) = 22.0f;
+  vars(6, 1) = 44.0f;
+  const std::array<float, 4> ang{5.0f, 6.0f, 7.0f, 8.0f};  // phi, chi, omega, gamma_d
+  struct Case {
+    const char* scan;
+    float om, ch, ph, gd;
+  };
+  const Case cases[] = {{"omega   ", 33, 6, 5, 8}, {"phi", 7, 6, 33, 8}, {"q-scan", 11, 22, 44, 33}, {"2theta", 7, 6, 5, 8}};
+  for (const Case& c : cases) {
+    Vec3f z1, want;
+    detail::Pixel_Frame_To_Angles(30, 60, 2, c.scan, ang, vars, 1.2f, z1);
+    Z1_From_Pixel_Angles(1.2f, 30, 60, c.gd, c.om, c.ch, c.ph, want);
+    EXPECT_LT(dist(z1, want), 1e-6f) << c.scan;
+  }
+  // a frame outside the table keeps the numor's angles
+  Vec3f z1, want;
+  detail::Pixel_Frame_To_Angles(30, 60, 9, "omega", ang, vars, 1.2f, z1);
+  Z1_From_Pixel_Angles(1.2f, 30, 60, 8, 7, 6, 5, want);
+  EXPECT_LT(dist(z1, want), 1e-6f);
+}
