@@ -164,7 +164,9 @@ TEST(GeometryFrames, CellFromUBAgainstGemmi) {
       D_Theta_From_Cell(1.5f, h, {float(dc[0]), float(dc[1]), float(dc[2]), float(dc[3]), float(dc[4]), float(dc[5])},
                         d2, th, ierr);
       EXPECT_NEAR(d2, dref, 1e-4 * dref) << c;
-      if (ierr == 0) EXPECT_NEAR(th, std::asin(1.5 / (2 * dref)) * 180 / M_PI, 1e-2);
+      if (ierr == 0) {
+        EXPECT_NEAR(th, std::asin(1.5 / (2 * dref)) * 180 / M_PI, 1e-2);
+      }
     }
   }
 }
