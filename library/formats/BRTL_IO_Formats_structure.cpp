@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "BRTL_IO_Formats_cif.h"
+#include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_qbf.h"
+#include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_String_Utilities_keys.h"
 
 namespace BRTL_IO_Formats {
@@ -23,12 +26,16 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
   spg = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
   init_err_form();
 
+  const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
+  // CIF lines are held whole (as read, up to the list's length); the other
+  // kinds at 132 characters.
+  const std::size_t line_length = kind == "cif" ? file_line_length : structure_line_length;
   std::vector<std::string> lines;
   // A list whose count promises more lines than it holds is taken as empty.
   if (file_list && file_list->nlines > 0 && file_list->line.size() >= static_cast<std::size_t>(file_list->nlines)) {
     lines.reserve(static_cast<std::size_t>(file_list->nlines));
     for (int i = 0; i < file_list->nlines; ++i)
-      lines.push_back(brtl::pad(file_list->line[static_cast<std::size_t>(i)], structure_line_length));
+      lines.push_back(brtl::pad(file_list->line[static_cast<std::size_t>(i)], line_length));
   } else {
     const std::string name(brtl::trim_right(filename));
     int n = 0;
@@ -40,23 +47,30 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
     // Read at the list's length, so that a list handed back keeps whole lines.
     std::vector<std::string> full(static_cast<std::size_t>(n), std::string(file_line_length, ' '));
     SU::reading_lines(name, n, full);
-    lines.reserve(full.size());
-    for (const auto& l : full) lines.push_back(l.substr(0, structure_line_length));
     if (file_list) {
+      lines.reserve(full.size());
+      for (const auto& l : full) lines.push_back(l.substr(0, line_length));
       file_list->nlines = n;
       file_list->line = std::move(full);
+    } else if (line_length == file_line_length) {
+      lines = std::move(full);
+    } else {
+      lines.reserve(full.size());
+      for (const auto& l : full) lines.push_back(l.substr(0, line_length));
     }
   }
 
-  const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
-  std::string_view name;
-  if (kind == "cif") name = "CIF";
-  else if (kind == "pcr") name = "PCR";
-  else if (kind == "shx") name = "SHX";
-  if (!name.empty()) {
-    brtl::set_error(err_form, err_form_mess,
-                    " Read_Structure_File: no reader for structure files of kind " + std::string(name) +
-                        " in this library");
+  const int n = static_cast<int>(lines.size());
+  if (kind == "cif") {
+    Read_CIF_Structure(lines, n, cell, spg, atoms, frame, phase);
+    return;
+  }
+  if (kind == "pcr") {
+    Read_PCR_Structure(lines, n, cell, spg, atoms, frame, phase);
+    return;
+  }
+  if (kind == "shx") {
+    Read_SHX_Structure(lines, n, cell, spg, atoms, frame);
     return;
   }
   Read_QBF_Structure(lines, static_cast<int>(lines.size()), cell, spg, atoms, frame, phase, job);
