@@ -1,6 +1,9 @@
 #include "BRTL_IO_Formats_cif.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <unordered_map>
@@ -30,6 +33,24 @@ void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
 constexpr float eight_pi2 = 78.95683f;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// The line without its trailing blanks; the long blank tails of lines held
+// at a fixed length are passed over eight characters at a time.
+std::string_view trimmed(std::string_view l) {
+  std::size_t n = l.size();
+  constexpr std::uint64_t blanks = 0x2020202020202020ull;
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, l.data() + n - 8, 8);
+    if (w != blanks) break;
+    n -= 8;
+  }
+  while (n > 0 && l[n - 1] == ' ') --n;
+  return l.substr(0, n);
+}
+
+// The first non-blank character's position (npos for a blank line).
+std::size_t lead(std::string_view l) { return l.find_first_not_of(' '); }
 
 // ---------------------------------------------------------------------------
 // The CIF syntax of a line range: items, loops and their values.
@@ -104,19 +125,20 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
       st = St::Free;
     } else if (st == St::LoopTags || st == St::LoopValues) {
       if (st == St::LoopTags) keep_cur = !cur.tags.empty() && keep(cur.tags.front());
+      if (st == St::LoopTags && keep_cur)  // room for a loop that runs to the end of the range
+        cur.values.reserve(std::min<std::size_t>(static_cast<std::size_t>(last - v.line + 1) * cur.tags.size(), 1u << 22));
       st = St::LoopValues;
       cur.last_line = v.line;
       if (keep_cur) cur.values.push_back(v);
     }
   };
   for (int i = first; i <= last; ++i) {
-    std::string_view l = lines[static_cast<std::size_t>(i - 1)];
-    l = brtl::trim_right(l);
+    const std::string_view l = trimmed(lines[static_cast<std::size_t>(i - 1)]);
     if (!l.empty() && l[0] == ';') {  // text field
       std::string text(l.substr(1));
       int j = i + 1;
       for (; j <= last; ++j) {
-        std::string_view m = brtl::trim_right(lines[static_cast<std::size_t>(j - 1)]);
+        std::string_view m = trimmed(lines[static_cast<std::size_t>(j - 1)]);
         if (!m.empty() && m[0] == ';') break;
         text += '\n';
         text += m;
@@ -300,10 +322,48 @@ struct AtomColumns {
   int label = -1, type = -1, x = -1, y = -1, z = -1, occ = -1, uiso = -1, biso = -1;
 };
 
+// A number with an optional deviation in parentheses.  The plain forms of
+// CIF files ([-+]digits[.digits][(digits)]) are read here directly, as
+// getnum_std reads them; anything else goes through getnum_std.
 bool read_std(const Value& v, float& x, float& s) {
+  const std::string_view t = v.text;
+  std::size_t open = t.find('(');
+  const std::string_view num = t.substr(0, open);
+  bool plain = !num.empty() && num.size() <= 12;
+  std::size_t point = std::string_view::npos;
+  for (std::size_t i = 0; plain && i < num.size(); ++i) {
+    const char c = num[i];
+    if (c == '.' && point == std::string_view::npos) point = i;
+    else if (!(c >= '0' && c <= '9') && !(i == 0 && (c == '-' || c == '+'))) plain = false;
+  }
+  if (plain && (num.size() > 1 || (num[0] >= '0' && num[0] <= '9'))) {
+    float value = 0.0f;
+    const char* b = num.data() + (num[0] == '+' ? 1 : 0);
+    const auto r = std::from_chars(b, num.data() + num.size(), value);
+    int sigma = 0;
+    bool ok = r.ec == std::errc() && r.ptr == num.data() + num.size();
+    if (ok && open != std::string_view::npos) {
+      const std::string_view d = t.substr(open + 1);
+      ok = d.size() >= 2 && d.size() <= 10 && d.back() == ')';
+      for (std::size_t i = 0; ok && i + 1 < d.size(); ++i) {
+        ok = d[i] >= '0' && d[i] <= '9';
+        sigma = sigma * 10 + (d[i] - '0');
+      }
+    }
+    if (ok) {
+      x = value;
+      s = static_cast<float>(sigma);
+      if (point != std::string_view::npos) {
+        float p10 = 1.0f;  // exact up to 10^10
+        for (std::size_t k = point + 1; k < num.size(); ++k) p10 *= 10.0f;
+        s /= p10;
+      }
+      return true;
+    }
+  }
   std::array<float, 1> a{}, b{};
   int n = 0;
-  SU::getnum_std(v.text, a, b, n);
+  SU::getnum_std(t, a, b, n);
   const bool ok = !BRTL_String_Utilities::err_string && n == 1;
   SU::init_err_string();
   if (ok) {
@@ -358,7 +418,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line)
   out.reserve(nr);
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &al->values[r * nc];
-    ATOM_TYPE a;
+    ATOM_TYPE& a = out.emplace_back();
     if (c.label >= 0) a.Label = row[c.label].text;
     else if (c.type >= 0) a.Label = row[c.type].text;
     if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text, a, true);
@@ -381,7 +441,6 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line)
       a.Uequiv = a.Biso / eight_pi2;
     }
     a.Aniso_Kind = "u_ij";
-    out.push_back(std::move(a));
   }
   last_line = al->last_line;
 
@@ -770,7 +829,10 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   // Data blocks.
   std::vector<int> starts;
   for (int i = 1; i <= nlines; ++i) {
-    const std::string_view l = brtl::trim(lines[static_cast<std::size_t>(i - 1)]);
+    const std::string_view full = lines[static_cast<std::size_t>(i - 1)];
+    const std::size_t p0 = lead(full);
+    if (p0 == std::string_view::npos || (full[p0] != 'd' && full[p0] != 'D')) continue;
+    const std::string_view l = full.substr(p0);
     if (!starts_ci(l, "data_")) continue;
     if (starts.empty() && starts_ci(l, "data_global")) continue;
     if (static_cast<int>(starts.size()) >= max_cif_phases) {

@@ -1,5 +1,7 @@
 #include "BRTL_IO_Formats_structure.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "BRTL_IO_Formats_qbf.h"
 #include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_String_Utilities_keys.h"
+#include "brtl_units.h"
 
 namespace BRTL_IO_Formats {
 
@@ -15,6 +18,24 @@ namespace SU = BRTL_String_Utilities;
 
 namespace {
 constexpr std::size_t structure_line_length = 132;
+
+// The lines of a file not held open by the program, read in one pass (a
+// CIF file can hold hundreds of thousands of lines) and padded to the length
+// of the longest, so that no line is cut; the line end and a carriage return
+// before it are dropped.  False when the file cannot be opened.
+bool read_whole_lines(const std::string& name, std::vector<std::string>& lines) {
+  std::ifstream in(brtl::units::native_path(name), std::ios::binary);
+  if (!in) return false;
+  std::string l;
+  std::size_t len = 1;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    len = std::max(len, l.size());
+    lines.push_back(l);
+  }
+  for (auto& x : lines) x.resize(len, ' ');
+  return true;
+}
 }
 
 void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
@@ -36,6 +57,13 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
     lines.reserve(static_cast<std::size_t>(file_list->nlines));
     for (int i = 0; i < file_list->nlines; ++i)
       lines.push_back(brtl::pad(file_list->line[static_cast<std::size_t>(i)], line_length));
+  } else if (line_length == file_line_length && !file_list &&
+             brtl::units::unit_of(std::string(brtl::trim_right(filename))) <= 0 &&
+             read_whole_lines(std::string(brtl::trim_right(filename)), lines)) {
+    if (lines.empty()) {
+      brtl::set_error(err_form, err_form_mess, "The file " + std::string(brtl::trim_right(filename)) + " contains nothing");
+      return;
+    }
   } else {
     const std::string name(brtl::trim_right(filename));
     int n = 0;

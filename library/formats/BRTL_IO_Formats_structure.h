@@ -17,7 +17,8 @@ namespace BRTL_IO_Formats {
 // into cell, spg and atoms.  The lines are taken from file_list when it holds
 // any (the file is then not opened), else read from the file; an empty
 // file_list given is filled with the file's lines.  Lines are held as 132
-// characters (CIF lines as 256).  Only a QBF file fills job.  Failures: "The
+// characters; a CIF file read here is held at the length of its longest
+// line (256 when it comes in or goes out through file_list).  Only a QBF file fills job.  Failures: "The
 // file <name> contains nothing", and those of the reader of the kind
 // (Read_CIF_Structure, Read_PCR_Structure, Read_SHX_Structure,
 // Read_QBF_Structure).

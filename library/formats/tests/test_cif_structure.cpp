@@ -6,6 +6,7 @@
 
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_String_Utilities_words.h"
 #include "formats_test_util.h"
 
 using namespace formats_test;
@@ -318,4 +319,38 @@ TEST(CifItems, ReadersAndTheirRules) {
     Read_CIF_HM_Symbol(s, first, 1, hm);
     EXPECT_EQ(brtl::trim_right(hm), symbol) << value;
   }
+}
+
+// Numbers of the atom loop read as getnum_std reads them (the common forms
+// are read on a fast path), and lines longer than 256 characters kept whole.
+TEST(CifStructure, NumbersAndLongLines) {
+  const std::vector<std::string> words = {"0.12345(6)", "-0.5(12)", "1", "12(3)", "0.000123(45)", "+0.25",
+                                          "1.5e-1",     "0.1(1)",   ".5", "7.(2)", "-3"};
+  std::vector<std::string> l = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                "_atom_site_fract_z"};
+  for (const auto& w : words) l.push_back("A " + w + " 0 0");
+  const auto t = text(l, 80);
+  int first = 1, n = 0;
+  ATOM_LIST_TYPE atoms;
+  init_err_form();
+  READ_CIF_atom(t, first, static_cast<int>(t.size()), n, atoms);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(n, static_cast<int>(words.size()));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::array<float, 1> v{}, s{};
+    int c = 0;
+    std::string w = words[i][0] == '+' ? words[i].substr(1) : words[i];
+    BRTL_String_Utilities::getnum_std(w, v, s, c);
+    EXPECT_FLOAT_EQ(atoms.Atoms[i].Coords[0], v[0]) << words[i];  // correctly rounded here
+    EXPECT_EQ(atoms.Atoms[i].Coords_Std[0], s[0]) << words[i];
+  }
+  write_file("long.cif", {"data_l", "_cell_length_a 4", "_cell_length_b 4", "_cell_length_c 4",
+                          "_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label", "_atom_site_note",
+                          "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+                          "C1 '" + std::string(280, 'n') + "' 0.1 0.2 0.3"});
+  Read r;
+  Read_Structure_File("long.cif", r.cell, r.spg, r.atoms, "CIF");
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Coords[2], 0.3f);
 }

@@ -188,3 +188,12 @@ TEST(PhaseLocators, CifAndPcrFiles) {
   EXPECT_EQ(n, 2);
   EXPECT_EQ(ranges[0][0], 8);
 }
+
+TEST(PcrStructure, ThroughTheReaderByKind) {
+  write_file("x.pcr", two_phases());
+  Read r;
+  Read_Structure_File("x.pcr", r.cell, r.spg, r.atoms, "PCR", 2);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.spg.Number, 136);
+  EXPECT_EQ(r.atoms.Atom_Count, 3);
+}
