@@ -4,7 +4,9 @@
 // an independent reader on it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,7 +53,15 @@ void BM_ReadLargeCif(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
-BENCHMARK(BM_ReadLargeCif)->Arg(200000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Also 5,000 and 20,000 sites, to show the time growing linearly; "min" over
+// repetitions compares with the best-of-five of tools/time_gemmi_cif.py.
+BENCHMARK(BM_ReadLargeCif)
+    ->Arg(200000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
 
