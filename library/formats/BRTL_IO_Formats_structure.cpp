@@ -1,10 +1,16 @@
 #include "BRTL_IO_Formats_structure.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "BRTL_IO_Formats_cif.h"
+#include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_qbf.h"
+#include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_String_Utilities_keys.h"
+#include "brtl_units.h"
 
 namespace BRTL_IO_Formats {
 
@@ -12,6 +18,24 @@ namespace SU = BRTL_String_Utilities;
 
 namespace {
 constexpr std::size_t structure_line_length = 132;
+
+// The lines of a file not held open by the program, read in one pass (a
+// CIF file can hold hundreds of thousands of lines) and padded to the length
+// of the longest, so that no line is cut; the line end and a carriage return
+// before it are dropped.  False when the file cannot be opened.
+bool read_whole_lines(const std::string& name, std::vector<std::string>& lines) {
+  std::ifstream in(brtl::units::native_path(name), std::ios::binary);
+  if (!in) return false;
+  std::string l;
+  std::size_t len = 1;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    len = std::max(len, l.size());
+    lines.push_back(l);
+  }
+  for (auto& x : lines) x.resize(len, ' ');
+  return true;
+}
 }
 
 void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
@@ -23,12 +47,23 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
   spg = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
   init_err_form();
 
+  const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
+  // CIF lines are held whole (as read, up to the list's length); the other
+  // kinds at 132 characters.
+  const std::size_t line_length = kind == "cif" ? file_line_length : structure_line_length;
   std::vector<std::string> lines;
   // A list whose count promises more lines than it holds is taken as empty.
   if (file_list && file_list->nlines > 0 && file_list->line.size() >= static_cast<std::size_t>(file_list->nlines)) {
     lines.reserve(static_cast<std::size_t>(file_list->nlines));
     for (int i = 0; i < file_list->nlines; ++i)
-      lines.push_back(brtl::pad(file_list->line[static_cast<std::size_t>(i)], structure_line_length));
+      lines.push_back(brtl::pad(file_list->line[static_cast<std::size_t>(i)], line_length));
+  } else if (line_length == file_line_length && !file_list &&
+             brtl::units::unit_of(std::string(brtl::trim_right(filename))) <= 0 &&
+             read_whole_lines(std::string(brtl::trim_right(filename)), lines)) {
+    if (lines.empty()) {
+      brtl::set_error(err_form, err_form_mess, "The file " + std::string(brtl::trim_right(filename)) + " contains nothing");
+      return;
+    }
   } else {
     const std::string name(brtl::trim_right(filename));
     int n = 0;
@@ -40,23 +75,30 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
     // Read at the list's length, so that a list handed back keeps whole lines.
     std::vector<std::string> full(static_cast<std::size_t>(n), std::string(file_line_length, ' '));
     SU::reading_lines(name, n, full);
-    lines.reserve(full.size());
-    for (const auto& l : full) lines.push_back(l.substr(0, structure_line_length));
     if (file_list) {
+      lines.reserve(full.size());
+      for (const auto& l : full) lines.push_back(l.substr(0, line_length));
       file_list->nlines = n;
       file_list->line = std::move(full);
+    } else if (line_length == file_line_length) {
+      lines = std::move(full);
+    } else {
+      lines.reserve(full.size());
+      for (const auto& l : full) lines.push_back(l.substr(0, line_length));
     }
   }
 
-  const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
-  std::string_view name;
-  if (kind == "cif") name = "CIF";
-  else if (kind == "pcr") name = "PCR";
-  else if (kind == "shx") name = "SHX";
-  if (!name.empty()) {
-    brtl::set_error(err_form, err_form_mess,
-                    " Read_Structure_File: no reader for structure files of kind " + std::string(name) +
-                        " in this library");
+  const int n = static_cast<int>(lines.size());
+  if (kind == "cif") {
+    Read_CIF_Structure(lines, n, cell, spg, atoms, frame, phase);
+    return;
+  }
+  if (kind == "pcr") {
+    Read_PCR_Structure(lines, n, cell, spg, atoms, frame, phase);
+    return;
+  }
+  if (kind == "shx") {
+    Read_SHX_Structure(lines, n, cell, spg, atoms, frame);
     return;
   }
   Read_QBF_Structure(lines, static_cast<int>(lines.size()), cell, spg, atoms, frame, phase, job);

@@ -17,10 +17,11 @@ namespace BRTL_IO_Formats {
 // into cell, spg and atoms.  The lines are taken from file_list when it holds
 // any (the file is then not opened), else read from the file; an empty
 // file_list given is filled with the file's lines.  Lines are held as 132
-// characters.  Only a QBF file fills job.  Failures: "The file <name>
-// contains nothing", " Read_Structure_File: no reader for structure files of
-// kind <KIND> in this library" for CIF, PCR and SHELX files, and those of the
-// reader of the kind.
+// characters; a CIF file read here is held at the length of its longest
+// line (256 when it comes in or goes out through file_list).  Only a QBF file fills job.  Failures: "The
+// file <name> contains nothing", and those of the reader of the kind
+// (Read_CIF_Structure, Read_PCR_Structure, Read_SHX_Structure,
+// Read_QBF_Structure).
 void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
                          BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
                          std::optional<std::string_view> mode = std::nullopt, std::optional<int> phase = std::nullopt,

@@ -175,12 +175,16 @@ TEST(StructureFile, KindsFileListsAndMissingFiles) {
     EXPECT_EQ(atoms.Atom_Count, 1);
     EXPECT_EQ(job.num_patterns, 1);
   }
-  // Kinds whose readers are not part of the library yet are refused by name.
-  for (const auto& [mode, kind] : std::vector<std::pair<std::string, std::string>>{
-           {"CIFfile", "CIF"}, {"cif", "CIF"}, {"Cif", "CIF"}, {"PCR", "PCR"}, {"shx", "SHX"}}) {
+  // The other kinds go to their readers, which find no structure of theirs here.
+  for (const auto& [mode, message] : std::vector<std::pair<std::string, std::string>>{
+           {"CIFfile", " Error reading atoms"},
+           {"cif", " Error reading atoms"},
+           {"Cif", " Error reading atoms"},
+           {"PCR", " No Phase information was found in this PCR file. Please, check it!"},
+           {"shx", ""}}) {
     Read_Structure_File("a.cif", cell, spg, atoms, mode, 2, &job);
-    EXPECT_TRUE(err_form);
-    EXPECT_EQ(msg(), " Read_Structure_File: no reader for structure files of kind " + kind + " in this library");
+    EXPECT_EQ(err_form, !message.empty()) << mode;
+    EXPECT_EQ(msg(), message);
     EXPECT_EQ(atoms.Atom_Count, 0);
     EXPECT_EQ(job.num_patterns, 0);  // left at its default record
   }

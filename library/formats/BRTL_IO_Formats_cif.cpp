@@ -1,0 +1,911 @@
+#include "BRTL_IO_Formats_cif.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry_optext.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_String_Utilities_keys.h"
+#include "BRTL_String_Utilities_words.h"
+
+namespace BRTL_IO_Formats {
+
+namespace CS = BRTL_Crystallographic_Symmetry;
+namespace CM = BRTL_Crystal_Metrics;
+namespace SU = BRTL_String_Utilities;
+using brtl::Mat3i;
+using brtl::Vec3f;
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+using BRTL_Atom_TypeDef::ATOM_TYPE;
+
+namespace {
+
+void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
+
+constexpr float eight_pi2 = 78.95683f;
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// The line without its trailing blanks; the long blank tails of lines held
+// at a fixed length are passed over eight characters at a time.
+std::string_view trimmed(std::string_view l) {
+  std::size_t n = l.size();
+  constexpr std::uint64_t blanks = 0x2020202020202020ull;
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, l.data() + n - 8, 8);
+    if (w != blanks) break;
+    n -= 8;
+  }
+  while (n > 0 && l[n - 1] == ' ') --n;
+  return l.substr(0, n);
+}
+
+// The first non-blank character's position (npos for a blank line).
+std::size_t lead(std::string_view l) { return l.find_first_not_of(' '); }
+
+// ---------------------------------------------------------------------------
+// The CIF syntax of a line range: items, loops and their values.
+
+struct Value {
+  std::string_view text;
+  int line = 0;
+  bool quoted = false;  // quoted or text field: never a data name or a mark
+};
+
+bool is_mark(const Value& v) { return !v.quoted && (v.text == "?" || v.text == "."); }
+
+struct Loop {
+  std::vector<std::string> tags;  // lower case
+  std::vector<Value> values;      // row by row
+  int first_line = 0, last_line = 0;
+  int column(std::string_view tag) const {
+    for (std::size_t i = 0; i < tags.size(); ++i)
+      if (tags[i] == tag) return static_cast<int>(i);
+    return -1;
+  }
+  std::size_t rows() const { return tags.empty() ? 0 : values.size() / tags.size(); }
+};
+
+struct Block {
+  std::vector<std::pair<std::string, Value>> items;  // lower-case names, first one wins
+  std::vector<Loop> loops;
+  std::deque<std::string> store;  // text fields
+  const Value* item(std::string_view name) const {
+    for (const auto& [n, v] : items)
+      if (n == name) return &v;
+    return nullptr;
+  }
+  const Loop* loop_with(std::string_view tag) const {
+    for (const auto& l : loops)
+      if (l.column(tag) >= 0) return &l;
+    return nullptr;
+  }
+};
+
+bool starts_ci(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (brtl::lower_ascii(s[i]) != prefix[i]) return false;
+  return true;
+}
+
+// Splits lines first..last (1-based, clipped) into CIF values.  `keep`
+// tells, from a loop's first tag, whether its values are kept.  Parsing
+// stops at a second "data_" (the next block).
+template <class Keep>
+Block parse_block(std::span<const std::string> lines, int first, int last, Keep keep) {
+  Block b;
+  first = std::max(first, 1);
+  last = std::min<int>(last, static_cast<int>(lines.size()));
+  enum class St { Free, ItemValue, LoopTags, LoopValues } st = St::Free;
+  std::string item_name;
+  Loop cur;
+  bool keep_cur = false;
+  bool seen_data = false;
+  auto end_loop = [&](int line) {
+    if (st == St::LoopTags || st == St::LoopValues) {
+      cur.last_line = line;
+      if (keep_cur) b.loops.push_back(std::move(cur));
+      cur = Loop{};
+    }
+    st = St::Free;
+  };
+  auto take = [&](const Value& v) {
+    if (st == St::ItemValue) {
+      if (!b.item(item_name)) b.items.emplace_back(item_name, v);
+      st = St::Free;
+    } else if (st == St::LoopTags || st == St::LoopValues) {
+      if (st == St::LoopTags) keep_cur = !cur.tags.empty() && keep(cur.tags.front());
+      if (st == St::LoopTags && keep_cur)  // room for a loop that runs to the end of the range
+        cur.values.reserve(std::min<std::size_t>(static_cast<std::size_t>(last - v.line + 1) * cur.tags.size(), 1u << 22));
+      st = St::LoopValues;
+      cur.last_line = v.line;
+      if (keep_cur) cur.values.push_back(v);
+    }
+  };
+  for (int i = first; i <= last; ++i) {
+    const std::string_view l = trimmed(lines[static_cast<std::size_t>(i - 1)]);
+    if (!l.empty() && l[0] == ';') {  // text field
+      std::string text(l.substr(1));
+      int j = i + 1;
+      for (; j <= last; ++j) {
+        std::string_view m = trimmed(lines[static_cast<std::size_t>(j - 1)]);
+        if (!m.empty() && m[0] == ';') break;
+        text += '\n';
+        text += m;
+      }
+      b.store.push_back(std::move(text));
+      take(Value{b.store.back(), i, true});
+      i = j;  // the closing line (or past the range)
+      continue;
+    }
+    std::size_t p = 0;
+    while (p < l.size()) {
+      while (p < l.size() && blank(l[p])) ++p;
+      if (p >= l.size() || l[p] == '#') break;
+      Value v;
+      v.line = i;
+      if (l[p] == '\'' || l[p] == '"') {
+        const char q = l[p];
+        std::size_t e = p + 1;
+        while (e < l.size() && !(l[e] == q && (e + 1 == l.size() || blank(l[e + 1])))) ++e;
+        if (e >= l.size()) {  // unclosed: the rest of the line
+          v.text = l.substr(p + 1);
+          p = l.size();
+        } else {
+          v.text = l.substr(p + 1, e - p - 1);
+          p = e + 1;
+        }
+        v.quoted = true;
+        take(v);
+        continue;
+      }
+      std::size_t e = p;
+      while (e < l.size() && !blank(l[e])) ++e;
+      v.text = l.substr(p, e - p);
+      p = e;
+      if (starts_ci(v.text, "data_")) {
+        if (seen_data) {
+          end_loop(i);
+          return b;
+        }
+        seen_data = true;
+        end_loop(i);
+        continue;
+      }
+      if (starts_ci(v.text, "loop_") && v.text.size() == 5) {
+        end_loop(i);
+        st = St::LoopTags;
+        cur.first_line = i;
+        continue;
+      }
+      if (v.text[0] == '_') {
+        if (st == St::LoopTags) {
+          cur.tags.push_back(brtl::lower(v.text));
+          continue;
+        }
+        end_loop(i);
+        item_name = brtl::lower(v.text);
+        st = St::ItemValue;
+        continue;
+      }
+      if (starts_ci(v.text, "save_") || starts_ci(v.text, "global_")) {
+        end_loop(i);
+        continue;
+      }
+      take(v);
+    }
+  }
+  end_loop(last);
+  return b;
+}
+
+
+// The first CIF value of a text: a quoted value without its quotes, or an
+// unquoted one; for an unquoted value the rest of the text up to a comment
+// is taken, so that unquoted symbols written with blanks (P 21/c) are read.
+std::string first_value(std::string_view text) {
+  text = brtl::trim(text);
+  if (text.empty()) return {};
+  if (text[0] == '\'' || text[0] == '"') {
+    const char q = text[0];
+    std::size_t e = 1;
+    while (e < text.size() && !(text[e] == q && (e + 1 == text.size() || blank(text[e + 1])))) ++e;
+    return std::string(text.substr(1, std::min(e, text.size()) - 1));
+  }
+  std::size_t h = text.find(" #");
+  return std::string(brtl::trim(text.substr(0, h)));
+}
+
+bool mark_text(std::string_view s) { return s == "?" || s == "." || s == "#"; }
+
+void put_text(std::string& out, std::string_view v) {
+  if (out.empty()) out = std::string(v);
+  else brtl::assign(out, v);
+}
+
+// The value of a data name found by the keyword search (empty when absent);
+// `found` tells whether the name was found, its line goes to `first`.
+std::string key_rest(std::span<const std::string> lines, int& first, int last, std::string_view name, bool& found) {
+  std::string rest(256, ' ');
+  int f = first;
+  SU::read_key_str(lines, f, last, brtl::lower(name), rest);
+  found = f != first || (f >= 1 && f <= static_cast<int>(lines.size()) &&
+                         brtl::index_of(brtl::lower(lines[static_cast<std::size_t>(f - 1)]), brtl::lower(name)) > 0);
+  if (found) first = f;
+  return std::string(brtl::trim(rest));
+}
+
+// The next line after `line` (left-adjusted, trimmed), or empty.
+std::string next_line(std::span<const std::string> lines, int line, int last) {
+  if (line + 1 > std::min<int>(last, static_cast<int>(lines.size()))) return {};
+  return std::string(brtl::trim(lines[static_cast<std::size_t>(line)]));
+}
+
+// One number with its deviation: true when the text holds exactly one.
+bool one_std(std::string_view text, float& v, float& s) {
+  std::array<float, 2> a{}, b{};
+  int n = 0;
+  SU::getnum_std(text, a, b, n);
+  const bool ok = !BRTL_String_Utilities::err_string && n == 1;
+  SU::init_err_string();
+  if (ok) {
+    v = a[0];
+    s = b[0];
+  }
+  return ok;
+}
+
+bool one_plain(std::string_view text, float& v, int& iv) {
+  std::array<float, 2> a{};
+  std::array<int, 2> b{};
+  int n = 0;
+  SU::GETNUM(text, a, b, n);
+  const bool ok = !BRTL_String_Utilities::err_string && n == 1;
+  SU::init_err_string();
+  if (ok) {
+    v = a[0];
+    iv = b[0];
+  }
+  return ok;
+}
+
+// The suffix rules of a Hermann-Mauguin symbol.
+std::string hm_suffix(std::string s) {
+  s = std::string(brtl::trim(s));
+  if (s.size() < 2) return s;
+  const char l = brtl::upper_ascii(s.back());
+  const char b = brtl::upper_ascii(s[s.size() - 2]);
+  auto drop = [&](std::size_t k) { s.erase(s.size() - k); };
+  if (l == '1') {
+    if (b == 'S' || b == 'Z') {
+      drop(2);
+      s += ":1";
+    }
+  } else if (l == 'S' || l == 'Z') {
+    if (b == 'H') drop(2);
+    else if (b == 'R') {
+      drop(2);
+      s += ":R";
+    } else drop(1);
+  } else if (l == 'R') {
+    if (b == 'H') drop(2);
+    else if (b != ':') {
+      drop(1);
+      s += ":R";
+    }
+  } else if (l == 'H') {
+    if (b == ':') drop(2);
+    else drop(1);
+  }
+  return std::string(brtl::trim_right(s));
+}
+
+std::string symbol_of(const Value* v) {
+  if (!v || is_mark(*v)) return {};
+  return std::string(brtl::trim(v->text));
+}
+
+// ---------------------------------------------------------------------------
+// Atom loops.
+
+struct AtomColumns {
+  int label = -1, type = -1, x = -1, y = -1, z = -1, occ = -1, uiso = -1, biso = -1;
+};
+
+// A number with an optional deviation in parentheses.  The plain forms of
+// CIF files ([-+]digits[.digits][(digits)]) are read here directly, as
+// getnum_std reads them; anything else goes through getnum_std.
+bool read_std(const Value& v, float& x, float& s) {
+  const std::string_view t = v.text;
+  std::size_t open = t.find('(');
+  const std::string_view num = t.substr(0, open);
+  bool plain = !num.empty() && num.size() <= 12;
+  std::size_t point = std::string_view::npos;
+  for (std::size_t i = 0; plain && i < num.size(); ++i) {
+    const char c = num[i];
+    if (c == '.' && point == std::string_view::npos) point = i;
+    else if (!(c >= '0' && c <= '9') && !(i == 0 && (c == '-' || c == '+'))) plain = false;
+  }
+  if (plain && (num.size() > 1 || (num[0] >= '0' && num[0] <= '9'))) {
+    float value = 0.0f;
+    const char* b = num.data() + (num[0] == '+' ? 1 : 0);
+    const auto r = std::from_chars(b, num.data() + num.size(), value);
+    int sigma = 0;
+    bool ok = r.ec == std::errc() && r.ptr == num.data() + num.size();
+    if (ok && open != std::string_view::npos) {
+      const std::string_view d = t.substr(open + 1);
+      ok = d.size() >= 2 && d.size() <= 10 && d.back() == ')';
+      for (std::size_t i = 0; ok && i + 1 < d.size(); ++i) {
+        ok = d[i] >= '0' && d[i] <= '9';
+        sigma = sigma * 10 + (d[i] - '0');
+      }
+    }
+    if (ok) {
+      x = value;
+      s = static_cast<float>(sigma);
+      if (point != std::string_view::npos) {
+        float p10 = 1.0f;  // exact up to 10^10
+        for (std::size_t k = point + 1; k < num.size(); ++k) p10 *= 10.0f;
+        s /= p10;
+      }
+      return true;
+    }
+  }
+  std::array<float, 1> a{}, b{};
+  int n = 0;
+  SU::getnum_std(t, a, b, n);
+  const bool ok = !BRTL_String_Utilities::err_string && n == 1;
+  SU::init_err_string();
+  if (ok) {
+    x = a[0];
+    s = b[0];
+  }
+  return ok;
+}
+
+void symbols_from(std::string_view w, ATOM_TYPE& a, bool scat) {
+  std::string chem;
+  if (!w.empty()) {
+    chem += brtl::upper_ascii(w[0]);
+    if (w.size() > 1 && std::string_view("1234567890+-").find(w[1]) == std::string_view::npos)
+      chem += brtl::lower_ascii(w[1]);
+  }
+  a.Chem_Symbol = chem;
+  if (scat) a.Scat_Symbol = w.substr(0, std::min<std::size_t>(4, w.size()));
+  else a.Scat_Symbol = chem;
+}
+
+bool bad_number(std::string_view what, const ATOM_TYPE& a, std::string_view word) {
+  fail(" Error reading atoms: " + std::string(what) + " of atom " + std::string(a.Label.trimmed()) +
+       " is not a number: " + std::string(word));
+  return false;
+}
+
+// The atom-site and anisotropic loops of a parsed block.
+bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line) {
+  const Loop* al = b.loop_with("_atom_site_fract_x");
+  if (!al) al = b.loop_with("_atom_site_label");
+  if (!al) {
+    fail(" Error reading atoms");
+    return false;
+  }
+  AtomColumns c;
+  c.label = al->column("_atom_site_label");
+  c.type = al->column("_atom_site_type_symbol");
+  c.x = al->column("_atom_site_fract_x");
+  c.y = al->column("_atom_site_fract_y");
+  c.z = al->column("_atom_site_fract_z");
+  c.occ = al->column("_atom_site_occupancy");
+  c.uiso = al->column("_atom_site_u_iso_or_equiv");
+  c.biso = al->column("_atom_site_b_iso_or_equiv");
+  if (c.x < 0 || c.y < 0 || c.z < 0) {
+    fail(" Error reading atoms");
+    return false;
+  }
+  const std::size_t nc = al->tags.size();
+  const std::size_t nr = al->rows();
+  out.clear();
+  out.reserve(nr);
+  for (std::size_t r = 0; r < nr; ++r) {
+    const Value* row = &al->values[r * nc];
+    ATOM_TYPE& a = out.emplace_back();
+    if (c.label >= 0) a.Label = row[c.label].text;
+    else if (c.type >= 0) a.Label = row[c.type].text;
+    if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text, a, true);
+    else symbols_from(brtl::trim(a.Label.view()), a, false);
+    const int cx[3] = {c.x, c.y, c.z};
+    for (int k = 0; k < 3; ++k)
+      if (!read_std(row[cx[k]], a.Coords[static_cast<std::size_t>(k)], a.Coords_Std[static_cast<std::size_t>(k)]))
+        return bad_number(k == 0 ? "x" : k == 1 ? "y" : "z", a, row[cx[k]].text);
+    a.Occ = 1.0f;
+    if (c.occ >= 0 && !is_mark(row[c.occ]) && !read_std(row[c.occ], a.Occ, a.Occ_Std))
+      return bad_number("the occupancy", a, row[c.occ].text);
+    if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
+      float u = 0, su = 0;
+      if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text);
+      a.Uequiv = u;
+      a.Biso = eight_pi2 * u;
+      a.Biso_Std = eight_pi2 * su;
+    } else if (c.biso >= 0 && !is_mark(row[c.biso])) {
+      if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text);
+      a.Uequiv = a.Biso / eight_pi2;
+    }
+    a.Aniso_Kind = "u_ij";
+  }
+  last_line = al->last_line;
+
+  const Loop* ul = b.loop_with("_atom_site_aniso_label");
+  if (!ul) return true;
+  const int lc = ul->column("_atom_site_aniso_label");
+  static constexpr std::array<std::string_view, 6> utags{"_atom_site_aniso_u_11", "_atom_site_aniso_u_22",
+                                                         "_atom_site_aniso_u_33", "_atom_site_aniso_u_12",
+                                                         "_atom_site_aniso_u_13", "_atom_site_aniso_u_23"};
+  std::array<int, 6> uc{};
+  for (std::size_t k = 0; k < 6; ++k) {
+    uc[k] = ul->column(utags[k]);
+    if (uc[k] < 0) return true;
+  }
+  // Atoms by label, in list order; each anisotropic row takes the first one
+  // not yet anisotropic.
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_label;
+  by_label.reserve(out.size() * 2);
+  for (std::size_t i = 0; i < out.size(); ++i) by_label[brtl::trim_right(out[i].Label.view())].push_back(i);
+  std::unordered_map<std::string_view, std::size_t> used;
+  const std::size_t unc = ul->tags.size();
+  for (std::size_t r = 0; r < ul->rows(); ++r) {
+    const Value* row = &ul->values[r * unc];
+    const std::string_view lab = brtl::trim_right(row[lc].text.substr(0, 20));
+    auto it = by_label.find(lab);
+    if (it == by_label.end()) continue;
+    std::size_t& k = used[lab];
+    if (k >= it->second.size()) continue;
+    ATOM_TYPE& a = out[it->second[k++]];
+    for (std::size_t j = 0; j < 6; ++j)
+      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text);
+    a.Thermal_Kind = "aniso";
+    a.Biso = 0.0f;
+    a.Biso_Std = 0.0f;
+  }
+  last_line = std::max(last_line, ul->last_line);
+  return true;
+}
+
+bool keep_atom_loops(const std::string& tag) {
+  return tag.rfind("_atom_site_", 0) == 0 || tag.rfind("_symmetry_equiv_pos", 0) == 0 ||
+         tag.rfind("_space_group_symop", 0) == 0;
+}
+
+void to_list(std::vector<ATOM_TYPE>& work, ATOM_LIST_TYPE& atoms) {
+  atoms = ATOM_LIST_TYPE{};
+  atoms.Atom_Count = static_cast<int>(work.size());
+  atoms.Atoms = std::move(work);
+}
+
+// The operators of a block's loop (or single item): texts as written.
+std::vector<std::string> operators_of(const Block& b) {
+  std::vector<std::string> ops;
+  for (std::string_view tag : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
+    if (const Loop* l = b.loop_with(tag)) {
+      const int c = l->column(tag);
+      for (std::size_t r = 0; r < l->rows(); ++r) {
+        const Value& v = l->values[r * l->tags.size() + static_cast<std::size_t>(c)];
+        if (!is_mark(v)) ops.emplace_back(brtl::trim(v.text));
+      }
+    } else if (const Value* v = b.item(tag)) {
+      if (!is_mark(*v)) ops.emplace_back(brtl::trim(v->text));
+    }
+    if (!ops.empty()) break;
+  }
+  return ops;
+}
+
+// Whether every listed operator belongs to the group (translations mod 1).
+bool group_holds(const CS::SPACE_GROUP_TYPE& g, const std::vector<std::string>& ops) {
+  auto frac = [](float t) {
+    float f = t - std::floor(t);
+    return f > 0.999f ? 0.0f : f;
+  };
+  for (const auto& o : ops) {
+    Mat3i rot{};
+    Vec3f tr{};
+    CS::read_xsym(o, 1, rot, &tr);
+    if (CS::err_symm) {
+      CS::init_err_symm();
+      return false;
+    }
+    bool found = false;
+    for (int k = 0; k < g.Multiplicity && !found && k < static_cast<int>(g.SymOp.size()); ++k) {
+      const auto& s = g.SymOp[static_cast<std::size_t>(k)];
+      if (s.Rot != rot) continue;
+      for (int L = 0; L <= g.Num_Lattice && !found; ++L) {
+        Vec3f lt{};
+        if (L > 0 && L - 1 < static_cast<int>(g.Latt_trans.size())) lt = g.Latt_trans[static_cast<std::size_t>(L - 1)];
+        else if (L > 0) break;
+        bool same = true;
+        for (std::size_t j = 0; j < 3; ++j) {
+          float d = std::fabs(frac(s.Tr[j] + lt[j]) - frac(tr[j]));
+          if (std::min(d, 1.0f - d) > 0.002f) same = false;
+        }
+        found = same;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// The space group of a block: symbol, Hall symbol, operators.
+void build_group(const std::string& hm, const std::string& hall, const std::vector<std::string>& ops,
+                 CS::SPACE_GROUP_TYPE& spg) {
+  auto try_symbol = [&](const std::string& s) {
+    if (s.empty()) return false;
+    CS::init_err_symm();
+    CS::SPACE_GROUP_TYPE g;
+    CS::Set_SpaceGroup(s, g);
+    if (CS::err_symm || g.Multiplicity < 1) return false;
+    if (!ops.empty() && !group_holds(g, ops)) return false;
+    spg = std::move(g);
+    return true;
+  };
+  if (!hm.empty()) {
+    if (try_symbol(hm)) return;
+    if (hm.find(':') == std::string::npos)
+      for (const char* ch : {":2", ":1", ":H", ":R"})
+        if (try_symbol(hm + ch)) return;
+  }
+  if (try_symbol(hall)) return;
+  if (!ops.empty()) {
+    CS::init_err_symm();
+    std::vector<std::string> gen;
+    gen.reserve(ops.size());
+    for (const auto& o : ops) gen.push_back(brtl::pad(o, 60));
+    CS::Set_SpaceGroup(" ", spg, std::span<const std::string>(gen), static_cast<int>(gen.size()), "GEN");
+    return;
+  }
+  // A symbol the file's operators do not confirm and no operators to build
+  // from: the symbol's own group, its failure in the symmetry error state.
+  CS::init_err_symm();
+  CS::Set_SpaceGroup(!hm.empty() ? hm : hall, spg);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Item readers.
+
+void Read_CIF_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
+                   std::array<float, 6>* cell_std) {
+  cell = {1, 1, 1, 90, 90, 90};
+  if (cell_std) cell_std->fill(0.0f);
+  static constexpr std::array<std::string_view, 6> names{"_cell_length_a",    "_cell_length_b",
+                                                         "_cell_length_c",    "_cell_angle_alpha",
+                                                         "_cell_angle_beta",  "_cell_angle_gamma"};
+  const int f0 = first;
+  for (std::size_t k = 0; k < 6; ++k) {
+    int f = f0;
+    bool found = false;
+    const std::string v = key_rest(lines, f, last, names[k], found);
+    if (!found) continue;
+    first = f;
+    float x = 0, s = 0;
+    if (one_std(first_value(v), x, s)) {
+      cell[k] = x;
+      if (cell_std) (*cell_std)[k] = s;
+    }
+  }
+}
+
+void Read_CIF_Chemical_Name(std::span<const std::string> lines, int& first, int last, std::string& name) {
+  put_text(name, "");
+  for (std::string_view key : {"_chemical_name_common", "_chemical_name_systematic"}) {
+    int f = first;
+    bool found = false;
+    std::string v = key_rest(lines, f, last, key, found);
+    if (!found) continue;
+    first = f;
+    if (v == "; ?" || mark_text(v)) continue;
+    v = first_value(v);
+    if (!v.empty()) {
+      put_text(name, v);
+      return;
+    }
+  }
+}
+
+void Read_CIF_Chemical_Formula(std::span<const std::string> lines, int& first, int last, int& n_elem,
+                               std::span<std::string> elem, std::span<float>* counts) {
+  n_elem = 0;
+  for (auto& e : elem) put_text(e, "");
+  if (counts) std::fill(counts->begin(), counts->end(), 0.0f);
+  bool found = false;
+  int f = first;
+  std::string v = key_rest(lines, f, last, "_chemical_formula_sum", found);
+  if (!found) return;
+  first = f;
+  if (v.empty()) v = next_line(lines, f, last);
+  if (v.empty() || v[0] == '?') return;
+  v = first_value(v);
+  std::size_t p = 0;
+  while (p < v.size() && n_elem < static_cast<int>(elem.size())) {
+    while (p < v.size() && v[p] == ' ') ++p;
+    if (p >= v.size()) break;
+    std::size_t e = v.find(' ', p);
+    if (e == std::string::npos) e = v.size();
+    const std::string w = v.substr(p, e - p);
+    p = e;
+    std::string sym = w;
+    float cnt = 1.0f;
+    float x = 0;
+    int ix = 0;
+    if (w.size() >= 2 && std::isalpha(static_cast<unsigned char>(w[1]))) {
+      sym = w.substr(0, 2);
+      if (w.size() > 2 && one_plain(w.substr(2), x, ix)) cnt = x;
+    } else if (w.size() >= 2) {
+      sym = w.substr(0, 1);
+      if (one_plain(w.substr(1), x, ix)) cnt = x;
+    }
+    put_text(elem[static_cast<std::size_t>(n_elem)], sym);
+    if (counts && static_cast<std::size_t>(n_elem) < counts->size()) (*counts)[static_cast<std::size_t>(n_elem)] = cnt;
+    ++n_elem;
+  }
+}
+
+namespace {
+// The symbol rule: the value of the data name, completed from the next line
+// when the name stands alone; marks give blank.
+std::string symbol_item(std::span<const std::string> lines, int& first, int last, std::string_view key, bool& found,
+                        bool next) {
+  int f = first;
+  std::string v = key_rest(lines, f, last, key, found);
+  if (!found) return {};
+  first = f;
+  if (v.empty() && next) v = next_line(lines, f, last);
+  if (v.empty() || v[0] == '_' || mark_text(v)) return {};
+  v = first_value(v);
+  return mark_text(v) ? std::string() : v;
+}
+}  // namespace
+
+void Read_CIF_Hall_Symbol(std::span<const std::string> lines, int& first, int last, std::string& hall) {
+  put_text(hall, "");
+  bool found = false;
+  std::string v = symbol_item(lines, first, last, "_symmetry_space_group_name_Hall", found, true);
+  if (v.empty()) v = symbol_item(lines, first, last, "_space_group_name_Hall", found, true);
+  put_text(hall, v);
+}
+
+void Read_CIF_HM_Symbol(std::span<const std::string> lines, int& first, int last, std::string& hm) {
+  put_text(hm, "");
+  bool found = false;
+  const int f0 = first;
+  std::string v = symbol_item(lines, first, last, "_symmetry_space_group_name_H-M", found, true);
+  if (v.empty()) {
+    int f = f0;
+    v = symbol_item(lines, f, last, "_space_group_name_H-M_alt", found, true);
+    if (found) first = f;
+  }
+  if (!v.empty()) put_text(hm, hm_suffix(v));
+}
+
+void Read_CIF_Wave(std::span<const std::string> lines, int& first, int last, float& wave) {
+  wave = 0.71073f;
+  bool found = false;
+  int f = first;
+  const std::string v = key_rest(lines, f, last, "_diffrn_radiation_wavelength", found);
+  if (!found) return;
+  first = f;
+  float x = 0;
+  int ix = 0;
+  if (one_plain(first_value(v), x, ix)) wave = x;
+}
+
+void Read_CIF_Pressure(std::span<const std::string> lines, int& first, int last, float& p, float& sp) {
+  p = 0.0f;
+  sp = 1.0e-5f;
+  bool found = false;
+  int f = first;
+  const std::string v = key_rest(lines, f, last, "_diffrn_ambient_pressure", found);
+  if (!found) return;
+  first = f;
+  float x = 0, s = 0;
+  if (one_std(first_value(v), x, s)) {
+    p = x * 1.0e-6f;
+    sp = s * 1.0e-6f;
+  }
+}
+
+void Read_CIF_Temp(std::span<const std::string> lines, int& first, int last, float& t, float& st) {
+  t = 298.0f;
+  st = 1.0f;
+  bool found = false;
+  int f = first;
+  const std::string v = key_rest(lines, f, last, "_diffrn_ambient_temperature", found);
+  if (!found) return;
+  first = f;
+  float x = 0, s = 0;
+  if (one_std(first_value(v), x, s)) {
+    t = x;
+    st = s;
+  }
+}
+
+void Read_CIF_Symmetry_Operators(std::span<const std::string> lines, int& first, int last, int& n_op,
+                                 std::span<std::string> ops) {
+  n_op = 0;
+  for (auto& o : ops) put_text(o, "");
+  for (std::string_view key : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
+    int f = first;
+    bool found = false;
+    key_rest(lines, f, last, key, found);
+    if (!found) continue;
+    // The loop holding the name: back over the tag lines to "loop_".
+    int start = f;
+    for (int i = f - 1; i >= first; --i) {
+      const std::string w = brtl::lower(brtl::trim(lines[static_cast<std::size_t>(i - 1)]));
+      if (w == "loop_") {
+        start = i;
+        break;
+      }
+      if (w.empty() || w[0] != '_') break;
+    }
+    const Block b = parse_block(lines, start, last, [](const std::string&) { return true; });
+    const std::vector<std::string> list = operators_of(b);
+    for (const auto& o : list) {
+      if (n_op >= static_cast<int>(ops.size())) break;
+      put_text(ops[static_cast<std::size_t>(n_op++)], o);
+    }
+    int end = f;
+    if (const Loop* l = b.loop_with(brtl::lower(key))) end = l->last_line;
+    first = std::min<int>(end + 1, std::max(last, end));
+    return;
+  }
+}
+
+void Read_CIF_Title(std::span<const std::string> lines, int& first, int last, std::string& title) {
+  put_text(title, "");
+  bool found = false;
+  int f = first;
+  std::string v = key_rest(lines, f, last, "_publ_section_title", found);
+  if (!found) return;
+  first = f;
+  int at = f;
+  if (v.empty()) {
+    v = next_line(lines, f, last);
+    at = f + 1;
+  }
+  if (v == "; ?" || mark_text(v)) return;
+  if (!v.empty() && v[0] == ';') {
+    v = std::string(brtl::trim(v.substr(1)));
+    if (v.empty()) v = next_line(lines, at, last);
+  }
+  put_text(title, first_value(v));
+}
+
+void Read_CIF_Z(std::span<const std::string> lines, int& first, int last, int& z) {
+  z = 0;
+  bool found = false;
+  int f = first;
+  const std::string v = key_rest(lines, f, last, "_cell_formula_units_Z", found);
+  if (!found) return;
+  first = f;
+  float x = 0;
+  int ix = 0;
+  if (one_plain(first_value(v), x, ix)) z = ix;
+}
+
+// ---------------------------------------------------------------------------
+// Atoms and structures.
+
+void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int& n_atom, ATOM_LIST_TYPE& atoms) {
+  n_atom = 0;
+  atoms = ATOM_LIST_TYPE{};
+  const Block b = parse_block(lines, first, last, keep_atom_loops);
+  std::vector<ATOM_TYPE> work;
+  int end = first;
+  if (!atoms_of_block(b, work, end)) return;
+  first = end;
+  n_atom = static_cast<int>(work.size());
+  to_list(work, atoms);
+}
+
+void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
+                        CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
+                        std::optional<int> phase) {
+  atoms = ATOM_LIST_TYPE{};
+  spg = CS::SPACE_GROUP_TYPE{};
+  nlines = std::clamp<int>(nlines, 0, static_cast<int>(lines.size()));
+  lines = lines.first(static_cast<std::size_t>(nlines));
+
+  // Data blocks.
+  std::vector<int> starts;
+  for (int i = 1; i <= nlines; ++i) {
+    const std::string_view full = lines[static_cast<std::size_t>(i - 1)];
+    const std::size_t p0 = lead(full);
+    if (p0 == std::string_view::npos || (full[p0] != 'd' && full[p0] != 'D')) continue;
+    const std::string_view l = full.substr(p0);
+    if (!starts_ci(l, "data_")) continue;
+    if (starts.empty() && starts_ci(l, "data_global")) continue;
+    if (static_cast<int>(starts.size()) >= max_cif_phases) {
+      fail(" => Too many phases in this file ");
+      return;
+    }
+    starts.push_back(i);
+  }
+  if (starts.empty()) starts.push_back(1);
+  const int p = phase.value_or(1);
+  int first = nlines, last = nlines;
+  if (p >= 1 && p <= static_cast<int>(starts.size())) {
+    first = starts[static_cast<std::size_t>(p - 1)];
+    last = p < static_cast<int>(starts.size()) ? starts[static_cast<std::size_t>(p)] : nlines;
+  }
+
+  const Block b = parse_block(lines, first, last, keep_atom_loops);
+
+  // Cell.
+  std::array<float, 6> c{1, 1, 1, 90, 90, 90}, cs{};
+  static constexpr std::array<std::string_view, 6> names{"_cell_length_a",   "_cell_length_b",
+                                                         "_cell_length_c",   "_cell_angle_alpha",
+                                                         "_cell_angle_beta", "_cell_angle_gamma"};
+  for (std::size_t k = 0; k < 6; ++k)
+    if (const Value* v = b.item(names[k])) {
+      float x = 0, s = 0;
+      if (one_std(v->text, x, s)) {
+        c[k] = x;
+        cs[k] = s;
+      }
+    }
+  const Vec3f len{c[0], c[1], c[2]}, ang{c[3], c[4], c[5]}, slen{cs[0], cs[1], cs[2]}, sang{cs[3], cs[4], cs[5]};
+  CM::set_crystal_cell(len, ang, cell, frame.value_or("A"), &slen, &sang);
+
+  // Atoms.
+  std::vector<ATOM_TYPE> work;
+  int end = first;
+  if (!atoms_of_block(b, work, end)) return;
+
+  // Space group.
+  std::string hm = symbol_of(b.item("_symmetry_space_group_name_h-m"));
+  if (hm.empty()) hm = symbol_of(b.item("_space_group_name_h-m_alt"));
+  if (hm.size() > 20) hm.clear();
+  if (!hm.empty()) hm = hm_suffix(hm);
+  std::string hall = symbol_of(b.item("_symmetry_space_group_name_hall"));
+  if (hall.empty()) hall = symbol_of(b.item("_space_group_name_hall"));
+  if (hall.size() > 20) hall.clear();
+  const std::vector<std::string> ops = operators_of(b);
+  if (static_cast<int>(ops.size()) > max_cif_operators) {
+    fail(" => Too many symmetry operators in this file: at most " + std::to_string(max_cif_operators));
+    return;
+  }
+  if (hm.empty() && hall.empty() && ops.empty()) {
+    fail(" => No Space Group/No Symmetry information in this file ");
+    return;
+  }
+  build_group(hm, hall, ops, spg);
+
+  const float m = static_cast<float>(std::max(spg.Multiplicity, 1));
+  for (auto& a : work) {
+    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);
+    a.Occ = a.Occ * static_cast<float>(a.Site_Mult) / m;
+    a.Occ_Std = a.Occ_Std * static_cast<float>(a.Site_Mult) / m;
+    if (a.Occ < 1.0e-5f) a.Occ = static_cast<float>(a.Site_Mult) / m;
+    if (a.Thermal_Kind == "aniso") {
+      a.Aniso = CM::convert_u_betas(a.Aniso, cell);
+      a.Aniso_Std = CM::convert_u_betas(a.Aniso_Std, cell);
+      a.Aniso_Kind = "beta";
+    } else {
+      a.Biso = eight_pi2 * a.Uequiv;
+    }
+  }
+  to_list(work, atoms);
+}
+
+}  // namespace BRTL_IO_Formats

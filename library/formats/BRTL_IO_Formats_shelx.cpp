@@ -1,0 +1,476 @@
+#include "BRTL_IO_Formats_shelx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_String_Utilities_keys.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
+#include "brtl_units.h"
+
+namespace BRTL_IO_Formats {
+
+namespace CS = BRTL_Crystallographic_Symmetry;
+namespace CM = BRTL_Crystal_Metrics;
+namespace SU = BRTL_String_Utilities;
+using brtl::Mat3i;
+using brtl::Vec3f;
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+using BRTL_Atom_TypeDef::ATOM_TYPE;
+
+namespace {
+
+void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
+
+constexpr float eight_pi2 = 78.95683f;
+
+void put_text(std::string& out, std::string_view v) {
+  if (out.empty()) out = std::string(v);
+  else brtl::assign(out, v);
+}
+
+// The numbers after an instruction: count, values (30 at most).
+struct Numbers {
+  std::array<float, 30> v{};
+  std::array<int, 30> iv{};
+  int n = 0;
+  bool found = false;
+};
+
+Numbers key_numbers(std::span<const std::string> lines, int& first, int last, std::string_view key) {
+  Numbers r;
+  int f = first;
+  std::string rest(256, ' ');
+  SU::read_key_str(lines, f, last, key, rest);
+  const bool found = f != first || (f >= 1 && f <= static_cast<int>(lines.size()) &&
+                                    brtl::index_of(brtl::lower(lines[static_cast<std::size_t>(f - 1)]), key) > 0);
+  if (!found) return r;
+  r.found = true;
+  first = f;
+  SU::GETNUM(brtl::lower(rest), r.v, r.iv, r.n);
+  if (BRTL_String_Utilities::err_string) r.n = -1;
+  SU::init_err_string();
+  return r;
+}
+
+// The rest of an instruction line (blank when not found).
+bool key_text(std::span<const std::string> lines, int& first, int last, std::string_view key, std::string& rest) {
+  int f = first;
+  rest.assign(256, ' ');
+  SU::read_key_str(lines, f, last, key, rest);
+  const bool found = f != first || (f >= 1 && f <= static_cast<int>(lines.size()) &&
+                                    brtl::index_of(brtl::lower(lines[static_cast<std::size_t>(f - 1)]), key) > 0);
+  if (found) first = f;
+  rest = std::string(brtl::trim(rest));
+  return found;
+}
+
+bool plain_number(std::string_view w, float& v) {
+  std::array<float, 2> a{};
+  std::array<int, 2> b{};
+  int n = 0;
+  SU::GETNUM(w, a, b, n);
+  const bool ok = !BRTL_String_Utilities::err_string && n == 1;
+  SU::init_err_string();
+  if (ok) v = a[0];
+  return ok;
+}
+
+// The words of a text (blank separated).
+std::vector<std::string> words(std::string_view t) {
+  std::vector<std::string> w;
+  std::size_t p = 0;
+  while (p < t.size()) {
+    while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
+    if (p >= t.size()) break;
+    std::size_t e = p;
+    while (e < t.size() && t[e] != ' ' && t[e] != '\t') ++e;
+    w.emplace_back(t.substr(p, e - p));
+    p = e;
+  }
+  return w;
+}
+
+// Species names of every SFAC line of first..last: the words that are not
+// numbers (long form: the name, then its coefficients).
+std::vector<std::string> sfac_names(std::span<const std::string> lines, int& first, int last, bool& found) {
+  std::vector<std::string> names;
+  found = false;
+  int f = first;
+  std::string rest;
+  while (key_text(lines, f, last, "sfac", rest)) {
+    if (!found) first = f;
+    found = true;
+    std::vector<std::string> w(32);
+    int nd = 0;
+    SU::getword(rest, w, nd);
+    SU::init_err_string();
+    nd = std::min<int>(nd, 32);
+    for (int i = 0; i < nd; ++i) {
+      float x = 0;
+      if (!plain_number(w[static_cast<std::size_t>(i)], x)) names.push_back(w[static_cast<std::size_t>(i)]);
+    }
+    ++f;
+    if (f > last) break;
+  }
+  return names;
+}
+
+// SHELXL instructions: a line whose first word is one of these is never an
+// atom.
+bool is_instruction(std::string_view w) {
+  static constexpr std::array<std::string_view, 88> ins{
+      "TITL", "CELL", "ZERR", "LATT", "SYMM", "SFAC", "DISP", "UNIT", "LAUE", "REM",  "MORE", "TIME", "END",
+      "HKLF", "OMIT", "SHEL", "BASF", "TWIN", "EXTI", "SWAT", "HOPE", "MERG", "SPEC", "RESI", "MOVE", "ANIS",
+      "AFIX", "HFIX", "FRAG", "FEND", "EXYZ", "EADP", "EQIV", "CONN", "PART", "BIND", "FREE", "DFIX", "DANG",
+      "BUMP", "SAME", "SADI", "CHIV", "FLAT", "DELU", "SIMU", "DEFS", "ISOR", "NCSY", "SUMP", "L.S.", "CGLS",
+      "BLOC", "DAMP", "STIR", "WGHT", "FVAR", "BOND", "CONF", "MPLA", "RTAB", "HTAB", "LIST", "ACTA", "SIZE",
+      "TEMP", "WPDB", "FMAP", "GRID", "PLAN", "MOLE", "RIGU", "XNPD", "ABIN", "ANSC", "ANSR", "NEUT", "PRIG",
+      "SHEL", "STIR", "TWST", "WIGL", "BEDE", "LONE", "FLAP", "PATT", "TREF", "ESEL"};
+  std::string u = brtl::upper(w.substr(0, std::min<std::size_t>(4, w.size())));
+  for (auto s : ins)
+    if (u == s) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Item readers.
+
+void Read_SHX_Titl(std::span<const std::string> lines, int& first, int last, std::string& title) {
+  put_text(title, "");
+  std::string rest;
+  if (key_text(lines, first, last, "titl", rest)) put_text(title, rest);
+}
+
+void Read_SHX_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
+                   std::array<float, 6>* cell_std, float* wave, int* z) {
+  cell.fill(0.0f);
+  if (cell_std) cell_std->fill(0.0f);
+  if (wave) *wave = 0.0f;
+  if (z) *z = 0;
+  Numbers c = key_numbers(lines, first, last, "cell");
+  if (c.n == 7) {
+    if (wave) *wave = c.v[0];
+    for (std::size_t k = 0; k < 6; ++k) cell[k] = c.v[k + 1];
+  }
+  Numbers e = key_numbers(lines, first, last, "zerr");
+  if (e.n == 7) {
+    if (z) *z = e.iv[0];
+    if (cell_std)
+      for (std::size_t k = 0; k < 6; ++k) (*cell_std)[k] = e.v[k + 1];
+  }
+}
+
+void Read_SHX_Latt(std::span<const std::string> lines, int& first, int last, int& latt) {
+  latt = 1;
+  Numbers n = key_numbers(lines, first, last, "latt");
+  if (n.n == 1) latt = n.iv[0];
+}
+
+void Read_SHX_Symm(std::span<const std::string> lines, int& first, int last, int& n_op, std::span<std::string> ops) {
+  n_op = 0;
+  for (auto& o : ops) put_text(o, "");
+  std::string rest;
+  int f = first;
+  while (f <= last && key_text(lines, f, last, "symm", rest)) {
+    if (n_op < static_cast<int>(ops.size())) put_text(ops[static_cast<std::size_t>(n_op)], rest.substr(0, 80));
+    ++n_op;
+    ++f;
+    first = f;
+  }
+}
+
+void Read_SHX_Content(std::span<const std::string> lines, int& first, int last, int& n_sp,
+                      std::span<std::string> species, std::span<float>* counts) {
+  n_sp = 0;
+  for (auto& s : species) put_text(s, "");
+  if (counts) std::fill(counts->begin(), counts->end(), 0.0f);
+  bool found = false;
+  const std::vector<std::string> names = sfac_names(lines, first, last, found);
+  n_sp = static_cast<int>(names.size());
+  for (std::size_t i = 0; i < names.size() && i < species.size(); ++i) put_text(species[i], names[i]);
+  if (!counts || !found) return;
+  Numbers u = key_numbers(lines, first, last, "unit");
+  for (int i = 0; i < u.n && static_cast<std::size_t>(i) < counts->size(); ++i)
+    (*counts)[static_cast<std::size_t>(i)] = u.v[static_cast<std::size_t>(i)];
+}
+
+void Read_SHX_Fvar(std::span<const std::string> lines, int& first, int last, int& n_fvar, std::span<float> fvar) {
+  n_fvar = 1;
+  std::fill(fvar.begin(), fvar.end(), 1.0f);
+  Numbers n = key_numbers(lines, first, last, "fvar");
+  if (n.n < 1) return;
+  n_fvar = n.n;
+  for (std::size_t i = 0; i < fvar.size() && i < 15; ++i) fvar[i] = static_cast<int>(i) < n.n ? n.v[i] : 0.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Atoms.
+
+void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int n_fvar, std::span<const float> fvar,
+                    std::span<const std::string> species, const CM::CRYSTAL_CELL_TYPE& cell, ATOM_LIST_TYPE& atoms) {
+  atoms = ATOM_LIST_TYPE{};
+  first = std::max(first, 1);
+  last = std::min<int>(last, static_cast<int>(lines.size()));
+  std::vector<ATOM_TYPE> work;
+  for (int i = first; i <= last; ++i) {
+    // The logical line: "=" at the end continues it on the next line.
+    auto content = [&](int k) {
+      std::string_view l = brtl::trim_right(lines[static_cast<std::size_t>(k - 1)]);
+      std::size_t bang = l.find('!');
+      if (bang != std::string_view::npos) l = brtl::trim_right(l.substr(0, bang));
+      return std::string(l);
+    };
+    std::string text = content(i);
+    while (!text.empty() && text.back() == '=' && i < last) {
+      text.pop_back();
+      text += ' ';
+      text += content(++i);
+    }
+    if (!text.empty() && text.back() == '=') text.pop_back();
+    const std::vector<std::string> w = words(text);
+    if (w.empty()) continue;
+    if (brtl::upper(w[0]) == "END") break;
+    if (is_instruction(w[0]) || w[0][0] == '!') continue;
+    const std::size_t nw = w.size();
+    if (nw < 5 || nw > 12 || nw == 9 || nw == 10 || nw == 11) continue;
+    std::vector<float> v(nw, 0.0f);
+    bool numeric = true;
+    const std::size_t need = nw == 12 ? 12 : std::min<std::size_t>(nw, 7);
+    for (std::size_t k = 1; k < need && numeric; ++k) numeric = plain_number(w[k], v[k]);
+    if (!numeric) continue;
+    ATOM_TYPE a;
+    a.Label = w[0];
+    const int sf = static_cast<int>(v[1]);
+    if (sf < 1 || sf > static_cast<int>(species.size()) || brtl::len_trim(species[static_cast<std::size_t>(sf - 1)]) == 0) {
+      fail(" Read_SHX_Atoms: atom " + w[0] + " has the scattering-factor number " + w[1] + "; the SFAC lines hold " +
+           std::to_string(std::count_if(species.begin(), species.end(),
+                                        [](const std::string& s) { return brtl::len_trim(s) > 0; })) +
+           " species");
+      return;
+    }
+    const std::string_view sp = brtl::trim(species[static_cast<std::size_t>(sf - 1)]);
+    std::string chem;
+    chem += brtl::upper_ascii(sp[0]);
+    if (sp.size() > 1) chem += brtl::lower_ascii(sp[1]);
+    a.Chem_Symbol = chem;
+    a.Scat_Symbol = sp.substr(0, std::min<std::size_t>(4, sp.size()));
+    a.Coords = {v[2], v[3], v[4]};
+    if (nw >= 6) a.Occ = v[5];
+    if (nw == 7 || nw == 8) {
+      a.Uequiv = v[6];
+      a.Thermal_Kind = "isotr";
+    } else if (nw == 12) {
+      // SHELX order U11 U22 U33 U23 U13 U12.
+      a.Aniso = {v[6], v[7], v[8], v[11], v[10], v[9]};
+      a.Thermal_Kind = "aniso";
+    }
+    a.Aniso_Kind = "u_ij";
+    work.push_back(std::move(a));
+  }
+
+  // Decoding of fixed values, free variables and riding atoms.
+  const int nfv = std::min<int>(n_fvar, static_cast<int>(fvar.size()));
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    ATOM_TYPE& a = work[i];
+    for (auto& x : a.Coords)
+      if (x >= 10.0f) x -= 10.0f;
+      else if (x <= -10.0f) x += 10.0f;
+    const float o = a.Occ;
+    if (o > 10.0f && o < 20.0f) a.Occ = o - 10.0f;
+    else if (std::fabs(o) > 20.0f) {
+      const int m = static_cast<int>(std::fabs(o) / 10.0f);
+      const float p = std::fabs(o) - 10.0f * static_cast<float>(m);
+      if (m >= 2 && m <= nfv && p > 0.0f) {
+        const float fv = fvar[static_cast<std::size_t>(m - 1)];
+        a.Occ = o > 0.0f ? p * fv : p * (1.0f - fv);
+      }
+    }
+    if (a.Thermal_Kind == "aniso") {
+      a.Uequiv = CM::u_equiv(cell, a.Aniso);
+      a.Biso = eight_pi2 * a.Uequiv;
+    } else if (a.Uequiv < 0.0f) {
+      const float f = -a.Uequiv;
+      if (f >= 0.5f && f <= 5.0f && i > 0) {
+        for (std::size_t k = i; k-- > 0;) {
+          if (work[k].Chem_Symbol == "H") continue;
+          const float ueq = work[k].Thermal_Kind == "aniso" ? CM::u_equiv(cell, work[k].Aniso) : work[k].Uequiv;
+          a.Uequiv = f * ueq;
+          a.Biso = eight_pi2 * a.Uequiv;
+          break;
+        }
+      }
+    }
+  }
+  atoms.Atom_Count = static_cast<int>(work.size());
+  atoms.Atoms = std::move(work);
+}
+
+void Read_SHX_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
+                        CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame) {
+  atoms = ATOM_LIST_TYPE{};
+  spg = CS::SPACE_GROUP_TYPE{};
+  nlines = std::clamp<int>(nlines, 0, static_cast<int>(lines.size()));
+  lines = lines.first(static_cast<std::size_t>(nlines));
+  int first = 1;
+  const int last = nlines;
+
+  std::array<float, 6> c{}, cs{};
+  Read_SHX_Cell(lines, first, last, c, &cs);
+  const Vec3f len{c[0], c[1], c[2]}, ang{c[3], c[4], c[5]}, sl{cs[0], cs[1], cs[2]}, sa{cs[3], cs[4], cs[5]};
+  CM::set_crystal_cell(len, ang, cell, frame.value_or("A"), &sl, &sa);
+
+  int latt = 1;
+  Read_SHX_Latt(lines, first, last, latt);
+  int nsym = 0;
+  std::vector<std::string> ops(max_shx_operators + 1, std::string(60, ' '));
+  Read_SHX_Symm(lines, first, last, nsym, ops);
+  std::vector<std::string> gen(ops.begin(), ops.begin() + std::min(nsym, max_shx_operators + 1));
+  if (latt > 0) gen.push_back("-X,-Y,-Z");
+  static const std::array<std::vector<std::string>, 8> centring{
+      std::vector<std::string>{},
+      {},
+      {"X+1/2,Y+1/2,Z+1/2"},
+      {"X+2/3,Y+1/3,Z+1/3", "X+1/3,Y+2/3,Z+2/3"},
+      {"X,Y+1/2,Z+1/2", "X+1/2,Y,Z+1/2", "X+1/2,Y+1/2,Z"},
+      {"X,Y+1/2,Z+1/2"},
+      {"X+1/2,Y,Z+1/2"},
+      {"X+1/2,Y+1/2,Z"}};
+  const int al = std::abs(latt);
+  if (al >= 1 && al <= 7) gen.insert(gen.end(), centring[static_cast<std::size_t>(al)].begin(), centring[static_cast<std::size_t>(al)].end());
+  if (static_cast<int>(gen.size()) > max_shx_operators) {
+    fail(" => Too many symmetry operators: at most " + std::to_string(max_shx_operators));
+    return;
+  }
+  for (auto& g : gen) g = brtl::pad(g, 60);
+  if (gen.empty()) CS::Set_SpaceGroup("P 1", spg);
+  else CS::Set_SpaceGroup(" ", spg, std::span<const std::string>(gen), static_cast<int>(gen.size()), "gen");
+
+  bool found = false;
+  const std::vector<std::string> names = sfac_names(lines, first, last, found);
+  if (static_cast<int>(names.size()) > max_shx_species) {
+    fail(" => Too many SFAC species: at most " + std::to_string(max_shx_species));
+    return;
+  }
+  std::vector<std::string> species(max_shx_species, std::string(2, ' '));
+  for (std::size_t i = 0; i < names.size(); ++i) brtl::assign(species[i], names[i]);
+
+  int nfv = 1;
+  std::array<float, max_shx_fvar> fv{};
+  int f = first;
+  Read_SHX_Fvar(lines, f, last, nfv, fv);
+  nfv = std::min(nfv, max_shx_fvar);
+  if (f == first) f = 1;  // no FVAR: instruction lines are never atoms
+  Read_SHX_Atoms(lines, f, last, nfv, fv, species, cell, atoms);
+  if (err_form) return;
+  for (auto& a : atoms.Atoms) {
+    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);
+    if (a.Thermal_Kind == "aniso") {
+      a.Uequiv = CM::u_equiv(cell, a.Aniso);
+      a.Biso = eight_pi2 * a.Uequiv;
+      a.Aniso = CM::convert_u_betas(a.Aniso, cell);
+      a.Aniso_Kind = "beta";
+    } else {
+      a.Biso = eight_pi2 * a.Uequiv;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writer.
+
+void Write_SHX_Template(std::string_view filename, int code, std::string_view title, float lambda, int z,
+                        const CM::CRYSTAL_CELL_TYPE& cell, const CS::SPACE_GROUP_TYPE& spg, const ATOM_LIST_TYPE& atoms) {
+  namespace U = brtl::units;
+  const std::string name(brtl::trim_right(filename));
+  int lun = U::unit_of(name);
+  if (lun > 0) U::close(lun);
+  else lun = 61;
+  U::open(lun, name, {U::Status::Replace});
+  U::write_line(lun, "TITL " + std::string(brtl::trim_right(title)));
+  brtl::fmt::write(lun, "(a,f8.5,3f9.4,3f7.3)",
+                   {"CELL ", lambda, cell.Cell[0], cell.Cell[1], cell.Cell[2], cell.Ang[0], cell.Ang[1], cell.Ang[2]});
+  brtl::fmt::write(lun, "(a,i3,a,3f8.4,3f7.3)",
+                   {"ZERR ", z, "     ", cell.Cell_Std[0], cell.Cell_Std[1], cell.Cell_Std[2], cell.Ang_Std[0],
+                    cell.Ang_Std[1], cell.Ang_Std[2]});
+  int latt = 1;
+  switch (brtl::upper_ascii(spg.Lattice_Type.view()[0])) {
+    case 'P': latt = 1; break;
+    case 'I': latt = 2; break;
+    case 'R': latt = 3; break;
+    case 'F': latt = 4; break;
+    case 'A': latt = 5; break;
+    case 'B': latt = 6; break;
+    case 'C': latt = 7; break;
+    default: latt = 1;
+  }
+  if (spg.Centred == 0) {
+    U::write_line(lun, " ERROR: Origin not at -1 ");
+    U::close(lun);
+    return;
+  }
+  if (spg.Centred == 1) latt = -latt;
+  // Species by chemical symbol in order of first appearance, and their
+  // numbers in the cell.
+  std::vector<std::string> sp;
+  std::vector<double> count;
+  std::vector<int> index(static_cast<std::size_t>(std::max(atoms.Atom_Count, 0)), 0);
+  const double m = std::max(spg.Multiplicity, 1);
+  for (int i = 0; i < atoms.Atom_Count && i < static_cast<int>(atoms.Atoms.size()); ++i) {
+    const auto& a = atoms.Atoms[static_cast<std::size_t>(i)];
+    std::string s(brtl::trim(a.Chem_Symbol.view()));
+    if (s.empty()) s = std::string(brtl::trim(a.Scat_Symbol.view()));
+    auto it = std::find(sp.begin(), sp.end(), s);
+    if (it == sp.end()) {
+      sp.push_back(s);
+      count.push_back(0.0);
+      it = sp.end() - 1;
+    }
+    const std::size_t k = static_cast<std::size_t>(it - sp.begin());
+    count[k] += static_cast<double>(a.Occ) * m;
+    index[static_cast<std::size_t>(i)] = static_cast<int>(k) + 1;
+  }
+  if (static_cast<int>(sp.size()) > max_shx_species) {
+    U::write_line(lun, " ERROR: more than 15 species ");
+    U::close(lun);
+    return;
+  }
+  brtl::fmt::write(lun, "(a,i2)", {"LATT ", latt});
+  for (int k = 1; k < spg.Num_Ops && k < static_cast<int>(spg.SymopSymb.size()); ++k)
+    U::write_line(lun, "SYMM " + brtl::upper(spg.SymopSymb[static_cast<std::size_t>(k)].view()));
+  std::string sfac = "SFAC ", unit = "UNIT ";
+  for (std::size_t k = 0; k < sp.size(); ++k) {
+    sfac += (k ? " " : "") + sp[k];
+    const double c = count[k];
+    const double r = std::round(c);
+    unit += (k ? " " : "");
+    if (std::fabs(c - r) < 1.0e-3) unit += std::to_string(static_cast<long long>(r));
+    else unit += brtl::trim(brtl::fmt::format_line("(f0.2)", {static_cast<float>(c)}));
+  }
+  U::write_line(lun, sfac);
+  U::write_line(lun, unit);
+  switch (code) {
+    case 0: U::write_line(lun, "PATT "); break;
+    case 1: U::write_line(lun, "TREF "); break;
+    case 2:
+      U::write_lines(lun, {"L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2"});
+      for (int i = 0; i < atoms.Atom_Count && i < static_cast<int>(atoms.Atoms.size()); ++i) {
+        const auto& a = atoms.Atoms[static_cast<std::size_t>(i)];
+        brtl::fmt::write(lun, "(a4,i3,4f11.5)",
+                         {std::string(a.Label.view().substr(0, 4)), index[static_cast<std::size_t>(i)], a.Coords[0],
+                          a.Coords[1], a.Coords[2], a.Occ + 10.0f});
+      }
+      break;
+    default: break;
+  }
+  U::write_line(lun, "HKLF 4");
+  U::write_line(lun, "END ");
+}
+
+}  // namespace BRTL_IO_Formats

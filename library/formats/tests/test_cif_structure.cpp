@@ -1,0 +1,356 @@
+// The CIF item readers and the CIF structure reader, on real published
+// files compared with an independent reader, and on hand-made lines.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_String_Utilities_words.h"
+#include "formats_test_util.h"
+
+using namespace formats_test;
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+using BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE;
+using BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE;
+
+namespace {
+
+const std::string data_dir = BRTL_TEST_DATA;
+
+struct Read {
+  CRYSTAL_CELL_TYPE cell;
+  SPACE_GROUP_TYPE spg;
+  ATOM_LIST_TYPE atoms;
+};
+
+Read read_cif(const std::vector<std::string>& l, std::optional<int> phase = std::nullopt) {
+  Read r;
+  const auto t = text(l, 256);
+  init_err_form();
+  BRTL_Crystallographic_Symmetry::init_err_symm();
+  Read_CIF_Structure(t, static_cast<int>(t.size()), r.cell, r.spg, r.atoms, std::nullopt, phase);
+  return r;
+}
+
+// A cubic P block with the given atom-loop lines.
+std::vector<std::string> block(const std::vector<std::string>& extra) {
+  std::vector<std::string> l = {"data_t", "_cell_length_a 4", "_cell_length_b 4", "_cell_length_c 4",
+                                "_cell_angle_alpha 90", "_cell_angle_beta 90", "_cell_angle_gamma 90"};
+  l.insert(l.end(), extra.begin(), extra.end());
+  return l;
+}
+
+}  // namespace
+
+// Every block of the fixtures against the independent reader: cell, group,
+// and each site's label, species, coordinates, occupancy and displacements.
+TEST(CifStructure, RealFilesAgreeWithIndependentReader) {
+  std::ifstream in(data_dir + "/cif_structures_gemmi.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  Read r;
+  std::string where;
+  std::size_t site = 0;
+  int blocks = 0;
+  auto finish = [&] {
+    if (!where.empty()) EXPECT_EQ(site, static_cast<std::size_t>(r.atoms.Atom_Count)) << where;
+  };
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string kind;
+    s >> kind;
+    if (kind == "block") {
+      finish();
+      std::string file, name;
+      int phase = 0;
+      s >> file >> phase >> name;
+      where = file + " block " + name;
+      init_err_form();
+      BRTL_Crystallographic_Symmetry::init_err_symm();
+      Read_Structure_File(data_dir + "/" + file, r.cell, r.spg, r.atoms, "CIF", phase);
+      ASSERT_FALSE(err_form) << where << ": " << msg();
+      ASSERT_FALSE(BRTL_Crystallographic_Symmetry::err_symm) << where << ": "
+                                                               << BRTL_Crystallographic_Symmetry::err_symm_mess.tstr();
+      site = 0;
+      ++blocks;
+    } else if (kind == "cell") {
+      for (int k = 0; k < 6; ++k) {
+        float v = 0;
+        s >> v;
+        const float ours = k < 3 ? r.cell.Cell[static_cast<std::size_t>(k)] : r.cell.Ang[static_cast<std::size_t>(k - 3)];
+        EXPECT_NEAR(ours, v, 1e-5f * v) << where << " cell " << k;
+      }
+    } else if (kind == "group") {
+      int number = 0, order = 0;
+      s >> number >> order;
+      EXPECT_EQ(r.spg.Number, number) << where;
+      EXPECT_EQ(r.spg.Multiplicity, order) << where;
+    } else if (kind == "site") {
+      ASSERT_LT(site, r.atoms.Atoms.size()) << where;
+      const auto& a = r.atoms.Atoms[site++];
+      std::string label, type;
+      float x[3], occ, uiso, u[6];
+      int aniso = 0;
+      s >> label >> type >> x[0] >> x[1] >> x[2] >> occ >> uiso >> aniso;
+      for (float& v : u) s >> v;
+      const std::string at = where + " site " + label;
+      EXPECT_EQ(a.Label.tstr(), label) << at;
+      if (type != label && type != "-") EXPECT_EQ(a.Scat_Symbol.tstr(), type.substr(0, 4)) << at;
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(a.Coords[k], x[k], 1e-6f) << at;
+      // Read occupancy back from the site-multiplicity convention.
+      const float read = a.Occ * static_cast<float>(r.spg.Multiplicity) / static_cast<float>(a.Site_Mult);
+      EXPECT_NEAR(read, occ, 1e-5f) << at;
+      EXPECT_NEAR(a.Uequiv, uiso, 1e-6f) << at;
+      EXPECT_EQ(a.Thermal_Kind == "aniso", aniso == 1) << at;
+      if (aniso == 1) {
+        EXPECT_EQ(a.Aniso_Kind, "beta") << at;
+        const auto back = BRTL_Crystal_Metrics::convert_betas_u(a.Aniso, r.cell);
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(back[k], u[k], 2e-6f) << at << " U" << k;
+      } else {
+        EXPECT_NEAR(a.Biso, 78.95683f * uiso, 1e-5f) << at;
+      }
+    }
+  }
+  finish();
+  EXPECT_EQ(blocks, 13);
+}
+
+// Symbols: quoted, unquoted, old style, a Hall symbol with a basis change,
+// origin-choice operators under a bare symbol.
+TEST(CifStructure, GroupsFromSymbolsAndOperators) {
+  Read r;
+  // Operators of origin choice 2, unquoted, under the bare symbol F d -3 m.
+  init_err_form();
+  Read_Structure_File(data_dir + "/cod_Si_setting2.cif", r.cell, r.spg, r.atoms, "cif");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.spg.Number, 227);
+  EXPECT_EQ(r.atoms.Atoms[0].Site_Mult, 8);
+  EXPECT_EQ(r.spg.Centred, 2);  // origin at the inversion centre: choice 2
+  // Old-style symbol "F m 3 m" in double quotes.
+  Read_Structure_File(data_dir + "/cod_NaCl.cif", r.cell, r.spg, r.atoms, "cif");
+  EXPECT_EQ(r.spg.Number, 225);
+  // Hall symbol alone (new-style name), and a Hermann-Mauguin symbol winning
+  // over a Hall symbol that disagrees.
+  r = read_cif(block({"_space_group_name_Hall '-P 2ybc'", "loop_", "_atom_site_label", "_atom_site_fract_x",
+                      "_atom_site_fract_y", "_atom_site_fract_z", "C1 0.1 0.2 0.3"}));
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.spg.Number, 14);
+  r = read_cif(block({"_symmetry_space_group_name_H-M 'P 21 21 21'", "_symmetry_space_group_name_Hall '-P 2ybc'",
+                      "loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+                      "C1 0.1 0.2 0.3"}));
+  EXPECT_EQ(r.spg.Number, 19);
+  // Only a new-style operator loop, quoted operators with blanks: generators.
+  r = read_cif(block({"loop_", "_space_group_symop_operation_xyz", "'x, y, z'", "'-x, y+1/2, -z'", "loop_",
+                      "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+                      "C1 0.1 0.2 0.3"}));
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.spg.Number, 4);
+  EXPECT_EQ(r.spg.Multiplicity, 2);
+  // Unquoted operators alone are read, and the loop stops at the next loop_.
+  r = read_cif(block({"loop_", "_symmetry_equiv_pos_as_xyz", "x,y,z", "-x,-y,-z", "loop_", "_atom_site_label",
+                      "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "C1 0.1 0.2 0.3"}));
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.spg.Number, 2);
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+}
+
+TEST(CifStructure, OccupanciesAndErrors) {
+  // All sites half occupied stay half occupied (times site over general
+  // multiplicity: 1/8 and 8/48 in P m -3 m).
+  Read r = read_cif(block({"_symmetry_space_group_name_H-M 'P m -3 m'", "loop_", "_atom_site_label",
+                           "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_occupancy",
+                           "A1 0 0 0 0.5", "B1 0.25 0.25 0.25 0.5(1)"}));
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(r.atoms.Atom_Count, 2);
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Occ, 0.5f / 48.0f);
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[1].Occ, 0.5f * 8.0f / 48.0f);
+  EXPECT_EQ(r.atoms.Atoms[0].Label, "A1");  // list order kept
+
+  const std::vector<std::string> loop = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                         "_atom_site_fract_z", "C1 0.1 0.2 0.3"};
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  std::vector<std::string> many_ops = {"loop_", "_symmetry_equiv_pos_as_xyz"};
+  for (int i = 0; i < 193; ++i) many_ops.push_back("x,y,z");
+  many_ops.insert(many_ops.end(), loop.begin(), loop.end());
+  std::vector<std::string> no_x = {"_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label",
+                                   "_atom_site_fract_y", "_atom_site_fract_z", "C1 0.2 0.3"};
+  std::vector<std::string> bad = {"_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label",
+                                  "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "C1 0.1 abc 0.3"};
+  std::vector<std::string> none = loop;
+  none.insert(none.begin(), "_symmetry_space_group_name_H-M ?");
+  for (const Case& c : std::vector<Case>{
+           {block(none), " => No Space Group/No Symmetry information in this file "},
+           {block(many_ops), " => Too many symmetry operators in this file: at most 192"},
+           {block(no_x), " Error reading atoms"},
+           {block({"_symmetry_space_group_name_H-M 'P 1'"}), " Error reading atoms"},
+           {block(bad), " Error reading atoms: y of atom C1 is not a number: abc"}}) {
+    read_cif(c.lines);
+    EXPECT_TRUE(err_form);
+    EXPECT_EQ(msg(), brtl::trim_right(c.message));
+  }
+  // 250 data blocks are too many; a phase beyond the blocks reads no atoms.
+  std::vector<std::string> blocks;
+  for (int i = 0; i < 250; ++i) blocks.push_back("data_b" + std::to_string(i));
+  read_cif(blocks);
+  EXPECT_EQ(err_form_mess, " => Too many phases in this file ");
+  read_cif(block(loop), 3);
+  EXPECT_EQ(msg(), " Error reading atoms");
+}
+
+TEST(CifStructure, AtomLoopDetails) {
+  // Type symbols, labels without a type column, U and B columns, marks, and
+  // an anisotropic loop naming some atoms (a duplicate label goes to the
+  // next atom of that label).
+  Read r = read_cif(block(
+      {"_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label", "_atom_site_type_symbol",
+       "_atom_site_wyckoff_symbol", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+       "_atom_site_U_iso_or_equiv", "O1 O2- a 0.1(1) 0.2 0.3 0.02", "Fe1 Fe3+ b 0.4 0.5 0.6 ?", "Fe1 Fe3+ b 0.7 0.8 0.9 0.01",
+       "", "loop_", "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+       "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13", "_atom_site_aniso_U_23",
+       "Fe1 0.01 0.02 0.03 0 0 0", "Fe1 0.04 0.05 0.06 0 0 0", "X9 1 1 1 0 0 0"}));
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(r.atoms.Atom_Count, 3);
+  const auto& o = r.atoms.Atoms[0];
+  EXPECT_EQ(o.Chem_Symbol, "O");
+  EXPECT_EQ(o.Scat_Symbol, "O2-");
+  EXPECT_FLOAT_EQ(o.Coords_Std[0], 0.1f);
+  EXPECT_FLOAT_EQ(o.Biso, 78.95683f * 0.02f);
+  EXPECT_EQ(r.atoms.Atoms[1].Chem_Symbol, "Fe");
+  EXPECT_EQ(r.atoms.Atoms[1].Thermal_Kind, "aniso");
+  EXPECT_EQ(r.atoms.Atoms[2].Thermal_Kind, "aniso");
+  const auto u = BRTL_Crystal_Metrics::convert_betas_u(r.atoms.Atoms[2].Aniso, r.cell);
+  EXPECT_NEAR(u[0], 0.04f, 1e-7f);
+
+  r = read_cif(block({"_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label", "_atom_site_fract_x",
+                      "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_B_iso_or_equiv", "Cl1 0.1 0.2 0.3 1.5(2)"}));
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+  EXPECT_EQ(r.atoms.Atoms[0].Chem_Symbol, "Cl");
+  EXPECT_EQ(r.atoms.Atoms[0].Scat_Symbol, "Cl");
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Biso, 1.5f);
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Biso_Std, 0.2f);
+}
+
+// The item readers on one text.
+TEST(CifItems, ReadersAndTheirRules) {
+  const auto t = text({"data_x", "_publ_section_title", ";", " Crystal structure of X", ";",
+                       "_CELL_LENGTH_A 5.4321(3)", "_cell_length_b 6.5", "_cell_length_c", "7.0",
+                       "_chemical_name_common 'salt'", "_chemical_formula_sum 'C12 H10 Cl2 O'",
+                       "_diffrn_radiation_wavelength 1.5406", "_diffrn_ambient_pressure 101.3",
+                       "_diffrn_ambient_temperature 150(2)", "_cell_formula_units_Z 4",
+                       "_space_group_name_H-M_alt", "'R -3 m:H'", "_space_group_name_Hall -P 2ybc",
+                       "loop_", "_space_group_symop_id", "_space_group_symop_operation_xyz", "1 x,y,z",
+                       "2 '-x, y+1/2, -z'", "loop_", "_atom_site_label"},
+                      256);
+  const int last = static_cast<int>(t.size());
+  int first = 1;
+  std::array<float, 6> c{}, cs{};
+  Read_CIF_Cell(t, first, last, c, &cs);
+  EXPECT_FLOAT_EQ(c[0], 5.4321f);
+  EXPECT_FLOAT_EQ(cs[0], 0.0003f);
+  EXPECT_FLOAT_EQ(c[1], 6.5f);
+  EXPECT_FLOAT_EQ(c[2], 1.0f);  // value on the next line: not read
+  EXPECT_FLOAT_EQ(c[3], 90.0f);
+  std::string title(40, ' '), name(20, ' '), hm(20, ' '), hall(20, ' ');
+  first = 1;
+  Read_CIF_Title(t, first, last, title);
+  EXPECT_EQ(brtl::trim_right(title), "Crystal structure of X");
+  first = 1;
+  Read_CIF_Chemical_Name(t, first, last, name);
+  EXPECT_EQ(brtl::trim_right(name), "salt");
+  std::vector<std::string> el(15, std::string(2, ' '));
+  std::vector<float> cnt(15);
+  std::span<float> cspan(cnt);
+  int ne = 0;
+  first = 1;
+  Read_CIF_Chemical_Formula(t, first, last, ne, el, &cspan);
+  ASSERT_EQ(ne, 4);
+  EXPECT_EQ(el[2], "Cl");
+  EXPECT_FLOAT_EQ(cnt[0], 12.0f);
+  EXPECT_FLOAT_EQ(cnt[2], 2.0f);
+  EXPECT_FLOAT_EQ(cnt[3], 1.0f);
+  float w = 0, p = 0, sp = 0, tt = 0, st = 0;
+  int z = 0;
+  first = 1;
+  Read_CIF_Wave(t, first, last, w);
+  EXPECT_FLOAT_EQ(w, 1.5406f);
+  first = 1;
+  Read_CIF_Pressure(t, first, last, p, sp);
+  EXPECT_FLOAT_EQ(p, 1.013e-4f);
+  first = 1;
+  Read_CIF_Temp(t, first, last, tt, st);
+  EXPECT_FLOAT_EQ(tt, 150.0f);
+  EXPECT_FLOAT_EQ(st, 2.0f);
+  first = 1;
+  Read_CIF_Z(t, first, last, z);
+  EXPECT_EQ(z, 4);
+  first = 1;
+  Read_CIF_HM_Symbol(t, first, last, hm);
+  EXPECT_EQ(brtl::trim_right(hm), "R -3 m");
+  first = 1;
+  Read_CIF_Hall_Symbol(t, first, last, hall);
+  EXPECT_EQ(brtl::trim_right(hall), "-P 2ybc");  // unquoted
+  std::vector<std::string> ops(48, std::string(60, ' '));
+  int nop = 0;
+  first = 1;
+  Read_CIF_Symmetry_Operators(t, first, last, nop, ops);
+  ASSERT_EQ(nop, 2);  // stops at the next loop_
+  EXPECT_EQ(brtl::trim_right(ops[0]), "x,y,z");
+  EXPECT_EQ(brtl::trim_right(ops[1]), "-x, y+1/2, -z");
+
+  // Defaults, marks and suffix rules.
+  const auto d = text({"_symmetry_space_group_name_H-M ?", "_diffrn_ambient_pressure"}, 80);
+  first = 1;
+  Read_CIF_HM_Symbol(d, first, 2, hm);
+  EXPECT_EQ(brtl::trim_right(hm), "");
+  first = 1;
+  Read_CIF_Pressure(d, first, 2, p, sp);
+  EXPECT_FLOAT_EQ(p, 0.0f);
+  EXPECT_FLOAT_EQ(sp, 1.0e-5f);
+  for (const auto& [value, symbol] : std::vector<std::pair<std::string, std::string>>{
+           {"'P 21/c'", "P 21/c"}, {"P 21/c", "P 21/c"}, {"\"F m 3 m\"", "F m 3 m"}, {"'R -3 m R'", "R -3 m :R"},
+           {"'R -3 m:R'", "R -3 m:R"}, {"'F d -3 m S'", "F d -3 m"}, {"'P n n n Z1'", "P n n n :1"},
+           {"'R -3 m H'", "R -3 m"}, {"'P 1 21/c 1' # comment", "P 1 21/c 1"}}) {
+    const auto s = text({"_symmetry_space_group_name_H-M " + value}, 80);
+    first = 1;
+    Read_CIF_HM_Symbol(s, first, 1, hm);
+    EXPECT_EQ(brtl::trim_right(hm), symbol) << value;
+  }
+}
+
+// Numbers of the atom loop read as getnum_std reads them (the common forms
+// are read on a fast path), and lines longer than 256 characters kept whole.
+TEST(CifStructure, NumbersAndLongLines) {
+  const std::vector<std::string> words = {"0.12345(6)", "-0.5(12)", "1", "12(3)", "0.000123(45)", "+0.25",
+                                          "1.5e-1",     "0.1(1)",   ".5", "7.(2)", "-3"};
+  std::vector<std::string> l = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                "_atom_site_fract_z"};
+  for (const auto& w : words) l.push_back("A " + w + " 0 0");
+  const auto t = text(l, 80);
+  int first = 1, n = 0;
+  ATOM_LIST_TYPE atoms;
+  init_err_form();
+  READ_CIF_atom(t, first, static_cast<int>(t.size()), n, atoms);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(n, static_cast<int>(words.size()));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::array<float, 1> v{}, s{};
+    int c = 0;
+    std::string w = words[i][0] == '+' ? words[i].substr(1) : words[i];
+    BRTL_String_Utilities::getnum_std(w, v, s, c);
+    EXPECT_FLOAT_EQ(atoms.Atoms[i].Coords[0], v[0]) << words[i];  // correctly rounded here
+    EXPECT_EQ(atoms.Atoms[i].Coords_Std[0], s[0]) << words[i];
+  }
+  write_file("long.cif", {"data_l", "_cell_length_a 4", "_cell_length_b 4", "_cell_length_c 4",
+                          "_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label", "_atom_site_note",
+                          "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+                          "C1 '" + std::string(280, 'n') + "' 0.1 0.2 0.3"});
+  Read r;
+  Read_Structure_File("long.cif", r.cell, r.spg, r.atoms, "CIF");
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Coords[2], 0.3f);
+}

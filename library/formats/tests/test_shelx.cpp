@@ -1,0 +1,305 @@
+// The SHELX item readers, structure reader and instruction-file writer, on
+// the real SHELXL files of the fixtures and on hand-made lines.
+#include <cmath>
+#include <fstream>
+
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "formats_test_util.h"
+
+using namespace formats_test;
+using BRTL_Atom_TypeDef::ATOM_LIST_TYPE;
+using BRTL_Atom_TypeDef::ATOM_TYPE;
+using BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE;
+using BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE;
+
+namespace {
+
+const std::string data_dir = BRTL_TEST_DATA;
+
+struct Read {
+  CRYSTAL_CELL_TYPE cell;
+  SPACE_GROUP_TYPE spg;
+  ATOM_LIST_TYPE atoms;
+  const ATOM_TYPE& atom(std::string_view label) const {
+    for (const auto& a : atoms.Atoms)
+      if (a.Label == label) return a;
+    static ATOM_TYPE none;
+    ADD_FAILURE() << "no atom " << label;
+    return none;
+  }
+};
+
+Read read_file(const std::string& name) {
+  Read r;
+  init_err_form();
+  Read_Structure_File(data_dir + "/" + name, r.cell, r.spg, r.atoms, "SHX");
+  return r;
+}
+
+Read read_shx(const std::vector<std::string>& l) {
+  Read r;
+  const auto t = text(l);
+  init_err_form();
+  Read_SHX_Structure(t, static_cast<int>(t.size()), r.cell, r.spg, r.atoms);
+  return r;
+}
+
+std::array<float, 6> u_of(const ATOM_TYPE& a, const CRYSTAL_CELL_TYPE& cell) {
+  return BRTL_Crystal_Metrics::convert_betas_u(a.Aniso, cell);
+}
+
+const std::vector<std::string> head = {"TITL t", "CELL 0.71073 10 11 12 90 100 90", "ZERR 4 0.001 0.002 0.003 0 0.01 0",
+                                       "LATT 1", "SYMM -X, 1/2+Y, 1/2-Z", "SFAC C H N O", "UNIT 24 32 8 4"};
+
+std::vector<std::string> with(std::vector<std::string> tail, std::vector<std::string> h = head) {
+  h.insert(h.end(), tail.begin(), tail.end());
+  return h;
+}
+
+}  // namespace
+
+// thpp.ins: anisotropic atoms wrapped as "U33 =" plus three numbers,
+// instructions between the atoms (PART, EXYZ, lower-case ones), positive and
+// negative free-variable occupancies.
+TEST(ShelxStructure, RealInstructionFile) {
+  const Read r = read_file("thpp.ins");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_FLOAT_EQ(r.cell.Cell[1], 14.5749f);
+  EXPECT_FLOAT_EQ(r.cell.Ang[1], 90.637f);
+  EXPECT_FLOAT_EQ(r.cell.Cell_Std[1], 0.0002f);
+  EXPECT_EQ(r.spg.Number, 14);
+  EXPECT_EQ(r.spg.Multiplicity, 4);
+  ASSERT_EQ(r.atoms.Atom_Count, 18);
+  const auto& f1 = r.atom("F1");
+  EXPECT_EQ(f1.Chem_Symbol, "F");
+  EXPECT_EQ(f1.Thermal_Kind, "aniso");
+  EXPECT_EQ(f1.Aniso_Kind, "beta");
+  EXPECT_FLOAT_EQ(f1.Coords[0], 0.16726f);
+  EXPECT_FLOAT_EQ(f1.Occ, 1.0f);
+  const auto u = u_of(f1, r.cell);
+  const std::array<float, 6> want{0.03596f, 0.02944f, 0.01904f, -0.00009f, -0.00298f, -0.00761f};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(u[k], want[k], 1e-7f) << k;
+  EXPECT_NEAR(f1.Biso, 78.95683f * f1.Uequiv, 1e-6f);
+  EXPECT_GT(f1.Uequiv, 0.02f);
+  // FVAR 0.35838 0.87977 0.5: 21 -> fv(2), -21 -> 1 - fv(2), 31 and -31 -> 0.5.
+  EXPECT_FLOAT_EQ(r.atom("C7a").Occ, 0.87977f);
+  EXPECT_NEAR(r.atom("C7b").Occ, 1.0f - 0.87977f, 1e-6f);
+  EXPECT_FLOAT_EQ(r.atom("N3").Occ, 0.5f);
+  EXPECT_FLOAT_EQ(r.atom("C3").Occ, 0.5f);
+  EXPECT_EQ(r.atom("C3").Thermal_Kind, "isotr");
+  EXPECT_FLOAT_EQ(r.atom("C3").Biso, 78.95683f * 0.02131f);
+  EXPECT_EQ(r.atom("N12").Chem_Symbol, "N");
+}
+
+// sucrose_p1.res: LATT -1 without SYMM (P 1), REM blocks, TWIN and BASF
+// lines, AFIX and riding hydrogen atoms.
+TEST(ShelxStructure, RealResultFile) {
+  const Read r = read_file("sucrose_p1.res");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.spg.Number, 1);
+  EXPECT_FLOAT_EQ(r.cell.Ang[1], 102.984f);
+  ASSERT_EQ(r.atoms.Atom_Count, 90);
+  const auto& o1 = r.atom("O1a");
+  const auto& h1 = r.atom("H1a");
+  EXPECT_EQ(h1.Chem_Symbol, "H");
+  EXPECT_FLOAT_EQ(h1.Coords[2], -0.15380f);
+  EXPECT_NEAR(h1.Uequiv, 1.5f * o1.Uequiv, 1e-7f);
+  EXPECT_NEAR(o1.Uequiv, BRTL_Crystal_Metrics::u_equiv(r.cell, {0.04963f, 0.01972f, 0.06890f, -0.00902f, 0.02498f,
+                                                                 -0.00767f}),
+              1e-7f);
+  // H20c rides on C20b, the last non-hydrogen atom before it.
+  EXPECT_NEAR(r.atom("H20c").Uequiv, 1.2f * r.atom("C20b").Uequiv, 1e-7f);
+  EXPECT_NEAR(r.atom("H20d").Uequiv, 1.2f * r.atom("C20b").Uequiv, 1e-7f);
+}
+
+TEST(ShelxStructure, AtomLineForms) {
+  const Read r = read_shx(with({"FVAR 0.5 0.3", "REM C9 1 0.1 0.2 0.3", "AFIX 137", "SUMP 1 0.0001 1 2 1 3",
+                                "DFIX 1.54 C1 C2", "C1 1 0.1234 0.5678 10.25000 11.00000 0.0234",
+                                "C2 1 0.1 0.2 0.3 21.0 0.02", "C3 1 0.1 0.2 0.3 30.5 0.02",
+                                "C4 1 0.1 0.2 0.3 -21.0 0.02", "N1 3 0.1 0.2 0.3 11 0.01 0.02 =", "   0.03 0.004 0.005 0.006",
+                                "O1 4 0.1 0.2 0.3 11 0.01 0.02 0.03 =", "  0.004 0.005 0.006",
+                                "O2 4 0.1 0.2 0.3 11 0.01 0.02 0.03 0.004 0.005 0.006",
+                                "Q1 1 0.5 0.5 0.5 11.0 0.05 1.23", "C5 1 0.1 0.2", "HKLF 4", "END", "C6 1 0 0 0"}));
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(r.atoms.Atom_Count, 8);
+  const auto& c1 = r.atom("C1");
+  EXPECT_FLOAT_EQ(c1.Coords[2], 0.25f);
+  EXPECT_FLOAT_EQ(c1.Occ, 1.0f);
+  EXPECT_FLOAT_EQ(c1.Uequiv, 0.0234f);
+  EXPECT_FLOAT_EQ(c1.Biso, 78.95683f * 0.0234f);
+  EXPECT_FLOAT_EQ(r.atom("C2").Occ, 0.3f);
+  EXPECT_FLOAT_EQ(r.atom("C3").Occ, 30.5f);  // free variable 3 not defined
+  EXPECT_FLOAT_EQ(r.atom("C4").Occ, 0.7f);   // 1 - fv(2)
+  for (const char* l : {"N1", "O1", "O2"}) {
+    const auto& a = r.atom(l);
+    EXPECT_EQ(a.Thermal_Kind, "aniso") << l;
+    const auto u = u_of(a, r.cell);
+    // SHELX order U11 U22 U33 U23 U13 U12; the library's 11 22 33 12 13 23.
+    const std::array<float, 6> want{0.01f, 0.02f, 0.03f, 0.006f, 0.005f, 0.004f};
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(u[k], want[k], 1e-7f) << l << k;
+  }
+  EXPECT_EQ(r.atom("Q1").Chem_Symbol, "C");  // residual peak: an atom
+  EXPECT_EQ(r.atoms.Atoms.back().Label, "Q1");
+
+  // Free variables with FVAR 0.5 alone: 21 is left as written.
+  const Read s = read_shx(with({"FVAR 0.5", "C2 1 0.1 0.2 0.3 21.0 0.02"}));
+  EXPECT_FLOAT_EQ(s.atom("C2").Occ, 21.0f);
+}
+
+TEST(ShelxStructure, GroupsAndCapacities) {
+  struct Case {
+    std::string latt;
+    std::vector<std::string> symm;
+    int number, order;
+  };
+  for (const Case& c : std::vector<Case>{{"LATT 1", {}, 2, 2},
+                                         {"LATT -1", {}, 1, 1},
+                                         {"LATT -7", {"SYMM -X,-Y,Z", "SYMM X,-Y,Z"}, 35, 8},
+                                         {"LATT 4", {}, 2, 8},
+                                         {"LATT -5", {}, 1, 2},
+                                         {"LATT -3", {"SYMM -Y,X-Y,Z", "SYMM -X+Y,-X,Z"}, 146, 9},
+                                         {"LATT 7", {"SYMM -X,Y,1/2-Z"}, 15, 8}}) {
+    std::vector<std::string> l = {"CELL 0.71 10 10 10 90 90 90", c.latt};
+    if (c.latt == "LATT -3") l[0] = "CELL 0.71 10 10 10 90 90 120";
+    l.insert(l.end(), c.symm.begin(), c.symm.end());
+    l.push_back("SFAC C");
+    const Read r = read_shx(l);
+    ASSERT_FALSE(err_form) << msg();
+    EXPECT_EQ(r.spg.Number, c.number) << c.latt;
+    EXPECT_EQ(r.spg.Multiplicity, c.order) << c.latt;
+  }
+  // Capacities and a species number outside the SFAC list.
+  std::vector<std::string> ops = {"CELL 0.71 10 10 10 90 90 90", "LATT -1"};
+  for (int i = 0; i < 193; ++i) ops.push_back("SYMM X,Y,Z");
+  read_shx(ops);
+  EXPECT_EQ(msg(), " => Too many symmetry operators: at most 192");
+  read_shx({"CELL 0.71 10 10 10 90 90 90", "SFAC H He Li Be B C N O F Ne Na Mg Al Si P S"});
+  EXPECT_EQ(msg(), " => Too many SFAC species: at most 15");
+  const Read r = read_shx(with({"FVAR 1", "C1 5 0.1 0.2 0.3 11 0.02"}));
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " Read_SHX_Atoms: atom C1 has the scattering-factor number 5; the SFAC lines hold 4 species");
+}
+
+TEST(ShelxItems, ReadersInFileOrder) {
+  const auto t = text(with({"FVAR 0.12345 0.75"},
+                           {"TITL thing", "CELL 0.71073 10.1 10.2 10.3 90 95.5 90", "ZERR 4 0.001 0.002 0.003 0 0.01 0",
+                            "LATT -7", "SYMM -X, 1/2+Y, 1/2-Z", "SYMM -X,-Y,-Z", "SFAC C H N O", "UNIT 24 32 8 4"}));
+  const int last = static_cast<int>(t.size());
+  int first = 1;
+  std::string title(20, ' ');
+  Read_SHX_Titl(t, first, last, title);
+  EXPECT_EQ(brtl::trim_right(title), "thing");
+  std::array<float, 6> c{}, cs{};
+  float w = 0;
+  int z = 0, latt = 0, nop = 0, nsp = 0, nfv = 0;
+  Read_SHX_Cell(t, first, last, c, &cs, &w, &z);
+  EXPECT_FLOAT_EQ(w, 0.71073f);
+  EXPECT_FLOAT_EQ(c[4], 95.5f);
+  EXPECT_FLOAT_EQ(cs[4], 0.01f);
+  EXPECT_EQ(z, 4);
+  EXPECT_EQ(first, 3);
+  Read_SHX_Latt(t, first, last, latt);
+  EXPECT_EQ(latt, -7);
+  std::vector<std::string> ops(24, std::string(80, ' '));
+  Read_SHX_Symm(t, first, last, nop, ops);
+  EXPECT_EQ(nop, 2);
+  EXPECT_EQ(brtl::trim_right(ops[0]), "-X, 1/2+Y, 1/2-Z");
+  EXPECT_EQ(first, 7);
+  std::vector<std::string> sp(15, std::string(4, ' '));
+  std::vector<float> cnt(15);
+  std::span<float> cspan(cnt);
+  Read_SHX_Content(t, first, last, nsp, sp, &cspan);
+  EXPECT_EQ(nsp, 4);
+  EXPECT_EQ(brtl::trim_right(sp[3]), "O");
+  EXPECT_FLOAT_EQ(cnt[1], 32.0f);
+  std::vector<float> fv(15);
+  Read_SHX_Fvar(t, first, last, nfv, fv);
+  EXPECT_EQ(nfv, 2);
+  EXPECT_FLOAT_EQ(fv[1], 0.75f);
+  EXPECT_FLOAT_EQ(fv[2], 0.0f);
+  // Defaults.
+  const auto d = text({"CELL 10 10 10 90 90 90", "ZERR 4 0.1"});
+  first = 1;
+  Read_SHX_Cell(d, first, 2, c, &cs, &w, &z);
+  EXPECT_FLOAT_EQ(c[0], 0.0f);
+  EXPECT_EQ(z, 0);
+  first = 1;
+  Read_SHX_Latt(d, first, 2, latt);
+  EXPECT_EQ(latt, 1);
+  first = 1;
+  Read_SHX_Fvar(d, first, 2, nfv, fv);
+  EXPECT_EQ(nfv, 1);
+  EXPECT_FLOAT_EQ(fv[14], 1.0f);
+  // The long form of SFAC gives the names only.
+  const auto lf = text({"SFAC C 2.31 20.84 1.02 10.21 1.59 0.57 0.87 51.65 0.22 0.00 0.00 0.00 1.1 12.0",
+                        "SFAC H 0.49 10.51 0.32 26.13 0.14 3.14 0.04 57.80 0.00 0.00 0.00 0.00 0.3 1.0"});
+  first = 1;
+  Read_SHX_Content(lf, first, 2, nsp, sp);
+  EXPECT_EQ(nsp, 2);
+  EXPECT_EQ(brtl::trim_right(sp[1]), "H");
+}
+
+// The writer's file read back: cell, group, species, numbers and atoms.
+TEST(ShelxWriter, TemplateReadsBack) {
+  Read r;
+  init_err_form();
+  Read_Structure_File(data_dir + "/cod_TiO2_rutile.cif", r.cell, r.spg, r.atoms, "CIF");
+  ASSERT_FALSE(err_form) << msg();
+  Write_SHX_Template("rutile.ins", 2, "rutile", 1.5406f, 2, r.cell, r.spg, r.atoms);
+  brtl::units::close(61);
+  std::ifstream in("rutile.ins");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "TITL rutile");
+  EXPECT_EQ(lines[1], "CELL  1.54060   4.5930   4.5930   2.9590 90.000 90.000 90.000");
+  EXPECT_EQ(lines[3], "LATT  1");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("SYMM ", 0) == 0; }), 7);
+  const auto sfac = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("SFAC", 0) == 0; });
+  ASSERT_NE(sfac, lines.end());
+  EXPECT_EQ(*sfac, "SFAC Ti O");
+  EXPECT_EQ(*(sfac + 1), "UNIT 2 4");
+  const Read back = read_shx(lines);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(back.spg.Number, 136);
+  ASSERT_EQ(back.atoms.Atom_Count, 2);
+  EXPECT_EQ(back.atoms.Atoms[1].Chem_Symbol, "O");
+  EXPECT_NEAR(back.atoms.Atoms[1].Coords[0], r.atoms.Atoms[1].Coords[0], 1e-5f);
+  EXPECT_NEAR(back.atoms.Atoms[1].Occ, r.atoms.Atoms[1].Occ, 1e-5f);
+  EXPECT_EQ(lines.back(), "END ");
+
+  // Patterson job and other codes; centric group with the centre off the
+  // origin; half-occupied site.
+  Write_SHX_Template("p.ins", 3, "t", 0.71f, 1, r.cell, r.spg, r.atoms);
+  brtl::units::close(61);
+  std::ifstream p("p.ins");
+  std::vector<std::string> pl;
+  for (std::string l; std::getline(p, l);) pl.push_back(l);
+  EXPECT_EQ(pl[pl.size() - 2], "HKLF 4");
+  EXPECT_EQ(std::count_if(pl.begin(), pl.end(), [](const std::string& l) { return l.rfind("L.S.", 0) == 0; }), 0);
+  SPACE_GROUP_TYPE off;
+  const std::vector<std::string> gen = {"-x+1/2,-y,-z"};
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(" ", off, std::span<const std::string>(gen), 1, "GEN");
+  ASSERT_EQ(off.Centred, 0);
+  Write_SHX_Template("off.ins", 2, "t", 0.71f, 1, r.cell, off, r.atoms);
+  std::ifstream o("off.ins");
+  std::vector<std::string> ol;
+  for (std::string l; std::getline(o, l);) ol.push_back(l);
+  ASSERT_EQ(ol.size(), 4u);
+  EXPECT_EQ(ol[3], " ERROR: Origin not at -1 ");
+  ATOM_LIST_TYPE half = r.atoms;
+  half.Atoms[0].Occ *= 0.5f;
+  SPACE_GROUP_TYPE p1;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1", p1);
+  half.Atoms[0].Occ = 0.5f;
+  Write_SHX_Template("h.ins", 2, "t", 0.71f, 1, r.cell, p1, half);
+  brtl::units::close(61);
+  std::ifstream h("h.ins");
+  std::vector<std::string> hl;
+  for (std::string l; std::getline(h, l);) hl.push_back(l);
+  EXPECT_EQ(hl[3], "LATT -1");
+  const auto ti = std::find_if(hl.begin(), hl.end(), [](const std::string& l) { return l.rfind("Ti ", 0) == 0; });
+  ASSERT_NE(ti, hl.end());
+  EXPECT_EQ(ti->substr(ti->size() - 11), "   10.50000");
+}
