@@ -54,7 +54,9 @@ TEST(CifStructure, RealFilesAgreeWithIndependentReader) {
   std::size_t site = 0;
   int blocks = 0;
   auto finish = [&] {
-    if (!where.empty()) EXPECT_EQ(site, static_cast<std::size_t>(r.atoms.Atom_Count)) << where;
+    if (!where.empty()) {
+      EXPECT_EQ(site, static_cast<std::size_t>(r.atoms.Atom_Count)) << where;
+    }
   };
   while (std::getline(in, line)) {
     std::istringstream s(line);
@@ -96,7 +98,9 @@ TEST(CifStructure, RealFilesAgreeWithIndependentReader) {
       for (float& v : u) s >> v;
       const std::string at = where + " site " + label;
       EXPECT_EQ(a.Label.tstr(), label) << at;
-      if (type != label && type != "-") EXPECT_EQ(a.Scat_Symbol.tstr(), type.substr(0, 4)) << at;
+      if (type != label && type != "-") {
+        EXPECT_EQ(a.Scat_Symbol.tstr(), type.substr(0, 4)) << at;
+      }
       for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(a.Coords[k], x[k], 1e-6f) << at;
       // Read occupancy back from the site-multiplicity convention.
       const float read = a.Occ * static_cast<float>(r.spg.Multiplicity) / static_cast<float>(a.Site_Mult);
