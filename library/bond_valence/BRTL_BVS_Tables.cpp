@@ -1,0 +1,41 @@
+#include "BRTL_BVS_Tables.h"
+
+#include "BRTL_BVS_Tables_data.h"
+
+namespace BRTL_BVS_Tables {
+
+namespace td = table_data;
+
+namespace {
+
+template <class T, std::size_t N, class Src>
+std::array<T, N> make_texts(const Src& src) {
+  std::array<T, N> a;
+  for (std::size_t i = 0; i < N; ++i) a[i] = src[i];
+  return a;
+}
+
+}  // namespace
+
+const std::array<brtl::FString<4>, bv_anions_n> BV_Anion_List =
+    make_texts<brtl::FString<4>, bv_anions_n>(td::bv_anions);
+const std::array<brtl::FString<80>, bv_references_n> BV_Reference_List =
+    make_texts<brtl::FString<80>, bv_references_n>(td::bv_references);
+
+void Set_Bond_Valence_Table() {
+  if (Bond_Valence_Table.empty()) Bond_Valence_Table.resize(bv_species_n);
+  for (int i = 0; i < bv_species_n; ++i) {
+    const td::BV_Row& r = td::bv_rows[i];
+    BOND_VALENCE_ENTRY_TYPE& e = Bond_Valence_Table[static_cast<std::size_t>(i)];
+    e.Species = r.key;
+    for (int j = 0; j < bv_anions_n; ++j) {
+      e.d0[static_cast<std::size_t>(j)] = r.d0[j];
+      e.B0[static_cast<std::size_t>(j)] = r.b0[j];
+      e.Ref_Index[static_cast<std::size_t>(j)] = r.ref[j];
+    }
+  }
+}
+
+void Remove_Bond_Valence_Table() { std::vector<BOND_VALENCE_ENTRY_TYPE>().swap(Bond_Valence_Table); }
+
+}  // namespace BRTL_BVS_Tables

@@ -1,0 +1,49 @@
+// Built-in bond-valence tables of the module BRTL_BVS_Tables.
+//
+//  * BV_Anion_List       the 14 anion keys that order the columns of every
+//                        bond-valence table ("O-2 " first).
+//  * BV_Reference_List   the sources the tables cite, index 0 (user-given
+//                        parameters) to 35.
+//  * Bond_Valence_Table  d0 and B0 of s = exp((d0 - d)/B0) for 246 cation
+//                        species against the 14 anions, with the source of
+//                        each pair; d0 = 0 means no parameters for the pair.
+//
+// Keys are 4-character blank-padded species texts ("FE+3", "B+3 "); they
+// compare equal when they agree after trailing blanks are dropped, letter
+// case significant.  Storage: a filled table is a std::vector whose record i
+// (1-based) is element [i - 1]; an empty vector is the absent table.  A set
+// routine allocates when absent and rewrites every record, so it restores the
+// built-in content; a remove routine releases and does nothing when absent.
+// The tables are module state without locks (one thread at a time).
+// Sources and the rules of the fill: BOND_VALENCE_TABLES.md.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "brtl_text.h"
+
+namespace BRTL_BVS_Tables {
+
+inline constexpr int bv_species_n = 246;
+inline constexpr int bv_anions_n = 14;
+inline constexpr int bv_references_n = 36;  // indices 0 to 35
+
+struct BOND_VALENCE_ENTRY_TYPE {
+  brtl::FString<4> Species;
+  std::array<float, bv_anions_n> d0{};
+  std::array<float, bv_anions_n> B0{};
+  std::array<std::int32_t, bv_anions_n> Ref_Index{};
+};
+
+extern const std::array<brtl::FString<4>, bv_anions_n> BV_Anion_List;
+extern const std::array<brtl::FString<80>, bv_references_n> BV_Reference_List;
+
+inline std::vector<BOND_VALENCE_ENTRY_TYPE> Bond_Valence_Table;
+
+void Set_Bond_Valence_Table();
+void Remove_Bond_Valence_Table();
+
+}  // namespace BRTL_BVS_Tables

@@ -1,0 +1,18 @@
+// Rows of the built-in bond-valence tables, written by
+// tools/make_bvs_tables.py into BRTL_BVS_Tables_data.cpp.
+#pragma once
+
+namespace BRTL_BVS_Tables::table_data {
+
+struct BV_Row {
+  const char* key;
+  float d0[14];
+  float b0[14];
+  int ref[14];
+};
+
+extern const BV_Row bv_rows[246];
+extern const char* const bv_anions[14];
+extern const char* const bv_references[36];
+
+}  // namespace BRTL_BVS_Tables::table_data

@@ -1,0 +1,238 @@
+#!/usr/bin/python3
+"""Writes library/bond_valence/BRTL_BVS_Tables_data.cpp: the classic
+bond-valence parameter table (246 cation keys x 14 anions), the anion list
+and the reference list of the module BRTL_BVS_Tables.
+
+Run once with /usr/bin/python3 from the top of the source tree:
+
+    /usr/bin/python3 tools/make_bvs_tables.py [DATA_DIR]
+
+DATA_DIR (default /work/shared/data/bond_valence) holds bvparm2020_params.tsv,
+the rows of the _valence_param_ loop of the IUCr table bvparm2020.cif in file
+order, and bvparm2020_refs.tsv, its references.  The build never runs this.
+
+Rules of the fill, per cation key and anion (see BOND_VALENCE_TABLES.md):
+ 1. the rows given below (GIVEN) are taken verbatim and win;
+ 2. otherwise the first candidate of the IUCr file (the file lists the
+    candidates of a pair in decreasing order of reliability) whose source is
+    one of the entries 1 to 35 of the reference list and whose values lie in
+    the table's ranges (B0 0.30 to 0.94 A, d0 0.569 to 3.18 A);
+ 3. a pair with no such candidate has no parameters: d0 0, B0 0.37, index 0.
+The script checks the invariants of the table and stops when one fails.
+"""
+import os
+import sys
+
+DATA = sys.argv[1] if len(sys.argv) > 1 else "/work/shared/data/bond_valence"
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                   "library", "bond_valence", "BRTL_BVS_Tables_data.cpp")
+
+ANIONS = ["O-2", "F-1", "CL-1", "BR-1", "I-1", "S-2", "SE-2", "TE-2",
+          "N-3", "P-3", "AS-3", "H-1", "O-1", "SE-1"]
+
+KEYS = """AC+3 AG+1 AG+2 AG+3 AG+9 AL+3 AM+3 AM+4 AM+5 AM+6 AS+2 AS+3 AS+5 AU+1
+AU+3 AU+5 AU+9 B+3 BA+2 BE+2 BI+2 BI+3 BI+5 BI+9 BK+3 BK+4 BR+3 BR+5 BR+7 C+2
+C+4 C+9 CA+2 CD+2 CE+3 CE+4 CE+9 CF+3 CF+4 CL+3 CL+5 CL+7 CM+3 CM+4 CO+1 CO+2
+CO+3 CO+4 CO+9 CR+2 CR+3 CR+4 CR+5 CR+6 CR+9 CS+1 CU+1 CU+2 CU+3 DY+2 DY+3
+DY+9 ER+2 ER+3 ER+9 ES+3 EU+2 EU+3 EU+9 FE+2 FE+3 FE+4 FE+6 FE+9 GA+1 GA+3
+GA+9 GD+2 GD+3 GD+9 GE+4 GE+9 H+1 HF+3 HF+4 HF+9 HG+1 HG+2 HG+9 HO+3 HO+9 I+1
+I+3 I+5 I+7 IN+1 IN+3 IN+9 IR+4 IR+5 IR+9 K+1 KR+2 LA+3 LI+1 LU+3 MG+2 MN+2
+MN+3 MN+4 MN+6 MN+7 MN+9 MO+3 MO+4 MO+5 MO+6 MO+9 N+3 N+5 NA+1 NB+3 NB+4 NB+5
+NB+9 ND+2 ND+3 NH+1 NI+2 NI+3 NI+4 NI+9 NP+3 NP+4 NP+5 NP+6 NP+7 O+2 OS+4
+OS+5 OS+6 OS+8 P+3 P+4 P+5 P+9 PA+4 PA+5 PB+2 PB+4 PB+9 PD+2 PD+4 PD+9 PM+3
+PO+4 PR+3 PT+2 PT+3 PT+4 PT+9 PU+3 PU+4 PU+5 PU+6 PU+7 RB+1 RE+1 RE+3 RE+4
+RE+5 RE+6 RE+7 RE+9 RH+3 RH+4 RH+5 RH+9 RU+2 RU+3 RU+4 RU+5 RU+6 RU+7 RU+9
+S+2 S+4 S+6 S+9 SB+3 SB+5 SB+9 SC+3 SE+2 SE+4 SE+6 SE+9 SI+4 SM+3 SN+2 SN+3
+SN+4 SN+9 SR+2 TA+4 TA+5 TA+9 TB+3 TC+4 TC+7 TE+4 TE+6 TE+9 TH+4 TI+2 TI+3
+TI+4 TI+9 TL+1 TL+3 TL+9 TM+3 U+2 U+3 U+4 U+5 U+6 U+9 V+1 V+2 V+3 V+4 V+5
+V+9 W+5 W+6 W+9 XE+2 XE+4 XE+6 XE+8 Y+3 YB+3 ZN+2 ZR+2 ZR+4""".split()
+
+# The rows of the table that are given as they stand: key -> anion ->
+# (d0 text, B0 text, reference index).
+GIVEN = {
+    "AC+3": {"O-2": ("2.24", "0.37", 2), "F-1": ("2.13", "0.37", 2),
+             "CL-1": ("2.63", "0.37", 2), "BR-1": ("2.75", "0.40", 16)},
+    "AL+3": {"O-2": ("1.62", "0.37", 5), "F-1": ("1.545", "0.37", 1),
+             "CL-1": ("2.032", "0.37", 1), "BR-1": ("2.20", "0.37", 2),
+             "I-1": ("2.41", "0.37", 2), "S-2": ("2.21", "0.37", 5),
+             "SE-2": ("2.27", "0.37", 2), "TE-2": ("2.48", "0.37", 2),
+             "N-3": ("1.79", "0.37", 2), "P-3": ("2.24", "0.37", 2),
+             "AS-3": ("2.30", "0.37", 2), "H-1": ("1.45", "0.37", 2)},
+    "FE+3": {"O-2": ("1.759", "0.37", 1), "F-1": ("1.679", "0.37", 1),
+             "CL-1": ("2.09", "0.37", 2), "S-2": ("2.149", "0.37", 1),
+             "N-3": ("1.815", "0.37", 10)},
+    "FE+9": {"O-2": ("1.74", "0.38", 15), "BR-1": ("2.26", "0.37", 2),
+             "I-1": ("2.47", "0.37", 2), "S-2": ("2.16", "0.37", 2),
+             "SE-2": ("2.28", "0.37", 2), "TE-2": ("2.53", "0.37", 2),
+             "N-3": ("1.86", "0.37", 2), "P-3": ("2.27", "0.37", 2),
+             "AS-3": ("2.35", "0.37", 2), "H-1": ("1.53", "0.37", 2)},
+    "H+1": {"O-2": ("0.569", "0.94", 5), "F-1": ("0.70779", "0.558", 34)},
+    "NH+1": {"O-2": ("2.226", "0.37", 19), "F-1": ("2.129", "0.37", 19),
+             "CL-1": ("2.619", "0.37", 19)},
+    "O+2": {"O-2": ("1.50", "0.35", 5)},
+    "ZR+4": {"O-2": ("1.928", "0.37", 1), "F-1": ("1.846", "0.37", 1),
+             "CL-1": ("2.33", "0.37", 2), "BR-1": ("2.48", "0.37", 2),
+             "I-1": ("2.69", "0.37", 2), "S-2": ("2.41", "0.37", 2),
+             "SE-2": ("2.53", "0.37", 2), "TE-2": ("2.67", "0.37", 2),
+             "N-3": ("2.11", "0.37", 2), "P-3": ("2.52", "0.37", 2),
+             "AS-3": ("2.57", "0.37", 2), "H-1": ("1.79", "0.37", 2)},
+}
+# Anions of the given rows that hold no parameters.
+GIVEN_ONLY = {"AC+3", "AL+3", "FE+3", "FE+9", "H+1", "NH+1", "O+2", "ZR+4"}
+
+# Reference list, index 0 to 35: authors as the IUCr table gives them, year,
+# journal, volume and pages as the table of sources binds them.
+REFS = [
+    "Unknown  (provided by the user)",
+    "Brown and Altermatt (1985), Acta Cryst. B41, 244-247 (empirical)",
+    "Brese and O'Keeffe (1991), Acta Cryst. B47, 192-197 (extrapolated)",
+    "Adams (2001), Acta Cryst. B57, 278-287 (includes second neighbours)",
+    "Hu et al. (1995), Inorg. Chim. Acta 232, 161-165",
+    "Brown, private communication",
+    "Brown et al. (1984), Inorg. Chem. 23, 4506-4508",
+    "Palenik (1997), Inorg. Chem. 36, 4888-4890",
+    "Kanowitz and Palenik (1998), Inorg. Chem. 37, 2086-2088",
+    "Wood and Palenik (1998), Inorg. Chem. 37, 4149-4151",
+    "Liu and Thorp (1993), Inorg. Chem. 32, 4102-4105",
+    "Palenik (1997), Inorg. Chem. 36, 3394-3397",
+    "Shields, Raithby, Allen and Motherwell (1999), Acta Cryst. B56, 455-465",
+    "Chen, Zhou and Hu (2002), Chinese Sci. Bul. 47, 978-980",
+    "Kihlborg (1963), Ark. Kemi 21, 471; Schroeder (1975), Acta Cryst. B31, 2294",
+    "Allmann (1975), Monatshefte Chem. 106, 779",
+    "Zachariasen (1978), J. Less Common Metals 62, 1",
+    "Krivovichev and Brown (2001), Z. Krist. 216, 245",
+    "Burns, Ewing and Hawthorne (1997), Can. Miner. 35, 1551-1570",
+    "Garcia-Rodriguez et al. (2000), Acta Cryst. B56, 565-569",
+    "Mahapatra et al. (1996), J. Amer. Chem. Soc. 118, 11555",
+    "Wood and Palenik (1999), Inorg. Chem. 38, 1031-1034",
+    "Wood and Palenik (1999), Inorg. Chem. 38, 3926-3930",
+    "Wood, Abboud, Palenik and Palenik (2000), Inorg. Chem. 39, 2065-2068",
+    "Tytko, Mehmke and Kurad (1999), Structure and Bonding 93, 1-66",
+    "Gruendemann et al. (1999), J. Phys. Chem. A 103, 4752-4754",
+    "Zocchi (2000), Solid State Sci. 2, 383-387",
+    "Jensen, Palenik and Tiekink (2001), Polyhedron 20, 2137",
+    "Roulhac and Palenik (2002), Inorg. Chem. 42, 118-121",
+    "Holsa et al. (2002), J. Solid State Chem. 165, 48-55",
+    "Trzesowska, Kruszynski and Bartczak (2004), Acta Cryst. B60, 174-178",
+    "Locock and Burns (2004), Z. Krist. 219, 267-271",
+    "Private communication",
+    "Adams and Rao (2011), Phys. Status Solidi A 208, No. 8, 1746-1753",
+    "Adams (2013), Structure and Bonding 158, 91-128",
+    "Adams, Moretsky and Canadell (2004), Solid State Ionics 168, 281-290",
+]
+
+
+def in_range(c):
+    # The value ranges the table keeps (B0 0.30 to 0.94, d0 0.569 to 3.18).
+    return 0.30 <= float(c[2]) <= 0.94 and 0.569 <= float(c[1]) <= 3.18
+
+
+def cation_key(sym, val):
+    return sym.upper() + "+" + val
+
+
+def main():
+    assert len(KEYS) == 246 and KEYS == sorted(k.ljust(4) for k in KEYS) or \
+        [k.ljust(4) for k in KEYS] == sorted(k.ljust(4) for k in KEYS)
+    assert len(REFS) == 36 and all(len(r) <= 80 for r in REFS)
+    refmap = {}
+    with open(os.path.join(DATA, "bvparm2020_refs.tsv")) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            p = line.rstrip("\n").split("\t")
+            if p[1].strip():
+                refmap[p[0]] = int(p[1])
+    cand = {}
+    with open(os.path.join(DATA, "bvparm2020_params.tsv")) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            p = line.rstrip("\n").split("\t")
+            row, a1, v1, a2, v2, ro, b, ref = p[:8]
+            if v1.startswith("-") or not v2.startswith("-"):
+                continue
+            an = a2.upper() + v2
+            if an not in ANIONS:
+                continue
+            cand.setdefault((cation_key(a1, v1), an), []).append(
+                (int(row), ro, b, ref))
+    stats = {"given": 0, "first": 0, "later": 0, "unlisted": 0, "absent": 0}
+    later, unlisted = [], []
+    rows = []
+    for key in KEYS:
+        rec = []
+        for an in ANIONS:
+            if key in GIVEN_ONLY:
+                g = GIVEN[key].get(an)
+                if g:
+                    stats["given"] += 1
+                    rec.append(g)
+                else:
+                    rec.append(("0.0", "0.37", 0))
+                continue
+            cs = cand.get((key, an), [])
+            listed = [c for c in cs if c[3] in refmap and in_range(c)]
+            if listed:
+                c = listed[0]
+                if c is cs[0]:
+                    stats["first"] += 1
+                else:
+                    stats["later"] += 1
+                    later.append("%s/%s" % (key, an))
+                rec.append((c[1], c[2], refmap[c[3]]))
+            else:
+                if cs:
+                    stats["unlisted"] += 1
+                    unlisted.append("%s/%s" % (key, an))
+                else:
+                    stats["absent"] += 1
+                rec.append(("0.0", "0.37", 0))
+        rows.append((key, rec))
+    # Invariants.
+    empty = []
+    for key, rec in rows:
+        n = 0
+        for d0, b0, ref in rec:
+            d, b = float(d0), float(b0)
+            if d == 0.0:
+                assert b == 0.37 and ref == 0, key
+            else:
+                n += 1
+                assert 0.30 <= b <= 0.94, (key, b0)
+                assert 1 <= ref <= 35, (key, ref)
+                assert 0.569 <= d <= 3.18, (key, d0)
+        assert n <= 12, key
+        if n == 0:
+            empty.append(key)
+    with open(OUT, "w") as f:
+        w = f.write
+        w("// Generated by tools/make_bvs_tables.py; do not edit.\n")
+        w("// Classic bond-valence parameters, anion and reference lists;\n")
+        w("// sources and rules of the fill in BOND_VALENCE_TABLES.md.\n")
+        w('#include "BRTL_BVS_Tables_data.h"\n\n')
+        w("namespace BRTL_BVS_Tables::table_data {\n\n")
+        w("const BV_Row bv_rows[%d] = {\n" % len(rows))
+        for key, rec in rows:
+            d = ", ".join(r[0] + "f" if "." in r[0] else r[0] + ".0f" for r in rec)
+            b = ", ".join(r[1] + "f" for r in rec)
+            i = ", ".join(str(r[2]) for r in rec)
+            w('    {"%s", {%s},\n     {%s},\n     {%s}},\n' % (key.ljust(4), d, b, i))
+        w("};\n\n")
+        w("const char* const bv_anions[14] = {\n")
+        w("".join('    "%s",\n' % a.ljust(4) for a in ANIONS))
+        w("};\n\n")
+        w("const char* const bv_references[36] = {\n")
+        for r in REFS:
+            w('    "%s",\n' % r.replace('"', '\\"'))
+        w("};\n\n}  // namespace BRTL_BVS_Tables::table_data\n")
+    print("pairs:", stats)
+    print("records without any parameters:", " ".join(empty))
+    print("taken from a later candidate (first one's source not listed):",
+          len(later))
+    print("pairs with candidates only from unlisted sources (no parameters):",
+          len(unlisted), " ".join(unlisted))
+
+
+if __name__ == "__main__":
+    main()
