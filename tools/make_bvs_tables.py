@@ -131,6 +131,90 @@ def cation_key(sym, val):
     return sym.upper() + "+" + val
 
 
+ION_KEYS = """H+1 HX+1 D+1 LI+1 BE+2 B+3 C+4 C+2 N+5 N+3 N-3 O-2 OX-2 O+6 F-1 NA+1
+MG+2 AL+3 SI+4 P+5 P+3 S-2 S+6 S+4 CL+7 CL+5 CL+3 CL-1 AR-0 K+1 CA+2 SC+3 TI+4
+TI+3 TI+2 V+5 V+4 V+3 V+2 CR+6 CR+4 CR+3 CR+2 CR+5 MN+7 MN+6 MN+5 MN+4 MN+3
+MN+2 FE+3 FE+2 FE+4 CO+3 CO+4 CO+2 CO+1 NI+2 NI+4 NI+3 CU+2 CU+3 CU+1 ZN+2
+GA+3 GA+1 GE+4 GE+2 AS+5 AS+3 SE+6 SE+4 SE-2 BR+7 BR+5 BR-1 KR-0 RB+1 SR+2
+Y+3 ZR+4 ZR+3 ZR+2 NB+5 NB+4 NB+3 NB+2 MO+6 MO+5 MO+4 MO+3 MO+2 TC+7 TC+4
+RU+6 RU+5 RU+4 RU+3 RH+4 RH+3 PD+2 PD+4 AG+1 AG+3 AG+2 CD+2 IN+3 IN+1 SN+4
+SN+2 SB+5 SB+3 TE+6 TE+4 TE+2 TE-2 I+7 I+5 I-1 XE+6 XE+4 XE+2 CS+1 BA+2 LA+3
+CE+4 CE+3 PR+3 ND+3 SM+3 EU+3 EU+2 GD+3 TB+3 TB+4 DY+3 HO+3 ER+3 TM+3 YB+3
+YB+2 LU+3 HF+4 TA+5 TA+4 TA+3 TA+2 W+6 W+5 W+4 W+3 W+2 RE+7 RE+6 RE+5 RE+4
+RE+3 OS+8 OS+7 OS+6 OS+5 OS+4 IR+5 IR+4 IR+3 PT+2 PT+5 PT+4 PT+3 AU+3 AU+1
+HG+2 HG+1 TL+3 TL+1 PB+4 PB+2 BI+5 BI+3 TH+4 U+6 NH+1 DU-1""".split()
+
+# Given ion records: Z, oxidation state, element oxidation state, mass,
+# principal quantum number, group, block, radius, softness (as texts).
+ION_GIVEN = {
+    "H+1": (1, 1, 1, "1.0079", 1, 1, 0, "0.37", "0"),
+    "HX+1": (1, 1, 1, "1.008", 1, 1, 0, "0.37", "0"),
+    "D+1": (1, 1, 1, "2.0141", 1, 1, 0, "0.37", "0"),
+    "LI+1": (3, 1, 1, "6.941", 1, 1, 1, "1.31", "0.02847"),
+    "B+3": (5, 3, 3, "10.811", 1, 3, 1, "0.71", "0.00903"),
+    "C+4": (6, 4, 4, "12.0107", 2, 4, 1, "0.77", "0.00611"),
+    "O-2": (8, -2, -2, "15.9994", 2, 6, 1, "1.33", "0.14752"),
+    "OX-2": (8, -2, -2, "15.9994", 2, 6, 1, "1.33", "0.14752"),
+    "O+6": (8, 6, -2, "15.9994", 2, 6, 1, "0.74", "0.00333"),
+    "AR-0": (18, 0, 0, "39.948", 3, 8, 1, "0", "0.99999"),
+    "FE+3": (26, 3, 3, "55.845", 4, 8, 2, "1.26", "0.08271"),
+    "FE+2": (26, 2, 3, "55.845", 4, 8, 2, "1.26", "0.13832"),
+    "CU+1": (29, 1, 2, "63.546", 4, 1, 2, "1.21", "0.15914"),
+    "LA+3": (57, 3, 3, "138.906", 6, 0, 3, "1.81", "0.065"),
+    "TB+4": (65, 4, 3, "158.9254", 6, 0, 3, "1.61", "0.99999"),
+    "LU+3": (71, 3, 3, "174.967", 6, 3, 2, "1.61", "0.0822"),
+    "U+6": (92, 6, 6, "238.03", 7, 0, 3, "1.61", "0.03"),
+    "NH+1": (-1, 1, 1, "18.04", 4, 1, 0, "2.1", "0.06993"),
+    "DU-1": (-1, -1, -1, "1.0079", 1, 1, 0, "0", "0"),
+}
+# Species whose missing softness is 0 rather than 0.99999.
+ION_SOFTNESS_ZERO = {"H+1", "HX+1", "D+1", "DU-1"}
+
+
+def ion_table_text():
+    """Ion_Data_Table rows from softbv/ChemicalData2016.txt (a leading '#'
+    marks a record its file keeps inactive; the record is taken all the
+    same); given records win; UNDEF radius 0, UNDEF softness 0.99999 (0 for
+    the hydrogen species and DU-1)."""
+    recs = {}
+    with open(os.path.join(DATA, "softbv", "ChemicalData2016.txt")) as f:
+        next(f)
+        for line in f:
+            p = line.strip().lstrip("#").split("\t")
+            if len(p) < 10:
+                continue
+            z, sym, os_, od, mass, n, g, b, rc, sf = p[:10]
+            sign = "-" if int(os_) <= 0 else "+"
+            key = sym.upper() + sign + str(abs(int(os_)))
+            if rc == "UNDEF":
+                rc = "0"
+            if sf == "UNDEF":
+                sf = "0" if key in ION_SOFTNESS_ZERO else "0.99999"
+            assert key not in recs, key
+            recs[key] = (int(z), int(os_), int(od), mass, int(n), int(g),
+                         int(b), rc, sf)
+    assert len(ION_KEYS) == 183 and set(ION_KEYS) == set(recs), \
+        set(ION_KEYS) ^ set(recs)
+    differ = []
+    out = ["const Ion_Row ion_rows[183] = {\n"]
+    for key in ION_KEYS:
+        r = recs[key]
+        if key in ION_GIVEN:
+            g = ION_GIVEN[key]
+            if tuple(map(str, g)) != tuple(map(str, r)):
+                differ.append(key)
+            r = g
+        assert 1 <= r[4] <= 7 and 0 <= r[6] <= 3 and -3 <= r[1] <= 8, key
+        z, o, od, mass, n, g, b, rc, sf = r
+        fl = lambda t: t + ("f" if "." in t else ".0f")
+        out.append('    {%d, "%s", %d, %d, %s, %d, %d, %d, %s, %s},\n' % (
+            z, key.ljust(4), o, od, fl(mass), n, g, b, fl(rc), fl(sf)))
+    out.append("};\n\n")
+    print("ion records: 183; given records that differ from the file:",
+          " ".join(differ) or "none")
+    return "".join(out)
+
+
 def main():
     assert len(KEYS) == 246 and KEYS == sorted(k.ljust(4) for k in KEYS) or \
         [k.ljust(4) for k in KEYS] == sorted(k.ljust(4) for k in KEYS)
@@ -225,7 +309,9 @@ def main():
         w("const char* const bv_references[36] = {\n")
         for r in REFS:
             w('    "%s",\n' % r.replace('"', '\\"'))
-        w("};\n\n}  // namespace BRTL_BVS_Tables::table_data\n")
+        w("};\n\n")
+        w(ion_table_text())
+        w("}  // namespace BRTL_BVS_Tables::table_data\n")
     print("pairs:", stats)
     print("records without any parameters:", " ".join(empty))
     print("taken from a later candidate (first one's source not listed):",

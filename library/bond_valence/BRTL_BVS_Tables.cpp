@@ -38,4 +38,24 @@ void Set_Bond_Valence_Table() {
 
 void Remove_Bond_Valence_Table() { std::vector<BOND_VALENCE_ENTRY_TYPE>().swap(Bond_Valence_Table); }
 
+void Set_Ion_Data_Table() {
+  if (Ion_Data_Table.empty()) Ion_Data_Table.resize(ion_data_n);
+  for (int i = 0; i < ion_data_n; ++i) {
+    const td::Ion_Row& r = td::ion_rows[i];
+    ION_DATA_ENTRY_TYPE& e = Ion_Data_Table[static_cast<std::size_t>(i)];
+    e.Z = r.z;
+    e.Species = r.key;
+    e.Oxidation_State = r.oxidation_state;
+    e.Element_Oxidation_State = r.element_oxidation_state;
+    e.Atomic_Mass = r.mass;
+    e.N_Quantum = r.n_quantum;
+    e.Group = r.group;
+    e.Block = r.block;
+    e.Radius = r.radius;
+    e.Softness = r.softness;
+  }
+}
+
+void Remove_Ion_Data_Table() { std::vector<ION_DATA_ENTRY_TYPE>().swap(Ion_Data_Table); }
+
 }  // namespace BRTL_BVS_Tables

@@ -7,6 +7,10 @@
 //  * Bond_Valence_Table  d0 and B0 of s = exp((d0 - d)/B0) for 246 cation
 //                        species against the 14 anions, with the source of
 //                        each pair; d0 = 0 means no parameters for the pair.
+//  * Ion_Data_Table      183 ions (element and charge) with atomic number,
+//                        mass, principal quantum number, group, block
+//                        (0 H and pseudo-species, 1 s/p, 2 d, 3 f), radius
+//                        (0: none) and softness (0.99999: none).
 //
 // Keys are 4-character blank-padded species texts ("FE+3", "B+3 "); they
 // compare equal when they agree after trailing blanks are dropped, letter
@@ -45,5 +49,25 @@ inline std::vector<BOND_VALENCE_ENTRY_TYPE> Bond_Valence_Table;
 
 void Set_Bond_Valence_Table();
 void Remove_Bond_Valence_Table();
+
+inline constexpr int ion_data_n = 183;
+
+struct ION_DATA_ENTRY_TYPE {
+  std::int32_t Z = 0;
+  brtl::FString<4> Species;
+  std::int32_t Oxidation_State = 0;
+  std::int32_t Element_Oxidation_State = 0;
+  float Atomic_Mass = 0.0f;
+  std::int32_t N_Quantum = 0;
+  std::int32_t Group = 0;
+  std::int32_t Block = 0;
+  float Radius = 0.0f;
+  float Softness = 0.0f;
+};
+
+inline std::vector<ION_DATA_ENTRY_TYPE> Ion_Data_Table;
+
+void Set_Ion_Data_Table();
+void Remove_Ion_Data_Table();
 
 }  // namespace BRTL_BVS_Tables

@@ -11,7 +11,17 @@ struct BV_Row {
   int ref[14];
 };
 
+struct Ion_Row {
+  int z;
+  const char* key;
+  int oxidation_state, element_oxidation_state;
+  float mass;
+  int n_quantum, group, block;
+  float radius, softness;
+};
+
 extern const BV_Row bv_rows[246];
+extern const Ion_Row ion_rows[183];
 extern const char* const bv_anions[14];
 extern const char* const bv_references[36];
 

@@ -123,3 +123,91 @@ TEST(BvsTables, InvariantsOfTheContent) {
   EXPECT_NE(BV_Reference_List[35].tstr().find("Solid State Ionics 168"), std::string::npos);
   Remove_Bond_Valence_Table();
 }
+
+namespace {
+
+const ION_DATA_ENTRY_TYPE* ion(const std::string& species) {
+  for (const ION_DATA_ENTRY_TYPE& e : Ion_Data_Table)
+    if (e.Species == brtl::FString<4>(species)) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(BvsIonTable, LifecycleAndLookUps) {
+  Remove_Ion_Data_Table();
+  Set_Ion_Data_Table();
+  Ion_Data_Table[11].Radius = 5.0f;
+  Set_Ion_Data_Table();
+  ASSERT_EQ(Ion_Data_Table.size(), 183u);
+  EXPECT_EQ(Ion_Data_Table[11].Species.tstr(), "O-2");
+  EXPECT_FLOAT_EQ(Ion_Data_Table[11].Radius, 1.33f);
+  EXPECT_EQ(ion("O-2"), &Ion_Data_Table[11]);
+  EXPECT_EQ(ion("o-2 "), nullptr);
+  EXPECT_EQ(ion("NH4+"), nullptr);
+  ASSERT_NE(ion("NH+1"), nullptr);
+  EXPECT_EQ(ion("NH+1")->Z, -1);
+  EXPECT_EQ(Ion_Data_Table[182].Species.tstr(), "DU-1");
+  EXPECT_EQ(Ion_Data_Table[28].Species.tstr(), "AR-0");
+  EXPECT_EQ(Ion_Data_Table[28].Radius, 0.0f);
+  Remove_Ion_Data_Table();
+  Remove_Ion_Data_Table();
+  EXPECT_TRUE(Ion_Data_Table.empty());
+}
+
+TEST(BvsIonTable, GivenRecordsAndColumnRules) {
+  Set_Ion_Data_Table();
+  struct Row {
+    int pos;
+    const char* key;
+    int z, ox, eox;
+    float mass;
+    int n, group, block;
+    float radius, soft;
+  };
+  const Row rows[] = {
+      {1, "H+1", 1, 1, 1, 1.0079f, 1, 1, 0, 0.37f, 0.0f},
+      {4, "LI+1", 3, 1, 1, 6.941f, 1, 1, 1, 1.31f, 0.02847f},
+      {6, "B+3", 5, 3, 3, 10.811f, 1, 3, 1, 0.71f, 0.00903f},
+      {14, "O+6", 8, 6, -2, 15.9994f, 2, 6, 1, 0.74f, 0.00333f},
+      {52, "FE+2", 26, 2, 3, 55.845f, 4, 8, 2, 1.26f, 0.13832f},
+      {63, "CU+1", 29, 1, 2, 63.546f, 4, 1, 2, 1.21f, 0.15914f},
+      {135, "TB+4", 65, 4, 3, 158.9254f, 6, 0, 3, 1.61f, 0.99999f},
+      {142, "LU+3", 71, 3, 3, 174.967f, 6, 3, 2, 1.61f, 0.0822f},
+      {181, "U+6", 92, 6, 6, 238.03f, 7, 0, 3, 1.61f, 0.03f},
+      {182, "NH+1", -1, 1, 1, 18.04f, 4, 1, 0, 2.1f, 0.06993f},
+  };
+  for (const Row& r : rows) {
+    const ION_DATA_ENTRY_TYPE& e = Ion_Data_Table[static_cast<std::size_t>(r.pos - 1)];
+    EXPECT_EQ(e.Species.tstr(), r.key);
+    EXPECT_EQ(e.Z, r.z) << r.key;
+    EXPECT_EQ(e.Oxidation_State, r.ox) << r.key;
+    EXPECT_EQ(e.Element_Oxidation_State, r.eox) << r.key;
+    EXPECT_FLOAT_EQ(e.Atomic_Mass, r.mass) << r.key;
+    EXPECT_EQ(e.N_Quantum, r.n) << r.key;
+    EXPECT_EQ(e.Group, r.group) << r.key;
+    EXPECT_EQ(e.Block, r.block) << r.key;
+    EXPECT_FLOAT_EQ(e.Radius, r.radius) << r.key;
+    EXPECT_FLOAT_EQ(e.Softness, r.soft) << r.key;
+  }
+  // Column rules over the whole table: distinct keys, the charge written in
+  // the key, and one element oxidation state per element.
+  for (std::size_t i = 0; i < Ion_Data_Table.size(); ++i) {
+    const ION_DATA_ENTRY_TYPE& e = Ion_Data_Table[i];
+    const std::string k = e.Species.tstr();
+    const auto s = k.find_first_of("+-");
+    ASSERT_NE(s, std::string::npos) << k;
+    EXPECT_EQ(e.Oxidation_State, (k[s] == '-' ? -1 : 1) * (k[s + 1] - '0')) << k;
+    EXPECT_GE(e.N_Quantum, 1);
+    EXPECT_LE(e.N_Quantum, 7);
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_NE(Ion_Data_Table[j].Species, e.Species);
+      if (Ion_Data_Table[j].Z == e.Z && e.Z > 0 && Ion_Data_Table[j].Species.view().substr(0, s) == k.substr(0, s)) {
+        EXPECT_EQ(Ion_Data_Table[j].Element_Oxidation_State, e.Element_Oxidation_State) << k;
+      }
+    }
+  }
+  EXPECT_EQ(ion("XE+2")->Element_Oxidation_State, 0);
+  EXPECT_EQ(ion("S+6")->Element_Oxidation_State, -2);
+  Remove_Ion_Data_Table();
+}
