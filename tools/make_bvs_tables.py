@@ -20,6 +20,7 @@ Rules of the fill, per cation key and anion (see BOND_VALENCE_TABLES.md):
  3. a pair with no such candidate has no parameters: d0 0, B0 0.37, index 0.
 The script checks the invariants of the table and stops when one fails.
 """
+import math
 import os
 import sys
 
@@ -215,6 +216,239 @@ def ion_table_text():
     return "".join(out)
 
 
+SOFT_KEYS = """AG+1 AG+2 AG+3 AL+3 AS+3 AS+5 AU+1 AU+3 B+3 BA+2 BE+2 BI+3 BI+5 BR+7
+C+2 C+4 CA+2 CD+2 CE+3 CE+4 CL+3 CL+5 CL+7 CO+1 CO+2 CO+3 CO+4 CR+2 CR+3 CR+4
+CR+5 CR+6 CS+1 CU+1 CU+2 CU+3 D+1 DY+3 ER+3 EU+2 EU+3 FE+2 FE+3 FE+4 GA+1 GA+3
+GD+3 GE+2 GE+4 H+1 HF+4 HG+1 HG+2 HO+3 HX+1 I+5 I+7 IN+1 IN+3 IR+3 IR+4 IR+5
+K+1 LA+3 LI+1 LU+3 MG+2 MN+2 MN+3 MN+4 MN+5 MN+6 MN+7 MO+2 MO+3 MO+4 MO+5 MO+6
+N+3 N+5 NA+1 NB+2 NB+3 NB+4 NB+5 ND+3 NH+1 NI+2 NI+3 NI+4 OS+4 OS+5 OS+6 OS+7
+OS+8 P+3 P+5 PB+2 PB+4 PD+2 PD+4 PR+3 PT+2 PT+3 PT+4 PT+5 RB+1 RE+3 RE+4 RE+5
+RE+6 RE+7 RH+3 RH+4 RU+3 RU+4 RU+5 RU+6 S+4 S+6 SB+3 SB+5 SC+3 SE+4 SE+6 SI+4
+SM+3 SN+2 SN+4 SR+2 TA+2 TA+3 TA+4 TA+5 TB+3 TB+4 TC+4 TC+7 TE+2 TE+4 TE+6
+TH+4 TI+2 TI+3 TI+4 TL+1 TL+3 TM+3 U+6 V+2 V+3 V+4 V+5 W+2 W+3 W+4 W+5 W+6
+XE+2 XE+4 XE+6 Y+3 YB+2 YB+3 ZN+2 ZR+2 ZR+3 ZR+4""".split()
+SOFT_ANIONS = {"O": 0, "F": 1, "Cl": 2, "Br": 3, "I": 4, "S": 5, "Se": 6,
+               "Te": 7, "N": 8}
+# Given soft records: anion -> (d0, B0, Nc, Cutoff, Ref_Index); the record
+# is given whole (other anions empty).
+SOFT_GIVEN = {
+    "AL+3": {"O-2": ("1.59901", "0.424", "5.327", "5", 33),
+             "F-1": ("1.4197", "0.519", "0", "5.5", 34),
+             "CL-1": ("1.89795", "0.646", "0", "6.5", 34),
+             "BR-1": ("2.04045", "0.687", "0", "7", 34),
+             "I-1": ("2.24648", "0.747", "0", "7", 34),
+             "S-2": ("2.05965", "0.55", "4.077", "6", 34),
+             "SE-2": ("2.17392", "0.582", "0", "6.5", 34),
+             "TE-2": ("2.38658", "0.632", "0", "7", 34),
+             "N-3": ("1.69564", "0.502", "0", "6", 34)},
+    "LI+1": {"O-2": ("1.17096", "0.516", "5.021", "5.5", 33),
+             "F-1": ("1.08674", "0.508", "5.538", "5.5", 34),
+             "CL-1": ("1.39892", "0.634", "5.867", "6.5", 34),
+             "BR-1": ("1.51288", "0.675", "5.846", "7", 34),
+             "I-1": ("1.64829", "0.735", "5.818", "7", 34),
+             "S-2": ("1.46652", "0.653", "4.385", "6", 34),
+             "SE-2": ("1.62021", "0.684", "4.4", "7", 34),
+             "TE-2": ("1.71028", "0.729", "4.67", "7", 34),
+             "N-3": ("1.1543", "0.637", "0", "6", 34)},
+    "NA+1": {"O-2": ("1.56225", "0.482", "6.52", "6", 33),
+             "F-1": ("1.42885", "0.474", "0", "5.5", 34),
+             "CL-1": ("1.69489", "0.601", "0", "6.5", 34),
+             "BR-1": ("1.78228", "0.641", "0", "7", 34),
+             "I-1": ("1.94353", "0.701", "0", "7", 34),
+             "S-2": ("1.83088", "0.619", "5.772", "6.5", 34),
+             "SE-2": ("1.8988", "0.65", "5.21", "7", 34),
+             "TE-2": ("2.03011", "0.695", "5.52", "7", 34),
+             "N-3": ("1.60725", "0.571", "0", "6", 34)},
+    "H+1": {"O-2": ("0.87045", "0.457", "1.923", "4", 33),
+            "F-1": ("0.70779", "0.558", "2", "4.5", 35),
+            "CL-1": ("1.0104", "0.685", "6.333", "5.5", 34),
+            "BR-1": ("1.2", "0.725", "0", "6", 34),
+            "I-1": ("1.29", "0.786", "0", "6.5", 34),
+            "S-2": ("1.19164", "0.591", "1", "5.5", 35),
+            "SE-2": ("1.2975", "0.625", "0", "6", 34),
+            "TE-2": ("1.4039", "0.678", "0", "6.5", 34),
+            "N-3": ("0.91281", "0.54", "0", "5", 34)},
+    "HX+1": {"O-2": ("0.7815", "0.457", "1.923", "4", 34),
+             "F-1": ("0.66653", "0.558", "0", "4.5", 34),
+             "CL-1": ("0.96", "0.685", "0", "5.5", 34),
+             "BR-1": ("1.15", "0.725", "0", "6", 34),
+             "I-1": ("1.24", "0.786", "0", "6.5", 34),
+             "S-2": ("1.09778", "0.591", "0", "5.5", 34),
+             "SE-2": ("1.2128", "0.625", "0", "6", 34),
+             "TE-2": ("1.3171", "0.678", "0", "6.5", 34)},
+    "MO+3": {"O-2": ("1.78933", "0.418", "5.7", "5.5", 33),
+             "F-1": ("1.73819", "0.427", "6", "5.5", 35),
+             "CL-1": ("2.08941", "0.501", "6.286", "6", 35),
+             "BR-1": ("2.19147", "0.541", "6", "6", 35),
+             "S-2": ("2.06172", "0.519", "6", "6", 35)},
+    "CE+3": {"O-2": ("2.03118", "0.449", "9.147", "5.5", 33),
+             "F-1": ("1.92656", "0.458", "12.75", "5.5", 34),
+             "S-2": ("2.50404", "0.489", "0", "6", 34),
+             "SE-2": ("2.52663", "0.52", "0", "7", 34)},
+    "RE+3": {"CL-1": ("2.15781", "0.42", "9", "5.5", 34),
+             "BR-1": ("2.30419", "0.422", "4.75", "5.5", 34),
+             "S-2": ("2.2071", "0.401", "5", "6", 34)},
+    "I+5": {"O-2": ("1.97775", "0.424", "3.1", "6", 33)},
+    "XE+2": {"F-1": ("1.77407", "0.569", "2", "6.5", 34)},
+    "ZR+3": {"I-1": ("2.56625", "0.472", "6", "6", 34)},
+}
+
+OXIDE_KEYS = """H+1 LI+1 BE+2 B+3 C+4 C+2 N+5 N+3 NH4+1 NA+1 MG+2 AL+3 SI+4 P+5 P+3
+S+6 S+4 CL+7 CL+5 CL+3 K+1 CA+2 SC+3 TI+4 TI+3 V+5 V+4 V+3 CR+6 CR+5 CR+4 CR+3
+MN+7 MN+6 MN+5 MN+4 MN+3 MN+2 FE+4 FE+3 FE+2 NI+3 NI+2 CO+3 CO+2 CU+3 CU+2 CU+1
+ZN+2 GA+3 GE+4 AS+5 AS+3 SE+6 SE+4 BR+7 RB+1 SR+2 Y+3 ZR+4 NB+5 NB+4 NB+3 MO+6
+W+5 W+4 RE+7 RE+6 RE+5 RE+3 OS+8 OS+7 OS+6 OS+4 IR+5 IR+4 PT+4 PT+2 AU+3 AU+1
+HG+2 HG+1 TL+3 TL+1 PB+4 PB+2 BI+5 BI+3 MO+5 MO+4 MO+3 RU+6 RU+5 RU+4 RH+4 RH+3
+PD+4 PD+2 AG+1 CD+2 TA+4 IN+3 SN+4 SN+2 SB+5 SB+3 I+7 I+5 TE+6 TE+4 CS+1 BA+2
+LA+3 CE+4 CE+3 PR+3 ND+3 SM+3 EU+3 EU+2 GD+3 TB+4 TB+3 DY+3 HO+3 ER+3 TM+3 YB+3
+LU+3 HF+4 TA+5 W+6""".split()
+# Given oxide records: Nc, R0, Cutoff, D0, Rmin, alpha.
+OXIDE_GIVEN = {
+    "H+1": ("1.923", "0.87045", "4", "1.8858", "1.12768", "2.188184"),
+    "LI+1": ("5.021", "1.17096", "5.5", "0.98816", "1.94001", "1.937984"),
+    "B+3": ("3.417", "1.35761", "4.5", "2.38924", "1.34003", "2.597403"),
+    "NH4+1": ("3.467", "2.0338", "6", "0.40537", "2.45364", "2.262443"),
+    "AL+3": ("5.327", "1.59901", "5", "1.80346", "1.75806", "2.358491"),
+    "FE+3": ("5.733", "1.7084", "5", "1.66681", "1.86647", "2.380952"),
+    "CU+1": ("2.56", "1.5873", "5", "0.66417", "1.78269", "2.932551"),
+    "RE+3": ("6", "2.2071", "6", "0.81067", "2.33218", "2.493766"),
+    "CS+1": ("11.79", "2.25899", "6.5", "0.23307", "3.13121", "2.386635"),
+    "LA+3": ("9.83", "2.06392", "5.5", "1.18587", "2.46989", "2.217295"),
+    "W+6": ("5.688", "1.90641", "5", "1.84267", "1.77713", "2.493766"),
+}
+
+
+def fl(t):
+    t = str(t)
+    return t + ("f" if ("." in t or "e" in t) else ".0f")
+
+
+def soft_ref(key, col):
+    if col == 0:
+        return 33
+    if key == "H+1" and col in (1, 5):
+        return 35
+    if key in ("MO+2", "MO+3", "MO+4"):
+        return 35
+    if (key, col) in (("B+3", 3), ("SB+5", 5)):
+        return 33
+    return 34
+
+
+def ion_records():
+    recs = {}
+    with open(os.path.join(DATA, "softbv", "ChemicalData2016.txt")) as f:
+        next(f)
+        for line in f:
+            p = line.strip().lstrip("#").split("\t")
+            if len(p) < 10:
+                continue
+            o = int(p[2])
+            key = p[1].upper() + ("-" if o <= 0 else "+") + str(abs(o))
+            recs[key] = p
+    return recs
+
+
+def soft_tables_text():
+    """Soft_Bond_Valence_Table from softbv/database_binary.txt and the
+    BVEL_Oxide_Table derived from it and the ion data."""
+    filled = {}
+    dropped = []
+    with open(os.path.join(DATA, "softbv", "database_binary.txt")) as f:
+        next(f)
+        for line in f:
+            line = line.split("!")[0].split()
+            if len(line) < 8:
+                continue
+            cat, vc, an, va, r0, b, cn, cut = line[:8]
+            key = cat.upper() + "+" + vc
+            if key not in SOFT_KEYS or an not in SOFT_ANIONS:
+                continue
+            col = SOFT_ANIONS[an]
+            if not (0.315 <= float(b) <= 0.786 and 0.66653 <= float(r0) <= 2.82304
+                    and 4.0 <= float(cut) <= 8.0):
+                dropped.append("%s/%s" % (key, an))
+                continue
+            cnv = float(cn)
+            if cnv < 1.0:
+                cn = "0"
+            filled[(key, col)] = (r0, b, cn, "%g" % float(cut), soft_ref(key, col))
+    # Given records win whole; the oxide column of a given oxide record too.
+    for key, rec in SOFT_GIVEN.items():
+        for col in range(14):
+            filled.pop((key, col), None)
+        for an, v in rec.items():
+            filled[(key, ANIONS.index(an))] = v
+    for okey, g in OXIDE_GIVEN.items():
+        key = "NH+1" if okey == "NH4+1" else okey
+        if okey == "RE+3" or key in SOFT_GIVEN:
+            continue
+        filled[(key, 0)] = (g[1], "%.6g" % (1.0 / float(g[5])), g[0], g[2], 33)
+    out = ["const Soft_Row soft_rows[168] = {\n"]
+    counts = [0] * 14
+    for key in SOFT_KEYS:
+        vals = [filled.get((key, c), ("0", "0", "0", "0", 0)) for c in range(14)]
+        n = sum(1 for v in vals if float(v[0]) > 0)
+        assert 1 <= n <= 9, (key, n)
+        for c, v in enumerate(vals):
+            if float(v[0]) > 0:
+                counts[c] += 1
+        out.append('    {"%s", {%s},\n     {%s},\n     {%s},\n     {%s},\n     {%s}},\n' % (
+            key.ljust(4), ", ".join(fl(v[0]) for v in vals),
+            ", ".join(fl(v[1]) for v in vals), ", ".join(fl(v[2]) for v in vals),
+            ", ".join(fl(v[3]) for v in vals), ", ".join(str(v[4]) for v in vals)))
+    out.append("};\n\n")
+    print("soft table: filled pairs per column", counts[:9],
+          "; pairs outside the ranges left out:", len(dropped), " ".join(dropped))
+    # Oxide energy-landscape table by the derivation rules.
+    ions = ion_records()
+    period = {"LI+1": 2, "B+3": 2, "NH+1": 4}
+    out.append("const Oxide_Row oxide_rows[132] = {\n")
+    worst = 0.0
+    for okey in OXIDE_KEYS:
+        key = "NH+1" if okey == "NH4+1" else okey
+        if okey == "RE+3":
+            nc, r0, cut, d0s, rmins, alphas = OXIDE_GIVEN[okey]
+            d0v, rmin, alpha = float(d0s), float(rmins), float(alphas)
+            texts = (nc, r0, cut)
+            nc, r0, cut = float(nc), float(r0), float(cut)
+        else:
+            v = filled.get((key, 0))
+            assert v is not None, "no oxide pair for " + okey
+            texts = (v[2], v[0], v[3])
+            r0, b, nc, cut = float(v[0]), float(v[1]), float(v[2]), float(v[3])
+            alpha = round(1.0 / b, 6)
+            b = 1.0 / alpha
+            ion = ions[key]
+            sigma = float(ion[9]) if ion[9] != "UNDEF" else (
+                0.0 if key in ION_SOFTNESS_ZERO else 0.99999)
+            block = int(ion[7])
+            n = period.get(key, int(ion[5]))
+            V = int(key.split("+")[1])
+            rmin = r0 * (0.9185 + 0.2285 * abs(sigma - 0.14752)) - b * math.log(V / nc)
+            if block <= 1:
+                d0v = 14.4 * b * b * V / (rmin * math.sqrt(2 * n))
+            else:
+                d0v = 14.4 * b * b * math.sqrt(2.0 * V / n) / rmin
+            if okey in OXIDE_GIVEN:
+                g = OXIDE_GIVEN[okey]
+                for got, want in ((d0v, g[3]), (rmin, g[4])):
+                    rel = abs(got - float(want)) / float(want)
+                    worst = max(worst, rel)
+                    assert rel < 2e-5, (okey, got, want)
+                texts = (g[0], g[1], g[2])
+                d0v, rmin, alpha = float(g[3]), float(g[4]), float(g[5])
+        out.append('    {"%s", %s, %s, %s, %s, %s, %s, 33},\n' % (
+            okey.ljust(5), fl(texts[0]), fl(texts[1]), fl(texts[2]),
+            fl("%.5f" % d0v if okey not in OXIDE_GIVEN else "%g" % d0v),
+            fl("%.5f" % rmin if okey not in OXIDE_GIVEN else "%g" % rmin),
+            fl("%.6f" % alpha)))
+    out.append("};\n\n")
+    print("oxide table: 132 records; derived D0 and Rmin of the 10 given "
+          "derivable records agree to a relative %.2g" % worst)
+    return "".join(out)
+
+
 def main():
     assert len(KEYS) == 246 and KEYS == sorted(k.ljust(4) for k in KEYS) or \
         [k.ljust(4) for k in KEYS] == sorted(k.ljust(4) for k in KEYS)
@@ -311,6 +545,7 @@ def main():
             w('    "%s",\n' % r.replace('"', '\\"'))
         w("};\n\n")
         w(ion_table_text())
+        w(soft_tables_text())
         w("}  // namespace BRTL_BVS_Tables::table_data\n")
     print("pairs:", stats)
     print("records without any parameters:", " ".join(empty))

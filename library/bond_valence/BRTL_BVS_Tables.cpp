@@ -56,6 +56,45 @@ void Set_Ion_Data_Table() {
   }
 }
 
+void Set_Soft_Bond_Valence_Table() {
+  if (Soft_Bond_Valence_Table.empty()) Soft_Bond_Valence_Table.resize(soft_bv_species_n);
+  for (int i = 0; i < soft_bv_species_n; ++i) {
+    const td::Soft_Row& r = td::soft_rows[i];
+    SOFT_BOND_VALENCE_ENTRY_TYPE& e = Soft_Bond_Valence_Table[static_cast<std::size_t>(i)];
+    e.Species = r.key;
+    for (int j = 0; j < bv_anions_n; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      e.d0[k] = r.d0[j];
+      e.B0[k] = r.b0[j];
+      e.Nc[k] = r.nc[j];
+      e.Cutoff[k] = r.cutoff[j];
+      e.Ref_Index[k] = r.ref[j];
+    }
+  }
+}
+
+void Remove_Soft_Bond_Valence_Table() {
+  std::vector<SOFT_BOND_VALENCE_ENTRY_TYPE>().swap(Soft_Bond_Valence_Table);
+}
+
+void Set_BVEL_Oxide_Table() {
+  if (BVEL_Oxide_Table.empty()) BVEL_Oxide_Table.resize(bvel_oxide_n);
+  for (int i = 0; i < bvel_oxide_n; ++i) {
+    const td::Oxide_Row& r = td::oxide_rows[i];
+    BVEL_OXIDE_ENTRY_TYPE& e = BVEL_Oxide_Table[static_cast<std::size_t>(i)];
+    e.Species = r.key;
+    e.Nc = r.nc;
+    e.R0 = r.r0;
+    e.Cutoff = r.cutoff;
+    e.D0 = r.d0;
+    e.Rmin = r.rmin;
+    e.alpha = r.alpha;
+    e.Ref_Index = r.ref;
+  }
+}
+
+void Remove_BVEL_Oxide_Table() { std::vector<BVEL_OXIDE_ENTRY_TYPE>().swap(BVEL_Oxide_Table); }
+
 void Remove_Ion_Data_Table() { std::vector<ION_DATA_ENTRY_TYPE>().swap(Ion_Data_Table); }
 
 }  // namespace BRTL_BVS_Tables

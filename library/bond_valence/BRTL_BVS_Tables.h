@@ -11,6 +11,10 @@
 //                        mass, principal quantum number, group, block
 //                        (0 H and pseudo-species, 1 s/p, 2 d, 3 f), radius
 //                        (0: none) and softness (0.99999: none).
+//  * Soft_Bond_Valence_Table  softness-sensitive R0, b, coordination number
+//                        and cut-off of 168 cations against the 14 anions.
+//  * BVEL_Oxide_Table    Morse parameters D0[(exp(alpha(Rmin-d))-1)^2-1] of
+//                        132 cation-oxide pairs with Nc, R0 and cut-off.
 //
 // Keys are 4-character blank-padded species texts ("FE+3", "B+3 "); they
 // compare equal when they agree after trailing blanks are dropped, letter
@@ -69,5 +73,39 @@ inline std::vector<ION_DATA_ENTRY_TYPE> Ion_Data_Table;
 
 void Set_Ion_Data_Table();
 void Remove_Ion_Data_Table();
+
+inline constexpr int soft_bv_species_n = 168;
+
+struct SOFT_BOND_VALENCE_ENTRY_TYPE {
+  brtl::FString<4> Species;
+  std::array<float, bv_anions_n> d0{};
+  std::array<float, bv_anions_n> B0{};
+  std::array<float, bv_anions_n> Nc{};
+  std::array<float, bv_anions_n> Cutoff{};
+  std::array<std::int32_t, bv_anions_n> Ref_Index{};
+};
+
+inline std::vector<SOFT_BOND_VALENCE_ENTRY_TYPE> Soft_Bond_Valence_Table;
+
+void Set_Soft_Bond_Valence_Table();
+void Remove_Soft_Bond_Valence_Table();
+
+inline constexpr int bvel_oxide_n = 132;
+
+struct BVEL_OXIDE_ENTRY_TYPE {
+  brtl::FString<5> Species;
+  float Nc = 0.0f;
+  float R0 = 0.0f;
+  float Cutoff = 0.0f;
+  float D0 = 0.0f;
+  float Rmin = 0.0f;
+  float alpha = 0.0f;
+  std::int32_t Ref_Index = 0;
+};
+
+inline std::vector<BVEL_OXIDE_ENTRY_TYPE> BVEL_Oxide_Table;
+
+void Set_BVEL_Oxide_Table();
+void Remove_BVEL_Oxide_Table();
 
 }  // namespace BRTL_BVS_Tables

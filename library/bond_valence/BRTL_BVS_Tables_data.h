@@ -20,7 +20,21 @@ struct Ion_Row {
   float radius, softness;
 };
 
+struct Soft_Row {
+  const char* key;
+  float d0[14], b0[14], nc[14], cutoff[14];
+  int ref[14];
+};
+
+struct Oxide_Row {
+  const char* key;
+  float nc, r0, cutoff, d0, rmin, alpha;
+  int ref;
+};
+
 extern const BV_Row bv_rows[246];
+extern const Soft_Row soft_rows[168];
+extern const Oxide_Row oxide_rows[132];
 extern const Ion_Row ion_rows[183];
 extern const char* const bv_anions[14];
 extern const char* const bv_references[36];

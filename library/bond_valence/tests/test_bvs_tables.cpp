@@ -3,7 +3,9 @@
 // rows and the invariants of the whole content.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "BRTL_BVS_Tables.h"
 
@@ -209,5 +211,129 @@ TEST(BvsIonTable, GivenRecordsAndColumnRules) {
   }
   EXPECT_EQ(ion("XE+2")->Element_Oxidation_State, 0);
   EXPECT_EQ(ion("S+6")->Element_Oxidation_State, -2);
+  Remove_Ion_Data_Table();
+}
+
+namespace {
+
+const SOFT_BOND_VALENCE_ENTRY_TYPE* soft(const std::string& species) {
+  for (const SOFT_BOND_VALENCE_ENTRY_TYPE& e : Soft_Bond_Valence_Table)
+    if (e.Species == brtl::FString<4>(species)) return &e;
+  return nullptr;
+}
+
+const BVEL_OXIDE_ENTRY_TYPE* oxide(const std::string& species) {
+  for (const BVEL_OXIDE_ENTRY_TYPE& e : BVEL_Oxide_Table)
+    if (e.Species == brtl::FString<5>(species)) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(BvsSoftTable, LifecycleLookUpsAndGivenPairs) {
+  Remove_Soft_Bond_Valence_Table();
+  Set_Soft_Bond_Valence_Table();
+  ASSERT_EQ(Soft_Bond_Valence_Table.size(), 168u);
+  const SOFT_BOND_VALENCE_ENTRY_TYPE* al = soft("AL+3");
+  ASSERT_NE(al, nullptr);
+  const_cast<SOFT_BOND_VALENCE_ENTRY_TYPE*>(al)->d0[0] = 7.0f;
+  Set_Soft_Bond_Valence_Table();
+  EXPECT_FLOAT_EQ(al->d0[0], 1.59901f);
+  EXPECT_FLOAT_EQ(al->B0[0], 0.424f);
+  EXPECT_FLOAT_EQ(al->Nc[0], 5.327f);
+  EXPECT_FLOAT_EQ(al->Cutoff[0], 5.0f);
+  EXPECT_EQ(al->Ref_Index[0], 33);
+  EXPECT_EQ(al->d0[9] + al->B0[9] + al->Nc[9] + al->Cutoff[9], 0.0f);  // P-3
+  EXPECT_EQ(al->Ref_Index[9], 0);
+  ASSERT_NE(soft("RE+3"), nullptr);
+  EXPECT_EQ(soft("RE+3")->d0[0], 0.0f);
+  EXPECT_EQ(soft("FE+9"), nullptr);
+  EXPECT_NE(soft("B+3 "), nullptr);
+  EXPECT_EQ(soft("al+3"), nullptr);
+  EXPECT_EQ(soft("LI+1")->Nc[8], 0.0f);
+  EXPECT_FLOAT_EQ(soft("H+1")->Cutoff[0], 4.0f);
+  EXPECT_EQ(soft("H+1")->Ref_Index[1], 35);
+  // Records filled with one anion only.
+  const std::pair<const char*, int> single[] = {{"ZR+3", 4}, {"XE+2", 1}, {"I+5", 0}};
+  for (const auto& [key, col] : single)
+    for (int j = 0; j < bv_anions_n; ++j)
+      EXPECT_EQ(soft(key)->d0[static_cast<std::size_t>(j)] > 0.0f, j == col) << key << " " << j;
+  Remove_Soft_Bond_Valence_Table();
+  Remove_Soft_Bond_Valence_Table();
+  EXPECT_TRUE(Soft_Bond_Valence_Table.empty());
+}
+
+TEST(BvsSoftTable, InvariantsOfTheContent) {
+  Set_Soft_Bond_Valence_Table();
+  int o2 = 0, f1 = 0;
+  for (const SOFT_BOND_VALENCE_ENTRY_TYPE& e : Soft_Bond_Valence_Table) {
+    int n = 0;
+    for (int j = 0; j < bv_anions_n; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      if (e.d0[k] == 0.0f) {
+        EXPECT_EQ(e.B0[k] + e.Nc[k] + e.Cutoff[k], 0.0f) << e.Species.tstr();
+        EXPECT_EQ(e.Ref_Index[k], 0);
+        continue;
+      }
+      ++n;
+      EXPECT_LT(j, 9) << e.Species.tstr();
+      EXPECT_GE(e.d0[k], 0.66653f);
+      EXPECT_LE(e.d0[k], 2.82304f);
+      EXPECT_GE(e.B0[k], 0.315f);
+      EXPECT_LE(e.B0[k], 0.786f);
+      EXPECT_GE(e.Cutoff[k], 4.0f);
+      EXPECT_LE(e.Cutoff[k], 8.0f);
+      EXPECT_EQ(e.Cutoff[k] * 2.0f, static_cast<float>(static_cast<int>(e.Cutoff[k] * 2.0f)));
+      EXPECT_GE(e.Ref_Index[k], 33);
+      EXPECT_LE(e.Ref_Index[k], 35);
+      if (j == 0) ++o2;
+      if (j == 1) ++f1;
+    }
+    EXPECT_GE(n, 1) << e.Species.tstr();
+    EXPECT_LE(n, 9) << e.Species.tstr();
+  }
+  EXPECT_EQ(o2, 148);
+  EXPECT_EQ(f1, 103);
+  Remove_Soft_Bond_Valence_Table();
+}
+
+// The oxide energy-landscape records follow from the soft table's oxide
+// column and the ion data (all but RE+3, which holds values of its own).
+TEST(BvelOxideTable, DerivedFromSoftTableAndIonData) {
+  Remove_BVEL_Oxide_Table();
+  Set_BVEL_Oxide_Table();
+  Set_BVEL_Oxide_Table();
+  ASSERT_EQ(BVEL_Oxide_Table.size(), 132u);
+  Set_Soft_Bond_Valence_Table();
+  Set_Ion_Data_Table();
+  EXPECT_EQ(oxide("LI+1"), &BVEL_Oxide_Table[1]);
+  EXPECT_EQ(oxide("NH4+1"), &BVEL_Oxide_Table[8]);
+  EXPECT_EQ(oxide("NH+1"), nullptr);
+  EXPECT_FLOAT_EQ(BVEL_Oxide_Table[131].D0, 1.84267f);
+  EXPECT_FLOAT_EQ(oxide("RE+3")->Rmin, 2.33218f);
+  for (const BVEL_OXIDE_ENTRY_TYPE& e : BVEL_Oxide_Table) {
+    EXPECT_EQ(e.Ref_Index, 33);
+    std::string key = e.Species.tstr();
+    if (key == "RE+3") continue;
+    if (key == "NH4+1") key = "NH+1";
+    const SOFT_BOND_VALENCE_ENTRY_TYPE* s = soft(key);
+    const ION_DATA_ENTRY_TYPE* ionp = ion(key);
+    ASSERT_TRUE(s && ionp) << key;
+    EXPECT_FLOAT_EQ(e.R0, s->d0[0]) << key;
+    EXPECT_FLOAT_EQ(e.Nc, s->Nc[0]) << key;
+    EXPECT_FLOAT_EQ(e.Cutoff, s->Cutoff[0]) << key;
+    EXPECT_NEAR(e.alpha * s->B0[0], 1.0, 2e-6) << key;
+    const double b = 1.0 / e.alpha;
+    const double v = ionp->Oxidation_State;
+    const double rmin = e.R0 * (0.9185 + 0.2285 * std::fabs(ionp->Softness - 0.14752)) - b * std::log(v / e.Nc);
+    double n = ionp->N_Quantum;
+    if (key == "LI+1" || key == "B+3") n = 2;
+    const double d0 = ionp->Block <= 1 ? 14.4 * b * b * v / (rmin * std::sqrt(2 * n))
+                                       : 14.4 * b * b * std::sqrt(2 * v / n) / rmin;
+    EXPECT_NEAR(e.Rmin / rmin, 1.0, 2e-5) << key;
+    EXPECT_NEAR(e.D0 / d0, 1.0, 2e-5) << key;
+  }
+  Remove_BVEL_Oxide_Table();
+  Remove_Soft_Bond_Valence_Table();
   Remove_Ion_Data_Table();
 }
