@@ -1,11 +1,67 @@
-// Bond-valence energy module BRTL_BVS_Energy_Calc: electrostatic energy of
+// Bond-valence energy module BRTL_BVS_Energy_Calc: the configuration of one
+// structure (its atoms and species list) and the electrostatic energy of
 // point charges by Ewald summation.
+//
+// Work fields of the atoms used here: Indices[0] holds the atom's species
+// index (1-based position in Species), Free_Values[0] and [1] its normalised
+// occupancy and that value's standard deviation.
 #pragma once
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "BRTL_Atom_TypeDef_cell.h"
+#include "BRTL_Atom_TypeDef_records.h"
 #include "BRTL_Math_types.h"
+#include "brtl_error.h"
+#include "brtl_text.h"
 
 namespace BRTL_BVS_Energy_Calc {
+
+// Module error pair.
+inline bool err_conf = false;
+inline brtl::Message err_conf_mess;
+void init_err_conf();
+
+// Radii (A) of the 14 anions of BV_Anion_List, in the same order.
+inline constexpr float BV_Anion_Radius[14] = {1.40f, 1.19f, 1.67f, 1.95f, 2.16f, 1.84f, 1.98f,
+                                              2.21f, 1.71f, 2.12f, 2.22f, 2.08f, 1.35f, 1.80f};
+
+// Maximum number of distinct species of one structure.
+inline constexpr int bv_max_species = 50;
+
+// One structure's atoms prepared for bond-valence work; Species lists the
+// cations (sorted) and then the anions (sorted), Radius is parallel to it.
+struct ATOMS_CONF_LIST_TYPE {
+  int Num_Atoms = 0;
+  int Num_Species = 0;
+  int Num_Anions = 0;
+  int Num_Cations = 0;
+  float Tolerance = 20.0f;
+  float N_Atoms_UCell = 0.0f;
+  std::vector<brtl::FString<4>> Species;
+  std::vector<float> Radius;
+  std::vector<BRTL_Atom_TypeDef::ATOM_TYPE> Atom;
+};
+
+// Counts cleared, Tolerance 20, Atom sized for n atoms (grown when shorter)
+// and the first n atoms set to their defaults.
+void Allocate_Atoms_Conf_List(int n, ATOMS_CONF_LIST_TYPE& a);
+// Releases Atom and zeroes the four counts.
+void Deallocate_Atoms_Conf_List(ATOMS_CONF_LIST_TYPE& a);
+// Builds the species list, their radii, N_Atoms_UCell and the atoms'
+// normalised occupancies and species indices.  n_mult: present means
+// occupancies are normalised to atom 1 (its value does not enter);
+// radius_mode: present means radii from the covalent radii or, with soft
+// true, from Ion_Data_Table; soft present sets Ion_Data_Table.  An atom with
+// a rounded charge of 0 fails (err_conf).
+void SPECIES_ON_LIST(ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_mult = std::nullopt,
+                     std::optional<float> tol = std::nullopt, bool radius_mode = false,
+                     std::optional<bool> soft = std::nullopt);
+// Radius of a species from Ion_Data_Table (set by the caller), else the
+// covalent radius of its element.
+void Get_Species_Radius(std::string_view species, float& radius);
 
 // Electrostatic energy per site, in eV, of the charges Cell_Charges at the
 // fractional positions Cell_Coords (Cell_Count sites) of the cell whose
