@@ -85,3 +85,28 @@ TEST(BvsEwald, EdgeCases) {
     }
   EXPECT_NEAR(ewald(bv_test::make_cell(5.64f, 5.64f, 16.92f), make_sites(x, q)), e0, 2e-5 * std::fabs(e0));
 }
+
+TEST(BvsEwald, AgreesWithAnIndependentEwaldSummation) {
+  const auto lines = bv_test::fixture_lines("ewald_pymatgen.txt");
+  ASSERT_EQ(lines.size(), 4u);
+  for (const std::string& l : lines) {
+    const auto f = bv_test::split(l);
+    ASSERT_EQ(f.size(), 4u) << l;
+    std::istringstream c(f[1]);
+    float p[6];
+    for (float& v : p) c >> v;
+    std::vector<brtl::Vec3f> x;
+    std::vector<float> q;
+    for (const std::string& s : bv_test::split(f[2], ';')) {
+      std::istringstream in(s);
+      brtl::Vec3f v;
+      float qq;
+      in >> v[0] >> v[1] >> v[2] >> qq;
+      x.push_back(v);
+      q.push_back(qq);
+    }
+    const double want = std::stod(f[3]);
+    const double got = ewald(bv_test::make_cell(p[0], p[1], p[2], p[3], p[4], p[5]), make_sites(x, q));
+    EXPECT_NEAR(got, want, 3e-5 * std::fabs(want)) << f[0];
+  }
+}
