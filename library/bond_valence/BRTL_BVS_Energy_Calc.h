@@ -7,7 +7,10 @@
 // occupancy and that value's standard deviation.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +62,29 @@ void Deallocate_Atoms_Conf_List(ATOMS_CONF_LIST_TYPE& a);
 void SPECIES_ON_LIST(ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_mult = std::nullopt,
                      std::optional<float> tol = std::nullopt, bool radius_mode = false,
                      std::optional<bool> soft = std::nullopt);
+// Cation-anion pair tables of the current species list (0-based species
+// indices), written both ways by the set-ups below.
+inline brtl::Matrix<float> Table_d0, Table_b;
+inline brtl::Matrix<std::int32_t> Table_Ref;
+inline brtl::Matrix<float> Table_Nc, Table_R0, Table_Cutoff, Table_D0, Table_Rmin, Table_Alpha;
+
+// d0/b (and reference) tables from the classic table, or with soft set
+// from the softness-sensitive one first; parameter lines ("FE+3 O-2 1.759
+// 0.37") serve cations the tables lack.  Fails through err_conf.
+void SET_TABLE_D0_B(const ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_lines = std::nullopt,
+                    std::span<const std::string> lines = {}, bool soft = false);
+// Pairs named in the lines: cation, anion, d0 and optionally b.  The numbers
+// must be numbers and b above 0.
+void Set_User_d0_b(const ATOMS_CONF_LIST_TYPE& a, int n_lines, std::span<const std::string> lines);
+// Energy-landscape tables from the oxide table (soft absent or false) or by
+// the softness rule from the soft and ion tables (soft true).  n_pair_lines:
+// lines with R0, b and Nc for pairs the soft table lacks.
+void Set_Table_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_lines = std::nullopt,
+                           std::span<const std::string> lines = {}, std::optional<bool> soft = std::nullopt,
+                           std::optional<int> n_pair_lines = std::nullopt);
+// Pairs named in the lines: cation, anion, Nc, R0, Cutoff, D0, Rmin, alpha.
+void Set_User_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, int n_lines, std::span<const std::string> lines);
+
 // Radius of a species from Ion_Data_Table (set by the caller), else the
 // covalent radius of its element.
 void Get_Species_Radius(std::string_view species, float& radius);
