@@ -85,6 +85,18 @@ void Set_Table_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_l
 // Pairs named in the lines: cation, anion, Nc, R0, Cutoff, D0, Rmin, alpha.
 void Set_User_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, int n_lines, std::span<const std::string> lines);
 
+// Valence s = exp((d0 - d)/b) of one bond and its deviation s sd / b.
+void Bond_Valence(float d0, float b, float d, float sd, float& s, float& ss);
+// Global instability index from the neighbour table of the last distance
+// calculation of the same atoms (Calc_Dist_Angle_Sigma): 100 sum|r1| W /
+// N_Atoms_UCell, or with rms 100 sqrt(sum r1^2 W / N_Atoms_UCell); rep the
+// repulsion sum of like-signed neighbours.  Atoms whose Free_Values[4] is
+// above 0.01 are left out.  Free_Values[2] := effective coordination.
+void Calc_GII_Repulsion(ATOMS_CONF_LIST_TYPE& a, float& gii, float* rep = nullptr, bool rms = false);
+// As Calc_GII_Repulsion for every atom; energy the Coulomb and repulsion
+// sum of like-signed neighbours.
+void Calc_GII_Coulomb(ATOMS_CONF_LIST_TYPE& a, float& gii, float& energy);
+
 // Radius of a species from Ion_Data_Table (set by the caller), else the
 // covalent radius of its element.
 void Get_Species_Radius(std::string_view species, float& radius);
