@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "BRTL_BVS_Energy_Calc.h"
 #include "BRTL_Geometry_Calc.h"
@@ -63,4 +65,58 @@ TEST(BvsSums, InstabilityIndexOfRockSalt) {
   Calc_GII_Repulsion(a, gii, &rep);
   EXPECT_EQ(gii, 0.0f);
   EXPECT_EQ(rep, 0.0f);
+}
+
+// Bond-valence sums of rock salt, rutile, perovskite and spinel from their
+// space groups and cells, against sums from an independent structure and
+// neighbour code (fixture bvs_pymatgen.txt).  The sum of one atom is read
+// from the instability index with all other atoms flagged out.
+TEST(BvsSums, OxideSumsAgreeWithAnIndependentCode) {
+  const auto lines = bv_test::fixture_lines("bvs_pymatgen.txt");
+  ASSERT_EQ(lines.size(), 4u);
+  for (const std::string& l : lines) {
+    init_err_conf();
+    const auto f = bv_test::split(l);
+    ASSERT_EQ(f.size(), 5u);
+    std::istringstream c(f[2]);
+    float p[6];
+    for (float& v : p) c >> v;
+    const auto cell = bv_test::make_cell(p[0], p[1], p[2], p[3], p[4], p[5]);
+    const auto spg = bv_test::hall_group(f[1]);
+    const auto at = bv_test::split(f[3], ';');
+    const auto want = bv_test::split(f[4], ';');
+    ASSERT_EQ(at.size(), want.size());
+    ATOMS_CONF_LIST_TYPE a;
+    Allocate_Atoms_Conf_List(static_cast<int>(at.size()), a);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      std::istringstream in(at[i]);
+      std::string label, el;
+      auto& x = a.Atom[i];
+      in >> label >> el >> x.Charge >> x.Site_Mult >> x.Coords[0] >> x.Coords[1] >> x.Coords[2];
+      x.Label = label;
+      x.Chem_Symbol = el;
+      x.Occ = 1.0f;
+    }
+    SPECIES_ON_LIST(a);  // occupancies as given: 1
+    SET_TABLE_D0_B(a);
+    ASSERT_FALSE(err_conf) << f[0] << err_conf_mess.tstr();
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE list;
+    list.Atom_Count = a.Num_Atoms;
+    list.Atoms = a.Atom;
+    BRTL_Geometry_Calc::Calc_Dist_Angle_Sigma(3.0f, 0.0f, cell, spg, list);
+    double sum_abs = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      for (std::size_t j = 0; j < at.size(); ++j) a.Atom[j].Free_Values[4] = i == j ? 0.0f : 1.0f;
+      float gii = 0;
+      Calc_GII_Repulsion(a, gii);
+      const double w = a.Atom[i].Site_Mult;
+      const double r1 = std::fabs(std::stod(want[i])) - std::fabs(a.Atom[i].Charge);
+      EXPECT_NEAR(gii * a.N_Atoms_UCell / (100 * w), std::fabs(r1), 2e-4) << f[0] << " atom " << i + 1;
+      sum_abs += std::fabs(r1) * w;
+    }
+    for (auto& x : a.Atom) x.Free_Values[4] = 0.0f;
+    float gii = 0;
+    Calc_GII_Repulsion(a, gii);
+    EXPECT_NEAR(gii, 100 * sum_abs / a.N_Atoms_UCell, 0.02) << f[0];
+  }
 }
