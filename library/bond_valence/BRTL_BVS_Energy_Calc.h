@@ -1,0 +1,113 @@
+// Bond-valence energy module BRTL_BVS_Energy_Calc: the configuration of one
+// structure (its atoms and species list) and the electrostatic energy of
+// point charges by Ewald summation.
+//
+// Work fields of the atoms used here: Indices[0] holds the atom's species
+// index (1-based position in Species), Free_Values[0] and [1] its normalised
+// occupancy and that value's standard deviation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BRTL_Atom_TypeDef_cell.h"
+#include "BRTL_Atom_TypeDef_records.h"
+#include "BRTL_Math_types.h"
+#include "brtl_error.h"
+#include "brtl_text.h"
+
+namespace BRTL_BVS_Energy_Calc {
+
+// Module error pair.
+inline bool err_conf = false;
+inline brtl::Message err_conf_mess;
+void init_err_conf();
+
+// Radii (A) of the 14 anions of BV_Anion_List, in the same order.
+inline constexpr float BV_Anion_Radius[14] = {1.40f, 1.19f, 1.67f, 1.95f, 2.16f, 1.84f, 1.98f,
+                                              2.21f, 1.71f, 2.12f, 2.22f, 2.08f, 1.35f, 1.80f};
+
+// Maximum number of distinct species of one structure.
+inline constexpr int bv_max_species = 50;
+
+// One structure's atoms prepared for bond-valence work; Species lists the
+// cations (sorted) and then the anions (sorted), Radius is parallel to it.
+struct ATOMS_CONF_LIST_TYPE {
+  int Num_Atoms = 0;
+  int Num_Species = 0;
+  int Num_Anions = 0;
+  int Num_Cations = 0;
+  float Tolerance = 20.0f;
+  float N_Atoms_UCell = 0.0f;
+  std::vector<brtl::FString<4>> Species;
+  std::vector<float> Radius;
+  std::vector<BRTL_Atom_TypeDef::ATOM_TYPE> Atom;
+};
+
+// Counts cleared, Tolerance 20, Atom sized for n atoms (grown when shorter)
+// and the first n atoms set to their defaults.
+void Allocate_Atoms_Conf_List(int n, ATOMS_CONF_LIST_TYPE& a);
+// Releases Atom and zeroes the four counts.
+void Deallocate_Atoms_Conf_List(ATOMS_CONF_LIST_TYPE& a);
+// Builds the species list, their radii, N_Atoms_UCell and the atoms'
+// normalised occupancies and species indices.  n_mult: present means
+// occupancies are normalised to atom 1 (its value does not enter);
+// radius_mode: present means radii from the covalent radii or, with soft
+// true, from Ion_Data_Table; soft present sets Ion_Data_Table.  An atom with
+// a rounded charge of 0 fails (err_conf).
+void SPECIES_ON_LIST(ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_mult = std::nullopt,
+                     std::optional<float> tol = std::nullopt, bool radius_mode = false,
+                     std::optional<bool> soft = std::nullopt);
+// Cation-anion pair tables of the current species list (0-based species
+// indices), written both ways by the set-ups below.
+inline brtl::Matrix<float> Table_d0, Table_b;
+inline brtl::Matrix<std::int32_t> Table_Ref;
+inline brtl::Matrix<float> Table_Nc, Table_R0, Table_Cutoff, Table_D0, Table_Rmin, Table_Alpha;
+
+// d0/b (and reference) tables from the classic table, or with soft set
+// from the softness-sensitive one first; parameter lines ("FE+3 O-2 1.759
+// 0.37") serve cations the tables lack.  Fails through err_conf.
+void SET_TABLE_D0_B(const ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_lines = std::nullopt,
+                    std::span<const std::string> lines = {}, bool soft = false);
+// Pairs named in the lines: cation, anion, d0 and optionally b.  The numbers
+// must be numbers and b above 0.
+void Set_User_d0_b(const ATOMS_CONF_LIST_TYPE& a, int n_lines, std::span<const std::string> lines);
+// Energy-landscape tables from the oxide table (soft absent or false) or by
+// the softness rule from the soft and ion tables (soft true).  n_pair_lines:
+// lines with R0, b and Nc for pairs the soft table lacks.
+void Set_Table_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_lines = std::nullopt,
+                           std::span<const std::string> lines = {}, std::optional<bool> soft = std::nullopt,
+                           std::optional<int> n_pair_lines = std::nullopt);
+// Pairs named in the lines: cation, anion, Nc, R0, Cutoff, D0, Rmin, alpha.
+void Set_User_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, int n_lines, std::span<const std::string> lines);
+
+// Valence s = exp((d0 - d)/b) of one bond and its deviation s sd / b.
+void Bond_Valence(float d0, float b, float d, float sd, float& s, float& ss);
+// Global instability index from the neighbour table of the last distance
+// calculation of the same atoms (Calc_Dist_Angle_Sigma): 100 sum|r1| W /
+// N_Atoms_UCell, or with rms 100 sqrt(sum r1^2 W / N_Atoms_UCell); rep the
+// repulsion sum of like-signed neighbours.  Atoms whose Free_Values[4] is
+// above 0.01 are left out.  Free_Values[2] := effective coordination.
+void Calc_GII_Repulsion(ATOMS_CONF_LIST_TYPE& a, float& gii, float* rep = nullptr, bool rms = false);
+// As Calc_GII_Repulsion for every atom; energy the Coulomb and repulsion
+// sum of like-signed neighbours.
+void Calc_GII_Coulomb(ATOMS_CONF_LIST_TYPE& a, float& gii, float& energy);
+
+// Radius of a species from Ion_Data_Table (set by the caller), else the
+// covalent radius of its element.
+void Get_Species_Radius(std::string_view species, float& radius);
+
+// Electrostatic energy per site, in eV, of the charges Cell_Charges at the
+// fractional positions Cell_Coords (Cell_Count sites) of the cell whose
+// lattice vectors are the columns of `lattice` (A), volume `volume` (A^3).
+// Ewald split with alpha = 0.4 1/A, real-space cut-off 12 A, reciprocal
+// cut-off 4 1/A (2 pi included).  The sum is that of a neutral cell; no
+// background term is added.  No sites give 0.
+void Ewald_Energy(const brtl::Mat3f& lattice, float volume,
+                  const BRTL_Atom_TypeDef::ATOMS_CELL_TYPE& sites, double& energy);
+
+}  // namespace BRTL_BVS_Energy_Calc
