@@ -15,6 +15,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "BRTL_Atom_TypeDef_records.h"
@@ -142,5 +144,21 @@ void Fix_Reference(MOLECULE_TYPE& molecule, MOLECULE_TYPE* new_molecule = nullpt
 void Fix_Orient_Cartesian(MOLECULE_TYPE& molecule, MOLECULE_TYPE* new_molecule = nullptr,
                           std::optional<int> origin_atom = std::nullopt, std::optional<int> xaxis_atom = std::nullopt,
                           std::optional<int> xyplane_atom = std::nullopt, Mat3f* rot_mat = nullptr);
+
+// ---- molecules as atom lists and chemical formulas ----------------------------
+// The formula is written into `formula`, whose size() is its length.  The
+// element table is used and left loaded or absent as the caller had it.
+void Get_Formula_Atom_List(const BRTL_Atom_TypeDef::ATOM_LIST_TYPE& list, std::string& formula,
+                           float* weight = nullptr);
+void Get_Formula_Molecular_Crystal(const MOLECULAR_CRYSTAL_TYPE& molcrys, std::string& formula,
+                                   float* weight = nullptr);
+void Get_Formula_Molecule(const MOLECULE_TYPE& molecule, std::string& formula, float* weight = nullptr);
+void Zmatrix_Atom_to_Cartesian(const Vec3f& zvals, Vec3f& position, const Vec3f& p1, const Vec3f& p2,
+                               const Vec3f& p3);
+void Cartesian_Atom_to_Zmatrix(Vec3f& zvals, const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& d);
+void Molecule_to_Atom_List(const MOLECULE_TYPE& molecule, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& list,
+                           std::optional<std::string_view> kind = std::nullopt,
+                           const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cell = nullptr);
+void Molecular_Crystal_to_Atom_List(const MOLECULAR_CRYSTAL_TYPE& molcrys, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& list);
 
 }  // namespace BRTL_Molecular_Crystals
