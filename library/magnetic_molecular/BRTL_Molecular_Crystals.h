@@ -15,6 +15,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,5 +161,12 @@ void Molecule_to_Atom_List(const MOLECULE_TYPE& molecule, BRTL_Atom_TypeDef::ATO
                            std::optional<std::string_view> kind = std::nullopt,
                            const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cell = nullptr);
 void Molecular_Crystal_to_Atom_List(const MOLECULAR_CRYSTAL_TYPE& molcrys, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& list);
+
+// ---- listings (unit 6 when none is given) -------------------------------------
+// Atoms 1 to n of the array, never more than it holds.
+void Print_Free_Atoms(std::span<const BRTL_Atom_TypeDef::ATOM_TYPE> atoms, int n,
+                      std::optional<int> unit = std::nullopt);
+void Print_Molecule(const MOLECULE_TYPE& molecule, std::optional<int> unit = std::nullopt);
+void Print_Molecular_Crystal(const MOLECULAR_CRYSTAL_TYPE& molcrys, std::optional<int> unit = std::nullopt);
 
 }  // namespace BRTL_Molecular_Crystals
