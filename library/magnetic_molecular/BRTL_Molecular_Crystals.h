@@ -162,6 +162,15 @@ void Molecule_to_Atom_List(const MOLECULE_TYPE& molecule, BRTL_Atom_TypeDef::ATO
                            const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cell = nullptr);
 void Molecular_Crystal_to_Atom_List(const MOLECULAR_CRYSTAL_TYPE& molcrys, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& list);
 
+// ---- readers -----------------------------------------------------------------
+// Free-atom block from an open unit into atoms 1..n of the array; a count
+// larger than the array is an error and nothing past it is written.
+void Read_Free_Atoms(int unit, std::span<BRTL_Atom_TypeDef::ATOM_TYPE> atoms, int& n);
+// One molecule block, from an open unit or from lines n_ini..n_end (1-based;
+// n_ini returns the last line read, n_end + 1 when the lines ran out).
+void Read_Molecule_File(int unit, MOLECULE_TYPE& molecule);
+void Read_Molecule_FileList(std::span<const std::string> lines, int& n_ini, int n_end, MOLECULE_TYPE& molecule);
+
 // ---- listings (unit 6 when none is given) -------------------------------------
 // Atoms 1 to n of the array, never more than it holds.
 void Print_Free_Atoms(std::span<const BRTL_Atom_TypeDef::ATOM_TYPE> atoms, int n,
