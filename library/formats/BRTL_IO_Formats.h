@@ -5,6 +5,7 @@
 #include "BRTL_IO_Formats_job.h"
 #include "BRTL_IO_Formats_keys.h"
 #include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_molecules.h"
 #include "BRTL_IO_Formats_qbf.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "BRTL_IO_Formats_write.h"
