@@ -9,3 +9,4 @@
 #include "BRTL_IO_Formats_qbf.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "BRTL_IO_Formats_write.h"
+#include "BRTL_IO_Formats_write_molecules.h"

@@ -77,11 +77,12 @@ void Read_QBF_Molecules(std::span<const std::string> lines, int nlines, MC::MOLE
     MC::MOLECULE_TYPE& m = molcrys.Molecules[static_cast<std::size_t>(i - 1)];
     bool found = false;
     for (int k = cur; k <= last && !found; ++k) found = starts_molecule(lines[static_cast<std::size_t>(k - 1)]);
-    // A counted molecule line with no block left (a word holding MOLE in a
-    // later remark) ends the reading with the molecules found so far.
+    // The count also takes lines that merely hold the letters MOLE (a title
+    // such as "molecules of ..."): when no block is left, the molecules read
+    // are all there are, and no empty molecule is left counted.
     if (!found) {
-      brtl::set_error(err_form, err_form_mess, "Not found Molecule");
       molcrys.N_Molecules = i - 1;
+      molcrys.Molecules.resize(static_cast<std::size_t>(i - 1));
       return;
     }
     {

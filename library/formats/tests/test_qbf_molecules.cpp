@@ -66,15 +66,27 @@ TEST(QbfMolecules, BlocksAndFrames) {
 }
 
 TEST(QbfMolecules, FailuresAndNoMolecules) {
-  // "MOLE" inside a title counts: the extra molecule finds no block.
-  const std::vector<std::string> lines = {"MOLE 1 m C", "A C 0 0 0", "Remark on MOLECULAR packing"};
-  auto mc = crystal();
-  F::init_err_form();
-  F::Read_QBF_Molecules(lines, 3, mc);
-  EXPECT_TRUE(F::err_form);
-  EXPECT_EQ(F::err_form_mess.tstr(), "Not found Molecule");
-  EXPECT_EQ(mc.N_Molecules, 1);
-  EXPECT_EQ(mc.Molecules.size(), 2u);
+  // "MOLE" inside a title or remark is counted, but only real blocks are kept.
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{"MOLE 1 m C", "A C 0 0 0", "Remark on MOLECULAR packing"},
+        std::vector<std::string>{"Title MOLECULAR test", "MOLE 1 m C", "A C 0 0 0"}}) {
+    auto mc = crystal();
+    F::init_err_form();
+    F::Read_QBF_Molecules(lines, 3, mc);
+    EXPECT_FALSE(F::err_form) << F::err_form_mess.tstr();
+    EXPECT_EQ(mc.N_Molecules, 1);
+    EXPECT_EQ(mc.Molecules.size(), 1u);
+  }
+  // A faulty block: the reader's message and the molecules read before it.
+  {
+    const std::vector<std::string> lines = {"MOLE 1 m C", "A C 0 0 0", "MOLE 1 n Q", "B C 0 0 0"};
+    auto mc = crystal();
+    F::init_err_form();
+    F::Read_QBF_Molecules(lines, 4, mc);
+    EXPECT_TRUE(F::err_form);
+    EXPECT_EQ(F::err_form_mess.tstr(), "Coordinates Type for Molecule Unknown!");
+    EXPECT_EQ(mc.N_Molecules, 1);
+  }
 
   auto mc2 = crystal();
   F::init_err_form();
