@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "BRTL_IO_Formats_job.h"
+#include "BRTL_IO_Formats_lines.h"
 #include "BRTL_Molecular_Crystals.h"
 
 namespace BRTL_IO_Formats {
@@ -18,5 +20,15 @@ void Read_QBF_Molecules(std::span<const std::string> lines, int nlines,
                         std::optional<int> phase = std::nullopt);
 void Read_QBF_Molecules_First_Phase(std::span<const std::string> lines, int nlines,
                                     BRTL_Molecular_Crystals::MOLECULAR_CRYSTAL_TYPE& molcrys);
+
+// A whole structure file of the kind `mode` (as Read_Structure_File) into a
+// molecular crystal: cell, space group and free atoms, and for a QBF file the
+// molecules of the phase (the first when absent).  With a cell of positive
+// lengths every molecule is marked as placed in the crystal.
+void Read_Molecular_Crystal_File(std::string_view filename, BRTL_Molecular_Crystals::MOLECULAR_CRYSTAL_TYPE& molcrys,
+                                 std::optional<std::string_view> mode = std::nullopt,
+                                 std::optional<int> phase = std::nullopt, JOB_INFO_TYPE* job = nullptr,
+                                 FILE_LIST_TYPE* file_list = nullptr,
+                                 std::optional<std::string_view> frame = std::nullopt);
 
 }  // namespace BRTL_IO_Formats
