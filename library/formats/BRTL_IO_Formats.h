@@ -8,6 +8,7 @@
 #include "BRTL_IO_Formats_keys.h"
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_maggroup.h"
+#include "BRTL_IO_Formats_molecules.h"
 #include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_points.h"
 #include "BRTL_IO_Formats_qbf.h"
@@ -15,3 +16,4 @@
 #include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_IO_Formats_structure.h"
 #include "BRTL_IO_Formats_write.h"
+#include "BRTL_IO_Formats_write_molecules.h"

@@ -70,8 +70,9 @@ void write_atom_block(int lun, const ATOM_LIST_TYPE& atoms, const CM::CRYSTAL_CE
 
 }  // namespace
 
-void Write_QBF(int lun, const CM::CRYSTAL_CELL_TYPE& cell, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
-               const ATOM_LIST_TYPE& atoms, std::optional<std::string_view> title) {
+void detail::write_qbf_header(int lun, const CM::CRYSTAL_CELL_TYPE& cell,
+                              const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                              std::optional<std::string_view> title) {
   if (title) brtl::units::write_line(lun, "TITLE " + std::string(brtl::trim_right(*title)));
   brtl::units::write_line(lun, "!  Automatically generated QBF file (Write_QBF)");
   brtl::units::write_line(
@@ -82,6 +83,11 @@ void Write_QBF(int lun, const CM::CRYSTAL_CELL_TYPE& cell, const BRTL_Crystallog
   brtl::fmt::write(lun, "(a,6a16)", {"Cell ", t[0], t[1], t[2], t[3], t[4], t[5]});
   brtl::fmt::write(lun, "(a,i3)", {"!     Space Group # ", spg.Number});
   brtl::fmt::write(lun, "(a,a)", {"Spgr  ", spg.HM_Symbol});
+}
+
+void Write_QBF(int lun, const CM::CRYSTAL_CELL_TYPE& cell, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+               const ATOM_LIST_TYPE& atoms, std::optional<std::string_view> title) {
+  detail::write_qbf_header(lun, cell, spg, title);
   write_atom_block(lun, atoms, &cell);
 }
 

@@ -27,4 +27,11 @@ void Write_QBF(int lun, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
 void Write_QBF_Atoms(const BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms, std::optional<int> lun = std::nullopt,
                      const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cell = nullptr);
 
+namespace detail {
+// The header lines of Write_QBF (TITLE when given, comment, Cell, Spgr).
+void write_qbf_header(int lun, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
+                      const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                      std::optional<std::string_view> title);
+}  // namespace detail
+
 }  // namespace BRTL_IO_Formats
