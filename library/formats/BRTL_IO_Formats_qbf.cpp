@@ -27,16 +27,15 @@ std::string work_line(const std::string& l) { return brtl::pad(brtl::adjustl(l),
 
 }  // namespace
 
-void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
-                        CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
-                        std::optional<int> phase, JOB_INFO_TYPE* job) {
-  if (job) *job = JOB_INFO_TYPE{};
-  atoms = ATOM_LIST_TYPE{};
-  spg = CS::SPACE_GROUP_TYPE{};
+bool detail::qbf_phase_block(std::span<const std::string> lines, int nlines, std::optional<int> phase, int& first,
+                             int& last) {
   nlines = std::clamp<int>(nlines, 0, static_cast<int>(lines.size()));
-  lines = lines.first(static_cast<std::size_t>(nlines));
-
-  // Phase blocks.
+  const int p = phase.value_or(1);
+  if (p < 1 || p > max_qbf_phases) {
+    fail(" Phase number " + std::to_string(p) + " out of range: a QBF file is read by phases 1 to " +
+         std::to_string(max_qbf_phases));
+    return false;
+  }
   std::array<int, max_qbf_phases + 1> table;
   table.fill(nlines);
   table[0] = 1;
@@ -46,14 +45,22 @@ void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
     if (nphases < max_qbf_phases + 1) table[static_cast<std::size_t>(nphases)] = i;
     ++nphases;
   }
-  const int p = phase.value_or(1);
-  if (p < 1 || p > max_qbf_phases) {
-    fail(" Phase number " + std::to_string(p) + " out of range: a QBF file is read by phases 1 to " +
-         std::to_string(max_qbf_phases));
-    return;
-  }
-  const int first = table[static_cast<std::size_t>(p - 1)];
-  const int last = table[static_cast<std::size_t>(p)];
+  first = table[static_cast<std::size_t>(p - 1)];
+  last = table[static_cast<std::size_t>(p)];
+  return true;
+}
+
+void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
+                        CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
+                        std::optional<int> phase, JOB_INFO_TYPE* job) {
+  if (job) *job = JOB_INFO_TYPE{};
+  atoms = ATOM_LIST_TYPE{};
+  spg = CS::SPACE_GROUP_TYPE{};
+  nlines = std::clamp<int>(nlines, 0, static_cast<int>(lines.size()));
+  lines = lines.first(static_cast<std::size_t>(nlines));
+
+  int first = 0, last = 0;
+  if (!detail::qbf_phase_block(lines, nlines, phase, first, last)) return;
 
   if (job) Read_Job_Info(lines, first, last, *job);
 

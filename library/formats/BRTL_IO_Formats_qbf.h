@@ -26,6 +26,17 @@ namespace BRTL_IO_Formats {
 inline constexpr int max_qbf_phases = 20;
 inline constexpr int max_qbf_operators = 192;
 
+namespace detail {
+
+// The line range first..last of phase `phase` (1 when absent) among lines
+// 1..nlines: from its "phase_" line (line 1 for the first phase when the
+// text has none) to the start of the next phase block, or to nlines.  A
+// phase number outside 1..20 sets " Phase number <p> out of range: a QBF
+// file is read by phases 1 to 20" and gives false.
+bool qbf_phase_block(std::span<const std::string> lines, int nlines, std::optional<int> phase, int& first, int& last);
+
+}  // namespace detail
+
 // Reads phase `phase` (1 when absent) of lines 1..nlines.  The outputs are
 // reset first (cell only when read).  Occupancies below 1.0E-5 become the
 // site multiplicity over the general multiplicity; U_ij and B_ij terms are

@@ -33,23 +33,8 @@ void Read_QBF_Magnetic_Structure(std::span<const std::string> lines, int nlines,
   nlines = std::clamp<int>(nlines, 0, static_cast<int>(lines.size()));
   lines = lines.first(static_cast<std::size_t>(nlines));
 
-  std::array<int, max_qbf_phases + 1> table;
-  table.fill(nlines);
-  table[0] = 1;
-  int nphases = 0;
-  for (int i = 1; i <= nlines; ++i) {
-    if (brtl::lower(work_line(lines[static_cast<std::size_t>(i - 1)]).substr(0, 6)) != "phase_") continue;
-    if (nphases < max_qbf_phases + 1) table[static_cast<std::size_t>(nphases)] = i;
-    ++nphases;
-  }
-  const int p = phase.value_or(1);
-  if (p < 1 || p > max_qbf_phases) {
-    fail(" Phase number " + std::to_string(p) + " out of range: a QBF file is read by phases 1 to " +
-         std::to_string(max_qbf_phases));
-    return;
-  }
-  const int first = table[static_cast<std::size_t>(p - 1)];
-  const int last = table[static_cast<std::size_t>(p)];
+  int first = 0, last = 0;
+  if (!detail::qbf_phase_block(lines, nlines, phase, first, last)) return;
 
   if (job) Read_Job_Info(lines, first, last, *job);
 
