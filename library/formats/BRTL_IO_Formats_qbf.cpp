@@ -50,6 +50,17 @@ bool detail::qbf_phase_block(std::span<const std::string> lines, int nlines, std
   return true;
 }
 
+bool detail::read_qbf_atom_block(std::span<const std::string> lines, int first, int last, ATOM_LIST_TYPE& atoms) {
+  int natoms = 0;
+  for (int i = first; i <= last; ++i)
+    if (brtl::lower(work_line(lines[static_cast<std::size_t>(i - 1)]).substr(0, 4)) == "atom") ++natoms;
+  if (natoms == 0) return false;
+  BRTL_Atom_TypeDef::Allocate_Atom_List(natoms, atoms);
+  Read_QBF_Atoms(lines, first, last, atoms);
+  atoms.Atoms.resize(static_cast<std::size_t>(atoms.Atom_Count));
+  return !err_form && atoms.Atom_Count != 0;
+}
+
 void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
                         CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
                         std::optional<int> phase, JOB_INFO_TYPE* job) {
@@ -93,14 +104,7 @@ void Read_QBF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   }
 
   // Atoms.
-  int natoms = 0;
-  for (int i = first; i <= last; ++i)
-    if (brtl::lower(work_line(lines[static_cast<std::size_t>(i - 1)]).substr(0, 4)) == "atom") ++natoms;
-  if (natoms == 0) return;
-  BRTL_Atom_TypeDef::Allocate_Atom_List(natoms, atoms);
-  Read_QBF_Atoms(lines, first, last, atoms);
-  atoms.Atoms.resize(static_cast<std::size_t>(atoms.Atom_Count));
-  if (err_form || atoms.Atom_Count == 0) return;
+  if (!detail::read_qbf_atom_block(lines, first, last, atoms)) return;
 
   for (auto& a : atoms.Atoms) {
     a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);

@@ -35,6 +35,11 @@ namespace detail {
 // file is read by phases 1 to 20" and gives false.
 bool qbf_phase_block(std::span<const std::string> lines, int nlines, std::optional<int> phase, int& first, int& last);
 
+// Reads the ATOM lines of first..last into atoms, sized to the lines found.
+// False when there are none, the reader failed or it kept no atom.
+bool read_qbf_atom_block(std::span<const std::string> lines, int first, int last,
+                         BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms);
+
 }  // namespace detail
 
 // Reads phase `phase` (1 when absent) of lines 1..nlines.  The outputs are

@@ -20,8 +20,6 @@ namespace {
 
 void fail(const std::string& m) { brtl::set_error(err_form, err_form_mess, m); }
 
-std::string work_line(const std::string& l) { return brtl::pad(brtl::adjustl(l), 132); }
-
 }  // namespace
 
 void Read_QBF_Magnetic_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
@@ -58,14 +56,7 @@ void Read_QBF_Magnetic_Structure(std::span<const std::string> lines, int nlines,
   Set_Magnetic_Group_From_BNS(text, setting, mgp);
   if (err_form) return;
 
-  int natoms = 0;
-  for (int i = first; i <= last; ++i)
-    if (brtl::lower(work_line(lines[static_cast<std::size_t>(i - 1)]).substr(0, 4)) == "atom") ++natoms;
-  if (natoms == 0) return;
-  BRTL_Atom_TypeDef::Allocate_Atom_List(natoms, atoms);
-  Read_QBF_Atoms(lines, first, last, atoms);
-  atoms.Atoms.resize(static_cast<std::size_t>(atoms.Atom_Count));
-  if (err_form || atoms.Atom_Count == 0) return;
+  if (!detail::read_qbf_atom_block(lines, first, last, atoms)) return;
 
   for (auto& a : atoms.Atoms) {
     a.Site_Mult = CS::get_multip_pos_mag(a.Coords, mgp);
