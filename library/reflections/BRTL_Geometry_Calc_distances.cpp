@@ -38,6 +38,30 @@ bool duplicate(const std::vector<Vec3f>& found, const Vec3f& x) {
   return false;
 }
 
+// Calls keep(cd, d) for each image around x0 at a distance d in
+// [0.001, dmax], in the search order, passing over an image within 0.001 of
+// x0 or of an image already kept for the same partner.  An image counts as
+// kept once keep returns true; keep returns false to stop the scan, and then
+// so does this routine.
+template <class Keep>
+bool for_each_distinct_image(const detail::NeighbourSearch& ns, const Mat3f& m, const Vec3f& x0, float dmax,
+                             std::vector<detail::Candidate>& cand, std::vector<Vec3f>& found, Keep&& keep) {
+  ns.collect(x0, cand);
+  int cur_k = -1;
+  for (const auto& cd : cand) {
+    if (cd.k != cur_k) {
+      cur_k = cd.k;
+      found.assign(1, x0);
+    }
+    if (duplicate(found, cd.x)) continue;
+    const float d = dist_cart(m, cd.x, x0);
+    if (d < 0.001f || d > dmax) continue;
+    if (!keep(cd, d)) return false;
+    found.push_back(cd.x);
+  }
+  return true;
+}
+
 std::string frac40(const Vec3f& t) {
   std::string s = BRTL_String_Utilities::frac_trans_1dig(t);
   s.resize(40, ' ');
@@ -210,22 +234,13 @@ void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, con
     tab.Neigh_Num[i - 1] = 0;
     int c = 0;
     pos.clear();
-    ns.collect(x0, cand);
-    int cur_k = -1;
-    for (const auto& cd : cand) {
-      if (cd.k != cur_k) {
-        cur_k = cd.k;
-        found.assign(1, x0);
-      }
-      if (duplicate(found, cd.x)) continue;
-      const float d = dist_cart(cell.Cr_Orth_cel, cd.x, x0);
-      if (d < 0.001f || d > dmax) continue;
+    const bool whole = for_each_distinct_image(ns, cell.Cr_Orth_cel, x0, dmax, cand, found,
+                                               [&](const detail::Candidate& cd, float d) {
       ++c;
       if (c > tab.Max_Neigh) {
         brtl::set_error(err_geom, err_geom_mess, " => Too many distances around atom: " + label5(ai));
-        return;
+        return false;
       }
-      found.push_back(cd.x);
       tab.Neigh_Dist(i - 1, c - 1) = d;
       tab.Neigh_Atom(i - 1, c - 1) = cd.k;
       tab.Neigh_Trans(i - 1, c - 1) = cd.T;
@@ -236,7 +251,9 @@ void Calc_Dist_Angle(float dmax, float dangl, const CRYSTAL_CELL_TYPE& cell, con
                     cd.x[0], cd.x[1], cd.x[2], "  " + frac40(cd.T),
                     op_symbol(spg, cd.j)});
       }
-    }
+      return true;
+    });
+    if (!whole) return;
     tab.Neigh_Num[i - 1] = c;
     if (!angles) continue;
     const std::string dash3 = "   " + std::string(55, '-');
@@ -309,17 +326,8 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
       write_atom_header(*lun, dmax, lab6(i), x0,
                         " Orig. extr.                    Distance     tx   ty   tz       x_ext   y_ext   z_ext");
     int c = 0;
-    ns.collect(x0, cand);
-    int cur_k = -1;
-    for (const auto& cd : cand) {
-      if (cd.k != cur_k) {
-        cur_k = cd.k;
-        found.assign(1, x0);
-      }
-      if (duplicate(found, cd.x)) continue;
-      const float d = dist_cart(cell.Cr_Orth_cel, cd.x, x0);
-      if (d < 0.001f || d > dmax) continue;
-      found.push_back(cd.x);
+    const bool whole = for_each_distinct_image(ns, cell.Cr_Orth_cel, x0, dmax, cand, found,
+                                               [&](const detail::Candidate& cd, float d) {
       if (out)
         fmt::write(*lun, "(a,2i4,a,a,a,a,a,f10.4,a,t62,3F8.4)",
                    {" ", i, cd.k, "   (", lab6(i), ")-(", lab6(cd.k), "):", d,
@@ -328,13 +336,13 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
       ++c;
       if (c > lmax) {
         brtl::set_error(err_geom, err_geom_mess, "Too many connected atoms! in sub. P1_dist");
-        return;
+        return false;
       }
       if (c > slots) {
         brtl::set_error(err_geom, err_geom_mess,
                         " P1_dist: more neighbours around atom " + ac.Cell_Labels[i - 1].tstr() +
                             " than the cell record has room for (" + std::to_string(slots) + ")");
-        return;
+        return false;
       }
       ac.Neighbour_Index(i - 1, c - 1) = cd.k;
       ac.Neighbour_Dist(i - 1, c - 1) = d;
@@ -348,13 +356,15 @@ void P1_dist(float dmax, const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& 
           brtl::set_error(err_geom, err_geom_mess,
                           " P1_dist: more distinct distances than the cell record has room for (" +
                               std::to_string(distinct_cap) + ")");
-          return;
+          return false;
         }
         ac.Distinct_Dist[ndist] = d;
         ac.Distinct_Pair[ndist] = BRTL_Atom_TypeDef::Get_Species_Pair(lab6(i), lab6(cd.k)).view();
         ++ndist;
       }
-    }
+      return true;
+    });
+    if (!whole) return;
     ac.Coordination[i - 1] = c;
   }
   ac.Distinct_Count = ndist;
@@ -396,21 +406,12 @@ void Print_Distances(int lun, float dmax, const CRYSTAL_CELL_TYPE& cell, const S
     const Vec3f x0 = ai.Coords;
     write_atom_header(lun, dmax, label5(ai), x0,
                       " Orig. extr. p.equiv.           Distance     tx   ty   tz       x_ext   y_ext   z_ext");
-    ns.collect(x0, cand);
-    int cur_k = -1;
-    for (const auto& cd : cand) {
-      if (cd.k != cur_k) {
-        cur_k = cd.k;
-        found.assign(1, x0);
-      }
-      if (duplicate(found, cd.x)) continue;
-      const float d = dist_cart(cell.Cr_Orth_cel, cd.x, x0);
-      if (d < 0.001f || d > dmax) continue;
-      found.push_back(cd.x);
+    for_each_distinct_image(ns, cell.Cr_Orth_cel, x0, dmax, cand, found, [&](const detail::Candidate& cd, float d) {
       fmt::write(lun, "(a,3i4,a,a,a,a,a,f10.4,a,t66,3F8.4)",
                  {" ", i, cd.k, cd.j, "   (", label5(ai), ")-(", label5(atoms.Atoms[cd.k - 1]), "):", d,
                   "  " + frac40(cd.T), cd.x[0], cd.x[1], cd.x[2]});
-    }
+      return true;
+    });
   }
 }
 
@@ -426,23 +427,15 @@ bool fill_row(int i, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell, co
     return false;
   }
   const Vec3f x0 = atoms.Atoms[i - 1].Coords;
-  ns.collect(x0, cand);
-  int c = 0, cur_k = -1;
-  for (const auto& cd : cand) {
-    if (cd.k != cur_k) {
-      cur_k = cd.k;
-      found.assign(1, x0);
-    }
-    if (duplicate(found, cd.x)) continue;
-    const float d = dist_cart(cell.Cr_Orth_cel, cd.x, x0);
-    if (d < 0.001f || d > dmax) continue;
+  int c = 0;
+  const bool whole = for_each_distinct_image(ns, cell.Cr_Orth_cel, x0, dmax, cand, found,
+                                             [&](const detail::Candidate& cd, float d) {
     if (static_cast<int>(found.size()) >= capacity) {
       brtl::set_error(err_geom, err_geom_mess,
                       std::string(" ") + routine + ": more images than the capacity " + std::to_string(capacity) +
                           " around atom " + atoms.Atoms[i - 1].Label.tstr());
       return false;
     }
-    found.push_back(cd.x);
     ++c;
     if (c > tab.Max_Neigh || c > tab.Neigh_Atom.cols) {
       brtl::set_error(err_geom, err_geom_mess,
@@ -454,7 +447,9 @@ bool fill_row(int i, int capacity, float dmax, const CRYSTAL_CELL_TYPE& cell, co
     tab.Neigh_Op(i - 1, c - 1) = cd.j;
     tab.Neigh_Dist(i - 1, c - 1) = d;
     if (write_trans) tab.Neigh_Trans(i - 1, c - 1) = Vec3f{float(cd.t[0]), float(cd.t[1]), float(cd.t[2])};
-  }
+    return true;
+  });
+  if (!whole) return false;
   tab.Neigh_Num[i - 1] = c;
   return true;
 }
