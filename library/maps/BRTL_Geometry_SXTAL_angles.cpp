@@ -1,9 +1,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BRTL_Crystal_Metrics.h"
+#include "BRTL_Geometry_Calc.h"
 #include "BRTL_Geometry_SXTAL.h"
 #include "BRTL_Math_3D_core.h"
 #include "BRTL_Math_General_core.h"
+#include "BRTL_Math_General_predicates.h"
+#include "BRTL_QNL_Instrm_Data_instrument.h"
+#include "brtl_format.h"
 #include "brtl_numeric.h"
 
 namespace BRTL_Geometry_SXTAL {
@@ -186,6 +191,53 @@ void Psi_From_Angles(const Vec3f& h, const Vec3f& z1, float om, float ch, float 
   const Mat3f p = brtl::matmul(brtl::matmul(brtl::transpose(t2), s), t1);
   psi = atan2d_sp(-p[1][2], p[1][1]);
   ierr = 0;
+}
+
+void Psi_Scan_Angles(const Vec3f& v, float p, float psi1, float psi2, int n,
+                     const std::array<std::array<float, 3>, 2>& limits, std::vector<float>& psi,
+                     std::vector<float>& om, std::vector<float>& ch, std::vector<float>& ph,
+                     std::vector<bool>& flags, Mat3f* r0) {
+  const std::size_t np = n > 0 ? static_cast<std::size_t>(n) : 0;
+  psi.assign(np, 0.0f);
+  om.assign(np, 0.0f);
+  ch.assign(np, 0.0f);
+  ph.assign(np, 0.0f);
+  flags.assign(np, false);
+  const Vec3f t{0.0f, sind_sp(p), cosd_sp(p)};
+  Mat3f rot0{};
+  BRTL_Geometry_Calc::Rotation_Between_Vectors(v, t, rot0);
+  if (r0) *r0 = rot0;
+  // a single point has no step: (psi2 - psi1)/(n - 1) is not defined
+  if (n < 2) return;
+  const float step = (psi2 - psi1) / static_cast<float>(n - 1);
+  const brtl::MatrixView<const float> lim(limits);
+  for (int i = 0; i < n; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const float ps = psi1 + static_cast<float>(i) * step;
+    const Mat3f m = brtl::matmul(BRTL_Crystal_Metrics::rot_matrix(t, ps), rot0);
+    float o = 0.0f, c = 0.0f, f = 0.0f;
+    BRTL_Geometry_Calc::init_err_geom();
+    BRTL_Geometry_Calc::Get_OmegaChiPhi(m, o, c, f, 'D');
+    if (BRTL_Geometry_Calc::err_geom) {
+      brtl::fmt::write(6, "(a)", {BRTL_Geometry_Calc::err_geom_mess.tstr()});
+      continue;
+    }
+    const std::array<float, 3> first{o, c, f};
+    const std::array<float, 3> equiv{o + 180.0f, -c, f + 180.0f};
+    const std::array<float, 3> equiv_test{Normalize_Angle_180(equiv[0]), Normalize_Angle_180(equiv[1]),
+                                          Normalize_Angle_180(equiv[2])};
+    const std::array<float, 3>* keep = &first;
+    if (BRTL_Math_General::in_limits_sp(3, lim, first)) {
+      flags[k] = true;
+    } else if (BRTL_Math_General::in_limits_sp(3, lim, equiv_test)) {
+      keep = &equiv;
+      flags[k] = true;
+    }
+    om[k] = (*keep)[0];
+    ch[k] = (*keep)[1];
+    ph[k] = (*keep)[2];
+    if (flags[k]) psi[k] = ps;
+  }
 }
 
 void Normal_Beam_Angles_From_Z1(float wave, const Vec3f& z1, float& ga, float& om, float& nu, int& ierr) {
@@ -480,5 +532,22 @@ void Bisecting_Angles_From_HKL(const Vec3f& h, float wave, const Mat3f& ub, int 
 }
 
 }  // namespace detail
+
+void Bisecting_Angles_From_HKL(const Vec3f& h, float& tth, float& om, float& ch, float& ph, int& ierr,
+                               std::optional<float> wave, const Mat3f* ub, std::optional<int> geometry) {
+  namespace instr = BRTL_QNL_Instrm_Data;
+  if ((!wave || !ub) && !instr::Current_Orient.Orient_Set) {
+    ierr = -1;
+    return;
+  }
+  if (!geometry && !instr::Current_Instrm_Set) {
+    ierr = -1;
+    return;
+  }
+  const auto& lim = instr::Current_Instrm.Ang_Limits;
+  detail::Bisecting_Angles_From_HKL(h, wave ? *wave : instr::Current_Orient.Wave, ub ? *ub : instr::Current_Orient.UB,
+                                    geometry ? *geometry : instr::Current_Instrm.Igeom, lim[0][0], lim[0][1],
+                                    lim[2][1], tth, om, ch, ph, ierr);
+}
 
 }  // namespace BRTL_Geometry_SXTAL

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "BRTL_Geometry_SXTAL_frames.h"
 
@@ -18,6 +19,17 @@ namespace BRTL_Geometry_SXTAL {
 float Reduce_Angle_Sign(float x);
 
 void Bisecting_Angles_From_Z1(float wave, const Vec3f& z1, float& tth, float& om, float& ch, float& ph, int& ierr);
+// The bisecting angles of the indices h for the diffractometer geometry
+// (1, 2: Eulerian cradle, 3, 4: the fixed-chi settings).  An absent
+// wavelength or UB matrix comes from Current_Orient, an absent geometry code
+// from Current_Instrm; the limits of angle 1 (2theta) and the chi ceiling
+// always come from Current_Instrm.  Code 1: out of reach or 2theta outside
+// the limits (2theta and omega then set, chi and phi untouched).  Code -1,
+// nothing set: an absent value whose source was never set (no orientation
+// for the wavelength or UB, no instrument read for the geometry code).
+void Bisecting_Angles_From_HKL(const Vec3f& h, float& tth, float& om, float& ch, float& ph, int& ierr,
+                               std::optional<float> wave = std::nullopt, const Mat3f* ub = nullptr,
+                               std::optional<int> geometry = std::nullopt);
 void Chi_Phi_From_Z1(const Vec3f& z1, float& ch, float& ph);
 void D_Theta_From_Z1(float wave, const Vec3f& z1, float& d, float& theta, int& ierr);
 // On success ierr is not written (set it to 0 before the call).
@@ -34,6 +46,22 @@ void Angles_At_Psi(const Vec3f& h, const Vec3f& z1, float psi, const Mat3f& m, f
 // The azimuth of a setting: the inverse of Angles_At_Psi.
 void Psi_From_Angles(const Vec3f& h, const Vec3f& z1, float om, float ch, float ph, const Mat3f& m, float& psi,
                      int& ierr);
+
+// A psi scan of the vector v held along t = (0, sin p, cos p) of the
+// laboratory: R0 takes v onto t (returned in r0), and point i of the n
+// points psi1 + i (psi2 - psi1)/(n - 1) is the setting Rt(psi_i).R0, Rt the
+// rotation by psi_i about t.  limits: row 0 lower, row 1 upper, columns
+// omega, chi, phi.  A setting within the limits is stored with its psi and
+// flag true; else the equivalent (omega + 180, -chi, phi + 180) when that is
+// within them (tested brought into [-180, 180], stored as it is); else the
+// first setting with psi 0 and flag false.  A point whose Euler angles
+// cannot be found is skipped (its message goes to standard output).  The
+// outputs get n elements, all cleared first; n < 2 computes no point (a
+// scan needs its two ends).
+void Psi_Scan_Angles(const Vec3f& v, float p, float psi1, float psi2, int n,
+                     const std::array<std::array<float, 3>, 2>& limits, std::vector<float>& psi,
+                     std::vector<float>& om, std::vector<float>& ch, std::vector<float>& ph,
+                     std::vector<bool>& flags, Mat3f* r0 = nullptr);
 
 void Normal_Beam_Angles_From_Z1(float wave, const Vec3f& z1, float& ga, float& om, float& nu, int& ierr);
 void Normal_Beam_Angles_From_Z1_Chi_Phi(float wave, const Vec3f& z1, float ch, float ph, float& ga, float& om,

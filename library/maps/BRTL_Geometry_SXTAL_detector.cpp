@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "BRTL_Geometry_SXTAL.h"
 #include "BRTL_Math_General_core.h"
+#include "BRTL_QNL_Instrm_Data_instrument.h"
 
 namespace BRTL_Geometry_SXTAL {
 
@@ -12,14 +14,31 @@ using BRTL_Math_General::cosd_sp;
 using BRTL_Math_General::sind_sp;
 using BRTL_Math_General::tand_sp;
 
-void Set_Detector_Geometry(float distance, float h_pitch, float v_pitch, int nh, int nv, int shape) {
+void Set_Detector_Geometry(std::optional<float> distance, std::optional<float> h_pitch, std::optional<float> v_pitch,
+                           std::optional<int> nh, std::optional<int> nv, std::optional<int> shape) {
+  if (!distance || !h_pitch || !v_pitch || !nh || !nv || !shape) {
+    const BRTL_QNL_Instrm_Data::DIFFRACTOMETER_TYPE& d = BRTL_QNL_Instrm_Data::Current_Instrm;
+    detail::Set_Detector_Geometry(d.Det_Offsets, d.Dist_Det, d.Cgap, d.Agap, d.Np_Horiz, d.Np_Vert, d.Ipsd);
+    return;
+  }
   Detector_Geometry = {};
-  Detector_Geometry.Distance = distance;
-  Detector_Geometry.Horizontal_Pitch = h_pitch;
-  Detector_Geometry.Vertical_Pitch = v_pitch;
-  Detector_Geometry.Nh = nh;
-  Detector_Geometry.Nv = nv;
-  Detector_Geometry.Shape = shape;
+  Detector_Geometry.Distance = *distance;
+  Detector_Geometry.Horizontal_Pitch = *h_pitch;
+  Detector_Geometry.Vertical_Pitch = *v_pitch;
+  Detector_Geometry.Nh = *nh;
+  Detector_Geometry.Nv = *nv;
+  Detector_Geometry.Shape = *shape;
+}
+
+void Pixel_Frame_To_Angles(int px, int pz, int frame, const BRTL_QNL_Instrm_Data::SXTAL_NUMOR_TYPE& numor, Vec3f& z1) {
+  const auto& tab = numor.TMC_Ang;
+  // the frame's column as a one-column table (the numor stores columns)
+  std::vector<float> col;
+  if (tab.allocated && frame >= 1 && frame <= tab.n2) col.assign(tab.column(frame), tab.column(frame) + tab.n1);
+  const brtl::MatrixView<const float> vars(col.data(), static_cast<int>(col.size()), col.empty() ? 0 : 1, 1);
+  const std::array<float, 4> ang{numor.Angles[0], numor.Angles[1], numor.Angles[2], numor.Angles[3]};
+  detail::Pixel_Frame_To_Angles(px, pz, 1, numor.Scan_Type.view(), ang, vars,
+                                BRTL_QNL_Instrm_Data::Current_Orient.Wave, z1);
 }
 
 void Pixel_Angle_Conversion(int mode, float gamma_d, float& gamma, float& nu, float& x, float& z, float& px,

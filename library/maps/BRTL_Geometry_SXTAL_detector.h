@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "BRTL_Geometry_SXTAL_frames.h"
+#include "BRTL_QNL_Instrm_Data_records.h"
 
 namespace BRTL_Geometry_SXTAL {
 
@@ -39,8 +41,13 @@ struct TOF_DETECTOR_GEOMETRY_TYPE {
 };
 inline TOF_DETECTOR_GEOMETRY_TYPE Tof_Detector_Geometry{};
 
-// Sets the detector from the six values, the three offsets to 0.
-void Set_Detector_Geometry(float distance, float h_pitch, float v_pitch, int nh, int nv, int shape);
+// Sets the detector from the six values, the three offsets to 0.  When any
+// of them is absent, every field comes from Current_Instrm instead: the
+// offsets Det_Offsets, the distance Dist_Det, the pitches Cgap (horizontal)
+// and Agap (vertical), the counts Np_Horiz and Np_Vert, the shape Ipsd.
+void Set_Detector_Geometry(std::optional<float> distance = std::nullopt, std::optional<float> h_pitch = std::nullopt,
+                           std::optional<float> v_pitch = std::nullopt, std::optional<int> nh = std::nullopt,
+                           std::optional<int> nv = std::nullopt, std::optional<int> shape = std::nullopt);
 
 // mode >= 0: pixel (px, pz) to (gamma, nu) with the arm at gamma_d, x and z
 // the detector coordinates; mode < 0: angles to pixel.  Code 0 when the
@@ -50,6 +57,13 @@ void Pixel_Angle_Conversion(int mode, float gamma_d, float& gamma, float& nu, fl
 // The same for shape 1 in the older form: gamma comes in as the arm angle
 // and is increased; the code is written only on failure.
 void Pixel_Angles_Vertical_Arc(int mode, float& gamma, float& nu, float& px, float& pz, int& ierr);
+// The phi-axis scattering vector of pixel (px, pz) of frame `frame` (column
+// of the numor's TMC_Ang) of a single-crystal numor, at the wavelength of
+// Current_Orient.  The numor's angles (phi, chi, omega, gamma_d) hold unless
+// its scan type changes them: "omega" takes omega from row 4 of the frame,
+// "phi" phi, "q-scan" gamma_d, omega, chi and phi from rows 4 to 7.  A frame
+// outside the columns (or a table of fewer than 7 rows) changes nothing.
+void Pixel_Frame_To_Angles(int px, int pz, int frame, const BRTL_QNL_Instrm_Data::SXTAL_NUMOR_TYPE& numor, Vec3f& z1);
 // The phi-axis scattering vector of pixel (px, pz) with the arm at gamma_d
 // and the crystal at (omega, chi, phi).
 void Z1_From_Pixel_Angles(float wave, int px, int pz, float gamma_d, float omega, float chi, float phi, Vec3f& z1);

@@ -12,6 +12,7 @@
 
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Geometry_SXTAL.h"
+#include "BRTL_QNL_Instrm_Data.h"
 #include "brtl_units.h"
 
 namespace geom_test {
@@ -59,5 +60,47 @@ std::vector<std::string> capture(Fn fn) {
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
 }
+
+// Reads a small instrument description: Eulerian cradle of geometry code 2,
+// a flat detector (detector type 3 given by "ipsd") of 300 x 200 pixels at
+// 488 mm with gaps 2.0 and 1.5 and offsets (1, -2, 0.5), 2theta within
+// [-5, 130], chi up to 200, wavelength 1.25 and UB = diag(0.1, 0.1, 0.1).
+inline void read_test_instrument() {
+  {
+    std::ofstream f("instrument.geom");
+    f << "NAME  D99\n"
+         "GEOM  2 Eulerian_4C\n"
+         "DIST_DET 488.0\n"
+         "DIM_XZ 600.0 400.0 300 200\n"
+         "GAPS_DET 2.0 1.5\n"
+         "DET_TYPE Flat ipsd 3\n"
+         "DET_OFF 1.0 -2.0 0.5\n"
+         "WAVE 1.25\n"
+         "UBMAT\n 0.1 0 0\n 0 0.1 0\n 0 0 0.1\n"
+         "NUM_ANG 4\n"
+         "ANG_LIMITS\n"
+         " 2Theta  -5 130 0 1\n"
+         " Omega  -180 180 0 1\n"
+         " Chi  -100 200 0 1\n"
+         " Phi  -360 360 0 1\n";
+  }
+  BRTL_QNL_Instrm_Data::Init_Err_Instrm_Data();
+  BRTL_QNL_Instrm_Data::Read_Current_Instrm("instrument.geom");
+  ASSERT_FALSE(BRTL_QNL_Instrm_Data::err_instrm) << BRTL_QNL_Instrm_Data::err_instrm_mess.tstr();
+  ASSERT_TRUE(BRTL_QNL_Instrm_Data::Current_Orient.Orient_Set);
+}
+
+// Keeps the current instrument and orientation of the instrument module and
+// puts them back at the end of a test.
+struct KeepCurrentInstrument {
+  BRTL_QNL_Instrm_Data::DIFFRACTOMETER_TYPE instrm = BRTL_QNL_Instrm_Data::Current_Instrm;
+  BRTL_QNL_Instrm_Data::SXTAL_ORIENT_TYPE orient = BRTL_QNL_Instrm_Data::Current_Orient;
+  bool set = BRTL_QNL_Instrm_Data::Current_Instrm_Set;
+  ~KeepCurrentInstrument() {
+    BRTL_QNL_Instrm_Data::Current_Instrm = instrm;
+    BRTL_QNL_Instrm_Data::Current_Orient = orient;
+    BRTL_QNL_Instrm_Data::Current_Instrm_Set = set;
+  }
+};
 
 }  // namespace geom_test

@@ -272,3 +272,193 @@ TEST(DiffractometerAngles, FlatConeKeepsTheReflectionInDiffraction) {
   EXPECT_EQ(ierr, -1);
   EXPECT_EQ(mu, 0.0f);
 }
+
+TEST(DiffractometerAngles, BisectingFromIndicesOnTheCurrentInstrument) {
+  KeepCurrentInstrument keep;
+  namespace instr = BRTL_QNL_Instrm_Data;
+  // nothing read yet: absent values have no source
+  instr::Current_Instrm_Set = false;
+  instr::Current_Orient = {};
+  const Mat3f ub{{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
+  float tth = -7, om = -7, ch = -7, ph = -7;
+  int ierr = 9;
+  Bisecting_Angles_From_HKL({1, 0, 1}, tth, om, ch, ph, ierr);
+  EXPECT_EQ(ierr, -1);
+  Bisecting_Angles_From_HKL({1, 0, 1}, tth, om, ch, ph, ierr, 1.25f, &ub);
+  EXPECT_EQ(ierr, -1);
+  Bisecting_Angles_From_HKL({1, 0, 1}, tth, om, ch, ph, ierr, 1.25f, nullptr, 1);
+  EXPECT_EQ(ierr, -1);
+  EXPECT_EQ(tth, -7.0f);
+  EXPECT_EQ(ch, -7.0f);
+
+  read_test_instrument();
+  // every value from the instrument (geometry 2, 2theta in [-5, 130], chi
+  // ceiling 200) or given: the same as the routine on explicit values
+  struct Case {
+    Vec3f h;
+    std::optional<float> wave;
+    bool give_ub;
+    std::optional<int> geom;
+    float w_used;
+    int g_used;
+  };
+  const Mat3f ub2{{{0.05f, 0.01f, 0}, {0, 0.12f, 0}, {0.02f, 0, 0.09f}}};
+  const Case cases[] = {{{1, 0, 1}, {}, false, {}, 1.25f, 2},      {{1, 2, -3}, {}, false, {}, 1.25f, 2},
+                        {{-2, 1, 0}, 0.9f, false, {}, 0.9f, 2},    {{1, 2, -3}, {}, true, {}, 1.25f, 2},
+                        {{1, 2, -3}, {}, false, 1, 1.25f, 1},      {{1, 1, 1}, {}, false, 3, 1.25f, 3},
+                        {{1, 1, 1}, 1.0f, true, 4, 1.0f, 4},       {{15, 0, 0}, {}, false, {}, 1.25f, 2}};
+  for (const Case& c : cases) {
+    float t1 = -7, o1 = -7, c1 = -7, p1 = -7, t2 = -7, o2 = -7, c2 = -7, p2 = -7;
+    int e1 = 9, e2 = 9;
+    Bisecting_Angles_From_HKL(c.h, t1, o1, c1, p1, e1, c.wave, c.give_ub ? &ub2 : nullptr, c.geom);
+    detail::Bisecting_Angles_From_HKL(c.h, c.w_used, c.give_ub ? ub2 : ub, c.g_used, -5, 130, 200, t2, o2, c2, p2,
+                                      e2);
+    EXPECT_EQ(e1, e2);
+    EXPECT_EQ(t1, t2);
+    EXPECT_EQ(o1, o2);
+    EXPECT_EQ(c1, c2);
+    EXPECT_EQ(p1, p2);
+  }
+  // geometry 2: (1, 0, 1) has chi 180 - 45 and phi 180
+  Bisecting_Angles_From_HKL({1, 0, 1}, tth, om, ch, ph, ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_NEAR(ch, 135.0f, 1e-4f);
+  EXPECT_EQ(ph, 180.0f);
+  // 2theta beyond the instrument's 130: code 1, chi and phi untouched
+  ch = ph = 77;
+  Bisecting_Angles_From_HKL({15, 0, 0}, tth, om, ch, ph, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_GT(tth, 130.0f);
+  EXPECT_EQ(ch, 77.0f);
+  // an instrument without an orientation: the wavelength and UB must be given
+  instr::Current_Orient.Orient_Set = false;
+  Bisecting_Angles_From_HKL({1, 0, 1}, tth, om, ch, ph, ierr);
+  EXPECT_EQ(ierr, -1);
+  Bisecting_Angles_From_HKL({1, 0, 1}, tth, om, ch, ph, ierr, 1.25f, &ub);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_NEAR(ch, 135.0f, 1e-4f);
+}
+
+namespace {
+
+Mat3f setting_matrix(float om, float ch, float ph) {
+  Mat3f o, c, p;
+  Phi_Matrix(om, o);
+  Chi_Matrix(ch, c);
+  Phi_Matrix(ph, p);
+  return brtl::matmul(o, brtl::matmul(c, p));
+}
+
+float mat_dist(const Mat3f& a, const Mat3f& b) {
+  float s = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) s = std::max(s, std::fabs(a[i][j] - b[i][j]));
+  return s;
+}
+
+const std::array<std::array<float, 3>, 2> Open_Limits{{{-180, -180, -180}, {180, 180, 180}}};
+
+}  // namespace
+
+TEST(DiffractometerAngles, PsiScanAgreesWithTheAzimuthRoutines) {
+  // every point of a scan keeps the reflection along t, and its azimuth as
+  // measured by Psi_From_Angles advances by the scan's steps; Angles_At_Psi
+  // at that azimuth gives back the point's setting
+  std::mt19937 g(5);
+  std::uniform_real_distribution<float> pdist(-80, 80), pstart(-170, 0), pwidth(20, 340);
+  int points = 0;
+  for (const Refl& r : random_reflections(60, 7)) {
+    const float p = pdist(g), psi1 = pstart(g), psi2 = psi1 + pwidth(g);
+    const int n = 7;
+    std::vector<float> psi, om, ch, ph;
+    std::vector<bool> flags;
+    Mat3f r0{};
+    Psi_Scan_Angles(r.z1, p, psi1, psi2, n, Open_Limits, psi, om, ch, ph, flags, &r0);
+    ASSERT_EQ(psi.size(), 7u);
+    const float zl = len(r.z1);
+    const Vec3f t{std::sin(p * float(M_PI) / 180) * zl, std::cos(p * float(M_PI) / 180) * zl, 0};
+    const Vec3f tl{0, t[0], t[1]};
+    EXPECT_LT(dist(brtl::matmul(r0, r.z1), tl), 1e-4f * std::max(1.0f, zl));
+    float base = 0;
+    int e = 0;
+    Psi_From_Angles(r.h, r.z1, om[0], ch[0], ph[0], r.ub, base, e);
+    ASSERT_EQ(e, 0);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(flags[i]);
+      EXPECT_NEAR(psi[i], psi1 + i * (psi2 - psi1) / (n - 1), 1e-4f);
+      Vec3f l;
+      Z4_From_Z1(r.z1, om[i], ch[i], ph[i], l);
+      EXPECT_LT(dist(l, tl), 2e-4f * std::max(1.0f, zl)) << i;
+      float a = 0;
+      Psi_From_Angles(r.h, r.z1, om[i], ch[i], ph[i], r.ub, a, e);
+      ASSERT_EQ(e, 0);
+      EXPECT_NEAR(Normalize_Angle_180(a - base - (psi[i] - psi[0])), 0.0f, 0.05f) << i;
+      float o = om[0], c = ch[0], f = ph[0];
+      Angles_At_Psi(r.h, r.z1, a, r.ub, o, c, f, e);
+      ASSERT_EQ(e, 0);
+      EXPECT_LT(mat_dist(setting_matrix(o, c, f), setting_matrix(om[i], ch[i], ph[i])), 1e-3f) << i;
+      ++points;
+    }
+  }
+  EXPECT_GT(points, 400);
+}
+
+TEST(DiffractometerAngles, PsiScanLimitsAndShortScans) {
+  const Vec3f v{0.3f, -0.2f, 0.4f};
+  std::vector<float> psi, om, ch, ph;
+  std::vector<bool> flags;
+  Psi_Scan_Angles(v, 20, -60, 100, 5, Open_Limits, psi, om, ch, ph, flags);
+  const std::vector<float> om0 = om, ch0 = ch, ph0 = ph;
+  ASSERT_EQ(flags, std::vector<bool>(5, true));
+  EXPECT_EQ(psi, (std::vector<float>{-60.0f, -20.0f, 20.0f, 60.0f, 100.0f}));
+  // point 2: its own setting, only the equivalent (omega + 180, -chi,
+  // phi + 180), or neither within the limits
+  const float o = om0[2], c = ch0[2], f = ph0[2];
+  ASSERT_GT(std::fabs(c), 1.0f);
+  ASSERT_TRUE(o > 0 || f > 0);  // the equivalent is then beyond 180
+  const float cs = c > 0 ? 1.0f : -1.0f;
+  struct Case {
+    std::array<std::array<float, 3>, 2> lim;
+    bool flag;
+    float om, ch, ph, psi;
+  };
+  const Case cases[] = {
+      {{{{o - 1, c - 1, f - 1}, {o + 1, c + 1, f + 1}}}, true, o, c, f, 20.0f},
+      {{{{-180, cs > 0 ? -180.0f : 0.5f, -180}, {180, cs > 0 ? -0.5f : 180.0f, 180}}}, true, o + 180, -c, f + 180,
+       20.0f},
+      {{{{-180, 300, -180}, {180, 310, 180}}}, false, o, c, f, 0.0f},
+      {{{{-180, -180, -180}, {180, 180, 180}}}, true, o, c, f, 20.0f},
+  };
+  for (const Case& k : cases) {
+    Psi_Scan_Angles(v, 20, -60, 100, 5, k.lim, psi, om, ch, ph, flags);
+    EXPECT_EQ(flags[2], k.flag);
+    EXPECT_FLOAT_EQ(om[2], k.om);  // the equivalent is stored as it is
+    EXPECT_FLOAT_EQ(ch[2], k.ch);
+    EXPECT_FLOAT_EQ(ph[2], k.ph);
+    EXPECT_EQ(psi[2], k.psi);
+  }
+  // two points are the two ends
+  Psi_Scan_Angles(v, 20, -60, 100, 2, Open_Limits, psi, om, ch, ph, flags);
+  EXPECT_EQ(psi, (std::vector<float>{-60.0f, 100.0f}));
+  EXPECT_FLOAT_EQ(om[0], om0[0]);
+  EXPECT_FLOAT_EQ(ch[1], ch0[4]);
+  // one point has no step, none nothing to do: outputs cleared, R0 given
+  for (int n : {1, 0, -3}) {
+    Mat3f r0{};
+    Psi_Scan_Angles(v, 20, -60, 60, n, Open_Limits, psi, om, ch, ph, flags, &r0);
+    const std::size_t sz = n > 0 ? std::size_t(n) : 0;
+    EXPECT_EQ(psi, std::vector<float>(sz, 0.0f)) << n;
+    EXPECT_EQ(om, std::vector<float>(sz, 0.0f));
+    EXPECT_EQ(flags, std::vector<bool>(sz, false));
+    const Vec3f t = brtl::matmul(r0, v);
+    EXPECT_NEAR(t[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(t[1] / t[2], std::tan(20 * M_PI / 180), 1e-4);
+  }
+  // Euler angles that cannot be found: the message, the point skipped
+  testing::internal::CaptureStdout();
+  Psi_Scan_Angles(v, 20, std::nanf(""), 60, 3, Open_Limits, psi, om, ch, ph, flags);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Get_OmegaChiPhi"), std::string::npos) << out;
+  EXPECT_EQ(flags, std::vector<bool>(3, false));
+  EXPECT_EQ(om, std::vector<float>(3, 0.0f));
+}

@@ -151,3 +151,69 @@ TEST(AreaDetector, FramesOfAScanAndTheInstrumentDescription) {
   Z1_From_Pixel_Angles(1.2f, 30, 60, 8, 7, 6, 5, want);
   EXPECT_LT(dist(z1, want), 1e-6f);
 }
+
+TEST(AreaDetector, DetectorAndFramesOfTheCurrentInstrument) {
+  KeepCurrentInstrument keep;
+  read_test_instrument();
+  // one argument absent: the five given ones are ignored, all nine fields
+  // come from the instrument (gaps in the order horizontal, vertical)
+  for (int absent = 0; absent <= 6; ++absent) {
+    Set_Detector_Geometry(100.0f, 9.0f, 9.0f, 11, 11, 1);
+    ASSERT_EQ(Detector_Geometry.Distance, 100.0f);
+    switch (absent) {
+      case 0: Set_Detector_Geometry(std::nullopt, 9.0f, 9.0f, 11, 11, 1); break;
+      case 1: Set_Detector_Geometry(700.0f, std::nullopt, 9.0f, 11, 11, 1); break;
+      case 2: Set_Detector_Geometry(700.0f, 9.0f, std::nullopt, 11, 11, 1); break;
+      case 3: Set_Detector_Geometry(700.0f, 9.0f, 9.0f, std::nullopt, 11, 1); break;
+      case 4: Set_Detector_Geometry(700.0f, 9.0f, 9.0f, 11, std::nullopt, 1); break;
+      case 5: Set_Detector_Geometry(700.0f, 9.0f, 9.0f, 11, 11, std::nullopt); break;
+      default: Set_Detector_Geometry(); break;
+    }
+    const DETECTOR_GEOMETRY_TYPE& g = Detector_Geometry;
+    EXPECT_EQ(g.Distance, 488.0f) << absent;
+    EXPECT_EQ(g.Horizontal_Pitch, 2.0f);
+    EXPECT_EQ(g.Vertical_Pitch, 1.5f);
+    EXPECT_EQ(g.Nh, 300);
+    EXPECT_EQ(g.Nv, 200);
+    EXPECT_EQ(g.Shape, 3);
+    EXPECT_EQ(g.Offset_X, 1.0f);
+    EXPECT_EQ(g.Offset_Y, -2.0f);
+    EXPECT_EQ(g.Offset_Z, 0.5f);
+  }
+  // the frames of a numor as the readers lay them out: rows 4 to 7 of
+  // TMC_Ang are the frame's gamma_d, omega, chi, phi
+  Set_Detector_Geometry(500.0f, 2.0f, 1.5f, 101, 81, 2);
+  BRTL_QNL_Instrm_Data::SXTAL_NUMOR_TYPE num;
+  BRTL_QNL_Instrm_Data::Init_SXTAL_Numor(num, 7, 10, 3);
+  num.Angles = {5.0f, 6.0f, 7.0f, 8.0f, 99.0f};  // phi, chi, omega, gamma_d, psi
+  num.TMC_Ang(4, 2) = 33.0f;
+  num.TMC_Ang(5, 2) = 11.0f;
+  num.TMC_Ang(6, 2) = 22.0f;
+  num.TMC_Ang(7, 2) = 44.0f;
+  struct Case {
+    const char* scan;
+    int frame;
+    float gd, om, ch, ph;
+  };
+  const Case cases[] = {{"omega", 2, 8, 33, 6, 5},  {"phi", 2, 8, 7, 6, 33},    {"q-scan", 2, 33, 11, 22, 44},
+                        {"2theta", 2, 8, 7, 6, 5},  {"omega", 1, 8, 0, 6, 5},    {"omega", 0, 8, 7, 6, 5},
+                        {"q-scan", 4, 8, 7, 6, 5}};
+  const float wave = BRTL_QNL_Instrm_Data::Current_Orient.Wave;
+  ASSERT_EQ(wave, 1.25f);
+  for (const Case& c : cases) {
+    num.Scan_Type = c.scan;
+    Vec3f z1{}, want{};
+    Pixel_Frame_To_Angles(30, 60, c.frame, num, z1);
+    Z1_From_Pixel_Angles(wave, 30, 60, c.gd, c.om, c.ch, c.ph, want);
+    EXPECT_LT(dist(z1, want), 1e-6f) << c.scan << " frame " << c.frame;
+    EXPECT_GT(len(z1), 0.01f);
+  }
+  // a table without the angle rows changes nothing
+  BRTL_QNL_Instrm_Data::Init_SXTAL_Numor(num, 3, 10, 3);
+  num.Angles = {5.0f, 6.0f, 7.0f, 8.0f, 0.0f};
+  num.Scan_Type = "omega";
+  Vec3f z1{}, want{};
+  Pixel_Frame_To_Angles(30, 60, 2, num, z1);
+  Z1_From_Pixel_Angles(wave, 30, 60, 8, 7, 6, 5, want);
+  EXPECT_LT(dist(z1, want), 1e-6f);
+}
