@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "BRTL_Crystal_Metrics.h"
+#include "BRTL_Geometry_Calc.h"
 #include "BRTL_Geometry_SXTAL.h"
 #include "BRTL_Math_3D_core.h"
 #include "brtl_format.h"
@@ -51,7 +53,7 @@ std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' ')
 
 }  // namespace
 
-void Read_Twin_Law(TWIN_LAW_TYPE& twin, bool& ok, std::optional<int> unit, const std::vector<std::string>* lines) {
+void Read_Twin_Law(TWIN_LAW_TYPE& twin, bool& ok, std::optional<int> unit, const BRTL_IO_Formats::FILE_LIST_TYPE* lines) {
   ok = false;
   twin.Twin_Name = " No-name ";
   twin.Twin_Type = 0;
@@ -69,8 +71,9 @@ void Read_Twin_Law(TWIN_LAW_TYPE& twin, bool& ok, std::optional<int> unit, const
         break;
       }
     } else {
-      if (!lines || next >= lines->size()) break;
-      rec = (*lines)[next++];
+      const std::size_t nl = lines ? std::min(static_cast<std::size_t>(std::max(lines->nlines, 0)), lines->line.size()) : 0;
+      if (next >= nl) break;
+      rec = lines->line[next++];
     }
     if (rec.size() > 132) rec.resize(132);
     if (rec.empty() || rec[0] == '!' || rec[0] == '#') continue;
@@ -132,10 +135,19 @@ void Read_Twin_Law(TWIN_LAW_TYPE& twin, bool& ok, std::optional<int> unit, const
               v[static_cast<std::size_t>(3 * r + c)];
       twin.Twin_Matinv[d] = BRTL_Math_3D::invert_sp(twin.Twin_Mat[d]);
     } else if (key == "TWIN_uma") {
-      // the matrix of three angles and its axis and angle come from the
-      // geometry-calculation module, which this build does not link yet
-      fail(" => TWIN_uma items cannot be read in this build, give TWIN_rot or TWIN_mat");
-      return;
+      Vec3f ang{};
+      if (brtl::fmt::read_list(rest, {std::span<float>(ang)}) != brtl::fmt::read_ok) {
+        fail(" => Error reading the TWIN law file, item: TWIN_uma");
+        return;
+      }
+      if (!new_domain()) {
+        twin.N_Domains = nd;
+        return;
+      }
+      const std::size_t d = static_cast<std::size_t>(nd - 1);
+      twin.Twin_Mat[d] = BRTL_Geometry_Calc::Matrix_From_PhiTheChi(ang);
+      twin.Twin_Matinv[d] = brtl::transpose(twin.Twin_Mat[d]);
+      BRTL_Geometry_Calc::Get_Angle_Axis_From_Rotation(twin.Twin_Mat[d], twin.Twin_Axis[d], twin.Twin_Ang[d]);
     } else if (key == "TWIN_end") {
       break;
     }

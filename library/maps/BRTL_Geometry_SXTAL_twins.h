@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BRTL_Geometry_SXTAL_frames.h"
+#include "BRTL_IO_Formats_lines.h"
 #include "brtl_text.h"
 
 namespace BRTL_Geometry_SXTAL {
@@ -25,13 +26,12 @@ struct TWIN_LAW_TYPE {
   std::array<float, Max_Twin_Domains> Twin_Ang{};
 };
 
-// Reads a twin law from the open unit, or else from the lines (each used up
-// to 132 characters).  Failures set Geometry_Error and its message; a 49th
+// Reads a twin law from the open unit, or else from the nlines lines of the
+// list (each used up to 132 characters).  Failures set Geometry_Error and its message; a 49th
 // domain item is refused (" => Too many domains in the TWIN law: at most
-// 48!") and the reading stops there with ok false.  TWIN_uma items are
-// refused with a message of their own.
+// 48!") and the reading stops there with ok false.
 void Read_Twin_Law(TWIN_LAW_TYPE& twin, bool& ok, std::optional<int> unit = std::nullopt,
-                   const std::vector<std::string>* lines = nullptr);
+                   const BRTL_IO_Formats::FILE_LIST_TYPE* lines = nullptr);
 
 // The report of the twin law to the unit; for types 1 to 3 the domain
 // matrices are replaced by the final matrices acting on (hkl) and their

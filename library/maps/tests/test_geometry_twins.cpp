@@ -7,10 +7,14 @@ using namespace geom_test;
 
 namespace {
 
+// The lines as a file list holds them: 256 characters, blank-padded.
 TWIN_LAW_TYPE read_lines(const std::vector<std::string>& lines, bool& ok) {
   init_err_geom();
+  BRTL_IO_Formats::FILE_LIST_TYPE list;
+  list.nlines = static_cast<int>(lines.size());
+  for (const std::string& l : lines) list.line.push_back(l + std::string(256 - l.size(), ' '));
   TWIN_LAW_TYPE t;
-  Read_Twin_Law(t, ok, std::nullopt, &lines);
+  Read_Twin_Law(t, ok, std::nullopt, &list);
   return t;
 }
 
@@ -56,15 +60,56 @@ TEST(TwinLaws, ReadingItems) {
   longl += std::string(132 - longl.size(), ' ') + " 1";
   t = read_lines({"TWIN_typ 1", longl}, ok);
   EXPECT_FALSE(ok);
-  t = read_lines({"TWIN_typ 1", "TWIN_uma 10 20 30"}, ok);
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(Geometry_Error);
   // nothing to read
   init_err_geom();
   TWIN_LAW_TYPE e;
   Read_Twin_Law(e, ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(e.N_Domains, 0);
+}
+
+TEST(TwinLaws, DomainsFromThreeAngles) {
+  bool ok = false;
+  TWIN_LAW_TYPE t = read_lines({"TWIN_typ 4", "TWIN_uma 0 0 90", "TWIN_uma 30 40 50", "TWIN_rot 0 0 1 90"}, ok);
+  ASSERT_TRUE(ok) << Geometry_Error_Message.tstr();
+  EXPECT_EQ(t.N_Domains, 4);
+  // the same quarter turn about c given by its angles and by axis and angle
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(t.Twin_Mat[1][i][j], t.Twin_Mat[3][i][j], 1e-6f) << i << j;
+  EXPECT_NEAR(t.Twin_Ang[1], 90.0f, 1e-4f);
+  EXPECT_NEAR(t.Twin_Axis[1][0], 0.0f, 1e-6f);
+  EXPECT_NEAR(t.Twin_Axis[1][1], 0.0f, 1e-6f);
+  EXPECT_NEAR(std::fabs(t.Twin_Axis[1][2]), 2.0f, 1e-5f);
+  // a general rotation: the inverse is the transpose, the angle that of the
+  // trace, the axis the vector the matrix leaves in place
+  const Mat3f& m = t.Twin_Mat[2];
+  EXPECT_EQ(t.Twin_Matinv[2], brtl::transpose(m));
+  const Mat3f mm = brtl::matmul(t.Twin_Matinv[2], m);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(mm[i][j], i == j ? 1.0f : 0.0f, 1e-5f);
+  const float tr = m[0][0] + m[1][1] + m[2][2];
+  EXPECT_NEAR(t.Twin_Ang[2], std::acos((tr - 1) / 2) * 180 / M_PI, 1e-3);
+  const Vec3f ax = t.Twin_Axis[2];
+  const Vec3f max = brtl::matmul(m, ax);
+  EXPECT_LT(dist(ax, max), 1e-4f * len(ax));
+  EXPECT_GT(len(ax), 0.1f);
+  // bad and missing values stop the reading at the item
+  t = read_lines({"TWIN_typ 4", "TWIN_uma 10 x 30"}, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(Geometry_Error);
+  EXPECT_EQ(Geometry_Error_Message.tstr(), " => Error reading the TWIN law file, item: TWIN_uma");
+  t = read_lines({"TWIN_typ 4", "TWIN_uma 10 20"}, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Geometry_Error_Message.tstr(), " => Error reading the TWIN law file, item: TWIN_uma");
+  // only the nlines lines of a list count
+  init_err_geom();
+  BRTL_IO_Formats::FILE_LIST_TYPE list;
+  list.line = {"TWIN_typ 4", "TWIN_uma 0 0 90", "TWIN_uma 0 90 0"};
+  list.nlines = 2;
+  TWIN_LAW_TYPE u;
+  Read_Twin_Law(u, ok, std::nullopt, &list);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(u.N_Domains, 2);
 }
 
 TEST(TwinLaws, FortyNinthDomainIsRefused) {
