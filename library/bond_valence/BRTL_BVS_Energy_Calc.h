@@ -85,6 +85,19 @@ void Set_Table_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_l
 // Pairs named in the lines: cation, anion, Nc, R0, Cutoff, D0, Rmin, alpha.
 void Set_User_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, int n_lines, std::span<const std::string> lines);
 
+// Bond valences, sums, average distances, distortions and the deviations
+// from the valence-sum and equal-valence rules of every atom, with the four
+// global instability indices, written to `unit`; one line per coordinated
+// atom goes to the summary file ("summary.bvs", or file_code + "_sum.bvs"),
+// which is replaced.  Reads the neighbour table of the last
+// Calc_Dist_Angle_Sigma of the same atoms, in the same order.  Parameter
+// lines, when both n_lines and lines are given, override the tables first.
+// info receives " Normalized   GII(c): " and the index (cut or padded to
+// its size when it has one).  Clears err_conf on entry.
+void CALC_BVS(const ATOMS_CONF_LIST_TYPE& a, int unit, std::optional<int> n_lines = std::nullopt,
+              std::optional<std::span<const std::string>> lines = std::nullopt,
+              std::optional<std::string_view> file_code = std::nullopt, std::string* info = nullptr);
+
 // Valence s = exp((d0 - d)/b) of one bond and its deviation s sd / b.
 void Bond_Valence(float d0, float b, float d, float sd, float& s, float& ss);
 // Global instability index from the neighbour table of the last distance
