@@ -16,6 +16,9 @@
 
 #include "BRTL_Atom_TypeDef_cell.h"
 #include "BRTL_Atom_TypeDef_records.h"
+#include "BRTL_Crystal_Metrics_cell.h"
+#include "BRTL_Crystallographic_Symmetry_records.h"
+#include "BRTL_Maps_Calculations.h"
 #include "BRTL_Math_types.h"
 #include "brtl_error.h"
 #include "brtl_text.h"
@@ -109,6 +112,40 @@ void Calc_GII_Repulsion(ATOMS_CONF_LIST_TYPE& a, float& gii, float* rep = nullpt
 // As Calc_GII_Repulsion for every atom; energy the Coulomb and repulsion
 // sum of like-signed neighbours.
 void Calc_GII_Coulomb(ATOMS_CONF_LIST_TYPE& a, float& gii, float& energy);
+
+// Maps of a test ion (species key, upper-cased and cut to 4 characters) over
+// a grid of ndimx x ndimy x ndimz points (i/ndimx, j/ndimy, k/ndimz) of the
+// cell, summed over every image of the other atoms of the cell within drmax
+// of a point.  The atoms of the test species take no part.  Both write the
+// periodic grid file_code + "_bvs" / "_bvel" + ".pgrid" and fail through
+// err_conf (test species or an image's species unknown).  Nothing is done
+// for no atoms or a grid division below 1.
+//
+// Bond-valence sum of the test ion at each point, reported in
+// file_code + ".map".  Without delta the points within 0.15 of the ion's
+// valence are listed as favourable positions (one per 0.8 A, at most
+// ndimx); with delta only the points within delta of the valence and
+// without repulsion from like ions keep their sum, and vol (when given)
+// receives the volume they represent.
+void Make_BVS_Map(const ATOMS_CONF_LIST_TYPE& a, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                  const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell, std::string_view file_code, int ndimx,
+                  int ndimy, int ndimz, std::string_view species, float drmax,
+                  std::optional<float> delta = std::nullopt, float* vol = nullptr);
+// Energy (eV) of the test ion at each point: Morse bond-valence attraction
+// to the counter-ions (Table_D0, Table_Rmin, Table_Alpha) and a screened,
+// shifted Coulomb repulsion from the like ions, with the principal quantum
+// numbers of Ion_Data_Table (a like ion or test ion without one is refused
+// through err_conf).  With delta, vol, emin and npix all given: the minimum,
+// the number of points within delta of it and their volume.  With report
+// given, file_code + ".map" is written: the compact map when it is true, one
+// line per point with its number of terms when false.  energy_map, when
+// given, is emptied on entry and receives the map.
+void Make_BVEL_Map(const ATOMS_CONF_LIST_TYPE& a, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                   const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell, std::string_view file_code, int ndimx,
+                   int ndimy, int ndimz, std::string_view species, float drmax,
+                   std::optional<float> delta = std::nullopt, float* vol = nullptr, float* emin = nullptr,
+                   int* npix = nullptr, std::optional<bool> report = std::nullopt,
+                   BRTL_Maps_Calculations::Map_Array<float>* energy_map = nullptr);
 
 // Radius of a species from Ion_Data_Table (set by the caller), else the
 // covalent radius of its element.
