@@ -160,4 +160,26 @@ void Get_Species_Radius(std::string_view species, float& radius);
 void Ewald_Energy(const brtl::Mat3f& lattice, float volume,
                   const BRTL_Atom_TypeDef::ATOMS_CELL_TYPE& sites, double& energy);
 
+// Largest number of valence combinations (the product of the lengths of the
+// valence lists of the elements), and of mixed-valence solutions, that the
+// formal-charge search takes on; more fail through err_conf.
+inline constexpr long long max_charge_combinations = 1000000;
+
+// Formal charges of the atoms of a structure, with a listing of every step
+// on `unit` (default 6): cations and anions from the reported oxidation
+// states, first neighbours (within 4 A) and electronegativities; every
+// choice of one valence per element that makes the cell neutral (a
+// non-integer valence of a transition or rare-earth element when no integer
+// choice does), ranked by the penalty of unusual valences and by the Ewald
+// energy of the cell.  The charges become the mean of the best equivalent
+// choices (same penalty, energies within 0.001 eV per site).  Chemical
+// symbols are normalised and atomic numbers set.  tol is the comparison
+// tolerance while the routine runs (default 0.01; the caller's is restored).
+// Failures set err_conf and leave the charges as they were; the flag is
+// never cleared here.
+void Set_Formal_Charge_Values(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                              const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
+                              BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms, std::optional<float> tol = std::nullopt,
+                              std::optional<int> unit = std::nullopt);
+
 }  // namespace BRTL_BVS_Energy_Calc
