@@ -15,6 +15,8 @@
 //                        and cut-off of 168 cations against the 14 anions.
 //  * BVEL_Oxide_Table    Morse parameters D0[(exp(alpha(Rmin-d))-1)^2-1] of
 //                        132 cation-oxide pairs with Nc, R0 and cut-off.
+//  * Usual_Oxidation_States, Reported_Oxidation_States, Electronegativity
+//                        per element (Z 1 to 108), for the formal charges.
 //
 // Keys are 4-character blank-padded species texts ("FE+3", "B+3 "); they
 // compare equal when they agree after trailing blanks are dropped, letter

@@ -1,5 +1,5 @@
 // Formal charges: the element tables, rock salt, magnetite (mixed valence
-// 8/3), perovskite, spinel and ilmenite (ranking by penalty), the branches
+// 8/3) and ternary oxides against an independent code, the branches
 // without anions or with one element, the failures (multiplicities, like
 // first neighbours, no mixed-valence element, too many combinations) and the
 // limit of 100 solutions.
@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,49 +99,47 @@ TEST(BvsCharges, ElementTables) {
   EXPECT_EQ(tab::Electronegativity[103], 0.0);
 }
 
-// Known charges of binary and ternary compounds.
-TEST(BvsCharges, RockSaltMagnetitePerovskiteSpinelIlmenite) {
-  struct Case {
-    const char* name;
-    const char* hall;
-    std::array<float, 6> cell;
-    std::vector<Site> sites;
-    std::vector<float> want;
-    int solutions;
-  };
-  const std::vector<Case> cases = {
-      {"NaCl", "-F 4 2 3", {5.64f, 5.64f, 5.64f, 90, 90, 90},
-       {{"Na1", "Na", 4, {0, 0, 0}}, {"Cl1", "Cl", 4, {0.5f, 0.5f, 0.5f}}}, {1, -1}, 1},
-      {"Fe3O4", "-F 4vw 2vw 3", {8.396f, 8.396f, 8.396f, 90, 90, 90},
-       {{"Fe1", "Fe", 8, {0.125f, 0.125f, 0.125f}}, {"Fe2", "Fe", 16, {0.5f, 0.5f, 0.5f}},
-        {"O1", "O", 32, {0.2549f, 0.2549f, 0.2549f}}},
-       {8.0f / 3, 8.0f / 3, -2}, 6},
-      {"SrTiO3", "-P 4 2 3", {3.905f, 3.905f, 3.905f, 90, 90, 90},
-       {{"Sr1", "Sr", 1, {0, 0, 0}}, {"Ti1", "Ti", 1, {0.5f, 0.5f, 0.5f}}, {"O1", "O", 3, {0.5f, 0.5f, 0}}},
-       {2, 4, -2}, 1},
-      {"MgAl2O4", "-F 4vw 2vw 3", {8.083f, 8.083f, 8.083f, 90, 90, 90},
-       {{"Mg1", "Mg", 8, {0.125f, 0.125f, 0.125f}}, {"Al1", "Al", 16, {0.5f, 0.5f, 0.5f}},
-        {"O1", "O", 32, {0.2624f, 0.2624f, 0.2624f}}},
-       {2, 3, -2}, 1},
-      {"FeTiO3", "-R 3", {5.088f, 5.088f, 14.09f, 90, 90, 120},
-       {{"Fe1", "Fe", 6, {0, 0, 0.3554f}}, {"Ti1", "Ti", 6, {0, 0, 0.1464f}},
-        {"O1", "O", 18, {0.317f, 0.020f, 0.245f}}},
-       {2, 4, -2}, 4},
-  };
-  for (const Case& c : cases) {
+// Charges of binary and ternary compounds against pymatgen's most probable
+// charge-balanced guess (fixture charges_pymatgen.txt), with the number of
+// neutral choices and the mixed-valence lines of magnetite (iron at 8/3).
+TEST(BvsCharges, ChargesAgreeWithAnIndependentCode) {
+  const std::map<std::string, int> solutions = {{"NaCl rock salt", 1},    {"Fe3O4 magnetite", 6},
+                                                {"SrTiO3 perovskite", 1}, {"MgAl2O4 spinel", 1},
+                                                {"FeTiO3 ilmenite", 4},   {"LiCoO2", 1}};
+  const auto lines = bv_test::fixture_lines("charges_pymatgen.txt");
+  ASSERT_EQ(lines.size(), solutions.size());
+  for (const std::string& l : lines) {
     init_err_conf();
-    const auto g = bv_test::hall_group(c.hall);
-    const auto cell = bv_test::make_cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
-    auto l = atoms_of(c.sites, g);
-    const auto out = run(g, cell, l);
-    ASSERT_FALSE(err_conf) << c.name << err_conf_mess.tstr();
-    const auto q = charges(l);
-    for (std::size_t i = 0; i < q.size(); ++i) EXPECT_NEAR(q[i], c.want[i], 1e-5) << c.name << " atom " << i + 1;
-    EXPECT_TRUE(has(out, brtl::fmt::format_line("(4x,i10,a)", {c.solutions, " solutions found"}))) << c.name;
+    const auto f = bv_test::split(l);
+    ASSERT_EQ(f.size(), 5u);
+    const std::string name = f[0];
+    const auto g = bv_test::hall_group(f[1]);
+    const auto p = bv_test::numbers<float>(f[2]);
+    ASSERT_EQ(p.size(), 6u);
+    const auto cell = bv_test::make_cell(p[0], p[1], p[2], p[3], p[4], p[5]);
+    const auto at = bv_test::split(f[3], ';');
+    const auto want = bv_test::split(f[4], ';');
+    ASSERT_EQ(at.size(), want.size());
+    std::vector<std::string> labels(at.size()), els(at.size());
+    std::vector<Site> sites;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      std::istringstream in(at[i]);
+      Site s{};
+      in >> labels[i] >> els[i] >> s.mult >> s.x[0] >> s.x[1] >> s.x[2];
+      s.label = labels[i].c_str();
+      s.el = els[i].c_str();
+      sites.push_back(s);
+    }
+    auto list = atoms_of(sites, g);
+    const auto out = run(g, cell, list);
+    ASSERT_FALSE(err_conf) << name << err_conf_mess.tstr();
+    for (std::size_t i = 0; i < at.size(); ++i)
+      EXPECT_NEAR(list.Atoms[i].Charge, std::stod(want[i]), 1e-5) << name << " atom " << i + 1;
+    EXPECT_TRUE(has(out, brtl::fmt::format_line("(4x,i10,a)", {solutions.at(name), " solutions found"}))) << name;
     const bool mixed = has(out, "    Trying solutions with non-integer valences (mixed valence)");
-    EXPECT_EQ(mixed, std::string(c.name) == "Fe3O4") << c.name;
-    EXPECT_EQ(has(out, " => WARNING: Non-integer valences found"), mixed) << c.name;
-    EXPECT_EQ(has(out, "      6 equivalent solutions found."), mixed) << c.name;
+    EXPECT_EQ(mixed, name == "Fe3O4 magnetite") << name;
+    EXPECT_EQ(has(out, " => WARNING: Non-integer valences found"), mixed) << name;
+    EXPECT_EQ(has(out, "      6 equivalent solutions found."), mixed) << name;
   }
 }
 
