@@ -26,8 +26,8 @@ namespace tab = BRTL_BVS_Tables;
 namespace {
 
 struct Site {
-  const char* label;
-  const char* el;
+  std::string label;
+  std::string el;
   int mult;
   brtl::Vec3f x;
 };
@@ -120,14 +120,11 @@ TEST(BvsCharges, ChargesAgreeWithAnIndependentCode) {
     const auto at = bv_test::split(f[3], ';');
     const auto want = bv_test::split(f[4], ';');
     ASSERT_EQ(at.size(), want.size());
-    std::vector<std::string> labels(at.size()), els(at.size());
     std::vector<Site> sites;
     for (std::size_t i = 0; i < at.size(); ++i) {
       std::istringstream in(at[i]);
       Site s{};
-      in >> labels[i] >> els[i] >> s.mult >> s.x[0] >> s.x[1] >> s.x[2];
-      s.label = labels[i].c_str();
-      s.el = els[i].c_str();
+      in >> s.label >> s.el >> s.mult >> s.x[0] >> s.x[1] >> s.x[2];
       sites.push_back(s);
     }
     auto list = atoms_of(sites, g);
@@ -219,12 +216,9 @@ TEST(BvsCharges, Failures) {
   auto around_o = [](std::vector<const char*> els) {
     const brtl::Vec3f at[7] = {{0.7f, 0.5f, 0.5f}, {0.3f, 0.5f, 0.5f}, {0.5f, 0.7f, 0.5f}, {0.5f, 0.3f, 0.5f},
                                {0.5f, 0.5f, 0.7f}, {0.5f, 0.5f, 0.3f}, {0.1f, 0.1f, 0.3f}};
-    static std::vector<std::string> labels;
-    labels.clear();
-    for (std::size_t i = 0; i < els.size(); ++i) labels.push_back(std::string(els[i]) + "1");
     std::vector<Site> s = {{"O1", "O", 1, {0.5f, 0.5f, 0.5f}}};
     if (els.size() > 6) s.push_back({"O2", "O", 1, {0.1f, 0.1f, 0.1f}});
-    for (std::size_t i = 0; i < els.size(); ++i) s.push_back({labels[i].c_str(), els[i], 1, at[i]});
+    for (std::size_t i = 0; i < els.size(); ++i) s.push_back({std::string(els[i]) + "1", els[i], 1, at[i]});
     return s;
   };
   struct Case {

@@ -364,6 +364,8 @@ TEST(BvsMaps, Errors) {
   };
   ATOMS_CONF_LIST_TYPE unindexed = a;
   unindexed.Atom[1].Indices[0] = 0;
+  ATOMS_CONF_LIST_TYPE unsigned_key = a;
+  unsigned_key.Species[0] = "LI";
   const std::vector<Case> cases = {
       {"bvs unknown species", [&] { Make_BVS_Map(a, spg, cell, "e1", 2, 2, 2, "Na+1 ", 3.0f); },
        "The point atom Na+1  is not in the Species Table"},
@@ -373,6 +375,8 @@ TEST(BvsMaps, Errors) {
        "The atom O1 is not in the Species Table"},
       {"bvel image without species", [&] { Make_BVEL_Map(unindexed, spg, cell, "e1", 2, 2, 2, "LI+1", 3.0f); },
        "The atom O1 is not in the Species Table"},
+      {"bvs key without a sign", [&] { Make_BVS_Map(unsigned_key, spg, cell, "e1", 2, 2, 2, "li", 3.0f); },
+       "No valence can be read from the species LI"},
   };
   for (const Case& c : cases) {
     init_err_conf();
