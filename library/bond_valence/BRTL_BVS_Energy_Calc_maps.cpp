@@ -101,12 +101,17 @@ struct Image {
   int kmin, kmax;
 };
 
+// Most images of the cell's atoms that a map takes on (a cut-off of a
+// hundred cell lengths would otherwise ask for millions per atom).
+constexpr double max_map_images = 1.0e8;
+
 // Calls term(site, d, ij) for every grid point ij (i + nx j) of plane k and
 // every image of a site within rcut of it (d raised to 0.0001), then
 // done(k), for k = 0 ... nz-1.  Grid point (i, j, k) is at (i/nx, j/ny, k/nz)
-// in single precision, as the report lists it.
+// in single precision, as the report lists it.  False (nothing done) when
+// the cut-off is not a finite number or asks for more than max_map_images.
 template <class Term, class Done>
-void gather(const CRYSTAL_CELL_TYPE& cell, int nx, int ny, int nz, float rcut, const ATOM_LIST_TYPE& sites,
+bool gather(const CRYSTAL_CELL_TYPE& cell, int nx, int ny, int nz, float rcut, const ATOM_LIST_TYPE& sites,
             Term&& term, Done&& done) {
   double m[3][3], reach[3];
   for (int r = 0; r < 3; ++r)
@@ -121,8 +126,15 @@ void gather(const CRYSTAL_CELL_TYPE& cell, int nx, int ny, int nz, float rcut, c
     }
     reach[r] = std::max(0.0, static_cast<double>(rcut)) * std::sqrt(s) * (1.0 + 1e-9) + 1e-9;
   }
+  if (!std::isfinite(rcut)) return false;
+  double wanted = 0;
+  for (int s = 0; s < sites.Atom_Count; ++s) {
+    double n = 1;
+    for (int r = 0; r < 3; ++r) n *= 2.0 * reach[r] + 2.0;
+    wanted += n;
+  }
+  if (wanted > max_map_images) return false;
   const float step[3] = {1.0f / static_cast<float>(nx), 1.0f / static_cast<float>(ny), 1.0f / static_cast<float>(nz)};
-  const int ndim[3] = {nx, ny, nz};
   std::vector<Image> images;
   for (int s = 0; s < sites.Atom_Count; ++s) {
     const auto& x = sites.Atoms[static_cast<std::size_t>(s)].Coords;
@@ -173,7 +185,13 @@ void gather(const CRYSTAL_CELL_TYPE& cell, int nx, int ny, int nz, float rcut, c
     }
     done(k);
   }
-  (void)ndim;
+  return true;
+}
+
+bool cutoff_refused(float drmax) {
+  return fail(std::isfinite(drmax) ? " => The distance cutoff " + fmt::format_line("(g0)", {drmax}) +
+                                         " A reaches too many images of the atoms of the cell"
+                                   : std::string(" => The distance cutoff is not a number"));
 }
 
 // ---- report pieces shared by both maps --------------------------------------
@@ -287,7 +305,7 @@ void Make_BVS_Map(const ATOMS_CONF_LIST_TYPE& a, const SPACE_GROUP_TYPE& spg, co
   std::vector<double> sum(nxy), rep(nxy);
   const float step[3] = {1.0f / static_cast<float>(ndimx), 1.0f / static_cast<float>(ndimy),
                          1.0f / static_cast<float>(ndimz)};
-  gather(
+  const bool gathered = gather(
       cell, ndimx, ndimy, ndimz, drmax, cl,
       [&](int s, double d, std::size_t ij) {
         const Site& st = site[static_cast<std::size_t>(s)];
@@ -327,6 +345,10 @@ void Make_BVS_Map(const ATOMS_CONF_LIST_TYPE& a, const SPACE_GROUP_TYPE& spg, co
         std::fill(sum.begin(), sum.end(), 0.0);
         std::fill(rep.begin(), rep.end(), 0.0);
       });
+  if (!gathered) {
+    cutoff_refused(drmax);
+    return;
+  }
 
   std::vector<int> order(cand.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i) + 1;
@@ -458,7 +480,7 @@ void Make_BVEL_Map(const ATOMS_CONF_LIST_TYPE& a, const SPACE_GROUP_TYPE& spg, c
   std::vector<std::int32_t> count(npts, 0);
   std::vector<double> attr(nxy, 0.0), coul(nxy, 0.0);
   std::vector<std::int32_t> cnt(nxy, 0);
-  gather(
+  const bool gathered = gather(
       cell, ndimx, ndimy, ndimz, drmax, cl,
       [&](int s, double d, std::size_t ij) {
         const Site& st = site[static_cast<std::size_t>(s)];
@@ -480,6 +502,10 @@ void Make_BVEL_Map(const ATOMS_CONF_LIST_TYPE& a, const SPACE_GROUP_TYPE& spg, c
         std::fill(coul.begin(), coul.end(), 0.0);
         std::fill(cnt.begin(), cnt.end(), 0);
       });
+  if (!gathered) {
+    cutoff_refused(drmax);
+    return;
+  }
 
   const bool window = delta && vol && emin && npix;
   float e_min = 0.0f, volume = 0.0f;

@@ -360,8 +360,10 @@ TEST(BvsMaps, Errors) {
   struct Case {
     const char* what;
     std::function<void()> run;
-    const char* mess;
+    std::string mess;
   };
+  const std::string far = " => The distance cutoff " + brtl::fmt::format_line("(g0)", {1.0e6f}) +
+                          " A reaches too many images of the atoms of the cell";
   ATOMS_CONF_LIST_TYPE unindexed = a;
   unindexed.Atom[1].Indices[0] = 0;
   ATOMS_CONF_LIST_TYPE unsigned_key = a;
@@ -375,6 +377,10 @@ TEST(BvsMaps, Errors) {
        "The atom O1 is not in the Species Table"},
       {"bvel image without species", [&] { Make_BVEL_Map(unindexed, spg, cell, "e1", 2, 2, 2, "LI+1", 3.0f); },
        "The atom O1 is not in the Species Table"},
+      {"bvs cut-off far beyond the cell", [&] { Make_BVS_Map(a, spg, cell, "e1", 2, 2, 2, "LI+1", 1.0e6f); }, far},
+      {"bvel cut-off far beyond the cell", [&] { Make_BVEL_Map(a, spg, cell, "e1", 2, 2, 2, "LI+1", 1.0e6f); }, far},
+      {"bvel cut-off not a number", [&] { Make_BVEL_Map(a, spg, cell, "e1", 2, 2, 2, "LI+1", std::nanf("")); },
+       " => The distance cutoff is not a number"},
       {"bvs key without a sign", [&] { Make_BVS_Map(unsigned_key, spg, cell, "e1", 2, 2, 2, "li", 3.0f); },
        "No valence can be read from the species LI"},
   };
