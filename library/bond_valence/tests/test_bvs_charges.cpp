@@ -301,3 +301,25 @@ TEST(BvsCharges, LimitOfOneHundredSolutions) {
     EXPECT_NEAR(sum, 0.0f, 1e-4) << c.third;
   }
 }
+
+// Two atoms sharing a site (Fe0.5Mn0.5)O: one site of full occupancy whose
+// charge is the mean valence; the usual choice Fe2+ Mn2+ wins over Fe3+ Mn1+
+// (penalty 1) and Fe1+ Mn3+ (penalty 2).
+TEST(BvsCharges, MixedSite) {
+  init_err_conf();
+  const auto g = bv_test::hall_group("-F 4 2 3");
+  const auto cell = bv_test::make_cell(4.3f, 4.3f, 4.3f);
+  auto l = atoms_of({{"Fe1", "Fe", 4, {0, 0, 0}}, {"Mn1", "Mn", 4, {0, 0, 0}}, {"O1", "O", 4, {0.5f, 0.5f, 0.5f}}}, g);
+  l.Atoms[0].Occ *= 0.5f;
+  l.Atoms[1].Occ *= 0.5f;
+  const auto out = run(g, cell, l);
+  ASSERT_FALSE(err_conf) << err_conf_mess.tstr();
+  EXPECT_EQ(charges(l), (std::vector<float>{2, 2, -2}));
+  EXPECT_TRUE(has(out, "             3 solutions found"));
+  EXPECT_TRUE(has(out, "             1 solutions with usual formal charges (penalty = 0)"));
+  // The rows in order of penalty: 0, 1, 2.
+  std::vector<int> pen;
+  for (const auto& s : out)
+    if (s.size() > 40 && s.rfind("    ", 0) == 0 && s.find('.') == 6) pen.push_back(std::stoi(s.substr(s.size() - 9)));
+  EXPECT_EQ(pen, (std::vector<int>{0, 1, 2}));
+}
