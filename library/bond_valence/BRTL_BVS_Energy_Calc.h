@@ -16,6 +16,9 @@
 
 #include "BRTL_Atom_TypeDef_cell.h"
 #include "BRTL_Atom_TypeDef_records.h"
+#include "BRTL_Crystal_Metrics_cell.h"
+#include "BRTL_Crystallographic_Symmetry_records.h"
+#include "BRTL_Maps_Calculations.h"
 #include "BRTL_Math_types.h"
 #include "brtl_error.h"
 #include "brtl_text.h"
@@ -85,6 +88,19 @@ void Set_Table_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, std::optional<int> n_l
 // Pairs named in the lines: cation, anion, Nc, R0, Cutoff, D0, Rmin, alpha.
 void Set_User_BVEL_Params(const ATOMS_CONF_LIST_TYPE& a, int n_lines, std::span<const std::string> lines);
 
+// Bond valences, sums, average distances, distortions and the deviations
+// from the valence-sum and equal-valence rules of every atom, with the four
+// global instability indices, written to `unit`; one line per coordinated
+// atom goes to the summary file ("summary.bvs", or file_code + "_sum.bvs"),
+// which is replaced.  Reads the neighbour table of the last
+// Calc_Dist_Angle_Sigma of the same atoms, in the same order.  Parameter
+// lines, when both n_lines and lines are given, override the tables first.
+// info receives " Normalized   GII(c): " and the index (cut or padded to
+// its size when it has one).  Clears err_conf on entry.
+void CALC_BVS(const ATOMS_CONF_LIST_TYPE& a, int unit, std::optional<int> n_lines = std::nullopt,
+              std::optional<std::span<const std::string>> lines = std::nullopt,
+              std::optional<std::string_view> file_code = std::nullopt, std::string* info = nullptr);
+
 // Valence s = exp((d0 - d)/b) of one bond and its deviation s sd / b.
 void Bond_Valence(float d0, float b, float d, float sd, float& s, float& ss);
 // Global instability index from the neighbour table of the last distance
@@ -96,6 +112,40 @@ void Calc_GII_Repulsion(ATOMS_CONF_LIST_TYPE& a, float& gii, float* rep = nullpt
 // As Calc_GII_Repulsion for every atom; energy the Coulomb and repulsion
 // sum of like-signed neighbours.
 void Calc_GII_Coulomb(ATOMS_CONF_LIST_TYPE& a, float& gii, float& energy);
+
+// Maps of a test ion (species key, upper-cased and cut to 4 characters) over
+// a grid of ndimx x ndimy x ndimz points (i/ndimx, j/ndimy, k/ndimz) of the
+// cell, summed over every image of the other atoms of the cell within drmax
+// of a point.  The atoms of the test species take no part.  Both write the
+// periodic grid file_code + "_bvs" / "_bvel" + ".pgrid" and fail through
+// err_conf (test species or an image's species unknown).  Nothing is done
+// for no atoms or a grid division below 1.
+//
+// Bond-valence sum of the test ion at each point, reported in
+// file_code + ".map".  Without delta the points within 0.15 of the ion's
+// valence are listed as favourable positions (one per 0.8 A, at most
+// ndimx); with delta only the points within delta of the valence and
+// without repulsion from like ions keep their sum, and vol (when given)
+// receives the volume they represent.
+void Make_BVS_Map(const ATOMS_CONF_LIST_TYPE& a, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                  const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell, std::string_view file_code, int ndimx,
+                  int ndimy, int ndimz, std::string_view species, float drmax,
+                  std::optional<float> delta = std::nullopt, float* vol = nullptr);
+// Energy (eV) of the test ion at each point: Morse bond-valence attraction
+// to the counter-ions (Table_D0, Table_Rmin, Table_Alpha) and a screened,
+// shifted Coulomb repulsion from the like ions, with the principal quantum
+// numbers of Ion_Data_Table (a like ion or test ion without one is refused
+// through err_conf).  With delta, vol, emin and npix all given: the minimum,
+// the number of points within delta of it and their volume.  With report
+// given, file_code + ".map" is written: the compact map when it is true, one
+// line per point with its number of terms when false.  energy_map, when
+// given, is emptied on entry and receives the map.
+void Make_BVEL_Map(const ATOMS_CONF_LIST_TYPE& a, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                   const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell, std::string_view file_code, int ndimx,
+                   int ndimy, int ndimz, std::string_view species, float drmax,
+                   std::optional<float> delta = std::nullopt, float* vol = nullptr, float* emin = nullptr,
+                   int* npix = nullptr, std::optional<bool> report = std::nullopt,
+                   BRTL_Maps_Calculations::Map_Array<float>* energy_map = nullptr);
 
 // Radius of a species from Ion_Data_Table (set by the caller), else the
 // covalent radius of its element.
@@ -109,5 +159,27 @@ void Get_Species_Radius(std::string_view species, float& radius);
 // background term is added.  No sites give 0.
 void Ewald_Energy(const brtl::Mat3f& lattice, float volume,
                   const BRTL_Atom_TypeDef::ATOMS_CELL_TYPE& sites, double& energy);
+
+// Largest number of valence combinations (the product of the lengths of the
+// valence lists of the elements), and of mixed-valence solutions, that the
+// formal-charge search takes on; more fail through err_conf.
+inline constexpr long long max_charge_combinations = 1000000;
+
+// Formal charges of the atoms of a structure, with a listing of every step
+// on `unit` (default 6): cations and anions from the reported oxidation
+// states, first neighbours (within 4 A) and electronegativities; every
+// choice of one valence per element that makes the cell neutral (a
+// non-integer valence of a transition or rare-earth element when no integer
+// choice does), ranked by the penalty of unusual valences and by the Ewald
+// energy of the cell.  The charges become the mean of the best equivalent
+// choices (same penalty, energies within 0.001 eV per site).  Chemical
+// symbols are normalised and atomic numbers set.  tol is the comparison
+// tolerance while the routine runs (default 0.01; the caller's is restored).
+// Failures set err_conf and leave the charges as they were; the flag is
+// never cleared here.
+void Set_Formal_Charge_Values(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,
+                              const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
+                              BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms, std::optional<float> tol = std::nullopt,
+                              std::optional<int> unit = std::nullopt);
 
 }  // namespace BRTL_BVS_Energy_Calc

@@ -15,6 +15,8 @@
 //                        and cut-off of 168 cations against the 14 anions.
 //  * BVEL_Oxide_Table    Morse parameters D0[(exp(alpha(Rmin-d))-1)^2-1] of
 //                        132 cation-oxide pairs with Nc, R0 and cut-off.
+//  * Usual_Oxidation_States, Reported_Oxidation_States, Electronegativity
+//                        per element (Z 1 to 108), for the formal charges.
 //
 // Keys are 4-character blank-padded species texts ("FE+3", "B+3 "); they
 // compare equal when they agree after trailing blanks are dropped, letter
@@ -107,5 +109,24 @@ inline std::vector<BVEL_OXIDE_ENTRY_TYPE> BVEL_Oxide_Table;
 
 void Set_BVEL_Oxide_Table();
 void Remove_BVEL_Oxide_Table();
+
+// Element tables of the formal charges, by atomic number: entry [Z - 1]
+// holds the states of element Z (1 to 108) in stored order, the first 0
+// ending them (an element without states is all zeros; 0 is never a
+// state).  Usual lists are ascending except for Be (2, 1) and B (3, 1);
+// reported lists are ascending.  Electronegativity[Z - 1] is 0 where none
+// is known.  Each set routine sizes its table on first use and rewrites
+// every entry; the tables are never released.
+inline constexpr int elements_n = 108;
+inline constexpr int usual_states_n = 8;
+inline constexpr int reported_states_n = 11;
+
+inline std::vector<std::array<std::int32_t, usual_states_n>> Usual_Oxidation_States;
+inline std::vector<std::array<std::int32_t, reported_states_n>> Reported_Oxidation_States;
+inline std::vector<double> Electronegativity;
+
+void Set_Usual_Oxidation_States();
+void Set_Reported_Oxidation_States();
+void Set_Electronegativity_Table();
 
 }  // namespace BRTL_BVS_Tables
