@@ -91,7 +91,9 @@ TEST(BvsCharges, ElementTables) {
   // Every usual state is reported.
   for (int z = 1; z <= 108; ++z)
     for (int u : usu(z))
-      if (u != 0) EXPECT_NE(std::find(rep(z).begin(), rep(z).end(), u), rep(z).end()) << z << " " << u;
+      if (u != 0) {
+        EXPECT_NE(std::find(rep(z).begin(), rep(z).end(), u), rep(z).end()) << z << " " << u;
+      }
   EXPECT_DOUBLE_EQ(tab::Electronegativity[7], static_cast<double>(3.44f));
   EXPECT_DOUBLE_EQ(tab::Electronegativity[0], static_cast<double>(2.20f));
   EXPECT_EQ(tab::Electronegativity[1], 0.0);
@@ -252,7 +254,9 @@ TEST(BvsCharges, Failures) {
     EXPECT_EQ(err_conf_mess.tstr(), c.mess) << c.what;
     EXPECT_EQ(BRTL_Math_General::epss_val(), 0.002f) << c.what;
     for (float q : charges(l)) EXPECT_EQ(q, 99.0f) << c.what;
-    if (c.line) EXPECT_TRUE(has(out, c.line)) << c.what;
+    if (c.line) {
+      EXPECT_TRUE(has(out, c.line)) << c.what;
+    }
   }
   BRTL_Math_General::set_epsg_default();
   // A good structure after a failure: nothing of the failure remains.
