@@ -240,4 +240,52 @@ TEST(MolCrysLines, SegmentErrors) {
   }
 }
 
+// ---- EQUAL on one molecule ---------------------------------------------------
+
+TEST(MoleculeEqual, AtomsCentreAndOrientation) {
+  reset_state();
+  auto c = crystal(0, 1, 3);
+  auto& m = c.Molecules[0];
+  m.Atom_Occ_Code = {1, 2, 0};
+  m.Atom_Occ_Mult = {1, 1, 0};
+  m.Centre_Code = {3, 0, 0};
+  m.Centre_Mult = {1, 0, 0};
+  for (int k = 0; k < 3; ++k) P::append_refinable_parameter(0, "P", 0, 0, 0, 0, 0);
+  P::Read_Equal_Molecule("Occ_C2 Occ_C1 0.5 Occ_C3 Yc_any", m);
+  ASSERT_FALSE(P::err_codes) << message();
+  // C1 had the lower code: the reference's code drops from 2 to 1.
+  EXPECT_EQ(m.Atom_Occ_Code, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(m.Atom_Occ_Mult, (std::vector<float>{0.5f, 1, 1}));
+  EXPECT_EQ(m.Centre_Code, (brtl::Vec3i{2, 1, 0}));
+  EXPECT_EQ(P::Num_Refinable, 2);
+  EXPECT_EQ(P::Num_Relations, 3);
+  P::Read_Equal_Molecule("Xc_x Theta_y -1", m);
+  EXPECT_EQ(m.Orient_Code[0], 2);
+  EXPECT_EQ(m.Orient_Mult[0], -1.0f);
+  P::Read_Equal_Molecule("Xc_x Theta_y 2", m);  // repeated: only the factor changes
+  EXPECT_EQ(P::Num_Refinable, 2);
+  EXPECT_EQ(m.Centre_Code[0], 2);
+  EXPECT_EQ(m.Orient_Mult[0], 2.0f);
+
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Occ_C1", "EQUAL keyword needs two labels: Occ_C1"},
+      {"OccC1 Occ_C2", "The name OccC1 does not fit any known code-name of Brantle"},
+      {"Q_C1 Occ_C2", "Code-name not found for parameter name: Q_C1"},
+      {"B11_C1 Occ_C2", "Incompatible Code-name for parameter name: B11_C1"},
+      {"Occ_C9 Occ_C2", "Incompatible relation: Occ_C9"},
+      {"X_C1 Occ_C2", "No refinable parameter was selected for X_C1"},
+      {"Occ_C1 OccC2", "No Brantle code-name was found for OccC2"},
+      {"Occ_C1 B22_C2", "Incompatible Code-name for B22_C2"},
+      {"Occ_C1 X_C7", "Incompatible relation: X_C7"},
+  };
+  for (const auto& cs : cases) {
+    P::Read_Equal_Molecule(cs.line, m);
+    EXPECT_EQ(message(), cs.message);
+  }
+}
+
 }  // namespace
