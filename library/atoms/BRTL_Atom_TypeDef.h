@@ -1,7 +1,7 @@
 // Umbrella header of the module BRTL_Atom_TypeDef: the atom record and atom
 // lists, the atoms of a cell, symmetry images, site constraints of
 // second-rank tensors, the binary atom-list block, the atom listing and the
-// extended atom record.
+// extended atom record, and magnetic atoms.
 #pragma once
 
 #include "BRTL_Atom_TypeDef_records.h"
@@ -11,3 +11,4 @@
 #include "BRTL_Atom_TypeDef_binary.h"
 #include "BRTL_Atom_TypeDef_listing.h"
 #include "BRTL_Atom_TypeDef_extended.h"
+#include "BRTL_Atom_TypeDef_magnetic.h"
