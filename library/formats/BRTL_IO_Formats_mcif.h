@@ -87,7 +87,8 @@ void Get_Magnetic_Moment_Constraints(const brtl::Vec3f& x, brtl::Vec3f& moment_x
 // The same constraint rules for a vector of n components under the
 // projection matrix proj (n x n, column by column; overwritten): nfree free
 // parameters, the multiplier and the symbol ("0" or the parameter's
-// letter) of each component, and the constrained vector.  The spans hold
+// letter; blank-padded to the size() of each text, whole in an empty one)
+// of each component, and the constrained vector.  The spans hold
 // at least n elements (proj n*n); n must lie in 1..26.
 void Get_Vector_Constraints(int n, std::span<const float> v, std::span<double> proj, int& nfree,
                             std::span<float> multipliers, std::span<std::string> symbols, std::span<float> v_out);

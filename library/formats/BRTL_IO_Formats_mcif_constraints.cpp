@@ -191,7 +191,7 @@ void Get_Vector_Constraints(int n, std::span<const float> v, std::span<double> p
       v_out.size() < nn)
     return;
   for (std::size_t i = 0; i < nn; ++i) {
-    symbols[i] = brtl::pad("0", symbols[i].size());
+    symbols[i] = symbols[i].empty() ? std::string("0") : brtl::pad("0", symbols[i].size());
     multipliers[i] = 0.0f;
     v_out[i] = 0.0f;
   }
@@ -200,7 +200,8 @@ void Get_Vector_Constraints(int n, std::span<const float> v, std::span<double> p
   for (std::size_t i = 0; i < nn; ++i) {
     multipliers[i] = c.mult[i];
     v_out[i] = c.value[i];
-    symbols[i] = brtl::pad(std::string(1, letter(c.param[i])), symbols[i].size());
+    const std::string l(1, letter(c.param[i]));
+    symbols[i] = symbols[i].empty() ? l : brtl::pad(l, symbols[i].size());
   }
 }
 

@@ -190,7 +190,7 @@ void Write_MCIF_File(int lun, const CM::CRYSTAL_CELL_TYPE& cell, const CS::MAGNE
   auto op_row = [&](int h, int sign, std::string_view msym) {
     std::string st = brtl::fmt::edit_i(sign, 2);
     if (st[0] == ' ') st[0] = '+';
-    w(brtl::fmt::edit_i(h, 3) + " " + std::string(g.SymopSymb[static_cast<std::size_t>(h - 1) % g.SymopSymb.size()].trimmed()) +
+    w(right(std::to_string(h), 3) + " " + std::string(g.SymopSymb[static_cast<std::size_t>(h - 1)].trimmed()) +
       "," + st + " " + std::string(brtl::trim(msym)));
   };
   if (g.MagType == 2) {
@@ -211,7 +211,7 @@ void Write_MCIF_File(int lun, const CM::CRYSTAL_CELL_TYPE& cell, const CS::MAGNE
         }
         const std::string sym(g.SymopSymb[static_cast<std::size_t>(h)].trimmed());
         std::string st = pass == 0 ? "+1" : "-1";
-        w(brtl::fmt::edit_i(pass * nops + h + 1, 3) + " " + sym + "," + st + " " + ms);
+        w(right(std::to_string(pass * nops + h + 1), 3) + " " + sym + "," + st + " " + ms);
       }
   } else {
     for (int h = 1; h <= nops; ++h)
@@ -239,7 +239,7 @@ void Write_MCIF_File(int lun, const CM::CRYSTAL_CELL_TYPE& cell, const CS::MAGNE
     line += column(value_text(a.Biso / 78.95683f, a.Biso_Std / 78.95683f), 10);
     const float f = a.Site_Mult > 0 ? static_cast<float>(g.Multiplicity) / static_cast<float>(a.Site_Mult) : 1.0f;
     line += column(value_text(f * a.Occ, f * a.Occ_Std), 10);
-    line += " " + brtl::fmt::edit_i(a.Site_Mult, 3);
+    line += " " + right(std::to_string(a.Site_Mult), 3);
     std::string wy(brtl::trim(a.Wyckoff_Letter.view()));
     line += " " + (wy.empty() ? std::string(".") : wy);
     w(brtl::trim_right(line));

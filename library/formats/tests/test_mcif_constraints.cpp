@@ -193,4 +193,9 @@ TEST(MagneticMomentConstraints, VectorForm) {
   EXPECT_EQ(s2, (std::vector<std::string>{"a", "a"}));
   EXPECT_NEAR(o2[0], 4.0f, 1e-5f);
   EXPECT_NEAR(o2[1], 2.0f, 1e-5f);
+  // Symbols of no declared length receive the symbol whole.
+  proj = {0.8, 0.4, 0.4, 0.2};
+  std::vector<std::string> s0(2);
+  Get_Vector_Constraints(2, w, proj, nfree, m2, s0, o2);
+  EXPECT_EQ(s0, (std::vector<std::string>{"a", "a"}));
 }
