@@ -8,6 +8,7 @@
 #include "BRTL_IO_Formats_keys.h"
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_IO_Formats_maggroup.h"
+#include "BRTL_IO_Formats_mcif.h"
 #include "BRTL_IO_Formats_molecules.h"
 #include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_points.h"

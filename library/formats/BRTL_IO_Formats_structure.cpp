@@ -38,20 +38,13 @@ bool read_whole_lines(const std::string& name, std::vector<std::string>& lines) 
 }
 }
 
-void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
-                         BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
-                         std::optional<std::string_view> mode, std::optional<int> phase, JOB_INFO_TYPE* job,
-                         FILE_LIST_TYPE* file_list, std::optional<std::string_view> frame) {
-  if (job) *job = JOB_INFO_TYPE{};
-  atoms = BRTL_Atom_TypeDef::ATOM_LIST_TYPE{};
-  spg = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
-  init_err_form();
+namespace detail {
 
-  const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
+bool structure_lines(std::string_view filename, bool cif, FILE_LIST_TYPE* file_list, std::vector<std::string>& lines) {
+  lines.clear();
   // CIF lines are held whole (as read, up to the list's length); the other
   // kinds at 132 characters.
-  const std::size_t line_length = kind == "cif" ? file_line_length : structure_line_length;
-  std::vector<std::string> lines;
+  const std::size_t line_length = cif ? file_line_length : structure_line_length;
   // A list whose count promises more lines than it holds is taken as empty.
   if (file_list && file_list->nlines > 0 && file_list->line.size() >= static_cast<std::size_t>(file_list->nlines)) {
     lines.reserve(static_cast<std::size_t>(file_list->nlines));
@@ -62,7 +55,7 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
              read_whole_lines(std::string(brtl::trim_right(filename)), lines)) {
     if (lines.empty()) {
       brtl::set_error(err_form, err_form_mess, "The file " + std::string(brtl::trim_right(filename)) + " contains nothing");
-      return;
+      return false;
     }
   } else {
     const std::string name(brtl::trim_right(filename));
@@ -70,7 +63,7 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
     SU::number_lines(name, n);
     if (n <= 0) {
       brtl::set_error(err_form, err_form_mess, "The file " + name + " contains nothing");
-      return;
+      return false;
     }
     // Read at the list's length, so that a list handed back keeps whole lines.
     std::vector<std::string> full(static_cast<std::size_t>(n), std::string(file_line_length, ' '));
@@ -87,6 +80,24 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
       for (const auto& l : full) lines.push_back(l.substr(0, line_length));
     }
   }
+
+  return true;
+}
+
+}  // namespace detail
+
+void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
+                         BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
+                         std::optional<std::string_view> mode, std::optional<int> phase, JOB_INFO_TYPE* job,
+                         FILE_LIST_TYPE* file_list, std::optional<std::string_view> frame) {
+  if (job) *job = JOB_INFO_TYPE{};
+  atoms = BRTL_Atom_TypeDef::ATOM_LIST_TYPE{};
+  spg = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
+  init_err_form();
+
+  const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
+  std::vector<std::string> lines;
+  if (!detail::structure_lines(filename, kind == "cif", file_list, lines)) return;
 
   const int n = static_cast<int>(lines.size());
   if (kind == "cif") {

@@ -53,8 +53,17 @@ struct MAGNETIC_SPACE_GROUP_TYPE {
   int Num_Ops = 0;
   int Multiplicity = 0;
   int Num_Generators = 0;
-  int n_wyck = 0;  // counts kept by the readers
-  int n_kv = 0;
+  int n_wyck = 0;  // kept by the readers
+  int n_kv = 0;     // propagation vectors given by a magnetic CIF file
+  int num_irreps = 0;  // irreducible representations named by a magnetic CIF file
+  std::vector<int> irrep_dim;
+  std::vector<int> small_irrep_dim;
+  std::vector<int> irrep_modes_number;
+  std::vector<brtl::FString<15>> irrep_id;
+  std::vector<brtl::FString<20>> irrep_direction;
+  std::vector<brtl::FString<20>> irrep_action;
+  std::vector<brtl::FString<15>> kv_label;  // n_kv labels and vectors
+  std::vector<Vec3f> kv;
   std::vector<brtl::FString<40>> SymopSymb;
   std::vector<SYM_OPER_TYPE> SymOp;
   std::vector<brtl::FString<40>> MSymopSymb;

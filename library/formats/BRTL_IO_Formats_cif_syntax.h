@@ -1,0 +1,199 @@
+// The CIF syntax of a line range, shared by the CIF readers: data names,
+// "loop_" and "data_" in any case; quoted values ('...' or "...", closed by
+// the quote followed by a blank), unquoted values, text fields between lines
+// beginning with ";", and loops whose rows run over lines and end at the
+// next data name, "loop_" or "data_".  "#" outside a value starts a comment.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "brtl_text.h"
+
+namespace BRTL_IO_Formats::detail::cif_syntax {
+
+inline bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// The line without its trailing blanks; the long blank tails of lines held
+// at a fixed length are passed over eight characters at a time.
+inline std::string_view trimmed(std::string_view l) {
+  std::size_t n = l.size();
+  constexpr std::uint64_t blanks = 0x2020202020202020ull;
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, l.data() + n - 8, 8);
+    if (w != blanks) break;
+    n -= 8;
+  }
+  while (n > 0 && l[n - 1] == ' ') --n;
+  return l.substr(0, n);
+}
+
+// The first non-blank character's position (npos for a blank line).
+inline std::size_t lead(std::string_view l) { return l.find_first_not_of(' '); }
+
+// ---------------------------------------------------------------------------
+// The CIF syntax of a line range: items, loops and their values.
+
+struct Value {
+  std::string_view text;
+  int line = 0;
+  bool quoted = false;  // quoted or text field: never a data name or a mark
+};
+
+inline bool is_mark(const Value& v) { return !v.quoted && (v.text == "?" || v.text == "."); }
+
+struct Loop {
+  std::vector<std::string> tags;  // lower case
+  std::vector<Value> values;      // row by row
+  int first_line = 0, last_line = 0;
+  int column(std::string_view tag) const {
+    for (std::size_t i = 0; i < tags.size(); ++i)
+      if (tags[i] == tag) return static_cast<int>(i);
+    return -1;
+  }
+  std::size_t rows() const { return tags.empty() ? 0 : values.size() / tags.size(); }
+};
+
+struct Block {
+  std::vector<std::pair<std::string, Value>> items;  // lower-case names, first one wins
+  std::vector<Loop> loops;
+  std::deque<std::string> store;  // text fields
+  const Value* item(std::string_view name) const {
+    for (const auto& [n, v] : items)
+      if (n == name) return &v;
+    return nullptr;
+  }
+  const Loop* loop_with(std::string_view tag) const {
+    for (const auto& l : loops)
+      if (l.column(tag) >= 0) return &l;
+    return nullptr;
+  }
+};
+
+inline bool starts_ci(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (brtl::lower_ascii(s[i]) != prefix[i]) return false;
+  return true;
+}
+
+// Splits lines first..last (1-based, clipped) into CIF values.  `keep`
+// tells, from a loop's first tag, whether its values are kept.  Parsing
+// stops at a second "data_" (the next block).
+template <class Keep>
+Block parse_block(std::span<const std::string> lines, int first, int last, Keep keep) {
+  Block b;
+  first = std::max(first, 1);
+  last = std::min<int>(last, static_cast<int>(lines.size()));
+  enum class St { Free, ItemValue, LoopTags, LoopValues } st = St::Free;
+  std::string item_name;
+  Loop cur;
+  bool keep_cur = false;
+  bool seen_data = false;
+  auto end_loop = [&](int line) {
+    if (st == St::LoopTags || st == St::LoopValues) {
+      cur.last_line = line;
+      if (keep_cur) b.loops.push_back(std::move(cur));
+      cur = Loop{};
+    }
+    st = St::Free;
+  };
+  auto take = [&](const Value& v) {
+    if (st == St::ItemValue) {
+      if (!b.item(item_name)) b.items.emplace_back(item_name, v);
+      st = St::Free;
+    } else if (st == St::LoopTags || st == St::LoopValues) {
+      if (st == St::LoopTags) keep_cur = !cur.tags.empty() && keep(cur.tags.front());
+      if (st == St::LoopTags && keep_cur)  // room for a loop that runs to the end of the range
+        cur.values.reserve(std::min<std::size_t>(static_cast<std::size_t>(last - v.line + 1) * cur.tags.size(), 1u << 22));
+      st = St::LoopValues;
+      cur.last_line = v.line;
+      if (keep_cur) cur.values.push_back(v);
+    }
+  };
+  for (int i = first; i <= last; ++i) {
+    const std::string_view l = trimmed(lines[static_cast<std::size_t>(i - 1)]);
+    if (!l.empty() && l[0] == ';') {  // text field
+      std::string text(l.substr(1));
+      int j = i + 1;
+      for (; j <= last; ++j) {
+        std::string_view m = trimmed(lines[static_cast<std::size_t>(j - 1)]);
+        if (!m.empty() && m[0] == ';') break;
+        text += '\n';
+        text += m;
+      }
+      b.store.push_back(std::move(text));
+      take(Value{b.store.back(), i, true});
+      i = j;  // the closing line (or past the range)
+      continue;
+    }
+    std::size_t p = 0;
+    while (p < l.size()) {
+      while (p < l.size() && blank(l[p])) ++p;
+      if (p >= l.size() || l[p] == '#') break;
+      Value v;
+      v.line = i;
+      if (l[p] == '\'' || l[p] == '"') {
+        const char q = l[p];
+        std::size_t e = p + 1;
+        while (e < l.size() && !(l[e] == q && (e + 1 == l.size() || blank(l[e + 1])))) ++e;
+        if (e >= l.size()) {  // unclosed: the rest of the line
+          v.text = l.substr(p + 1);
+          p = l.size();
+        } else {
+          v.text = l.substr(p + 1, e - p - 1);
+          p = e + 1;
+        }
+        v.quoted = true;
+        take(v);
+        continue;
+      }
+      std::size_t e = p;
+      while (e < l.size() && !blank(l[e])) ++e;
+      v.text = l.substr(p, e - p);
+      p = e;
+      if (starts_ci(v.text, "data_")) {
+        if (seen_data) {
+          end_loop(i);
+          return b;
+        }
+        seen_data = true;
+        end_loop(i);
+        continue;
+      }
+      if (starts_ci(v.text, "loop_") && v.text.size() == 5) {
+        end_loop(i);
+        st = St::LoopTags;
+        cur.first_line = i;
+        continue;
+      }
+      if (v.text[0] == '_') {
+        if (st == St::LoopTags) {
+          cur.tags.push_back(brtl::lower(v.text));
+          continue;
+        }
+        end_loop(i);
+        item_name = brtl::lower(v.text);
+        st = St::ItemValue;
+        continue;
+      }
+      if (starts_ci(v.text, "save_") || starts_ci(v.text, "global_")) {
+        end_loop(i);
+        continue;
+      }
+      take(v);
+    }
+  }
+  end_loop(last);
+  return b;
+}
+
+}  // namespace BRTL_IO_Formats::detail::cif_syntax
