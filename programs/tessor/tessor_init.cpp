@@ -152,6 +152,7 @@ void init_options_and_beam() {
   MAX_geom = 2000;
   Include_RES_file = false;
   Include_HKL_file = false;
+  Include_HKL_file_fixed = 0;
   Include_experimenter = false;
   Report_header = true;
 

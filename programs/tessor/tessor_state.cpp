@@ -75,8 +75,9 @@ void DEALLOCATE_HKL_ARRAYS() {
 }
 
 bool GROW_HKL_ARRAYS(int n) {
-  if (!h.allocated() || n > Max_ref) return false;
+  if (!h.allocated()) return false;
   if (n <= h.size()) return true;
+  if (n > Max_ref) return false;
   for_each_hkl_array(
       [n](const char* name, auto& a) {
         try {

@@ -373,7 +373,7 @@ inline float CIF_torsion_limit = 0.0f;
 inline int MAX_geom = 0;
 inline bool Include_RES_file = false, Include_HKL_file = false, Include_experimenter = false;
 // 1 when the command line chose whether the .HKL file is included; the
-// settings then no longer change Include_HKL_file.  A reset keeps it.
+// settings then no longer change Include_HKL_file.
 inline int Include_HKL_file_fixed = 0;
 inline bool Report_header = false;
 inline Text256 SAMPLE_ID;
