@@ -227,15 +227,17 @@ int COMMAND_LINE(const std::vector<std::string>& os_args) {
     keyword_list_flag = true;
   } else {
     if (!keyword_list_flag) CHECK_COMMAND_LINE(args);
-    nb_cmd_arg = std::min<int>(static_cast<int>(args.size()), 100);
+    // The command line holds every argument whole, so that a long keyword
+    // list is never cut; the slots hold the first 100 arguments.
+    nb_cmd_arg = static_cast<int>(args.size());
     for (int i = 1; i <= nb_cmd_arg; ++i) {
       const std::string& a = args[static_cast<std::size_t>(i - 1)];
-      cmd_arg[static_cast<std::size_t>(i)] = a;
+      if (i <= 100) cmd_arg[static_cast<std::size_t>(i)] = a;
       total_arg_length += static_cast<int>(brtl::len_trim(a));
       command_line += ' ';
       command_line += trimmed(a);
     }
-    if (command_line.size() > 1024) command_line.resize(1024);
+    nb_cmd_arg = std::min(nb_cmd_arg, 100);
   }
   std::size_t n = brtl::len_trim(command_line);
   if (n > 0 && command_line[n - 1] == '\\') command_line.erase(n - 1);

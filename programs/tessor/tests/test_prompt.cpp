@@ -160,6 +160,13 @@ TEST_F(TessorCommandLine, KeywordListsAndTheArgumentLimit) {
   COMMAND_LINE({"\\;CELL 1 2 3;\\"});
   EXPECT_TRUE(keyword_list_flag);
   EXPECT_EQ(command_line, " \\;CELL 1 2 3;");
+  // A list split into more than 100 words, longer than 1024 characters, is kept whole.
+  std::vector<std::string> words{";"};
+  for (int i = 0; i < 150; ++i) words.insert(words.end(), {"CELL", "10.000", "10.000", "10.000", ";"});
+  COMMAND_LINE(words);
+  EXPECT_TRUE(keyword_list_flag);
+  EXPECT_GT(command_line.size(), 3000u);
+  EXPECT_EQ(command_line.substr(command_line.size() - 29), "; CELL 10.000 10.000 10.000 ;");
   std::vector<std::string> ten(10, "a");
   COMMAND_LINE(ten);
   EXPECT_EQ(nb_cmd_arg, 10);
