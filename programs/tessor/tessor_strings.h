@@ -14,7 +14,7 @@
 
 namespace tessor {
 
-// The pieces joined into one text.
+// The texts joined into one.
 std::string concat(std::initializer_list<std::string_view> parts);
 
 std::string L_CASE_STRING(std::string_view text);

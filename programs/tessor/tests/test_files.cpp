@@ -116,6 +116,13 @@ TEST(TessorFiles, DateSizeAndProgress) {
   EXPECT_EQ(step, 100);
   GET_FILE_SIZE("none.hkl", size, step);
   EXPECT_EQ(size, 0);
+  std::string folder;
+  GET_CURRENT_FOLDER(folder);
+  EXPECT_EQ(fs::path(folder), fs::current_path());
+  // No work file is left in the current folder.
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(".")) entries += e.path().filename() != "Refl.HKL";
+  EXPECT_EQ(entries, 0);
 
   tessor_test::Screen screen;
   for (int i = 1; i <= 2000; ++i) WRITE_PROGRESS_COUNT('.', ':', i, 10);
