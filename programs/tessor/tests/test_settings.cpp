@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brtl_env.h"
+#include "tessor_debug.h"
 #include "tessor_settings.h"
 #include "tessor_state.h"
 
@@ -26,7 +27,10 @@ class Settings : public ::testing::Test {
     SPG_INIT();
     TESSOR_INIT();
   }
-  void TearDown() override { brtl::env::clear_overrides(); }
+  void TearDown() override {
+    CLOSE_DEBUG_FILE();
+    brtl::env::clear_overrides();
+  }
 
   // Reads the settings from the given text, written as ./tessor.ini.
   static void read_text(const std::string& text) {
@@ -285,6 +289,47 @@ TEST_F(Settings, DebugSwitchOnlySwitchesOn) {
   EXPECT_FALSE(DEBUG_level_3);
   TESSOR_INIT();
   EXPECT_FALSE(DEBUG_mode || DEBUG_level_2);
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+std::string read_whole(const char* name) {
+  std::ifstream in(name);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Settings, DebugTraceOfTheValuesRead) {
+  const std::string text =
+      "[PARAMETERS]\ni_sig = 4\n\n[COMMAND LINE ARGUMENTS]\ncreate_ace = 1\ncreate_pcr = mp\n\n"
+      "[OPTIONS]\ndebug_level_2 = 1\n\n[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0 1 0 0 0 0 -1 ! swap\n\n"
+      "[USER SHORTCUTS]\nCC = CELL 10 10 10 90 90 90\n";
+  read_text(text);
+  ASSERT_TRUE(DEBUG_mode);
+  // The sections after the options are traced from this call on, all of
+  // them from the next call on (which appends a second header).
+  READ_TESSOR_INI();
+  CLOSE_DEBUG_FILE();
+  std::string trace = read_whole("tessor_debug.txt");
+  EXPECT_EQ(count_of(trace, "TESSOR_debug.txt file"), 2u) << trace;
+  EXPECT_EQ(count_of(trace, ". debug level : 2"), 2u) << trace;
+  EXPECT_EQ(count_of(trace, "User matrix # 1"), 2u) << trace;
+  EXPECT_EQ(count_of(trace, "SEARCH_I_sig"), 1u) << trace;
+  for (const char* line : {
+           " SEARCH_I_sig                    : 4.00    ! sigma_I (used in the SEARCH_GROUP routine)",
+           " create_ACE                      : 1     ! .ACE file for Carine",
+           " create_PCR                      : 2     ! .PCR file for Ondrel (multi patterns format)",
+           " create_CEL                      : 0     ! .CEL file for PowderCELL",
+           " Max_ref                         : 1500000    ! Max. number of hkl reflections in a file",
+           " Debug_mod_level_2               : 1     !",
+           " User matrix # 1                 : 0.  1.  0.    1.  0.  0.    0.  0. -1.   ! swap",
+           " User shortcut # 1               : CC                   = CELL 10 10 10 90 90 90",
+           " TESSOR_ini                      : tessor.ini",
+       })
+    EXPECT_NE(trace.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << trace;
 }
 
 TEST_F(Settings, UserMatricesByKey) {
