@@ -126,6 +126,12 @@ void open_keyword_records() {
   }
 }
 
+void close_keyword_records() {
+  brtl::units::close(qbf_record_unit);
+  if (ool_file) std::fclose(ool_file);
+  ool_file = nullptr;
+}
+
 void IDENTIFICATION_QBF_KEYWORDS(std::string_view line) {
   if (!no_details) SHOW_DETAILS = true;
   if (keyboard_input) {

@@ -40,6 +40,7 @@ constexpr int qbf_record_unit = 44;
 constexpr int ool_record_unit = 45;
 // Opens both record files afresh (tessor.ool only with create_ool).
 void open_keyword_records();
+void close_keyword_records();
 
 void CHECK_ARG_NB(std::string_view code, std::string_view keyword_name);
 void CHECK_WRITE_CIF(int count, std::span<const std::string> args);
