@@ -51,7 +51,7 @@ class Settings : public ::testing::Test {
 };
 
 void write_file(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
   std::ofstream(p) << text;
 }
 
@@ -72,6 +72,13 @@ TEST_F(Settings, TheCurrentFolderWinsOverTheVariables) {
   EXPECT_TRUE(Expert_mode);
   EXPECT_FALSE(create_OOL);
   EXPECT_EQ(TESSOR_css.tstr(), (fs::current_path() / "folder" / "tessor.css").string());
+}
+
+TEST_F(Settings, TheFileNameIgnoresCase) {
+  write_file("TESSOR.INI", "[OPTIONS]\nexpert_mode = 1\n");
+  READ_TESSOR_INI();
+  EXPECT_TRUE(Expert_mode);
+  EXPECT_EQ(TESSOR_ini.tstr(), "tessor.ini");
 }
 
 TEST_F(Settings, FolderOfTheTessorVariable) {
