@@ -212,6 +212,7 @@ TEST_F(Settings, LineRules) {
       {"[OPTIONS]\nlock_wave_value = 0.01!0.09\n", 0.01f},             // "!" cuts the value
       {"[OPTIONS]\nunknown_key = 3\nlock_wave_value = 0.01\n", 0.01f}, // unknown keys are passed over
       {"[OPTIONS]\nlock_wave_value = 1e-2, 7\n", 0.01f},               // the first number counts
+      {"[OPTIONS]\n\tlock_wave_value = 0.01\n", 0.02f},                 // a tab is no blank
   };
   for (const Case& c : cases) {
     TESSOR_INIT();
@@ -242,6 +243,20 @@ TEST_F(Settings, TemperatureUnits) {
   TESSOR_INIT();
   read_text("[CREATE INS]\nget_sample_id = 0\n");
   EXPECT_FALSE(get_sample_ID);
+}
+
+TEST_F(Settings, FileSwitchKeysAreWholeWords) {
+  struct Case {
+    const char* line;
+    bool ace;
+  };
+  for (Case c : {Case{"create_ace = 1", true}, Case{"create_ace=1", true}, Case{"CREATE_ACE\t= 1", true},
+                 Case{"create_ace, = 1", true}, Case{"create_aces = 1", false}, Case{"create_ace = 0", false}}) {
+    TESSOR_INIT();
+    read_text(std::string("[COMMAND LINE ARGUMENTS]\n") + c.line + "\n");
+    EXPECT_EQ(create_ACE, c.ace) << c.line;
+    EXPECT_EQ(keyword_create_ACE, c.ace) << c.line;
+  }
 }
 
 TEST_F(Settings, MultiPatternChoice) {
@@ -373,6 +388,12 @@ TEST_F(Settings, UserMatrixCountFollowsTheHighestKey) {
   EXPECT_EQ(USER_MATRIX(2)[0][0], 4.0f);
   EXPECT_EQ(USER_MATRIX_name[2].tstr(), "second");
   EXPECT_EQ(USER_MATRIX_name[1].tstr(), "#u 1: user matrix #1");
+  // A second section adds to the first; a new reading counts afresh.
+  read_text("[USER TRANSFORMATION MATRICES]\nmat_4 = 2 0 0 0 2 0 0 0 2\n\n[USER TRANSFORMATION MATRICES]\nmat_1 = 1 1 0 0 1 0 0 0 1\n");
+  EXPECT_EQ(USER_MATRIX_count, 4);
+  EXPECT_EQ(USER_MATRIX(1)[0][1], 1.0f);
+  read_text("[USER TRANSFORMATION MATRICES]\nmat_2 = 2 0 0 0 2 0 0 0 2\n");
+  EXPECT_EQ(USER_MATRIX_count, 2);
   // A file without the section leaves the count.
   read_text("[OPTIONS]\n");
   EXPECT_EQ(USER_MATRIX_count, 2);
