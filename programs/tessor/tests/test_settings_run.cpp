@@ -48,8 +48,12 @@ TEST(SettingsRun, MissingSettingsFileIsToldAndTheRunGoesOn) {
   env.set("TESSOR", folder);
   RunOutput r = run_tessor({}, "");
   EXPECT_EQ(r.status, 0);
-  std::string message = "!! " + folder + "/tessor.ini does not exist. Default values will be used !!";
-  EXPECT_NE(r.screen.find(message), std::string::npos) << r.screen;
+  // Both readings of the start-up tell it, each with a pause that the end of
+  // the input does not hold up.
+  std::string told = "   \n  !! " + folder +
+                     "/tessor.ini does not exist. Default values will be used !!\n   \n   \n"
+                     "   Press <Enter> key to continue.\n";
+  EXPECT_EQ(r.screen.substr(0, 2 * told.size()), told + told) << r.screen;
   EXPECT_NE(r.screen.find("All TESSOR results are stored in TESSOR.log file."), std::string::npos) << r.screen;
   EXPECT_FALSE(fs::exists("tessor_cmd.log"));
 }
