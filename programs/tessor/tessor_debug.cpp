@@ -30,10 +30,10 @@ void OPEN_DEBUG_FILE() {
       return;
     }
   }
-  const std::string stars = " " + std::string(75, '*');
+  const std::string stars = concat({" ", std::string(75, '*')});
   put(" ");
   put(stars);
-  put("      TESSOR_debug.txt file (TESSOR version : " + std::string(brtl::trim_right(TESSOR_version.view())) + ")");
+  put(concat({"      TESSOR_debug.txt file (TESSOR version : ", brtl::trim_right(TESSOR_version.view()), ")"}));
   if (DEBUG_level_3)
     put("           . debug level : 3");
   else if (DEBUG_level_2)
@@ -53,11 +53,11 @@ void WRITE_DEBUG_PROC(std::string_view label, std::string_view value) {
   if (t.empty()) {
     put("");
   } else if (t.front() == '!') {
-    put(" " + std::string(t));
+    put(concat({" ", t}));
   } else if (t.front() == '-') {
-    put(" " + std::string(60, '-'));
+    put(concat({" ", std::string(60, '-')}));
   } else {
-    std::string line = " " + std::string(label);
+    std::string line = concat({" ", label});
     if (t.size() < 32) line += std::string(32 - t.size(), ' ');
     line += ": ";
     line += brtl::trim(value);

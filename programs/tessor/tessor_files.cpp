@@ -89,7 +89,7 @@ void TEST_FILE_EXIST(std::string_view file, bool& exists, std::string_view mode)
   if (exists || mode.substr(0, 3) != "out") return;
   bool gif = name.find(".gif") != std::string_view::npos;
   if (!gif) WRITE_INFO("");
-  WRITE_INFO(" >>> " + std::string(name) + " does not exist !");
+  WRITE_INFO(concat({" >>> ", name, " does not exist !"}));
   if (!gif) WRITE_INFO("");
 }
 
@@ -109,8 +109,8 @@ void GET_JOB_FROM_FILE_NAME(std::string_view path, std::string& job) {
 }
 
 void TEST_WORK_FOLDER(std::string_view path, std::string& op, std::string& project) {
-  op = "?";
-  project = "?";
+  op.assign(1, '?');
+  project.assign(1, '?');
   std::string copy(brtl::trim_right(path));
   std::size_t p = last_sep(copy);
   std::string last = p == std::string::npos ? copy : copy.substr(p + 1);
@@ -132,8 +132,8 @@ void TEST_WORK_FOLDER(std::string_view path, std::string& op, std::string& proje
 }
 
 void READ_WINGX_INI(std::string& name, std::string& folder) {
-  name = "?";
-  folder = "?";
+  name.assign(1, '?');
+  folder.assign(1, '?');
   std::string dir(brtl::trim(brtl::env::get("WINGXDIR").value_or("")));
   if (dir.empty()) {
     WRITE_INFO("");
@@ -210,7 +210,7 @@ void WRITE_PROGRESS_COUNT(char mark1, char mark2, int count, int step) {
 
 void WRITE_READ_ERROR_LINE(std::string_view line) {
   WRITE_INFO_ADVANCE(" ");
-  WRITE_INFO_ADVANCE("   >> Error reading file at line: " + std::string(brtl::trim_right(line)) + " !");
+  WRITE_INFO_ADVANCE(concat({"   >> Error reading file at line: ", brtl::trim_right(line), " !"}));
   WRITE_INFO_ADVANCE(" ");
 }
 

@@ -101,7 +101,7 @@ void CENTER_TXT_LINE(std::string_view text, char side) {
 }
 
 void WRITE_TESSOR_TEXT(std::string_view text, std::string_view level) {
-  const std::string frame = "    " + std::string(65, '.');
+  const std::string frame = concat({"    ", std::string(65, '.')});
   std::string_view l = brtl::trim_right(level);
   if (l == "0") {
     WRITE_INFO("");
@@ -132,7 +132,7 @@ void WRITE_TESSOR_TITLE() {
 void WRITE_TESSOR_CMD_LOG(std::string_view line) {
   std::FILE* f = std::fopen("tessor_cmd.log", "a");
   if (!f) return;
-  std::string rec = "TESSOR " + trimmed(line) + "\n";
+  std::string rec = concat({"TESSOR ", brtl::trim(line), "\n"});
   std::fputs(rec.c_str(), f);
   std::fclose(f);
 }
@@ -232,7 +232,8 @@ int COMMAND_LINE(const std::vector<std::string>& os_args) {
       const std::string& a = args[static_cast<std::size_t>(i - 1)];
       cmd_arg[static_cast<std::size_t>(i)] = a;
       total_arg_length += static_cast<int>(brtl::len_trim(a));
-      command_line += " " + trimmed(a);
+      command_line += ' ';
+      command_line += trimmed(a);
     }
     if (command_line.size() > 1024) command_line.resize(1024);
   }

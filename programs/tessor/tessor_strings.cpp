@@ -48,6 +48,15 @@ std::string replace_once_each(std::string_view text, std::string_view old_text, 
 
 }  // namespace
 
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::size_t n = 0;
+  for (std::string_view p : parts) n += p.size();
+  std::string r;
+  r.reserve(n);
+  for (std::string_view p : parts) r.append(p);
+  return r;
+}
+
 std::string L_CASE_STRING(std::string_view text) { return brtl::lower(text); }
 std::string U_CASE_STRING(std::string_view text) { return brtl::upper(text); }
 
@@ -135,7 +144,7 @@ void QUOTE_STRING(std::string& text) {
   std::string_view t = brtl::trim_right(text);
   if (t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front() && text[0] == t.front())
     return;
-  std::string q = "'" + std::string(t) + "'";
+  std::string q = concat({"'", t, "'"});
   text = fit(q, std::max(text.size(), q.size()));
 }
 
@@ -152,7 +161,7 @@ void GET_QUOTED_STRING(std::string& text) {
 std::string CLEAN_FORMAT_STRING(std::string_view text) {
   std::string w = fit(std::string(text.substr(0, std::min<std::size_t>(32, text.size()))), 32);
   for (std::string_view c : {"'", "\"", "(", ")"}) w = REMOVE_SUBSTRING(w, c);
-  return fit("(" + std::string(brtl::trim_right(w)) + ")", 32);
+  return fit(concat({"(", brtl::trim_right(w), ")"}), 32);
 }
 
 void COUNT_WORDS(std::string_view text, int& n) {

@@ -8,10 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace tessor {
+
+// The pieces joined into one text.
+std::string concat(std::initializer_list<std::string_view> parts);
 
 std::string L_CASE_STRING(std::string_view text);
 std::string U_CASE_STRING(std::string_view text);

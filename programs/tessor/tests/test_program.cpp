@@ -155,3 +155,30 @@ TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TessorProgram, SettingsGiveShortcutsRecordFilesAndTheExpertsCommandLog) {
+  write_file("tessor.ini",
+             "[OPTIONS]\n"
+             "expert_mode = 1\n"
+             "create_ool = 1\n"
+             "\n"
+             "[USER SHORTCUTS]\n"
+             "CC = cell 10 10 10 90 90 90 ! cubic\n"
+             "bye = QUIT\n");
+  const std::string prompt = "   \n   > Enter keyword: \n";
+  auto r = run_tessor({"NO_OUT"}, "cc\nBYE\nx\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(mask(r.screen), banner + prompt + echo("CELL 10 10 10 90 90 90") + na("CELL") + prompt + echo("QUIT") +
+                                prompt + "   \n    > start menu: not available in this build.\n   \n" + results);
+  EXPECT_EQ(read_file("tessor.qbf"), "CELL 10 10 10 90 90 90\nQUIT\n");
+  EXPECT_EQ(read_file("tessor.ool"), "; CELL 10 10 10 90 90 90 ; QUIT ; ");
+  EXPECT_EQ(read_file("tessor_cmd.log"), "TESSOR NO_OUT\n");
+
+  // The record of one run is a keyword list for the next.
+  r = run_tessor({read_file("tessor.ool")});
+  EXPECT_EQ(mask(r.screen), banner + instruction("CELL 10 10 10 90 90 90") + na("CELL") + instruction("QUIT"));
+}
+
+}  // namespace
