@@ -231,9 +231,9 @@ const FileSwitch file_switches[] = {
     {"create_pdb", &create_PDB, &keyword_create_PDB, "create_PDB", ".PDB file (Cart. coordinates)"},
 };
 
-// The first word of a key line: it ends at a blank, a comma or the "=".
+// The first word of a key line: it ends at a blank, a tab, a comma or the "=".
 std::string_view first_word(std::string_view line) {
-  return line.substr(0, line.find_first_of(" ,="));
+  return line.substr(0, line.find_first_of(" \t,="));
 }
 
 Next command_line_line(const std::string& line, const std::string& low) {
@@ -450,13 +450,18 @@ void trace_options() {
 // as they stand (no comment cut, no left adjustment).
 
 // Header search of these two sections: the header may carry a comment.
-template <class Body>
-void read_user_sections(const Lines& file, std::string_view header, Body body) {
+// The entries are counted afresh when the file holds the section; a section
+// given twice adds to the entries of the first (entries are kept by key).
+void read_user_sections(const Lines& file, std::string_view header, int& count,
+                        std::size_t (*body)(const Lines&, std::size_t)) {
+  bool found = false;
   std::size_t i = 0;
   while (i < file.size()) {
     auto l = common_line(file[i]);
     ++i;
     if (!l || !starts_with(*l, header)) continue;
+    if (!found) count = 0;
+    found = true;
     i = body(file, i);
   }
 }
@@ -465,7 +470,6 @@ void read_user_sections(const Lines& file, std::string_view header, Body body) {
 // Each matrix and its name go to the slot its key names, mat_1 to mat_6; the
 // count is the highest slot named, so the keywords reach every matrix given.
 std::size_t read_user_matrices(const Lines& file, std::size_t i) {
-  USER_MATRIX_count = 0;
   for (; i < file.size(); ++i) {
     const std::string& raw = file[i];
     std::size_t eq = raw.find('=');
@@ -502,7 +506,6 @@ std::size_t read_user_matrices(const Lines& file, std::size_t i) {
 // Reads the shortcut lines from line i on; returns the line that ended them.
 // A name given again replaces the text of its first entry.
 std::size_t read_user_shortcuts(const Lines& file, std::size_t i) {
-  USER_SHORTCUT_count = 0;
   for (; i < file.size(); ++i) {
     const std::string& raw = file[i];
     std::size_t eq = raw.find('=');
@@ -674,9 +677,9 @@ void read_settings(const Lines& file) {
   read_sections(
       file, [](const std::string& raw) { return common_header(raw, "[OPTIONS]"); }, options_line);
   if (DEBUG_mode) trace_options();
-  read_user_sections(file, "[USER TRANSFORMATION MATRICES]", read_user_matrices);
+  read_user_sections(file, "[USER TRANSFORMATION MATRICES]", USER_MATRIX_count, read_user_matrices);
   if (DEBUG_mode) trace_user_matrices();
-  read_user_sections(file, "[USER SHORTCUTS]", read_user_shortcuts);
+  read_user_sections(file, "[USER SHORTCUTS]", USER_SHORTCUT_count, read_user_shortcuts);
   if (DEBUG_mode) trace_user_shortcuts();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brtl_env.h"
+#include "tessor_debug.h"
 #include "tessor_settings.h"
 #include "tessor_state.h"
 
@@ -26,7 +27,10 @@ class Settings : public ::testing::Test {
     SPG_INIT();
     TESSOR_INIT();
   }
-  void TearDown() override { brtl::env::clear_overrides(); }
+  void TearDown() override {
+    CLOSE_DEBUG_FILE();
+    brtl::env::clear_overrides();
+  }
 
   // Reads the settings from the given text, written as ./tessor.ini.
   static void read_text(const std::string& text) {
@@ -47,7 +51,7 @@ class Settings : public ::testing::Test {
 };
 
 void write_file(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
   std::ofstream(p) << text;
 }
 
@@ -68,6 +72,13 @@ TEST_F(Settings, TheCurrentFolderWinsOverTheVariables) {
   EXPECT_TRUE(Expert_mode);
   EXPECT_FALSE(create_OOL);
   EXPECT_EQ(TESSOR_css.tstr(), (fs::current_path() / "folder" / "tessor.css").string());
+}
+
+TEST_F(Settings, TheFileNameIgnoresCase) {
+  write_file("TESSOR.INI", "[OPTIONS]\nexpert_mode = 1\n");
+  READ_TESSOR_INI();
+  EXPECT_TRUE(Expert_mode);
+  EXPECT_EQ(TESSOR_ini.tstr(), "tessor.ini");
 }
 
 TEST_F(Settings, FolderOfTheTessorVariable) {
@@ -201,6 +212,7 @@ TEST_F(Settings, LineRules) {
       {"[OPTIONS]\nlock_wave_value = 0.01!0.09\n", 0.01f},             // "!" cuts the value
       {"[OPTIONS]\nunknown_key = 3\nlock_wave_value = 0.01\n", 0.01f}, // unknown keys are passed over
       {"[OPTIONS]\nlock_wave_value = 1e-2, 7\n", 0.01f},               // the first number counts
+      {"[OPTIONS]\n\tlock_wave_value = 0.01\n", 0.02f},                 // a tab is no blank
   };
   for (const Case& c : cases) {
     TESSOR_INIT();
@@ -231,6 +243,20 @@ TEST_F(Settings, TemperatureUnits) {
   TESSOR_INIT();
   read_text("[CREATE INS]\nget_sample_id = 0\n");
   EXPECT_FALSE(get_sample_ID);
+}
+
+TEST_F(Settings, FileSwitchKeysAreWholeWords) {
+  struct Case {
+    const char* line;
+    bool ace;
+  };
+  for (Case c : {Case{"create_ace = 1", true}, Case{"create_ace=1", true}, Case{"CREATE_ACE\t= 1", true},
+                 Case{"create_ace, = 1", true}, Case{"create_aces = 1", false}, Case{"create_ace = 0", false}}) {
+    TESSOR_INIT();
+    read_text(std::string("[COMMAND LINE ARGUMENTS]\n") + c.line + "\n");
+    EXPECT_EQ(create_ACE, c.ace) << c.line;
+    EXPECT_EQ(keyword_create_ACE, c.ace) << c.line;
+  }
 }
 
 TEST_F(Settings, MultiPatternChoice) {
@@ -287,6 +313,47 @@ TEST_F(Settings, DebugSwitchOnlySwitchesOn) {
   EXPECT_FALSE(DEBUG_mode || DEBUG_level_2);
 }
 
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+std::string read_whole(const char* name) {
+  std::ifstream in(name);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Settings, DebugTraceOfTheValuesRead) {
+  const std::string text =
+      "[PARAMETERS]\ni_sig = 4\n\n[COMMAND LINE ARGUMENTS]\ncreate_ace = 1\ncreate_pcr = mp\n\n"
+      "[OPTIONS]\ndebug_level_2 = 1\n\n[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0 1 0 0 0 0 -1 ! swap\n\n"
+      "[USER SHORTCUTS]\nCC = CELL 10 10 10 90 90 90\n";
+  read_text(text);
+  ASSERT_TRUE(DEBUG_mode);
+  // The sections after the options are traced from this call on, all of
+  // them from the next call on (which appends a second header).
+  READ_TESSOR_INI();
+  CLOSE_DEBUG_FILE();
+  std::string trace = read_whole("tessor_debug.txt");
+  EXPECT_EQ(count_of(trace, "TESSOR_debug.txt file"), 2u) << trace;
+  EXPECT_EQ(count_of(trace, ". debug level : 2"), 2u) << trace;
+  EXPECT_EQ(count_of(trace, "User matrix # 1"), 2u) << trace;
+  EXPECT_EQ(count_of(trace, "SEARCH_I_sig"), 1u) << trace;
+  for (const char* line : {
+           " SEARCH_I_sig                    : 4.00    ! sigma_I (used in the SEARCH_GROUP routine)",
+           " create_ACE                      : 1     ! .ACE file for Carine",
+           " create_PCR                      : 2     ! .PCR file for Ondrel (multi patterns format)",
+           " create_CEL                      : 0     ! .CEL file for PowderCELL",
+           " Max_ref                         : 1500000    ! Max. number of hkl reflections in a file",
+           " Debug_mod_level_2               : 1     !",
+           " User matrix # 1                 : 0.  1.  0.    1.  0.  0.    0.  0. -1.   ! swap",
+           " User shortcut # 1               : CC                   = CELL 10 10 10 90 90 90",
+           " TESSOR_ini                      : tessor.ini",
+       })
+    EXPECT_NE(trace.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << trace;
+}
+
 TEST_F(Settings, UserMatricesByKey) {
   ::testing::internal::CaptureStdout();
   read_fixture("user.ini");
@@ -321,6 +388,12 @@ TEST_F(Settings, UserMatrixCountFollowsTheHighestKey) {
   EXPECT_EQ(USER_MATRIX(2)[0][0], 4.0f);
   EXPECT_EQ(USER_MATRIX_name[2].tstr(), "second");
   EXPECT_EQ(USER_MATRIX_name[1].tstr(), "#u 1: user matrix #1");
+  // A second section adds to the first; a new reading counts afresh.
+  read_text("[USER TRANSFORMATION MATRICES]\nmat_4 = 2 0 0 0 2 0 0 0 2\n\n[USER TRANSFORMATION MATRICES]\nmat_1 = 1 1 0 0 1 0 0 0 1\n");
+  EXPECT_EQ(USER_MATRIX_count, 4);
+  EXPECT_EQ(USER_MATRIX(1)[0][1], 1.0f);
+  read_text("[USER TRANSFORMATION MATRICES]\nmat_2 = 2 0 0 0 2 0 0 0 2\n");
+  EXPECT_EQ(USER_MATRIX_count, 2);
   // A file without the section leaves the count.
   read_text("[OPTIONS]\n");
   EXPECT_EQ(USER_MATRIX_count, 2);
