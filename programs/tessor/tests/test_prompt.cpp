@@ -121,6 +121,19 @@ TEST_F(TessorPrompt, KeyboardRunRecordsTheLinesAndEndsAtTheEndOfInput) {
   EXPECT_EQ(read_file("tessor.ool"), "; CELL 5 5 5 90 90 90 ; SPGR= P 1 ; ");
 }
 
+TEST_F(TessorPrompt, RoutineEntriesReachTheDebugTraceAtLevelTwo) {
+  DEBUG_mode = DEBUG_level_2 = true;
+  OPEN_DEBUG_FILE();
+  EXPECT_FALSE(run_file("cell 1 2 3\n"));
+  brtl::units::flush(DEBUG_unit);
+  std::string t = read_file("tessor_debug.txt");
+  CLOSE_DEBUG_FILE();
+  const std::string entry = " . debug_level 2 :  routine = ";
+  EXPECT_NE(t.find(entry + "INTERACTIVE_MODE (FILE)\n" + entry + "RUN_KEYWORD_INTERACTIVE (CELL)\n"),
+            std::string::npos);
+  EXPECT_EQ(t.find("IDENTIFICATION_KEYWORDS"), std::string::npos);  // CELL is a library keyword
+}
+
 struct TessorCommandLine : ::testing::Test {
   tessor_test::ThrowOnStop stop;
   tessor_test::Screen screen;
