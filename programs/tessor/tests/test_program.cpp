@@ -58,6 +58,10 @@ TEST(TessorProgram, KeywordListOfManyWordsAndItsUnknownKeyword) {
 
   r = run_tessor({";FOO;CELL 1 2 3;"});
   EXPECT_EQ(r.screen.find("CELL"), std::string::npos);
+
+  // The backslash form; a last entry without its ";" runs too.
+  r = run_tessor({"\\cell 1 2 3;spgr p 1\\"});
+  EXPECT_EQ(mask(r.screen), banner + instruction("CELL 1 2 3") + na("CELL") + instruction("SPGR P 1") + na("SPGR"));
 }
 
 TEST(TessorProgram, KeywordFileFoundWhateverTheCaseOfItsName) {
