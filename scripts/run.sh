@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the suite and starts its main program; while no program has been
-# written yet it builds the library and lists what exists.
+# Builds the suite's calculator and starts it in the caller's folder with the
+# arguments given (for example a ";"-separated keyword list, or a keyword
+# file).  Without arguments it shows the keyword prompt; at the end of
+# standard input it ends normally, so the command also works unattended.
 set -euo pipefail
+caller=$(pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-progs=()
-for d in programs/*/; do [ -f "$d/CMakeLists.txt" ] && progs+=("$(basename "$d")"); done
-if ((${#progs[@]} == 0)); then
-  echo "The Brantle library is built; no program of the suite exists yet."
+bash scripts/setup.sh >&2
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build >&2   # keeps the build folder's own configuration
 else
-  echo "Programs: ${progs[*]}"
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
 fi
+cmake --build build -j "$(nproc)" --target tessor >&2
+cd "$caller"
+exec "$root/build/programs/tessor/tessor" "$@"

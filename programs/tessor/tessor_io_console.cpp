@@ -1,0 +1,169 @@
+#include "tessor_io_console.h"
+
+#include <cstring>
+
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+
+namespace tessor {
+
+namespace {
+
+std::FILE* screen = nullptr;     // nullptr: standard output
+std::FILE* input = nullptr;      // nullptr: standard input
+std::FILE* log_file = nullptr;   // the log channel, nullptr when closed
+
+std::FILE* scr() { return screen ? screen : stdout; }
+
+void put_screen(std::string_view s, bool end) {
+  std::FILE* f = scr();
+  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), f);
+  if (end) std::fputc('\n', f);
+  std::fflush(f);
+}
+
+// Writes to the log; true when the write succeeded (or the log is not open,
+// as before its first opening, when lines only reach the screen).
+bool put_log(std::string_view s, bool end) {
+  if (!log_file) return true;
+  if (!s.empty() && std::fwrite(s.data(), 1, s.size(), log_file) != s.size()) return false;
+  if (end && std::fputc('\n', log_file) == EOF) return false;
+  if (std::fflush(log_file) != 0) return false;
+  return !std::ferror(log_file);
+}
+
+[[noreturn]] void log_write_failed() {
+  put_screen(" Unable to write in tessor.log file. Please check permissions in the current folder !", true);
+  put_screen(" Program will be stopped !", true);
+  // The log cannot take more; drop it so that the stop does not retry it.
+  std::FILE* f = log_file;
+  log_file = nullptr;
+  if (f) {
+    std::clearerr(f);
+    std::fclose(f);
+  }
+  brtl::stop(0);
+}
+
+bool blank(std::string_view t) { return brtl::len_trim(t) == 0; }
+
+void both(std::string_view scr_text, std::string_view log_text, bool end) {
+  put_screen(scr_text, end);
+  if (!put_log(log_text, end)) log_write_failed();
+}
+
+}  // namespace
+
+void WRITE_INFO(std::string_view text) {
+  if (blank(text)) {
+    both("   ", "   ", true);
+    return;
+  }
+  std::string s = "  ";
+  s += text;
+  both(s, s, true);
+}
+
+void WRITE_INFO_NO_ADVANCE(std::string_view text) {
+  if (blank(text)) {
+    both("          ", "          ", false);
+    return;
+  }
+  both(text, text, false);
+}
+
+void WRITE_INFO_ADVANCE(std::string_view text) {
+  if (blank(text)) {
+    both(" ", " ", true);
+    return;
+  }
+  both(text, text, true);
+}
+
+void WRITE_INFO_ADJUSTL(std::string_view text) {
+  if (blank(text)) {
+    both(" ", " ", true);
+    return;
+  }
+  std::string s = "  ";
+  s += text;
+  both(s, text, true);
+}
+
+void WRITE_TRIMMED_INFO(std::string_view text) {
+  if (blank(text)) {
+    put_screen("  ", true);
+    put_log("", true);
+    return;
+  }
+  std::string_view t = brtl::trim_right(text);
+  put_screen(t, true);
+  put_log(t, true);
+}
+
+bool READ_INPUT_LINE(std::string& line) {
+  std::FILE* f = input ? input : stdin;
+  for (;;) {
+    std::string buf;
+    int c;
+    bool got = false;
+    while ((c = std::fgetc(f)) != EOF) {
+      got = true;
+      if (c == '\n') break;
+      if (buf.size() < 257) buf.push_back(static_cast<char>(c));
+    }
+    if (!got) {
+      line.assign(256, ' ');
+      return false;
+    }
+    if (!buf.empty() && buf.back() == '\r') buf.pop_back();
+    if (buf.size() > 256) buf.resize(256);
+    if (!blank(buf)) {
+      line = brtl::pad(buf, 256);
+      return true;
+    }
+  }
+}
+
+bool read_console_line() {
+  std::FILE* f = input ? input : stdin;
+  int c;
+  bool got = false;
+  while ((c = std::fgetc(f)) != EOF) {
+    got = true;
+    if (c == '\n') break;
+  }
+  return got;
+}
+
+void LOG_FILE_OPEN_ERROR() {
+  WRITE_INFO("");
+  WRITE_INFO("  !! Problem opening tessor.log file. Please exit other instances of TESSOR. !!");
+  WRITE_INFO("  !! Program will be stopped. !!");
+  WRITE_INFO("");
+  brtl::stop(0);
+}
+
+bool open_log_channel(const std::string& file, bool append) {
+  close_log_channel();
+  log_file = std::fopen(brtl::units::native_path(brtl::trim_right(file)).c_str(), append ? "a" : "w");
+  return log_file != nullptr;
+}
+
+void close_log_channel() {
+  if (log_file) std::fclose(log_file);
+  log_file = nullptr;
+}
+
+bool log_channel_open() { return log_file != nullptr; }
+
+void open_tessor_log() {
+  if (!open_log_channel("tessor.log")) LOG_FILE_OPEN_ERROR();
+}
+
+void set_screen_stream(std::FILE* f) { screen = f; }
+std::FILE* screen_stream() { return scr(); }
+void set_input_stream(std::FILE* f) { input = f; }
+
+}  // namespace tessor

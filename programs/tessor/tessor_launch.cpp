@@ -1,0 +1,99 @@
+#include "tessor_launch.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "tessor_debug.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_command_state.h"
+#include "tessor_state.h"
+
+namespace tessor {
+
+std::vector<std::string> command_words(std::string_view command) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool in_word = false, quoted = false;
+  for (char c : command) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (c == ' ' && !quoted) {
+      if (in_word) words.push_back(cur);
+      cur.clear();
+      in_word = false;
+    } else {
+      cur += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(cur);
+  return words;
+}
+
+namespace {
+
+// Runs the command's words and the target, waits, and shows the program's
+// standard output on the screen.  A program that cannot be started is
+// reported on the screen and in the log.
+void run_with_target(std::string_view command, std::string_view target) {
+  std::vector<std::string> argv = command_words(brtl::trim_right(command));
+  std::string t(brtl::trim_right(target));
+  if (!t.empty()) argv.push_back(t);
+  if (argv.empty()) return;
+  std::filesystem::path out = brtl::sys::unique_temp_file("tessor-run");
+  brtl::sys::RunResult r = brtl::sys::run_program(argv, out.empty() ? std::filesystem::path("/dev/null") : out);
+  if (!out.empty()) {
+    std::ifstream in(out);
+    std::string line;
+    std::FILE* f = screen_stream();
+    while (std::getline(in, line)) {
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), f);
+    }
+    std::fflush(f);
+    std::error_code ec;
+    std::filesystem::remove(out, ec);
+  }
+  if (!r.started) {
+    WRITE_INFO("");
+    WRITE_INFO("  !! Unable to start " + argv[0] + " : " + r.error + " !!");
+    WRITE_INFO("");
+  }
+}
+
+}  // namespace
+
+void LAUNCH_BROWSER(std::string_view target) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_browser");
+  if (BROWSER.trimmed().empty() || BROWSER.view()[0] == '?') {
+    WRITE_INFO("");
+    WRITE_INFO("    Please define a browser in the " + std::string(brtl::trim_right(TESSOR_ini.view())) +
+               " setting file !!");
+    WRITE_INFO("");
+    return;
+  }
+  run_with_target(BROWSER.view(), target);
+}
+
+void LAUNCH_PDFLATEX(std::string_view file) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_pdflatex");
+  run_with_target(PDFLATEX.view(), file);
+  if (brtl::trim_right(file) == "tessor_manual.tex") run_with_target(PDFLATEX.view(), file);
+}
+
+void EDIT_A_FILE() {
+  if (!EDITOR_exist) {
+    WRITE_INFO("");
+    WRITE_INFO("  No editor defined in the TESSOR.ini setting file .");
+    WRITE_INFO("");
+    return;
+  }
+  run_with_target(EDITOR.view(), resolve_file_name(file_to_edit.view()));
+}
+
+}  // namespace tessor

@@ -1,0 +1,25 @@
+// Starting the user's browser, editor and pdflatex.
+//
+// Each program is started from an argument vector: the words of its setting
+// (a program path and possibly options; double quotes group a path with
+// blanks) followed by the target as one argument.  No shell is involved, so
+// an address or a file name cannot change what runs.  The calculator waits
+// for the program; what the program writes on its standard output is shown
+// on the screen afterwards.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessor {
+
+// The words of a command setting: blank-separated, a double-quoted part
+// taken whole without its quotes.
+std::vector<std::string> command_words(std::string_view command);
+
+void LAUNCH_BROWSER(std::string_view target);
+void LAUNCH_PDFLATEX(std::string_view file);
+void EDIT_A_FILE();
+
+}  // namespace tessor

@@ -1,0 +1,299 @@
+#include "tessor_parser.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_debug.h"
+#include "tessor_fractions.h"
+#include "tessor_io_console.h"
+#include "tessor_keywords.h"
+#include "tessor_command_state.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+
+namespace tessor {
+
+namespace {
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+// Words that the parsers accept and that have no action: the leave words
+// reaching the parser as a line and the comment keywords.
+bool silent_keyword(std::string_view k) {
+  return k == "END" || k == "EXIT" || k == "QUIT" || k == "REM" || k == "!" || k == "#";
+}
+
+}  // namespace
+
+bool read_free_text(std::string_view text, std::size_t len, std::string& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) {
+    value.assign(len, ' ');
+    return false;
+  }
+  std::string v;
+  char c = text[i];
+  if (c == '\'' || c == '"') {
+    std::size_t j = text.find(c, i + 1);
+    v = std::string(text.substr(i + 1, j == std::string_view::npos ? std::string_view::npos : j - i - 1));
+  } else {
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '/') ++j;
+    v = std::string(text.substr(i, j - i));
+  }
+  value = brtl::pad(v, len);
+  return true;
+}
+
+bool read_free_real(std::string_view text, float& value) {
+  float v = 0.0f;
+  int n = 0;
+  int st = brtl::fmt::read_list(text, {v}, &n);
+  if (st != brtl::fmt::read_ok || n != 1) return false;
+  value = v;
+  return true;
+}
+
+void GET_ARG_STRING(std::string_view text, int count, std::span<std::string> words) {
+  std::string work = brtl::pad(text, std::max<std::size_t>(256, text.size()));
+  for (int i = 0; i < count && i < static_cast<int>(words.size()); ++i) {
+    work = brtl::adjustl(work);
+    std::size_t k = work.find(' ');
+    if (k == std::string::npos) k = work.size();
+    words[i] = brtl::pad(std::string_view(work).substr(0, k), 64);
+    work = work.substr(k);
+  }
+}
+
+void IDENTIFICATION_KEYWORDS(std::string_view line) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "identification_keywords (" + trimmed(line) + ")");
+  for (auto& a : arg_string) a.assign(64, ' ');
+  var.fill(0.0f);
+  std::string kw;
+  read_free_text(line, 32, kw);
+  kw = brtl::adjustl(kw);
+  std::size_t n = brtl::len_trim(kw);
+  if (n > 0 && kw[n - 1] == '=') {
+    kw[n - 1] = ' ';
+    --n;
+  }
+  keyword = kw;
+  n = brtl::len_trim(keyword);
+  std::string rest = n < line.size() ? std::string(line.substr(n)) : std::string();
+  rest = brtl::adjustl(brtl::pad(rest, 256));
+  rest = REMOVE_SUBSTRING(rest, "'");
+  if (!rest.empty() && rest[0] == '=') rest = brtl::adjustl(rest.substr(1) + " ");
+  arg_line = brtl::pad(rest, 256);
+  nb_arg = std::min(COUNT_WORDS(arg_line), static_cast<int>(arg_string.size()));
+  if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
+
+  std::string k = trimmed(keyword);
+  if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
+  unknown_keyword = true;
+}
+
+void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
+  std::string k = trimmed(kw);
+  if (k.empty() || silent_keyword(k)) return;
+  if (is_calculator_keyword(k) || is_library_keyword(k)) {
+    WRITE_INFO("");
+    WRITE_INFO("  > " + k + " keyword: not available in this build.");
+    WRITE_INFO("");
+  }
+}
+
+namespace {
+std::FILE* ool_file = nullptr;
+}
+
+void open_keyword_records() {
+  namespace u = brtl::units;
+  u::close(qbf_record_unit);
+  u::open(qbf_record_unit, "tessor.qbf", {u::Status::Replace, u::Action::Write});
+  if (create_OOL) {
+    if (ool_file) std::fclose(ool_file);
+    ool_file = std::fopen("tessor.ool", "w");
+    if (ool_file) {
+      std::fputs("; ", ool_file);
+      std::fflush(ool_file);
+    }
+  }
+}
+
+void close_keyword_records() {
+  brtl::units::close(qbf_record_unit);
+  if (ool_file) std::fclose(ool_file);
+  ool_file = nullptr;
+}
+
+void IDENTIFICATION_QBF_KEYWORDS(std::string_view line) {
+  if (!no_details) SHOW_DETAILS = true;
+  if (keyboard_input) {
+    std::string t = trimmed(line);
+    if (brtl::units::is_connected(qbf_record_unit)) brtl::units::write_line(qbf_record_unit, t);
+    if (create_OOL && ool_file) {
+      std::fputs((t + " ; ").c_str(), ool_file);
+      std::fflush(ool_file);
+    }
+  }
+  std::string first;
+  read_free_text(line, 32, first);
+  first = brtl::adjustl(first);
+  std::size_t n = brtl::len_trim(first);
+  if (n > 0 && first[n - 1] == '=') first[n - 1] = ' ';
+  not_library_keyword = !is_library_keyword(trimmed(first));
+}
+
+void CHECK_ARG_NB(std::string_view code, std::string_view keyword_name) {
+  std::string k = trimmed(keyword_name);
+  std::string c = trimmed(code);
+  std::string line;
+  if (c == "0")
+    line = "  Warning: Argument(s) is(are) mandatory for " + k + " keyword ...";
+  else if (c == "-1")
+    line = "  Warning: At least one argument is mandatory for " + k + " keyword ...";
+  else if (c == "9")
+    line = "  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ...";
+  else if (c == "unknown")
+    line = " Warning: Unknown argument for " + k + " ...";
+  else
+    line = "  Warning: " + c + " arguments are mandatory for " + k + " keyword ...";
+  WRITE_INFO("");
+  WRITE_INFO(line);
+  WRITE_INFO("");
+}
+
+void CHECK_WRITE_CIF(int count, std::span<const std::string> args) {
+  keyword_CIF = false;
+  for (int i = 0; i < count && i < static_cast<int>(args.size()); ++i) {
+    std::string_view a = brtl::trim_right(args[i]);
+    if ((a.size() >= 3 && a.substr(0, 3) == "CIF") || (a.size() >= 4 && a.substr(0, 4) == "ACTA")) {
+      keyword_CIF = true;
+      return;
+    }
+  }
+}
+
+void GET_ARG_ABX(std::span<const std::string> args, float& X, std::string& A, std::string& B, bool& ok) {
+  ok = false;
+  auto arg = [&](std::size_t i) -> std::string_view { return i < args.size() ? std::string_view(args[i]) : ""; };
+  std::string a, b;
+  float v = 0.0f;
+  if (!read_free_text(arg(0), 8, a)) return;
+  if (!read_free_text(arg(1), 8, b)) return;
+  if (read_free_real(arg(2), v)) {
+    A = a;
+    B = b;
+    if (std::fabs(v) > 1.0e-7f) X = v;
+    ok = true;
+    return;
+  }
+  // The order X A B.
+  if (!read_free_real(arg(0), v)) return;
+  if (std::fabs(v) > 1.0e-7f) X = v;
+  if (!read_free_text(arg(1), 8, a)) return;
+  A = a;
+  read_free_text(arg(2), 8, b);
+  B = b;
+  ok = true;
+}
+
+void TEST_ARG_STRING(std::string_view word, std::span<std::string> args, int& count, bool& found) {
+  std::string w = trimmed(word);
+  int pos = -1;
+  int n = std::min<int>(count, static_cast<int>(args.size()));
+  for (int i = 0; i < n; ++i) {
+    std::string a = trimmed(args[i]);
+    std::size_t p = a.find('_');
+    if (p == std::string::npos) {
+      if (a == w) {
+        found = true;
+        pos = i;
+        break;
+      }
+      continue;
+    }
+    if (a.substr(0, p) == w) {
+      found = true;
+      pos = i;
+      if (a.rfind("SHAPE_A", 0) == 0) {
+        CARTESIAN_FRAME.TYPE = "A";
+        CARTESIAN_FRAME.STRING = "a // x";
+      } else if (a.rfind("SHAPE_C", 0) == 0) {
+        CARTESIAN_FRAME.TYPE = "C";
+        CARTESIAN_FRAME.STRING = "c // x";
+      }
+    } else if (a == w) {
+      found = true;
+      return;
+    }
+  }
+  if (pos < 0) return;
+  for (int j = pos; j + 1 < static_cast<int>(args.size()) && j + 1 < count; ++j) args[j] = args[j + 1];
+  if (count - 1 < static_cast<int>(args.size()) && count >= 1) args[count - 1] = std::string(64, ' ');
+  --count;
+}
+
+void GET_MATRIX_COORD(std::string_view text) {
+  DEF_FRACTIONS();
+  std::string t(text);
+  for (int e = 0; e < 9; ++e) {
+    t = brtl::adjustl(t);
+    std::size_t k = t.find(' ');
+    if (k == std::string::npos) k = t.size();
+    std::string w = t.substr(0, std::min<std::size_t>(k, 32));
+    t = t.substr(k);
+    if (!w.empty() && w[0] == '+') w.erase(0, 1);
+    float v = 0.0f;
+    bool got = false;
+    for (int i = 0; i < 35 && !got; ++i) {
+      if (brtl::eq_blank(w, FRACTION_text[i])) {
+        v = FRACTION_value[i];
+        got = true;
+      } else if (brtl::eq_blank(w, FRACTION_text_negative[i])) {
+        v = FRACTION_value_negative[i];
+        got = true;
+      }
+    }
+    if (!got && w.find('/') == std::string::npos) got = read_free_real(w, v);
+    if (!got) {
+      v = 0.0f;
+      WRITE_INFO("");
+      WRITE_INFO("  Warning: " + (w.empty() ? std::string("(missing)") : w) +
+                 " is not a matrix element: 0 is taken ...");
+      WRITE_INFO("");
+    }
+    current_matrix[e / 3][e % 3] = v;
+  }
+}
+
+void GET_SPG(std::string_view crystal_system) {
+  std::string n = L_CASE_STRING(brtl::trim(crystal_system));
+  char lat = SPG_lattice;
+  std::string s = "P -1";
+  if (n == "tricl" || n == "triclinic") {
+    s = "P -1";
+  } else if (n == "mono" || n == "monocl" || n == "monoclinic" || n == "monoclinique") {
+    s = lat == 'C' ? "C 2/m" : "P 2/m";
+  } else if (n == "trig" || n == "trigonal") {
+    s = lat == 'R' ? "R -3" : "P -3";
+  } else if (n == "hexa" || n == "hexagonal") {
+    s = "P 6/m";
+  } else if (n == "ortho" || n == "orthorhombic" || n == "orthorhombique") {
+    s = std::string_view("ABCFI").find(lat) != std::string_view::npos ? std::string(1, lat) + " m m m" : "P m m m";
+  } else if (n == "tetra" || n == "tetrag" || n == "tetragonal") {
+    s = lat == 'I' ? "I 4/m" : "P 4/m";
+  } else if (n == "cub" || n == "cubic" || n == "cubique") {
+    s = (lat == 'I' || lat == 'F') ? std::string(1, lat) + " m -3" : "P m -3";
+  }
+  SPG_SYMBOL = brtl::pad(s, 20);
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(s, SPG);
+}
+
+}  // namespace tessor

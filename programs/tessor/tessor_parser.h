@@ -1,0 +1,53 @@
+// The keyword parser and dispatcher heads and their argument helpers.
+//
+// A keyword line (already left-justified and upper case) is cut into the
+// keyword and its arguments by IDENTIFICATION_KEYWORDS; the dispatcher
+// RUN_KEYWORD_INTERACTIVE then runs the action of the keyword.  The library
+// keywords (structure and job data) pass IDENTIFICATION_QBF_KEYWORDS first,
+// which also records the lines typed at the keyboard.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tessor {
+
+// Argument state of the last line parsed.
+inline std::string keyword = std::string(32, ' ');     // 32 characters
+inline std::string arg_line = std::string(256, ' ');   // 256 characters
+inline int nb_arg = 0;
+inline std::array<std::string, 20> arg_string{};       // 64 characters each
+inline std::array<float, 10> var{};
+inline bool unknown_keyword = false;
+inline bool not_library_keyword = false;
+
+// Free-form read of one text value: leading blanks skipped, the value ends
+// at a blank, a comma or a "/", a quoted value loses its quotes; the value is
+// cut or padded to `len` characters.  False when the text holds no value.
+bool read_free_text(std::string_view text, std::size_t len, std::string& value);
+// Free-form read of one number; false when the first value is not a number.
+bool read_free_real(std::string_view text, float& value);
+
+void IDENTIFICATION_KEYWORDS(std::string_view line);
+void RUN_KEYWORD_INTERACTIVE(std::string_view kw);
+void IDENTIFICATION_QBF_KEYWORDS(std::string_view line);
+
+// The keyword record files of a keyboard run (tessor.qbf on unit 44 and,
+// with the setting create_ool, tessor.ool on unit 45).
+constexpr int qbf_record_unit = 44;
+constexpr int ool_record_unit = 45;
+// Opens both record files afresh (tessor.ool only with create_ool).
+void open_keyword_records();
+void close_keyword_records();
+
+void CHECK_ARG_NB(std::string_view code, std::string_view keyword_name);
+void CHECK_WRITE_CIF(int count, std::span<const std::string> args);
+void GET_ARG_ABX(std::span<const std::string> args, float& X, std::string& A, std::string& B, bool& ok);
+void TEST_ARG_STRING(std::string_view word, std::span<std::string> args, int& count, bool& found);
+void GET_MATRIX_COORD(std::string_view text);
+void GET_SPG(std::string_view crystal_system);
+void GET_ARG_STRING(std::string_view text, int count, std::span<std::string> words);
+
+}  // namespace tessor

@@ -1,0 +1,713 @@
+// Reading of the settings file tessor.ini.
+//
+// The file is read once into memory; each section is then looked for from
+// the first line to the last, in a fixed order (a later section may depend on
+// what an earlier one set, and the options may switch the debug trace on for
+// the sections after them).
+#include "tessor_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brtl_env.h"
+#include "brtl_format.h"
+#include "brtl_numeric.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "tessor_debug.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_program.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+
+namespace tessor {
+
+namespace {
+
+const auto info = WRITE_INFO;
+const auto debug_pair = WRITE_DEBUG_PROC;
+
+// ---------------------------------------------------------------------------
+// Lines and values.
+
+constexpr std::size_t line_length = 256;
+
+// The settings file, one element per line, each cut to 256 characters.
+using Lines = std::vector<std::string>;
+
+bool is_blank(std::string_view s) { return brtl::len_trim(s) == 0; }
+
+std::string left_adjusted(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return std::string(s.substr(b));
+}
+
+// The common line rules: nullopt for a blank line or a line that begins with
+// "!"; otherwise the line cut before its first "!" and without leading blanks.
+std::optional<std::string> common_line(std::string_view raw) {
+  if (is_blank(raw) || raw[0] == '!') return std::nullopt;
+  std::string_view s = raw.substr(0, raw.find('!'));
+  return left_adjusted(s);
+}
+
+bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+
+// The value of a key line: what follows the first "=", without leading blanks.
+std::string value_of(std::string_view line) {
+  auto p = line.find('=');
+  return p == std::string_view::npos ? std::string() : left_adjusted(line.substr(p + 1));
+}
+
+// The first number of a value, read free-form.
+std::optional<float> real_of(std::string_view value) {
+  float x = 0.0f;
+  if (brtl::fmt::read_list(value, {x}) != brtl::fmt::read_ok) return std::nullopt;
+  return x;
+}
+
+std::string logical_trace(bool b) { return b ? "1     ! " : "0     ! "; }
+
+std::string fmt1(std::string_view f, float v) { return brtl::fmt::format_line(f, {v}); }
+
+// ---------------------------------------------------------------------------
+// The section frame: a header test, then body lines "key = value" until a
+// blank line, a line without "=" or the end of the file.  A section found
+// twice is read twice, in file order.
+
+enum class Next { go_on, end_body };
+
+// Handles one body line (comment cut, left-adjusted, holding "=");
+// `low` is the line in lower case.
+using BodyHandler = Next (*)(const std::string& line, const std::string& low);
+using HeaderTest = bool (*)(const std::string& raw);
+
+void read_sections(const Lines& file, HeaderTest is_header, BodyHandler body) {
+  std::size_t i = 0;
+  while (i < file.size()) {
+    if (!is_header(file[i])) {
+      ++i;
+      continue;
+    }
+    ++i;
+    while (i < file.size()) {
+      const std::string& raw = file[i];
+      if (is_blank(raw)) break;
+      if (raw[0] == '!') {
+        ++i;
+        continue;
+      }
+      std::string line = left_adjusted(std::string_view(raw).substr(0, raw.find('!')));
+      // A line without "=" ends the body; it may be the next header, so the
+      // header search starts again on it.
+      if (line.find('=') == std::string::npos) break;
+      ++i;
+      if (body(line, brtl::lower(line)) == Next::end_body) break;
+    }
+  }
+}
+
+bool common_header(const std::string& raw, std::string_view head) {
+  auto l = common_line(raw);
+  return l && starts_with(*l, head);
+}
+
+// ---------------------------------------------------------------------------
+// [PARAMETERS]: thresholds of the space-group search, distance limits.
+
+Next parameters_line(const std::string& line, const std::string& low) {
+  auto number = [&]() { return real_of(value_of(line)); };
+  if (starts_with(low, "i_sig")) {
+    auto x = number();
+    if (!x) return Next::end_body;
+    SEARCH_I_sig = *x;
+  } else if (starts_with(low, "threshold")) {
+    auto x = number();
+    if (!x) return Next::end_body;
+    SEARCH_threshold = *x;
+  } else if (starts_with(low, "d_min_a")) {
+    auto x = number();
+    if (!x) return Next::end_body;
+    CONN_dmin = CONN_dmin_ini = *x;
+  } else if (starts_with(low, "d_max_a")) {
+    auto x = number();
+    if (!x) return Next::end_body;
+    CONNECTIVITY_dmax = CONN_dmax = *x;
+  }
+  return Next::go_on;
+}
+
+void trace_parameters() {
+  debug_pair("SEARCH_I_sig", fmt1("(f5.2)", SEARCH_I_sig) + "    ! sigma_I (used in the SEARCH_GROUP routine)");
+  debug_pair("SEARCH_threshold",
+             fmt1("(f6.3)", SEARCH_threshold) + "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");
+  debug_pair("CONNECTIVITY_dmax", fmt1("(f6.2)", CONNECTIVITY_dmax) + "    ! (in A) for connectivity calculations ");
+}
+
+// ---------------------------------------------------------------------------
+// [ARRAYS DIMENSIONS]: sizes of the reflection and scan arrays.
+
+Next arrays_line(const std::string& line, const std::string& low) {
+  auto limited = [&](int& target, int limit) {
+    auto x = real_of(value_of(line));
+    if (!x) return Next::end_body;
+    if (*x < static_cast<float>(limit)) target = brtl::int_trunc(*x);
+    return Next::go_on;
+  };
+  if (starts_with(low, "hkl_reflections")) return limited(Max_ref, 1500000);
+  if (starts_with(low, "nb_scans")) return limited(MAX_scans, 1000);
+  return Next::go_on;
+}
+
+// ---------------------------------------------------------------------------
+// [CREATE INS]: what goes into a SHELX .ins file.
+
+Next create_ins_line(const std::string& line, const std::string& low) {
+  std::string value = value_of(line);
+  if (starts_with(low, "get_sample_id")) {
+    if (IS_YES_ANSWER(value)) get_sample_ID = true;
+  } else if (starts_with(low, "temperature")) {
+    std::string_view v = brtl::trim_right(value);
+    // A unit letter K gives Kelvin; so does the key temperature_K, under which
+    // the settings are saved (its value is written without the letter).
+    std::string key(brtl::trim_right(std::string_view(low).substr(0, low.find('='))));
+    bool kelvin = key == "temperature_k";
+    if (!v.empty() && (v.back() == 'K' || v.back() == 'k')) {
+      kelvin = true;
+      v.remove_suffix(1);
+    }
+    auto x = real_of(v);
+    if (!x) return Next::end_body;
+    temperature = kelvin ? *x - 273.0f : *x;
+  } else if (starts_with(low, "u_threshold")) {
+    auto x = real_of(value);
+    if (!x) return Next::end_body;
+    U_threshold = *x;
+  }
+  return Next::go_on;
+}
+
+void trace_create_ins() {
+  debug_pair("get sample_ID", get_sample_ID ? "             1     ! get sample_ID" : "             0     ! sample_ID = job");
+  debug_pair("temperature", fmt1("(f8.2)", temperature) + "  ! experimental temperature");
+  debug_pair("U_threshold", fmt1("(f8.2)", U_threshold) + "    ! atoms with Uiso > U_threshold are excluded");
+}
+
+// ---------------------------------------------------------------------------
+// [COMMAND LINE ARGUMENTS]: output files of a command-line run.
+
+struct FileSwitch {
+  const char* key;
+  bool* setting;
+  bool* job_flag;
+  const char* label;
+  const char* description;
+};
+
+const FileSwitch file_switches[] = {
+    {"create_ace", &create_ACE, &keyword_create_ACE, "create_ACE", ".ACE file for Carine"},
+    {"create_cel", &create_CEL, &keyword_create_CEL, "create_CEL", ".CEL file for PowderCELL"},
+    {"create_qbf", &create_QBF, &keyword_create_QBF, "create_QBF", ".QBF file for TESSOR"},
+    {"create_cif", &create_CIF, &keyword_create_CIF, "create_CIF", ".CIF file"},
+    {"create_qod", &create_QOD, &keyword_create_QOD, "create_QOD", ".QOD file for Jqx Studio"},
+    {"create_cif_pymol", &create_CIF_PYMOL, &keyword_create_CIF_PYMOL, "create_CIF_PYMOL", ".CIF file for PYMOL"},
+    {"create_ins", &create_INS, &keyword_create_INS, "create_INS", ".INS file for SHELXL"},
+    {"create_pcr", &create_PCR, &keyword_create_PCR, "create_PCR", ".PCR file for Ondrel"},
+    {"create_pat_prf", &create_PAT_PRF, &keyword_create_PRF, "create_PAT_PRF", ".PRF file for Ondrel"},
+    {"create_pat_pdpf", &create_PAT_PDPF, &keyword_create_PDPF, "create_PAT_PDPF", ".pdpf file"},
+    {"extract_res_hkl", &extract_RES_HKL, &keyword_extract_RES_HKL, "extract_RES_HKL",
+     "extract .RES and .HKL from .CIF"},
+    {"create_xyz", &create_XYZ, &keyword_create_XYZ, "create_XYZ", ".XYZ file (Cart. coordinates)"},
+    {"create_pdb", &create_PDB, &keyword_create_PDB, "create_PDB", ".PDB file (Cart. coordinates)"},
+};
+
+// The first word of a key line: it ends at a blank, a tab, a comma or the "=".
+std::string_view first_word(std::string_view line) {
+  return line.substr(0, line.find_first_of(" \t,="));
+}
+
+Next command_line_line(const std::string& line, const std::string& low) {
+  std::string value = value_of(line);
+  std::size_t word = first_word(low).size();
+  for (const FileSwitch& s : file_switches) {
+    std::string_view key = s.key;
+    if (!starts_with(low, key) || word != key.size()) continue;
+    if (key == "create_pcr") {
+      std::string v = brtl::lower(value);
+      if (starts_with(v, "2") || starts_with(v, "mp")) {
+        create_PCR = keyword_create_PCR = keyword_create_PCR_multi = true;
+      } else if (IS_YES_ANSWER(value)) {
+        create_PCR = keyword_create_PCR = true;
+        keyword_create_PCR_multi = false;
+      }
+    } else if (IS_YES_ANSWER(value)) {
+      *s.setting = true;
+      if (key == "extract_res_hkl") {
+        keyword_extract_RES_HKL = false;  // set when a CIF is read
+      } else {
+        *s.job_flag = true;
+        if (key == "create_pat_pdpf") keyword_create_PRF = true;
+      }
+    }
+    break;
+  }
+  return Next::go_on;
+}
+
+void trace_command_line() {
+  for (const FileSwitch& s : file_switches) {
+    std::string_view key = s.key;
+    bool on = key == "extract_res_hkl" ? *s.setting : *s.job_flag;
+    std::string v = on ? "1" : "0";
+    std::string d = s.description;
+    if (key == "create_pcr" && keyword_create_PCR_multi) {
+      v = "2";
+      d += " (multi patterns format)";
+    }
+    debug_pair(s.label, v + "     ! " + d);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [OPTIONS]: switches, criteria and the debug switch.
+
+// The outcome of one option key on a line: not this key (or it did not
+// switch), done, or a number that does not read.
+enum class Option { not_taken, taken, bad_number };
+
+Option option_key(const std::string& key, const std::string& value) {
+  auto number = [&](auto accept) {
+    auto x = real_of(value);
+    if (!x) return Option::bad_number;
+    accept(*x);
+    return Option::taken;
+  };
+  if (key == "lock_wave_value") return number([](float x) { LOCK_wave_value = x; });
+  if (key == "cif_format80") {
+    if (!IS_NO_ANSWER(value)) return Option::not_taken;
+    CIF_format80 = false;
+  } else if (key == "include_res_file") {
+    if (!IS_YES_ANSWER(value)) return Option::not_taken;
+    Include_RES_file = true;
+  } else if (key == "include_hkl_file") {
+    if (!IS_YES_ANSWER(value) || Include_HKL_file_fixed != 0) return Option::not_taken;
+    Include_HKL_file = true;
+  } else if (key == "include_experimenter") {
+    if (!IS_YES_ANSWER(value)) return Option::not_taken;
+    Include_experimenter = true;
+  } else if (key == "update_parameters") {
+    if (!IS_NO_ANSWER(value)) return Option::not_taken;
+    Update_parameters = false;
+  } else if (key == "html_report_header" || key == "report_header") {
+    if (!IS_NO_ANSWER(value)) return Option::not_taken;
+    Report_header = false;
+  } else if (key == "expert_mode") {
+    if (!IS_YES_ANSWER(value)) return Option::not_taken;
+    Expert_mode = true;
+  } else if (key == "create_ool") {
+    if (!IS_YES_ANSWER(value)) return Option::not_taken;
+    create_OOL = true;
+  } else if (key == "vantle.out") {
+    if (!IS_YES_ANSWER(value) || !Expert_mode) return Option::not_taken;
+    Keep_vantle_out = true;
+  } else if (key == "hkl_statistics") {
+    if (!IS_NO_ANSWER(value)) return Option::not_taken;
+    hkl_statistics = false;
+  } else if (key == "hkl_format") {
+    hkl_format = CLEAN_FORMAT_STRING(value);
+  } else if (key == "skip_start_menu") {
+    if (!IS_NO_ANSWER(value)) return Option::not_taken;
+    Skip_start_menu = false;
+  } else if (key == "pdp_cu") {
+    if (!IS_NO_ANSWER(value)) return Option::not_taken;
+    pdp_cu = false;
+  } else if (key == "pdp_beam") {
+    if (value.empty() || (value[0] != 'n' && value[0] != 'N')) return Option::not_taken;
+    pdp_beam = "neutrons";
+  } else if (key == "pdp_wave") {
+    return number([](float x) {
+      pdp_wave = x;
+      pdp_wave_given = true;
+      if (!keyword_WAVE) {
+        WAVELENGTH = x;
+        keyword_WAVE = true;
+      }
+    });
+  } else if (key == "cartesian_frame_type") {
+    if (value.empty() || (value[0] != 'c' && value[0] != 'C')) return Option::not_taken;
+    CARTESIAN_FRAME.TYPE = "C";
+    CARTESIAN_FRAME.STRING = "x // c";
+  } else if (key == "cif_torsion_limit") {
+    return number([](float x) {
+      if (std::abs(x) < 180.0f) CIF_torsion_limit = x;
+    });
+  } else if (key == "ref_overlap_criteria") {
+    return number([](float x) {
+      if (std::abs(x) < 0.25f) ref_overlap_criteria = x;
+    });
+  } else if (key == "search_mono_criteria") {
+    return number([](float x) {
+      if (std::abs(x) < 2.5f) search_mono_criteria = x;
+    });
+  } else if (key == "search_mono_sg" || key == "search_sg_only_mono") {
+    if (IS_NO_ANSWER(value)) return Option::not_taken;
+    search_SG_only_mono = search_SG_only_mono_job = true;
+  } else if (key == "bad_rint_criteria") {
+    return number([](float x) {
+      if (std::abs(x) > 10.0f) bad_rint_criteria = x;
+    });
+  } else if (key == "atom_occ_type") {
+    if (!IS_YES_ANSWER(value)) return Option::not_taken;
+    atom_occ_type = 1;
+  } else if (key == "atom_adp_type") {
+    if (!IS_YES_ANSWER(value)) return Option::not_taken;
+    atom_adp_type = 1;
+  }
+  return Option::taken;
+}
+
+// The option keys, in the order in which they are tried.
+const char* const option_keys[] = {
+    "lock_wave_value",      "cif_format80",         "include_res_file",  "include_hkl_file",
+    "include_experimenter", "update_parameters",    "html_report_header", "report_header",
+    "expert_mode",          "create_ool",           "vantle.out",        "debug",
+    "hkl_statistics",       "hkl_format",           "skip_start_menu",   "pdp_cu",
+    "pdp_beam",             "pdp_wave",             "cartesian_frame_type", "cif_torsion_limit",
+    "ref_overlap_criteria", "search_mono_criteria", "search_mono_sg",    "search_sg_only_mono",
+    "bad_rint_criteria",    "atom_occ_type",        "atom_adp_type",
+};
+
+// A debug line with a yes value: the levels it names, then the trace on.
+void switch_debug_on(const std::string& low) {
+  if (starts_with(low, "debug_level_3")) {
+    DEBUG_level_3 = DEBUG_level_2 = true;
+  } else if (starts_with(low, "debug_level_2")) {
+    DEBUG_level_2 = true;
+  }
+  DEBUG_mode = true;
+  OPEN_DEBUG_FILE();
+}
+
+Next options_line(const std::string& line, const std::string& low) {
+  std::string value = value_of(line);
+  for (const char* k : option_keys) {
+    std::string key = k;
+    if (!starts_with(low, key)) continue;
+    if (key == "debug") {
+      if (!IS_YES_ANSWER(value)) continue;
+      switch_debug_on(low);
+      break;
+    }
+    Option o = option_key(key, value);
+    if (o == Option::bad_number) return Next::end_body;
+    if (o == Option::taken) break;
+  }
+  return Next::go_on;
+}
+
+void trace_options() {
+  auto real = [](const char* f, float x) { return fmt1(f, x) + "   ! "; };
+  debug_pair("LOCK_wave_value", real("(f6.3)", LOCK_wave_value));
+  debug_pair("CIF_format80", logical_trace(CIF_format80));
+  debug_pair("CIF_torsion_limit", real("(f6.2)", CIF_torsion_limit));
+  debug_pair("MAX_geom", brtl::fmt::format_line("(i8)", {MAX_geom}) + "   ! ");
+  debug_pair("Include_RES_file", logical_trace(Include_RES_file));
+  debug_pair("Include_HKL_file", logical_trace(Include_HKL_file));
+  debug_pair("Update_parameters", logical_trace(Update_parameters));
+  debug_pair("Report_header", logical_trace(Report_header));
+  debug_pair("Expert_mode", logical_trace(Expert_mode));
+  if (Expert_mode) debug_pair("Keep vantle.out", logical_trace(Keep_vantle_out));
+  if (DEBUG_level_3) {
+    debug_pair("Debug_mod_level_3", logical_trace(true));
+  } else if (DEBUG_level_2) {
+    debug_pair("Debug_mod_level_2", logical_trace(true));
+  }
+  debug_pair("Skip_start_menu", Skip_start_menu ? "1     !" : "0     !");
+  debug_pair("hkl_statistics", logical_trace(hkl_statistics));
+  debug_pair("hkl_format", hkl_format.tstr());
+  debug_pair("cartesian_frame_type", CARTESIAN_FRAME.TYPE.tstr() + "  " + CARTESIAN_FRAME.STRING.tstr());
+  debug_pair("atom_occ_type", std::to_string(atom_occ_type) + "           ! 0: %occ ; 1: n_occ*%occ");
+  debug_pair("atom_adp_type", std::to_string(atom_adp_type) + "           ! 0: B_iso ; 1: U_iso (only for QBF file)");
+  if (Expert_mode)
+    debug_pair("create_ool", std::string(create_OOL ? "1" : "0") + "           ! create OOL file (only for experts)");
+  debug_pair("ref_overlap_criteria", real("(f6.3)", ref_overlap_criteria));
+  debug_pair("search_mono_criteria", real("(f6.2)", search_mono_criteria));
+  debug_pair("search_SG_only_mono", logical_trace(search_SG_only_mono));
+}
+
+// ---------------------------------------------------------------------------
+// [USER TRANSFORMATION MATRICES] and [USER SHORTCUTS].  Their lines are read
+// as they stand (no comment cut, no left adjustment).
+
+// Header search of these two sections: the header may carry a comment.
+// The entries are counted afresh when the file holds the section; a section
+// given twice adds to the entries of the first (entries are kept by key).
+void read_user_sections(const Lines& file, std::string_view header, int& count,
+                        std::size_t (*body)(const Lines&, std::size_t)) {
+  bool found = false;
+  std::size_t i = 0;
+  while (i < file.size()) {
+    auto l = common_line(file[i]);
+    ++i;
+    if (!l || !starts_with(*l, header)) continue;
+    if (!found) count = 0;
+    found = true;
+    i = body(file, i);
+  }
+}
+
+// Reads the matrix lines from line i on; returns the line that ended them.
+// Each matrix and its name go to the slot its key names, mat_1 to mat_6; the
+// count is the highest slot named, so the keywords reach every matrix given.
+std::size_t read_user_matrices(const Lines& file, std::size_t i) {
+  for (; i < file.size(); ++i) {
+    const std::string& raw = file[i];
+    std::size_t eq = raw.find('=');
+    if (is_blank(raw) || eq == std::string::npos) break;
+    std::string key = brtl::lower(brtl::trim_right(std::string_view(raw).substr(0, eq)));
+    if (!starts_with(key, "mat_")) continue;
+    std::string_view num = std::string_view(key).substr(4);
+    int n = 0;
+    if (num.size() == 1 && num[0] >= '1' && num[0] <= char('0' + MAX_USER_MATRICES)) n = num[0] - '0';
+    if (n == 0) {
+      info("");
+      info("Warning: " + std::string(brtl::trim_right(std::string_view(raw).substr(0, eq))) +
+           " in the settings file is ignored: the user matrices are mat_1 to mat_6 !");
+      info("");
+      continue;
+    }
+    std::string value = left_adjusted(std::string_view(raw).substr(eq + 1));
+    std::array<float, 9> m{};
+    if (brtl::fmt::read_list(value, {std::span<float>(m)}) == brtl::fmt::read_ok) {
+      Mat3f& u = USER_MATRIX(n);
+      for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) u[r][c] = m[3 * r + c];
+    }
+    USER_MATRIX_count = std::max(USER_MATRIX_count, n);
+    // The name follows a "!"; a line without one, or with nothing after it,
+    // keeps the former name.
+    std::size_t bang = raw.find('!');
+    if (bang != std::string::npos && !is_blank(std::string_view(raw).substr(bang + 1)))
+      USER_MATRIX_name[static_cast<std::size_t>(n)] = left_adjusted(std::string_view(raw).substr(bang + 1));
+  }
+  return i;
+}
+
+// Reads the shortcut lines from line i on; returns the line that ended them.
+// A name given again replaces the text of its first entry.
+std::size_t read_user_shortcuts(const Lines& file, std::size_t i) {
+  for (; i < file.size(); ++i) {
+    const std::string& raw = file[i];
+    std::size_t eq = raw.find('=');
+    if (is_blank(raw) || eq == std::string::npos) break;
+    std::size_t bang = raw.find('!');
+    std::size_t end = (bang != std::string::npos && bang > eq) ? bang : brtl::len_trim(raw);
+    brtl::FString<64> name(std::string_view(raw).substr(0, eq));
+    brtl::FString<64> text(left_adjusted(std::string_view(raw).substr(eq + 1, end - eq - 1)));
+    int slot = 0;
+    for (int k = 1; k <= USER_SHORTCUT_count && slot == 0; ++k)
+      if (brtl::upper(USER_SHORTCUT_name[static_cast<std::size_t>(k)].trimmed()) == brtl::upper(name.trimmed()))
+        slot = k;
+    if (slot == 0) {
+      if (USER_SHORTCUT_count == MAX_USER_SHORTCUTS) {
+        info("");
+        info("Warning: more than 10 user shortcuts in the settings file: " + name.tstr() +
+             " and the lines after it are ignored !");
+        info("");
+        return i + 1;
+      }
+      slot = ++USER_SHORTCUT_count;
+      USER_SHORTCUT_name[static_cast<std::size_t>(slot)] = name;
+    }
+    USER_SHORTCUT_text[static_cast<std::size_t>(slot)] = text;
+  }
+  return i;
+}
+
+void trace_user_matrices() {
+  for (int n = 1; n <= USER_MATRIX_count; ++n) {
+    const Mat3f& u = USER_MATRIX(n);
+    std::string v;
+    for (const auto& row : u)
+      v += "  " + brtl::fmt::format_line("(3f4.0)", {row[0], row[1], row[2]});
+    debug_pair(brtl::fmt::format_line("('User matrix #',i2)", {n}),
+               v + "   ! " + USER_MATRIX_name[static_cast<std::size_t>(n)].tstr());
+  }
+}
+
+void trace_user_shortcuts() {
+  for (int k = 1; k <= USER_SHORTCUT_count; ++k) {
+    auto idx = static_cast<std::size_t>(k);
+    debug_pair(brtl::fmt::format_line("('User shortcut #',i2)", {k}),
+               brtl::pad(USER_SHORTCUT_name[idx].view(), 20) + " = " + USER_SHORTCUT_text[idx].tstr());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Location of the file.
+
+bool in_quotes(std::string_view s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
+
+void drop_trailing_separator(std::string& s) {
+  if (!s.empty() && (s.back() == '\\' || s.back() == '/')) s.pop_back();
+}
+
+std::string env_value(const char* name) {
+  auto v = brtl::env::get(name);
+  return v ? std::string(brtl::trim(*v)) : std::string();
+}
+
+// Names are looked up case-insensitively, as the calculator's file names are.
+bool file_exists(std::string_view name) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(brtl::sys::to_path(resolve_file_name(name)), ec);
+}
+
+const std::string sep(1, brtl::sys::path_separator);
+
+#ifdef _WIN32
+constexpr const char* vireo_program = "vireo.exe";
+#else
+constexpr const char* vireo_program = "vireo";
+#endif
+
+// Sets Vireo_path and Vireo_exe from VIREO; false when it is not defined.
+bool locate_vireo() {
+  std::string v = env_value("VIREO");
+  if (v.empty()) return false;
+  drop_trailing_separator(v);
+  Vireo_path = v;
+  Vireo_exe = v + sep + vireo_program;
+  return true;
+}
+
+// The paths of a file in the TESSOR folder; a folder still in quotes keeps
+// them around the whole path.
+std::string in_tessor_folder(const std::string& folder, std::string_view file) {
+  if (in_quotes(folder)) return folder.substr(0, folder.size() - 1) + sep + std::string(file) + "\"";
+  return folder + sep + std::string(file);
+}
+
+// Finds the settings file; returns its path, or nullopt when there is
+// nothing to read.
+std::optional<std::string> locate_settings_file() {
+  std::string tessor = env_value("TESSOR");
+  if (!tessor.empty()) {
+    if (in_quotes(tessor)) tessor = tessor.substr(1, tessor.size() - 2);
+    drop_trailing_separator(tessor);
+    TESSOR_path = tessor;
+    TESSOR_css = in_tessor_folder(tessor, "tessor.css");
+    TESSOR_report_css = in_tessor_folder(tessor, "tessor_report.css");
+  }
+  bool vireo_found = false;
+  if (file_exists("tessor.ini")) {
+    TESSOR_ini = "tessor.ini";
+    vireo_found = locate_vireo();
+  } else {
+    if (!tessor.empty()) TESSOR_ini = in_tessor_folder(tessor, "tessor.ini");
+    vireo_found = locate_vireo();
+    if (vireo_found && TESSOR_ini.blank()) TESSOR_ini = Vireo_path.tstr() + sep + "tessor.ini";
+    if (TESSOR_ini.blank() && Vireo_exe.blank()) {
+      if (DEBUG_mode) {
+        debug_pair("", "");
+        debug_pair("No environment variable defined for TESSOR.", "");
+        debug_pair("", "");
+      }
+      return std::nullopt;
+    }
+  }
+  if (DEBUG_mode) {
+    if (!vireo_found) {
+      debug_pair("", "");
+      debug_pair("Vireo not installed or wrong Vireo environment variable.", "");
+      debug_pair("", "");
+    }
+    debug_pair("TESSOR_ini", TESSOR_ini.tstr());
+    debug_pair("TESSOR_css", TESSOR_css.tstr());
+    debug_pair("TESSOR_report_css", TESSOR_report_css.tstr());
+    debug_pair("", "");
+    debug_pair("Vireo_path", Vireo_path.tstr());
+    debug_pair("Vireo_exe", Vireo_exe.tstr());
+    debug_pair("", "");
+  }
+  std::string path = TESSOR_ini.tstr();
+  if (in_quotes(path)) path = path.substr(1, path.size() - 2);
+  TESSOR_ini = path;
+  return path;
+}
+
+std::optional<Lines> read_lines(const std::string& path) {
+  std::ifstream in(brtl::sys::to_path(resolve_file_name(path)), std::ios::binary);
+  if (!in) return std::nullopt;
+  Lines lines;
+  std::string s;
+  while (std::getline(in, s)) {
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    if (s.size() > line_length) s.resize(line_length);
+    lines.push_back(s);
+  }
+  return lines;
+}
+
+void read_settings(const Lines& file) {
+  read_sections(
+      file, [](const std::string& raw) { return common_header(raw, "[PARAMETERS]"); }, parameters_line);
+  if (DEBUG_mode) trace_parameters();
+  read_sections(
+      file, [](const std::string& raw) { return starts_with(raw, "[ARRAYS DIMENSIONS]"); }, arrays_line);
+  if (DEBUG_mode)
+    debug_pair("Max_ref", brtl::fmt::format_line("(i10)", {Max_ref}) + "    ! Max. number of hkl reflections in a file");
+  read_sections(
+      file, [](const std::string& raw) { return starts_with(raw, "[CREATE INS]"); }, create_ins_line);
+  if (DEBUG_mode) trace_create_ins();
+  read_sections(
+      file, [](const std::string& raw) { return common_header(raw, "[COMMAND LINE ARGUMENTS]"); },
+      command_line_line);
+  if (DEBUG_mode) trace_command_line();
+  read_sections(
+      file, [](const std::string& raw) { return common_header(raw, "[OPTIONS]"); }, options_line);
+  if (DEBUG_mode) trace_options();
+  read_user_sections(file, "[USER TRANSFORMATION MATRICES]", USER_MATRIX_count, read_user_matrices);
+  if (DEBUG_mode) trace_user_matrices();
+  read_user_sections(file, "[USER SHORTCUTS]", USER_SHORTCUT_count, read_user_shortcuts);
+  if (DEBUG_mode) trace_user_shortcuts();
+}
+
+}  // namespace
+
+void READ_TESSOR_INI() {
+  auto path = locate_settings_file();
+  if (!path) return;
+  if (!file_exists(*path)) {
+    // The first reading comes before the main routine opens the log.
+    if (!log_channel_open()) open_log_channel("tessor.log");
+    info("");
+    info("!! " + *path + " does not exist. Default values will be used !!");
+    info("");
+    PAUSE_ROUTINE();
+    if (DEBUG_mode) debug_pair("!! " + *path + " does not exist. Default values will be used.", "");
+    TESSOR_ini = "";
+    return;
+  }
+  auto lines = read_lines(*path);
+  if (!lines) {
+    info("");
+    info("!! " + *path + " cannot be read. Default values will be used !!");
+    info("");
+    TESSOR_ini = "";
+    return;
+  }
+  read_settings(*lines);
+}
+
+}  // namespace tessor

@@ -1,0 +1,464 @@
+// The state of the current job.
+//
+// The calculator keeps its job in process-wide variables grouped by area, one
+// namespace per area (reflections, atoms, wavelength, CIF, matrices, user
+// data ...).  Every keyword action reads and writes them directly; there is
+// one instance of each and no accessor layer.  All the area namespaces are
+// brought into `tessor`, so code of the calculator names a variable without
+// its area (`WAVELENGTH`, `Max_ref`, `SHOW_DETAILS`); the area stays available
+// for clarity (`WAVELENGTH_MODULE::WAVELENGTH`).
+//
+// The initialisers below are the empty state of a variable (0, false, blank).
+// The start values of the job are given by TESSOR_INIT, which runs at start-up
+// and at each reset: a variable added to an area gets its start value there.
+//
+// Tables are numbered from 1 as the listings number them: a table of N
+// entries is declared with N + 1 elements and element 0 is not used.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_records.h"
+#include "BRTL_Math_types.h"
+#include "brtl_text.h"
+
+namespace tessor {
+
+using Text256 = brtl::FString<256>;
+using brtl::Mat3f;
+
+// A logical element of the run-time sized arrays.
+struct Logical {
+  bool value = false;
+  Logical() = default;
+  Logical(bool v) : value(v) {}  // NOLINT: used like a bool
+  operator bool() const { return value; }  // NOLINT
+};
+
+// A run-time sized array numbered from 1 that knows whether it is allocated.
+// Element i lives at position i - 1.
+template <class T>
+class Array1 {
+ public:
+  bool allocated() const { return allocated_; }
+  int size() const { return static_cast<int>(v_.size()); }
+  // Allocates n elements (none when n < 1), replacing any earlier content.
+  void allocate(int n) {
+    v_.clear();
+    v_.shrink_to_fit();
+    v_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    allocated_ = true;
+  }
+  // Lets the array hold at least n elements; the elements kept keep their
+  // values.  The array must be allocated.
+  void grow(int n) {
+    if (n > size()) v_.resize(static_cast<std::size_t>(n));
+  }
+  void release() {
+    v_.clear();
+    v_.shrink_to_fit();
+    allocated_ = false;
+  }
+  T& operator()(int i) { return v_[static_cast<std::size_t>(i - 1)]; }
+  const T& operator()(int i) const { return v_[static_cast<std::size_t>(i - 1)]; }
+
+ private:
+  std::vector<T> v_;
+  bool allocated_ = false;
+};
+
+// A run-time sized array of n rows and M columns, both numbered from 1
+// (element (i, j) belongs to row i).
+template <class T, int M>
+class Array2 {
+ public:
+  bool allocated() const { return rows_.allocated(); }
+  int size() const { return rows_.size(); }
+  void allocate(int n) { rows_.allocate(n); }
+  void grow(int n) { rows_.grow(n); }
+  void release() { rows_.release(); }
+  T& operator()(int i, int j) { return rows_(i)[static_cast<std::size_t>(j - 1)]; }
+  const T& operator()(int i, int j) const { return rows_(i)[static_cast<std::size_t>(j - 1)]; }
+
+ private:
+  Array1<std::array<T, M>> rows_;
+};
+
+// One X-ray anode of the anode table.
+struct XRAY_ANODE_TYPE {
+  bool selected = false;      // the anode in use
+  bool present = false;       // the anode is part of the table
+  float Ka1 = 0.0f;           // K-alpha1, K-alpha2 and K-beta wavelengths (angstrom)
+  float Ka2 = 0.0f;
+  float Kb = 0.0f;
+  brtl::FString<2> label;     // anode symbol, "Ag", "Mo", ...
+  Text256 tics_file;          // plot file of the anode's tick marks
+  Text256 mac_file;           // plot file of its mass-attenuation coefficients
+};
+
+// The current cell: lengths, angles and volume with their standard deviations.
+struct UNIT_CELL_TYPE {
+  brtl::Vec3f param{};        // a, b, c (angstrom)
+  brtl::Vec3f angle{};        // alpha, beta, gamma (degrees)
+  float volume = 0.0f;
+  brtl::Vec3f param_ESD{};
+  brtl::Vec3f angle_ESD{};
+  float volume_ESD = 0.0f;
+};
+
+// The Cartesian frame of the crystal: "A" with x // a, or "C" with x // c.
+struct CARTESIAN_FRAME_TYPE {
+  brtl::FString<1> TYPE;
+  brtl::FString<12> STRING;
+};
+
+// ---------------------------------------------------------------------------
+// General job state, settings and switches.
+namespace TESSOR_MODULE {
+
+// Program identity.
+inline Text256 TESSOR_version, TESSOR_year, COMPILATION_date;
+inline Text256 TESSOR_author, TESSOR_author_email, TESSOR_web;
+inline Text256 TESSOR_exe_address, TESSOR_temp_exe_address, TESSOR_zip_address;
+inline Text256 COMPILER_name, COMPILER_option;
+
+// Settings file, style sheets and the folders named by the environment.
+inline Text256 TESSOR_ini;          // settings file in use; blank when none was read
+inline Text256 TESSOR_css, TESSOR_report_css;
+inline Text256 TESSOR_path;         // value of TESSOR, cleaned
+inline Text256 Vireo_exe, Vireo_path;
+
+// Debug and screen switches.
+inline int DEBUG_unit = 0;          // unit of the debug file tessor_debug.txt
+inline bool DEBUG_mode = false;
+inline bool DEBUG_level_1 = false, DEBUG_level_2 = false, DEBUG_level_3 = false;
+inline bool ON_SCREEN = false;      // feature lines of the calculations on the screen
+inline bool SHOW_DETAILS = false;   // detail lines of the calculations on the screen
+inline bool INPUT_FILE_ARGUMENT = false;
+inline int HELP_KEYWORD_COUNT = 0;  // number of keywords selected for help (all: 170)
+// Keywords come from the keyboard (true) or from an input file; a reset keeps it.
+inline bool keyboard_input = true;
+
+// Named web addresses.
+inline std::array<brtl::FString<16>, 11> WEB_name;
+inline std::array<Text256, 11> WEB_address;
+inline int WEB_count = 0;
+
+// Device section.
+inline Text256 DEVICE_diffractometer, DEVICE_lab, DEVICE_radiation, DEVICE_wave;
+inline bool DEVICE_APEX = false, DEVICE_D8V = false, DEVICE_D8V_MO = false, DEVICE_D8V_CU = false;
+inline bool DEVICE_KCCD = false, DEVICE_X2S = false, DEVICE_XCALIBUR = false;
+inline bool DEVICE_SUPERNOVA = false, DEVICE_CAD4 = false;
+
+// Parameters of the calculations.
+inline float SEARCH_I_sig = 0.0f;        // observed when I >= SEARCH_I_sig * sigma(I)
+inline float SEARCH_threshold = 0.0f;    // counted when I > SEARCH_threshold * I_max
+inline float CONNECTIVITY_dmax = 0.0f;
+inline float CONN_dmax = 0.0f, CONN_dmin = 0.0f, CONN_dmin_ini = 0.0f;
+inline float DIST_DHA_distance = 0.0f;
+inline float DIST_MULT_factor = 0.0f, DIST_PLUS_value = 0.0f;
+inline float ref_overlap_criteria = 0.0f;
+inline float search_mono_criteria = 0.0f, search_mono_criteria_2 = 0.0f;
+inline std::array<float, 3> search_tetra_criteria{};
+inline std::array<float, 2> search_p3p6_criteria{};
+inline std::array<float, 2> search_symm_criteria{};
+inline bool search_SG_only_mono = false, search_SG_only_mono_job = false;
+inline float bad_rint_criteria = 0.0f;   // per cent
+
+// Array limits.
+inline int Max_ref = 0;                  // largest number of reflections read from a file
+inline int MAX_scans = 0;
+inline int MAX_dist_lines = 0;
+inline int NB_dist_lines = 0;
+
+// Output files of a command-line run: the settings switches ...
+inline bool create_ACE = false, create_CEL = false, create_QBF = false, create_CIF = false;
+inline bool create_QOD = false, create_CIF_PYMOL = false, create_INS = false, create_PCR = false;
+inline bool create_PAT_PRF = false, create_PAT_PDPF = false, create_XYZ = false, create_PDB = false;
+inline bool extract_RES_HKL = false;
+// ... and the job flags: the current run writes that file.
+inline bool keyword_create_ACE = false, keyword_create_CEL = false, keyword_create_CIF = false;
+inline bool keyword_create_INS = false, keyword_create_QBF = false, keyword_create_QOD = false;
+inline bool keyword_create_PCR = false, keyword_create_PCR_multi = false, keyword_create_PRF = false;
+inline bool keyword_create_XYZ = false, keyword_create_PDB = false, keyword_create_CIF_PYMOL = false;
+inline bool keyword_create_PDPF = false, keyword_extract_RES_HKL = false;
+
+// Options.
+inline bool Update_parameters = false;
+inline bool hkl_statistics = false;
+inline bool Skip_start_menu = false;
+inline bool Expert_mode = false;
+inline bool create_OOL = false;
+inline bool Keep_vantle_out = false;
+inline int atom_occ_type = 0;            // 0: occupancies as given; 1: times the site multiplicity
+inline int atom_adp_type = 0;            // 0: B_iso; 1: U_iso
+inline brtl::FString<32> hkl_format;     // format of reflection-file lines
+inline brtl::FString<32> hkl_format_2;   // the second reflection-line format
+inline CARTESIAN_FRAME_TYPE CARTESIAN_FRAME;
+inline float LOCK_wave_value = 0.0f;     // angstrom
+
+// User shortcuts of the prompt: a name and the line that replaces it.
+inline constexpr int MAX_USER_SHORTCUTS = 10;
+inline std::array<brtl::FString<64>, MAX_USER_SHORTCUTS + 1> USER_SHORTCUT_name;
+inline std::array<brtl::FString<64>, MAX_USER_SHORTCUTS + 1> USER_SHORTCUT_text;
+inline int USER_SHORTCUT_count = 0;
+
+// Keywords given in the job (a keyword, or an argument of it).
+inline bool keyword_CELL = false, keyword_SPGR = false, keyword_ZUNIT = false, keyword_QVEC = false;
+inline bool keyword_SUPERCELL = false, keyword_EDIT = false;
+
+// Listing options.
+inline bool LIST_CART = false, LIST_IN_A = false, LIST_WRITE_ADP = false, LIST_ADP_DETAILS = false;
+inline bool LIST_NO_H = false, LIST_ISO = false;
+inline bool LIST_SG_CENTRIC = false, LIST_SG_ACENTRIC = false, LIST_SG_MULT = false;
+inline bool LIST_SG_ENANTIOMORPHIC = false, LIST_SG_CHIRAL = false, LIST_SG_POLAR = false;
+inline int LIST_HKL_MAX = 0;
+
+// Kind of the structure input file read.
+inline bool INPUT_QBF = false, INPUT_CIF = false, INPUT_INS = false, INPUT_PCR = false;
+inline bool SHAPE_INPUT = false, ECHO_OUTPUT_FILE = false, SUPERCELL_PCR = false;
+
+// The job: title, files, cell, space-group symbol, molecule.
+inline brtl::FString<80> JOB_TITLE;
+inline Text256 XYZ_FILE, PDB_FILE, file_to_edit;
+inline brtl::FString<20> SPG_SYMBOL;
+inline UNIT_CELL_TYPE UNIT_CELL;
+inline float MOLECULE_WEIGHT = 0.0f, MOLECULE_DENSITY = 0.0f;
+inline int MOLECULE_ELECTRONS = 0;
+inline brtl::FString<64> MOLECULE_FORMULA;
+inline Text256 MOLECULE_CONTENT;
+inline bool CONN = false;                // connectivity calculation
+inline bool CHECK_SPACE_GROUP = false;
+inline int TWIN_OBV_REV = 0;
+
+// The current space group and its cell record.
+inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE SPG;
+
+}  // namespace TESSOR_MODULE
+
+// ---------------------------------------------------------------------------
+// The reflections of the current reflection file.
+//
+// The arrays hold what has been read: ALLOCATE_HKL_ARRAYS prepares them
+// empty and a reader makes room with GROW_HKL_ARRAYS (per reflection) and
+// GROW_HKL_CODE_COUNTS (per code value) before it stores; `Max_ref` is the
+// cap.  Elements beyond `n_ref` are undefined.
+namespace HKL_MODULE {
+
+inline int n_ref = 0;                         // reflections held
+inline Array1<int> h, k, l;                   // Miller indices
+inline Array1<int> code;                      // scan or batch number of the reflection
+inline Array1<int> n_ref_code;                // by code value c: reflections read with code c
+inline Array1<float> F2, F2c, sig_F2;         // observed and calculated F^2, sigma(F^2)
+inline Array1<float> E, E2, E3, E4, E5, E6;   // work arrays of the E statistics
+inline Array1<float> sinTheta_lambda, d_hkl, Theta_hkl;
+inline Array1<brtl::FString<42>> HKL_string;  // the reflection as text, for sorted listings
+inline Array1<Text256> HKL_line;              // the input line of the reflection
+inline Array2<int, 3> HKL_flag;
+inline Array1<int> HKL_good;                  // 0/1 mark of the space-group search
+inline Array2<float, 6> cos_dir;              // direction cosines
+inline Array1<float> I_sigma, I_;
+inline Array1<Logical> HKL_search_ok;            // satisfies the rule being searched
+
+// Prepares every reflection array, empty (content of an earlier file is lost).
+void ALLOCATE_HKL_ARRAYS();
+// Releases every reflection array that is allocated.
+void DEALLOCATE_HKL_ARRAYS();
+// Lets every per-reflection array hold reflections 1 to n.  Returns false,
+// changing nothing, when n exceeds `Max_ref` (the file holds more reflections
+// than the settings allow) or the arrays are not allocated.  An allocation
+// that fails ends the program through WRITE_ALLOC_ERROR.
+bool GROW_HKL_ARRAYS(int n);
+// Lets `n_ref_code` count code values 1 to c (new counts are 0); false, changing
+// nothing, when c is outside 1 to `Max_ref` or the arrays are not allocated.
+bool GROW_HKL_CODE_COUNTS(int c);
+
+}  // namespace HKL_MODULE
+
+// ---------------------------------------------------------------------------
+// Profile parameters and switches of the simulated powder pattern.
+namespace PATTERN_PROFILE_MODULE {
+
+inline bool pdp_cu = false;                   // simulate with Cu K-alpha
+inline brtl::FString<16> pdp_beam;
+inline float pdp_wave = 0.0f;
+inline bool pdp_wave_given = false;
+// X-rays: pseudo-Voigt and Thompson-Cox-Hastings profiles, pattern range.
+inline float X_profile_U = 0, X_profile_V = 0, X_profile_W = 0;
+inline float X_profile_eta0 = 0, X_profile_eta1 = 0;
+inline float X_profile_TCH_U = 0, X_profile_TCH_V = 0, X_profile_TCH_W = 0;
+inline float X_profile_TCH_X = 0, X_profile_TCH_Y = 0, X_profile_TCH_Z = 0;
+inline float X_pattern_xmin = 0, X_pattern_xmax = 0, X_pattern_step = 0;
+inline float X_pattern_background = 0, X_pattern_scale = 0;
+inline float X_pattern_range = 0;             // passed to the PCR writer with the record
+inline int X_pattern_code = 0;
+// Neutrons.
+inline float N_profile_U = 0, N_profile_V = 0, N_profile_W = 0;
+inline float N_profile_eta0 = 0, N_profile_eta1 = 0;
+inline float N_profile_TCH_U = 0, N_profile_TCH_V = 0, N_profile_TCH_W = 0;
+inline float N_profile_TCH_X = 0, N_profile_TCH_Y = 0, N_profile_TCH_Z = 0;
+inline float N_pattern_xmin = 0, N_pattern_xmax = 0, N_pattern_step = 0;
+inline float N_pattern_background = 0, N_pattern_scale = 0;
+inline float N_pattern_range = 0;
+inline int N_pattern_code = 0;
+// Broadening and profile choice.
+inline float particle_sizes = 0.0f;           // 9999: no size broadening
+inline float strains = 0.0f;
+inline brtl::FString<6> profile_function;     // "PV" or "TCH"
+inline bool plot_PRF = false;
+inline bool size_broadening = false, size_Y_given = false;
+inline bool strain_broadening = false, strain_U_given = false;
+
+}  // namespace PATTERN_PROFILE_MODULE
+
+// ---------------------------------------------------------------------------
+// The atoms of the job.
+namespace ATOME_MODULE {
+
+inline constexpr int MAX_ATOMS = 1200;
+inline int ATOM_COUNT = 0;
+inline int ORBIT_ATOM_COUNT = 0;
+inline int CIF_ATOM_FIRST = 0;                // first atom written to the CIF
+inline std::array<brtl::FString<5>, MAX_ATOMS + 1> ATOM_ADP_TYPE;
+inline bool ALL_ISOTROPIC = false;
+inline bool THERM_UIJ = false, THERM_BIJ = false, THERM_BETA = false;
+inline int Z_UNIT = 0;                        // formula units in the cell
+
+}  // namespace ATOME_MODULE
+
+// ---------------------------------------------------------------------------
+// Wavelength, beam and X-ray anodes.
+namespace WAVELENGTH_MODULE {
+
+// Ag, Mo, Cu, Ni, Co, Fe, Cr.
+inline constexpr int XRAY_ANODE_COUNT = 7;
+inline std::array<XRAY_ANODE_TYPE, XRAY_ANODE_COUNT + 1> XRAY_ANODE;
+inline float WAVELENGTH = 0.0f;               // angstrom
+inline bool keyword_WAVE = false;             // a wavelength has been given
+inline bool XRAY_ANODE_given = false;         // the last anode code named an anode
+inline brtl::FString<16> BEAM_TYPE;
+inline bool beam_xrays = false, beam_neutrons = false, beam_electrons = false;
+inline bool keyword_BEAM = false, keyword_ENERGY = false;
+inline float BEAM_ENERGY = 0.0f;              // -999: not given
+
+// Sets the wavelength from an anode code ("XMO", "X_MO", ...).
+void GET_X_RADIATION(std::string_view code);
+
+}  // namespace WAVELENGTH_MODULE
+
+// ---------------------------------------------------------------------------
+// SHELX files.
+namespace SHELX_MODULE {
+
+inline float temperature = 0.0f;              // Celsius; -999: not given
+inline float U_threshold = 0.0f;              // atoms with a larger Ueq are left out of .INS
+inline bool get_sample_ID = false;            // sample name from the folder name
+inline Text256 INS_sample_ID;
+inline bool INS_HKLF4 = false, INS_HKLF5 = false;
+
+}  // namespace SHELX_MODULE
+
+// ---------------------------------------------------------------------------
+// CIF output and the archive.
+namespace CIF_MODULE {
+
+inline bool ACTA_MODE = false;                // listings also go to tessor.cif
+inline bool CIF_ARGUMENT = false;
+inline bool CIF_format80 = false;
+inline float CIF_torsion_limit = 0.0f;
+inline int MAX_geom = 0;
+inline bool Include_RES_file = false, Include_HKL_file = false, Include_experimenter = false;
+// 1 when the command line chose whether the .HKL file is included; the
+// settings then no longer change Include_HKL_file.
+inline int Include_HKL_file_fixed = 0;
+inline bool Report_header = false;
+inline Text256 SAMPLE_ID;
+// Programs of the structure determination.
+inline Text256 Structure_solution_name, Structure_solution_reference, Structure_solution_cif_ref;
+inline Text256 Structure_refinement_name, Structure_refinement_reference, Structure_refinement_cif_ref;
+inline Text256 Absorption_correction_name, Absorption_correction_reference, Absorption_correction_cif_ref;
+inline Text256 SHELXL_reference_2008, SHELXL_reference_2015;
+
+}  // namespace CIF_MODULE
+
+// ---------------------------------------------------------------------------
+// The numbered list of transformation matrices: 36 built-in ones, then the six
+// user matrices of the settings file.
+namespace MATRIX_LIST_MODULE {
+
+inline constexpr int BUILTIN_MATRIX_COUNT = 36;
+inline constexpr int MAX_USER_MATRICES = 6;
+inline constexpr int TRANSF_MATRIX_COUNT = BUILTIN_MATRIX_COUNT + MAX_USER_MATRICES;
+// Row i gives the i-th new basis vector in terms of a, b, c.
+inline std::array<Mat3f, TRANSF_MATRIX_COUNT + 1> TRANSF_MATRIX{};
+inline std::array<Text256, TRANSF_MATRIX_COUNT + 1> TRANSF_MATRIX_text;
+// Lattice letter after the transformation and a blank, or ".." when it is kept.
+inline std::array<brtl::FString<2>, TRANSF_MATRIX_COUNT + 1> TRANSF_MATRIX_lattice;
+inline std::array<Text256, MAX_USER_MATRICES + 1> USER_MATRIX_name;
+inline int USER_MATRIX_count = 0;
+
+// User matrix N (1 to 6) is entry 36 + N of the list.
+inline Mat3f& USER_MATRIX(int N) { return TRANSF_MATRIX[static_cast<std::size_t>(BUILTIN_MATRIX_COUNT + N)]; }
+
+}  // namespace MATRIX_LIST_MODULE
+
+// ---------------------------------------------------------------------------
+// The user (experimenter).
+namespace USER_MODULE {
+
+inline Text256 USER_name, USER_first_name, USER_initials, USER_address, USER_email, USER_web;
+inline Text256 USER_team, USER_orcid, USER_CSD_affiliation, USER_CSD_country;
+inline Text256 USER_address_part_1, USER_address_part_2;
+
+}  // namespace USER_MODULE
+
+// ---------------------------------------------------------------------------
+// Outside applications named by the settings.
+namespace EXTERNAL_APPLICATIONS_MODULE {
+
+inline Text256 EDITOR, BROWSER, WORD, PDFLATEX;
+inline bool EDITOR_exist = false, BROWSER_exist = false, WORD_exist = false, PDFLATEX_exist = false;
+
+}  // namespace EXTERNAL_APPLICATIONS_MODULE
+
+// ---------------------------------------------------------------------------
+// Plot-point arrays of the plot files written for the plotting program
+// (general job state, kept apart from the scalars above for clarity).
+namespace TESSOR_MODULE {
+
+inline Array1<float> PGF_data_X, PGF_data_Y;
+inline Array1<int> PGF_data_h, PGF_data_k, PGF_data_l;
+inline Array1<brtl::FString<64>> PGF_data_string;
+
+// Gives the six plot-point arrays max(n, 0) elements.
+void ALLOCATE_PGF_DATA_ARRAYS(int n);
+// Releases the plot-point arrays that are allocated.
+void DEALLOCATE_PGF_DATA_ARRAYS();
+
+}  // namespace TESSOR_MODULE
+
+using namespace TESSOR_MODULE;
+using namespace HKL_MODULE;
+using namespace PATTERN_PROFILE_MODULE;
+using namespace ATOME_MODULE;
+using namespace WAVELENGTH_MODULE;
+using namespace SHELX_MODULE;
+using namespace CIF_MODULE;
+using namespace MATRIX_LIST_MODULE;
+using namespace USER_MODULE;
+using namespace EXTERNAL_APPLICATIONS_MODULE;
+
+// Start values of the job state and of every setting (run at start-up, before
+// the settings file is read, and by each reset).
+void TESSOR_INIT();
+// Empties the current space group.
+void SPG_INIT();
+// Fills the list of transformation matrices (the user entries become the
+// identity until the settings file is read again).
+void DEF_TRANSFORMATION_MATRIX();
+
+}  // namespace tessor
