@@ -217,10 +217,6 @@ std::vector<std::string> line_rows(const Loop& l, std::span<const std::string> l
   return rows;
 }
 
-std::size_t row_count(const Loop& l, bool by_line, std::span<const std::string> lines) {
-  return by_line ? line_rows(l, lines).size() : l.rows();
-}
-
 bool capacity(const Loop& l, std::size_t n, int cap) {
   if (n <= static_cast<std::size_t>(cap)) return true;
   fail(" Too many rows in the loop " + l.tags.front() + " of the MCIF file: at most " + std::to_string(cap));

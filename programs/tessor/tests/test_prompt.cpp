@@ -87,7 +87,9 @@ TEST(TessorPromptWords, LeaveAndStopWords) {
     EXPECT_EQ(stopped, k.stops) << k.line;
     EXPECT_EQ(!Skip_start_menu, k.leaves) << k.line;
     EXPECT_EQ(s.find("WAVE") != std::string::npos, !k.leaves && !k.stops) << k.line;
-    if (k.stops) EXPECT_EQ(s, results) << k.line;
+    if (k.stops) {
+      EXPECT_EQ(s, results) << k.line;
+    }
   }
   TESSOR_INIT();
 }
