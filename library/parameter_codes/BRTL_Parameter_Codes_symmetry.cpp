@@ -24,15 +24,7 @@ void find_stabilizer(const brtl::Vec3f& x, const SPACE_GROUP_TYPE& group, bool g
     stab_order = std::min(stab_order, static_cast<int>(operators->size()));
     for (int j = 0; j < stab_order; ++j) stab_ops[j] = (*operators)[j];
   } else {
-    // The site symmetry does not change with a lattice translation; the
-    // stabiliser search is given the point in the cell, since it misses
-    // elements for some points outside it ((1/2, 1, 0) in R -3 m, rhombohedral
-    // axes).
-    brtl::Vec3f xc = x;
-    for (float& c : xc) c -= std::floor(c);
-    for (float& c : xc)
-      if (c >= 1.0f) c = 0.0f;
-    BRTL_Crystallographic_Symmetry::get_stabilizerc(xc, group, stab_order, stab_ops, stab_trans);
+    BRTL_Crystallographic_Symmetry::get_stabilizerc(x, group, stab_order, stab_ops, stab_trans);
     stab_order = std::clamp(stab_order, 0, max_stabilizer);
   }
   // Only operators the group holds take part.

@@ -184,19 +184,40 @@ void stabilizer(const Vec3f& x, std::span<const SYM_OPER_TYPE> ops, int nops, fl
   Order = 1;
   if (!Ptr.empty()) Ptr[0] = 1;
   const int n = std::min<int>(nops, static_cast<int>(ops.size()));
-  for (int i = -1; i <= 1; ++i)
-    for (int j = -1; j <= 1; ++j)
-      for (int k = -1; k <= 1; ++k)
-        for (int l = 2; l <= n; ++l) {
-          const Vec3f y = applyso(ops[static_cast<std::size_t>(l - 1)], x);
-          const float d = std::fabs(y[0] + static_cast<float>(i) - x[0]) + std::fabs(y[1] + static_cast<float>(j) - x[1]) +
-                          std::fabs(y[2] + static_cast<float>(k) - x[2]);
-          if (d > tol) continue;
-          if (static_cast<std::size_t>(Order) >= Ptr.size() || static_cast<std::size_t>(Order) >= Atr.size()) return;
-          Ptr[static_cast<std::size_t>(Order)] = l;
-          Atr[static_cast<std::size_t>(Order)] = Vec3f{static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)};
-          ++Order;
-        }
+  // Each operator fixes x for at most one lattice translation: the nearest
+  // whole vector to x - y.  Taking it directly also finds the elements of
+  // a point outside the cell, whose translations may reach +-2 and more
+  // (y = -y maps (1/2, 1, 0) onto itself with L = (0, 2, 0)).  The elements
+  // are listed translation by translation (first component slowest), and
+  // within one translation by operator number.
+  struct Element {
+    std::array<int, 3> L;
+    int op;
+  };
+  std::vector<Element> found;
+  for (int l = 2; l <= n; ++l) {
+    const Vec3f y = applyso(ops[static_cast<std::size_t>(l - 1)], x);
+    std::array<int, 3> L{};
+    float d = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+      const float diff = x[c] - y[c];
+      if (!(std::fabs(diff) < 1.0e6f)) {  // also NaN
+        d = tol + 1.0f;
+        break;
+      }
+      L[c] = static_cast<int>(std::lround(diff));
+      d += std::fabs(y[c] + static_cast<float>(L[c]) - x[c]);
+    }
+    if (d <= tol) found.push_back({L, l});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Element& a, const Element& b) { return a.L < b.L; });
+  for (const Element& e : found) {
+    if (static_cast<std::size_t>(Order) >= Ptr.size() || static_cast<std::size_t>(Order) >= Atr.size()) return;
+    Ptr[static_cast<std::size_t>(Order)] = e.op;
+    Atr[static_cast<std::size_t>(Order)] =
+        Vec3f{static_cast<float>(e.L[0]), static_cast<float>(e.L[1]), static_cast<float>(e.L[2])};
+    ++Order;
+  }
 }
 
 }  // namespace

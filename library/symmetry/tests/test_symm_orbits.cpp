@@ -1,4 +1,5 @@
 // Multiplicities, orbits, sub-orbits and stabilisers of positions.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -96,6 +97,53 @@ TEST(Stabilizer, InversionCentres) {
   EXPECT_EQ(atr[1], (Vec3f{1, 0, 0}));
   get_stabilizerc(Vec3f{0.5003f, 0, 0}, g, order, ptr, atr);  // misses by 0.0006
   EXPECT_EQ(order, 1);
+}
+
+// A point outside the cell has the site symmetry of its image in the cell,
+// even where an element needs a translation of 2 or more.
+TEST(Stabilizer, PointsOutsideTheCell) {
+  struct Case {
+    const char* symbol;
+    Vec3f x, shift;
+  };
+  const Case cases[] = {
+      {"R -3 m:R", {0.5f, 0.0f, 0.0f}, {0, 1, 0}},
+      {"P m m m", {0.5f, 0.0f, 0.5f}, {-2, 3, 1}},
+      {"P 6/m m m", {1.0f / 3, 2.0f / 3, 0.5f}, {1, 1, -1}},
+      {"F m -3 m", {0.25f, 0.25f, 0.25f}, {4, -3, 2}},
+  };
+  for (const auto& c : cases) {
+    const auto g = group(c.symbol);
+    std::vector<int> p0(48), p1(48);
+    std::vector<Vec3f> a0(48), a1(48);
+    int n0 = 0, n1 = 0;
+    get_stabilizerc(c.x, g, n0, p0, a0);
+    const Vec3f y{c.x[0] + c.shift[0], c.x[1] + c.shift[1], c.x[2] + c.shift[2]};
+    get_stabilizerc(y, g, n1, p1, a1);
+    EXPECT_GT(n0, 1) << c.symbol;
+    EXPECT_EQ(n1, n0) << c.symbol;
+    std::vector<int> s0(p0.begin(), p0.begin() + n0), s1(p1.begin(), p1.begin() + n1);
+    std::sort(s0.begin(), s0.end());
+    std::sort(s1.begin(), s1.end());
+    EXPECT_EQ(s1, s0) << c.symbol;
+    // Every element maps the point onto itself with its translation.
+    for (int k = 1; k < n1; ++k) {
+      const Vec3f z = applyso(g.SymOp[static_cast<std::size_t>(p1[k] - 1)], y);
+      for (int m = 0; m < 3; ++m) EXPECT_NEAR(z[m] + a1[k][m], y[m], 1e-4) << c.symbol << " element " << k;
+    }
+  }
+  // Within a translation the operators come in their order, translations
+  // with the first component slowest.
+  const auto g = group("P m m m");
+  std::vector<int> p(48);
+  std::vector<Vec3f> a(48);
+  int n = 0;
+  get_stabilizerc(Vec3f{0.5f, 0.5f, 0.5f}, g, n, p, a);
+  ASSERT_EQ(n, 8);
+  for (int k = 2; k < n; ++k) {
+    const bool ordered = a[k - 1] < a[k] || (a[k - 1] == a[k] && p[k - 1] < p[k]);
+    EXPECT_TRUE(ordered) << k;
+  }
 }
 
 TEST(MagneticOrbits, MomentsAndTolerance) {
