@@ -183,42 +183,17 @@ void Set_Atom_Codes(int kind, std::string_view mode, int atom, int name_number, 
 void Fix_Vary_Atoms(int kind, std::string_view mode, std::string_view text, ATOM_LIST_TYPE& atoms,
                     const SPACE_GROUP_TYPE& group) {
   init_err_codes();
-  const auto seg = detail::read_segment(text);
   const int n = detail::usable_atoms(atoms);
-  if (seg.blank) {
-    for (int i = 1; i <= n; ++i) Set_Atom_Codes(kind, mode, i, 0, 0.0f, 0.0f, 0.0f, 0, atoms, group);
-    return;
-  }
-  if (seg.numbers_only) {
-    if (seg.count < 1 || seg.count > 4) {
-      fail("Only numbers in " + trimmed(text));
-      return;
-    }
-    const auto& b = seg.all;
-    for (int i = 1; i <= n; ++i) Set_Atom_Codes(kind, mode, i, 0, b.lower, b.upper, b.step, b.condition, atoms, group);
-    return;
-  }
-  for (const auto& item : seg.labels) {
-    int number = 0;
-    std::string label = item.word;
-    const std::size_t us = item.word.find('_');
-    if (us != std::string::npos) {
-      number = detail::code_name_number(std::string_view(item.word).substr(0, us + 1), Atom_Code_Names);
-      if (number == 0) {
-        fail("Code-name not found for " + item.word);
-        return;
-      }
-      label = item.word.substr(us + 1);
-    }
-    const int iat = find_atom(atoms, label);
-    if (iat == 0) {
-      fail(" Atom label not found for " + trimmed(text));
-      return;
-    }
-    const auto& b = item.bounds;
-    Set_Atom_Codes(kind, mode, iat, number, b.lower, b.upper, b.step, b.condition, atoms, group);
-    if (err_codes) return;
-  }
+  detail::apply_fix_vary_segment(
+      text, Atom_Code_Names,
+      [&](const detail::Bounds& b) {
+        for (int i = 1; i <= n; ++i)
+          Set_Atom_Codes(kind, mode, i, 0, b.lower, b.upper, b.step, b.condition, atoms, group);
+      },
+      [&](std::string_view label) { return find_atom(atoms, label); },
+      [&](int iat, int number, const detail::Bounds& b) {
+        Set_Atom_Codes(kind, mode, iat, number, b.lower, b.upper, b.step, b.condition, atoms, group);
+      });
 }
 
 void Read_Equal_Atoms(std::string_view line, ATOM_LIST_TYPE& atoms) {

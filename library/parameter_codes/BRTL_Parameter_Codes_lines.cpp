@@ -10,6 +10,8 @@
 
 namespace BRTL_Parameter_Codes::detail {
 
+void fail_codes(std::string_view text) { brtl::set_error(err_codes, err_codes_mess, text); }
+
 namespace SU = BRTL_String_Utilities;
 
 bool work_line(const FILE_LIST_TYPE& file, int i, std::string& line) {

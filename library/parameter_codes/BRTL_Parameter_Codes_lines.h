@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BRTL_IO_Formats_lines.h"
+#include "BRTL_Parameter_Codes_state.h"
 #include "brtl_text.h"
 
 namespace BRTL_Parameter_Codes::detail {
@@ -71,5 +72,49 @@ struct SegmentItems {
 };
 
 SegmentItems read_segment(std::string_view text);
+
+// Sets the module's error with the text.
+void fail_codes(std::string_view text);
+
+// Applies one FIX or VARY segment.  Blank or numbers alone: for_all(bounds)
+// acts on every object (the bounds are zero for a blank segment).  Labels:
+// each label, with the code-name number of its prefix when it has one from
+// names (0 without a prefix), is looked up by find(label) (object number, 0
+// when absent) and set(object, number, bounds) acts on it; the first failure
+// ends the segment.
+template <class ForAll, class Find, class Set>
+void apply_fix_vary_segment(std::string_view text, std::span<const brtl::FString<6>> names, ForAll for_all,
+                            Find find, Set set) {
+  const auto seg = read_segment(text);
+  const std::string whole(brtl::trim_right(text));
+  if (seg.blank || seg.numbers_only) {
+    if (seg.numbers_only && (seg.count < 1 || seg.count > 4)) {
+      fail_codes("Only numbers in " + whole);
+      return;
+    }
+    for_all(seg.all);
+    return;
+  }
+  for (const auto& item : seg.labels) {
+    int number = 0;
+    std::string label = item.word;
+    const std::size_t us = item.word.find('_');
+    if (us != std::string::npos) {
+      number = code_name_number(std::string_view(item.word).substr(0, us + 1), names);
+      if (number == 0) {
+        fail_codes("Code-name not found for " + item.word);
+        return;
+      }
+      label = item.word.substr(us + 1);
+    }
+    const int object = find(std::string_view(label));
+    if (object == 0) {
+      fail_codes(" Atom label not found for " + whole);
+      return;
+    }
+    set(object, number, item.bounds);
+    if (err_codes) return;
+  }
+}
 
 }  // namespace BRTL_Parameter_Codes::detail

@@ -170,42 +170,17 @@ void Set_Magnetic_Codes(int kind, std::string_view mode, int n, int p, float low
 void Fix_Vary_Magnetic(int kind, std::string_view mode, std::string_view segment, int k,
                        MAGNETIC_ATOM_LIST_TYPE& atoms) {
   init_err_codes();
-  const auto seg = detail::read_segment(segment);
   const int n = detail::usable_magnetic_atoms(atoms);
-  if (seg.blank) {
-    for (int i = 1; i <= n; ++i) Set_Magnetic_Codes(kind, mode, i, 0, 0.0f, 0.0f, 0.0f, 0, k, atoms);
-    return;
-  }
-  if (seg.numbers_only) {
-    if (seg.count < 1 || seg.count > 4) {
-      fail("Only numbers in " + trimmed(segment));
-      return;
-    }
-    const auto& b = seg.all;
-    for (int i = 1; i <= n; ++i) Set_Magnetic_Codes(kind, mode, i, 0, b.lower, b.upper, b.step, b.condition, k, atoms);
-    return;
-  }
-  for (const auto& item : seg.labels) {
-    int number = 0;
-    std::string label = item.word;
-    const std::size_t us = item.word.find('_');
-    if (us != std::string::npos) {
-      number = detail::code_name_number(std::string_view(item.word).substr(0, us + 1), Magnetic_Code_Names);
-      if (number == 0) {
-        fail("Code-name not found for " + item.word);
-        return;
-      }
-      label = item.word.substr(us + 1);
-    }
-    const int iat = find_magnetic_atom(atoms, label);
-    if (iat == 0) {
-      fail(" Atom label not found for " + trimmed(segment));
-      return;
-    }
-    const auto& b = item.bounds;
-    Set_Magnetic_Codes(kind, mode, iat, number, b.lower, b.upper, b.step, b.condition, k, atoms);
-    if (err_codes) return;
-  }
+  detail::apply_fix_vary_segment(
+      segment, Magnetic_Code_Names,
+      [&](const detail::Bounds& b) {
+        for (int i = 1; i <= n; ++i)
+          Set_Magnetic_Codes(kind, mode, i, 0, b.lower, b.upper, b.step, b.condition, k, atoms);
+      },
+      [&](std::string_view label) { return find_magnetic_atom(atoms, label); },
+      [&](int iat, int number, const detail::Bounds& b) {
+        Set_Magnetic_Codes(kind, mode, iat, number, b.lower, b.upper, b.step, b.condition, k, atoms);
+      });
 }
 
 void Read_Equal_Magnetic(std::string_view line, int k, MAGNETIC_ATOM_LIST_TYPE& atoms) {

@@ -336,38 +336,16 @@ void Fix_Vary_MolCrys(int kind, std::string_view mode, std::string_view segment,
     fail("Molecule number out of range: MOL" + std::to_string(selector));
     return;
   }
-  const auto seg = detail::read_segment(segment);
-  if (seg.blank || seg.numbers_only) {
-    if (seg.numbers_only && (seg.count < 1 || seg.count > 4)) {
-      fail("Only numbers in " + trimmed(segment));
-      return;
-    }
-    const auto& b = seg.all;
-    for (const int a : detail::molcrys_selection(crystal, selector))
-      Set_MolCrys_Codes(kind, mode, a, 0, b.lower, b.upper, b.step, b.condition, crystal, selector);
-    return;
-  }
-  for (const auto& item : seg.labels) {
-    int number = 0;
-    std::string label = item.word;
-    const std::size_t us = item.word.find('_');
-    if (us != std::string::npos) {
-      number = detail::code_name_number(std::string_view(item.word).substr(0, us + 1), Atom_Code_Names);
-      if (number == 0) {
-        fail("Code-name not found for " + item.word);
-        return;
-      }
-      label = item.word.substr(us + 1);
-    }
-    const int iat = detail::molcrys_find_label(crystal, selector, label);
-    if (iat == 0) {
-      fail(" Atom label not found for " + trimmed(segment));
-      return;
-    }
-    const auto& b = item.bounds;
-    Set_MolCrys_Codes(kind, mode, iat, number, b.lower, b.upper, b.step, b.condition, crystal, selector);
-    if (err_codes) return;
-  }
+  detail::apply_fix_vary_segment(
+      segment, Atom_Code_Names,
+      [&](const detail::Bounds& b) {
+        for (const int a : detail::molcrys_selection(crystal, selector))
+          Set_MolCrys_Codes(kind, mode, a, 0, b.lower, b.upper, b.step, b.condition, crystal, selector);
+      },
+      [&](std::string_view label) { return detail::molcrys_find_label(crystal, selector, label); },
+      [&](int iat, int number, const detail::Bounds& b) {
+        Set_MolCrys_Codes(kind, mode, iat, number, b.lower, b.upper, b.step, b.condition, crystal, selector);
+      });
 }
 
 }  // namespace BRTL_Parameter_Codes
