@@ -265,13 +265,7 @@ void Read_Equal_Atoms(std::string_view line, ATOM_LIST_TYPE& atoms) {
       fail("Code-name not found for " + name);
       return;
     }
-    float factor = ref_mult;
-    float value = 0.0f;
-    int ivalue = 0;
-    if (i < w.size() && detail::one_number(w[i], value, ivalue)) {
-      factor = value;
-      ++i;
-    }
+    const float factor = detail::partner_factor(w, i, ref_mult);
     ATOM_TYPE& a = atoms.Atoms[static_cast<std::size_t>(iat - 1)];
     if (p <= 11) {
       tie(a, p, factor, ref_code);

@@ -12,6 +12,16 @@ namespace BRTL_Parameter_Codes::detail {
 
 void fail_codes(std::string_view text) { brtl::set_error(err_codes, err_codes_mess, text); }
 
+float partner_factor(const std::vector<std::string>& w, std::size_t& i, float dflt) {
+  float value = 0.0f;
+  int ivalue = 0;
+  if (i < w.size() && one_number(w[i], value, ivalue)) {
+    ++i;
+    return value;
+  }
+  return dflt;
+}
+
 namespace SU = BRTL_String_Utilities;
 
 bool work_line(const FILE_LIST_TYPE& file, int i, std::string& line) {

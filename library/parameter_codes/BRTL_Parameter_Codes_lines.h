@@ -73,6 +73,10 @@ struct SegmentItems {
 
 SegmentItems read_segment(std::string_view text);
 
+// The factor of an EQUAL partner: the number at w[i] when there is one (i
+// then moves past it), otherwise dflt.
+float partner_factor(const std::vector<std::string>& w, std::size_t& i, float dflt);
+
 // Sets the module's error with the text.
 void fail_codes(std::string_view text);
 

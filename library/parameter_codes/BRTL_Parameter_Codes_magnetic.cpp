@@ -231,12 +231,7 @@ void Read_Equal_Magnetic(std::string_view line, int k, MAGNETIC_ATOM_LIST_TYPE& 
       fail("Code-name not found for " + name);
       return;
     }
-    float factor = ref_mult, value = 0.0f;
-    int ivalue = 0;
-    if (i < w.size() && detail::one_number(w[i], value, ivalue)) {
-      factor = value;
-      ++i;
-    }
+    const float factor = detail::partner_factor(w, i, ref_mult);
     MAGNETIC_ATOM_TYPE& a = atoms.Atom[static_cast<std::size_t>(iat - 1)];
     const int current = *quantity(a, p, k).code;
     // A partner that already follows the reference keeps its code.
@@ -289,12 +284,7 @@ void Read_Equal_Domains(std::string_view line, MAGNETIC_DOMAINS_TYPE& domains) {
       fail(" Domain label not found for " + name);
       return;
     }
-    float factor = ref_mult, value = 0.0f;
-    int ivalue = 0;
-    if (i < w.size() && detail::one_number(w[i], value, ivalue)) {
-      factor = value;
-      ++i;
-    }
+    const float factor = detail::partner_factor(w, i, ref_mult);
     const int current = pop_code(domains, d, c);
     if (current != 0 && current != ref_code()) Drop_Code_Domains(current, domains);
     pop_code(domains, d, c) = ref_code();

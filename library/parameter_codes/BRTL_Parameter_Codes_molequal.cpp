@@ -95,12 +95,7 @@ void Read_Equal_Molecule(std::string_view line, MOLECULE_TYPE& molecule) {
       fail("Incompatible relation: " + name);
       return;
     }
-    float factor = ref_mult, value = 0.0f;
-    int ivalue = 0;
-    if (i < w.size() && detail::one_number(w[i], value, ivalue)) {
-      factor = value;
-      ++i;
-    }
+    const float factor = detail::partner_factor(w, i, ref_mult);
     const int current = *quantity(molecule, p, j).code;
     // A quantity that already follows the reference keeps its code.
     if (current != 0 && current != ref_code()) drop_from_molecule(current, molecule);
