@@ -80,6 +80,52 @@ float partner_factor(const std::vector<std::string>& w, std::size_t& i, float df
 // Sets the module's error with the text.
 void fail_codes(std::string_view text);
 
+// The object (find(label), 0 when absent) and code-name number of the
+// reference name "prefix_label" of an EQUAL line; false, with the error set,
+// when one of them is missing.
+template <class Find>
+bool equal_reference(const std::string& ref, std::string_view line, std::span<const brtl::FString<6>> names,
+                     Find find, int& object, int& number) {
+  const std::size_t us = ref.find('_');
+  if (us == std::string::npos) {
+    fail_codes("The name " + ref + " does not fit any known code-name of Brantle ");
+    return false;
+  }
+  object = find(std::string_view(ref).substr(us + 1));
+  if (object == 0) {
+    fail_codes(" Atom label not found for " + std::string(brtl::trim_right(line)));
+    return false;
+  }
+  number = code_name_number(std::string_view(ref).substr(0, us + 1), names);
+  if (number == 0) {
+    fail_codes("Code-name not found for parameter name: " + ref);
+    return false;
+  }
+  return true;
+}
+
+// The same for a partner name of an EQUAL line, with the partner's messages.
+template <class Find>
+bool equal_partner(const std::string& name, std::span<const brtl::FString<6>> names, Find find, int& object,
+                   int& number) {
+  const std::size_t u = name.find('_');
+  if (u == std::string::npos) {
+    fail_codes("No Brantle code-name was found for " + name);
+    return false;
+  }
+  object = find(std::string_view(name).substr(u + 1));
+  if (object == 0) {
+    fail_codes(" Atom label not found for " + name);
+    return false;
+  }
+  number = code_name_number(std::string_view(name).substr(0, u + 1), names);
+  if (number == 0) {
+    fail_codes("Code-name not found for " + name);
+    return false;
+  }
+  return true;
+}
+
 // Applies one FIX or VARY segment.  Blank or numbers alone: for_all(bounds)
 // acts on every object (the bounds are zero for a blank segment).  Labels:
 // each label, with the code-name number of its prefix when it has one from

@@ -192,21 +192,9 @@ void Read_Equal_Magnetic(std::string_view line, int k, MAGNETIC_ATOM_LIST_TYPE& 
   }
   if (!vector_in_range(k)) return;
   const std::string& ref = w[0];
-  const std::size_t us = ref.find('_');
-  if (us == std::string::npos) {
-    fail("The name " + ref + " does not fit any known code-name of Brantle ");
-    return;
-  }
-  const int ref_atom = find_magnetic_atom(atoms, std::string_view(ref).substr(us + 1));
-  if (ref_atom == 0) {
-    fail(" Atom label not found for " + trimmed(line));
-    return;
-  }
-  const int ref_p = detail::code_name_number(std::string_view(ref).substr(0, us + 1), Magnetic_Code_Names);
-  if (ref_p == 0) {
-    fail("Code-name not found for parameter name: " + ref);
-    return;
-  }
+  auto find = [&](std::string_view label) { return find_magnetic_atom(atoms, label); };
+  int ref_atom = 0, ref_p = 0;
+  if (!detail::equal_reference(ref, line, Magnetic_Code_Names, find, ref_atom, ref_p)) return;
   auto ref_q = [&]() { return quantity(atoms.Atom[static_cast<std::size_t>(ref_atom - 1)], ref_p, k); };
   if (*ref_q().code == 0) {
     fail("No refinable parameter was selected for " + ref);
@@ -216,21 +204,8 @@ void Read_Equal_Magnetic(std::string_view line, int k, MAGNETIC_ATOM_LIST_TYPE& 
   std::size_t i = 1;
   while (i < w.size()) {
     const std::string& name = w[i++];
-    const std::size_t u = name.find('_');
-    if (u == std::string::npos) {
-      fail("No Brantle code-name was found for " + name);
-      return;
-    }
-    const int iat = find_magnetic_atom(atoms, std::string_view(name).substr(u + 1));
-    if (iat == 0) {
-      fail(" Atom label not found for " + name);
-      return;
-    }
-    const int p = detail::code_name_number(std::string_view(name).substr(0, u + 1), Magnetic_Code_Names);
-    if (p == 0) {
-      fail("Code-name not found for " + name);
-      return;
-    }
+    int iat = 0, p = 0;
+    if (!detail::equal_partner(name, Magnetic_Code_Names, find, iat, p)) return;
     const float factor = detail::partner_factor(w, i, ref_mult);
     MAGNETIC_ATOM_TYPE& a = atoms.Atom[static_cast<std::size_t>(iat - 1)];
     const int current = *quantity(a, p, k).code;
