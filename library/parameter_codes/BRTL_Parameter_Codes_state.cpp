@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_Parameter_Codes_work.h"
 
 namespace BRTL_Parameter_Codes {
@@ -117,7 +118,7 @@ void CodeDrop::visit(int& code, float& mult) {
 }
 
 void CodeDrop::finish() {
-  if (dropped) Remove_Refinable_Parameter(N);
+  if (dropped) Release_Refinable_Parameter(N, object);
 }
 
 int usable_atoms(const ATOM_LIST_TYPE& atoms) {
@@ -188,6 +189,7 @@ using detail::CodeDrop;
 void Drop_Code_Atoms(int N, ATOM_LIST_TYPE& atoms) {
   if (N < 1 || N > Num_Refinable) return;
   CodeDrop d{N};
+  d.object = &atoms;
   const int n = detail::usable_atoms(atoms);
   for (d.pass = 1; d.pass <= 2; ++d.pass)
     for (int i = 0; i < n; ++i) detail::visit_atom(d, atoms.Atoms[i]);
@@ -197,6 +199,7 @@ void Drop_Code_Atoms(int N, ATOM_LIST_TYPE& atoms) {
 void Drop_Code_MolCrys(int N, MOLECULAR_CRYSTAL_TYPE& crystal) {
   if (N < 1 || N > Num_Refinable) return;
   CodeDrop d{N};
+  d.object = &crystal;
   const int nf = detail::usable_free_atoms(crystal);
   const int nm = detail::usable_molecules(crystal);
   for (d.pass = 1; d.pass <= 2; ++d.pass) {
@@ -209,6 +212,7 @@ void Drop_Code_MolCrys(int N, MOLECULAR_CRYSTAL_TYPE& crystal) {
 void Drop_Code_Magnetic(int N, MAGNETIC_ATOM_LIST_TYPE& atoms) {
   if (N < 1 || N > Num_Refinable) return;
   CodeDrop d{N};
+  d.object = &atoms;
   const int n = detail::usable_magnetic_atoms(atoms);
   for (d.pass = 1; d.pass <= 2; ++d.pass)
     for (int i = 0; i < n; ++i) detail::visit_magnetic_atom(d, atoms.Atom[i]);
@@ -218,6 +222,7 @@ void Drop_Code_Magnetic(int N, MAGNETIC_ATOM_LIST_TYPE& atoms) {
 void Drop_Code_Domains(int N, MAGNETIC_DOMAINS_TYPE& domains) {
   if (N < 1 || N > Num_Refinable) return;
   CodeDrop d{N};
+  d.object = &domains;
   const int nd = detail::usable_domains(domains);
   const int nch = domains.Chirality ? 2 : 1;
   for (d.pass = 1; d.pass <= 2; ++d.pass)

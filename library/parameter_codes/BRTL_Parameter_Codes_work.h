@@ -7,11 +7,13 @@ namespace BRTL_Parameter_Codes::detail {
 
 // One drop of code N over the fields of objects: pass 1 clears the codes
 // equal to N, pass 2 lowers the codes above N; finish() removes parameter N
-// when pass 1 cleared anything.
+// when pass 1 cleared anything, renumbering every registered object other
+// than `object` (the one the passes walked) as well.
 struct CodeDrop {
   int N = 0;
   int pass = 1;
   bool dropped = false;
+  const void* object = nullptr;
   void visit(int& code, float& mult);
   void finish();
 };

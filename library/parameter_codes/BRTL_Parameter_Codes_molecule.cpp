@@ -1,0 +1,350 @@
+#include "BRTL_Parameter_Codes_molecule.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "BRTL_Parameter_Codes_fields.h"
+#include "BRTL_Parameter_Codes_lineutil.h"
+#include "BRTL_Parameter_Codes_atoms.h"
+#include "BRTL_Parameter_Codes_registry.h"
+#include "BRTL_Parameter_Codes_symmetry.h"
+#include "BRTL_String_Utilities_words.h"
+#include "BRTL_Parameter_Codes_state.h"
+#include "BRTL_Parameter_Codes_work.h"
+
+namespace BRTL_Parameter_Codes {
+
+using BRTL_Molecular_Crystals::MOLECULE_TYPE;
+using detail::code_name_number;
+using detail::is_number;
+using detail::words_of;
+
+namespace {
+
+constexpr std::size_t line_len = 132;
+
+// One refinable quantity of a molecule.
+struct Element {
+  float* value = nullptr;
+  float* mult = nullptr;
+  int* code = nullptr;
+};
+
+// Quantity of code-name number c (1-5 of atom i, 13-18 of the molecule).
+Element element(MOLECULE_TYPE& m, int i, int c) {
+  const std::size_t a = static_cast<std::size_t>(i - 1);
+  if (c >= 1 && c <= 3)
+    return {&m.Atom_Coord[a][c - 1], &m.Atom_Coord_Mult[a][c - 1], &m.Atom_Coord_Code[a][c - 1]};
+  if (c == 4) return {&m.Atom_Biso[a], &m.Atom_Biso_Mult[a], &m.Atom_Biso_Code[a]};
+  if (c == 5) return {&m.Atom_Occ[a], &m.Atom_Occ_Mult[a], &m.Atom_Occ_Code[a]};
+  if (c >= 13 && c <= 15) return {&m.Centre[c - 13], &m.Centre_Mult[c - 13], &m.Centre_Code[c - 13]};
+  if (c >= 16 && c <= 18) return {&m.Orient[c - 16], &m.Orient_Mult[c - 16], &m.Orient_Code[c - 16]};
+  return {};
+}
+
+// How the name of a new parameter of the molecule as a whole is formed.
+enum class Naming { Atom, Mol, Whole };
+
+struct Selection {
+  int code_name;
+  Naming naming;
+};
+
+// The quantities that a key (or, for key 0, a code-name number) selects;
+// false for a key or code-name that selects nothing valid.
+bool selections(int key, int code_name, std::vector<Selection>& sel) {
+  sel.clear();
+  switch (key) {
+    case 1: sel = {{1, Naming::Atom}, {2, Naming::Atom}, {3, Naming::Atom}}; return true;
+    case 2: sel = {{5, Naming::Atom}}; return true;
+    case 3: sel = {{4, Naming::Atom}}; return true;
+    case 5:
+      sel = {{1, Naming::Atom}, {2, Naming::Atom}, {3, Naming::Atom}, {5, Naming::Atom}, {4, Naming::Atom}};
+      for (int c = 13; c <= 18; ++c) sel.push_back({c, Naming::Whole});
+      return true;
+    case 6: sel = {{13, Naming::Mol}, {14, Naming::Mol}, {15, Naming::Mol}}; return true;
+    case 7: sel = {{16, Naming::Mol}, {17, Naming::Mol}, {18, Naming::Mol}}; return true;
+    case 8: return true;
+    case 0:
+      if (code_name >= 1 && code_name <= 5) sel = {{code_name, Naming::Atom}};
+      else if (code_name >= 13 && code_name <= 18) sel = {{code_name, Naming::Mol}};
+      else if (code_name >= 19 && code_name <= 21) return true;
+      else return false;
+      return true;
+    default: return false;
+  }
+}
+
+brtl::FString<20> new_name(const MOLECULE_TYPE& m, int atom, Selection s) {
+  const std::string_view prefix = Atom_Code_Names[static_cast<std::size_t>(s.code_name - 1)].trimmed();
+  switch (s.naming) {
+    case Naming::Atom: return parameter_name(prefix, m.Atom_Label[static_cast<std::size_t>(atom - 1)].view());
+    case Naming::Mol: return parameter_name(prefix, "Mol");
+    case Naming::Whole: return parameter_name(prefix, s.code_name <= 15 ? "entre_Mol" : "Orient_Mol");
+  }
+  return {};
+}
+
+// Coordinate j (1-3) of atom i becomes refinable under the site symmetry.
+void vary_coordinate(MOLECULE_TYPE& m, int i, int j, const brtl::FString<20>& name, float lower, float upper,
+                     float step, int condition, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& group) {
+  const std::size_t a = static_cast<std::size_t>(i - 1);
+  brtl::Vec3i& codes = m.Atom_Coord_Code[a];
+  brtl::Vec3f& mults = m.Atom_Coord_Mult[a];
+  // Only coordinate j is to be numbered: a multiplier left on another
+  // uncoded coordinate would give it a number without a parameter.
+  for (int k = 0; k < 3; ++k)
+    if (k != j - 1 && codes[k] < 1) mults[k] = 0.0f;
+  mults[j - 1] = 1.0f;
+  Restrict_Codes_By_Stabilizer(m.Atom_Coord[a], group, Num_Refinable, codes, mults);
+  if (codes[j - 1] == Num_Refinable && Num_Refinable > 0) {
+    set_refinable_entry(Num_Refinable, m.Atom_Coord[a][j - 1], name.view(), lower, upper, step, condition, i);
+  } else {
+    --Num_Refinable;
+  }
+}
+
+}  // namespace
+
+void Drop_Code_Molecule(int n, MOLECULE_TYPE& molecule) {
+  if (n < 1 || n > Num_Refinable) return;
+  detail::CodeDrop d{n};
+  d.object = &molecule;
+  for (d.pass = 1; d.pass <= 2; ++d.pass) detail::visit_molecule(d, molecule);
+  d.finish();
+}
+
+void Fix_Or_Vary_Molecule_Parameter(int key, std::string_view mode, int atom, int code_name, float lower,
+                                    float upper, float step, int condition, MOLECULE_TYPE& molecule,
+                                    const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& group) {
+  init_err_codes();
+  if (atom < 1 || atom > detail::usable_molecule_atoms(molecule)) {
+    brtl::set_error(err_codes, err_codes_mess, "Number of atom no defined");
+    return;
+  }
+  std::vector<Selection> sel;
+  if (!selections(key, code_name, sel)) {
+    brtl::set_error(err_codes, err_codes_mess, "Option not defined");
+    return;
+  }
+  const std::string_view md = brtl::trim_right(mode);
+  if (md == "fix") {
+    for (Selection s : sel) {
+      const int code = *element(molecule, atom, s.code_name).code;
+      if (code != 0) Drop_Code_Molecule(code, molecule);
+    }
+  } else if (md == "var") {
+    for (Selection s : sel) {
+      Element e = element(molecule, atom, s.code_name);
+      if (*e.code != 0) continue;
+      const brtl::FString<20> name = new_name(molecule, atom, s);
+      if (s.code_name <= 3) {
+        vary_coordinate(molecule, atom, s.code_name, name, lower, upper, step, condition, group);
+      } else {
+        const bool whole = s.code_name >= 13;
+        const int cond = (key == 0 && s.code_name >= 16) ? 0 : condition;
+        *e.code = append_refinable_parameter(*e.value, name.view(), lower, upper, step, cond, whole ? 0 : atom);
+        *e.mult = 1.0f;
+      }
+    }
+  }
+}
+
+void Read_Molecule_Code_Group(int key, std::string_view mode, std::string_view text, MOLECULE_TYPE& molecule,
+                              const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& group) {
+  init_err_codes();
+  const int na = detail::usable_molecule_atoms(molecule);
+  const std::string group_text(brtl::trim(text));
+  if (group_text.empty()) {
+    for (int i = 1; i <= na; ++i) Fix_Or_Vary_Molecule_Parameter(key, mode, i, 0, 0, 0, 0, 0, molecule, group);
+    return;
+  }
+  const std::vector<std::string> w = words_of(text);
+  std::vector<char> number(w.size());
+  bool any_label = false;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    number[i] = is_number(w[i]);
+    any_label = any_label || !number[i];
+  }
+  if (!any_label) {
+    std::array<float, 30> v{};
+    std::array<int, 30> iv{};
+    int nv = 0;
+    BRTL_String_Utilities::GETNUM(text, v, iv, nv);
+    float lo = 0, hi = 0, st = 0;
+    int cond = 0;
+    switch (nv) {
+      case 4: cond = iv[3]; [[fallthrough]];
+      case 3: st = v[2]; [[fallthrough]];
+      case 2: lo = v[0]; hi = v[1]; break;
+      case 1: lo = hi = v[0]; break;
+      default:
+        brtl::set_error(err_codes, err_codes_mess, "Only numbers in " + group_text);
+        return;
+    }
+    for (int i = 1; i <= na; ++i) Fix_Or_Vary_Molecule_Parameter(key, mode, i, 0, lo, hi, st, cond, molecule, group);
+    return;
+  }
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (number[i]) continue;
+    const std::string& word = w[i];
+    int code_name = 0;
+    const std::size_t us = word.find('_');
+    std::string six;
+    if (us != std::string::npos) {
+      code_name = code_name_number(word.substr(0, us + 1));
+      if (code_name == 0) {
+        brtl::set_error(err_codes, err_codes_mess, "Code-name not found for " + word);
+        return;
+      }
+      six = word.substr(us + 1, 6);
+    } else {
+      six = word.substr(0, 6);
+    }
+    int atom = 0;
+    for (int k = 1; k <= na && atom == 0; ++k)
+      if (detail::label_matches(molecule.Atom_Label[static_cast<std::size_t>(k - 1)].view(), six)) atom = k;
+    if (atom == 0) {
+      brtl::set_error(err_codes, err_codes_mess, " Atom label not found for " + group_text);
+      return;
+    }
+    float lo = 0, hi = 0, st = 0;
+    int cond = 0;
+    int k = 0;
+    for (std::size_t j = i + 1; j < w.size() && number[j]; ++j, ++k) {
+      float v = 0;
+      int iv = 0;
+      is_number(w[j], &v, &iv);
+      if (k == 0) lo = hi = v;
+      else if (k == 1) hi = v;
+      else if (k == 2) st = v;
+      else if (k == 3) cond = iv;
+    }
+    Fix_Or_Vary_Molecule_Parameter(key, mode, atom, code_name, lo, hi, st, cond, molecule, group);
+    if (err_codes) return;
+  }
+}
+
+void Read_Molecule_Codes_Line(const BRTL_IO_Formats::FILE_LIST_TYPE& file, int first, int last,
+                              MOLECULE_TYPE& molecule, const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& group) {
+  init_err_codes();
+  if (last < first) return;
+  static constexpr std::array<std::string_view, 8> keys = {"xyz ", "occ ", "biso", "bani",
+                                                           "all ", "cent", "orie", "ther"};
+  const int nl = std::min(file.nlines, static_cast<int>(file.line.size()));
+  for (int i = std::max(first, 1); i <= std::min(last, nl); ++i) {
+    std::string line = brtl::pad(brtl::adjustl(file.line[static_cast<std::size_t>(i - 1)]), line_len);
+    if (line[0] == ' ' || line[0] == '!') continue;
+    if (auto c = line.find('!'); c != std::string::npos) line = brtl::pad(line.substr(0, c), line_len);
+    const std::string cmd = brtl::lower(line.substr(0, 4));
+    std::string_view mode;
+    if (cmd == "fix " || cmd == "fixe") mode = "fix";
+    else if (cmd == "vary") mode = "var";
+    else if (cmd == "equa") mode = "equal";
+    else continue;
+    BRTL_String_Utilities::cutst(line);
+    if (mode == "equal") {
+      Read_Molecule_Equal_Relation(line, molecule);
+      continue;
+    }
+    int ng = 0;
+    std::vector<std::string> groups(max_code_segments, std::string(line_len, ' '));
+    Get_Code_Keyword(line, ng, groups);
+    for (int g = 0; g < ng && g < static_cast<int>(groups.size()); ++g) {
+      std::string seg = brtl::pad(groups[static_cast<std::size_t>(g)], line_len);
+      const std::string head = brtl::lower(seg.substr(0, 4));
+      int key = 0;
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        if (head == keys[k]) key = static_cast<int>(k) + 1;
+      if (key > 0) BRTL_String_Utilities::cutst(seg);
+      if (key == 4) return;
+      Read_Molecule_Code_Group(key, mode, seg, molecule, group);
+      if (err_codes) return;
+    }
+  }
+  if (Is_Code_Holder(&molecule)) Check_Refinement_Codes();
+}
+
+void Read_Molecule_Equal_Relation(std::string_view text, MOLECULE_TYPE& molecule) {
+  init_err_codes();
+  const std::vector<std::string> w = words_of(text);
+  if (w.size() < 2) {
+    brtl::set_error(err_codes, err_codes_mess, "EQUAL keyword needs two labels: " + std::string(brtl::trim(text)));
+    return;
+  }
+  const int na = detail::usable_molecule_atoms(molecule);
+  // Atom (0: none) and code-name number (0: none) of a label with "_".
+  auto find = [&](const std::string& word, int& atom, int& code_name) {
+    const std::size_t us = word.find('_');
+    code_name = code_name_number(word.substr(0, us + 1));
+    const std::string six = word.substr(us + 1, 6);
+    atom = 0;
+    for (int k = 1; k <= na && atom == 0; ++k)
+      if (detail::label_matches(molecule.Atom_Label[static_cast<std::size_t>(k - 1)].view(), six)) atom = k;
+  };
+  const std::string& ref = w[0];
+  if (ref.find('_') == std::string::npos) {
+    brtl::set_error(err_codes, err_codes_mess,
+                    "The name " + ref + " does not fit any known code-name of Brantle ");
+    return;
+  }
+  int ref_atom = 0, ref_cn = 0;
+  find(ref, ref_atom, ref_cn);
+  if (ref_cn == 0) {
+    brtl::set_error(err_codes, err_codes_mess, "Code-name not found for parameter name: " + ref);
+    return;
+  }
+  if (ref_cn <= 5 && ref_atom == 0) {
+    brtl::set_error(err_codes, err_codes_mess, "Incompatible relation: " + ref);
+    return;
+  }
+  if (ref_cn >= 6 && ref_cn <= 12) {
+    brtl::set_error(err_codes, err_codes_mess, "Incompatible Code-name for parameter name: " + ref);
+    return;
+  }
+  if (ref_cn >= 19) {
+    brtl::set_error(err_codes, err_codes_mess, "No refinable parameter was selected for " + ref);
+    return;
+  }
+  const Element first = element(molecule, ref_atom, ref_cn);
+  if (*first.code == 0) {
+    brtl::set_error(err_codes, err_codes_mess, "No refinable parameter was selected for " + ref);
+    return;
+  }
+  const float first_mult = *first.mult;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    const std::string& word = w[i];
+    if (word.find('_') == std::string::npos) {
+      brtl::set_error(err_codes, err_codes_mess, "No Brantle code-name was found for " + word);
+      return;
+    }
+    int atom = 0, cn = 0;
+    find(word, atom, cn);
+    if (cn == 0) {
+      brtl::set_error(err_codes, err_codes_mess, "Code-name not found for " + word);
+      return;
+    }
+    float factor = first_mult;
+    if (i + 1 < w.size() && is_number(w[i + 1], &factor)) ++i;
+    if (cn <= 5 && atom == 0) {
+      brtl::set_error(err_codes, err_codes_mess, "Incompatible relation: " + word);
+      return;
+    }
+    if (cn >= 6 && cn <= 12) {
+      brtl::set_error(err_codes, err_codes_mess, "Incompatible Code-name for " + word);
+      return;
+    }
+    if (cn <= 18) {
+      Element e = element(molecule, atom, cn);
+      // A quantity that already follows the first parameter only takes the
+      // new factor: dropping its code would release that parameter itself.
+      if (*e.code != 0 && *e.code != *first.code) Drop_Code_Molecule(*e.code, molecule);
+      *e.mult = factor;
+      *e.code = *first.code;
+    }
+    ++Num_Relations;
+  }
+}
+
+}  // namespace BRTL_Parameter_Codes
