@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "BRTL_Parameter_Codes_lineutil.h"
+#include "BRTL_Parameter_Codes_lines.h"
 #include "BRTL_Parameter_Codes_molecule.h"
 #include "BRTL_Parameter_Codes_state.h"
 #include "BRTL_Parameter_Codes_work.h"
@@ -9,7 +9,6 @@
 namespace BRTL_Parameter_Codes {
 
 using BRTL_Molecular_Crystals::MOLECULAR_CRYSTAL_TYPE;
-using detail::code_name_number;
 
 namespace {
 
@@ -53,8 +52,8 @@ Label resolve(const std::string& word, const MOLECULAR_CRYSTAL_TYPE& c) {
     }
   }
   if (us == std::string::npos) return l;
-  l.code_name = code_name_number(word.substr(0, us + 1));
-  const std::string six = word.substr(us + 1, 6);
+  l.code_name = detail::code_name_number(word.substr(0, us + 1), Atom_Code_Names);
+  const std::string six = word.substr(us + 1);
   const int nf = free_atoms(c);
   for (int i = 1; i <= nf && l.atom == 0; ++i)
     if (detail::label_matches(c.Free_Atoms[static_cast<std::size_t>(i - 1)].Label.view(), six)) {
@@ -124,7 +123,7 @@ bool selected_molecule(const MOLECULAR_CRYSTAL_TYPE& cr, const Label& l, int& m)
 
 void Read_Equal_Relation(std::string_view text, MOLECULAR_CRYSTAL_TYPE& crystal) {
   init_err_codes();
-  const std::vector<std::string> w = detail::words_of(text);
+  const std::vector<std::string> w = detail::words_of(text, 30, 20);
   if (w.size() < 2) {
     fail("EQUAL keyword needs two labels: " + std::string(brtl::trim(text)));
     return;
@@ -202,7 +201,8 @@ void Read_Equal_Relation(std::string_view text, MOLECULAR_CRYSTAL_TYPE& crystal)
       return;
     }
     float factor = first_mult;
-    if (i + 1 < w.size() && detail::is_number(w[i + 1], &factor)) ++i;
+    int ifactor = 0;
+    if (i + 1 < w.size() && detail::one_number(w[i + 1], factor, ifactor)) ++i;
     int relations = 1;
     if (c <= 5) {
       tie(atom_element(crystal, l, c), first.code, factor);

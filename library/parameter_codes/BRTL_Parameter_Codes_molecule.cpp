@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BRTL_Parameter_Codes_fields.h"
-#include "BRTL_Parameter_Codes_lineutil.h"
+#include "BRTL_Parameter_Codes_lines.h"
 #include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_Parameter_Codes_symmetry.h"
 #include "BRTL_String_Utilities_words.h"
@@ -15,9 +15,20 @@
 namespace BRTL_Parameter_Codes {
 
 using BRTL_Molecular_Crystals::MOLECULE_TYPE;
-using detail::code_name_number;
-using detail::is_number;
-using detail::words_of;
+
+namespace {
+
+int code_name_number(std::string_view prefix) { return detail::code_name_number(prefix, Atom_Code_Names); }
+
+bool is_number(std::string_view word, float* value = nullptr) {
+  float v = 0.0f;
+  int iv = 0;
+  const bool ok = detail::one_number(word, v, iv);
+  if (ok && value) *value = v;
+  return ok;
+}
+
+}  // namespace
 
 namespace {
 
@@ -107,11 +118,7 @@ void vary_coordinate(MOLECULE_TYPE& m, int i, int j, const brtl::FString<20>& na
 }  // namespace
 
 void Drop_Code_Molecule(int n, MOLECULE_TYPE& molecule) {
-  if (n < 1 || n > Num_Refinable) return;
-  detail::CodeDrop d{n};
-  d.object = &molecule;
-  for (d.pass = 1; d.pass <= 2; ++d.pass) detail::visit_molecule(d, molecule);
-  d.finish();
+  detail::drop_code(n, [&](detail::CodeDrop& d) { detail::visit_molecule(d, molecule); }, &molecule);
 }
 
 void Fix_Or_Vary_Molecule_Parameter(int key, std::string_view mode, int atom, int code_name, float lower,
@@ -154,80 +161,47 @@ void Read_Molecule_Code_Group(int key, std::string_view mode, std::string_view t
                               const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& group) {
   init_err_codes();
   const int na = detail::usable_molecule_atoms(molecule);
-  const std::string group_text(brtl::trim(text));
-  if (group_text.empty()) {
-    for (int i = 1; i <= na; ++i) Fix_Or_Vary_Molecule_Parameter(key, mode, i, 0, 0, 0, 0, 0, molecule, group);
-    return;
-  }
-  const std::vector<std::string> w = words_of(text);
-  std::vector<char> number(w.size());
-  bool any_label = false;
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    number[i] = is_number(w[i]);
-    any_label = any_label || !number[i];
-  }
-  if (!any_label) {
-    std::array<float, 30> v{};
-    std::array<int, 30> iv{};
-    int nv = 0;
-    BRTL_String_Utilities::GETNUM(text, v, iv, nv);
-    float lo = 0, hi = 0, st = 0;
-    int cond = 0;
-    switch (nv) {
-      case 4: cond = iv[3]; [[fallthrough]];
-      case 3: st = v[2]; [[fallthrough]];
-      case 2: lo = v[0]; hi = v[1]; break;
-      case 1: lo = hi = v[0]; break;
-      default:
-        brtl::set_error(err_codes, err_codes_mess, "Only numbers in " + group_text);
-        return;
+  const detail::SegmentItems seg = detail::read_segment(text);
+  if (seg.blank || seg.numbers_only) {
+    if (seg.numbers_only && (seg.count < 1 || seg.count > 4)) {
+      brtl::set_error(err_codes, err_codes_mess, "Only numbers in " + std::string(brtl::trim(text)));
+      return;
     }
-    for (int i = 1; i <= na; ++i) Fix_Or_Vary_Molecule_Parameter(key, mode, i, 0, lo, hi, st, cond, molecule, group);
+    const detail::Bounds& b = seg.all;
+    for (int i = 1; i <= na; ++i)
+      Fix_Or_Vary_Molecule_Parameter(key, mode, i, 0, b.lower, b.upper, b.step, b.condition, molecule, group);
     return;
   }
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    if (number[i]) continue;
-    const std::string& word = w[i];
+  for (const detail::LabelItem& item : seg.labels) {
+    const std::string& word = item.word;
     int code_name = 0;
     const std::size_t us = word.find('_');
-    std::string six;
+    std::string label = word;
     if (us != std::string::npos) {
       code_name = code_name_number(word.substr(0, us + 1));
       if (code_name == 0) {
         brtl::set_error(err_codes, err_codes_mess, "Code-name not found for " + word);
         return;
       }
-      six = word.substr(us + 1, 6);
-    } else {
-      six = word.substr(0, 6);
+      label = word.substr(us + 1);
     }
     int atom = 0;
     for (int k = 1; k <= na && atom == 0; ++k)
-      if (detail::label_matches(molecule.Atom_Label[static_cast<std::size_t>(k - 1)].view(), six)) atom = k;
+      if (detail::label_matches(molecule.Atom_Label[static_cast<std::size_t>(k - 1)].view(), label)) atom = k;
     if (atom == 0) {
-      brtl::set_error(err_codes, err_codes_mess, " Atom label not found for " + group_text);
+      brtl::set_error(err_codes, err_codes_mess, " Atom label not found for " + std::string(brtl::trim(text)));
       return;
     }
-    float lo = 0, hi = 0, st = 0;
-    int cond = 0;
-    int k = 0;
-    for (std::size_t j = i + 1; j < w.size() && number[j]; ++j, ++k) {
-      float v = 0;
-      int iv = 0;
-      is_number(w[j], &v, &iv);
-      if (k == 0) lo = hi = v;
-      else if (k == 1) hi = v;
-      else if (k == 2) st = v;
-      else if (k == 3) cond = iv;
-    }
-    Fix_Or_Vary_Molecule_Parameter(key, mode, atom, code_name, lo, hi, st, cond, molecule, group);
+    const detail::Bounds& b = item.bounds;
+    Fix_Or_Vary_Molecule_Parameter(key, mode, atom, code_name, b.lower, b.upper, b.step, b.condition, molecule,
+                                   group);
     if (err_codes) return;
   }
 }
 
 void Read_Molecule_Equal_Relation(std::string_view text, MOLECULE_TYPE& molecule) {
   init_err_codes();
-  const std::vector<std::string> w = words_of(text);
+  const std::vector<std::string> w = detail::words_of(text, 30, 20);
   if (w.size() < 2) {
     brtl::set_error(err_codes, err_codes_mess, "EQUAL keyword needs two labels: " + std::string(brtl::trim(text)));
     return;
@@ -237,10 +211,10 @@ void Read_Molecule_Equal_Relation(std::string_view text, MOLECULE_TYPE& molecule
   auto find = [&](const std::string& word, int& atom, int& code_name) {
     const std::size_t us = word.find('_');
     code_name = code_name_number(word.substr(0, us + 1));
-    const std::string six = word.substr(us + 1, 6);
+    const std::string label = word.substr(us + 1);
     atom = 0;
     for (int k = 1; k <= na && atom == 0; ++k)
-      if (detail::label_matches(molecule.Atom_Label[static_cast<std::size_t>(k - 1)].view(), six)) atom = k;
+      if (detail::label_matches(molecule.Atom_Label[static_cast<std::size_t>(k - 1)].view(), label)) atom = k;
   };
   const std::string& ref = w[0];
   if (ref.find('_') == std::string::npos) {

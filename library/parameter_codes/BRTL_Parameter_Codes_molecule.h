@@ -35,9 +35,10 @@ void Fix_Or_Vary_Molecule_Parameter(int key, std::string_view mode, int atom, in
                                     const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& group);
 
 // Releases refinable parameter n from every quantity of the molecule that
-// holds it and lowers the molecule's higher codes; when a quantity held it,
-// the parameter leaves the vectors and every registered object is
-// renumbered.  n outside 1 to Num_Refinable does nothing.
+// holds it (code and multiplier 0), lowers the molecule's higher codes,
+// removes the parameter from the vectors and renumbers every registered
+// object.  An n outside 1 to Num_Refinable, or one that no quantity of the
+// molecule holds, changes nothing.
 void Drop_Code_Molecule(int n, BRTL_Molecular_Crystals::MOLECULE_TYPE& molecule);
 
 // The rest of an EQUAL line (132 characters) for one molecule.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BRTL_Parameter_Codes_atoms.h"
+#include "BRTL_Parameter_Codes_lines.h"
 #include "BRTL_Parameter_Codes_molecule.h"
 #include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_String_Utilities_words.h"
@@ -23,10 +24,9 @@ void Read_Molecule_Codes_Line(const BRTL_IO_Formats::FILE_LIST_TYPE& file, int f
                                                            "all ", "cent", "orie", "ther"};
   const int nl = std::min(file.nlines, static_cast<int>(file.line.size()));
   for (int i = std::max(first, 1); i <= std::min(last, nl); ++i) {
-    std::string line = brtl::pad(brtl::adjustl(file.line[static_cast<std::size_t>(i - 1)]), line_len);
-    if (line[0] == ' ' || line[0] == '!') continue;
-    if (auto c = line.find('!'); c != std::string::npos) line = brtl::pad(line.substr(0, c), line_len);
-    const std::string cmd = brtl::lower(line.substr(0, 4));
+    std::string line;
+    if (!detail::work_line(file, i, line)) continue;
+    const std::string cmd = detail::first4(line);
     std::string_view mode;
     if (cmd == "fix " || cmd == "fixe") mode = "fix";
     else if (cmd == "vary") mode = "var";
@@ -42,7 +42,7 @@ void Read_Molecule_Codes_Line(const BRTL_IO_Formats::FILE_LIST_TYPE& file, int f
     Get_Code_Keyword(line, ng, groups);
     for (int g = 0; g < ng && g < static_cast<int>(groups.size()); ++g) {
       std::string seg = brtl::pad(groups[static_cast<std::size_t>(g)], line_len);
-      const std::string head = brtl::lower(seg.substr(0, 4));
+      const std::string head = detail::first4(seg);
       int key = 0;
       for (std::size_t k = 0; k < keys.size(); ++k)
         if (head == keys[k]) key = static_cast<int>(k) + 1;

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "BRTL_Parameter_Codes_fields.h"
-#include "BRTL_Parameter_Codes_lineutil.h"
+#include "BRTL_Parameter_Codes_lines.h"
 #include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
@@ -26,8 +26,14 @@ const std::array<brtl::FString<7>, Num_NonAtomic_Keywords> NonAtomic_Keywords = 
 
 namespace {
 
-using detail::is_number;
-using detail::words_of;
+bool is_number(std::string_view word, float* value = nullptr, int* ivalue = nullptr) {
+  float v = 0.0f;
+  int iv = 0;
+  const bool ok = detail::one_number(word, v, iv);
+  if (ok && value) *value = v;
+  if (ok && ivalue) *ivalue = iv;
+  return ok;
+}
 
 constexpr std::size_t line_len = 132;
 
@@ -146,13 +152,12 @@ void Tie_NonAtomic_Code(NONATOMIC_PAR_LIST_TYPE& list, int p) {
 }
 
 void Drop_Code_NonAtomic(int n, NONATOMIC_PAR_LIST_TYPE& list) {
-  if (n < 1 || n > Num_Refinable) return;
-  detail::CodeDrop d{n};
-  d.object = &list;
   const int np = std::clamp(list.Npar, 0, static_cast<int>(list.Par.size()));
-  for (d.pass = 1; d.pass <= 2; ++d.pass)
-    for (int p = 0; p < np; ++p) d.visit(list.Par[p].Code, list.Par[p].Multiplier);
-  d.finish();
+  detail::drop_code(
+      n, [&](detail::CodeDrop& d) {
+        for (int p = 0; p < np; ++p) d.visit(list.Par[p].Code, list.Par[p].Multiplier);
+      },
+      &list);
 }
 
 void Set_NonAtomic_Codes(int selector, std::string_view instruction, std::string_view name, float lower,
@@ -276,7 +281,7 @@ void Read_NonAtomic_Directive(int selector, std::string_view instruction, std::s
     Set_NonAtomic_Codes(selector, instruction, dir_name, 0.0f, 0.0f, 0.0f, 0, list, crystal_system, block);
     return;
   }
-  const std::vector<std::string> w = words_of(directive);
+  const std::vector<std::string> w = detail::words_of(directive, 30, 20);
   std::vector<char> number(w.size());
   bool any_name = false;
   for (std::size_t i = 0; i < w.size(); ++i) {

@@ -69,8 +69,9 @@ void Add_NonAtomic_Refinable(NONATOMIC_PAR_LIST_TYPE& list, int p);
 // Entry p follows the parameter added last.
 void Tie_NonAtomic_Code(NONATOMIC_PAR_LIST_TYPE& list, int p);
 // Releases refinable parameter n from every entry of the list that holds it
-// and renumbers the list's higher codes; when an entry held it, the parameter
-// leaves the vectors and every registered object is renumbered.
+// and renumbers the list's higher codes, removes the parameter from the
+// vectors and renumbers every registered object; an n that no entry holds
+// changes nothing.
 void Drop_Code_NonAtomic(int n, NONATOMIC_PAR_LIST_TYPE& list);
 
 }  // namespace BRTL_Parameter_Codes

@@ -117,9 +117,7 @@ void CodeDrop::visit(int& code, float& mult) {
   }
 }
 
-void CodeDrop::finish() {
-  if (dropped) Release_Refinable_Parameter(N, object);
-}
+
 
 int usable_atoms(const ATOM_LIST_TYPE& atoms) {
   return std::max(0, std::min(atoms.Atom_Count, static_cast<int>(atoms.Atoms.size())));
@@ -185,50 +183,38 @@ void visit_magnetic_atom(CodeDrop& d, MAGNETIC_ATOM_TYPE& a) {
 }  // namespace detail
 
 using detail::CodeDrop;
+using detail::drop_code;
 
 void Drop_Code_Atoms(int N, ATOM_LIST_TYPE& atoms) {
-  if (N < 1 || N > Num_Refinable) return;
-  CodeDrop d{N};
-  d.object = &atoms;
   const int n = detail::usable_atoms(atoms);
-  for (d.pass = 1; d.pass <= 2; ++d.pass)
+  drop_code(N, [&](CodeDrop& d) {
     for (int i = 0; i < n; ++i) detail::visit_atom(d, atoms.Atoms[i]);
-  d.finish();
+  }, &atoms);
 }
 
 void Drop_Code_MolCrys(int N, MOLECULAR_CRYSTAL_TYPE& crystal) {
-  if (N < 1 || N > Num_Refinable) return;
-  CodeDrop d{N};
-  d.object = &crystal;
   const int nf = detail::usable_free_atoms(crystal);
   const int nm = detail::usable_molecules(crystal);
-  for (d.pass = 1; d.pass <= 2; ++d.pass) {
+  drop_code(N, [&](CodeDrop& d) {
     for (int i = 0; i < nf; ++i) detail::visit_atom(d, crystal.Free_Atoms[i]);
     for (int m = 0; m < nm; ++m) detail::visit_molecule(d, crystal.Molecules[m]);
-  }
-  d.finish();
+  }, &crystal);
 }
 
 void Drop_Code_Magnetic(int N, MAGNETIC_ATOM_LIST_TYPE& atoms) {
-  if (N < 1 || N > Num_Refinable) return;
-  CodeDrop d{N};
-  d.object = &atoms;
   const int n = detail::usable_magnetic_atoms(atoms);
-  for (d.pass = 1; d.pass <= 2; ++d.pass)
+  drop_code(N, [&](CodeDrop& d) {
     for (int i = 0; i < n; ++i) detail::visit_magnetic_atom(d, atoms.Atom[i]);
-  d.finish();
+  }, &atoms);
 }
 
 void Drop_Code_Domains(int N, MAGNETIC_DOMAINS_TYPE& domains) {
-  if (N < 1 || N > Num_Refinable) return;
-  CodeDrop d{N};
-  d.object = &domains;
   const int nd = detail::usable_domains(domains);
   const int nch = domains.Chirality ? 2 : 1;
-  for (d.pass = 1; d.pass <= 2; ++d.pass)
+  drop_code(N, [&](CodeDrop& d) {
     for (int i = 0; i < nd; ++i)
       for (int c = 0; c < nch; ++c) d.visit(domains.Population_Code[i][c], domains.Population_Mult[i][c]);
-  d.finish();
+  }, &domains);
 }
 
 }  // namespace BRTL_Parameter_Codes

@@ -146,7 +146,8 @@ int append_refinable_parameter(float value, std::string_view name, float lower, 
 void Remove_Refinable_Parameter(int N);
 
 // ---- dropping a code --------------------------------------------------------
-// Each member, for N in 1..Num_Refinable (other N change nothing): every
+// Each member, for N in 1..Num_Refinable held by a field of the object (any
+// other N changes nothing): every
 // examined code equal to N becomes 0 with multiplier 0; every examined code
 // above N is lowered by one; when a code equalled N, parameter N is removed
 // (Remove_Refinable_Parameter).  Fields examined:

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_lines.h"
 #include "BRTL_Molecular_Crystals.h"
 #include "BRTL_Parameter_Codes.h"
@@ -114,12 +113,5 @@ inline std::vector<std::string> golden(const std::string& name) {
 
 inline std::string err() { return P::err_codes_mess.tstr(); }
 
-inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE space_group(const std::string& symbol) {
-  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g;
-  BRTL_Crystallographic_Symmetry::init_err_symm();
-  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, g);
-  EXPECT_FALSE(BRTL_Crystallographic_Symmetry::err_symm) << symbol;
-  return g;
-}
 
 }  // namespace codestest

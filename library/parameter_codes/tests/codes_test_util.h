@@ -77,3 +77,31 @@ inline ::testing::AssertionResult codes_dense(const std::vector<int>& codes) {
 inline std::string name(int k) { return P::Refinable_Names[static_cast<std::size_t>(k - 1)].tstr(); }
 
 }  // namespace codestest
+
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Formats_lines.h"
+
+namespace codestest {
+
+inline BRTL_IO_Formats::FILE_LIST_TYPE lines_of(const std::vector<std::string>& text) {
+  BRTL_IO_Formats::FILE_LIST_TYPE f;
+  f.nlines = static_cast<int>(text.size());
+  for (const auto& t : text) {
+    std::string l = t;
+    l.resize(BRTL_IO_Formats::file_line_length, ' ');
+    f.line.push_back(l);
+  }
+  return f;
+}
+
+inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE space_group(const std::string& symbol) {
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g;
+  BRTL_Crystallographic_Symmetry::init_err_symm();
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, g);
+  EXPECT_FALSE(BRTL_Crystallographic_Symmetry::err_symm) << symbol;
+  return g;
+}
+
+inline std::string message() { return P::err_codes_mess.tstr(); }
+
+}  // namespace codestest
