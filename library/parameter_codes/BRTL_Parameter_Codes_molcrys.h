@@ -26,6 +26,11 @@ void Fix_Vary_MolCrys(int kind, std::string_view mode, std::string_view segment,
 void Set_MolCrys_Codes(int kind, std::string_view mode, int atom, int name_number, float lower, float upper,
                        float step, int condition, MOLECULAR_CRYSTAL_TYPE& crystal, int selector);
 
+// EQUAL relations of one molecule (the text after the keyword): names are
+// code-names followed by an atom label of the molecule (X_C1, Occ_C2) or,
+// for the centre and orientation (Xc_, Theta_ ...), followed by any text.
+void Read_Equal_Molecule(std::string_view line, MOLECULE_TYPE& molecule);
+
 // EQUAL relations of a molecular crystal (the text after the keyword); built
 // with the molecule relations of the module.
 void Read_Equal_Relation(std::string_view line, MOLECULAR_CRYSTAL_TYPE& crystal);

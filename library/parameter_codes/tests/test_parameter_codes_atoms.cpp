@@ -11,7 +11,7 @@ namespace {
 
 // P m -3 m: Fe1 on m-3m (all fixed), O1 on x,x,x, O2 on x,y,y, C1 general,
 // Wall general (a label that ends in a keyword).
-struct Cubic : ::testing::Test {
+struct CubicAtomCodes : ::testing::Test {
   BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g = space_group("P m -3 m");
   ATOM_LIST_TYPE atoms = make_atoms({{"Fe1", 0.0f, 0.0f, 0.0f},
                                      {"O1", 0.2f, 0.2f, 0.2f},
@@ -27,7 +27,7 @@ struct Cubic : ::testing::Test {
   void expect_dense() { EXPECT_TRUE(codes_dense(all_codes(atoms))); }
 };
 
-TEST_F(Cubic, VaryPositionsUnderTheSiteSymmetry) {
+TEST_F(CubicAtomCodes, VaryPositionsUnderTheSiteSymmetry) {
   read({"vary xyz Fe1 0.0 1.0 0.005 1", "vary xyz C1 0.0 1.0 0.005 1", "vary xyz O1", "vary xyz O2"});
   ASSERT_FALSE(P::err_codes) << message();
   EXPECT_EQ(atom(1).Coords_Code, (brtl::Vec3i{0, 0, 0}));
@@ -47,7 +47,7 @@ TEST_F(Cubic, VaryPositionsUnderTheSiteSymmetry) {
   expect_dense();
 }
 
-TEST_F(Cubic, OneCoordinateFollowsItsSiteTie) {
+TEST_F(CubicAtomCodes, OneCoordinateFollowsItsSiteTie) {
   // z of O2 follows y, which is not refined: nothing happens.
   read({"vary Z_O2"});
   EXPECT_EQ(P::Num_Refinable, 0);
@@ -62,7 +62,7 @@ TEST_F(Cubic, OneCoordinateFollowsItsSiteTie) {
   EXPECT_EQ(name(3), "Z_C1");
 }
 
-TEST_F(Cubic, BoundsAndAllAtomSegments) {
+TEST_F(CubicAtomCodes, BoundsAndAllAtomSegments) {
   read({"vary occ C1 0.5", "vary biso 0.0 5.0", "vary occ C1 0.1 0.2"});
   ASSERT_FALSE(P::err_codes) << message();
   EXPECT_EQ(name(1), "Occ_C1");
@@ -85,7 +85,7 @@ TEST_F(Cubic, BoundsAndAllAtomSegments) {
   EXPECT_EQ(name(5), "Occ_O1");
 }
 
-TEST_F(Cubic, SegmentErrors) {
+TEST_F(CubicAtomCodes, SegmentErrors) {
   struct Case {
     const char* line;
     const char* message;
@@ -110,7 +110,7 @@ TEST_F(Cubic, SegmentErrors) {
   }
 }
 
-TEST_F(Cubic, KeywordsAreWholeWordsAndLineForms) {
+TEST_F(CubicAtomCodes, KeywordsAreWholeWordsAndLineForms) {
   read({"FIXED xyz O1", "VARY OCC Wall", "  vary xyz C1 ! x y z", "flat C1 C2", "tequ x", "fixe xyz C1",
         "! vary occ O1", "fix X_C1"});
   ASSERT_FALSE(P::err_codes) << message();
@@ -151,7 +151,7 @@ TEST(GetCodeKeyword, NineSegmentsFitAndLabelsAreNeverSplit) {
   EXPECT_EQ(brtl::trim_right(seg[0]), "C1 O2");
 }
 
-TEST_F(Cubic, FixReleasesSharedParametersEverywhere) {
+TEST_F(CubicAtomCodes, FixReleasesSharedParametersEverywhere) {
   read({"vary xyz C1", "vary xyz Wall", "equal X_C1 X_Wall 0.5"});
   ASSERT_FALSE(P::err_codes) << message();
   EXPECT_EQ(P::Num_Refinable, 5);  // X_Wall released by the relation
@@ -164,7 +164,7 @@ TEST_F(Cubic, FixReleasesSharedParametersEverywhere) {
   expect_dense();
 }
 
-TEST_F(Cubic, DisplacementTermsWithoutGaps) {
+TEST_F(CubicAtomCodes, DisplacementTermsWithoutGaps) {
   // One term at a time on a general position: only the term named is
   // numbered, the others stay free of codes.
   read({"vary B11_C1", "vary B22_C1", "vary B12_C1"});
@@ -197,7 +197,7 @@ TEST_F(Cubic, DisplacementTermsWithoutGaps) {
   expect_dense();
 }
 
-TEST_F(Cubic, AtomNumbersAreChecked) {
+TEST_F(CubicAtomCodes, AtomNumbersAreChecked) {
   for (const int n : {0, 6, -3}) {
     P::Set_Atom_Codes(2, "var", n, 0, 0, 0, 0, 0, atoms, g);
     EXPECT_EQ(message(), "Number of atom no defined") << n;
@@ -205,7 +205,7 @@ TEST_F(Cubic, AtomNumbersAreChecked) {
   EXPECT_EQ(P::Num_Refinable, 0);
 }
 
-TEST_F(Cubic, ErrorsOfEqualAndRestraintLinesDoNotStopTheBlock) {
+TEST_F(CubicAtomCodes, ErrorsOfEqualAndRestraintLinesDoNotStopTheBlock) {
   P::Allocate_Restraints_List(lines_of({"afix 1 C1 C1 C1"}));
   read({"equal X_C1", "fix occ C1"});
   EXPECT_FALSE(P::err_codes);
@@ -218,7 +218,7 @@ TEST_F(Cubic, ErrorsOfEqualAndRestraintLinesDoNotStopTheBlock) {
 
 // ---- EQUAL --------------------------------------------------------------------
 
-struct Equal : ::testing::Test {
+struct EqualAtoms : ::testing::Test {
   BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g = space_group("P 1");
   ATOM_LIST_TYPE atoms = make_atoms({{"Fe1", 0.1f, 0.2f, 0.3f}, {"Fe2", 0.4f, 0.5f, 0.6f},
                                      {"O1", 0.7f, 0.8f, 0.9f}, {"Longlabel", 0.3f, 0.3f, 0.4f}});
@@ -231,7 +231,7 @@ struct Equal : ::testing::Test {
   ATOM_TYPE& atom(int i) { return atoms.Atoms[static_cast<std::size_t>(i - 1)]; }
 };
 
-TEST_F(Equal, FactorsAndDefaults) {
+TEST_F(EqualAtoms, FactorsAndDefaults) {
   vary("vary X_Fe1");
   atom(1).Coords_Mul[0] = 2.0f;
   P::Read_Equal_Atoms("X_Fe1 X_Fe2 0.5 Y_Fe2", atoms);
@@ -242,7 +242,7 @@ TEST_F(Equal, FactorsAndDefaults) {
   EXPECT_EQ(P::Num_Refinable, 1);
 }
 
-TEST_F(Equal, TiedQuantityLosesItsOwnParameter) {
+TEST_F(EqualAtoms, TiedQuantityLosesItsOwnParameter) {
   vary("vary occ Fe2");      // 1
   vary("vary biso O1");      // 2
   vary("vary occ Fe1");      // 3
@@ -258,7 +258,7 @@ TEST_F(Equal, TiedQuantityLosesItsOwnParameter) {
   EXPECT_TRUE(codes_dense(all_codes(atoms)));
 }
 
-TEST_F(Equal, RepeatedRelationKeepsTheReference) {
+TEST_F(EqualAtoms, RepeatedRelationKeepsTheReference) {
   vary("vary X_Fe1");
   vary("vary Y_O1");
   P::Read_Equal_Atoms("X_Fe1 X_Fe2 0.5", atoms);
@@ -272,7 +272,7 @@ TEST_F(Equal, RepeatedRelationKeepsTheReference) {
   EXPECT_EQ(name(2), "Y_O1");
 }
 
-TEST_F(Equal, AllSixAnisotropicTerms) {
+TEST_F(EqualAtoms, AllSixAnisotropicTerms) {
   vary("vary bani Fe1");
   vary("vary B22_O1");
   P::Read_Equal_Atoms("B11_Fe1 Bns_O1 2", atoms);
@@ -283,7 +283,7 @@ TEST_F(Equal, AllSixAnisotropicTerms) {
   EXPECT_EQ(P::Num_Refinable, 6);
 }
 
-TEST_F(Equal, Refusals) {
+TEST_F(EqualAtoms, Refusals) {
   vary("vary X_Fe1");
   struct Case {
     const char* line;

@@ -9,7 +9,7 @@ using BRTL_Atom_TypeDef::MAGNETIC_ATOM_LIST_TYPE;
 
 namespace {
 
-struct Magnetic : ::testing::Test {
+struct MagneticCodes : ::testing::Test {
   MAGNETIC_ATOM_LIST_TYPE atoms;
   P::MAGNETIC_DOMAINS_TYPE domains;
   void SetUp() override {
@@ -44,7 +44,7 @@ struct Magnetic : ::testing::Test {
   BRTL_Atom_TypeDef::MAGNETIC_ATOM_TYPE& atom(int i) { return atoms.Atom[static_cast<std::size_t>(i - 1)]; }
 };
 
-TEST_F(Magnetic, MomentsForAPropagationVector) {
+TEST_F(MagneticCodes, MomentsForAPropagationVector) {
   read({"VARY rxyz Fe1 ixyz Fe2 KV_2"});
   ASSERT_FALSE(P::err_codes) << message();
   EXPECT_EQ(atom(1).Moment_Real_Code[1], (brtl::Vec3i{1, 2, 3}));
@@ -59,7 +59,7 @@ TEST_F(Magnetic, MomentsForAPropagationVector) {
   EXPECT_EQ(P::Num_Refinable, 9);
 }
 
-TEST_F(Magnetic, CodeNamesBoundsAndSharedSphericalCodes) {
+TEST_F(MagneticCodes, CodeNamesBoundsAndSharedSphericalCodes) {
   read({"VARY Rx_Fe1 Rz_Fe1 0.0 5.0 0.1 1", "vary MagPh_Fe1 C3_Fe1"});
   ASSERT_FALSE(P::err_codes) << message();
   EXPECT_EQ(P::Num_Refinable, 4);
@@ -85,7 +85,7 @@ TEST_F(Magnetic, CodeNamesBoundsAndSharedSphericalCodes) {
   EXPECT_EQ(P::Num_Refinable, 3);
 }
 
-TEST_F(Magnetic, SegmentsAndErrors) {
+TEST_F(MagneticCodes, SegmentsAndErrors) {
   struct Case {
     const char* line;
     const char* message;
@@ -120,7 +120,7 @@ TEST_F(Magnetic, SegmentsAndErrors) {
   EXPECT_EQ(message(), "Option Not defined by this type of variables");
 }
 
-TEST_F(Magnetic, EqualRelations) {
+TEST_F(MagneticCodes, EqualRelations) {
   read({"vary Rx_Fe1", "vary Rz_Fe2", "equal Rx_Fe1 C12_Fe2 0.5 Rz_Fe2", "equal Rx_Fe1 Rz_Fe2 -1"});
   ASSERT_FALSE(P::err_codes) << message();
   EXPECT_EQ(atom(2).Coeff_Code[0][11], 1);
@@ -139,7 +139,7 @@ TEST_F(Magnetic, EqualRelations) {
   EXPECT_EQ(message(), "Propagation vector number out of range (1 to 12): KV_14");
 }
 
-TEST_F(Magnetic, DomainPopulations) {
+TEST_F(MagneticCodes, DomainPopulations) {
   read({"VARY magd D2 D1 nothing 0.3"});
   ASSERT_FALSE(P::err_codes) << message();
   EXPECT_EQ(name(1), "D1");  // in the order of the domains
@@ -167,7 +167,7 @@ TEST_F(Magnetic, DomainPopulations) {
   EXPECT_EQ(P::Num_Refinable, 0);
 }
 
-TEST_F(Magnetic, DomainRelations) {
+TEST_F(MagneticCodes, DomainRelations) {
   domains.Domain_Label[0] = {"dom1", "dom1b"};
   domains.Domain_Label[1] = {"dom2", "dom2b"};
   read({"vary magd dom1 dom2", "equal dom1 dom2 0.5"});

@@ -12,7 +12,7 @@ ATOM_LIST_TYPE four_atoms() {
                      {"O1", 0.4f, 0.1f, 0.1f}});
 }
 
-TEST(Restraints, SizingCountsTheRestraintsOfEveryLine) {
+TEST(RestraintLines, SizingCountsTheRestraintsOfEveryLine) {
   reset_state();
   const auto f = lines_of({"DFIX 1.5 C1 C2", "  dfix 1.5 0.01 C1 C2 C1 C3", "DFIX", "AFIX 109.5 C1 C2 C3",
                            "afix 109 0.5 C1 C2 C3 C2 C3 O1", "TFIX 60 C1 C2 C3 O1", "vary xyz C1"});
@@ -35,7 +35,7 @@ TEST(Restraints, SizingCountsTheRestraintsOfEveryLine) {
   EXPECT_TRUE(P::Torsion_Restraints.empty());
 }
 
-TEST(Restraints, DistanceLines) {
+TEST(RestraintLines, DistanceLines) {
   reset_state();
   const auto atoms = four_atoms();
   P::Allocate_Restraints_List(lines_of({"DFIX 1 C1 C2 C1 C2 C1 C2 C1 C2"}));
@@ -57,7 +57,7 @@ TEST(Restraints, DistanceLines) {
   EXPECT_EQ(r[3].Calc, 0.0f);
 }
 
-TEST(Restraints, RefusedLinesStoreNothing) {
+TEST(RestraintLines, RefusedLinesStoreNothing) {
   const auto atoms = four_atoms();
   struct Case {
     const char* line;
@@ -81,7 +81,7 @@ TEST(Restraints, RefusedLinesStoreNothing) {
   }
 }
 
-TEST(Restraints, AnglesTorsionsAndUnsizedLists) {
+TEST(RestraintLines, AnglesTorsionsAndUnsizedLists) {
   reset_state();
   const auto atoms = four_atoms();
   P::Allocate_Restraints_List(lines_of({"AFIX 109 C1 C2 C3", "TFIX 60 C1 C2 C3 O1"}));
