@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BRTL_Parameter_Codes_fields.h"
+#include "BRTL_Parameter_Codes_molcrys.h"
 #include "BRTL_Parameter_Codes_lines.h"
 #include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_Parameter_Codes_symmetry.h"
@@ -19,20 +20,6 @@ using BRTL_Molecular_Crystals::MOLECULE_TYPE;
 namespace {
 
 int code_name_number(std::string_view prefix) { return detail::code_name_number(prefix, Atom_Code_Names); }
-
-bool is_number(std::string_view word, float* value = nullptr) {
-  float v = 0.0f;
-  int iv = 0;
-  const bool ok = detail::one_number(word, v, iv);
-  if (ok && value) *value = v;
-  return ok;
-}
-
-}  // namespace
-
-namespace {
-
-constexpr std::size_t line_len = 132;
 
 // One refinable quantity of a molecule.
 struct Element {
@@ -200,84 +187,7 @@ void Read_Molecule_Code_Group(int key, std::string_view mode, std::string_view t
 }
 
 void Read_Molecule_Equal_Relation(std::string_view text, MOLECULE_TYPE& molecule) {
-  init_err_codes();
-  const std::vector<std::string> w = detail::words_of(text, 30, 20);
-  if (w.size() < 2) {
-    brtl::set_error(err_codes, err_codes_mess, "EQUAL keyword needs two labels: " + std::string(brtl::trim(text)));
-    return;
-  }
-  const int na = detail::usable_molecule_atoms(molecule);
-  // Atom (0: none) and code-name number (0: none) of a label with "_".
-  auto find = [&](const std::string& word, int& atom, int& code_name) {
-    const std::size_t us = word.find('_');
-    code_name = code_name_number(word.substr(0, us + 1));
-    const std::string label = word.substr(us + 1);
-    atom = 0;
-    for (int k = 1; k <= na && atom == 0; ++k)
-      if (detail::label_matches(molecule.Atom_Label[static_cast<std::size_t>(k - 1)].view(), label)) atom = k;
-  };
-  const std::string& ref = w[0];
-  if (ref.find('_') == std::string::npos) {
-    brtl::set_error(err_codes, err_codes_mess,
-                    "The name " + ref + " does not fit any known code-name of Brantle ");
-    return;
-  }
-  int ref_atom = 0, ref_cn = 0;
-  find(ref, ref_atom, ref_cn);
-  if (ref_cn == 0) {
-    brtl::set_error(err_codes, err_codes_mess, "Code-name not found for parameter name: " + ref);
-    return;
-  }
-  if (ref_cn <= 5 && ref_atom == 0) {
-    brtl::set_error(err_codes, err_codes_mess, "Incompatible relation: " + ref);
-    return;
-  }
-  if (ref_cn >= 6 && ref_cn <= 12) {
-    brtl::set_error(err_codes, err_codes_mess, "Incompatible Code-name for parameter name: " + ref);
-    return;
-  }
-  if (ref_cn >= 19) {
-    brtl::set_error(err_codes, err_codes_mess, "No refinable parameter was selected for " + ref);
-    return;
-  }
-  const Element first = element(molecule, ref_atom, ref_cn);
-  if (*first.code == 0) {
-    brtl::set_error(err_codes, err_codes_mess, "No refinable parameter was selected for " + ref);
-    return;
-  }
-  const float first_mult = *first.mult;
-  for (std::size_t i = 1; i < w.size(); ++i) {
-    const std::string& word = w[i];
-    if (word.find('_') == std::string::npos) {
-      brtl::set_error(err_codes, err_codes_mess, "No Brantle code-name was found for " + word);
-      return;
-    }
-    int atom = 0, cn = 0;
-    find(word, atom, cn);
-    if (cn == 0) {
-      brtl::set_error(err_codes, err_codes_mess, "Code-name not found for " + word);
-      return;
-    }
-    float factor = first_mult;
-    if (i + 1 < w.size() && is_number(w[i + 1], &factor)) ++i;
-    if (cn <= 5 && atom == 0) {
-      brtl::set_error(err_codes, err_codes_mess, "Incompatible relation: " + word);
-      return;
-    }
-    if (cn >= 6 && cn <= 12) {
-      brtl::set_error(err_codes, err_codes_mess, "Incompatible Code-name for " + word);
-      return;
-    }
-    if (cn <= 18) {
-      Element e = element(molecule, atom, cn);
-      // A quantity that already follows the first parameter only takes the
-      // new factor: dropping its code would release that parameter itself.
-      if (*e.code != 0 && *e.code != *first.code) Drop_Code_Molecule(*e.code, molecule);
-      *e.mult = factor;
-      *e.code = *first.code;
-    }
-    ++Num_Relations;
-  }
+  Read_Equal_Molecule(text, molecule);
 }
 
 }  // namespace BRTL_Parameter_Codes

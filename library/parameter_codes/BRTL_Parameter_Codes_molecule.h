@@ -41,7 +41,8 @@ void Fix_Or_Vary_Molecule_Parameter(int key, std::string_view mode, int atom, in
 // molecule holds, changes nothing.
 void Drop_Code_Molecule(int n, BRTL_Molecular_Crystals::MOLECULE_TYPE& molecule);
 
-// The rest of an EQUAL line (132 characters) for one molecule.
+// The rest of an EQUAL line (132 characters) for one molecule: the same
+// relations as Read_Equal_Molecule, which it calls.
 void Read_Molecule_Equal_Relation(std::string_view text, BRTL_Molecular_Crystals::MOLECULE_TYPE& molecule);
 
 // The rest of an EQUAL line for a molecular crystal: free atoms, atoms of

@@ -21,7 +21,7 @@ struct CodeDrop {
 // holds, changes nothing (lowering the higher codes without removing N would
 // point them at the wrong parameters).
 template <typename F>
-void drop_code(int N, F&& visit_all, const void* object = nullptr) {
+void drop_code(int N, F&& visit_all, const void* object) {
   if (N < 1 || N > Num_Refinable) return;
   CodeDrop d{N};
   visit_all(d);
