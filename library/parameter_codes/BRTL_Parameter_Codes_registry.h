@@ -5,7 +5,9 @@
 // read for.  A caller registers each object that holds codes once the object
 // is in its final place (the registry keeps its address) and clears the
 // registry when the job ends; an unregistered object is renumbered only by
-// the routine called for it.
+// the routine called for it.  The code-line readers check, when the object
+// they read for is registered, that the codes of all registered objects are
+// dense; that check assumes that every object holding codes is registered.
 #pragma once
 
 #include <variant>

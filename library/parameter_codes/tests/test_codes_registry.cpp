@@ -69,6 +69,25 @@ TEST_F(Registry, RemovalRenumbersEveryRegisteredObject) {
   EXPECT_TRUE(names_follow());
 }
 
+TEST_F(Registry, AtomLinesAfterNonAtomicLines) {
+  // The order of a job: non-atomic lines, then the atom lines of the phase.
+  P::Register_Code_Holder(list);
+  P::Register_Code_Holder(atoms);
+  const auto g = space_group("P 1");
+  const auto f = job_lines({"fix occ O1", "vary biso Fe1", "fix xyz Fe1"});
+  P::Read_Atom_Codes_Line(f, 1, f.nlines, atoms, g);
+  EXPECT_FALSE(P::err_codes) << err();
+  EXPECT_EQ(P::Num_Refinable, 4);
+  EXPECT_EQ(list_codes(list), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(atoms.Atoms[0].Biso_Code, 4);
+  EXPECT_EQ(name(3), "Zero_01");
+  EXPECT_EQ(name(4), "B_Fe1");
+  EXPECT_TRUE(codes_dense(codes()));
+  atoms.Atoms[1].Occ_Code = 7;  // a stale code is reported after the block
+  P::Read_Atom_Codes_Line(f, 2, 2, atoms, g);
+  EXPECT_EQ(err(), "Refinement code 7 lies outside the 4 refinable parameters");
+}
+
 TEST_F(Registry, UnregisteredObjectsAreRenumberedOnlyByTheirOwnRoutine) {
   P::Register_Code_Holder(list);
   P::Unregister_Code_Holder(&list);
