@@ -1,6 +1,7 @@
 // Walks over the code and multiplier of every refinable quantity of a model
-// object, for the routines that treat all of them alike (releasing a
-// parameter, renumbering, clearing, checking that the codes are dense).
+// object, for the routines that treat all of them alike (dropping a code,
+// renumbering, clearing, checking that the codes are dense).  The one list
+// of the fields of each record.
 // fn(int& code, float& multiplier) is called once per quantity.
 #pragma once
 
@@ -53,19 +54,21 @@ void for_each_molcrys_code(C& c, F&& fn) {
   for (int i = 0; i < nm; ++i) for_each_molecule_code(c.Molecules[i], fn);
 }
 
-// All twelve vector columns of every magnetic atom.
+// All twelve vector columns of a magnetic atom, and of every atom of a list.
+template <class A, class F>
+void for_each_magnetic_atom_code(A& a, F&& fn) {
+  for (int k = 0; k < BRTL_Atom_TypeDef::max_mag_kvectors; ++k) {
+    for (int j = 0; j < 3; ++j) fn(a.Moment_Real_Code[k][j], a.Moment_Real_Mult[k][j]);
+    for (int j = 0; j < 3; ++j) fn(a.Moment_Imag_Code[k][j], a.Moment_Imag_Mult[k][j]);
+    fn(a.Phase_Code[k], a.Phase_Mult[k]);
+    for (int c = 0; c < 12; ++c) fn(a.Coeff_Code[k][c], a.Coeff_Mult[k][c]);
+  }
+}
+
 template <class L, class F>
 void for_each_magnetic_code(L& list, F&& fn) {
   const int n = usable_magnetic_atoms(list);
-  for (int i = 0; i < n; ++i) {
-    auto& a = list.Atom[i];
-    for (int k = 0; k < BRTL_Atom_TypeDef::max_mag_kvectors; ++k) {
-      for (int j = 0; j < 3; ++j) fn(a.Moment_Real_Code[k][j], a.Moment_Real_Mult[k][j]);
-      for (int j = 0; j < 3; ++j) fn(a.Moment_Imag_Code[k][j], a.Moment_Imag_Mult[k][j]);
-      fn(a.Phase_Code[k], a.Phase_Mult[k]);
-      for (int c = 0; c < 12; ++c) fn(a.Coeff_Code[k][c], a.Coeff_Mult[k][c]);
-    }
-  }
+  for (int i = 0; i < n; ++i) for_each_magnetic_atom_code(list.Atom[i], fn);
 }
 
 // Domain populations in use: the first of each domain, the second as well
@@ -82,25 +85,6 @@ template <class L, class F>
 void for_each_nonatomic_code(L& list, F&& fn) {
   const int n = std::min<int>(list.Npar, static_cast<int>(list.Par.size()));
   for (int i = 0; i < n; ++i) fn(list.Par[i].Code, list.Par[i].Multiplier);
-}
-
-// The two steps of releasing parameter n from one object: codes equal to n
-// become 0 (multiplier 0), higher codes go down by one.  Returns whether a
-// code was n.
-template <class Walk>
-bool drop_and_renumber(int n, Walk&& walk) {
-  bool found = false;
-  walk([&](int& code, float& mult) {
-    if (code == n) {
-      code = 0;
-      mult = 0.0f;
-      found = true;
-    }
-  });
-  walk([&](int& code, float&) {
-    if (code > n) --code;
-  });
-  return found;
 }
 
 }  // namespace BRTL_Parameter_Codes::detail

@@ -82,7 +82,8 @@ void Release_Refinable_Parameter(int n, const void* done) {
   if (n < 1 || n > Num_Refinable) return;
   for (const Holder& h : holders()) {
     if (address(h) == done) continue;
-    detail::drop_and_renumber(n, [&](auto&& fn) { walk(h, fn, done); });
+    detail::CodeDrop d{n};
+    for (d.pass = 1; d.pass <= 2; ++d.pass) walk(h, [&](int& code, float& mult) { d.visit(code, mult); }, done);
   }
   Remove_Refinable_Parameter(n);
 }
