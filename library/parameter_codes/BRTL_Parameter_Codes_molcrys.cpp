@@ -332,6 +332,10 @@ void read_molcrys_fix_vary(std::string_view work_line, bool fix, MOLECULAR_CRYST
 void Fix_Vary_MolCrys(int kind, std::string_view mode, std::string_view segment, MOLECULAR_CRYSTAL_TYPE& crystal,
                       int selector) {
   init_err_codes();
+  if (selector > detail::usable_molecules(crystal)) {
+    fail("Molecule number out of range: MOL" + std::to_string(selector));
+    return;
+  }
   const auto seg = detail::read_segment(segment);
   if (seg.blank || seg.numbers_only) {
     if (seg.numbers_only && (seg.count < 1 || seg.count > 4)) {

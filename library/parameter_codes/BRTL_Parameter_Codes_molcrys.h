@@ -20,6 +20,8 @@ using BRTL_IO_Formats::FILE_LIST_TYPE;
 // "equal" lines (Read_Equal_Relation).
 void Read_MolCrys_Codes_Line(const FILE_LIST_TYPE& file, int first, int last, MOLECULAR_CRYSTAL_TYPE& crystal);
 
+// One segment for the atoms the selector chooses; a selector beyond the
+// crystal's molecules is refused.
 void Fix_Vary_MolCrys(int kind, std::string_view mode, std::string_view segment, MOLECULAR_CRYSTAL_TYPE& crystal,
                       int selector);
 

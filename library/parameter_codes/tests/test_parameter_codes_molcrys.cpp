@@ -228,7 +228,8 @@ TEST(MolCrysLines, SegmentErrors) {
       {"vary MOL1 xyz Cabcdefg", " Atom label not found for Cabcdefg"},
       {"vary MOL1 Q_C1", "Code-name not found for Q_C1"},
       {"vary MOL1 xyz 1 2 3 4 5", "Only numbers in 1 2 3 4 5"},
-      {"vary MOL9 xyz C1", " Atom label not found for C1"},
+      {"vary MOL9 xyz C1", "Molecule number out of range: MOL9"},
+      {"vary MOL3", "Molecule number out of range: MOL3"},
       {"vary atoms xyz C1", " Atom label not found for C1"},
   };
   for (const auto& cs : cases) {
