@@ -274,6 +274,13 @@ TEST_F(Crystal, FreeAtomsAndAtomsOfMolecules) {
   EXPECT_EQ(cr.Molecules[2].Atom_Coord_Code[1][0], 1);
   EXPECT_EQ(cr.Molecules[1].Atom_Coord_Code[1][0], 0);
   EXPECT_EQ(P::Num_Relations, 2);
+  // A repeated relation keeps the first parameter and takes the new factor.
+  equal("Occ_C1 Occ_C2 0.25");
+  EXPECT_EQ(c1.Occ_Code, 1);
+  EXPECT_EQ(c2.Occ_Code, 1);
+  EXPECT_FLOAT_EQ(c2.Occ_Mul, 0.25f);
+  EXPECT_EQ(P::Num_Refinable, 1);
+  P::Num_Relations = 2;
   // All six anisotropic terms, each after its own term of C1.
   for (int t = 0; t < 6; ++t) give(c1.Aniso_Code[t], c1.Aniso_Mul[t], "B", t == 0 ? 2.0f : 1.0f);
   equal("B11_C1 Bns_C2");
