@@ -162,6 +162,11 @@ TEST_F(CubicAtomCodes, FixReleasesSharedParametersEverywhere) {
   EXPECT_EQ(atom(5).Coords_Code, (brtl::Vec3i{0, 0, 0}));
   EXPECT_EQ(name(1), "Y_C1");
   expect_dense();
+  // No label: every atom.
+  read({"vary xyz O1 O2 Wall", "vary occ O1", "fix xyz"});
+  EXPECT_EQ(P::Num_Refinable, 1);
+  EXPECT_EQ(name(1), "Occ_O1");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(atom(i).Coords_Code, (brtl::Vec3i{0, 0, 0}));
 }
 
 TEST_F(CubicAtomCodes, DisplacementTermsWithoutGaps) {
