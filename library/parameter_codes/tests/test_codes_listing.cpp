@@ -182,6 +182,23 @@ TEST(Listing, RestraintsReport) {
   expect_golden(captured([&](int u) { P::Write_Restraints_Report(atoms, u); }), "listing_restraints.txt");
 }
 
+TEST(Listing, RestraintOutsideTheAtomListOrTheGroup) {
+  reset_state();
+  const auto g = space_group("P 1");
+  auto atoms = make_atoms({{"O1", 0, 0, 0}});
+  P::Distance_Restraints = {{2.0f, 0.0f, 0.02f, {1, 9}, {"_9.555"}}};
+  P::Num_Distance_Restraints = 1;
+  const auto l = captured([&](int u) {
+    P::Write_Refinable_Parameters(atoms, g, u);
+    P::Write_Restraints_Report(atoms, u);
+  });
+  ASSERT_EQ(l.size(), 15u);
+  // No label for an atom the list does not have; the code as written for an
+  // operator the group does not have.
+  EXPECT_EQ(l[5], "      1     2.0000     0.020     O1       : _9.555");
+  EXPECT_EQ(l[12], "     1    O1            _9.555             2.00000     0.00000     0.02000   100.00000");
+}
+
 TEST(Listing, NothingOrHeadingsAlone) {
   reset_state();
   const auto g = space_group("P 1");
