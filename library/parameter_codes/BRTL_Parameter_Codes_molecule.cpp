@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "BRTL_Parameter_Codes_fields.h"
-#include "BRTL_Parameter_Codes_molcrys.h"
 #include "BRTL_Parameter_Codes_lines.h"
-#include "BRTL_Parameter_Codes_registry.h"
-#include "BRTL_Parameter_Codes_symmetry.h"
-#include "BRTL_String_Utilities_words.h"
+#include "BRTL_Parameter_Codes_molcrys.h"
 #include "BRTL_Parameter_Codes_state.h"
+#include "BRTL_Parameter_Codes_symmetry.h"
 #include "BRTL_Parameter_Codes_work.h"
 
 namespace BRTL_Parameter_Codes {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "BRTL_Parameter_Codes_fields.h"
 #include "BRTL_Parameter_Codes_lines.h"
 #include "BRTL_Parameter_Codes_registry.h"
-#include "BRTL_String_Utilities_words.h"
-#include "brtl_format.h"
 #include "BRTL_Parameter_Codes_state.h"
 #include "BRTL_Parameter_Codes_work.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
 
 namespace BRTL_Parameter_Codes {
 
@@ -293,6 +292,8 @@ void Read_NonAtomic_Directive(int selector, std::string_view instruction, std::s
     std::array<int, 30> iv{};
     int nv = 0;
     BRTL_String_Utilities::GETNUM(directive, v, iv, nv);
+    if (BRTL_String_Utilities::err_string) nv = 5;  // more numbers than the arrays hold
+    BRTL_String_Utilities::init_err_string();
     float lo = 0, hi = 0, st = 0;
     int cond = 0;
     switch (nv) {
