@@ -9,3 +9,8 @@
 #include "BRTL_Parameter_Codes_atoms.h"
 #include "BRTL_Parameter_Codes_magnetic.h"
 #include "BRTL_Parameter_Codes_molcrys.h"
+#include "BRTL_Parameter_Codes_registry.h"
+#include "BRTL_Parameter_Codes_nonatomic.h"
+#include "BRTL_Parameter_Codes_molecule.h"
+#include "BRTL_Parameter_Codes_update.h"
+#include "BRTL_Parameter_Codes_listing.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BRTL_Parameter_Codes_lines.h"
+#include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_Parameter_Codes_restraints.h"
 #include "BRTL_Parameter_Codes_symmetry.h"
 #include "BRTL_Parameter_Codes_work.h"
@@ -294,6 +295,7 @@ void Read_Atom_Codes_Line(const FILE_LIST_TYPE& lines, int first, int last, ATOM
       }
     }
   }
+  if (Is_Code_Holder(&atoms)) Check_Refinement_Codes();
 }
 
 }  // namespace BRTL_Parameter_Codes

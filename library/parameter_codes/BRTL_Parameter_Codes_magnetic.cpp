@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BRTL_Parameter_Codes_lines.h"
+#include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_Parameter_Codes_work.h"
 #include "BRTL_String_Utilities_words.h"
 
@@ -310,6 +311,7 @@ void Read_Magnetic_Codes_Line(const FILE_LIST_TYPE& file, int first, int last, M
       last_kind = kind;
     }
   }
+  if (Is_Code_Holder(&atoms) || Is_Code_Holder(&domains)) Check_Refinement_Codes();
 }
 
 }  // namespace BRTL_Parameter_Codes

@@ -1,6 +1,7 @@
 // The dispatcher of molecular-crystal lines; kept apart from the code setter
 // because its EQUAL lines go to the molecular-crystal relations.
 #include "BRTL_Parameter_Codes_lines.h"
+#include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_Parameter_Codes_molcrys.h"
 #include "BRTL_Parameter_Codes_molcrys_work.h"
 
@@ -20,6 +21,7 @@ void Read_MolCrys_Codes_Line(const FILE_LIST_TYPE& file, int first, int last, MO
       Read_Equal_Relation(detail::rest_after_first_word(line), crystal);
     }
   }
+  if (Is_Code_Holder(&crystal)) Check_Refinement_Codes();
 }
 
 }  // namespace BRTL_Parameter_Codes

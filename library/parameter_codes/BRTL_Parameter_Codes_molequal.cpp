@@ -2,6 +2,7 @@
 
 #include "BRTL_Parameter_Codes_lines.h"
 #include "BRTL_Parameter_Codes_molcrys.h"
+#include "BRTL_Parameter_Codes_molecule.h"
 #include "BRTL_Parameter_Codes_work.h"
 
 namespace BRTL_Parameter_Codes {
@@ -35,7 +36,7 @@ int find_label(const MOLECULE_TYPE& m, std::string_view label) {
 }
 
 void drop_from_molecule(int N, MOLECULE_TYPE& m) {
-  detail::drop_code(N, [&](detail::CodeDrop& d) { detail::visit_molecule(d, m); });
+  Drop_Code_Molecule(N, m);
 }
 
 }  // namespace

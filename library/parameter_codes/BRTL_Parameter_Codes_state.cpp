@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "BRTL_Parameter_Codes_fields.h"
+#include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_Parameter_Codes_work.h"
 
 namespace BRTL_Parameter_Codes {
@@ -148,35 +150,17 @@ int usable_domains(const MAGNETIC_DOMAINS_TYPE& domains) {
   return std::clamp(domains.Num_Domains, 0, max_mag_domains);
 }
 
+// The fields themselves are listed once, in BRTL_Parameter_Codes_fields.h.
 void visit_atom(CodeDrop& d, ATOM_TYPE& a) {
-  for (int j = 0; j < 3; ++j) d.visit(a.Coords_Code[j], a.Coords_Mul[j]);
-  d.visit(a.Biso_Code, a.Biso_Mul);
-  d.visit(a.Occ_Code, a.Occ_Mul);
-  for (int j = 0; j < 6; ++j) d.visit(a.Aniso_Code[j], a.Aniso_Mul[j]);
+  for_each_atom_code(a, [&](int& code, float& mult) { d.visit(code, mult); });
 }
 
 void visit_molecule(CodeDrop& d, MOLECULE_TYPE& m) {
-  for (int j = 0; j < 3; ++j) d.visit(m.Centre_Code[j], m.Centre_Mult[j]);
-  for (int j = 0; j < 3; ++j) d.visit(m.Orient_Code[j], m.Orient_Mult[j]);
-  for (int j = 0; j < 6; ++j) d.visit(m.T_Code[j], m.T_Mult[j]);
-  for (int j = 0; j < 6; ++j) d.visit(m.L_Code[j], m.L_Mult[j]);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) d.visit(m.S_Code[i][j], m.S_Mult[i][j]);
-  const int n = usable_molecule_atoms(m);
-  for (int a = 0; a < n; ++a) {
-    for (int j = 0; j < 3; ++j) d.visit(m.Atom_Coord_Code[a][j], m.Atom_Coord_Mult[a][j]);
-    d.visit(m.Atom_Biso_Code[a], m.Atom_Biso_Mult[a]);
-    d.visit(m.Atom_Occ_Code[a], m.Atom_Occ_Mult[a]);
-  }
+  for_each_molecule_code(m, [&](int& code, float& mult) { d.visit(code, mult); });
 }
 
 void visit_magnetic_atom(CodeDrop& d, MAGNETIC_ATOM_TYPE& a) {
-  for (int k = 0; k < BRTL_Atom_TypeDef::max_mag_kvectors; ++k) {
-    for (int j = 0; j < 3; ++j) d.visit(a.Moment_Real_Code[k][j], a.Moment_Real_Mult[k][j]);
-    for (int j = 0; j < 3; ++j) d.visit(a.Moment_Imag_Code[k][j], a.Moment_Imag_Mult[k][j]);
-    d.visit(a.Phase_Code[k], a.Phase_Mult[k]);
-    for (int i = 0; i < 12; ++i) d.visit(a.Coeff_Code[k][i], a.Coeff_Mult[k][i]);
-  }
+  for_each_magnetic_atom_code(a, [&](int& code, float& mult) { d.visit(code, mult); });
 }
 
 }  // namespace detail
@@ -188,7 +172,7 @@ void Drop_Code_Atoms(int N, ATOM_LIST_TYPE& atoms) {
   const int n = detail::usable_atoms(atoms);
   drop_code(N, [&](CodeDrop& d) {
     for (int i = 0; i < n; ++i) detail::visit_atom(d, atoms.Atoms[i]);
-  });
+  }, &atoms);
 }
 
 void Drop_Code_MolCrys(int N, MOLECULAR_CRYSTAL_TYPE& crystal) {
@@ -197,14 +181,14 @@ void Drop_Code_MolCrys(int N, MOLECULAR_CRYSTAL_TYPE& crystal) {
   drop_code(N, [&](CodeDrop& d) {
     for (int i = 0; i < nf; ++i) detail::visit_atom(d, crystal.Free_Atoms[i]);
     for (int m = 0; m < nm; ++m) detail::visit_molecule(d, crystal.Molecules[m]);
-  });
+  }, &crystal);
 }
 
 void Drop_Code_Magnetic(int N, MAGNETIC_ATOM_LIST_TYPE& atoms) {
   const int n = detail::usable_magnetic_atoms(atoms);
   drop_code(N, [&](CodeDrop& d) {
     for (int i = 0; i < n; ++i) detail::visit_magnetic_atom(d, atoms.Atom[i]);
-  });
+  }, &atoms);
 }
 
 void Drop_Code_Domains(int N, MAGNETIC_DOMAINS_TYPE& domains) {
@@ -213,7 +197,7 @@ void Drop_Code_Domains(int N, MAGNETIC_DOMAINS_TYPE& domains) {
   drop_code(N, [&](CodeDrop& d) {
     for (int i = 0; i < nd; ++i)
       for (int c = 0; c < nch; ++c) d.visit(domains.Population_Code[i][c], domains.Population_Mult[i][c]);
-  });
+  }, &domains);
 }
 
 }  // namespace BRTL_Parameter_Codes

@@ -1,6 +1,7 @@
 // Helpers shared by the files of the module (not part of its interface).
 #pragma once
 
+#include "BRTL_Parameter_Codes_registry.h"
 #include "BRTL_Parameter_Codes_state.h"
 
 namespace BRTL_Parameter_Codes::detail {
@@ -15,18 +16,19 @@ struct CodeDrop {
 };
 
 // Drops code N from the fields that visit_all hands to the CodeDrop, then
-// removes parameter N.  An N outside 1..Num_Refinable, or one that no field
+// removes parameter N, renumbering every registered object other than
+// `object` (the one visit_all walks) as well.  An N outside 1..Num_Refinable, or one that no field
 // holds, changes nothing (lowering the higher codes without removing N would
 // point them at the wrong parameters).
 template <typename F>
-void drop_code(int N, F&& visit_all) {
+void drop_code(int N, F&& visit_all, const void* object) {
   if (N < 1 || N > Num_Refinable) return;
   CodeDrop d{N};
   visit_all(d);
   if (!d.dropped) return;
   d.pass = 2;
   visit_all(d);
-  Remove_Refinable_Parameter(N);
+  Release_Refinable_Parameter(N, object);
 }
 
 void visit_atom(CodeDrop& d, ATOM_TYPE& atom);
