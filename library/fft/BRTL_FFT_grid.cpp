@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace BRTL_FFT {
 namespace {
 
@@ -223,6 +227,26 @@ int exponent_of(int n) {
 // Runs of the third axis gathered into one tile.
 constexpr std::size_t kTile = 64;
 
+// Rows of a plane transformed together along the first axis: the block is
+// turned so that the rows run side by side and the passes vectorise.
+constexpr std::size_t kRows = 16;
+
+int thread_count() {
+#ifdef _OPENMP
+  return omp_get_max_threads();
+#else
+  return 1;
+#endif
+}
+
+int thread_index() {
+#ifdef _OPENMP
+  return omp_get_thread_num();
+#else
+  return 0;
+#endif
+}
+
 }  // namespace
 
 GridView grid_view(std::complex<float>* data, int nx, int ny, int nz) {
@@ -251,36 +275,57 @@ void HFFT(const GridView& grid, int mode, int& status) {
   const bool negative = mode < 0;
   const std::size_t N = static_cast<std::size_t>(nx) * ny * nz;
   const std::ptrdiff_t sx = grid.stride[0], sy = grid.stride[1], sz = grid.stride[2];
-  // The work copy is written whole before it is read: no need to clear it.
-  std::unique_ptr<float[]> re_store(new float[N]), im_store(new float[N]);
-  float* const re = re_store.get();
-  float* const im = im_store.get();
   const std::size_t plane = static_cast<std::size_t>(nx) * ny;
-  // The three axes are independent, so the third goes first: the work copy
-  // (conjugated and divided by N for the negative transform) is made tile by
-  // tile, each tile holding kTile runs of all planes, and gets its third-axis
-  // passes while it is in the cache.
+  const std::size_t rows = std::min<std::size_t>(kRows, ny);
+  // All work storage is taken before the grid is touched, so a failed
+  // allocation leaves the grid as it was.
+  GroupTwiddles Wx, Wy, Wz;
+  Wx.make(nx, T);
+  Wy.make(ny, T);
+  Wz.make(nz, T);
+  const std::vector<std::int64_t> rx = bit_reversal(mx), ry = bit_reversal(my), rz = bit_reversal(mz);
+  std::vector<float> br(static_cast<std::size_t>(nz) * kTile), bi(br.size());
+  std::vector<std::ptrdiff_t> at(kTile);
+  const int threads = thread_count();
+  const std::size_t per_thread = 2 * plane + 2 * rows * nx;
+  std::unique_ptr<float[]> work(new float[per_thread * threads]);
+
+  // The transform is done in place in two sweeps over the grid. The first
+  // takes tiles of kTile runs along the third axis (conjugated and divided by
+  // N for the negative transform), gives them their third-axis passes while
+  // they are in the cache and puts them back with the third index
+  // bit-reversed.
   {
-    GroupTwiddles Wz;
-    Wz.make(nz, T);
-    const float fn = static_cast<float>(N);
-    std::vector<float> br(static_cast<std::size_t>(nz) * kTile), bi(br.size());
-    std::vector<std::ptrdiff_t> at(kTile);
+    const float scale = 1.0f / static_cast<float>(N);  // a power of two: exact
     for (std::size_t t0 = 0; t0 < plane; t0 += kTile) {
       const std::size_t w = std::min(kTile, plane - t0);
+      bool contiguous = true;
       for (std::size_t t = 0; t < w; ++t) {
         const std::size_t q = t0 + t;
         at[t] = static_cast<std::ptrdiff_t>(q % nx) * sx + static_cast<std::ptrdiff_t>(q / nx) * sy;
+        contiguous = contiguous && at[t] == at[0] + static_cast<std::ptrdiff_t>(t);
       }
       for (int k = 0; k < nz; ++k) {
         const std::complex<float>* src = grid.data + k * sz;
         float* dr = br.data() + k * w;
         float* di = bi.data() + k * w;
-        if (negative) {
+        if (contiguous) {
+          const std::complex<float>* run = src + at[0];
+          if (negative)
+            for (std::size_t t = 0; t < w; ++t) {
+              dr[t] = run[t].real() * scale;
+              di[t] = -run[t].imag() * scale;
+            }
+          else
+            for (std::size_t t = 0; t < w; ++t) {
+              dr[t] = run[t].real();
+              di[t] = run[t].imag();
+            }
+        } else if (negative) {
           for (std::size_t t = 0; t < w; ++t) {
             const std::complex<float> z = src[at[t]];
-            dr[t] = z.real() / fn;
-            di[t] = -z.imag() / fn;
+            dr[t] = z.real() * scale;
+            di[t] = -z.imag() * scale;
           }
         } else {
           for (std::size_t t = 0; t < w; ++t) {
@@ -292,35 +337,65 @@ void HFFT(const GridView& grid, int mode, int& status) {
       }
       axis_passes(br.data(), bi.data(), nz, mz, w, Wz);
       for (int k = 0; k < nz; ++k) {
-        std::copy(br.data() + k * w, br.data() + k * w + w, re + k * plane + t0);
-        std::copy(bi.data() + k * w, bi.data() + k * w + w, im + k * plane + t0);
+        std::complex<float>* dst = grid.data + k * sz;
+        const float* sr = br.data() + static_cast<std::size_t>(rz[k]) * w;
+        const float* si = bi.data() + static_cast<std::size_t>(rz[k]) * w;
+        if (contiguous) {
+          std::complex<float>* run = dst + at[0];
+          for (std::size_t t = 0; t < w; ++t) run[t] = std::complex<float>(sr[t], si[t]);
+        } else {
+          for (std::size_t t = 0; t < w; ++t) dst[at[t]] = std::complex<float>(sr[t], si[t]);
+        }
       }
     }
   }
-  // Copy-back, plane by plane in parallel: output plane k comes from work
-  // plane rz(k) (the third index bit-reversed), which first gets its
-  // first-axis passes (lines of nx) and second-axis passes (rows of nx) while
-  // it is in the cache; the bit reversal of the other two indices is undone
-  // as the values go into the caller's grid.
-  GroupTwiddles W1, W2;
-  W1.make(nx, T);
-  W2.make(ny, T);
-  const std::vector<std::int64_t> rx = bit_reversal(mx), ry = bit_reversal(my), rz = bit_reversal(mz);
+  // The second sweep goes plane by plane in parallel: a plane is copied into
+  // the thread's work storage and gets its second-axis passes (rows of nx);
+  // then kRows rows at a time are turned side by side, so that the
+  // first-axis passes vectorise too, and go back into the caller's grid with
+  // the bit reversal of the first two indices undone.
   const float sgn = negative ? -1.0f : 1.0f;
-  std::complex<float>* out = grid.data;
+  std::complex<float>* const out = grid.data;
+  float* const work_base = work.get();
 #pragma omp parallel for schedule(static)
   for (int k = 0; k < nz; ++k) {
-    float* pr = re + static_cast<std::size_t>(rz[k]) * plane;
-    float* pi = im + static_cast<std::size_t>(rz[k]) * plane;
-    for (int j = 0; j < ny; ++j)
-      axis_passes(pr + static_cast<std::size_t>(j) * nx, pi + static_cast<std::size_t>(j) * nx, nx, mx, 1, W1);
-    axis_passes(pr, pi, ny, my, nx, W2);
+    float* const pr = work_base + per_thread * thread_index();
+    float* const pi = pr + plane;
+    float* const tr = pi + plane;
+    float* const ti = tr + rows * nx;
+    std::complex<float>* const base = out + k * sz;
     for (int j = 0; j < ny; ++j) {
-      const std::size_t row = static_cast<std::size_t>(ry[j]) * nx;
-      std::complex<float>* dst = out + k * sz + j * sy;
-      for (int i = 0; i < nx; ++i) {
-        const std::size_t w = row + static_cast<std::size_t>(rx[i]);
-        dst[i * sx] = std::complex<float>(pr[w], sgn * pi[w]);
+      const std::complex<float>* src = base + j * sy;
+      float* dr = pr + static_cast<std::size_t>(j) * nx;
+      float* di = pi + static_cast<std::size_t>(j) * nx;
+      if (sx == 1)
+        for (int i = 0; i < nx; ++i) {
+          dr[i] = src[i].real();
+          di[i] = src[i].imag();
+        }
+      else
+        for (int i = 0; i < nx; ++i) {
+          dr[i] = src[i * sx].real();
+          di[i] = src[i * sx].imag();
+        }
+    }
+    axis_passes(pr, pi, ny, my, nx, Wy);
+    for (std::size_t y0 = 0; y0 < static_cast<std::size_t>(ny); y0 += rows) {
+      for (std::size_t t = 0; t < rows; ++t) {
+        const float* sr = pr + (y0 + t) * nx;
+        const float* si = pi + (y0 + t) * nx;
+        for (int i = 0; i < nx; ++i) {
+          tr[i * rows + t] = sr[i];
+          ti[i * rows + t] = si[i];
+        }
+      }
+      axis_passes(tr, ti, nx, mx, rows, Wx);
+      for (std::size_t t = 0; t < rows; ++t) {
+        std::complex<float>* dst = base + ry[y0 + t] * sy;
+        for (int i = 0; i < nx; ++i) {
+          const std::size_t e = static_cast<std::size_t>(rx[i]) * rows + t;
+          dst[i * sx] = std::complex<float>(tr[e], sgn * ti[e]);
+        }
       }
     }
   }
