@@ -29,7 +29,10 @@ void write_cif(const std::string& name, int nsites) {
   static const char* el[4] = {"C", "N", "O", "S"};
   char buf[160];
   for (int i = 0; i < nsites; ++i) {
-    const int a = (i * 7919) % 10000, b = (i * 104729) % 10000, c = (i * 1299709) % 10000;
+    // 64-bit products: i * 1299709 overflows an int past i = 1652.
+    const long long j = i;
+    const int a = static_cast<int>(j * 7919 % 10000), b = static_cast<int>(j * 104729 % 10000),
+              c = static_cast<int>(j * 1299709 % 10000);
     std::snprintf(buf, sizeof buf, "%s%d %s 0.%04d(%d) 0.%04d(%d) 0.%04d(%d) 0.%03d(%d) 0.0%02d(%d)\n", el[i % 4], i + 1,
                   el[i % 4], a, 1 + i % 9, b, 1 + i % 7, c, 1 + i % 5, 500 + i % 500, 1 + i % 3, 10 + i % 90,
                   1 + i % 8);
