@@ -55,13 +55,20 @@ std::size_t lead(std::string_view l) { return l.find_first_not_of(' '); }
 // ---------------------------------------------------------------------------
 // The CIF syntax of a line range: items, loops and their values.
 
+// Sixteen bytes: a large atom loop holds millions of them.
 struct Value {
-  std::string_view text;
+  const char* data = nullptr;
+  std::uint32_t size : 31 = 0;
+  std::uint32_t quoted : 1 = 0;  // quoted or text field: never a data name or a mark
   int line = 0;
-  bool quoted = false;  // quoted or text field: never a data name or a mark
+  Value() = default;
+  Value(std::string_view t, int l, bool q = false)
+      : data(t.data()), size(static_cast<std::uint32_t>(t.size())), quoted(q), line(l) {}
+  std::string_view text() const { return {data, size}; }
 };
+static_assert(sizeof(Value) == 16);
 
-bool is_mark(const Value& v) { return !v.quoted && (v.text == "?" || v.text == "."); }
+bool is_mark(const Value& v) { return !v.quoted && (v.text() == "?" || v.text() == "."); }
 
 struct Loop {
   std::vector<std::string> tags;  // lower case
@@ -144,7 +151,7 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
         text += m;
       }
       b.store.push_back(std::move(text));
-      take(Value{b.store.back(), i, true});
+      take(Value(b.store.back(), i, true));
       i = j;  // the closing line (or past the range)
       continue;
     }
@@ -152,28 +159,24 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
     while (p < l.size()) {
       while (p < l.size() && blank(l[p])) ++p;
       if (p >= l.size() || l[p] == '#') break;
-      Value v;
-      v.line = i;
       if (l[p] == '\'' || l[p] == '"') {
         const char q = l[p];
         std::size_t e = p + 1;
         while (e < l.size() && !(l[e] == q && (e + 1 == l.size() || blank(l[e + 1])))) ++e;
         if (e >= l.size()) {  // unclosed: the rest of the line
-          v.text = l.substr(p + 1);
+          take(Value(l.substr(p + 1), i, true));
           p = l.size();
         } else {
-          v.text = l.substr(p + 1, e - p - 1);
+          take(Value(l.substr(p + 1, e - p - 1), i, true));
           p = e + 1;
         }
-        v.quoted = true;
-        take(v);
         continue;
       }
       std::size_t e = p;
       while (e < l.size() && !blank(l[e])) ++e;
-      v.text = l.substr(p, e - p);
+      const Value v(l.substr(p, e - p), i);
       p = e;
-      if (starts_ci(v.text, "data_")) {
+      if (starts_ci(v.text(), "data_")) {
         if (seen_data) {
           end_loop(i);
           return b;
@@ -182,23 +185,23 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
         end_loop(i);
         continue;
       }
-      if (starts_ci(v.text, "loop_") && v.text.size() == 5) {
+      if (starts_ci(v.text(), "loop_") && v.size == 5) {
         end_loop(i);
         st = St::LoopTags;
         cur.first_line = i;
         continue;
       }
-      if (v.text[0] == '_') {
+      if (v.data[0] == '_') {
         if (st == St::LoopTags) {
-          cur.tags.push_back(brtl::lower(v.text));
+          cur.tags.push_back(brtl::lower(v.text()));
           continue;
         }
         end_loop(i);
-        item_name = brtl::lower(v.text);
+        item_name = brtl::lower(v.text());
         st = St::ItemValue;
         continue;
       }
-      if (starts_ci(v.text, "save_") || starts_ci(v.text, "global_")) {
+      if (starts_ci(v.text(), "save_") || starts_ci(v.text(), "global_")) {
         end_loop(i);
         continue;
       }
@@ -312,7 +315,7 @@ std::string hm_suffix(std::string s) {
 
 std::string symbol_of(const Value* v) {
   if (!v || is_mark(*v)) return {};
-  return std::string(brtl::trim(v->text));
+  return std::string(brtl::trim(v->text()));
 }
 
 // ---------------------------------------------------------------------------
@@ -326,7 +329,7 @@ struct AtomColumns {
 // CIF files ([-+]digits[.digits][(digits)]) are read here directly, as
 // getnum_std reads them; anything else goes through getnum_std.
 bool read_std(const Value& v, float& x, float& s) {
-  const std::string_view t = v.text;
+  const std::string_view t = v.text();
   std::size_t open = t.find('(');
   const std::string_view num = t.substr(0, open);
   bool plain = !num.empty() && num.size() <= 12;
@@ -419,25 +422,25 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line)
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &al->values[r * nc];
     ATOM_TYPE& a = out.emplace_back();
-    if (c.label >= 0) a.Label = row[c.label].text;
-    else if (c.type >= 0) a.Label = row[c.type].text;
-    if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text, a, true);
+    if (c.label >= 0) a.Label = row[c.label].text();
+    else if (c.type >= 0) a.Label = row[c.type].text();
+    if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text(), a, true);
     else symbols_from(brtl::trim(a.Label.view()), a, false);
     const int cx[3] = {c.x, c.y, c.z};
     for (int k = 0; k < 3; ++k)
       if (!read_std(row[cx[k]], a.Coords[static_cast<std::size_t>(k)], a.Coords_Std[static_cast<std::size_t>(k)]))
-        return bad_number(k == 0 ? "x" : k == 1 ? "y" : "z", a, row[cx[k]].text);
+        return bad_number(k == 0 ? "x" : k == 1 ? "y" : "z", a, row[cx[k]].text());
     a.Occ = 1.0f;
     if (c.occ >= 0 && !is_mark(row[c.occ]) && !read_std(row[c.occ], a.Occ, a.Occ_Std))
-      return bad_number("the occupancy", a, row[c.occ].text);
+      return bad_number("the occupancy", a, row[c.occ].text());
     if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
       float u = 0, su = 0;
-      if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text);
+      if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text());
       a.Uequiv = u;
       a.Biso = eight_pi2 * u;
       a.Biso_Std = eight_pi2 * su;
     } else if (c.biso >= 0 && !is_mark(row[c.biso])) {
-      if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text);
+      if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text());
       a.Uequiv = a.Biso / eight_pi2;
     }
     a.Aniso_Kind = "u_ij";
@@ -464,14 +467,14 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line)
   const std::size_t unc = ul->tags.size();
   for (std::size_t r = 0; r < ul->rows(); ++r) {
     const Value* row = &ul->values[r * unc];
-    const std::string_view lab = brtl::trim_right(row[lc].text.substr(0, 20));
+    const std::string_view lab = brtl::trim_right(row[lc].text().substr(0, 20));
     auto it = by_label.find(lab);
     if (it == by_label.end()) continue;
     std::size_t& k = used[lab];
     if (k >= it->second.size()) continue;
     ATOM_TYPE& a = out[it->second[k++]];
     for (std::size_t j = 0; j < 6; ++j)
-      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text);
+      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text());
     a.Thermal_Kind = "aniso";
     a.Biso = 0.0f;
     a.Biso_Std = 0.0f;
@@ -499,10 +502,10 @@ std::vector<std::string> operators_of(const Block& b) {
       const int c = l->column(tag);
       for (std::size_t r = 0; r < l->rows(); ++r) {
         const Value& v = l->values[r * l->tags.size() + static_cast<std::size_t>(c)];
-        if (!is_mark(v)) ops.emplace_back(brtl::trim(v.text));
+        if (!is_mark(v)) ops.emplace_back(brtl::trim(v.text()));
       }
     } else if (const Value* v = b.item(tag)) {
-      if (!is_mark(*v)) ops.emplace_back(brtl::trim(v->text));
+      if (!is_mark(*v)) ops.emplace_back(brtl::trim(v->text()));
     }
     if (!ops.empty()) break;
   }
@@ -859,7 +862,7 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   for (std::size_t k = 0; k < 6; ++k)
     if (const Value* v = b.item(names[k])) {
       float x = 0, s = 0;
-      if (one_std(v->text, x, s)) {
+      if (one_std(v->text(), x, s)) {
         c[k] = x;
         cs[k] = s;
       }
