@@ -341,10 +341,30 @@ bool read_std(const Value& v, float& x, float& s) {
   }
   if (plain && (num.size() > 1 || (num[0] >= '0' && num[0] <= '9'))) {
     float value = 0.0f;
-    const char* b = num.data() + (num[0] == '+' ? 1 : 0);
-    const auto r = std::from_chars(b, num.data() + num.size(), value);
+    bool ok = false;
+    // Up to 2^24 as an integer over a power of ten up to 10^10: both are
+    // exact floats, so their quotient, rounded once, is the correctly
+    // rounded value from_chars gives, at a fraction of its cost.
+    const bool minus = num[0] == '-';
+    std::uint64_t mant = 0;
+    int digits = 0, decimals = 0;
+    for (std::size_t i = (minus || num[0] == '+') ? 1 : 0; i < num.size(); ++i) {
+      if (num[i] == '.') continue;
+      mant = mant * 10 + static_cast<std::uint64_t>(num[i] - '0');
+      ++digits;
+      if (point != std::string_view::npos && i > point) ++decimals;
+    }
+    if (digits > 0 && mant <= (std::uint64_t{1} << 24) && decimals <= 10) {
+      static constexpr float p10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+      value = static_cast<float>(mant) / p10[decimals];
+      if (minus) value = -value;
+      ok = true;
+    } else {
+      const char* b = num.data() + (num[0] == '+' ? 1 : 0);
+      const auto r = std::from_chars(b, num.data() + num.size(), value);
+      ok = r.ec == std::errc() && r.ptr == num.data() + num.size();
+    }
     int sigma = 0;
-    bool ok = r.ec == std::errc() && r.ptr == num.data() + num.size();
     if (ok && open != std::string_view::npos) {
       const std::string_view d = t.substr(open + 1);
       ok = d.size() >= 2 && d.size() <= 10 && d.back() == ')';

@@ -1,5 +1,7 @@
 // The CIF item readers and the CIF structure reader, on real published
 // files compared with an independent reader, and on hand-made lines.
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -357,4 +359,53 @@ TEST(CifStructure, NumbersAndLongLines) {
   ASSERT_FALSE(err_form) << msg();
   ASSERT_EQ(r.atoms.Atom_Count, 1);
   EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Coords[2], 0.3f);
+}
+
+// Plain decimals (up to twelve characters, the form of nearly every CIF
+// number) are read correctly rounded, whatever path the reader takes for
+// them: short mantissas, mantissas past 2^24, more than ten decimals,
+// signs, negative zero, leading and trailing points; deviations as the
+// Fortran-style reader gives them.
+TEST(CifStructure, PlainDecimalsAreCorrectlyRounded) {
+  std::vector<std::string> words = {"16777216",      "16777217",  "16777218.5", "0.1",   "0.3",    "1.0000001",
+                                    "9999999.9",     "0.12345678901", ".12345678901", "-0",   "-0.000", ".5",
+                                    "5.",            "+0.75",     "-.25(3)",    "7.(2)", "0.0000001", "999999999999",
+                                    "3.4028235(1)", "0.00000000001"};
+  std::uint32_t state = 12345;
+  auto next = [&](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  for (int k = 0; k < 3000; ++k) {
+    std::string w = k % 3 == 0 ? "-" : k % 7 == 0 ? "+" : "";
+    const std::uint32_t whole = next(8), frac = next(12);
+    for (std::uint32_t i = 0; i < whole; ++i) w += static_cast<char>('0' + next(10));
+    if (frac > 0 || whole == 0) w += '.';
+    for (std::uint32_t i = 0; i < frac || (whole == 0 && i == 0); ++i) w += static_cast<char>('0' + next(10));
+    if (w.size() > 12) w.resize(12);
+    if (w.back() == '.' && w.size() == 1) w += '5';
+    if (k % 5 == 0) w += "(" + std::to_string(1 + next(99)) + ")";
+    words.push_back(w);
+  }
+  std::vector<std::string> l = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                "_atom_site_fract_z"};
+  for (const auto& w : words) l.push_back("A " + w + " 0 0");
+  const auto t = text(l, 80);
+  int first = 1, n = 0;
+  ATOM_LIST_TYPE atoms;
+  init_err_form();
+  READ_CIF_atom(t, first, static_cast<int>(t.size()), n, atoms);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(n, static_cast<int>(words.size()));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    const std::string num = w.substr(w[0] == '+' ? 1 : 0, w.find('(') - (w[0] == '+' ? 1 : 0));
+    float want = 0;
+    ASSERT_EQ(std::from_chars(num.data(), num.data() + num.size(), want).ec, std::errc()) << w;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(atoms.Atoms[i].Coords[0]), std::bit_cast<std::uint32_t>(want)) << w;
+    std::array<float, 1> v{}, s{};
+    int c = 0;
+    BRTL_String_Utilities::getnum_std(w[0] == '+' ? w.substr(1) : w, v, s, c);
+    EXPECT_EQ(atoms.Atoms[i].Coords_Std[0], s[0]) << w;
+  }
 }
