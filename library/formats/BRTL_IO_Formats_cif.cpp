@@ -414,8 +414,31 @@ bool bad_number(std::string_view what, const ATOM_TYPE& a, std::string_view word
   return false;
 }
 
-// The atom-site and anisotropic loops of a parsed block.
-bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line) {
+// What a structure read does to each site once the group is known: the
+// site multiplicity, the occupancy scaled by it over the general
+// multiplicity m, B from U, and anisotropic U turned into betas.  Done as a
+// site is read, while its record is in the cache.
+struct SiteFinish {
+  const CS::SPACE_GROUP_TYPE& spg;
+  const CM::CRYSTAL_CELL_TYPE& cell;
+  float m;
+  void isotropic(ATOM_TYPE& a) const {
+    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);
+    a.Occ = a.Occ * static_cast<float>(a.Site_Mult) / m;
+    a.Occ_Std = a.Occ_Std * static_cast<float>(a.Site_Mult) / m;
+    if (a.Occ < 1.0e-5f) a.Occ = static_cast<float>(a.Site_Mult) / m;
+    a.Biso = eight_pi2 * a.Uequiv;
+  }
+  void anisotropic(ATOM_TYPE& a) const {
+    a.Aniso = CM::convert_u_betas(a.Aniso, cell);
+    a.Aniso_Std = CM::convert_u_betas(a.Aniso_Std, cell);
+    a.Aniso_Kind = "beta";
+  }
+};
+
+// The atom-site and anisotropic loops of a parsed block, finished by `fin`
+// when given.
+bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line, const SiteFinish* fin = nullptr) {
   const Loop* al = b.loop_with("_atom_site_fract_x");
   if (!al) al = b.loop_with("_atom_site_label");
   if (!al) {
@@ -464,6 +487,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line)
       a.Uequiv = a.Biso / eight_pi2;
     }
     a.Aniso_Kind = "u_ij";
+    if (fin) fin->isotropic(a);
   }
   last_line = al->last_line;
 
@@ -498,6 +522,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line)
     a.Thermal_Kind = "aniso";
     a.Biso = 0.0f;
     a.Biso_Std = 0.0f;
+    if (fin) fin->anisotropic(a);
   }
   last_line = std::max(last_line, ul->last_line);
   return true;
@@ -890,12 +915,10 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   const Vec3f len{c[0], c[1], c[2]}, ang{c[3], c[4], c[5]}, slen{cs[0], cs[1], cs[2]}, sang{cs[3], cs[4], cs[5]};
   CM::set_crystal_cell(len, ang, cell, frame.value_or("A"), &slen, &sang);
 
-  // Atoms.
-  std::vector<ATOM_TYPE> work;
-  int end = first;
-  if (!atoms_of_block(b, work, end)) return;
-
-  // Space group.
+  // Space group.  It is built before the atoms are read so that each site
+  // is finished as it is read; its errors still come after those of the
+  // atoms, and a failed atom read leaves the symmetry error state as the
+  // group's building found it.
   std::string hm = symbol_of(b.item("_symmetry_space_group_name_h-m"));
   if (hm.empty()) hm = symbol_of(b.item("_space_group_name_h-m_alt"));
   if (hm.size() > 20) hm.clear();
@@ -904,30 +927,32 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   if (hall.empty()) hall = symbol_of(b.item("_space_group_name_hall"));
   if (hall.size() > 20) hall.clear();
   const std::vector<std::string> ops = operators_of(b);
-  if (static_cast<int>(ops.size()) > max_cif_operators) {
+  const bool too_many_ops = static_cast<int>(ops.size()) > max_cif_operators;
+  const bool no_symmetry = hm.empty() && hall.empty() && ops.empty();
+  const bool err_symm_before = CS::err_symm;
+  const brtl::Message err_symm_mess_before = CS::err_symm_mess;
+  CS::SPACE_GROUP_TYPE group;
+  const bool have_group = !too_many_ops && !no_symmetry;
+  if (have_group) build_group(hm, hall, ops, group);
+  const SiteFinish finish{group, cell, static_cast<float>(std::max(group.Multiplicity, 1))};
+
+  // Atoms.
+  std::vector<ATOM_TYPE> work;
+  int end = first;
+  if (!atoms_of_block(b, work, end, have_group ? &finish : nullptr)) {
+    CS::err_symm = err_symm_before;
+    CS::err_symm_mess = err_symm_mess_before;
+    return;
+  }
+  if (too_many_ops) {
     fail(" => Too many symmetry operators in this file: at most " + std::to_string(max_cif_operators));
     return;
   }
-  if (hm.empty() && hall.empty() && ops.empty()) {
+  if (no_symmetry) {
     fail(" => No Space Group/No Symmetry information in this file ");
     return;
   }
-  build_group(hm, hall, ops, spg);
-
-  const float m = static_cast<float>(std::max(spg.Multiplicity, 1));
-  for (auto& a : work) {
-    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);
-    a.Occ = a.Occ * static_cast<float>(a.Site_Mult) / m;
-    a.Occ_Std = a.Occ_Std * static_cast<float>(a.Site_Mult) / m;
-    if (a.Occ < 1.0e-5f) a.Occ = static_cast<float>(a.Site_Mult) / m;
-    if (a.Thermal_Kind == "aniso") {
-      a.Aniso = CM::convert_u_betas(a.Aniso, cell);
-      a.Aniso_Std = CM::convert_u_betas(a.Aniso_Std, cell);
-      a.Aniso_Kind = "beta";
-    } else {
-      a.Biso = eight_pi2 * a.Uequiv;
-    }
-  }
+  spg = std::move(group);
   to_list(work, atoms);
 }
 
