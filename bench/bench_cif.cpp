@@ -66,6 +66,31 @@ BENCHMARK(BM_ReadLargeCif)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
+// The same read into a new list each time, the previous structure released
+// inside the timing (as the peer's loop does): the records' memory is
+// fresh on every read.
+void BM_ReadLargeCifNewList(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("bench_cifn_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string name = (dir / "big.cif").string();
+  write_cif(name, static_cast<int>(state.range(0)));
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE kept;
+  for (auto _ : state) {
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+    BRTL_IO_Formats::Read_Structure_File(name, cell, spg, atoms, "CIF");
+    if (BRTL_IO_Formats::err_form || atoms.Atom_Count != state.range(0)) state.SkipWithError("not read");
+    kept = std::move(atoms);  // the previous read's list goes here
+    benchmark::DoNotOptimize(kept.Atoms.data());
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_ReadLargeCifNewList)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+
 }  // namespace
 
 namespace {

@@ -437,7 +437,8 @@ struct SiteFinish {
 };
 
 // The atom-site and anisotropic loops of a parsed block, finished by `fin`
-// when given.
+// when given.  `out` is refilled in place, so that storage it already has
+// is used again (released first when it is far larger than needed).
 bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line, const SiteFinish* fin = nullptr) {
   const Loop* al = b.loop_with("_atom_site_fract_x");
   if (!al) al = b.loop_with("_atom_site_label");
@@ -461,6 +462,7 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   const std::size_t nc = al->tags.size();
   const std::size_t nr = al->rows();
   out.clear();
+  if (out.capacity() > 2 * nr + 64) std::vector<ATOM_TYPE>().swap(out);
   out.reserve(nr);
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &al->values[r * nc];
@@ -869,6 +871,10 @@ void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int
 void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
                         CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
                         std::optional<int> phase) {
+  // The list's storage is kept for the new atoms: a large file read again
+  // into the same list needs no fresh memory for its records.
+  std::vector<ATOM_TYPE> work = std::move(atoms.Atoms);
+  work.clear();
   atoms = ATOM_LIST_TYPE{};
   spg = CS::SPACE_GROUP_TYPE{};
   nlines = std::clamp<int>(nlines, 0, static_cast<int>(lines.size()));
@@ -937,7 +943,6 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   const SiteFinish finish{group, cell, static_cast<float>(std::max(group.Multiplicity, 1))};
 
   // Atoms.
-  std::vector<ATOM_TYPE> work;
   int end = first;
   if (!atoms_of_block(b, work, end, have_group ? &finish : nullptr)) {
     CS::err_symm = err_symm_before;

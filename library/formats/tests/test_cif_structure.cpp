@@ -409,3 +409,60 @@ TEST(CifStructure, PlainDecimalsAreCorrectlyRounded) {
     EXPECT_EQ(atoms.Atoms[i].Coords_Std[0], s[0]) << w;
   }
 }
+
+// A list read into again holds exactly the new file's sites: its old
+// records (more of them, anisotropic, other values) leave nothing behind,
+// and a failed read empties it.
+TEST(CifStructure, ReadingAgainIntoTheSameList) {
+  const std::vector<std::string> first = block(
+      {"_symmetry_space_group_name_H-M 'P 1 21/c 1'", "loop_", "_atom_site_aniso_label", "_atom_site_aniso_U_11",
+       "_atom_site_aniso_U_22", "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13",
+       "_atom_site_aniso_U_23", "S1 0.01 0.02 0.03 0.001 0.002 0.003", "loop_", "_atom_site_label",
+       "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+       "_atom_site_occupancy", "_atom_site_U_iso_or_equiv", "S1 S 0.1 0.2 0.3 0.9 0.02", "O1 O2- 0 0 0 1 0.03",
+       "O2 O 0.5 0.5 0 0.5 0.01", "N1 N 0.3 0.1 0.2 1 0.02", "C1 C 0.7 0.6 0.5 1 0.04"});
+  const std::vector<std::string> second =
+      block({"_symmetry_space_group_name_H-M 'P m -3 m'", "loop_", "_atom_site_label", "_atom_site_fract_x",
+             "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_B_iso_or_equiv", "K1 0 0 0 1.5",
+             "Cl1 0.5 0.5 0.5 2.5"});
+  auto lines = [](const std::vector<std::string>& l) { return text(l, 256); };
+  CRYSTAL_CELL_TYPE cell;
+  SPACE_GROUP_TYPE spg;
+  ATOM_LIST_TYPE reused, fresh;
+  init_err_form();
+  const auto t1 = lines(first), t2 = lines(second);
+  Read_CIF_Structure(t1, static_cast<int>(t1.size()), cell, spg, reused);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(reused.Atom_Count, 5);
+  EXPECT_EQ(reused.Atoms[0].Thermal_Kind, "aniso");
+  Read_CIF_Structure(t2, static_cast<int>(t2.size()), cell, spg, reused);
+  Read_CIF_Structure(t2, static_cast<int>(t2.size()), cell, spg, fresh);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(reused.Atom_Count, 2);
+  ASSERT_EQ(reused.Atoms.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto &a = reused.Atoms[i], &b = fresh.Atoms[i];
+    EXPECT_EQ(a.Label, b.Label);
+    EXPECT_EQ(a.Chem_Symbol, b.Chem_Symbol);
+    EXPECT_EQ(a.Scat_Symbol, b.Scat_Symbol);
+    EXPECT_EQ(a.Site_Mult, b.Site_Mult);
+    EXPECT_EQ(a.Coords, b.Coords);
+    EXPECT_EQ(a.Coords_Std, b.Coords_Std);
+    EXPECT_EQ(a.Occ, b.Occ);
+    EXPECT_EQ(a.Occ_Std, b.Occ_Std);
+    EXPECT_EQ(a.Biso, b.Biso);
+    EXPECT_EQ(a.Uequiv, b.Uequiv);
+    EXPECT_EQ(a.Thermal_Kind, "isotr");
+    EXPECT_EQ(a.Aniso_Kind, b.Aniso_Kind);
+    EXPECT_EQ(a.Aniso, b.Aniso);
+    EXPECT_EQ(a.Aniso_Std, b.Aniso_Std);
+    EXPECT_EQ(a.Free_Values, b.Free_Values);
+    EXPECT_EQ(a.Info, b.Info);
+  }
+  const auto bad = lines(block({"_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label",
+                                "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "C1 0.1 x 0.3"}));
+  Read_CIF_Structure(bad, static_cast<int>(bad.size()), cell, spg, reused);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(reused.Atom_Count, 0);
+  EXPECT_TRUE(reused.Atoms.empty());
+}
