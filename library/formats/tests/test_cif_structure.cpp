@@ -466,3 +466,38 @@ TEST(CifStructure, ReadingAgainIntoTheSameList) {
   EXPECT_EQ(reused.Atom_Count, 0);
   EXPECT_TRUE(reused.Atoms.empty());
 }
+
+// The file as lines: carriage returns before the line ends dropped, blank
+// lines kept, a long line, a last line without a line end read; an empty
+// file is refused.
+TEST(CifStructure, FileLinesWhateverTheirEnds) {
+  std::string body = "data_e\r\n_cell_length_a 4\r\n_cell_length_b 5\r\n_cell_length_c 6\r\n\r\n"
+                     "_symmetry_space_group_name_H-M 'P 1'\r\n#" +
+                     std::string(300, 'c') +
+                     "\r\nloop_\r\n_atom_site_label\r\n_atom_site_fract_x\r\n_atom_site_fract_y\r\n"
+                     "_atom_site_fract_z\r\n";
+  for (int i = 0; i < 2000; ++i) body += "C" + std::to_string(i) + " 0.1 0.2 0." + std::to_string(i % 10) + "\r\n";
+  body += "Last 0.25 0.5 0.75";  // no line end
+  {
+    std::ofstream out("ends.cif", std::ios::binary);
+    out << body;
+  }
+  Read r;
+  init_err_form();
+  Read_Structure_File("ends.cif", r.cell, r.spg, r.atoms, "CIF");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_FLOAT_EQ(r.cell.Cell[2], 6.0f);
+  ASSERT_EQ(r.atoms.Atom_Count, 2001);
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(r.atoms.Atoms[i].Label, "C" + std::to_string(i));
+    ASSERT_FLOAT_EQ(r.atoms.Atoms[i].Coords[2], static_cast<float>(i % 10) / 10.0f) << i;
+  }
+  EXPECT_EQ(r.atoms.Atoms[2000].Label, "Last");
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[2000].Coords[2], 0.75f);
+  {
+    std::ofstream out("empty.cif", std::ios::binary);
+  }
+  Read_Structure_File("empty.cif", r.cell, r.spg, r.atoms, "CIF");
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), "The file empty.cif contains nothing");
+}
