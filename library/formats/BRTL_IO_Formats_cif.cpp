@@ -330,43 +330,49 @@ struct AtomColumns {
 // getnum_std reads them; anything else goes through getnum_std.
 bool read_std(const Value& v, float& x, float& s) {
   const std::string_view t = v.text();
-  std::size_t open = t.find('(');
-  const std::string_view num = t.substr(0, open);
-  bool plain = !num.empty() && num.size() <= 12;
-  std::size_t point = std::string_view::npos;
-  for (std::size_t i = 0; plain && i < num.size(); ++i) {
-    const char c = num[i];
-    if (c == '.' && point == std::string_view::npos) point = i;
-    else if (!(c >= '0' && c <= '9') && !(i == 0 && (c == '-' || c == '+'))) plain = false;
+  // One pass over sign, digits and a point, up to the first other
+  // character, which must be the end or "(".
+  const char* const t0 = t.data();
+  const char* const t1 = t0 + t.size();
+  const char* q = t0;
+  const bool minus = q < t1 && *q == '-';
+  if (q < t1 && (*q == '-' || *q == '+')) ++q;
+  std::uint64_t mant = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; q < t1; ++q) {
+    const char c = *q;
+    if (c >= '0' && c <= '9') {
+      mant = mant * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      decimals += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
   }
-  if (plain && (num.size() > 1 || (num[0] >= '0' && num[0] <= '9'))) {
+  const std::size_t len = static_cast<std::size_t>(q - t0);
+  const bool plain = (q == t1 || *q == '(') && len >= 1 && len <= 12 && (len > 1 || (t0[0] >= '0' && t0[0] <= '9'));
+  if (plain) {
     float value = 0.0f;
     bool ok = false;
     // Up to 2^24 as an integer over a power of ten up to 10^10: both are
     // exact floats, so their quotient, rounded once, is the correctly
     // rounded value from_chars gives, at a fraction of its cost.
-    const bool minus = num[0] == '-';
-    std::uint64_t mant = 0;
-    int digits = 0, decimals = 0;
-    for (std::size_t i = (minus || num[0] == '+') ? 1 : 0; i < num.size(); ++i) {
-      if (num[i] == '.') continue;
-      mant = mant * 10 + static_cast<std::uint64_t>(num[i] - '0');
-      ++digits;
-      if (point != std::string_view::npos && i > point) ++decimals;
-    }
     if (digits > 0 && mant <= (std::uint64_t{1} << 24) && decimals <= 10) {
       static constexpr float p10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
       value = static_cast<float>(mant) / p10[decimals];
       if (minus) value = -value;
       ok = true;
     } else {
-      const char* b = num.data() + (num[0] == '+' ? 1 : 0);
-      const auto r = std::from_chars(b, num.data() + num.size(), value);
-      ok = r.ec == std::errc() && r.ptr == num.data() + num.size();
+      const char* b = t0 + (t0[0] == '+' ? 1 : 0);
+      const auto r = std::from_chars(b, q, value);
+      ok = r.ec == std::errc() && r.ptr == q;
     }
     int sigma = 0;
-    if (ok && open != std::string_view::npos) {
-      const std::string_view d = t.substr(open + 1);
+    if (ok && q < t1) {
+      const std::string_view d(q + 1, static_cast<std::size_t>(t1 - q - 1));
       ok = d.size() >= 2 && d.size() <= 10 && d.back() == ')';
       for (std::size_t i = 0; ok && i + 1 < d.size(); ++i) {
         ok = d[i] >= '0' && d[i] <= '9';
@@ -376,9 +382,9 @@ bool read_std(const Value& v, float& x, float& s) {
     if (ok) {
       x = value;
       s = static_cast<float>(sigma);
-      if (point != std::string_view::npos) {
+      if (point) {
         float p10 = 1.0f;  // exact up to 10^10
-        for (std::size_t k = point + 1; k < num.size(); ++k) p10 *= 10.0f;
+        for (int k = 0; k < decimals; ++k) p10 *= 10.0f;
         s /= p10;
       }
       return true;
