@@ -29,7 +29,10 @@ void write_cif(const std::string& name, int nsites) {
   static const char* el[4] = {"C", "N", "O", "S"};
   char buf[160];
   for (int i = 0; i < nsites; ++i) {
-    const int a = (i * 7919) % 10000, b = (i * 104729) % 10000, c = (i * 1299709) % 10000;
+    // 64-bit products: i * 1299709 overflows an int past i = 1652.
+    const long long j = i;
+    const int a = static_cast<int>(j * 7919 % 10000), b = static_cast<int>(j * 104729 % 10000),
+              c = static_cast<int>(j * 1299709 % 10000);
     std::snprintf(buf, sizeof buf, "%s%d %s 0.%04d(%d) 0.%04d(%d) 0.%04d(%d) 0.%03d(%d) 0.0%02d(%d)\n", el[i % 4], i + 1,
                   el[i % 4], a, 1 + i % 9, b, 1 + i % 7, c, 1 + i % 5, 500 + i % 500, 1 + i % 3, 10 + i % 90,
                   1 + i % 8);
@@ -60,6 +63,31 @@ BENCHMARK(BM_ReadLargeCif)
     ->Arg(5000)
     ->Arg(20000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+
+// The same read into a new list each time, the previous structure released
+// inside the timing (as the peer's loop does): the records' memory is
+// fresh on every read.
+void BM_ReadLargeCifNewList(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("bench_cifn_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string name = (dir / "big.cif").string();
+  write_cif(name, static_cast<int>(state.range(0)));
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE kept;
+  for (auto _ : state) {
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+    BRTL_IO_Formats::Read_Structure_File(name, cell, spg, atoms, "CIF");
+    if (BRTL_IO_Formats::err_form || atoms.Atom_Count != state.range(0)) state.SkipWithError("not read");
+    kept = std::move(atoms);  // the previous read's list goes here
+    benchmark::DoNotOptimize(kept.Atoms.data());
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_ReadLargeCifNewList)
+    ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 

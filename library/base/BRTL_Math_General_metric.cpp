@@ -9,10 +9,7 @@ namespace BRTL_Math_General {
 
 namespace {
 
-float reduce_lat(float u) {
-  const float y = u + 10.0f;
-  return y - std::trunc(y);
-}
+using detail::reduce_lat;
 
 bool square_of(brtl::MatrixView<const float> g, std::size_t n) {
   return static_cast<std::size_t>(g.rows()) == n && static_cast<std::size_t>(g.cols()) == n;
@@ -68,10 +65,6 @@ std::vector<float> modulo_lat(std::span<const float> u) {
   std::vector<float> r(u.size());
   for (std::size_t k = 0; k < u.size(); ++k) r[k] = reduce_lat(u[k]);
   return r;
-}
-
-brtl::Vec3f modulo_lat(const brtl::Vec3f& u) {
-  return {reduce_lat(u[0]), reduce_lat(u[1]), reduce_lat(u[2])};
 }
 
 float norm_i(std::span<const int> x, brtl::MatrixView<const float> g) {

@@ -7,6 +7,7 @@
 // reports an error.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <optional>
 #include <span>
@@ -20,8 +21,17 @@ namespace BRTL_Math_General {
 
 // Each element: y = u + 10 in single precision, minus its integer part
 // (truncated).  Results lie in [0, 1) for u >= -10 and in (-1, 0] below.
+namespace detail {
+inline float reduce_lat(float u) {
+  const float y = u + 10.0f;
+  return y - std::trunc(y);
+}
+}  // namespace detail
 std::vector<float> modulo_lat(std::span<const float> u);
-brtl::Vec3f modulo_lat(const brtl::Vec3f& u);
+// Inline: the symmetry routines call it for every operator and position.
+inline brtl::Vec3f modulo_lat(const brtl::Vec3f& u) {
+  return {detail::reduce_lat(u[0]), detail::reduce_lat(u[1]), detail::reduce_lat(u[2])};
+}
 
 // sqrt(x . (G x)) and x . (G y) in single precision, G accumulated column
 // by column.  G must be n x n (n = size of x): otherwise, and for x and y of

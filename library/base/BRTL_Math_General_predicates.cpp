@@ -20,10 +20,7 @@ double cabs_dp(std::complex<float> z) {
   return std::sqrt(re * re + im * im);
 }
 
-bool int_sp(float x) {
-  const float d = static_cast<float>(brtl::nint(x)) - x;
-  return !(epss < std::fabs(d));
-}
+bool int_sp(float x) { return zbelongn(x); }
 bool int_dp(double x) {
   const double d = static_cast<double>(brtl::nint(x)) - x;
   return !(ep_ss < std::fabs(d));
@@ -126,13 +123,7 @@ int locate_t(std::span<const T> xx, int n, T x) {
 bool negligibler(float x) { return !(epss < std::fabs(x)); }
 bool negligiblec(std::complex<float> z) { return !(static_cast<double>(epss) < cabs_dp(z)); }
 
-bool zbelongn(float x) { return int_sp(x); }
 bool zbelongn_dp(double x) { return int_dp(x); }
-bool zbelongv(std::span<const float> v) {
-  for (float x : v)
-    if (!int_sp(x)) return false;
-  return true;
-}
 bool zbelongv_dp(std::span<const double> v) {
   for (double x : v)
     if (!int_dp(x)) return false;

@@ -15,11 +15,13 @@
 // None of these routines touches the module error pair.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <span>
 
 #include "BRTL_Math_General_core.h"
 #include "BRTL_Math_types.h"
+#include "brtl_numeric.h"
 
 namespace BRTL_Math_General {
 
@@ -30,10 +32,19 @@ inline bool negligible(float x) { return negligibler(x); }
 inline bool negligible(std::complex<float> z) { return negligiblec(z); }
 
 // x is an integer within the tolerance: abs(nint(x) - x) <= epss (ep_ss).
-bool zbelongn(float x);
+// The single-precision tests are inline: the symmetry routines make them
+// for every pair of positions they compare.
+inline bool zbelongn(float x) {
+  const float d = static_cast<float>(brtl::nint(x)) - x;
+  return !(epss < std::fabs(d));
+}
 bool zbelongn_dp(double x);
 // Every element an integer within the tolerance (true when empty).
-bool zbelongv(std::span<const float> v);
+inline bool zbelongv(std::span<const float> v) {
+  for (float x : v)
+    if (!zbelongn(x)) return false;
+  return true;
+}
 bool zbelongv_dp(std::span<const double> v);
 bool zbelongm(brtl::MatrixView<const float> a);
 bool zbelongm_dp(brtl::MatrixView<const double> a);

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace BRTL_FFT {
 namespace {
@@ -223,6 +228,163 @@ int exponent_of(int n) {
 // Runs of the third axis gathered into one tile.
 constexpr std::size_t kTile = 64;
 
+// Rows of a plane transformed together along the first axis: the block is
+// turned so that the rows run side by side and the passes vectorise.
+constexpr std::size_t kRows = 16;
+
+// The vector helpers below are inlined only into functions compiled for one
+// target, so the ABI of passing vectors never comes into play.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Eight floats in one register where the processor has them (two halves
+// otherwise); used to turn 8x8 blocks and to split or join complex values.
+typedef float v8 __attribute__((vector_size(32)));
+
+__attribute__((always_inline)) inline v8 load8(const float* p) {
+  v8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+__attribute__((always_inline)) inline void store8(float* p, const v8& v) { std::memcpy(p, &v, sizeof v); }
+
+// Transposes the 8x8 block whose rows are a[0..7].
+__attribute__((always_inline)) inline void transpose8(v8 a[8]) {
+  v8 t[8], u[8];
+  for (int r = 0; r < 8; r += 2) {
+    t[r] = __builtin_shufflevector(a[r], a[r + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+    t[r + 1] = __builtin_shufflevector(a[r], a[r + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+  }
+  for (int r = 0; r < 8; r += 4)
+    for (int h = 0; h < 2; ++h) {
+      u[r + 2 * h] = __builtin_shufflevector(t[r + h], t[r + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+      u[r + 2 * h + 1] = __builtin_shufflevector(t[r + h], t[r + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+  for (int c = 0; c < 4; ++c) {
+    a[c] = __builtin_shufflevector(u[c], u[c + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+    a[c + 4] = __builtin_shufflevector(u[c], u[c + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+  }
+}
+
+// Splits eight complex values at z into real parts r and imaginary parts i.
+__attribute__((always_inline)) inline void split8(const std::complex<float>* z, v8& r, v8& i) {
+  const float* f = reinterpret_cast<const float*>(z);
+  const v8 lo = load8(f), hi = load8(f + 8);
+  r = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+  i = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+
+// Joins real parts r and imaginary parts i into eight complex values at z.
+__attribute__((always_inline)) inline void join8(std::complex<float>* z, const v8& r, const v8& i) {
+  float* f = reinterpret_cast<float*>(z);
+  store8(f, __builtin_shufflevector(r, i, 0, 8, 1, 9, 2, 10, 3, 11));
+  store8(f + 8, __builtin_shufflevector(r, i, 4, 12, 5, 13, 6, 14, 7, 15));
+}
+
+// Turns rows 0..rows-1 of p (rows of nx) side by side into t:
+// t[i*rows + r] = p[r*nx + i]; rows and nx are multiples of 8.
+__attribute__((target_clones("avx2", "default")))
+void turn_rows(const float* p, std::size_t nx, std::size_t rows, float* t) {
+  for (std::size_t r0 = 0; r0 < rows; r0 += 8)
+    for (std::size_t i0 = 0; i0 < nx; i0 += 8) {
+      v8 a[8];
+      for (std::size_t r = 0; r < 8; ++r) a[r] = load8(p + (r0 + r) * nx + i0);
+      transpose8(a);
+      for (std::size_t b = 0; b < 8; ++b) store8(t + (i0 + b) * rows + r0, a[b]);
+    }
+}
+
+// Copies plane rows of nx contiguous complex values (row j at src + j*sy)
+// into split rows pr, pi of nx.
+__attribute__((target_clones("avx2", "default")))
+void split_rows(const std::complex<float>* src, std::ptrdiff_t sy, std::size_t nx, std::size_t ny, float* pr,
+                float* pi) {
+  for (std::size_t j = 0; j < ny; ++j)
+    for (std::size_t i = 0; i < nx; i += 8) {
+      v8 r, m;
+      split8(src + j * sy + i, r, m);
+      store8(pr + j * nx + i, r);
+      store8(pi + j * nx + i, m);
+    }
+}
+
+// Writes the first-axis result of a block of rows back to contiguous grid
+// rows: block row r goes to dst_row[r] (grid row at base + dst_row[r]*sy),
+// element i of it is (tr, sgn*ti)[rx[i]*rows + r].
+__attribute__((target_clones("avx2", "default")))
+void put_rows(const float* tr, const float* ti, std::size_t nx, std::size_t rows, const std::int64_t* rx,
+              const std::int64_t* dst_row, std::complex<float>* base, std::ptrdiff_t sy, float sgn) {
+  for (std::size_t r0 = 0; r0 < rows; r0 += 8)
+    for (std::size_t i0 = 0; i0 < nx; i0 += 8) {
+      v8 a[8], b[8];
+      for (std::size_t q = 0; q < 8; ++q) {
+        const std::size_t e = static_cast<std::size_t>(rx[i0 + q]) * rows + r0;
+        a[q] = load8(tr + e);
+        b[q] = load8(ti + e) * sgn;
+      }
+      transpose8(a);
+      transpose8(b);
+      for (std::size_t r = 0; r < 8; ++r) join8(base + dst_row[r0 + r] * sy + i0, a[r], b[r]);
+    }
+}
+
+// Copies a tile of w contiguous runs of all nz planes (plane k at
+// src + k*sz) into split rows br, bi of w, conjugated and scaled for the
+// negative transform; w is a multiple of 8. The tile at `next`, if any, is
+// asked from memory meanwhile so that it arrives during the passes.
+__attribute__((target_clones("avx2", "default")))
+void tile_in(const std::complex<float>* src, std::ptrdiff_t sz, std::size_t nz, std::size_t w, float* br,
+             float* bi, bool negative, float scale, const std::complex<float>* next) {
+  for (std::size_t k = 0; k < nz; ++k) {
+    const std::complex<float>* run = src + k * sz;
+    float* dr = br + k * w;
+    float* di = bi + k * w;
+    if (next)
+      for (std::size_t b = 0; b < w; b += 8) __builtin_prefetch(next + k * sz + b, 0, 3);
+    for (std::size_t t = 0; t < w; t += 8) {
+      v8 r, m;
+      split8(run + t, r, m);
+      if (negative) {
+        r = r * scale;
+        m = -m * scale;
+      }
+      store8(dr + t, r);
+      store8(di + t, m);
+    }
+  }
+}
+
+// Puts a tile back: plane k gets row rz[k] of br, bi.
+__attribute__((target_clones("avx2", "default")))
+void tile_out(std::complex<float>* dst, std::ptrdiff_t sz, std::size_t nz, std::size_t w, const float* br,
+              const float* bi, const std::int64_t* rz) {
+  for (std::size_t k = 0; k < nz; ++k) {
+    std::complex<float>* run = dst + k * sz;
+    const float* sr = br + static_cast<std::size_t>(rz[k]) * w;
+    const float* si = bi + static_cast<std::size_t>(rz[k]) * w;
+    for (std::size_t t = 0; t < w; t += 8) join8(run + t, load8(sr + t), load8(si + t));
+  }
+}
+
+#pragma GCC diagnostic pop
+
+int thread_count() {
+#ifdef _OPENMP
+  return omp_get_max_threads();
+#else
+  return 1;
+#endif
+}
+
+int thread_index() {
+#ifdef _OPENMP
+  return omp_get_thread_num();
+#else
+  return 0;
+#endif
+}
+
 }  // namespace
 
 GridView grid_view(std::complex<float>* data, int nx, int ny, int nz) {
@@ -251,76 +413,116 @@ void HFFT(const GridView& grid, int mode, int& status) {
   const bool negative = mode < 0;
   const std::size_t N = static_cast<std::size_t>(nx) * ny * nz;
   const std::ptrdiff_t sx = grid.stride[0], sy = grid.stride[1], sz = grid.stride[2];
-  // The work copy is written whole before it is read: no need to clear it.
-  std::unique_ptr<float[]> re_store(new float[N]), im_store(new float[N]);
-  float* const re = re_store.get();
-  float* const im = im_store.get();
   const std::size_t plane = static_cast<std::size_t>(nx) * ny;
-  // The three axes are independent, so the third goes first: the work copy
-  // (conjugated and divided by N for the negative transform) is made tile by
-  // tile, each tile holding kTile runs of all planes, and gets its third-axis
-  // passes while it is in the cache.
+  const std::size_t rows = std::min<std::size_t>(kRows, ny);
+  // All work storage is taken before the grid is touched, so a failed
+  // allocation leaves the grid as it was.
+  GroupTwiddles Wx, Wy, Wz;
+  Wx.make(nx, T);
+  Wy.make(ny, T);
+  Wz.make(nz, T);
+  const std::vector<std::int64_t> rx = bit_reversal(mx), ry = bit_reversal(my), rz = bit_reversal(mz);
+  std::vector<float> br(static_cast<std::size_t>(nz) * kTile), bi(br.size());
+  std::vector<std::ptrdiff_t> at(kTile);
+  const int threads = thread_count();
+  const std::size_t per_thread = 2 * plane + 2 * rows * nx;
+  std::unique_ptr<float[]> work(new float[per_thread * threads]);
+
+  // The transform is done in place in two sweeps over the grid. The first
+  // takes tiles of kTile runs along the third axis (conjugated and divided by
+  // N for the negative transform), gives them their third-axis passes while
+  // they are in the cache and puts them back with the third index
+  // bit-reversed.
   {
-    GroupTwiddles Wz;
-    Wz.make(nz, T);
-    const float fn = static_cast<float>(N);
-    std::vector<float> br(static_cast<std::size_t>(nz) * kTile), bi(br.size());
-    std::vector<std::ptrdiff_t> at(kTile);
+    const float scale = 1.0f / static_cast<float>(N);  // a power of two: exact
     for (std::size_t t0 = 0; t0 < plane; t0 += kTile) {
       const std::size_t w = std::min(kTile, plane - t0);
+      bool contiguous = true;
       for (std::size_t t = 0; t < w; ++t) {
         const std::size_t q = t0 + t;
         at[t] = static_cast<std::ptrdiff_t>(q % nx) * sx + static_cast<std::ptrdiff_t>(q / nx) * sy;
+        contiguous = contiguous && at[t] == at[0] + static_cast<std::ptrdiff_t>(t);
       }
-      for (int k = 0; k < nz; ++k) {
-        const std::complex<float>* src = grid.data + k * sz;
-        float* dr = br.data() + k * w;
-        float* di = bi.data() + k * w;
-        if (negative) {
+      if (contiguous) {
+        const std::complex<float>* next = nullptr;
+        if (t0 + 2 * w <= plane) {
+          const std::size_t q = t0 + w;
+          next = grid.data + static_cast<std::ptrdiff_t>(q % nx) * sx + static_cast<std::ptrdiff_t>(q / nx) * sy;
+        }
+        tile_in(grid.data + at[0], sz, nz, w, br.data(), bi.data(), negative, scale, next);
+      } else {
+        for (int k = 0; k < nz; ++k) {
+          const std::complex<float>* src = grid.data + k * sz;
+          float* dr = br.data() + k * w;
+          float* di = bi.data() + k * w;
           for (std::size_t t = 0; t < w; ++t) {
             const std::complex<float> z = src[at[t]];
-            dr[t] = z.real() / fn;
-            di[t] = -z.imag() / fn;
-          }
-        } else {
-          for (std::size_t t = 0; t < w; ++t) {
-            const std::complex<float> z = src[at[t]];
-            dr[t] = z.real();
-            di[t] = z.imag();
+            dr[t] = negative ? z.real() * scale : z.real();
+            di[t] = negative ? -z.imag() * scale : z.imag();
           }
         }
       }
       axis_passes(br.data(), bi.data(), nz, mz, w, Wz);
-      for (int k = 0; k < nz; ++k) {
-        std::copy(br.data() + k * w, br.data() + k * w + w, re + k * plane + t0);
-        std::copy(bi.data() + k * w, bi.data() + k * w + w, im + k * plane + t0);
+      if (contiguous) {
+        tile_out(grid.data + at[0], sz, nz, w, br.data(), bi.data(), rz.data());
+      } else {
+        for (int k = 0; k < nz; ++k) {
+          std::complex<float>* dst = grid.data + k * sz;
+          const float* sr = br.data() + static_cast<std::size_t>(rz[k]) * w;
+          const float* si = bi.data() + static_cast<std::size_t>(rz[k]) * w;
+          for (std::size_t t = 0; t < w; ++t) dst[at[t]] = std::complex<float>(sr[t], si[t]);
+        }
       }
     }
   }
-  // Copy-back, plane by plane in parallel: output plane k comes from work
-  // plane rz(k) (the third index bit-reversed), which first gets its
-  // first-axis passes (lines of nx) and second-axis passes (rows of nx) while
-  // it is in the cache; the bit reversal of the other two indices is undone
-  // as the values go into the caller's grid.
-  GroupTwiddles W1, W2;
-  W1.make(nx, T);
-  W2.make(ny, T);
-  const std::vector<std::int64_t> rx = bit_reversal(mx), ry = bit_reversal(my), rz = bit_reversal(mz);
+  // The second sweep goes plane by plane in parallel: a plane is copied into
+  // the thread's work storage and gets its second-axis passes (rows of nx);
+  // then kRows rows at a time are turned side by side, so that the
+  // first-axis passes vectorise too, and go back into the caller's grid with
+  // the bit reversal of the first two indices undone.
   const float sgn = negative ? -1.0f : 1.0f;
-  std::complex<float>* out = grid.data;
+  std::complex<float>* const out = grid.data;
+  float* const work_base = work.get();
 #pragma omp parallel for schedule(static)
   for (int k = 0; k < nz; ++k) {
-    float* pr = re + static_cast<std::size_t>(rz[k]) * plane;
-    float* pi = im + static_cast<std::size_t>(rz[k]) * plane;
-    for (int j = 0; j < ny; ++j)
-      axis_passes(pr + static_cast<std::size_t>(j) * nx, pi + static_cast<std::size_t>(j) * nx, nx, mx, 1, W1);
-    axis_passes(pr, pi, ny, my, nx, W2);
-    for (int j = 0; j < ny; ++j) {
-      const std::size_t row = static_cast<std::size_t>(ry[j]) * nx;
-      std::complex<float>* dst = out + k * sz + j * sy;
-      for (int i = 0; i < nx; ++i) {
-        const std::size_t w = row + static_cast<std::size_t>(rx[i]);
-        dst[i * sx] = std::complex<float>(pr[w], sgn * pi[w]);
+    float* const pr = work_base + per_thread * thread_index();
+    float* const pi = pr + plane;
+    float* const tr = pi + plane;
+    float* const ti = tr + rows * nx;
+    std::complex<float>* const base = out + k * sz;
+    if (sx == 1) {
+      split_rows(base, sy, nx, ny, pr, pi);
+    } else {
+      for (int j = 0; j < ny; ++j) {
+        const std::complex<float>* src = base + j * sy;
+        float* dr = pr + static_cast<std::size_t>(j) * nx;
+        float* di = pi + static_cast<std::size_t>(j) * nx;
+        for (int i = 0; i < nx; ++i) {
+          dr[i] = src[i * sx].real();
+          di[i] = src[i * sx].imag();
+        }
+      }
+    }
+    axis_passes(pr, pi, ny, my, nx, Wy);
+    for (std::size_t y0 = 0; y0 < static_cast<std::size_t>(ny); y0 += rows) {
+      // The next plane is asked from memory a block at a time while this
+      // one is worked on.
+      if (sx == 1 && k + 1 < nz)
+        for (std::size_t t = 0; t < rows; ++t)
+          for (int i = 0; i < nx; i += 8) __builtin_prefetch(base + sz + (y0 + t) * sy + i, 0, 3);
+      turn_rows(pr + y0 * nx, nx, rows, tr);
+      turn_rows(pi + y0 * nx, nx, rows, ti);
+      axis_passes(tr, ti, nx, mx, rows, Wx);
+      if (sx == 1) {
+        put_rows(tr, ti, nx, rows, rx.data(), ry.data() + y0, base, sy, sgn);
+      } else {
+        for (std::size_t t = 0; t < rows; ++t) {
+          std::complex<float>* dst = base + ry[y0 + t] * sy;
+          for (int i = 0; i < nx; ++i) {
+            const std::size_t e = static_cast<std::size_t>(rx[i]) * rows + t;
+            dst[i * sx] = std::complex<float>(tr[e], sgn * ti[e]);
+          }
+        }
       }
     }
   }

@@ -140,7 +140,7 @@ std::string hm_suffix(std::string s) {
 
 std::string symbol_of(const Value* v) {
   if (!v || is_mark(*v)) return {};
-  return std::string(brtl::trim(v->text));
+  return std::string(brtl::trim(v->text()));
 }
 
 // ---------------------------------------------------------------------------
@@ -154,24 +154,50 @@ struct AtomColumns {
 // CIF files ([-+]digits[.digits][(digits)]) are read here directly, as
 // getnum_std reads them; anything else goes through getnum_std.
 bool read_std(const Value& v, float& x, float& s) {
-  const std::string_view t = v.text;
-  std::size_t open = t.find('(');
-  const std::string_view num = t.substr(0, open);
-  bool plain = !num.empty() && num.size() <= 12;
-  std::size_t point = std::string_view::npos;
-  for (std::size_t i = 0; plain && i < num.size(); ++i) {
-    const char c = num[i];
-    if (c == '.' && point == std::string_view::npos) point = i;
-    else if (!(c >= '0' && c <= '9') && !(i == 0 && (c == '-' || c == '+'))) plain = false;
+  const std::string_view t = v.text();
+  // One pass over sign, digits and a point, up to the first other
+  // character, which must be the end or "(".
+  const char* const t0 = t.data();
+  const char* const t1 = t0 + t.size();
+  const char* q = t0;
+  const bool minus = q < t1 && *q == '-';
+  if (q < t1 && (*q == '-' || *q == '+')) ++q;
+  std::uint64_t mant = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; q < t1; ++q) {
+    const char c = *q;
+    if (c >= '0' && c <= '9') {
+      mant = mant * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      decimals += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
   }
-  if (plain && (num.size() > 1 || (num[0] >= '0' && num[0] <= '9'))) {
+  const std::size_t len = static_cast<std::size_t>(q - t0);
+  const bool plain = (q == t1 || *q == '(') && len >= 1 && len <= 12 && (len > 1 || (t0[0] >= '0' && t0[0] <= '9'));
+  if (plain) {
     float value = 0.0f;
-    const char* b = num.data() + (num[0] == '+' ? 1 : 0);
-    const auto r = std::from_chars(b, num.data() + num.size(), value);
+    bool ok = false;
+    // Up to 2^24 as an integer over a power of ten up to 10^10: both are
+    // exact floats, so their quotient, rounded once, is the correctly
+    // rounded value from_chars gives, at a fraction of its cost.
+    if (digits > 0 && mant <= (std::uint64_t{1} << 24) && decimals <= 10) {
+      static constexpr float p10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+      value = static_cast<float>(mant) / p10[decimals];
+      if (minus) value = -value;
+      ok = true;
+    } else {
+      const char* b = t0 + (t0[0] == '+' ? 1 : 0);
+      const auto r = std::from_chars(b, q, value);
+      ok = r.ec == std::errc() && r.ptr == q;
+    }
     int sigma = 0;
-    bool ok = r.ec == std::errc() && r.ptr == num.data() + num.size();
-    if (ok && open != std::string_view::npos) {
-      const std::string_view d = t.substr(open + 1);
+    if (ok && q < t1) {
+      const std::string_view d(q + 1, static_cast<std::size_t>(t1 - q - 1));
       ok = d.size() >= 2 && d.size() <= 10 && d.back() == ')';
       for (std::size_t i = 0; ok && i + 1 < d.size(); ++i) {
         ok = d[i] >= '0' && d[i] <= '9';
@@ -181,9 +207,9 @@ bool read_std(const Value& v, float& x, float& s) {
     if (ok) {
       x = value;
       s = static_cast<float>(sigma);
-      if (point != std::string_view::npos) {
+      if (point) {
         float p10 = 1.0f;  // exact up to 10^10
-        for (std::size_t k = point + 1; k < num.size(); ++k) p10 *= 10.0f;
+        for (int k = 0; k < decimals; ++k) p10 *= 10.0f;
         s /= p10;
       }
       return true;
@@ -219,8 +245,32 @@ bool bad_number(std::string_view what, const ATOM_TYPE& a, std::string_view word
   return false;
 }
 
-// The atom-site and anisotropic loops of a parsed block.
-bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line) {
+// What a structure read does to each site once the group is known: the
+// site multiplicity, the occupancy scaled by it over the general
+// multiplicity m, B from U, and anisotropic U turned into betas.  Done as a
+// site is read, while its record is in the cache.
+struct SiteFinish {
+  const CS::SPACE_GROUP_TYPE& spg;
+  const CM::CRYSTAL_CELL_TYPE& cell;
+  float m;
+  void isotropic(ATOM_TYPE& a) const {
+    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);
+    a.Occ = a.Occ * static_cast<float>(a.Site_Mult) / m;
+    a.Occ_Std = a.Occ_Std * static_cast<float>(a.Site_Mult) / m;
+    if (a.Occ < 1.0e-5f) a.Occ = static_cast<float>(a.Site_Mult) / m;
+    a.Biso = eight_pi2 * a.Uequiv;
+  }
+  void anisotropic(ATOM_TYPE& a) const {
+    a.Aniso = CM::convert_u_betas(a.Aniso, cell);
+    a.Aniso_Std = CM::convert_u_betas(a.Aniso_Std, cell);
+    a.Aniso_Kind = "beta";
+  }
+};
+
+// The atom-site and anisotropic loops of a parsed block, finished by `fin`
+// when given.  `out` is refilled in place, so that storage it already has
+// is used again (released first when it is far larger than needed).
+bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line, const SiteFinish* fin = nullptr) {
   const Loop* al = b.loop_with("_atom_site_fract_x");
   if (!al) al = b.loop_with("_atom_site_label");
   if (!al) {
@@ -243,32 +293,34 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line)
   const std::size_t nc = al->tags.size();
   const std::size_t nr = al->rows();
   out.clear();
+  if (out.capacity() > 2 * nr + 64) std::vector<ATOM_TYPE>().swap(out);
   out.reserve(nr);
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &al->values[r * nc];
     ATOM_TYPE& a = out.emplace_back();
-    if (c.label >= 0) a.Label = row[c.label].text;
-    else if (c.type >= 0) a.Label = row[c.type].text;
-    if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text, a, true);
+    if (c.label >= 0) a.Label = row[c.label].text();
+    else if (c.type >= 0) a.Label = row[c.type].text();
+    if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text(), a, true);
     else symbols_from(brtl::trim(a.Label.view()), a, false);
     const int cx[3] = {c.x, c.y, c.z};
     for (int k = 0; k < 3; ++k)
       if (!read_std(row[cx[k]], a.Coords[static_cast<std::size_t>(k)], a.Coords_Std[static_cast<std::size_t>(k)]))
-        return bad_number(k == 0 ? "x" : k == 1 ? "y" : "z", a, row[cx[k]].text);
+        return bad_number(k == 0 ? "x" : k == 1 ? "y" : "z", a, row[cx[k]].text());
     a.Occ = 1.0f;
     if (c.occ >= 0 && !is_mark(row[c.occ]) && !read_std(row[c.occ], a.Occ, a.Occ_Std))
-      return bad_number("the occupancy", a, row[c.occ].text);
+      return bad_number("the occupancy", a, row[c.occ].text());
     if (c.uiso >= 0 && !is_mark(row[c.uiso])) {
       float u = 0, su = 0;
-      if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text);
+      if (!read_std(row[c.uiso], u, su)) return bad_number("U(iso)", a, row[c.uiso].text());
       a.Uequiv = u;
       a.Biso = eight_pi2 * u;
       a.Biso_Std = eight_pi2 * su;
     } else if (c.biso >= 0 && !is_mark(row[c.biso])) {
-      if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text);
+      if (!read_std(row[c.biso], a.Biso, a.Biso_Std)) return bad_number("B(iso)", a, row[c.biso].text());
       a.Uequiv = a.Biso / eight_pi2;
     }
     a.Aniso_Kind = "u_ij";
+    if (fin) fin->isotropic(a);
   }
   last_line = al->last_line;
 
@@ -292,17 +344,18 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line)
   const std::size_t unc = ul->tags.size();
   for (std::size_t r = 0; r < ul->rows(); ++r) {
     const Value* row = &ul->values[r * unc];
-    const std::string_view lab = brtl::trim_right(row[lc].text.substr(0, 20));
+    const std::string_view lab = brtl::trim_right(row[lc].text().substr(0, 20));
     auto it = by_label.find(lab);
     if (it == by_label.end()) continue;
     std::size_t& k = used[lab];
     if (k >= it->second.size()) continue;
     ATOM_TYPE& a = out[it->second[k++]];
     for (std::size_t j = 0; j < 6; ++j)
-      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text);
+      if (!read_std(row[uc[j]], a.Aniso[j], a.Aniso_Std[j])) return bad_number("U(aniso)", a, row[uc[j]].text());
     a.Thermal_Kind = "aniso";
     a.Biso = 0.0f;
     a.Biso_Std = 0.0f;
+    if (fin) fin->anisotropic(a);
   }
   last_line = std::max(last_line, ul->last_line);
   return true;
@@ -327,10 +380,10 @@ std::vector<std::string> operators_of(const Block& b) {
       const int c = l->column(tag);
       for (std::size_t r = 0; r < l->rows(); ++r) {
         const Value& v = l->values[r * l->tags.size() + static_cast<std::size_t>(c)];
-        if (!is_mark(v)) ops.emplace_back(brtl::trim(v.text));
+        if (!is_mark(v)) ops.emplace_back(brtl::trim(v.text()));
       }
     } else if (const Value* v = b.item(tag)) {
-      if (!is_mark(*v)) ops.emplace_back(brtl::trim(v->text));
+      if (!is_mark(*v)) ops.emplace_back(brtl::trim(v->text()));
     }
     if (!ops.empty()) break;
   }
@@ -649,6 +702,10 @@ void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int
 void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
                         CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
                         std::optional<int> phase) {
+  // The list's storage is kept for the new atoms: a large file read again
+  // into the same list needs no fresh memory for its records.
+  std::vector<ATOM_TYPE> work = std::move(atoms.Atoms);
+  work.clear();
   atoms = ATOM_LIST_TYPE{};
   spg = CS::SPACE_GROUP_TYPE{};
   nlines = std::clamp<int>(nlines, 0, static_cast<int>(lines.size()));
@@ -687,7 +744,7 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   for (std::size_t k = 0; k < 6; ++k)
     if (const Value* v = b.item(names[k])) {
       float x = 0, s = 0;
-      if (one_std(v->text, x, s)) {
+      if (one_std(v->text(), x, s)) {
         c[k] = x;
         cs[k] = s;
       }
@@ -695,12 +752,10 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   const Vec3f len{c[0], c[1], c[2]}, ang{c[3], c[4], c[5]}, slen{cs[0], cs[1], cs[2]}, sang{cs[3], cs[4], cs[5]};
   CM::set_crystal_cell(len, ang, cell, frame.value_or("A"), &slen, &sang);
 
-  // Atoms.
-  std::vector<ATOM_TYPE> work;
-  int end = first;
-  if (!atoms_of_block(b, work, end)) return;
-
-  // Space group.
+  // Space group.  It is built before the atoms are read so that each site
+  // is finished as it is read; its errors still come after those of the
+  // atoms, and a failed atom read leaves the symmetry error state as the
+  // group's building found it.
   std::string hm = symbol_of(b.item("_symmetry_space_group_name_h-m"));
   if (hm.empty()) hm = symbol_of(b.item("_space_group_name_h-m_alt"));
   if (hm.size() > 20) hm.clear();
@@ -709,30 +764,31 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   if (hall.empty()) hall = symbol_of(b.item("_space_group_name_hall"));
   if (hall.size() > 20) hall.clear();
   const std::vector<std::string> ops = operators_of(b);
-  if (static_cast<int>(ops.size()) > max_cif_operators) {
+  const bool too_many_ops = static_cast<int>(ops.size()) > max_cif_operators;
+  const bool no_symmetry = hm.empty() && hall.empty() && ops.empty();
+  const bool err_symm_before = CS::err_symm;
+  const brtl::Message err_symm_mess_before = CS::err_symm_mess;
+  CS::SPACE_GROUP_TYPE group;
+  const bool have_group = !too_many_ops && !no_symmetry;
+  if (have_group) build_group(hm, hall, ops, group);
+  const SiteFinish finish{group, cell, static_cast<float>(std::max(group.Multiplicity, 1))};
+
+  // Atoms.
+  int end = first;
+  if (!atoms_of_block(b, work, end, have_group ? &finish : nullptr)) {
+    CS::err_symm = err_symm_before;
+    CS::err_symm_mess = err_symm_mess_before;
+    return;
+  }
+  if (too_many_ops) {
     fail(" => Too many symmetry operators in this file: at most " + std::to_string(max_cif_operators));
     return;
   }
-  if (hm.empty() && hall.empty() && ops.empty()) {
+  if (no_symmetry) {
     fail(" => No Space Group/No Symmetry information in this file ");
     return;
   }
-  build_group(hm, hall, ops, spg);
-
-  const float m = static_cast<float>(std::max(spg.Multiplicity, 1));
-  for (auto& a : work) {
-    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, spg);
-    a.Occ = a.Occ * static_cast<float>(a.Site_Mult) / m;
-    a.Occ_Std = a.Occ_Std * static_cast<float>(a.Site_Mult) / m;
-    if (a.Occ < 1.0e-5f) a.Occ = static_cast<float>(a.Site_Mult) / m;
-    if (a.Thermal_Kind == "aniso") {
-      a.Aniso = CM::convert_u_betas(a.Aniso, cell);
-      a.Aniso_Std = CM::convert_u_betas(a.Aniso_Std, cell);
-      a.Aniso_Kind = "beta";
-    } else {
-      a.Biso = eight_pi2 * a.Uequiv;
-    }
-  }
+  spg = std::move(group);
   to_list(work, atoms);
 }
 

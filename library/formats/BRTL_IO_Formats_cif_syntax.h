@@ -42,13 +42,20 @@ inline std::size_t lead(std::string_view l) { return l.find_first_not_of(' '); }
 // ---------------------------------------------------------------------------
 // The CIF syntax of a line range: items, loops and their values.
 
+// Sixteen bytes: a large atom loop holds millions of them.
 struct Value {
-  std::string_view text;
+  const char* data = nullptr;
+  std::uint32_t size : 31 = 0;
+  std::uint32_t quoted : 1 = 0;  // quoted or text field: never a data name or a mark
   int line = 0;
-  bool quoted = false;  // quoted or text field: never a data name or a mark
+  Value() = default;
+  Value(std::string_view t, int l, bool q = false)
+      : data(t.data()), size(static_cast<std::uint32_t>(t.size())), quoted(q), line(l) {}
+  std::string_view text() const { return {data, size}; }
 };
+static_assert(sizeof(Value) == 16);
 
-inline bool is_mark(const Value& v) { return !v.quoted && (v.text == "?" || v.text == "."); }
+inline bool is_mark(const Value& v) { return !v.quoted && (v.text() == "?" || v.text() == "."); }
 
 struct Loop {
   std::vector<std::string> tags;  // lower case
@@ -131,7 +138,7 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
         text += m;
       }
       b.store.push_back(std::move(text));
-      take(Value{b.store.back(), i, true});
+      take(Value(b.store.back(), i, true));
       i = j;  // the closing line (or past the range)
       continue;
     }
@@ -139,28 +146,24 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
     while (p < l.size()) {
       while (p < l.size() && blank(l[p])) ++p;
       if (p >= l.size() || l[p] == '#') break;
-      Value v;
-      v.line = i;
       if (l[p] == '\'' || l[p] == '"') {
         const char q = l[p];
         std::size_t e = p + 1;
         while (e < l.size() && !(l[e] == q && (e + 1 == l.size() || blank(l[e + 1])))) ++e;
         if (e >= l.size()) {  // unclosed: the rest of the line
-          v.text = l.substr(p + 1);
+          take(Value(l.substr(p + 1), i, true));
           p = l.size();
         } else {
-          v.text = l.substr(p + 1, e - p - 1);
+          take(Value(l.substr(p + 1, e - p - 1), i, true));
           p = e + 1;
         }
-        v.quoted = true;
-        take(v);
         continue;
       }
       std::size_t e = p;
       while (e < l.size() && !blank(l[e])) ++e;
-      v.text = l.substr(p, e - p);
+      const Value v(l.substr(p, e - p), i);
       p = e;
-      if (starts_ci(v.text, "data_")) {
+      if (starts_ci(v.text(), "data_")) {
         if (seen_data) {
           end_loop(i);
           return b;
@@ -169,23 +172,23 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
         end_loop(i);
         continue;
       }
-      if (starts_ci(v.text, "loop_") && v.text.size() == 5) {
+      if (starts_ci(v.text(), "loop_") && v.size == 5) {
         end_loop(i);
         st = St::LoopTags;
         cur.first_line = i;
         continue;
       }
-      if (v.text[0] == '_') {
+      if (v.data[0] == '_') {
         if (st == St::LoopTags) {
-          cur.tags.push_back(brtl::lower(v.text));
+          cur.tags.push_back(brtl::lower(v.text()));
           continue;
         }
         end_loop(i);
-        item_name = brtl::lower(v.text);
+        item_name = brtl::lower(v.text());
         st = St::ItemValue;
         continue;
       }
-      if (starts_ci(v.text, "save_") || starts_ci(v.text, "global_")) {
+      if (starts_ci(v.text(), "save_") || starts_ci(v.text(), "global_")) {
         end_loop(i);
         continue;
       }

@@ -208,7 +208,7 @@ std::vector<std::string> line_rows(const Loop& l, std::span<const std::string> l
     if (v.line == prev) continue;
     prev = v.line;
     const std::string_view line = trimmed(lines[static_cast<std::size_t>(v.line - 1)]);
-    const char* b = v.text.data();
+    const char* b = v.text().data();
     std::size_t off = 0;
     if (b >= line.data() && b <= line.data() + line.size()) off = static_cast<std::size_t>(b - line.data());
     if (v.quoted && off > 0) --off;  // the opening quote
@@ -256,7 +256,7 @@ bool scan_loops(const Block& b, std::span<const std::string> lines, Scan& s, CS:
         return false;
       if (l.rows() >= 1 && l.tags.size() >= 3) {
         const Value* row = &l.values[0];
-        if (brtl::upper(field(row[2].text, 3)) == "BNS") g.Trn_To_Standard = SU::pack_string(row[1].text);
+        if (brtl::upper(field(row[2].text(), 3)) == "BNS") g.Trn_To_Standard = SU::pack_string(row[1].text());
       }
     } else if (t == "_irrep_id") {
       if (!capacity(l, l.rows(), max_mcif_small_rows)) return false;
@@ -352,11 +352,11 @@ const Value* item_of(const Block& b, std::initializer_list<std::string_view> nam
 // an unquoted one with the rest of its line up to a comment (symbols may be
 // written with blanks).
 std::string item_text(const Value& v, std::span<const std::string> lines) {
-  if (v.quoted) return std::string(brtl::trim(v.text));
+  if (v.quoted) return std::string(brtl::trim(v.text()));
   const std::string_view line = trimmed(lines[static_cast<std::size_t>(v.line - 1)]);
   std::size_t off = 0;
-  if (v.text.data() >= line.data() && v.text.data() <= line.data() + line.size())
-    off = static_cast<std::size_t>(v.text.data() - line.data());
+  if (v.text().data() >= line.data() && v.text().data() <= line.data() + line.size())
+    off = static_cast<std::size_t>(v.text().data() - line.data());
   std::string_view rest = line.substr(off);
   const std::size_t h = rest.find(" #");
   return std::string(brtl::trim(rest.substr(0, h)));
@@ -378,7 +378,7 @@ bool read_items(const Block& b, std::span<const std::string> lines, CS::MAGNETIC
     g.Parent_Symbol = t;
   if (const Value* v = item_of(b, {"_parent_space_group.it_number", "_parent_space_group_it_number"})) {
     int n = 0;
-    if (!int_of(v->text, n)) {
+    if (!int_of(v->text(), n)) {
       fail(" Error reading the number of the parent space group");
       return false;
     }
@@ -419,7 +419,7 @@ bool read_items(const Block& b, std::span<const std::string> lines, CS::MAGNETIC
     if (!v) continue;
     std::array<float, 2> a{}, s{};
     int n = 0;
-    SU::getnum_std(v->text, a, s, n);
+    SU::getnum_std(v->text(), a, s, n);
     if (SU::err_string || n < 1) {
       const std::string why = SU::err_string ? std::string(SU::err_string_mess.trimmed()) : "Blank line";
       SU::init_err_string();
@@ -506,20 +506,20 @@ void build_irreps(const Loop* l, CS::MAGNETIC_SPACE_GROUP_TYPE& g) {
   g.irrep_action.assign(nr, brtl::FString<20>());
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &l->values[r * nt];
-    if (row[0].text == "?" && !row[0].quoted) {
+    if (row[0].text() == "?" && !row[0].quoted) {
       g.num_irreps = 0;
       return;
     }
-    g.irrep_id[r] = row[0].text;
+    g.irrep_id[r] = row[0].text();
     auto integer = [&](int c, std::vector<int>& out) {
       int v = 0;
-      if (c >= 0 && int_of(row[c].text, v)) out[r] = v;
+      if (c >= 0 && int_of(row[c].text(), v)) out[r] = v;
     };
     integer(c_dim, g.irrep_dim);
     integer(c_small, g.small_irrep_dim);
     integer(c_modes, g.irrep_modes_number);
-    if (c_dir >= 0) g.irrep_direction[r] = row[c_dir].text;
-    if (c_act >= 0) g.irrep_action[r] = row[c_act].text;
+    if (c_dir >= 0) g.irrep_direction[r] = row[c_dir].text();
+    if (c_act >= 0) g.irrep_action[r] = row[c_act].text();
   }
 }
 
@@ -615,23 +615,23 @@ bool build_atoms(const Scan& s, const CS::MAGNETIC_SPACE_GROUP_TYPE& g, ATOM_LIS
     const Value* row = &l.values[r * nt];
     ATOM_TYPE& a = atoms.Atoms[r];
     auto usable = [&](int c) { return c >= 0 && !is_mark(row[c]); };
-    a.Label = row[0].text;
+    a.Label = row[0].text();
     if (usable(c_type)) {
-      a.Scat_Symbol = field(row[c_type].text, 4);
-      symbols_from(row[c_type].text, a);
+      a.Scat_Symbol = field(row[c_type].text(), 4);
+      symbols_from(row[c_type].text(), a);
     } else {
       symbols_from(brtl::trim(a.Label.view()), a);
       a.Scat_Symbol = a.Chem_Symbol.view();
     }
     const int cx[3] = {c_x, c_y, c_z};
     for (std::size_t k = 0; k < 3; ++k)
-      if (usable(cx[k])) num_std(row[cx[k]].text, a.Coords[k], a.Coords_Std[k]);
+      if (usable(cx[k])) num_std(row[cx[k]].text(), a.Coords[k], a.Coords_Std[k]);
     float u = 0, su = 0;
-    if (usable(c_u) && num_std(row[c_u].text, u, su)) {
+    if (usable(c_u) && num_std(row[c_u].text(), u, su)) {
       a.Uequiv = u;
       a.Biso = eight_pi2 * u;
       a.Biso_Std = eight_pi2 * su;
-    } else if (usable(c_b) && num_std(row[c_b].text, u, su)) {
+    } else if (usable(c_b) && num_std(row[c_b].text(), u, su)) {
       a.Uequiv = u / eight_pi2;
       a.Biso = u;
       a.Biso_Std = su;
@@ -639,14 +639,14 @@ bool build_atoms(const Scan& s, const CS::MAGNETIC_SPACE_GROUP_TYPE& g, ATOM_LIS
     a.Aniso_Kind = "u_ij";
     a.Occ = 1.0f;
     a.Occ_Std = 0.0f;
-    if (usable(c_occ)) num_std(row[c_occ].text, a.Occ, a.Occ_Std);
+    if (usable(c_occ)) num_std(row[c_occ].text(), a.Occ, a.Occ_Std);
     int mult = 0;
-    if (!(usable(c_mult) && int_of(row[c_mult].text, mult) && mult >= 1)) {
+    if (!(usable(c_mult) && int_of(row[c_mult].text(), mult) && mult >= 1)) {
       CS::get_morbit_pos(a.Coords, g, mult, orbit);
     }
     a.Site_Mult = mult;
     if (g.Multiplicity > 0) a.Occ = a.Occ * static_cast<float>(mult) / static_cast<float>(g.Multiplicity);
-    if (usable(c_wyck)) a.Wyckoff_Letter = field(brtl::trim(row[c_wyck].text), 1);
+    if (usable(c_wyck)) a.Wyckoff_Letter = field(brtl::trim(row[c_wyck].text()), 1);
   }
   return true;
 }
@@ -701,9 +701,9 @@ void build_atom_types(const Loop* l, ATOM_LIST_TYPE& atoms) {
   for (std::size_t r = 0; r < l->rows(); ++r) {
     const Value* row = &l->values[r * nt];
     for (ATOM_TYPE& a : atoms.Atoms) {
-      if (brtl::trim(a.Chem_Symbol.view()) != brtl::trim(field(row[0].text, 2))) continue;
-      a.Scat_Symbol = field(row[1].text, 4);
-      if (row[1].text != ".") a.Moment = 99.0f;
+      if (brtl::trim(a.Chem_Symbol.view()) != brtl::trim(field(row[0].text(), 2))) continue;
+      a.Scat_Symbol = field(row[1].text(), 4);
+      if (row[1].text() != ".") a.Moment = 99.0f;
     }
   }
 }

@@ -91,11 +91,18 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
                          std::optional<std::string_view> mode, std::optional<int> phase, JOB_INFO_TYPE* job,
                          FILE_LIST_TYPE* file_list, std::optional<std::string_view> frame) {
   if (job) *job = JOB_INFO_TYPE{};
-  atoms = BRTL_Atom_TypeDef::ATOM_LIST_TYPE{};
   spg = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
   init_err_form();
 
   const std::string kind = brtl::lower(brtl::pad(mode.value_or(""), 3));
+  // The CIF reader fills the list's storage again (a large file read anew
+  // into the same list needs no fresh memory); the others start afresh.
+  if (kind == "cif") {
+    atoms.Atoms.clear();
+    atoms.Atom_Count = 0;
+  } else {
+    atoms = BRTL_Atom_TypeDef::ATOM_LIST_TYPE{};
+  }
   std::vector<std::string> lines;
   if (!detail::structure_lines(filename, kind == "cif", file_list, lines)) return;
 

@@ -11,16 +11,6 @@
 
 namespace BRTL_Crystallographic_Symmetry {
 
-Vec3f applyso(const SYM_OPER_TYPE& op, const Vec3f& v) {
-  Vec3f r{};
-  for (int i = 0; i < 3; ++i) {
-    float s = 0.0f;
-    for (int j = 0; j < 3; ++j) s += static_cast<float>(op.Rot[i][j]) * v[static_cast<std::size_t>(j)];
-    r[static_cast<std::size_t>(i)] = s + op.Tr[static_cast<std::size_t>(i)];
-  }
-  return r;
-}
-
 bool equal_symop(const SYM_OPER_TYPE& a, const SYM_OPER_TYPE& b) {
   for (std::size_t i = 0; i < 3; ++i)
     if (std::fabs(a.Tr[i] - b.Tr[i]) > 0.0002f) return false;

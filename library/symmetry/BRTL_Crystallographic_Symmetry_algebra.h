@@ -9,8 +9,17 @@
 
 namespace BRTL_Crystallographic_Symmetry {
 
-// Rot.v + Tr, not reduced into the cell.
-Vec3f applyso(const SYM_OPER_TYPE& op, const Vec3f& v);
+// Rot.v + Tr, not reduced into the cell (inline: the orbit and
+// multiplicity routines apply every operator to every position).
+inline Vec3f applyso(const SYM_OPER_TYPE& op, const Vec3f& v) {
+  Vec3f r{};
+  for (int i = 0; i < 3; ++i) {
+    float s = 0.0f;
+    for (int j = 0; j < 3; ++j) s += static_cast<float>(op.Rot[i][j]) * v[static_cast<std::size_t>(j)];
+    r[static_cast<std::size_t>(i)] = s + op.Tr[static_cast<std::size_t>(i)];
+  }
+  return r;
+}
 // Equal rotations and translations within 0.0002 per component.
 bool equal_symop(const SYM_OPER_TYPE& a, const SYM_OPER_TYPE& b);
 // Equal rotations and translations differing by a lattice translation.

@@ -1,6 +1,7 @@
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "BRTL_Crystallographic_Symmetry_lattice.h"
 #include "BRTL_Math_General_core.h"
 #include "BRTL_Math_General_metric.h"
+#include "BRTL_Math_General_predicates.h"
 
 namespace BRTL_Crystallographic_Symmetry {
 
@@ -27,18 +29,30 @@ struct Tolerance_Guard {
 
 int multiplicity(const Vec3f& x, std::span<const SYM_OPER_TYPE> ops, int nops, const std::string& letter, int nlat) {
   Tolerance_Guard guard;
-  std::vector<Vec3f> list{x};
-  for (int k = 2; k <= nops && static_cast<std::size_t>(k) <= ops.size(); ++k) {
+  // The distinct images, on the stack for every real group (at most 192
+  // operators); a primitive lattice needs no centring test beyond the
+  // integral difference that lattice_trans starts with.
+  const int n = std::min<int>(nops, static_cast<int>(ops.size()));
+  std::array<Vec3f, 192> fixed;
+  std::vector<Vec3f> more;
+  Vec3f* list = fixed.data();
+  if (n > static_cast<int>(fixed.size())) {
+    more.resize(static_cast<std::size_t>(n));
+    list = more.data();
+  }
+  const bool primitive = letter == "P" || letter == "p";
+  int count = 1;
+  list[0] = x;
+  for (int k = 2; k <= n; ++k) {
     const Vec3f y = BRTL_Math_General::modulo_lat(applyso(ops[static_cast<std::size_t>(k - 1)], x));
     bool seen = false;
-    for (const Vec3f& p : list)
-      if (lattice_trans(diff(p, y), letter)) {
-        seen = true;
-        break;
-      }
-    if (!seen) list.push_back(y);
+    for (int q = 0; q < count && !seen; ++q) {
+      const Vec3f d = diff(list[q], y);
+      seen = BRTL_Math_General::zbelongv(d) || (!primitive && lattice_trans(d, letter));
+    }
+    if (!seen) list[count++] = y;
   }
-  return static_cast<int>(list.size()) * nlat;
+  return count * nlat;
 }
 
 int count_of(int n, std::size_t a, std::size_t b) { return std::min<int>(n, static_cast<int>(std::min(a, b))); }

@@ -125,3 +125,45 @@ TEST(GridTransform, StridedSectionOfALargerArray) {
     }
   }
 }
+
+// Rows contiguous but apart (a 64x8x16 section of a 70x9x17 array): the
+// tiles of whole runs and the rows of a plane are taken and put back where
+// they lie, and nothing outside the section changes.
+TEST(GridTransform, SectionWithContiguousRowsApart) {
+  const int NX = 70, NY = 9, NZ = 17, nx = 64, ny = 8, nz = 16;
+  std::vector<cf> big = random_vector(std::size_t(NX) * NY * NZ, 9);
+  const auto orig = big;
+  GridView v;
+  v.data = big.data() + 3 + NX * (1 + NY);  // starts at (3, 1, 1)
+  v.n[0] = nx;
+  v.n[1] = ny;
+  v.n[2] = nz;
+  v.stride[0] = 1;
+  v.stride[1] = NX;
+  v.stride[2] = NX * NY;
+  auto at = [&](int i, int j, int k) { return std::size_t(3 + i) + NX * (std::size_t(1 + j) + NY * std::size_t(1 + k)); };
+  std::vector<cf> packed;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) packed.push_back(big[at(i, j, k)]);
+  for (int mode : {-1, 1}) {
+    big = orig;
+    int status = -1;
+    HFFT(v, mode, status);
+    ASSERT_EQ(status, 0);
+    auto ref = fftw_dft(packed, {nx, ny, nz}, mode);
+    std::vector<cf> got;
+    std::vector<bool> inside(big.size(), false);
+    for (int k = 0; k < nz; ++k)
+      for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+          got.push_back(big[at(i, j, k)]);
+          inside[at(i, j, k)] = true;
+        }
+    EXPECT_LT(rel_error(got, ref, mode < 0 ? 1.0L / (nx * ny * nz) : 1.0L), 2e-6) << mode;
+    for (std::size_t e = 0; e < big.size(); ++e)
+      if (!inside[e]) {
+        ASSERT_EQ(big[e], orig[e]) << e;
+      }
+  }
+}

@@ -1,5 +1,7 @@
 // The CIF item readers and the CIF structure reader, on real published
 // files compared with an independent reader, and on hand-made lines.
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -357,4 +359,145 @@ TEST(CifStructure, NumbersAndLongLines) {
   ASSERT_FALSE(err_form) << msg();
   ASSERT_EQ(r.atoms.Atom_Count, 1);
   EXPECT_FLOAT_EQ(r.atoms.Atoms[0].Coords[2], 0.3f);
+}
+
+// Plain decimals (up to twelve characters, the form of nearly every CIF
+// number) are read correctly rounded, whatever path the reader takes for
+// them: short mantissas, mantissas past 2^24, more than ten decimals,
+// signs, negative zero, leading and trailing points; deviations as the
+// Fortran-style reader gives them.
+TEST(CifStructure, PlainDecimalsAreCorrectlyRounded) {
+  std::vector<std::string> words = {"16777216",      "16777217",  "16777218.5", "0.1",   "0.3",    "1.0000001",
+                                    "9999999.9",     "0.12345678901", ".12345678901", "-0",   "-0.000", ".5",
+                                    "5.",            "+0.75",     "-.25(3)",    "7.(2)", "0.0000001", "999999999999",
+                                    "3.4028235(1)", "0.00000000001"};
+  std::uint32_t state = 12345;
+  auto next = [&](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  for (int k = 0; k < 3000; ++k) {
+    std::string w = k % 3 == 0 ? "-" : k % 7 == 0 ? "+" : "";
+    const std::uint32_t whole = next(8), frac = next(12);
+    for (std::uint32_t i = 0; i < whole; ++i) w += static_cast<char>('0' + next(10));
+    if (frac > 0 || whole == 0) w += '.';
+    for (std::uint32_t i = 0; i < frac || (whole == 0 && i == 0); ++i) w += static_cast<char>('0' + next(10));
+    if (w.size() > 12) w.resize(12);
+    if (w.back() == '.' && w.size() == 1) w += '5';
+    if (k % 5 == 0) w += "(" + std::to_string(1 + next(99)) + ")";
+    words.push_back(w);
+  }
+  std::vector<std::string> l = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                "_atom_site_fract_z"};
+  for (const auto& w : words) l.push_back("A " + w + " 0 0");
+  const auto t = text(l, 80);
+  int first = 1, n = 0;
+  ATOM_LIST_TYPE atoms;
+  init_err_form();
+  READ_CIF_atom(t, first, static_cast<int>(t.size()), n, atoms);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(n, static_cast<int>(words.size()));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    const std::string num = w.substr(w[0] == '+' ? 1 : 0, w.find('(') - (w[0] == '+' ? 1 : 0));
+    float want = 0;
+    ASSERT_EQ(std::from_chars(num.data(), num.data() + num.size(), want).ec, std::errc()) << w;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(atoms.Atoms[i].Coords[0]), std::bit_cast<std::uint32_t>(want)) << w;
+    std::array<float, 1> v{}, s{};
+    int c = 0;
+    BRTL_String_Utilities::getnum_std(w[0] == '+' ? w.substr(1) : w, v, s, c);
+    EXPECT_EQ(atoms.Atoms[i].Coords_Std[0], s[0]) << w;
+  }
+}
+
+// A list read into again holds exactly the new file's sites: its old
+// records (more of them, anisotropic, other values) leave nothing behind,
+// and a failed read empties it.
+TEST(CifStructure, ReadingAgainIntoTheSameList) {
+  const std::vector<std::string> first = block(
+      {"_symmetry_space_group_name_H-M 'P 1 21/c 1'", "loop_", "_atom_site_aniso_label", "_atom_site_aniso_U_11",
+       "_atom_site_aniso_U_22", "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13",
+       "_atom_site_aniso_U_23", "S1 0.01 0.02 0.03 0.001 0.002 0.003", "loop_", "_atom_site_label",
+       "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z",
+       "_atom_site_occupancy", "_atom_site_U_iso_or_equiv", "S1 S 0.1 0.2 0.3 0.9 0.02", "O1 O2- 0 0 0 1 0.03",
+       "O2 O 0.5 0.5 0 0.5 0.01", "N1 N 0.3 0.1 0.2 1 0.02", "C1 C 0.7 0.6 0.5 1 0.04"});
+  const std::vector<std::string> second =
+      block({"_symmetry_space_group_name_H-M 'P m -3 m'", "loop_", "_atom_site_label", "_atom_site_fract_x",
+             "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_B_iso_or_equiv", "K1 0 0 0 1.5",
+             "Cl1 0.5 0.5 0.5 2.5"});
+  auto lines = [](const std::vector<std::string>& l) { return text(l, 256); };
+  CRYSTAL_CELL_TYPE cell;
+  SPACE_GROUP_TYPE spg;
+  ATOM_LIST_TYPE reused, fresh;
+  init_err_form();
+  const auto t1 = lines(first), t2 = lines(second);
+  Read_CIF_Structure(t1, static_cast<int>(t1.size()), cell, spg, reused);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(reused.Atom_Count, 5);
+  EXPECT_EQ(reused.Atoms[0].Thermal_Kind, "aniso");
+  Read_CIF_Structure(t2, static_cast<int>(t2.size()), cell, spg, reused);
+  Read_CIF_Structure(t2, static_cast<int>(t2.size()), cell, spg, fresh);
+  ASSERT_FALSE(err_form) << msg();
+  ASSERT_EQ(reused.Atom_Count, 2);
+  ASSERT_EQ(reused.Atoms.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto &a = reused.Atoms[i], &b = fresh.Atoms[i];
+    EXPECT_EQ(a.Label, b.Label);
+    EXPECT_EQ(a.Chem_Symbol, b.Chem_Symbol);
+    EXPECT_EQ(a.Scat_Symbol, b.Scat_Symbol);
+    EXPECT_EQ(a.Site_Mult, b.Site_Mult);
+    EXPECT_EQ(a.Coords, b.Coords);
+    EXPECT_EQ(a.Coords_Std, b.Coords_Std);
+    EXPECT_EQ(a.Occ, b.Occ);
+    EXPECT_EQ(a.Occ_Std, b.Occ_Std);
+    EXPECT_EQ(a.Biso, b.Biso);
+    EXPECT_EQ(a.Uequiv, b.Uequiv);
+    EXPECT_EQ(a.Thermal_Kind, "isotr");
+    EXPECT_EQ(a.Aniso_Kind, b.Aniso_Kind);
+    EXPECT_EQ(a.Aniso, b.Aniso);
+    EXPECT_EQ(a.Aniso_Std, b.Aniso_Std);
+    EXPECT_EQ(a.Free_Values, b.Free_Values);
+    EXPECT_EQ(a.Info, b.Info);
+  }
+  const auto bad = lines(block({"_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label",
+                                "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z", "C1 0.1 x 0.3"}));
+  Read_CIF_Structure(bad, static_cast<int>(bad.size()), cell, spg, reused);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(reused.Atom_Count, 0);
+  EXPECT_TRUE(reused.Atoms.empty());
+}
+
+// The file as lines: carriage returns before the line ends dropped, blank
+// lines kept, a long line, a last line without a line end read; an empty
+// file is refused.
+TEST(CifStructure, FileLinesWhateverTheirEnds) {
+  std::string body = "data_e\r\n_cell_length_a 4\r\n_cell_length_b 5\r\n_cell_length_c 6\r\n\r\n"
+                     "_symmetry_space_group_name_H-M 'P 1'\r\n#" +
+                     std::string(300, 'c') +
+                     "\r\nloop_\r\n_atom_site_label\r\n_atom_site_fract_x\r\n_atom_site_fract_y\r\n"
+                     "_atom_site_fract_z\r\n";
+  for (int i = 0; i < 2000; ++i) body += "C" + std::to_string(i) + " 0.1 0.2 0." + std::to_string(i % 10) + "\r\n";
+  body += "Last 0.25 0.5 0.75";  // no line end
+  {
+    std::ofstream out("ends.cif", std::ios::binary);
+    out << body;
+  }
+  Read r;
+  init_err_form();
+  Read_Structure_File("ends.cif", r.cell, r.spg, r.atoms, "CIF");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_FLOAT_EQ(r.cell.Cell[2], 6.0f);
+  ASSERT_EQ(r.atoms.Atom_Count, 2001);
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(r.atoms.Atoms[i].Label, "C" + std::to_string(i));
+    ASSERT_FLOAT_EQ(r.atoms.Atoms[i].Coords[2], static_cast<float>(i % 10) / 10.0f) << i;
+  }
+  EXPECT_EQ(r.atoms.Atoms[2000].Label, "Last");
+  EXPECT_FLOAT_EQ(r.atoms.Atoms[2000].Coords[2], 0.75f);
+  {
+    std::ofstream out("empty.cif", std::ios::binary);
+  }
+  Read_Structure_File("empty.cif", r.cell, r.spg, r.atoms, "CIF");
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), "The file empty.cif contains nothing");
 }
