@@ -20,9 +20,11 @@ namespace {
 constexpr std::size_t structure_line_length = 132;
 
 // The lines of a file not held open by the program, read in one pass (a
-// CIF file can hold hundreds of thousands of lines) and padded to the length
-// of the longest, so that no line is cut; the line end and a carriage return
-// before it are dropped.  False when the file cannot be opened.
+// CIF file can hold hundreds of thousands of lines); no line is cut, and
+// each is padded with blanks to the length of the longest or to the list's
+// line length, whichever is shorter (one very long line must not make every
+// line as long); the line end and a carriage return before it are dropped.
+// False when the file cannot be opened.
 bool read_whole_lines(const std::string& name, std::vector<std::string>& lines) {
   std::ifstream in(brtl::units::native_path(name), std::ios::binary);
   if (!in) return false;
@@ -33,7 +35,9 @@ bool read_whole_lines(const std::string& name, std::vector<std::string>& lines) 
     len = std::max(len, l.size());
     lines.push_back(l);
   }
-  for (auto& x : lines) x.resize(len, ' ');
+  const std::size_t pad_to = std::min(len, file_line_length);
+  for (auto& x : lines)
+    if (x.size() < pad_to) x.resize(pad_to, ' ');
   return true;
 }
 }

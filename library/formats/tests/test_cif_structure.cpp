@@ -501,3 +501,33 @@ TEST(CifStructure, FileLinesWhateverTheirEnds) {
   EXPECT_TRUE(err_form);
   EXPECT_EQ(msg(), "The file empty.cif contains nothing");
 }
+
+// One very long line (a comment of 1 MB) is kept whole, and the other lines
+// are not padded to its length: 20,000 lines of 1 MB would need 20 GB.
+TEST(CifStructure, OneVeryLongLineDoesNotLengthenTheOthers) {
+  std::string body = "data_l\n_cell_length_a 4\n_cell_length_b 5\n_cell_length_c 6\n"
+                     "_symmetry_space_group_name_H-M 'P 1'\n#" +
+                     std::string(1 << 20, 'c') +
+                     "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  for (int i = 0; i < 20000; ++i) body += "C" + std::to_string(i) + " 0.1 0.2 0.3\n";
+  {
+    std::ofstream out("long.cif", std::ios::binary);
+    out << body;
+  }
+  std::vector<std::string> lines;
+  init_err_form();
+  ASSERT_TRUE(detail::structure_lines("long.cif", true, nullptr, lines)) << msg();
+  ASSERT_EQ(lines.size(), 20011u);
+  EXPECT_EQ(brtl::trim_right(lines[5]).size(), (1u << 20) + 1);
+  std::size_t total = 0;
+  for (const auto& l : lines) total += l.size();
+  EXPECT_LT(total, std::size_t{20} << 20);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (i != 5) {
+      ASSERT_LE(lines[i].size(), file_line_length) << i;
+    }
+  Read r;
+  Read_Structure_File("long.cif", r.cell, r.spg, r.atoms, "CIF");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.atoms.Atom_Count, 20000);
+}
