@@ -19,16 +19,6 @@ using detail::first4;
 
 constexpr std::array<std::string_view, 8> atom_keywords{"XYZ", "OCC", "BISO", "BANI", "ALL", "CENT", "ORIE", "THER"};
 
-// Parameter kind of a segment from its first four characters.
-int segment_kind(std::string_view segment) {
-  static constexpr std::array<std::string_view, 8> heads{"xyz ", "occ ", "biso", "bani",
-                                                         "all ", "cent", "orie", "ther"};
-  const std::string h = first4(segment);
-  for (std::size_t i = 0; i < heads.size(); ++i)
-    if (h == heads[i]) return static_cast<int>(i) + 1;
-  return 0;
-}
-
 void fail(std::string_view text) { brtl::set_error(err_codes, err_codes_mess, text); }
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
@@ -287,7 +277,7 @@ void Read_Atom_Codes_Line(const FILE_LIST_TYPE& lines, int first, int last, ATOM
       n = std::min(n, max_code_segments);
       for (int s = 0; s < n; ++s) {
         std::string seg = segments[static_cast<std::size_t>(s)];
-        const int kind = segment_kind(seg);
+        const int kind = detail::segment_kind(seg);
         if (kind >= 6) return;  // molecule keywords mean nothing for atoms: the block ends here
         if (kind >= 1) seg = detail::rest_after_first_word(seg);
         Fix_Vary_Atoms(kind, fix ? "fix" : "var", seg, atoms, group);

@@ -10,6 +10,15 @@
 
 namespace BRTL_Parameter_Codes::detail {
 
+int segment_kind(std::string_view segment) {
+  static constexpr std::array<std::string_view, 8> heads{"xyz ", "occ ", "biso", "bani",
+                                                         "all ", "cent", "orie", "ther"};
+  const std::string h = first4(segment);
+  for (std::size_t i = 0; i < heads.size(); ++i)
+    if (h == heads[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 void fail_codes(std::string_view text) { brtl::set_error(err_codes, err_codes_mess, text); }
 
 float partner_factor(const std::vector<std::string>& w, std::size_t& i, float dflt) {

@@ -23,6 +23,10 @@ bool work_line(const FILE_LIST_TYPE& file, int i, std::string& line);
 // First four characters, lower case, padded with blanks.
 std::string first4(std::string_view text);
 
+// Parameter kind of a FIX or VARY segment from its first four characters:
+// 1 xyz, 2 occ, 3 biso, 4 bani, 5 all, 6 cent, 7 orie, 8 ther; 0 none.
+int segment_kind(std::string_view segment);
+
 // The text without its first word, left-adjusted, same length.
 std::string rest_after_first_word(std::string_view text);
 

@@ -290,15 +290,6 @@ int molcrys_find_label(const MOLECULAR_CRYSTAL_TYPE& c, int selector, std::strin
   return found;
 }
 
-int molcrys_kind(std::string_view segment) {
-  static constexpr std::array<std::string_view, 8> heads{"xyz ", "occ ", "biso", "bani",
-                                                         "all ", "cent", "orie", "ther"};
-  const std::string h = first4(segment);
-  for (std::size_t i = 0; i < heads.size(); ++i)
-    if (h == heads[i]) return static_cast<int>(i) + 1;
-  return 0;
-}
-
 void read_molcrys_fix_vary(std::string_view work_line, bool fix, MOLECULAR_CRYSTAL_TYPE& crystal) {
   std::string rest = rest_after_first_word(work_line);
   int selector = -1;
@@ -320,7 +311,7 @@ void read_molcrys_fix_vary(std::string_view work_line, bool fix, MOLECULAR_CRYST
   n = std::min(n, max_code_segments);
   for (int s = 0; s < n; ++s) {
     std::string seg = segments[static_cast<std::size_t>(s)];
-    const int kind = molcrys_kind(seg);
+    const int kind = segment_kind(seg);
     if (kind >= 1) seg = rest_after_first_word(seg);
     Fix_Vary_MolCrys(kind, fix ? "fix" : "var", seg, crystal, selector);
     if (err_codes) return;

@@ -17,9 +17,6 @@ std::vector<int> molcrys_selection(const MOLECULAR_CRYSTAL_TYPE& crystal, int se
 // wins under selector 0); 0 when not found.
 int molcrys_find_label(const MOLECULAR_CRYSTAL_TYPE& crystal, int selector, std::string_view label);
 
-// Parameter kind of a segment (0 to 8).
-int molcrys_kind(std::string_view segment);
-
 // One FIX or VARY work line (keyword, selector word, segments).
 void read_molcrys_fix_vary(std::string_view work_line, bool fix, MOLECULAR_CRYSTAL_TYPE& crystal);
 
