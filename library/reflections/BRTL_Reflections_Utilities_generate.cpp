@@ -259,64 +259,58 @@ void hkl_gen_sxtal_list(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& s
   reflex.NRef = num_ref;
 }
 
+namespace {
+
+// The unique reflections of the shell, at most `capacity`, in output order,
+// written into out (resized by `resize` first): index, multiplicity, s.
+template <class Out, class Resize>
+int fill_unique(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool friedel, float value1, float value2,
+                std::string_view code, long long capacity, std::optional<bool> no_order, bool* complete,
+                Resize resize, Out out) {
+  float smin = 0, smax = 0;
+  shell_limits(value1, value2, code, smin, smax);
+  bool all = true;
+  const std::vector<Entry> e = collect_unique(cell, spg, friedel, smin, smax, capacity, all);
+  if (complete) *complete = all;
+  const std::vector<int> idx = output_order(e, no_order.value_or(false));
+  resize(e.size());
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    const Entry& x = e[static_cast<std::size_t>(idx[i] - 1)];
+    auto& r = out(i);
+    r.H = x.h;
+    r.Mult = x.mult;
+    r.Stl = x.s;
+  }
+  return static_cast<int>(e.size());
+}
+
+}  // namespace
+
 void hkl_uni_reflect(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool friedel, float value1,
                      float value2, std::string_view code, int& num_ref, std::span<REFLECT_TYPE> reflex,
                      std::optional<bool> no_order, bool* complete) {
   std::fill(reflex.begin(), reflex.end(), REFLECT_TYPE{});
-  float smin = 0, smax = 0;
-  shell_limits(value1, value2, code, smin, smax);
-  bool all = true;
-  const std::vector<Entry> e =
-      collect_unique(cell, spg, friedel, smin, smax, static_cast<long long>(reflex.size()), all);
-  if (complete) *complete = all;
-  const std::vector<int> idx = output_order(e, no_order.value_or(false));
-  for (std::size_t i = 0; i < e.size(); ++i) {
-    const Entry& x = e[static_cast<std::size_t>(idx[i] - 1)];
-    reflex[i].H = x.h;
-    reflex[i].Mult = x.mult;
-    reflex[i].Stl = x.s;
-  }
-  num_ref = static_cast<int>(e.size());
+  num_ref = fill_unique(
+      cell, spg, friedel, value1, value2, code, static_cast<long long>(reflex.size()), no_order, complete,
+      [](std::size_t) {}, [&](std::size_t i) -> REFLECT_TYPE& { return reflex[i]; });
 }
 
 void hkl_uni_reflection(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool friedel, float value1,
                         float value2, std::string_view code, int& num_ref, std::span<REFLECTION_TYPE> reflex,
                         std::optional<bool> no_order, bool* complete) {
-  float smin = 0, smax = 0;
-  shell_limits(value1, value2, code, smin, smax);
-  bool all = true;
-  const std::vector<Entry> e =
-      collect_unique(cell, spg, friedel, smin, smax, static_cast<long long>(reflex.size()), all);
-  if (complete) *complete = all;
-  const std::vector<int> idx = output_order(e, no_order.value_or(false));
-  for (std::size_t i = 0; i < e.size(); ++i) {
-    const Entry& x = e[static_cast<std::size_t>(idx[i] - 1)];
-    reflex[i].H = x.h;
-    reflex[i].Mult = x.mult;
-    reflex[i].Stl = x.s;
-  }
-  num_ref = static_cast<int>(e.size());
+  num_ref = fill_unique(
+      cell, spg, friedel, value1, value2, code, static_cast<long long>(reflex.size()), no_order, complete,
+      [](std::size_t) {}, [&](std::size_t i) -> REFLECTION_TYPE& { return reflex[i]; });
 }
 
 void hkl_uni_refllist(const CRYSTAL_CELL_TYPE& cell, const SPACE_GROUP_TYPE& spg, bool friedel, float value1,
                       float value2, std::string_view code, int MaxNumRef, REFLECTION_LIST_TYPE& reflex,
                       std::optional<bool> no_order, bool* complete) {
   init_reflist(reflex);
-  float smin = 0, smax = 0;
-  shell_limits(value1, value2, code, smin, smax);
-  bool all = true;
-  const std::vector<Entry> e =
-      collect_unique(cell, spg, friedel, smin, smax, std::max<long long>(MaxNumRef, 0), all);
-  if (complete) *complete = all;
-  const std::vector<int> idx = output_order(e, no_order.value_or(false));
-  reflex.Ref.assign(e.size(), REFLECTION_TYPE{});
-  for (std::size_t i = 0; i < e.size(); ++i) {
-    const Entry& x = e[static_cast<std::size_t>(idx[i] - 1)];
-    reflex.Ref[i].H = x.h;
-    reflex.Ref[i].Mult = x.mult;
-    reflex.Ref[i].Stl = x.s;
-  }
-  reflex.NRef = static_cast<int>(e.size());
+  reflex.NRef = fill_unique(
+      cell, spg, friedel, value1, value2, code, std::max<long long>(MaxNumRef, 0), no_order, complete,
+      [&](std::size_t n) { reflex.Ref.assign(n, REFLECTION_TYPE{}); },
+      [&](std::size_t i) -> REFLECTION_TYPE& { return reflex.Ref[i]; });
 }
 
 }  // namespace BRTL_Reflections_Utilities
