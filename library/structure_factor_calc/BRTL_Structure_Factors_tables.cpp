@@ -159,6 +159,37 @@ inline float xray_f(const XRAY_FORM_TYPE& r, float s2) {
          r.A[3] * std::exp(-r.B[3] * s2) + r.C;
 }
 
+// AF0 of every atom and reflection when the species are known and the tables
+// are large enough: the X-ray form factor, which depends on the species only,
+// evaluated once per species and reflection, plus the atom's f', passed
+// through value(atom, f0 + f', s^2).
+template <class Value>
+void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, const SpeciesIds& ids,
+              Value value) {
+  const int nat = natoms_of(atoms);
+  const int nref = nref_of(reflections);
+  if (missing_species(atoms, ids) || AF0.size() < static_cast<std::size_t>(nat) * nref ||
+      AFP.size() < static_cast<std::size_t>(nat))
+    return;
+  const int nsp = static_cast<int>(ids.srec.size());
+  std::vector<int> spec(nat);
+  for (int k = 0; k < nat; ++k)
+    spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
+  float* af0 = AF0.data();
+  const float* afp = AFP.data();
+#pragma omp parallel
+  {
+    std::vector<float> fs(nsp);
+#pragma omp for schedule(static)
+    for (int i = 0; i < nref; ++i) {
+      const float s = reflections.Ref[i].Stl;
+      const float s2 = s * s;
+      for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
+      for (int k = 0; k < nat; ++k) af0[k + static_cast<std::size_t>(i) * nat] = value(k, fs[spec[k]] + afp[k], s2);
+    }
+  }
+}
+
 }  // namespace
 
 // Electron form factor (Mott-Bethe) of the X-ray coefficients; at s = 0 its
@@ -212,30 +243,7 @@ void CREATE_TABLE_AF0_XRAY(const REFLECTION_LIST_TYPE& reflections, const ATOM_L
     anomalous_terms(atoms, *lambda);
   else if (lun)
     missed_lambda(*lun);
-  const int nat = natoms_of(atoms);
-  const int nref = nref_of(reflections);
-  if (!missing_species(atoms, ids) && AF0.size() >= static_cast<std::size_t>(nat) * nref &&
-      AFP.size() >= static_cast<std::size_t>(nat)) {
-    // The form factor depends on the species only: evaluated once per species
-    // and reflection, stored for every atom.
-    const int nsp = static_cast<int>(ids.srec.size());
-    std::vector<int> spec(nat);
-    for (int k = 0; k < nat; ++k)
-      spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
-    float* af0 = AF0.data();
-    const float* afp = AFP.data();
-#pragma omp parallel
-    {
-      std::vector<float> fs(nsp);
-#pragma omp for schedule(static)
-      for (int i = 0; i < nref; ++i) {
-        const float s = reflections.Ref[i].Stl;
-        const float s2 = s * s;
-        for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
-        for (int k = 0; k < nat; ++k) af0[k + static_cast<std::size_t>(i) * nat] = fs[spec[k]] + afp[k];
-      }
-    }
-  }
+  fill_af0(reflections, atoms, ids, [](int, float f, float) { return f; });
   if (lun) coefficient_block(*lun, atoms, ids, false);
   SCT::Remove_Xray_Form_Table();
 }
@@ -245,32 +253,10 @@ void CREATE_TABLE_AF0_ELECTRONS(const REFLECTION_LIST_TYPE& reflections, const A
   brtl::clear_error(err_sfac, err_sfac_mess);
   SpeciesIds ids = identify_species(atoms);
   if (lun) electron_title(*lun);
-  const int nat = natoms_of(atoms);
-  const int nref = nref_of(reflections);
-  if (!missing_species(atoms, ids) && AF0.size() >= static_cast<std::size_t>(nat) * nref &&
-      AFP.size() >= static_cast<std::size_t>(nat)) {
-    const int nsp = static_cast<int>(ids.srec.size());
-    std::vector<int> spec(nat);
-    for (int k = 0; k < nat; ++k)
-      spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
-    float* af0 = AF0.data();
-    const float* afp = AFP.data();
-#pragma omp parallel
-    {
-      std::vector<float> fs(nsp);
-#pragma omp for schedule(static)
-      for (int i = 0; i < nref; ++i) {
-        const float s = reflections.Ref[i].Stl;
-        const float s2 = s * s;
-        for (int j = 0; j < nsp; ++j) fs[j] = xray_f(SCT::Xray_Form_Table[ids.srec[j] - 1], s2);
-        for (int k = 0; k < nat; ++k) {
-          const auto& r = SCT::Xray_Form_Table[ids.rec[k] - 1];
-          af0[k + static_cast<std::size_t>(i) * nat] =
-              mott_bethe(static_cast<float>(r.Atomic_Number), fs[spec[k]] + afp[k], r.A, r.B, s2);
-        }
-      }
-    }
-  }
+  fill_af0(reflections, atoms, ids, [&](int k, float f, float s2) {
+    const auto& r = SCT::Xray_Form_Table[ids.rec[k] - 1];
+    return mott_bethe(static_cast<float>(r.Atomic_Number), f, r.A, r.B, s2);
+  });
   if (lun) coefficient_block(*lun, atoms, ids, true);
   SCT::Remove_Xray_Form_Table();
 }
