@@ -351,6 +351,23 @@ void fit_loop(LSQ_CONTROL_TYPE& c, LSQ_PARAMS_TYPE& vs, int lun, float& chi2, fl
   if (c.Converged) final(lambda <= 10.0f ? 0.0f : 5.0e-21f);
 }
 
+// The head of a fit's report: cycles, observations, free parameters
+// (c.N_Free) and the range of x.
+void fit_header(int lun, const LSQ_CONTROL_TYPE& c, int nobs, std::span<const float> x) {
+  f::write(lun, "(/,a)", {hyphens()});
+  f::write(lun, "(a,i3,a)", {" => Marquardt Least Squares Fitting for ", c.Max_Cycles, " cycles"});
+  f::write(lun, "(a,/)", {hyphens()});
+  f::write(lun, "(a,i6)", {" => Number of observations   : ", nobs});
+  f::write(lun, "(a,i6)", {" => Number of free parameters: ", c.N_Free});
+  f::write(lun, "(2(a,f12.4),a)",
+           {" => Range of variable X      : (", nobs > 0 ? x[0] : 0.0f, ",", nobs > 0 ? x[sz(nobs - 1)] : 0.0f, ")"});
+}
+
+void clear_text(std::optional<std::span<std::string>> text) {
+  if (text)
+    for (auto& t : *text) t.assign(t.size(), ' ');
+}
+
 }  // namespace
 
 void marquardt_fit_v1(const CurfitModelV1& model, std::span<const float> x, std::span<const float> y,
@@ -358,17 +375,10 @@ void marquardt_fit_v1(const CurfitModelV1& model, std::span<const float> x, std:
                       int lun, float& chi2, std::optional<std::span<std::string>> text) {
   float lambda = 0.001f;
   c.Converged = false;
-  f::write(lun, "(/,a)", {hyphens()});
-  f::write(lun, "(a,i3,a)", {" => Marquardt Least Squares Fitting for ", c.Max_Cycles, " cycles"});
-  f::write(lun, "(a,/)", {hyphens()});
-  f::write(lun, "(a,i6)", {" => Number of observations   : ", nobs});
   c.N_Free = count_free_names_v1(vs);
-  f::write(lun, "(a,i6)", {" => Number of free parameters: ", c.N_Free});
-  f::write(lun, "(2(a,f12.4),a)",
-           {" => Range of variable X      : (", nobs > 0 ? x[0] : 0.0f, ",", nobs > 0 ? x[sz(nobs - 1)] : 0.0f, ")"});
+  fit_header(lun, c, nobs, x);
   Lines lines{text};
-  if (text)
-    for (auto& t : *text) t.assign(t.size(), ' ');
+  clear_text(text);
   const int np = std::min(vs.N_Params, lsq_max_params);
   auto pack = [&] {
     int k = 0;
@@ -430,18 +440,10 @@ void marquardt_fit_v2(const CurfitModelV2& model, LSQ_POINTS_TYPE& pts, LSQ_CONT
   float lambda = 0.001f;
   c.Converged = false;
   const int nobs = pts.N_Points;
-  f::write(lun, "(/,a)", {hyphens()});
-  f::write(lun, "(a,i3,a)", {" => Marquardt Least Squares Fitting for ", c.Max_Cycles, " cycles"});
-  f::write(lun, "(a,/)", {hyphens()});
-  f::write(lun, "(a,i6)", {" => Number of observations   : ", nobs});
   c.N_Free = count_free_names_v2(vs);
-  f::write(lun, "(a,i6)", {" => Number of free parameters: ", c.N_Free});
-  f::write(lun, "(2(a,f12.4),a)",
-           {" => Range of variable X      : (", nobs > 0 ? pts.X[0] : 0.0f, ",",
-            nobs > 0 ? pts.X[sz(nobs - 1)] : 0.0f, ")"});
+  fit_header(lun, c, nobs, pts.X);
   Lines lines{text};
-  if (text)
-    for (auto& t : *text) t.assign(t.size(), ' ');
+  clear_text(text);
   auto cycle = [&](int& nt) {
     int ifail = 0;
     CURFIT_V2(model, pts, c, vs, lambda, chi2, ifail, nt);
