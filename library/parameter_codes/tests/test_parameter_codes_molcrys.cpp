@@ -290,3 +290,33 @@ TEST(MoleculeEqual, AtomsCentreAndOrientation) {
 }
 
 }  // namespace
+
+// ---- a block of lines --------------------------------------------------------
+
+TEST(MolCrysLines, BlockOfFixVaryAndEqualLines) {
+  reset_state();
+  auto c = crystal(3, 2, 2);
+  BRTL_IO_Formats::FILE_LIST_TYPE file;
+  for (const char* l : {"title line, outside the block", "vary atoms occ F1 F2 F3", "! vary atoms xyz F1",
+                        "", "equal Occ_F1 Occ_F2 0.5", "fix atoms occ F3", "vary MOL2 cent",
+                        "vary atoms xyz F2, outside the block"})
+    file.line.emplace_back(l);
+  file.nlines = static_cast<int>(file.line.size());
+  P::Read_MolCrys_Codes_Line(file, 2, 7, c);
+  ASSERT_FALSE(P::err_codes) << message();
+  // F2 follows F1 with factor 0.5, F3 is fixed again, then the centre of the
+  // second molecule: the codes stay dense.
+  EXPECT_EQ(names(), (std::vector<std::string>{"Occ_F1", "Xc_entre_Mol2", "Yc_entre_Mol2", "Zc_entre_Mol2"}));
+  EXPECT_EQ(c.Free_Atoms[0].Occ_Code, 1);
+  EXPECT_EQ(c.Free_Atoms[1].Occ_Code, 1);
+  EXPECT_FLOAT_EQ(c.Free_Atoms[1].Occ_Mul, 0.5f);
+  EXPECT_EQ(c.Free_Atoms[2].Occ_Code, 0);
+  EXPECT_EQ(c.Free_Atoms[1].Coords_Code, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(c.Molecules[1].Centre_Code, (std::array<int, 3>{2, 3, 4}));
+  // An error on a line ends the block.
+  reset_state();
+  c = crystal(3, 2, 2);
+  file.line[2] = "vary atoms occ F9";
+  P::Read_MolCrys_Codes_Line(file, 2, 3, c);
+  EXPECT_EQ(message(), " Atom label not found for F9");
+}
