@@ -452,6 +452,18 @@ using namespace MATRIX_LIST_MODULE;
 using namespace USER_MODULE;
 using namespace EXTERNAL_APPLICATIONS_MODULE;
 
+// Other names of the job state.
+//
+// Parts of the calculator written at different times name the same variable
+// differently.  Each such name is a reference to the one variable above and
+// never a second copy; every area of the calculator adds its names to its own
+// group below (groups kept apart so that each area edits only its own).
+//
+// -- settings, modes and program information --
+// -- structure input (QBF keywords, SHELX, PCR and CEL files) --
+// -- cell, space group and symmetry --
+// -- element data --
+
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).
 void TESSOR_INIT();
