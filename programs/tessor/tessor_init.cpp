@@ -287,6 +287,24 @@ void init_job() {
 
 }  // namespace
 
+// The element-listing choices; the built-in neutron and X-ray data are
+// filled again by their next reader.
+void init_element_listings() {
+  for (auto& a : MENDEL_ARGS) a = "";
+  MENDEL_ARG_COUNT = 0;
+  MENDEL_PLOT = false;
+  MAG_ION = "";
+  SHANNON_ION = "";
+  NEUTRON_DATA_PLOT = NEUTRON_DATA_PLOT_ALL = RE_NUCLIDE_WANTED = false;
+  RE_CHOSEN.fill(false);
+  RE_NUCLIDE_INDEX = RE_POINT_COUNT = 0;
+  RE_NUCLIDE_LABEL = "";
+  XRAY_DATA_PLOT = DENSITY_DATA_PLOT = RADIUS_DATA_PLOT = WEIGHT_DATA_PLOT = false;
+  PGF_FILE_NAME = "";
+  NEUTRON_DATA_LOADED = false;
+  XRAY_DATA_LOADED = false;
+}
+
 void TESSOR_INIT() {
   init_identity();
   init_applications_and_user();
@@ -298,6 +316,7 @@ void TESSOR_INIT() {
   init_pattern_simulation();
   init_xray_anodes();
   init_job();
+  init_element_listings();
 }
 
 void SPG_INIT() {

@@ -8,6 +8,7 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
+#include "tessor_element_data.h"
 #include "tessor_fractions.h"
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
@@ -93,6 +94,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
 
   std::string k = trimmed(keyword);
+  if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
@@ -101,6 +103,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
   std::string k = trimmed(kw);
   if (k.empty() || silent_keyword(k)) return;
+  if (RUN_ELEMENT_KEYWORD(k)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k)) {
     WRITE_INFO("");
     WRITE_INFO("  > " + k + " keyword: not available in this build.");

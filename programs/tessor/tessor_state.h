@@ -441,6 +441,29 @@ void DEALLOCATE_PGF_DATA_ARRAYS();
 
 }  // namespace TESSOR_MODULE
 
+// ---------------------------------------------------------------------------
+// Element listings: the choices of the last element-data keyword and the
+// load flags of the built-in neutron and X-ray data.
+namespace ELEMENT_DATA_MODULE {
+
+inline constexpr int MAX_MENDEL_ARGS = 20;
+inline std::array<brtl::FString<4>, MAX_MENDEL_ARGS + 1> MENDEL_ARGS;
+inline int MENDEL_ARG_COUNT = 0;              // elements to list (a trailing PLOT not counted)
+inline bool MENDEL_PLOT = false;
+inline brtl::FString<4> MAG_ION, SHANNON_ION; // prefix queries; blank: every line
+inline bool NEUTRON_DATA_PLOT = false, NEUTRON_DATA_PLOT_ALL = false;
+inline bool RE_NUCLIDE_WANTED = false;
+inline std::array<bool, 15> RE_CHOSEN{};      // by rare-earth table 1 to 14
+inline int RE_NUCLIDE_INDEX = 0, RE_POINT_COUNT = 0;
+inline brtl::FString<12> RE_NUCLIDE_LABEL;
+inline bool XRAY_DATA_PLOT = false, DENSITY_DATA_PLOT = false, RADIUS_DATA_PLOT = false;
+inline bool WEIGHT_DATA_PLOT = false;
+inline Text256 PGF_FILE_NAME;                 // the plot file being written
+// The built-in tables filled since the last start or reset.
+inline bool NEUTRON_DATA_LOADED = false, XRAY_DATA_LOADED = false;
+
+}  // namespace ELEMENT_DATA_MODULE
+
 using namespace TESSOR_MODULE;
 using namespace HKL_MODULE;
 using namespace PATTERN_PROFILE_MODULE;
@@ -451,6 +474,7 @@ using namespace CIF_MODULE;
 using namespace MATRIX_LIST_MODULE;
 using namespace USER_MODULE;
 using namespace EXTERNAL_APPLICATIONS_MODULE;
+using namespace ELEMENT_DATA_MODULE;
 
 // Other names of the job state.
 //
@@ -463,6 +487,12 @@ using namespace EXTERNAL_APPLICATIONS_MODULE;
 // -- structure input (QBF keywords, SHELX, PCR and CEL files) --
 // -- cell, space group and symmetry --
 // -- element data --
+inline bool& NEUTRON_TABLES_DEFINED = NEUTRON_DATA_LOADED;
+inline bool& XRAY_TABLES_DEFINED = XRAY_DATA_LOADED;
+inline int& RE_SELECTED = RE_NUCLIDE_INDEX;
+inline int& RE_SELECTED_NROWS = RE_POINT_COUNT;
+inline brtl::FString<12>& RE_SELECTED_NAME = RE_NUCLIDE_LABEL;
+inline Text256& VIREO_EXE = Vireo_exe;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).
