@@ -186,8 +186,9 @@ def read_periodictable_csv():
             continue
         f = line.rstrip("\n").split(",")
         key = f[0].split("-")
-        if len(key) != 2:
-            continue  # isotopes and the neutron
+        # The natural element, or the one isotope of a mono-isotopic element.
+        if not (len(key) == 2 or (len(key) == 3 and f[1] == "100")):
+            continue
         def num(t):
             t = re.sub(r"\(.*?\)", "", t).strip().lstrip("<").rstrip("*")
             try:

@@ -145,11 +145,11 @@ bool CREATE_PGF_FILE(std::string_view name, std::span<const float> x, std::span<
     out << format_line("(A,2(1X,F15.5))", {"#   YMIN YMAX     : ", xmin, xmax}) << '\n';
     out << "# FRAME FEATURES:           0.50\n# NUMBER OF PATTERNS: 2\n";
   } else {
-    // The upper abscissa limit raised to the next tenth above.
+    // The upper abscissa limit raised to a tenth: 10 xmax + 1 truncated to a
+    // 32-bit integer (saturated out of its range, as with no points), / 10.
     float t = xmax * 10.0f + 1.0f;
-    float upper = (t >= 2147483647.0f || t <= -2147483648.0f || t != t) ? t
-                                                                          : static_cast<float>(static_cast<int>(t));
-    upper = upper / 10.0f;
+    long long i = t >= 2147483647.0f ? 2147483647LL : !(t > -2147483648.0f) ? -2147483648LL : static_cast<long long>(t);
+    float upper = static_cast<float>(i) / 10.0f;
     out << format_line("(A,1X,F6.2,1X,F6.2)", {"#   XMIN XMAX     : ", 0.0f, upper}) << '\n';
     out << format_line("(A,2(1X,F15.5))", {"#   YMIN YMAX     : ", ymin, ymax}) << '\n';
     out << "# NUMBER OF PATTERNS: 1\n";
