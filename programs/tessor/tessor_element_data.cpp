@@ -27,6 +27,28 @@ std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)
 void info(std::string_view s) { WRITE_INFO(brtl::trim_right(s)); }
 void info_fmt(std::string_view f, std::initializer_list<brtl::fmt::Arg> args) { info(format_line(f, args)); }
 
+// The first record of a library table whose symbol, upper-cased, is the
+// species upper-cased (trailing blanks ignored); nullptr for none.
+template <class Table, class Symbol>
+const typename Table::value_type* find_species(const Table& table, Symbol symbol, std::string_view species) {
+  std::string q = brtl::upper(brtl::trim_right(species));
+  for (const auto& r : table)
+    if (brtl::upper(brtl::trim_right(symbol(r))) == q) return &r;
+  return nullptr;
+}
+
+void not_tabulated(std::string_view what, std::string_view species) {
+  WRITE_INFO("");
+  info_fmt("(A,A)", {what, species});
+  WRITE_INFO("");
+}
+
+void unwritten_plot_file(std::string_view file) {
+  WRITE_INFO("");
+  WRITE_INFO("  !! Unable to write the plot file " + trimmed(file) + " !!");
+  WRITE_INFO("");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -216,12 +238,27 @@ void plot_file(std::string_view file, const std::vector<float>& x, const std::ve
                const std::vector<std::string>& comment, std::string_view kind, bool warn) {
   PGF_FILE_NAME = file;
   if (!CREATE_PGF_FILE(file, x, y, comment, static_cast<int>(x.size()), kind)) {
-    WRITE_INFO("");
-    WRITE_INFO("  !! Unable to write the plot file " + trimmed(file) + " !!");
-    WRITE_INFO("");
+    unwritten_plot_file(file);
     return;
   }
   SHOW_PLOT_FILE(file, warn);
+}
+
+// Writes a plot file of several patterns through `write`, then shows it (or
+// warns); a file that cannot be written is reported.
+template <class Writer>
+void multi_plot_file(const std::string& file, Writer write) {
+  PGF_FILE_NAME = file;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (out) {
+    write(out);
+    out.close();
+  }
+  if (out.fail()) {
+    unwritten_plot_file(file);
+    return;
+  }
+  SHOW_PLOT_FILE(file, true);
 }
 
 std::string anode_name(int j) { return trimmed(XRAY_ANODE[static_cast<std::size_t>(j)].label.view()); }
@@ -276,53 +313,40 @@ void xray_table(bool mac) {
   }
   if (!XRAY_DATA_PLOT) return;
   std::string file = mac ? "X_rays_mac.pgf" : "X_rays_tics.pgf";
-  PGF_FILE_NAME = file;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    WRITE_INFO("");
-    WRITE_INFO("  !! Unable to write the plot file " + file + " !!");
-    WRITE_INFO("");
-    return;
-  }
-  float ymin = FLT_MAX, ymax = -FLT_MAX;
-  for (int i = 1; i <= ATOMIC_RECORD_COUNT; ++i) {
-    const auto& v = mac ? ATOMIC_FEATURES[static_cast<std::size_t>(i)].X_MU_MASS
-                        : ATOMIC_FEATURES[static_cast<std::size_t>(i)].X_SIG_TOTAL;
-    ymin = std::min(ymin, v[6]);
-    ymax = std::max(ymax, v[6]);
-  }
-  out << (mac ? "# MAIN LEGEND TEXT: Mass attenuation coefficient\n"
-              : "# MAIN LEGEND TEXT: Total X-rays interaction cross section\n");
-  out << "# X LEGEND TEXT   : Atomic number\n" << (mac ? "# Y LEGEND TEXT   : cm2/g\n" : "# Y LEGEND TEXT   : barns\n");
-  out << format_line("(A,2(1X,F6.2))", {"#   XMIN XMAX     : ", 0.0f, 96.1f}) << '\n';
-  out << format_line("(A,2(1X,F15.5))", {"#   YMIN YMAX     : ", ymin, ymax}) << '\n';
-  out << format_line("(A,I6)", {"# NUMBER OF PATTERNS: ", 7}) << '\n';
-  for (int j = 1; j <= 7; ++j) {
-    std::vector<float> x, y;
-    std::vector<std::string> c;
-    for (int k = 1; k <= 96; ++k) {
-      const ATOMIC_FEATURES_TYPE& a = ATOMIC_FEATURES[static_cast<std::size_t>(k)];
-      float v = (mac ? a.X_MU_MASS : a.X_SIG_TOTAL)[static_cast<std::size_t>(j - 1)];
-      x.push_back(static_cast<float>(k));
-      y.push_back(v);
-      c.push_back(brtl::pad(format_line("(A,A,F15.5)", {a.SYMBOL, ": ", v}), 64));
+  multi_plot_file(file, [mac](std::ostream& out) {
+    float ymin = FLT_MAX, ymax = -FLT_MAX;
+    for (int i = 1; i <= ATOMIC_RECORD_COUNT; ++i) {
+      const auto& v = mac ? ATOMIC_FEATURES[static_cast<std::size_t>(i)].X_MU_MASS
+                          : ATOMIC_FEATURES[static_cast<std::size_t>(i)].X_SIG_TOTAL;
+      ymin = std::min(ymin, v[6]);
+      ymax = std::max(ymax, v[6]);
     }
-    out << '#' << std::string(70, '-') << '\n';
-    out << format_line("(A,I6)", {"# >>>>>>>> PATTERN #: ", j}) << '\n';
-    out << "#             TITLE : " << anode_name(j) << '\n';
-    out << format_line("(A,I8)", {"#  NUMBER OF POINTS : ", 96}) << '\n';
-    out << "#            MARKER : 4\n#              SIZE : 1.5\n#             STYLE : 1\n#   DATA: X Y COMM\n";
-    CREATE_PGF_FILE_MULTI(out, x, y, c, 96);
-  }
-  out << "# END OF FILE\n";
-  out.close();
-  if (out.fail()) {
-    WRITE_INFO("");
-    WRITE_INFO("  !! Unable to write the plot file " + file + " !!");
-    WRITE_INFO("");
-    return;
-  }
-  SHOW_PLOT_FILE(file, true);
+    out << (mac ? "# MAIN LEGEND TEXT: Mass attenuation coefficient\n"
+                : "# MAIN LEGEND TEXT: Total X-rays interaction cross section\n");
+    out << "# X LEGEND TEXT   : Atomic number\n"
+        << (mac ? "# Y LEGEND TEXT   : cm2/g\n" : "# Y LEGEND TEXT   : barns\n");
+    out << format_line("(A,2(1X,F6.2))", {"#   XMIN XMAX     : ", 0.0f, 96.1f}) << '\n';
+    out << format_line("(A,2(1X,F15.5))", {"#   YMIN YMAX     : ", ymin, ymax}) << '\n';
+    out << format_line("(A,I6)", {"# NUMBER OF PATTERNS: ", 7}) << '\n';
+    for (int j = 1; j <= 7; ++j) {
+      std::vector<float> x, y;
+      std::vector<std::string> c;
+      for (int k = 1; k <= 96; ++k) {
+        const ATOMIC_FEATURES_TYPE& a = ATOMIC_FEATURES[static_cast<std::size_t>(k)];
+        float v = (mac ? a.X_MU_MASS : a.X_SIG_TOTAL)[static_cast<std::size_t>(j - 1)];
+        x.push_back(static_cast<float>(k));
+        y.push_back(v);
+        c.push_back(brtl::pad(format_line("(A,A,F15.5)", {a.SYMBOL, ": ", v}), 64));
+      }
+      out << '#' << std::string(70, '-') << '\n';
+      out << format_line("(A,I6)", {"# >>>>>>>> PATTERN #: ", j}) << '\n';
+      out << "#             TITLE : " << anode_name(j) << '\n';
+      out << format_line("(A,I8)", {"#  NUMBER OF POINTS : ", 96}) << '\n';
+      out << "#            MARKER : 4\n#              SIZE : 1.5\n#             STYLE : 1\n#   DATA: X Y COMM\n";
+      CREATE_PGF_FILE_MULTI(out, x, y, c, 96);
+    }
+    out << "# END OF FILE\n";
+  });
 }
 
 struct RePoints {
@@ -376,49 +400,34 @@ void rare_earth_files(const RePoints& p) {
 
 void rare_earth_file_all(const RePoints& p) {
   std::string label = trimmed(RE_NUCLIDE_LABEL.view());
-  std::string file = "neutrons_" + label + ".pgf";
-  PGF_FILE_NAME = file;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    WRITE_INFO("");
-    WRITE_INFO("  !! Unable to write the plot file " + file + " !!");
-    WRITE_INFO("");
-    return;
-  }
-  float ymin = FLT_MAX, ymax = -FLT_MAX;
-  for (const auto& q : p.q)
-    for (float v : q) {
-      ymin = std::min(ymin, v);
-      ymax = std::max(ymax, v);
+  multi_plot_file("neutrons_" + label + ".pgf", [&](std::ostream& out) {
+    float ymin = FLT_MAX, ymax = -FLT_MAX;
+    for (const auto& q : p.q)
+      for (float v : q) {
+        ymin = std::min(ymin, v);
+        ymax = std::max(ymax, v);
+      }
+    out << "# .PGF (Vireo Graphics file) created by TESSOR:\n#\n";
+    out << "# DATA FROM:  Atomic data and nuclear data tables 44, 191-207 (1990)\n";
+    out << "#             Resonance effects in neutron scattering lengths or rare-earth nuclides\n";
+    out << "#             (authors and laboratory: see the publication above)\n";
+    out << "# MAIN LEGEND TEXT: Neutron coherent scattering length for " << label << '\n';
+    out << "# X LEGEND TEXT   : Energy (ev)\n# Y LEGEND TEXT   : b (10^-12 cm) [Re, Im, Mod]\n";
+    out << format_line("(A,2(1X,F15.5))", {"#   YMIN YMAX     : ", ymin, ymax}) << '\n';
+    out << "# NUMBER OF PATTERNS: 3\n";
+    static const char* const titles[3] = {"Re_b = f(energy)", "Im_b = f(energy)", "Mod(b) = f(energy)"};
+    static const char* const what[3] = {", Re(b)= ", ", Im(b)= ", ", |b|= "};
+    int n = static_cast<int>(p.e.size());
+    for (int q = 0; q < 3; ++q) {
+      out << '#' << std::string(80, '-') << '\n';
+      out << format_line("(A,I6)", {"# >>>>>>>> PATTERN #: ", q + 1}) << '\n';
+      out << "#             TITLE : " << titles[q] << '\n';
+      out << format_line("(A,I8)", {"#  NUMBER OF POINTS : ", n}) << '\n';
+      out << "#            MARKER : 4\n#              SIZE : 1.5\n#             STYLE : 1\n#   DATA: X Y COMM\n";
+      CREATE_PGF_FILE_MULTI(out, p.e, p.q[q], re_comments(p, q, what[q]), n);
     }
-  out << "# .PGF (Vireo Graphics file) created by TESSOR:\n#\n";
-  out << "# DATA FROM:  Atomic data and nuclear data tables 44, 191-207 (1990)\n";
-  out << "#             Resonance effects in neutron scattering lengths or rare-earth nuclides\n";
-  out << "#             (authors and laboratory: see the publication above)\n";
-  out << "# MAIN LEGEND TEXT: Neutron coherent scattering length for " << label << '\n';
-  out << "# X LEGEND TEXT   : Energy (ev)\n# Y LEGEND TEXT   : b (10^-12 cm) [Re, Im, Mod]\n";
-  out << format_line("(A,2(1X,F15.5))", {"#   YMIN YMAX     : ", ymin, ymax}) << '\n';
-  out << "# NUMBER OF PATTERNS: 3\n";
-  static const char* const titles[3] = {"Re_b = f(energy)", "Im_b = f(energy)", "Mod(b) = f(energy)"};
-  static const char* const what[3] = {", Re(b)= ", ", Im(b)= ", ", |b|= "};
-  int n = static_cast<int>(p.e.size());
-  for (int q = 0; q < 3; ++q) {
-    out << '#' << std::string(80, '-') << '\n';
-    out << format_line("(A,I6)", {"# >>>>>>>> PATTERN #: ", q + 1}) << '\n';
-    out << "#             TITLE : " << titles[q] << '\n';
-    out << format_line("(A,I8)", {"#  NUMBER OF POINTS : ", n}) << '\n';
-    out << "#            MARKER : 4\n#              SIZE : 1.5\n#             STYLE : 1\n#   DATA: X Y COMM\n";
-    CREATE_PGF_FILE_MULTI(out, p.e, p.q[q], re_comments(p, q, what[q]), n);
-  }
-  out << "# END OF FILE\n";
-  out.close();
-  if (out.fail()) {
-    WRITE_INFO("");
-    WRITE_INFO("  !! Unable to write the plot file " + file + " !!");
-    WRITE_INFO("");
-    return;
-  }
-  SHOW_PLOT_FILE(file, true);
+    out << "# END OF FILE\n";
+  });
 }
 
 }  // namespace
@@ -523,13 +532,8 @@ void write_atomic_features() {
 void WRITE_ATOMIC_FEATURES_FROM_BRTL(std::string_view species) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_atomic_features_from__BRTL");
   namespace sct = BRTL_Scattering_Chemical_Tables;
-  std::string q = brtl::upper(brtl::trim_right(species));
-  const sct::CHEM_ELEMENT_TYPE* e = nullptr;
-  for (const auto& r : sct::Chemical_Table)
-    if (brtl::upper(r.Symbol.trimmed()) == q) {
-      e = &r;
-      break;
-    }
+  const sct::CHEM_ELEMENT_TYPE* e =
+      find_species(sct::Chemical_Table, [](const auto& r) { return r.Symbol.view(); }, species);
   WRITE_INFO("   . Atomic features:");
   if (!e) {
     WRITE_INFO("    . not in the element table of the library");
@@ -607,17 +611,10 @@ void WRITE_X_RAYS_SCATT_FACTORS(std::string_view species) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_X_rays_scatt_factors");
   ALLOCATE_PGF_DATA_ARRAYS(76);
   namespace sct = BRTL_Scattering_Chemical_Tables;
-  std::string q = brtl::upper(brtl::trim_right(species));
-  const sct::XRAY_FORM_TYPE* r = nullptr;
-  for (const auto& f : sct::Xray_Form_Table)
-    if (brtl::upper(f.Species.trimmed()) == q) {
-      r = &f;
-      break;
-    }
+  const sct::XRAY_FORM_TYPE* r =
+      find_species(sct::Xray_Form_Table, [](const auto& f) { return f.Species.view(); }, species);
   if (!r) {
-    WRITE_INFO("");
-    info_fmt("(A,A)", {"  . X-ray scattering factors not tabulated for: ", species});
-    WRITE_INFO("");
+    not_tabulated("  . X-ray scattering factors not tabulated for: ", species);
     return;
   }
   WRITE_INFO("");
@@ -654,17 +651,10 @@ void WRITE_X_RAYS_SCATT_FACTORS(std::string_view species) {
 void WRITE_X_RAYS_ANOMALOUS_FACTORS(std::string_view species) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_X_rays_anomalous_factors");
   namespace sct = BRTL_Scattering_Chemical_Tables;
-  std::string q = brtl::upper(brtl::trim_right(species));
-  const sct::ANOMALOUS_SCATTERING_TYPE* r = nullptr;
-  for (const auto& f : sct::Anomalous_Scattering_Table)
-    if (brtl::upper(f.Symbol.trimmed()) == q) {
-      r = &f;
-      break;
-    }
+  const sct::ANOMALOUS_SCATTERING_TYPE* r =
+      find_species(sct::Anomalous_Scattering_Table, [](const auto& f) { return f.Symbol.view(); }, species);
   if (!r) {
-    WRITE_INFO("");
-    info_fmt("(A,A)", {"  . Values of Delta_Fp and Delta_Fpp not tabulated for: ", species});
-    WRITE_INFO("");
+    not_tabulated("  . Values of Delta_Fp and Delta_Fpp not tabulated for: ", species);
     return;
   }
   WRITE_INFO("");
