@@ -362,6 +362,33 @@ TEST(ElementTables, SymbolChecks) {
   EXPECT_EQ(SYMBOL_TO_WRITE("fe+3"), "Fe+3");
 }
 
+TEST(ElementListings, OptionsOfTheDataListing) {
+  fresh_tables();
+  {
+    tessor_test::Screen screen;
+    WRITE_DATA("NEUTRONS");  // options are compared exactly
+    WRITE_DATA("neutrons ");
+    std::string t = screen.text();
+    EXPECT_EQ(t.find("NEUTRONS"), std::string::npos);
+    EXPECT_NE(t.find("     96     CM "), std::string::npos);
+    EXPECT_EQ(t.find("coherent scattering length (10-12 cm)"), t.rfind("coherent scattering length (10-12 cm)"));
+  }
+  // The largest table fills the working copy; the listing of the three-pattern
+  // file without its plot flag writes no file.
+  RE_NUCLIDE_INDEX = 7;
+  RE_POINT_COUNT = 100;
+  RE_NUCLIDE_LABEL = "Gd_157";
+  NEUTRON_DATA_PLOT = false;
+  tessor_test::Screen screen;
+  WRITE_DATA("neutrons_RE_ALL");
+  std::string t = screen.text();
+  // Gd_157 at 0.031 eV: 6.55 - 72.35 i fm, |b| 72.65 fm.
+  EXPECT_NE(t.find("\n      31     0.031     1.625     0.655    -7.235     7.265\n"), std::string::npos);
+  EXPECT_NE(t.find("\n     100     0.500     0.405     1.485    -0.132     1.490\n"), std::string::npos);
+  EXPECT_EQ(t.find("     101 "), std::string::npos);
+  EXPECT_FALSE(fs::exists("neutrons_Gd_157.pgf"));
+}
+
 // ---------------------------------------------------------- plot files
 
 TEST(PlotFiles, HeaderLimitsAndRowsOfTheKinds) {
