@@ -289,7 +289,7 @@ void init_job() {
 
 // The element-listing choices; the built-in neutron and X-ray data are
 // filled again by their next reader.
-void init_element_listings() {
+static void init_element_listings() {
   for (auto& a : MENDEL_ARGS) a = "";
   MENDEL_ARG_COUNT = 0;
   MENDEL_PLOT = false;

@@ -185,7 +185,9 @@ TEST(ElementTables, NeutronLengthsAgreeWithTheLibraryTable) {
     EXPECT_FLOAT_EQ(a.NEUTRON_B, e.Neutron_Length) << "Z " << z;
     EXPECT_FLOAT_EQ(a.NEUTRON_SIG_ABS, e.Absorption_XS) << "Z " << z;
     // Gadolinium: the library keeps 0 for its incoherent cross section.
-    if (z != 64) EXPECT_FLOAT_EQ(a.NEUTRON_SIG_INC, e.Incoherent_XS) << "Z " << z;
+    if (z != 64) {
+      EXPECT_FLOAT_EQ(a.NEUTRON_SIG_INC, e.Incoherent_XS) << "Z " << z;
+    }
   }
 }
 
