@@ -530,6 +530,8 @@ TEST(ElementListings, ErrorsAndEdgeCases) {
       {"MENDEL 0", {"      0 species is unknown !"}, {">> "}},
       {"MENDEL +", {"       species is unknown !"}, {">> "}},
       {"MENDEL LR", {"      LR species is unknown !"}, {">> "}},
+      {"MENDEL 99", {"     !!! 99: incorrect atomic number !!"}, {">> "}},
+      {"MENDEL Lw", {"    >> Lw  :", "      . not in the element table of the library", "for Cr Ka:     unknown"}, {}},
       {"MENDEL 201", {"    >> 201 :", "Deuterium", "absorption cross section (v=2200m/s):     0.0005 barns"},
        {"X-rays data"}},
       {"MENDEL He", {"    . incoherent scattering cross section:  unknown or zero"}, {}},
