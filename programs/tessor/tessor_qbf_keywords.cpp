@@ -262,8 +262,11 @@ void do_cell(const Cut& c) {
   const int o = count == 7 ? 1 : 0;
   std::array<float, 6> cell{};
   for (int i = 0; i < 6; ++i) cell[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i + o)];
+  // A rejected cell leaves the cell held before as it was.
+  const bool known_before = CELL_KNOWN;
   CHECK_CELL_VALUES(cell);
   if (!CELL_KNOWN) {
+    CELL_KNOWN = known_before;
     where_in_file();
     return;
   }

@@ -338,6 +338,8 @@ void VERIF_SFAC_UNIT(std::string_view file_name) {
   for (const std::string& raw : file_lines(std::string(brtl::trim(file_name)))) {
     std::string l = brtl::adjustl(raw);
     std::string rest = l.size() > 5 ? l.substr(5) : std::string();
+    // A comment after "!" holds no entry.
+    if (std::size_t bang = rest.find('!'); bang != std::string::npos) rest.resize(bang);
     if (l.substr(0, 4) == "SFAC") sfac = COUNT_WORDS(rest);
     if (l.substr(0, 4) == "UNIT") {
       unit = COUNT_WORDS(rest);
