@@ -517,7 +517,10 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   // each cut at 80 characters.
   std::vector<std::string> lines;
   for (const std::string& raw : file_lines(name)) {
-    if (!Q_PEAKS_OPTION && U_CASE_STRING(brtl::adjustl(raw)).substr(0, 3) == "END") break;
+    const bool end = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 3) == "END";
+    if (end && !Q_PEAKS_OPTION) break;
+    // With the peaks asked for, END ends nothing: the atom lines go on after it.
+    if (end) continue;
     lines.push_back(brtl::pad(raw.substr(0, std::min<std::size_t>(raw.size(), 80)), 80));
   }
   if (lines.empty()) {

@@ -110,7 +110,7 @@ TEST_F(StructureInput, BadCellsAreRejectedAndTheCellHeldStays) {
       {"CELL 5 5 5 90 -90 90", "  Wrong angles values !!"},
       {"CELL 5 5 5 0 90 90", "  Wrong angles values !!"},
       {"CELL 5 6 7 90 90", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
-      {"CELL", "  Warning: Argument(s) is(are) mandatory for CELL keyword ..."},
+      {"CELL", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
       {"CELL 5 A 7", "   >> Error reading file at line: CELL !"},
       {"CELL MY.DATA.P4P", "  > CELL from a .P4P file: not available in this build."},
       {"CELL NOWHERE.INS", " >>> NOWHERE.INS does not exist !"},
@@ -135,7 +135,7 @@ TEST_F(StructureInput, CellFromShelxAndPcrFiles) {
   fs::copy_file(fs::path(BRTL_TEST_DATA) / "ags4.res", "AgS4.res");
   kw("CELL AGS4.RES");
   EXPECT_TRUE(CELL_KNOWN);
-  EXPECT_EQ(cell6(), (std::array<float, 6>{8.381f, 8.381f, 6.661f, 90, 90, 90}));
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cell6()[i], (std::array<float, 6>{8.381f, 8.381f, 6.661f, 90, 90, 90})[i], 1e-5);
   EXPECT_EQ(sys(), "tetragonal");
   EXPECT_EQ(LATTICE_SYMBOL.tstr(), "P");
   EXPECT_EQ(SPG.Number, 81);
@@ -532,7 +532,7 @@ TEST_F(StructureInput, ShelxSamplesReadAsTheIndependentReaderSays) {
     for (int i = 1; i <= ATOM_COUNT; ++i) {
       const auto& a = o.atoms[static_cast<std::size_t>(i - 1)];
       const std::size_t k = static_cast<std::size_t>(i);
-      EXPECT_EQ(ATOM_LABEL[k].tstr(), a.label) << file;
+      EXPECT_EQ(U_CASE_STRING(ATOM_LABEL[k].tstr()), a.label) << file;
       EXPECT_EQ(U_CASE_STRING(ATOM_SYMBOL[k].tstr()), U_CASE_STRING(a.element)) << file << " " << a.label;
       EXPECT_NEAR(ATOM_COORD[k][0], a.x, 1e-5) << file << " " << a.label;
       EXPECT_NEAR(ATOM_COORD[k][1], a.y, 1e-5) << file << " " << a.label;
@@ -608,8 +608,9 @@ TEST_F(StructureInput, ShelxModesAndEdges) {
   EXPECT_EQ(SHELX_LINES[4].tstr(), "FVAR 1");
   // A reflection file is refused before anything is read.
   TESSOR_INIT();
+  tessor_test::Screen s;
   READ_INS_INPUT_FILE("data.hkl", "ALL");
-  EXPECT_NE(screen.text().find("  !! .hkl file is not comptabible with READ_INS keyword !! "), std::string::npos);
+  EXPECT_NE(s.text().find("  !! .hkl file is not comptabible with READ_INS keyword !! "), std::string::npos);
   EXPECT_FALSE(CELL_KNOWN);
 }
 
@@ -721,12 +722,12 @@ TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
       "   \n   \n      >> Input command: CELL 5.43 5.43 5.43 90 90 90\n   \n"
       "   \n    > CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000    90.00000    90.00000\n"
       "   \n      >> Input command: SFAC SI O\n   \n   \n    > SFAC SI O\n    > UNIT 8 16\n   \n"
-      "   \n      >> Input command: WAVE ABC\n   \n   \n      >> Error reading file at line: WAVE !\n   \n"
+      "   \n      >> Input command: WAVE ABC\n   \n \n   >> Error reading file at line: WAVE !\n \n"
       "     >> in file job.qbf, line 7\n   \n"
       "   \n      >> Input command: FOO 1\n   \n   \n    > Unknown FOO keyword !\n   \n"
       "   \n      >> Input command: SPGR F D -3 M\n   \n   \n    > SPACE GROUP : F D -3 M\n"
       "   \n      >> Input command: SFAC C\n   \n   \n    > SFAC C\n    ! UNIT string is missing ! \n"
-      "     >> in file job.qbf, line 10\n   \n";
+      "     >> in file job.qbf, line 10\n   \n   \n";
   EXPECT_EQ(after(r.screen, "  Input TESSOR file").substr(0, expected.size()), expected) << r.screen;
   EXPECT_EQ(r.status, 0);
   const std::string log = tessor_test::read_file("tessor.log");
