@@ -2,6 +2,8 @@
 // its options.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_command_state.h"
@@ -49,13 +51,24 @@ std::string echo(const std::string& line) { return "   \n      >> Input command:
 std::string na(const std::string& kw) {
   return "   \n    > " + kw + " keyword: not available in this build.\n   \n";
 }
+// What the structure keywords CELL and SPGR show.
+std::string shown_cell(std::initializer_list<double> v) {
+  std::string s = "   \n    > CELL PARAMETERS: ";
+  char b[16];
+  for (double x : v) {
+    std::snprintf(b, sizeof b, "%12.5f", x);
+    s += b;
+  }
+  return s + "\n";
+}
+std::string shown_spgr(const std::string& g) { return "   \n    > SPACE GROUP : " + g + "\n"; }
 const std::string results =
     "   \n   \n      All TESSOR results are stored in TESSOR.log file. \n   \n";
 
 TEST_F(TessorPrompt, CommentsAndLeaveWordsInFileMode) {
   EXPECT_FALSE(run_file("\n   REMOVE this\n# note\n! note\ncell 1 2 3 ! a cubic cell\nfoo bar\nEND x\n"
                         "quit now\nSPGR P 1\n"));
-  EXPECT_EQ(screen.text(), echo("CELL 1 2 3") + na("CELL") + echo("FOO BAR") +
+  EXPECT_EQ(screen.text(), echo("CELL 1 2 3") + shown_cell({1, 2, 3, 90, 90, 90}) + echo("FOO BAR") +
                                "   \n    > Unknown FOO keyword !\n   \n" + echo("END X"));
   EXPECT_FALSE(Skip_start_menu);
 }
@@ -116,8 +129,8 @@ TEST_F(TessorPrompt, KeyboardRunRecordsTheLinesAndEndsAtTheEndOfInput) {
   tessor_test::Keyboard kb("\n\nCELL 5 5 5 90 90 90\nSPGR= P 1\n");
   EXPECT_THROW(INTERACTIVE_MODE("keyboard"), brtl::StopRequested);
   const std::string prompt = "   \n   > Enter keyword: \n";
-  EXPECT_EQ(screen.text(), prompt + echo("CELL 5 5 5 90 90 90") + na("CELL") + prompt + echo("SPGR= P 1") +
-                               na("SPGR") + prompt + results);
+  EXPECT_EQ(screen.text(), prompt + echo("CELL 5 5 5 90 90 90") + shown_cell({5, 5, 5, 90, 90, 90}) + prompt + echo("SPGR= P 1") +
+                               shown_spgr("P 1") + prompt + results);
   close_keyword_records();
   EXPECT_EQ(read_file("tessor.qbf"), "CELL 5 5 5 90 90 90\nSPGR= P 1\n");
   EXPECT_EQ(read_file("tessor.ool"), "; CELL 5 5 5 90 90 90 ; SPGR= P 1 ; ");
@@ -131,7 +144,8 @@ TEST_F(TessorPrompt, RoutineEntriesReachTheDebugTraceAtLevelTwo) {
   std::string t = read_file("tessor_debug.txt");
   CLOSE_DEBUG_FILE();
   const std::string entry = " . debug_level 2 :  routine = ";
-  EXPECT_NE(t.find(entry + "INTERACTIVE_MODE (FILE)\n" + entry + "RUN_KEYWORD_INTERACTIVE (CELL)\n"),
+  EXPECT_NE(t.find(entry + "INTERACTIVE_MODE (FILE)\n" + entry + "IDENTIFICATION_QBF_KEYWORDS\n" + entry +
+                    "RUN_KEYWORD_INTERACTIVE (CELL)\n"),
             std::string::npos);
   EXPECT_EQ(t.find("IDENTIFICATION_KEYWORDS"), std::string::npos);  // CELL is a library keyword
 }
