@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Reflections_Utilities_index.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -442,8 +441,11 @@ bool next_unit_values(int n, std::vector<float>& units) {
       unit_missing();
       return false;
     }
-    text = brtl::adjustl(l);
-    if (U_CASE_STRING(text.substr(0, 4)) == "UNIT") text = text.substr(4);
+    text = U_CASE_STRING(brtl::adjustl(l));
+    if (text.substr(0, 4) == "UNIT") text = text.substr(4);
+    // The record of the typed lines replays as a keyword file: the values
+    // follow their SFAC line as its UNIT line.
+    if (keyboard_input) write_keyword_record("UNIT " + std::string(brtl::trim(text)));
   } else if (keyword_source == KeywordSource::file) {
     std::string l;
     if (brtl::units::read_line(keyword_source_unit, l) != brtl::units::io_ok) {
@@ -484,13 +486,7 @@ void do_sfac(const Cut& c) {
   }
   std::vector<std::string> types;
   std::string rest = arg_line;
-  for (int i = 0; i < n; ++i) {
-    rest = brtl::adjustl(rest);
-    std::size_t k = rest.find(' ');
-    if (k == std::string::npos) k = rest.size();
-    types.push_back(U_CASE_STRING(rest.substr(0, std::min<std::size_t>(k, 6))));
-    rest = rest.substr(k);
-  }
+  for (int i = 0; i < n; ++i) types.push_back(U_CASE_STRING(next_word(rest, 6)));
   WRITE_INFO("");
   WRITE_INFO("  > " + trimmed(c.line));
   std::vector<float> units;
@@ -517,17 +513,9 @@ void do_cont(const Cut& c) {
   std::vector<std::string> types;
   std::vector<float> units;
   std::string rest = arg_line;
-  auto next_word = [&rest]() {
-    rest = brtl::adjustl(rest);
-    std::size_t k = rest.find(' ');
-    if (k == std::string::npos) k = rest.size();
-    std::string w = rest.substr(0, k);
-    rest = rest.substr(k);
-    return w;
-  };
   for (int i = 0; i < count; ++i) {
-    std::string sym = next_word();
-    std::string num = next_word();
+    std::string sym = next_word(rest, 6);
+    std::string num = next_word(rest, 64);
     float v = 0.0f;
     if (!read_free_real(num, v)) {
       WRITE_INFO("");
@@ -536,7 +524,7 @@ void do_cont(const Cut& c) {
       where_in_file();
       return;
     }
-    types.push_back(U_CASE_STRING(sym.substr(0, std::min<std::size_t>(sym.size(), 6))));
+    types.push_back(U_CASE_STRING(sym));
     units.push_back(v);
   }
   SPECIES_COUNT = count;
@@ -559,11 +547,6 @@ void do_chem() {
 }
 
 // ---------------------------------------------------------------- ATOM
-int site_multiplicity(const brtl::Vec3f& x) {
-  if (SPG.Number == 0 || SPG.SymOp.empty()) return 1;
-  return BRTL_Crystallographic_Symmetry::get_multip_pos_crys(x, SPG);
-}
-
 void do_atom(const Cut& c) {
   if (ATOM_COUNT >= MAX_ATOMS) {
     WRITE_INFO("");
@@ -794,11 +777,7 @@ void do_symm() {
       where_in_file();
       return;
     }
-    std::replace(t.begin(), t.end(), ',', ' ');
-    std::size_t f = t.find(' '), l = t.rfind(' ');
-    SYMM_OP_XYZ[j][0] = t.substr(0, f);
-    SYMM_OP_XYZ[j][1] = l > f ? t.substr(f + 1, l - f - 1) : std::string();
-    SYMM_OP_XYZ[j][2] = t.substr(l + 1);
+    split_operator(t, SYMM_OP_XYZ[j]);
     SYMM_KNOWN = SYMM_AS_TEXT = true;
     SYMM_AS_MATRIX = false;
     return;

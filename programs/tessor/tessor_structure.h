@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "BRTL_Math_types.h"
+#include "brtl_text.h"
 
 namespace tessor {
 
@@ -84,6 +85,15 @@ void VERIF_SFAC_UNIT(std::string_view file_name);
 void READ_INS_TO_DETECT_KW(std::string_view file_name, std::string_view name, int& plan_line);
 // SHELX_LINES: the instructions of the file last scanned, up to FVAR.
 void READ_INS_SHELX_LINES();
+
+// Helpers of the readers.
+// The next blank-separated word of `text` (at most `max` characters kept),
+// removed from it.
+std::string next_word(std::string& text, std::size_t max = 32);
+// An operator "x, y+1/2, -z" as its three components without blanks.
+void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz);
+// Site multiplicity under the current space group (1 with no group).
+int site_multiplicity(const brtl::Vec3f& x);
 
 // The file-name forms of the CELL keyword: the extension after the last "."
 // (any case), the kind found (0 for none) and the name resolved on disk.

@@ -9,7 +9,6 @@
 
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_hallgen.h"
-#include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
@@ -73,11 +72,6 @@ void too_many_atoms(int n) {
   WRITE_INFO("  ! The file holds " + std::to_string(n) + " atoms; at most " + std::to_string(MAX_ATOMS) +
              " can be kept: the atoms are not read !");
   WRITE_INFO("");
-}
-
-int site_mult(const brtl::Vec3f& x) {
-  if (SPG.Number == 0 || SPG.SymOp.empty()) return 1;
-  return BRTL_Crystallographic_Symmetry::get_multip_pos_crys(x, SPG);
 }
 
 // The cell part of a PCR file from line `from` on.
@@ -210,12 +204,12 @@ void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
   // Occupancies relative to the first atom.
   if (SPGR_KNOWN && SPG.Number != 0 && ATOM_COUNT >= 1 && ATOM_OCC[1] != 0.0f) {
     const int M = SPG.Multiplicity;
-    const int m1 = site_mult(ATOM_COORD[1]);
+    const int m1 = site_multiplicity(ATOM_COORD[1]);
     ATOM_MULT[1] = m1;
     const float f = 1.0f / (static_cast<float>(M) * ATOM_OCC[1] / static_cast<float>(m1));
     for (int i = 1; i <= ATOM_COUNT; ++i) {
       const std::size_t k = static_cast<std::size_t>(i);
-      const int m = site_mult(ATOM_COORD[k]);
+      const int m = site_multiplicity(ATOM_COORD[k]);
       ATOM_MULT[k] = m;
       ATOM_OCC_PERC[k] = static_cast<float>(m > 0 ? M / m : 0) * ATOM_OCC[k] * f;
     }
@@ -593,19 +587,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   else
     say(format_line("(A,I2,4A)", {"  . LATT: ", SHELX_LATT, " (", CENTRE_TEXT.trimmed(), " / ", LATTICE_TEXT.trimmed()}));
   for (int i = 1; i <= SYMM_OP_COUNT; ++i) {
-    std::string t = SHELX_SYMM_OPS[static_cast<std::size_t>(i - 1)].str();
-    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-    std::replace(t.begin(), t.end(), ',', ' ');
-    std::size_t f = t.find(' '), l = t.rfind(' ');
-    auto& xyz = SYMM_OP_XYZ[static_cast<std::size_t>(i)];
-    xyz = {};
-    if (f != std::string::npos) {
-      xyz[0] = t.substr(0, f);
-      xyz[1] = l > f ? t.substr(f + 1, l - f - 1) : std::string();
-      xyz[2] = t.substr(l + 1);
-    } else {
-      xyz[0] = t;
-    }
+    split_operator(SHELX_SYMM_OPS[static_cast<std::size_t>(i - 1)].view(), SYMM_OP_XYZ[static_cast<std::size_t>(i)]);
   }
   if (SYMM_OP_COUNT != 0) {
     say("");
@@ -752,7 +734,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     ATOM_ADP[k] = a.Aniso;
     if (ATOM_ADP_TYPE[k] != "isotr") ALL_ISOTROPIC = false;
     if (SPG.Number != 0) {
-      ATOM_MULT[k] = site_mult(ATOM_COORD[k]);
+      ATOM_MULT[k] = site_multiplicity(ATOM_COORD[k]);
       if (ATOM_MULT[k] > 0)
         ATOM_OCC_PERC[k] = static_cast<float>(SPG.Multiplicity) / static_cast<float>(ATOM_MULT[k]) * ATOM_OCC[k];
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BRTL_Crystal_Metrics_cell.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -23,17 +24,6 @@ namespace tessor {
 namespace {
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
-
-// The next blank-separated word of `text` (32 characters at most), removed
-// from it.
-std::string next_word(std::string& text) {
-  text = brtl::adjustl(text);
-  std::size_t k = text.find(' ');
-  if (k == std::string::npos) k = text.size();
-  std::string w = text.substr(0, std::min<std::size_t>(k, 32));
-  text = text.substr(k);
-  return w;
-}
 
 // Reads a whole word as a number: every character belongs to the value.
 bool whole_number(std::string_view w, float& v) {
@@ -58,6 +48,35 @@ bool read_word_value(std::string w, float& v, const std::string* table, const fl
 }
 
 }  // namespace
+
+std::string next_word(std::string& text, std::size_t max) {
+  text = brtl::adjustl(text);
+  std::size_t k = text.find(' ');
+  if (k == std::string::npos) k = text.size();
+  std::string w = text.substr(0, std::min(k, max));
+  text = text.substr(k);
+  return w;
+}
+
+void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz) {
+  std::string t(text);
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  std::replace(t.begin(), t.end(), ',', ' ');
+  xyz = {};
+  std::size_t f = t.find(' '), l = t.rfind(' ');
+  if (f == std::string::npos) {
+    xyz[0] = t;
+    return;
+  }
+  xyz[0] = t.substr(0, f);
+  xyz[1] = l > f ? t.substr(f + 1, l - f - 1) : std::string();
+  xyz[2] = t.substr(l + 1);
+}
+
+int site_multiplicity(const brtl::Vec3f& x) {
+  if (SPG.Number == 0 || SPG.SymOp.empty()) return 1;
+  return BRTL_Crystallographic_Symmetry::get_multip_pos_crys(x, SPG);
+}
 
 bool read_fraction_or_number(std::string_view word, float& value) {
   std::string w(brtl::trim(word));
@@ -314,11 +333,7 @@ void DECODE_CHEM_STRING(std::string& text, int& n) {
   std::vector<float> counts;
   std::string rest = t;
   for (int i = 0; i < n; ++i) {
-    rest = brtl::adjustl(rest);
-    std::size_t k = rest.find(' ');
-    if (k == std::string::npos) k = rest.size();
-    std::string w = rest.substr(0, k);
-    rest = rest.substr(k);
+    std::string w = next_word(rest, 256);
     if (w.empty()) break;
     if (number_class(w[0])) {
       wrong_formula();

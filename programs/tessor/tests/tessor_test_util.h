@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,18 @@ struct ThrowOnStop {
   brtl::StopHandler old = brtl::set_stop_handler(brtl::throwing_stop_handler);
   ~ThrowOnStop() { brtl::set_stop_handler(old); }
 };
+
+// What the structure keywords CELL and SPGR show.
+inline std::string shown_cell(std::initializer_list<double> v) {
+  std::string s = "   \n    > CELL PARAMETERS: ";
+  char b[16];
+  for (double x : v) {
+    std::snprintf(b, sizeof b, "%12.5f", x);
+    s += b;
+  }
+  return s + "\n";
+}
+inline std::string shown_spgr(const std::string& g) { return "   \n    > SPACE GROUP : " + g + "\n"; }
 
 struct RunOutput {
   int status = -1;

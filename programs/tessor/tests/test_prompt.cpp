@@ -16,6 +16,8 @@
 
 using namespace tessor;
 using tessor_test::read_file;
+using tessor_test::shown_cell;
+using tessor_test::shown_spgr;
 using tessor_test::write_file;
 
 namespace {
@@ -51,17 +53,6 @@ std::string echo(const std::string& line) { return "   \n      >> Input command:
 std::string na(const std::string& kw) {
   return "   \n    > " + kw + " keyword: not available in this build.\n   \n";
 }
-// What the structure keywords CELL and SPGR show.
-std::string shown_cell(std::initializer_list<double> v) {
-  std::string s = "   \n    > CELL PARAMETERS: ";
-  char b[16];
-  for (double x : v) {
-    std::snprintf(b, sizeof b, "%12.5f", x);
-    s += b;
-  }
-  return s + "\n";
-}
-std::string shown_spgr(const std::string& g) { return "   \n    > SPACE GROUP : " + g + "\n"; }
 const std::string results =
     "   \n   \n      All TESSOR results are stored in TESSOR.log file. \n   \n";
 

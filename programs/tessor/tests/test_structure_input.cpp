@@ -754,7 +754,7 @@ TEST_F(StructureRun, KeywordListOnTheCommandLine) {
 
 TEST_F(StructureRun, TypedLinesAreRecordedOnce) {
   auto r = tessor_test::run_tessor({}, "cell 5 no_details 6\nspgr p 1\nsfac c h\n1 2\nquit\n");
-  EXPECT_EQ(tessor_test::read_file("tessor.qbf"), "CELL 5  6\nSPGR P 1\nSFAC C H\n");
+  EXPECT_EQ(tessor_test::read_file("tessor.qbf"), "CELL 5  6\nSPGR P 1\nSFAC C H\nUNIT 1 2\n");
   EXPECT_NE(r.screen.find("  > Enter UNIT values:  "), std::string::npos);
 }
 
