@@ -35,12 +35,13 @@ inline void write_file(const std::string& name, const std::string& text) {
 }
 
 // Screen output of the calculator goes to a temporary file while the object
-// lives; text() gives what was written so far.
+// lives (an outer capture gets the output again afterwards); text() gives
+// what was written so far.
 class Screen {
  public:
-  Screen() : f_(std::tmpfile()) { tessor::set_screen_stream(f_); }
+  Screen() : prev_(tessor::screen_stream()), f_(std::tmpfile()) { tessor::set_screen_stream(f_); }
   ~Screen() {
-    tessor::set_screen_stream(nullptr);
+    tessor::set_screen_stream(prev_ == stdout ? nullptr : prev_);
     std::fclose(f_);
   }
   std::string text() {
@@ -55,6 +56,7 @@ class Screen {
   }
 
  private:
+  std::FILE* prev_;
   std::FILE* f_;
 };
 

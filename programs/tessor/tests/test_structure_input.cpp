@@ -177,6 +177,13 @@ TEST_F(StructureInput, WaveAndBeam) {
   kw("WAVE 1.2");  // a neutron wavelength is taken as written
   EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
   EXPECT_TRUE(NEUTRONS_BEAM);
+  kw("WAVE X_MO");  // an anode name is no neutron wavelength
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+  kw("BEAM ELECTRONS 0.025");
+  kw("WAVE 0.0251");  // an electron wavelength is not locked to an anode
+  EXPECT_TRUE(ELECTRONS_BEAM);
+  EXPECT_FALSE(X_RAYS_BEAM);
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.0251f);
   kw("BEAM X_CU");
   EXPECT_TRUE(X_RAYS_BEAM);
   EXPECT_FALSE(NEUTRONS_BEAM);
@@ -316,6 +323,25 @@ TEST_F(StructureInput, AtomsAndTheirSpecies) {
   SFAC_UNITS[1] = 24.0f;
   kw("ATOM O1 O 0.1 0.2 0.3");
   EXPECT_FLOAT_EQ(SFAC_UNITS[1], 1.0f);
+  // In a space group: the site multiplicity counts the species and, with
+  // occupancies given times the multiplicity, scales them to the first atom.
+  TESSOR_INIT();
+  atom_occ_type = 1;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("F m -3 m", SPG);
+  {
+    tessor_test::Screen s;
+    kw("ATOM NA1 NA 0 0 0 0.5 0.5");
+    kw("ATOM CL1 CL 0.5 0.5 0.5 0.8 0.25");
+    EXPECT_NE(s.text().find("    > ATOM: NA1       NA  0.000000  0.000000  0.000000  0.500000   1.0000      m =   4"),
+              std::string::npos)
+        << s.text();
+  }
+  EXPECT_EQ(ATOM_MULT[1], 4);
+  EXPECT_FLOAT_EQ(OCC_SCALE, 192.0f * 0.5f / 4.0f);
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 0.5f);
+  EXPECT_FLOAT_EQ(SFAC_UNITS[2], 4.0f);
+  atom_occ_type = 0;
+  SPG_INIT();
   // Uiso given.
   TESSOR_INIT();
   atom_adp_type = 1;
@@ -325,9 +351,10 @@ TEST_F(StructureInput, AtomsAndTheirSpecies) {
   // No overrun past the last atom.
   TESSOR_INIT();
   ATOM_COUNT = MAX_ATOMS;
+  tessor_test::Screen s;
   kw("ATOM O1 O 0.1 0.2 0.3");
   EXPECT_EQ(ATOM_COUNT, MAX_ATOMS);
-  EXPECT_NE(screen.text().find("at most 1200 ATOM lines are kept"), std::string::npos);
+  EXPECT_NE(s.text().find("at most 1200 ATOM lines are kept"), std::string::npos);
 }
 
 TEST_F(StructureInput, ContentKeywords) {
@@ -684,6 +711,19 @@ TEST_F(StructureInput, PcrAndCelFiles) {
     READ_CEL_INPUT_FILE(56, "a.cel");
     EXPECT_NE(s.text().find(b.message), std::string::npos) << b.text << s.text();
   }
+  // A PCR file with more atoms than the list holds keeps the atoms held.
+  TESSOR_INIT();
+  ATOM_COUNT = 1;
+  tessor_test::write_file("big.pcr", "COMM big\n!Nat Dis\n 1300 0\n!Atom Typ X\nA A 0 0 0 0 1 0 0 0\n");
+  {
+    tessor_test::Screen s;
+    ASSERT_EQ(u::open(60, "big.pcr", {u::Status::Old, u::Action::Read}), u::io_ok);
+    READ_PCR_INPUT_FILE(60, "ALL");
+    u::close(60);
+    EXPECT_NE(s.text().find("  ! The file holds 1300 atoms; at most 1200 can be kept: the atoms are not read !"),
+              std::string::npos);
+  }
+  EXPECT_EQ(ATOM_COUNT, 1);
   std::string sym = "??";
   GET_ATOM_TYP(8, sym);
   EXPECT_EQ(sym, "O ");
