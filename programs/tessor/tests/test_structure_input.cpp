@@ -460,6 +460,27 @@ TEST_F(StructureInput, DetailsWordsAndUnknownKeywords) {
   EXPECT_EQ(s.text(), "");
 }
 
+TEST_F(StructureInput, KeywordFileReadWhole) {
+  tessor_test::write_file("all.qbf",
+                          "  cell 5.43 5.43 5.43 90 90 90 ! cubic\n! comment\n# comment\n\nfoo 1\n"
+                          "sfac c h o\nunit 24 40 4\nspgr p 1\nSFAC C\n");
+  namespace u = brtl::units;
+  ASSERT_EQ(u::open(55, "all.qbf", {u::Status::Old, u::Action::Read}), u::io_ok);
+  tessor_test::Screen s;
+  READ_QBF_INPUT_FILE(55);
+  u::close(55);
+  EXPECT_EQ(cell6(), (std::array<float, 6>{5.43f, 5.43f, 5.43f, 90, 90, 90}));
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 1");
+  ASSERT_EQ(SPECIES_COUNT, 3);  // the last SFAC line has no UNIT line and is dropped
+  EXPECT_FLOAT_EQ(SFAC_UNITS[2], 40.0f);
+  EXPECT_EQ(CHEM_FORMULA.tstr(), " C    24.00 H    40.00 O     4.00");
+  const std::string t = s.text();
+  EXPECT_NE(t.find("   \n    Input: FOO 1\n    Unknown TESSOR keyword !!\n   \n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("comment"), std::string::npos);
+  EXPECT_NE(t.find("  ! UNIT string is missing ! \n"), std::string::npos);
+  EXPECT_EQ(keyword_source, KeywordSource::none);
+}
+
 TEST_F(StructureInput, SmallRoutines) {
   std::string name = "unchanged";
   GET_CRYSTAL_SYSTEM_FROM_SP(62, name);
