@@ -21,7 +21,7 @@ FILES = [
     "library/formats/tests/data/thpp.ins",
     "library/formats/tests/data/sucrose_p1.res",
     "programs/tessor/tests/data/ags4.res",
-    "programs/tessor/tests/data/sigi.ins",
+    "library/formats/tests/data/sigi.ins",
 ]
 
 

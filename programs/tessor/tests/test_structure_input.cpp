@@ -547,7 +547,7 @@ std::map<std::string, Oracle> read_oracle() {
 }
 
 std::string sample_path(const std::string& file) {
-  if (file == "thpp.ins" || file == "sucrose_p1.res") return std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/" + file;
+  if (file == "thpp.ins" || file == "sucrose_p1.res" || file == "sigi.ins") return std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/" + file;
   return std::string(BRTL_TEST_DATA) + "/" + file;
 }
 
@@ -820,7 +820,7 @@ TEST_F(StructureRun, TypedLinesAreRecordedOnce) {
 }
 
 TEST_F(StructureRun, ShelxFileNamedOnTheCommandLine) {
-  fs::copy_file(fs::path(BRTL_TEST_DATA) / "sigi.ins", "SIGI.INS");
+  fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "library/formats/tests/data/sigi.ins", "SIGI.INS");
   auto r = tessor_test::run_tessor({"sigi.ins"});
   EXPECT_NE(r.screen.find("    . LATT:  1 (centric )\n"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("       >> SPACE GROUP : P -1\n"), std::string::npos);
