@@ -37,7 +37,7 @@ TEST(FreeFormat, RealFilesFromTheRoundRobin) {
   };
   const Case cases[] = {
       {"pbso4_xray.dat", 10.0f, 0.025f, 160.0f, 6001, 179, 0, "  PbSO4 XrayDif (Rietveld Round Robin, R.J. Hill, JApC 2"},
-      {"pbso4_neutron.dat", 10.0f, 0.05f, 155.95f, 2920, 220, 0, " PbSO4 D1A(ILL)(Rietveld Refinement Round Robin,R.J. Hill,JApC 25,589)"},
+      {"pbso4_neutron.dat", 10.0f, 0.05f, 155.95f, 2920, 220, 0, " PbSO4 D1A(Rietveld Refinement Round Robin,R.J. Hill,JApC 25,589)"},
       {"cimetidine.dat", 8.01f, 0.01f, 84.99f, 7699, 2707, 0, ""},
   };
   for (const Case& c : cases) {
