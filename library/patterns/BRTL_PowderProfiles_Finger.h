@@ -37,12 +37,13 @@ struct Prof_Cache {
   int ngt = 0, ngt2 = 0, fstgt = 0;  // rule size N, N/2, offset start - N/2
   float A = 0, KS = 0, KD = 0;       // normalisation and its partial terms
   // The sub-peaks of the integration (2 per positive node, 2*ngt2 in all):
-  // position 2phi (degrees), weight W*w_j, factor w_j*a/c of the asymmetry
-  // sums and where that factor goes (0 both sums, 1 the S sum, 2 the D sum,
-  // doubled for 1 and 2); sumW is the sum of the weights.
-  std::array<float, 1000> sub_pos{}, sub_om{}, sub_q{};
-  std::array<unsigned char, 1000> sub_kind{};
+  // position 2phi (degrees) and weight W*w_j, and the derivatives of both by
+  // the working ratios S and D and by 2theta0 (index 0, 1, 2 of the d
+  // arrays); sumW is the sum of the weights and sum_dW its derivatives.
+  std::array<float, 1000> sub_pos{}, sub_om{};
+  std::array<std::array<float, 1000>, 3> sub_dpos{}, sub_dom{};
   float sumW = 0;
+  std::array<float, 3> sum_dW{};
 };
 inline Prof_Cache prof_cache{};
 
