@@ -17,8 +17,9 @@ namespace T = BRTL_TOF_Profile_Functions;
 
 namespace {
 
-std::vector<std::vector<std::string>> fixture(const std::string& kind) {
-  std::ifstream in(std::string(BRTL_TEST_DATA) + "/profile_fixtures.txt");
+std::vector<std::vector<std::string>> fixture(const std::string& kind,
+                                              const std::string& file = "profile_fixtures.txt") {
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/" + file);
   std::vector<std::vector<std::string>> rows;
   std::string line;
   while (std::getline(in, line)) {
@@ -487,6 +488,53 @@ TEST(TofProfiles, JorgensenDerivativesAndArea) {
     s += v * 0.05;
   }
   EXPECT_NEAR(s, 1.0, 1e-4);
+}
+
+// Far on the slow side of a sharp rise (alpha^2 sigma^2 large) erfc of the
+// alpha term underflows while exp(u) erfc(y) is of order 1/y: the value,
+// its derivatives and the unit area must keep that term.
+TEST(TofProfiles, JorgensenKeepsTheAlphaTermWhereErfcUnderflows) {
+  const auto rows = fixture("jorg", "tof_tail_fixtures.txt");
+  ASSERT_EQ(rows.size(), 11u);
+  for (const auto& r : rows) {
+    const float dt = std::stof(r[0]), a = std::stof(r[1]), b = std::stof(r[2]), s2 = std::stof(r[3]);
+    const double ref = std::stod(r[4]);
+    float v;
+    T::TOF_DERIVATIVES_TYPE d;
+    T::tof_jorgensen(dt, a, b, s2, v, &d);
+    EXPECT_NEAR(v, ref, 1e-6 * ref) << dt << " " << a << " " << b << " " << s2;
+    const double got[4] = {d.dt, d.alfa, d.beta, d.sigma};
+    const double scale[4] = {std::sqrt(s2), a, b, s2};
+    for (int k = 0; k < 4; ++k) {
+      const double dref = std::stod(r[5 + k]);
+      // Where the terms of a derivative cancel to parts in 1E3 of each, the
+      // 1E-7 error of erfc leaves some 1E-4 of the result.
+      EXPECT_NEAR(got[k], dref, 1e-4 * std::fabs(dref) + 1e-5 * ref / scale[k])
+          << "field " << k << " at " << dt << " " << a << " " << b << " " << s2;
+    }
+    // The pseudo-Voigt form without its Lorentzian part is the same shape.
+    T::tof_lorentzian_on = false;
+    float w;
+    T::tof_jorgensen_vondreele(dt, a, b, static_cast<float>(std::sqrt(s2 / 0.18033688011112042)), 0.4f, w);
+    EXPECT_NEAR(w, ref, 1e-5 * ref) << dt << " " << s2;
+  }
+  float v;
+  T::tof_jorgensen(0.0f, 2.0f, 0.5f, 400.0f, v);
+  EXPECT_NEAR(v, 0.0197896f, 1e-7f);
+  for (bool lor : {false, true}) {
+    T::tof_lorentzian_on = lor;
+    double s = 0, sv = 0;
+    for (int i = -4000; i <= 4000; ++i) {
+      T::tof_jorgensen(0.25f * i, 2.0f, 0.5f, 2500.0f, v);
+      s += v * 0.25;
+      float w;
+      T::tof_jorgensen_vondreele(0.25f * i, 2.0f, 0.5f, 117.741f, 0.0f, w);  // sigma^2 = 2500
+      sv += w * 0.25;
+    }
+    EXPECT_NEAR(s, 1.0, 1e-5);
+    EXPECT_NEAR(sv, 1.0, 1e-4) << lor;
+  }
+  T::tof_lorentzian_on = false;
 }
 
 TEST(TofProfiles, VonDreeleDerivativesAndArea) {
