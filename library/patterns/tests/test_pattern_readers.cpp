@@ -535,6 +535,17 @@ TEST(Background, PolynomialAndInterpolation) {
   write_file("same.bac", "20 100\n20.00001 300\n40 200\n");
   READ_BACKGROUND_FILE("same.bac", "INT", p);
   EXPECT_FALSE(err_diffpatt);
+  // A first point far beyond the pattern: every point takes its value.
+  // (With a second point the last one is still interpolated from the first
+  // segment.)
+  for (const char* text : {"1e30 5\n", "3.0e38 5\n", "1e30 5\n2e30 7\n"}) {
+    write_file("far.bac", text);
+    p.Background.assign(41, -1.0f);
+    READ_BACKGROUND_FILE("far.bac", "INT", p);
+    EXPECT_FALSE(err_diffpatt) << text;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(p.Background[i], 5.0f) << text << i;
+    EXPECT_TRUE(std::isfinite(p.Background[40])) << text;
+  }
   READ_BACKGROUND_FILE("i.bac", "SPL", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Not a valid mode");
   write_file("bad.bac", "20 x\n");
