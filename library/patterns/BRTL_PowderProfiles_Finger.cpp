@@ -187,9 +187,7 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
   const double halfdiff = (t0d - md) * 0.5;
   const double inflreach = std::fabs(infld - md);
   const double minSD = std::min(S, D);
-  const double dmin[3] = {S < D ? 1.0 : 0.0, S < D ? 0.0 : 1.0, 0.0};  // d min(S, D)
-  const double dspd[3] = {1.0, 1.0, 0.0};                              // d (S + D)
-  const double dmphi[3] = {dmin_dsd, dmin_dsd, dmin_dt0};              // d 2phi_min
+  const double dmin[2] = {S < D ? 1.0 : 0.0, S < D ? 0.0 : 1.0};  // d min(S, D) by S, D
   const double dc0[3] = {0.0, 0.0, -s0d * to_rad_d};
   const double sgn_c0 = c0d < 0.0 ? -1.0 : 1.0;
   const int first = c.fstgt + c.ngt2;
@@ -202,8 +200,7 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
     for (int side = 0; side < 2; ++side, ++m) {
       const double xs = side == 0 ? xj : -xj;
       const double tphi = halfsum + xs * halfdiff;
-      const double phi_rad = tphi * to_rad_d;
-      double cs = std::cos(phi_rad);
+      double cs = std::cos(tphi * to_rad_d);
       const bool clamped = std::fabs(cs) < 1e-15;
       if (clamped) cs = 1e-15;
       const double d2 = cs * cs - c0sq;
@@ -215,27 +212,44 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
       sumW += om;
       c.sub_pos[m] = static_cast<float>(tphi);
       c.sub_om[m] = static_cast<float>(om);
-      const double sin_phi = std::sin(phi_rad);
+      c.sub_u[m] = static_cast<float>(0.5 * (1.0 - xs));
+      // Derivatives of the cosine and of a by the ratios (S and D move the
+      // node alike) and by 2theta0; then of the weight (S and D differ only
+      // through min(S, D)).  2phi lies in [0, 180], so sin 2phi >= 0.
+      const double u = 0.5 * (1.0 - xs);
+      const double sin_phi = std::sqrt(std::max(0.0, 1.0 - cs * cs));
+      const double dcs_dphi = clamped ? 0.0 : -sin_phi * to_rad_d;
+      const double dcs_sd = dcs_dphi * u * dmin_dsd;
+      const double dcs_t0 = dcs_dphi * (u * dmin_dt0 + (1.0 - u));
+      double da_sd = 0.0, da_t0 = 0.0;
+      if (d2 > 1e-5) {
+        const double ir = 1.0 / r2, ir3 = ir * ir * ir;
+        da_sd = -c0abs * cs * dcs_sd * ir3;
+        da_t0 = sgn_c0 * dc0[2] * ir - c0abs * (cs * dcs_t0 - c0d * dc0[2]) * ir3;
+      }
+      const double ics = 1.0 / cs;
+      double dW[3];
+      if (region1) {
+        const double f = (spd * a - 1.0) * ics;
+        const double sg = f < 0.0 ? -1.0 : 1.0;
+        dW[0] = dW[1] = sg * ((a + spd * da_sd) - f * dcs_sd) * ics;
+        dW[2] = sg * (spd * da_t0 - f * dcs_t0) * ics;
+      } else {
+        const double common = 2.0 * minSD * (da_sd - a * dcs_sd * ics) * ics;
+        dW[0] = common + 2.0 * dmin[0] * a * ics;
+        dW[1] = common + 2.0 * dmin[1] * a * ics;
+        dW[2] = 2.0 * minSD * (da_t0 - a * dcs_t0 * ics) * ics;
+      }
       for (int q = 0; q < 3; ++q) {
-        const double dphi = 0.5 * (1.0 - xs) * dmphi[q] + (q == 2 ? 0.5 * (1.0 + xs) : 0.0);
-        const double dcs = clamped ? 0.0 : -sin_phi * to_rad_d * dphi;
-        const double da = d2 > 1e-5 ? sgn_c0 * dc0[q] / r2 - c0abs * (cs * dcs - c0d * dc0[q]) / (r2 * r2 * r2) : 0.0;
-        double dW;
-        if (region1) {
-          const double f = (spd * a - 1.0) / cs;
-          const double df = (dspd[q] * a + spd * da) / cs - f * dcs / cs;
-          dW = f < 0.0 ? -df : df;
-        } else {
-          dW = 2.0 * (dmin[q] * a / cs + minSD * da / cs - minSD * a * dcs / (cs * cs));
-        }
-        c.sub_dpos[q][m] = static_cast<float>(dphi);
-        c.sub_dom[q][m] = static_cast<float>(dW * wj);
-        sum_dW[q] += dW * wj;
+        c.sub_dom[q][m] = static_cast<float>(dW[q] * wj);
+        sum_dW[q] += dW[q] * wj;
       }
     }
   }
   c.sumW = static_cast<float>(sumW);
   for (int q = 0; q < 3; ++q) c.sum_dW[q] = static_cast<float>(sum_dW[q]);
+  c.dmin_dsd = static_cast<float>(dmin_dsd);
+  c.dmin_dt0 = static_cast<float>(dmin_dt0);
 }
 
 // Working ratio D for the given arguments (as the per-peak set-up forms it).
@@ -262,9 +276,10 @@ void eval(float eta, float gamma, float asym1, float asym2, float twoth, float t
   const float tsum = twoth + twoth0;
   const float sumW = c.sumW;
   float sumP = 0, sumG = 0, sumE = 0;
-  // Sums of d(omega P)/dq for q = S, D, 2theta0: the weight moves and the
-  // sub-peak position moves (dP/d2phi is the position derivative of psv).
-  float sumQ[3] = {0, 0, 0};
+  // Sums for d(omega P)/dq, q = S, D, 2theta0: the weights move (sumQ) and
+  // the sub-peak positions move, by u d2phi_min/dq + (1 - u) d2theta0/dq
+  // (sumT and sumTU; dP/d2phi is the position derivative of psv).
+  float sumQ[3] = {0, 0, 0}, sumT = 0, sumTU = 0;
   const int nsub = 2 * (c.ngt - c.ngt2);
   for (int m = 0; m < nsub; ++m) {
     float t, g, e, p;
@@ -275,8 +290,15 @@ void eval(float eta, float gamma, float asym1, float asym2, float twoth, float t
       sumG += om * g;
       sumE += om * e;
       const float omt = om * t;
-      for (int q = 0; q < 3; ++q) sumQ[q] += c.sub_dom[q][m] * p + omt * c.sub_dpos[q][m];
+      sumT += omt;
+      sumTU += omt * c.sub_u[m];
+      for (int q = 0; q < 3; ++q) sumQ[q] += c.sub_dom[q][m] * p;
     }
+  }
+  if constexpr (Derivs) {
+    sumQ[0] += c.dmin_dsd * sumTU;
+    sumQ[1] += c.dmin_dsd * sumTU;
+    sumQ[2] += c.dmin_dt0 * sumTU + (sumT - sumTU);
   }
   float dq[3] = {0, 0, 0};
   if (std::fabs(sumW) <= 1e-6f) {

@@ -37,13 +37,17 @@ struct Prof_Cache {
   int ngt = 0, ngt2 = 0, fstgt = 0;  // rule size N, N/2, offset start - N/2
   float A = 0, KS = 0, KD = 0;       // normalisation and its partial terms
   // The sub-peaks of the integration (2 per positive node, 2*ngt2 in all):
-  // position 2phi (degrees) and weight W*w_j, and the derivatives of both by
-  // the working ratios S and D and by 2theta0 (index 0, 1, 2 of the d
-  // arrays); sumW is the sum of the weights and sum_dW its derivatives.
-  std::array<float, 1000> sub_pos{}, sub_om{};
-  std::array<std::array<float, 1000>, 3> sub_dpos{}, sub_dom{};
+  // position 2phi (degrees), weight W*w_j, the share u = (1 - x)/2 of the
+  // motion of 2phi_min in the position's (the rest follows 2theta0), and
+  // the derivatives of the weight by the working ratios S and D and by
+  // 2theta0 (index 0, 1, 2); sumW is the sum of the weights and sum_dW its
+  // derivatives; dmin_dsd and dmin_dt0 those of 2phi_min by S (or D) and by
+  // 2theta0.
+  std::array<float, 1000> sub_pos{}, sub_om{}, sub_u{};
+  std::array<std::array<float, 1000>, 3> sub_dom{};
   float sumW = 0;
   std::array<float, 3> sum_dW{};
+  float dmin_dsd = 0, dmin_dt0 = 0;
 };
 inline Prof_Cache prof_cache{};
 

@@ -65,20 +65,24 @@ double exp_erfcp(double u, double y) {
 // 1/(2y^2) - 3/(2y^2)^2 + 15/(2y^2)^3 - ..., summed to its smallest term.
 double rate_core(double u, double y, double E, double dE) {
   if (y < 5.0) return y * E + 0.5 * dE;
-  const double w = 2.0 * y * y;
-  double term = 1.0 / w, sum = term;
-  for (int n = 2; n <= 40; ++n) {
-    const double next = -term * (2.0 * n - 1.0) / w;
-    if (std::fabs(next) >= std::fabs(term) || std::fabs(next) < 1e-17 * std::fabs(sum)) break;
+  const double iw = 0.5 / (y * y);
+  double term = iw, sum = term;
+  for (int n = 2; n <= 30; ++n) {
+    const double next = -term * (2.0 * n - 1.0) * iw;
+    if (std::fabs(next) >= std::fabs(term)) break;
     term = next;
     sum += term;
+    if (std::fabs(term) < 1e-16 * sum) break;
   }
   return -std::exp(u - y * y) / sqrt_pi * sum;
 }
 
 // The Gaussian part shared by the two back-to-back shapes.
 struct Jorg {
-  double N, Eu, Ev, dEu, dEv, g, S, u, v, y, z, Ku, Kv;
+  double N, Eu, Ev, dEu, dEv, g, S, u, v, y, z;
+  // The rate derivatives' cores (for the derivatives only).
+  double Ku() const { return rate_core(u, y, Eu, dEu); }
+  double Kv() const { return rate_core(v, z, Ev, dEv); }
 };
 
 Jorg jorgensen_terms(double dt, double a, double b, double s2) {
@@ -94,8 +98,6 @@ Jorg jorgensen_terms(double dt, double a, double b, double s2) {
   j.dEu = exp_erfcp(j.u, j.y);
   j.dEv = exp_erfcp(j.v, j.z);
   j.S = 2.0 / (j.g * j.g * j.g);
-  j.Ku = rate_core(j.u, j.y, j.Eu, j.dEu);
-  j.Kv = rate_core(j.v, j.z, j.Ev, j.dEv);
   return j;
 }
 
@@ -141,8 +143,8 @@ void tof_jorgensen(float dt, float alfa, float beta, float sigma2, float& tof_pe
     return;
   }
   const double ddt = j.N * (a * j.Eu - b * j.Ev + (j.dEu - j.dEv) / j.g);
-  const double dal = j.N * (2.0 * omega / (a * a) + j.g * j.Ku);
-  const double dbe = j.N * (2.0 * omega / (b * b) + j.g * j.Kv);
+  const double dal = j.N * (2.0 * omega / (a * a) + j.g * j.Ku());
+  const double dbe = j.N * (2.0 * omega / (b * b) + j.g * j.Kv());
   const double dsg =
       0.5 * j.N * (a * a * j.Eu + b * b * j.Ev + j.dEu * j.S * (a * s2 - d) + j.dEv * j.S * (b * s2 + d));
   deriv->alfa = static_cast<float>(dal);
@@ -176,8 +178,8 @@ void tof_jorgensen_vondreele(float dt, float alfa, float beta, float gamma, floa
   double gdt = 0, gal = 0, gbe = 0, gh = 0;
   if (omg > 1e-30) {
     gdt = j.N * (a * j.Eu - b * j.Ev + (j.dEu - j.dEv) / j.g);
-    gal = j.N * (2.0 * omg / (a * a) + j.g * j.Ku);
-    gbe = j.N * (2.0 * omg / (b * b) + j.g * j.Kv);
+    gal = j.N * (2.0 * omg / (a * a) + j.g * j.Ku());
+    gbe = j.N * (2.0 * omg / (b * b) + j.g * j.Kv());
     gh = sig_from_h2 * j.N * h *
          (a * a * j.Eu + b * b * j.Ev + j.dEu * j.S * (a * s2 - d) + j.dEv * j.S * (b * s2 + d));
   }
