@@ -55,7 +55,9 @@ inline Prof_Cache prof_cache{};
 void init_prof_val();
 
 // Profile value and its derivatives at 2theta = twoth of the peak at
-// twoth0.  With use_hps the ratios arrive as (D+S) in asym1 and (D-S) in
+// twoth0.  The derivatives by the position, S_L and D_L are those of the
+// quadrature that gives the value (its nodes and weights move with them);
+// those by the FWHM and eta are exact as they stand.  With use_hps the ratios arrive as (D+S) in asym1 and (D-S) in
 // asym2 and their derivatives are returned for that form.  A call with the
 // asymmetry on and a zero working ratio D (both ratios 0, say) returns the
 // symmetric profile with zero asymmetry derivatives.
