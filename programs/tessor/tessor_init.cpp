@@ -351,6 +351,26 @@ void init_job() {
   TWIN_OBV_REV = 1;
   LIST_HKL_MAX = 10;
   HKL_MODULE::n_ref = 0;
+  // The reflection file of the job.
+  HKL_file_name = "";
+  HKL_out_name = "";
+  for (bool* b : {&keyword_FILE, &input_HKL, &input_CIF_HKL, &input_RAW, &input_M91, &input_M95, &input_INT,
+                  &input_COL, &hkl_free_format, &HKL_plot, &create_P4P, &OUT_n, &MAX_n, &cos_dir_present,
+                  &shell_limits, &shell_out, &HKLF5_cluster_list, &HKLF5_analysis, &HKLF5_analysis_list,
+                  &HKLF5_NOR, &HKLF5_read_ok})
+    *b = false;
+  keep_neg_F2 = true;
+  OUT_n_step = 0;
+  HKL_file_size = 0;
+  mark_every = 100;
+  n_ref_2 = n_ref_3 = n_ref_neg = n_ref_kept = n_ref_excluded = 0;
+  n_import_report_lines = 0;
+  nb_sort = nb_shell = 0;
+  shell_limits_given.fill(false);
+  for (Text256* t : {&sort_file_d, &sort_file_stl, &sort_file_theta, &sort_file_int, &sort_file_isig,
+                     &HKL_diff_file_1, &HKL_diff_file_2})
+    *t = "";
+  sort_file_ext = ".hkl";
   init_structure_input();
 }
 

@@ -12,6 +12,7 @@
 #include "tessor_fractions.h"
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
+#include "tessor_reflections.h"
 #include "tessor_command_state.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -105,6 +106,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   std::string k = trimmed(kw);
   if (k.empty() || silent_keyword(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
+  if (RUN_REFLECTION_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");

@@ -542,6 +542,59 @@ void DEALLOCATE_PGF_DATA_ARRAYS();
 }  // namespace TESSOR_MODULE
 
 // ---------------------------------------------------------------------------
+// The reflection file of the job: its name and kind, the reading options, the
+// counters of the reading, the sort and shell requests and the twin-file
+// options.  Start values in TESSOR_INIT; the FILE keyword resets the file's
+// options and empties both request lists.
+namespace HKL_MODULE {
+
+inline Text256 HKL_out_name;                  // the SHELX-layout copy written while reading
+inline bool keyword_FILE = false;             // a reflection file has been named
+// Kind of the file, from its extension (one at most is set).
+inline bool input_HKL = false, input_CIF_HKL = false, input_RAW = false, input_M91 = false;
+inline bool input_M95 = false, input_INT = false, input_COL = false;
+// Reading options of FILE.
+inline bool hkl_free_format = false;          // FREE
+inline bool keep_neg_F2 = false;              // intensities below 0.00001 stay as read (GEN clears it)
+inline bool HKL_plot = false;                 // PLOT
+inline bool create_P4P = false;               // EXTRACT_P4P, CREATE_P4P
+inline bool OUT_n = false;                    // OUT_n: every n-th reflection read is listed
+inline int OUT_n_step = 0;
+inline bool MAX_n = false;                    // MAX_n, MAX_ALL: list of the most intense reflections
+inline bool cos_dir_present = false;          // the reflections carry direction cosines
+inline long long HKL_file_size = 0;           // bytes
+inline int mark_every = 100;                  // reflections per progress mark
+// Counters of the reading and of the last sort or shell pass.
+inline int n_ref_2 = 0, n_ref_3 = 0, n_ref_neg = 0;
+inline int n_ref_kept = 0, n_ref_excluded = 0;
+// The head block of an .m95 file, repeated in its sorted files.
+inline int n_import_report_lines = 0;
+inline std::array<Text256, 9> import_report_line;
+
+// Sort and shell requests (SORT, SHELL), numbered from 1.
+inline constexpr int MAX_SORT_REQUESTS = 100;
+inline int nb_sort = 0, nb_shell = 0;
+inline std::array<brtl::FString<6>, MAX_SORT_REQUESTS + 1> sort_type, shell_type;
+inline std::array<bool, MAX_SORT_REQUESTS + 1> sort_plot{}, sort_out{}, shell_plot{};
+inline std::array<int, MAX_SORT_REQUESTS + 1> sort_out_n{};
+inline std::array<float, MAX_SORT_REQUESTS + 1> shell_min{}, shell_max{};
+inline std::array<bool, MAX_SORT_REQUESTS + 1> shell_limits_given{};  // the request carries its limits
+inline bool shell_limits = false;             // the last SHELL gave limits
+inline bool shell_out = false;                // the last SHELL had OUT
+// Output names of the five criteria and their extension.
+inline Text256 sort_file_d, sort_file_stl, sort_file_theta, sort_file_int, sort_file_isig;
+inline brtl::FString<4> sort_file_ext;
+
+// Twin (HKLF 5) files: options of READ_HKLF5 and the result of its reading.
+inline bool HKLF5_cluster_list = false, HKLF5_analysis = false, HKLF5_analysis_list = false;
+inline bool HKLF5_NOR = false;
+inline bool HKLF5_read_ok = false;            // the last twin file was read to its end line
+// The two files of HKL_DIFF.
+inline Text256 HKL_diff_file_1, HKL_diff_file_2;
+
+}  // namespace HKL_MODULE
+
+// ---------------------------------------------------------------------------
 // Element listings: the choices of the last element-data keyword and the
 // load flags of the built-in neutron and X-ray data.
 namespace ELEMENT_DATA_MODULE {
@@ -637,6 +690,16 @@ inline int& RE_SELECTED = RE_NUCLIDE_INDEX;
 inline int& RE_SELECTED_NROWS = RE_POINT_COUNT;
 inline brtl::FString<12>& RE_SELECTED_NAME = RE_NUCLIDE_LABEL;
 inline Text256& VIREO_EXE = Vireo_exe;
+// -- reflection files --
+inline int& hkl_reflections = Max_ref;
+inline int& nb_scans = MAX_scans;
+inline bool& on_screen = ON_SCREEN;
+inline bool& keyword_ACTA = ACTA_MODE;
+inline bool& HKL_data_read = HKL_FILE_KNOWN;
+inline bool& status_ok = FILE_READ_OK;
+inline bool& Theta_computed = THETA_DONE;
+inline int& MAX_n_count = LIST_HKL_MAX;
+inline Text256& PGF_file_name = PGF_FILE_NAME;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).
