@@ -1,5 +1,7 @@
 #include "brtl_format.h"
 
+#include <array>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -380,6 +382,23 @@ void sig_digits(double a, int n, std::string& digits, int& x) {
 
 // a rounded to `prec` decimals (prec >= 0), as integer part and fraction.
 void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
+  // When a * 10**prec is exact in double precision (as for every single-
+  // precision value with few decimals), its rounding to a whole number, ties
+  // to even, is the rounding of a to prec decimals: no decimal conversion.
+  static const double p10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (prec <= 15) {
+    double p = p10[prec];
+    double prod = a * p;
+    if (prod < 9007199254740992.0 && std::fma(a, p, -prod) == 0.0) {
+      std::string digits = std::to_string(static_cast<unsigned long long>(std::nearbyint(prod)));
+      std::size_t n = static_cast<std::size_t>(prec);
+      if (digits.size() <= n) digits.insert(0, n + 1 - digits.size(), '0');
+      ip = digits.substr(0, digits.size() - n);
+      fp = digits.substr(digits.size() - n);
+      return;
+    }
+  }
   std::vector<char> buf(static_cast<std::size_t>(prec) + 340);  // 309 integer digits at most
   int len = std::snprintf(buf.data(), buf.size(), "%.*f", prec, a);
   std::string s(buf.data(), static_cast<std::size_t>(len));
@@ -748,8 +767,30 @@ class Writer {
   bool consumed_ = false;
 };
 
+// The parsed forms of the formats used last: a listing or a reader applies
+// one format to many records, so its text is parsed once.  Per thread, a
+// few entries replaced in turn.
+const Parsed& parsed_format(std::string_view f) {
+  struct Entry {
+    std::string text;
+    Parsed parsed;
+    bool used = false;
+  };
+  constexpr std::size_t slots = 16;
+  thread_local std::array<Entry, slots> cache;
+  thread_local std::size_t next = 0;
+  for (Entry& e : cache)
+    if (e.used && e.text == f) return e.parsed;
+  Entry& e = cache[next];
+  next = (next + 1) % slots;
+  e.text = std::string(f);
+  e.parsed = Parser(f).parse();
+  e.used = true;
+  return e.parsed;
+}
+
 std::vector<std::string> format_items(std::string_view f, const std::vector<Item>& items, bool* bad) {
-  Parsed p = Parser(f).parse();
+  const Parsed& p = parsed_format(f);
   if (bad) *bad = !p.error.empty();
   Writer wr(items);
   std::vector<std::string> recs = wr.run_format(p.top);
@@ -1086,7 +1127,7 @@ class Reader {
 };
 
 int read_formatted(Source& src, std::string_view fmt, const std::vector<Target>& targets) {
-  Parsed p = Parser(fmt).parse();
+  const Parsed& p = parsed_format(fmt);
   if (!p.error.empty()) return read_bad_format;
   Reader r(targets, src);
   return r.run_format(p.top);

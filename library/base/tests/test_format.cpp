@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <cmath>
 #include <filesystem>
@@ -606,4 +607,29 @@ TEST(FormatWork, BudgetOfOneCall) {
   EXPECT_EQ(f::read(24, "(i1)", {std::span<int>(v)}), f::read_ok);
   EXPECT_EQ(v[199], 1);
   brtl::units::close(24, true);
+}
+
+// F editing rounds from the exact binary value, ties to even, whether the
+// digits come from the scaled whole number (exact products such as every
+// single-precision value with few decimals) or from a decimal conversion.
+TEST(FormatOutput, FixedEditingMatchesExactRounding) {
+  auto expected = [](double v, int d) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%#25.*f", d, v);  // "#": the point also without decimals
+    return std::string(b);
+  };
+  std::vector<double> values = {0.0, -0.0, 0.125, 0.375, 2.5, 3.5, -0.005, 1.0e15, 123456.78, 0.1, 1.0 / 3.0};
+  unsigned s = 12345u;
+  for (int i = 0; i < 2000; ++i) {
+    s = s * 1103515245u + 12345u;
+    float f = static_cast<float>(static_cast<int>(s >> 8) - (1 << 23)) / static_cast<float>(1u << (s % 20));
+    values.push_back(f);
+    values.push_back(static_cast<double>(f) * 1.0e-7);
+  }
+  for (double v : values)
+    for (int d : {0, 1, 2, 5, 8, 15}) {
+      std::string e = expected(v, d);
+      if (e.size() > 25) e = std::string(25, '*');
+      EXPECT_EQ(brtl::fmt::edit_f(v, 25, d), e) << v << " with " << d << " decimals";
+    }
 }

@@ -183,7 +183,8 @@ void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, cons
   code(n) = code_;
   if (code_ > 0 && GROW_HKL_CODE_COUNTS(code_)) ++n_ref_code(code_);
   for (int j = 0; j < 6; ++j) cos_dir(n, j + 1) = dir[static_cast<std::size_t>(j)];
-  HKL_string(n) = f::format_line("(A,3I4,A,F15.5)", {"(", h_, k_, l_, ")   F2= ", F2_});
+  // The label "(", h, k, l (3I4), ")   F2= ", F2 (F15.5), built field by field.
+  HKL_string(n) = "(" + f::edit_i(h_, 4) + f::edit_i(k_, 4) + f::edit_i(l_, 4) + ")   F2= " + f::edit_f(F2_, 15, 5);
   if (OUT_n) {
     if (OUT_n_step >= 1 && n % OUT_n_step == 0) {
       if (hkl_free_format)
@@ -605,6 +606,12 @@ void READ_DATA_FILE(bool& ok, std::string_view out_mode) {
     info_lines({"", " >>> " + trimmed(HKL_file_name.view()) + " cannot be read !", ""});
     return;
   }
+  // Room for the reflections the file can hold (a reflection line has at
+  // least 28 characters and its line end), made at once.
+  long long bytes = 0;
+  int step = 0;
+  GET_FILE_SIZE(HKL_file_name.view(), bytes, step);
+  GROW_HKL_ARRAYS(static_cast<int>(std::min<long long>(Max_ref, bytes / 29 + 16)));
   bool read = input_HKL ? read_shelx(r) : read_other(r);
   u::close(in_unit);
   u::close(out_unit);
