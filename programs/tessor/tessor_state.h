@@ -589,6 +589,7 @@ inline brtl::FString<4> sort_file_ext;
 inline bool HKLF5_cluster_list = false, HKLF5_analysis = false, HKLF5_analysis_list = false;
 inline bool HKLF5_NOR = false;
 inline bool HKLF5_read_ok = false;            // the last twin file was read to its end line
+inline int HKLF5_n_lines = 0;                  // its data lines (the reflections held keep their count)
 // The two files of HKL_DIFF.
 inline Text256 HKL_diff_file_1, HKL_diff_file_2;
 

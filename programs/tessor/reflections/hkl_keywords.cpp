@@ -29,6 +29,14 @@ bool is_one_of(std::string_view k, std::initializer_list<std::string_view> words
   return false;
 }
 
+// The file named by the first argument: the whole word (a "/" of a folder
+// does not end it), without surrounding quotes.
+std::string file_argument() {
+  std::string a = arg(1);
+  if (a.size() >= 2 && (a.front() == '\'' || a.front() == '"') && a.back() == a.front()) a = a.substr(1, a.size() - 2);
+  return a.substr(0, 256);
+}
+
 // Kind word of a SORT or SHELL argument; empty when none.
 std::string kind_word(const std::string& a) {
   if (begins(a, "D")) return "d";
@@ -68,13 +76,12 @@ void file_keyword() {
   shell_limits_given.fill(false);
   HKL_data_read = false;
   status_ok = false;
+  cos_dir_present = false;
   if (nb_arg < 1) {
     CHECK_ARG_NB("0", "FILE");
     return;
   }
-  std::string name;
-  read_free_text(arg_string[0], 256, name);
-  name = std::string(brtl::trim_right(name));
+  std::string name = file_argument();
   if (name.find('.') != std::string::npos) {
     std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
     for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -227,9 +234,7 @@ void hklf5_keyword() {
     CHECK_ARG_NB("0", "READ_HKLF5");
     return;
   }
-  std::string name;
-  read_free_text(arg_string[0], 256, name);
-  name = std::string(brtl::trim_right(name));
+  std::string name = file_argument();
   if (name.find('.') == std::string::npos) name += ".hkl";
   for (int i = 2; i <= nb_arg; ++i) {
     std::string a = arg(i);

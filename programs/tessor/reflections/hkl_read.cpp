@@ -244,6 +244,7 @@ bool open_copy(std::string_view suffix) {
 }
 
 void read_error_message(int file_line) {
+  if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
   std::string n = brtl::adjustl(f::format_line("(I8)", {n_ref + 1}));
   WRITE_INFO("     " + std::string(" Error reading line ") + trimmed(n) + " ! Program will stop reading file.");
   WRITE_INFO("      (" + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + ")");
@@ -356,11 +357,14 @@ bool read_other(Reading& r) {
                               : input_INT ? "READ and CHECK HKL"
                                           : "READ .COL and CHECK HKL");
   }
-  if (input_M91) hkl_format = "(3I4,2F9.1,a)";
-  if (input_M95) hkl_format = "(I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)";
-  if (input_COL) hkl_format = "(i6,3i4,2F10.2,4F8.2)";
-  if (on_screen && (input_M91 || input_M95 || input_COL))
-    WRITE_INFO("        Reading format: " + trimmed(hkl_format.view()));
+  const char* kind_format = input_M91   ? "(3I4,2F9.1,a)"
+                            : input_M95 ? "(I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)"
+                            : input_COL ? "(i6,3i4,2F10.2,4F8.2)"
+                                        : nullptr;
+  if (kind_format) {
+    hkl_format = kind_format;  // 32 characters kept
+    if (on_screen) WRITE_INFO(std::string("        Reading format: ") + kind_format);
+  }
   std::string line;
   std::string int_format;
   if (input_M95) {

@@ -196,7 +196,7 @@ void READ_HKLF5_FILE() {
   WRITE_INFO(f::format_line("(5X,A,F8.2)", {". <F2>       = ", ratio(all.F2, eff)}));
   WRITE_INFO(f::format_line("(5X,A,F8.2)", {". <F2/sig>   = ", ratio(all.ratio, eff)}));
   WRITE_INFO(f::format_line("(5X,A,F8.2)", {". <F2>/<sig> = ", ratio(all.F2, all.s)}));
-  n_ref = lines;
+  HKLF5_n_lines = lines;
   WRITE_INFO("");
   WRITE_INFO("   . Statistics for non-overlapping reflections:");
   for (int j = 1; j <= domains; ++j) {
@@ -242,14 +242,14 @@ void ANALYSE_HKLF5_2() {
   std::ifstream in(resolve_file_name(HKL_file_name.view()));
   std::vector<TwinLine> t;
   std::string text;
-  while (static_cast<int>(t.size()) < n_ref && std::getline(in, text)) {
+  while (static_cast<int>(t.size()) < HKLF5_n_lines && std::getline(in, text)) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     if (text.size() > 64) text.resize(64);
     TwinLine x;
     decode(text, x);
     t.push_back(x);
   }
-  if (static_cast<int>(t.size()) < n_ref) HKLF5_read_ok = false;
+  if (static_cast<int>(t.size()) < HKLF5_n_lines) HKLF5_read_ok = false;
   // Index of the later lines by h, k, l and |component|.
   std::map<std::tuple<int, int, int, int>, std::vector<std::size_t>> by_key;
   for (std::size_t i = 0; i < t.size(); ++i) by_key[{t[i].h, t[i].k, t[i].l, std::abs(t[i].c)}].push_back(i);
