@@ -810,6 +810,9 @@ struct Target {
 
 std::vector<Target> flatten_in(const In* b, const In* e) {
   std::vector<Target> out;
+  std::size_t n = 0;
+  for (const In* it = b; it != e; ++it) n += it->count() > 0 && it->kind() != In::Kind::Text && it->kind() != In::Kind::Chars ? it->count() : 1;
+  out.reserve(n);
   for (const In* it = b; it != e; ++it) {
     switch (it->kind()) {
       case In::Kind::IntArray:
@@ -861,14 +864,16 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
-  std::string rest = upper(t.substr(i));
-  if (rest == "INF" || rest == "INFINITY") {
-    out = neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
-    return read_ok;
-  }
-  if (rest.rfind("NAN", 0) == 0 && (rest.size() == 3 || (rest[3] == '(' && rest.back() == ')'))) {
-    out = std::numeric_limits<T>::quiet_NaN();
-    return read_ok;
+  if (i < t.size() && (upper_ascii(t[i]) == 'I' || upper_ascii(t[i]) == 'N')) {
+    std::string rest = upper(t.substr(i));
+    if (rest == "INF" || rest == "INFINITY") {
+      out = neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+      return read_ok;
+    }
+    if (rest.rfind("NAN", 0) == 0 && (rest.size() == 3 || (rest[3] == '(' && rest.back() == ')'))) {
+      out = std::numeric_limits<T>::quiet_NaN();
+      return read_ok;
+    }
   }
   std::string mant;
   long long frac = 0;
@@ -919,6 +924,24 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   if (mag < -400) {
     out = neg ? -T(0) : T(0);
     return read_ok;
+  }
+  // Few digits and a small power of ten: the digits and the power are exact
+  // in T, so one multiplication or division rounds correctly.
+  constexpr bool single = sizeof(T) == sizeof(float);
+  constexpr unsigned long long exact_digits = single ? (1ull << 24) : (1ull << 53);
+  constexpr long long exact_power = single ? 10 : 22;
+  if (mant.size() <= 16 && p10 >= -exact_power && p10 <= exact_power) {
+    unsigned long long m = 0;
+    for (char c : mant) m = m * 10 + static_cast<unsigned long long>(c - '0');
+    if (m <= exact_digits) {
+      static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      T fm = static_cast<T>(m);
+      T pw = static_cast<T>(p10s[p10 < 0 ? -p10 : p10]);
+      T v = p10 < 0 ? fm / pw : fm * pw;
+      out = neg ? -v : v;
+      return read_ok;
+    }
   }
   std::string num = mant + "e" + std::to_string(p10);
   T v{};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -632,4 +633,36 @@ TEST(FormatOutput, FixedEditingMatchesExactRounding) {
       if (e.size() > 25) e = std::string(25, '*');
       EXPECT_EQ(brtl::fmt::edit_f(v, 25, d), e) << v << " with " << d << " decimals";
     }
+}
+
+// Real fields convert to the correctly rounded value whether the digits are
+// few (one exact operation) or many (a decimal conversion).
+TEST(FormatInput, RealFieldsRoundCorrectly) {
+  unsigned s = 777u;
+  for (int i = 0; i < 4000; ++i) {
+    s = s * 1103515245u + 12345u;
+    int digits = 1 + static_cast<int>(s % 19);
+    std::string text;
+    for (int j = 0; j < digits; ++j) {
+      s = s * 1103515245u + 12345u;
+      text += static_cast<char>('0' + (s >> 16) % 10);
+    }
+    std::size_t point = (s >> 8) % (text.size() + 1);
+    text.insert(point, ".");
+    if ((s >> 4) % 2) text = "-" + text;
+    float f = 0;
+    double d = 0;
+    ASSERT_EQ(f::read(text, "(F24.0)", {f}), f::read_ok) << text;
+    ASSERT_EQ(f::read(text, "(F24.0)", {d}), f::read_ok) << text;
+    float fe = 0;
+    double de = 0;
+    std::from_chars(text.data(), text.data() + text.size(), fe);
+    std::from_chars(text.data(), text.data() + text.size(), de);
+    EXPECT_EQ(f, fe) << text;
+    EXPECT_EQ(d, de) << text;
+  }
+  // Implied decimals of a field without a point.
+  float v = 0;
+  ASSERT_EQ(f::read("   12345", "(F8.2)", {v}), f::read_ok);
+  EXPECT_EQ(v, 123.45f);
 }

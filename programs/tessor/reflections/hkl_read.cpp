@@ -184,7 +184,15 @@ void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, cons
   if (code_ > 0 && GROW_HKL_CODE_COUNTS(code_)) ++n_ref_code(code_);
   for (int j = 0; j < 6; ++j) cos_dir(n, j + 1) = dir[static_cast<std::size_t>(j)];
   // The label "(", h, k, l (3I4), ")   F2= ", F2 (F15.5), built field by field.
-  HKL_string(n) = "(" + f::edit_i(h_, 4) + f::edit_i(k_, 4) + f::edit_i(l_, 4) + ")   F2= " + f::edit_f(F2_, 15, 5);
+  std::string label;
+  label.reserve(42);
+  label += '(';
+  label += f::edit_i(h_, 4);
+  label += f::edit_i(k_, 4);
+  label += f::edit_i(l_, 4);
+  label += ")   F2= ";
+  label += f::edit_f(F2_, 15, 5);
+  HKL_string(n) = label;
   if (OUT_n) {
     if (OUT_n_step >= 1 && n % OUT_n_step == 0) {
       if (hkl_free_format)
