@@ -60,6 +60,21 @@ int request_index(int count) {
   return count + 1;
 }
 
+// The kind of a SORT or SHELL line and the index of its request; 0 after
+// the warning for a missing or unknown kind.
+int new_request(const char* name, int count, std::string& kind) {
+  if (nb_arg < 1) {
+    CHECK_ARG_NB("0", name);
+    return 0;
+  }
+  kind = kind_word(arg(1));
+  if (kind.empty()) {
+    CHECK_ARG_NB("unknown", name);
+    return 0;
+  }
+  return request_index(count);
+}
+
 void file_keyword() {
   keyword_FILE = false;
   HKL_file_name = "";
@@ -163,16 +178,8 @@ void shell_keyword(std::string_view k) {
     shell_limits = true;
     nb_shell = i;
   } else {
-    if (nb_arg < 1) {
-      CHECK_ARG_NB("0", "SHELL");
-      return;
-    }
-    std::string kind = kind_word(arg(1));
-    if (kind.empty()) {
-      CHECK_ARG_NB("unknown", "SHELL");
-      return;
-    }
-    int i = request_index(nb_shell);
+    std::string kind;
+    int i = new_request("SHELL", nb_shell, kind);
     if (i == 0) return;
     std::size_t e = static_cast<std::size_t>(i);
     shell_plot[e] = false;
@@ -200,16 +207,8 @@ void shell_keyword(std::string_view k) {
 }
 
 void sort_keyword() {
-  if (nb_arg < 1) {
-    CHECK_ARG_NB("0", "SORT");
-    return;
-  }
-  std::string kind = kind_word(arg(1));
-  if (kind.empty()) {
-    CHECK_ARG_NB("unknown", "SORT");
-    return;
-  }
-  int i = request_index(nb_sort);
+  std::string kind;
+  int i = new_request("SORT", nb_sort, kind);
   if (i == 0) return;
   std::size_t e = static_cast<std::size_t>(i);
   nb_sort = i;

@@ -270,41 +270,24 @@ void CLASSEMENT(int entry, std::string_view pass) {
   Crit own = criterion_of(pass);
   if (own == C_NONE) return;
   if (sort_pass) {
-    Array1<float>* key = nullptr;
-    const char* sign = "+";
-    switch (own) {
-      case C_STL:
-        WRITE_INFO("");
-        WRITE_INFO("  ... Sorting hkl in increasing SinTheta...");
-        WRITE_INFO("");
-        key = &sinTheta_lambda;
-        break;
-      case C_D:
-        WRITE_INFO("");
-        WRITE_INFO(" ... Sorting hkl in increasing d_hkl...");
-        WRITE_INFO("");
-        key = &d_hkl;
-        break;
-      case C_THETA:
-        WRITE_INFO("");
-        WRITE_INFO(" ... Sorting hkl in increasing theta...");
-        key = &Theta_hkl;
-        break;
-      case C_INT:
-        WRITE_INFO("");
-        WRITE_INFO("  ... Sorting hkl in decreasing intensities ...");
-        WRITE_INFO("");
-        key = &I_;
-        sign = "-";
-        break;
-      default:
-        WRITE_INFO("");
-        WRITE_INFO("  ... Sorting hkl in decreasing intensities/sigma ...");
-        WRITE_INFO("");
-        key = &I_sigma;
-        sign = "-";
-        break;
-    }
+    // The screen lines, the key and the order of each sort.
+    struct SortHead {
+      const char* line;
+      bool blank_after;
+      Array1<float>* key;
+      const char* sign;
+    };
+    const SortHead heads[5] = {{"  ... Sorting hkl in increasing SinTheta...", true, &sinTheta_lambda, "+"},
+                               {" ... Sorting hkl in increasing d_hkl...", true, &d_hkl, "+"},
+                               {" ... Sorting hkl in increasing theta...", false, &Theta_hkl, "+"},
+                               {"  ... Sorting hkl in decreasing intensities ...", true, &I_, "-"},
+                               {"  ... Sorting hkl in decreasing intensities/sigma ...", true, &I_sigma, "-"}};
+    const SortHead& sh = heads[own];
+    WRITE_INFO("");
+    WRITE_INFO(sh.line);
+    if (sh.blank_after) WRITE_INFO("");
+    Array1<float>* key = sh.key;
+    const char* sign = sh.sign;
     std::vector<float> v(static_cast<std::size_t>(n_ref));
     std::vector<int> order(static_cast<std::size_t>(n_ref));
     for (int i = 1; i <= n_ref; ++i) v[static_cast<std::size_t>(i - 1)] = (*key)(i);

@@ -91,23 +91,31 @@ void READ_HKLF5_FILE() {
     domains = std::max(domains, std::abs(t.c));
   };
   bool failed = false;
-  while (!failed && std::getline(in, text)) {
+  // The next data line: false at the end of the file, at the end line and
+  // after a line that is refused (then `failed`, with its message).
+  auto next_line = [&](TwinLine& t, bool& end_line) {
+    end_line = false;
+    if (!std::getline(in, text)) return false;
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    TwinLine t;
+    std::string why;
     if (!decode(text, t)) {
-      bad_file(name, lines + 1, "the line cannot be read");
+      why = "the line cannot be read";
+    } else if (t.h == 0 && t.k == 0 && t.l == 0) {
+      end_line = true;
+      return false;
+    } else if (std::abs(t.c) > max_components) {
+      why = "component " + std::to_string(std::abs(t.c)) + " (at most 5 are read)";
+    }
+    if (!why.empty()) {
+      bad_file(name, lines + 1, why);
       failed = true;
-      break;
+      return false;
     }
-    if (t.h == 0 && t.k == 0 && t.l == 0) {
-      HKLF5_read_ok = true;
-      break;
-    }
-    if (std::abs(t.c) > max_components) {
-      bad_file(name, lines + 1, "component " + std::to_string(std::abs(t.c)) + " (at most 5 are read)");
-      failed = true;
-      break;
-    }
+    return true;
+  };
+  TwinLine t;
+  bool end_line = false;
+  while (!failed && next_line(t, end_line)) {
     ++lines;
     count_total(t);
     if (t.c > 0) {
@@ -128,20 +136,11 @@ void READ_HKLF5_FILE() {
     }
     // An overlap group.
     std::vector<TwinLine> group{t};
-    bool ended = false;
-    while (std::getline(in, text)) {
-      if (!text.empty() && text.back() == '\r') text.pop_back();
-      TwinLine g;
-      if (!decode(text, g)) {
-        bad_file(name, lines + 1, "the line cannot be read");
-        failed = true;
-        break;
-      }
-      if (g.h == 0 && g.k == 0 && g.l == 0) break;
-      if (std::abs(g.c) > max_components || static_cast<int>(group.size()) >= max_group_lines) {
-        bad_file(name, lines + 1,
-                 std::abs(g.c) > max_components ? "component " + std::to_string(std::abs(g.c)) + " (at most 5 are read)"
-                                                : std::string("a group of more than 12 lines"));
+    TwinLine g;
+    bool group_end = false;
+    while (next_line(g, group_end)) {
+      if (static_cast<int>(group.size()) >= max_group_lines) {
+        bad_file(name, lines + 1, "a group of more than 12 lines");
         failed = true;
         break;
       }
@@ -150,11 +149,9 @@ void READ_HKLF5_FILE() {
       if (g.c > 0) {
         overlap.add(g);
         ++effective;
-        ended = true;
         break;
       }
     }
-    (void)ended;
     if (group.size() > 2) {
       ++clusters;
       if (HKLF5_cluster_list) {
@@ -168,6 +165,7 @@ void READ_HKLF5_FILE() {
       }
     }
   }
+  HKLF5_read_ok = end_line && !failed;
   nor.close();
   for (auto& c : comp_file) c.close();
   const char* i6 = "(A,I6)";
