@@ -498,6 +498,7 @@ TEST(ReflectionFiles, DerivedNamesKeepTheFolder) {
   EXPECT_EQ(derived_file_name("C:\\data\\x1.hkl", "_sort_d.hkl"), "C:\\data\\x1_sort_d.hkl");
   EXPECT_EQ(derived_file_name("run.2/x.y.hkl", "_SX.hkl"), "run.2/x_SX.hkl");
   EXPECT_EQ(derived_file_name("run.2/x", "_SX.hkl"), "run.2/x_SX.hkl");
+  EXPECT_EQ(derived_file_name("run.2.hkl", "_sort_theta.hkl"), "run_sort_theta.hkl");
   EXPECT_EQ(file_stem("twin.hkl") + "_NOR" + file_stem_rest("twin.hkl"), "twin_NOR.hkl");
   fs::create_directory("run.2");
   copy_in("free.hkl", "run.2/free.hkl");
@@ -525,7 +526,15 @@ TEST(ReflectionFiles, StrongestReflectionsAndFileDifference) {
                       "   1   0   0   11.00    1.00\n   5   5   5    1.00    1.00\n   0   0   0\n");
   write_file("b.hkl", "   0   1   0    3.00    4.00\n   1   0   0    4.00    1.00\n   1   0   0    9.00    1.00\n"
                       "   0   0   0\n");
-  auto r = run_keywords("FILE a.hkl;LIST_HKL_MAX 3;HKL_DIFF a.hkl b.hkl;HKL_DIFF a.hkl");
+  auto r = run_keywords("FILE a.hkl OUT_2 MAX_2;LIST_HKL_MAX 3;HKL_DIFF a.hkl b.hkl;HKL_DIFF a.hkl");
+  // Every second reflection read is listed, and the two strongest after the summary.
+  EXPECT_NE(r.screen.find("\n              2     0   1   0       30.00000        3.00000   0\n"
+                          "              4     1   0   0       11.00000        1.00000   0\n"),
+            std::string::npos);
+  EXPECT_NE(r.screen.find("    List of most intensive reflections:\n   \n"
+                          "       1     2   0   1   0   30.00    3.00\n"
+                          "       2     3   0   0   1   20.00    2.00\n"),
+            std::string::npos);
   EXPECT_NE(r.screen.find("     List of most intensive reflections:\n   \n"
                           "       1     2   0   1   0   30.00    3.00\n"
                           "       2     3   0   0   1   20.00    2.00\n"
