@@ -1072,23 +1072,34 @@ class Reader {
       return read_ok;
     }
     if (nd.w <= 0) return read_bad_format;
-    std::string raw = field(static_cast<std::size_t>(nd.w));
-    if (t.k == In::Kind::Text || t.k == In::Kind::Chars) return read_bad_format;
+    if (t.k == In::Kind::Text || t.k == In::Kind::Chars) {
+      field(static_cast<std::size_t>(nd.w));
+      return read_bad_format;
+    }
     if (t.k == In::Kind::Logical) {
+      std::string raw = field(static_cast<std::size_t>(nd.w));
       if (nd.code != 'L' && nd.code != 'G') return read_bad_format;
       return parse_logical(raw, *static_cast<bool*>(t.p));
     }
+    // The field's columns (a short record reads as blanks), without its
+    // blanks, or with them as zeros under bz.
+    const std::size_t w = static_cast<std::size_t>(nd.w);
+    std::string_view cols = pos_ < rec_.size() ? std::string_view(rec_).substr(pos_, w) : std::string_view();
+    const std::size_t pad_blanks = w - cols.size();
+    pos_ += w;
     if (nd.code == 'L') return read_bad_format;
     if (nd.code == 'I' && t.k != In::Kind::Int) return read_bad_format;
     if (t.k == In::Kind::Int && nd.code != 'I' && nd.code != 'G') return read_bad_format;
     std::string s;
-    for (char c : raw) {
+    s.reserve(w);
+    for (char c : cols) {
       if (c == ' ' || c == '\t') {
         if (blank_zero_) s += '0';
       } else {
         s += c;
       }
     }
+    if (blank_zero_) s.append(pad_blanks, '0');
     if (s.empty()) s = "0";
     return store_number(t, s, nd.d < 0 ? 0 : nd.d, scale_, true);
   }

@@ -92,7 +92,8 @@ const char* const contact_line = "     (the author's address is given by the VER
 }
 
 void CHECK_MAX(int count, std::string_view what) {
-  std::string w(what.substr(0, std::min<std::size_t>(4, what.size())));
+  std::string_view w = what.substr(0, std::min<std::size_t>(4, what.size()));
+  if (w == "nref" && count <= Max_ref) return;  // the check of every reflection stored
   int limit = 0;
   std::string first, second;
   const std::string geom = "     Change the \"MAX_geom\" value in the tessor.ini setting file";
