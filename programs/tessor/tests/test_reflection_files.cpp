@@ -77,6 +77,20 @@ std::vector<double> numbers_of(const std::string& s) {
   return v;
 }
 
+// d of every reflection of thpp.hkl according to cctbx.
+std::map<std::tuple<int, int, int>, double> cctbx_spacings() {
+  std::map<std::tuple<int, int, int>, double> cctbx;
+  for (const std::string& l : lines_of(read_file(data_dir + "thpp_cctbx_d.txt"))) {
+    if (l.empty() || l[0] == '#') continue;
+    std::istringstream in(l);
+    int h, k, l_;
+    double d;
+    in >> h >> k >> l_ >> d;
+    cctbx[{h, k, l_}] = d;
+  }
+  return cctbx;
+}
+
 // Runs one keyword line in this process as the dispatcher runs it.
 void run_line(const std::string& line) {
   std::string u = line;
@@ -136,15 +150,7 @@ TEST(ReflectionFiles, ThppSummaryAndStatisticsAgreeWithTheSinglePrecisionOracle)
 
 TEST(ReflectionFiles, ThppSortedByDistanceWithTheSpacingsOfCctbx) {
   copy_in("thpp.hkl");
-  std::map<std::tuple<int, int, int>, double> cctbx;
-  for (const std::string& l : lines_of(read_file(data_dir + "thpp_cctbx_d.txt"))) {
-    if (l.empty() || l[0] == '#') continue;
-    std::istringstream in(l);
-    int h, k, l_;
-    double d;
-    in >> h >> k >> l_ >> d;
-    cctbx[{h, k, l_}] = d;
-  }
+  std::map<std::tuple<int, int, int>, double> cctbx = cctbx_spacings();
   // WAVE is not needed for d.
   auto r = run_keywords("CELL 6.9196 14.5749 9.7248 90 90.637 90;FILE thpp.hkl;SORT d OUT_20000", "0 0\n");
   ASSERT_EQ(r.status, 0);
@@ -590,4 +596,26 @@ TEST(ReflectionFiles, StatisticsBoundariesAndReordering) {
   EXPECT_EQ(prog[2].substr(0, 43), "     ...  2500 ...   Intensity =    0.00000");
   for (int i = 2; i <= 2500; ++i) ASSERT_GE(I_(i - 1), I_(i));
   for (int i = 1; i <= 2500; ++i) ASSERT_EQ(F2(i), I_(i));
+}
+
+// A shell with OUT lists the reflections it leaves out; &SD7 is the d shell
+// from 0.77 to 7 angstrom, and a plain SD7 is refused outside expert mode.
+TEST(ReflectionFiles, ShellListingAndShortShells) {
+  copy_in("thpp.hkl");
+  auto r = run_keywords(thpp_cell + ";FILE thpp.hkl NO_STAT;SHELL d 14 15 OUT;&SD7;SD7");
+  EXPECT_EQ(r.status, 0);
+  std::size_t excl = r.screen.find("    List of excluded reflections:\n      h   k   l      F2  sig_F2          d_hkl\n   \n");
+  ASSERT_NE(excl, std::string::npos);
+  EXPECT_TRUE(has_line(r.screen, "       . number of reflections          :        4"));
+  EXPECT_TRUE(has_line(r.screen, "       . number of excluded reflections :    14201 ( 99.972%)"));
+  EXPECT_TRUE(has_line(r.screen, "    >> Expected d_hkl min. and max. values:    0.77000   7.00000"));
+  EXPECT_TRUE(has_line(r.screen, "   > Unknown SD7 keyword !"));
+  // The last shell kept the reflections whose cctbx spacing lies in 0.77 - 7.
+  auto cctbx = cctbx_spacings();
+  std::size_t inside = 0;
+  for (const std::string& l : lines_of(read_file("thpp.hkl"))) {
+    double d = cctbx[{std::stoi(l.substr(0, 4)), std::stoi(l.substr(4, 4)), std::stoi(l.substr(8, 4))}];
+    if (d >= 0.77 && d <= 7.0) ++inside;
+  }
+  EXPECT_EQ(lines_of(read_file("thpp_shell_d.hkl")).size(), inside);
 }
