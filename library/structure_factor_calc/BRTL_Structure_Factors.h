@@ -6,7 +6,8 @@
 // Conventions:
 //  * Atom k, reflection i and operator j are list positions; the module
 //    tables are column-major with lower bound 0 here: AF0(k, i) is
-//    AF0[k + i * tab_natoms], HR(j, i) is HR[j + i * tab_nops].
+//    AF0[k + i * tab_natoms], HR(j, i) is HR[j + i * tab_nops], with
+//    tab_nops = summed_ops(group).
 //  * Radiation modes: the set-up routines and the list calculations take the
 //    first three characters upper-cased; "NEU" is a synonym of "NUC".
 //  * The tables and the error pair are module state: one set-up or
@@ -105,6 +106,14 @@ inline int Mag_Species_Index(const ATOM_TYPE& a) { return a.Indices[1]; }
 std::string radiation_mode(std::optional<std::string_view> mode);
 
 // Helpers shared by the module's files.
+// Number of operators the sums of the nuclear, X-ray and electron roads run
+// over: the reduced set (Num_Ops), and, for a centre of symmetry off the
+// origin (Centred = 0), also its inverted images, the entries Num_Ops+1 to
+// 2 Num_Ops of SymOp. Only a centre at the origin (Centred = 2) is folded
+// into a factor 2 of the amplitudes; a list that already holds every
+// operator (Multiplicity = Num_Ops, a group of fixed operators) is summed
+// as it is.
+int summed_ops(const SPACE_GROUP_TYPE& group);
 // Electron form factor 0.023934 (Z - fX) / s^2; at s = 0 its limit
 // 0.023934 sum(a_j b_j).
 float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::array<float, 4>& b, float s2);

@@ -16,7 +16,6 @@ int natoms_of(const ATOM_LIST_TYPE& atoms) {
   return std::clamp(atoms.Atom_Count, 0, static_cast<int>(atoms.Atoms.size()));
 }
 int nref_of(const REFLECTION_LIST_TYPE& r) { return std::clamp(r.NRef, 0, static_cast<int>(r.Ref.size())); }
-int nops_of(const SPACE_GROUP_TYPE& g) { return std::clamp(g.Num_Ops, 0, static_cast<int>(g.SymOp.size())); }
 
 inline float phase_of(float bracket) { return static_cast<float>(twopi * static_cast<double>(bracket)); }
 
@@ -89,7 +88,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
     Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, std::nullopt);
     if (err_sfac) return;
   }
-  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
   Calc_Table_OTH(reflections, atoms);
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
@@ -169,7 +168,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
     Param_Kind = BRTL_String_Utilities::u_case(k);
   }
   const std::string m = list_mode_of(mode);
-  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
   brtl::clear_error(err_sfac, err_sfac_mess);
   if (nat != tab_natoms || nref != tab_nref || nops != tab_nops ||
       AJH.size() != static_cast<std::size_t>(nat) * nref || HR.size() != static_cast<std::size_t>(nops) * nref) {
@@ -310,7 +309,7 @@ float multiplicity_factor(const SPACE_GROUP_TYPE& g) {
 void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation, const Vec3i& h, float sn,
                                const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
                                std::span<float> deriv, std::complex<float>* fc) {
-  const int nat = natoms_of(atoms), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
   const float m = multiplicity_factor(group);
   const char rad = radiation.empty() ? ' ' : radiation[0];
   std::vector<float> fspec(std::max(NSPEC, 0));
@@ -349,7 +348,7 @@ void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation
 void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiation, int n, float sn,
                                  const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
                                  std::span<float> deriv, std::complex<float>* fc) {
-  const int nat = std::min(natoms_of(atoms), tab_natoms), nops = std::min(nops_of(group), tab_nops);
+  const int nat = std::min(natoms_of(atoms), tab_natoms), nops = std::min(summed_ops(group), tab_nops);
   sf2 = 0.0f;
   if (fc) *fc = {};
   if (n < 1 || n > tab_nref || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref) return;
@@ -366,7 +365,7 @@ void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiati
 }
 
 void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
-  const int nref = nref_of(reflections), nops = nops_of(group);
+  const int nref = nref_of(reflections), nops = summed_ops(group);
   if (HR.size() < static_cast<std::size_t>(nops) * nref || HTR.size() < static_cast<std::size_t>(nops) * nref) return;
   for (int i = 0; i < nref; ++i) {
     const Vec3i& h = reflections.Ref[i].H;
@@ -385,7 +384,7 @@ void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TY
 void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group) {
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
-  const int nat = natoms_of(atoms), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
   nref = std::max(0, nref);
   if (AJH.size() < static_cast<std::size_t>(nat) * nref || HR.size() < static_cast<std::size_t>(nops) * nref) return;
   const AtomArrays aa(atoms, all_atoms(nat));
@@ -401,7 +400,7 @@ void Calc_Species_Structure_Factors(const Vec3f& h, float sn, const ATOM_LIST_TY
                                     const SPACE_GROUP_TYPE& group, const SCATTERING_SPECIES_TYPE& species,
                                     std::complex<float>& fn, std::complex<float>& fx, std::complex<float>& fe) {
   fn = fx = fe = {};
-  const int nat = natoms_of(atoms), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
   const bool co = group.Centred == 2;
   for (int k = 0; k < nat; ++k) {
     const ATOM_TYPE& a = atoms.Atoms[k];

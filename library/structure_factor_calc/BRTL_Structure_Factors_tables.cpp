@@ -192,6 +192,13 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
 
 }  // namespace
 
+int summed_ops(const SPACE_GROUP_TYPE& group) {
+  const int size = static_cast<int>(group.SymOp.size());
+  const int n = std::clamp(group.Num_Ops, 0, size);
+  if (group.Centred == 0 && 2 * n <= size && 2 * n <= group.Multiplicity) return 2 * n;
+  return n;
+}
+
 // Electron form factor (Mott-Bethe) of the X-ray coefficients; at s = 0 its
 // limit 0.023934 * sum(a_j b_j).
 float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::array<float, 4>& b, float s2) {
@@ -306,21 +313,7 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
                           const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
                           std::optional<float> lambda, std::optional<int> lun) {
   const std::string m = radiation_mode(mode);
-  const int nref = nref_of(reflections);
-  const int nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
-  if (HR.size() >= static_cast<std::size_t>(nops) * nref && HTR.size() >= static_cast<std::size_t>(nops) * nref) {
-    for (int i = 0; i < nref; ++i) {
-      const Vec3i& h = reflections.Ref[i].H;
-      for (int j = 0; j < nops; ++j) {
-        const auto& op = group.SymOp[j];
-        Vec3i hr;
-        for (int c = 0; c < 3; ++c) hr[c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
-        HR[j + static_cast<std::size_t>(i) * nops] = hr;
-        HTR[j + static_cast<std::size_t>(i) * nops] =
-            static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] + static_cast<float>(h[2]) * op.Tr[2];
-      }
-    }
-  }
+  Calc_Table_HR(reflections, group);
   auto scale = [](std::vector<float>& v, float f) {
     for (float& x : v) x *= f;
   };
@@ -355,7 +348,7 @@ std::string list_mode;
 bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                        const SPACE_GROUP_TYPE& group, std::string_view mode) {
   const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
-  const std::size_t nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
+  const std::size_t nops = summed_ops(group);
   return !detail::list_mode.empty() && detail::list_mode == mode && tab_natoms == static_cast<int>(nat) &&
          tab_nref == static_cast<int>(nref) && tab_nops == static_cast<int>(nops) && AF0.size() == nat * nref &&
          AFP.size() == nat && AFPP.size() == nat && HR.size() == nops * nref && HTR.size() == nops * nref &&
@@ -368,7 +361,7 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
   brtl::clear_error(err_sfac, err_sfac_mess);
   detail::list_mode.clear();
   const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
-  const std::size_t nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
+  const std::size_t nops = summed_ops(group);
   struct Tab {
     std::vector<float>* v;
     std::size_t n;
