@@ -122,6 +122,10 @@ float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::ar
 bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                        const SPACE_GROUP_TYPE& group, std::string_view mode);
 
+// HR and HTR of every reflection (Calc_Table_HR), in a parallel loop over
+// the reflections when parallel is set.
+void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel);
+
 // Operator sums of n atoms at one reflection (see the kernel's file): per-atom
 // coordinate arrays x1..x3, the six beta arrays b[0..5], the anisotropic
 // switch w (1 or 0); the sums are added to ajh and (with sines) bjh.

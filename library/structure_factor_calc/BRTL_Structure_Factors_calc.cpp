@@ -59,6 +59,42 @@ std::vector<int> all_atoms(int n) {
   return v;
 }
 
+// h R and h . t of the first nops operators.
+void rotated_indices(const Vec3i& h, const SPACE_GROUP_TYPE& group, int nops, Vec3i* hr, float* htr) {
+  for (int r = 0; r < nops; ++r) {
+    const auto& op = group.SymOp[r];
+    for (int c = 0; c < 3; ++c) hr[r][c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
+    htr[r] = static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] +
+             static_cast<float>(h[2]) * op.Tr[2];
+  }
+}
+
+// AJH and BJH of the first nref reflections, every atom, from zero (BJH
+// stays zero with the centre at the origin). Each reflection's columns are
+// written by one thread, in the same order of operations as on one thread,
+// so the sums do not depend on the number of threads.
+void reflection_sums(const ATOM_LIST_TYPE& atoms, int nref, const SPACE_GROUP_TYPE& group, bool parallel) {
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
+  const std::size_t need = static_cast<std::size_t>(nat) * nref;
+  if (AJH.size() < need || BJH.size() < need || HR.size() < static_cast<std::size_t>(nops) * nref ||
+      HTR.size() < static_cast<std::size_t>(nops) * nref)
+    return;
+  const bool sines = group.Centred != 2;
+  const AtomArrays aa(atoms, all_atoms(nat));
+  float* ajh = AJH.data();
+  float* bjh = BJH.data();
+  const Vec3i* hr = HR.data();
+  const float* htr = HTR.data();
+#pragma omp parallel for schedule(static) if (parallel)
+  for (int i = 0; i < nref; ++i) {
+    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+    std::fill(ajh + o, ajh + o + nat, 0.0f);
+    std::fill(bjh + o, bjh + o + nat, 0.0f);
+    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(), hr + p, htr + p, nops,
+                  sines, ajh + o, bjh + o);
+  }
+}
+
 void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred, std::string_view m) {
   if (m == "NUC")
     Combine_Neutron_Sums(reflections, atoms, centred);
@@ -88,18 +124,8 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
     Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, std::nullopt);
     if (err_sfac) return;
   }
-  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
   Calc_Table_OTH(reflections, atoms);
-  std::fill(AJH.begin(), AJH.end(), 0.0f);
-  std::fill(BJH.begin(), BJH.end(), 0.0f);
-  const bool co = group.Centred == 2;
-  const AtomArrays aa(atoms, all_atoms(nat));
-  for (int i = 0; i < nref; ++i) {
-    const std::size_t o = static_cast<std::size_t>(i) * nat;
-    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
-                  HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops, nops,
-                  !co, AJH.data() + o, BJH.data() + o);
-  }
+  reflection_sums(atoms, nref_of(reflections), group, true);
   combine(reflections, atoms, group.Centred, m);
 }
 
@@ -108,6 +134,8 @@ void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& 
   if (AF0.size() < static_cast<std::size_t>(tab_natoms) * tab_nref || AFPP.size() < static_cast<std::size_t>(nat))
     return;
   const int ld = tab_natoms;
+  // Each reflection is combined by one thread, atoms in list order.
+#pragma omp parallel for schedule(static)
   for (int i = 0; i < nref; ++i) {
     float a = 0.0f, b = 0.0f;
     const std::size_t o = static_cast<std::size_t>(i) * ld;
@@ -136,6 +164,8 @@ void Combine_Neutron_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
   if (AFP.size() < static_cast<std::size_t>(nat) || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref)
     return;
   const int ld = tab_natoms;
+  // Each reflection is combined by one thread, atoms in list order.
+#pragma omp parallel for schedule(static)
   for (int i = 0; i < nref; ++i) {
     float a = 0.0f, b = 0.0f;
     const std::size_t o = static_cast<std::size_t>(i) * ld;
@@ -336,12 +366,7 @@ void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation
   }
   std::vector<Vec3i> hr(nops);
   std::vector<float> htr(nops);
-  for (int r = 0; r < nops; ++r) {
-    const auto& op = group.SymOp[r];
-    for (int c = 0; c < 3; ++c) hr[r][c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
-    htr[r] = static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] +
-             static_cast<float>(h[2]) * op.Tr[2];
-  }
+  rotated_indices(h, group, nops, hr.data(), htr.data());
   single_reflection(mode, atoms, group, f, g, t, t0, hr.data(), htr.data(), nops, sn, sf2, deriv, fc);
 }
 
@@ -364,36 +389,26 @@ void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiati
                     HTR.data() + static_cast<std::size_t>(n - 1) * tab_nops, nops, sn, sf2, deriv, fc);
 }
 
-void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
+void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel) {
   const int nref = nref_of(reflections), nops = summed_ops(group);
   if (HR.size() < static_cast<std::size_t>(nops) * nref || HTR.size() < static_cast<std::size_t>(nops) * nref) return;
-  for (int i = 0; i < nref; ++i) {
-    const Vec3i& h = reflections.Ref[i].H;
-    for (int r = 0; r < nops; ++r) {
-      const auto& op = group.SymOp[r];
-      Vec3i v;
-      for (int c = 0; c < 3; ++c) v[c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
-      HR[r + static_cast<std::size_t>(i) * nops] = v;
-      HTR[r + static_cast<std::size_t>(i) * nops] = static_cast<float>(h[0]) * op.Tr[0] +
-                                                     static_cast<float>(h[1]) * op.Tr[1] +
-                                                     static_cast<float>(h[2]) * op.Tr[2];
-    }
-  }
+  Vec3i* hr = HR.data();
+  float* htr = HTR.data();
+  const REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static) if (parallel)
+  for (int i = 0; i < nref; ++i)
+    rotated_indices(rf[i].H, group, nops, hr + static_cast<std::size_t>(i) * nops,
+                    htr + static_cast<std::size_t>(i) * nops);
+}
+
+void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
+  rotated_index_tables(reflections, group, false);
 }
 
 void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group) {
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
-  const int nat = natoms_of(atoms), nops = summed_ops(group);
-  nref = std::max(0, nref);
-  if (AJH.size() < static_cast<std::size_t>(nat) * nref || HR.size() < static_cast<std::size_t>(nops) * nref) return;
-  const AtomArrays aa(atoms, all_atoms(nat));
-  for (int i = 0; i < nref; ++i) {
-    const std::size_t o = static_cast<std::size_t>(i) * nat;
-    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
-                  HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops, nops,
-                  group.Centred != 2, AJH.data() + o, BJH.data() + o);
-  }
+  reflection_sums(atoms, std::max(0, nref), group, false);
 }
 
 void Calc_Species_Structure_Factors(const Vec3f& h, float sn, const ATOM_LIST_TYPE& atoms,

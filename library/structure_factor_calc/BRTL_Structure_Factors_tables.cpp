@@ -313,9 +313,12 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
                           const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
                           std::optional<float> lambda, std::optional<int> lun) {
   const std::string m = radiation_mode(mode);
-  Calc_Table_HR(reflections, group);
+  rotated_index_tables(reflections, group, true);
   auto scale = [](std::vector<float>& v, float f) {
-    for (float& x : v) x *= f;
+    float* x = v.data();
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(v.size());
+#pragma omp parallel for schedule(static)
+    for (std::ptrdiff_t q = 0; q < n; ++q) x[q] *= f;
   };
   if (m == "XRA") {
     CREATE_TABLE_AF0_XRAY(reflections, atoms, lambda, lun);
@@ -380,8 +383,15 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
       // A table of the same size is only cleared (its storage is kept);
       // any other is released and allocated anew.
       if (t.v) {
-        if (t.v->size() != t.n) std::vector<float>().swap(*t.v);
-        t.v->assign(t.n, 0.0f);
+        if (t.v->size() != t.n) {
+          std::vector<float>().swap(*t.v);
+          t.v->assign(t.n, 0.0f);
+        } else {
+          float* x = t.v->data();
+          const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(t.n);
+#pragma omp parallel for schedule(static)
+          for (std::ptrdiff_t q = 0; q < n; ++q) x[q] = 0.0f;
+        }
       } else {
         if (HR.size() != t.n) std::vector<Vec3i>().swap(HR);
         HR.assign(t.n, Vec3i{});

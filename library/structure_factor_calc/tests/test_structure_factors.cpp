@@ -2,7 +2,10 @@
 // species set-up, additional factors and magnetic structure factors.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Crystallographic_Symmetry.h"
@@ -161,6 +164,57 @@ TEST(ListCalculation, ModifyMatchesFullRecomputationAndKeepsAnisoFactor) {
       EXPECT_NEAR(refl.Ref[i].FImag, full.Ref[i].FImag, 1e-4f * full.Ref[i].Fcalc + 1e-4f) << mode;
     }
   }
+}
+
+// The loops over the reflections give the same bits on any number of
+// threads: set-up, sums, combination and update, for a centre at the origin,
+// a centre off it and no centre, each radiation.
+TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
+  struct Run {
+    std::vector<REFLECTION_TYPE> ref;
+    std::vector<float> af0, oth, ajh, bjh, htr;
+    std::vector<Vec3i> hr;
+  };
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+  };
+  const int saved = omp_get_max_threads();
+  for (const char* sg : {"P 21/c", "P 2 2 -1n", "P 21 21 21"}) {
+    const auto g = group_of(sg);
+    auto atoms = sample_atoms();
+    const auto refl0 = reflections(9, 6.2f, 7.4f, 8.1f);  // 1700 reflections
+    for (const char* mode : {"XRA", "NUC", "ELE"}) {
+      std::vector<Run> runs;
+      for (int threads : {1, 3, 4}) {
+        omp_set_num_threads(threads);
+        auto refl = refl0;
+        auto at = atoms;
+        SF::Init_Form_Factor_Tables(refl, at, g, mode, 1.5406f);
+        SF::Structure_Factors(at, g, refl, mode, 1.5406f);
+        at.Atoms[1].Coords[0] += 0.02f;
+        at.Atoms[0].Occ = 0.7f;
+        const int l2[] = {2}, l1[] = {1};
+        SF::MODIFY_SF(refl, at, g, l2, 1, "CO", mode);
+        SF::MODIFY_SF(refl, at, g, l1, 1, "TH", mode);
+        runs.push_back({refl.Ref, SF::AF0, SF::OTH, SF::AJH, SF::BJH, SF::HTR, SF::HR});
+      }
+      for (std::size_t r = 1; r < runs.size(); ++r) {
+        const Run& a = runs[0];
+        const Run& b = runs[r];
+        EXPECT_TRUE(same(a.af0, b.af0) && same(a.oth, b.oth) && same(a.htr, b.htr) && same(a.hr, b.hr))
+            << sg << " " << mode;
+        EXPECT_TRUE(same(a.ajh, b.ajh) && same(a.bjh, b.bjh)) << sg << " " << mode;
+        ASSERT_EQ(a.ref.size(), b.ref.size());
+        bool fields = true;
+        for (std::size_t i = 0; i < a.ref.size(); ++i)
+          for (auto f : {&REFLECTION_TYPE::Fcalc, &REFLECTION_TYPE::Phase, &REFLECTION_TYPE::FReal,
+                         &REFLECTION_TYPE::FImag})
+            fields = fields && std::memcmp(&(a.ref[i].*f), &(b.ref[i].*f), sizeof(float)) == 0;
+        EXPECT_TRUE(fields) << sg << " " << mode;
+      }
+    }
+  }
+  omp_set_num_threads(saved);
 }
 
 TEST(ListCalculation, ModesByFirstThreeLettersAndNeuAsNuc) {
