@@ -69,30 +69,65 @@ void rotated_indices(const Vec3i& h, const SPACE_GROUP_TYPE& group, int nops, Ve
   }
 }
 
-// AJH and BJH of the first nref reflections, every atom, from zero (BJH
-// stays zero with the centre at the origin). Each reflection's columns are
-// written by one thread, in the same order of operations as on one thread,
-// so the sums do not depend on the number of threads.
-void reflection_sums(const ATOM_LIST_TYPE& atoms, int nref, const SPACE_GROUP_TYPE& group, bool parallel) {
-  const int nat = natoms_of(atoms), nops = summed_ops(group);
-  const std::size_t need = static_cast<std::size_t>(nat) * nref;
-  if (AJH.size() < need || BJH.size() < need || HR.size() < static_cast<std::size_t>(nops) * nref ||
-      HTR.size() < static_cast<std::size_t>(nops) * nref)
-    return;
-  const bool sines = group.Centred != 2;
-  const AtomArrays aa(atoms, all_atoms(nat));
-  float* ajh = AJH.data();
-  float* bjh = BJH.data();
-  const Vec3i* hr = HR.data();
-  const float* htr = HTR.data();
-#pragma omp parallel for schedule(static) if (parallel)
-  for (int i = 0; i < nref; ++i) {
-    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-    std::fill(ajh + o, ajh + o + nat, 0.0f);
-    std::fill(bjh + o, bjh + o + nat, 0.0f);
-    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(), hr + p, htr + p, nops,
-                  sines, ajh + o, bjh + o);
+// OTH of one reflection: Occ exp(-Biso s^2) of every atom.
+inline void oth_column(const ATOM_TYPE* at, int nat, float stl, float* oth) {
+  const float s2 = stl * stl;
+  for (int k = 0; k < nat; ++k) oth[k] = at[k].Occ * std::exp(-at[k].Biso * s2);
+}
+
+// AJH and BJH of one reflection, every atom, from zero (BJH stays zero
+// without sines, the centre at the origin).
+inline void sums_column(const AtomArrays& aa, int nat, const Vec3i* hr, const float* htr, int nops, bool sines,
+                        float* ajh, float* bjh) {
+  std::fill(ajh, ajh + nat, 0.0f);
+  std::fill(bjh, bjh + nat, 0.0f);
+  operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(), hr, htr, nops, sines, ajh,
+                bjh);
+}
+
+inline float phase_360(float b, float a) {
+  const float ph = BRTL_Math_General::atan2d_sp(b, a);
+  return ph < 0.0f ? ph + 360.0f : ph;
+}
+
+// The combinations of one reflection from its columns of the tables (atoms
+// in list order).
+void combine_xray(const float* af0, const float* afpp, const float* oth, const float* ajh, const float* bjh, int nat,
+                  int centred, REFLECTION_TYPE& r) {
+  float a = 0.0f, b = 0.0f;
+  for (int k = 0; k < nat; ++k) {
+    const float f = af0[k] * oth[k], g = afpp[k] * oth[k];
+    if (centred != 2) {
+      a += f * ajh[k] - g * bjh[k];
+      b += f * bjh[k] + g * ajh[k];
+    } else {
+      a += f * ajh[k];
+      b += g * ajh[k];
+    }
   }
+  r.Fcalc = std::sqrt(a * a + b * b);
+  r.Phase = phase_360(b, a);
+  r.FReal = a;
+  r.FImag = b;
+}
+
+void combine_neutron(const float* afp, const float* oth, const float* ajh, const float* bjh, int nat, int centred,
+                     REFLECTION_TYPE& r) {
+  float a = 0.0f, b = 0.0f;
+  for (int k = 0; k < nat; ++k) {
+    const float f = afp[k] * oth[k];
+    a += f * ajh[k];
+    if (centred != 2) b += f * bjh[k];
+  }
+  if (centred != 2) {
+    r.Fcalc = std::sqrt(a * a + b * b);
+    r.Phase = phase_360(b, a);
+  } else {
+    r.Fcalc = std::abs(a);
+    r.Phase = a >= 0.0f ? 0.0f : 180.0f;
+  }
+  r.FReal = a;
+  r.FImag = b;
 }
 
 void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred, std::string_view m) {
@@ -111,12 +146,12 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
   const ATOM_TYPE* at = atoms.Atoms.data();
   const REFLECTION_TYPE* rf = reflections.Ref.data();
 #pragma omp parallel for schedule(static)
-  for (int i = 0; i < nref; ++i) {
-    const float s2 = rf[i].Stl * rf[i].Stl;
-    for (int k = 0; k < nat; ++k) oth[k + static_cast<std::size_t>(i) * nat] = at[k].Occ * std::exp(-at[k].Biso * s2);
-  }
+  for (int i = 0; i < nref; ++i) oth_column(at, nat, rf[i].Stl, oth + static_cast<std::size_t>(i) * nat);
 }
 
+// One pass over the reflections: each reflection's OTH, AJH and BJH columns
+// and its combination are computed by one thread, in the order of operations
+// of one thread, so the results do not depend on the number of threads.
 void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
                        std::optional<std::string_view> mode, std::optional<float> lambda) {
   const std::string m = list_mode_of(mode);
@@ -124,38 +159,39 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
     Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, std::nullopt);
     if (err_sfac) return;
   }
-  Calc_Table_OTH(reflections, atoms);
-  reflection_sums(atoms, nref_of(reflections), group, true);
-  combine(reflections, atoms, group.Centred, m);
+  // The tables have the shapes of these lists (list_tables_match).
+  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
+  const int centred = group.Centred;
+  const int road = m == "NUC" ? 1 : (m == "XRA" || m == "ELE") ? 2 : 0;
+  const AtomArrays aa(atoms, all_atoms(nat));
+  const ATOM_TYPE* at = atoms.Atoms.data();
+  REFLECTION_TYPE* rf = reflections.Ref.data();
+  float *oth = OTH.data(), *ajh = AJH.data(), *bjh = BJH.data();
+  const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
+  const Vec3i* hr = HR.data();
+  const float* htr = HTR.data();
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < nref; ++i) {
+    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+    oth_column(at, nat, rf[i].Stl, oth + o);
+    sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ajh + o, bjh + o);
+    if (road == 1)
+      combine_neutron(afp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
+    else if (road == 2)
+      combine_xray(af0 + o, afpp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
+  }
 }
 
 void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred) {
   const int nat = std::min(natoms_of(atoms), tab_natoms), nref = std::min(nref_of(reflections), tab_nref);
   if (AF0.size() < static_cast<std::size_t>(tab_natoms) * tab_nref || AFPP.size() < static_cast<std::size_t>(nat))
     return;
-  const int ld = tab_natoms;
-  // Each reflection is combined by one thread, atoms in list order.
+  const std::size_t ld = tab_natoms;
+  REFLECTION_TYPE* rf = reflections.Ref.data();
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < nref; ++i) {
-    float a = 0.0f, b = 0.0f;
-    const std::size_t o = static_cast<std::size_t>(i) * ld;
-    for (int k = 0; k < nat; ++k) {
-      const float f = AF0[o + k] * OTH[o + k], g = AFPP[k] * OTH[o + k];
-      if (centred != 2) {
-        a += f * AJH[o + k] - g * BJH[o + k];
-        b += f * BJH[o + k] + g * AJH[o + k];
-      } else {
-        a += f * AJH[o + k];
-        b += g * AJH[o + k];
-      }
-    }
-    auto& r = reflections.Ref[i];
-    r.Fcalc = std::sqrt(a * a + b * b);
-    float ph = BRTL_Math_General::atan2d_sp(b, a);
-    if (ph < 0.0f) ph += 360.0f;
-    r.Phase = ph;
-    r.FReal = a;
-    r.FImag = b;
+    const std::size_t o = i * ld;
+    combine_xray(AF0.data() + o, AFPP.data(), OTH.data() + o, AJH.data() + o, BJH.data() + o, nat, centred, rf[i]);
   }
 }
 
@@ -163,29 +199,12 @@ void Combine_Neutron_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
   const int nat = std::min(natoms_of(atoms), tab_natoms), nref = std::min(nref_of(reflections), tab_nref);
   if (AFP.size() < static_cast<std::size_t>(nat) || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref)
     return;
-  const int ld = tab_natoms;
-  // Each reflection is combined by one thread, atoms in list order.
+  const std::size_t ld = tab_natoms;
+  REFLECTION_TYPE* rf = reflections.Ref.data();
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < nref; ++i) {
-    float a = 0.0f, b = 0.0f;
-    const std::size_t o = static_cast<std::size_t>(i) * ld;
-    for (int k = 0; k < nat; ++k) {
-      const float f = AFP[k] * OTH[o + k];
-      a += f * AJH[o + k];
-      if (centred != 2) b += f * BJH[o + k];
-    }
-    auto& r = reflections.Ref[i];
-    if (centred != 2) {
-      r.Fcalc = std::sqrt(a * a + b * b);
-      float ph = BRTL_Math_General::atan2d_sp(b, a);
-      if (ph < 0.0f) ph += 360.0f;
-      r.Phase = ph;
-    } else {
-      r.Fcalc = std::abs(a);
-      r.Phase = a >= 0.0f ? 0.0f : 180.0f;
-    }
-    r.FReal = a;
-    r.FImag = b;
+    const std::size_t o = i * ld;
+    combine_neutron(AFP.data(), OTH.data() + o, AJH.data() + o, BJH.data() + o, nat, centred, rf[i]);
   }
 }
 
@@ -408,7 +427,17 @@ void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TY
 void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group) {
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
-  reflection_sums(atoms, std::max(0, nref), group, false);
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
+  nref = std::max(0, nref);
+  const std::size_t need = static_cast<std::size_t>(nat) * nref;
+  if (AJH.size() < need || BJH.size() < need || HR.size() < static_cast<std::size_t>(nops) * nref ||
+      HTR.size() < static_cast<std::size_t>(nops) * nref)
+    return;
+  const AtomArrays aa(atoms, all_atoms(nat));
+  for (int i = 0; i < nref; ++i) {
+    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+    sums_column(aa, nat, HR.data() + p, HTR.data() + p, nops, group.Centred != 2, AJH.data() + o, BJH.data() + o);
+  }
 }
 
 void Calc_Species_Structure_Factors(const Vec3f& h, float sn, const ATOM_LIST_TYPE& atoms,
