@@ -114,6 +114,11 @@ std::string radiation_mode(std::optional<std::string_view> mode);
 // operator (Multiplicity = Num_Ops, a group of fixed operators) is summed
 // as it is.
 int summed_ops(const SPACE_GROUP_TYPE& group);
+// Factors of the amplitudes for the operators the sums leave out: 2 for a
+// centre at the origin (Centred = 2) and Num_Lattice for the lattice
+// translations; both 1 for a list that already holds every operator.
+float centre_factor(const SPACE_GROUP_TYPE& group);
+float lattice_factor(const SPACE_GROUP_TYPE& group);
 // Electron form factor 0.023934 (Z - fX) / s^2; at s = 0 its limit
 // 0.023934 sum(a_j b_j).
 float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::array<float, 4>& b, float s2);

@@ -349,9 +349,7 @@ void single_reflection(std::string_view mode, const ATOM_LIST_TYPE& atoms, const
   }
 }
 
-float multiplicity_factor(const SPACE_GROUP_TYPE& g) {
-  return (g.Centred == 2 ? 2.0f : 1.0f) * (g.Num_Lattice > 1 ? static_cast<float>(g.Num_Lattice) : 1.0f);
-}
+float multiplicity_factor(const SPACE_GROUP_TYPE& g) { return centre_factor(g) * lattice_factor(g); }
 
 }  // namespace
 

@@ -199,6 +199,20 @@ int summed_ops(const SPACE_GROUP_TYPE& group) {
   return n;
 }
 
+namespace {
+// A list of fixed operators holds the inversion partners and the centred
+// copies itself.
+bool holds_every_operator(const SPACE_GROUP_TYPE& g) { return g.Num_Ops > 0 && g.Multiplicity == g.Num_Ops; }
+}  // namespace
+
+float centre_factor(const SPACE_GROUP_TYPE& group) {
+  return group.Centred == 2 && !holds_every_operator(group) ? 2.0f : 1.0f;
+}
+
+float lattice_factor(const SPACE_GROUP_TYPE& group) {
+  return group.Num_Lattice > 1 && !holds_every_operator(group) ? static_cast<float>(group.Num_Lattice) : 1.0f;
+}
+
 // Electron form factor (Mott-Bethe) of the X-ray coefficients; at s = 0 its
 // limit 0.023934 * sum(a_j b_j).
 float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::array<float, 4>& b, float s2) {
@@ -320,25 +334,23 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
 #pragma omp parallel for schedule(static)
     for (std::ptrdiff_t q = 0; q < n; ++q) x[q] *= f;
   };
+  const float cf = centre_factor(group), lf = lattice_factor(group);
   if (m == "XRA") {
     CREATE_TABLE_AF0_XRAY(reflections, atoms, lambda, lun);
-    if (group.Centred == 2) { scale(AF0, 2.0f); scale(AFPP, 2.0f); }
-    if (group.Num_Lattice > 1) {
-      scale(AF0, static_cast<float>(group.Num_Lattice));
-      scale(AFPP, static_cast<float>(group.Num_Lattice));
-    }
+    if (cf != 1.0f) { scale(AF0, cf); scale(AFPP, cf); }
+    if (lf != 1.0f) { scale(AF0, lf); scale(AFPP, lf); }
   } else if (m == "ELE") {
     CREATE_TABLE_AF0_ELECTRONS(reflections, atoms, lun);
-    if (group.Centred == 2) scale(AF0, 2.0f);
-    if (group.Num_Lattice > 1) scale(AF0, static_cast<float>(group.Num_Lattice));
+    if (cf != 1.0f) scale(AF0, cf);
+    if (lf != 1.0f) scale(AF0, lf);
     std::fill(AFPP.begin(), AFPP.end(), 0.0f);
   } else if (m == "NUC" || m == "NEU") {
     if (lun)
       Set_Write_Fermi_Lengths(atoms, lun);
     else
       Set_Fermi_Lengths(atoms);
-    if (group.Centred == 2) scale(AFP, 2.0f);
-    if (group.Num_Lattice > 1) scale(AFP, static_cast<float>(group.Num_Lattice));
+    if (cf != 1.0f) scale(AFP, cf);
+    if (lf != 1.0f) scale(AFP, lf);
   }
 }
 

@@ -158,3 +158,51 @@ TEST(CentreOffOrigin, SiliconInBothOriginChoices) {
     EXPECT_NEAR(f000[i], 8.0f * 0.4149f, 1e-3f) << i;
   }
 }
+
+// A group built from a fixed list of all its operators (Multiplicity =
+// Num_Ops) already holds the inversion partners and the centred copies: no
+// factor stands for them, and every road gives the structure factors of the
+// same group built from its symbol.
+TEST(CentreOffOrigin, FixedOperatorListsCountEachOperatorOnce) {
+  ATOM_LIST_TYPE atoms;
+  for (auto [el, x] : {std::pair{"Fe", Vec3f{0.11f, 0.23f, 0.37f}}, std::pair{"O", Vec3f{0.41f, 0.07f, 0.62f}}}) {
+    ATOM_TYPE a;
+    a.Chem_Symbol = el;
+    a.Scat_Symbol = el;
+    a.Coords = x;
+    a.Occ = 1.0f;
+    a.Biso = 0.5f;
+    atoms.Atoms.push_back(a);
+  }
+  atoms.Atom_Count = 2;
+  // reflections that the C and I lattices allow (the library lists only those)
+  auto refl = list_of({{0, 0, 0}, {1, 1, 0}, {2, 0, 2}, {1, 3, 2}, {-2, 2, 4}}, 6, 7, 8);
+  for (const char* sg : {"P 21/c", "C 2/c", "P 2 2 -1n", "I 2 2 2"}) {
+    const auto g = group_of(sg);
+    std::vector<std::string> ops;
+    for (int j = 0; j < g.Multiplicity; ++j) ops.push_back(std::string(g.SymopSymb[j].trimmed()));
+    SPACE_GROUP_TYPE fix;
+    BRTL_Crystallographic_Symmetry::Set_SpaceGroup(" ", fix, ops, g.Multiplicity, "FIX");
+    ASSERT_FALSE(BRTL_Crystallographic_Symmetry::err_symm) << sg;
+    ASSERT_EQ(fix.Num_Ops, fix.Multiplicity) << sg;
+    for (const char* rad : {"XRA", "NUC"}) {
+      auto a = refl, b = refl;
+      SF::Init_Form_Factor_Tables(a, atoms, g, rad, 1.5406f);
+      SF::Structure_Factors(atoms, g, a, rad, 1.5406f);
+      SF::Init_Form_Factor_Tables(b, atoms, fix, rad, 1.5406f);
+      SF::Structure_Factors(atoms, fix, b, rad, 1.5406f);
+      SF::Init_Scattering_Factor_Tables(atoms, rad, 1.5406f);
+      for (int i = 0; i < refl.NRef; ++i) {
+        const float tol = 2e-5f * a.Ref[0].Fcalc;
+        EXPECT_NEAR(b.Ref[i].FReal, a.Ref[i].FReal, tol) << sg << " " << rad << " list " << i;
+        EXPECT_NEAR(b.Ref[i].FImag, a.Ref[i].FImag, tol) << sg << " " << rad << " list " << i;
+        float sf2;
+        std::complex<float> fc;
+        const float s = refl.Ref[i].Stl;
+        SF::Calc_Hkl_Structure_Factor("S", rad, refl.Ref[i].H, s * s, atoms, fix, sf2, {}, &fc);
+        EXPECT_NEAR(fc.real(), a.Ref[i].FReal, tol) << sg << " " << rad << " single " << i;
+        EXPECT_NEAR(fc.imag(), a.Ref[i].FImag, tol) << sg << " " << rad << " single " << i;
+      }
+    }
+  }
+}
