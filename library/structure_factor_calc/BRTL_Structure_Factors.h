@@ -127,8 +127,14 @@ float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::ar
 bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                        const SPACE_GROUP_TYPE& group, std::string_view mode);
 
+// The loops over the reflections run on the thread pool only from this much
+// work (table entries written, or atom-operator terms summed); below it
+// starting the threads costs more than the loop. Either way each entry is
+// computed alike, so the results do not depend on it.
+inline constexpr std::size_t parallel_work = std::size_t{1} << 15;
+
 // HR and HTR of every reflection (Calc_Table_HR), in a parallel loop over
-// the reflections when parallel is set.
+// the reflections when parallel is set and the tables are large enough.
 void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel);
 
 // Operator sums of n atoms at one reflection (see the kernel's file): per-atom

@@ -145,7 +145,7 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
   float* oth = OTH.data();
   const ATOM_TYPE* at = atoms.Atoms.data();
   const REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   for (int i = 0; i < nref; ++i) oth_column(at, nat, rf[i].Stl, oth + static_cast<std::size_t>(i) * nat);
 }
 
@@ -170,7 +170,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   for (int i = 0; i < nref; ++i) {
     const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
     oth_column(at, nat, rf[i].Stl, oth + o);
@@ -188,7 +188,7 @@ void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& 
     return;
   const std::size_t ld = tab_natoms;
   REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   for (int i = 0; i < nref; ++i) {
     const std::size_t o = i * ld;
     combine_xray(AF0.data() + o, AFPP.data(), OTH.data() + o, AJH.data() + o, BJH.data() + o, nat, centred, rf[i]);
@@ -201,7 +201,7 @@ void Combine_Neutron_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
     return;
   const std::size_t ld = tab_natoms;
   REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   for (int i = 0; i < nref; ++i) {
     const std::size_t o = i * ld;
     combine_neutron(AFP.data(), OTH.data() + o, AJH.data() + o, BJH.data() + o, nat, centred, rf[i]);
@@ -233,7 +233,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
   if (Param_Kind.view() == "CO") {
     const bool co = group.Centred == 2;
     const AtomArrays aa(atoms, ks);
-#pragma omp parallel
+#pragma omp parallel if (static_cast<std::size_t>(nref) * nk * std::max(nops, 1) >= parallel_work)
     {
       std::vector<float> c(nk), s(nk);
 #pragma omp for schedule(static)
@@ -251,7 +251,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
     }
   } else if (Param_Kind.view() == "TH") {
     const REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nk >= parallel_work)
     for (int i = 0; i < nref; ++i) {
       const float s2 = rf[i].Stl * rf[i].Stl;
       for (int q = 0; q < nk; ++q) {
@@ -412,7 +412,7 @@ void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_G
   Vec3i* hr = HR.data();
   float* htr = HTR.data();
   const REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static) if (parallel)
+#pragma omp parallel for schedule(static) if (parallel && static_cast<std::size_t>(nref) * nops >= parallel_work)
   for (int i = 0; i < nref; ++i)
     rotated_indices(rf[i].H, group, nops, hr + static_cast<std::size_t>(i) * nops,
                     htr + static_cast<std::size_t>(i) * nops);

@@ -177,7 +177,7 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
     spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
   float* af0 = AF0.data();
   const float* afp = AFP.data();
-#pragma omp parallel
+#pragma omp parallel if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   {
     std::vector<float> fs(nsp);
 #pragma omp for schedule(static)
@@ -331,7 +331,7 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
   auto scale = [](std::vector<float>& v, float f) {
     float* x = v.data();
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(v.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (v.size() >= parallel_work)
     for (std::ptrdiff_t q = 0; q < n; ++q) x[q] *= f;
   };
   const float cf = centre_factor(group), lf = lattice_factor(group);
@@ -401,7 +401,7 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
         } else {
           float* x = t.v->data();
           const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(t.n);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (t.n >= parallel_work)
           for (std::ptrdiff_t q = 0; q < n; ++q) x[q] = 0.0f;
         }
       } else {

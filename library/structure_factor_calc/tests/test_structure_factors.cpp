@@ -181,8 +181,15 @@ TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
   const int saved = omp_get_max_threads();
   for (const char* sg : {"P 21/c", "P 2 2 -1n", "P 21 21 21"}) {
     const auto g = group_of(sg);
+    // Large enough for every loop to start the threads (SF::parallel_work).
     auto atoms = sample_atoms();
-    const auto refl0 = reflections(9, 6.2f, 7.4f, 8.1f);  // 1700 reflections
+    for (int k = 0; k < 17; ++k) {
+      const float u = 0.05f * static_cast<float>(k);
+      atoms.Atoms.push_back(atom(k % 2 ? "O" : "Si", {0.03f + u, 0.71f - 0.6f * u, 0.37f + 0.7f * u}, 1.0f, 0.1f * k));
+    }
+    atoms.Atom_Count = static_cast<int>(atoms.Atoms.size());
+    const auto refl0 = reflections(20, 6.2f, 7.4f, 8.1f);  // 18081 reflections
+    ASSERT_GE(static_cast<std::size_t>(refl0.NRef) * g.Num_Ops, SF::parallel_work);
     for (const char* mode : {"XRA", "NUC", "ELE"}) {
       std::vector<Run> runs;
       for (int threads : {1, 3, 4}) {
