@@ -124,10 +124,13 @@ TEST(CentreOffOrigin, PnnnOriginOneOnEveryRoad) {
 }
 
 // The same silicon from two published files, in origin choices 1 and 2:
-// the same moduli (neutrons, B = 0), |F(111)| = 4 sqrt(2) b, F(222) = 0.
+// the same moduli for neutrons and X-rays (B = 0, one cell edge for both);
+// neutrons |F(111)| = 4 sqrt(2) b, F(222) = 0, F(000) = 8 b.
 TEST(CentreOffOrigin, SiliconInBothOriginChoices) {
   const std::string dir = std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/";
-  float f111[2], f222[2], f000[2];
+  const float a = 5.43f;
+  const auto hkl = list_of({{1, 1, 1}, {2, 2, 0}, {3, 1, 1}, {2, 2, 2}, {0, 0, 0}}, a, a, a);
+  std::vector<float> fc[2][2];  // [file][radiation]
   int centred[2];
   int n = 0;
   for (const char* file : {"cod_Si.cif", "cod_Si_setting2.cif"}) {
@@ -140,22 +143,26 @@ TEST(CentreOffOrigin, SiliconInBothOriginChoices) {
     ASSERT_EQ(atoms.Atom_Count, 1) << file;
     atoms.Atoms[0].Biso = 0.0f;
     centred[n] = g.Centred;
-    const float a = cell.Cell[0];
-    auto refl = list_of({{1, 1, 1}, {2, 2, 2}, {0, 0, 0}}, a, a, a);
-    SF::Init_Form_Factor_Tables(refl, atoms, g, "NUC");
-    ASSERT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
-    SF::Structure_Factors(atoms, g, refl, "NUC");
-    f111[n] = refl.Ref[0].Fcalc;
-    f222[n] = refl.Ref[1].Fcalc;
-    f000[n] = refl.Ref[2].Fcalc;
+    for (int r = 0; r < 2; ++r) {
+      const char* rad = r == 0 ? "NUC" : "XRA";
+      auto refl = hkl;
+      SF::Init_Form_Factor_Tables(refl, atoms, g, rad, 1.5406f);
+      ASSERT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
+      SF::Structure_Factors(atoms, g, refl, rad, 1.5406f);
+      for (const auto& x : refl.Ref) fc[n][r].push_back(x.Fcalc);
+    }
     ++n;
   }
   EXPECT_EQ(centred[0], 0);
   EXPECT_EQ(centred[1], 2);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_NEAR(f111[i], 2.3471f, 2e-4f) << i;
-    EXPECT_NEAR(f222[i], 0.0f, 2e-5f) << i;
-    EXPECT_NEAR(f000[i], 8.0f * 0.4149f, 1e-3f) << i;
+  for (int r = 0; r < 2; ++r)
+    for (std::size_t i = 0; i < hkl.Ref.size(); ++i)
+      EXPECT_NEAR(fc[0][r][i], fc[1][r][i], 1e-5f * fc[1][r][4]) << "radiation " << r << " reflection " << i;
+  for (int f = 0; f < 2; ++f) {
+    EXPECT_NEAR(fc[f][0][0], 2.3471f, 2e-4f) << f;
+    EXPECT_NEAR(fc[f][0][3], 0.0f, 2e-5f) << f;
+    EXPECT_NEAR(fc[f][0][4], 8.0f * 0.4149f, 1e-3f) << f;
+    EXPECT_NEAR(fc[f][1][3], 0.0f, 1e-4f) << f;
   }
 }
 
