@@ -152,6 +152,8 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
 // One pass over the reflections: each reflection's OTH, AJH and BJH columns
 // and its combination are computed by one thread, in the order of operations
 // of one thread, so the results do not depend on the number of threads.
+// Blocks of 256 reflections go to the threads as they come free, which keeps
+// them busy alike when other work shares the processors.
 void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
                        std::optional<std::string_view> mode, std::optional<float> lambda) {
   const std::string m = list_mode_of(mode);
@@ -170,7 +172,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
-#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
+#pragma omp parallel for schedule(dynamic, 256) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   for (int i = 0; i < nref; ++i) {
     const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
     oth_column(at, nat, rf[i].Stl, oth + o);
