@@ -66,37 +66,40 @@ ATOM_LIST_TYPE sample_atoms() {
 }  // namespace
 
 TEST(SingleReflection, DerivativesMatchCentralDifferences) {
-  const auto g = group_of("P 21 21 21");
-  for (const char* mode : {"S", "P"}) {
-    auto atoms = sample_atoms();
-    auto& a = atoms.Atoms[0];
-    for (int j = 0; j < 3; ++j) { a.Coords_Code[j] = j + 1; a.Coords_Mul[j] = 1.0f; }
-    a.Biso = 0.5f;
-    a.Biso_Code = 4; a.Biso_Mul = 1.0f;
-    a.Occ_Code = 5; a.Occ_Mul = -1.0f;  // a negative multiplier subtracts
-    for (int q = 0; q < 6; ++q) { a.Aniso_Code[q] = 6 + q; a.Aniso_Mul[q] = 1.0f; }
-    SF::Init_Scattering_Factor_Tables(atoms, "XRA", 1.5406f);
-    ASSERT_FALSE(SF::err_sfac);
-    const Vec3i h{2, 3, 1};
-    const float sn = 0.1f;
-    std::vector<float> d(11, 0.0f);
-    float sf2;
-    SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, atoms, g, sf2, d);
-    auto value = [&](int p, float delta) {
-      auto at = atoms;
-      auto& b = at.Atoms[0];
-      if (p < 3) b.Coords[p] += delta;
-      else if (p == 3) b.Biso += delta;
-      else if (p == 4) b.Occ += delta;
-      else b.Aniso[p - 5] += delta;
-      float v;
-      SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, at, g, v);
-      return static_cast<double>(v);
-    };
-    const float steps[11] = {1e-3f, 1e-3f, 1e-3f, 1e-2f, 1e-2f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f};
-    for (int p = 0; p < 11; ++p) {
-      const double fd = (value(p, steps[p]) - value(p, -steps[p])) / (2.0 * steps[p]) * (p == 4 ? -1.0 : 1.0);
-      EXPECT_NEAR(d[p], fd, 2e-2 * std::abs(fd) + 2e-3 * sf2) << mode << " parameter " << p;
+  // no centre, and a centre off the origin (the inverted images summed too)
+  for (const char* sg : {"P 21 21 21", "P 2 2 -1n"}) {
+    for (const char* mode : {"S", "P"}) {
+      const auto g = group_of(sg);
+      auto atoms = sample_atoms();
+      auto& a = atoms.Atoms[0];
+      for (int j = 0; j < 3; ++j) { a.Coords_Code[j] = j + 1; a.Coords_Mul[j] = 1.0f; }
+      a.Biso = 0.5f;
+      a.Biso_Code = 4; a.Biso_Mul = 1.0f;
+      a.Occ_Code = 5; a.Occ_Mul = -1.0f;  // a negative multiplier subtracts
+      for (int q = 0; q < 6; ++q) { a.Aniso_Code[q] = 6 + q; a.Aniso_Mul[q] = 1.0f; }
+      SF::Init_Scattering_Factor_Tables(atoms, "XRA", 1.5406f);
+      ASSERT_FALSE(SF::err_sfac);
+      const Vec3i h{2, 3, 1};
+      const float sn = 0.1f;
+      std::vector<float> d(11, 0.0f);
+      float sf2;
+      SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, atoms, g, sf2, d);
+      auto value = [&](int p, float delta) {
+        auto at = atoms;
+        auto& b = at.Atoms[0];
+        if (p < 3) b.Coords[p] += delta;
+        else if (p == 3) b.Biso += delta;
+        else if (p == 4) b.Occ += delta;
+        else b.Aniso[p - 5] += delta;
+        float v;
+        SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, at, g, v);
+        return static_cast<double>(v);
+      };
+      const float steps[11] = {1e-3f, 1e-3f, 1e-3f, 1e-2f, 1e-2f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f};
+      for (int p = 0; p < 11; ++p) {
+        const double fd = (value(p, steps[p]) - value(p, -steps[p])) / (2.0 * steps[p]) * (p == 4 ? -1.0 : 1.0);
+        EXPECT_NEAR(d[p], fd, 2e-2 * std::abs(fd) + 2e-3 * sf2) << sg << " " << mode << " parameter " << p;
+      }
     }
   }
 }
