@@ -244,6 +244,17 @@ int write_lines(int unit, const std::vector<std::string>& lines) {
   return io_ok;
 }
 
+int write_block(int unit, const void* data, std::size_t nbytes) {
+  bool stream = false;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Unit* u = find(unit);
+    if (!u) return io_not_open;
+    stream = u->spec.form == Form::Unformatted && u->spec.access == Access::Stream;
+  }
+  return stream ? write_stream(unit, data, nbytes) : write_record(unit, data, nbytes);
+}
+
 int write_record(int unit, const void* data, std::size_t nbytes) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Unit* u = find(unit);

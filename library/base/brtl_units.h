@@ -105,6 +105,10 @@ int read_stream(int unit, void* data, std::size_t nbytes, std::size_t* got = nul
 // from the file before it allocates for it.
 long long stream_bytes_left(int unit);
 
+// One block of a binary writer that serves both access kinds: a framed
+// record on a sequential unit, the bytes themselves on a stream unit.
+int write_block(int unit, const void* data, std::size_t nbytes);
+
 // Back to the start of the file; a write after a rewind replaces the file's
 // content from that point on.
 int rewind(int unit);
