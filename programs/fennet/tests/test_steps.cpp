@@ -373,3 +373,158 @@ TEST(FennetDensity, EmptyStoreGivesAZeroMapAndGridsBeyondTheFftAreRefused) {
     EXPECT_TRUE(job.RHO.empty());
   }
 }
+
+namespace {
+
+// A maximum-entropy density file: counts, three axis lines (limits and a
+// matrix row) and the values v(file index) in file order.
+std::string mem_file(std::array<int, 3> n, const std::array<std::array<float, 5>, 3>& axes, std::size_t count,
+                     float (*v)(std::size_t)) {
+  std::string s = "MEM density\n";
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%4d%4d%4d\n", n[0], n[1], n[2]);
+  s += buf;
+  for (const auto& a : axes) {
+    std::snprintf(buf, sizeof buf, "%6.3f%6.3f  %6.3f%6.3f%6.3f\n", a[0], a[1], a[2], a[3], a[4]);
+    s += buf;
+  }
+  s += "values\n";
+  for (std::size_t p = 0; p < count; ++p) {
+    std::snprintf(buf, sizeof buf, "%10.3f", v(p));
+    s += buf;
+    if (p % 8 == 7 || p + 1 == count) s += "\n";
+  }
+  return s;
+}
+
+float value_of_index(std::size_t p) { return 1.0f + static_cast<float>(p); }
+
+constexpr std::array<std::array<float, 5>, 3> identity_axes{
+    {{0, 1, 1, 0, 0}, {0, 1, 0, 1, 0}, {0, 1, 0, 0, 1}}};
+
+}  // namespace
+
+TEST_F(Steps, MaximumEntropyMapOfTheWholeCellInFileOrderOrPermuted) {
+  const std::string head = "cell 5 5 5 90 90 90\nspgr P 1\nfour fobs mem m.den\n";
+  for (const bool zero_matrix : {false, true}) {
+    U::close_all();
+    fennet::Set_Defaults();
+    auto axes = identity_axes;
+    if (zero_matrix)
+      for (auto& a : axes) a[2] = a[3] = a[4] = 0.0f;
+    write_file("m.den", mem_file({8, 4, 2}, axes, 64, value_of_index));
+    read_job(head);
+    ASSERT_FALSE(job.Err_Flag);
+    fennet::Read_MEM_Density();
+    ASSERT_FALSE(job.Err_Flag) << listing();
+    EXPECT_EQ(job.Grid, (std::array<int, 3>{8, 4, 2}));
+    EXPECT_EQ(job.Limits, (std::array<float, 6>{0, 1, 0, 1, 0, 1}));
+    for (std::size_t p = 0; p < 64; ++p) ASSERT_EQ(job.RHO[p], value_of_index(p));
+    EXPECT_FLOAT_EQ(job.Rho_Max, 64.0f);
+  }
+  // Axis lines c, a, b: line 1 gives the limits of c, and file index 1 runs along c.
+  U::close_all();
+  fennet::Set_Defaults();
+  write_file("m.den", mem_file({4, 4, 4}, {{{0.0f, 1.0f, 0, 0, 1}, {0.0f, 1.0f, 1, 0, 0}, {0.0f, 1.0f, 0, 1, 0}}}, 64,
+                               value_of_index));
+  read_job(head);
+  fennet::Read_MEM_Density();
+  ASSERT_FALSE(job.Err_Flag) << listing();
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(job.RHO[static_cast<std::size_t>(i + 4 * (j + 4 * k))],
+                  value_of_index(static_cast<std::size_t>(k + 4 * (i + 4 * j))));
+}
+
+namespace {
+
+// A density of the symmetry of P 2 2 2 on an 8 x 8 x 8 grid, sampled over
+// the quarter x, y < 1/2 (extents 4, 4, 8).
+float symmetric_value(int i, int j, int k) {
+  auto fold = [](int n) { return std::min(n, (8 - n) % 8); };
+  return 1.0f + static_cast<float>(fold(i) + 10 * fold(j) + 100 * fold(k));
+}
+float quarter_value(std::size_t p) {
+  return symmetric_value(static_cast<int>(p % 4), static_cast<int>((p / 4) % 4), static_cast<int>(p / 16));
+}
+
+}  // namespace
+
+TEST_F(Steps, MaximumEntropyPartOfTheCellIsCompletedBySymmetry) {
+  write_file("m.den", mem_file({4, 4, 8}, {{{0.0f, 0.5f, 1, 0, 0}, {0.0f, 0.5f, 0, 1, 0}, {0.0f, 1.0f, 0, 0, 1}}},
+                               128, quarter_value));
+  read_job("cell 5 5 5 90 90 90\nspgr P 2 2 2\nfour fobs mem m.den\n");
+  fennet::Read_MEM_Density();
+  ASSERT_FALSE(job.Err_Flag) << listing();
+  EXPECT_EQ(job.Grid, (std::array<int, 3>{8, 8, 8}));
+  EXPECT_EQ(job.Limits, (std::array<float, 6>{0, 1, 0, 1, 0, 1}));
+  EXPECT_FLOAT_EQ(job.Steps[0], 0.125f);
+  for (int k = 0; k < 8; ++k)
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i)
+        // The planes x = 1/2 and y = 1/2 are the image of no point of the quarter.
+        ASSERT_EQ(job.RHO[static_cast<std::size_t>(i + 8 * (j + 8 * k))],
+                  i == 4 || j == 4 ? 0.0f : symmetric_value(i, j, k))
+            << i << j << k;
+}
+
+TEST_F(Steps, MaximumEntropyFileFaultsAreReported) {
+  const std::string good = mem_file({2, 2, 2}, identity_axes, 8, value_of_index);
+  const std::string cut = good.substr(0, good.rfind("\n", good.size() - 2) + 1);  // the last value line lost
+  std::string bad_counts = good;
+  bad_counts.replace(bad_counts.find('\n') + 1, 12, "   a   2   2");
+  const std::pair<std::string, std::string> cases[] = {
+      {cut, "Reading the Maximum Entropy Density File: m.den, line 7"},
+      {bad_counts, "Reading the Maximum Entropy Density File: m.den, line 2"},
+      {"title only\n", "Reading the Maximum Entropy Density File: m.den, line 2"},
+      {mem_file({2, 2, 2}, {{{0, 1, 1, 1, 0}, {0, 1, 0, 1, 0}, {0, 1, 0, 0, 1}}}, 8, value_of_index),
+       "The axis matrix of the Maximum Entropy Density File is not a permutation of the axes"},
+      {mem_file({2, 2, 4}, {{{0, 1, 0, 0, 1}, {0, 1, 1, 0, 0}, {0, 1, 0, 1, 0}}}, 16, value_of_index),
+       "The grid counts of the Maximum Entropy Density File disagree with its axis order"},
+      {mem_file({2, 2, 2}, {{{0, 0, 1, 0, 0}, {0, 1, 0, 1, 0}, {0, 1, 0, 0, 1}}}, 8, value_of_index),
+       "Upper limit of an axis of the Maximum Entropy Density File is not above 0"},
+  };
+  for (const auto& [text, message] : cases) {
+    U::close_all();
+    fennet::Set_Defaults();
+    write_file("m.den", text);
+    read_job("cell 5 5 5 90 90 90\nspgr P 1\nfour fobs mem m.den\n");
+    fennet::Read_MEM_Density();
+    EXPECT_TRUE(job.Err_Flag) << message;
+    EXPECT_NE(listing().find(" => Message Error: " + message + "\n"), std::string::npos) << listing();
+    EXPECT_TRUE(job.RHO.empty()) << message;
+  }
+}
+
+TEST_F(Steps, ShortTitleAndPeakLines) {
+  const std::pair<std::string, std::string> titles[] = {
+      {std::string(72, 'a'), std::string(72, 'a')},
+      {std::string(73, 'b'), std::string(72, 'b') + "..."},
+      {std::string(80, 'c'), std::string(72, 'c') + "..."},
+      {"", ""},
+  };
+  for (const auto& [title, shown] : titles) {
+    fennet::Set_Defaults();
+    job.Title = title;
+    ASSERT_EQ(U::open(21, "list.txt", {.status = U::Status::Replace}), U::io_ok);
+    fennet::Write_Listing(21);
+    U::close(21);
+    EXPECT_EQ(job.Short_Title.trimmed(), shown);
+    EXPECT_NE(read_file("list.txt").find("\n !----  " + shown + "\n"), std::string::npos);
+  }
+  fennet::Set_Defaults();
+  job.Npeaks_Found = 12;
+  job.PEAKS = brtl::Matrix<float>(5, 12, 0.25f);
+  ASSERT_EQ(U::open(21, "peaks.txt", {.status = U::Status::Replace}), U::io_ok);
+  fennet::Write_Peaks_List(21);
+  job.Npeaks_Found = 0;
+  fennet::Write_Peaks_List(21);
+  U::close(21);
+  const std::string text = read_file("peaks.txt");
+  EXPECT_NE(text.find("\n       Pk_7    0.2500"), std::string::npos);
+  EXPECT_NE(text.find("\n      Pk_12    0.2500    0.2500    0.2500    0.2500    0.2500\n"), std::string::npos);
+  const std::string empty_list =
+      "       Number of Peaks =     0\n \n       Peak    x/a       y/b       z/c      Occ      Density\n \n";
+  EXPECT_EQ(text.substr(text.size() - empty_list.size()), empty_list);
+}
