@@ -89,6 +89,23 @@ inline constexpr int lun_mem = 17;     // maximum-entropy density
 // The listing unit once it is open, otherwise the console.
 std::optional<int> listing_unit();
 
+// The numbers of a text as the library's number reader gives them.
+struct Numbers {
+  std::array<float, 30> v{};
+  std::array<int, 30> i{};
+  int n = 0;
+};
+Numbers numbers_of(std::string_view text);
+
+// A failing step: the error message into the listing (the console before
+// it is open) and Err_Flag set.
+void step_error(std::string_view message);
+
+// Appends an atom read from a control or atom file: label, its chemical
+// symbol, the position of the first three numbers, active, and the
+// occupancy of a fourth number when exactly four were read (else 0).
+void add_atom(std::string_view label, const Numbers& num);
+
 // ---- the run frame ------------------------------------------------------
 void Set_Defaults();
 // args: the command-line arguments without the program name.

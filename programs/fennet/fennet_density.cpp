@@ -21,11 +21,6 @@ namespace G = BRTL_Math_General;
 
 namespace {
 
-void fail(std::string_view message) {
-  M::Show_Error_Message(message, listing_unit());
-  job.Err_Flag = true;
-}
-
 bool is_patterson() { return job.Fourier_Type == 4 || job.Fourier_Type == 5; }
 
 // Whether the transform takes the grid and the map fits in memory limits.
@@ -83,7 +78,7 @@ void Calculate_Density() {
   job.Err_Flag = false;
   const int na = job.Grid[0], nb = job.Grid[1], nc = job.Grid[2];
   if (!grid_accepted()) {
-    return fail("Grid dimensions beyond the limits of the FFT (powers of two from 8 to 1048576, at most "
+    return step_error("Grid dimensions beyond the limits of the FFT (powers of two from 8 to 1048576, at most "
                 "1073741824 points): " +
                 std::to_string(na) + " x " + std::to_string(nb) + " x " + std::to_string(nc));
   }
@@ -98,13 +93,13 @@ void Calculate_Density() {
     job.RHO.assign(npts, 0.0f);
   } catch (const std::bad_alloc&) {
     job.RHO = {};
-    return fail("Allocating memory for RHO array");
+    return step_error("Allocating memory for RHO array");
   }
   std::vector<std::complex<float>> work;
   try {
     work.assign(npts, std::complex<float>(0.0f, 0.0f));
   } catch (const std::bad_alloc&) {
-    return fail("Allocating memory for Re[RHO]");
+    return step_error("Allocating memory for Re[RHO]");
   }
   const double vol = job.Cell.CellVol;
   const auto& Rs = job.Reflections;

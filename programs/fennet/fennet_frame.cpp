@@ -7,6 +7,8 @@
 
 #include "BRTL_Export_VTK.h"
 #include "BRTL_IO_Messages.h"
+#include "BRTL_Scattering_Chemical_Tables.h"
+#include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "fennet.h"
@@ -61,6 +63,31 @@ std::string ask(std::string_view prompt) {
 std::optional<int> listing_unit() {
   if (U::is_connected(lun_out)) return lun_out;
   return std::nullopt;
+}
+
+Numbers numbers_of(std::string_view text) {
+  Numbers r;
+  BRTL_String_Utilities::GETNUM(text, r.v, r.i, r.n);
+  return r;
+}
+
+void step_error(std::string_view message) {
+  M::Show_Error_Message(message, listing_unit());
+  job.Err_Flag = true;
+}
+
+void add_atom(std::string_view label, const Numbers& num) {
+  auto& A = job.Atoms;
+  auto& at = A.Atoms[static_cast<std::size_t>(A.Atom_Count)];
+  BRTL_Atom_TypeDef::Init_Atom_Type(at);
+  at.Label = label;
+  std::string chem(2, ' ');
+  BRTL_Scattering_Chemical_Tables::Get_Chem_Symbol(label, chem);
+  at.Chem_Symbol = chem;
+  at.Coords = {num.v[0], num.v[1], num.v[2]};
+  at.Is_Active = true;
+  at.Occ = num.n == 4 ? num.v[3] : 0.0f;
+  ++A.Atom_Count;
 }
 
 std::size_t name_dot(std::string_view name) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "BRTL_IO_Messages.h"
-#include "BRTL_Scattering_Chemical_Tables.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_units.h"
 #include "fennet.h"
@@ -19,19 +18,6 @@ namespace S = BRTL_String_Utilities;
 namespace {
 
 constexpr std::size_t line_length = 80;
-
-// The numbers of a text as GETNUM reads them.
-struct Numbers {
-  std::array<float, 30> v{};
-  std::array<int, 30> i{};
-  int n = 0;
-};
-
-Numbers numbers_of(std::string_view text) {
-  Numbers r;
-  S::GETNUM(text, r.v, r.i, r.n);
-  return r;
-}
 
 // A line as read: cut at 80 characters, padded, left-adjusted.
 std::string as_line(std::string_view raw) {
@@ -54,27 +40,7 @@ std::string lower(std::string_view s) {
   return r;
 }
 
-void fail(std::string_view message) {
-  M::Show_Error_Message(message, listing_unit());
-  job.Err_Flag = true;
-}
-
 bool is_number(std::string_view word) { return numbers_of(word).n > 0; }
-
-// One new atom of the list (label, position and occupancy as read).
-void append_atom(std::string_view label, const Numbers& num) {
-  auto& A = job.Atoms;
-  auto& at = A.Atoms[static_cast<std::size_t>(A.Atom_Count)];
-  BRTL_Atom_TypeDef::Init_Atom_Type(at);
-  at.Label = label;
-  std::string chem(2, ' ');
-  BRTL_Scattering_Chemical_Tables::Get_Chem_Symbol(label, chem);
-  at.Chem_Symbol = chem;
-  at.Coords = {num.v[0], num.v[1], num.v[2]};
-  at.Is_Active = true;
-  at.Occ = num.n == 4 ? num.v[3] : 0.0f;
-  ++A.Atom_Count;
-}
 
 // "tran matr": the matrix rows.
 void read_matrix(const std::string& rest) {
@@ -87,18 +53,18 @@ void read_matrix(const std::string& rest) {
     while (vals.size() < 9) {
       std::string raw;
       if (U::read_line(lun_input, raw) != U::io_ok) {
-        fail("Reading the Matrix...");
+        step_error("Reading the Matrix...");
         return;
       }
       Numbers row = numbers_of(as_line(raw));
       if (row.n != 3) {
-        fail("Invalid format for transformation U matrix");
+        step_error("Invalid format for transformation U matrix");
         return;
       }
       vals.insert(vals.end(), row.v.begin(), row.v.begin() + 3);
     }
   } else {
-    fail("In U transformation matrix");
+    step_error("In U transformation matrix");
     return;
   }
   for (int r = 0; r < 3; ++r)
@@ -119,7 +85,7 @@ void command_four(const std::string& low_rest) {
       job.MEM_Mode = true;
       job.MEM_File = brtl::trim(std::string_view(low_rest).substr(m + 3));
       if (!U::file_exists(job.MEM_File.view())) {
-        fail("File with Maximum Entropy Density doesn't exist!");
+        step_error("File with Maximum Entropy Density doesn't exist!");
         return;
       }
     }
@@ -134,13 +100,13 @@ void command_four(const std::string& low_rest) {
     else if (kind == "fcsq")
       job.Fourier_Type = 5;
     else {
-      fail("Patterson type wrong");
+      step_error("Patterson type wrong");
       return;
     }
   } else if (w4 == "aabb" || w4 == "user") {
     job.Fourier_Type = 6;
   } else {
-    fail("Fourier Synthesis Type Wrong");
+    step_error("Fourier Synthesis Type Wrong");
     return;
   }
   job.Type_Given = true;
@@ -152,23 +118,23 @@ void command_refl(const std::string& low_rest) {
   auto& R = job.Reflections;
   const std::string w4 = word.substr(0, 4);
   if (w4 == "sran") {
-    if (num.n != 2) return fail("You must write the values for (Smax-Smin) range");
+    if (num.n != 2) return step_error("You must write the values for (Smax-Smin) range");
     R.Smax = std::max(num.v[0], num.v[1]);
     R.Smin = std::min(num.v[0], num.v[1]);
     job.Smin_Given = job.Smax_Given = true;
   } else if (w4 == "smax") {
-    if (num.n != 1) return fail("Write the value for Smax");
+    if (num.n != 1) return step_error("Write the value for Smax");
     R.Smax = num.v[0];
     job.Smax_Given = true;
   } else if (w4 == "smin") {
-    if (num.n != 1) return fail("Write the value for Smin");
+    if (num.n != 1) return step_error("Write the value for Smin");
     R.Smin = num.v[0];
     job.Smin_Given = true;
   } else if (w4 == "sigm") {
-    if (num.n != 1) return fail("Write the value for Sigma");
+    if (num.n != 1) return step_error("Write the value for Sigma");
     R.Sigma_Cut = num.v[0];
   } else {
-    return fail("In reflections limits");
+    return step_error("In reflections limits");
   }
   job.Limits_Given = true;
 }
@@ -178,7 +144,7 @@ void command_form(const std::string& low_rest) {
   int nw = 0;
   S::getword(low_rest, words, nw);
   nw = std::clamp(nw, 0, 15);
-  if (nw == 0) return fail("You are using an incorrect format for reading data...");
+  if (nw == 0) return step_error("You are using an incorrect format for reading data...");
   job.Columns.fill(0);
   static constexpr std::array<std::string_view, 9> names = {"h ", "k ", "l ", "fo", "fc", "sf", "ph", "a ", "b "};
   for (int i = 0; i < nw; ++i) {
@@ -186,7 +152,7 @@ void command_form(const std::string& low_rest) {
     w = words[static_cast<std::size_t>(i)];
     const std::string_view two = w.view().substr(0, 2);
     const auto it = std::find(names.begin(), names.end(), two);
-    if (it == names.end()) return fail("In the format instructions");
+    if (it == names.end()) return step_error("In the format instructions");
     job.Columns[static_cast<std::size_t>(it - names.begin())] = i + 1;
   }
   job.Format_Given = true;
@@ -207,19 +173,19 @@ void command_file(const std::string& rest_written) {
   } else if (kind == "fou") {
     if (!name.empty()) job.Hkl_File = name;
     if (!U::file_exists(job.Hkl_File.view()))
-      return fail("Opening the HKL - F's Data File: " + std::string(job.Hkl_File.trimmed()));
+      return step_error("Opening the HKL - F's Data File: " + std::string(job.Hkl_File.trimmed()));
     open_for_reading(lun_hkl, job.Hkl_File.view());
     job.File_Code = job.File_Code == 2 || job.File_Code == 3 ? 3 : 1;
   } else if (kind == "atom") {
     // An atom file without a name names nothing to read.
-    if (name.empty()) return fail("In File command...");
-    if (job.Atoms.Atom_Count > 0) return fail("Atom command incompatible with atoms file");
+    if (name.empty()) return step_error("In File command...");
+    if (job.Atoms.Atom_Count > 0) return step_error("Atom command incompatible with atoms file");
     job.Atom_File = name;
-    if (!U::file_exists(name)) return fail("Opening the ATM Data File: " + name);
+    if (!U::file_exists(name)) return step_error("Opening the ATM Data File: " + name);
     open_for_reading(lun_atom, name);
     job.File_Code = job.File_Code == 1 ? 3 : 2;
   } else {
-    fail("In File command...");
+    step_error("In File command...");
   }
 }
 
@@ -231,25 +197,25 @@ void command_list(const std::string& low_rest) {
   } else if (w4 == "dist") {
     job.List_Mode = (job.List_Mode == 0 || job.List_Mode == 2) ? 2 : 3;
     const Numbers num = numbers_of(rest);
-    if (num.n == 1) return fail("In List Dist values");
+    if (num.n == 1) return step_error("In List Dist values");
     if (num.n >= 2) {
       job.Dist_Min = std::min(num.v[0], num.v[1]);
       job.Dist_Max = std::max(num.v[0], num.v[1]);
     }
     if (num.n == 3) job.Dist_Third = num.v[2];
   } else {
-    fail("In List command...");
+    step_error("In List command...");
   }
 }
 
 void command_atom(const std::string& written_rest) {
   auto [word, rest] = split_first(written_rest);
   const std::string label = word.substr(0, 4);
-  if (is_number(label)) return fail("Name of the atom not found");
+  if (is_number(label)) return step_error("Name of the atom not found");
   const Numbers num = numbers_of(rest);
-  if (num.n < 3) return fail("Coordinates of the atom are wrong");
+  if (num.n < 3) return step_error("Coordinates of the atom are wrong");
   if (job.Atoms.Atom_Count < max_atoms)
-    append_atom(label, num);
+    add_atom(label, num);
   else
     M::Show_Info_Message("You have exceeded the maximum number of atoms, skipping...", listing_unit());
   job.Atoms_Given = true;
@@ -269,19 +235,19 @@ bool command(const std::string& written) {
   } else if (key == "cell") {
     const Numbers num = numbers_of(rest_low);
     if (num.n != 6) {
-      fail("Cell Parameters in Input File");
+      step_error("Cell Parameters in Input File");
     } else {
       BRTL_Crystal_Metrics::set_crystal_cell({num.v[0], num.v[1], num.v[2]}, {num.v[3], num.v[4], num.v[5]},
                                              job.Cell);
       if (BRTL_Crystal_Metrics::err_crys)
-        fail(BRTL_Crystal_Metrics::err_crys_mess.view());
+        step_error(BRTL_Crystal_Metrics::err_crys_mess.view());
       else
         job.Cell_Given = true;
     }
   } else if (key == "f000") {
     const Numbers num = numbers_of(rest_low);
     if (num.n > 2) {
-      fail("F000 Parameters in Input File");
+      step_error("F000 Parameters in Input File");
     } else {
       job.F000 = num.n >= 1 ? num.v[0] : 0.0f;
       if (num.n == 2) job.Scale = num.v[1];
@@ -293,7 +259,7 @@ bool command(const std::string& written) {
     S::ucase(upper);
     BRTL_Crystallographic_Symmetry::Set_SpaceGroup(upper, job.SpG);
     if (BRTL_Crystallographic_Symmetry::err_symm)
-      fail(BRTL_Crystallographic_Symmetry::err_symm_mess.view());
+      step_error(BRTL_Crystallographic_Symmetry::err_symm_mess.view());
     else
       job.SpG_Given = true;
   } else if (key == "atom") {
@@ -310,7 +276,7 @@ bool command(const std::string& written) {
   } else if (key == "grid") {
     const Numbers num = numbers_of(rest_low);
     if (num.n != 3) {
-      fail("In Grid values");
+      step_error("In Grid values");
     } else {
       job.Grid = {num.i[0], num.i[1], num.i[2]};
       job.Grid_Given = true;
@@ -322,7 +288,7 @@ bool command(const std::string& written) {
   } else if (key == "scan") {
     const Numbers num = numbers_of(rest_low);
     if (num.n != 1) {
-      fail("You need indicate the number of peaks to found...");
+      step_error("You need indicate the number of peaks to found...");
     } else {
       job.Npeaks = num.i[0];
       job.Scan_Given = true;
@@ -330,7 +296,7 @@ bool command(const std::string& written) {
   } else if (key == "list") {
     command_list(rest_low);
   } else {
-    fail("Unknown command name: " + std::string(key.view()));
+    step_error("Unknown command name: " + std::string(key.view()));
   }
   return !job.Err_Flag;
 }
@@ -344,7 +310,7 @@ void Read_Input_Commands() {
     const int rc = U::read_line(lun_input, raw);
     if (rc == U::io_eof) break;
     if (rc != U::io_ok) {
-      fail("Reading instructions on Input File");
+      step_error("Reading instructions on Input File");
       break;
     }
     const std::string line = as_line(raw);

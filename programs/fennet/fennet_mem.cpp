@@ -22,11 +22,6 @@ namespace F = brtl::fmt;
 
 namespace {
 
-void fail(std::string_view message) {
-  M::Show_Error_Message(message, listing_unit());
-  job.Err_Flag = true;
-}
-
 // Reads the MEM file line by line, counting lines for the messages.
 struct Mem_Reader {
   int line_no = 0;
@@ -35,7 +30,7 @@ struct Mem_Reader {
     return U::read_line(lun_mem, line) == U::io_ok;
   }
   void bad() {
-    fail("Reading the Maximum Entropy Density File: " + std::string(job.MEM_File.trimmed()) + ", line " +
+    step_error("Reading the Maximum Entropy Density File: " + std::string(job.MEM_File.trimmed()) + ", line " +
          std::to_string(line_no));
   }
 };
@@ -60,7 +55,7 @@ void Read_MEM_Density() {
   job.Err_Flag = false;
   const std::string name(job.MEM_File.trimmed());
   if (U::open(lun_mem, name, {.status = U::Status::Old, .action = U::Action::Read}) != U::io_ok)
-    return fail("Opening the Maximum Entropy Density File: " + name);
+    return step_error("Opening the Maximum Entropy Density File: " + name);
   Mem_Reader in;
   std::string line;
   std::array<int, 3> counts{};
@@ -78,7 +73,7 @@ void Read_MEM_Density() {
   }
   if (std::any_of(counts.begin(), counts.end(), [](int n) { return n < 1 || n > max_grid_axis; })) {
     U::close(lun_mem);
-    return fail("Grid counts of the Maximum Entropy Density File are wrong: " + std::to_string(counts[0]) + " " +
+    return step_error("Grid counts of the Maximum Entropy Density File are wrong: " + std::to_string(counts[0]) + " " +
                 std::to_string(counts[1]) + " " + std::to_string(counts[2]));
   }
   // Axis of each axis line and the pattern of the matrix.
@@ -92,14 +87,14 @@ void Read_MEM_Density() {
       for (int c = 0; c < 3; ++c) P[r][c] = Mx[r][c] != 0.0f ? 1 : 0;
     if (!is_permutation(P)) {
       U::close(lun_mem);
-      return fail("The axis matrix of the Maximum Entropy Density File is not a permutation of the axes");
+      return step_error("The axis matrix of the Maximum Entropy Density File is not a permutation of the axes");
     }
     for (int L = 0; L < 3; ++L)
       u[L] = static_cast<int>(std::max_element(Mx[L].begin(), Mx[L].end()) - Mx[L].begin());
     for (int L = 0; L < 3; ++L)
       if (counts[L] != counts[u[L]]) {
         U::close(lun_mem);
-        return fail("The grid counts of the Maximum Entropy Density File disagree with its axis order");
+        return step_error("The grid counts of the Maximum Entropy Density File disagree with its axis order");
       }
   } else {
     for (int r = 0; r < 3; ++r) P[r][r] = 1;
@@ -118,7 +113,7 @@ void Read_MEM_Density() {
       const float upper = job.Limits[2 * a + 1];
       if (!(upper > 0.0f)) {
         U::close(lun_mem);
-        return fail("Upper limit of an axis of the Maximum Entropy Density File is not above 0");
+        return step_error("Upper limit of an axis of the Maximum Entropy Density File is not above 0");
       }
       f[a] = std::max(1, brtl::nint(1.0f / upper));
       job.Limits[2 * a + 1] = 1.0f;
@@ -133,7 +128,7 @@ void Read_MEM_Density() {
   }
   if (full[0] > max_grid_axis || full[1] > max_grid_axis || full[2] > max_grid_axis || points > max_grid_points) {
     U::close(lun_mem);
-    return fail("Grid of the Maximum Entropy Density File too large: " + std::to_string(full[0]) + " x " +
+    return step_error("Grid of the Maximum Entropy Density File too large: " + std::to_string(full[0]) + " x " +
                 std::to_string(full[1]) + " x " + std::to_string(full[2]));
   }
   job.RHO = {};
@@ -145,7 +140,7 @@ void Read_MEM_Density() {
                 0.0f);
   } catch (const std::bad_alloc&) {
     U::close(lun_mem);
-    return fail("Allocating memory for RHOr array");
+    return step_error("Allocating memory for RHOr array");
   }
   try {
     job.RHO.assign(static_cast<std::size_t>(points), 0.0f);
@@ -153,7 +148,7 @@ void Read_MEM_Density() {
   } catch (const std::bad_alloc&) {
     job.RHO = {};
     U::close(lun_mem);
-    return fail("Allocating memory for RHO array");
+    return step_error("Allocating memory for RHO array");
   }
   // Line 6, then eight values of ten columns per line.
   if (!in.next(line)) {

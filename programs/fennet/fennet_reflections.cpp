@@ -6,7 +6,6 @@
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_General_core.h"
-#include "BRTL_Scattering_Chemical_Tables.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
@@ -22,23 +21,6 @@ namespace R = BRTL_Reflections_Utilities;
 namespace G = BRTL_Math_General;
 
 namespace {
-
-void fail(std::string_view message) {
-  M::Show_Error_Message(message, listing_unit());
-  job.Err_Flag = true;
-}
-
-struct Numbers {
-  std::array<float, 30> v{};
-  std::array<int, 30> i{};
-  int n = 0;
-};
-
-Numbers numbers_of(std::string_view text) {
-  Numbers r;
-  S::GETNUM(text, r.v, r.i, r.n);
-  return r;
-}
 
 std::string cut80(std::string_view raw) {
   brtl::FString<80> f;
@@ -56,7 +38,7 @@ bool read_atom_file() {
     if (rc == U::io_eof) break;
     if (rc != U::io_ok) {
       U::close(lun_atom);
-      fail("Reading the Atom File...");
+      step_error("Reading the Atom File...");
       return false;
     }
     std::string rest = cut80(raw);
@@ -64,28 +46,19 @@ bool read_atom_file() {
     S::cutst(rest, nullptr, &word);
     const std::string label = word.substr(0, 10);
     if (numbers_of(label).n > 0) {
-      fail("Name of the atom not found");
+      step_error("Name of the atom not found");
       return false;
     }
     const Numbers num = numbers_of(rest);
     if (num.n < 3) {
-      fail("In coordinates of the atom");
+      step_error("In coordinates of the atom");
       return false;
     }
     if (A.Atom_Count >= max_atoms) {
       M::Show_Info_Message("You have exceeded the maximum number of atoms", listing_unit());
       continue;
     }
-    auto& at = A.Atoms[static_cast<std::size_t>(A.Atom_Count)];
-    BRTL_Atom_TypeDef::Init_Atom_Type(at);
-    at.Label = label;
-    std::string chem(2, ' ');
-    BRTL_Scattering_Chemical_Tables::Get_Chem_Symbol(label, chem);
-    at.Chem_Symbol = chem;
-    at.Coords = {num.v[0], num.v[1], num.v[2]};
-    at.Is_Active = true;
-    at.Occ = num.n == 4 ? num.v[3] : 0.0f;
-    ++A.Atom_Count;
+    add_atom(label, num);
   }
   U::close(lun_atom);
   job.Atoms_Given = true;
@@ -106,7 +79,7 @@ bool read_reflection_file() {
     }
     if (rc != U::io_ok) {
       U::close(lun_hkl);
-      fail("In the Reflections File");
+      step_error("In the Reflections File");
       return false;
     }
     const std::string line = cut80(raw);
@@ -117,7 +90,7 @@ bool read_reflection_file() {
     if (num.n < 5) {
       if (++short_lines >= 4) {
         U::close(lun_hkl);
-        fail("In the Reflections File...");
+        step_error("In the Reflections File...");
         return false;
       }
       continue;
@@ -172,8 +145,8 @@ int power_of_two_grid(int n) {
 
 void Read_Reflections() {
   job.Err_Flag = false;
-  if (!job.Cell_Given) return fail("You must provide cell parameters");
-  if (!job.SpG_Given) return fail("You must provide the symbol of the Space Group");
+  if (!job.Cell_Given) return step_error("You must provide cell parameters");
+  if (!job.SpG_Given) return step_error("You must provide the symbol of the Space Group");
   if (job.File_Code == 2 || job.File_Code == 3) {
     if (!read_atom_file()) return;
   }
@@ -181,16 +154,16 @@ void Read_Reflections() {
     auto& at = job.Atoms.Atoms[static_cast<std::size_t>(i)];
     at.Occ = BRTL_Crystallographic_Symmetry::get_occ_site(at.Coords, job.SpG);
   }
-  if (!job.Type_Given) return fail("You need give the type of Fourier synthesis");
+  if (!job.Type_Given) return step_error("You need give the type of Fourier synthesis");
   if (job.MEM_Mode) return;
-  if (job.File_Code == 0 || job.File_Code == 2) return fail("You must provide a Reflections File");
+  if (job.File_Code == 0 || job.File_Code == 2) return step_error("You must provide a Reflections File");
   auto& Rs = job.Reflections;
   Rs.NRef = 0;
   Rs.Ref.clear();
   if (!job.Format_Given) job.Columns = {1, 2, 3, 4, 5, 0, 6, 0, 0};
   if (job.Columns[0] == 0 || job.Columns[1] == 0 || job.Columns[2] == 0) {
     U::close(lun_hkl);
-    return fail("No defined HKL-index");
+    return step_error("No defined HKL-index");
   }
   read_reflection_file();
   // Index ranges and data limits.

@@ -3,11 +3,6 @@
 // reader of the binary density map that follows the file's layout.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,55 +13,21 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "brtl_test_run.h"
 
 namespace fennet_test {
 
-inline std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_file(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-}
+using brtl_test::read_file;
+using brtl_test::RunOutput;
+using brtl_test::write_file;
 
 inline std::string data_file(const std::string& name) { return std::string(BRTL_TEST_DATA) + "/" + name; }
 
 inline void copy_data(const std::string& name) { write_file(name, read_file(data_file(name))); }
 
-struct RunOutput {
-  int status = -1;
-  std::string screen;
-};
-
-// Runs fennet with the arguments, standard input read from `input`,
-// standard output and error kept; the current folder is the test's own.
+// Runs fennet with the arguments and typed input in the test's folder.
 inline RunOutput run_fennet(const std::vector<std::string>& args, const std::string& input = "") {
-  write_file("stdin.txt", input);
-  std::vector<std::string> argv{FENNET_EXE};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "stdin.txt", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = 0;
-  RunOutput r;
-  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  r.screen = read_file("stdout.txt");
-  return r;
+  return brtl_test::run_with_input(FENNET_EXE, args, input);
 }
 
 // Dates, times of day and the processor time replaced by fixed texts.
