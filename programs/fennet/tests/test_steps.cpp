@@ -528,3 +528,45 @@ TEST_F(Steps, ShortTitleAndPeakLines) {
       "       Number of Peaks =     0\n \n       Peak    x/a       y/b       z/c      Occ      Density\n \n";
   EXPECT_EQ(text.substr(text.size() - empty_list.size()), empty_list);
 }
+
+TEST_F(Steps, AtomFileReplacesAtomLinesAndOccupanciesBecomeSiteOccupancies) {
+  write_file("atoms.xyz", "Na1 0 0 0\nCl1 0.5 0.5 0.5 0.3\nO1 0.1 0.2 0.3 1 2\n");
+  read_job("cell 5 5 5 90 90 90\nspgr P -1\nfour fobs\nfile atom atoms.xyz\natom Zr 0.2 0.2 0.2\nfile fou\n",
+           "1 0 0 1 1 0\n");
+  ASSERT_FALSE(job.Err_Flag) << listing();
+  ASSERT_EQ(job.Atoms.Atom_Count, 3);
+  EXPECT_EQ(job.Atoms.Atoms[0].Label.trimmed(), "Na1");
+  EXPECT_FLOAT_EQ(job.Atoms.Atoms[0].Occ, 0.5f);  // on an inversion centre of P -1
+  EXPECT_FLOAT_EQ(job.Atoms.Atoms[1].Occ, 0.5f);
+  EXPECT_FLOAT_EQ(job.Atoms.Atoms[2].Occ, 1.0f);
+  EXPECT_FLOAT_EQ(job.Atoms.Atoms[2].Coords[2], 0.3f);
+  const std::pair<std::string, std::string> bad[] = {
+      {"Na1 0 0 0\n12 0 0 0\n", "Name of the atom not found"},
+      {"Na1 0 0\n", "In coordinates of the atom"},
+      {"\n", "In coordinates of the atom"},
+  };
+  for (const auto& [text, message] : bad) {
+    U::close_all();
+    fennet::Set_Defaults();
+    write_file("atoms.xyz", text);
+    read_job("cell 5 5 5 90 90 90\nspgr P -1\nfour fobs\nfile atom atoms.xyz\nfile fou\n", "1 0 0 1 1 0\n");
+    EXPECT_TRUE(job.Err_Flag) << text;
+    EXPECT_NE(listing().find(" => Message Error: " + message + "\n"), std::string::npos) << listing();
+  }
+}
+
+TEST_F(Steps, AtomAndReflectionCapsAreMessagesNotErrors) {
+  std::string control = "cell 5 5 5 90 90 90\nspgr P 1\nfour fobs\nfile fou\n";
+  for (int i = 0; i <= fennet::max_atoms; ++i) control += "atom C" + std::to_string(i) + " 0.1 0.1 0.1\n";
+  std::string hkl;
+  for (int i = 0; i <= fennet::max_reflections; ++i)
+    hkl += std::to_string(i % 40 + 1) + " " + std::to_string(i / 40 % 50) + " " + std::to_string(i / 2000) +
+           " 1 1 0\n";
+  read_job(control, hkl);
+  EXPECT_FALSE(job.Err_Flag);
+  EXPECT_EQ(job.Atoms.Atom_Count, fennet::max_atoms);
+  EXPECT_EQ(job.Reflections.NRef, fennet::max_reflections);
+  const std::string text = listing();
+  EXPECT_NE(text.find(" => You have exceeded the maximum number of atoms, skipping...\n"), std::string::npos);
+  EXPECT_NE(text.find(" => You have more than 100000 reflections\n"), std::string::npos);
+}
