@@ -188,9 +188,9 @@ void Write_Peaks_File() {
     job.Err_Flag = true;
     return;
   }
-  // A negative count asks for nothing; the search then finds no peak.
-  job.PEAKS = brtl::Matrix<float>(5, std::max(job.Npeaks, 0));
-  int n = std::max(job.Npeaks, 0);
+  // A negative count asks for nothing; a map has no more maxima than points.
+  int n = static_cast<int>(std::clamp<long long>(job.Npeaks, 0, static_cast<long long>(job.RHO.size())));
+  job.PEAKS = brtl::Matrix<float>(5, n);
   BRTL_Maps_Calculations::Search_Peaks(
       BRTL_Maps_Calculations::Map_View(job.RHO.data(), job.Grid[0], job.Grid[1], job.Grid[2]), job.SpG, job.Cell,
       n, brtl::MatrixView<float>(job.PEAKS), true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "BRTL_IO_Messages.h"
@@ -181,14 +182,16 @@ void Read_Reflections() {
   }
   Rs.Smin = job.Smin_Given ? std::max(Rs.Smin, dmin) : dmin;
   Rs.Smax = job.Smax_Given ? std::min(Rs.Smax, dmax) : dmax;
-  // Grid: more than twice the largest index along each axis.
-  std::array<int, 3> hmax{};
-  for (int a = 0; a < 3; ++a) hmax[a] = std::max(std::abs(Rs.Hmin[a]), Rs.Hmax[a]);
+  // Grid: more than twice the largest index along each axis (counted wide,
+  // so that absurd indices give a grid the synthesis refuses, not an overflow).
+  std::array<long long, 3> hmax{};
+  for (int a = 0; a < 3; ++a)
+    hmax[a] = std::max(std::llabs(static_cast<long long>(Rs.Hmin[a])), static_cast<long long>(Rs.Hmax[a]));
   auto automatic = [&] {
     for (int a = 0; a < 3; ++a) {
-      int n = static_cast<int>(std::floor(job.Cell.Cell[a] * 4.0f + 0.5f));
+      long long n = static_cast<long long>(std::floor(job.Cell.Cell[a] * 4.0f + 0.5f));
       if (n <= 2 * hmax[a]) n = 2 * hmax[a] + 1;
-      job.Grid[a] = power_of_two_grid(n);
+      job.Grid[a] = power_of_two_grid(static_cast<int>(std::min<long long>(n, max_grid_axis + 1LL)));
     }
   };
   if (!job.Grid_Given) {
