@@ -14,6 +14,7 @@
 #include "tessor_command_state.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_system_keywords.h"
 
 namespace tessor {
 
@@ -93,6 +94,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
 
   std::string k = trimmed(keyword);
+  if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
@@ -101,6 +103,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
   std::string k = trimmed(kw);
   if (k.empty() || silent_keyword(k)) return;
+  if (RUN_SYSTEM_KEYWORD(k)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k)) {
     WRITE_INFO("");
     WRITE_INFO("  > " + k + " keyword: not available in this build.");

@@ -1,0 +1,366 @@
+// The settings listing and the saved tessor.ini.  Both carry the same lines;
+// the file is read back by the settings reader, so every line is written
+// under a key that reader takes and every value so that it reads back the
+// same.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_settings_output.h"
+#include "tessor_state.h"
+
+namespace tessor {
+
+namespace {
+
+std::ofstream* save_stream = nullptr;
+
+// A number in the field "(fw.d)" or "(iw)"; a value too wide for it gets the
+// narrowest field that holds it, so that it reads back.
+std::string real_field(int w, int d, float x) {
+  for (int width = w; width < w + 16; ++width) {
+    std::string f = "(f" + std::to_string(width) + "." + std::to_string(d) + ")";
+    std::string r = brtl::fmt::format_line(f, {x});
+    if (r.find('*') == std::string::npos) return r;
+  }
+  return brtl::fmt::format_line("(g0)", {x});
+}
+
+std::string int_field(int w, int n) {
+  std::string r = brtl::fmt::format_line("(i" + std::to_string(w) + ")", {n});
+  return r.find('*') == std::string::npos ? r : brtl::fmt::format_line("(i0)", {n});
+}
+
+std::string text(const Text256& t) { return t.tstr(); }
+std::string bit(bool b) { return b ? "1" : "0"; }
+
+// A matrix element: whole numbers as " 1." (F3.0), others written whole.
+std::string element(float x) {
+  if (x == static_cast<float>(static_cast<int>(x)) && x > -10.0f && x < 100.0f)
+    return brtl::fmt::format_line("(f3.0)", {x});
+  return " " + brtl::fmt::format_line("(g0)", {x});
+}
+
+class Lines {
+ public:
+  void add(std::string l) { lines_.push_back(std::move(l)); }
+  void section(const char* header) {
+    add("");
+    add(header);
+  }
+  const std::vector<std::string>& all() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+void applications_and_web(Lines& o) {
+  o.section("[EXTERNAL APPLICATIONS]");
+  o.add("editor      = " + text(EDITOR));
+  o.add("browser     = " + text(BROWSER));
+  o.add("pdflatex    = " + text(PDFLATEX));
+  o.add("word        = " + text(WORD));
+  o.section("[WEB ADDRESS]");
+  for (int i = 1; i <= WEB_count; ++i) {
+    auto k = static_cast<std::size_t>(i);
+    std::string name(brtl::trim_right(WEB_name[k].view()));
+    o.add(brtl::pad(name, std::max<std::size_t>(10, name.size())) + " = " + WEB_address[k].tstr());
+  }
+  o.section("[DOWNLOAD]");
+  o.add("program_address     = " + text(TESSOR_exe_address));
+  o.add("program_tmp_address = " + text(TESSOR_temp_exe_address));
+  o.add("zip_address         = " + text(TESSOR_zip_address));
+}
+
+void device_and_user(Lines& o) {
+  o.section("[DEVICE]");
+  o.add("diffractometer = " + text(DEVICE_diffractometer));
+  o.add("lab            = " + text(DEVICE_lab));
+  o.add("radiation      = " + text(DEVICE_radiation));
+  o.add("wave_A         = " + text(DEVICE_wave));
+  o.add("temperature_K  = " + DEVICE_temperature.tstr());
+  o.section("[USER]");
+  o.add("name            = " + text(USER_name));
+  o.add("first_name      = " + text(USER_first_name));
+  o.add("address         = " + text(USER_address));
+  o.add("email           = " + text(USER_email));
+  o.add("CSD_affiliation = " + text(USER_CSD_affiliation));
+  o.add("CSD_country     = " + text(USER_CSD_country));
+  o.add("web             = " + text(USER_web));
+  o.add("team            = " + text(USER_team));
+  o.add("orcid           = " + text(USER_orcid));
+}
+
+void parameters_and_files(Lines& o) {
+  o.section("[ARRAYS DIMENSIONS]");
+  o.add("hkl_reflections = " + int_field(8, Max_ref));
+  o.add("nb_scans        = " + int_field(8, MAX_scans));
+  o.section("[PARAMETERS]");
+  o.add("I_sig          = " + real_field(5, 2, SEARCH_I_sig) + "     ! used in the SEARCH_GROUP procedure");
+  o.add("threshold      = " + real_field(5, 2, SEARCH_threshold) + "     ! used in the SEARCH_GROUP procedure");
+  o.add("d_max_A        = " + real_field(5, 2, CONNECTIVITY_dmax) +
+        "     ! used with the CONN keyword (connectivity calculation)");
+  o.add("d_min_A        = " + real_field(5, 2, CONN_dmin_ini) +
+        "     ! used with the CONN keyword (connectivity calculation)");
+  o.section("[CREATE INS]");
+  o.add("get_sample_ID     = " + bit(get_sample_ID) +
+        "          ! 0: sample_ID =job / 1: get sample ID from folder name");
+  // Kelvin under the key temperature_K; "?" when no temperature is given.
+  o.add("temperature_K     = " +
+        (temperature <= -999.0f ? std::string("       ?") : real_field(8, 2, temperature + 273.0f)));
+  o.add("u_threshold       = " + real_field(4, 1, U_threshold));
+  o.section("[COMMAND LINE ARGUMENTS]");
+  const std::pair<const char*, bool> switches[] = {
+      {"create_ACE       = X    ! .ACE file for Carine", create_ACE},
+      {"create_CEL       = X    ! .CEL file for PowderCELL", create_CEL},
+      {"create_QBF       = X    ! .QBF file for TESSOR", create_QBF},
+      {"create_CIF       = X    ! .CIF file", create_CIF},
+      {"create_QOD       = X    ! .QOD file for JqxStudio", create_QOD},
+      {"create_INS       = X    ! .INS file for SHELXL", create_INS},
+      {"create_CIF_PYMOL = X    ! .CIF file for Pymol", create_CIF_PYMOL},
+  };
+  auto line = [&](const char* t, bool b) {
+    std::string l = t;
+    l[19] = b ? '1' : '0';
+    o.add(l);
+  };
+  for (const auto& s : switches) line(s.first, s.second);
+  if (create_PCR && keyword_create_PCR_multi)
+    o.add("create_PCR       = 2    ! .PCR file for ONDREL (multi patterns format)");
+  else
+    line("create_PCR       = X    ! .PCR file for ONDREL", create_PCR);
+  line("create_PAT_PRF   = X    ! .PRF file for Ondrel", create_PAT_PRF);
+  line("create_PAT_PDPF  = X    ! .pdpf file", create_PAT_PDPF);
+  line("extract_RES_HKL  = X    ! extract .RES and .HKL file from .CIF", extract_RES_HKL);
+  line("create_XYZ       = X    ! .XYZ file (Cart. coordinates)", create_XYZ);
+  line("create_PDB       = X    ! .PDB file (Cart. coordinates)", create_PDB);
+}
+
+void programs(Lines& o) {
+  o.section("[PROGRAMS]");
+  o.add("structure_solution_name         = " + text(Structure_solution_name));
+  o.add("structure_solution_reference    = " + text(Structure_solution_reference));
+  o.add("structure_solution_cif_ref      = " + text(Structure_solution_cif_ref));
+  o.add("structure_refinement_name       = " + text(Structure_refinement_name));
+  o.add("structure_refinement_reference  = " + text(Structure_refinement_reference));
+  o.add("structure_refinement_cif_ref    = " + text(Structure_refinement_cif_ref));
+  o.add("absorption_correction_name      = " + text(Absorption_correction_name));
+  o.add("absorption_correction_reference = " + text(Absorption_correction_reference));
+  o.add("absorption_correction_cif_ref   = " + text(Absorption_correction_cif_ref));
+  o.add("computing_molecular_graphics    = " + text(CIF_PARAMETER.COMPUTING_molecular_graphics));
+  o.add("computing_publication_material  = " + text(CIF_PARAMETER.COMPUTING_publication_material));
+}
+
+void options(Lines& o) {
+  o.section("[OPTIONS]");
+  auto sw = [&](const char* key, bool b, const char* comment) {
+    o.add(brtl::pad(key, 27) + "= " + bit(b) + "           ! " + comment);
+  };
+  o.add("LOCK_wave_value            = " + real_field(5, 2, LOCK_wave_value) +
+        "       ! lock wavelength to anticathode value");
+  sw("update_parameters", Update_parameters, "update parameters after transformation");
+  sw("hkl_statistics", hkl_statistics, "output statistics on hkl reflections");
+  sw("skip_start_menu", Skip_start_menu, "Skip TESSOR start menu");
+  o.add("ref_overlap_criteria       = " + real_field(5, 2, ref_overlap_criteria) +
+        "       ! criteria on hkl index for overlapped reflections");
+  o.add("search_mono_criteria       = " + real_field(5, 2, search_mono_criteria) +
+        "       ! max. diff. between monoclinic angle and 90.");
+  sw("search_SG_only_mono", search_SG_only_mono,
+     search_SG_only_mono ? "output only monoclinic space groups compatible with unit cell metrics"
+                         : "output not only monoclinic space groups compatible with unit cell metrics");
+  o.add("bad_rint_criteria          = " + real_field(5, 2, bad_rint_criteria) + "       ! criteria for bad value of Rint");
+  sw("hkl_statistics", hkl_statistics, "Output statistics on hkl reflections");
+  o.add("hkl_format                 = " + hkl_format.tstr() + " ! format for .hkl file (h,k,l,F2,sig)");
+  o.add("Cartesian frame type       = " + std::string(1, CARTESIAN_FRAME.TYPE.view()[0]) +
+        "           ! A: x//A ; C:x//c");
+  sw("atom_occ_type", atom_occ_type != 0, "0: %occ ; 1: n_occ*%occ");
+  sw("atom_adp_type", atom_adp_type != 0, "0: B_iso ; 1: U_iso (only for QBF file)");
+  if (Expert_mode) {
+    sw("expert_mode", true, "Expert mode activated");
+    sw("vantle.out", Keep_vantle_out, Keep_vantle_out ? "keep vantle.out" : "remove vantle.out");
+    sw("create_ool", create_OOL, "create OOL file (only for experts)");
+  } else {
+    sw("expert_mode", false, "Expert mode OFF");
+  }
+  if (DEBUG_level_2 && !DEBUG_level_3)
+    sw("debug_mode level 2", true, "Debug mode (level 2) activated");
+  else if (DEBUG_level_3)
+    sw("debug_mode level 3", true, "Debug mode (level 3) activated");
+}
+
+void archive(Lines& o) {
+  o.section("[ARCHIVE_AND_REPORT]");
+  auto sw = [&](const char* key, bool b, const char* comment) {
+    o.add(brtl::pad(key, 27) + "= " + bit(b) + "           ! " + comment);
+  };
+  auto colour = [&](const char* key, const COLOR_TYPE& c, const char* comment) {
+    o.add(brtl::pad(key, 27) + "= #" + std::string(brtl::trim_right(c.hexa)) + "     ! " + comment);
+  };
+  sw("CIF_format80", CIF_format80, "formatted line, when creating a CIF file if more than 80 characters");
+  o.add("CIF_torsion_limit          = " + real_field(6, 2, CIF_torsion_limit) + "      ! exclude torsion angle if greater");
+  sw("CIF_author", CIF_author, "include author name and address in CIF file");
+  sw("CIF_audit", CIF_audit, "include audit details in CIF file");
+  o.add("MAX_geom                   = " + int_field(8, MAX_geom) +
+        "    ! Max. number of distances/angles/torsion/htab in a CIF file");
+  sw("include_RES_file", Include_RES_file, "include .RES file in the archive_tessor.cif file");
+  sw("include_HKL_file", Include_HKL_file, "include .HKL file in the archive_tessor.cif file");
+  sw("include_experimenter", Include_experimenter, "include experimenter name in the archive_tessor.cif file");
+  sw("report_header", Report_header, "Write header in structural report");
+  o.add("report_logo_1              = " + text(Report_logo_1) + " !");
+  o.add("report_logo_2              = " + text(Report_logo_2) + " !");
+  sw("latex_cmb", latex_cmb, "use Computer Modern Bright font in LaTeX report");
+  sw("sans_serif", latex_sans_serif, "use sans serif font in LaTeX report");
+  colour("latex_title_back_color", latex_title_back_color, "Main title background color in LaTex report");
+  colour("latex_title_text_color", latex_title_text_color, "Main title text color in LaTex report");
+  colour("latex_title_border_color", latex_title_border_color, "Main title border color in LaTex report");
+  colour("latex_title1_back_color", latex_title1_back_color, "Title background color in LaTex report");
+  colour("latex_title1_text_color", latex_title1_text_color, "Title text color in LaTex report");
+  colour("latex_title1_border_color", latex_title1_border_color, "Title border color in LaTex report");
+  sw("latex_title1_text_center", latex_title1_text_center, "Title text centering (0/1)");
+}
+
+void pattern(Lines& o) {
+  o.section("[PATTERN SIMULATION (Pseudo-Voigt function)]");
+  o.add(pdp_cu ? "pdp_cu                 = 1           ! Ka Cu for powder diffraction pattern simulation"
+               : "pdp_cu                 = 0           ! Current wavelength for powder diffraction pattern simulation");
+  o.add(std::string("pdp_beam               = ") + (pdp_beam.trimmed() == "neutrons" ? "N" : "X") +
+        "           ! Simulation of powder diffraction pattern : N for neutrons / X for X-rays");
+  o.add("pdp_wave               = " + real_field(10, 5, pdp_wave) +
+        "  ! Wavelength used for powder diffraction pattern simulation");
+  const std::pair<const char*, float> rows[] = {
+      {"X_profile_U", X_profile_U},         {"X_profile_V", X_profile_V},
+      {"X_profile_W", X_profile_W},         {"X_profile_eta0", X_profile_eta0},
+      {"X_profile_eta1", X_profile_eta1},   {"X_profile_TCH_U", X_profile_TCH_U},
+      {"X_profile_TCH_V", X_profile_TCH_V}, {"X_profile_TCH_W", X_profile_TCH_W},
+      {"X_profile_TCH_X", X_profile_TCH_X}, {"X_profile_TCH_Y", X_profile_TCH_Y},
+      {"X_profile_TCH_Z", X_profile_TCH_Z}, {"X_pattern_step", X_pattern_step},
+      {"X_pattern_xmin", X_pattern_xmin},   {"X_pattern_xmax", X_pattern_xmax},
+      {"X_pattern_background", X_pattern_background}, {"X_pattern_scale", X_pattern_scale},
+      {"N_profile_U", N_profile_U},         {"N_profile_V", N_profile_V},
+      {"N_profile_W", N_profile_W},         {"N_profile_eta0", N_profile_eta0},
+      {"N_profile_eta1", N_profile_eta1},   {"N_profile_TCH_U", N_profile_TCH_U},
+      {"N_profile_TCH_V", N_profile_TCH_V}, {"N_profile_TCH_W", N_profile_TCH_W},
+      {"N_profile_TCH_X", N_profile_TCH_X}, {"N_profile_TCH_Y", N_profile_TCH_Y},
+      {"N_profile_TCH_Z", N_profile_TCH_Z}, {"N_pattern_step", N_pattern_step},
+      {"N_pattern_xmin", N_pattern_xmin},   {"N_pattern_xmax", N_pattern_xmax},
+      {"N_pattern_background", N_pattern_background}, {"N_pattern_scale", N_pattern_scale},
+  };
+  for (const auto& r : rows) o.add(brtl::pad(r.first, 23) + "= " + real_field(10, 5, r.second));
+  if (size_broadening) o.add("particle_size          = " + real_field(10, 5, particle_sizes));
+  if (strain_broadening) o.add("strains                = " + real_field(10, 5, strains));
+  o.add(profile_function.view().substr(0, 2) == "PV" ? "profile_function       = PV   ! PV / TCH"
+                                                     : "profile_function       = TCH  ! PV / TCH");
+  o.add("plot_PRF               = " + bit(plot_PRF));
+}
+
+void user_sections(Lines& o) {
+  int matrices = std::min(USER_MATRIX_count, MAX_USER_MATRICES);
+  if (matrices > 0) {
+    o.section("[USER TRANSFORMATION MATRICES]");
+    for (int i = 1; i <= matrices; ++i) {
+      std::string l = "MAT_" + std::to_string(i) + std::string(18, ' ') + "=";
+      for (const auto& row : USER_MATRIX(i)) l += "  " + element(row[0]) + element(row[1]) + element(row[2]);
+      o.add(l + "   !  " + USER_MATRIX_name[static_cast<std::size_t>(i)].tstr());
+    }
+  }
+  if (USER_SHORTCUT_count > 0) {
+    o.section("[USER SHORTCUTS]       ! Only in expert mode");
+    for (int i = 1; i <= USER_SHORTCUT_count; ++i) {
+      auto k = static_cast<std::size_t>(i);
+      o.add(std::string(USER_SHORTCUT_name[k].view().substr(0, 20)) + "   = " + USER_SHORTCUT_text[k].tstr());
+    }
+  }
+}
+
+std::vector<std::string> setting_lines() {
+  Lines o;
+  applications_and_web(o);
+  device_and_user(o);
+  parameters_and_files(o);
+  programs(o);
+  options(o);
+  archive(o);
+  pattern(o);
+  user_sections(o);
+  return o.all();
+}
+
+// Writes the file beside tessor.ini and renames it over it; false when
+// anything fails (the old file is then untouched).
+bool save_settings(const std::vector<std::string>& lines) {
+  namespace fs = std::filesystem;
+  fs::path target = brtl::sys::to_path(resolve_file_name("tessor.ini"));
+  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  fs::path work = brtl::sys::unique_file_in(folder, "tessor.ini");
+  if (work.empty()) return false;
+  bool ok = false;
+  {
+    std::ofstream out(work, std::ios::binary | std::ios::trunc);
+    save_stream = &out;
+    const char* banner[] = {"***********************************************",
+                            "*                                             *",
+                            "*        T E S S O R   s e t t i n g s        *",
+                            "*                                             *",
+                            "***********************************************", ""};
+    for (const char* b : banner) WRITE_SETTING_LINE(true, b);
+    for (const std::string& l : lines) WRITE_SETTING_LINE(true, l);
+    save_stream = nullptr;
+    out.flush();
+    ok = static_cast<bool>(out);
+  }
+  std::error_code ec;
+  if (ok) fs::rename(work, target, ec);
+  if (!ok || ec) {
+    fs::remove(work, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void WRITE_SETTING_LINE(bool to_file, std::string_view line) {
+  std::string_view t = brtl::trim_right(line);
+  if (to_file) {
+    if (save_stream) *save_stream << t << '\n';
+    return;
+  }
+  std::string shown(t);
+  if (!t.empty() && t.front() != '[' && t.back() != ']') shown = " >  " + shown;
+  if (shown.size() > 256) shown.resize(256);
+  WRITE_INFO(shown);
+}
+
+void OUTPUT_SETTING(std::string_view destination) {
+  if (brtl::trim_right(destination) == "tessor.ini") {
+    if (!save_settings(setting_lines())) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! The settings could not be written: tessor.ini in the current folder is unchanged !!");
+      WRITE_INFO("");
+      return;
+    }
+    WRITE_INFO("");
+    WRITE_INFO(" > TESSOR settings has been saved in tessor.ini file in the current folder.");
+    WRITE_INFO("");
+    return;
+  }
+  WRITE_INFO("");
+  WRITE_INFO(" TESSOR setting file: " + TESSOR_ini.tstr());
+  WRITE_INFO("");
+  if (TESSOR_ini.blank()) {
+    WRITE_INFO("");
+    WRITE_INFO("  No TESSOR.ini setting file has been defined.");
+    WRITE_INFO("");
+    return;
+  }
+  for (const std::string& l : setting_lines()) WRITE_SETTING_LINE(false, l);
+}
+
+}  // namespace tessor
