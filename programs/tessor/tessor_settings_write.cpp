@@ -2,6 +2,7 @@
 // the file is read back by the settings reader, so every line is written
 // under a key that reader takes and every value so that it reads back the
 // same.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,12 +23,29 @@ namespace {
 
 std::ofstream* save_stream = nullptr;
 
-// A number in the field "(fw.d)" or "(iw)"; a value too wide for it gets the
-// narrowest field that holds it, so that it reads back.
+// A number in the field "(fw.d)".  A value that the field does not give
+// back whole gets the decimals that do (the field widened only when they do
+// not fit), so that the file reads back as the state it was written from.
 std::string real_field(int w, int d, float x) {
+  for (int decimals = d; decimals <= 9; ++decimals) {
+    // Room for a sign and the digit before the point, so that none is dropped.
+    for (int width = std::max(w, decimals + 3); width < w + 16; ++width) {
+      std::string f = "(f" + std::to_string(width) + "." + std::to_string(decimals) + ")";
+      std::string r = brtl::fmt::format_line(f, {x});
+      if (r.find('*') != std::string::npos) continue;
+      float back = 0.0f;
+      if (brtl::fmt::read_list(r, {back}) == brtl::fmt::read_ok && back == x) return r;
+      break;
+    }
+  }
+  return brtl::fmt::format_line("(g0)", {x});
+}
+
+// A number in the field "(fw.d)", widened only when it does not fit: the
+// temperature, which is written from a computed value.
+std::string fixed_field(int w, int d, float x) {
   for (int width = w; width < w + 16; ++width) {
-    std::string f = "(f" + std::to_string(width) + "." + std::to_string(d) + ")";
-    std::string r = brtl::fmt::format_line(f, {x});
+    std::string r = brtl::fmt::format_line("(f" + std::to_string(width) + "." + std::to_string(d) + ")", {x});
     if (r.find('*') == std::string::npos) return r;
   }
   return brtl::fmt::format_line("(g0)", {x});
@@ -41,11 +59,14 @@ std::string int_field(int w, int n) {
 std::string text(const Text256& t) { return t.tstr(); }
 std::string bit(bool b) { return b ? "1" : "0"; }
 
-// A matrix element: whole numbers as " 1." (F3.0), others written whole.
+// A matrix element in F3.0 (" 1.", " 0.") when that gives it back whole
+// and leaves the blank before it; otherwise a blank and the element written
+// whole (" -1.", " 0.5"), so that the nine numbers always read apart.
 std::string element(float x) {
-  if (x == static_cast<float>(static_cast<int>(x)) && x > -10.0f && x < 100.0f)
-    return brtl::fmt::format_line("(f3.0)", {x});
-  return " " + brtl::fmt::format_line("(g0)", {x});
+  std::string f3 = brtl::fmt::format_line("(f3.0)", {x});
+  float back = 0.0f;
+  if (f3[0] == ' ' && brtl::fmt::read_list(f3, {back}) == brtl::fmt::read_ok && back == x) return f3;
+  return " " + std::string(brtl::trim(real_field(1, 0, x)));
 }
 
 class Lines {
@@ -114,7 +135,7 @@ void parameters_and_files(Lines& o) {
         "          ! 0: sample_ID =job / 1: get sample ID from folder name");
   // Kelvin under the key temperature_K; "?" when no temperature is given.
   o.add("temperature_K     = " +
-        (temperature <= -999.0f ? std::string("       ?") : real_field(8, 2, temperature + 273.0f)));
+        (temperature <= -999.0f ? std::string("       ?") : fixed_field(8, 2, temperature + 273.0f)));
   o.add("u_threshold       = " + real_field(4, 1, U_threshold));
   o.section("[COMMAND LINE ARGUMENTS]");
   const std::pair<const char*, bool> switches[] = {
