@@ -2,6 +2,7 @@
 // keyword, the values in force when the settings file is missing, and the
 // current experiment items.
 #include <string>
+#include <tuple>
 
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -72,23 +73,40 @@ void device_items(const CIF_PARAMETER_TYPE& c) {
   }
 }
 
-void pattern_rows(char beam) {
-  const bool x = beam == 'X';
-  const std::pair<const char*, float> rows[] = {
-      {"profile_U", x ? X_profile_U : N_profile_U},         {"profile_V", x ? X_profile_V : N_profile_V},
-      {"profile_W", x ? X_profile_W : N_profile_W},         {"profile_eta0", x ? X_profile_eta0 : N_profile_eta0},
-      {"profile_eta1", x ? X_profile_eta1 : N_profile_eta1}, {"profile_TCH_U", x ? X_profile_TCH_U : N_profile_TCH_U},
-      {"profile_TCH_V", x ? X_profile_TCH_V : N_profile_TCH_V},
-      {"profile_TCH_W", x ? X_profile_TCH_W : N_profile_TCH_W},
-      {"profile_TCH_X", x ? X_profile_TCH_X : N_profile_TCH_X},
-      {"profile_TCH_Y", x ? X_profile_TCH_Y : N_profile_TCH_Y},
-      {"profile_TCH_Z", x ? X_profile_TCH_Z : N_profile_TCH_Z},
+// The profile rows of the level-1 dump: every number but the range.
+void pattern_rows() {
+  for (const PatternNumber& p : pattern_numbers()) {
+    std::string_view n = p.name;
+    if (n.find("xmin") != std::string_view::npos || n.find("xmax") != std::string_view::npos) continue;
+    bool wide = n.find("background") != std::string_view::npos || n.find("scale") != std::string_view::npos;
+    pair(p.trace_label, f(wide ? "(f10.5)" : "(f8.5)", *p.value) + "   !");
+  }
+}
+
+// The search parameters, the array size and the SHELX values; the comment
+// of U_threshold follows `u_gap`.
+void parameter_rows(std::string_view u_gap) {
+  pair("SEARCH_I_sig", f("(f5.2)", SEARCH_I_sig) + "    ! sigma_I (used in the SEARCH_GROUP routine)");
+  pair("SEARCH_threshold", f("(f6.3)", SEARCH_threshold) + "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");
+  pair("CONNECTIVITY_dmax", f("(f6.2)", CONNECTIVITY_dmax) + "    ! (in A) for connectivity calculations");
+  pair("Max_ref", i("(i10)", Max_ref) + "    ! Max. number of hkl reflections in a file");
+  pair("temperature", f("(f8.2)", temperature) + "  ! experimental temperature");
+  pair("U_threshold", f("(f8.2)", U_threshold) + std::string(u_gap) + "! atoms with Uiso > u_threshold are excluded");
+}
+
+// The output-file switches, from the job flags or from the settings.
+void file_switch_rows(bool job) {
+  const std::tuple<const char*, bool, bool, const char*> rows[] = {
+      {"create_ACE", keyword_create_ACE, create_ACE, ".ACE file for Carine"},
+      {"create_CEL", keyword_create_CEL, create_CEL, ".CEL file for PowderCELL"},
+      {"create_QBF", keyword_create_QBF, create_QBF, ".QBF file for TESSOR"},
+      {"create_CIF", keyword_create_CIF, create_CIF, ".CIF file"},
+      {"create_QOD", keyword_create_QOD, create_QOD, ".QOD file for Jqx Studio"},
+      {"create_CIF_PYMOL", keyword_create_CIF_PYMOL, create_CIF_PYMOL, ".CIF file for PYMOL"},
+      {"create_INS", keyword_create_INS, create_INS, ".INS file for SHELXL"},
+      {"create_PAT_PRF", keyword_create_PRF, create_PAT_PRF, ".PRF file for Ondrel"},
   };
-  for (const auto& r : rows) pair(std::string(1, beam) + "_" + r.first, f("(f8.5)", r.second) + "   !");
-  pair("Pattern step", f("(f8.5)", x ? X_pattern_step : N_pattern_step) + "   !");
-  pair(x ? "X_pattern background" : "Neutron pattern background",
-       f("(f10.5)", x ? X_pattern_background : N_pattern_background) + "   !");
-  pair(x ? "X_pattern scale" : "Neutron pattern scale", f("(f10.5)", x ? X_pattern_scale : N_pattern_scale) + "   !");
+  for (const auto& [label, flag, setting, comment] : rows) pair(label, yes_no(job ? flag : setting, comment));
 }
 
 }  // namespace
@@ -152,21 +170,8 @@ void WRITE_DEBUG_LEVEL_1() {
   device_items(CIF_PARAMETER);
   computing(CIF_PARAMETER);
 
-  pair("SEARCH_I_sig", f("(f5.2)", SEARCH_I_sig) + "    ! sigma_I (used in the SEARCH_GROUP routine)");
-  pair("SEARCH_threshold", f("(f6.3)", SEARCH_threshold) + "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");
-  pair("CONNECTIVITY_dmax", f("(f6.2)", CONNECTIVITY_dmax) + "    ! (in A) for connectivity calculations");
-  pair("Max_ref", i("(i10)", Max_ref) + "    ! Max. number of hkl reflections in a file");
-  pair("temperature", f("(f8.2)", temperature) + "  ! experimental temperature");
-  pair("U_threshold", f("(f8.2)", U_threshold) + "    ! atoms with Uiso > u_threshold are excluded");
-
-  pair("create_ACE", yes_no(keyword_create_ACE, ".ACE file for Carine"));
-  pair("create_CEL", yes_no(keyword_create_CEL, ".CEL file for PowderCELL"));
-  pair("create_QBF", yes_no(keyword_create_QBF, ".QBF file for TESSOR"));
-  pair("create_CIF", yes_no(keyword_create_CIF, ".CIF file"));
-  pair("create_QOD", yes_no(keyword_create_QOD, ".QOD file for Jqx Studio"));
-  pair("create_CIF_PYMOL", yes_no(keyword_create_CIF_PYMOL, ".CIF file for PYMOL"));
-  pair("create_INS", yes_no(keyword_create_INS, ".INS file for SHELXL"));
-  pair("create_PAT_PRF", yes_no(keyword_create_PRF, ".PRF file for Ondrel"));
+  parameter_rows("    ");
+  file_switch_rows(true);
   pair("create_PCR", keyword_create_PCR && keyword_create_PCR_multi
                          ? std::string("2     ! .PCR file for Ondrel (multi pattern format)")
                          : yes_no(keyword_create_PCR, ".PCR file for Ondrel"));
@@ -189,25 +194,14 @@ void WRITE_DEBUG_LEVEL_1() {
   pair("cartesian_frame_type", CARTESIAN_FRAME.TYPE.tstr() + "  !");
   if (Expert_mode) pair("Ka1 Cu for pdp simulation", yes_no(pdp_cu, ""));
 
-  pattern_rows('X');
-  pattern_rows('N');
+  pattern_rows();
   pair("profile_function", std::string(profile_function.view()) + "   !");
   pair("particle_sizes", f("(f10.5)", particle_sizes) + "   !");
   pair("strains", f("(f10.5)", strains) + "   !");
   pair("plot_PRF", yes_no(plot_PRF, ""));
 
-  const std::pair<const char*, const Text256*> programs[] = {
-      {"Structure_solution_name", &Structure_solution_name},
-      {"Structure_solution_reference", &Structure_solution_reference},
-      {"Structure_solution_cif_ref", &Structure_solution_cif_ref},
-      {"Structure_refinement_name", &Structure_refinement_name},
-      {"Structure_refinement_reference", &Structure_refinement_reference},
-      {"Structure_refinement_cif_ref", &Structure_refinement_cif_ref},
-      {"Absorption_correction_name", &Absorption_correction_name},
-      {"Absorption_correction_reference", &Absorption_correction_reference},
-      {"Absorption_correction_cif_ref", &Absorption_correction_cif_ref},
-  };
-  for (const auto& p : programs) text(p.first, *p.second);
+  for (const ProgramText& p : structure_program_texts()) text(p.name, *p.value);
+
 
   for (int n = 1; n <= USER_MATRIX_count && n <= MAX_USER_MATRICES; ++n) {
     std::string v;
@@ -219,20 +213,8 @@ void WRITE_DEBUG_LEVEL_1() {
 
 // The switches are shown from the state, as every other value.
 void WRITE_DEFAULT_VALUES() {
-  pair("SEARCH_I_sig", f("(f5.2)", SEARCH_I_sig) + "    ! sigma_I (used in the SEARCH_GROUP routine)");
-  pair("SEARCH_threshold", f("(f6.3)", SEARCH_threshold) + "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");
-  pair("CONNECTIVITY_dmax", f("(f6.2)", CONNECTIVITY_dmax) + "    ! (in A) for connectivity calculations");
-  pair("Max_ref", i("(i10)", Max_ref) + "    ! Max. number of hkl reflections in a file");
-  pair("temperature", f("(f8.2)", temperature) + "  ! experimental temperature");
-  pair("U_threshold", f("(f8.2)", U_threshold) + "  ! atoms with Uiso > u_threshold are excluded");
-  pair("create_ACE", yes_no(create_ACE, ".ACE file for Carine"));
-  pair("create_CEL", yes_no(create_CEL, ".CEL file for PowderCELL"));
-  pair("create_QBF", yes_no(create_QBF, ".QBF file for TESSOR"));
-  pair("create_CIF", yes_no(create_CIF, ".CIF file"));
-  pair("create_QOD", yes_no(create_QOD, ".QOD file for Jqx Studio"));
-  pair("create_CIF_PYMOL", yes_no(create_CIF_PYMOL, ".CIF file for PYMOL"));
-  pair("create_INS", yes_no(create_INS, ".INS file for SHELXL"));
-  pair("create_PAT_PRF", yes_no(create_PAT_PRF, ".PRF file for Ondrel"));
+  parameter_rows("  ");
+  file_switch_rows(false);
   auto bare = [](bool b) { return std::string(b ? "1     !" : "0     !"); };
   pair("LOCK_wave_value", f("(f6.3)", LOCK_wave_value) + "   !");
   pair("CIF_format80", bare(CIF_format80));

@@ -709,6 +709,16 @@ void trace_options() {
   debug_pair("search_SG_only_mono", logical_trace(search_SG_only_mono));
 }
 
+// A number value handed to `accept`; a value that does not read ends the
+// section body.
+template <class Accept>
+Next number_value(const std::string& value, Accept accept) {
+  auto x = real_of(value);
+  if (!x) return Next::end_body;
+  accept(*x);
+  return Next::go_on;
+}
+
 // ---------------------------------------------------------------------------
 // [ARCHIVE_AND_REPORT]: archive CIF and structural report.
 
@@ -735,12 +745,7 @@ void read_color(const std::string& value, COLOR_TYPE& target) {
 
 Next archive_line(const std::string& line, const std::string& low) {
   std::string v = value_of(line);
-  auto number = [&](auto accept) {
-    auto x = real_of(v);
-    if (!x) return Next::end_body;
-    accept(*x);
-    return Next::go_on;
-  };
+  auto number = [&](auto accept) { return number_value(v, accept); };
   if (starts_with(low, "cif_format80")) {
     if (IS_NO_ANSWER(v)) CIF_format80 = false;
   } else if (starts_with(low, "cif_author")) {
@@ -816,38 +821,9 @@ bool pattern_header(const std::string& raw) {
   return true;
 }
 
-struct NumberKey {
-  const char* key;
-  float* value;
-};
-
-const NumberKey pattern_numbers[] = {
-    {"x_profile_u", &X_profile_U},           {"x_profile_v", &X_profile_V},
-    {"x_profile_w", &X_profile_W},           {"x_profile_eta0", &X_profile_eta0},
-    {"x_profile_eta1", &X_profile_eta1},     {"x_profile_tch_u", &X_profile_TCH_U},
-    {"x_profile_tch_v", &X_profile_TCH_V},   {"x_profile_tch_w", &X_profile_TCH_W},
-    {"x_profile_tch_x", &X_profile_TCH_X},   {"x_profile_tch_y", &X_profile_TCH_Y},
-    {"x_profile_tch_z", &X_profile_TCH_Z},   {"x_pattern_step", &X_pattern_step},
-    {"x_pattern_xmin", &X_pattern_xmin},     {"x_pattern_xmax", &X_pattern_xmax},
-    {"x_pattern_background", &X_pattern_background}, {"x_pattern_scale", &X_pattern_scale},
-    {"n_profile_u", &N_profile_U},           {"n_profile_v", &N_profile_V},
-    {"n_profile_w", &N_profile_W},           {"n_profile_eta0", &N_profile_eta0},
-    {"n_profile_eta1", &N_profile_eta1},     {"n_profile_tch_u", &N_profile_TCH_U},
-    {"n_profile_tch_v", &N_profile_TCH_V},   {"n_profile_tch_w", &N_profile_TCH_W},
-    {"n_profile_tch_x", &N_profile_TCH_X},   {"n_profile_tch_y", &N_profile_TCH_Y},
-    {"n_profile_tch_z", &N_profile_TCH_Z},   {"n_pattern_step", &N_pattern_step},
-    {"n_pattern_xmin", &N_pattern_xmin},     {"n_pattern_xmax", &N_pattern_xmax},
-    {"n_pattern_background", &N_pattern_background}, {"n_pattern_scale", &N_pattern_scale},
-};
-
 Next pattern_line(const std::string& line, const std::string& low) {
   std::string v = value_of(line);
-  auto number = [&](auto accept) {
-    auto x = real_of(v);
-    if (!x) return Next::end_body;
-    accept(*x);
-    return Next::go_on;
-  };
+  auto number = [&](auto accept) { return number_value(v, accept); };
   if (starts_with(low, "pdp_cu")) {
     if (IS_NO_ANSWER(v)) pdp_cu = false;
     return Next::go_on;
@@ -865,8 +841,8 @@ Next pattern_line(const std::string& line, const std::string& low) {
       }
     });
   }
-  for (const NumberKey& k : pattern_numbers)
-    if (starts_with(low, k.key)) return number([&](float x) { *k.value = x; });
+  for (const PatternNumber& k : pattern_numbers())
+    if (starts_with(low, brtl::lower(k.name))) return number([&](float x) { *k.value = x; });
   if (starts_with(low, "particles_size") || starts_with(low, "particle_size")) {
     // "particle_size" is the key under which the settings are saved.
     return number([](float x) {
@@ -890,25 +866,7 @@ Next pattern_line(const std::string& line, const std::string& low) {
 
 void trace_pattern() {
   auto real = [](const char* label, float x) { debug_pair(label, fmt1("(f10.5)", x) + "   ! "); };
-  const std::pair<const char*, float*> rows[] = {
-      {"X_profile_U", &X_profile_U},         {"X_profile_V", &X_profile_V},
-      {"X_profile_W", &X_profile_W},         {"X_profile_eta0", &X_profile_eta0},
-      {"X_profile_eta1", &X_profile_eta1},   {"X_profile_TCH_U", &X_profile_TCH_U},
-      {"X_profile_TCH_V", &X_profile_TCH_V}, {"X_profile_TCH_W", &X_profile_TCH_W},
-      {"X_profile_TCH_X", &X_profile_TCH_X}, {"X_profile_TCH_Y", &X_profile_TCH_Y},
-      {"X_profile_TCH_Z", &X_profile_TCH_Z}, {"Pattern step", &X_pattern_step},
-      {"Pattern Xmin", &X_pattern_xmin},     {"Pattern Xmax", &X_pattern_xmax},
-      {"X_pattern background", &X_pattern_background}, {"X_pattern scale", &X_pattern_scale},
-      {"N_profile_U", &N_profile_U},         {"N_profile_V", &N_profile_V},
-      {"N_profile_W", &N_profile_W},         {"N_profile_eta0", &N_profile_eta0},
-      {"N_profile_eta1", &N_profile_eta1},   {"N_profile_TCH_U", &N_profile_TCH_U},
-      {"N_profile_TCH_V", &N_profile_TCH_V}, {"N_profile_TCH_W", &N_profile_TCH_W},
-      {"N_profile_TCH_X", &N_profile_TCH_X}, {"N_profile_TCH_Y", &N_profile_TCH_Y},
-      {"N_profile_TCH_Z", &N_profile_TCH_Z}, {"Pattern step", &N_pattern_step},
-      {"Pattern Xmin", &N_pattern_xmin},     {"Pattern Xmax", &N_pattern_xmax},
-      {"Neutron pattern background", &N_pattern_background}, {"Neutron pattern scale", &N_pattern_scale},
-  };
-  for (const auto& r : rows) real(r.first, *r.second);
+  for (const PatternNumber& p : pattern_numbers()) real(p.trace_label, *p.value);
   debug_pair("profile_function", std::string(profile_function.view()) + "   ! ");
   real("particle_sizes", particle_sizes);
   real("strains", strains);
@@ -961,16 +919,8 @@ Next programs_line(const std::string& line, const std::string& low) {
 }
 
 void trace_programs() {
+  for (const ProgramText& p : structure_program_texts()) debug_pair(p.name, p.value->tstr());
   const std::pair<const char*, const Text256*> rows[] = {
-      {"Structure_solution_name", &Structure_solution_name},
-      {"Structure_solution_reference", &Structure_solution_reference},
-      {"Structure_solution_cif_ref", &Structure_solution_cif_ref},
-      {"Structure_refinement_name", &Structure_refinement_name},
-      {"Structure_refinement_reference", &Structure_refinement_reference},
-      {"Structure_refinement_cif_ref", &Structure_refinement_cif_ref},
-      {"Absorption_correction_name", &Absorption_correction_name},
-      {"Absorption_correction_reference", &Absorption_correction_reference},
-      {"Absorption_correction_cif_ref", &Absorption_correction_cif_ref},
       {"Computing_molecular_graphics", &CIF_PARAMETER.COMPUTING_molecular_graphics},
       {"computing_publication_material", &CIF_PARAMETER.COMPUTING_publication_material},
   };
@@ -1239,6 +1189,59 @@ void read_settings(const Lines& file) {
 }
 
 }  // namespace
+
+std::span<const PatternNumber> pattern_numbers() {
+  static const PatternNumber rows[] = {
+      {"X_profile_U", "X_profile_U", &X_profile_U},
+      {"X_profile_V", "X_profile_V", &X_profile_V},
+      {"X_profile_W", "X_profile_W", &X_profile_W},
+      {"X_profile_eta0", "X_profile_eta0", &X_profile_eta0},
+      {"X_profile_eta1", "X_profile_eta1", &X_profile_eta1},
+      {"X_profile_TCH_U", "X_profile_TCH_U", &X_profile_TCH_U},
+      {"X_profile_TCH_V", "X_profile_TCH_V", &X_profile_TCH_V},
+      {"X_profile_TCH_W", "X_profile_TCH_W", &X_profile_TCH_W},
+      {"X_profile_TCH_X", "X_profile_TCH_X", &X_profile_TCH_X},
+      {"X_profile_TCH_Y", "X_profile_TCH_Y", &X_profile_TCH_Y},
+      {"X_profile_TCH_Z", "X_profile_TCH_Z", &X_profile_TCH_Z},
+      {"X_pattern_step", "Pattern step", &X_pattern_step},
+      {"X_pattern_xmin", "Pattern Xmin", &X_pattern_xmin},
+      {"X_pattern_xmax", "Pattern Xmax", &X_pattern_xmax},
+      {"X_pattern_background", "X_pattern background", &X_pattern_background},
+      {"X_pattern_scale", "X_pattern scale", &X_pattern_scale},
+      {"N_profile_U", "N_profile_U", &N_profile_U},
+      {"N_profile_V", "N_profile_V", &N_profile_V},
+      {"N_profile_W", "N_profile_W", &N_profile_W},
+      {"N_profile_eta0", "N_profile_eta0", &N_profile_eta0},
+      {"N_profile_eta1", "N_profile_eta1", &N_profile_eta1},
+      {"N_profile_TCH_U", "N_profile_TCH_U", &N_profile_TCH_U},
+      {"N_profile_TCH_V", "N_profile_TCH_V", &N_profile_TCH_V},
+      {"N_profile_TCH_W", "N_profile_TCH_W", &N_profile_TCH_W},
+      {"N_profile_TCH_X", "N_profile_TCH_X", &N_profile_TCH_X},
+      {"N_profile_TCH_Y", "N_profile_TCH_Y", &N_profile_TCH_Y},
+      {"N_profile_TCH_Z", "N_profile_TCH_Z", &N_profile_TCH_Z},
+      {"N_pattern_step", "Pattern step", &N_pattern_step},
+      {"N_pattern_xmin", "Pattern Xmin", &N_pattern_xmin},
+      {"N_pattern_xmax", "Pattern Xmax", &N_pattern_xmax},
+      {"N_pattern_background", "Neutron pattern background", &N_pattern_background},
+      {"N_pattern_scale", "Neutron pattern scale", &N_pattern_scale},
+  };
+  return rows;
+}
+
+std::span<const ProgramText> structure_program_texts() {
+  static const ProgramText rows[] = {
+      {"Structure_solution_name", &Structure_solution_name},
+      {"Structure_solution_reference", &Structure_solution_reference},
+      {"Structure_solution_cif_ref", &Structure_solution_cif_ref},
+      {"Structure_refinement_name", &Structure_refinement_name},
+      {"Structure_refinement_reference", &Structure_refinement_reference},
+      {"Structure_refinement_cif_ref", &Structure_refinement_cif_ref},
+      {"Absorption_correction_name", &Absorption_correction_name},
+      {"Absorption_correction_reference", &Absorption_correction_reference},
+      {"Absorption_correction_cif_ref", &Absorption_correction_cif_ref},
+  };
+  return rows;
+}
 
 void READ_TESSOR_INI() {
   auto path = locate_settings_file();

@@ -2,9 +2,30 @@
 // trace.
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "tessor_state.h"
+
 namespace tessor {
+
+// The profile and pattern numbers of the simulated powder pattern, X-rays
+// then neutrons, in the order of the settings file: the state name (the
+// settings key in any case) and the label of the debug trace.
+struct PatternNumber {
+  const char* name;
+  const char* trace_label;
+  float* value;
+};
+std::span<const PatternNumber> pattern_numbers();
+
+// The nine texts of the structure programs: the state name (the settings
+// key in any case, and the label of the debug trace).
+struct ProgramText {
+  const char* name;
+  Text256* value;
+};
+std::span<const ProgramText> structure_program_texts();
 
 // Destination "tessor.ini": the settings are saved as tessor.ini in the
 // current folder (written beside it and renamed over it once complete; a

@@ -166,15 +166,8 @@ void parameters_and_files(Lines& o) {
 
 void programs(Lines& o) {
   o.section("[PROGRAMS]");
-  o.add("structure_solution_name         = " + text(Structure_solution_name));
-  o.add("structure_solution_reference    = " + text(Structure_solution_reference));
-  o.add("structure_solution_cif_ref      = " + text(Structure_solution_cif_ref));
-  o.add("structure_refinement_name       = " + text(Structure_refinement_name));
-  o.add("structure_refinement_reference  = " + text(Structure_refinement_reference));
-  o.add("structure_refinement_cif_ref    = " + text(Structure_refinement_cif_ref));
-  o.add("absorption_correction_name      = " + text(Absorption_correction_name));
-  o.add("absorption_correction_reference = " + text(Absorption_correction_reference));
-  o.add("absorption_correction_cif_ref   = " + text(Absorption_correction_cif_ref));
+  for (const ProgramText& p : structure_program_texts())
+    o.add(brtl::pad(brtl::lower(p.name), 32) + "= " + p.value->tstr());
   o.add("computing_molecular_graphics    = " + text(CIF_PARAMETER.COMPUTING_molecular_graphics));
   o.add("computing_publication_material  = " + text(CIF_PARAMETER.COMPUTING_publication_material));
 }
@@ -255,25 +248,7 @@ void pattern(Lines& o) {
         "           ! Simulation of powder diffraction pattern : N for neutrons / X for X-rays");
   o.add("pdp_wave               = " + real_field(10, 5, pdp_wave) +
         "  ! Wavelength used for powder diffraction pattern simulation");
-  const std::pair<const char*, float> rows[] = {
-      {"X_profile_U", X_profile_U},         {"X_profile_V", X_profile_V},
-      {"X_profile_W", X_profile_W},         {"X_profile_eta0", X_profile_eta0},
-      {"X_profile_eta1", X_profile_eta1},   {"X_profile_TCH_U", X_profile_TCH_U},
-      {"X_profile_TCH_V", X_profile_TCH_V}, {"X_profile_TCH_W", X_profile_TCH_W},
-      {"X_profile_TCH_X", X_profile_TCH_X}, {"X_profile_TCH_Y", X_profile_TCH_Y},
-      {"X_profile_TCH_Z", X_profile_TCH_Z}, {"X_pattern_step", X_pattern_step},
-      {"X_pattern_xmin", X_pattern_xmin},   {"X_pattern_xmax", X_pattern_xmax},
-      {"X_pattern_background", X_pattern_background}, {"X_pattern_scale", X_pattern_scale},
-      {"N_profile_U", N_profile_U},         {"N_profile_V", N_profile_V},
-      {"N_profile_W", N_profile_W},         {"N_profile_eta0", N_profile_eta0},
-      {"N_profile_eta1", N_profile_eta1},   {"N_profile_TCH_U", N_profile_TCH_U},
-      {"N_profile_TCH_V", N_profile_TCH_V}, {"N_profile_TCH_W", N_profile_TCH_W},
-      {"N_profile_TCH_X", N_profile_TCH_X}, {"N_profile_TCH_Y", N_profile_TCH_Y},
-      {"N_profile_TCH_Z", N_profile_TCH_Z}, {"N_pattern_step", N_pattern_step},
-      {"N_pattern_xmin", N_pattern_xmin},   {"N_pattern_xmax", N_pattern_xmax},
-      {"N_pattern_background", N_pattern_background}, {"N_pattern_scale", N_pattern_scale},
-  };
-  for (const auto& r : rows) o.add(brtl::pad(r.first, 23) + "= " + real_field(10, 5, r.second));
+  for (const PatternNumber& p : pattern_numbers()) o.add(brtl::pad(p.name, 23) + "= " + real_field(10, 5, *p.value));
   if (size_broadening) o.add("particle_size          = " + real_field(10, 5, particle_sizes));
   if (strain_broadening) o.add("strains                = " + real_field(10, 5, strains));
   o.add(profile_function.view().substr(0, 2) == "PV" ? "profile_function       = PV   ! PV / TCH"

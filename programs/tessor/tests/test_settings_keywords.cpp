@@ -263,6 +263,10 @@ TEST(SettingsKeywords, SystemCommandsRunAsTyped) {
             std::string::npos)
       << r.screen;
   EXPECT_NE(r.screen.find("   \n   >>> Missing does not exist !\n   \n"), std::string::npos);
+
+  // A keyword list of the command line keeps its case too.
+  run_tessor({";SYST echo Mixed Case > Listed.txt;"});
+  EXPECT_EQ(read_file("Listed.txt"), "Mixed Case\n");
 }
 
 TEST(SettingsKeywords, ModeMessages) {
