@@ -37,16 +37,18 @@ void say(const std::string& line) {
   WRITE_INFO("");
 }
 
-// The arguments of the line as typed: the text after the keyword, cut and
-// cleaned as the parser cleans arg_line.  When the typed line is not the
-// line being parsed (a line given by a caller), the parsed arguments.
-std::string typed_arguments(std::string_view line) {
+// The arguments of the line as typed: the text after the keyword, cleaned
+// as the parser cleans arg_line (its apostrophes dropped unless
+// `keep_quotes`).  When the typed line is not the line being parsed (a line
+// given by a caller), the parsed arguments.
+std::string typed_arguments(std::string_view line, bool keep_quotes = false) {
   std::string_view parsed = brtl::trim_right(line);
   std::string typed = typed_input_line;
   if (typed.size() < parsed.size() || U_CASE_STRING(brtl::trim_right(typed)) != parsed)
     return std::string(brtl::trim(arg_line));
   std::string rest = typed.substr(std::min(brtl::len_trim(keyword), typed.size()));
-  rest = REMOVE_SUBSTRING(brtl::adjustl(brtl::pad(rest, std::max<std::size_t>(rest.size(), 256))), "'");
+  rest = brtl::adjustl(brtl::pad(rest, std::max<std::size_t>(rest.size(), 256)));
+  if (!keep_quotes) rest = REMOVE_SUBSTRING(rest, "'");
   if (!rest.empty() && rest[0] == '=') rest = rest.substr(1);
   return std::string(brtl::trim(rest));
 }
@@ -253,7 +255,8 @@ bool IDENTIFICATION_SYSTEM_KEYWORDS(const std::string& k, std::string_view line)
       CHECK_ARG_NB("0", "SYST");
       return true;
     }
-    SHELL_command = typed_arguments(line);
+    // The command runs as typed, quotes included.
+    SHELL_command = typed_arguments(line, true);
     keyword_SYST = !SHELL_command.blank();
   } else if (k == "DIR") {
     DIR_folder = typed_arguments(line);

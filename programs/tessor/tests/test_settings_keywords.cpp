@@ -250,9 +250,9 @@ TEST(SettingsKeywords, SystemCommandsRunAsTyped) {
   NoSettingsVariables env;
   fs::create_directories("Data/Sub");
   write_file("Data/Notes.TXT", "12345");
-  RunOutput r = run_tessor({}, "SYST echo Hello World > Out.txt\nCMD\nDOS echo $((6 * 7)) >> Out.txt\nDIR Data\n"
-                               "DIR Missing\n");
-  EXPECT_EQ(read_file("Out.txt"), "Hello World\n42\n");
+  RunOutput r = run_tessor({}, "SYST echo Hello World > Out.txt\nCMD\nDOS echo $((6 * 7)) >> Out.txt\n"
+                               "COMMAND printf '%s|' 'a  b' c >> Out.txt\nDIR Data\nDIR Missing\n");
+  EXPECT_EQ(read_file("Out.txt"), "Hello World\n42\na  b|c|");
   EXPECT_NE(r.screen.find("   \n    Warning: Argument(s) is(are) mandatory for SYST keyword ...\n   \n"),
             std::string::npos);
   // One line per entry, in name order: the name and the size or <DIR>.
