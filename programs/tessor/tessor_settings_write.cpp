@@ -338,7 +338,7 @@ void OUTPUT_SETTING(std::string_view destination) {
   if (brtl::trim_right(destination) == "tessor.ini") {
     if (!save_settings(setting_lines())) {
       WRITE_INFO("");
-      WRITE_INFO("  !! The settings could not be written: tessor.ini in the current folder is unchanged !!");
+      WRITE_INFO("!! The settings could not be written: tessor.ini in the current folder is unchanged !!");
       WRITE_INFO("");
       return;
     }

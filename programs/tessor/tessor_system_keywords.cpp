@@ -206,7 +206,7 @@ void update() {
   const Text256& address = UPDATE_temp_folder ? TESSOR_temp_exe_address : UPDATE_zip ? TESSOR_zip_address
                                                                                        : TESSOR_exe_address;
   if (address.blank()) {
-    say("  !! No download address is set: see the [DOWNLOAD] section of tessor.ini !!");
+    say("!! No download address is set: see the [DOWNLOAD] section of tessor.ini !!");
   } else {
     LAUNCH_BROWSER(address.view());
     if (UPDATE_zip)

@@ -156,7 +156,7 @@ TEST(SettingsKeywords, AFailedSaveKeepsTheOldFile) {
   fs::create_directories("tessor.ini");
   write_file("tessor.ini/keep.txt", "kept");
   RunOutput r = run_tessor({}, "SAVE_SETTINGS\n");
-  EXPECT_NE(r.screen.find("  !! The settings could not be written: tessor.ini in the current folder is unchanged !!"),
+  EXPECT_NE(r.screen.find("\n  !! The settings could not be written: tessor.ini in the current folder is unchanged !!"),
             std::string::npos)
       << r.screen;
   EXPECT_EQ(r.screen.find("has been saved"), std::string::npos);
@@ -217,7 +217,7 @@ TEST(SettingsKeywords, UpdateOpensTheAddressSetAndEndsTheProgram) {
   write_file("tessor.ini", apps);
   RunOutput r = run_tessor({}, "UPDATE\nSETTING\n");
   EXPECT_NE(r.screen.find("   \n    ... Connection to the TESSOR server to download lastest version.\n   \n"
-                          "    !! No download address is set: see the [DOWNLOAD] section of tessor.ini !!\n   \n"),
+                          "  !! No download address is set: see the [DOWNLOAD] section of tessor.ini !!\n   \n"),
             std::string::npos)
       << r.screen;
   EXPECT_EQ(r.screen.find("SETTING"), std::string::npos) << "the program has ended";
