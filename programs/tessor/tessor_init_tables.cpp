@@ -3,6 +3,7 @@
 #include <string>
 
 #include "brtl_format.h"
+#include "tessor_keyword_table.h"
 #include "tessor_state.h"
 
 namespace tessor {
@@ -189,48 +190,15 @@ void init_device_presets() {
   WAVELENGTH_text = unknown;
 }
 
-namespace {
-
-constexpr const char* keyword_names[KEYWORD_COUNT] = {
-    "ABSENT_HKL", "ABSORPTION", "ACTA", "ANG", "APPLY_OP", "ATOM", "ATOM_LIST", "BARY", "BEAM", "BVPARM",
-    "CELL", "CELL_ESD", "CHEM", "CONN", "CONT", "CREATE_ACE", "CREATE_CEL", "CREATE_QBF", "CREATE_CIF",
-    "CREATE_QOD", "CREATE_INS", "CREATE_PCR", "CREATE_PDB", "CREATE_REPORT", "CREATE_SOLVE", "CREATE_TIDY",
-    "CREATE_XYZ", "D_HKL", "D_STAR", "DATA_ATOMIC_DENSITY", "DATA_ATOMIC_RADIUS", "DATA_ATOMIC_WEIGHT",
-    "DATA_NEUTRONS", "DATA_XRAYS", "DIAG_MAT", "DIFF", "DIR_ANG", "DIST", "DIST_DHA", "DIST_MULT", "DIST_PLUS",
-    "EDIT", "EQUIV_HKL", "EULER_TO_KAPPA", "EXIT", "FCF_FILE", "FILE", "FIND_HKL", "FIND_HKL_LIST", "FRIEDEL",
-    "GEN_HKL", "GET_TRANS_MAT", "HEADER", "HEX_RHOMB", "HKL", "HKL_DIFF", "HKL_NEG", "HKL_POS", "HKLF5",
-    "INSIDE", "KAPPA_TO_EULER", "LIST_EXTI", "LIST_HKL_MAX", "LIST_HKL_FC_MAX", "LIST_KEYS", "LIST_LAUE",
-    "LIST_MATR", "LIST_SG", "MAG", "MAN", "MAN_HTML", "MATMUL", "MATRIX", "MENDEL", "MERGE", "MONOCLINIC",
-    "NEWS", "NIGGLI", "OBV_REV", "PAUSE", "PERMUT", "PLANE", "Q_HKL", "QVEC", "READ_P4P", "READ_CEL",
-    "READ_CIF", "READ_FACES", "READ_HKLF5", "READ_INS", "READ_NREPORT", "READ_PCR", "READ_SPF",
-    "READ_TIDY_OUT", "REC_ANG", "REDUCE_CELL", "REF_ABS_CRYSALIS", "REF_D8V_CU", "REF_D8V_MO", "REF_APEX",
-    "REF_DENZO", "REF_EVAL", "REF_KCCD", "REF_SADABS", "REF_SHELX", "REF_SIR", "REF_SUPERFLIP",
-    "REF_SUPERNOVA", "REF_X2S", "REF_XCALIBUR", "RESET", "RINT", "RHOMB_HEX", "SAVE_SETTINGS", "SEARCH_EXTI",
-    "SEARCH_MONO", "SEARCH_P3P6", "SEARCH_SPGR", "SEARCH_SYMM", "SEARCH_TETRA", "SET", "SETTING", "SFAC",
-    "SF_HKL", "SG", "SG_ALL", "SG_EXTI", "SG_INFO", "SG_SUB", "SHANNON", "SHELL", "SHIFT_2TH", "SITE_INFO",
-    "SIZE", "SORT", "STAR_K", "STL", "SUPERCELL", "SYMM", "SYST", "THERM", "THERM_SHELX", "THETA", "TITL",
-    "TOLMAN_ANGLE", "TRANSLATION", "TRANSMISSION", "TRICLINIC", "TWIN_HEXA", "TWIN_PSEUDO_HEXA", "TWO_THETA",
-    "UB_MATRIX", "UNIT", "UPDATE", "USER_MAT", "WAVE", "WEB", "WRITE_ADP", "WRITE_BEAM", "WRITE_CELL",
-    "WRITE_CHEM", "WRITE_DEVICE", "WRITE_QVEC", "WRITE_SG", "WRITE_SUPERCELL", "WRITE_SYM_OP", "WRITE_WAVE",
-    "WRITE_ZUNIT", "X_WAVE", "ZUNIT",
-};
-
-}  // namespace
-
 namespace TESSOR_MODULE {
-int KEYWORD_NUMBER(std::string_view name) {
-  std::string_view n = brtl::trim_right(name);
-  for (int i = 1; i <= KEYWORD_COUNT; ++i)
-    if (n == keyword_names[i - 1]) return i;
-  return 0;
-}
+int KEYWORD_NUMBER(std::string_view name) { return keyword_number(brtl::trim_right(name)); }
 }  // namespace TESSOR_MODULE
 
 void init_keyword_table() {
   for (int i = 1; i <= KEYWORD_COUNT; ++i) {
     auto k = static_cast<std::size_t>(i);
-    KEYWORD_TABLE[k] = keyword_names[i - 1];
-    HELP_KEYWORD_LIST[k] = keyword_names[i - 1];
+    KEYWORD_TABLE[k] = KEYWORD_NAMES[k - 1];
+    HELP_KEYWORD_LIST[k] = KEYWORD_NAMES[k - 1];
     KEYWORD_LATEX_NAME[k] = "";
     KEYWORD_LISTED[k] = true;
   }

@@ -9,6 +9,7 @@
 
 #include "brtl_env.h"
 #include "tessor_debug.h"
+#include "tessor_keyword_table.h"
 #include "tessor_settings.h"
 #include "tessor_state.h"
 
@@ -86,6 +87,7 @@ TEST_F(SettingsSections, KeywordTable) {
                                                  {"REF_D8V_MO", 99}, {"REF_APEX", 100}, {"ZUNIT", 170},
                                                  {"KEYS", 0}};
   for (const auto& [name, n] : numbers) EXPECT_EQ(KEYWORD_NUMBER(name), n) << name;
+  static_assert(HELP_NUMBER_READ_P4P == 85 && HELP_NUMBER_READ_CEL == 86 && HELP_NUMBER_REF_APEX == 100);
   EXPECT_EQ(HELP_KEYWORD_COUNT, 170);
   for (int i = 1; i <= KEYWORD_COUNT; ++i) {
     EXPECT_EQ(HELP_KEYWORD_LIST[static_cast<std::size_t>(i)], KEYWORD_TABLE[static_cast<std::size_t>(i)]);
