@@ -11,6 +11,7 @@
 #include "tessor_program.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
 #include "tessor_system_keywords.h"
 
 namespace tessor {
@@ -45,6 +46,10 @@ void INTERACTIVE_MODE(std::string_view mode) {
   const bool file = mode == "file";
   if (!keyboard && !file) return;
   if (keyboard) open_keyword_records();
+  keyword_source = keyboard ? KeywordSource::keyboard : KeywordSource::file;
+  keyword_source_unit = keyword_file_unit;
+  keyword_source_line = 0;
+  if (file) keyword_source_name = brtl::units::file_name(keyword_file_unit);
 
   for (;;) {
     std::string input_line;
@@ -60,6 +65,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
     } else {
       int st = brtl::units::read_line(keyword_file_unit, input_line);
       if (st != brtl::units::io_ok) break;  // end of the file (or a file that cannot be read further)
+      ++keyword_source_line;
     }
     if (input_line.size() > 256) input_line.resize(256);
     // The line as typed is kept beside the upper-cased one: paths, commands
@@ -113,6 +119,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
     }
   }
   brtl::units::close(cif_input_unit);
+  keyword_source = KeywordSource::none;
 }
 
 }  // namespace tessor

@@ -90,6 +90,14 @@ void LAUNCH_PDFLATEX(std::string_view file) {
   if (brtl::trim_right(file) == "tessor_manual.tex") run_with_target(PDFLATEX.view(), file);
 }
 
+void LAUNCH_VIREO(std::string_view file) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_vireo");
+  std::string exe(brtl::trim_right(Vireo_exe.view()));
+  std::string f(brtl::trim_right(file));
+  if (exe.empty() || f.empty()) return;
+  RUN_PROGRAM({exe, f});
+}
+
 void EDIT_A_FILE() {
   if (!EDITOR_exist) {
     WRITE_INFO("");

@@ -15,6 +15,7 @@
 #include "tessor_settings.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
 #include "tessor_system_keywords.h"
 
 namespace tessor {
@@ -29,6 +30,40 @@ void not_available(const std::string& what) {
   WRITE_INFO("");
   WRITE_INFO("  > " + what + ": not available in this build.");
   WRITE_INFO("");
+}
+
+// A structure file named as the input file: SHELX, PCR or PowderCELL.
+void read_structure_file(const std::string& name, const std::string& ext) {
+  namespace u = brtl::units;
+  const std::string file = resolve_file_name(name);
+  if (ext == "ins" || ext == "res") {
+    INPUT_INS = true;
+    VERIF_SFAC_UNIT(file);
+    if (!FILE_READ_OK) {
+      WRITE_INFO("");
+      WRITE_INFO("   !! Wrong SFAC/UNIT format in " + name + " SHELX file !!");
+      WRITE_INFO("   !! TESSOR will be stopped !");
+      WRITE_INFO("");
+      END_OF_PROGRAM();
+    }
+    READ_INS_INPUT_FILE(file, "ALL");
+    return;
+  }
+  const int unit = ext == "pcr" ? 60 : 56;
+  u::close(unit);
+  if (u::open(unit, file, {u::Status::Old, u::Action::Read}) != u::io_ok) {
+    WRITE_INFO("");
+    WRITE_INFO(" >>> " + name + " cannot be read !");
+    WRITE_INFO("");
+    return;
+  }
+  if (ext == "pcr") {
+    INPUT_PCR = true;
+    READ_PCR_INPUT_FILE(unit, "ALL");
+  } else {
+    READ_CEL_INPUT_FILE(unit, name);
+  }
+  u::close(unit);
 }
 
 }  // namespace
@@ -475,8 +510,12 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   WRITE_INFO(" ");
   WRITE_INFO("  Input TESSOR file: " + name);
   WRITE_INFO(" ");
+  if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
+    read_structure_file(name, ext);
+    return;
+  }
   if (ext != "qbf") {
-    if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cif" || ext == "cel")
+    if (ext == "cif")
       not_available("reading of ." + ext + " structure files");
     else
       not_available("batch mode for keyword files other than .qbf");

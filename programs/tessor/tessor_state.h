@@ -22,10 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "BRTL_Atom_TypeDef_records.h"
+#include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_Math_types.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
+#include "tessor_parser.h"
 #include "tessor_strings.h"
 
 namespace tessor {
@@ -265,6 +268,65 @@ inline int TWIN_OBV_REV = 0;
 
 // The current space group and its cell record.
 inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE SPG;
+inline BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE CRYSTAL_CELL;
+
+// What is known of the cell, the crystal and the space group.
+inline bool keyword_CELL_ESD = false;         // the cell carries standard deviations
+inline brtl::FString<16> CELL_CRYSTAL_SYSTEM; // crystal system of the cell, lower case
+inline brtl::FString<64> CRYSTAL_SYSTEM;
+inline brtl::FString<2> LATTICE_SYMBOL;
+inline brtl::FString<32> CIF_HM_SYMBOL;
+inline bool UB_KNOWN = false;
+inline brtl::Vec3f CRYSTAL_SIZE{};            // mm
+inline bool keyword_SIZE = false;
+inline std::array<bool, 4> SPGR_LISTING_SWITCHES{};  // SG_ALL, SG_INFO, SG_EXTI, SG_SUB
+inline bool THETA_DONE = false;               // theta of the loaded reflections computed
+inline bool HKL_FILE_KNOWN = false;           // a reflection file is loaded
+inline bool FILE_READ_OK = false;             // the last file reader succeeded
+
+// The file a CELL keyword names: its kind (P4P, M50, INS, PCR, X, RMAT, SUM,
+// CIF, RED, and "a file was named") and one name per kind.
+enum CELL_FILE { CELL_FILE_P4P = 1, CELL_FILE_M50, CELL_FILE_INS, CELL_FILE_PCR, CELL_FILE_X, CELL_FILE_RMAT,
+                 CELL_FILE_SUM, CELL_FILE_CIF, CELL_FILE_RED, CELL_FILE_NAMED };
+inline std::array<bool, CELL_FILE_NAMED + 1> CELL_FILE_KIND{};
+inline Text256 P4P_FILE_NAME, M50_FILE_NAME, CIF_FILE_NAME, INS_FILE_NAME, PCR_FILE_NAME;
+inline Text256 X_FILE_NAME, RMAT_FILE_NAME, RED_FILE_NAME, SUM_FILE_NAME;
+
+// The chemical content: species with their atoms per formula unit and per
+// cell, as given by SFAC/UNIT, CONT, a formula or a structure file.
+inline constexpr int MAX_SPECIES = 1200;
+inline int SPECIES_COUNT = 0;
+inline std::array<brtl::FString<6>, MAX_SPECIES + 1> SFAC_TYPES;
+inline std::array<float, MAX_SPECIES + 1> SFAC_UNITS{};     // atoms per cell
+inline std::array<float, MAX_SPECIES + 1> CHEM_CONTENT{};   // atoms per formula unit
+inline Text256 CHEM_FORMULA;
+inline bool CHEM_KNOWN = false, CONT_KNOWN = false, SFAC_UNIT_KNOWN = false;
+inline bool SPECIES_IDENTIFIED = false;       // every species symbol is a known element
+inline bool MU_REQUESTED = false;
+
+// Requests: reflections of the HKL and SF_HKL keywords (two lists), the
+// modulation vector, its star, the supercell.
+inline constexpr int MAX_HKL_REQUESTS = 1200;
+inline int HKL_COUNT = 0;
+inline std::array<brtl::Vec3f, MAX_HKL_REQUESTS + 1> HKL_LIST{};
+inline int SF_HKL_COUNT = 0;
+inline std::array<brtl::Vec3f, MAX_HKL_REQUESTS + 1> SF_HKL_LIST{};
+inline bool SF_HKL_REQUESTED = false;
+inline brtl::Vec3f QVEC{};
+inline bool STAR_K_REQUESTED = false, STAR_K_OWN_ROUTINE = false;
+inline std::array<int, 3> SUPERCELL_MULT{};
+
+// Symmetry operators given one by one (SYMM keyword, SHELX files): as three
+// component texts or as a rotation and a translation.
+inline constexpr int MAX_SYMM_OPS = 192;
+inline int SYMM_OP_COUNT = 0;
+inline std::array<std::array<brtl::FString<12>, 3>, MAX_SYMM_OPS + 1> SYMM_OP_XYZ;
+inline std::array<Mat3f, MAX_SYMM_OPS + 1> SYMM_OP_ROT{};
+inline std::array<brtl::Vec3f, MAX_SYMM_OPS + 1> SYMM_OP_TRANS{};
+inline bool SYMM_KNOWN = false, SYMM_AS_TEXT = false, SYMM_AS_MATRIX = false;
+// Transformation matrix check.
+inline bool MATRIX_INTEGRAL = false;
+inline float MATRIX_DETERMINANT = 0.0f;
 
 }  // namespace TESSOR_MODULE
 
@@ -354,7 +416,23 @@ inline int CIF_ATOM_FIRST = 0;                // first atom written to the CIF
 inline std::array<brtl::FString<5>, MAX_ATOMS + 1> ATOM_ADP_TYPE;
 inline bool ALL_ISOTROPIC = false;
 inline bool THERM_UIJ = false, THERM_BIJ = false, THERM_BETA = false;
-inline int Z_UNIT = 0;                        // formula units in the cell
+inline int Z_UNIT = 0;                        // formula units in the cell, whole number
+inline float Z_UNIT_REAL = 0.0f;              // formula units in the cell as given
+
+// The atom list, one entry per atom 1 .. ATOM_COUNT.
+inline std::array<brtl::FString<16>, MAX_ATOMS + 1> ATOM_LABEL;
+inline std::array<brtl::FString<4>, MAX_ATOMS + 1> ATOM_SYMBOL;     // chemical type
+inline std::array<brtl::Vec3f, MAX_ATOMS + 1> ATOM_COORD{};         // fractional x, y, z
+inline std::array<brtl::Vec3f, MAX_ATOMS + 1> ATOM_COORD_ESD{};
+inline std::array<float, MAX_ATOMS + 1> ATOM_BISO{}, ATOM_UISO{}, ATOM_UISO_GIVEN{}, ATOM_UEQ{};
+inline std::array<float, MAX_ATOMS + 1> ATOM_OCC{};        // occupancy as written (n_occ * %occ)
+inline std::array<float, MAX_ATOMS + 1> ATOM_OCC_PERC{};   // fraction of the site occupied
+inline std::array<int, MAX_ATOMS + 1> ATOM_MULT{};         // site multiplicity
+inline std::array<std::array<float, 6>, MAX_ATOMS + 1> ATOM_ADP{};  // U11 U22 U33 U12 U13 U23
+inline float OCC_SCALE = 1.0f;                // occupancy scale of the first atom
+inline int CIF_ATOM_INDEX = 0;                // atom written by the CIF atom row
+// The library atom list a structure reader fills before the copy above.
+inline BRTL_Atom_TypeDef::ATOM_LIST_TYPE CURRENT_ATOM_LIST;
 
 }  // namespace ATOME_MODULE
 
@@ -387,6 +465,27 @@ inline float U_threshold = 0.0f;              // atoms with a larger Ueq are lef
 inline bool get_sample_ID = false;            // sample name from the folder name
 inline Text256 INS_sample_ID;
 inline bool INS_HKLF4 = false, INS_HKLF5 = false;
+
+// The SHELX file read last: lattice, operators, content and free variables.
+inline constexpr int MAX_SHELX_SPECIES = 15;
+inline constexpr int MAX_SHELX_FVAR = 10;
+inline constexpr int MAX_SHELX_LINES = 1000;
+inline int SHELX_LATT = 1;
+inline int SHELX_Z = 1;
+inline std::vector<brtl::FString<60>> SHELX_SYMM_OPS;
+inline brtl::FString<12> CENTRE_TEXT, LATTICE_TEXT;
+inline int SHELX_SFAC_COUNT = 0;
+inline std::array<brtl::FString<2>, MAX_SHELX_SPECIES + 1> SHELX_SFAC_TYPES;
+inline std::array<float, MAX_SHELX_SPECIES + 1> SHELX_SFAC_UNITS{};
+inline std::array<std::string, 2> SFAC_FORMAT;
+inline bool INS_HAS_FVAR = false, INS_HAS_LS = false, INS_HAS_PATT = false, INS_HAS_ACTA = false;
+inline bool INS_HAS_LIST6 = false;
+inline int FVAR_COUNT = 0;
+inline std::array<float, MAX_SHELX_FVAR + 1> FVAR_VALUES{};
+// The refinement instructions of the file (what the calculator does not rebuild).
+inline std::array<brtl::FString<80>, MAX_SHELX_LINES + 1> SHELX_LINES;
+inline int SHELX_LINE_COUNT = 0;
+inline bool Q_PEAKS_OPTION = false;           // residual peaks after END are read too
 
 }  // namespace SHELX_MODULE
 
@@ -570,6 +669,29 @@ void DEALLOCATE_PGF_DATA_ARRAYS();
 
 }  // namespace TESSOR_MODULE
 
+// ---------------------------------------------------------------------------
+// Element listings: the choices of the last element-data keyword and the
+// load flags of the built-in neutron and X-ray data.
+namespace ELEMENT_DATA_MODULE {
+
+inline constexpr int MAX_MENDEL_ARGS = 20;
+inline std::array<brtl::FString<4>, MAX_MENDEL_ARGS + 1> MENDEL_ARGS;
+inline int MENDEL_ARG_COUNT = 0;              // elements to list (a trailing PLOT not counted)
+inline bool MENDEL_PLOT = false;
+inline brtl::FString<4> MAG_ION, SHANNON_ION; // prefix queries; blank: every line
+inline bool NEUTRON_DATA_PLOT = false, NEUTRON_DATA_PLOT_ALL = false;
+inline bool RE_NUCLIDE_WANTED = false;
+inline std::array<bool, 15> RE_CHOSEN{};      // by rare-earth table 1 to 14
+inline int RE_NUCLIDE_INDEX = 0, RE_POINT_COUNT = 0;
+inline brtl::FString<12> RE_NUCLIDE_LABEL;
+inline bool XRAY_DATA_PLOT = false, DENSITY_DATA_PLOT = false, RADIUS_DATA_PLOT = false;
+inline bool WEIGHT_DATA_PLOT = false;
+inline Text256 PGF_FILE_NAME;                 // the plot file being written
+// The built-in tables filled since the last start or reset.
+inline bool NEUTRON_DATA_LOADED = false, XRAY_DATA_LOADED = false;
+
+}  // namespace ELEMENT_DATA_MODULE
+
 using namespace TESSOR_MODULE;
 using namespace HKL_MODULE;
 using namespace PATTERN_PROFILE_MODULE;
@@ -580,6 +702,7 @@ using namespace CIF_MODULE;
 using namespace MATRIX_LIST_MODULE;
 using namespace USER_MODULE;
 using namespace EXTERNAL_APPLICATIONS_MODULE;
+using namespace ELEMENT_DATA_MODULE;
 
 // Other names of the job state.
 //
@@ -591,7 +714,6 @@ using namespace EXTERNAL_APPLICATIONS_MODULE;
 // -- settings, modes and program information --
 inline bool& details_on_screen = SHOW_DETAILS;
 inline bool& details_output_on = SHOW_DETAILS;
-inline bool& DETAILS_ON = SHOW_DETAILS;
 inline bool& expert_mode = Expert_mode;
 inline bool& debug_mode = DEBUG_mode;
 inline bool& debug_level_1 = DEBUG_level_1;
@@ -599,8 +721,58 @@ inline bool& debug_level_2 = DEBUG_level_2;
 inline bool& debug_level_3 = DEBUG_level_3;
 inline bool& Include_SQUEEZE = include_squeeze;
 // -- structure input (QBF keywords, SHELX, PCR and CEL files) --
+inline UNIT_CELL_TYPE& CELL_PARAM = UNIT_CELL;
+inline UNIT_CELL_TYPE& CELL_PARAM_ESD = UNIT_CELL;
+inline bool& CELL_KNOWN = keyword_CELL;
+inline bool& CELL_ESD_KNOWN = keyword_CELL_ESD;
+inline bool& WAVE_KNOWN = keyword_WAVE;
+inline bool& SPGR_KNOWN = keyword_SPGR;
+inline bool& Z_KNOWN = keyword_ZUNIT;
+inline bool& QVEC_KNOWN = keyword_QVEC;
+inline bool& SUPERCELL_KNOWN = keyword_SUPERCELL;
+inline bool& SIZE_KNOWN = keyword_SIZE;
+inline bool& ANODE_KNOWN = XRAY_ANODE_given;
+inline bool& X_RAYS_BEAM = beam_xrays;
+inline bool& NEUTRONS_BEAM = beam_neutrons;
+inline bool& ELECTRONS_BEAM = beam_electrons;
+inline bool& BEAM_KNOWN = keyword_BEAM;
+inline bool& ENERGY_KNOWN = keyword_ENERGY;
+inline bool& KEYBOARD_INPUT = keyboard_input;
+inline bool& CIF_OUTPUT = ACTA_MODE;
+inline bool& HKLF4_FLAG = INS_HKLF4;
+inline bool& HKLF5_FLAG = INS_HKLF5;
+inline float& LOCK_WAVE_VALUE = LOCK_wave_value;
+inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& CURRENT_SPACE_GROUP = SPG;
+inline BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& CURRENT_CELL = CRYSTAL_CELL;
+inline brtl::FString<20>& SPACE_GROUP_SYMBOL = SPG_SYMBOL;
+inline brtl::FString<80>& MAIN_TITLE = JOB_TITLE;
+inline bool& DETAILS_ON = SHOW_DETAILS;
+inline std::array<XRAY_ANODE_TYPE, XRAY_ANODE_COUNT + 1>& ANODE_RECORDS = XRAY_ANODE;
+inline std::array<brtl::FString<4>, MAX_ATOMS + 1>& ATOM_TYPE_SYMBOL = ATOM_SYMBOL;
+inline std::array<brtl::FString<5>, MAX_ATOMS + 1>& ATOM_ADP_KIND_TEXT = ATOM_ADP_TYPE;
+inline std::array<std::array<float, 6>, MAX_ATOMS + 1>& ATOM_ANISO = ATOM_ADP;
+inline std::array<int, 3>& SUPERCELL = SUPERCELL_MULT;
+inline int& DENSITY_Z = Z_UNIT;
+inline constexpr int ATOM_LIMIT = MAX_ATOMS;
+inline bool& NO_DETAILS_ALWAYS = no_details;
+inline std::string& CURRENT_KEYWORD = keyword;
+inline std::string& ARG_STRING = arg_line;
+inline std::array<std::string, 20>& ARG_LIST = arg_string;
+inline std::array<float, 10>& WORK_REALS = var;
+inline bool& UNKNOWN_QBF_KEYWORD = not_library_keyword;
+inline bool& UNKNOWN_KEYWORD = unknown_keyword;
+// The U_ij, B_ij and beta_ij flags of the displacement kind.
+inline bool& ADP_KIND_UIJ = THERM_UIJ;
+inline bool& ADP_KIND_BIJ = THERM_BIJ;
+inline bool& ADP_KIND_BETA = THERM_BETA;
 // -- cell, space group and symmetry --
 // -- element data --
+inline bool& NEUTRON_TABLES_DEFINED = NEUTRON_DATA_LOADED;
+inline bool& XRAY_TABLES_DEFINED = XRAY_DATA_LOADED;
+inline int& RE_SELECTED = RE_NUCLIDE_INDEX;
+inline int& RE_SELECTED_NROWS = RE_POINT_COUNT;
+inline brtl::FString<12>& RE_SELECTED_NAME = RE_NUCLIDE_LABEL;
+inline Text256& VIREO_EXE = Vireo_exe;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).
