@@ -82,12 +82,15 @@ class Lines {
   std::vector<std::string> lines_;
 };
 
+// Text lines of a section: each key padded so that the "=" signs line up.
+void text_lines(Lines& o, std::size_t width, std::initializer_list<std::pair<const char*, std::string>> rows) {
+  for (const auto& [key, value] : rows) o.add(brtl::pad(key, width) + "= " + value);
+}
+
 void applications_and_web(Lines& o) {
   o.section("[EXTERNAL APPLICATIONS]");
-  o.add("editor      = " + text(EDITOR));
-  o.add("browser     = " + text(BROWSER));
-  o.add("pdflatex    = " + text(PDFLATEX));
-  o.add("word        = " + text(WORD));
+  text_lines(o, 12, {{"editor", text(EDITOR)}, {"browser", text(BROWSER)}, {"pdflatex", text(PDFLATEX)},
+                     {"word", text(WORD)}});
   o.section("[WEB ADDRESS]");
   for (int i = 1; i <= WEB_count; ++i) {
     auto k = static_cast<std::size_t>(i);
@@ -95,28 +98,21 @@ void applications_and_web(Lines& o) {
     o.add(brtl::pad(name, std::max<std::size_t>(10, name.size())) + " = " + WEB_address[k].tstr());
   }
   o.section("[DOWNLOAD]");
-  o.add("program_address     = " + text(TESSOR_exe_address));
-  o.add("program_tmp_address = " + text(TESSOR_temp_exe_address));
-  o.add("zip_address         = " + text(TESSOR_zip_address));
+  text_lines(o, 20, {{"program_address", text(TESSOR_exe_address)},
+                     {"program_tmp_address", text(TESSOR_temp_exe_address)},
+                     {"zip_address", text(TESSOR_zip_address)}});
 }
 
 void device_and_user(Lines& o) {
   o.section("[DEVICE]");
-  o.add("diffractometer = " + text(DEVICE_diffractometer));
-  o.add("lab            = " + text(DEVICE_lab));
-  o.add("radiation      = " + text(DEVICE_radiation));
-  o.add("wave_A         = " + text(DEVICE_wave));
-  o.add("temperature_K  = " + DEVICE_temperature.tstr());
+  text_lines(o, 15, {{"diffractometer", text(DEVICE_diffractometer)}, {"lab", text(DEVICE_lab)},
+                     {"radiation", text(DEVICE_radiation)}, {"wave_A", text(DEVICE_wave)},
+                     {"temperature_K", DEVICE_temperature.tstr()}});
   o.section("[USER]");
-  o.add("name            = " + text(USER_name));
-  o.add("first_name      = " + text(USER_first_name));
-  o.add("address         = " + text(USER_address));
-  o.add("email           = " + text(USER_email));
-  o.add("CSD_affiliation = " + text(USER_CSD_affiliation));
-  o.add("CSD_country     = " + text(USER_CSD_country));
-  o.add("web             = " + text(USER_web));
-  o.add("team            = " + text(USER_team));
-  o.add("orcid           = " + text(USER_orcid));
+  text_lines(o, 16, {{"name", text(USER_name)}, {"first_name", text(USER_first_name)},
+                     {"address", text(USER_address)}, {"email", text(USER_email)},
+                     {"CSD_affiliation", text(USER_CSD_affiliation)}, {"CSD_country", text(USER_CSD_country)},
+                     {"web", text(USER_web)}, {"team", text(USER_team)}, {"orcid", text(USER_orcid)}});
 }
 
 void parameters_and_files(Lines& o) {
