@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,12 +20,13 @@ using brtl_test::read_file;
 using brtl_test::write_file;
 
 // Screen output of the calculator goes to a temporary file while the object
-// lives; text() gives what was written so far.
+// lives (an outer capture gets the output again afterwards); text() gives
+// what was written so far.
 class Screen {
  public:
-  Screen() : f_(std::tmpfile()) { tessor::set_screen_stream(f_); }
+  Screen() : prev_(tessor::screen_stream()), f_(std::tmpfile()) { tessor::set_screen_stream(f_); }
   ~Screen() {
-    tessor::set_screen_stream(nullptr);
+    tessor::set_screen_stream(prev_ == stdout ? nullptr : prev_);
     std::fclose(f_);
   }
   std::string text() {
@@ -39,6 +41,7 @@ class Screen {
   }
 
  private:
+  std::FILE* prev_;
   std::FILE* f_;
 };
 
@@ -64,6 +67,18 @@ struct ThrowOnStop {
   brtl::StopHandler old = brtl::set_stop_handler(brtl::throwing_stop_handler);
   ~ThrowOnStop() { brtl::set_stop_handler(old); }
 };
+
+// What the structure keywords CELL and SPGR show.
+inline std::string shown_cell(std::initializer_list<double> v) {
+  std::string s = "   \n    > CELL PARAMETERS: ";
+  char b[16];
+  for (double x : v) {
+    std::snprintf(b, sizeof b, "%12.5f", x);
+    s += b;
+  }
+  return s + "\n";
+}
+inline std::string shown_spgr(const std::string& g) { return "   \n    > SPACE GROUP : " + g + "\n"; }
 
 using brtl_test::RunOutput;
 
