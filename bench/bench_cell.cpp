@@ -69,6 +69,24 @@ static void BM_niggli_cell_abc_transformation_close_edges(benchmark::State& stat
 }
 BENCHMARK(BM_niggli_cell_abc_transformation_close_edges)->Unit(benchmark::kMicrosecond);
 
+// Cells below 1 A (the oblique and close-edge cells above shrunk sixteen
+// and thirty-two times), with the basis change.
+static void BM_niggli_cell_abc_transformation_small(benchmark::State& state) {
+  const float f = state.range(0) == 0 ? 1.0f / 16 : 1.0f / 32;
+  const std::array<float, 6> oblique{11.353335f, 12.775609f, 5.441366f, 91.791556f, 77.179054f, 25.189431f};
+  const std::array<float, 6> close{19.045746f, 36.344413f, 30.927004f, 101.859384f, 51.987818f, 58.396694f};
+  std::array<float, 6> given = state.range(1) == 0 ? oblique : close;
+  for (int i = 0; i < 3; ++i) given[i] *= f;
+  CRYSTAL_CELL_TYPE red;
+  Mat3f t;
+  for (auto _ : state) {
+    std::array<float, 6> p = given;
+    niggli_cell_abc(p, nullptr, &red, &t);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_niggli_cell_abc_transformation_small)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
 // The search between two unrelated cells: no matrix matches, so every
 // candidate is visited.
 static void BM_get_transfm_matrix_no_match(benchmark::State& state) {
