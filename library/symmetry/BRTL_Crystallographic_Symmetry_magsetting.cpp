@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,7 +119,10 @@ class OpIndex {
       if (!(std::fabs(q) < 1.0e15)) return false;
       k[static_cast<std::size_t>(c + 1)] = static_cast<long long>(q);
     }
-    std::vector<long long> codes{0};
+    // The rounded elements are mixed into one code (wrapping unsigned
+    // arithmetic; different rotations sharing a code only share a cell).
+    std::vector<std::uint64_t> codes{0};
+    auto mix = [](std::uint64_t c, long long q) { return c * 1000003u + static_cast<std::uint64_t>(q); };
     for (const auto& row : w.R)
       for (float x : row) {
         const double y = 8.0 * static_cast<double>(x) + 0.5;
@@ -131,12 +135,12 @@ class OpIndex {
         const std::size_t m = codes.size();
         if (both && other != q) {
           if (m > 4) return false;
-          for (std::size_t j = 0; j < m; ++j) codes.push_back(codes[j] * 1000003 + other);
+          for (std::size_t j = 0; j < m; ++j) codes.push_back(mix(codes[j], other));
         }
-        for (std::size_t j = 0; j < m; ++j) codes[j] = codes[j] * 1000003 + q;
+        for (std::size_t j = 0; j < m; ++j) codes[j] = mix(codes[j], q);
       }
-    for (long long c : codes) {
-      k[4] = c;
+    for (std::uint64_t c : codes) {
+      k[4] = static_cast<long long>(c);
       keys.push_back(k);
     }
     return true;
