@@ -41,6 +41,30 @@ SPACE_GROUP_TYPE build(const std::string& symbol) {
   return g;
 }
 
+// The grey group of a space group: every operator without and with time
+// reversal.
+MAGNETIC_SPACE_GROUP_TYPE grey_group(const std::string& symbol, const std::string& bns) {
+  const SPACE_GROUP_TYPE g = build(symbol);
+  MAGNETIC_SPACE_GROUP_TYPE mg;
+  mg.BNS_Symbol = bns;
+  mg.Num_Lattice = 1;
+  mg.Latt = {Vec3f{0, 0, 0}};
+  for (int theta : {1, -1})
+    for (int k = 0; k < g.Multiplicity; ++k) {
+      const SYM_OPER_TYPE& o = g.SymOp[static_cast<std::size_t>(k)];
+      mg.SymOp.push_back(o);
+      MSYM_OPER_TYPE m;
+      const int d = BRTL_Math_3D::determ_a_i(o.Rot);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.Rot[i][j] = theta * d * o.Rot[i][j];
+      m.Time_Reversal = static_cast<float>(theta);
+      mg.MSymOp.push_back(m);
+    }
+  mg.Multiplicity = static_cast<int>(mg.SymOp.size());
+  mg.Num_Ops = g.Multiplicity;
+  return mg;
+}
+
 std::vector<std::string> padded(std::vector<const char*> texts) {
   std::vector<std::string> v;
   for (const char* t : texts) v.push_back(brtl::pad(t, 40));
@@ -315,24 +339,7 @@ TEST(LargeCells, SettingChangesWithLargeMultiplesStayFast) {
             max_new_centring);
 
   // 4a,4b,4c on the grey group P m -3 m 1': 96 x 64 operators.
-  const SPACE_GROUP_TYPE pm3m = build("P m -3 m");
-  MAGNETIC_SPACE_GROUP_TYPE mg;
-  mg.BNS_Symbol = "Pm-3m1'";
-  mg.Num_Lattice = 1;
-  mg.Latt = {Vec3f{0, 0, 0}};
-  for (int theta : {1, -1})
-    for (int k = 0; k < pm3m.Multiplicity; ++k) {
-      const SYM_OPER_TYPE& o = pm3m.SymOp[static_cast<std::size_t>(k)];
-      mg.SymOp.push_back(o);
-      MSYM_OPER_TYPE m;
-      const int d = BRTL_Math_3D::determ_a_i(o.Rot);
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.Rot[i][j] = theta * d * o.Rot[i][j];
-      m.Time_Reversal = static_cast<float>(theta);
-      mg.MSymOp.push_back(m);
-    }
-  mg.Multiplicity = static_cast<int>(mg.SymOp.size());
-  mg.Num_Ops = 48;
+  const MAGNETIC_SPACE_GROUP_TYPE mg = grey_group("P m -3 m", "Pm-3m1'");
   MAGNETIC_SPACE_GROUP_TYPE out;
   Setting_Change_MagGroup("4a,4b,4c;0,0,0", mg, out);
   EXPECT_FALSE(err_symm) << err_symm_mess.tstr();
@@ -364,24 +371,7 @@ TEST(LargeCells, SettingChangesWithLargeMultiplesStayFast) {
   EXPECT_EQ(out.Multiplicity, 96 * 125);
   ASSERT_EQ(out.SymOp.size(), 96u * 125u);
   EXPECT_EQ(distinct_operators(out, 10), out.SymOp.size());
-  MAGNETIC_SPACE_GROUP_TYPE tg;
-  tg.BNS_Symbol = "P4/mmm1'";
-  tg.Num_Lattice = 1;
-  tg.Latt = {Vec3f{0, 0, 0}};
-  const SPACE_GROUP_TYPE p4mmm = build("P 4/m m m");
-  for (int theta : {1, -1})
-    for (int k = 0; k < p4mmm.Multiplicity; ++k) {
-      const SYM_OPER_TYPE& o = p4mmm.SymOp[static_cast<std::size_t>(k)];
-      tg.SymOp.push_back(o);
-      MSYM_OPER_TYPE m;
-      const int d = BRTL_Math_3D::determ_a_i(o.Rot);
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.Rot[i][j] = theta * d * o.Rot[i][j];
-      m.Time_Reversal = static_cast<float>(theta);
-      tg.MSymOp.push_back(m);
-    }
-  tg.Multiplicity = static_cast<int>(tg.SymOp.size());
-  tg.Num_Ops = 16;
+  const MAGNETIC_SPACE_GROUP_TYPE tg = grey_group("P 4/m m m", "P4/mmm1'");
   Setting_Change_MagGroup("2a,2b,44c;0,0,0", tg, out);
   ASSERT_FALSE(err_symm) << err_symm_mess.tstr();
   EXPECT_EQ(out.Multiplicity, 32 * 176);
