@@ -78,14 +78,16 @@ MAGNETIC_SPACE_GROUP_TYPE grey_group(const std::string& symbol) {
 }  // namespace
 
 // Magnetic setting changes to large cells: 32 x 176 operators (P 4/m m m 1'
-// in 2a,2b,44c) and 96 x 125 (P m -3 m 1' in 5a,5b,5c).
+// in 2a,2b,44c), 32 x 191 (in a,b,191c: one long axis, whose period is the
+// determinant) and 96 x 125 (P m -3 m 1' in 5a,5b,5c).
 static void BM_Setting_Change_MagGroup_large_cell(benchmark::State& state) {
-  const bool cubic = state.range(0) == 1;
-  const MAGNETIC_SPACE_GROUP_TYPE g = grey_group(cubic ? "P m -3 m" : "P 4/m m m");
+  static const char* const settings[] = {"2a,2b,44c;0,0,0", "a,b,191c;0,0,0", "5a,5b,5c;0,0,0"};
+  const int k = static_cast<int>(state.range(0));
+  const MAGNETIC_SPACE_GROUP_TYPE g = grey_group(k == 2 ? "P m -3 m" : "P 4/m m m");
   MAGNETIC_SPACE_GROUP_TYPE n;
   for (auto _ : state) {
-    Setting_Change_MagGroup(cubic ? "5a,5b,5c;0,0,0" : "2a,2b,44c;0,0,0", g, n);
+    Setting_Change_MagGroup(settings[k], g, n);
     benchmark::DoNotOptimize(n.Multiplicity);
   }
 }
-BENCHMARK(BM_Setting_Change_MagGroup_large_cell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Setting_Change_MagGroup_large_cell)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
