@@ -387,6 +387,14 @@ TEST(LargeCells, SettingChangesWithLargeMultiplesStayFast) {
   EXPECT_EQ(points.size(), 176u);
   ASSERT_EQ(out.SymOp.size(), 32u * 176u);
   EXPECT_EQ(distinct_operators(out, 88), out.SymOp.size());
+  // a,b,191c: the period along c is the determinant itself; the largest
+  // cell the working set takes.
+  Setting_Change_MagGroup("a,b,191c;0,0,0", tg, out);
+  ASSERT_FALSE(err_symm) << err_symm_mess.tstr();
+  ASSERT_EQ(out.Num_Lattice, 191);
+  for (int k = 0; k < 191; ++k) EXPECT_NEAR(out.Latt[static_cast<std::size_t>(k)][2], static_cast<float>(k) / 191.0f, 1e-5f);
+  ASSERT_EQ(out.SymOp.size(), 32u * 191u);
+  EXPECT_EQ(distinct_operators(out, 191), out.SymOp.size());
   // The cubic group has no such setting: its three-fold axes do not keep
   // the new lattice, and rounded rotations would be no symmetry of it.
   Setting_Change_MagGroup("2a,2b,44c;0,0,0", mg, out);
