@@ -33,24 +33,51 @@ void put_text(std::string& out, std::string_view v) {
   else brtl::assign(out, v);
 }
 
-// The numbers after an instruction: count, values (30 at most).
+// The text of a SHELX line that can hold an instruction: everything before
+// a "!" (the rest is a comment).
+std::string_view uncommented(std::string_view l) {
+  const std::size_t bang = l.find('!');
+  return bang == std::string_view::npos ? l : l.substr(0, bang);
+}
+
+// The first line of first..last whose first word is the instruction `key`
+// (any case) and the rest of that line before any comment; 0 when there is
+// none.  An instruction is the first word of its line only: a name inside a
+// comment, a REM line or another instruction's values is no instruction.
+int find_instruction(std::span<const std::string> lines, int first, int last, std::string_view key,
+                     std::string& rest) {
+  last = std::min<int>(last, static_cast<int>(lines.size()));
+  for (int i = std::max(first, 1); i <= last; ++i) {
+    const std::string_view l = uncommented(lines[static_cast<std::size_t>(i - 1)]);
+    const std::size_t b = l.find_first_not_of(" \t");
+    if (b == std::string_view::npos) continue;
+    std::size_t e = l.find_first_of(" \t", b);
+    if (e == std::string_view::npos) e = l.size();
+    if (brtl::lower(l.substr(b, e - b)) != key) continue;
+    rest = std::string(brtl::trim(l.substr(e)));
+    return i;
+  }
+  return 0;
+}
+
+// The numbers after an instruction: count, values (30 at most); n is -1
+// when a word of the values does not read as a number, and `line` the
+// number of the instruction's line (0: not found).
 struct Numbers {
   std::array<float, 30> v{};
   std::array<int, 30> iv{};
   int n = 0;
+  int line = 0;
   bool found = false;
 };
 
 Numbers key_numbers(std::span<const std::string> lines, int& first, int last, std::string_view key) {
   Numbers r;
-  int f = first;
-  std::string rest(256, ' ');
-  SU::read_key_str(lines, f, last, key, rest);
-  const bool found = f != first || (f >= 1 && f <= static_cast<int>(lines.size()) &&
-                                    brtl::index_of(brtl::lower(lines[static_cast<std::size_t>(f - 1)]), key) > 0);
-  if (!found) return r;
+  std::string rest;
+  r.line = find_instruction(lines, first, last, key, rest);
+  if (r.line == 0) return r;
   r.found = true;
-  first = f;
+  first = r.line;
   SU::GETNUM(brtl::lower(rest), r.v, r.iv, r.n);
   if (BRTL_String_Utilities::err_string) r.n = -1;
   SU::init_err_string();
@@ -59,14 +86,10 @@ Numbers key_numbers(std::span<const std::string> lines, int& first, int last, st
 
 // The rest of an instruction line (blank when not found).
 bool key_text(std::span<const std::string> lines, int& first, int last, std::string_view key, std::string& rest) {
-  int f = first;
-  rest.assign(256, ' ');
-  SU::read_key_str(lines, f, last, key, rest);
-  const bool found = f != first || (f >= 1 && f <= static_cast<int>(lines.size()) &&
-                                    brtl::index_of(brtl::lower(lines[static_cast<std::size_t>(f - 1)]), key) > 0);
-  if (found) first = f;
-  rest = std::string(brtl::trim(rest));
-  return found;
+  rest.clear();
+  const int f = find_instruction(lines, first, last, key, rest);
+  if (f > 0) first = f;
+  return f > 0;
 }
 
 bool plain_number(std::string_view w, float& v) {
@@ -148,16 +171,25 @@ void Read_SHX_Titl(std::span<const std::string> lines, int& first, int last, std
   if (key_text(lines, first, last, "titl", rest)) put_text(title, rest);
 }
 
-void Read_SHX_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
-                   std::array<float, 6>* cell_std, float* wave, int* z) {
+namespace {
+
+// Read_SHX_Cell; false (and the error set) when a CELL line is there but
+// its values do not read as a wavelength and six cell parameters.
+bool read_cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
+               std::array<float, 6>* cell_std, float* wave, int* z) {
   cell.fill(0.0f);
   if (cell_std) cell_std->fill(0.0f);
   if (wave) *wave = 0.0f;
   if (z) *z = 0;
   Numbers c = key_numbers(lines, first, last, "cell");
+  bool ok = true;
   if (c.n == 7) {
     if (wave) *wave = c.v[0];
     for (std::size_t k = 0; k < 6; ++k) cell[k] = c.v[k + 1];
+  } else if (c.found) {
+    fail(" => The CELL line " + std::to_string(c.line) + " does not read as a wavelength and six cell parameters: " +
+         std::string(brtl::trim(lines[static_cast<std::size_t>(c.line - 1)])));
+    ok = false;
   }
   Numbers e = key_numbers(lines, first, last, "zerr");
   if (e.n == 7) {
@@ -165,6 +197,14 @@ void Read_SHX_Cell(std::span<const std::string> lines, int& first, int last, std
     if (cell_std)
       for (std::size_t k = 0; k < 6; ++k) (*cell_std)[k] = e.v[k + 1];
   }
+  return ok;
+}
+
+}  // namespace
+
+void Read_SHX_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
+                   std::array<float, 6>* cell_std, float* wave, int* z) {
+  read_cell(lines, first, last, cell, cell_std, wave, z);
 }
 
 void Read_SHX_Latt(std::span<const std::string> lines, int& first, int last, int& latt) {
@@ -222,10 +262,7 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
   for (int i = first; i <= last; ++i) {
     // The logical line: "=" at the end continues it on the next line.
     auto content = [&](int k) {
-      std::string_view l = brtl::trim_right(lines[static_cast<std::size_t>(k - 1)]);
-      std::size_t bang = l.find('!');
-      if (bang != std::string_view::npos) l = brtl::trim_right(l.substr(0, bang));
-      return std::string(l);
+      return std::string(brtl::trim_right(uncommented(lines[static_cast<std::size_t>(k - 1)])));
     };
     std::string text = content(i);
     while (!text.empty() && text.back() == '=' && i < last) {
@@ -322,7 +359,7 @@ void Read_SHX_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   const int last = nlines;
 
   std::array<float, 6> c{}, cs{};
-  Read_SHX_Cell(lines, first, last, c, &cs);
+  if (!read_cell(lines, first, last, c, &cs, nullptr, nullptr)) return;
   const Vec3f len{c[0], c[1], c[2]}, ang{c[3], c[4], c[5]}, sl{cs[0], cs[1], cs[2]}, sa{cs[3], cs[4], cs[5]};
   CM::set_crystal_cell(len, ang, cell, frame.value_or("A"), &sl, &sa);
 
@@ -394,9 +431,11 @@ void Write_SHX_Template(std::string_view filename, int code, std::string_view ti
   else lun = 61;
   U::open(lun, name, {U::Status::Replace});
   U::write_line(lun, "TITL " + std::string(brtl::trim_right(title)));
-  brtl::fmt::write(lun, "(a,f8.5,3f9.4,3f7.3)",
+  // A blank before every number, so that wide values (angles from 100
+  // degrees on) never run into the field before them.
+  brtl::fmt::write(lun, "(a,f8.5,3(1x,f9.4),3(1x,f7.3))",
                    {"CELL ", lambda, cell.Cell[0], cell.Cell[1], cell.Cell[2], cell.Ang[0], cell.Ang[1], cell.Ang[2]});
-  brtl::fmt::write(lun, "(a,i3,a,3f8.4,3f7.3)",
+  brtl::fmt::write(lun, "(a,i3,a,3(1x,f8.4),3(1x,f7.3))",
                    {"ZERR ", z, "     ", cell.Cell_Std[0], cell.Cell_Std[1], cell.Cell_Std[2], cell.Ang_Std[0],
                     cell.Ang_Std[1], cell.Ang_Std[2]});
   int latt = 1;
@@ -413,6 +452,7 @@ void Write_SHX_Template(std::string_view filename, int code, std::string_view ti
   if (spg.Centred == 0) {
     U::write_line(lun, " ERROR: Origin not at -1 ");
     U::close(lun);
+    fail(" ERROR: Origin not at -1 ");
     return;
   }
   if (spg.Centred == 1) latt = -latt;
@@ -439,6 +479,7 @@ void Write_SHX_Template(std::string_view filename, int code, std::string_view ti
   if (static_cast<int>(sp.size()) > max_shx_species) {
     U::write_line(lun, " ERROR: more than 15 species ");
     U::close(lun);
+    fail(" ERROR: more than 15 species ");
     return;
   }
   brtl::fmt::write(lun, "(a,i2)", {"LATT ", latt});
@@ -471,6 +512,7 @@ void Write_SHX_Template(std::string_view filename, int code, std::string_view ti
   }
   U::write_line(lun, "HKLF 4");
   U::write_line(lun, "END ");
+  U::flush(lun);  // complete on disk for the caller; the unit stays open
 }
 
 }  // namespace BRTL_IO_Formats

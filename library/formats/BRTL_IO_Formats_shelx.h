@@ -1,10 +1,11 @@
 // SHELX .ins and .res files: the instruction readers, the crystal-structure
 // reader and the starting instruction-file writer.
 //
-// Instructions are found by the keyword finders of the string utilities (any
-// case, anywhere in a line, from `first` on; `first` is moved to the line
-// found), so the usual order TITL, CELL, ZERR, LATT, SYMM, SFAC, UNIT, FVAR
-// is expected when one reader follows another.
+// An instruction is the first word of a line (any case), sought from
+// `first` on; `first` is moved to the line found, so the usual order TITL,
+// CELL, ZERR, LATT, SYMM, SFAC, UNIT, FVAR is expected when one reader
+// follows another.  Text after "!" is a comment and a REM line is a remark:
+// instruction names in them are no instructions.
 #pragma once
 
 #include <array>
@@ -26,8 +27,10 @@ inline constexpr int max_shx_species = 15;
 inline constexpr int max_shx_fvar = 15;
 inline constexpr int max_shx_operators = 192;
 
-// Item readers; none reports an error, a missing instruction or a wrong
-// count of numbers leaves the defaults.  Texts are cut or padded to the
+// Item readers; a missing instruction or a wrong count of numbers leaves
+// the defaults.  The one error: a CELL line whose values do not read as a
+// wavelength and six cell parameters (" => The CELL line <n> does not read
+// as a wavelength and six cell parameters: <line>"; the cell stays zero).  Texts are cut or padded to the
 // size() of the caller's string (size 0: the value whole).
 // "TITL": the rest of the line.
 void Read_SHX_Titl(std::span<const std::string> lines, int& first, int last, std::string& title);
@@ -68,7 +71,7 @@ void Read_SHX_Atoms(std::span<const std::string> lines, int first, int last, int
 // holds the site multiplicity over the general multiplicity); U terms become
 // betas, every atom gets B = 8 pi^2 Ueq.  Failures: " => Too many SFAC
 // species: at most 15", " => Too many symmetry operators: at most 192",
-// those of Read_SHX_Atoms.  The error state is not cleared on entry.
+// that of a bad CELL line, those of Read_SHX_Atoms.  The error state is not cleared on entry.
 void Read_SHX_Structure(std::span<const std::string> lines, int nlines, BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
                         BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
                         std::optional<std::string_view> frame = std::nullopt);
@@ -77,10 +80,12 @@ void Read_SHX_Structure(std::span<const std::string> lines, int nlines, BRTL_Cry
 // and UNIT (the species of the atoms by chemical symbol in order of first
 // appearance, and their numbers in the cell, occupancy x general
 // multiplicity summed), the job cards of `code` (0 PATT, 1 TREF, 2 L.S. with
-// the atoms), HKLF 4 and END.  A group whose inversion centre is off the
-// origin ends the file with " ERROR: Origin not at -1 " after ZERR; more than
-// 15 species with " ERROR: more than 15 species ".  The file is left open on
-// its unit (61, or the unit that held it) except after an error.
+// the atoms), HKLF 4 and END; every number of CELL and ZERR has a blank
+// before it.  A group whose inversion centre is off the origin ends the file
+// with " ERROR: Origin not at -1 " after ZERR, more than 15 species with
+// " ERROR: more than 15 species "; either sets err_form with that text and
+// closes the file.  Otherwise the file is complete on disk on return and left
+// open on its unit (61, or the unit that held it).
 void Write_SHX_Template(std::string_view filename, int code, std::string_view title, float lambda, int z,
                         const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
                         const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg,

@@ -62,7 +62,12 @@ bool read_counts(Lines lines, int first, int last, int kind, std::array<int, 10>
 
 // Text lines first+2 .. first+1+t, checked against the block's last line and
 // the end of the array; `mess` is the refusal's message.
+// A count beyond the whole lines array is refused before any storage.
 bool read_text(Lines lines, int first, int last, int t, std::string_view mess) {
+  if (t > 0 && static_cast<std::size_t>(t) > lines.size()) {
+    set_instrm_error(mess);
+    return false;
+  }
   if (t >= 1) Block_Text.assign(static_cast<std::size_t>(t), std::string(80, ' '));
   for (int j = 1; j <= t; ++j) {
     int i = first + 1 + j;
@@ -106,11 +111,19 @@ bool fast_int_fields(const std::string& line, int w, int count, std::int32_t* ou
   return true;
 }
 
+// A block may hold fewer data lines than its count needs (the places no
+// line reaches stay 0), but not more values than the whole lines array could
+// hold: such a count is refused before the array is sized.
 template <class T>
 void read_values(Lines lines, int first, int last, int t, int n, int k, std::string_view fmt, std::vector<T>& vals) {
   if (n <= 0) return;
+  const long long need = (static_cast<long long>(n) + k - 1) / k;
+  if (static_cast<unsigned long long>(need) > lines.size()) {
+    set_instrm_error(beyond_block);
+    return;
+  }
+  const int nlines = static_cast<int>(need);
   vals.assign(static_cast<std::size_t>(n), T{});
-  int nlines = (n + k - 1) / k;
   int rem = n - k * (nlines - 1);
   int place = 0;
   int end = std::min<long long>(last, static_cast<long long>(lines.size()));
@@ -142,6 +155,13 @@ void reset_text() {
 }
 
 }  // namespace
+
+int first_frame_beyond(long long frames, long long per_frame, long long capacity) {
+  if (frames <= 0 || per_frame <= 0) return 0;
+  const long long fit = std::max(capacity, 0LL) / per_frame;
+  if (frames <= fit) return 0;
+  return static_cast<int>(std::min<long long>(fit + 1, frames));
+}
 
 void Count_Numor_Blocks(Lines lines, int n) {
   Block_Counts.fill(0);

@@ -6,6 +6,9 @@
 // the order R, A, S, F, I, J, V (1 to 7).  Every read stays within the block
 // (first..last) and within the lines array: a block whose counts reach past
 // either is refused with the module's message and nothing beyond is read.
+// Storage is sized from a count in the file only when the lines array could
+// hold that many lines or values (ten to a line at most), so a hostile count
+// is refused before anything is allocated.
 #pragma once
 
 #include <array>
@@ -58,5 +61,14 @@ void Read_FType_Block(Lines lines, int first, int last);
 void Read_IType_Block(Lines lines, int first, int last);
 void Read_JType_Block(Lines lines, int first, int last);
 void Read_VType_Block(Lines lines, int first, int last);
+
+// Whether `frames` frames of `per_frame` values each, as a numor header
+// announces them, fit in `capacity` values of the file: 0 when they do,
+// else the first frame that the file cannot hold.  Readers check this
+// before they size their frame tables.
+int first_frame_beyond(long long frames, long long per_frame, long long capacity);
+
+// The values a numor of n lines can hold at most (ten to a line).
+inline long long numor_capacity(std::size_t n) { return 10LL * static_cast<long long>(n); }
 
 }  // namespace BRTL_QNL_Instrm_Data

@@ -1,6 +1,7 @@
 #include "BRTL_QNL_Instrm_Data_calibration.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "BRTL_Math_General_sort.h"
 #include "BRTL_String_Utilities_case.h"
@@ -201,6 +202,17 @@ void Read_Calibration_Peregrine(std::string_view filename, CALIBRATION_DETECTOR_
     units::close(lun);
     return set_instrm_error(npmess);
   }
+  // Positions and efficiencies take two characters each at least: a count
+  // the rest of the file cannot hold is refused before the arrays are sized.
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(name, ec);
+  if (ec || 4.0 * n > static_cast<double>(bytes)) {
+    units::close(lun);
+    cal.Instrument = "Peregrine";  // the counts as read, no arrays
+    cal.Num_Det = n;
+    cal.Num_Cells = 1;
+    return set_instrm_error(" Problem reading cell positions of Peregrine detector in calibration file: " + name);
+  }
   allocate(cal, "Peregrine", n, 1, true);
   Cell_Order.assign(static_cast<std::size_t>(n), 0);
   // free-format values over as many lines as needed
@@ -209,7 +221,8 @@ void Read_Calibration_Peregrine(std::string_view filename, CALIBRATION_DETECTOR_
     std::vector<float> v;
     while (got < out.size()) {
       if (units::read_line(lun, line) != units::io_ok) return false;
-      std::vector<float> row(out.size() - got, 0.0f);
+      // a line of m characters holds (m + 1) / 2 numbers at most
+      std::vector<float> row(std::min(out.size() - got, line.size() / 2 + 1), 0.0f);
       int nread = 0;
       int st = brtl::fmt::read_list(line, {std::span<float>(row)}, &nread);
       if (st != brtl::fmt::read_ok && st != brtl::fmt::read_eof) return false;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,11 +51,12 @@ bool reals(std::string_view t, int n, float* out) {
   return true;
 }
 
-// A row of n reals starting on a new line and running over further lines;
-// the rest of the last line used is ignored.  `skip_words` words of the first
-// line (a motor name) are returned in `skipped`.
-bool row(Reader& r, int n, float* out, int skip_words = 0, std::string* skipped = nullptr) {
-  int got = 0;
+// A row of n reals starting on a new line and running over further lines,
+// appended to `out` as they are read (storage grows with the values, not
+// with n); the rest of the last line used is ignored.  `skip_words` words of
+// the first line (a motor name) are returned in `skipped`.
+bool row_values(Reader& r, long long n, std::vector<float>& out, int skip_words = 0, std::string* skipped = nullptr) {
+  long long got = 0;
   std::string line;
   bool first = true;
   while (got < n) {
@@ -67,9 +69,37 @@ bool row(Reader& r, int n, float* out, int skip_words = 0, std::string* skipped 
       k = 1;
     }
     first = false;
-    for (; k < w.size() && got < n; ++k)
-      if (!to_float(w[k], out[got++])) return false;
+    for (; k < w.size() && got < n; ++k, ++got) {
+      float x = 0.0f;
+      if (!to_float(w[k], x)) return false;
+      out.push_back(x);
+    }
   }
+  return true;
+}
+
+bool row(Reader& r, int n, float* out, int skip_words = 0, std::string* skipped = nullptr) {
+  std::vector<float> v;
+  if (!row_values(r, n, v, skip_words, skipped)) return false;
+  std::copy(v.begin(), v.end(), out);
+  return true;
+}
+
+// A table of nr rows of nc reals, each row starting on a new line: read row
+// by row and shaped only once every row is there, so its size never comes
+// from the two counts alone.  False (table released) when a row fails.
+bool table(Reader& r, int nr, int nc, Array2<float>& t) {
+  std::vector<float> vals;
+  for (int i = 1; i <= nr; ++i) {
+    if (!row_values(r, nc, vals)) {
+      t.release();
+      return false;
+    }
+  }
+  t.allocate(nr, nc, 0.0f);
+  for (int i = 1; i <= nr; ++i)
+    for (int j = 1; j <= nc; ++j)
+      t(i, j) = vals[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(nc) + static_cast<std::size_t>(j - 1)];
   return true;
 }
 
@@ -109,14 +139,9 @@ void Read_Current_Instrm(std::string_view filename) {
     set_instrm_error("Error in file: " + name + suffix);
   };
   auto read_table = [&](Reader& src, const std::string& fname, const std::string& suffix_name) {
-    d.Alphas.allocate(rows_alpha, cols_alpha, 0.0f);
-    std::vector<float> buf(static_cast<std::size_t>(cols_alpha));
-    for (int i = 1; i <= rows_alpha; ++i) {
-      if (!row(src, cols_alpha, buf.data())) {
-        set_instrm_error("Error in file: " + fname + suffix_name);
-        return false;
-      }
-      for (int j = 1; j <= cols_alpha; ++j) d.Alphas(i, j) = buf[static_cast<std::size_t>(j - 1)];
+    if (!table(src, rows_alpha, cols_alpha, d.Alphas)) {
+      set_instrm_error("Error in file: " + fname + suffix_name);
+      return false;
     }
     d.Alphas_Set = true;
     return true;
@@ -172,6 +197,7 @@ void Read_Current_Instrm(std::string_view filename) {
       int nh = 0, nv = 0;
       if (w.size() < 4 || !to_float(w[0], v[0]) || !to_float(w[1], v[1]) || !to_int(w[2], nh) || !to_int(w[3], nv))
         return fail(", reading the dimensions of the detector");
+      if (nh < 1 || nv < 1) return fail(", the numbers of pixels of the detector must be positive");
       d.Horiz = v[0];
       d.Vert = v[1];
       d.Np_Horiz = nh;
@@ -310,12 +336,7 @@ void Read_Current_Instrm(std::string_view filename) {
       int nr = 0, nc = 0;
       if (w.size() < 2 || !to_int(w[0], nr) || !to_int(w[1], nc) || nr < 0 || nc < 0)
         return fail(", reading the dimension of resolution surface of the 2D-detector");
-      d.Resol_Surface.allocate(nr, nc, 0.0f);
-      std::vector<float> buf(static_cast<std::size_t>(nc));
-      for (int i = 1; i <= nr; ++i) {
-        if (!row(r, nc, buf.data())) return fail(", reading the resolution surface of 2D-detector");
-        for (int j = 1; j <= nc; ++j) d.Resol_Surface(i, j) = buf[static_cast<std::size_t>(j - 1)];
-      }
+      if (!table(r, nr, nc, d.Resol_Surface)) return fail(", reading the resolution surface of 2D-detector");
       d.Res_Nrow = nr;
       d.Res_Ncol = nc;
       d.Resol_Set = true;

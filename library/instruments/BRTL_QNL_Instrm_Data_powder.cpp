@@ -148,12 +148,15 @@ void Read_Numor_Kestrel(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
   }
   if (Header_Only) return;
   const int nf = std::max(Num.NFrames, 0), np = std::max(Num.NPixels, 0);
+  const char* cbad = "Counts problems in Numor format for Kestrel Instrument";
+  // The frames' counts, times, monitors and angles all come from one I block.
+  if (first_frame_beyond(nf, static_cast<long long>(np) + std::max(Num.NAngles, 0) + 2, numor_capacity(L.size())))
+    return set_instrm_error(cbad);
   Num.Counts.allocate(np, nf, 0.0f);
   Num.TMC_Ang.allocate(std::max(Num.NAngles + 2, 0), nf, 0.0f);
   read_I(L, 2);
   const long long n = nI();
   if (n < 1) return;
-  const char* cbad = "Counts problems in Numor format for Kestrel Instrument";
   if (n != static_cast<long long>(Num.NFrames) * (Num.NPixels + Num.NAngles + 2)) return set_instrm_error(cbad);
   // the frames lie 29 values apart: the last one must lie within the block
   if (nf >= 1 && (29LL * (nf - 1) + 4 + np > n || Num.TMC_Ang.n1 < 3)) return set_instrm_error(cbad);
@@ -227,6 +230,9 @@ void Read_Numor_Merlin(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     }
   }
   if (layout == 1) {
+    if (first_frame_beyond(1, static_cast<long long>(std::max(Num.NPixels, 0)) + std::max(Num.NAngles, 0) + 4,
+                           numor_capacity(L.size())))
+      return set_instrm_error("Problem reading Counts in Numor:" + numor_text(Num.Numor));
     Num.Counts.allocate(std::max(Num.NPixels, 0), 1, 0.0f);
     Num.TMC_Ang.allocate(std::max(Num.NAngles + 4, 0), 1, 0.0f);
     Num.Monitor = Num.Time = 0.0f;
@@ -313,6 +319,9 @@ void Read_Numor_Osprey(std::string_view filename, POWDER_NUMOR_TYPE& Num) {
     for (int k = 0; k < 5; ++k) Num.Conditions[static_cast<std::size_t>(k)] = F(46 + k);
   }
   const int nf = std::max(Num.NFrames, 0), np = std::max(Num.NPixels, 0);
+  if (const int f = first_frame_beyond(nf, static_cast<long long>(np) + std::max(Num.NAngles, 0) + 3,
+                                       numor_capacity(L.size())))
+    return set_instrm_error("Problem reading Counts in Frame: " + std::to_string(f));
   Num.Counts.allocate(np, nf, 0.0f);
   Num.TMC_Ang.allocate(std::max(Num.NAngles + 3, 0), nf, 0.0f);
   Num.Time = 0.0f;

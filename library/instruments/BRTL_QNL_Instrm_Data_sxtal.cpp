@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "BRTL_QNL_Instrm_Data_blocks.h"
@@ -143,6 +144,20 @@ bool frame_counts(SXTAL_NUMOR_TYPE& Num, int k, int f) {
   return true;
 }
 
+// The frame tables (counts and time, monitor, counts, angles of every frame)
+// sized from the header, once the file can hold them; false (error set)
+// when it cannot.
+bool frame_tables(SXTAL_NUMOR_TYPE& Num, int nf, long long capacity) {
+  const long long per_frame = static_cast<long long>(std::max(Num.NPixels, 0)) + std::max(Num.NAngles, 0) + 3;
+  if (const int f = first_frame_beyond(nf, per_frame, capacity)) {
+    set_instrm_error("Problem reading Counts in the Frame: " + std::to_string(f));
+    return false;
+  }
+  Num.Counts.allocate(std::max(Num.NPixels, 0), nf, 0.0f);
+  Num.TMC_Ang.allocate(std::max(Num.NAngles + 3, 0), nf, 0.0f);
+  return true;
+}
+
 void read_block_numor(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::string_view inst, bool point_check,
                       bool exact, bool qscan_rule) {
   Init_SXTAL_Numor(Num);
@@ -162,8 +177,7 @@ void read_block_numor(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::str
   if (!header_fields(L, Num, inst, true, point_check)) return;
   if (Header_Only) return;
   const int nf = std::max(Num.NFrames, 0);
-  Num.Counts.allocate(std::max(Num.NPixels, 0), nf, 0.0f);
-  Num.TMC_Ang.allocate(std::max(Num.NAngles + 3, 0), nf, 0.0f);
+  if (!frame_tables(Num, nf, numor_capacity(L.size()))) return;
   bool qscan = false;
   for (int f = 1; f <= nf; ++f) {
     Read_FType_Block(L, first_of(F_Block, f + 1), last_of(F_Block, f + 1));
@@ -261,8 +275,11 @@ void Read_Numor_Buzzard(std::string_view filename, SXTAL_NUMOR_TYPE& Num, std::o
   Num.Selected_Frames = sel;
   Num.Selected_Frames_Allocated = true;
   const int nf = std::max(Num.NFrames, 0);
-  Num.Counts.allocate(std::max(Num.NPixels, 0), nf, 0.0f);
-  Num.TMC_Ang.allocate(std::max(Num.NAngles + 3, 0), nf, 0.0f);
+  // The frames are read from the file as they are needed: the file's size
+  // bounds what they can hold (a value takes a character at least).
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(name, ec);
+  if (!frame_tables(Num, nf, ec ? 0LL : static_cast<long long>(bytes))) return;
   const int Lf = Num.NLines_Frame;
   bool qscan = false;
   for (std::size_t k = 0; k < sel.size(); ++k) {

@@ -104,6 +104,9 @@ void init_err_molec();
 
 // ---- records ----------------------------------------------------------------
 void Init_Molecule(MOLECULE_TYPE& molecule, std::optional<int> natoms = std::nullopt);
+// The atom arrays of a molecule resized to natoms (N_Atoms with them):
+// entries kept, new ones at their defaults.
+void Size_Molecule_Atoms(MOLECULE_TYPE& m, int natoms);
 void Init_Molecular_Crystal(MOLECULAR_CRYSTAL_TYPE& molcrys, std::optional<int> nfree_atoms = std::nullopt,
                             std::optional<int> nmolecules = std::nullopt);
 

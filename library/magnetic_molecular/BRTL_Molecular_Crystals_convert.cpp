@@ -17,29 +17,32 @@ using BRTL_Math_General::sind_sp;
 
 void init_err_molec() { brtl::clear_error(err_molec, err_molec_mess); }
 
+void Size_Molecule_Atoms(MOLECULE_TYPE& m, int natoms) {
+  const auto n = static_cast<std::size_t>(std::max(natoms, 0));
+  m.N_Atoms = static_cast<int>(n);
+  m.Atom_Label.resize(n);
+  m.Atom_Symbol.resize(n);
+  m.Atom_Z.resize(n, 0);
+  m.Atom_Aux2.resize(n);
+  m.Atom_Coord.resize(n);
+  m.Atom_Coord_Mult.resize(n);
+  m.Atom_Coord_Code.resize(n);
+  m.Atom_Biso.resize(n, 0.0f);
+  m.Atom_Biso_Mult.resize(n, 0.0f);
+  m.Atom_Biso_Code.resize(n, 0);
+  m.Atom_Occ.resize(n, 0.0f);
+  m.Atom_Occ_Mult.resize(n, 0.0f);
+  m.Atom_Occ_Code.resize(n, 0);
+  m.Atom_Aux1.resize(n, 0);
+  m.Atom_Aux10A.resize(n);
+  m.Atom_Aux10B.resize(n);
+  m.Ref_Atoms.resize(n);
+}
+
 void Init_Molecule(MOLECULE_TYPE& molecule, std::optional<int> natoms) {
   molecule = MOLECULE_TYPE{};
   if (!natoms || *natoms <= 0) return;
-  const auto n = static_cast<std::size_t>(*natoms);
-  MOLECULE_TYPE& m = molecule;
-  m.N_Atoms = *natoms;
-  m.Atom_Label.assign(n, {});
-  m.Atom_Symbol.assign(n, {});
-  m.Atom_Z.assign(n, 0);
-  m.Atom_Aux2.assign(n, {});
-  m.Atom_Coord.assign(n, {});
-  m.Atom_Coord_Mult.assign(n, {});
-  m.Atom_Coord_Code.assign(n, {});
-  m.Atom_Biso.assign(n, 0.0f);
-  m.Atom_Biso_Mult.assign(n, 0.0f);
-  m.Atom_Biso_Code.assign(n, 0);
-  m.Atom_Occ.assign(n, 0.0f);
-  m.Atom_Occ_Mult.assign(n, 0.0f);
-  m.Atom_Occ_Code.assign(n, 0);
-  m.Atom_Aux1.assign(n, 0);
-  m.Atom_Aux10A.assign(n, {});
-  m.Atom_Aux10B.assign(n, {});
-  m.Ref_Atoms.assign(n, {});
+  Size_Molecule_Atoms(molecule, *natoms);
 }
 
 void Init_Molecular_Crystal(MOLECULAR_CRYSTAL_TYPE& molcrys, std::optional<int> nfree_atoms,

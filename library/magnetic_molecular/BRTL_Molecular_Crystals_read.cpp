@@ -112,7 +112,11 @@ void read_molecule(const Next& next_raw, const Messages& msg, MOLECULE_TYPE& mol
   if (hw.size() != 4) return fail(msg.header);
   int n = 0;
   if (!SU::detail::read_free_int(hw[1], n) || n < 1) return fail("Error reading the number of atoms in a molecule: " + line);
-  Init_Molecule(molecule, n);
+  // The atom arrays grow with the atom lines (doubling, up to n): a count
+  // that the lines do not bear out allocates nothing beyond them, and
+  // N_Atoms always matches the arrays.
+  int room = std::min(n, 64);
+  Init_Molecule(molecule, room);
   MOLECULE_TYPE& m = molecule;
   m.Molecule_Name = hw[2];
   switch (hw[3].empty() ? ' ' : hw[3][0]) {
@@ -185,6 +189,10 @@ void read_molecule(const Next& next_raw, const Messages& msg, MOLECULE_TYPE& mol
   for (int i = 1; i <= n; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     if (!next_block(line)) return fail("Error reading Molecule information! ");
+    if (i > room) {
+      room = static_cast<int>(std::min<long long>(n, 2LL * room));
+      Size_Molecule_Atoms(m, room);
+    }
     std::string rest = fixed(ltrim(line), 150), word;
     SU::cutst(rest, nullptr, &word);
     m.Atom_Label[k] = word.substr(0, std::min<std::size_t>(word.size(), 20));

@@ -379,7 +379,10 @@ void READ_BACKGROUND_FILE(std::string_view filename, std::string_view mode, DIFF
       int i0 = 1;
       if (bx[0] >= p.X_Min) {
         if (p.Constant_Step && p.Step > 0.0f) {
-          i0 = static_cast<int>((bx[0] - p.X_Min) / p.Step + 1.5f);
+          // clamped before the conversion: a first point far beyond the
+          // pattern (1e30, say) has no integer index
+          const double r = (static_cast<double>(bx[0]) - p.X_Min) / p.Step + 1.5;
+          i0 = !(r >= 1.0) ? 1 : r >= static_cast<double>(np) ? np : static_cast<int>(r);
         } else {
           i0 = BRTL_Math_General::locate_r(p.X, np, bx[0]);
         }

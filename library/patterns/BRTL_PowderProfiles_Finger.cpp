@@ -14,6 +14,8 @@ constexpr float pi_f = 3.14159265f;
 constexpr float half_pi_f = 1.5707964f;
 constexpr float to_rad = 0.017453292f;
 constexpr float to_deg = 57.29578f;
+constexpr double to_rad_d = M_PI / 180.0;
+constexpr double to_deg_d = 180.0 / M_PI;
 
 // The positive nodes (ascending) and weights of the n-point Gauss-Legendre
 // rule on [-1, 1], by Newton iteration on the Legendre polynomial in double
@@ -152,40 +154,102 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
   c.fstgt = fstterm[i] - c.ngt2;
 
   // The sub-peaks: everything but the pseudo-Voigt depends on the peak only.
-  const float c0abs = std::fabs(c0);
-  const float c0sq = c0 * c0;
-  const float halfsum = (twoth0 + c.twophimin) * 0.5f;
-  const float halfdiff = (twoth0 - c.twophimin) * 0.5f;
-  const float inflreach = std::fabs(c.twophiinfl - c.twophimin);
-  const float csinfl = std::fabs(c.cstwophiinfl);
-  const float minSD = std::min(S, D);
+  // Their positions and weights are differentiated along with them (by S,
+  // D and 2theta0), so that the profile derivatives are those of this very
+  // quadrature: the nodes move with 2phi_min and the weights with the
+  // ratios and the cosines.  The region boundary and the rule size are
+  // held fixed.  The geometry is formed in double precision: near 2phi_min
+  // the weight (S+D)a - 1 cancels, and near back reflection the single
+  // precision cosines make the weights jitter with the ratios by parts in
+  // a thousand, which no derivative can follow.
+  const double t0d = twoth0;
+  const double c0d = std::cos(t0d * to_rad_d), s0d = std::sin(t0d * to_rad_d);
+  const double spd = static_cast<double>(S) + D, smd = static_cast<double>(S) - D;
+  const double Rs = std::sqrt(spd * spd + 1.0);
+  const double cmd = c0d * Rs;
+  double md, dmin_dsd = 0.0, dmin_dt0 = 0.0;  // 2phi_min (degrees) and its derivatives
+  if (std::fabs(cmd) <= 1.0) {
+    md = std::acos(cmd) * to_deg_d;
+    const double root = std::sqrt(std::max(1e-30, 1.0 - cmd * cmd));
+    dmin_dsd = -to_deg_d * c0d * spd / Rs / root;
+    dmin_dt0 = s0d * Rs / root;
+  } else {
+    md = cmd > 0.0 ? 0.0 : 180.0;
+  }
+  double infld = t0d;
+  if (!(std::fabs(S) <= 1e-6f || std::fabs(D) <= 1e-6f || equal)) {
+    const double cid = c0d * std::sqrt(smd * smd + 1.0);
+    if (!(std::fabs(cid) > 1.0 || std::fabs(c0d) >= std::fabs(cid))) infld = std::acos(cid) * to_deg_d;
+  }
+  const double c0abs = std::fabs(c0d);
+  const double c0sq = c0d * c0d;
+  const double halfsum = (t0d + md) * 0.5;
+  const double halfdiff = (t0d - md) * 0.5;
+  const double inflreach = std::fabs(infld - md);
+  const double minSD = std::min(S, D);
+  const double dmin[2] = {S < D ? 1.0 : 0.0, S < D ? 0.0 : 1.0};  // d min(S, D) by S, D
+  const double dc0[3] = {0.0, 0.0, -s0d * to_rad_d};
+  const double sgn_c0 = c0d < 0.0 ? -1.0 : 1.0;
   const int first = c.fstgt + c.ngt2;
-  float sumW = 0.0f;
+  double sumW = 0.0;
+  double sum_dW[3] = {0.0, 0.0, 0.0};
   int m = 0;
   for (int j = 1; j <= c.ngt - c.ngt2; ++j) {
-    const float xj = xp[first + j];
-    const float wj = wp[first + j];
+    const double xj = xp[first + j];
+    const double wj = wp[first + j];
     for (int side = 0; side < 2; ++side, ++m) {
-      const float tphi = side == 0 ? halfsum + xj * halfdiff : halfsum - xj * halfdiff;
-      float cs = static_cast<float>(std::cos(static_cast<double>(tphi) * M_PI / 180.0));
-      if (std::fabs(cs) < 1e-15f) cs = 1e-15f;
-      const float d2 = cs * cs - c0sq;
-      const float a = d2 > 1e-5f ? c0abs / std::sqrt(d2) : 0.0f;
-      float W;
-      if (std::fabs(tphi - c.twophimin) <= inflreach) {
-        W = std::fabs((c.SpD * a - 1.0f) / cs);
-      } else {
-        W = 2.0f * minSD * a / cs;
-      }
-      const float om = W * wj;
+      const double xs = side == 0 ? xj : -xj;
+      const double tphi = halfsum + xs * halfdiff;
+      double cs = std::cos(tphi * to_rad_d);
+      const bool clamped = std::fabs(cs) < 1e-15;
+      if (clamped) cs = 1e-15;
+      const double d2 = cs * cs - c0sq;
+      const double r2 = std::sqrt(std::max(d2, 0.0));
+      const double a = d2 > 1e-5 ? c0abs / r2 : 0.0;
+      const bool region1 = std::fabs(tphi - md) <= inflreach;
+      const double W = region1 ? std::fabs((spd * a - 1.0) / cs) : 2.0 * minSD * a / cs;
+      const double om = W * wj;
       sumW += om;
-      c.sub_pos[m] = tphi;
-      c.sub_om[m] = om;
-      c.sub_q[m] = wj * a / cs;
-      c.sub_kind[m] = std::fabs(cs) > csinfl ? 0 : (D > S ? 1 : 2);
+      c.sub_pos[m] = static_cast<float>(tphi);
+      c.sub_om[m] = static_cast<float>(om);
+      c.sub_u[m] = static_cast<float>(0.5 * (1.0 - xs));
+      // Derivatives of the cosine and of a by the ratios (S and D move the
+      // node alike) and by 2theta0; then of the weight (S and D differ only
+      // through min(S, D)).  2phi lies in [0, 180], so sin 2phi >= 0.
+      const double u = 0.5 * (1.0 - xs);
+      const double sin_phi = std::sqrt(std::max(0.0, 1.0 - cs * cs));
+      const double dcs_dphi = clamped ? 0.0 : -sin_phi * to_rad_d;
+      const double dcs_sd = dcs_dphi * u * dmin_dsd;
+      const double dcs_t0 = dcs_dphi * (u * dmin_dt0 + (1.0 - u));
+      double da_sd = 0.0, da_t0 = 0.0;
+      if (d2 > 1e-5) {
+        const double ir = 1.0 / r2, ir3 = ir * ir * ir;
+        da_sd = -c0abs * cs * dcs_sd * ir3;
+        da_t0 = sgn_c0 * dc0[2] * ir - c0abs * (cs * dcs_t0 - c0d * dc0[2]) * ir3;
+      }
+      const double ics = 1.0 / cs;
+      double dW[3];
+      if (region1) {
+        const double f = (spd * a - 1.0) * ics;
+        const double sg = f < 0.0 ? -1.0 : 1.0;
+        dW[0] = dW[1] = sg * ((a + spd * da_sd) - f * dcs_sd) * ics;
+        dW[2] = sg * (spd * da_t0 - f * dcs_t0) * ics;
+      } else {
+        const double common = 2.0 * minSD * (da_sd - a * dcs_sd * ics) * ics;
+        dW[0] = common + 2.0 * dmin[0] * a * ics;
+        dW[1] = common + 2.0 * dmin[1] * a * ics;
+        dW[2] = 2.0 * minSD * (da_t0 - a * dcs_t0 * ics) * ics;
+      }
+      for (int q = 0; q < 3; ++q) {
+        c.sub_dom[q][m] = static_cast<float>(dW[q] * wj);
+        sum_dW[q] += dW[q] * wj;
+      }
     }
   }
-  c.sumW = sumW;
+  c.sumW = static_cast<float>(sumW);
+  for (int q = 0; q < 3; ++q) c.sum_dW[q] = static_cast<float>(sum_dW[q]);
+  c.dmin_dsd = static_cast<float>(dmin_dsd);
+  c.dmin_dt0 = static_cast<float>(dmin_dt0);
 }
 
 // Working ratio D for the given arguments (as the per-peak set-up forms it).
@@ -211,7 +275,11 @@ void eval(float eta, float gamma, float asym1, float asym2, float twoth, float t
   }
   const float tsum = twoth + twoth0;
   const float sumW = c.sumW;
-  float sumP = 0, sumT = 0, sumG = 0, sumE = 0, sumS = 0, sumD = 0;
+  float sumP = 0, sumG = 0, sumE = 0;
+  // Sums for d(omega P)/dq, q = S, D, 2theta0: the weights move (sumQ) and
+  // the sub-peak positions move, by u d2phi_min/dq + (1 - u) d2theta0/dq
+  // (sumT and sumTU; dP/d2phi is the position derivative of psv).
+  float sumQ[3] = {0, 0, 0}, sumT = 0, sumTU = 0;
   const int nsub = 2 * (c.ngt - c.ngt2);
   for (int m = 0; m < nsub; ++m) {
     float t, g, e, p;
@@ -219,50 +287,46 @@ void eval(float eta, float gamma, float asym1, float asym2, float twoth, float t
     const float om = c.sub_om[m];
     sumP += om * p;
     if constexpr (Derivs) {
-      sumT += om * t;
       sumG += om * g;
       sumE += om * e;
-      const float q = c.sub_q[m] * p;
-      switch (c.sub_kind[m]) {
-        case 0:
-          sumS += q;
-          sumD += q;
-          break;
-        case 1:
-          sumS += 2.0f * q;
-          break;
-        default:
-          sumD += 2.0f * q;
-      }
+      const float omt = om * t;
+      sumT += omt;
+      sumTU += omt * c.sub_u[m];
+      for (int q = 0; q < 3; ++q) sumQ[q] += c.sub_dom[q][m] * p;
     }
   }
-  float V = 0.0f;
+  if constexpr (Derivs) {
+    sumQ[0] += c.dmin_dsd * sumTU;
+    sumQ[1] += c.dmin_dsd * sumTU;
+    sumQ[2] += c.dmin_dt0 * sumTU + (sumT - sumTU);
+  }
+  float dq[3] = {0, 0, 0};
   if (std::fabs(sumW) <= 1e-6f) {
     profval = 0.0f;
     if constexpr (Derivs) {
       dprdt = dprdg = dprde = 0.0f;
     }
   } else {
-    V = sumP / sumW;
+    const float V = sumP / sumW;
     profval = V;
     if constexpr (Derivs) {
-      dprdt = sumT / sumW;
+      // V = sum(omega P) / sum(omega): quotient rule for the three
+      // quantities the weights depend on; the FWHM and eta enter P alone.
+      for (int q = 0; q < 3; ++q) dq[q] = (sumQ[q] - V * c.sum_dW[q]) / sumW;
+      dprdt = dq[2];
       dprdg = sumG / sumW;
       dprde = sumE / sumW;
     }
   }
   if constexpr (Derivs) {
-    float dS = 0.0f, dD = 0.0f;
-    if (c.A > 1e-6f) {
-      dS = sumS / sumW - c.KS * V / c.A;
-      dD = sumD / sumW - c.KD * V / c.A - V / c.D;
-    }
-    if (use_hps || asym2 < 1e-6f) {
-      dprds = 0.5f * (dS + dD);
-      dprdd = 0.5f * (dD - dS);
+    // Back to the caller's ratios wherever S and D were formed as
+    // (sum - difference)/2 and (sum + difference)/2.
+    if (use_hps || asym2 < 0.0002f) {
+      dprds = 0.5f * (dq[0] + dq[1]);
+      dprdd = 0.5f * (dq[1] - dq[0]);
     } else {
-      dprds = dS;
-      dprdd = dD;
+      dprds = dq[0];
+      dprdd = dq[1];
     }
   }
 }

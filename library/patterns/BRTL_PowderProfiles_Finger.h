@@ -37,12 +37,17 @@ struct Prof_Cache {
   int ngt = 0, ngt2 = 0, fstgt = 0;  // rule size N, N/2, offset start - N/2
   float A = 0, KS = 0, KD = 0;       // normalisation and its partial terms
   // The sub-peaks of the integration (2 per positive node, 2*ngt2 in all):
-  // position 2phi (degrees), weight W*w_j, factor w_j*a/c of the asymmetry
-  // sums and where that factor goes (0 both sums, 1 the S sum, 2 the D sum,
-  // doubled for 1 and 2); sumW is the sum of the weights.
-  std::array<float, 1000> sub_pos{}, sub_om{}, sub_q{};
-  std::array<unsigned char, 1000> sub_kind{};
+  // position 2phi (degrees), weight W*w_j, the share u = (1 - x)/2 of the
+  // motion of 2phi_min in the position's (the rest follows 2theta0), and
+  // the derivatives of the weight by the working ratios S and D and by
+  // 2theta0 (index 0, 1, 2); sumW is the sum of the weights and sum_dW its
+  // derivatives; dmin_dsd and dmin_dt0 those of 2phi_min by S (or D) and by
+  // 2theta0.
+  std::array<float, 1000> sub_pos{}, sub_om{}, sub_u{};
+  std::array<std::array<float, 1000>, 3> sub_dom{};
   float sumW = 0;
+  std::array<float, 3> sum_dW{};
+  float dmin_dsd = 0, dmin_dt0 = 0;
 };
 inline Prof_Cache prof_cache{};
 
@@ -50,7 +55,9 @@ inline Prof_Cache prof_cache{};
 void init_prof_val();
 
 // Profile value and its derivatives at 2theta = twoth of the peak at
-// twoth0.  With use_hps the ratios arrive as (D+S) in asym1 and (D-S) in
+// twoth0.  The derivatives by the position, S_L and D_L are those of the
+// quadrature that gives the value (its nodes and weights move with them);
+// those by the FWHM and eta are exact as they stand.  With use_hps the ratios arrive as (D+S) in asym1 and (D-S) in
 // asym2 and their derivatives are returned for that form.  A call with the
 // asymmetry on and a zero working ratio D (both ratios 0, say) returns the
 // symmetric profile with zero asymmetry derivatives.

@@ -42,9 +42,47 @@ double exp_times(double u, double f) {
   return r;
 }
 
+// exp(u) erfc(y), overflow-safe.  Past y = 27 erfc(y) underflows while the
+// product need not (u grows like y^2): there it is exp(u - y^2) times the
+// asymptotic series of exp(y^2) erfc(y).
+double exp_erfc(double u, double y) {
+  if (y < 27.0) return exp_times(u, derfcc(y));
+  const double w = 2.0 * y * y;
+  return std::exp(u - y * y) / (sqrt_pi * y) * (1.0 - 1.0 / w + 3.0 / (w * w) - 15.0 / (w * w * w));
+}
+
+// exp(u) erfc'(y) = -(2/sqrt(pi)) exp(u - y^2), overflow-safe; past y = 27
+// formed from the exponent directly, as exp(-y^2) underflows.
+double exp_erfcp(double u, double y) {
+  if (y < 27.0) return exp_times(u, derfccp(y));
+  return -two_over_sqrtpi * std::exp(u - y * y);
+}
+
+// y exp(u) erfc(y) + exp(u) erfc'(y) / 2, the rate derivative's core.  For
+// large y the two terms nearly cancel (to 1/(2 y^2) of each), which would
+// magnify the 1E-7 error of erfc a hundredfold and more; from y = 5 on it
+// is -exp(u - y^2) / sqrt(pi) times the asymptotic series
+// 1/(2y^2) - 3/(2y^2)^2 + 15/(2y^2)^3 - ..., summed to its smallest term.
+double rate_core(double u, double y, double E, double dE) {
+  if (y < 5.0) return y * E + 0.5 * dE;
+  const double iw = 0.5 / (y * y);
+  double term = iw, sum = term;
+  for (int n = 2; n <= 30; ++n) {
+    const double next = -term * (2.0 * n - 1.0) * iw;
+    if (std::fabs(next) >= std::fabs(term)) break;
+    term = next;
+    sum += term;
+    if (std::fabs(term) < 1e-16 * sum) break;
+  }
+  return -std::exp(u - y * y) / sqrt_pi * sum;
+}
+
 // The Gaussian part shared by the two back-to-back shapes.
 struct Jorg {
   double N, Eu, Ev, dEu, dEv, g, S, u, v, y, z;
+  // The rate derivatives' cores (for the derivatives only).
+  double Ku() const { return rate_core(u, y, Eu, dEu); }
+  double Kv() const { return rate_core(v, z, Ev, dEv); }
 };
 
 Jorg jorgensen_terms(double dt, double a, double b, double s2) {
@@ -55,10 +93,10 @@ Jorg jorgensen_terms(double dt, double a, double b, double s2) {
   j.y = (a * s2 + dt) / j.g;
   j.z = (b * s2 - dt) / j.g;
   j.N = a * b / (2.0 * (a + b));
-  j.Eu = exp_times(j.u, derfcc(j.y));
-  j.Ev = exp_times(j.v, derfcc(j.z));
-  j.dEu = exp_times(j.u, derfccp(j.y));
-  j.dEv = exp_times(j.v, derfccp(j.z));
+  j.Eu = exp_erfc(j.u, j.y);
+  j.Ev = exp_erfc(j.v, j.z);
+  j.dEu = exp_erfcp(j.u, j.y);
+  j.dEv = exp_erfcp(j.v, j.z);
   j.S = 2.0 / (j.g * j.g * j.g);
   return j;
 }
@@ -105,8 +143,8 @@ void tof_jorgensen(float dt, float alfa, float beta, float sigma2, float& tof_pe
     return;
   }
   const double ddt = j.N * (a * j.Eu - b * j.Ev + (j.dEu - j.dEv) / j.g);
-  const double dal = j.N * (2.0 * omega / (a * a) + j.g * (j.y * j.Eu + 0.5 * j.dEu));
-  const double dbe = j.N * (2.0 * omega / (b * b) + j.g * (j.z * j.Ev + 0.5 * j.dEv));
+  const double dal = j.N * (2.0 * omega / (a * a) + j.g * j.Ku());
+  const double dbe = j.N * (2.0 * omega / (b * b) + j.g * j.Kv());
   const double dsg =
       0.5 * j.N * (a * a * j.Eu + b * b * j.Ev + j.dEu * j.S * (a * s2 - d) + j.dEv * j.S * (b * s2 + d));
   deriv->alfa = static_cast<float>(dal);
@@ -140,8 +178,8 @@ void tof_jorgensen_vondreele(float dt, float alfa, float beta, float gamma, floa
   double gdt = 0, gal = 0, gbe = 0, gh = 0;
   if (omg > 1e-30) {
     gdt = j.N * (a * j.Eu - b * j.Ev + (j.dEu - j.dEv) / j.g);
-    gal = j.N * (2.0 * omg / (a * a) + j.g * (j.y * j.Eu + 0.5 * j.dEu));
-    gbe = j.N * (2.0 * omg / (b * b) + j.g * (j.z * j.Ev + 0.5 * j.dEv));
+    gal = j.N * (2.0 * omg / (a * a) + j.g * j.Ku());
+    gbe = j.N * (2.0 * omg / (b * b) + j.g * j.Kv());
     gh = sig_from_h2 * j.N * h *
          (a * a * j.Eu + b * b * j.Ev + j.dEu * j.S * (a * s2 - d) + j.dEv * j.S * (b * s2 + d));
   }
@@ -204,12 +242,7 @@ void tof_ikeda_carpenter(float dt, float wl_factor1, float alfa, float beta, flo
     const double r = rate[i];
     const double y = (r * s2 - d) / g;
     const double u = 0.5 * r * (r * s2 - 2.0 * d);
-    if (y < 27.0) {
-      E[i] = exp_times(u, derfcc(y));
-    } else {
-      const double w = 2.0 * y * y;
-      E[i] = std::exp(u - y * y) / (sqrt_pi * y) * (1.0 - 1.0 / w + 3.0 / (w * w) - 15.0 / (w * w * w));
-    }
+    E[i] = exp_erfc(u, y);
     dEdt[i] = -r * E[i] - dE / g;
     dEdr[i] = y * g * E[i] + 0.5 * g * dE;
     const double dEds2 = 0.5 * r * r * E[i] + dE * (r / g - (r * s2 - d) / (g * g * g));

@@ -69,6 +69,66 @@ int find_number(int num) {
   return -1;
 }
 
+// The setting suffix of a symbol or number: the text after its first
+// colon, upper case and without blanks (blank when there is no colon).
+std::string setting_suffix(std::string_view symbol) {
+  const std::size_t k = symbol.find(':');
+  if (k == std::string_view::npos) return {};
+  return brtl::upper(brtl::trim(symbol.substr(k + 1)));
+}
+
+// The entry of a Hermann-Mauguin symbol with its setting suffix honoured:
+// "P N N N:1" and "R 3:R" are entries of their own; ":2" and ":H" name the
+// entries the table writes without a suffix ("P N N N", "R 3").  A suffix
+// the symbol's group does not have (":1" on P 21/C) gives the entry of the
+// symbol before the colon.
+int find_hm_setting(std::string_view symbol) {
+  const std::size_t k = symbol.find(':');
+  if (k == std::string_view::npos) return find_hm(symbol);
+  const std::string base(brtl::trim(symbol.substr(0, k)));
+  const std::string suffix = setting_suffix(symbol);
+  if (suffix == "1" || suffix == "R") {
+    const int i = find_hm(base + ":" + suffix);
+    if (i >= 0) return i;
+  }
+  return find_hm(base);
+}
+
+// The entry of a number with the setting suffix honoured.  The first entry
+// of a number with two origin choices is origin choice 1 (":1"), of a
+// rhombohedral group the hexagonal axes ("H"); the second entry is origin
+// choice 2 or rhombohedral axes (":R").  No suffix: origin choice 2,
+// hexagonal axes.  ":1" and another number give the first entry; ":2" and a
+// text that is not a number the second; ":R" the rhombohedral axes and
+// ":H" the hexagonal ones.  -1 with the error set when the number has no
+// such setting.
+int find_number_setting(int num, std::string_view text) {
+  const int i = find_number(num);
+  const std::size_t ui = static_cast<std::size_t>(i);
+  const bool next_same = ui + 1 < T::Spgr_Info.size() && T::Spgr_Info[ui + 1].Group_Number == num;
+  const bool origins = next_same && has_colon(T::Spgr_Info[ui].Symbol_HM);
+  const bool rhombohedral = next_same && !origins && has_colon(T::Spgr_Info[ui + 1].Symbol_HM);
+  const std::string whole(brtl::trim(text));
+  if (text.find(':') == std::string_view::npos) return origins ? i + 1 : i;
+  const std::string suffix = setting_suffix(text);
+  if (suffix == "R") {
+    if (rhombohedral) return i + 1;
+    fail(" The space group " + std::to_string(num) + " has no rhombohedral setting: " + whole);
+    return -1;
+  }
+  if (suffix == "H") {
+    if (!origins) return i;
+    fail(" The space group " + std::to_string(num) + " has no hexagonal setting: " + whole);
+    return -1;
+  }
+  int choice = 0;
+  if (!read_int(suffix, choice)) choice = 0;
+  if (choice != 0 && choice != 2) return i;
+  if (origins || rhombohedral) return i + 1;
+  fail(" The space group " + std::to_string(num) + " has no second setting choice: " + whole);
+  return -1;
+}
+
 int generators_by_number(int n) {
   if (n <= 2) return 0;
   if (n <= 15) return 1;
@@ -277,67 +337,45 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
   int i = -1;
   if (Mode) {
     if (route == "HMS") {
-      i = find_hm(symbol);
+      i = find_hm_setting(symbol);
     } else if (route == "ITC") {
-      int choice = 0;
-      if (const auto k = symbol.find(':'); k != std::string::npos) {
-        if (!read_int(std::string_view(symbol).substr(k + 1), choice)) choice = 0;
-        symbol = brtl::pad(symbol.substr(0, k), 20);
-      }
+      const std::size_t k = symbol.find(':');
+      if (k != std::string::npos) symbol = brtl::pad(symbol.substr(0, k), 20);
       int num = 0;
       if (!read_int(symbol, num)) {
         symbol = copy;
-        i = find_hm(symbol);
+        i = find_hm_setting(symbol);
+        if (k != std::string::npos) symbol = brtl::pad(symbol.substr(0, k), 20);
       } else if (num < 1 || num > 230) {
         fail(" The number of the space group should be in the interval [1,230]");
         return;
       } else {
-        i = find_number(num);
-        if (i >= 0 && has_colon(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM) && (choice == 0 || choice == 2))
-          ++i;
+        i = find_number_setting(num, copy);
+        if (i < 0) return;
       }
     } else if (route == "HAL") {
       i = find_hall(symbol);
     }
   } else {
     const auto k = symbol.find(':');
-    int choice = 0;
-    if (k != std::string::npos && !read_int(std::string_view(symbol).substr(k + 1), choice)) choice = 0;
     const std::string before = k != std::string::npos ? symbol.substr(0, k) : symbol;
     std::array<float, 20> vet{};
     std::array<int, 20> ivet{};
     int count = 0;
     BRTL_String_Utilities::GETNUM(before, vet, ivet, count);
-    if (k != std::string::npos) symbol = brtl::pad(before, 20);
     if (count == 1) {
       const int num = ivet[0];
       if (num <= 0 || num >= 231) {
         fail(" Number of Space Group out of limits");
         return;
       }
-      i = find_number(num);
-      const std::size_t ui = static_cast<std::size_t>(i);
-      const bool next_same = ui + 1 < T::Spgr_Info.size() && T::Spgr_Info[ui + 1].Group_Number == num;
-      if (k != std::string::npos) {
-        if (choice == 0 || choice == 2) {
-          // Only a number with two origin choices, or with hexagonal and
-          // rhombohedral axes, has a second entry to choose.
-          const bool second = next_same && (has_colon(T::Spgr_Info[ui].Symbol_HM) ||
-                                            has_colon(T::Spgr_Info[ui + 1].Symbol_HM));
-          if (!second) {
-            fail(" The space group " + std::to_string(num) + " has no second setting choice: " +
-                 std::string(brtl::trim(gen20)));
-            return;
-          }
-          ++i;
-        }
-      } else if (has_colon(T::Spgr_Info[ui].Symbol_HM) && next_same) {
-        ++i;
-      }
+      i = find_number_setting(num, symbol);
+      if (i < 0) return;
       symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
       route = "HAL";
     } else {
-      i = find_hm(symbol);
+      i = find_hm_setting(symbol);
+      if (k != std::string::npos) symbol = brtl::pad(before, 20);
       if (i >= 0) {
         route = "HMS";
         if (Use_Hall) {
@@ -443,6 +481,15 @@ void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
       fill_from_entry(SpaceGroup, i);
     else
       SpaceGroup.HM_Symbol = gen20;
+  } else if (route == "ITC" && tab && has_colon(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_HM)) {
+    // The tabulated generators are those of origin choice 2 and hexagonal
+    // axes; origin choice 1 and rhombohedral axes come from the entry's
+    // Hall symbol.
+    symbol = brtl::pad(T::Spgr_Info[static_cast<std::size_t>(i)].Symbol_Hall.view(), 20);
+    get_so_from_hall(csys, centring, lcode, n, rot, tr, lsym, centre, ngen, symbol);
+    fill_from_entry(SpaceGroup, i);
+    SpaceGroup.Setting_Type = "Generated from Hall symbol";
+    SpaceGroup.Num_Generators = std::max(ngen, 0);
   } else if (route == "ITC") {
     std::string gtext(130, ' ');
     T::get_generators(symbol, gtext);

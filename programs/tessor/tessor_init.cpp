@@ -2,6 +2,7 @@
 // space group, and the X-ray anodes.
 #include <algorithm>
 
+#include "tessor_init_tables.h"
 #include "tessor_state.h"
 
 namespace tessor {
@@ -17,10 +18,15 @@ void init_identity() {
   COMPILATION_date = unknown;
   TESSOR_author = "Tessor maintainer, Ondrel Suite crystallography laboratory";
   TESSOR_author_email = "tessor@ondrel-suite.example.org";
-  TESSOR_web = "https://ondrel-suite.example.org/tessor/";
-  TESSOR_exe_address = "https://ondrel-suite.example.org/tessor/download/tessor";
-  TESSOR_temp_exe_address = "https://ondrel-suite.example.org/tessor/download/test/tessor";
-  TESSOR_zip_address = "https://ondrel-suite.example.org/tessor/download/tessor.zip";
+  // Without its scheme: WEB TESSOR opens "http://" followed by it.
+  TESSOR_web = "ondrel-suite.example.org/tessor/";
+  VARDEX_web = "https://vardex-laboratory.example.org/";
+  // No download address is built in: the settings may name them.
+  TESSOR_exe_address = "";
+  TESSOR_temp_exe_address = "";
+  TESSOR_zip_address = "";
+  BRTL_version = unknown;
+  ARCHITECTURE = unknown;
   COMPILER_name = unknown;
   COMPILER_option = unknown;
   TESSOR_ini = "";
@@ -250,6 +256,74 @@ void init_xray_anodes() {
   }
 }
 
+// The structure of the job: no cell record, no content, no atoms, no
+// requests, no operators, no SHELX file.
+void init_structure_input() {
+  CRYSTAL_CELL = BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE{};
+  for (bool* b : {&keyword_CELL_ESD, &UB_KNOWN, &keyword_SIZE, &THETA_DONE, &HKL_FILE_KNOWN, &FILE_READ_OK,
+                  &CHEM_KNOWN, &CONT_KNOWN, &SFAC_UNIT_KNOWN, &SPECIES_IDENTIFIED, &MU_REQUESTED,
+                  &SF_HKL_REQUESTED, &STAR_K_REQUESTED, &STAR_K_OWN_ROUTINE, &SYMM_KNOWN, &SYMM_AS_TEXT,
+                  &SYMM_AS_MATRIX, &MATRIX_INTEGRAL, &INS_HAS_FVAR, &INS_HAS_LS, &INS_HAS_PATT, &INS_HAS_ACTA,
+                  &INS_HAS_LIST6, &Q_PEAKS_OPTION})
+    *b = false;
+  CELL_CRYSTAL_SYSTEM = unknown;
+  CRYSTAL_SYSTEM = unknown;
+  LATTICE_SYMBOL = "";
+  CIF_HM_SYMBOL = unknown;
+  CRYSTAL_SIZE = {0.0f, 0.0f, 0.0f};
+  SPGR_LISTING_SWITCHES.fill(false);
+  CELL_FILE_KIND.fill(false);
+  for (Text256* t : {&P4P_FILE_NAME, &M50_FILE_NAME, &CIF_FILE_NAME, &INS_FILE_NAME, &PCR_FILE_NAME, &X_FILE_NAME,
+                     &RMAT_FILE_NAME, &RED_FILE_NAME, &SUM_FILE_NAME})
+    *t = "";
+  SPECIES_COUNT = 0;
+  for (auto& t : SFAC_TYPES) t = "";
+  SFAC_UNITS.fill(0.0f);
+  CHEM_CONTENT.fill(0.0f);
+  CHEM_FORMULA = "";
+  HKL_COUNT = SF_HKL_COUNT = 0;
+  HKL_LIST.fill({0.0f, 0.0f, 0.0f});
+  SF_HKL_LIST.fill({0.0f, 0.0f, 0.0f});
+  QVEC = {0.0f, 0.0f, 0.0f};
+  SUPERCELL_MULT = {1, 1, 1};
+  SYMM_OP_COUNT = 0;
+  for (auto& op : SYMM_OP_XYZ) op = {};
+  SYMM_OP_ROT.fill(Mat3f{});
+  SYMM_OP_TRANS.fill({0.0f, 0.0f, 0.0f});
+  MATRIX_DETERMINANT = 0.0f;
+
+  Z_UNIT_REAL = 1.0f;
+  for (auto& t : ATOM_LABEL) t = "";
+  for (auto& t : ATOM_SYMBOL) t = "";
+  ATOM_COORD.fill({0.0f, 0.0f, 0.0f});
+  ATOM_COORD_ESD.fill({0.0f, 0.0f, 0.0f});
+  ATOM_BISO.fill(0.0f);
+  ATOM_UISO.fill(0.0f);
+  ATOM_UISO_GIVEN.fill(0.0f);
+  ATOM_UEQ.fill(0.0f);
+  ATOM_OCC.fill(0.0f);
+  ATOM_OCC_PERC.fill(0.0f);
+  ATOM_MULT.fill(0);
+  ATOM_ADP.fill({});
+  OCC_SCALE = 1.0f;
+  CIF_ATOM_INDEX = 0;
+  BRTL_Atom_TypeDef::Deallocate_Atom_List(CURRENT_ATOM_LIST);
+
+  SHELX_LATT = 1;
+  SHELX_Z = 1;
+  SHELX_SYMM_OPS.clear();
+  CENTRE_TEXT = "";
+  LATTICE_TEXT = "";
+  SHELX_SFAC_COUNT = 0;
+  for (auto& t : SHELX_SFAC_TYPES) t = "";
+  SHELX_SFAC_UNITS.fill(0.0f);
+  SFAC_FORMAT = {std::string(), std::string()};
+  FVAR_COUNT = 0;
+  FVAR_VALUES.fill(0.0f);
+  for (auto& t : SHELX_LINES) t = "";
+  SHELX_LINE_COUNT = 0;
+}
+
 // The rest of the job: no cell, no atoms, no files, no pending keyword.
 void init_job() {
   for (bool* b : {&keyword_CELL, &keyword_SPGR, &keyword_ZUNIT, &keyword_QVEC, &keyword_SUPERCELL, &keyword_EDIT,
@@ -283,9 +357,28 @@ void init_job() {
   TWIN_OBV_REV = 1;
   LIST_HKL_MAX = 10;
   HKL_MODULE::n_ref = 0;
+  init_structure_input();
 }
 
 }  // namespace
+
+// The element-listing choices; the built-in neutron and X-ray data are
+// filled again by their next reader.
+static void init_element_listings() {
+  for (auto& a : MENDEL_ARGS) a = "";
+  MENDEL_ARG_COUNT = 0;
+  MENDEL_PLOT = false;
+  MAG_ION = "";
+  SHANNON_ION = "";
+  NEUTRON_DATA_PLOT = NEUTRON_DATA_PLOT_ALL = RE_NUCLIDE_WANTED = false;
+  RE_CHOSEN.fill(false);
+  RE_NUCLIDE_INDEX = RE_POINT_COUNT = 0;
+  RE_NUCLIDE_LABEL = "";
+  XRAY_DATA_PLOT = DENSITY_DATA_PLOT = RADIUS_DATA_PLOT = WEIGHT_DATA_PLOT = false;
+  PGF_FILE_NAME = "";
+  NEUTRON_DATA_LOADED = false;
+  XRAY_DATA_LOADED = false;
+}
 
 void TESSOR_INIT() {
   init_identity();
@@ -298,6 +391,11 @@ void TESSOR_INIT() {
   init_pattern_simulation();
   init_xray_anodes();
   init_job();
+  init_element_listings();
+  init_archive_and_report();
+  init_device_presets();
+  init_keyword_table();
+  init_reference_texts();
 }
 
 void SPG_INIT() {

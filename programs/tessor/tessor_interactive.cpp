@@ -11,6 +11,8 @@
 #include "tessor_program.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_system_keywords.h"
 
 namespace tessor {
 
@@ -44,6 +46,10 @@ void INTERACTIVE_MODE(std::string_view mode) {
   const bool file = mode == "file";
   if (!keyboard && !file) return;
   if (keyboard) open_keyword_records();
+  keyword_source = keyboard ? KeywordSource::keyboard : KeywordSource::file;
+  keyword_source_unit = keyword_file_unit;
+  keyword_source_line = 0;
+  if (file) keyword_source_name = brtl::units::file_name(keyword_file_unit);
 
   for (;;) {
     std::string input_line;
@@ -59,14 +65,21 @@ void INTERACTIVE_MODE(std::string_view mode) {
     } else {
       int st = brtl::units::read_line(keyword_file_unit, input_line);
       if (st != brtl::units::io_ok) break;  // end of the file (or a file that cannot be read further)
+      ++keyword_source_line;
     }
     if (input_line.size() > 256) input_line.resize(256);
-    input_line = U_CASE_STRING(brtl::adjustl(brtl::pad(input_line, 256)));
+    // The line as typed is kept beside the upper-cased one: paths, commands
+    // and addresses keep their case.
+    std::string typed = brtl::adjustl(brtl::pad(input_line, 256));
+    input_line = U_CASE_STRING(typed);
     std::string_view t = brtl::trim_right(input_line);
     if (t.empty()) continue;
     if ((t.size() >= 3 && t.substr(0, 3) == "REM") || t[0] == '!' || t[0] == '#') continue;
     std::size_t bang = input_line.find('!');
-    if (bang != std::string::npos) input_line = brtl::pad(input_line.substr(0, bang), 256);
+    if (bang != std::string::npos) {
+      input_line = brtl::pad(input_line.substr(0, bang), 256);
+      typed = brtl::pad(typed.substr(0, bang), 256);
+    }
     t = brtl::trim_right(input_line);
 
     if (leave_word(t)) {
@@ -81,7 +94,8 @@ void INTERACTIVE_MODE(std::string_view mode) {
       for (int e = 1; e <= USER_SHORTCUT_count && e <= MAX_USER_SHORTCUTS; ++e) {
         std::string name = U_CASE_STRING(USER_SHORTCUT_name[static_cast<std::size_t>(e)].view());
         if (n > 0 && brtl::len_trim(name) == n && name.compare(0, n, k, 0, n) == 0) {
-          input_line = brtl::pad(U_CASE_STRING(USER_SHORTCUT_text[static_cast<std::size_t>(e)].trimmed()), 256);
+          typed = brtl::pad(USER_SHORTCUT_text[static_cast<std::size_t>(e)].trimmed(), 256);
+          input_line = U_CASE_STRING(typed);
           break;
         }
       }
@@ -93,6 +107,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
     WRITE_INFO("");
     WRITE_INFO("    >> Input command: " + std::string(brtl::trim_right(input_line)));
     WRITE_INFO("");
+    typed_input_line = typed;
     IDENTIFICATION_QBF_KEYWORDS(input_line);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(input_line);
     if (unknown_keyword && not_library_keyword) {
@@ -104,6 +119,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
     }
   }
   brtl::units::close(cif_input_unit);
+  keyword_source = KeywordSource::none;
 }
 
 }  // namespace tessor

@@ -44,6 +44,12 @@ void run_with_target(std::string_view command, std::string_view target) {
   std::vector<std::string> argv = command_words(brtl::trim_right(command));
   std::string t(brtl::trim_right(target));
   if (!t.empty()) argv.push_back(t);
+  RUN_PROGRAM(argv);
+}
+
+}  // namespace
+
+void RUN_PROGRAM(const std::vector<std::string>& argv) {
   if (argv.empty()) return;
   std::filesystem::path out = brtl::sys::unique_temp_file("tessor-run");
   brtl::sys::RunResult r = brtl::sys::run_program(argv, out.empty() ? std::filesystem::path("/dev/null") : out);
@@ -66,8 +72,6 @@ void run_with_target(std::string_view command, std::string_view target) {
   }
 }
 
-}  // namespace
-
 void LAUNCH_BROWSER(std::string_view target) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_browser");
   if (BROWSER.trimmed().empty() || BROWSER.view()[0] == '?') {
@@ -84,6 +88,14 @@ void LAUNCH_PDFLATEX(std::string_view file) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_pdflatex");
   run_with_target(PDFLATEX.view(), file);
   if (brtl::trim_right(file) == "tessor_manual.tex") run_with_target(PDFLATEX.view(), file);
+}
+
+void LAUNCH_VIREO(std::string_view file) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_vireo");
+  std::string exe(brtl::trim_right(Vireo_exe.view()));
+  std::string f(brtl::trim_right(file));
+  if (exe.empty() || f.empty()) return;
+  RUN_PROGRAM({exe, f});
 }
 
 void EDIT_A_FILE() {

@@ -1,4 +1,4 @@
-// Starting the user's browser, editor and pdflatex.
+// Starting the user's browser, editor, pdflatex and the plotting program.
 //
 // Each program is started from an argument vector: the words of its setting
 // (a program path and possibly options; double quotes group a path with
@@ -18,8 +18,15 @@ namespace tessor {
 // taken whole without its quotes.
 std::vector<std::string> command_words(std::string_view command);
 
+// Runs the program of argv[0] with the other words as its arguments, waits,
+// and shows its standard output on the screen; a program that cannot be
+// started is reported.
+void RUN_PROGRAM(const std::vector<std::string>& argv);
+
 void LAUNCH_BROWSER(std::string_view target);
 void LAUNCH_PDFLATEX(std::string_view file);
 void EDIT_A_FILE();
+// Starts the plotting program (Vireo_exe, a path taken whole) on the file.
+void LAUNCH_VIREO(std::string_view file);
 
 }  // namespace tessor

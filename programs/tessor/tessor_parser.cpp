@@ -8,12 +8,15 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
+#include "tessor_element_data.h"
 #include "tessor_fractions.h"
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
 #include "tessor_command_state.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_system_keywords.h"
 
 namespace tessor {
 
@@ -93,6 +96,8 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
 
   std::string k = trimmed(keyword);
+  if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
+  if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
@@ -101,7 +106,10 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
   std::string k = trimmed(kw);
   if (k.empty() || silent_keyword(k)) return;
-  if (is_calculator_keyword(k) || is_library_keyword(k)) {
+  if (RUN_ELEMENT_KEYWORD(k)) return;
+  if (RUN_SYSTEM_KEYWORD(k)) return;
+  if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
+  if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");
     WRITE_INFO("  > " + k + " keyword: not available in this build.");
     WRITE_INFO("");
@@ -132,22 +140,13 @@ void close_keyword_records() {
   ool_file = nullptr;
 }
 
-void IDENTIFICATION_QBF_KEYWORDS(std::string_view line) {
-  if (!no_details) SHOW_DETAILS = true;
-  if (keyboard_input) {
-    std::string t = trimmed(line);
-    if (brtl::units::is_connected(qbf_record_unit)) brtl::units::write_line(qbf_record_unit, t);
-    if (create_OOL && ool_file) {
-      std::fputs((t + " ; ").c_str(), ool_file);
-      std::fflush(ool_file);
-    }
+void write_keyword_record(std::string_view line) {
+  std::string t = trimmed(line);
+  if (brtl::units::is_connected(qbf_record_unit)) brtl::units::write_line(qbf_record_unit, t);
+  if (create_OOL && ool_file) {
+    std::fputs((t + " ; ").c_str(), ool_file);
+    std::fflush(ool_file);
   }
-  std::string first;
-  read_free_text(line, 32, first);
-  first = brtl::adjustl(first);
-  std::size_t n = brtl::len_trim(first);
-  if (n > 0 && first[n - 1] == '=') first[n - 1] = ' ';
-  not_library_keyword = !is_library_keyword(trimmed(first));
 }
 
 void CHECK_ARG_NB(std::string_view code, std::string_view keyword_name) {

@@ -41,6 +41,8 @@ constexpr int ool_record_unit = 45;
 // Opens both record files afresh (tessor.ool only with create_ool).
 void open_keyword_records();
 void close_keyword_records();
+// Writes one typed line to the record files that are open.
+void write_keyword_record(std::string_view line);
 
 void CHECK_ARG_NB(std::string_view code, std::string_view keyword_name);
 void CHECK_WRITE_CIF(int count, std::span<const std::string> args);

@@ -15,6 +15,8 @@
 #include "tessor_settings.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_system_keywords.h"
 
 namespace tessor {
 
@@ -28,6 +30,40 @@ void not_available(const std::string& what) {
   WRITE_INFO("");
   WRITE_INFO("  > " + what + ": not available in this build.");
   WRITE_INFO("");
+}
+
+// A structure file named as the input file: SHELX, PCR or PowderCELL.
+void read_structure_file(const std::string& name, const std::string& ext) {
+  namespace u = brtl::units;
+  const std::string file = resolve_file_name(name);
+  if (ext == "ins" || ext == "res") {
+    INPUT_INS = true;
+    VERIF_SFAC_UNIT(file);
+    if (!FILE_READ_OK) {
+      WRITE_INFO("");
+      WRITE_INFO("   !! Wrong SFAC/UNIT format in " + name + " SHELX file !!");
+      WRITE_INFO("   !! TESSOR will be stopped !");
+      WRITE_INFO("");
+      END_OF_PROGRAM();
+    }
+    READ_INS_INPUT_FILE(file, "ALL");
+    return;
+  }
+  const int unit = ext == "pcr" ? 60 : 56;
+  u::close(unit);
+  if (u::open(unit, file, {u::Status::Old, u::Action::Read}) != u::io_ok) {
+    WRITE_INFO("");
+    WRITE_INFO(" >>> " + name + " cannot be read !");
+    WRITE_INFO("");
+    return;
+  }
+  if (ext == "pcr") {
+    INPUT_PCR = true;
+    READ_PCR_INPUT_FILE(unit, "ALL");
+  } else {
+    READ_CEL_INPUT_FILE(unit, name);
+  }
+  u::close(unit);
 }
 
 }  // namespace
@@ -249,8 +285,10 @@ void TESSOR_KW_ONLINE(std::string_view list) {
   open_tessor_log();
   READ_TESSOR_INI();
   WRITE_TESSOR_TITLE();
+  // The list as typed; each entry is upper-cased for the parsers and kept
+  // as typed beside it.
   std::string line = brtl::adjustl(list);
-  line = upper(line.empty() ? line : line.substr(1));
+  line = line.empty() ? line : line.substr(1);
   for (;;) {
     line = std::string(brtl::trim(line));
     if (line.empty()) break;
@@ -260,6 +298,8 @@ void TESSOR_KW_ONLINE(std::string_view list) {
     line = last ? std::string() : line.substr(p + 1);
     if (entry.empty()) continue;  // ";;" holds no keyword
     if (entry.size() > 1024) entry.resize(1024);
+    typed_input_line = entry;
+    entry = upper(entry);
     WRITE_INFO("");
     WRITE_INFO(" ... TESSOR instruction: " + entry);
     WRITE_INFO("");
@@ -470,8 +510,12 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   WRITE_INFO(" ");
   WRITE_INFO("  Input TESSOR file: " + name);
   WRITE_INFO(" ");
+  if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
+    read_structure_file(name, ext);
+    return;
+  }
   if (ext != "qbf") {
-    if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cif" || ext == "cel")
+    if (ext == "cif")
       not_available("reading of ." + ext + " structure files");
     else
       not_available("batch mode for keyword files other than .qbf");

@@ -22,9 +22,14 @@
 #include <string_view>
 #include <vector>
 
+#include "BRTL_Atom_TypeDef_records.h"
+#include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_Math_types.h"
 #include "brtl_text.h"
+#include "tessor_command_state.h"
+#include "tessor_parser.h"
+#include "tessor_strings.h"
 
 namespace tessor {
 
@@ -123,8 +128,12 @@ namespace TESSOR_MODULE {
 // Program identity.
 inline Text256 TESSOR_version, TESSOR_year, COMPILATION_date;
 inline Text256 TESSOR_author, TESSOR_author_email, TESSOR_web;
+// Download addresses of a new version (settings of the [DOWNLOAD] section;
+// blank: none set).
 inline Text256 TESSOR_exe_address, TESSOR_temp_exe_address, TESSOR_zip_address;
+inline Text256 VARDEX_web;              // web site of the Vardex laboratory
 inline Text256 COMPILER_name, COMPILER_option;
+inline Text256 BRTL_version, ARCHITECTURE;
 
 // Settings file, style sheets and the folders named by the environment.
 inline Text256 TESSOR_ini;          // settings file in use; blank when none was read
@@ -143,7 +152,29 @@ inline int HELP_KEYWORD_COUNT = 0;  // number of keywords selected for help (all
 // Keywords come from the keyboard (true) or from an input file; a reset keeps it.
 inline bool keyboard_input = true;
 
-// Named web addresses.
+// The keyword table: the 170 main keywords in help order; a keyword's
+// position is its number.
+inline constexpr int KEYWORD_COUNT = 170;
+inline std::array<brtl::FString<20>, KEYWORD_COUNT + 1> KEYWORD_TABLE;
+inline std::array<brtl::FString<20>, KEYWORD_COUNT + 1> HELP_KEYWORD_LIST;
+inline std::array<brtl::FString<24>, KEYWORD_COUNT + 1> KEYWORD_LATEX_NAME;
+inline std::array<bool, KEYWORD_COUNT + 1> KEYWORD_LISTED{};
+// Position of a main keyword in KEYWORD_TABLE; 0 when it is none.
+int KEYWORD_NUMBER(std::string_view name);
+
+// Requests of the settings, system and information keywords, with what
+// they carry.
+inline bool keyword_SETTING = false, keyword_SAVE_SETTINGS = false, keyword_SET = false;
+inline bool keyword_RESET = false, keyword_SYST = false, keyword_DIR = false, keyword_PAUSE = false;
+inline bool keyword_REM = false, keyword_WEB = false, keyword_UPDATE = false;
+inline bool keyword_KEYS = false, keyword_VER = false;
+inline bool UPDATE_temp_folder = false, UPDATE_zip = false;
+inline Text256 SHELL_command;          // the command of SYST, as typed
+inline Text256 DIR_folder;             // the folder of DIR, as typed; blank: the current one
+inline Text256 WEB_address_to_open;    // the address of WEB
+
+// Named web addresses (10 at most).
+inline constexpr int MAX_WEB_ADDRESSES = 10;
 inline std::array<brtl::FString<16>, 11> WEB_name;
 inline std::array<Text256, 11> WEB_address;
 inline int WEB_count = 0;
@@ -237,6 +268,65 @@ inline int TWIN_OBV_REV = 0;
 
 // The current space group and its cell record.
 inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE SPG;
+inline BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE CRYSTAL_CELL;
+
+// What is known of the cell, the crystal and the space group.
+inline bool keyword_CELL_ESD = false;         // the cell carries standard deviations
+inline brtl::FString<16> CELL_CRYSTAL_SYSTEM; // crystal system of the cell, lower case
+inline brtl::FString<64> CRYSTAL_SYSTEM;
+inline brtl::FString<2> LATTICE_SYMBOL;
+inline brtl::FString<32> CIF_HM_SYMBOL;
+inline bool UB_KNOWN = false;
+inline brtl::Vec3f CRYSTAL_SIZE{};            // mm
+inline bool keyword_SIZE = false;
+inline std::array<bool, 4> SPGR_LISTING_SWITCHES{};  // SG_ALL, SG_INFO, SG_EXTI, SG_SUB
+inline bool THETA_DONE = false;               // theta of the loaded reflections computed
+inline bool HKL_FILE_KNOWN = false;           // a reflection file is loaded
+inline bool FILE_READ_OK = false;             // the last file reader succeeded
+
+// The file a CELL keyword names: its kind (P4P, M50, INS, PCR, X, RMAT, SUM,
+// CIF, RED, and "a file was named") and one name per kind.
+enum CELL_FILE { CELL_FILE_P4P = 1, CELL_FILE_M50, CELL_FILE_INS, CELL_FILE_PCR, CELL_FILE_X, CELL_FILE_RMAT,
+                 CELL_FILE_SUM, CELL_FILE_CIF, CELL_FILE_RED, CELL_FILE_NAMED };
+inline std::array<bool, CELL_FILE_NAMED + 1> CELL_FILE_KIND{};
+inline Text256 P4P_FILE_NAME, M50_FILE_NAME, CIF_FILE_NAME, INS_FILE_NAME, PCR_FILE_NAME;
+inline Text256 X_FILE_NAME, RMAT_FILE_NAME, RED_FILE_NAME, SUM_FILE_NAME;
+
+// The chemical content: species with their atoms per formula unit and per
+// cell, as given by SFAC/UNIT, CONT, a formula or a structure file.
+inline constexpr int MAX_SPECIES = 1200;
+inline int SPECIES_COUNT = 0;
+inline std::array<brtl::FString<6>, MAX_SPECIES + 1> SFAC_TYPES;
+inline std::array<float, MAX_SPECIES + 1> SFAC_UNITS{};     // atoms per cell
+inline std::array<float, MAX_SPECIES + 1> CHEM_CONTENT{};   // atoms per formula unit
+inline Text256 CHEM_FORMULA;
+inline bool CHEM_KNOWN = false, CONT_KNOWN = false, SFAC_UNIT_KNOWN = false;
+inline bool SPECIES_IDENTIFIED = false;       // every species symbol is a known element
+inline bool MU_REQUESTED = false;
+
+// Requests: reflections of the HKL and SF_HKL keywords (two lists), the
+// modulation vector, its star, the supercell.
+inline constexpr int MAX_HKL_REQUESTS = 1200;
+inline int HKL_COUNT = 0;
+inline std::array<brtl::Vec3f, MAX_HKL_REQUESTS + 1> HKL_LIST{};
+inline int SF_HKL_COUNT = 0;
+inline std::array<brtl::Vec3f, MAX_HKL_REQUESTS + 1> SF_HKL_LIST{};
+inline bool SF_HKL_REQUESTED = false;
+inline brtl::Vec3f QVEC{};
+inline bool STAR_K_REQUESTED = false, STAR_K_OWN_ROUTINE = false;
+inline std::array<int, 3> SUPERCELL_MULT{};
+
+// Symmetry operators given one by one (SYMM keyword, SHELX files): as three
+// component texts or as a rotation and a translation.
+inline constexpr int MAX_SYMM_OPS = 192;
+inline int SYMM_OP_COUNT = 0;
+inline std::array<std::array<brtl::FString<12>, 3>, MAX_SYMM_OPS + 1> SYMM_OP_XYZ;
+inline std::array<Mat3f, MAX_SYMM_OPS + 1> SYMM_OP_ROT{};
+inline std::array<brtl::Vec3f, MAX_SYMM_OPS + 1> SYMM_OP_TRANS{};
+inline bool SYMM_KNOWN = false, SYMM_AS_TEXT = false, SYMM_AS_MATRIX = false;
+// Transformation matrix check.
+inline bool MATRIX_INTEGRAL = false;
+inline float MATRIX_DETERMINANT = 0.0f;
 
 }  // namespace TESSOR_MODULE
 
@@ -326,7 +416,23 @@ inline int CIF_ATOM_FIRST = 0;                // first atom written to the CIF
 inline std::array<brtl::FString<5>, MAX_ATOMS + 1> ATOM_ADP_TYPE;
 inline bool ALL_ISOTROPIC = false;
 inline bool THERM_UIJ = false, THERM_BIJ = false, THERM_BETA = false;
-inline int Z_UNIT = 0;                        // formula units in the cell
+inline int Z_UNIT = 0;                        // formula units in the cell, whole number
+inline float Z_UNIT_REAL = 0.0f;              // formula units in the cell as given
+
+// The atom list, one entry per atom 1 .. ATOM_COUNT.
+inline std::array<brtl::FString<16>, MAX_ATOMS + 1> ATOM_LABEL;
+inline std::array<brtl::FString<4>, MAX_ATOMS + 1> ATOM_SYMBOL;     // chemical type
+inline std::array<brtl::Vec3f, MAX_ATOMS + 1> ATOM_COORD{};         // fractional x, y, z
+inline std::array<brtl::Vec3f, MAX_ATOMS + 1> ATOM_COORD_ESD{};
+inline std::array<float, MAX_ATOMS + 1> ATOM_BISO{}, ATOM_UISO{}, ATOM_UISO_GIVEN{}, ATOM_UEQ{};
+inline std::array<float, MAX_ATOMS + 1> ATOM_OCC{};        // occupancy as written (n_occ * %occ)
+inline std::array<float, MAX_ATOMS + 1> ATOM_OCC_PERC{};   // fraction of the site occupied
+inline std::array<int, MAX_ATOMS + 1> ATOM_MULT{};         // site multiplicity
+inline std::array<std::array<float, 6>, MAX_ATOMS + 1> ATOM_ADP{};  // U11 U22 U33 U12 U13 U23
+inline float OCC_SCALE = 1.0f;                // occupancy scale of the first atom
+inline int CIF_ATOM_INDEX = 0;                // atom written by the CIF atom row
+// The library atom list a structure reader fills before the copy above.
+inline BRTL_Atom_TypeDef::ATOM_LIST_TYPE CURRENT_ATOM_LIST;
 
 }  // namespace ATOME_MODULE
 
@@ -360,6 +466,27 @@ inline bool get_sample_ID = false;            // sample name from the folder nam
 inline Text256 INS_sample_ID;
 inline bool INS_HKLF4 = false, INS_HKLF5 = false;
 
+// The SHELX file read last: lattice, operators, content and free variables.
+inline constexpr int MAX_SHELX_SPECIES = 15;
+inline constexpr int MAX_SHELX_FVAR = 10;
+inline constexpr int MAX_SHELX_LINES = 1000;
+inline int SHELX_LATT = 1;
+inline int SHELX_Z = 1;
+inline std::vector<brtl::FString<60>> SHELX_SYMM_OPS;
+inline brtl::FString<12> CENTRE_TEXT, LATTICE_TEXT;
+inline int SHELX_SFAC_COUNT = 0;
+inline std::array<brtl::FString<2>, MAX_SHELX_SPECIES + 1> SHELX_SFAC_TYPES;
+inline std::array<float, MAX_SHELX_SPECIES + 1> SHELX_SFAC_UNITS{};
+inline std::array<std::string, 2> SFAC_FORMAT;
+inline bool INS_HAS_FVAR = false, INS_HAS_LS = false, INS_HAS_PATT = false, INS_HAS_ACTA = false;
+inline bool INS_HAS_LIST6 = false;
+inline int FVAR_COUNT = 0;
+inline std::array<float, MAX_SHELX_FVAR + 1> FVAR_VALUES{};
+// The refinement instructions of the file (what the calculator does not rebuild).
+inline std::array<brtl::FString<80>, MAX_SHELX_LINES + 1> SHELX_LINES;
+inline int SHELX_LINE_COUNT = 0;
+inline bool Q_PEAKS_OPTION = false;           // residual peaks after END are read too
+
 }  // namespace SHELX_MODULE
 
 // ---------------------------------------------------------------------------
@@ -382,6 +509,107 @@ inline Text256 Structure_solution_name, Structure_solution_reference, Structure_
 inline Text256 Structure_refinement_name, Structure_refinement_reference, Structure_refinement_cif_ref;
 inline Text256 Absorption_correction_name, Absorption_correction_reference, Absorption_correction_cif_ref;
 inline Text256 SHELXL_reference_2008, SHELXL_reference_2015;
+
+inline bool CIF_audit = false;                // audit items in the CIF
+// Structural report.
+inline Text256 Report_logo_1, Report_logo_2;
+inline bool latex_cmb = false, latex_sans_serif = false, latex_title1_text_center = false;
+inline COLOR_TYPE latex_title_back_color, latex_title_text_color, latex_title_border_color;
+inline COLOR_TYPE latex_title1_back_color, latex_title1_text_color, latex_title1_border_color;
+
+// Separator lines of the CIF writers (80 characters each).
+inline brtl::FString<80> CIF_sep_line_dash, CIF_sep_line_full, CIF_sep_line_empty;
+inline brtl::FString<80> CIF_sep_line_dash_space, CIF_sep_line_dot;
+
+// The solvent-contribution file of a SQUEEZE run.
+inline constexpr int MAX_SQUEEZE_LINES = 500;
+inline Text256 SQUEEZE_file;
+inline int SQUEEZE_unit = 0;
+inline bool SQUEEZE_read = false;
+inline int SQUEEZE_nb_lines = 0;
+inline std::array<Text256, MAX_SQUEEZE_LINES + 1> SQUEEZE_lines;
+
+// CIF experiment items: the current ones and the ten device presets.
+struct CIF_PARAMETER_TYPE {
+  Text256 DIFFRN_measurement_device_type;   // 0
+  Text256 DIFFRN_radiation_type;            // 1
+  Text256 DIFFRN_radiation_source;          // 2
+  Text256 DIFFRN_radiation_wavelength;      // 3
+  Text256 DIFFRN_radiation_probe;           // 4
+  Text256 DIFFRN_radiation_monochromator;   // 5
+  Text256 DIFFRN_ambient_temperature;       // 6
+  Text256 DIFFRACTION_source;               // 7
+  Text256 DIFFRACTION_source_current;       // 8
+  Text256 DIFFRACTION_source_voltage;       // 9
+  Text256 RADIATION_wavelength;             // 10
+  Text256 RADIATION_type;                   // 11
+  Text256 RADIATION_source;                 // 12
+  Text256 RADIATION_monochromator;          // 13
+  Text256 RADIATION_probe;                  // 14
+  Text256 MEASUREMENT_device;               // 15
+  Text256 MEASUREMENT_device_type;          // 16
+  Text256 MEASUREMENT_method;               // 17
+  Text256 MEASUREMENT_detector;             // 18
+  Text256 DIFFRACTION_detector_area;        // 19
+  Text256 DIFFRN_measured_fraction_theta_full;  // 20
+  Text256 DIFFRN_measured_fraction_theta_max;   // 21
+  Text256 COMPUTING_data_collection;        // 22
+  Text256 COMPUTING_cell_refinement;        // 23
+  Text256 COMPUTING_data_reduction;         // 24
+  Text256 COMPUTING_structure_solution;     // 25
+  Text256 COMPUTING_structure_refinement;   // 26
+  Text256 COMPUTING_molecular_graphics;     // 27
+  Text256 COMPUTING_publication_material;   // 28
+  Text256 COMPUTING_publication_material_2; // 29
+};
+inline CIF_PARAMETER_TYPE CIF_PARAMETER;
+inline CIF_PARAMETER_TYPE CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S;
+inline CIF_PARAMETER_TYPE CIF_PARAMETER_XCALIBUR, CIF_PARAMETER_D8V_CU, CIF_PARAMETER_D8V_MO;
+inline CIF_PARAMETER_TYPE CIF_PARAMETER_D8V_AG, CIF_PARAMETER_D8V, CIF_PARAMETER_CAD4;
+
+// Software lines of the literature references by device: data collection,
+// cell refinement, data reduction.
+using COMPUTING_LINES = std::array<brtl::FString<80>, 3>;
+inline COMPUTING_LINES COMPUTING_EVAL, COMPUTING_DENZO, COMPUTING_APEX, COMPUTING_X2S, COMPUTING_SUPERNOVA;
+inline COMPUTING_LINES COMPUTING_XCALIBUR, COMPUTING_D8V_CU, COMPUTING_D8V_MO, COMPUTING_D8V, COMPUTING_CAD4;
+
+// CIF items of the structure itself (the ones the settings and the defaults
+// give a value), and the measurement texts.
+inline Text256 CIF_atom_sites_solution_primary, CIF_atom_sites_solution_secondary;
+inline Text256 CIF_atom_sites_solution_hydrogens, CIF_refine_ls_hydrogen_treatment;
+inline brtl::FString<64> CIF_cell_measurement_theta_min, CIF_cell_measurement_theta_max;
+inline brtl::FString<64> CIF_cell_measurement_reflns_used;
+inline brtl::FString<64> DEVICE_temperature;  // measurement temperature as written
+inline brtl::FString<64> WAVELENGTH_text;     // the wavelength in 10 characters, 5 decimals
+
+// Reference blocks of the structure programs: a name and 28 lines ("?" when
+// not used).
+struct PROGRAM_REFERENCES_TYPE {
+  brtl::FString<16> name;
+  std::array<Text256, 29> lines;             // 1 to 28
+};
+inline PROGRAM_REFERENCES_TYPE SHELX_REFERENCES, SIR_REFERENCES, SUPERFLIP_REFERENCE;
+// Absorption corrections.
+inline brtl::FString<32> SADABS_program;
+inline brtl::FString<80> SADABS_CORRECTION_TYPE;
+inline std::array<Text256, 13> SADABS_REFERENCES;     // 1 to 12
+inline std::array<int, 2> SADABS_counters{};
+inline std::array<brtl::FString<80>, 8> CRYSALIS_ABSORPTION;  // 1 to 7
+// Values read from a SADABS or TWINABS output file.
+struct SADABS_VALUES_TYPE {
+  std::array<Text256, 3> texts;              // file names and point group
+  std::array<Text256, 51> lines;             // 1 to 50: output kept for the CIF
+  int nb_refl = 0, nb_obs = 0, nb_twin_components = 0, nb_lines = 0;
+  float Tmin = 0, Tmax = 0, ratio = 0;
+  float wR2_initial = 0, wR2_final = 0, muR = 0;
+  float rejected_count = 0, rejected_fraction = 0;
+  float Rint_all = 0, Rint_3sig = 0;
+  brtl::FString<32> hkl_format;
+};
+inline SADABS_VALUES_TYPE SADABS_VALUES;
+
+// Copies preset 1 into the current CIF experiment items and traces them.
+void CIF_DEFAULT_VALUES();
 
 }  // namespace CIF_MODULE
 
@@ -441,6 +669,29 @@ void DEALLOCATE_PGF_DATA_ARRAYS();
 
 }  // namespace TESSOR_MODULE
 
+// ---------------------------------------------------------------------------
+// Element listings: the choices of the last element-data keyword and the
+// load flags of the built-in neutron and X-ray data.
+namespace ELEMENT_DATA_MODULE {
+
+inline constexpr int MAX_MENDEL_ARGS = 20;
+inline std::array<brtl::FString<4>, MAX_MENDEL_ARGS + 1> MENDEL_ARGS;
+inline int MENDEL_ARG_COUNT = 0;              // elements to list (a trailing PLOT not counted)
+inline bool MENDEL_PLOT = false;
+inline brtl::FString<4> MAG_ION, SHANNON_ION; // prefix queries; blank: every line
+inline bool NEUTRON_DATA_PLOT = false, NEUTRON_DATA_PLOT_ALL = false;
+inline bool RE_NUCLIDE_WANTED = false;
+inline std::array<bool, 15> RE_CHOSEN{};      // by rare-earth table 1 to 14
+inline int RE_NUCLIDE_INDEX = 0, RE_POINT_COUNT = 0;
+inline brtl::FString<12> RE_NUCLIDE_LABEL;
+inline bool XRAY_DATA_PLOT = false, DENSITY_DATA_PLOT = false, RADIUS_DATA_PLOT = false;
+inline bool WEIGHT_DATA_PLOT = false;
+inline Text256 PGF_FILE_NAME;                 // the plot file being written
+// The built-in tables filled since the last start or reset.
+inline bool NEUTRON_DATA_LOADED = false, XRAY_DATA_LOADED = false;
+
+}  // namespace ELEMENT_DATA_MODULE
+
 using namespace TESSOR_MODULE;
 using namespace HKL_MODULE;
 using namespace PATTERN_PROFILE_MODULE;
@@ -451,6 +702,77 @@ using namespace CIF_MODULE;
 using namespace MATRIX_LIST_MODULE;
 using namespace USER_MODULE;
 using namespace EXTERNAL_APPLICATIONS_MODULE;
+using namespace ELEMENT_DATA_MODULE;
+
+// Other names of the job state.
+//
+// Parts of the calculator written at different times name the same variable
+// differently.  Each such name is a reference to the one variable above and
+// never a second copy; every area of the calculator adds its names to its own
+// group below (groups kept apart so that each area edits only its own).
+//
+// -- settings, modes and program information --
+inline bool& details_on_screen = SHOW_DETAILS;
+inline bool& details_output_on = SHOW_DETAILS;
+inline bool& expert_mode = Expert_mode;
+inline bool& debug_mode = DEBUG_mode;
+inline bool& debug_level_1 = DEBUG_level_1;
+inline bool& debug_level_2 = DEBUG_level_2;
+inline bool& debug_level_3 = DEBUG_level_3;
+inline bool& Include_SQUEEZE = include_squeeze;
+// -- structure input (QBF keywords, SHELX, PCR and CEL files) --
+inline UNIT_CELL_TYPE& CELL_PARAM = UNIT_CELL;
+inline UNIT_CELL_TYPE& CELL_PARAM_ESD = UNIT_CELL;
+inline bool& CELL_KNOWN = keyword_CELL;
+inline bool& CELL_ESD_KNOWN = keyword_CELL_ESD;
+inline bool& WAVE_KNOWN = keyword_WAVE;
+inline bool& SPGR_KNOWN = keyword_SPGR;
+inline bool& Z_KNOWN = keyword_ZUNIT;
+inline bool& QVEC_KNOWN = keyword_QVEC;
+inline bool& SUPERCELL_KNOWN = keyword_SUPERCELL;
+inline bool& SIZE_KNOWN = keyword_SIZE;
+inline bool& ANODE_KNOWN = XRAY_ANODE_given;
+inline bool& X_RAYS_BEAM = beam_xrays;
+inline bool& NEUTRONS_BEAM = beam_neutrons;
+inline bool& ELECTRONS_BEAM = beam_electrons;
+inline bool& BEAM_KNOWN = keyword_BEAM;
+inline bool& ENERGY_KNOWN = keyword_ENERGY;
+inline bool& KEYBOARD_INPUT = keyboard_input;
+inline bool& CIF_OUTPUT = ACTA_MODE;
+inline bool& HKLF4_FLAG = INS_HKLF4;
+inline bool& HKLF5_FLAG = INS_HKLF5;
+inline float& LOCK_WAVE_VALUE = LOCK_wave_value;
+inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& CURRENT_SPACE_GROUP = SPG;
+inline BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& CURRENT_CELL = CRYSTAL_CELL;
+inline brtl::FString<20>& SPACE_GROUP_SYMBOL = SPG_SYMBOL;
+inline brtl::FString<80>& MAIN_TITLE = JOB_TITLE;
+inline bool& DETAILS_ON = SHOW_DETAILS;
+inline std::array<XRAY_ANODE_TYPE, XRAY_ANODE_COUNT + 1>& ANODE_RECORDS = XRAY_ANODE;
+inline std::array<brtl::FString<4>, MAX_ATOMS + 1>& ATOM_TYPE_SYMBOL = ATOM_SYMBOL;
+inline std::array<brtl::FString<5>, MAX_ATOMS + 1>& ATOM_ADP_KIND_TEXT = ATOM_ADP_TYPE;
+inline std::array<std::array<float, 6>, MAX_ATOMS + 1>& ATOM_ANISO = ATOM_ADP;
+inline std::array<int, 3>& SUPERCELL = SUPERCELL_MULT;
+inline int& DENSITY_Z = Z_UNIT;
+inline constexpr int ATOM_LIMIT = MAX_ATOMS;
+inline bool& NO_DETAILS_ALWAYS = no_details;
+inline std::string& CURRENT_KEYWORD = keyword;
+inline std::string& ARG_STRING = arg_line;
+inline std::array<std::string, 20>& ARG_LIST = arg_string;
+inline std::array<float, 10>& WORK_REALS = var;
+inline bool& UNKNOWN_QBF_KEYWORD = not_library_keyword;
+inline bool& UNKNOWN_KEYWORD = unknown_keyword;
+// The U_ij, B_ij and beta_ij flags of the displacement kind.
+inline bool& ADP_KIND_UIJ = THERM_UIJ;
+inline bool& ADP_KIND_BIJ = THERM_BIJ;
+inline bool& ADP_KIND_BETA = THERM_BETA;
+// -- cell, space group and symmetry --
+// -- element data --
+inline bool& NEUTRON_TABLES_DEFINED = NEUTRON_DATA_LOADED;
+inline bool& XRAY_TABLES_DEFINED = XRAY_DATA_LOADED;
+inline int& RE_SELECTED = RE_NUCLIDE_INDEX;
+inline int& RE_SELECTED_NROWS = RE_POINT_COUNT;
+inline brtl::FString<12>& RE_SELECTED_NAME = RE_NUCLIDE_LABEL;
+inline Text256& VIREO_EXE = Vireo_exe;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

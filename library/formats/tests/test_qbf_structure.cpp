@@ -175,13 +175,14 @@ TEST(StructureFile, KindsFileListsAndMissingFiles) {
     EXPECT_EQ(atoms.Atom_Count, 1);
     EXPECT_EQ(job.num_patterns, 1);
   }
-  // The other kinds go to their readers, which find no structure of theirs here.
+  // The other kinds go to their readers, which find no structure of theirs
+  // here (the SHELX reader: a CELL line without the wavelength).
   for (const auto& [mode, message] : std::vector<std::pair<std::string, std::string>>{
            {"CIFfile", " Error reading atoms"},
            {"cif", " Error reading atoms"},
            {"Cif", " Error reading atoms"},
            {"PCR", " No Phase information was found in this PCR file. Please, check it!"},
-           {"shx", ""}}) {
+           {"shx", " => The CELL line 1 does not read as a wavelength and six cell parameters: cell 5 5 5 90 90 90"}}) {
     Read_Structure_File("a.cif", cell, spg, atoms, mode, 2, &job);
     EXPECT_EQ(err_form, !message.empty()) << mode;
     EXPECT_EQ(msg(), message);

@@ -253,7 +253,7 @@ TEST(ShelxWriter, TemplateReadsBack) {
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_GE(lines.size(), 10u);
   EXPECT_EQ(lines[0], "TITL rutile");
-  EXPECT_EQ(lines[1], "CELL  1.54060   4.5930   4.5930   2.9590 90.000 90.000 90.000");
+  EXPECT_EQ(lines[1], "CELL  1.54060    4.5930    4.5930    2.9590  90.000  90.000  90.000");
   EXPECT_EQ(lines[3], "LATT  1");
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("SYMM ", 0) == 0; }), 7);
   const auto sfac = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("SFAC", 0) == 0; });
@@ -282,7 +282,11 @@ TEST(ShelxWriter, TemplateReadsBack) {
   const std::vector<std::string> gen = {"-x+1/2,-y,-z"};
   BRTL_Crystallographic_Symmetry::Set_SpaceGroup(" ", off, std::span<const std::string>(gen), 1, "GEN");
   ASSERT_EQ(off.Centred, 0);
+  init_err_form();
   Write_SHX_Template("off.ins", 2, "t", 0.71f, 1, r.cell, off, r.atoms);
+  EXPECT_TRUE(err_form);
+  EXPECT_EQ(msg(), " ERROR: Origin not at -1");  // trailing blank trimmed
+  EXPECT_FALSE(brtl::units::is_connected(61));
   std::ifstream o("off.ins");
   std::vector<std::string> ol;
   for (std::string l; std::getline(o, l);) ol.push_back(l);
@@ -302,4 +306,142 @@ TEST(ShelxWriter, TemplateReadsBack) {
   const auto ti = std::find_if(hl.begin(), hl.end(), [](const std::string& l) { return l.rfind("Ti ", 0) == 0; });
   ASSERT_NE(ti, hl.end());
   EXPECT_EQ(ti->substr(ti->size() - 11), "   10.50000");
+}
+
+namespace {
+
+std::vector<std::string> file_lines(const std::string& name) {
+  std::ifstream in(name);
+  std::vector<std::string> l;
+  for (std::string t; std::getline(in, t);) l.push_back(t);
+  return l;
+}
+
+}  // namespace
+
+// Angles of 100 degrees and more keep a blank before them, and the file is
+// complete for the caller while its unit is still open.
+TEST(ShelxWriter, WideAnglesAndOpenUnit) {
+  Read r;
+  init_err_form();
+  BRTL_Crystal_Metrics::set_crystal_cell({5.0f, 5.0f, 6.0f}, {90.0f, 90.0f, 120.0f}, r.cell);
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 63/m", r.spg);
+  r.atoms.Atom_Count = 1;
+  r.atoms.Atoms.resize(1);
+  r.atoms.Atoms[0].Label = "C1";
+  r.atoms.Atoms[0].Chem_Symbol = "C";
+  r.atoms.Atoms[0].Coords = {0.1f, 0.2f, 0.25f};
+  r.atoms.Atoms[0].Occ = 0.5f;
+  Write_SHX_Template("hex.ins", 2, "hex", 0.71073f, 2, r.cell, r.spg, r.atoms);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_TRUE(brtl::units::is_connected(61));
+  const auto lines = file_lines("hex.ins");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[1], "CELL  0.71073    5.0000    5.0000    6.0000  90.000  90.000 120.000");
+  EXPECT_EQ(lines.back(), "END ");
+  const Read back = read_shx(lines);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_FLOAT_EQ(back.cell.Ang[2], 120.0f);
+  EXPECT_FLOAT_EQ(back.cell.Cell[2], 6.0f);
+  EXPECT_EQ(back.spg.Number, 176);
+  ASSERT_EQ(back.atoms.Atom_Count, 1);
+  EXPECT_FLOAT_EQ(back.atoms.Atoms[0].Coords[2], 0.25f);
+  brtl::units::close(61);
+}
+
+// A CELL line whose values are not a wavelength and six numbers is an
+// error naming the line, from the item reader and from the structure
+// reader; the cell stays zero.
+TEST(ShelxItems, BadCellLine) {
+  for (const std::string bad : {"CELL  0.71073   5.0000   5.0000   6.0000 90.000 90.000120.000",
+                                "CELL 5 6 7 90 90 90", "CELL 0.71 5 6 7 90 90 90 4", "CELL 0.71 5 6 7 90 90 x"}) {
+    const auto t = text({"TITL t", bad, "SFAC C", "UNIT 4"});
+    int first = 1;
+    std::array<float, 6> c{};
+    init_err_form();
+    Read_SHX_Cell(t, first, 4, c);
+    EXPECT_TRUE(err_form) << bad;
+    EXPECT_EQ(msg(), " => The CELL line 2 does not read as a wavelength and six cell parameters: " + bad);
+    EXPECT_FLOAT_EQ(c[0], 0.0f);
+    read_shx({"TITL t", bad, "SFAC C", "UNIT 4", "C1 1 0.1 0.2 0.3 11 0.02"});
+    EXPECT_EQ(msg(), " => The CELL line 2 does not read as a wavelength and six cell parameters: " + bad);
+  }
+}
+
+// An instruction is the first word of its line: instruction names inside
+// comments, REM lines and other instructions' values are not instructions.
+TEST(ShelxItems, InstructionIsFirstWord) {
+  const std::vector<std::string> minimal = {"TITL t", "CELL 0.71 5 6 7 90 90 90", "SFAC C O",
+                                            "UNIT 4 4 ! no LATT and SYMM needed", "C1 1 0.1 0.2 0.3 11.0 0.02", "END"};
+  const Read r = read_shx(minimal);
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.spg.Number, 2);
+  ASSERT_EQ(r.atoms.Atom_Count, 1);
+  EXPECT_EQ(r.atoms.Atoms[0].Chem_Symbol, "C");
+
+  // The item readers in file order over decoys.
+  const auto t = text({"TITL decoys ! not part of the title", "CELL 0.71 5 6 7 90 90 90 ! from the cell refinement",
+                       "REM LATT 4", "REM SYMM -X,-Y,Z", "! SYMM X,-Y,Z", "ZERR 2 0.001 0.001 0.001 0 0 0",
+                       "SFAC C O ! FVAR 0.3", "UNIT 4 4 ! no LATT and SYMM needed", "REM name sfac# x y z sof",
+                       "L.S. 4", "C1 1 0.1 0.2 0.3 11.0 0.02"});
+  const int last = static_cast<int>(t.size());
+  int first = 1, latt = 0, nop = -1, nsp = 0, nfv = 0;
+  std::string title(40, ' ');
+  Read_SHX_Titl(t, first, last, title);
+  EXPECT_EQ(brtl::trim_right(title), "decoys");
+  std::array<float, 6> c{}, cs{};
+  int z = 0;
+  init_err_form();
+  Read_SHX_Cell(t, first, last, c, &cs, nullptr, &z);
+  EXPECT_FALSE(err_form) << msg();
+  EXPECT_FLOAT_EQ(c[5], 90.0f);
+  EXPECT_EQ(z, 2);
+  Read_SHX_Latt(t, first, last, latt);
+  EXPECT_EQ(latt, 1);
+  std::vector<std::string> ops(8, std::string(80, ' '));
+  Read_SHX_Symm(t, first, last, nop, ops);
+  EXPECT_EQ(nop, 0);
+  std::vector<std::string> sp(15, std::string(4, ' '));
+  std::vector<float> cnt(15);
+  std::span<float> cspan(cnt);
+  Read_SHX_Content(t, first, last, nsp, sp, &cspan);
+  ASSERT_EQ(nsp, 2);
+  EXPECT_EQ(brtl::trim_right(sp[0]), "C");
+  EXPECT_EQ(brtl::trim_right(sp[1]), "O");
+  EXPECT_FLOAT_EQ(cnt[1], 4.0f);
+  std::vector<float> fv(15);
+  Read_SHX_Fvar(t, first, last, nfv, fv);
+  EXPECT_EQ(nfv, 1);
+  EXPECT_FLOAT_EQ(fv[0], 1.0f);
+}
+
+// sigi.ins: no LATT and SYMM (P-1, said in a comment of the UNIT line), a
+// REM line naming the atom fields before the atoms, comments after "!" on
+// instruction lines, anisotropic atoms continued with "=" and no END.
+TEST(ShelxStructure, RealFileWithComments) {
+  const Read r = read_file("sigi.ins");
+  ASSERT_FALSE(err_form) << msg();
+  EXPECT_EQ(r.spg.Number, 2);
+  EXPECT_EQ(r.spg.Multiplicity, 2);
+  EXPECT_FLOAT_EQ(r.cell.Cell[0], 6.652f);
+  EXPECT_FLOAT_EQ(r.cell.Ang[2], 68.40f);
+  EXPECT_FLOAT_EQ(r.cell.Ang_Std[0], 0.03f);
+  ASSERT_EQ(r.atoms.Atom_Count, 11);
+  struct Site {
+    const char* label;
+    const char* symbol;
+    float x;
+  };
+  for (const Site& s : {Site{"O1", "O", 0.30280f}, Site{"C4", "C", 0.10358f}, Site{"N6", "N", 0.26405f},
+                        Site{"C11", "C", -0.26553f}}) {
+    const auto& a = r.atom(s.label);
+    EXPECT_EQ(a.Chem_Symbol, s.symbol) << s.label;
+    EXPECT_FLOAT_EQ(a.Coords[0], s.x) << s.label;
+    EXPECT_FLOAT_EQ(a.Occ, 1.0f) << s.label;
+    EXPECT_EQ(a.Thermal_Kind, "aniso") << s.label;
+  }
+  // O1: U11 U22 U33 U23 U13 U12 = 0.02309 0.04802 0.02540 -0.00301 -0.00597 -0.01547.
+  const auto u = u_of(r.atom("O1"), r.cell);
+  const std::array<float, 6> want{0.02309f, 0.04802f, 0.02540f, -0.01547f, -0.00597f, -0.00301f};
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(u[k], want[k], 1e-7f) << k;
 }

@@ -238,4 +238,18 @@ inline Writer peregrine(int numor, int ncells) {
   return w;
 }
 
+// The numor with the values of its first I-type block (the header block of
+// 31 values) replaced: a header that announces what the rest does not hold.
+inline Writer with_header_I(Writer w, const std::vector<int>& values) {
+  const std::string sep(80, 'I');
+  const std::size_t p = w.out.find(sep + "\n");
+  const std::size_t start = w.out.find('\n', w.out.find('\n', p) + 1) + 1;  // after the count line
+  std::size_t end = start;
+  for (int l = 0; l < 4; ++l) end = w.out.find('\n', end) + 1;  // 31 values: 4 data lines
+  Writer d;
+  d.data(values, 10, "%8d");
+  w.out.replace(start, end - start, d.out);
+  return w;
+}
+
 }  // namespace numor_writer

@@ -120,6 +120,14 @@ TEST(CalibrationFiles, Peregrine) {
   Read_Calibration_Peregrine("p3.cal", cal);
   EXPECT_EQ(cal.Num_Det, 1536);
   EXPECT_EQ(err_instrm_mess.tstr(), " Problem reading cell positions of Peregrine detector in calibration file: p3.cal");
+  // (2000000000) points in a file of a few bytes: refused before the
+  // position, efficiency, activity and order arrays are sized.
+  std::ofstream("p5.cal") << "Peregrine calibration (2000000000) cells\n1 2\n3 4\n";
+  Read_Calibration_Peregrine("p5.cal", cal);
+  EXPECT_EQ(err_instrm_mess.tstr(), " Problem reading cell positions of Peregrine detector in calibration file: p5.cal");
+  EXPECT_TRUE(cal.Det_Position.empty());
+  EXPECT_TRUE(cal.Cell_Effic.v.empty());
+  EXPECT_LT(Cell_Order.size(), 1536u);
   Read_Calibration_Peregrine("none.cal", cal);
   EXPECT_EQ(err_instrm_mess.tstr(), " Problems reading Calibration File: none.cal, for Peregrine Instrument");
   std::ofstream("p4.cal").close();

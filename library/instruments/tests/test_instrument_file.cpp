@@ -90,7 +90,9 @@ TEST(InstrumentFile, ErrorsAndSections) {
   EXPECT_EQ(Current_Instrm.Range_Time[3], 20.0f);
   read("DET_ALPHAS\n1 2\n");  // before any dimension line: 32 x 32
   EXPECT_EQ(err_instrm_mess.tstr(), "Error in file: i.geo, reading the efficiency of 2D-detector");
-  EXPECT_EQ(Current_Instrm.Alphas.n1, 32);
+  // the 32 x 32 table is shaped only once its rows are all there
+  EXPECT_FALSE(Current_Instrm.Alphas_Set);
+  EXPECT_EQ(Current_Instrm.Alphas.v.size(), 0u);
   read("ALPHA_FILE nothere.dat\n");
   EXPECT_EQ(err_instrm_mess.tstr(), "Error the alpha file: nothere.dat, does not exist!");
   std::ofstream("a.dat") << "0.5 1.5\n";
@@ -100,4 +102,32 @@ TEST(InstrumentFile, ErrorsAndSections) {
   EXPECT_EQ(Current_Instrm.Alphas(1, 2), 1.5f);
   EXPECT_EQ(Current_Instrm.Resol_Surface(1, 2), 4.0f);
   EXPECT_TRUE(Current_Instrm.Resol_Set);
+}
+
+// Dimensions that no table can have, and tables far larger than their rows
+// (40 and 10 GB if built first), are refused with the file's message.
+TEST(InstrumentFile, HostileDimensionsRefused) {
+  struct Case {
+    std::string text, message;
+  };
+  const Case cases[] = {
+      {"DIM_XZP 100 50 -5 4\nDET_ALPHAS\n1 2\n", "Error in file: i.geo, the numbers of pixels of the detector must be positive"},
+      {"DIM_XZP 100 50 5 0\nDET_ALPHAS\n1 2\n", "Error in file: i.geo, the numbers of pixels of the detector must be positive"},
+      {"DIM_XZP 100 50 50000 50000\nDET_ALPHAS\n1 2 3\n4 5 6\n", "Error in file: i.geo, reading the efficiency of 2D-detector"},
+      {"RESOLUTION_SURFACE 100000 100000\n1 2 3\n4 5 6\n",
+       "Error in file: i.geo, reading the resolution surface of 2D-detector"},
+      {"RESOLUTION_SURFACE 2 2000000000\n1 2 3\n", "Error in file: i.geo, reading the resolution surface of 2D-detector"},
+  };
+  for (const Case& c : cases) {
+    read(c.text);
+    EXPECT_TRUE(err_instrm) << c.text;
+    EXPECT_EQ(err_instrm_mess.tstr(), c.message) << c.text;
+    EXPECT_LT(Current_Instrm.Alphas.v.size(), 100u) << c.text;
+    EXPECT_LT(Current_Instrm.Resol_Surface.v.size(), 100u) << c.text;
+  }
+  // A table whose rows are all there is read whole.
+  read("DIM_XZP 100 50 3 2\nDET_ALPHAS\n1 2 3\n4 5\n6\nRESOLUTION_SURFACE 2 2\n7 8\n9 10\n");
+  ASSERT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  EXPECT_EQ(Current_Instrm.Alphas(2, 3), 6.0f);
+  EXPECT_EQ(Current_Instrm.Resol_Surface(2, 1), 9.0f);
 }

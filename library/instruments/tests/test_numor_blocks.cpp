@@ -127,6 +127,41 @@ TEST(NumorBlocks, RefusalsAtBlockAndArrayEnds) {
   EXPECT_TRUE(err_instrm);
 }
 
+// Counts of text lines or values that the whole lines array could not
+// hold are refused before anything is stored (99,999,999 text lines would
+// take 8 GB of 80-character lines).
+TEST(NumorBlocks, CountsBeyondTheArrayRefusedBeforeStorage) {
+  struct Case {
+    char kind;
+    const char* counts;
+  };
+  const Case cases[] = {{'I', "       099999999"}, {'F', "       0     100"}, {'J', "       0       4"},
+                        {'I', "99999999       0"}, {'F', "      16       0"}, {'J', "99999999       0"},
+                        {'R', "       199999999"}, {'S', "       0       0       0       099999999"}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> L = lines_of(std::string(80, c.kind) + "\n" + c.counts + "\n" + "one line\n");
+    int a = 0, b = 0, d = 0, e = 0, f = 0;
+    switch (c.kind) {
+      case 'I': Read_IType_Block(L, 1, 3); break;
+      case 'F': Read_FType_Block(L, 1, 3); break;
+      case 'J': Read_JType_Block(L, 1, 3); break;
+      case 'R': Read_RType_Block(L, 1, 3, a, b); break;
+      default: Read_SType_Block(L, 1, 3, a, b, d, e, f);
+    }
+    EXPECT_TRUE(err_instrm) << c.kind << c.counts;
+    EXPECT_EQ(brtl::trim(err_instrm_mess.tstr()), "Impossible to read a line for this block!") << c.kind << c.counts;
+    EXPECT_TRUE(Block_Text.empty()) << c.kind << c.counts;
+    EXPECT_TRUE(Block_IValues.empty() && Block_RValues.empty()) << c.kind << c.counts;
+  }
+  // A count the array can hold keeps the zeros of a short block.
+  const std::vector<std::string> L = lines_of(std::string(80, 'I') + "\n      12       0\n       7\n");
+  Read_IType_Block(L, 1, 3);
+  EXPECT_FALSE(err_instrm);
+  ASSERT_EQ(Block_IValues.size(), 12u);
+  EXPECT_EQ(Block_IValues[0], 7);
+  EXPECT_EQ(Block_IValues[11], 0);
+}
+
 TEST(NumorBlocks, ATypeSTypeVType) {
   numor_writer::Writer w;
   std::string chars(80, 'c');

@@ -168,3 +168,40 @@ TEST(PowderReaders, ShortHeaderBlockRefused) {
   EXPECT_TRUE(err_instrm);
   EXPECT_EQ(err_instrm_mess.tstr(), " Header block I1 of the Osprey numor holds 3 values, 31 needed");
 }
+
+// Headers that announce far more frames and pixels than the file holds (a
+// 3 KB numor announcing 50,000 frames of 50,000 pixels would ask for 10 GB)
+// are refused before any table is sized from them.
+TEST(PowderReaders, HeaderCountsBeyondTheFileAreRefused) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Kestrel", nw::with_header_I(nw::kestrel(55, 1), nw::header_I(2, 50000, 50000)),
+       "Counts problems in Numor format for Kestrel Instrument"},
+      {"Kestrel", nw::with_header_I(nw::kestrel(55, 1), nw::header_I(99999999, 1, 25)),
+       "Counts problems in Numor format for Kestrel Instrument"},
+      {"Osprey", nw::with_header_I(nw::osprey(9, 1, 5), nw::header_I(1, 50000, 50000)),
+       "Problem reading Counts in Frame: 1"},
+      {"Osprey", nw::with_header_I(nw::osprey(9, 2, 5), nw::header_I(1, 99999999, 5)),
+       "Problem reading Counts in Frame: "},
+      {"Merlin", nw::with_header_I(nw::merlin(9, 8, 1.5f, 10.0f, 100.0f), nw::header_I(1, 1, 99999999)),
+       "Problem reading Counts in Numor:"},
+  };
+  for (const Case& c : cases) {
+    c.numor.save("hostile");
+    POWDER_NUMOR_TYPE n;
+    Read_Powder_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm) << c.inst;
+    EXPECT_EQ(err_instrm_mess.tstr().substr(0, c.message.size()), c.message) << c.inst;
+    EXPECT_LT(n.Counts.v.size(), 100000u) << c.inst;
+    EXPECT_LT(n.TMC_Ang.v.size(), 100000u) << c.inst;
+  }
+  // the same numors with their true headers read
+  nw::kestrel(55, 1).save("fine");
+  POWDER_NUMOR_TYPE n;
+  Read_Powder_Numor("fine", "Kestrel", n);
+  EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
+}

@@ -207,3 +207,30 @@ TEST(FrameNumors, HeaderOnlyAndErrors) {
   Read_SXTAL_Numor("notb", "buzzard", n);
   EXPECT_EQ(err_instrm_mess.tstr(), "This numor does not match with Buzzard Format");
 }
+
+// Headers announcing 50,000 frames of 50,000 pixels in a numor of a few
+// kilobytes: refused before the frame tables are sized.
+TEST(SxtalReaders, HeaderCountsBeyondTheFileAreRefused) {
+  struct Case {
+    const char* inst;
+    nw::Writer numor;
+  };
+  const Case cases[] = {
+      {"Lanner", nw::with_header_I(block_numor("Lanner", 1, 4), sx_header_I(1, 50000, 50000))},
+      {"Saker", nw::with_header_I(block_numor("Saker", 1, 4), sx_header_I(1, 50000, 50000))},
+      {"Hobby", nw::with_header_I(block_numor("Hobby", 1, 4), sx_header_I(1, 50000, 50000))},
+      {"Lanner", nw::with_header_I(block_numor("Lanner", 1, 4), sx_header_I(99999999, 1, 4))},
+      {"Buzzard", nw::with_header_I(frame_numor(1, 5), sx_header_I(1, 50000, 50000))},
+      {"Buzzard", nw::with_header_I(frame_numor(1, 5), sx_header_I(99999999, 1, 5))},
+  };
+  for (const Case& c : cases) {
+    c.numor.save("hostile");
+    SXTAL_NUMOR_TYPE n;
+    Read_SXTAL_Numor("hostile", c.inst, n);
+    EXPECT_TRUE(err_instrm) << c.inst;
+    EXPECT_EQ(err_instrm_mess.tstr(), "Problem reading Counts in the Frame: 1") << c.inst;
+    EXPECT_LT(n.Counts.v.size(), 100000u) << c.inst;
+    EXPECT_LT(n.TMC_Ang.v.size(), 100000u) << c.inst;
+    Init_SXTAL_Numor(n);
+  }
+}

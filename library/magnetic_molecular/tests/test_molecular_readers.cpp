@@ -140,6 +140,32 @@ TEST(MolecularReaders, MoleculeErrors) {
     EXPECT_TRUE(MC::err_molec) << c.text;
     EXPECT_EQ(MC::err_molec_mess.tstr(), c.mess) << c.text;
   }
+  // A count of two thousand million atoms before a single atom line: the
+  // arrays grow only with the lines read.
+  for (const char* text : {"MOLE 2000000000 w C\n", "MOLE 2000000000 w C\nA C 0 0 0\nB C 1 1 1\n"}) {
+    const auto lines = lines_of(text);
+    int n_ini = 1;
+    MOLECULE_TYPE m;
+    MC::Read_Molecule_FileList(lines, n_ini, static_cast<int>(lines.size()), m);
+    EXPECT_EQ(MC::err_molec_mess.tstr(), "Error reading Molecule information!");
+    EXPECT_LE(m.N_Atoms, 64);
+    EXPECT_EQ(m.Atom_Coord.size(), static_cast<std::size_t>(m.N_Atoms));
+    EXPECT_EQ(m.Ref_Atoms.size(), static_cast<std::size_t>(m.N_Atoms));
+  }
+  // A molecule of more atoms than the first room: every atom kept.
+  {
+    std::string text = "MOLE 150 big C\n";
+    for (int i = 1; i <= 150; ++i) text += "A" + std::to_string(i) + " C " + std::to_string(i) + " 0 0\n";
+    const auto lines = lines_of(text);
+    int n_ini = 1;
+    MOLECULE_TYPE m;
+    MC::Read_Molecule_FileList(lines, n_ini, static_cast<int>(lines.size()), m);
+    ASSERT_FALSE(MC::err_molec) << MC::err_molec_mess.tstr();
+    EXPECT_EQ(m.N_Atoms, 150);
+    ASSERT_EQ(m.Atom_Coord.size(), 150u);
+    EXPECT_EQ(m.Atom_Coord[149][0], 150.0f);
+    EXPECT_TRUE(m.Atom_Label[149] == "A150");
+  }
   // A valid Z-matrix: atom 2 without references is bonded to atom 1.
   const auto lines = lines_of("MOLE 4 z Z\nA C\nB C 1.5\nD C 1.5 109 0 2 1 0\nE C 1.5 109 60 3 2 1\n");
   int n_ini = 1;

@@ -37,7 +37,7 @@ TEST(FreeFormat, RealFilesFromTheRoundRobin) {
   };
   const Case cases[] = {
       {"pbso4_xray.dat", 10.0f, 0.025f, 160.0f, 6001, 179, 0, "  PbSO4 XrayDif (Rietveld Round Robin, R.J. Hill, JApC 2"},
-      {"pbso4_neutron.dat", 10.0f, 0.05f, 155.95f, 2920, 220, 0, " PbSO4 D1A(ILL)(Rietveld Refinement Round Robin,R.J. Hill,JApC 25,589)"},
+      {"pbso4_neutron.dat", 10.0f, 0.05f, 155.95f, 2920, 220, 0, " PbSO4 D1A(Rietveld Refinement Round Robin,R.J. Hill,JApC 25,589)"},
       {"cimetidine.dat", 8.01f, 0.01f, 84.99f, 7699, 2707, 0, ""},
   };
   for (const Case& c : cases) {
@@ -535,6 +535,17 @@ TEST(Background, PolynomialAndInterpolation) {
   write_file("same.bac", "20 100\n20.00001 300\n40 200\n");
   READ_BACKGROUND_FILE("same.bac", "INT", p);
   EXPECT_FALSE(err_diffpatt);
+  // A first point far beyond the pattern: every point takes its value.
+  // (With a second point the last one is still interpolated from the first
+  // segment.)
+  for (const char* text : {"1e30 5\n", "3.0e38 5\n", "1e30 5\n2e30 7\n"}) {
+    write_file("far.bac", text);
+    p.Background.assign(41, -1.0f);
+    READ_BACKGROUND_FILE("far.bac", "INT", p);
+    EXPECT_FALSE(err_diffpatt) << text;
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(p.Background[i], 5.0f) << text << i;
+    EXPECT_TRUE(std::isfinite(p.Background[40])) << text;
+  }
   READ_BACKGROUND_FILE("i.bac", "SPL", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Not a valid mode");
   write_file("bad.bac", "20 x\n");

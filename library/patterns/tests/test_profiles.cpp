@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -15,8 +17,9 @@ namespace T = BRTL_TOF_Profile_Functions;
 
 namespace {
 
-std::vector<std::vector<std::string>> fixture(const std::string& kind) {
-  std::ifstream in(std::string(BRTL_TEST_DATA) + "/profile_fixtures.txt");
+std::vector<std::vector<std::string>> fixture(const std::string& kind,
+                                              const std::string& file = "profile_fixtures.txt") {
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/" + file);
   std::vector<std::vector<std::string>> rows;
   std::string line;
   while (std::getline(in, line)) {
@@ -48,6 +51,48 @@ PV pv(float eta, float g, float s, float d, float tt, float t0, bool asym = true
   PV r;
   F::prof_val(eta, g, s, d, tt, t0, r.dt, r.dg, r.de, r.ds, r.dd, r.v, asym, hps);
   return r;
+}
+
+// The axial-divergence profile by the same quadrature as prof_val (the
+// same nodes, weights and rule), but in double precision throughout: a
+// smooth function of the peak parameters wherever no node crosses the
+// divergence cut-off, which central differences can differentiate.
+double profile_double(double eta, double fw, double asym1, double asym2, double tt, double t0, int rule) {
+  const double deg = M_PI / 180.0;
+  double S = asym1, D = asym2;
+  if (asym2 < 0.0002) {
+    S = 0.5 * (asym1 - asym2);
+    D = 0.5 * (asym1 + asym2);
+  }
+  const double c0 = std::cos(t0 * deg);
+  const double cm = c0 * std::sqrt((S + D) * (S + D) + 1.0);
+  const double mn = std::fabs(cm) <= 1.0 ? std::acos(cm) / deg : (cm > 0.0 ? 0.0 : 180.0);
+  double infl = t0;
+  if (std::fabs(S) > 1e-6 && std::fabs(D) > 1e-6 && std::fabs(S - D) > 0.0002) {
+    const double ci = c0 * std::sqrt((S - D) * (S - D) + 1.0);
+    if (std::fabs(ci) <= 1.0 && std::fabs(c0) < std::fabs(ci)) infl = std::acos(ci) / deg;
+  }
+  int r = 0;
+  while (F::nterms[r] != rule) ++r;
+  double sw = 0.0, sp = 0.0;
+  for (int j = 1; j <= rule / 2; ++j) {
+    const double x = F::xp[F::fstterm[r] + j], w = F::wp[F::fstterm[r] + j];
+    for (double side : {1.0, -1.0}) {
+      const double phi = 0.5 * (t0 + mn) + side * x * 0.5 * (t0 - mn);
+      double c = std::cos(phi * deg);
+      if (std::fabs(c) < 1e-15) c = 1e-15;
+      const double d2 = c * c - c0 * c0;
+      const double a = d2 > 1e-5 ? std::fabs(c0) / std::sqrt(d2) : 0.0;
+      const double W = std::fabs(phi - mn) <= std::fabs(infl - mn) ? std::fabs(((S + D) * a - 1.0) / c)
+                                                                     : 2.0 * std::min(S, D) * a / c;
+      const double dx = tt - phi;
+      const double g = std::fabs(dx) / fw > 6.0 ? 0.0 : 0.93943727 * std::exp(-std::pow(1.6651093 * dx / fw, 2)) / fw;
+      const double l = 0.63661975 * fw / (fw * fw + 4.0 * dx * dx);
+      sw += W * w;
+      sp += W * w * ((1.0 - eta) * g + eta * l);
+    }
+  }
+  return sp / sw;
 }
 
 }  // namespace
@@ -188,17 +233,105 @@ TEST(FingerProfile, DerivativesMatchCentralDifferences) {
       const float dt = fd([&](float h) { return pv(c.eta, c.fw, c.S, c.D, tt, c.t0 + h, true, c.hps).v; }, 2e-4f);
       const float dg = fd([&](float h) { return pv(c.eta, c.fw + h, c.S, c.D, tt, c.t0, true, c.hps).v; }, 1e-3f);
       const float de = fd([&](float h) { return pv(c.eta + h, c.fw, c.S, c.D, tt, c.t0, true, c.hps).v; }, 1e-2f);
-      // The position derivative leaves out the motion of the integration
-      // range with the peak: a few per cent of the slope scale.
       EXPECT_NEAR(r.dt, dt, 0.05f * scale / c.fw) << c.t0 << " " << off;
       EXPECT_NEAR(r.dg, dg, 0.02f * scale / c.fw) << c.t0 << " " << off;
       EXPECT_NEAR(r.de, de, 0.01f * scale) << c.t0 << " " << off;
       const float ds = fd([&](float h) { return pv(c.eta, c.fw, c.S + h, c.D, tt, c.t0, true, c.hps).v; }, 5e-4f);
       const float dd = fd([&](float h) { return pv(c.eta, c.fw, c.S, c.D + h, tt, c.t0, true, c.hps).v; }, 5e-4f);
-      // The asymmetry derivatives are the closed-form approximations of the
-      // method, not the derivatives of the quadrature: they need only be
-      // finite here (their differences from ds, dd are recorded).
+      // Fixed steps can straddle a jump of the quadrature (see the table
+      // below, which holds the asymmetry derivatives to the differences).
       EXPECT_TRUE(std::isfinite(r.ds) && std::isfinite(r.dd) && std::isfinite(ds) && std::isfinite(dd));
+    }
+  }
+}
+
+// The derivatives are those of the profile as computed (the quadrature),
+// across a table of peaks: six positions from low angle to back
+// reflection, four asymmetry pairs (S below, above and equal to D, and a
+// small pair), three shapes and three points on the peak (216 in all).
+// Each is compared, relative to the largest value of that derivative over
+// the peak, with central differences of the same quadrature in double
+// precision (prof_val's own values are smooth only piecewise: a weight
+// drops to 0 where the divergence cut-off passes a node, and the single
+// precision sub-peak positions turn small moves into steps).
+TEST(FingerProfile, DerivativeTableAgainstDifferences) {
+  ensure_tables();
+  struct Shape {
+    float fw, eta;
+  };
+  const float positions[] = {20.0f, 45.0f, 70.0f, 110.0f, 130.0f, 150.0f};
+  const float pairs[][2] = {{0.01f, 0.02f}, {0.03f, 0.01f}, {0.02f, 0.02f}, {0.004f, 0.006f}};
+  const Shape shapes[] = {{0.1f, 0.5f}, {0.2f, 0.1f}, {0.06f, 0.9f}};
+  const float offsets[] = {-0.6f, -0.1f, 0.3f};  // in FWHM
+  const char* name[3] = {"2theta0", "S_L", "D_L"};
+  double worst[3] = {0, 0, 0};
+  int n = 0;
+  for (float t0 : positions)
+    for (const auto& sd : pairs)
+      for (const Shape& sh : shapes) {
+        const float S = sd[0], D = sd[1];
+        // Central differences of the double-precision quadrature with the
+        // rule prof_val chose; of two steps the one that agrees better (a
+        // step that carries a node across the cut-off gives a jump).
+        auto slope = [&](int q, float tt, int rule) {
+          const double scale = q == 0 ? sh.fw : std::min(S, D);
+          auto at = [&](double d) {
+            return profile_double(sh.eta, sh.fw, S + (q == 1 ? d : 0.0), D + (q == 2 ? d : 0.0), tt,
+                                  t0 + (q == 0 ? d : 0.0), rule);
+          };
+          const double h1 = 1e-6 * scale, h2 = 3e-6 * scale;
+          return std::array<double, 2>{(at(h1) - at(-h1)) / (2.0 * h1), (at(h2) - at(-h2)) / (2.0 * h2)};
+        };
+        std::array<double, 2> fd[3][3];
+        double big[3] = {0, 0, 0};
+        PV got[3];
+        for (int i = 0; i < 3; ++i) {
+          const float tt = t0 + offsets[i] * sh.fw;
+          got[i] = pv(sh.eta, sh.fw, S, D, tt, t0);
+          const int rule = F::prof_cache.ngt;
+          // The double-precision quadrature is the profile prof_val computes.
+          EXPECT_NEAR(got[i].v, profile_double(sh.eta, sh.fw, S, D, tt, t0, rule), 2e-3 * (0.94 / sh.fw))
+              << t0 << " " << S << " " << D;
+          for (int q = 0; q < 3; ++q) {
+            fd[i][q] = slope(q, tt, rule);
+            big[q] = std::max(big[q], std::fabs(fd[i][q][0]));
+          }
+        }
+        for (int i = 0; i < 3; ++i) {
+          const double a[3] = {got[i].dt, got[i].ds, got[i].dd};
+          for (int q = 0; q < 3; ++q) {
+            const double rel =
+                std::min(std::fabs(a[q] - fd[i][q][0]), std::fabs(a[q] - fd[i][q][1])) / big[q];
+            worst[q] = std::max(worst[q], rel);
+            EXPECT_LE(rel, 0.01) << name[q] << " at 2theta0 " << t0 << " S " << S << " D " << D << " FWHM "
+                                 << sh.fw << " eta " << sh.eta << " offset " << offsets[i] << ": " << a[q]
+                                 << " against " << fd[i][q][0] << " " << fd[i][q][1];
+          }
+          ++n;
+        }
+      }
+  EXPECT_EQ(n, 216);
+  RecordProperty("worst_2theta0", sci(worst[0]));
+  RecordProperty("worst_S_L", sci(worst[1]));
+  RecordProperty("worst_D_L", sci(worst[2]));
+}
+
+// D_L below 0.0002 without the sum-and-difference switch: S and D are
+// formed from (sum, difference), and the derivatives are returned for the
+// caller's S_L and D_L also when D_L is not below 1E-6.
+TEST(FingerProfile, SmallDetectorRatioDerivativesAreTheCallers) {
+  ensure_tables();
+  const float t0 = 40.0f, fw = 0.1f, eta = 0.5f;
+  for (float D : {0.00015f, 0.00005f}) {
+    for (float off : {-0.05f, 0.02f}) {
+      const float S = 0.02f, tt = t0 + off;
+      const PV r = pv(eta, fw, S, D, tt, t0);
+      const int rule = F::prof_cache.ngt;
+      const double h = 1e-7;
+      const double ds = (profile_double(eta, fw, S + h, D, tt, t0, rule) - profile_double(eta, fw, S - h, D, tt, t0, rule)) / (2 * h);
+      const double dd = (profile_double(eta, fw, S, D + h, tt, t0, rule) - profile_double(eta, fw, S, D - h, tt, t0, rule)) / (2 * h);
+      EXPECT_NEAR(r.ds, ds, 0.01 * std::fabs(ds)) << D << " " << off;
+      EXPECT_NEAR(r.dd, dd, 0.01 * std::fabs(ds)) << D << " " << off;
     }
   }
 }
@@ -355,6 +488,53 @@ TEST(TofProfiles, JorgensenDerivativesAndArea) {
     s += v * 0.05;
   }
   EXPECT_NEAR(s, 1.0, 1e-4);
+}
+
+// Far on the slow side of a sharp rise (alpha^2 sigma^2 large) erfc of the
+// alpha term underflows while exp(u) erfc(y) is of order 1/y: the value,
+// its derivatives and the unit area must keep that term.
+TEST(TofProfiles, JorgensenKeepsTheAlphaTermWhereErfcUnderflows) {
+  const auto rows = fixture("jorg", "tof_tail_fixtures.txt");
+  ASSERT_EQ(rows.size(), 11u);
+  for (const auto& r : rows) {
+    const float dt = std::stof(r[0]), a = std::stof(r[1]), b = std::stof(r[2]), s2 = std::stof(r[3]);
+    const double ref = std::stod(r[4]);
+    float v;
+    T::TOF_DERIVATIVES_TYPE d;
+    T::tof_jorgensen(dt, a, b, s2, v, &d);
+    EXPECT_NEAR(v, ref, 1e-6 * ref) << dt << " " << a << " " << b << " " << s2;
+    const double got[4] = {d.dt, d.alfa, d.beta, d.sigma};
+    const double scale[4] = {std::sqrt(s2), a, b, s2};
+    for (int k = 0; k < 4; ++k) {
+      const double dref = std::stod(r[5 + k]);
+      // Where the terms of a derivative cancel to parts in 1E3 of each, the
+      // 1E-7 error of erfc leaves some 1E-4 of the result.
+      EXPECT_NEAR(got[k], dref, 1e-4 * std::fabs(dref) + 1e-5 * ref / scale[k])
+          << "field " << k << " at " << dt << " " << a << " " << b << " " << s2;
+    }
+    // The pseudo-Voigt form without its Lorentzian part is the same shape.
+    T::tof_lorentzian_on = false;
+    float w;
+    T::tof_jorgensen_vondreele(dt, a, b, static_cast<float>(std::sqrt(s2 / 0.18033688011112042)), 0.4f, w);
+    EXPECT_NEAR(w, ref, 1e-5 * ref) << dt << " " << s2;
+  }
+  float v;
+  T::tof_jorgensen(0.0f, 2.0f, 0.5f, 400.0f, v);
+  EXPECT_NEAR(v, 0.0197896f, 1e-7f);
+  for (bool lor : {false, true}) {
+    T::tof_lorentzian_on = lor;
+    double s = 0, sv = 0;
+    for (int i = -4000; i <= 4000; ++i) {
+      T::tof_jorgensen(0.25f * i, 2.0f, 0.5f, 2500.0f, v);
+      s += v * 0.25;
+      float w;
+      T::tof_jorgensen_vondreele(0.25f * i, 2.0f, 0.5f, 117.741f, 0.0f, w);  // sigma^2 = 2500
+      sv += w * 0.25;
+    }
+    EXPECT_NEAR(s, 1.0, 1e-5);
+    EXPECT_NEAR(sv, 1.0, 1e-4) << lor;
+  }
+  T::tof_lorentzian_on = false;
 }
 
 TEST(TofProfiles, VonDreeleDerivativesAndArea) {

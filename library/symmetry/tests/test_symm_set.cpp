@@ -92,16 +92,17 @@ std::vector<Golden> SetSettings::golden;
 
 TEST_F(SetSettings, EveryTabulatedSettingByItsSymbols) {
   ASSERT_EQ(golden.size(), 612u);
+  int itc_refused = 0;
   for (const Golden& ref : golden) {
     const T::SPGR_INFO_TYPE e = T::Spgr_Info[static_cast<std::size_t>(ref.row - 1)];
     const std::string hm = e.Symbol_HM.tstr();
     SPACE_GROUP_TYPE g;
-    if (hm.find(':') == std::string::npos) {
-      // The automatic route: the symbol's own reader, or the Hall symbol for
-      // the settings that the Hermann-Mauguin reader puts on another origin.
-      Set_SpaceGroup(hm, g);
-      check_record(g, ref, e, "auto " + hm);
-    }
+    // The automatic route: the symbol's own reader, or the Hall symbol for
+    // the settings that the Hermann-Mauguin reader puts on another origin
+    // and for the settings written with a suffix.
+    Set_SpaceGroup(hm, g);
+    check_record(g, ref, e, "auto " + hm);
+    EXPECT_EQ(brtl::upper(g.HM_Symbol.tstr()), hm) << hm;
     Set_SpaceGroup(hm, g, std::nullopt, std::nullopt, "HMS");
     static const std::set<std::string> other_origin{"P N M 21", "P 21 N M", "P M 21 N", "C 4 2 21", "C -4 B 2",
                                                     "F -4 D 2"};
@@ -119,7 +120,59 @@ TEST_F(SetSettings, EveryTabulatedSettingByItsSymbols) {
     Set_SpaceGroup(e.Symbol_Hall.view(), h, std::nullopt, std::nullopt, "HAL");
     check_record(h, ref, e, "HAL " + e.Symbol_Hall.tstr());
     EXPECT_EQ(h.Setting_Type.tstr(), "Generated from Hall symbol");
+    // Mode ITC knows the generators of the standard symbols and of the
+    // settings written with a suffix; any other symbol is refused, never
+    // built in another setting.
+    SPACE_GROUP_TYPE c;
+    Set_SpaceGroup(hm, c, std::nullopt, std::nullopt, "ITC");
+    if (err_symm) {
+      EXPECT_EQ(err_symm_mess.tstr().rfind(" Problems in SpaceGroup: ", 0), 0u) << hm;
+      EXPECT_EQ(hm.find(':'), std::string::npos) << hm;
+      ++itc_refused;
+    } else {
+      check_record(c, ref, e, "ITC " + hm);
+    }
   }
+  EXPECT_LT(itc_refused, 400);
+}
+
+// Every row that a number with a setting suffix names, without mode and
+// with mode ITC: "48:1", "48" and "48:2", "146", "146:H" and "146:R".
+TEST_F(SetSettings, EveryNumberWithItsSettingSuffix) {
+  int rows = 0;
+  for (const Golden& ref : golden) {
+    const std::size_t r = static_cast<std::size_t>(ref.row - 1);
+    const T::SPGR_INFO_TYPE e = T::Spgr_Info[r];
+    const std::string hm = e.Symbol_HM.tstr();
+    const std::string num = std::to_string(e.Group_Number);
+    auto same_number = [&](std::size_t k) { return k < T::Spgr_Info.size() && T::Spgr_Info[k].Group_Number == e.Group_Number; };
+    auto suffix_of = [&](std::size_t k) {
+      const std::string s = T::Spgr_Info[k].Symbol_HM.tstr();
+      return s.size() > 2 && s[s.size() - 2] == ':' ? s.substr(s.size() - 1) : std::string();
+    };
+    // Only the first two rows of a number can be named by it.
+    const bool first = r == 0 || !same_number(r - 1);
+    const bool second = !first && (r == 1 || !same_number(r - 2));
+    std::vector<std::string> texts;
+    const std::string own = suffix_of(r);
+    if (first && own == "1") texts = {num + ":1"};
+    else if (second && own == "R") texts = {num + ":R", num + ":2"};
+    else if (second && suffix_of(r - 1) == "1") texts = {num, num + ":2"};
+    else if (first && same_number(r + 1) && suffix_of(r + 1) == "R") texts = {num, num + ":H", num + ":1"};
+    else if (first) texts = {num, num + ":1"};
+    if (texts.empty()) continue;
+    ++rows;
+    for (const std::string& t : texts)
+      for (bool itc : {false, true}) {
+        SPACE_GROUP_TYPE g;
+        Set_SpaceGroup(t, g, std::nullopt, std::nullopt, itc ? std::optional<std::string_view>("ITC") : std::nullopt);
+        const std::string what = (itc ? "ITC " : "auto ") + t;
+        check_record(g, ref, e, what);
+        EXPECT_EQ(brtl::upper(g.HM_Symbol.tstr()), hm) << what;
+        EXPECT_EQ(g.Setting_Choice.tstr(), e.Setting_Code.tstr()) << what;
+      }
+  }
+  EXPECT_EQ(rows, 230 + 24 + 7);  // every number, the origin-1 rows and the rhombohedral ones
 }
 
 TEST_F(SetSettings, EveryNumberGetsItsWyckoffPositions) {
@@ -182,9 +235,17 @@ TEST(SetSpaceGroup, ChoicesAfterTheColon) {
       {"227", nullptr, "F d -3 m", "2"},   {"227:1", nullptr, "F d -3 m:1", "1"},
       {"227:2", nullptr, "F d -3 m", "2"}, {"146", nullptr, "R 3", "H"},
       {"146:2", nullptr, "R 3:r", "R"},    {"146:R", nullptr, "R 3:r", "R"},
-      {"146:R", "ITC", "R 3", "H"},        {"P N N N:1", nullptr, "P n n n", "2"},
-      {"P N N N:1", "HMS", "P n n n:1", "1"}, {"14:1", nullptr, "P 1 21/c 1", "b1"},
-      {"P 1 21/C 1", nullptr, "P 1 21/c 1", "b1"}, {"P 21/C", nullptr, "P 21/c", "b1"},
+      {"146:R", "ITC", "R 3:r", "R"},      {"146:H", nullptr, "R 3", "H"},
+      {"146:H", "ITC", "R 3", "H"},        {"146", "ITC", "R 3", "H"},
+      {"P N N N:1", nullptr, "P n n n:1", "1"}, {"P N N N:2", nullptr, "P n n n", "2"},
+      {"P N N N:1", "HMS", "P n n n:1", "1"}, {"P N N N:2", "HMS", "P n n n", "2"},
+      {"P N N N:1", "ITC", "P n n n:1", "1"}, {"F D -3 M:1", nullptr, "F d -3 m:1", "1"},
+      {"f d -3 m:1", nullptr, "F d -3 m:1", "1"}, {"R -3:R", nullptr, "R -3:r", "R"},
+      {"R -3 :r", nullptr, "R -3:r", "R"},  {"R -3:H", nullptr, "R -3", "H"},
+      {"R -3:R", "HMS", "R -3:r", "R"},    {"48:1", "ITC", "P n n n:1", "1"},
+      {"48", "ITC", "P n n n", "2"},       {"148:R", "ITC", "R -3:r", "R"},
+      {"14:1", nullptr, "P 1 21/c 1", "b1"}, {"P 1 21/C 1", nullptr, "P 1 21/c 1", "b1"},
+      {"P 21/C", nullptr, "P 21/c", "b1"}, {"P 21/C:1", nullptr, "P 21/c", "b1"},
   };
   for (const auto& c : cases) {
     SPACE_GROUP_TYPE g;
@@ -199,11 +260,43 @@ TEST(SetSpaceGroup, ChoicesAfterTheColon) {
   SPACE_GROUP_TYPE g;
   Set_SpaceGroup("P N N N:1", g, std::nullopt, std::nullopt, "HMS");
   EXPECT_EQ(g.Setting_Type.tstr(), "Generated from Hall symbol");
-  // A second choice that the number does not have is refused.
-  for (const char* t : {"14:2", "62:2", "14:R"}) {
-    Set_SpaceGroup(t, g);
-    EXPECT_TRUE(err_symm) << t;
-    EXPECT_EQ(g.Multiplicity, 0) << t;
+  // The operators follow the suffix too: origin choice 1 of P n n n has its
+  // centre at (1/4, 1/4, 1/4), the rhombohedral R -3 the centring P.
+  struct Built {
+    const char* text;
+    const char* mode;
+  };
+  for (const Built& b : {Built{"P N N N:1", nullptr}, Built{"48:1", nullptr}, Built{"48:1", "ITC"},
+                         Built{"P N N N:1", "ITC"}, Built{"P N N N:1", "HMS"}}) {
+    Set_SpaceGroup(b.text, g, std::nullopt, std::nullopt, b.mode ? std::optional<std::string_view>(b.mode) : std::nullopt);
+    ASSERT_FALSE(err_symm) << b.text;
+    EXPECT_EQ(g.Centred, 0) << b.text;
+    EXPECT_EQ(g.Centre_Coord, (Vec3f{0.25f, 0.25f, 0.25f})) << b.text;
+  }
+  for (const Built& b : {Built{"R -3:R", nullptr}, Built{"148:R", nullptr}, Built{"148:R", "ITC"},
+                         Built{"R -3:R", "ITC"}, Built{"R -3:R", "HMS"}}) {
+    Set_SpaceGroup(b.text, g, std::nullopt, std::nullopt, b.mode ? std::optional<std::string_view>(b.mode) : std::nullopt);
+    ASSERT_FALSE(err_symm) << b.text;
+    EXPECT_EQ(g.Multiplicity, 6) << b.text;
+    EXPECT_EQ(g.Lattice_Type.tstr(), "P") << b.text;
+  }
+  // A setting that the number does not have is refused, with or without
+  // mode ITC.
+  struct Bad {
+    const char* text;
+    const char* message;
+  };
+  for (const Bad& b : {Bad{"14:2", " The space group 14 has no second setting choice: 14:2"},
+                       Bad{"62:2", " The space group 62 has no second setting choice: 62:2"},
+                       Bad{"14:R", " The space group 14 has no rhombohedral setting: 14:R"},
+                       Bad{"48:h", " The space group 48 has no hexagonal setting: 48:H"}}) {
+    for (bool itc : {false, true}) {
+      Set_SpaceGroup(b.text, g, std::nullopt, std::nullopt,
+                     itc ? std::optional<std::string_view>("ITC") : std::nullopt);
+      EXPECT_TRUE(err_symm) << b.text;
+      EXPECT_EQ(err_symm_mess.tstr(), b.message) << b.text;
+      EXPECT_EQ(g.Multiplicity, 0) << b.text;
+    }
   }
 }
 

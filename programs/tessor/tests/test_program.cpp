@@ -4,12 +4,16 @@
 // version line of the banner masked).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <regex>
 
 #include "tessor_test_util.h"
 
 using tessor_test::read_file;
+using tessor_test::shown_cell;
+using tessor_test::shown_spgr;
 using tessor_test::run_tessor;
 using tessor_test::write_file;
 namespace fs = std::filesystem;
@@ -41,7 +45,7 @@ TEST(TessorProgram, KeywordListRunsEachKeywordUpperCased) {
   auto r = run_tessor({";cell 5 5 5 90 90 90 ; spgr P 1;  ;"});
   EXPECT_EQ(r.status, 0);
   const std::string expected =
-      banner + instruction("CELL 5 5 5 90 90 90") + na("CELL") + instruction("SPGR P 1") + na("SPGR");
+      banner + instruction("CELL 5 5 5 90 90 90") + shown_cell({5, 5, 5, 90, 90, 90}) + instruction("SPGR P 1") + shown_spgr("P 1");
   EXPECT_EQ(mask(r.screen), expected);
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
 }
@@ -51,7 +55,7 @@ TEST(TessorProgram, KeywordListOfManyWordsAndItsUnknownKeyword) {
   auto r = run_tessor({";", "HELP", ";", "CELL", "1", "2", "3", "90", "90", "90", ";", "FOO", "1", ";", "KEYS;"});
   EXPECT_EQ(r.status, 0);
   const std::string expected = banner + instruction("HELP") + na("HELP") + instruction("CELL 1 2 3 90 90 90") +
-                               na("CELL") + instruction("FOO 1") +
+                               shown_cell({1, 2, 3, 90, 90, 90}) + instruction("FOO 1") +
                                "   \n    > Unknown FOO keyword\n    TESSOR will be stopped.\n   \n";
   EXPECT_EQ(mask(r.screen), expected);
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
@@ -61,7 +65,7 @@ TEST(TessorProgram, KeywordListOfManyWordsAndItsUnknownKeyword) {
 
   // The backslash form; a last entry without its ";" runs too.
   r = run_tessor({"\\cell 1 2 3;spgr p 1\\"});
-  EXPECT_EQ(mask(r.screen), banner + instruction("CELL 1 2 3") + na("CELL") + instruction("SPGR P 1") + na("SPGR"));
+  EXPECT_EQ(mask(r.screen), banner + instruction("CELL 1 2 3") + shown_cell({1, 2, 3, 90, 90, 90}) + instruction("SPGR P 1") + shown_spgr("P 1"));
 }
 
 TEST(TessorProgram, KeywordFileFoundWhateverTheCaseOfItsName) {
@@ -77,7 +81,7 @@ TEST(TessorProgram, KeywordFileFoundWhateverTheCaseOfItsName) {
   auto r = run_tessor({"data/job1.qbf"});
   EXPECT_EQ(r.status, 0);
   const std::string expected = banner + "   \n    Input TESSOR file: data/job1.qbf\n   \n" +
-                               echo("CELL 5 6 7 90 90 90") + na("CELL") + echo("FOO 1") +
+                               echo("CELL 5 6 7 90 90 90") + shown_cell({5, 6, 7, 90, 90, 90}) + echo("FOO 1") +
                                "   \n    > Unknown FOO keyword !\n   \n" + results;
   EXPECT_EQ(mask(r.screen), expected);
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
@@ -88,7 +92,7 @@ TEST(TessorProgram, AKeywordFileWithAStopWordEndsTheProgramThere) {
   auto r = run_tessor({"RUN", "NO_OUT"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(mask(r.screen),
-            banner + "   \n    Input TESSOR file: run.qbf\n   \n" + echo("SPGR P 1") + na("SPGR") + results);
+            banner + "   \n    Input TESSOR file: run.qbf\n   \n" + echo("SPGR P 1") + shown_spgr("P 1") + results);
 }
 
 TEST(TessorProgram, AMissingInputFileIsReported) {
@@ -106,7 +110,7 @@ TEST(TessorProgram, ThePromptEndsNormallyAtTheEndOfStandardInput) {
   const std::string prompt = "   \n   > Enter keyword: \n";
   auto r = run_tessor({}, "\n\nCELL 1 2 3\n");
   EXPECT_EQ(r.status, 0);
-  const std::string expected = banner + prompt + echo("CELL 1 2 3") + na("CELL") + prompt + results;
+  const std::string expected = banner + prompt + echo("CELL 1 2 3") + shown_cell({1, 2, 3, 90, 90, 90}) + prompt + results;
   EXPECT_EQ(mask(r.screen), expected);
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
   EXPECT_EQ(read_file("tessor.qbf"), "CELL 1 2 3\n");
@@ -174,7 +178,7 @@ TEST(TessorProgram, SettingsGiveShortcutsRecordFilesAndTheExpertsCommandLog) {
   const std::string prompt = "   \n   > Enter keyword: \n";
   auto r = run_tessor({"NO_OUT"}, "cc\nBYE\nx\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(mask(r.screen), banner + prompt + echo("CELL 10 10 10 90 90 90") + na("CELL") + prompt + echo("QUIT") +
+  EXPECT_EQ(mask(r.screen), banner + prompt + echo("CELL 10 10 10 90 90 90") + shown_cell({10, 10, 10, 90, 90, 90}) + prompt + echo("QUIT") +
                                 prompt + "   \n    > start menu: not available in this build.\n   \n" + results);
   EXPECT_EQ(read_file("tessor.qbf"), "CELL 10 10 10 90 90 90\nQUIT\n");
   EXPECT_EQ(read_file("tessor.ool"), "; CELL 10 10 10 90 90 90 ; QUIT ; ");
@@ -182,7 +186,7 @@ TEST(TessorProgram, SettingsGiveShortcutsRecordFilesAndTheExpertsCommandLog) {
 
   // The record of one run is a keyword list for the next.
   r = run_tessor({read_file("tessor.ool")});
-  EXPECT_EQ(mask(r.screen), banner + instruction("CELL 10 10 10 90 90 90") + na("CELL") + instruction("QUIT"));
+  EXPECT_EQ(mask(r.screen), banner + instruction("CELL 10 10 10 90 90 90") + shown_cell({10, 10, 10, 90, 90, 90}) + instruction("QUIT"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // its options.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_command_state.h"
@@ -14,6 +16,8 @@
 
 using namespace tessor;
 using tessor_test::read_file;
+using tessor_test::shown_cell;
+using tessor_test::shown_spgr;
 using tessor_test::write_file;
 
 namespace {
@@ -55,7 +59,7 @@ const std::string results =
 TEST_F(TessorPrompt, CommentsAndLeaveWordsInFileMode) {
   EXPECT_FALSE(run_file("\n   REMOVE this\n# note\n! note\ncell 1 2 3 ! a cubic cell\nfoo bar\nEND x\n"
                         "quit now\nSPGR P 1\n"));
-  EXPECT_EQ(screen.text(), echo("CELL 1 2 3") + na("CELL") + echo("FOO BAR") +
+  EXPECT_EQ(screen.text(), echo("CELL 1 2 3") + shown_cell({1, 2, 3, 90, 90, 90}) + echo("FOO BAR") +
                                "   \n    > Unknown FOO keyword !\n   \n" + echo("END X"));
   EXPECT_FALSE(Skip_start_menu);
 }
@@ -116,8 +120,8 @@ TEST_F(TessorPrompt, KeyboardRunRecordsTheLinesAndEndsAtTheEndOfInput) {
   tessor_test::Keyboard kb("\n\nCELL 5 5 5 90 90 90\nSPGR= P 1\n");
   EXPECT_THROW(INTERACTIVE_MODE("keyboard"), brtl::StopRequested);
   const std::string prompt = "   \n   > Enter keyword: \n";
-  EXPECT_EQ(screen.text(), prompt + echo("CELL 5 5 5 90 90 90") + na("CELL") + prompt + echo("SPGR= P 1") +
-                               na("SPGR") + prompt + results);
+  EXPECT_EQ(screen.text(), prompt + echo("CELL 5 5 5 90 90 90") + shown_cell({5, 5, 5, 90, 90, 90}) + prompt + echo("SPGR= P 1") +
+                               shown_spgr("P 1") + prompt + results);
   close_keyword_records();
   EXPECT_EQ(read_file("tessor.qbf"), "CELL 5 5 5 90 90 90\nSPGR= P 1\n");
   EXPECT_EQ(read_file("tessor.ool"), "; CELL 5 5 5 90 90 90 ; SPGR= P 1 ; ");
@@ -131,7 +135,8 @@ TEST_F(TessorPrompt, RoutineEntriesReachTheDebugTraceAtLevelTwo) {
   std::string t = read_file("tessor_debug.txt");
   CLOSE_DEBUG_FILE();
   const std::string entry = " . debug_level 2 :  routine = ";
-  EXPECT_NE(t.find(entry + "INTERACTIVE_MODE (FILE)\n" + entry + "RUN_KEYWORD_INTERACTIVE (CELL)\n"),
+  EXPECT_NE(t.find(entry + "INTERACTIVE_MODE (FILE)\n" + entry + "IDENTIFICATION_QBF_KEYWORDS\n" + entry +
+                    "RUN_KEYWORD_INTERACTIVE (CELL)\n"),
             std::string::npos);
   EXPECT_EQ(t.find("IDENTIFICATION_KEYWORDS"), std::string::npos);  // CELL is a library keyword
 }

@@ -1,0 +1,906 @@
+// The structure keywords: one input line cut into the keyword and its
+// arguments, checked and stored in the job state, and echoed.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BRTL_Reflections_Utilities_index.h"
+#include "brtl_format.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_debug.h"
+#include "tessor_files.h"
+#include "tessor_interactive.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_stubs.h"
+
+namespace tessor {
+
+namespace {
+
+constexpr float eight_pi2 = 78.95684f;
+constexpr int pcr_file_unit = 60;
+
+using brtl::fmt::format_line;
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
+bool contains(std::string_view s, std::string_view t) { return s.find(t) != std::string_view::npos; }
+
+enum class Kw { TITL, CELL, SIZE, WAVE, BEAM, SPGR, ZUNIT, SFAC, CONT, CHEM, MU, ATOM, HKL, SF_HKL, QVEC, STAR_K,
+                SUPERCELL, SYMM, NONE };
+
+struct Spelling {
+  const char* name;
+  Kw kw;
+};
+
+constexpr Spelling spellings[] = {
+    {"TITL", Kw::TITL}, {"TITLE", Kw::TITL}, {"CELL", Kw::CELL}, {"CELL_PARAMETERS", Kw::CELL},
+    {"SIZE", Kw::SIZE}, {"CRYSTAL_SIZE", Kw::SIZE}, {"WAVE", Kw::WAVE}, {"WAVELENGTH", Kw::WAVE},
+    {"WL", Kw::WAVE}, {"LAMBDA", Kw::WAVE}, {"BEAM", Kw::BEAM}, {"JOBTYPE", Kw::BEAM}, {"JOBTYP", Kw::BEAM},
+    {"SPGR", Kw::SPGR}, {"SG", Kw::SPGR}, {"SPACE_GROUP", Kw::SPGR}, {"Z", Kw::ZUNIT}, {"ZUNIT", Kw::ZUNIT},
+    {"Z_UNIT", Kw::ZUNIT}, {"SFAC", Kw::SFAC}, {"CONT", Kw::CONT}, {"CHEM", Kw::CHEM}, {"CHEM_FORM", Kw::CHEM},
+    {"CHEMICAL_FORMULA", Kw::CHEM}, {"MU", Kw::MU}, {"CALC_MU", Kw::MU}, {"MU_CALC", Kw::MU},
+    {"ABSORPTION", Kw::MU}, {"ABSORPTION_CALC", Kw::MU}, {"CALC_ABSORPTION", Kw::MU}, {"ATOM", Kw::ATOM},
+    {"ATM", Kw::ATOM}, {"HKL", Kw::HKL}, {"SF_HKL", Kw::SF_HKL}, {"SFAC_HKL", Kw::SF_HKL}, {"QVEC", Kw::QVEC},
+    {"Q_VEC", Kw::QVEC}, {"Q_VECTOR", Kw::QVEC}, {"KVEC", Kw::QVEC}, {"K_VEC", Kw::QVEC},
+    {"K_VECTOR", Kw::QVEC}, {"MOD_VEC", Kw::QVEC}, {"MODULATION_VECTOR", Kw::QVEC}, {"STAR_K", Kw::STAR_K},
+    {"SUPERCELL", Kw::SUPERCELL}, {"SYMM", Kw::SYMM}, {"SYM", Kw::SYMM}, {"SYMM_OP", Kw::SYMM},
+    {"SYM_OP", Kw::SYMM}, {"SYMMETRY_OPERATOR", Kw::SYMM},
+};
+
+Kw find_keyword(std::string_view k) {
+  std::string_view t = brtl::trim_right(k);
+  for (const Spelling& s : spellings)
+    if (t == s.name) return s.kw;
+  return Kw::NONE;
+}
+
+// The line buffers of the current call beyond the shared ones.
+struct Cut {
+  std::string line;  // the line, details word removed
+  int n = 0;         // arguments kept (at most 20)
+  int words = 0;     // words of the argument text (not capped)
+};
+
+std::string arg(int i) { return trimmed(arg_string[static_cast<std::size_t>(i - 1)]); }
+
+// A number of an argument; a value written with its standard deviation in
+// parentheses is read without it.
+bool read_arg_value(int i, float& v, bool strip_esd = true) {
+  std::string a = arg(i);
+  if (strip_esd) {
+    std::size_t p = a.find('(');
+    if (p != std::string::npos && a.find(')') != std::string::npos) a = a.substr(0, p);
+  }
+  return read_free_real(a, v);
+}
+
+// Where a line of a keyword file went wrong, after the keyword's own message.
+void where_in_file() {
+  if (keyword_source != KeywordSource::file || keyword_source_name.empty()) return;
+  WRITE_INFO("   >> in file " + keyword_source_name + ", line " + std::to_string(keyword_source_line));
+  WRITE_INFO("");
+}
+
+void read_error(std::string_view name) {
+  WRITE_READ_ERROR_LINE(name);
+  where_in_file();
+}
+
+void too_few(std::string_view count, std::string_view name) {
+  CHECK_ARG_NB(count, name);
+  where_in_file();
+}
+
+// Reads arguments first..first+count-1 into WORK_REALS from index 1; false
+// with the read-error message of `name` when one is not a number.
+bool read_args(int first, int count, std::string_view name) {
+  var.fill(0.0f);
+  for (int i = 0; i < count; ++i) {
+    float v = 0.0f;
+    if (!read_arg_value(first + i, v)) {
+      read_error(name);
+      return false;
+    }
+    var[static_cast<std::size_t>(i)] = v;
+  }
+  return true;
+}
+
+std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
+  return format_line("(6F12.5)", {p[0], p[1], p[2], a[0], a[1], a[2]});
+}
+
+// ---------------------------------------------------------------- TITL
+void do_titl() {
+  JOB_TITLE = brtl::trim_right(arg_line);
+  if (SHOW_DETAILS) {
+    WRITE_INFO("");
+    WRITE_INFO("  . TITL: " + JOB_TITLE.tstr());
+  }
+}
+
+// ---------------------------------------------------------------- CELL
+void cell_display() {
+  if (SHOW_DETAILS) {
+    WRITE_INFO("");
+    WRITE_INFO("  > CELL PARAMETERS: " + cell_line(CELL_PARAM.param, CELL_PARAM.angle));
+    if (CELL_ESD_KNOWN) WRITE_INFO(std::string(21, ' ') + cell_line(CELL_PARAM_ESD.param_ESD, CELL_PARAM_ESD.angle_ESD));
+  }
+  CELL_KNOWN = true;
+  if (HKL_FILE_KNOWN && !THETA_DONE) CALCUL_THETA();
+}
+
+std::array<float, 6> cell_values() {
+  return {CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2],
+          CELL_PARAM.angle[0], CELL_PARAM.angle[1], CELL_PARAM.angle[2]};
+}
+
+void set_system_after_shelx() {
+  int num = SPG.Number;
+  if (num != 0) {
+    std::string name = CELL_CRYSTAL_SYSTEM.str();
+    GET_CRYSTAL_SYSTEM_FROM_SP(num, name);
+    CELL_CRYSTAL_SYSTEM = name;
+    LATTICE_SYMBOL = SPG.HM_Symbol.view().substr(0, 1);
+  } else {
+    GET_CRYSTAL_SYSTEM(cell_values());
+  }
+  CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
+}
+
+void cell_not_available(std::string_view what) {
+  WRITE_INFO("");
+  WRITE_INFO("  > CELL from " + std::string(what) + ": not available in this build.");
+  WRITE_INFO("");
+}
+
+// The file form; false when the argument names no cell file.
+bool cell_from_file(const std::string& given) {
+  int kind = cell_file_kind(given);
+  if (kind == 0) return false;
+  CELL_FILE_KIND[static_cast<std::size_t>(kind)] = true;
+  CELL_FILE_KIND[CELL_FILE_NAMED] = true;
+  switch (kind) {
+    case CELL_FILE_P4P: P4P_FILE_NAME = given; cell_not_available("a .P4P file"); return true;
+    case CELL_FILE_M50: M50_FILE_NAME = given; cell_not_available("a .M50 file"); return true;
+    case CELL_FILE_X: X_FILE_NAME = given; cell_not_available("a DENZO .x file"); return true;
+    case CELL_FILE_RMAT: RMAT_FILE_NAME = given; cell_not_available("a DIRAX .rmat file"); return true;
+    case CELL_FILE_RED: RED_FILE_NAME = given; cell_not_available("a TRIMMEL .red file"); return true;
+    case CELL_FILE_SUM: SUM_FILE_NAME = given; cell_not_available("a CRYSALIS _red.SUM file"); return true;
+    default: break;
+  }
+  bool exists = false;
+  TEST_FILE_EXIST(given, exists, "out");
+  if (!exists) {
+    where_in_file();
+    return true;
+  }
+  std::string name = resolve_file_name(given);
+  if (kind == CELL_FILE_CIF) {
+    CIF_FILE_NAME = given;
+    READ_CIF_INPUT_FILE(name, "CELL");
+    if (!FILE_READ_OK) {
+      cell_not_available("a CIF file");
+      return true;
+    }
+    std::string sys = CELL_CRYSTAL_SYSTEM.str(), hm = CIF_HM_SYMBOL.str();
+    GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(0, sys);
+    GET_HM_FROM_CIF_FILE(0, hm);
+    CELL_CRYSTAL_SYSTEM = sys;
+    CIF_HM_SYMBOL = hm;
+    LATTICE_SYMBOL = CIF_HM_SYMBOL.view().substr(0, 1);
+  } else if (kind == CELL_FILE_INS) {
+    INS_FILE_NAME = given;
+    READ_INS_INPUT_FILE(name, "CELL");
+    set_system_after_shelx();
+  } else if (kind == CELL_FILE_PCR) {
+    PCR_FILE_NAME = given;
+    namespace u = brtl::units;
+    const int unit = pcr_file_unit;
+    u::close(unit);
+    if (u::open(unit, name, {u::Status::Old, u::Action::Read}) == u::io_ok) {
+      READ_PCR_INPUT_FILE(unit, "CELL");
+      u::close(unit);
+    }
+  }
+  cell_display();
+  return true;
+}
+
+void do_cell(const Cut& c) {
+  CELL_FILE_KIND.fill(false);
+  UB_KNOWN = false;
+  CELL_ESD_KNOWN = false;
+  int n = c.n;
+  if (n > 0 && contains(arg(1), ".") && cell_from_file(arg(1))) return;
+  if (n == 0 || n == 5) {
+    too_few("6", "CELL");
+    return;
+  }
+  // Missing values completed by the argument count.
+  std::vector<std::string> a;
+  for (int i = 1; i <= n && i <= 7; ++i) a.push_back(arg(i));
+  const char* first_system = nullptr;
+  switch (n) {
+    case 1: a = {a[0], a[0], a[0], "90.0", "90.0", "90.0"}; first_system = "cubic"; break;
+    case 2: a = {a[0], a[0], a[1], "90.0", "90.0", "90.0"}; first_system = "tetragonal"; break;
+    case 3: a = {a[0], a[1], a[2], "90.0", "90.0", "90.0"}; first_system = "orthorhombic"; break;
+    case 4: a = {a[0], a[1], a[2], "90.0", a[3], "90.0"}; first_system = "monoclinic"; break;
+    default: break;
+  }
+  if (first_system) {
+    CELL_CRYSTAL_SYSTEM = first_system;
+    CRYSTAL_SYSTEM = first_system;
+  }
+  const int count = n >= 7 ? 7 : 6;
+  std::array<float, 7> v{};
+  bool esd = false;
+  for (int i = 0; i < count; ++i) {
+    std::string t = a[static_cast<std::size_t>(i)];
+    std::size_t p = t.find('(');
+    if (p != std::string::npos && t.find(')') != std::string::npos) {
+      t = t.substr(0, p);
+      esd = true;
+    }
+    if (!read_free_real(t, v[static_cast<std::size_t>(i)])) {
+      read_error("CELL");
+      return;
+    }
+  }
+  var.fill(0.0f);
+  for (int i = 0; i < count; ++i) var[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)];
+  // The seven-value form gives the wavelength first, details or not.
+  const int o = count == 7 ? 1 : 0;
+  std::array<float, 6> cell{};
+  for (int i = 0; i < 6; ++i) cell[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i + o)];
+  // A rejected cell leaves the cell held before as it was.
+  const bool known_before = CELL_KNOWN;
+  CHECK_CELL_VALUES(cell);
+  if (!CELL_KNOWN) {
+    CELL_KNOWN = known_before;
+    where_in_file();
+    return;
+  }
+  if (o == 1) {
+    WAVELENGTH = v[0];
+    if (SHOW_DETAILS) {
+      WRITE_INFO("");
+      WRITE_INFO("  > WAVELENGTH (A):" + format_line("(F10.5)", {WAVELENGTH}));
+    }
+    if (CIF_OUTPUT) WRITE_CIF_FILE("WAVE");
+    WAVE_KNOWN = true;
+  }
+  CELL_ESD_KNOWN = esd;
+  CELL_PARAM.param = {cell[0], cell[1], cell[2]};
+  CELL_PARAM.angle = {cell[3], cell[4], cell[5]};
+  GET_CRYSTAL_SYSTEM(cell);
+  CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
+  cell_display();
+}
+
+// ---------------------------------------------------------------- SIZE
+void do_size() {
+  if (!read_args(1, 3, "SIZE")) return;
+  CRYSTAL_SIZE = {var[0], var[1], var[2]};
+  SIZE_KNOWN = true;
+}
+
+// ---------------------------------------------------------------- WAVE
+struct WaveState {
+  float wave = WAVELENGTH;
+  bool known = WAVE_KNOWN, anode = ANODE_KNOWN;
+  std::array<bool, XRAY_ANODE_COUNT + 1> sel{};
+  WaveState() {
+    for (int i = 1; i <= XRAY_ANODE_COUNT; ++i) sel[static_cast<std::size_t>(i)] = XRAY_ANODE[static_cast<std::size_t>(i)].selected;
+  }
+  void restore() const {
+    WAVELENGTH = wave;
+    WAVE_KNOWN = known;
+    ANODE_KNOWN = anode;
+    for (int i = 1; i <= XRAY_ANODE_COUNT; ++i) XRAY_ANODE[static_cast<std::size_t>(i)].selected = sel[static_cast<std::size_t>(i)];
+  }
+};
+
+void do_wave() {
+  var.fill(0.0f);
+  WaveState before;
+  if (BEAM_TYPE.view().substr(0, 6) == "x-rays") GET_X_RADIATION(arg(1));
+  if (BEAM_TYPE.view().substr(0, 6) != "x-rays" || !ANODE_KNOWN) {
+    float v = 0.0f;
+    if (!read_arg_value(1, v, false)) {
+      before.restore();
+      read_error("WAVE");
+      return;
+    }
+    WAVELENGTH = v;
+  }
+  WRITE_WAVE_FEATURES();
+  WAVE_KNOWN = true;
+  if (CIF_OUTPUT) WRITE_CIF_FILE("WAVE");
+  // A wavelength without an anode name is an X-ray one unless the beam is
+  // neutrons or electrons; it is locked to an anode near it.
+  if (!NEUTRONS_BEAM && !ELECTRONS_BEAM && !ANODE_KNOWN) INCIDENT_BEAM();
+  if (HKL_FILE_KNOWN && !THETA_DONE) CALCUL_THETA();
+}
+
+// ---------------------------------------------------------------- BEAM
+void beam_second_argument() {
+  std::string s = U_CASE_STRING(arg(2));
+  if (contains(s, "E=")) {
+    s = s.substr(2);
+    ENERGY_KNOWN = true;
+    WAVE_KNOWN = false;
+  } else {
+    if (contains(s, "WL=")) s = s.substr(3);
+    ENERGY_KNOWN = false;
+    WAVE_KNOWN = true;
+  }
+  float v = 0.0f;
+  if (!read_free_real(s, v)) return;
+  if (ENERGY_KNOWN)
+    BEAM_ENERGY = v;
+  else
+    WAVELENGTH = v;
+}
+
+void do_beam(const Cut& c) {
+  std::string w;
+  if (!read_free_text(arg(1), 32, w)) {
+    read_error("BEAM");
+    return;
+  }
+  w = U_CASE_STRING(brtl::trim(w));
+  if (!w.empty() && w[0] == 'X') {
+    X_RAYS_BEAM = true;
+    NEUTRONS_BEAM = ELECTRONS_BEAM = false;
+    BEAM_TYPE = "x-rays";
+    GET_X_RADIATION(w);
+    if (ANODE_KNOWN || c.n != 2)
+      WAVE_KNOWN = true;
+    else
+      beam_second_argument();
+  } else if (w.substr(0, 4) == "NEUT") {
+    NEUTRONS_BEAM = true;
+    X_RAYS_BEAM = ELECTRONS_BEAM = false;
+    BEAM_TYPE = "neutrons";
+    if (c.n == 2) beam_second_argument();
+  } else if (w.substr(0, 4) == "ELEC") {
+    ELECTRONS_BEAM = true;
+    X_RAYS_BEAM = NEUTRONS_BEAM = false;
+    BEAM_TYPE = "electrons";
+    if (c.n == 2) beam_second_argument();
+  }
+  BEAM_KNOWN = true;
+  if (SHOW_DETAILS) {
+    WRITE_INFO("    . beam type: " + BEAM_TYPE.tstr());
+    if (WAVE_KNOWN)
+      WRITE_INFO("    . wavelength (A): " + format_line("(F10.6)", {WAVELENGTH}));
+    else if (ENERGY_KNOWN)
+      WRITE_INFO((NEUTRONS_BEAM ? "    . energy (meV): " : "    . energy (KeV): ") +
+                 format_line("(F10.4)", {BEAM_ENERGY}));
+  }
+}
+
+// ---------------------------------------------------------------- SPGR
+void do_spgr() {
+  SPG_SYMBOL = brtl::trim_right(arg_line);
+  if (SHOW_DETAILS) {
+    WRITE_INFO("");
+    WRITE_INFO("  > SPACE GROUP : " + SPG_SYMBOL.tstr());
+  }
+  SPGR_KNOWN = true;
+  SPGR_LISTING_SWITCHES.fill(false);
+  THETA_DONE = false;
+}
+
+// ---------------------------------------------------------------- ZUNIT
+void do_zunit() {
+  float z = 0.0f;
+  var.fill(0.0f);
+  if (!read_arg_value(1, z)) {
+    read_error("Zunit");
+    return;
+  }
+  var[0] = z;
+  Z_UNIT_REAL = z;
+  WRITE_INFO("");
+  WRITE_INFO("  > Z (num. of molecular unit): " + format_line("(F5.1)", {z}));
+  WRITE_INFO("");
+  Z_KNOWN = true;
+  if (CHEM_KNOWN)
+    for (int i = 1; i <= SPECIES_COUNT; ++i)
+      SFAC_UNITS[static_cast<std::size_t>(i)] = z * CHEM_CONTENT[static_cast<std::size_t>(i)];
+  if (CIF_OUTPUT) WRITE_CIF_FILE("ZUNIT");
+  Z_UNIT = static_cast<int>(std::trunc(z));
+}
+
+// ---------------------------------------------------------------- SFAC
+void unit_missing() {
+  WRITE_INFO("  ! UNIT string is missing ! ");
+  where_in_file();
+}
+
+// The UNIT line that follows an SFAC line; false when there is none (the
+// SFAC line is then dropped).  A keyword file whose next line is another
+// keyword ends the program.
+bool next_unit_values(int n, std::vector<float>& units) {
+  std::string text;
+  if (keyword_source == KeywordSource::keyboard) {
+    WRITE_INFO("");
+    WRITE_INFO("  > Enter UNIT values:  ");
+    std::string l;
+    if (!READ_INPUT_LINE(l)) {
+      unit_missing();
+      return false;
+    }
+    text = U_CASE_STRING(brtl::adjustl(l));
+    if (text.substr(0, 4) == "UNIT") text = text.substr(4);
+    // The record of the typed lines replays as a keyword file: the values
+    // follow their SFAC line as its UNIT line.
+    if (keyboard_input) write_keyword_record("UNIT " + std::string(brtl::trim(text)));
+  } else if (keyword_source == KeywordSource::file) {
+    std::string l;
+    if (brtl::units::read_line(keyword_source_unit, l) != brtl::units::io_ok) {
+      unit_missing();
+      return false;
+    }
+    ++keyword_source_line;
+    l = U_CASE_STRING(brtl::adjustl(l));
+    if (l.substr(0, 4) != "UNIT") {
+      unit_missing();
+      brtl::stop(0);
+    }
+    text = l.substr(4);
+    WRITE_INFO("  > " + trimmed(l));
+    WRITE_INFO("");
+  } else {
+    unit_missing();
+    return false;
+  }
+  units.assign(static_cast<std::size_t>(n), 0.0f);
+  std::vector<brtl::fmt::In> items;
+  for (float& u : units) items.emplace_back(u);
+  int got = 0;
+  if (brtl::fmt::read_list(text, items, &got) != brtl::fmt::read_ok || got != n) {
+    read_error("UNIT");
+    return false;
+  }
+  return true;
+}
+
+void do_sfac(const Cut& c) {
+  int n = c.words;
+  if (n > MAX_SPECIES) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Too many species for SFAC (max = " + std::to_string(MAX_SPECIES) + ") !");
+    WRITE_INFO("");
+    return;
+  }
+  std::vector<std::string> types;
+  std::string rest = arg_line;
+  for (int i = 0; i < n; ++i) types.push_back(U_CASE_STRING(next_word(rest, 6)));
+  WRITE_INFO("");
+  WRITE_INFO("  > " + trimmed(c.line));
+  std::vector<float> units;
+  if (!next_unit_values(n, units)) return;
+  SPECIES_COUNT = n;
+  for (int i = 1; i <= n; ++i) {
+    SFAC_TYPES[static_cast<std::size_t>(i)] = types[static_cast<std::size_t>(i - 1)];
+    SFAC_UNITS[static_cast<std::size_t>(i)] = units[static_cast<std::size_t>(i - 1)];
+  }
+  SFAC_UNIT_KNOWN = true;
+  CHEM_KNOWN = CONT_KNOWN = false;
+  GET_CONTENT();
+}
+
+// ---------------------------------------------------------------- CONT
+void do_cont(const Cut& c) {
+  int count = c.words / 2;
+  if (count > MAX_SPECIES) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Too many species for CONT (max = " + std::to_string(MAX_SPECIES) + ") !");
+    WRITE_INFO("");
+    return;
+  }
+  std::vector<std::string> types;
+  std::vector<float> units;
+  std::string rest = arg_line;
+  for (int i = 0; i < count; ++i) {
+    std::string sym = next_word(rest, 6);
+    std::string num = next_word(rest, 64);
+    float v = 0.0f;
+    if (!read_free_real(num, v)) {
+      WRITE_INFO("");
+      WRITE_INFO(" ! Wrong format for CONT keyword !");
+      WRITE_INFO("");
+      where_in_file();
+      return;
+    }
+    types.push_back(U_CASE_STRING(sym));
+    units.push_back(v);
+  }
+  SPECIES_COUNT = count;
+  for (int i = 1; i <= count; ++i) {
+    SFAC_TYPES[static_cast<std::size_t>(i)] = types[static_cast<std::size_t>(i - 1)];
+    SFAC_UNITS[static_cast<std::size_t>(i)] = units[static_cast<std::size_t>(i - 1)];
+  }
+  WRITE_INFO("");
+  WRITE_INFO("  > " + trimmed(c.line));
+  CONT_KNOWN = true;
+  CHEM_KNOWN = SFAC_UNIT_KNOWN = false;
+  CHEM_FORMULA = trimmed(c.line);
+}
+
+// ---------------------------------------------------------------- CHEM
+void do_chem() {
+  std::string text = arg_line;
+  int n = COUNT_WORDS(text);
+  DECODE_CHEM_STRING(text, n);
+}
+
+// ---------------------------------------------------------------- ATOM
+void do_atom(const Cut& c) {
+  if (ATOM_COUNT >= MAX_ATOMS) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Too many atoms: at most " + std::to_string(MAX_ATOMS) + " ATOM lines are kept !");
+    WRITE_INFO("");
+    where_in_file();
+    return;
+  }
+  const int k = ++ATOM_COUNT;
+  const std::size_t K = static_cast<std::size_t>(k);
+  // The work line: the text behind the keyword without label and type.
+  std::string work = brtl::adjustl(c.line.substr(std::min(c.line.size(), brtl::len_trim(keyword))));
+  for (int drop = 0; drop < 2; ++drop) {
+    std::size_t b = work.find(' ');
+    work = brtl::adjustl(b == std::string::npos ? std::string() : work.substr(b));
+  }
+  ATOM_LABEL[K] = arg(1);
+  ATOM_SYMBOL[K] = arg(2);
+  for (int i = 3; i <= c.n; ++i) {
+    std::string a = arg(i);
+    std::size_t p = a.find('(');
+    if (p != std::string::npos && a.find(')') != std::string::npos)
+      arg_string[static_cast<std::size_t>(i - 1)] = brtl::pad(a.substr(0, p), 64);
+  }
+  ATOM_BISO[K] = 0.2f;
+  ATOM_UISO_GIVEN[K] = 0.2f / eight_pi2;
+  ATOM_OCC[K] = 1.0f;
+  ATOM_OCC_PERC[K] = 1.0f;
+  ATOM_COORD[K] = {0.0f, 0.0f, 0.0f};
+  float a_iso = 0.2f;
+  if (contains(work, "/")) {
+    if (!GET_ATOM_COORD(work)) {
+      where_in_file();
+      return;
+    }
+    ATOM_UISO[K] = ATOM_BISO[K] / eight_pi2;
+  } else {
+    static const char* const axis[3] = {"x", "y", "z"};
+    for (int j = 0; j < 3; ++j) {
+      float v = 0.0f;
+      if (!read_arg_value(3 + j, v)) {
+        WRITE_INFO(std::string("... Wrong ") + axis[j] + " atomic coordinate ...");
+        where_in_file();
+        return;
+      }
+      ATOM_COORD[K][static_cast<std::size_t>(j)] = v;
+    }
+    if (c.n >= 6) {
+      float v = 0.0f;
+      if (read_arg_value(6, v))
+        a_iso = v;
+      else
+        WRITE_INFO("... Wrong atomic ADP_iso ...");
+    }
+    if (atom_adp_type == 1) {
+      ATOM_BISO[K] = a_iso * eight_pi2;
+      ATOM_UISO_GIVEN[K] = a_iso;
+      ATOM_UISO[K] = a_iso;
+    } else {
+      ATOM_BISO[K] = a_iso;
+      ATOM_UISO[K] = a_iso / eight_pi2;
+    }
+    if (c.n >= 7) {
+      float v = 0.0f;
+      if (!read_arg_value(7, v))
+        WRITE_INFO("... Wrong atomic site occupancy ...");
+      else if (atom_occ_type != 0)
+        ATOM_OCC[K] = v;
+      else
+        ATOM_OCC_PERC[K] = v;
+    }
+  }
+  const int m = site_multiplicity(ATOM_COORD[K]);
+  ATOM_MULT[K] = m;
+  if (atom_occ_type == 1 && m > 0) {
+    const float M = static_cast<float>(SPG.Multiplicity > 0 ? SPG.Multiplicity : 1);
+    if (k == 1) {
+      OCC_SCALE = M * ATOM_OCC[1] / static_cast<float>(m);
+      ATOM_OCC_PERC[1] = 1.0f;
+    } else if (OCC_SCALE != 0.0f) {
+      ATOM_OCC_PERC[K] = M * ATOM_OCC[K] / static_cast<float>(m) / OCC_SCALE;
+    }
+  }
+  if (SHOW_DETAILS) {
+    WRITE_INFO("");
+    std::string t = format_line("(A,2A6,4(1X,F9.6),1X,F8.4)",
+                                {"  > ATOM: ", ATOM_LABEL[K].view().substr(0, 6), brtl::adjustr(ATOM_SYMBOL[K].view()),
+                                 ATOM_COORD[K][0], ATOM_COORD[K][1], ATOM_COORD[K][2], ATOM_BISO[K], ATOM_OCC_PERC[K]});
+    if (SPG.Number != 0) t = trimmed(t) + std::string(5, ' ') + " m = " + format_line("(I3)", {m});
+    WRITE_INFO(trimmed(t));
+  }
+  if (CIF_OUTPUT) {
+    CIF_ATOM_INDEX = k;
+    if (k == 1) {
+      WRITE_CIF_FILE("ATOMS_HEADER");
+      WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
+    }
+    WRITE_CIF_FILE("ATOM");
+  }
+  // The species of the atoms, each counted with its site multiplicity.
+  if (k == 1) {
+    SPECIES_COUNT = 1;
+    SFAC_TYPES[1] = ATOM_SYMBOL[1].view();
+    SFAC_UNITS[1] = static_cast<float>(m);
+    return;
+  }
+  bool seen = false;
+  for (int i = 1; i < k && !seen; ++i) seen = ATOM_SYMBOL[static_cast<std::size_t>(i)] == ATOM_SYMBOL[K];
+  if (!seen) {
+    ++SPECIES_COUNT;
+    SFAC_TYPES[static_cast<std::size_t>(SPECIES_COUNT)] = ATOM_SYMBOL[K].view();
+    SFAC_UNITS[static_cast<std::size_t>(SPECIES_COUNT)] = static_cast<float>(m);
+    return;
+  }
+  for (int j = 1; j <= SPECIES_COUNT; ++j)
+    if (SFAC_TYPES[static_cast<std::size_t>(j)] == ATOM_SYMBOL[K].trimmed()) {
+      SFAC_UNITS[static_cast<std::size_t>(j)] += static_cast<float>(m);
+      break;
+    }
+}
+
+// ---------------------------------------------------------------- HKL, SF_HKL
+bool next_request(int& count, std::string_view name) {
+  if (keyword_source == KeywordSource::keyboard) {
+    count = 1;
+    return true;
+  }
+  if (count >= MAX_HKL_REQUESTS) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Too many " + std::string(name) + " reflections (max = " + std::to_string(MAX_HKL_REQUESTS) + ") !");
+    WRITE_INFO("");
+    where_in_file();
+    return false;
+  }
+  ++count;
+  return true;
+}
+
+void do_hkl() {
+  const int before = HKL_COUNT;
+  if (!next_request(HKL_COUNT, "HKL")) return;
+  if (!read_args(1, 3, "HKL")) {
+    HKL_COUNT = before;
+    return;
+  }
+  brtl::Vec3f h{var[0], var[1], var[2]};
+  HKL_LIST[static_cast<std::size_t>(HKL_COUNT)] = h;
+  std::string t = format_line("(A,3F6.2)", {"  > HKL: ", h[0], h[1], h[2]});
+  if (SPG.Number != 0 && !SPG.SymOp.empty()) {
+    if (BRTL_Reflections_Utilities::hkl_absentr(h, SPG)) {
+      WRITE_INFO("   Warning: Requested reflection IS a SYSTEMATIC absence in the current space group !");
+      --HKL_COUNT;
+      return;
+    }
+    t = trimmed(t) + std::string(5, ' ') + " mult = " +
+        format_line("(I3)", {BRTL_Reflections_Utilities::hkl_multr(h, SPG, true)});
+  }
+  WRITE_INFO(trimmed(t));
+}
+
+void do_sf_hkl() {
+  const int before = SF_HKL_COUNT;
+  if (!next_request(SF_HKL_COUNT, "SF_HKL")) return;
+  if (!read_args(1, 3, "SFAC_HKL")) {
+    SF_HKL_COUNT = before;
+    return;
+  }
+  brtl::Vec3f h{var[0], var[1], var[2]};
+  SF_HKL_LIST[static_cast<std::size_t>(SF_HKL_COUNT)] = h;
+  WRITE_INFO(format_line("(A,3F6.2)", {"  > Structure factor calculation for : ", h[0], h[1], h[2]}));
+  if (!CELL_KNOWN) {
+    WRITE_INFO("");
+    WRITE_INFO("   CELL parameters have to be known for structure factor calculation ...");
+    WRITE_INFO("");
+  }
+  SF_HKL_REQUESTED = true;
+}
+
+// ---------------------------------------------------------------- QVEC ...
+void do_qvec() {
+  if (contains(arg_line, "/")) {
+    if (!GET_QVEC_COORD(arg_line)) {
+      where_in_file();
+      return;
+    }
+  } else {
+    if (!read_args(1, 3, "QVEC")) return;
+    QVEC = {var[0], var[1], var[2]};
+  }
+  QVEC_KNOWN = true;
+  WRITE_INFO(format_line("(A,3F10.6)", {"  > QVEC: ", QVEC[0], QVEC[1], QVEC[2]}));
+}
+
+void do_star_k(const Cut& c) {
+  STAR_K_REQUESTED = true;
+  STAR_K_OWN_ROUTINE = c.n > 0 && arg(1) == "OWN";
+  WRITE_INFO("  > STAR_K");
+}
+
+void do_supercell(const Cut& c) {
+  if (!read_args(1, 3, "SUPERCELL")) return;
+  for (int i = 0; i < 3; ++i) {
+    int m = static_cast<int>(std::trunc(var[static_cast<std::size_t>(i)]));
+    SUPERCELL_MULT[static_cast<std::size_t>(i)] = m == 0 ? 1 : m;
+  }
+  SUPERCELL_KNOWN = true;
+  WRITE_SUPERCELL();
+  if (c.n > 3 && arg(4) == "PCR") SUPERCELL_PCR = true;
+}
+
+void do_symm() {
+  if (SYMM_OP_COUNT >= MAX_SYMM_OPS) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! Too many symmetry operators (max = " + std::to_string(MAX_SYMM_OPS) + "): SYMM line ignored !");
+    WRITE_INFO("");
+    where_in_file();
+    return;
+  }
+  const std::size_t j = static_cast<std::size_t>(++SYMM_OP_COUNT);
+  SYMM_OP_XYZ[j] = {};
+  std::string t = brtl::adjustl(L_CASE_STRING(arg_line));
+  if (contains(t, "x")) {
+    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+    if (!contains(t, ",")) {
+      WRITE_INFO("");
+      WRITE_INFO("   Bad input format of symmetry operator: use comma !!");
+      WRITE_INFO("");
+      where_in_file();
+      return;
+    }
+    split_operator(t, SYMM_OP_XYZ[j]);
+    SYMM_KNOWN = SYMM_AS_TEXT = true;
+    SYMM_AS_MATRIX = false;
+    return;
+  }
+  std::array<float, 12> v{};
+  int got = 0;
+  if (brtl::fmt::read_list(t, {std::span<float>(v)}, &got) != brtl::fmt::read_ok || got != 12) {
+    read_error("SYMM");
+    return;
+  }
+  for (int r = 0; r < 3; ++r) {
+    for (int col = 0; col < 3; ++col)
+      SYMM_OP_ROT[j][static_cast<std::size_t>(r)][static_cast<std::size_t>(col)] = v[static_cast<std::size_t>(4 * r + col)];
+    SYMM_OP_TRANS[j][static_cast<std::size_t>(r)] = v[static_cast<std::size_t>(4 * r + 3)];
+  }
+  SYMM_KNOWN = SYMM_AS_MATRIX = true;
+  SYMM_AS_TEXT = false;
+}
+
+}  // namespace
+
+bool is_qbf_keyword(std::string_view k) { return find_keyword(k) != Kw::NONE; }
+
+bool qbf_keyword_has_action(std::string_view k) {
+  Kw w = find_keyword(k);
+  return w == Kw::MU || w == Kw::SF_HKL || w == Kw::STAR_K;
+}
+
+void IDENTIFICATION_QBF_KEYWORDS(std::string_view line_in) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "IDENTIFICATION_QBF_KEYWORDS");
+  Cut c;
+  c.line = brtl::pad(line_in, std::max<std::size_t>(256, line_in.size()));
+  if (!no_details) SHOW_DETAILS = true;
+
+  // The keyword: the first word, without a trailing "=".
+  std::string kw;
+  read_free_text(c.line, 32, kw);
+  kw = brtl::adjustl(kw);
+  std::size_t kn = brtl::len_trim(kw);
+  if (kn > 0 && kw[kn - 1] == '=') kw[--kn] = ' ';
+  keyword = brtl::pad(kw, 32);
+  std::size_t first = c.line.find_first_not_of(' ');
+  std::size_t from = (first == std::string::npos ? 0 : first) + kn;
+  std::string rest = brtl::adjustl(from < c.line.size() ? c.line.substr(from) : std::string());
+  if (!rest.empty() && rest[0] == '=') rest = brtl::adjustl(rest.substr(1));
+  arg_line = brtl::pad(rest, std::max<std::size_t>(256, rest.size()));
+  for (auto& a : arg_string) a.assign(64, ' ');
+  c.words = COUNT_WORDS(arg_line);
+  c.n = std::min<int>(c.words, static_cast<int>(arg_string.size()));
+  if (c.n > 0) GET_ARG_STRING(arg_line, c.n, arg_string);
+
+  // A details word anywhere among the arguments switches the detail lines
+  // off for this line and is no argument.
+  if (c.n > 0) {
+    for (const char* word : {"NO_DETAILS", "NO_DET", "NO_OUT"}) {
+      if (!contains(arg_line, word)) continue;
+      arg_line = brtl::pad(REPLACE_STRING_BY(arg_line, word, ""), arg_line.size());
+      c.line = brtl::pad(REPLACE_STRING_BY(c.line, word, ""), c.line.size());
+      SHOW_DETAILS = false;
+      --c.words;
+      c.n = std::min<int>(c.words, static_cast<int>(arg_string.size()));
+      for (auto& a : arg_string) a.assign(64, ' ');
+      GET_ARG_STRING(arg_line, c.n, arg_string);
+      for (int i = 0; i < c.n; ++i)
+        arg_string[static_cast<std::size_t>(i)] = U_CASE_STRING(arg_string[static_cast<std::size_t>(i)]);
+      break;
+    }
+  }
+
+  // The record of the typed lines.
+  if (keyboard_input) write_keyword_record(trimmed(c.line));
+
+  const Kw w = find_keyword(keyword);
+  const int n = c.n;
+  switch (w) {
+    case Kw::TITL: do_titl(); break;
+    case Kw::CELL: do_cell(c); break;
+    case Kw::SIZE:
+      if (n < 3) too_few("3", "SIZE"); else do_size();
+      break;
+    case Kw::WAVE:
+      if (n == 0) too_few("0", "WAVE"); else do_wave();
+      break;
+    case Kw::BEAM:
+      if (n == 0) too_few("0", "BEAM"); else do_beam(c);
+      break;
+    case Kw::SPGR:
+      if (n == 0) too_few("0", "SPGR"); else do_spgr();
+      break;
+    case Kw::ZUNIT:
+      if (n == 0) too_few("0", "ZUNIT"); else do_zunit();
+      break;
+    case Kw::SFAC:
+      if (n == 0) too_few("0", "SFAC"); else do_sfac(c);
+      break;
+    case Kw::CONT:
+      if (n == 0) too_few("0", "CONT"); else do_cont(c);
+      break;
+    case Kw::CHEM:
+      if (n == 0) too_few("0", "CHEM"); else do_chem();
+      break;
+    case Kw::MU: MU_REQUESTED = true; break;
+    case Kw::ATOM:
+      if (n < 5) too_few("5", "ATOM"); else do_atom(c);
+      break;
+    case Kw::HKL:
+      if (n < 3) too_few("3", "HKL"); else do_hkl();
+      break;
+    case Kw::SF_HKL:
+      if (n < 3) too_few("3", "SFAC_HKL"); else do_sf_hkl();
+      break;
+    case Kw::QVEC:
+      if (n < 3) too_few("3", "QVEC"); else do_qvec();
+      break;
+    case Kw::STAR_K: do_star_k(c); break;
+    case Kw::SUPERCELL:
+      if (n < 3) too_few("3", "SUPERCELL"); else do_supercell(c);
+      break;
+    case Kw::SYMM:
+      if (n == 0) too_few("0", "SYMM"); else do_symm();
+      break;
+    case Kw::NONE: not_library_keyword = true; break;
+  }
+}
+
+}  // namespace tessor

@@ -1,0 +1,102 @@
+// Structure input of the calculator: the structure keywords of keyword
+// files, lines and the command line (TITL, CELL, WAVE, SPGR, ATOM, SYMM ...),
+// the keyword-file reader, chemical formulas, the PCR, CEL and SHELX
+// structure readers and the cell record.
+//
+// Every routine works on the job state (tessor_state.h) and writes its lines
+// through WRITE_INFO.  Input lines arrive left-adjusted and upper-cased.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "BRTL_Math_types.h"
+#include "brtl_text.h"
+
+namespace tessor {
+
+// Where a keyword that needs a further input line (SFAC wants its UNIT
+// line) takes it from: the prompt, the keyword file open on a unit, or
+// nowhere (a command-line keyword list).
+enum class KeywordSource { none, keyboard, file };
+inline KeywordSource keyword_source = KeywordSource::none;
+inline int keyword_source_unit = 0;
+inline std::string keyword_source_name;   // the keyword file, for messages
+inline int keyword_source_line = 0;       // its line being read
+
+// True for every spelling of the structure keyword table.
+bool is_qbf_keyword(std::string_view keyword);
+// True for the structure keywords whose request runs an action later (MU,
+// SF_HKL, STAR_K and their spellings); the others only set the job state.
+bool qbf_keyword_has_action(std::string_view keyword);
+
+// Reads the keyword file open on `unit` to its end; every line goes to the
+// structure keywords and, when they do not know it, to the general parser.
+void READ_QBF_INPUT_FILE(int unit);
+
+// Crystal system of a cell (a, b, c, alpha, beta, gamma) into CELL_CRYSTAL_SYSTEM.
+void GET_CRYSTAL_SYSTEM(const std::array<float, 6>& cell);
+// Crystal system of a space-group number; `name` unchanged outside 1..230.
+void GET_CRYSTAL_SYSTEM_FROM_SP(int number, std::string& name);
+// Accepts (CELL_KNOWN set) or rejects the cell with a message.
+void CHECK_CELL_VALUES(const std::array<float, 6>& cell);
+// Coordinates (fractions allowed), Biso and %occ of atom ATOM_COUNT from the
+// rest of an ATOM line.  False, with a message and the coordinates of the
+// atom cleared, when a coordinate word is neither a fraction nor a number.
+bool GET_ATOM_COORD(std::string_view text);
+// The modulation vector (fractions allowed); false with a message when a
+// component cannot be read (QVEC then keeps its earlier value).
+bool GET_QVEC_COORD(std::string_view text);
+// Locks the wavelength to the nearest X-ray anode (within LOCK_WAVE_VALUE).
+void INCIDENT_BEAM();
+// MATRIX_INTEGRAL and MATRIX_DETERMINANT of a 3x3 matrix.
+void CHECK_MATRICE(const brtl::Mat3f& matrix);
+// A number written p/q or as a decimal (with an optional "+" or "-").
+bool read_fraction_or_number(std::string_view word, float& value);
+
+// Chemical formulas.  `text` is changed in place (quotes and "~" removed,
+// blanks inserted); `n` is the number of words in and of species out.
+void DECODE_CHEM_STRING(std::string& text, int& n);
+void INSERT_BLANK(std::string& text, int& n);
+// CHEM_FORMULA rebuilt from SPECIES_COUNT, SFAC_TYPES and SFAC_UNITS.
+void GET_CONTENT();
+
+// The cell record CURRENT_CELL from CELL_PARAM and CELL_PARAM_ESD.
+void CREATE_CELL_OBJECT();
+
+// PCR files ("CELL": the cell only; else title, wavelength, atoms, space
+// group and cell of the first phase) read from the file open on `unit`.
+void READ_PCR_INPUT_FILE(int unit, std::string_view mode);
+// PowderCELL .CEL file open on `unit`; the name serves in messages; the
+// unit is closed on return.
+void READ_CEL_INPUT_FILE(int unit, std::string_view file_name);
+// Chemical symbol of an atomic number; unchanged when no element has it.
+void GET_ATOM_TYP(int z, std::string& symbol);
+
+// SHELX files.  Modes "ALL", "CELL" (cell and symmetry only) and "NO_OUT"
+// (silent, labels made unique, CURRENT_ATOM_LIST kept).
+void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode);
+// FILE_READ_OK: the SFAC and UNIT lines give the same number of entries
+// (false, with a message, when either line is missing).
+void VERIF_SFAC_UNIT(std::string_view file_name);
+// Presence of an instruction ("FVAR", "L.S.", "PATT", "ACTA", "LIST");
+// for "FVAR" also the number of the PLAN line before it.
+void READ_INS_TO_DETECT_KW(std::string_view file_name, std::string_view name, int& plan_line);
+// SHELX_LINES: the instructions of the file last scanned, up to FVAR.
+void READ_INS_SHELX_LINES();
+
+// Helpers of the readers.
+// The next blank-separated word of `text` (at most `max` characters kept),
+// removed from it.
+std::string next_word(std::string& text, std::size_t max = 32);
+// An operator "x, y+1/2, -z" as its three components without blanks.
+void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz);
+// Site multiplicity under the current space group (1 with no group).
+int site_multiplicity(const brtl::Vec3f& x);
+
+// The file-name forms of the CELL keyword: the extension after the last "."
+// (any case), the kind found (0 for none) and the name resolved on disk.
+int cell_file_kind(std::string_view name);
+
+}  // namespace tessor

@@ -1,0 +1,771 @@
+// Structure files of other programs: PCR control files, PowderCELL .CEL
+// files and SHELX instruction and result files.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry_hallgen.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Formats_shelx.h"
+#include "BRTL_Scattering_Chemical_Tables.h"
+#include "brtl_format.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_debug.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_stubs.h"
+
+namespace tessor {
+
+namespace {
+
+constexpr float eight_pi2 = 78.95684f;
+using brtl::fmt::format_line;
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
+bool contains(std::string_view s, std::string_view t) { return s.find(t) != std::string_view::npos; }
+
+// The lines of the file open on `unit`, read from its start; the unit is
+// rewound afterwards.
+std::vector<std::string> unit_lines(int unit) {
+  std::vector<std::string> lines;
+  brtl::units::rewind(unit);
+  std::string l;
+  while (brtl::units::read_line(unit, l) == brtl::units::io_ok) lines.push_back(l.size() > 256 ? l.substr(0, 256) : l);
+  brtl::units::rewind(unit);
+  return lines;
+}
+
+std::vector<std::string> file_lines(const std::string& name) {
+  std::vector<std::string> lines;
+  std::ifstream in(name, std::ios::binary);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+// The first index from `from` on whose line contains `mark` (lower-cased
+// first when asked); lines.size() when none does.
+std::size_t find_line(const std::vector<std::string>& lines, std::size_t from, std::string_view mark, bool lower) {
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (contains(lower ? L_CASE_STRING(lines[i]) : lines[i], mark)) return i;
+  return lines.size();
+}
+
+bool first_number(std::string_view text, float& v) { return read_free_real(text, v); }
+
+void too_many_atoms(int n) {
+  WRITE_INFO("");
+  WRITE_INFO("  ! The file holds " + std::to_string(n) + " atoms; at most " + std::to_string(MAX_ATOMS) +
+             " can be kept: the atoms are not read !");
+  WRITE_INFO("");
+}
+
+// The cell part of a PCR file from line `from` on.
+void pcr_cell(const std::vector<std::string>& lines, std::size_t from, bool atoms_read) {
+  std::size_t h = find_line(lines, from, "!     a          b         c        alpha      beta       gamma", true);
+  if (h + 1 < lines.size()) {
+    std::array<float, 6> c{};
+    int got = 0;
+    if (brtl::fmt::read_list(lines[h + 1], {std::span<float>(c)}, &got) == brtl::fmt::read_ok && got == 6) {
+      CELL_PARAM.param = {c[0], c[1], c[2]};
+      CELL_PARAM.angle = {c[3], c[4], c[5]};
+      CELL_KNOWN = true;
+      if (SHOW_DETAILS)
+        WRITE_INFO(format_line("(A,6F10.4)", {"  > CELL PARAMETERS: ", c[0], c[1], c[2], c[3], c[4], c[5]}));
+    }
+  }
+  CREATE_CELL_OBJECT();
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (ATOM_ADP_TYPE[k] == "aniso") {
+      // Only betas read from this file are converted; atoms of another file
+      // keep their displacement values.
+      if (!atoms_read) continue;
+      ATOM_ADP[k] = BRTL_Crystal_Metrics::convert_betas_u(ATOM_ADP[k], CURRENT_CELL);
+      ATOM_UISO[k] = BRTL_Crystal_Metrics::u_equiv(CURRENT_CELL, ATOM_ADP[k]);
+    } else {
+      ATOM_UISO[k] = ATOM_BISO[k] / eight_pi2;
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+void READ_PCR_INPUT_FILE(int unit, std::string_view mode) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_PCR_input_file");
+  const std::vector<std::string> lines = unit_lines(unit);
+  if (brtl::trim(mode) == "CELL") {
+    pcr_cell(lines, 0, false);
+    return;
+  }
+  if (lines.empty()) return;
+  // Title.
+  std::string first = U_CASE_STRING(brtl::adjustl(lines[0]));
+  if (first.substr(0, 4) == "COMM") {
+    JOB_TITLE = brtl::adjustl(first.substr(4));
+    if (SHOW_DETAILS) {
+      WRITE_INFO(" ");
+      WRITE_INFO("  > TITL: " + JOB_TITLE.tstr());
+    }
+  } else {
+    JOB_TITLE = "";
+  }
+  // Wavelength.
+  std::size_t w = find_line(lines, 1, "! lambda1", true);
+  float v = 0.0f;
+  if (w + 1 < lines.size() && first_number(lines[w + 1], v)) {
+    WAVELENGTH = v;
+    WAVE_KNOWN = true;
+    if (SHOW_DETAILS) WRITE_INFO(format_line("(A,F10.5)", {"  > WAVE: ", WAVELENGTH}));
+  }
+  // Number of atoms.
+  int nat = ATOM_COUNT;
+  std::size_t na = find_line(lines, 0, "!Nat", false);
+  if (na + 1 < lines.size()) {
+    int n = 0;
+    if (brtl::fmt::read_list(lines[na + 1], {n}) == brtl::fmt::read_ok) nat = n;
+  }
+  bool atoms_read = false;
+  if (nat > MAX_ATOMS) {
+    too_many_atoms(nat);
+  } else {
+    // Atoms: after the "!atom" header and its comment lines.
+    std::size_t a = find_line(lines, 0, "!atom", true);
+    std::size_t r = a + 1;
+    while (r < lines.size() && !brtl::adjustl(lines[r]).empty() && brtl::adjustl(lines[r])[0] == '!') ++r;
+    int count = 0;
+    for (int i = 1; i <= nat && a < lines.size(); ++i) {
+      if (r >= lines.size()) break;
+      const std::size_t k = static_cast<std::size_t>(i);
+      std::string label, type;
+      float x = 0, y = 0, z = 0, b = ATOM_BISO[k], o = ATOM_OCC[k], d1 = 0, d2 = 0;
+      int nt = 0;
+      label.assign(16, ' ');
+      type.assign(4, ' ');
+      brtl::fmt::read_list(lines[r], {label, type, x, y, z, b, o, d1, d2, nt});
+      ++r;
+      if (r >= lines.size()) break;  // the refinement-code line
+      ++r;
+      ATOM_LABEL[k] = label;
+      ATOM_SYMBOL[k] = type;
+      ATOM_COORD[k] = {x, y, z};
+      ATOM_BISO[k] = b;
+      ATOM_OCC[k] = o;
+      ATOM_ADP_TYPE[k] = "isotr";
+      if (nt == 2) {
+        std::array<float, 6> beta{};
+        int got = 0;
+        if (r + 1 >= lines.size() ||
+            brtl::fmt::read_list(lines[r], {std::span<float>(beta)}, &got) != brtl::fmt::read_ok || got != 6)
+          break;
+        r += 2;
+        ATOM_ADP[k] = beta;
+        THERM_BETA = true;
+        THERM_UIJ = THERM_BIJ = false;
+        ATOM_ADP_TYPE[k] = "aniso";
+      }
+      if (ATOM_ADP_TYPE[k] != "isotr") ALL_ISOTROPIC = false;
+      count = i;
+      if (SHOW_DETAILS)
+        WRITE_INFO(format_line("(A,2A6,5(1X,F8.5))", {"  > ATOM: ", ATOM_LABEL[k].view().substr(0, 6),
+                                                       ATOM_SYMBOL[k].view(), x, y, z, b, o}));
+    }
+    if (a < lines.size()) {
+      ATOM_COUNT = count;
+      atoms_read = true;
+    }
+  }
+  // Space group.
+  std::size_t s = find_line(lines, 0, "<--Space group symbol", false);
+  std::size_t from = 0;
+  if (s < lines.size()) {
+    std::string t = lines[s].substr(0, lines[s].find("<--Space group symbol"));
+    SPG_SYMBOL = brtl::adjustl(t);
+    if (SHOW_DETAILS) WRITE_INFO("  > SPACE GROUP : " + SPG_SYMBOL.tstr());
+    SPGR_KNOWN = true;
+    SPACE_GROUP_INFO();
+    from = s + 1;
+  }
+  // Occupancies relative to the first atom.
+  if (SPGR_KNOWN && SPG.Number != 0 && ATOM_COUNT >= 1 && ATOM_OCC[1] != 0.0f) {
+    const int M = SPG.Multiplicity;
+    const int m1 = site_multiplicity(ATOM_COORD[1]);
+    ATOM_MULT[1] = m1;
+    const float f = 1.0f / (static_cast<float>(M) * ATOM_OCC[1] / static_cast<float>(m1));
+    for (int i = 1; i <= ATOM_COUNT; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      const int m = site_multiplicity(ATOM_COORD[k]);
+      ATOM_MULT[k] = m;
+      ATOM_OCC_PERC[k] = static_cast<float>(m > 0 ? M / m : 0) * ATOM_OCC[k] * f;
+    }
+  }
+  pcr_cell(lines, from, atoms_read);
+}
+
+// ---------------------------------------------------------------------------
+void GET_ATOM_TYP(int z, std::string& symbol) {
+  namespace ct = BRTL_Scattering_Chemical_Tables;
+  if (ct::Chemical_Table.empty()) ct::Set_Chemical_Table();
+  for (const auto& e : ct::Chemical_Table) {
+    if (e.Atomic_Number == z) {
+      std::string s = e.Symbol.str();
+      s[1] = brtl::lower_ascii(s[1]);
+      symbol = s;
+      return;
+    }
+  }
+}
+
+void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_CEL_input_file");
+  const std::string name = trimmed(file_name);
+  const std::vector<std::string> lines = unit_lines(unit);
+  brtl::units::close(unit);
+  auto error = [&](const std::string& text) {
+    WRITE_INFO("");
+    WRITE_INFO(text);
+    WRITE_INFO("");
+  };
+  std::array<float, 6> c{};
+  int got = 0;
+  std::string l1 = lines.empty() ? std::string() : brtl::adjustl(lines[0]);
+  if (U_CASE_STRING(l1.substr(0, 4)) != "CELL" ||
+      brtl::fmt::read_list(l1.substr(4), {std::span<float>(c)}, &got) != brtl::fmt::read_ok || got != 6) {
+    error(" Error reading " + name + " at line 1 (CELL).");
+    return;
+  }
+  CELL_PARAM.param = {c[0], c[1], c[2]};
+  CELL_PARAM.angle = {c[3], c[4], c[5]};
+  CELL_KNOWN = true;
+  std::size_t r = 1;
+  int nat = 1;
+  std::string l2 = r < lines.size() ? brtl::adjustl(lines[r]) : std::string();
+  if (U_CASE_STRING(l2.substr(0, 5)) == "NATOM") {
+    if (brtl::fmt::read_list(l2.substr(5), {nat}) != brtl::fmt::read_ok) {
+      error(" Error reading " + name + " at line 2 (natom).");
+      return;
+    }
+    ++r;
+  }
+  if (nat > MAX_ATOMS) {
+    too_many_atoms(nat);
+    return;
+  }
+  int count = 0;
+  for (int i = 1; i <= nat && r < lines.size(); ++i, ++r) {
+    std::string l = brtl::adjustl(lines[r]);
+    const int words = COUNT_WORDS(l);
+    if (words < 5) {
+      error("  > Problem reading " + name + " file. Wrong format ?");
+      ATOM_COUNT = count;
+      return;
+    }
+    std::string label(16, ' ');
+    int z = 0;
+    float x = 0, y = 0, zz = 0, occ = 1.0f, b = 0;
+    const std::size_t k = static_cast<std::size_t>(count + 1);
+    int st = 0;
+    if (words == 7) {
+      st = brtl::fmt::read_list(l, {label, z, x, y, zz, occ, b});
+    } else if (words == 6) {
+      st = brtl::fmt::read_list(l, {label, z, x, y, zz, occ});
+    } else {
+      st = brtl::fmt::read_list(l, {label, z, x, y, zz});
+      occ = 1.0f;
+    }
+    std::string sym;
+    if (st == brtl::fmt::read_ok) GET_ATOM_TYP(z, sym);
+    if (st != brtl::fmt::read_ok || sym.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! " + name + ", line " + std::to_string(r + 1) + ": " +
+                 (st != brtl::fmt::read_ok ? std::string("the atom line cannot be read")
+                                           : "no element has the atomic number " + std::to_string(z)) +
+                 "; the atom is skipped !");
+      WRITE_INFO("");
+      continue;
+    }
+    ++count;
+    ATOM_LABEL[k] = label;
+    ATOM_COORD[k] = {x, y, zz};
+    ATOM_OCC_PERC[k] = occ;
+    if (words == 7) ATOM_BISO[k] = b;
+    ATOM_SYMBOL[k] = sym + "  ";
+  }
+  ATOM_COUNT = count;
+  if (r >= lines.size()) {
+    error(" Error reading " + name + " (rgnr).");
+    return;
+  }
+  std::string l = brtl::adjustl(lines[r]);
+  if (U_CASE_STRING(l.substr(0, 4)) == "RGNR") {
+    SPG_SYMBOL = brtl::adjustl(l.substr(4));
+    SPACE_GROUP_INFO();
+    if (SPG.Number != 0) SPGR_KNOWN = true;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// SHELX scans.
+
+namespace {
+std::string last_scanned_file;
+}
+
+void VERIF_SFAC_UNIT(std::string_view file_name) {
+  if (DEBUG_level_2) WRITE_DEBUG_LINE("Verif_SFAC_UNIT (" + trimmed(file_name) + ")");
+  int sfac = -1, unit = -1;
+  for (const std::string& raw : file_lines(std::string(brtl::trim(file_name)))) {
+    std::string l = brtl::adjustl(raw);
+    std::string rest = l.size() > 5 ? l.substr(5) : std::string();
+    // A comment after "!" holds no entry.
+    if (std::size_t bang = rest.find('!'); bang != std::string::npos) rest.resize(bang);
+    if (l.substr(0, 4) == "SFAC") sfac = COUNT_WORDS(rest);
+    if (l.substr(0, 4) == "UNIT") {
+      unit = COUNT_WORDS(rest);
+      break;
+    }
+  }
+  if (sfac < 0 || unit < 0) {
+    FILE_READ_OK = false;
+    WRITE_INFO("");
+    WRITE_INFO(std::string("   !! No ") + (sfac < 0 ? "SFAC" : "UNIT") + " line in " + trimmed(file_name) + " !!");
+    WRITE_INFO("");
+    return;
+  }
+  FILE_READ_OK = sfac == unit;
+}
+
+void READ_INS_TO_DETECT_KW(std::string_view file_name, std::string_view name, int& plan_line) {
+  const std::string k = trimmed(name);
+  if (DEBUG_level_2) WRITE_DEBUG_LINE("read_INS_to_detect_" + k);
+  last_scanned_file = trimmed(file_name);
+  int n = 0;
+  for (const std::string& raw : file_lines(last_scanned_file)) {
+    ++n;
+    std::string h = U_CASE_STRING(raw.substr(0, std::min<std::size_t>(raw.size(), 4)));
+    if (h == "FVAR" && k == "FVAR") {
+      INS_HAS_FVAR = true;
+      return;
+    }
+    if (h == "PLAN" && k == "FVAR") plan_line = n;
+    if (h == "L.S." && k == "L.S.") {
+      INS_HAS_LS = true;
+      return;
+    }
+    if (h == "PATT" && k == "PATT") {
+      INS_HAS_PATT = true;
+      return;
+    }
+    if (h == "ACTA" && k == "ACTA") {
+      INS_HAS_ACTA = true;
+      return;
+    }
+    if (h == "LIST" && k == "LIST") {
+      int v = 0;
+      if (raw.size() > 4 && brtl::fmt::read_list(raw.substr(4), {v}) == brtl::fmt::read_ok && v == 6)
+        INS_HAS_LIST6 = true;
+      return;
+    }
+  }
+}
+
+void READ_INS_SHELX_LINES() {
+  if (DEBUG_level_2) WRITE_DEBUG_LINE("read_INS_SHELX_lines");
+  for (auto& l : SHELX_LINES) l = "";
+  SHELX_LINE_COUNT = 0;
+  static const char* const skipped[] = {"TITL", "CELL", "ZERR", "LATT", "SYMM", "SFAC", "UNIT"};
+  for (const std::string& raw : file_lines(last_scanned_file)) {
+    std::string l = U_CASE_STRING(raw.size() > 256 ? raw.substr(0, 256) : raw);
+    std::string h = l.substr(0, std::min<std::size_t>(l.size(), 4));
+    if (std::find(std::begin(skipped), std::end(skipped), h) != std::end(skipped)) continue;
+    if (++SHELX_LINE_COUNT > MAX_SHELX_LINES) {
+      WRITE_INFO("");
+      WRITE_INFO(" >> Number of lines in .INS/.RES file larger than array dimension !");
+      WRITE_INFO("    TESSOR will be stopped.");
+      WRITE_INFO("");
+      brtl::stop(0);
+    }
+    SHELX_LINES[static_cast<std::size_t>(SHELX_LINE_COUNT)] = l;
+    if (h == "FVAR") return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// SHELX instruction-file reader.
+
+namespace {
+
+void blank_and(const std::string& text) {
+  WRITE_INFO("");
+  WRITE_INFO(text);
+}
+
+void make_labels_unique() {
+  auto& atoms = CURRENT_ATOM_LIST.Atoms;
+  const int n = std::min<int>(CURRENT_ATOM_LIST.Atom_Count, static_cast<int>(atoms.size()));
+  std::set<std::string> used;
+  for (int i = 0; i < n; ++i) used.insert(std::string(brtl::trim_right(atoms[static_cast<std::size_t>(i)].Label.view().substr(0, 8))));
+  std::vector<std::string> new_label(static_cast<std::size_t>(n));
+  std::vector<bool> done(static_cast<std::size_t>(n), false);
+  for (int i = 0; i < n; ++i) {
+    if (done[static_cast<std::size_t>(i)]) continue;
+    const auto& li = atoms[static_cast<std::size_t>(i)].Label;
+    std::vector<int> group{i};
+    for (int j = i + 1; j < n; ++j)
+      if (atoms[static_cast<std::size_t>(j)].Label == li) group.push_back(j);
+    const std::string base = li.tstr();
+    if (group.size() == 1) {
+      new_label[static_cast<std::size_t>(i)] = base.substr(0, std::min<std::size_t>(base.size(), 8));
+      done[static_cast<std::size_t>(i)] = true;
+      continue;
+    }
+    // Suffixes 0, 1, 2 ... in atom order, skipping labels already in use.
+    int suffix = 0;
+    for (int g : group) {
+      std::string cand;
+      do {
+        cand = base + std::to_string(suffix++);
+        cand = cand.substr(0, std::min<std::size_t>(cand.size(), 8));
+      } while (used.count(cand) && suffix < 100000);
+      used.insert(cand);
+      new_label[static_cast<std::size_t>(g)] = cand;
+      done[static_cast<std::size_t>(g)] = true;
+    }
+  }
+  for (int i = 0; i < n; ++i) atoms[static_cast<std::size_t>(i)].Label = brtl::pad(new_label[static_cast<std::size_t>(i)], 8);
+}
+
+void release_atom_list() {
+  BRTL_Atom_TypeDef::Deallocate_Atom_List(CURRENT_ATOM_LIST);
+  CURRENT_ATOM_LIST.Atom_Count = 0;
+}
+
+// SIZE and HKLF wherever they stand in the file.
+void scan_size_hklf(const std::string& name) {
+  for (const std::string& raw : file_lines(name)) {
+    std::string l = U_CASE_STRING(brtl::adjustl(raw.size() > 256 ? raw.substr(0, 256) : raw));
+    if (l.empty() || l[0] == '!' || l[0] == '#') continue;
+    std::string rest = l.size() > 5 ? l.substr(5) : std::string();
+    if (l.substr(0, 4) == "SIZE") {
+      std::array<float, 3> s{};
+      int got = 0;
+      if (brtl::fmt::read_list(rest, {std::span<float>(s)}, &got) != brtl::fmt::read_ok || got != 3) {
+        WRITE_READ_ERROR_LINE("SIZE");
+        return;
+      }
+      CRYSTAL_SIZE = {s[0], s[1], s[2]};
+      GET_CRYSTAL_SIZE_MIN_MAX();
+      CRYSTAL_VOLUME_CALCULATION(SHOW_DETAILS ? "out" : "no_out");
+      SIZE_KNOWN = true;
+    } else if (l.substr(0, 4) == "HKLF") {
+      std::string w;
+      if (!read_free_text(rest, 10, w)) {
+        WRITE_READ_ERROR_LINE("HKLF");
+        return;
+      }
+      w = brtl::adjustl(w);
+      if (w[0] == '4') {
+        HKLF4_FLAG = true;
+        HKLF5_FLAG = false;
+      } else if (w[0] == '5') {
+        HKLF4_FLAG = false;
+        HKLF5_FLAG = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
+  const std::string name = trimmed(file_name);
+  if (DEBUG_level_2) WRITE_DEBUG_LINE("read_INS_input_file (" + name + ")");
+  const std::string mode(brtl::trim(mode_in));
+  const bool no_out = mode == "NO_OUT", cell_mode = mode == "CELL";
+  const bool echo = !no_out && !cell_mode && SHOW_DETAILS;
+  auto say = [echo](const std::string& t) {
+    if (echo) WRITE_INFO(t);
+  };
+  if (name.size() >= 4 && U_CASE_STRING(name.substr(name.size() - 4)) == ".HKL") {
+    WRITE_INFO("");
+    WRITE_INFO("  !! .hkl file is not comptabible with READ_INS keyword !! ");
+    WRITE_INFO("");
+    return;
+  }
+  // The lines up to END (all of them with the residual peaks asked for),
+  // each cut at 80 characters.
+  std::vector<std::string> lines;
+  for (const std::string& raw : file_lines(name)) {
+    const bool end = U_CASE_STRING(brtl::adjustl(raw)).substr(0, 3) == "END";
+    if (end && !Q_PEAKS_OPTION) break;
+    // With the peaks asked for, END ends nothing: the atom lines go on after it.
+    if (end) continue;
+    lines.push_back(brtl::pad(raw.substr(0, std::min<std::size_t>(raw.size(), 80)), 80));
+  }
+  if (lines.empty()) {
+    WRITE_INFO(" > No lines can be read. Program will be stopped");
+    brtl::stop(0);
+  }
+  const int last = static_cast<int>(lines.size());
+  int idx = 1;
+  std::string title(80, ' ');
+  BRTL_IO_Formats::Read_SHX_Titl(lines, idx, last, title);
+  JOB_TITLE = title;
+  say("");
+  say("  . TITL: " + JOB_TITLE.tstr());
+
+  std::array<float, 6> cell{}, esd{};
+  float wave = 0.0f;
+  int z = 0;
+  BRTL_IO_Formats::Read_SHX_Cell(lines, idx, last, cell, &esd, &wave, &z);
+  CELL_PARAM.param = {cell[0], cell[1], cell[2]};
+  CELL_PARAM.angle = {cell[3], cell[4], cell[5]};
+  CELL_PARAM_ESD.param_ESD = {esd[0], esd[1], esd[2]};
+  CELL_PARAM_ESD.angle_ESD = {esd[3], esd[4], esd[5]};
+  WAVELENGTH = wave;
+  CELL_ESD_KNOWN = true;
+  SHELX_Z = z == 0 ? 1 : z;
+  CREATE_CELL_OBJECT();
+  if (UNIT_CELL.volume < 0.1f) VOLUME_CALCULATION("no_out");
+  CELL_KNOWN = WAVE_KNOWN = Z_KNOWN = true;
+  say("");
+  say(format_line("(A,6F10.4)", {"  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}));
+  say(format_line("(A,6F10.4)", {std::string(10, ' '), esd[0], esd[1], esd[2], esd[3], esd[4], esd[5]}));
+  say(format_line("(A,F10.5)", {"  . WAVE: ", wave}));
+  say(format_line("(A,I3)", {"  . Z:    ", SHELX_Z}));
+
+  // Symmetry: the SYMM lines, the centre of symmetry and the centring.
+  BRTL_IO_Formats::Read_SHX_Latt(lines, idx, last, SHELX_LATT);
+  std::vector<std::string> ops(static_cast<std::size_t>(MAX_SYMM_OPS), std::string(60, ' '));
+  int nop = 0;
+  BRTL_IO_Formats::Read_SHX_Symm(lines, idx, last, nop, ops);
+  if (nop > MAX_SYMM_OPS - 4) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! " + std::to_string(nop) + " SYMM lines: at most " + std::to_string(MAX_SYMM_OPS - 4) +
+               " are kept !");
+    WRITE_INFO("");
+    nop = MAX_SYMM_OPS - 4;
+  }
+  ops.resize(static_cast<std::size_t>(nop));
+  if (SHELX_LATT > 0) {
+    ops.emplace_back("-X,-Y,-Z");
+    CENTRE_TEXT = "centric";
+  } else {
+    CENTRE_TEXT = "acentric";
+  }
+  SYMM_KNOWN = true;
+  static const std::vector<std::vector<const char*>> centring = {
+      {}, {}, {"x+1/2,y+1/2,z+1/2"}, {"x+2/3,y+1/3,z+1/3", "x+1/3,y+2/3,z+2/3"},
+      {"x,y+1/2,z+1/2", "x+1/2,y,z+1/2", "x+1/2,y+1/2,z"}, {"x,y+1/2,z+1/2"}, {"x+1/2,y,z+1/2"}, {"x+1/2,y+1/2,z"}};
+  static const char* const lattice_text[] = {"", "", "I centred)", "Rhomb. Hex)", "F centred)",
+                                             "A centred)", "B centred)", "C centred)"};
+  const int la = std::abs(SHELX_LATT);
+  if (la >= 2 && la <= 7) {
+    for (const char* o : centring[static_cast<std::size_t>(la)]) ops.emplace_back(o);
+    LATTICE_TEXT = lattice_text[la];
+  }
+  SHELX_SYMM_OPS.assign(ops.begin(), ops.end());
+  SYMM_OP_COUNT = static_cast<int>(ops.size());
+  say("");
+  if (la == 1)
+    say(format_line("(A,I2,3A)", {"  . LATT: ", SHELX_LATT, " (", CENTRE_TEXT.trimmed(), " )"}));
+  else
+    say(format_line("(A,I2,4A)", {"  . LATT: ", SHELX_LATT, " (", CENTRE_TEXT.trimmed(), " / ", LATTICE_TEXT.trimmed()}));
+  for (int i = 1; i <= SYMM_OP_COUNT; ++i) {
+    split_operator(SHELX_SYMM_OPS[static_cast<std::size_t>(i - 1)].view(), SYMM_OP_XYZ[static_cast<std::size_t>(i)]);
+  }
+  if (SYMM_OP_COUNT != 0) {
+    say("");
+    say(" . Number of symmetry operations: " + std::to_string(SYMM_OP_COUNT));
+    for (int i = 1; i <= SYMM_OP_COUNT; ++i) {
+      const auto& xyz = SYMM_OP_XYZ[static_cast<std::size_t>(i)];
+      say(format_line("(5X,A,I3,4A)", {"#", i, ": ", L_CASE_STRING(xyz[0].view()), L_CASE_STRING(xyz[1].view()),
+                                       L_CASE_STRING(xyz[2].view())}));
+    }
+  }
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g;
+  std::vector<std::string> gen(SHELX_SYMM_OPS.size());
+  for (std::size_t i = 0; i < gen.size(); ++i) gen[i] = SHELX_SYMM_OPS[i].tstr();
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(std::string(40, ' '), g, std::span<const std::string>(gen),
+                                                 SYMM_OP_COUNT, "gen");
+  if (g.HM_Symbol.view().substr(0, 7) == "unknown" || g.Number == 0) {
+    WRITE_INFO("");
+    WRITE_INFO("     !! Unknown space group. Please verify the symmetry operators list !!");
+    const int n = SYMM_OP_COUNT;
+    const bool hint = (SHELX_LATT == 1 && (n == 4 || n == 8 || n == 12 || n == 15 || n == 27)) ||
+                      (SHELX_LATT == 7 && n == 5) || (SHELX_LATT == 4 && (n == 7 || n == 27)) ||
+                      (SHELX_LATT == 2 && (n == 4 || n == 8));
+    if (hint) WRITE_INFO("     !!           If -1 (inversion center) at the cell origin ?        !!");
+  } else {
+    BRTL_Crystallographic_Symmetry::get_hallsymb_from_gener(g);
+    SPG_SYMBOL = g.HM_Symbol.view();
+  }
+  SPG = g;
+  if (cell_mode) return;
+  if (SPG_SYMBOL.view().substr(0, 3) != "???") SPGR_KNOWN = true;
+  say("");
+  say("     >> SPACE GROUP : " + SPG_SYMBOL.tstr());
+
+  // Content.
+  std::vector<std::string> sp(static_cast<std::size_t>(MAX_SHELX_SPECIES), std::string(2, ' '));
+  std::array<float, MAX_SHELX_SPECIES> units{};
+  std::span<float> us(units);
+  int nsp = 0;
+  BRTL_IO_Formats::Read_SHX_Content(lines, idx, last, nsp, sp, &us);
+  if (nsp > MAX_SHELX_SPECIES) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! " + std::to_string(nsp) + " SFAC species: at most " + std::to_string(MAX_SHELX_SPECIES) +
+               " are kept !");
+    WRITE_INFO("");
+    nsp = MAX_SHELX_SPECIES;
+  }
+  SHELX_SFAC_COUNT = nsp;
+  for (int i = 1; i <= MAX_SHELX_SPECIES; ++i) {
+    SHELX_SFAC_TYPES[static_cast<std::size_t>(i)] = i <= nsp ? sp[static_cast<std::size_t>(i - 1)] : std::string();
+    SHELX_SFAC_UNITS[static_cast<std::size_t>(i)] = i <= nsp ? units[static_cast<std::size_t>(i - 1)] : 0.0f;
+  }
+  SFAC_UNIT_KNOWN = true;
+
+  // Free variables and the first atom line.
+  INS_HAS_FVAR = INS_HAS_LS = INS_HAS_PATT = INS_HAS_ACTA = INS_HAS_LIST6 = false;
+  int plan = 0;
+  for (const char* k : {"FVAR", "L.S.", "PATT", "ACTA", "LIST"}) READ_INS_TO_DETECT_KW(name, k, plan);
+  FVAR_COUNT = 0;
+  if (INS_HAS_FVAR) {
+    std::array<float, MAX_SHELX_FVAR> fv{};
+    int nf = 0;
+    BRTL_IO_Formats::Read_SHX_Fvar(lines, idx, last, nf, fv);
+    FVAR_COUNT = std::min(nf, MAX_SHELX_FVAR);
+    for (int i = 1; i <= MAX_SHELX_FVAR; ++i) FVAR_VALUES[static_cast<std::size_t>(i)] = fv[static_cast<std::size_t>(i - 1)];
+  } else if (INS_HAS_PATT || plan > 0) {
+    idx = plan;
+  } else {
+    WRITE_INFO("");
+    WRITE_INFO("   FVAR/PLAN is missing in the .INS/.RES file !!");
+    WRITE_INFO("");
+    return;
+  }
+  if (SHELX_SFAC_COUNT == 0) {
+    WRITE_INFO("");
+    WRITE_INFO("   SFAC/UNIT is missing in the .INS file !");
+    WRITE_INFO("");
+    return;
+  }
+  if (SHOW_DETAILS && !no_out) {
+    const int n = SHELX_SFAC_COUNT;
+    if (n < 100) {
+      SFAC_FORMAT[0] = "(a," + std::to_string(n) + "(2x,a))";
+      SFAC_FORMAT[1] = "(a," + std::to_string(n) + "F6.1)";
+    }
+    std::vector<brtl::fmt::Arg> s1{std::string_view("  . SFAC: ")}, s2{std::string_view("  . UNIT: ")};
+    for (int i = 1; i <= n; ++i) {
+      s1.emplace_back(SHELX_SFAC_TYPES[static_cast<std::size_t>(i)].view());
+      s2.emplace_back(SHELX_SFAC_UNITS[static_cast<std::size_t>(i)]);
+    }
+    WRITE_INFO("");
+    WRITE_INFO(brtl::fmt::format(SFAC_FORMAT[0], s1).front());
+    WRITE_INFO(brtl::fmt::format(SFAC_FORMAT[1], s2).front());
+    if (FVAR_COUNT != 0) {
+      std::string f = " . FVAR: ";
+      for (int i = 1; i <= FVAR_COUNT; ++i) f += format_line("(F10.5)", {FVAR_VALUES[static_cast<std::size_t>(i)]});
+      WRITE_INFO("");
+      WRITE_INFO(f);
+    }
+  }
+
+  // Atoms.
+  if (INS_HAS_PATT) return;
+  if (FVAR_COUNT >= 2) ++idx;
+  std::vector<std::string> species(static_cast<std::size_t>(SHELX_SFAC_COUNT));
+  for (int i = 1; i <= SHELX_SFAC_COUNT; ++i) species[static_cast<std::size_t>(i - 1)] = SHELX_SFAC_TYPES[static_cast<std::size_t>(i)].tstr();
+  std::array<float, MAX_SHELX_FVAR> fv{};
+  for (int i = 1; i <= MAX_SHELX_FVAR; ++i) fv[static_cast<std::size_t>(i - 1)] = FVAR_VALUES[static_cast<std::size_t>(i)];
+  BRTL_IO_Formats::Read_SHX_Atoms(lines, std::max(idx, 1), last, std::max(FVAR_COUNT, 1), fv, species, CURRENT_CELL,
+                                  CURRENT_ATOM_LIST);
+  const int na = CURRENT_ATOM_LIST.Atom_Count;
+  if (na == 0) {
+    WRITE_INFO("");
+    WRITE_INFO("  No atomic coordinates in the .INS file !");
+    WRITE_INFO("");
+    release_atom_list();
+    return;
+  }
+  if (na > MAX_ATOMS) {
+    WRITE_INFO("");
+    WRITE_INFO(format_line("(A,I4,A)", {"  Number of atoms is greater than ATOM array dimension (max=", MAX_ATOMS,
+                                        "). Program will be stopped !"}));
+    WRITE_INFO("");
+    brtl::stop(0);
+  }
+  ATOM_COUNT = na;
+  WRITE_INFO("");
+  THERM_UIJ = true;
+  THERM_BIJ = THERM_BETA = false;
+  say(format_line("(15X,5A10,A6,7A10)", {"x", "y", "z", "Occ", "Ueq", "Mult", "Occ(%)", "U11", "U22", "U33", "U12",
+                                         "U13", "U23"}));
+  say("");
+  for (int i = 1; i <= na; ++i) {
+    const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i - 1)];
+    const std::size_t k = static_cast<std::size_t>(i);
+    ATOM_LABEL[k] = a.Label.view();
+    ATOM_SYMBOL[k] = a.Chem_Symbol.view();
+    ATOM_COORD[k] = a.Coords;
+    ATOM_COORD_ESD[k] = a.Coords_Std;
+    ATOM_MULT[k] = a.Site_Mult;
+    ATOM_OCC[k] = a.Occ;
+    ATOM_ADP_TYPE[k] = a.Thermal_Kind.view();
+    ATOM_UISO[k] = a.Uequiv;
+    ATOM_UEQ[k] = a.Uequiv;
+    ATOM_ADP[k] = a.Aniso;
+    if (ATOM_ADP_TYPE[k] != "isotr") ALL_ISOTROPIC = false;
+    if (SPG.Number != 0) {
+      ATOM_MULT[k] = site_multiplicity(ATOM_COORD[k]);
+      if (ATOM_MULT[k] > 0)
+        ATOM_OCC_PERC[k] = static_cast<float>(SPG.Multiplicity) / static_cast<float>(ATOM_MULT[k]) * ATOM_OCC[k];
+    }
+    ATOM_BISO[k] = eight_pi2 * ATOM_UISO[k];
+    const auto& u = ATOM_ADP[k];
+    say(format_line("(2X,I3,2(1X,A4),5F10.5,I6,F10.5,6F10.5)",
+                    {i, ATOM_LABEL[k].view().substr(0, 4), ATOM_SYMBOL[k].view(), ATOM_COORD[k][0], ATOM_COORD[k][1],
+                     ATOM_COORD[k][2], ATOM_OCC[k], ATOM_UISO[k], ATOM_MULT[k], ATOM_OCC_PERC[k], u[0], u[1], u[2],
+                     u[3], u[4], u[5]}));
+  }
+  GET_UEQ_C_MIN_MAX();
+  if (no_out)
+    make_labels_unique();
+  else
+    release_atom_list();
+
+  // The content of the file becomes the species of the job.
+  SPECIES_COUNT = SHELX_SFAC_COUNT;
+  for (int i = 1; i <= SPECIES_COUNT; ++i) {
+    SFAC_TYPES[static_cast<std::size_t>(i)] = SHELX_SFAC_TYPES[static_cast<std::size_t>(i)].view();
+    SFAC_UNITS[static_cast<std::size_t>(i)] = SHELX_SFAC_UNITS[static_cast<std::size_t>(i)];
+  }
+  Z_UNIT = SHELX_Z;
+  Z_UNIT_REAL = static_cast<float>(SHELX_Z);
+  ATOMIC_IDENTIFICATION("");
+  if (!SPECIES_IDENTIFIED) return;
+  GET_CONTENT();
+  MOLECULAR_WEIGHT();
+  DENSITY_CALCULATION();
+  CONT_KNOWN = true;
+  scan_size_hklf(name);
+}
+
+}  // namespace tessor

@@ -1,0 +1,408 @@
+// The keyword-file reader and the small structure routines: crystal system,
+// cell check, coordinates written with fractions, the anode lock, matrix
+// check, chemical formulas and the cell record.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystal_Metrics_cell.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_debug.h"
+#include "tessor_fractions.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+
+namespace tessor {
+
+namespace {
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+// Reads a whole word as a number: every character belongs to the value.
+bool whole_number(std::string_view w, float& v) {
+  if (w.empty() || w.find_first_of(",/") != std::string_view::npos) return false;
+  return read_free_real(w, v);
+}
+
+bool read_word_value(std::string w, float& v, const std::string* table, const float* values, int count) {
+  std::size_t p = w.find('(');
+  if (p != std::string::npos && w.find(')') != std::string::npos) w = w.substr(0, p);
+  for (int i = 0; i < count; ++i) {
+    if (brtl::eq_blank(w, table[i])) {
+      v = values[i];
+      return true;
+    }
+    if (!w.empty() && w[0] == '-' && brtl::eq_blank(std::string_view(w).substr(1), table[i])) {
+      v = -values[i];
+      return true;
+    }
+  }
+  return read_fraction_or_number(w, v);
+}
+
+}  // namespace
+
+std::string next_word(std::string& text, std::size_t max) {
+  text = brtl::adjustl(text);
+  std::size_t k = text.find(' ');
+  if (k == std::string::npos) k = text.size();
+  std::string w = text.substr(0, std::min(k, max));
+  text = text.substr(k);
+  return w;
+}
+
+void split_operator(std::string_view text, std::array<brtl::FString<12>, 3>& xyz) {
+  std::string t(text);
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  std::replace(t.begin(), t.end(), ',', ' ');
+  xyz = {};
+  std::size_t f = t.find(' '), l = t.rfind(' ');
+  if (f == std::string::npos) {
+    xyz[0] = t;
+    return;
+  }
+  xyz[0] = t.substr(0, f);
+  xyz[1] = l > f ? t.substr(f + 1, l - f - 1) : std::string();
+  xyz[2] = t.substr(l + 1);
+}
+
+int site_multiplicity(const brtl::Vec3f& x) {
+  if (SPG.Number == 0 || SPG.SymOp.empty()) return 1;
+  return BRTL_Crystallographic_Symmetry::get_multip_pos_crys(x, SPG);
+}
+
+bool read_fraction_or_number(std::string_view word, float& value) {
+  std::string w(brtl::trim(word));
+  if (w.empty()) return false;
+  std::size_t s = w.find('/');
+  if (s == std::string::npos) return whole_number(w, value);
+  std::string p = w.substr(0, s), q = w.substr(s + 1);
+  if (!p.empty() && p[0] == '+') p.erase(0, 1);
+  float a = 0.0f, b = 0.0f;
+  if (!whole_number(p, a) || !whole_number(q, b) || b == 0.0f) return false;
+  value = a / b;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+void READ_QBF_INPUT_FILE(int unit) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_QBF_INPUT_FILE");
+  const KeywordSource old_source = keyword_source;
+  const int old_unit = keyword_source_unit;
+  const int old_line = keyword_source_line;
+  keyword_source = KeywordSource::file;
+  keyword_source_unit = unit;
+  keyword_source_line = 0;
+  for (;;) {
+    std::string raw;
+    if (brtl::units::read_line(unit, raw) != brtl::units::io_ok) break;
+    ++keyword_source_line;
+    if (raw.size() > 256) raw.resize(256);
+    std::string line = U_CASE_STRING(trimmed(brtl::adjustl(raw)));
+    if (line.empty() || line[0] == '!' || line[0] == '#') continue;
+    std::size_t bang = line.find('!');
+    if (bang != std::string::npos) line = line.substr(0, bang);
+    line = brtl::pad(line, 256);
+    not_library_keyword = false;
+    unknown_keyword = false;
+    IDENTIFICATION_QBF_KEYWORDS(line);
+    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
+    if (not_library_keyword && unknown_keyword) {
+      WRITE_INFO("");
+      WRITE_INFO("  Input: " + trimmed(line));
+      WRITE_INFO("  Unknown TESSOR keyword !!");
+      WRITE_INFO("");
+    }
+  }
+  keyword_source = old_source;
+  keyword_source_unit = old_unit;
+  keyword_source_line = old_line;
+}
+
+// ---------------------------------------------------------------------------
+void GET_CRYSTAL_SYSTEM(const std::array<float, 6>& c) {
+  const float a = c[0], b = c[1], cc = c[2], al = c[3], be = c[4], ga = c[5];
+  auto near = [](float x, float y) { return std::fabs(x - y) < 0.1f; };
+  auto far = [](float x, float y) { return std::fabs(x - y) > 0.1f; };
+  const char* s = "?";
+  if (far(al, be) && far(al, ga))
+    s = "triclinic";
+  else if (near(al, 90.0f) && far(be, 90.0f) && near(ga, 90.0f))
+    s = "monoclinic";
+  else if (near(al, 90.0f) && near(be, 90.0f) && near(ga, 90.0f))
+    s = near(a, b) && near(a, cc) ? "cubic" : (near(a, b) && far(a, cc) ? "tetragonal" : "orthorhombic");
+  else if (near(al, be) && near(al, ga) && near(a, b) && near(a, cc))
+    s = "rhomboedral";
+  else if (near(al, 90.0f) && near(be, 90.0f) && near(ga, 120.0f) && near(a, b))
+    s = "hexagonal";
+  CELL_CRYSTAL_SYSTEM = s;
+}
+
+void GET_CRYSTAL_SYSTEM_FROM_SP(int n, std::string& name) {
+  const char* s = nullptr;
+  if (n >= 1 && n <= 2) s = "triclinic";
+  else if (n >= 3 && n <= 15) s = "monoclinic";
+  else if (n >= 16 && n <= 74) s = "orthorhombic";
+  else if (n >= 75 && n <= 142) s = "tetragonal";
+  else if (n >= 143 && n <= 167) s = "trigonal";
+  else if (n >= 168 && n <= 194) s = "hexagonal";
+  else if (n >= 195 && n <= 230) s = "cubic";
+  if (s) name = brtl::pad(s, 16);
+}
+
+void CHECK_CELL_VALUES(const std::array<float, 6>& c) {
+  // Every length must be at least 0.1 A and every angle lie strictly between
+  // 0 and 180 degrees.
+  if (c[0] < 0.1f || c[1] < 0.1f || c[2] < 0.1f) {
+    CELL_KNOWN = false;
+    WRITE_INFO("");
+    WRITE_INFO("  Wrong cell parameters values !!");
+    WRITE_INFO("");
+    return;
+  }
+  for (int i = 3; i < 6; ++i) {
+    if (!(c[static_cast<std::size_t>(i)] > 0.0f && c[static_cast<std::size_t>(i)] < 180.0f)) {
+      CELL_KNOWN = false;
+      WRITE_INFO("");
+      WRITE_INFO("  Wrong angles values !!");
+      WRITE_INFO("");
+      return;
+    }
+  }
+  CELL_KNOWN = true;
+}
+
+bool GET_ATOM_COORD(std::string_view text) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_ATOM_COORD");
+  static const std::string table[11] = {"1/2", "1/3", "2/3", "1/4", "3/4", "1/6", "5/6", "1/8", "3/8", "5/8", "7/8"};
+  static const float values[11] = {0.5f,    0.33333f, 0.66667f, 0.25f,  0.75f, 0.16667f,
+                                   0.83333f, 0.125f,  0.375f,   0.625f, 0.875f};
+  const std::size_t k = static_cast<std::size_t>(ATOM_COUNT);
+  std::string t(text);
+  brtl::Vec3f x{};
+  for (int c = 0; c < 3; ++c) {
+    std::string w = next_word(t);
+    float v = 0.0f;
+    if (!read_word_value(w, v, table, values, 11)) {
+      ATOM_COORD[k] = {0.0f, 0.0f, 0.0f};
+      WRITE_INFO("");
+      WRITE_INFO("  ! Wrong atomic coordinate: " + (w.empty() ? std::string("(missing)") : w) + " !");
+      WRITE_INFO("");
+      return false;
+    }
+    x[static_cast<std::size_t>(c)] = v;
+  }
+  ATOM_COORD[k] = x;
+  std::string rest = brtl::adjustl(t).substr(0, 32);
+  std::string r1 = next_word(rest), r2 = next_word(rest);
+  float b = 0.0f, o = 0.0f;
+  if (!r1.empty() && read_fraction_or_number(r1, b)) {
+    ATOM_BISO[k] = b;
+    ATOM_OCC_PERC[k] = 1.0f;
+    if (!r2.empty() && read_fraction_or_number(r2, o)) ATOM_OCC_PERC[k] = o;
+  }
+  return true;
+}
+
+bool GET_QVEC_COORD(std::string_view text) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_QVEC_COORD");
+  DEF_FRACTIONS();
+  std::string table[35];
+  for (int i = 0; i < 35; ++i) table[i] = FRACTION_text[static_cast<std::size_t>(i)];
+  std::string t(text);
+  brtl::Vec3f q{};
+  for (int c = 0; c < 3; ++c) {
+    std::string w = next_word(t);
+    if (!w.empty() && w[0] == '+') w.erase(0, 1);
+    float v = 0.0f;
+    if (!read_word_value(w, v, table, FRACTION_value.data(), 35)) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! Wrong QVEC component: " + (w.empty() ? std::string("(missing)") : w) + " !");
+      WRITE_INFO("");
+      return false;
+    }
+    q[static_cast<std::size_t>(c)] = v;
+  }
+  QVEC = q;
+  return true;
+}
+
+void INCIDENT_BEAM() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "INCIDENT_BEAM");
+  X_RAYS_BEAM = true;
+  NEUTRONS_BEAM = false;
+  for (int i = 1; i <= XRAY_ANODE_COUNT; ++i) XRAY_ANODE[static_cast<std::size_t>(i)].selected = false;
+  ANODE_KNOWN = false;
+  for (int i = 1; i <= XRAY_ANODE_COUNT; ++i) {
+    XRAY_ANODE_TYPE& a = XRAY_ANODE[static_cast<std::size_t>(i)];
+    if (std::fabs(WAVELENGTH - a.Ka1) < LOCK_WAVE_VALUE) {
+      a.selected = true;
+      WAVELENGTH = a.Ka1;
+      ANODE_KNOWN = true;
+      return;
+    }
+  }
+}
+
+void CHECK_MATRICE(const brtl::Mat3f& m) {
+  if (DEBUG_mode) WRITE_DEBUG_LINE(" . routine : CHECK_MATRICE");
+  bool integral = true;
+  for (const auto& row : m)
+    for (float x : row)
+      if (std::fabs(x - std::floor(x + 0.5f)) >= 0.001f) integral = false;
+  MATRIX_INTEGRAL = integral;
+  MATRIX_DETERMINANT = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// ---------------------------------------------------------------------------
+// Chemical formulas.
+
+namespace {
+
+bool number_class(char c) {
+  bool alpha = false, numeric = false;
+  CHECK_CHARACTER_TYPE(c, alpha, numeric);
+  return numeric;
+}
+bool letter_class(char c) {
+  bool alpha = false, numeric = false;
+  CHECK_CHARACTER_TYPE(c, alpha, numeric);
+  return alpha;
+}
+
+void wrong_formula() {
+  WRITE_INFO("   ... WRONG CHEMICAL FORMULA ...");
+  WRITE_INFO("");
+}
+
+}  // namespace
+
+void INSERT_BLANK(std::string& text, int& n) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "INSERT_BLANK");
+  const std::size_t last = brtl::len_trim(text);
+  std::string copy = text;
+  int b = 0, d = 0;
+  for (std::size_t i = 0; i < last; ++i) {
+    const char c = text[i];
+    if (number_class(c)) {
+      ++d;
+      if (i == 0) {
+        wrong_formula();
+        return;
+      }
+    } else if (letter_class(c) && d > 0) {
+      copy = copy.substr(0, i + static_cast<std::size_t>(b)) + " " + text.substr(i);
+      ++b;
+      d = 0;
+    }
+  }
+  text = copy;
+  n = b + 1;
+}
+
+void GET_CONTENT() {
+  std::string f;
+  for (int i = 1; i <= SPECIES_COUNT; ++i)
+    f = trimmed(f) + brtl::fmt::format_line("(4A,F8.2)", {" ", SFAC_TYPES[static_cast<std::size_t>(i)].trimmed(), " ", "",
+                                                           SFAC_UNITS[static_cast<std::size_t>(i)]});
+  CHEM_FORMULA = f;
+}
+
+void DECODE_CHEM_STRING(std::string& text, int& n) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
+  const std::size_t len = std::max<std::size_t>(text.size(), 256);
+  std::string t(brtl::trim(text));
+  if (t.size() >= 2 && ((t.front() == '"' && t.back() == '"') || (t.front() == '\'' && t.back() == '\'')))
+    t = t.substr(1, t.size() - 2);
+  t.erase(std::remove(t.begin(), t.end(), '~'), t.end());
+  t = brtl::pad(brtl::adjustl(t), len);
+  if (n == 1) INSERT_BLANK(t, n);
+  text = t;
+  const std::string formula = trimmed(t);
+  // The species words, each a symbol and an optional number of atoms.
+  std::vector<std::string> types;
+  std::vector<float> counts;
+  std::string rest = t;
+  for (int i = 0; i < n; ++i) {
+    std::string w = next_word(rest, 256);
+    if (w.empty()) break;
+    if (number_class(w[0])) {
+      wrong_formula();
+      return;
+    }
+    std::size_t j = 1;
+    while (j < w.size() && !number_class(w[j])) ++j;
+    float count = 1.0f;
+    if (j < w.size()) {
+      if (!whole_number(w.substr(j), count)) {
+        WRITE_INFO("");
+        WRITE_INFO(" Wrong molecular formula: " + formula + " !!");
+        SPECIES_IDENTIFIED = false;
+        return;
+      }
+    }
+    if (static_cast<int>(types.size()) >= MAX_SPECIES) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! Too many species in the formula (max = " + std::to_string(MAX_SPECIES) + ") !");
+      WRITE_INFO("");
+      return;
+    }
+    types.push_back(w.substr(0, std::min<std::size_t>(j, 6)));
+    counts.push_back(count);
+  }
+  SPECIES_COUNT = static_cast<int>(types.size());
+  n = SPECIES_COUNT;
+  for (int i = 1; i <= SPECIES_COUNT; ++i) {
+    SFAC_TYPES[static_cast<std::size_t>(i)] = types[static_cast<std::size_t>(i - 1)];
+    CHEM_CONTENT[static_cast<std::size_t>(i)] = counts[static_cast<std::size_t>(i - 1)];
+  }
+  SPECIES_IDENTIFIED = true;
+  float z = 1.0f;
+  if (Z_KNOWN) {
+    z = Z_UNIT_REAL;
+  } else {
+    Z_UNIT_REAL = 1.0f;
+    Z_UNIT = 1;
+    Z_KNOWN = true;
+  }
+  for (int i = 1; i <= SPECIES_COUNT; ++i)
+    SFAC_UNITS[static_cast<std::size_t>(i)] = z * CHEM_CONTENT[static_cast<std::size_t>(i)];
+  GET_CONTENT();
+  CHEM_KNOWN = true;
+  CONT_KNOWN = SFAC_UNIT_KNOWN = false;
+}
+
+// ---------------------------------------------------------------------------
+void CREATE_CELL_OBJECT() {
+  BRTL_Crystal_Metrics::set_crystal_cell(CELL_PARAM.param, CELL_PARAM.angle, CURRENT_CELL,
+                                         std::string_view(CARTESIAN_FRAME.TYPE.view()), &CELL_PARAM_ESD.param_ESD,
+                                         &CELL_PARAM_ESD.angle_ESD);
+}
+
+int cell_file_kind(std::string_view name) {
+  std::string n(brtl::trim(name));
+  std::size_t dot = n.rfind('.');
+  if (dot == std::string::npos) return 0;
+  std::string ext = U_CASE_STRING(n.substr(dot + 1));
+  if (ext == "P4P") return CELL_FILE_P4P;
+  if (ext == "M50") return CELL_FILE_M50;
+  if (ext == "CIF" || ext == "CIF_OD") return CELL_FILE_CIF;
+  if (ext == "INS" || ext == "RES") return CELL_FILE_INS;
+  if (ext == "PCR") return CELL_FILE_PCR;
+  if (ext == "X") return CELL_FILE_X;
+  if (ext == "RMAT") return CELL_FILE_RMAT;
+  if (ext == "RED") return CELL_FILE_RED;
+  if (ext == "SUM") return CELL_FILE_SUM;
+  return 0;
+}
+
+}  // namespace tessor

@@ -1,0 +1,32 @@
+// Calculations, listings and CIF routines that the structure input calls and
+// that other areas of the calculator own.  Until their owners build them they
+// list nothing and write no file; those that only fill the job state do so
+// quietly (the cell volume, the space group, the species check).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessor {
+
+// Cell record and volume from CELL_PARAM ("out": listed; here never).
+void VOLUME_CALCULATION(std::string_view option);
+// CURRENT_SPACE_GROUP from SPACE_GROUP_SYMBOL (number 0 when none).
+void SPACE_GROUP_INFO();
+// Theta of the loaded reflections.
+void CALCUL_THETA();
+void DENSITY_CALCULATION();
+void MOLECULAR_WEIGHT();
+// SPECIES_IDENTIFIED when every SFAC_TYPES symbol is an element.
+void ATOMIC_IDENTIFICATION(std::string_view option);
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode);
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& crystal_system);
+void GET_HM_FROM_CIF_FILE(int unit, std::string& hm_symbol);
+void WRITE_CIF_FILE(std::string_view item);
+void WRITE_WAVE_FEATURES();
+void WRITE_SUPERCELL();
+void GET_UEQ_C_MIN_MAX();
+void GET_CRYSTAL_SIZE_MIN_MAX();
+void CRYSTAL_VOLUME_CALCULATION(std::string_view option);
+
+}  // namespace tessor

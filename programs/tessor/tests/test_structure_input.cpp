@@ -1,0 +1,834 @@
+// Structure input: keyword lines against the job state they leave, the
+// keyword file and the command line driven as a user drives them, chemical
+// formulas, and the SHELX, PCR and CEL readers.  The four SHELX samples are
+// compared with what an independent reader (cctbx) gives for them
+// (tools/make_tessor_shelx_fixtures.py wrote data/shelx_cctbx.txt).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test works in a folder of its own, with the job state reset.
+struct StructureInput : ::testing::Test {
+  tessor_test::ThrowOnStop stop;
+  tessor_test::Screen screen;
+  fs::path old_dir;
+  fs::path dir;
+  void SetUp() override {
+    old_dir = fs::current_path();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = old_dir / (std::string("structure_") + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    TESSOR_INIT();
+    keyword_source = KeywordSource::none;
+  }
+  void TearDown() override {
+    keyword_source = KeywordSource::none;
+    TESSOR_INIT();
+    fs::current_path(old_dir);
+  }
+  // One line as a user types it: upper-cased, to the structure keywords.
+  void kw(const std::string& line) {
+    not_library_keyword = false;
+    IDENTIFICATION_QBF_KEYWORDS(brtl::pad(U_CASE_STRING(line), 256));
+  }
+};
+
+std::string sys() { return CELL_CRYSTAL_SYSTEM.tstr(); }
+
+std::array<float, 6> cell6() {
+  return {CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2],
+          CELL_PARAM.angle[0], CELL_PARAM.angle[1], CELL_PARAM.angle[2]};
+}
+
+TEST_F(StructureInput, CellFormsCompleteTheCellAndNameItsSystem) {
+  struct Row {
+    const char* line;
+    std::array<float, 6> cell;
+    const char* system;
+  } rows[] = {
+      {"CELL 5.43", {5.43f, 5.43f, 5.43f, 90, 90, 90}, "cubic"},
+      {"CELL 4 6", {4, 4, 6, 90, 90, 90}, "tetragonal"},
+      {"CELL 5 6 7", {5, 6, 7, 90, 90, 90}, "orthorhombic"},
+      {"CELL 5 6 7 101.5", {5, 6, 7, 90, 101.5f, 90}, "monoclinic"},
+      {"CELL= 5 5 7 90 90 120", {5, 5, 7, 90, 90, 120}, "hexagonal"},
+      {"CELL 5 5 5 80 80 80", {5, 5, 5, 80, 80, 80}, "rhomboedral"},
+      {"cell_parameters 5 6 7 80 85 95", {5, 6, 7, 80, 85, 95}, "triclinic"},
+      {"CELL 5 6 7 90 90 120", {5, 6, 7, 90, 90, 120}, "?"},
+      {"CELL 5.4321(3) 5.4321(3) 5.4321(3) 90 90 90", {5.4321f, 5.4321f, 5.4321f, 90, 90, 90}, "cubic"},
+      // Seven values: the wavelength first, with or without details.
+      {"CELL 0.71073 5 5 5 90 90 90", {5, 5, 5, 90, 90, 90}, "cubic"},
+      {"CELL 0.71073 5 6 7 90 90 90 NO_DETAILS", {5, 6, 7, 90, 90, 90}, "orthorhombic"},
+  };
+  for (const Row& r : rows) {
+    TESSOR_INIT();
+    kw(r.line);
+    EXPECT_TRUE(CELL_KNOWN) << r.line;
+    EXPECT_EQ(cell6(), r.cell) << r.line;
+    EXPECT_EQ(sys(), r.system) << r.line;
+    EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), r.system) << r.line;
+  }
+  TESSOR_INIT();
+  kw("CELL 0.71073 5 6 7 90 90 90 NO_DETAILS");
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.71073f);
+  EXPECT_TRUE(WAVE_KNOWN);
+  EXPECT_FALSE(SHOW_DETAILS);
+  kw("CELL 5.4321(3) 5.4321(3) 5.4321(3) 90 90 90");
+  EXPECT_TRUE(CELL_ESD_KNOWN);
+  EXPECT_NE(screen.text().find("  > CELL PARAMETERS:      5.43210     5.43210     5.43210    90.00000"),
+            std::string::npos);
+}
+
+TEST_F(StructureInput, BadCellsAreRejectedAndTheCellHeldStays) {
+  struct Row {
+    const char* line;
+    const char* message;
+  } rows[] = {
+      {"CELL 0.05 5 5 90 90 90", "  Wrong cell parameters values !!"},
+      {"CELL 5 0.05 5 90 90 90", "  Wrong cell parameters values !!"},
+      {"CELL 5 5 5 90 190 90", "  Wrong angles values !!"},
+      {"CELL 5 5 5 90 -90 90", "  Wrong angles values !!"},
+      {"CELL 5 5 5 0 90 90", "  Wrong angles values !!"},
+      {"CELL 5 6 7 90 90", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
+      {"CELL", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
+      {"CELL 5 A 7", "   >> Error reading file at line: CELL !"},
+      {"CELL MY.DATA.P4P", "  > CELL from a .P4P file: not available in this build."},
+      {"CELL NOWHERE.INS", " >>> NOWHERE.INS does not exist !"},
+  };
+  for (const Row& r : rows) {
+    TESSOR_INIT();
+    kw("CELL 4 5 6");
+    tessor_test::Screen s;
+    kw(r.line);
+    EXPECT_NE(s.text().find(r.message), std::string::npos) << r.line << "\n" << s.text();
+    EXPECT_TRUE(CELL_KNOWN) << r.line;
+    EXPECT_EQ(cell6(), (std::array<float, 6>{4, 5, 6, 90, 90, 90})) << r.line;
+  }
+  // The extension is the text after the last dot, in any case.
+  EXPECT_EQ(cell_file_kind("MY.DATA.P4P"), CELL_FILE_P4P);
+  EXPECT_EQ(cell_file_kind("job.res"), CELL_FILE_INS);
+  EXPECT_EQ(cell_file_kind("a.b_red.sum"), CELL_FILE_SUM);
+  EXPECT_EQ(cell_file_kind("5.43"), 0);
+}
+
+TEST_F(StructureInput, CellFromShelxAndPcrFiles) {
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "ags4.res", "AgS4.res");
+  kw("CELL AGS4.RES");
+  EXPECT_TRUE(CELL_KNOWN);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cell6()[i], (std::array<float, 6>{8.381f, 8.381f, 6.661f, 90, 90, 90})[i], 1e-5);
+  EXPECT_EQ(sys(), "tetragonal");
+  EXPECT_EQ(LATTICE_SYMBOL.tstr(), "P");
+  EXPECT_EQ(SPG.Number, 81);
+  EXPECT_EQ(ATOM_COUNT, 0);  // the cell and the group only
+  tessor_test::write_file("two.pcr",
+                          "COMM two phases\n!     a          b         c        alpha      beta       gamma\n"
+                          "  4.1  4.2  4.3  90.0  91.0  90.0\n");
+  kw("CELL TWO.PCR");
+  EXPECT_EQ(cell6(), (std::array<float, 6>{4.1f, 4.2f, 4.3f, 90, 91, 90}));
+}
+
+TEST_F(StructureInput, WaveAndBeam) {
+  kw("WAVE X_MO");
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.70932f);
+  EXPECT_TRUE(ANODE_KNOWN);
+  kw("WAVE 0.7107");  // locked to the Mo anode
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.70932f);
+  EXPECT_TRUE(XRAY_ANODE[2].selected);
+  kw("WAVE 1.2");  // near no anode
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+  EXPECT_FALSE(ANODE_KNOWN);
+  kw("WAVE ABC");  // refused: the wavelength held stays
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+  EXPECT_TRUE(WAVE_KNOWN);
+  EXPECT_NE(screen.text().find("   >> Error reading file at line: WAVE !"), std::string::npos);
+
+  kw("BEAM NEUTRONS E=25");
+  EXPECT_TRUE(NEUTRONS_BEAM);
+  EXPECT_EQ(BEAM_TYPE.tstr(), "neutrons");
+  EXPECT_FLOAT_EQ(BEAM_ENERGY, 25.0f);
+  EXPECT_TRUE(ENERGY_KNOWN);
+  EXPECT_FALSE(WAVE_KNOWN);
+  kw("BEAM NEUTRONS 2.4");
+  EXPECT_FLOAT_EQ(WAVELENGTH, 2.4f);
+  EXPECT_TRUE(WAVE_KNOWN);
+  kw("BEAM NEUTRONS ABC");
+  EXPECT_FLOAT_EQ(WAVELENGTH, 2.4f);
+  EXPECT_FLOAT_EQ(BEAM_ENERGY, 25.0f);
+  kw("WAVE 1.2");  // a neutron wavelength is taken as written
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+  EXPECT_TRUE(NEUTRONS_BEAM);
+  kw("WAVE X_MO");  // an anode name is no neutron wavelength
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+  kw("BEAM ELECTRONS 0.025");
+  kw("WAVE 0.0251");  // an electron wavelength is not locked to an anode
+  EXPECT_TRUE(ELECTRONS_BEAM);
+  EXPECT_FALSE(X_RAYS_BEAM);
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.0251f);
+  kw("BEAM X_CU");
+  EXPECT_TRUE(X_RAYS_BEAM);
+  EXPECT_FALSE(NEUTRONS_BEAM);
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.54059f);
+  EXPECT_NE(screen.text().find("    . wavelength (A):   1.540590"), std::string::npos);
+}
+
+TEST_F(StructureInput, TitleGroupSizeAndZ) {
+  kw("TITL  my compound");
+  EXPECT_EQ(JOB_TITLE.tstr(), "MY COMPOUND");
+  kw("SPGR P 21/c");
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 21/C");
+  EXPECT_TRUE(SPGR_KNOWN);
+  kw("SIZE 0.1 0.2 0.3");
+  EXPECT_EQ(CRYSTAL_SIZE, (brtl::Vec3f{0.1f, 0.2f, 0.3f}));
+  EXPECT_TRUE(SIZE_KNOWN);
+  kw("CHEM C12H20O2");
+  kw("ZUNIT 4.5");
+  EXPECT_FLOAT_EQ(Z_UNIT_REAL, 4.5f);
+  EXPECT_EQ(Z_UNIT, 4);
+  EXPECT_EQ(DENSITY_Z, 4);
+  EXPECT_FLOAT_EQ(SFAC_UNITS[1], 54.0f);  // 4.5 x 12 carbon atoms per cell
+  EXPECT_NE(screen.text().find("  > Z (num. of molecular unit):   4.5"), std::string::npos);
+}
+
+TEST_F(StructureInput, ChemicalFormulas) {
+  struct Row {
+    const char* formula;
+    float z;  // 0: no Z given
+    std::vector<std::pair<std::string, float>> species;  // symbol, atoms per cell
+  } rows[] = {
+      {"C12H20O2", 0, {{"C", 12}, {"H", 20}, {"O", 2}}},
+      {"C12H20O2", 4, {{"C", 48}, {"H", 80}, {"O", 8}}},
+      {"C12 H20 O2", 0, {{"C", 12}, {"H", 20}, {"O", 2}}},
+      {"Na Cl", 0, {{"Na", 1}, {"Cl", 1}}},
+      {"NaCl", 0, {{"NaCl", 1}}},
+      {"'C6 H6'", 0, {{"C", 6}, {"H", 6}}},
+      {"\"C6 H6\"", 0, {{"C", 6}, {"H", 6}}},
+      {"C~6 H6", 0, {{"C", 6}, {"H", 6}}},
+      {"Fe0.5Co0.5", 0, {{"Fe", 0.5f}, {"Co", 0.5f}}},
+  };
+  for (const Row& r : rows) {
+    TESSOR_INIT();
+    if (r.z > 0) {
+      Z_UNIT_REAL = r.z;
+      Z_KNOWN = true;
+    }
+    std::string t = brtl::pad(r.formula, 256);
+    int n = COUNT_WORDS(t);
+    DECODE_CHEM_STRING(t, n);
+    ASSERT_EQ(SPECIES_COUNT, static_cast<int>(r.species.size())) << r.formula;
+    for (std::size_t i = 0; i < r.species.size(); ++i) {
+      EXPECT_EQ(SFAC_TYPES[i + 1].tstr(), r.species[i].first) << r.formula;
+      EXPECT_FLOAT_EQ(SFAC_UNITS[i + 1], r.species[i].second) << r.formula;
+    }
+    EXPECT_TRUE(CHEM_KNOWN);
+    EXPECT_TRUE(Z_KNOWN);
+  }
+  EXPECT_FLOAT_EQ(Z_UNIT_REAL, 1.0f);
+  // The rebuilt text: a blank, the symbol, a blank, the count in F8.2.
+  TESSOR_INIT();
+  SPECIES_COUNT = 2;
+  SFAC_TYPES[1] = "C";
+  SFAC_TYPES[2] = "H";
+  SFAC_UNITS[1] = 48;
+  SFAC_UNITS[2] = 80;
+  GET_CONTENT();
+  EXPECT_EQ(CHEM_FORMULA.tstr(), " C    48.00 H    80.00");
+  // Wrong formulas keep the species held before.
+  for (const char* bad : {"C 12 H 20", "12C", "C12x H2"}) {
+    tessor_test::Screen s;
+    kw("CHEM C2 H6");
+    kw(std::string("CHEM ") + bad);
+    EXPECT_EQ(SPECIES_COUNT, 2) << bad;
+    EXPECT_EQ(SFAC_TYPES[1].tstr(), "C") << bad;
+    EXPECT_TRUE(s.text().find("WRONG CHEMICAL FORMULA") != std::string::npos ||
+                s.text().find(" Wrong molecular formula: C12X H2 !!") != std::string::npos)
+        << bad << s.text();
+  }
+}
+
+TEST_F(StructureInput, CoordinatesWithFractions) {
+  struct Row {
+    const char* words;
+    brtl::Vec3f x;
+    float biso, occ;
+  } rows[] = {
+      {"1/2 -1/4 0.125", {0.5f, -0.25f, 0.125f}, 0.2f, 1.0f},
+      {"5/8 0 0", {0.625f, 0, 0}, 0.2f, 1.0f},
+      {"1/5 +1/2 -2/3", {0.2f, 0.5f, -0.66667f}, 0.2f, 1.0f},
+      {"1/3 0 0 0.8", {0.33333f, 0, 0}, 0.8f, 1.0f},
+      {"1/3 0 0 0.8 0.5", {0.33333f, 0, 0}, 0.8f, 0.5f},
+  };
+  for (const Row& r : rows) {
+    TESSOR_INIT();
+    kw(std::string("ATOM A1 C ") + r.words);
+    ASSERT_EQ(ATOM_COUNT, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(ATOM_COORD[1][i], r.x[i], 1e-5) << r.words;
+    EXPECT_FLOAT_EQ(ATOM_BISO[1], r.biso) << r.words;
+    EXPECT_FLOAT_EQ(ATOM_OCC_PERC[1], r.occ) << r.words;
+  }
+  // A word that is neither a fraction nor a number leaves no old value.
+  TESSOR_INIT();
+  ATOM_COORD[1] = {0.7f, 0.7f, 0.7f};
+  kw("ATOM A1 C 1/2 ABC 0");
+  EXPECT_EQ(ATOM_COORD[1], (brtl::Vec3f{0, 0, 0}));
+  EXPECT_NE(screen.text().find("  ! Wrong atomic coordinate: ABC !"), std::string::npos);
+  kw("QVEC +1/2 0 1/3");
+  EXPECT_NEAR(QVEC[0], 0.5f, 1e-6);
+  EXPECT_NEAR(QVEC[2], 0.33333f, 1e-5);
+  kw("QVEC 10/9 1/11 0");
+  EXPECT_NEAR(QVEC[0], 1.11111f, 1e-5);
+  EXPECT_NEAR(QVEC[1], 1.0f / 11.0f, 1e-6);
+  kw("QVEC 0.5 0 0.333");
+  EXPECT_EQ(QVEC, (brtl::Vec3f{0.5f, 0.0f, 0.333f}));
+}
+
+TEST_F(StructureInput, AtomsAndTheirSpecies) {
+  kw("ATOM FE1 FE 0 0 0");
+  EXPECT_FLOAT_EQ(ATOM_BISO[1], 0.2f);
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[1], 1.0f);
+  EXPECT_EQ(SPECIES_COUNT, 1);
+  kw("ATOM O1 O 0.1(2) 0.2 0.3");
+  EXPECT_FLOAT_EQ(ATOM_COORD[2][0], 0.1f);
+  kw("ATOM FE2 FE 1/2 1/2 0");
+  EXPECT_EQ(SPECIES_COUNT, 2);
+  EXPECT_EQ(SFAC_TYPES[1].tstr(), "FE");
+  EXPECT_FLOAT_EQ(SFAC_UNITS[1], 2.0f);  // one site multiplicity per atom without a group
+  kw("ATOM X1 C 0.1 ZZ 0.3");
+  EXPECT_EQ(ATOM_COUNT, 4);  // the atom keeps its place
+  EXPECT_NE(screen.text().find("... Wrong y atomic coordinate ..."), std::string::npos);
+  kw("ATOM X1 C 0.1");
+  EXPECT_EQ(ATOM_COUNT, 4);
+  EXPECT_NE(screen.text().find("  Warning: 5 arguments are mandatory for ATOM keyword ..."), std::string::npos);
+  // A restarted list does not add to the counts of an earlier content.
+  TESSOR_INIT();
+  SFAC_UNITS[1] = 24.0f;
+  kw("ATOM O1 O 0.1 0.2 0.3");
+  EXPECT_FLOAT_EQ(SFAC_UNITS[1], 1.0f);
+  // In a space group: the site multiplicity counts the species and, with
+  // occupancies given times the multiplicity, scales them to the first atom.
+  TESSOR_INIT();
+  atom_occ_type = 1;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("F m -3 m", SPG);
+  {
+    tessor_test::Screen s;
+    kw("ATOM NA1 NA 0 0 0 0.5 0.5");
+    kw("ATOM CL1 CL 0.5 0.5 0.5 0.8 0.25");
+    EXPECT_NE(s.text().find("    > ATOM: NA1       NA  0.000000  0.000000  0.000000  0.500000   1.0000      m =   4"),
+              std::string::npos)
+        << s.text();
+  }
+  EXPECT_EQ(ATOM_MULT[1], 4);
+  EXPECT_FLOAT_EQ(OCC_SCALE, 192.0f * 0.5f / 4.0f);
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 0.5f);
+  EXPECT_FLOAT_EQ(SFAC_UNITS[2], 4.0f);
+  atom_occ_type = 0;
+  SPG_INIT();
+  // Uiso given.
+  TESSOR_INIT();
+  atom_adp_type = 1;
+  kw("ATOM O1 O 0.1 0.2 0.3 0.01");
+  EXPECT_FLOAT_EQ(ATOM_UISO[1], 0.01f);
+  EXPECT_NEAR(ATOM_BISO[1], 0.7895684f, 1e-6);
+  // No overrun past the last atom.
+  TESSOR_INIT();
+  ATOM_COUNT = MAX_ATOMS;
+  tessor_test::Screen s;
+  kw("ATOM O1 O 0.1 0.2 0.3");
+  EXPECT_EQ(ATOM_COUNT, MAX_ATOMS);
+  EXPECT_NE(s.text().find("at most 1200 ATOM lines are kept"), std::string::npos);
+}
+
+TEST_F(StructureInput, ContentKeywords) {
+  kw("CONT C 24 H 40");
+  EXPECT_EQ(SPECIES_COUNT, 2);
+  EXPECT_FLOAT_EQ(SFAC_UNITS[2], 40.0f);
+  EXPECT_TRUE(CONT_KNOWN);
+  EXPECT_EQ(CHEM_FORMULA.tstr(), "CONT C 24 H 40");
+  kw("CONT C 24 H");
+  EXPECT_EQ(SPECIES_COUNT, 1);
+  kw("CONT C 24 H 40");
+  kw("CONT C X H 40");
+  EXPECT_EQ(SPECIES_COUNT, 2);  // refused whole
+  EXPECT_FLOAT_EQ(SFAC_UNITS[1], 24.0f);
+  EXPECT_NE(screen.text().find(" ! Wrong format for CONT keyword !"), std::string::npos);
+  // SFAC with no line to follow it is dropped (no wait, no stop).
+  kw("SFAC SI O");
+  EXPECT_EQ(SPECIES_COUNT, 2);
+  EXPECT_EQ(SFAC_TYPES[1].tstr(), "C");
+  EXPECT_NE(screen.text().find("  ! UNIT string is missing ! "), std::string::npos);
+  // At the prompt the UNIT values are asked for; the end of the input drops SFAC.
+  keyword_source = KeywordSource::keyboard;
+  {
+    tessor_test::Keyboard k("8 16\n");
+    kw("SFAC SI O");
+  }
+  EXPECT_EQ(SFAC_TYPES[1].tstr(), "SI");
+  EXPECT_FLOAT_EQ(SFAC_UNITS[2], 16.0f);
+  EXPECT_TRUE(SFAC_UNIT_KNOWN);
+  EXPECT_FALSE(CONT_KNOWN);
+  {
+    tessor_test::Keyboard k("");
+    kw("SFAC NA CL");
+  }
+  EXPECT_EQ(SFAC_TYPES[1].tstr(), "SI");
+  kw("MU");
+  EXPECT_TRUE(MU_REQUESTED);
+}
+
+TEST_F(StructureInput, ReflectionRequestsKeepTwoLists) {
+  kw("HKL 1 0 0");
+  kw("SF_HKL 1 1 1");
+  kw("HKL 2 0 0");
+  EXPECT_EQ(HKL_COUNT, 2);
+  EXPECT_EQ(SF_HKL_COUNT, 1);
+  EXPECT_EQ(HKL_LIST[1], (brtl::Vec3f{1, 0, 0}));
+  EXPECT_EQ(HKL_LIST[2], (brtl::Vec3f{2, 0, 0}));
+  EXPECT_EQ(SF_HKL_LIST[1], (brtl::Vec3f{1, 1, 1}));
+  EXPECT_TRUE(SF_HKL_REQUESTED);
+  EXPECT_NE(screen.text().find("   CELL parameters have to be known for structure factor calculation ..."),
+            std::string::npos);
+  // A systematic absence is not kept.
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("I m -3 m", SPG);
+  kw("HKL 1 0 0");
+  EXPECT_EQ(HKL_COUNT, 2);
+  EXPECT_NE(screen.text().find("IS a SYSTEMATIC absence"), std::string::npos);
+  kw("HKL 1 1 0");
+  EXPECT_EQ(HKL_COUNT, 3);
+  EXPECT_NE(screen.text().find("  > HKL:   1.00  1.00  0.00      mult =  12"), std::string::npos);
+  kw("SUPERCELL 2 0 3.7 PCR");
+  EXPECT_EQ(SUPERCELL_MULT, (std::array<int, 3>{2, 1, 3}));
+  EXPECT_TRUE(SUPERCELL_KNOWN && SUPERCELL_PCR);
+  kw("STAR_K OWN");
+  EXPECT_TRUE(STAR_K_REQUESTED && STAR_K_OWN_ROUTINE);
+}
+
+TEST_F(StructureInput, SymmetryOperatorsAsTextAndAsNumbers) {
+  kw("SYMM -X, Y+1/2, -Z");
+  ASSERT_EQ(SYMM_OP_COUNT, 1);
+  EXPECT_EQ(SYMM_OP_XYZ[1][0].tstr(), "-x");
+  EXPECT_EQ(SYMM_OP_XYZ[1][1].tstr(), "y+1/2");
+  EXPECT_EQ(SYMM_OP_XYZ[1][2].tstr(), "-z");
+  EXPECT_TRUE(SYMM_AS_TEXT);
+  kw("SYMM -x y -z");
+  EXPECT_EQ(SYMM_OP_COUNT, 2);
+  EXPECT_NE(screen.text().find("   Bad input format of symmetry operator: use comma !!"), std::string::npos);
+  kw("SYMM -1 0 0 0 0 1 0 0.5 0 0 -1 0");
+  EXPECT_EQ(SYMM_OP_COUNT, 3);
+  EXPECT_EQ(SYMM_OP_ROT[3], (brtl::Mat3f{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}));
+  EXPECT_EQ(SYMM_OP_TRANS[3], (brtl::Vec3f{0, 0.5f, 0}));
+  EXPECT_TRUE(SYMM_AS_MATRIX);
+  EXPECT_FALSE(SYMM_AS_TEXT);
+  kw("SYMM 1 0 0");
+  EXPECT_NE(screen.text().find("   >> Error reading file at line: SYMM !"), std::string::npos);
+  SYMM_OP_COUNT = MAX_SYMM_OPS;
+  kw("SYMM x,y,z");
+  EXPECT_EQ(SYMM_OP_COUNT, MAX_SYMM_OPS);
+}
+
+TEST_F(StructureInput, DetailsWordsAndUnknownKeywords) {
+  kw("SPGR P 1 NO_DETAILS");
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 1");
+  EXPECT_FALSE(SHOW_DETAILS);
+  kw("CELL 5 NO_OUT 6");
+  EXPECT_EQ(cell6(), (std::array<float, 6>{5, 5, 6, 90, 90, 90}));
+  EXPECT_EQ(screen.text().find("CELL PARAMETERS"), std::string::npos);
+  kw("CELL 5 6");
+  EXPECT_TRUE(SHOW_DETAILS);
+  EXPECT_FALSE(not_library_keyword);
+  tessor_test::Screen s;
+  kw("FOO 1 2");
+  EXPECT_TRUE(not_library_keyword);
+  EXPECT_EQ(s.text(), "");
+}
+
+TEST_F(StructureInput, KeywordFileReadWhole) {
+  tessor_test::write_file("all.qbf",
+                          "  cell 5.43 5.43 5.43 90 90 90 ! cubic\n! comment\n# comment\n\nfoo 1\n"
+                          "sfac c h o\nunit 24 40 4\nspgr p 1\nSFAC C\n");
+  namespace u = brtl::units;
+  ASSERT_EQ(u::open(55, "all.qbf", {u::Status::Old, u::Action::Read}), u::io_ok);
+  tessor_test::Screen s;
+  READ_QBF_INPUT_FILE(55);
+  u::close(55);
+  EXPECT_EQ(cell6(), (std::array<float, 6>{5.43f, 5.43f, 5.43f, 90, 90, 90}));
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 1");
+  ASSERT_EQ(SPECIES_COUNT, 3);  // the last SFAC line has no UNIT line and is dropped
+  EXPECT_FLOAT_EQ(SFAC_UNITS[2], 40.0f);
+  EXPECT_EQ(CHEM_FORMULA.tstr(), " C    24.00 H    40.00 O     4.00");
+  const std::string t = s.text();
+  EXPECT_NE(t.find("   \n    Input: FOO 1\n    Unknown TESSOR keyword !!\n   \n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("comment"), std::string::npos);
+  EXPECT_NE(t.find("  ! UNIT string is missing ! \n"), std::string::npos);
+  EXPECT_EQ(keyword_source, KeywordSource::none);
+}
+
+TEST_F(StructureInput, SmallRoutines) {
+  std::string name = "unchanged";
+  GET_CRYSTAL_SYSTEM_FROM_SP(62, name);
+  EXPECT_EQ(brtl::trim(name), "orthorhombic");
+  GET_CRYSTAL_SYSTEM_FROM_SP(74, name);
+  EXPECT_EQ(brtl::trim(name), "orthorhombic");
+  GET_CRYSTAL_SYSTEM_FROM_SP(231, name);
+  EXPECT_EQ(brtl::trim(name), "orthorhombic");
+  brtl::Mat3f m{{{1, 0, 0}, {0, 0.9995f, 0}, {0, 0, 2}}};
+  CHECK_MATRICE(m);
+  EXPECT_TRUE(MATRIX_INTEGRAL);
+  m[1][1] = 0.998f;
+  CHECK_MATRICE(m);
+  EXPECT_FALSE(MATRIX_INTEGRAL);
+  EXPECT_NEAR(MATRIX_DETERMINANT, 1.996f, 1e-5);
+  WAVELENGTH = 1.3f;
+  INCIDENT_BEAM();
+  EXPECT_FALSE(ANODE_KNOWN);
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.3f);
+  CELL_PARAM.param = {5, 6, 7};
+  CELL_PARAM.angle = {90, 100, 90};
+  CELL_PARAM_ESD.param_ESD = {0, 0, 0};
+  CELL_PARAM_ESD.angle_ESD = {0, 0, 0};
+  CREATE_CELL_OBJECT();
+  EXPECT_NEAR(CURRENT_CELL.CellVol, 5 * 6 * 7 * std::sin(100.0 * M_PI / 180.0), 1e-3);
+  EXPECT_EQ(CURRENT_CELL.Vol_Std, 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// SHELX files against the independent reader.
+
+struct OracleAtom {
+  std::string label, element;
+  float x, y, z, occ, ueq;
+};
+struct Oracle {
+  std::array<float, 6> cell{};
+  int group = 0;
+  std::string hm, sfac, unit;
+  std::vector<OracleAtom> atoms;
+};
+
+std::map<std::string, Oracle> read_oracle() {
+  std::map<std::string, Oracle> m;
+  std::istringstream in(tessor_test::read_file(std::string(BRTL_TEST_DATA) + "/shelx_cctbx.txt"));
+  std::string line, file;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    std::string tag;
+    w >> tag;
+    if (tag == "file") w >> file;
+    Oracle& o = m[file];
+    if (tag == "cell") for (float& c : o.cell) w >> c;
+    if (tag == "group") w >> o.group >> o.hm;
+    if (tag == "sfac") std::getline(w, o.sfac);
+    if (tag == "unit") std::getline(w, o.unit);
+    if (tag == "atom") {
+      OracleAtom a;
+      w >> a.label >> a.element >> a.x >> a.y >> a.z >> a.occ >> a.ueq;
+      o.atoms.push_back(a);
+    }
+  }
+  return m;
+}
+
+std::string sample_path(const std::string& file) {
+  if (file == "thpp.ins" || file == "sucrose_p1.res" || file == "sigi.ins") return std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/" + file;
+  return std::string(BRTL_TEST_DATA) + "/" + file;
+}
+
+TEST_F(StructureInput, ShelxSamplesReadAsTheIndependentReaderSays) {
+  const auto oracle = read_oracle();
+  ASSERT_EQ(oracle.size(), 4u);
+  for (const auto& [file, o] : oracle) {
+    TESSOR_INIT();
+    VERIF_SFAC_UNIT(sample_path(file));
+    EXPECT_TRUE(FILE_READ_OK) << file;
+    READ_INS_INPUT_FILE(sample_path(file), "ALL");
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(cell6()[static_cast<std::size_t>(i)], o.cell[static_cast<std::size_t>(i)], 1e-3) << file;
+    // A file without LATT is centrosymmetric (LATT 1): P -1 where the
+    // independent reader takes P 1.
+    const bool no_latt = file == "sigi.ins";
+    std::string hm = SPG_SYMBOL.tstr();
+    hm.erase(std::remove(hm.begin(), hm.end(), ' '), hm.end());
+    EXPECT_EQ(SPG.Number, no_latt ? 2 : o.group) << file;
+    EXPECT_EQ(hm, no_latt ? std::string("P-1") : U_CASE_STRING(o.hm)) << file;
+    std::string sfac, unit;
+    for (int i = 1; i <= SPECIES_COUNT; ++i) {
+      sfac += " " + SFAC_TYPES[static_cast<std::size_t>(i)].tstr();
+      std::ostringstream u;
+      u << " " << SFAC_UNITS[static_cast<std::size_t>(i)];
+      unit += u.str();
+    }
+    EXPECT_EQ(U_CASE_STRING(sfac), o.sfac) << file;
+    EXPECT_EQ(unit, o.unit) << file;
+    ASSERT_EQ(ATOM_COUNT, static_cast<int>(o.atoms.size())) << file;
+    for (int i = 1; i <= ATOM_COUNT; ++i) {
+      const auto& a = o.atoms[static_cast<std::size_t>(i - 1)];
+      const std::size_t k = static_cast<std::size_t>(i);
+      EXPECT_EQ(U_CASE_STRING(ATOM_LABEL[k].tstr()), a.label) << file;
+      EXPECT_EQ(U_CASE_STRING(ATOM_SYMBOL[k].tstr()), U_CASE_STRING(a.element)) << file << " " << a.label;
+      EXPECT_NEAR(ATOM_COORD[k][0], a.x, 1e-5) << file << " " << a.label;
+      EXPECT_NEAR(ATOM_COORD[k][1], a.y, 1e-5) << file << " " << a.label;
+      EXPECT_NEAR(ATOM_COORD[k][2], a.z, 1e-5) << file << " " << a.label;
+      EXPECT_NEAR(ATOM_OCC_PERC[k], a.occ, 1e-4) << file << " " << a.label;
+      EXPECT_NEAR(ATOM_UISO[k], a.ueq, 2e-5) << file << " " << a.label;
+    }
+  }
+}
+
+TEST_F(StructureInput, ShelxModesAndEdges) {
+  // The residual peaks after END are read only with the Q_PEAKS option.
+  Q_PEAKS_OPTION = true;
+  READ_INS_INPUT_FILE(sample_path("ags4.res"), "ALL");
+  EXPECT_EQ(ATOM_COUNT, 28);
+  Q_PEAKS_OPTION = false;
+  // Cell mode: cell and group only, nothing echoed.
+  TESSOR_INIT();
+  {
+    tessor_test::Screen s;
+    READ_INS_INPUT_FILE(sample_path("ags4.res"), "CELL");
+    EXPECT_EQ(s.text(), "");
+  }
+  EXPECT_EQ(SPG.Number, 81);
+  EXPECT_EQ(ATOM_COUNT, 0);
+  // Silent mode: unique labels whose suffixes clash with no other atom.
+  TESSOR_INIT();
+  tessor_test::write_file("dup.ins",
+                          "TITL dup\nCELL 0.71 5 5 5 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT -1\nSFAC C\nUNIT 4\n"
+                          "FVAR 1.0\nC1 1 0.1 0.1 0.1 11.0 0.02\nC1 1 0.2 0.2 0.2 11.0 0.02\n"
+                          "C10 1 0.3 0.3 0.3 11.0 0.02\nC1 1 0.4 0.4 0.4 11.0 0.02\nSIZE 0.1 0.2 0.3\nHKLF 5\nEND\n");
+  {
+    tessor_test::Screen s;
+    READ_INS_INPUT_FILE("dup.ins", "NO_OUT");
+    EXPECT_EQ(s.text(), "   \n");  // the blank line before the atoms
+  }
+  ASSERT_EQ(CURRENT_ATOM_LIST.Atom_Count, 4);
+  std::vector<std::string> labels;
+  for (const auto& a : CURRENT_ATOM_LIST.Atoms) labels.push_back(a.Label.tstr());
+  EXPECT_EQ(labels, (std::vector<std::string>{"C11", "C12", "C10", "C13"}));
+  EXPECT_TRUE(SIZE_KNOWN);
+  EXPECT_EQ(CRYSTAL_SIZE, (brtl::Vec3f{0.1f, 0.2f, 0.3f}));
+  EXPECT_TRUE(HKLF5_FLAG);
+  EXPECT_FALSE(HKLF4_FLAG);
+  // SFAC and UNIT check.
+  struct Row {
+    const char* text;
+    bool ok;
+  } rows[] = {
+      {"SFAC C H N O\nUNIT 24 30 2 4\n", true},
+      {"SFAC C H N O\nUNIT 24 30 2\n", false},
+      {"SFAC C H N O\nUNIT 24 30 2 4  ! four species\n", true},
+      {"  SFAC C H\n  UNIT 1 2\n", true},
+      {"SFAC C H\n", false},
+      {"UNIT 1 2\n", false},
+  };
+  for (const Row& r : rows) {
+    tessor_test::write_file("v.ins", r.text);
+    VERIF_SFAC_UNIT("v.ins");
+    EXPECT_EQ(FILE_READ_OK, r.ok) << r.text;
+  }
+  // Presence scans and the kept instruction lines.
+  tessor_test::write_file("k.ins", "TITL k\nCELL 1 5 5 5 90 90 90\nL.S. 4\nlist 6\nPLAN 20\nFVAR 1\nPLAN 5\nC1 1 0 0 0 11 0.02\n");
+  int plan = 0;
+  INS_HAS_LS = INS_HAS_LIST6 = INS_HAS_PATT = false;
+  for (const char* k : {"FVAR", "L.S.", "PATT", "LIST"}) READ_INS_TO_DETECT_KW("k.ins", k, plan);
+  EXPECT_TRUE(INS_HAS_FVAR && INS_HAS_LS && INS_HAS_LIST6);
+  EXPECT_FALSE(INS_HAS_PATT);
+  EXPECT_EQ(plan, 5);
+  READ_INS_SHELX_LINES();
+  ASSERT_EQ(SHELX_LINE_COUNT, 4);
+  EXPECT_EQ(SHELX_LINES[2].tstr(), "LIST 6");
+  EXPECT_EQ(SHELX_LINES[4].tstr(), "FVAR 1");
+  // A reflection file is refused before anything is read.
+  TESSOR_INIT();
+  tessor_test::Screen s;
+  READ_INS_INPUT_FILE("data.hkl", "ALL");
+  EXPECT_NE(s.text().find("  !! .hkl file is not comptabible with READ_INS keyword !! "), std::string::npos);
+  EXPECT_FALSE(CELL_KNOWN);
+}
+
+TEST_F(StructureInput, PcrAndCelFiles) {
+  tessor_test::write_file(
+      "nacl.pcr",
+      "COMM NaCl test\n! lambda1  Lambda2    Ratio\n 1.54056  1.54439  0.5\n!Nat Dis Ang\n   2   0   0\n"
+      "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+      "Na     NA     0.00000  0.00000  0.00000  0.50000  0.02083   0   0   0    0\n"
+      "                 0.00     0.00     0.00     0.00      0.00\n"
+      "Cl     CL     0.50000  0.50000  0.50000  0.60000  0.02083   0   0   2    0\n"
+      "                 0.00     0.00     0.00     0.00      0.00\n"
+      "  0.00100  0.00100  0.00100  0.00000  0.00000  0.00000\n"
+      "     0.00     0.00     0.00     0.00     0.00     0.00\n"
+      "F m -3 m                 <--Space group symbol\n"
+      "!     a          b         c        alpha      beta       gamma\n"
+      "  5.6400  5.6400  5.6400  90.0000  90.0000  90.0000\n"
+      "COMM second phase\n!     a          b         c        alpha      beta       gamma\n"
+      "  9.0  9.0  9.0  90.0  90.0  90.0\n");
+  namespace u = brtl::units;
+  ASSERT_EQ(u::open(60, "nacl.pcr", {u::Status::Old, u::Action::Read}), u::io_ok);
+  READ_PCR_INPUT_FILE(60, "ALL");
+  u::close(60);
+  EXPECT_EQ(JOB_TITLE.tstr(), "NACL TEST");
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.54056f);
+  ASSERT_EQ(ATOM_COUNT, 2);
+  EXPECT_EQ(ATOM_LABEL[2].tstr(), "Cl");
+  EXPECT_EQ(ATOM_ADP_TYPE[1].tstr(), "isotr");
+  EXPECT_EQ(ATOM_ADP_TYPE[2].tstr(), "aniso");
+  EXPECT_TRUE(THERM_BETA);
+  EXPECT_FALSE(ALL_ISOTROPIC);
+  EXPECT_EQ(SPG.Number, 225);
+  EXPECT_EQ(cell6(), (std::array<float, 6>{5.64f, 5.64f, 5.64f, 90, 90, 90}));
+  EXPECT_NEAR(ATOM_UISO[1], 0.5f / 78.95684f, 1e-7);
+  // beta = 2 pi^2 a*^2 U: U11 = 0.001 / (2 pi^2 / 5.64^2).
+  EXPECT_NEAR(ATOM_ADP[2][0], 0.001 * 5.64 * 5.64 / (2 * M_PI * M_PI), 1e-6);
+  EXPECT_NEAR(ATOM_UISO[2], ATOM_ADP[2][0], 1e-6);
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[1], 1.0f);
+  EXPECT_EQ(ATOM_MULT[1], 4);
+
+  tessor_test::write_file("a.cel",
+                          "CELL 4.0 4.0 4.0 90 90 90\nNATOM 3\nFe1 26 0 0 0 1.0 0.3\nX1 150 0.5 0.5 0.5\n"
+                          "O1 8 0.5 0 0 0.5\nRGNR 221\n");
+  ATOM_BISO[2] = 0.9f;
+  ASSERT_EQ(u::open(56, "a.cel", {u::Status::Old, u::Action::Read}), u::io_ok);
+  READ_CEL_INPUT_FILE(56, "a.cel");
+  EXPECT_FALSE(u::is_connected(56));
+  ASSERT_EQ(ATOM_COUNT, 2);  // the atom of an unknown element is skipped
+  EXPECT_EQ(ATOM_SYMBOL[1].tstr(), "Fe");
+  EXPECT_FLOAT_EQ(ATOM_BISO[1], 0.3f);
+  EXPECT_EQ(ATOM_SYMBOL[2].tstr(), "O");
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 0.5f);
+  EXPECT_EQ(SPG.Number, 221);
+  EXPECT_TRUE(SPGR_KNOWN);
+  EXPECT_NE(screen.text().find("a.cel, line 4: no element has the atomic number 150; the atom is skipped !"),
+            std::string::npos);
+  struct Bad {
+    const char* text;
+    const char* message;
+  } bad[] = {
+      {"CELLX 1 2\n", " Error reading a.cel at line 1 (CELL)."},
+      {"CELL 4 4 4 90 90 90\nNATOM x\n", " Error reading a.cel at line 2 (natom)."},
+      {"CELL 4 4 4 90 90 90\nFe1 26 0 0\n", "  > Problem reading a.cel file. Wrong format ?"},
+      {"CELL 4 4 4 90 90 90\nFe1 26 0 0 0\n", " Error reading a.cel (rgnr)."},
+      {"CELL 4 4 4 90 90 90\nNATOM 1201\n", "at most 1200 can be kept"},
+  };
+  for (const Bad& b : bad) {
+    tessor_test::Screen s;
+    tessor_test::write_file("a.cel", b.text);
+    ASSERT_EQ(u::open(56, "a.cel", {u::Status::Old, u::Action::Read}), u::io_ok);
+    READ_CEL_INPUT_FILE(56, "a.cel");
+    EXPECT_NE(s.text().find(b.message), std::string::npos) << b.text << s.text();
+  }
+  // A PCR file with more atoms than the list holds keeps the atoms held.
+  TESSOR_INIT();
+  ATOM_COUNT = 1;
+  tessor_test::write_file("big.pcr", "COMM big\n!Nat Dis\n 1300 0\n!Atom Typ X\nA A 0 0 0 0 1 0 0 0\n");
+  {
+    tessor_test::Screen s;
+    ASSERT_EQ(u::open(60, "big.pcr", {u::Status::Old, u::Action::Read}), u::io_ok);
+    READ_PCR_INPUT_FILE(60, "ALL");
+    u::close(60);
+    EXPECT_NE(s.text().find("  ! The file holds 1300 atoms; at most 1200 can be kept: the atoms are not read !"),
+              std::string::npos);
+  }
+  EXPECT_EQ(ATOM_COUNT, 1);
+  std::string sym = "??";
+  GET_ATOM_TYP(8, sym);
+  EXPECT_EQ(sym, "O ");
+  GET_ATOM_TYP(0, sym);
+  EXPECT_EQ(sym, "O ");
+}
+
+// ---------------------------------------------------------------------------
+// The program as a user runs it.
+
+struct StructureRun : ::testing::Test {
+  fs::path old_dir, dir;
+  void SetUp() override {
+    old_dir = fs::current_path();
+    dir = old_dir / (std::string("structure_run_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+  }
+  void TearDown() override { fs::current_path(old_dir); }
+};
+
+// What follows the banner of the log.
+std::string after(const std::string& text, const std::string& from) {
+  std::size_t p = text.find(from);
+  return p == std::string::npos ? text : text.substr(p);
+}
+
+TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
+  tessor_test::write_file("job.qbf",
+                          "! a job\n# and a comment\n\ncell 5.43 5.43 5.43 90 90 90 ! cubic\nSFAC si o\n"
+                          "UNIT 8 16\nwave abc\nfoo 1\nspgr F d -3 m\nSFAC C\n");
+  auto r = tessor_test::run_tessor({"job.qbf"});
+  const std::string expected =
+      "  Input TESSOR file: job.qbf\n"
+      "   \n   \n      >> Input command: CELL 5.43 5.43 5.43 90 90 90\n   \n"
+      "   \n    > CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000    90.00000    90.00000\n"
+      "   \n      >> Input command: SFAC SI O\n   \n   \n    > SFAC SI O\n    > UNIT 8 16\n   \n"
+      "   \n      >> Input command: WAVE ABC\n   \n \n   >> Error reading file at line: WAVE !\n \n"
+      "     >> in file job.qbf, line 7\n   \n"
+      "   \n      >> Input command: FOO 1\n   \n   \n    > Unknown FOO keyword !\n   \n"
+      "   \n      >> Input command: SPGR F D -3 M\n   \n   \n    > SPACE GROUP : F D -3 M\n"
+      "   \n      >> Input command: SFAC C\n   \n   \n    > SFAC C\n    ! UNIT string is missing ! \n"
+      "     >> in file job.qbf, line 10\n   \n   \n";
+  EXPECT_EQ(after(r.screen, "  Input TESSOR file").substr(0, expected.size()), expected) << r.screen;
+  EXPECT_EQ(r.status, 0);
+  const std::string log = tessor_test::read_file("tessor.log");
+  EXPECT_NE(log.find("  > UNIT 8 16\n"), std::string::npos);
+  // A keyword file whose SFAC line is followed by another keyword stops.
+  tessor_test::write_file("stop.qbf", "SFAC C H\nCELL 5\nCELL 6\n");
+  r = tessor_test::run_tessor({"stop.qbf"});
+  EXPECT_NE(r.screen.find("  ! UNIT string is missing ! "), std::string::npos);
+  EXPECT_EQ(r.screen.find("CELL 6"), std::string::npos);
+}
+
+TEST_F(StructureRun, KeywordListOnTheCommandLine) {
+  auto r = tessor_test::run_tessor({";TITL test; cell 4 6 NO_DETAILS; sfac c; atom c1 c 0 0 1/2; spgr p 4/m;"});
+  const std::string expected =
+      "   \n   ... TESSOR instruction: TITL TEST\n   \n   \n    . TITL: TEST\n"
+      "   \n   ... TESSOR instruction: CELL 4 6 NO_DETAILS\n   \n"
+      "   \n   ... TESSOR instruction: SFAC C\n   \n   \n    > SFAC C\n    ! UNIT string is missing ! \n"
+      "   \n   ... TESSOR instruction: ATOM C1 C 0 0 1/2\n   \n   \n"
+      "    > ATOM: C1         C  0.000000  0.000000  0.500000  0.200000   1.0000\n"
+      "   \n   ... TESSOR instruction: SPGR P 4/M\n   \n   \n    > SPACE GROUP : P 4/M\n";
+  EXPECT_EQ(after(r.screen, "   \n   ... TESSOR instruction: TITL").substr(0, expected.size()), expected) << r.screen;
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(StructureRun, TypedLinesAreRecordedOnce) {
+  auto r = tessor_test::run_tessor({}, "cell 5 no_details 6\nspgr p 1\nsfac c h\n1 2\nquit\n");
+  EXPECT_EQ(tessor_test::read_file("tessor.qbf"), "CELL 5  6\nSPGR P 1\nSFAC C H\nUNIT 1 2\n");
+  EXPECT_NE(r.screen.find("  > Enter UNIT values:  "), std::string::npos);
+}
+
+TEST_F(StructureRun, ShelxFileNamedOnTheCommandLine) {
+  fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "library/formats/tests/data/sigi.ins", "SIGI.INS");
+  auto r = tessor_test::run_tessor({"sigi.ins"});
+  EXPECT_NE(r.screen.find("    . LATT:  1 (centric )\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("       >> SPACE GROUP : P -1\n"), std::string::npos);
+  EXPECT_NE(r.screen.find("     11 C11  C     -0.26553   0.36133   0.63125   1.00000   0.02541     2   1.00000"),
+            std::string::npos);
+  tessor_test::write_file("bad.res", "TITL x\nCELL 1 5 5 5 90 90 90\nSFAC C H\nUNIT 1\n");
+  r = tessor_test::run_tessor({"bad.res"});
+  EXPECT_NE(r.screen.find("   !! Wrong SFAC/UNIT format in bad.res SHELX file !!"), std::string::npos);
+}
+
+}  // namespace
