@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -113,11 +114,24 @@ struct Pow2Plan {
 
 // Everything one dimension transform needs, allocated before the array is
 // touched so that a failure leaves it as it was.
+// Contiguous lines (jc = 1) are swept a block of kBlock rotation factors at
+// a time: the factors of the block are taken from the recurrence into a
+// table once, then every group of every line uses them, so that the inner
+// loops run down consecutive elements.
+constexpr std::int64_t kBlock = 64;
+// Largest table of output rotations (entries) of one block.
+constexpr std::int64_t kRotationTable = 2048;
+
+// Rotation factors per block of the output rotation for factor p.
+std::int64_t rotation_block(int p) {
+  return std::clamp<std::int64_t>(kRotationTable / (p - 1), 1, kBlock);
+}
+
 struct Workspace {
   std::vector<cplx> buf;           // sums and differences of the odd kernel
   std::vector<float> ck, sk;       // cosine and sine tables of the odd kernel
+  std::vector<float> tw;           // rotation factors of one block
   std::vector<std::int64_t> perm;  // digit reversal of one line
-  std::vector<bool> seen;
   std::vector<cplx> carry;         // one run of jc elements while reordering
   Pow2Plan chirp_plan;             // chirp convolution of large prime factors
   std::vector<zd> chirp, chirp_ft, chirp_work;
@@ -125,8 +139,8 @@ struct Workspace {
     buf.resize(maxf);
     ck.resize(maxf + 1);
     sk.resize(maxf + 1);
+    tw.resize(static_cast<std::size_t>(4 * std::max({3 * kBlock, kRotationTable, std::int64_t{maxf} - 1})));
     perm.resize(n);
-    seen.resize(n);
     carry.resize(static_cast<std::size_t>(jc));
     if (chirp_m > 0) {
       chirp.resize(chirp_m);
@@ -177,113 +191,303 @@ struct Rotation {
   cplx value() const { return {static_cast<float>(c), static_cast<float>(s)}; }
 };
 
-void pass2(const Line& L, int n, std::int64_t span, bool inv) {
-  std::int64_t sp = span / 2, st = sp * L.jc;
+// The passes.  Lines of consecutive elements (jc = 1) are swept two complex
+// values at a time, either two neighbouring positions j, j+1 of one group
+// (rotation factors for a block of positions taken from the recurrence into
+// a table first) or, when a span holds few positions, position j of two
+// neighbouring groups.  Interleaved lines (jc > 1) run their innermost loop
+// over the jc consecutive elements that share a position.  Every value gets
+// the same single-precision operations in the same order on every road.
+
+// Two complex values (real, imaginary, real, imaginary).
+using v4 = float __attribute__((vector_size(16)));
+
+inline v4 swap_parts(v4 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2); }
+inline v4 times_i(v4 a) { return swap_parts(a) * v4{-1.0f, 1.0f, -1.0f, 1.0f}; }
+
+// A rotation factor for two values: the real part in both lanes of a value,
+// the imaginary part with the sign of its term in the real lane.  a*w then
+// takes the operations of mul(a, w).
+struct VRot {
+  v4 re, im;
+};
+inline v4 mul(v4 a, VRot w) { return a * w.re + swap_parts(a) * w.im; }
+inline VRot broadcast(cplx w) {
+  return {v4{w.real(), w.real(), w.real(), w.real()}, v4{-w.imag(), w.imag(), -w.imag(), w.imag()}};
+}
+
+// Rotation tables of a block: factor j at floats 2j, 2j+1 of its two rows.
+struct RotTable {
+  float* re;
+  float* im;
+  void set(std::int64_t j, cplx w) const {
+    re[2 * j] = re[2 * j + 1] = w.real();
+    im[2 * j] = -w.imag();
+    im[2 * j + 1] = w.imag();
+  }
+  cplx one(std::int64_t j) const { return {re[2 * j], im[2 * j + 1]}; }
+  VRot two(std::int64_t j) const {
+    VRot w;
+    std::memcpy(&w.re, re + 2 * j, sizeof(v4));
+    std::memcpy(&w.im, im + 2 * j, sizeof(v4));
+    return w;
+  }
+};
+
+// Element access: one value, two neighbours, or the same place in two groups.
+struct One {
+  cplx* p;
+  cplx load(std::int64_t i) const { return p[i]; }
+  void store(std::int64_t i, cplx v) const { p[i] = v; }
+};
+struct Neighbours {
+  cplx* p;
+  v4 load(std::int64_t i) const {
+    v4 v;
+    std::memcpy(&v, p + i, sizeof(v4));
+    return v;
+  }
+  void store(std::int64_t i, v4 v) const { std::memcpy(static_cast<void*>(p + i), &v, sizeof(v4)); }
+};
+struct TwoGroups {
+  cplx* p;
+  std::int64_t gap;
+  v4 load(std::int64_t i) const {
+    const cplx a = p[i], b = p[i + gap];
+    return v4{a.real(), a.imag(), b.real(), b.imag()};
+  }
+  void store(std::int64_t i, v4 v) const {
+    p[i] = cplx(v[0], v[1]);
+    p[i + gap] = cplx(v[2], v[3]);
+  }
+};
+
+// (x0, x1) -> (x0 + x1, (x0 - x1) w); the first position of a span takes no
+// rotation (w null).
+template <class A, class W>
+inline void butterfly2(const A& a, std::int64_t st, const W* w) {
+  auto x0 = a.load(0), x1 = a.load(st);
+  a.store(0, x0 + x1);
+  a.store(st, w ? mul(x0 - x1, *w) : x0 - x1);
+}
+
+// The 4-point butterfly; s*i*(x1 - x3) with s the sign of the direction.
+template <bool Inv, class A, class W>
+inline void butterfly4(const A& a, std::int64_t st, const W* w) {
+  auto x0 = a.load(0), x1 = a.load(st), x2 = a.load(2 * st), x3 = a.load(3 * st);
+  auto s02 = x0 + x2, d02 = x0 - x2, s13 = x1 + x3, d13 = x1 - x3;
+  auto id13 = Inv ? times_i(d13) : -times_i(d13);
+  auto y1 = d02 + id13, y2 = s02 - s13, y3 = d02 - id13;
+  a.store(0, s02 + s13);
+  if (w) {
+    a.store(st, mul(y1, w[0]));
+    a.store(2 * st, mul(y2, w[1]));
+    a.store(3 * st, mul(y3, w[2]));
+  } else {
+    a.store(st, y1);
+    a.store(2 * st, y2);
+    a.store(3 * st, y3);
+  }
+}
+
+template <class A>
+inline void butterfly3(const A& a, std::int64_t st, float s120) {
+  auto a0 = a.load(0), a1 = a.load(st), a2 = a.load(2 * st);
+  auto t = a1 + a2;
+  auto u = a0 - 0.5f * t;
+  auto v = s120 * (a1 - a2);
+  a.store(0, a0 + t);
+  a.store(st, u + times_i(v));
+  a.store(2 * st, u - times_i(v));
+}
+
+struct Radix5 {
+  float c72, s72, c2, s2;
+  explicit Radix5(bool inv) : c72(0.309017f), s72(inv ? 0.95105654f : -0.95105654f) {
+    c2 = c72 * c72 - s72 * s72;
+    s2 = 2.0f * c72 * s72;
+  }
+  template <class A>
+  void operator()(const A& a, std::int64_t st) const {
+    auto a0 = a.load(0), a1 = a.load(st), a2 = a.load(2 * st), a3 = a.load(3 * st), a4 = a.load(4 * st);
+    auto t1 = a1 + a4, d1 = a1 - a4, t2 = a2 + a3, d2 = a2 - a3;
+    a.store(0, a0 + t1 + t2);
+    auto u = a0 + c72 * t1 + c2 * t2, v = s72 * d1 + s2 * d2;
+    a.store(st, u + times_i(v));
+    a.store(4 * st, u - times_i(v));
+    u = a0 + c2 * t1 + c72 * t2;
+    v = s2 * d1 - s72 * d2;
+    a.store(2 * st, u + times_i(v));
+    a.store(3 * st, u - times_i(v));
+  }
+};
+
+// A span holding fewer positions than this is swept two groups at a time.
+constexpr std::int64_t kPairPositions = 8;
+
+// Runs f(access) on every group of a pass without rotation factors.
+template <class F>
+void each_group(const Line& L, int n, std::int64_t span, std::int64_t sp, F&& f) {
+  if (L.jc == 1) {
+    for (std::int64_t b = 0; b < L.nb; ++b) {
+      cplx* line = L.a + L.nspan * b;
+      std::int64_t k0 = 0;
+      if (sp < kPairPositions)
+        for (; k0 + span < n; k0 += 2 * span)
+          for (std::int64_t j = 0; j < sp; ++j) f(TwoGroups{line + k0 + j, span});
+      for (; k0 < n; k0 += span) {
+        std::int64_t j = 0;
+        for (; j + 1 < sp; j += 2) f(Neighbours{line + k0 + j});
+        for (; j < sp; ++j) f(One{line + k0 + j});
+      }
+    }
+    return;
+  }
+  for (std::int64_t k0 = 0; k0 < n; k0 += span)
+    for (std::int64_t j = 0; j < sp; ++j)
+      for (std::int64_t b = 0; b < L.nb; ++b) {
+        cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
+        for (std::int64_t a = 0; a < L.jc; ++a) f(One{p + a});
+      }
+}
+
+// Radix 2 and 4: the NW rotation factors of position j (from the recurrence,
+// one position after the other; factors(rot, w) gives them) are applied
+// inside the butterfly, bf(access, w) with w null at the first position.
+template <int NW, class Factors, class Butterfly>
+void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool inv, Workspace& W,
+                  Factors&& factors, Butterfly&& bf) {
   Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
+  cplx w[NW];
+  if (L.jc == 1 && (sp >= kPairPositions || span == n)) {
+    RotTable tab[NW];
+    for (int t = 0; t < NW; ++t) tab[t] = {W.tw.data() + 4 * t * kBlock, W.tw.data() + (4 * t + 2) * kBlock};
+    for (std::int64_t j0 = 0; j0 < sp; j0 += kBlock) {
+      const std::int64_t nj = std::min(kBlock, sp - j0);
+      for (std::int64_t j = 0; j < nj; ++j, rot.next()) {
+        factors(rot, w);
+        for (int t = 0; t < NW; ++t) tab[t].set(j, w[t]);
+      }
+      const std::int64_t first = j0 == 0 ? 1 : 0;
+      for (std::int64_t b = 0; b < L.nb; ++b)
+        for (std::int64_t k0 = 0; k0 < n; k0 += span) {
+          cplx* p = L.a + L.nspan * b + k0 + j0;
+          if (first) bf(One{p}, static_cast<const cplx*>(nullptr));
+          std::int64_t j = first;
+          for (; j + 1 < nj; j += 2) {
+            VRot v[NW];
+            for (int t = 0; t < NW; ++t) v[t] = tab[t].two(j);
+            bf(Neighbours{p + j}, v);
+          }
+          for (; j < nj; ++j) {
+            for (int t = 0; t < NW; ++t) w[t] = tab[t].one(j);
+            bf(One{p + j}, w);
+          }
+        }
+    }
+    return;
+  }
   for (std::int64_t j = 0; j < sp; ++j, rot.next()) {
-    cplx w = rot.value();
+    factors(rot, w);
+    const cplx* wj = j ? w : nullptr;
+    if (L.jc == 1) {  // position j of two groups at a time
+      VRot v[NW];
+      for (int t = 0; t < NW; ++t) v[t] = broadcast(w[t]);
+      const VRot* vj = j ? v : nullptr;
+      for (std::int64_t b = 0; b < L.nb; ++b) {
+        cplx* line = L.a + L.nspan * b + j;
+        std::int64_t k0 = 0;
+        for (; k0 + span < n; k0 += 2 * span) bf(TwoGroups{line + k0, span}, vj);
+        for (; k0 < n; k0 += span) bf(One{line + k0}, wj);
+      }
+      continue;
+    }
     for (std::int64_t k0 = 0; k0 < n; k0 += span)
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx x0 = p[a], x1 = p[a + st];
-          p[a] = x0 + x1;
-          p[a + st] = j ? mul(x0 - x1, w) : x0 - x1;
-        }
+        for (std::int64_t a = 0; a < L.jc; ++a) bf(One{p + a}, wj);
       }
   }
 }
 
-void pass4(const Line& L, int n, std::int64_t span, bool inv) {
-  std::int64_t sp = span / 4, st = sp * L.jc;
-  Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
-  for (std::int64_t j = 0; j < sp; ++j, rot.next()) {
-    cplx w1 = rot.value(), w2 = mul(w1, w1), w3 = mul(w2, w1);
-    for (std::int64_t k0 = 0; k0 < n; k0 += span)
-      for (std::int64_t b = 0; b < L.nb; ++b) {
-        cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx x0 = p[a], x1 = p[a + st], x2 = p[a + 2 * st], x3 = p[a + 3 * st];
-          cplx s02 = x0 + x2, d02 = x0 - x2, s13 = x1 + x3, d13 = x1 - x3;
-          cplx id13 = inv ? times_i(d13) : -times_i(d13);  // s*i*(x1 - x3)
-          cplx y0 = s02 + s13, y2 = s02 - s13, y1 = d02 + id13, y3 = d02 - id13;
-          p[a] = y0;
-          if (j) {
-            p[a + st] = mul(y1, w1);
-            p[a + 2 * st] = mul(y2, w2);
-            p[a + 3 * st] = mul(y3, w3);
-          } else {
-            p[a + st] = y1;
-            p[a + 2 * st] = y2;
-            p[a + 3 * st] = y3;
-          }
-        }
-      }
-  }
+void pass2(const Line& L, int n, std::int64_t span, bool inv, Workspace& W) {
+  const std::int64_t sp = span / 2, st = sp * L.jc;
+  rotated_pass<1>(
+      L, n, span, sp, inv, W, [](const Rotation& r, cplx* w) { w[0] = r.value(); },
+      [st](const auto& a, const auto* w) { butterfly2(a, st, w); });
+}
+
+template <bool Inv>
+void pass4(const Line& L, int n, std::int64_t span, Workspace& W) {
+  const std::int64_t sp = span / 4, st = sp * L.jc;
+  rotated_pass<3>(
+      L, n, span, sp, Inv, W,
+      [](const Rotation& r, cplx* w) {
+        w[0] = r.value();
+        w[1] = mul(w[0], w[0]);
+        w[2] = mul(w[1], w[0]);
+      },
+      [st](const auto& a, const auto* w) { butterfly4<Inv>(a, st, w); });
 }
 
 // Multiplies output t of every group by exp(sgn*2*pi*i*j*t/span).
-void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv) {
+void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Workspace& W) {
   std::int64_t sp = span / p, st = sp * L.jc;
   Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
   rot.next();
+  // The factors w^t, t = 1..p-1, of position j, each rounded once.
+  auto powers = [p](const Rotation& r, auto&& put) {
+    zd w(r.c, r.s), wt = w;
+    for (int t = 1; t < p; ++t, wt = zmul(wt, w))
+      put(t, cplx(static_cast<float>(wt.real()), static_cast<float>(wt.imag())));
+  };
+  if (L.jc == 1) {
+    const std::int64_t blk = rotation_block(p);
+    auto table = [&](int t) {
+      float* base = W.tw.data() + 4 * blk * (t - 1);
+      return RotTable{base, base + 2 * blk};
+    };
+    for (std::int64_t j0 = 1; j0 < sp; j0 += blk) {
+      const std::int64_t nj = std::min(blk, sp - j0);
+      for (std::int64_t j = 0; j < nj; ++j, rot.next()) powers(rot, [&](int t, cplx w) { table(t).set(j, w); });
+      for (std::int64_t b = 0; b < L.nb; ++b)
+        for (std::int64_t k0 = 0; k0 < n; k0 += span) {
+          cplx* q = L.a + L.nspan * b + k0 + j0;
+          for (int t = 1; t < p; ++t) {
+            const RotTable tab = table(t);
+            const Neighbours r2{q + t * sp};
+            std::int64_t j = 0;
+            for (; j + 1 < nj; j += 2) r2.store(j, mul(r2.load(j), tab.two(j)));
+            for (; j < nj; ++j) r2.p[j] = mul(r2.p[j], tab.one(j));
+          }
+        }
+    }
+    return;
+  }
+  cplx* w = reinterpret_cast<cplx*>(W.tw.data());
   for (std::int64_t j = 1; j < sp; ++j, rot.next()) {
-    zd w(rot.c, rot.s);
+    powers(rot, [w](int t, cplx v) { w[t - 1] = v; });
     for (std::int64_t k0 = 0; k0 < n; k0 += span)
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* q = L.a + L.jc * (k0 + j) + L.nspan * b;
-        zd wt = w;
-        for (int t = 1; t < p; ++t, wt = zmul(wt, w)) {
-          cplx wf(static_cast<float>(wt.real()), static_cast<float>(wt.imag()));
+        for (int t = 1; t < p; ++t) {
           cplx* r = q + t * st;
-          for (std::int64_t a = 0; a < L.jc; ++a) r[a] = mul(r[a], wf);
+          for (std::int64_t a = 0; a < L.jc; ++a) r[a] = mul(r[a], w[t - 1]);
         }
       }
   }
 }
 
 void pass3(const Line& L, int n, std::int64_t span, bool inv) {
-  std::int64_t sp = span / 3, st = sp * L.jc;
+  const std::int64_t sp = span / 3, st = sp * L.jc;
   const float s120 = inv ? 0.866025388f : -0.866025388f;
-  for (std::int64_t k0 = 0; k0 < n; k0 += span)
-    for (std::int64_t j = 0; j < sp; ++j)
-      for (std::int64_t b = 0; b < L.nb; ++b) {
-        cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx a0 = p[a], a1 = p[a + st], a2 = p[a + 2 * st];
-          cplx t = a1 + a2;
-          cplx u = a0 - 0.5f * t;
-          cplx v = s120 * (a1 - a2);
-          p[a] = a0 + t;
-          p[a + st] = u + times_i(v);
-          p[a + 2 * st] = u - times_i(v);
-        }
-      }
+  each_group(L, n, span, sp, [st, s120](const auto& a) { butterfly3(a, st, s120); });
 }
 
 void pass5(const Line& L, int n, std::int64_t span, bool inv) {
-  std::int64_t sp = span / 5, st = sp * L.jc;
-  const float c72 = 0.309017f;
-  const float s72 = inv ? 0.95105654f : -0.95105654f;
-  const float c2 = c72 * c72 - s72 * s72, s2 = 2.0f * c72 * s72;
-  for (std::int64_t k0 = 0; k0 < n; k0 += span)
-    for (std::int64_t j = 0; j < sp; ++j)
-      for (std::int64_t b = 0; b < L.nb; ++b) {
-        cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx a0 = p[a], a1 = p[a + st], a2 = p[a + 2 * st], a3 = p[a + 3 * st],
-               a4 = p[a + 4 * st];
-          cplx t1 = a1 + a4, d1 = a1 - a4, t2 = a2 + a3, d2 = a2 - a3;
-          p[a] = a0 + t1 + t2;
-          cplx u = a0 + c72 * t1 + c2 * t2, v = s72 * d1 + s2 * d2;
-          p[a + st] = u + times_i(v);
-          p[a + 4 * st] = u - times_i(v);
-          u = a0 + c2 * t1 + c72 * t2;
-          v = s2 * d1 - s72 * d2;
-          p[a + 2 * st] = u + times_i(v);
-          p[a + 3 * st] = u - times_i(v);
-        }
-      }
+  const std::int64_t sp = span / 5, st = sp * L.jc;
+  const Radix5 bf(inv);
+  each_group(L, n, span, sp, [st, &bf](const auto& a) { bf(a, st); });
 }
 
 // Direct p-point transform for an odd factor p, tables built by rotation.
@@ -393,47 +597,44 @@ void pass_chirp(const Line& L, int n, std::int64_t span, int p, bool inv, Worksp
 void reorder(const Line& L, int n, const std::vector<int>& f, Workspace& W) {
   std::int64_t* perm = W.perm.data();
   // Position pos = sum t_i * n/(f_1...f_i) holds frequency
-  // k = sum t_i * f_1...f_(i-1): count the digits like an odometer whose
-  // last digit turns fastest.
-  const int m = static_cast<int>(f.size());
-  std::vector<std::int64_t> weight(m);
-  std::int64_t wgt = 1;
-  for (int i = 0; i < m; ++i) {
-    weight[i] = wgt;
-    wgt *= f[i];
-  }
-  std::vector<int> digit(m, 0);
-  std::int64_t k = 0;
-  for (std::int64_t pos = 0; pos < n; ++pos) {
-    perm[pos] = k;
-    for (int i = m - 1; i >= 0; --i) {
-      k += weight[i];
-      if (++digit[i] < f[i]) break;
-      digit[i] = 0;
-      k -= weight[i] * f[i];
+  // k = sum t_i * f_1...f_(i-1): the digits are added one at a time, each to
+  // the positions the earlier ones fill.
+  std::int64_t filled = 1, stride = n, weight = 1;
+  perm[0] = 0;
+  for (int fi : f) {
+    stride /= fi;
+    for (std::int64_t c = 0; c < filled; ++c) {
+      const std::int64_t pos = c * stride * fi, k = perm[pos];
+      for (int t = 1; t < fi; ++t) perm[pos + t * stride] = k + t * weight;
     }
+    filled *= fi;
+    weight *= fi;
   }
-  std::fill(W.seen.begin(), W.seen.end(), false);
+  // A visited position is marked by complementing its entry (~k < 0).
+  auto visit = [perm](std::int64_t q) { perm[q] = ~perm[q]; };
   std::int64_t jc = L.jc;
-  if (jc == 1 && L.nb == 1) {  // one contiguous line: move single values
-    cplx* x = L.a;
+  if (jc == 1) {  // contiguous lines: move single values
     for (std::int64_t s = 0; s < n; ++s) {
-      if (W.seen[s] || perm[s] == s) continue;
-      cplx carry = x[s];
-      for (std::int64_t q = perm[s]; q != s; q = perm[q]) {
-        std::swap(carry, x[q]);
-        W.seen[q] = true;
+      if (perm[s] < 0 || perm[s] == s) continue;
+      for (std::int64_t b = 0; b < L.nb; ++b) {
+        cplx* x = L.a + L.nspan * b;
+        cplx carry = x[s];
+        for (std::int64_t q = perm[s]; q != s; q = perm[q]) std::swap(carry, x[q]);
+        x[s] = carry;
       }
-      x[s] = carry;
-      W.seen[s] = true;
+      for (std::int64_t q = perm[s]; q != s;) {
+        const std::int64_t next = perm[q];
+        visit(q);
+        q = next;
+      }
+      visit(s);
     }
     return;
   }
   cplx* carry = W.carry.data();
   for (std::int64_t s = 0; s < n; ++s) {
-    if (W.seen[s] || perm[s] == s) continue;
+    if (perm[s] < 0 || perm[s] == s) continue;
     std::int64_t next = perm[s];
-    W.seen[s] = true;
     for (std::int64_t b = 0; b < L.nb; ++b) {
       cplx* base = L.a + L.nspan * b;
       std::copy(base + jc * s, base + jc * s + jc, carry);
@@ -443,7 +644,12 @@ void reorder(const Line& L, int n, const std::vector<int>& f, Workspace& W) {
       }
       std::copy(carry, carry + jc, base + jc * s);
     }
-    for (std::int64_t q = next; q != s; q = perm[q]) W.seen[q] = true;
+    for (std::int64_t q = next; q != s;) {
+      const std::int64_t after = perm[q];
+      visit(q);
+      q = after;
+    }
+    visit(s);
   }
 }
 
@@ -459,8 +665,8 @@ void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, 
     int p = f[i];
     bool last = i + 1 == f.size();
     switch (p) {
-      case 2: pass2(L, n, span, inv); break;
-      case 4: pass4(L, n, span, inv); break;
+      case 2: pass2(L, n, span, inv, W); break;
+      case 4: inv ? pass4<true>(L, n, span, W) : pass4<false>(L, n, span, W); break;
       case 3: pass3(L, n, span, inv); break;
       case 5: pass5(L, n, span, inv); break;
       default:
@@ -469,7 +675,7 @@ void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, 
         else
           pass_odd(L, n, span, p, inv, W, table_p);
     }
-    if (!last && p != 2 && p != 4) rotate_outputs(L, n, span, p, inv);
+    if (!last && p != 2 && p != 4) rotate_outputs(L, n, span, p, inv, W);
     span /= p;
   }
   reorder(L, n, f, W);
@@ -591,10 +797,21 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
   r.shape = x.shape;
   std::int64_t ntot = 1;
   for (int n : x.shape) ntot *= std::max(n, 0);
-  r.data.resize(static_cast<std::size_t>(ntot));
-  // Copy in column-major order through the view's strides.
+  // Copy in column-major order through the view's strides (at once when the
+  // view is contiguous in that order).
+  bool contiguous = true;
+  std::ptrdiff_t expect = 1;
+  for (int e = 0; e < R; ++e) {
+    if (x.shape[e] > 1 && x.stride[e] != expect) contiguous = false;
+    expect *= std::max(x.shape[e], 1);
+  }
+  if (contiguous && ntot > 0) {
+    r.data.assign(x.data, x.data + ntot);
+  } else {
+    r.data.resize(static_cast<std::size_t>(ntot));
+  }
   std::array<int, R> idx{};
-  for (std::int64_t lin = 0; lin < ntot; ++lin) {
+  for (std::int64_t lin = contiguous ? ntot : 0; lin < ntot; ++lin) {
     std::ptrdiff_t off = 0;
     for (int e = 0; e < R; ++e) off += idx[e] * x.stride[e];
     r.data[lin] = x.data[off];
