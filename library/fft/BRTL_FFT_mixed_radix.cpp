@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -130,8 +131,8 @@ std::int64_t rotation_block(int p) {
 struct Workspace {
   std::vector<cplx> buf;           // sums and differences of the odd kernel
   std::vector<float> ck, sk;       // cosine and sine tables of the odd kernel
-  std::vector<float> tw;           // rotation factors of one block
-  std::vector<std::int64_t> perm;  // digit reversal of one line
+  std::unique_ptr<float[]> tw;     // rotation factors of one block (not cleared)
+  std::unique_ptr<int[]> perm;     // digit reversal of one line (not cleared)
   std::vector<cplx> carry;         // one run of jc elements while reordering
   Pow2Plan chirp_plan;             // chirp convolution of large prime factors
   std::vector<zd> chirp, chirp_ft, chirp_work;
@@ -139,8 +140,8 @@ struct Workspace {
     buf.resize(maxf);
     ck.resize(maxf + 1);
     sk.resize(maxf + 1);
-    tw.resize(static_cast<std::size_t>(4 * std::max({3 * kBlock, kRotationTable, std::int64_t{maxf} - 1})));
-    perm.resize(n);
+    tw.reset(new float[static_cast<std::size_t>(4 * std::max({3 * kBlock, kRotationTable, std::int64_t{maxf} - 1}))]);
+    perm.reset(new int[static_cast<std::size_t>(n)]);
     carry.resize(static_cast<std::size_t>(jc));
     if (chirp_m > 0) {
       chirp.resize(chirp_m);
@@ -173,20 +174,45 @@ struct Line {
 };
 
 // Rotation factors of one pass: exp(sgn*2*pi*i*j/span) by the recurrence
-// from two sine evaluations, magnitude pulled back to 1 at each step.
+// from two sine evaluations, magnitude pulled back to 1 at each step.  The
+// recurrence steps by four positions (its constants for 4*theta follow from
+// those for theta by the double-angle formulas); the three positions in
+// between are the last factor of the recurrence times the fixed factors of
+// theta, 2*theta and 3*theta.  The dependent chain of the recurrence is thus
+// a quarter as long, and the factors are the same within rounding.
 struct Rotation {
-  double cd, sd, c = 1.0, s = 0.0;
+  double c = 1.0, s = 0.0;    // the factor of the current position
+  double bc = 1.0, bs = 0.0;  // the factor of the last multiple of four
+  double cd, sd;              // 2 sin^2(2 theta), sin(4 theta)
+  double mc[4], ms[4];        // cos and sin of r*theta, r = 0..3
+  int r = 0;
   Rotation(double theta) {
-    double h = std::sin(theta / 2);
-    cd = 2.0 * h * h;
-    sd = std::sin(theta);
+    const double h = std::sin(theta / 2);
+    const double cd1 = 2.0 * h * h, sd1 = std::sin(theta);
+    const double cd2 = 2.0 * sd1 * sd1, sd2 = 2.0 * sd1 * (1.0 - cd1);
+    cd = 2.0 * sd2 * sd2;
+    sd = 2.0 * sd2 * (1.0 - cd2);
+    mc[0] = 1.0;
+    ms[0] = 0.0;
+    mc[1] = 1.0 - cd1;
+    ms[1] = sd1;
+    mc[2] = 1.0 - cd2;
+    ms[2] = sd2;
+    mc[3] = mc[1] * mc[2] - ms[1] * ms[2];
+    ms[3] = mc[1] * ms[2] + ms[1] * mc[2];
   }
   void next() {
-    double c1 = c - (cd * c + sd * s);
-    double s1 = s + (sd * c - cd * s);
-    double g = 2.0 - (c1 * c1 + s1 * s1);
-    c = c1 * g;
-    s = s1 * g;
+    if (++r == 4) {
+      r = 0;
+      const double c1 = bc - (cd * bc + sd * bs);
+      const double s1 = bs + (sd * bc - cd * bs);
+      const double g = 2.0 - (c1 * c1 + s1 * s1);
+      c = bc = c1 * g;
+      s = bs = s1 * g;
+      return;
+    }
+    c = bc * mc[r] - bs * ms[r];
+    s = bc * ms[r] + bs * mc[r];
   }
   cplx value() const { return {static_cast<float>(c), static_cast<float>(s)}; }
 };
@@ -212,6 +238,9 @@ struct VRot {
   v4 re, im;
 };
 inline v4 mul(v4 a, VRot w) { return a * w.re + swap_parts(a) * w.im; }
+inline VRot pair(cplx a, cplx b) {
+  return {v4{a.real(), a.real(), b.real(), b.real()}, v4{-a.imag(), a.imag(), -b.imag(), b.imag()}};
+}
 inline VRot broadcast(cplx w) {
   return {v4{w.real(), w.real(), w.real(), w.real()}, v4{-w.imag(), w.imag(), -w.imag(), w.imag()}};
 }
@@ -359,9 +388,31 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
                   Factors&& factors, Butterfly&& bf) {
   Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
   cplx w[NW];
+  if (L.jc == 1 && L.nb == 1 && span == n) {
+    // One group: each factor serves once, straight from the recurrence.
+    cplx* p = L.a;
+    bf(One{p}, static_cast<const cplx*>(nullptr));
+    rot.next();
+    std::int64_t j = 1;
+    for (; j + 1 < sp; j += 2) {
+      cplx w2[NW];
+      factors(rot, w);
+      rot.next();
+      factors(rot, w2);
+      rot.next();
+      VRot v[NW];
+      for (int t = 0; t < NW; ++t) v[t] = pair(w[t], w2[t]);
+      bf(Neighbours{p + j}, v);
+    }
+    for (; j < sp; ++j, rot.next()) {
+      factors(rot, w);
+      bf(One{p + j}, w);
+    }
+    return;
+  }
   if (L.jc == 1 && (sp >= kPairPositions || span == n)) {
     RotTable tab[NW];
-    for (int t = 0; t < NW; ++t) tab[t] = {W.tw.data() + 4 * t * kBlock, W.tw.data() + (4 * t + 2) * kBlock};
+    for (int t = 0; t < NW; ++t) tab[t] = {W.tw.get() + 4 * t * kBlock, W.tw.get() + (4 * t + 2) * kBlock};
     for (std::int64_t j0 = 0; j0 < sp; j0 += kBlock) {
       const std::int64_t nj = std::min(kBlock, sp - j0);
       for (std::int64_t j = 0; j < nj; ++j, rot.next()) {
@@ -380,8 +431,9 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
             bf(Neighbours{p + j}, v);
           }
           for (; j < nj; ++j) {
-            for (int t = 0; t < NW; ++t) w[t] = tab[t].one(j);
-            bf(One{p + j}, w);
+            cplx u[NW];
+            for (int t = 0; t < NW; ++t) u[t] = tab[t].one(j);
+            bf(One{p + j}, u);
           }
         }
     }
@@ -441,10 +493,30 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
     for (int t = 1; t < p; ++t, wt = zmul(wt, w))
       put(t, cplx(static_cast<float>(wt.real()), static_cast<float>(wt.imag())));
   };
+  if (L.jc == 1 && sp < kPairPositions) {  // position j of two groups at a time
+    cplx* w = reinterpret_cast<cplx*>(W.tw.get());
+    for (std::int64_t j = 1; j < sp; ++j, rot.next()) {
+      powers(rot, [w](int t, cplx v) { w[t - 1] = v; });
+      for (std::int64_t b = 0; b < L.nb; ++b) {
+        cplx* line = L.a + L.nspan * b + j;
+        for (int t = 1; t < p; ++t) {
+          const VRot v = broadcast(w[t - 1]);
+          const std::int64_t at = t * sp;
+          std::int64_t k0 = 0;
+          for (; k0 + span < n; k0 += 2 * span) {
+            const TwoGroups g{line + k0, span};
+            g.store(at, mul(g.load(at), v));
+          }
+          for (; k0 < n; k0 += span) line[k0 + at] = mul(line[k0 + at], w[t - 1]);
+        }
+      }
+    }
+    return;
+  }
   if (L.jc == 1) {
     const std::int64_t blk = rotation_block(p);
     auto table = [&](int t) {
-      float* base = W.tw.data() + 4 * blk * (t - 1);
+      float* base = W.tw.get() + 4 * blk * (t - 1);
       return RotTable{base, base + 2 * blk};
     };
     for (std::int64_t j0 = 1; j0 < sp; j0 += blk) {
@@ -464,7 +536,7 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
     }
     return;
   }
-  cplx* w = reinterpret_cast<cplx*>(W.tw.data());
+  cplx* w = reinterpret_cast<cplx*>(W.tw.get());
   for (std::int64_t j = 1; j < sp; ++j, rot.next()) {
     powers(rot, [w](int t, cplx v) { w[t - 1] = v; });
     for (std::int64_t k0 = 0; k0 < n; k0 += span)
@@ -593,63 +665,104 @@ void pass_chirp(const Line& L, int n, std::int64_t span, int p, bool inv, Worksp
       }
 }
 
-// Natural order from the digit-reversed order the passes leave.
-void reorder(const Line& L, int n, const std::vector<int>& f, Workspace& W) {
-  std::int64_t* perm = W.perm.data();
-  // Position pos = sum t_i * n/(f_1...f_i) holds frequency
-  // k = sum t_i * f_1...f_(i-1): the digits are added one at a time, each to
-  // the positions the earlier ones fill.
-  std::int64_t filled = 1, stride = n, weight = 1;
-  perm[0] = 0;
-  for (int fi : f) {
+// Fills table[pos] for the positions pos = sum t_i * size/(f_0...f_i) of
+// the digits t_i < f_i with sum t_i * place[i]: the digits are added one at a
+// time, each to the positions the earlier ones fill.
+void digit_table(std::span<const int> f, std::span<const int> place, int* table) {
+  int size = 1;
+  for (int fi : f) size *= fi;
+  int filled = 1, stride = size;
+  table[0] = 0;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const int fi = f[i];
     stride /= fi;
-    for (std::int64_t c = 0; c < filled; ++c) {
-      const std::int64_t pos = c * stride * fi, k = perm[pos];
-      for (int t = 1; t < fi; ++t) perm[pos + t * stride] = k + t * weight;
+    for (int c = 0; c < filled; ++c) {
+      const int pos = c * stride * fi, k = table[pos];
+      for (int t = 1; t < fi; ++t) table[pos + t * stride] = k + t * place[i];
     }
     filled *= fi;
-    weight *= fi;
   }
-  // A visited position is marked by complementing its entry (~k < 0).
-  auto visit = [perm](std::int64_t q) { perm[q] = ~perm[q]; };
-  std::int64_t jc = L.jc;
-  if (jc == 1) {  // contiguous lines: move single values
-    for (std::int64_t s = 0; s < n; ++s) {
-      if (perm[s] < 0 || perm[s] == s) continue;
-      for (std::int64_t b = 0; b < L.nb; ++b) {
-        cplx* x = L.a + L.nspan * b;
-        cplx carry = x[s];
-        for (std::int64_t q = perm[s]; q != s; q = perm[q]) std::swap(carry, x[q]);
-        x[s] = carry;
+}
+
+// Natural order from the digit-reversed order the passes leave: position
+// pos = sum t_i * n/(f_1...f_i) holds frequency k = sum t_i * f_1...f_(i-1).
+void reorder(const Line& L, int n, const std::vector<int>& f, int kt, Workspace& W) {
+  int* perm = W.perm.get();
+  const int m = static_cast<int>(f.size());
+  std::vector<int> frequency(m), position(m);  // places of digit i
+  for (int i = 0, w = 1, pl = n; i < m; ++i) {
+    frequency[i] = w;
+    w *= f[i];
+    position[i] = pl /= f[i];
+  }
+  // Each cycle of a permutation is moved once; its entries are then made
+  // fixed points so that it is not visited again.
+  auto close_cycle = [](int* table, int s) {
+    for (int q = table[s]; q != s;) {
+      const int next = table[q];
+      table[q] = q;
+      q = next;
+    }
+    table[s] = s;
+  };
+  if (L.jc == 1 && L.nb == 1) {
+    // One contiguous line, pos = h*q_all*a + mid*a + l with h and l the
+    // digits of the square factors (a values each) and mid those of the
+    // square-free ones (q_all values).  The square digits trade places
+    // pairwise: (h, mid, R(h2)) with (h2, mid, R(h)) for h < h2, R(h) being
+    // the low digits that h becomes.
+    cplx* x = L.a;
+    int a = 1;
+    for (int i = 0; i < kt; ++i) a *= f[i];
+    const int q_all = n / (a * a);
+    const std::int64_t run = static_cast<std::int64_t>(q_all) * a;
+    int* low = perm;  // R, a entries
+    digit_table(std::span<const int>(f.data(), static_cast<std::size_t>(kt)), frequency, low);
+    for (int h = 0; h < a; ++h)
+      for (int h2 = h + 1; h2 < a; ++h2) {
+        cplx* u = x + h * run + low[h2];
+        cplx* v = x + h2 * run + low[h];
+        for (int mid = 0; mid < q_all; ++mid) std::swap(u[mid * a], v[mid * a]);
       }
-      for (std::int64_t q = perm[s]; q != s;) {
-        const std::int64_t next = perm[q];
-        visit(q);
-        q = next;
-      }
-      visit(s);
+    // The square-free digits in the middle are reversed among themselves:
+    // cycles of mid, each moving every run of the square digits.
+    const int r = m - 2 * kt;
+    if (r < 2) return;
+    std::span<const int> mid(f.data() + kt, static_cast<std::size_t>(r));
+    std::vector<int> mid_place(r);
+    for (int j = 0, w = 1; j < r; ++j) {
+      mid_place[j] = w;
+      w *= mid[j];
+    }
+    digit_table(mid, mid_place, perm);
+    for (int s = 0; s < q_all; ++s) {
+      if (perm[s] == s) continue;
+      for (int h = 0; h < a; ++h)
+        for (int l = 0; l < a; ++l) {
+          cplx* base = x + h * run + l;
+          cplx carry = base[static_cast<std::int64_t>(s) * a];
+          for (int c = perm[s]; c != s; c = perm[c]) std::swap(carry, base[static_cast<std::int64_t>(c) * a]);
+          base[static_cast<std::int64_t>(s) * a] = carry;
+        }
+      close_cycle(perm, s);
     }
     return;
   }
+  digit_table(f, frequency, perm);
+  const std::int64_t jc = L.jc;
   cplx* carry = W.carry.data();
-  for (std::int64_t s = 0; s < n; ++s) {
-    if (perm[s] < 0 || perm[s] == s) continue;
-    std::int64_t next = perm[s];
+  for (int s = 0; s < n; ++s) {
+    if (perm[s] == s) continue;
     for (std::int64_t b = 0; b < L.nb; ++b) {
       cplx* base = L.a + L.nspan * b;
       std::copy(base + jc * s, base + jc * s + jc, carry);
-      for (std::int64_t q = next; q != s; q = perm[q]) {
+      for (int q = perm[s]; q != s; q = perm[q]) {
         cplx* r = base + jc * q;
         for (std::int64_t a = 0; a < jc; ++a) std::swap(carry[a], r[a]);
       }
       std::copy(carry, carry + jc, base + jc * s);
     }
-    for (std::int64_t q = next; q != s;) {
-      const std::int64_t after = perm[q];
-      visit(q);
-      q = after;
-    }
-    visit(s);
+    close_cycle(perm, s);
   }
 }
 
@@ -678,7 +791,7 @@ void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, 
     if (!last && p != 2 && p != 4) rotate_outputs(L, n, span, p, inv, W);
     span /= p;
   }
-  reorder(L, n, f, W);
+  reorder(L, n, f, kt, W);
 }
 
 [[noreturn]] void fatal(const std::string& what) {
