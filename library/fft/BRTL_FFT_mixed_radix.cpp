@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "brtl_stop.h"
 
@@ -217,68 +218,78 @@ struct Rotation {
   cplx value() const { return {static_cast<float>(c), static_cast<float>(s)}; }
 };
 
-// The passes.  Lines of consecutive elements (jc = 1) are swept two complex
-// values at a time, either two neighbouring positions j, j+1 of one group
+// The passes.  Lines of consecutive elements (jc = 1) are swept several
+// complex values at a time: neighbouring positions j, j+1, ... of one group
 // (rotation factors for a block of positions taken from the recurrence into
 // a table first) or, when a span holds few positions, position j of two
-// neighbouring groups.  Interleaved lines (jc > 1) run their innermost loop
-// over the jc consecutive elements that share a position.  Every value gets
-// the same single-precision operations in the same order on every road.
+// neighbouring groups.  Four neighbours go together where the processor has
+// 256-bit vectors (the wide road), two otherwise.  Interleaved lines
+// (jc > 1) run their innermost loop over the jc consecutive elements that
+// share a position.  Every value gets the same single-precision operations
+// in the same order on every road.
 
-// Two complex values (real, imaginary, real, imaginary).
+// Two and four complex values (real, imaginary, real, imaginary, ...).
 using v4 = float __attribute__((vector_size(16)));
+using v8 = float __attribute__((vector_size(32)));
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define BRTL_FFT_WIDE 1
+#define BRTL_FFT_WIDE_TARGET __attribute__((target("avx2")))
+#else
+#define BRTL_FFT_WIDE 0
+#define BRTL_FFT_WIDE_TARGET
+#endif
+
+// Four-value vectors serve only the wide road, and all of it is inlined
+// there: no such value crosses a call, so the warning about their passing
+// convention without 256-bit registers does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 inline v4 swap_parts(v4 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2); }
+inline v8 swap_parts(v8 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6); }
 inline v4 times_i(v4 a) { return swap_parts(a) * v4{-1.0f, 1.0f, -1.0f, 1.0f}; }
+inline v8 times_i(v8 a) { return swap_parts(a) * v8{-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f}; }
 
-// A rotation factor for two values: the real part in both lanes of a value,
-// the imaginary part with the sign of its term in the real lane.  a*w then
-// takes the operations of mul(a, w).
+// A rotation factor for several values: the real part in both lanes of a
+// value, the imaginary part with the sign of its term in the real lane.
+// a*w then takes the operations of mul(a, w).
+template <class V>
 struct VRot {
-  v4 re, im;
+  V re, im;
 };
-inline v4 mul(v4 a, VRot w) { return a * w.re + swap_parts(a) * w.im; }
-inline VRot pair(cplx a, cplx b) {
-  return {v4{a.real(), a.real(), b.real(), b.real()}, v4{-a.imag(), a.imag(), -b.imag(), b.imag()}};
+template <class V>
+inline V mul(V a, VRot<V> w) {
+  return a * w.re + swap_parts(a) * w.im;
 }
-inline VRot broadcast(cplx w) {
+inline VRot<v4> broadcast(cplx w) {
   return {v4{w.real(), w.real(), w.real(), w.real()}, v4{-w.imag(), w.imag(), -w.imag(), w.imag()}};
 }
 
-// Rotation tables of a block: factor j at floats 2j, 2j+1 of its two rows.
-struct RotTable {
-  float* re;
-  float* im;
-  void set(std::int64_t j, cplx w) const {
-    re[2 * j] = re[2 * j + 1] = w.real();
-    im[2 * j] = -w.imag();
-    im[2 * j + 1] = w.imag();
-  }
-  cplx one(std::int64_t j) const { return {re[2 * j], im[2 * j + 1]}; }
-  VRot two(std::int64_t j) const {
-    VRot w;
-    std::memcpy(&w.re, re + 2 * j, sizeof(v4));
-    std::memcpy(&w.im, im + 2 * j, sizeof(v4));
-    return w;
-  }
-};
-
-// Element access: one value, two neighbours, or the same place in two groups.
+// Element access: one value, two or four neighbours, or the same place in
+// two groups; Rot is the matching form of a rotation factor.
 struct One {
+  using Rot = cplx;
+  static constexpr int lanes = 1;
   cplx* p;
   cplx load(std::int64_t i) const { return p[i]; }
   void store(std::int64_t i, cplx v) const { p[i] = v; }
 };
+template <class V>
 struct Neighbours {
+  using Rot = VRot<V>;
+  static constexpr int lanes = sizeof(V) / sizeof(cplx);
   cplx* p;
-  v4 load(std::int64_t i) const {
-    v4 v;
-    std::memcpy(&v, p + i, sizeof(v4));
+  V load(std::int64_t i) const {
+    V v;
+    std::memcpy(&v, p + i, sizeof(V));
     return v;
   }
-  void store(std::int64_t i, v4 v) const { std::memcpy(static_cast<void*>(p + i), &v, sizeof(v4)); }
+  void store(std::int64_t i, V v) const { std::memcpy(static_cast<void*>(p + i), &v, sizeof(V)); }
 };
 struct TwoGroups {
+  using Rot = VRot<v4>;
   cplx* p;
   std::int64_t gap;
   v4 load(std::int64_t i) const {
@@ -290,6 +301,39 @@ struct TwoGroups {
     p[i + gap] = cplx(v[2], v[3]);
   }
 };
+
+// Rotation tables of a block: factor j at floats 2j, 2j+1 of its two rows.
+struct RotTable {
+  float* re;
+  float* im;
+  void set(std::int64_t j, cplx w) const {
+    re[2 * j] = re[2 * j + 1] = w.real();
+    im[2 * j] = -w.imag();
+    im[2 * j + 1] = w.imag();
+  }
+  // The factors of positions j, j+1, ... in the form access A takes.
+  template <class A>
+  typename A::Rot at(std::int64_t j) const {
+    if constexpr (A::lanes == 1) {
+      return {re[2 * j], im[2 * j + 1]};
+    } else {
+      typename A::Rot w;
+      std::memcpy(&w.re, re + 2 * j, sizeof w.re);
+      std::memcpy(&w.im, im + 2 * j, sizeof w.im);
+      return w;
+    }
+  }
+};
+
+// Positions j..j1-1 of a run starting at p: f(access, j) for four
+// neighbours at a time on the wide road, then two, then one.
+template <bool Wide, class F>
+inline void along(cplx* p, std::int64_t j, std::int64_t j1, F&& f) {
+  if constexpr (Wide)
+    for (; j + 3 < j1; j += 4) f(Neighbours<v8>{p + j}, j);
+  for (; j + 1 < j1; j += 2) f(Neighbours<v4>{p + j}, j);
+  for (; j < j1; ++j) f(One{p + j}, j);
+}
 
 // (x0, x1) -> (x0 + x1, (x0 - x1) w); the first position of a span takes no
 // rotation (w null).
@@ -355,7 +399,7 @@ struct Radix5 {
 constexpr std::int64_t kPairPositions = 8;
 
 // Runs f(access) on every group of a pass without rotation factors.
-template <class F>
+template <bool Wide, class F>
 void each_group(const Line& L, int n, std::int64_t span, std::int64_t sp, F&& f) {
   if (L.jc == 1) {
     for (std::int64_t b = 0; b < L.nb; ++b) {
@@ -364,11 +408,7 @@ void each_group(const Line& L, int n, std::int64_t span, std::int64_t sp, F&& f)
       if (sp < kPairPositions)
         for (; k0 + span < n; k0 += 2 * span)
           for (std::int64_t j = 0; j < sp; ++j) f(TwoGroups{line + k0 + j, span});
-      for (; k0 < n; k0 += span) {
-        std::int64_t j = 0;
-        for (; j + 1 < sp; j += 2) f(Neighbours{line + k0 + j});
-        for (; j < sp; ++j) f(One{line + k0 + j});
-      }
+      for (; k0 < n; k0 += span) along<Wide>(line + k0, 0, sp, [&f](const auto& acc, std::int64_t) { f(acc); });
     }
     return;
   }
@@ -383,33 +423,11 @@ void each_group(const Line& L, int n, std::int64_t span, std::int64_t sp, F&& f)
 // Radix 2 and 4: the NW rotation factors of position j (from the recurrence,
 // one position after the other; factors(rot, w) gives them) are applied
 // inside the butterfly, bf(access, w) with w null at the first position.
-template <int NW, class Factors, class Butterfly>
+template <bool Wide, int NW, class Factors, class Butterfly>
 void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool inv, Workspace& W,
                   Factors&& factors, Butterfly&& bf) {
   Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
   cplx w[NW];
-  if (L.jc == 1 && L.nb == 1 && span == n) {
-    // One group: each factor serves once, straight from the recurrence.
-    cplx* p = L.a;
-    bf(One{p}, static_cast<const cplx*>(nullptr));
-    rot.next();
-    std::int64_t j = 1;
-    for (; j + 1 < sp; j += 2) {
-      cplx w2[NW];
-      factors(rot, w);
-      rot.next();
-      factors(rot, w2);
-      rot.next();
-      VRot v[NW];
-      for (int t = 0; t < NW; ++t) v[t] = pair(w[t], w2[t]);
-      bf(Neighbours{p + j}, v);
-    }
-    for (; j < sp; ++j, rot.next()) {
-      factors(rot, w);
-      bf(One{p + j}, w);
-    }
-    return;
-  }
   if (L.jc == 1 && (sp >= kPairPositions || span == n)) {
     RotTable tab[NW];
     for (int t = 0; t < NW; ++t) tab[t] = {W.tw.get() + 4 * t * kBlock, W.tw.get() + (4 * t + 2) * kBlock};
@@ -424,17 +442,11 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
         for (std::int64_t k0 = 0; k0 < n; k0 += span) {
           cplx* p = L.a + L.nspan * b + k0 + j0;
           if (first) bf(One{p}, static_cast<const cplx*>(nullptr));
-          std::int64_t j = first;
-          for (; j + 1 < nj; j += 2) {
-            VRot v[NW];
-            for (int t = 0; t < NW; ++t) v[t] = tab[t].two(j);
-            bf(Neighbours{p + j}, v);
-          }
-          for (; j < nj; ++j) {
-            cplx u[NW];
-            for (int t = 0; t < NW; ++t) u[t] = tab[t].one(j);
-            bf(One{p + j}, u);
-          }
+          along<Wide>(p, first, nj, [&](const auto& acc, std::int64_t j) {
+            typename std::decay_t<decltype(acc)>::Rot v[NW];
+            for (int t = 0; t < NW; ++t) v[t] = tab[t].template at<std::decay_t<decltype(acc)>>(j);
+            bf(acc, v);
+          });
         }
     }
     return;
@@ -443,9 +455,9 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
     factors(rot, w);
     const cplx* wj = j ? w : nullptr;
     if (L.jc == 1) {  // position j of two groups at a time
-      VRot v[NW];
+      VRot<v4> v[NW];
       for (int t = 0; t < NW; ++t) v[t] = broadcast(w[t]);
-      const VRot* vj = j ? v : nullptr;
+      const VRot<v4>* vj = j ? v : nullptr;
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* line = L.a + L.nspan * b + j;
         std::int64_t k0 = 0;
@@ -462,17 +474,18 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
   }
 }
 
+template <bool Wide>
 void pass2(const Line& L, int n, std::int64_t span, bool inv, Workspace& W) {
   const std::int64_t sp = span / 2, st = sp * L.jc;
-  rotated_pass<1>(
+  rotated_pass<Wide, 1>(
       L, n, span, sp, inv, W, [](const Rotation& r, cplx* w) { w[0] = r.value(); },
       [st](const auto& a, const auto* w) { butterfly2(a, st, w); });
 }
 
-template <bool Inv>
+template <bool Wide, bool Inv>
 void pass4(const Line& L, int n, std::int64_t span, Workspace& W) {
   const std::int64_t sp = span / 4, st = sp * L.jc;
-  rotated_pass<3>(
+  rotated_pass<Wide, 3>(
       L, n, span, sp, Inv, W,
       [](const Rotation& r, cplx* w) {
         w[0] = r.value();
@@ -483,6 +496,7 @@ void pass4(const Line& L, int n, std::int64_t span, Workspace& W) {
 }
 
 // Multiplies output t of every group by exp(sgn*2*pi*i*j*t/span).
+template <bool Wide>
 void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Workspace& W) {
   std::int64_t sp = span / p, st = sp * L.jc;
   Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
@@ -500,7 +514,7 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* line = L.a + L.nspan * b + j;
         for (int t = 1; t < p; ++t) {
-          const VRot v = broadcast(w[t - 1]);
+          const VRot<v4> v = broadcast(w[t - 1]);
           const std::int64_t at = t * sp;
           std::int64_t k0 = 0;
           for (; k0 + span < n; k0 += 2 * span) {
@@ -527,10 +541,9 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
           cplx* q = L.a + L.nspan * b + k0 + j0;
           for (int t = 1; t < p; ++t) {
             const RotTable tab = table(t);
-            const Neighbours r2{q + t * sp};
-            std::int64_t j = 0;
-            for (; j + 1 < nj; j += 2) r2.store(j, mul(r2.load(j), tab.two(j)));
-            for (; j < nj; ++j) r2.p[j] = mul(r2.p[j], tab.one(j));
+            along<Wide>(q + t * sp, 0, nj, [&tab](const auto& acc, std::int64_t j) {
+              acc.store(0, mul(acc.load(0), tab.template at<std::decay_t<decltype(acc)>>(j)));
+            });
           }
         }
     }
@@ -550,16 +563,18 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
   }
 }
 
+template <bool Wide>
 void pass3(const Line& L, int n, std::int64_t span, bool inv) {
   const std::int64_t sp = span / 3, st = sp * L.jc;
   const float s120 = inv ? 0.866025388f : -0.866025388f;
-  each_group(L, n, span, sp, [st, s120](const auto& a) { butterfly3(a, st, s120); });
+  each_group<Wide>(L, n, span, sp, [st, s120](const auto& a) { butterfly3(a, st, s120); });
 }
 
+template <bool Wide>
 void pass5(const Line& L, int n, std::int64_t span, bool inv) {
   const std::int64_t sp = span / 5, st = sp * L.jc;
   const Radix5 bf(inv);
-  each_group(L, n, span, sp, [st, &bf](const auto& a) { bf(a, st); });
+  each_group<Wide>(L, n, span, sp, [st, &bf](const auto& a) { bf(a, st); });
 }
 
 // Direct p-point transform for an odd factor p, tables built by rotation.
@@ -766,9 +781,8 @@ void reorder(const Line& L, int n, const std::vector<int>& f, int kt, Workspace&
   }
 }
 
-void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv,
-               Workspace& W) {
-  if (n < 2) return;
+template <bool Wide>
+void transform_road(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   int kt = 0;
   std::vector<int> f = factorize(n, kt);
   Line L{a.data(), nspan / n, ntot / nspan, nspan};
@@ -778,20 +792,46 @@ void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, 
     int p = f[i];
     bool last = i + 1 == f.size();
     switch (p) {
-      case 2: pass2(L, n, span, inv, W); break;
-      case 4: inv ? pass4<true>(L, n, span, W) : pass4<false>(L, n, span, W); break;
-      case 3: pass3(L, n, span, inv); break;
-      case 5: pass5(L, n, span, inv); break;
+      case 2: pass2<Wide>(L, n, span, inv, W); break;
+      case 4: inv ? pass4<Wide, true>(L, n, span, W) : pass4<Wide, false>(L, n, span, W); break;
+      case 3: pass3<Wide>(L, n, span, inv); break;
+      case 5: pass5<Wide>(L, n, span, inv); break;
       default:
         if (p >= kChirpMinFactor)
           pass_chirp(L, n, span, p, inv, W);
         else
           pass_odd(L, n, span, p, inv, W, table_p);
     }
-    if (!last && p != 2 && p != 4) rotate_outputs(L, n, span, p, inv, W);
+    if (!last && p != 2 && p != 4) rotate_outputs<Wide>(L, n, span, p, inv, W);
     span /= p;
   }
   reorder(L, n, f, kt, W);
+}
+
+#if BRTL_FFT_WIDE
+// The wide road, compiled for processors with 256-bit vectors and taken
+// when the processor running the program has them.
+BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void transform_wide(std::span<cplx> a, std::int64_t ntot, int n,
+                                                             std::int64_t nspan, bool inv, Workspace& W) {
+  transform_road<true>(a, ntot, n, nspan, inv, W);
+}
+bool wide_road() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#else
+void transform_wide(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
+  transform_road<false>(a, ntot, n, nspan, inv, W);
+}
+bool wide_road() { return false; }
+#endif
+
+void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
+  if (n < 2) return;
+  if (wide_road())
+    transform_wide(a, ntot, n, nspan, inv, W);
+  else
+    transform_road<false>(a, ntot, n, nspan, inv, W);
 }
 
 [[noreturn]] void fatal(const std::string& what) {
