@@ -240,13 +240,6 @@ using v8 = float __attribute__((vector_size(32)));
 #define BRTL_FFT_WIDE_TARGET
 #endif
 
-// Four-value vectors serve only the wide road, and all of it is inlined
-// there: no such value crosses a call, so the warning about their passing
-// convention without 256-bit registers does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 inline v4 swap_parts(v4 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2); }
 inline v8 swap_parts(v8 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6); }
 inline v4 times_i(v4 a) { return swap_parts(a) * v4{-1.0f, 1.0f, -1.0f, 1.0f}; }
@@ -262,9 +255,6 @@ struct VRot {
 template <class V>
 inline V mul(V a, VRot<V> w) {
   return a * w.re + swap_parts(a) * w.im;
-}
-inline VRot<v4> broadcast(cplx w) {
-  return {v4{w.real(), w.real(), w.real(), w.real()}, v4{-w.imag(), w.imag(), -w.imag(), w.imag()}};
 }
 
 // Element access: one value, two or four neighbours, or the same place in
@@ -301,6 +291,43 @@ struct TwoGroups {
     p[i + gap] = cplx(v[2], v[3]);
   }
 };
+
+// The same place in four groups (wide road).
+struct FourGroups {
+  using Rot = VRot<v8>;
+  cplx* p;
+  std::int64_t gap;
+  v8 load(std::int64_t i) const {
+    const cplx a = p[i], b = p[i + gap], c = p[i + 2 * gap], d = p[i + 3 * gap];
+    return v8{a.real(), a.imag(), b.real(), b.imag(), c.real(), c.imag(), d.real(), d.imag()};
+  }
+  void store(std::int64_t i, v8 v) const {
+    p[i] = cplx(v[0], v[1]);
+    p[i + gap] = cplx(v[2], v[3]);
+    p[i + 2 * gap] = cplx(v[4], v[5]);
+    p[i + 3 * gap] = cplx(v[6], v[7]);
+  }
+};
+template <class V>
+inline VRot<V> broadcast(cplx w) {
+  VRot<V> r;
+  for (std::size_t k = 0; k < sizeof(V) / sizeof(float); k += 2) {
+    r.re[k] = r.re[k + 1] = w.real();
+    r.im[k] = -w.imag();
+    r.im[k + 1] = w.imag();
+  }
+  return r;
+}
+
+// Groups gap apart from k0 on: f(access, k0) four groups at a time on the
+// wide road, then two, then one.
+template <bool Wide, class F>
+inline void across(cplx* p, std::int64_t k0, std::int64_t n, std::int64_t gap, F&& f) {
+  if constexpr (Wide)
+    for (; k0 + 3 * gap < n; k0 += 4 * gap) f(FourGroups{p + k0, gap});
+  for (; k0 + gap < n; k0 += 2 * gap) f(TwoGroups{p + k0, gap});
+  for (; k0 < n; k0 += gap) f(One{p + k0});
+}
 
 // Rotation tables of a block: factor j at floats 2j, 2j+1 of its two rows.
 struct RotTable {
@@ -404,11 +431,12 @@ void each_group(const Line& L, int n, std::int64_t span, std::int64_t sp, F&& f)
   if (L.jc == 1) {
     for (std::int64_t b = 0; b < L.nb; ++b) {
       cplx* line = L.a + L.nspan * b;
-      std::int64_t k0 = 0;
-      if (sp < kPairPositions)
-        for (; k0 + span < n; k0 += 2 * span)
-          for (std::int64_t j = 0; j < sp; ++j) f(TwoGroups{line + k0 + j, span});
-      for (; k0 < n; k0 += span) along<Wide>(line + k0, 0, sp, [&f](const auto& acc, std::int64_t) { f(acc); });
+      if (sp < kPairPositions) {
+        for (std::int64_t j = 0; j < sp; ++j) across<Wide>(line + j, 0, n, span, f);
+        continue;
+      }
+      for (std::int64_t k0 = 0; k0 < n; k0 += span)
+        along<Wide>(line + k0, 0, sp, [&f](const auto& acc, std::int64_t) { f(acc); });
     }
     return;
   }
@@ -454,16 +482,23 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
   for (std::int64_t j = 0; j < sp; ++j, rot.next()) {
     factors(rot, w);
     const cplx* wj = j ? w : nullptr;
-    if (L.jc == 1) {  // position j of two groups at a time
-      VRot<v4> v[NW];
-      for (int t = 0; t < NW; ++t) v[t] = broadcast(w[t]);
-      const VRot<v4>* vj = j ? v : nullptr;
-      for (std::int64_t b = 0; b < L.nb; ++b) {
-        cplx* line = L.a + L.nspan * b + j;
-        std::int64_t k0 = 0;
-        for (; k0 + span < n; k0 += 2 * span) bf(TwoGroups{line + k0, span}, vj);
-        for (; k0 < n; k0 += span) bf(One{line + k0}, wj);
+    if (L.jc == 1) {  // position j of several groups at a time
+      VRot<v4> v2[NW];
+      VRot<v8> v4s[NW];
+      for (int t = 0; t < NW; ++t) {
+        v2[t] = broadcast<v4>(w[t]);
+        if constexpr (Wide) v4s[t] = broadcast<v8>(w[t]);
       }
+      for (std::int64_t b = 0; b < L.nb; ++b)
+        across<Wide>(L.a + L.nspan * b + j, 0, n, span, [&](const auto& acc) {
+          using A = std::decay_t<decltype(acc)>;
+          if constexpr (std::is_same_v<A, One>)
+            bf(acc, wj);
+          else if constexpr (std::is_same_v<A, TwoGroups>)
+            bf(acc, j ? v2 : nullptr);
+          else
+            bf(acc, j ? v4s : nullptr);
+        });
       continue;
     }
     for (std::int64_t k0 = 0; k0 < n; k0 += span)
@@ -482,9 +517,33 @@ void pass2(const Line& L, int n, std::int64_t span, bool inv, Workspace& W) {
       [st](const auto& a, const auto* w) { butterfly2(a, st, w); });
 }
 
+// The 4-point butterfly of four consecutive values (x0, x1, x2, x3), the
+// last pass of a line: with a = (x0, x1) and b = (x2, x3), a + b and a - b
+// give (s02, s13) and (d02, d13), and the outputs pair up as
+// (s02, d02) +- (s13, s*i*d13).
+template <bool Inv>
+inline void butterfly4_run(cplx* p) {
+  const Neighbours<v4> io{p};
+  const v4 a = io.load(0), b = io.load(2);
+  const v4 s = a + b, d = a - b;
+  const v4 lo = __builtin_shufflevector(s, d, 0, 1, 4, 5);  // s02, d02
+  const v4 hi = __builtin_shufflevector(s, d, 2, 3, 7, 6);  // s13, d13 with its parts swapped
+  const v4 sign = Inv ? v4{1.0f, 1.0f, -1.0f, 1.0f} : v4{1.0f, 1.0f, 1.0f, -1.0f};
+  const v4 h = hi * sign;  // s13, s*i*d13
+  io.store(0, lo + h);     // y0, y1
+  io.store(2, lo - h);     // y2, y3
+}
+
 template <bool Wide, bool Inv>
 void pass4(const Line& L, int n, std::int64_t span, Workspace& W) {
   const std::int64_t sp = span / 4, st = sp * L.jc;
+  if (L.jc == 1 && span == 4) {
+    for (std::int64_t b = 0; b < L.nb; ++b) {
+      cplx* line = L.a + L.nspan * b;
+      for (std::int64_t k0 = 0; k0 < n; k0 += 4) butterfly4_run<Inv>(line + k0);
+    }
+    return;
+  }
   rotated_pass<Wide, 3>(
       L, n, span, sp, Inv, W,
       [](const Rotation& r, cplx* w) {
@@ -514,14 +573,19 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* line = L.a + L.nspan * b + j;
         for (int t = 1; t < p; ++t) {
-          const VRot<v4> v = broadcast(w[t - 1]);
-          const std::int64_t at = t * sp;
-          std::int64_t k0 = 0;
-          for (; k0 + span < n; k0 += 2 * span) {
-            const TwoGroups g{line + k0, span};
-            g.store(at, mul(g.load(at), v));
-          }
-          for (; k0 < n; k0 += span) line[k0 + at] = mul(line[k0 + at], w[t - 1]);
+          const cplx w1 = w[t - 1];
+          const VRot<v4> v2 = broadcast<v4>(w1);
+          VRot<v8> v4s{};
+          if constexpr (Wide) v4s = broadcast<v8>(w1);
+          across<Wide>(line + t * sp, 0, n, span, [&](const auto& acc) {
+            using A = std::decay_t<decltype(acc)>;
+            if constexpr (std::is_same_v<A, One>)
+              acc.store(0, mul(acc.load(0), w1));
+            else if constexpr (std::is_same_v<A, TwoGroups>)
+              acc.store(0, mul(acc.load(0), v2));
+            else
+              acc.store(0, mul(acc.load(0), v4s));
+          });
         }
       }
     }
