@@ -256,6 +256,12 @@ template <class V>
 inline V mul(V a, VRot<V> w) {
   return a * w.re + swap_parts(a) * w.im;
 }
+// Two factors as rotation factors.
+inline VRot<v4> as_rot(v4 w) {
+  return {__builtin_shufflevector(w, w, 0, 0, 2, 2),
+          __builtin_shufflevector(w, w, 1, 1, 3, 3) * v4{-1.0f, 1.0f, -1.0f, 1.0f}};
+}
+inline v4 mul(v4 a, v4 w) { return mul(a, as_rot(w)); }
 
 // Element access: one value, two or four neighbours, or the same place in
 // two groups; Rot is the matching form of a rotation factor.
@@ -337,6 +343,12 @@ struct RotTable {
     re[2 * j] = re[2 * j + 1] = w.real();
     im[2 * j] = -w.imag();
     im[2 * j + 1] = w.imag();
+  }
+  void set(std::int64_t j, v4 w) const {  // positions j and j+1
+    const v4 r = __builtin_shufflevector(w, w, 0, 0, 2, 2);
+    const v4 i = __builtin_shufflevector(w, w, 1, 1, 3, 3) * v4{-1.0f, 1.0f, -1.0f, 1.0f};
+    std::memcpy(re + 2 * j, &r, sizeof r);
+    std::memcpy(im + 2 * j, &i, sizeof i);
   }
   // The factors of positions j, j+1, ... in the form access A takes.
   template <class A>
@@ -449,7 +461,8 @@ void each_group(const Line& L, int n, std::int64_t span, std::int64_t sp, F&& f)
 }
 
 // Radix 2 and 4: the NW rotation factors of position j (from the recurrence,
-// one position after the other; factors(rot, w) gives them) are applied
+// one position after the other; factors(w1, w) gives them from the first,
+// for one position or for two) are applied
 // inside the butterfly, bf(access, w) with w null at the first position.
 template <bool Wide, int NW, class Factors, class Butterfly>
 void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool inv, Workspace& W,
@@ -461,8 +474,18 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
     for (int t = 0; t < NW; ++t) tab[t] = {W.tw.get() + 4 * t * kBlock, W.tw.get() + (4 * t + 2) * kBlock};
     for (std::int64_t j0 = 0; j0 < sp; j0 += kBlock) {
       const std::int64_t nj = std::min(kBlock, sp - j0);
-      for (std::int64_t j = 0; j < nj; ++j, rot.next()) {
-        factors(rot, w);
+      std::int64_t j = 0;
+      for (; j + 1 < nj; j += 2) {  // two positions at a time
+        const cplx a = rot.value();
+        rot.next();
+        const cplx b = rot.value();
+        rot.next();
+        v4 f[NW];
+        factors(v4{a.real(), a.imag(), b.real(), b.imag()}, f);
+        for (int t = 0; t < NW; ++t) tab[t].set(j, f[t]);
+      }
+      for (; j < nj; ++j, rot.next()) {
+        factors(rot.value(), w);
         for (int t = 0; t < NW; ++t) tab[t].set(j, w[t]);
       }
       const std::int64_t first = j0 == 0 ? 1 : 0;
@@ -480,7 +503,7 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
     return;
   }
   for (std::int64_t j = 0; j < sp; ++j, rot.next()) {
-    factors(rot, w);
+    factors(rot.value(), w);
     const cplx* wj = j ? w : nullptr;
     if (L.jc == 1) {  // position j of several groups at a time
       VRot<v4> v2[NW];
@@ -513,7 +536,7 @@ template <bool Wide>
 void pass2(const Line& L, int n, std::int64_t span, bool inv, Workspace& W) {
   const std::int64_t sp = span / 2, st = sp * L.jc;
   rotated_pass<Wide, 1>(
-      L, n, span, sp, inv, W, [](const Rotation& r, cplx* w) { w[0] = r.value(); },
+      L, n, span, sp, inv, W, [](auto w1, auto* w) { w[0] = w1; },
       [st](const auto& a, const auto* w) { butterfly2(a, st, w); });
 }
 
@@ -546,10 +569,10 @@ void pass4(const Line& L, int n, std::int64_t span, Workspace& W) {
   }
   rotated_pass<Wide, 3>(
       L, n, span, sp, Inv, W,
-      [](const Rotation& r, cplx* w) {
-        w[0] = r.value();
-        w[1] = mul(w[0], w[0]);
-        w[2] = mul(w[1], w[0]);
+      [](auto w1, auto* w) {
+        w[0] = w1;
+        w[1] = mul(w1, w1);
+        w[2] = mul(w[1], w1);
       },
       [st](const auto& a, const auto* w) { butterfly4<Inv>(a, st, w); });
 }
@@ -797,11 +820,11 @@ void reorder(const Line& L, int n, const std::vector<int>& f, int kt, Workspace&
     const std::int64_t run = static_cast<std::int64_t>(q_all) * a;
     int* low = perm;  // R, a entries
     digit_table(std::span<const int>(f.data(), static_cast<std::size_t>(kt)), frequency, low);
-    for (int h = 0; h < a; ++h)
-      for (int h2 = h + 1; h2 < a; ++h2) {
-        cplx* u = x + h * run + low[h2];
-        cplx* v = x + h2 * run + low[h];
-        for (int mid = 0; mid < q_all; ++mid) std::swap(u[mid * a], v[mid * a]);
+    for (int mid = 0; mid < q_all; ++mid)
+      for (int h = 0; h < a; ++h) {
+        cplx* u = x + h * run + static_cast<std::int64_t>(mid) * a;
+        cplx* v = x + static_cast<std::int64_t>(mid) * a + low[h];
+        for (int h2 = h + 1; h2 < a; ++h2) std::swap(u[low[h2]], v[h2 * run]);
       }
     // The square-free digits in the middle are reversed among themselves:
     // cycles of mid, each moving every run of the square digits.
@@ -1003,7 +1026,9 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
     return fail(fft_no_storage, "the work storage of the transform could not be allocated");
   if (ntot == 0) return;
   const float scale = std::sqrt(1.0f / static_cast<float>(d));
-  for (cplx& z : a) z = cplx(z.real() * scale, z.imag() * scale);
+  // Real and imaginary parts alike, as one run of floats.
+  float* parts = reinterpret_cast<float*>(a.data());
+  for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] *= scale;
   for (std::size_t i = 0; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
 }
 
@@ -1022,11 +1047,8 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
     if (x.shape[e] > 1 && x.stride[e] != expect) contiguous = false;
     expect *= std::max(x.shape[e], 1);
   }
-  if (contiguous && ntot > 0) {
-    r.data.assign(x.data, x.data + ntot);
-  } else {
-    r.data.resize(static_cast<std::size_t>(ntot));
-  }
+  r.data.resize(static_cast<std::size_t>(ntot));
+  if (contiguous && ntot > 0) std::copy(x.data, x.data + ntot, r.data.begin());
   std::array<int, R> idx{};
   for (std::int64_t lin = contiguous ? ntot : 0; lin < ntot; ++lin) {
     std::ptrdiff_t off = 0;
