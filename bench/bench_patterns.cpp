@@ -27,26 +27,20 @@ fs::path folder() {
       f << "  1.0000  0.0001  100.9999  benchmark pattern\n";
       for (int i = 0; i < kPoints; ++i) f << ' ' << counts(g) << ((i + 1) % 10 == 0 ? "\n" : "");
     }
-    {
-      std::ofstream f(d / "big.xy");
+    // The same points blank- and tab-separated.
+    auto three_columns = [&](const char* name, const char* format) {
+      std::mt19937 gy(5);
+      std::ofstream f(d / name);
       f << "benchmark pattern\n";
       char line[96];
       for (int i = 0; i < kPoints; ++i) {
-        double y = counts(g);
-        std::snprintf(line, sizeof line, "%12.5f %14.3f %10.3f\n", 1.0 + 1e-4 * i, y, std::sqrt(y));
+        double y = counts(gy);
+        std::snprintf(line, sizeof line, format, 1.0 + 1e-4 * i, y, std::sqrt(y));
         f << line;
       }
-    }
-    {
-      std::ofstream f(d / "big_tabs.xy");
-      f << "benchmark pattern\n";
-      char line[96];
-      for (int i = 0; i < kPoints; ++i) {
-        double y = counts(g);
-        std::snprintf(line, sizeof line, "%.5f\t%.3f\t%.3f\n", 1.0 + 1e-4 * i, y, std::sqrt(y));
-        f << line;
-      }
-    }
+    };
+    three_columns("big.xy", "%12.5f %14.3f %10.3f\n");
+    three_columns("big_tabs.xy", "%.5f\t%.3f\t%.3f\n");
     return d;
   }();
   return dir;
