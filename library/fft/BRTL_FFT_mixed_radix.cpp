@@ -82,19 +82,19 @@ struct Pow2Plan {
   void make(int size) {
     m = size;
     w.resize(m / 2);
-    for (int k = 0; k < m / 2; ++k) {
+    // exp(-2 pi i k/m) evaluated for the first eighth of the circle; the
+    // rest of the half circle follows by the symmetries of cos and sin.
+    const int q = m / 4, e = m / 8;
+    for (int k = 0; k <= e && k < m / 2; ++k) {
       double a = -2.0 * M_PI * k / m;
       w[k] = zd(std::cos(a), std::sin(a));
     }
+    for (int k = e + 1; k <= q && k < m / 2; ++k) w[k] = zd(-w[q - k].imag(), -w[q - k].real());
+    for (int k = q + 1; k < m / 2; ++k) w[k] = zd(w[k - q].imag(), -w[k - q].real());
     rev.assign(m, 0);
     int bits = 0;
     while ((1 << bits) < m) ++bits;
-    for (int i = 0; i < m; ++i) {
-      int r = 0;
-      for (int b = 0; b < bits; ++b)
-        if (i & (1 << b)) r |= 1 << (bits - 1 - b);
-      rev[i] = r;
-    }
+    for (int i = 1; i < m; ++i) rev[i] = (rev[i >> 1] >> 1) | ((i & 1) << (bits - 1));
   }
   // Forward (negative exponent) transform, or the conjugate one when inverse.
   void run(zd* x, bool inverse) const {
