@@ -374,27 +374,40 @@ inline void along(cplx* p, std::int64_t j, std::int64_t j1, F&& f) {
   for (; j < j1; ++j) f(One{p + j}, j);
 }
 
+// The rotated values r, except for the first value of the group, which
+// keeps its unrotated value y (position 0 of a span takes no rotation).
+inline cplx first_unrotated(cplx y, cplx) { return y; }
+inline v4 first_unrotated(v4 y, v4 r) { return __builtin_shufflevector(y, r, 0, 1, 6, 7); }
+inline v8 first_unrotated(v8 y, v8 r) { return __builtin_shufflevector(y, r, 0, 1, 10, 11, 12, 13, 14, 15); }
+
+// y rotated by w; with `head` the values start at position 0 of a span.
+template <class V, class W>
+inline V rotated(V y, const W& w, bool head) {
+  const V r = mul(y, w);
+  return head ? first_unrotated(y, r) : r;
+}
+
 // (x0, x1) -> (x0 + x1, (x0 - x1) w); the first position of a span takes no
-// rotation (w null).
+// rotation (w null, or `head` for values from position 0 on).
 template <class A, class W>
-inline void butterfly2(const A& a, std::int64_t st, const W* w) {
+inline void butterfly2(const A& a, std::int64_t st, const W* w, bool head) {
   auto x0 = a.load(0), x1 = a.load(st);
   a.store(0, x0 + x1);
-  a.store(st, w ? mul(x0 - x1, *w) : x0 - x1);
+  a.store(st, w ? rotated(x0 - x1, *w, head) : x0 - x1);
 }
 
 // The 4-point butterfly; s*i*(x1 - x3) with s the sign of the direction.
 template <bool Inv, class A, class W>
-inline void butterfly4(const A& a, std::int64_t st, const W* w) {
+inline void butterfly4(const A& a, std::int64_t st, const W* w, bool head) {
   auto x0 = a.load(0), x1 = a.load(st), x2 = a.load(2 * st), x3 = a.load(3 * st);
   auto s02 = x0 + x2, d02 = x0 - x2, s13 = x1 + x3, d13 = x1 - x3;
   auto id13 = Inv ? times_i(d13) : -times_i(d13);
   auto y1 = d02 + id13, y2 = s02 - s13, y3 = d02 - id13;
   a.store(0, s02 + s13);
   if (w) {
-    a.store(st, mul(y1, w[0]));
-    a.store(2 * st, mul(y2, w[1]));
-    a.store(3 * st, mul(y3, w[2]));
+    a.store(st, rotated(y1, w[0], head));
+    a.store(2 * st, rotated(y2, w[1], head));
+    a.store(3 * st, rotated(y3, w[2], head));
   } else {
     a.store(st, y1);
     a.store(2 * st, y2);
@@ -434,8 +447,9 @@ struct Radix5 {
   }
 };
 
-// A span holding fewer positions than this is swept two groups at a time.
-constexpr std::int64_t kPairPositions = 8;
+// A span holding fewer positions than this is swept several groups at a
+// time.
+constexpr std::int64_t kPairPositions = 4;
 
 // Runs f(access) on every group of a pass without rotation factors.
 template <bool Wide, class F>
@@ -463,7 +477,8 @@ void each_group(const Line& L, int n, std::int64_t span, std::int64_t sp, F&& f)
 // Radix 2 and 4: the NW rotation factors of position j (from the recurrence,
 // one position after the other; factors(w1, w) gives them from the first,
 // for one position or for two) are applied
-// inside the butterfly, bf(access, w) with w null at the first position.
+// inside the butterfly, bf(access, w, head) with w null at the first
+// position, or `head` for values from the first position on.
 template <bool Wide, int NW, class Factors, class Butterfly>
 void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool inv, Workspace& W,
                   Factors&& factors, Butterfly&& bf) {
@@ -488,15 +503,13 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
         factors(rot.value(), w);
         for (int t = 0; t < NW; ++t) tab[t].set(j, w[t]);
       }
-      const std::int64_t first = j0 == 0 ? 1 : 0;
       for (std::int64_t b = 0; b < L.nb; ++b)
         for (std::int64_t k0 = 0; k0 < n; k0 += span) {
           cplx* p = L.a + L.nspan * b + k0 + j0;
-          if (first) bf(One{p}, static_cast<const cplx*>(nullptr));
-          along<Wide>(p, first, nj, [&](const auto& acc, std::int64_t j) {
+          along<Wide>(p, 0, nj, [&](const auto& acc, std::int64_t j) {
             typename std::decay_t<decltype(acc)>::Rot v[NW];
             for (int t = 0; t < NW; ++t) v[t] = tab[t].template at<std::decay_t<decltype(acc)>>(j);
-            bf(acc, v);
+            bf(acc, v, j0 + j == 0);
           });
         }
     }
@@ -516,18 +529,18 @@ void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool
         across<Wide>(L.a + L.nspan * b + j, 0, n, span, [&](const auto& acc) {
           using A = std::decay_t<decltype(acc)>;
           if constexpr (std::is_same_v<A, One>)
-            bf(acc, wj);
+            bf(acc, wj, false);
           else if constexpr (std::is_same_v<A, TwoGroups>)
-            bf(acc, j ? v2 : nullptr);
+            bf(acc, j ? v2 : nullptr, false);
           else
-            bf(acc, j ? v4s : nullptr);
+            bf(acc, j ? v4s : nullptr, false);
         });
       continue;
     }
     for (std::int64_t k0 = 0; k0 < n; k0 += span)
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) bf(One{p + a}, wj);
+        for (std::int64_t a = 0; a < L.jc; ++a) bf(One{p + a}, wj, false);
       }
   }
 }
@@ -537,7 +550,7 @@ void pass2(const Line& L, int n, std::int64_t span, bool inv, Workspace& W) {
   const std::int64_t sp = span / 2, st = sp * L.jc;
   rotated_pass<Wide, 1>(
       L, n, span, sp, inv, W, [](auto w1, auto* w) { w[0] = w1; },
-      [st](const auto& a, const auto* w) { butterfly2(a, st, w); });
+      [st](const auto& a, const auto* w, bool head) { butterfly2(a, st, w, head); });
 }
 
 // The 4-point butterfly of four consecutive values (x0, x1, x2, x3), the
@@ -574,7 +587,7 @@ void pass4(const Line& L, int n, std::int64_t span, Workspace& W) {
         w[1] = mul(w1, w1);
         w[2] = mul(w[1], w1);
       },
-      [st](const auto& a, const auto* w) { butterfly4<Inv>(a, st, w); });
+      [st](const auto& a, const auto* w, bool head) { butterfly4<Inv>(a, st, w, head); });
 }
 
 // Multiplies output t of every group by exp(sgn*2*pi*i*j*t/span).
@@ -589,7 +602,7 @@ void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Wo
     for (int t = 1; t < p; ++t, wt = zmul(wt, w))
       put(t, cplx(static_cast<float>(wt.real()), static_cast<float>(wt.imag())));
   };
-  if (L.jc == 1 && sp < kPairPositions) {  // position j of two groups at a time
+  if (L.jc == 1 && sp <= kPairPositions) {  // position j of several groups at a time
     cplx* w = reinterpret_cast<cplx*>(W.tw.get());
     for (std::int64_t j = 1; j < sp; ++j, rot.next()) {
       powers(rot, [w](int t, cplx v) { w[t - 1] = v; });
