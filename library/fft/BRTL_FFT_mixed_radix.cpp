@@ -833,11 +833,20 @@ void reorder(const Line& L, int n, const std::vector<int>& f, int kt, Workspace&
     const std::int64_t run = static_cast<std::int64_t>(q_all) * a;
     int* low = perm;  // R, a entries
     digit_table(std::span<const int>(f.data(), static_cast<std::size_t>(kt)), frequency, low);
+    // A complex value moves as one 64-bit word.
+    static_assert(sizeof(cplx) == sizeof(std::uint64_t));
+    auto word = [](cplx* z) { return reinterpret_cast<unsigned char*>(z); };
     for (int mid = 0; mid < q_all; ++mid)
       for (int h = 0; h < a; ++h) {
         cplx* u = x + h * run + static_cast<std::int64_t>(mid) * a;
         cplx* v = x + static_cast<std::int64_t>(mid) * a + low[h];
-        for (int h2 = h + 1; h2 < a; ++h2) std::swap(u[low[h2]], v[h2 * run]);
+        for (int h2 = h + 1; h2 < a; ++h2) {
+          std::uint64_t wu, wv;
+          std::memcpy(&wu, word(u + low[h2]), sizeof wu);
+          std::memcpy(&wv, word(v + h2 * run), sizeof wv);
+          std::memcpy(word(u + low[h2]), &wv, sizeof wv);
+          std::memcpy(word(v + h2 * run), &wu, sizeof wu);
+        }
       }
     // The square-free digits in the middle are reversed among themselves:
     // cycles of mid, each moving every run of the square digits.
@@ -850,14 +859,22 @@ void reorder(const Line& L, int n, const std::vector<int>& f, int kt, Workspace&
       w *= mid[j];
     }
     digit_table(mid, mid_place, perm);
+    // Each run of the square digits (a consecutive values) moves through a
+    // carry of at most kBlock values.
+    cplx carry[kBlock];
     for (int s = 0; s < q_all; ++s) {
       if (perm[s] == s) continue;
       for (int h = 0; h < a; ++h)
-        for (int l = 0; l < a; ++l) {
-          cplx* base = x + h * run + l;
-          cplx carry = base[static_cast<std::int64_t>(s) * a];
-          for (int c = perm[s]; c != s; c = perm[c]) std::swap(carry, base[static_cast<std::int64_t>(c) * a]);
-          base[static_cast<std::int64_t>(s) * a] = carry;
+        for (int l0 = 0; l0 < a; l0 += static_cast<int>(kBlock)) {
+          const int len = std::min(a - l0, static_cast<int>(kBlock));
+          cplx* base = x + h * run + l0;
+          cplx* first = base + static_cast<std::int64_t>(s) * a;
+          std::copy(first, first + len, carry);
+          for (int c = perm[s]; c != s; c = perm[c]) {
+            cplx* r = base + static_cast<std::int64_t>(c) * a;
+            for (int l = 0; l < len; ++l) std::swap(carry[l], r[l]);
+          }
+          std::copy(carry, carry + len, first);
         }
       close_cycle(perm, s);
     }
@@ -908,7 +925,17 @@ void transform_road(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t ns
   reorder(L, n, f, kt, W);
 }
 
+// Multiplies real and imaginary parts alike, as one run of floats.
+inline void scale_parts(std::span<cplx> a, float scale) {
+  float* parts = reinterpret_cast<float*>(a.data());
+  for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] *= scale;
+}
+
 #if BRTL_FFT_WIDE
+BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void scale_wide(std::span<cplx> a, float scale) {
+  scale_parts(a, scale);
+}
+
 // The wide road, compiled for processors with 256-bit vectors and taken
 // when the processor running the program has them.
 BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void transform_wide(std::span<cplx> a, std::int64_t ntot, int n,
@@ -920,6 +947,7 @@ bool wide_road() {
   return wide;
 }
 #else
+void scale_wide(std::span<cplx> a, float scale) { scale_parts(a, scale); }
 void transform_wide(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   transform_road<false>(a, ntot, n, nspan, inv, W);
 }
@@ -1039,9 +1067,10 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
     return fail(fft_no_storage, "the work storage of the transform could not be allocated");
   if (ntot == 0) return;
   const float scale = std::sqrt(1.0f / static_cast<float>(d));
-  // Real and imaginary parts alike, as one run of floats.
-  float* parts = reinterpret_cast<float*>(a.data());
-  for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] *= scale;
+  if (wide_road())
+    scale_wide(a, scale);
+  else
+    scale_parts(a, scale);
   for (std::size_t i = 0; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
 }
 
