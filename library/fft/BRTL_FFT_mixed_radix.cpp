@@ -870,9 +870,10 @@ void reorder(const Line& L, int n, const std::vector<int>& f, int kt, Workspace&
           cplx* base = x + h * run + l0;
           cplx* first = base + static_cast<std::int64_t>(s) * a;
           std::copy(first, first + len, carry);
+          float* cf = reinterpret_cast<float*>(carry);
           for (int c = perm[s]; c != s; c = perm[c]) {
-            cplx* r = base + static_cast<std::int64_t>(c) * a;
-            for (int l = 0; l < len; ++l) std::swap(carry[l], r[l]);
+            float* rf = reinterpret_cast<float*>(base + static_cast<std::int64_t>(c) * a);
+            for (int l = 0; l < 2 * len; ++l) std::swap(cf[l], rf[l]);
           }
           std::copy(carry, carry + len, first);
         }
