@@ -136,7 +136,10 @@ struct Workspace {
   std::unique_ptr<int[]> perm;     // digit reversal of one line (not cleared)
   std::vector<cplx> carry;         // one run of jc elements while reordering
   Pow2Plan chirp_plan;             // chirp convolution of large prime factors
-  std::vector<zd> chirp, chirp_ft, chirp_work;
+  // The chirp, the transformed kernel and the work line of the convolution,
+  // chirp_m values each in one block (not cleared).
+  std::unique_ptr<zd[]> chirp_store;
+  zd *chirp = nullptr, *chirp_ft = nullptr, *chirp_work = nullptr;
   void reserve(int maxf, int n, std::int64_t jc, int chirp_m) {
     buf.resize(maxf);
     ck.resize(maxf + 1);
@@ -145,9 +148,10 @@ struct Workspace {
     perm.reset(new int[static_cast<std::size_t>(n)]);
     carry.resize(static_cast<std::size_t>(jc));
     if (chirp_m > 0) {
-      chirp.resize(chirp_m);
-      chirp_ft.resize(chirp_m);
-      chirp_work.resize(chirp_m);
+      chirp_store.reset(new zd[3 * static_cast<std::size_t>(chirp_m)]);
+      chirp = chirp_store.get();
+      chirp_ft = chirp + chirp_m;
+      chirp_work = chirp_ft + chirp_m;
       chirp_plan.w.reserve(chirp_m / 2);
       chirp_plan.rev.reserve(chirp_m);
     }
@@ -745,18 +749,18 @@ void pass_chirp(const Line& L, int n, std::int64_t span, int p, bool inv, Worksp
   W.chirp_plan.make(m);
   double sg = inv ? 1.0 : -1.0;
   // chirp(u) = exp(sg*pi*i*u^2/p); the kernel is conj(chirp) at +-u.
-  std::vector<zd>& ch = W.chirp;
-  std::vector<zd>& kf = W.chirp_ft;
-  std::vector<zd>& x = W.chirp_work;
+  zd* ch = W.chirp;
+  zd* kf = W.chirp_ft;
+  zd* x = W.chirp_work;
   for (int u = 0; u < p; ++u) {
     std::int64_t q = (static_cast<std::int64_t>(u) * u) % (2 * static_cast<std::int64_t>(p));
     double ang = sg * M_PI * static_cast<double>(q) / p;
     ch[u] = zd(std::cos(ang), std::sin(ang));
   }
-  std::fill(kf.begin(), kf.end(), zd(0.0, 0.0));
+  std::fill(kf, kf + m, zd(0.0, 0.0));
   kf[0] = std::conj(ch[0]);
   for (int u = 1; u < p; ++u) kf[u] = kf[m - u] = std::conj(ch[u]);
-  W.chirp_plan.run(kf.data(), false);
+  W.chirp_plan.run(kf, false);
   const double scale = 1.0 / m;
   for (std::int64_t k0 = 0; k0 < n; k0 += span)
     for (std::int64_t j = 0; j < sp; ++j)
@@ -768,10 +772,10 @@ void pass_chirp(const Line& L, int n, std::int64_t span, int p, bool inv, Worksp
             cplx v = e[u * st];
             x[u] = zmul(zd(v.real(), v.imag()), ch[u]);
           }
-          std::fill(x.begin() + p, x.end(), zd(0.0, 0.0));
-          W.chirp_plan.run(x.data(), false);
+          std::fill(x + p, x + m, zd(0.0, 0.0));
+          W.chirp_plan.run(x, false);
           for (int i = 0; i < m; ++i) x[i] = zmul(x[i], kf[i]);
-          W.chirp_plan.run(x.data(), true);
+          W.chirp_plan.run(x, true);
           for (int k = 0; k < p; ++k) {
             zd y = zmul(x[k], ch[k]) * scale;
             e[k * st] = cplx(static_cast<float>(y.real()), static_cast<float>(y.imag()));
