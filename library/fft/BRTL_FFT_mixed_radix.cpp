@@ -114,8 +114,6 @@ struct Pow2Plan {
   }
 };
 
-// Everything one dimension transform needs, allocated before the array is
-// touched so that a failure leaves it as it was.
 // Contiguous lines (jc = 1) are swept a block of kBlock rotation factors at
 // a time: the factors of the block are taken from the recurrence into a
 // table once, then every group of every line uses them, so that the inner
@@ -129,6 +127,8 @@ std::int64_t rotation_block(int p) {
   return std::clamp<std::int64_t>(kRotationTable / (p - 1), 1, kBlock);
 }
 
+// Everything one dimension transform needs, allocated before the array is
+// touched so that a failure leaves it as it was.
 struct Workspace {
   std::vector<cplx> buf;           // sums and differences of the odd kernel
   std::vector<float> ck, sk;       // cosine and sine tables of the odd kernel
