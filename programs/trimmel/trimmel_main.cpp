@@ -1,5 +1,8 @@
 // Trimmel: program flow, control file and console questions.
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <tuple>
 
 #include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_case.h"
@@ -184,7 +187,18 @@ void ask_job(Run_State& run) {
   ask_numbers({j.hkl_type});
 }
 
-void open_output(int unit, const std::string& name, int code) {
+void open_output(const Run_State& run, int unit, const std::string& name, int code) {
+  // Replacing the reflection file or the control file would destroy the data of the run.
+  std::error_code ec;
+  const std::filesystem::path target = U::native_path(name);
+  for (const std::string& in : {trimmed(run.job.input_file), trimmed(run.job.control_name)}) {
+    if (in.empty() || !std::filesystem::exists(target, ec)) continue;
+    if (std::filesystem::equivalent(target, std::filesystem::path(U::native_path(in)), ec)) {
+      Console(" => The output file " + name + " would replace the input file " + in +
+              ": give another output code");
+      Fatal();
+    }
+  }
   const int st = U::open(unit, name, {U::Status::Replace, U::Action::Write});
   if (st != U::io_ok) {
     Console(F::format_line("(a,i5,a,i1,a)", {" ==> Error:", st, " (", code, ")File (replace): "}) + name);
@@ -212,12 +226,10 @@ int trimmel_main(int argc, char** argv) {
   Trimmel_Twin::Reset_Twin_Law();
   Reduction_Job& j = run.job;
   // Argument 1 up to its first blank names the control file.
-  std::string arg1 = argc > 1 && argv[1] != nullptr ? std::string(argv[1]) : std::string();
-  const std::size_t blank = brtl::adjustl(arg1).empty() ? std::string::npos : arg1.find(' ', arg1.find_first_not_of(' '));
-  if (!brtl::adjustl(arg1).empty()) {
-    std::string name = arg1.substr(0, blank);
-    const std::size_t lead = name.find_first_not_of(' ');
-    name = name.substr(lead);
+  const std::string arg1 = argc > 1 && argv[1] != nullptr ? std::string(argv[1]) : std::string();
+  const std::size_t lead = arg1.find_first_not_of(' ');
+  if (lead != std::string::npos) {
+    const std::string name = arg1.substr(lead, arg1.find(' ', lead) - lead);
     j.control_name = name + ".red";
     const int st = U::open(u_ctl, j.control_name, {U::Status::Old, U::Action::Read});
     if (st != U::io_ok) {
@@ -261,9 +273,8 @@ int trimmel_main(int argc, char** argv) {
   }
   if (!j.scale_given) j.scale = 1.0f;
   const std::string code = trimmed(j.output_code);
-  open_output(u_out, code + ".out", 3);
-  open_output(u_int, code + ".int", 4);
-  open_output(u_rej, code + ".rej", 5);
+  for (const auto& [u, ext, c] : {std::tuple{u_out, ".out", 3}, {u_int, ".int", 4}, {u_rej, ".rej", 5}})
+    open_output(run, u, code + ext, c);
   run.lst = u_out;
   run.iint = u_int;
   run.irej = u_rej;
