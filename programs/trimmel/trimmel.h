@@ -115,6 +115,8 @@ struct Run_State {
   // Tests and the benchmark: take the member search that compares every
   // candidate, even where the index keys would do.
   bool force_scan = false;
+  // The benchmark: no progress lines on the console.
+  bool quiet = false;
 };
 
 // Reading (the reader of the job's type), the count check and the ordering.

@@ -151,7 +151,7 @@ void Merge_Reflections(Run_State& run) {
   std::vector<int> members;
   std::vector<float> weights;
   for (int e = 0; e < n; ++e) {
-    if ((e + 1) % step == 0) Console(F::format_line("(a,i10)", {"=> Reflection:", e + 1}));
+    if (!run.quiet && (e + 1) % step == 0) Console(F::format_line("(a,i10)", {"=> Reflection:", e + 1}));
     const auto ie = static_cast<std::size_t>(e);
     if (s.owner[ie] != 0) continue;
     const Vec3f x = s.h[ie];

@@ -470,7 +470,7 @@ void Order_Reflections(Run_State& run) {
   permute(s.tth_file);
   permute(s.absorp);
   permute(s.tbar);
-  Console(" => Reflections ordered by ascending two-theta O.K.!");
+  if (!run.quiet) Console(" => Reflections ordered by ascending two-theta O.K.!");
 }
 
 }  // namespace TRIMMEL
