@@ -14,6 +14,7 @@
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Math_types.h"
 #include "BRTL_Propagation_Vectors.h"
+#include "brtl_numeric.h"
 
 namespace TRIMMEL {
 
@@ -151,5 +152,15 @@ void Copy_HKLF5(Run_State& run);
 
 // The dubious label of a group.
 const char* Dubious_Label(int flag);
+
+// One answer line typed on the console; the end of the input stops the run.
+std::string Read_Answer();
+
+// Nearest integers (halves away from zero), as reals and as integers.
+inline Vec3f Nearest(const Vec3f& v) {
+  return {static_cast<float>(brtl::nint(v[0])), static_cast<float>(brtl::nint(v[1])),
+          static_cast<float>(brtl::nint(v[2]))};
+}
+inline Vec3i Nearest_Int(const Vec3f& v) { return {brtl::nint(v[0]), brtl::nint(v[1]), brtl::nint(v[2])}; }
 
 }  // namespace TRIMMEL

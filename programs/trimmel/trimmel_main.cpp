@@ -129,7 +129,9 @@ void read_keywords(Run_State& run) {
   }
 }
 
-std::string answer() {
+}  // namespace
+
+std::string Read_Answer() {
   std::string a;
   if (U::read_line(U::stdin_unit, a) != U::io_ok) {
     Console("");
@@ -138,6 +140,8 @@ std::string answer() {
   }
   return a;
 }
+
+namespace {
 
 void ask(const char* q) {
   U::write_text(U::stdout_unit, q);
@@ -148,7 +152,7 @@ bool yes(const std::string& a) { return !a.empty() && (a[0] == 'y' || a[0] == 'Y
 
 // Numbers typed over as many lines as they need.
 void ask_numbers(std::vector<F::In> items) {
-  std::string text = answer();
+  std::string text = Read_Answer();
   for (;;) {
     const int st = F::read_list(text, items);
     if (st == F::read_ok) return;
@@ -156,18 +160,18 @@ void ask_numbers(std::vector<F::In> items) {
       Console(" => Error reading the numbers typed: " + trimmed(text));
       Fatal();
     }
-    text += ' ' + answer();
+    text += ' ' + Read_Answer();
   }
 }
 
 void ask_job(Run_State& run) {
   Reduction_Job& j = run.job;
   ask(" => Give the name of the input file: ");
-  j.input_file = answer();
+  j.input_file = Read_Answer();
   ask(" => Give the code of the output file (xx for xx.out,xx.int): ");
-  j.output_code = answer();
+  j.output_code = Read_Answer();
   ask(" => Is there a propagation vector?:");
-  if (yes(answer())) {
+  if (yes(Read_Answer())) {
     ask(" => Give the propagation vector: ");
     float k[3] = {};
     ask_numbers({std::span<float>(k, 3)});
@@ -175,7 +179,7 @@ void ask_job(Run_State& run) {
     j.k_given = true;
   }
   ask(" => Do you want to change the indexation?:");
-  if (yes(answer())) {
+  if (yes(Read_Answer())) {
     ask(" => Give the transformation matrix (by rows):");
     float m[9] = {};
     ask_numbers({std::span<float>(m, 9)});

@@ -25,22 +25,15 @@ namespace PV = BRTL_Propagation_Vectors;
 
 constexpr float window = 0.2f;
 
-Vec3f nearest(const Vec3f& v) {
-  return {static_cast<float>(brtl::nint(v[0])), static_cast<float>(brtl::nint(v[1])),
-          static_cast<float>(brtl::nint(v[2]))};
-}
-
-Vec3i nearest_i(const Vec3f& v) { return {brtl::nint(v[0]), brtl::nint(v[1]), brtl::nint(v[2])}; }
-
 Vec3f sub(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
 // Arm of the star matching x (0: none) and the integer indices of x - k_arm.
 int assign_arm(const Run_State& run, const Vec3f& x, Vec3i& ih) {
-  ih = nearest_i(x);
+  ih = Nearest_Int(x);
   for (int i = 0; i < run.gk.Num_Arms; ++i) {
     const Vec3f d = sub(x, run.gk.Star_Arms[static_cast<std::size_t>(i)]);
     if (MG::zbelongv(d)) {
-      ih = nearest_i(d);
+      ih = Nearest_Int(d);
       return i + 1;
     }
   }
@@ -57,7 +50,7 @@ void member_line(const Run_State& run, int e, const Vec3i& ih, int iv) {
                                           {e + 1, s.h[i][0], s.h[i][1], s.h[i][2], s.inten[i], s.sigma[i], ih[0],
                                            ih[1], ih[2], iv, s.numor[i], s.tth[i]}));
   } else {
-    const Vec3i n = nearest_i(s.h[i]);
+    const Vec3i n = Nearest_Int(s.h[i]);
     U::write_line(run.lst, F::format_line("(i8,3i4,18x,2f12.3,i12,f10.4)",
                                           {e + 1, n[0], n[1], n[2], s.inten[i], s.sigma[i], s.numor[i], s.tth[i]}));
   }
@@ -67,7 +60,7 @@ void rejected_line(const Run_State& run, int e) {
   if (run.irej < 0) return;
   const Reflection_Store& s = run.store;
   const auto i = static_cast<std::size_t>(e);
-  const Vec3i n = nearest_i(s.h[i]);
+  const Vec3i n = Nearest_Int(s.h[i]);
   U::write_line(run.irej, F::format_line("(3i4,2f12.3,4f8.2,i12)",
                                          {n[0], n[1], n[2], s.inten[i], s.sigma[i], s.tth[i], s.ang[i][0],
                                           s.ang[i][1], s.ang[i][2], s.numor[i]}));
@@ -140,7 +133,7 @@ void Merge_Reflections(Run_State& run) {
     const Key_Ops ops = key_ops(run);
     std::vector<std::pair<std::uint64_t, int>> keys(static_cast<std::size_t>(n));
     for (int e = 0; e < n; ++e)
-      keys[static_cast<std::size_t>(e)] = {orbit_key(nearest_i(s.h[static_cast<std::size_t>(e)]), ops), e};
+      keys[static_cast<std::size_t>(e)] = {orbit_key(Nearest_Int(s.h[static_cast<std::size_t>(e)]), ops), e};
     std::sort(keys.begin(), keys.end());
     next_same.assign(static_cast<std::size_t>(n), -1);
     for (std::size_t i = 0; i + 1 < keys.size(); ++i)
@@ -157,11 +150,11 @@ void Merge_Reflections(Run_State& run) {
     const Vec3f x = s.h[ie];
     Vec3i ih_e{};
     int iv_e = 0;
-    Vec3f xr = nearest(x);
+    Vec3f xr = Nearest(x);
     if (kmode) {
       iv_e = assign_arm(run, x, ih_e);
     } else {
-      ih_e = nearest_i(x);
+      ih_e = Nearest_Int(x);
       if (RU::hkl_absentr(xr, run.spg)) {
         ++run.rejected;
         rejected_line(run, e);
@@ -190,7 +183,7 @@ void Merge_Reflections(Run_State& run) {
           eq = iv_e == 0 && RU::hkl_equivr(x, y, run.spg, j.friedel);
       } else {
         eq = RU::hkl_equivr(xr, y, run.spg, j.friedel);
-        ih_j = nearest_i(y);
+        ih_j = Nearest_Int(y);
       }
       if (eq) {
         members.push_back(jj);

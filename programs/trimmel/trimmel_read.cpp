@@ -22,17 +22,6 @@ namespace U = brtl::units;
 namespace F = brtl::fmt;
 namespace MG = BRTL_Math_General;
 
-Vec3f mat_vec(const Mat3f& a, const Vec3f& v) {
-  Vec3f r{};
-  for (int i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
-  return r;
-}
-
-Vec3f nearest(const Vec3f& v) {
-  return {static_cast<float>(brtl::nint(v[0])), static_cast<float>(brtl::nint(v[1])),
-          static_cast<float>(brtl::nint(v[2]))};
-}
-
 void removed(const Vec3f& h) {
   Console(F::format_line("(a,3f8.3)", {" => Removed reflection (non-integer): ", h[0], h[1], h[2]}));
 }
@@ -41,7 +30,7 @@ void removed(const Vec3f& h) {
 bool treat_real_indices(Run_State& run, Vec3f& h, int type) {
   const Reduction_Job& j = run.job;
   if (MG::zbelongv(h)) {
-    h = j.m_given ? mat_vec(j.M, h) : nearest(h);
+    h = j.m_given ? brtl::matmul(j.M, h) : Nearest(h);
     return true;
   }
   if (j.k_given && type != 8) {
@@ -52,7 +41,7 @@ bool treat_real_indices(Run_State& run, Vec3f& h, int type) {
     removed(h);
     return false;
   }
-  h = mat_vec(j.M, h);
+  h = brtl::matmul(j.M, h);
   if (type == 1 && !MG::zbelongv(h)) {
     removed(h);
     return false;
@@ -62,7 +51,7 @@ bool treat_real_indices(Run_State& run, Vec3f& h, int type) {
 
 Vec3f integer_indices(const Run_State& run, int h, int k, int l) {
   const Vec3f v{static_cast<float>(h), static_cast<float>(k), static_cast<float>(l)};
-  return run.job.m_given ? mat_vec(run.job.M, v) : v;
+  return run.job.m_given ? brtl::matmul(run.job.M, v) : v;
 }
 
 float two_theta(const Run_State& run, const Vec3f& h, float wave) {
@@ -87,6 +76,20 @@ int next_entry(Run_State& run) {
   Reflection_Store& s = run.store;
   if (static_cast<int>(s.h.size()) <= s.n) s.add_one();
   return s.n;
+}
+
+// Stores one reflection (indices, guarded intensity and sigma, two-theta
+// item) as the next entry and returns its index.
+int store_entry(Run_State& run, const Vec3f& v, float in, float sg, float tth) {
+  Reflection_Store& s = run.store;
+  const int e = next_entry(run);
+  const auto i = static_cast<std::size_t>(e);
+  s.h[i] = v;
+  s.inten[i] = in;
+  s.sigma[i] = sg;
+  s.tth[i] = tth;
+  ++s.n;
+  return e;
 }
 
 void need_cell_wave(const Run_State& run, bool wave) {
@@ -127,37 +130,26 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
                          : F::read(line, "(3i4,2f8.2)", {h, k, l, in, sg});
     if (st != F::read_ok) break;
     if (h == 0 && k == 0 && l == 0) break;
-    const int e = next_entry(run);
     const Vec3f v = integer_indices(run, h, k, l);
-    s.h[e] = v;
+    guard_sqrt(in, sg);
+    const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, two_theta(run, v, run.job.wave)));
     if (hklf5) {
       s.ih[e] = {brtl::int_trunc(v[0]), brtl::int_trunc(v[1]), brtl::int_trunc(v[2])};
       s.domain[e] = dc;
     }
-    guard_sqrt(in, sg);
-    s.inten[e] = in;
-    s.sigma[e] = sg;
-    s.tth[e] = two_theta(run, v, run.job.wave);
-    ++s.n;
   }
 }
 
 void read_free_format(Run_State& run, int unit) {
   need_cell_wave(run, true);
-  Reflection_Store& s = run.store;
   std::string text;
   for (;;) {
     float hh[3] = {}, in = 0, sg = 0;
     if (!read_free(unit, {std::span<float>(hh, 3), in, sg}, text)) break;
     Vec3f v{hh[0], hh[1], hh[2]};
     if (!treat_real_indices(run, v, 1)) continue;
-    const int e = next_entry(run);
-    s.h[e] = v;
     guard_sqrt(in, sg);
-    s.inten[e] = in;
-    s.sigma[e] = sg;
-    s.tth[e] = two_theta(run, v, run.job.wave);
-    ++s.n;
+    store_entry(run, v, in, sg, two_theta(run, v, run.job.wave));
   }
 }
 
@@ -201,15 +193,10 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
       keep = treat_real_indices(run, v, type);
     }
     if (keep) {
-      const int e = next_entry(run);
-      s.numor[e] = numor;
-      s.h[e] = v;
       guard_fixed(in, sg);
-      s.inten[e] = in;
-      s.sigma[e] = sg;
-      s.tth[e] = compute ? two_theta(run, v, run.job.wave) : t;
+      const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
+      s.numor[e] = numor;
       s.ang[e] = {a[0], a[1], a[2]};
-      ++s.n;
     }
     if (last) break;
   }
@@ -235,15 +222,10 @@ void read_int_file(Run_State& run, int unit) {
     if (F::read(line, run.format_text, {std::span<int>(hkl, 3), in, sg, dummy, t, std::span<float>(a, 3)}) !=
         F::read_ok)
       break;
-    const int e = next_entry(run);
     const Vec3f v = integer_indices(run, hkl[0], hkl[1], hkl[2]);
-    s.h[e] = v;
     guard_fixed(in, sg);
-    s.inten[e] = in;
-    s.sigma[e] = sg;
-    s.tth[e] = compute ? two_theta(run, v, run.job.wave) : t;
+    const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
     s.ang[e] = {a[0], a[1], a[2]};
-    ++s.n;
   }
 }
 
@@ -333,22 +315,18 @@ void read_sxd(Run_State& run, int unit) {
       st = F::read(line, run.format_text, {std::span<int>(hkl, 3), in, sg, cod, lam, t, ab, tb});
     if (st != F::read_ok) break;
     if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0 && (!kv || iv == 0)) break;
-    const int e = next_entry(run);
     Vec3f v{static_cast<float>(hkl[0]), static_cast<float>(hkl[1]), static_cast<float>(hkl[2])};
     if (kv && iv >= 1 && iv <= static_cast<int>(run.kvec_table.size()))
       for (int c = 0; c < 3; ++c) v[c] += run.kvec_table[static_cast<std::size_t>(iv - 1)][c];
-    s.h[e] = v;
-    s.ivk[e] = iv;
     guard_sqrt(in, sg);
-    s.inten[e] = in;
-    s.sigma[e] = sg;
+    const float stl = BRTL_Reflections_Utilities::hs_r(run.job.m_given ? brtl::matmul(run.job.M, v) : v, run.job.cell);
+    const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, stl));
+    s.ivk[e] = iv;
     s.code[e] = cod;
     s.lambda[e] = lam;
     s.tth_file[e] = t;
     s.absorp[e] = ab;
     s.tbar[e] = tb;
-    s.tth[e] = BRTL_Reflections_Utilities::hs_r(run.job.m_given ? mat_vec(run.job.M, v) : v, run.job.cell);
-    ++s.n;
   }
 }
 
@@ -363,15 +341,10 @@ void read_flipping(Run_State& run, int unit) {
     if (F::read(line, "(i8,6f8.3,2f10.2)", {numor, std::span<float>(rh, 3), om, ga, nu, r, sr}) != F::read_ok) break;
     Vec3f v{rh[0], rh[1], rh[2]};
     if (!treat_real_indices(run, v, 8)) continue;
-    const int e = next_entry(run);
-    s.numor[e] = numor;
-    s.h[e] = v;
     guard_fixed(r, sr);
-    s.inten[e] = r;
-    s.sigma[e] = sr;
+    const auto e = static_cast<std::size_t>(store_entry(run, v, r, sr, two_theta(run, v, run.job.wave)));
+    s.numor[e] = numor;
     s.ang[e] = {om, nu, ga};
-    s.tth[e] = two_theta(run, v, run.job.wave);
-    ++s.n;
   }
 }
 

@@ -23,30 +23,6 @@ namespace U = brtl::units;
 namespace F = brtl::fmt;
 namespace MG = BRTL_Math_General;
 
-Mat3f mat_mul(const Mat3f& a, const Mat3f& b) {
-  Mat3f c{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
-      c[i][j] = s;
-    }
-  return c;
-}
-
-Mat3f transpose(const Mat3f& a) {
-  Mat3f t{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = a[j][i];
-  return t;
-}
-
-Vec3f mat_vec(const Mat3f& a, const Vec3f& v) {
-  Vec3f r{};
-  for (int i = 0; i < 3; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
-  return r;
-}
-
 // Nine numbers by rows; false when fewer could be read.
 bool read_matrix(std::string_view args, Mat3f& m) {
   float v[9] = {};
@@ -257,7 +233,7 @@ void Write_Twin_Law(int unit, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cel
     if (t.Trf_Given) {
       write(unit, " => Transformation Matrix:   ");
       write_rows(unit, t.Trf);
-      t.UB = mat_mul(t.UB, t.Trf);
+      t.UB = brtl::matmul(t.UB, t.Trf);
       write(unit, " => Transformed UB-Matrix:   ");
       write_rows(unit, t.UB);
     }
@@ -278,7 +254,7 @@ void Write_Twin_Law(int unit, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cel
       const Mat3f a = BRTL_Math_3D::invert_sp(t.Domain_Mat[0]);
       write(unit, heading);
       for (int m = 0; m < t.N_Domains; ++m) {
-        t.Domain_Mat[m] = mat_mul(t.Domain_Mat[m], a);
+        t.Domain_Mat[m] = brtl::matmul(t.Domain_Mat[m], a);
         t.Domain_Inv[m] = BRTL_Math_3D::invert_sp(t.Domain_Mat[m]);
         domain_block(unit, m);
       }
@@ -299,8 +275,8 @@ void Write_Twin_Law(int unit, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cel
           for (int j = 0; j < 3; ++j) w[i][j] = (len > 0.0f ? row[j] / len : 0.0f) * cell->Cell[i];
         }
         const Mat3f wi = BRTL_Math_3D::invert_sp(w);
-        if (m == 0) r = mat_mul(transpose(w), cell->GR);
-        t.Domain_Mat[m] = mat_mul(mat_mul(cell->GD, transpose(wi)), r);
+        if (m == 0) r = brtl::matmul(brtl::transpose(w), cell->GR);
+        t.Domain_Mat[m] = brtl::matmul(brtl::matmul(cell->GD, brtl::transpose(wi)), r);
         t.Domain_Inv[m] = BRTL_Math_3D::invert_sp(t.Domain_Mat[m]);
         domain_block(unit, m);
       }
@@ -319,7 +295,7 @@ void Twin_Domain_Indices(const Vec3f& h, std::array<Vec3f, max_domains>& hd, std
   flags.fill(0);
   if (t.Twin_Type == 1) {
     for (int m = 0; m < n; ++m) {
-      hd[m] = mat_vec(t.Domain_Mat[m], h);
+      hd[m] = brtl::matmul(t.Domain_Mat[m], h);
       if (MG::zbelongv(hd[m])) flags[m] = 1;
     }
   } else if (t.Twin_Type >= 2 && t.Twin_Type <= 4) {
@@ -328,13 +304,13 @@ void Twin_Domain_Indices(const Vec3f& h, std::array<Vec3f, max_domains>& hd, std
       flags[0] = 1;
     }
     for (int m = n - 1; m >= 1; --m) {
-      hd[m] = mat_vec(t.Domain_Mat[m], h);
+      hd[m] = brtl::matmul(t.Domain_Mat[m], h);
       if (MG::zbelongv(hd[m])) {
         flags[m] = 1;
       } else if (t.UB_Given && angles != nullptr) {
         Vec3f r{};
         for (int i = 0; i < 3; ++i) r[i] = static_cast<float>(brtl::nint(hd[m][i]));
-        const Vec3f b = mat_vec(t.Domain_Inv[m], r);
+        const Vec3f b = brtl::matmul(t.Domain_Inv[m], r);
         std::array<float, 4> a{};
         Bisecting_Angles(t.UB, b, t.Wavelength, a[0], a[1], a[2], a[3], t.Setting);
         bool close = true;
@@ -353,7 +329,7 @@ void Twin_Domain_Indices(const Vec3f& h, std::array<Vec3f, max_domains>& hd, std
 
 void Bisecting_Angles(const Mat3f& ub, const Vec3f& h, float wave, float& tth, float& om, float& ch, float& ph,
                       int setting) {
-  Vec3f z = mat_vec(ub, h);
+  Vec3f z = brtl::matmul(ub, h);
   tth = om = ch = ph = 0.0f;
   const float d = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
   if (d < 1.0e-5f) return;

@@ -24,8 +24,6 @@ namespace CS = BRTL_Crystallographic_Symmetry;
 namespace PV = BRTL_Propagation_Vectors;
 namespace TW = Trimmel_Twin;
 
-Vec3i nearest_i(const Vec3f& v) { return {brtl::nint(v[0]), brtl::nint(v[1]), brtl::nint(v[2])}; }
-
 std::string trimmed(const std::string& s) { return std::string(brtl::trim_right(s)); }
 
 std::string title256(const Run_State& run) {
@@ -110,16 +108,6 @@ void type_description(const Run_State& run) {
   }
 }
 
-std::string read_answer() {
-  std::string a;
-  if (U::read_line(U::stdin_unit, a) != U::io_ok) {
-    Console("");
-    Console(" => End of input while waiting for an answer");
-    Fatal();
-  }
-  return a;
-}
-
 // Line of the plain writer for types 0 to 6 and 9.
 std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, float avg, float sig, int first,
                        const char* lab) {
@@ -150,7 +138,7 @@ void write_powder(Run_State& run) {
   out(run, "Intensities to be read from Ondrel JBT=-3, IRF=2");
   for (int g = 0; g < t.G; ++g) {
     const auto ig = static_cast<std::size_t>(g);
-    const Vec3i h = RU::get_hequiv_asu(nearest_i(run.store.h[static_cast<std::size_t>(t.first[ig])]), run.spg);
+    const Vec3i h = RU::get_hequiv_asu(Nearest_Int(run.store.h[static_cast<std::size_t>(t.first[ig])]), run.spg);
     const int mult = RU::hkl_multi(h, run.spg, run.job.friedel);
     const float f = std::sqrt(t.average[ig]);
     out(run, F::format_line("(3i4,i6,2f14.4)", {h[0], h[1], h[2], mult, f, t.sigma[ig] / (2.0f * f)}));
@@ -260,10 +248,10 @@ void write_twins(Run_State& run) {
     if (gd >= 1) {
       for (int i = nd; i > gd; --i) {
         if (fl[static_cast<std::size_t>(i - 1)] != 1) continue;
-        const Vec3i h = nearest_i(hd[static_cast<std::size_t>(i - 1)]);
+        const Vec3i h = Nearest_Int(hd[static_cast<std::size_t>(i - 1)]);
         out(run, F::format_line("(3i4,2f14.4,i5)", {h[0], h[1], h[2], -1.0f, 0.0f, i}));
       }
-      const Vec3i h = nearest_i(hd[static_cast<std::size_t>(gd - 1)]);
+      const Vec3i h = Nearest_Int(hd[static_cast<std::size_t>(gd - 1)]);
       out(run, F::format_line("(3i4,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], t.average[ig], t.sigma[ig], gd, a[0],
                                                            a[1], a[2], a[3], Dubious_Label(t.dubious[ig])}));
       continue;
@@ -315,7 +303,7 @@ void write_plain(Run_State& run) {
   for (int g = 0; g < t.G; ++g) {
     const auto ig = static_cast<std::size_t>(g);
     const auto f = static_cast<std::size_t>(t.first[ig]);
-    const Vec3i h = nearest_i(s.h[f]);
+    const Vec3i h = Nearest_Int(s.h[f]);
     const char* lab = Dubious_Label(t.dubious[ig]);
     if (type == 7) {
       out(run, sxd_line(run, h, 0, false, t.average[ig], t.sigma[ig], t.first[ig], lab));
@@ -392,7 +380,7 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
   if (interactive) {
     U::write_text(U::stdout_unit, " => Give the symbol (H-M,Hall,number) of the space group: ");
     U::flush(U::stdout_unit);
-    std::string a = brtl::adjustl(read_answer());
+    std::string a = brtl::adjustl(Read_Answer());
     a.resize(20, ' ');
     j.spg_symbol = a;
   }
@@ -432,7 +420,7 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
   if (interactive && run.spg.Centred == 1) {
     U::write_text(U::stdout_unit, " => Non-centrosymmetric group, is the Friedel law obeyed? (y/n): ");
     U::flush(U::stdout_unit);
-    const std::string a = brtl::adjustl(read_answer());
+    const std::string a = brtl::adjustl(Read_Answer());
     if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) j.friedel = false;
   }
   if (j.k_given) {
