@@ -3,11 +3,7 @@
 // texts from tests/data.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +12,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "testing/brtl_test_run.h"
 
 namespace trimmel_test {
 
@@ -48,33 +44,15 @@ inline void copy_in(const std::vector<std::string>& names, const std::string& su
   for (const auto& n : names) fs::copy_file(data_dir / sub / n, n, fs::copy_options::overwrite_existing);
 }
 
-struct RunOutput {
-  int status = -1;
-  std::string screen;
-};
+using brtl_test::RunOutput;
 
+// The program with the arguments, in the test folder; the typed text and
+// the screen files are removed afterwards.
 inline RunOutput run_trimmel(const std::vector<std::string>& args, const std::string& input = "") {
-  write_file("stdin.txt", input);
   std::vector<std::string> argv{TRIMMEL_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "stdin.txt", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = 0;
-  RunOutput r;
-  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  }
-  posix_spawn_file_actions_destroy(&fa);
+  RunOutput r = brtl_test::run_with_input(argv, input, "stdin.txt", "screen.txt");
   fs::remove("stdin.txt");
-  r.screen = read_file("screen.txt");
   fs::remove("screen.txt");
   return r;
 }
