@@ -8,3 +8,4 @@ hkl_t 1
 WARN 0.15
    ! STATI in a comment is no keyword
 STATI
+EPSIL 0.02
