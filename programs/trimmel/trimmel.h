@@ -74,7 +74,7 @@ struct Reflection_Store {
   std::vector<float> absorp;
   std::vector<float> tbar;
   std::vector<int> owner;
-  void add_one();      // appends one cleared entry; n is not changed
+  void add_one();  // appends one cleared entry; n is not changed
   void truncate(int count);
 };
 

@@ -51,7 +51,6 @@ std::string name_line(const std::string& line) {
   Fatal();
 }
 
-
 void read_values(const Run_State& run, const std::string& args, const std::string& key, int line_no,
                  std::vector<F::In> items) {
   if (F::read_list(args, items) != F::read_ok) bad_keyword(run, key, line_no);
@@ -68,8 +67,8 @@ void read_keywords(Run_State& run) {
     if (line.empty() || line[0] == '!') continue;
     std::string key = BRTL_String_Utilities::u_case(cut(line, 5));
     key.resize(5, ' ');
-    const std::string args = line.size() > 5 ? line.substr(key == "TRANS" ? std::min<std::size_t>(6, line.size()) : 5)
-                                             : std::string();
+    const std::string args =
+        line.size() > 5 ? line.substr(key == "TRANS" ? std::min<std::size_t>(6, line.size()) : 5) : std::string();
     if (key == "KVEC ") {
       float k[3] = {};
       if (F::read_list(args, {std::span<float>(k, 3)}) != F::read_ok) {
@@ -198,8 +197,7 @@ void open_output(const Run_State& run, int unit, const std::string& name, int co
   for (const std::string& in : {trimmed(run.job.input_file), trimmed(run.job.control_name)}) {
     if (in.empty() || !std::filesystem::exists(target, ec)) continue;
     if (std::filesystem::equivalent(target, std::filesystem::path(U::native_path(in)), ec)) {
-      Console(" => The output file " + name + " would replace the input file " + in +
-              ": give another output code");
+      Console(" => The output file " + name + " would replace the input file " + in + ": give another output code");
       Fatal();
     }
   }
@@ -301,7 +299,8 @@ int trimmel_main(int argc, char** argv) {
       Listing(run, "    =====================================================================");
     }
     Listing(run, "");
-    Listing(run, j.k_given ? "  No      hr      kr      lr     NEqv   Ini   Fin      <Inten>       Sigma      h   k   l   iv       Numor    2Theta"
+    Listing(run, j.k_given ? "  No      hr      kr      lr     NEqv   Ini   Fin      <Inten>       Sigma      h   k   "
+                             "l   iv       Numor    2Theta"
                            : "      No   h   k   l  NEqv   Ini   Fin     <Inten>       Sigma       Numor    2Theta");
     Merge_Reflections(run);
     Write_Merged_File(run);

@@ -47,8 +47,8 @@ void member_line(const Run_State& run, int e, const Vec3i& ih, int iv) {
   const auto i = static_cast<std::size_t>(e);
   if (run.job.k_given) {
     U::write_line(run.lst, F::format_line("(i8,3f8.4,18x,2f12.3,3x,3i4,i5,i12,f10.4)",
-                                          {e + 1, s.h[i][0], s.h[i][1], s.h[i][2], s.inten[i], s.sigma[i], ih[0],
-                                           ih[1], ih[2], iv, s.numor[i], s.tth[i]}));
+                                          {e + 1, s.h[i][0], s.h[i][1], s.h[i][2], s.inten[i], s.sigma[i], ih[0], ih[1],
+                                           ih[2], iv, s.numor[i], s.tth[i]}));
   } else {
     const Vec3i n = Nearest_Int(s.h[i]);
     U::write_line(run.lst, F::format_line("(i8,3i4,18x,2f12.3,i12,f10.4)",
@@ -61,9 +61,9 @@ void rejected_line(const Run_State& run, int e) {
   const Reflection_Store& s = run.store;
   const auto i = static_cast<std::size_t>(e);
   const Vec3i n = Nearest_Int(s.h[i]);
-  U::write_line(run.irej, F::format_line("(3i4,2f12.3,4f8.2,i12)",
-                                         {n[0], n[1], n[2], s.inten[i], s.sigma[i], s.tth[i], s.ang[i][0],
-                                          s.ang[i][1], s.ang[i][2], s.numor[i]}));
+  U::write_line(run.irej,
+                F::format_line("(3i4,2f12.3,4f8.2,i12)", {n[0], n[1], n[2], s.inten[i], s.sigma[i], s.tth[i],
+                                                          s.ang[i][0], s.ang[i][1], s.ang[i][2], s.numor[i]}));
 }
 
 // The point-group orbit of integer indices collapses to one key: equal
@@ -246,12 +246,11 @@ void Merge_Reflections(Run_State& run) {
     if (run.lst >= 0) {
       const char* lab = Dubious_Label(dub);
       if (kmode)
-        U::write_line(run.lst, F::format_line("(a,3f8.4,3i7,2f12.3,a)",
-                                              {"   =>", x[0], x[1], x[2], N, e + 1, members.back() + 1, avg, sig, lab}));
+        U::write_line(run.lst, F::format_line("(a,3f8.4,3i7,2f12.3,a)", {"   =>", x[0], x[1], x[2], N, e + 1,
+                                                                         members.back() + 1, avg, sig, lab}));
       else
-        U::write_line(run.lst, F::format_line("(a,3i4,i4,2i7,2f12.3,a)",
-                                              {"   =>   ", ih_e[0], ih_e[1], ih_e[2], N, e + 1, members.back() + 1,
-                                               avg, sig, lab}));
+        U::write_line(run.lst, F::format_line("(a,3i4,i4,2i7,2f12.3,a)", {"   =>   ", ih_e[0], ih_e[1], ih_e[2], N,
+                                                                          e + 1, members.back() + 1, avg, sig, lab}));
       U::write_line(run.lst, "");
     }
   }

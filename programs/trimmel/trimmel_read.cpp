@@ -159,10 +159,10 @@ void read_free_format(Run_State& run, int unit) {
 struct Fixed_Layout {
   const char* fmt;
   bool integer_hkl;
-  bool has_tth;       // two-theta of the file before angles 2, 3, 4
-  bool needs;         // cell and wavelength needed, two-theta always computed
-  bool two_lines;     // type 2: a second line per reflection
-  bool end_numor0;    // type 4
+  bool has_tth;     // two-theta of the file before angles 2, 3, 4
+  bool needs;       // cell and wavelength needed, two-theta always computed
+  bool two_lines;   // type 2: a second line per reflection
+  bool end_numor0;  // type 4
 };
 
 void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
@@ -194,7 +194,8 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
     }
     if (keep) {
       guard_fixed(in, sg);
-      const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
+      const auto e =
+          static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
       s.numor[e] = numor;
       s.ang[e] = {a[0], a[1], a[2]};
     }
@@ -390,24 +391,43 @@ void Reflection_Store::truncate(int count) {
 void Read_Reflections(Run_State& run, int unit) {
   const int type = run.job.hkl_type;
   switch (type) {
-    case 0: read_shelx(run, unit, false); break;
-    case 1: read_free_format(run, unit); break;
+    case 0:
+      read_shelx(run, unit, false);
+      break;
+    case 1:
+      read_free_format(run, unit);
+      break;
     case 2:
       run.line_buffer = "(i6,3f7.3,2f10.2,3f8.2)";
       read_fixed(run, unit, {"(i6,3f7.3,2f10.2,3f8.2)", false, false, true, true, false}, 2);
       break;
-    case 3: read_int_file(run, unit); break;
-    case 4: read_fixed(run, unit, {"(i6,3i4,2f10.2,4f8.2)", true, true, false, false, true}, 4); break;
-    case 5: read_col_real(run, unit); break;
-    case 6: read_fixed(run, unit, {"(i4,3f6.2,2f10.2,4f8.2)", false, true, false, false, false}, 6); break;
-    case 7: read_sxd(run, unit); break;
+    case 3:
+      read_int_file(run, unit);
+      break;
+    case 4:
+      read_fixed(run, unit, {"(i6,3i4,2f10.2,4f8.2)", true, true, false, false, true}, 4);
+      break;
+    case 5:
+      read_col_real(run, unit);
+      break;
+    case 6:
+      read_fixed(run, unit, {"(i4,3f6.2,2f10.2,4f8.2)", false, true, false, false, false}, 6);
+      break;
+    case 7:
+      read_sxd(run, unit);
+      break;
     case 8:
       run.line_buffer = "(i8,6f8.3,2f10.2)";
       read_flipping(run, unit);
       break;
-    case 9: read_fixed(run, unit, {"(i6,3f10.4,2f10.2,4f8.2)", false, true, false, false, false}, 9); break;
-    case 10: read_shelx(run, unit, true); break;
-    default: break;
+    case 9:
+      read_fixed(run, unit, {"(i6,3f10.4,2f10.2,4f8.2)", false, true, false, false, false}, 9);
+      break;
+    case 10:
+      read_shelx(run, unit, true);
+      break;
+    default:
+      break;
   }
   run.store.truncate(run.store.n);
   Console(F::format_line("(a,i6)", {" => Total number of reflections read: ", run.store.n}));
@@ -428,7 +448,8 @@ void Order_Reflections(Run_State& run) {
   const auto permute = [&](auto& v) {
     using T = typename std::decay_t<decltype(v)>::value_type;
     std::vector<T> out(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
+    for (int i = 0; i < n; ++i)
+      out[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
     v.swap(out);
   };
   permute(s.numor);

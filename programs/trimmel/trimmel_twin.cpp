@@ -34,7 +34,9 @@ bool read_matrix(std::string_view args, Mat3f& m) {
 
 void error(std::string_view text) { BRTL_IO_Messages::Show_Error_Message(text); }
 
-void read_error(std::string_view key) { error(std::string(" => Error reading the TWIN law file, item: ") + std::string(key)); }
+void read_error(std::string_view key) {
+  error(std::string(" => Error reading the TWIN law file, item: ") + std::string(key));
+}
 
 // One line of the block; false when reading must stop.
 bool take_line(std::string line) {
@@ -177,12 +179,12 @@ void Write_Twin_Law(int unit, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cel
                      "give integer indices (hkl)n after applying the matrix P.", "The new indices are (hkl)n."});
         break;
       case 2:
-        description(unit, 71,
-                    {"The input indices are given w.r.t. the super-lattice. It is",
-                     "supposed that a sub-lattice exist and the orientation of the",
-                     "superlattice could have different orientational domains.",
-                     "Each domain is entered as a matrix relating the superlattice",
-                     "direct cell to the parent sub-lattice."});
+        description(
+            unit, 71,
+            {"The input indices are given w.r.t. the super-lattice. It is",
+             "supposed that a sub-lattice exist and the orientation of the",
+             "superlattice could have different orientational domains.",
+             "Each domain is entered as a matrix relating the superlattice", "direct cell to the parent sub-lattice."});
         break;
       case 3:
         description(unit, 75,
@@ -215,7 +217,7 @@ void Write_Twin_Law(int unit, const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE* cel
       write(unit, "");
       write(unit, F::format_line("(a,i3)", {" => Input axis and angle for domain Number: ", m + 1}));
       write(unit, F::format_line("(a,3f10.5,a,f10.5)", {"            [uvw]=[", t.Rot_Axis[m][0], t.Rot_Axis[m][1],
-                                                         t.Rot_Axis[m][2], "]   ang=", t.Rot_Angle[m]}));
+                                                        t.Rot_Axis[m][2], "]   ang=", t.Rot_Angle[m]}));
       write(unit, "    Rotation matrix: ");
       write_rows(unit, t.Rot_Mat[m]);
     }

@@ -52,8 +52,12 @@ void type_description(const Run_State& run) {
   const int t = run.job.hkl_type;
   const auto L = [&](const std::string& s) { Listing(run, s); };
   switch (t) {
-    case 0: L(" Format of the reflections file =>  ShelX-like format h k l intens sigma (3i4,2f8.2)"); break;
-    case 1: L(" Format of the reflections file =>  FREE format:  h k l intens sigma "); break;
+    case 0:
+      L(" Format of the reflections file =>  ShelX-like format h k l intens sigma (3i4,2f8.2)");
+      break;
+    case 1:
+      L(" Format of the reflections file =>  FREE format:  h k l intens sigma ");
+      break;
     case 2:
       L(" Data from Tollan (two lines per reflection) *.fsq           ");
       L(" Format of the reflections file =>  (i6,3f7.3,2f10.2,3f8.2) ");
@@ -104,7 +108,8 @@ void type_description(const Run_State& run) {
       L(" Format of the reflections file =>  (3i4,2f8.0,i4) ");
       L(" For reading the items: h k l Int Sigma domain_code");
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -114,10 +119,10 @@ std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, flo
   const Reflection_Store& s = run.store;
   const auto f = static_cast<std::size_t>(first);
   if (iv_or_none < 0)
-    return F::format_line("(3i4,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], avg, sig, 1, s.tth[f], s.ang[f][0],
+    return F::format_line("(3i4,2f14.4,i5,4f8.2,a)",
+                          {h[0], h[1], h[2], avg, sig, 1, s.tth[f], s.ang[f][0], s.ang[f][1], s.ang[f][2], lab});
+  return F::format_line("(3i4,i5,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], iv_or_none, avg, sig, 1, s.tth[f], s.ang[f][0],
                                                        s.ang[f][1], s.ang[f][2], lab});
-  return F::format_line("(3i4,i5,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], iv_or_none, avg, sig, 1, s.tth[f],
-                                                        s.ang[f][0], s.ang[f][1], s.ang[f][2], lab});
 }
 
 std::string sxd_line(const Run_State& run, const Vec3i& h, int iv, bool with_iv, float avg, float sig, int first,
@@ -126,10 +131,10 @@ std::string sxd_line(const Run_State& run, const Vec3i& h, int iv, bool with_iv,
   const auto f = static_cast<std::size_t>(first);
   const std::string fm = sxd_format(run);
   if (with_iv)
-    return F::format_line(fm, {h[0], h[1], h[2], iv, avg, sig, s.code[f], s.lambda[f], s.tth_file[f], s.absorp[f],
-                               s.tbar[f], lab});
-  return F::format_line(fm, {h[0], h[1], h[2], avg, sig, s.code[f], s.lambda[f], s.tth_file[f], s.absorp[f],
-                             s.tbar[f], lab});
+    return F::format_line(
+        fm, {h[0], h[1], h[2], iv, avg, sig, s.code[f], s.lambda[f], s.tth_file[f], s.absorp[f], s.tbar[f], lab});
+  return F::format_line(
+      fm, {h[0], h[1], h[2], avg, sig, s.code[f], s.lambda[f], s.tth_file[f], s.absorp[f], s.tbar[f], lab});
 }
 
 void write_powder(Run_State& run) {
@@ -156,9 +161,7 @@ void write_kvec(Run_State& run) {
     out(run, "(3i4,i5,2F14.4,i5,4f8.2)");
     out(run, wave_line(run, j.hkl_type == 8 ? "   2   0" : "   0   0"));
   }
-  const auto arm_line = [&](int i, const Vec3f& k) {
-    out(run, F::format_line("(i4,3f10.4)", {i, k[0], k[1], k[2]}));
-  };
+  const auto arm_line = [&](int i, const Vec3f& k) { out(run, F::format_line("(i4,3f10.4)", {i, k[0], k[1], k[2]})); };
   if (!j.domain_average) {
     out(run, F::format_line("(i6,a)", {nk, "  ! Number of Propagation vectors (star_k)"}));
     for (int i = 0; i < nk; ++i) arm_line(i + 1, gk.Star_Arms[static_cast<std::size_t>(i)]);
@@ -175,7 +178,8 @@ void write_kvec(Run_State& run) {
   int m;
   const Vec3f k1 = gk.Star_Arms[0];
   if (gk.Minus_K_Equivalent) {
-    out(run, F::format_line("(i6,a)", {1, "  ! Number of Propagation vectors (Domain averaged for all k in the star)"}));
+    out(run,
+        F::format_line("(i6,a)", {1, "  ! Number of Propagation vectors (Domain averaged for all k in the star)"}));
     arm_line(1, k1);
     m = nk;
   } else {
@@ -252,8 +256,8 @@ void write_twins(Run_State& run) {
         out(run, F::format_line("(3i4,2f14.4,i5)", {h[0], h[1], h[2], -1.0f, 0.0f, i}));
       }
       const Vec3i h = Nearest_Int(hd[static_cast<std::size_t>(gd - 1)]);
-      out(run, F::format_line("(3i4,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], t.average[ig], t.sigma[ig], gd, a[0],
-                                                           a[1], a[2], a[3], Dubious_Label(t.dubious[ig])}));
+      out(run, F::format_line("(3i4,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], t.average[ig], t.sigma[ig], gd, a[0], a[1],
+                                                          a[2], a[3], Dubious_Label(t.dubious[ig])}));
       continue;
     }
     if (run.irej >= 0) {
@@ -269,7 +273,8 @@ void write_twins(Run_State& run) {
                                               t.sigma[ig], " has been rejected for the present TWIN LAW"}));
       for (int i = 0; i < nd; ++i) {
         const Vec3f& v = hd[static_cast<std::size_t>(i)];
-        std::string l = F::format_line("(a,i3,a,3f6.2)", {"                Domain:", i + 1, "    -> ", v[0], v[1], v[2]});
+        std::string l =
+            F::format_line("(a,i3,a,3f6.2)", {"                Domain:", i + 1, "    -> ", v[0], v[1], v[2]});
         if (fl[static_cast<std::size_t>(i)] != 0) l += " Forbidden in " + trimmed(TW::Twin_Law.Spg_Symbol);
         U::write_line(run.irej, l);
       }
@@ -329,7 +334,8 @@ void Listing_Head(Run_State& run) {
   Listing(run, "       ===============================");
   Listing(run, "       Version 1.0 - Ondrel Suite");
   Listing(run, "       ");
-  Listing(run, j.control_file ? " Control file: " + trimmed(j.control_name) : std::string(" Control file: interactive"));
+  Listing(run,
+          j.control_file ? " Control file: " + trimmed(j.control_name) : std::string(" Control file: interactive"));
   Listing(run, " Input   file: " + trimmed(j.input_file));
   Listing(run, " Output  file: " + trimmed(j.output_code) + ".out");
   Listing(run, " Reflex  file: " + trimmed(j.output_code) + ".int");
@@ -340,8 +346,8 @@ void Listing_Head(Run_State& run) {
   Listing(run, "");
   Listing(run, F::format_line("(a,i6)", {" => Number of reflections read: ", run.store.n}));
   if (j.scale_given) {
-    Listing(run, F::format_line("(a,f8.4,a)", {" => A scale factor ", j.scale,
-                                               " has been applied to intensities and sigmas "}));
+    Listing(run, F::format_line("(a,f8.4,a)",
+                                {" => A scale factor ", j.scale, " has been applied to intensities and sigmas "}));
     for (int e = 0; e < run.store.n; ++e) {
       run.store.inten[static_cast<std::size_t>(e)] *= j.scale;
       run.store.sigma[static_cast<std::size_t>(e)] *= j.scale;
@@ -351,12 +357,13 @@ void Listing_Head(Run_State& run) {
     Console(" => hkl indices will be treated as real numbers ");
     Listing(run, " => hkl indices will be treated as real numbers ");
   }
-  if (j.k_given)
-    Listing(run, F::format_line("(a,3f8.4)", {" => Input propagation vector: ", j.k[0], j.k[1], j.k[2]}));
+  if (j.k_given) Listing(run, F::format_line("(a,3f8.4)", {" => Input propagation vector: ", j.k[0], j.k[1], j.k[2]}));
   if (j.hkl_type != 10) {
     const std::string l =
-        j.statistics ? " => Statistical errors are considered for sigmas of average intensisites (propagation error formula)"
-                     : " => Statistics is NOT considered for sigmas of average intensities: exp. variance weighted with 1/sigmas^2";
+        j.statistics
+            ? " => Statistical errors are considered for sigmas of average intensisites (propagation error formula)"
+            : " => Statistics is NOT considered for sigmas of average intensities: exp. variance weighted with "
+              "1/sigmas^2";
     Console(l);
     Listing(run, l);
   }
@@ -389,8 +396,8 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
   CS::init_err_symm();
   CS::Set_SpaceGroup(j.spg_symbol, run.spg);
   if (CS::err_symm || run.spg.Multiplicity <= 0) {
-    const std::string m = " => Error in the space group symbol '" + trimmed(j.spg_symbol) + "': " +
-                          std::string(brtl::trim(CS::err_symm_mess.tstr()));
+    const std::string m = " => Error in the space group symbol '" + trimmed(j.spg_symbol) +
+                          "': " + std::string(brtl::trim(CS::err_symm_mess.tstr()));
     Console(m);
     Listing(run, m);
     return false;
@@ -404,8 +411,8 @@ bool Build_Space_Group(Run_State& run, bool interactive) {
       CS::Set_SpaceGroup(TW::Twin_Law.Spg_Symbol, run.domain_spg);
       if (CS::err_symm || run.domain_spg.Multiplicity <= 0) {
         const std::string m = " => Error in the space group symbol of the domains '" +
-                              trimmed(TW::Twin_Law.Spg_Symbol) + "': " +
-                              std::string(brtl::trim(CS::err_symm_mess.tstr()));
+                              trimmed(TW::Twin_Law.Spg_Symbol) +
+                              "': " + std::string(brtl::trim(CS::err_symm_mess.tstr()));
         Console(m);
         Listing(run, m);
         return false;
@@ -457,7 +464,8 @@ void Write_Summary(Run_State& run) {
   if (run.job.twin && !run.job.k_given && !run.job.powder) {
     const std::string a =
         F::format_line("(a,i10)", {" => Number of domain rejected reflections    : ", run.domain_rejected});
-    const float avg = run.domain_rejected > 0 ? static_cast<float>(run.domain_rejected_sum / run.domain_rejected) : 0.0f;
+    const float avg =
+        run.domain_rejected > 0 ? static_cast<float>(run.domain_rejected_sum / run.domain_rejected) : 0.0f;
     const std::string b = F::format_line("(a,f10.2)", {" => Average intensity of domain rejected ref.: ", avg});
     Listing(run, a);
     Console(a);
@@ -486,9 +494,11 @@ void Copy_HKLF5(Run_State& run) {
       ++rejected;
       label = std::string("  <-  Forbidden reflection").substr(0, 20);
       if (run.irej >= 0)
-        U::write_line(run.irej, F::format_line("(3i4,2f12.3,i5,f8.2,a)", {h[0], h[1], h[2], in, sg, dc, s.tth[i], label}));
+        U::write_line(run.irej,
+                      F::format_line("(3i4,2f12.3,i5,f8.2,a)", {h[0], h[1], h[2], in, sg, dc, s.tth[i], label}));
     }
-    out(run, F::format_line("(3i4,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], in, sg, dc, s.tth[i], 0.0f, 0.0f, 0.0f, label}));
+    out(run,
+        F::format_line("(3i4,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], in, sg, dc, s.tth[i], 0.0f, 0.0f, 0.0f, label}));
   }
   run.rejected = rejected;
   const std::vector<std::string> lines = {

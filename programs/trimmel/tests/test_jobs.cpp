@@ -14,7 +14,7 @@ namespace {
 using namespace trimmel_test;
 
 struct Job {
-  const char* code;      // control file code.red, outputs out.*
+  const char* code;  // control file code.red, outputs out.*
   const char* out;
   std::vector<std::string> files;
 };
@@ -39,23 +39,18 @@ TEST_P(Jobs, OutputsMatchGolden) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, Jobs,
-    ::testing::Values(Job{"shelx", "shelx", {"shelx.red", "shelx.hkl"}},
-                      Job{"free", "free", {"free.red", "free.hkl"}},
-                      Job{"free_warn", "free_warn", {"free_warn.red", "free.hkl"}},
-                      Job{"tollan", "tollan", {"tollan.red", "tollan.fsq"}},
-                      Job{"previous", "reread", {"previous.red", "previous.int"}},
-                      Job{"colint", "colint", {"colint.red", "colint.col"}},
-                      Job{"colreal", "colreal", {"colreal.red", "colreal.col"}},
-                      Job{"snowy", "snowy", {"snowy.red", "snowy.col"}},
-                      Job{"sxd", "sxd", {"sxd.red", "sxd.hkl"}},
-                      Job{"flip", "flip", {"flip.red", "flip.bpbres"}},
-                      Job{"modcol", "modcol", {"modcol.red", "modcol.col"}},
-                      Job{"hklf5", "hklf5", {"hklf5.red", "hklf5.hkl"}},
-                      Job{"powder", "powder", {"powder.red", "shelx.hkl"}},
-                      Job{"twin", "twin", {"twin.red", "twin.hkl"}},
-                      Job{"kvec", "kvec", {"kvec.red", "kvec.hkl"}},
-                      Job{"kvec_dom", "kvec_dom", {"kvec_dom.red", "kvec.hkl"}},
-                      Job{"kinc", "kinc", {"kinc.red", "kinc.hkl"}}),
+    ::testing::Values(
+        Job{"shelx", "shelx", {"shelx.red", "shelx.hkl"}}, Job{"free", "free", {"free.red", "free.hkl"}},
+        Job{"free_warn", "free_warn", {"free_warn.red", "free.hkl"}},
+        Job{"tollan", "tollan", {"tollan.red", "tollan.fsq"}},
+        Job{"previous", "reread", {"previous.red", "previous.int"}},
+        Job{"colint", "colint", {"colint.red", "colint.col"}},
+        Job{"colreal", "colreal", {"colreal.red", "colreal.col"}}, Job{"snowy", "snowy", {"snowy.red", "snowy.col"}},
+        Job{"sxd", "sxd", {"sxd.red", "sxd.hkl"}}, Job{"flip", "flip", {"flip.red", "flip.bpbres"}},
+        Job{"modcol", "modcol", {"modcol.red", "modcol.col"}}, Job{"hklf5", "hklf5", {"hklf5.red", "hklf5.hkl"}},
+        Job{"powder", "powder", {"powder.red", "shelx.hkl"}}, Job{"twin", "twin", {"twin.red", "twin.hkl"}},
+        Job{"kvec", "kvec", {"kvec.red", "kvec.hkl"}}, Job{"kvec_dom", "kvec_dom", {"kvec_dom.red", "kvec.hkl"}},
+        Job{"kinc", "kinc", {"kinc.red", "kinc.hkl"}}),
     [](const auto& info) { return std::string(info.param.code); });
 
 // Lines whose numbers follow from the merging rules by hand: three
@@ -67,8 +62,9 @@ TEST(Merging, WorkedNumbers) {
   ASSERT_EQ(run_trimmel({"free"}, "\n").status, 0);
   const std::string in = read_file("free.int");
   EXPECT_NE(in.find("   1   2   3      110.0000       14.1421    1"), std::string::npos) << in;
-  EXPECT_NE(in.find("   2   0   0       12.0000        4.0000    1   16.60    0.00    0.00    0.00 <- Dubious reflection"),
-            std::string::npos);
+  EXPECT_NE(
+      in.find("   2   0   0       12.0000        4.0000    1   16.60    0.00    0.00    0.00 <- Dubious reflection"),
+      std::string::npos);
   // Guards: sigma 0 of 25 becomes 5; -3 becomes 0.0001 with sigma 0.01.
   EXPECT_NE(in.find("   0   0   2       25.0000        5.0000"), std::string::npos);
   EXPECT_NE(in.find("   1   1   0        0.0001        0.0100"), std::string::npos);
@@ -77,8 +73,10 @@ TEST(Merging, WorkedNumbers) {
   EXPECT_NE(out.find(" => Number of rejected (absences) reflections:          2"), std::string::npos);
   // WARN 0.15 marks |110 - 130| / 110 = 0.18; STATI gives sqrt(300) / 3.
   ASSERT_EQ(run_trimmel({"free_warn"}, "\n").status, 0);
-  EXPECT_NE(read_file("free_warn.int").find("   1   2   3      110.0000        5.7735    1   25.05    0.00    0.00    0.00 <- Dubious reflection"),
-            std::string::npos);
+  EXPECT_NE(
+      read_file("free_warn.int")
+          .find("   1   2   3      110.0000        5.7735    1   25.05    0.00    0.00    0.00 <- Dubious reflection"),
+      std::string::npos);
 }
 
 // The questions of a run without control file, answered from standard
@@ -132,35 +130,75 @@ const std::string three = "1 0 0 10 1\n0 2 0 20 2\n0 0 2 30 3\n";
 INSTANTIATE_TEST_SUITE_P(
     Conditions, Fatal,
     ::testing::Values(
-        Failure{"ExtensionIsAdded", {{"job.red", head}}, {"job.red"}, "", " => (1)File: job.red.red not found! (Err:    2)"},
-        Failure{"NoReflectionFile", {{"job.red", head + cellwave}}, {"job"}, "", " => (2)File: r.hkl not found! (err:    2)"},
-        Failure{"NoCellForType1", {{"job.red", head}, {"r.hkl", three}}, {"job"}, "",
+        Failure{"ExtensionIsAdded",
+                {{"job.red", head}},
+                {"job.red"},
+                "",
+                " => (1)File: job.red.red not found! (Err:    2)"},
+        Failure{"NoReflectionFile",
+                {{"job.red", head + cellwave}},
+                {"job"},
+                "",
+                " => (2)File: r.hkl not found! (err:    2)"},
+        Failure{"NoCellForType1",
+                {{"job.red", head}, {"r.hkl", three}},
+                {"job"},
+                "",
                 "  => UNIT CELL not GIVEN! Modify your input file."},
-        Failure{"NoWavelength", {{"job.red", head + "CELL 5 6 7 90 100 90\nHKL_T 0\n"}, {"r.hkl", three}}, {"job"}, "",
+        Failure{"NoWavelength",
+                {{"job.red", head + "CELL 5 6 7 90 100 90\nHKL_T 0\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
                 "  => WAVELENGTH not GIVEN! Modify your input file."},
-        Failure{"TooFewReflections",
-                {{"job.red", head + cellwave + "HKL_T 0\n! the last line\n"},
-                 {"r.hkl", "   1   0   0   10.00    1.00\n   0   2   0   20.00    2.00\n   0   0   0\n   0   0   2   30.00    3.00\n"}},
-                {"job"}, "", " => The number of reflections is TOO LOW! ... there is a problem!\n => Last read line: ! the last line"},
-        Failure{"BadPropagationVector", {{"job.red", head + "KVEC 0.5 x 0\n"}, {"r.hkl", three}}, {"job"}, "",
+        Failure{
+            "TooFewReflections",
+            {{"job.red", head + cellwave + "HKL_T 0\n! the last line\n"},
+             {"r.hkl",
+              "   1   0   0   10.00    1.00\n   0   2   0   20.00    2.00\n   0   0   0\n   0   0   2   30.00    "
+              "3.00\n"}},
+            {"job"},
+            "",
+            " => The number of reflections is TOO LOW! ... there is a problem!\n => Last read line: ! the last line"},
+        Failure{"BadPropagationVector",
+                {{"job.red", head + "KVEC 0.5 x 0\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
                 " => Error reading the propagation vector\n => File job.red, line 4"},
-        Failure{"BadNumberUnderKeyword", {{"job.red", head + "CELL 5 6 7 90 1OO 90\n"}, {"r.hkl", three}}, {"job"}, "",
+        Failure{"BadNumberUnderKeyword",
+                {{"job.red", head + "CELL 5 6 7 90 1OO 90\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
                 " => Error reading the values of the keyword CELL in the file job.red, line 4"},
-        Failure{"BadCell", {{"job.red", head + "CELL 5 6 7 150 150 150\n"}, {"r.hkl", three}}, {"job"}, "",
+        Failure{"BadCell",
+                {{"job.red", head + "CELL 5 6 7 150 150 150\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
                 "Bad cell parameters"},
-        Failure{"UnknownSpaceGroup", {{"job.red", head + "CELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR Q 99/z\n"}, {"r.hkl", three}},
-                {"job"}, "", " => Error in the space group symbol 'Q 99/z'"},
-        Failure{"OutputWouldReplaceInput", {{"job.red", " t\nINPFILo.int\nOUTFILo\nHKL_T 3\n"}, {"o.int", "x\n(3i4)\n1.0\n"}},
-                {"job"}, "", " => The output file o.int would replace the input file o.int"},
+        Failure{"UnknownSpaceGroup",
+                {{"job.red", head + "CELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR Q 99/z\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
+                " => Error in the space group symbol 'Q 99/z'"},
+        Failure{"OutputWouldReplaceInput",
+                {{"job.red", " t\nINPFILo.int\nOUTFILo\nHKL_T 3\n"}, {"o.int", "x\n(3i4)\n1.0\n"}},
+                {"job"},
+                "",
+                " => The output file o.int would replace the input file o.int"},
         Failure{"TooManyVectorsInHead",
                 {{"job.red", " t\nINPFILr.hkl\nOUTFILo\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nHKL_T 7\nKVEC 0.5 0 0\n"},
                  {"r.hkl", "head\n(3i4,i4,2f10.2,i4,4f8.3)\n 1.0\n49\n"}},
-                {"job"}, "", " => Too many propagation vectors in the head of the file r.hkl: 49 (at most 48)"},
+                {"job"},
+                "",
+                " => Too many propagation vectors in the head of the file r.hkl: 49 (at most 48)"},
         Failure{"EndOfInputInQuestions", {}, {}, "r.hkl\n", " => End of input while waiting for an answer"},
-        Failure{"EndOfInputAtSpaceGroup", {{"r.col", "    31  1.00  0.00  0.00    400.00     20.00    8.20    4.10    1.00    2.00\n"
-                                                     "    32  2.00  0.00  0.00    400.00     20.00    9.20    4.10    1.00    2.00\n"
-                                                     "    33  3.00  0.00  0.00    400.00     20.00   10.20    4.10    1.00    2.00\n"}},
-                {}, "r.col\no\nn\nn\n6\n", " => End of input while waiting for an answer"}),
+        Failure{"EndOfInputAtSpaceGroup",
+                {{"r.col",
+                  "    31  1.00  0.00  0.00    400.00     20.00    8.20    4.10    1.00    2.00\n"
+                  "    32  2.00  0.00  0.00    400.00     20.00    9.20    4.10    1.00    2.00\n"
+                  "    33  3.00  0.00  0.00    400.00     20.00   10.20    4.10    1.00    2.00\n"}},
+                {},
+                "r.col\no\nn\nn\n6\n",
+                " => End of input while waiting for an answer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The wait at the end of a normal run ends at the end of the input.

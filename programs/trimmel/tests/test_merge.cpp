@@ -17,7 +17,8 @@ namespace {
 using namespace trimmel_test;
 namespace T = TRIMMEL;
 
-T::Run_State load(const std::string& file, bool shelx, brtl::Vec3f len, brtl::Vec3f ang, const char* group, bool friedel) {
+T::Run_State load(const std::string& file, bool shelx, brtl::Vec3f len, brtl::Vec3f ang, const char* group,
+                  bool friedel) {
   T::Run_State run;
   run.quiet = true;
   BRTL_Crystal_Metrics::set_crystal_cell(len, ang, run.job.cell);
@@ -44,8 +45,8 @@ T::Run_State load(const std::string& file, bool shelx, brtl::Vec3f len, brtl::Ve
     run.store.h[e] = {static_cast<float>(h), static_cast<float>(k), static_cast<float>(ll)};
     run.store.inten[e] = std::max(in, 0.0001f);
     run.store.sigma[e] = sg < 0.00001f ? std::sqrt(run.store.inten[e]) : sg;
-    run.store.tth[e] = 2.0f * BRTL_Math_General::asind_sp(
-                                  0.71073f * BRTL_Reflections_Utilities::hs_r(run.store.h[e], run.job.cell));
+    run.store.tth[e] =
+        2.0f * BRTL_Math_General::asind_sp(0.71073f * BRTL_Reflections_Utilities::hs_r(run.store.h[e], run.job.cell));
   }
   T::Order_Reflections(run);
   return run;

@@ -120,15 +120,15 @@ TEST_P(CctbxMerge, SameMergedIntensities) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CctbxMerge,
-    ::testing::Values(
-        OracleCase{"ThppType0", "thpp.hkl", "merge_oracle_thpp.txt",
-                   "CELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\nSPGR P 1 21/n 1\nHKL_T 0\n", "P 1 21/n 1",
-                   true},
-        OracleCase{"Cu3182FreeFormat", "cu3182.hkl", "merge_oracle_cu3182.txt",
-                   "CELL 7.2057 11.0792 41.2346 90 90 90\nWAVE 0.71073\nSPGR P 21 21 21\n", "P 21 21 21", true},
-        OracleCase{"Cu3182WithoutFriedel", "cu3182.hkl", "merge_oracle_cu3182_nfrdl.txt",
-                   "CELL 7.2057 11.0792 41.2346 90 90 90\nWAVE 0.71073\nSPGR P 21 21 21\nNFRDL\n", "P 21 21 21",
-                   false}),
+    ::testing::Values(OracleCase{"ThppType0", "thpp.hkl", "merge_oracle_thpp.txt",
+                                 "CELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\nSPGR P 1 21/n 1\nHKL_T 0\n",
+                                 "P 1 21/n 1", true},
+                      OracleCase{"Cu3182FreeFormat", "cu3182.hkl", "merge_oracle_cu3182.txt",
+                                 "CELL 7.2057 11.0792 41.2346 90 90 90\nWAVE 0.71073\nSPGR P 21 21 21\n", "P 21 21 21",
+                                 true},
+                      OracleCase{"Cu3182WithoutFriedel", "cu3182.hkl", "merge_oracle_cu3182_nfrdl.txt",
+                                 "CELL 7.2057 11.0792 41.2346 90 90 90\nWAVE 0.71073\nSPGR P 21 21 21\nNFRDL\n",
+                                 "P 21 21 21", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Systematic absences of every centring and of screw axes and glide planes
@@ -216,7 +216,8 @@ TEST(Capacity, StoresGrowWithTheFile) {
   ASSERT_EQ(r.status, 0) << r.screen.substr(0, 2000);
   EXPECT_NE(r.screen.find(" => Total number of reflections read: 400301"), std::string::npos);
   EXPECT_NE(r.screen.find(" => Number of valid independent   reflections:     400002"), std::string::npos);
-  EXPECT_NE(read_file("big.out").find("   =>      1   0   0 300      1    300     100.000      10.000"), std::string::npos);
+  EXPECT_NE(read_file("big.out").find("   =>      1   0   0 300      1    300     100.000      10.000"),
+            std::string::npos);
 }
 
 // A run in which every reflection is absent has no group: the two averages

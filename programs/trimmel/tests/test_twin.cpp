@@ -43,9 +43,9 @@ void expect_mat(const Mat3f& a, const Mat3f& b, float tol = 1e-5f) {
 const Mat3f identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 TEST(TwinLaw, RotationsOfTypeFourCountAfterTheTypeLine) {
-  const std::string r = law({"TWIN_nam Rotations", "TWIN_rot 1 0 0 90", "TWIN_typ 4", "  TWIN_rot 0 0 1 90",
-                             "# comment", "TWIN_rot 0 1 0 180", "twin_mat 1 0 0 0 1 0 0 0 1", "TWIN_end",
-                             "TWIN_mat 1 0 0 0 1 0 0 0 1"});
+  const std::string r =
+      law({"TWIN_nam Rotations", "TWIN_rot 1 0 0 90", "TWIN_typ 4", "  TWIN_rot 0 0 1 90", "# comment",
+           "TWIN_rot 0 1 0 180", "twin_mat 1 0 0 0 1 0 0 0 1", "TWIN_end", "TWIN_mat 1 0 0 0 1 0 0 0 1"});
   EXPECT_TRUE(TW::Twin_Law.Law_Read);
   EXPECT_EQ(TW::Twin_Law.N_Domains, 3);
   EXPECT_NE(r.find(" => Name of the twin-law:  Rotations\n"), std::string::npos);
@@ -114,9 +114,9 @@ TEST(TwinLaw, ReadErrorsLeaveTheLawUnread) {
   std::vector<std::string> many = {"TWIN_typ 1"};
   for (int i = 0; i < 25; ++i) many.push_back("TWIN_mat 1 0 0 0 1 0 0 0 1");
   many.push_back("TWIN_end");
-  for (const BadBlock& b : {BadBlock{{"TWIN_typ 1", "TWIN_mat 1 0 0 0 1 0 0 0", "TWIN_end"}, 1},
-                            BadBlock{{"TWIN_typ 5", "TWIN_end"}, 0}, BadBlock{{"TWIN_typ x", "TWIN_end"}, 0},
-                            BadBlock{{"TWIN_rot 1 0", "TWIN_end"}, 1}, BadBlock{many, 24}}) {
+  for (const BadBlock& b :
+       {BadBlock{{"TWIN_typ 1", "TWIN_mat 1 0 0 0 1 0 0 0", "TWIN_end"}, 1}, BadBlock{{"TWIN_typ 5", "TWIN_end"}, 0},
+        BadBlock{{"TWIN_typ x", "TWIN_end"}, 0}, BadBlock{{"TWIN_rot 1 0", "TWIN_end"}, 1}, BadBlock{many, 24}}) {
     const std::string r = law(b.lines);
     EXPECT_FALSE(TW::Twin_Law.Law_Read) << b.lines[1];
     EXPECT_EQ(TW::Twin_Law.N_Domains, b.domains) << b.lines[1];
@@ -204,7 +204,8 @@ TEST(Geometry, BisectingAnglesAgreeWithTheLibrary) {
 }
 
 TEST(Geometry, ScatteringVectorAgreesWithTheLibrary) {
-  for (const auto& [g, o, n] : std::vector<std::array<float, 3>>{{20, 0, 0}, {35, 12, 5}, {-40, 100, -12}, {70, -33, 20}}) {
+  for (const auto& [g, o, n] :
+       std::vector<std::array<float, 3>>{{20, 0, 0}, {35, 12, 5}, {-40, 100, -12}, {70, -33, 20}}) {
     Vec3f ours{}, lib{}, z4{};
     TW::Z1_From_Gamma_Omega_Nu(0.84f, g, o, n, ours);
     BRTL_Geometry_SXTAL::Z_From_Gamma_Omega_Nu(0.84f, g, o, n, lib);
