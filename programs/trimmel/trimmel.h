@@ -76,6 +76,12 @@ struct Reflection_Store {
   std::vector<int> owner;
   void add_one();  // appends one cleared entry; n is not changed
   void truncate(int count);
+  // Calls f on every per-reflection array.
+  template <class F>
+  void for_each_array(F&& f) {
+    f(numor), f(h), f(ih), f(inten), f(sigma), f(tth), f(ang), f(domain), f(ivk), f(code), f(lambda), f(tth_file),
+        f(absorp), f(tbar), f(owner);
+  }
 };
 
 // One entry per independent reflection.

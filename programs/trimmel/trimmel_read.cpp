@@ -352,40 +352,11 @@ void read_flipping(Run_State& run, int unit) {
 }  // namespace
 
 void Reflection_Store::add_one() {
-  numor.push_back(0);
-  h.push_back({});
-  ih.push_back({});
-  inten.push_back(0);
-  sigma.push_back(0);
-  tth.push_back(0);
-  ang.push_back({});
-  domain.push_back(0);
-  ivk.push_back(0);
-  code.push_back(0);
-  lambda.push_back(0);
-  tth_file.push_back(0);
-  absorp.push_back(0);
-  tbar.push_back(0);
-  owner.push_back(0);
+  for_each_array([](auto& v) { v.emplace_back(); });
 }
 
 void Reflection_Store::truncate(int count) {
-  const auto c = static_cast<std::size_t>(count);
-  numor.resize(c);
-  h.resize(c);
-  ih.resize(c);
-  inten.resize(c);
-  sigma.resize(c);
-  tth.resize(c);
-  ang.resize(c);
-  domain.resize(c);
-  ivk.resize(c);
-  code.resize(c);
-  lambda.resize(c);
-  tth_file.resize(c);
-  absorp.resize(c);
-  tbar.resize(c);
-  owner.resize(c);
+  for_each_array([count](auto& v) { v.resize(static_cast<std::size_t>(count)); });
 }
 
 void Read_Reflections(Run_State& run, int unit) {
@@ -452,18 +423,7 @@ void Order_Reflections(Run_State& run) {
       out[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
     v.swap(out);
   };
-  permute(s.numor);
-  permute(s.h);
-  permute(s.inten);
-  permute(s.sigma);
-  permute(s.tth);
-  permute(s.ang);
-  permute(s.ivk);
-  permute(s.code);
-  permute(s.lambda);
-  permute(s.tth_file);
-  permute(s.absorp);
-  permute(s.tbar);
+  s.for_each_array(permute);
   if (!run.quiet) Console(" => Reflections ordered by ascending two-theta O.K.!");
 }
 
