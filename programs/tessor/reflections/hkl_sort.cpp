@@ -134,9 +134,11 @@ bool ask_range(const Block& b, Range& kept, const Range& data) {
   return true;
 }
 
-}  // namespace
-
+// Writes the line to the open output file of the pass; false when the
+// write fails.
 bool write_pass_line(std::string_view line) { return u::write_line(pass_unit, brtl::trim_right(line)) == u::io_ok; }
+
+}  // namespace
 
 void WRITE_SORTED_FILE(int j, bool& ok) {
   hkl_format = "(3I4,2F8.2,I4,6F8.5)";

@@ -66,10 +66,6 @@ void HKL_DIFF_ROUTINE();
 // one of them (its action has then run).
 bool RUN_REFLECTION_KEYWORD(std::string_view k);
 
-// Writes the line to the open output file of a sort or shell pass; false
-// when the write fails.
-bool write_pass_line(std::string_view line);
-
 // Ends the program after a failure: the log is closed and the status is 1.
 [[noreturn]] void stop_after_failure();
 
