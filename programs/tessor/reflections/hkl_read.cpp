@@ -130,19 +130,13 @@ void CALCUL_Q(float h_, float k_, float l_, const std::array<float, 6>& cell, fl
   Q = q_of(h_, k_, l_, reciprocal_of(cell));
 }
 
-void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
-  int n = n_ref + 1;
-  CHECK_MAX(n, "nref");
-  make_room(n);
-  n_ref = n;
-  if (F2_ < 0.00001f) {
-    if (keep_neg_F2) {
-      ++n_ref_neg;
-    } else {
-      F2_ = 0.0001f;
-      if (sigma < 0.00001f) sigma = std::sqrt(std::fabs(F2_));
-    }
-  }
+namespace {
+
+// The store of one reflection after the rule on negative intensities: its
+// spacing from the real indices (hq, kq, lq), its values, its label.
+void store_entry(int h_, int k_, int l_, float hq, float kq, float lq, float F2_, float sigma, int code_,
+                 const std::array<float, 6>& dir, const std::string& label) {
+  int n = n_ref;
   if (F2_ >= 3.0f * sigma) ++n_ref_3;
   if (F2_ >= 2.0f * sigma) ++n_ref_2;
   float stl = 0.0f, d = 0.0f, theta = 0.0f;
@@ -151,7 +145,7 @@ void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, cons
       metric = reciprocal_of(current_cell());
       metric_ready = true;
     }
-    float Q = q_of(static_cast<float>(h_), static_cast<float>(k_), static_cast<float>(l_), metric);
+    float Q = q_of(hq, kq, lq, metric);
     stl = std::sqrt(Q) / 2.0f;
     d = 1.0f / (2.0f * stl);
     if (!(d > 0.000001f)) {
@@ -184,6 +178,35 @@ void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, cons
   code(n) = code_;
   if (code_ > 0 && GROW_HKL_CODE_COUNTS(code_)) ++n_ref_code(code_);
   for (int j = 0; j < 6; ++j) cos_dir(n, j + 1) = dir[static_cast<std::size_t>(j)];
+  HKL_string(n) = label;
+  if (OUT_n && OUT_n_step >= 1 && n % OUT_n_step == 0) {
+    if (hkl_free_format)
+      WRITE_INFO(f::format_line("(5X,I8,2X,3I4,2F15.2)", {n, h_, k_, l_, F2_, sigma}));
+    else
+      WRITE_INFO(f::format_line("(5X,I8,2X,3I4,2F15.5,I4)", {n, h_, k_, l_, F2_, sigma, code_}));
+  }
+}
+
+// A new entry of the arrays.
+void next_entry() {
+  int n = n_ref + 1;
+  CHECK_MAX(n, "nref");
+  make_room(n);
+  n_ref = n;
+}
+
+}  // namespace
+
+void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
+  next_entry();
+  if (F2_ < 0.00001f) {
+    if (keep_neg_F2) {
+      ++n_ref_neg;
+    } else {
+      F2_ = 0.0001f;
+      if (sigma < 0.00001f) sigma = std::sqrt(std::fabs(F2_));
+    }
+  }
   // The label "(", h, k, l (3I4), ")   F2= ", F2 (F15.5), built field by field.
   std::string label;
   label.reserve(42);
@@ -193,17 +216,24 @@ void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, cons
   label += f::edit_i(l_, 4);
   label += ")   F2= ";
   label += f::edit_f(F2_, 15, 5);
-  HKL_string(n) = label;
-  if (OUT_n) {
-    if (OUT_n_step >= 1 && n % OUT_n_step == 0) {
-      if (hkl_free_format)
-        WRITE_INFO(f::format_line("(5X,I8,2X,3I4,2F15.2)", {n, h_, k_, l_, F2_, sigma}));
-      else
-        WRITE_INFO(f::format_line("(5X,I8,2X,3I4,2F15.5,I4)", {n, h_, k_, l_, F2_, sigma, code_}));
-    }
-  } else {
-    WRITE_PROGRESS_COUNT('.', '-', n, mark_every);
-  }
+  store_entry(h_, k_, l_, static_cast<float>(h_), static_cast<float>(k_), static_cast<float>(l_), F2_, sigma, code_,
+              dir, label);
+  if (!OUT_n) WRITE_PROGRESS_COUNT('.', '-', n_ref, mark_every);
+}
+
+void CHECK_F2(float& F2_, float& sigma) {
+  if (F2_ < 0.0001f) F2_ = 0.0001f;
+  if (sigma < 0.00001f) sigma = std::sqrt(std::fabs(F2_));
+}
+
+void CHECK_HKLM(int h_, int k_, int l_, int m, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
+  next_entry();
+  if (F2_ < 0.00001f) ++n_ref_neg;
+  if (!keep_neg_F2) CHECK_F2(F2_, sigma);
+  float fm = static_cast<float>(m);
+  store_entry(h_, k_, l_, static_cast<float>(h_) + fm * QVEC[0], static_cast<float>(k_) + fm * QVEC[1],
+              static_cast<float>(l_) + fm * QVEC[2], F2_, sigma, code_, dir,
+              f::format_line("(A,4I4,A)", {"(", h_, k_, l_, m, ")"}));
 }
 
 namespace {

@@ -195,12 +195,14 @@ void permute2(Array2<T, M>& a, const std::vector<int>& from) {
     for (int j = 0; j < M; ++j) a(static_cast<int>(p + 1), j + 1) = t[p][static_cast<std::size_t>(j)];
 }
 
-void progress_line(int p, const std::string& label, float key) {
-  WRITE_INFO(f::format_line("(A,I6,A,A,A,F10.5,A,3I4,A)",
-                            {"   ...", p, " ...   ", label, " = ", key, "  (", h(p), k(p), l(p), ")"}));
-}
+void progress_line(int p, const std::string& label, float key) { SORT_PROGRESS_LINE(p, label, key, h(p), k(p), l(p)); }
 
 }  // namespace
+
+void SORT_PROGRESS_LINE(int p, std::string_view label, float key, int h_, int k_, int l_) {
+  WRITE_INFO(f::format_line("(A,I6,A,A,A,F10.5,A,3I4,A)",
+                            {"   ...", p, " ...   ", label, " = ", key, "  (", h_, k_, l_, ")"}));
+}
 
 void SORT_ARRAYS(std::string_view mode, std::string_view sign, const int* index, Array1<float>& key,
                  std::string_view output) {

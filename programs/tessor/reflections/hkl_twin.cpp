@@ -233,9 +233,14 @@ void READ_HKLF5_FILE() {
   }
 }
 
-void ANALYSE_HKLF5_2() {
+namespace {
+
+// Repeated reflections of the twin file: the same h, k, l and component
+// number (its absolute value, or with its sign when `signed_component`).
+void analyse_repeats(const char* title, bool signed_component) {
+  auto comp = [signed_component](int c) { return signed_component ? c : std::abs(c); };
   WRITE_INFO("");
-  WRITE_INFO("   ... Analysis of hklf5 file ... (can be very slow)");
+  WRITE_INFO(title);
   WRITE_INFO("");
   std::ifstream in(resolve_file_name(HKL_file_name.view()));
   std::vector<TwinLine> t;
@@ -250,13 +255,13 @@ void ANALYSE_HKLF5_2() {
   if (static_cast<int>(t.size()) < HKLF5_n_lines) HKLF5_read_ok = false;
   // Index of the later lines by h, k, l and |component|.
   std::map<std::tuple<int, int, int, int>, std::vector<std::size_t>> by_key;
-  for (std::size_t i = 0; i < t.size(); ++i) by_key[{t[i].h, t[i].k, t[i].l, std::abs(t[i].c)}].push_back(i);
+  for (std::size_t i = 0; i < t.size(); ++i) by_key[{t[i].h, t[i].k, t[i].l, comp(t[i].c)}].push_back(i);
   std::vector<bool> mark(t.size(), false);
   int repeats = 0;
   auto star = [](bool neg) { return neg ? std::string("   ***") : std::string(); };
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (mark[i]) continue;
-    const auto& same = by_key[{t[i].h, t[i].k, t[i].l, std::abs(t[i].c)}];
+    const auto& same = by_key[{t[i].h, t[i].k, t[i].l, comp(t[i].c)}];
     for (std::size_t j : same) {
       if (j <= i) continue;
       mark[j] = true;
@@ -281,5 +286,11 @@ void ANALYSE_HKLF5_2() {
   }
   WRITE_INFO("");
 }
+
+}  // namespace
+
+void ANALYSE_HKLF5_2() { analyse_repeats("   ... Analysis of hklf5 file ... (can be very slow)", false); }
+
+void ANALYSE_HKLF5() { analyse_repeats("   ... Analysis of hklf5 file ... (can be really slow)", true); }
 
 }  // namespace tessor

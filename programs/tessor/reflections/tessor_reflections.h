@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,13 +55,37 @@ void WRITE_SORTED_FILE(int j, bool& ok);
 void SORT_ARRAYS(std::string_view mode, std::string_view sign, const int* index, Array1<float>& key,
                  std::string_view output);
 
-// Twin files.
+// The progress line of a sort at position p.
+void SORT_PROGRESS_LINE(int p, std::string_view label, float key, int h, int k, int l);
+
+// Twin files.  ANALYSE_HKLF5 is the earlier analysis, which counts a repeat
+// only when the component numbers have the same sign too.
 void READ_HKLF5_FILE();
 void ANALYSE_HKLF5_2();
+void ANALYSE_HKLF5();
 
 // The strongest reflections held, and the difference of two files.
 void LIST_HKL_MAX_ROUTINE();
 void HKL_DIFF_ROUTINE();
+
+// Routines that no command runs: the E statistics of the reflections held;
+// exchange sorts by a key with their companion arrays (the label from the
+// criterion word, progress every 1000 positions); reorderings by an index;
+// the store of one reflection of a modulated structure (satellite order m
+// of the modulation vector QVEC); the guard on F2 and sigma; the X-ray
+// anode of a wavelength.
+void STATISTICS_ON_E2();
+void CLASSEMENT_PAR_ORDRE_CROISSANT(std::string_view word, int n, std::span<float> key, std::span<int> h,
+                                    std::span<int> k, std::span<int> l,
+                                    std::initializer_list<std::span<int>> more = {});
+void CLASSEMENT_PAR_ORDRE_DECROISSANT(std::string_view word, int n, std::span<float> key, std::span<int> h,
+                                      std::span<int> k, std::span<int> l,
+                                      std::initializer_list<std::span<int>> more = {});
+void ORDERED_REAL_ARRAY(int n, std::span<float> a, std::span<const int> index, std::string_view sign);
+void ORDERED_INT_ARRAY(int n, std::span<int> a, std::span<const int> index, std::string_view sign);
+void CHECK_HKLM(int h, int k, int l, int m, float& F2, float& sigma, int code, const std::array<float, 6>& dir);
+void CHECK_F2(float& F2, float& sigma);
+void GET_TARGET(float wavelength, std::string& anode);
 
 // The reflection-file keywords (FILE, SORT, SHELL, READ_HKLF5, LIST_HKL_MAX,
 // HKL_DIFF and their other forms) of the line parsed last: true when `k` is

@@ -619,3 +619,120 @@ TEST(ReflectionFiles, ShellListingAndShortShells) {
   }
   EXPECT_EQ(lines_of(read_file("thpp_shell_d.hkl")).size(), inside);
 }
+
+// ---------------------------------------------------------------- routines no command runs
+
+TEST(ReflectionRoutines, EStatistics) {
+  struct Case {
+    std::vector<float> F2;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{5, 5, 5, 5},
+       {"    <ABS(E)**2>:   1.000           1.000           1.000", "    <ABS(E2-1)>:   0.968           0.736           0.000",
+        "       <ABS(E)>:   0.798           0.886           1.000", "    %ABS(E)>1.0:  31.70           36.80            0.00",
+        "    %ABS(E)>3.0:   0.30            0.01            0.00"}},
+      // A negative F2: E2 = -1 in the first two means, E = 0.01 afterwards.
+      {{-1, 3},
+       {"    <ABS(E)**2>:   1.000           1.000           1.000", "    <ABS(E2-1)>:   0.968           0.736           2.000",
+        "       <ABS(E)>:   0.798           0.886           0.871", "    %ABS(E)>1.0:  31.70           36.80           50.00"}},
+  };
+  for (const Case& c : cases) {
+    InProcess p;
+    bool ok = false;
+    READ_DATA_FILE(ok, "no_out");
+    std::array<float, 6> dir{};
+    keep_neg_F2 = true;
+    for (float x : c.F2) {
+      float F = x, s = 1;
+      CHECK_HKL(1, 0, 0, F, s, 0, dir);
+    }
+    STATISTICS_ON_E2();
+    std::string t = p.screen.text();
+    EXPECT_NE(t.find("---- E and E2 statistics: \n   \n                  centro      non-centro            exp.\n"),
+              std::string::npos)
+        << t;
+    for (const std::string& l : c.lines) EXPECT_TRUE(has_line(t, l)) << l << "\n" << t;
+  }
+}
+
+TEST(ReflectionRoutines, ExchangeSortsReorderingsAndSmallStores) {
+  InProcess p;
+  std::vector<float> key = {3, 1, 2};
+  std::vector<int> hh = {30, 10, 20}, kk = {3, 1, 2}, ll = {0, 0, 0}, extra = {300, 100, 200};
+  CLASSEMENT_PAR_ORDRE_CROISSANT("stl", 3, key, hh, kk, ll, {extra});
+  EXPECT_EQ(key, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(hh, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(extra, (std::vector<int>{100, 200, 300}));
+  CLASSEMENT_PAR_ORDRE_DECROISSANT("int", 3, key, hh, kk, ll);
+  EXPECT_EQ(hh, (std::vector<int>{30, 20, 10}));
+  EXPECT_EQ(lines_of(p.screen.text()),
+            (std::vector<std::string>{"     ...     3 ...   Sintheta/lambda =    3.00000  (  30   3   0)",
+                                      "     ...     3 ...   Intensity =    1.00000  (  10   1   0)"}));
+  std::vector<float> a = {10, 20, 30};
+  std::vector<int> b = {1, 2, 3};
+  const std::vector<int> index = {2, 3, 1};
+  ORDERED_REAL_ARRAY(3, a, index, "+");
+  ORDERED_INT_ARRAY(3, b, index, "-");
+  EXPECT_EQ(a, (std::vector<float>{20, 30, 10}));
+  EXPECT_EQ(b, (std::vector<int>{1, 3, 2}));
+
+  struct F2Case {
+    float F, s, F_out, s_out;
+  } f2_cases[] = {{-3, 0, 0.0001f, 0.01f}, {5, 0, 5, std::sqrt(5.0f)}, {5, 1, 5, 1}, {0.00005f, 1, 0.0001f, 1}};
+  for (const F2Case& c : f2_cases) {
+    float F = c.F, s = c.s;
+    CHECK_F2(F, s);
+    EXPECT_FLOAT_EQ(F, c.F_out);
+    EXPECT_FLOAT_EQ(s, c.s_out);
+  }
+  struct Anode {
+    float wave;
+    const char* before;
+    const char* after;
+  } anodes[] = {{1.5406f, "?", "Cu"}, {0.71073f, "?", "Mo"}, {2.2909f, "?", "Cr"}, {0.5594f, "?", "Ag"},
+                {1.0f, "W", "W"}};
+  for (const Anode& x : anodes) {
+    std::string s = x.before;
+    GET_TARGET(x.wave, s);
+    EXPECT_EQ(std::string(brtl::trim_right(s)), x.after) << x.wave;
+  }
+
+  // A satellite (1 0 0) of order 1 with q = (0.5 0 0) in a cubic cell of 10 A.
+  bool ok = false;
+  READ_DATA_FILE(ok, "no_out");
+  keyword_CELL = true;
+  keyword_WAVE = false;
+  UNIT_CELL.param = {10.0f, 10.0f, 10.0f};
+  UNIT_CELL.angle = {90.0f, 90.0f, 90.0f};
+  QVEC = {0.5f, 0.0f, 0.0f};
+  keep_neg_F2 = false;
+  float F = -2, s = 0;
+  std::array<float, 6> dir{};
+  CHECK_HKLM(1, 0, 0, 1, F, s, 3, dir);
+  EXPECT_EQ(n_ref, 1);
+  EXPECT_EQ(n_ref_neg, 1);
+  EXPECT_NEAR(d_hkl(1), 10.0f / 1.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(F2(1), 0.0001f);
+  EXPECT_EQ(HKL_string(1).tstr(), "(   1   0   0   1)");
+  EXPECT_EQ(code(1), 3);
+}
+
+// The earlier analysis of a twin file counts a repeat only for the same
+// component sign.
+TEST(ReflectionRoutines, TwinAnalysesWithAndWithoutTheSign) {
+  copy_in("twin.hkl");
+  InProcess p;
+  HKL_file_name = "twin.hkl";
+  HKLF5_n_lines = 9;
+  ANALYSE_HKLF5_2();
+  ANALYSE_HKLF5();
+  std::string t = p.screen.text();
+  EXPECT_NE(t.find("     ... Analysis of hklf5 file ... (can be very slow)\n   \n"
+                   "        >>> 1 reflections are appearing several times. Has HKLF5 file really been merged ?\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("     ... Analysis of hklf5 file ... (can be really slow)\n   \n"
+                   "        >>> HKLF5 file seems to be correct (no redondant reflections in the merged file).\n"),
+            std::string::npos)
+      << t;
+}
