@@ -222,6 +222,20 @@ int write_line(int unit, std::string_view line) {
   return io_ok;
 }
 
+int write_text(int unit, std::string_view text) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Unit* u = find(unit);
+  if (!u) return io_not_open;
+  if (u->spec.form != Form::Formatted) return io_wrong_form;
+  if (u->spec.action == Action::Read) return io_error;
+  cut_here(*u);
+  u->pos = -1;
+  if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
+  if (std::fflush(u->fp) != 0) return io_error;
+  u->record_starts.clear();
+  return io_ok;
+}
+
 int write_lines(int unit, const std::vector<std::string>& lines) {
   for (const auto& l : lines) {
     int rc = write_line(unit, l);

@@ -78,6 +78,10 @@ int read_line(int unit, std::string& line);
 // Sequential formatted write of one record.
 int write_line(int unit, std::string_view line);
 
+// Writes the text without ending the record (a prompt that the answer
+// follows on the same line); the stream is flushed.
+int write_text(int unit, std::string_view text);
+
 // Writes several records.
 int write_lines(int unit, const std::vector<std::string>& lines);
 
