@@ -148,7 +148,10 @@ void Adding_Numors_Osprey_Image(const std::vector<POWDER_NUMOR_TYPE>& numors, in
         if (!act[ct(c, t)]) continue;
         for (int j = 1; j <= npts; ++j) {
           const float tt = T(j, t, a);
-          const int i = MG::locate_rb(x, tt);
+          // The channel whose lower edge is at or below the angle (the
+          // bisection gives the lower channel when the angle is an edge).
+          int i = MG::locate_rb(x, tt);
+          if (i < N && x[static_cast<std::size_t>(i)] <= tt) ++i;
           const int jp = j == 1 ? 1 : j - 1;
           const float d = tt - T(jp, t, a);
           float v = I(j, c, t, a);
