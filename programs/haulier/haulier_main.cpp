@@ -631,11 +631,13 @@ int haulier_main(int argc, char** argv) {
   if (buffer_unit >= 0) units::close(buffer_unit);
   const std::string cpu = format_line("(a,f8.2,a)", {std::string(" => Total CPU-time: "),
                                                      cpu_seconds() - program_start, std::string(" seconds")});
+  // A command whose output could not be made is not a normal end.
+  const std::string how = run_failed ? "with errors" : "normally";
   screen("");
-  screen(" => Program Haulier finished normally, look at the file: haulier.log for details");
+  screen(" => Program Haulier finished " + how + ", look at the file: haulier.log for details");
   screen(cpu);
   to_log("");
-  to_log(" => Program Haulier finished normally");
+  to_log(" => Program Haulier finished " + how);
   to_log(cpu);
   Finish_Program();
 }
