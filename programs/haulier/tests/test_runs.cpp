@@ -369,4 +369,61 @@ TEST(Runs, OspreyRefusals) {
   EXPECT_NE(r.screen.find(" => Vertical Integration between cells:   45  84\n"), std::string::npos) << r.screen;
 }
 
+TEST(Runs, KestrelAndHarrierPatterns) {
+  fs::create_directories("data");
+  for (int m = 2001; m <= 2003; ++m) nw::kestrel(m, 4).save("data/00" + std::to_string(m));
+  nw::harrier(3001, 10.0f, 1.0e5f).save("data/003001");
+  nw::harrier(3002, 10.0f, 2.0e5f, 2.0f).save("data/003002");
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::string cond;
+  };
+  const std::vector<Case> cases = {
+      {{"-ins", "Kestrel", "-dir", "data", "-num", "2001", "2003", "-add", "-cod", "k"}, "k_0001.xys",
+       "COND: neutrons_cw-2theta-"},
+      {{"-ins", "harrier", "-dir", "data", "-num", "3001", "3002", "-add", "-nor", "1e5", "-cod", "h", "-det", "3"},
+       "h_0001_Det_003.xys", "COND: neutrons_cw-2theta-"},
+      {{"-ins", "harrier", "-dir", "data", "-num", "3001", "3002", "-add", "-cod", "x", "-xmin", "20", "-xmax",
+        "30"},
+       "x_0001.xys", "COND: neutrons_cw-2theta-"},
+  };
+  for (const Case& c : cases) {
+    const RunOutput r = run_haulier(c.args);
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => Writing file: " + c.file + "\n"), std::string::npos) << r.screen;
+    const std::string text = read_file(c.file);
+    const auto lines = lines_of(text);
+    ASSERT_GT(lines.size(), 10u) << c.file;
+    EXPECT_EQ(lines[0], "XYDATA");
+    EXPECT_EQ(lines[2].rfind(c.cond, 0), 0u) << lines[2];
+    const auto pts = xys_points(text);
+    ASSERT_FALSE(pts.empty()) << c.file;
+    for (std::size_t i = 1; i < pts.size(); ++i) EXPECT_GT(pts[i][0], pts[i - 1][0]) << c.file;
+  }
+  // The limits of -xmin and -xmax.
+  const auto pts = xys_points(read_file("x_0001.xys"));
+  ASSERT_FALSE(pts.empty());
+  EXPECT_GE(pts.front()[0], 20.0);
+  EXPECT_LE(pts.back()[0], 30.0);
+  // Harrier added with -nor: both numors scaled to the monitor 1e5, the
+  // second one counting twice as much in twice the time: each point is the
+  // mean of the two scaled counts, (c + 100 b) on the points of one cell.
+  // Variances: (c + 300) from the first, 2 (c + 300) / 4 from the second, the mean's
+  // variance a quarter of their sum.
+  const auto h = xys_points(read_file("h_0001_Det_003.xys"));
+  int seen = 0;
+  for (const auto& p : h) {
+    const double c = (p[0] - 40.0) / 0.125 + 1.0;
+    if (c > 0.5 && c < 64.5) {
+      ++seen;
+      EXPECT_NEAR(p[1], std::round(c) + 300.0, 1e-3) << p[0];
+      EXPECT_NEAR(p[2], std::sqrt(0.375 * (std::round(c) + 300.0)), 1e-3) << p[0];
+    } else {
+      EXPECT_EQ(p[1], 0.0) << p[0];
+    }
+  }
+  EXPECT_EQ(seen, 64);
+}
+
 }  // namespace
