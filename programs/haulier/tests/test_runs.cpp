@@ -226,6 +226,10 @@ TEST(Runs, SkipModeLeavesOutTheMultiples) {
   EXPECT_EQ(r.status, 0) << r.screen;
   for (int m : {1001, 1003, 1004, 1006, 1007}) EXPECT_TRUE(fs::exists("s_00" + std::to_string(m) + ".xys")) << m;
   for (int m : {1002, 1005}) EXPECT_FALSE(fs::exists("s_00" + std::to_string(m) + ".xys")) << m;
+  // A positive step: every third numor from the first.
+  run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1007", "3", "-cod", "e"});
+  for (int m = 1001; m <= 1007; ++m)
+    EXPECT_EQ(fs::exists("e_00" + std::to_string(m) + ".xys"), (m - 1001) % 3 == 0) << m;
 }
 
 TEST(Runs, MissingAndUnreadableNumorsAreSkipped) {
@@ -242,6 +246,14 @@ TEST(Runs, MissingAndUnreadableNumorsAreSkipped) {
   EXPECT_TRUE(fs::exists("x_001001.xys"));
   EXPECT_TRUE(fs::exists("x_001004.xys"));
   EXPECT_NE(read_file("haulier.log").find(" => Allocated arrays for:      2 numors"), std::string::npos);
+  // Listed: the unreadable numor gets its short line, the missing one none.
+  run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1004", "-inf"});
+  const auto info = lines_of(read_file("info_data_merlin.inf"));
+  ASSERT_EQ(info.size(), 7u);
+  EXPECT_EQ(info[4].substr(0, 22), "    1001  Merlin title");
+  EXPECT_EQ(info[5].substr(0, 10), "    1003  ");
+  EXPECT_LE(info[5].size(), 76u);
+  EXPECT_EQ(info[6].substr(0, 10), "    1004  ");
 }
 
 TEST(Runs, InstructionFiles) {
