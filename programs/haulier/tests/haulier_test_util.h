@@ -2,11 +2,6 @@
 // typed input), files read whole, CPU times masked, the committed numors.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +10,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "brtl_test_spawn.h"
 
 namespace haulier_test {
 
@@ -71,30 +66,13 @@ inline RunOutput run_haulier(const std::vector<std::string>& args, const std::st
   write_file("stdin.txt", input);
   std::vector<std::string> argv{HAULIER_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("PATH=", 0) != 0) env.emplace_back(*e);
   const char* path = std::getenv("PATH");
   env.push_back("PATH=" + archiver_folder() + ":" + (path ? path : "/usr/bin:/bin"));
-  std::vector<char*> cenv;
-  for (auto& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "stdin.txt", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = 0;
   RunOutput r;
-  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), cenv.data()) == 0) {
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  }
-  posix_spawn_file_actions_destroy(&fa);
+  r.status = brtl_test::spawn_and_wait(argv, "stdin.txt", "stdout.txt", env);
   fs::remove("stdin.txt");
   r.screen = read_file("stdout.txt");
   fs::remove("stdout.txt");

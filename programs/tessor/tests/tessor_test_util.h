@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "brtl_stop.h"
+#include "brtl_test_spawn.h"
 #include "brtl_text.h"
 #include "tessor_io_console.h"
 
@@ -106,22 +107,8 @@ inline RunOutput run_tessor(const std::vector<std::string>& args, const std::str
   write_file("stdin.txt", input);
   std::vector<std::string> argv{TESSOR_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "stdin.txt", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = 0;
   RunOutput r;
-  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  }
-  posix_spawn_file_actions_destroy(&fa);
+  r.status = brtl_test::spawn_and_wait(argv, "stdin.txt", "stdout.txt");
   r.screen = read_file("stdout.txt");
   return r;
 }
