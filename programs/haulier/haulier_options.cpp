@@ -200,6 +200,8 @@ bool read_option(Run_Options_Type& o, const std::string& word, const std::string
       if (!dir.empty() && dir.back() == '"') dir.pop_back();
     }
     dir = std::string(brtl::trim_right(brtl::adjustl(dir)));
+    // No folder at all is not the root folder.
+    if (dir.empty()) return fail("  The Directory   doesn't exist!");
     if (!ends_in_separator(dir)) dir += brtl::sys::path_separator;
     if (!brtl::Directory_Exists(dir)) return fail("  The Directory " + dir + "  doesn't exist!");
     o.data_dir = brtl::sys::with_separator(brtl::sys::to_path(dir).string());

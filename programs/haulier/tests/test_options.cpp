@@ -107,6 +107,7 @@ TEST_F(Options, EveryOption) {
       {"-ins x -dir data/ -num 5", false, "", [](const auto& o) { EXPECT_EQ(o.data_dir, std::string("data") + S); }},
       {"-ins x -dir nowhere -num 5", true, "  The Directory nowhere/  doesn't exist!", nullptr},
       {"-ins x -num 5", true, "Directory Data for Numors for Windows System have to be written!", nullptr},
+      {"-ins x -num 5 -dir", true, "  The Directory   doesn't exist!", nullptr},
       {"-dir data -num 5", true, "Instrument name was not provided!", nullptr},
       {"-ins x -dir data", true, "No numors were written!", nullptr},
       // adding
