@@ -164,4 +164,25 @@ TEST_F(Grid, TwoDivisionsLeaveEmptyCellsEmpty) {
   EXPECT_GT(std::count(got.begin(), got.end(), 0.0f), 0);
 }
 
+TEST_F(Grid, MatrixFileAndInformationLines) {
+  // -mat: the matrix and wavelength of the file replace the numor's.
+  write_file("ub.raf", "0.5 0 0\n0 0.5 0\n0 0 0.25\n1.1\n");
+  RunOutput r = run_haulier({"-ins", "Lanner", "-dir", "data", "-num", "5001", "-mat", "ub.raf"});
+  EXPECT_NE(r.screen.find(" => Cell parameters:     2.0000    2.0000    4.0000   90.00   90.00   90.00\n"),
+            std::string::npos)
+      << r.screen;
+  // -inf: the single-crystal layout.
+  r = run_haulier({"-ins", "Lanner", "-dir", "data", "-num", "5001", "-inf"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const auto lines = lines_of(read_file("info_data_Lanner.inf"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3],
+            "   Numor          Title                                  Header                 Hmin    Kmin    Lmin      "
+            "Hmax    Kmax    Lmax      Tset    Treg  Tsample   Wavelength");
+  const std::string title = "Crystal title" + std::string(47, ' ');
+  EXPECT_EQ(lines[4].substr(0, 70), "    5001  " + title);
+  EXPECT_EQ(lines[4].substr(104),
+            "    0.10    0.20    0.30      0.15    0.25    0.35    300.00  300.50  301.00       1.20000");
+}
+
 }  // namespace

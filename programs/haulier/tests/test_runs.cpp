@@ -177,6 +177,8 @@ TEST(Runs, GroupsNamesFormatsAndTheBufferFile) {
   EXPECT_FALSE(fs::exists("b_0003_Det_004.dat"));
   EXPECT_FALSE(fs::exists("b.buf"));
   EXPECT_EQ(read_file("b_0001_Det_004.dat").substr(0, 2), "! ");
+  EXPECT_NE(read_file("haulier.log").find(" => Number of files to be created by adding:      3 numors at a time:     2\n"),
+            std::string::npos);
   // The temperature label: equal names get a "p".
   r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1002", "-lab", "T", "-cod", "t", "-zer", "0.05"});
   EXPECT_TRUE(fs::exists("t_001001_5p5K.xys")) << r.screen;
