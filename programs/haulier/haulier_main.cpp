@@ -15,6 +15,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_stop.h"
@@ -74,13 +75,21 @@ std::string centred(std::string_view text, std::size_t width) {
   return std::string(left, ' ') + t + std::string(width - t.size() - left, ' ');
 }
 
-// The process arguments as one command text; an argument that holds a blank
-// is put between double quotes so that a folder or file name stays one value.
+// The process arguments as one command text.  An argument that holds a
+// blank, or a "-" after its first character without being a number, is put
+// between double quotes so that a folder or file name stays one value.
 std::string joined_arguments(int argc, char** argv) {
   std::string s;
   for (int k = 1; k < argc; ++k) {
     std::string a = argv[k];
-    if (a.find(' ') != std::string::npos && a.find('"') == std::string::npos) a = "\"" + a + "\"";
+    bool quote = a.find(' ') != std::string::npos;
+    if (!quote && a.find('-', 1) != std::string::npos) {
+      float v[2];
+      int iv[2], n = 0;
+      SU::GETNUM(a, v, iv, n);
+      quote = n != 1;
+    }
+    if (quote && a.find('"') == std::string::npos) a = "\"" + a + "\"";
     if (!s.empty()) s += ' ';
     s += a;
   }
@@ -587,10 +596,15 @@ int haulier_main(int argc, char** argv) {
   }
   const double program_start = cpu_seconds();
   if (std::size_t p = cmd.find('>'); p != std::string::npos) cmd.resize(p);
+  // Instruction mode: an argument that is the option -fil (a folder or file
+  // name that merely holds "-fil" is not), the file name the next argument.
   Instructions ins;
-  const bool instruction_mode = cmd.find("-fil") != std::string::npos;
+  int fil = 0;
+  for (int k = 1; k < argc && fil == 0; ++k)
+    if (SU::l_case(brtl::trim(argv[k])) == "-fil") fil = k;
+  const bool instruction_mode = fil > 0;
   if (instruction_mode) {
-    ins.name = argc > 2 ? std::string(brtl::trim(argv[2])) : std::string();
+    ins.name = fil + 1 < argc ? std::string(brtl::trim(argv[fil + 1])) : std::string();
     if (ins.name.empty()) fail_run(" Need the name of the file for Instructions!!");
     std::error_code ec;
     if (!fs::is_regular_file(brtl::sys::to_path(ins.name), ec))

@@ -296,6 +296,13 @@ TEST(Runs, InstructionFiles) {
   r = run_haulier({"-fil", "none.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.screen.find(" File with instructions to run the program not found!"), std::string::npos);
+  // A folder whose name holds "-fil" is a folder, not an instruction file.
+  fs::create_directories("my-files");
+  nw::merlin(1001, 10, 1.594f, 10.0f, 1000.0f).save("my-files/001001");
+  r = run_haulier({"-ins", "merlin", "-dir", "my-files", "-num", "1001", "-cod", "f", "-nor", "1e-5"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists("f_001001.xys"));
+  EXPECT_NE(read_file("haulier.log").find("-dir \"my-files\" -num 1001 -cod f -nor 1e-5"), std::string::npos);
   // A redirection sign ends the options.
   r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "-cod", "r", ">", "-foo"});
   EXPECT_EQ(r.status, 0) << r.screen;
