@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tessor_state.h"
+#include "tessor_calculations.h"
 
 namespace tessor {
 
@@ -386,6 +387,7 @@ void TESSOR_INIT() {
   init_xray_anodes();
   init_job();
   init_element_listings();
+  CELL_SYMMETRY_INIT();
 }
 
 void SPG_INIT() {

@@ -397,7 +397,8 @@ void do_spgr() {
     WRITE_INFO("  > SPACE GROUP : " + SPG_SYMBOL.tstr());
   }
   SPGR_KNOWN = true;
-  SPGR_LISTING_SWITCHES.fill(false);
+  // The subgroup listing asked for earlier stays on.
+  SPGR_LISTING_SWITCHES[0] = SPGR_LISTING_SWITCHES[1] = SPGR_LISTING_SWITCHES[2] = false;
   THETA_DONE = false;
 }
 

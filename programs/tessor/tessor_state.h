@@ -291,7 +291,7 @@ inline std::array<int, 3> SUPERCELL_MULT{};
 
 // Symmetry operators given one by one (SYMM keyword, SHELX files): as three
 // component texts or as a rotation and a translation.
-inline constexpr int MAX_SYMM_OPS = 192;
+inline constexpr int MAX_SYMM_OPS = 200;
 inline int SYMM_OP_COUNT = 0;
 inline std::array<std::array<brtl::FString<12>, 3>, MAX_SYMM_OPS + 1> SYMM_OP_XYZ;
 inline std::array<Mat3f, MAX_SYMM_OPS + 1> SYMM_OP_ROT{};

@@ -7,12 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "tessor_calculations.h"
+
 namespace tessor {
 
-// Cell record and volume from CELL_PARAM ("out": listed; here never).
-void VOLUME_CALCULATION(std::string_view option);
-// CURRENT_SPACE_GROUP from SPACE_GROUP_SYMBOL (number 0 when none).
-void SPACE_GROUP_INFO();
 // Theta of the loaded reflections.
 void CALCUL_THETA();
 void DENSITY_CALCULATION();
