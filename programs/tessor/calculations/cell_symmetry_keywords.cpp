@@ -25,6 +25,8 @@ void CELL_SYMMETRY_INIT() {
   orth_matrix = reciprocal_orth_matrix = metric_tensor = reciprocal_metric_tensor = {};
   niggli_cell = {};
   niggli_requested = false;
+  SPG = BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE{};
+  installed_symbol.clear();
   list_sg_system.fill(false);
   list_sg_lattice.fill(false);
   list_sg_laue.fill(false);

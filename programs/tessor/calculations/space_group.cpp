@@ -31,9 +31,6 @@ using brtl::fmt::format_line;
 
 namespace {
 
-// The symbol of the group last installed, kept when a later symbol is refused.
-std::string installed_symbol;
-
 void print_lines(const std::vector<std::string>& lines) {
   for (const auto& l : lines) WRITE_INFO(brtl::trim_right(l));
 }
@@ -519,7 +516,7 @@ void GET_SITE_INFO(std::string_view mode) {
         const auto& op = SPG.SymOp[static_cast<std::size_t>(sptr[static_cast<std::size_t>(k)] - 1)];
         brtl::Vec3f t{op.Tr[0] + atr[static_cast<std::size_t>(k)][0], op.Tr[1] + atr[static_cast<std::size_t>(k)][1],
                       op.Tr[2] + atr[static_cast<std::size_t>(k)][2]};
-        std::string text(40, ' '), elem;
+        std::string text(40, ' '), elem(80, ' ');
         cs::get_symsymbi(op.Rot, t, text);
         cs::symmetry_symbol_xyz(brtl::trim(text), elem);
         WRITE_INFO("        Operator " + edit_i(k + 1, 3) + ": " + brtl::pad(brtl::trim(text), 40) +

@@ -32,6 +32,9 @@ inline std::array<float, 6> niggli_cell{};
 inline bool niggli_requested = false;
 inline brtl::Mat3f UB_matrix{};                // orientation matrix given by a file
 
+// The symbol of the group last installed, kept when a later symbol is refused.
+inline std::string installed_symbol;
+
 // Space-group catalogue filters (LIST_SG).
 inline std::array<bool, 7> list_sg_system{};   // triclinic .. cubic
 inline std::array<bool, 7> list_sg_lattice{};  // P A B C I F R

@@ -1,0 +1,399 @@
+// Cell and symmetry keywords: the cell listing, reduced cell, operator texts
+// and kinds, the space-group summary and catalogue, SHELX cards, site
+// symmetry with its displacement constraints and the star of k.  Numbers are
+// compared with cctbx and spglib (tools/make_tessor_symmetry_fixtures.py
+// wrote data/symmetry_oracle.txt); the listings are driven through the
+// program as a user types them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "tessor_calculations.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::vector<std::string>> oracle(const std::string& key) {
+  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/symmetry_oracle.txt");
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::vector<std::string> w;
+    std::string t;
+    while (s >> t) w.push_back(t);
+    if (!w.empty() && w[0] == key) rows.emplace_back(w.begin() + 1, w.end());
+  }
+  return rows;
+}
+float num(const std::string& s) { return std::stof(s); }
+
+struct CellSymmetry : ::testing::Test {
+  tessor_test::ThrowOnStop stop;
+  tessor_test::Screen screen;
+  fs::path old_dir, dir;
+  void SetUp() override {
+    old_dir = fs::current_path();
+    dir = old_dir / (std::string("cellsym_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    TESSOR_INIT();
+    ON_SCREEN = SHOW_DETAILS = true;
+  }
+  void TearDown() override {
+    TESSOR_INIT();
+    fs::current_path(old_dir);
+  }
+  // A line as the interactive loop handles it.
+  void kw(const std::string& text) {
+    std::string line = brtl::pad(U_CASE_STRING(text), 256);
+    unknown_keyword = not_library_keyword = false;
+    IDENTIFICATION_QBF_KEYWORDS(line);
+    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
+    std::string k;
+    read_free_text(line, 32, k);
+    RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
+  }
+  void group(const std::string& symbol) {
+    SPG_SYMBOL = symbol;
+    SPGR_KNOWN = true;
+    SHOW_DETAILS = false;
+    SPACE_GROUP_INFO();
+    SHOW_DETAILS = true;
+  }
+};
+
+// ---------------------------------------------------------------- oracles
+
+TEST_F(CellSymmetry, VolumeAndReciprocalCellAgreeWithCctbx) {
+  for (const auto& r : oracle("cell")) {
+    UNIT_CELL.param = {num(r[0]), num(r[1]), num(r[2])};
+    UNIT_CELL.angle = {num(r[3]), num(r[4]), num(r[5])};
+    CELL_KNOWN = true;
+    VOLUME_CALCULATION("no_out");
+    ASSERT_TRUE(CELL_KNOWN);
+    EXPECT_NEAR(UNIT_CELL.volume, num(r[6]), 1e-4 * num(r[6])) << r[0];
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(reciprocal_unit_cell[static_cast<std::size_t>(i)], num(r[7 + static_cast<std::size_t>(i)]),
+                  i < 3 ? 1e-5 : 2e-3) << r[0] << " item " << i;
+    EXPECT_NEAR(reciprocal_volume, 1.0f / num(r[6]), 1e-6);
+  }
+}
+
+TEST_F(CellSymmetry, NiggliCellAgreesWithCctbxAndLeavesTheCell) {
+  for (const auto& r : oracle("niggli")) {
+    UNIT_CELL.param = {num(r[0]), num(r[1]), num(r[2])};
+    UNIT_CELL.angle = {num(r[3]), num(r[4]), num(r[5])};
+    Niggli_cell_BRTL();
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(niggli_cell[static_cast<std::size_t>(i)], num(r[6 + static_cast<std::size_t>(i)]), i < 3 ? 1e-3 : 2e-2)
+          << r[0] << " " << r[1] << " " << r[2] << " item " << i;
+    EXPECT_EQ(UNIT_CELL.param[0], num(r[0]));
+    EXPECT_EQ(UNIT_CELL.angle[2], num(r[5]));
+  }
+}
+
+TEST_F(CellSymmetry, CatalogueGivesTheOrderAndCentringOfEveryGroupAsCctbx) {
+  auto rows = oracle("group");
+  ASSERT_EQ(rows.size(), 230u);
+  kw("LIST_SG MULT");
+  std::string s = screen.text();
+  std::map<int, int> mult;
+  std::istringstream in(s);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto p = line.find("IT# ");
+    auto m = line.find("mult.=");
+    if (p != std::string::npos && m != std::string::npos)
+      mult[std::stoi(line.substr(p + 4, 3))] = std::stoi(line.substr(m + 6));
+  }
+  ASSERT_EQ(mult.size(), 230u);
+  for (const auto& r : rows) {
+    EXPECT_EQ(mult[std::stoi(r[0])], std::stoi(r[1])) << r[0];
+    EXPECT_EQ(std::stoi(r[1]), std::stoi(r[3])) << "spglib " << r[0];
+  }
+  // The centric filter keeps exactly the centrosymmetric groups.
+  tessor_test::Screen centric;
+  kw("LIST_SG CENTRIC");
+  std::set<int> listed;
+  std::istringstream c(centric.text());
+  while (std::getline(c, line))
+    if (auto p = line.find("IT# "); p != std::string::npos) listed.insert(std::stoi(line.substr(p + 4, 3)));
+  std::set<int> expected;
+  for (const auto& r : rows)
+    if (r[2] == "1") expected.insert(std::stoi(r[0]));
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(SPG.Number, 0) << "the catalogue leaves the job's group alone";
+}
+
+TEST_F(CellSymmetry, SiteMultiplicityAndAdpFreedomAgreeWithCctbx) {
+  int last = 0;
+  for (const auto& r : oracle("site")) {
+    int n = std::stoi(r[0]);
+    if (n != last) group(r[0]);
+    last = n;
+    brtl::Vec3f x{num(r[1]), num(r[2]), num(r[3])};
+    int mult = 0;
+    GET_SITE_MULTIPLICITY(x, mult);
+    EXPECT_EQ(mult, std::stoi(r[4])) << n << " " << r[1] << " " << r[2] << " " << r[3];
+    std::array<float, 6> betas{0.01f, 0.01f, 0.01f, 0.01f, 0.01f, 0.01f}, codes{1, 1, 1, 1, 1, 1};
+    int next = 0;
+    GET_ATOMBET_CTR(x, betas, SPG, next, codes);
+    std::set<int> params;
+    for (float c : codes)
+      if (c != 0.0f) params.insert(static_cast<int>(std::fabs(c) / 10.0f));
+    EXPECT_EQ(static_cast<int>(params.size()), std::stoi(r[5])) << n << " " << r[1] << " " << r[2] << " " << r[3];
+  }
+}
+
+TEST_F(CellSymmetry, OperatorKindsFollowTheIntrinsicTranslationAsCctbx) {
+  for (const auto& r : oracle("kind")) {
+    std::array<std::string, 3> t;
+    std::string s = r[0];
+    for (int c = 0; c < 3; ++c) {
+      auto p = s.find(',');
+      t[static_cast<std::size_t>(c)] = s.substr(0, p);
+      s = p == std::string::npos ? "" : s.substr(p + 1);
+    }
+    brtl::Mat3f rot{};
+    brtl::Vec3f tr{};
+    ASSERT_TRUE(GET_OP_ROT_TRANS(t, rot, tr)) << r[0];
+    std::string kind;
+    GET_OPERATION(rot, tr, kind);
+    int order = std::stoi(r[1]), det = std::stoi(r[2]);
+    bool intrinsic = r[3] == "1";
+    bool minus_id = det < 0 && order == 1;
+    std::string want;
+    if (minus_id)
+      want = tr[0] + tr[1] + tr[2] < 1e-4f ? "Inversion" : "Rotoinversion";
+    else if (det > 0 && order == 1)
+      want = intrinsic ? "Pure translation" : "Identity";
+    else if (det > 0)
+      want = intrinsic ? "Screw axis" : "Pure rotation";
+    else
+      want = intrinsic ? "Glide plane" : "Rotoinversion";
+    EXPECT_EQ(kind, want) << r[0];
+  }
+  brtl::Mat3f twice{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  std::string kind;
+  GET_OPERATION(twice, {0, 0, 0}, kind);
+  EXPECT_EQ(kind, "No valid symmetry operation");
+  EXPECT_NE(screen.text().find("  Mat_det:  2.00"), std::string::npos);
+}
+
+TEST_F(CellSymmetry, StarArmsAreImagesKRModuloTheCentredReciprocalLattice) {
+  for (const auto& r : oracle("star")) {
+    group(r[0]);
+    QVEC = {num(r[1]), num(r[2]), num(r[3])};
+    tessor_test::Screen out;
+    STAR_K_OWN();
+    std::string s = out.text();
+    int arms = 0;
+    for (std::size_t p = s.find(". arm #"); p != std::string::npos; p = s.find(". arm #", p + 1)) ++arms;
+    EXPECT_EQ(arms, std::stoi(r[4])) << r[0] << " k = " << r[1] << " " << r[2] << " " << r[3];
+  }
+  // (1/4, 0, 0) in P 6: the images are k.R, such as (1/4, -1/4, 0) of x-y,x,z.
+  group("P 6");
+  QVEC = {0.25f, 0.0f, 0.0f};
+  tessor_test::Screen out;
+  STAR_K_OWN();
+  EXPECT_NE(out.text().find(". K2   = [  0.25000 -0.25000  0.00000]"), std::string::npos) << out.text();
+}
+
+// ---------------------------------------------------------------- operator texts
+
+TEST_F(CellSymmetry, OperatorTextsReadAndWrite) {
+  struct Case {
+    const char* text;
+    std::array<float, 3> row;
+    float t;
+  };
+  const Case cases[] = {
+      {"x", {1, 0, 0}, 0},          {"-y+1/2", {0, -1, 0}, 0.5f}, {"1/2-y", {0, -1, 0}, 0.5f},
+      {"x-y", {1, -1, 0}, 0},       {"-2x+y", {-2, 1, 0}, 0},     {"x+0.125", {1, 0, 0}, 0.125f},
+      {"+1/4", {0, 0, 0}, 0.25f},   {"X + 1/8", {1, 0, 0}, 0.125f}, {"z-1/12", {0, 0, 1}, -1.0f / 12},
+      {"12x-1", {12, 0, 0}, -1},    {"2*z+3/2", {0, 0, 2}, 1.5f}, {"-.5+y", {0, 1, 0}, -0.5f}};
+  for (const auto& c : cases) {
+    std::array<std::string, 3> t{c.text, "y", "z"};
+    brtl::Mat3f rot{};
+    brtl::Vec3f tr{};
+    EXPECT_TRUE(GET_OP_ROT_TRANS(t, rot, tr)) << c.text;
+    for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(rot[0][j], c.row[static_cast<std::size_t>(j)]) << c.text;
+    EXPECT_NEAR(tr[0], c.t, 1e-6) << c.text;
+  }
+  for (const char* bad : {"x+", "q", "1/0", "x**2", ""}) {
+    std::array<std::string, 3> t{bad, "y", "z"};
+    brtl::Mat3f rot{};
+    brtl::Vec3f tr{};
+    EXPECT_FALSE(GET_OP_ROT_TRANS(t, rot, tr)) << bad;
+  }
+  struct Out {
+    std::array<float, 3> row;
+    float t;
+    const char* text;
+  };
+  const Out outs[] = {{{1, 0, 0}, 0, "+x"},          {{1, -1, 0}, 0.5f, "+x-y+1/2"}, {{0, 0.5f, 0}, 0, ""},
+                      {{1, 0, 0}, 0.0009f, "+x"},    {{1, 0, 0}, 1.5f, "+x+ 1.500"}, {{1, 0, 0}, -0.125f, "+x-0.125"},
+                      {{0, 0, 1}, 1.0f / 3, "+z+1/3"}, {{-2, 0, 0}, -0.75f, "-2x-3/4"}};
+  for (const auto& o : outs) {
+    brtl::Mat3f rot{};
+    rot[0] = o.row;
+    std::array<std::string, 3> t;
+    GET_OP_STRING(rot, {o.t, 0, 0}, t);
+    EXPECT_EQ(t[0], o.text);
+  }
+}
+
+// ---------------------------------------------------------------- refusals and mended faults
+
+TEST_F(CellSymmetry, ImpossibleAndSingularCellsAreRefused) {
+  for (auto c : {std::array<float, 6>{10, 10, 10, 130, 130, 130}, std::array<float, 6>{10, 10, 10, 10, 10, 100},
+                 std::array<float, 6>{0, 5, 5, 90, 90, 90}}) {
+    UNIT_CELL.param = {c[0], c[1], c[2]};
+    UNIT_CELL.angle = {c[3], c[4], c[5]};
+    CELL_KNOWN = true;
+    tessor_test::Screen out;
+    VOLUME_CALCULATION("out");
+    EXPECT_FALSE(CELL_KNOWN) << c[3];
+    EXPECT_NE(out.text().find(" => Bad cell parameters!"), std::string::npos);
+    EXPECT_EQ(out.text().find("Direct cell parameters"), std::string::npos);
+    EXPECT_EQ(UNIT_CELL.angle[0], c[3]) << "the angles are not rewritten";
+  }
+}
+
+TEST_F(CellSymmetry, ErroneousSymbolKeepsTheInstalledGroup) {
+  kw("SPGR P 21/c");
+  ASSERT_EQ(SPG.Number, 14);
+  ASSERT_EQ(SYMM_OP_COUNT, 4);
+  auto ops = SYMM_OP_XYZ;
+  tessor_test::Screen out;
+  kw("SPGR Q 9 9");
+  EXPECT_NE(out.text().find(" >>> Erroneous space group !!!"), std::string::npos);
+  EXPECT_EQ(SPG.Number, 14);
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 21/C");
+  EXPECT_EQ(SYMM_OP_COUNT, 4);
+  EXPECT_EQ(SYMM_OP_XYZ[2][1].tstr(), ops[2][1].tstr());
+  TESSOR_INIT();
+  kw("SPGR Q 9 9");
+  EXPECT_FALSE(SPGR_KNOWN) << "with no group before, none is known";
+}
+
+TEST_F(CellSymmetry, ShelxCardsDescribeTheGroup) {
+  struct Case {
+    const char* symbol;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"P 21/c", {"LATT      1     ! Bravais P (centric)", "SYMM -x,y+1/2,-z+1/2"}},
+      {"P 21 21 21", {"LATT     -1     ! Bravais P (acentric)", "SYMM x+1/2,-y+1/2,-z", "SYMM -x,y+1/2,-z+1/2",
+                      "SYMM -x+1/2,-y,z+1/2"}},
+      {"C 2/c", {"LATT      7     ! Bravais C (centric)", "SYMM -x,y,-z+1/2"}},
+      // The centre away from the origin: a negative LATT and the inversion partners.
+      {"P n n n:1", {"LATT     -1     ! Bravais P (centric, -1 not at origin)"}}};
+  for (const auto& c : cases) {
+    group(c.symbol);
+    tessor_test::Screen out;
+    WRITE_SHELX_SYMM_CARD();
+    std::string s = out.text();
+    for (const auto& l : c.lines) EXPECT_NE(s.find(l + "\n"), std::string::npos) << c.symbol << ":\n" << s;
+    int symm = 0;
+    for (std::size_t p = s.find("SYMM "); p != std::string::npos; p = s.find("SYMM ", p + 1)) ++symm;
+    EXPECT_EQ(symm + 1, SPG.Multiplicity / SPG.Num_Lattice / (SPG.Centred == 2 ? 2 : 1)) << c.symbol;
+  }
+}
+
+TEST_F(CellSymmetry, SiteInfoTwiceAddsEachOrbitOnce) {
+  kw("SPGR P 6");
+  kw("ATOM O1 O 0.1 0.2 0.3");
+  kw("ATOM N1 N 0.3333333 0.6666667 0.5");
+  kw("SITE_INFO");
+  kw("SITE_INFO");
+  EXPECT_EQ(cell_atoms.size(), 8u);
+  EXPECT_EQ(ATOM_MULT[2], 2);
+  kw("SITE_INFO N1 ZZ");
+  EXPECT_NE(screen.text().find("        >> Wrong ZZ atom !!"), std::string::npos);
+  EXPECT_EQ(cell_atoms.size(), 8u);
+}
+
+TEST_F(CellSymmetry, KeywordRefusals) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"WRITE_SYM_OP"}, "    Please enter space group before using this keyword!!"},
+      {{"SITE_INFO"}, "  ! No input space group !"},
+      {{"SPGR P 1", "SITE_INFO"}, "  ! No input atoms !"},
+      {{"NIGGLI"}, " CELL paramters has to be known"},
+      {{"CELL_ESD 0.001"}, " ! Please first enter cell parameters !"},
+      {{"CELL 5 6 7 90 90 90", "CELL_ESD 1 2 3 4"}, "  !! Wrong input ESD cell parameters !!"},
+      {{"LIST_SG TRICLIN"}, "     [:1 setting 1 with inversion center (-1) not at origin]"}};
+  for (const auto& c : cases) {
+    TESSOR_INIT();
+    ON_SCREEN = SHOW_DETAILS = true;
+    tessor_test::Screen out;
+    for (const auto& l : c.lines) kw(l);
+    EXPECT_NE(out.text().find(c.message + "\n"), std::string::npos) << c.lines.back() << "\n" << out.text();
+  }
+  EXPECT_FALSE(CELL_ESD_KNOWN);
+}
+
+// ---------------------------------------------------------------- listings through the program
+
+struct Listing : CellSymmetry {};
+
+std::string masked_log() {
+  std::string s = tessor_test::read_file("tessor.log");
+  // From the first keyword on: the banner carries dates and folders.
+  std::size_t p = s.find("    >> Input command:");
+  if (p == std::string::npos) p = s.find("TESSOR instruction:");
+  return p == std::string::npos ? s : s.substr(s.rfind('\n', p) + 1);
+}
+
+void expect_golden(const std::string& list, const std::string& golden) {
+  tessor_test::run_tessor({";" + list + ";"});
+  std::string got = masked_log();
+  std::string want = tessor_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/" + golden);
+  if (got != want) tessor_test::write_file(golden + ".got", got);
+  EXPECT_EQ(got, want) << golden << " (the listing written is in " << golden << ".got)";
+}
+
+TEST_F(Listing, NaClCellGroupAndSite) {
+  expect_golden("CELL 5.6402 5.6402 5.6402 90 90 90;CELL_ESD 0.0003;SPGR F m -3 m;ATOM Na NA 0 0 0;"
+                "ATOM Cl CL 0.5 0.5 0.5;SITE_INFO Na;WRITE_SYM_OP SPF",
+                "golden_nacl.log");
+}
+
+TEST_F(Listing, P21cInformationOperatorsAndCards) {
+  expect_golden("CELL 7.1 9.3 11.2 90 103.5 90;SPGR P 21/c;SG_INFO;WRITE_SYM_OP;WRITE_SYM_OP SHELX;"
+                "WRITE_SYM_OP ONE_LINE;ATOM C1 C 0.1 0.2 0.3;SITE_INFO PCR;NIGGLI",
+                "golden_p21c.log");
+}
+
+TEST_F(Listing, P6StarSubgroupsAndCatalogue) {
+  expect_golden("CELL 6 6 4 90 90 120;SPGR P 6;SG_SUB;QVEC 0.25 0 0;STAR_K;LIST_SG hexagonal mult;LST_LAUE",
+                "golden_p6.log");
+}
+
+TEST_F(Listing, P1OperatorsGivenByHand) {
+  expect_golden("SPGR P 1;SYMM -x+1/2,y+1/8,-z;SYMM 0 1 0 0.5 1 0 0 0 0 0 -1 0;WRITE_SYM_OP CONDENSED;"
+                "ATOM O1 O 0.1 0.2 0.3",
+                "golden_p1.log");
+}
+
+}  // namespace
