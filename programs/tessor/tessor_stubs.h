@@ -22,7 +22,6 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& crystal_system);
 void GET_HM_FROM_CIF_FILE(int unit, std::string& hm_symbol);
 void WRITE_CIF_FILE(std::string_view item);
 void WRITE_WAVE_FEATURES();
-void WRITE_SUPERCELL();
 void GET_UEQ_C_MIN_MAX();
 void GET_CRYSTAL_SIZE_MIN_MAX();
 void CRYSTAL_VOLUME_CALCULATION(std::string_view option);

@@ -37,6 +37,8 @@ void CELL_SYMMETRY_INIT() {
   site_info_label_count = 0;
   for (auto& l : site_info_label) l = "";
   cell_atoms.clear();
+  supercell_made = false;
+  supercell_sub_cell = supercell_cell = UNIT_CELL_TYPE{};
   cell_atoms.shrink_to_fit();
   UB_matrix = {};
   therm_defined = therm_aniso = therm_u_iso = therm_b_iso = false;
@@ -334,6 +336,10 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
     if (list_sg_on) list_space_groups();
     return true;
   }
+  if (one_of(k, {"WRITE_SG", "WRITE_SPACE_GROUP"})) {
+    if (SPGR_KNOWN) WRITE_CURRENT_SPACE_GROUP(SPG_SYMBOL.view());
+    return true;
+  }
   if (one_of(k, {"LST_LAUE", "LIST_LAUE", "LST_LAUE_CLASS", "LIST_LAUE_CLASS"})) {
     LIST_LAUE_CLASS();
     return true;
@@ -367,6 +373,14 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
       return true;
     }
     GET_SITE_INFO(site_info_pcr ? "pcr" : site_info_pcr_mag ? "pcr_mag" : "");
+    return true;
+  }
+  if (k == "SUPERCELL") {
+    if (SUPERCELL_KNOWN && ATOM_COUNT > 0) SUPERCELL_ATOMS();
+    return true;
+  }
+  if (one_of(k, {"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"})) {
+    if (SUPERCELL_KNOWN) WRITE_SUPERCELL();
     return true;
   }
   if (k == "STAR_K") {

@@ -136,37 +136,64 @@ void get_MOVE_string(std::string& text) {
 // ---------------------------------------------------------------- catalogue
 
 void WRITE_SPACE_GROUP(int& listed, int first, int last, int& n_enantio, int& n_chiral, int& n_polar) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_space_group");
   // Each group is built in a record of its own: the job's group stays.
   auto g = std::make_unique<cs::SPACE_GROUP_TYPE>();
   int before = listed;
   for (int n = first; n <= last; ++n) {
-    cs::Set_SpaceGroup(std::to_string(n), *g);
+    cs::Set_SpaceGroup(edit_i(n, 3), *g);
     if (LIST_SG_CENTRIC && g->Centred == 1) continue;
     if (LIST_SG_ACENTRIC && g->Centred != 1) continue;
     std::string hm = g->HM_Symbol.str();
     if (!TEST_BRAVAIS(hm) || !TEST_LAUE(g->Laue_Class.view())) continue;
-    bool en = TEST_ENANTIO(n), ch = TEST_CHIRAL(n), po = TEST_POLAR_2(g->Point_Group.view());
-    if (LIST_SG_ENANTIOMORPHIC && !en) continue;
-    if (LIST_SG_CHIRAL && !ch) continue;
-    if (LIST_SG_POLAR && !po) continue;
+    // Each property is counted before the next filter may skip the group.
+    const bool en = TEST_ENANTIO(n);
     if (en) ++n_enantio;
+    else if (LIST_SG_ENANTIOMORPHIC) continue;
+    const bool ch = TEST_CHIRAL(n);
     if (ch) ++n_chiral;
+    else if (LIST_SG_CHIRAL) continue;
+    const bool po = TEST_POLAR_2(g->Point_Group.view());
     if (po) ++n_polar;
+    else if (LIST_SG_POLAR) continue;
     ++listed;
-    std::string line = "     " + edit_i(listed, 4) + "     IT# " + edit_i(n, 3) + ".";
+    std::string line = "     " + edit_i(listed, 4) + "     IT# " + edit_i(n, 3) + "." + std::string(5, ' ');
     line += (ch && !LIST_SG_CHIRAL) ? "+" : " ";
     line += (en && !LIST_SG_ENANTIOMORPHIC) ? "*" : " ";
     line += (po && !LIST_SG_POLAR) ? "\xA7" : " ";
     line += brtl::pad(hm, 12).substr(0, 12) + std::string(10, ' ');
-    line += format_line("(A12)", {"(" + g->Laue_Class.tstr() + ")"}) + "     ";
-    line += format_line("(A8)", {"[" + g->Point_Group.tstr() + "]"});
+    line += brtl::pad("(" + g->Laue_Class.tstr() + ")", 12).substr(0, 10) + "     ";
+    line += brtl::pad("[" + g->Point_Group.tstr() + "]", 12).substr(0, 8);
     if (LIST_SG_MULT) line += "    mult.=" + edit_i(g->Multiplicity, 3);
-    WRITE_INFO(line);
+    WRITE_INFO(brtl::trim_right(line));
   }
   if (listed == before) {
     WRITE_INFO("  >> No space group founded with the required conditions.");
     WRITE_INFO("");
   }
+}
+
+void WRITE_CURRENT_SPACE_GROUP(std::string_view symbol) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_current_space_group");
+  if (SPG.Number == 0) {
+    WRITE_INFO("  !! Unknown space group !!");
+    WRITE_INFO("");
+    return;
+  }
+  auto g = std::make_unique<cs::SPACE_GROUP_TYPE>();
+  cs::Set_SpaceGroup(brtl::trim(symbol), *g);
+  if (g->Number > 0) SPG = *g;
+  WRITE_INFO("");
+  WRITE_INFO("  > Space group:");
+  WRITE_INFO("");
+  WRITE_INFO("   .  Number of space group: " + edit_i(SPG.Number, 3));
+  WRITE_INFO("   . Hermann-Mauguin symbol: " + SPG.HM_Symbol.str());
+  WRITE_INFO("   .       Crystal symmetry: " + SPG.Crystal_System.str());
+  WRITE_INFO("   .             Laue class: " + SPG.Laue_Class.str());
+  WRITE_INFO("   .           Lattice type: " + SPG.Bravais.str());
+  WRITE_INFO("   .   General multiplicity: " + edit_i(SPG.Multiplicity, 3));
+  WRITE_INFO("   .         Centrosymmetry: " + SPG.Centre_Info.str());
+  if (CIF_OUTPUT) WRITE_CIF_FILE("SPACE_GROUP");
 }
 
 void list_space_groups() {
@@ -552,6 +579,7 @@ void GET_SITE_INFO(std::string_view mode) {
         c.biso = ATOM_BISO[a];
         c.occ = ATOM_OCC[a];
         cell_atoms.push_back(c);
+        ORBIT_ATOM_COUNT = static_cast<int>(cell_atoms.size());
       }
       if (det) {
         std::string optext = k == 1 ? std::string("x,y,z")

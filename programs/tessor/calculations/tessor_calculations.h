@@ -12,9 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include <span>
+
 #include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_Math_types.h"
 #include "brtl_text.h"
+#include "tessor_state.h"
 
 namespace tessor {
 
@@ -61,6 +64,10 @@ struct CELL_ATOM_TYPE {
   float biso = 0.0f, occ = 0.0f;
 };
 inline std::vector<CELL_ATOM_TYPE> cell_atoms;
+
+// The supercell: the sub-cell it was made from and the cell it gave.
+inline bool supercell_made = false;
+inline UNIT_CELL_TYPE supercell_sub_cell, supercell_cell;
 
 // Thermal parameters of the THERM keyword.
 inline bool therm_defined = false, therm_aniso = false;
@@ -131,6 +138,8 @@ bool CHECK_EQUIV_K(const brtl::Vec3f& ka, const brtl::Vec3f& kb, char lattice);
 
 // Space-group catalogue and tests.
 void list_space_groups();
+// Features of the current group (WRITE_SG).
+void WRITE_CURRENT_SPACE_GROUP(std::string_view symbol);
 void LIST_LAUE_CLASS();
 void WRITE_SPACE_GROUP(int& listed, int first, int last, int& n_enantio, int& n_chiral, int& n_polar);
 bool TEST_BRAVAIS(std::string_view symbol);
@@ -150,6 +159,18 @@ void GET_ATOMBET_CTR(const brtl::Vec3f& x, std::array<float, 6>& betas,
                      const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& group, int& next_code,
                      std::array<float, 6>& codes);
 void GET_SITE_MULTIPLICITY(const brtl::Vec3f& x, int& mult);
+
+// Supercell.
+void WRITE_SUPERCELL();
+void GET_NEW_LABEL(std::string_view label, int k, std::string& new_label);
+void WRITE_SUPERCELL_COORD(int k, int count, std::string_view label, std::string_view symbol, float occupation,
+                           const brtl::Vec3f& x, std::string_view tag);
+void GENERATE_ATOMS_IN_SUPERCELL(int n, std::span<const brtl::Vec3f> coords, std::span<const std::string> labels,
+                                 std::span<const std::string> symbols, std::span<const float> b_values,
+                                 std::span<const float> occupations);
+// The supercell filled from the generated atom list when it holds atoms,
+// else from the atom list.
+void SUPERCELL_ATOMS();
 
 // Thermal parameters.
 void calc_therm_iso();

@@ -20,9 +20,11 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "brtl_format.h"
 #include "tessor_test_util.h"
 
 using namespace tessor;
+using brtl::fmt::format_line;
 namespace fs = std::filesystem;
 
 namespace {
@@ -394,6 +396,111 @@ TEST_F(Listing, P1OperatorsGivenByHand) {
   expect_golden("SPGR P 1;SYMM -x+1/2,y+1/8,-z;SYMM 0 1 0 0.5 1 0 0 0 0 0 -1 0;WRITE_SYM_OP CONDENSED;"
                 "ATOM O1 O 0.1 0.2 0.3",
                 "golden_p1.log");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- supercell
+
+TEST_F(CellSymmetry, SupercellCopiesInTheirOrderAndTheCellScaledOnce) {
+  kw("CELL 4 5 6 90 90 90");
+  kw("SPGR P 21/c");
+  kw("ATOM C1 C 0.2 0.3 0.4");
+  kw("SUPERCELL 2 2 2");
+  ASSERT_EQ(ATOM_COUNT, 8);
+  const char* tags[8] = {"[1]", "[1+2]", "[1+2+3]", "[1+3]", "[1]", "[1+2]", "[1+2+3]", "[1+3]"};
+  const float pos[8][3] = {{0.1f, 0.15f, 0.2f}, {0.1f, 0.65f, 0.2f}, {0.1f, 0.65f, 0.7f}, {0.1f, 0.15f, 0.7f},
+                           {0.6f, 0.15f, 0.2f}, {0.6f, 0.65f, 0.2f}, {0.6f, 0.65f, 0.7f}, {0.6f, 0.15f, 0.7f}};
+  std::string s = screen.text();
+  for (int i = 1; i <= 8; ++i) {
+    EXPECT_EQ(ATOM_LABEL[static_cast<std::size_t>(i)].tstr(), "C1_" + std::to_string(i));
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(ATOM_COORD[static_cast<std::size_t>(i)][c], pos[i - 1][c], 1e-6);
+    EXPECT_NE(s.find("C1_" + std::to_string(i) + "             C" + format_line("(3F10.5)", {pos[i - 1][0], pos[i - 1][1], pos[i - 1][2]}) +
+                     "   " + tags[i - 1]),
+              std::string::npos)
+        << i;
+  }
+  EXPECT_EQ(SPG.Number, 1);
+  // Asking for the supercell again lists it, never scales it twice.
+  kw("WRITE_SUPERCELL");
+  kw("OUTPUT_SUPERCELL");
+  EXPECT_FLOAT_EQ(UNIT_CELL.param[0], 8.0f);
+  EXPECT_FLOAT_EQ(UNIT_CELL.param[2], 12.0f);
+  EXPECT_FLOAT_EQ(UNIT_CELL.volume, 960.0f);
+  EXPECT_FLOAT_EQ(CRYSTAL_CELL.Cell[1], 10.0f);
+}
+
+TEST_F(CellSymmetry, SupercellOverTheLimitLeavesTheAtomsAndLongLabelsKeepTheirNumber) {
+  kw("CELL 4 5 6 90 90 90");
+  kw("SPGR P 1");
+  for (int i = 1; i <= 151; ++i) kw("ATOM C" + std::to_string(i) + " C 0.1 0.2 0.3");
+  const auto before = ATOM_LABEL;
+  kw("SUPERCELL 2 2 2");
+  EXPECT_NE(screen.text().find(" > Number of atoms in supercell is greater than allowed limit (1200) !!"), std::string::npos);
+  EXPECT_EQ(ATOM_COUNT, 151);
+  EXPECT_EQ(ATOM_LABEL[2].tstr(), before[2].tstr());
+  EXPECT_EQ(SPG.Number, 1);
+  struct Case {
+    const char* label;
+    int k;
+    const char* want;
+  };
+  for (const Case& c : {Case{"C1", 7, "C1_7"}, Case{"ABCDEFGHIJKLMNOP", 12, "ABCDEFGHIJKLM_12"},
+                        Case{"ABCDEFGHIJKLMN", 1234, "ABCDEFGHIJK_1234"}, Case{"Q", 10000, "unchanged"}}) {
+    std::string out = "unchanged";
+    GET_NEW_LABEL(c.label, c.k, out);
+    EXPECT_EQ(out, c.want);
+  }
+}
+
+TEST_F(CellSymmetry, SupercellAfterSiteInfoFillsFromTheGeneratedOrbits) {
+  kw("CELL 4 4 4 90 90 90");
+  kw("SPGR P 21/c");
+  kw("ATOM O1 O 0.1 0.2 0.3");
+  kw("SITE_INFO");
+  kw("SITE_INFO");
+  kw("SUPERCELL 1 1 2");
+  EXPECT_EQ(ATOM_COUNT, 8) << "four orbit positions, two copies each";
+  EXPECT_EQ(ATOM_LABEL[1].tstr(), "O1_1_1");
+  EXPECT_EQ(ATOM_LABEL[2].tstr(), "O1_1_2");
+}
+
+// ---------------------------------------------------------------- other listings
+
+TEST_F(CellSymmetry, CatalogueLineAndCurrentGroupLayouts) {
+  kw("LIST_SG MULT laue_1");
+  std::string s = screen.text();
+  EXPECT_NE(s.find("        1     IT#   1.     + \xA7" "P 1                   (-1)           [1]         mult.=  1\n"),
+            std::string::npos)
+      << s;
+  EXPECT_NE(s.find("        2     IT#   2.        P -1                  (-1)           [-1]        mult.=  2\n"),
+            std::string::npos);
+  kw("WRITE_SG");
+  EXPECT_EQ(screen.text().find("  > Space group:"), std::string::npos) << "no group given";
+  kw("SPGR I 41/a m d");
+  tessor_test::Screen out;
+  kw("WRITE_SG");
+  for (const char* l : {"   .  Number of space group: 141", "   . Hermann-Mauguin symbol: I 41/a m d",
+                        "   .             Laue class: 4/mmm", "   .   General multiplicity:  32"})
+    EXPECT_NE(out.text().find(l), std::string::npos) << l << "\n" << out.text();
+}
+
+TEST_F(Listing, ExpertRunsLogTheirCommandLine) {
+  tessor_test::write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
+  tessor_test::run_tessor({";SPGR P 1;"});
+  tessor_test::run_tessor({";CELL 5 5 5 90 90 90;"});
+  std::string log = tessor_test::read_file("tessor_cmd.log");
+  std::istringstream in(log);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  if (lines.empty()) GTEST_SKIP() << "the settings file was not read from the test folder";
+  ASSERT_EQ(lines.size(), 2u);
+  // Date and time, ten blanks, the program name and the command line.
+  EXPECT_EQ(lines[0].size() > 33 ? lines[0].substr(10, 4) : "", " at ");
+  EXPECT_EQ(lines[0].substr(22), std::string(10, ' ') + "TESSOR ;SPGR P 1;");
+  EXPECT_EQ(lines[1].substr(22), std::string(10, ' ') + "TESSOR ;CELL 5 5 5 90 90 90;");
 }
 
 }  // namespace
