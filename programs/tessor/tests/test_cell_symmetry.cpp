@@ -489,18 +489,17 @@ TEST_F(CellSymmetry, CatalogueLineAndCurrentGroupLayouts) {
 
 TEST_F(Listing, ExpertRunsLogTheirCommandLine) {
   tessor_test::write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
-  tessor_test::run_tessor({";SPGR P 1;"});
-  tessor_test::run_tessor({";CELL 5 5 5 90 90 90;"});
+  tessor_test::run_tessor({"NO_OUT"}, "x\n");
+  tessor_test::run_tessor({"NO_DETAILS"}, "x\n");
   std::string log = tessor_test::read_file("tessor_cmd.log");
   std::istringstream in(log);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  if (lines.empty()) GTEST_SKIP() << "the settings file was not read from the test folder";
   ASSERT_EQ(lines.size(), 2u);
   // Date and time, ten blanks, the program name and the command line.
   EXPECT_EQ(lines[0].size() > 33 ? lines[0].substr(10, 4) : "", " at ");
-  EXPECT_EQ(lines[0].substr(22), std::string(10, ' ') + "TESSOR ;SPGR P 1;");
-  EXPECT_EQ(lines[1].substr(22), std::string(10, ' ') + "TESSOR ;CELL 5 5 5 90 90 90;");
+  EXPECT_EQ(lines[0].substr(22), std::string(10, ' ') + "TESSOR NO_OUT");
+  EXPECT_EQ(lines[1].substr(22), std::string(10, ' ') + "TESSOR NO_DETAILS");
 }
 
 }  // namespace
