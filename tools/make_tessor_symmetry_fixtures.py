@@ -103,3 +103,18 @@ for n, k in [(168, (0.25, 0, 0)), (47, (0.5, 0, 0)), (123, (0.5, 0, 0)), (221, (
              (12, (0, 1, 0)), (12, (0.5, 0.5, 0)), (139, (1, 0, 0)), (166, (0, 0, 1.5)), (225, (1, 0, 0)),
              (2, (0.5, 0.5, 0.5)), (191, (1.0 / 3, 1.0 / 3, 0)), (63, (0.3, 0, 0)), (1, (0.25, 0.5, 0.1))]:
     out.write("star %d %s %s %s %d\n" % (n, f(k[0]), f(k[1]), f(k[2]), star_arms(n, k)))
+
+# adp  a b c al be ga  U11 U22 U33 U12 U13 U23  msd1 msd2 msd3 ueq
+#   principal mean-square displacements (largest first) and Ueq of U_ij (adptbx)
+for c, u in [((10, 10, 10, 90, 90, 90), (0.02, 0.02, 0.02, 0, 0, 0)),
+             ((10, 10, 10, 90, 90, 90), (0.03, 0.02, 0.01, 0.003, 0.002, 0.001)),
+             ((7.1, 9.3, 11.2, 90, 103.5, 90), (0.031, 0.022, 0.018, 0.0, 0.004, 0.0)),
+             ((4.2, 5.3, 6.4, 71.3, 82.5, 99.1), (0.05, 0.01, 0.02, 0.002, -0.003, 0.004)),
+             ((6, 6, 4, 90, 90, 120), (0.02, 0.02, 0.04, 0.01, 0, 0))]:
+    uc = uctbx.unit_cell(c)
+    # cctbx orders U_star as (11, 22, 33, 12, 13, 23) like the calculator.
+    ucart = adptbx.u_cif_as_u_cart(uc, u)
+    ev = sorted(adptbx.eigenvalues(ucart), reverse=True)
+    ueq = adptbx.u_cart_as_u_iso(ucart)
+    out.write("adp " + " ".join(f(v) for v in c) + " " + " ".join(f(v) for v in u) + " " +
+              " ".join(f(v) for v in ev) + " " + f(ueq) + "\n")

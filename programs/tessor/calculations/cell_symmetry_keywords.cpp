@@ -236,6 +236,54 @@ void decode_site_info() {
   }
 }
 
+// THERM: the kind of displacement parameter, then its values.
+void decode_therm(std::string_view k) {
+  therm_defined = therm_aniso = therm_u_iso = therm_b_iso = false;
+  THERM_UIJ = THERM_BIJ = THERM_BETA = false;
+  nb_therm_values = 0;
+  if (nb_arg < 2) {
+    CHECK_ARG_NB("-1", k);
+    return;
+  }
+  std::string t = arg(1);
+  if (t == "B_ISO" || begins(t, "BISO")) therm_b_iso = true;
+  else if (t == "U_ISO" || begins(t, "UISO")) therm_u_iso = true;
+  else if (t == "U_IJ" || t == "UIJ") THERM_UIJ = true;
+  else if (t == "B_IJ" || t == "BIJ") THERM_BIJ = true;
+  else if (t == "BETA_IJ" || t == "BETAIJ" || begins(t, "BETA")) THERM_BETA = true;
+  else {
+    CHECK_ARG_NB("unknown", k);
+    return;
+  }
+  const bool aniso = THERM_UIJ || THERM_BIJ || THERM_BETA;
+  const int n = std::min<int>(nb_arg - 1, aniso ? 6 : static_cast<int>(therm_values.size()) - 1);
+  if (aniso && !CELL_KNOWN) {
+    WRITE_INFO("");
+    WRITE_INFO(" ! Please first enter cell parameters !");
+    WRITE_INFO("");
+    return;
+  }
+  if (aniso && nb_arg - 1 < 6) {
+    CHECK_ARG_NB("7", k);
+    return;
+  }
+  std::array<float, 21> v{};
+  for (int i = 1; i <= n; ++i) {
+    float x = 0.0f;
+    if (!read_free_real(arg(i + 1), x)) {
+      CHECK_ARG_NB("unknown", k);
+      return;
+    }
+    v[static_cast<std::size_t>(i)] = x;
+  }
+  // The SHELX order 11 22 33 23 13 12 is stored as 11 22 33 12 13 23.
+  if (aniso && k.find("SHELX") != std::string_view::npos) std::swap(v[4], v[6]);
+  therm_values = v;
+  nb_therm_values = n;
+  therm_aniso = aniso;
+  therm_defined = true;
+}
+
 void run_space_group_info() {
   SPACE_GROUP_INFO();
 }
@@ -298,6 +346,26 @@ bool IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(std::string_view k) {
   }
   if (one_of(k, {"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS", "WYCKOFF"})) {
     decode_site_info();
+    return true;
+  }
+  if (one_of(k, {"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL",
+                 "THERMAL_SHELXL", "ADP_SHELXL"})) {
+    decode_therm(k);
+    return true;
+  }
+  if (one_of(k, {"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
+                 "WRITE_ADP", "WRITE_UIJ"})) {
+    const bool adp = k == "WRITE_ADP" || k == "WRITE_UIJ";
+    LIST_WRITE_ADP = adp;
+    LIST_ADP_DETAILS = LIST_ISO = LIST_NO_H = LIST_IN_A = LIST_CART = false;
+    for (int i = 1; i <= nb_arg && i <= static_cast<int>(arg_string.size()); ++i) {
+      std::string a = arg(i);
+      if (a == "NO_H") LIST_NO_H = true;
+      else if (adp && a == "DETAILS") LIST_ADP_DETAILS = true;
+      else if (adp && a == "ISO") LIST_ISO = true;
+      else if (!adp && a == "IN_A") LIST_IN_A = true;
+      else if (!adp && a == "CART") LIST_CART = true;
+    }
     return true;
   }
   return false;
@@ -373,6 +441,39 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
       return true;
     }
     GET_SITE_INFO(site_info_pcr ? "pcr" : site_info_pcr_mag ? "pcr_mag" : "");
+    return true;
+  }
+  if (one_of(k, {"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL",
+                 "THERMAL_SHELXL", "ADP_SHELXL"})) {
+    if (therm_defined) {
+      if (therm_aniso)
+        calc_therm_aniso();
+      else
+        calc_therm_iso();
+    }
+    return true;
+  }
+  if (one_of(k, {"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
+                 "WRITE_ADP", "WRITE_UIJ"})) {
+    if (ATOM_COUNT == 0) {
+      WRITE_INFO("");
+      WRITE_INFO(" > No input atoms !");
+      WRITE_INFO("");
+    } else if (LIST_CART) {
+      WRITE_INFO("");
+      WRITE_INFO("  > " + std::string(k) + " CART: not available in this build.");
+      WRITE_INFO("");
+    } else {
+      WRITE_ATOM_LIST();
+    }
+    return true;
+  }
+  if (one_of(k, {"WRITE_QVEC", "OUTPUT_QVEC"})) {
+    if (QVEC_KNOWN) WRITE_QVEC();
+    return true;
+  }
+  if (one_of(k, {"WRITE_Z", "WRITE_ZUNIT"})) {
+    if (Z_KNOWN) WRITE_ZUNIT_FEATURES();
     return true;
   }
   if (k == "SUPERCELL") {

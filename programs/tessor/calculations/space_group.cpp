@@ -353,6 +353,7 @@ void SPACE_GROUP_INFO() {
     if (CELL_KNOWN) {
       if (UNIT_CELL.volume < 0.1f) VOLUME_CALCULATION("out");
       WRITE_CIF_FILE("CIF_THMIN,CIF_THMAX");
+      if (ATOM_COUNT != 0 && ON_SCREEN) WRITE_ATOM_LIST();
     }
   }
 

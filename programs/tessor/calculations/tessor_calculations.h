@@ -71,7 +71,7 @@ inline UNIT_CELL_TYPE supercell_sub_cell, supercell_cell;
 
 // Thermal parameters of the THERM keyword.
 inline bool therm_defined = false, therm_aniso = false;
-inline bool therm_u_iso = false, therm_b_iso = false;
+inline bool therm_u_iso = false, therm_b_iso = false;  // with THERM_UIJ, THERM_BIJ, THERM_BETA
 inline int nb_therm_values = 0;
 inline std::array<float, 21> therm_values{};  // 1-based
 inline bool adp_eigen_listing_on = false;
@@ -177,6 +177,13 @@ void calc_therm_iso();
 void calc_therm_aniso();
 void CHECK_ADP(const std::array<float, 6>& adp, brtl::Vec3f& eig, brtl::Vec3f& msd, std::string& message,
                bool listing);
+
+// The atom table (positions, or displacement parameters with WRITE_ADP).
+void WRITE_ATOM_LIST();
+// Feature lines.
+void WRITE_QVEC();
+void WRITE_ZUNIT_FEATURES();
+void WRITE_MOLECULAR_FEATURES();
 
 // Keyword side: the parse of the calculator keywords of this area (true
 // when the keyword is one of them) and their actions.

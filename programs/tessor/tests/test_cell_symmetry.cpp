@@ -503,3 +503,97 @@ TEST_F(Listing, ExpertRunsLogTheirCommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- thermal parameters
+
+TEST_F(CellSymmetry, PrincipalDisplacementsAndUeqAgreeWithCctbx) {
+  for (const auto& r : oracle("adp")) {
+    UNIT_CELL.param = {num(r[0]), num(r[1]), num(r[2])};
+    UNIT_CELL.angle = {num(r[3]), num(r[4]), num(r[5])};
+    std::array<float, 6> u{};
+    for (std::size_t i = 0; i < 6; ++i) u[i] = num(r[6 + i]);
+    THERM_UIJ = true;
+    THERM_BIJ = THERM_BETA = false;
+    brtl::Vec3f eig{}, msd{};
+    std::string message;
+    tessor_test::Screen out;
+    CHECK_ADP(u, eig, msd, message, true);
+    EXPECT_TRUE(message.empty());
+    EXPECT_TRUE(THERM_BETA && !THERM_UIJ);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(msd[i], num(r[12 + static_cast<std::size_t>(i)]), 2e-5) << r[6] << " " << i;
+    std::string s = out.text();
+    auto p = s.find(">> Ueq  (A2):   ");
+    ASSERT_NE(p, std::string::npos);
+    EXPECT_NEAR(std::stof(s.substr(p + 16, 12)), num(r[15]), 2e-5) << r[6];
+    p = s.find(">> U_ij (A2):   ");
+    EXPECT_EQ(s.substr(p + 16, 60), format_line("(6F10.5)", {std::span<const float>(u)})) << "the tensor read back";
+  }
+}
+
+TEST_F(CellSymmetry, ThermKeywordsConvertAndFlagTheirTensor) {
+  kw("THERM B_ISO 1.0");
+  kw("THERM U_ISO 0.05 0.1");
+  std::string s = screen.text();
+  for (const char* l : {"           Biso         Uiso\n         1.0000       0.0127\n",
+                        "           Uiso         Biso\n         0.0500       3.9478\n         0.1000       7.8957\n"})
+    EXPECT_NE(s.find(l), std::string::npos) << l;
+  struct Case {
+    const char* line;
+    const char* flag;
+  };
+  // Principal values U 0.01 with ratios above 10, exactly 10, 7.5 and 5.
+  for (const Case& c : {Case{"THERM U_IJ 0.11 0.05 0.01 0 0 0", "   11.00 ****\n"},
+                        Case{"THERM U_IJ 0.1 0.05 0.01 0 0 0", "   10.00 ***\n"},
+                        Case{"THERM U_IJ 0.075 0.05 0.01 0 0 0", "    7.50 *\n"},
+                        Case{"THERM U_IJ 0.05 0.05 0.01 0 0 0", "    5.00\n"}}) {
+    TESSOR_INIT();
+    ON_SCREEN = SHOW_DETAILS = true;
+    kw("CELL 10 10 10 90 90 90");
+    tessor_test::Screen out;
+    kw(c.line);
+    EXPECT_NE(out.text().find(std::string(" <u1>/<U3> = ") + c.flag), std::string::npos) << c.line << "\n" << out.text();
+  }
+  // A tensor with a negative principal value stops after the eigenvalues.
+  tessor_test::Screen out;
+  kw("THERM U_IJ 0.01 0.01 -0.02 0 0 0");
+  EXPECT_NE(out.text().find("     -> Matrix U non-positive definite!\n   \n"), std::string::npos) << out.text();
+  EXPECT_EQ(out.text().find("Principal mean square"), std::string::npos);
+  EXPECT_EQ(adp_eigen_message.tstr(), "-> Matrix U non-positive definite!");
+  // An anisotropic tensor needs a cell.
+  TESSOR_INIT();
+  tessor_test::Screen none;
+  kw("THERM U_IJ 0.01 0.01 0.01 0 0 0");
+  EXPECT_NE(none.text().find(" ! Please first enter cell parameters !"), std::string::npos);
+  EXPECT_FALSE(therm_defined);
+}
+
+TEST_F(CellSymmetry, AtomTableShowsMultiplicityAndDerivedOccupancy) {
+  kw("CELL 5 6 7 90 100 90");
+  kw("SPGR P 2/c");
+  kw("ATOM C1 C 0.1 0.2 0.3");
+  kw("ATOM O1 O 0 0 0");
+  kw("ATOM HB H 0.3 0.3 0.3");
+  INPUT_QBF = false;
+  INPUT_CIF = true;
+  tessor_test::Screen out;
+  kw("LIST_ATOMS NO_H IN_A");
+  std::string s = out.text();
+  EXPECT_NE(s.find("         NAME     LABEL          x         y         z      Biso       Occ    Occ(%)   Mult"
+                   "         x(A)      y(A)      z(A)\n"),
+            std::string::npos)
+      << s;
+  EXPECT_NE(s.find("       2   O1       O        0.00000   0.00000   0.00000   0.20000   0.50000    1.0000      2"),
+            std::string::npos)
+      << s;
+  EXPECT_NE(s.find("0.30000   0.20000   1.00000    1.0000      4      0.50000   1.20000   2.10000\n"), std::string::npos);
+  EXPECT_FLOAT_EQ(ATOM_OCC[2], 0.5f);
+  EXPECT_EQ(s.find("   HB "), std::string::npos) << "NO_H leaves the one-letter symbol H out";
+  TESSOR_INIT();
+  tessor_test::Screen empty;
+  kw("WRITE_ATOMS");
+  EXPECT_NE(empty.text().find(" > No input atoms !"), std::string::npos);
+}
+
+}  // namespace
