@@ -21,6 +21,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_stubs.h"
+#include "tessor_tables.h"
 
 namespace tessor {
 
@@ -35,27 +36,15 @@ void print_lines(const std::vector<std::string>& lines) {
   for (const auto& l : lines) WRITE_INFO(brtl::trim_right(l));
 }
 
-// Laue-class table: the printed text and the Laue class that passes.
+// The Laue classes of the groups that pass each entry of the Laue-class table.
 struct LaueRow {
-  const char* text;
   const char* laue1;
   const char* laue2;
 };
-const LaueRow laue_table[14] = {
-    {"triclinic                -1", "-1", nullptr},
-    {"monoclinic                2/m", "2/m", nullptr},
-    {"orthorhombic              mmm", "mmm", nullptr},
-    {"tetragonal                4/m", "4/m", nullptr},
-    {"tetragonal                4/mmm", "4/mmm", nullptr},
-    {"trigonal                  -3 (rhomb. axes)", "-3", nullptr},
-    {"trigonal                  -3 (hex. axes)", "-3", nullptr},
-    {"trigonal                  -3m (rhomb. axes)", "-31m", "-3m1"},
-    {"trigonal                  -31m (hex. axes)", "-31m", nullptr},
-    {"trigonal                  -3m1 (hex. axes)", "-3m1", nullptr},
-    {"hexagonal                 6/m (hex. axes)", "6/m", nullptr},
-    {"hexagonal                 6/mmm (hex. axes)", "6/mmm", nullptr},
-    {"cubic                     m-3", "m-3", nullptr},
-    {"cubic                     m-3m", "m-3m", nullptr}};
+const LaueRow laue_table[14] = {{"-1", nullptr},  {"2/m", nullptr},  {"mmm", nullptr},   {"4/m", nullptr},
+                                {"4/mmm", nullptr}, {"-3", nullptr},  {"-3", nullptr},    {"-31m", "-3m1"},
+                                {"-31m", nullptr}, {"-3m1", nullptr}, {"6/m", nullptr},   {"6/mmm", nullptr},
+                                {"m-3", nullptr},  {"m-3m", nullptr}};
 
 bool in_list(int n, std::initializer_list<std::pair<int, int>> ranges) {
   for (auto [a, b] : ranges)
@@ -229,7 +218,8 @@ void list_space_groups() {
 void LIST_LAUE_CLASS() {
   WRITE_INFO("          Crystal system           Laue class");
   WRITE_INFO("");
-  for (int i = 0; i < 14; ++i) WRITE_INFO("   [" + edit_i(i + 1, 2) + "]   " + laue_table[i].text);
+  DEF_LAUE_CLASS();
+  for (int i = 1; i <= 14; ++i) WRITE_INFO("   [" + edit_i(i, 2) + "]   " + LAUE_CLASS_text[static_cast<std::size_t>(i)].tstr());
 }
 
 // ---------------------------------------------------------------- group information

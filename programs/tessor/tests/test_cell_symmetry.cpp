@@ -21,6 +21,7 @@
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "brtl_format.h"
+#include "tessor_tables.h"
 #include "tessor_test_util.h"
 
 using namespace tessor;
@@ -594,6 +595,48 @@ TEST_F(CellSymmetry, AtomTableShowsMultiplicityAndDerivedOccupancy) {
   tessor_test::Screen empty;
   kw("WRITE_ATOMS");
   EXPECT_NE(empty.text().find(" > No input atoms !"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- fixed tables
+
+TEST(CalculatorTables, LaueClassesRulesAccentsAndCifCommentLines) {
+  DEF_LAUE_CLASS();
+  DEF_LAUE_CLASS();
+  EXPECT_EQ(LAUE_CLASS_text[7].str(), brtl::pad("trigonal                  -3 (hex. axes)", 48));
+  EXPECT_EQ(LAUE_CLASS_text[14].str(), brtl::pad("cubic                     m-3m", 48));
+  DEF_HKL_RULE();
+  EXPECT_EQ(EXTI_RULE[1].str(), brtl::pad("  h00     h=2n+1  21 .  .", 32));
+  EXPECT_EQ(EXTI_RULE_complement[1].str(), brtl::pad("  h00     h=2n", 32));
+  EXPECT_EQ(EXTI_RULE[21].tstr(), "  h00     h/=4n  41 .  .");
+  EXPECT_EQ(EXTI_RULE_complement[21].tstr(), "  h00     h=4n");
+  EXPECT_EQ(EXTI_RULE_complement[35].tstr(), "  hkl    h-k+l=3n (Rrev)");
+  DEF_ACCENTS();
+  ASSERT_EQ(ACCENT_count, 14);
+  EXPECT_EQ(ACCENT[13].letter.tstr(), "\xE7");
+  EXPECT_EQ(ACCENT[13].markup.tstr(), "\\,c");
+  EXPECT_EQ(ACCENT[3].markup.tstr(), "\\'e");
+  struct Case {
+    std::string text;
+    std::string centred, left;
+  };
+  const std::string t76(76, 'x');
+  const Case cases[] = {
+      {"", "#" + std::string(78, ' ') + "#", "#" + std::string(78, ' ') + "#"},
+      {"EMBEDDED FILES", "#" + std::string(32, ' ') + "EMBEDDED FILES" + std::string(32, ' ') + "#",
+       "# EMBEDDED FILES" + std::string(63, ' ') + "#"},
+      {t76, "# " + t76 + " #", "# " + t76 + " #"},
+      {"abc", "#" + std::string(37, ' ') + "abc" + std::string(38, ' ') + "#", "# abc" + std::string(74, ' ') + "#"},
+      {"===END", "#" + std::string(36, ' ') + "===END" + std::string(36, ' ') + "#", "#===END" + std::string(72, ' ') + "#"},
+      {"  two", "#" + std::string(36, ' ') + "  two" + std::string(37, ' ') + "#", "#   two" + std::string(72, ' ') + "#"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(centered_cif_line(c.text), c.centred) << "[" << c.text << "]";
+    EXPECT_EQ(cif_comment_line(c.text), c.left) << "[" << c.text << "]";
+    EXPECT_EQ(centered_cif_line(c.text).size(), 80u);
+  }
 }
 
 }  // namespace
