@@ -640,3 +640,162 @@ TEST(CalculatorTables, LaueClassesRulesAccentsAndCifCommentLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- keyword switches
+
+TEST_F(CellSymmetry, SpaceGroupKeywordsKeepTheListingSwitchesTheyDoNotName) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool info, extinctions, subgroups;
+  };
+  const Case cases[] = {{{"SPGR P 21/c"}, false, false, false},
+                        {{"SG_ALL", "SPGR P 21/c"}, false, false, true},
+                        {{"SG_SUB", "SPGR P 21/c"}, false, false, true},
+                        {{"SG_SUB", "SG_INFO ALL"}, true, true, false},
+                        {{"SG_ALL", "SG_EXTI"}, false, true, true},
+                        {{"SG_INFO", "SPGR P 21/c", "SG_EXTI"}, false, true, false}};
+  for (const auto& c : cases) {
+    TESSOR_INIT();
+    ON_SCREEN = SHOW_DETAILS = true;
+    kw("SPGR P 21/c");
+    tessor_test::Screen out;
+    for (const auto& l : c.lines) kw(l);
+    std::string s = out.text();
+    const std::string last = s.substr(s.rfind("TESSOR instruction") == std::string::npos ? 0 : 0);
+    // Only what the last line's run printed counts: it starts after the last listing header.
+    std::size_t from = 0;
+    for (const char* mark : {"          > HM symbol", "Information on Space Group"})
+      if (auto p = s.rfind(mark); p != std::string::npos) from = std::max(from, p);
+    std::string run = s.substr(from);
+    EXPECT_EQ(run.find("Information on Space Group") != std::string::npos, c.info) << c.lines.back();
+    EXPECT_EQ(run.find("LIST of Translationengleische Subgroups") != std::string::npos, c.subgroups) << c.lines.back();
+    EXPECT_EQ(SPGR_LISTING_SWITCHES[2], c.extinctions) << c.lines.back();
+  }
+}
+
+TEST_F(CellSymmetry, CatalogueFiltersSelectTheirGroups) {
+  auto listed = [&](const std::string& line) {
+    tessor_test::Screen out;
+    kw(line);
+    std::vector<int> n;
+    std::istringstream in(out.text());
+    for (std::string l; std::getline(in, l);)
+      if (auto p = l.find("IT# "); p != std::string::npos) n.push_back(std::stoi(l.substr(p + 4, 3)));
+    return n;
+  };
+  EXPECT_EQ(listed("LIST_SG cubic enantio"), (std::vector<int>{212, 213}));
+  EXPECT_EQ(listed("LIST_SG quadratique"), listed("LIST_SG tetragonal"));
+  EXPECT_EQ(listed("LIST_SG tetragonal").size(), 68u);
+  EXPECT_EQ(listed("LIST_SG chiral").size(), 65u);
+  EXPECT_EQ(listed("LIST_SG enantio").size(), 22u);
+  EXPECT_EQ(listed("LIST_SG laue_4"), (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88}));
+  EXPECT_EQ(listed("LIST_SG laue_6"), listed("LIST_SG laue_7"));
+  std::vector<int> tc = listed("LIST_SG tetragonal centric");
+  EXPECT_EQ(tc.size(), 26u);
+  for (int n : tc) EXPECT_TRUE((n >= 83 && n <= 88) || n >= 123) << n;
+  std::vector<int> l8 = listed("LIST_SG laue_8");
+  EXPECT_EQ(l8.size(), 19u);
+  EXPECT_EQ(l8.front(), 149);
+  EXPECT_EQ(listed("LIST_SG triclin").size(), 0u);
+  EXPECT_EQ(listed("LIST_SG i cubic"), (std::vector<int>{197, 199, 204, 206, 211, 214, 217, 220, 229, 230}));
+  tessor_test::Screen out;
+  kw("LIST_SG cubic enantio");
+  EXPECT_EQ(out.text().find("[* enantiomorphic"), std::string::npos);
+  EXPECT_EQ(out.text().find("*P 4"), std::string::npos);
+}
+
+TEST_F(CellSymmetry, OperatorListingOptionsTakeTheFirstWordThatMatches) {
+  kw("SPGR P 21/c");
+  {
+    tessor_test::Screen out;
+    kw("WRITE_SYM_OP CONDENSED SHELX");
+    EXPECT_NE(out.text().find("==> Screw axis"), std::string::npos);
+    EXPECT_EQ(out.text().find("LATT"), std::string::npos);
+    EXPECT_EQ(out.text().find("det ="), std::string::npos);
+  }
+  {
+    tessor_test::Screen out;
+    kw("WRITE_SYM_OP ONE_LINE");
+    EXPECT_NE(out.text().find("\n     x,y,z;-x,y+1/2,-z+1/2;-x,-y,-z;x,-y+1/2,z+1/2\n"), std::string::npos) << out.text();
+  }
+  {
+    tessor_test::Screen out;
+    kw("WRITE_SYM_OP SPF_X");
+    EXPECT_NE(out.text().find("       -x1  x2+1/2 -x3+1/2\n"), std::string::npos) << out.text();
+    EXPECT_NE(out.text().find("\n    0       0       0\n  endcenters"), std::string::npos) << out.text();
+  }
+}
+
+TEST_F(CellSymmetry, SiteInfoArgumentsAndPcrLines) {
+  struct Case {
+    std::string line;
+    bool all, pcr, mag;
+    int labels;
+  };
+  const Case cases[] = {{"SITE_INFO", true, false, false, 0},         {"SITE_INFO ALL", true, false, false, 0},
+                        {"SITE_INFO PCR", true, true, false, 0},      {"SITE_INFO MAG", true, false, true, 0},
+                        {"SITE_INFO O1 PCR", false, true, false, 2}, {"SITE_INFO O1 N2 C3", false, false, false, 3}};
+  for (const auto& c : cases) {
+    kw(c.line);
+    EXPECT_EQ(site_info_all, c.all) << c.line;
+    EXPECT_EQ(site_info_pcr, c.pcr) << c.line;
+    EXPECT_EQ(site_info_pcr_mag, c.mag) << c.line;
+    if (!c.all) EXPECT_EQ(site_info_label_count, c.labels) << c.line;
+  }
+  kw("SPGR P 21/c");
+  kw("ATOM O1 O 0 0 0");
+  tessor_test::Screen out;
+  kw("SITE_INFO O1 PCR");
+  std::string s = out.text();
+  EXPECT_NE(s.find("        >> Wrong PCR atom !!"), std::string::npos);
+  EXPECT_NE(s.find("      O1_2   O  0.00000  0.50000  0.50000      0.300    1.000   0   0   0"), std::string::npos) << s;
+  EXPECT_NE(s.find("     . site occupancy   :   2 /   4 =   0.50000000"), std::string::npos);
+  EXPECT_NE(s.find("             11.00   21.00   31.00   41.00   51.00   61.00"), std::string::npos) << s;
+}
+
+TEST_F(CellSymmetry, StarOfKOwnListingOnlyInExpertMode) {
+  kw("SPGR P 4/m");
+  kw("QVEC 0.5 0 0");
+  {
+    tessor_test::Screen out;
+    kw("STAR_K OWN");
+    EXPECT_EQ(out.text().find("Arms of the K star"), std::string::npos);
+    EXPECT_NE(out.text().find("PROPAGATION VECTOR GROUP INFORMATION"), std::string::npos);
+  }
+  Expert_mode = true;
+  tessor_test::Screen out;
+  kw("STAR_K OWN");
+  std::string s = out.text();
+  EXPECT_NE(s.find("          . arm #1  : K = [  0.50000  0.00000  0.00000]   (K1)"), std::string::npos) << s;
+  EXPECT_NE(s.find("          . arm #2  : K = [  0.00000 -0.50000  0.00000]   (K2)"), std::string::npos) << s;
+  EXPECT_EQ(s.find("arm #3"), std::string::npos);
+  EXPECT_LT(s.find("Arms of the K star"), s.find("PROPAGATION VECTOR GROUP INFORMATION"));
+}
+
+TEST_F(CellSymmetry, CellListingWithStandardDeviations) {
+  kw("CELL 5.4321 6 7 90 95.5 90");
+  tessor_test::Screen out;
+  kw("CELL_ESD 0.0012 0.0012 0.0012 0 0.01 0");
+  std::string s = out.text();
+  for (const char* l : {"                 .     a =     5.4321(12) A\n", "                 .  alfa =    90.0000 deg\n",
+                        "                 .  beta =    95.5000(100) deg\n"})
+    EXPECT_NE(s.find(l), std::string::npos) << l << s;
+  kw("CELL_ESD 0.001");
+  EXPECT_FLOAT_EQ(UNIT_CELL.param_ESD[2], 0.001f);
+  EXPECT_FLOAT_EQ(UNIT_CELL.angle_ESD[1], 0.0f);
+}
+
+TEST_F(CellSymmetry, OperatorsAppliedToTheAtoms) {
+  kw("ATOM C1 C 0.1 0.2 0.3");
+  for (int i = 1; i <= 11; ++i) kw("SYMM x+" + std::to_string(i) + ",-y,z");
+  tessor_test::Screen out;
+  kw("APPLY_OP");
+  std::string s = out.text();
+  EXPECT_NE(s.find("   * ATOM #  1: C1    :    0.10000   0.20000   0.30000\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("              ATOM:     C1_1     C  1.10000 -0.20000  0.30000\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("              ATOM:     C1_11     C 11.10000 -0.20000  0.30000\n"), std::string::npos) << s;
+}
+
+}  // namespace
