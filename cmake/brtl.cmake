@@ -23,6 +23,7 @@ endfunction()
 if(NOT TARGET brtl_test_main)
   add_library(brtl_test_main STATIC ${PROJECT_SOURCE_DIR}/library/base/testing/brtl_test_main.cpp)
   target_link_libraries(brtl_test_main PUBLIC GTest::gtest)
+  target_include_directories(brtl_test_main PUBLIC ${PROJECT_SOURCE_DIR}/library/base/testing)
 endif()
 
 # brtl_tests(<prefix> <libs...>): every tests/<name>.cpp of the current folder

@@ -3,7 +3,13 @@
 // The channel through which programs tell the user about errors, warnings
 // and progress.  Two builds implement this one interface: the windowed build
 // (library/base/messages_windowed, message boxes and a scrolling
-// "Info Window") and a console build.  A program links exactly one of them.
+// "Info Window") and the console build (library/base/messages_console,
+// lines beginning " => " on standard output or the unit).  A program links
+// exactly one of them.  The console build carries Show_Info_Message and
+// Show_Error_Message of this header; its console-only routines are in
+// BRTL_IO_Messages_console.h.  What the comments below say of boxes and
+// unit records is the windowed build's; the console lines are described in
+// BRTL_IO_Messages_console.cpp.
 //
 // Texts are fixed-length and blank-padded: trailing blanks never reach the
 // screen or a unit.  An optional unit is the number of a text file that the

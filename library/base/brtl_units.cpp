@@ -208,7 +208,10 @@ int read_line(int unit, std::string& line) {
   return io_ok;
 }
 
-int write_line(int unit, std::string_view line) {
+namespace {
+
+// One formatted write: the text, the record end when asked, a flush when asked.
+int write_chars(int unit, std::string_view text, bool end_record, bool flush_now) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Unit* u = find(unit);
   if (!u) return io_not_open;
@@ -216,11 +219,18 @@ int write_line(int unit, std::string_view line) {
   if (u->spec.action == Action::Read) return io_error;
   cut_here(*u);
   u->pos = -1;
-  if (std::fwrite(line.data(), 1, line.size(), u->fp) != line.size()) return io_error;
-  if (std::fputc('\n', u->fp) == EOF) return io_error;
+  if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
+  if (end_record && std::fputc('\n', u->fp) == EOF) return io_error;
+  if (flush_now && std::fflush(u->fp) != 0) return io_error;
   u->record_starts.clear();
   return io_ok;
 }
+
+}  // namespace
+
+int write_line(int unit, std::string_view line) { return write_chars(unit, line, true, false); }
+
+int write_text(int unit, std::string_view text) { return write_chars(unit, text, false, true); }
 
 int write_lines(int unit, const std::vector<std::string>& lines) {
   for (const auto& l : lines) {
@@ -228,6 +238,17 @@ int write_lines(int unit, const std::vector<std::string>& lines) {
     if (rc != io_ok) return rc;
   }
   return io_ok;
+}
+
+int write_block(int unit, const void* data, std::size_t nbytes) {
+  bool stream = false;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Unit* u = find(unit);
+    if (!u) return io_not_open;
+    stream = u->spec.form == Form::Unformatted && u->spec.access == Access::Stream;
+  }
+  return stream ? write_stream(unit, data, nbytes) : write_record(unit, data, nbytes);
 }
 
 int write_record(int unit, const void* data, std::size_t nbytes) {

@@ -78,6 +78,10 @@ int read_line(int unit, std::string& line);
 // Sequential formatted write of one record.
 int write_line(int unit, std::string_view line);
 
+// Writes the text without ending the record (a prompt that the answer
+// follows on the same line); the stream is flushed.
+int write_text(int unit, std::string_view text);
+
 // Writes several records.
 int write_lines(int unit, const std::vector<std::string>& lines);
 
@@ -100,6 +104,10 @@ int read_stream(int unit, void* data, std::size_t nbytes, std::size_t* got = nul
 // unit is not a connected stream unit); lets a reader check a count read
 // from the file before it allocates for it.
 long long stream_bytes_left(int unit);
+
+// One block of a binary writer that serves both access kinds: a framed
+// record on a sequential unit, the bytes themselves on a stream unit.
+int write_block(int unit, const void* data, std::size_t nbytes);
 
 // Back to the start of the file; a write after a rewind replaces the file's
 // content from that point on.

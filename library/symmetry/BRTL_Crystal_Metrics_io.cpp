@@ -104,7 +104,7 @@ void write_bin_crystal_cell(const CRYSTAL_CELL_TYPE& celda, int iunit) {
   for (const float* s : scalars) put_float(buf, *s);
   buf.push_back(static_cast<unsigned char>(celda.CarType[0]));
   buf.push_back(static_cast<unsigned char>(celda.CarType[1]));
-  brtl::units::write_record(iunit, buf.data(), buf.size());
+  brtl::units::write_block(iunit, buf.data(), buf.size());
 }
 
 void read_bin_crystal_cell(CRYSTAL_CELL_TYPE& celda, int iunit, bool& ok) {

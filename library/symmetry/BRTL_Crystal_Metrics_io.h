@@ -1,7 +1,7 @@
 // Cell listing and the binary cell record.
 //
-// Binary record (unformatted sequential, one record of 298 bytes framed by
-// its byte count): Cell, Ang, Cell_Std, Ang_Std, RCell, RAng (3 floats
+// Binary record (on an unformatted sequential unit one record of 298 bytes
+// framed by its byte count, on a stream unit the 298 bytes alone): Cell, Ang, Cell_Std, Ang_Std, RCell, RAng (3 floats
 // each), GD, GR, Cr_Orth_cel, Orth_Cr_cel, BL_M, BL_Minv (9 floats each,
 // column by column), CellVol, RCellVol (1 float each), CarType (2
 // characters); floats little-endian IEEE single precision.  Cell_Aux,

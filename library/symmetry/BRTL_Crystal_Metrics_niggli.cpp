@@ -1,5 +1,6 @@
 #include "BRTL_Crystal_Metrics_niggli.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -69,10 +70,10 @@ void Niggli_Cell_NiggliMat(NiggliMat& n_mat, NiggliPoint* niggli_point, CRYSTAL_
 
   const bool want_trans = trans != nullptr && cell != nullptr;
   CRYSTAL_CELL_TYPE given;
+  Vec3f given_len{}, given_ang{};
   if (want_trans) {
-    Vec3f len, ang;
-    params_of(n_mat, len, ang);
-    set_crystal_cell(len, ang, given, "CA");
+    params_of(n_mat, given_len, given_ang);
+    set_crystal_cell(given_len, given_ang, given, "CA");
   }
 
   auto eq = [eps](float x, float y) { return y - eps <= x && x <= y + eps; };
@@ -169,12 +170,31 @@ void Niggli_Cell_NiggliMat(NiggliMat& n_mat, NiggliPoint* niggli_point, CRYSTAL_
   if (!want_trans || err_crys) return;
   const brtl::Message keep_mess = err_crys_mess;
   const bool keep_err = err_crys;
+  // The search tolerances are lengths of ordinary cells: a cell whose
+  // shortest reduced edge is below 1 A would let nearly every row through the
+  // length filter and match cells far from the reduced one.  Such a cell is
+  // searched enlarged by the power of two that brings that edge to 1 A or
+  // more: a uniform scale changes neither the reduced form nor the basis
+  // change to it, and a power of two scales every number of the search
+  // exactly, so the small cell gets the matrix of its enlarged copy.
+  const float shortest = std::sqrt(std::min({A, B, C}));
+  float scale = 1.0f;
+  while (shortest * scale < 1.0f && scale < 0x1p60f) scale *= 2.0f;
+  CRYSTAL_CELL_TYPE from = given, to = *cell;
+  if (scale != 1.0f) {
+    Vec3f len = given_len;
+    for (float& x : len) x *= scale;
+    set_crystal_cell(len, given_ang, from, "CA");
+    len = cell->Cell;
+    for (float& x : len) x *= scale;
+    set_crystal_cell(len, cell->Ang, to, "CA");
+  }
   float dist = 0.0f;
-  bool found = detail::search_transfm(given, *cell, match_tol, false, *trans, dist);
+  bool found = !err_crys && detail::search_transfm(from, to, match_tol, false, *trans, dist);
   // The first matrix within the tolerance may give another cell of nearly
   // the same parameters (two edges of nearly equal length exchanged); the
   // reduced cell itself is then reached by the closest matrix.
-  if (found && !(dist < same_cell_tol)) detail::search_transfm(given, *cell, match_tol, true, *trans, dist);
+  if (found && !(dist < same_cell_tol)) detail::search_transfm(from, to, match_tol, true, *trans, dist);
   if (!found || !(dist < same_cell_tol)) {
     // The basis change followed through the reduction itself (handedness
     // kept) reproduces the reduced cell whatever the size of its elements.
@@ -186,10 +206,9 @@ void Niggli_Cell_NiggliMat(NiggliMat& n_mat, NiggliPoint* niggli_point, CRYSTAL_
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) followed[i][j] = static_cast<float>(sign * t[i][j]);
     CRYSTAL_CELL_TYPE trial;
-    change_setting_cell(given, followed, trial);
+    change_setting_cell(from, followed, trial);
     float d = 0.0f;
-    for (int i = 0; i < 3; ++i)
-      d += std::fabs(trial.Cell[i] - cell->Cell[i]) + std::fabs(trial.Ang[i] - cell->Ang[i]);
+    for (int i = 0; i < 3; ++i) d += std::fabs(trial.Cell[i] - to.Cell[i]) + std::fabs(trial.Ang[i] - to.Ang[i]);
     if (!found || d < dist) *trans = followed;
   }
   err_crys = keep_err;

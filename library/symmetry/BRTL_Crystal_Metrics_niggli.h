@@ -9,7 +9,9 @@
 // get_transfm_matrix search (elements -2..2) within 0.3 of the reduced cell
 // when that one reproduces the reduced cell; otherwise the closest matrix of
 // the search, or the basis change followed through the reduction when that
-// is closer still (or when no small matrix comes within 0.3).
+// is closer still (or when no small matrix comes within 0.3).  A cell whose
+// shortest reduced edge is below 1 A is searched enlarged by the power of two
+// that brings that edge to 1 A or more, so it gets the matrix of that copy.
 //
 // Every entry point clears the module error pair; the caller tests err_crys.
 // The reduction runs at most 100 passes.  Input that describes no cell

@@ -26,7 +26,7 @@ class Out {
     for (std::size_t k = 0; k < N; ++k) b_.push_back(static_cast<unsigned char>(t[k]));
   }
   int flush(int unit) {
-    const int st = brtl::units::write_record(unit, b_.data(), b_.size());
+    const int st = brtl::units::write_block(unit, b_.data(), b_.size());
     b_.clear();
     return st;
   }

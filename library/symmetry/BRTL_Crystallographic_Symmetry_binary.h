@@ -1,4 +1,5 @@
-// The space-group record as unformatted sequential records on a unit
+// The space-group record as unformatted sequential records on a unit (on a
+// stream unit the writer puts the same blocks one after the other, unframed)
 // (32-bit little-endian integers and reals, logicals all bits set for true,
 // texts at their full widths).  Generalized_Hall and the orbits'
 // Multiplicity and Site are not stored.

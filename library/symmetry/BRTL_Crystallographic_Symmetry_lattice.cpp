@@ -91,8 +91,7 @@ static void latsym_impl(std::string_view symbol, const int* n, std::span<const V
       }
       const int k = std::max(*n, 0);
       if (k + 1 > max_lattice_points || static_cast<std::size_t>(k) > ltr->size()) {
-        brtl::set_error(err_symm, err_symm_mess,
-                        " Too many centring vectors for the lattice working set (max. 191)");
+        brtl::set_error(err_symm, err_symm_mess, too_many_centring_vectors);
         return;
       }
       for (int i = 0; i < k; ++i) lattice_ws.Trans[static_cast<std::size_t>(i + 1)] = (*ltr)[static_cast<std::size_t>(i)];

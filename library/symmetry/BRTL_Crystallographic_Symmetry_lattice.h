@@ -12,6 +12,11 @@
 
 namespace BRTL_Crystallographic_Symmetry {
 
+// The refusal of a set of centring vectors larger than the lattice working
+// set holds (the origin takes one of its places).
+inline constexpr std::string_view too_many_centring_vectors =
+    " Too many centring vectors for the lattice working set (max. 191)";
+
 // Sets the lattice working set (lattice_ws) from the first character of
 // `symbol` that is neither a blank nor "-".  For the letters Z and X the
 // centring translations are `ltr` (its size is the count n); without them

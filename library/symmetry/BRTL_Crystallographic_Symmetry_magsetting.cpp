@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,34 +38,50 @@ bool same_op(const WorkOp& a, const WorkOp& b) {
          BRTL_Math_General::equal_vector_r(a.t, b.t, 3);
 }
 
-// The operators listed so far, indexed by time reversal and by the cell of
-// a grid over the translations, so that "is an equal operator listed?"
-// costs a look at the few operators with nearby translations instead of a
-// scan of the whole list.  The grid step is twice the tolerance of the
-// equality tests, so every equal operator lies in one of the 27 cells around the
-// query; operators with translations the grid cannot hold (not finite, or
-// huge) are checked against every query, and such a query checks every
-// operator, as the equality test itself would.
+// The operators listed so far, indexed by time reversal, by their rotation
+// and by the cell of a grid over the translations, so that "is an equal
+// operator listed?" costs a look at the few operators with the same rotation
+// and nearby translations instead of a scan of the whole list (or of every
+// rotation sharing a translation).  The translation grid step is four times
+// the tolerance of the equality tests: an equal operator lies in the query's
+// cell or, along an axis where the query lies within the tolerance of a cell
+// boundary, in the neighbour across it.  The rotation enters the key by its
+// elements rounded to eighths; an operator with an element within twice the
+// tolerance of a rounding boundary is filed under both roundings, so that a
+// query within the tolerance finds it under its own.  Operators the key
+// cannot hold (values not finite or huge, or too many boundary elements) are
+// checked against every query, and such a query checks every operator, as
+// the equality test itself would.
 class OpIndex {
  public:
   explicit OpIndex(const std::vector<WorkOp>& ops) : ops_(ops) {
     const float e = BRTL_Math_General::epss;
     usable_ = e >= 1.0e-9f && e <= 1.0f;
-    step_ = usable_ ? 2.0 * static_cast<double>(e) : 1.0;
+    tol_ = usable_ ? static_cast<double>(e) : 1.0;
   }
   bool contains(const WorkOp& w) const {
-    Key k{};
-    if (!key_of(w, k)) {
+    std::vector<Key> keys;
+    if (!keys_of(w, false, keys)) {
       for (const auto& o : ops_)
         if (same_op(o, w)) return true;
       return false;
     }
     for (std::size_t i : odd_)
       if (same_op(ops_[i], w)) return true;
-    for (long long a = -1; a <= 1; ++a)
-      for (long long b = -1; b <= 1; ++b)
-        for (long long c = -1; c <= 1; ++c) {
-          const auto it = cells_.find(Key{k[0], k[1] + a, k[2] + b, k[3] + c});
+    // The translation cell and, along each axis, the neighbour on the side
+    // whose boundary lies within the tolerance.
+    const Key& k = keys.front();
+    long long lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+      const double y = static_cast<double>(w.t[static_cast<std::size_t>(c)]) / (4.0 * tol_);
+      const double f = y - static_cast<double>(k[static_cast<std::size_t>(c + 1)]);
+      lo[c] = f < 0.25 ? -1 : 0;
+      hi[c] = f > 0.75 ? 1 : 0;
+    }
+    for (long long a = lo[0]; a <= hi[0]; ++a)
+      for (long long b = lo[1]; b <= hi[1]; ++b)
+        for (long long c = lo[2]; c <= hi[2]; ++c) {
+          const auto it = cells_.find(Key{k[0], k[1] + a, k[2] + b, k[3] + c, k[4]});
           if (it == cells_.end()) continue;
           for (std::size_t i : it->second)
             if (same_op(ops_[i], w)) return true;
@@ -74,13 +91,16 @@ class OpIndex {
   // Records ops_.back().
   void added() {
     const std::size_t i = ops_.size() - 1;
-    Key k{};
-    if (key_of(ops_[i], k)) cells_[k].push_back(i);
-    else odd_.push_back(i);
+    std::vector<Key> keys;
+    if (!keys_of(ops_[i], true, keys)) {
+      odd_.push_back(i);
+      return;
+    }
+    for (const Key& k : keys) cells_[k].push_back(i);
   }
 
  private:
-  using Key = std::array<long long, 4>;
+  using Key = std::array<long long, 5>;
   struct KeyHash {
     std::size_t operator()(const Key& k) const {
       std::size_t h = 1469598103934665603ull;
@@ -88,19 +108,46 @@ class OpIndex {
       return h;
     }
   };
-  bool key_of(const WorkOp& w, Key& k) const {
+  // The key of w (first) and, with `both`, the keys of the other roundings
+  // of its boundary elements.
+  bool keys_of(const WorkOp& w, bool both, std::vector<Key>& keys) const {
     if (!usable_) return false;
+    Key k{};
     k[0] = w.theta;
     for (int c = 0; c < 3; ++c) {
-      const double q = std::floor(static_cast<double>(w.t[static_cast<std::size_t>(c)]) / step_);
+      const double q = std::floor(static_cast<double>(w.t[static_cast<std::size_t>(c)]) / (4.0 * tol_));
       if (!(std::fabs(q) < 1.0e15)) return false;
       k[static_cast<std::size_t>(c + 1)] = static_cast<long long>(q);
+    }
+    // The rounded elements are mixed into one code (wrapping unsigned
+    // arithmetic; different rotations sharing a code only share a cell).
+    std::vector<std::uint64_t> codes{0};
+    auto mix = [](std::uint64_t c, long long q) { return c * 1000003u + static_cast<std::uint64_t>(q); };
+    for (const auto& row : w.R)
+      for (float x : row) {
+        const double y = 8.0 * static_cast<double>(x) + 0.5;
+        if (!(std::fabs(y) < 1.0e6)) return false;
+        const double f = std::floor(y);
+        const long long q = static_cast<long long>(f);
+        long long other = q;
+        if (y - f < 16.0 * tol_) other = q - 1;
+        else if (f + 1.0 - y < 16.0 * tol_) other = q + 1;
+        const std::size_t m = codes.size();
+        if (both && other != q) {
+          if (m > 4) return false;
+          for (std::size_t j = 0; j < m; ++j) codes.push_back(mix(codes[j], other));
+        }
+        for (std::size_t j = 0; j < m; ++j) codes[j] = mix(codes[j], q);
+      }
+    for (std::uint64_t c : codes) {
+      k[4] = static_cast<long long>(c);
+      keys.push_back(k);
     }
     return true;
   }
   const std::vector<WorkOp>& ops_;
   bool usable_ = false;
-  double step_ = 1.0;
+  double tol_ = 1.0;
   std::unordered_map<Key, std::vector<std::size_t>, KeyHash> cells_;
   std::vector<std::size_t> odd_;
 };
@@ -167,7 +214,10 @@ void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROU
   n.Multiplicity = brtl::nint(det * static_cast<float>(g.Multiplicity));
 
   std::string letter(1, ' ');
-  max_conv_lattice_type(nc, std::span<Vec3f>(cen.data(), cen.size()), letter);
+  if (!new_cell_lattice_type(nc, cen, letter)) {
+    n = MAGNETIC_SPACE_GROUP_TYPE{};
+    return;
+  }
   latsym(letter, nc, std::span<const Vec3f>(cen.data(), static_cast<std::size_t>(std::max(nc, 0))));
   n.Lattice_Type = letter;
   n.Lattice_Symbol = letter.substr(0, 1) + "   ";
@@ -204,6 +254,15 @@ void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROU
       continue;
     }
     w.R = brtl::matmul(Pinv, brtl::matmul(R, P));
+    // A rotation that is not integral in the new cell maps the new lattice
+    // onto another one: the group has no such setting, and rounding the
+    // rotation would write an operator that is no symmetry of it.
+    if (!BRTL_Math_General::zbelongm(w.R)) {
+      n = MAGNETIC_SPACE_GROUP_TYPE{};
+      brtl::set_error(err_symm, err_symm_mess,
+                      " => Wrong setting! The rotations of the group are not integral in the new cell");
+      return;
+    }
     Vec3f s = op.Tr;
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) s[i] += (R[i][j] - (i == j ? 1.0f : 0.0f)) * p[j];

@@ -14,8 +14,11 @@ namespace BRTL_Crystallographic_Symmetry {
 // `inverse` true the text describes the change back to the setting of `g`
 // (operators transformed with the inverse change; the determinant of the
 // text still sets the expected multiplicity).  Errors (err_symm): blank text,
-// negative determinant, singular matrix, and an operator count that differs
-// from nint(det x multiplicity of g).
+// negative determinant, singular matrix, a rotation that is not integral in
+// the new cell (" => Wrong setting! The rotations of the group are not
+// integral in the new cell"), more centring vectors than the lattice working
+// set holds (too_many_centring_vectors), and an operator count that differs
+// from nint(det x multiplicity of g); all but the last leave `n` reset.
 void Setting_Change_MagGroup(std::string_view setting, const MAGNETIC_SPACE_GROUP_TYPE& g,
                              MAGNETIC_SPACE_GROUP_TYPE& n, std::optional<bool> inverse = std::nullopt);
 

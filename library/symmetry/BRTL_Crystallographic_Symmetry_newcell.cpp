@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <unordered_set>
 
+#include "BRTL_Crystallographic_Symmetry_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_Math_General_metric.h"
+#include "brtl_error.h"
+#include "brtl_numeric.h"
+#include "brtl_text.h"
 
 namespace BRTL_Crystallographic_Symmetry {
 
@@ -15,7 +22,57 @@ bool same_vector(const brtl::Vec3f& a, const brtl::Vec3f& b) {
   return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]) < 2.0e-4f;
 }
 
+// True when the n vectors and the origin form a group under addition
+// modulo 1.  A group of order N = n + 1 has N v = 0 for each of its
+// elements, so every component is a multiple of 1/N: the vectors are coded
+// as integer triples modulo N, exactly, and the closure is tested on the
+// codes.  A vector whose components are no such multiples, a null or a
+// repeated vector, or a sum outside the set gives false.
+bool closed_group(int n, const std::vector<brtl::Vec3f>& cen) {
+  const long long N = n + 1;
+  std::vector<long long> code(static_cast<std::size_t>(n));
+  std::unordered_set<long long> set;
+  set.reserve(static_cast<std::size_t>(2 * N));
+  for (int i = 0; i < n; ++i) {
+    long long c[3];
+    for (int k = 0; k < 3; ++k) {
+      const double x = static_cast<double>(cen[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]) * N;
+      const double r = std::nearbyint(x);
+      if (!(std::fabs(x - r) < 1.0e-3) || r < 0.0 || r >= static_cast<double>(N)) return false;
+      c[k] = static_cast<long long>(r);
+    }
+    code[static_cast<std::size_t>(i)] = (c[0] * N + c[1]) * N + c[2];
+    if (code[static_cast<std::size_t>(i)] == 0 || !set.insert(code[static_cast<std::size_t>(i)]).second) return false;
+  }
+  auto part = [N](long long v, int k) { return (k == 0 ? v / (N * N) : k == 1 ? v / N : v) % N; };
+  for (int i = 0; i < n; ++i)
+    for (int j = i; j < n; ++j) {
+      const long long a = code[static_cast<std::size_t>(i)], b = code[static_cast<std::size_t>(j)];
+      long long sum = 0;
+      for (int k = 0; k < 3; ++k) sum = sum * N + (part(a, k) + part(b, k)) % N;
+      if (sum != 0 && set.count(sum) == 0) return false;
+    }
+  return true;
+}
+
 }  // namespace
+
+bool new_cell_lattice_type(int& n, std::vector<brtl::Vec3f>& cen, std::string& letter) {
+  if (n >= max_lattice_points) {
+    brtl::set_error(err_symm, err_symm_mess, too_many_centring_vectors);
+    return false;
+  }
+  if (n >= 4 && closed_group(n, cen)) {
+    brtl::assign(letter, "Z");
+    return true;
+  }
+  max_conv_lattice_type(n, std::span<brtl::Vec3f>(cen.data(), cen.size()), letter);
+  if (n >= max_lattice_points) {
+    brtl::set_error(err_symm, err_symm_mess, too_many_centring_vectors);
+    return false;
+  }
+  return true;
+}
 
 int new_cell_centring(const brtl::Mat3f& Pinv, int nd, const std::vector<brtl::Vec3f>& latt,
                       int num_lattice, std::vector<brtl::Vec3f>& cen) {
@@ -99,7 +156,13 @@ int new_cell_centring(const brtl::Mat3f& Pinv, int nd, const std::vector<brtl::V
           append(v);
           if (n >= target || n >= max_new_centring) done = true;
         }
+        // No repeat before nd: the period is nd itself when nd c3 is a
+        // lattice vector (always so for an integral P, nd being its
+        // determinant).  Knowing it lets the rows and slabs stop at their
+        // periods instead of running through the whole nd^3 box.
+        if (i == 0 && j == 0 && !done && !p3_known && same_mod1(value(0, 0, nd), Vec3f{})) p3_known = true;
       }
+      if (i == 0 && !done && p3_known && !q2_known && member(value(0, nd, 0), multiples_c3)) q2_known = true;
     }
   }
   return n;

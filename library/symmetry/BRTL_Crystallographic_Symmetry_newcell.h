@@ -3,6 +3,7 @@
 // the similarity transformation.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "BRTL_Math_types.h"
@@ -21,5 +22,15 @@ inline constexpr int max_new_centring = 192;
 // places; the number of vectors found is returned.
 int new_cell_centring(const brtl::Mat3f& Pinv, int nd, const std::vector<brtl::Vec3f>& latt,
                       int num_lattice, std::vector<brtl::Vec3f>& cen);
+
+// max_conv_lattice_type of the n vectors that new_cell_centring put in
+// `cen`, without its completion when the list already is a group under
+// addition modulo 1 (every lattice point of the new cell): the completion
+// then appends nothing, and its scan of every pair of vectors times their
+// multiples would cost far more than the operators of the new group.  More
+// vectors than the lattice working set holds (191 besides the origin; a
+// list new_cell_centring filled up may be incomplete) are refused: false,
+// with err_symm set to too_many_centring_vectors.
+bool new_cell_lattice_type(int& n, std::vector<brtl::Vec3f>& cen, std::string& letter);
 
 }  // namespace BRTL_Crystallographic_Symmetry

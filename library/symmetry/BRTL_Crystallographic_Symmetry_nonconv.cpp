@@ -162,7 +162,7 @@ void Setting_Change_NonConv(const Mat3f& mat, const Vec3f& orig, const SPACE_GRO
   int n = new_cell_centring(Pinv, det > 1.0f ? brtl::nint(det) : 0, spg.Latt_trans, spg.Num_Lattice, cen);
 
   std::string letter(1, ' ');
-  max_conv_lattice_type(n, std::span<Vec3f>(cen.data(), cen.size()), letter);
+  if (!new_cell_lattice_type(n, cen, letter)) return;
   latsym(letter, n, std::span<const Vec3f>(cen.data(), static_cast<std::size_t>(std::max(n, 0))));
 
   spgn.Lattice_Type = letter;

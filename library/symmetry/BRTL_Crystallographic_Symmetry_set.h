@@ -24,10 +24,17 @@ inline constexpr int max_work_ops = 384;
 //            case); absent: recognised from SpaceGen.
 //  Use_Hall  presence only: a Hermann-Mauguin symbol of the table is built
 //            from its tabulated Hall symbol.
-// Failures set err_symm / err_symm_mess.  A choice ":2" (or a non-numeric
-// choice) after a bare number is refused when the number has no second
-// setting choice.  NGen above max_work_ops or above the size of Gen is
-// refused.  Not re-entrant.
+// A setting suffix is honoured with and without Mode, after a symbol or a
+// number: ":1" origin choice 1, ":2" origin choice 2 (the entry written
+// without suffix), ":R" rhombohedral and ":H" hexagonal axes ("P N N N:1",
+// "R -3:R", "48:1", "148:R"; no suffix: origin choice 2, hexagonal axes).
+// After a symbol, a suffix its group does not have is dropped; after a
+// number it is refused (":2" or a text that is not a number needs a second
+// setting, ":R" rhombohedral axes, ":H" hexagonal ones).  Mode "ITC" builds
+// origin choice 1 and rhombohedral axes from the entry's Hall symbol, the
+// tabulated generators being those of the other setting.
+// Failures set err_symm / err_symm_mess.  NGen above max_work_ops or above
+// the size of Gen is refused.  Not re-entrant.
 void Set_SpaceGroup(std::string_view SpaceGen, SPACE_GROUP_TYPE& SpaceGroup,
                     std::optional<std::span<const std::string>> Gen = std::nullopt,
                     std::optional<int> NGen = std::nullopt, std::optional<std::string_view> Mode = std::nullopt,

@@ -94,7 +94,7 @@ void similar_group(const Mat3f& Mat, const Vec3f& orig, const SPACE_GROUP_TYPE& 
     std::vector<Vec3f> cen;
     int n = new_cell_centring(Minv, idet, SpG.Latt_trans, SpG.Num_Lattice, cen);
     std::string l(1, ' ');
-    max_conv_lattice_type(n, std::span<Vec3f>(cen.data(), cen.size()), l);
+    if (!new_cell_lattice_type(n, cen, l)) return;
     letter = l.empty() ? 'P' : l[0];
     if (letter == 'Z') {
       if (n == 0) {

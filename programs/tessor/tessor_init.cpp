@@ -2,6 +2,7 @@
 // space group, and the X-ray anodes.
 #include <algorithm>
 
+#include "tessor_init_tables.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
 
@@ -18,10 +19,15 @@ void init_identity() {
   COMPILATION_date = unknown;
   TESSOR_author = "Tessor maintainer, Ondrel Suite crystallography laboratory";
   TESSOR_author_email = "tessor@ondrel-suite.example.org";
-  TESSOR_web = "https://ondrel-suite.example.org/tessor/";
-  TESSOR_exe_address = "https://ondrel-suite.example.org/tessor/download/tessor";
-  TESSOR_temp_exe_address = "https://ondrel-suite.example.org/tessor/download/test/tessor";
-  TESSOR_zip_address = "https://ondrel-suite.example.org/tessor/download/tessor.zip";
+  // Without its scheme: WEB TESSOR opens "http://" followed by it.
+  TESSOR_web = "ondrel-suite.example.org/tessor/";
+  VARDEX_web = "https://vardex-laboratory.example.org/";
+  // No download address is built in: the settings may name them.
+  TESSOR_exe_address = "";
+  TESSOR_temp_exe_address = "";
+  TESSOR_zip_address = "";
+  BRTL_version = unknown;
+  ARCHITECTURE = unknown;
   COMPILER_name = unknown;
   COMPILER_option = unknown;
   TESSOR_ini = "";
@@ -388,6 +394,10 @@ void TESSOR_INIT() {
   init_job();
   init_element_listings();
   CELL_SYMMETRY_INIT();
+  init_archive_and_report();
+  init_device_presets();
+  init_keyword_table();
+  init_reference_texts();
 }
 
 void SPG_INIT() {

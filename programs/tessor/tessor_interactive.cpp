@@ -12,6 +12,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "tessor_system_keywords.h"
 
 namespace tessor {
 
@@ -67,12 +68,18 @@ void INTERACTIVE_MODE(std::string_view mode) {
       ++keyword_source_line;
     }
     if (input_line.size() > 256) input_line.resize(256);
-    input_line = U_CASE_STRING(brtl::adjustl(brtl::pad(input_line, 256)));
+    // The line as typed is kept beside the upper-cased one: paths, commands
+    // and addresses keep their case.
+    std::string typed = brtl::adjustl(brtl::pad(input_line, 256));
+    input_line = U_CASE_STRING(typed);
     std::string_view t = brtl::trim_right(input_line);
     if (t.empty()) continue;
     if ((t.size() >= 3 && t.substr(0, 3) == "REM") || t[0] == '!' || t[0] == '#') continue;
     std::size_t bang = input_line.find('!');
-    if (bang != std::string::npos) input_line = brtl::pad(input_line.substr(0, bang), 256);
+    if (bang != std::string::npos) {
+      input_line = brtl::pad(input_line.substr(0, bang), 256);
+      typed = brtl::pad(typed.substr(0, bang), 256);
+    }
     t = brtl::trim_right(input_line);
 
     if (leave_word(t)) {
@@ -87,7 +94,8 @@ void INTERACTIVE_MODE(std::string_view mode) {
       for (int e = 1; e <= USER_SHORTCUT_count && e <= MAX_USER_SHORTCUTS; ++e) {
         std::string name = U_CASE_STRING(USER_SHORTCUT_name[static_cast<std::size_t>(e)].view());
         if (n > 0 && brtl::len_trim(name) == n && name.compare(0, n, k, 0, n) == 0) {
-          input_line = brtl::pad(U_CASE_STRING(USER_SHORTCUT_text[static_cast<std::size_t>(e)].trimmed()), 256);
+          typed = brtl::pad(USER_SHORTCUT_text[static_cast<std::size_t>(e)].trimmed(), 256);
+          input_line = U_CASE_STRING(typed);
           break;
         }
       }
@@ -99,6 +107,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
     WRITE_INFO("");
     WRITE_INFO("    >> Input command: " + std::string(brtl::trim_right(input_line)));
     WRITE_INFO("");
+    typed_input_line = typed;
     IDENTIFICATION_QBF_KEYWORDS(input_line);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(input_line);
     if (unknown_keyword && not_library_keyword) {

@@ -40,16 +40,16 @@ namespace {
 // Runs the command's words and the target, waits, and shows the program's
 // standard output on the screen.  A program that cannot be started is
 // reported on the screen and in the log.
-void run_argv(const std::vector<std::string>& argv);
-
 void run_with_target(std::string_view command, std::string_view target) {
   std::vector<std::string> argv = command_words(brtl::trim_right(command));
   std::string t(brtl::trim_right(target));
   if (!t.empty()) argv.push_back(t);
-  run_argv(argv);
+  RUN_PROGRAM(argv);
 }
 
-void run_argv(const std::vector<std::string>& argv) {
+}  // namespace
+
+void RUN_PROGRAM(const std::vector<std::string>& argv) {
   if (argv.empty()) return;
   std::filesystem::path out = brtl::sys::unique_temp_file("tessor-run");
   brtl::sys::RunResult r = brtl::sys::run_program(argv, out.empty() ? std::filesystem::path("/dev/null") : out);
@@ -71,8 +71,6 @@ void run_argv(const std::vector<std::string>& argv) {
     WRITE_INFO("");
   }
 }
-
-}  // namespace
 
 void LAUNCH_BROWSER(std::string_view target) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_browser");
@@ -97,7 +95,7 @@ void LAUNCH_VIREO(std::string_view file) {
   std::string exe(brtl::trim_right(Vireo_exe.view()));
   std::string f(brtl::trim_right(file));
   if (exe.empty() || f.empty()) return;
-  run_argv({exe, f});
+  RUN_PROGRAM({exe, f});
 }
 
 void EDIT_A_FILE() {

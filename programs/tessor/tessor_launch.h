@@ -18,6 +18,11 @@ namespace tessor {
 // taken whole without its quotes.
 std::vector<std::string> command_words(std::string_view command);
 
+// Runs the program of argv[0] with the other words as its arguments, waits,
+// and shows its standard output on the screen; a program that cannot be
+// started is reported.
+void RUN_PROGRAM(const std::vector<std::string>& argv);
+
 void LAUNCH_BROWSER(std::string_view target);
 void LAUNCH_PDFLATEX(std::string_view file);
 void EDIT_A_FILE();

@@ -16,6 +16,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "tessor_system_keywords.h"
 
 namespace tessor {
 
@@ -286,8 +287,10 @@ void TESSOR_KW_ONLINE(std::string_view list) {
   open_tessor_log();
   READ_TESSOR_INI();
   WRITE_TESSOR_TITLE();
+  // The list as typed; each entry is upper-cased for the parsers and kept
+  // as typed beside it.
   std::string line = brtl::adjustl(list);
-  line = upper(line.empty() ? line : line.substr(1));
+  line = line.empty() ? line : line.substr(1);
   for (;;) {
     line = std::string(brtl::trim(line));
     if (line.empty()) break;
@@ -297,6 +300,8 @@ void TESSOR_KW_ONLINE(std::string_view list) {
     line = last ? std::string() : line.substr(p + 1);
     if (entry.empty()) continue;  // ";;" holds no keyword
     if (entry.size() > 1024) entry.resize(1024);
+    typed_input_line = entry;
+    entry = upper(entry);
     WRITE_INFO("");
     WRITE_INFO(" ... TESSOR instruction: " + entry);
     WRITE_INFO("");

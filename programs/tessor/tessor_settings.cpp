@@ -27,6 +27,7 @@
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_program.h"
+#include "tessor_settings_output.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 
@@ -80,6 +81,9 @@ std::string logical_trace(bool b) { return b ? "1     ! " : "0     ! "; }
 
 std::string fmt1(std::string_view f, float v) { return brtl::fmt::format_line(f, {v}); }
 
+bool in_quotes(std::string_view s);
+bool file_exists(std::string_view name);
+
 // ---------------------------------------------------------------------------
 // The section frame: a header test, then body lines "key = value" until a
 // blank line, a line without "=" or the end of the file.  A section found
@@ -120,6 +124,258 @@ void read_sections(const Lines& file, HeaderTest is_header, BodyHandler body) {
 bool common_header(const std::string& raw, std::string_view head) {
   auto l = common_line(raw);
   return l && starts_with(*l, head);
+}
+
+// ---------------------------------------------------------------------------
+// Outside applications: the keys BROWSER, EDITOR, WORD and PDFLATEX, wherever
+// they stand.  A line sets a command when the word before its "=" is the key
+// (in any case); the command keeps the case in which it was written.
+
+struct Application {
+  const char* key;
+  Text256* command;
+  bool* exists;
+};
+
+void read_application(const Lines& file, const Application& a) {
+  for (const std::string& raw : file) {
+    auto l = common_line(raw);
+    if (!l) continue;
+    std::size_t eq = l->find('=');
+    if (eq == std::string::npos) continue;
+    if (brtl::upper(brtl::trim(std::string_view(*l).substr(0, eq))) != a.key) continue;
+    *a.command = left_adjusted(std::string_view(*l).substr(eq + 1));
+  }
+  std::string c = a.command->tstr();
+  if (c.empty()) return;
+  if (in_quotes(c)) c = c.substr(1, c.size() - 2);
+  *a.exists = file_exists(c);
+}
+
+void read_applications(const Lines& file) {
+  const Application apps[] = {{"BROWSER", &BROWSER, &BROWSER_exist},
+                              {"EDITOR", &EDITOR, &EDITOR_exist},
+                              {"WORD", &WORD, &WORD_exist},
+                              {"PDFLATEX", &PDFLATEX, &PDFLATEX_exist}};
+  for (const Application& a : apps) {
+    read_application(file, a);
+    if (DEBUG_mode) debug_pair(a.key, a.command->tstr());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [WEB ADDRESS]: up to ten named addresses.  Its lines are not shifted left,
+// a line without "=" takes a slot and keeps the name "?", and a line that
+// begins with "[" ends the body.
+
+void read_web_addresses(const Lines& file) {
+  WEB_count = 0;
+  std::size_t i = 0;
+  while (i < file.size()) {
+    auto h = common_line(file[i]);
+    ++i;
+    if (!h || brtl::upper(std::string_view(*h).substr(0, 4)) != "[WEB") continue;
+    for (; i < file.size(); ++i) {
+      const std::string& raw = file[i];
+      if (is_blank(raw) || raw[0] == '[') break;
+      if (raw[0] == '!') continue;
+      std::string line = raw.substr(0, raw.find('!'));
+      if (WEB_count == MAX_WEB_ADDRESSES) break;
+      std::size_t slot = static_cast<std::size_t>(++WEB_count);
+      std::size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      if (eq == 0) {
+        --WEB_count;
+        break;
+      }
+      WEB_name[slot] = brtl::upper(std::string_view(line).substr(0, eq));
+      WEB_address[slot] = left_adjusted(std::string_view(line).substr(eq + 1));
+      if (DEBUG_mode) {
+        debug_pair("WEB_name", WEB_name[slot].tstr());
+        debug_pair("WEB_address", WEB_address[slot].tstr());
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [DOWNLOAD]: the addresses UPDATE opens.
+
+Next download_line(const std::string& line, const std::string& low) {
+  if (starts_with(low, "program_address")) {
+    TESSOR_exe_address = value_of(line);
+  } else if (starts_with(low, "program_tmp_address")) {
+    TESSOR_temp_exe_address = value_of(line);
+  } else if (starts_with(low, "zip_address")) {
+    TESSOR_zip_address = value_of(line);
+  }
+  return Next::go_on;
+}
+
+// ---------------------------------------------------------------------------
+// [USER], [AUTHOR...] or [EXPERIMENTER]: the experimenter.
+
+bool user_header(const std::string& raw) {
+  auto l = common_line(raw);
+  return l && (starts_with(*l, "[USER]") || starts_with(*l, "[AUTHOR") || starts_with(*l, "[EXPERIMENTER]"));
+}
+
+Next user_line(const std::string& line, const std::string& low) {
+  std::string v = value_of(line);
+  if (starts_with(low, "name")) {
+    USER_name = v;
+  } else if (starts_with(low, "first_name")) {
+    USER_first_name = v;
+    if (USER_first_name.view()[0] != '?' && USER_name.view()[0] != '?') {
+      USER_initials = brtl::upper(USER_first_name.view().substr(0, 1)) + "." +
+                      brtl::upper(USER_name.view().substr(0, 1)) + ".";
+    }
+  } else if (starts_with(low, "address")) {
+    USER_address = v;
+  } else if (starts_with(low, "csd_affiliation")) {
+    USER_CSD_affiliation = v;
+  } else if (starts_with(low, "csd_country")) {
+    USER_CSD_country = v;
+  } else if (starts_with(low, "email")) {
+    USER_email = v;
+  } else if (starts_with(low, "web")) {
+    USER_web = v;
+  } else if (starts_with(low, "team")) {
+    USER_team = v;
+  } else if (starts_with(low, "id_orcid") || starts_with(low, "orcid_id") || starts_with(low, "orcid")) {
+    // "orcid" is the key under which the settings are saved.
+    USER_orcid = v;
+  }
+  return Next::go_on;
+}
+
+void trace_user() {
+  debug_pair("USER_name", USER_name.tstr());
+  debug_pair("USER_first_name", USER_first_name.tstr());
+  debug_pair("USER_address", USER_address.tstr());
+  debug_pair("USER_email", USER_email.tstr());
+  debug_pair("USER_CSD_affiliation", USER_CSD_affiliation.tstr());
+  debug_pair("USER_CSD_country", USER_CSD_country.tstr());
+  debug_pair("USER_web", USER_web.tstr());
+  debug_pair("USER_team", USER_team.tstr());
+  debug_pair("USER_orcid", USER_orcid.tstr());
+}
+
+// ---------------------------------------------------------------------------
+// [DEVICE]: diffractometer, radiation, wavelength and temperature; after the
+// section the radiation fixes the beam and the diffractometer its preset.
+
+Next device_line(const std::string& line, const std::string& low) {
+  std::string v = value_of(line);
+  if (starts_with(low, "diffracto")) {
+    DEVICE_diffractometer = v;
+  } else if (starts_with(low, "lab")) {
+    DEVICE_lab = v;
+  } else if (starts_with(low, "radiation")) {
+    DEVICE_radiation = v;
+  } else if (starts_with(low, "wave")) {
+    if (!v.empty() && v[0] == '?') {
+      DEVICE_wave = v;
+    } else {
+      auto x = real_of(v);
+      if (!x) return Next::end_body;
+      DEVICE_wave = v;
+      WAVELENGTH = *x;
+      WAVELENGTH_text = fmt1("(f10.5)", *x);
+      keyword_WAVE = true;
+    }
+  } else if (starts_with(low, "temperature")) {
+    DEVICE_temperature = std::string_view(v).substr(0, v.find_first_of(" ,"));
+  }
+  return Next::go_on;
+}
+
+void trace_cif_items(const CIF_PARAMETER_TYPE& c, bool kccd, bool xcalibur) {
+  debug_pair("MEASUREMENT_device_type", c.MEASUREMENT_device_type.tstr());
+  debug_pair("MEASUREMENT_method", c.MEASUREMENT_method.tstr());
+  if (kccd) {
+    debug_pair("MEASUREMENT_device", c.MEASUREMENT_device.tstr());
+    debug_pair("DIFFRACTION_source", c.DIFFRACTION_source.tstr());
+  }
+  if (kccd || xcalibur) {
+    debug_pair("DIFFRACTION_detector", c.MEASUREMENT_detector.tstr());
+    debug_pair("DIFFRACTION_detector_area", c.DIFFRACTION_detector_area.tstr());
+  } else {
+    debug_pair("MEASUREMENT_detector", c.MEASUREMENT_detector.tstr());
+  }
+  debug_pair("RADIATION_wavelength", c.RADIATION_wavelength.tstr());
+  debug_pair("RADIATION_type", c.RADIATION_type.tstr());
+  debug_pair("RADIATION_source", c.RADIATION_source.tstr());
+  debug_pair("RADIATION_monochromator", c.RADIATION_monochromator.tstr());
+  debug_pair("RADIATION_probe", c.RADIATION_probe.tstr());
+}
+
+struct DeviceRow {
+  std::initializer_list<const char*> names;  // beginnings of the name
+  bool exact;                                 // the name is one of them, nothing after
+  const CIF_PARAMETER_TYPE* preset;
+  std::initializer_list<bool*> marks;
+  const char* radiation;                      // nullptr: radiation kept
+};
+
+void apply_device() {
+  XRAY_ANODE_given = false;
+  std::string radiation = brtl::upper(DEVICE_radiation.trimmed());
+  if (!radiation.empty() && radiation[0] == 'X') {
+    beam_xrays = true;
+    beam_neutrons = false;
+    if (DEVICE_wave.view()[0] == '?' && DEVICE_wave.trimmed() == "?") GET_X_RADIATION(radiation);
+    keyword_BEAM = true;
+  } else if (starts_with(radiation, "NEUT")) {
+    beam_neutrons = true;
+    beam_xrays = false;
+    keyword_BEAM = true;
+  }
+  if (starts_with(radiation, "X_MO")) CIF_PARAMETER.DIFFRN_radiation_type = "MoK\\a";
+  if (starts_with(radiation, "X_CU")) CIF_PARAMETER.DIFFRN_radiation_type = "CuK\\a";
+
+  const DeviceRow rows[] = {
+      {{"APEX"}, false, &CIF_PARAMETER_APEX, {&DEVICE_APEX}, nullptr},
+      {{"CAD4"}, false, &CIF_PARAMETER_CAD4, {&DEVICE_CAD4}, nullptr},
+      {{"D8_VENTURE_CU", "D8 VENTURE CU", "D8V_CU", "D8V CU"}, false, &CIF_PARAMETER_D8V_CU,
+       {&DEVICE_D8V, &DEVICE_D8V_CU}, "X_Cu"},
+      {{"D8_VENTURE_MO", "D8 VENTURE MO", "D8V_MO", "D8V MO"}, false, &CIF_PARAMETER_D8V_MO,
+       {&DEVICE_D8V, &DEVICE_D8V_MO}, "X_Mo"},
+      {{"D8_VENTURE_AG", "D8 VENTURE AG", "D8V_AG", "D8V AG"}, false, &CIF_PARAMETER_D8V_AG,
+       {&DEVICE_D8V, &DEVICE_D8V_MO}, "X_Ag"},
+      {{"D8_VENTURE", "D8 VENTURE", "D8V"}, true, &CIF_PARAMETER_D8V, {&DEVICE_D8V}, nullptr},
+      {{"KCCD"}, false, &CIF_PARAMETER_KCCD, {&DEVICE_KCCD}, nullptr},
+      {{"SAPPHIRE", "XCALIBUR"}, false, &CIF_PARAMETER_XCALIBUR, {&DEVICE_XCALIBUR}, nullptr},
+      {{"SUPERNOVA"}, false, &CIF_PARAMETER_XCALIBUR, {&DEVICE_SUPERNOVA}, nullptr},
+      {{"X2S"}, false, &CIF_PARAMETER_APEX, {&DEVICE_X2S}, nullptr},
+  };
+  std::string name = brtl::upper(DEVICE_diffractometer.trimmed());
+  for (const DeviceRow& r : rows) {
+    bool match = false;
+    for (const char* n : r.names) match = match || (r.exact ? name == n : starts_with(name, n));
+    if (!match) continue;
+    CIF_PARAMETER = *r.preset;
+    for (bool* m : r.marks) *m = true;
+    if (r.radiation) {
+      DEVICE_radiation = r.radiation;
+      if (DEVICE_wave.trimmed() == "?") GET_X_RADIATION(brtl::upper(r.radiation));
+    }
+    break;
+  }
+  if (!DEBUG_mode) return;
+  debug_pair("DEVICE_diffractometer", DEVICE_diffractometer.tstr());
+  debug_pair("DEVICE_lab", DEVICE_lab.tstr());
+  debug_pair("DEVICE_radiation", DEVICE_radiation.tstr());
+  debug_pair("DEVICE_wave", DEVICE_wave.tstr());
+  if (DEVICE_APEX || DEVICE_D8V || DEVICE_X2S)
+    trace_cif_items(CIF_PARAMETER, false, false);
+  else if (DEVICE_KCCD)
+    trace_cif_items(CIF_PARAMETER, true, false);
+  else if (DEVICE_XCALIBUR || DEVICE_SUPERNOVA)
+    trace_cif_items(CIF_PARAMETER, false, true);
+  debug_pair("COMPUTING_data_collection", CIF_PARAMETER.COMPUTING_data_collection.tstr());
+  debug_pair("COMPUTING_cell_refinement", CIF_PARAMETER.COMPUTING_cell_refinement.tstr());
+  debug_pair("COMPUTING_data_reduction", CIF_PARAMETER.COMPUTING_data_reduction.tstr());
 }
 
 // ---------------------------------------------------------------------------
@@ -182,6 +438,11 @@ Next create_ins_line(const std::string& line, const std::string& low) {
     // the settings are saved (its value is written without the letter).
     std::string key(brtl::trim_right(std::string_view(low).substr(0, low.find('='))));
     bool kelvin = key == "temperature_k";
+    // "?" is the temperature not given, as the settings are saved.
+    if (!v.empty() && v.front() == '?') {
+      temperature = -999.0f;
+      return Next::go_on;
+    }
     if (!v.empty() && (v.back() == 'K' || v.back() == 'k')) {
       kelvin = true;
       v.remove_suffix(1);
@@ -343,7 +604,7 @@ Option option_key(const std::string& key, const std::string& value) {
         keyword_WAVE = true;
       }
     });
-  } else if (key == "cartesian_frame_type") {
+  } else if (key == "cartesian_frame_type" || key == "cartesian frame type") {
     if (value.empty() || (value[0] != 'c' && value[0] != 'C')) return Option::not_taken;
     CARTESIAN_FRAME.TYPE = "C";
     CARTESIAN_FRAME.STRING = "x // c";
@@ -382,16 +643,19 @@ const char* const option_keys[] = {
     "include_experimenter", "update_parameters",    "html_report_header", "report_header",
     "expert_mode",          "create_ool",           "vantle.out",        "debug",
     "hkl_statistics",       "hkl_format",           "skip_start_menu",   "pdp_cu",
-    "pdp_beam",             "pdp_wave",             "cartesian_frame_type", "cif_torsion_limit",
+    "pdp_beam",             "pdp_wave",             "cartesian_frame_type", "cartesian frame type",
+    "cif_torsion_limit",
     "ref_overlap_criteria", "search_mono_criteria", "search_mono_sg",    "search_sg_only_mono",
     "bad_rint_criteria",    "atom_occ_type",        "atom_adp_type",
 };
 
 // A debug line with a yes value: the levels it names, then the trace on.
 void switch_debug_on(const std::string& low) {
-  if (starts_with(low, "debug_level_3")) {
+  // "debug_mode level 2" and "debug_mode level 3" are the keys under which
+  // the settings are saved.
+  if (starts_with(low, "debug_level_3") || starts_with(low, "debug_mode level 3")) {
     DEBUG_level_3 = DEBUG_level_2 = true;
-  } else if (starts_with(low, "debug_level_2")) {
+  } else if (starts_with(low, "debug_level_2") || starts_with(low, "debug_mode level 2")) {
     DEBUG_level_2 = true;
   }
   DEBUG_mode = true;
@@ -443,6 +707,226 @@ void trace_options() {
   debug_pair("ref_overlap_criteria", real("(f6.3)", ref_overlap_criteria));
   debug_pair("search_mono_criteria", real("(f6.2)", search_mono_criteria));
   debug_pair("search_SG_only_mono", logical_trace(search_SG_only_mono));
+}
+
+// A number value handed to `accept`; a value that does not read ends the
+// section body.
+template <class Accept>
+Next number_value(const std::string& value, Accept accept) {
+  auto x = real_of(value);
+  if (!x) return Next::end_body;
+  accept(*x);
+  return Next::go_on;
+}
+
+// ---------------------------------------------------------------------------
+// [ARCHIVE_AND_REPORT]: archive CIF and structural report.
+
+// A colour value: "#" and hexadecimal digits, or the decimal RGB value.  The
+// hexadecimal text always follows the RGB value.
+void read_color(const std::string& value, COLOR_TYPE& target) {
+  COLOR_TYPE work;
+  bool ok = false;
+  if (!value.empty() && value[0] == '#')
+    CONVERT_COLOR("hexa", brtl::pad(std::string_view(value).substr(1), 255), work, ok);
+  else
+    CONVERT_COLOR("int_", brtl::pad(value, 256), work, ok);
+  if (!ok) return;
+  char hexa[8];
+  std::snprintf(hexa, sizeof hexa, "%02x%02x%02x", static_cast<unsigned>(work.red & 255),
+                static_cast<unsigned>(work.green & 255), static_cast<unsigned>(work.blue & 255));
+  work.hexa = brtl::pad(hexa, 12);
+  work.latex = brtl::pad(brtl::fmt::format_line("(a,f7.4,a,f7.4,a,f7.4,a)",
+                                                {"{rgb}{", work.red / 255.0f, ",", work.green / 255.0f, ",",
+                                                 work.blue / 255.0f, "}"}),
+                         40);
+  target = work;
+}
+
+Next archive_line(const std::string& line, const std::string& low) {
+  std::string v = value_of(line);
+  auto number = [&](auto accept) { return number_value(v, accept); };
+  if (starts_with(low, "cif_format80")) {
+    if (IS_NO_ANSWER(v)) CIF_format80 = false;
+  } else if (starts_with(low, "cif_author")) {
+    if (IS_YES_ANSWER(v)) CIF_author = true;
+  } else if (starts_with(low, "cif_audit")) {
+    if (IS_YES_ANSWER(v)) CIF_audit = true;
+  } else if (starts_with(low, "cif_torsion_limit")) {
+    return number([](float x) {
+      if (std::abs(x) < 180.0f) CIF_torsion_limit = x;
+    });
+  } else if (starts_with(low, "max_geom")) {
+    return number([](float x) {
+      if (x < 2000.0f) MAX_geom = brtl::int_trunc(x);
+    });
+  } else if (starts_with(low, "include_res_file")) {
+    if (IS_YES_ANSWER(v)) Include_RES_file = true;
+  } else if (starts_with(low, "include_hkl_file")) {
+    if (IS_YES_ANSWER(v) && Include_HKL_file_fixed == 0) Include_HKL_file = true;
+  } else if (starts_with(low, "include_experimenter")) {
+    if (IS_YES_ANSWER(v)) Include_experimenter = true;
+  } else if (starts_with(low, "html_report_header") || starts_with(low, "report_header")) {
+    if (IS_NO_ANSWER(v)) Report_header = false;
+  } else if (starts_with(low, "report_logo_1")) {
+    Report_logo_1 = v;
+  } else if (starts_with(low, "report_logo_2")) {
+    Report_logo_2 = v;
+  } else if (starts_with(low, "latex_cmb")) {
+    if (IS_YES_ANSWER(v)) latex_cmb = true;
+  } else if (starts_with(low, "latex_sans_serif") || starts_with(low, "sans_serif")) {
+    // "sans_serif" is the key under which the settings are saved.
+    if (IS_YES_ANSWER(v)) {
+      latex_sans_serif = true;
+      latex_cmb = false;
+    }
+  } else if (starts_with(low, "latex_title_back_color")) {
+    read_color(v, latex_title_back_color);
+  } else if (starts_with(low, "latex_title_text_color")) {
+    read_color(v, latex_title_text_color);
+  } else if (starts_with(low, "latex_title_border_color")) {
+    read_color(v, latex_title_border_color);
+  } else if (starts_with(low, "latex_title1_back_color")) {
+    read_color(v, latex_title1_back_color);
+  } else if (starts_with(low, "latex_title1_text_color")) {
+    read_color(v, latex_title1_text_color);
+  } else if (starts_with(low, "latex_title1_border_color")) {
+    read_color(v, latex_title1_border_color);
+  } else if (starts_with(low, "latex_title1_text_center")) {
+    if (IS_YES_ANSWER(v)) latex_title1_text_center = true;
+  }
+  return Next::go_on;
+}
+
+void trace_archive() {
+  debug_pair("CIF_format80", logical_trace(CIF_format80));
+  debug_pair("CIF_torsion_limit", fmt1("(f6.2)", CIF_torsion_limit) + "   ! ");
+  debug_pair("CIF_author", logical_trace(CIF_author));
+  debug_pair("CIF_audit", logical_trace(CIF_audit));
+  debug_pair("MAX_geom", brtl::fmt::format_line("(i8)", {MAX_geom}) + "   ! ");
+  debug_pair("Include_RES_file", logical_trace(Include_RES_file));
+  debug_pair("Include_HKL_file", logical_trace(Include_HKL_file));
+  debug_pair("Include_experimenter", logical_trace(Include_experimenter));
+  debug_pair("Report_header", logical_trace(Report_header));
+  debug_pair("Report_logo_1", Report_logo_1.tstr() + "   ! ");
+  debug_pair("Report_logo_2", Report_logo_2.tstr() + "   ! ");
+}
+
+// ---------------------------------------------------------------------------
+// [PATTERN SIMULATION ...]: the simulated powder pattern.
+
+bool pattern_header(const std::string& raw) {
+  if (!common_header(raw, "[PATTERN SIMULATION")) return false;
+  size_broadening = size_Y_given = strain_broadening = strain_U_given = false;
+  return true;
+}
+
+Next pattern_line(const std::string& line, const std::string& low) {
+  std::string v = value_of(line);
+  auto number = [&](auto accept) { return number_value(v, accept); };
+  if (starts_with(low, "pdp_cu")) {
+    if (IS_NO_ANSWER(v)) pdp_cu = false;
+    return Next::go_on;
+  }
+  if (starts_with(low, "pdp_beam")) {
+    if (!v.empty() && (v[0] == 'n' || v[0] == 'N')) pdp_beam = "neutrons";
+    return Next::go_on;
+  }
+  if (starts_with(low, "pdp_wave")) {
+    return number([](float x) {
+      pdp_wave = x;
+      if (!keyword_WAVE) {
+        WAVELENGTH = x;
+        keyword_WAVE = true;
+      }
+    });
+  }
+  for (const PatternNumber& k : pattern_numbers())
+    if (starts_with(low, brtl::lower(k.name))) return number([&](float x) { *k.value = x; });
+  if (starts_with(low, "particles_size") || starts_with(low, "particle_size")) {
+    // "particle_size" is the key under which the settings are saved.
+    return number([](float x) {
+      particle_sizes = x;
+      if (x < 9999.0f) size_broadening = true;
+    });
+  }
+  if (starts_with(low, "strain")) {
+    return number([](float x) {
+      strains = x;
+      if (x > 0.000001f && x < 0.02f) strain_broadening = true;
+    });
+  }
+  if (starts_with(low, "plot_prf")) {
+    if (IS_NO_ANSWER(v)) plot_PRF = false;
+  } else if (starts_with(low, "profile_function")) {
+    if (brtl::upper(brtl::trim(v)) == "TCH") profile_function = "TCH";
+  }
+  return Next::go_on;
+}
+
+void trace_pattern() {
+  auto real = [](const char* label, float x) { debug_pair(label, fmt1("(f10.5)", x) + "   ! "); };
+  for (const PatternNumber& p : pattern_numbers()) real(p.trace_label, *p.value);
+  debug_pair("profile_function", std::string(profile_function.view()) + "   ! ");
+  real("particle_sizes", particle_sizes);
+  real("strains", strains);
+  debug_pair("plot_PRF", logical_trace(plot_PRF));
+}
+
+// ---------------------------------------------------------------------------
+// [STRUCTURE PROGRAMS] or [PROGRAMS]: solution, refinement and absorption
+// programs and two computing items.
+
+bool programs_header(const std::string& raw) {
+  return common_header(raw, "[STRUCTURE PROGRAMS]") || common_header(raw, "[PROGRAMS]");
+}
+
+Next programs_line(const std::string& line, const std::string& low) {
+  std::string v = value_of(line);
+  if (starts_with(low, "structure_solution_name")) {
+    Structure_solution_name = v;
+    std::string n = brtl::lower(brtl::trim(v));
+    if (n == "sir") CIF_atom_sites_solution_primary = "direct";
+    if (n == "shelxt") CIF_atom_sites_solution_primary = "dual";
+    if (n == "superflip") CIF_atom_sites_solution_primary = "iterative";
+  } else if (starts_with(low, "structure_solution_reference")) {
+    Structure_solution_reference = v;
+  } else if (starts_with(low, "structure_solution_cif_ref")) {
+    Structure_solution_cif_ref = v;
+    CIF_PARAMETER.COMPUTING_structure_solution = v;
+  } else if (starts_with(low, "structure_refinement_name")) {
+    Structure_refinement_name = v;
+    if (v.size() >= 6 && brtl::lower(v.substr(0, 6)) == "shelxl") CIF_atom_sites_solution_secondary = "difmap";
+  } else if (starts_with(low, "structure_refinement_reference")) {
+    Structure_refinement_reference = v;
+  } else if (starts_with(low, "structure_refinement_cif_ref")) {
+    Structure_refinement_cif_ref = v;
+    CIF_PARAMETER.COMPUTING_structure_refinement = v;
+  } else if (starts_with(low, "absorption_correction_name")) {
+    Absorption_correction_name = v;
+  } else if (starts_with(low, "absorption_correction_reference")) {
+    Absorption_correction_reference = v;
+  } else if (starts_with(low, "absorption_correction_cif_ref")) {
+    Absorption_correction_cif_ref = v;
+  } else if (starts_with(low, "computing_molecular_graphics")) {
+    std::string t(brtl::trim_right(v));
+    if (t.empty() || (t.front() != '\'' && t.back() != '\'')) t = "'" + t + "'";
+    CIF_PARAMETER.COMPUTING_molecular_graphics = t;
+  } else if (starts_with(low, "computing_publication_material")) {
+    CIF_PARAMETER.COMPUTING_publication_material = v;
+  }
+  return Next::go_on;
+}
+
+void trace_programs() {
+  for (const ProgramText& p : structure_program_texts()) debug_pair(p.name, p.value->tstr());
+  const std::pair<const char*, const Text256*> rows[] = {
+      {"Computing_molecular_graphics", &CIF_PARAMETER.COMPUTING_molecular_graphics},
+      {"computing_publication_material", &CIF_PARAMETER.COMPUTING_publication_material},
+  };
+  for (const auto& r : rows) debug_pair(r.first, r.second->tstr());
+  debug_pair("", "");
+  debug_pair("", "");
 }
 
 // ---------------------------------------------------------------------------
@@ -660,6 +1144,18 @@ std::optional<Lines> read_lines(const std::string& path) {
 }
 
 void read_settings(const Lines& file) {
+  read_applications(file);
+  read_web_addresses(file);
+  read_sections(file, user_header, user_line);
+  if (DEBUG_mode) trace_user();
+  read_sections(
+      file,
+      [](const std::string& raw) {
+        auto l = common_line(raw);
+        return l && starts_with(brtl::upper(*l), "[DEVICE");
+      },
+      device_line);
+  apply_device();
   read_sections(
       file, [](const std::string& raw) { return common_header(raw, "[PARAMETERS]"); }, parameters_line);
   if (DEBUG_mode) trace_parameters();
@@ -677,13 +1173,75 @@ void read_settings(const Lines& file) {
   read_sections(
       file, [](const std::string& raw) { return common_header(raw, "[OPTIONS]"); }, options_line);
   if (DEBUG_mode) trace_options();
+  read_sections(
+      file, [](const std::string& raw) { return common_header(raw, "[ARCHIVE_AND_REPORT]"); }, archive_line);
+  if (DEBUG_mode) trace_archive();
+  read_sections(file, pattern_header, pattern_line);
+  if (DEBUG_mode) trace_pattern();
   read_user_sections(file, "[USER TRANSFORMATION MATRICES]", USER_MATRIX_count, read_user_matrices);
   if (DEBUG_mode) trace_user_matrices();
   read_user_sections(file, "[USER SHORTCUTS]", USER_SHORTCUT_count, read_user_shortcuts);
   if (DEBUG_mode) trace_user_shortcuts();
+  read_sections(file, programs_header, programs_line);
+  if (DEBUG_mode) trace_programs();
+  read_sections(
+      file, [](const std::string& raw) { return common_header(raw, "[DOWNLOAD]"); }, download_line);
 }
 
 }  // namespace
+
+std::span<const PatternNumber> pattern_numbers() {
+  static const PatternNumber rows[] = {
+      {"X_profile_U", "X_profile_U", &X_profile_U},
+      {"X_profile_V", "X_profile_V", &X_profile_V},
+      {"X_profile_W", "X_profile_W", &X_profile_W},
+      {"X_profile_eta0", "X_profile_eta0", &X_profile_eta0},
+      {"X_profile_eta1", "X_profile_eta1", &X_profile_eta1},
+      {"X_profile_TCH_U", "X_profile_TCH_U", &X_profile_TCH_U},
+      {"X_profile_TCH_V", "X_profile_TCH_V", &X_profile_TCH_V},
+      {"X_profile_TCH_W", "X_profile_TCH_W", &X_profile_TCH_W},
+      {"X_profile_TCH_X", "X_profile_TCH_X", &X_profile_TCH_X},
+      {"X_profile_TCH_Y", "X_profile_TCH_Y", &X_profile_TCH_Y},
+      {"X_profile_TCH_Z", "X_profile_TCH_Z", &X_profile_TCH_Z},
+      {"X_pattern_step", "Pattern step", &X_pattern_step},
+      {"X_pattern_xmin", "Pattern Xmin", &X_pattern_xmin},
+      {"X_pattern_xmax", "Pattern Xmax", &X_pattern_xmax},
+      {"X_pattern_background", "X_pattern background", &X_pattern_background},
+      {"X_pattern_scale", "X_pattern scale", &X_pattern_scale},
+      {"N_profile_U", "N_profile_U", &N_profile_U},
+      {"N_profile_V", "N_profile_V", &N_profile_V},
+      {"N_profile_W", "N_profile_W", &N_profile_W},
+      {"N_profile_eta0", "N_profile_eta0", &N_profile_eta0},
+      {"N_profile_eta1", "N_profile_eta1", &N_profile_eta1},
+      {"N_profile_TCH_U", "N_profile_TCH_U", &N_profile_TCH_U},
+      {"N_profile_TCH_V", "N_profile_TCH_V", &N_profile_TCH_V},
+      {"N_profile_TCH_W", "N_profile_TCH_W", &N_profile_TCH_W},
+      {"N_profile_TCH_X", "N_profile_TCH_X", &N_profile_TCH_X},
+      {"N_profile_TCH_Y", "N_profile_TCH_Y", &N_profile_TCH_Y},
+      {"N_profile_TCH_Z", "N_profile_TCH_Z", &N_profile_TCH_Z},
+      {"N_pattern_step", "Pattern step", &N_pattern_step},
+      {"N_pattern_xmin", "Pattern Xmin", &N_pattern_xmin},
+      {"N_pattern_xmax", "Pattern Xmax", &N_pattern_xmax},
+      {"N_pattern_background", "Neutron pattern background", &N_pattern_background},
+      {"N_pattern_scale", "Neutron pattern scale", &N_pattern_scale},
+  };
+  return rows;
+}
+
+std::span<const ProgramText> structure_program_texts() {
+  static const ProgramText rows[] = {
+      {"Structure_solution_name", &Structure_solution_name},
+      {"Structure_solution_reference", &Structure_solution_reference},
+      {"Structure_solution_cif_ref", &Structure_solution_cif_ref},
+      {"Structure_refinement_name", &Structure_refinement_name},
+      {"Structure_refinement_reference", &Structure_refinement_reference},
+      {"Structure_refinement_cif_ref", &Structure_refinement_cif_ref},
+      {"Absorption_correction_name", &Absorption_correction_name},
+      {"Absorption_correction_reference", &Absorption_correction_reference},
+      {"Absorption_correction_cif_ref", &Absorption_correction_cif_ref},
+  };
+  return rows;
+}
 
 void READ_TESSOR_INI() {
   auto path = locate_settings_file();
@@ -695,7 +1253,14 @@ void READ_TESSOR_INI() {
     info("!! " + *path + " does not exist. Default values will be used !!");
     info("");
     PAUSE_ROUTINE();
-    if (DEBUG_mode) debug_pair("!! " + *path + " does not exist. Default values will be used.", "");
+    CIF_PARAMETER = CIF_PARAMETER_APEX;
+    if (DEBUG_mode) {
+      trace_current_settings();
+      debug_pair("", "");
+      debug_pair("!! " + *path + " does not exist. Default values will be used.", "");
+      debug_pair("", "");
+      WRITE_DEFAULT_VALUES();
+    }
     TESSOR_ini = "";
     return;
   }

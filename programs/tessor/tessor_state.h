@@ -29,6 +29,7 @@
 #include "brtl_text.h"
 #include "tessor_command_state.h"
 #include "tessor_parser.h"
+#include "tessor_strings.h"
 
 namespace tessor {
 
@@ -127,8 +128,12 @@ namespace TESSOR_MODULE {
 // Program identity.
 inline Text256 TESSOR_version, TESSOR_year, COMPILATION_date;
 inline Text256 TESSOR_author, TESSOR_author_email, TESSOR_web;
+// Download addresses of a new version (settings of the [DOWNLOAD] section;
+// blank: none set).
 inline Text256 TESSOR_exe_address, TESSOR_temp_exe_address, TESSOR_zip_address;
+inline Text256 VARDEX_web;              // web site of the Vardex laboratory
 inline Text256 COMPILER_name, COMPILER_option;
+inline Text256 BRTL_version, ARCHITECTURE;
 
 // Settings file, style sheets and the folders named by the environment.
 inline Text256 TESSOR_ini;          // settings file in use; blank when none was read
@@ -147,7 +152,29 @@ inline int HELP_KEYWORD_COUNT = 0;  // number of keywords selected for help (all
 // Keywords come from the keyboard (true) or from an input file; a reset keeps it.
 inline bool keyboard_input = true;
 
-// Named web addresses.
+// The keyword table: the 170 main keywords in help order; a keyword's
+// position is its number.
+inline constexpr int KEYWORD_COUNT = 170;
+inline std::array<brtl::FString<20>, KEYWORD_COUNT + 1> KEYWORD_TABLE;
+inline std::array<brtl::FString<20>, KEYWORD_COUNT + 1> HELP_KEYWORD_LIST;
+inline std::array<brtl::FString<24>, KEYWORD_COUNT + 1> KEYWORD_LATEX_NAME;
+inline std::array<bool, KEYWORD_COUNT + 1> KEYWORD_LISTED{};
+// Position of a main keyword in KEYWORD_TABLE; 0 when it is none.
+int KEYWORD_NUMBER(std::string_view name);
+
+// Requests of the settings, system and information keywords, with what
+// they carry.
+inline bool keyword_SETTING = false, keyword_SAVE_SETTINGS = false, keyword_SET = false;
+inline bool keyword_RESET = false, keyword_SYST = false, keyword_DIR = false, keyword_PAUSE = false;
+inline bool keyword_REM = false, keyword_WEB = false, keyword_UPDATE = false;
+inline bool keyword_KEYS = false, keyword_VER = false;
+inline bool UPDATE_temp_folder = false, UPDATE_zip = false;
+inline Text256 SHELL_command;          // the command of SYST, as typed
+inline Text256 DIR_folder;             // the folder of DIR, as typed; blank: the current one
+inline Text256 WEB_address_to_open;    // the address of WEB
+
+// Named web addresses (10 at most).
+inline constexpr int MAX_WEB_ADDRESSES = 10;
 inline std::array<brtl::FString<16>, 11> WEB_name;
 inline std::array<Text256, 11> WEB_address;
 inline int WEB_count = 0;
@@ -483,6 +510,107 @@ inline Text256 Structure_refinement_name, Structure_refinement_reference, Struct
 inline Text256 Absorption_correction_name, Absorption_correction_reference, Absorption_correction_cif_ref;
 inline Text256 SHELXL_reference_2008, SHELXL_reference_2015;
 
+inline bool CIF_audit = false;                // audit items in the CIF
+// Structural report.
+inline Text256 Report_logo_1, Report_logo_2;
+inline bool latex_cmb = false, latex_sans_serif = false, latex_title1_text_center = false;
+inline COLOR_TYPE latex_title_back_color, latex_title_text_color, latex_title_border_color;
+inline COLOR_TYPE latex_title1_back_color, latex_title1_text_color, latex_title1_border_color;
+
+// Separator lines of the CIF writers (80 characters each).
+inline brtl::FString<80> CIF_sep_line_dash, CIF_sep_line_full, CIF_sep_line_empty;
+inline brtl::FString<80> CIF_sep_line_dash_space, CIF_sep_line_dot;
+
+// The solvent-contribution file of a SQUEEZE run.
+inline constexpr int MAX_SQUEEZE_LINES = 500;
+inline Text256 SQUEEZE_file;
+inline int SQUEEZE_unit = 0;
+inline bool SQUEEZE_read = false;
+inline int SQUEEZE_nb_lines = 0;
+inline std::array<Text256, MAX_SQUEEZE_LINES + 1> SQUEEZE_lines;
+
+// CIF experiment items: the current ones and the ten device presets.
+struct CIF_PARAMETER_TYPE {
+  Text256 DIFFRN_measurement_device_type;   // 0
+  Text256 DIFFRN_radiation_type;            // 1
+  Text256 DIFFRN_radiation_source;          // 2
+  Text256 DIFFRN_radiation_wavelength;      // 3
+  Text256 DIFFRN_radiation_probe;           // 4
+  Text256 DIFFRN_radiation_monochromator;   // 5
+  Text256 DIFFRN_ambient_temperature;       // 6
+  Text256 DIFFRACTION_source;               // 7
+  Text256 DIFFRACTION_source_current;       // 8
+  Text256 DIFFRACTION_source_voltage;       // 9
+  Text256 RADIATION_wavelength;             // 10
+  Text256 RADIATION_type;                   // 11
+  Text256 RADIATION_source;                 // 12
+  Text256 RADIATION_monochromator;          // 13
+  Text256 RADIATION_probe;                  // 14
+  Text256 MEASUREMENT_device;               // 15
+  Text256 MEASUREMENT_device_type;          // 16
+  Text256 MEASUREMENT_method;               // 17
+  Text256 MEASUREMENT_detector;             // 18
+  Text256 DIFFRACTION_detector_area;        // 19
+  Text256 DIFFRN_measured_fraction_theta_full;  // 20
+  Text256 DIFFRN_measured_fraction_theta_max;   // 21
+  Text256 COMPUTING_data_collection;        // 22
+  Text256 COMPUTING_cell_refinement;        // 23
+  Text256 COMPUTING_data_reduction;         // 24
+  Text256 COMPUTING_structure_solution;     // 25
+  Text256 COMPUTING_structure_refinement;   // 26
+  Text256 COMPUTING_molecular_graphics;     // 27
+  Text256 COMPUTING_publication_material;   // 28
+  Text256 COMPUTING_publication_material_2; // 29
+};
+inline CIF_PARAMETER_TYPE CIF_PARAMETER;
+inline CIF_PARAMETER_TYPE CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S;
+inline CIF_PARAMETER_TYPE CIF_PARAMETER_XCALIBUR, CIF_PARAMETER_D8V_CU, CIF_PARAMETER_D8V_MO;
+inline CIF_PARAMETER_TYPE CIF_PARAMETER_D8V_AG, CIF_PARAMETER_D8V, CIF_PARAMETER_CAD4;
+
+// Software lines of the literature references by device: data collection,
+// cell refinement, data reduction.
+using COMPUTING_LINES = std::array<brtl::FString<80>, 3>;
+inline COMPUTING_LINES COMPUTING_EVAL, COMPUTING_DENZO, COMPUTING_APEX, COMPUTING_X2S, COMPUTING_SUPERNOVA;
+inline COMPUTING_LINES COMPUTING_XCALIBUR, COMPUTING_D8V_CU, COMPUTING_D8V_MO, COMPUTING_D8V, COMPUTING_CAD4;
+
+// CIF items of the structure itself (the ones the settings and the defaults
+// give a value), and the measurement texts.
+inline Text256 CIF_atom_sites_solution_primary, CIF_atom_sites_solution_secondary;
+inline Text256 CIF_atom_sites_solution_hydrogens, CIF_refine_ls_hydrogen_treatment;
+inline brtl::FString<64> CIF_cell_measurement_theta_min, CIF_cell_measurement_theta_max;
+inline brtl::FString<64> CIF_cell_measurement_reflns_used;
+inline brtl::FString<64> DEVICE_temperature;  // measurement temperature as written
+inline brtl::FString<64> WAVELENGTH_text;     // the wavelength in 10 characters, 5 decimals
+
+// Reference blocks of the structure programs: a name and 28 lines ("?" when
+// not used).
+struct PROGRAM_REFERENCES_TYPE {
+  brtl::FString<16> name;
+  std::array<Text256, 29> lines;             // 1 to 28
+};
+inline PROGRAM_REFERENCES_TYPE SHELX_REFERENCES, SIR_REFERENCES, SUPERFLIP_REFERENCE;
+// Absorption corrections.
+inline brtl::FString<32> SADABS_program;
+inline brtl::FString<80> SADABS_CORRECTION_TYPE;
+inline std::array<Text256, 13> SADABS_REFERENCES;     // 1 to 12
+inline std::array<int, 2> SADABS_counters{};
+inline std::array<brtl::FString<80>, 8> CRYSALIS_ABSORPTION;  // 1 to 7
+// Values read from a SADABS or TWINABS output file.
+struct SADABS_VALUES_TYPE {
+  std::array<Text256, 3> texts;              // file names and point group
+  std::array<Text256, 51> lines;             // 1 to 50: output kept for the CIF
+  int nb_refl = 0, nb_obs = 0, nb_twin_components = 0, nb_lines = 0;
+  float Tmin = 0, Tmax = 0, ratio = 0;
+  float wR2_initial = 0, wR2_final = 0, muR = 0;
+  float rejected_count = 0, rejected_fraction = 0;
+  float Rint_all = 0, Rint_3sig = 0;
+  brtl::FString<32> hkl_format;
+};
+inline SADABS_VALUES_TYPE SADABS_VALUES;
+
+// Copies preset 1 into the current CIF experiment items and traces them.
+void CIF_DEFAULT_VALUES();
+
 }  // namespace CIF_MODULE
 
 // ---------------------------------------------------------------------------
@@ -584,6 +712,14 @@ using namespace ELEMENT_DATA_MODULE;
 // group below (groups kept apart so that each area edits only its own).
 //
 // -- settings, modes and program information --
+inline bool& details_on_screen = SHOW_DETAILS;
+inline bool& details_output_on = SHOW_DETAILS;
+inline bool& expert_mode = Expert_mode;
+inline bool& debug_mode = DEBUG_mode;
+inline bool& debug_level_1 = DEBUG_level_1;
+inline bool& debug_level_2 = DEBUG_level_2;
+inline bool& debug_level_3 = DEBUG_level_3;
+inline bool& Include_SQUEEZE = include_squeeze;
 // -- structure input (QBF keywords, SHELX, PCR and CEL files) --
 inline UNIT_CELL_TYPE& CELL_PARAM = UNIT_CELL;
 inline UNIT_CELL_TYPE& CELL_PARAM_ESD = UNIT_CELL;
@@ -651,9 +787,7 @@ inline brtl::Vec3f& modulation_vector = QVEC;
 inline bool& modulation_vector_given = keyword_QVEC;
 inline bool& star_k_on = STAR_K_REQUESTED;
 inline bool& star_k_own_on = STAR_K_OWN_ROUTINE;
-inline bool& expert_mode = Expert_mode;
 inline bool& screen_output_on = ON_SCREEN;
-inline bool& details_output_on = SHOW_DETAILS;
 inline bool& cif_output_on = ACTA_MODE;
 inline bool& input_pcr_file = INPUT_PCR;
 inline bool& input_ins_file = INPUT_INS;

@@ -417,3 +417,80 @@ TEST(Niggli, TransformationReproducesReducedCell) {
   }
   EXPECT_GT(kept_first, static_cast<int>(cells.size()) / 2);
 }
+
+// Cells whose shortest reduced edge is below 1 A (the fixture cells shrunk
+// by a power of two): the basis change reproduces the returned cell and is
+// the first matrix of the full enumeration that does so for the same cell
+// at ordinary size, where the search tolerances are meant.
+TEST(Niggli, SmallCellsGetTheMatrixOfTheirOrdinaryCopy) {
+  std::vector<NiggliCase> cases = load_cases();
+  for (const NiggliCase& k : load_close_edges()) cases.push_back(k);
+  const std::size_t step = slow_build ? 25 : 1;
+  int compared = 0;
+  for (std::size_t i = 0; i < cases.size(); i += step) {
+    SCOPED_TRACE(::testing::Message() << "case " << i);
+    const std::array<float, 6> big = cases[i].given;
+    std::array<float, 6> p = big;
+    niggli_cell_abc(p);
+    ASSERT_FALSE(err_crys);
+    // Shrink by 2^-s so that the shortest reduced edge lies in [0.5, 1) A.
+    int s = 0;
+    while (std::ldexp(std::min({p[0], p[1], p[2]}), -s) >= 1.0f) ++s;
+    std::array<float, 6> small = big;
+    for (int j = 0; j < 3; ++j) small[j] = std::ldexp(big[j], -s);
+    std::array<float, 6> q = small;
+    CRYSTAL_CELL_TYPE red, back;
+    Mat3f t;
+    niggli_cell_abc(q, nullptr, &red, &t);
+    ASSERT_FALSE(err_crys);
+    EXPECT_EQ(det3(t), 1.0f);
+    // The reduction's tolerance is a length while the matrix holds squared
+    // lengths, so on a small cell values within it are settled by sign
+    // changes that move the returned cell off the lattice by a few 1e-3.
+    change_setting_cell(cell_of(small), t, back);
+    EXPECT_LT(cell_distance(back, red), 5e-3f);
+    // The same problem at ordinary size (the shrinking undone exactly).
+    std::array<float, 6> red_big{};
+    for (int j = 0; j < 3; ++j) {
+      red_big[j] = std::ldexp(red.Cell[j], s - 1);
+      red_big[j + 3] = red.Ang[j];
+    }
+    std::array<float, 6> given_big = small;
+    for (int j = 0; j < 3; ++j) given_big[j] = std::ldexp(small[j], s - 1);
+    Mat3f first{};
+    if (!reference_search(cell_of(given_big), cell_of(red_big), 0.3f, first)) continue;
+    CRYSTAL_CELL_TYPE back_big;
+    change_setting_cell(cell_of(given_big), first, back_big);
+    if (!(cell_distance(back_big, cell_of(red_big)) < 1e-3f)) continue;  // close edges: the closest matrix
+    ++compared;
+    EXPECT_EQ(t, first);
+  }
+  EXPECT_GT(compared, slow_build ? 3 : 150);
+}
+
+// Cells down to hundredths of an angstrom: same matrix as their copy
+// enlarged by a power of two whenever both reduce to the same cell.
+TEST(Niggli, TinyCellsKeepTheirMatrix) {
+  std::vector<NiggliCase> cases = load_cases();
+  const std::size_t step = slow_build ? 20 : 3;
+  int same_reduction = 0;
+  for (std::size_t i = 0; i < cases.size(); i += step) {
+    for (int s : {6, 9}) {
+      SCOPED_TRACE(::testing::Message() << "case " << i << " scale 2^-" << s);
+      std::array<float, 6> small = cases[i].given, big = cases[i].given;
+      for (int j = 0; j < 3; ++j) small[j] = std::ldexp(big[j], -s);
+      CRYSTAL_CELL_TYPE rs, rb;
+      Mat3f ts, tb;
+      niggli_cell_abc(small, nullptr, &rs, &ts);
+      ASSERT_FALSE(err_crys);
+      niggli_cell_abc(big, nullptr, &rb, &tb);
+      ASSERT_FALSE(err_crys);
+      bool same = true;
+      for (int j = 0; j < 3; ++j) same = same && std::ldexp(rs.Cell[j], s) == rb.Cell[j] && rs.Ang[j] == rb.Ang[j];
+      if (!same) continue;
+      ++same_reduction;
+      EXPECT_EQ(ts, tb);
+    }
+  }
+  EXPECT_GT(same_reduction, slow_build ? 5 : 80);
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,30 @@ SPACE_GROUP_TYPE build(const std::string& symbol) {
   Set_SpaceGroup(symbol, g);
   EXPECT_FALSE(err_symm) << symbol << ": " << err_symm_mess.tstr();
   return g;
+}
+
+// The grey group of a space group: every operator without and with time
+// reversal.
+MAGNETIC_SPACE_GROUP_TYPE grey_group(const std::string& symbol, const std::string& bns) {
+  const SPACE_GROUP_TYPE g = build(symbol);
+  MAGNETIC_SPACE_GROUP_TYPE mg;
+  mg.BNS_Symbol = bns;
+  mg.Num_Lattice = 1;
+  mg.Latt = {Vec3f{0, 0, 0}};
+  for (int theta : {1, -1})
+    for (int k = 0; k < g.Multiplicity; ++k) {
+      const SYM_OPER_TYPE& o = g.SymOp[static_cast<std::size_t>(k)];
+      mg.SymOp.push_back(o);
+      MSYM_OPER_TYPE m;
+      const int d = BRTL_Math_3D::determ_a_i(o.Rot);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m.Rot[i][j] = theta * d * o.Rot[i][j];
+      m.Time_Reversal = static_cast<float>(theta);
+      mg.MSymOp.push_back(m);
+    }
+  mg.Multiplicity = static_cast<int>(mg.SymOp.size());
+  mg.Num_Ops = g.Multiplicity;
+  return mg;
 }
 
 std::vector<std::string> padded(std::vector<const char*> texts) {
@@ -284,6 +309,29 @@ TEST(LargeCells, SettingChangesWithLargeMultiplesStayFast) {
   Setting_Change_NonConv(big, {0, 0, 0}, p1, ns);
   SPACE_GROUP_TYPE sim;
   similar_transf_sg(big, {0, 0, 0}, p1, sim);
+  // More centring vectors than the lattice working set holds (191 besides
+  // the origin) are refused by every setting change with one message; 192
+  // lattice points still fit.
+  const SPACE_GROUP_TYPE pbar1 = build("P -1");
+  for (const float d : {192.0f, 193.0f, 300.0f}) {
+    SCOPED_TRACE(::testing::Message() << "det " << d);
+    const Mat3f m{{{d, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const bool fits = d < 193.0f;
+    similar_transf_sg(m, {0, 0, 0}, pbar1, sim);
+    EXPECT_EQ(err_symm, !fits);
+    if (!fits) {
+      EXPECT_EQ(err_symm_mess.tstr(), std::string(brtl::trim_right(too_many_centring_vectors)));
+      EXPECT_EQ(sim.Multiplicity, 0);
+    }
+    Setting_Change_NonConv(m, {0, 0, 0}, pbar1, ns);
+    EXPECT_EQ(err_symm, !fits);
+    if (fits) {
+      EXPECT_EQ(ns.Num_Lattice, 192);
+    } else {
+      EXPECT_EQ(err_symm_mess.tstr(), std::string(brtl::trim_right(too_many_centring_vectors)));
+      EXPECT_EQ(ns.Multiplicity, 0);
+    }
+  }
   // A huge determinant: the target count does not overflow either.
   const Mat3f huge{{{100000, 0, 0}, {0, 100000, 0}, {0, 0, 1}}};
   BRTL_Math_3D::matrix_inverse(brtl::transpose(huge), Pinv, ifail);
@@ -291,24 +339,7 @@ TEST(LargeCells, SettingChangesWithLargeMultiplesStayFast) {
             max_new_centring);
 
   // 4a,4b,4c on the grey group P m -3 m 1': 96 x 64 operators.
-  const SPACE_GROUP_TYPE pm3m = build("P m -3 m");
-  MAGNETIC_SPACE_GROUP_TYPE mg;
-  mg.BNS_Symbol = "Pm-3m1'";
-  mg.Num_Lattice = 1;
-  mg.Latt = {Vec3f{0, 0, 0}};
-  for (int theta : {1, -1})
-    for (int k = 0; k < pm3m.Multiplicity; ++k) {
-      const SYM_OPER_TYPE& o = pm3m.SymOp[static_cast<std::size_t>(k)];
-      mg.SymOp.push_back(o);
-      MSYM_OPER_TYPE m;
-      const int d = BRTL_Math_3D::determ_a_i(o.Rot);
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m.Rot[i][j] = theta * d * o.Rot[i][j];
-      m.Time_Reversal = static_cast<float>(theta);
-      mg.MSymOp.push_back(m);
-    }
-  mg.Multiplicity = static_cast<int>(mg.SymOp.size());
-  mg.Num_Ops = 48;
+  const MAGNETIC_SPACE_GROUP_TYPE mg = grey_group("P m -3 m", "Pm-3m1'");
   MAGNETIC_SPACE_GROUP_TYPE out;
   Setting_Change_MagGroup("4a,4b,4c;0,0,0", mg, out);
   EXPECT_FALSE(err_symm) << err_symm_mess.tstr();
@@ -319,6 +350,61 @@ TEST(LargeCells, SettingChangesWithLargeMultiplesStayFast) {
   ASSERT_EQ(out.SymOp.size(), 96u * 64u);
   for (std::size_t i = 1; i < 96; ++i) EXPECT_FALSE(out.SymOp[i].Rot == out.SymOp[0].Rot && out.SymOp[i].Tr == out.SymOp[0].Tr &&
                                                    out.MSymOp[i].Time_Reversal == out.MSymOp[0].Time_Reversal);
+  // 5a,5b,5c: 125 lattice points, 96 x 125 operators, none repeated.  On
+  // the tetragonal grey group P 4/m m m 1', 2a,2b,44c: 176 lattice points
+  // (i/2, j/2, k/44), each an anti-centring too, 32 x 176 operators.
+  auto distinct_operators = [](const MAGNETIC_SPACE_GROUP_TYPE& g, int den) {
+    std::set<std::array<int, 13>> seen;
+    for (std::size_t i = 0; i < g.SymOp.size(); ++i) {
+      std::array<int, 13> k{};
+      for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) k[static_cast<std::size_t>(3 * a + b)] = g.SymOp[i].Rot[a][b];
+      for (int a = 0; a < 3; ++a)
+        k[static_cast<std::size_t>(9 + a)] = brtl::nint(static_cast<float>(den) * g.SymOp[i].Tr[a]) % den;
+      k[12] = brtl::nint(g.MSymOp[i].Time_Reversal);
+      seen.insert(k);
+    }
+    return seen.size();
+  };
+  Setting_Change_MagGroup("5a,5b,5c;0,0,0", mg, out);
+  ASSERT_FALSE(err_symm) << err_symm_mess.tstr();
+  EXPECT_EQ(out.Multiplicity, 96 * 125);
+  ASSERT_EQ(out.SymOp.size(), 96u * 125u);
+  EXPECT_EQ(distinct_operators(out, 10), out.SymOp.size());
+  const MAGNETIC_SPACE_GROUP_TYPE tg = grey_group("P 4/m m m", "P4/mmm1'");
+  Setting_Change_MagGroup("2a,2b,44c;0,0,0", tg, out);
+  ASSERT_FALSE(err_symm) << err_symm_mess.tstr();
+  EXPECT_EQ(out.Multiplicity, 32 * 176);
+  ASSERT_EQ(out.Num_Lattice, 176);
+  EXPECT_EQ(out.Num_ALattice, 176);
+  std::set<std::array<int, 3>> points;
+  for (const Vec3f& v : out.Latt) {
+    const std::array<int, 3> q{brtl::nint(2 * v[0]), brtl::nint(2 * v[1]), brtl::nint(44 * v[2])};
+    EXPECT_NEAR(v[0], 0.5f * static_cast<float>(q[0]), 1e-5f);
+    EXPECT_NEAR(v[2], static_cast<float>(q[2]) / 44.0f, 1e-5f);
+    points.insert(q);
+  }
+  EXPECT_EQ(points.size(), 176u);
+  ASSERT_EQ(out.SymOp.size(), 32u * 176u);
+  EXPECT_EQ(distinct_operators(out, 88), out.SymOp.size());
+  // a,b,191c: the period along c is the determinant itself; the largest
+  // cell the working set takes.
+  Setting_Change_MagGroup("a,b,191c;0,0,0", tg, out);
+  ASSERT_FALSE(err_symm) << err_symm_mess.tstr();
+  ASSERT_EQ(out.Num_Lattice, 191);
+  for (int k = 0; k < 191; ++k) EXPECT_NEAR(out.Latt[static_cast<std::size_t>(k)][2], static_cast<float>(k) / 191.0f, 1e-5f);
+  ASSERT_EQ(out.SymOp.size(), 32u * 191u);
+  EXPECT_EQ(distinct_operators(out, 191), out.SymOp.size());
+  // The cubic group has no such setting: its three-fold axes do not keep
+  // the new lattice, and rounded rotations would be no symmetry of it.
+  Setting_Change_MagGroup("2a,2b,44c;0,0,0", mg, out);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess.tstr(), " => Wrong setting! The rotations of the group are not integral in the new cell");
+  EXPECT_EQ(out.Multiplicity, 0);
+  Setting_Change_MagGroup("300a,b,c;0,0,0", mg, out);
+  EXPECT_TRUE(err_symm);
+  EXPECT_EQ(err_symm_mess.tstr(), std::string(brtl::trim_right(too_many_centring_vectors)));
+  EXPECT_EQ(out.Multiplicity, 0);
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   RecordProperty("seconds", std::to_string(secs));
 }

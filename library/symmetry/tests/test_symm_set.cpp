@@ -92,6 +92,7 @@ std::vector<Golden> SetSettings::golden;
 
 TEST_F(SetSettings, EveryTabulatedSettingByItsSymbols) {
   ASSERT_EQ(golden.size(), 612u);
+  int itc_refused = 0;
   for (const Golden& ref : golden) {
     const T::SPGR_INFO_TYPE e = T::Spgr_Info[static_cast<std::size_t>(ref.row - 1)];
     const std::string hm = e.Symbol_HM.tstr();
@@ -119,7 +120,20 @@ TEST_F(SetSettings, EveryTabulatedSettingByItsSymbols) {
     Set_SpaceGroup(e.Symbol_Hall.view(), h, std::nullopt, std::nullopt, "HAL");
     check_record(h, ref, e, "HAL " + e.Symbol_Hall.tstr());
     EXPECT_EQ(h.Setting_Type.tstr(), "Generated from Hall symbol");
+    // Mode ITC knows the generators of the standard symbols and of the
+    // settings written with a suffix; any other symbol is refused, never
+    // built in another setting.
+    SPACE_GROUP_TYPE c;
+    Set_SpaceGroup(hm, c, std::nullopt, std::nullopt, "ITC");
+    if (err_symm) {
+      EXPECT_EQ(err_symm_mess.tstr().rfind(" Problems in SpaceGroup: ", 0), 0u) << hm;
+      EXPECT_EQ(hm.find(':'), std::string::npos) << hm;
+      ++itc_refused;
+    } else {
+      check_record(c, ref, e, "ITC " + hm);
+    }
   }
+  EXPECT_LT(itc_refused, 400);
 }
 
 // Every row that a number with a setting suffix names, without mode and

@@ -2,11 +2,6 @@
 // read whole, and the program run as a user runs it.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -15,24 +10,14 @@
 #include <vector>
 
 #include "brtl_stop.h"
+#include "brtl_test_run.h"
 #include "brtl_text.h"
 #include "tessor_io_console.h"
 
-extern char** environ;
-
 namespace tessor_test {
 
-inline std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_file(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-}
+using brtl_test::read_file;
+using brtl_test::write_file;
 
 // Screen output of the calculator goes to a temporary file while the object
 // lives (an outer capture gets the output again afterwards); text() gives
@@ -141,35 +126,12 @@ inline std::string shown_spgr(const std::string& g) {
   return "   \n    > SPACE GROUP : " + g + "\n" + (g == "P 1" ? p1_summary() : std::string());
 }
 
-struct RunOutput {
-  int status = -1;
-  std::string screen;
-};
+using brtl_test::RunOutput;
 
 // Runs the program with the arguments, standard input read from `input`,
 // standard output (and error) kept; the current folder is the test's own.
 inline RunOutput run_tessor(const std::vector<std::string>& args, const std::string& input = "") {
-  write_file("stdin.txt", input);
-  std::vector<std::string> argv{TESSOR_EXE};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "stdin.txt", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = 0;
-  RunOutput r;
-  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  r.screen = read_file("stdout.txt");
-  return r;
+  return brtl_test::run_with_input(TESSOR_EXE, args, input);
 }
 
 }  // namespace tessor_test

@@ -1,0 +1,73 @@
+// Helpers of the tests that drive a program as a user does: files read and
+// written whole, and a program started from an argument vector in the
+// current folder (the test's own), its standard input read from a file
+// holding the typed text, its standard output and error kept in a file.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace brtl_test {
+
+inline std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void write_file(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::binary);
+  out << text;
+}
+
+struct RunOutput {
+  int status = -1;  // exit status, 128 + signal number after a signal
+  std::string screen;
+};
+
+// argv[0] is the program's path.  The typed text goes to `input_file`, the
+// screen to `screen_file`; both files stay in the folder.
+inline RunOutput run_argv_with_input(std::vector<std::string> argv, const std::string& input,
+                                     const std::string& input_file = "stdin.txt",
+                                     const std::string& screen_file = "stdout.txt") {
+  write_file(input_file, input);
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, input_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, screen_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid = 0;
+  RunOutput r;
+  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  r.screen = read_file(screen_file);
+  return r;
+}
+
+// Runs the program `exe` with the arguments, standard input read from
+// `input` (kept in stdin.txt), standard output and error kept (stdout.txt).
+inline RunOutput run_with_input(const std::string& exe, const std::vector<std::string>& args,
+                                const std::string& input = "") {
+  std::vector<std::string> argv{exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_argv_with_input(std::move(argv), input);
+}
+
+}  // namespace brtl_test

@@ -1,0 +1,251 @@
+// Fennet's run frame: defaults, command line, opening of the files, banner
+// and closing lines, and the chain of steps.
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#include "BRTL_Export_VTK.h"
+#include "BRTL_IO_Messages.h"
+#include "BRTL_Scattering_Chemical_Tables.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
+#include "brtl_units.h"
+#include "fennet.h"
+
+namespace fennet {
+
+namespace U = brtl::units;
+namespace M = BRTL_IO_Messages;
+
+namespace {
+
+std::string framed_rule() { return " !" + std::string(75, '*') + "!"; }
+
+// " !****  " + a 63-character field + "  ****!"
+std::string framed(std::string_view field) {
+  brtl::FString<63> f;
+  f = field;
+  return " !****  " + std::string(f.view()) + "  ****!";
+}
+
+std::string date_time_line() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::string field = brtl::fmt::format_line("('Date: ',i2.2,'/',i2.2,'/',i4.4)", {tm.tm_mday, tm.tm_mon + 1,
+                                                                                     tm.tm_year + 1900});
+  field.resize(49, ' ');
+  field += brtl::fmt::format_line("('Time: ',i2.2,':',i2.2,':',i2.2)", {tm.tm_hour, tm.tm_min, tm.tm_sec});
+  return framed(field);
+}
+
+float processor_time() { return static_cast<float>(std::clock()) / static_cast<float>(CLOCKS_PER_SEC); }
+
+void put(std::optional<int> unit, std::string_view line) { U::write_line(unit.value_or(U::stdout_unit), line); }
+
+// The name up to and including the first full stop of its file-name part.
+std::string up_to_dot(std::string_view name) {
+  const std::size_t d = name_dot(name);
+  return std::string(name.substr(0, d == std::string::npos ? name.size() : d + 1));
+}
+
+// A prompt answered by one line; the end of input is a blank answer.
+std::string ask(std::string_view prompt) {
+  U::write_text(U::stdout_unit, prompt);
+  std::string line;
+  if (U::read_line(U::stdin_unit, line) != U::io_ok) line.clear();
+  return std::string(brtl::trim(line));
+}
+
+}  // namespace
+
+std::optional<int> listing_unit() {
+  if (U::is_connected(lun_out)) return lun_out;
+  return std::nullopt;
+}
+
+Numbers numbers_of(std::string_view text) {
+  Numbers r;
+  BRTL_String_Utilities::GETNUM(text, r.v, r.i, r.n);
+  return r;
+}
+
+void step_error(std::string_view message) {
+  M::Show_Error_Message(message, listing_unit());
+  job.Err_Flag = true;
+}
+
+void add_atom(std::string_view label, const Numbers& num) {
+  auto& A = job.Atoms;
+  auto& at = A.Atoms[static_cast<std::size_t>(A.Atom_Count)];
+  BRTL_Atom_TypeDef::Init_Atom_Type(at);
+  at.Label = label;
+  std::string chem(2, ' ');
+  BRTL_Scattering_Chemical_Tables::Get_Chem_Symbol(label, chem);
+  at.Chem_Symbol = chem;
+  at.Coords = {num.v[0], num.v[1], num.v[2]};
+  at.Is_Active = true;
+  at.Occ = num.n == 4 ? num.v[3] : 0.0f;
+  ++A.Atom_Count;
+}
+
+std::size_t name_dot(std::string_view name) {
+  const std::string_view t = brtl::trim_right(name);
+  const std::size_t sep = t.find_last_of("/\\");
+  const std::size_t from = sep == std::string_view::npos ? 0 : sep + 1;
+  const std::size_t d = t.find('.', from);
+  return d;
+}
+
+void Set_Defaults() {
+  job = Job_State{};
+  job.Output_File = "fennet.out";
+  BRTL_Atom_TypeDef::Allocate_Atom_List(max_atoms, job.Atoms);
+  job.Atoms.Atom_Count = 0;
+}
+
+void Read_Command_Line(const std::vector<std::string>& args) {
+  job.Err_Flag = false;
+  std::string input, output;
+  if (args.empty()) {
+    Write_Banner();
+    input = ask(" Input Data File (.inp): ");
+    if (input.empty()) {
+      job.Err_Flag = true;
+      return;
+    }
+    output = ask(" Output Data File (.out): ");
+    if (output.empty()) {
+      job.Err_Flag = true;
+      return;
+    }
+  } else if (args.size() <= 2) {
+    input = std::string(brtl::trim(args[0]));
+    if (input.empty()) {
+      job.Err_Flag = true;
+      return;
+    }
+    if (args.size() == 2) output = std::string(brtl::trim(args[1]));
+  } else {
+    M::Show_Error_Message("Wrong arguments in command line");
+    job.Err_Flag = true;
+    return;
+  }
+  if (name_dot(input) == std::string::npos) input += ".inp";
+  job.Input_File = input;
+  job.Code = input.substr(0, name_dot(input));
+  const std::string stem = up_to_dot(input);
+  if (output.empty())
+    job.Output_File = stem + "fout";
+  else if (name_dot(output) == std::string::npos)
+    job.Output_File = output + ".fout";
+  else
+    job.Output_File = output;
+  job.Peaks_File = stem + "pks";
+  job.Bin_File = stem + "bin";
+  job.Hkl_File = stem + "fou";
+}
+
+void Open_Files() {
+  job.Err_Flag = false;
+  if (!U::file_exists(job.Input_File.view())) {
+    M::Show_Error_Message("Input Control File does not exist");
+    job.Err_Flag = true;
+    return;
+  }
+  if (U::open(lun_input, job.Input_File.view(), {.status = U::Status::Old, .action = U::Action::Read}) != U::io_ok) {
+    M::Show_Error_Message("Opening the Input Control File: " + std::string(job.Input_File.trimmed()));
+    job.Err_Flag = true;
+    return;
+  }
+  if (U::open(lun_out, job.Output_File.view(), {.status = U::Status::Replace, .action = U::Action::Write}) !=
+      U::io_ok) {
+    M::Show_Error_Message("Opening the Output File");
+    job.Err_Flag = true;
+  }
+  Write_Banner(listing_unit());
+}
+
+void Write_Banner(std::optional<int> unit) {
+  put(unit, framed_rule());
+  brtl::FString<73> head;
+  head = " !****  FENNET MAPS CALCULATION PROGRAM " + std::string(job.Version_Text.view());
+  put(unit, std::string(head.view()) + "****!");
+  put(unit, " !****  " + std::string(49, ' ') + "Release:  " + std::string(job.Release.view()) + " ****!");
+  put(unit, framed(""));
+  put(unit, framed(""));
+  put(unit, date_time_line());
+  put(unit, framed_rule());
+  put(unit, " ");
+}
+
+void Write_End_Block(std::optional<int> unit) {
+  if (job.Err_Flag) Write_Banner(unit);
+  put(unit, " ");
+  put(unit, brtl::fmt::format_line("(7x,'Cpu Time: ',f8.2,' secs')", {job.Cpu_End - job.Cpu_Start}));
+  put(unit, " ");
+  put(unit, job.Err_Flag ? "       Fennet Program finished in Error" : "       Fennet Program finished OK");
+  put(unit, " ");
+  put(unit, framed_rule());
+  put(unit, framed(job.Short_Title.view().substr(0, 63)));
+  put(unit, date_time_line());
+  put(unit, " !****" + std::string(67, ' ') + "****!");
+  put(unit, framed_rule());
+}
+
+namespace {
+
+void run_chain() {
+  Open_Files();
+  if (job.Err_Flag) return;
+  Read_Input_Commands();
+  if (job.Err_Flag) return;
+  Read_Reflections();
+  if (job.Err_Flag) return;
+  if (job.MEM_Mode)
+    Read_MEM_Density();
+  else
+    Calculate_Density();
+  if (job.Err_Flag) return;
+  if (job.Scan_Given) {
+    Write_Peaks_File();
+    if (job.Err_Flag) return;
+  }
+  Write_Listing(listing_unit());
+  if (job.Err_Flag) return;
+  if (job.Bin_Given) Write_Binary_Map();
+}
+
+void write_exports() {
+  // Without a code (the command line failed) the exports have no name.
+  if (job.Code.trimmed().empty()) return;
+  const std::string code(job.Code.trimmed());
+  const bool have_map = !job.RHO.empty();
+  const int na = have_map ? job.Grid[0] : 0, nb = have_map ? job.Grid[1] : 0, nc = have_map ? job.Grid[2] : 0;
+  const auto& L = job.Limits;
+  BRTL_Export_VTK::Write_VTS_Grid(job.RHO, na, nb, nc, job.Cell, L[0], L[1], L[2], L[3], L[4], L[5], code);
+  BRTL_Export_VTK::Write_PDB_File(job.Cell, job.SpG, job.Atoms, code);
+  BRTL_Export_VTK::Write_Grid_File(std::span<const float>(job.RHO), na, nb, nc, job.Cell, job.Title.view(), code,
+                                   "P");
+}
+
+}  // namespace
+
+int fennet_main(int argc, char** argv) {
+  Set_Defaults();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  Read_Command_Line(args);
+  job.Cpu_Start = processor_time();
+  if (!job.Err_Flag) run_chain();
+  write_exports();
+  Release_Arrays();
+  job.Cpu_End = processor_time();
+  Write_End_Block(listing_unit());
+  Close_Files();
+  U::flush_all();
+  return job.Err_Flag ? 1 : 0;
+}
+
+}  // namespace fennet

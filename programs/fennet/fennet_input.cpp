@@ -1,0 +1,346 @@
+// Fennet's control file: the commands read into the job state.
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "BRTL_IO_Messages.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_units.h"
+#include "fennet.h"
+
+namespace fennet {
+
+namespace U = brtl::units;
+namespace M = BRTL_IO_Messages;
+namespace S = BRTL_String_Utilities;
+
+namespace {
+
+constexpr std::size_t line_length = 80;
+
+// Number of the control-file line read last, for the location of a fault.
+int control_line = 0;
+
+int read_control_line(std::string& raw) {
+  const int rc = U::read_line(lun_input, raw);
+  if (rc == U::io_ok) ++control_line;
+  return rc;
+}
+
+// A line as read: cut at 80 characters, padded, left-adjusted.
+std::string as_line(std::string_view raw) {
+  brtl::FString<line_length> f;
+  f = raw;
+  return std::string(brtl::trim(f.view()));
+}
+
+// The first word and the rest of a line.
+std::pair<std::string, std::string> split_first(const std::string& line) {
+  std::string rest = line;
+  std::string word;
+  S::cutst(rest, nullptr, &word);
+  return {word, std::string(brtl::trim(rest))};
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  S::lcase(r);
+  return r;
+}
+
+bool is_number(std::string_view word) { return numbers_of(word).n > 0; }
+
+// "tran matr": the matrix rows.
+void read_matrix(const std::string& rest) {
+  Numbers num = numbers_of(rest);
+  std::vector<float> vals;
+  if (num.n == 9) {
+    vals.assign(num.v.begin(), num.v.begin() + 9);
+  } else if (num.n == 3 || num.n == 0) {
+    vals.assign(num.v.begin(), num.v.begin() + num.n);
+    while (vals.size() < 9) {
+      std::string raw;
+      if (read_control_line(raw) != U::io_ok) {
+        step_error("Reading the Matrix...");
+        return;
+      }
+      Numbers row = numbers_of(as_line(raw));
+      if (row.n != 3) {
+        step_error("Invalid format for transformation U matrix");
+        return;
+      }
+      vals.insert(vals.end(), row.v.begin(), row.v.begin() + 3);
+    }
+  } else {
+    step_error("In U transformation matrix");
+    return;
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) job.U_Matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+        vals[static_cast<std::size_t>(3 * r + c)];
+  job.Tran_Given = true;
+}
+
+void command_four(const std::string& low_rest) {
+  auto [word, rest] = split_first(low_rest);
+  const std::string w4 = word.substr(0, 4);
+  if (w4 == "fobs") {
+    job.Fourier_Type = 1;
+    if (low_rest.find("msf") != std::string::npos) job.MSF_Mode = true;
+    if (low_rest.find("sflist") != std::string::npos) job.SF_List = true;
+    const std::size_t m = low_rest.find("mem");
+    if (m != std::string::npos) {
+      job.MEM_Mode = true;
+      job.MEM_File = brtl::trim(std::string_view(low_rest).substr(m + 3));
+      if (!U::file_exists(job.MEM_File.view())) {
+        step_error("File with Maximum Entropy Density doesn't exist!");
+        return;
+      }
+    }
+  } else if (w4 == "fcal") {
+    job.Fourier_Type = 2;
+  } else if (w4 == "diff") {
+    job.Fourier_Type = 3;
+  } else if (w4 == "patt") {
+    const std::string kind = split_first(rest).first.substr(0, 4);
+    if (kind == "fosq")
+      job.Fourier_Type = 4;
+    else if (kind == "fcsq")
+      job.Fourier_Type = 5;
+    else {
+      step_error("Patterson type wrong");
+      return;
+    }
+  } else if (w4 == "aabb" || w4 == "user") {
+    job.Fourier_Type = 6;
+  } else {
+    step_error("Fourier Synthesis Type Wrong");
+    return;
+  }
+  job.Type_Given = true;
+}
+
+void command_refl(const std::string& low_rest) {
+  auto [word, rest] = split_first(low_rest);
+  const Numbers num = numbers_of(rest);
+  auto& R = job.Reflections;
+  const std::string w4 = word.substr(0, 4);
+  if (w4 == "sran") {
+    if (num.n != 2) return step_error("You must write the values for (Smax-Smin) range");
+    R.Smax = std::max(num.v[0], num.v[1]);
+    R.Smin = std::min(num.v[0], num.v[1]);
+    job.Smin_Given = job.Smax_Given = true;
+  } else if (w4 == "smax") {
+    if (num.n != 1) return step_error("Write the value for Smax");
+    R.Smax = num.v[0];
+    job.Smax_Given = true;
+  } else if (w4 == "smin") {
+    if (num.n != 1) return step_error("Write the value for Smin");
+    R.Smin = num.v[0];
+    job.Smin_Given = true;
+  } else if (w4 == "sigm") {
+    if (num.n != 1) return step_error("Write the value for Sigma");
+    R.Sigma_Cut = num.v[0];
+  } else {
+    return step_error("In reflections limits");
+  }
+  job.Limits_Given = true;
+}
+
+void command_form(const std::string& low_rest) {
+  std::array<std::string, 15> words;
+  int nw = 0;
+  S::getword(low_rest, words, nw);
+  nw = std::clamp(nw, 0, 15);
+  if (nw == 0) return step_error("You are using an incorrect format for reading data...");
+  job.Columns.fill(0);
+  static constexpr std::array<std::string_view, 9> names = {"h ", "k ", "l ", "fo", "fc", "sf", "ph", "a ", "b "};
+  for (int i = 0; i < nw; ++i) {
+    brtl::FString<5> w;
+    w = words[static_cast<std::size_t>(i)];
+    const std::string_view two = w.view().substr(0, 2);
+    const auto it = std::find(names.begin(), names.end(), two);
+    if (it == names.end()) return step_error("In the format instructions");
+    job.Columns[static_cast<std::size_t>(it - names.begin())] = i + 1;
+  }
+  job.Format_Given = true;
+}
+
+void open_for_reading(int unit, std::string_view name) {
+  U::open(unit, name, {.status = U::Status::Old, .action = U::Action::Read});
+}
+
+void command_file(const std::string& rest_written) {
+  auto [kind_written, rest] = split_first(rest_written);
+  brtl::FString<4> kind;
+  kind = lower(kind_written);
+  const std::string name = split_first(rest).first;
+  if (kind == "bin") {
+    if (!name.empty()) job.Bin_File = name_dot(name) == std::string::npos ? name + ".bin" : name;
+    job.Bin_Given = true;
+  } else if (kind == "fou") {
+    if (!name.empty()) job.Hkl_File = name;
+    if (!U::file_exists(job.Hkl_File.view()))
+      return step_error("Opening the HKL - F's Data File: " + std::string(job.Hkl_File.trimmed()));
+    open_for_reading(lun_hkl, job.Hkl_File.view());
+    job.File_Code = job.File_Code == 2 || job.File_Code == 3 ? 3 : 1;
+  } else if (kind == "atom") {
+    // An atom file without a name names nothing to read.
+    if (name.empty()) return step_error("In File command...");
+    if (job.Atoms.Atom_Count > 0) return step_error("Atom command incompatible with atoms file");
+    job.Atom_File = name;
+    if (!U::file_exists(name)) return step_error("Opening the ATM Data File: " + name);
+    open_for_reading(lun_atom, name);
+    job.File_Code = job.File_Code == 1 ? 3 : 2;
+  } else {
+    step_error("In File command...");
+  }
+}
+
+void command_list(const std::string& low_rest) {
+  auto [word, rest] = split_first(low_rest);
+  const std::string w4 = word.substr(0, 4);
+  if (w4 == "atom") {
+    job.List_Mode = job.List_Mode <= 1 ? 1 : 3;
+  } else if (w4 == "dist") {
+    job.List_Mode = (job.List_Mode == 0 || job.List_Mode == 2) ? 2 : 3;
+    const Numbers num = numbers_of(rest);
+    if (num.n == 1) return step_error("In List Dist values");
+    if (num.n >= 2) {
+      job.Dist_Min = std::min(num.v[0], num.v[1]);
+      job.Dist_Max = std::max(num.v[0], num.v[1]);
+    }
+    if (num.n == 3) job.Dist_Third = num.v[2];
+  } else {
+    step_error("In List command...");
+  }
+}
+
+void command_atom(const std::string& written_rest) {
+  auto [word, rest] = split_first(written_rest);
+  const std::string label = word.substr(0, 4);
+  if (is_number(label)) return step_error("Name of the atom not found");
+  const Numbers num = numbers_of(rest);
+  if (num.n < 3) return step_error("Coordinates of the atom are wrong");
+  if (job.Atoms.Atom_Count < max_atoms)
+    add_atom(label, num);
+  else
+    M::Show_Info_Message("You have exceeded the maximum number of atoms, skipping...", listing_unit());
+  job.Atoms_Given = true;
+}
+
+// One command line; false ends the reading ("end").
+bool command(const std::string& written) {
+  const std::string low = lower(written);
+  brtl::FString<4> key;
+  key = low;
+  const std::string rest_low = split_first(low).second;
+  const std::string rest_written = split_first(written).second;
+  if (key == "end" && (low.size() == 3 || low[3] == ' ')) return false;
+  if (key == "titl") {
+    job.Title = rest_low.empty() ? " !****  Fennet Maps Calculations Program ****!" : rest_low;
+    job.Title_Given = true;
+  } else if (key == "cell") {
+    const Numbers num = numbers_of(rest_low);
+    if (num.n != 6) {
+      step_error("Cell Parameters in Input File");
+    } else {
+      BRTL_Crystal_Metrics::set_crystal_cell({num.v[0], num.v[1], num.v[2]}, {num.v[3], num.v[4], num.v[5]},
+                                             job.Cell);
+      if (BRTL_Crystal_Metrics::err_crys)
+        step_error(BRTL_Crystal_Metrics::err_crys_mess.view());
+      else
+        job.Cell_Given = true;
+    }
+  } else if (key == "f000") {
+    const Numbers num = numbers_of(rest_low);
+    if (num.n > 2) {
+      step_error("F000 Parameters in Input File");
+    } else {
+      job.F000 = num.n >= 1 ? num.v[0] : 0.0f;
+      if (num.n == 2) job.Scale = num.v[1];
+    }
+  } else if (key == "spgr") {
+    brtl::FString<20> symbol;
+    symbol = std::string_view(rest_low).substr(0, std::min<std::size_t>(12, rest_low.size()));
+    std::string upper(symbol.view());
+    S::ucase(upper);
+    BRTL_Crystallographic_Symmetry::Set_SpaceGroup(upper, job.SpG);
+    if (BRTL_Crystallographic_Symmetry::err_symm)
+      step_error(BRTL_Crystallographic_Symmetry::err_symm_mess.view());
+    else
+      job.SpG_Given = true;
+  } else if (key == "atom") {
+    command_atom(rest_written);
+  } else if (key == "four") {
+    command_four(rest_low);
+  } else if (key == "tran") {
+    if (split_first(rest_low).first.substr(0, 4) == "matr")
+      read_matrix(split_first(rest_low).second);
+    else
+      job.Tran_Given = true;
+  } else if (key == "refl") {
+    command_refl(rest_low);
+  } else if (key == "grid") {
+    const Numbers num = numbers_of(rest_low);
+    if (num.n != 3) {
+      step_error("In Grid values");
+    } else {
+      job.Grid = {num.i[0], num.i[1], num.i[2]};
+      job.Grid_Given = true;
+    }
+  } else if (key == "form") {
+    command_form(rest_low);
+  } else if (key == "file") {
+    command_file(rest_written);
+  } else if (key == "scan") {
+    const Numbers num = numbers_of(rest_low);
+    if (num.n != 1) {
+      step_error("You need indicate the number of peaks to found...");
+    } else {
+      job.Npeaks = num.i[0];
+      job.Scan_Given = true;
+    }
+  } else if (key == "list") {
+    command_list(rest_low);
+  } else {
+    step_error("Unknown command name: " + std::string(key.view()));
+  }
+  return !job.Err_Flag;
+}
+
+}  // namespace
+
+void Read_Input_Commands() {
+  job.Err_Flag = false;
+  control_line = 0;
+  for (;;) {
+    std::string raw;
+    const int rc = read_control_line(raw);
+    if (rc == U::io_eof) break;
+    if (rc != U::io_ok) {
+      step_error("Reading instructions on Input File");
+      break;
+    }
+    const std::string line = as_line(raw);
+    if (line.empty() || line[0] == '!') continue;
+    if (!command(line)) {
+      // The message names the fault; this line says where it is.
+      if (job.Err_Flag)
+        M::Show_Info_Message("In file " + std::string(job.Input_File.trimmed()) + ", line " +
+                               std::to_string(control_line) + ": " + line,
+                           listing_unit());
+      break;
+    }
+  }
+  if (!job.SpG_Given) return;
+  const float gmult = static_cast<float>(std::max(1, job.SpG.Multiplicity));
+  for (int i = 0; i < job.Atoms.Atom_Count; ++i) {
+    auto& at = job.Atoms.Atoms[static_cast<std::size_t>(i)];
+    at.Site_Mult = BRTL_Crystallographic_Symmetry::get_multip_pos_crys(at.Coords, job.SpG);
+    if (at.Occ <= 1.0e-7f) at.Occ = static_cast<float>(at.Site_Mult) / gmult;
+  }
+}
+
+}  // namespace fennet

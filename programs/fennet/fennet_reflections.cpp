@@ -1,0 +1,212 @@
+// Fennet's reflection and atom files, resolution limits and grid.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "BRTL_IO_Messages.h"
+#include "BRTL_Math_General_core.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
+#include "brtl_numeric.h"
+#include "brtl_units.h"
+#include "fennet.h"
+
+namespace fennet {
+
+namespace U = brtl::units;
+namespace M = BRTL_IO_Messages;
+namespace S = BRTL_String_Utilities;
+namespace R = BRTL_Reflections_Utilities;
+namespace G = BRTL_Math_General;
+
+namespace {
+
+std::string cut80(std::string_view raw) {
+  brtl::FString<80> f;
+  f = raw;
+  return std::string(f.view());
+}
+
+// The atom file; false after an error.
+bool read_atom_file() {
+  auto& A = job.Atoms;
+  A.Atom_Count = 0;
+  for (;;) {
+    std::string raw;
+    const int rc = U::read_line(lun_atom, raw);
+    if (rc == U::io_eof) break;
+    if (rc != U::io_ok) {
+      U::close(lun_atom);
+      step_error("Reading the Atom File...");
+      return false;
+    }
+    std::string rest = cut80(raw);
+    std::string word;
+    S::cutst(rest, nullptr, &word);
+    const std::string label = word.substr(0, 10);
+    if (numbers_of(label).n > 0) {
+      step_error("Name of the atom not found");
+      return false;
+    }
+    const Numbers num = numbers_of(rest);
+    if (num.n < 3) {
+      step_error("In coordinates of the atom");
+      return false;
+    }
+    if (A.Atom_Count >= max_atoms) {
+      M::Show_Info_Message("You have exceeded the maximum number of atoms", listing_unit());
+      continue;
+    }
+    add_atom(label, num);
+  }
+  U::close(lun_atom);
+  job.Atoms_Given = true;
+  return true;
+}
+
+// The reflection file into the store; false after a read error.
+bool read_reflection_file() {
+  auto& Rs = job.Reflections;
+  const auto& col = job.Columns;
+  int counted = 0, short_lines = 0;
+  for (;;) {
+    std::string raw;
+    const int rc = U::read_line(lun_hkl, raw);
+    if (rc == U::io_eof) {
+      U::close(lun_hkl);
+      return true;
+    }
+    if (rc != U::io_ok) {
+      U::close(lun_hkl);
+      step_error("In the Reflections File");
+      return false;
+    }
+    const std::string line = cut80(raw);
+    if (line[0] == '!' || line[0] == '#') continue;
+    ++counted;
+    if (counted >= 6 && line.find("Phase") != std::string::npos) return true;
+    const Numbers num = numbers_of(line);
+    if (num.n < 5) {
+      if (++short_lines >= 4) {
+        U::close(lun_hkl);
+        step_error("In the Reflections File...");
+        return false;
+      }
+      continue;
+    }
+    auto real = [&](int item) { return col[item] > 0 ? num.v[static_cast<std::size_t>(col[item] - 1)] : 0.0f; };
+    auto integer = [&](int item) { return col[item] > 0 ? num.i[static_cast<std::size_t>(col[item] - 1)] : 0; };
+    const brtl::Vec3i h{integer(0), integer(1), integer(2)};
+    if (h[0] == 0 && h[1] == 0 && h[2] == 0) {
+      U::close(lun_hkl);
+      return true;
+    }
+    float fobs = real(3), fcal = real(4), sigma = real(5), phase = real(6), a = real(7), b = real(8);
+    if (col[4] == 0 && (a != 0.0f || b != 0.0f)) fcal = std::sqrt(a * a + b * b);
+    if (col[6] == 0 && (a != 0.0f || b != 0.0f)) phase = G::atan2d_sp(b, a);
+    if (job.MSF_Mode) {
+      phase = fobs >= 0.0f ? 0.0f : 180.0f;
+      fcal = std::fabs(fobs);
+      a = std::fabs(fobs) * G::cosd_sp(phase);
+      b = std::fabs(fobs) * G::sind_sp(phase);
+      fobs = std::fabs(fobs);
+    }
+    if (Rs.NRef >= max_reflections) {
+      M::Show_Info_Message("You have more than " + std::to_string(max_reflections) + " reflections", listing_unit());
+      U::close(lun_hkl);
+      return true;
+    }
+    R::REFLECTION_TYPE r;
+    r.H = h;
+    r.Fobs = fobs;
+    r.Fcalc = fcal;
+    r.SFobs = sigma;
+    r.Stl = R::hs_i(h, job.Cell);
+    r.Mult = R::hkl_multi(h, job.SpG, false);
+    r.Aux1 = 1.0f;  // weight
+    r.Phase = std::fmod(phase + 3600.0f, 360.0f);
+    r.FReal = a;
+    r.FImag = b;
+    Rs.Ref.push_back(r);
+    ++Rs.NRef;
+  }
+}
+
+}  // namespace
+
+int power_of_two_grid(int n) {
+  if (n < 8) return 8;
+  if (n > max_grid_axis) return n;
+  int p = 8;
+  while (p < n) p *= 2;
+  return p;
+}
+
+void Read_Reflections() {
+  job.Err_Flag = false;
+  if (!job.Cell_Given) return step_error("You must provide cell parameters");
+  if (!job.SpG_Given) return step_error("You must provide the symbol of the Space Group");
+  if (job.File_Code == 2 || job.File_Code == 3) {
+    if (!read_atom_file()) return;
+  }
+  for (int i = 0; i < job.Atoms.Atom_Count; ++i) {
+    auto& at = job.Atoms.Atoms[static_cast<std::size_t>(i)];
+    at.Occ = BRTL_Crystallographic_Symmetry::get_occ_site(at.Coords, job.SpG);
+  }
+  if (!job.Type_Given) return step_error("You need give the type of Fourier synthesis");
+  if (job.MEM_Mode) return;
+  if (job.File_Code == 0 || job.File_Code == 2) return step_error("You must provide a Reflections File");
+  auto& Rs = job.Reflections;
+  Rs.NRef = 0;
+  Rs.Ref.clear();
+  if (!job.Format_Given) job.Columns = {1, 2, 3, 4, 5, 0, 6, 0, 0};
+  if (job.Columns[0] == 0 || job.Columns[1] == 0 || job.Columns[2] == 0) {
+    U::close(lun_hkl);
+    return step_error("No defined HKL-index");
+  }
+  read_reflection_file();
+  // Index ranges and data limits.
+  float dmin = 0.0f, dmax = 0.0f;
+  Rs.Hmin = {0, 0, 0};
+  Rs.Hmax = {0, 0, 0};
+  for (int n = 0; n < Rs.NRef; ++n) {
+    const auto& r = Rs.Ref[static_cast<std::size_t>(n)];
+    for (int a = 0; a < 3; ++a) {
+      if (n == 0 || r.H[a] < Rs.Hmin[a]) Rs.Hmin[a] = r.H[a];
+      if (n == 0 || r.H[a] > Rs.Hmax[a]) Rs.Hmax[a] = r.H[a];
+    }
+    if (n == 0 || r.Stl < dmin) dmin = r.Stl;
+    if (n == 0 || r.Stl > dmax) dmax = r.Stl;
+  }
+  Rs.Smin = job.Smin_Given ? std::max(Rs.Smin, dmin) : dmin;
+  Rs.Smax = job.Smax_Given ? std::min(Rs.Smax, dmax) : dmax;
+  // Grid: more than twice the largest index along each axis (counted wide,
+  // so that absurd indices give a grid the synthesis refuses, not an overflow).
+  std::array<long long, 3> hmax{};
+  for (int a = 0; a < 3; ++a)
+    hmax[a] = std::max(std::llabs(static_cast<long long>(Rs.Hmin[a])), static_cast<long long>(Rs.Hmax[a]));
+  auto automatic = [&] {
+    for (int a = 0; a < 3; ++a) {
+      long long n = static_cast<long long>(std::floor(job.Cell.Cell[a] * 4.0f + 0.5f));
+      if (n <= 2 * hmax[a]) n = 2 * hmax[a] + 1;
+      job.Grid[a] = power_of_two_grid(static_cast<int>(std::min<long long>(n, max_grid_axis + 1LL)));
+    }
+  };
+  if (!job.Grid_Given) {
+    automatic();
+  } else {
+    bool small = false;
+    for (int a = 0; a < 3; ++a)
+      if (job.Grid[a] <= 2 * hmax[a]) small = true;
+    if (small) {
+      M::Show_Info_Message("Modifying your Grid dimensions: Grid > 2 H max", listing_unit());
+      automatic();
+    } else {
+      for (int a = 0; a < 3; ++a) job.Grid[a] = power_of_two_grid(job.Grid[a]);
+    }
+  }
+}
+
+}  // namespace fennet

@@ -1,0 +1,193 @@
+// Fennet run as a user runs it: arguments, typed answers, committed control
+// and reflection files; the listing, peaks file and binary map against
+// golden files (dates, times and processor time masked).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "fennet_test_util.h"
+
+using namespace fennet_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool exists(const std::string& f) { return fs::exists(f); }
+
+// The control file with lines added before its "end".
+std::string with_lines(const std::string& control, const std::string& extra) {
+  std::string s = control;
+  return s.insert(s.rfind("end\n"), extra);
+}
+
+void expect_exports(const std::string& code, bool present) {
+  for (const char* ext : {".vts", ".pdb", ".pgrid"}) EXPECT_EQ(exists(code + ext), present) << code << ext;
+}
+
+}  // namespace
+
+TEST(FennetProgram, ListingAndPeaksFileOfRutileMatchTheGoldenFiles) {
+  copy_data("rutile.fou");
+  copy_data("rutile_listing.inp");
+  const RunOutput run = run_fennet({"rutile_listing"});
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(masked(read_file("rutile_listing.fout")), read_file(data_file("rutile_listing.fout.golden")));
+  EXPECT_EQ(read_file("rutile_listing.pks"), read_file(data_file("rutile_listing.pks.golden")));
+  expect_exports("rutile_listing", true);
+  EXPECT_FALSE(exists("rutile_listing.bin"));
+}
+
+TEST(FennetProgram, BinaryMapOfOneReflectionInP1) {
+  copy_data("p1.inp");
+  copy_data("p1.fou");
+  const RunOutput run = run_fennet({"p1"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string bytes = read_file("p1.bin");
+  EXPECT_EQ(bytes, read_file(data_file("p1.bin.golden")));
+  // P 1: one lattice vector, one operator, no Wyckoff orbit.
+  const std::size_t sg_block = 168 + 12 + 159 + 98 + 24 + 4;
+  EXPECT_EQ(bytes.size(), 80 + 5 + 298 + sg_block + 4 + 600 + 36 + 4 + 12 + 8 + 4 + 12 + 4 + 12 + 8 + 24 + 12 + 8 +
+                              2048);
+  EXPECT_EQ(bytes.substr(80, 5), "04.06");
+  const Binary_Map m = read_binary_map("p1.bin");
+  EXPECT_EQ(m.title.substr(0, 17), "one cosine wave  ");
+  EXPECT_FLOAT_EQ(m.cell[0], 4.0f);
+  EXPECT_FLOAT_EQ(m.volume, 100.0f);
+  EXPECT_EQ(m.sg_number, 1);
+  EXPECT_EQ(m.atom_count, 0);
+  EXPECT_EQ(m.input_file.substr(0, 7), "p1.inp ");
+  EXPECT_EQ(m.bin_file.substr(0, 7), "p1.bin ");
+  EXPECT_EQ(m.hkl_file.substr(0, 7), "p1.fou ");
+  EXPECT_EQ(m.columns[6], 6);
+  EXPECT_EQ(m.fourier_type, 1);
+  EXPECT_EQ(m.npeaks, 0);
+  EXPECT_EQ(m.grid[0], 8);
+  EXPECT_FLOAT_EQ(m.steps[2], 0.125f);
+  EXPECT_FLOAT_EQ(m.limits[5], 1.0f);
+  EXPECT_EQ(m.merged_count, -1);
+  // 2 |F| / V cos(2 pi x), the same on every row along b and c.
+  for (int p = 0; p < 512; ++p)
+    EXPECT_NEAR(m.rho[static_cast<std::size_t>(p)], 0.2 * std::cos(2 * std::numbers::pi * (p % 8) / 8.0), 1e-6);
+  EXPECT_NEAR(m.rho_max, 0.2f, 1e-6);
+}
+
+TEST(FennetProgram, BinaryMapAfterAPeakSearchEndsWithAtomsAndPeaks) {
+  copy_data("rutile.fou");
+  write_file("with_peaks.inp", with_lines(read_file(data_file("rutile_listing.inp")), "file bin\n"));
+  ASSERT_EQ(run_fennet({"with_peaks"}).status, 0);
+  const Binary_Map m = read_binary_map("with_peaks.bin");
+  EXPECT_EQ(m.npeaks, 3);
+  EXPECT_EQ(m.atom_count, 2);
+  // The two peaks on atoms merge with them; the third is new.
+  ASSERT_EQ(m.merged_count, 3);
+  EXPECT_EQ(m.merged_labels[2].substr(0, 5), "Pk_3 ");
+  EXPECT_EQ(m.sg_number, 136);
+  EXPECT_EQ(m.multiplicity, 16);
+}
+
+TEST(FennetProgram, FileNamesFromTheArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string control, listing, code;
+  };
+  const Case cases[] = {
+      {{"job"}, "job.inp", "job.fout", "job"},
+      {{"job.inp", "out"}, "job.inp", "out.fout", "job"},
+      {{"job.inp", "out.lst"}, "job.inp", "out.lst", "job"},
+      {{"my.data.inp"}, "my.data.inp", "my.fout", "my"},
+      {{"./dot.inp"}, "dot.inp", "dot.fout", "dot"},
+      {{"maps.v2/x.inp"}, "maps.v2/x.inp", "maps.v2/x.fout", "maps.v2/x"},
+  };
+  fs::create_directory("maps.v2");
+  const std::string control = with_lines(read_file(data_file("p1.inp")), "scan 2\n");
+  for (const auto& c : cases) {
+    write_file(c.control, control);
+    write_file(c.code + ".fou", read_file(data_file("p1.fou")));
+    const RunOutput run = run_fennet(c.args);
+    EXPECT_EQ(run.status, 0) << c.args[0] << run.screen;
+    EXPECT_TRUE(exists(c.listing)) << c.args[0];
+    EXPECT_TRUE(exists(c.code + ".pks")) << c.args[0];
+    EXPECT_TRUE(exists(c.code + ".bin")) << c.args[0];
+    expect_exports(c.code, true);
+  }
+  // No file named by an extension alone was made.
+  for (const char* f : {".fout", ".vts", ".pdb", ".bin", "maps.fout"}) EXPECT_FALSE(exists(f)) << f;
+}
+
+TEST(FennetProgram, ControlFileErrorGivesTheErrorListingAndNoMapOrPeaks) {
+  copy_data("rutile.fou");
+  copy_data("bad_cell.inp");
+  const RunOutput run = run_fennet({"bad_cell"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(masked(read_file("bad_cell.fout")), read_file(data_file("bad_cell.fout.golden")));
+  EXPECT_FALSE(exists("bad_cell.bin"));
+  EXPECT_FALSE(exists("bad_cell.pks"));
+  expect_exports("bad_cell", true);
+}
+
+TEST(FennetProgram, ConsoleErrorsOfTheCommandLineAndTheControlFile) {
+  // A control file that does not exist: no listing, the exports still come.
+  RunOutput run = run_fennet({"absent"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.screen.find(" => Message Error: Input Control File does not exist\n"), std::string::npos);
+  EXPECT_NE(run.screen.find("       Fennet Program finished in Error\n"), std::string::npos);
+  EXPECT_FALSE(exists("absent.fout"));
+  expect_exports("absent", true);
+  // Three arguments: no name, so no exports.
+  run = run_fennet({"a", "b", "c"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.screen.find(" => Message Error: Wrong arguments in command line\n"), std::string::npos);
+  EXPECT_FALSE(exists(".vts"));
+  EXPECT_FALSE(exists("a.vts"));
+}
+
+TEST(FennetProgram, PromptsWithoutArguments) {
+  copy_data("p1.inp");
+  copy_data("p1.fou");
+  // Both names typed.
+  RunOutput run = run_fennet({}, "p1\nresult\n");
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.screen.find(" !****  FENNET MAPS CALCULATION PROGRAM"), 79u);  // after the first banner line
+  EXPECT_NE(run.screen.find(" Input Data File (.inp):  Output Data File (.out): "), std::string::npos);
+  EXPECT_TRUE(exists("result.fout"));
+  EXPECT_TRUE(exists("p1.bin"));
+  // The end of input at the second prompt is a blank answer.
+  fs::remove("p1.vts");
+  run = run_fennet({}, "p1\n");
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.screen.find("Fennet Program finished in Error"), std::string::npos);
+  EXPECT_FALSE(exists("p1.vts"));
+  run = run_fennet({}, "");
+  EXPECT_NE(run.status, 0);
+}
+
+TEST(FennetProgram, StepFailuresEndInErrorWithoutAPartMap) {
+  copy_data("p1.fou");
+  const std::string base = read_file(data_file("p1.inp"));
+  struct Case {
+    std::string extra, message;
+    bool in_listing;
+  };
+  const Case cases[] = {
+      {"scan 0\n", " => Message Error: Number of peaks to found is zero\n", true},
+      {"grid 2097152 8 8\n", " => Message Error: Grid dimensions beyond the limits of the FFT", true},
+      {"file bin no_such_folder/map\n", " => Message Error: Opening the Binary File: no_such_folder/map.bin\n", true},
+      {"scan 2\n", " => Message Error: Opening the Peaks Information File: p1.pks\n", false},
+  };
+  for (const auto& c : cases) {
+    write_file("p1.inp", with_lines(base, c.extra));
+    if (!c.in_listing) fs::create_directory("p1.pks");  // the peaks file cannot be made
+    const RunOutput run = run_fennet({"p1"});
+    EXPECT_NE(run.status, 0) << c.extra;
+    const std::string where = c.in_listing ? read_file("p1.fout") : run.screen;
+    EXPECT_NE(where.find(c.message), std::string::npos) << c.extra << where;
+    EXPECT_NE(read_file("p1.fout").find("Fennet Program finished in Error"), std::string::npos);
+    EXPECT_FALSE(exists("p1.bin")) << c.extra;
+    for (const auto& e : fs::directory_iterator("."))
+      EXPECT_EQ(e.path().filename().string().rfind("fennet-map", 0), std::string::npos) << e.path();
+    fs::remove_all("p1.pks");
+  }
+}
