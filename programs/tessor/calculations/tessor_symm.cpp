@@ -17,6 +17,8 @@
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_stubs.h"
+#include "tessor_tables.h"
+#include "brtl_units.h"
 
 namespace tessor {
 
@@ -337,6 +339,13 @@ void WRITE_SYMM_OP_XYZ() {
 
 void apply_symm() {
   if (DEBUG_level_3) WRITE_DEBUG_PROC_LEVEL(3, "apply_symm");
+  // The images also go to the CIF output file as an atom-site loop.
+  const bool cif = CIF_OUTPUT && brtl::units::is_connected(cif_output_unit);
+  if (cif)
+    for (const char* l : {"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
+                          "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_U_iso_or_equiv",
+                          "_atom_site_adp_type", "_atom_site_occupancy", "_atom_site_symmetry_multiplicity"})
+      brtl::units::write_line(cif_output_unit, l);
   for (int n = 1; n <= ATOM_COUNT; ++n) {
     const auto a = static_cast<std::size_t>(n);
     const brtl::Vec3f& x = ATOM_COORD[a];
@@ -352,11 +361,15 @@ void apply_symm() {
       GET_NEW_COORD(n, k, y);
       const auto& t = SYMM_OP_XYZ[static_cast<std::size_t>(k)];
       WRITE_INFO("   . SYMM #" + edit_i(k, 3) + ":    " + t[0].tstr() + "," + t[1].tstr() + "," + t[2].tstr());
-      std::string label = ATOM_LABEL[a].tstr() + "_" + index_text(k);
       WRITE_INFO("            ATOM: " + format_line("(A6)", {ATOM_LABEL[a].tstr()}) + "_" + index_text(k) +
                  format_line("(A6)", {ATOM_SYMBOL[a].tstr()}) + " " + edit_f(y[0], 8, 5) + " " + edit_f(y[1], 8, 5) +
                  " " + edit_f(y[2], 8, 5));
       WRITE_INFO("");
+      if (cif)
+        brtl::units::write_line(cif_output_unit, ATOM_LABEL[a].tstr() + "_" + index_text(k) +
+                                                     format_line("(A6)", {ATOM_SYMBOL[a].tstr()}) + " " +
+                                                     edit_f(y[0], 8, 5) + " " + edit_f(y[1], 8, 5) + " " +
+                                                     edit_f(y[2], 8, 5) + "  0.05   Uiso  1  1");
     }
   }
   WRITE_INFO("");

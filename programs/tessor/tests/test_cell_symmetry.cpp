@@ -14,6 +14,7 @@
 
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "tessor_calculations.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -796,6 +797,38 @@ TEST_F(CellSymmetry, OperatorsAppliedToTheAtoms) {
   EXPECT_NE(s.find("   * ATOM #  1: C1    :    0.10000   0.20000   0.30000\n"), std::string::npos) << s;
   EXPECT_NE(s.find("              ATOM:     C1_1     C  1.10000 -0.20000  0.30000\n"), std::string::npos) << s;
   EXPECT_NE(s.find("              ATOM:     C1_11     C 11.10000 -0.20000  0.30000\n"), std::string::npos) << s;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CellSymmetry, ImagesGoToTheCifFileAsAnAtomSiteLoop) {
+  brtl::units::open(cif_output_unit, "images.cif", {brtl::units::Status::Replace, brtl::units::Action::Write});
+  CIF_OUTPUT = true;
+  kw("ATOM O1 O 0.1 0.2 0.3");
+  kw("SYMM -x,y+1/2,-z");
+  kw("APPLY_OP");
+  brtl::units::close(cif_output_unit);
+  std::string s = tessor_test::read_file("images.cif");
+  EXPECT_EQ(s.substr(0, 23), "loop_\n_atom_site_label\n");
+  EXPECT_NE(s.find("_atom_site_symmetry_multiplicity\nO1_1     O -0.10000  0.70000 -0.30000  0.05   Uiso  1  1\n"),
+            std::string::npos)
+      << s;
+}
+
+TEST_F(CellSymmetry, UbMatrixListingTakesItsCellOver) {
+  // The UB matrix of an orthorhombic 5 x 6 x 8 cell (the reciprocal axes on x, y, z).
+  UB_matrix = {{{0.2f, 0.0f, 0.0f}, {0.0f, 1.0f / 6.0f, 0.0f}, {0.0f, 0.0f, 0.125f}}};
+  tessor_test::Screen out;
+  WRITE_UB_MATRIX();
+  std::string s = out.text();
+  EXPECT_NE(s.find("  UB_matrix 11 12 13:     0.20000    0.00000    0.00000\n"), std::string::npos) << s;
+  EXPECT_TRUE(CELL_KNOWN) << s;
+  EXPECT_NEAR(UNIT_CELL.param[0], 5.0f, 1e-3);
+  EXPECT_NEAR(UNIT_CELL.param[2], 8.0f, 1e-3);
+  EXPECT_NEAR(UNIT_CELL.angle[1], 90.0f, 1e-3);
+  EXPECT_TRUE(fs::is_empty(fs::current_path()) || !fs::exists("tmp_ub.txt")) << "no work file in the folder";
 }
 
 }  // namespace
