@@ -743,7 +743,8 @@ void do_qvec() {
 
 void do_star_k(const Cut& c) {
   STAR_K_REQUESTED = true;
-  STAR_K_OWN_ROUTINE = c.n > 0 && arg(1) == "OWN";
+  // The option word is OW; the longer OWN is taken as well.
+  STAR_K_OWN_ROUTINE = c.n > 0 && (arg(1) == "OW" || arg(1) == "OWN");
   WRITE_INFO("  > STAR_K");
 }
 

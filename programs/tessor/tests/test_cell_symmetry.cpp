@@ -379,7 +379,7 @@ void expect_golden(const std::string& list, const std::string& golden) {
 
 TEST_F(Listing, NaClCellGroupAndSite) {
   expect_golden("CELL 5.6402 5.6402 5.6402 90 90 90;CELL_ESD 0.0003;SPGR F m -3 m;ATOM Na NA 0 0 0;"
-                "ATOM Cl CL 0.5 0.5 0.5;SITE_INFO Na;WRITE_SYM_OP SPF",
+                "ATOM Cl CL 0.5 0.5 0.5;SITE_INFO Na;WRITE_SYM_OP SPF;SG_EXTI",
                 "golden_nacl.log");
 }
 
@@ -767,7 +767,7 @@ TEST_F(CellSymmetry, StarOfKOwnListingOnlyInExpertMode) {
   }
   Expert_mode = true;
   tessor_test::Screen out;
-  kw("STAR_K OWN");
+  kw("STAR_K OW");
   std::string s = out.text();
   EXPECT_NE(s.find("          . arm #1  : K = [  0.50000  0.00000  0.00000]   (K1)"), std::string::npos) << s;
   EXPECT_NE(s.find("          . arm #2  : K = [  0.00000 -0.50000  0.00000]   (K2)"), std::string::npos) << s;
