@@ -1,7 +1,8 @@
 // Calculations, listings and CIF routines that the structure input calls and
 // that other areas of the calculator own.  Until their owners build them they
 // list nothing and write no file; those that only fill the job state do so
-// quietly (the cell volume, the space group, the species check).
+// quietly (the species check).  The cell and space-group routines are in
+// calculations/tessor_calculations.h.
 #pragma once
 
 #include <string>

@@ -23,13 +23,12 @@ using brtl::fmt::format_line;
 
 namespace {
 
-double rad(float deg) { return static_cast<double>(deg) * 3.14159265358979323846 / 180.0; }
-float cosd(float a) { return static_cast<float>(std::cos(rad(a))); }
-float sind(float a) { return static_cast<float>(std::sin(rad(a))); }
-float acosd(float x) {
-  if (std::fabs(x) > 1.0f) return x > 0.0f ? 0.0f : 180.0f;
-  return static_cast<float>(std::acos(static_cast<double>(x)) * 180.0 / 3.14159265358979323846);
-}
+using BRTL_Math_General::cosd_sp;
+using BRTL_Math_General::sind_sp;
+float cosd(float a) { return cosd_sp(a); }
+float sind(float a) { return sind_sp(a); }
+// The arc cosine taken in double precision: 180 - 103.5 stays 76.5.
+float acosd(float x) { return static_cast<float>(BRTL_Math_General::acosd_dp(x)); }
 
 const char* const direct_label[6] = {"                 .     a = ", "                 .     b = ",
                                      "                 .     c = ", "                 .  alfa = ",

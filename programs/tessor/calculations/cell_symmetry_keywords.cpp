@@ -50,6 +50,8 @@ void CELL_SYMMETRY_INIT() {
 
 }  // namespace CELL_SYMMETRY_MODULE
 
+bool SPACE_GROUP_DEFINED() { return SPGR_KNOWN && SPG.Number > 0; }
+
 int open_scratch_unit() {
   int u = -1;
   BRTL_String_Utilities::get_logunit(u);
@@ -79,8 +81,6 @@ bool one_of(std::string_view k, std::initializer_list<std::string_view> names) {
     if (k == n) return true;
   return false;
 }
-
-bool group_defined() { return SPGR_KNOWN && SPG.Number > 0; }
 
 // CELL_ESD: 1, 2, 3 or 6 standard deviations.
 bool read_cell_esd() {
@@ -413,7 +413,7 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
     return true;
   }
   if (one_of(k, {"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"})) {
-    if (!group_defined()) {
+    if (!SPACE_GROUP_DEFINED()) {
       WRITE_INFO("");
       WRITE_INFO("    Please enter space group before using this keyword!!");
       WRITE_INFO("");
@@ -434,9 +434,9 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
     return true;
   }
   if (one_of(k, {"SITE_INFO", "LIST_SITE_INFO", "GEN_EQUIV_ATOMS", "WYCKOFF"})) {
-    if (ATOM_COUNT == 0 || !group_defined()) {
+    if (ATOM_COUNT == 0 || !SPACE_GROUP_DEFINED()) {
       WRITE_INFO("");
-      WRITE_INFO(ATOM_COUNT == 0 && group_defined() ? "  ! No input atoms !" : "  ! No input space group !");
+      WRITE_INFO(ATOM_COUNT == 0 && SPACE_GROUP_DEFINED() ? "  ! No input atoms !" : "  ! No input space group !");
       WRITE_INFO("");
       return true;
     }
@@ -487,9 +487,9 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
   if (k == "STAR_K") {
     if (Expert_mode && STAR_K_OWN_ROUTINE) {
       if (!QVEC_KNOWN) return true;
-      if (group_defined()) STAR_K_OWN();
+      if (SPACE_GROUP_DEFINED()) STAR_K_OWN();
     }
-    if (QVEC_KNOWN && group_defined()) STAR_K_BRTL();
+    if (QVEC_KNOWN && SPACE_GROUP_DEFINED()) STAR_K_BRTL();
     return true;
   }
   return false;

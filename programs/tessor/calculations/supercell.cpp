@@ -24,12 +24,12 @@ bool same_cell(const UNIT_CELL_TYPE& a, const UNIT_CELL_TYPE& b) {
   return a.param == b.param && a.angle == b.angle;
 }
 
+// The volume of the sub-cell, computed when it was never listed.
 float cell_volume(const UNIT_CELL_TYPE& c) {
   if (c.volume > 0.0f) return c.volume;
-  auto cs = [](float d) { return static_cast<float>(std::cos(static_cast<double>(d) * 3.14159265358979323846 / 180.0)); };
-  float ca = cs(c.angle[0]), cb = cs(c.angle[1]), cg = cs(c.angle[2]);
-  float r = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-  return r > 0.0f ? c.param[0] * c.param[1] * c.param[2] * std::sqrt(r) : 0.0f;
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE rec;
+  BRTL_Crystal_Metrics::set_crystal_cell(c.param, c.angle, rec);
+  return rec.CellVol;
 }
 
 }  // namespace

@@ -151,7 +151,9 @@ bool TEST_POLAR(int number);
 void TEST_HKL_EQUIV_CONDITION(int number);
 void get_MOVE_string(std::string& text);
 
-// Space-group information and site symmetry.
+// Space-group information and site symmetry.  A group is defined when one
+// has been given and built.
+bool SPACE_GROUP_DEFINED();
 void SPACE_GROUP_INFO();
 void WRITE_SYMM_OP_REDUCED_SET();
 void GET_SITE_INFO(std::string_view mode);

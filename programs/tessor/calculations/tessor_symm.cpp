@@ -28,8 +28,6 @@ using brtl::fmt::format_line;
 
 namespace {
 
-bool group_defined() { return SPGR_KNOWN && SPG.Number > 0; }
-
 std::string clean(std::string_view s) {
   std::string t;
   for (char c : s)
@@ -268,7 +266,7 @@ void DECODE_SYM_OP() {
     GET_OP_MAT();
   if (write_symm_op_on) WRITE_SYMM_OP_MAT();
   if (ATOM_COUNT > 0) {
-    if (group_defined()) {
+    if (SPACE_GROUP_DEFINED()) {
       if (site_info_pcr)
         GET_SITE_INFO("pcr");
       else if (site_info_pcr_mag)
@@ -287,7 +285,7 @@ void WRITE_SYMM_OP_MAT() {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_symm_op_mat");
   WRITE_INFO("");
   WRITE_INFO("");
-  if (group_defined()) {
+  if (SPACE_GROUP_DEFINED()) {
     WRITE_INFO("  >>> SYMMETRY OPERATORS FOR: " + SPG_SYMBOL.tstr() + " <<<");
     WRITE_INFO("      --------------------------------------------");
   } else {

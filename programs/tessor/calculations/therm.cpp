@@ -8,6 +8,7 @@
 #include "BRTL_Crystal_Metrics_thermal.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
 #include "BRTL_Math_3D_eigen.h"
+#include "BRTL_Math_General_core.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
@@ -27,10 +28,7 @@ namespace {
 constexpr float eight_pi2 = 78.95684f;
 constexpr float pi = 3.1415927f;
 
-float acosd(float x) {
-  if (std::fabs(x) > 1.0f) return x > 0.0f ? 0.0f : 180.0f;
-  return static_cast<float>(std::acos(static_cast<double>(x)) * 180.0 / 3.14159265358979323846);
-}
+float acosd(float x) { return static_cast<float>(BRTL_Math_General::acosd_dp(x)); }
 }  // namespace
 
 void calc_therm_iso() {
