@@ -177,6 +177,7 @@ void SUPERCELL_ATOMS();
 // Thermal parameters.
 void calc_therm_iso();
 void calc_therm_aniso();
+void diag_matrice();
 void CHECK_ADP(const std::array<float, 6>& adp, brtl::Vec3f& eig, brtl::Vec3f& msd, std::string& message,
                bool listing);
 

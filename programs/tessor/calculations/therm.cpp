@@ -12,6 +12,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
+#include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_state.h"
@@ -144,6 +145,19 @@ void calc_therm_aniso() {
   std::string m;
   CHECK_ADP(v, eig, msd, m, adp_eigen_listing_on);
   adp_eigen_message = m;
+}
+
+// Eigenvalues and eigenvectors of the transformation matrix (the symmetric
+// solver applied to the matrix as it stands).
+void diag_matrice() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "diag_matrice");
+  brtl::Vec3f val{};
+  brtl::Mat3f vec{};
+  BRTL_Math_3D::matrix_diageigen(current_matrix, val, vec);
+  WRITE_INFO("      Eigen Value        ----      Eigen vector             ");
+  for (int i = 0; i < 3; ++i)
+    WRITE_INFO(format_line("(5X,F10.5,A,3(1X,F10.5))", {val[i], "          ----", vec[0][i], vec[1][i], vec[2][i]}));
+  WRITE_INFO("");
 }
 
 // ---------------------------------------------------------------- atom list

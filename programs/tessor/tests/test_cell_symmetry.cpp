@@ -832,3 +832,19 @@ TEST_F(CellSymmetry, UbMatrixListingTakesItsCellOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CellSymmetry, TransformationMatrixDiagonalised) {
+  current_matrix = {{{2, 1, 0}, {1, 2, 0}, {0, 0, 5}}};
+  tessor_test::Screen out;
+  diag_matrice();
+  std::string s = out.text();
+  std::set<std::string> values;
+  std::istringstream in(s);
+  for (std::string l; std::getline(in, l);)
+    if (l.find("          ----") != std::string::npos && l.find("Eigen") == std::string::npos) values.insert(l.substr(7, 10));
+  EXPECT_EQ(values, (std::set<std::string>{"   1.00000", "   3.00000", "   5.00000"})) << s;
+}
+
+}  // namespace
