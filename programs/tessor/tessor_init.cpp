@@ -4,6 +4,7 @@
 
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
+#include "tessor_calculations.h"
 
 namespace tessor {
 
@@ -413,6 +414,7 @@ void TESSOR_INIT() {
   init_xray_anodes();
   init_job();
   init_element_listings();
+  CELL_SYMMETRY_INIT();
   init_archive_and_report();
   init_device_presets();
   init_keyword_table();

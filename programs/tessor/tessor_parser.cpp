@@ -15,6 +15,7 @@
 #include "tessor_reflections.h"
 #include "tessor_command_state.h"
 #include "tessor_state.h"
+#include "tessor_calculations.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_system_keywords.h"
@@ -98,6 +99,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
 
   std::string k = trimmed(keyword);
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
+  if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
@@ -108,6 +110,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   std::string k = trimmed(kw);
   if (k.empty() || silent_keyword(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
+  if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
   if (RUN_REFLECTION_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state

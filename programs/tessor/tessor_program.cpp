@@ -168,7 +168,9 @@ void WRITE_TESSOR_TITLE() {
 void WRITE_TESSOR_CMD_LOG(std::string_view line) {
   std::FILE* f = std::fopen("tessor_cmd.log", "a");
   if (!f) return;
-  std::string rec = concat({"TESSOR ", brtl::trim(line), "\n"});
+  std::string when;
+  DATE_TIME_STRING(when);
+  std::string rec = concat({brtl::trim(when), std::string(10, ' '), "TESSOR ", brtl::trim(line), "\n"});
   std::fputs(rec.c_str(), f);
   std::fclose(f);
 }

@@ -397,7 +397,8 @@ void do_spgr() {
     WRITE_INFO("  > SPACE GROUP : " + SPG_SYMBOL.tstr());
   }
   SPGR_KNOWN = true;
-  SPGR_LISTING_SWITCHES.fill(false);
+  // The subgroup listing asked for earlier stays on.
+  SPGR_LISTING_SWITCHES[0] = SPGR_LISTING_SWITCHES[1] = SPGR_LISTING_SWITCHES[2] = false;
   THETA_DONE = false;
 }
 
@@ -742,7 +743,8 @@ void do_qvec() {
 
 void do_star_k(const Cut& c) {
   STAR_K_REQUESTED = true;
-  STAR_K_OWN_ROUTINE = c.n > 0 && arg(1) == "OWN";
+  // The option word is OW; the longer OWN is taken as well.
+  STAR_K_OWN_ROUTINE = c.n > 0 && (arg(1) == "OW" || arg(1) == "OWN");
   WRITE_INFO("  > STAR_K");
 }
 

@@ -318,7 +318,7 @@ inline std::array<int, 3> SUPERCELL_MULT{};
 
 // Symmetry operators given one by one (SYMM keyword, SHELX files): as three
 // component texts or as a rotation and a translation.
-inline constexpr int MAX_SYMM_OPS = 192;
+inline constexpr int MAX_SYMM_OPS = 200;
 inline int SYMM_OP_COUNT = 0;
 inline std::array<std::array<brtl::FString<12>, 3>, MAX_SYMM_OPS + 1> SYMM_OP_XYZ;
 inline std::array<Mat3f, MAX_SYMM_OPS + 1> SYMM_OP_ROT{};
@@ -820,6 +820,44 @@ inline bool& ADP_KIND_UIJ = THERM_UIJ;
 inline bool& ADP_KIND_BIJ = THERM_BIJ;
 inline bool& ADP_KIND_BETA = THERM_BETA;
 // -- cell, space group and symmetry --
+inline UNIT_CELL_TYPE& unit_cell = UNIT_CELL;
+inline bool& cell_defined = keyword_CELL;
+inline bool& cell_esd_known = keyword_CELL_ESD;
+inline BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& crystal_cell = CRYSTAL_CELL;
+inline brtl::FString<64>& crystal_system = CRYSTAL_SYSTEM;
+inline brtl::FString<2>& bravais_lattice = LATTICE_SYMBOL;
+inline BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& space_group = SPG;
+inline brtl::FString<20>& space_group_symbol = SPG_SYMBOL;
+inline int& nb_atoms = ATOM_COUNT;
+inline int& nb_symm_op = SYMM_OP_COUNT;
+inline std::array<std::array<brtl::FString<12>, 3>, MAX_SYMM_OPS + 1>& symm_op_text = SYMM_OP_XYZ;
+inline std::array<Mat3f, MAX_SYMM_OPS + 1>& symm_op_rot = SYMM_OP_ROT;
+inline std::array<brtl::Vec3f, MAX_SYMM_OPS + 1>& symm_op_trans = SYMM_OP_TRANS;
+inline bool& symm_op_given = SYMM_KNOWN;
+inline bool& symm_op_text_form = SYMM_AS_TEXT;
+inline bool& symm_op_matrix_form = SYMM_AS_MATRIX;
+inline float& transf_matrix_det = MATRIX_DETERMINANT;
+inline brtl::Vec3f& modulation_vector = QVEC;
+inline bool& modulation_vector_given = keyword_QVEC;
+inline bool& star_k_on = STAR_K_REQUESTED;
+inline bool& star_k_own_on = STAR_K_OWN_ROUTINE;
+inline bool& screen_output_on = ON_SCREEN;
+inline bool& cif_output_on = ACTA_MODE;
+inline bool& input_pcr_file = INPUT_PCR;
+inline bool& input_ins_file = INPUT_INS;
+inline std::array<brtl::FString<16>, MAX_ATOMS + 1>& atom_label = ATOM_LABEL;
+inline std::array<brtl::FString<4>, MAX_ATOMS + 1>& atom_type = ATOM_SYMBOL;
+inline std::array<brtl::Vec3f, MAX_ATOMS + 1>& atom_coord = ATOM_COORD;
+inline std::array<float, MAX_ATOMS + 1>& atom_biso = ATOM_BISO;
+inline std::array<float, MAX_ATOMS + 1>& atom_occ = ATOM_OCC;
+inline std::array<int, MAX_ATOMS + 1>& atom_mult = ATOM_MULT;
+inline int& shelx_latt = SHELX_LATT;
+inline bool& list_sg_centric = LIST_SG_CENTRIC;
+inline bool& list_sg_acentric = LIST_SG_ACENTRIC;
+inline bool& list_sg_enantio = LIST_SG_ENANTIOMORPHIC;
+inline bool& list_sg_chiral = LIST_SG_CHIRAL;
+inline bool& list_sg_polar = LIST_SG_POLAR;
+inline bool& list_sg_mult = LIST_SG_MULT;
 // -- element data --
 inline bool& NEUTRON_TABLES_DEFINED = NEUTRON_DATA_LOADED;
 inline bool& XRAY_TABLES_DEFINED = XRAY_DATA_LOADED;

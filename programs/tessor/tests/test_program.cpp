@@ -182,7 +182,11 @@ TEST(TessorProgram, SettingsGiveShortcutsRecordFilesAndTheExpertsCommandLog) {
                                 prompt + "   \n    > start menu: not available in this build.\n   \n" + results);
   EXPECT_EQ(read_file("tessor.qbf"), "CELL 10 10 10 90 90 90\nQUIT\n");
   EXPECT_EQ(read_file("tessor.ool"), "; CELL 10 10 10 90 90 90 ; QUIT ; ");
-  EXPECT_EQ(read_file("tessor_cmd.log"), "TESSOR NO_OUT\n");
+  // The date and time of the run, ten blanks, the program and its command line.
+  std::string cmd = read_file("tessor_cmd.log");
+  ASSERT_EQ(cmd.size(), 22u + 10u + 14u);
+  EXPECT_EQ(cmd.substr(10, 4), " at ");
+  EXPECT_EQ(cmd.substr(22), std::string(10, ' ') + "TESSOR NO_OUT\n");
 
   // The record of one run is a keyword list for the next.
   r = run_tessor({read_file("tessor.ool")});

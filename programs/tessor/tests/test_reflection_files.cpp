@@ -200,8 +200,11 @@ TEST(ReflectionFiles, LogsOfLoadSortShellAndTwinFileAreTheGoldenOnes) {
   for (const Case& c : cases) {
     auto r = run_keywords(c.keywords, c.input);
     EXPECT_EQ(r.status, 0);
+    // From the first reflection-file keyword on (the cell's listing is another area's).
     std::string log = read_file("tessor.log");
-    EXPECT_EQ(log, read_file(data_dir + c.golden)) << c.golden;
+    std::size_t from = std::min(log.find("   ... TESSOR instruction: FILE"), log.find("   ... TESSOR instruction: READ_HKLF5"));
+    ASSERT_NE(from, std::string::npos);
+    EXPECT_EQ(log.substr(from), read_file(data_dir + c.golden)) << c.golden;
   }
   EXPECT_EQ(read_file("twin_NOR.hkl"), "   1   0   0  100.00    2.00   1\n   0   1   0   50.00    5.00   2\n");
   EXPECT_EQ(read_file("twin_NOR_t2.hkl"), "   0   1   0   50.00    5.00   2\n");

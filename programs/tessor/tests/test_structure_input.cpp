@@ -779,14 +779,18 @@ TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
                           "UNIT 8 16\nwave abc\nfoo 1\nspgr F d -3 m\nSFAC C\n");
   auto r = tessor_test::run_tessor({"job.qbf"});
   const std::string expected =
-      "  Input TESSOR file: job.qbf\n"
+      std::string("  Input TESSOR file: job.qbf\n"
       "   \n   \n      >> Input command: CELL 5.43 5.43 5.43 90 90 90\n   \n"
-      "   \n    > CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000    90.00000    90.00000\n"
+      "   \n    > CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000    90.00000    90.00000\n") +
+      tessor_test::cell_listing({5.43, 5.43, 5.43, 90, 90, 90}) +
       "   \n      >> Input command: SFAC SI O\n   \n   \n    > SFAC SI O\n    > UNIT 8 16\n   \n"
       "   \n      >> Input command: WAVE ABC\n   \n \n   >> Error reading file at line: WAVE !\n \n"
       "     >> in file job.qbf, line 7\n   \n"
       "   \n      >> Input command: FOO 1\n   \n   \n    > Unknown FOO keyword !\n   \n"
       "   \n      >> Input command: SPGR F D -3 M\n   \n   \n    > SPACE GROUP : F D -3 M\n"
+      "   \n            > HM symbol : F d -3 m            \n                   IT # : 227\n"
+      "                centric : yes (-1 at origin)\n   general multiplicity : 192\n   \n"
+      "      Enter SG_INFO [ALL] keyword for more details about selected space group.\n   \n"
       "   \n      >> Input command: SFAC C\n   \n   \n    > SFAC C\n    ! UNIT string is missing ! \n"
       "     >> in file job.qbf, line 10\n   \n   \n";
   EXPECT_EQ(after(r.screen, "  Input TESSOR file").substr(0, expected.size()), expected) << r.screen;
