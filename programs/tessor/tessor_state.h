@@ -766,6 +766,14 @@ inline bool& ADP_KIND_UIJ = THERM_UIJ;
 inline bool& ADP_KIND_BIJ = THERM_BIJ;
 inline bool& ADP_KIND_BETA = THERM_BETA;
 // -- cell, space group and symmetry --
+// -- diffractometer files --
+inline Text256& ABS_FILE_NAME = ABS_file_name;
+inline Text256& RAW_FILE_NAME = RAW_file_name;
+inline Text256& HKL_FILE_NAME = HKL_file_name;
+inline bool& TWINABS_MODE = twinned_data;
+inline bool& TWIN_HKLF4 = HKLF4_twin;
+inline brtl::FString<32>& HKL_FORMAT = hkl_format;
+inline bool& EXPERT_MODE = Expert_mode;
 // -- element data --
 inline bool& NEUTRON_TABLES_DEFINED = NEUTRON_DATA_LOADED;
 inline bool& XRAY_TABLES_DEFINED = XRAY_DATA_LOADED;
