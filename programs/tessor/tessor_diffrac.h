@@ -157,8 +157,9 @@ bool RUN_DIFFRACTOMETER_KEYWORD(std::string_view keyword);
 // The CELL forms naming a cell file; false for other kinds.
 bool CELL_FROM_DIFFRACTOMETER_FILE(int kind, std::string_view name);
 // The start-up import of a Bruker data set (P4P= / RAW= / a .P4P or .RAW
-// first argument).  Returns the program's exit status.
-int RUN_DATA_SET_IMPORT();
+// first argument); false when the run is no such import, else it ran and
+// the program ends.
+bool RUN_DATA_SET_IMPORT(const std::string& first_arg);
 
 // Helpers shared by the readers.
 namespace diffrac {

@@ -100,7 +100,7 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       brtl::FString<16> label;
       int mult = 0;
       if (brtl::fmt::read_list(text, {label}) != brtl::fmt::read_ok ||
-          brtl::fmt::read_list(text.substr(open + 1), {mult}) != brtl::fmt::read_ok) {
+          brtl::fmt::read_list(text.substr(open + 1, shut - open - 1), {mult}) != brtl::fmt::read_ok) {
         bad_number(name, line_no, "ATOM");
         continue;
       }
