@@ -130,7 +130,7 @@ void READ_SADABS_FILE() {
   const bool tw = TWINABS_MODE, hklf4 = TWINABS_MODE && TWIN_HKLF4;
   const bool same = !TWINABS_MODE || !TWIN_HKLF4;  // SADABS, or TWINABS HKLF 5
   int reading = 0, transmission_lines = 0;
-  bool initial_done = false, refused_scans = false, refused_domains = false;
+  bool initial_done = false, refused_lines = false, refused_scans = false, refused_domains = false;
   auto refuse = [&](bool& once, const std::string& what) {
     if (!once) {
       WRITE_INFO("");
@@ -198,7 +198,7 @@ void READ_SADABS_FILE() {
       ABS_POINT_GROUP = std::string(between(L, "Equivalent reflections defined by point group", "for scaling"));
     if (begins(L, "Reading file")) {
       if (reading >= MAX_DATA_SCANS) {
-        refuse(refused_scans, "more than 50 \"Reading file\" lines; the further files are not kept");
+        refuse(refused_lines, "more than 50 \"Reading file\" lines; the further files are not kept");
       } else {
         ++reading;
         const std::string file(brtl::trim(L.substr(12)));
@@ -477,10 +477,10 @@ void READ_LS_FILES() {
     if (Expert_mode) {
       WRITE_INFO("");
       WRITE_INFO("  . XYZ spot size: ");
-      WRITE_INFO("     . initial values:   " + SPOT_SIZE_INITIAL[0].str() + SPOT_SIZE_INITIAL[1].str() +
-                 SPOT_SIZE_INITIAL[2].str());
-      WRITE_INFO("     . refined values:   " + SPOT_SIZE_REFINED[0].str() + SPOT_SIZE_REFINED[1].str() +
-                 SPOT_SIZE_REFINED[2].str());
+      WRITE_INFO(brtl::trim_right("     . initial values:   " + SPOT_SIZE_INITIAL[0].str() +
+                                  SPOT_SIZE_INITIAL[1].str() + SPOT_SIZE_INITIAL[2].str()));
+      WRITE_INFO(brtl::trim_right("     . refined values:   " + SPOT_SIZE_REFINED[0].str() +
+                                  SPOT_SIZE_REFINED[1].str() + SPOT_SIZE_REFINED[2].str()));
     }
   }
   WRITE_INFO("");
