@@ -24,6 +24,15 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
   const std::string name(brtl::trim(file_name));
   std::vector<std::string> lines;
   if (!read_lines(name, lines)) return;
+  // A number that cannot be read gives the job back as it was.
+  KeptState kept;
+  kept.keep(SPACE_GROUP_SYMBOL).keep(CURRENT_SPACE_GROUP).keep(MAIN_TITLE).keep(SPGR_KNOWN).keep(Z_UNIT);
+  kept.keep(Z_KNOWN).keep(CELL_PARAM).keep(CELL_KNOWN).keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_MULT);
+  kept.keep(ATOM_COORD).keep(ATOM_OCC);
+  auto fail = [&](int line_no, std::string_view key) {
+    bad_number(name, line_no, key);
+    kept.restore();
+  };
   ATOM_COUNT = 0;
   int line_no = 0;
   for (const std::string& raw : lines) {
@@ -55,10 +64,8 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       else if (sys == "Rhombohedral") n = 2;
       else if (sys == "Cubic") n = 1;
       if (n > 0 && brtl::fmt::read_list(from_col(line, 5), {std::span<float>(v.data(), static_cast<std::size_t>(n))}) !=
-                       brtl::fmt::read_ok) {
-        bad_number(name, line_no, "CELL");
-        continue;
-      }
+                       brtl::fmt::read_ok)
+        return fail(line_no, "CELL");
       auto& p = CELL_PARAM.param;
       auto& a = CELL_PARAM.angle;
       if (sys == "Triclinic") {
@@ -100,10 +107,8 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       brtl::FString<16> label;
       int mult = 0;
       if (brtl::fmt::read_list(text, {label}) != brtl::fmt::read_ok ||
-          brtl::fmt::read_list(text.substr(open + 1, shut - open - 1), {mult}) != brtl::fmt::read_ok) {
-        bad_number(name, line_no, "ATOM");
-        continue;
-      }
+          brtl::fmt::read_list(text.substr(open + 1, shut - open - 1), {mult}) != brtl::fmt::read_ok)
+        return fail(line_no, "ATOM");
       std::string trimmed(brtl::trim_right(text));
       std::string coord = trimmed.size() >= shut + 1 + 4 ? trimmed.substr(shut + 1, trimmed.size() - 4 - shut - 1)
                                                           : std::string();
@@ -111,9 +116,7 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       ATOM_COUNT = n;
       if (!GET_ATOM_COORD(coord)) {
         ATOM_COORD[k] = before;
-        ATOM_COUNT = n - 1;
-        bad_number(name, line_no, "ATOM");
-        continue;
+        return fail(line_no, "ATOM");
       }
       ATOM_LABEL[k] = label.view();
       ATOM_MULT[k] = mult;
@@ -203,6 +206,13 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
   std::vector<std::string> lines;
   if (!read_lines(name, lines)) return;
   std::vector<std::string> gen, symm_texts, centre_texts;
+  // A number that cannot be read gives the job back as it was.
+  KeptState kept;
+  kept.keep(CELL_PARAM).keep(CELL_KNOWN).keep(CELL_CRYSTAL_SYSTEM).keep(WAVELENGTH).keep(WAVE_KNOWN);
+  auto fail = [&](int line_no, std::string_view key) {
+    bad_number(name, line_no, key);
+    kept.restore();
+  };
   std::size_t i = 0;
   auto block = [&](std::string_view end_word) {
     std::vector<std::pair<int, std::string>> out;
@@ -222,8 +232,7 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
     if (key == "CELL") {
       std::array<float, 6> v{};
       if (brtl::fmt::read_list(from_col(line, 5), {std::span<float>(v)}) != brtl::fmt::read_ok) {
-        bad_number(name, line_no, "CELL");
-        continue;
+        return fail(line_no, "CELL");
       }
       CELL_PARAM.param = {v[0], v[1], v[2]};
       CELL_PARAM.angle = {v[3], v[4], v[5]};
@@ -233,8 +242,7 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
     } else if (key == "LAMBDA") {
       float v = 0.0f;
       if (brtl::fmt::read_list(from_col(line, 8), {v}) != brtl::fmt::read_ok) {
-        bad_number(name, line_no, "LAMBDA");
-        continue;
+        return fail(line_no, "LAMBDA");
       }
       WAVELENGTH = v;
       WAVE_KNOWN = true;
@@ -248,8 +256,7 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
         int got = 0;
         brtl::fmt::read_list(t, {x[0], x[1], x[2]}, &got);
         if (got != 3) {
-          bad_number(name, no, "SYMMETRY");
-          continue;
+          return fail(no, "SYMMETRY");
         }
         std::string op;
         for (int c = 0; c < 3; ++c) {
@@ -276,8 +283,7 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
         for (int c = 0; c < 3; ++c)
           if (!read_fraction_or_number(words[static_cast<std::size_t>(c)], v[static_cast<std::size_t>(c)])) read = false;
         if (!read) {
-          bad_number(name, no, "CENTERS");
-          continue;
+          return fail(no, "CENTERS");
         }
         if (v[0] + v[1] + v[2] < 0.0001f) continue;  // the null translation
         // A decimal translation is written as the fraction it stands for.

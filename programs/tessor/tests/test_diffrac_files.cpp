@@ -326,7 +326,7 @@ TEST_F(Diffrac, TidyListing) {
   EXPECT_TRUE(has(s.text(), "   \n    . TIDY output file: stidy.out\n   \n"));
   EXPECT_TRUE(has(s.text(), "    !! stidy.out, line 6: an ATOM line without its site multiplicity is skipped !!\n"));
   // A symbol with a minus sign is cut there; a hexagonal-axes trigonal cell gets gamma 120.
-  tessor_test::write_file("t.out", "(x) R -3 M (hex)\nCELL 5.0 14.0\n");
+  tessor_test::write_file("t.out", "(x) R -3 M (hex)\n");
   run_kw("READ_TIDY_OUT t.out");
   EXPECT_EQ(SPACE_GROUP_SYMBOL.tstr(), "R");
 }
@@ -410,6 +410,36 @@ TEST_F(Diffrac, ChargeFlippingCentringLines) {
   EXPECT_TRUE(has(s.text(), "  Warning: Argument(s) is(are) mandatory for READ_SPF keyword ..."));
   run_kw("READ_SPF nothing.here");
   EXPECT_TRUE(has(s.text(), " >>> NOTHING.HERE does not exist !"));
+}
+
+TEST_F(Diffrac, TidyAndChargeFlippingBadNumbersKeepTheJob) {
+  struct Case {
+    std::string keyword, file, text, message;
+  };
+  const Case cases[] = {
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 x 100\n",
+       "    !! T.OUT, line 2: a value of CELL cannot be read as a number; the file is not read !!"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nATOM C1 (4) 0 0 0 abcd\nATOM C2 (x) 0 0 0 abcd\n",
+       "    !! T.OUT, line 3: a value of ATOM cannot be read"},
+      {"READ_SPF s.in", "s.in", "cell 5 6 7 90 90 90\nlambda 0.7a\n",
+       "    !! S.IN, line 2: a value of LAMBDA cannot be read as a number"},
+      {"READ_SPF s.in", "s.in", "cell 5 6 7 90 90 90\nsymmetry\nx y\nendsymmetry\n",
+       "    !! S.IN, line 3: a value of SYMMETRY cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset();
+    CELL_PARAM.param = {2, 2, 2};
+    SPACE_GROUP_SYMBOL = "P 1";
+    tessor_test::write_file(c.file, c.text);
+    tessor_test::Screen s;
+    run_kw(c.keyword);
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 2.0f);
+    EXPECT_EQ(SPACE_GROUP_SYMBOL.tstr(), "P 1");
+    EXPECT_EQ(ATOM_COUNT, 0);
+    EXPECT_FALSE(WAVE_KNOWN);
+  }
 }
 
 // ---------------------------------------------------------------------------
