@@ -112,7 +112,7 @@ TEST_F(StructureInput, BadCellsAreRejectedAndTheCellHeldStays) {
       {"CELL 5 6 7 90 90", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
       {"CELL", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
       {"CELL 5 A 7", "   >> Error reading file at line: CELL !"},
-      {"CELL MY.DATA.P4P", "  > CELL from a .P4P file: not available in this build."},
+      {"CELL MY.DATA.P4P", "   >>> Problem reading P4P file <<<"},
       {"CELL NOWHERE.INS", " >>> NOWHERE.INS does not exist !"},
   };
   for (const Row& r : rows) {
