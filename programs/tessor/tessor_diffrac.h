@@ -166,8 +166,13 @@ namespace diffrac {
 // The lines of a file (at most 256 characters each, carriage returns
 // dropped); false when it cannot be opened.
 bool read_lines(std::string_view file_name, std::vector<std::string>& lines);
+// The same after TEST_FILE_EXIST has reported a missing file ("out" mode).
+bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines);
 // Reports a value that cannot be read: the file, the line number, the keyword.
 void bad_number(std::string_view file, int line_no, std::string_view keyword);
+// "  !! file: what !!" between blank lines, the first time only (`done`
+// remembers it).
+void refuse_once(bool& done, std::string_view file, std::string_view what);
 // The text from column `col` (1-based) on; blank when the line is shorter.
 std::string from_col(std::string_view line, std::size_t col);
 bool begins(std::string_view text, std::string_view head);

@@ -29,11 +29,26 @@ bool read_lines(std::string_view file_name, std::vector<std::string>& lines) {
   return true;
 }
 
+bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines) {
+  bool exists = false;
+  TEST_FILE_EXIST(file_name, exists, "out");
+  return exists && read_lines(file_name, lines);
+}
+
 void bad_number(std::string_view file, int line_no, std::string_view keyword) {
   WRITE_INFO("");
   WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ", line " + std::to_string(line_no) + ": a value of " +
              std::string(brtl::trim(keyword)) + " cannot be read as a number; the file is not read !!");
   WRITE_INFO("");
+}
+
+void refuse_once(bool& done, std::string_view file, std::string_view what) {
+  if (!done) {
+    WRITE_INFO("");
+    WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ": " + std::string(what) + " !!");
+    WRITE_INFO("");
+  }
+  done = true;
 }
 
 std::string from_col(std::string_view line, std::size_t col) {

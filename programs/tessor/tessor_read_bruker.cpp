@@ -76,11 +76,8 @@ void READ_P4P_FILE(std::string_view file_name) {
   P4P_TITLE = "";
   UB_KNOWN = false;
   std::array<bool, 4> ort{};
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return;
   std::vector<std::string> lines;
-  if (!read_lines(name, lines)) return;
+  if (!read_tested_file(name, lines)) return;
   // A value that cannot be read leaves the job as it was.
   KeptState kept;
   kept.keep(CELL_PARAM).keep(CELL_ESD_KNOWN).keep(CRYSTAL_SIZE).keep(SIZE_KNOWN).keep(MOSAICITY);
@@ -144,12 +141,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       MOSAICITY = v;
     } else if (k == "FACE") {
       if (FACE_COUNT >= MAX_FACES) {
-        if (!face_refused) {
-          WRITE_INFO("");
-          WRITE_INFO("  !! " + name + ": more than 100 FACE lines; the further faces are not kept !!");
-          WRITE_INFO("");
-        }
-        face_refused = true;
+        refuse_once(face_refused, name, "more than 100 FACE lines; the further faces are not kept");
         continue;
       }
       std::string text = from_col(line, 6);

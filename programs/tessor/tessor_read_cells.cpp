@@ -43,13 +43,10 @@ KeptState cell_file_state() {
 void read_cell_file(std::string_view routine, std::string_view file_name, bool upper,
                     std::initializer_list<CellKeyword> keys, bool& ok) {
   ok = false;
-  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(1, routine);
+  if (DEBUG_mode && !routine.empty()) WRITE_DEBUG_PROC_LEVEL(1, routine);
   const std::string name(brtl::trim(file_name));
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return;
   std::vector<std::string> lines;
-  if (!read_lines(name, lines)) return;
+  if (!read_tested_file(name, lines)) return;
   KeptState kept = cell_file_state();
   int line_no = 0;
   for (const std::string& line : lines) {
@@ -125,11 +122,8 @@ void READ_SUM_INPUT_FILE(std::string_view file_name, bool& ok) {
   ok = false;
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(1, "READ_SUM_INPUT_FILE");
   const std::string name(brtl::trim(file_name));
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return;
   std::vector<std::string> lines;
-  if (!read_lines(name, lines)) return;
+  if (!read_tested_file(name, lines)) return;
   KeptState kept = cell_file_state();
   // Six values from the fixed 11-column fields of a line.
   auto fields = [](const std::string& line, std::array<float, 3>& val, std::array<float, 3>& esd) {

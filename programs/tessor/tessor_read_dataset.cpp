@@ -124,21 +124,14 @@ void READ_SADABS_FILE() {
     }
     ABS_FILE_NAME = name;
   }
-  read_lines(name, lines);
+  if (lines.empty()) read_lines(name, lines);
   WRITE_INFO("  . ABS file: " + name);
 
   const bool tw = TWINABS_MODE, hklf4 = TWINABS_MODE && TWIN_HKLF4;
   const bool same = !TWINABS_MODE || !TWIN_HKLF4;  // SADABS, or TWINABS HKLF 5
   int reading = 0, transmission_lines = 0;
   bool initial_done = false, refused_lines = false, refused_scans = false, refused_domains = false;
-  auto refuse = [&](bool& once, const std::string& what) {
-    if (!once) {
-      WRITE_INFO("");
-      WRITE_INFO("  !! " + name + ": " + what + " !!");
-      WRITE_INFO("");
-    }
-    once = true;
-  };
+  auto refuse = [&](bool& once, const std::string& what) { refuse_once(once, name, what); };
   // A value that cannot be read leaves the job as it was.
   KeptState kept;
   kept.keep(ABS_VERSION).keep(ABS_POINT_GROUP).keep(ABS_MU_TEXT).keep(ABS_TRANSMISSION_LINE).keep(ABS_T_MIN);
@@ -159,6 +152,17 @@ void READ_SADABS_FILE() {
     if (!bad) bad_number(name, line_no, label);
     bad = true;
     return false;
+  };
+  // The two transmissions after the first ":" of the line.
+  auto transmission = [&](std::string_view L) {
+    std::array<float, 2> t{};
+    if (fmt::read_list(after(L, ":"), {std::span<float>(t)}) != fmt::read_ok) {
+      bad_number(name, line_no, "transmission");
+      bad = true;
+      return;
+    }
+    ABS_T_MIN = t[0];
+    ABS_T_MAX = t[1];
   };
   for (std::size_t li = 0; li < lines.size() && !bad; ++li) {
     line_no = static_cast<int>(li) + 1;
@@ -265,16 +269,7 @@ void READ_SADABS_FILE() {
                                                         : 0.0f;
         }
       }
-      if (contains(L, "Estimated minimum and maximum transmission:")) {
-        std::array<float, 2> t{};
-        if (fmt::read_list(after(L, ":"), {std::span<float>(t)}) != fmt::read_ok) {
-          bad_number(name, line_no, "transmission");
-          bad = true;
-        } else {
-          ABS_T_MIN = t[0];
-          ABS_T_MAX = t[1];
-        }
-      }
+      if (contains(L, "Estimated minimum and maximum transmission:")) transmission(L);
       if (contains(L, "Overloads replaced by fast scan measurements"))
         inum(before(L, "Overloads replaced by fast scan measurements"), ABS_N_REPLACED, "Overloads replaced");
       if (contains(L, "Additional spherical absorption correction applied with mu*r =")) num(after(L, "="), ABS_MU_R, "mu*r");
@@ -287,14 +282,7 @@ void READ_SADABS_FILE() {
       ++transmission_lines;
       if (transmission_lines == (TWIN_HKLF4 ? 1 : 2)) {
         ABS_TRANSMISSION_LINE = line;
-        std::array<float, 2> t{};
-        if (fmt::read_list(after(L, ":"), {std::span<float>(t)}) != fmt::read_ok) {
-          bad_number(name, line_no, "transmission");
-          bad = true;
-        } else {
-          ABS_T_MIN = t[0];
-          ABS_T_MAX = t[1];
-        }
+        transmission(L);
       }
     }
     if (tw && !same && contains(L, "Additional spherical absorption correction applied with mu*r ="))
@@ -438,12 +426,7 @@ void READ_LS_FILES() {
           std::replace(list.begin(), list.end(), ',', ' ');
           int nw = COUNT_WORDS(list);
           if (nw > MAX_DATA_SCANS) {
-            if (!refused) {
-              WRITE_INFO("");
-              WRITE_INFO("  !! " + LS_FILE_NAME.tstr() + ": more than 50 frame counts; the further counts are not kept !!");
-              WRITE_INFO("");
-            }
-            refused = true;
+            refuse_once(refused, LS_FILE_NAME.view(), "more than 50 frame counts; the further counts are not kept");
             nw = MAX_DATA_SCANS;
           }
           std::array<int, MAX_DATA_SCANS> v{};

@@ -62,11 +62,14 @@ void bad_element(const FinalYFile& f, std::string_view element) {
 
 }  // namespace
 
-bool GET_REAL_VALUE_FROM_FINAL_Y(std::string_view key, float& value, std::string& line) {
+namespace {
+
+template <class T>
+bool cut_value(std::string_view key, T& value, std::string& line) {
   std::string t;
   std::string work = line;
   if (!cut_attribute(key, work, t)) return false;
-  float v = 0.0f;
+  T v{};
   int got = 0;
   if (fmt::read_list(t, {v}, &got) != fmt::read_ok || got != 1) return false;
   value = v;
@@ -74,16 +77,14 @@ bool GET_REAL_VALUE_FROM_FINAL_Y(std::string_view key, float& value, std::string
   return true;
 }
 
+}  // namespace
+
+bool GET_REAL_VALUE_FROM_FINAL_Y(std::string_view key, float& value, std::string& line) {
+  return cut_value(key, value, line);
+}
+
 bool GET_INTEGER_VALUE_FROM_FINAL_Y(std::string_view key, int& value, std::string& line) {
-  std::string t;
-  std::string work = line;
-  if (!cut_attribute(key, work, t)) return false;
-  int v = 0;
-  int got = 0;
-  if (fmt::read_list(t, {v}, &got) != fmt::read_ok || got != 1) return false;
-  value = v;
-  line = work;
-  return true;
+  return cut_value(key, value, line);
 }
 
 void GET_WAVELENGTH_FROM_FINAL_Y_FILE(FinalYFile& f, float& wavelength) {
@@ -129,13 +130,8 @@ void GET_MODULATION_VECT(FinalYFile& f, bool& found, int& count) {
     if (begins(line, "</CELL>")) break;
     if (!begins(line, tag)) continue;
     if (count >= MAX_MOD_VECTORS) {
-      if (!refused) {
-        WRITE_INFO("");
-        WRITE_INFO("  !! " + f.name + ", line " + std::to_string(f.next) +
-                   ": more than 3 modulation vectors; the further vectors are not kept !!");
-        WRITE_INFO("");
-      }
-      refused = true;
+      refuse_once(refused, f.name + ", line " + std::to_string(f.next),
+                  "more than 3 modulation vectors; the further vectors are not kept");
       continue;
     }
     std::string rest = brtl::adjustl(line.substr(tag.size()));

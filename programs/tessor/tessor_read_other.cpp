@@ -156,12 +156,7 @@ void READ_FACES_FILE(std::string_view file_name) {
       if (brtl::fmt::read_list(from_col(line, 5), {std::span<int>(hkl), d}, &got) != brtl::fmt::read_ok || got != 4)
         continue;
       if (FACE_COUNT >= MAX_FACES) {
-        if (!refused) {
-          WRITE_INFO("");
-          WRITE_INFO("  !! " + name + ": more than 100 faces; the further faces are not kept !!");
-          WRITE_INFO("");
-        }
-        refused = true;
+        refuse_once(refused, name, "more than 100 faces; the further faces are not kept");
         continue;
       }
       const auto n = static_cast<std::size_t>(++FACE_COUNT);

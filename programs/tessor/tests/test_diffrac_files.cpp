@@ -864,22 +864,9 @@ TEST_F(Diffrac, RawFileEdges) {
 // ---------------------------------------------------------------------------
 // The program as a user runs it.
 
-struct DiffracRun : ::testing::Test {
-  fs::path old_dir, dir;
-  void SetUp() override {
-    old_dir = fs::current_path();
-    dir = old_dir / (std::string("diffrac_run_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  void TearDown() override { fs::current_path(old_dir); }
+struct DiffracRun : tessor_test::OwnFolder {
+  DiffracRun() : OwnFolder("diffrac_run_") {}
 };
-
-std::string after(const std::string& text, const std::string& from) {
-  std::size_t p = text.find(from);
-  return p == std::string::npos ? text : text.substr(p);
-}
 
 TEST_F(DiffracRun, P4pFileChosenInTheFolder) {
   // No file, one file, several files with a choice, and the end of input
