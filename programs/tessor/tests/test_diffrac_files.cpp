@@ -664,6 +664,31 @@ TEST_F(Diffrac, TwinabsListing) {
             "           with mu*R of equivalent sphere      :   0.2000\n");
 }
 
+TEST_F(Diffrac, TwinabsHklf4Listing) {
+  fixture("twin.abs", "twin.abs");
+  P4P_FILE_NAME = "twin_0m.p4p";
+  TWINABS_MODE = true;
+  TWIN_HKLF4 = true;
+  tessor_test::Screen s;
+  READ_SADABS_FILE();
+  EXPECT_FLOAT_EQ(ABS_T_MIN, 0.6f);  // HKLF 4: the first transmission line
+  EXPECT_TRUE(SCAN_USED[1] && SCAN_USED[50]);
+  EXPECT_EQ(ABS_N_OBS, 4500);
+  EXPECT_EQ(ABS_N_OBS_3S, 3000);
+  EXPECT_FLOAT_EQ(ABS_RINT, 0.0512f);
+  EXPECT_FLOAT_EQ(ABS_RINT_3S, 0.04f);
+  EXPECT_EQ(ABS_N_CORRECTED, 9000);  // the count of the HKLF 4 file
+  const std::string text = s.text();
+  EXPECT_TRUE(has(text, "       . Number of observations                :     4500\n"
+                        "       . Number of observations (> 3s)         :     3000\n"
+                        "       . Rint                                  :   0.0512\n"
+                        "       . Rint (for I_obs > 3s)                 :   0.0400\n"
+                        "       . HKLF4 file : \n"
+                        "         . Number of corrected reflections     :     9000\n"
+                        "         . Minimum apparent transmission       :   0.6000\n"))
+      << text;
+}
+
 TEST_F(Diffrac, IntegrationListings) {
   for (int n = 1; n <= 12; ++n) {
     char name[32];
