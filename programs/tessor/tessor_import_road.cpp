@@ -5,6 +5,8 @@
 #include "tessor_diffrac.h"
 #include "tessor_io_console.h"
 #include "tessor_program.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
 #include "tessor_stubs.h"
 
 namespace tessor {
@@ -36,6 +38,24 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
     WRITE_INFO(" Problem reading .P4P file !");
     WRITE_INFO(" TESSOR will be stopped.");
     return true;
+  }
+  // The formula of the compound, for the import CIF.
+  std::string formula = CHEMICAL_FORMULA_SUM.tstr();
+  if (brtl::adjustl(formula).substr(0, 1) == "?") {
+    CHEMICAL_FORMULA_SUM = "C4 H9 N1 O6";
+  } else {
+    int n = COUNT_WORDS(formula);
+    SPECIES_COUNT = 0;
+    DECODE_CHEM_STRING(formula, n);
+    if (SPECIES_COUNT == 0) {
+      WRITE_INFO("");
+      WRITE_INFO(" Problem decoding molecule formula in .P4P file !");
+      WRITE_INFO(" TESSOR will be stopped.");
+      return true;
+    }
+    ATOMIC_IDENTIFICATION("");
+    if (!SPECIES_IDENTIFIED) return true;
+    MOLECULAR_WEIGHT();
   }
   if (RAW_import) {
     HKL_DIRECTION_COSINES = true;

@@ -930,6 +930,11 @@ TEST_F(DiffracRun, P4pImportReadsTheListings) {
                            "       . abc_01._ls\n", "    . Number of scans:  2\n",
                            "    > import CIF writer: not available in this build.\n"})
     EXPECT_TRUE(has(r.screen, part)) << part << r.screen;
+  // A formula that cannot be decoded stops the import.
+  tessor_test::write_file("bad_0m.p4p", "CELL 5 5 5 90 90 90\nCHEM 6C H\n");
+  r = tessor_test::run_tessor({"bad_0m.p4p"});
+  EXPECT_TRUE(has(r.screen, "   Problem decoding molecule formula in .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
+  EXPECT_FALSE(has(r.screen, "HKL file"));
   r = tessor_test::run_tessor({"P4P=missing.p4p"});
   EXPECT_TRUE(has(r.screen, "   \n   Problem reading .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
 }
