@@ -131,6 +131,7 @@ void READ_SADABS_FILE() {
   const bool same = !TWINABS_MODE || !TWIN_HKLF4;  // SADABS, or TWINABS HKLF 5
   int reading = 0, transmission_lines = 0;
   bool initial_done = false, refused_lines = false, refused_scans = false, refused_domains = false;
+  bool refused_fractions = false;
   auto refuse = [&](bool& once, const std::string& what) { refuse_once(once, name, what); };
   // A value that cannot be read leaves the job as it was.
   KeptState kept;
@@ -232,7 +233,7 @@ void READ_SADABS_FILE() {
       std::array<float, 5 + MAX_TWIN_FRACTIONS> v{};
       const int nf = std::min(twin_count, MAX_TWIN_FRACTIONS);
       if (twin_count > MAX_TWIN_FRACTIONS)
-        refuse(refused_domains, "more than 10 twin fractions; the further fractions are not kept");
+        refuse(refused_fractions, "more than 10 twin fractions; the further fractions are not kept");
       if (fmt::read_list(lines[li + 20], {std::span<float>(v.data(), static_cast<std::size_t>(5 + nf))}) != fmt::read_ok) {
         bad_number(name, line_no + 20, "Twin fractions");
         bad = true;

@@ -734,6 +734,39 @@ TEST_F(Diffrac, IntegrationListings) {
   EXPECT_EQ(s2.text(), "   \n      !! No xyz_*._ls file in the current folder : Scan features will not be extracted !!\n   \n");
 }
 
+TEST_F(Diffrac, ListingLimitsRefuseFurtherEntries) {
+  // A 13th twin domain and an 11th twin fraction in a twin listing.
+  std::string text = "TWINABS - x - V1\n    11 twin components present\n"
+                     "  5000 data (  1200 unique ) involve domain 13 only,  mean I/sigma   12.5\n"
+                     "Cycle   N(1) Rint(1)  N(all) Rint(all) Twin fractions\n";
+  for (int i = 1; i < 20; ++i) text += " line\n";
+  text += "   20  4500  0.0512  9000  0.0634";
+  for (int j = 1; j <= 11; ++j) text += "  0.0" + std::to_string(j % 10);
+  text += "\n";
+  tessor_test::write_file("t.abs", text);
+  P4P_FILE_NAME = "t.p4p";
+  TWINABS_MODE = true;
+  {
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_TRUE(has(s.text(), "    !! t.abs: more than 12 twin domains; the further domains are not kept !!")) << s.text();
+    EXPECT_TRUE(has(s.text(), "    !! t.abs: more than 10 twin fractions; the further fractions are not kept !!"));
+    EXPECT_TRUE(has(s.text(), "       . Twin fraction of component #9         :   0.0900\n"));
+    EXPECT_FALSE(has(s.text(), "Involving domain"));
+  }
+  // An /NFRAMES list of 51 counts keeps 50.
+  std::string counts;
+  for (int i = 1; i <= 51; ++i) counts += (i > 1 ? "," : "") + std::to_string(i);
+  tessor_test::write_file("x_01._ls", "/NFRAMES=\"" + counts + "\"\n");
+  reset();
+  P4P_FILE_NAME = "x.p4p";
+  SCAN_USED[1] = true;
+  tessor_test::Screen s;
+  READ_LS_FILES();
+  EXPECT_EQ(SCAN_NFRAMES[50], 50);
+  EXPECT_TRUE(has(s.text(), "    !! x_01._ls: more than 50 frame counts; the further counts are not kept !!")) << s.text();
+}
+
 TEST_F(Diffrac, MergedIntegrationStatistics) {
   tessor_test::write_file("abc_0m._ls", "junk\n  Total spots predicted:   1200\n  Good spots written:  1100 *\n"
                                         "% which spanned more than 1 frame:  40\nGlobal Sums for Filtering Based on Spot Shape\n"
