@@ -2,6 +2,7 @@
 // space group, and the X-ray anodes.
 #include <algorithm>
 
+#include "tessor_diffrac.h"
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
@@ -415,6 +416,7 @@ void TESSOR_INIT() {
   init_job();
   init_element_listings();
   CELL_SYMMETRY_INIT();
+  DIFFRACTOMETER_INIT();
   init_archive_and_report();
   init_device_presets();
   init_keyword_table();

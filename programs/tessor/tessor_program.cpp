@@ -8,6 +8,7 @@
 #include "brtl_units.h"
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
+#include "tessor_diffrac.h"
 #include "tessor_files.h"
 #include "tessor_interactive.h"
 #include "tessor_io_console.h"
@@ -464,6 +465,10 @@ void analyse_first_argument() {
   if (ext3 == "P4P" || ext3 == "RAW") action_recognised = true;
 
   open_tessor_log();
+  if (RUN_DATA_SET_IMPORT(first_arg)) {
+    close_log_channel();
+    brtl::stop(0);
+  }
   if (action_recognised || P4P_import || RAW_import) {
     WRITE_TESSOR_TITLE();
     not_available("command-line action " + (action_recognised ? first_arg : std::string("P4P=/RAW= import")));

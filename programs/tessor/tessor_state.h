@@ -858,6 +858,14 @@ inline bool& list_sg_enantio = LIST_SG_ENANTIOMORPHIC;
 inline bool& list_sg_chiral = LIST_SG_CHIRAL;
 inline bool& list_sg_polar = LIST_SG_POLAR;
 inline bool& list_sg_mult = LIST_SG_MULT;
+// -- diffractometer files --
+inline Text256& ABS_FILE_NAME = ABS_file_name;
+inline Text256& RAW_FILE_NAME = RAW_file_name;
+inline Text256& HKL_FILE_NAME = HKL_file_name;
+inline bool& TWINABS_MODE = twinned_data;
+inline bool& TWIN_HKLF4 = HKLF4_twin;
+inline brtl::FString<32>& HKL_FORMAT = hkl_format;
+inline bool& EXPERT_MODE = Expert_mode;
 // -- element data --
 inline bool& NEUTRON_TABLES_DEFINED = NEUTRON_DATA_LOADED;
 inline bool& XRAY_TABLES_DEFINED = XRAY_DATA_LOADED;

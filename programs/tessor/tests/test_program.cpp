@@ -152,7 +152,7 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
 }
 
 TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
-  for (const char* a : {"-h", "KEYS", "report_latex", "x.p4p"}) {
+  for (const char* a : {"-h", "KEYS", "report_latex"}) {
     auto r = run_tessor({a});
     EXPECT_EQ(r.status, 0);
     std::string u = a;
@@ -160,6 +160,11 @@ TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
     EXPECT_EQ(mask(r.screen), banner + "   \n    > command-line action " + u + ": not available in this build.\n   \n")
         << a;
   }
+  // A .P4P first argument starts the import of its data set.
+  auto r = run_tessor({"x.p4p"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("   >>> x.p4p does not exist !\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("   Problem reading .P4P file !\n   TESSOR will be stopped.\n"), std::string::npos) << r.screen;
 }
 
 }  // namespace
