@@ -27,7 +27,6 @@ namespace {
 
 constexpr float pi_sp = 3.1415927f;
 constexpr float gauss_norm = 0.46971864f;  // sqrt(ln 2 / pi)
-constexpr float four_ln2 = 2.7725887f;
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 std::string dash_line() { return "!" + std::string(80, '-'); }
@@ -155,21 +154,25 @@ std::vector<float> pattern_profile_sum(float two_theta_min, const std::vector<fl
     inten[j] = intensity[static_cast<std::size_t>(order[j])];
   }
   std::vector<float> y(npts, 0.0f);
+  // Differences and profile terms in double precision: a 2theta held in
+  // single precision near 100 degrees is only known to 1e-5 degree.
+  const double step = PATTERN_STEP, start = two_theta_min;
   for (std::size_t k = 0; k < npts; ++k) {
-    const float tt = two_theta_min + static_cast<float>(k) * PATTERN_STEP;
-    const float h = H[k], e = eta[k];
-    const float window = 2.0f * h * PATTERN_RANGE;
-    const float cg = four_ln2 / (h * h), cl = 4.0f / (h * h);
-    const float ag = (2.0f / h) * gauss_norm * (1.0f - e), al = e * (2.0f / (pi_sp * h));
-    float sum = 0.0f;
-    auto j = static_cast<std::size_t>(std::lower_bound(pos.begin(), pos.end(), tt - window) - pos.begin());
+    const double tt = start + static_cast<double>(k) * step;
+    const double h = H[k], e = eta[k];
+    const double window = 2.0 * h * static_cast<double>(PATTERN_RANGE);
+    const double cg = 2.7725887 / (h * h), cl = 4.0 / (h * h);
+    const double ag = (2.0 / h) * 0.46971864 * (1.0 - e), al = e * (2.0 / (3.1415927 * h));
+    double sum = 0.0;
+    auto j = static_cast<std::size_t>(
+        std::lower_bound(pos.begin(), pos.end(), static_cast<float>(tt - window)) - pos.begin());
     for (; j < nref && pos[j] < tt + window; ++j) {
-      const float d = pos[j] - tt;
+      const double d = static_cast<double>(pos[j]) - tt;
       if (!(std::fabs(d) < window)) continue;
-      const float d2 = d * d;
-      sum += inten[j] * (ag * std::exp(-cg * d2) + al / (1.0f + cl * d2));
+      const double d2 = d * d;
+      sum += static_cast<double>(inten[j]) * (ag * std::exp(-cg * d2) + al / (1.0 + cl * d2));
     }
-    y[k] = PATTERN_SCALE * sum + PATTERN_BACKGROUND;
+    y[k] = static_cast<float>(static_cast<double>(PATTERN_SCALE) * sum + static_cast<double>(PATTERN_BACKGROUND));
   }
   return y;
 }
@@ -431,7 +434,7 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
   const std::string back = v(PATTERN_BACKGROUND);
   std::string line;
   for (int k = 0; k < npts; ++k) {
-    const float tt = two_theta_min + static_cast<float>(k) * PATTERN_STEP;
+    const double tt = static_cast<double>(two_theta_min) + static_cast<double>(k) * static_cast<double>(PATTERN_STEP);
     const float yc = ycalc[static_cast<std::size_t>(k)], yo = yobs[static_cast<std::size_t>(k)];
     xy << format_line("(2X,F15.5,2X,F15.5)", {tt, yc}) << '\n';
     line = format_line("(F12.4)", {tt});

@@ -1,6 +1,8 @@
 #include "tessor_sfcalc.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -57,14 +59,24 @@ std::optional<std::string_view> list_mode() {
 }
 std::string_view radiation_letter() { return neutrons() ? "N" : electrons() ? "E" : "X"; }
 
-// 2theta (degrees) of sin(theta)/lambda s, 180 beyond the last reflection.
-float bragg_two_theta(float s) {
-  const float x = WAVELENGTH * s;
-  return x * x < 1.0f ? 2.0f * std::asin(x) * 180.0f / pi_sp : 180.0f;
+// 2theta (degrees) of sin(theta)/lambda s, 180 beyond the last reflection;
+// worked in double precision and rounded once.
+double bragg_two_theta_d(double s) {
+  const double x = static_cast<double>(WAVELENGTH) * s;
+  return x * x < 1.0 ? 2.0 * std::asin(x) * 180.0 / 3.141592653589793 : 180.0;
 }
-float shifted(float tt) {
-  const float r = tt * pi_sp / 180.0f;
-  return tt + TWO_THETA_SHIFT[0] + TWO_THETA_SHIFT[1] * std::cos(r) + TWO_THETA_SHIFT[2] * std::sin(r);
+float bragg_two_theta(float s) { return static_cast<float>(bragg_two_theta_d(s)); }
+float shifted(double tt) {
+  const double r = tt * 3.141592653589793 / 180.0;
+  return static_cast<float>(tt + TWO_THETA_SHIFT[0] + TWO_THETA_SHIFT[1] * std::cos(r) +
+                            TWO_THETA_SHIFT[2] * std::sin(r));
+}
+// sin(theta)/lambda of indices h in the current cell, in double precision.
+double stl_of(const brtl::Vec3i& h) {
+  double q = 0.0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) q += static_cast<double>(h[i]) * CURRENT_CELL.GR[i][j] * static_cast<double>(h[j]);
+  return 0.5 * std::sqrt(q);
 }
 
 // A unit number free for a scratch report.
@@ -83,6 +95,16 @@ void alloc_failed(std::string_view name) {
 std::ofstream pm2k;
 bool pm2k_on = false;
 
+// A length in angstrom as nm: the value as the user wrote it (the shortest
+// decimal of the single-precision number) divided by 10, so that 1.5406
+// gives 0.15406000.
+double nm(float angstrom) {
+  char b[32];
+  auto r = std::to_chars(b, b + sizeof b, angstrom);
+  *r.ptr = '\0';
+  return std::strtod(b, nullptr) / 10.0;
+}
+
 void pm2k_header() {
   pm2k_on = false;
   pm2k.close();
@@ -93,7 +115,7 @@ void pm2k_header() {
     return;
   }
   pm2k_on = true;
-  auto len = [](float v) { return format_line("(F12.8)", {v / 10.0f}); };
+  auto len = [](float v) { return format_line("(F12.8)", {nm(v)}); };
   auto ang = [](float v) { return format_line("(F10.5)", {v}); };
   const std::string c1 = "         /* unit cell parameters in nm */", c2 = "         /* cell angles in deg. */",
                     c3 = "         /* monoclinic beta angle in deg. */";
@@ -104,7 +126,7 @@ void pm2k_header() {
     if (ch != ' ') sym += ch;
   const std::string tail = sym + "\")";
   pm2k << "// Part of input file for PM2K \n\n// add spectral components\n";
-  pm2k << format_line("(A,F12.8,A)", {"addWavelength(", WAVELENGTH / 10.0f, ", 1)"}) << "\n\n";
+  pm2k << format_line("(A,F12.8,A)", {"addWavelength(", nm(WAVELENGTH), ", 1)"}) << "\n\n";
   pm2k << "// define cell parameters\n";
   const std::string system = brtl::lower(brtl::trim(CURRENT_SPACE_GROUP.Crystal_System.view()));
   if (system == "triclinic") {
@@ -300,7 +322,7 @@ void generated_structure_factors(int n, float smin, float smax, int kind) {
     for (int j = 0; j < m; ++j) {
       const auto& r = list.Ref[static_cast<std::size_t>(j)];
       const auto u = static_cast<std::size_t>(j);
-      tt[u] = shifted(bragg_two_theta(r.Stl));
+      tt[u] = shifted(bragg_two_theta_d(stl_of(r.H)));
       if (!ele) {
         lp[u] = CALCUL_LP(neutrons() ? 'N' : 'X', tt[u]);
         intensity[u] = r.Fcalc * r.Fcalc * lp[u] * static_cast<float>(r.Mult);
@@ -391,6 +413,12 @@ bool mandatory_data(bool need_wave) {
 // The reflections between the limits: every one of the box for a group
 // without an inversion centre at the origin, the asymmetric unit otherwise.
 bool generate(float smin, float smax, std::vector<ru::REFLECT_TYPE>& reflex, int& n) {
+  // The group of the symbol given (the SPGR keyword keeps only the symbol).
+  SPACE_GROUP_INFO();
+  if (CURRENT_SPACE_GROUP.Number == 0) {
+    boxed("  !! No defined space group !!");
+    return false;
+  }
   CREATE_CELL_OBJECT();
   if (CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
   const int cap = ru::get_maxnumref(smax, CELL_VOLUME);
@@ -485,7 +513,7 @@ void CALCUL_SFAC_HKL() {
     }
     const float s = ru::hs_r(hr, CURRENT_CELL);
     if (!(s > 0.0f)) continue;  // 0 0 0 is no reflection
-    const float tt = WAVE_KNOWN ? shifted(bragg_two_theta(s)) : 0.0f;
+    const float tt = WAVE_KNOWN ? shifted(bragg_two_theta_d(stl_of(h))) : 0.0f;
     // The structure factor of the indices asked for (an equivalent of the
     // representative has the same modulus and multiplicity but its own
     // phase and parts).
