@@ -17,11 +17,6 @@ namespace tessor {
 
 namespace {
 
-bool one_of(std::string_view k, std::initializer_list<std::string_view> names) {
-  for (std::string_view n : names)
-    if (k == n) return true;
-  return false;
-}
 bool is_gen_hkl(std::string_view k) { return one_of(k, {"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}); }
 bool is_fc_max(std::string_view k) {
   return one_of(k, {"LIST_HKL_FC_MAX", "HKL_FC_MAX", "FC_MAX", "FCMAX", "MAX_FC", "MAXFC"});
@@ -42,6 +37,28 @@ void set_kind(int kind) {
 }
 
 bool read_real(std::string_view text, float& v) { return read_free_real(brtl::trim(text), v); }
+
+// The size and strain arguments of GEN_HKL: SIZE= and STRAIN= give the
+// particle size and the microstrain, SIZE_Y= and STRAIN_U= the Lorentzian
+// and Gaussian parameters instead.
+struct Broadening {
+  std::string_view prefix;
+  float* value;
+  bool* known;
+  bool* by_parameter;
+  bool parameter;
+};
+const Broadening* broadening_of(std::string_view a) {
+  static const Broadening rows[] = {
+      {"SIZE_Y=", &PAT_SIZE_Y, &PAT_SIZE_KNOWN, &PAT_SIZE_Y_KNOWN, true},
+      {"SIZE=", &PAT_SIZE, &PAT_SIZE_KNOWN, &PAT_SIZE_Y_KNOWN, false},
+      {"STRAIN_U=", &PAT_STRAIN_U, &PAT_STRAIN_KNOWN, &PAT_STRAIN_U_KNOWN, true},
+      {"STRAIN=", &PAT_STRAIN, &PAT_STRAIN_KNOWN, &PAT_STRAIN_U_KNOWN, false},
+  };
+  for (const Broadening& b : rows)
+    if (begins(a, b.prefix)) return &b;
+  return nullptr;
+}
 
 // The options of a GEN_HKL line.
 void parse_gen_hkl() {
@@ -71,27 +88,11 @@ void parse_gen_hkl() {
   for (int i = 1; i < nb_arg && i < static_cast<int>(arg_string.size()); ++i) {
     const std::string a(brtl::trim(arg_string[static_cast<std::size_t>(i)]));
     float v = 0.0f;
-    if (begins(a, "SIZE_Y=")) {
-      if (read_real(a.substr(7), v)) {
-        PAT_SIZE_Y = v;
-        PAT_SIZE_KNOWN = PAT_SIZE_Y_KNOWN = true;
-      }
-    } else if (begins(a, "SIZE=")) {
-      if (read_real(a.substr(5), v)) {
-        PAT_SIZE = v;
-        PAT_SIZE_KNOWN = true;
-        PAT_SIZE_Y_KNOWN = false;
-      }
-    } else if (begins(a, "STRAIN_U=")) {
-      if (read_real(a.substr(9), v)) {
-        PAT_STRAIN_U = v;
-        PAT_STRAIN_KNOWN = PAT_STRAIN_U_KNOWN = true;
-      }
-    } else if (begins(a, "STRAIN=")) {
-      if (read_real(a.substr(7), v)) {
-        PAT_STRAIN = v;
-        PAT_STRAIN_KNOWN = true;
-        PAT_STRAIN_U_KNOWN = false;
+    if (const Broadening* b = broadening_of(a)) {
+      if (read_real(a.substr(b->prefix.size()), v)) {
+        *b->value = v;
+        *b->known = true;
+        *b->by_parameter = b->parameter;
       }
     } else if (a.find('=') != std::string::npos) {
       continue;  // a limit

@@ -92,6 +92,17 @@ std::vector<std::vector<double>> table(const std::string& screen, const std::str
   return rows;
 }
 
+// The points of an XY file.
+std::vector<std::pair<double, double>> xy_points(const std::string& file) {
+  std::vector<std::pair<double, double>> v;
+  for (const std::string& l : lines_of(read_file(file))) {
+    if (l.empty() || l[0] == '!') continue;
+    auto n = numbers(l);
+    if (n.size() == 2) v.emplace_back(n[0], n[1]);
+  }
+  return v;
+}
+
 const std::string angle_head = "h   k   l   Mult        2Theta";
 
 const char* const nacl = "CELL 5.64 5.64 5.64 90 90 90\nSPGR F m -3 m\n"
@@ -259,17 +270,36 @@ TEST_F(Sfcalc, ListedReflectionsAreComputedForTheIndicesAsked) {
   EXPECT_EQ(table(r.screen, "H   K   L   Mult", 12).size(), 1u);
 }
 
+TEST_F(Sfcalc, ShiftBeamAndPatternKeywordsChangeTheRun) {
+  const std::string run = std::string(nacl) + "WAVE 1.54059\n";
+  // The zero shift moves every angle once.
+  auto plain = table(job(run + "GEN_HKL 2THETA_MIN=20 2THETA_MAX=60 OUT\n").screen, angle_head, 15);
+  auto moved = table(job(run + "SHIFT_2TH 0.1\nGEN_HKL 2THETA_MIN=20 2THETA_MAX=60 OUT\n").screen, angle_head, 15);
+  ASSERT_EQ(plain.size(), moved.size());
+  ASSERT_FALSE(plain.empty());
+  for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_NEAR(moved[i][5], plain[i][5] + 0.1, 2e-5);
+  // Electrons: no Lp and no intensity columns.
+  auto r = job(std::string(nacl) + "BEAM ELECTRONS\nWAVE 0.0251\nGEN_HKL 2THETA_MIN=0.5 2THETA_MAX=3 OUT\n");
+  EXPECT_NE(r.screen.find("2Theta     SinTh/Lda          dspc          |Fc|         Phase        F-Real        F-Imag"
+                          "        |Fc|^2\n"),
+            std::string::npos);
+  EXPECT_FALSE(table(r.screen, angle_head, 13).empty());
+  // &PDP_CU simulates with Cu K-alpha1 over the pattern settings' range and
+  // gives the wavelength back; PDP is taken only in expert mode.
+  r = job(std::string(nacl) + "&PDP_CU\nFC_MAX\n");
+  EXPECT_NE(read_file("tessor_pat_x.xy").find("!   . Wavelength  (A)               =      1.54059\n"
+                                              "!   . 2theta_min  (deg.)            =    0.000\n"
+                                              "!   . 2theta_max  (deg.)            =  120.000\n"),
+            std::string::npos);
+  EXPECT_EQ(xy_points("tessor_pat_x.xy").size(), 12000u);
+  EXPECT_NE(r.screen.find(" WAVE parameter (wavelength in A) is a mandatory parameter"), std::string::npos);
+  fs::remove("tessor_pat_x.xy");
+  job(std::string(nacl) + "WAVE 1.54059\nPDP\n");
+  EXPECT_FALSE(fs::exists("tessor_pat_x.xy"));
+}
+
 // ------------------------------------------------------------- the profile
 
-std::vector<std::pair<double, double>> xy_points(const std::string& file) {
-  std::vector<std::pair<double, double>> v;
-  for (const std::string& l : lines_of(read_file(file))) {
-    if (l.empty() || l[0] == '!') continue;
-    auto n = numbers(l);
-    if (n.size() == 2) v.emplace_back(n[0], n[1]);
-  }
-  return v;
-}
 
 TEST_F(Sfcalc, ProfileSumAgreesWithNumpy) {
   const struct {
