@@ -64,6 +64,25 @@ STRUCTS = [
      [("Fe1", "Fe", 0.11, 0.22, 0.33, 1.0, 0.0, (0.005, 0.004, 0.003, 0.0008, -0.0006, 0.0004)),
       ("Si1", "Si", 0.61, 0.52, 0.13, 0.7, 0.0, (0.007, 0.005, 0.004, -0.0007, 0.0003, 0.0005)),
       ("O1", "O", 0.37, 0.84, 0.71, 1.0, 0.8, None)]),
+    # Centre of symmetry off the origin (origin choice 1): the library builds
+    # these from their Hall symbols, cctbx from the Hermann-Mauguin symbols.
+    ("Pnnn1", "P 2 2 -1n", "P n n n :1", (6.0, 7.0, 8.0, 90, 90, 90), 1.2,
+     [("C1", "C", 0.1, 0.2, 0.3, 1.0, 0.7, None),
+      ("Fe1", "Fe", 0.0, 0.0, 0.0, 1.0, 0.5, None),
+      ("O1", "O", 0.31, 0.07, 0.62, 0.9, 0.0, (0.006, 0.005, 0.004, 0.0006, -0.0004, 0.0003))]),
+    ("Fddd1", "F 2 2 -1d", "F d d d :1", (8.0, 9.0, 10.0, 90, 90, 90), 1.2,
+     [("Si1", "Si", 0.0, 0.0, 0.0, 1.0, 0.6, None),
+      ("O1", "O", 0.05, 0.11, 0.17, 1.0, 1.0, None)]),
+    ("P4n1", "P 4ab -1ab", "P 4/n :1", (7.0, 7.0, 5.0, 90, 90, 90), 1.1,
+     [("Fe1", "Fe", 0.0, 0.0, 0.0, 1.0, 0.4, None),
+      ("O1", "O", 0.13, 0.31, 0.22, 1.0, 0.0, (0.005, 0.005, 0.008, 0.0007, 0.0005, -0.0004))]),
+    ("I41amd1", "I 4bw 2bw -1bw", "I 41/a m d :1", (6.6, 6.6, 6.0, 90, 90, 90), 1.0,
+     [("Zr1", "Zr", 0.0, 0.0, 0.0, 1.0, 0.3, None),
+      ("Si1", "Si", 0.0, 0.0, 0.5, 1.0, 0.4, None),
+      ("O1", "O", 0.0, 0.0661, 0.1953, 1.0, 0.6, None)]),
+    ("Fd-3m1", "F 4d 2 3 -1d", "F d -3 m :1", (10.0, 10.0, 10.0, 90, 90, 90), 1.0,
+     [("Si1", "Si", 0.0, 0.0, 0.0, 1.0, 0.5, None),
+      ("O1", "O", 0.01, 0.09, 0.18, 0.05, 1.2, None)]),
 ]
 
 
@@ -84,6 +103,11 @@ def build(cell, sg, atoms, bscale, rad, only=None):
             sc.fp, sc.fdp = ANOM.get(el.lower(), (0.0, 0.0))
         scs.append(sc)
     xs = xray.structure(crystal_symmetry=cs, scatterers=scs)
+    for sc, given in zip(xs.scatterers(), [a for a in atoms if only is None or a[1] == only]):
+        # a site closer than 0.5 A to an image is moved onto the special
+        # position; the fixture writes the given coordinates, so none may move
+        if max(abs(u - v) for u, v in zip(sc.site, given[2:5])) > 1e-9:
+            raise SystemExit("site %s moved to %s: choose one clear of special positions" % (given[0], sc.site))
     custom = {}
     for el in set(a[1] for a in atoms):
         if rad == "XRA":

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "brtl_stop.h"
 
@@ -79,19 +82,19 @@ struct Pow2Plan {
   void make(int size) {
     m = size;
     w.resize(m / 2);
-    for (int k = 0; k < m / 2; ++k) {
+    // exp(-2 pi i k/m) evaluated for the first eighth of the circle; the
+    // rest of the half circle follows by the symmetries of cos and sin.
+    const int q = m / 4, e = m / 8;
+    for (int k = 0; k <= e && k < m / 2; ++k) {
       double a = -2.0 * M_PI * k / m;
       w[k] = zd(std::cos(a), std::sin(a));
     }
+    for (int k = e + 1; k <= q && k < m / 2; ++k) w[k] = zd(-w[q - k].imag(), -w[q - k].real());
+    for (int k = q + 1; k < m / 2; ++k) w[k] = zd(w[k - q].imag(), -w[k - q].real());
     rev.assign(m, 0);
     int bits = 0;
     while ((1 << bits) < m) ++bits;
-    for (int i = 0; i < m; ++i) {
-      int r = 0;
-      for (int b = 0; b < bits; ++b)
-        if (i & (1 << b)) r |= 1 << (bits - 1 - b);
-      rev[i] = r;
-    }
+    for (int i = 1; i < m; ++i) rev[i] = (rev[i >> 1] >> 1) | ((i & 1) << (bits - 1));
   }
   // Forward (negative exponent) transform, or the conjugate one when inverse.
   void run(zd* x, bool inverse) const {
@@ -111,27 +114,44 @@ struct Pow2Plan {
   }
 };
 
+// Contiguous lines (jc = 1) are swept a block of kBlock rotation factors at
+// a time: the factors of the block are taken from the recurrence into a
+// table once, then every group of every line uses them, so that the inner
+// loops run down consecutive elements.
+constexpr std::int64_t kBlock = 64;
+// Largest table of output rotations (entries) of one block.
+constexpr std::int64_t kRotationTable = 2048;
+
+// Rotation factors per block of the output rotation for factor p.
+std::int64_t rotation_block(int p) {
+  return std::clamp<std::int64_t>(kRotationTable / (p - 1), 1, kBlock);
+}
+
 // Everything one dimension transform needs, allocated before the array is
 // touched so that a failure leaves it as it was.
 struct Workspace {
   std::vector<cplx> buf;           // sums and differences of the odd kernel
   std::vector<float> ck, sk;       // cosine and sine tables of the odd kernel
-  std::vector<std::int64_t> perm;  // digit reversal of one line
-  std::vector<bool> seen;
+  std::unique_ptr<float[]> tw;     // rotation factors of one block (not cleared)
+  std::unique_ptr<int[]> perm;     // digit reversal of one line (not cleared)
   std::vector<cplx> carry;         // one run of jc elements while reordering
   Pow2Plan chirp_plan;             // chirp convolution of large prime factors
-  std::vector<zd> chirp, chirp_ft, chirp_work;
+  // The chirp, the transformed kernel and the work line of the convolution,
+  // chirp_m values each in one block (not cleared).
+  std::unique_ptr<zd[]> chirp_store;
+  zd *chirp = nullptr, *chirp_ft = nullptr, *chirp_work = nullptr;
   void reserve(int maxf, int n, std::int64_t jc, int chirp_m) {
     buf.resize(maxf);
     ck.resize(maxf + 1);
     sk.resize(maxf + 1);
-    perm.resize(n);
-    seen.resize(n);
+    tw.reset(new float[static_cast<std::size_t>(4 * std::max({3 * kBlock, kRotationTable, std::int64_t{maxf} - 1}))]);
+    perm.reset(new int[static_cast<std::size_t>(n)]);
     carry.resize(static_cast<std::size_t>(jc));
     if (chirp_m > 0) {
-      chirp.resize(chirp_m);
-      chirp_ft.resize(chirp_m);
-      chirp_work.resize(chirp_m);
+      chirp_store.reset(new zd[3 * static_cast<std::size_t>(chirp_m)]);
+      chirp = chirp_store.get();
+      chirp_ft = chirp + chirp_m;
+      chirp_work = chirp_ft + chirp_m;
       chirp_plan.w.reserve(chirp_m / 2);
       chirp_plan.rev.reserve(chirp_m);
     }
@@ -159,131 +179,506 @@ struct Line {
 };
 
 // Rotation factors of one pass: exp(sgn*2*pi*i*j/span) by the recurrence
-// from two sine evaluations, magnitude pulled back to 1 at each step.
+// from two sine evaluations, magnitude pulled back to 1 at each step.  The
+// recurrence steps by four positions (its constants for 4*theta follow from
+// those for theta by the double-angle formulas); the three positions in
+// between are the last factor of the recurrence times the fixed factors of
+// theta, 2*theta and 3*theta.  The dependent chain of the recurrence is thus
+// a quarter as long, and the factors are the same within rounding.
 struct Rotation {
-  double cd, sd, c = 1.0, s = 0.0;
+  double c = 1.0, s = 0.0;    // the factor of the current position
+  double bc = 1.0, bs = 0.0;  // the factor of the last multiple of four
+  double cd, sd;              // 2 sin^2(2 theta), sin(4 theta)
+  double mc[4], ms[4];        // cos and sin of r*theta, r = 0..3
+  int r = 0;
   Rotation(double theta) {
-    double h = std::sin(theta / 2);
-    cd = 2.0 * h * h;
-    sd = std::sin(theta);
+    const double h = std::sin(theta / 2);
+    const double cd1 = 2.0 * h * h, sd1 = std::sin(theta);
+    const double cd2 = 2.0 * sd1 * sd1, sd2 = 2.0 * sd1 * (1.0 - cd1);
+    cd = 2.0 * sd2 * sd2;
+    sd = 2.0 * sd2 * (1.0 - cd2);
+    mc[0] = 1.0;
+    ms[0] = 0.0;
+    mc[1] = 1.0 - cd1;
+    ms[1] = sd1;
+    mc[2] = 1.0 - cd2;
+    ms[2] = sd2;
+    mc[3] = mc[1] * mc[2] - ms[1] * ms[2];
+    ms[3] = mc[1] * ms[2] + ms[1] * mc[2];
   }
   void next() {
-    double c1 = c - (cd * c + sd * s);
-    double s1 = s + (sd * c - cd * s);
-    double g = 2.0 - (c1 * c1 + s1 * s1);
-    c = c1 * g;
-    s = s1 * g;
+    if (++r == 4) {
+      r = 0;
+      const double c1 = bc - (cd * bc + sd * bs);
+      const double s1 = bs + (sd * bc - cd * bs);
+      const double g = 2.0 - (c1 * c1 + s1 * s1);
+      c = bc = c1 * g;
+      s = bs = s1 * g;
+      return;
+    }
+    c = bc * mc[r] - bs * ms[r];
+    s = bc * ms[r] + bs * mc[r];
   }
   cplx value() const { return {static_cast<float>(c), static_cast<float>(s)}; }
 };
 
-void pass2(const Line& L, int n, std::int64_t span, bool inv) {
-  std::int64_t sp = span / 2, st = sp * L.jc;
+// The passes.  Lines of consecutive elements (jc = 1) are swept several
+// complex values at a time: neighbouring positions j, j+1, ... of one group
+// (rotation factors for a block of positions taken from the recurrence into
+// a table first) or, when a span holds few positions, position j of two
+// neighbouring groups.  Four neighbours go together where the processor has
+// 256-bit vectors (the wide road), two otherwise.  Interleaved lines
+// (jc > 1) run their innermost loop over the jc consecutive elements that
+// share a position.  Every value gets the same single-precision operations
+// in the same order on every road.
+
+// Two and four complex values (real, imaginary, real, imaginary, ...).
+using v4 = float __attribute__((vector_size(16)));
+using v8 = float __attribute__((vector_size(32)));
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define BRTL_FFT_WIDE 1
+#define BRTL_FFT_WIDE_TARGET __attribute__((target("avx2")))
+#else
+#define BRTL_FFT_WIDE 0
+#define BRTL_FFT_WIDE_TARGET
+#endif
+
+inline v4 swap_parts(v4 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2); }
+inline v8 swap_parts(v8 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6); }
+inline v4 times_i(v4 a) { return swap_parts(a) * v4{-1.0f, 1.0f, -1.0f, 1.0f}; }
+inline v8 times_i(v8 a) { return swap_parts(a) * v8{-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f}; }
+
+// A rotation factor for several values: the real part in both lanes of a
+// value, the imaginary part with the sign of its term in the real lane.
+// a*w then takes the operations of mul(a, w).
+template <class V>
+struct VRot {
+  V re, im;
+};
+template <class V>
+inline V mul(V a, VRot<V> w) {
+  return a * w.re + swap_parts(a) * w.im;
+}
+// Two factors as rotation factors.
+inline VRot<v4> as_rot(v4 w) {
+  return {__builtin_shufflevector(w, w, 0, 0, 2, 2),
+          __builtin_shufflevector(w, w, 1, 1, 3, 3) * v4{-1.0f, 1.0f, -1.0f, 1.0f}};
+}
+inline v4 mul(v4 a, v4 w) { return mul(a, as_rot(w)); }
+
+// Element access: one value, two or four neighbours, or the same place in
+// two groups; Rot is the matching form of a rotation factor.
+struct One {
+  using Rot = cplx;
+  static constexpr int lanes = 1;
+  cplx* p;
+  cplx load(std::int64_t i) const { return p[i]; }
+  void store(std::int64_t i, cplx v) const { p[i] = v; }
+};
+template <class V>
+struct Neighbours {
+  using Rot = VRot<V>;
+  static constexpr int lanes = sizeof(V) / sizeof(cplx);
+  cplx* p;
+  V load(std::int64_t i) const {
+    V v;
+    std::memcpy(&v, p + i, sizeof(V));
+    return v;
+  }
+  void store(std::int64_t i, V v) const { std::memcpy(static_cast<void*>(p + i), &v, sizeof(V)); }
+};
+struct TwoGroups {
+  using Rot = VRot<v4>;
+  cplx* p;
+  std::int64_t gap;
+  v4 load(std::int64_t i) const {
+    const cplx a = p[i], b = p[i + gap];
+    return v4{a.real(), a.imag(), b.real(), b.imag()};
+  }
+  void store(std::int64_t i, v4 v) const {
+    p[i] = cplx(v[0], v[1]);
+    p[i + gap] = cplx(v[2], v[3]);
+  }
+};
+
+// The same place in four groups (wide road).
+struct FourGroups {
+  using Rot = VRot<v8>;
+  cplx* p;
+  std::int64_t gap;
+  v8 load(std::int64_t i) const {
+    const cplx a = p[i], b = p[i + gap], c = p[i + 2 * gap], d = p[i + 3 * gap];
+    return v8{a.real(), a.imag(), b.real(), b.imag(), c.real(), c.imag(), d.real(), d.imag()};
+  }
+  void store(std::int64_t i, v8 v) const {
+    p[i] = cplx(v[0], v[1]);
+    p[i + gap] = cplx(v[2], v[3]);
+    p[i + 2 * gap] = cplx(v[4], v[5]);
+    p[i + 3 * gap] = cplx(v[6], v[7]);
+  }
+};
+template <class V>
+inline VRot<V> broadcast(cplx w) {
+  VRot<V> r;
+  for (std::size_t k = 0; k < sizeof(V) / sizeof(float); k += 2) {
+    r.re[k] = r.re[k + 1] = w.real();
+    r.im[k] = -w.imag();
+    r.im[k + 1] = w.imag();
+  }
+  return r;
+}
+
+// Groups gap apart from k0 on: f(access, k0) four groups at a time on the
+// wide road, then two, then one.
+template <bool Wide, class F>
+inline void across(cplx* p, std::int64_t k0, std::int64_t n, std::int64_t gap, F&& f) {
+  if constexpr (Wide)
+    for (; k0 + 3 * gap < n; k0 += 4 * gap) f(FourGroups{p + k0, gap});
+  for (; k0 + gap < n; k0 += 2 * gap) f(TwoGroups{p + k0, gap});
+  for (; k0 < n; k0 += gap) f(One{p + k0});
+}
+
+// Rotation tables of a block: factor j at floats 2j, 2j+1 of its two rows.
+struct RotTable {
+  float* re;
+  float* im;
+  void set(std::int64_t j, cplx w) const {
+    re[2 * j] = re[2 * j + 1] = w.real();
+    im[2 * j] = -w.imag();
+    im[2 * j + 1] = w.imag();
+  }
+  void set(std::int64_t j, v4 w) const {  // positions j and j+1
+    const v4 r = __builtin_shufflevector(w, w, 0, 0, 2, 2);
+    const v4 i = __builtin_shufflevector(w, w, 1, 1, 3, 3) * v4{-1.0f, 1.0f, -1.0f, 1.0f};
+    std::memcpy(re + 2 * j, &r, sizeof r);
+    std::memcpy(im + 2 * j, &i, sizeof i);
+  }
+  // The factors of positions j, j+1, ... in the form access A takes.
+  template <class A>
+  typename A::Rot at(std::int64_t j) const {
+    if constexpr (A::lanes == 1) {
+      return {re[2 * j], im[2 * j + 1]};
+    } else {
+      typename A::Rot w;
+      std::memcpy(&w.re, re + 2 * j, sizeof w.re);
+      std::memcpy(&w.im, im + 2 * j, sizeof w.im);
+      return w;
+    }
+  }
+};
+
+// Positions j..j1-1 of a run starting at p: f(access, j) for four
+// neighbours at a time on the wide road, then two, then one.
+template <bool Wide, class F>
+inline void along(cplx* p, std::int64_t j, std::int64_t j1, F&& f) {
+  if constexpr (Wide)
+    for (; j + 3 < j1; j += 4) f(Neighbours<v8>{p + j}, j);
+  for (; j + 1 < j1; j += 2) f(Neighbours<v4>{p + j}, j);
+  for (; j < j1; ++j) f(One{p + j}, j);
+}
+
+// The rotated values r, except for the first value of the group, which
+// keeps its unrotated value y (position 0 of a span takes no rotation).
+inline cplx first_unrotated(cplx y, cplx) { return y; }
+inline v4 first_unrotated(v4 y, v4 r) { return __builtin_shufflevector(y, r, 0, 1, 6, 7); }
+inline v8 first_unrotated(v8 y, v8 r) { return __builtin_shufflevector(y, r, 0, 1, 10, 11, 12, 13, 14, 15); }
+
+// y rotated by w; with `head` the values start at position 0 of a span.
+template <class V, class W>
+inline V rotated(V y, const W& w, bool head) {
+  const V r = mul(y, w);
+  return head ? first_unrotated(y, r) : r;
+}
+
+// (x0, x1) -> (x0 + x1, (x0 - x1) w); the first position of a span takes no
+// rotation (w null, or `head` for values from position 0 on).
+template <class A, class W>
+inline void butterfly2(const A& a, std::int64_t st, const W* w, bool head) {
+  auto x0 = a.load(0), x1 = a.load(st);
+  a.store(0, x0 + x1);
+  a.store(st, w ? rotated(x0 - x1, *w, head) : x0 - x1);
+}
+
+// The 4-point butterfly; s*i*(x1 - x3) with s the sign of the direction.
+template <bool Inv, class A, class W>
+inline void butterfly4(const A& a, std::int64_t st, const W* w, bool head) {
+  auto x0 = a.load(0), x1 = a.load(st), x2 = a.load(2 * st), x3 = a.load(3 * st);
+  auto s02 = x0 + x2, d02 = x0 - x2, s13 = x1 + x3, d13 = x1 - x3;
+  auto id13 = Inv ? times_i(d13) : -times_i(d13);
+  auto y1 = d02 + id13, y2 = s02 - s13, y3 = d02 - id13;
+  a.store(0, s02 + s13);
+  if (w) {
+    a.store(st, rotated(y1, w[0], head));
+    a.store(2 * st, rotated(y2, w[1], head));
+    a.store(3 * st, rotated(y3, w[2], head));
+  } else {
+    a.store(st, y1);
+    a.store(2 * st, y2);
+    a.store(3 * st, y3);
+  }
+}
+
+template <class A>
+inline void butterfly3(const A& a, std::int64_t st, float s120) {
+  auto a0 = a.load(0), a1 = a.load(st), a2 = a.load(2 * st);
+  auto t = a1 + a2;
+  auto u = a0 - 0.5f * t;
+  auto v = s120 * (a1 - a2);
+  a.store(0, a0 + t);
+  a.store(st, u + times_i(v));
+  a.store(2 * st, u - times_i(v));
+}
+
+struct Radix5 {
+  float c72, s72, c2, s2;
+  explicit Radix5(bool inv) : c72(0.309017f), s72(inv ? 0.95105654f : -0.95105654f) {
+    c2 = c72 * c72 - s72 * s72;
+    s2 = 2.0f * c72 * s72;
+  }
+  template <class A>
+  void operator()(const A& a, std::int64_t st) const {
+    auto a0 = a.load(0), a1 = a.load(st), a2 = a.load(2 * st), a3 = a.load(3 * st), a4 = a.load(4 * st);
+    auto t1 = a1 + a4, d1 = a1 - a4, t2 = a2 + a3, d2 = a2 - a3;
+    a.store(0, a0 + t1 + t2);
+    auto u = a0 + c72 * t1 + c2 * t2, v = s72 * d1 + s2 * d2;
+    a.store(st, u + times_i(v));
+    a.store(4 * st, u - times_i(v));
+    u = a0 + c2 * t1 + c72 * t2;
+    v = s2 * d1 - s72 * d2;
+    a.store(2 * st, u + times_i(v));
+    a.store(3 * st, u - times_i(v));
+  }
+};
+
+// A span holding fewer positions than this is swept several groups at a
+// time.
+constexpr std::int64_t kPairPositions = 4;
+
+// Runs f(access) on every group of a pass without rotation factors.
+template <bool Wide, class F>
+void each_group(const Line& L, int n, std::int64_t span, std::int64_t sp, F&& f) {
+  if (L.jc == 1) {
+    for (std::int64_t b = 0; b < L.nb; ++b) {
+      cplx* line = L.a + L.nspan * b;
+      if (sp < kPairPositions) {
+        for (std::int64_t j = 0; j < sp; ++j) across<Wide>(line + j, 0, n, span, f);
+        continue;
+      }
+      for (std::int64_t k0 = 0; k0 < n; k0 += span)
+        along<Wide>(line + k0, 0, sp, [&f](const auto& acc, std::int64_t) { f(acc); });
+    }
+    return;
+  }
+  for (std::int64_t k0 = 0; k0 < n; k0 += span)
+    for (std::int64_t j = 0; j < sp; ++j)
+      for (std::int64_t b = 0; b < L.nb; ++b) {
+        cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
+        for (std::int64_t a = 0; a < L.jc; ++a) f(One{p + a});
+      }
+}
+
+// Radix 2 and 4: the NW rotation factors of position j (from the recurrence,
+// one position after the other; factors(w1, w) gives them from the first,
+// for one position or for two) are applied
+// inside the butterfly, bf(access, w, head) with w null at the first
+// position, or `head` for values from the first position on.
+template <bool Wide, int NW, class Factors, class Butterfly>
+void rotated_pass(const Line& L, int n, std::int64_t span, std::int64_t sp, bool inv, Workspace& W,
+                  Factors&& factors, Butterfly&& bf) {
   Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
+  cplx w[NW];
+  if (L.jc == 1 && (sp >= kPairPositions || span == n)) {
+    RotTable tab[NW];
+    for (int t = 0; t < NW; ++t) tab[t] = {W.tw.get() + 4 * t * kBlock, W.tw.get() + (4 * t + 2) * kBlock};
+    for (std::int64_t j0 = 0; j0 < sp; j0 += kBlock) {
+      const std::int64_t nj = std::min(kBlock, sp - j0);
+      std::int64_t j = 0;
+      for (; j + 1 < nj; j += 2) {  // two positions at a time
+        const cplx a = rot.value();
+        rot.next();
+        const cplx b = rot.value();
+        rot.next();
+        v4 f[NW];
+        factors(v4{a.real(), a.imag(), b.real(), b.imag()}, f);
+        for (int t = 0; t < NW; ++t) tab[t].set(j, f[t]);
+      }
+      for (; j < nj; ++j, rot.next()) {
+        factors(rot.value(), w);
+        for (int t = 0; t < NW; ++t) tab[t].set(j, w[t]);
+      }
+      for (std::int64_t b = 0; b < L.nb; ++b)
+        for (std::int64_t k0 = 0; k0 < n; k0 += span) {
+          cplx* p = L.a + L.nspan * b + k0 + j0;
+          along<Wide>(p, 0, nj, [&](const auto& acc, std::int64_t j) {
+            typename std::decay_t<decltype(acc)>::Rot v[NW];
+            for (int t = 0; t < NW; ++t) v[t] = tab[t].template at<std::decay_t<decltype(acc)>>(j);
+            bf(acc, v, j0 + j == 0);
+          });
+        }
+    }
+    return;
+  }
   for (std::int64_t j = 0; j < sp; ++j, rot.next()) {
-    cplx w = rot.value();
+    factors(rot.value(), w);
+    const cplx* wj = j ? w : nullptr;
+    if (L.jc == 1) {  // position j of several groups at a time
+      VRot<v4> v2[NW];
+      VRot<v8> v4s[NW];
+      for (int t = 0; t < NW; ++t) {
+        v2[t] = broadcast<v4>(w[t]);
+        if constexpr (Wide) v4s[t] = broadcast<v8>(w[t]);
+      }
+      for (std::int64_t b = 0; b < L.nb; ++b)
+        across<Wide>(L.a + L.nspan * b + j, 0, n, span, [&](const auto& acc) {
+          using A = std::decay_t<decltype(acc)>;
+          if constexpr (std::is_same_v<A, One>)
+            bf(acc, wj, false);
+          else if constexpr (std::is_same_v<A, TwoGroups>)
+            bf(acc, j ? v2 : nullptr, false);
+          else
+            bf(acc, j ? v4s : nullptr, false);
+        });
+      continue;
+    }
     for (std::int64_t k0 = 0; k0 < n; k0 += span)
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx x0 = p[a], x1 = p[a + st];
-          p[a] = x0 + x1;
-          p[a + st] = j ? mul(x0 - x1, w) : x0 - x1;
-        }
+        for (std::int64_t a = 0; a < L.jc; ++a) bf(One{p + a}, wj, false);
       }
   }
 }
 
-void pass4(const Line& L, int n, std::int64_t span, bool inv) {
-  std::int64_t sp = span / 4, st = sp * L.jc;
-  Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
-  for (std::int64_t j = 0; j < sp; ++j, rot.next()) {
-    cplx w1 = rot.value(), w2 = mul(w1, w1), w3 = mul(w2, w1);
-    for (std::int64_t k0 = 0; k0 < n; k0 += span)
-      for (std::int64_t b = 0; b < L.nb; ++b) {
-        cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx x0 = p[a], x1 = p[a + st], x2 = p[a + 2 * st], x3 = p[a + 3 * st];
-          cplx s02 = x0 + x2, d02 = x0 - x2, s13 = x1 + x3, d13 = x1 - x3;
-          cplx id13 = inv ? times_i(d13) : -times_i(d13);  // s*i*(x1 - x3)
-          cplx y0 = s02 + s13, y2 = s02 - s13, y1 = d02 + id13, y3 = d02 - id13;
-          p[a] = y0;
-          if (j) {
-            p[a + st] = mul(y1, w1);
-            p[a + 2 * st] = mul(y2, w2);
-            p[a + 3 * st] = mul(y3, w3);
-          } else {
-            p[a + st] = y1;
-            p[a + 2 * st] = y2;
-            p[a + 3 * st] = y3;
-          }
-        }
-      }
+template <bool Wide>
+void pass2(const Line& L, int n, std::int64_t span, bool inv, Workspace& W) {
+  const std::int64_t sp = span / 2, st = sp * L.jc;
+  rotated_pass<Wide, 1>(
+      L, n, span, sp, inv, W, [](auto w1, auto* w) { w[0] = w1; },
+      [st](const auto& a, const auto* w, bool head) { butterfly2(a, st, w, head); });
+}
+
+// The 4-point butterfly of four consecutive values (x0, x1, x2, x3), the
+// last pass of a line: with a = (x0, x1) and b = (x2, x3), a + b and a - b
+// give (s02, s13) and (d02, d13), and the outputs pair up as
+// (s02, d02) +- (s13, s*i*d13).
+template <bool Inv>
+inline void butterfly4_run(cplx* p) {
+  const Neighbours<v4> io{p};
+  const v4 a = io.load(0), b = io.load(2);
+  const v4 s = a + b, d = a - b;
+  const v4 lo = __builtin_shufflevector(s, d, 0, 1, 4, 5);  // s02, d02
+  const v4 hi = __builtin_shufflevector(s, d, 2, 3, 7, 6);  // s13, d13 with its parts swapped
+  const v4 sign = Inv ? v4{1.0f, 1.0f, -1.0f, 1.0f} : v4{1.0f, 1.0f, 1.0f, -1.0f};
+  const v4 h = hi * sign;  // s13, s*i*d13
+  io.store(0, lo + h);     // y0, y1
+  io.store(2, lo - h);     // y2, y3
+}
+
+template <bool Wide, bool Inv>
+void pass4(const Line& L, int n, std::int64_t span, Workspace& W) {
+  const std::int64_t sp = span / 4, st = sp * L.jc;
+  if (L.jc == 1 && span == 4) {
+    for (std::int64_t b = 0; b < L.nb; ++b) {
+      cplx* line = L.a + L.nspan * b;
+      for (std::int64_t k0 = 0; k0 < n; k0 += 4) butterfly4_run<Inv>(line + k0);
+    }
+    return;
   }
+  rotated_pass<Wide, 3>(
+      L, n, span, sp, Inv, W,
+      [](auto w1, auto* w) {
+        w[0] = w1;
+        w[1] = mul(w1, w1);
+        w[2] = mul(w[1], w1);
+      },
+      [st](const auto& a, const auto* w, bool head) { butterfly4<Inv>(a, st, w, head); });
 }
 
 // Multiplies output t of every group by exp(sgn*2*pi*i*j*t/span).
-void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv) {
+template <bool Wide>
+void rotate_outputs(const Line& L, int n, std::int64_t span, int p, bool inv, Workspace& W) {
   std::int64_t sp = span / p, st = sp * L.jc;
   Rotation rot((inv ? 2.0 : -2.0) * M_PI / static_cast<double>(span));
   rot.next();
+  // The factors w^t, t = 1..p-1, of position j, each rounded once.
+  auto powers = [p](const Rotation& r, auto&& put) {
+    zd w(r.c, r.s), wt = w;
+    for (int t = 1; t < p; ++t, wt = zmul(wt, w))
+      put(t, cplx(static_cast<float>(wt.real()), static_cast<float>(wt.imag())));
+  };
+  if (L.jc == 1 && sp <= kPairPositions) {  // position j of several groups at a time
+    cplx* w = reinterpret_cast<cplx*>(W.tw.get());
+    for (std::int64_t j = 1; j < sp; ++j, rot.next()) {
+      powers(rot, [w](int t, cplx v) { w[t - 1] = v; });
+      for (std::int64_t b = 0; b < L.nb; ++b) {
+        cplx* line = L.a + L.nspan * b + j;
+        for (int t = 1; t < p; ++t) {
+          const cplx w1 = w[t - 1];
+          const VRot<v4> v2 = broadcast<v4>(w1);
+          VRot<v8> v4s{};
+          if constexpr (Wide) v4s = broadcast<v8>(w1);
+          across<Wide>(line + t * sp, 0, n, span, [&](const auto& acc) {
+            using A = std::decay_t<decltype(acc)>;
+            if constexpr (std::is_same_v<A, One>)
+              acc.store(0, mul(acc.load(0), w1));
+            else if constexpr (std::is_same_v<A, TwoGroups>)
+              acc.store(0, mul(acc.load(0), v2));
+            else
+              acc.store(0, mul(acc.load(0), v4s));
+          });
+        }
+      }
+    }
+    return;
+  }
+  if (L.jc == 1) {
+    const std::int64_t blk = rotation_block(p);
+    auto table = [&](int t) {
+      float* base = W.tw.get() + 4 * blk * (t - 1);
+      return RotTable{base, base + 2 * blk};
+    };
+    for (std::int64_t j0 = 1; j0 < sp; j0 += blk) {
+      const std::int64_t nj = std::min(blk, sp - j0);
+      for (std::int64_t j = 0; j < nj; ++j, rot.next()) powers(rot, [&](int t, cplx w) { table(t).set(j, w); });
+      for (std::int64_t b = 0; b < L.nb; ++b)
+        for (std::int64_t k0 = 0; k0 < n; k0 += span) {
+          cplx* q = L.a + L.nspan * b + k0 + j0;
+          for (int t = 1; t < p; ++t) {
+            const RotTable tab = table(t);
+            along<Wide>(q + t * sp, 0, nj, [&tab](const auto& acc, std::int64_t j) {
+              acc.store(0, mul(acc.load(0), tab.template at<std::decay_t<decltype(acc)>>(j)));
+            });
+          }
+        }
+    }
+    return;
+  }
+  cplx* w = reinterpret_cast<cplx*>(W.tw.get());
   for (std::int64_t j = 1; j < sp; ++j, rot.next()) {
-    zd w(rot.c, rot.s);
+    powers(rot, [w](int t, cplx v) { w[t - 1] = v; });
     for (std::int64_t k0 = 0; k0 < n; k0 += span)
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* q = L.a + L.jc * (k0 + j) + L.nspan * b;
-        zd wt = w;
-        for (int t = 1; t < p; ++t, wt = zmul(wt, w)) {
-          cplx wf(static_cast<float>(wt.real()), static_cast<float>(wt.imag()));
+        for (int t = 1; t < p; ++t) {
           cplx* r = q + t * st;
-          for (std::int64_t a = 0; a < L.jc; ++a) r[a] = mul(r[a], wf);
+          for (std::int64_t a = 0; a < L.jc; ++a) r[a] = mul(r[a], w[t - 1]);
         }
       }
   }
 }
 
+template <bool Wide>
 void pass3(const Line& L, int n, std::int64_t span, bool inv) {
-  std::int64_t sp = span / 3, st = sp * L.jc;
+  const std::int64_t sp = span / 3, st = sp * L.jc;
   const float s120 = inv ? 0.866025388f : -0.866025388f;
-  for (std::int64_t k0 = 0; k0 < n; k0 += span)
-    for (std::int64_t j = 0; j < sp; ++j)
-      for (std::int64_t b = 0; b < L.nb; ++b) {
-        cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx a0 = p[a], a1 = p[a + st], a2 = p[a + 2 * st];
-          cplx t = a1 + a2;
-          cplx u = a0 - 0.5f * t;
-          cplx v = s120 * (a1 - a2);
-          p[a] = a0 + t;
-          p[a + st] = u + times_i(v);
-          p[a + 2 * st] = u - times_i(v);
-        }
-      }
+  each_group<Wide>(L, n, span, sp, [st, s120](const auto& a) { butterfly3(a, st, s120); });
 }
 
+template <bool Wide>
 void pass5(const Line& L, int n, std::int64_t span, bool inv) {
-  std::int64_t sp = span / 5, st = sp * L.jc;
-  const float c72 = 0.309017f;
-  const float s72 = inv ? 0.95105654f : -0.95105654f;
-  const float c2 = c72 * c72 - s72 * s72, s2 = 2.0f * c72 * s72;
-  for (std::int64_t k0 = 0; k0 < n; k0 += span)
-    for (std::int64_t j = 0; j < sp; ++j)
-      for (std::int64_t b = 0; b < L.nb; ++b) {
-        cplx* p = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx a0 = p[a], a1 = p[a + st], a2 = p[a + 2 * st], a3 = p[a + 3 * st],
-               a4 = p[a + 4 * st];
-          cplx t1 = a1 + a4, d1 = a1 - a4, t2 = a2 + a3, d2 = a2 - a3;
-          p[a] = a0 + t1 + t2;
-          cplx u = a0 + c72 * t1 + c2 * t2, v = s72 * d1 + s2 * d2;
-          p[a + st] = u + times_i(v);
-          p[a + 4 * st] = u - times_i(v);
-          u = a0 + c2 * t1 + c72 * t2;
-          v = s2 * d1 - s72 * d2;
-          p[a + 2 * st] = u + times_i(v);
-          p[a + 3 * st] = u - times_i(v);
-        }
-      }
+  const std::int64_t sp = span / 5, st = sp * L.jc;
+  const Radix5 bf(inv);
+  each_group<Wide>(L, n, span, sp, [st, &bf](const auto& a) { bf(a, st); });
 }
 
 // Direct p-point transform for an odd factor p, tables built by rotation.
@@ -354,18 +749,18 @@ void pass_chirp(const Line& L, int n, std::int64_t span, int p, bool inv, Worksp
   W.chirp_plan.make(m);
   double sg = inv ? 1.0 : -1.0;
   // chirp(u) = exp(sg*pi*i*u^2/p); the kernel is conj(chirp) at +-u.
-  std::vector<zd>& ch = W.chirp;
-  std::vector<zd>& kf = W.chirp_ft;
-  std::vector<zd>& x = W.chirp_work;
+  zd* ch = W.chirp;
+  zd* kf = W.chirp_ft;
+  zd* x = W.chirp_work;
   for (int u = 0; u < p; ++u) {
     std::int64_t q = (static_cast<std::int64_t>(u) * u) % (2 * static_cast<std::int64_t>(p));
     double ang = sg * M_PI * static_cast<double>(q) / p;
     ch[u] = zd(std::cos(ang), std::sin(ang));
   }
-  std::fill(kf.begin(), kf.end(), zd(0.0, 0.0));
+  std::fill(kf, kf + m, zd(0.0, 0.0));
   kf[0] = std::conj(ch[0]);
   for (int u = 1; u < p; ++u) kf[u] = kf[m - u] = std::conj(ch[u]);
-  W.chirp_plan.run(kf.data(), false);
+  W.chirp_plan.run(kf, false);
   const double scale = 1.0 / m;
   for (std::int64_t k0 = 0; k0 < n; k0 += span)
     for (std::int64_t j = 0; j < sp; ++j)
@@ -377,10 +772,10 @@ void pass_chirp(const Line& L, int n, std::int64_t span, int p, bool inv, Worksp
             cplx v = e[u * st];
             x[u] = zmul(zd(v.real(), v.imag()), ch[u]);
           }
-          std::fill(x.begin() + p, x.end(), zd(0.0, 0.0));
-          W.chirp_plan.run(x.data(), false);
+          std::fill(x + p, x + m, zd(0.0, 0.0));
+          W.chirp_plan.run(x, false);
           for (int i = 0; i < m; ++i) x[i] = zmul(x[i], kf[i]);
-          W.chirp_plan.run(x.data(), true);
+          W.chirp_plan.run(x, true);
           for (int k = 0; k < p; ++k) {
             zd y = zmul(x[k], ch[k]) * scale;
             e[k * st] = cplx(static_cast<float>(y.real()), static_cast<float>(y.imag()));
@@ -389,67 +784,127 @@ void pass_chirp(const Line& L, int n, std::int64_t span, int p, bool inv, Worksp
       }
 }
 
-// Natural order from the digit-reversed order the passes leave.
-void reorder(const Line& L, int n, const std::vector<int>& f, Workspace& W) {
-  std::int64_t* perm = W.perm.data();
-  // Position pos = sum t_i * n/(f_1...f_i) holds frequency
-  // k = sum t_i * f_1...f_(i-1): count the digits like an odometer whose
-  // last digit turns fastest.
-  const int m = static_cast<int>(f.size());
-  std::vector<std::int64_t> weight(m);
-  std::int64_t wgt = 1;
-  for (int i = 0; i < m; ++i) {
-    weight[i] = wgt;
-    wgt *= f[i];
-  }
-  std::vector<int> digit(m, 0);
-  std::int64_t k = 0;
-  for (std::int64_t pos = 0; pos < n; ++pos) {
-    perm[pos] = k;
-    for (int i = m - 1; i >= 0; --i) {
-      k += weight[i];
-      if (++digit[i] < f[i]) break;
-      digit[i] = 0;
-      k -= weight[i] * f[i];
+// Fills table[pos] for the positions pos = sum t_i * size/(f_0...f_i) of
+// the digits t_i < f_i with sum t_i * place[i]: the digits are added one at a
+// time, each to the positions the earlier ones fill.
+void digit_table(std::span<const int> f, std::span<const int> place, int* table) {
+  int size = 1;
+  for (int fi : f) size *= fi;
+  int filled = 1, stride = size;
+  table[0] = 0;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const int fi = f[i];
+    stride /= fi;
+    for (int c = 0; c < filled; ++c) {
+      const int pos = c * stride * fi, k = table[pos];
+      for (int t = 1; t < fi; ++t) table[pos + t * stride] = k + t * place[i];
     }
+    filled *= fi;
   }
-  std::fill(W.seen.begin(), W.seen.end(), false);
-  std::int64_t jc = L.jc;
-  if (jc == 1 && L.nb == 1) {  // one contiguous line: move single values
+}
+
+// Natural order from the digit-reversed order the passes leave: position
+// pos = sum t_i * n/(f_1...f_i) holds frequency k = sum t_i * f_1...f_(i-1).
+void reorder(const Line& L, int n, const std::vector<int>& f, int kt, Workspace& W) {
+  int* perm = W.perm.get();
+  const int m = static_cast<int>(f.size());
+  std::vector<int> frequency(m), position(m);  // places of digit i
+  for (int i = 0, w = 1, pl = n; i < m; ++i) {
+    frequency[i] = w;
+    w *= f[i];
+    position[i] = pl /= f[i];
+  }
+  // Each cycle of a permutation is moved once; its entries are then made
+  // fixed points so that it is not visited again.
+  auto close_cycle = [](int* table, int s) {
+    for (int q = table[s]; q != s;) {
+      const int next = table[q];
+      table[q] = q;
+      q = next;
+    }
+    table[s] = s;
+  };
+  if (L.jc == 1 && L.nb == 1) {
+    // One contiguous line, pos = h*q_all*a + mid*a + l with h and l the
+    // digits of the square factors (a values each) and mid those of the
+    // square-free ones (q_all values).  The square digits trade places
+    // pairwise: (h, mid, R(h2)) with (h2, mid, R(h)) for h < h2, R(h) being
+    // the low digits that h becomes.
     cplx* x = L.a;
-    for (std::int64_t s = 0; s < n; ++s) {
-      if (W.seen[s] || perm[s] == s) continue;
-      cplx carry = x[s];
-      for (std::int64_t q = perm[s]; q != s; q = perm[q]) {
-        std::swap(carry, x[q]);
-        W.seen[q] = true;
+    int a = 1;
+    for (int i = 0; i < kt; ++i) a *= f[i];
+    const int q_all = n / (a * a);
+    const std::int64_t run = static_cast<std::int64_t>(q_all) * a;
+    int* low = perm;  // R, a entries
+    digit_table(std::span<const int>(f.data(), static_cast<std::size_t>(kt)), frequency, low);
+    // A complex value moves as one 64-bit word.
+    static_assert(sizeof(cplx) == sizeof(std::uint64_t));
+    auto word = [](cplx* z) { return reinterpret_cast<unsigned char*>(z); };
+    for (int mid = 0; mid < q_all; ++mid)
+      for (int h = 0; h < a; ++h) {
+        cplx* u = x + h * run + static_cast<std::int64_t>(mid) * a;
+        cplx* v = x + static_cast<std::int64_t>(mid) * a + low[h];
+        for (int h2 = h + 1; h2 < a; ++h2) {
+          std::uint64_t wu, wv;
+          std::memcpy(&wu, word(u + low[h2]), sizeof wu);
+          std::memcpy(&wv, word(v + h2 * run), sizeof wv);
+          std::memcpy(word(u + low[h2]), &wv, sizeof wv);
+          std::memcpy(word(v + h2 * run), &wu, sizeof wu);
+        }
       }
-      x[s] = carry;
-      W.seen[s] = true;
+    // The square-free digits in the middle are reversed among themselves:
+    // cycles of mid, each moving every run of the square digits.
+    const int r = m - 2 * kt;
+    if (r < 2) return;
+    std::span<const int> mid(f.data() + kt, static_cast<std::size_t>(r));
+    std::vector<int> mid_place(r);
+    for (int j = 0, w = 1; j < r; ++j) {
+      mid_place[j] = w;
+      w *= mid[j];
+    }
+    digit_table(mid, mid_place, perm);
+    // Each run of the square digits (a consecutive values) moves through a
+    // carry of at most kBlock values.
+    cplx carry[kBlock];
+    for (int s = 0; s < q_all; ++s) {
+      if (perm[s] == s) continue;
+      for (int h = 0; h < a; ++h)
+        for (int l0 = 0; l0 < a; l0 += static_cast<int>(kBlock)) {
+          const int len = std::min(a - l0, static_cast<int>(kBlock));
+          cplx* base = x + h * run + l0;
+          cplx* first = base + static_cast<std::int64_t>(s) * a;
+          std::copy(first, first + len, carry);
+          float* cf = reinterpret_cast<float*>(carry);
+          for (int c = perm[s]; c != s; c = perm[c]) {
+            float* rf = reinterpret_cast<float*>(base + static_cast<std::int64_t>(c) * a);
+            for (int l = 0; l < 2 * len; ++l) std::swap(cf[l], rf[l]);
+          }
+          std::copy(carry, carry + len, first);
+        }
+      close_cycle(perm, s);
     }
     return;
   }
+  digit_table(f, frequency, perm);
+  const std::int64_t jc = L.jc;
   cplx* carry = W.carry.data();
-  for (std::int64_t s = 0; s < n; ++s) {
-    if (W.seen[s] || perm[s] == s) continue;
-    std::int64_t next = perm[s];
-    W.seen[s] = true;
+  for (int s = 0; s < n; ++s) {
+    if (perm[s] == s) continue;
     for (std::int64_t b = 0; b < L.nb; ++b) {
       cplx* base = L.a + L.nspan * b;
       std::copy(base + jc * s, base + jc * s + jc, carry);
-      for (std::int64_t q = next; q != s; q = perm[q]) {
+      for (int q = perm[s]; q != s; q = perm[q]) {
         cplx* r = base + jc * q;
         for (std::int64_t a = 0; a < jc; ++a) std::swap(carry[a], r[a]);
       }
       std::copy(carry, carry + jc, base + jc * s);
     }
-    for (std::int64_t q = next; q != s; q = perm[q]) W.seen[q] = true;
+    close_cycle(perm, s);
   }
 }
 
-void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv,
-               Workspace& W) {
-  if (n < 2) return;
+template <bool Wide>
+void transform_road(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   int kt = 0;
   std::vector<int> f = factorize(n, kt);
   Line L{a.data(), nspan / n, ntot / nspan, nspan};
@@ -459,20 +914,57 @@ void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, 
     int p = f[i];
     bool last = i + 1 == f.size();
     switch (p) {
-      case 2: pass2(L, n, span, inv); break;
-      case 4: pass4(L, n, span, inv); break;
-      case 3: pass3(L, n, span, inv); break;
-      case 5: pass5(L, n, span, inv); break;
+      case 2: pass2<Wide>(L, n, span, inv, W); break;
+      case 4: inv ? pass4<Wide, true>(L, n, span, W) : pass4<Wide, false>(L, n, span, W); break;
+      case 3: pass3<Wide>(L, n, span, inv); break;
+      case 5: pass5<Wide>(L, n, span, inv); break;
       default:
         if (p >= kChirpMinFactor)
           pass_chirp(L, n, span, p, inv, W);
         else
           pass_odd(L, n, span, p, inv, W, table_p);
     }
-    if (!last && p != 2 && p != 4) rotate_outputs(L, n, span, p, inv);
+    if (!last && p != 2 && p != 4) rotate_outputs<Wide>(L, n, span, p, inv, W);
     span /= p;
   }
-  reorder(L, n, f, W);
+  reorder(L, n, f, kt, W);
+}
+
+// Multiplies real and imaginary parts alike, as one run of floats.
+inline void scale_parts(std::span<cplx> a, float scale) {
+  float* parts = reinterpret_cast<float*>(a.data());
+  for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] *= scale;
+}
+
+#if BRTL_FFT_WIDE
+BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void scale_wide(std::span<cplx> a, float scale) {
+  scale_parts(a, scale);
+}
+
+// The wide road, compiled for processors with 256-bit vectors and taken
+// when the processor running the program has them.
+BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void transform_wide(std::span<cplx> a, std::int64_t ntot, int n,
+                                                             std::int64_t nspan, bool inv, Workspace& W) {
+  transform_road<true>(a, ntot, n, nspan, inv, W);
+}
+bool wide_road() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#else
+void scale_wide(std::span<cplx> a, float scale) { scale_parts(a, scale); }
+void transform_wide(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
+  transform_road<false>(a, ntot, n, nspan, inv, W);
+}
+bool wide_road() { return false; }
+#endif
+
+void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
+  if (n < 2) return;
+  if (wide_road())
+    transform_wide(a, ntot, n, nspan, inv, W);
+  else
+    transform_road<false>(a, ntot, n, nspan, inv, W);
 }
 
 [[noreturn]] void fatal(const std::string& what) {
@@ -580,7 +1072,10 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
     return fail(fft_no_storage, "the work storage of the transform could not be allocated");
   if (ntot == 0) return;
   const float scale = std::sqrt(1.0f / static_cast<float>(d));
-  for (cplx& z : a) z = cplx(z.real() * scale, z.imag() * scale);
+  if (wide_road())
+    scale_wide(a, scale);
+  else
+    scale_parts(a, scale);
   for (std::size_t i = 0; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
 }
 
@@ -591,10 +1086,18 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
   r.shape = x.shape;
   std::int64_t ntot = 1;
   for (int n : x.shape) ntot *= std::max(n, 0);
+  // Copy in column-major order through the view's strides (at once when the
+  // view is contiguous in that order).
+  bool contiguous = true;
+  std::ptrdiff_t expect = 1;
+  for (int e = 0; e < R; ++e) {
+    if (x.shape[e] > 1 && x.stride[e] != expect) contiguous = false;
+    expect *= std::max(x.shape[e], 1);
+  }
   r.data.resize(static_cast<std::size_t>(ntot));
-  // Copy in column-major order through the view's strides.
+  if (contiguous && ntot > 0) std::copy(x.data, x.data + ntot, r.data.begin());
   std::array<int, R> idx{};
-  for (std::int64_t lin = 0; lin < ntot; ++lin) {
+  for (std::int64_t lin = contiguous ? ntot : 0; lin < ntot; ++lin) {
     std::ptrdiff_t off = 0;
     for (int e = 0; e < R; ++e) off += idx[e] * x.stride[e];
     r.data[lin] = x.data[off];

@@ -61,15 +61,24 @@ DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read
       su::inc_linenum(1);
       continue;
     }
-    // Fast path: blank-separated plain numbers, as many as wanted or fewer.
+    // Fast path: plain numbers, as many as wanted or fewer, separated by
+    // blanks or by a tab with blanks after it (a tab ends a field as a blank
+    // does; blanks and tabs before the first number are no field).  A tab
+    // after another tab or after a blank leaves an empty field between them:
+    // such lines go to the field reader.
     int got = 0;
     bool plain = true;
     std::size_t i = 0;
     while (got < nfields) {
-      while (i < s.size() && s[i] == ' ') ++i;
+      const std::size_t gap = i;
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
       if (i >= s.size()) break;
+      if (got > 0 && i - gap > 1 && s.substr(gap + 1, i - gap - 1).find('\t') != std::string_view::npos) {
+        plain = false;
+        break;
+      }
       std::size_t j = i;
-      while (j < s.size() && s[j] != ' ') ++j;
+      while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
       std::string_view tok = s.substr(i, j - i);
       float x = 0.0f;
       bool ok = text::short_decimal(tok, x);

@@ -6,7 +6,8 @@
 // Conventions:
 //  * Atom k, reflection i and operator j are list positions; the module
 //    tables are column-major with lower bound 0 here: AF0(k, i) is
-//    AF0[k + i * tab_natoms], HR(j, i) is HR[j + i * tab_nops].
+//    AF0[k + i * tab_natoms], HR(j, i) is HR[j + i * tab_nops], with
+//    tab_nops = summed_ops(group).
 //  * Radiation modes: the set-up routines and the list calculations take the
 //    first three characters upper-cased; "NEU" is a synonym of "NUC".
 //  * The tables and the error pair are module state: one set-up or
@@ -105,6 +106,19 @@ inline int Mag_Species_Index(const ATOM_TYPE& a) { return a.Indices[1]; }
 std::string radiation_mode(std::optional<std::string_view> mode);
 
 // Helpers shared by the module's files.
+// Number of operators the sums of the nuclear, X-ray and electron roads run
+// over: the reduced set (Num_Ops), and, for a centre of symmetry off the
+// origin (Centred = 0), also its inverted images, the entries Num_Ops+1 to
+// 2 Num_Ops of SymOp. Only a centre at the origin (Centred = 2) is folded
+// into a factor 2 of the amplitudes; a list that already holds every
+// operator (Multiplicity = Num_Ops, a group of fixed operators) is summed
+// as it is.
+int summed_ops(const SPACE_GROUP_TYPE& group);
+// Factors of the amplitudes for the operators the sums leave out: 2 for a
+// centre at the origin (Centred = 2) and Num_Lattice for the lattice
+// translations; both 1 for a list that already holds every operator.
+float centre_factor(const SPACE_GROUP_TYPE& group);
+float lattice_factor(const SPACE_GROUP_TYPE& group);
 // Electron form factor 0.023934 (Z - fX) / s^2; at s = 0 its limit
 // 0.023934 sum(a_j b_j).
 float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::array<float, 4>& b, float s2);
@@ -112,6 +126,16 @@ float mott_bethe(float z, float fx, const std::array<float, 4>& a, const std::ar
 // ("XRA", "ELE" or "NUC"), for lists of these sizes.
 bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                        const SPACE_GROUP_TYPE& group, std::string_view mode);
+
+// The loops over the reflections run on the thread pool only from this much
+// work (table entries written, or atom-operator terms summed); below it
+// starting the threads costs more than the loop. Either way each entry is
+// computed alike, so the results do not depend on it.
+inline constexpr std::size_t parallel_work = std::size_t{1} << 15;
+
+// HR and HTR of every reflection (Calc_Table_HR), in a parallel loop over
+// the reflections when parallel is set and the tables are large enough.
+void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel);
 
 // Operator sums of n atoms at one reflection (see the kernel's file): per-atom
 // coordinate arrays x1..x3, the six beta arrays b[0..5], the anisotropic

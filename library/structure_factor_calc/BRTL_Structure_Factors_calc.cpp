@@ -16,7 +16,6 @@ int natoms_of(const ATOM_LIST_TYPE& atoms) {
   return std::clamp(atoms.Atom_Count, 0, static_cast<int>(atoms.Atoms.size()));
 }
 int nref_of(const REFLECTION_LIST_TYPE& r) { return std::clamp(r.NRef, 0, static_cast<int>(r.Ref.size())); }
-int nops_of(const SPACE_GROUP_TYPE& g) { return std::clamp(g.Num_Ops, 0, static_cast<int>(g.SymOp.size())); }
 
 inline float phase_of(float bracket) { return static_cast<float>(twopi * static_cast<double>(bracket)); }
 
@@ -60,6 +59,77 @@ std::vector<int> all_atoms(int n) {
   return v;
 }
 
+// h R and h . t of the first nops operators.
+void rotated_indices(const Vec3i& h, const SPACE_GROUP_TYPE& group, int nops, Vec3i* hr, float* htr) {
+  for (int r = 0; r < nops; ++r) {
+    const auto& op = group.SymOp[r];
+    for (int c = 0; c < 3; ++c) hr[r][c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
+    htr[r] = static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] +
+             static_cast<float>(h[2]) * op.Tr[2];
+  }
+}
+
+// OTH of one reflection: Occ exp(-Biso s^2) of every atom.
+inline void oth_column(const ATOM_TYPE* at, int nat, float stl, float* oth) {
+  const float s2 = stl * stl;
+  for (int k = 0; k < nat; ++k) oth[k] = at[k].Occ * std::exp(-at[k].Biso * s2);
+}
+
+// AJH and BJH of one reflection, every atom, from zero (BJH stays zero
+// without sines, the centre at the origin).
+inline void sums_column(const AtomArrays& aa, int nat, const Vec3i* hr, const float* htr, int nops, bool sines,
+                        float* ajh, float* bjh) {
+  std::fill(ajh, ajh + nat, 0.0f);
+  std::fill(bjh, bjh + nat, 0.0f);
+  operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(), hr, htr, nops, sines, ajh,
+                bjh);
+}
+
+inline float phase_360(float b, float a) {
+  const float ph = BRTL_Math_General::atan2d_sp(b, a);
+  return ph < 0.0f ? ph + 360.0f : ph;
+}
+
+// The combinations of one reflection from its columns of the tables (atoms
+// in list order).
+void combine_xray(const float* af0, const float* afpp, const float* oth, const float* ajh, const float* bjh, int nat,
+                  int centred, REFLECTION_TYPE& r) {
+  float a = 0.0f, b = 0.0f;
+  for (int k = 0; k < nat; ++k) {
+    const float f = af0[k] * oth[k], g = afpp[k] * oth[k];
+    if (centred != 2) {
+      a += f * ajh[k] - g * bjh[k];
+      b += f * bjh[k] + g * ajh[k];
+    } else {
+      a += f * ajh[k];
+      b += g * ajh[k];
+    }
+  }
+  r.Fcalc = std::sqrt(a * a + b * b);
+  r.Phase = phase_360(b, a);
+  r.FReal = a;
+  r.FImag = b;
+}
+
+void combine_neutron(const float* afp, const float* oth, const float* ajh, const float* bjh, int nat, int centred,
+                     REFLECTION_TYPE& r) {
+  float a = 0.0f, b = 0.0f;
+  for (int k = 0; k < nat; ++k) {
+    const float f = afp[k] * oth[k];
+    a += f * ajh[k];
+    if (centred != 2) b += f * bjh[k];
+  }
+  if (centred != 2) {
+    r.Fcalc = std::sqrt(a * a + b * b);
+    r.Phase = phase_360(b, a);
+  } else {
+    r.Fcalc = std::abs(a);
+    r.Phase = a >= 0.0f ? 0.0f : 180.0f;
+  }
+  r.FReal = a;
+  r.FImag = b;
+}
+
 void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred, std::string_view m) {
   if (m == "NUC")
     Combine_Neutron_Sums(reflections, atoms, centred);
@@ -75,13 +145,15 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
   float* oth = OTH.data();
   const ATOM_TYPE* at = atoms.Atoms.data();
   const REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < nref; ++i) {
-    const float s2 = rf[i].Stl * rf[i].Stl;
-    for (int k = 0; k < nat; ++k) oth[k + static_cast<std::size_t>(i) * nat] = at[k].Occ * std::exp(-at[k].Biso * s2);
-  }
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat >= parallel_work)
+  for (int i = 0; i < nref; ++i) oth_column(at, nat, rf[i].Stl, oth + static_cast<std::size_t>(i) * nat);
 }
 
+// One pass over the reflections: each reflection's OTH, AJH and BJH columns
+// and its combination are computed by one thread, in the order of operations
+// of one thread, so the results do not depend on the number of threads.
+// Blocks of 256 reflections go to the threads as they come free, which keeps
+// them busy alike when other work shares the processors.
 void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
                        std::optional<std::string_view> mode, std::optional<float> lambda) {
   const std::string m = list_mode_of(mode);
@@ -89,46 +161,39 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
     Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, std::nullopt);
     if (err_sfac) return;
   }
-  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = nops_of(group);
-  Calc_Table_OTH(reflections, atoms);
-  std::fill(AJH.begin(), AJH.end(), 0.0f);
-  std::fill(BJH.begin(), BJH.end(), 0.0f);
-  const bool co = group.Centred == 2;
+  // The tables have the shapes of these lists (list_tables_match).
+  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
+  const int centred = group.Centred;
+  const int road = m == "NUC" ? 1 : (m == "XRA" || m == "ELE") ? 2 : 0;
   const AtomArrays aa(atoms, all_atoms(nat));
+  const ATOM_TYPE* at = atoms.Atoms.data();
+  REFLECTION_TYPE* rf = reflections.Ref.data();
+  float *oth = OTH.data(), *ajh = AJH.data(), *bjh = BJH.data();
+  const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
+  const Vec3i* hr = HR.data();
+  const float* htr = HTR.data();
+#pragma omp parallel for schedule(dynamic, 256) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   for (int i = 0; i < nref; ++i) {
-    const std::size_t o = static_cast<std::size_t>(i) * nat;
-    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
-                  HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops, nops,
-                  !co, AJH.data() + o, BJH.data() + o);
+    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+    oth_column(at, nat, rf[i].Stl, oth + o);
+    sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ajh + o, bjh + o);
+    if (road == 1)
+      combine_neutron(afp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
+    else if (road == 2)
+      combine_xray(af0 + o, afpp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
   }
-  combine(reflections, atoms, group.Centred, m);
 }
 
 void Combine_Xray_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred) {
   const int nat = std::min(natoms_of(atoms), tab_natoms), nref = std::min(nref_of(reflections), tab_nref);
   if (AF0.size() < static_cast<std::size_t>(tab_natoms) * tab_nref || AFPP.size() < static_cast<std::size_t>(nat))
     return;
-  const int ld = tab_natoms;
+  const std::size_t ld = tab_natoms;
+  REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   for (int i = 0; i < nref; ++i) {
-    float a = 0.0f, b = 0.0f;
-    const std::size_t o = static_cast<std::size_t>(i) * ld;
-    for (int k = 0; k < nat; ++k) {
-      const float f = AF0[o + k] * OTH[o + k], g = AFPP[k] * OTH[o + k];
-      if (centred != 2) {
-        a += f * AJH[o + k] - g * BJH[o + k];
-        b += f * BJH[o + k] + g * AJH[o + k];
-      } else {
-        a += f * AJH[o + k];
-        b += g * AJH[o + k];
-      }
-    }
-    auto& r = reflections.Ref[i];
-    r.Fcalc = std::sqrt(a * a + b * b);
-    float ph = BRTL_Math_General::atan2d_sp(b, a);
-    if (ph < 0.0f) ph += 360.0f;
-    r.Phase = ph;
-    r.FReal = a;
-    r.FImag = b;
+    const std::size_t o = i * ld;
+    combine_xray(AF0.data() + o, AFPP.data(), OTH.data() + o, AJH.data() + o, BJH.data() + o, nat, centred, rf[i]);
   }
 }
 
@@ -136,27 +201,12 @@ void Combine_Neutron_Sums(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
   const int nat = std::min(natoms_of(atoms), tab_natoms), nref = std::min(nref_of(reflections), tab_nref);
   if (AFP.size() < static_cast<std::size_t>(nat) || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref)
     return;
-  const int ld = tab_natoms;
+  const std::size_t ld = tab_natoms;
+  REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   for (int i = 0; i < nref; ++i) {
-    float a = 0.0f, b = 0.0f;
-    const std::size_t o = static_cast<std::size_t>(i) * ld;
-    for (int k = 0; k < nat; ++k) {
-      const float f = AFP[k] * OTH[o + k];
-      a += f * AJH[o + k];
-      if (centred != 2) b += f * BJH[o + k];
-    }
-    auto& r = reflections.Ref[i];
-    if (centred != 2) {
-      r.Fcalc = std::sqrt(a * a + b * b);
-      float ph = BRTL_Math_General::atan2d_sp(b, a);
-      if (ph < 0.0f) ph += 360.0f;
-      r.Phase = ph;
-    } else {
-      r.Fcalc = std::abs(a);
-      r.Phase = a >= 0.0f ? 0.0f : 180.0f;
-    }
-    r.FReal = a;
-    r.FImag = b;
+    const std::size_t o = i * ld;
+    combine_neutron(AFP.data(), OTH.data() + o, AJH.data() + o, BJH.data() + o, nat, centred, rf[i]);
   }
 }
 
@@ -169,7 +219,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
     Param_Kind = BRTL_String_Utilities::u_case(k);
   }
   const std::string m = list_mode_of(mode);
-  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nref = nref_of(reflections), nops = summed_ops(group);
   brtl::clear_error(err_sfac, err_sfac_mess);
   if (nat != tab_natoms || nref != tab_nref || nops != tab_nops ||
       AJH.size() != static_cast<std::size_t>(nat) * nref || HR.size() != static_cast<std::size_t>(nops) * nref) {
@@ -185,7 +235,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
   if (Param_Kind.view() == "CO") {
     const bool co = group.Centred == 2;
     const AtomArrays aa(atoms, ks);
-#pragma omp parallel
+#pragma omp parallel if (static_cast<std::size_t>(nref) * nk * std::max(nops, 1) >= parallel_work)
     {
       std::vector<float> c(nk), s(nk);
 #pragma omp for schedule(static)
@@ -203,7 +253,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
     }
   } else if (Param_Kind.view() == "TH") {
     const REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nk >= parallel_work)
     for (int i = 0; i < nref; ++i) {
       const float s2 = rf[i].Stl * rf[i].Stl;
       for (int q = 0; q < nk; ++q) {
@@ -301,16 +351,14 @@ void single_reflection(std::string_view mode, const ATOM_LIST_TYPE& atoms, const
   }
 }
 
-float multiplicity_factor(const SPACE_GROUP_TYPE& g) {
-  return (g.Centred == 2 ? 2.0f : 1.0f) * (g.Num_Lattice > 1 ? static_cast<float>(g.Num_Lattice) : 1.0f);
-}
+float multiplicity_factor(const SPACE_GROUP_TYPE& g) { return centre_factor(g) * lattice_factor(g); }
 
 }  // namespace
 
 void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation, const Vec3i& h, float sn,
                                const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
                                std::span<float> deriv, std::complex<float>* fc) {
-  const int nat = natoms_of(atoms), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
   const float m = multiplicity_factor(group);
   const char rad = radiation.empty() ? ' ' : radiation[0];
   std::vector<float> fspec(std::max(NSPEC, 0));
@@ -337,19 +385,14 @@ void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation
   }
   std::vector<Vec3i> hr(nops);
   std::vector<float> htr(nops);
-  for (int r = 0; r < nops; ++r) {
-    const auto& op = group.SymOp[r];
-    for (int c = 0; c < 3; ++c) hr[r][c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
-    htr[r] = static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] +
-             static_cast<float>(h[2]) * op.Tr[2];
-  }
+  rotated_indices(h, group, nops, hr.data(), htr.data());
   single_reflection(mode, atoms, group, f, g, t, t0, hr.data(), htr.data(), nops, sn, sf2, deriv, fc);
 }
 
 void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiation, int n, float sn,
                                  const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
                                  std::span<float> deriv, std::complex<float>* fc) {
-  const int nat = std::min(natoms_of(atoms), tab_natoms), nops = std::min(nops_of(group), tab_nops);
+  const int nat = std::min(natoms_of(atoms), tab_natoms), nops = std::min(summed_ops(group), tab_nops);
   sf2 = 0.0f;
   if (fc) *fc = {};
   if (n < 1 || n > tab_nref || OTH.size() < static_cast<std::size_t>(tab_natoms) * tab_nref) return;
@@ -365,35 +408,35 @@ void Calc_Table_Structure_Factor(std::string_view mode, std::string_view radiati
                     HTR.data() + static_cast<std::size_t>(n - 1) * tab_nops, nops, sn, sf2, deriv, fc);
 }
 
-void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
-  const int nref = nref_of(reflections), nops = nops_of(group);
+void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group, bool parallel) {
+  const int nref = nref_of(reflections), nops = summed_ops(group);
   if (HR.size() < static_cast<std::size_t>(nops) * nref || HTR.size() < static_cast<std::size_t>(nops) * nref) return;
-  for (int i = 0; i < nref; ++i) {
-    const Vec3i& h = reflections.Ref[i].H;
-    for (int r = 0; r < nops; ++r) {
-      const auto& op = group.SymOp[r];
-      Vec3i v;
-      for (int c = 0; c < 3; ++c) v[c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
-      HR[r + static_cast<std::size_t>(i) * nops] = v;
-      HTR[r + static_cast<std::size_t>(i) * nops] = static_cast<float>(h[0]) * op.Tr[0] +
-                                                     static_cast<float>(h[1]) * op.Tr[1] +
-                                                     static_cast<float>(h[2]) * op.Tr[2];
-    }
-  }
+  Vec3i* hr = HR.data();
+  float* htr = HTR.data();
+  const REFLECTION_TYPE* rf = reflections.Ref.data();
+#pragma omp parallel for schedule(static) if (parallel && static_cast<std::size_t>(nref) * nops >= parallel_work)
+  for (int i = 0; i < nref; ++i)
+    rotated_indices(rf[i].H, group, nops, hr + static_cast<std::size_t>(i) * nops,
+                    htr + static_cast<std::size_t>(i) * nops);
+}
+
+void Calc_Table_HR(const REFLECTION_LIST_TYPE& reflections, const SPACE_GROUP_TYPE& group) {
+  rotated_index_tables(reflections, group, false);
 }
 
 void Calc_Table_AB(int nref, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group) {
   std::fill(AJH.begin(), AJH.end(), 0.0f);
   std::fill(BJH.begin(), BJH.end(), 0.0f);
-  const int nat = natoms_of(atoms), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
   nref = std::max(0, nref);
-  if (AJH.size() < static_cast<std::size_t>(nat) * nref || HR.size() < static_cast<std::size_t>(nops) * nref) return;
+  const std::size_t need = static_cast<std::size_t>(nat) * nref;
+  if (AJH.size() < need || BJH.size() < need || HR.size() < static_cast<std::size_t>(nops) * nref ||
+      HTR.size() < static_cast<std::size_t>(nops) * nref)
+    return;
   const AtomArrays aa(atoms, all_atoms(nat));
   for (int i = 0; i < nref; ++i) {
-    const std::size_t o = static_cast<std::size_t>(i) * nat;
-    operator_sums(nat, aa.x1.data(), aa.x2.data(), aa.x3.data(), aa.bp.data(), aa.w.data(),
-                  HR.data() + static_cast<std::size_t>(i) * nops, HTR.data() + static_cast<std::size_t>(i) * nops, nops,
-                  group.Centred != 2, AJH.data() + o, BJH.data() + o);
+    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+    sums_column(aa, nat, HR.data() + p, HTR.data() + p, nops, group.Centred != 2, AJH.data() + o, BJH.data() + o);
   }
 }
 
@@ -401,7 +444,7 @@ void Calc_Species_Structure_Factors(const Vec3f& h, float sn, const ATOM_LIST_TY
                                     const SPACE_GROUP_TYPE& group, const SCATTERING_SPECIES_TYPE& species,
                                     std::complex<float>& fn, std::complex<float>& fx, std::complex<float>& fe) {
   fn = fx = fe = {};
-  const int nat = natoms_of(atoms), nops = nops_of(group);
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
   const bool co = group.Centred == 2;
   for (int k = 0; k < nat; ++k) {
     const ATOM_TYPE& a = atoms.Atoms[k];

@@ -177,7 +177,7 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
     spec[k] = static_cast<int>(std::find(ids.srec.begin(), ids.srec.end(), ids.rec[k]) - ids.srec.begin());
   float* af0 = AF0.data();
   const float* afp = AFP.data();
-#pragma omp parallel
+#pragma omp parallel if (static_cast<std::size_t>(nref) * nat >= parallel_work)
   {
     std::vector<float> fs(nsp);
 #pragma omp for schedule(static)
@@ -191,6 +191,27 @@ void fill_af0(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& ato
 }
 
 }  // namespace
+
+int summed_ops(const SPACE_GROUP_TYPE& group) {
+  const int size = static_cast<int>(group.SymOp.size());
+  const int n = std::clamp(group.Num_Ops, 0, size);
+  if (group.Centred == 0 && 2 * n <= size && 2 * n <= group.Multiplicity) return 2 * n;
+  return n;
+}
+
+namespace {
+// A list of fixed operators holds the inversion partners and the centred
+// copies itself.
+bool holds_every_operator(const SPACE_GROUP_TYPE& g) { return g.Num_Ops > 0 && g.Multiplicity == g.Num_Ops; }
+}  // namespace
+
+float centre_factor(const SPACE_GROUP_TYPE& group) {
+  return group.Centred == 2 && !holds_every_operator(group) ? 2.0f : 1.0f;
+}
+
+float lattice_factor(const SPACE_GROUP_TYPE& group) {
+  return group.Num_Lattice > 1 && !holds_every_operator(group) ? static_cast<float>(group.Num_Lattice) : 1.0f;
+}
 
 // Electron form factor (Mott-Bethe) of the X-ray coefficients; at s = 0 its
 // limit 0.023934 * sum(a_j b_j).
@@ -306,43 +327,30 @@ void Set_Radiation_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM_LI
                           const SPACE_GROUP_TYPE& group, std::optional<std::string_view> mode,
                           std::optional<float> lambda, std::optional<int> lun) {
   const std::string m = radiation_mode(mode);
-  const int nref = nref_of(reflections);
-  const int nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
-  if (HR.size() >= static_cast<std::size_t>(nops) * nref && HTR.size() >= static_cast<std::size_t>(nops) * nref) {
-    for (int i = 0; i < nref; ++i) {
-      const Vec3i& h = reflections.Ref[i].H;
-      for (int j = 0; j < nops; ++j) {
-        const auto& op = group.SymOp[j];
-        Vec3i hr;
-        for (int c = 0; c < 3; ++c) hr[c] = h[0] * op.Rot[0][c] + h[1] * op.Rot[1][c] + h[2] * op.Rot[2][c];
-        HR[j + static_cast<std::size_t>(i) * nops] = hr;
-        HTR[j + static_cast<std::size_t>(i) * nops] =
-            static_cast<float>(h[0]) * op.Tr[0] + static_cast<float>(h[1]) * op.Tr[1] + static_cast<float>(h[2]) * op.Tr[2];
-      }
-    }
-  }
+  rotated_index_tables(reflections, group, true);
   auto scale = [](std::vector<float>& v, float f) {
-    for (float& x : v) x *= f;
+    float* x = v.data();
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(v.size());
+#pragma omp parallel for schedule(static) if (v.size() >= parallel_work)
+    for (std::ptrdiff_t q = 0; q < n; ++q) x[q] *= f;
   };
+  const float cf = centre_factor(group), lf = lattice_factor(group);
   if (m == "XRA") {
     CREATE_TABLE_AF0_XRAY(reflections, atoms, lambda, lun);
-    if (group.Centred == 2) { scale(AF0, 2.0f); scale(AFPP, 2.0f); }
-    if (group.Num_Lattice > 1) {
-      scale(AF0, static_cast<float>(group.Num_Lattice));
-      scale(AFPP, static_cast<float>(group.Num_Lattice));
-    }
+    if (cf != 1.0f) { scale(AF0, cf); scale(AFPP, cf); }
+    if (lf != 1.0f) { scale(AF0, lf); scale(AFPP, lf); }
   } else if (m == "ELE") {
     CREATE_TABLE_AF0_ELECTRONS(reflections, atoms, lun);
-    if (group.Centred == 2) scale(AF0, 2.0f);
-    if (group.Num_Lattice > 1) scale(AF0, static_cast<float>(group.Num_Lattice));
+    if (cf != 1.0f) scale(AF0, cf);
+    if (lf != 1.0f) scale(AF0, lf);
     std::fill(AFPP.begin(), AFPP.end(), 0.0f);
   } else if (m == "NUC" || m == "NEU") {
     if (lun)
       Set_Write_Fermi_Lengths(atoms, lun);
     else
       Set_Fermi_Lengths(atoms);
-    if (group.Centred == 2) scale(AFP, 2.0f);
-    if (group.Num_Lattice > 1) scale(AFP, static_cast<float>(group.Num_Lattice));
+    if (cf != 1.0f) scale(AFP, cf);
+    if (lf != 1.0f) scale(AFP, lf);
   }
 }
 
@@ -355,7 +363,7 @@ std::string list_mode;
 bool list_tables_match(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms,
                        const SPACE_GROUP_TYPE& group, std::string_view mode) {
   const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
-  const std::size_t nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
+  const std::size_t nops = summed_ops(group);
   return !detail::list_mode.empty() && detail::list_mode == mode && tab_natoms == static_cast<int>(nat) &&
          tab_nref == static_cast<int>(nref) && tab_nops == static_cast<int>(nops) && AF0.size() == nat * nref &&
          AFP.size() == nat && AFPP.size() == nat && HR.size() == nops * nref && HTR.size() == nops * nref &&
@@ -368,7 +376,7 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
   brtl::clear_error(err_sfac, err_sfac_mess);
   detail::list_mode.clear();
   const std::size_t nat = natoms_of(atoms), nref = nref_of(reflections);
-  const std::size_t nops = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SymOp.size()));
+  const std::size_t nops = summed_ops(group);
   struct Tab {
     std::vector<float>* v;
     std::size_t n;
@@ -387,8 +395,15 @@ void Init_Form_Factor_Tables(const REFLECTION_LIST_TYPE& reflections, const ATOM
       // A table of the same size is only cleared (its storage is kept);
       // any other is released and allocated anew.
       if (t.v) {
-        if (t.v->size() != t.n) std::vector<float>().swap(*t.v);
-        t.v->assign(t.n, 0.0f);
+        if (t.v->size() != t.n) {
+          std::vector<float>().swap(*t.v);
+          t.v->assign(t.n, 0.0f);
+        } else {
+          float* x = t.v->data();
+          const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(t.n);
+#pragma omp parallel for schedule(static) if (t.n >= parallel_work)
+          for (std::ptrdiff_t q = 0; q < n; ++q) x[q] = 0.0f;
+        }
       } else {
         if (HR.size() != t.n) std::vector<Vec3i>().swap(HR);
         HR.assign(t.n, Vec3i{});

@@ -19,6 +19,15 @@ namespace {
 
 constexpr std::size_t line_length = 80;
 
+// Number of the control-file line read last, for the location of a fault.
+int control_line = 0;
+
+int read_control_line(std::string& raw) {
+  const int rc = U::read_line(lun_input, raw);
+  if (rc == U::io_ok) ++control_line;
+  return rc;
+}
+
 // A line as read: cut at 80 characters, padded, left-adjusted.
 std::string as_line(std::string_view raw) {
   brtl::FString<line_length> f;
@@ -52,7 +61,7 @@ void read_matrix(const std::string& rest) {
     vals.assign(num.v.begin(), num.v.begin() + num.n);
     while (vals.size() < 9) {
       std::string raw;
-      if (U::read_line(lun_input, raw) != U::io_ok) {
+      if (read_control_line(raw) != U::io_ok) {
         step_error("Reading the Matrix...");
         return;
       }
@@ -305,9 +314,10 @@ bool command(const std::string& written) {
 
 void Read_Input_Commands() {
   job.Err_Flag = false;
+  control_line = 0;
   for (;;) {
     std::string raw;
-    const int rc = U::read_line(lun_input, raw);
+    const int rc = read_control_line(raw);
     if (rc == U::io_eof) break;
     if (rc != U::io_ok) {
       step_error("Reading instructions on Input File");
@@ -315,7 +325,14 @@ void Read_Input_Commands() {
     }
     const std::string line = as_line(raw);
     if (line.empty() || line[0] == '!') continue;
-    if (!command(line)) break;
+    if (!command(line)) {
+      // The message names the fault; this line says where it is.
+      if (job.Err_Flag)
+        M::Show_Info_Message("In file " + std::string(job.Input_File.trimmed()) + ", line " +
+                               std::to_string(control_line) + ": " + line,
+                           listing_unit());
+      break;
+    }
   }
   if (!job.SpG_Given) return;
   const float gmult = static_cast<float>(std::max(1, job.SpG.Multiplicity));

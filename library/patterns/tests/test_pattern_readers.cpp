@@ -312,6 +312,58 @@ TEST(XYSigma, PairDistributionFile) {
   EXPECT_NE(p.Legend_X.trimmed(), "Distance R(Angstroms)");
 }
 
+// Tab-separated columns read as blank-separated ones, value for value; the
+// lines where a tab marks an empty field keep their reading (0 in that field).
+TEST(XYSigma, TabsSeparateColumnsAsBlanksDo) {
+  const std::vector<std::string> rows = {"10.0 100 3",       "10.025 101.5 3.25", "1.0000001e1 1.2345678e+2 2.5",
+                                         "10.075 -4.5 .5",   "10.1 123456789 0.0001", "10.125 7 1 99.5",
+                                         "10.15 8",          "10.175 9.125 3 4 5"};
+  auto file = [&](const std::string& sep, const std::string& lead) {
+    std::string s = "T\n";
+    for (int k = 0; k < 3; ++k)
+      for (const std::string& r : rows) {
+        std::string l = lead;
+        for (char c : r) l += c == ' ' ? sep : std::string(1, c);
+        s += l + "\n";
+      }
+    return s;
+  };
+  DIFFRACTION_PATTERN_TYPE ref, p;
+  write_file("blanks.xy", file(" ", ""));
+  Read_Pattern_File("blanks.xy", ref, "XYSIGMA");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  ASSERT_EQ(ref.Npts, 24);
+  struct Case {
+    const char* sep;
+    const char* lead;
+  } cases[] = {{"\t", ""}, {"\t  ", ""}, {"   ", ""}, {"\t", "\t"}, {" ", "\t \t"}};
+  for (const Case& c : cases) {
+    write_file("tabs.xy", file(c.sep, c.lead));
+    Read_Pattern_File("tabs.xy", p, "XYSIGMA");
+    ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+    ASSERT_EQ(p.Npts, ref.Npts);
+    for (int i = 0; i < ref.Npts; ++i) {
+      EXPECT_EQ(p.X[i], ref.X[i]) << i;
+      EXPECT_EQ(p.Y[i], ref.Y[i]) << i;
+      EXPECT_EQ(p.Sigma[i], ref.Sigma[i]) << i;
+      EXPECT_EQ(p.Y_Calc[i], ref.Y_Calc[i]) << i;
+    }
+    EXPECT_EQ(p.Step, ref.Step);
+  }
+  // Two tabs, or a blank before a tab, leave an empty field between them.
+  write_file("empty.xy", "T\n1\t2\t3\n2\t\t5\t6\n3 \t7\t8\n4\t\t\t9\n5\t \t1.5\t2\n");
+  Read_Pattern_File("empty.xy", p, "XYSIGMA");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  ASSERT_EQ(p.Npts, 5);
+  const float y[] = {2, 0, 0, 0, 0}, s2[] = {9, 25, 49, 1, 1.5f * 1.5f}, yc[] = {0, 6, 8, 9, 2};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(p.X[i], static_cast<float>(i + 1));
+    EXPECT_EQ(p.Y[i], y[i]) << i;
+    EXPECT_EQ(p.Sigma[i], s2[i]) << i;
+    EXPECT_EQ(p.Y_Calc[i], yc[i]) << i;
+  }
+}
+
 // --------------------------------------------------------------------- GSAS
 
 namespace {

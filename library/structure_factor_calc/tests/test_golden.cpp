@@ -102,7 +102,7 @@ void check(const Case& c, const std::complex<double>& mine, std::size_t i, float
 
 TEST(StructureFactorGolden, ListsMatchDirectSummation) {
   auto cases = load();
-  ASSERT_EQ(cases.size(), 24u);
+  ASSERT_EQ(cases.size(), 54u);
   for (auto& c : cases) {
     const auto g = group_of(c.group);
     ASSERT_GT(g.Num_Ops, 0) << c.group;
@@ -175,5 +175,57 @@ TEST(StructureFactorGolden, FriedelPairsAndScrewAbsences) {
     }
     EXPECT_EQ(absent, 4);
     EXPECT_GT(pairs, 20);
+  }
+}
+
+// The table road (Calc_Table_Structure_Factor on the list tables), the update
+// (MODIFY_SF bringing every atom back from a shifted place) and the species
+// form (neutrons and X-rays) against the same golden values.
+TEST(StructureFactorGolden, TableUpdateAndSpeciesRoadsMatchDirectSummation) {
+  auto cases = load();
+  for (auto& c : cases) {
+    const auto g = group_of(c.group);
+    std::optional<float> lam;
+    if (c.rad == "XRA") lam = c.lambda;
+    const float F0 = f000(c, g);
+    auto shifted = c.atoms;
+    for (auto& a : shifted.Atoms)
+      for (float& x : a.Coords) x += 0.013f;
+    SF::Init_Form_Factor_Tables(c.refl, c.atoms, g, c.rad, lam);
+    ASSERT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
+    SF::Structure_Factors(shifted, g, c.refl, c.rad, lam);
+    std::vector<int> all(c.atoms.Atom_Count);
+    for (int k = 0; k < c.atoms.Atom_Count; ++k) all[k] = k + 1;
+    SF::MODIFY_SF(c.refl, c.atoms, g, all, c.atoms.Atom_Count, "CO", c.rad);
+    ASSERT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
+    int bad = 0;
+    for (std::size_t i = 0; i < c.gold.size(); ++i) check(c, {c.refl.Ref[i].FReal, c.refl.Ref[i].FImag}, i, F0, bad);
+    EXPECT_EQ(bad, 0) << c.name << " MODIFY_SF";
+    bad = 0;
+    for (std::size_t i = 0; i < c.gold.size(); ++i) {
+      float sf2 = 0;
+      std::complex<float> fc;
+      const float s = c.refl.Ref[i].Stl;
+      SF::Calc_Table_Structure_Factor("S", c.rad, static_cast<int>(i) + 1, s * s, c.atoms, g, sf2, {}, &fc);
+      check(c, {fc.real(), fc.imag()}, i, F0, bad);
+    }
+    EXPECT_EQ(bad, 0) << c.name << " table";
+    if (c.rad == "ELE") continue;  // the species form gives Z - f0 without the Mott-Bethe factor
+    SCATTERING_SPECIES_TYPE species;
+    bool ok = false;
+    std::string message(50, ' ');
+    auto atoms = c.atoms;
+    SF::Set_Scattering_Species(atoms, species, ok, message, lam);
+    ASSERT_TRUE(ok) << message;
+    bad = 0;
+    for (std::size_t i = 0; i < c.gold.size(); ++i) {
+      const auto& r = c.refl.Ref[i];
+      std::complex<float> fn, fx, fe;
+      SF::Calc_Species_Structure_Factors({float(r.H[0]), float(r.H[1]), float(r.H[2])}, r.Stl * r.Stl, atoms, g,
+                                         species, fn, fx, fe);
+      const auto f = c.rad == "NUC" ? fn : fx;
+      check(c, {f.real(), f.imag()}, i, F0, bad);
+    }
+    EXPECT_EQ(bad, 0) << c.name << " species";
   }
 }

@@ -2,7 +2,10 @@
 // species set-up, additional factors and magnetic structure factors.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "BRTL_Crystal_Metrics.h"
 #include "BRTL_Crystallographic_Symmetry.h"
@@ -63,37 +66,40 @@ ATOM_LIST_TYPE sample_atoms() {
 }  // namespace
 
 TEST(SingleReflection, DerivativesMatchCentralDifferences) {
-  const auto g = group_of("P 21 21 21");
-  for (const char* mode : {"S", "P"}) {
-    auto atoms = sample_atoms();
-    auto& a = atoms.Atoms[0];
-    for (int j = 0; j < 3; ++j) { a.Coords_Code[j] = j + 1; a.Coords_Mul[j] = 1.0f; }
-    a.Biso = 0.5f;
-    a.Biso_Code = 4; a.Biso_Mul = 1.0f;
-    a.Occ_Code = 5; a.Occ_Mul = -1.0f;  // a negative multiplier subtracts
-    for (int q = 0; q < 6; ++q) { a.Aniso_Code[q] = 6 + q; a.Aniso_Mul[q] = 1.0f; }
-    SF::Init_Scattering_Factor_Tables(atoms, "XRA", 1.5406f);
-    ASSERT_FALSE(SF::err_sfac);
-    const Vec3i h{2, 3, 1};
-    const float sn = 0.1f;
-    std::vector<float> d(11, 0.0f);
-    float sf2;
-    SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, atoms, g, sf2, d);
-    auto value = [&](int p, float delta) {
-      auto at = atoms;
-      auto& b = at.Atoms[0];
-      if (p < 3) b.Coords[p] += delta;
-      else if (p == 3) b.Biso += delta;
-      else if (p == 4) b.Occ += delta;
-      else b.Aniso[p - 5] += delta;
-      float v;
-      SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, at, g, v);
-      return static_cast<double>(v);
-    };
-    const float steps[11] = {1e-3f, 1e-3f, 1e-3f, 1e-2f, 1e-2f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f};
-    for (int p = 0; p < 11; ++p) {
-      const double fd = (value(p, steps[p]) - value(p, -steps[p])) / (2.0 * steps[p]) * (p == 4 ? -1.0 : 1.0);
-      EXPECT_NEAR(d[p], fd, 2e-2 * std::abs(fd) + 2e-3 * sf2) << mode << " parameter " << p;
+  // no centre, and a centre off the origin (the inverted images summed too)
+  for (const char* sg : {"P 21 21 21", "P 2 2 -1n"}) {
+    for (const char* mode : {"S", "P"}) {
+      const auto g = group_of(sg);
+      auto atoms = sample_atoms();
+      auto& a = atoms.Atoms[0];
+      for (int j = 0; j < 3; ++j) { a.Coords_Code[j] = j + 1; a.Coords_Mul[j] = 1.0f; }
+      a.Biso = 0.5f;
+      a.Biso_Code = 4; a.Biso_Mul = 1.0f;
+      a.Occ_Code = 5; a.Occ_Mul = -1.0f;  // a negative multiplier subtracts
+      for (int q = 0; q < 6; ++q) { a.Aniso_Code[q] = 6 + q; a.Aniso_Mul[q] = 1.0f; }
+      SF::Init_Scattering_Factor_Tables(atoms, "XRA", 1.5406f);
+      ASSERT_FALSE(SF::err_sfac);
+      const Vec3i h{2, 3, 1};
+      const float sn = 0.1f;
+      std::vector<float> d(11, 0.0f);
+      float sf2;
+      SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, atoms, g, sf2, d);
+      auto value = [&](int p, float delta) {
+        auto at = atoms;
+        auto& b = at.Atoms[0];
+        if (p < 3) b.Coords[p] += delta;
+        else if (p == 3) b.Biso += delta;
+        else if (p == 4) b.Occ += delta;
+        else b.Aniso[p - 5] += delta;
+        float v;
+        SF::Calc_Hkl_Structure_Factor(mode, "XRA", h, sn, at, g, v);
+        return static_cast<double>(v);
+      };
+      const float steps[11] = {1e-3f, 1e-3f, 1e-3f, 1e-2f, 1e-2f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f, 1e-4f};
+      for (int p = 0; p < 11; ++p) {
+        const double fd = (value(p, steps[p]) - value(p, -steps[p])) / (2.0 * steps[p]) * (p == 4 ? -1.0 : 1.0);
+        EXPECT_NEAR(d[p], fd, 2e-2 * std::abs(fd) + 2e-3 * sf2) << sg << " " << mode << " parameter " << p;
+      }
     }
   }
 }
@@ -161,6 +167,64 @@ TEST(ListCalculation, ModifyMatchesFullRecomputationAndKeepsAnisoFactor) {
       EXPECT_NEAR(refl.Ref[i].FImag, full.Ref[i].FImag, 1e-4f * full.Ref[i].Fcalc + 1e-4f) << mode;
     }
   }
+}
+
+// The loops over the reflections give the same bits on any number of
+// threads: set-up, sums, combination and update, for a centre at the origin,
+// a centre off it and no centre, each radiation.
+TEST(ListCalculation, ThreadsGiveBitIdenticalResults) {
+  struct Run {
+    std::vector<REFLECTION_TYPE> ref;
+    std::vector<float> af0, oth, ajh, bjh, htr;
+    std::vector<Vec3i> hr;
+  };
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+  };
+  const int saved = omp_get_max_threads();
+  for (const char* sg : {"P 21/c", "P 2 2 -1n", "P 21 21 21"}) {
+    const auto g = group_of(sg);
+    // Large enough for every loop to start the threads (SF::parallel_work).
+    auto atoms = sample_atoms();
+    for (int k = 0; k < 17; ++k) {
+      const float u = 0.05f * static_cast<float>(k);
+      atoms.Atoms.push_back(atom(k % 2 ? "O" : "Si", {0.03f + u, 0.71f - 0.6f * u, 0.37f + 0.7f * u}, 1.0f, 0.1f * k));
+    }
+    atoms.Atom_Count = static_cast<int>(atoms.Atoms.size());
+    const auto refl0 = reflections(20, 6.2f, 7.4f, 8.1f);  // 18081 reflections
+    ASSERT_GE(static_cast<std::size_t>(refl0.NRef) * g.Num_Ops, SF::parallel_work);
+    for (const char* mode : {"XRA", "NUC", "ELE"}) {
+      std::vector<Run> runs;
+      for (int threads : {1, 3, 4}) {
+        omp_set_num_threads(threads);
+        auto refl = refl0;
+        auto at = atoms;
+        SF::Init_Form_Factor_Tables(refl, at, g, mode, 1.5406f);
+        SF::Structure_Factors(at, g, refl, mode, 1.5406f);
+        at.Atoms[1].Coords[0] += 0.02f;
+        at.Atoms[0].Occ = 0.7f;
+        const int l2[] = {2}, l1[] = {1};
+        SF::MODIFY_SF(refl, at, g, l2, 1, "CO", mode);
+        SF::MODIFY_SF(refl, at, g, l1, 1, "TH", mode);
+        runs.push_back({refl.Ref, SF::AF0, SF::OTH, SF::AJH, SF::BJH, SF::HTR, SF::HR});
+      }
+      for (std::size_t r = 1; r < runs.size(); ++r) {
+        const Run& a = runs[0];
+        const Run& b = runs[r];
+        EXPECT_TRUE(same(a.af0, b.af0) && same(a.oth, b.oth) && same(a.htr, b.htr) && same(a.hr, b.hr))
+            << sg << " " << mode;
+        EXPECT_TRUE(same(a.ajh, b.ajh) && same(a.bjh, b.bjh)) << sg << " " << mode;
+        ASSERT_EQ(a.ref.size(), b.ref.size());
+        bool fields = true;
+        for (std::size_t i = 0; i < a.ref.size(); ++i)
+          for (auto f : {&REFLECTION_TYPE::Fcalc, &REFLECTION_TYPE::Phase, &REFLECTION_TYPE::FReal,
+                         &REFLECTION_TYPE::FImag})
+            fields = fields && std::memcmp(&(a.ref[i].*f), &(b.ref[i].*f), sizeof(float)) == 0;
+        EXPECT_TRUE(fields) << sg << " " << mode;
+      }
+    }
+  }
+  omp_set_num_threads(saved);
 }
 
 TEST(ListCalculation, ModesByFirstThreeLettersAndNeuAsNuc) {

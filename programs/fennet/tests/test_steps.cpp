@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -169,6 +170,12 @@ TEST_F(Steps, ControlFileErrorsStopTheReadingWithTheirMessage) {
     EXPECT_TRUE(job.Err_Flag) << lines;
     EXPECT_NE(listing().find(" => Message Error: " + message + "\n"), std::string::npos) << lines << listing();
     EXPECT_TRUE(job.Title.trimmed().empty()) << lines;
+    // The file and line of the fault follow its message; a fault found on
+    // a later line (matrix rows, a second command) names that line.
+    const int nl = static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+    const bool later_line = nl > 1;
+    const std::string where = " => In file job.inp, line " + std::to_string(later_line ? nl : 1) + ": ";
+    EXPECT_NE(listing().find(where), std::string::npos) << lines << listing();
   }
 }
 

@@ -1,0 +1,5 @@
+ Snowy-KTB layout, no cell: file two-theta kept
+INPFILsnowy.col
+OUTFILsnowy
+SPGR P 21/c
+HKL_T 6

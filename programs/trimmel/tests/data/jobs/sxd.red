@@ -1,0 +1,6 @@
+ SXD layout
+INPFILsxd.hkl
+OUTFILsxd
+CELL 5 6 7 90 100 90
+SPGR P 21/c
+HKL_T 7

@@ -1,0 +1,212 @@
+// Trimmel run as a user runs it: committed control files and reflection
+// files of every layout, the listing, merged intensities, rejected
+// reflections and the screen against golden texts; the console questions;
+// the fatal conditions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "trimmel_test_util.h"
+
+namespace {
+
+using namespace trimmel_test;
+
+struct Job {
+  const char* code;  // control file code.red, outputs out.*
+  const char* out;
+  std::vector<std::string> files;
+};
+
+class Jobs : public ::testing::TestWithParam<Job> {};
+
+// Every reflection layout (types 0 to 10), powder-like output, twins,
+// propagation vectors with and without domain averaging.
+TEST_P(Jobs, OutputsMatchGolden) {
+  const Job& j = GetParam();
+  copy_in(j.files);
+  const RunOutput r = run_trimmel({j.code}, "\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  expect_golden(r.screen, std::string(j.code) + ".screen");
+  for (const char* ext : {".out", ".int", ".rej"})
+    expect_golden(read_file(std::string(j.out) + ext), std::string(j.out) + ext);
+  // Nothing but the three output files is left beside the inputs.
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(".")) (void)e, ++n;
+  EXPECT_EQ(n, static_cast<int>(j.files.size()) + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Jobs,
+    ::testing::Values(
+        Job{"shelx", "shelx", {"shelx.red", "shelx.hkl"}}, Job{"free", "free", {"free.red", "free.hkl"}},
+        Job{"free_warn", "free_warn", {"free_warn.red", "free.hkl"}},
+        Job{"tollan", "tollan", {"tollan.red", "tollan.fsq"}},
+        Job{"previous", "reread", {"previous.red", "previous.int"}},
+        Job{"colint", "colint", {"colint.red", "colint.col"}},
+        Job{"colreal", "colreal", {"colreal.red", "colreal.col"}}, Job{"snowy", "snowy", {"snowy.red", "snowy.col"}},
+        Job{"sxd", "sxd", {"sxd.red", "sxd.hkl"}}, Job{"flip", "flip", {"flip.red", "flip.bpbres"}},
+        Job{"modcol", "modcol", {"modcol.red", "modcol.col"}}, Job{"hklf5", "hklf5", {"hklf5.red", "hklf5.hkl"}},
+        Job{"powder", "powder", {"powder.red", "shelx.hkl"}}, Job{"twin", "twin", {"twin.red", "twin.hkl"}},
+        Job{"kvec", "kvec", {"kvec.red", "kvec.hkl"}}, Job{"kvec_dom", "kvec_dom", {"kvec_dom.red", "kvec.hkl"}},
+        Job{"kinc", "kinc", {"kinc.red", "kinc.hkl"}}),
+    [](const auto& info) { return std::string(info.param.code); });
+
+// Lines whose numbers follow from the merging rules by hand: three
+// equivalents 100, 100, 130 (sigma 10) average 110 with sigma
+// max(10, sqrt(200)); 10 (sigma 1) and 20 (sigma 2) average 12 with sigma
+// sqrt(0.8*4 + 0.2*64) = 4; R-internal 100 (40 + 10) / (330 + 30).
+TEST(Merging, WorkedNumbers) {
+  copy_in({"free.red", "free_warn.red", "free.hkl"});
+  ASSERT_EQ(run_trimmel({"free"}, "\n").status, 0);
+  const std::string in = read_file("free.int");
+  EXPECT_NE(in.find("   1   2   3      110.0000       14.1421    1"), std::string::npos) << in;
+  EXPECT_NE(
+      in.find("   2   0   0       12.0000        4.0000    1   16.60    0.00    0.00    0.00 <- Dubious reflection"),
+      std::string::npos);
+  // Guards: sigma 0 of 25 becomes 5; -3 becomes 0.0001 with sigma 0.01.
+  EXPECT_NE(in.find("   0   0   2       25.0000        5.0000"), std::string::npos);
+  EXPECT_NE(in.find("   1   1   0        0.0001        0.0100"), std::string::npos);
+  const std::string out = read_file("free.out");
+  EXPECT_NE(out.find(" => R-internal for equivalent reflections (%):      13.89"), std::string::npos);
+  EXPECT_NE(out.find(" => Number of rejected (absences) reflections:          2"), std::string::npos);
+  // WARN 0.15 marks |110 - 130| / 110 = 0.18; STATI gives sqrt(300) / 3.
+  ASSERT_EQ(run_trimmel({"free_warn"}, "\n").status, 0);
+  EXPECT_NE(
+      read_file("free_warn.int")
+          .find("   1   2   3      110.0000        5.7735    1   25.05    0.00    0.00    0.00 <- Dubious reflection"),
+      std::string::npos);
+}
+
+// The questions of a run without control file, answered from standard
+// input: no propagation vector, a transformation, the layout without cell,
+// the space group, and Friedel's law refused for an acentric group.
+TEST(Console, QuestionsFromStandardInput) {
+  copy_in({"snowy.col"});
+  const RunOutput r = run_trimmel({}, "snowy.col\nasked\nno\nYes\n0 1 0\n1 0 0 0 0 -1\n6\n   P 21\nn\n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  expect_golden(r.screen, "asked.screen");
+  expect_golden(read_file("asked.out"), "asked.out");
+  expect_golden(read_file("asked.int"), "asked.int");
+  // A blank argument counts as none.
+  const RunOutput b = run_trimmel({"  "}, "snowy.col\nasked2\n\n\n6\nP 21\ny\n");
+  EXPECT_EQ(b.status, 0) << b.screen;
+  EXPECT_NE(read_file("asked2.out").find(" Control file: interactive"), std::string::npos);
+}
+
+struct Failure {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // written into the folder
+  std::vector<std::string> args;
+  std::string input;
+  std::string message;
+};
+
+class Fatal : public ::testing::TestWithParam<Failure> {};
+
+// Each fatal condition: its message, a non-zero status, no wait for the
+// key, no finishing lines and no file but the run's own outputs.
+TEST_P(Fatal, StopsWithMessage) {
+  const Failure& f = GetParam();
+  for (const auto& [n, t] : f.files) write_file(n, t);
+  const RunOutput r = run_trimmel(f.args, f.input);
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(f.message), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("Program finished O.K."), std::string::npos);
+  EXPECT_EQ(r.screen.find("Press <cr>"), std::string::npos);
+  for (const auto& e : fs::directory_iterator(".")) {
+    const std::string n = e.path().filename().string();
+    bool known = n.ends_with(".out") || n.ends_with(".int") || n.ends_with(".rej");
+    for (const auto& [fn, t] : f.files) known = known || fn == n;
+    EXPECT_TRUE(known) << n;
+  }
+}
+
+const std::string head = " t\nINPFILr.hkl\nOUTFILo\n";
+const std::string cellwave = "CELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR P 21/c\n";
+const std::string three = "1 0 0 10 1\n0 2 0 20 2\n0 0 2 30 3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, Fatal,
+    ::testing::Values(
+        Failure{"ExtensionIsAdded",
+                {{"job.red", head}},
+                {"job.red"},
+                "",
+                " => (1)File: job.red.red not found! (Err:    2)"},
+        Failure{"NoReflectionFile",
+                {{"job.red", head + cellwave}},
+                {"job"},
+                "",
+                " => (2)File: r.hkl not found! (err:    2)"},
+        Failure{"NoCellForType1",
+                {{"job.red", head}, {"r.hkl", three}},
+                {"job"},
+                "",
+                "  => UNIT CELL not GIVEN! Modify your input file."},
+        Failure{"NoWavelength",
+                {{"job.red", head + "CELL 5 6 7 90 100 90\nHKL_T 0\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
+                "  => WAVELENGTH not GIVEN! Modify your input file."},
+        Failure{
+            "TooFewReflections",
+            {{"job.red", head + cellwave + "HKL_T 0\n! the last line\n"},
+             {"r.hkl",
+              "   1   0   0   10.00    1.00\n   0   2   0   20.00    2.00\n   0   0   0\n   0   0   2   30.00    "
+              "3.00\n"}},
+            {"job"},
+            "",
+            " => The number of reflections is TOO LOW! ... there is a problem!\n => Last read line: ! the last line"},
+        Failure{"BadPropagationVector",
+                {{"job.red", head + "KVEC 0.5 x 0\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
+                " => Error reading the propagation vector\n => File job.red, line 4"},
+        Failure{"BadNumberUnderKeyword",
+                {{"job.red", head + "CELL 5 6 7 90 1OO 90\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
+                " => Error reading the values of the keyword CELL in the file job.red, line 4"},
+        Failure{"BadCell",
+                {{"job.red", head + "CELL 5 6 7 150 150 150\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
+                "Bad cell parameters"},
+        Failure{"UnknownSpaceGroup",
+                {{"job.red", head + "CELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR Q 99/z\n"}, {"r.hkl", three}},
+                {"job"},
+                "",
+                " => Error in the space group symbol 'Q 99/z'"},
+        Failure{"OutputWouldReplaceInput",
+                {{"job.red", " t\nINPFILo.int\nOUTFILo\nHKL_T 3\n"}, {"o.int", "x\n(3i4)\n1.0\n"}},
+                {"job"},
+                "",
+                " => The output file o.int would replace the input file o.int"},
+        Failure{"TooManyVectorsInHead",
+                {{"job.red", " t\nINPFILr.hkl\nOUTFILo\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nHKL_T 7\nKVEC 0.5 0 0\n"},
+                 {"r.hkl", "head\n(3i4,i4,2f10.2,i4,4f8.3)\n 1.0\n49\n"}},
+                {"job"},
+                "",
+                " => Too many propagation vectors in the head of the file r.hkl: 49 (at most 48)"},
+        Failure{"EndOfInputInQuestions", {}, {}, "r.hkl\n", " => End of input while waiting for an answer"},
+        Failure{"EndOfInputAtSpaceGroup",
+                {{"r.col",
+                  "    31  1.00  0.00  0.00    400.00     20.00    8.20    4.10    1.00    2.00\n"
+                  "    32  2.00  0.00  0.00    400.00     20.00    9.20    4.10    1.00    2.00\n"
+                  "    33  3.00  0.00  0.00    400.00     20.00   10.20    4.10    1.00    2.00\n"}},
+                {},
+                "r.col\no\nn\nn\n6\n",
+                " => End of input while waiting for an answer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The wait at the end of a normal run ends at the end of the input.
+TEST(Console, FinalWaitEndsAtEndOfInput) {
+  copy_in({"shelx.red", "shelx.hkl"});
+  const RunOutput r = run_trimmel({"shelx"}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("  => Press <cr> to finish ...."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Trimmel, single-crystal data reduction: the state of one run and the
+// phases that fill it.  A run reads a control file (or console answers),
+// reads the reflections in one of eleven layouts, orders them by
+// two-theta, rejects the systematic absences of the space group, merges
+// equivalent reflections and writes the listing (.out), the merged
+// intensities (.int) and the rejected reflections (.rej).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystal_Metrics.h"
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Math_types.h"
+#include "BRTL_Propagation_Vectors.h"
+#include "brtl_numeric.h"
+
+namespace TRIMMEL {
+
+using brtl::Mat3f;
+using brtl::Vec3f;
+using brtl::Vec3i;
+
+// Entry point of the program: returns the exit status of a normal end;
+// fatal conditions end the process through brtl::stop with status 1.
+int trimmel_main(int argc, char** argv);
+
+// The job settings.
+struct Reduction_Job {
+  bool control_file = false;
+  std::string control_name;
+  std::string title = " Data reduction on the file: ";
+  std::string input_file;
+  std::string output_code;
+  bool k_given = false;
+  Vec3f k{};
+  bool m_given = false;
+  Mat3f M{};
+  bool scale_given = false;
+  float scale = 1.0f;
+  bool statistics = false;
+  std::string spg_symbol = std::string(20, ' ');
+  bool eps_given = false;
+  float epsilon = 0.01f;
+  bool friedel = true;
+  bool cell_given = false;
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell{};
+  bool wave_given = false;
+  float wave = 0.0f;
+  int hkl_type = 1;
+  float warn = 0.25f;
+  bool powder = false;
+  bool twin = false;
+  bool domain_average = false;
+};
+
+// The reflections read, entry i of every array the i-th reflection kept
+// (0-based here).  The arrays grow with what is read.
+struct Reflection_Store {
+  int n = 0;
+  std::vector<int> numor;
+  std::vector<Vec3f> h;
+  std::vector<Vec3i> ih;
+  std::vector<float> inten;
+  std::vector<float> sigma;
+  std::vector<float> tth;
+  std::vector<std::array<float, 3>> ang;  // angles 2, 3, 4
+  std::vector<int> domain;
+  std::vector<int> ivk;
+  std::vector<int> code;
+  std::vector<float> lambda;
+  std::vector<float> tth_file;
+  std::vector<float> absorp;
+  std::vector<float> tbar;
+  std::vector<int> owner;
+  void add_one();  // appends one cleared entry; n is not changed
+  void truncate(int count);
+  // Calls f on every per-reflection array.
+  template <class F>
+  void for_each_array(F&& f) {
+    f(numor), f(h), f(ih), f(inten), f(sigma), f(tth), f(ang), f(domain), f(ivk), f(code), f(lambda), f(tth_file),
+        f(absorp), f(tbar), f(owner);
+  }
+};
+
+// One entry per independent reflection.
+struct Group_Table {
+  int G = 0;
+  std::vector<int> first;
+  std::vector<int> last;
+  std::vector<int> count;
+  std::vector<float> average;
+  std::vector<float> sigma;
+  std::vector<int> dubious;
+  std::vector<Vec3i> ih;
+  std::vector<int> ivk;
+};
+
+// Everything one run holds.
+struct Run_State {
+  Reduction_Job job;
+  Reflection_Store store;
+  Group_Table groups;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg{};
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE domain_spg{};
+  bool domain_spg_built = false;
+  BRTL_Propagation_Vectors::GROUP_K_TYPE gk{};
+  int lst = -1;  // listing unit (-1: no listing)
+  int iint = -1;
+  int irej = -1;
+  std::string line_buffer;
+  bool real_indices = false;
+  std::string format_text;
+  std::vector<Vec3f> kvec_table;
+  // Run totals of the merging.
+  int rejected = 0;
+  int nobs_equiv = 0;
+  double r_num = 0, r_den = 0, w_num = 0, w_den = 0, sum_sigma = 0;
+  int domain_rejected = 0;
+  double domain_rejected_sum = 0;
+  // Tests and the benchmark: take the member search that compares every
+  // candidate, even where the index keys would do.
+  bool force_scan = false;
+  // The benchmark: no progress lines on the console.
+  bool quiet = false;
+};
+
+// Reading (the reader of the job's type), the count check and the ordering.
+// `ctl_name` names the file of the line buffer in messages.
+void Read_Reflections(Run_State& run, int unit);
+void Order_Reflections(Run_State& run);
+
+// Merging of equivalents into the group table, with the listing lines of
+// every reflection and group when run.lst >= 0, rejected absences on
+// run.irej when >= 0.
+void Merge_Reflections(Run_State& run);
+
+// The two averages and the agreement factors of the summary.
+struct Summary_Values {
+  float r_internal = 0, r_weighted = 0, avg_intensity = 0, avg_sigma = 0;
+};
+Summary_Values Summary(const Run_State& run);
+
+// Console and listing output of the run.
+void Console(const std::string& line);
+void Listing(const Run_State& run, const std::string& line);
+
+// End of the run after a fatal condition.
+[[noreturn]] void Fatal();
+
+// Phases after reading (trimmel_reduce.cpp).
+void Listing_Head(Run_State& run);
+bool Build_Space_Group(Run_State& run, bool interactive);
+void Write_Merged_File(Run_State& run);
+void Write_Summary(Run_State& run);
+void Copy_HKLF5(Run_State& run);
+
+// The dubious label of a group.
+const char* Dubious_Label(int flag);
+
+// One answer line typed on the console; the end of the input stops the run.
+std::string Read_Answer();
+
+// Nearest integers (halves away from zero), as reals and as integers.
+inline Vec3f Nearest(const Vec3f& v) {
+  return {static_cast<float>(brtl::nint(v[0])), static_cast<float>(brtl::nint(v[1])),
+          static_cast<float>(brtl::nint(v[2]))};
+}
+inline Vec3i Nearest_Int(const Vec3f& v) { return {brtl::nint(v[0]), brtl::nint(v[1]), brtl::nint(v[2])}; }
+
+}  // namespace TRIMMEL

@@ -1,0 +1,323 @@
+// Trimmel: program flow, control file and console questions.
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <tuple>
+
+#include "BRTL_Math_General_core.h"
+#include "BRTL_String_Utilities_case.h"
+#include "brtl_format.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "trimmel.h"
+#include "trimmel_twin.h"
+
+namespace TRIMMEL {
+
+namespace {
+
+namespace F = brtl::fmt;
+namespace U = brtl::units;
+
+// Units of the run's files.
+constexpr int u_ctl = 11;
+constexpr int u_hkl = 12;
+constexpr int u_out = 13;
+constexpr int u_int = 14;
+constexpr int u_rej = 15;
+
+std::string trimmed(const std::string& s) { return std::string(brtl::trim_right(s)); }
+
+void banner() {
+  Console("       ===============================");
+  Console("       DATA REDUCTION PROGRAM: Trimmel");
+  Console("       ===============================");
+  Console("       Version 1.0 - Ondrel Suite");
+  Console("       ");
+}
+
+std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+// Name lines of the control file: columns 1-6 skipped.
+std::string name_line(const std::string& line) {
+  const std::string l = cut(line, 518);
+  return l.size() > 6 ? trimmed(brtl::adjustl(l.substr(6))) : std::string();
+}
+
+[[noreturn]] void bad_keyword(const Run_State& run, const std::string& key, int line_no) {
+  Console(" => Error reading the values of the keyword " + trimmed(key) + " in the file " +
+          trimmed(run.job.control_name) + ", line " + std::to_string(line_no));
+  Fatal();
+}
+
+void read_values(const Run_State& run, const std::string& args, const std::string& key, int line_no,
+                 std::vector<F::In> items) {
+  if (F::read_list(args, items) != F::read_ok) bad_keyword(run, key, line_no);
+}
+
+void read_keywords(Run_State& run) {
+  Reduction_Job& j = run.job;
+  std::string line;
+  int line_no = 3;
+  while (U::read_line(u_ctl, line) == U::io_ok) {
+    ++line_no;
+    line = brtl::adjustl(cut(line, 256));
+    run.line_buffer = line;
+    if (line.empty() || line[0] == '!') continue;
+    std::string key = BRTL_String_Utilities::u_case(cut(line, 5));
+    key.resize(5, ' ');
+    const std::string args =
+        line.size() > 5 ? line.substr(key == "TRANS" ? std::min<std::size_t>(6, line.size()) : 5) : std::string();
+    if (key == "KVEC ") {
+      float k[3] = {};
+      if (F::read_list(args, {std::span<float>(k, 3)}) != F::read_ok) {
+        Console(" => Error reading the propagation vector");
+        Console(" => File " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
+        Fatal();
+      }
+      j.k = {k[0], k[1], k[2]};
+      j.k_given = true;
+    } else if (key == "TRANS") {
+      float m[9] = {};
+      read_values(run, args, key, line_no, {std::span<float>(m, 9)});
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) j.M[r][c] = m[3 * r + c];
+      j.m_given = true;
+    } else if (key == "SCALE") {
+      read_values(run, args, key, line_no, {j.scale});
+      j.scale_given = true;
+    } else if (key == "STATI") {
+      j.statistics = true;
+    } else if (key == "SPGR ") {
+      std::string s = brtl::adjustl(args);
+      s.resize(20, ' ');
+      j.spg_symbol = s;
+    } else if (key == "EPSIL") {
+      read_values(run, args, key, line_no, {j.epsilon});
+      j.eps_given = true;
+    } else if (key == "NFRDL") {
+      j.friedel = false;
+    } else if (key == "CELL ") {
+      float c[6] = {};
+      read_values(run, args, key, line_no, {std::span<float>(c, 6)});
+      BRTL_Crystal_Metrics::init_err_crys();
+      BRTL_Crystal_Metrics::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, j.cell);
+      if (BRTL_Crystal_Metrics::err_crys) {
+        Console(" => " + std::string(brtl::trim(BRTL_Crystal_Metrics::err_crys_mess.tstr())) + " in the file " +
+                trimmed(j.control_name) + ", line " + std::to_string(line_no));
+        Fatal();
+      }
+      j.cell_given = true;
+    } else if (key == "WAVE ") {
+      read_values(run, args, key, line_no, {j.wave});
+      j.wave_given = true;
+    } else if (key == "HKL_T") {
+      read_values(run, args, key, line_no, {j.hkl_type});
+    } else if (key == "WARN ") {
+      read_values(run, args, key, line_no, {j.warn});
+    } else if (key == "POWDE") {
+      j.powder = true;
+    } else if (key == "TWIN ") {
+      j.twin = true;
+      Trimmel_Twin::Read_Twin_Law(u_ctl);
+      if (Trimmel_Twin::Twin_Law.UB_Given) Trimmel_Twin::Twin_Law.Wavelength = j.wave;
+    } else if (key == "DOMAI") {
+      j.domain_average = true;
+    }
+  }
+}
+
+}  // namespace
+
+std::string Read_Answer() {
+  std::string a;
+  if (U::read_line(U::stdin_unit, a) != U::io_ok) {
+    Console("");
+    Console(" => End of input while waiting for an answer");
+    Fatal();
+  }
+  return a;
+}
+
+namespace {
+
+void ask(const char* q) {
+  U::write_text(U::stdout_unit, q);
+  U::flush(U::stdout_unit);
+}
+
+bool yes(const std::string& a) { return !a.empty() && (a[0] == 'y' || a[0] == 'Y'); }
+
+// Numbers typed over as many lines as they need.
+void ask_numbers(std::vector<F::In> items) {
+  std::string text = Read_Answer();
+  for (;;) {
+    const int st = F::read_list(text, items);
+    if (st == F::read_ok) return;
+    if (st != F::read_eof) {
+      Console(" => Error reading the numbers typed: " + trimmed(text));
+      Fatal();
+    }
+    text += ' ' + Read_Answer();
+  }
+}
+
+void ask_job(Run_State& run) {
+  Reduction_Job& j = run.job;
+  ask(" => Give the name of the input file: ");
+  j.input_file = Read_Answer();
+  ask(" => Give the code of the output file (xx for xx.out,xx.int): ");
+  j.output_code = Read_Answer();
+  ask(" => Is there a propagation vector?:");
+  if (yes(Read_Answer())) {
+    ask(" => Give the propagation vector: ");
+    float k[3] = {};
+    ask_numbers({std::span<float>(k, 3)});
+    j.k = {k[0], k[1], k[2]};
+    j.k_given = true;
+  }
+  ask(" => Do you want to change the indexation?:");
+  if (yes(Read_Answer())) {
+    ask(" => Give the transformation matrix (by rows):");
+    float m[9] = {};
+    ask_numbers({std::span<float>(m, 9)});
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) j.M[r][c] = m[3 * r + c];
+    j.m_given = true;
+  }
+  ask(" => Raw data (hkl F2 sigma - 1) or angles also given ( hkl F2 sigma twotheta, .. -2): ");
+  ask_numbers({j.hkl_type});
+}
+
+void open_output(const Run_State& run, int unit, const std::string& name, int code) {
+  // Replacing the reflection file or the control file would destroy the data of the run.
+  std::error_code ec;
+  const std::filesystem::path target = U::native_path(name);
+  for (const std::string& in : {trimmed(run.job.input_file), trimmed(run.job.control_name)}) {
+    if (in.empty() || !std::filesystem::exists(target, ec)) continue;
+    if (std::filesystem::equivalent(target, std::filesystem::path(U::native_path(in)), ec)) {
+      Console(" => The output file " + name + " would replace the input file " + in + ": give another output code");
+      Fatal();
+    }
+  }
+  const int st = U::open(unit, name, {U::Status::Replace, U::Action::Write});
+  if (st != U::io_ok) {
+    Console(F::format_line("(a,i5,a,i1,a)", {" ==> Error:", st, " (", code, ")File (replace): "}) + name);
+    Fatal();
+  }
+}
+
+}  // namespace
+
+void Console(const std::string& line) { U::write_line(U::stdout_unit, line); }
+
+void Listing(const Run_State& run, const std::string& line) {
+  if (run.lst >= 0) U::write_line(run.lst, line);
+}
+
+void Fatal() {
+  U::flush_all();
+  brtl::stop(1);
+  std::abort();
+}
+
+int trimmel_main(int argc, char** argv) {
+  static Run_State run;
+  run = Run_State{};
+  Trimmel_Twin::Reset_Twin_Law();
+  Reduction_Job& j = run.job;
+  // Argument 1 up to its first blank names the control file.
+  const std::string arg1 = argc > 1 && argv[1] != nullptr ? std::string(argv[1]) : std::string();
+  const std::size_t lead = arg1.find_first_not_of(' ');
+  if (lead != std::string::npos) {
+    const std::string name = arg1.substr(lead, arg1.find(' ', lead) - lead);
+    j.control_name = name + ".red";
+    const int st = U::open(u_ctl, j.control_name, {U::Status::Old, U::Action::Read});
+    if (st != U::io_ok) {
+      Console(F::format_line("(a,i5,a)", {" => (1)File: " + trimmed(j.control_name) + " not found! (Err:", st, ")"}));
+      Fatal();
+    }
+    std::string line;
+    if (U::read_line(u_ctl, line) == U::io_ok) j.title = cut(line, 256);
+    j.control_file = true;
+  }
+  banner();
+  if (j.control_file) {
+    std::string l2, l3;
+    U::read_line(u_ctl, l2);
+    U::read_line(u_ctl, l3);
+    j.input_file = name_line(l2);
+    j.output_code = name_line(l3);
+    Console(" => Name of the input file: " + trimmed(j.input_file));
+    Console(" => Code of the output file: " + trimmed(j.output_code));
+    j.hkl_type = 1;
+    j.warn = 0.25f;
+    read_keywords(run);
+  } else {
+    ask_job(run);
+    run.line_buffer.clear();
+  }
+  if (j.eps_given) {
+    BRTL_Math_General::set_epsg_sp(j.epsilon);
+    Console(F::format_line("(a,f8.4)", {" => Epsilon for integer/real comparisons set to: ", j.epsilon}));
+  } else {
+    j.epsilon = 0.01f;
+    BRTL_Math_General::set_epsg_sp(0.01f);
+    Console(F::format_line("(a,f8.4)", {" => Default value of Epsilon for integer/real comparisons : ", 0.01f}));
+  }
+  {
+    const int st = U::open(u_hkl, trimmed(j.input_file), {U::Status::Old, U::Action::Read});
+    if (st != U::io_ok) {
+      Console(F::format_line("(a,i5,a)", {" => (2)File: " + trimmed(j.input_file) + " not found! (err:", st, ")"}));
+      Fatal();
+    }
+  }
+  if (!j.scale_given) j.scale = 1.0f;
+  const std::string code = trimmed(j.output_code);
+  for (const auto& [u, ext, c] : {std::tuple{u_out, ".out", 3}, {u_int, ".int", 4}, {u_rej, ".rej", 5}})
+    open_output(run, u, code + ext, c);
+  run.lst = u_out;
+  run.iint = u_int;
+  run.irej = u_rej;
+
+  Read_Reflections(run, u_hkl);
+  if (j.hkl_type != 10) Order_Reflections(run);
+
+  Listing_Head(run);
+  if (!Build_Space_Group(run, !j.control_file)) Fatal();
+
+  if (j.hkl_type == 10) {
+    Copy_HKLF5(run);
+  } else {
+    Listing(run, "");
+    if (j.m_given) {
+      Listing(run, "    DETAILED TREATMENT OF REFLECTIONS USING TRANSFORMED INDICES AS GIVEN ABOVE");
+      Listing(run, "    ==========================================================================");
+    } else {
+      Listing(run, "    DETAILED TREATMENT OF REFLECTIONS USING INDICES AS IN DATA COLLECTION");
+      Listing(run, "    =====================================================================");
+    }
+    Listing(run, "");
+    Listing(run, j.k_given ? "  No      hr      kr      lr     NEqv   Ini   Fin      <Inten>       Sigma      h   k   "
+                             "l   iv       Numor    2Theta"
+                           : "      No   h   k   l  NEqv   Ini   Fin     <Inten>       Sigma       Numor    2Theta");
+    Merge_Reflections(run);
+    Write_Merged_File(run);
+    Write_Summary(run);
+  }
+  Console(" => Program finished O.K.!, look in output files!");
+  Console("           Output  file: " + code + ".out");
+  Console("           Reflex  file: " + code + ".int");
+  Console("           Reject  file: " + code + ".rej");
+  Console(" ");
+  U::write_text(U::stdout_unit, "  => Press <cr> to finish ....");
+  U::flush(U::stdout_unit);
+  std::string dummy;
+  U::read_line(U::stdin_unit, dummy);
+  Console("");
+  U::close_all();
+  return 0;
+}
+
+}  // namespace TRIMMEL

@@ -1,0 +1,272 @@
+// Trimmel: merging of symmetry-equivalent reflections into groups with
+// their weighted averages, sigmas, dubious marks and agreement factors, and
+// the assignment of satellites to the arms of the star of k.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+#include "BRTL_Math_General_predicates.h"
+#include "BRTL_Reflections_Utilities.h"
+#include "brtl_format.h"
+#include "brtl_numeric.h"
+#include "brtl_units.h"
+#include "trimmel.h"
+
+namespace TRIMMEL {
+
+namespace {
+
+namespace F = brtl::fmt;
+namespace U = brtl::units;
+namespace MG = BRTL_Math_General;
+namespace RU = BRTL_Reflections_Utilities;
+namespace PV = BRTL_Propagation_Vectors;
+
+constexpr float window = 0.2f;
+
+Vec3f sub(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+// Arm of the star matching x (0: none) and the integer indices of x - k_arm.
+int assign_arm(const Run_State& run, const Vec3f& x, Vec3i& ih) {
+  ih = Nearest_Int(x);
+  for (int i = 0; i < run.gk.Num_Arms; ++i) {
+    const Vec3f d = sub(x, run.gk.Star_Arms[static_cast<std::size_t>(i)]);
+    if (MG::zbelongv(d)) {
+      ih = Nearest_Int(d);
+      return i + 1;
+    }
+  }
+  return 0;
+}
+
+// The listing line of one reflection of a group.
+void member_line(const Run_State& run, int e, const Vec3i& ih, int iv) {
+  if (run.lst < 0) return;
+  const Reflection_Store& s = run.store;
+  const auto i = static_cast<std::size_t>(e);
+  if (run.job.k_given) {
+    U::write_line(run.lst, F::format_line("(i8,3f8.4,18x,2f12.3,3x,3i4,i5,i12,f10.4)",
+                                          {e + 1, s.h[i][0], s.h[i][1], s.h[i][2], s.inten[i], s.sigma[i], ih[0], ih[1],
+                                           ih[2], iv, s.numor[i], s.tth[i]}));
+  } else {
+    const Vec3i n = Nearest_Int(s.h[i]);
+    U::write_line(run.lst, F::format_line("(i8,3i4,18x,2f12.3,i12,f10.4)",
+                                          {e + 1, n[0], n[1], n[2], s.inten[i], s.sigma[i], s.numor[i], s.tth[i]}));
+  }
+}
+
+void rejected_line(const Run_State& run, int e) {
+  if (run.irej < 0) return;
+  const Reflection_Store& s = run.store;
+  const auto i = static_cast<std::size_t>(e);
+  const Vec3i n = Nearest_Int(s.h[i]);
+  U::write_line(run.irej,
+                F::format_line("(3i4,2f12.3,4f8.2,i12)", {n[0], n[1], n[2], s.inten[i], s.sigma[i], s.tth[i],
+                                                          s.ang[i][0], s.ang[i][1], s.ang[i][2], s.numor[i]}));
+}
+
+// The point-group orbit of integer indices collapses to one key: equal
+// keys are exactly the pairs hkl_equivr accepts (the same operators, the
+// same Friedel rule), so the member search may look at equal keys only.
+struct Key_Ops {
+  std::vector<brtl::Mat3i> rot;
+  bool friedel = false;
+};
+
+Key_Ops key_ops(const Run_State& run) {
+  Key_Ops k;
+  const auto& g = run.spg;
+  const bool half = g.Centred == 2 || (g.Centred == 0 && g.Num_Ops > 0);
+  const int n = std::min<int>(half ? 2 * g.Num_Ops : g.Num_Ops, static_cast<int>(g.SymOp.size()));
+  for (int i = 0; i < n; ++i) k.rot.push_back(g.SymOp[static_cast<std::size_t>(i)].Rot);
+  k.friedel = run.job.friedel;
+  return k;
+}
+
+std::uint64_t pack(const Vec3i& v) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(v[0] + (1 << 20))) << 42) |
+         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(v[1] + (1 << 20))) << 21) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(v[2] + (1 << 20)));
+}
+
+std::uint64_t orbit_key(const Vec3i& h, const Key_Ops& ops) {
+  std::uint64_t best = 0;
+  for (const auto& r : ops.rot) {
+    Vec3i k{};
+    for (int j = 0; j < 3; ++j) k[j] = h[0] * r[0][j] + h[1] * r[1][j] + h[2] * r[2][j];
+    best = std::max(best, pack(k));
+    if (ops.friedel) best = std::max(best, pack({-k[0], -k[1], -k[2]}));
+  }
+  if (ops.rot.empty()) best = pack(h);
+  return best;
+}
+
+// Whether every stored index is an integer that the keys can hold.
+bool keys_usable(const Run_State& run) {
+  if (run.job.k_given || run.force_scan || run.spg.Num_Ops <= 0) return false;
+  for (const Vec3f& h : run.store.h)
+    for (float c : h)
+      if (c != std::nearbyint(c) || std::fabs(c) > 100000.0f) return false;
+  return true;
+}
+
+}  // namespace
+
+void Merge_Reflections(Run_State& run) {
+  Reflection_Store& s = run.store;
+  Group_Table& t = run.groups;
+  const int n = s.n;
+  const Reduction_Job& j = run.job;
+  const bool kmode = j.k_given;
+  std::fill(s.owner.begin(), s.owner.end(), 0);
+  t = Group_Table{};
+  run.rejected = 0;
+  run.nobs_equiv = 0;
+  run.r_num = run.r_den = run.w_num = run.w_den = run.sum_sigma = 0;
+
+  // Candidates of each entry in entry order: with keys, the later entries of
+  // the same orbit; without, every later entry.
+  const bool keyed = keys_usable(run);
+  std::vector<int> next_same;  // next entry of the same key, -1 at the end
+  if (keyed) {
+    const Key_Ops ops = key_ops(run);
+    std::vector<std::pair<std::uint64_t, int>> keys(static_cast<std::size_t>(n));
+    for (int e = 0; e < n; ++e)
+      keys[static_cast<std::size_t>(e)] = {orbit_key(Nearest_Int(s.h[static_cast<std::size_t>(e)]), ops), e};
+    std::sort(keys.begin(), keys.end());
+    next_same.assign(static_cast<std::size_t>(n), -1);
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i)
+      if (keys[i].first == keys[i + 1].first) next_same[static_cast<std::size_t>(keys[i].second)] = keys[i + 1].second;
+  }
+
+  const int step = std::max(100, n / 60);
+  std::vector<int> members;
+  std::vector<float> weights;
+  for (int e = 0; e < n; ++e) {
+    if (!run.quiet && (e + 1) % step == 0) Console(F::format_line("(a,i10)", {"=> Reflection:", e + 1}));
+    const auto ie = static_cast<std::size_t>(e);
+    if (s.owner[ie] != 0) continue;
+    const Vec3f x = s.h[ie];
+    Vec3i ih_e{};
+    int iv_e = 0;
+    Vec3f xr = Nearest(x);
+    if (kmode) {
+      iv_e = assign_arm(run, x, ih_e);
+    } else {
+      ih_e = Nearest_Int(x);
+      if (RU::hkl_absentr(xr, run.spg)) {
+        ++run.rejected;
+        rejected_line(run, e);
+        continue;
+      }
+    }
+    ++t.G;
+    members.assign(1, e);
+    s.owner[ie] = e + 1;
+    double S = 1.0 / (static_cast<double>(s.sigma[ie]) * s.sigma[ie]);
+    member_line(run, e, ih_e, iv_e);
+    const auto consider = [&](int jj) -> bool {  // false: stop the search
+      const auto ij = static_cast<std::size_t>(jj);
+      if (std::fabs(s.tth[ij] - s.tth[ie]) > window) return false;
+      if (s.owner[ij] != 0) return true;
+      if (j.hkl_type == 7 && std::fabs(s.lambda[ij] - s.lambda[ie]) > 0.1f) return true;
+      const Vec3f& y = s.h[ij];
+      Vec3i ih_j{};
+      int iv_j = 0;
+      bool eq;
+      if (kmode) {
+        iv_j = assign_arm(run, y, ih_j);
+        if (iv_j > 0)
+          eq = iv_j == iv_e && PV::Equivalent_K_Vectors(x, y, run.gk, j.friedel);
+        else
+          eq = iv_e == 0 && RU::hkl_equivr(x, y, run.spg, j.friedel);
+      } else {
+        eq = RU::hkl_equivr(xr, y, run.spg, j.friedel);
+        ih_j = Nearest_Int(y);
+      }
+      if (eq) {
+        members.push_back(jj);
+        s.owner[ij] = e + 1;
+        S += 1.0 / (static_cast<double>(s.sigma[ij]) * s.sigma[ij]);
+        member_line(run, jj, ih_j, iv_j);
+      }
+      return true;
+    };
+    if (keyed) {
+      for (int jj = next_same[ie]; jj >= 0; jj = next_same[static_cast<std::size_t>(jj)])
+        if (!consider(jj)) break;
+    } else {
+      for (int jj = e + 1; jj < n; ++jj)
+        if (!consider(jj)) break;
+    }
+    // Average of the group.
+    const int N = static_cast<int>(members.size());
+    weights.resize(members.size());
+    float avg = 0.0f;
+    for (int m = 0; m < N; ++m) {
+      const auto im = static_cast<std::size_t>(members[static_cast<std::size_t>(m)]);
+      weights[static_cast<std::size_t>(m)] =
+          static_cast<float>((1.0 / (static_cast<double>(s.sigma[im]) * s.sigma[im])) / S);
+      avg += weights[static_cast<std::size_t>(m)] * s.inten[im];
+    }
+    int dub = 0;
+    float spread = 0.0f, sum_sig = 0.0f, sum_sig2 = 0.0f;
+    for (int m = 0; m < N; ++m) {
+      const auto im = static_cast<std::size_t>(members[static_cast<std::size_t>(m)]);
+      const float d = avg - s.inten[im];
+      if (std::fabs(d) / avg > j.warn) dub = 1;
+      spread += weights[static_cast<std::size_t>(m)] * d * d;
+      sum_sig += s.sigma[im];
+      sum_sig2 += s.sigma[im] * s.sigma[im];
+    }
+    const float sig = j.statistics ? std::sqrt(sum_sig2) / static_cast<float>(N)
+                                   : std::max(sum_sig / static_cast<float>(N), std::sqrt(spread));
+    run.sum_sigma += sig;
+    t.first.push_back(e);
+    t.last.push_back(members.back());
+    t.count.push_back(N);
+    t.average.push_back(avg);
+    t.sigma.push_back(sig);
+    t.dubious.push_back(dub);
+    t.ih.push_back(ih_e);
+    t.ivk.push_back(iv_e);
+    if (N >= 2) {
+      const double W = 1.0 / S;
+      for (int m : members) {
+        const auto im = static_cast<std::size_t>(m);
+        const double I = s.inten[im], sg = s.sigma[im];
+        ++run.nobs_equiv;
+        run.r_num += std::fabs(avg - I);
+        run.r_den += I;
+        run.w_num += W * (avg - I) * (avg - I) / (sg * sg);
+        run.w_den += W * (I / sg) * (I / sg);
+      }
+    }
+    if (run.lst >= 0) {
+      const char* lab = Dubious_Label(dub);
+      if (kmode)
+        U::write_line(run.lst, F::format_line("(a,3f8.4,3i7,2f12.3,a)", {"   =>", x[0], x[1], x[2], N, e + 1,
+                                                                         members.back() + 1, avg, sig, lab}));
+      else
+        U::write_line(run.lst, F::format_line("(a,3i4,i4,2i7,2f12.3,a)", {"   =>   ", ih_e[0], ih_e[1], ih_e[2], N,
+                                                                          e + 1, members.back() + 1, avg, sig, lab}));
+      U::write_line(run.lst, "");
+    }
+  }
+}
+
+Summary_Values Summary(const Run_State& run) {
+  Summary_Values v;
+  v.r_internal = static_cast<float>(100.0 * run.r_num / std::max(1.0, run.r_den));
+  v.r_weighted = static_cast<float>(100.0 * std::sqrt(run.w_num / std::max(1.0, run.w_den)));
+  if (run.groups.G > 0) {
+    v.avg_intensity = static_cast<float>(run.r_den / run.groups.G);
+    v.avg_sigma = static_cast<float>(run.sum_sigma / run.groups.G);
+  }
+  return v;
+}
+
+const char* Dubious_Label(int flag) { return flag == 1 ? " <- Dubious reflection" : ""; }
+
+}  // namespace TRIMMEL

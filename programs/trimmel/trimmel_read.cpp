@@ -1,0 +1,430 @@
+// Trimmel: the readers of the eleven reflection-file layouts and the
+// ordering of the reflections by two-theta.
+#include <cmath>
+#include <numeric>
+#include <span>
+
+#include "BRTL_Math_General_core.h"
+#include "BRTL_Math_General_predicates.h"
+#include "BRTL_Math_General_sort.h"
+#include "BRTL_Reflections_Utilities.h"
+#include "brtl_format.h"
+#include "brtl_numeric.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "trimmel.h"
+
+namespace TRIMMEL {
+
+namespace {
+
+namespace U = brtl::units;
+namespace F = brtl::fmt;
+namespace MG = BRTL_Math_General;
+
+void removed(const Vec3f& h) {
+  Console(F::format_line("(a,3f8.3)", {" => Removed reflection (non-integer): ", h[0], h[1], h[2]}));
+}
+
+// Indices read as reals; false when the record is dropped.
+bool treat_real_indices(Run_State& run, Vec3f& h, int type) {
+  const Reduction_Job& j = run.job;
+  if (MG::zbelongv(h)) {
+    h = j.m_given ? brtl::matmul(j.M, h) : Nearest(h);
+    return true;
+  }
+  if (j.k_given && type != 8) {
+    run.real_indices = true;
+    return true;
+  }
+  if (!j.m_given) {
+    removed(h);
+    return false;
+  }
+  h = brtl::matmul(j.M, h);
+  if (type == 1 && !MG::zbelongv(h)) {
+    removed(h);
+    return false;
+  }
+  return true;
+}
+
+Vec3f integer_indices(const Run_State& run, int h, int k, int l) {
+  const Vec3f v{static_cast<float>(h), static_cast<float>(k), static_cast<float>(l)};
+  return run.job.m_given ? brtl::matmul(run.job.M, v) : v;
+}
+
+float two_theta(const Run_State& run, const Vec3f& h, float wave) {
+  const float s = BRTL_Reflections_Utilities::hs_r(h, run.job.cell);
+  return 2.0f * MG::asind_sp(wave * s);
+}
+
+// Guards of types 0, 1, 7 and 10.
+void guard_sqrt(float& in, float& sg) {
+  in = std::max(in, 0.0001f);
+  if (sg < 0.00001f) sg = std::sqrt(std::fabs(in));
+}
+
+// Guards of the other types.
+void guard_fixed(float& in, float& sg) {
+  if (in <= 0.0f) in = 0.001f;
+  if (sg <= 0.0f) sg = 0.004f;
+}
+
+// Stores the next entry and returns its index.
+int next_entry(Run_State& run) {
+  Reflection_Store& s = run.store;
+  if (static_cast<int>(s.h.size()) <= s.n) s.add_one();
+  return s.n;
+}
+
+// Stores one reflection (indices, guarded intensity and sigma, two-theta
+// item) as the next entry and returns its index.
+int store_entry(Run_State& run, const Vec3f& v, float in, float sg, float tth) {
+  Reflection_Store& s = run.store;
+  const int e = next_entry(run);
+  const auto i = static_cast<std::size_t>(e);
+  s.h[i] = v;
+  s.inten[i] = in;
+  s.sigma[i] = sg;
+  s.tth[i] = tth;
+  ++s.n;
+  return e;
+}
+
+void need_cell_wave(const Run_State& run, bool wave) {
+  if (!run.job.cell_given) {
+    Console("  => UNIT CELL not GIVEN! Modify your input file.");
+    Fatal();
+  }
+  if (wave && !run.job.wave_given) {
+    Console("  => WAVELENGTH not GIVEN! Modify your input file.");
+    Fatal();
+  }
+}
+
+// Free-format record: as many numbers as needed, over further lines.
+bool read_free(int unit, std::vector<F::In> items, std::string& text) {
+  std::string line;
+  if (U::read_line(unit, line) != U::io_ok) return false;
+  text = line;
+  for (;;) {
+    const int st = F::read_list(text, items);
+    if (st == F::read_ok) return true;
+    if (st != F::read_eof) return false;
+    if (U::read_line(unit, line) != U::io_ok) return false;
+    text += ' ';
+    text += line;
+  }
+}
+
+// Types 0 and 10: h k l, intensity, sigma (and the domain code).
+void read_shelx(Run_State& run, int unit, bool hklf5) {
+  need_cell_wave(run, true);
+  Reflection_Store& s = run.store;
+  std::string line;
+  while (U::read_line(unit, line) == U::io_ok) {
+    int h = 0, k = 0, l = 0, dc = 0;
+    float in = 0, sg = 0;
+    const int st = hklf5 ? F::read(line, "(3i4,2f8.2,i4)", {h, k, l, in, sg, dc})
+                         : F::read(line, "(3i4,2f8.2)", {h, k, l, in, sg});
+    if (st != F::read_ok) break;
+    if (h == 0 && k == 0 && l == 0) break;
+    const Vec3f v = integer_indices(run, h, k, l);
+    guard_sqrt(in, sg);
+    const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, two_theta(run, v, run.job.wave)));
+    if (hklf5) {
+      s.ih[e] = {brtl::int_trunc(v[0]), brtl::int_trunc(v[1]), brtl::int_trunc(v[2])};
+      s.domain[e] = dc;
+    }
+  }
+}
+
+void read_free_format(Run_State& run, int unit) {
+  need_cell_wave(run, true);
+  std::string text;
+  for (;;) {
+    float hh[3] = {}, in = 0, sg = 0;
+    if (!read_free(unit, {std::span<float>(hh, 3), in, sg}, text)) break;
+    Vec3f v{hh[0], hh[1], hh[2]};
+    if (!treat_real_indices(run, v, 1)) continue;
+    guard_sqrt(in, sg);
+    store_entry(run, v, in, sg, two_theta(run, v, run.job.wave));
+  }
+}
+
+// Layouts with numor, real or integer indices, intensity, sigma and angles.
+// `fmt` holds the items in the order: numor, h, k, l, intensity, sigma,
+// then the angles as the layout gives them.
+struct Fixed_Layout {
+  const char* fmt;
+  bool integer_hkl;
+  bool has_tth;     // two-theta of the file before angles 2, 3, 4
+  bool needs;       // cell and wavelength needed, two-theta always computed
+  bool two_lines;   // type 2: a second line per reflection
+  bool end_numor0;  // type 4
+};
+
+void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
+  if (lay.needs) need_cell_wave(run, true);
+  Reflection_Store& s = run.store;
+  const bool compute = lay.needs || (run.job.cell_given && run.job.wave_given);
+  std::string line, second;
+  while (U::read_line(unit, line) == U::io_ok) {
+    int numor = 0, ih[3] = {};
+    float rh[3] = {}, in = 0, sg = 0, t = 0, a[3] = {};
+    int st;
+    if (lay.integer_hkl)
+      st = F::read(line, lay.fmt, {numor, std::span<int>(ih, 3), in, sg, t, std::span<float>(a, 3)});
+    else if (lay.has_tth)
+      st = F::read(line, lay.fmt, {numor, std::span<float>(rh, 3), in, sg, t, std::span<float>(a, 3)});
+    else
+      st = F::read(line, lay.fmt, {numor, std::span<float>(rh, 3), in, sg, std::span<float>(a, 3)});
+    if (st != F::read_ok) break;
+    if (lay.end_numor0 && numor == 0) break;
+    bool last = false;
+    if (lay.two_lines && U::read_line(unit, second) != U::io_ok) last = true;
+    Vec3f v{};
+    bool keep = true;
+    if (lay.integer_hkl)
+      v = integer_indices(run, ih[0], ih[1], ih[2]);
+    else {
+      v = {rh[0], rh[1], rh[2]};
+      keep = treat_real_indices(run, v, type);
+    }
+    if (keep) {
+      guard_fixed(in, sg);
+      const auto e =
+          static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
+      s.numor[e] = numor;
+      s.ang[e] = {a[0], a[1], a[2]};
+    }
+    if (last) break;
+  }
+}
+
+// Type 3: the suite's own .int layout.
+void read_int_file(Run_State& run, int unit) {
+  Reflection_Store& s = run.store;
+  std::string line;
+  if (U::read_line(unit, line) != U::io_ok) return;
+  if (U::read_line(unit, line) != U::io_ok) return;
+  run.format_text = std::string(brtl::trim(line));
+  run.line_buffer = line;
+  if (U::read_line(unit, line) != U::io_ok) return;
+  float w = 0;
+  if (F::read_list(line, {w}) == F::read_ok) {
+    run.job.wave = w;
+  }
+  const bool compute = run.job.cell_given && run.job.wave_given;
+  while (U::read_line(unit, line) == U::io_ok) {
+    int hkl[3] = {}, dummy = 0;
+    float in = 0, sg = 0, t = 0, a[3] = {};
+    if (F::read(line, run.format_text, {std::span<int>(hkl, 3), in, sg, dummy, t, std::span<float>(a, 3)}) !=
+        F::read_ok)
+      break;
+    const Vec3f v = integer_indices(run, hkl[0], hkl[1], hkl[2]);
+    guard_fixed(in, sg);
+    const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, compute ? two_theta(run, v, run.job.wave) : t));
+    s.ang[e] = {a[0], a[1], a[2]};
+  }
+}
+
+// Type 5: the format follows the columns of the first line.
+void read_col_real(Run_State& run, int unit) {
+  std::string line;
+  if (U::read_line(unit, line) != U::io_ok) return;
+  run.line_buffer = line;
+  std::string fmt;
+  const auto ch = [&](std::size_t pos) { return pos <= line.size() ? line[pos - 1] : ' '; };
+  if (ch(10) != '.') {
+    const std::size_t p = line.find('.');
+    const std::size_t q = p == std::string::npos ? std::string::npos : line.find('.', p + 1);
+    if (p == std::string::npos || q == std::string::npos) return;
+    const int pos = static_cast<int>(p) + 1;
+    const int w = static_cast<int>(q - p);
+    const int d = w - pos + 6;
+    if (w <= 0 || w > 99 || d < 0 || d > 9) return;
+    fmt = "(i6,3f" + std::to_string(w) + "." + std::to_string(d) + ",2f10.2,4f8.2)";
+    Console(" => Will use format " + fmt);
+  } else if (ch(16) != '.') {
+    fmt = "(i6,3f7.3,2f10.2,4f8.2)";
+  } else {
+    fmt = "(i6,3f6.2,f8.0,f4.0,4f8.2)";
+  }
+  run.format_text = fmt;
+  U::rewind(unit);
+  const Fixed_Layout lay{run.format_text.c_str(), false, true, false, false, false};
+  read_fixed(run, unit, lay, 5);
+}
+
+// Type 7: data prepared from SXD runs; the head goes to the .int file.
+void read_sxd(Run_State& run, int unit) {
+  need_cell_wave(run, false);
+  Reflection_Store& s = run.store;
+  std::string line;
+  auto copy = [&](const std::string& l) {
+    if (run.iint >= 0) U::write_line(run.iint, l);
+  };
+  for (;;) {
+    if (U::read_line(unit, line) != U::io_ok) return;
+    run.line_buffer = line;
+    copy(line);
+    if (!line.empty() && line[0] == '(') break;
+  }
+  run.format_text = std::string(brtl::trim_right(line));
+  if (run.format_text.size() > 50) run.format_text.resize(50);
+  if (U::read_line(unit, line) != U::io_ok) return;
+  run.line_buffer = line;
+  copy(line);
+  const bool kv = run.job.k_given;
+  if (kv) {
+    if (U::read_line(unit, line) != U::io_ok) return;
+    run.line_buffer = line;
+    copy(line);
+    int nv = 0;
+    if (F::read_list(line, {nv}) != F::read_ok) nv = 0;
+    if (nv > 48) {
+      Console(" => Too many propagation vectors in the head of the file " +
+              std::string(brtl::trim_right(run.job.input_file)) + ": " + std::to_string(nv) + " (at most 48)");
+      Fatal();
+    }
+    run.kvec_table.assign(static_cast<std::size_t>(std::max(nv, 0)), Vec3f{});
+    for (int i = 0; i < nv; ++i) {
+      if (U::read_line(unit, line) != U::io_ok) return;
+      run.line_buffer = line;
+      copy(line);
+      int idum = 0;
+      float kk[3] = {};
+      if (F::read_list(line, {idum, std::span<float>(kk, 3)}) == F::read_ok)
+        run.kvec_table[static_cast<std::size_t>(i)] = {kk[0], kk[1], kk[2]};
+    }
+    run.real_indices = true;
+  }
+  while (U::read_line(unit, line) == U::io_ok) {
+    run.line_buffer = line;
+    if (!line.empty() && (line[0] == '#' || line[0] == '!')) {
+      copy(line);
+      continue;
+    }
+    int hkl[3] = {}, iv = 0, cod = 0;
+    float in = 0, sg = 0, lam = 0, t = 0, ab = 0, tb = 0;
+    int st;
+    if (kv)
+      st = F::read(line, run.format_text, {std::span<int>(hkl, 3), iv, in, sg, cod, lam, t, ab, tb});
+    else
+      st = F::read(line, run.format_text, {std::span<int>(hkl, 3), in, sg, cod, lam, t, ab, tb});
+    if (st != F::read_ok) break;
+    if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0 && (!kv || iv == 0)) break;
+    Vec3f v{static_cast<float>(hkl[0]), static_cast<float>(hkl[1]), static_cast<float>(hkl[2])};
+    if (kv && iv >= 1 && iv <= static_cast<int>(run.kvec_table.size()))
+      for (int c = 0; c < 3; ++c) v[c] += run.kvec_table[static_cast<std::size_t>(iv - 1)][c];
+    guard_sqrt(in, sg);
+    const float stl = BRTL_Reflections_Utilities::hs_r(run.job.m_given ? brtl::matmul(run.job.M, v) : v, run.job.cell);
+    const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, stl));
+    s.ivk[e] = iv;
+    s.code[e] = cod;
+    s.lambda[e] = lam;
+    s.tth_file[e] = t;
+    s.absorp[e] = ab;
+    s.tbar[e] = tb;
+  }
+}
+
+// Type 8: flipping ratios.
+void read_flipping(Run_State& run, int unit) {
+  need_cell_wave(run, true);
+  Reflection_Store& s = run.store;
+  std::string line;
+  while (U::read_line(unit, line) == U::io_ok) {
+    int numor = 0;
+    float rh[3] = {}, om = 0, ga = 0, nu = 0, r = 0, sr = 0;
+    if (F::read(line, "(i8,6f8.3,2f10.2)", {numor, std::span<float>(rh, 3), om, ga, nu, r, sr}) != F::read_ok) break;
+    Vec3f v{rh[0], rh[1], rh[2]};
+    if (!treat_real_indices(run, v, 8)) continue;
+    guard_fixed(r, sr);
+    const auto e = static_cast<std::size_t>(store_entry(run, v, r, sr, two_theta(run, v, run.job.wave)));
+    s.numor[e] = numor;
+    s.ang[e] = {om, nu, ga};
+  }
+}
+
+}  // namespace
+
+void Reflection_Store::add_one() {
+  for_each_array([](auto& v) { v.emplace_back(); });
+}
+
+void Reflection_Store::truncate(int count) {
+  for_each_array([count](auto& v) { v.resize(static_cast<std::size_t>(count)); });
+}
+
+void Read_Reflections(Run_State& run, int unit) {
+  const int type = run.job.hkl_type;
+  switch (type) {
+    case 0:
+      read_shelx(run, unit, false);
+      break;
+    case 1:
+      read_free_format(run, unit);
+      break;
+    case 2:
+      run.line_buffer = "(i6,3f7.3,2f10.2,3f8.2)";
+      read_fixed(run, unit, {"(i6,3f7.3,2f10.2,3f8.2)", false, false, true, true, false}, 2);
+      break;
+    case 3:
+      read_int_file(run, unit);
+      break;
+    case 4:
+      read_fixed(run, unit, {"(i6,3i4,2f10.2,4f8.2)", true, true, false, false, true}, 4);
+      break;
+    case 5:
+      read_col_real(run, unit);
+      break;
+    case 6:
+      read_fixed(run, unit, {"(i4,3f6.2,2f10.2,4f8.2)", false, true, false, false, false}, 6);
+      break;
+    case 7:
+      read_sxd(run, unit);
+      break;
+    case 8:
+      run.line_buffer = "(i8,6f8.3,2f10.2)";
+      read_flipping(run, unit);
+      break;
+    case 9:
+      read_fixed(run, unit, {"(i6,3f10.4,2f10.2,4f8.2)", false, true, false, false, false}, 9);
+      break;
+    case 10:
+      read_shelx(run, unit, true);
+      break;
+    default:
+      break;
+  }
+  run.store.truncate(run.store.n);
+  Console(F::format_line("(a,i6)", {" => Total number of reflections read: ", run.store.n}));
+  if (run.store.n < 3) {
+    Console(" => The number of reflections is TOO LOW! ... there is a problem!");
+    Console(" => Last read line: " + std::string(brtl::trim_right(run.line_buffer)));
+    Fatal();
+  }
+}
+
+void Order_Reflections(Run_State& run) {
+  Reflection_Store& s = run.store;
+  const int n = s.n;
+  std::vector<int> idx(static_cast<std::size_t>(n));
+  MG::sort_r(s.tth, n, idx);
+  // sort_r gives 1-based positions.
+  for (int& i : idx) --i;
+  const auto permute = [&](auto& v) {
+    using T = typename std::decay_t<decltype(v)>::value_type;
+    std::vector<T> out(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      out[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
+    v.swap(out);
+  };
+  s.for_each_array(permute);
+  if (!run.quiet) Console(" => Reflections ordered by ascending two-theta O.K.!");
+}
+
+}  // namespace TRIMMEL
