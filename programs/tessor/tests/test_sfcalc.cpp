@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_Diffraction_Patterns_files.h"
 #include "brtl_text.h"
 #include "tessor_file_names.h"
 #include "tessor_pattern.h"
@@ -386,6 +387,30 @@ TEST_F(Sfcalc, CountsArePoissonAroundTheProfile) {
 }
 
 // ------------------------------------------------------- the written files
+
+TEST_F(Sfcalc, PatternFilesReadBackThroughTheLibrary) {
+  job(std::string(nacl) + "WAVE 1.54059\nGEN_HKL 2THETA_MIN=25 2THETA_MAX=35 PAT\n");
+  const auto pts = xy_points("tessor_pat_x.xy");
+  namespace dp = BRTL_Diffraction_Patterns;
+  dp::DIFFRACTION_PATTERN_TYPE xy;
+  dp::Read_Pattern_File("tessor_pat_x.xy", xy, "XYSIGMA");
+  ASSERT_FALSE(dp::err_diffpatt) << dp::err_diffpatt_mess.tstr();
+  ASSERT_EQ(xy.Npts, 1000);
+  for (std::size_t k = 0; k < pts.size(); k += 97) {
+    EXPECT_NEAR(xy.X[k], pts[k].first, 1e-4);
+    EXPECT_NEAR(xy.Y[k], pts[k].second, 1e-3 * pts[k].second);
+  }
+  // The library reads no file of the PRF layout (title, counts, TAB-separated
+  // columns, reflection lines): its calculated column is the XY pattern.
+  std::vector<double> ycal;
+  for (const std::string& l : lines_of(read_file("tessor_pat_x.prf"))) {
+    auto x = numbers(l);
+    if (x.size() == 5) ycal.push_back(x[2]);
+  }
+  ASSERT_EQ(ycal.size(), pts.size());
+  for (std::size_t k = 0; k < pts.size(); ++k) EXPECT_NEAR(ycal[k], pts[k].second, 0.006) << k;
+}
+
 
 TEST_F(Sfcalc, PatternFilesFollowTheirLayouts) {
   write_file("tessor.ini", "[PATTERN SIMULATION]\nX_pattern_step = 0.5\n");
