@@ -135,6 +135,10 @@ struct Sfcalc : ::testing::Test {
 TEST_F(Sfcalc, NeutronIntensitiesAgreeWithPymatgen) {
   auto r = job(std::string(nacl) + "BEAM NEUTRONS\nWAVE 1.5\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=150 OUT\n");
   auto rows = table(r.screen, angle_head, 15);
+  // The scattering report comes before the table and leaves no file behind.
+  ASSERT_NE(r.screen.find("FERMI LENGTHS"), std::string::npos);
+  EXPECT_LT(r.screen.find("FERMI LENGTHS"), r.screen.find(angle_head));
+  EXPECT_FALSE(fs::exists("sfac.txt"));
   // Reflections at one angle (333 and 511, 442 and 600) make one peak.
   std::vector<std::pair<double, double>> peaks;
   for (const auto& v : rows) {
@@ -480,6 +484,7 @@ TEST_F(Sfcalc, PatternFilesFollowTheirLayouts) {
   EXPECT_NE(r.screen.find("   tessor_pat_x.pdpf file has been created: it contains hkl list and relative intensities."),
             std::string::npos);
   EXPECT_NE(r.screen.find(" ... PM2K_hkl.inp file has been created : hkl reflections list"), std::string::npos);
+  EXPECT_FALSE(fs::exists("pdpf.tmp"));
 }
 
 TEST_F(Sfcalc, Pm2kNumbersWidenAndListsWithoutFactorsCarryNoIntensity) {
