@@ -16,6 +16,8 @@ FX      |F|^2 of the P 21/c structure by cctbx direct summation, X-rays of
         "h k l |F|^2" for every index of each set of equivalents.
 FS      Complex F without anomalous terms (the SF_HKL listing):
         "h k l A B".
+NACLX   100 I(111) / I(200) of NaCl (B 0) with X-rays of 1.54059 A, from the
+        direct-summation |F|^2 and the calculator's X-ray Lp.
 PV, TCH The profile sum of the NaCl neutron pattern re-implemented with
         numpy from the reflection positions and intensities computed here
         (library scattering lengths, Lp = 1 / (2 sin^2 theta cos theta)):
@@ -172,6 +174,27 @@ def main():
     fp1 = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc().expand_to_p1()
     out.append("FX %d" % fp1.size())
     out += ["%d %d %d %.4f" % (h + (abs(complex(f)) ** 2,)) for h, f in zip(fp1.indices(), fp1.data())]
+
+    # NaCl, B 0, X-rays: 100 I(111) / I(200) with I = |F|^2 Lp m and the
+    # X-ray Lp of the calculator (polarisation 0.79).
+    cs = crystal.symmetry(unit_cell=(5.64, 5.64, 5.64, 90, 90, 90), space_group_symbol="F m -3 m")
+    scs = flex.xray_scatterer()
+    for lab, el, x in (("Na1", "Na", 0.0), ("Cl1", "Cl", 0.5)):
+        sc = xray.scatterer(label=lab, site=(x, x, x), u=0.0)
+        sc.scattering_type = el
+        sc.fp, sc.fdp = lib.ANOM[el.lower()]
+        scs.append(sc)
+    xn = xray.structure(crystal_symmetry=cs, scatterers=scs)
+    xn.scattering_type_registry(custom_dict={el: xray_scattering.gaussian(*lib.XRAY[el.lower()][1:]) for el in ("Na", "Cl")})
+    msn = miller.set(cs, flex.miller_index([(1, 1, 1), (2, 0, 0)]), anomalous_flag=True)
+    fn = msn.structure_factors_from_scatterers(xn, algorithm="direct").f_calc().data()
+    inten = []
+    for (h, k, l), f, m in zip(msn.indices(), fn, (8, 6)):
+        th = math.asin(LAMBDA_CU * math.sqrt(h * h + k * k + l * l) / (2 * 5.64))
+        lp = (1 + 0.79 * math.cos(2 * th) ** 2) / (2 * math.sin(th) ** 2 * math.cos(th))
+        inten.append(abs(complex(f)) ** 2 * lp * m)
+    out.append("NACLX 1")
+    out.append("%.4f" % (100 * inten[0] / inten[1]))
 
     xs0 = p21c_cctbx(False)
     ms0 = miller.set(xs0, flex.miller_index(SF_LISTED), anomalous_flag=True)

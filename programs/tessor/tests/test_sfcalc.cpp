@@ -463,6 +463,9 @@ TEST_F(Sfcalc, PatternFilesFollowTheirLayouts) {
   EXPECT_EQ(prf[16], "     27.3670" + gap + "\t       0\t(  1  1  1)\t  0  1");
   EXPECT_EQ(prf[17], "     31.7041" + gap + "\t       0\t(  2  0  0)\t  0  1");
 
+  // The relative intensity of 111 in the pdpf and PM2K texts is that of
+  // direct summation with the calculator's Lp.
+  ASSERT_NEAR(8.629, oracles()["NACLX"][0][0], 6e-4);
   EXPECT_EQ(read_file("tessor_pat_x.pdpf"),
             "! Structural informations:\n!  . Space group: F m -3 m\n"
             "!  . Cell parameters:     5.6400    5.6400    5.6400   90.00   90.00   90.00\n"
