@@ -7,19 +7,16 @@ number of peaks.
 
 Run: /usr/bin/python3 tools/time_pymatgen_pattern.py [repetitions]
 """
+import os
 import sys
 import time
 
 from pymatgen.analysis.diffraction.xrd import XRDCalculator
 from pymatgen.core import Lattice, Structure
 
-state = 12345
-
-
-def next_uniform():
-    global state
-    state = (state * 6364136223846793005 + 1442695040888963407) & 0xFFFFFFFFFFFFFFFF
-    return (state >> 11) / 9007199254740992.0
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The generator of the benchmarks' random structures, started at its seed.
+from time_cctbx_structure_factors import next_uniform  # noqa: E402
 
 
 def main():
