@@ -224,6 +224,20 @@ void init_pattern_simulation() {
   profile_function = "PV";
   plot_PRF = true;
   size_broadening = size_Y_given = strain_broadening = strain_U_given = false;
+  PAT_SIZE_Y = PAT_STRAIN_U = 0.0f;
+  PROFILE_H = PROFILE_ETA = 0.0f;
+  HKL_RANGE_KIND.fill(false);
+  HKL_RANGE_MIN = HKL_RANGE_MAX = 0.0f;
+  HKL_OUT = HKL_OUT_SORTED = HKL_PAT = HKL_PDPF = HKL_PM2K = false;
+  HKL_OUT_NUMBER = 0;
+  GEN_HKL_REQUESTED = FC_MAX_REQUESTED = false;
+  TWO_THETA_SHIFT = {0.0f, 0.0f, 0.0f};
+  CREATE_PAT_PRF_OUT = false;
+  CIF_FILE_KNOWN = INS_FILE_KNOWN = false;
+  CHEMICAL_FORMULA_SUM = "?";
+  CHEMICAL_NAME_COMMON = "?";
+  CHEMICAL_NAME_MINERAL = "?";
+  DATABASE_CODE_ICSD = "?";
 }
 
 // The X-ray anode table: every anode present, none selected.

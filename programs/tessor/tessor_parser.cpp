@@ -13,6 +13,7 @@
 #include "tessor_fractions.h"
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
+#include "tessor_sfcalc.h"
 #include "tessor_reflections.h"
 #include "tessor_command_state.h"
 #include "tessor_state.h"
@@ -102,6 +103,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
+  if (IDENTIFICATION_SFCALC_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
@@ -114,6 +116,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
+  if (RUN_SFCALC_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
   if (RUN_REFLECTION_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state

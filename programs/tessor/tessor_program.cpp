@@ -48,6 +48,9 @@ void read_structure_file(const std::string& name, const std::string& ext) {
       END_OF_PROGRAM();
     }
     READ_INS_INPUT_FILE(file, "ALL");
+    INS_FILE_NAME = name;  // named in the headers of the simulated patterns
+    INS_FILE_KNOWN = true;
+    CIF_FILE_KNOWN = false;
     return;
   }
   const int unit = ext == "pcr" ? 60 : 56;

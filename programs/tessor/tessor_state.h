@@ -402,6 +402,43 @@ inline brtl::FString<6> profile_function;     // "PV" or "TCH"
 inline bool plot_PRF = false;
 inline bool size_broadening = false, size_Y_given = false;
 inline bool strain_broadening = false, strain_U_given = false;
+inline float PAT_SIZE_Y = 0.0f;               // Lorentzian size parameter Y (degrees)
+inline float PAT_STRAIN_U = 0.0f;             // Gaussian strain parameter U
+
+// The current simulation profile: the set of the beam being simulated,
+// copied from the X-ray or the neutron set above by SET_CURRENT_PATTERN_PROFILE.
+// The powder-pattern simulation and the PCR writer read it.
+inline float PROFILE_U = 0, PROFILE_V = 0, PROFILE_W = 0;
+inline float PROFILE_ETA0 = 0, PROFILE_ETA1 = 0;
+inline float PROFILE_TCH_U = 0, PROFILE_TCH_V = 0, PROFILE_TCH_W = 0;
+inline float PROFILE_TCH_X = 0, PROFILE_TCH_Y = 0, PROFILE_TCH_Z = 0;
+inline float PATTERN_XMIN = 0, PATTERN_XMAX = 0, PATTERN_STEP = 0, PATTERN_RANGE = 0;
+inline float PATTERN_BACKGROUND = 0, PATTERN_SCALE = 0;
+inline int PATTERN_JOB = 0;                   // job code of the set: 2 X-rays, 3 neutrons
+// Width and Lorentzian fraction of the profile at the last point computed.
+inline float PROFILE_H = 0, PROFILE_ETA = 0;
+// Copies the X-ray set (beam 'x' or 'X') or the neutron set (any other
+// letter) into the current simulation profile.
+void SET_CURRENT_PATTERN_PROFILE(char beam);
+
+// Options of a generated reflection list (GEN_HKL, the pattern keywords,
+// FC_MAX): the variable of the limits (exactly one kind set), the limits,
+// the listing, the pattern and the files asked for.
+enum HKL_RANGE_KIND_INDEX { RANGE_STL = 0, RANGE_Q, RANGE_D, RANGE_2THETA, RANGE_THETA };
+inline std::array<bool, 5> HKL_RANGE_KIND{};
+inline float HKL_RANGE_MIN = 0.0f, HKL_RANGE_MAX = 0.0f;
+inline bool HKL_OUT = false, HKL_OUT_SORTED = false;
+inline int HKL_OUT_NUMBER = 0;                // -999: all
+inline bool HKL_PAT = false, HKL_PDPF = false, HKL_PM2K = false;
+inline bool GEN_HKL_REQUESTED = false, FC_MAX_REQUESTED = false;
+// Zero shift of 2theta, cosine and sine coefficients (degrees).
+inline brtl::Vec3f TWO_THETA_SHIFT{};
+inline bool CREATE_PAT_PRF_OUT = false;       // listings shown while a pattern is made from a file
+// The structure file last read, named in the pattern-file headers.
+inline bool CIF_FILE_KNOWN = false, INS_FILE_KNOWN = false;
+// Descriptive texts of the compound ("?" when unknown).
+inline brtl::FString<64> CHEMICAL_FORMULA_SUM, CHEMICAL_NAME_COMMON;
+inline Text256 CHEMICAL_NAME_MINERAL, DATABASE_CODE_ICSD;
 
 }  // namespace PATTERN_PROFILE_MODULE
 
@@ -763,9 +800,12 @@ using namespace ELEMENT_DATA_MODULE;
 // Parts of the calculator written at different times name the same variable
 // differently.  Each such name is a reference to the one variable above and
 // never a second copy; every area of the calculator adds its names to its own
-// group below (groups kept apart so that each area edits only its own).
+// group below (groups kept apart so that each area edits only its own).  A
+// name is declared once: an area that needs a name another group declares
+// uses it from there.
 //
 // -- settings, modes and program information --
+inline bool& EXPERT_MODE = Expert_mode;
 inline bool& details_on_screen = SHOW_DETAILS;
 inline bool& details_output_on = SHOW_DETAILS;
 inline bool& expert_mode = Expert_mode;
@@ -865,7 +905,6 @@ inline Text256& HKL_FILE_NAME = HKL_file_name;
 inline bool& TWINABS_MODE = twinned_data;
 inline bool& TWIN_HKLF4 = HKLF4_twin;
 inline brtl::FString<32>& HKL_FORMAT = hkl_format;
-inline bool& EXPERT_MODE = Expert_mode;
 // -- element data --
 inline bool& NEUTRON_TABLES_DEFINED = NEUTRON_DATA_LOADED;
 inline bool& XRAY_TABLES_DEFINED = XRAY_DATA_LOADED;
@@ -873,6 +912,22 @@ inline int& RE_SELECTED = RE_NUCLIDE_INDEX;
 inline int& RE_SELECTED_NROWS = RE_POINT_COUNT;
 inline brtl::FString<12>& RE_SELECTED_NAME = RE_NUCLIDE_LABEL;
 inline Text256& VIREO_EXE = Vireo_exe;
+// -- structure factors and patterns --
+inline float& PAT_SIZE = particle_sizes;
+inline float& PAT_STRAIN = strains;
+inline bool& PAT_SIZE_KNOWN = size_broadening;
+inline bool& PAT_SIZE_Y_KNOWN = size_Y_given;
+inline bool& PAT_STRAIN_KNOWN = strain_broadening;
+inline bool& PAT_STRAIN_U_KNOWN = strain_U_given;
+inline brtl::FString<6>& PAT_PROFILE_NAME = profile_function;
+inline bool& PLOT_PRF = plot_PRF;
+inline float& PDP_WAVE = pdp_wave;
+inline bool& PDP_CU = pdp_cu;
+inline bool& CREATE_PAT_PRF_FLAG = create_PAT_PRF;
+inline bool& DEBUG_ON = DEBUG_mode;
+inline float& CELL_VOLUME = UNIT_CELL.volume;
+inline int& ATOM_OCC_TYPE = atom_occ_type;
+inline Text256& PROGRAM_VERSION = TESSOR_version;
 // -- reflection files --
 inline int& hkl_reflections = Max_ref;
 inline int& nb_scans = MAX_scans;
