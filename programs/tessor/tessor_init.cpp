@@ -2,6 +2,7 @@
 // space group, and the X-ray anodes.
 #include <algorithm>
 
+#include "help/tessor_help.h"
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
 
@@ -396,6 +397,7 @@ void TESSOR_INIT() {
   init_device_presets();
   init_keyword_table();
   init_reference_texts();
+  reset_help_requests();
 }
 
 void SPG_INIT() {

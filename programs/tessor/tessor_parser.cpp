@@ -9,6 +9,7 @@
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_element_data.h"
+#include "help/tessor_help.h"
 #include "tessor_fractions.h"
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
@@ -98,6 +99,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   std::string k = trimmed(keyword);
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
+  if (IDENTIFICATION_HELP_KEYWORDS(k)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
@@ -108,6 +110,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (k.empty() || silent_keyword(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
+  if (RUN_HELP_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");
