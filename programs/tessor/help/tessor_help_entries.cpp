@@ -3,7 +3,8 @@
 // Body lines: "@label|value" is a label line (the label at the entry's
 // indent, the value from column 28), "+text" a continuation line (the text
 // from column 28); any other line is taken as it stands.  The type line and
-// the identical-keywords line are built from their own fields.
+// the identical-keywords line are built from their own fields; a "|" in the
+// synonyms starts a continuation line there.
 #include "tessor_help_entries.h"
 
 namespace tessor::TEXT_MODULE {
@@ -16,7 +17,7 @@ constexpr HelpEntrySource entries[] = {
      "ABSENT_HKL, HKL_ABSENT"},
     {"  > ABSORPTION:", "CALCULATION", 4,
      "    . arguments:           no argument\n    . meaning:             absorption coefficient calculation\n    . mandatory keywords:  CELL, WAVE, CONT / CHEM",
-     "ABSORPTION, ABSORPTION_CALC, CALC_ABSORPTION, MU, CALC_MU, MU_CALC"},
+     "ABSORPTION, ABSORPTION_CALC, CALC_ABSORPTION,| MU, CALC_MU, MU_CALC"},
     {"  > ACTA:", "OUTPUT", 4,
      "@arguments|no argument\n@meaning|results are also written in CIF format\n+(tessor.cif file)",
      "ACTA, CIF"},

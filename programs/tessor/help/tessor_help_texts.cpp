@@ -21,7 +21,9 @@ std::array<int, 21> CMD_ARG_LINE_COUNT{};
 namespace {
 
 constexpr std::size_t value_column = 27;  // values begin in column 28
-constexpr std::size_t synonym_width = 72;  // identical-keywords lines wrap after a comma before this
+// Identical-keywords lines wrap after a comma before this column, or where
+// the list holds a "|".
+constexpr std::size_t synonym_width = 102;
 
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> out;
@@ -62,16 +64,25 @@ std::vector<std::string> entry_lines(const HelpEntrySource& e) {
     std::vector<std::string> names;
     std::size_t start = 0;
     for (;;) {
-      std::size_t p = syn.find(", ", start);
+      std::size_t p = syn.find_first_of(",|", start);
       names.emplace_back(syn.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
       if (p == std::string_view::npos) break;
-      start = p + 2;
+      start = syn.find_first_not_of(", ", p);
+      if (start != std::string_view::npos && syn[start] == '|') {
+        names.emplace_back("|");
+        start = syn.find_first_not_of(" |", start);
+      }
     }
     std::string line = label_line(e.indent, names.size() > 1 ? "identical keywords" : "identical keyword", "");
-    bool first = true;
+    bool first = true, forced = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == "|") {
+        forced = true;
+        continue;
+      }
       std::string piece = names[i] + (i + 1 < names.size() ? "," : "");
-      if (!first && line.size() + 1 + piece.size() > synonym_width) {
+      if (forced || (!first && line.size() + 1 + piece.size() > synonym_width)) {
+        forced = false;
         lines.push_back(line);
         line = std::string(value_column, ' ') + piece;
       } else {
