@@ -94,7 +94,9 @@ bool RUN_HELP_KEYWORD(const std::string& keyword);
 // the log back at tessor.log for appending.
 void write_through_log_file(const std::string& file, void (*body)());
 
-// HTML.  The style element of the calculator's HTML documents on `unit`:
+// HTML.  A text as HTML character data: &, < and > escaped.
+std::string html_escape(std::string_view text);
+// The style element of the calculator's HTML documents on `unit`:
 // kind "tessor" (the user's guide) or "report" (the structural report).
 void write_HTML_css(int unit, std::string_view kind);
 void create_TESSOR_HTML();

@@ -386,11 +386,11 @@ void DEF_HEADER_LINES() {
       "      d:\\> tessor MAN CELL",
       "",
       "   Recommendations:",
-      "    . to run TESSOR, define the environment variable named TESSOR",
-      "      as the folder where the program is installed (for example d:\\progs)",
-      "    . install the plotting program Vireo, which some special options need:",
+      "    To run TESSOR, define the environment variable named TESSOR",
+      "    as the folder where the program is installed (for example d:\\progs).",
+      "    Install the plotting program Vireo, which some special options need:",
       "      VIREO (http://ondrel-suite.example.org/vireo/)",
-      "      (the simulated powder patterns are shown with it)",
+      "    (the simulated powder patterns are shown with it).",
   });
 }
 

@@ -93,17 +93,7 @@ bool read_style_file(const std::string& name, std::vector<std::string>& lines) {
 
 void put(std::string_view line) { brtl::units::write_line(NEWS_HTML_UNIT, brtl::trim_right(line)); }
 
-// Text of a store copied into the guide: &, < and > escaped.
-std::string esc(std::string_view text) {
-  std::string out;
-  for (char c : brtl::trim_right(text)) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
+std::string esc(std::string_view text) { return html_escape(brtl::trim_right(text)); }
 
 const char* const site = "http://ondrel-suite.example.org/progs/tessor/";
 const char* const top_link = "<A HREF=\"#tessor_main\">[top]</a>";
@@ -303,6 +293,17 @@ void write_links_sections() {
 }
 
 }  // namespace
+
+std::string html_escape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
 
 void write_HTML_css(int unit, std::string_view kind) {
   const std::string k(brtl::trim_right(kind));

@@ -140,7 +140,7 @@ void latex_preambule(std::string_view kind) {
        })
     main_line(l);
   if (!report) {
-    main_line("\\makeatletter\\@ifpackageloaded{fancyhdr}{\\pagestyle{fancy}"
+    main_line("\\makeatletter\\@ifpackageloaded{fancyhdr}{\\setlength{\\headheight}{14pt}\\pagestyle{fancy}"
               "\\fancyhead[L]{\\tsrx~ user's guide}\\fancyhead[R]{" + TESSOR_version.tstr() + "}}{}\\makeatother");
   }
   if (latex_sans_serif) main_line("\\renewcommand{\\familydefault}{\\sfdefault}");

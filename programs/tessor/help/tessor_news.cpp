@@ -320,7 +320,8 @@ void WRITE_TESSOR_NEWS_LINE(std::string_view kind, std::string_view line) {
   } else if (form == "text") {
     WRITE_LOG_LINE("   " + t);
   } else if (form == "html") {
-    brtl::units::write_line(NEWS_HTML_UNIT, heading ? "<span class=\"date\">" + date + "</span><br>" : "   " + t);
+    const std::string e = html_escape(heading ? date : t);
+    brtl::units::write_line(NEWS_HTML_UNIT, heading ? "<span class=\"date\">" + e + "</span><br>" : "   " + e);
   } else if (heading) {
     brtl::units::write_line(LATEX_CHAPTER_UNIT, "\\end{verbatim}");
     brtl::units::write_line(LATEX_CHAPTER_UNIT, "\\keyword{" + date + "}");

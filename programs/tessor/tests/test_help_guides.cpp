@@ -55,7 +55,7 @@ TEST_F(TessorGuides, NewsLineFormsByKind) {
   ASSERT_EQ(u::open(NEWS_HTML_UNIT, "n.html", {u::Status::Replace, u::Action::Write}), u::io_ok);
   ASSERT_EQ(u::open(LATEX_CHAPTER_UNIT, "n.tex", {u::Status::Replace, u::Action::Write}), u::io_ok);
   for (const char* k : {"HTML", "Html", "html ", " html", "htm"}) WRITE_TESSOR_NEWS_LINE(k, ". Feb. 10:");
-  WRITE_TESSOR_NEWS_LINE("html", "  # item   ");
+  WRITE_TESSOR_NEWS_LINE("html", "  # item <a> & b   ");
   WRITE_TESSOR_NEWS_LINE("html", ".");
   WRITE_TESSOR_NEWS_LINE("LaTeX", ". Oct. 19 :");
   WRITE_TESSOR_NEWS_LINE("latex", "    continued <&>  ");
@@ -64,7 +64,7 @@ TEST_F(TessorGuides, NewsLineFormsByKind) {
   u::close(LATEX_CHAPTER_UNIT);
   EXPECT_EQ(read_file("n.html"),
             "<span class=\"date\"> Feb. 10</span><br>\n<span class=\"date\"> Feb. 10</span><br>\n"
-            "<span class=\"date\"> Feb. 10</span><br>\n     # item\n<span class=\"date\"></span><br>\n");
+            "<span class=\"date\"> Feb. 10</span><br>\n     # item &lt;a&gt; &amp; b\n<span class=\"date\"></span><br>\n");
   EXPECT_EQ(read_file("n.tex"), "\\end{verbatim}\n\\keyword{ Oct. 19 }\n\\begin{verbatim}\n    continued <&>\n\n");
   tessor_test::Screen screen;
   WRITE_TESSOR_NEWS("nothing");
@@ -233,7 +233,7 @@ TEST_F(TessorGuides, ManualFilesWithoutPdflatex) {
   EXPECT_NE(intro.find("\n\\item ...\n\\end{itemize}\n\\vspace{0.5cm}\n"), std::string::npos);
   EXPECT_NE(intro.find("\\hspace*{1.0cm} \\dos{d:\\bs > tessor man}\\\\\n\\\\\n"), std::string::npos);
   EXPECT_NE(intro.find("\\href{http://ondrel-suite.example.org/vireo/}{Vireo}"), std::string::npos);
-  EXPECT_NE(intro.find("to run \\tsrx , define the environment variable named \\tsrx~\n"), std::string::npos);
+  EXPECT_NE(intro.find("To run \\tsrx , define the environment variable named \\tsrx~\n"), std::string::npos);
   EXPECT_NE(read_file("TSRX_manual_list_news.tex").find("\n\\end{verbatim}\n\\keyword{ Sept. 06}\n\\begin{verbatim}\n"),
             std::string::npos);
   EXPECT_NE(read_file("TSRX_manual_downloads.tex").find("Save trees and paper!"), std::string::npos);
