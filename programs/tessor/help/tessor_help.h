@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,25 @@ bool RUN_HELP_KEYWORD(const std::string& keyword);
 // Points the log at `file` (replaced), writes what `body` writes, and points
 // the log back at tessor.log for appending.
 void write_through_log_file(const std::string& file, void (*body)());
+
+// The program's web site: example files, installer and, under "howto/", the
+// tutorials.
+inline const std::string TESSOR_SITE = "http://ondrel-suite.example.org/progs/tessor/";
+
+// Opens `file` on `unit` for writing from its start; false, with a message
+// naming it, when it cannot be created.
+bool open_guide_file(int unit, const std::string& file);
+// The three column groups of user matrix k (1 to 6) as the guides list it.
+std::string user_matrix_columns(int k);
+// The tutorials: the document, its line of the menu, and its link texts in
+// the HTML guide and in the manual.
+struct HowtoDocument {
+  const char* file;
+  const char* menu;
+  const char* guide;
+  const char* manual;
+};
+std::span<const HowtoDocument> howto_documents();
 
 // HTML.  A text as HTML character data: &, < and > escaped.
 std::string html_escape(std::string_view text);

@@ -109,7 +109,6 @@ int menu_number(const std::string& a, int max) {
   return 0;
 }
 
-const char* const site_host = "ondrel-suite.example.org";
 
 }  // namespace
 
@@ -298,26 +297,11 @@ void EXPERT_HELP() {
 }
 
 void TESSOR_HOWTOS() {
-  static constexpr const char* items[12][2] = {
-      {"     1. What is Tessor?", "TESSOR_whatis.pdf"},
-      {"     2. How to install Tessor?", "TESSOR_howto_install.pdf"},
-      {"     3. How to get help in Tessor?", "TESSOR_howto_help.pdf"},
-      {"     4. How to start with Tessor?", "TESSOR_howto_start.pdf"},
-      {"     5. How to create import.cif on a Bruker diffractometer?", "TESSOR_howto_create_import_cif_file_BAXS.pdf"},
-      {"     6. How to convert CIF/INS files?", "TESSOR_howto_convert_CIF_INS_files.pdf"},
-      {"     7. How to convert to CIF files?", "TESSOR_howto_convert_to_CIF_files.pdf"},
-      {"     8. How to calculate a powder diffraction pattern from a CIF/INS file?", "TESSOR_howto_calculate_pdp.pdf"},
-      {"     9. How to create a final CIF archive?", "TESSOR_howto_create_archive_cif.pdf"},
-      {"    10. How to extract .res and .hkl from a cif file?", "TESSOR_howto_extract_res_hkl.pdf"},
-      {"    11. How to create an experiment report and tables from a CIF file?",
-       "TESSOR_howto_create_reports_tables.pdf"},
-      {"    12. How to create a global CIF archive from several CIF files?",
-       "TESSOR_howto_create_a_global_cif_file.pdf"},
-  };
   WRITE_INFO("");
   WRITE_INFO("  ****           TESSOR tutorials        ****");
   WRITE_INFO("");
-  for (const auto& it : items) WRITE_INFO(it[0]);
+  const auto docs = howto_documents();
+  for (const HowtoDocument& d : docs) WRITE_INFO(d.menu);
   WRITE_INFO("     0. Stop");
   for (;;) {
     WRITE_INFO("");
@@ -328,7 +312,7 @@ void TESSOR_HOWTOS() {
     if (ended || leave_answer(a)) return;
     if (stop_answer(a)) END_OF_PROGRAM();
     int n = menu_number(a, 12);
-    if (n > 0) LAUNCH_BROWSER(std::string("http://") + site_host + "/progs/tessor/howto/" + items[n - 1][1]);
+    if (n > 0) LAUNCH_BROWSER(TESSOR_SITE + "howto/" + docs[static_cast<std::size_t>(n - 1)].file);
   }
 }
 
@@ -401,7 +385,7 @@ void TESSOR_QBF_FILES() {
     WRITE_INFO("");
     for (const char* l : e.lines) WRITE_INFO(l);
     WRITE_INFO("");
-    if (browse) LAUNCH_BROWSER(std::string("http://") + site_host + "/progs/tessor/" + e.file);
+    if (browse) LAUNCH_BROWSER(TESSOR_SITE + e.file);
   }
 }
 

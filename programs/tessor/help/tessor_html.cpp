@@ -95,17 +95,8 @@ void put(std::string_view line) { brtl::units::write_line(NEWS_HTML_UNIT, brtl::
 
 std::string esc(std::string_view text) { return html_escape(brtl::trim_right(text)); }
 
-const char* const site = "http://ondrel-suite.example.org/progs/tessor/";
+const std::string& site = TESSOR_SITE;
 const char* const top_link = "<A HREF=\"#tessor_main\">[top]</a>";
-
-std::string matrix_number(float v) {
-  float r = std::round(v);
-  char b[16];
-  std::snprintf(b, sizeof b, "%3.0f.", r);
-  std::string s = b;
-  // Four columns at most; minus ten and below do not fit with their sign.
-  return (s.size() > 4 || r <= -10.0f) ? std::string("****") : s;
-}
 
 void ini_block(const char* section, std::initializer_list<const char*> lines) {
   put(std::string("    <font color=\"darkred\">[") + section + "]</font>");
@@ -203,13 +194,8 @@ void write_ini_section() {
   if (USER_MATRIX_count > 0) {
     put("    <font color=\"darkred\">[USER TRANSFORMATION MATRICES]</font>");
     for (int k = 1; k <= USER_MATRIX_count && k <= MAX_USER_MATRICES; ++k) {
-      const Mat3f& m = USER_MATRIX(k);
-      std::string l = "    MAT_" + std::to_string(k) + std::string(24, ' ') + "= ";
-      for (int c = 0; c < 3; ++c) {
-        l += "  ";
-        for (int r = 0; r < 3; ++r) l += matrix_number(m[r][c]);
-      }
-      l += "   !  " + USER_MATRIX_name[static_cast<std::size_t>(k)].tstr();
+      std::string l = "    MAT_" + std::to_string(k) + std::string(24, ' ') + "= " + user_matrix_columns(k) + "   !  " +
+                      USER_MATRIX_name[static_cast<std::size_t>(k)].tstr();
       put(esc(l));
     }
     put("");
@@ -250,24 +236,10 @@ void write_links_sections() {
   put("<p>");
   put("</ul>");
   put("<br>");
-  static constexpr const char* howto[12][2] = {
-      {"TESSOR_whatis.pdf", "What is TESSOR?"},
-      {"TESSOR_howto_install.pdf", "Install TESSOR?"},
-      {"TESSOR_howto_help.pdf", "Get help in TESSOR?"},
-      {"TESSOR_howto_start.pdf", "Start with TESSOR?"},
-      {"TESSOR_howto_create_import_cif_file_BAXS.pdf", "Create import.cif file on a Bruker diffractometer?"},
-      {"TESSOR_howto_convert_CIF_INS_files.pdf", "Convert CIF/INS files?"},
-      {"TESSOR_howto_convert_to_CIF_files.pdf", "Convert PCR or INS/RES files to CIF format?"},
-      {"TESSOR_howto_calculate_pdp.pdf", "Calculate of a powder diffraction pattern from a CIF/INS file?"},
-      {"TESSOR_howto_create_archive_cif.pdf", "Create a final CIF archive?"},
-      {"TESSOR_howto_extract_res_hkl.pdf", "Extract .res and .hkl from a cif file?"},
-      {"TESSOR_howto_create_reports_tables.pdf", "Create a experiment report and tables from a CIF file?"},
-      {"TESSOR_howto_create_a_global_cif_file.pdf", "Create a global CIF archive from several CIF files?"},
-  };
   put("<A NAME='tessor_howto1'></A><p class='title_1'>&nbsp;&nbsp;How to's :<br></p>");
   put("<ul>");
-  for (const auto& h : howto)
-    put(std::string(" <li class=\"item\"><a href=\"") + site + "howto/" + h[0] + "\"> " + h[1] + "</a><p>");
+  for (const HowtoDocument& h : howto_documents())
+    put(std::string(" <li class=\"item\"><a href=\"") + site + "howto/" + h.file + "\"> " + h.guide + "</a><p>");
   put("<p>");
   put("</ul>");
   put("<br>");
@@ -324,13 +296,7 @@ void write_HTML_css(int unit, std::string_view kind) {
 void create_TESSOR_HTML() {
   namespace u = brtl::units;
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_TESSOR_HTML");
-  u::close(NEWS_HTML_UNIT);
-  if (u::open(NEWS_HTML_UNIT, "tessor.html", {u::Status::Replace, u::Action::Write}) != u::io_ok) {
-    WRITE_INFO("");
-    WRITE_INFO("   !! The tessor.html file cannot be created !!");
-    WRITE_INFO("");
-    return;
-  }
+  if (!open_guide_file(NEWS_HTML_UNIT, "tessor.html")) return;
   put("<!-- TESSOR user's guide (HTML file) created by TESSOR.exe");
   put("     Web site : http://ondrel-suite.example.org/tessor/");
   put("     Version : " + TESSOR_version.tstr());

@@ -40,13 +40,7 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
 // Opens a chapter file; false (with a message naming it) when it cannot be
 // created.
 bool open_chapter(const std::string& file, std::string_view heading) {
-  u::close(LATEX_CHAPTER_UNIT);
-  if (u::open(LATEX_CHAPTER_UNIT, file, {u::Status::Replace, u::Action::Write}) != u::io_ok) {
-    WRITE_INFO("");
-    WRITE_INFO("   !! The " + file + " file cannot be created !!");
-    WRITE_INFO("");
-    return false;
-  }
+  if (!open_guide_file(LATEX_CHAPTER_UNIT, file)) return false;
   line("\\SousTitre{" + std::string(heading) + "}");
   line("");
   return true;
@@ -54,14 +48,7 @@ bool open_chapter(const std::string& file, std::string_view heading) {
 
 void close_chapter() { u::close(LATEX_CHAPTER_UNIT); }
 
-const char* const site = "http://ondrel-suite.example.org/progs/tessor/";
-
-std::string matrix_number(float v) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%3.0f.", std::round(v));
-  std::string s = b;
-  return (s.size() > 4 || std::round(v) <= -10.0f) ? std::string("****") : s;
-}
+const std::string& site = TESSOR_SITE;
 
 std::string colour_spec(const COLOR_TYPE& c) {
   std::string s = trimmed(c.latex);
@@ -393,13 +380,8 @@ void TSRX_MANUAL_INI() {
     line("\\noindent \\keyword{[USER TRANSFORMATION MATRICES]}");
     line("\\begin{verbatim}");
     for (int k = 1; k <= USER_MATRIX_count && k <= MAX_USER_MATRICES; ++k) {
-      const Mat3f& m = USER_MATRIX(k);
-      std::string l = "MAT_" + std::to_string(k) + "                 = ";
-      for (int c = 0; c < 3; ++c) {
-        l += "  ";
-        for (int r = 0; r < 3; ++r) l += matrix_number(m[r][c]);
-      }
-      line(l + "   !  " + USER_MATRIX_name[static_cast<std::size_t>(k)].tstr());
+      line("MAT_" + std::to_string(k) + "                 = " + user_matrix_columns(k) + "   !  " +
+           USER_MATRIX_name[static_cast<std::size_t>(k)].tstr());
     }
     line("");
     line("\\end{verbatim}");
@@ -465,23 +447,10 @@ void TSRX_MANUAL_QBF_EXAMPLES() {
 }
 
 void TSRX_MANUAL_HOWTOS() {
-  static constexpr const char* howto[12][2] = {
-      {"TESSOR_whatis.pdf", "What is TESSOR?"},
-      {"TESSOR_howto_install.pdf", "Install TESSOR?"},
-      {"TESSOR_howto_help.pdf", "Get help in TESSOR?"},
-      {"TESSOR_howto_start.pdf", "Start with TESSOR?"},
-      {"TESSOR_howto_create_import_cif_file_BAXS.pdf", "Create import.cif file on a Bruker diffractometer?"},
-      {"TESSOR_howto_convert_CIF_INS_files.pdf", "Convert CIF/INS files?"},
-      {"TESSOR_howto_convert_to_CIF_files.pdf", "Convert PCR or INS/RES to CIF format?"},
-      {"TESSOR_howto_calculate_pdp.pdf", "Calculate of a powder diffraction pattern from a CIF/INS file?"},
-      {"TESSOR_howto_create_archive_cif.pdf", "Create a final CIF archive?"},
-      {"TESSOR_howto_extract_res_hkl.pdf", "Extract .res and .hkl from a cif file?"},
-      {"TESSOR_howto_create_reports_tables.pdf", "Create a experiment report and tables from a CIF file?"},
-      {"TESSOR_howto_create_a_global_cif_file.pdf", "Create a global CIF archive from several CIF files?"},
-  };
   if (!open_chapter("TSRX_manual_howtos.tex", "How to's ... (from command line)")) return;
   line("\\begin{itemize}");
-  for (const auto& h : howto) line(std::string("\\item \\href{") + site + "howto/" + h[0] + "}{" + h[1] + "}");
+  for (const HowtoDocument& h : howto_documents())
+    line(std::string("\\item \\href{") + site + "howto/" + h.file + "}{" + h.manual + "}");
   line("\\end{itemize}");
   close_chapter();
 }
@@ -507,13 +476,7 @@ void TSRX_MANUAL_DOWNLOADS() {
 
 void CREATE_TESSOR_PDF() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_tessor_pdf");
-  u::close(LATEX_MAIN_UNIT);
-  if (u::open(LATEX_MAIN_UNIT, "tessor_manual.tex", {u::Status::Replace, u::Action::Write}) != u::io_ok) {
-    WRITE_INFO("");
-    WRITE_INFO("   !! The tessor_manual.tex file cannot be created !!");
-    WRITE_INFO("");
-    return;
-  }
+  if (!open_guide_file(LATEX_MAIN_UNIT, "tessor_manual.tex")) return;
   latex_preambule("notice");
   main_line("\\titre{}{TESSOR user's guide}");
   main_line("\\begin{center}");

@@ -30,21 +30,7 @@ struct TessorGuides : ::testing::Test {
   }
 };
 
-int count_lines(const std::string& text, const std::string& line);
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\n') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  return out;
-}
+using tessor_test::lines_of;
 
 int count_lines(const std::string& text, const std::string& line) {
   std::vector<std::string> l = lines_of(text);

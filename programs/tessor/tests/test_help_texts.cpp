@@ -209,16 +209,7 @@ TEST_F(TessorHelp, TheFrameOfCentredLines) {
 TEST_F(TessorHelp, HeaderCifTitleAndBanners) {
   tessor_test::Screen screen;
   WRITE_HEADER();
-  std::vector<std::string> lines;
-  std::string s = screen.text(), cur;
-  for (char c : s) {
-    if (c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
+  std::vector<std::string> lines = tessor_test::lines_of(screen.text());
   ASSERT_EQ(lines.size(), 66u);
   std::set<int> blanks;
   std::size_t longest = 0;
