@@ -55,7 +55,8 @@ constexpr NewsSection sections[] = {
      "E|  # ABIN item of the .INS file written for squeezed data:\n"
      "E|    the name of the .fab file is taken from the .INS file\n"
      "E|  # DEBUG_3 argument: the values of more variables are written in\n"
-     "E|    tessor_debug.txt"},
+     "E|    tessor_debug.txt:\n"
+     "E|     > tessor job.qbf debug_3"},
     {". Janv. 19 :", "  # CREATE_CIF keyword: the _atom_site_aniso items are written"},
     {". Nov. 18 :", "  # READ_P4P keyword: the .P4P file of a D8 Venture is read"},
     {". Sept. 18 :", "  # HKLF5 keyword: creation of a HKLF5 file from a twin matrix"},
@@ -152,8 +153,9 @@ constexpr NewsSection sections[] = {
      "E|    Expert mode is set in the [OPTIONS] section of tessor.ini:\n"
      "E|     expert_mode = 1\n"
      "E|    or by the EXPERT keyword at the prompt.\n"
-     "E|  # MAN_EXPERT keyword: list of the specific keywords for experts\n"
+     "E|    The MAN_EXPERT keyword lists the specific keywords for experts:\n"
      "E|     MAN_EXPERT\n"
+     "E|    (HELP_EXPERT is the same)\n"
      "E|    The expert keywords are:\n"
      "E|     . ABIN, DEBUG, NO_DETAILS, SEARCH_SYMM\n"
      "E|     . shortcuts FIC, FIT, FSD, FST, PDP, SD7, ST25\n"

@@ -58,6 +58,29 @@ TEST_F(TessorGuides, NewsLineFormsByKind) {
   EXPECT_EQ(screen.text(), "       # x\n");
 }
 
+TEST_F(TessorGuides, ExpertModeAddsFifteenItemsAndTheStarKRemark) {
+  auto news = [] {
+    tessor_test::Screen screen;
+    WRITE_TESSOR_NEWS("screen");
+    return lines_of(screen.text());
+  };
+  const std::vector<std::string> plain = news();
+  Expert_mode = true;
+  const std::vector<std::string> expert = news();
+  ASSERT_EQ(expert.size(), plain.size() + 62 + 2);
+  // The plain listing is the expert one without the added lines, in order.
+  std::size_t i = 0, items = 0;
+  for (const std::string& l : expert) {
+    if (i < plain.size() && l == plain[i]) {
+      ++i;
+    } else if (l.rfind("       # ", 0) == 0) {
+      ++items;
+    }
+  }
+  EXPECT_EQ(i, plain.size());
+  EXPECT_EQ(items, 15u);
+}
+
 TEST_F(TessorGuides, StyleBlockFromTheUserFileOrBuiltIn) {
   auto css = [](const char* kind) {
     u::open(NEWS_HTML_UNIT, "out.html", {u::Status::Replace, u::Action::Write});
