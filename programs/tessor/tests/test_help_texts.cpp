@@ -97,6 +97,10 @@ TEST_F(TessorHelp, EveryEntryKeepsTheLayoutAndTheCountsOfTheList) {
   EXPECT_EQ(types, want);
   for (const char* k : {"HEADER", "LIST_EXTI", "SAVE_SETTINGS", "SETTING"})
     EXPECT_EQ(count(keyword_number(k)), 8) << k;
+  int longest = 0;
+  for (int n = 1; n <= NB_HELP_MAX; ++n) longest = std::max(longest, count(n));
+  EXPECT_EQ(longest, 63);
+  EXPECT_EQ(count(keyword_number("FIND_HKL_LIST")), 63);
   // The DIAG entry stands beside the list name DIAG_MAT; the five REF_
   // entries in their order, each with its own heading.
   EXPECT_EQ(L(35, 2), "  > DIAG:");
