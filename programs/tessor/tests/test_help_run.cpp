@@ -256,4 +256,26 @@ TEST(TessorHelpRun, HtmlArgumentWritesTheGuideAndStops) {
                         "   \n     The TESSOR user's guide (tessor.html) in HTML format has been created.\n   \n   \n   \n"));
 }
 
+TEST(TessorHelpRun, HtmlBrowseStartsTheConfiguredBrowserOnce) {
+  const std::string browser = fs::absolute("browser.sh").string();
+  write_file(browser, "#!/bin/sh\necho \"$1\" >> opened.txt\n");
+  fs::permissions(browser, fs::perms::owner_all);
+  write_file("tessor.ini", "[EXTERNAL APPLICATIONS]\nbrowser = " + browser + "\n");
+  auto r = run_tessor({";html browse;html;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("opened.txt"), "tessor.html\n");
+}
+
+TEST(TessorHelpRun, TheManualFromTheCommandLineOnlyForTheMaintainer) {
+  auto r = run_tessor({"MAN_PDF"});
+  EXPECT_FALSE(fs::exists("tessor_manual.tex"));
+  write_file("tessor.ini", "[USER]\nname = tessor_maintainer\n");
+  r = run_tessor({"help_pdf"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::exists("tessor_manual.tex"));
+  EXPECT_TRUE(fs::exists("TSRX_manual_downloads.tex"));
+  // The settings file read is named in the last of the three lines.
+  EXPECT_TRUE(std::regex_search(r.screen, std::regex(R"(\n    No LATEX to PDF convertor defined in the \S*tessor\.ini setting file !!\n   \n$)")));
+}
+
 }  // namespace

@@ -101,6 +101,19 @@ TEST_F(TessorHelp, EveryEntryKeepsTheLayoutAndTheCountsOfTheList) {
   for (int n = 1; n <= NB_HELP_MAX; ++n) longest = std::max(longest, count(n));
   EXPECT_EQ(longest, 63);
   EXPECT_EQ(count(keyword_number("FIND_HKL_LIST")), 63);
+  // Each heading names its list name, but for the entries shown under
+  // another form of their keyword.
+  const std::map<std::string, std::string> shown_as = {
+      {"DIAG_MAT", "DIAG"},       {"EQUIV_HKL", "EQUIV"},   {"LIST_EXTI", "LIST_EXTI_RULE"},
+      {"LIST_MATR", "LIST_MAT"},  {"NIGGLI", "NIGGLI_CELL"}, {"Q_HKL", "QHKL"},
+      {"REDUCE_CELL", "REDUCE"},  {"REF_D8V_CU", "REF_D8V_Cu"}, {"REF_D8V_MO", "REF_D8V_Mo"},
+      {"SEARCH_SPGR", "SEARCH_SPACE_GROUP"}, {"UB_MATRIX", "UB_MAT"}};
+  for (int n = 1; n <= NB_HELP_MAX; ++n) {
+    std::string h = L(n, 2).substr(L(n, 2).find('>') + 2);
+    while (!h.empty() && (h.back() == ':' || h.back() == ' ')) h.pop_back();
+    auto it = shown_as.find(name(n));
+    EXPECT_EQ(h, it == shown_as.end() ? name(n) : it->second) << n;
+  }
   // The DIAG entry stands beside the list name DIAG_MAT; the five REF_
   // entries in their order, each with its own heading.
   EXPECT_EQ(L(35, 2), "  > DIAG:");
