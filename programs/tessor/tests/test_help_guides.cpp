@@ -58,6 +58,21 @@ TEST_F(TessorGuides, NewsLineFormsByKind) {
   EXPECT_EQ(screen.text(), "       # x\n");
 }
 
+TEST_F(TessorGuides, SectionsOfEachYear) {
+  const std::vector<std::pair<const char*, int>> years = {
+      {"2019", 9}, {"18", 9}, {"2017", 10}, {"2016", 11}, {"2015", 10}, {"2014", 9}, {"2013", 9}, {"2012", 9},
+      {"2011", 9}, {"2010", 9}, {"2009", 5},  {"2008", 5}, {"2007", 6},  {"2006", 3}, {"2005", 0}, {"all ", 113},
+      {"ALL ", 113}, {"LAST", 7}, {"last", 0}};
+  for (auto [y, n] : years) {
+    NEWS_YEAR = y;
+    tessor_test::Screen screen;
+    WRITE_TESSOR_NEWS("screen");
+    int headings = 0;
+    for (const std::string& l : lines_of(screen.text())) headings += l.rfind("     . ", 0) == 0;
+    EXPECT_EQ(headings, n) << y;
+  }
+}
+
 TEST_F(TessorGuides, ExpertModeAddsFifteenItemsAndTheStarKRemark) {
   auto news = [] {
     tessor_test::Screen screen;
