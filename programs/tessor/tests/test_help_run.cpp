@@ -118,6 +118,15 @@ TEST(TessorHelpRun, ManualArgumentWritesTheTextGuideAndGivesTheLogBack) {
   EXPECT_TRUE(fs::exists("tessor.log"));
   EXPECT_EQ(read_file("tessor.log").find("LIST OF TESSOR KEYWORDS"), std::string::npos);
 
+  fs::create_directory("blocked");
+  fs::current_path("blocked");
+  fs::create_directory("TESSOR_manual.txt");
+  r = run_tessor({"-help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen, "   \n    !! TESSOR_manual.txt file cannot be created !!\n   \n");
+  EXPECT_EQ(read_file("tessor.log"), r.screen);  // the log is kept for the message
+  fs::current_path("..");
+
   r = run_tessor({"/?", "cell", "diag_matrix"});
   EXPECT_EQ(headings(read_file("TESSOR_manual.txt")), (std::vector<std::string>{"  > CELL:", "  > DIAG:"}));
   EXPECT_EQ(read_file("TESSOR_manual.txt").find("Facilities"), std::string::npos);
