@@ -50,7 +50,7 @@ void close_chapter() { u::close(LATEX_CHAPTER_UNIT); }
 
 const std::string& site = TESSOR_SITE;
 
-std::string colour_spec(const COLOR_TYPE& c) {
+std::string colour_value(const COLOR_TYPE& c) {
   std::string s = trimmed(c.latex);
   return s.empty() ? std::string("{rgb}{0,0,0}") : s;
 }
@@ -104,12 +104,12 @@ void latex_preambule(std::string_view kind) {
            "\\definecolor{rougefonce}{rgb}{0.55, 0.0, 0.0}",
        })
     main_line(l);
-  main_line("\\definecolor{title_back}" + colour_spec(latex_title_back_color));
-  main_line("\\definecolor{title_text}" + colour_spec(latex_title_text_color));
-  main_line("\\definecolor{title_border}" + colour_spec(latex_title_border_color));
-  main_line("\\definecolor{title1_back}" + colour_spec(latex_title1_back_color));
-  main_line("\\definecolor{title1_text}" + colour_spec(latex_title1_text_color));
-  main_line("\\definecolor{title1_border}" + colour_spec(latex_title1_border_color));
+  main_line("\\definecolor{title_back}" + colour_value(latex_title_back_color));
+  main_line("\\definecolor{title_text}" + colour_value(latex_title_text_color));
+  main_line("\\definecolor{title_border}" + colour_value(latex_title_border_color));
+  main_line("\\definecolor{title1_back}" + colour_value(latex_title1_back_color));
+  main_line("\\definecolor{title1_text}" + colour_value(latex_title1_text_color));
+  main_line("\\definecolor{title1_border}" + colour_value(latex_title1_border_color));
   for (const char* l : {
            "\\newcommand{\\keyword}[1]{\\textcolor{rougefonce}{\\texttt{#1}}}",
            "\\newcommand{\\kw}[1]{\\texttt{#1}}",
@@ -287,8 +287,8 @@ void TSRX_MANUAL_INI() {
   };
   block("EXTERNAL APPLICATIONS", {"browser = \"C:\\Program Files\\Mozilla Firefox\\firefox.exe\"",
                                   "editor  = \"C:\\Program Files\\Notepad++\\notepad++.exe\""});
-  block("WEB ADDRESS", {"qxz      = www.ondrel-suite.example.org", "vardex   = vardex-laboratory.example.org",
-                        "tessor   = " + TESSOR_web.tstr(), "makers   = ondrel-suite.example.org/team/"});
+  block("WEB ADDRESS", {"qxz        = www.ondrel-suite.example.org", "vardex     = vardex-laboratory.example.org",
+                        "tessor     = " + TESSOR_web.tstr(), "makers     = ondrel-suite.example.org/team/"});
   block("DEVICE", {"diffractometer = APEXII AXS Bruker", "laboratory     = Crystallography laboratory",
                    "radiation      = X_Mo", "wave_A         = 0.71073", "temperature_K  = 150(2)"});
   block("USER", {"name            = DUPONT", "first_name      = Marie", "address         = Ondrel Suite institute",
@@ -320,32 +320,32 @@ void TSRX_MANUAL_INI() {
                      "                                  and Stalke, 2015)"});
   block("OPTIONS", {"LOCK_wave_value      = 0.02",
                     "update_parameters    = 1         ! the parameters of the job are updated",
-                    "                               ! after each keyword",
+                    "                                 ! after each keyword",
                     "skip_start_menu      = 1",
                     "hkl_statistics       = 1",
                     "hkl_format           = 3I4,2F8.2 ! format for .hkl file (h,k,l,F2,sig)",
                     "cartesian_frame_type = A         ! A: x//a ; C: x //c",
                     "pdp_beam             = X         ! beam of the simulated powder",
-                    "                               ! pattern (X or N)",
+                    "                                 ! pattern (X or N)",
                     "pdp_wave             = 1.5406    ! wavelength of the simulated powder",
-                    "                               ! pattern",
+                    "                                 ! pattern",
                     "ref_overlap_criteria = 0.10",
                     "search_mono_criteria = 2.5",
                     "search_SG_only_mono  = 1         ! the space group search keeps",
-                    "                               ! the monoclinic groups only",
+                    "                                 ! the monoclinic groups only",
                     "bad_rint_criteria    = 25.",
                     "atom_occ_type        = 0         ! 0: %occ ; 1: n_occ*%occ",
                     "atom_adp_type        = 1         ! 0: Biso ; 1: Uiso (only for QBF file)"});
   line("\\noindent \\keyword{[ARCHIVE\\_AND\\_REPORT]}");
   line("\\begin{verbatim}");
   for (const char* l : {"CIF_format80              = 0        ! CIF lines of 80 characters at most",
-                        "                                   ! in the archive CIF file",
+                        "                                     ! in the archive CIF file",
                         "CIF_torsion_limit         = 170.", "CIF_author                = 0",
                         "CIF_audit                 = 0",
                         "include_RES_file          = 1        ! .RES file included in archive_tessor.cif",
                         "include_HKL_file          = 1        ! .HKL file included in archive_tessor.cif",
                         "include_experimenter      = 1        ! experimenter's name included in",
-                        "                                   ! archive_tessor.cif",
+                        "                                     ! archive_tessor.cif",
                         "report_header             = 1", "latex_cmb                 = 0",
                         "latex_sans_serif          = 1",
                         "latex_title_back_color    = #e3e6f7  ! Main title background color in LaTex report",
