@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tessor_diffrac.h"
+#include "help/tessor_help.h"
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
@@ -435,6 +436,7 @@ void TESSOR_INIT() {
   init_device_presets();
   init_keyword_table();
   init_reference_texts();
+  reset_help_requests();
 }
 
 void SPG_INIT() {

@@ -10,6 +10,7 @@
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
 #include "tessor_element_data.h"
+#include "help/tessor_help.h"
 #include "tessor_fractions.h"
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
@@ -105,6 +106,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
   if (IDENTIFICATION_SFCALC_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
+  if (IDENTIFICATION_HELP_KEYWORDS(k)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
@@ -118,6 +120,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
   if (RUN_SFCALC_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
+  if (RUN_HELP_KEYWORD(k)) return;
   if (RUN_REFLECTION_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {

@@ -145,6 +145,21 @@ struct OwnFolder : ::testing::Test {
   void TearDown() override { std::filesystem::current_path(old_dir); }
 };
 
+// The lines of a text, each without its line end.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return out;
+}
+
 using brtl_test::RunOutput;
 
 // Runs the program with the arguments, standard input read from `input`,
