@@ -143,9 +143,13 @@ TEST_F(TessorGuides, NewsSectionsAndItemLinesOfEachYear) {
   // Every item line keeps the forms: "  # " opens an item, four blanks go on.
   NEWS_YEAR = "all ";
   Expert_mode = true;
-  for (const std::string& l : count_news().lines) {
+  const std::vector<std::string> lines = count_news().lines;
+  ASSERT_GT(lines.size(), 4u);
+  for (std::size_t i = 4; i < lines.size(); ++i) {  // past the four header lines
+    const std::string& l = lines[i];
     EXPECT_LE(l.size(), 5u + 110u) << l;
-    if (l.size() > 5 && l.rfind("     . ", 0) != 0 && l.find_first_not_of(' ') != std::string::npos && l[5] != ' ')
+    const bool blank = l.find_first_not_of(' ') == std::string::npos;
+    if (!blank && l.rfind("     . ", 0) != 0 && l.rfind("       # ", 0) != 0 && l.rfind("         ", 0) != 0)
       ADD_FAILURE() << "line of no known form: " << l;
   }
 }
