@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -94,6 +95,95 @@ TEST_F(TessorGuides, ExpertModeAddsFifteenItemsAndTheStarKRemark) {
   }
   EXPECT_EQ(i, plain.size());
   EXPECT_EQ(items, 15u);
+}
+
+// The news listing on the screen (each line after five blanks), cut into
+// sections: the heading and the number of item lines (first and continuation
+// lines) of each.
+struct NewsCount {
+  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, int>> sections;
+  int items = 0;
+};
+
+NewsCount count_news() {
+  tessor_test::Screen screen;
+  WRITE_TESSOR_NEWS("screen");
+  NewsCount c;
+  c.lines = lines_of(screen.text());
+  for (const std::string& l : c.lines) {
+    if (l.rfind("     . ", 0) == 0) {
+      c.sections.push_back({l.substr(5), 0});
+    } else if ((l.rfind("       # ", 0) == 0 || l.rfind("         ", 0) == 0) &&
+               l.find_first_not_of(' ') != std::string::npos) {
+      EXPECT_FALSE(c.sections.empty()) << l;
+      if (!c.sections.empty()) ++c.sections.back().second;
+      ++c.items;
+    }
+  }
+  return c;
+}
+
+TEST_F(TessorGuides, NewsSectionsAndItemLinesOfEachYear) {
+  struct Year {
+    const char* year;
+    int sections, items;
+  };
+  const std::vector<Year> years = {{"2019", 9, 35}, {"2018", 9, 28}, {"2017", 10, 48}, {"2016", 11, 39},
+                                   {"2015", 10, 23}, {"2014", 9, 20}, {"2013", 9, 22}, {"2012", 9, 23},
+                                   {"2011", 9, 31}, {"2010", 9, 26}, {"2009", 5, 15}, {"2008", 5, 10},
+                                   {"2007", 6, 11}, {"2006", 3, 7},  {"all ", 113, 338}};
+  for (const Year& y : years) {
+    NEWS_YEAR = y.year;
+    NewsCount c = count_news();
+    EXPECT_EQ(static_cast<int>(c.sections.size()), y.sections) << y.year;
+    EXPECT_EQ(c.items, y.items) << y.year;
+    for (const auto& [heading, n] : c.sections) EXPECT_GT(n, 0) << heading;
+  }
+  // Every item line keeps the forms: "  # " opens an item, four blanks go on.
+  NEWS_YEAR = "all ";
+  Expert_mode = true;
+  const std::vector<std::string> lines = count_news().lines;
+  ASSERT_GT(lines.size(), 4u);
+  for (std::size_t i = 4; i < lines.size(); ++i) {  // past the four header lines
+    const std::string& l = lines[i];
+    EXPECT_LE(l.size(), 5u + 110u) << l;
+    const bool blank = l.find_first_not_of(' ') == std::string::npos;
+    if (!blank && l.rfind("     . ", 0) != 0 && l.rfind("       # ", 0) != 0 && l.rfind("         ", 0) != 0)
+      ADD_FAILURE() << "line of no known form: " << l;
+  }
+}
+
+TEST_F(TessorGuides, NewsExpertItemsBySection) {
+  const NewsCount plain = count_news();
+  Expert_mode = true;
+  const NewsCount expert = count_news();
+  // The lines that expert mode adds, by the section they stand in.
+  std::map<std::string, int> added;
+  std::string section;
+  std::size_t i = 0;
+  for (const std::string& l : expert.lines) {
+    if (l.rfind("     . ", 0) == 0) section = l.substr(5);
+    if (i < plain.lines.size() && l == plain.lines[i]) ++i;
+    else ++added[section];
+  }
+  EXPECT_EQ(i, plain.lines.size());
+  const std::map<std::string, int> expected = {
+      {". Sept. 19 :", 9}, {". April 19 :", 4}, {". Feb. 19 :", 5}, {". Dec. 17 :", 1},  {". Oct. 17 :", 2},
+      {". Sept. 17 :", 3}, {". June 17 :", 3},  {". Jan. 17 :", 5 + 2},  // and the two-line STAR_K remark
+      {". Dec. 16 :", 3},  {". Nov. 16 :", 2},  {". April 13 :", 5}, {". Sept 12 :", 12}, {". July 12 :", 8}};
+  EXPECT_EQ(added, expected);
+  EXPECT_EQ(expert.items - plain.items, 62 + 2);
+
+  // The expert-only listing: the ordinary items down to ". March 17 :" alone,
+  // then with expert mode the 62 expert lines and the three-line STAR_K form.
+  NEWS_EXPERT_ONLY = true;
+  Expert_mode = false;
+  const NewsCount only = count_news();
+  EXPECT_EQ(only.items, 35 + 28 + 48 - 5);
+  EXPECT_EQ(only.sections.back().first, ". Dec. 16 :");
+  Expert_mode = true;
+  EXPECT_EQ(count_news().items, only.items + 62 + 3);
 }
 
 TEST_F(TessorGuides, StyleBlockFromTheUserFileOrBuiltIn) {
