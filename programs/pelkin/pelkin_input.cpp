@@ -167,6 +167,7 @@ void read_job() {
     line = in.need();
   }
   j.title = line.substr(0, std::min<std::size_t>(64, line.size()));
+  j.title.resize(64, ' ');
 
   line = in.need();
   if (!read_items(line, {j.N, j.ITYPE, j.JC, j.JT, j.JH, j.JO, j.JM, j.JTR})) file_error_stop(j.input_name, in.line_no);
@@ -289,7 +290,7 @@ void read_job() {
   }
 
   // The opening of the listing.
-  lst("('1',/,' ',6x,68('-'),/,' ',6x,'| ',a,' |',/,' ',6x,68('-'))", {fmt::format_line("(a64)", {j.title})});
+  lst("('1',/,' ',6x,68('-'),/,' ',6x,'| ',a,' |',/,' ',6x,68('-'))", {j.title});
   j.start_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   lst("(/,36x,'INPUT DATA',/,36x,10('*'))");

@@ -1,0 +1,302 @@
+// Pelkin run as a user runs it: line files taken from real powder patterns
+// and from COD cells, the known cells among the solutions, the figures of
+// merit against an independent numpy check, the listings against golden
+// files (times masked), typed input, file names and the faults of bad input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "pelkin_test_util.h"
+
+using namespace pelkin_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Known cells and their Niggli-reduced forms (cctbx), by fixture name.
+std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> known_cells() {
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> out;
+  std::istringstream in(read_file(data_file("known_cells.txt")));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    std::string name, bar;
+    std::vector<double> k(6), n(6);
+    w >> name;
+    for (double& v : k) w >> v;
+    w >> bar;
+    for (double& v : n) w >> v;
+    out[name] = {k, n};
+  }
+  return out;
+}
+
+// Edges sorted, and the angle furthest from 90 degrees folded to >= 90.
+std::vector<double> shape(const std::vector<double>& p) {
+  std::vector<double> e{p[0], p[1], p[2]};
+  std::sort(e.begin(), e.end());
+  double odd = 90;
+  for (int k = 3; k < 6; ++k)
+    if (std::fabs(p[k] - 90) > std::fabs(odd - 90)) odd = p[k];
+  if (odd < 90) odd = 180 - odd;
+  e.push_back(odd);
+  return e;
+}
+
+bool same_lattice(const std::vector<double>& a, const std::vector<double>& b, double len_tol, double ang_tol) {
+  const auto x = shape(a), y = shape(b);
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(x[k] - y[k]) > len_tol) return false;
+  return std::fabs(x[3] - y[3]) <= ang_tol;
+}
+
+struct Oracle {
+  std::string system;
+  int n = 0, ncalc = 0;
+  double m = 0, f = 0;
+};
+
+std::vector<Oracle> oracle(const std::string& name) {
+  std::vector<Oracle> out;
+  std::istringstream in(read_file(data_file(name + ".fom_oracle.txt")));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    Oracle o;
+    w >> o.system >> o.n >> o.ncalc >> o.m >> o.f;
+    out.push_back(o);
+  }
+  return out;
+}
+
+// The figures of merit of the first-phase blocks of a listing: N, Ncalc, M(N), F(N).
+std::vector<Oracle> listed_figures(const std::string& ind) {
+  std::vector<Oracle> out;
+  const std::string text = read_file(ind);
+  const std::regex calc("LINES INDEXED    = *([0-9]+)\\n.*LINES CALCULATED = *([0-9]+)");
+  const std::regex fom("1\\.- M\\( *[0-9]+\\) = *([0-9.]+)\\n *2\\.- F\\( *[0-9]+\\) = *([0-9.]+)");
+  auto ci = std::sregex_iterator(text.begin(), text.end(), calc);
+  auto fi = std::sregex_iterator(text.begin(), text.end(), fom);
+  for (; ci != std::sregex_iterator() && fi != std::sregex_iterator(); ++ci, ++fi) {
+    Oracle o;
+    o.n = std::stoi((*ci)[1]);
+    o.ncalc = std::stoi((*ci)[2]);
+    o.m = std::stod((*fi)[1]);
+    o.f = std::stod((*fi)[2]);
+    out.push_back(o);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each pattern indexes to its known cell, and the figures of merit of that
+// solution agree with the numpy recomputation from the listed cell and
+// indices.  The agreement is limited by the printed cell (5 or 4 decimals):
+// close for real lines, loose for the near-perfect synthetic ones, whose
+// discrepancies lie at the rounding of the printed cell.
+TEST(PelkinProgram, PatternsIndexToTheirKnownCellsWithCheckedFiguresOfMerit) {
+  struct Case {
+    const char* name;
+    const char* system;
+    double rel_tol;  // of M(N) and F(N) against the numpy values
+  };
+  const Case cases[] = {{"pbso4", "Orthorh.", 0.03},
+                        {"cime", "Monocl. ", 0.2},
+                        {"si", "Cubic   ", 1.0},
+                        {"rutile", "Tetrag. ", 4.0},
+                        {"wurtzite", "Hexag.  ", 4.0}};
+  const auto known = known_cells();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dat = std::string(c.name) + ".dat";
+    copy_data(dat);
+    const RunOutput run = run_pelkin({dat});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const auto sols = solutions(std::string(c.name) + ".ucp");
+    ASSERT_FALSE(sols.empty()) << run.screen;
+    const auto& kn = known.at(c.name);
+    int found = -1;
+    for (std::size_t i = 0; i < sols.size(); ++i)
+      if (same_lattice(sols[i].p, kn.first, 0.02, 0.1) || same_lattice(sols[i].p, kn.second, 0.02, 0.1)) {
+        found = static_cast<int>(i);
+        break;
+      }
+    ASSERT_GE(found, 0) << run.screen;
+    EXPECT_EQ(sols[found].system, c.system);
+    EXPECT_GT(sols[found].m, 10.0);
+    const auto listed = listed_figures(std::string(c.name) + ".ind");
+    const auto numpy = oracle(c.name);
+    ASSERT_GT(listed.size(), static_cast<std::size_t>(found));
+    ASSERT_GT(numpy.size(), static_cast<std::size_t>(found));
+    const Oracle& l = listed[found];
+    const Oracle& o = numpy[found];
+    EXPECT_EQ(l.n, o.n);
+    EXPECT_EQ(l.ncalc, o.ncalc);
+    EXPECT_NEAR(l.m, o.m, c.rel_tol * o.m);
+    EXPECT_NEAR(l.f, o.f, c.rel_tol * o.f);
+    EXPECT_NE(run.screen.find("=====>  CELL VOLUME ="), std::string::npos);
+  }
+}
+
+// Listing, sorted listing and condensed results of two runs against golden files.
+TEST(PelkinProgram, ListingSortedListingAndResultsMatchTheGoldenFiles) {
+  for (const char* name : {"rutile", "pbso4"}) {
+    SCOPED_TRACE(name);
+    const std::string n = name;
+    copy_data(n + ".dat");
+    const RunOutput run = run_pelkin({n + ".dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(masked(read_file(n + ".ind")), read_file(data_file(n + ".ind.golden")));
+    EXPECT_EQ(masked(read_file(n + ".ord")), read_file(data_file(n + ".ord.golden")));
+    EXPECT_EQ(read_file(n + ".ucp"), read_file(data_file(n + ".ucp.golden")));
+    EXPECT_EQ(masked(run.screen), read_file(data_file(n + ".screen.golden")));
+  }
+}
+
+// The name typed at the prompt, quotes around an argument, and names whose
+// folders hold dots: the base name is cut in the file part only.
+TEST(PelkinProgram, InputNamesGiveTheirOutputNames) {
+  fs::create_directories("my.data");
+  fs::create_directories("sub dir");
+  copy_data("si.dat");
+  fs::copy_file("si.dat", "my.data/lines");
+  fs::copy_file("si.dat", "sub dir/run.1.dic");
+  fs::copy_file("si.dat", "data.dic06");
+  struct Case {
+    std::vector<std::string> args;
+    std::string typed;
+    std::string ind, ord, ucp;
+  };
+  const Case cases[] = {
+      {{}, "si.dat\n", "si.ind", "si.ord", "si.ucp"},
+      {{"my.data/lines"}, "", "my.data/lines.ind", "my.data/lines.ord", "my.data/lines.ucp"},
+      {{"\"sub dir/run.1.dic\""}, "", "sub dir/run.1.ind", "sub dir/run.1.ord", "sub dir/run.1.ucp"},
+      {{"data.dic06"}, "", "data.ind", "data.ord06", "data.ucp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ind);
+    const RunOutput run = run_pelkin(c.args, c.typed);
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(fs::exists(c.ind));
+    EXPECT_TRUE(fs::exists(c.ord));
+    EXPECT_TRUE(fs::exists(c.ucp));
+    const std::string file = fs::path(c.ind).filename().string();
+    EXPECT_NE(run.screen.find(" >>>>> PLEASE READ THE PELKIN OUTPUT FILE: " + file + " <<<<<"), std::string::npos)
+        << run.screen;
+    if (c.args.empty()) EXPECT_NE(run.screen.find(" => Please enter the name of the input file: "), std::string::npos);
+  }
+}
+
+namespace {
+
+// The Si job with its parameter lines and observed lines replaced.
+std::string si_job(const std::string& line1, const std::string& line4, const std::string& lines) {
+  return "# test job\n! DATA FILE: x\n! INSTRM:  0\n! WAVE: 1.540598 1.540598 0.5\nSi test\n" + line1 +
+         "\n25 25 25 0 500 90 125\n1.540598 0 0 0\n" + line4 + "\n" + lines;
+}
+
+const char* si_lines = "28.444\n47.305\n56.125\n69.134\n76.380\n88.035\n94.958\n106.716\n";
+
+}  // namespace
+
+// Bad input ends the run with the message naming the file and the line,
+// with a failure status, and keeps what was written before.
+TEST(PelkinProgram, BadInputStopsWithTheFileAndLine) {
+  std::string many;
+  for (int i = 0; i < 151; ++i) many += std::to_string(10.0 + 0.5 * i) + "\n";
+  std::string late_bad;
+  for (int i = 0; i < 110; ++i) late_bad += std::to_string(10.0 + 0.5 * i) + "\n";
+  late_bad += "oops\n";
+  struct Case {
+    const char* what;
+    std::string text;  // empty: no file at all
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"missing file", "", {" ! ERROR OPENING THE job.dat FILE !"}},
+      {"bad parameter line 1", si_job("8 2 1 x 0 0 0 0", "0.02 10", si_lines),
+       {" ! ERROR READING THE job.dat FILE AT LINE  6!"}},
+      {"four items on line 4", si_job("8 2 1 0 0 0 0 0", "0.02 10 0 0", si_lines),
+       {" ! ERROR READING THE job.dat FILE AT LINE  9!", " => Line content: 0.02 10 0 0"}},
+      {"comma joins two items", si_job("8 2 1 0 0 0 0 0", "0.02,10 ! comment", si_lines),
+       {" ERROR IN READING !"}},
+      {"zero too big", si_job("8 2 1 0 0 0 0 0", "0.02 10 0 0.7 0", si_lines),
+       {"  Error in reading : too big value for zero !\n"}},
+      {"zero far too big", si_job("8 2 1 0 0 0 0 0", "0.02 10 0 1.2 0", si_lines),
+       {"  Error in reading : too big value for zero !\n"}},
+      {"fewer than five lines", si_job("8 2 1 0 0 0 0 0", "0.02 10", "28.444\n47.305\n56.125\n56.125\n"),
+       {"AT LEAST FIVE DISTINCT OBSERVED LINES", " ! ERROR READING THE job.dat FILE AT LINE 13!"}},
+      {"more than 150 lines", si_job("8 2 1 0 0 0 0 0", "0.02 10", many),
+       {"MORE THAN 150 OBSERVED LINES", " ! ERROR READING THE job.dat FILE AT LINE 160!"}},
+      {"bad observed line past line 99", si_job("8 2 1 0 0 0 0 0", "0.02 10", late_bad),
+       {" ! ERROR READING THE job.dat FILE AT LINE 120!", " => Line content: oops"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("job.dat");
+    fs::remove("job.ucp");
+    if (!c.text.empty()) write_file("job.dat", c.text);
+    const RunOutput run = run_pelkin({"job.dat"});
+    EXPECT_NE(run.status, 0) << run.screen;
+    for (const auto& e : c.expected) EXPECT_NE(run.screen.find(e), std::string::npos) << e << "\n" << run.screen;
+    if (!c.text.empty()) {
+      // The header of the condensed results written so far stays.
+      EXPECT_EQ(read_file("job.ucp").substr(0, 28), " PELKIN CONDENSED RESULTS: \n");
+    } else {
+      EXPECT_FALSE(fs::exists("job.ucp"));
+    }
+  }
+}
+
+// A run without a solution, and a job whose tolerated lines leave nothing to test.
+TEST(PelkinProgram, NoSolutionAndTooManyToleratedLines) {
+  copy_data("pbso4.dat");
+  // The PbSO4 lines searched as cubic only.
+  std::string job = read_file("pbso4.dat");
+  job.replace(job.find("20 2 1 1 1 1 0 0"), 16, "20 2 1 0 0 0 0 0");
+  write_file("cubic.dat", job);
+  RunOutput run = run_pelkin({"cubic.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(run.screen.find("                ! N O   S O L U T I O N !\n"), std::string::npos);
+  EXPECT_NE(read_file("cubic.ind").find("NO SOLUTION"), std::string::npos);
+  const std::string ord = read_file("cubic.ord");
+  EXPECT_EQ(ord.find("SOLUTION NUMBER"), std::string::npos);
+  EXPECT_NE(ord.find("PELKIN04 : USEFUL REFERENCES"), std::string::npos);
+  EXPECT_NE(ord.find("INPUT DATA"), std::string::npos);
+
+  write_file("tolerated.dat", si_job("5 2 1 0 0 0 0 0", "0.02 10 4 0 0", si_lines));
+  run = run_pelkin({"tolerated.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string ind = read_file("tolerated.ind");
+  EXPECT_NE(ind.find(" The number of tolerated lines is equal or greater than\n the number of input lines !!\n"),
+            std::string::npos);
+  EXPECT_EQ(ind.find("SEARCH OF CUBIC"), std::string::npos);
+  EXPECT_TRUE(fs::exists("tolerated.ord"));
+}
+
+// Unsorted lines with a duplicate, a known zero shift and the progressive
+// tolerance of unindexed lines: the Si cell is still found.
+TEST(PelkinProgram, UnsortedLinesKnownZeroAndProgressiveTolerance) {
+  const std::string lines = "47.325\n28.464\n56.145\n47.325\n69.154\n76.400\n88.055\n94.978\n106.736\n";
+  write_file("si_shift.dat", si_job("8 2 1 0 0 0 0 0", "0.02 10 -1 -0.02 0", lines));
+  const RunOutput run = run_pelkin({"si_shift.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const auto sols = solutions("si_shift.ucp");
+  ASSERT_FALSE(sols.empty());
+  EXPECT_NEAR(sols[0].p[0], 5.4307, 0.002);
+  const std::string ind = read_file("si_shift.ind");
+  EXPECT_NE(ind.find("SEARCH OF SOLUTIONS WITH A ZERO ERROR ON INPUT DATA =-0.020 Deg. 2Theta"), std::string::npos);
+  EXPECT_NE(ind.find("INPUT LINES: (-) 1"), std::string::npos);
+  EXPECT_NE(ind.find(" NUMBER OF UNINDEXED LINES =  0"), std::string::npos);
+  EXPECT_NE(ind.find(" NUMBER OF UNINDEXED LINES =  1"), std::string::npos);
+  // The duplicate 47.325 is gone: eight lines listed.
+  EXPECT_NE(ind.find("LINES INPUT      =    8"), std::string::npos);
+}
