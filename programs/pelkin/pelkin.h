@@ -127,7 +127,16 @@ struct Output {
   std::string listing;  // everything written to the listing so far
 };
 
+// The settings kept in pelkin04.ini from one run to the next.
+struct Settings {
+  std::string settings_file = "pelkin04.ini";
+  bool pcr_key_found = false, create_pcr = false, create_cry = false, create_expo = false;
+  std::string irf_file;
+  std::string expo_structure, expo_cell_content, expo_space_group;
+};
+
 struct Run {
+  Settings settings;
   Job job;
   Pass pass;
   Candidates cands;
@@ -193,6 +202,17 @@ void refine_cell(int system, int npar);
 bool convert_cell(int system, int npar, const std::array<float, 8>& in, std::array<float, 8>& out);
 void reduce_cell(float& a, float& b, float& c, float& alpha, float& beta, float& gamma, float& ar, float& br,
                  float& cr, float& alphar, float& betar, float& gammar, float& volr);
+
+// The settings file and the CELREF and Crysfire files.
+void read_settings();
+void write_settings_file();
+void write_crysfire_summary(const std::string& base_name);
+// The first line of `file` from its current position that is not a comment
+// and holds `key` (case ignored); the line left-adjusted, in lower case.
+bool find_keyword(int unit, std::string key, std::string& line);
+// The primitive centrosymmetric group of a crystal-system word; `sg` stays
+// as it is for any other word.
+void default_space_group(const std::string& system_word, std::string& sg);
 
 int pelkin_main(int argc, char** argv);
 

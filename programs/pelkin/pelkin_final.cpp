@@ -116,7 +116,10 @@ void final_results() {
     write_line("                ! N O   S O L U T I O N !");
   }
   write_line("");
-  end_program(0);
+  // The export of PCR and EXPO files is not part of this program yet; the
+  // cell files and the summary follow whenever there are solutions.
+  if (n > 0) write_crysfire_summary(j.base_name);
+  write_settings_file();
 }
 
 }  // namespace pelkin

@@ -369,6 +369,7 @@ int pelkin_main(int argc, char** argv) {
   std::string arg;
   const bool have_arg = argc > 1;
   if (have_arg) arg = argv[1];
+  read_settings();
   banner();
   if (have_arg) {
     if (!arg.empty() && (arg.front() == '"' || arg.back() == '"'))

@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Runs never reach a suite folder of the machine unless a test names one.
+const bool ondrel_cleared = [] { return unsetenv("ONDREL") == 0; }();
+
 // Known cells and their Niggli-reduced forms (cctbx), by fixture name.
 std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> known_cells() {
   std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> out;
@@ -299,4 +302,69 @@ TEST(PelkinProgram, UnsortedLinesKnownZeroAndProgressiveTolerance) {
   EXPECT_NE(ind.find(" NUMBER OF UNINDEXED LINES =  1"), std::string::npos);
   // The duplicate 47.325 is gone: eight lines listed.
   EXPECT_NE(ind.find("LINES INPUT      =    8"), std::string::npos);
+}
+
+// The settings file: found here or in the ONDREL folder, read with case
+// ignored, and written back at the end of the run; it decides the CELREF
+// and Crysfire files.
+TEST(PelkinProgram, SettingsFileDecidesTheCellFilesAndIsWrittenBack) {
+  const std::string defaults_tail =
+      " \n[CRYSFIRE]\ncreate_CRY_input_file=y\n\n[EXPO]\ncreate_expo_input_file=n\n!space_group=P 21 21 21\n"
+      "!structure=struct\n!cell_content=C4 H9 O6 N1\n";
+  const std::string head = "! Setting file for PELKIN04 (Linux/Windows console)\n \n[ONDREL]\n";
+  struct Case {
+    const char* what;
+    const char* ini;  // nullptr: no settings file
+    bool in_suite_folder;
+    bool cry_written;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, false, true, head + "create_PCR_input_file=y\n" + defaults_tail},
+      {"no file here, the suite's folder", nullptr, true, true, head + "create_PCR_input_file=y\n" + defaults_tail},
+      {"empty value and capitals", "  CREATE_PCR_INPUT_FILE=\nCreate_CRY_Input_File = N\n", false, false,
+       head + "create_PCR_input_file=n\n \n[CRYSFIRE]\ncreate_CRY_input_file=n\n\n[EXPO]\ncreate_expo_input_file=n\n"
+              "!space_group=P 21 21 21\n!structure=struct\n!cell_content=C4 H9 O6 N1\n"},
+      {"missing irf file and expo defaults",
+       "create_PCR_input_file=y\nirf_file=nothere.irf\ncreate_CRY_input_file=y\ncreate_expo_input_file=Y\n"
+       "!structure=mine\n",
+       false, true,
+       head + "create_PCR_input_file=y\n \n[CRYSFIRE]\ncreate_CRY_input_file=y\n\n[EXPO]\ncreate_expo_input_file=y\n"
+              "space_group=\nstructure=struct\ncell_content=C 4 H 9 O 6 N 1\n"},
+      {"expo texts in lower case", "create_expo_input_file=y\nstructure=Quartz\ncell_content= Si 3 O 6\n", false,
+       false,
+       head + "create_PCR_input_file=n\n \n[CRYSFIRE]\ncreate_CRY_input_file=n\n\n[EXPO]\ncreate_expo_input_file=y\n"
+              "space_group=\nstructure=quartz\ncell_content= si 3 o 6\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path here = fs::current_path();
+    const fs::path dir = here / (std::string("case_") + std::to_string(&c - cases));
+    fs::create_directories(dir / "suite");
+    fs::current_path(dir);
+    copy_data("rutile.dat");
+    if (c.ini != nullptr) write_file("pelkin04.ini", c.ini);
+    if (c.in_suite_folder) setenv("ONDREL", (dir / "suite").string().c_str(), 1);
+    else unsetenv("ONDREL");
+    const RunOutput run = run_pelkin({"rutile.dat"});
+    unsetenv("ONDREL");
+    EXPECT_EQ(run.status, 0) << run.screen;
+    const std::string ini = c.in_suite_folder ? "suite/pelkin04.ini" : "pelkin04.ini";
+    EXPECT_EQ(read_file(ini), c.written);
+    if (c.in_suite_folder) EXPECT_FALSE(fs::exists("pelkin04.ini"));
+    EXPECT_EQ(fs::exists("rutile_1.cry"), c.cry_written);
+    EXPECT_EQ(fs::exists("rutile_pelkin_cell.sum"), c.cry_written);
+    if (c.cry_written) {
+      EXPECT_EQ(read_file("rutile_1.cry"),
+                "Pelkin04 solution: 1 (Automatic generated CRY file)\nTETR\nP4/mmm\n    4.5930    4.5930    2.9590   "
+                "90.0000   90.0000   90.0000\n");
+      EXPECT_NE(run.screen.find(" ==> rutile_1.cry file has been created (CELREF format)"), std::string::npos);
+      const std::string sum = std::regex_replace(read_file("rutile_pelkin_cell.sum"),
+                                                 std::regex("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d"),
+                                                 "dd/mm/yy hh:mm:ss");
+      EXPECT_EQ(sum, "1520047.60     62.420  1.00 P    PELKIN4C dd/mm/yy hh:mm:ss          4.5930   4.5930   2.9590  "
+                     "90.000  90.000  90.000\n");
+    }
+    fs::current_path(here);
+  }
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "pelkin.h"
 
@@ -112,4 +116,50 @@ TEST(PelkinSteps, CandidateListsStopAtTheirBoundAndCountTheRest) {
   // The neighbouring list is untouched.
   EXPECT_EQ(c.count[4][1], 0);
   EXPECT_EQ(c.at(4, 1, 0).h, 0);
+}
+
+namespace {
+std::string slurp(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+// Cell files for more than 99 solutions keep their own names, also in a
+// folder whose name holds a dot; the summary has one line per solution.
+TEST(PelkinSteps, CellFilesOfManySolutionsInADottedFolder) {
+  reset_run_state();
+  run_state().settings.create_cry = true;
+  std::filesystem::create_directories("my.data");
+  {
+    std::ofstream ucp("my.data/x.y.ucp");
+    for (int i = 0; i < 7; ++i) ucp << " header line " << i << "\n";
+    for (int i = 1; i <= 101; ++i)
+      ucp << "  4.5930  4.5930  2.9590  90.000  90.000  90.000    Tetrag.       62.42       0.0000    " << i
+          << ".0    100.0      15       0\n";
+  }
+  write_crysfire_summary("my.data/x.y");
+  EXPECT_EQ(slurp("my.data/x_1.cry"),
+            "Pelkin04 solution: 1 (Automatic generated CRY file)\nTETR\nP4/mmm\n    4.5930    4.5930    2.9590   "
+            "90.0000   90.0000   90.0000\n");
+  ASSERT_TRUE(std::filesystem::exists("my.data/x_100.cry"));
+  ASSERT_TRUE(std::filesystem::exists("my.data/x_101.cry"));
+  EXPECT_EQ(slurp("my.data/x_101.cry").substr(0, 21), "Pelkin04 solution: 1 ");
+  const std::string sum = slurp("my.data/x.y_pelkin_cell.sum");
+  EXPECT_EQ(std::count(sum.begin(), sum.end(), '\n'), 101);
+  EXPECT_EQ(sum.substr(0, 42), "15    1.00     62.420  1.00 P    PELKIN4C ");
+}
+
+TEST(PelkinSteps, DefaultSpaceGroupsOfTheSystemWords) {
+  const std::pair<const char*, const char*> cases[] = {{"Cubic", "P m 3 m"},     {"Tetrag.  ", "P 4/m m m"},
+                                                       {"Hexag.", "P 6/m m m"},  {"Orthorh.", "P m m m"},
+                                                       {"Monocl.", "P 2/m"},     {"Tricl.", "P -1"},
+                                                       {"cubic", "unchanged"}};
+  for (const auto& [word, sg] : cases) {
+    std::string g = "unchanged";
+    default_space_group(word, g);
+    EXPECT_EQ(g, sg) << word;
+  }
 }
