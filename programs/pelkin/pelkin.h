@@ -207,6 +207,9 @@ void reduce_cell(float& a, float& b, float& c, float& alpha, float& beta, float&
 void read_settings();
 void write_settings_file();
 void write_crysfire_summary(const std::string& base_name);
+// PCR files (and EXPO files when the settings ask for them) for every
+// solution of the condensed results file, after the console dialogue.
+void export_solutions(const std::string& base_name);
 // The first line of `file` from its current position that is not a comment
 // and holds `key` (case ignored); the line left-adjusted, in lower case.
 bool find_keyword(int unit, std::string key, std::string& line);

@@ -116,9 +116,10 @@ void final_results() {
     write_line("                ! N O   S O L U T I O N !");
   }
   write_line("");
-  // The export of PCR and EXPO files is not part of this program yet; the
-  // cell files and the summary follow whenever there are solutions.
-  if (n > 0) write_crysfire_summary(j.base_name);
+  if (n > 0) {
+    if (j.INSTRM >= 0) export_solutions(j.base_name);
+    write_crysfire_summary(j.base_name);
+  }
   write_settings_file();
 }
 

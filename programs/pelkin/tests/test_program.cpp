@@ -154,6 +154,7 @@ TEST(PelkinProgram, ListingSortedListingAndResultsMatchTheGoldenFiles) {
   for (const char* name : {"rutile", "pbso4"}) {
     SCOPED_TRACE(name);
     const std::string n = name;
+    fs::remove("pelkin04.ini");  // each run asks the PCR question
     copy_data(n + ".dat");
     const RunOutput run = run_pelkin({n + ".dat"});
     ASSERT_EQ(run.status, 0) << run.screen;
@@ -162,6 +163,8 @@ TEST(PelkinProgram, ListingSortedListingAndResultsMatchTheGoldenFiles) {
     EXPECT_EQ(read_file(n + ".ucp"), read_file(data_file(n + ".ucp.golden")));
     EXPECT_EQ(masked(run.screen), read_file(data_file(n + ".screen.golden")));
   }
+  // The PCR file of the PbSO4 solution (empty answers: yes, option 1).
+  EXPECT_EQ(read_file("pbso4_1.pcr"), read_file(data_file("pbso4_1.pcr.golden")));
 }
 
 // The name typed at the prompt, quotes around an argument, and names whose
@@ -330,8 +333,9 @@ TEST(PelkinProgram, SettingsFileDecidesTheCellFilesAndIsWrittenBack) {
        "!structure=mine\n",
        false, true,
        head + "create_PCR_input_file=y\n \n[CRYSFIRE]\ncreate_CRY_input_file=y\n\n[EXPO]\ncreate_expo_input_file=y\n"
-              "space_group=\nstructure=struct\ncell_content=C 4 H 9 O 6 N 1\n"},
-      {"expo texts in lower case", "create_expo_input_file=y\nstructure=Quartz\ncell_content= Si 3 O 6\n", false,
+              "space_group=P 4/m m m\nstructure=expo structure\ncell_content=C4 O6 H9 N1\n"},
+      {"expo texts in lower case",
+       "create_PCR_input_file=n\ncreate_expo_input_file=y\nstructure=Quartz\ncell_content= Si 3 O 6\n", false,
        false,
        head + "create_PCR_input_file=n\n \n[CRYSFIRE]\ncreate_CRY_input_file=n\n\n[EXPO]\ncreate_expo_input_file=y\n"
               "space_group=\nstructure=quartz\ncell_content= si 3 o 6\n"},
@@ -367,4 +371,105 @@ TEST(PelkinProgram, SettingsFileDecidesTheCellFilesAndIsWrittenBack) {
     }
     fs::current_path(here);
   }
+}
+
+namespace {
+
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& name) {
+  std::vector<std::string> out;
+  std::istringstream in(read_file(name));
+  std::string l;
+  while (std::getline(in, l)) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+// The console answers of the export: the PCR question, the instrument menu
+// and its resolution sources, and what they put into the PCR file.
+TEST(PelkinProgram, ExportAnswersDecideThePcrFiles) {
+  write_file("my.irf", "title line\nJOBTneutrons\n  WAVE 1.594 1.594 0.0\nTHRG 5.0 0.05 160.0\nGEOM psd 0.5\n"
+                       "PROF 7 0.1 0.2 0.3\nASYM 0.01 0.02 30.0\n0.15 -0.3 0.25 0.0 0.01 0.0\n");
+  fs::create_directories("vireo");
+  write_file("vireo/vireo.set", "! plotting settings\nMy resolution parameters (U,V,W)\n! comment\n 0.05 -0.04 0.03\n");
+  struct Case {
+    const char* what;
+    std::string typed;
+    const char* vireo;  // VIREO folder or nullptr
+    bool written;
+    int line;  // a line of the PCR file (0-based) and its text
+    std::string text;
+    int line2;
+    std::string text2;
+  };
+  const Case cases[] = {
+      {"no PCR files", "n\n", nullptr, false, 0, "", 0, ""},
+      {"option 0", "y\n0\n", nullptr, false, 0, "", 0, ""},
+      {"option 10", "\n10\n", nullptr, false, 0, "", 0, ""},
+      {"option x", "\nx\n", nullptr, false, 0, "", 0, ""},
+      {"Petrel", "\n4\n", nullptr, true, 2, "   1   0   1  10   2   0   1   1   0   0   1   0   0   0   0   0   0   0   1",
+       8, " 1.540598 1.540598  0.0000 40.0000  3.0000  0.0000  0.0000 30.0000  0.0000"},
+      {"synchrotron", "\n2\n", nullptr, true, 8, " 1.540598 1.540598  0.0000 40.0000  7.0000  0.0000  0.0000 30.0000  0.0000",
+       -8, "  0.0000  0.0000  0.0020  0.0000  0.0000   0.00000   0.00000   0"},
+      {"own X-ray, typed", "\n3\n0.01,-0.02,0.03\n", nullptr, true, -8,
+       "  0.0100 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0", 0,
+       "COMM WPELKIN04 solution (Automatic generated PCR file)"},
+      {"own X-ray, two values", "\n3\n0.01 -0.02\n", nullptr, false, 0, "", 0, ""},
+      {"own X-ray, cut at 16 characters", "\n3\n0.0100,-0.0200,0.0300\n", nullptr, true, -8,
+       "  0.0100 -0.0200  0.0000  0.0000  0.0000   0.00000   0.00000   0", 0, "COMM WPELKIN04 solution (Automatic generated PCR file)"},
+      {"own neutron, from the plotting settings", "\n8\n", "vireo", true, -8,
+       "  0.0500 -0.0400  0.0300  0.0000  0.0000   0.00000   0.00000   0", 2,
+       "   1   0   1  10   2   0   1   1   0   0   1   0   0   0   0   0   0   0   1"},
+      {"IRF file", "\n9\nmy.irf\n", nullptr, true, 8, " 1.594000 1.594000  0.0000 40.0000 10.0000  0.0000  0.0000 30.0000  0.0000",
+       11, "  10 0.30 1.00 1.00 1.00 1.00    5.0000    0.0500  160.0000      0.50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path here = fs::current_path();
+    const fs::path dir = here / (std::string("export_") + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    copy_data("si.dat");
+    if (c.vireo != nullptr) setenv("VIREO", (here / c.vireo).string().c_str(), 1);
+    fs::copy_file(here / "my.irf", "my.irf");
+    const RunOutput run = run_pelkin({"si.dat"}, c.typed);
+    unsetenv("VIREO");
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(fs::exists("si_1.pcr"), c.written) << run.screen;
+    if (c.written) {
+      const auto L = lines_of("si_1.pcr");
+      ASSERT_EQ(L.size(), 57u);
+      auto at = [&](int k) { return L[k < 0 ? L.size() + k : k]; };
+      EXPECT_EQ(at(c.line), c.text);
+      EXPECT_EQ(at(c.line2), c.text2);
+      EXPECT_NE(run.screen.find(" ==> si_1.pcr file has been created (Ondrel input file)"), std::string::npos);
+    }
+    // The answer to the PCR question is kept for the next runs.
+    EXPECT_NE(read_file("pelkin04.ini").find(std::string("create_PCR_input_file=") + (c.typed[0] == 'n' ? "n" : "y")),
+              std::string::npos);
+    fs::current_path(here);
+  }
+}
+
+// EXPO files when the settings ask for them, with the answers of the dialogue.
+TEST(PelkinProgram, ExpoFileFromTheDialogue) {
+  copy_data("si.dat");
+  write_file("si_background.xy", "! background\n10.0 120.5\n#\n50.0, 80.25\n");
+  write_file("pelkin04.ini", "create_PCR_input_file=y\ncreate_expo_input_file=y\n");
+  const RunOutput run = run_pelkin({"si.dat"}, "\n  Silicon\n  N\n\nSi 8\n");
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(read_file("si_1_expo.in"),
+            "%struct    Silicon\n%job       Silicon\n%init\n%data\n   cont  Si 8\n   wave   1.540598\n"
+            "   cell     5.430700   5.430700   5.430700  90.000000  90.000000  90.000000\n   space P 21 21 21\n"
+            "   ref2  expo.hkl\n%continue\n");
+  EXPECT_NE(run.screen.find(" => The current Space group is: P m 3 m  accept it? (y/n): "), std::string::npos);
+  const auto L = lines_of("si_1.pcr");
+  EXPECT_EQ(L[2], "   0   5   1   2   2   0   1   1   0   0   1   0   0   0   0   0   0   0   1");
+  EXPECT_EQ(L[15], "       10.000      120.500");
+  EXPECT_EQ(L[16], "       50.000       80.250");
+  const std::string ini = read_file("pelkin04.ini");
+  EXPECT_NE(ini.find("create_expo_input_file=y\nspace_group=P 21 21 21\nstructure=  Silicon\ncell_content=Si 8\n"),
+            std::string::npos)
+      << ini;
 }
