@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "brtl_format.h"
+#include "brtl_units.h"
 
 namespace pelkin {
 
@@ -150,6 +151,10 @@ Run& run_state();
 void reset_run_state();
 
 // ---- text and file utilities ----
+// Opens a file on a free unit; 0 when it cannot be opened.
+int open_file(const std::string& name, brtl::units::Status status, brtl::units::Action action);
+std::string rtrim(std::string_view s);
+std::string ltrim(std::string_view s);
 void write_line(std::string_view text);
 void write_lines(const std::vector<std::string>& recs);
 // Records of a fixed layout on the console (trailing blanks dropped).

@@ -35,16 +35,6 @@ struct ExportState {
   bool bkg_given = false;
 };
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string ltrim(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
-}
-
 // One answer typed on the console (empty at the end of the input).
 std::string answer(std::string_view prompt, bool line_end = false) {
   std::fwrite(prompt.data(), 1, prompt.size(), stdout);
@@ -57,15 +47,6 @@ std::string answer(std::string_view prompt, bool line_end = false) {
   return line;
 }
 
-int open_unit(const std::string& name, units::Status st, units::Action act) {
-  int lun = 0;
-  BRTL_String_Utilities::get_logunit(lun);
-  units::OpenSpec spec;
-  spec.status = st;
-  spec.action = act;
-  return units::open(lun, name, spec) == units::io_ok ? lun : 0;
-}
-
 template <class... T>
 bool read_values(const std::string& text, T&... v) {
   int got = 0;
@@ -75,7 +56,7 @@ bool read_values(const std::string& text, T&... v) {
 
 void read_irf_parameters(Irf& irf, const std::string& name) {
   irf.ok = false;
-  const int lun = open_unit(rtrim(name), units::Status::Old, units::Action::Read);
+  const int lun = open_file(rtrim(name), units::Status::Old, units::Action::Read);
   if (lun == 0) file_error_stop(rtrim(name), 0);
   std::string line;
   if (units::read_line(lun, line) == units::io_ok) {
@@ -148,7 +129,7 @@ bool ask_resolution_uvw(ExportState& e) {
     std::string folder = vireo;
     if (folder.back() == '\\' || folder.back() == '/') folder.pop_back();
     const std::string set = (brtl::sys::to_path(folder) / "vireo.set").string();
-    const int lun = units::file_exists(set) ? open_unit(set, units::Status::Old, units::Action::Read) : 0;
+    const int lun = units::file_exists(set) ? open_file(set, units::Status::Old, units::Action::Read) : 0;
     if (lun != 0) {
       std::string line;
       bool ok = false;
@@ -215,7 +196,7 @@ void load_background_points(ExportState& e, const std::string& base) {
   const Job& j = run_state().job;
   const std::string name = rtrim(base) + "_background.xy";
   if (units::file_exists(name)) {
-    const int lun = open_unit(name, units::Status::Old, units::Action::Read);
+    const int lun = open_file(name, units::Status::Old, units::Action::Read);
     if (lun == 0) file_error_stop(name, 0);
     std::vector<float> pos, inten;
     std::string line;
@@ -358,7 +339,7 @@ void write_pcr_file(const std::string& name, bool neutron, int code, const Solut
   L.push_back("!  Pref1  Pref2   Asy1    Asy2    Asy3     Asy4");
   f("(6f8.5)", {1.0f, 0.0f, 0.0f, 0.0f, asy3, asy4});
   f("(6f8.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
-  const int lun = open_unit(name, units::Status::Replace, units::Action::Write);
+  const int lun = open_file(name, units::Status::Replace, units::Action::Write);
   if (lun == 0 || units::write_lines(lun, L) != units::io_ok) file_error_stop(name, 0);
   units::close(lun);
 }
@@ -390,7 +371,7 @@ void write_expo_file(const std::string& name, int code, const Solution& sol, con
       "   space " + rtrim(s.expo_space_group),
       "   ref2  expo.hkl",
       "%continue"};
-  const int lun = open_unit(name, units::Status::Replace, units::Action::Write);
+  const int lun = open_file(name, units::Status::Replace, units::Action::Write);
   if (lun == 0 || units::write_lines(lun, L) != units::io_ok) file_error_stop(name, 0);
   units::close(lun);
 }
@@ -419,7 +400,7 @@ void export_solutions(const std::string& base_name) {
   }
   load_background_points(e, base_name);
   const std::string ucp = rtrim(base_name) + ".ucp";
-  const int lun = open_unit(ucp, units::Status::Old, units::Action::Read);
+  const int lun = open_file(ucp, units::Status::Old, units::Action::Read);
   if (lun == 0) file_error_stop(ucp, 0);
   std::string line;
   for (int i = 1; i <= 7; ++i) {

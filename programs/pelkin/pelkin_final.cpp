@@ -23,12 +23,8 @@ void write_sorted_listing() {
   Solutions& s = r.sols;
   const std::string& text = r.out.listing;
   const std::string name = replace_extension3(r.job.input_name, "ord");
-  int lun = 0;
-  BRTL_String_Utilities::get_logunit(lun);
-  units::OpenSpec spec;
-  spec.status = units::Status::Replace;
-  spec.action = units::Action::Write;
-  if (units::open(lun, name, spec) != units::io_ok) {
+  const int lun = open_file(name, units::Status::Replace, units::Action::Write);
+  if (lun == 0) {
     write_line("");
     write_line(" Error in writing at end of task !");
     return;
@@ -79,13 +75,9 @@ void final_results() {
   con("(10x,2a)", {" >>>>> PLEASE READ THE PELKIN OUTPUT FILE: ", file + ".ind <<<<<"});
   write_line("");
   write_line("");
-  int lun = 0;
-  BRTL_String_Utilities::get_logunit(lun);
-  units::OpenSpec spec;
-  spec.status = units::Status::Old;
-  spec.action = units::Action::Read;
   const std::string ucp = j.base_name + ".ucp";
-  bool header_ok = units::open(lun, ucp, spec) == units::io_ok;
+  const int lun = open_file(ucp, units::Status::Old, units::Action::Read);
+  bool header_ok = lun != 0;
   std::string line;
   for (int i = 0; header_ok && i < 7; ++i) header_ok = units::read_line(lun, line) == units::io_ok;
   if (!header_ok) {

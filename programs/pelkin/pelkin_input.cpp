@@ -41,16 +41,6 @@ struct Reader {
   }
 };
 
-int open_unit(const std::string& file, units::Status status, units::Action action) {
-  int lun = 0;
-  BRTL_String_Utilities::get_logunit(lun);
-  units::OpenSpec spec;
-  spec.status = status;
-  spec.action = action;
-  if (units::open(lun, file, spec) != units::io_ok) return 0;
-  return lun;
-}
-
 void ucp_line(const std::string& text) {
   const int u = run_state().out.ucp_unit;
   if (u > 0) units::write_line(u, text);
@@ -124,12 +114,12 @@ void read_job() {
   Job& j = r.job;
   Reader in;
   in.name = j.input_name;
-  in.unit = open_unit(j.input_name, units::Status::Old, units::Action::Read);
+  in.unit = open_file(j.input_name, units::Status::Old, units::Action::Read);
   if (in.unit == 0) file_error_stop(j.input_name, 0);
 
-  r.out.listing_unit = open_unit(j.base_name + ".ind", units::Status::Replace, units::Action::Write);
+  r.out.listing_unit = open_file(j.base_name + ".ind", units::Status::Replace, units::Action::Write);
   if (r.out.listing_unit == 0) file_error_stop(j.base_name + ".ind", 0);
-  r.out.ucp_unit = open_unit(j.base_name + ".ucp", units::Status::Replace, units::Action::Write);
+  r.out.ucp_unit = open_file(j.base_name + ".ucp", units::Status::Replace, units::Action::Write);
   if (r.out.ucp_unit == 0) file_error_stop(j.base_name + ".ucp", 0);
   ucp_line(" PELKIN CONDENSED RESULTS: ");
   ucp_line("   . input  file: " + j.input_name);

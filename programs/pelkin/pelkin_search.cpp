@@ -452,52 +452,21 @@ struct MonoBox {
     const float t1 = cph * fh / (ap * fl), t2 = cph * fh / (aph * fl), t3 = cp * fh / (ap * fl),
                 t4 = cp * fh / (aph * fl), t5 = aph * fl / (cp * fh), t6 = aph * fl / (cph * fh),
                 t7 = ap * fl / (cp * fh), t8 = ap * fl / (cph * fh);
-    float qlo = 0, qhi = 0;
-    bool F1 = false, F2 = false;
-    bool done = false;
-    if (ch < t1) F1 = false;
-    else if (ch > t2) F1 = true;
-    else {
-      qlo = E1();
-      qhi = Uh();
-      done = true;
-    }
-    if (!done && t3 <= ch && ch <= t4) {
-      qlo = M1;
-      qhi = Uh();
-      done = true;
-    }
-    if (!done) {
-      if (ch < t5) F2 = false;
-      else if (ch > t6) F2 = true;
-      else {
-        qlo = E2();
-        qhi = Ul();
-        done = true;
-      }
-    }
-    if (!done && t7 <= ch && ch <= t8) {
-      qlo = M1;
-      qhi = Ul();
-      done = true;
-    }
-    if (!done) {
-      if (cl < t5 || cl <= t8) {
-        qlo = M2;
-        qhi = K3;
-      } else if (!F1) {
-        qlo = M3;
-        qhi = Uh();
-      } else if (F2) {
-        qlo = M1;
-        qhi = Uh();
-      } else {
-        qlo = M2;
-        qhi = K1;
-      }
-    }
-    lo = static_cast<i64>(qlo);
-    hi = static_cast<i64>(qhi);
+    auto set = [&](float qlo, float qhi) {
+      lo = static_cast<i64>(qlo);
+      hi = static_cast<i64>(qhi);
+    };
+    // The smallest Q may lie inside an edge of the box: the tests in order.
+    if (t1 <= ch && ch <= t2) return set(E1(), Uh());
+    const bool F1 = ch > t2;
+    if (t3 <= ch && ch <= t4) return set(M1, Uh());
+    if (t5 <= ch && ch <= t6) return set(E2(), Ul());
+    const bool F2 = ch > t6;
+    if (t7 <= ch && ch <= t8) return set(M1, Ul());
+    if (cl < t5 || cl <= t8) return set(M2, K3);
+    if (!F1) return set(M3, Uh());
+    if (F2) return set(M1, Uh());
+    set(M2, K1);
   }
 };
 

@@ -23,20 +23,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-int open_unit(const std::string& name, units::Status st, units::Action act) {
-  int lun = 0;
-  BRTL_String_Utilities::get_logunit(lun);
-  units::OpenSpec spec;
-  spec.status = st;
-  spec.action = act;
-  return units::open(lun, name, spec) == units::io_ok ? lun : 0;
-}
-
 bool exists(const std::string& name) { return !name.empty() && units::file_exists(name); }
 
 // The value text after the first "=" of a key line; false without a value.
@@ -70,7 +56,7 @@ void read_yes_no_value(const std::string& line, bool& flag) {
 }
 
 void parse_settings(Settings& s) {
-  const int lun = open_unit(s.settings_file, units::Status::Old, units::Action::Read);
+  const int lun = open_file(s.settings_file, units::Status::Old, units::Action::Read);
   if (lun == 0) return;
   std::string line, v, item;
   auto look = [&](const char* key) {
@@ -155,7 +141,7 @@ void write_settings_file() {
   const fs::path tmp = brtl::sys::unique_file_in(folder, "pelkin04.ini");
   bool ok = !tmp.empty();
   if (ok) {
-    const int lun = open_unit(tmp.string(), units::Status::Replace, units::Action::Write);
+    const int lun = open_file(tmp.string(), units::Status::Replace, units::Action::Write);
     ok = lun != 0 && units::write_lines(lun, lines) == units::io_ok;
     if (lun != 0) units::close(lun);
     std::error_code ec;
@@ -183,14 +169,14 @@ void write_crysfire_summary(const std::string& base_name) {
   if (!run_state().settings.create_cry) return;
   const std::string base = rtrim(base_name);
   const std::string sum_name = base + "_pelkin_cell.sum";
-  const int sum = open_unit(sum_name, units::Status::Replace, units::Action::Write);
+  const int sum = open_file(sum_name, units::Status::Replace, units::Action::Write);
   if (sum == 0) file_error_stop(sum_name, 0);
   const std::string ucp = base + ".ucp";
   std::string file, folder;
   split_path(ucp, file, folder);
   const std::size_t dot = file.find('.');
   const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
-  const int in = open_unit(ucp, units::Status::Old, units::Action::Read);
+  const int in = open_file(ucp, units::Status::Old, units::Action::Read);
   if (in == 0) file_error_stop(ucp, 0);
   std::string line;
   for (int i = 1; i <= 7; ++i)
@@ -210,7 +196,7 @@ void write_crysfire_summary(const std::string& base_name) {
     default_space_group(word, sg);
     // The number of the solution written whole, so no later solution reuses a name.
     const std::string cry = folder + stem + "_" + std::to_string(i) + ".cry";
-    const int cu = open_unit(cry, units::Status::Replace, units::Action::Write);
+    const int cu = open_file(cry, units::Status::Replace, units::Action::Write);
     if (cu == 0) file_error_stop(cry, 0);
     std::vector<std::string> rec{"Pelkin04 solution: " + std::to_string(i % 10) + " (Automatic generated CRY file)"};
     for (const auto& [w, code] : codes)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BRTL_String_Utilities_files.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
 #include "pelkin.h"
@@ -13,12 +14,6 @@ namespace {
 
 Run* the_run = nullptr;
 
-std::string rtrim(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
-}
-
 // The file part of a name: after its last "/" or "\".
 std::size_t file_part_start(const std::string& name) {
   const std::size_t p = name.find_last_of("/\\");
@@ -26,6 +21,26 @@ std::size_t file_part_start(const std::string& name) {
 }
 
 }  // namespace
+
+std::string rtrim(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string ltrim(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
+}
+
+int open_file(const std::string& name, brtl::units::Status status, brtl::units::Action action) {
+  int lun = 0;
+  BRTL_String_Utilities::get_logunit(lun);
+  brtl::units::OpenSpec spec;
+  spec.status = status;
+  spec.action = action;
+  return lun > 0 && brtl::units::open(lun, name, spec) == brtl::units::io_ok ? lun : 0;
+}
 
 Run& run_state() {
   if (the_run == nullptr) the_run = new Run();
