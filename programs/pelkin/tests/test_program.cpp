@@ -473,3 +473,39 @@ TEST(PelkinProgram, ExpoFileFromTheDialogue) {
             std::string::npos)
       << ini;
 }
+
+// A zero-point shift found from lines that are orders of one another, and
+// the review of a solution with all input lines when the searches used fewer.
+TEST(PelkinProgram, ZeroPointSearchAndReviewWithAllLines) {
+  std::string shifted;
+  for (double t : {28.444, 47.305, 56.125, 69.134, 76.380, 88.035, 94.958, 106.716, 114.099, 127.555})
+    shifted += std::to_string(t + 0.06) + "\n";
+  write_file("siz.dat", si_job("10 2 1 0 0 0 0 0", "0.02 10 0 1 0", shifted));
+  RunOutput run = run_pelkin({"siz.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(read_file("siz.ind").find("SEARCH OF SOLUTIONS WITH A ZERO ERROR ON INPUT DATA =-0.060 Deg. 2Theta\n\n"
+                                      ">>>>                            Search No. 1 (1/1)"),
+            std::string::npos);
+  auto sols = solutions("siz.ucp");
+  ASSERT_EQ(sols.size(), 1u);
+  EXPECT_NEAR(sols[0].p[0], 5.4307, 0.0005);
+
+  copy_data("pbso4.dat");
+  std::string job = read_file("pbso4.dat");
+  job.replace(job.find("20 2 1 1 1 1 0 0"), 16, "15 2 0 0 0 1 0 0");
+  write_file("review.dat", job);
+  run = run_pelkin({"review.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  sols = solutions("review.ucp");
+  ASSERT_EQ(sols.size(), 1u);  // one line per solution, reviewed or not
+  const std::string ind = read_file("review.ind");
+  const std::size_t review = ind.find("THE SOLUTION IS NOW USED TO TRY TO INDEX ALL INPUT  22 LINES :");
+  ASSERT_NE(review, std::string::npos);
+  EXPECT_NE(ind.find(".- LINES INPUT      =   22", review), std::string::npos);
+  EXPECT_NE(ind.find("* AVERAGE 2-Theta DIFFERENCE FOR INDEXED LINES =", review), std::string::npos);
+  EXPECT_NE(ind.find("1.- M( 20) =", review), std::string::npos);
+  EXPECT_NE(ind.find("3.- F( 21) =", review), std::string::npos);
+  // The sorted listing copies the solution's block with its review.
+  EXPECT_NE(read_file("review.ord").find("THE SOLUTION IS NOW USED TO TRY TO INDEX ALL INPUT  22 LINES :"),
+            std::string::npos);
+}
