@@ -509,3 +509,24 @@ TEST(PelkinProgram, ZeroPointSearchAndReviewWithAllLines) {
   EXPECT_NE(read_file("review.ord").find("THE SOLUTION IS NOW USED TO TRY TO INDEX ALL INPUT  22 LINES :"),
             std::string::npos);
 }
+
+// With the molecular weight and the density the volume domains follow the
+// number of formula units: rutile (TiO2, 79.87 g/mol, 4.25 g/cm3) is found
+// in the domain of Z = 2.
+TEST(PelkinProgram, DensityDomainsByFormulaUnits) {
+  copy_data("rutile.dat");
+  std::string job = read_file("rutile.dat");
+  job.replace(job.find("1.540598 0.0 0.0 0.0 "), 21, "1.540598 79.87 4.25 0.1 ");
+  write_file("dens.dat", job);
+  const RunOutput run = run_pelkin({"dens.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string ind = read_file("dens.ind");
+  EXPECT_NE(ind.find("  MOLECULAR WEIGHT =  79.8700  MEASURED DENSITY =  4.2500 +-  0.1000 G CM(-3)"), std::string::npos);
+  // V1 = 79.87 / 0.602253 / 4.35 and V2 = 79.87 / 0.602253 / 4.15, times Z.
+  EXPECT_NE(ind.find("LOWER BOUND =      30.49 A**3     HIGHER BOUND =      31.96 A**3"), std::string::npos);
+  EXPECT_NE(ind.find("LOWER BOUND =      60.97 A**3     HIGHER BOUND =      63.91 A**3"), std::string::npos);
+  EXPECT_NE(ind.find("NUMBER OF MOLECULES IN THE UNIT CELL :         Z=  2"), std::string::npos);
+  const auto sols = solutions("dens.ucp");
+  ASSERT_EQ(sols.size(), 1u);
+  EXPECT_NEAR(sols[0].p[0], 4.593, 0.001);
+}
