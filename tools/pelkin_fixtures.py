@@ -85,6 +85,14 @@ def synthetic_lines(cif_path, n, wave=CU):
     return sym, tth
 
 
+def cell_lines(params, n, wave=CU):
+    """The first n distinct d-spacings of a primitive triclinic cell as 2-theta."""
+    sym = crystal.symmetry(unit_cell=params, space_group_symbol="P 1")
+    ms = miller.build_set(sym, anomalous_flag=False, d_min=wave / 2 / math.sin(math.radians(60)))
+    d = sorted(set(round(x, 5) for x in ms.d_spacings().data()), reverse=True)[:n]
+    return [2 * math.degrees(math.asin(wave / 2 / x)) for x in d]
+
+
 def niggli(params):
     uc = uctbx.unit_cell(params)
     return uc.niggli_cell().parameters()
@@ -111,6 +119,10 @@ def main():
         write_input(os.path.join(out, name + ".dat"), "%s lines from the COD cell" % cif, lines, len(lines), systems,
                     CU, vmax=500.0, eps=0.02)
         known.append((name, sym.unit_cell().parameters()))
+    tric = (5.1, 6.2, 7.3, 81.0, 95.0, 104.0)
+    write_input(os.path.join(out, "triclinic.dat"), "triclinic P 1 cell, computed lines", cell_lines(tric, 20), 12,
+                (0, 0, 0, 0, 0, 1), CU, vmax=500.0, eps=0.02)
+    known.append(("triclinic", tric))
     with open(os.path.join(out, "known_cells.txt"), "w") as f:
         f.write("# name  a b c alpha beta gamma (known)  |  a b c alpha beta gamma (Niggli, cctbx)\n")
         for name, p in known:

@@ -74,6 +74,9 @@ struct Pass {
   float q_margin_n = 0, q_margin_all = 0;
   float v_est = 0;
   float zero_in_force = 0;
+  // Set when the last triclinic hand-off came from level 6 alone (the
+  // refinement then takes the lists of slot 7), clear after the extra level.
+  bool tric_level_mark = true;
 };
 
 // Candidate lists and the search values the refinement takes over.
@@ -84,6 +87,10 @@ struct Candidates {
   std::array<int, 8> unindexed_count{};
   std::array<float, 4> last_solution{0, 1000, 1000, 1000};
   float last_beta_deg = 90;
+  // The triclinic trial cell: direct a, b, c, alpha, beta, gamma, and after an
+  // accepted cell its refined reciprocal terms (A, B, C in last_solution).
+  std::array<float, 7> tricl_cell{};
+  std::array<float, 4> tricl_cross{};
   int h_limit_first = 0, k_limit_first = 0, l_limit_first = 0;
   int h_limit_all = 0, k_limit_all = 0, l_limit_all = 0;
   std::array<int, 4> hkl_limit{};
@@ -199,6 +206,8 @@ void search_orthorhombic(float a_start, float b_start, float c_start, int n_star
 void search_monoclinic(float a_start, int n_a, int n_b, float c_start, int n_c, float beta_max, float beta_min,
                        float b_start);
 void write_search_end(const std::array<int, 7>& counts);
+// One volume shell of the triclinic search; v_high may be lowered.
+void triclinic_search(float v_low, float& v_high);
 
 // The refinement.
 void refine_cell(int system, int npar);

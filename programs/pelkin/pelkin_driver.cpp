@@ -326,6 +326,51 @@ void monoclinic_system(float& U) {
   }
 }
 
+// The triclinic volume domains: the window around the estimated volume
+// first, then above it, then below it.
+void triclinic_system(float U) {
+  Run& r = run_state();
+  Job& j = r.job;
+  Pass& p = r.pass;
+  auto domain = [&](float lo, float hi) {
+    p.vol_low = lo;
+    p.vol_high = hi;
+    domain_heading();
+    const float before = p.vol_max;
+    float v2 = hi;
+    triclinic_search(lo, v2);
+    if (found_since(before, 1e-6f)) return true;
+    lst("(36x,'NO SOLUTION')");
+    return false;
+  };
+  // Domains of width w covering [lo, hi], from lo upwards; true when one found a cell.
+  auto stage = [&](float lo, float hi, float w) {
+    for (float a = lo; a < hi - 1e-6f; a += w)
+      if (domain(a, std::min(a + w, hi))) return true;
+    return false;
+  };
+  if (p.z_mode == 2) {
+    scan_domains(U, false, [&](float) {
+      const float before = p.vol_max;
+      float v2 = p.vol_high;
+      triclinic_search(p.vol_low, v2);
+      const bool found = found_since(before, 1e-6f);
+      if (!found) lst("(36x,'NO SOLUTION')");
+      return found;
+    });
+    return;
+  }
+  const float w_lo = std::max(0.7f * p.v_est, j.VOLMIN), w_hi = std::min(1.3f * p.v_est, U);
+  if (1.3f * p.v_est < j.VOLMIN || 0.7f * p.v_est > j.VOLMAX) {
+    stage(j.VOLMIN, j.VOLMAX, 400.0f);
+    return;
+  }
+  if (w_hi < w_lo) return;
+  if (domain(w_lo, w_hi)) return;
+  if (std::fabs(w_hi - U) > 1e-6f && stage(w_hi, U, 400.0f)) return;
+  if (std::fabs(w_lo - j.VOLMIN) > 1e-6f) stage(j.VOLMIN, w_lo, 200.0f);
+}
+
 void one_pass(int pass_no, int n_passes, float z_pass, const ZeroPlan& plan) {
   Run& r = run_state();
   Job& j = r.job;
@@ -482,9 +527,16 @@ void one_pass(int pass_no, int n_passes, float z_pass, const ZeroPlan& plan) {
     monoclinic_system(U);
   }
   if (j.JTR == 1) {
+    if (!first_system && j.PELKIN06_OPTION == 0) U = std::min(U, p.vol_max);
+    first_system = false;
     system_title("TRICLINIC", 31);
-    lst("(/,2x,'THE TRICLINIC SEARCH IS NOT AVAILABLE IN THIS VERSION: NOT SEARCHED',/)");
-    write_line("  THE TRICLINIC SEARCH IS NOT AVAILABLE IN THIS VERSION: NOT SEARCHED");
+    if (j.n_tested < 8) {
+      // The start ranges of the triclinic terms are built on line 8.
+      lst("(/,2x,'FEWER THAN 8 INPUT LINES: THE TRICLINIC SEARCH IS NOT CARRIED OUT',/)");
+      write_line("  FEWER THAN 8 INPUT LINES: THE TRICLINIC SEARCH IS NOT CARRIED OUT");
+    } else {
+      triclinic_system(U);
+    }
     lst("(/,2x,'END OF SEARCH FOR TRICLINIC SOLUTIONS',/,2x,37('-'))");
   }
 }
@@ -515,6 +567,7 @@ void search_driver() {
     j.EPS = saved.EPS;
     j.err_max_tth = saved.err_max_tth;
     p.dichotomy_step[0] = saved.step0;
+    p.tric_level_mark = true;
     const float z = pass == 1 ? plan.z1 : plan.z2;
     if (z - applied != 0) apply_zero_shift(z - applied);
     applied = z;

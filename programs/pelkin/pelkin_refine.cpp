@@ -3,6 +3,7 @@
 // merit M(N) and F(N), the solution store and the report of a solution.
 #include <cmath>
 
+#include "brtl_numeric.h"
 #include "brtl_units.h"
 #include "pelkin.h"
 
@@ -756,12 +757,28 @@ void Refinement::run() {
   Qmax1 = j.q_obs[j.N] + p.q_margin_n;
   Qmax2 = j.n_lines > j.n_tested ? j.q_obs[j.n_lines] + p.q_margin_all : Qmax1;
   s.review_phase = false;
-  for (int i = 1; i <= j.n_tested; ++i) {
-    const int n = c.count[7][i];
-    c.count[8][i] = n;
-    for (int e = 0; e < n; ++e) c.at(8, i, e) = c.at(7, i, e);
+  // The triclinic search sets its own index limits for the refinement.
+  const std::array<int, 6> saved_limits{c.h_limit_all, c.k_limit_all, c.l_limit_all,
+                                        c.hkl_limit[1], c.hkl_limit[2], c.hkl_limit[3]};
+  if (sys == 6) {
+    const auto& t = c.tricl_cell;
+    c.h_limit_all = brtl::nint(t[1] / j.d_obs[j.N]);
+    c.k_limit_all = brtl::nint(t[2] / j.d_obs[j.N]);
+    c.l_limit_all = brtl::nint(t[3] / j.d_obs[j.N]);
+    if (j.n_lines > j.n_tested)
+      c.hkl_limit = {0, brtl::nint(t[1] / j.d_obs[j.n_lines]), brtl::nint(t[2] / j.d_obs[j.n_lines]),
+                     brtl::nint(t[3] / j.d_obs[j.n_lines])};
+    else
+      c.hkl_limit = {0, c.h_limit_all, c.k_limit_all, c.l_limit_all};
   }
-  c.unindexed_count[7] = c.unindexed_count[6];
+  if (p.tric_level_mark) {
+    for (int i = 1; i <= j.n_tested; ++i) {
+      const int n = c.count[7][i];
+      c.count[8][i] = n;
+      for (int e = 0; e < n; ++e) c.at(8, i, e) = c.at(7, i, e);
+    }
+    c.unindexed_count[7] = c.unindexed_count[6];
+  }
   ++s.n_refined;
   ++s.n_refine_calls;
   const auto& ls = c.last_solution;
@@ -778,6 +795,9 @@ void Refinement::run() {
       cell_par[2] = ls[2];
       cell_par[3] = ls[3];
       break;
+    case 6:
+      for (int k = 1; k <= 6; ++k) cell_par[k] = c.tricl_cell[k];
+      break;
     default: {
       const float sb = std::sin(c.last_beta_deg * deg_to_rad);
       c.last_solution[1] /= sb;
@@ -791,6 +811,12 @@ void Refinement::run() {
   int pass = 1;
   bool unrefined = false;
   auto finish = [&]() {
+    if (sys == 6) {
+      c.h_limit_all = saved_limits[0];
+      c.k_limit_all = saved_limits[1];
+      c.l_limit_all = saved_limits[2];
+      c.hkl_limit = {0, saved_limits[3], saved_limits[4], saved_limits[5]};
+    }
     if (review_started) {
       lst_free("    The refinement of this solution has been stopped due to a divergence!");
       lst("(' ',35x,9('-'),/)");
@@ -897,6 +923,14 @@ void Refinement::run() {
       s.gamma[n] = record[6];
       s.m[n] = fg.m;
       s.system[n] = sys;
+      if (sys == 6) {
+        // The refined cell goes back to the triclinic search.
+        const auto& q = cell_par;
+        c.last_solution = {0, q[1] * q[1], q[2] * q[2], q[3] * q[3]};
+        c.tricl_cross = {0, 2 * q[1] * q[2] * std::cos(q[6] * deg_to_rad), 2 * q[2] * q[3] * std::cos(q[4] * deg_to_rad),
+                         2 * q[1] * q[3] * std::cos(q[5] * deg_to_rad)};
+        for (int k = 1; k <= 6; ++k) c.tricl_cell[k] = cell_direct[k];
+      }
     }
     report(fg, s.review_phase);
     if (!s.review_phase && j.n_lines != j.n_tested && !unrefined) {

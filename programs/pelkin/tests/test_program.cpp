@@ -530,3 +530,33 @@ TEST(PelkinProgram, DensityDomainsByFormulaUnits) {
   ASSERT_EQ(sols.size(), 1u);
   EXPECT_NEAR(sols[0].p[0], 4.593, 0.001);
 }
+
+// The triclinic search finds the lattice of a P 1 cell; the reduced cell of
+// the listing is its Niggli cell (cctbx). With fewer than eight lines the
+// search is passed over with a line in the listing, the run goes on.
+TEST(PelkinProgram, TriclinicCellAndItsReducedForm) {
+  copy_data("triclinic.dat");
+  RunOutput run = run_pelkin({"triclinic.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const auto sols = solutions("triclinic.ucp");
+  ASSERT_FALSE(sols.empty()) << run.screen;
+  EXPECT_EQ(sols[0].system, "Tricl.  ");
+  const std::string ind = read_file("triclinic.ind");
+  std::smatch m;
+  const std::regex red("REDUCED CELL :\\n A= *([0-9.]+) B= *([0-9.]+) C= *([0-9.]+)  ALP= *([0-9.]+) BET= *([0-9.]+) "
+                       "GAM= *([0-9.]+)");
+  ASSERT_TRUE(std::regex_search(ind, m, red)) << ind;
+  std::vector<double> got;
+  for (int k = 1; k <= 6; ++k) got.push_back(std::stod(m[k]));
+  const auto niggli = known_cells().at("triclinic").second;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], niggli[k], 0.01) << k;
+  for (int k = 3; k < 6; ++k) EXPECT_NEAR(got[k], niggli[k], 0.05) << k;
+  EXPECT_NE(ind.find("SEARCH OF TRICLINIC SOLUTION(S)"), std::string::npos);
+
+  write_file("short.dat", si_job("7 2 0 0 0 0 0 1", "0.02 10", "28.444\n47.305\n56.125\n69.134\n76.380\n88.035\n94.958\n"));
+  run = run_pelkin({"short.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(read_file("short.ind").find("FEWER THAN 8 INPUT LINES: THE TRICLINIC SEARCH IS NOT CARRIED OUT"),
+            std::string::npos);
+  EXPECT_NE(run.screen.find("! N O   S O L U T I O N !"), std::string::npos);
+}
