@@ -199,6 +199,11 @@ TEST(PelkinProgram, InputNamesGiveTheirOutputNames) {
         << run.screen;
     if (c.args.empty()) EXPECT_NE(run.screen.find(" => Please enter the name of the input file: "), std::string::npos);
   }
+  // Export files beside the input file, also in a folder whose name holds a dot.
+  EXPECT_TRUE(fs::exists("my.data/lines_1.pcr"));
+  EXPECT_TRUE(fs::exists("my.data/lines_1.cry"));
+  EXPECT_TRUE(fs::exists("sub dir/run_1.pcr"));
+  EXPECT_TRUE(fs::exists("sub dir/run_1.cry"));
 }
 
 namespace {
