@@ -63,6 +63,7 @@ class Triclinic {
   void hypothesis(char id);
   void run_levels();
   void levels(int L, int term, Box& box, const Box& parent);
+  int d_from_one(float d1, float d2, float rab, Box& box) const;
   bool box_tests(int L, const Box& box);
   bool volume_ok(const Box& b) const;
   bool excluded(const Box& b) const;
@@ -253,6 +254,16 @@ int definiteness(const Box& b) {
   return bound < eps8 ? 1 : 0;
 }
 
+// D derived from one diagonal term: [d1, d2] clipped to the D cap; 0 use
+// the box, 1 skip it, 2 end the loop (D only grows along it).
+int Triclinic::d_from_one(float d1, float d2, float rab, Box& box) const {
+  const float dm = std::min(std::fabs(d1), std::fabs(d2));
+  if (dm > range[TD].hi) return d1 >= 0 ? 2 : 1;
+  box[TD] = {std::max(-range[TD].hi, d1), std::min(range[TD].hi, d2)};
+  if (dm * dm < rab) return 0;
+  return box[TD].lo >= 0 ? 2 : 1;
+}
+
 // The loops of one level over the terms A..F (term = the term being looped),
 // with the derived-term rules; `parent` is the box of the level above (the
 // hypothesis ranges at level 0).
@@ -295,17 +306,9 @@ void Triclinic::levels(int L, int term, Box& box, const Box& parent) {
     switch (term) {
       case TA: {
         if (d_rule == Derived::DfromA) {
-          const float d1 = lo - dX - dT, d2 = hi - dX + dT, dm = std::min(std::fabs(d1), std::fabs(d2));
-          const float rab = R * hi * parent[TB].hi;
-          if (dm > range[TD].hi) {
-            if (d1 >= 0) return;
-            continue;
-          }
-          box[TD] = {std::max(-range[TD].hi, d1), std::min(range[TD].hi, d2)};
-          if (!(dm * dm < rab)) {
-            if (box[TD].lo >= 0) return;
-            continue;
-          }
+          const int v = d_from_one(lo - dX - dT, hi - dX + dT, R * hi * parent[TB].hi, box);
+          if (v == 2) return;
+          if (v == 1) continue;
         }
         if (b_from_a) {
           const float blo = bX - hi - bT, bhi = bX - lo + bT;
@@ -329,15 +332,9 @@ void Triclinic::levels(int L, int term, Box& box, const Box& parent) {
           const float dm = std::min(std::fabs(d1), std::fabs(d2));
           const float rab = R * box[TA].hi * hi;
           if (d_rule == Derived::DfromB) {
-            if (dm > range[TD].hi) {
-              if (d1 >= 0) return;
-              continue;
-            }
-            box[TD] = {std::max(-range[TD].hi, d1), std::min(range[TD].hi, d2)};
-            if (!(dm * dm < rab)) {
-              if (box[TD].lo >= 0) return;
-              continue;
-            }
+            const int v = d_from_one(d1, d2, rab, box);
+            if (v == 2) return;
+            if (v == 1) continue;
           } else {
             if (!((dm <= range[TD].hi || d2 > 0) && (dm * dm < rab || d2 > 0))) return;
             box[TD] = {std::max(-range[TD].hi, d1), std::min(range[TD].hi, d2)};
