@@ -211,9 +211,9 @@ void write_crysfire_summary(const std::string& base_name) {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    char date[16], tim[16];
-    std::snprintf(date, sizeof date, "%02d/%02d/%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100);
-    std::snprintf(tim, sizeof tim, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    const std::string date =
+        brtl::fmt::format_line("(i2.2,'/',i2.2,'/',i2.2)", {tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100});
+    const std::string tim = brtl::fmt::format_line("(i2.2,':',i2.2,':',i2.2)", {tm.tm_hour, tm.tm_min, tm.tm_sec});
     units::write_line(sum, brtl::fmt::format_line("(i2,f8.2,f11.3,f6.2,a2,a12,a9,a9,a7,3f9.4,3f8.3)",
                                                   {n, m, vol, 1.0f, "P", " PELKIN4C", date, tim, "       ", cell[0],
                                                    cell[1], cell[2], cell[3], cell[4], cell[5]}));
