@@ -349,18 +349,44 @@ void triclinic_system(float U) {
       if (domain(a, std::min(a + w, hi))) return true;
     return false;
   };
+  const float w_lo = std::max(0.7f * p.v_est, j.VOLMIN), w_hi = std::min(1.3f * p.v_est, U);
   if (p.z_mode == 2) {
-    scan_domains(U, false, [&](float) {
-      const float before = p.vol_max;
-      float v2 = p.vol_high;
-      triclinic_search(p.vol_low, v2);
-      const bool found = found_since(before, 1e-6f);
-      if (!found) lst("(36x,'NO SOLUTION')");
-      return found;
-    });
+    // Domains by formula units, first those that meet the window around the
+    // estimated volume, then, when the window was narrower, the others.
+    const float Mw = j.POIMOL / 0.602253f;
+    const float v1z = Mw / (j.DENS + j.DELDEN), v2z = Mw / (j.DENS - j.DELDEN);
+    int first_z = 0, last_z = 0;
+    auto sweep = [&](float lo_w, float hi_w, bool second) {
+      p.vol_high = j.VOLMIN;
+      for (int Z = 1; Z <= 50; ++Z) {
+        if (std::fabs(p.vol_high - U) <= 1e-8f) break;
+        const float fz = static_cast<float>(Z);
+        const float lower = std::max(p.vol_high, fz * v1z), upper = fz * v2z;
+        if (!second && lower > hi_w) break;
+        if (upper < lower || upper < j.VOLMIN || upper < lo_w) {
+          p.vol_low = lower;
+          p.vol_high = upper;
+          continue;
+        }
+        p.z_current = Z;
+        p.vol_high = std::min(upper, U);
+        if (lower >= U) break;
+        p.vol_low = std::max(lower, j.VOLMIN);
+        if (second && Z >= first_z && Z <= last_z) continue;
+        if (!second) {
+          if (first_z == 0) first_z = Z;
+          last_z = Z;
+        }
+        write_system_title("TRICLINIC");
+        lst("(8x,'TRICLINIC SYSTEM',/,8x,16('-'))");
+        if (domain(p.vol_low, p.vol_high)) return true;
+      }
+      return false;
+    };
+    if (sweep(w_lo, w_hi, false)) return;
+    if (w_lo > j.VOLMIN + 1e-6f || w_hi < U - 1e-6f) sweep(j.VOLMIN, U, true);
     return;
   }
-  const float w_lo = std::max(0.7f * p.v_est, j.VOLMIN), w_hi = std::min(1.3f * p.v_est, U);
   if (1.3f * p.v_est < j.VOLMIN || 0.7f * p.v_est > j.VOLMAX) {
     stage(j.VOLMIN, j.VOLMAX, 400.0f);
     return;

@@ -558,6 +558,22 @@ TEST(PelkinProgram, TriclinicCellAndItsReducedForm) {
   for (int k = 3; k < 6; ++k) EXPECT_NEAR(got[k], niggli[k], 0.05) << k;
   EXPECT_NE(ind.find("SEARCH OF TRICLINIC SOLUTION(S)"), std::string::npos);
 
+  // With a density the triclinic domains follow the formula units: Z = 1 of
+  // 100 g/mol at 0.7517 +- 0.03 g/cm3 holds the cell of 220.9 A^3.
+  std::string job = read_file("triclinic.dat");
+  job.replace(job.find("1.540598 0.0 0.0 0.0 "), 21, "1.540598 100.0 0.7517 0.03 ");
+  write_file("tric_dens.dat", job);
+  run = run_pelkin({"tric_dens.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string dind = read_file("tric_dens.ind");
+  EXPECT_NE(dind.find("        TRICLINIC SYSTEM\n        ----------------\n\n  VOLUME DOMAIN BEING SCANNED :\n  "
+                      "===========================\n             LOWER BOUND =     212.41 A**3     HIGHER BOUND =     "
+                      "230.07 A**3"),
+            std::string::npos)
+      << dind;
+  EXPECT_NE(dind.find("NUMBER OF MOLECULES IN THE UNIT CELL :         Z=  1"), std::string::npos);
+  EXPECT_EQ(solutions("tric_dens.ucp").size(), 1u);
+
   write_file("short.dat", si_job("7 2 0 0 0 0 0 1", "0.02 10", "28.444\n47.305\n56.125\n69.134\n76.380\n88.035\n94.958\n"));
   run = run_pelkin({"short.dat"});
   ASSERT_EQ(run.status, 0) << run.screen;
