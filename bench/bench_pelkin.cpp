@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string fixture(const std::string& name) {
-  const fs::path src = fs::path(__FILE__).parent_path() / ".." / "programs" / "pelkin" / "tests" / "data" / name;
+  const fs::path src = fs::path(BRTL_SOURCE_DIR) / "programs" / "pelkin" / "tests" / "data" / name;
   std::ifstream in(src);
   std::stringstream s;
   s << in.rdbuf();
@@ -30,6 +30,10 @@ std::string fixture(const std::string& name) {
 
 void bench_run(benchmark::State& state, const char* name, bool exhaustive) {
   std::string job = fixture(std::string(name) + ".dat");
+  if (job.empty()) {
+    state.SkipWithError("the line file is missing");
+    return;
+  }
   if (exhaustive) {
     // EPS, FOM, N_IMP, ZERO_search, ZERO_refinement, then the option.
     const std::size_t p = job.find("! EPS,FOM");
