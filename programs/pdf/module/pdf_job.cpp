@@ -443,12 +443,14 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     if (u.rfind("PHASE_", 0) == 0) {
       if (Num_Phases == Max_Phases) {
         ok = fail(" => Too many phases in this file ");
+        screen(err_form_mess.tstr());
         return;
       }
       Phase_Start_Line[Num_Phases++] = k;
     } else if (u.rfind("PATTERN_", 0) == 0) {
       if (Num_Patterns == Max_Patterns) {
         ok = fail(" => Too many patterns in this file ");
+        screen(err_form_mess.tstr());
         return;
       }
       Pattern_Start_Line[Num_Patterns++] = k;
@@ -469,7 +471,10 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     for (int n = Pattern_Start_Line[k - 1]; n < Pattern_Start_Line[k]; ++n) {
       JobLine l = cut_line(Job_Lines.line[n - 1]);
       pattern_keyword(l, PDF_Patterns[k - 1], k, ok);
-      if (!ok) return;
+      if (!ok) {
+        screen(err_form_mess.tstr());
+        return;
+      }
     }
     brtl::units::flush(Log_Unit);
   }
@@ -529,6 +534,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     }
     Generate_Supcel_Atoms(i, Phase_Atoms[i - 1], Phase_SpG[i - 1], ph, Supcel_Atoms[i - 1]);
     if (!setup_phase(i)) {
+      screen(err_form_mess.tstr());
       ok = false;
       return;
     }
