@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "BRTL_PDF_Calc.h"
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_units.h"
 #include "brtl_numeric.h"
 #include "brtl_stop.h"
 
@@ -41,7 +43,12 @@ inline void copy_job(const std::string& name) {
 // Reads the job <code>.qbf of the current folder into a fresh module state.
 inline bool read_job(const std::string& code) {
   pdf::Reset_PDF_State();
-  pdf::Log_Unit = 6;
+  if (pdf::Log_Unit == 6) {
+    BRTL_String_Utilities::get_logunit(pdf::Log_Unit);
+    brtl::units::OpenSpec spec;
+    spec.status = brtl::units::Status::Replace;
+    brtl::units::open(pdf::Log_Unit, "listing_pdf.out", spec);
+  }
   bool ok = false;
   pdf::Read_PDF_Job(code, "QBF", ok);
   return ok;
