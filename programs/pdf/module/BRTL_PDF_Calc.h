@@ -193,6 +193,25 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok);
 void Generate_Supcel_Atoms(int phase, const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& spg,
                            const PDF_PHASE_TYPE& rec, ATOM_LIST_TYPE& supcel);
 
+// The contents of one cell, expanded by symmetry, one entry per position.
+// parent (optional) is the asymmetric-unit atom of each entry (1-based);
+// when it is not given an entry's parent is the atom whose label the entry's
+// label begins with (the label itself, or the label followed by "_").
+struct SupcelEntries {
+  std::vector<std::string> labels, chem, scat, thermal;
+  std::vector<float> occ;
+  std::vector<BRTL_Crystal_Metrics::Vec3f> x;
+  std::vector<float> biso;
+  std::vector<std::array<float, 6>> u;
+  std::vector<int> op;
+  std::vector<int> parent;
+};
+// The entries repeated over the phase's Supcel cells, labelled with their
+// cell indices; fills the phase's columns of Supcel_Operator and
+// Supcel_Parent and keeps those of the other phases.
+void Replicate_Supcel_Atoms(int phase, const SupcelEntries& entries, const PDF_PHASE_TYPE& rec,
+                            ATOM_LIST_TYPE& supcel);
+
 // Formula entries (symbol, count) of a chemical formula with brackets and
 // group multipliers.  ok false (with the reason) for a text that is not a
 // formula; symbols and counts then hold nothing.

@@ -319,7 +319,8 @@ void Calculate_PDF(int pattern_index, int phase_index, PDF_PATTERN_TYPE& pattern
     const float xi[3] = {ai.Coords[0] / rec.Supcel[0], ai.Coords[1] / rec.Supcel[1], ai.Coords[2] / rec.Supcel[2]};
     for (int j = 1; j <= B.Atom_Count; ++j) {
       const auto& bj = B.Atoms[j - 1];
-      const int pj = parent[j - 1];
+      const int pj = j <= static_cast<int>(parent.size()) ? parent[j - 1] : 0;
+      if (pj < 1 || pj > A.Atom_Count) continue;  // an atom of no known parent adds nothing
       const int k = ps.kind(pj, i);
       const double W = static_cast<double>(ai.Site_Mult) * oi * bj.Occ * ps.Amp[k - 1];
       const bool iso = ai.Thermal_Kind == "isotr" && bj.Thermal_Kind == "isotr";

@@ -601,32 +601,69 @@ void Generate_Supcel_Atoms(int phase, const ATOM_LIST_TYPE& atoms, const SPACE_G
       ent.push_back(e);
     }
   }
+  SupcelEntries in;
+  for (const auto& e : ent) {
+    in.labels.push_back(e.label);
+    in.chem.push_back(std::string(e.atom->Chem_Symbol.view()));
+    in.scat.push_back(std::string(e.atom->Scat_Symbol.view()));
+    in.thermal.push_back(std::string(e.atom->Thermal_Kind.view()));
+    in.occ.push_back(e.occ);
+    in.x.push_back(e.x);
+    in.biso.push_back(e.atom->Biso);
+    in.u.push_back(e.u);
+    in.op.push_back(e.op);
+    in.parent.push_back(e.parent);
+  }
+  Replicate_Supcel_Atoms(phase, in, rec, supcel);
+}
+
+void Replicate_Supcel_Atoms(int phase, const SupcelEntries& in, const PDF_PHASE_TYPE& rec, ATOM_LIST_TYPE& supcel) {
+  const int N = static_cast<int>(in.labels.size());
   const int na = rec.Supcel[0], nb = rec.Supcel[1], nc = rec.Supcel[2];
-  const int total = na * nb * nc * static_cast<int>(ent.size());
+  const int total = std::max(na * nb * nc * N, 0);
+  supcel = ATOM_LIST_TYPE{};
   BRTL_Atom_TypeDef::Allocate_Atom_List(total, supcel);
+  // The table has a column per phase; the other phases' columns stay.
+  if (static_cast<int>(Supcel_Operator.size()) < phase) Supcel_Operator.resize(phase);
+  if (static_cast<int>(Supcel_Parent.size()) < phase) Supcel_Parent.resize(phase);
   auto& ops = Supcel_Operator[phase - 1];
   auto& par = Supcel_Parent[phase - 1];
-  ops.assign(std::max(total, 0), 0);
-  par.assign(std::max(total, 0), 0);
+  ops.assign(total, 0);
+  par.assign(total, 0);
+  // Parents not handed over are found by label among the phase's atoms.
+  std::vector<int> parent(N, 0);
+  for (int e = 0; e < N; ++e) {
+    if (e < static_cast<int>(in.parent.size())) {
+      parent[e] = in.parent[e];
+    } else if (phase <= static_cast<int>(Phase_Atoms.size())) {
+      const std::string lab = trimmed(in.labels[e]);
+      const auto& A = Phase_Atoms[phase - 1];
+      for (int a = 0; a < A.Atom_Count && parent[e] == 0; ++a) {
+        const std::string pl = A.Atoms[a].Label.tstr();
+        if (lab == pl || (lab.size() > pl.size() && lab.compare(0, pl.size(), pl) == 0 && lab[pl.size()] == '_'))
+          parent[e] = a + 1;
+      }
+    }
+  }
   const float fa = 1.0f / static_cast<float>(na), fb = 1.0f / static_cast<float>(nb), fc = 1.0f / static_cast<float>(nc);
   int n = 0;
   for (int i = 0; i < na; ++i)
     for (int j = 0; j < nb; ++j)
       for (int k = 0; k < nc; ++k)
-        for (const auto& e : ent) {
+        for (int e = 0; e < N; ++e) {
           auto& s = supcel.Atoms[n];
-          s.Label = e.label + "_" + fmt::edit_i(i, 2, 2) + fmt::edit_i(j, 2, 2) + fmt::edit_i(k, 2, 2);
-          s.Chem_Symbol = e.atom->Chem_Symbol;
-          s.Scat_Symbol = e.atom->Scat_Symbol;
-          s.Coords = {(static_cast<float>(i) + e.x[0]) * fa, (static_cast<float>(j) + e.x[1]) * fb,
-                      (static_cast<float>(k) + e.x[2]) * fc};
-          s.Biso = e.atom->Biso;
-          s.Aniso = e.u;
-          s.Thermal_Kind = e.atom->Thermal_Kind;
-          s.Occ = e.occ;
+          s.Label = fmt::format_line("(a,3i2.2)", {trimmed(in.labels[e]) + "_", i, j, k});
+          s.Chem_Symbol = in.chem[e];
+          s.Scat_Symbol = in.scat[e];
+          s.Coords = {(static_cast<float>(i) + in.x[e][0]) * fa, (static_cast<float>(j) + in.x[e][1]) * fb,
+                      (static_cast<float>(k) + in.x[e][2]) * fc};
+          s.Biso = in.biso[e];
+          s.Aniso = in.u[e];
+          s.Thermal_Kind = in.thermal[e];
+          s.Occ = in.occ[e];
           s.Site_Mult = 1;
-          ops[n] = e.op;
-          par[n] = e.parent;
+          ops[n] = in.op[e];
+          par[n] = parent[e];
           ++n;
         }
   supcel.Atom_Count = n;

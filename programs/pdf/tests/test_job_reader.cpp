@@ -162,3 +162,38 @@ TEST_F(PdfTest, SuperCellAtoms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replication of ready-made cell contents: order, labels, positions, and
+// the operator columns of the other phases kept.
+TEST_F(PdfTest, ReplicatedCellContents) {
+  ASSERT_TRUE(read_text("PHASE_1 1\n" + nickel + "PHASE_2 1\n" + nickel));
+  const std::vector<int> other = pdf::Supcel_Operator[0];
+  pdf::SupcelEntries in;
+  in.labels = {"Xx_label_long"};
+  in.chem = {"Fe"};
+  in.scat = {"FE3+"};
+  in.thermal = {"isotr"};
+  in.occ = {0.5f};
+  in.x = {{0.5f, 0.25f, 0.0f}};
+  in.biso = {0.7f};
+  in.u = {{1, 2, 3, 4, 5, 6}};
+  in.op = {3};
+  pdf::PDF_PHASE_TYPE rec;
+  rec.Supcel = {2, 1, 1};
+  pdf::ATOM_LIST_TYPE out;
+  pdf::Replicate_Supcel_Atoms(2, in, rec, out);
+  ASSERT_EQ(out.Atom_Count, 2);
+  EXPECT_EQ(out.Atoms[0].Label.tstr(), "Xx_label_long_000000");
+  EXPECT_EQ(out.Atoms[1].Label.tstr(), "Xx_label_long_010000");
+  EXPECT_FLOAT_EQ(out.Atoms[0].Coords[0], 0.25f);
+  EXPECT_FLOAT_EQ(out.Atoms[1].Coords[0], 0.75f);
+  EXPECT_FLOAT_EQ(out.Atoms[1].Occ, 0.5f);
+  EXPECT_EQ(out.Atoms[1].Site_Mult, 1);
+  EXPECT_EQ(pdf::Supcel_Operator[1], (std::vector<int>{3, 3}));
+  EXPECT_EQ(pdf::Supcel_Parent[1], (std::vector<int>{0, 0}));  // no atom of phase 2 has that label
+  EXPECT_EQ(pdf::Supcel_Operator[0], other);
+}
+
+}  // namespace
