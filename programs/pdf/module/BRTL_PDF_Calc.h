@@ -266,6 +266,15 @@ void Write_Pairs_List(int pattern_index, int phase_index, const std::vector<PAIR
 void Write_Calc_GR(const PDF_PATTERN_TYPE& pattern, std::string_view filename);
 void Write_GR_Prf(const PDF_PATTERN_TYPE& pattern, std::string_view filename);
 
+// ------------------------------------------------------------ refined job
+
+// The job with the current values of its records, block by block, to the
+// file (created or replaced).  The r range keeps two decimals where they
+// give the value back and takes more where they do not.
+void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2 = std::nullopt);
+// The text of one r-range value in the refined job (F6.2 when exact).
+std::string Range_Value_Text(float v);
+
 // ------------------------------------------------------------ stop
 
 // The fatal end of the PDF programs: the message and the closing lines on
