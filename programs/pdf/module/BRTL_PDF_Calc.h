@@ -266,6 +266,40 @@ void Write_Pairs_List(int pattern_index, int phase_index, const std::vector<PAIR
 void Write_Calc_GR(const PDF_PATTERN_TYPE& pattern, std::string_view filename);
 void Write_GR_Prf(const PDF_PATTERN_TYPE& pattern, std::string_view filename);
 
+// ------------------------------------------------------------ pair-record update
+
+// The calculation context of the update and of the sine transform.
+inline PDF_PATTERN_TYPE Calc_Pattern;
+inline PAIR_SCATTERING_TYPE Calc_Scattering;
+inline PDF_PHASE_TYPE Calc_Phase;
+inline ATOM_LIST_TYPE Calc_Atoms;
+inline ATOM_LIST_TYPE Calc_Supcel_Atoms;
+inline CRYSTAL_CELL_TYPE Calc_Cell;
+// Copies a pattern, its phase's records and the pair scattering into it.
+void Load_Calc_Context(int pattern_index, int phase_index);
+
+std::array<int, 4> Unpack_Pair_Key(const PAIR_KEY& key);
+std::vector<std::array<int, 4>> Unpack_Pair_Keys(const std::vector<PAIR_KEY>& keys);
+void Deallocate_PDF_Pattern(PDF_PATTERN_TYPE& pattern);
+std::vector<float> Gaussian_Profile(const std::vector<float>& x, float H);
+void Pair_Displacement_Tensors(const ATOM_LIST_TYPE& atoms, const CRYSTAL_CELL_TYPE& cell, PAIR_SCATTERING_TYPE& sc);
+// Ycalc of Calc_Pattern from the per-kind pair records and the current
+// atoms: one Gaussian per distinct distance.  Keys that name atoms or
+// translations outside the context are skipped; distances without a width
+// are left out.
+void Update_PDF_From_Pairs();
+// Adds mult * amp * Gaussian(r, H) for the groups of every kind (r, H and
+// mult indexed [kind][group]) to Calc_Pattern's Ycalc.
+void Calculate_All_Gaussians(const std::vector<std::vector<float>>& r, const std::vector<std::vector<float>>& H,
+                             const std::vector<float>& amp, const std::vector<std::vector<int>>& mult,
+                             const std::vector<int>& ngroups);
+// (size(a) x size(b)) products, column by column.
+std::vector<float> Outer_Product(const std::vector<float>& a, const std::vector<float>& b);
+// G(r) = 2/pi sum Q f(Q) sin(Q r) dQ (with the MODIF window when on) of a
+// table (row-major, Q then f) into Calc_Pattern's Y, on its r grid.
+void Sine_Transform_To_GR(const std::vector<float>& table, int rows, int columns);
+void Sine_Transform_To_GR_Direct(const std::vector<float>& table, int rows, int columns);
+
 // ------------------------------------------------------------ refined job
 
 // The job with the current values of its records, block by block, to the

@@ -32,6 +32,33 @@ std::string Format_Elapsed_Time(float t, float& factor) {
   return " hours  ";
 }
 
+namespace detail {
+
+void print_cpu_time(std::string_view text, float seconds) {
+  float factor = 1;
+  const std::string unit = Format_Elapsed_Time(seconds, factor);
+  fmt::write(6, "(a,f10.2,a)", {text, seconds * factor, unit});
+}
+
+void qmax_terminate(std::vector<float>& y, int n, float qmax, float step) {
+  const int Mz = 2 * n - 1;
+  if (n < 1 || n > static_cast<int>(y.size())) return;
+  std::vector<BRTL_FFT::cplx> z(Mz, {0.0f, 0.0f});
+  for (int k = 0; k < n; ++k) z[k] = {y[k], 0.0f};
+  const float prod = qmax * step * static_cast<float>(Mz);
+  const int kcut = brtl::nint(static_cast<double>(prod) / (2.0 * 3.14159265358979323846));
+  std::vector<BRTL_FFT::cplx> Z = BRTL_FFT::FFT(z);
+  if (2 * n - 2 * kcut + 2 > 0) {
+    const int lo = std::max(kcut, 1), hi = std::min(Mz + 2 - kcut, Mz);
+    for (int p = lo; p <= hi; ++p) Z[p - 1] = {0.0f, 0.0f};
+  }
+  z = BRTL_FFT::FFT(Z, std::nullopt, true);
+  y.assign(n, 0.0f);
+  for (int k = 0; k < n; ++k) y[k] = z[k].real();
+}
+
+}  // namespace detail
+
 // ------------------------------------------------------------ scattering
 
 float Scattering_Amplitude(int radiation, std::string_view species) {
@@ -392,30 +419,9 @@ void Calculate_PDF(int pattern_index, int phase_index, PDF_PATTERN_TYPE& pattern
     if (r != 0.0 && natoms > 0.0) c = C[k] / (natoms * r) - fourpi * rho0 * r;
     pattern.Ycalc[k] = static_cast<float>(D[k] * pattern.Scale * rec.Concentration * c * E[k]);
   }
-  if (pattern.Qmax_Cut) {
-    const int n = pattern.Npts;
-    const int Mz = 2 * n - 1;
-    if (n >= 1 && n <= Nc) {
-      std::vector<BRTL_FFT::cplx> z(Mz, {0.0f, 0.0f});
-      for (int k = 0; k < n; ++k) z[k] = {pattern.Ycalc[k], 0.0f};
-      const float prod = pattern.Qmax * dr * static_cast<float>(Mz);
-      const int kcut = brtl::nint(static_cast<double>(prod) / (2.0 * 3.14159265358979323846));
-      std::vector<BRTL_FFT::cplx> Z = BRTL_FFT::FFT(z);
-      if (2 * n - 2 * kcut + 2 > 0) {
-        const int lo = std::max(kcut, 1), hi = std::min(Mz + 2 - kcut, Mz);
-        for (int p = lo; p <= hi; ++p) Z[p - 1] = {0.0f, 0.0f};
-      }
-      z = BRTL_FFT::FFT(Z, std::nullopt, true);
-      pattern.Ycalc.assign(n, 0.0f);
-      for (int k = 0; k < n; ++k) pattern.Ycalc[k] = z[k].real();
-    }
-  }
+  if (pattern.Qmax_Cut) qmax_terminate(pattern.Ycalc, pattern.Npts, pattern.Qmax, dr);
   float t1 = cpu_seconds();
-  {
-    float factor = 1;
-    std::string unit = Format_Elapsed_Time(t1 - t0, factor);
-    fmt::write(6, "(a,f10.2,a)", {" => CPU-time used to calculate PDF: ", (t1 - t0) * factor, unit});
-  }
+  print_cpu_time(" => CPU-time used to calculate PDF: ", t1 - t0);
   // Pairs in order of distance, their keys and the per-kind records.
   std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.r < b.r; });
   Pair_Keys.resize(pairs.size());
@@ -445,10 +451,7 @@ void Calculate_PDF(int pattern_index, int phase_index, PDF_PATTERN_TYPE& pattern
       }
       rec_k.N_Dist = static_cast<int>(rec_k.Rij.size());
     }
-    float t2 = cpu_seconds();
-    float factor = 1;
-    std::string unit = Format_Elapsed_Time(t2 - t1, factor);
-    fmt::write(6, "(a,f10.2,a)", {" => CPU-time used to construct Pairs_PDF histogram: ", (t2 - t1) * factor, unit});
+    print_cpu_time(" => CPU-time used to construct Pairs_PDF histogram: ", cpu_seconds() - t1);
   }
 }
 
