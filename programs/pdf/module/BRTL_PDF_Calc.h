@@ -266,6 +266,25 @@ void Write_Pairs_List(int pattern_index, int phase_index, const std::vector<PAIR
 void Write_Calc_GR(const PDF_PATTERN_TYPE& pattern, std::string_view filename);
 void Write_GR_Prf(const PDF_PATTERN_TYPE& pattern, std::string_view filename);
 
+// ------------------------------------------------------------ sharpening
+
+// Per phase, asymmetric-unit atom and super-cell atom: the distance is
+// sharpened.  Empty until Set_Sharpening_Factors builds it.
+inline std::vector<char> Sharp_Dist;
+inline int Sharp_Max_A = 0;
+inline int Sharp_Max_B = 0;
+// Distance restraints of each phase (the first that many entries of the
+// restraint list), set by the refinement program.
+inline std::array<int, Max_Phases + 1> Num_Dist_Restraints{};
+
+void Set_Sharpening_Factors(const std::array<int, Max_Phases + 1>& modes, std::string_view job_name, bool report);
+void Intra_Distance_List(int phase, std::vector<float>& distances, int& count, std::vector<std::string>& first,
+                         std::vector<std::string>& second);
+// The factor of a sharpened pair of the phase at distance r.
+float Sharpening_Factor(int phase, float r);
+// Sharp_Dist of the pair, false while it is not built.
+bool Sharp_Pair(int phase, int i, int j);
+
 // ------------------------------------------------------------ pair-record update
 
 // The calculation context of the update and of the sine transform.

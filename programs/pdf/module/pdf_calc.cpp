@@ -337,6 +337,8 @@ void Calculate_PDF(int pattern_index, int phase_index, PDF_PATTERN_TYPE& pattern
   const int nT = Num_Translations;
   const float* T = Cell_Translations.data();
   const auto& parent = Supcel_Parent[ph - 1];
+  const auto& ops = Supcel_Operator[ph - 1];
+  const bool sharpen = !Sharp_Dist.empty() && std::any_of(Sharpen_Flag.begin(), Sharpen_Flag.end(), [](bool b) { return b; });
   for (int i = 1; i <= A.Atom_Count; ++i) {
     auto& ai = Phase_Atoms[ph - 1].Atoms[i - 1];
     const float si = static_cast<float>(ai.Site_Mult) / static_cast<float>(multip);
@@ -393,7 +395,10 @@ void Calculate_PDF(int pattern_index, int phase_index, PDF_PATTERN_TYPE& pattern
         if (s2 < 0.0) continue;
         const double w = 1.0 + r * r * q2 - rec.Delta1 / r - rec.Delta2 / (r * r);
         if (w < 0.0) continue;
-        double H = 2.35482 * std::sqrt(s2 * w);  // no sharpening here: factor 1
+        // Sharpening: only pairs inside the cell, with an atom of the identity.
+        double f = 1.0;
+        if (sharpen && t == 0 && ops[j - 1] == 1 && Sharp_Pair(ph, i, j)) f = Sharpening_Factor(ph, static_cast<float>(r));
+        double H = 2.35482 * std::sqrt(f * f * s2 * w);
         if (r < rec.Rcut) H *= rec.Sratio;
         if (!(H > 0.0)) continue;  // no width: the pair has no defined profile
         if (Nc > 0) {

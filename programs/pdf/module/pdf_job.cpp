@@ -58,6 +58,9 @@ void Reset_PDF_State() {
   Num_Translations = Num_Calc_Pairs = Num_Pairs_PDF = 0;
   Pair_Keys.clear();
   Pairs_PDF.clear();
+  Sharp_Dist.clear();
+  Sharp_Max_A = Sharp_Max_B = 0;
+  Num_Dist_Restraints.fill(0);
 }
 
 namespace detail {
