@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "BRTL_PDF_Calc.h"
+#include "BRTL_PDF_Calc_text.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
@@ -93,6 +94,16 @@ void summarise(PDF_PATTERN_TYPE& p, int n) {
   }
 }
 
+// The points into the pattern's arrays, with their summary fields.
+void store_points(PDF_PATTERN_TYPE& p, std::vector<float>& x, std::vector<float>& y, std::vector<float>& s) {
+  const int n = static_cast<int>(x.size());
+  Allocate_PDF_Pattern(p, n);
+  p.X = std::move(x);
+  p.Y = std::move(y);
+  p.Sigma = std::move(s);
+  summarise(p, n);
+}
+
 // True when x[k] = x0 + k step for every point, to a small part of a step.
 bool on_grid(const std::vector<float>& x, int n, float x0, float step) {
   if (!(step > 0.0f)) return false;
@@ -158,11 +169,7 @@ void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok)
     refuse("The r values of the file " + name + " are not equally spaced", ok);
     return;
   }
-  Allocate_PDF_Pattern(pattern, n);
-  pattern.X = r;
-  pattern.Y = g;
-  pattern.Sigma = s;
-  summarise(pattern, n);
+  store_points(pattern, r, g, s);
   pattern.Xmin = pattern.X.front();
   pattern.Xmax = pattern.X.back();
   pattern.Step = step;
@@ -200,11 +207,7 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
     refuse("The r values of the file " + name + " do not lie on the grid of PDF_RANGE", ok);
     return;
   }
-  Allocate_PDF_Pattern(pattern, n);
-  pattern.X = x;
-  pattern.Y = y;
-  pattern.Sigma = s;
-  summarise(pattern, n);
+  store_points(pattern, x, y, s);
   ok = true;
 }
 
@@ -221,11 +224,14 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
   std::vector<std::vector<float>> rows;
   int cols = 0;
   for (const auto& raw : lines) {
-    std::string l = trimmed(brtl::adjustl(raw));
-    if (l.empty()) continue;
-    if (comments.find(l[0]) != std::string::npos || std::isalpha(static_cast<unsigned char>(l[0]))) {
-      fmt::write(6, "(/,t3,a,/)", {"junk line: " + l});
-      continue;
+    std::string l = raw;
+    Compact_Text(l);
+    l = trimmed(l);
+    std::string packed = l;
+    Remove_Blanks(packed);
+    if (brtl::len_trim(packed) == 0) continue;
+    if (comments.find(packed[0]) != std::string::npos || Is_Letter(packed[0])) {
+      continue;  // a comment or a text line ahead of the numbers
     }
     std::string t = l;
     if (sep != ' ') std::replace(t.begin(), t.end(), sep, ' ');

@@ -34,6 +34,14 @@ inline std::string read(const std::string& name) {
   return s.str();
 }
 
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream s(text);
+  std::string l;
+  while (std::getline(s, l)) v.push_back(l);
+  return v;
+}
+
 // Copies tests/data/jobs/<case>.qbf into the current folder.
 inline void copy_job(const std::string& name) {
   std::filesystem::copy_file(data("jobs/" + name + ".qbf"), name + ".qbf",

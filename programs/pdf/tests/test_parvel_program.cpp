@@ -12,20 +12,14 @@
 
 namespace {
 
+using pdf_test::lines_of;
+
 using brtl_test::read_file;
 using pdf_test::data;
 
 brtl_test::RunOutput run(std::vector<std::string> args, const std::string& input = "") {
   args.insert(args.begin(), PARVEL_EXE);
   return brtl_test::run_argv_with_input(args, input);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream s(text);
-  std::string l;
-  while (std::getline(s, l)) v.push_back(l);
-  return v;
 }
 
 // Lines that begin with a number are compared field by field within tol;
