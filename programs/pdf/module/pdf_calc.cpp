@@ -1,6 +1,8 @@
 // Pair scattering, lattice translations and the direct-space G(r).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <numeric>
 
@@ -292,6 +294,30 @@ void add_profile(std::vector<double>& C, int lo, int hi, double rmin, double dr,
   for (int s = 0; k + s < n; ++s) out[k + s] += g[s];
 }
 
+// The places of the pairs in increasing distance, equal distances in their
+// order of enumeration: four stable counting passes over the distance bits.
+std::vector<std::uint32_t> distance_order(const std::vector<Pair>& pairs) {
+  const std::size_t n = pairs.size();
+  std::vector<std::uint32_t> key(n), idx(n), key2(n), idx2(n);
+  for (std::size_t p = 0; p < n; ++p) {
+    std::memcpy(&key[p], &pairs[p].r, sizeof(std::uint32_t));
+    idx[p] = static_cast<std::uint32_t>(p);
+  }
+  for (int shift = 0; shift < 32; shift += 8) {
+    std::size_t count[257] = {};
+    for (std::size_t p = 0; p < n; ++p) ++count[((key[p] >> shift) & 0xffu) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (std::size_t p = 0; p < n; ++p) {
+      const std::size_t d = count[(key[p] >> shift) & 0xffu]++;
+      key2[d] = key[p];
+      idx2[d] = idx[p];
+    }
+    key.swap(key2);
+    idx.swap(idx2);
+  }
+  return idx;
+}
+
 }  // namespace
 
 void Calculate_PDF(int pattern_index, int phase_index, PDF_PATTERN_TYPE& pattern) {
@@ -428,16 +454,22 @@ void Calculate_PDF(int pattern_index, int phase_index, PDF_PATTERN_TYPE& pattern
   float t1 = cpu_seconds();
   print_cpu_time(" => CPU-time used to calculate PDF: ", t1 - t0);
   // Pairs in order of distance, their keys and the per-kind records.
-  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.r < b.r; });
+  // Pairs in order of distance: a stable radix sort on the bit patterns of
+  // the distances (positive floats order as their bits do), so that equal
+  // distances keep the order of the enumeration.
+  const std::vector<std::uint32_t> order = distance_order(pairs);
   Pair_Keys.resize(pairs.size());
-  for (std::size_t p = 0; p < pairs.size(); ++p) Pair_Keys[p] = {pairs[p].j, pairs[p].i, pairs[p].t, pairs[p].k};
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    const Pair& q = pairs[order[p]];
+    Pair_Keys[p] = {q.j, q.i, q.t, q.k};
+  }
   if (rec.Write_Pairs) {
     Num_Pairs_PDF = rec.Num_Pair_Kinds;
     Pairs_PDF.assign(std::max(Num_Pairs_PDF, 0), PAIRS_PDF_TYPE{});
     const int tol = brtl::nint(5000.0f * dr);
     std::vector<std::vector<const Pair*>> byk(Pairs_PDF.size());
-    for (const auto& p : pairs)
-      if (p.k >= 1 && p.k <= Num_Pairs_PDF) byk[p.k - 1].push_back(&p);
+    for (std::uint32_t o : order)
+      if (pairs[o].k >= 1 && pairs[o].k <= Num_Pairs_PDF) byk[pairs[o].k - 1].push_back(&pairs[o]);
     for (int k = 1; k <= Num_Pairs_PDF; ++k) {
       auto& rec_k = Pairs_PDF[k - 1];
       rec_k.Kind = k;
