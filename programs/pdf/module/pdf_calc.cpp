@@ -328,7 +328,8 @@ void Calculate_PDF(int pattern_index, int phase_index, PDF_PATTERN_TYPE& pattern
   const auto& A = Phase_Atoms[ph - 1];
   const auto& B = Supcel_Atoms[ph - 1];
   const auto& ps = pair_scattering(pattern_index, ph);
-  const int Nc = static_cast<int>(pattern.Ycalc.size());
+  // Without a positive step there is no grid to put profiles on.
+  const int Nc = pattern.Step > 0.0f ? static_cast<int>(std::min(pattern.Ycalc.size(), pattern.X.size())) : 0;
   const float rmin = pattern.Xmin, dr = pattern.Step;
   const int multip = std::max(Phase_SpG[ph - 1].Multiplicity, 1);
   const int ncell = std::max(rec.Supcel[0] * rec.Supcel[1] * rec.Supcel[2], 1);

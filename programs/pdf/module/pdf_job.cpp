@@ -175,6 +175,14 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, bool& ok) {
   } else if (key == "PDF_RANGE") {
     std::array<float, 3> v{};
     if (!read_reals(l.args, v)) v = {0.1f, 0.01f, 20.0f};
+    // All three 0 leaves the grid to the program; any other range needs a
+    // positive step and an end not below its start.
+    const bool unset = v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
+    if (!unset && (!(v[1] > 0.0f) || v[2] < v[0])) {
+      ok = fail("Error in PDF_RANGE of pattern " + std::to_string(k) +
+                ": the step must be positive and rmax not below rmin. Line read as: " + l.text);
+      return;
+    }
     p.Xmin = v[0];
     p.Step = v[1];
     p.Xmax = v[2];

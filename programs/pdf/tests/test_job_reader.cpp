@@ -128,6 +128,9 @@ TEST_F(PdfTest, RefusedJobs) {
       {"PHASE_1 0\n" + nickel, "the concentrations of the phases sum to zero"},
       {"PATTERN_1 0\nPHASE_1 1\n" + nickel, "the weights of the patterns sum to zero"},
       {"PHASE_1 1\nSUPCEL 0 1 1 n\n" + nickel, "SUPCEL multipliers"},
+      {"PDF_RANGE 1 0 10\n" + nickel, "Error in PDF_RANGE of pattern 1: the step must be positive"},
+      {"PDF_RANGE 1 -0.01 10\n" + nickel, "the step must be positive and rmax not below rmin"},
+      {"PDF_RANGE 10 0.01 1\n" + nickel, "Line read as: PDF_RANGE 10 0.01 1"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(read_text(c.text)) << c.text;
