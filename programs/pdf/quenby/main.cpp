@@ -1,0 +1,3 @@
+#include "quenby.h"
+
+int main(int argc, char** argv) { return quenby_main(argc, argv); }

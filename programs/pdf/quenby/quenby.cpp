@@ -1,0 +1,3 @@
+#include "quenby.h"
+
+int quenby_main(int, char**) { return 0; }

@@ -1,0 +1,195 @@
+// The analytic Jacobian of the refinement model against central differences
+// of the model itself, one parameter kind per case, and the model values
+// against the module's own G(r).
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "BRTL_Parameter_Codes_state.h"
+#include "pdf_test_util.h"
+#include "quenby_refine.h"
+
+using namespace pdf_test;
+namespace pc = BRTL_Parameter_Codes;
+
+namespace {
+
+// Reads a job and lays every pattern on its grid.
+void prepare(const std::string& name) {
+  copy_job(name);
+  ASSERT_TRUE(read_job(name));
+  pdf::Set_Radiation();
+  for (auto& p : pdf::PDF_Patterns) {
+    const int n = brtl::nint((p.Xmax - p.Xmin) / p.Step) + 1;
+    pdf::Allocate_PDF_Pattern(p, n);
+    for (int i = 0; i < n; ++i) p.X[i] = p.Xmin + static_cast<float>(i) * p.Step;
+  }
+  pdf::Rmin_All = pdf::PDF_Patterns[0].Xmin;
+  pdf::Rmax_All = pdf::PDF_Patterns[0].Xmax;
+  Quenby::Init_NonAtomic_Params();
+  pc::Allocate_Refinable_Vectors(0);
+  pc::Num_Refinable = 0;
+}
+
+// Gives a quantity the next code; value is its current value / multiplier.
+int next_code(float value) {
+  const int k = ++pc::Num_Refinable;
+  pc::Refinable_Values.resize(k);
+  pc::Refinable_Sigmas.resize(k);
+  pc::Refinable_Shifts.resize(k);
+  pc::Refinable_Names.resize(k);
+  pc::Refinable_Values[k - 1] = value;
+  return k;
+}
+void free_entry(int p) {
+  auto& e = Quenby::NonAtomic_Params.Par[p - 1];
+  e.Code = next_code(e.Value);
+  e.Multiplier = 1.0f;
+}
+
+struct Case {
+  const char* job;
+  const char* what;
+  std::function<void()> setup;
+};
+
+void check_columns(const Case& c) {
+  prepare(c.job);
+  c.setup();
+  std::string msg;
+  ASSERT_TRUE(Quenby::Apply_Refined_State(msg)) << msg;
+  const int N = pc::Num_Refinable;
+  ASSERT_GE(N, 1);
+  std::vector<double> J;
+  Quenby::Calculate_Model_GR(&J);
+  const int rows = Quenby::Model_Rows();
+  for (int col = 0; col < N; ++col) {
+    const float v0 = pc::Refinable_Values[col];
+    const float h = std::max(std::abs(v0) * 3e-4f, 3e-4f);
+    auto eval = [&](float v) {
+      pc::Refinable_Values[col] = v;
+      EXPECT_TRUE(Quenby::Apply_Refined_State(msg)) << msg;
+      Quenby::Calculate_Model_GR();
+      std::vector<double> y;
+      for (auto& p : pdf::PDF_Patterns) y.insert(y.end(), p.Ycalc.begin(), p.Ycalc.end());
+      return y;
+    };
+    const auto yp = eval(v0 + h), ym = eval(v0 - h);
+    eval(v0);
+    double cmax = 0;
+    for (int r = 0; r < rows; ++r) cmax = std::max(cmax, std::abs(J[static_cast<std::size_t>(r) * N + col]));
+    ASSERT_GT(cmax, 0.0) << c.what << " column " << col + 1 << " is empty";
+    double worst = 0;
+    for (int r = 0; r < rows; ++r) {
+      const double fd = (yp[r] - ym[r]) / (2.0 * h);
+      worst = std::max(worst, std::abs(fd - J[static_cast<std::size_t>(r) * N + col]));
+    }
+    EXPECT_LT(worst, 3e-3 * cmax) << c.what << " column " << col + 1 << " (largest |dG| " << cmax << ")";
+  }
+}
+
+class ModelDerivatives : public PdfTest, public ::testing::WithParamInterface<int> {};
+
+auto& A(int ph) { return pdf::Phase_Atoms[ph - 1].Atoms; }
+int ph_entry(int n) { return Quenby::phase_entry(1, n); }
+int pat_entry(int n) { return Quenby::pattern_entry(1, n); }
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> c = {
+      {"rutile_deltas_size", "scale", [] { free_entry(pat_entry(Quenby::Scalef)); }},
+      {"rutile_deltas_size", "DAMP",
+       [] {
+         Quenby::NonAtomic_Params.Par[pat_entry(Quenby::Qdamp) - 1].Value = 0.04f;
+         free_entry(pat_entry(Quenby::Qdamp));
+       }},
+      {"rutile_deltas_size", "BROAD",
+       [] {
+         Quenby::NonAtomic_Params.Par[pat_entry(Quenby::Qbroad) - 1].Value = 0.03f;
+         free_entry(pat_entry(Quenby::Qbroad));
+       }},
+      {"rutile_deltas_size", "DELTAS", [] {
+         free_entry(ph_entry(Quenby::Delta1));
+         free_entry(ph_entry(Quenby::Delta2));
+       }},
+      {"rutile_deltas_size", "phase fraction", [] { free_entry(ph_entry(Quenby::Xfract)); }},
+      {"rutile_deltas_size", "SPHSIZE", [] { free_entry(ph_entry(Quenby::Size)); }},
+      {"rutile_deltas_size", "cell lengths", [] {
+         // a and b share their code (the tetragonal metric); c on its own.
+         free_entry(ph_entry(Quenby::Cell_a));
+         auto& b = Quenby::NonAtomic_Params.Par[ph_entry(Quenby::Cell_b) - 1];
+         b.Code = pc::Num_Refinable;
+         b.Multiplier = 1.0f;
+         free_entry(ph_entry(Quenby::Cell_c));
+       }},
+      {"rutile_deltas_size", "cell angle", [] { free_entry(ph_entry(Quenby::Cell_gamma)); }},
+      {"rutile_deltas_size", "x, y of O (x x 0)", [] {
+         auto& o = A(1)[1];
+         o.Coords_Code[0] = o.Coords_Code[1] = next_code(o.Coords[0]);
+         o.Coords_Mul[0] = o.Coords_Mul[1] = 1.0f;
+       }},
+      {"rutile_deltas_size", "Biso", [] {
+         for (auto& a : A(1)) {
+           a.Biso_Code = next_code(a.Biso);
+           a.Biso_Mul = 1.0f;
+         }
+       }},
+      {"rutile_deltas_size", "occupancy", [] {
+         auto& o = A(1)[1];
+         o.Occ_Mul = static_cast<float>(o.Site_Mult) / pdf::Phase_SpG[0].Multiplicity;
+         o.Occ_Code = next_code(o.Occ / o.Occ_Mul);
+       }},
+      {"rutile_deltas_size", "U11 = U22, U33, U12 of O", [] {
+         for (auto& a : A(1)) a.Thermal_Kind = "aniso";
+         auto& o = A(1)[1];
+         o.Aniso[3] = 0.002f;
+         o.Aniso_Code[0] = o.Aniso_Code[1] = next_code(o.Aniso[0]);
+         o.Aniso_Mul[0] = o.Aniso_Mul[1] = 1.0f;
+         o.Aniso_Code[2] = next_code(o.Aniso[2]);
+         o.Aniso_Mul[2] = 1.0f;
+         o.Aniso_Code[3] = next_code(o.Aniso[3]);
+         o.Aniso_Mul[3] = 1.0f;
+         pdf::Generate_Supcel_Atoms(1, pdf::Phase_Atoms[0], pdf::Phase_SpG[0], pdf::PDF_Phases[0],
+                                    pdf::Supcel_Atoms[0]);
+       }},
+      {"rutile_deltas_size", "cell lengths of an anisotropic model", [] {
+         for (auto& a : A(1)) a.Thermal_Kind = "aniso";
+         pdf::Generate_Supcel_Atoms(1, pdf::Phase_Atoms[0], pdf::Phase_SpG[0], pdf::PDF_Phases[0],
+                                    pdf::Supcel_Atoms[0]);
+         free_entry(ph_entry(Quenby::Cell_a));
+         free_entry(ph_entry(Quenby::Cell_c));
+       }},
+      {"cscl_qmax", "scale and cell under the Q-max termination", [] {
+         free_entry(pat_entry(Quenby::Scalef));
+         free_entry(ph_entry(Quenby::Cell_a));
+       }},
+      {"cscl_supcel", "super-cell: cell and Biso", [] {
+         free_entry(ph_entry(Quenby::Cell_a));
+         for (auto& a : A(1)) {
+           a.Biso_Code = next_code(a.Biso);
+           a.Biso_Mul = 1.0f;
+         }
+       }},
+  };
+  return c;
+}
+
+TEST_P(ModelDerivatives, AgreeWithCentralDifferences) { check_columns(cases()[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ModelDerivatives, ::testing::Range(0, 15));
+
+// With nothing refined the model of one phase is the module's G(r).
+TEST_F(PdfTest, ModelValuesAreTheModuleGr) {
+  for (const char* name : {"ni_xray", "rutile_deltas_size", "cscl_qmax", "nacl_neutron"}) {
+    copy_job(name);
+    const std::vector<float> ref = calc_job(name);
+    prepare(name);
+    Quenby::Calculate_Model_GR();
+    const auto& g = pdf::PDF_Patterns[0].Ycalc;
+    ASSERT_EQ(g.size(), ref.size()) << name;
+    double gmax = 0;
+    for (float v : ref) gmax = std::max<double>(gmax, std::abs(v));
+    for (std::size_t k = 0; k < g.size(); ++k) ASSERT_NEAR(g[k], ref[k], 2e-5 * gmax) << name << " point " << k;
+  }
+}
+
+}  // namespace
