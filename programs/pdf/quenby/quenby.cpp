@@ -1,3 +1,550 @@
+// Quenby's main routine, refinement driver and results: command line, log,
+// job, observed G(r), refinement conditions and codes, global iterations of
+// the Levenberg-Marquardt fit, and the result files.
 #include "quenby.h"
 
-int quenby_main(int, char**) { return 0; }
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BRTL_IO_Formats_cif_write.h"
+#include "BRTL_Optimization_LSQ_drivers.h"
+#include "BRTL_Optimization_LSQ_reports.h"
+#include "BRTL_Optimization_LSQ_types.h"
+#include "BRTL_Parameter_Codes_atoms.h"
+#include "BRTL_Parameter_Codes_update.h"
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_format.h"
+#include "brtl_numeric.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "quenby_refine.h"
+
+namespace {
+
+namespace fmt = brtl::fmt;
+namespace units = brtl::units;
+namespace pdf = BRTL_PDF_Calc;
+namespace pc = BRTL_Parameter_Codes;
+namespace lsq = BRTL_Optimization_LSQ;
+
+void write_banner(int unit) {
+  static const char* b[] = {
+      "                      ------ PROGRAM: Quenby  ------",
+      "                    ---- Version 0.7 October 2016 ----",
+      "    **********************************************************************",
+      "    *       Refinement of PDF patterns from *.QBF and *.GR  files        *",
+      "    *              with Restraints on distances and angles               *",
+      "    **********************************************************************",
+      "                (the Ondrel Suite developers)"};
+  fmt::write(unit, "(/)");
+  for (const char* l : b) fmt::write(unit, "(a)", {std::string(l)});
+  fmt::write(unit, "(a)", {""});
+}
+
+void say(std::string_view t) { fmt::write(6, "(a)", {t}); }
+int log_unit() { return pdf::Log_Unit; }
+void say_log(std::string_view t) {
+  say(t);
+  if (log_unit() != 6) fmt::write(log_unit(), "(a)", {t});
+}
+
+[[noreturn]] void Abort_Program(std::string_view message) {
+  fmt::write(6, "(/,a)", {" => " + std::string(brtl::trim_right(message))});
+  fmt::write(6, "(a,/)", {" => Quenby aborted! "});
+  pdf::Wait_For_Enter();
+  units::flush_all();
+  brtl::stop(1);
+}
+
+std::string upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A plain numeric table: r, G and (third column) sigma of the rows in the
+// job's range; the step follows the kept rows (last - first) / (n - 1).
+bool read_plain_table(int i) {
+  auto& p = pdf::PDF_Patterns[i - 1];
+  std::vector<float> t;
+  std::array<int, 2> dims{0, 0};
+  bool ok = false;
+  pdf::Read_GR_Formatted(p.Filename.tstr(), t, std::nullopt, std::nullopt, dims, &ok);
+  if (!ok) return false;
+  const int rows = dims[0], cols = dims[1];
+  if (cols < 2) return false;
+  int first = 1, last = rows;
+  for (int k = 1; k <= rows; ++k) {
+    const float r = t[static_cast<std::size_t>(k - 1) * cols];
+    if (r < p.Xmin) first = k + 1;
+    if (r > p.Xmax) {
+      last = k - 1;
+      break;
+    }
+  }
+  const int n = std::max(last - first + 1, 0);
+  pdf::Allocate_PDF_Pattern(p, n);
+  p.Npts = n;
+  pdf::Pattern_Active[i - 1] = true;
+  if (n < 2) return false;
+  p.X.assign(n, 0.0f);
+  p.Y.assign(n, 0.0f);
+  p.Sigma.assign(n, 0.0f);
+  p.Ycalc.assign(n, 0.0f);
+  for (int k = 0; k < n; ++k) {
+    const float* row = &t[static_cast<std::size_t>(first - 1 + k) * cols];
+    p.X[k] = row[0];
+    p.Y[k] = row[1];
+  }
+  p.Ymin = *std::min_element(p.Y.begin(), p.Y.end());
+  p.Ymax = *std::max_element(p.Y.begin(), p.Y.end());
+  p.Step = (p.X[n - 1] - p.X[0]) / static_cast<float>(n - 1);
+  const float base = p.Ymin - 0.01f * (p.Ymax - p.Ymin);
+  p.Sum_Abs_Y = 0;
+  for (int k = 0; k < n; ++k) {
+    const float* row = &t[static_cast<std::size_t>(first - 1 + k) * cols];
+    p.Sigma[k] = cols > 2 ? row[2] : std::sqrt(std::max(p.Y[k] - base, 0.0f));
+    p.Sum_Abs_Y += std::abs(p.Y[k]);
+  }
+  return true;
+}
+
+void Read_Observed_Data() {
+  for (int i = 1; i <= pdf::Num_Patterns; ++i) {
+    auto& p = pdf::PDF_Patterns[i - 1];
+    const std::string f = upper(std::string(brtl::trim_right(p.Format.view())));
+    bool ok = false;
+    if (f == "PDFGUI") {
+      say(" => Reading the data G(r) (PDF_GUI format) file ");
+      pdf::Read_GR_Data(p, p.Xmin, p.Xmax, ok);
+    } else if (f == "XYSIGMA") {
+      say(" => Reading the data G(r) (XYSIGMA) file ");
+      pdf::Read_GR_Xysigma(p, ok);
+    } else {
+      say(" => Reading the data G(r) (ascii format) file ");
+      ok = read_plain_table(i);
+    }
+    say(fmt::format_line("(a,2f8.3,a)", {" => Data is limited to range: ", p.Xmin, p.Xmax, " for refinement"}));
+    if (ok)
+      for (int k = 0; k < p.Npts; ++k)
+        if (!(p.Sigma[k] > 0.0f)) {
+          ok = false;
+          say(" => The sigma of point " + std::to_string(k + 1) + " of " + p.Filename.tstr() +
+              " is not positive: the point cannot be weighted");
+          break;
+        }
+    if (!ok) Abort_Program("Error reading the PDF experimental data file: " + p.Filename.tstr());
+  }
+}
+
+// ---------------------------------------------------------------- conditions
+
+// Reads the lsq_conditions block and the GVARY and VARY lines, sets the
+// codes; true when something is to be refined.
+bool Read_Refinement_Conditions() {
+  auto& C = Quenby::LSQ_Conditions;
+  C = lsq::LSQ_CONTROL_TYPE{};
+  C.Corr_Max = 50;
+  C.Tolerance = 1.0e-5f;
+  bool refine = false;
+  const auto& L = pdf::Job_Lines;
+  const int nl = L.nlines;
+  std::vector<std::string> gvary, vary;
+  int last_col = 0;
+  for (int i = 1; i <= nl; ++i) {
+    std::string line = lower(L.line[i - 1].substr(0, 132));
+    std::string s = std::string(brtl::adjustl(line));
+    s = std::string(brtl::trim_right(s));
+    if (s.rfind("lsq_conditions", 0) == 0) {
+      refine = true;
+      for (int j = i + 1; j <= std::min(i + 6, nl); ++j) {
+        std::string c = lower(L.line[j - 1].substr(0, 132));
+        if (c.rfind("end", 0) == 0) break;
+        for (const char* key : {"boxp", "corrmax", "maxfun", "maxcyc", "tol"}) {
+          const auto p = c.find(key);
+          if (p == std::string::npos) continue;
+          last_col = static_cast<int>(p) + 1;
+          const std::string rest = c.substr(p + std::string(key).size());
+          char* end = nullptr;
+          const double v = std::strtod(rest.c_str(), &end);
+          if (end == rest.c_str())
+            pdf::Stop_Program("The value of " + std::string(key) + " cannot be read in line " + std::to_string(j) +
+                              " of the job file: " + std::string(brtl::trim_right(c)));
+          const std::string k = key;
+          if (k == "boxp") {
+            C.Box_Percent = static_cast<float>(v);
+            C.Box_Active = C.Box_Percent > 0.0f && C.Box_Percent < 300.0f;
+          } else if (k == "corrmax") {
+            C.Corr_Max = static_cast<int>(v);
+          } else if (k == "maxfun" || k == "maxcyc") {
+            C.Max_Cycles = static_cast<int>(v);
+          } else {
+            C.Tolerance = static_cast<float>(v);
+          }
+          break;
+        }
+      }
+    }
+    if (s.rfind("gvary", 0) == 0) {
+      if (gvary.size() >= 50) pdf::Stop_Program("ERROR! Too many (>50) GVARY lines! ");
+      gvary.push_back(s);
+    } else if (s.rfind("vary", 0) == 0) {
+      if (vary.size() >= 50) pdf::Stop_Program("ERROR! Too many (>50) VARY lines! ");
+      vary.push_back(s);
+    }
+  }
+  if (!gvary.empty()) refine = true;
+  int ntot = 3 * pdf::Num_Patterns + 11 * pdf::Num_Phases;
+  for (const auto& a : pdf::Phase_Atoms) ntot += 11 * a.Atom_Count;
+  pc::Allocate_Refinable_Vectors(ntot);
+  pc::Num_Refinable = 0;
+  Quenby::Init_NonAtomic_Params();
+  auto crystal = [](int ph) {
+    const auto& g = pdf::Phase_SpG[ph - 1];
+    return std::string(brtl::trim_right(g.Crystal_System.view())) + " " +
+           std::string(brtl::trim_right(g.Setting_Choice.view()));
+  };
+  auto report = [] {
+    if (pc::err_codes) say(" => " + std::string(brtl::trim_right(pc::err_codes_mess.view())));
+  };
+  if (pdf::Num_Patterns == 1 && pdf::Num_Phases == 1) {
+    pc::Read_NonAtomic_Codes_Line(L, 1, nl, Quenby::NonAtomic_Params, crystal(1));
+    report();
+    pc::Read_Atom_Codes_Line(L, 1, nl, pdf::Phase_Atoms[0], pdf::Phase_SpG[0]);
+    report();
+  } else {
+    for (int p = 1; p <= pdf::Num_Patterns; ++p)
+      pc::Read_NonAtomic_Codes_Line(L, pdf::Pattern_Start_Line[p - 1], pdf::Pattern_Start_Line[p],
+                                    Quenby::NonAtomic_Params, crystal(1), p);
+    for (int f = 1; f <= pdf::Num_Phases; ++f) {
+      pc::Read_NonAtomic_Codes_Line(L, pdf::Phase_Start_Line[f - 1], pdf::Phase_Start_Line[f],
+                                    Quenby::NonAtomic_Params, crystal(f), f);
+      report();
+      pc::Read_Atom_Codes_Line(L, pdf::Phase_Start_Line[f - 1], pdf::Phase_Start_Line[f], pdf::Phase_Atoms[f - 1],
+                               pdf::Phase_SpG[f - 1]);
+      report();
+    }
+  }
+  // The refined occupancy is the chemical one: Occ = (Mult / multiplicity) value.
+  for (int f = 1; f <= pdf::Num_Phases; ++f) {
+    const float G = static_cast<float>(std::max(pdf::Phase_SpG[f - 1].Multiplicity, 1));
+    for (auto& a : pdf::Phase_Atoms[f - 1].Atoms) {
+      if (a.Occ_Code < 1) continue;
+      a.Occ_Mul = static_cast<float>(a.Site_Mult) / G;
+      if (a.Occ_Mul > 0.0f) pc::Refinable_Values[a.Occ_Code - 1] = a.Occ / a.Occ_Mul;
+    }
+  }
+  C.Max_Cycles = std::max(C.Max_Cycles, 5 * (last_col + 1));
+  C.N_Free = pc::Num_Refinable;
+  const int u = log_unit();
+  fmt::write(u, "(/,a)", {" => CONDITIONS of refinement:"});
+  fmt::write(u, "(a,i4)", {"      Number of free parameters:", C.N_Free});
+  fmt::write(u, "(a,i4,a)", {"      Output correlations higher than ", C.Corr_Max, "%"});
+  fmt::write(u, "(a,es12.5)", {"      Tolerance for convergence: ", C.Tolerance});
+  fmt::write(u, "(a,i6)", {"      Number of cycles/function evaluations: ", C.Max_Cycles});
+  if (C.Box_Active)
+    fmt::write(u, "(a,f6.1,a)", {"      Box constraints applied for a percentage +/-", C.Box_Percent, " of the initial values"});
+  else
+    fmt::write(u, "(a)", {"      NO Box constraints applied "});
+  fmt::write(u, "(/,a,i3)", {" => GVARY instructions read (Non-atomic parameters): ", static_cast<int>(gvary.size())});
+  for (const auto& g : gvary) fmt::write(u, "(a)", {"       " + g});
+  fmt::write(u, "(/,a,i3)", {" => VARY instructions read (Atomic parameters): ", static_cast<int>(vary.size())});
+  for (const auto& g : vary) fmt::write(u, "(a)", {"       " + g});
+  fmt::write(u, "(/,a)", {"    N   Parameter Name          Value      L-code Multiplier"});
+  for (int j = 1; j <= Quenby::NonAtomic_Params.Npar; ++j) {
+    const auto& e = Quenby::NonAtomic_Params.Par[j - 1];
+    fmt::write(u, "(i5,3x,a23,es14.5,i5,f10.4)", {j, e.Name.tstr(), e.Value, e.Code, e.Multiplier});
+  }
+  return refine;
+}
+
+// ---------------------------------------------------------------- the fit
+
+int active_points() {
+  int n = 0;
+  for (int i = 1; i <= pdf::Num_Patterns; ++i)
+    if (pdf::Pattern_Active[i - 1]) n += pdf::PDF_Patterns[i - 1].Npts;
+  return n;
+}
+
+bool any_active() { return active_points() > 0; }
+
+void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec, brtl::MatrixView<float> fjac,
+                   int& iflag) {
+  if (iflag == 0) return;
+  for (int k = 0; k < n; ++k) {
+    pc::Refinable_Shifts[k] = x[k] - pc::Refinable_Values[k];
+    pc::Refinable_Values[k] = x[k];
+  }
+  std::string msg;
+  if (!Quenby::Apply_Refined_State(msg)) {
+    say(" => " + msg);
+    iflag = -1;
+    return;
+  }
+  std::vector<double> J;
+  Quenby::Calculate_Model_GR(iflag == 2 ? &J : nullptr);
+  int row = 0, jrow = 0;
+  double chi = 0;
+  for (int i = 1; i <= pdf::Num_Patterns; ++i) {
+    const auto& p = pdf::PDF_Patterns[i - 1];
+    for (int k = 0; k < p.Npts; ++k, ++jrow) {
+      if (!pdf::Pattern_Active[i - 1]) continue;
+      const float w = p.Weight / p.Sigma[k];
+      if (row >= m) break;
+      if (iflag == 1) {
+        fvec[row] = (p.Y[k] - p.Ycalc[k]) * w;
+        chi += static_cast<double>(fvec[row]) * fvec[row];
+      } else {
+        for (int c = 0; c < n; ++c)
+          fjac(row, c) = static_cast<float>(-J[static_cast<std::size_t>(jrow) * n + c] * w);
+      }
+      ++row;
+    }
+  }
+  if (iflag == 1) {
+    for (; row < m; ++row) fvec[row] = 0.0f;
+    const float c2 = static_cast<float>(chi / std::max(1, m - n));
+    if (c2 < Quenby::Best_Chi2) {
+      Quenby::Best_Chi2 = c2;
+      ++Quenby::LSQ_Conditions.Function_Calls;
+      say_log(fmt::format_line("(a,i5,a,es14.6)", {" => Iteration ", Quenby::LSQ_Conditions.Function_Calls,
+                                                   "   Chi2 = ", c2}));
+    }
+  } else {
+    ++Quenby::LSQ_Conditions.Jacobian_Calls;
+  }
+}
+
+// ---------------------------------------------------------------- results
+
+std::string two(int n) { return fmt::edit_i(n, 2, 2); }
+
+// Writes through a new name in the same folder and renames it over the
+// target, so that a failed write never leaves half a file in its place.
+void write_refined_job(const std::string& name, std::optional<float> chi2) {
+  const std::string tmp = name + ".part";
+  pdf::Write_Refined_QBF(tmp, chi2);
+  units::flush_all();
+  std::error_code ec;
+  std::filesystem::rename(tmp, name, ec);
+  if (ec) Abort_Program("The refined job could not be written as " + name + ": " + ec.message());
+}
+
+}  // namespace
+
+int quenby_main(int argc, char** argv) {
+  const float start = pdf::cpu_seconds();
+  write_banner(6);
+  if (argc > 3) {
+    fmt::write(6, "(/,a)", {" => You need 0, 1 (qbf file) or 2 (qbf file and 'calc' keyword) variables"});
+    fmt::write(6, "(a,/)", {" => Program terminated! "});
+    pdf::Wait_For_Enter();
+    brtl::stop(1);
+  }
+  std::string code;
+  if (argc > 1) {
+    code = argv[1];
+    if (code.size() > 140) code.resize(140);
+    const auto p = code.rfind('.');
+    if (p != std::string::npos) code = code.substr(0, p);
+  } else {
+    fmt::write(6, "(a,$)", {" => Code of the file xx.qbf (give xx): "});
+    units::flush(6);
+    std::string answer;
+    units::read_line(5, answer);
+    if (answer.size() > 140) answer.resize(140);
+    code = answer;
+    if (brtl::len_trim(code) == 0) return 0;
+  }
+  code = std::string(brtl::trim_right(code));
+  const std::string job_file = code + ".qbf";
+  if (!units::file_exists(job_file)) Abort_Program(" File: " + job_file + " doesn't exist!");
+  const auto pnew = code.find("_new");
+  const std::string out = pnew == std::string::npos ? code : code.substr(0, pnew);
+
+  int log = 0;
+  BRTL_String_Utilities::get_logunit(log);
+  units::OpenSpec spec;
+  spec.status = units::Status::Replace;
+  spec.action = units::Action::Write;
+  if (units::open(log, out + "_pdf.out", spec) != 0)
+    pdf::Stop_Program("Error opening the file: " + out + "! Check if the file is opened in another process!");
+  pdf::Log_Unit = log;
+  write_banner(log);
+
+  bool refinement = true, new_copy = false;
+  std::string keyword;
+  if (argc == 3) {
+    keyword = argv[2];
+    if (keyword.find("calc") != std::string::npos) refinement = false;
+    else if (keyword.find("new") != std::string::npos) new_copy = true;
+    else pdf::Stop_Program("ERROR! the keyword is wrong. Try again. ");
+  }
+
+  bool ok = false;
+  pdf::Read_PDF_Job(code, "QBF", ok);
+  if (!ok) Abort_Program("Error reading the QBF file!");
+  pdf::Set_Radiation();
+
+  bool observed = false;
+  if (refinement) {
+    Read_Observed_Data();
+    observed = true;
+  } else {
+    auto& p = pdf::PDF_Patterns[0];
+    pdf::Pattern_Active[0] = true;
+    if (p.Xmax < 1.01f) p.Xmax = 20.0f;
+    p.Xmin = std::max(p.Xmin, 0.1f);
+    if (p.Step < 0.005f) p.Step = 0.01f;
+    const int n = brtl::nint((p.Xmax - p.Xmin) / p.Step) + 1;
+    pdf::Allocate_PDF_Pattern(p, n);
+    p.Npts = n;
+    for (int k = 0; k < n; ++k) p.X[k] = p.Xmin + static_cast<float>(k) * p.Step;
+    p.Filename = out;
+    pdf::PDF_Phases[0].Write_Pairs = true;
+    pdf::PDF_Phases[0].Pairs_File = out + "_pairs.lst";
+  }
+  pdf::Rmin_All = 1e30f;
+  pdf::Rmax_All = 0.0f;
+  for (const auto& p : pdf::PDF_Patterns) {
+    pdf::Rmin_All = std::min(pdf::Rmin_All, p.Xmin);
+    pdf::Rmax_All = std::max(pdf::Rmax_All, p.Xmax);
+  }
+
+  // ------------------------------------------------------------ driver
+  std::optional<float> final_chi2;
+  if (refinement) {
+    if (!Read_Refinement_Conditions()) {
+      Quenby::LSQ_Conditions.N_Free = 0;
+      say(" => NO parameter to refine!, putting refinement=.false.");
+      fmt::write(log, "(/,a)",
+                 {" => NO parameter to refine!, Just a calculation will be performed to compare with experiment ..."});
+      refinement = false;
+      pdf::PDF_Phases[0].Write_Pairs = true;
+      pdf::PDF_Phases[0].Pairs_File = out + "_pairs.lst";
+    }
+  }
+  if (refinement) {
+    for (int i = 1; i <= pdf::Num_Patterns; ++i)
+      if (!pdf::Pattern_Active[i - 1]) {
+        pdf::PDF_Patterns[i - 1].Npts = 0;
+        say_log(fmt::format_line("(a,i2)", {" => Refinement of G(r) not applied because PATT_NOACTIVE directive has been found for pattern:", i}));
+      }
+    const int N = active_points();
+    const int R = 0;
+    fmt::write(6, "(a,i6)", {" => Total number of restraints: ", R});
+    const int nobs = N + R;
+    auto& C = Quenby::LSQ_Conditions;
+    say_log(fmt::format_line("(a,i4)", {" => Total number of free parameters: ", C.N_Free}));
+    if (pdf::Just_Calc) {
+      C.N_Free = 0;
+      say(" => Levenberg-Marquardt Fit not applied because the keyword JUST_CALC has been provided");
+      if (any_active()) Quenby::Calculate_Model_GR();
+    } else if (C.N_Free <= 0) {
+      say(" => Levenberg-Marquardt Fit not applied because there are no free parameters");
+      if (any_active()) Quenby::Calculate_Model_GR();
+    } else if (nobs - C.N_Free <= 0) {
+      Abort_Program(fmt::format_line("(a,i6,a,i4,a)", {"The fit has ", nobs, " observations for ", C.N_Free,
+                                                       " free parameters: it needs more observations than parameters"}));
+    } else {
+      float prev = 1.0e9f, chi2 = 1.0e35f;
+      const int n = C.N_Free;
+      std::vector<float> x(pc::Refinable_Values.begin(), pc::Refinable_Values.begin() + n);
+      std::vector<float> sx(n, 0.0f);
+      std::string message(256, ' ');
+      for (int it = 1;; ++it) {
+        say_log(fmt::format_line("(a,i6,a,i6,a,i4)", {" => Applying Levenberg-Marquardt Fit procedure to", N,
+                                                     " G(r) points and ", R, " restraints for GLOBAL ITERATION: ", it}));
+        lsq::LM_DERV(PDF_LSQ_Model, nobs, C, x, sx, chi2, true, message);
+        if (lsq::err_lsq) {
+          say_log(" => " + std::string(brtl::trim_right(lsq::err_lsq_mess.view())));
+        } else {
+          for (int k = 0; k < n; ++k) {
+            pc::Refinable_Values[k] = x[k];
+            pc::Refinable_Sigmas[k] = sx[k];
+          }
+          pc::Update_Model_From_State_5(Quenby::NonAtomic_Params, "s");
+          for (auto& a : pdf::Phase_Atoms) pc::Update_Model_From_State(a, "s");
+          std::string msg;
+          if (!Quenby::Apply_Refined_State(msg)) Abort_Program(msg);
+        }
+        say_log(fmt::format_line("(a,es12.5,a,i10)", {" -> Current Value of Chi2: ", chi2,
+                                                     "    Number of calculated Gaussians: ", pdf::Num_Calc_Pairs}));
+        say_log(" => " + std::string(brtl::trim_right(message)));
+        if (chi2 < prev) {
+          prev = chi2;
+          if (it < std::max(pdf::Global_Iterations, 1)) continue;
+        }
+        break;
+      }
+      std::vector<std::string> names;
+      for (int k = 0; k < n; ++k) names.push_back(pc::Refinable_Names[k].tstr());
+      lsq::info_lsq_lm_v(chi2, log, C, std::span<const float>(x), std::span<const float>(sx), names);
+      final_chi2 = chi2;
+      if (any_active()) Quenby::Calculate_Model_GR();
+    }
+  }
+  if (!refinement) {
+    auto& p = pdf::PDF_Patterns[0];
+    pdf::Calculate_PDF(1, 1, p);
+    if (!observed) {
+      p.Y = p.Ycalc;
+      p.Sigma.assign(p.Ycalc.size(), 0.0f);
+    }
+    const std::string pairs = pdf::PDF_Phases[0].Pairs_File.tstr();
+    say(" => Writing pairs-file in " + pairs);
+    pdf::Write_Pairs_List(1, 1, pdf::Pairs_PDF, pairs);
+    if (keyword.find('p') != std::string::npos) {
+      std::string f = std::string(brtl::adjustl(p.Filename.tstr()));
+      f = std::string(brtl::trim_right(f));
+      const auto d = f.rfind('.');
+      if (d != std::string::npos) f = f.substr(0, d);
+      f += "_cmp_gr.dat";
+      say(" => Writing calculated PDF in file: " + f);
+      pdf::Write_Calc_GR(p, f);
+    }
+  }
+
+  // ------------------------------------------------------------ results
+  int nactive = 0;
+  for (int i = 1; i <= pdf::Num_Patterns; ++i) nactive += pdf::Pattern_Active[i - 1] ? 1 : 0;
+  for (int i = 1; i <= pdf::Num_Patterns; ++i) {
+    if (!pdf::Pattern_Active[i - 1] || pdf::PDF_Patterns[i - 1].Npts < 1) continue;
+    const std::string name = pdf::Num_Patterns == 1 ? out : out + "_NP" + two(i);
+    pdf::Write_GR_Prf(pdf::PDF_Patterns[i - 1], name);
+  }
+  (void)nactive;
+  if (refinement) {
+    BRTL_IO_Formats::Write_CIF_Template(out + ".cif", 2, "phase_01", pdf::Phase_Cell[0], pdf::Phase_SpG[0],
+                                        pdf::Phase_Atoms[0]);
+    const std::string job = pnew != std::string::npos ? code + ".qbf" : code + "_new.qbf";
+    write_refined_job(job, final_chi2);
+    if (new_copy) {
+      for (int k = 0; k < 1000; ++k) {
+        const std::string copy = out + fmt::edit_i(k, 3, 3) + ".qbf";
+        if (units::file_exists(copy)) continue;
+        write_refined_job(copy, final_chi2);
+        break;
+      }
+    }
+  }
+  const float end = pdf::cpu_seconds();
+  float factor = 1;
+  const std::string unit = pdf::Format_Elapsed_Time(end - start, factor);
+  say_log(fmt::format_line("(a,f10.4,a)", {" => CPU-time used for everything: ", (end - start) * factor, unit}));
+  fmt::write(log, "(a)", {" => Quenby Finished! "});
+  say(" => Quenby Finished! ");
+  fmt::write(6, "(a)", {""});
+  pdf::Wait_For_Enter();
+  units::close(log);
+  units::flush_all();
+  return 0;
+}
