@@ -45,10 +45,10 @@ def main():
         for k in range(len(r)):
             f.write("%.4f %.6f %.4f\n" % (r[k], obs[k], SIGMA))
     job = ["PATTERN_1 1.0", "TITLE fcc nickel observed", "RADIATION X-rays", "PDF_RANGE 1.0 0.01 10",
-           "PDFGETFILE ni_obs.dat", "PDFFORMAT free", "SCALE_FACTOR 1.0", "DAMP 0.01",
+           "PDFGETFILE ni_obs.dat", "PDFFORMAT free", "SCALE_FACTOR 1.0", "DAMP 0.01", "GLOBAL_ITERATIONS 3",
            "PHASE_1 1.0", "TITLE fcc nickel", "cell 3.5000 3.5000 3.5000 90.000 90.000 90.000", "spgr F m -3 m",
            "atom Ni Ni 0.00000 0.00000 0.00000 0.5000 0.020833",
-           "GVARY Scalef_01 Qdamp_01 Cell", "GLOBAL_ITERATIONS 3"]
+           "GVARY Scalef_01 Qdamp_01 Cell"]
     with open(os.path.join(OUT, "ni_refine.qbf"), "w") as f:
         f.write("\n".join(job) + "\n")
 

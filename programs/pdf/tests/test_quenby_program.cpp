@@ -1,0 +1,193 @@
+// Quenby driven as a user runs it: arguments, typed answers, committed jobs
+// and observed files; the refined values against scipy's least-squares
+// solution of the same residuals (tools/make_quenby_fixtures.py), the result
+// files re-read by the PDF job reader and the library's CIF reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BRTL_IO_Formats_cif.h"
+#include "brtl_test_run.h"
+#include "pdf_test_util.h"
+
+namespace {
+
+using brtl_test::read_file;
+using pdf_test::data;
+using pdf_test::lines_of;
+namespace pdf = BRTL_PDF_Calc;
+
+brtl_test::RunOutput run(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), QUENBY_EXE);
+  return brtl_test::run_argv_with_input(args, input);
+}
+
+void copy_refine(const std::string& name) {
+  std::filesystem::copy_file(data("refine/" + name), name, std::filesystem::copy_options::overwrite_existing);
+}
+
+bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+class Quenby : public pdf_test::PdfTest {};
+
+// a = 3.50 refined against G(r) made at a = 3.52 with scale 0.9, DAMP 0.02
+// and noise of sigma 0.05: the numbers of scipy's solution come back.
+TEST_F(Quenby, RefinesNickelToTheScipySolution) {
+  copy_refine("ni_obs.dat");
+  copy_refine("ni_refine.qbf");
+  const auto r = run({"ni_refine"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, " => Reading the data G(r) (ascii format) file \n"));
+  EXPECT_TRUE(has(r.screen, " => Data is limited to range:    1.000  10.000 for refinement\n"));
+  EXPECT_TRUE(has(r.screen, " => Total number of free parameters:    3\n"));
+  EXPECT_TRUE(has(r.screen, "     Convergence reached: ")) << r.screen;
+  EXPECT_TRUE(has(r.screen, " => Press <enter> to finish "));
+
+  std::ifstream s(data("refine/ni_scipy.txt"));
+  std::string head;
+  std::getline(s, head);
+  double a = 0, scale = 0, damp = 0, chi2 = 0;
+  s >> a >> scale >> damp >> chi2;
+
+  // The refined job, read back by the job reader.
+  const std::string job = read_file("ni_refine_new.qbf");
+  EXPECT_EQ(job.rfind("! Automatic qbf file with refined parameters\n", 0), 0u);
+  std::istringstream js(job.substr(job.find("! => Current Chi2:") + 18));
+  double c2 = 0;
+  js >> c2;
+  EXPECT_NEAR(c2, chi2, 2e-3 * chi2);
+  ASSERT_TRUE(pdf_test::read_job("ni_refine_new"));
+  EXPECT_NEAR(pdf::Phase_Cell[0].Cell[0], 3.5200, 2e-4);
+  EXPECT_NEAR(pdf::Phase_Cell[0].Cell[0], a, 2e-5);
+  EXPECT_FLOAT_EQ(pdf::Phase_Cell[0].Cell[1], pdf::Phase_Cell[0].Cell[0]);
+  EXPECT_FLOAT_EQ(pdf::Phase_Cell[0].Cell[2], pdf::Phase_Cell[0].Cell[0]);
+  EXPECT_NEAR(pdf::PDF_Patterns[0].Scale, scale, 2e-4);
+  EXPECT_NEAR(pdf::PDF_Patterns[0].Qdamp, damp, 1e-4);
+
+  // The .prf file: the observed column is the file's, and the residuals of
+  // the calculated column give the reduced chi-square of the fit.
+  const auto prf = lines_of(read_file("ni_refine.prf"));
+  ASSERT_GE(prf.size(), 7u);
+  EXPECT_EQ(prf[0], "Title: Observed-Calculated PDF(r) for ni_obs.dat");
+  const auto obs = lines_of(read_file("ni_obs.dat"));
+  std::size_t first = 0;
+  while (first < prf.size() && !(std::isdigit(static_cast<unsigned char>(prf[first].find_first_not_of(' ') < prf[first].size() ? prf[first][prf[first].find_first_not_of(' ')] : 'x'))))
+    ++first;
+  ASSERT_EQ(prf.size() - first, obs.size());
+  double sum = 0;
+  for (std::size_t k = 0; k < obs.size(); ++k) {
+    std::istringstream p(prf[first + k]), o(obs[k]);
+    double r1, g1, s1, c1, r2, g2, s2;
+    p >> r1 >> g1 >> s1 >> c1;
+    o >> r2 >> g2 >> s2;
+    ASSERT_NEAR(r1, r2, 1e-4);
+    ASSERT_NEAR(g1, g2, 1e-5);
+    sum += (g1 - c1) * (g1 - c1) / (s2 * s2);
+  }
+  EXPECT_NEAR(sum / (obs.size() - 3), chi2, 1e-2 * chi2);
+
+  // The CIF of phase 1, read by the library's CIF reader.
+  const auto cif = lines_of(read_file("ni_refine.cif"));
+  std::array<float, 6> cell{};
+  int from = 1;
+  BRTL_IO_Formats::Read_CIF_Cell(cif, from, static_cast<int>(cif.size()), cell);
+  EXPECT_NEAR(cell[0], a, 1e-4);
+  EXPECT_NEAR(cell[3], 90.0, 1e-4);
+
+  const std::string log = read_file("ni_refine_pdf.out");
+  EXPECT_TRUE(has(log, "      FINAL LIST OF REFINED PARAMETERS AND STANDARD DEVIATIONS"));
+  EXPECT_TRUE(has(log, " => CONDITIONS of refinement:\n      Number of free parameters:   3\n"));
+  EXPECT_TRUE(has(log, " => Quenby Finished! "));
+}
+
+// Refused runs end with their message and a status that is not 0; none
+// leaves a refined job.
+TEST_F(Quenby, RefusedRunsEndWithAMessageAndAFailureStatus) {
+  pdf_test::copy_job("ni_xray");
+  struct Row {
+    std::vector<std::string> args;
+    const char* message;
+  } rows[] = {
+      {{"ni_xray", "calc", "extra"}, " => You need 0, 1 (qbf file) or 2 (qbf file and 'calc' keyword) variables\n"},
+      {{"missing"}, " =>  File: missing.qbf doesn't exist!\n => Quenby aborted! \n"},
+      {{"ni_xray", "Calc"}, " => ERROR! the keyword is wrong. Try again.\n => Program terminated! \n"},
+  };
+  for (const auto& row : rows) {
+    const auto r = run(row.args);
+    EXPECT_NE(r.status, 0) << row.message;
+    EXPECT_TRUE(has(r.screen, row.message)) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Press <enter> to finish ")) << row.message;
+    EXPECT_FALSE(std::filesystem::exists("ni_xray_new.qbf"));
+  }
+  // No argument and a blank answer: nothing happens.
+  const auto r = run({}, "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has(r.screen, " => Code of the file xx.qbf (give xx): "));
+}
+
+// A "calc" run: the pairs list of the job's phase 1 (golden text from the
+// numpy pair sum) and, with a "p" in the keyword, the calculated G(r).
+TEST_F(Quenby, CalculationRunWritesThePairsAndTheCurve) {
+  pdf_test::copy_job("ni_xray");
+  const auto r = run({"ni_xray", "calcp"}, "\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("ni_xray_pairs.lst"), read_file(data("golden/ni_xray_pairs.lst")));
+  EXPECT_TRUE(has(r.screen, " => Writing calculated PDF in file: ni_xray_cmp_gr.dat\n"));
+  ASSERT_TRUE(std::filesystem::exists("ni_xray_cmp_gr.dat"));
+  EXPECT_TRUE(std::filesystem::exists("ni_xray.prf"));
+  EXPECT_FALSE(std::filesystem::exists("ni_xray_new.qbf"));
+  EXPECT_FALSE(std::filesystem::exists("ni_xray.cif"));
+}
+
+std::string ni_job_with(const std::string& extra) {
+  std::string job = read_file(data("refine/ni_refine.qbf"));
+  return job + extra;
+}
+
+// JUST_CALC: one model evaluation, no fit, and the refined job carries no
+// chi-square that no fit computed.
+TEST_F(Quenby, JustCalcWritesNoChiSquare) {
+  copy_refine("ni_obs.dat");
+  std::string j = read_file(data("refine/ni_refine.qbf"));
+  j.insert(j.find('\n') + 1, "JUST_CALC\n");
+  pdf_test::write("job.qbf", j);
+  const auto r = run({"job"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, " => Levenberg-Marquardt Fit not applied because the keyword JUST_CALC has been provided"));
+  const std::string job = read_file("job_new.qbf");
+  EXPECT_FALSE(has(job, "Chi2")) << job;
+  EXPECT_TRUE(has(job, "SCALE_FACTOR    1.00000"));
+}
+
+// Limits and impossible fits are refused before the engine runs.
+TEST_F(Quenby, RefusesWhatCannotBeFitted) {
+  copy_refine("ni_obs.dat");
+  std::string many;
+  for (int k = 0; k < 51; ++k) many += "VARY xyz Ni\n";
+  struct Row {
+    std::string job;
+    const char* message;
+  } rows[] = {
+      {ni_job_with(many), "ERROR! Too many (>50) VARY lines!\n"},
+      // Two points for three free parameters.
+      {[] {
+         std::string j = read_file(data("refine/ni_refine.qbf"));
+         j.replace(j.find("PDF_RANGE 1.0 0.01 10"), 21, "PDF_RANGE 1.0 0.01 1.01");
+         return j;
+       }(),
+       "observations for    3 free parameters: it needs more observations than parameters"},
+  };
+  for (const auto& row : rows) {
+    pdf_test::write("job.qbf", row.job);
+    std::filesystem::remove("job_new.qbf");
+    const auto r = run({"job"});
+    EXPECT_NE(r.status, 0) << row.message;
+    EXPECT_TRUE(has(r.screen, row.message)) << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job_new.qbf")) << row.message;
+  }
+}
+
+}  // namespace
