@@ -103,6 +103,45 @@ void add_move(std::vector<Move>& mv, int code, float mul, double dw, double dr, 
   mv.push_back({code - 1, mul * dw, mul * dr, mul * dH});
 }
 
+// The crystal system's metric: for each of a, b, c, alpha, beta, gamma the
+// cell entry (Cell_a..Cell_gamma) whose value it takes, or 0 for a fixed
+// angle (fixed[k] then holds it).
+struct CellRule {
+  std::array<int, 6> source{};
+  std::array<float, 6> fixed{};
+};
+
+CellRule cell_rule(int iph) {
+  const auto& g = pdf::Phase_SpG[iph - 1];
+  const std::string sys(brtl::trim_right(g.Crystal_System.view()));
+  const std::string set(brtl::trim_right(g.Setting_Choice.view()));
+  CellRule c;
+  for (int k = 0; k < 6; ++k) c.source[k] = Cell_a + k;
+  auto fix = [&](int k, float v) {
+    c.source[k] = 0;
+    c.fixed[k] = v;
+  };
+  if (sys == "Monoclinic") {
+    if (set.find('b') != std::string::npos) fix(3, 90), fix(5, 90);
+    else if (set.find('c') != std::string::npos) fix(3, 90), fix(4, 90);
+    else if (set.find('a') != std::string::npos) fix(4, 90), fix(5, 90);
+  } else if (sys == "Orthorhombic") {
+    fix(3, 90), fix(4, 90), fix(5, 90);
+  } else if (sys == "Tetragonal") {
+    c.source[1] = Cell_a;
+    fix(3, 90), fix(4, 90), fix(5, 90);
+  } else if (sys == "Trigonal" || sys == "Hexagonal") {
+    c.source[1] = Cell_a;
+    fix(3, 90), fix(4, 90), fix(5, 120);
+  } else if (sys == "Cubic") {
+    c.source[1] = c.source[2] = Cell_a;
+    fix(3, 90), fix(4, 90), fix(5, 90);
+  }
+  return c;
+}
+
+float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
 }  // namespace
 
 int pattern_entry(int ip, int n) { return Pattern_Entries * (ip - 1) + n; }
@@ -165,8 +204,8 @@ bool Apply_Refined_State(std::string& message) {
   for (int ip = 1; ip <= pdf::Num_Patterns; ++ip) {
     auto& P = pdf::PDF_Patterns[ip - 1];
     P.Scale = val(pattern_entry(ip, Scalef));
-    P.Qdamp = val(pattern_entry(ip, Qdamp));
-    P.Qbroad = val(pattern_entry(ip, Qbroad));
+    P.Qdamp = std::abs(val(pattern_entry(ip, Qdamp)));
+    P.Qbroad = std::abs(val(pattern_entry(ip, Qbroad)));
   }
   float others = 0;
   for (int iph = 1; iph <= pdf::Num_Phases; ++iph) {
@@ -183,6 +222,16 @@ bool Apply_Refined_State(std::string& message) {
     F.Diameter = val(phase_entry(iph, Size));
     F.Sharpf = val(phase_entry(iph, Sharpf));
     auto& C = pdf::Phase_Cell[iph - 1];
+    bool cell_coded = false;
+    for (int k = 0; k < 6; ++k) cell_coded = cell_coded || L[phase_entry(iph, Cell_a + k) - 1].Code != 0;
+    if (cell_coded) {
+      // The metric of the crystal system, written into the entries.
+      const CellRule rule = cell_rule(iph);
+      std::array<float, 6> v{};
+      for (int k = 0; k < 6; ++k)
+        v[k] = rule.source[k] ? val(phase_entry(iph, rule.source[k])) : rule.fixed[k];
+      for (int k = 0; k < 6; ++k) NonAtomic_Params.Par[phase_entry(iph, Cell_a + k) - 1].Value = v[k];
+    }
     BRTL_Crystal_Metrics::Vec3f len{}, ang{};
     for (int k = 0; k < 3; ++k) {
       len[k] = val(phase_entry(iph, Cell_a + k)) * static_cast<float>(std::max(F.Supcel[k], 1));
@@ -253,9 +302,13 @@ void Calculate_Model_GR(std::vector<double>* jac) {
     int cc[6];
     float cm[6];
     Metric dm[6];
+    const CellRule rule = cell_rule(iph);
+    bool cell_coded = false;
+    for (int k = 0; k < 6; ++k) cell_coded = cell_coded || code(phase_entry(iph, Cell_a + k)) != 0;
     for (int k = 0; k < 6; ++k) {
-      const int p = phase_entry(iph, Cell_a + k);
-      cc[k] = N > 0 ? code(p) : 0;
+      // An uncoded cell keeps its values; a coded one follows the metric.
+      const int p = phase_entry(iph, cell_coded ? rule.source[k] : Cell_a + k);
+      cc[k] = N > 0 && (!cell_coded || rule.source[k]) ? code(p) : 0;
       cm[k] = cc[k] ? mul(p) : 0.0f;
       if (!cc[k]) continue;
       // d/d(refined value): lengths of the super-cell move S times as fast.
@@ -290,6 +343,7 @@ void Calculate_Model_GR(std::vector<double>* jac) {
       const double rmin = P.Xmin, dr = P.Step;
       const double qb = P.Qbroad;
       const int c_qb = N > 0 ? code(pattern_entry(ip, Qbroad)) : 0;
+      const float qb_mul = c_qb ? mul(pattern_entry(ip, Qbroad)) * sign_of(L[pattern_entry(ip, Qbroad) - 1].Value) : 0.0f;
       const float rlo = std::max(P.Xmin - diag, 0.1f), rhi = P.Xmax + diag;
       const double lo2 = static_cast<double>(rlo) * rlo, hi2 = static_cast<double>(rhi) * rhi;
       std::vector<double> Bs(np, 0.0);
@@ -368,7 +422,7 @@ void Calculate_Model_GR(std::vector<double>* jac) {
                 ddr = (GDv[0] * dD[0] + GDv[1] * dD[1] + GDv[2] * dD[2]) / rij;
                 dsig2 = iso ? 0.0 : 2 * (TD[0] * dD[0] + TD[1] * dD[1] + TD[2] * dD[2]) / r2 - 2 * sig2 * ddr / rij;
               };
-              if (c_qb) add_move(mv, c_qb, mul(pattern_entry(ip, Qbroad)), 0, 0, H * (2 * r2 * qb) / (2 * f));
+              if (c_qb) add_move(mv, c_qb, qb_mul, 0, 0, H * (2 * r2 * qb) / (2 * f));
               if (c_d1) add_move(mv, c_d1, mul(phase_entry(iph, Delta1)), 0, 0, H * (-1.0 / rij) / (2 * f));
               if (c_d2) add_move(mv, c_d2, mul(phase_entry(iph, Delta2)), 0, 0, H * (-1.0 / r2) / (2 * f));
               if (c_sh && sharp)
@@ -517,7 +571,7 @@ void Calculate_Model_GR(std::vector<double>* jac) {
       if (N == 0) continue;
       for (int c = 0; c < N; ++c) J(row, c) = P.Scale * DG(row, c);
       if (c_sc) J(row, c_sc - 1) += mul(pattern_entry(ip, Scalef)) * g[row];
-      if (c_qd) J(row, c_qd - 1) += mul(pattern_entry(ip, Qdamp)) * (-P.Scale * g[row] * P.Qdamp * r * r);
+      if (c_qd) J(row, c_qd - 1) += mul(pattern_entry(ip, Qdamp)) * sign_of(L[pattern_entry(ip, Qdamp) - 1].Value) * (-P.Scale * g[row] * P.Qdamp * r * r);
     }
     if (P.Qmax_Cut) {
       pdf::detail::qmax_terminate(P.Ycalc, np, P.Qmax, P.Step);

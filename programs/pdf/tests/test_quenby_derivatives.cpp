@@ -121,7 +121,10 @@ const std::vector<Case>& cases() {
          b.Multiplier = 1.0f;
          free_entry(ph_entry(Quenby::Cell_c));
        }},
-      {"rutile_deltas_size", "cell angle", [] { free_entry(ph_entry(Quenby::Cell_gamma)); }},
+      {"rutile_deltas_size", "cell angle of a cell without a metric rule", [] {
+         pdf::Phase_SpG[0].Crystal_System = "Triclinic";
+         free_entry(ph_entry(Quenby::Cell_gamma));
+       }},
       {"rutile_deltas_size", "x, y of O (x x 0)", [] {
          auto& o = A(1)[1];
          o.Coords_Code[0] = o.Coords_Code[1] = next_code(o.Coords[0]);
@@ -189,6 +192,68 @@ TEST_F(PdfTest, ModelValuesAreTheModuleGr) {
     double gmax = 0;
     for (float v : ref) gmax = std::max<double>(gmax, std::abs(v));
     for (std::size_t k = 0; k < g.size(); ++k) ASSERT_NEAR(g[k], ref[k], 2e-5 * gmax) << name << " point " << k;
+  }
+}
+
+// Whichever cell parameter is refined, the cell keeps the metric of its
+// crystal system.
+TEST_F(PdfTest, RefinedCellsKeepTheirMetric) {
+  struct Row {
+    const char* name;
+    const char* cell;
+    const char* group;
+    const char* atom;
+    const char* system;
+  } rows[] = {
+      {"cubic", "cell 3.52 3.52 3.52 90 90 90", "spgr F m -3 m", "atom Ni Ni 0 0 0 0.5 0.020833", "Cubic"},
+      {"tetragonal", "cell 4.593 4.593 2.959 90 90 90", "spgr P 42/m n m", "atom Ti Ti 0 0 0 0.42 0.125", "Tetragonal"},
+      {"hexagonal", "cell 3.21 3.21 5.21 90 90 120", "spgr P 63/m m c", "atom Mg Mg 0.33333 0.66667 0.25 0.6 0.166667",
+       "Hexagonal"},
+      {"monoclinic", "cell 5.1 6.2 7.3 90 101.5 90", "spgr P 1 21/c 1", "atom Ca Ca 0.1 0.2 0.3 0.6 1.0", "Monoclinic"},
+  };
+  for (const auto& row : rows) {
+    const std::string job = std::string("PATTERN_1 1.0\nRADIATION X-rays\nPDF_RANGE 1 0.01 8\nPHASE_1 1.0\nTITLE ") +
+                            row.name + "\n" + row.cell + "\n" + row.group + "\n" + row.atom + "\n";
+    for (int k = 0; k < 6; ++k) {
+      write(std::string(row.name) + ".qbf", job);
+      ASSERT_TRUE(read_job(row.name)) << row.name;
+      ASSERT_EQ(pdf::Phase_SpG[0].Crystal_System.tstr(), row.system);
+      pdf::Set_Radiation();
+      for (auto& p : pdf::PDF_Patterns) {
+        const int n = brtl::nint((p.Xmax - p.Xmin) / p.Step) + 1;
+        pdf::Allocate_PDF_Pattern(p, n);
+        for (int i = 0; i < n; ++i) p.X[i] = p.Xmin + static_cast<float>(i) * p.Step;
+      }
+      Quenby::Init_NonAtomic_Params();
+      pc::Allocate_Refinable_Vectors(0);
+      pc::Num_Refinable = 0;
+      const auto before = pdf::Phase_Cell[0];
+      auto& e = Quenby::NonAtomic_Params.Par[ph_entry(Quenby::Cell_a + k) - 1];
+      e.Code = next_code(e.Value * 1.01f);
+      e.Multiplier = 1.0f;
+      std::string msg;
+      ASSERT_TRUE(Quenby::Apply_Refined_State(msg)) << msg;
+      const auto& c = pdf::Phase_Cell[0];
+      const std::string what = std::string(row.name) + " refining parameter " + std::to_string(k + 1);
+      const std::string sys = row.system;
+      if (sys == "Cubic" || sys == "Tetragonal" || sys == "Hexagonal") EXPECT_FLOAT_EQ(c.Cell[1], c.Cell[0]) << what;
+      if (sys == "Cubic") EXPECT_FLOAT_EQ(c.Cell[2], c.Cell[0]) << what;
+      if (sys != "Monoclinic") {
+        EXPECT_FLOAT_EQ(c.Ang[0], 90.0f) << what;
+        EXPECT_FLOAT_EQ(c.Ang[1], 90.0f) << what;
+        EXPECT_FLOAT_EQ(c.Ang[2], sys == "Hexagonal" ? 120.0f : 90.0f) << what;
+      } else {
+        EXPECT_FLOAT_EQ(c.Ang[0], 90.0f) << what;
+        EXPECT_FLOAT_EQ(c.Ang[2], 90.0f) << what;
+      }
+      // A free parameter of the system moves the cell; a tied one (b of a
+      // cubic cell, the angles of a cubic one) leaves it as it was.
+      const bool free = k == 0 || (k == 1 && (sys == "Monoclinic")) || (k == 2 && sys != "Cubic") ||
+                        (k == 4 && sys == "Monoclinic");
+      const float moved = std::abs(c.CellVol - before.CellVol);
+      if (free) EXPECT_GT(moved, 1e-3f * before.CellVol) << what;
+      else EXPECT_LT(moved, 1e-6f * before.CellVol) << what;
+    }
   }
 }
 
