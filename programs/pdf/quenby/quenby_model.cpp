@@ -349,7 +349,7 @@ void Calculate_Model_GR(std::vector<double>* jac) {
       std::vector<double> Bs(np, 0.0);
       std::vector<double> dB(static_cast<std::size_t>(np) * std::max(N, 0), 0.0);
       std::vector<double> drho(std::max(N, 0), 0.0);
-      std::vector<Move> mv;
+      std::vector<Move> mv, wmoves;
       for (int i = 1; i <= A.Atom_Count; ++i) {
         const auto& ai = A.Atoms[i - 1];
         const double si = static_cast<double>(ai.Site_Mult) / G;
@@ -404,6 +404,7 @@ void Calculate_Model_GR(std::vector<double>* jac) {
             const double a = 2.7725887 / (H * H), amp = w * 0.93943727 / H;
             ++pdf::Num_Calc_Pairs;
             mv.clear();
+            wmoves.clear();
             if (N > 0) {
               // H = 2.35482 s sqrt(sig2 f) ratio: relative moves.
               const double GDv[3] = {m.G[0][0] * D[0] + m.G[0][1] * D[1] + m.G[0][2] * D[2],
@@ -497,23 +498,49 @@ void Calculate_Model_GR(std::vector<double>* jac) {
                 atom_u(ap, true);
               }
             }
-            for (int k = lo; k <= hi; ++k) {
-              const double x = rmin + (k - 1) * dr - rij;
-              const double P0 = amp * std::exp(-a * x * x);
-              Bs[k - 1] += P0;
-              if (mv.empty()) continue;
-              const double Pr = P0 * 2 * a * x, PH = P0 * (2 * a * x * x - 1) / H;
-              double* row = dB.data() + static_cast<std::size_t>(k - 1) * N;
-              for (const Move& q : mv) row[q.col] += (w != 0.0 ? P0 / w * q.dw : 0.0) + Pr * q.dr + PH * q.dH;
+            if (mv.empty()) {
+              for (int k = lo; k <= hi; ++k) {
+                const double x = rmin + (k - 1) * dr - rij;
+                Bs[k - 1] += amp * std::exp(-a * x * x);
+              }
+            } else {
+              // Moves of one column merged; the weight move relative to w.
+              std::sort(mv.begin(), mv.end(), [](const Move& u, const Move& v) { return u.col < v.col; });
+              std::size_t nm = 0;
+              for (std::size_t q = 0; q < mv.size(); ++q) {
+                if (nm > 0 && mv[nm - 1].col == mv[q].col) {
+                  mv[nm - 1].dw += mv[q].dw;
+                  mv[nm - 1].dr += mv[q].dr;
+                  mv[nm - 1].dH += mv[q].dH;
+                } else {
+                  mv[nm++] = mv[q];
+                }
+              }
+              mv.resize(nm);
+              if (w == 0.0)
+                for (const Move& q : mv)
+                  if (q.dw != 0.0) wmoves.push_back(q);
+              const double iw = w != 0.0 ? 1.0 / w : 0.0, iH = 1.0 / H;
+              for (Move& q : mv) {
+                q.dw *= iw;
+                q.dH *= iH;
+              }
+              for (int k = lo; k <= hi; ++k) {
+                const double x = rmin + (k - 1) * dr - rij;
+                const double P0 = amp * std::exp(-a * x * x);
+                Bs[k - 1] += P0;
+                const double Pr = P0 * 2 * a * x, PH = P0 * (2 * a * x * x - 1);
+                double* row = dB.data() + static_cast<std::size_t>(k - 1) * N;
+                for (const Move& q : mv) row[q.col] += P0 * q.dw + Pr * q.dr + PH * q.dH;
+              }
             }
             // A pair with zero weight still moves with its occupancy.
             if (w == 0.0)
-              for (const Move& q : mv)
-                if (q.dw != 0.0)
-                  for (int k = lo; k <= hi; ++k) {
-                    const double x = rmin + (k - 1) * dr - rij;
-                    dB[static_cast<std::size_t>(k - 1) * N + q.col] += 0.93943727 / H * std::exp(-a * x * x) * q.dw;
-                  }
+              for (const Move& q : wmoves)
+                for (int k = lo; k <= hi; ++k) {
+                  const double x = rmin + (k - 1) * dr - rij;
+                  dB[static_cast<std::size_t>(k - 1) * N + q.col] += 0.93943727 / H * std::exp(-a * x * x) * q.dw;
+                }
           }
         }
       }
