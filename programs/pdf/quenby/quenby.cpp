@@ -14,6 +14,8 @@
 #include "BRTL_Optimization_LSQ_reports.h"
 #include "BRTL_Optimization_LSQ_types.h"
 #include "BRTL_Parameter_Codes_atoms.h"
+#include "BRTL_Parameter_Codes_listing.h"
+#include "BRTL_Parameter_Codes_restraints.h"
 #include "BRTL_Parameter_Codes_update.h"
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_format.h"
@@ -232,6 +234,24 @@ bool Read_Refinement_Conditions() {
       report();
     }
   }
+  // Restraints: every phase's own range of the lists, read line by line.
+  bool any_restraints = false;
+  for (int f = 1; f <= pdf::Num_Phases; ++f) any_restraints = any_restraints || pdf::Use_Restraints[f];
+  Quenby::Restraint_Ranges = {};
+  if (any_restraints) {
+    std::vector<int> nd(pdf::Num_Phases), na(pdf::Num_Phases), nt(pdf::Num_Phases);
+    std::vector<BRTL_IO_Formats::FILE_LIST_TYPE> files(pdf::Num_Phases);
+    for (int f = 1; f <= pdf::Num_Phases; ++f)
+      if (pdf::Use_Restraints[f]) files[f - 1] = pdf::Restraint_Lines[f];
+    pc::Allocate_Restraints_List(files, nd, na, nt);
+    for (int f = 1; f <= pdf::Num_Phases; ++f) {
+      if (!pdf::Use_Restraints[f]) continue;
+      std::string msg;
+      if (!Quenby::Read_Phase_Restraints(f, msg)) Abort_Program(msg);
+      report();
+      pdf::Num_Dist_Restraints[f] = Quenby::Restraint_Ranges[f].dist_count;
+    }
+  }
   // The refined occupancy is the chemical one: Occ = (Mult / multiplicity) value.
   for (int f = 1; f <= pdf::Num_Phases; ++f) {
     const float G = static_cast<float>(std::max(pdf::Phase_SpG[f - 1].Multiplicity, 1));
@@ -307,6 +327,27 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
           fjac(row, c) = static_cast<float>(-J[static_cast<std::size_t>(jrow) * n + c] * w);
       }
       ++row;
+    }
+  }
+  // The restraint rows of every phase, distances then angles.
+  std::vector<float> rj;
+  for (int f = 1; f <= pdf::Num_Phases; ++f) {
+    if (!pdf::Use_Restraints[f]) continue;
+    const auto& rr = Quenby::Restraint_Ranges[f];
+    for (int kind = 0; kind < 2; ++kind) {
+      const int count = kind == 0 ? rr.dist_count : rr.angle_count;
+      if (count < 1 || row + count > m) continue;
+      if (iflag == 1) {
+        if (kind == 0) Quenby::Distance_Restraint_Rows(f, row, fvec.data(), &chi, nullptr, n);
+        else Quenby::Angle_Restraint_Rows(f, row, fvec.data(), &chi, nullptr, n);
+      } else {
+        rj.assign(static_cast<std::size_t>(m) * n, 0.0f);
+        if (kind == 0) Quenby::Distance_Restraint_Rows(f, row, nullptr, nullptr, rj.data(), n);
+        else Quenby::Angle_Restraint_Rows(f, row, nullptr, nullptr, rj.data(), n);
+        for (int r = row; r < row + count; ++r)
+          for (int c = 0; c < n; ++c) fjac(r, c) = rj[static_cast<std::size_t>(r) * n + c];
+      }
+      row += count;
     }
   }
   if (iflag == 1) {
@@ -438,8 +479,28 @@ int quenby_main(int argc, char** argv) {
         pdf::PDF_Patterns[i - 1].Npts = 0;
         say_log(fmt::format_line("(a,i2)", {" => Refinement of G(r) not applied because PATT_NOACTIVE directive has been found for pattern:", i}));
       }
+    for (int j = 1; j <= pdf::Num_Phases; ++j) {
+      if (!pdf::Use_Restraints[j]) continue;
+      auto& rr = Quenby::Restraint_Ranges[j];
+      if (pdf::No_Distance_Restraints[j]) {
+        rr.dist_count = 0;
+        pdf::Num_Dist_Restraints[j] = 0;
+        say_log(fmt::format_line("(a,i2)", {" => Distance restraints not applied because NOREST_DIST directive has been found for phase:", j}));
+      }
+      if (pdf::No_Angle_Restraints[j]) {
+        rr.angle_count = 0;
+        say_log(fmt::format_line("(a,i2)", {" => Angle restraints not applied because NOREST_ANGL directive has been found for phase:", j}));
+        if (pdf::No_Distance_Restraints[j]) {
+          pdf::Use_Restraints[j] = false;
+          say_log(fmt::format_line("(a,i2)", {" => No restraints are applied because NOREST_DIST+NOREST_ANGL directives have been found for phase:", j}));
+        }
+      }
+    }
     const int N = active_points();
-    const int R = 0;
+    int R = 0;
+    for (int j = 1; j <= pdf::Num_Phases; ++j)
+      if (pdf::Use_Restraints[j]) R += Quenby::Restraint_Ranges[j].dist_count + Quenby::Restraint_Ranges[j].angle_count;
+    if (N == 0) fmt::write(log, "(a)", {" => Refinement to be performed ONLY on RESTRAINTS"});
     fmt::write(6, "(a,i6)", {" => Total number of restraints: ", R});
     const int nobs = N + R;
     auto& C = Quenby::LSQ_Conditions;
@@ -485,6 +546,9 @@ int quenby_main(int argc, char** argv) {
         }
         break;
       }
+      if (R > 0)
+        for (int j = 1; j <= pdf::Num_Phases; ++j)
+          if (pdf::Use_Restraints[j]) pc::Write_Restraints_Report(pdf::Phase_Atoms[j - 1], log);
       std::vector<std::string> names;
       for (int k = 0; k < n; ++k) names.push_back(pc::Refinable_Names[k].tstr());
       lsq::info_lsq_lm_v(chi2, log, C, std::span<const float>(x), std::span<const float>(sx), names);

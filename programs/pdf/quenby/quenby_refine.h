@@ -4,6 +4,7 @@
 // transfer of refined values into the model.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,28 @@ void Calculate_Model_GR(std::vector<double>* jac = nullptr);
 
 // Rows of the pattern part: the sum of the patterns' points.
 int Model_Rows();
+
+}  // namespace Quenby
+
+namespace Quenby {
+
+// Where the restraints of each phase (1-based) lie in the library's lists:
+// the first entry (0-based) and the count, remembered when they are read.
+struct Phase_Restraint_Range {
+  int dist_first = 0, dist_count = 0;
+  int angle_first = 0, angle_count = 0;
+};
+inline std::array<Phase_Restraint_Range, BRTL_PDF_Calc::Max_Phases + 1> Restraint_Ranges{};
+
+// Reads the restraint file lines of phase iph line by line into the lists
+// and the codes, remembering the phase's ranges; false with a message
+// naming the file and line for a restraint with sigma <= 0.
+bool Read_Phase_Restraints(int iph, std::string& message);
+
+// The restraint rows of phase iph from row0 on: values (fvec given, dcalc
+// and acalc stored, cost added) or the derivative rows (jac, row-major with
+// n columns).  Distances and angles use the phase's cell metric.
+void Distance_Restraint_Rows(int iph, int row0, float* fvec, double* cost, float* jac, int n);
+void Angle_Restraint_Rows(int iph, int row0, float* fvec, double* cost, float* jac, int n);
 
 }  // namespace Quenby

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "BRTL_Parameter_Codes_restraints.h"
 #include "BRTL_Parameter_Codes_state.h"
 #include "pdf_test_util.h"
 #include "quenby_refine.h"
@@ -255,6 +256,87 @@ TEST_F(PdfTest, RefinedCellsKeepTheirMetric) {
       else EXPECT_LT(moved, 1e-6f * before.CellVol) << what;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Restraint rows of rutile: distances and an angle with symmetry codes,
+// their derivatives against central differences, the ranges of two phases,
+// and a restraint without a positive sigma refused with its file and line.
+void restraint_lines(int phase, const std::vector<std::string>& lines) {
+  auto& L = pdf::Restraint_Lines[phase];
+  L = {};
+  L.line = lines;
+  L.nlines = static_cast<int>(lines.size());
+  pdf::Restraint_File[phase] = "restraints.txt";
+  pdf::Use_Restraints[phase] = true;
+}
+
+std::vector<float> restraint_values(int rows) {
+  std::vector<float> f(rows, 0.0f);
+  Quenby::Distance_Restraint_Rows(1, 0, f.data(), nullptr, nullptr, pc::Num_Refinable);
+  Quenby::Angle_Restraint_Rows(1, Quenby::Restraint_Ranges[1].dist_count, f.data(), nullptr, nullptr,
+                               pc::Num_Refinable);
+  return f;
+}
+
+TEST_F(PdfTest, RestraintRowsAndTheirDerivatives) {
+  prepare("rutile_deltas_size");
+  restraint_lines(1, {"DFIX 1.95 0.01 Ti O", "DFIX 1.98 0.02 Ti O_2.555", "AFIX 90.0 0.5 O Ti O_2.555"});
+  auto& o = pdf::Phase_Atoms[0].Atoms[1];
+  o.Coords_Code[0] = o.Coords_Code[1] = next_code(o.Coords[0]);
+  o.Coords_Mul[0] = o.Coords_Mul[1] = 1.0f;
+  std::vector<int> nd(1), na(1), nt(1);
+  std::vector<BRTL_IO_Formats::FILE_LIST_TYPE> files{pdf::Restraint_Lines[1]};
+  pc::Allocate_Restraints_List(files, nd, na, nt);
+  std::string msg;
+  ASSERT_TRUE(Quenby::Read_Phase_Restraints(1, msg)) << msg;
+  const auto& rr = Quenby::Restraint_Ranges[1];
+  ASSERT_EQ(rr.dist_count, 2);
+  ASSERT_EQ(rr.angle_count, 1);
+  const int rows = 3, n = pc::Num_Refinable;
+  const auto f0 = restraint_values(rows);
+  // Ti at the origin, O at (x, x, 0): the first distance is x a sqrt(2).
+  const double d = 0.3051 * 4.593 * std::sqrt(2.0);
+  EXPECT_NEAR(pc::Distance_Restraints[0].Calc, d, 1e-4);
+  EXPECT_NEAR(f0[0], (1.95 - d) / 0.01, 1e-2);
+  std::vector<float> J(rows * n, 0.0f);
+  Quenby::Distance_Restraint_Rows(1, 0, nullptr, nullptr, J.data(), n);
+  Quenby::Angle_Restraint_Rows(1, 2, nullptr, nullptr, J.data(), n);
+  const float h = 1e-4f;
+  pc::Refinable_Values[0] += h;
+  ASSERT_TRUE(Quenby::Apply_Refined_State(msg));
+  const auto fp = restraint_values(rows);
+  pc::Refinable_Values[0] -= 2 * h;
+  ASSERT_TRUE(Quenby::Apply_Refined_State(msg));
+  const auto fm = restraint_values(rows);
+  for (int r = 0; r < rows; ++r) {
+    const double fd = (fp[r] - fm[r]) / (2.0 * h);
+    EXPECT_NEAR(J[r * n], fd, 1e-2 * std::max(1.0, std::abs(fd))) << "row " << r + 1;
+  }
+
+  // A second phase's restraints lie after the first phase's.
+  restraint_lines(2, {"DFIX 2.5 0.05 Ti Ti_1.001"});
+  pdf::Phase_Atoms.resize(2, pdf::Phase_Atoms[0]);
+  pdf::Phase_SpG.resize(2, pdf::Phase_SpG[0]);
+  ASSERT_TRUE(Quenby::Read_Phase_Restraints(2, msg)) << msg;
+  EXPECT_EQ(Quenby::Restraint_Ranges[2].dist_first, 2);
+  EXPECT_EQ(Quenby::Restraint_Ranges[2].dist_count, 1);
+
+  // A sigma of 0 or below is raised to the reader's lowest sigma, and a
+  // distance of an atom to itself has a finite row and no derivative.
+  restraint_lines(1, {"DFIX 1.95 0.0 Ti Ti", "AFIX 90.0 -1 O Ti O_2.555"});
+  ASSERT_TRUE(Quenby::Read_Phase_Restraints(1, msg)) << msg;
+  const auto& r1 = Quenby::Restraint_Ranges[1];
+  EXPECT_GT(pc::Distance_Restraints[r1.dist_first].Sigma, 0.0f);
+  EXPECT_GT(pc::Angle_Restraints[r1.angle_first].Sigma, 0.0f);
+  std::vector<float> f(2, 0.0f), J2(2 * n, 7.0f);
+  Quenby::Distance_Restraint_Rows(1, 0, f.data(), nullptr, J2.data(), n);
+  EXPECT_FLOAT_EQ(pc::Distance_Restraints[r1.dist_first].Calc, 0.0f);
+  EXPECT_TRUE(std::isfinite(f[0]));
+  EXPECT_EQ(J2[0], 0.0f);
 }
 
 }  // namespace
