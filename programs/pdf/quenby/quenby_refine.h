@@ -73,3 +73,11 @@ void Distance_Restraint_Rows(int iph, int row0, float* fvec, double* cost, float
 void Angle_Restraint_Rows(int iph, int row0, float* fvec, double* cost, float* jac, int n);
 
 }  // namespace Quenby
+
+namespace Quenby {
+
+// out + ".vesta": imports out + ".cif" and sets the cell range, the bond
+// searches and the polyhedron centres of the job's QOD_CMD lines.
+void Write_Vesta_File(const std::string& out);
+
+}  // namespace Quenby

@@ -103,6 +103,22 @@ TEST_F(Quenby, RefinesNickelToTheScipySolution) {
   EXPECT_TRUE(has(log, " => Quenby Finished! "));
 }
 
+// The viewer file of a refinement whose job carries drawing commands.
+TEST_F(Quenby, WritesTheViewerFileOfTheDrawingCommands) {
+  copy_refine("ni_obs.dat");
+  std::string j = read_file(data("refine/ni_refine.qbf"));
+  j.insert(j.find("PHASE_1 1.0\n") + 12, "QOD_CMD BOX -0.2 1.2 -0.2 1.2 -0.2 1.2\nQOD_CMD conn Ni Ni 0.0 2.6\nQOD_CMD POLY Ni\n"
+                              "QOD_CMD BOX 0 1 0 1 0 1\n");
+  pdf_test::write("job.qbf", j);
+  const auto r = run({"job"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string want =
+      "#VESTA_FORMAT_VERSION 3.1.9\n \n \nCRYSTAL\nTITLE\n  fcc nickel\n \nIMPORT_STRUCTURE\njob.cif\n \n \n"
+      "BOUND\n -0.2 1.2 -0.2 1.2 -0.2 1.2\n  0   0   0   0  0\nSBOND\n  1  Ni  Ni   0.0 2.6  0  1  1  0  1\n"
+      "  0 0 0 0\n \nSTYLE\nMODEL   2  1  0\nSURFS   0  1  1\nSECTS  96  0\nPOLYS  1\n";
+  EXPECT_EQ(read_file("job.vesta"), want);
+}
+
 // Refused runs end with their message and a status that is not 0; none
 // leaves a refined job.
 TEST_F(Quenby, RefusedRunsEndWithAMessageAndAFailureStatus) {
