@@ -23,6 +23,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "quenby_names.h"
 #include "quenby_refine.h"
 
 namespace {
@@ -551,7 +552,7 @@ int quenby_main(int argc, char** argv) {
           if (pdf::Use_Restraints[j]) pc::Write_Restraints_Report(pdf::Phase_Atoms[j - 1], log);
       std::vector<std::string> names;
       for (int k = 0; k < n; ++k) names.push_back(pc::Refinable_Names[k].tstr());
-      lsq::info_lsq_lm_v(chi2, log, C, std::span<const float>(x), std::span<const float>(sx), names);
+      Quenby::Info_LSQ_Correlations(chi2, log, C, std::span<const float>(x), std::span<const float>(sx), names);
       final_chi2 = chi2;
       if (any_active()) Quenby::Calculate_Model_GR();
     }

@@ -15,9 +15,17 @@ namespace pc = BRTL_Parameter_Codes;
 
 namespace {
 
+// Two phases: nickel (0.3) and caesium chloride with a sphere envelope.
+const char* const two_phase_job =
+    "PATTERN_1 1.0\nRADIATION X-rays\nPDF_RANGE 1 0.01 9\nDAMP 0.02\n"
+    "PHASE_1 0.3\nTITLE nickel\ncell 3.52 3.52 3.52 90 90 90\nspgr F m -3 m\natom Ni Ni 0 0 0 0.5 0.020833\n"
+    "PHASE_2 0.7\nTITLE caesium chloride\nSPHSIZE 5 30\ncell 4.123 4.123 4.123 90 90 90\nspgr P m -3 m\n"
+    "atom Cs Cs 0 0 0 1.2 0.020833\natom Cl Cl 0.5 0.5 0.5 1.0 0.020833\n";
+
 // Reads a job and lays every pattern on its grid.
 void prepare(const std::string& name) {
-  copy_job(name);
+  if (name == "two_phases") write(name + ".qbf", two_phase_job);
+  else copy_job(name);
   ASSERT_TRUE(read_job(name));
   pdf::Set_Radiation();
   for (auto& p : pdf::PDF_Patterns) {
@@ -162,6 +170,13 @@ const std::vector<Case>& cases() {
          free_entry(ph_entry(Quenby::Cell_a));
          free_entry(ph_entry(Quenby::Cell_c));
        }},
+      {"two_phases", "fraction and cells of two phases", [] {
+         EXPECT_EQ(pdf::Num_Phases, 2);
+         free_entry(Quenby::phase_entry(1, Quenby::Xfract));
+         free_entry(Quenby::phase_entry(1, Quenby::Cell_a));
+         free_entry(Quenby::phase_entry(2, Quenby::Cell_a));
+         free_entry(Quenby::phase_entry(2, Quenby::Size));
+       }},
       {"cscl_qmax", "scale and cell under the Q-max termination", [] {
          free_entry(pat_entry(Quenby::Scalef));
          free_entry(ph_entry(Quenby::Cell_a));
@@ -179,7 +194,7 @@ const std::vector<Case>& cases() {
 
 TEST_P(ModelDerivatives, AgreeWithCentralDifferences) { check_columns(cases()[GetParam()]); }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ModelDerivatives, ::testing::Range(0, 15));
+INSTANTIATE_TEST_SUITE_P(Kinds, ModelDerivatives, ::testing::Range(0, 16));
 
 // With nothing refined the model of one phase is the module's G(r).
 TEST_F(PdfTest, ModelValuesAreTheModuleGr) {
