@@ -328,6 +328,17 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2 = st
 // The text of one r-range value in the refined job (F6.2 when exact).
 std::string Range_Value_Text(float v);
 
+// ------------------------------------------------------------ command line and log
+
+// Argument 1 without its last extension, or the answer to the prompt for
+// the code (trailing blanks cut; blank when none was given).
+std::string Job_Code_From_Command_Line(int argc, char** argv);
+// The job code cut before its first "_new": the name of every output file.
+std::string Output_Code(const std::string& code);
+// Creates or replaces out + "_pdf.out" as the log unit (Log_Unit); false
+// when it cannot be opened.
+bool Open_PDF_Log(const std::string& out);
+
 // ------------------------------------------------------------ stop
 
 // The fatal end of the PDF programs: the message and the closing lines on

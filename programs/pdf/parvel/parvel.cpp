@@ -49,34 +49,13 @@ void say(std::string_view text) { fmt::write(6, "(a)", {text}); }
 int parvel_main(int argc, char** argv) {
   const float start = pdf::cpu_seconds();
   write_banner(6);
-  std::string code;
-  if (argc > 1) {
-    code = argv[1];
-    if (code.size() > 140) code.resize(140);
-    auto p = code.rfind('.');
-    if (p != std::string::npos) code = code.substr(0, p);
-  } else {
-    fmt::write(6, "(a,$)", {" => Code of the file xx.qbf (give xx): "});
-    units::flush(6);
-    std::string answer;
-    units::read_line(5, answer);
-    if (answer.size() > 140) answer.resize(140);
-    code = answer;
-    if (brtl::len_trim(code) == 0) abort_run("No input file provided!");
-  }
-  code = std::string(brtl::trim_right(code));
+  const std::string code = pdf::Job_Code_From_Command_Line(argc, argv);
+  if (argc <= 1 && brtl::len_trim(code) == 0) abort_run("No input file provided!");
   const std::string job_file = code + ".qbf";
   if (!units::file_exists(job_file)) abort_run(" File: " + job_file + " doesn't exist!");
-  const auto pnew = code.find("_new");
-  const std::string out = pnew == std::string::npos ? code : code.substr(0, pnew);
-
-  int log = 0;
-  BRTL_String_Utilities::get_logunit(log);
-  units::OpenSpec spec;
-  spec.status = units::Status::Replace;
-  spec.action = units::Action::Write;
-  if (units::open(log, out + "_pdf.out", spec) != 0) abort_run("Error opening the file: " + out + "_pdf.out");
-  pdf::Log_Unit = log;
+  const std::string out = pdf::Output_Code(code);
+  if (!pdf::Open_PDF_Log(out)) abort_run("Error opening the file: " + out + "_pdf.out");
+  const int log = pdf::Log_Unit;
   write_banner(log);
 
   say(" => Reading the input file ...");

@@ -391,35 +391,15 @@ int quenby_main(int argc, char** argv) {
     pdf::Wait_For_Enter();
     brtl::stop(1);
   }
-  std::string code;
-  if (argc > 1) {
-    code = argv[1];
-    if (code.size() > 140) code.resize(140);
-    const auto p = code.rfind('.');
-    if (p != std::string::npos) code = code.substr(0, p);
-  } else {
-    fmt::write(6, "(a,$)", {" => Code of the file xx.qbf (give xx): "});
-    units::flush(6);
-    std::string answer;
-    units::read_line(5, answer);
-    if (answer.size() > 140) answer.resize(140);
-    code = answer;
-    if (brtl::len_trim(code) == 0) return 0;
-  }
-  code = std::string(brtl::trim_right(code));
+  const std::string code = pdf::Job_Code_From_Command_Line(argc, argv);
+  if (argc <= 1 && brtl::len_trim(code) == 0) return 0;
   const std::string job_file = code + ".qbf";
   if (!units::file_exists(job_file)) Abort_Program(" File: " + job_file + " doesn't exist!");
   const auto pnew = code.find("_new");
-  const std::string out = pnew == std::string::npos ? code : code.substr(0, pnew);
-
-  int log = 0;
-  BRTL_String_Utilities::get_logunit(log);
-  units::OpenSpec spec;
-  spec.status = units::Status::Replace;
-  spec.action = units::Action::Write;
-  if (units::open(log, out + "_pdf.out", spec) != 0)
+  const std::string out = pdf::Output_Code(code);
+  if (!pdf::Open_PDF_Log(out))
     pdf::Stop_Program("Error opening the file: " + out + "! Check if the file is opened in another process!");
-  pdf::Log_Unit = log;
+  const int log = pdf::Log_Unit;
   write_banner(log);
 
   bool refinement = true, new_copy = false;

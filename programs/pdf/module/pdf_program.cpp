@@ -1,0 +1,46 @@
+// The command line and the log of the PDF programs.
+#include <string>
+
+#include "BRTL_PDF_Calc.h"
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+
+namespace BRTL_PDF_Calc {
+
+std::string Job_Code_From_Command_Line(int argc, char** argv) {
+  std::string code;
+  if (argc > 1) {
+    code = argv[1];
+    if (code.size() > 140) code.resize(140);
+    const auto p = code.rfind('.');
+    if (p != std::string::npos) code = code.substr(0, p);
+  } else {
+    brtl::fmt::write(6, "(a,$)", {" => Code of the file xx.qbf (give xx): "});
+    brtl::units::flush(6);
+    std::string answer;
+    brtl::units::read_line(5, answer);
+    if (answer.size() > 140) answer.resize(140);
+    code = answer;
+  }
+  return std::string(brtl::trim_right(code));
+}
+
+std::string Output_Code(const std::string& code) {
+  const auto p = code.find("_new");
+  return p == std::string::npos ? code : code.substr(0, p);
+}
+
+bool Open_PDF_Log(const std::string& out) {
+  int log = 0;
+  BRTL_String_Utilities::get_logunit(log);
+  brtl::units::OpenSpec spec;
+  spec.status = brtl::units::Status::Replace;
+  spec.action = brtl::units::Action::Write;
+  if (brtl::units::open(log, out + "_pdf.out", spec) != 0) return false;
+  Log_Unit = log;
+  return true;
+}
+
+}  // namespace BRTL_PDF_Calc
