@@ -300,6 +300,7 @@ bool any_active() { return active_points() > 0; }
 void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec, brtl::MatrixView<float> fjac,
                    int& iflag) {
   if (iflag == 0) return;
+  const std::vector<float> kept(pc::Refinable_Values.begin(), pc::Refinable_Values.begin() + n);
   for (int k = 0; k < n; ++k) {
     pc::Refinable_Shifts[k] = x[k] - pc::Refinable_Values[k];
     pc::Refinable_Values[k] = x[k];
@@ -311,26 +312,31 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
     return;
   }
   std::vector<double> J;
-  Quenby::Calculate_Model_GR(iflag == 2 ? &J : nullptr);
+  if (any_active()) Quenby::Calculate_Model_GR(iflag == 2 ? &J : nullptr);
   int row = 0, jrow = 0;
-  double chi = 0;
+  double chi = 0, rw = 0;
   for (int i = 1; i <= pdf::Num_Patterns; ++i) {
     const auto& p = pdf::PDF_Patterns[i - 1];
+    double dsum = 0;
     for (int k = 0; k < p.Npts; ++k, ++jrow) {
-      if (!pdf::Pattern_Active[i - 1]) continue;
+      if (!pdf::Pattern_Active[i - 1] || row >= m) continue;
       const float w = p.Weight / p.Sigma[k];
-      if (row >= m) break;
       if (iflag == 1) {
-        fvec[row] = (p.Y[k] - p.Ycalc[k]) * w;
+        const float d = p.Y[k] - p.Ycalc[k];
+        fvec[row] = d * w;
         chi += static_cast<double>(fvec[row]) * fvec[row];
+        dsum += std::abs(d);
       } else {
         for (int c = 0; c < n; ++c)
           fjac(row, c) = static_cast<float>(-J[static_cast<std::size_t>(jrow) * n + c] * w);
       }
       ++row;
     }
+    if (pdf::Pattern_Active[i - 1] && p.Sum_Abs_Y > 0.0f) rw += p.Weight * 100.0 * dsum / p.Sum_Abs_Y;
   }
   // The restraint rows of every phase, distances then angles.
+  double cost[2] = {0, 0};
+  bool kinds[2] = {false, false};
   std::vector<float> rj;
   for (int f = 1; f <= pdf::Num_Phases; ++f) {
     if (!pdf::Use_Restraints[f]) continue;
@@ -338,9 +344,10 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
     for (int kind = 0; kind < 2; ++kind) {
       const int count = kind == 0 ? rr.dist_count : rr.angle_count;
       if (count < 1 || row + count > m) continue;
+      kinds[kind] = true;
       if (iflag == 1) {
-        if (kind == 0) Quenby::Distance_Restraint_Rows(f, row, fvec.data(), &chi, nullptr, n);
-        else Quenby::Angle_Restraint_Rows(f, row, fvec.data(), &chi, nullptr, n);
+        if (kind == 0) Quenby::Distance_Restraint_Rows(f, row, fvec.data(), &cost[0], nullptr, n);
+        else Quenby::Angle_Restraint_Rows(f, row, fvec.data(), &cost[1], nullptr, n);
       } else {
         rj.assign(static_cast<std::size_t>(m) * n, 0.0f);
         if (kind == 0) Quenby::Distance_Restraint_Rows(f, row, nullptr, nullptr, rj.data(), n);
@@ -351,17 +358,43 @@ void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec
       row += count;
     }
   }
-  if (iflag == 1) {
-    for (; row < m; ++row) fvec[row] = 0.0f;
-    const float c2 = static_cast<float>(chi / std::max(1, m - n));
-    if (c2 < Quenby::Best_Chi2) {
-      Quenby::Best_Chi2 = c2;
-      ++Quenby::LSQ_Conditions.Function_Calls;
-      say_log(fmt::format_line("(a,i5,a,es14.6)", {" => Iteration ", Quenby::LSQ_Conditions.Function_Calls,
-                                                   "   Chi2 = ", c2}));
-    }
-  } else {
+  if (iflag == 2) {
+    for (; row < m; ++row)
+      for (int c = 0; c < n; ++c) fjac(row, c) = 0.0f;
     ++Quenby::LSQ_Conditions.Jacobian_Calls;
+    return;
+  }
+  for (; row < m; ++row) fvec[row] = 0.0f;
+  // The driver refuses a fit without more observations than parameters.
+  const float c2 = static_cast<float>((chi + cost[0] + cost[1]) / std::max(1, m - n));
+  if (!(c2 < Quenby::Best_Chi2)) {
+    // No improvement: the model goes back to the best point.
+    for (int k = 0; k < n; ++k) {
+      pc::Refinable_Values[k] = kept[k];
+      pc::Refinable_Shifts[k] = 0.0f;
+    }
+    Quenby::Apply_Refined_State(msg);
+    return;
+  }
+  Quenby::Best_Chi2 = c2;
+  const int it = ++Quenby::LSQ_Conditions.Function_Calls;
+  const float RW = static_cast<float>(rw);
+  const std::string rf = "  R-F(Sum(|Gobs-Gcal|)/Sum|Gobs|):";
+  if (!kinds[0] && !kinds[1]) {
+    const std::string tail = fmt::format_line("(i3,a,f8.3,a,es11.4)", {it, rf + " ", RW, "  Chi2=", c2});
+    say("    Iteration: " + tail);
+    fmt::write(log_unit(), "(a)", {" => Iteration: " + tail});
+  } else if (kinds[0] && kinds[1]) {
+    const std::string tail = fmt::format_line("(i3,a,f8.3,a,es11.4,a,es11.4,a,es11.4)",
+                                              {it, rf, RW, "  Chi2=", c2, "  Rest_dist:", static_cast<float>(cost[0]),
+                                               "  Rest_ang:", static_cast<float>(cost[1])});
+    say("    Iteration:" + tail);
+    fmt::write(log_unit(), "(a)", {"    Iteration: " + tail});
+  } else {
+    const std::string tail = fmt::format_line(
+        "(i3,a,f8.3,a,es11.4,a,es11.4)",
+        {it, rf, RW, "  Chi2=", c2, kinds[0] ? "  Rest_dist:" : "  Rest_ang:", static_cast<float>(cost[kinds[0] ? 0 : 1])});
+    say_log("    Iteration: " + tail);
   }
 }
 

@@ -77,7 +77,7 @@ TEST_F(Quenby, RefinesNickelToTheScipySolution) {
   while (first < prf.size() && !(std::isdigit(static_cast<unsigned char>(prf[first].find_first_not_of(' ') < prf[first].size() ? prf[first][prf[first].find_first_not_of(' ')] : 'x'))))
     ++first;
   ASSERT_EQ(prf.size() - first, obs.size());
-  double sum = 0;
+  double sum = 0, dabs = 0, gabs = 0;
   for (std::size_t k = 0; k < obs.size(); ++k) {
     std::istringstream p(prf[first + k]), o(obs[k]);
     double r1, g1, s1, c1, r2, g2, s2;
@@ -86,8 +86,16 @@ TEST_F(Quenby, RefinesNickelToTheScipySolution) {
     ASSERT_NEAR(r1, r2, 1e-4);
     ASSERT_NEAR(g1, g2, 1e-5);
     sum += (g1 - c1) * (g1 - c1) / (s2 * s2);
+    dabs += std::abs(g1 - c1);
+    gabs += std::abs(g1);
   }
   EXPECT_NEAR(sum / (obs.size() - 3), chi2, 1e-2 * chi2);
+  // The last iteration line reports R = 100 sum|Gobs - Gcalc| / sum|Gobs|.
+  const std::string key = "  R-F(Sum(|Gobs-Gcal|)/Sum|Gobs|): ";
+  const auto last = r.screen.rfind(key);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NEAR(std::stod(r.screen.substr(last + key.size(), 8)), 100.0 * dabs / gabs, 2e-3);
+  EXPECT_TRUE(has(r.screen, "    Iteration:   1" + key));
 
   // The CIF of phase 1, read by the library's CIF reader.
   const auto cif = lines_of(read_file("ni_refine.cif"));
@@ -101,6 +109,10 @@ TEST_F(Quenby, RefinesNickelToTheScipySolution) {
   EXPECT_TRUE(has(log, "      FINAL LIST OF REFINED PARAMETERS AND STANDARD DEVIATIONS"));
   EXPECT_TRUE(has(log, " => CONDITIONS of refinement:\n      Number of free parameters:   3\n"));
   EXPECT_TRUE(has(log, " => Quenby Finished! "));
+  EXPECT_TRUE(has(log, " => Iteration:   1" + key));
+  // GLOBAL_ITERATIONS 3: the second pass does not lower chi2, so it is the last.
+  EXPECT_TRUE(has(log, "restraints for GLOBAL ITERATION:    2\n"));
+  EXPECT_FALSE(has(log, "restraints for GLOBAL ITERATION:    3\n"));
 }
 
 // The viewer file of a refinement whose job carries drawing commands.
