@@ -131,6 +131,39 @@ TEST_F(Quenby, WritesTheViewerFileOfTheDrawingCommands) {
   EXPECT_EQ(read_file("job.vesta"), want);
 }
 
+// Rutile with a distance and an angle restraint: O moves on (x, x, 0) under
+// the numpy G(r) and the restraints, whose tables report the refined
+// geometry.
+TEST_F(Quenby, RefinesWithRestraints) {
+  std::filesystem::copy_file(data("gr_rutile_deltas_size.txt"), "obs.txt");
+  std::string j = read_file(data("jobs/rutile_deltas_size.qbf"));
+  j.replace(j.find("PDF_RANGE 1 0.01 12\n"), 20, "PDF_RANGE 1 0.01 12\nPDFGETFILE obs.txt\nPDFFORMAT free\n");
+  j.replace(j.find("0.30510 0.30510"), 15, "0.30000 0.30000");
+  j += "RESTR_FILE rest.txt\nVARY xyz O\nGVARY Scalef_01\n";
+  pdf_test::write("rut.qbf", j);
+  pdf_test::write("rest.txt", "DFIX 1.98 0.01 Ti O\nAFIX 37.5 1.0 O Ti O_2.555\n");
+  const auto r = run({"rut"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, " => Total number of restraints:      2\n"));
+  EXPECT_TRUE(has(r.screen, "G(r) points and      2 restraints for GLOBAL ITERATION:    1"));
+  EXPECT_TRUE(has(r.screen, "  Rest_dist:"));
+  EXPECT_TRUE(has(r.screen, "  Rest_ang:"));
+  ASSERT_TRUE(pdf_test::read_job("rut_new"));
+  const double x = pdf::Phase_Atoms[0].Atoms[1].Coords[0];
+  EXPECT_NEAR(pdf::Phase_Atoms[0].Atoms[1].Coords[1], x, 1e-6);
+  // Between the start (0.300) and the restraint's 1.98 A the fit settles
+  // near the structure the G(r) was made from (0.3051).
+  EXPECT_NEAR(x, 0.3051, 2e-3);
+  const std::string log = read_file("rut_pdf.out");
+  const auto at = log.find("   Distance Restraints: Atoms, Dobs, Dcalc, Sigma, delt/Sigma");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream row(log.substr(log.find("     1    Ti", at)));
+  std::string n, a1, a2;
+  double dobs = 0, dcalc = 0;
+  row >> n >> a1 >> a2 >> dobs >> dcalc;
+  EXPECT_NEAR(dcalc, x * 4.593 * std::sqrt(2.0), 2e-4);
+}
+
 // Refused runs end with their message and a status that is not 0; none
 // leaves a refined job.
 TEST_F(Quenby, RefusedRunsEndWithAMessageAndAFailureStatus) {
