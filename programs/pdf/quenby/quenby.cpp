@@ -278,11 +278,27 @@ bool Read_Refinement_Conditions() {
   for (const auto& g : gvary) fmt::write(u, "(a)", {"       " + g});
   fmt::write(u, "(/,a,i3)", {" => VARY instructions read (Atomic parameters): ", static_cast<int>(vary.size())});
   for (const auto& g : vary) fmt::write(u, "(a)", {"       " + g});
-  fmt::write(u, "(/,a)", {"    N   Parameter Name          Value      L-code Multiplier"});
-  for (int j = 1; j <= Quenby::NonAtomic_Params.Npar; ++j) {
-    const auto& e = Quenby::NonAtomic_Params.Par[j - 1];
-    fmt::write(u, "(i5,3x,a23,es14.5,i5,f10.4)", {j, e.Name.tstr(), e.Value, e.Code, e.Multiplier});
+  // Free: a coded entry that is the first of its code.
+  const auto& P = Quenby::NonAtomic_Params.Par;
+  std::vector<bool> free(P.size(), true);
+  for (std::size_t j = 0; j < P.size(); ++j) {
+    if (!free[j]) continue;
+    if (P[j].Code == 0) {
+      free[j] = false;
+      continue;
+    }
+    for (std::size_t k = j + 1; k < P.size(); ++k)
+      if (P[k].Code == P[j].Code) free[k] = false;
   }
+  const std::string hyphens = " " + std::string(71, '-');
+  fmt::write(u, "(/,a)", {hyphens});
+  fmt::write(u, "(a)", {" LIST OF ALL PARAMETERS OF THE MODEL TOGETHER WITH CODES AND FREE STATUS"});
+  fmt::write(u, "(a,/)", {hyphens});
+  fmt::write(u, "(a)", {"    N   Parameter Name          Value      L-code Multiplier   Free"});
+  for (std::size_t j = 0; j < P.size(); ++j)
+    fmt::write(u, "(i5,3x,a23,es14.5,i5,f10.4,a7)",
+               {static_cast<int>(j + 1), P[j].Name.tstr(), P[j].Value, P[j].Code, P[j].Multiplier,
+                std::string(free[j] ? "T" : "F")});
   return refine;
 }
 

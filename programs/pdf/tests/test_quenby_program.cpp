@@ -110,6 +110,18 @@ TEST_F(Quenby, RefinesNickelToTheScipySolution) {
   EXPECT_TRUE(has(log, " => CONDITIONS of refinement:\n      Number of free parameters:   3\n"));
   EXPECT_TRUE(has(log, " => Quenby Finished! "));
   EXPECT_TRUE(has(log, " => Iteration:   1" + key));
+  // The parameter list: scale, damping and the cubic cell's a are free; b
+  // and c share a's code and are not.
+  EXPECT_TRUE(has(log, "    N   Parameter Name          Value      L-code Multiplier   Free\n"));
+  for (const char* want : {"Scalef_01", "Qdamp_01", "Cell-a_01"}) {
+    const auto at = log.find(std::string("   ") + want);
+    ASSERT_NE(at, std::string::npos) << want;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_EQ(line.back(), 'T') << line;
+  }
+  const auto b = log.find("   Cell-b_01");
+  ASSERT_NE(b, std::string::npos);
+  EXPECT_EQ(log[log.find('\n', b) - 1], 'F');
   // GLOBAL_ITERATIONS 3: the second pass does not lower chi2, so it is the last.
   EXPECT_TRUE(has(log, "restraints for GLOBAL ITERATION:    2\n"));
   EXPECT_FALSE(has(log, "restraints for GLOBAL ITERATION:    3\n"));
