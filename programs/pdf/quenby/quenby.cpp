@@ -18,6 +18,7 @@
 #include "BRTL_Parameter_Codes_restraints.h"
 #include "BRTL_Parameter_Codes_update.h"
 #include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_case.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_stop.h"
@@ -63,14 +64,6 @@ void say_log(std::string_view t) {
   brtl::stop(1);
 }
 
-std::string upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // A plain numeric table: r, G and (third column) sigma of the rows in the
 // job's range; the step follows the kept rows (last - first) / (n - 1).
@@ -122,7 +115,7 @@ bool read_plain_table(int i) {
 void Read_Observed_Data() {
   for (int i = 1; i <= pdf::Num_Patterns; ++i) {
     auto& p = pdf::PDF_Patterns[i - 1];
-    const std::string f = upper(std::string(brtl::trim_right(p.Format.view())));
+    const std::string f = BRTL_String_Utilities::u_case(std::string(brtl::trim_right(p.Format.view())));
     bool ok = false;
     if (f == "PDFGUI") {
       say(" => Reading the data G(r) (PDF_GUI format) file ");
@@ -162,13 +155,13 @@ bool Read_Refinement_Conditions() {
   std::vector<std::string> gvary, vary;
   int last_col = 0;
   for (int i = 1; i <= nl; ++i) {
-    std::string line = lower(L.line[i - 1].substr(0, 132));
+    std::string line = BRTL_String_Utilities::l_case(L.line[i - 1].substr(0, 132));
     std::string s = std::string(brtl::adjustl(line));
     s = std::string(brtl::trim_right(s));
     if (s.rfind("lsq_conditions", 0) == 0) {
       refine = true;
       for (int j = i + 1; j <= std::min(i + 6, nl); ++j) {
-        std::string c = lower(L.line[j - 1].substr(0, 132));
+        std::string c = BRTL_String_Utilities::l_case(L.line[j - 1].substr(0, 132));
         if (c.rfind("end", 0) == 0) break;
         for (const char* key : {"boxp", "corrmax", "maxfun", "maxcyc", "tol"}) {
           const auto p = c.find(key);

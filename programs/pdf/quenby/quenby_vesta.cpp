@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_case.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -14,10 +15,6 @@ namespace pdf = BRTL_PDF_Calc;
 namespace fmt = brtl::fmt;
 
 namespace {
-std::string upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 std::string from(const std::string& s, std::size_t p) { return p < s.size() ? s.substr(p) : std::string(); }
 std::string lstrip(const std::string& s) { return std::string(brtl::adjustl(s)).substr(0, s.size()); }
 std::string rstrip(const std::string& s) { return std::string(brtl::trim_right(s)); }
@@ -31,7 +28,7 @@ void Write_Vesta_File(const std::string& out) {
   for (int q = 0; q < pdf::Num_QOD_Commands; ++q) {
     std::string c = pdf::QOD_Commands[q].tstr();
     c.resize(80, ' ');
-    const std::string u = upper(c);
+    const std::string u = BRTL_String_Utilities::u_case(c);
     const auto kb = u.find("BOX");
     if (kb != std::string::npos && !box_found) {
       box_found = true;
