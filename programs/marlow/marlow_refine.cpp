@@ -293,6 +293,7 @@ void refine_cell() {
       auto cell_of = [&](const Form& f) {
         Cell cc = cell_from_form(f, lam, run.system, 1e9f, 1e30f);
         std::array<double, 6> v{cc.a, cc.b, cc.c, deg_angle(cc.al), deg_angle(cc.be), deg_angle(cc.ga)};
+        if (run.system == 5) v[3] = v[5] = 90;
         if (run.system != 5 && run.system != 6) {
           v[3] = v[4] = 90;
           v[5] = run.system == 4 ? 120 : 90;
