@@ -77,6 +77,7 @@ struct RunState {
   std::string title;
 
   Params given, p;  // keywords as given and their working copies
+  bool iq_given = false;
   int adaptive_mode = 0, adaptive_pass = 0, adaptive_selector = 0;
   float max_volume = 0, full_volume = 0, half_volume = 0;
   int system = 1, tric_stage = 1;

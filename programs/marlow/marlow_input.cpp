@@ -82,6 +82,7 @@ bool store_item(const std::string& item, char end, std::vector<bool>& used) {
     if (name == real_keys[i].name) idx = n_int + i;
   if (idx < 0 || used[idx]) invalid_card();
   used[idx] = true;
+  if (name == "IQ") run.iq_given = true;
   Number v = parse_number(value);
   if (v.kind == 3) invalid_card();
   if (idx < n_int)
@@ -264,7 +265,10 @@ void read_input_job() {
   run.given = Params{};
   run.given.use = std::min(n, 19);
   run.given.iq = run.given.use - 3;
+  run.iq_given = false;
   read_control_cards();
+  // IQ follows a USE given on the cards unless it was given itself
+  if (!run.iq_given) run.given.iq = run.given.use - 3;
 
   run.p = run.given;
   if (run.given.vol < 0) {

@@ -97,7 +97,7 @@ int marlow_main(int argc, char** argv) {
   if (argc > 1) run.input_file_name = std::string(brtl::trim(argv[1]));
   for (auto& l : banner()) write_text_line(u_console, l);
   if (run.input_file_name.empty()) {
-    write_text_line(u_console, " => Please enter the name of the input file: ");
+    brtl::units::write_line(brtl::units::stdout_unit, " => Please enter the name of the input file: ");
     std::string line;
     brtl::units::flush(brtl::units::stdout_unit);
     brtl::units::read_line(brtl::units::stdin_unit, line);
