@@ -694,8 +694,124 @@ bool triclinic_try(const Form& f) {
   return k >= p.use;
 }
 
+// Counts, stores and lists one triclinic form of the zone test.
+void triclinic_zone_hit(const Form& f) {
+  const Params& p = run.p;
+  Cell c = cell_from_form(f, run.wavelength, 6, p.cem, run.tric_limit);
+  if (!c.ok) return;
+  if (density_on() && !density_ok(run.vol_const / (c.volume * c.volume), true)) return;
+  int k = count_indexed_triclinic(f);
+  if (k < p.iq) return;
+  adaptive_hit(c.volume, false, true);
+  ++run.solutions[3];
+  if (p.list) {
+    auto deg = [](float r) { float d = r * 57.2958f; return d <= 0 ? d + 180 : d; };
+    write_fmt({u_summary}, "('K=',I2,' A,B,C=',3F6.2,' AL,BE,GA=',3F8.2,' VOL=',F7.1,' A**3')",
+              {k, c.a, c.b, c.c, deg(c.al), deg(c.be), deg(c.ga), c.volume});
+  }
+  store_triclinic(k, f, c.volume);
+}
+
 void triclinic_zone_test() {
-  write_to({u_summary}, " TRICLINIC DOMINANT ZONE TEST");
+  const Params& p = run.p;
+  write_to({u_summary, u_out, u_cnd, u_console}, " TRICLINIC DOMINANT ZONE TEST ");
+  auto& Q = run.sinsq_obs;
+  const std::vector<std::pair<int, int>> pairs = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {-1, 1}, {2, 1},
+                                                  {-2, 1}, {0, 2}, {1, 2}, {-1, 2}};
+  auto psum = [](const std::pair<int, int>& x) { return std::abs(x.first) + x.second; };
+  struct Zone {
+    float P, p, E, fig;
+  };
+  std::vector<Zone> zones;
+  if (run.n_lines >= 3)
+    for (auto& a : pairs) {
+      if (psum(a) > 2 || std::abs(a.first) < a.second) continue;
+      for (auto& b : pairs) {
+        if (b == a) continue;
+        for (auto& c : pairs) {
+          if (c == a || c == b) continue;
+          std::pair<int, int> t[3] = {a, b, c};
+          long m[3][3];
+          for (int i = 0; i < 3; ++i) {
+            m[i][0] = t[i].first * t[i].first;
+            m[i][1] = t[i].second * t[i].second;
+            m[i][2] = t[i].first * t[i].second;
+          }
+          auto det3 = [](const double x[3][3]) {
+            return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) - x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
+                   x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
+          };
+          double md[3][3];
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) md[i][j] = double(m[i][j]);
+          double det = det3(md);
+          if (det == 0) continue;
+          double sol[3];
+          for (int col = 0; col < 3; ++col) {
+            double mm[3][3];
+            for (int i = 0; i < 3; ++i)
+              for (int j = 0; j < 3; ++j) mm[i][j] = j == col ? Q[i + 1] : md[i][j];
+            sol[col] = det3(mm) / det;
+          }
+          float x = float(sol[0]), z = float(sol[1]), e = float(sol[2]);
+          if (!(x > 0 && z > 0)) continue;
+          if (std::fabs(e) <= p.d1) e = 0;
+          Zone zn{std::max(x, z), std::min(x, z), e, 4 * x * z - e * e};
+          bool dup = false;
+          std::size_t pos = zones.size();
+          for (std::size_t i = 0; i < zones.size(); ++i) {
+            const Zone& o = zones[i];
+            if (o.fig == zn.fig && o.P == zn.P && o.p == zn.p) { dup = true; break; }
+            if (zn.fig > o.fig || (zn.fig == o.fig && (zn.P > o.P || (zn.P == o.P && zn.p > o.p)))) { pos = i; break; }
+          }
+          if (dup || pos >= 25) continue;
+          zones.insert(zones.begin() + long(pos), zn);
+          if (zones.size() > 25) zones.pop_back();
+        }
+      }
+    }
+  auto completion = [](int limit) {
+    std::vector<Triple> v;
+    for (int h = -2; h <= 2; ++h)
+      for (int k = -2; k <= 2; ++k)
+        if (h * h + k * k + 1 <= limit) v.push_back({h, k, 1});
+    return v;
+  };
+  auto c6 = completion(6), c9 = completion(9);
+  for (auto& z : zones) {
+    int i = first_unindexed_zone(z.P, z.p, z.E, 1);
+    int j = i ? first_unindexed_zone(z.P, z.p, z.E, i + 1) : 0;
+    int k = j ? first_unindexed_zone(z.P, z.p, z.E, j + 1) : 0;
+    if (k == 0) {
+      write_to({u_summary}, " INDEX RETURNED AS ZERO");
+      continue;
+    }
+    float A = z.P, B = z.p, D = z.E;
+    int ln[3] = {i, j, k};
+    float R[3];
+    for (auto& t1 : c6)
+      for (auto& t2 : c6) {
+        if (t2.h == t1.h && t2.k == t1.k) continue;
+        for (auto& t3 : c9) {
+          if ((t3.h == t1.h && t3.k == t1.k) || (t3.h == t2.h && t3.k == t2.k)) continue;
+          const Triple* t[3] = {&t1, &t2, &t3};
+          for (int r = 0; r < 3; ++r)
+            R[r] = Q[ln[r]] - float(t[r]->h * t[r]->h) * A - float(t[r]->k * t[r]->k) * B - float(t[r]->h * t[r]->k) * D;
+          long det = long(t2.h) * t3.k - long(t3.h) * t2.k - (long(t1.h) * t3.k - long(t3.h) * t1.k) +
+                     (long(t1.h) * t2.k - long(t2.h) * t1.k);
+          if (det == 0) continue;
+          // rows (1, h, k): C, E' (hl), F' (kl) by Cramer's rule
+          auto d3 = [](float a0, float a1, float a2, float b0, float b1, float b2, float c0, float c1, float c2) {
+            return a0 * (b1 * c2 - b2 * c1) - a1 * (b0 * c2 - b2 * c0) + a2 * (b0 * c1 - b1 * c0);
+          };
+          float C = d3(R[0], float(t1.h), float(t1.k), R[1], float(t2.h), float(t2.k), R[2], float(t3.h), float(t3.k)) / float(det);
+          float Ep = d3(1, R[0], float(t1.k), 1, R[1], float(t2.k), 1, R[2], float(t3.k)) / float(det);
+          float Fp = d3(1, float(t1.h), R[0], 1, float(t2.h), R[1], 1, float(t3.h), R[2]) / float(det);
+          if (C < 0) continue;
+          triclinic_zone_hit(Form{A, B, C, Ep, D, Fp});
+        }
+      }
+  }
 }
 
 void triclinic_trials() {

@@ -45,3 +45,14 @@ TEST(Reduction, AngleWithinToleranceOfNinetyIsWrittenAsNinety) {
 }
 
 }  // namespace
+
+namespace {
+
+// A metric that is not positive definite has no reduced cell: the bounded
+// space-diagonal steps give up and say so instead of searching for ever.
+TEST(Reduction, ImpossibleMetricEndsWithTheWarning) {
+  marlow::Reduction r = marlow::reduce_cell(5.0, 5.0, 5.0, 170.0, 170.0, 170.0);
+  EXPECT_TRUE(r.impossible);
+}
+
+}  // namespace
