@@ -85,6 +85,49 @@ void adaptive_hit(float volume, bool mono, bool announce) {
   }
 }
 
+// Some (hk0) reflection of the rectangular net A, B with indices up to nmax
+// lies within tolerance of q.
+bool in_rect_net(float q, float a, float b, int nmax) {
+  const Params& p = run.p;
+  for (int h = 0; h <= nmax; ++h)
+    for (int k = 0; k <= nmax; ++k) {
+      if (h == 0 && k == 0) continue;
+      float qc = float(h * h) * a + float(k * k) * b;
+      if (std::fabs(q - qc) <= (qc > p.ssqtl ? p.d2 : p.d1)) return true;
+    }
+  return false;
+}
+
+double det3(const double x[3][3]) {
+  return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) - x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
+         x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
+}
+
+// Zone parameters X, Z and cross term E of three lines indexed (h, l) by
+// Cramer's rule; false for a zero determinant.
+bool solve_zone(const std::pair<int, int> t[3], float& x, float& z, float& e) {
+  double m[3][3], rhs[3];
+  for (int i = 0; i < 3; ++i) {
+    m[i][0] = t[i].first * t[i].first;
+    m[i][1] = t[i].second * t[i].second;
+    m[i][2] = t[i].first * t[i].second;
+    rhs[i] = run.sinsq_obs[i + 1];
+  }
+  double det = det3(m);
+  if (det == 0) return false;
+  double sol[3];
+  for (int col = 0; col < 3; ++col) {
+    double mm[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) mm[i][j] = j == col ? rhs[i] : m[i][j];
+    sol[col] = det3(mm) / det;
+  }
+  x = float(sol[0]);
+  z = float(sol[1]);
+  e = float(sol[2]);
+  return true;
+}
+
 // ---------------------------------------------------------------- cubic, tetragonal, hexagonal
 void cubic_trials() {
   header("(' ** CUBIC TEST ********************* MAX. VOLUME=',F6.0)", run.max_volume);
@@ -175,16 +218,7 @@ void ortho_zone_test() {
       if (p.use < 3) continue;
       int outside = 0;
       for (int j = 3; j <= p.use && !outside; ++j) {
-        float q = run.sinsq_obs[j];
-        bool in = false;
-        for (int h = 0; h <= 5 && !in; ++h)
-          for (int k = 0; k <= 5 && !in; ++k) {
-            if (h == 0 && k == 0) continue;
-            float qc = float(h * h) * a + float(k * k) * b;
-            float tol = qc > p.ssqtl ? p.d2 : p.d1;
-            if (std::fabs(q - qc) <= tol) in = true;
-          }
-        if (!in) outside = j;
+        if (!in_rect_net(run.sinsq_obs[j], a, b, 5)) outside = j;
       }
       if (outside == 0 || outside == 3 || outside == 4) continue;
       float q3 = run.sinsq_obs[outside];
@@ -323,15 +357,7 @@ bool search_020() {
           std::vector<int> un;
           for (int t = 1; t <= p.use && un.size() < 4; ++t) {
             if (t == i) continue;
-            bool in = false;
-            for (int h = 0; h <= 6 && !in; ++h)
-              for (int k = 0; k <= 6 && !in; ++k) {
-                if (h == 0 && k == 0) continue;
-                float qc = float(h * h) * a + float(k * k) * b;
-                float tol = qc > p.ssqtl ? p.d2 : p.d1;
-                if (std::fabs(Q[t] - qc) <= tol) in = true;
-              }
-            if (!in) un.push_back(t);
+            if (!in_rect_net(Q[t], a, b, 6)) un.push_back(t);
           }
           if (un.size() < 2) continue;
           int lp = un[0];
@@ -382,27 +408,8 @@ void mono_zone_test() {
         for (auto& c : pairs) {
           if (c == a || c == b) continue;
           std::pair<int, int> t[3] = {a, b, c};
-          double m[3][3], rhs[3];
-          for (int i = 0; i < 3; ++i) {
-            m[i][0] = t[i].first * t[i].first;
-            m[i][1] = t[i].second * t[i].second;
-            m[i][2] = t[i].first * t[i].second;
-            rhs[i] = Q[i + 1];
-          }
-          auto det3 = [](double x[3][3]) {
-            return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) - x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
-                   x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
-          };
-          double det = det3(m);
-          if (det == 0) continue;
-          double sol[3];
-          for (int col = 0; col < 3; ++col) {
-            double mm[3][3];
-            for (int i = 0; i < 3; ++i)
-              for (int j = 0; j < 3; ++j) mm[i][j] = j == col ? rhs[i] : m[i][j];
-            sol[col] = det3(mm) / det;
-          }
-          float x = float(sol[0]), z = float(sol[1]), e = float(sol[2]);
+          float x = 0, z = 0, e = 0;
+          if (!solve_zone(t, x, z, e)) continue;
           if (!(x > 0 && z > 0)) continue;
           if (e < 0 && std::fabs(e) > p.d2) continue;
           if (e <= p.d2) e = 0;
@@ -731,29 +738,8 @@ void triclinic_zone_test() {
         for (auto& c : pairs) {
           if (c == a || c == b) continue;
           std::pair<int, int> t[3] = {a, b, c};
-          long m[3][3];
-          for (int i = 0; i < 3; ++i) {
-            m[i][0] = t[i].first * t[i].first;
-            m[i][1] = t[i].second * t[i].second;
-            m[i][2] = t[i].first * t[i].second;
-          }
-          auto det3 = [](const double x[3][3]) {
-            return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) - x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
-                   x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
-          };
-          double md[3][3];
-          for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) md[i][j] = double(m[i][j]);
-          double det = det3(md);
-          if (det == 0) continue;
-          double sol[3];
-          for (int col = 0; col < 3; ++col) {
-            double mm[3][3];
-            for (int i = 0; i < 3; ++i)
-              for (int j = 0; j < 3; ++j) mm[i][j] = j == col ? Q[i + 1] : md[i][j];
-            sol[col] = det3(mm) / det;
-          }
-          float x = float(sol[0]), z = float(sol[1]), e = float(sol[2]);
+          float x = 0, z = 0, e = 0;
+          if (!solve_zone(t, x, z, e)) continue;
           if (!(x > 0 && z > 0)) continue;
           if (std::fabs(e) <= p.d1) e = 0;
           Zone zn{std::max(x, z), std::min(x, z), e, 4 * x * z - e * e};
