@@ -80,6 +80,7 @@ struct RunState {
   bool iq_given = false;
   int adaptive_mode = 0, adaptive_pass = 0, adaptive_selector = 0;
   float max_volume = 0, full_volume = 0, half_volume = 0;
+  float cur_limit = 0;  // volume limit of the current trial-phase call
   int system = 1, tric_stage = 1;
   float beta_term = 0;
   std::array<int, 4> solutions{};  // (020), mono zone, mono general, triclinic

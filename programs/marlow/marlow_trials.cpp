@@ -130,7 +130,7 @@ bool solve_zone(const std::pair<int, int> t[3], float& x, float& z, float& e) {
 
 // ---------------------------------------------------------------- cubic, tetragonal, hexagonal
 void cubic_trials() {
-  header("(' ** CUBIC TEST ********************* MAX. VOLUME=',F6.0)", run.max_volume);
+  header("(' ** CUBIC TEST ********************* MAX. VOLUME=',F6.0)", run.cur_limit);
   write_to({u_out, u_cnd, u_console}, " SELECTED BASE LINES (1) (2)");
   const Params& p = run.p;
   index_limits("ONE", p.kh, p.kk, p.kl, p.ks);
@@ -151,7 +151,7 @@ void uniaxial_trials(int system) {
   bool hex = system == 4;
   header(hex ? "(' ** HEXAGONAL TEST ***************** MAX. VOLUME=',F6.0)"
              : "(' ** TETRAGONAL TEST **************** MAX. VOLUME=',F6.0)",
-         run.max_volume);
+         run.cur_limit);
   write_to({u_out, u_cnd, u_console}, " SELECTED BASE LINES (1,2) (1,3) (2,3)");
   const Params& p = run.p;
   index_limits("ONE", p.thh, p.thk, p.thl, p.ths);
@@ -233,7 +233,7 @@ void ortho_zone_test() {
 }
 
 void ortho_trials() {
-  header("(' ** ORTHORHOMBIC TEST ************** MAX. VOLUME=',F6.0)", run.max_volume);
+  header("(' ** ORTHORHOMBIC TEST ************** MAX. VOLUME=',F6.0)", run.cur_limit);
   const Params& p = run.p;
   int s = p.select;
   if (s == 0)
@@ -243,7 +243,7 @@ void ortho_trials() {
   index_limits("ONE", p.oh1, p.ok1, p.ol1, p.os1);
   index_limits("TWO", p.oh2, p.ok2, p.ol2, p.os2);
   index_limits("THREE", p.oh3, p.ok3, p.ol3, p.os3);
-  run.vol_bound = run.vol_const / (run.max_volume * run.max_volume);
+  run.vol_bound = run.vol_const / (run.cur_limit * run.cur_limit);
   run.cand.count = 0;
   if (p.os1 != 0 && run.n_lines >= 2) ortho_zone_test();
   std::vector<std::array<int, 3>> sets;
@@ -576,7 +576,7 @@ void mono_trials() {
   }
   bool general = true;
   if (run.mono_entry == 1) {
-    header("(' ** MONOCLINIC TEST **************** MAX. VOLUME=',F6.0)", run.max_volume);
+    header("(' ** MONOCLINIC TEST **************** MAX. VOLUME=',F6.0)", run.cur_limit);
     run.mono_bound = run.vol_bound;
     write_fmt({u_out, u_cnd, u_console}, "(' MAX BETA ALLOWED=',I5,' DEG.')", {p.mono});
     if (p.mono > 0) {
@@ -803,12 +803,12 @@ void triclinic_zone_test() {
 void triclinic_trials() {
   const Params& p = run.p;
   if (run.tric_step == 1) {
-    header("(' ** TRICLINIC TEST ***************** MAX. VOLUME=',F6.0)", run.max_volume);
+    header("(' ** TRICLINIC TEST ***************** MAX. VOLUME=',F6.0)", run.cur_limit);
     run.system = 6;
     run.cand.count = 0;
     run.acc_hits = 0;
     run.acc_volume = 0;
-    run.tric_limit = run.max_volume;
+    run.tric_limit = run.cur_limit;
     triclinic_zone_test();
     run.tric_step = 2;
     run.tric_complete = 0;
@@ -1004,6 +1004,7 @@ void trial_phase() {
   run.ssqtl_code = int(std::lround(run.p.ssqtl * 100000.0f));
   float limit = run.adaptive_selector == 2 ? run.full_volume : run.max_volume;
   if (run.adaptive_mode && run.adaptive_pass == 3) limit = run.max_volume;
+  run.cur_limit = limit;
   if (limit > 0) run.vol_bound = run.vol_const / (limit * limit);
   if (run.tric_stage == 2 || run.tric_stage == 3) {
     triclinic_trials();

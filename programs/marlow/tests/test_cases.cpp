@@ -184,3 +184,26 @@ TEST_F(MarlowCases, AsksForTheFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A negative VOL runs each system first with half and then with the whole
+// volume; PbSO4 (319 A3) is found in the second orthorhombic pass.
+TEST_F(MarlowCases, NegativeVolumeRunsEachSystemTwice) {
+  write_file("in.dat", job("CHOICE=3,VOL=-600.,END*"));
+  auto r = run_marlow({"in.dat"}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  std::string cnd = read_file("in.cnd");
+  for (const char* sys : {"CUBIC", "TETRAGONAL", "HEXAGONAL", "ORTHORHOMBIC"}) {
+    std::size_t half = cnd.find(std::string(" ** ") + sys);
+    ASSERT_NE(half, std::string::npos) << sys;
+    std::size_t full = cnd.find(std::string(" ** ") + sys, half + 1);
+    ASSERT_NE(full, std::string::npos) << sys;
+    EXPECT_NE(cnd.substr(half, 60).find("MAX. VOLUME=  300."), std::string::npos) << sys;
+    EXPECT_NE(cnd.substr(full, 60).find("MAX. VOLUME=  600."), std::string::npos) << sys;
+  }
+  EXPECT_GT(cnd.find(" THIS MAY BE THE SOLUTION !!!"), cnd.rfind(" ** ORTHORHOMBIC"));
+  EXPECT_NE(cnd.find(" END OF INDEXING CALCULATIONS"), std::string::npos);
+}
+
+}  // namespace
