@@ -524,8 +524,10 @@ void read_background_points() {
   std::string in(brtl::trim(run.input_file_name));
   std::size_t sep = in.find_last_of("/\\");
   std::size_t dot = in.rfind('.');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return;
-  std::string name = in.substr(0, dot) + "_background.xy";
+  // Without a "." in the file name there is no background file; the points
+  // are then the lines' own, as when the file does not exist.
+  std::string name;
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) name = in.substr(0, dot) + "_background.xy";
   if (exists(name)) {
     if (!open_old(u_bg, name)) stop_on_file_error(name, 0);
     so.bg_pos.clear();

@@ -9,7 +9,7 @@ namespace marlow {
 namespace {
 
 const double tau = 0.05;
-const int max_diagonal_steps = 12;
+const int max_diagonal_steps = 4;
 
 using Mat = std::array<std::array<int, 3>, 3>;
 

@@ -207,3 +207,45 @@ TEST_F(MarlowCases, NegativeVolumeRunsEachSystemTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The EXPO file of a run whose settings ask for it: the Laue group on an
+// empty answer, the typed cell content, the wavelength of the input header.
+TEST_F(MarlowCases, ExpoInputFile) {
+  write_file("in.dat", job("CHOICE=3,END*"));
+  write_file("marlow90.ini", "create_PCR_input_file=y\ncreate_CRY_input_file=y\ncreate_EXPO_input_file=y\nstructure=pbso4\n");
+  auto r = run_marlow({"in.dat"}, "1\n\nPb4 S4 O16\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  auto expo = lines_of(read_file("in_expo.in"));
+  const std::vector<std::string> want = {"%struct  pbso4", "%job     pbso4", "%init", "%data", "   cont  Pb4 S4 O16",
+                                         "   wave   1.540598", "", "   space P m m m", "   ref2  expo.hkl", "%continue"};
+  ASSERT_EQ(expo.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (i != 6) EXPECT_EQ(expo[i], want[i]);
+  }
+  EXPECT_EQ(expo[6].substr(0, 9), "   cell  ");
+  auto cell = numbers_after(expo[6], "cell");
+  ASSERT_EQ(cell.size(), 6u);
+  const double known[6] = {8.482, 6.959, 5.398, 90, 90, 90};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], known[i], 0.01);
+  std::string ini = read_file("marlow90.ini");
+  EXPECT_NE(ini.find("create_expo_input_file=y\nspace_group=P m m m\nstructure=pbso4\ncell_content=Pb4 S4 O16"),
+            std::string::npos)
+      << ini;
+}
+
+// The background file is named from a "." of the file part only: a dotted
+// folder with a file name without "." gives no background file, so the
+// lines' own intensities stand.
+TEST_F(MarlowCases, BackgroundNameTakesTheDotOfTheFileName) {
+  fs::create_directory("dir.v1");
+  write_file("dir.v1/plain", job("CHOICE=3,END*"));
+  write_file("dir_background.xy", "10 1\n20 2\n30 3\n");
+  auto r = run_marlow({"dir.v1/plain"}, "y\n1\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  auto pcr = lines_of(read_file("dir.v1/plain_marlow.pcr"));
+  EXPECT_EQ(pcr[2].substr(0, 16), "   0   5   1  22");
+}
+
+}  // namespace
