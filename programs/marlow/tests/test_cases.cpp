@@ -222,7 +222,8 @@ TEST_F(MarlowCases, ExpoInputFile) {
                                          "   wave   1.540598", "", "   space P m m m", "   ref2  expo.hkl", "%continue"};
   ASSERT_EQ(expo.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
-    if (i != 6) EXPECT_EQ(expo[i], want[i]);
+    if (i == 6) continue;  // the cell, below
+    EXPECT_EQ(expo[i], want[i]);
   }
   EXPECT_EQ(expo[6].substr(0, 9), "   cell  ");
   auto cell = numbers_after(expo[6], "cell");
