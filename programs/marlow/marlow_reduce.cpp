@@ -343,7 +343,7 @@ void difference_analysis() {
     for (int j = i - 1; j >= 1; --j) d.push_back(run.test_code[i] - run.test_code[j]);
   }
   write_to({u_out}, " PROGRAM FOR DIFFERENCE ANALYSIS");
-  write_to({u_out}, " AFTER P.-E. WERNER, Z.KRIST. 120(1964)375");
+  write_to({u_out}, " FREQUENT SIN2THETA DIFFERENCES MAY BELONG TO A ZONE OR AN AXIS");
   write_fmt({u_out}, "(' NUMBER OF SINE SQUARE(THETA) USED=',I5)", {z});
   write_fmt({u_out}, "('  DELTA=X/16 IF THIS IS LESS THAN',F10.5,' OTHERWISE DELTA=',F10.5)", {p.d2, p.d2});
   std::vector<int> mult(d.size(), 0);

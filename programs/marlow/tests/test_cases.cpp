@@ -250,3 +250,34 @@ TEST_F(MarlowCases, BackgroundNameTakesTheDotOfTheFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+// No solution after the monoclinic stage: the difference table, worked out
+// by hand for T = 1000, 2300, 3300 (x 1e-5): list 3300, 1000, 2300, 2300,
+// 1300, 1000; each 1000 and 2300 has one partner, the others none; the column
+// is the first c with (2/3)^c * 3300 <= D.
+TEST_F(MarlowCases, DifferenceAnalysisWhenNothingIsAccepted) {
+  write_file("d3.dat", "Differences\n0.0100\n0.0230\n0.0330\n\nCHOICE=0,IDIV=0,IQ=3,MERIT=9999,MONO=100,END*\n");
+  auto r = run_marlow({"d3.dat"}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  auto out = lines_of(read_file("d3.out"));
+  auto at = std::find(out.begin(), out.end(), "   NR MULT. DIFF.TABLE");
+  ASSERT_NE(at, out.end());
+  struct Row {
+    int mult, column;
+    const char* value;
+  };
+  const Row rows[] = {{1, 3, "0.010000"}, {1, 1, "0.023000"}, {1, 1, "0.023000"},
+                      {1, 3, "0.010000"}, {0, 1, "0.033000"}, {0, 3, "0.013000"}};
+  for (int i = 0; i < 6; ++i) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%5d%5d", i + 1, rows[i].mult);
+    std::string want = std::string(head) + std::string(std::size_t(9 * (10 - rows[i].column)), ' ') + " " + rows[i].value;
+    EXPECT_EQ(*(at + 1 + i), want);
+  }
+  EXPECT_EQ(*(at + 7), "  NO SOLUTION ACCEPTED.....THINK!");
+  EXPECT_NE(r.screen.find("  NO SOLUTION ACCEPTED.....THINK!"), std::string::npos);
+}
+
+}  // namespace
