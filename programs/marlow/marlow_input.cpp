@@ -98,7 +98,7 @@ void read_control_cards() {
   bool item_open = false;
   while (true) {
     std::string card = must_read();
-    card = brtl::pad(card, 80);
+    card = brtl::pad(card.substr(0, std::min<std::size_t>(card.size(), 80)), 80);  // columns past 80 are not read
     if (brtl::trim(card).empty() && !item_open) continue;
     for (char c : card) {
       if (c == ' ') continue;
@@ -133,7 +133,9 @@ void echo_parameters() {
   auto all = {u_out, u_cnd, u_console};
   if (g.list != 0) write_fmt(all, "(' PRINT ALL TRIALS WITH IQ GE',I5)", {run.p.iq});
   write_to(all, " STOP LIMITS");
-  write_fmt(all, "(' FIGURE OF MERIT REQUIRED=',I5/' MAX NUMBER OF UNINDEXED LINES IN FIGURE OF MERIT TEST=',I5)",
+  write_fmt({u_out, u_cnd}, "(' FIGURE OF MERIT REQUIRED=',I5/' MAX NUMBER OF UNINDEXED LINES IN FIGURE OF MERIT TEST=',I5)",
+            {g.merit, g.nix});
+  write_fmt({u_console}, "(' FIGURE OF MERIT REQUIRED= ',I5/' MAX NUMBER OF UNINDEXED LINES IN FIGURE OF MERIT TEST=',I5)",
             {g.merit, g.nix});
   if (g.idiv != 0) write_to(all, " THE 7 FIRST LINES ADJUSTED BY THEIR HIGHER ORDERS");
   write_to(all, g.omit != 0 ? " ORTHORHOMBIC SYMMETRY" : " CUBIC,TETRAGONAL,HEXAGONAL AND ORTHORHOMBIC SYMMETRY");

@@ -77,6 +77,9 @@ TEST_F(MarlowCases, CardValuesAndTheParameterEcho) {
       {"CHOICE=3,OMIT=1,DENS=6.3,MOLW=1.,EDENS=6.2,END*", {" DENSITY TEST LIMITED TO 99 FORMULA UNITS PER CELL"}},
       {"CHOICE=3,OMIT=1,USE=10,END*", {" NUMBER OF TEST LINES=   10 IQ REQUIRED=    7"}},
       {"CHOICE=3,OMIT=1,USE=10,IQ=9,END*", {" NUMBER OF TEST LINES=   10 IQ REQUIRED=    9"}},
+      // a card is read in 80 columns: MERIT=99 beyond them is not seen
+      {"CHOICE=3,OMIT=1,                                                                MERIT=99,\nEND*",
+       {" FIGURE OF MERIT REQUIRED=   10"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cards);
