@@ -284,3 +284,31 @@ TEST_F(MarlowCases, DifferenceAnalysisWhenNothingIsAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a settings file the run writes one in the suite folder named by
+// ONDREL; a settings file in the working folder is used before the suite's.
+TEST_F(MarlowCases, SettingsFileInTheSuiteFolder) {
+  fs::create_directory("suite");
+  setenv("ONDREL", (fs::current_path() / "suite").c_str(), 1);
+  write_file("in.dat", job("CHOICE=3,END*"));
+  auto r = run_marlow({"in.dat"}, "y\n1\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(fs::exists("marlow90.ini"));
+  EXPECT_EQ(read_file("suite/marlow90.ini"),
+            "! Setting file for MARLOW90 (Linux/Windows console)\n \n[ONDREL]\ncreate_PCR_input_file=y\n \n[CRYSFIRE]\n"
+            "create_CRY_input_file=y\n[EXPO]\ncreate_expo_input_file=n\n!space_group=P 21 21 21\n!structure=struct\n"
+            "!cell_content=C4 H9 O6 N1\n");
+  // the working folder's file wins: no Crysfire file, and it is the one written back
+  write_file("marlow90.ini", "create_PCR_input_file=n\ncreate_CRY_input_file=n\n");
+  fs::remove("in_marlow.cry");
+  r = run_marlow({"in.dat"}, "");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(fs::exists("in_marlow.cry"));
+  EXPECT_NE(read_file("marlow90.ini").find("create_CRY_input_file=n"), std::string::npos);
+  EXPECT_NE(read_file("suite/marlow90.ini").find("create_CRY_input_file=y"), std::string::npos);
+  unsetenv("ONDREL");
+}
+
+}  // namespace
