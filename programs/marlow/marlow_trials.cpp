@@ -719,6 +719,43 @@ void triclinic_zone_hit(const Form& f) {
   store_triclinic(k, f, c.volume);
 }
 
+// A zone completion that left one cross term open (the kl term when
+// `have_hl`, else the hl term): the first later test line the partial form
+// does not index with small indices fixes it.
+void complete_missing_cross(float A, float B, float C, float D, float known, bool have_hl, int from) {
+  const Params& p = run.p;
+  auto& Q = run.sinsq_obs;
+  Form f{A, B, C, have_hl ? known : 0.0f, D, have_hl ? 0.0f : known};
+  int line = 0;
+  for (int j = from; j <= p.use && !line; ++j) {
+    bool in = false;
+    for (int h = -2; h <= 2 && !in; ++h)
+      for (int k = -2; k <= 2 && !in; ++k)
+        for (int l = 0; l <= 1 && !in; ++l) {
+          if ((h == 0 && k == 0 && l == 0) || h * h + k * k + l * l >= 11) continue;
+          if (have_hl ? k * l != 0 : h * l != 0) continue;  // the open term would contribute
+          float qc = h * h * f[0] + k * k * f[1] + l * l * f[2] + h * l * f[3] + h * k * f[4] + k * l * f[5];
+          if (std::fabs(Q[j] - qc) <= (qc > p.ssqtl ? p.d2 : p.d1)) in = true;
+        }
+    if (!in) line = j;
+  }
+  if (line == 0) {
+    write_to({u_summary}, " INDEX RETURNED AS ZERO");
+    return;
+  }
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k) {
+      if (h * h + k * k + 1 > 9) continue;
+      int factor = have_hl ? k : h;
+      if (factor == 0) continue;
+      float rest = Q[line] - h * h * f[0] - k * k * f[1] - f[2] - h * k * f[4] - (have_hl ? h * f[3] : k * f[5]);
+      Form g = f;
+      if (have_hl) g[5] = rest / float(factor);
+      else g[3] = rest / float(factor);
+      triclinic_zone_hit(g);
+    }
+}
+
 void triclinic_zone_test() {
   const Params& p = run.p;
   write_to({u_summary, u_out, u_cnd, u_console}, " TRICLINIC DOMINANT ZONE TEST ");
@@ -785,7 +822,17 @@ void triclinic_zone_test() {
             R[r] = Q[ln[r]] - float(t[r]->h * t[r]->h) * A - float(t[r]->k * t[r]->k) * B - float(t[r]->h * t[r]->k) * D;
           long det = long(t2.h) * t3.k - long(t3.h) * t2.k - (long(t1.h) * t3.k - long(t3.h) * t1.k) +
                      (long(t1.h) * t2.k - long(t2.h) * t1.k);
-          if (det == 0) continue;
+          if (det == 0) {
+            bool no_k = t1.k == 0 && t2.k == 0 && t3.k == 0, no_h = t1.h == 0 && t2.h == 0 && t3.h == 0;
+            if (no_k && t2.h > t1.h) {
+              float e = (R[1] - R[0]) / float(t2.h - t1.h), c = R[0] - float(t1.h) * e;
+              if (c >= 0) complete_missing_cross(A, B, c, D, e, true, k);
+            } else if (no_h && t2.k > t1.k) {
+              float f = (R[1] - R[0]) / float(t2.k - t1.k), c = R[0] - float(t1.k) * f;
+              if (c >= 0) complete_missing_cross(A, B, c, D, f, false, k);
+            }
+            continue;
+          }
           // rows (1, h, k): C, E' (hl), F' (kl) by Cramer's rule
           auto d3 = [](float a0, float a1, float a2, float b0, float b1, float b2, float c0, float c1, float c2) {
             return a0 * (b1 * c2 - b2 * c1) - a1 * (b0 * c2 - b2 * c0) + a2 * (b0 * c1 - b1 * c0);

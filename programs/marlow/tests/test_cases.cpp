@@ -312,3 +312,29 @@ TEST_F(MarlowCases, SettingsFileInTheSuiteFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// With LIST the triclinic hits are listed in the run summary: the zone test's
+// "K=" lines first, then the trials' "TRICL. K=" lines, each with a cell the
+// conversion accepted.
+TEST_F(MarlowCases, TriclinicZoneTestAndTrialsListTheirHits) {
+  std::string text = read_file(data_file("triclinic.dat"));
+  text.replace(text.find("TRIC=1,"), 7, "TRIC=1,LIST=1,");
+  write_file("t.dat", text);
+  auto r = run_marlow({"t.dat"}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  std::string sum = read_file("Marlow90_Summary.sum");
+  std::size_t zone = sum.find(" TRICLINIC DOMINANT ZONE TEST");
+  ASSERT_NE(zone, std::string::npos);
+  std::size_t first_zone_hit = sum.find("\nK=", zone), first_trial = sum.find("\nTRICL. K=", zone);
+  ASSERT_NE(first_zone_hit, std::string::npos);
+  ASSERT_NE(first_trial, std::string::npos);
+  EXPECT_LT(first_zone_hit, first_trial);
+  auto v = numbers_after(sum.substr(first_trial), "VOLYM=");
+  ASSERT_FALSE(v.empty());
+  EXPECT_LE(v[0], 300.0);  // within VOL
+  EXPECT_NE(read_file("t.cnd").find(" END OF INDEXING CALCULATIONS"), std::string::npos);
+}
+
+}  // namespace
