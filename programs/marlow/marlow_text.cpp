@@ -35,6 +35,7 @@ void split_file_name(const std::string& full, std::string& base, std::string& fo
   folder = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
   base = cut == std::string::npos ? name : name.substr(cut + 1);
   if (!base.empty() && base.back() == '"') base.pop_back();
+  if (!base.empty() && base.front() == '"') base.erase(0, 1);  // a quoted name without a folder
   if (!folder.empty() && folder.front() == '"') folder.erase(0, 1);
 }
 

@@ -119,6 +119,12 @@ TEST_F(MarlowCases, OutputFilesGoBesideTheInputFile) {
   EXPECT_TRUE(fs::exists("Marlow90_Summary.sum"));
   EXPECT_FALSE(fs::exists("ab.out"));
   EXPECT_NE(read_file("Marlow90_Summary.sum").find("  ==> OUTPUT FILE:            sub/ab.out"), std::string::npos);
+  // a quoted name, as a launcher passes it: the quotes are not part of the names
+  write_file("q.dat", job("CHOICE=3,END*"));
+  r = run_marlow({"\"q.dat\""}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists("q.out"));
+  EXPECT_TRUE(fs::exists("q_marlow.cry"));
 }
 
 // Background points: comments passed over, a line without two numbers
