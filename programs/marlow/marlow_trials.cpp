@@ -389,6 +389,40 @@ bool search_020() {
   return early;
 }
 
+// Zones from the first three lines: line 1 takes the pairs of `first` with
+// |h| >= l, lines 2 and 3 distinct pairs of `rest`; `use` sees every zone
+// with positive parameters.
+template <class Use>
+void for_each_zone(const std::vector<std::pair<int, int>>& first, const std::vector<std::pair<int, int>>& rest, Use use) {
+  for (auto& a : first) {
+    if (std::abs(a.first) < a.second) continue;
+    for (auto& b : rest) {
+      if (b == a) continue;
+      for (auto& c : rest) {
+        if (c == a || c == b) continue;
+        std::pair<int, int> t[3] = {a, b, c};
+        float x = 0, z = 0, e = 0;
+        if (!solve_zone(t, x, z, e) || !(x > 0 && z > 0)) continue;
+        use(x, z, e);
+      }
+    }
+  }
+}
+
+// Ranked insertion into a zone list of at most 25: `before` orders, `same`
+// finds a zone listed already.
+template <class Zone, class Before, class Same>
+void insert_zone(std::vector<Zone>& zones, const Zone& zn, Before before, Same same) {
+  std::size_t pos = zones.size();
+  for (std::size_t i = 0; i < zones.size(); ++i) {
+    if (same(zones[i], zn)) return;
+    if (before(zn, zones[i])) { pos = i; break; }
+  }
+  if (pos >= 25) return;
+  zones.insert(zones.begin() + long(pos), zn);
+  if (zones.size() > 25) zones.pop_back();
+}
+
 void mono_zone_test() {
   const Params& p = run.p;
   write_to({u_summary}, " MONOCLINIC DOMINANT ZONE TEST  ");
@@ -400,46 +434,22 @@ void mono_zone_test() {
                                             {0, 2}, {1, 2}, {-1, 2}, {2, 2}, {-2, 2}};
   auto& Q = run.sinsq_obs;
   auto tol = [&](int j) { return Q[j] <= p.ssqtl ? p.d1 : p.d2; };
-  if (p.use >= 6) {
-    for (auto& a : pairs) {
-      if (std::abs(a.first) < a.second) continue;
-      for (auto& b : pairs) {
-        if (b == a) continue;
-        for (auto& c : pairs) {
-          if (c == a || c == b) continue;
-          std::pair<int, int> t[3] = {a, b, c};
-          float x = 0, z = 0, e = 0;
-          if (!solve_zone(t, x, z, e)) continue;
-          if (!(x > 0 && z > 0)) continue;
-          if (e < 0 && std::fabs(e) > p.d2) continue;
-          if (e <= p.d2) e = 0;
-          bool all = true;
-          for (int j = 4; j <= 6 && all; ++j) {
-            bool in = false;
-            for (auto& hl : pairs) {
-              float qc = float(hl.first * hl.first) * x + float(hl.second * hl.second) * z +
-                         float(hl.first * hl.second) * e;
-              if (std::fabs(qc - Q[j]) <= tol(j)) { in = true; break; }
-            }
-            all = in;
-          }
-          if (!all) continue;
-          Zone zn{std::max(x, z), std::min(x, z), e};
-          bool dup = false;
-          std::size_t pos = zones.size();
-          for (std::size_t i = 0; i < zones.size(); ++i) {
-            const Zone& o = zones[i];
-            if (o.E == zn.E && o.P == zn.P && o.p == zn.p) { dup = true; break; }
-            bool before = zn.E < o.E || (zn.E == o.E && (zn.P > o.P || (zn.P == o.P && zn.p > o.p)));
-            if (before) { pos = i; break; }
-          }
-          if (dup || pos >= 25) continue;
-          zones.insert(zones.begin() + long(pos), zn);
-          if (zones.size() > 25) zones.pop_back();
+  if (p.use >= 6)
+    for_each_zone(pairs, pairs, [&](float x, float z, float e) {
+      if (e < 0 && std::fabs(e) > p.d2) return;
+      if (e <= p.d2) e = 0;
+      for (int j = 4; j <= 6; ++j) {
+        bool in = false;
+        for (auto& hl : pairs) {
+          float qc = float(hl.first * hl.first) * x + float(hl.second * hl.second) * z + float(hl.first * hl.second) * e;
+          if (std::fabs(qc - Q[j]) <= tol(j)) { in = true; break; }
         }
+        if (!in) return;
       }
-    }
-  }
+      insert_zone(zones, Zone{std::max(x, z), std::min(x, z), e},
+                  [](const Zone& n, const Zone& o) { return n.E < o.E || (n.E == o.E && (n.P > o.P || (n.P == o.P && n.p > o.p))); },
+                  [](const Zone& o, const Zone& n) { return o.E == n.E && o.P == n.P && o.p == n.p; });
+    });
   auto triples = index_triples(1, 4, 4, 6, 2);
   for (auto& z : zones) {
     int i = first_unindexed_zone(z.P, z.p, z.E, 1);
@@ -767,32 +777,18 @@ void triclinic_zone_test() {
     float P, p, E, fig;
   };
   std::vector<Zone> zones;
+  std::vector<std::pair<int, int>> first;
+  for (auto& x : pairs)
+    if (psum(x) <= 2) first.push_back(x);
   if (run.n_lines >= 3)
-    for (auto& a : pairs) {
-      if (psum(a) > 2 || std::abs(a.first) < a.second) continue;
-      for (auto& b : pairs) {
-        if (b == a) continue;
-        for (auto& c : pairs) {
-          if (c == a || c == b) continue;
-          std::pair<int, int> t[3] = {a, b, c};
-          float x = 0, z = 0, e = 0;
-          if (!solve_zone(t, x, z, e)) continue;
-          if (!(x > 0 && z > 0)) continue;
-          if (std::fabs(e) <= p.d1) e = 0;
-          Zone zn{std::max(x, z), std::min(x, z), e, 4 * x * z - e * e};
-          bool dup = false;
-          std::size_t pos = zones.size();
-          for (std::size_t i = 0; i < zones.size(); ++i) {
-            const Zone& o = zones[i];
-            if (o.fig == zn.fig && o.P == zn.P && o.p == zn.p) { dup = true; break; }
-            if (zn.fig > o.fig || (zn.fig == o.fig && (zn.P > o.P || (zn.P == o.P && zn.p > o.p)))) { pos = i; break; }
-          }
-          if (dup || pos >= 25) continue;
-          zones.insert(zones.begin() + long(pos), zn);
-          if (zones.size() > 25) zones.pop_back();
-        }
-      }
-    }
+    for_each_zone(first, pairs, [&](float x, float z, float e) {
+      if (std::fabs(e) <= p.d1) e = 0;
+      insert_zone(zones, Zone{std::max(x, z), std::min(x, z), e, 4 * x * z - e * e},
+                  [](const Zone& n, const Zone& o) {
+                    return n.fig > o.fig || (n.fig == o.fig && (n.P > o.P || (n.P == o.P && n.p > o.p)));
+                  },
+                  [](const Zone& o, const Zone& n) { return o.fig == n.fig && o.P == n.P && o.p == n.p; });
+    });
   auto completion = [](int limit) {
     std::vector<Triple> v;
     for (int h = -2; h <= 2; ++h)
