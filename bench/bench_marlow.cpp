@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 void full_run(benchmark::State& state, const char* name) {
   fs::path dir = fs::path(brtl::sys::private_temp_dir()) / (std::string("marlow_") + name);
   fs::create_directories(dir);
-  fs::copy_file(fs::path(MARLOW_DATA) / name, dir / name, fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(BRTL_SOURCE_DIR) / "programs/marlow/tests/data" / name, dir / name, fs::copy_options::overwrite_existing);
   {
     std::ofstream ini(dir / "marlow90.ini");
     ini << "create_PCR_input_file=n\ncreate_CRY_input_file=y\n";

@@ -58,13 +58,14 @@ bool has_numbered_subfolder(std::string_view word) {
 }
 
 // Runs the decompression command on `compressed` into a new file of the
-// private temporary folder; returns its path, or an empty path with the
-// error pair set.
-std::string expand(const fs::path& compressed, const std::string& word, const std::string& numtext) {
+// private temporary folder named after `stem`; returns its path, or an
+// empty path with the error pair set.
+std::string expand(const fs::path& compressed, const std::string& stem) {
+  if (Uncompress_Command.len_trim() == 0) Uncompress_Command = default_uncompress_command;
   std::vector<std::string> argv = command_words(Uncompress_Command.trimmed());
-  fs::path out = sys::unique_temp_file(word + "_" + numtext);
+  fs::path out = sys::unique_temp_file(stem);
   if (out.empty()) {
-    set_instrm_error(" Uncompress_Numor: no temporary file could be made for numor " + numtext);
+    set_instrm_error(" Uncompress_Numor: no temporary file could be made for " + compressed.string());
     return {};
   }
   argv.push_back(compressed.string());
@@ -195,7 +196,7 @@ void Uncompress_Numor(int N, std::string_view I, std::string& file, std::optiona
     fs::path z = plain;
     z += ".Z";
     if (!file_there(z)) return false;
-    std::string out = expand(z, word, numtext);
+    std::string out = expand(z, word + "_" + numtext);
     if (out.empty()) {
       failed = true;
       file.clear();
@@ -228,6 +229,17 @@ void Uncompress_Numor(int N, std::string_view I, std::string& file, std::optiona
   }
   file.clear();
   if (found) found->clear();
+}
+
+void Uncompress_Numor_File(std::string_view compressed, std::string& file) {
+  Init_Err_Instrm_Data();
+  file.clear();
+  const fs::path z = sys::to_path(compressed);
+  if (!file_there(z)) {
+    set_instrm_error(" Uncompress_Numor: the compressed numor " + z.string() + " doesn't exist");
+    return;
+  }
+  file = expand(z, z.stem().string());
 }
 
 void Set_Instrm_Directory(std::optional<std::string_view> W, std::optional<std::string_view> I, std::optional<int> Y,

@@ -53,6 +53,14 @@ void Set_Uncompress_Command(std::string_view command);
 void Uncompress_Numor(int N, std::string_view I, std::string& file, std::optional<int> Y = std::nullopt,
                       std::optional<int> C = std::nullopt, std::string* found = nullptr);
 
+// Expands the compressed numor file `compressed` (a path, Windows separators
+// allowed) with Uncompress_Command (its default when blank) into a new file
+// of the private temporary folder named after the file's stem; `file`
+// receives that path.  The compressed file itself is left as it is.  A
+// missing file or a decompression that cannot start or ends with a non-zero
+// status sets the error pair and leaves `file` blank.
+void Uncompress_Numor_File(std::string_view compressed, std::string& file);
+
 // The cycle folder name of year (two digits) and cycle: "134" for 2013 (or 13), 4.
 std::string cycle_folder_name(int year, int cycle);
 void Cycle_Folder_Name(std::string& name, std::optional<bool> restart = std::nullopt);

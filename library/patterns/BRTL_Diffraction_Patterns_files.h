@@ -41,6 +41,11 @@ void READ_BACKGROUND_FILE(std::string_view filename, std::string_view mode, DIFF
 void Write_Pattern_Free_Format(std::string_view filename, const DIFFRACTION_PATTERN_TYPE& pattern,
                                std::optional<std::span<const bool>> excluded = std::nullopt,
                                std::optional<float> xmin = std::nullopt, std::optional<float> xmax = std::nullopt);
+// The title as a "!" line, then one line of x, y and the standard deviation
+// per point.
+void Write_Pattern_XYSigma(std::string_view filename, const DIFFRACTION_PATTERN_TYPE& pattern,
+                           std::optional<std::span<const bool>> excluded = std::nullopt,
+                           std::optional<float> xmin = std::nullopt, std::optional<float> xmax = std::nullopt);
 void Write_Pattern_Instrument(std::string_view filename, const DIFFRACTION_PATTERN_TYPE& pattern,
                               std::optional<std::span<const bool>> excluded = std::nullopt,
                               std::optional<float> xmin = std::nullopt, std::optional<float> xmax = std::nullopt,

@@ -123,6 +123,22 @@ void Write_Pattern_Free_Format(std::string_view filename, const DIFFRACTION_PATT
   u::close(unit);
 }
 
+void Write_Pattern_XYSigma(std::string_view filename, const DIFFRACTION_PATTERN_TYPE& p,
+                           std::optional<std::span<const bool>> excluded, std::optional<float> xmin,
+                           std::optional<float> xmax) {
+  const int unit = open_for_writing(filename);
+  if (unit < 0) return;
+  const Range r = range_of(p, xmin, xmax);
+  u::write_line(unit, "! " + p.Title.tstr());
+  if (r.n >= r.c && r.n >= 1) {
+    const std::vector<float> y = intensities(p, excluded, r);
+    for (int i = r.c; i <= r.n; ++i)
+      u::write_line(unit, f::format_line("(3f14.5)", {p.X[static_cast<std::size_t>(i - 1)],
+                                                       y[static_cast<std::size_t>(i - 1)], deviation(p, i)}));
+  }
+  u::close(unit);
+}
+
 void Write_Pattern_Instrument(std::string_view filename, const DIFFRACTION_PATTERN_TYPE& p,
                               std::optional<std::span<const bool>> excluded, std::optional<float> xmin,
                               std::optional<float> xmax, bool sigma) {

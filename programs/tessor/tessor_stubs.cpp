@@ -10,19 +10,6 @@
 
 namespace tessor {
 
-void VOLUME_CALCULATION(std::string_view) {
-  CREATE_CELL_OBJECT();
-  UNIT_CELL.volume = CRYSTAL_CELL.CellVol;
-  UNIT_CELL.volume_ESD = CRYSTAL_CELL.Vol_Std;
-}
-
-void SPACE_GROUP_INFO() {
-  std::string s(brtl::trim(SPG_SYMBOL.view()));
-  SPG_INIT();
-  if (s.empty() || s == "???") return;
-  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(s, SPG);
-}
-
 void CALCUL_THETA() {}
 void DENSITY_CALCULATION() {}
 void MOLECULAR_WEIGHT() {}
@@ -46,7 +33,6 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int, std::string&) {}
 void GET_HM_FROM_CIF_FILE(int, std::string&) {}
 void WRITE_CIF_FILE(std::string_view) {}
 void WRITE_WAVE_FEATURES() {}
-void WRITE_SUPERCELL() {}
 void GET_UEQ_C_MIN_MAX() {}
 void GET_CRYSTAL_SIZE_MIN_MAX() {}
 void CRYSTAL_VOLUME_CALCULATION(std::string_view) {}

@@ -1,18 +1,17 @@
 // Calculations, listings and CIF routines that the structure input calls and
 // that other areas of the calculator own.  Until their owners build them they
 // list nothing and write no file; those that only fill the job state do so
-// quietly (the cell volume, the space group, the species check).
+// quietly (the species check).  The cell and space-group routines are in
+// calculations/tessor_calculations.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "tessor_calculations.h"
+
 namespace tessor {
 
-// Cell record and volume from CELL_PARAM ("out": listed; here never).
-void VOLUME_CALCULATION(std::string_view option);
-// CURRENT_SPACE_GROUP from SPACE_GROUP_SYMBOL (number 0 when none).
-void SPACE_GROUP_INFO();
 // Theta of the loaded reflections.
 void CALCUL_THETA();
 void DENSITY_CALCULATION();
@@ -24,7 +23,6 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& crystal_system);
 void GET_HM_FROM_CIF_FILE(int unit, std::string& hm_symbol);
 void WRITE_CIF_FILE(std::string_view item);
 void WRITE_WAVE_FEATURES();
-void WRITE_SUPERCELL();
 void GET_UEQ_C_MIN_MAX();
 void GET_CRYSTAL_SIZE_MIN_MAX();
 void CRYSTAL_VOLUME_CALCULATION(std::string_view option);

@@ -35,28 +35,43 @@ struct RunOutput {
   std::string screen;
 };
 
+// Runs argv[0] with the arguments argv[1..] and the environment `env`
+// (this process's when empty), standard input read from `stdin_file`,
+// standard output and error written to `stdout_file`; returns its exit
+// status (128 + the signal number when it was killed, -1 when it could not
+// be started).
+inline int spawn_and_wait(std::vector<std::string> argv, const std::string& stdin_file,
+                          const std::string& stdout_file, std::vector<std::string> env = {}) {
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<char*> cenv;
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, stdin_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), env.empty() ? environ : cenv.data()) == 0) {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  return status;
+}
+
 // argv[0] is the program's path.  The typed text goes to `input_file`, the
 // screen to `screen_file`; both files stay in the folder.
 inline RunOutput run_argv_with_input(std::vector<std::string> argv, const std::string& input,
                                      const std::string& input_file = "stdin.txt",
                                      const std::string& screen_file = "stdout.txt") {
   write_file(input_file, input);
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, input_file.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, screen_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid = 0;
   RunOutput r;
-  if (posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, cargv.data(), environ) == 0) {
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  }
-  posix_spawn_file_actions_destroy(&fa);
+  r.status = spawn_and_wait(std::move(argv), input_file, screen_file);
   r.screen = read_file(screen_file);
   return r;
 }

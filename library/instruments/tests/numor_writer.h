@@ -252,4 +252,60 @@ inline Writer with_header_I(Writer w, const std::vector<int>& values) {
   return w;
 }
 
+// An Osprey numor of the whole detector (128 tubes of 128 cells): point j
+// (from 1) at the detector angle angles[j-1] (degrees) with the monitor
+// monitors[j-1]; entry e (from 1) of point j holds count(e, j).
+template <class Count>
+inline Writer osprey_detector(int numor, const std::vector<float>& angles, const std::vector<float>& monitors,
+                              Count count, float t_samp = 10.2f, const std::string& title = "Osprey title") {
+  Writer w;
+  const int nframes = static_cast<int>(angles.size());
+  w.R(numor);
+  w.A(a1_text("Osprey"));
+  std::string a2(80, ' ');
+  a2.replace(0, title.size(), title);
+  a2.replace(72, 6, "2theta");
+  w.A(a2);
+  w.S({1, 2, 3, 4, 0, 6});
+  w.I(header_I(1, nframes, 16384));
+  w.F(header_F(2.52f, 10.0f, t_samp));
+  std::vector<int> cnt(16384);
+  for (int f = 1; f <= nframes; ++f) {
+    w.F({1000.0f, monitors[static_cast<std::size_t>(f - 1)], 77.0f, 1000.0f * angles[static_cast<std::size_t>(f - 1)]});
+    for (int e = 1; e <= 16384; ++e) cnt[static_cast<std::size_t>(e - 1)] = count(e, f);
+    w.I(cnt);
+  }
+  return w;
+}
+
+// A single-crystal numor of an instrument of numor blocks (Lanner, Saker):
+// the 50 header reals as given (1-3 lower hkl, 4-8 phi, chi, omega, gamma,
+// psi, 9-17 UB by rows, 18 wavelength, 22-24 upper hkl, 46-50 conditions),
+// the scan type, and per frame an F block (time ms, monitor, total, the
+// scanned angle in millidegrees) and an I block of npixels counts
+// count(p, f).
+template <class Count>
+inline Writer sxtal_numor(const std::string& inst, int numor, const std::vector<float>& header, int nframes,
+                          int npixels, const std::vector<float>& scanned, Count count,
+                          const std::string& scan = "omega", const std::string& title = "Crystal title") {
+  Writer w;
+  w.R(numor);
+  w.A(a1_text(inst));
+  std::string a2(80, ' ');
+  a2.replace(0, title.size(), title);
+  a2.replace(72, scan.size(), scan);
+  w.A(a2);
+  std::vector<int> hi = header_I(1, nframes, npixels);
+  hi[1] = 2;  // area detector
+  w.I(hi);
+  w.F(header);
+  std::vector<int> c(static_cast<std::size_t>(npixels));
+  for (int f = 1; f <= nframes; ++f) {
+    w.F({1000.0f, 5000.0f, 77.0f, 1000.0f * scanned[static_cast<std::size_t>(f - 1)]});
+    for (int p = 1; p <= npixels; ++p) c[static_cast<std::size_t>(p - 1)] = count(p, f);
+    w.I(c);
+  }
+  return w;
+}
+
 }  // namespace numor_writer

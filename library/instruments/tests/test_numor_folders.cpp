@@ -280,3 +280,38 @@ TEST_F(Folders, CountFrameLines) {
   EXPECT_EQ(H, 0);
   EXPECT_EQ(L, 1);
 }
+
+TEST_F(Folders, CompressedFileExpandedByPath) {
+  // A folder whose name holds blanks, a quote and a semicolon reaches the
+  // command as one argument; the copy lands in the private temporary folder.
+  const fs::path dir = fs::path("odd name; \"x\" & y");
+  fs::create_directories(dir);
+  const fs::path z = dir / "000123.Z";
+  fs::copy_file(fs::path(BRTL_TEST_DATA) / "osprey_000123.Z", z);
+  write_file(dir / "000123.keep", "a user file beside the numor\n");
+  Set_Uncompress_Command("gzip -dc");
+  std::string file;
+  Uncompress_Numor_File(z.string(), file);
+  EXPECT_FALSE(err_instrm) << err_instrm_mess.tstr();
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(fs::path(file).parent_path(), sys::private_temp_dir());
+  EXPECT_EQ(fs::path(file).filename().string().rfind("000123-", 0), 0u);
+  EXPECT_EQ(slurp(file), slurp(std::string(BRTL_TEST_DATA) + "/osprey_000123.txt"));
+  EXPECT_TRUE(fs::exists(z));
+  EXPECT_TRUE(fs::exists(dir / "000123.keep"));
+
+  struct Case {
+    const char* what;
+    std::string path, command;
+  };
+  write_file("bad.Z", "not compressed\n");
+  for (const Case& c : {Case{"missing file", "none/000001.Z", "gzip -dc"},
+                        Case{"corrupt data", "bad.Z", "gzip -dc"},
+                        Case{"no such program", z.string(), "brtl-no-such-archiver -x"}}) {
+    Set_Uncompress_Command(c.command);
+    file = "junk";
+    Uncompress_Numor_File(c.path, file);
+    EXPECT_TRUE(err_instrm) << c.what;
+    EXPECT_EQ(file, "") << c.what;
+  }
+}

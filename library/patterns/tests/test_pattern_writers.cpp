@@ -117,3 +117,28 @@ TEST(Writers, TimeOfFlightHighCountsAndOpenFailure) {
   Write_Pattern_XYData("nodir/x.xy", p);
   EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error opening the file: nodir/x.xy for writing!");
 }
+
+TEST(Writers, XYSigmaColumnsRangeAndRoundTrip) {
+  DIFFRACTION_PATTERN_TYPE p = sample(20);
+  bool ex[20] = {};
+  ex[5] = true;
+  Write_Pattern_XYSigma("s.xys", p, std::span<const bool>(ex, 20), 10.5f, 14.0f);
+  ASSERT_FALSE(err_diffpatt);
+  auto l = read_lines("s.xys");
+  ASSERT_EQ(l.size(), 9u);  // the title, then 10.5 to 14.0 in steps of 0.5
+  EXPECT_EQ(l[0], "! written pattern");
+  char want[64];
+  std::snprintf(want, sizeof want, "%14.5f%14.5f%14.5f", 10.5, static_cast<double>(p.Y[1]),
+                std::sqrt(static_cast<double>(p.Sigma[1])));
+  EXPECT_EQ(l[1], want);
+  // the excluded point is the mean of its neighbours
+  std::snprintf(want, sizeof want, "%14.5f%14.5f", 12.5, 0.5 * static_cast<double>(p.Y[4] + p.Y[6]));
+  EXPECT_EQ(l[5].substr(0, 28), want);
+  DIFFRACTION_PATTERN_TYPE back;
+  Read_Pattern_File("s.xys", back, "XYSIGMA");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(back.Npts, 8);
+  EXPECT_FLOAT_EQ(back.X[0], 10.5f);
+  Write_Pattern_XYSigma("nodir/s.xys", p);
+  EXPECT_EQ(err_diffpatt_mess.trimmed(), " Error opening the file: nodir/s.xys for writing!");
+}

@@ -15,7 +15,7 @@ namespace marlow_test {
 using brtl_test::read_file;
 using brtl_test::write_file;
 
-inline std::string data_file(const std::string& name) { return std::string(MARLOW_DATA) + "/" + name; }
+inline std::string data_file(const std::string& name) { return std::string(BRTL_TEST_DATA) + "/" + name; }
 inline void copy_data(const std::string& name, const std::string& as = "") {
   write_file(as.empty() ? name : as, read_file(data_file(name)));
 }
@@ -23,7 +23,7 @@ inline void copy_data(const std::string& name, const std::string& as = "") {
 // Runs marlow90 under a time limit (a run that never ends fails the test
 // instead of hanging it); no suite folder unless the test sets one.
 inline brtl_test::RunOutput run_marlow(const std::vector<std::string>& args, const std::string& input = "") {
-  std::vector<std::string> argv{"/usr/bin/timeout", "120", MARLOW_EXE};
+  std::vector<std::string> argv{"/usr/bin/timeout", "120", MARLOW90_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
   return brtl_test::run_argv_with_input(argv, input);
 }

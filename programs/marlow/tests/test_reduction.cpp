@@ -12,7 +12,7 @@ namespace {
 const char* bravais[15] = {"", "cF", "hR", "cP", "cI", "tI", "oI", "mC", "tP", "hP", "oC", "aP", "oF", "oP", "mP"};
 
 TEST(Reduction, MatchesCctbxNiggliCellAndLatticeSymmetry) {
-  std::ifstream in(std::string(MARLOW_DATA) + "/reduction_cases.txt");
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/reduction_cases.txt");
   ASSERT_TRUE(in.good());
   std::string line;
   int cases = 0;

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "brtl_stop.h"
 #include "brtl_test_run.h"
@@ -68,7 +71,51 @@ struct ThrowOnStop {
   ~ThrowOnStop() { brtl::set_stop_handler(old); }
 };
 
-// What the structure keywords CELL and SPGR show.
+// A line as the calculator writes it on the screen (blank lines as three blanks).
+inline std::string info_line(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos ? "   \n" : "  " + text + "\n";
+}
+
+// The listing that follows a CELL keyword of a cell whose three angles are
+// 90 degrees (cubic when the lengths are equal, else orthorhombic) with no
+// space group given yet.
+inline std::string cell_listing(std::initializer_list<double> v) {
+  std::vector<double> c(v);
+  char b[64];
+  auto num = [&](const char* f, double x) {
+    std::snprintf(b, sizeof b, f, x);
+    return std::string(b);
+  };
+  const bool cubic = c[0] == c[1] && c[1] == c[2];
+  std::string s = info_line(" ") + info_line("          Crystallographic unit cell ") +
+                  info_line("          --------------------------") + info_line(" ") +
+                  info_line(std::string("            >>> Crystal system:  ") + (cubic ? "cubic" : "orthorhombic")) +
+                  info_line("            >>> Bravais lattice: unknown") + info_line("") +
+                  info_line("            >>> Direct cell parameters:  ");
+  const char* lab[6] = {"                 .     a = ", "                 .     b = ", "                 .     c = ",
+                        "                 .  alfa = ", "                 .  beta = ", "                 . gamma = "};
+  for (int i = 0; i < 6; ++i) s += info_line(lab[i] + num("%12.5f", c[static_cast<std::size_t>(i)]) + (i < 3 ? " A" : " deg."));
+  const double vol = c[0] * c[1] * c[2];
+  s += info_line("") + info_line("                 . unit cell volume : " + num("%15.2f", vol) + " A3") + info_line("") +
+       info_line("            >>> Reciprocal cell parameters:  ");
+  const char* rl[6] = {"                 .     a* = ", "                 .     b* = ", "                 .     c* = ",
+                       "                 .  alfa* = ", "                 .  beta* = ", "                 . gamma* = "};
+  for (int i = 0; i < 3; ++i) s += info_line(rl[i] + num("%10.5f", 1.0 / c[static_cast<std::size_t>(i)]) + " (A-1)");
+  for (int i = 3; i < 6; ++i) s += info_line(rl[i] + num("%10.5f", 90.0) + " (deg-1)");
+  return s + info_line("") + info_line("                 . reciprocal volume = " + num("%10.5f", 1.0 / vol) + " A-3") +
+         info_line("");
+}
+
+// The summary that follows SPGR P 1.
+inline std::string p1_summary() {
+  return info_line("") + info_line("          > HM symbol : P 1                 ") + info_line("                 IT # :   1") +
+         info_line("              centric : no") + info_line("               chiral : yes") +
+         info_line(" general multiplicity :   1") + info_line("") +
+         info_line("    Enter SG_INFO [ALL] keyword for more details about selected space group.") + info_line("");
+}
+
+// What the structure keywords CELL and SPGR show, with the cell listing and
+// the group summary that follow them.
 inline std::string shown_cell(std::initializer_list<double> v) {
   std::string s = "   \n    > CELL PARAMETERS: ";
   char b[16];
@@ -76,9 +123,42 @@ inline std::string shown_cell(std::initializer_list<double> v) {
     std::snprintf(b, sizeof b, "%12.5f", x);
     s += b;
   }
-  return s + "\n";
+  return s + "\n" + cell_listing(v);
 }
-inline std::string shown_spgr(const std::string& g) { return "   \n    > SPACE GROUP : " + g + "\n"; }
+inline std::string shown_spgr(const std::string& g) {
+  return "   \n    > SPACE GROUP : " + g + "\n" + (g == "P 1" ? p1_summary() : std::string());
+}
+
+// A test run in a folder of its own, named by the prefix and the test, made
+// empty first; the current folder is given back afterwards.
+struct OwnFolder : ::testing::Test {
+  std::filesystem::path old_dir, dir;
+  std::string prefix;
+  explicit OwnFolder(std::string p) : prefix(std::move(p)) {}
+  void SetUp() override {
+    old_dir = std::filesystem::current_path();
+    dir = old_dir / (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+  }
+  void TearDown() override { std::filesystem::current_path(old_dir); }
+};
+
+// The lines of a text, each without its line end.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return out;
+}
 
 using brtl_test::RunOutput;
 

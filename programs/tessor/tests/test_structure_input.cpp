@@ -112,7 +112,7 @@ TEST_F(StructureInput, BadCellsAreRejectedAndTheCellHeldStays) {
       {"CELL 5 6 7 90 90", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
       {"CELL", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
       {"CELL 5 A 7", "   >> Error reading file at line: CELL !"},
-      {"CELL MY.DATA.P4P", "  > CELL from a .P4P file: not available in this build."},
+      {"CELL MY.DATA.P4P", "   >>> Problem reading P4P file <<<"},
       {"CELL NOWHERE.INS", " >>> NOWHERE.INS does not exist !"},
   };
   for (const Row& r : rows) {
@@ -755,16 +755,8 @@ TEST_F(StructureInput, PcrAndCelFiles) {
 // ---------------------------------------------------------------------------
 // The program as a user runs it.
 
-struct StructureRun : ::testing::Test {
-  fs::path old_dir, dir;
-  void SetUp() override {
-    old_dir = fs::current_path();
-    dir = old_dir / (std::string("structure_run_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  void TearDown() override { fs::current_path(old_dir); }
+struct StructureRun : tessor_test::OwnFolder {
+  StructureRun() : OwnFolder("structure_run_") {}
 };
 
 // What follows the banner of the log.
@@ -779,14 +771,18 @@ TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
                           "UNIT 8 16\nwave abc\nfoo 1\nspgr F d -3 m\nSFAC C\n");
   auto r = tessor_test::run_tessor({"job.qbf"});
   const std::string expected =
-      "  Input TESSOR file: job.qbf\n"
+      std::string("  Input TESSOR file: job.qbf\n"
       "   \n   \n      >> Input command: CELL 5.43 5.43 5.43 90 90 90\n   \n"
-      "   \n    > CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000    90.00000    90.00000\n"
+      "   \n    > CELL PARAMETERS:      5.43000     5.43000     5.43000    90.00000    90.00000    90.00000\n") +
+      tessor_test::cell_listing({5.43, 5.43, 5.43, 90, 90, 90}) +
       "   \n      >> Input command: SFAC SI O\n   \n   \n    > SFAC SI O\n    > UNIT 8 16\n   \n"
       "   \n      >> Input command: WAVE ABC\n   \n \n   >> Error reading file at line: WAVE !\n \n"
       "     >> in file job.qbf, line 7\n   \n"
       "   \n      >> Input command: FOO 1\n   \n   \n    > Unknown FOO keyword !\n   \n"
       "   \n      >> Input command: SPGR F D -3 M\n   \n   \n    > SPACE GROUP : F D -3 M\n"
+      "   \n            > HM symbol : F d -3 m            \n                   IT # : 227\n"
+      "                centric : yes (-1 at origin)\n   general multiplicity : 192\n   \n"
+      "      Enter SG_INFO [ALL] keyword for more details about selected space group.\n   \n"
       "   \n      >> Input command: SFAC C\n   \n   \n    > SFAC C\n    ! UNIT string is missing ! \n"
       "     >> in file job.qbf, line 10\n   \n   \n";
   EXPECT_EQ(after(r.screen, "  Input TESSOR file").substr(0, expected.size()), expected) << r.screen;

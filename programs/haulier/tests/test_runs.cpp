@@ -1,0 +1,450 @@
+// Haulier run as a user runs it: arguments, instruction files, typed input,
+// the committed and the written numors; screen, log and files compared with
+// golden texts and with the values of tools/make_haulier_oracles.py.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "haulier_fixtures.h"
+#include "haulier_test_util.h"
+
+namespace {
+
+using namespace haulier_test;
+namespace fs = std::filesystem;
+
+const std::string finish = "\n => Press <enter> to finish \n";
+
+void copy_committed_osprey(const fs::path& dir, bool compressed) {
+  fs::create_directories(dir);
+  if (compressed) fs::copy_file(fs::path(NUMOR_DATA) / "osprey_000123.Z", dir / "000123.Z");
+  else fs::copy_file(fs::path(NUMOR_DATA) / "osprey_000123.txt", dir / "000123");
+}
+
+// The oracle values: lines "name index value" of the committed file.
+std::map<std::string, std::vector<double>> oracle() {
+  std::map<std::string, std::vector<double>> m;
+  std::stringstream s(golden("haulier_oracle.txt"));
+  std::string name;
+  int index = 0;
+  double value = 0.0;
+  std::string line;
+  while (std::getline(s, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::stringstream l(line);
+    l >> name >> index >> value;
+    auto& v = m[name];
+    if (static_cast<int>(v.size()) <= index) v.resize(static_cast<std::size_t>(index) + 1, 0.0);
+    v[static_cast<std::size_t>(index)] = value;
+  }
+  return m;
+}
+
+// The numeric lines of a pattern file (three columns), after its header.
+std::vector<std::array<double, 3>> xys_points(const std::string& text) {
+  std::vector<std::array<double, 3>> v;
+  for (const auto& l : lines_of(text)) {
+    std::stringstream s(l);
+    std::array<double, 3> p{};
+    if (l.empty() || l[0] == '!' || !(s >> p[0] >> p[1] >> p[2])) continue;
+    std::string rest;
+    if (s >> rest) continue;
+    v.push_back(p);
+  }
+  return v;
+}
+
+TEST(Fixtures, NumorsAsWritten) {
+  // The folder of this test keeps the numors for the oracle script.
+  write_merlin(".");
+  write_osprey(".");
+  write_lanner(".");
+  EXPECT_TRUE(fs::exists("004001") && fs::exists("005001"));
+}
+
+TEST(Runs, WithoutArgumentsTheHelpText) {
+  const RunOutput r = run_haulier({});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen, golden("help_text.txt") + finish);
+  EXPECT_EQ(lines_of(golden("help_text.txt")).size(), 71u);
+  EXPECT_FALSE(fs::exists("haulier.log"));
+}
+
+TEST(Runs, RefusedOptionsShowTheHelpAndFail) {
+  fs::create_directories("data");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"-ins", "osprey", "-dir", "data", "-num", "5", "-foo", "12"}, " => Message Error:  Command line: -foo 12\n"},
+      {{"-ins", "osprey", "-dir", "data", "-num", "100", "110", "0"},
+       " => Message Error: The step between numors cannot be zero!\n"},
+      {{"-ins", "osprey", "-dir", "data", "-num", "1000000"},
+       " => Message Error: Numors numbers above 999999 are not valid!\n"},
+      {{"-ins", "osprey", "-dir", "data", "-num", "5", "-dex", "0", "3"},
+       " => Message Error: The detector numbers of -dex must lie from 1 to 128!\n"},
+      {{"osprey"}, " => Message Error: Not valid arguments on the command line\n"},
+  };
+  for (const Case& c : cases) {
+    const RunOutput r = run_haulier(c.args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    std::string line;
+    for (const auto& a : c.args) line += (line.empty() ? "" : " ") + a;
+    const std::string head = "\n => PROGRAM  Haulier running ... \n\n";
+    EXPECT_EQ(r.screen, head + c.message + golden("help_text.txt") + " => The input cmdline was: " + line + "\n" + finish)
+        << c.message;
+  }
+}
+
+TEST(Runs, InformationFromTheCompressedNumor) {
+  copy_committed_osprey("data dir", true);
+  archiver_folder();
+  const auto before = files_below(".");
+  const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "data dir", "-num", "122", "124", "-inf", "-yc", "2014",
+                                   "3"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen, golden("info_osprey_screen.txt"));
+  EXPECT_EQ(read_file("info_data_osprey.inf"), golden("info_data_osprey.inf"));
+  EXPECT_EQ(masked(read_file("haulier.log")), golden("info_osprey_haulier.log"));
+  // Nothing was expanded into the data folder or the current folder.
+  auto after = files_below(".");
+  std::vector<std::string> expected = before;
+  expected.push_back("haulier.log");
+  expected.push_back("info_data_osprey.inf");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(after, expected);
+}
+
+TEST(Runs, PlainAndCompressedNumorsReadAlike) {
+  copy_committed_osprey("plain", false);
+  copy_committed_osprey("packed", true);
+  run_haulier({"-ins", "osprey", "-dir", "plain", "-num", "123", "-inf"});
+  const std::string plain = read_file("info_data_osprey.inf");
+  run_haulier({"-ins", "osprey", "-dir", "packed", "-num", "123", "-inf"});
+  EXPECT_EQ(read_file("info_data_osprey.inf"), plain);
+  EXPECT_NE(plain.find("     123  Osprey title"), std::string::npos);
+}
+
+TEST(Runs, AddedMerlinPatternMatchesTheOracle) {
+  fs::create_directories("data");
+  write_merlin("data");
+  const RunOutput r =
+      run_haulier({"-ins", "Merlin", "-dir", "data", "-num", "1001", "1003", "-add", "-nor", "1000", "-cod", "mrl"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string text = read_file("mrl_0001.xys");
+  const auto lines = lines_of(text);
+  ASSERT_GE(lines.size(), 12u) << r.screen;
+  EXPECT_EQ(lines[0], "XYDATA");
+  EXPECT_EQ(lines[1].rfind("TITLE Merlin title", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 36), "Numors added from    1001 to    1003");
+  EXPECT_EQ(lines[2], "COND: neutrons_cw-2theta-Merlin");
+  const auto o = oracle();
+  const auto& y = o.at("merlin_y");
+  const auto& s = o.at("merlin_sigma");
+  const auto pts = xys_points(text);
+  ASSERT_EQ(pts.size(), y.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    EXPECT_NEAR(pts[i][0], 10.0 + 0.2 * static_cast<double>(i), 1e-4) << i;
+    EXPECT_NEAR(pts[i][1], y[i], 1e-4 * y[i]) << i;
+    EXPECT_NEAR(pts[i][2], s[i], 1e-4 * s[i]) << i;
+  }
+  EXPECT_EQ(masked(read_file("haulier.log")), golden("merlin_haulier.log"));
+}
+
+TEST(Runs, GroupsNamesFormatsAndTheBufferFile) {
+  fs::create_directories("data");
+  for (int k = 0; k < 7; ++k) {
+    nw::Writer w = nw::merlin(1001 + k, 10, 1.594f, 10.0f, 1000.0f, k);
+    w.save("data/" + std::string("00100") + std::to_string(1 + k));
+  }
+  // Seven numors, one file each: the buffer file lists them.
+  RunOutput r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1007", "-cod", "m", "-fmt", "2"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  std::string listed;
+  for (int k = 1; k <= 7; ++k) listed += "m_00100" + std::to_string(k) + ".dat\n";
+  EXPECT_EQ(read_file("m.buf"), listed);
+  EXPECT_NE(read_file("m_001001.dat").find("! Npoints TSample  TSetting Variance    Norm-Monitor           Monitor"),
+            std::string::npos);
+  // Blocks of three: two files, the seventh numor is read but not written;
+  // five files or fewer make no buffer file.
+  fs::remove("m.buf");
+  r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1007", "-add", "N", "3", "-cod", "b", "-fmt",
+                   "0", "-det", "4"});
+  EXPECT_TRUE(fs::exists("b_0001_Det_004.dat"));
+  EXPECT_TRUE(fs::exists("b_0002_Det_004.dat"));
+  EXPECT_FALSE(fs::exists("b_0003_Det_004.dat"));
+  EXPECT_FALSE(fs::exists("b.buf"));
+  EXPECT_EQ(read_file("b_0001_Det_004.dat").substr(0, 2), "! ");
+  EXPECT_NE(read_file("haulier.log").find(" => Number of files to be created by adding:      3 numors at a time:     2\n"),
+            std::string::npos);
+  // The temperature label: equal names get a "p".
+  r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1002", "-lab", "T", "-cod", "t", "-zer", "0.05"});
+  EXPECT_TRUE(fs::exists("t_001001_5p5K.xys")) << r.screen;
+  EXPECT_TRUE(fs::exists("t_001002_5p5K.xys"));
+  const auto pts = xys_points(read_file("t_001001_5p5K.xys"));
+  ASSERT_FALSE(pts.empty());
+  EXPECT_NEAR(pts[0][0], 10.05, 1e-5);
+}
+
+TEST(Runs, TemperatureWindows) {
+  fs::create_directories("data");
+  const float temps[] = {10.0f, 10.5f, 14.0f};
+  for (int k = 0; k < 3; ++k) {
+    nw::Writer w = nw::merlin(1001 + k, 10, 1.594f, 10.0f, 1000.0f, k);
+    const std::string from = "  5.50000000E+00";  // the sample temperature of the writer
+    char b[32];
+    std::snprintf(b, sizeof b, "%16.8E", static_cast<double>(temps[k]));
+    const std::size_t p = w.out.find(from, w.out.find(from) + 1);  // after the regulation temperature
+    ASSERT_NE(p, std::string::npos);
+    w.out.replace(p, from.size(), b);
+    w.save("data/00100" + std::to_string(1 + k));
+  }
+  RunOutput r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1003", "-add", "T", "1", "-cod", "w"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists("w_0001.xys"));
+  EXPECT_TRUE(fs::exists("w_0002.xys"));
+  EXPECT_FALSE(fs::exists("w_0003.xys"));
+  const std::string log = read_file("haulier.log");
+  EXPECT_NE(log.find("      Numor: 001002  Interval:     1 Temperature(K):   10.500"), std::string::npos) << log;
+  EXPECT_NE(log.find("      Numor: 001003  Interval:     2 Temperature(K):   14.000"), std::string::npos);
+  // A window of 0.5 K leaves 10.5 K exactly on an edge: no file, a warning, failure.
+  fs::remove("w_0001.xys");
+  r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1003", "-add", "T", "0.5", "-cod", "w"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(fs::exists("w_0001.xys"));
+  EXPECT_NE(r.screen.find(" => Message Error: Some Numors weren't selected to be added in a particular range\n"
+                          "    Numor: 001001  Interval:     1\n    Numor: 001002  Interval:     0\n"),
+            std::string::npos)
+      << r.screen;
+}
+
+TEST(Runs, SkipModeLeavesOutTheMultiples) {
+  fs::create_directories("data");
+  for (int m = 1001; m <= 1007; ++m) nw::merlin(m, 10, 1.594f, 10.0f, 1000.0f).save("data/00" + std::to_string(m));
+  // 1001..1007 without the multiples of 3 (1002 and 1005).
+  const RunOutput r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1007", "-3", "-cod", "s"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  for (int m : {1001, 1003, 1004, 1006, 1007}) EXPECT_TRUE(fs::exists("s_00" + std::to_string(m) + ".xys")) << m;
+  for (int m : {1002, 1005}) EXPECT_FALSE(fs::exists("s_00" + std::to_string(m) + ".xys")) << m;
+  // A positive step: every third numor from the first.
+  run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1007", "3", "-cod", "e"});
+  for (int m = 1001; m <= 1007; ++m)
+    EXPECT_EQ(fs::exists("e_00" + std::to_string(m) + ".xys"), (m - 1001) % 3 == 0) << m;
+}
+
+TEST(Runs, MissingAndUnreadableNumorsAreSkipped) {
+  fs::create_directories("data");
+  nw::merlin(1001, 10, 1.594f, 10.0f, 1000.0f).save("data/001001");
+  write_file("data/001003", "not a numor\n");
+  nw::merlin(1004, 10, 1.594f, 10.0f, 1000.0f).save("data/001004");
+  const RunOutput r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1004", "-cod", "x"});
+  EXPECT_EQ(r.status, 0);
+  const std::string sep(1, fs::path::preferred_separator);
+  EXPECT_NE(r.screen.find(" => Message Error: The Numor data" + sep + "001002 doesn't exist\n"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("(numor data" + sep + "001003)"), std::string::npos) << r.screen;
+  EXPECT_TRUE(fs::exists("x_001001.xys"));
+  EXPECT_TRUE(fs::exists("x_001004.xys"));
+  EXPECT_NE(read_file("haulier.log").find(" => Allocated arrays for:      2 numors"), std::string::npos);
+  // Listed: the unreadable numor gets its short line, the missing one none.
+  run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1004", "-inf"});
+  const auto info = lines_of(read_file("info_data_merlin.inf"));
+  ASSERT_EQ(info.size(), 7u);
+  EXPECT_EQ(info[4].substr(0, 22), "    1001  Merlin title");
+  EXPECT_EQ(info[5].substr(0, 10), "    1003  ");
+  EXPECT_LE(info[5].size(), 76u);
+  EXPECT_EQ(info[6].substr(0, 10), "    1004  ");
+}
+
+TEST(Runs, InstructionFiles) {
+  fs::create_directories("data");
+  write_merlin("data");
+  struct Case {
+    std::string text;
+    int status;
+    std::string screen_part;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {
+      // three lines joined by "&": one command, one processed line
+      {"-ins merlin -dir data &\n   -num 1001 1003 &  dropped\n-add -cod j\n", 0,
+       " => Number of processed lines:  1\n => No more lines in job.txt to process\n", {"j_0001.xys"}},
+      // two commands, a comment line passed over
+      {"-ins merlin -dir data -num 1001 -cod a\n! a note\n-ins merlin -dir data -num 1002 -cod b\n", 0,
+       " => Number of processed lines:  2\n", {"a_001001.xys", "b_001002.xys"}},
+      // the information command ends the run
+      {"-ins merlin -dir data -num 1001 -inf\n-ins merlin -dir data -num 1002 -cod c\n", 0,
+       " => The information about read Numors are in file: info_data_merlin.inf\n", {"info_data_merlin.inf"}},
+      {"", 1, " => Message Error:  Problems reading the instructions to run the program!\n", {}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& f : files_below("."))
+      if (f.rfind("data", 0) != 0) fs::remove(f);
+    write_file("job.txt", c.text);
+    const RunOutput r = run_haulier({"-fil", "job.txt"});
+    EXPECT_EQ(r.status, c.status) << c.text << r.screen;
+    EXPECT_NE(r.screen.find(c.screen_part), std::string::npos) << c.text << r.screen;
+    for (const auto& f : c.files) EXPECT_TRUE(fs::exists(f)) << c.text << f;
+  }
+  EXPECT_FALSE(fs::exists("c_001002.xys"));
+  // The file itself: missing name, missing file.
+  RunOutput r = run_haulier({"-fil"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" Need the name of the file for Instructions!!"), std::string::npos);
+  r = run_haulier({"-fil", "none.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" File with instructions to run the program not found!"), std::string::npos);
+  // A folder whose name holds "-fil" is a folder, not an instruction file.
+  fs::create_directories("my-files");
+  nw::merlin(1001, 10, 1.594f, 10.0f, 1000.0f).save("my-files/001001");
+  r = run_haulier({"-ins", "merlin", "-dir", "my-files", "-num", "1001", "-cod", "f", "-nor", "1e-5"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists("f_001001.xys"));
+  EXPECT_NE(read_file("haulier.log").find("-dir \"my-files\" -num 1001 -cod f -nor 1e-5"), std::string::npos);
+  // A redirection sign ends the options.
+  r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "-cod", "r", ">", "-foo"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists("r_001001.xys"));
+}
+
+TEST(Runs, WaitEndsAtTheEndOfInput) {
+  // Finish_Program reads one line: with typed input it takes the line, at
+  // the end of input it ends as well (the runs above have empty input).
+  const RunOutput r = run_haulier({}, "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen.substr(r.screen.size() - finish.size()), finish);
+}
+
+// The little-endian int32 values of a file.
+std::vector<std::int32_t> int32s(const std::string& bytes) {
+  std::vector<std::int32_t> v(bytes.size() / 4);
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    std::uint32_t u = 0;
+    for (int b = 3; b >= 0; --b) u = (u << 8) | static_cast<unsigned char>(bytes[4 * k + static_cast<std::size_t>(b)]);
+    v[k] = static_cast<std::int32_t>(u);
+  }
+  return v;
+}
+
+TEST(Runs, OspreyImageAndIntegrationMatchTheOracle) {
+  fs::create_directories("data");
+  write_osprey("data");
+  const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "data", "-num", "4001", "4002", "-add", "-cod", "osp"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(" => Vertical Integration between cells:    1 128\n"), std::string::npos) << r.screen;
+  const auto o = oracle();
+  const int N = static_cast<int>(o.at("osprey_channels")[0]);
+  const auto img = int32s(read_file("osprey.bin"));
+  ASSERT_EQ(img.size(), 2u + 128u * static_cast<std::size_t>(N));
+  EXPECT_EQ(img[0], 128);
+  EXPECT_EQ(img[1], N);
+  double sum = 0.0;
+  for (std::size_t k = 2; k < img.size(); ++k) sum += img[k];
+  const double want_sum = o.at("osprey_image_sum")[0];
+  EXPECT_NEAR(sum, want_sum, 1e-5 * want_sum);
+  const auto& sample = o.at("osprey_image_sample");
+  for (std::size_t k = 0; k < sample.size(); ++k) EXPECT_NEAR(img[2 + 37 * k], sample[k], 1.0) << k;
+  // The pattern: N - 1 points from 0.05 degrees.
+  const auto pts = xys_points(read_file("osp_0001.xys"));
+  const auto& y = o.at("osprey_y");
+  const auto& s = o.at("osprey_sigma");
+  ASSERT_FALSE(pts.empty());
+  ASSERT_LE(pts.size(), y.size());
+  EXPECT_NEAR(pts[0][0], 0.05, 1e-6);
+  // A point beside a cell whose angle lies on a rounding edge may gain or
+  // lose that cell with the precision of the arithmetic: its value is not
+  // compared, the others must agree.
+  const auto& edge = o.at("osprey_edge");
+  std::size_t compared = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    EXPECT_NEAR(pts[i][0], 0.05 + static_cast<double>(i) * o.at("osprey_step")[0], 1e-4) << i;
+    if (edge[i] != 0.0) continue;
+    ++compared;
+    EXPECT_NEAR(pts[i][1], y[i], 1e-4 * std::max(1.0, y[i])) << i;
+    EXPECT_NEAR(pts[i][2], s[i], 1e-4 * std::max(1.0, s[i])) << i;
+  }
+  EXPECT_GT(compared, pts.size() * 9 / 10);
+}
+
+TEST(Runs, OspreyRefusals) {
+  fs::create_directories("data");
+  nw::osprey_detector(4003, {40.0f, 40.4f}, {5000.0f, 0.0f}, osprey_count).save("data/004003");
+  nw::osprey_detector(4004, {40.0f, 41.0f, 42.0f}, {5000.0f, 5000.0f, 5000.0f}, osprey_count).save("data/004004");
+  struct Case {
+    std::string numor, message;
+  };
+  for (const Case& c : {Case{"4003", " => Message Error:  The monitor of point 2 of the numor 004003 is zero or negative!"},
+                        Case{"4004", " => Message Error:  The number of frames and step for each frame are "
+                                     "incompatible with this routine! (numors 004004)"}}) {
+    const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "data", "-num", c.numor, "-cod", "z", "-per", "31.25"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_FALSE(fs::exists("osprey.bin"));
+    EXPECT_FALSE(fs::exists("z_00" + c.numor + ".xys"));
+  }
+  // The central cells of -per.
+  write_osprey("data");
+  const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "data", "-num", "4001", "-cod", "z", "-per", "31.25"});
+  EXPECT_NE(r.screen.find(" => Vertical Integration between cells:   45  84\n"), std::string::npos) << r.screen;
+}
+
+TEST(Runs, KestrelAndHarrierPatterns) {
+  fs::create_directories("data");
+  for (int m = 2001; m <= 2003; ++m) nw::kestrel(m, 4).save("data/00" + std::to_string(m));
+  nw::harrier(3001, 10.0f, 1.0e5f).save("data/003001");
+  nw::harrier(3002, 10.0f, 2.0e5f, 2.0f).save("data/003002");
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    std::string cond;
+  };
+  const std::vector<Case> cases = {
+      {{"-ins", "Kestrel", "-dir", "data", "-num", "2001", "2003", "-add", "-cod", "k"}, "k_0001.xys",
+       "COND: neutrons_cw-2theta-"},
+      {{"-ins", "harrier", "-dir", "data", "-num", "3001", "3002", "-add", "-nor", "1e5", "-cod", "h", "-det", "3"},
+       "h_0001_Det_003.xys", "COND: neutrons_cw-2theta-"},
+      {{"-ins", "harrier", "-dir", "data", "-num", "3001", "3002", "-add", "-cod", "x", "-xmin", "20", "-xmax",
+        "30"},
+       "x_0001.xys", "COND: neutrons_cw-2theta-"},
+  };
+  for (const Case& c : cases) {
+    const RunOutput r = run_haulier(c.args);
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => Writing file: " + c.file + "\n"), std::string::npos) << r.screen;
+    const std::string text = read_file(c.file);
+    const auto lines = lines_of(text);
+    ASSERT_GT(lines.size(), 10u) << c.file;
+    EXPECT_EQ(lines[0], "XYDATA");
+    EXPECT_EQ(lines[2].rfind(c.cond, 0), 0u) << lines[2];
+    const auto pts = xys_points(text);
+    ASSERT_FALSE(pts.empty()) << c.file;
+    for (std::size_t i = 1; i < pts.size(); ++i) EXPECT_GT(pts[i][0], pts[i - 1][0]) << c.file;
+  }
+  // The limits of -xmin and -xmax.
+  const auto pts = xys_points(read_file("x_0001.xys"));
+  ASSERT_FALSE(pts.empty());
+  EXPECT_GE(pts.front()[0], 20.0);
+  EXPECT_LE(pts.back()[0], 30.0);
+  // Harrier added with -nor: both numors scaled to the monitor 1e5, the
+  // second one counting twice as much in twice the time: each point is the
+  // mean of the two scaled counts, (c + 100 b) on the points of one cell.
+  // Variances: (c + 300) from the first, 2 (c + 300) / 4 from the second, the mean's
+  // variance a quarter of their sum.
+  const auto h = xys_points(read_file("h_0001_Det_003.xys"));
+  int seen = 0;
+  for (const auto& p : h) {
+    const double c = (p[0] - 40.0) / 0.125 + 1.0;
+    if (c > 0.5 && c < 64.5) {
+      ++seen;
+      EXPECT_NEAR(p[1], std::round(c) + 300.0, 1e-3) << p[0];
+      EXPECT_NEAR(p[2], std::sqrt(0.375 * (std::round(c) + 300.0)), 1e-3) << p[0];
+    } else {
+      EXPECT_EQ(p[1], 0.0) << p[0];
+    }
+  }
+  EXPECT_EQ(seen, 64);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The supercell: the cell multiplied along a, b and c, and the atoms of the
+// sub-cell translated into it.
+#include <cmath>
+#include <string>
+
+#include "BRTL_Crystal_Metrics_cell.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "tessor_calculations.h"
+#include "tessor_debug.h"
+#include "tessor_io_console.h"
+#include "tessor_state.h"
+#include "tessor_stubs.h"
+
+namespace tessor {
+
+using brtl::fmt::edit_f;
+using brtl::fmt::format_line;
+
+namespace {
+
+bool same_cell(const UNIT_CELL_TYPE& a, const UNIT_CELL_TYPE& b) {
+  return a.param == b.param && a.angle == b.angle;
+}
+
+// The volume of the sub-cell, computed when it was never listed.
+float cell_volume(const UNIT_CELL_TYPE& c) {
+  if (c.volume > 0.0f) return c.volume;
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE rec;
+  BRTL_Crystal_Metrics::set_crystal_cell(c.param, c.angle, rec);
+  return rec.CellVol;
+}
+
+}  // namespace
+
+void GET_NEW_LABEL(std::string_view label, int k, std::string& new_label) {
+  if (k >= 10000) return;
+  std::string suffix = "_" + std::to_string(k);
+  std::string base(brtl::trim(label));
+  // The label keeps its number: the source label is cut to make room.
+  if (base.size() + suffix.size() > 16) base.resize(16 - suffix.size());
+  new_label = base + suffix;
+}
+
+void WRITE_SUPERCELL() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_SUPERCELL");
+  const auto& m = SUPERCELL_MULT;
+  if (SHOW_DETAILS) {
+    WRITE_INFO("");
+    WRITE_INFO(format_line("(A,3(I2,A))", {"  > SUPERCELL: ", m[0], "a * ", m[1], "b * ", m[2], "c"}));
+    WRITE_INFO("");
+  }
+  if (!CELL_KNOWN) return;
+  // The supercell is always derived from the sub-cell: a cell that is the
+  // supercell made last time is not scaled again.
+  if (!(supercell_made && same_cell(UNIT_CELL, supercell_cell))) supercell_sub_cell = UNIT_CELL;
+  const UNIT_CELL_TYPE& sub = supercell_sub_cell;
+  for (int i = 0; i < 3; ++i) UNIT_CELL.param[i] = sub.param[i] * static_cast<float>(m[static_cast<std::size_t>(i)]);
+  UNIT_CELL.angle = sub.angle;
+  UNIT_CELL.volume = cell_volume(sub) * static_cast<float>(m[0] * m[1] * m[2]);
+  supercell_cell = UNIT_CELL;
+  supercell_made = true;
+  if (SHOW_DETAILS) {
+    static const char* const lab[7] = {"           a = ", "           b = ", "           c = ", "        alfa = ",
+                                       "        beta = ", "       gamma = ", "      Volume = "};
+    static const char* const unit[7] = {" A", " A", " A", " deg.", " deg.", " deg.", " A3"};
+    for (int i = 0; i < 7; ++i) {
+      float v = i < 3 ? UNIT_CELL.param[i] : i < 6 ? UNIT_CELL.angle[i - 3] : UNIT_CELL.volume;
+      WRITE_INFO(lab[i] + edit_f(v, 15, 5) + unit[i]);
+    }
+  }
+  BRTL_Crystal_Metrics::set_crystal_cell(UNIT_CELL.param, UNIT_CELL.angle, CRYSTAL_CELL);
+}
+
+void WRITE_SUPERCELL_COORD(int k, int count, std::string_view label, std::string_view symbol, float occupation,
+                           const brtl::Vec3f& x, std::string_view tag) {
+  if (!SHOW_DETAILS) return;
+  std::string nl(label);
+  GET_NEW_LABEL(label, k, nl);
+  nl = brtl::pad(nl, 12).substr(0, 12);
+  std::string sym(brtl::trim(symbol));
+  if (SUPERCELL_PCR) {
+    WRITE_INFO(format_line("(a, 5x,a, 3F10.5,a, F10.5)", {nl, sym, x[0], x[1], x[2], "  0.25000", occupation}));
+    WRITE_INFO("                           0.00      0.00      0.00     0.00      0.00");
+  } else {
+    WRITE_INFO(format_line("(5x,i4,2x,a, 5x,a, 3F10.5,a)", {count, nl, sym, x[0], x[1], x[2], "   [" + std::string(tag) + "]"}));
+  }
+}
+
+void GENERATE_ATOMS_IN_SUPERCELL(int n, std::span<const brtl::Vec3f> coords, std::span<const std::string> labels,
+                                 std::span<const std::string> symbols, std::span<const float> b_values,
+                                 std::span<const float> occupations) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "Generate_atoms_in_SUPERCELL");
+  const int na = SUPERCELL_MULT[0], nb = SUPERCELL_MULT[1], nc = SUPERCELL_MULT[2];
+  const long long total = static_cast<long long>(na) * nb * nc * n;
+  if (SHOW_DETAILS) {
+    WRITE_INFO("");
+    WRITE_INFO("  > Atoms in SUPERCELL: ");
+    WRITE_INFO("");
+    WRITE_INFO(format_line("(A,I6)", {" Number of atoms in the supercell: ", static_cast<int>(total)}));
+    WRITE_INFO("");
+  }
+  // The limit is tested before any entry is rewritten: a refused supercell
+  // leaves the atom list as it was.
+  if (total > MAX_ATOMS) {
+    if (SHOW_DETAILS) {
+      WRITE_INFO("");
+      WRITE_INFO(format_line("(A,I4,A)", {na <= 1 && nb <= 1
+                                              ? " > Number of atoms in the the supercell is greater than allowed limit ("
+                                              : " > Number of atoms in supercell is greater than allowed limit (",
+                                          MAX_ATOMS, ") !!"}));
+      WRITE_INFO("");
+    }
+    return;
+  }
+  // The input may be the atom list itself: it is read from copies.
+  const std::vector<brtl::Vec3f> xs(coords.begin(), coords.begin() + n);
+  const std::vector<std::string> ls(labels.begin(), labels.begin() + n), ss(symbols.begin(), symbols.begin() + n);
+  const std::vector<float> bs(b_values.begin(), b_values.begin() + n), os(occupations.begin(), occupations.begin() + n);
+  int count = 0;
+  for (int j = 0; j < n; ++j) {
+    const auto J = static_cast<std::size_t>(j);
+    const float x0 = xs[J][0] / na, y0 = xs[J][1] / nb, z0 = xs[J][2] / nc;
+    int k = 0;
+    auto copy = [&](int i1, int i2, int i3, const char* tag) {
+      ++count;
+      ++k;
+      brtl::Vec3f p{static_cast<float>(i1 - 1) / na + x0, static_cast<float>(i2 - 1) / nb + y0,
+                    static_cast<float>(i3 - 1) / nc + z0};
+      WRITE_SUPERCELL_COORD(k, count, ls[J], ss[J], os[J], p, tag);
+      const auto e = static_cast<std::size_t>(count);
+      std::string nl = ls[J];
+      GET_NEW_LABEL(ls[J], k, nl);
+      ATOM_LABEL[e] = nl;
+      ATOM_SYMBOL[e] = ss[J];
+      ATOM_COORD[e] = p;
+      ATOM_BISO[e] = bs[J];
+      ATOM_OCC_PERC[e] = os[J];
+    };
+    if (na > 1) {
+      for (int i1 = 1; i1 <= na; ++i1) {
+        copy(i1, 1, 1, "1");
+        for (int i2 = 2; i2 <= nb; ++i2) {
+          copy(i1, i2, 1, "1+2");
+          for (int i3 = 2; i3 <= nc; ++i3) copy(i1, i2, i3, "1+2+3");
+        }
+        for (int i3 = 2; i3 <= nc; ++i3) copy(i1, 1, i3, "1+3");
+      }
+    } else if (nb > 1) {
+      for (int i2 = 1; i2 <= nb; ++i2) {
+        copy(1, i2, 1, "2");
+        for (int i3 = 2; i3 <= nc; ++i3) copy(1, i2, i3, "2+3");
+      }
+    } else {
+      for (int i3 = 1; i3 <= nc; ++i3) copy(1, 1, i3, "3");
+    }
+  }
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1", SPG);
+  ATOM_COUNT = static_cast<int>(total);
+  for (int i = 1; i <= ATOM_COUNT; ++i) ATOM_MULT[static_cast<std::size_t>(i)] = 1;
+}
+
+void SUPERCELL_ATOMS() {
+  std::vector<brtl::Vec3f> x;
+  std::vector<std::string> l, s;
+  std::vector<float> b, o;
+  if (!cell_atoms.empty()) {
+    for (const auto& c : cell_atoms) {
+      x.push_back(c.coord);
+      l.push_back(c.label.str());
+      s.push_back(c.type.str());
+      b.push_back(c.biso);
+      o.push_back(c.occ);
+    }
+  } else {
+    for (int i = 1; i <= ATOM_COUNT; ++i) {
+      const auto a = static_cast<std::size_t>(i);
+      x.push_back(ATOM_COORD[a]);
+      l.push_back(ATOM_LABEL[a].str());
+      s.push_back(ATOM_SYMBOL[a].str());
+      b.push_back(ATOM_BISO[a]);
+      o.push_back(ATOM_OCC_PERC[a]);
+    }
+  }
+  GENERATE_ATOMS_IN_SUPERCELL(static_cast<int>(x.size()), x, l, s, b, o);
+}
+
+}  // namespace tessor
