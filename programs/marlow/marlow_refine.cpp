@@ -162,7 +162,7 @@ bool higher_symmetry(Refinement& r) {
       }
   }
   if (!msg) return false;
-  if (r.listing) write_text_line(u_out, msg);
+  write_text_line(u_out, msg);
   if (r.confirm) write_to({u_cnd, u_console}, msg);
   run.cycle_marker = 3;
   cycle_header(r);

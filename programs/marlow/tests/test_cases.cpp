@@ -344,3 +344,33 @@ TEST_F(MarlowCases, TriclinicZoneTestAndTrialsListTheirHits) {
 }
 
 }  // namespace
+
+namespace {
+
+// With OMIT the tetragonal pattern is found as an orthorhombic form whose two
+// equal parameters turn it tetragonal before the confirmation.  (The NaCl
+// lines are too few for this: four test lines index a small orthorhombic
+// subcell.)
+TEST_F(MarlowCases, OrthorhombicFormTurnsTetragonal) {
+  struct Case {
+    const char* file;
+    const char* message;
+    const char* advice;
+  };
+  const Case cases[] = {{"rutile.dat", " TEST OF TETRAGONAL SYMMETRY", " SET KS=0 AND THS=0 TO CHECK THE SOLUTION...."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string text = read_file(data_file(c.file));
+    text.replace(text.find("CHOICE=3,"), 9, "CHOICE=3,OMIT=1,");
+    write_file("o.dat", text);
+    auto r = run_marlow({"o.dat"}, "n\n");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    std::string out = read_file("o.out");
+    std::size_t m = out.find(c.message);
+    ASSERT_NE(m, std::string::npos);
+    EXPECT_LT(m, out.find(" THIS MAY BE THE SOLUTION !!!"));
+    EXPECT_NE(out.find(c.advice), std::string::npos);
+  }
+}
+
+}  // namespace
