@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "brtl_test_run.h"
 
 namespace marlow_test {
+
+// Every test starts without a suite folder (ONDREL), so that no settings file
+// of the machine takes part; a test that needs one sets it.
+class WithoutSuiteFolder : public ::testing::Test {
+ protected:
+  void SetUp() override { unsetenv("ONDREL"); }
+};
 
 using brtl_test::read_file;
 using brtl_test::write_file;

@@ -11,10 +11,7 @@ using namespace marlow_test;
 
 namespace {
 
-class MarlowCases : public ::testing::Test {
- protected:
-  void SetUp() override { unsetenv("ONDREL"); }
-};
+using MarlowCases = marlow_test::WithoutSuiteFolder;
 
 // A small orthorhombic job (the first PbSO4 lines) with the given cards.
 std::string job(const std::string& cards, bool header = true, int nlines = 22) {

@@ -17,10 +17,7 @@ using namespace marlow_test;
 
 namespace {
 
-class Marlow : public ::testing::Test {
- protected:
-  void SetUp() override { unsetenv("ONDREL"); }
-};
+using Marlow = marlow_test::WithoutSuiteFolder;
 
 struct Job {
   const char* file;
