@@ -5,6 +5,7 @@
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
+#include "tessor_recip_chem.h"
 
 namespace tessor {
 
@@ -394,6 +395,7 @@ void TESSOR_INIT() {
   init_job();
   init_element_listings();
   CELL_SYMMETRY_INIT();
+  RECIP_CHEM_INIT();
   init_archive_and_report();
   init_device_presets();
   init_keyword_table();

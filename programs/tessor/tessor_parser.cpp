@@ -15,6 +15,7 @@
 #include "tessor_command_state.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
+#include "tessor_recip_chem.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_system_keywords.h"
@@ -99,6 +100,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   std::string k = trimmed(keyword);
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
+  if (IDENTIFICATION_RECIP_CHEM_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
@@ -110,6 +112,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (k.empty() || silent_keyword(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
+  if (RUN_RECIP_CHEM_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {

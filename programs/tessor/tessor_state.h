@@ -402,6 +402,8 @@ inline brtl::FString<6> profile_function;     // "PV" or "TCH"
 inline bool plot_PRF = false;
 inline bool size_broadening = false, size_Y_given = false;
 inline bool strain_broadening = false, strain_U_given = false;
+// Zero shift of 2theta, cosine and sine coefficients (degrees).
+inline brtl::Vec3f TWO_THETA_SHIFT{};
 
 }  // namespace PATTERN_PROFILE_MODULE
 

@@ -567,7 +567,7 @@ TEST_F(CellSymmetry, ThermKeywordsConvertAndFlagTheirTensor) {
   TESSOR_INIT();
   tessor_test::Screen none;
   kw("THERM U_IJ 0.01 0.01 0.01 0 0 0");
-  EXPECT_NE(none.text().find(" ! Please first enter cell parameters !"), std::string::npos);
+  EXPECT_NE(none.text().find("  Cell parameters have to be known for anisotropic ADP calculations"), std::string::npos);
   EXPECT_FALSE(therm_defined);
 }
 
