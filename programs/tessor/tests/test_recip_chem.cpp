@@ -19,6 +19,7 @@
 #include "tessor_recip_chem.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_keyword_driver.h"
 #include "tessor_test_util.h"
 
 using namespace tessor;
@@ -27,18 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::vector<std::string>> oracle(const std::string& key) {
-  std::istringstream in(tessor_test::read_file(std::string(BRTL_SOURCE_ROOT) +
-                                               "/programs/tessor/tests/data/recip_oracle.txt"));
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::vector<std::string> w;
-    std::string t;
-    while (s >> t) w.push_back(t);
-    if (!w.empty() && w[0] == key) rows.emplace_back(w.begin() + 1, w.end());
-  }
-  return rows;
+  return tessor_test::oracle_rows("recip_oracle.txt", key);
 }
 double num(const std::string& s) { return std::stod(s); }
 
@@ -80,15 +70,7 @@ struct RecipChem : ::testing::Test {
     ON_SCREEN = SHOW_DETAILS = true;
   }
   // A line as the interactive loop handles it.
-  static void kw(const std::string& text) {
-    std::string line = brtl::pad(U_CASE_STRING(text), 256);
-    unknown_keyword = not_library_keyword = false;
-    IDENTIFICATION_QBF_KEYWORDS(line);
-    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
-    std::string k;
-    read_free_text(line, 32, k);
-    RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
-  }
+  static void kw(const std::string& text) { tessor_test::type_keyword(text); }
   // What the lines print.
   static std::string typed(const std::vector<std::string>& ls) {
     tessor_test::Screen out;
@@ -460,19 +442,7 @@ TEST_F(RecipChem, ElementWithoutCrossSectionGivesNoMu) {
 
 // ---------------------------------------------------------------- listings through the program
 
-std::string masked_log() {
-  std::string s = tessor_test::read_file("tessor.log");
-  std::size_t p = s.find("TESSOR instruction:");
-  return p == std::string::npos ? s : s.substr(s.rfind('\n', p) + 1);
-}
-
-void expect_golden(const std::string& list, const std::string& golden) {
-  tessor_test::run_tessor({";" + list + ";"});
-  std::string got = masked_log();
-  std::string want = tessor_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/" + golden);
-  if (got != want) tessor_test::write_file(golden + ".got", got);
-  EXPECT_EQ(got, want) << golden << " (the listing written is in " << golden << ".got)";
-}
+using tessor_test::expect_golden;
 
 TEST_F(RecipChem, ConversionsAndSatellitesListing) {
   expect_golden("THETA 10;STL 0.7 0.0005;CELL 5.64 5.64 5.64 90 90 90;HKL 1 0 0;SPGR F m -3 m;HKL 1 1 1;"
