@@ -11,6 +11,7 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
+#include "tessor_diffrac.h"
 #include "tessor_files.h"
 #include "tessor_interactive.h"
 #include "tessor_io_console.h"
@@ -169,13 +170,20 @@ bool cell_from_file(const std::string& given) {
   CELL_FILE_KIND[static_cast<std::size_t>(kind)] = true;
   CELL_FILE_KIND[CELL_FILE_NAMED] = true;
   switch (kind) {
-    case CELL_FILE_P4P: P4P_FILE_NAME = given; cell_not_available("a .P4P file"); return true;
-    case CELL_FILE_M50: M50_FILE_NAME = given; cell_not_available("a .M50 file"); return true;
-    case CELL_FILE_X: X_FILE_NAME = given; cell_not_available("a DENZO .x file"); return true;
-    case CELL_FILE_RMAT: RMAT_FILE_NAME = given; cell_not_available("a DIRAX .rmat file"); return true;
-    case CELL_FILE_RED: RED_FILE_NAME = given; cell_not_available("a TRIMMEL .red file"); return true;
-    case CELL_FILE_SUM: SUM_FILE_NAME = given; cell_not_available("a CRYSALIS _red.SUM file"); return true;
+    case CELL_FILE_P4P: P4P_FILE_NAME = given; break;
+    case CELL_FILE_M50: M50_FILE_NAME = given; break;
+    case CELL_FILE_X: X_FILE_NAME = given; break;
+    case CELL_FILE_RMAT: RMAT_FILE_NAME = given; break;
+    case CELL_FILE_RED: RED_FILE_NAME = given; break;
+    case CELL_FILE_SUM: SUM_FILE_NAME = given; break;
     default: break;
+  }
+  // The diffractometer and indexing files: the cell is shown once read.
+  if (kind == CELL_FILE_P4P || kind == CELL_FILE_M50 || kind == CELL_FILE_X || kind == CELL_FILE_RMAT ||
+      kind == CELL_FILE_RED || kind == CELL_FILE_SUM) {
+    if (CELL_FROM_DIFFRACTOMETER_FILE(kind, given)) cell_display();
+    else where_in_file();
+    return true;
   }
   bool exists = false;
   TEST_FILE_EXIST(given, exists, "out");

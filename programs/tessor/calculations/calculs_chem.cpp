@@ -39,7 +39,6 @@ void RECIP_CHEM_INIT() {
   transmission_on = false;
   nb_transmission_dims = 0;
   transmission_dims.fill(0.0f);
-  TWO_THETA_SHIFT = {0.0f, 0.0f, 0.0f};
 }
 }  // namespace RECIP_CHEM_MODULE
 

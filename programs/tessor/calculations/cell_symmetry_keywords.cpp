@@ -78,11 +78,6 @@ namespace {
 
 std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
 bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool one_of(std::string_view k, std::initializer_list<std::string_view> names) {
-  for (auto n : names)
-    if (k == n) return true;
-  return false;
-}
 
 // CELL_ESD: 1, 2, 3 or 6 standard deviations.
 bool read_cell_esd() {

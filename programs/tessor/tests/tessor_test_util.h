@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "brtl_stop.h"
 #include "brtl_test_run.h"
@@ -124,6 +127,37 @@ inline std::string shown_cell(std::initializer_list<double> v) {
 }
 inline std::string shown_spgr(const std::string& g) {
   return "   \n    > SPACE GROUP : " + g + "\n" + (g == "P 1" ? p1_summary() : std::string());
+}
+
+// A test run in a folder of its own, named by the prefix and the test, made
+// empty first; the current folder is given back afterwards.
+struct OwnFolder : ::testing::Test {
+  std::filesystem::path old_dir, dir;
+  std::string prefix;
+  explicit OwnFolder(std::string p) : prefix(std::move(p)) {}
+  void SetUp() override {
+    old_dir = std::filesystem::current_path();
+    dir = old_dir / (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+  }
+  void TearDown() override { std::filesystem::current_path(old_dir); }
+};
+
+// The lines of a text, each without its line end.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return out;
 }
 
 using brtl_test::RunOutput;

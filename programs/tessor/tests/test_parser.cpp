@@ -77,10 +77,10 @@ TEST_F(TessorParser, UnknownKeywordsAreFlaggedAndKnownOnesAnsweredByTheDispatche
     EXPECT_FALSE(unknown_keyword) << k;
   }
   tessor_test::Screen screen;
-  RUN_KEYWORD_INTERACTIVE(P("GEN_HKL", 32));
+  RUN_KEYWORD_INTERACTIVE(P("CONN", 32));
   RUN_KEYWORD_INTERACTIVE(P("END", 32));
   RUN_KEYWORD_INTERACTIVE(P("FOO", 32));
-  EXPECT_EQ(screen.text(), "   \n    > GEN_HKL keyword: not available in this build.\n   \n");
+  EXPECT_EQ(screen.text(), "   \n    > CONN keyword: not available in this build.\n   \n");
 }
 
 TEST_F(TessorParser, TheLibraryHeadTellsItsKeywordsAndRecordsKeyboardLines) {

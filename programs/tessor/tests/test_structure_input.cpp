@@ -112,7 +112,7 @@ TEST_F(StructureInput, BadCellsAreRejectedAndTheCellHeldStays) {
       {"CELL 5 6 7 90 90", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
       {"CELL", "  Warning: 6 arguments are mandatory for CELL keyword ..."},
       {"CELL 5 A 7", "   >> Error reading file at line: CELL !"},
-      {"CELL MY.DATA.P4P", "  > CELL from a .P4P file: not available in this build."},
+      {"CELL MY.DATA.P4P", "   >>> Problem reading P4P file <<<"},
       {"CELL NOWHERE.INS", " >>> NOWHERE.INS does not exist !"},
   };
   for (const Row& r : rows) {
@@ -755,16 +755,8 @@ TEST_F(StructureInput, PcrAndCelFiles) {
 // ---------------------------------------------------------------------------
 // The program as a user runs it.
 
-struct StructureRun : ::testing::Test {
-  fs::path old_dir, dir;
-  void SetUp() override {
-    old_dir = fs::current_path();
-    dir = old_dir / (std::string("structure_run_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  void TearDown() override { fs::current_path(old_dir); }
+struct StructureRun : tessor_test::OwnFolder {
+  StructureRun() : OwnFolder("structure_run_") {}
 };
 
 // What follows the banner of the log.

@@ -1,0 +1,222 @@
+// The keywords that read diffractometer and other programs' files, the CELL
+// forms that name a cell file, the start values of the diffractometer data
+// and the helpers the readers share.
+#include <fstream>
+
+#include "brtl_text.h"
+#include "tessor_diffrac.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_stubs.h"
+
+namespace tessor {
+
+namespace diffrac {
+
+bool read_lines(std::string_view file_name, std::vector<std::string>& lines) {
+  lines.clear();
+  std::ifstream in(resolve_file_name(file_name), std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 256) line.resize(256);
+    lines.push_back(line);
+  }
+  return true;
+}
+
+bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines) {
+  bool exists = false;
+  TEST_FILE_EXIST(file_name, exists, "out");
+  return exists && read_lines(file_name, lines);
+}
+
+void bad_number(std::string_view file, int line_no, std::string_view keyword) {
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ", line " + std::to_string(line_no) + ": a value of " +
+             std::string(brtl::trim(keyword)) + " cannot be read as a number; the file is not read !!");
+  WRITE_INFO("");
+}
+
+void refuse_once(bool& done, std::string_view file, std::string_view what) {
+  if (!done) {
+    WRITE_INFO("");
+    WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ": " + std::string(what) + " !!");
+    WRITE_INFO("");
+  }
+  done = true;
+}
+
+std::string from_col(std::string_view line, std::size_t col) {
+  return col >= 1 && col - 1 < line.size() ? std::string(line.substr(col - 1)) : std::string();
+}
+
+bool begins(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace diffrac
+
+namespace DIFFRACTOMETER_MODULE {
+
+void DIFFRACTOMETER_INIT() {
+  FACE_COUNT = 0;
+  MOSAICITY = {0.0f, 0.0f};
+  for (auto* t : {&CRYSTAL_MORPHOLOGY, &CRYSTAL_COLOUR}) *t = "?";
+  CHEMICAL_FORMULA_SUM = "?";
+  CHEMICAL_NAME_COMMON = "?";
+  UB_MATRIX = Mat3f{};
+  SOURCE_TARGET = "?";
+  SAINT_VERSION = "?";
+  SAINT_DATE = "?";
+  P4P_TITLE = "?";
+  ABS_VERSION = "?";
+  for (auto* t : {&ABS_RATIO_LINE, &ABS_TRANSMISSION_LINE, &ABS_MU_TEXT, &ABS_POINT_GROUP}) *t = "?";
+  ABS_T_MIN = ABS_T_MAX = ABS_MU_R = 0.0f;
+  ABS_N_CORRECTED = ABS_N_REPLACED = 0;
+  ABS_TOTAL_INITIAL = ABS_UNIQUE_INITIAL = ABS_TOTAL_AFTER = ABS_UNIQUE_AFTER = 0;
+  ABS_REJECTED_TOTAL = ABS_REJECTED_UNIQUE = ABS_WR2_BEFORE = ABS_WR2_AFTER = 0.0f;
+  ABS_N_OBS = ABS_N_OBS_3S = 0;
+  ABS_RINT = ABS_RINT_3S = 0.0f;
+  for (auto& t : RAW_FILE_NAMES) t = "";
+  SCAN_COUNT = 0;
+  SCAN_USED.fill(false);
+  SCAN_0M = false;
+  SCAN_NFRAMES.fill(0);
+  SCAN_CUMULAT.fill(0.0f);
+  SCAN_RANGE.fill(0.0f);
+  LS_FILE_NAME = "";
+  LS_COUNT = 0;
+  SHUTTERLESS = false;
+  for (auto& t : SPOT_SIZE_INITIAL) t = "?";
+  for (auto& t : SPOT_SIZE_REFINED) t = "?";
+  HKL_DIRECTION_COSINES = false;
+  HKL_COS_FORMAT = "(3I4,2F8.2,I4,6F8.5)";
+  MOD_VECTOR_COUNT = 0;
+}
+
+}  // namespace DIFFRACTOMETER_MODULE
+
+namespace {
+
+using namespace diffrac;
+
+bool p4p_keyword(std::string_view k) { return one_of(k, {"READ_P4P", "P4P"}); }
+bool tidy_keyword(std::string_view k) { return k == "READ_TIDY_OUT"; }
+bool faces_keyword(std::string_view k) { return one_of(k, {"READ_FACES", "FACES"}); }
+bool spf_keyword(std::string_view k) { return one_of(k, {"READ_SPF", "READ_SUPERFLIP", "READ_EDMA"}); }
+
+// The file named by the last of these keywords; blank when it was refused.
+std::string keyword_file;
+bool keyword_refused = false;
+
+std::string arg1() { return std::string(brtl::trim(arg_string[0])); }
+// The name read as one free-form word (it ends at a blank, comma or slash).
+std::string free_word(const std::string& a) {
+  std::string v;
+  read_free_text(a, 256, v);
+  return std::string(brtl::trim(v));
+}
+
+}  // namespace
+
+bool IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(std::string_view k) {
+  const int n = nb_arg;
+  keyword_refused = false;
+  keyword_file.clear();
+  if (p4p_keyword(k)) {
+    if (n > 0) keyword_file = contains(arg1(), ".") ? free_word(arg1()) : arg1() + ".P4P";
+    return true;
+  }
+  if (tidy_keyword(k)) {
+    keyword_file = n > 0 ? free_word(arg1()) : "stidy.out";
+    return true;
+  }
+  if (faces_keyword(k)) {
+    keyword_file = n == 0 ? "absorb.ins" : contains(arg1(), ".") ? free_word(arg1()) : arg1() + ".INS";
+    return true;
+  }
+  if (spf_keyword(k)) {
+    if (n == 0) {
+      CHECK_ARG_NB("0", "READ_SPF");
+      keyword_refused = true;
+    } else {
+      keyword_file = arg1();
+    }
+    return true;
+  }
+  return false;
+}
+
+bool RUN_DIFFRACTOMETER_KEYWORD(std::string_view k) {
+  if (!p4p_keyword(k) && !tidy_keyword(k) && !faces_keyword(k) && !spf_keyword(k)) return false;
+  if (keyword_refused) return true;
+  const std::string name = keyword_file;
+  if (p4p_keyword(k)) {
+    READ_P4P(name);
+    return true;
+  }
+  bool exists = false;
+  TEST_FILE_EXIST(name, exists, "out");
+  if (!exists) return true;
+  if (tidy_keyword(k)) {
+    WRITE_INFO("");
+    WRITE_INFO("  . TIDY output file: " + name);
+    WRITE_INFO("");
+    READ_TIDY_OUT_INPUT_FILE(name);
+    if (SPGR_KNOWN) SPACE_GROUP_INFO();
+  } else if (faces_keyword(k)) {
+    READ_FACES_FILE(name);
+  } else {
+    READ_SPF_INPUT_FILE(name);
+  }
+  return true;
+}
+
+bool CELL_FROM_DIFFRACTOMETER_FILE(int kind, std::string_view given) {
+  const std::string name(brtl::trim(given));
+  bool ok = false;
+  switch (kind) {
+    case CELL_FILE_P4P:
+      READ_P4P_FILE(name);
+      if (!FILE_READ_OK) {
+        WRITE_INFO("");
+        WRITE_INFO("   >>> Problem reading P4P file <<<");
+        WRITE_INFO("");
+        return false;
+      }
+      CELL_CRYSTAL_SYSTEM = CRYSTAL_SYSTEM.view().substr(0, 16);
+      return true;
+    case CELL_FILE_M50:
+      READ_M50_FILE(name, ok);
+      FILE_READ_OK = ok;
+      if (!ok) {
+        WRITE_INFO("");
+        WRITE_INFO("   >>> Problem reading M50 file <<<");
+        WRITE_INFO("");
+        return false;
+      }
+      return true;
+    case CELL_FILE_X: READ_X_INPUT_FILE(name, ok); break;
+    case CELL_FILE_RMAT: READ_RMAT_INPUT_FILE(name, ok); break;
+    case CELL_FILE_RED: READ_RED_INPUT_FILE(name, ok); break;
+    case CELL_FILE_SUM: READ_SUM_INPUT_FILE(name, ok); break;
+    default: return false;
+  }
+  FILE_READ_OK = ok;
+  if (!ok) {
+    const char* what = kind == CELL_FILE_X      ? "DENZO .x file"
+                       : kind == CELL_FILE_RMAT ? "DIRAX .rmat file"
+                       : kind == CELL_FILE_RED  ? "TRIMMEL .red file"
+                                                : "CRYSALIS _red.SUM file";
+    WRITE_INFO("");
+    WRITE_INFO(std::string("   >>> Problem reading ") + what);
+    WRITE_INFO("");
+  }
+  return true;
+}
+
+}  // namespace tessor

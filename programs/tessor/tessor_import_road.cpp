@@ -1,0 +1,77 @@
+// The start-up import of a diffractometer data set: the P4P file, the
+// absorption and integration listings and the reflections (P4P= and RAW=
+// arguments, or a .P4P or .RAW file as the first argument).
+#include "brtl_text.h"
+#include "tessor_diffrac.h"
+#include "tessor_io_console.h"
+#include "tessor_program.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_stubs.h"
+
+namespace tessor {
+
+bool RUN_DATA_SET_IMPORT(const std::string& first) {
+  std::size_t dot = first.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string() : brtl::upper(first.substr(dot + 1));
+  const std::string arg1(brtl::trim(cmd_arg[1]));
+  if (ext == "RAW" && !RAW_import) {
+    RAW_import = true;
+    RAW_file_name = arg1;
+  }
+  if ((ext == "P4P" || first == "P4P") && !P4P_import) {
+    P4P_import = true;
+    P4P_file_name = first == "P4P" ? std::string() : arg1;
+  }
+  if (!P4P_import && !RAW_import) return false;
+  WRITE_TESSOR_TITLE();
+  WRITE_TESSOR_TEXT("TESSOR routine : creation of import.cif file", "0");
+  if (!P4P_import) {
+    ALLOCATE_HKL_ARRAYS();
+    READ_RAW_FILE("1");
+    return true;
+  }
+  FILE_READ_OK = false;
+  READ_P4P(P4P_file_name.tstr());
+  if (!FILE_READ_OK) {
+    WRITE_INFO("");
+    WRITE_INFO(" Problem reading .P4P file !");
+    WRITE_INFO(" TESSOR will be stopped.");
+    return true;
+  }
+  // The formula of the compound, for the import CIF.
+  std::string formula = CHEMICAL_FORMULA_SUM.tstr();
+  if (brtl::adjustl(formula).substr(0, 1) == "?") {
+    CHEMICAL_FORMULA_SUM = "C4 H9 N1 O6";
+  } else {
+    int n = COUNT_WORDS(formula);
+    SPECIES_COUNT = 0;
+    DECODE_CHEM_STRING(formula, n);
+    if (SPECIES_COUNT == 0) {
+      WRITE_INFO("");
+      WRITE_INFO(" Problem decoding molecule formula in .P4P file !");
+      WRITE_INFO(" TESSOR will be stopped.");
+      return true;
+    }
+    ATOMIC_IDENTIFICATION("");
+    if (!SPECIES_IDENTIFIED) return true;
+    MOLECULAR_WEIGHT();
+  }
+  if (RAW_import) {
+    HKL_DIRECTION_COSINES = true;
+    SCAN_USED.fill(true);
+  } else {
+    if (!READ_SHELX_HKL("cos")) return true;
+    if (!HKL_DIRECTION_COSINES) READ_SADABS_FILE();
+  }
+  READ_LS_FILES();
+  // The import CIF itself is written by the CIF writer; without it there is
+  // no import.cif to append the reflections to.
+  WRITE_INFO("");
+  WRITE_INFO("  > import CIF writer: not available in this build.");
+  WRITE_INFO("");
+  if (EXPERT_MODE && ON_SCREEN) READ_0M_LS_FILE();
+  return true;
+}
+
+}  // namespace tessor

@@ -1,0 +1,181 @@
+// Cells of indexing and data-reduction programs: JANA .m50, Trimmel .red,
+// CrysAlisPro _red.SUM, DENZO .x and DIRAX .rmat files.
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "tessor_debug.h"
+#include "tessor_diffrac.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+
+namespace tessor {
+
+using namespace diffrac;
+
+namespace {
+
+// What a keyword line of a cell file gives.
+enum class Gives { cell, esd, esd_and_stop, wave, space_group };
+struct CellKeyword {
+  std::string_view word;
+  std::size_t column;
+  Gives gives;
+};
+
+void set_cell(const std::array<float, 6>& v) {
+  CELL_PARAM.param = {v[0], v[1], v[2]};
+  CELL_PARAM.angle = {v[3], v[4], v[5]};
+}
+void set_esd(const std::array<float, 6>& v) {
+  CELL_PARAM_ESD.param_ESD = {v[0], v[1], v[2]};
+  CELL_PARAM_ESD.angle_ESD = {v[3], v[4], v[5]};
+}
+
+// The state a cell file may change, given back when a value cannot be read.
+KeptState cell_file_state() {
+  KeptState k;
+  k.keep(CELL_PARAM).keep(CELL_ESD_KNOWN).keep(WAVELENGTH).keep(WAVE_KNOWN).keep(CURRENT_SPACE_GROUP).keep(SPGR_KNOWN);
+  return k;
+}
+
+// The common reader: each line's first word (upper-cased when `upper`) is
+// compared with the member's keywords.
+void read_cell_file(std::string_view routine, std::string_view file_name, bool upper,
+                    std::initializer_list<CellKeyword> keys, bool& ok) {
+  ok = false;
+  if (DEBUG_mode && !routine.empty()) WRITE_DEBUG_PROC_LEVEL(1, routine);
+  const std::string name(brtl::trim(file_name));
+  std::vector<std::string> lines;
+  if (!read_tested_file(name, lines)) return;
+  KeptState kept = cell_file_state();
+  int line_no = 0;
+  for (const std::string& line : lines) {
+    ++line_no;
+    brtl::FString<16> w;
+    if (brtl::fmt::read_list(line, {w}) != brtl::fmt::read_ok) continue;
+    std::string word = brtl::adjustl(w.view());
+    word = std::string(brtl::trim_right(upper ? brtl::upper(word) : word));
+    for (const CellKeyword& key : keys) {
+      if (word != key.word) continue;
+      std::string rest = from_col(line, key.column);
+      int st = brtl::fmt::read_ok;
+      if (key.gives == Gives::cell || key.gives == Gives::esd || key.gives == Gives::esd_and_stop) {
+        std::array<float, 6> v{};
+        st = brtl::fmt::read_list(rest, {std::span<float>(v)});
+        if (st == brtl::fmt::read_ok) {
+          if (key.gives == Gives::cell) {
+            set_cell(v);
+            ok = true;
+          } else {
+            set_esd(v);
+            CELL_ESD_KNOWN = true;
+          }
+        }
+      } else if (key.gives == Gives::wave) {
+        float v = 0.0f;
+        st = brtl::fmt::read_list(rest, {v});
+        if (st == brtl::fmt::read_ok) {
+          WAVELENGTH = v;
+          WAVE_KNOWN = true;
+        }
+      } else {
+        brtl::FString<40> symbol;
+        brtl::fmt::read_list(rest, {symbol});
+        BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol.tstr(), CURRENT_SPACE_GROUP);
+        SPGR_KNOWN = true;
+      }
+      if (st != brtl::fmt::read_ok) {
+        bad_number(name, line_no, key.word);
+        kept.restore();
+        ok = false;
+        return;
+      }
+      if (key.gives == Gives::esd_and_stop) return;
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void READ_M50_FILE(std::string_view file_name, bool& ok) {
+  read_cell_file("READ_M50_FILE", file_name, false,
+                 {{"cell", 5, Gives::cell}, {"esdcell", 8, Gives::esd_and_stop}, {"lambda", 7, Gives::wave}}, ok);
+}
+
+void READ_RED_INPUT_FILE(std::string_view file_name, bool& ok) {
+  read_cell_file("READ_RED_INPUT_FILE", file_name, true,
+                 {{"CELL", 5, Gives::cell}, {"WAVE", 5, Gives::wave}, {"SPGR", 5, Gives::space_group}}, ok);
+}
+
+void READ_X_INPUT_FILE(std::string_view file_name, bool& ok) {
+  read_cell_file("READ_X_INPUT_FILE", file_name, false,
+                 {{"unit", 10, Gives::cell}, {"wavelength", 11, Gives::wave}}, ok);
+}
+
+void READ_RMAT_INPUT_FILE(std::string_view file_name, bool& ok) {
+  if (DEBUG_mode) WRITE_DEBUG_LINE(" . routine : READ_RMAT_INPUT_FILE");
+  read_cell_file("", file_name, false, {{"CELL", 5, Gives::cell}}, ok);
+}
+
+void READ_SUM_INPUT_FILE(std::string_view file_name, bool& ok) {
+  ok = false;
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(1, "READ_SUM_INPUT_FILE");
+  const std::string name(brtl::trim(file_name));
+  std::vector<std::string> lines;
+  if (!read_tested_file(name, lines)) return;
+  KeptState kept = cell_file_state();
+  // Six values from the fixed 11-column fields of a line.
+  auto fields = [](const std::string& line, std::array<float, 3>& val, std::array<float, 3>& esd) {
+    static constexpr std::size_t v_col[3] = {3, 30, 57}, e_col[3] = {16, 43, 70};
+    std::string l = brtl::pad(line, 80);
+    for (int i = 0; i < 3; ++i) {
+      if (brtl::fmt::read_list(l.substr(v_col[i] - 1, 11), {val[static_cast<std::size_t>(i)]}) != brtl::fmt::read_ok ||
+          brtl::fmt::read_list(l.substr(e_col[i] - 1, 11), {esd[static_cast<std::size_t>(i)]}) != brtl::fmt::read_ok)
+        return false;
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string line = brtl::adjustl(lines[i]);
+    if (brtl::len_trim(line) == 0) continue;
+    const int line_no = static_cast<int>(i) + 1;
+    if (begins(line, "UB - MATRIX:")) {
+      if (i + 6 >= lines.size()) {
+        bad_number(name, static_cast<int>(lines.size()), "UB - MATRIX");
+        kept.restore();
+        ok = false;
+        return;
+      }
+      std::array<float, 3> p{}, pe{}, a{}, ae{};
+      if (!fields(lines[i + 5], p, pe) || !fields(lines[i + 6], a, ae)) {
+        bad_number(name, line_no + 5, "UB - MATRIX");
+        kept.restore();
+        ok = false;
+        return;
+      }
+      CELL_PARAM.param = {p[0], p[1], p[2]};
+      CELL_PARAM.angle = {a[0], a[1], a[2]};
+      CELL_PARAM_ESD.param_ESD = {pe[0], pe[1], pe[2]};
+      CELL_PARAM_ESD.angle_ESD = {ae[0], ae[1], ae[2]};
+      CELL_ESD_KNOWN = true;
+      ok = true;
+      i += 6;
+      continue;
+    }
+    static constexpr std::string_view wave_label = "WAVELENGTH (ANG): A1";
+    if (begins(brtl::upper(line), wave_label)) {
+      float v = 0.0f;
+      if (brtl::fmt::read_list(line.substr(wave_label.size()), {v}) != brtl::fmt::read_ok) {
+        bad_number(name, line_no, "WAVELENGTH");
+        kept.restore();
+        ok = false;
+        return;
+      }
+      WAVELENGTH = v;
+      WAVE_KNOWN = true;
+    }
+  }
+}
+
+}  // namespace tessor

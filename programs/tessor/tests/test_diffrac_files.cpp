@@ -1,0 +1,989 @@
+// Files of diffractometers and data-reduction programs: the P4P file, the
+// cell files of indexing programs, standardisation listings, face files,
+// charge-flipping inputs, final.y files, the absorption and integration
+// listings, and the reflections written as SHELX files or appended to
+// import.cif.  The fixtures of data/diffrac are described in its README;
+// the reflection files written are compared with what cctbx and gemmi read
+// from them (tools/make_tessor_diffrac_fixtures.py wrote data/diffrac/oracle.txt).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "tessor_diffrac.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path data_dir = fs::path(BRTL_TEST_DATA) / "diffrac";
+
+// Each test works in a folder of its own, with the job state reset.
+struct Diffrac : ::testing::Test {
+  tessor_test::ThrowOnStop stop;
+  fs::path old_dir, dir;
+  void SetUp() override {
+    old_dir = fs::current_path();
+    dir = old_dir / (std::string("diffrac_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    reset();
+    keyword_source = KeywordSource::none;
+  }
+  void TearDown() override {
+    reset();
+    fs::current_path(old_dir);
+  }
+  // The job state and the file names of the command line.
+  static void reset() {
+    TESSOR_INIT();
+    ABS_FILE_NAME = "";
+    RAW_FILE_NAME = "";
+    HKL_FILE_NAME = "";
+    TWINABS_MODE = false;
+    TWIN_HKLF4 = false;
+  }
+  // A fixture copied into the folder under the name given.
+  static void fixture(const std::string& name, const std::string& as) { fs::copy_file(data_dir / name, as); }
+  // A keyword line as a user types it: upper-cased, to the structure keywords.
+  static void kw(const std::string& line) {
+    not_library_keyword = false;
+    IDENTIFICATION_QBF_KEYWORDS(brtl::pad(U_CASE_STRING(line), 256));
+  }
+  // A general keyword line typed at the prompt, then its action.
+  static void run_kw(const std::string& line) {
+    std::string l = brtl::pad(U_CASE_STRING(line), 256);
+    IDENTIFICATION_KEYWORDS(l);
+    RUN_KEYWORD_INTERACTIVE(keyword);
+  }
+};
+
+std::array<float, 6> cell6() {
+  return {CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2],
+          CELL_PARAM.angle[0], CELL_PARAM.angle[1], CELL_PARAM.angle[2]};
+}
+
+void expect_cell(const std::array<float, 6>& want, const char* what) {
+  auto c = cell6();
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(c[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)], 1e-4) << what << " " << i;
+}
+
+// A line of the fixed-column cell block of a _red.SUM file: three values in
+// columns 3-13, 30-40 and 57-67, their deviations in 16-26, 43-53, 70-80.
+std::string sum_line(double a, double ea, double b, double eb, double c, double ec) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "  %11.4f (%11.4f)  %11.4f (%11.4f)  %11.4f (%11.4f)\n", a, ea, b, eb, c, ec);
+  return buf;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// ---------------------------------------------------------------------------
+// P4P file.
+
+TEST_F(Diffrac, P4pHeaderFillsTheJob) {
+  fixture("abc_0m.p4p", "abc_0m.p4p");
+  CELL_PARAM.volume = 1.0f;
+  tessor_test::Screen s;
+  READ_P4P_FILE("ABC_0M.P4P");  // names arrive upper-cased
+  EXPECT_TRUE(FILE_READ_OK);
+  EXPECT_EQ(s.text(), "    . P4P file: ABC_0M.P4P\n");
+  expect_cell({5.431f, 5.431f, 5.431f, 90, 90, 90}, "cell");
+  EXPECT_NEAR(CELL_PARAM.volume, 160.19f, 1e-3);
+  EXPECT_NEAR(CELL_PARAM_ESD.param_ESD[0], 0.001f, 1e-6);
+  EXPECT_NEAR(CELL_PARAM_ESD.volume_ESD, 0.05f, 1e-6);
+  EXPECT_TRUE(CELL_ESD_KNOWN);
+  EXPECT_TRUE(UB_KNOWN);
+  EXPECT_FLOAT_EQ(UB_MATRIX[1][1], -0.1111f);
+  EXPECT_FLOAT_EQ(UB_MATRIX[2][2], -0.15f);
+  EXPECT_EQ(SAINT_VERSION.tstr(), "V8.38A");
+  EXPECT_EQ(SAINT_DATE.tstr(), "25/10/2018");
+  EXPECT_EQ(DEVICE_radiation.tstr(), "X_Mo");
+  EXPECT_EQ(CIF_PARAMETER.RADIATION_type.tstr(), "MoK\\a");
+  EXPECT_EQ(CIF_PARAMETER.RADIATION_probe.tstr(), "x-ray");
+  EXPECT_EQ(CIF_PARAMETER.RADIATION_wavelength.tstr(), "   0.71073");
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.71073f);
+  EXPECT_TRUE(WAVE_KNOWN && X_RAYS_BEAM && BEAM_KNOWN);
+  EXPECT_TRUE(SIZE_KNOWN);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.3f);
+  EXPECT_FLOAT_EQ(MOSAICITY[1], 0.52f);
+  ASSERT_EQ(FACE_COUNT, 2);
+  EXPECT_FLOAT_EQ(FACE_HKL[2][0], -1.0f);
+  EXPECT_FLOAT_EQ(FACE_DIST[2], 0.05f);
+  EXPECT_EQ(FACE_LINE[1].tstr(), "  1  0  0  0.0500");
+  EXPECT_EQ(CIF_cell_measurement_reflns_used.tstr(), "9999");
+  EXPECT_EQ(CIF_cell_measurement_theta_max.tstr(), "27.50");
+  EXPECT_EQ(CRYSTAL_MORPHOLOGY.tstr(), "block");
+  EXPECT_EQ(CRYSTAL_COLOUR.tstr(), "colourless");
+  EXPECT_EQ(CHEMICAL_FORMULA_SUM.tstr(), "?");
+  EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "trigonal");
+  EXPECT_EQ(CIF_HM_SYMBOL.tstr(), "R -3");
+  EXPECT_EQ(CHEMICAL_NAME_COMMON.tstr(), "sample1");
+  EXPECT_EQ(SAMPLE_ID.tstr(), "sample1");
+  // The CELL line after REF05 is not read; faces of a second file add up.
+  READ_P4P_FILE("abc_0m.p4p");
+  EXPECT_EQ(FACE_COUNT, 4);
+  EXPECT_NEAR(CELL_PARAM.param[0], 5.431f, 1e-4);
+}
+
+TEST_F(Diffrac, P4pLineRules) {
+  struct Case {
+    std::string lines;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"BRAVAIS Monoclinic P\n", [] {
+         EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "monoclinic");
+         EXPECT_EQ(CIF_HM_SYMBOL.tstr(), "P 2/m");
+       }},
+      {"BRAVAIS Orthorhombic C (centred)\n", [] {
+         EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "orthorhombic");
+         EXPECT_EQ(CIF_HM_SYMBOL.tstr(), "C m m m");
+       }},
+      {"CELL 3 4 5 90 90 90\n", [] {
+         EXPECT_FLOAT_EQ(CELL_PARAM.param[2], 5.0f);
+         EXPECT_FLOAT_EQ(CELL_PARAM.volume, 7.0f);  // six values: the volume kept
+       }},
+      {"CSIZE ? ? ?\n", [] { EXPECT_FALSE(SIZE_KNOWN); }},
+      {"SOURCE AG 0.56087\n", [] {
+         EXPECT_EQ(DEVICE_radiation.tstr(), "keep");
+         EXPECT_FLOAT_EQ(WAVELENGTH, 0.56087f);
+         EXPECT_TRUE(X_RAYS_BEAM && WAVE_KNOWN);
+       }},
+      {"ORT1 1 0 0\nORT3 0 0 1\n", [] { EXPECT_FALSE(UB_KNOWN); }},
+      {"ORT1 1 0 0\nORT2 0 1\nORT3 0 0 1\n", [] { EXPECT_FALSE(UB_KNOWN); }},
+      {"CHEM  C6 H6\n", [] { EXPECT_EQ(CHEMICAL_FORMULA_SUM.tstr(), "C6 H6"); }},
+      {"DATA\nCELL 9 9 9 90 90 90\n", [] {
+         EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 1.0f);
+         EXPECT_TRUE(FILE_READ_OK);  // read to its end
+       }},
+  };
+  for (const Case& c : cases) {
+    TESSOR_INIT();
+    CELL_PARAM.param = {1, 1, 1};
+    CELL_PARAM.volume = 7.0f;
+    DEVICE_radiation = "keep";
+    tessor_test::write_file("t.p4p", c.lines);
+    tessor_test::Screen s;
+    READ_P4P_FILE("t.p4p");
+    SCOPED_TRACE(c.lines);
+    c.check();
+  }
+}
+
+TEST_F(Diffrac, P4pBadValuesAndTooManyFaces) {
+  tessor_test::write_file("bad.p4p", "CELL 3 4 5 90 90 90 60\nCSIZE 0.1 0.2 0.3\nCELLSD 0.1 x 0.1 0 0 0 1\n");
+  CELL_PARAM.param = {7, 7, 7};
+  {
+    tessor_test::Screen s;
+    READ_P4P("BAD.P4P");
+    EXPECT_EQ(s.text(),
+              "    . P4P file: BAD.P4P\n   \n"
+              "    !! BAD.P4P, line 3: a value of CELLSD cannot be read as a number; the file is not read !!\n   \n"
+              "   \n   !! Problem reading .P4P file !!\n   \n");
+  }
+  EXPECT_FALSE(FILE_READ_OK);
+  EXPECT_FALSE(CELL_KNOWN);
+  EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 7.0f);  // the job keeps what it held
+  EXPECT_FALSE(SIZE_KNOWN);
+  // 101 FACE lines: one message, 100 faces kept.
+  std::string faces;
+  for (int i = 0; i < 101; ++i) faces += "FACE 1 0 0 0.0" + std::to_string(i % 10) + "\n";
+  tessor_test::write_file("faces.p4p", faces);
+  tessor_test::Screen s;
+  READ_P4P_FILE("faces.p4p");
+  EXPECT_EQ(FACE_COUNT, 100);
+  EXPECT_TRUE(has(s.text(), "  !! faces.p4p: more than 100 FACE lines; the further faces are not kept !!"));
+}
+
+TEST_F(Diffrac, CellKeywordReadsTheP4pFile) {
+  fixture("abc_0m.p4p", "abc_0m.p4p");
+  tessor_test::Screen s;
+  kw("CELL abc_0m.p4p");
+  EXPECT_TRUE(CELL_KNOWN);
+  EXPECT_EQ(CELL_CRYSTAL_SYSTEM.tstr(), "trigonal");
+  kw("CELL missing.p4p");
+  EXPECT_TRUE(has(s.text(), "   \n   >>> MISSING.P4P does not exist !\n   \n   \n     >>> Problem reading P4P file <<<\n"));
+}
+
+// ---------------------------------------------------------------------------
+// Cell files of indexing and data-reduction programs.
+
+TEST_F(Diffrac, CellFiles) {
+  struct Case {
+    std::string file, text;
+    std::array<float, 6> cell;
+    float wave;              // 0: not given
+    float esd_a;             // 0: none
+  };
+  const Case cases[] = {
+      {"a.m50", "Version Jana2006\ntitle x\ncell 4.1 5.2 6.3 90 95.5 90\nesdcell 0.001 0.002 0.003 0 0.01 0\n"
+                "lambda 1.54056\nCELL 9 9 9 90 90 90\n",
+       {4.1f, 5.2f, 6.3f, 90, 95.5f, 90}, 0.0f, 0.001f},
+      {"b.red", "cell 3.1 3.1 5.5 90 90 120\nWAVE 1.54178\nSPGR P\n",
+       {3.1f, 3.1f, 5.5f, 90, 90, 120}, 1.54178f, 0.0f},
+      {"c.x", "UNIT CELL 1 1 1 90 90 90\nunit cell  10.01 11.02 12.03 90.0 90.0 90.0\nwavelength 0.9795\n",
+       {10.01f, 11.02f, 12.03f, 90, 90, 90}, 0.9795f, 0.0f},
+      {"d.rmat", "RMAT\n0.1 0 0\nCELL 6.5 6.6 6.7 89 91 92\n", {6.5f, 6.6f, 6.7f, 89, 91, 92}, 0.0f, 0.0f},
+      {"e_red.sum",
+       "Header\nwavelength (ang): a1    0.71073\nUB - MATRIX:\n  0.1  0.2  0.3\n  0.1  0.2  0.3\n  0.1  0.2  0.3\n"
+       "  other\n" + sum_line(12.3456, 0.0012, 13.4567, 0.0023, 14.5678, 0.0034) +
+           sum_line(90.123, 0.01, 91.234, 0.02, 92.345, 0.03),
+       {12.3456f, 13.4567f, 14.5678f, 90.123f, 91.234f, 92.345f}, 0.71073f, 0.0012f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TESSOR_INIT();
+    tessor_test::write_file(c.file, c.text);
+    tessor_test::Screen s;
+    kw("CELL " + c.file);
+    expect_cell(c.cell, c.file.c_str());
+    EXPECT_TRUE(CELL_KNOWN);
+    EXPECT_TRUE(FILE_READ_OK);
+    if (c.wave > 0) EXPECT_FLOAT_EQ(WAVELENGTH, c.wave);
+    EXPECT_EQ(WAVE_KNOWN, c.wave > 0);
+    EXPECT_EQ(CELL_ESD_KNOWN, c.esd_a > 0);
+    if (c.esd_a > 0) EXPECT_FLOAT_EQ(CELL_PARAM_ESD.param_ESD[0], c.esd_a);
+    EXPECT_TRUE(has(s.text(), "    > CELL PARAMETERS: "));
+  }
+  // A .red SPGR line passes its first word, or the quoted symbol.
+  for (const auto& [line, number] : {std::pair<std::string, int>{"SPGR P 21 3", 0}, {"SPGR 'P 21 3'", 198}}) {
+    TESSOR_INIT();
+    tessor_test::write_file("g.red", "CELL 5 5 5 90 90 90\n" + line + "\n");
+    tessor_test::Screen s;
+    kw("CELL g.red");
+    EXPECT_TRUE(SPGR_KNOWN);
+    EXPECT_EQ(CURRENT_SPACE_GROUP.Number, number) << line;
+  }
+}
+
+TEST_F(Diffrac, CellFileFailuresKeepTheCell) {
+  struct Case {
+    std::string file, text, message;
+  };
+  const Case cases[] = {
+      {"a.m50", "cell 4 5 x 90 90 90\n", "    !! A.M50, line 1: a value of cell cannot be read as a number; the file is not read !!\n"
+                                          "   \n   \n     >>> Problem reading M50 file <<<\n"},
+      {"b.x", "wavelength 1.0\n", "     >>> Problem reading DENZO .x file\n"},
+      {"c.rmat", "cell 1 2 3 90 90 90\n", "     >>> Problem reading DIRAX .rmat file\n"},
+      {"d.red", "WAVE 1.5\nCELL 3 3\n", "    !! D.RED, line 2: a value of CELL cannot be read as a number"},
+      {"e_red.sum", "UB - MATRIX:\n 1\n 2\n", "    !! E_RED.SUM, line 3: a value of UB - MATRIX cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TESSOR_INIT();
+    CELL_PARAM.param = {2, 2, 2};
+    CELL_PARAM.angle = {90, 90, 90};
+    tessor_test::write_file(c.file, c.text);
+    tessor_test::Screen s;
+    kw("CELL " + c.file);
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FALSE(FILE_READ_OK);
+    expect_cell({2, 2, 2, 90, 90, 90}, c.file.c_str());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Standardisation listing, faces and charge-flipping input.
+
+TEST_F(Diffrac, TidyListing) {
+  tessor_test::write_file("stidy.out",
+                          "  STIDY listing\n"
+                          "(stand.) I 41/A M D  - origin choice 2\n"
+                          "CELL 6.5 9.8\n"
+                          "ATOM  Zr1 (4) 0 1/4 3/8  abcd\n"
+                          "ATOM  O1 (16) 0 0.067 0.2   abcd\n"
+                          "ATOM  X9 0 0 0\n"
+                          "TRANS\n"
+                          "ATOM  Y1 (4) 0 0 0 abcd\n");
+  tessor_test::Screen s;
+  run_kw("READ_TIDY_OUT");
+  EXPECT_EQ(SPACE_GROUP_SYMBOL.tstr(), "I 41/A M D");
+  EXPECT_EQ(MAIN_TITLE.tstr(), " TIDY output in I 41/A M D");
+  EXPECT_TRUE(SPGR_KNOWN && Z_KNOWN && CELL_KNOWN);
+  EXPECT_EQ(Z_UNIT, 32);
+  expect_cell({6.5f, 6.5f, 9.8f, 90, 90, 90}, "tetragonal");
+  ASSERT_EQ(ATOM_COUNT, 2);
+  EXPECT_EQ(ATOM_LABEL[1].tstr(), "ZR1");
+  EXPECT_FLOAT_EQ(ATOM_COORD[1][1], 0.25f);
+  EXPECT_FLOAT_EQ(ATOM_COORD[1][2], 0.375f);
+  EXPECT_FLOAT_EQ(ATOM_OCC[1], 0.125f);
+  EXPECT_FLOAT_EQ(ATOM_OCC[2], 0.5f);
+  EXPECT_FLOAT_EQ(ATOM_COORD[2][1], 0.067f);
+  EXPECT_TRUE(has(s.text(), "   \n    . TIDY output file: stidy.out\n   \n"));
+  EXPECT_TRUE(has(s.text(), "    !! stidy.out, line 6: an ATOM line without its site multiplicity is skipped !!\n"));
+  // A symbol with a minus sign is cut there: "R" is no group, so it is
+  // reported as erroneous and no group stays known.
+  tessor_test::write_file("t.out", "(x) R -3 M (hex)\n");
+  tessor_test::Screen s2;
+  run_kw("READ_TIDY_OUT t.out");
+  EXPECT_EQ(SPACE_GROUP_SYMBOL.tstr(), "");
+  EXPECT_FALSE(SPGR_KNOWN);
+  EXPECT_TRUE(has(s2.text(), " >>> Erroneous space group !!!\n"));
+}
+
+TEST_F(Diffrac, TrigonalTidyCellOnHexagonalAxes) {
+  tessor_test::write_file("t.out", "(x) R 3 M  - rest\nCELL 5.0 14.0\n");
+  tessor_test::Screen s;
+  run_kw("READ_TIDY_OUT t.out");
+  EXPECT_EQ(SPACE_GROUP_SYMBOL.tstr(), "R 3 M");
+  expect_cell({5, 5, 14, 90, 90, 120}, "trigonal");
+}
+
+TEST_F(Diffrac, FacesFile) {
+  std::string text = "# faces of the crystal\nCELL 5 6 7 90 100 90\nFACE 1 0 0 0.12\nface 0 1 0 0.2\n"
+                     "  FACE  0 -1  0   0.13\nFACE 1.5 0 0 0.12\nFACE 0 0 1\n";
+  for (int i = 0; i < 4; ++i) text += "FACE 0 0 -1 0.1" + std::to_string(i) + "\n";
+  tessor_test::write_file("absorb.ins", text);
+  tessor_test::Screen s;
+  run_kw("FACES");
+  EXPECT_EQ(FACE_COUNT, 6);
+  EXPECT_TRUE(CELL_KNOWN);
+  expect_cell({5, 6, 7, 90, 100, 90}, "faces cell");
+  EXPECT_FLOAT_EQ(FACE_HKL[1][0], 1.0f);
+  EXPECT_FLOAT_EQ(FACE_DIST[1], 0.12f);
+  EXPECT_FLOAT_EQ(FACE_HKL[2][1], -1.0f);
+  EXPECT_EQ(s.text(),
+            "   \n       FACE 1 0 0 0.12\n       FACE  0 -1  0   0.13\n       FACE 1.5 0 0 0.12\n       FACE 0 0 1\n"
+            "       FACE 0 0 -1 0.10\n       FACE 0 0 -1 0.11\n       FACE 0 0 -1 0.12\n       FACE 0 0 -1 0.13\n");
+  // 101 faces: 100 kept and one message.
+  std::string many;
+  for (int i = 0; i < 101; ++i) many += "FACE 1 1 1 0.1\n";
+  tessor_test::write_file("many.ins", many);
+  tessor_test::Screen s2;
+  run_kw("READ_FACES many");
+  EXPECT_EQ(FACE_COUNT, 100);
+  EXPECT_TRUE(has(s2.text(), "  !! MANY.INS: more than 100 faces; the further faces are not kept !!"));
+}
+
+TEST_F(Diffrac, ChargeFlippingInput) {
+  tessor_test::write_file("sf.inflip",
+                          "# input\ncell 5.1 6.2 7.3 90 90 90\nlambda 0.71073\nsymmetry\nx y z\n-x -y z\nx -y -z\n"
+                          "-x y -z\nendsymmetry\ncenters\n0 0 0\n1/2 1/2 1/2\nendcenters\n");
+  tessor_test::Screen s;
+  run_kw("READ_SPF sf.inflip");
+  expect_cell({5.1f, 6.2f, 7.3f, 90, 90, 90}, "spf cell");
+  EXPECT_TRUE(CELL_KNOWN && WAVE_KNOWN);
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.71073f);
+  EXPECT_EQ(CURRENT_SPACE_GROUP.Number, 23);
+  EXPECT_FALSE(SPGR_KNOWN);
+  EXPECT_TRUE(has(s.text(), "       >> Wavelength :    0.71073 A\n"));
+  EXPECT_TRUE(has(s.text(), "   \n       >> Symmetry operators list:\n          x y z\n          -x -y z\n          x -y -z\n"
+                            "          -x y -z\n   \n       >> Lattice translations:\n          1/2 1/2 1/2\n   \n"));
+  EXPECT_TRUE(has(s.text(), "       >> Space group deduced from symmetry operators list and lattice translations: I 2 2 2"));
+}
+
+TEST_F(Diffrac, ChargeFlippingCentringLines) {
+  // Decimal translations become the fractions they stand for; a vector that
+  // is no centring translation is reported and left out.
+  struct Case {
+    std::string centres;
+    int number;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"0.5 0.5 0.0\n", 21, ""},                         // C 2 2 2
+      {"0 1/2 1/2\n1/2 0 1/2\n1/2 1/2 0\n", 22, ""},      // F 2 2 2
+      {"0.25 0 0\n", 16, "0.25 0 0 is not a centring translation"},
+      {"", 16, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.centres);
+    tessor_test::write_file("sf.inflip", "symmetry\nx y z\n-x -y z\nx -y -z\n-x y -z\nendsymmetry\ncenters\n" + c.centres +
+                                             "endcenters\n");
+    tessor_test::Screen s;
+    run_kw("READ_SUPERFLIP sf.inflip");
+    EXPECT_EQ(CURRENT_SPACE_GROUP.Number, c.number);
+    if (!c.message.empty()) EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+  }
+  tessor_test::Screen s;
+  run_kw("READ_SPF");
+  EXPECT_TRUE(has(s.text(), "  Warning: Argument(s) is(are) mandatory for READ_SPF keyword ..."));
+  run_kw("READ_SPF nothing.here");
+  EXPECT_TRUE(has(s.text(), " >>> NOTHING.HERE does not exist !"));
+}
+
+TEST_F(Diffrac, TidyAndChargeFlippingBadNumbersKeepTheJob) {
+  struct Case {
+    std::string keyword, file, text, message;
+  };
+  const Case cases[] = {
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 x 100\n",
+       "    !! T.OUT, line 2: a value of CELL cannot be read as a number; the file is not read !!"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nATOM C1 (4) 0 0 0 abcd\nATOM C2 (x) 0 0 0 abcd\n",
+       "    !! T.OUT, line 3: a value of ATOM cannot be read"},
+      {"READ_SPF s.in", "s.in", "cell 5 6 7 90 90 90\nlambda 0.7a\n",
+       "    !! S.IN, line 2: a value of LAMBDA cannot be read as a number"},
+      {"READ_SPF s.in", "s.in", "cell 5 6 7 90 90 90\nsymmetry\nx y\nendsymmetry\n",
+       "    !! S.IN, line 3: a value of SYMMETRY cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset();
+    CELL_PARAM.param = {2, 2, 2};
+    SPACE_GROUP_SYMBOL = "P 1";
+    tessor_test::write_file(c.file, c.text);
+    tessor_test::Screen s;
+    run_kw(c.keyword);
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FLOAT_EQ(CELL_PARAM.param[0], 2.0f);
+    EXPECT_EQ(SPACE_GROUP_SYMBOL.tstr(), "P 1");
+    EXPECT_EQ(ATOM_COUNT, 0);
+    EXPECT_FALSE(WAVE_KNOWN);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// final.y files.
+
+// What the oracle read from a reflection file: h k l F2 sigma per row.
+std::vector<std::array<double, 5>> oracle_rows(const std::string& file) {
+  std::istringstream in(tessor_test::read_file((data_dir / "oracle.txt").string()));
+  std::vector<std::array<double, 5>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ls(line);
+    std::string f;
+    std::array<double, 5> r{};
+    if (ls >> f >> r[0] >> r[1] >> r[2] >> r[3] >> r[4] && f == file) rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST_F(Diffrac, FinalYReflectionsAsTheIndependentReaderSays) {
+  fixture("final_plain.y", "final.y");
+  tessor_test::Screen s;
+  ASSERT_TRUE(CONVERT_FINAL_Y_FILE("FINAL.Y"));
+  EXPECT_FLOAT_EQ(WAVELENGTH, XRAY_ANODE[2].Ka1);  // Mo
+  expect_cell({7.1234f, 8.5f, 9.75f, 90, 101.25f, 90}, "final.y cell");
+  EXPECT_TRUE(CELL_KNOWN && WAVE_KNOWN);
+  const std::string written = tessor_test::read_file("final_y.HKL");
+  EXPECT_EQ(written, tessor_test::read_file((data_dir / "final_y_golden.HKL").string()));
+  // The numbers an independent reader takes from the golden file.
+  auto rows = oracle_rows("final_y_golden.HKL");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][0], -2);
+  EXPECT_DOUBLE_EQ(rows[2][3], 5000.0);
+  EXPECT_DOUBLE_EQ(rows[0][4], 12.34);
+}
+
+TEST_F(Diffrac, FinalYModulatedStructure) {
+  fixture("final.y", "final.y");
+  tessor_test::Screen s;
+  ASSERT_TRUE(CONVERT_FINAL_Y_FILE("final.y"));
+  EXPECT_EQ(MOD_VECTOR_COUNT, 2);
+  EXPECT_TRUE(has(s.text(), "   \n   . Modulation vector #1   :   0.1250  0.0000  0.3333\n"
+                            "   . Modulation vector #2   :   0.0000  0.5000  0.0000\n   \n"));
+  EXPECT_EQ(tessor_test::read_file("final_y_mod.HKL"), tessor_test::read_file((data_dir / "final_y_mod_golden.HKL").string()));
+}
+
+TEST_F(Diffrac, FinalYAttributesAndStops) {
+  std::string line = "H=\"3\" K=\"-4\" L=\"5\"";
+  int v = 0;
+  EXPECT_TRUE(GET_INTEGER_VALUE_FROM_FINAL_Y("H=\"", v, line));
+  EXPECT_EQ(v, 3);
+  EXPECT_EQ(brtl::trim_right(line), "K=\"-4\" L=\"5\"");
+  EXPECT_FALSE(GET_INTEGER_VALUE_FROM_FINAL_Y("L=\"", v, line));  // out of order: nothing cut
+  EXPECT_EQ(v, 3);
+  std::string bad = "I=\"abc\" SIGMA=\"1\"";
+  float f = 7.0f;
+  EXPECT_FALSE(GET_REAL_VALUE_FROM_FINAL_Y("I=\"", f, bad));
+  EXPECT_FLOAT_EQ(f, 7.0f);
+  // More than three modulation vectors: one message, three kept; attributes
+  // out of order are reported and the vector is not counted.
+  std::string text = "<CELL>\n";
+  for (int i = 0; i < 4; ++i) text += "<QVEC TYPE=\"MODULATED\" DH=\"0.1\" DK=\"0.2\" DL=\"0.3\" />\n";
+  text += "<QVEC TYPE=\"MODULATED\" DK=\"0.2\" DH=\"0.1\" DL=\"0.3\" />\n</CELL>\n";
+  tessor_test::write_file("q.y", text);
+  FinalYFile fy;
+  ASSERT_TRUE(fy.open("q.y"));
+  bool found = false;
+  int count = 0;
+  tessor_test::Screen s;
+  GET_MODULATION_VECT(fy, found, count);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(count, 3);
+  EXPECT_TRUE(has(s.text(), "  !! q.y, line 5: more than 3 modulation vectors; the further vectors are not kept !!"));
+  // A reflection with a bad intensity is reported and skipped.
+  tessor_test::write_file("r.y", "<INDEX H=\"1\" K=\"2\" L=\"3\" />\n<INTENSITY I=\"x\" SIGMA=\"1\" />\n"
+                                 "<INDEX H=\"4\" K=\"5\" L=\"6\" />\n<INTENSITY I=\"10\" SIGMA=\"1\" />\n");
+  FinalYFile fr;
+  ASSERT_TRUE(fr.open("r.y"));
+  int h = 0, k = 0, l = 0;
+  float I = 0, sig = 0;
+  bool ok = false;
+  READ_REFLECTION_FROM_FINAL_Y(fr, h, k, l, I, sig, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(h, 4);
+  EXPECT_FLOAT_EQ(I, 10.0f);
+  READ_REFLECTION_FROM_FINAL_Y(fr, h, k, l, I, sig, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(h, 4);
+  // A source without a known anode stops the program after its message.
+  tessor_test::write_file("w.y", "<SOURCE TYPE=\"X-RAY\" TARGET=\"W\" />\n");
+  FinalYFile fw;
+  ASSERT_TRUE(fw.open("w.y"));
+  float w = 0;
+  EXPECT_THROW(GET_WAVELENGTH_FROM_FINAL_Y_FILE(fw, w), brtl::StopRequested);
+  EXPECT_TRUE(has(s.text(), " ... No available wavelength  in the final.y file !!"));
+}
+
+// ---------------------------------------------------------------------------
+// Absorption-correction and integration listings.
+
+TEST_F(Diffrac, SadabsListing) {
+  fixture("abc.abs", "abc.abs");
+  P4P_FILE_NAME = "abc_0m.p4p";
+  CIF_HM_SYMBOL = "P 2/m";
+  tessor_test::Screen s;
+  READ_SADABS_FILE();
+  EXPECT_EQ(ABS_FILE_NAME.tstr(), "abc.abs");
+  EXPECT_EQ(ABS_VERSION.tstr(), "2016/2");
+  EXPECT_EQ(SCAN_COUNT, 2);
+  EXPECT_TRUE(SCAN_USED[1] && SCAN_USED[2] && !SCAN_USED[3]);
+  EXPECT_EQ(CIF_HM_SYMBOL.tstr(), "P2/m");
+  EXPECT_EQ(ABS_MU_TEXT.tstr(), " 1.234");
+  EXPECT_EQ(ABS_RATIO_LINE.tstr(), "Ratio of minimum to maximum apparent transmission: 0.877548");
+  EXPECT_EQ(ABS_TRANSMISSION_LINE.tstr(), "Estimated minimum and maximum transmission: 0.6543 0.7456");
+  EXPECT_EQ(s.text(),
+            "    . ABS file: abc.abs\n   \n"
+            "    . SADABS output file: abc.abs\n"
+            "       . input .raw file                : abc_01.raw\n"
+            "       . input .raw file                : abc_02.raw\n"
+            "       . Point group                           :  2/m\n"
+            "       . Initial reflections : \n"
+            "         . Total                               :     8000\n"
+            "         . Unique                              :     2000\n"
+            "       . wR2(int) parameter refinement : \n"
+            "         . initial                             :   0.0812\n"
+            "         . final                               :   0.0456\n"
+            "       . Reflections after outlier rejection   : \n"
+            "         . Total                               :     7900\n"
+            "         . Percent rejected (%)                :     1.25\n"
+            "         . Unique                              :     1990\n"
+            "         . Percent rejected (%)                :     0.50\n"
+            "       . HKL transmission data : \n"
+            "         . Number of corrected reflections     :     7890\n"
+            "         . Number of replaced reflections      :        0\n"
+            "         ... No fast scan measurement ?\n"
+            "         . Estimated minimum transmission      :   0.6543\n"
+            "         . Estimated maximum transmission      :   0.7456\n"
+            "         . Ratio of Min/Max transmission       :   0.8775\n");
+}
+
+TEST_F(Diffrac, SadabsScansAndNames) {
+  // Reading-file lines: the merged set marks every scan; numbers outside
+  // 1 to 50 and a 51st line are refused with one message each.
+  std::string text = "SADABS-2016/2 - x\nReading file abc_0m.raw\n";
+  tessor_test::write_file("abc.abs", text);
+  P4P_FILE_NAME = "abc.p4p";
+  SCAN_COUNT = 7;
+  {
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+  }
+  EXPECT_TRUE(SCAN_0M && SCAN_USED[50]);
+  EXPECT_EQ(SCAN_COUNT, 7);
+  reset();
+  text = "Reading file abc_77.raw\nReading file abc_3x.raw\n";
+  for (int i = 0; i < 50; ++i) text += "Reading file abc_01.raw\n";
+  tessor_test::write_file("abc.abs", text);
+  P4P_FILE_NAME = "abc.p4p";
+  tessor_test::Screen s;
+  READ_SADABS_FILE();
+  EXPECT_EQ(SCAN_COUNT, 50);
+  EXPECT_TRUE(SCAN_USED[1] && SCAN_USED[3]);
+  EXPECT_TRUE(has(s.text(), "    !! abc.abs: scan number 77 outside 1 to 50 is not kept !!"));
+  EXPECT_TRUE(has(s.text(), "    !! Problem detecting scan numor from abc_3x.raw file name !!"));
+  EXPECT_TRUE(has(s.text(), "    !! abc.abs: more than 50 \"Reading file\" lines; the further files are not kept !!"));
+  // A listing named beforehand and missing: its own stem is tried, and the
+  // names tried are reported.
+  reset();
+  ABS_FILE_NAME = "run_0m.abs";
+  tessor_test::Screen s2;
+  READ_SADABS_FILE();
+  EXPECT_EQ(s2.text(), "   \n   >>> No absorption listing found (tried run_0m.abs, run.abs) !\n   \n");
+  tessor_test::write_file("run.abs", "SADABS-2014/5 - x\n");
+  READ_SADABS_FILE();
+  EXPECT_EQ(ABS_FILE_NAME.tstr(), "run.abs");
+  EXPECT_EQ(ABS_VERSION.tstr(), "2014/5");
+  // A number that cannot be read: the message, and the state kept.
+  reset();
+  tessor_test::write_file("abc.abs", "Reading file abc_01.raw\n      80x0 total and     2000 unique reflections\n");
+  P4P_FILE_NAME = "abc.p4p";
+  tessor_test::Screen s3;
+  READ_SADABS_FILE();
+  EXPECT_TRUE(has(s3.text(), "    !! abc.abs, line 2: a value of total and cannot be read as a number; the file is not read !!"));
+  EXPECT_FALSE(SCAN_USED[1]);
+  EXPECT_EQ(ABS_TOTAL_INITIAL, 0);
+}
+
+TEST_F(Diffrac, TwinabsListing) {
+  fixture("twin.abs", "twin.abs");
+  P4P_FILE_NAME = "twin.p4p";
+  TWINABS_MODE = true;
+  TWIN_HKLF4 = false;
+  CIF_HM_SYMBOL = "R -3";
+  tessor_test::Screen s;
+  READ_SADABS_FILE();
+  EXPECT_EQ(ABS_VERSION.tstr(), "Version 2012/1");
+  EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "trigonal");
+  EXPECT_EQ(CIF_HM_SYMBOL.tstr(), "R 3");
+  EXPECT_FLOAT_EQ(ABS_T_MIN, 0.61f);  // HKLF 5: the second transmission line
+  EXPECT_EQ(ABS_TRANSMISSION_LINE.tstr(), "Minimum and maximum apparent transmission: 0.610000 0.760000");
+  EXPECT_EQ(s.text(),
+            "    . ABS file: twin.abs\n   \n"
+            "    . TWINABS output file: twin.abs\n"
+            "       . Point group                           : -3(H)\n"
+            "       . Number of twin components             :  2\n"
+            "       . Involving domain #1 only .....................\n"
+            "         . Number of data                      :   5000\n"
+            "         . Number of unique data               :   1200\n"
+            "         . mean I/sig                          :  12.50\n"
+            "       . Involving domain #2 only .....................\n"
+            "         . Number of data                      :   4000\n"
+            "         . Number of unique data               :   1100\n"
+            "         . mean I/sig                          :   9.75\n"
+            "       . Twin fraction of component #1         :   0.6500\n"
+            "       . Twin fraction of component #2         :   0.3500\n"
+            "       . HKLF5 file : \n"
+            "         . Number of corrected reflections     :    12000\n"
+            "         . Minimum apparent transmission       :   0.6100\n"
+            "         . Maximum apparent transmission       :   0.7600\n"
+            "         . Additionnal spherical absorption correction\n"
+            "           with mu*R of equivalent sphere      :   0.2000\n");
+}
+
+TEST_F(Diffrac, TwinabsHklf4Listing) {
+  fixture("twin.abs", "twin.abs");
+  P4P_FILE_NAME = "twin_0m.p4p";
+  TWINABS_MODE = true;
+  TWIN_HKLF4 = true;
+  tessor_test::Screen s;
+  READ_SADABS_FILE();
+  EXPECT_FLOAT_EQ(ABS_T_MIN, 0.6f);  // HKLF 4: the first transmission line
+  EXPECT_TRUE(SCAN_USED[1] && SCAN_USED[50]);
+  EXPECT_EQ(ABS_N_OBS, 4500);
+  EXPECT_EQ(ABS_N_OBS_3S, 3000);
+  EXPECT_FLOAT_EQ(ABS_RINT, 0.0512f);
+  EXPECT_FLOAT_EQ(ABS_RINT_3S, 0.04f);
+  EXPECT_EQ(ABS_N_CORRECTED, 9000);  // the count of the HKLF 4 file
+  const std::string text = s.text();
+  EXPECT_TRUE(has(text, "       . Number of observations                :     4500\n"
+                        "       . Number of observations (> 3s)         :     3000\n"
+                        "       . Rint                                  :   0.0512\n"
+                        "       . Rint (for I_obs > 3s)                 :   0.0400\n"
+                        "       . HKLF4 file : \n"
+                        "         . Number of corrected reflections     :     9000\n"
+                        "         . Minimum apparent transmission       :   0.6000\n"))
+      << text;
+}
+
+TEST_F(Diffrac, IntegrationListings) {
+  for (int n = 1; n <= 12; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, n < 10 ? "abc_0%d._ls" : "abc_%d._ls", n);
+    std::string text = "header\n";
+    if (n == 1) text += "/NFRAMES=\"360,360,180\"\nShutterless data: yes\nOld XYZ spot size:  0.61  0.62  0.63\n";
+    if (n == 3) text += "  LS x /NFRAMES = 240 / rest\n";
+    text += "New XYZ spot size:  0.7" + std::to_string(n % 10) + "  0.72  0.73\n";
+    tessor_test::write_file(name, text);
+  }
+  P4P_FILE_NAME = "ABC_0M.P4P";
+  CIF_PARAMETER.RADIATION_type = "MoK\\a";
+  CIF_PARAMETER.RADIATION_wavelength = "   0.71073";
+  SCAN_USED.fill(true);
+  SCAN_USED[2] = false;
+  RAW_FILE_NAME = "abc.raw";
+  Expert_mode = true;
+  tessor_test::Screen s;
+  READ_LS_FILES();
+  EXPECT_EQ(LS_COUNT, 12);
+  EXPECT_EQ(SCAN_COUNT, 12);
+  EXPECT_EQ(SCAN_NFRAMES[1], 360);
+  EXPECT_EQ(SCAN_NFRAMES[2], 360);
+  EXPECT_EQ(SCAN_NFRAMES[3], 240);
+  EXPECT_TRUE(SHUTTERLESS);
+  EXPECT_EQ(SPOT_SIZE_INITIAL[0].tstr(), "0.61");
+  EXPECT_EQ(SPOT_SIZE_REFINED[0].tstr(), "0.72");
+  std::string expected = "   \n    . LS files: \n       . ABC_01._ls\n";
+  for (int n = 3; n <= 12; ++n) expected += std::string("       . ABC_") + (n < 10 ? "0" : "") + std::to_string(n) + "._ls\n";
+  expected += "   \n    . XYZ spot size: \n"
+              "       . initial values:   0.61        0.62        0.63\n"
+              "       . refined values:   0.72        0.72        0.73\n"
+              "   \n    . Incident X-ray radiation: MoK\\a (0.71073 A)\n   \n"
+              "    . Number of scans: 12 (Shutterless data)\n";
+  EXPECT_EQ(s.text(), expected);
+  // A gap ends the count; no listing at all gives the message.
+  fs::remove("abc_02._ls");
+  READ_LS_FILES();
+  EXPECT_EQ(LS_COUNT, 1);
+  P4P_FILE_NAME = "xyz.p4p";
+  tessor_test::Screen s2;
+  READ_LS_FILES();
+  EXPECT_EQ(s2.text(), "   \n      !! No xyz_*._ls file in the current folder : Scan features will not be extracted !!\n   \n");
+}
+
+TEST_F(Diffrac, ListingLimitsRefuseFurtherEntries) {
+  // A 13th twin domain and an 11th twin fraction in a twin listing.
+  std::string text = "TWINABS - x - V1\n    11 twin components present\n"
+                     "  5000 data (  1200 unique ) involve domain 13 only,  mean I/sigma   12.5\n"
+                     "Cycle   N(1) Rint(1)  N(all) Rint(all) Twin fractions\n";
+  for (int i = 1; i < 20; ++i) text += " line\n";
+  text += "   20  4500  0.0512  9000  0.0634";
+  for (int j = 1; j <= 11; ++j) text += "  0.0" + std::to_string(j % 10);
+  text += "\n";
+  tessor_test::write_file("t.abs", text);
+  P4P_FILE_NAME = "t.p4p";
+  TWINABS_MODE = true;
+  {
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_TRUE(has(s.text(), "    !! t.abs: more than 12 twin domains; the further domains are not kept !!")) << s.text();
+    EXPECT_TRUE(has(s.text(), "    !! t.abs: more than 10 twin fractions; the further fractions are not kept !!"));
+    EXPECT_TRUE(has(s.text(), "       . Twin fraction of component #9         :   0.0900\n"));
+    EXPECT_FALSE(has(s.text(), "Involving domain"));
+  }
+  // An /NFRAMES list of 51 counts keeps 50.
+  std::string counts;
+  for (int i = 1; i <= 51; ++i) counts += (i > 1 ? "," : "") + std::to_string(i);
+  tessor_test::write_file("x_01._ls", "/NFRAMES=\"" + counts + "\"\n");
+  reset();
+  P4P_FILE_NAME = "x.p4p";
+  SCAN_USED[1] = true;
+  tessor_test::Screen s;
+  READ_LS_FILES();
+  EXPECT_EQ(SCAN_NFRAMES[50], 50);
+  EXPECT_TRUE(has(s.text(), "    !! x_01._ls: more than 50 frame counts; the further counts are not kept !!")) << s.text();
+}
+
+TEST_F(Diffrac, MergedIntegrationStatistics) {
+  tessor_test::write_file("abc_0m._ls", "junk\n  Total spots predicted:   1200\n  Good spots written:  1100 *\n"
+                                        "% which spanned more than 1 frame:  40\nGlobal Sums for Filtering Based on Spot Shape\n"
+                                        "Number written:   1000\nother\n");
+  P4P_FILE_NAME = "abc_0M.p4p";
+  tessor_test::Screen s;
+  READ_0M_LS_FILE();
+  EXPECT_EQ(s.text(),
+            "   \n    . Global Integration Statistics for all runs (extracted from abc_0m._ls)\n   \n"
+            "       . Total spots predicted:   1200\n       . Good spots written:  1100 *\n"
+            "       . % which spanned more than 1 frame:  40\n   \n   \n"
+            "       . Global Sums for Filtering Based on Spot Shape\n       . Number written:   1000\n"
+            "   \n         * : excluded from output\n   \n");
+}
+
+// ---------------------------------------------------------------------------
+// Reflections of the data set.
+
+TEST_F(Diffrac, ReflectionFileNames) {
+  struct Case {
+    std::string p4p;
+    std::vector<std::string> present;
+    std::string used;  // blank: the program stops naming `missing`
+    std::string missing;
+  };
+  const Case cases[] = {
+      {"abc_0m.p4p", {"abc_0m.HKL", "abc.HKL"}, "abc_0m.HKL", ""},
+      {"abc_0m.p4p", {"abc.HKL"}, "abc.HKL", ""},
+      {"abc_0m.p4p", {}, "", "abc.HKL"},
+      {"abc.P4P", {"abc_0M.HKL"}, "abc_0M.HKL", ""},
+      {"abc.P4P", {}, "", "abc_0M.HKL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.p4p + " " + c.used);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    for (const auto& f : c.present) fixture("plain.HKL", f);
+    TESSOR_INIT();
+    P4P_FILE_NAME = c.p4p;
+    tessor_test::Screen s;
+    if (c.used.empty()) {
+      EXPECT_THROW(READ_SHELX_HKL("cos"), brtl::StopRequested);
+      EXPECT_EQ(s.text(), "   \n    !! " + c.missing + " does not exist. Program is stopped !!\n   \n");
+      continue;
+    }
+    EXPECT_TRUE(READ_SHELX_HKL("cos"));
+    EXPECT_EQ(s.text(), "    . HKL file: " + c.used + "\n");
+    // The plain layout: the format gains batch and cosines, read as zero.
+    EXPECT_EQ(HKL_FORMAT.tstr(), "(3I4,2F8.2,I4,6F8.5)");
+    EXPECT_FALSE(HKL_DIRECTION_COSINES);
+  }
+  // A first line whose first cosine is negative and the others zero.
+  TESSOR_INIT();
+  tessor_test::write_file("neg.hkl", "   1   0   0 1234.56   12.34   1-0.50000 0.00000 0.00000 0.00000 0.00000 0.00000\n");
+  HKL_FILE_NAME = "neg.hkl";
+  tessor_test::Screen s;
+  EXPECT_TRUE(READ_SHELX_HKL("cos"));
+  EXPECT_FALSE(HKL_DIRECTION_COSINES);
+  tessor_test::write_file("bad.hkl", "   1   0   0 12x4.56   12.34\n");
+  HKL_FILE_NAME = "bad.hkl";
+  EXPECT_THROW(READ_SHELX_HKL("cos"), brtl::StopRequested);
+  EXPECT_TRUE(has(s.text(), "   \n    ! Error reading .hkl file. Wrong format (3I4,2F8.2,I4,6F8.5) ?\n   \n"));
+}
+
+TEST_F(Diffrac, ReflectionLoopAppendedToImportCif) {
+  fixture("abc_0m.HKL", "abc_0m.HKL");
+  fixture("import_head.cif", "import.cif");
+  P4P_FILE_NAME = "abc_0m.p4p";
+  tessor_test::Screen s;
+  ASSERT_TRUE(READ_SHELX_HKL("cos"));
+  EXPECT_TRUE(HKL_DIRECTION_COSINES);
+  ASSERT_TRUE(READ_SHELX_HKL("data"));
+  const std::string cif = tessor_test::read_file("import.cif");
+  EXPECT_EQ(cif, tessor_test::read_file((data_dir / "import_golden.cif").string()));
+  auto rows = oracle_rows("import_golden.cif");
+  ASSERT_EQ(rows.size(), 4u);  // the terminating line of zeros included
+  EXPECT_EQ(rows[2][0], -1);
+  EXPECT_DOUBLE_EQ(rows[0][3], 1234.56);
+  EXPECT_DOUBLE_EQ(rows[2][4], 0.25);
+  // A line that cannot be decoded: import.cif is left as it was.
+  tessor_test::write_file("abc_0m.HKL", "   1   0   0 1234.56   12.34\n   1   0   0 12x4.56   12.34\n");
+  EXPECT_FALSE(READ_SHELX_HKL("data"));
+  EXPECT_EQ(tessor_test::read_file("import.cif"), cif);
+  EXPECT_TRUE(has(s.text(), "    !! abc_0m.HKL, line 2: a value of reflection cannot be read as a number; the file is not read !!"));
+}
+
+TEST_F(Diffrac, RawFileAsTheIndependentReaderSays) {
+  fixture("abc.raw", "abc.raw");
+  RAW_FILE_NAME = "ABC.RAW";
+  ALLOCATE_HKL_ARRAYS();
+  tessor_test::Screen s;
+  READ_RAW_FILE("1");
+  EXPECT_EQ(s.text(), "   \n   >> abc_raw.HKL file (SHELX format) has been created.\n"
+                      "   >> F2 and sigmas have been divided by 10** 1\n   \n");
+  EXPECT_EQ(tessor_test::read_file("abc_raw.HKL"), tessor_test::read_file((data_dir / "abc_raw_golden.HKL").string()));
+  auto rows = oracle_rows("abc_raw_golden.HKL");
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(n_ref, 4);
+  for (int i = 1; i <= 4; ++i) {
+    const auto& r = rows[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(h(i), r[0]);
+    EXPECT_EQ(k(i), r[1]);
+    EXPECT_EQ(l(i), r[2]);
+    EXPECT_NEAR(F2(i), r[3], 0.006);
+    EXPECT_NEAR(sig_F2(i), r[4], 0.006);
+  }
+  EXPECT_EQ(code(4), 2);
+  EXPECT_FLOAT_EQ(cos_dir(1, 2), -0.5f);
+  // Mode 2: the loop with cosines in import.cif.
+  fixture("import_head.cif", "import.cif");
+  READ_RAW_FILE("2");
+  const std::string cif = tessor_test::read_file("import.cif");
+  EXPECT_TRUE(has(cif, "\n#----------------------------------------------------------------------------#\n"
+                       "#                   HKL DATA from SAINT                                      #\n"));
+  EXPECT_TRUE(has(cif, "_refln_nonius_diffracted_cos_cstar\n   1    0    0 12345.67   123.45    1\n"
+                       " 0.12345 -0.50000  0.33333  0.90000 -0.10000  0.05000\n"));
+}
+
+TEST_F(Diffrac, RawFileEdges) {
+  struct Case {
+    std::string text;
+    int max_ref;
+    std::string message;  // blank: written
+  };
+  const Case cases[] = {
+      {"   1   0   0  99999.99  1.00   1\n", 100, ""},
+      {"   1   0   0 inf 1.00   1\n", 100, "    !! r.raw, line 1: F2 or sigma is not a finite number; no reflection is written !!"},
+      {"   1   0   0  10.0  1.00   1\n   1   0   0  x  1.00   1\n", 100,
+       "    !! r.raw, line 2: a value of reflection cannot be read as a number; the file is not read !!"},
+      {"   1   0   0  10.0  1.00   1\n   2   0   0  10.0  1.00   1\n", 1,
+       "    !! r.raw holds 2 reflections, more than the 1 allowed (setting hkl_reflections): no reflection is written !!"},
+      {"", 100, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove("r_raw.HKL");
+    tessor_test::write_file("r.raw", c.text);
+    RAW_FILE_NAME = "r.raw";
+    Max_ref = c.max_ref;
+    ALLOCATE_HKL_ARRAYS();
+    tessor_test::Screen s;
+    READ_RAW_FILE("1");
+    if (c.message.empty()) {
+      EXPECT_TRUE(fs::exists("r_raw.HKL"));
+      EXPECT_FALSE(has(s.text(), "divided"));  // 99999.99 is not divided
+    } else {
+      EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+      EXPECT_FALSE(fs::exists("r_raw.HKL"));
+    }
+  }
+  EXPECT_EQ(tessor_test::read_file("r_raw.HKL"), "");
+}
+
+// ---------------------------------------------------------------------------
+// The program as a user runs it.
+
+struct DiffracRun : tessor_test::OwnFolder {
+  DiffracRun() : OwnFolder("diffrac_run_") {}
+};
+
+TEST_F(DiffracRun, P4pFileChosenInTheFolder) {
+  // No file, one file, several files with a choice, and the end of input
+  // at the prompt.
+  auto r = tessor_test::run_tessor({}, "READ_P4P\nEND\n");
+  EXPECT_TRUE(has(r.screen, "   \n    !! No .P4P file in the current folder !!\n   \n")) << r.screen;
+  fs::copy_file(data_dir / "abc_0m.p4p", "B.P4P");
+  r = tessor_test::run_tessor({}, "READ_P4P\nEND\n");
+  EXPECT_TRUE(has(r.screen, "   \n    . P4P file: B.P4P\n    . P4P file: B.P4P\n")) << r.screen;
+  fs::copy_file(data_dir / "abc_0m.p4p", "a.p4p");
+  r = tessor_test::run_tessor({}, "READ_P4P\n9\nx\n2\nEND\n");
+  EXPECT_TRUE(has(r.screen, "   List of .P4P files in the current folder:\n   \n      1: B.P4P\n      2: a.p4p\n   \n"))
+      << r.screen;
+  EXPECT_TRUE(has(r.screen, "    . P4P file: a.p4p\n")) << r.screen;
+  r = tessor_test::run_tessor({}, "READ_P4P\nx\n");
+  EXPECT_TRUE(has(r.screen, "    !! End of input: no .P4P file selected !!")) << r.screen;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(fs::exists("P4P.lst"));
+}
+
+TEST_F(DiffracRun, RawFileOnTheCommandLine) {
+  fs::copy_file(data_dir / "abc.raw", "abc.raw");
+  auto r = tessor_test::run_tessor({"ABC.RAW"});
+  EXPECT_TRUE(has(r.screen, "   >> abc_raw.HKL file (SHELX format) has been created.\n")) << r.screen;
+  EXPECT_EQ(tessor_test::read_file("abc_raw.HKL"), tessor_test::read_file((data_dir / "abc_raw_golden.HKL").string()));
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(DiffracRun, P4pImportReadsTheListings) {
+  fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
+  fs::copy_file(data_dir / "plain.HKL", "abc_0m.HKL");
+  fs::copy_file(data_dir / "abc.abs", "abc.abs");
+  tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
+  auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
+  for (const char* part : {"    . P4P file: abc_0m.p4p\n", "    . HKL file: abc_0m.HKL\n", "    . SADABS output file: abc.abs\n",
+                           "       . abc_01._ls\n", "    . Number of scans:  2\n",
+                           "    > import CIF writer: not available in this build.\n"})
+    EXPECT_TRUE(has(r.screen, part)) << part << r.screen;
+  // A formula that cannot be decoded stops the import.
+  tessor_test::write_file("bad_0m.p4p", "CELL 5 5 5 90 90 90\nCHEM 6C H\n");
+  r = tessor_test::run_tessor({"bad_0m.p4p"});
+  EXPECT_TRUE(has(r.screen, "   Problem decoding molecule formula in .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
+  EXPECT_FALSE(has(r.screen, "HKL file"));
+  r = tessor_test::run_tessor({"P4P=missing.p4p"});
+  EXPECT_TRUE(has(r.screen, "   \n   Problem reading .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
+}
+
+TEST_F(DiffracRun, FileKeywordsAtThePrompt) {
+  tessor_test::write_file("absorb.ins", "FACE 1 0 0 0.1\n");
+  tessor_test::write_file("stidy.out", "(a) P 21/C  - x\nCELL 5 6 7 100\n");
+  auto r = tessor_test::run_tessor({}, "faces\nread_tidy_out\nread_spf no.file\nEND\n");
+  EXPECT_TRUE(has(r.screen, "       FACE 1 0 0 0.1\n")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "    . TIDY output file: stidy.out\n")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "   >>> NO.FILE does not exist !\n")) << r.screen;
+  EXPECT_FALSE(has(r.screen, "not available in this build.\n   \n   \n   > Enter keyword: \n   \n      >> Input command: READ_TIDY"));
+}
+
+}  // namespace
