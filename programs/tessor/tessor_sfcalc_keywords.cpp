@@ -8,6 +8,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
+#include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_sfcalc.h"
@@ -143,10 +144,24 @@ void parse_pattern() {
   GEN_HKL_REQUESTED = true;
 }
 
+// SHIFT_2TH: the zero shift of 2theta, then the cos(theta) and sin(theta)
+// coefficients (missing ones 0).  A value that cannot be read stores nothing.
 void parse_shift() {
+  if (nb_arg == 0) {
+    CHECK_ARG_NB("0", "SHIFT_2TH");
+    return;
+  }
   float v[3] = {0.0f, 0.0f, 0.0f};
-  brtl::fmt::read_list(arg_line, {v[0], v[1], v[2]});
+  for (int i = 0; i < nb_arg && i < 3; ++i)
+    if (!read_real(arg_string[static_cast<std::size_t>(i)], v[i])) {
+      WRITE_READ_ERROR_LINE("SHIFT_2TH");
+      return;
+    }
   TWO_THETA_SHIFT = {v[0], v[1], v[2]};
+  WRITE_INFO("");
+  WRITE_INFO("  > Shift 2theta (deg):" + brtl::fmt::edit_f(v[0], 10, 5));
+  WRITE_INFO("     . cosTheta shift :" + brtl::fmt::edit_f(v[1], 10, 5));
+  WRITE_INFO("     . sinTheta shift :" + brtl::fmt::edit_f(v[2], 10, 5));
 }
 
 }  // namespace

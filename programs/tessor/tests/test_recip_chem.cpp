@@ -157,15 +157,30 @@ TEST_F(RecipChem, TwoThetaShiftMovesBothAngles) {
   HKL_COUNT = 1;
   HKL_LIST[1] = {1, 0, 0};
   struct Case {
-    brtl::Vec3f shift;
-    const char* line;
+    const char* shift;  // SHIFT_2TH line, or none
+    const char* said;   // what the keyword writes on the screen
+    const char* line;   // the reflection line of HKL after it
   };
-  for (const Case& c : {Case{{0, 0, 0}, "5.0000         0.1000         1.2566         8.8621        17.7241"},
-                        Case{{0.1f, 0, 0}, "5.0000         0.1000         1.2566         8.9121        17.8241"}}) {
-    TWO_THETA_SHIFT = c.shift;
+  const Case cases[] = {
+      {"", "", "5.0000         0.1000         1.2566         8.8621        17.7241"},
+      {"SHIFT_2TH 0.1", "  > Shift 2theta (deg):   0.10000\n       . cosTheta shift :   0.00000\n",
+       "5.0000         0.1000         1.2566         8.9121        17.8241"},
+      // An unreadable value keeps the shift of the line before.
+      {"2THETA_SHIFT 0.2 X", "   >> Error reading file at line: SHIFT_2TH !",
+       "5.0000         0.1000         1.2566         8.9121        17.8241"},
+      {"SHIFT_2THETA", "  Warning: Argument(s) is(are) mandatory for SHIFT_2TH keyword ...",
+       "5.0000         0.1000         1.2566         8.9121        17.8241"},
+      // 2theta' = 2theta + p1 + p2 cos(2theta) + p3 sin(2theta) = 17.7241 + 0.05 * (0.95254 + 0.30442)
+      {"2TH_SHIFT 0 0.05 0.05", "     . sinTheta shift :   0.05000\n",
+       "5.0000         0.1000         1.2566         8.8935        17.7869"}};
+  for (const Case& c : cases) {
+    if (*c.shift) {
+      const std::string said = typed({c.shift});
+      EXPECT_NE(said.find(c.said), std::string::npos) << c.shift << "\n" << said;
+    }
     tessor_test::Screen out;
     CALCUL_DHKL();
-    EXPECT_NE(out.text().find(c.line), std::string::npos) << out.text();
+    EXPECT_NE(out.text().find(c.line), std::string::npos) << c.shift << "\n" << out.text();
   }
 }
 
