@@ -310,6 +310,34 @@ TEST_F(RecipChem, ThermParsing) {
   EXPECT_FALSE(therm_defined);
 }
 
+TEST_F(RecipChem, GenHklLineWithAnUnreadableValueStoresNothing) {
+  // Parsed only: the generation itself belongs to the structure factors.
+  const auto parse = [](const std::string& text) {
+    tessor_test::Screen out;
+    IDENTIFICATION_KEYWORDS(brtl::pad(U_CASE_STRING(text), 256));
+    return out.text();
+  };
+  parse("GEN_HKL D_MIN=0.5 D_MAX=5. OUT");
+  ASSERT_TRUE(HKL_RANGE_KIND[RANGE_D]);
+  GEN_HKL_REQUESTED = false;
+  for (const char* line : {"GEN_HKL STL_MIN=X STL_MAX=0.5 OUT", "GEN_HKL STL_MIN=0 STL_MAX=0.5Q OUT",
+                           "GEN_HKL STL_MIN=0 STL_MAX=0.5 PAT SIZE=ABC", "GEN_HKL STL_MIN=0 STL_MAX=0.5 PAT STRAIN_U=?"}) {
+    const std::string out = parse(line);
+    EXPECT_NE(out.find("   >> Error reading file at line: GEN_HKL !"), std::string::npos) << line << "\n" << out;
+    EXPECT_TRUE(HKL_RANGE_KIND[RANGE_D]) << line;
+    EXPECT_FALSE(HKL_RANGE_KIND[RANGE_STL]) << line;
+    EXPECT_FLOAT_EQ(HKL_RANGE_MAX, 5.0f) << line;
+    EXPECT_FALSE(HKL_PAT) << line;
+    EXPECT_FALSE(GEN_HKL_REQUESTED) << line;
+  }
+  // A first argument that names no kind keeps the kind chosen before.
+  parse("GEN_HKL X_MIN=1 X_MAX=2 OUT");
+  EXPECT_TRUE(HKL_RANGE_KIND[RANGE_D]);
+  EXPECT_FLOAT_EQ(HKL_RANGE_MIN, 1.0f);
+  EXPECT_FLOAT_EQ(HKL_RANGE_MAX, 2.0f);
+  EXPECT_TRUE(GEN_HKL_REQUESTED);
+}
+
 // ---------------------------------------------------------------- chemistry
 
 TEST_F(RecipChem, FormulaPiecesAndNonHydrogenCount) {
