@@ -7,6 +7,7 @@
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
+#include "tessor_recip_chem.h"
 
 namespace tessor {
 
@@ -431,6 +432,7 @@ void TESSOR_INIT() {
   init_job();
   init_element_listings();
   CELL_SYMMETRY_INIT();
+  RECIP_CHEM_INIT();
   DIFFRACTOMETER_INIT();
   init_archive_and_report();
   init_device_presets();
