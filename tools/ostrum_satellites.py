@@ -76,7 +76,7 @@ CASES = [
      ["CWTOL 1.5406 0.05", "K_COMMENSURATE"]),
     ("si_tof", "Si.cif", "F", (0.5, 0.5, 0.5), 10, "TOF",
      ["TOFTOL 6000 3", "K_COMMENSURATE"]),
-    ("bench_20", "BaTiO3.cif", "P", (0.135, 0.0, 0.27), 20, "2THETA",
+    ("bench_20", "TiO2_rutile.cif", "P", (0.135, 0.0, 0.27), 20, "2THETA",
      ["CWTOL 1.5406 0.03", "NO-OUTPUT"]),
 ]
 
