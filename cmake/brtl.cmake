@@ -47,3 +47,27 @@ function(brtl_tests prefix)
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()
+
+# brtl_program(<name> DEPS <libs...>): the program programs/<name>.  Every
+# *.cpp of the folder except main.cpp goes into the static library
+# <name>_core, which the program, its tests and benchmarks link; each
+# tests/*.cpp becomes the test program <name>_<file>, which finds the
+# program's binary through <NAME>_EXE.
+function(brtl_program name)
+  cmake_parse_arguments(P "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  add_library(${name}_core STATIC ${srcs})
+  target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}_core PUBLIC ${P_DEPS})
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${name}_core)
+  brtl_tests(${name} ${name}_core)
+  string(TOUPPER ${name} upper)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  foreach(t ${tests})
+    get_filename_component(n ${t} NAME_WE)
+    target_compile_definitions(${name}_${n} PRIVATE ${upper}_EXE="$<TARGET_FILE:${name}>")
+    add_dependencies(${name}_${n} ${name})
+  endforeach()
+endfunction()

@@ -21,19 +21,8 @@ using brtl_test::write_file;
 
 namespace {
 
-class OstrumRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::current_path() / "ostrum_program.d" / (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override { fs::current_path(old_); }
-  fs::path dir_, old_;
-};
+// Each test runs in a folder of its own (the test main's).
+class OstrumRun : public ::testing::Test {};
 
 std::string data_file(const std::string& name) { return std::string(BRTL_TEST_DATA) + "/" + name; }
 void copy_data(const std::string& name) { write_file(name, read_file(data_file(name))); }

@@ -18,26 +18,15 @@ using brtl_test::RunOutput;
 
 namespace {
 
-// A folder of the test's own with a suite folder holding the data base.
+// In the test's own folder: a suite folder holding the shipped data base.
 class PellowRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = fs::current_path() / "pellow_program.d" / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "suite" / "Databases");
-    fs::create_symlink(fs::path(BRTL_SOURCE_ROOT) / "data" / "magnetic_data.txt",
-                       dir_ / "suite" / "Databases" / "magnetic_data.txt");
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    setenv("ONDREL", (dir_ / "suite").c_str(), 1);
+    fs::create_directories("suite/Databases");
+    fs::create_symlink(fs::path(BRTL_SOURCE_ROOT) / "data" / "magnetic_data.txt", "suite/Databases/magnetic_data.txt");
+    setenv("ONDREL", fs::absolute("suite").c_str(), 1);
   }
-  void TearDown() override { fs::current_path(old_); }
   RunOutput run(const std::string& typed) { return brtl_test::run_with_input(PELLOW_EXE, {}, typed); }
-  fs::path dir_, old_;
 };
 
 int count(const std::string& text, const std::string& what) {
