@@ -54,6 +54,16 @@ void queue_answer(Answer a) {
 
 std::size_t pending_answers() { return state().answers.size(); }
 
+void queue_line(std::string_view line) {
+  ensure_started();
+  state().typed_lines.emplace_back(line);
+}
+
+void queue_file(std::string_view file) {
+  ensure_started();
+  state().file_answers.emplace_back(file);
+}
+
 void post_message(int itype, const WIN_MESSAGE& msg) {
   ensure_started();
   post(itype, msg);
@@ -93,6 +103,14 @@ std::vector<std::string> transcript_lines() {
       case Entry::Kind::EditText:
         l = "edit window=" + std::to_string(e.window) + " title=" + quoted(e.title) +
             " text=" + quoted(e.text);
+        break;
+      case Entry::Kind::TypedLine:
+        l = "typed window=" + std::to_string(e.window) + " title=" + quoted(e.title) +
+            " text=" + quoted(e.text);
+        break;
+      case Entry::Kind::FileDialog:
+        l = "file title=" + quoted(e.title) + " folder=" + quoted(e.folder) + " filter=" +
+            quoted(e.filter) + " chosen=" + quoted(e.text);
         break;
     }
     out.push_back(std::move(l));
@@ -166,6 +184,8 @@ void reset() {
   s.frame_closed.clear();
   s.queue.clear();
   s.answers.clear();
+  s.typed_lines.clear();
+  s.file_answers.clear();
   s.transcript.clear();
   s.current = 0;
   s.exit_button = 0;
