@@ -26,6 +26,15 @@ void queue_answer(Answer a);
 // Queues a line as if the user had typed it into a window's input field and
 // pressed Enter (taken by WEditReadInputLine, first in, first out).
 void queue_line(std::string_view line);
+// A program run by a test: in test mode the kit takes its queued input from
+// the file named by BRTL_KIT_QUEUE (one item a line: "line TEXT" a typed
+// line, "file NAME" a dialog answer, "answer OK|Yes|No|Cancel|Retry|Abort|
+// Ignore" a box answer) and, at the end of the process, writes the
+// transcript lines to the file named by BRTL_KIT_TRANSCRIPT.  A missing
+// queue item then ends the input instead of aborting the run.  Called once
+// by the kit at start-up.
+void use_environment_queue();
+
 // Queues the answer of the next file dialog: the file chosen, or an empty
 // text for a cancelled dialog.
 void queue_file(std::string_view file);
