@@ -211,8 +211,8 @@ bool input_data(Context& c) {
 
 namespace {
 
-// The folder of the dialog: the LastDirectory line of the launcher's
-// settings file, which is only read.
+// The folder of the dialog: the LastDirectory line (among the first 40
+// lines, read whole) of the launcher's settings file, which is only read.
 std::string start_folder_from_settings() {
   const std::optional<std::string> ondrel = brtl::env::get("ONDREL");
   if (!ondrel || brtl::len_trim(*ondrel) == 0) return "";
@@ -226,7 +226,6 @@ std::string start_folder_from_settings() {
   std::string folder;
   std::string line;
   for (int n = 0; n < 40 && U::read_line(unit, line) == U::io_ok; ++n) {
-    line = line.substr(0, std::min<std::size_t>(line.size(), 80));
     if (line.find("LastDirectory") == std::string::npos) continue;
     const std::size_t eq = line.find('=');
     folder = eq == std::string::npos ? std::string() : std::string(brtl::trim(line.substr(eq + 1)));
