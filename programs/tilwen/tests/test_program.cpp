@@ -93,6 +93,9 @@ TEST_F(TilwenRun, FindsTheKnownSupercells) {
     EXPECT_EQ((h + k) % 2, 0) << line;
   EXPECT_EQ(rows, 8);
   EXPECT_EQ(read_file("rutile_2x2x1.sup"), read_file(data_file("rutile_2x2x1.sup.golden")));
+  const Outcome again = run({"rutile_2x2x1"});
+  EXPECT_EQ(std::regex_replace(again.window, std::regex("(CPU-(seconds|minutes|hours  ): ) *[0-9.]+"), "$1 t"),
+            read_file(data_file("rutile_2x2x1.window.golden")));
 }
 
 TEST_F(TilwenRun, FindsTheKnownPropagationVector) {
