@@ -158,8 +158,12 @@ TEST_F(PellowRun, NewSettings) {
     EXPECT_EQ(count(results, " Group Ordering Number (BNS):"), accepted ? 2 : 1);
     const std::string line = "   The operators are transformed from the standard setting to: ";
     EXPECT_EQ(count(results, line), accepted ? 1 : 0);
-    if (accepted) EXPECT_NE(results.find(line + c.transformed + "\n"), std::string::npos);
-    if (*c.message) EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    if (accepted) {
+      EXPECT_NE(results.find(line + c.transformed + "\n"), std::string::npos);
+    }
+    if (*c.message) {
+      EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    }
     EXPECT_EQ(r.screen.find("Is this a direct transform") != std::string::npos, accepted);
   }
 }
