@@ -6,6 +6,7 @@
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
+#include "tessor_dist.h"
 
 namespace tessor {
 
@@ -395,6 +396,7 @@ void TESSOR_INIT() {
   init_job();
   init_element_listings();
   CELL_SYMMETRY_INIT();
+  GEOMETRY_INIT();
   DIFFRACTOMETER_INIT();
   init_archive_and_report();
   init_device_presets();

@@ -16,6 +16,7 @@
 #include "tessor_command_state.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
+#include "tessor_dist.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_system_keywords.h"
@@ -100,6 +101,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   std::string k = trimmed(keyword);
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
+  if (IDENTIFICATION_GEOMETRY_KEYWORDS(k)) return;
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
@@ -112,6 +114,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (k.empty() || silent_keyword(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
+  if (RUN_GEOMETRY_KEYWORD(k)) return;
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state

@@ -692,6 +692,38 @@ inline bool NEUTRON_DATA_LOADED = false, XRAY_DATA_LOADED = false;
 
 }  // namespace ELEMENT_DATA_MODULE
 
+// ---------------------------------------------------------------------------
+// Geometry requests: the label lists of the distance, difference, angle and
+// centroid keywords and where the label resolver leaves its coordinates.
+// Labels are 8 characters, upper case, blank-padded.
+namespace GEOMETRY_MODULE {
+
+using Label8 = brtl::FString<8>;
+inline constexpr int MAX_DIST_PAIRS = 500;
+inline constexpr int MAX_BARY_GROUPS = 100;
+inline constexpr int MAX_BARY_LABELS = 500;
+
+inline int DIST_PAIR_COUNT = 0;
+inline std::array<Label8, MAX_DIST_PAIRS + 1> DIST_ATOM_1, DIST_ATOM_2;
+inline bool DIST_MULT_ON = false, DIST_PLUS_ON = false, DIST_DHA_ON = false;
+inline int DIFF_PAIR_COUNT = 0;
+inline std::array<Label8, MAX_DIST_PAIRS + 1> DIFF_ATOM_1, DIFF_ATOM_2;
+inline bool DIFF_REQUESTED = false;
+// One angle set: three labels and "ZZZ", or four labels (two bonds).
+inline int ANG_COUNT = 0;
+inline std::array<Label8, 2> ANG_ATOM_1, ANG_ATOM_2, ANG_ATOM_3, ANG_ATOM_4;
+// Centroid groups: every BARY line adds one for the rest of the run.
+inline int BARY_GROUP_COUNT = 0;
+inline std::array<int, MAX_BARY_GROUPS + 1> BARY_GROUP_SIZE{};
+inline std::array<std::vector<Label8>, MAX_BARY_GROUPS + 1> BARY_LABELS;  // 1-based within a group
+inline bool BARY_REQUESTED = false;
+// Coordinates found by the last successful label look-up.
+inline brtl::Vec3f LABEL_COORD{};
+// The squared distance or scalar product computed last (A2).
+inline float SCALAR_PRODUCT_VALUE = 0.0f;
+
+}  // namespace GEOMETRY_MODULE
+
 using namespace TESSOR_MODULE;
 using namespace HKL_MODULE;
 using namespace PATTERN_PROFILE_MODULE;
@@ -703,6 +735,7 @@ using namespace MATRIX_LIST_MODULE;
 using namespace USER_MODULE;
 using namespace EXTERNAL_APPLICATIONS_MODULE;
 using namespace ELEMENT_DATA_MODULE;
+using namespace GEOMETRY_MODULE;
 
 // Other names of the job state.
 //
@@ -819,6 +852,33 @@ inline int& RE_SELECTED = RE_NUCLIDE_INDEX;
 inline int& RE_SELECTED_NROWS = RE_POINT_COUNT;
 inline brtl::FString<12>& RE_SELECTED_NAME = RE_NUCLIDE_LABEL;
 inline Text256& VIREO_EXE = Vireo_exe;
+// -- geometry --
+inline int& nb_dist_pairs = DIST_PAIR_COUNT;
+inline std::array<Label8, MAX_DIST_PAIRS + 1>& dist_atom_1 = DIST_ATOM_1;
+inline std::array<Label8, MAX_DIST_PAIRS + 1>& dist_atom_2 = DIST_ATOM_2;
+inline bool& dist_mult_on = DIST_MULT_ON;
+inline bool& dist_plus_on = DIST_PLUS_ON;
+inline bool& dist_dha_on = DIST_DHA_ON;
+inline float& dist_mult_factor = DIST_MULT_factor;
+inline float& dist_plus_value = DIST_PLUS_value;
+inline float& dist_dha_value = DIST_DHA_distance;
+inline float& conn_dmin = CONN_dmin;
+inline float& conn_dmax = CONN_dmax;
+inline int& nb_diff_pairs = DIFF_PAIR_COUNT;
+inline std::array<Label8, MAX_DIST_PAIRS + 1>& diff_atom_1 = DIFF_ATOM_1;
+inline std::array<Label8, MAX_DIST_PAIRS + 1>& diff_atom_2 = DIFF_ATOM_2;
+inline bool& diff_on = DIFF_REQUESTED;
+inline int& nb_ang_entries = ANG_COUNT;
+inline std::array<Label8, 2>& ang_atom_1 = ANG_ATOM_1;
+inline std::array<Label8, 2>& ang_atom_2 = ANG_ATOM_2;
+inline std::array<Label8, 2>& ang_atom_3 = ANG_ATOM_3;
+inline std::array<Label8, 2>& ang_atom_4 = ANG_ATOM_4;
+inline int& nb_bary_lists = BARY_GROUP_COUNT;
+inline std::array<int, MAX_BARY_GROUPS + 1>& bary_list_count = BARY_GROUP_SIZE;
+inline std::array<std::vector<Label8>, MAX_BARY_GROUPS + 1>& bary_labels = BARY_LABELS;
+inline bool& bary_on = BARY_REQUESTED;
+inline brtl::Vec3f& label_coord = LABEL_COORD;
+inline float& scalar_product = SCALAR_PRODUCT_VALUE;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

@@ -1,0 +1,264 @@
+// The keyword side of the geometry requests: what DIST and its variants,
+// DIFF, ANG and BARY store in the request lists, and the actions that the
+// interactive dispatcher runs for them.
+#include <string>
+
+#include "brtl_text.h"
+#include "tessor_command_state.h"
+#include "tessor_dist.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+
+namespace tessor {
+
+namespace {
+
+std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
+bool one_of(std::string_view k, std::initializer_list<std::string_view> names) {
+  for (auto n : names)
+    if (k == n) return true;
+  return false;
+}
+std::string label_arg(int i) {
+  std::string v;
+  read_free_text(arg_string[static_cast<std::size_t>(i - 1)], 8, v);
+  return v;
+}
+
+// The last geometry line was refused: its action must not list an earlier request.
+bool line_refused = false;
+
+void message(std::string_view text) {
+  WRITE_INFO("");
+  WRITE_INFO(text);
+  WRITE_INFO("");
+}
+void no_cell_for_distances() { message("  CELL keyword is mandatory for interatomic distance calculations"); }
+void list_full(std::string_view what, int capacity) {
+  message("  !! Too many " + std::string(what) + " (max. = " + std::to_string(capacity) + "): line not taken !!");
+}
+
+// Adds a pair to a distance or difference list, or starts the list anew.
+bool add_pair(int& count, std::array<Label8, MAX_DIST_PAIRS + 1>& l1, std::array<Label8, MAX_DIST_PAIRS + 1>& l2,
+              std::string_view what) {
+  const int n = keyword_typed ? 1 : count + 1;
+  if (n > MAX_DIST_PAIRS) {
+    list_full(what, MAX_DIST_PAIRS);
+    return false;
+  }
+  count = n;
+  l1[static_cast<std::size_t>(n)] = label_arg(1);
+  l2[static_cast<std::size_t>(n)] = label_arg(2);
+  return true;
+}
+
+bool read_dist_variant(std::string_view name, bool& flag, float& value) {
+  if (nb_arg < 3) {
+    CHECK_ARG_NB("3", name);
+    return false;
+  }
+  if (!CELL_KNOWN) {
+    no_cell_for_distances();
+    return false;
+  }
+  std::string a, b;
+  bool ok = false;
+  GET_ARG_ABX(std::span<const std::string>(arg_string.data(), static_cast<std::size_t>(nb_arg)), value, a, b, ok);
+  if (!ok) {
+    message(" ! Wrong arguments for " + std::string(name == "DIST_+" ? "DIST_plus" : name) + " keyword !");
+    return false;
+  }
+  nb_dist_pairs = 1;
+  dist_atom_1[1] = a;
+  dist_atom_2[1] = b;
+  flag = true;
+  return true;
+}
+
+bool read_dha() {
+  if (nb_arg < 2) {
+    CHECK_ARG_NB("2", "DHA");
+    return false;
+  }
+  if (!CELL_KNOWN) {
+    no_cell_for_distances();
+    return false;
+  }
+  float v = dist_dha_value;
+  if (nb_arg >= 3 && !read_free_real(arg_string[2], v)) {
+    CHECK_ARG_NB("uncorrect", "DHA");
+    return false;
+  }
+  dist_dha_value = v;
+  nb_dist_pairs = 1;
+  dist_atom_1[1] = label_arg(1);
+  dist_atom_2[1] = label_arg(2);
+  dist_dha_on = true;
+  return true;
+}
+
+bool read_angle() {
+  if (nb_arg < 3) {
+    CHECK_ARG_NB("", "ANG");
+    return false;
+  }
+  if (!CELL_KNOWN) {
+    message("  CELL keyword is mandatory for interatomic angle calculation");
+    return false;
+  }
+  if (nb_arg > 4) {
+    message("    ... uncorrect list of atoms ...");
+    nb_ang_entries = 0;
+    return false;
+  }
+  nb_ang_entries = 1;
+  ang_atom_1[1] = label_arg(1);
+  ang_atom_2[1] = label_arg(2);
+  ang_atom_3[1] = label_arg(3);
+  ang_atom_4[1] = nb_arg == 4 ? label_arg(4) : std::string("ZZZ");
+  return true;
+}
+
+// BARY: "ALL", a list of labels, or a range "C31 > C35" (followed by more labels).
+bool read_centroid() {
+  bary_on = false;
+  std::vector<std::string> labels;
+  if (nb_arg == 1 && arg(1) == "ALL") {
+    if (nb_atoms == 0) {
+      WRITE_INFO("! No input atoms !");
+      return false;
+    }
+    if (nb_atoms > MAX_BARY_LABELS) {
+      list_full("atoms for one centroid", MAX_BARY_LABELS);
+      return false;
+    }
+    for (int i = 1; i <= nb_atoms; ++i) labels.push_back(atom_label[static_cast<std::size_t>(i)].str().substr(0, 8));
+  } else if (nb_arg < 2) {
+    CHECK_ARG_NB("at least 2", "BARY");
+    return false;
+  } else {
+    for (int i = 1; i <= nb_arg; ++i) labels.push_back(label_arg(i));
+    if (nb_arg >= 3 && arg(2).substr(0, 1) == ">") {
+      const std::string first = arg(1), last = arg(3);
+      const std::size_t p = first.find_first_of("0123456789+-");
+      const std::string prefix = first.substr(0, p == std::string::npos ? first.size() : p);
+      if (last.substr(0, prefix.size()) != prefix) {
+        WRITE_INFO("! Wrong atomic labels !");
+        return false;
+      }
+      float k1 = 0.0f, k2 = 0.0f;
+      if (p == std::string::npos || !read_free_real(first.substr(p), k1) ||
+          !read_free_real(last.substr(prefix.size()), k2) || k1 != static_cast<int>(k1) || k2 != static_cast<int>(k2)) {
+        CHECK_ARG_NB("uncorrect", "BARY");
+        return false;
+      }
+      if (k1 >= k2) {
+        WRITE_INFO("! Wrong atomic labels !");
+        return false;
+      }
+      const long span = static_cast<long>(k2) - static_cast<long>(k1) + 1;
+      if (span + nb_arg - 3 > static_cast<long>(arg_string.size())) {
+        list_full("labels in a range (arguments)", static_cast<int>(arg_string.size()));
+        return false;
+      }
+      std::vector<std::string> expanded;
+      for (long n = static_cast<long>(k1); n <= static_cast<long>(k2); ++n)
+        expanded.push_back(brtl::pad(prefix + std::to_string(n), 8).substr(0, 8));
+      expanded.insert(expanded.end(), labels.begin() + 3, labels.end());
+      labels = std::move(expanded);
+    }
+  }
+  if (nb_bary_lists >= MAX_BARY_GROUPS) {
+    list_full("centroid groups", MAX_BARY_GROUPS);
+    return false;
+  }
+  const auto g = static_cast<std::size_t>(++nb_bary_lists);
+  bary_list_count[g] = static_cast<int>(labels.size());
+  bary_labels[g].assign(1, Label8());
+  for (const auto& l : labels) bary_labels[g].emplace_back(l);
+  bary_on = true;
+  return true;
+}
+
+}  // namespace
+
+bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view k) {
+  if (one_of(k, {"DIST", "DISTANCE", "ATOMIC_DISTANCE"})) {
+    dist_mult_on = dist_plus_on = dist_dha_on = false;
+    line_refused = true;
+    if (nb_arg < 2)
+      CHECK_ARG_NB("2", "DIST");
+    else if (!CELL_KNOWN)
+      no_cell_for_distances();
+    else
+      line_refused = !add_pair(nb_dist_pairs, dist_atom_1, dist_atom_2, "distance pairs");
+    return true;
+  }
+  if (one_of(k, {"DIST_MULT", "DIST_X"})) {
+    dist_mult_on = dist_plus_on = dist_dha_on = false;
+    line_refused = !read_dist_variant("DIST_MULT", dist_mult_on, dist_mult_factor);
+    return true;
+  }
+  if (one_of(k, {"DIST_PLUS", "DIST_+"})) {
+    dist_mult_on = dist_plus_on = dist_dha_on = false;
+    line_refused = !read_dist_variant("DIST_+", dist_plus_on, dist_plus_value);
+    return true;
+  }
+  if (one_of(k, {"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"})) {
+    dist_mult_on = dist_plus_on = dist_dha_on = false;
+    line_refused = !read_dha();
+    return true;
+  }
+  if (one_of(k, {"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"})) {
+    diff_on = false;
+    if (nb_arg < 2)
+      CHECK_ARG_NB("2", "DIFFERENCE");
+    else
+      diff_on = add_pair(nb_diff_pairs, diff_atom_1, diff_atom_2, "difference pairs");
+    return true;
+  }
+  if (one_of(k, {"ANG", "ANGLE"})) {
+    line_refused = !read_angle();
+    return true;
+  }
+  if (one_of(k, {"BARY", "CENTROID"})) {
+    read_centroid();
+    return true;
+  }
+  return false;
+}
+
+bool RUN_GEOMETRY_KEYWORD(std::string_view k) {
+  if (one_of(k, {"DIST", "DISTANCE", "ATOMIC_DISTANCE"})) {
+    if (!line_refused && nb_dist_pairs > 0 && CELL_KNOWN) CALCUL_DISTANCES();
+    return true;
+  }
+  if (one_of(k, {"DIST_MULT", "DIST_X"})) {
+    if (!line_refused && dist_mult_on && nb_dist_pairs > 0 && CELL_KNOWN) CALCUL_DISTANCES();
+    return true;
+  }
+  if (one_of(k, {"DIST_PLUS", "DIST_+"})) {
+    if (!line_refused && dist_plus_on && nb_dist_pairs > 0 && CELL_KNOWN) CALCUL_DISTANCES();
+    return true;
+  }
+  if (one_of(k, {"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"})) {
+    if (!line_refused && dist_dha_on && nb_dist_pairs > 0 && CELL_KNOWN) CALCUL_DISTANCES();
+    return true;
+  }
+  if (one_of(k, {"DIFF", "DIFFERENCE", "DIFF_CALC", "DIFFERENCE_CALCULATION"})) {
+    if (diff_on && nb_diff_pairs > 0) CALCUL_DIFFERENCES();
+    return true;
+  }
+  if (one_of(k, {"ANG", "ANGLE"})) {
+    if (!line_refused && nb_ang_entries > 0 && CELL_KNOWN) CALCUL_ANGLES();
+    return true;
+  }
+  if (one_of(k, {"BARY", "CENTROID"})) {
+    if (bary_on && nb_bary_lists > 0) CALCUL_BARYCENTRE();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tessor

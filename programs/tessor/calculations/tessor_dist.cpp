@@ -1,0 +1,418 @@
+// Distances, differences, angles and centroids of the current structure.
+#include "tessor_dist.h"
+
+#include <cmath>
+#include <string>
+
+#include "BRTL_Math_General_core.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "tessor_debug.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+
+namespace tessor {
+
+using brtl::Vec3f;
+using brtl::fmt::edit_f;
+using brtl::fmt::edit_i;
+
+namespace {
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+// The first 6 characters of a label, blank-padded.
+std::string label6(std::string_view s) { return brtl::pad(s.substr(0, std::min<std::size_t>(6, s.size())), 6); }
+std::string label16(std::string_view s) { return brtl::pad(trimmed(s), 16); }
+std::string xyz_text(const Vec3f& x) {
+  std::string t;
+  for (float v : x) t += "  " + edit_f(v, 10, 5);
+  return t;
+}
+const std::string ten(10, ' ');
+
+void debug(std::string_view name, int level = 2) {
+  if (level == 2 ? DEBUG_level_2 : DEBUG_level_3) WRITE_DEBUG_PROC_LEVEL(level, name);
+}
+
+// The cell's six values with the angles' cosines, single precision.
+struct Metric {
+  float a, b, c, ca, cb, cg;
+};
+Metric cell_metric() {
+  constexpr float rad = 3.1415927f / 180.0f;
+  const auto& p = UNIT_CELL.param;
+  const auto& g = UNIT_CELL.angle;
+  return {p[0], p[1], p[2], std::cos(g[0] * rad), std::cos(g[1] * rad), std::cos(g[2] * rad)};
+}
+float metric_product(const Metric& m, const Vec3f& u, const Vec3f& v) {
+  return m.a * m.a * u[0] * v[0] + m.b * m.b * u[1] * v[1] + m.c * m.c * u[2] * v[2] +
+         m.a * m.b * m.cg * (u[0] * v[1] + u[1] * v[0]) + m.a * m.c * m.cb * (u[0] * v[2] + u[2] * v[0]) +
+         m.b * m.c * m.ca * (u[1] * v[2] + u[2] * v[1]);
+}
+Vec3f minus(const Vec3f& a, const Vec3f& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+Vec3f apply_operator(int op, const Vec3f& x) {
+  const auto& r = symm_op_rot[static_cast<std::size_t>(op)];
+  const auto& t = symm_op_trans[static_cast<std::size_t>(op)];
+  Vec3f y{};
+  for (int i = 0; i < 3; ++i) y[i] = r[i][0] * x[0] + r[i][1] * x[1] + r[i][2] * x[2] + t[i];
+  return y;
+}
+
+std::string operator_text(int op) {
+  const auto& t = symm_op_text[static_cast<std::size_t>(op)];
+  return trimmed(t[0].view()) + "," + trimmed(t[1].view()) + "," + trimmed(t[2].view());
+}
+
+std::string& selected_label(std::string_view list, int entry, int which, std::string& scratch) {
+  const auto e = static_cast<std::size_t>(entry);
+  if (list == "dist") return scratch = (which == 1 ? dist_atom_1[e] : dist_atom_2[e]).str();
+  if (list == "diff") return scratch = (which == 1 ? diff_atom_1[e] : diff_atom_2[e]).str();
+  const auto& set = which == 1 ? ang_atom_1 : which == 2 ? ang_atom_2 : which == 3 ? ang_atom_3 : ang_atom_4;
+  return scratch = set[e].str();
+}
+
+void atom_list_missing() {
+  WRITE_INFO("");
+  WRITE_INFO(" ... ATOM list not defined ...");
+  WRITE_INFO("");
+}
+
+void coordinate_line(std::string_view label, const Vec3f& x) {
+  WRITE_INFO(ten + "    . " + label6(label) + " : " + xyz_text(x));
+}
+void distance_line(std::string_view l1, std::string_view l2, float d) {
+  WRITE_INFO(ten + "    . d(" + label6(l1) + " - " + label6(l2) + ") = " + edit_f(d, 10, 5) + " A");
+}
+
+// The point of DIST_MULT, DIST_PLUS and DIST_DHA on the line atom 1 - atom 2.
+void new_atom_block(std::string_view label_2, const Vec3f& x1, const Vec3f& x2, float d) {
+  const Vec3f delta = minus(x2, x1);
+  WRITE_INFO("");
+  float k = dist_mult_factor;
+  if (dist_plus_on || dist_dha_on) {
+    if (d <= 0.0f) {
+      WRITE_INFO(ten + "      > The two atoms coincide: no direction for the new atom.");
+      WRITE_INFO("");
+      return;
+    }
+    const float shift = dist_plus_on ? dist_plus_value : dist_dha_value;
+    k = dist_plus_on ? (dist_plus_value + d) / d : (d - dist_dha_value) / d;
+    WRITE_INFO(ten + "      > Distance from " + label6(label_2) + ": " + edit_f(shift, 10, 5));
+  }
+  dist_mult_factor = k;
+  std::string line = ten + "      > Coordinates of the new atom:";
+  for (int i = 0; i < 3; ++i) line += edit_f(x1[i] + k * delta[i], 10, 5);
+  WRITE_INFO(line);
+  WRITE_INFO("");
+}
+
+// Pairs of the distance and difference lists: the "_*" form lists the images
+// of the second atom, the plain form gives the pair itself.
+void pair_list(bool distances) {
+  const char* list = distances ? "dist" : "diff";
+  const int count = distances ? nb_dist_pairs : nb_diff_pairs;
+  auto& second = distances ? dist_atom_2 : diff_atom_2;
+  for (int i = 1; i <= count; ++i) {
+    const auto e = static_cast<std::size_t>(i);
+    const std::string l1 = (distances ? dist_atom_1[e] : diff_atom_1[e]).str();
+    std::string l2 = second[e].str();
+    int n1 = 0, n2 = 0;
+    bool found = false;
+    GET_LABEL_ATOM_COORD(list, i, 1, n1, found);
+    if (!found) continue;
+    const Vec3f x1 = label_coord;
+    const std::size_t star = l2.find("_*");
+    if (star != std::string::npos) {
+      // Stored back without "_*": the next run of this list gives the plain pair.
+      l2 = l2.substr(0, star);
+      second[e] = l2;
+      GET_LABEL_ATOM_COORD(list, i, 2, n2, found = false);
+      if (!found) continue;
+      GENERATE_EQUIV_ATOM(l1, l2, x1, n2, list);
+      continue;
+    }
+    found = false;
+    GET_LABEL_ATOM_COORD(list, i, 2, n2, found);
+    if (!found) continue;
+    const Vec3f x2 = label_coord;
+    coordinate_line(l1, x1);
+    coordinate_line(l2, x2);
+    if (!distances) {
+      WRITE_INFO("");
+      WRITE_INFO(ten + "    >> atomic coordinates difference vector: " + xyz_text(minus(x2, x1)));
+      continue;
+    }
+    float d = 0.0f;
+    DISTANCE_CALCULATION(x1, x2, d);
+    distance_line(l1, l2, d);
+    WRITE_INFO("");
+    if (dist_mult_on || dist_plus_on || dist_dha_on) new_atom_block(l2, x1, x2, d);
+  }
+}
+
+}  // namespace
+
+void GEOMETRY_INIT() {
+  DIST_PAIR_COUNT = DIFF_PAIR_COUNT = ANG_COUNT = BARY_GROUP_COUNT = 0;
+  for (auto* l : {&DIST_ATOM_1, &DIST_ATOM_2, &DIFF_ATOM_1, &DIFF_ATOM_2})
+    for (auto& x : *l) x = "";
+  for (auto* l : {&ANG_ATOM_1, &ANG_ATOM_2, &ANG_ATOM_3, &ANG_ATOM_4})
+    for (auto& x : *l) x = "";
+  DIST_MULT_ON = DIST_PLUS_ON = DIST_DHA_ON = DIFF_REQUESTED = BARY_REQUESTED = false;
+  BARY_GROUP_SIZE.fill(0);
+  for (auto& g : BARY_LABELS) g.clear();
+  LABEL_COORD = {};
+  SCALAR_PRODUCT_VALUE = 0.0f;
+}
+
+void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom_number, bool& found) {
+  debug("get_label_atom_coord (" + std::string(list) + ")");
+  atom_number = 0;
+  std::string scratch;
+  std::string label = trimmed(selected_label(list, entry, which, scratch));
+  if (label.find("$*") != std::string::npos) {
+    WRITE_INFO("");
+    WRITE_INFO(" ... Wrong input label ...");
+    return;
+  }
+  int op = 0;
+  const std::size_t p = label.find("_$");
+  if (p != std::string::npos) {
+    float v = 0.0f;
+    const bool ok = read_free_real(std::string_view(label).substr(p + 2), v);
+    op = ok ? static_cast<int>(std::lround(v)) : 0;
+    if (!ok || op < 1 || op > nb_symm_op) {
+      WRITE_INFO("");
+      WRITE_INFO("   ... Symmetry operator not available ...");
+      WRITE_INFO("");
+      return;
+    }
+    label = label.substr(0, p);
+  }
+  const std::string wanted = upper(label);
+  int n = 0;
+  for (int i = 1; i <= nb_atoms; ++i)
+    if (upper(trimmed(atom_label[static_cast<std::size_t>(i)].view())) == wanted) n = i;
+  if (n == 0) {
+    WRITE_INFO("");
+    WRITE_INFO("   ... " + label + " atom not available ...");
+    WRITE_INFO("");
+    return;
+  }
+  const Vec3f& x = atom_coord[static_cast<std::size_t>(n)];
+  label_coord = op == 0 ? x : apply_operator(op, x);
+  atom_number = n;
+  found = true;
+}
+
+void DISTANCE_CALCULATION(const Vec3f& x1, const Vec3f& x2, float& d) {
+  const Vec3f u = minus(x2, x1);
+  scalar_product = metric_product(cell_metric(), u, u);
+  d = std::sqrt(std::max(scalar_product, 0.0f));
+}
+
+void SCALAR_PRODUCT(const Vec3f& a1, const Vec3f& a2, const Vec3f& b1, const Vec3f& b2) {
+  scalar_product = metric_product(cell_metric(), minus(a2, a1), minus(b2, b1));
+}
+
+void CALCUL_DISTANCES() {
+  debug("calcul_distances");
+  WRITE_INFO("");
+  WRITE_INFO("    . DISTANCES CALCULATIONS");
+  WRITE_INFO("    ------------------------");
+  WRITE_INFO("");
+  if (nb_atoms == 0) return atom_list_missing();
+  pair_list(true);
+}
+
+void CALCUL_DIFFERENCES() {
+  debug("calcul_difference_vector");
+  WRITE_INFO("");
+  WRITE_INFO("    . ATOMIC VECTOR DIFFERENCE CALCULATIONS");
+  WRITE_INFO("    ---------------------------------------");
+  WRITE_INFO("");
+  if (nb_atoms == 0) return atom_list_missing();
+  pair_list(false);
+}
+
+void GENERATE_EQUIV_ATOM(std::string_view label_1, std::string_view label_2, const Vec3f& xyz_1, int atom_number,
+                         std::string_view mode) {
+  const std::string_view m = mode.substr(0, std::min<std::size_t>(4, mode.size()));
+  if ((m != "dist" && m != "diff") || atom_number < 1 || atom_number > nb_atoms) return;
+  const bool dist = m == "dist";
+  const int range = dist ? 2 : 1;
+  const Metric metric = cell_metric();
+  int counter = 0;
+  for (int j = 1; j <= nb_symm_op; ++j) {
+    const Vec3f p = apply_operator(j, atom_coord[static_cast<std::size_t>(atom_number)]);
+    const std::string op = operator_text(j);
+    for (int nx = -range; nx <= range; ++nx)
+      for (int ny = -range; ny <= range; ++ny)
+        for (int nz = -range; nz <= range; ++nz) {
+          const Vec3f q{p[0] + static_cast<float>(nx), p[1] + static_cast<float>(ny), p[2] + static_cast<float>(nz)};
+          const Vec3f u = minus(q, xyz_1);
+          const std::string image = ten + "    . " + label6(label_2) + " : " + xyz_text(q) + "     (" +
+                                    edit_i(nx, 2) + edit_i(ny, 2) + edit_i(nz, 2) + ")   " + op;
+          if (dist) {
+            scalar_product = metric_product(metric, u, u);
+            const float d = std::sqrt(std::max(scalar_product, 0.0f));
+            if (!(d > conn_dmin && d < conn_dmax)) continue;
+            coordinate_line(label_1, xyz_1);
+            WRITE_INFO(image);
+            distance_line(label_1, label_2, d);
+            WRITE_INFO("");
+          } else {
+            WRITE_INFO("");
+            WRITE_INFO(ten + "    #### " + edit_i(++counter, 6) + "  ###");
+            coordinate_line(label_1, xyz_1);
+            WRITE_INFO(image);
+            WRITE_INFO(ten + "    >> atomic coordinates difference vector: " + xyz_text(u));
+          }
+        }
+  }
+}
+
+bool ANGLE_CALCULATION(const Vec3f& p1, const Vec3f& p2, const Vec3f& p3, const Vec3f& p4, float& angle) {
+  debug("angle_calculation", 3);
+  const bool three = p4[0] < -98.0f && p4[1] < -98.0f && p4[2] < -98.0f;
+  float d1 = 0.0f, d2 = 0.0f;
+  DISTANCE_CALCULATION(p1, p2, d1);
+  if (three) {
+    DISTANCE_CALCULATION(p2, p3, d2);
+    SCALAR_PRODUCT(p2, p1, p2, p3);
+  } else {
+    DISTANCE_CALCULATION(p3, p4, d2);
+    SCALAR_PRODUCT(p2, p1, p3, p4);
+  }
+  if (d1 <= 0.0f || d2 <= 0.0f) return false;
+  float c = scalar_product / (d1 * d2);
+  if (1.0f - std::fabs(c) < 1.0e-5f) c = c < 0.0f ? -1.0f : 1.0f;
+  angle = BRTL_Math_General::acosd_sp(c);
+  return true;
+}
+
+void CALCUL_ANGLES() {
+  debug("calcul_angles");
+  WRITE_INFO("");
+  WRITE_INFO("    . ANGLES CALCULATIONS");
+  WRITE_INFO("    ---------------------");
+  WRITE_INFO("");
+  for (int i = 1; i <= nb_ang_entries; ++i) {
+    const auto e = static_cast<std::size_t>(i);
+    std::array<Vec3f, 4> p{};
+    bool all = true;
+    for (int w = 1; w <= 3 && all; ++w) {
+      int n = 0;
+      bool found = false;
+      GET_LABEL_ATOM_COORD("ang", i, w, n, found);
+      all = found;
+      p[static_cast<std::size_t>(w - 1)] = label_coord;
+    }
+    if (!all) continue;
+    const bool three = ang_atom_4[e].view().substr(0, 3) == "ZZZ";
+    if (three) {
+      p[3] = {-99.0f, -99.0f, -99.0f};
+    } else {
+      int n = 0;
+      bool found = false;
+      GET_LABEL_ATOM_COORD("ang", i, 4, n, found);
+      if (!found) continue;
+      p[3] = label_coord;
+    }
+    float angle = 0.0f;
+    if (!ANGLE_CALCULATION(p[0], p[1], p[2], p[3], angle)) {
+      WRITE_INFO(ten + "    . Coincident atoms: no angle is defined.");
+      continue;
+    }
+    const std::string a1 = label16(ang_atom_1[e].view()), a2 = label16(ang_atom_2[e].view());
+    const std::string a3 = label16(ang_atom_3[e].view()), a4 = label16(ang_atom_4[e].view());
+    if (three)
+      WRITE_INFO(ten + "    . " + a1 + " - " + a2 + " - " + a3 + " = " + edit_f(angle, 7, 2) + " deg.");
+    else
+      WRITE_INFO(ten + "    . " + a2 + " - " + a1 + " ^ " + a3 + " - " + a4 + " = " + edit_f(angle, 7, 2) + " deg.");
+  }
+}
+
+void CALCUL_BARYCENTRE() {
+  debug("barycentre");
+  for (int c = 1; c <= nb_bary_lists; ++c) {
+    auto& labels = bary_labels[static_cast<std::size_t>(c)];
+    const int count = bary_list_count[static_cast<std::size_t>(c)];
+    std::vector<int> atoms;
+    std::string bad;
+    for (int k = 1; k <= count && bad.empty(); ++k) {
+      const std::string l = trimmed(labels[static_cast<std::size_t>(k)].view());
+      int n = 0;
+      for (int i = 1; i <= nb_atoms; ++i)
+        if (trimmed(atom_label[static_cast<std::size_t>(i)].view()) == l) n = i;
+      if (n == 0)
+        bad = l.empty() ? std::string("?") : l;
+      else
+        atoms.push_back(n);
+    }
+    if (!bad.empty()) {
+      WRITE_INFO("");
+      WRITE_INFO(ten + ">> " + bad + " : wrong input label !!");
+      WRITE_INFO("");
+      // Only this group is dropped; the groups after it move up and are treated.
+      for (int g = c; g < nb_bary_lists; ++g) {
+        bary_labels[static_cast<std::size_t>(g)] = std::move(bary_labels[static_cast<std::size_t>(g + 1)]);
+        bary_list_count[static_cast<std::size_t>(g)] = bary_list_count[static_cast<std::size_t>(g + 1)];
+      }
+      bary_labels[static_cast<std::size_t>(nb_bary_lists)].clear();
+      bary_list_count[static_cast<std::size_t>(nb_bary_lists)] = 0;
+      --nb_bary_lists;
+      --c;
+      continue;
+    }
+    Vec3f g{};
+    for (int n : atoms)
+      for (int i = 0; i < 3; ++i) g[i] += atom_coord[static_cast<std::size_t>(n)][i];
+    for (float& v : g) v /= static_cast<float>(atoms.size());
+    WRITE_INFO("");
+    WRITE_INFO("  ==> Centroid #: " + edit_i(c, 3));
+    WRITE_INFO("");
+    for (int n : atoms) {
+      const Vec3f& x = atom_coord[static_cast<std::size_t>(n)];
+      const std::string l = atom_label[static_cast<std::size_t>(n)].str();
+      std::string line = "     " + brtl::pad(l.substr(0, std::min<std::size_t>(4, l.size())), 4) + ": ";
+      for (float v : x) line += edit_f(v, 10, 5);
+      line += "     v = ";
+      for (int i = 0; i < 3; ++i) line += edit_f(g[i] - x[i], 10, 5);
+      WRITE_INFO(line);
+    }
+    WRITE_INFO("");
+    std::string line = "     centroid coordinates: ";
+    for (float v : g) line += edit_f(v, 10, 5);
+    WRITE_INFO(line);
+    std::array<int, 3> t{};
+    bool moved = false;
+    for (int i = 0; i < 3; ++i) {
+      while (g[i] < 0.0f) {
+        g[i] += 1.0f;
+        ++t[i];
+        moved = true;
+      }
+      while (g[i] > 1.0f) {
+        g[i] -= 1.0f;
+        --t[i];
+        moved = true;
+      }
+    }
+    if (moved) {
+      WRITE_INFO("");
+      WRITE_INFO("  SHELX instruction : MOVE " + ("  " + edit_i(t[0], 2)) + ("  " + edit_i(t[1], 2)) +
+                 ("  " + edit_i(t[2], 2)));
+    }
+  }
+}
+
+}  // namespace tessor

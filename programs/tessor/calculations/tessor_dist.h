@@ -1,0 +1,49 @@
+// Geometry of the current structure: atom labels resolved to coordinates,
+// distances and their symmetry equivalents, new points along a bond,
+// coordinate differences, angles and centroids.  The routines read the
+// request lists of the job state (GEOMETRY_MODULE) and write their lines
+// through WRITE_INFO.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "BRTL_Math_types.h"
+
+namespace tessor {
+
+// Empties the geometry requests (run by TESSOR_INIT).
+void GEOMETRY_INIT();
+
+// Resolves label `which` of entry `entry` of the list "dist", "diff" or
+// "ang"; a label "C1_$3" names atom C1 under operator 3.  On success the
+// coordinates are in label_coord, atom_number is the atom's index and found
+// is raised; otherwise a message is written, atom_number is 0 and found is
+// left as it was.
+void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom_number, bool& found);
+// Distance in A between two points given in fractional coordinates, in the
+// metric of the current cell; scalar_product receives its square.
+void DISTANCE_CALCULATION(const brtl::Vec3f& x1, const brtl::Vec3f& x2, float& d);
+// scalar_product = (a2 - a1) . G . (b2 - b1), in A2.
+void SCALAR_PRODUCT(const brtl::Vec3f& a1, const brtl::Vec3f& a2, const brtl::Vec3f& b1, const brtl::Vec3f& b2);
+
+void CALCUL_DISTANCES();
+void CALCUL_DIFFERENCES();
+// Lists the operator and lattice images of atom `atom_number` around xyz_1
+// ("dist": those between the distance limits; "diff": every image with its
+// difference vector).
+void GENERATE_EQUIV_ATOM(std::string_view label_1, std::string_view label_2, const brtl::Vec3f& xyz_1,
+                         int atom_number, std::string_view mode);
+// Angle p1-p2-p3 (p4 all below -98) or between the bonds p2->p1 and p3->p4.
+// False when a bond has zero length (no angle is defined).
+bool ANGLE_CALCULATION(const brtl::Vec3f& p1, const brtl::Vec3f& p2, const brtl::Vec3f& p3, const brtl::Vec3f& p4,
+                       float& angle);
+void CALCUL_ANGLES();
+void CALCUL_BARYCENTRE();
+
+// Keyword side: what DIST, DIST_MULT, DIST_PLUS, DIST_DHA, DIFF, ANG and
+// BARY store, and their actions.  True when the keyword belongs here.
+bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view keyword);
+bool RUN_GEOMETRY_KEYWORD(std::string_view keyword);
+
+}  // namespace tessor

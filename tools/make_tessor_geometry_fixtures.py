@@ -1,0 +1,89 @@
+#!/usr/bin/python3
+"""Independent figures for the calculator's distance, angle and centroid
+keywords, written once into programs/tessor/tests/data/geometry_oracle.txt.
+
+Run with Debian's /usr/bin/python3 (python3-cctbx, python3-gemmi, python3-numpy):
+
+    /usr/bin/python3 tools/make_tessor_geometry_fixtures.py > programs/tessor/tests/data/geometry_oracle.txt
+
+Lines (blank-separated fields):
+  structure name a b c al be ga group   the test structures (group symbol with "_" for blanks)
+  atom name label x y z                 their atoms
+  neighbours name A B n d1 d2 ...       the distances (5 decimals, ascending) of every image of B
+                                        around A with 0.5 < d < 3.0: cctbx pair_asu_table through
+                                        crystal.calculate_distances; gemmi NeighborSearch gives the
+                                        same count from its own operators and
+                                        cell metric (checked here)
+  site_order name B k                   order of the site-symmetry group of B (cctbx): each image
+                                        is produced by k operators of the group
+"""
+import sys
+
+import gemmi
+import numpy as np
+from cctbx import crystal, xray
+from cctbx.array_family import flex
+
+STRUCTURES = {
+    "nacl": ((5.64, 5.64, 5.64, 90, 90, 90), "F m -3 m",
+             [("NA1", (0.0, 0.0, 0.0)), ("CL1", (0.5, 0.5, 0.5))]),
+    "mono": ((5.5, 6.2, 7.0, 90, 100, 90), "P 1 21/c 1",
+             [("C1", (0.08, 0.05, 0.06)), ("O1", (0.21, 0.15, 0.22)), ("N1", (0.95, 0.30, 0.20)),
+              ("C2", (0.30, 0.20, 0.47))]),
+}
+QUERIES = [("nacl", "NA1", "CL1"), ("mono", "C1", "O1"), ("mono", "C1", "C1"), ("mono", "O1", "N1"), ("mono", "C2", "C2")]
+DMIN, DMAX = 0.5, 3.0
+
+out = sys.stdout
+
+
+def xray_structure(cell, group, atoms):
+    cs = crystal.symmetry(unit_cell=cell, space_group_symbol=group)
+    sc = flex.xray_scatterer([xray.scatterer(label, site) for label, site in atoms])
+    return xray.structure(crystal_symmetry=cs, scatterers=sc)
+
+
+def gemmi_count(cell, group, atoms, a, b):
+    st = gemmi.SmallStructure()
+    st.cell = gemmi.UnitCell(*cell)
+    st.spacegroup_hm = group
+    st.setup_cell_images()
+    for label, site in atoms:
+        s = gemmi.SmallStructure.Site()
+        s.label = label
+        s.type_symbol = label.rstrip("0123456789")
+        s.fract = gemmi.Fractional(*site)
+        st.add_site(s)
+    # every image of b in the cell, then all lattice shifts around a
+    sites = {s.label: s for s in st.sites}
+    fa = np.array(sites[a].fract.tolist())
+    images = []
+    for op in gemmi.find_spacegroup_by_name(group).operations():
+        images.append(np.array(op.apply_to_xyz(sites[b].fract.tolist())))
+    found = set()
+    for p in images:
+        for n in np.ndindex(7, 7, 7):
+            q = p + np.array(n) - 3
+            d = st.cell.orthogonalize(gemmi.Fractional(*(q - fa))).length()
+            if DMIN < d < DMAX:
+                found.add(tuple(np.round(q, 5)))
+    return len(found)
+
+
+for name, (cell, group, atoms) in STRUCTURES.items():
+    out.write("structure %s %s %s\n" % (name, " ".join("%g" % v for v in cell), group.replace(" ", "_")))
+    for label, site in atoms:
+        out.write("atom %s %s %s\n" % (name, label, " ".join("%g" % v for v in site)))
+
+for name, a, b in QUERIES:
+    cell, group, atoms = STRUCTURES[name]
+    xs = xray_structure(cell, group, atoms)
+    labels = [label for label, _ in atoms]
+    ia, ib = labels.index(a), labels.index(b)
+    pat = xs.pair_asu_table(distance_cutoff=DMAX)
+    ds = sorted(info.distance for info in crystal.calculate_distances(pat, xs.sites_frac())
+                if info.i_seq == ia and info.j_seq == ib and DMIN < info.distance < DMAX)
+    assert gemmi_count(cell, group, atoms, a, b) == len(ds), (name, a, b)
+    out.write("neighbours %s %s %s %d %s\n" % (name, a, b, len(ds), " ".join("%.5f" % d for d in ds)))
+    order = xs.space_group().order_z() // xs.site_symmetry_table().get(ib).multiplicity()
+    out.write("site_order %s %s %d\n" % (name, b, order))
