@@ -1,0 +1,391 @@
+// Geometry keywords: distances with their symmetry and lattice images,
+// points along a bond, coordinate differences, angles and centroids.  The
+// image lists are compared with cctbx and gemmi
+// (tools/make_tessor_geometry_fixtures.py wrote data/geometry_oracle.txt);
+// the other figures are closed forms.  Lines are driven as a user types them
+// and, for the image lists, through the program with a ";" list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "brtl_format.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "tessor_command_state.h"
+#include "tessor_dist.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+using tessor_test::info_line;
+
+namespace {
+
+std::vector<std::vector<std::string>> oracle(const std::string& key) {
+  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/geometry_oracle.txt");
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::vector<std::string> w;
+    std::string t;
+    while (s >> t) w.push_back(t);
+    if (!w.empty() && w[0] == key) rows.emplace_back(w.begin() + 1, w.end());
+  }
+  return rows;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream s(text);
+  std::string l;
+  while (std::getline(s, l)) v.push_back(l);
+  return v;
+}
+
+// The lines as WRITE_INFO shows them.
+std::string shown(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const auto& l : lines) s += info_line(l);
+  return s;
+}
+const std::string T(10, ' ');
+std::string f10(double v) { return brtl::fmt::edit_f(static_cast<float>(v), 10, 5); }
+std::string xyz(double x, double y, double z) { return "  " + f10(x) + "  " + f10(y) + "  " + f10(z); }
+
+struct Geometry : tessor_test::OwnFolder {
+  Geometry() : OwnFolder("geometry_") {}
+  tessor_test::ThrowOnStop stop;
+  tessor_test::Screen screen;
+  std::size_t seen = 0;
+  void SetUp() override {
+    OwnFolder::SetUp();
+    TESSOR_INIT();
+    ON_SCREEN = SHOW_DETAILS = true;
+  }
+  void TearDown() override {
+    TESSOR_INIT();
+    OwnFolder::TearDown();
+  }
+  // A line as the interactive loop handles it; gives what it wrote.
+  std::string kw(const std::string& text) {
+    std::string line = brtl::pad(U_CASE_STRING(text), 256);
+    unknown_keyword = not_library_keyword = false;
+    IDENTIFICATION_QBF_KEYWORDS(line);
+    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
+    std::string k;
+    read_free_text(line, 32, k);
+    RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
+    return fresh();
+  }
+  std::string fresh() {
+    std::string all = screen.text();
+    std::string s = all.substr(seen);
+    seen = all.size();
+    return s;
+  }
+  void cubic(double a, std::initializer_list<std::string> atoms) {
+    kw("CELL " + std::to_string(a) + " " + std::to_string(a) + " " + std::to_string(a) + " 90 90 90");
+    for (const auto& at : atoms) kw("ATOM " + at);
+    fresh();
+  }
+};
+
+const std::string distance_title = shown({"", "    . DISTANCES CALCULATIONS", "    ------------------------", ""});
+
+// ---------------------------------------------------------------- images of an atom
+
+// Every "d(A - B) =" value of a "_*" listing, ascending.
+std::vector<std::string> listed_distances(const std::string& log, const std::string& a, const std::string& b) {
+  std::vector<std::string> d;
+  const std::string key = "    . d(" + brtl::pad(a, 6) + " - " + brtl::pad(b, 6) + ") = ";
+  for (const auto& l : lines_of(log)) {
+    std::size_t p = l.find(key);
+    if (p != std::string::npos) d.push_back(std::string(brtl::trim(l.substr(p + key.size(), 10))));
+  }
+  std::sort(d.begin(), d.end());
+  return d;
+}
+
+TEST_F(Geometry, ImageListsAgreeWithCctbxAndGemmi) {
+  std::map<std::string, std::string> setup;
+  for (const auto& s : oracle("structure")) {
+    std::string g = s[7];
+    std::replace(g.begin(), g.end(), '_', ' ');
+    setup[s[0]] = "CELL " + s[1] + " " + s[2] + " " + s[3] + " " + s[4] + " " + s[5] + " " + s[6] + ";SPGR " + g;
+  }
+  for (const auto& a : oracle("atom")) setup[a[0]] += ";ATOM " + a[1] + " " + a[1].substr(0, a[1].find_first_of("0123456789")) +
+                                                      " " + a[2] + " " + a[3] + " " + a[4];
+  std::map<std::string, int> order;
+  for (const auto& o : oracle("site_order")) order[o[0] + o[1]] = std::stoi(o[2]);
+  const auto queries = oracle("neighbours");
+  ASSERT_EQ(queries.size(), 5u);
+  for (const auto& q : queries) {
+    const std::string& name = q[0];
+    const std::string& a = q[1];
+    const std::string& b = q[2];
+    tessor_test::run_tessor({";" + setup[name] + ";DIST " + a + " " + b + "_*;"});
+    const std::string log = tessor_test::read_file("tessor.log");
+    // each image is reached by as many operators as the site symmetry of B has
+    std::vector<std::string> want;
+    for (std::size_t i = 4; i < q.size(); ++i)
+      for (int k = 0; k < order[name + b]; ++k) want.push_back(q[i]);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(listed_distances(log, a, b), want) << name << " " << a << " " << b;
+    // every image block is the reference line, the image line and the distance
+    const auto l = lines_of(log);
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l[i].find("    . d(") != std::string::npos) {
+        ASSERT_GE(i, 2u);
+        EXPECT_NE(l[i - 2].find("    . " + brtl::pad(a, 6) + " : "), std::string::npos) << l[i - 2];
+        EXPECT_NE(l[i - 1].find("    . " + brtl::pad(b, 6) + " : "), std::string::npos) << l[i - 1];
+        EXPECT_NE(l[i - 1].find(")   "), std::string::npos) << "operator text missing: " << l[i - 1];
+      }
+  }
+}
+
+TEST_F(Geometry, NaClImageBlockLayoutAndPlainPairAfterwards) {
+  kw("CELL 5.64 5.64 5.64 90 90 90");
+  kw("SPGR F m -3 m");
+  kw("ATOM Na1 Na 0 0 0");
+  kw("ATOM Cl1 Cl 0.5 0.5 0.5");
+  fresh();
+  const std::string out = kw("DIST Na1 Cl1_*");
+  EXPECT_EQ(out.substr(0, distance_title.size()), distance_title);
+  // the first operator x,y,z with the shift (-1 0 0) puts Cl1 at (-0.5, 0.5, 0.5): 4.88 A, not listed;
+  // the first listed block comes from the first operator whose image is at 2.82 A
+  const auto l = lines_of(out.substr(distance_title.size()));
+  ASSERT_GE(l.size(), 4u);
+  EXPECT_EQ(l[0], "  " + T + "    . NA1    : " + xyz(0, 0, 0));
+  EXPECT_EQ(l[2], "  " + T + "    . d(NA1    - CL1   ) =    2.82000 A");
+  EXPECT_EQ(l[3], "   ");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4 + 288 * 4);
+  // "_*" is removed from the stored label: the same list run again gives the plain distance
+  EXPECT_EQ(dist_atom_2[1].trimmed(), "CL1");
+  fresh();
+  CALCUL_DISTANCES();
+  EXPECT_EQ(fresh(), distance_title + shown({T + "    . NA1    : " + xyz(0, 0, 0), T + "    . CL1    : " + xyz(0.5, 0.5, 0.5),
+                                             T + "    . d(NA1    - CL1   ) =    4.88438 A", ""}));
+}
+
+TEST_F(Geometry, DifferenceImagesAreNumberedTwentySevenPerOperator) {
+  kw("CELL 5.5 6.2 7.0 90 100 90");
+  kw("SPGR P 21/c");
+  kw("ATOM C1 C 0.08 0.05 0.06");
+  kw("ATOM O1 O 0.21 0.15 0.22");
+  fresh();
+  const std::string out = kw("DIFF C1 O1_*");
+  EXPECT_NE(out.find(T + "    #### " + "   108" + "  ###"), std::string::npos);
+  EXPECT_EQ(out.find("   109  ###"), std::string::npos);
+  // block 1: operator 1, shift (-1 -1 -1)
+  EXPECT_NE(out.find(info_line("") + info_line(T + "    ####      1  ###") + info_line(T + "    . C1     : " + xyz(0.08, 0.05, 0.06)) +
+                     info_line(T + "    . O1     : " + xyz(-0.79, -0.85, -0.78) + "     (-1-1-1)   x,y,z") +
+                     info_line(T + "    >> atomic coordinates difference vector: " + xyz(-0.87, -0.9, -0.84))),
+            std::string::npos)
+      << out.substr(0, 800);
+  // a plain pair: the two coordinate lines and the vector
+  EXPECT_EQ(kw("DIFF C1 O1"), shown({"", "    . ATOMIC VECTOR DIFFERENCE CALCULATIONS", "    ---------------------------------------", "",
+                                     T + "    . C1     : " + xyz(0.08, 0.05, 0.06), T + "    . O1     : " + xyz(0.21, 0.15, 0.22), "",
+                                     T + "    >> atomic coordinates difference vector: " + xyz(0.13, 0.1, 0.16)}));
+}
+
+// ---------------------------------------------------------------- distances and new points
+
+TEST_F(Geometry, PlainDistanceAndNewPointsAlongTheBond) {
+  cubic(10, {"C1 C 0 0 0", "C2 C 0.3 0 0", "LONGLABL C 0 0.4 0"});
+  const std::string pair = shown({T + "    . C1     : " + xyz(0, 0, 0), T + "    . C2     : " + xyz(0.3, 0, 0),
+                                  T + "    . d(C1     - C2    ) =    3.00000 A", ""});
+  EXPECT_EQ(kw("DIST C1 C2"), distance_title + pair);
+  // labels are cut to 6 characters in the lines, looked up whole (8 characters)
+  EXPECT_EQ(kw("DIST C1 LONGLABL"),
+            distance_title + shown({T + "    . C1     : " + xyz(0, 0, 0), T + "    . LONGLA : " + xyz(0, 0.4, 0),
+                                    T + "    . d(C1     - LONGLA) =    4.00000 A", ""}));
+  struct Case {
+    std::string line, distance_line, point;
+  } cases[] = {
+      {"DIST_X C1 C2 1.5", "", "   0.45000   0.00000   0.00000"},
+      {"DIST_X 1.5 C1 C2", "", "   0.45000   0.00000   0.00000"},
+      {"DIST_PLUS C1 C2 1.0", T + "      > Distance from C2    :    1.00000", "   0.40000   0.00000   0.00000"},
+      // the hydrogen on donor C1 - acceptor C2, 0.9 A from the acceptor
+      {"DHA C1 C2", T + "      > Distance from C2    :    0.90000", "   0.21000   0.00000   0.00000"},
+      {"DHA C1 C2 1.2", T + "      > Distance from C2    :    1.20000", "   0.18000   0.00000   0.00000"},
+      {"POS_H C1 C2", T + "      > Distance from C2    :    1.20000", "   0.18000   0.00000   0.00000"},
+  };
+  for (const auto& c : cases) {
+    std::string want = distance_title + pair + info_line("");
+    if (!c.distance_line.empty()) want += info_line(c.distance_line);
+    want += info_line(T + "      > Coordinates of the new atom:" + c.point) + info_line("");
+    EXPECT_EQ(kw(c.line), want) << c.line;
+  }
+  // DIST lowers the variant flags: a plain distance again
+  EXPECT_EQ(kw("DIST C1 C2"), distance_title + pair);
+}
+
+TEST_F(Geometry, RefusedLinesAndMissingData) {
+  const std::string no_cell = shown({"", "  CELL keyword is mandatory for interatomic distance calculations", ""});
+  EXPECT_EQ(kw("DIST C1 C2"), no_cell);
+  EXPECT_EQ(kw("DHA C1 C2"), no_cell);
+  EXPECT_EQ(kw("ANG C1 C2 C3"), shown({"", "  CELL keyword is mandatory for interatomic angle calculation", ""}));
+  kw("CELL 10 10 10 90 90 90");
+  fresh();
+  EXPECT_EQ(kw("DIST C1 C2"), distance_title + shown({"", " ... ATOM list not defined ...", ""}));
+  kw("ATOM C1 C 0 0 0");
+  kw("ATOM C2 C 0 0 0");
+  fresh();
+  struct Case {
+    std::string line, want;
+  } cases[] = {
+      {"DIST C1", shown({"", "  Warning: 2 arguments are mandatory for DIST keyword ...", ""})},
+      {"DIST_PLUS C1 C2", shown({"", "  Warning: 3 arguments are mandatory for DIST_+ keyword ...", ""})},
+      {"DIST_PLUS C1 C2 X", shown({"", " ! Wrong arguments for DIST_plus keyword !", ""})},
+      // the multiplied form reports unreadable arguments too, and computes nothing
+      {"DIST_MULT C1 C2 X", shown({"", " ! Wrong arguments for DIST_MULT keyword !", ""})},
+      {"DHA C1 C2 ABC", shown({"", "  Warning: uncorrect arguments are mandatory for DHA keyword ...", ""})},
+      {"DIFF C1", shown({"", "  Warning: 2 arguments are mandatory for DIFFERENCE keyword ...", ""})},
+      {"ANG C1 C2", shown({"", "  Warning:  arguments are mandatory for ANG keyword ...", ""})},
+      // coincident atoms: no direction, no division by zero
+      {"DIST_PLUS C1 C2 1.0",
+       distance_title + shown({T + "    . C1     : " + xyz(0, 0, 0), T + "    . C2     : " + xyz(0, 0, 0),
+                               T + "    . d(C1     - C2    ) =    0.00000 A", "", "",
+                               T + "      > The two atoms coincide: no direction for the new atom.", ""})},
+      {"DHA C1 C2",
+       distance_title + shown({T + "    . C1     : " + xyz(0, 0, 0), T + "    . C2     : " + xyz(0, 0, 0),
+                               T + "    . d(C1     - C2    ) =    0.00000 A", "", "",
+                               T + "      > The two atoms coincide: no direction for the new atom.", ""})},
+      {"ANG C1 C2 C1", shown({"", "    . ANGLES CALCULATIONS", "    ---------------------", "",
+                              T + "    . Coincident atoms: no angle is defined."})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kw(c.line), c.want) << c.line;
+  // five labels: the angle set is emptied and nothing is computed
+  EXPECT_EQ(kw("ANG C1 C2 C1 C2 C1"), shown({"", "    ... uncorrect list of atoms ...", ""}));
+  EXPECT_EQ(nb_ang_entries, 0);
+}
+
+TEST_F(Geometry, TypedLinesReplaceTheListFileLinesExtendIt) {
+  cubic(10, {"C1 C 0 0 0", "C2 C 0.1 0 0", "C3 C 0 0.2 0"});
+  kw("DIST C1 C2");
+  kw("DIST C1 C3");
+  EXPECT_EQ(nb_dist_pairs, 1);
+  EXPECT_EQ(dist_atom_2[1].trimmed(), "C3");
+  keyword_typed = false;  // lines of a keyword file read in batch
+  const std::string out = kw("DIST C2 C3");
+  EXPECT_EQ(nb_dist_pairs, 2);
+  EXPECT_NE(out.find("d(C1     - C3    ) =    2.00000 A"), std::string::npos);
+  EXPECT_NE(out.find("d(C2     - C3    ) =    2.23607 A"), std::string::npos);
+  // the lists hold 500 pairs; a further line is refused and runs nothing
+  for (int i = 3; i <= MAX_DIST_PAIRS; ++i) IDENTIFICATION_KEYWORDS(brtl::pad("DIST C1 C2", 256));
+  EXPECT_EQ(nb_dist_pairs, MAX_DIST_PAIRS);
+  fresh();
+  EXPECT_EQ(kw("DIST C1 C3"), shown({"", "  !! Too many distance pairs (max. = 500): line not taken !!", ""}));
+  EXPECT_EQ(nb_dist_pairs, MAX_DIST_PAIRS);
+  EXPECT_EQ(dist_atom_2[MAX_DIST_PAIRS].trimmed(), "C2");
+}
+
+// ---------------------------------------------------------------- labels and angles
+
+TEST_F(Geometry, AnglesFromClosedForms) {
+  kw("CELL 10 10 10 90 90 90");
+  kw("SPGR P -1");
+  for (const char* a : {"C1 C 0 0 0", "O1 O 0.1 0 0", "O2 O 0 0.1 0", "O3 O -0.1 0 0", "N1 N 0.1 0.1 0"}) kw(std::string("ATOM ") + a);
+  fresh();
+  const std::string title = shown({"", "    . ANGLES CALCULATIONS", "    ---------------------", ""});
+  auto three = [&](const char* a, const char* b, const char* c, const char* v) {
+    return title + info_line(T + "    . " + brtl::pad(a, 16) + " - " + brtl::pad(b, 16) + " - " + brtl::pad(c, 16) + " = " + v + " deg.");
+  };
+  EXPECT_EQ(kw("ANG O1 C1 O2"), three("O1", "C1", "O2", "  90.00"));
+  EXPECT_EQ(kw("ANG O1 C1 O3"), three("O1", "C1", "O3", " 180.00"));  // collinear: the cosine snapped to -1
+  EXPECT_EQ(kw("ANG O1 C1 N1"), three("O1", "C1", "N1", "  45.00"));
+  // O1 under operator 2 (-x,-y,-z) is O3's place
+  EXPECT_EQ(kw("ANG O1_$2 C1 O1"), three("O1_$2", "C1", "O1", " 180.00"));
+  // two bonds: O1->C1 and O2->N1 point opposite ways
+  EXPECT_EQ(kw("ANG C1 O1 O2 N1"), title + info_line(T + "    . " + brtl::pad("O1", 16) + " - " + brtl::pad("C1", 16) + " ^ " +
+                                                     brtl::pad("O2", 16) + " - " + brtl::pad("N1", 16) + " =  180.00 deg."));
+  EXPECT_EQ(kw("ANG O1_$3 C1 O2"), title + shown({"", "   ... Symmetry operator not available ...", ""}));
+  EXPECT_EQ(kw("ANG O1_$* C1 O2"), title + shown({"", " ... Wrong input label ..."}));
+  EXPECT_EQ(kw("ANG O9 C1 O2"), title + shown({"", "   ... O9 atom not available ...", ""}));
+}
+
+TEST_F(Geometry, LaterAtomOfTheSameLabelIsUsed) {
+  cubic(10, {"C1 C 0 0 0", "C1 C 0.5 0 0", "C2 C 0.1 0 0"});
+  EXPECT_NE(kw("DIST C1 C2").find("d(C1     - C2    ) =    4.00000 A"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- centroids
+
+TEST_F(Geometry, CentroidListingAndMoveLine) {
+  kw("ATOM C1 C -0.3 0.4 1.2");
+  kw("ATOM C2 C -0.1 0.6 1.4");
+  kw("ATOM CARBON3 C 0.5 0.5 1.0");
+  fresh();
+  EXPECT_EQ(kw("BARY C1 C2"),
+            shown({"", "  ==> Centroid #:   1", "",
+                   "     C1  :   -0.30000   0.40000   1.20000     v =    0.10000   0.10000   0.10000",
+                   "     C2  :   -0.10000   0.60000   1.40000     v =   -0.10000  -0.10000  -0.10000", "",
+                   "     centroid coordinates:   -0.20000   0.50000   1.30000", "", "  SHELX instruction : MOVE    1   0  -1"}));
+  // a centroid at exactly 1.0 needs no move; long labels are cut to 4 characters
+  const std::string out = kw("BARY CARBON3 CARBON3");
+  EXPECT_NE(out.find("  ==> Centroid #:   2"), std::string::npos);
+  EXPECT_NE(out.find("     CARB:    0.50000   0.50000   1.00000"), std::string::npos);
+  EXPECT_EQ(out.rfind("MOVE"), out.find("MOVE"));  // only group 1 moves
+  EXPECT_EQ(nb_bary_lists, 2);
+}
+
+TEST_F(Geometry, CentroidRangesAndRefusals) {
+  for (int i = 30; i <= 36; ++i) kw("ATOM C" + std::to_string(i) + " C 0." + std::to_string(i - 29) + " 0 0");
+  fresh();
+  kw("BARY C31 > C35");
+  std::vector<std::string> five;
+  for (int k = 1; k <= 5; ++k) five.push_back(std::string(bary_labels[1][static_cast<std::size_t>(k)].trimmed()));
+  EXPECT_EQ(five, (std::vector<std::string>{"C31", "C32", "C33", "C34", "C35"}));
+  kw("BARY C31 > C34 C35");
+  EXPECT_EQ(bary_list_count[2], 5);
+  EXPECT_EQ(bary_labels[2][5].trimmed(), "C35");
+  struct Case {
+    std::string line, want;
+  } cases[] = {
+      {"BARY C35 > C31", info_line("! Wrong atomic labels !")},
+      {"BARY C31 > O35", info_line("! Wrong atomic labels !")},
+      {"BARY C31 > CXY", shown({"", "  Warning: uncorrect arguments are mandatory for BARY keyword ...", ""})},
+      {"BARY C1 > C30", shown({"", "  !! Too many labels in a range (arguments) (max. = 20): line not taken !!", ""})},
+      {"BARY C31", shown({"", "  Warning: at least 2 arguments are mandatory for BARY keyword ...", ""})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kw(c.line), c.want) << c.line;
+  EXPECT_EQ(nb_bary_lists, 2);
+  TESSOR_INIT();
+  ON_SCREEN = SHOW_DETAILS = true;
+  fresh();
+  EXPECT_EQ(kw("BARY ALL"), info_line("! No input atoms !"));
+  EXPECT_EQ(nb_bary_lists, 0);
+}
+
+TEST_F(Geometry, BadCentroidLabelDropsOnlyItsOwnGroup) {
+  kw("ATOM C1 C 0.1 0.1 0.1");
+  kw("ATOM C2 C 0.3 0.3 0.3");
+  keyword_typed = false;
+  IDENTIFICATION_KEYWORDS(brtl::pad("BARY C1 C2", 256));
+  IDENTIFICATION_KEYWORDS(brtl::pad("BARY C1 XX", 256));
+  IDENTIFICATION_KEYWORDS(brtl::pad("BARY C2 C2", 256));
+  fresh();
+  const std::string out = kw("BARY C1 C1");
+  EXPECT_EQ(nb_bary_lists, 3);
+  EXPECT_EQ(bary_labels[2][1].trimmed(), "C2");  // group 3 moved up
+  EXPECT_NE(out.find(info_line(T + ">> XX : wrong input label !!")), std::string::npos);
+  // the groups after the bad one are still treated, renumbered
+  for (const char* c : {"  ==> Centroid #:   1", "  ==> Centroid #:   2", "  ==> Centroid #:   3"})
+    EXPECT_NE(out.find(c), std::string::npos) << c;
+  EXPECT_NE(out.find("     centroid coordinates:    0.30000   0.30000   0.30000"), std::string::npos);
+  EXPECT_EQ(out.find("  ==> Centroid #:   4"), std::string::npos);
+  // the group list holds 100 groups
+  while (nb_bary_lists < MAX_BARY_GROUPS) IDENTIFICATION_KEYWORDS(brtl::pad("BARY C1 C2", 256));
+  EXPECT_EQ(kw("BARY C1 C2").substr(0, 80), shown({"", "  !! Too many centroid groups (max. = 100): line not taken !!", ""}).substr(0, 80));
+  EXPECT_EQ(nb_bary_lists, MAX_BARY_GROUPS);
+}
+
+}  // namespace
