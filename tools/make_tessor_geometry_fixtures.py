@@ -16,6 +16,9 @@ Lines (blank-separated fields):
                                         cell metric (checked here)
   site_order name B k                   order of the site-symmetry group of B (cctbx): each image
                                         is produced by k operators of the group
+  plane x1 y1 z1 ... x5 y5 z5 A B C D   least-squares plane through five points in fractional
+                                        coordinates (numpy SVD; (A, B, C) of unit length, sign
+                                        free)
 """
 import sys
 
@@ -87,3 +90,10 @@ for name, a, b in QUERIES:
     out.write("neighbours %s %s %s %d %s\n" % (name, a, b, len(ds), " ".join("%.5f" % d for d in ds)))
     order = xs.space_group().order_z() // xs.site_symmetry_table().get(ib).multiplicity()
     out.write("site_order %s %s %d\n" % (name, b, order))
+
+PLANE_POINTS = [(0.10, 0.20, 0.30), (0.40, 0.22, 0.31), (0.12, 0.50, 0.36), (0.45, 0.48, 0.35), (0.30, 0.35, 0.34)]
+pts = np.array(PLANE_POINTS)
+centre = pts.mean(axis=0)
+normal = np.linalg.svd(pts - centre)[2][-1]
+out.write("plane %s %s\n" % (" ".join("%g" % v for p in PLANE_POINTS for v in p),
+                              " ".join("%.6f" % v for v in list(normal) + [-normal.dot(centre)])))

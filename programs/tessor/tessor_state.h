@@ -721,6 +721,23 @@ inline bool BARY_REQUESTED = false;
 inline brtl::Vec3f LABEL_COORD{};
 // The squared distance or scalar product computed last (A2).
 inline float SCALAR_PRODUCT_VALUE = 0.0f;
+// Vector pairs of DIR_ANG and REC_ANG (first and second vector).
+inline constexpr int MAX_VECTOR_PAIRS = 50;
+inline int DIR_ANG_COUNT = 0, REC_ANG_COUNT = 0;
+inline std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1> DIR_ANG_VECTORS{}, REC_ANG_VECTORS{};
+inline bool DIR_ANG_REQUESTED = false, REC_ANG_REQUESTED = false;
+// Mean planes: up to 20 labels each.
+inline constexpr int MAX_PLANES = 500;
+inline constexpr int MAX_PLANE_LABELS = 20;
+inline int PLANE_COUNT = 0;
+inline std::array<int, MAX_PLANES + 1> PLANE_ATOM_COUNT{};
+inline std::array<std::array<Label8, MAX_PLANE_LABELS + 1>, MAX_PLANES + 1> PLANE_LABELS;
+inline bool PLANE_REQUESTED = false;
+// The Tolman set: metal, centred atom, three ligands; their radii (-1: from the table).
+inline int TOLMAN_COUNT = 0;
+inline std::array<Label8, 6> TOLMAN_LABELS;
+inline std::array<float, 4> TOLMAN_VDW{};
+inline bool TOLMAN_VDW_GIVEN = false, TOLMAN_REQUESTED = false;
 
 }  // namespace GEOMETRY_MODULE
 
@@ -879,6 +896,18 @@ inline std::array<std::vector<Label8>, MAX_BARY_GROUPS + 1>& bary_labels = BARY_
 inline bool& bary_on = BARY_REQUESTED;
 inline brtl::Vec3f& label_coord = LABEL_COORD;
 inline float& scalar_product = SCALAR_PRODUCT_VALUE;
+inline int& nb_dir_ang_pairs = DIR_ANG_COUNT;
+inline int& nb_rec_ang_pairs = REC_ANG_COUNT;
+inline std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1>& dir_ang_vectors = DIR_ANG_VECTORS;
+inline std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1>& rec_ang_vectors = REC_ANG_VECTORS;
+inline int& nb_planes = PLANE_COUNT;
+inline std::array<int, MAX_PLANES + 1>& plane_nb_atoms = PLANE_ATOM_COUNT;
+inline std::array<std::array<Label8, MAX_PLANE_LABELS + 1>, MAX_PLANES + 1>& plane_atom_labels = PLANE_LABELS;
+inline int& nb_tolman = TOLMAN_COUNT;
+inline std::array<Label8, 6>& tolman_labels = TOLMAN_LABELS;
+inline std::array<float, 4>& tolman_vdw = TOLMAN_VDW;
+inline bool& tolman_vdw_given = TOLMAN_VDW_GIVEN;
+inline bool& tolman_defined = TOLMAN_REQUESTED;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

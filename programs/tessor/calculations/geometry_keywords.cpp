@@ -3,6 +3,7 @@
 // interactive dispatcher runs for them.
 #include <string>
 
+#include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
 #include "tessor_dist.h"
@@ -181,6 +182,59 @@ bool read_centroid() {
   return true;
 }
 
+// DIR_ANG and REC_ANG: two vectors, six numbers.
+void read_vector_pair(std::string_view name, int& count, std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1>& pairs,
+                      bool& requested) {
+  requested = false;
+  const int n = keyboard_input ? 1 : count + 1;
+  if (n > MAX_VECTOR_PAIRS) {
+    list_full("vector pairs", MAX_VECTOR_PAIRS);
+    return;
+  }
+  if (nb_arg < 6) CHECK_ARG_NB("6", name);
+  std::array<float, 6> v{};
+  int got = 0;
+  if (brtl::fmt::read_list(arg_line, {std::span<float>(v.data(), v.size())}, &got) != brtl::fmt::read_ok &&
+      nb_arg >= 6)
+    CHECK_ARG_NB("uncorrect", name);
+  count = n;
+  pairs[static_cast<std::size_t>(n)] = {brtl::Vec3f{v[0], v[1], v[2]}, brtl::Vec3f{v[3], v[4], v[5]}};
+  requested = true;
+}
+
+void read_plane() {
+  PLANE_REQUESTED = false;
+  const int n = keyboard_input ? 1 : nb_planes + 1;
+  if (n > MAX_PLANES) {
+    list_full("planes", MAX_PLANES);
+    return;
+  }
+  nb_planes = n;
+  const auto p = static_cast<std::size_t>(n);
+  plane_nb_atoms[p] = std::min(nb_arg, MAX_PLANE_LABELS);
+  for (int j = 1; j <= plane_nb_atoms[p]; ++j) plane_atom_labels[p][static_cast<std::size_t>(j)] = label_arg(j);
+  PLANE_REQUESTED = true;
+}
+
+void read_tolman() {
+  tolman_defined = tolman_vdw_given = false;
+  if (nb_arg < 5) {
+    CHECK_ARG_NB("5", "TOLMAN_ANGLE");
+    return;
+  }
+  std::array<float, 4> radii{-1.0f, -1.0f, -1.0f, -1.0f};
+  for (int j = 6; j <= std::min(nb_arg, 8); ++j)
+    if (!read_free_real(arg_string[static_cast<std::size_t>(j - 1)], radii[static_cast<std::size_t>(j - 5)])) {
+      CHECK_ARG_NB("uncorrect", "TOLMAN_ANGLE");
+      return;
+    }
+  nb_tolman = 1;
+  for (int k = 1; k <= 5; ++k) tolman_labels[static_cast<std::size_t>(k)] = label_arg(k);
+  tolman_vdw = radii;
+  tolman_vdw_given = nb_arg > 5;
+  tolman_defined = true;
+}
+
 }  // namespace
 
 bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view k) {
@@ -226,6 +280,22 @@ bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view k) {
     read_centroid();
     return true;
   }
+  if (one_of(k, {"PLANE", "PLAN"})) {
+    read_plane();
+    return true;
+  }
+  if (one_of(k, {"DIR_ANG", "DIRANG", "DIRECT_ANGLE"})) {
+    read_vector_pair("DIR_ANG", nb_dir_ang_pairs, dir_ang_vectors, DIR_ANG_REQUESTED);
+    return true;
+  }
+  if (one_of(k, {"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"})) {
+    read_vector_pair("REC_ANG", nb_rec_ang_pairs, rec_ang_vectors, REC_ANG_REQUESTED);
+    return true;
+  }
+  if (one_of(k, {"TOLMAN_CONE_ANGLE", "TOLMAN_CONE", "TOLMAN_ANGLE", "CONE_ANGLE", "CONE", "TOLMAN"})) {
+    read_tolman();
+    return true;
+  }
   return false;
 }
 
@@ -256,6 +326,22 @@ bool RUN_GEOMETRY_KEYWORD(std::string_view k) {
   }
   if (one_of(k, {"BARY", "CENTROID"})) {
     if (bary_on && nb_bary_lists > 0) CALCUL_BARYCENTRE();
+    return true;
+  }
+  if (one_of(k, {"PLANE", "PLAN"})) {
+    if (PLANE_REQUESTED && nb_planes > 0) CALCUL_PLANE();
+    return true;
+  }
+  if (one_of(k, {"DIR_ANG", "DIRANG", "DIRECT_ANGLE"})) {
+    if (DIR_ANG_REQUESTED && nb_dir_ang_pairs > 0) CALCUL_VECTOR_ANGLE("direct");
+    return true;
+  }
+  if (one_of(k, {"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"})) {
+    if (REC_ANG_REQUESTED && nb_rec_ang_pairs > 0) CALCUL_VECTOR_ANGLE("reciprocal");
+    return true;
+  }
+  if (one_of(k, {"TOLMAN_CONE_ANGLE", "TOLMAN_CONE", "TOLMAN_ANGLE", "CONE_ANGLE", "CONE", "TOLMAN"})) {
+    if (tolman_defined && nb_tolman > 0) CALCUL_TOLMAN_CONE_ANGLE();
     return true;
   }
   return false;

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "BRTL_Math_3D_planes.h"
 #include "BRTL_Math_General_core.h"
+#include "BRTL_Scattering_Chemical_Tables.h"
+#include "tessor_calculations.h"
+#include "tessor_element_data.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_debug.h"
@@ -29,6 +33,10 @@ std::string upper(std::string_view s) {
 }
 // The first 6 characters of a label, blank-padded.
 std::string label6(std::string_view s) { return brtl::pad(s.substr(0, std::min<std::size_t>(6, s.size())), 6); }
+std::string right4(std::string_view s) {
+  std::string t(s.substr(0, std::min<std::size_t>(4, s.size())));
+  return std::string(4 - t.size(), ' ') + t;
+}
 std::string label16(std::string_view s) { return brtl::pad(trimmed(s), 16); }
 std::string xyz_text(const Vec3f& x) {
   std::string t;
@@ -75,6 +83,7 @@ std::string& selected_label(std::string_view list, int entry, int which, std::st
   const auto e = static_cast<std::size_t>(entry);
   if (list == "dist") return scratch = (which == 1 ? dist_atom_1[e] : dist_atom_2[e]).str();
   if (list == "diff") return scratch = (which == 1 ? diff_atom_1[e] : diff_atom_2[e]).str();
+  if (list == "plane") return scratch = plane_atom_labels[e][static_cast<std::size_t>(which)].str();
   const auto& set = which == 1 ? ang_atom_1 : which == 2 ? ang_atom_2 : which == 3 ? ang_atom_3 : ang_atom_4;
   return scratch = set[e].str();
 }
@@ -171,6 +180,15 @@ void GEOMETRY_INIT() {
   for (auto& g : BARY_LABELS) g.clear();
   LABEL_COORD = {};
   SCALAR_PRODUCT_VALUE = 0.0f;
+  DIR_ANG_COUNT = REC_ANG_COUNT = PLANE_COUNT = TOLMAN_COUNT = 0;
+  DIR_ANG_VECTORS = {};
+  REC_ANG_VECTORS = {};
+  DIR_ANG_REQUESTED = REC_ANG_REQUESTED = PLANE_REQUESTED = TOLMAN_REQUESTED = TOLMAN_VDW_GIVEN = false;
+  PLANE_ATOM_COUNT.fill(0);
+  for (auto& p : PLANE_LABELS)
+    for (auto& l : p) l = "";
+  for (auto& l : TOLMAN_LABELS) l = "";
+  TOLMAN_VDW.fill(-1.0f);
 }
 
 void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom_number, bool& found) {
@@ -412,6 +430,209 @@ void CALCUL_BARYCENTRE() {
       WRITE_INFO("  SHELX instruction : MOVE " + ("  " + edit_i(t[0], 2)) + ("  " + edit_i(t[1], 2)) +
                  ("  " + edit_i(t[2], 2)));
     }
+  }
+}
+
+void CALCUL_PLANE() {
+  for (int i = 1; i <= nb_planes; ++i) {
+    const int n = plane_nb_atoms[static_cast<std::size_t>(i)];
+    std::vector<float> points(static_cast<std::size_t>(3 * std::max(n, 1)), 0.0f);
+    std::vector<float> sigmas(points.size(), 1.0e-6f);
+    bool all = true;
+    for (int j = 1; j <= n && all; ++j) {
+      int atom = 0;
+      bool found = false;
+      GET_LABEL_ATOM_COORD("plane", i, j, atom, found);
+      all = found;
+      if (!found) break;
+      const Vec3f& esd = ATOM_COORD_ESD[static_cast<std::size_t>(atom)];
+      std::string xs, es;
+      for (std::size_t r = 0; r < 3; ++r) {
+        points[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(j - 1)] = label_coord[r];
+        const float e = std::max(esd[r], 1.0e-6f);
+        sigmas[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(j - 1)] = e;
+        xs += edit_f(label_coord[r], 10, 5);
+        es += edit_f(e, 10, 5);
+      }
+      const std::string l = trimmed(plane_atom_labels[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)].view());
+      WRITE_INFO("        " + right4(l) + ": " + xs);
+      WRITE_INFO(std::string(14, ' ') + es);
+    }
+    if (!all) continue;
+    WRITE_INFO("");
+    WRITE_INFO(" >> Run 'Get_plane_from_points' routine");
+    std::array<float, 4> plane{}, dev{};
+    BRTL_Math_3D::get_plane_from_points(n, brtl::MatrixView<const float>(points.data(), 3, std::max(n, 1)),
+                                        brtl::MatrixView<const float>(sigmas.data(), 3, std::max(n, 1)), plane, &dev);
+    if (BRTL_Math_3D::err_math3d) {
+      WRITE_INFO("");
+      WRITE_INFO(trimmed(BRTL_Math_3D::err_math3d_mess.view()));
+      WRITE_INFO("");
+      return;
+    }
+    WRITE_INFO("");
+    WRITE_INFO("      >> Plane equation: Ax + By + Cz + D = 0");
+    const char* names[4] = {"A = ", "B = ", "C = ", "D = "};
+    for (int k = 0; k < 4; ++k)
+      WRITE_INFO(ten + names[k] + edit_f(plane[static_cast<std::size_t>(k)], 10, 5) + "  (" +
+                 edit_f(dev[static_cast<std::size_t>(k)], 10, 5) + ")");
+    WRITE_INFO("");
+  }
+}
+
+void CALCUL_VECTOR_ANGLE(std::string_view space) {
+  const std::string s = trimmed(space);
+  debug("calcul_vector_angle (" + s + ")");
+  WRITE_INFO("");
+  const bool direct = s == "direct";
+  if (!direct && s != "reciprocal") return;
+  {
+    // the metric matrices of the current cell, without its listing
+    const bool shown = SHOW_DETAILS;
+    SHOW_DETAILS = false;
+    VOLUME_CALCULATION("no_out");
+    SHOW_DETAILS = shown;
+  }
+  WRITE_INFO(direct ? "   >> Calculation of angle between two vectors of the direct space:"
+                    : "   >> Calculation of angle between two vectors of the reciprocal space:");
+  const brtl::Mat3f& m = direct ? orth_matrix : reciprocal_orth_matrix;
+  const brtl::Mat3f& g = direct ? metric_tensor : reciprocal_metric_tensor;
+  const std::string unit = direct ? "A" : "A-1";
+  const int count = direct ? nb_dir_ang_pairs : nb_rec_ang_pairs;
+  const auto& pairs = direct ? dir_ang_vectors : rec_ang_vectors;
+  auto vector_line = [&](const char* head, const Vec3f& v, float l) {
+    std::string t = head;
+    for (float x : v) t += brtl::fmt::edit_f(x, 8, 4);
+    WRITE_INFO(t + " Length: " + edit_f(l, 8, 4) + " " + unit);
+  };
+  for (int i = 1; i <= count; ++i) {
+    const Vec3f& v1 = pairs[static_cast<std::size_t>(i)][0];
+    const Vec3f& v2 = pairs[static_cast<std::size_t>(i)][1];
+    float l1 = 0.0f, l2 = 0.0f, s12 = 0.0f;
+    LENGTH(m, v1, l1);
+    LENGTH(m, v2, l2);
+    Vec3f gv{};
+    MATVEC(g, v1, gv);
+    SCALPR(v2, gv, s12);
+    WRITE_INFO("");
+    vector_line(" -> Vector 1: ", v1, l1);
+    vector_line(" -> Vector 2: ", v2, l2);
+    if (l1 <= 0.0f || l2 <= 0.0f) {
+      WRITE_INFO(" -> A zero vector has no angle.");
+      continue;
+    }
+    WRITE_INFO(" -> Angle between V1 and V2: " + edit_f(BRTL_Math_General::acosd_sp(s12 / l1 / l2), 8, 4) + " degrees");
+  }
+}
+
+void CALCUL_TOLMAN_CONE_ANGLE() {
+  debug("Tolman angle");
+  for (int i = 1; i <= nb_tolman; ++i) {
+    std::array<int, 5> at{};
+    for (int k = 0; k < 5; ++k) {
+      const std::string wanted = upper(trimmed(tolman_labels[static_cast<std::size_t>(k + 1)].view()));
+      for (int n = 1; n <= nb_atoms; ++n)
+        if (upper(trimmed(atom_label[static_cast<std::size_t>(n)].view())) == wanted) at[static_cast<std::size_t>(k)] = n;
+      if (at[static_cast<std::size_t>(k)] == 0) {
+        WRITE_INFO("");
+        WRITE_INFO(ten + ">> " + wanted + " : wrong input label !!");
+        WRITE_INFO("");
+        --nb_tolman;
+        return;
+      }
+    }
+    auto atom_line = [&](const std::string& head, int n) {
+      std::string t = ten + head + atom_label[static_cast<std::size_t>(n)].str() + atom_type[static_cast<std::size_t>(n)].str();
+      for (float x : atom_coord[static_cast<std::size_t>(n)]) t += edit_f(x, 10, 5);
+      return t;
+    };
+    if (details_output_on) {
+      WRITE_INFO(atom_line(" Metal atom    : ", at[0]));
+      WRITE_INFO(atom_line(" Centered atom : ", at[1]));
+    }
+    // the element tables are filled on first use
+    if (ATOMIC_DATA::ATOMIC_FEATURES[1].SYMBOL.trimmed().empty()) ATOMIC_DATA::SET_ATOMIC_DATA_TABLE();
+    if (BRTL_Scattering_Chemical_Tables::Chemical_Table.empty()) BRTL_Scattering_Chemical_Tables::Set_Chemical_Table();
+    std::array<float, 3> radius{};
+    for (int j = 0; j < 3; ++j) {
+      const int n = at[static_cast<std::size_t>(j + 2)];
+      std::string species = trimmed(atom_type[static_cast<std::size_t>(n)].view()), symbol;
+      bool ok = false;
+      VERIF_ATOMIC_SYMBOL(species, symbol, ok);
+      if (!ok) {
+        int z = 0;
+        VERIF_ATOMIC_NUMBER(species, z, ok);
+        if (ok) {
+          atom_type[static_cast<std::size_t>(n)] = species;
+          VERIF_ATOMIC_SYMBOL(species, symbol, ok);
+        }
+      }
+      if (!ok) return;
+      float r = tolman_vdw[static_cast<std::size_t>(j + 1)];
+      if (r < 0.0f) {
+        const std::string key = brtl::pad(upper(species), 2).substr(0, 2);
+        r = 0.0f;
+        for (const auto& e : BRTL_Scattering_Chemical_Tables::Chemical_Table)
+          if (upper(e.Symbol.view()) == key) {
+            r = e.VdW_Radius;
+            break;
+          }
+      }
+      if (!tolman_vdw_given && upper(species) == "H") r = 1.2f;
+      radius[static_cast<std::size_t>(j)] = r;
+      if (details_output_on)
+        WRITE_INFO(atom_line(" Ligand " + edit_i(j + 1, 2) + "     : ", n) + "     " + "   R_vdw  = " + edit_f(r, 6, 2));
+    }
+    const Vec3f& xm = atom_coord[static_cast<std::size_t>(at[0])];
+    const Vec3f& xx = atom_coord[static_cast<std::size_t>(at[1])];
+    std::array<float, 3> d{};
+    if (details_output_on) {
+      WRITE_INFO("");
+      WRITE_INFO("      ... Distances metal - ligand  ...");
+    }
+    for (int j = 0; j < 3; ++j) {
+      DISTANCE_CALCULATION(xm, atom_coord[static_cast<std::size_t>(at[static_cast<std::size_t>(j + 2)])], d[static_cast<std::size_t>(j)]);
+      if (details_output_on)
+        WRITE_INFO(ten + " distance Metal - ligand " + edit_i(j + 1, 2) + " = " + edit_f(d[static_cast<std::size_t>(j)], 10, 5) + " A");
+    }
+    if (details_output_on) {
+      WRITE_INFO("");
+      WRITE_INFO("      ... Angles ligand - metal - X ...");
+    }
+    float sum = 0.0f, sum_t = 0.0f;
+    bool defined = true;
+    for (int j = 0; j < 3; ++j) {
+      const auto ju = static_cast<std::size_t>(j);
+      const Vec3f& xl = atom_coord[static_cast<std::size_t>(at[ju + 2])];
+      float a = 0.0f;
+      if (!ANGLE_CALCULATION(xl, xm, xx, {-99.0f, -99.0f, -99.0f}, a) || radius[ju] > d[ju]) {
+        // a ligand on the metal, or inside its own van der Waals sphere: no cone
+        WRITE_INFO("");
+        WRITE_INFO(ten + " !! Ligand " + edit_i(j + 1, 1) + ": radius " + edit_f(radius[ju], 6, 2) +
+                   " A not smaller than the distance " + edit_f(d[ju], 10, 5) + " A (or atoms coincide): no cone angle !!");
+        defined = false;
+        break;
+      }
+      sum += a;
+      const float v = std::asin(radius[ju] / d[ju]) * 57.295776f;
+      const float t = a + v;
+      sum_t += t;
+      if (details_output_on) {
+        WRITE_INFO(ten + " Angle (  X - M - L_" + edit_i(j + 1, 1) + ")       = " + edit_f(a, 8, 2) + " deg.");
+        WRITE_INFO(ten + " Angle (L_" + edit_i(j + 1, 1) + " - M - L_" + edit_i(j + 1, 1) + "_VdW )  = " + edit_f(v, 8, 2) + " deg.");
+        WRITE_INFO(ten + " Angle (  X - M - L_" + edit_i(j + 1, 1) + "_VdW )  = " + edit_f(t, 8, 2) + " deg.");
+        WRITE_INFO("");
+      }
+    }
+    if (!defined) continue;
+    if (details_output_on) {
+      WRITE_INFO("");
+      WRITE_INFO(ten + " >>> Cone angle = " + edit_f(2.0f * sum / 3.0f, 8, 2) + " deg.");
+      WRITE_INFO(ten + "     [2 * <angle X-M-L>]");
+    }
+    WRITE_INFO("");
+    WRITE_INFO(ten + " >>> Tolman cone angle = " + edit_f(2.0f * sum_t / 3.0f, 8, 2) + " deg.");
+    WRITE_INFO(ten + "     [2 * <angle X-M-L_vdw>]");
   }
 }
 

@@ -16,7 +16,7 @@ namespace tessor {
 void GEOMETRY_INIT();
 
 // Resolves label `which` of entry `entry` of the list "dist", "diff" or
-// "ang"; a label "C1_$3" names atom C1 under operator 3.  On success the
+// "ang" (or "plane"); a label "C1_$3" names atom C1 under operator 3.  On success the
 // coordinates are in label_coord, atom_number is the atom's index and found
 // is raised; otherwise a message is written, atom_number is 0 and found is
 // left as it was.
@@ -41,8 +41,16 @@ bool ANGLE_CALCULATION(const brtl::Vec3f& p1, const brtl::Vec3f& p2, const brtl:
 void CALCUL_ANGLES();
 void CALCUL_BARYCENTRE();
 
-// Keyword side: what DIST, DIST_MULT, DIST_PLUS, DIST_DHA, DIFF, ANG and
-// BARY store, and their actions.  True when the keyword belongs here.
+// Least-squares planes of the plane list, in fractional coordinates.
+void CALCUL_PLANE();
+// Lengths of the stored vector pairs and their angle, space "direct" or
+// "reciprocal".
+void CALCUL_VECTOR_ANGLE(std::string_view space);
+// Tolman cone angle of the Tolman set.
+void CALCUL_TOLMAN_CONE_ANGLE();
+
+// Keyword side: what DIST, DIST_MULT, DIST_PLUS, DIST_DHA, DIFF, ANG, BARY,
+// PLANE, DIR_ANG, REC_ANG and TOLMAN store, and their actions.  True when the keyword belongs here.
 bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view keyword);
 bool RUN_GEOMETRY_KEYWORD(std::string_view keyword);
 

@@ -388,4 +388,100 @@ TEST_F(Geometry, BadCentroidLabelDropsOnlyItsOwnGroup) {
   EXPECT_EQ(nb_bary_lists, MAX_BARY_GROUPS);
 }
 
+// ---------------------------------------------------------------- vectors, planes, cone angle
+
+TEST_F(Geometry, VectorAnglesInAHexagonalCell) {
+  kw("CELL 3 3 5 90 90 120");
+  fresh();
+  EXPECT_EQ(kw("DIR_ANG 1 0 0 0 1 0"),
+            shown({"", "   >> Calculation of angle between two vectors of the direct space:", "",
+                   " -> Vector 1:   1.0000  0.0000  0.0000 Length:   3.0000 A",
+                   " -> Vector 2:   0.0000  1.0000  0.0000 Length:   3.0000 A", " -> Angle between V1 and V2: 120.0000 degrees"}));
+  // a* = 1 / (a sin gamma); a* and b* make 60 degrees; comma-separated numbers are read
+  // (after the warning on the count of words)
+  EXPECT_EQ(kw("REC_ANG 1,0,0 0,1,0"),
+            shown({"", "  Warning: 6 arguments are mandatory for REC_ANG keyword ...", "", "",
+                   "   >> Calculation of angle between two vectors of the reciprocal space:", "",
+                   " -> Vector 1:   1.0000  0.0000  0.0000 Length:   0.3849 A-1",
+                   " -> Vector 2:   0.0000  1.0000  0.0000 Length:   0.3849 A-1", " -> Angle between V1 and V2:  60.0000 degrees"}));
+  // typed: each line replaces the pair; from a file the pairs add up
+  kw("DIR_ANG 0 0 1 1 1 0");
+  EXPECT_EQ(nb_dir_ang_pairs, 1);
+  keyboard_input = false;
+  const std::string out = kw("DIR_ANG 1 1 0 1 -1 0");
+  EXPECT_EQ(nb_dir_ang_pairs, 2);
+  EXPECT_NE(out.find(" -> Angle between V1 and V2:  90.0000 degrees"), std::string::npos);  // c and a+b
+  EXPECT_NE(out.find(" -> Vector 2:   1.0000 -1.0000  0.0000 Length:   5.1962 A"), std::string::npos);
+  // too few numbers: the warning, the zero vector is reported, no NaN
+  keyboard_input = true;
+  EXPECT_EQ(kw("DIR_ANG 1 0 0"), shown({"", "  Warning: 6 arguments are mandatory for DIR_ANG keyword ...", "", "",
+                                         "   >> Calculation of angle between two vectors of the direct space:", "",
+                                         " -> Vector 1:   1.0000  0.0000  0.0000 Length:   3.0000 A",
+                                         " -> Vector 2:   0.0000  0.0000  0.0000 Length:   0.0000 A",
+                                         " -> A zero vector has no angle."}));
+}
+
+TEST_F(Geometry, PlaneAgreesWithNumpyAndReportsTooFewAtoms) {
+  const auto row = oracle("plane").at(0);
+  kw("CELL 10 11 12 90 95 90");
+  std::string line = "PLANE";
+  for (int i = 0; i < 5; ++i) {
+    const std::string l = "P" + std::to_string(i + 1);
+    kw("ATOM " + l + " C " + row[static_cast<std::size_t>(3 * i)] + " " + row[static_cast<std::size_t>(3 * i + 1)] + " " +
+       row[static_cast<std::size_t>(3 * i + 2)]);
+    line += " " + l;
+  }
+  fresh();
+  const std::string out = kw(line);
+  const std::string head = shown({"          P1:    0.10000   0.20000   0.30000", "                 0.00000   0.00000   0.00000",
+                                   "          P2:    0.40000   0.22000   0.31000"});
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  std::vector<double> got;
+  for (const char* n : {"A = ", "B = ", "C = ", "D = "}) {
+    std::size_t p = out.find(T + n);
+    ASSERT_NE(p, std::string::npos) << n;
+    got.push_back(std::stod(out.substr(p + T.size() + 4, 10)));
+  }
+  const double sign = got[2] * std::stod(row[17]) < 0 ? -1.0 : 1.0;
+  // the library's fit (200 perturbed repetitions) agrees with the SVD plane to a few 1e-4
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(sign * got[k], std::stod(row[15 + k]), 5e-4) << k;
+  EXPECT_NE(out.find("      >> Plane equation: Ax + By + Cz + D = 0"), std::string::npos);
+  // a missing label skips its plane; two atoms: the library's message ends the action
+  EXPECT_EQ(kw("PLANE P1 P9 P3"), shown({"          P1:    0.10000   0.20000   0.30000", "                 0.00000   0.00000   0.00000", "",
+                                         "   ... P9 atom not available ...", ""}));
+  const std::string two = kw("PLANE P1 P2");
+  EXPECT_NE(two.find(info_line(" >> Run 'Get_plane_from_points' routine") + info_line("")), std::string::npos) << two;
+  EXPECT_EQ(two.find("Plane equation"), std::string::npos);
+  // more than 20 labels: the first 20 are kept
+  line = "PLANE";
+  for (int i = 0; i < 25; ++i) line += " P" + std::to_string(i % 5 + 1);
+  kw(line);
+  EXPECT_EQ(plane_nb_atoms[1], 20);
+}
+
+TEST_F(Geometry, TolmanConeAngleOfASymmetricLigand) {
+  // M at the origin, X on c, three ligand atoms 1.5 A off the axis at 2.5 A height:
+  // X-M-L = atan(1.5 / 2.5) = 30.96, d(M-L) = 2.91548; with R = 1.7 the half-angle
+  // adds asin(1.7 / 2.91548) = 35.67: cone 133.26; hydrogens take 1.2 A: 110.54
+  cubic(10, {"M1 FE 0 0 0", "P1 P 0 0 0.2", "H1 H 0.15 0 0.25", "H2 H -0.075 0.1299038 0.25", "H3 H -0.075 -0.1299038 0.25"});
+  const std::string out = kw("TOLMAN M1 P1 H1 H2 H3 1.7 1.7 1.7");
+  EXPECT_NE(out.find(T + " distance Metal - ligand  2 =    2.91548 A"), std::string::npos) << out;
+  EXPECT_NE(out.find(T + " Angle (  X - M - L_3)       =    30.96 deg."), std::string::npos);
+  EXPECT_NE(out.find(T + " >>> Cone angle =    61.93 deg."), std::string::npos);
+  EXPECT_NE(out.find(shown({"", T + " >>> Tolman cone angle =   133.26 deg.", T + "     [2 * <angle X-M-L_vdw>]"})), std::string::npos);
+  no_details = true;  // the NO_DETAILS mode
+  SHOW_DETAILS = false;
+  EXPECT_EQ(kw("CONE M1 P1 H1 H2 H3"), shown({"", T + " >>> Tolman cone angle =   110.54 deg.", T + "     [2 * <angle X-M-L_vdw>]"}));
+  no_details = false;
+  SHOW_DETAILS = true;
+  // a radius larger than the distance has no arc sine: reported, no NaN
+  const std::string big = kw("TOLMAN M1 P1 H1 H2 H3 3.5");
+  EXPECT_NE(big.find("no cone angle"), std::string::npos) << big;
+  EXPECT_EQ(big.find("Tolman cone angle ="), std::string::npos);
+  EXPECT_EQ(kw("TOLMAN M1 P1 H1 H2"), shown({"", "  Warning: 5 arguments are mandatory for TOLMAN_ANGLE keyword ...", ""}));
+  EXPECT_EQ(kw("TOLMAN M1 P1 H1 H2 H3 1.7 X"), shown({"", "  Warning: uncorrect arguments are mandatory for TOLMAN_ANGLE keyword ...", ""}));
+  EXPECT_EQ(kw("TOLMAN M1 P1 H1 H2 Q3"), shown({"", T + ">> Q3 : wrong input label !!", ""}));
+  EXPECT_EQ(nb_tolman, 0);
+}
+
 }  // namespace
