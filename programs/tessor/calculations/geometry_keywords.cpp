@@ -340,6 +340,10 @@ bool RUN_GEOMETRY_KEYWORD(std::string_view k) {
     if (REC_ANG_REQUESTED && nb_rec_ang_pairs > 0) CALCUL_VECTOR_ANGLE("reciprocal");
     return true;
   }
+  if (k == "MATMUL") {
+    MULTI_MATRIX();
+    return true;
+  }
   if (one_of(k, {"TOLMAN_CONE_ANGLE", "TOLMAN_CONE", "TOLMAN_ANGLE", "CONE_ANGLE", "CONE", "TOLMAN"})) {
     if (tolman_defined && nb_tolman > 0) CALCUL_TOLMAN_CONE_ANGLE();
     return true;

@@ -525,6 +525,47 @@ void CALCUL_VECTOR_ANGLE(std::string_view space) {
   }
 }
 
+void MULTI_MATRIX() {
+  debug("multi_matrix");
+  std::array<brtl::Mat3f, 2> m{};
+  for (int k = 0; k < 2; ++k) {
+    const std::string n = std::to_string(k + 1);
+    for (;;) {
+      WRITE_INFO("");
+      WRITE_INFO_NO_ADVANCE("  > Enter matrix #" + n + " components (m11 m12 m13 ... m33):  ");
+      std::string line;
+      if (!READ_INPUT_LINE(line)) {
+        // nothing more can come: stop asking
+        WRITE_INFO("");
+        WRITE_INFO("  ... end of input: matrix #" + n + " not given, no product !!");
+        WRITE_INFO("");
+        return;
+      }
+      std::array<float, 9> v{};
+      int got = 0;
+      if (brtl::fmt::read_list(line, {std::span<float>(v.data(), v.size())}, &got) == brtl::fmt::read_ok && got == 9) {
+        for (int i = 0; i < 9; ++i) m[static_cast<std::size_t>(k)][static_cast<std::size_t>(i / 3)][static_cast<std::size_t>(i % 3)] = v[static_cast<std::size_t>(i)];
+        break;
+      }
+      WRITE_INFO("");
+      WRITE_INFO("  ... bad input for matrix #" + n + " !!! ");
+    }
+  }
+  brtl::Mat3f p{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      for (std::size_t k = 0; k < 3; ++k) p[i][j] += m[0][i][k] * m[1][k][j];
+  auto rows = [](const char* head, const brtl::Mat3f& a) {
+    WRITE_INFO(head);
+    for (const auto& r : a) WRITE_INFO(ten + edit_f(r[0], 9, 4) + edit_f(r[1], 9, 4) + edit_f(r[2], 9, 4));
+    WRITE_INFO("");
+  };
+  WRITE_INFO("");
+  rows("  . matrix 1:", m[0]);
+  rows("  . matrix 2:", m[1]);
+  rows("  . matrix 1 * matrix 2:", p);
+}
+
 void CALCUL_TOLMAN_CONE_ANGLE() {
   debug("Tolman angle");
   for (int i = 1; i <= nb_tolman; ++i) {

@@ -46,6 +46,8 @@ void CALCUL_PLANE();
 // Lengths of the stored vector pairs and their angle, space "direct" or
 // "reciprocal".
 void CALCUL_VECTOR_ANGLE(std::string_view space);
+// Product of two 3x3 matrices typed at the prompt (MATMUL).
+void MULTI_MATRIX();
 // Tolman cone angle of the Tolman set.
 void CALCUL_TOLMAN_CONE_ANGLE();
 

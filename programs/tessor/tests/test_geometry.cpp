@@ -484,4 +484,22 @@ TEST_F(Geometry, TolmanConeAngleOfASymmetricLigand) {
   EXPECT_EQ(nb_tolman, 0);
 }
 
+TEST_F(Geometry, MatrixProductAsksAgainAndStopsAtTheEndOfInput) {
+  {
+    tessor_test::Keyboard keys("1 0 0 0 1 0 0 0 1\n1 2 3 x\n1 2 3 4 5 6 7 8\n1,2,3 4,5,6 7,8,9\n");
+    const std::string out = kw("MATMUL");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '#'), 6) << out;  // four prompts, two refusals
+    EXPECT_NE(out.find("  ... bad input for matrix #2 !!! "), std::string::npos);
+    const std::string product = info_line("  . matrix 1 * matrix 2:") + info_line(T + "   1.0000   2.0000   3.0000") +
+                                info_line(T + "   4.0000   5.0000   6.0000") + info_line(T + "   7.0000   8.0000   9.0000") + info_line("");
+    EXPECT_EQ(out.substr(out.size() - product.size()), product);
+  }
+  // the input ends before nine numbers came: one refusal, then the action stops
+  tessor_test::Keyboard keys("1 2 3\n");
+  const std::string out = kw("MATMUL");
+  EXPECT_NE(out.find("  ... bad input for matrix #1 !!! "), std::string::npos);
+  EXPECT_NE(out.find("  ... end of input: matrix #1 not given, no product !!"), std::string::npos);
+  EXPECT_EQ(out.find("matrix 1 * matrix 2"), std::string::npos);
+}
+
 }  // namespace
