@@ -54,15 +54,21 @@ bool add_pair(int& count, std::array<Label8, MAX_DIST_PAIRS + 1>& l1, std::array
   return true;
 }
 
-bool read_dist_variant(std::string_view name, bool& flag, float& value) {
-  if (nb_arg < 3) {
-    CHECK_ARG_NB("3", name);
+// The argument count and the cell that the one-pair distance forms need.
+bool distance_line_usable(int needed, std::string_view name) {
+  if (nb_arg < needed) {
+    CHECK_ARG_NB(std::to_string(needed), name);
     return false;
   }
   if (!CELL_KNOWN) {
     no_cell_for_distances();
     return false;
   }
+  return true;
+}
+
+bool read_dist_variant(std::string_view name, bool& flag, float& value) {
+  if (!distance_line_usable(3, name)) return false;
   std::string a, b;
   bool ok = false;
   GET_ARG_ABX(std::span<const std::string>(arg_string.data(), static_cast<std::size_t>(nb_arg)), value, a, b, ok);
@@ -78,14 +84,7 @@ bool read_dist_variant(std::string_view name, bool& flag, float& value) {
 }
 
 bool read_dha() {
-  if (nb_arg < 2) {
-    CHECK_ARG_NB("2", "DHA");
-    return false;
-  }
-  if (!CELL_KNOWN) {
-    no_cell_for_distances();
-    return false;
-  }
+  if (!distance_line_usable(2, "DHA")) return false;
   float v = dist_dha_value;
   if (nb_arg >= 3 && !read_free_real(arg_string[2], v)) {
     CHECK_ARG_NB("uncorrect", "DHA");

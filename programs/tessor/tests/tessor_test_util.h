@@ -147,6 +147,22 @@ struct OwnFolder : ::testing::Test {
 
 using brtl_test::RunOutput;
 
+// The rows of an oracle fixture of tests/data whose first word is `key`, as
+// their remaining words.
+inline std::vector<std::vector<std::string>> oracle_rows(const std::string& file, const std::string& key) {
+  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/" + file);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::vector<std::string> w;
+    std::string t;
+    while (s >> t) w.push_back(t);
+    if (!w.empty() && w[0] == key) rows.emplace_back(w.begin() + 1, w.end());
+  }
+  return rows;
+}
+
 // Runs the program with the arguments, standard input read from `input`,
 // standard output (and error) kept; the current folder is the test's own.
 inline RunOutput run_tessor(const std::vector<std::string>& args, const std::string& input = "") {

@@ -31,19 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::vector<std::string>> oracle(const std::string& key) {
-  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/symmetry_oracle.txt");
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::vector<std::string> w;
-    std::string t;
-    while (s >> t) w.push_back(t);
-    if (!w.empty() && w[0] == key) rows.emplace_back(w.begin() + 1, w.end());
-  }
-  return rows;
-}
+std::vector<std::vector<std::string>> oracle(const std::string& key) { return tessor_test::oracle_rows("symmetry_oracle.txt", key); }
 float num(const std::string& s) { return std::stof(s); }
 
 struct CellSymmetry : ::testing::Test {

@@ -28,19 +28,7 @@ using tessor_test::info_line;
 
 namespace {
 
-std::vector<std::vector<std::string>> oracle(const std::string& key) {
-  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/geometry_oracle.txt");
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::vector<std::string> w;
-    std::string t;
-    while (s >> t) w.push_back(t);
-    if (!w.empty() && w[0] == key) rows.emplace_back(w.begin() + 1, w.end());
-  }
-  return rows;
-}
+std::vector<std::vector<std::string>> oracle(const std::string& key) { return tessor_test::oracle_rows("geometry_oracle.txt", key); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> v;
