@@ -19,6 +19,10 @@ Lines (blank-separated fields):
   plane x1 y1 z1 ... x5 y5 z5 A B C D   least-squares plane through five points in fractional
                                         coordinates (numpy SVD; (A, B, C) of unit length, sign
                                         free)
+  pdb_cell a b c al be ga                 the cell of the Cartesian export test (triclinic)
+  pdb_scale r s11 s12 s13                 gemmi UnitCell.frac matrix row r (the SCALEr record)
+  pdb_atom label x y z X Y Z              fractional and Cartesian (gemmi UnitCell.orthogonalize,
+                                        x // a, z // c*) coordinates
 """
 import sys
 
@@ -97,3 +101,31 @@ centre = pts.mean(axis=0)
 normal = np.linalg.svd(pts - centre)[2][-1]
 out.write("plane %s %s\n" % (" ".join("%g" % v for p in PLANE_POINTS for v in p),
                               " ".join("%.6f" % v for v in list(normal) + [-normal.dot(centre)])))
+
+PDB_CELL = (5.1, 6.2, 7.3, 80, 95, 105)
+PDB_ATOMS = [("O1", (0.1, 0.2, 0.3)), ("FE1", (0.5, 0.25, 0.75)), ("C12", (-0.2, 0.9, 0.05))]
+uc = gemmi.UnitCell(*PDB_CELL)
+out.write("pdb_cell %s\n" % " ".join("%g" % v for v in PDB_CELL))
+frac = uc.frac.mat.tolist()
+for r in range(3):
+    out.write("pdb_scale %d %s\n" % (r + 1, " ".join("%.6f" % v for v in frac[r])))
+for label, site in PDB_ATOMS:
+    p = uc.orthogonalize(gemmi.Fractional(*site))
+    out.write("pdb_atom %s %s %.6f %.6f %.6f\n" % (label, " ".join("%g" % v for v in site), p.x, p.y, p.z))
+
+# The calculator's PDB file of this structure (golden text of its test) read
+# back with gemmi's PDB reader: cell, SCALE matrix and coordinates agree.
+golden = __file__.replace("tools/make_tessor_geometry_fixtures.py", "programs/tessor/tests/data/golden_cart.pdb")
+try:
+    st = gemmi.read_structure(golden)
+except (OSError, RuntimeError):
+    st = None
+if st is not None:
+    assert all(abs(x - y) < 1e-3 for x, y in zip(st.cell.parameters, PDB_CELL)), st.cell
+    assert all(abs(x - y) < 2e-6 for rx, ry in zip(st.cell.frac.mat.tolist(), frac) for x, y in zip(rx, ry))
+    got = [(cra.atom.name, cra.atom.pos) for cra in st[0].all()]
+    for (label, site), (name, pos) in zip(PDB_ATOMS, got):
+        p = uc.orthogonalize(gemmi.Fractional(*site))
+        assert name == label and p.dist(pos) < 2e-3, (label, name, pos)
+    assert len(got) == len(PDB_ATOMS)
+    sys.stderr.write("golden_cart.pdb agrees with gemmi\n")

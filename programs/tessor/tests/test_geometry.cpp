@@ -15,6 +15,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
+#include "tessor_cartesian.h"
 #include "tessor_dist.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -488,6 +489,90 @@ TEST_F(Geometry, MatrixProductAsksAgainAndStopsAtTheEndOfInput) {
   EXPECT_NE(out.find("  ... bad input for matrix #1 !!! "), std::string::npos);
   EXPECT_NE(out.find("  ... end of input: matrix #1 not given, no product !!"), std::string::npos);
   EXPECT_EQ(out.find("matrix 1 * matrix 2"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- Cartesian files
+
+TEST_F(Geometry, CartesianFileNames) {
+  struct Case {
+    const char *frame, *given, *ext, *want;
+  } cases[] = {
+      {"A", "", ".xyz", "tessor_cart_A.xyz"}, {"C", "", ".pdb", "tessor_cart_C.pdb"},
+      {"A", "mol.xyz", ".xyz", "mol_A.XYZ"},  {"A", "mol", ".xyz", "mol_A.XYZ"},
+      {"A", "Struct.XYZ", ".xyz", "Struct_A.XYZ"}, {"A", "a.xyz.bak", ".xyz", "a_A.XYZ"},
+      {"C", "cell.pdb", ".pdb", "cell_C.PDB"},
+  };
+  for (const auto& c : cases) {
+    CARTESIAN_FRAME.TYPE = c.frame;
+    EXPECT_EQ(CARTESIAN_FILE_NAME(c.given, c.ext), c.want) << c.given;
+  }
+}
+
+// The written PDB file is golden text; tools/make_tessor_geometry_fixtures.py reads
+// the golden file with gemmi's PDB reader and checks its cell, SCALE matrix and
+// Cartesian coordinates against gemmi's own.
+TEST_F(Geometry, PdbAndXyzFilesOfATriclinicCell) {
+  const auto cell = oracle("pdb_cell").at(0);
+  kw("CELL " + cell[0] + " " + cell[1] + " " + cell[2] + " " + cell[3] + " " + cell[4] + " " + cell[5]);
+  kw("SPGR P -1");
+  kw("TITL triclinic test");
+  const char* type[3] = {"O", "Fe", "C"};
+  int k = 0;
+  for (const auto& a : oracle("pdb_atom")) kw("ATOM " + a[0] + " " + type[k++] + " " + a[1] + " " + a[2] + " " + a[3]);
+  ASSERT_EQ(ATOM_COUNT, 3);
+  fresh();
+  WRITE_ATOM_LIST_PDB();
+  const std::string pdb = tessor_test::read_file("tessor_cart_A.pdb");
+  const std::string golden = std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/golden_cart.pdb";
+  if (pdb != tessor_test::read_file(golden)) tessor_test::write_file("golden_cart.pdb.got", pdb);
+  EXPECT_EQ(pdb, tessor_test::read_file(golden));
+  // the numbers by their PDB columns against gemmi's
+  const auto l = lines_of(pdb);
+  ASSERT_EQ(l.size(), 8u);
+  for (int r = 0; r < 3; ++r) {
+    const auto& want = oracle("pdb_scale").at(static_cast<std::size_t>(r));
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(std::stod(l[static_cast<std::size_t>(1 + r)].substr(static_cast<std::size_t>(10 + 10 * j), 10)),
+                  std::stod(want[static_cast<std::size_t>(1 + j)]), 2e-6);
+  }
+  k = 0;
+  for (const auto& a : oracle("pdb_atom")) {
+    const std::string& rec = l[static_cast<std::size_t>(4 + k++)];
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(std::stod(rec.substr(static_cast<std::size_t>(30 + 8 * j), 8)), std::stod(a[static_cast<std::size_t>(4 + j)]), 1e-3)
+          << rec;
+  }
+  EXPECT_EQ(fresh(), shown({"", " Cartesian frame type : x // a", "", "", "   > tessor_cart_A.pdb file has been created.", ""}));
+  // the XYZ file: the count (hydrogens left out still counted), the title, the records
+  ECHO_OUTPUT_FILE = false;
+  WRITE_ATOM_LIST_CART();
+  const std::string xyz = tessor_test::read_file("tessor_cart_A.xyz");
+  const auto x = lines_of(xyz);
+  ASSERT_EQ(x.size(), 5u);
+  EXPECT_EQ(x[0], "3");
+  EXPECT_EQ(x[1], "TRICLINIC TEST");
+  EXPECT_EQ(x[2].substr(0, 4), "O   ");
+  const auto o1 = oracle("pdb_atom").at(0);
+  for (int j = 0; j < 3; ++j)
+    EXPECT_NEAR(std::stod(x[2].substr(static_cast<std::size_t>(4 + 12 * j), 12)), std::stod(o1[static_cast<std::size_t>(4 + j)]), 1e-5);
+  // no input: the message and no file
+  TESSOR_INIT();
+  ON_SCREEN = SHOW_DETAILS = true;
+  fresh();
+  fs::remove("tessor_cart_A.pdb");
+  WRITE_ATOM_LIST_PDB();
+  EXPECT_EQ(fresh(), shown({"", "    !! No input atoms !!", ""}));
+  EXPECT_FALSE(fs::exists("tessor_cart_A.pdb"));
+}
+
+TEST_F(Geometry, CellReportLeavesNoWorkFile) {
+  kw("CELL 5.1 6.2 7.3 80 95 105");
+  fresh();
+  WRITE_CRYSTAL_CELL_CART();
+  const std::string out = fresh();
+  EXPECT_NE(out.find("5.1"), std::string::npos) << out;
+  EXPECT_GT(std::count(out.begin(), out.end(), '\n'), 10);
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
 }  // namespace
