@@ -530,7 +530,7 @@ TEST_F(Geometry, PdbAndXyzFilesOfATriclinicCell) {
   const auto l = lines_of(pdb);
   ASSERT_EQ(l.size(), 8u);
   for (int r = 0; r < 3; ++r) {
-    const auto& want = oracle("pdb_scale").at(static_cast<std::size_t>(r));
+    const auto want = oracle("pdb_scale").at(static_cast<std::size_t>(r));
     for (int j = 0; j < 3; ++j)
       EXPECT_NEAR(std::stod(l[static_cast<std::size_t>(1 + r)].substr(static_cast<std::size_t>(10 + 10 * j), 10)),
                   std::stod(want[static_cast<std::size_t>(1 + j)]), 2e-6);
