@@ -738,6 +738,18 @@ inline int TOLMAN_COUNT = 0;
 inline std::array<Label8, 6> TOLMAN_LABELS;
 inline std::array<float, 4> TOLMAN_VDW{};
 inline bool TOLMAN_VDW_GIVEN = false, TOLMAN_REQUESTED = false;
+// The connectivity request of CONN (the distance limits are CONN_dmin and
+// CONN_dmax; SHAPE_INPUT is its SHAPE option) and the BVPAR lines.
+inline bool CONN_ALL = false, CONN_ALL_SPECIES = false, CONN_ONLY_SPECIES = false, CONN_SELF = false;
+inline bool CONN_ANGLES = false, CONN_CONDENSED = false;
+inline bool CONN_BVS = false, CONN_VOLUME = false, CONN_EXCLUDE_ON = false, CONN_LIGAND_ON = false;
+inline bool CONN_BOND_DISTRIBUTIONS = false;
+inline Label8 CONN_ATOM_LABEL, CONN_SPECIES, CONN_EXCLUDED, CONN_LIGAND;
+inline int CONN_CIF_BOND_COUNT = 0;            // bonds kept for the CIF rows
+inline bool CONN_REQUESTED = false;
+inline constexpr int MAX_BVPAR_LINES = 15;
+inline int BVPAR_COUNT = 0;
+inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1> BVPAR_LINES;
 
 }  // namespace GEOMETRY_MODULE
 
@@ -908,6 +920,25 @@ inline std::array<Label8, 6>& tolman_labels = TOLMAN_LABELS;
 inline std::array<float, 4>& tolman_vdw = TOLMAN_VDW;
 inline bool& tolman_vdw_given = TOLMAN_VDW_GIVEN;
 inline bool& tolman_defined = TOLMAN_REQUESTED;
+inline bool& conn_all = CONN_ALL;
+inline bool& conn_all_species = CONN_ALL_SPECIES;
+inline bool& conn_only_species = CONN_ONLY_SPECIES;
+inline bool& conn_self = CONN_SELF;
+inline bool& conn_angles = CONN_ANGLES;
+inline bool& conn_condensed = CONN_CONDENSED;
+inline bool& conn_bvs = CONN_BVS;
+inline bool& conn_shape = SHAPE_INPUT;
+inline bool& conn_volume = CONN_VOLUME;
+inline bool& conn_exclude_on = CONN_EXCLUDE_ON;
+inline bool& conn_ligand_on = CONN_LIGAND_ON;
+inline bool& conn_bond_distributions = CONN_BOND_DISTRIBUTIONS;
+inline Label8& conn_atom_label = CONN_ATOM_LABEL;
+inline Label8& conn_species = CONN_SPECIES;
+inline Label8& conn_excluded = CONN_EXCLUDED;
+inline Label8& conn_ligand = CONN_LIGAND;
+inline bool& conn_on = CONN_REQUESTED;
+inline int& nb_bvpar = BVPAR_COUNT;
+inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1>& bvpar_lines = BVPAR_LINES;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

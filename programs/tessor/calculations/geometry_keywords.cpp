@@ -234,6 +234,106 @@ void read_tolman() {
   tolman_defined = true;
 }
 
+bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// CONN: option words, distance limits, then the mode and the centre.
+void read_connectivity() {
+  conn_all = conn_all_species = conn_only_species = conn_self = conn_angles = conn_condensed = false;
+  conn_exclude_on = conn_ligand_on = conn_bvs = conn_shape = conn_volume = false;
+  conn_bond_distributions = true;
+  CONN_CIF_BOND_COUNT = 0;
+  std::span<std::string> args(arg_string.data(), arg_string.size());
+  auto option = [&](std::string_view word) {
+    bool found = false;
+    if (nb_arg > 0) TEST_ARG_STRING(word, args, nb_arg, found);
+    return found;
+  };
+  if (option("BVS")) conn_bvs = true;
+  if (option("SHAPE")) conn_shape = true;
+  if (option("VOL")) conn_volume = true;
+  if (option("ANG")) conn_angles = true;
+  if (option("CONDENSED") || option("SHORT")) conn_condensed = true;
+  if (option("NO_BD")) conn_bond_distributions = false;
+  if (option("SELF") || option("AUTO")) {
+    conn_self = true;
+    conn_all = conn_all_species = conn_only_species = conn_angles = conn_exclude_on = false;
+    conn_bvs = conn_shape = conn_volume = false;
+  }
+  const float dmin_default = CONN_dmin_ini, dmax_default = CONNECTIVITY_dmax;
+  auto limits = [&]() {
+    // "MIN=" and "MAX=": the last one of each wins and is taken out of the list
+    for (const char* key : {"MIN=", "MAX="}) {
+      const bool is_min = key[1] == 'I';
+      int last = 0;
+      for (int i = 1; i <= nb_arg; ++i)
+        if (arg(i).size() >= 5 && begins(arg(i), key)) last = i;
+      if (last == 0) continue;
+      float v = 0.0f;
+      const bool ok = read_free_real(arg(last).substr(4), v);
+      if (is_min)
+        conn_dmin = ok && v >= 0.05f ? v : dmin_default;
+      else
+        conn_dmax = ok && v <= 25.0f ? v : dmax_default;
+      for (int j = last; j < nb_arg; ++j) arg_string[static_cast<std::size_t>(j - 1)] = arg_string[static_cast<std::size_t>(j)];
+      arg_string[static_cast<std::size_t>(nb_arg - 1)].assign(64, ' ');
+      --nb_arg;
+    }
+  };
+  if (nb_arg == 0) {
+    conn_all = true;
+  } else {
+    limits();
+    if (nb_arg == 0) {
+      conn_all = true;
+    } else {
+      for (int i = 1; i <= nb_arg; ++i)
+        if (arg(i) != "NO_BD" && arg(i).size() >= 4 && begins(arg(i), "NO_")) {
+          conn_exclude_on = true;
+          conn_excluded = arg(i).substr(3);
+        }
+      const std::string a1 = arg(1);
+      if (a1 == "ALL") {
+        conn_all = true;
+      } else if (a1.size() >= 5 && begins(a1, "ALL_")) {
+        conn_all_species = true;
+        conn_species = a1.substr(4);
+      } else if (a1.size() >= 6 && begins(a1, "ONLY_")) {
+        conn_only_species = true;
+        conn_species = a1.substr(5);
+      } else {
+        conn_atom_label = label_arg(1);
+      }
+      if (nb_arg >= 2) {
+        const std::string a2 = arg(2);
+        if (a2.size() >= 3 && (begins(a2, "L_") || begins(a2, "L="))) {
+          conn_ligand_on = true;
+          conn_ligand = a2.substr(2);
+        } else if (a2.size() >= 3 && (begins(a2, "LIGAND_") || begins(a2, "LIGAND="))) {
+          conn_ligand_on = true;
+          conn_ligand = a2.substr(std::min<std::size_t>(7, a2.size()));
+        }
+        if (!conn_exclude_on && !conn_ligand_on && conn_bond_distributions) {
+          float v = 0.0f;
+          conn_dmax = read_free_real(arg(nb_arg), v) && v >= 0.1f && v <= 25.0f ? v : dmax_default;
+        }
+      }
+    }
+  }
+  if (conn_dmin > conn_dmax) {
+    conn_dmin = dmin_default;
+    conn_dmax = dmax_default;
+  }
+  conn_on = true;
+}
+
+void read_bond_valence_parameters() {
+  if (nb_bvpar >= MAX_BVPAR_LINES) {
+    list_full("BVPAR lines", MAX_BVPAR_LINES);
+    return;
+  }
+  bvpar_lines[static_cast<std::size_t>(++nb_bvpar)] = brtl::adjustl(arg_line);
+}
+
 }  // namespace
 
 bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view k) {
@@ -277,6 +377,14 @@ bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view k) {
   }
   if (one_of(k, {"BARY", "CENTROID"})) {
     read_centroid();
+    return true;
+  }
+  if (one_of(k, {"CONN", "CONNECT", "CONNECTIVITY"})) {
+    read_connectivity();
+    return true;
+  }
+  if (one_of(k, {"BVPAR", "BVPARM", "BVPARAM"})) {
+    read_bond_valence_parameters();
     return true;
   }
   if (one_of(k, {"PLANE", "PLAN"})) {
@@ -339,6 +447,18 @@ bool RUN_GEOMETRY_KEYWORD(std::string_view k) {
     if (REC_ANG_REQUESTED && nb_rec_ang_pairs > 0) CALCUL_VECTOR_ANGLE("reciprocal");
     return true;
   }
+  if (one_of(k, {"CONN", "CONNECT", "CONNECTIVITY"})) {
+    const char* missing = !CELL_KNOWN   ? " CELL keyword is mandatory for connectivity calculations"
+                          : !SPGR_KNOWN ? " SPGR keyword is mandatory for connectivity calculations"
+                          : nb_atoms == 0 ? " ATOM keyword is mandatory for connectivity calculations"
+                                          : nullptr;
+    if (missing)
+      message(missing);
+    else if (conn_on)
+      message("  > CONN keyword: the connectivity calculation is not available in this build.");
+    return true;
+  }
+  if (one_of(k, {"BVPAR", "BVPARM", "BVPARAM"})) return true;
   if (k == "MATMUL") {
     MULTI_MATRIX();
     return true;

@@ -189,6 +189,13 @@ void GEOMETRY_INIT() {
     for (auto& l : p) l = "";
   for (auto& l : TOLMAN_LABELS) l = "";
   TOLMAN_VDW.fill(-1.0f);
+  CONN_ALL = CONN_ALL_SPECIES = CONN_ONLY_SPECIES = CONN_SELF = CONN_ANGLES = CONN_CONDENSED = false;
+  CONN_BVS = CONN_VOLUME = CONN_EXCLUDE_ON = CONN_LIGAND_ON = CONN_REQUESTED = false;
+  CONN_BOND_DISTRIBUTIONS = true;
+  CONN_ATOM_LABEL = "?";
+  CONN_SPECIES = CONN_EXCLUDED = CONN_LIGAND = "";
+  CONN_CIF_BOND_COUNT = BVPAR_COUNT = 0;
+  for (auto& l : BVPAR_LINES) l = "";
 }
 
 void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom_number, bool& found) {

@@ -491,6 +491,75 @@ TEST_F(Geometry, MatrixProductAsksAgainAndStopsAtTheEndOfInput) {
   EXPECT_EQ(out.find("matrix 1 * matrix 2"), std::string::npos);
 }
 
+// ---------------------------------------------------------------- connectivity request
+
+TEST_F(Geometry, ConnectivityArgumentsSetTheRequest) {
+  struct Case {
+    std::string line;
+    float dmin, dmax;
+    std::string centre;      // centre label ("" when a mode applies)
+    std::string mode;        // ALL, ALL_, ONLY_, SELF or ""
+    std::string excluded, ligand, species;
+  } cases[] = {
+      {"CONN", 0.5f, 3.0f, "?", "ALL", "", "", ""},
+      {"CONN ALL", 0.5f, 3.0f, "?", "ALL", "", "", ""},
+      {"CONN SI1 MIN=1.5 MAX=2.7", 1.5f, 2.7f, "SI1", "", "", "", ""},
+      {"CONN SI1", 1.5f, 2.7f, "SI1", "", "", "", ""},          // the limits stay for later lines
+      {"CONN SI1 MIN=0.01", 0.5f, 2.7f, "SI1", "", "", "", ""}, // below 0.05: the default
+      {"CONN CU1 2.5", 0.5f, 2.5f, "CU1", "", "", "", ""},
+      {"CONN CU1 30", 0.5f, 3.0f, "CU1", "", "", "", ""},       // above 25: the default
+      {"CONN CU1 2.5", 0.5f, 2.5f, "CU1", "", "", "", ""},
+      {"CONN RE1 L=BR1", 0.5f, 2.5f, "RE1", "", "", "BR1", ""},  // dmax kept
+      {"CONN RE1 LIGAND_CL2", 0.5f, 2.5f, "RE1", "", "", "CL2", ""},
+      {"CONN CU1 NO_H 2.0", 0.5f, 2.5f, "CU1", "", "H", "", ""}, // 2.0 not read
+      {"CONN CU1 NO_BD 2.0", 0.5f, 2.5f, "CU1", "", "", "", ""}, // no distributions: not read either
+      {"CONN MIN=3.5", 0.5f, 3.0f, "CU1", "ALL", "", "", ""},    // dmin > dmax: both defaults
+      {"CONN YB1 SELF 10.", 0.5f, 10.0f, "YB1", "SELF", "", "", ""},
+      {"CONN ALL_FE MAX=2.2", 0.5f, 2.2f, "YB1", "ALL_", "", "", "FE"},
+      {"CONN ONLY_O", 0.5f, 2.2f, "YB1", "ONLY_", "", "", "O"},
+  };
+  for (const auto& c : cases) {
+    IDENTIFICATION_KEYWORDS(brtl::pad(c.line, 256));
+    EXPECT_TRUE(conn_on) << c.line;
+    EXPECT_FLOAT_EQ(conn_dmin, c.dmin) << c.line;
+    EXPECT_FLOAT_EQ(conn_dmax, c.dmax) << c.line;
+    EXPECT_EQ(conn_atom_label.trimmed(), c.centre) << c.line;
+    const std::string mode = conn_all ? "ALL" : conn_all_species ? "ALL_" : conn_only_species ? "ONLY_" : conn_self ? "SELF" : "";
+    EXPECT_EQ(mode, c.mode) << c.line;
+    EXPECT_EQ(conn_exclude_on, !c.excluded.empty()) << c.line;
+    if (conn_exclude_on) EXPECT_EQ(conn_excluded.trimmed(), c.excluded) << c.line;
+    EXPECT_EQ(conn_ligand_on, !c.ligand.empty()) << c.line;
+    if (conn_ligand_on) EXPECT_EQ(conn_ligand.trimmed(), c.ligand) << c.line;
+    if (!c.species.empty()) EXPECT_EQ(conn_species.trimmed(), c.species) << c.line;
+    EXPECT_EQ(conn_bond_distributions, c.line.find("NO_BD") == std::string::npos) << c.line;
+  }
+  // option words are taken out wherever they stand; SELF lowers the others
+  IDENTIFICATION_KEYWORDS(brtl::pad("CONN BVS FE1 SHAPE_C VOL ANG SHORT 2.4", 256));
+  EXPECT_TRUE(conn_bvs && conn_shape && conn_volume && conn_angles && conn_condensed);
+  EXPECT_EQ(CARTESIAN_FRAME.TYPE.trimmed(), "C");
+  EXPECT_EQ(conn_atom_label.trimmed(), "FE1");
+  EXPECT_FLOAT_EQ(conn_dmax, 2.4f);
+  IDENTIFICATION_KEYWORDS(brtl::pad("CONN FE1 BVS VOL ANG AUTO", 256));
+  EXPECT_TRUE(conn_self);
+  EXPECT_FALSE(conn_bvs || conn_volume || conn_angles || conn_shape);
+}
+
+TEST_F(Geometry, ConnectivityNeedsCellGroupAndAtomsAndKeepsBvparLines) {
+  EXPECT_EQ(kw("CONN FE1"), shown({"", " CELL keyword is mandatory for connectivity calculations", ""}));
+  kw("CELL 5 5 5 90 90 90");
+  fresh();
+  EXPECT_EQ(kw("CONN FE1"), shown({"", " SPGR keyword is mandatory for connectivity calculations", ""}));
+  kw("SPGR P 1");
+  fresh();
+  EXPECT_EQ(kw("CONN FE1"), shown({"", " ATOM keyword is mandatory for connectivity calculations", ""}));
+  EXPECT_EQ(kw("BVPAR   Fe3+ O2- 1.759 0.37"), "");
+  EXPECT_EQ(nb_bvpar, 1);
+  EXPECT_EQ(bvpar_lines[1].trimmed(), "FE3+ O2- 1.759 0.37");
+  for (int i = 2; i <= MAX_BVPAR_LINES; ++i) kw("BVPAR CU2+ O2- 1.679 0.37");
+  EXPECT_EQ(kw("BVPAR NI2+ O2- 1.654 0.37"), shown({"", "  !! Too many BVPAR lines (max. = 15): line not taken !!", ""}));
+  EXPECT_EQ(nb_bvpar, MAX_BVPAR_LINES);
+}
+
 // ---------------------------------------------------------------- Cartesian files
 
 TEST_F(Geometry, CartesianFileNames) {
