@@ -19,6 +19,9 @@ Lines (blank-separated fields):
   plane x1 y1 z1 ... x5 y5 z5 A B C D   least-squares plane through five points in fractional
                                         coordinates (numpy SVD; (A, B, C) of unit length, sign
                                         free)
+  polyhedron name centre dmax n V        the neighbours of the centre up to dmax (cctbx
+                                        pair_asu_table) and the volume of their convex hull
+                                        (scipy ConvexHull, A3)
   pdb_cell a b c al be ga                 the cell of the Cartesian export test (triclinic)
   pdb_scale r s11 s12 s13                 gemmi UnitCell.frac matrix row r (the SCALEr record)
   pdb_atom label x y z X Y Z              fractional and Cartesian (gemmi UnitCell.orthogonalize,
@@ -34,6 +37,8 @@ from cctbx.array_family import flex
 STRUCTURES = {
     "nacl": ((5.64, 5.64, 5.64, 90, 90, 90), "F m -3 m",
              [("NA1", (0.0, 0.0, 0.0)), ("CL1", (0.5, 0.5, 0.5))]),
+    "rutile": ((4.594, 4.594, 2.959, 90, 90, 90), "P 42/m n m",
+               [("TI1", (0.0, 0.0, 0.0)), ("O1", (0.3048, 0.3048, 0.0))]),
     "mono": ((5.5, 6.2, 7.0, 90, 100, 90), "P 1 21/c 1",
              [("C1", (0.08, 0.05, 0.06)), ("O1", (0.21, 0.15, 0.22)), ("N1", (0.95, 0.30, 0.20)),
               ("C2", (0.30, 0.20, 0.47))]),
@@ -115,6 +120,20 @@ for label, site in PDB_ATOMS:
 
 # The calculator's PDB file of this structure (golden text of its test) read
 # back with gemmi's PDB reader: cell, SCALE matrix and coordinates agree.
+from scipy.spatial import ConvexHull
+
+for name, centre, dmax in [("nacl", "NA1", 3.0), ("rutile", "TI1", 2.5)]:
+    cell, group, atoms = STRUCTURES[name]
+    xs = xray_structure(cell, group, atoms)
+    ic = [label for label, _ in atoms].index(centre)
+    pat = xs.pair_asu_table(distance_cutoff=dmax)
+    uc_c = xs.unit_cell()
+    pts = []
+    for info in crystal.calculate_distances(pat, xs.sites_frac()):
+        if info.i_seq == ic and 0.1 <= info.distance <= dmax:
+            pts.append(uc_c.orthogonalize(info.rt_mx_ji * xs.sites_frac()[info.j_seq]))
+    out.write("polyhedron %s %s %.2f %d %.5f\n" % (name, centre, dmax, len(pts), ConvexHull(np.array(pts)).volume))
+
 golden = __file__.replace("tools/make_tessor_geometry_fixtures.py", "programs/tessor/tests/data/golden_cart.pdb")
 try:
     st = gemmi.read_structure(golden)

@@ -4,8 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "BRTL_Crystal_Metrics_functions.h"
+#include "BRTL_Math_3D_coords.h"
 #include "BRTL_Math_3D_planes.h"
+#include "brtl_units.h"
+#include "tessor_cartesian.h"
+#include "tessor_structure.h"
 #include "BRTL_Math_General_core.h"
+#include "BRTL_String_Utilities_files.h"
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "tessor_calculations.h"
 #include "tessor_element_data.h"
@@ -529,6 +535,139 @@ void CALCUL_VECTOR_ANGLE(std::string_view space) {
       continue;
     }
     WRITE_INFO(" -> Angle between V1 and V2: " + edit_f(BRTL_Math_General::acosd_sp(s12 / l1 / l2), 8, 4) + " degrees");
+  }
+}
+
+std::string SHAPE_FILE_NAME(std::string_view label) {
+  std::string l = trimmed(label);
+  // the label names a file in the current folder only
+  for (char& c : l)
+    if (c == '/' || c == '\\' || c == '.' || c == ':') c = '_';
+  return "shape_" + l + ".dat";
+}
+
+void CALCUL_CONNECT() {
+  debug(conn_shape ? "calcul_connect and create shape.dat file" : "calcul_connect");
+  constexpr int max_ligands = 29;
+  const std::string centre = trimmed(conn_atom_label.view());
+  auto nothing_connected = [&]() {
+    WRITE_INFO("   >>> No atom connected to " + centre + " until dmax = " + edit_f(conn_dmax, 6, 2) +
+               " A. Try increase dmax !");
+  };
+  // the label resolver works on a list entry: the plane slot 0 serves here
+  plane_atom_labels[0][1] = conn_atom_label;
+  int centre_atom = 0;
+  bool found = false;
+  GET_LABEL_ATOM_COORD("plane", 0, 1, centre_atom, found);
+  plane_atom_labels[0][1] = "";
+  if (!found) return nothing_connected();
+  const Vec3f xc = label_coord;
+  CREATE_CELL_OBJECT();
+  auto cart = [](const Vec3f& x) { return BRTL_Crystal_Metrics::cart_vector("D", x, CRYSTAL_CELL); };
+  auto three = [](const Vec3f& v) { return edit_f(v[0], 10, 5) + edit_f(v[1], 10, 5) + edit_f(v[2], 10, 5); };
+  WRITE_INFO("");
+  WRITE_INFO("  >> Connectivity around : " + centre + "     " + three(xc) + "     {cart. coord. = " + three(cart(xc)) + "}");
+  WRITE_INFO("     d_max : " + edit_f(conn_dmax, 6, 2) + " A");
+  WRITE_INFO("");
+  std::vector<Vec3f> vertex{xc};
+  std::vector<std::string> vertex_label{atom_label[static_cast<std::size_t>(centre_atom)].str().substr(0, 4)};
+  const std::string excluded = trimmed(conn_excluded.view());
+  bool full = false;
+  const auto& rl = CRYSTAL_CELL.RCell;
+  for (int w = 1; w <= nb_atoms && !full; ++w) {
+    const std::string lw = atom_label[static_cast<std::size_t>(w)].str();
+    if (conn_exclude_on && lw.compare(0, excluded.size(), excluded) == 0) continue;
+    for (int i = 1; i <= nb_symm_op && !full; ++i) {
+      const Vec3f p = apply_operator(i, atom_coord[static_cast<std::size_t>(w)]);
+      // every lattice shift that can bring p within dmax of the centre
+      std::array<int, 3> lo{}, hi{};
+      for (int k = 0; k < 3; ++k) {
+        const float reach = conn_dmax * rl[k] + 1.0e-4f;
+        lo[k] = static_cast<int>(std::ceil(xc[k] - p[k] - reach));
+        hi[k] = static_cast<int>(std::floor(xc[k] - p[k] + reach));
+      }
+      for (int tx = lo[0]; tx <= hi[0] && !full; ++tx)
+        for (int ty = lo[1]; ty <= hi[1] && !full; ++ty)
+          for (int tz = lo[2]; tz <= hi[2]; ++tz) {
+            const Vec3f q{p[0] + static_cast<float>(tx), p[1] + static_cast<float>(ty), p[2] + static_cast<float>(tz)};
+            bool duplicate = false;
+            for (const auto& v : vertex)
+              if (std::fabs(v[0] - q[0]) + std::fabs(v[1] - q[1]) + std::fabs(v[2] - q[2]) < 0.01f) duplicate = true;
+            if (duplicate) continue;
+            float d = 0.0f;
+            DISTANCE_CALCULATION(xc, q, d);
+            if (d < 0.1f || d > conn_dmax) continue;
+            if (static_cast<int>(vertex.size()) > max_ligands) {
+              WRITE_INFO("");
+              WRITE_INFO("    !! More than " + std::to_string(max_ligands) +
+                         " ligands: the polyhedron is kept to the first ones found !!");
+              WRITE_INFO("");
+              full = true;
+              break;
+            }
+            vertex.push_back(q);
+            vertex_label.push_back(lw.substr(0, 4));
+            const int k = static_cast<int>(vertex.size()) - 1;
+            WRITE_INFO("  " + edit_i(k, 3) + ". d(" + brtl::pad(vertex_label[0], 4) + " - " + brtl::pad(lw.substr(0, 4), 4) +
+                       ") = " + edit_f(d, 10, 5) + " A");
+            const std::string symbol = i <= static_cast<int>(SPG.SymopSymb.size())
+                                           ? trimmed(SPG.SymopSymb[static_cast<std::size_t>(i - 1)].view())
+                                           : operator_text(i);
+            WRITE_INFO("     " + three(q) + "  " + "  T=[" + edit_i(tx, 3) + edit_i(ty, 3) + edit_i(tz, 3) + "]  (" + symbol +
+                       ")" + std::string(symbol.size() < 22 ? 22 - symbol.size() : 0, ' ') + "{cart. coord. = " +
+                       three(cart(q)) + "}");
+          }
+    }
+  }
+  const int ligands = static_cast<int>(vertex.size()) - 1;
+  if (ligands == 0) return nothing_connected();
+  namespace bu = brtl::units;
+  int unit = -1;
+  const std::string shape_name = SHAPE_FILE_NAME(centre);
+  if (conn_shape) {
+    BRTL_String_Utilities::get_logunit(unit);
+    if (unit >= 0 && bu::open(unit, shape_name, {bu::Status::Replace, bu::Action::Write}) != bu::io_ok) unit = -1;
+    const std::string title = trimmed(JOB_TITLE.view());
+    for (const std::string& l :
+         {std::string("! Input file for SHAPE, created by TESSOR (Ondrel Suite calculator)"), "$ " + title,
+          std::string("! Ligands    central atom (line 1 in the atoms list)"),
+          std::string(brtl::trim_right(" " + edit_i(ligands, 3) + " " + edit_i(1, 3)).substr(1)),
+          std::string("! Polyedron will be compared to any kind of polyedra"), std::string("1 2 3 4 5 6 7 8 9 10 11 12 13"),
+          std::string("! Label for the polyedron"), "POLY_" + centre, std::string("! List of cartesian atomic coordinates")})
+      if (unit >= 0) bu::write_line(unit, l);
+    WRITE_INFO("");
+  }
+  std::vector<float> ligand_cart(static_cast<std::size_t>(3 * std::max(ligands, 1)));
+  Vec3f mean{};
+  for (std::size_t v = 0; v < vertex.size(); ++v) {
+    const Vec3f c = cart(vertex[v]);
+    if (unit >= 0)
+      bu::write_line(unit, brtl::pad(vertex_label[v], 4) + "  " + edit_f(c[0], 12, 6) + edit_f(c[1], 12, 6) + edit_f(c[2], 12, 6));
+    if (v == 0) continue;
+    for (std::size_t r = 0; r < 3; ++r) {
+      ligand_cart[r * static_cast<std::size_t>(ligands) + v - 1] = c[r];
+      mean[r] += vertex[v][r] / static_cast<float>(ligands);
+    }
+  }
+  if (conn_volume) {
+    const float volume = BRTL_Math_3D::polyhedron_volume(
+        ligands, brtl::MatrixView<const float>(ligand_cart.data(), 3, ligands), cart(xc));
+    WRITE_INFO("");
+    WRITE_INFO("      >> Polyedron volume = " + edit_f(volume, 15, 5) + " A3");
+    if (BRTL_Math_3D::err_math3d) WRITE_INFO("     " + trimmed(BRTL_Math_3D::err_math3d_mess.view()));
+    WRITE_INFO("");
+    float d = 0.0f;
+    DISTANCE_CALCULATION(mean, xc, d);
+    WRITE_INFO("       . centroid coordinates:     " + three(mean));
+    WRITE_INFO("       . central atom coordinates: " + three(xc));
+    WRITE_INFO("       . distance between central and centroid atoms: " + edit_f(d, 10, 5) + " A");
+  }
+  if (unit >= 0) bu::close(unit);
+  if (conn_shape) {
+    WRITE_INFO("");
+    WRITE_INFO("   > " + shape_name + " for SHAPE has been created (cartesian frame type: " +
+               trimmed(CARTESIAN_FRAME.STRING.view()) + ").");
+    WRITE_INFO("");
   }
 }
 

@@ -46,6 +46,12 @@ void CALCUL_PLANE();
 // Lengths of the stored vector pairs and their angle, space "direct" or
 // "reciprocal".
 void CALCUL_VECTOR_ANGLE(std::string_view space);
+// The coordination polyhedron of the CONN centre: its neighbours up to
+// dmax, with SHAPE the input file of the shape program and with VOL its
+// volume.
+void CALCUL_CONNECT();
+// "shape_" + label + ".dat", the label's path separators and dots made "_".
+std::string SHAPE_FILE_NAME(std::string_view label);
 // Product of two 3x3 matrices typed at the prompt (MATMUL).
 void MULTI_MATRIX();
 // Tolman cone angle of the Tolman set.

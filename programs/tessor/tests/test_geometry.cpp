@@ -31,87 +31,9 @@ namespace {
 
 std::vector<std::vector<std::string>> oracle(const std::string& key) { return tessor_test::oracle_rows("geometry_oracle.txt", key); }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream s(text);
-  std::string l;
-  while (std::getline(s, l)) v.push_back(l);
-  return v;
-}
-
-// The lines as WRITE_INFO shows them.
-std::string shown(std::initializer_list<std::string> lines) {
-  std::string s;
-  for (const auto& l : lines) s += info_line(l);
-  return s;
-}
-const std::string T(10, ' ');
-std::string f10(double v) { return brtl::fmt::edit_f(static_cast<float>(v), 10, 5); }
-std::string xyz(double x, double y, double z) { return "  " + f10(x) + "  " + f10(y) + "  " + f10(z); }
-
-struct Geometry : tessor_test::OwnFolder {
-  Geometry() : OwnFolder("geometry_") {}
-  tessor_test::ThrowOnStop stop;
-  tessor_test::Screen screen;
-  std::size_t seen = 0;
-  void SetUp() override {
-    OwnFolder::SetUp();
-    TESSOR_INIT();
-    ON_SCREEN = SHOW_DETAILS = true;
-  }
-  void TearDown() override {
-    TESSOR_INIT();
-    OwnFolder::TearDown();
-  }
-  // A line as the interactive loop handles it; gives what it wrote.
-  std::string kw(const std::string& text) {
-    std::string line = brtl::pad(U_CASE_STRING(text), 256);
-    unknown_keyword = not_library_keyword = false;
-    IDENTIFICATION_QBF_KEYWORDS(line);
-    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
-    std::string k;
-    read_free_text(line, 32, k);
-    RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
-    return fresh();
-  }
-  std::string fresh() {
-    std::string all = screen.text();
-    std::string s = all.substr(seen);
-    seen = all.size();
-    return s;
-  }
-  void cubic(double a, std::initializer_list<std::string> atoms) {
-    kw("CELL " + std::to_string(a) + " " + std::to_string(a) + " " + std::to_string(a) + " 90 90 90");
-    for (const auto& at : atoms) kw("ATOM " + at);
-    fresh();
-  }
-};
-
-const std::string distance_title = shown({"", "    . DISTANCES CALCULATIONS", "    ------------------------", ""});
-
-// ---------------------------------------------------------------- images of an atom
-
-// Every "d(A - B) =" value of a "_*" listing, ascending.
-std::vector<std::string> listed_distances(const std::string& log, const std::string& a, const std::string& b) {
-  std::vector<std::string> d;
-  const std::string key = "    . d(" + brtl::pad(a, 6) + " - " + brtl::pad(b, 6) + ") = ";
-  for (const auto& l : lines_of(log)) {
-    std::size_t p = l.find(key);
-    if (p != std::string::npos) d.push_back(std::string(brtl::trim(l.substr(p + key.size(), 10))));
-  }
-  std::sort(d.begin(), d.end());
-  return d;
-}
-
-TEST_F(Geometry, ImageListsAgreeWithCctbxAndGemmi) {
-  std::map<std::string, std::string> setup;
-  for (const auto& s : oracle("structure")) {
-    std::string g = s[7];
-    std::replace(g.begin(), g.end(), '_', ' ');
-    setup[s[0]] = "CELL " + s[1] + " " + s[2] + " " + s[3] + " " + s[4] + " " + s[5] + " " + s[6] + ";SPGR " + g;
-  }
-  for (const auto& a : oracle("atom")) setup[a[0]] += ";ATOM " + a[1] + " " + a[1].substr(0, a[1].find_first_of("0123456789")) +
-                                                      " " + a[2] + " " + a[3] + " " + a[4];
+// The ";" list that types each oracle structure: cell, group and atoms.
+std::map<std::string, std::string> oracle_setups() {
+  const auto setup = oracle_setups();
   std::map<std::string, int> order;
   for (const auto& o : oracle("site_order")) order[o[0] + o[1]] = std::stoi(o[2]);
   const auto queries = oracle("neighbours");
@@ -120,7 +42,7 @@ TEST_F(Geometry, ImageListsAgreeWithCctbxAndGemmi) {
     const std::string& name = q[0];
     const std::string& a = q[1];
     const std::string& b = q[2];
-    tessor_test::run_tessor({";" + setup[name] + ";DIST " + a + " " + b + "_*;"});
+    tessor_test::run_tessor({";" + setup.at(name) + ";DIST " + a + " " + b + "_*;"});
     const std::string log = tessor_test::read_file("tessor.log");
     // each image is reached by as many operators as the site symmetry of B has
     std::vector<std::string> want;
@@ -558,6 +480,48 @@ TEST_F(Geometry, ConnectivityNeedsCellGroupAndAtomsAndKeepsBvparLines) {
   for (int i = 2; i <= MAX_BVPAR_LINES; ++i) kw("BVPAR CU2+ O2- 1.679 0.37");
   EXPECT_EQ(kw("BVPAR NI2+ O2- 1.654 0.37"), shown({"", "  !! Too many BVPAR lines (max. = 15): line not taken !!", ""}));
   EXPECT_EQ(nb_bvpar, MAX_BVPAR_LINES);
+}
+
+
+TEST_F(Geometry, PolyhedronNeighboursAndVolumeAgreeWithCctbxAndScipy) {
+  const auto setup = oracle_setups();
+  const auto rows = oracle("polyhedron");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& r : rows) {
+    tessor_test::run_tessor({";" + setup.at(r[0]) + ";CONN " + r[1] + " MAX=" + r[2] + " VOL;"});
+    const std::string log = tessor_test::read_file("tessor.log");
+    int n = 0;
+    for (const auto& l : lines_of(log))
+      if (l.find(". d(" + brtl::pad(r[1], 4) + " - ") != std::string::npos) ++n;
+    EXPECT_EQ(n, std::stoi(r[3])) << r[0];
+    const std::size_t p = log.find(" >> Polyedron volume = ");
+    ASSERT_NE(p, std::string::npos) << log;
+    EXPECT_NEAR(std::stod(log.substr(p + 23, 15)), std::stod(r[4]), 2e-3) << r[0];
+  }
+  // the octahedron of NaCl: centred, and its SHAPE file
+  tessor_test::run_tessor({";" + setup.at("nacl") + ";TITL rock salt;CONN NA1 SHAPE VOL;"});
+  const std::string log = tessor_test::read_file("tessor.log");
+  EXPECT_NE(log.find("   . distance between central and centroid atoms:    0.00000 A"), std::string::npos);
+  EXPECT_NE(log.find("   > shape_NA1.dat for SHAPE has been created (cartesian frame type: x // a)."), std::string::npos);
+  const auto shape = lines_of(tessor_test::read_file("shape_NA1.dat"));
+  ASSERT_EQ(shape.size(), 16u);
+  EXPECT_EQ(std::vector<std::string>(shape.begin() + 1, shape.begin() + 10),
+            (std::vector<std::string>{"$ ROCK SALT", "! Ligands    central atom (line 1 in the atoms list)", "  6   1",
+                                      "! Polyedron will be compared to any kind of polyedra", "1 2 3 4 5 6 7 8 9 10 11 12 13",
+                                      "! Label for the polyedron", "POLY_NA1", "! List of cartesian atomic coordinates",
+                                      "NA1       0.000000    0.000000    0.000000"}));
+  EXPECT_EQ(shape[15].substr(0, 4), "CL1 ");
+  // below the shortest bond: only the header and the no-neighbour line
+  tessor_test::run_tessor({";" + setup.at("nacl") + ";CONN NA1 MAX=2.5 VOL;"});
+  EXPECT_NE(tessor_test::read_file("tessor.log").find("   >>> No atom connected to NA1 until dmax =   2.50 A. Try increase dmax !"),
+            std::string::npos);
+}
+
+TEST_F(Geometry, ShapeFileNamesStayInTheCurrentFolder) {
+  struct Case {
+    const char *label, *name;
+  } cases[] = {{"NA1", "shape_NA1.dat"}, {"../X1", "shape____X1.dat"}, {"A/B", "shape_A_B.dat"}, {"C\\1.2", "shape_C_1_2.dat"}};
+  for (const auto& c : cases) EXPECT_EQ(SHAPE_FILE_NAME(c.label), c.name) << c.label;
 }
 
 // ---------------------------------------------------------------- Cartesian files
