@@ -33,6 +33,90 @@ std::vector<std::vector<std::string>> oracle(const std::string& key) { return te
 
 // The ";" list that types each oracle structure: cell, group and atoms.
 std::map<std::string, std::string> oracle_setups() {
+  std::map<std::string, std::string> setup;
+  for (const auto& s : oracle("structure")) {
+    std::string g = s[7];
+    std::replace(g.begin(), g.end(), '_', ' ');
+    setup[s[0]] = "CELL " + s[1] + " " + s[2] + " " + s[3] + " " + s[4] + " " + s[5] + " " + s[6] + ";SPGR " + g;
+  }
+  for (const auto& a : oracle("atom"))
+    setup[a[0]] += ";ATOM " + a[1] + " " + a[1].substr(0, a[1].find_first_of("0123456789")) + " " + a[2] + " " + a[3] + " " + a[4];
+  return setup;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream s(text);
+  std::string l;
+  while (std::getline(s, l)) v.push_back(l);
+  return v;
+}
+
+// The lines as WRITE_INFO shows them.
+std::string shown(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const auto& l : lines) s += info_line(l);
+  return s;
+}
+const std::string T(10, ' ');
+std::string f10(double v) { return brtl::fmt::edit_f(static_cast<float>(v), 10, 5); }
+std::string xyz(double x, double y, double z) { return "  " + f10(x) + "  " + f10(y) + "  " + f10(z); }
+
+struct Geometry : tessor_test::OwnFolder {
+  Geometry() : OwnFolder("geometry_") {}
+  tessor_test::ThrowOnStop stop;
+  tessor_test::Screen screen;
+  std::size_t seen = 0;
+  void SetUp() override {
+    OwnFolder::SetUp();
+    TESSOR_INIT();
+    ON_SCREEN = SHOW_DETAILS = true;
+  }
+  void TearDown() override {
+    TESSOR_INIT();
+    OwnFolder::TearDown();
+  }
+  // A line as the interactive loop handles it; gives what it wrote.
+  std::string kw(const std::string& text) {
+    std::string line = brtl::pad(U_CASE_STRING(text), 256);
+    unknown_keyword = not_library_keyword = false;
+    IDENTIFICATION_QBF_KEYWORDS(line);
+    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
+    std::string k;
+    read_free_text(line, 32, k);
+    RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
+    return fresh();
+  }
+  std::string fresh() {
+    std::string all = screen.text();
+    std::string s = all.substr(seen);
+    seen = all.size();
+    return s;
+  }
+  void cubic(double a, std::initializer_list<std::string> atoms) {
+    kw("CELL " + std::to_string(a) + " " + std::to_string(a) + " " + std::to_string(a) + " 90 90 90");
+    for (const auto& at : atoms) kw("ATOM " + at);
+    fresh();
+  }
+};
+
+const std::string distance_title = shown({"", "    . DISTANCES CALCULATIONS", "    ------------------------", ""});
+
+// ---------------------------------------------------------------- images of an atom
+
+// Every "d(A - B) =" value of a "_*" listing, ascending.
+std::vector<std::string> listed_distances(const std::string& log, const std::string& a, const std::string& b) {
+  std::vector<std::string> d;
+  const std::string key = "    . d(" + brtl::pad(a, 6) + " - " + brtl::pad(b, 6) + ") = ";
+  for (const auto& l : lines_of(log)) {
+    std::size_t p = l.find(key);
+    if (p != std::string::npos) d.push_back(std::string(brtl::trim(l.substr(p + key.size(), 10))));
+  }
+  std::sort(d.begin(), d.end());
+  return d;
+}
+
+TEST_F(Geometry, ImageListsAgreeWithCctbxAndGemmi) {
   const auto setup = oracle_setups();
   std::map<std::string, int> order;
   for (const auto& o : oracle("site_order")) order[o[0] + o[1]] = std::stoi(o[2]);
