@@ -16,6 +16,9 @@
 #include "brtl_test_run.h"
 #include "brtl_text.h"
 #include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
 
 namespace tessor_test {
 
@@ -127,6 +130,18 @@ inline std::string shown_cell(std::initializer_list<double> v) {
 }
 inline std::string shown_spgr(const std::string& g) {
   return "   \n    > SPACE GROUP : " + g + "\n" + (g == "P 1" ? p1_summary() : std::string());
+}
+
+// A keyword line handled as the interactive loop handles it: upper-cased,
+// the library keywords first, then the calculator's, then the action.
+inline void typed_line(const std::string& text) {
+  std::string line = brtl::pad(tessor::U_CASE_STRING(text), 256);
+  tessor::unknown_keyword = tessor::not_library_keyword = false;
+  tessor::IDENTIFICATION_QBF_KEYWORDS(line);
+  if (tessor::not_library_keyword) tessor::IDENTIFICATION_KEYWORDS(line);
+  std::string k;
+  tessor::read_free_text(line, 32, k);
+  tessor::RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
 }
 
 // A test run in a folder of its own, named by the prefix and the test, made

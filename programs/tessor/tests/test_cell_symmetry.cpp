@@ -52,15 +52,7 @@ struct CellSymmetry : ::testing::Test {
     fs::current_path(old_dir);
   }
   // A line as the interactive loop handles it.
-  void kw(const std::string& text) {
-    std::string line = brtl::pad(U_CASE_STRING(text), 256);
-    unknown_keyword = not_library_keyword = false;
-    IDENTIFICATION_QBF_KEYWORDS(line);
-    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
-    std::string k;
-    read_free_text(line, 32, k);
-    RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
-  }
+  void kw(const std::string& text) { tessor_test::typed_line(text); }
   void group(const std::string& symbol) {
     SPG_SYMBOL = symbol;
     SPGR_KNOWN = true;

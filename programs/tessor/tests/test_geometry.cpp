@@ -78,13 +78,7 @@ struct Geometry : tessor_test::OwnFolder {
   }
   // A line as the interactive loop handles it; gives what it wrote.
   std::string kw(const std::string& text) {
-    std::string line = brtl::pad(U_CASE_STRING(text), 256);
-    unknown_keyword = not_library_keyword = false;
-    IDENTIFICATION_QBF_KEYWORDS(line);
-    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
-    std::string k;
-    read_free_text(line, 32, k);
-    RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
+    tessor_test::typed_line(text);
     return fresh();
   }
   std::string fresh() {
