@@ -750,6 +750,8 @@ inline bool CONN_REQUESTED = false;
 inline constexpr int MAX_BVPAR_LINES = 15;
 inline int BVPAR_COUNT = 0;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1> BVPAR_LINES;
+// CIF bond rows of the last coordination polyhedron (132 characters each).
+inline std::vector<brtl::FString<132>> CONN_CIF_LINES;
 
 }  // namespace GEOMETRY_MODULE
 
@@ -939,6 +941,7 @@ inline Label8& conn_ligand = CONN_LIGAND;
 inline bool& conn_on = CONN_REQUESTED;
 inline int& nb_bvpar = BVPAR_COUNT;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1>& bvpar_lines = BVPAR_LINES;
+inline std::vector<brtl::FString<132>>& conn_lines = CONN_CIF_LINES;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

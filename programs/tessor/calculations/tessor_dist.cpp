@@ -20,6 +20,7 @@
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
+#include "tessor_stubs.h"
 #include "tessor_state.h"
 
 namespace tessor {
@@ -202,6 +203,7 @@ void GEOMETRY_INIT() {
   CONN_SPECIES = CONN_EXCLUDED = CONN_LIGAND = "";
   CONN_CIF_BOND_COUNT = BVPAR_COUNT = 0;
   for (auto& l : BVPAR_LINES) l = "";
+  CONN_CIF_LINES.clear();
 }
 
 void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom_number, bool& found) {
@@ -538,6 +540,16 @@ void CALCUL_VECTOR_ANGLE(std::string_view space) {
   }
 }
 
+std::string CIF_BOND_ROW(std::string_view centre, std::string_view ligand, float d, int op, const std::array<int, 3>& t) {
+  std::string row = brtl::pad(centre.substr(0, std::min<std::size_t>(4, centre.size())), 4) + "  " +
+                    brtl::pad(ligand.substr(0, std::min<std::size_t>(4, ligand.size())), 4) + "  " + edit_f(d, 10, 5);
+  if (op == 1 && t == std::array<int, 3>{0, 0, 0}) return row + "  .  ?";
+  row += " " + edit_i(op, 3) + "_";
+  // one digit per translation, 5 for none: shifts beyond +-4 have no digit
+  for (int v : t) row += (v >= -5 && v <= 4) ? static_cast<char>('0' + 5 + v) : '*';
+  return row + " ?";
+}
+
 std::string SHAPE_FILE_NAME(std::string_view label) {
   std::string l = trimmed(label);
   // the label names a file in the current folder only
@@ -569,6 +581,8 @@ void CALCUL_CONNECT() {
   WRITE_INFO("  >> Connectivity around : " + centre + "     " + three(xc) + "     {cart. coord. = " + three(cart(xc)) + "}");
   WRITE_INFO("     d_max : " + edit_f(conn_dmax, 6, 2) + " A");
   WRITE_INFO("");
+  conn_lines.clear();
+  if (cif_output_on) WRITE_CIF_FILE("DIST");
   std::vector<Vec3f> vertex{xc};
   std::vector<std::string> vertex_label{atom_label[static_cast<std::size_t>(centre_atom)].str().substr(0, 4)};
   const std::string excluded = trimmed(conn_excluded.view());
@@ -616,11 +630,13 @@ void CALCUL_CONNECT() {
             WRITE_INFO("     " + three(q) + "  " + "  T=[" + edit_i(tx, 3) + edit_i(ty, 3) + edit_i(tz, 3) + "]  (" + symbol +
                        ")" + std::string(symbol.size() < 22 ? 22 - symbol.size() : 0, ' ') + "{cart. coord. = " +
                        three(cart(q)) + "}");
+            if (cif_output_on) conn_lines.emplace_back(CIF_BOND_ROW(vertex_label[0], lw, d, i, {tx, ty, tz}));
           }
     }
   }
   const int ligands = static_cast<int>(vertex.size()) - 1;
   if (ligands == 0) return nothing_connected();
+  if (cif_output_on) WRITE_CIF_FILE("DIST_values");
   namespace bu = brtl::units;
   int unit = -1;
   const std::string shape_name = SHAPE_FILE_NAME(centre);

@@ -5,6 +5,7 @@
 // through WRITE_INFO.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ void CALCUL_VECTOR_ANGLE(std::string_view space);
 // dmax, with SHAPE the input file of the shape program and with VOL its
 // volume.
 void CALCUL_CONNECT();
+// The CIF bond row of a ligand: "C1    O1       1.23456  .  ?" for the
+// identity without shift, else " n_klm ?" with the operator number and 5 plus
+// each lattice translation.
+std::string CIF_BOND_ROW(std::string_view centre, std::string_view ligand, float d, int op, const std::array<int, 3>& t);
 // "shape_" + label + ".dat", the label's path separators and dots made "_".
 std::string SHAPE_FILE_NAME(std::string_view label);
 // Product of two 3x3 matrices typed at the prompt (MATMUL).

@@ -595,6 +595,30 @@ TEST_F(Geometry, PolyhedronNeighboursAndVolumeAgreeWithCctbxAndScipy) {
             std::string::npos);
 }
 
+TEST_F(Geometry, CifBondRowsOfThePolyhedron) {
+  struct Case {
+    int op;
+    std::array<int, 3> t;
+    const char* row;
+  } cases[] = {{1, {0, 0, 0}, "NA1   CL1      2.82000  .  ?"},
+               {2, {1, 0, 0}, "NA1   CL1      2.82000   2_655 ?"},
+               {1, {-1, 0, 4}, "NA1   CL1      2.82000   1_459 ?"},
+               {12, {-5, 0, 0}, "NA1   CL1      2.82000  12_055 ?"}};
+  for (const auto& c : cases) EXPECT_EQ(CIF_BOND_ROW("NA1", "CL1", 2.82f, c.op, c.t), c.row);
+  // with CIF output on, the polyhedron keeps one row per ligand
+  kw("CELL 4.594 4.594 2.959 90 90 90");
+  kw("SPGR P 42/m n m");
+  kw("ATOM TI1 TI 0 0 0");
+  kw("ATOM O1 O 0.3048 0.3048 0");
+  conn_atom_label = "TI1";
+  conn_dmax = 2.5f;
+  cif_output_on = true;
+  CALCUL_CONNECT();
+  cif_output_on = false;
+  ASSERT_EQ(conn_lines.size(), 6u);
+  EXPECT_EQ(conn_lines[0].trimmed(), "TI1   O1       1.98025  .  ?");  // 0.3048 * 4.594 * sqrt(2) = 1.980254
+}
+
 TEST_F(Geometry, ShapeFileNamesStayInTheCurrentFolder) {
   struct Case {
     const char *label, *name;
