@@ -47,3 +47,41 @@ function(brtl_tests prefix)
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()
+
+# brtl_program(<exe> [NAME <name>] [CORE <core>] [DIRS <subfolders...>]
+#              [LIBS <libs...>] [TEST_LIBS <libs...>])
+# A program of the suite: every *.cpp of the current folder except main.cpp
+# (and of the named subfolders) goes into the static library <core>
+# (<name>_core by default), which the program built from main.cpp, the tests
+# and the benchmarks link.  <name> is the program's name (the executable's
+# by default).  Each tests/<file>.cpp becomes the GoogleTest program
+# <name>_<file>; the tests that drive the program as a user does find it
+# through the macro <NAME>_EXE (the name in capitals).
+function(brtl_program exe)
+  cmake_parse_arguments(P "" "NAME;CORE" "DIRS;LIBS;TEST_LIBS" ${ARGN})
+  if(NOT P_NAME)
+    set(P_NAME ${exe})
+  endif()
+  if(NOT P_CORE)
+    set(P_CORE ${P_NAME}_core)
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  foreach(d ${P_DIRS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${more})
+  endforeach()
+  add_library(${P_CORE} STATIC ${srcs})
+  target_include_directories(${P_CORE} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${P_CORE} PUBLIC ${P_LIBS})
+  add_executable(${exe} main.cpp)
+  target_link_libraries(${exe} PRIVATE ${P_CORE})
+  brtl_tests(${P_NAME} ${P_CORE} ${P_TEST_LIBS})
+  string(TOUPPER ${P_NAME} up)
+  file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  foreach(t ${tsrcs})
+    get_filename_component(n ${t} NAME_WE)
+    target_compile_definitions(${P_NAME}_${n} PRIVATE ${up}_EXE="$<TARGET_FILE:${exe}>")
+    add_dependencies(${P_NAME}_${n} ${exe})
+  endforeach()
+endfunction()

@@ -1,5 +1,7 @@
 #include "brtl_format.h"
 
+#include <array>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -380,6 +382,23 @@ void sig_digits(double a, int n, std::string& digits, int& x) {
 
 // a rounded to `prec` decimals (prec >= 0), as integer part and fraction.
 void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
+  // When a * 10**prec is exact in double precision (as for every single-
+  // precision value with few decimals), its rounding to a whole number, ties
+  // to even, is the rounding of a to prec decimals: no decimal conversion.
+  static const double p10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (prec <= 15) {
+    double p = p10[prec];
+    double prod = a * p;
+    if (prod < 9007199254740992.0 && std::fma(a, p, -prod) == 0.0) {
+      std::string digits = std::to_string(static_cast<unsigned long long>(std::nearbyint(prod)));
+      std::size_t n = static_cast<std::size_t>(prec);
+      if (digits.size() <= n) digits.insert(0, n + 1 - digits.size(), '0');
+      ip = digits.substr(0, digits.size() - n);
+      fp = digits.substr(digits.size() - n);
+      return;
+    }
+  }
   std::vector<char> buf(static_cast<std::size_t>(prec) + 340);  // 309 integer digits at most
   int len = std::snprintf(buf.data(), buf.size(), "%.*f", prec, a);
   std::string s(buf.data(), static_cast<std::size_t>(len));
@@ -748,8 +767,30 @@ class Writer {
   bool consumed_ = false;
 };
 
+// The parsed forms of the formats used last: a listing or a reader applies
+// one format to many records, so its text is parsed once.  Per thread, a
+// few entries replaced in turn.
+const Parsed& parsed_format(std::string_view f) {
+  struct Entry {
+    std::string text;
+    Parsed parsed;
+    bool used = false;
+  };
+  constexpr std::size_t slots = 16;
+  thread_local std::array<Entry, slots> cache;
+  thread_local std::size_t next = 0;
+  for (Entry& e : cache)
+    if (e.used && e.text == f) return e.parsed;
+  Entry& e = cache[next];
+  next = (next + 1) % slots;
+  e.text = std::string(f);
+  e.parsed = Parser(f).parse();
+  e.used = true;
+  return e.parsed;
+}
+
 std::vector<std::string> format_items(std::string_view f, const std::vector<Item>& items, bool* bad) {
-  Parsed p = Parser(f).parse();
+  const Parsed& p = parsed_format(f);
   if (bad) *bad = !p.error.empty();
   Writer wr(items);
   std::vector<std::string> recs = wr.run_format(p.top);
@@ -769,6 +810,9 @@ struct Target {
 
 std::vector<Target> flatten_in(const In* b, const In* e) {
   std::vector<Target> out;
+  std::size_t n = 0;
+  for (const In* it = b; it != e; ++it) n += it->count() > 0 && it->kind() != In::Kind::Text && it->kind() != In::Kind::Chars ? it->count() : 1;
+  out.reserve(n);
   for (const In* it = b; it != e; ++it) {
     switch (it->kind()) {
       case In::Kind::IntArray:
@@ -820,14 +864,16 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   std::size_t i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
-  std::string rest = upper(t.substr(i));
-  if (rest == "INF" || rest == "INFINITY") {
-    out = neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
-    return read_ok;
-  }
-  if (rest.rfind("NAN", 0) == 0 && (rest.size() == 3 || (rest[3] == '(' && rest.back() == ')'))) {
-    out = std::numeric_limits<T>::quiet_NaN();
-    return read_ok;
+  if (i < t.size() && (upper_ascii(t[i]) == 'I' || upper_ascii(t[i]) == 'N')) {
+    std::string rest = upper(t.substr(i));
+    if (rest == "INF" || rest == "INFINITY") {
+      out = neg ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+      return read_ok;
+    }
+    if (rest.rfind("NAN", 0) == 0 && (rest.size() == 3 || (rest[3] == '(' && rest.back() == ')'))) {
+      out = std::numeric_limits<T>::quiet_NaN();
+      return read_ok;
+    }
   }
   std::string mant;
   long long frac = 0;
@@ -878,6 +924,24 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   if (mag < -400) {
     out = neg ? -T(0) : T(0);
     return read_ok;
+  }
+  // Few digits and a small power of ten: the digits and the power are exact
+  // in T, so one multiplication or division rounds correctly.
+  constexpr bool single = sizeof(T) == sizeof(float);
+  constexpr unsigned long long exact_digits = single ? (1ull << 24) : (1ull << 53);
+  constexpr long long exact_power = single ? 10 : 22;
+  if (mant.size() <= 16 && p10 >= -exact_power && p10 <= exact_power) {
+    unsigned long long m = 0;
+    for (char c : mant) m = m * 10 + static_cast<unsigned long long>(c - '0');
+    if (m <= exact_digits) {
+      static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      T fm = static_cast<T>(m);
+      T pw = static_cast<T>(p10s[p10 < 0 ? -p10 : p10]);
+      T v = p10 < 0 ? fm / pw : fm * pw;
+      out = neg ? -v : v;
+      return read_ok;
+    }
   }
   std::string num = mant + "e" + std::to_string(p10);
   T v{};
@@ -1008,23 +1072,34 @@ class Reader {
       return read_ok;
     }
     if (nd.w <= 0) return read_bad_format;
-    std::string raw = field(static_cast<std::size_t>(nd.w));
-    if (t.k == In::Kind::Text || t.k == In::Kind::Chars) return read_bad_format;
+    if (t.k == In::Kind::Text || t.k == In::Kind::Chars) {
+      field(static_cast<std::size_t>(nd.w));
+      return read_bad_format;
+    }
     if (t.k == In::Kind::Logical) {
+      std::string raw = field(static_cast<std::size_t>(nd.w));
       if (nd.code != 'L' && nd.code != 'G') return read_bad_format;
       return parse_logical(raw, *static_cast<bool*>(t.p));
     }
+    // The field's columns (a short record reads as blanks), without its
+    // blanks, or with them as zeros under bz.
+    const std::size_t w = static_cast<std::size_t>(nd.w);
+    std::string_view cols = pos_ < rec_.size() ? std::string_view(rec_).substr(pos_, w) : std::string_view();
+    const std::size_t pad_blanks = w - cols.size();
+    pos_ += w;
     if (nd.code == 'L') return read_bad_format;
     if (nd.code == 'I' && t.k != In::Kind::Int) return read_bad_format;
     if (t.k == In::Kind::Int && nd.code != 'I' && nd.code != 'G') return read_bad_format;
     std::string s;
-    for (char c : raw) {
+    s.reserve(w);
+    for (char c : cols) {
       if (c == ' ' || c == '\t') {
         if (blank_zero_) s += '0';
       } else {
         s += c;
       }
     }
+    if (blank_zero_) s.append(pad_blanks, '0');
     if (s.empty()) s = "0";
     return store_number(t, s, nd.d < 0 ? 0 : nd.d, scale_, true);
   }
@@ -1086,7 +1161,7 @@ class Reader {
 };
 
 int read_formatted(Source& src, std::string_view fmt, const std::vector<Target>& targets) {
-  Parsed p = Parser(fmt).parse();
+  const Parsed& p = parsed_format(fmt);
   if (!p.error.empty()) return read_bad_format;
   Reader r(targets, src);
   return r.run_format(p.top);

@@ -17,6 +17,7 @@
 // Module state is not locked: one thread at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -40,6 +41,10 @@ float random_uniform();
 // uniform source from them.  Input that holds too few valid integers leaves
 // the source as it was and sets the error pair.
 void set_random_seeds(int lun_in = 5, int lun_out = 6);
+
+// Restarts the uniform source from the given seed words (the same words
+// give the same sequence of deviates).
+void seed_random_source(const std::array<int, random_seed_size>& seed);
 
 // ---- integer deviates ----
 int random_poisson_counts(float a);

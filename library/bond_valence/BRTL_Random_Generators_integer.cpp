@@ -75,6 +75,8 @@ constexpr float two_pi_sp = 6.2831855f;
 
 void init_err_random() { brtl::clear_error(err_random, err_random_mess); }
 
+void seed_random_source(const std::array<int, random_seed_size>& seed) { seed_source(seed); }
+
 float random_uniform() { return static_cast<float>(next_bits() >> 40) * 0x1.0p-24f; }
 
 namespace detail {

@@ -38,7 +38,7 @@ inline std::array<brtl::Vec3f, MAX_FACES + 1> FACE_HKL{};
 inline std::array<float, MAX_FACES + 1> FACE_DIST{};          // mm from the centre
 inline std::array<float, 2> MOSAICITY{};
 inline brtl::FString<32> CRYSTAL_MORPHOLOGY, CRYSTAL_COLOUR;
-inline brtl::FString<64> CHEMICAL_FORMULA_SUM, CHEMICAL_NAME_COMMON;
+// The formula and common name are those of the pattern area (tessor_state.h).
 // The P4P file: orientation, source and integration.
 inline Mat3f UB_MATRIX{};
 inline brtl::FString<16> SOURCE_TARGET, SAINT_VERSION, SAINT_DATE;

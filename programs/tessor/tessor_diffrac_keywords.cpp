@@ -104,11 +104,6 @@ namespace {
 
 using namespace diffrac;
 
-bool one_of(std::string_view k, std::initializer_list<std::string_view> names) {
-  for (std::string_view n : names)
-    if (k == n) return true;
-  return false;
-}
 bool p4p_keyword(std::string_view k) { return one_of(k, {"READ_P4P", "P4P"}); }
 bool tidy_keyword(std::string_view k) { return k == "READ_TIDY_OUT"; }
 bool faces_keyword(std::string_view k) { return one_of(k, {"READ_FACES", "FACES"}); }

@@ -10,12 +10,6 @@ namespace tessor {
 
 namespace {
 
-bool one_of(std::string_view k, std::initializer_list<std::string_view> names) {
-  for (std::string_view n : names)
-    if (k == n) return true;
-  return false;
-}
-
 bool neutron_keyword(std::string_view k) {
   return one_of(k, {"DATA_NEUTRONS", "NEUTRONS_DATA", "DATA_NEUTRON", "NEUTRON_DATA"});
 }

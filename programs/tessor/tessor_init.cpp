@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "tessor_diffrac.h"
+#include "help/tessor_help.h"
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
 #include "tessor_dist.h"
+#include "tessor_recip_chem.h"
 
 namespace tessor {
 
@@ -225,6 +227,20 @@ void init_pattern_simulation() {
   profile_function = "PV";
   plot_PRF = true;
   size_broadening = size_Y_given = strain_broadening = strain_U_given = false;
+  PAT_SIZE_Y = PAT_STRAIN_U = 0.0f;
+  PROFILE_H = PROFILE_ETA = 0.0f;
+  HKL_RANGE_KIND.fill(false);
+  HKL_RANGE_MIN = HKL_RANGE_MAX = 0.0f;
+  HKL_OUT = HKL_OUT_SORTED = HKL_PAT = HKL_PDPF = HKL_PM2K = false;
+  HKL_OUT_NUMBER = 0;
+  GEN_HKL_REQUESTED = FC_MAX_REQUESTED = false;
+  TWO_THETA_SHIFT = {0.0f, 0.0f, 0.0f};
+  CREATE_PAT_PRF_OUT = false;
+  CIF_FILE_KNOWN = INS_FILE_KNOWN = false;
+  CHEMICAL_FORMULA_SUM = "?";
+  CHEMICAL_NAME_COMMON = "?";
+  CHEMICAL_NAME_MINERAL = "?";
+  DATABASE_CODE_ICSD = "?";
 }
 
 // The X-ray anode table: every anode present, none selected.
@@ -360,6 +376,27 @@ void init_job() {
   TWIN_OBV_REV = 1;
   LIST_HKL_MAX = 10;
   HKL_MODULE::n_ref = 0;
+  // The reflection file of the job.
+  HKL_file_name = "";
+  HKL_out_name = "";
+  for (bool* b : {&keyword_FILE, &input_HKL, &input_CIF_HKL, &input_RAW, &input_M91, &input_M95, &input_INT,
+                  &input_COL, &hkl_free_format, &HKL_plot, &create_P4P, &OUT_n, &MAX_n, &cos_dir_present,
+                  &shell_limits, &shell_out, &HKLF5_cluster_list, &HKLF5_analysis, &HKLF5_analysis_list,
+                  &HKLF5_NOR, &HKLF5_read_ok})
+    *b = false;
+  keep_neg_F2 = true;
+  OUT_n_step = 0;
+  HKL_file_size = 0;
+  mark_every = 100;
+  n_ref_2 = n_ref_3 = n_ref_neg = n_ref_kept = n_ref_excluded = 0;
+  n_import_report_lines = 0;
+  HKLF5_n_lines = 0;
+  nb_sort = nb_shell = 0;
+  shell_limits_given.fill(false);
+  for (Text256* t : {&sort_file_d, &sort_file_stl, &sort_file_theta, &sort_file_int, &sort_file_isig,
+                     &HKL_diff_file_1, &HKL_diff_file_2})
+    *t = "";
+  sort_file_ext = ".hkl";
   init_structure_input();
 }
 
@@ -397,11 +434,13 @@ void TESSOR_INIT() {
   init_element_listings();
   CELL_SYMMETRY_INIT();
   GEOMETRY_INIT();
+  RECIP_CHEM_INIT();
   DIFFRACTOMETER_INIT();
   init_archive_and_report();
   init_device_presets();
   init_keyword_table();
   init_reference_texts();
+  reset_help_requests();
 }
 
 void SPG_INIT() {

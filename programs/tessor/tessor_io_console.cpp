@@ -102,6 +102,10 @@ void WRITE_TRIMMED_INFO(std::string_view text) {
   put_log(t, true);
 }
 
+void WRITE_LOG_LINE(std::string_view text) {
+  if (!put_log(text, true)) log_write_failed();
+}
+
 bool READ_INPUT_LINE(std::string& line) {
   std::FILE* f = input ? input : stdin;
   for (;;) {
@@ -126,14 +130,17 @@ bool READ_INPUT_LINE(std::string& line) {
   }
 }
 
-bool read_console_line() {
+bool read_console_line(std::string* line) {
   std::FILE* f = input ? input : stdin;
   int c;
   bool got = false;
+  if (line) line->clear();
   while ((c = std::fgetc(f)) != EOF) {
     got = true;
     if (c == '\n') break;
+    if (line && line->size() < 1024) line->push_back(static_cast<char>(c));
   }
+  if (line && !line->empty() && line->back() == '\r') line->pop_back();
   return got;
 }
 

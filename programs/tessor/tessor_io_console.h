@@ -26,15 +26,18 @@ void WRITE_INFO_ADJUSTL(std::string_view text);
 // empty line in the log); a failed log write is ignored.
 void WRITE_TRIMMED_INFO(std::string_view text);
 
+// The text as given on the log channel alone.
+void WRITE_LOG_LINE(std::string_view text);
+
 // Reads the next non-blank line of standard input into `line`, cut or padded
 // to 256 characters (blank lines are skipped silently; a tab is not blank).
 // Returns false at the end of standard input or on a read error, with
 // `line` blank.
 bool READ_INPUT_LINE(std::string& line);
 
-// Reads one line of standard input whatever it holds (a pause); false at
-// the end of standard input.
-bool read_console_line();
+// Reads one line of standard input whatever it holds (a pause, or an answer
+// kept in `line` when given); false at the end of standard input.
+bool read_console_line(std::string* line = nullptr);
 
 // Tells that tessor.log could not be opened and stops the program.
 [[noreturn]] void LOG_FILE_OPEN_ERROR();

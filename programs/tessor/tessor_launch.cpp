@@ -49,8 +49,8 @@ void run_with_target(std::string_view command, std::string_view target) {
 
 }  // namespace
 
-void RUN_PROGRAM(const std::vector<std::string>& argv) {
-  if (argv.empty()) return;
+brtl::sys::RunResult RUN_PROGRAM(const std::vector<std::string>& argv) {
+  if (argv.empty()) return {};
   std::filesystem::path out = brtl::sys::unique_temp_file("tessor-run");
   brtl::sys::RunResult r = brtl::sys::run_program(argv, out.empty() ? std::filesystem::path("/dev/null") : out);
   if (!out.empty()) {
@@ -70,6 +70,7 @@ void RUN_PROGRAM(const std::vector<std::string>& argv) {
     WRITE_INFO("  !! Unable to start " + argv[0] + " : " + r.error + " !!");
     WRITE_INFO("");
   }
+  return r;
 }
 
 void LAUNCH_BROWSER(std::string_view target) {
@@ -84,10 +85,21 @@ void LAUNCH_BROWSER(std::string_view target) {
   run_with_target(BROWSER.view(), target);
 }
 
-void LAUNCH_PDFLATEX(std::string_view file) {
+bool LAUNCH_PDFLATEX(std::string_view file) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_pdflatex");
-  run_with_target(PDFLATEX.view(), file);
-  if (brtl::trim_right(file) == "tessor_manual.tex") run_with_target(PDFLATEX.view(), file);
+  // Without a console dialogue: a LaTeX error ends the run with a failure
+  // status instead of waiting for an answer.
+  std::vector<std::string> argv = command_words(brtl::trim_right(PDFLATEX.view()));
+  if (argv.empty()) return false;
+  argv.push_back("-interaction=nonstopmode");
+  argv.push_back("-halt-on-error");
+  argv.emplace_back(brtl::trim_right(file));
+  const int runs = brtl::trim_right(file) == "tessor_manual.tex" ? 2 : 1;
+  for (int i = 0; i < runs; ++i) {
+    brtl::sys::RunResult r = RUN_PROGRAM(argv);
+    if (!r.started || r.exit_status != 0) return false;
+  }
+  return true;
 }
 
 void LAUNCH_VIREO(std::string_view file) {

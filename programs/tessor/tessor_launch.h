@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "brtl_system.h"
+
 namespace tessor {
 
 // The words of a command setting: blank-separated, a double-quoted part
@@ -20,11 +22,13 @@ std::vector<std::string> command_words(std::string_view command);
 
 // Runs the program of argv[0] with the other words as its arguments, waits,
 // and shows its standard output on the screen; a program that cannot be
-// started is reported.
-void RUN_PROGRAM(const std::vector<std::string>& argv);
+// started is reported.  Gives whether it started and its exit status.
+brtl::sys::RunResult RUN_PROGRAM(const std::vector<std::string>& argv);
 
 void LAUNCH_BROWSER(std::string_view target);
-void LAUNCH_PDFLATEX(std::string_view file);
+// Runs pdflatex on the file (twice for the manual) without a console
+// dialogue; true when every run started and ended with status 0.
+bool LAUNCH_PDFLATEX(std::string_view file);
 void EDIT_A_FILE();
 // Starts the plotting program (Vireo_exe, a path taken whole) on the file.
 void LAUNCH_VIREO(std::string_view file);

@@ -10,13 +10,17 @@
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
 #include "tessor_element_data.h"
+#include "help/tessor_help.h"
 #include "tessor_fractions.h"
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
+#include "tessor_sfcalc.h"
+#include "tessor_reflections.h"
 #include "tessor_command_state.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
 #include "tessor_dist.h"
+#include "tessor_recip_chem.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_system_keywords.h"
@@ -102,8 +106,11 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
   if (IDENTIFICATION_GEOMETRY_KEYWORDS(k)) return;
+  if (IDENTIFICATION_RECIP_CHEM_KEYWORDS(k)) return;
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
+  if (IDENTIFICATION_SFCALC_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
+  if (IDENTIFICATION_HELP_KEYWORDS(k)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
@@ -115,8 +122,12 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
   if (RUN_GEOMETRY_KEYWORD(k)) return;
+  if (RUN_RECIP_CHEM_KEYWORD(k)) return;
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
+  if (RUN_SFCALC_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
+  if (RUN_HELP_KEYWORD(k)) return;
+  if (RUN_REFLECTION_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");

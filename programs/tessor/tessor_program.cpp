@@ -1,5 +1,7 @@
 #include "tessor_program.h"
 
+#include "help/tessor_help.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -48,6 +50,9 @@ void read_structure_file(const std::string& name, const std::string& ext) {
       END_OF_PROGRAM();
     }
     READ_INS_INPUT_FILE(file, "ALL");
+    INS_FILE_NAME = name;  // named in the headers of the simulated patterns
+    INS_FILE_KNOWN = true;
+    CIF_FILE_KNOWN = false;
     return;
   }
   const int unit = ext == "pcr" ? 60 : 56;
@@ -126,15 +131,24 @@ void REINIT_STATE() {
 }
 
 void CENTER_TXT_LINE(std::string_view text, char side) {
-  constexpr std::size_t width = 63;
-  std::string t(brtl::trim(text));
-  if (t.size() > width) t.resize(width);
-  std::size_t left = (width - t.size()) / 2;
+  // A field of 63 columns between two frame characters, four columns from
+  // the margin; the text a column right of the centre when its length is odd.
+  const std::string t(brtl::trim_right(text));
+  const int L = static_cast<int>(t.size());
+  const int n = (65 - L) / 2;
+  std::string work = n > 0 ? std::string(static_cast<std::size_t>(n), ' ') + t : t;
+  work = std::string(brtl::trim_right(work));
+  const int m = 63 - static_cast<int>(work.size());
   std::string line = "    ";
   line += side;
-  line += std::string(left, ' ') + t + std::string(width - left - t.size(), ' ');
+  if (m > 0) {
+    line += work + std::string(static_cast<std::size_t>(m), ' ');
+  } else {
+    line += brtl::adjustl(work);
+    line = std::string(brtl::trim_right(line));
+  }
   line += side;
-  WRITE_INFO(line);
+  WRITE_INFO(brtl::trim_right(line));
 }
 
 void WRITE_TESSOR_TEXT(std::string_view text, std::string_view level) {
@@ -162,8 +176,11 @@ void WRITE_TESSOR_TEXT(std::string_view text, std::string_view level) {
 }
 
 void WRITE_TESSOR_TITLE() {
-  WRITE_TESSOR_TEXT("TESSOR : crystallographic calculator", "1");
-  WRITE_TESSOR_TEXT("version " + trimmed(TESSOR_version.view()), "3");
+  TEXT_MODULE::DEF_TITLE_LINES();
+  TEXT_MODULE::DEF_CIF_FILE_TITLE();
+  WRITE_INFO("");
+  for (std::size_t i = 2; i <= 25; ++i) CENTER_TXT_LINE(TEXT_MODULE::TITLE_LINES[i].view(), '*');
+  WRITE_INFO("");
 }
 
 void WRITE_TESSOR_CMD_LOG(std::string_view line) {
@@ -456,6 +473,42 @@ constexpr FirstArgRow first_arg_rows[] = {
 
 }  // namespace
 
+namespace {
+
+// The arguments that write the documentation; each ends the program.
+void run_documentation_arguments() {
+  static const char* const help_words[] = {"MAN", "/MAN", "-MAN", "--MAN", "/M", "-M", "HELP",
+                                           "/HELP", "-HELP", "--HELP", "/H", "-H", "/?"};
+  for (const char* w : help_words) {
+    if (first_arg != w) continue;
+    std::vector<std::string> words;
+    for (int i = 2; i <= nb_cmd_arg; ++i) words.push_back(trimmed(cmd_arg[static_cast<std::size_t>(i)]));
+    WRITE_HELP(words);
+  }
+  if (first_arg == "CLA") WRITE_CLA_FILE();
+  if (first_arg == "NEWS") WRITE_NEWS_FILE();
+  if ((first_arg == "MAN_PDF" || first_arg == "HELP_PDF") &&
+      brtl::trim_right(U_CASE_STRING(USER_name.view())) == MAINTAINER_NAME) {
+    CREATE_TESSOR_PDF();
+    close_log_channel();
+    brtl::stop(0);
+  }
+  for (int i = 1; i <= nb_cmd_arg; ++i) {
+    const std::string a = upper(trimmed(cmd_arg[static_cast<std::size_t>(i)]));
+    if (begins(a, "HTML")) HTML_GUIDE_REQUESTED = true;
+    if (begins(a, "HTML_BROWSE")) HTML_BROWSE_REQUESTED = true;
+    if (begins(a, "MAN_HTML") || begins(a, "HELP_HTML")) HTML_GUIDE_REQUESTED = HTML_BROWSE_REQUESTED = true;
+  }
+  if (HTML_GUIDE_REQUESTED) {
+    WRITE_TESSOR_TITLE();
+    WRITE_TESSOR_HTML();
+    close_log_channel();
+    brtl::stop(0);
+  }
+}
+
+}  // namespace
+
 void analyse_first_argument() {
   first_arg = upper(trimmed(cmd_arg[1]));
   for (const FirstArgRow& r : first_arg_rows)
@@ -469,6 +522,7 @@ void analyse_first_argument() {
     close_log_channel();
     brtl::stop(0);
   }
+  run_documentation_arguments();
   if (action_recognised || P4P_import || RAW_import) {
     WRITE_TESSOR_TITLE();
     not_available("command-line action " + (action_recognised ? first_arg : std::string("P4P=/RAW= import")));

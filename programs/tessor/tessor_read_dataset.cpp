@@ -10,6 +10,7 @@
 #include "brtl_text.h"
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
+#include "tessor_file_names.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_strings.h"
@@ -745,10 +746,7 @@ void READ_RAW_FILE(std::string_view mode) {
     for (int j = 1; j <= 6; ++j) cos_dir(i, j) = r.cosines[static_cast<std::size_t>(j - 1)];
   }
   if (m == '1') {
-    std::string base = resolve_file_name(raw);
-    std::size_t sep = base.find_last_of("/\\");
-    std::size_t dot = base.find('.', sep == std::string::npos ? 0 : sep + 1);
-    const std::string out_name = (dot == std::string::npos ? base : base.substr(0, dot)) + "_raw.HKL";
+    const std::string out_name = derived_file_name(resolve_file_name(raw), "_raw.HKL");
     std::ofstream out(out_name, std::ios::binary | std::ios::trunc);
     for (const auto& r : refl) {
       const auto& c = r.cosines;

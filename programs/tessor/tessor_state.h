@@ -402,6 +402,43 @@ inline brtl::FString<6> profile_function;     // "PV" or "TCH"
 inline bool plot_PRF = false;
 inline bool size_broadening = false, size_Y_given = false;
 inline bool strain_broadening = false, strain_U_given = false;
+inline float PAT_SIZE_Y = 0.0f;               // Lorentzian size parameter Y (degrees)
+inline float PAT_STRAIN_U = 0.0f;             // Gaussian strain parameter U
+
+// The current simulation profile: the set of the beam being simulated,
+// copied from the X-ray or the neutron set above by SET_CURRENT_PATTERN_PROFILE.
+// The powder-pattern simulation and the PCR writer read it.
+inline float PROFILE_U = 0, PROFILE_V = 0, PROFILE_W = 0;
+inline float PROFILE_ETA0 = 0, PROFILE_ETA1 = 0;
+inline float PROFILE_TCH_U = 0, PROFILE_TCH_V = 0, PROFILE_TCH_W = 0;
+inline float PROFILE_TCH_X = 0, PROFILE_TCH_Y = 0, PROFILE_TCH_Z = 0;
+inline float PATTERN_XMIN = 0, PATTERN_XMAX = 0, PATTERN_STEP = 0, PATTERN_RANGE = 0;
+inline float PATTERN_BACKGROUND = 0, PATTERN_SCALE = 0;
+inline int PATTERN_JOB = 0;                   // job code of the set: 2 X-rays, 3 neutrons
+// Width and Lorentzian fraction of the profile at the last point computed.
+inline float PROFILE_H = 0, PROFILE_ETA = 0;
+// Copies the X-ray set (beam 'x' or 'X') or the neutron set (any other
+// letter) into the current simulation profile.
+void SET_CURRENT_PATTERN_PROFILE(char beam);
+
+// Options of a generated reflection list (GEN_HKL, the pattern keywords,
+// FC_MAX): the variable of the limits (exactly one kind set), the limits,
+// the listing, the pattern and the files asked for.
+enum HKL_RANGE_KIND_INDEX { RANGE_STL = 0, RANGE_Q, RANGE_D, RANGE_2THETA, RANGE_THETA };
+inline std::array<bool, 5> HKL_RANGE_KIND{};
+inline float HKL_RANGE_MIN = 0.0f, HKL_RANGE_MAX = 0.0f;
+inline bool HKL_OUT = false, HKL_OUT_SORTED = false;
+inline int HKL_OUT_NUMBER = 0;                // -999: all
+inline bool HKL_PAT = false, HKL_PDPF = false, HKL_PM2K = false;
+inline bool GEN_HKL_REQUESTED = false, FC_MAX_REQUESTED = false;
+// Zero shift of 2theta, cosine and sine coefficients (degrees).
+inline brtl::Vec3f TWO_THETA_SHIFT{};
+inline bool CREATE_PAT_PRF_OUT = false;       // listings shown while a pattern is made from a file
+// The structure file last read, named in the pattern-file headers.
+inline bool CIF_FILE_KNOWN = false, INS_FILE_KNOWN = false;
+// Descriptive texts of the compound ("?" when unknown).
+inline brtl::FString<64> CHEMICAL_FORMULA_SUM, CHEMICAL_NAME_COMMON;
+inline Text256 CHEMICAL_NAME_MINERAL, DATABASE_CODE_ICSD;
 
 }  // namespace PATTERN_PROFILE_MODULE
 
@@ -670,6 +707,60 @@ void DEALLOCATE_PGF_DATA_ARRAYS();
 }  // namespace TESSOR_MODULE
 
 // ---------------------------------------------------------------------------
+// The reflection file of the job: its name and kind, the reading options, the
+// counters of the reading, the sort and shell requests and the twin-file
+// options.  Start values in TESSOR_INIT; the FILE keyword resets the file's
+// options and empties both request lists.
+namespace HKL_MODULE {
+
+inline Text256 HKL_out_name;                  // the SHELX-layout copy written while reading
+inline bool keyword_FILE = false;             // a reflection file has been named
+// Kind of the file, from its extension (one at most is set).
+inline bool input_HKL = false, input_CIF_HKL = false, input_RAW = false, input_M91 = false;
+inline bool input_M95 = false, input_INT = false, input_COL = false;
+// Reading options of FILE.
+inline bool hkl_free_format = false;          // FREE
+inline bool keep_neg_F2 = false;              // intensities below 0.00001 stay as read (GEN clears it)
+inline bool HKL_plot = false;                 // PLOT
+inline bool create_P4P = false;               // EXTRACT_P4P, CREATE_P4P
+inline bool OUT_n = false;                    // OUT_n: every n-th reflection read is listed
+inline int OUT_n_step = 0;
+inline bool MAX_n = false;                    // MAX_n, MAX_ALL: list of the most intense reflections
+inline bool cos_dir_present = false;          // the reflections carry direction cosines
+inline long long HKL_file_size = 0;           // bytes
+inline int mark_every = 100;                  // reflections per progress mark
+// Counters of the reading and of the last sort or shell pass.
+inline int n_ref_2 = 0, n_ref_3 = 0, n_ref_neg = 0;
+inline int n_ref_kept = 0, n_ref_excluded = 0;
+// The head block of an .m95 file, repeated in its sorted files.
+inline int n_import_report_lines = 0;
+inline std::array<Text256, 9> import_report_line;
+
+// Sort and shell requests (SORT, SHELL), numbered from 1.
+inline constexpr int MAX_SORT_REQUESTS = 100;
+inline int nb_sort = 0, nb_shell = 0;
+inline std::array<brtl::FString<6>, MAX_SORT_REQUESTS + 1> sort_type, shell_type;
+inline std::array<bool, MAX_SORT_REQUESTS + 1> sort_plot{}, sort_out{}, shell_plot{};
+inline std::array<int, MAX_SORT_REQUESTS + 1> sort_out_n{};
+inline std::array<float, MAX_SORT_REQUESTS + 1> shell_min{}, shell_max{};
+inline std::array<bool, MAX_SORT_REQUESTS + 1> shell_limits_given{};  // the request carries its limits
+inline bool shell_limits = false;             // the last SHELL gave limits
+inline bool shell_out = false;                // the last SHELL had OUT
+// Output names of the five criteria and their extension.
+inline Text256 sort_file_d, sort_file_stl, sort_file_theta, sort_file_int, sort_file_isig;
+inline brtl::FString<4> sort_file_ext;
+
+// Twin (HKLF 5) files: options of READ_HKLF5 and the result of its reading.
+inline bool HKLF5_cluster_list = false, HKLF5_analysis = false, HKLF5_analysis_list = false;
+inline bool HKLF5_NOR = false;
+inline bool HKLF5_read_ok = false;            // the last twin file was read to its end line
+inline int HKLF5_n_lines = 0;                  // its data lines (the reflections held keep their count)
+// The two files of HKL_DIFF.
+inline Text256 HKL_diff_file_1, HKL_diff_file_2;
+
+}  // namespace HKL_MODULE
+
+// ---------------------------------------------------------------------------
 // Element listings: the choices of the last element-data keyword and the
 // load flags of the built-in neutron and X-ray data.
 namespace ELEMENT_DATA_MODULE {
@@ -773,9 +864,12 @@ using namespace GEOMETRY_MODULE;
 // Parts of the calculator written at different times name the same variable
 // differently.  Each such name is a reference to the one variable above and
 // never a second copy; every area of the calculator adds its names to its own
-// group below (groups kept apart so that each area edits only its own).
+// group below (groups kept apart so that each area edits only its own).  A
+// name is declared once: an area that needs a name another group declares
+// uses it from there.
 //
 // -- settings, modes and program information --
+inline bool& EXPERT_MODE = Expert_mode;
 inline bool& details_on_screen = SHOW_DETAILS;
 inline bool& details_output_on = SHOW_DETAILS;
 inline bool& expert_mode = Expert_mode;
@@ -868,6 +962,32 @@ inline bool& list_sg_enantio = LIST_SG_ENANTIOMORPHIC;
 inline bool& list_sg_chiral = LIST_SG_CHIRAL;
 inline bool& list_sg_polar = LIST_SG_POLAR;
 inline bool& list_sg_mult = LIST_SG_MULT;
+// -- reciprocal space and chemistry --
+inline bool& wavelength_defined = keyword_WAVE;
+inline float& wavelength = WAVELENGTH;
+inline bool& beam_defined = keyword_BEAM;
+inline bool& anode_known = XRAY_ANODE_given;
+inline std::array<XRAY_ANODE_TYPE, XRAY_ANODE_COUNT + 1>& anode_table = XRAY_ANODE;
+inline int& nb_hkl = HKL_COUNT;
+inline std::array<brtl::Vec3f, MAX_HKL_REQUESTS + 1>& hkl_list = HKL_LIST;
+inline bool& theta_computed = THETA_DONE;
+inline bool& hkl_file_read = HKL_FILE_KNOWN;
+inline int& nb_chem_species = SPECIES_COUNT;
+inline std::array<brtl::FString<6>, MAX_SPECIES + 1>& chem_species_label = SFAC_TYPES;
+inline std::array<float, MAX_SPECIES + 1>& formula_content = CHEM_CONTENT;
+inline std::array<float, MAX_SPECIES + 1>& cell_content = SFAC_UNITS;
+inline bool& chem_formula_defined = CHEM_KNOWN;
+inline bool& chem_species_identified = SPECIES_IDENTIFIED;
+inline float& z_unit = Z_UNIT_REAL;
+inline int& z_unit_integer = Z_UNIT;
+inline float& molecular_weight = MOLECULE_WEIGHT;
+inline int& nb_electrons = MOLECULE_ELECTRONS;
+inline float& calculated_density = MOLECULE_DENSITY;
+inline brtl::FString<64>& molecular_formula_text = MOLECULE_FORMULA;
+inline float& unit_cell_volume = UNIT_CELL.volume;
+inline brtl::Vec3f& crystal_size = CRYSTAL_SIZE;
+inline bool& crystal_size_defined = keyword_SIZE;
+inline bool& absorption_requested = MU_REQUESTED;
 // -- diffractometer files --
 inline Text256& ABS_FILE_NAME = ABS_file_name;
 inline Text256& RAW_FILE_NAME = RAW_file_name;
@@ -875,7 +995,6 @@ inline Text256& HKL_FILE_NAME = HKL_file_name;
 inline bool& TWINABS_MODE = twinned_data;
 inline bool& TWIN_HKLF4 = HKLF4_twin;
 inline brtl::FString<32>& HKL_FORMAT = hkl_format;
-inline bool& EXPERT_MODE = Expert_mode;
 // -- element data --
 inline bool& NEUTRON_TABLES_DEFINED = NEUTRON_DATA_LOADED;
 inline bool& XRAY_TABLES_DEFINED = XRAY_DATA_LOADED;
@@ -942,6 +1061,32 @@ inline bool& conn_on = CONN_REQUESTED;
 inline int& nb_bvpar = BVPAR_COUNT;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1>& bvpar_lines = BVPAR_LINES;
 inline std::vector<brtl::FString<132>>& conn_lines = CONN_CIF_LINES;
+// -- structure factors and patterns --
+inline float& PAT_SIZE = particle_sizes;
+inline float& PAT_STRAIN = strains;
+inline bool& PAT_SIZE_KNOWN = size_broadening;
+inline bool& PAT_SIZE_Y_KNOWN = size_Y_given;
+inline bool& PAT_STRAIN_KNOWN = strain_broadening;
+inline bool& PAT_STRAIN_U_KNOWN = strain_U_given;
+inline brtl::FString<6>& PAT_PROFILE_NAME = profile_function;
+inline bool& PLOT_PRF = plot_PRF;
+inline float& PDP_WAVE = pdp_wave;
+inline bool& PDP_CU = pdp_cu;
+inline bool& CREATE_PAT_PRF_FLAG = create_PAT_PRF;
+inline bool& DEBUG_ON = DEBUG_mode;
+inline float& CELL_VOLUME = UNIT_CELL.volume;
+inline int& ATOM_OCC_TYPE = atom_occ_type;
+inline Text256& PROGRAM_VERSION = TESSOR_version;
+// -- reflection files --
+inline int& hkl_reflections = Max_ref;
+inline int& nb_scans = MAX_scans;
+inline bool& on_screen = ON_SCREEN;
+inline bool& keyword_ACTA = ACTA_MODE;
+inline bool& HKL_data_read = HKL_FILE_KNOWN;
+inline bool& status_ok = FILE_READ_OK;
+inline bool& Theta_computed = THETA_DONE;
+inline int& MAX_n_count = LIST_HKL_MAX;
+inline Text256& PGF_file_name = PGF_FILE_NAME;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

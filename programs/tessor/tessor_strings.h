@@ -53,4 +53,11 @@ std::string FONT_COURIER_MARKUP(std::string_view text);  // 128 characters
 std::string FONT_ITALIC_MARKUP(std::string_view text);   // 32 characters
 std::string FONT_BOLD_MARKUP(std::string_view text);     // 32 characters
 
+// True when `word` is one of `names` (the spellings of one keyword).
+inline bool one_of(std::string_view word, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    if (word == n) return true;
+  return false;
+}
+
 }  // namespace tessor

@@ -24,9 +24,6 @@ namespace tessor {
 
 namespace {
 
-bool one_of(const std::string& k, std::initializer_list<const char*> names) {
-  return std::any_of(names.begin(), names.end(), [&](const char* n) { return k == n; });
-}
 bool begins(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 std::string arg(int i) { return std::string(brtl::trim_right(arg_string[static_cast<std::size_t>(i - 1)])); }
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <cmath>
 #include <filesystem>
@@ -606,4 +608,61 @@ TEST(FormatWork, BudgetOfOneCall) {
   EXPECT_EQ(f::read(24, "(i1)", {std::span<int>(v)}), f::read_ok);
   EXPECT_EQ(v[199], 1);
   brtl::units::close(24, true);
+}
+
+// F editing rounds from the exact binary value, ties to even, whether the
+// digits come from the scaled whole number (exact products such as every
+// single-precision value with few decimals) or from a decimal conversion.
+TEST(FormatOutput, FixedEditingMatchesExactRounding) {
+  auto expected = [](double v, int d) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%#25.*f", d, v);  // "#": the point also without decimals
+    return std::string(b);
+  };
+  std::vector<double> values = {0.0, -0.0, 0.125, 0.375, 2.5, 3.5, -0.005, 1.0e15, 123456.78, 0.1, 1.0 / 3.0};
+  unsigned s = 12345u;
+  for (int i = 0; i < 2000; ++i) {
+    s = s * 1103515245u + 12345u;
+    float f = static_cast<float>(static_cast<int>(s >> 8) - (1 << 23)) / static_cast<float>(1u << (s % 20));
+    values.push_back(f);
+    values.push_back(static_cast<double>(f) * 1.0e-7);
+  }
+  for (double v : values)
+    for (int d : {0, 1, 2, 5, 8, 15}) {
+      std::string e = expected(v, d);
+      if (e.size() > 25) e = std::string(25, '*');
+      EXPECT_EQ(brtl::fmt::edit_f(v, 25, d), e) << v << " with " << d << " decimals";
+    }
+}
+
+// Real fields convert to the correctly rounded value whether the digits are
+// few (one exact operation) or many (a decimal conversion).
+TEST(FormatInput, RealFieldsRoundCorrectly) {
+  unsigned s = 777u;
+  for (int i = 0; i < 4000; ++i) {
+    s = s * 1103515245u + 12345u;
+    int digits = 1 + static_cast<int>(s % 19);
+    std::string text;
+    for (int j = 0; j < digits; ++j) {
+      s = s * 1103515245u + 12345u;
+      text += static_cast<char>('0' + (s >> 16) % 10);
+    }
+    std::size_t point = (s >> 8) % (text.size() + 1);
+    text.insert(point, ".");
+    if ((s >> 4) % 2) text = "-" + text;
+    float f = 0;
+    double d = 0;
+    ASSERT_EQ(f::read(text, "(F24.0)", {f}), f::read_ok) << text;
+    ASSERT_EQ(f::read(text, "(F24.0)", {d}), f::read_ok) << text;
+    float fe = 0;
+    double de = 0;
+    std::from_chars(text.data(), text.data() + text.size(), fe);
+    std::from_chars(text.data(), text.data() + text.size(), de);
+    EXPECT_EQ(f, fe) << text;
+    EXPECT_EQ(d, de) << text;
+  }
+  // Implied decimals of a field without a point.
+  float v = 0;
+  ASSERT_EQ(f::read("   12345", "(F8.2)", {v}), f::read_ok);
+  EXPECT_EQ(v, 123.45f);
 }

@@ -10,17 +10,13 @@
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
+#include "tessor_strings.h"
 
 namespace tessor {
 
 namespace {
 
 std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
-bool one_of(std::string_view k, std::initializer_list<std::string_view> names) {
-  for (auto n : names)
-    if (k == n) return true;
-  return false;
-}
 std::string label_arg(int i) {
   std::string v;
   read_free_text(arg_string[static_cast<std::size_t>(i - 1)], 8, v);

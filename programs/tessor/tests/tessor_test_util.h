@@ -16,9 +16,6 @@
 #include "brtl_test_run.h"
 #include "brtl_text.h"
 #include "tessor_io_console.h"
-#include "tessor_parser.h"
-#include "tessor_state.h"
-#include "tessor_strings.h"
 
 namespace tessor_test {
 
@@ -132,18 +129,6 @@ inline std::string shown_spgr(const std::string& g) {
   return "   \n    > SPACE GROUP : " + g + "\n" + (g == "P 1" ? p1_summary() : std::string());
 }
 
-// A keyword line handled as the interactive loop handles it: upper-cased,
-// the library keywords first, then the calculator's, then the action.
-inline void typed_line(const std::string& text) {
-  std::string line = brtl::pad(tessor::U_CASE_STRING(text), 256);
-  tessor::unknown_keyword = tessor::not_library_keyword = false;
-  tessor::IDENTIFICATION_QBF_KEYWORDS(line);
-  if (tessor::not_library_keyword) tessor::IDENTIFICATION_KEYWORDS(line);
-  std::string k;
-  tessor::read_free_text(line, 32, k);
-  tessor::RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
-}
-
 // A test run in a folder of its own, named by the prefix and the test, made
 // empty first; the current folder is given back afterwards.
 struct OwnFolder : ::testing::Test {
@@ -160,23 +145,22 @@ struct OwnFolder : ::testing::Test {
   void TearDown() override { std::filesystem::current_path(old_dir); }
 };
 
-using brtl_test::RunOutput;
-
-// The rows of an oracle fixture of tests/data whose first word is `key`, as
-// their remaining words.
-inline std::vector<std::vector<std::string>> oracle_rows(const std::string& file, const std::string& key) {
-  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/" + file);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::vector<std::string> w;
-    std::string t;
-    while (s >> t) w.push_back(t);
-    if (!w.empty() && w[0] == key) rows.emplace_back(w.begin() + 1, w.end());
+// The lines of a text, each without its line end.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
   }
-  return rows;
+  return out;
 }
+
+using brtl_test::RunOutput;
 
 // Runs the program with the arguments, standard input read from `input`,
 // standard output (and error) kept; the current folder is the test's own.

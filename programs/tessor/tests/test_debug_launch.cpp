@@ -114,7 +114,8 @@ TEST_F(TessorLaunch, TheTargetReachesTheProgramAsOneArgumentAndNoShellRuns) {
   PDFLATEX = p;
   LAUNCH_PDFLATEX("report.tex");
   LAUNCH_PDFLATEX("tessor_manual.tex");
-  EXPECT_EQ(read_file(p + ".args"), "report.tex\ntessor_manual.tex\ntessor_manual.tex\n");
+  const std::string batch = "-interaction=nonstopmode\n-halt-on-error\n";
+  EXPECT_EQ(read_file(p + ".args"), batch + "report.tex\n" + batch + "tessor_manual.tex\n" + batch + "tessor_manual.tex\n");
 
   std::string e = recorder("editor");
   write_file("Job.CIF", "data_x\n");

@@ -21,6 +21,7 @@
 #include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_keyword_driver.h"
 #include "tessor_test_util.h"
 
 using namespace tessor;
@@ -78,7 +79,7 @@ struct Geometry : tessor_test::OwnFolder {
   }
   // A line as the interactive loop handles it; gives what it wrote.
   std::string kw(const std::string& text) {
-    tessor_test::typed_line(text);
+    tessor_test::type_keyword(text);
     return fresh();
   }
   std::string fresh() {

@@ -21,18 +21,38 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string mask(const std::string& text) {
-  static const std::regex version(R"(\n      \.[^\n]*version [^\n]*\.\n)");
+  static const std::regex version(R"(\n      \*[^\n]*Ver\. [^\n]*\*\n)");
   static const std::regex date(R"(\d\d-\d\d-\d\d\d\d at \d\d:\d\d:\d\d)");
   return std::regex_replace(std::regex_replace(text, version, "\n<version>\n"), date, "<date>");
 }
 
+// The title: 24 framed lines between two empty ones, the version line masked.
 const std::string banner =
-    "      .                                                               .\n"
-    "      .................................................................\n"
     "   \n"
-    "      .             TESSOR : crystallographic calculator              .\n"
+    "      *****************************************************************\n"
+    "      *                                                               *\n"
+    "      *                           T E S S O R                         *\n"
+    "      *                                                               *\n"
+    "      *                 (CRYSTALLOGRAPHIC CALCULATIONS)               *\n"
+    "      *                                                               *\n"
+    "      *            makes the crystallographer life easier !           *\n"
+    "      *                                                               *\n"
     "<version>\n"
-    "      .................................................................\n"
+    "      *                                                               *\n"
+    "      *---------------------------------------------------------------*\n"
+    "      *                                                               *\n"
+    "      *                        Tessor maintainer                      *\n"
+    "      *                                                               *\n"
+    "      *                  Crystallography software team                *\n"
+    "      *             Ondrel Suite crystallography laboratory           *\n"
+    "      *                                                               *\n"
+    "      *    with the crystallographic library BRANTLE and its authors  *\n"
+    "      *                                                               *\n"
+    "      *                                                               *\n"
+    "      *            contact : tessor@ondrel-suite.example.org          *\n"
+    "      *           Web site : ondrel-suite.example.org/tessor/         *\n"
+    "      *                                                               *\n"
+    "      *****************************************************************\n"
     "   \n";
 
 const std::string results = "   \n   \n      All TESSOR results are stored in TESSOR.log file. \n   \n";
@@ -52,9 +72,11 @@ TEST(TessorProgram, KeywordListRunsEachKeywordUpperCased) {
 
 TEST(TessorProgram, KeywordListOfManyWordsAndItsUnknownKeyword) {
   // Split by the shell into words: more than ten arguments are accepted.
-  auto r = run_tessor({";", "HELP", ";", "CELL", "1", "2", "3", "90", "90", "90", ";", "FOO", "1", ";", "KEYS;"});
+  auto r = run_tessor({";", "GEN_HKL", ";", "CELL", "1", "2", "3", "90", "90", "90", ";", "FOO", "1", ";", "KEYS;"});
   EXPECT_EQ(r.status, 0);
-  const std::string expected = banner + instruction("HELP") + na("HELP") + instruction("CELL 1 2 3 90 90 90") +
+  const std::string expected = banner + instruction("GEN_HKL") +
+                               "   \n    !! GEN_HKL: the limits need their kind (STL, Q, D, 2THETA or THETA) as first argument !!\n   \n" +
+                               instruction("CELL 1 2 3 90 90 90") +
                                shown_cell({1, 2, 3, 90, 90, 90}) + instruction("FOO 1") +
                                "   \n    > Unknown FOO keyword\n    TESSOR will be stopped.\n   \n";
   EXPECT_EQ(mask(r.screen), expected);
@@ -152,7 +174,7 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
 }
 
 TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
-  for (const char* a : {"-h", "KEYS", "report_latex"}) {
+  for (const char* a : {"KEYS", "report_latex", "man_pdf"}) {
     auto r = run_tessor({a});
     EXPECT_EQ(r.status, 0);
     std::string u = a;

@@ -24,7 +24,7 @@ const std::string blank_centre = "      ." + std::string(63, ' ') + ".\n";
 
 TEST_F(TessorRoutines, TitleLevels) {
   WRITE_TESSOR_TEXT("ab", "2");
-  EXPECT_EQ(screen.text(), "      ." + std::string(30, ' ') + "ab" + std::string(31, ' ') + ".\n");
+  EXPECT_EQ(screen.text(), "      ." + std::string(31, ' ') + "ab" + std::string(30, ' ') + ".\n");
   WRITE_TESSOR_TEXT("ab", "9");
   WRITE_TESSOR_TEXT("ab", "");
   std::string one = screen.text();

@@ -1,0 +1,316 @@
+// PDF patterns: allocation, the observed-G(r) readers, the result files
+// and the fatal stop.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "BRTL_PDF_Calc.h"
+#include "BRTL_PDF_Calc_text.h"
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_format.h"
+#include "brtl_stop.h"
+#include "brtl_units.h"
+#include "pdf_internal.h"
+
+namespace BRTL_PDF_Calc {
+
+namespace fmt = brtl::fmt;
+namespace units = brtl::units;
+using namespace detail;
+
+void Wait_For_Enter() {
+  fmt::write(6, "(a)", {" => Press <enter> to finish "});
+  units::flush_all();
+  std::string line;
+  units::read_line(5, line);  // the end of input ends the wait as well
+}
+
+void Stop_Program(std::string_view message) {
+  fmt::write(6, "(/,a)", {" => " + trimmed(message)});
+  fmt::write(6, "(a,/)", {" => Program terminated! "});
+  Wait_For_Enter();
+  brtl::stop(1);
+}
+
+void Allocate_PDF_Pattern(PDF_PATTERN_TYPE& pattern, std::optional<int> n) {
+  if (n) pattern.Npts = *n;
+  const int m = pattern.Npts;
+  if (m <= 0) {
+    fmt::write(6, "(t5,a)", {"Attempt to allocate PDF_Pattern with 0-dimension "});
+    return;
+  }
+  pattern.X.assign(m, 0.0f);
+  pattern.Y.assign(m, 0.0f);
+  pattern.Ycalc.assign(m, 0.0f);
+  pattern.Sigma.assign(m, 0.0f);
+}
+
+namespace {
+
+constexpr float huge = std::numeric_limits<float>::max();
+
+int open_old(std::string_view name) {
+  int lun = 0;
+  BRTL_String_Utilities::get_logunit(lun);
+  units::OpenSpec sp;
+  sp.status = units::Status::Old;
+  sp.action = units::Action::Read;
+  if (units::open(lun, trimmed(name), sp) != 0) Stop_Program("Error opening the file: " + trimmed(name));
+  return lun;
+}
+
+int open_new(std::string_view name, std::string_view extra = "") {
+  int lun = 0;
+  BRTL_String_Utilities::get_logunit(lun);
+  units::OpenSpec sp;
+  sp.status = units::Status::Replace;
+  sp.action = units::Action::Write;
+  if (units::open(lun, trimmed(name), sp) != 0)
+    Stop_Program("Error opening the file: " + trimmed(name) + std::string(extra));
+  return lun;
+}
+
+std::vector<std::string> all_lines(int lun, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string l;
+  while (units::read_line(lun, l) == 0) {
+    if (l.size() > width) l.resize(width);
+    lines.push_back(l);
+  }
+  units::close(lun);
+  return lines;
+}
+
+// The summary fields of the observed values.
+void summarise(PDF_PATTERN_TYPE& p, int n) {
+  p.Ymin = huge;
+  p.Ymax = -huge;
+  p.Sum_Abs_Y = 0;
+  for (int k = 0; k < n; ++k) {
+    p.Ymin = std::min(p.Ymin, p.Y[k]);
+    p.Ymax = std::max(p.Ymax, p.Y[k]);
+    p.Sum_Abs_Y += std::abs(p.Y[k]);
+  }
+}
+
+// The points into the pattern's arrays, with their summary fields.
+void store_points(PDF_PATTERN_TYPE& p, std::vector<float>& x, std::vector<float>& y, std::vector<float>& s) {
+  const int n = static_cast<int>(x.size());
+  Allocate_PDF_Pattern(p, n);
+  p.X = std::move(x);
+  p.Y = std::move(y);
+  p.Sigma = std::move(s);
+  summarise(p, n);
+}
+
+// True when x[k] = x0 + k step for every point, to a small part of a step.
+bool on_grid(const std::vector<float>& x, int n, float x0, float step) {
+  if (!(step > 0.0f)) return false;
+  for (int k = 0; k < n; ++k)
+    if (std::abs(x[k] - (x0 + static_cast<float>(k) * step)) > 1.0e-3f * step + 1.0e-5f * std::abs(x[k])) return false;
+  return true;
+}
+
+bool refuse(const std::string& what, bool& ok) {
+  screen(" => " + what);
+  ok = false;
+  return false;
+}
+
+}  // namespace
+
+void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok) {
+  ok = false;
+  const std::string name = trimmed(pattern.Filename.view());
+  std::vector<std::string> lines = all_lines(open_old(name), 132);
+  std::size_t first_data = 0;
+  bool four = false, found = false;
+  for (std::size_t h = 0; h < lines.size(); ++h) {
+    if (lines[h].find("start data") != std::string::npos) {
+      found = true;
+      four = lines[h].size() > 1 && lines[h].find("#### start data", 1) != std::string::npos;
+      first_data = h + 1;
+      break;
+    }
+  }
+  if (!found) {
+    fmt::write(6, "(/,t5,a,/,t5,a,/)",
+               {"Warning: There is no end in the header!!!", "Will try to read 2 columns format from file beginning!!!"});
+    first_data = 0;
+  }
+  // Every data line to the end of the file is read (no count from the header).
+  std::vector<float> r, g, s;
+  for (std::size_t n = first_data; n < lines.size(); ++n) {
+    const std::string& l = lines[n];
+    if (!l.empty() && l[0] == '#') continue;
+    float v[4] = {};
+    int got = 0;
+    int st = four ? fmt::read_list(l, {v[0], v[1], v[2], v[3]}, &got) : fmt::read_list(l, {v[0], v[1]}, &got);
+    if (st != fmt::read_ok || got < (four ? 4 : 2)) break;
+    if (v[0] < rmin) continue;
+    if (v[0] > rmax) break;
+    r.push_back(v[0]);
+    g.push_back(v[1]);
+    s.push_back(four ? v[3] : 0.0f);
+  }
+  const int n = static_cast<int>(r.size());
+  if (!four && n > 0) {
+    const float gmin = *std::min_element(g.begin(), g.end()), gmax = *std::max_element(g.begin(), g.end());
+    const float g0 = gmin - 0.01f * (gmax - gmin);
+    for (int k = 0; k < n; ++k) s[k] = 0.05f * (g[k] - g0);
+  }
+  if (n < 2) {
+    refuse("The file " + name + " holds fewer than two points in the range", ok);
+    return;
+  }
+  const float step = (r[n - 1] - r[0]) / static_cast<float>(n - 1);
+  if (!on_grid(r, n, r[0], step)) {
+    refuse("The r values of the file " + name + " are not equally spaced", ok);
+    return;
+  }
+  store_points(pattern, r, g, s);
+  pattern.Xmin = pattern.X.front();
+  pattern.Xmax = pattern.X.back();
+  pattern.Step = step;
+  rmin = pattern.Xmin;
+  rmax = pattern.Xmax;
+  ok = true;
+}
+
+void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
+  ok = false;
+  const std::string name = trimmed(pattern.Filename.view());
+  std::vector<std::string> lines = all_lines(open_old(name), 132);
+  const int L = static_cast<int>(lines.size());
+  fmt::write(6, "(a,i6)", {" => Numer of lines read in the file '" + name + "' :", L});
+  int c = 0;
+  while (c < L && !lines[c].empty() && (lines[c][0] == '!' || lines[c][0] == '#')) ++c;
+  if (L - (c + 1) < 30) return;
+  std::vector<float> x, y, s;
+  for (int n = c; n < L; ++n) {
+    float v[3] = {};
+    int got = 0;
+    if (fmt::read_list(lines[n], {v[0], v[1], v[2]}, &got) != fmt::read_ok || got < 3) break;  // not a point
+    x.push_back(v[0]);
+    y.push_back(v[1]);
+    s.push_back(v[2]);
+  }
+  const int n = static_cast<int>(x.size());
+  if (n < 2) {
+    refuse("The file " + name + " holds fewer than two points", ok);
+    return;
+  }
+  // The points are used on the job's grid: they must lie on it.
+  const float x0 = pattern.Xmin + std::round((x[0] - pattern.Xmin) / pattern.Step) * pattern.Step;
+  if (!(pattern.Step > 0.0f) || !on_grid(x, n, x0, pattern.Step)) {
+    refuse("The r values of the file " + name + " do not lie on the grid of PDF_RANGE", ok);
+    return;
+  }
+  store_points(pattern, x, y, s);
+  ok = true;
+}
+
+void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std::optional<char> separator,
+                       std::optional<char> comment, std::array<int, 2>& dims, bool* ok) {
+  table.clear();
+  dims = {0, 0};
+  if (ok) *ok = false;
+  const char sep = separator.value_or(' ');
+  std::string comments = "_;!#";
+  if (comment) comments += *comment;
+  const std::string name = trimmed(filename);
+  std::vector<std::string> lines = all_lines(open_old(name), 100);
+  std::vector<std::vector<float>> rows;
+  int cols = 0;
+  for (const auto& raw : lines) {
+    std::string l = raw;
+    Compact_Text(l);
+    l = trimmed(l);
+    std::string packed = l;
+    Remove_Blanks(packed);
+    if (brtl::len_trim(packed) == 0) continue;
+    if (comments.find(packed[0]) != std::string::npos || Is_Letter(packed[0])) {
+      continue;  // a comment or a text line ahead of the numbers
+    }
+    std::string t = l;
+    if (sep != ' ') std::replace(t.begin(), t.end(), sep, ' ');
+    std::vector<float> v(32, 0.0f);
+    int got = 0;
+    fmt::read_list(t, {std::span<float>(v)}, &got);
+    if (got < 1) continue;
+    v.resize(got);
+    if (rows.empty()) cols = got;
+    v.resize(cols, 0.0f);
+    rows.push_back(v);
+  }
+  if (rows.empty()) {
+    fmt::write(6, "(/,t3,a,/)", {"Warning: didn't read everything!!!"});
+    return;
+  }
+  dims = {static_cast<int>(rows.size()), cols};
+  for (const auto& r : rows) table.insert(table.end(), r.begin(), r.end());
+  fmt::write(6, "(t2,a)", {"=> Finished reading the file '" + name + "'"});
+  if (ok) *ok = true;
+}
+
+// ------------------------------------------------------------ results
+
+void Write_Pairs_List(int pattern_index, int phase_index, const std::vector<PAIRS_PDF_TYPE>& pairs,
+                      std::optional<std::string_view> filename) {
+  const auto& ph = PDF_Phases[phase_index - 1];
+  const std::string name = filename ? trimmed(*filename) : trimmed(ph.Pairs_File.view());
+  const int lun = open_new(name, " ... Check if the file is already opened in another process!");
+  const auto& ps = pair_scattering(pattern_index, phase_index);
+  fmt::write(lun, "(a)", {"# List of generated pairs for given compound of formula: " + ph.Formula.tstr()});
+  fmt::write(lun, "(a,i5)", {"# Number of different kind of pairs: ", static_cast<int>(pairs.size())});
+  fmt::write(lun, "(a)", {"# Number of distances for each kind: "});
+  for (std::size_t k = 0; k < pairs.size(); ++k)
+    fmt::write(lun, "(i8,6x,a)", {pairs[k].N_Dist, ps.Kind_Label[k].tstr()});
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    fmt::write(lun, "(a)", {"# Label      bi          bj           amp"});
+    fmt::write(lun, "(t3,a20,t11,2f12.6,t36,f12.6)",
+               {ps.Kind_Label[k], ps.Bij[k][0], ps.Bij[k][1], ps.Amp[k]});
+    fmt::write(lun, "(a)", {"#   Num   Rij         fwhm        mult"});
+    for (int d = 0; d < pairs[k].N_Dist; ++d)
+      fmt::write(lun, "(i6,t7,2f12.6,t32,i5)", {d + 1, pairs[k].Rij[d], pairs[k].Fwhm[d], pairs[k].Pair_Mult[d]});
+  }
+  units::close(lun);
+}
+
+void Write_Calc_GR(const PDF_PATTERN_TYPE& pattern, std::string_view filename) {
+  const int lun = open_new(filename);
+  fmt::write(lun, "(a)", {"XYDATA"});
+  fmt::write(lun, "(a)", {"TITLE Calculated PDF(r) for ''"});
+  fmt::write(lun, "(a)", {"Scattering variable: Distance"});
+  fmt::write(lun, "(a)", {"# R           Gcalc(R)"});
+  fmt::write(lun, "(a,i6)", {"NPOINTS: ", pattern.Npts});
+  fmt::write(lun, "(a)", {"Legend_X    Distance"});
+  fmt::write(lun, "(a)", {"Legend_Y      G(R)"});
+  const int n = std::min<int>({pattern.Npts, static_cast<int>(pattern.X.size()), static_cast<int>(pattern.Ycalc.size()),
+                               static_cast<int>(pattern.Sigma.size())});
+  for (int i = 0; i < n; ++i)
+    fmt::write(lun, "(t3,f12.5,t13,2f13.6)", {pattern.X[i], pattern.Ycalc[i], pattern.Sigma[i]});
+  units::close(lun);
+}
+
+void Write_GR_Prf(const PDF_PATTERN_TYPE& pattern, std::string_view filename) {
+  std::string name = trimmed(filename);
+  if (name.find(".prf") == std::string::npos) name += ".prf";
+  const int lun = open_new(name);
+  fmt::write(lun, "(a)", {"Title: Observed-Calculated PDF(r) for " + pattern.Filename.tstr()});
+  fmt::write(lun, "(a)", {"# R           Gobs(R)       Sigma(Gobs)    Gcalc(R)"});
+  for (int f = 0; f < Num_Phases; ++f)
+    fmt::write(lun, "(a)", {"Pairs file for phase '" + PDF_Phases[f].Title.tstr() + "' : " +
+                                PDF_Phases[f].Pairs_File.tstr()});
+  fmt::write(lun, "(a,i6)", {"NPOINTS: ", pattern.Npts});
+  fmt::write(lun, "(a)", {"Legend_X    Distance(Angstroms)"});
+  fmt::write(lun, "(a)", {"Legend_Y      G(R)"});
+  const int n = std::min<int>({pattern.Npts, static_cast<int>(pattern.X.size()), static_cast<int>(pattern.Y.size()),
+                               static_cast<int>(pattern.Sigma.size()), static_cast<int>(pattern.Ycalc.size())});
+  for (int i = 0; i < n; ++i)
+    fmt::write(lun, "(t3,f10.5,t12,3f12.6)", {pattern.X[i], pattern.Y[i], pattern.Sigma[i], pattern.Ycalc[i]});
+  units::close(lun);
+}
+
+}  // namespace BRTL_PDF_Calc

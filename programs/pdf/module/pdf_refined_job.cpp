@@ -1,0 +1,194 @@
+// The refined QBF job file: the job's own lines, block by block, with the
+// refined values written in place of the values read.
+#include <cmath>
+#include <ctime>
+
+#include "BRTL_IO_Formats_write.h"
+#include "BRTL_PDF_Calc.h"
+#include "BRTL_PDF_Calc_text.h"
+#include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_sigma.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "pdf_internal.h"
+
+namespace BRTL_PDF_Calc {
+
+namespace fmt = brtl::fmt;
+namespace units = brtl::units;
+using namespace detail;
+
+std::string Range_Value_Text(float v) {
+  // Two decimals where they give the value back; more where they do not, so
+  // that the file read back has the same grid.
+  for (int d = 2; d <= 7; ++d) {
+    std::string t = fmt::edit_f(v, d + 4, d);
+    if (t.find('*') != std::string::npos) t = fmt::edit_f(v, d + 12, d);
+    float back = 0;
+    if (fmt::read_list(t, {back}) == fmt::read_ok && std::abs(back - v) <= 1.0e-6f * std::max(1.0f, std::abs(v)))
+      return t;
+  }
+  return fmt::edit_e(v, 15, 7);
+}
+
+namespace {
+
+std::string with_sigma(float v, float s, std::size_t length) {
+  std::string t(length, ' ');
+  BRTL_String_Utilities::SetNum_Std(v, s, t);
+  return trimmed(t);
+}
+
+// A GVARY / GFIX line without the names that the other pass handles.
+void filtered_code_line(int lun, const std::string& work, std::initializer_list<const char*> names) {
+  std::string t = Lower_Case_Unquoted(work);
+  for (const char* n : names) Delete_First_Occurrence(t, n);
+  const std::size_t k = brtl::len_trim(t);
+  if (k == 4 || k == 5) return;
+  Compact_Text(t);
+  fmt::write(lun, "(a)", {trimmed(t)});
+}
+
+struct Work {
+  std::string raw;  // the job line as read, without trailing blanks
+  std::string up;   // left-adjusted, upper case, 132 characters at most, trimmed
+  std::string key;
+};
+
+Work work_line(const std::string& line) {
+  Work w;
+  w.raw = trimmed(line);
+  w.up = brtl::upper(brtl::adjustl(line)).substr(0, 132);
+  auto b = w.up.find(' ');
+  w.key = b == std::string::npos ? "" : w.up.substr(0, b);
+  w.up = trimmed(w.up);
+  return w;
+}
+
+// The line rules shared by both passes: true when the line is done with.
+bool common_rules(int lun, const Work& w, bool phase_pass) {
+  if (!w.up.empty() && w.up[0] == '#') {
+    fmt::write(lun, "(a)", {w.raw});
+    return true;
+  }
+  if (w.up.empty() || w.up[0] == '!') return true;
+  if (phase_pass && (w.up.rfind("PHASE_", 0) == 0 || w.up.rfind("PATTERN_", 0) == 0)) return true;
+  return false;
+}
+
+}  // namespace
+
+void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
+  int lun = 0;
+  BRTL_String_Utilities::get_logunit(lun);
+  units::OpenSpec spec;
+  spec.status = units::Status::Replace;
+  spec.action = units::Action::Write;
+  const std::string name = trimmed(filename);
+  if (units::open(lun, name, spec) != 0) Stop_Program("Error opening the file: " + name);
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  fmt::write(lun, "(a)", {"! Automatic qbf file with refined parameters"});
+  fmt::write(lun, "(a,i2.2,a,i2.2,a,i4,a,i2.2,a,i2.2)",
+             {"! Created on ", tm.tm_mday, ".", tm.tm_mon + 1, ".", tm.tm_year + 1900, " at ", tm.tm_hour, ":",
+              tm.tm_min});
+  if (chi2) fmt::write(lun, "(a,g12.5)", {"! => Current Chi2: ", *chi2});
+  fmt::write(lun, "(/,a,/)", {"! Patterns and general info block"});
+  const auto& L = Job_Lines.line;
+  const int nl = Job_Lines.nlines;
+  for (int i = 1; i <= Num_Patterns; ++i) {
+    const auto& p = PDF_Patterns[i - 1];
+    fmt::write(lun, "(a,i2.2,2x,f6.2)", {"PATTERN_", i, p.Weight});
+    for (int n = Pattern_Start_Line[i - 1]; n < Pattern_Start_Line[i] && n <= nl; ++n) {
+      const Work w = work_line(L[n - 1]);
+      if (common_rules(lun, w, false)) continue;
+      const std::string& k = w.key;
+      auto value = [&](float v, float s) {
+        if (No_Write_Sigma) fmt::write(lun, "(a,f12.5)", {k + " ", v});
+        else fmt::write(lun, "(a)", {k + "   " + with_sigma(v, s, 132)});
+      };
+      if (k == "TITLE") fmt::write(lun, "(a)", {k + "  " + p.Title.tstr()});
+      else if ((k == "NO_WRITE_SIGMA" || k == "JUST_CALC") && i == 1) fmt::write(lun, "(a)", {k});
+      else if (k == "GLOBAL_ITERATIONS" && i == 1) fmt::write(lun, "(a,2x,i3)", {k, Global_Iterations});
+      else if (k == "SCALE_FACTOR") value(p.Scale, p.Sig_Scale);
+      else if (k == "DAMP") value(p.Qdamp, p.Sig_Qdamp);
+      else if (k == "BROAD") value(p.Qbroad, p.Sig_Qbroad);
+      else if (k == "QMAX") fmt::write(lun, "(a,f12.6)", {k, p.Qmax});
+      else if (k == "PDF_RANGE")
+        fmt::write(lun, "(a)", {k + "  " + Range_Value_Text(p.Xmin) + Range_Value_Text(p.Step) + Range_Value_Text(p.Xmax)});
+      else if (k == "JOBTYPE" || k == "PDFGETFILE" || k == "PDFFORMAT" || k == "PATT_NOACTIVE")
+        fmt::write(lun, "(a)", {w.raw});
+      else if (k == "GVARY" || k == "GFIX")
+        filtered_code_line(lun, w.up, {"xfract", "delta1", "delta2", "cell", "size", "model_sharpf", "sharpf"});
+    }
+    fmt::write(lun, "(a,/,a)", {"", ""});
+  }
+  fmt::write(lun, "(a,/)", {"! Phases info block"});
+  for (int i = 1; i <= Num_Phases; ++i) {
+    auto& ph = PDF_Phases[i - 1];
+    if (No_Write_Sigma) {
+      fmt::write(lun, "(a,i2.2,2x,f12.5)", {"PHASE_", i, ph.Concentration});
+      for (auto& a : Phase_Atoms[i - 1].Atoms) {
+        a.Coords_Std = {};
+        a.Biso_Std = a.Occ_Std = 0.0f;
+        a.Aniso_Std = {};
+      }
+      Phase_Cell[i - 1].Cell_Std = {};
+      Phase_Cell[i - 1].Ang_Std = {};
+    } else {
+      fmt::write(lun, "(a,i2.2,2x,a)", {"PHASE_", i, with_sigma(ph.Concentration, ph.Concentration_Sigma, 20)});
+    }
+    BRTL_IO_Formats::Write_QBF(lun, Phase_Cell[i - 1], Phase_SpG[i - 1], Phase_Atoms[i - 1], ph.Title.tstr());
+    const int last = std::min(Phase_Start_Line[i], nl);
+    for (int n = Phase_Start_Line[i - 1]; n <= last; ++n) {
+      const Work w = work_line(L[n - 1]);
+      if (common_rules(lun, w, true)) continue;
+      const std::string& k = w.key;
+      if (k == "DELTAS") {
+        if (No_Write_Sigma) fmt::write(lun, "(a,2f12.5)", {k + " ", ph.Delta1, ph.Delta2});
+        else
+          fmt::write(lun, "(a)", {k + "  " + with_sigma(ph.Delta1, ph.Delta1_Sigma, 20) + "  " +
+                                      with_sigma(ph.Delta2, ph.Delta2_Sigma, 20)});
+      } else if (k == "SPSIZE" || k == "SPHSIZE") {
+        if (No_Write_Sigma) fmt::write(lun, "(a,i5,f12.5)", {k + " ", ph.Size_Model_N, ph.Diameter});
+        else fmt::write(lun, "(a,i5,2x,a)", {k, ph.Size_Model_N, with_sigma(ph.Diameter, ph.Diameter_Sigma, 132)});
+      } else if (k == "SHARPF") {
+        if (No_Write_Sigma) fmt::write(lun, "(a,f12.5)", {k + " ", ph.Sharpf});
+        else fmt::write(lun, "(a)", {k + " " + with_sigma(ph.Sharpf, ph.Sharpf_Sigma, 132)});
+      } else if (k == "CHEM_FORM") {
+        fmt::write(lun, "(a)", {k + "  " + ph.Formula.tstr()});
+      } else if (k == "DNS") {
+        fmt::write(lun, "(a,2x,f12.6)", {k, ph.Mass_Density});
+      } else if (k == "MODEL_SHARPF" || k == "SUPCEL" || k == "PAIRFILE" || k == "SRATIO" || k == "RCUT" ||
+                 k == "RESTR_FILE" || k == "NOREST_ANGL" || k == "NOREST_DIST" || k == "VARY" || k == "FIX" ||
+                 k == "EQUAL" || k == "QOD_CMD") {
+        fmt::write(lun, "(a)", {w.raw});
+      } else if (k == "GVARY" || k == "GFIX") {
+        filtered_code_line(lun, w.up, {"scalef", "qdamp", "qbroad"});
+      }
+    }
+    fmt::write(lun, "(a,/,a)", {"", ""});
+  }
+  fmt::write(lun, "(a,/)", {"! Fit info block"});
+  static const char* const known[] = {
+      "TITLE",        "ATOM",    "SPGR",       "CELL",          "SUPCEL",       "CHEM_FORM",   "DNS",
+      "RCUT",         "SRATIO",  "DELTAS",     "SPSIZE",        "SPHSIZE",      "MODEL_SHARPF", "SHARPF",
+      "PAIRFILE",     "SCALE_FACTOR", "DAMP",  "BROAD",         "QMAX",         "PDF_RANGE",   "JOBTYPE",
+      "PDFGETFILE",   "RESTR_FILE", "NOREST_ANGL", "NOREST_DIST", "PATT_NOACTIVE", "PDFFORMAT", "GVARY",
+      "VARY",         "GFIX",    "FIX",        "EQUAL",         "QOD_CMD",      "GLOBAL_ITERATIONS", "NO_WRITE_SIGMA",
+      "JUST_CALC"};
+  for (int n = 1; n <= nl; ++n) {
+    const Work w = work_line(L[n - 1]);
+    if (w.up.empty() || w.up[0] == '!' || w.up[0] == '#' || w.up.rfind("PHASE_", 0) == 0 ||
+        w.up.rfind("PATTERN_", 0) == 0)
+      continue;
+    bool skip = false;
+    for (const char* k : known) skip = skip || w.key == k;
+    if (!skip) fmt::write(lun, "(a)", {w.raw});
+  }
+  units::close(lun);
+}
+
+}  // namespace BRTL_PDF_Calc

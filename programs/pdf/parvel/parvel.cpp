@@ -1,0 +1,128 @@
+// Parvel's main routine: job, grid, one G(r), the log and three result files.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BRTL_PDF_Calc.h"
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_format.h"
+#include "brtl_numeric.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "parvel.h"
+
+namespace {
+
+namespace fmt = brtl::fmt;
+namespace units = brtl::units;
+namespace pdf = BRTL_PDF_Calc;
+
+const std::vector<std::string>& banner() {
+  static const std::vector<std::string> b = {
+      "                      ------ PROGRAM: PARVEL ------",
+      "                    ---- Version 0.6 October 2016----",
+      "    **********************************************************************",
+      "    *          Calculation of PDF patterns from *.QBF files              *",
+      "    **********************************************************************",
+      "                    (the Ondrel Suite developers)"};
+  return b;
+}
+
+void write_banner(int unit) {
+  fmt::write(unit, "(/)");
+  for (const auto& l : banner()) fmt::write(unit, "(a)", {l});
+  fmt::write(unit, "(a)", {""});
+}
+
+void say(std::string_view text) { fmt::write(6, "(a)", {text}); }
+
+[[noreturn]] void abort_run(std::string_view message) {
+  fmt::write(6, "(/,a)", {" => " + std::string(brtl::trim_right(message))});
+  fmt::write(6, "(a,/)", {" => Parvel aborted! "});
+  pdf::Wait_For_Enter();
+  brtl::stop(1);
+}
+
+}  // namespace
+
+int parvel_main(int argc, char** argv) {
+  const float start = pdf::cpu_seconds();
+  write_banner(6);
+  std::string code;
+  if (argc > 1) {
+    code = argv[1];
+    if (code.size() > 140) code.resize(140);
+    auto p = code.rfind('.');
+    if (p != std::string::npos) code = code.substr(0, p);
+  } else {
+    fmt::write(6, "(a,$)", {" => Code of the file xx.qbf (give xx): "});
+    units::flush(6);
+    std::string answer;
+    units::read_line(5, answer);
+    if (answer.size() > 140) answer.resize(140);
+    code = answer;
+    if (brtl::len_trim(code) == 0) abort_run("No input file provided!");
+  }
+  code = std::string(brtl::trim_right(code));
+  const std::string job_file = code + ".qbf";
+  if (!units::file_exists(job_file)) abort_run(" File: " + job_file + " doesn't exist!");
+  const auto pnew = code.find("_new");
+  const std::string out = pnew == std::string::npos ? code : code.substr(0, pnew);
+
+  int log = 0;
+  BRTL_String_Utilities::get_logunit(log);
+  units::OpenSpec spec;
+  spec.status = units::Status::Replace;
+  spec.action = units::Action::Write;
+  if (units::open(log, out + "_pdf.out", spec) != 0) abort_run("Error opening the file: " + out + "_pdf.out");
+  pdf::Log_Unit = log;
+  write_banner(log);
+
+  say(" => Reading the input file ...");
+  bool ok = false;
+  pdf::Read_PDF_Job(code, "QBF", ok);
+  if (!ok) abort_run(" Error reading the file: " + job_file);
+
+  say(" => Initializing and allocating resources...");
+  pdf::Set_Radiation();
+  auto& pat = pdf::PDF_Patterns[0];
+  if (pat.Radiation == 0) say(" => Calculations of PDF for X-rays");
+  else if (pat.Radiation == 1) say(" => Calculations of PDF for Neutrons");
+
+  if (pat.Xmax < 1.01f) pat.Xmax = 20.0f;
+  pat.Xmin = std::max(pat.Xmin, 0.1f);
+  if (pat.Step < 0.005f) pat.Step = 0.01f;
+  const int count = brtl::nint((pat.Xmax - pat.Xmin) / pat.Step) + 1;
+  pdf::Allocate_PDF_Pattern(pat, count);
+  if (count < 1) abort_run("The r range of the job holds no grid point");
+  pat.Npts = count;
+  for (int i = 0; i < count; ++i) pat.X[i] = pat.Xmin + static_cast<float>(i) * pat.Step;
+
+  pat.Filename = out;
+  auto& ph = pdf::PDF_Phases[0];
+  ph.Write_Pairs = true;
+  ph.Pairs_File = out + "_pairs.lst";
+
+  pdf::Calculate_PDF(1, 1, pat);
+
+  pat.Y = pat.Ycalc;
+  pat.Sigma.assign(pat.Ycalc.size(), 0.0f);
+  for (std::size_t i = 0; i < pat.Ycalc.size(); ++i) pat.Sigma[i] = 0.05f * std::abs(pat.Ycalc[i]);
+
+  const std::string pairs = ph.Pairs_File.tstr();
+  say(" => Writing Files: " + pairs + ", " + out + ".xys, " + out + ".prf");
+  pdf::Write_Pairs_List(1, 1, pdf::Pairs_PDF, pairs);
+  pdf::Write_Calc_GR(pat, out + ".xys");
+  pdf::Write_GR_Prf(pat, out);
+
+  const float end = pdf::cpu_seconds();
+  float factor = 1;
+  const std::string unit = pdf::Format_Elapsed_Time(end - start, factor);
+  fmt::write(6, "(a,f10.4,a)", {" => CPU-time used for everything: ", (end - start) * factor, unit});
+  fmt::write(6, "(a)", {""});
+  pdf::Wait_For_Enter();
+  units::close(log);
+  units::flush_all();
+  return 0;
+}

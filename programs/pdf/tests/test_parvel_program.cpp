@@ -1,0 +1,143 @@
+// Parvel driven as a user runs it: arguments, typed answers, the job files
+// of tests/data/jobs, the four files against golden texts made from the
+// numpy reference numbers (tools/make_pdf_fixtures.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "brtl_test_run.h"
+#include "pdf_test_util.h"
+
+namespace {
+
+using pdf_test::lines_of;
+
+using brtl_test::read_file;
+using pdf_test::data;
+
+brtl_test::RunOutput run(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), PARVEL_EXE);
+  return brtl_test::run_argv_with_input(args, input);
+}
+
+// Lines that begin with a number are compared field by field within tol;
+// every other line must be the same text.
+void expect_same_file(const std::string& got_name, const std::string& golden_name, double tol) {
+  const auto got = lines_of(read_file(got_name));
+  const auto want = lines_of(read_file(data("golden/" + golden_name)));
+  ASSERT_EQ(got.size(), want.size()) << got_name;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    const std::string& w = want[k];
+    const bool numeric = w.find_first_not_of(" ") != std::string::npos &&
+                         (std::isdigit(static_cast<unsigned char>(w[w.find_first_not_of(" ")])) ||
+                          w[w.find_first_not_of(" ")] == '-');
+    if (!numeric) {
+      ASSERT_EQ(got[k], w) << got_name << " line " << k + 1;
+      continue;
+    }
+    ASSERT_EQ(got[k].size(), w.size()) << got_name << " line " << k + 1;
+    std::istringstream a(got[k]), b(w);
+    double x = 0, y = 0;
+    while (b >> y) {
+      ASSERT_TRUE(static_cast<bool>(a >> x)) << got_name << " line " << k + 1;
+      ASSERT_NEAR(x, y, tol) << got_name << " line " << k + 1;
+    }
+  }
+}
+
+TEST(Parvel, WritesTheFourFilesOfANickelJob) {
+  pdf_test::copy_job("ni_xray");
+  auto r = run({"ni_xray"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  // max |G| of the job is 18.25: the numbers agree to 1e-4 of it.
+  expect_same_file("ni_xray.xys", "ni_xray.xys", 1.9e-3);
+  expect_same_file("ni_xray.prf", "ni_xray.prf", 1.9e-3);
+  expect_same_file("ni_xray_pairs.lst", "ni_xray_pairs.lst", 0.0);
+  const std::string log = read_file("ni_xray_pdf.out");
+  EXPECT_EQ(log.rfind("\n\n                      ------ PROGRAM: PARVEL ------\n", 0), 0u);
+  EXPECT_NE(log.find(" => Number of phases   found in file ni_xray.qbf : 1\n"), std::string::npos);
+  EXPECT_NE(log.find(" ==============> Phase  1 :"), std::string::npos);
+  EXPECT_NE(log.find(" => Concentration of the phase 'fcc nickel' is  1.00\n"), std::string::npos);
+  for (const char* s : {" => Calculations of PDF for X-rays\n", " => The calculated formula is: Ni4.000\n",
+                        " => The Number Density of the compound is  0.091713\n",
+                        " => Writing Files: ni_xray_pairs.lst, ni_xray.xys, ni_xray.prf\n",
+                        " => CPU-time used for everything: ", " => Press <enter> to finish \n"})
+    EXPECT_NE(r.screen.find(s), std::string::npos) << s;
+}
+
+TEST(Parvel, NamesFromTheCodeAndTheTypedAnswer) {
+  pdf_test::copy_job("ni_xray");
+  std::filesystem::copy_file("ni_xray.qbf", "a_new_b.qbf");
+  std::filesystem::copy_file("ni_xray.qbf", "c.d.qbf");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {
+      {{"c.d.qbf"}, "", {"c.d_pdf.out", "c.d_pairs.lst", "c.d.xys", "c.d.prf"}},  // only the last extension goes
+      {{"a_new_b"}, "", {"a_pdf.out", "a_pairs.lst", "a.xys", "a.prf"}},          // cut before "_new"
+      {{}, "ni_xray\n", {"ni_xray_pdf.out", "ni_xray.xys"}},                     // typed code
+  };
+  for (const auto& c : cases) {
+    auto r = run(c.args, c.input);
+    EXPECT_EQ(r.status, 0) << r.screen;
+    for (const auto& f : c.files) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+  }
+  EXPECT_NE(read_file("c.d.prf").find("Title: Observed-Calculated PDF(r) for c.d\n"), std::string::npos);
+}
+
+// Every failure ends with its message, the closing lines and a non-zero
+// status, also when no <enter> can be read; no result file is left.
+TEST(Parvel, RefusedRunsEndWithAMessageAndAFailureStatus) {
+  pdf_test::write("radiation.qbf", "RADIATION electrons\ncell 3 3 3 90 90 90\nspgr P 1\natom A C 0 0 0 0.5 1\n");
+  pdf_test::write("damp.qbf", "DAMP abc\ncell 3 3 3 90 90 90\nspgr P 1\natom A C 0 0 0 0.5 1\n");
+  pdf_test::write("formula.qbf", "PHASE_1 1\nCHEM_FORM (OH)2Ca\ncell 3 3 3 90 90 90\nspgr P 1\natom A Ca 0 0 0 0.5 1\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::vector<std::string> says;
+    std::string no_file;
+  };
+  const std::vector<Case> cases = {
+      {{}, "", {" => No input file provided!\n", " => Parvel aborted! \n"}, ""},
+      {{"missing"}, "", {" =>  File: missing.qbf doesn't exist!\n", " => Parvel aborted! \n"}, "missing_pdf.out"},
+      {{"radiation"}, "",
+       {"Unknown radiation type: electron\n", " =>  Error reading the file: radiation.qbf\n"}, "radiation.xys"},
+      {{"damp"}, "", {"Line read as: DAMP abc\n", " => Program terminated! \n"}, "damp.xys"},
+      {{"formula"}, "", {"'2Ca' is not a group multiplier", " Error reading the file: formula.qbf\n"}, "formula.xys"},
+  };
+  for (const auto& c : cases) {
+    auto r = run(c.args, c.input);
+    EXPECT_NE(r.status, 0) << r.screen;
+    for (const auto& s : c.says) EXPECT_NE(r.screen.find(s), std::string::npos) << s << "\n" << r.screen;
+    EXPECT_NE(r.screen.find(" => Press <enter> to finish "), std::string::npos);
+    if (!c.no_file.empty()) EXPECT_FALSE(std::filesystem::exists(c.no_file)) << c.no_file;
+  }
+}
+
+// The grid corrections of the program: rmax below 1.01 becomes 20, a step
+// below 0.005 becomes 0.01, and the count is rounded to the nearest.
+TEST(Parvel, GridCorrections) {
+  struct Case {
+    std::string range;
+    std::string npoints;
+    std::string last;
+  };
+  const std::vector<Case> cases = {
+      {"PDF_RANGE 0 0 0", "NPOINTS:   1991", "      20.000"},
+      {"PDF_RANGE 1.0 0.1 2.06", "NPOINTS:     12", "       2.100"},
+  };
+  for (const auto& c : cases) {
+    pdf_test::write("grid.qbf", c.range + "\ncell 3.52 3.52 3.52 90 90 90\nspgr F m -3 m\natom Ni Ni 0 0 0 0.5 1\n");
+    auto r = run({"grid"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const auto l = lines_of(read_file("grid.xys"));
+    EXPECT_EQ(l[4], c.npoints);
+    EXPECT_EQ(l.back().substr(0, 12), c.last);
+  }
+}
+
+}  // namespace

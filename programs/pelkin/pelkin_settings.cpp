@@ -1,0 +1,234 @@
+// The settings file pelkin04.ini, and the CELREF cell files and Crysfire
+// summary written from the condensed results file.
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_env.h"
+#include "brtl_system.h"
+#include "brtl_units.h"
+#include "pelkin.h"
+
+namespace pelkin {
+
+namespace units = brtl::units;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
+bool exists(const std::string& name) { return !name.empty() && units::file_exists(name); }
+
+// The value text after the first "=" of a key line; false without a value.
+bool value_of(const std::string& line, std::string& value) {
+  const std::size_t p = line.find('=');
+  const std::string t = rtrim(line);
+  if (p == std::string::npos || p + 1 >= t.size()) return false;
+  value = t.substr(p + 1);
+  return true;
+}
+
+// The first free-format item of a value: up to a blank, comma or "/", or a quoted text.
+bool first_item(const std::string& value, std::string& item) {
+  const std::size_t b = value.find_first_not_of(' ');
+  if (b == std::string::npos) return false;
+  const char q = value[b];
+  if (q == '\'' || q == '"') {
+    const std::size_t e = value.find(q, b + 1);
+    if (e == std::string::npos) return false;
+    item = value.substr(b + 1, e - b - 1);
+    return true;
+  }
+  const std::size_t e = value.find_first_of(" ,/", b);
+  item = value.substr(b, e == std::string::npos ? std::string::npos : e - b);
+  return !item.empty();
+}
+
+void read_yes_no_value(const std::string& line, bool& flag) {
+  std::string v, item;
+  if (value_of(line, v) && first_item(v, item) && (item[0] == 'y' || item[0] == 'Y')) flag = true;
+}
+
+void parse_settings(Settings& s) {
+  const int lun = open_file(s.settings_file, units::Status::Old, units::Action::Read);
+  if (lun == 0) return;
+  std::string line, v, item;
+  auto look = [&](const char* key) {
+    units::rewind(lun);
+    return find_keyword(lun, key, line);
+  };
+  s.pcr_key_found = s.create_pcr = false;
+  if (look("create_PCR_input_file")) {
+    s.pcr_key_found = true;
+    read_yes_no_value(line, s.create_pcr);
+  }
+  s.irf_file.clear();
+  if (look("IRF_FILE") && value_of(line, v) && first_item(v, item)) s.irf_file = exists(item) ? item : "";
+  s.create_cry = false;
+  if (look("create_CRY_input_file")) read_yes_no_value(line, s.create_cry);
+  s.create_expo = false;
+  if (look("create_expo_input_file")) read_yes_no_value(line, s.create_expo);
+  if (s.create_expo) {
+    s.expo_structure = look("structure") && value_of(line, v) && first_item(v, item) ? item : "struct";
+    s.expo_cell_content = look("cell_content") && value_of(line, v) ? v : "C 4 H 9 O 6 N 1";
+    s.expo_space_group = look("space_group") && value_of(line, v) ? v : "";
+  }
+  units::close(lun);
+}
+
+}  // namespace
+
+bool find_keyword(int unit, std::string key, std::string& line) {
+  key = lower(rtrim(key));
+  while (units::read_line(unit, line) == units::io_ok) {
+    const std::size_t b = line.find_first_not_of(' ');
+    if (b == std::string::npos) continue;
+    line = line.substr(b);
+    if (line[0] == '!' || line[0] == '#') continue;
+    line = lower(rtrim(line));
+    if (line.find(key) != std::string::npos) return true;
+  }
+  line.clear();
+  return false;
+}
+
+void read_settings() {
+  Settings& s = run_state().settings;
+  s.settings_file = "pelkin04.ini";
+  if (!exists(s.settings_file)) {
+    const std::string root = rtrim(brtl::env::get("ONDREL").value_or(""));
+    if (!root.empty()) {
+      std::string r = root;
+      if (r.back() == '\\' || r.back() == '/') r.pop_back();
+      s.settings_file = (brtl::sys::to_path(r) / "pelkin04.ini").string();
+    }
+  }
+  if (exists(s.settings_file)) {
+    parse_settings(s);
+    return;
+  }
+  s.irf_file.clear();
+  s.pcr_key_found = false;
+  s.create_pcr = true;
+  s.create_cry = true;
+  s.create_expo = false;
+}
+
+// Written to a new file beside the old one and renamed over it.
+void write_settings_file() {
+  const Settings& s = run_state().settings;
+  std::vector<std::string> lines{"! Setting file for PELKIN04 (Linux/Windows console)", " ", "[ONDREL]",
+                                 s.create_pcr ? "create_PCR_input_file=y" : "create_PCR_input_file=n"};
+  if (!rtrim(s.irf_file).empty()) lines.push_back("irf_file=" + rtrim(s.irf_file));
+  lines.insert(lines.end(), {" ", "[CRYSFIRE]", s.create_cry ? "create_CRY_input_file=y" : "create_CRY_input_file=n",
+                             "", "[EXPO]"});
+  if (s.create_expo) {
+    lines.insert(lines.end(), {"create_expo_input_file=y", "space_group=" + rtrim(s.expo_space_group),
+                               "structure=" + rtrim(s.expo_structure), "cell_content=" + rtrim(s.expo_cell_content)});
+  } else {
+    lines.insert(lines.end(), {"create_expo_input_file=n", "!space_group=P 21 21 21", "!structure=struct",
+                               "!cell_content=C4 H9 O6 N1"});
+  }
+  const fs::path target = brtl::sys::to_path(s.settings_file);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const fs::path tmp = brtl::sys::unique_file_in(folder, "pelkin04.ini");
+  bool ok = !tmp.empty();
+  if (ok) {
+    const int lun = open_file(tmp.string(), units::Status::Replace, units::Action::Write);
+    ok = lun != 0 && units::write_lines(lun, lines) == units::io_ok;
+    if (lun != 0) units::close(lun);
+    std::error_code ec;
+    if (ok) fs::rename(tmp, target, ec);
+    if (!ok || ec) {
+      fs::remove(tmp, ec);
+      ok = false;
+    }
+  }
+  if (!ok) file_error_stop(s.settings_file, 0);
+  end_program(0);
+}
+
+void default_space_group(const std::string& word, std::string& sg) {
+  static const std::pair<const char*, const char*> table[] = {{"Cubic", "P m 3 m"},   {"Tetrag.", "P 4/m m m"},
+                                                              {"Hexag.", "P 6/m m m"}, {"Orthorh.", "P m m m"},
+                                                              {"Monocl.", "P 2/m"},   {"Tricl.", "P -1"}};
+  const std::string w = rtrim(word);
+  for (const auto& [name, group] : table)
+    if (w == name) sg = group;
+}
+
+// One CELREF cell file per solution and the Crysfire summary of all.
+void write_crysfire_summary(const std::string& base_name) {
+  if (!run_state().settings.create_cry) return;
+  const std::string base = rtrim(base_name);
+  const std::string sum_name = base + "_pelkin_cell.sum";
+  const int sum = open_file(sum_name, units::Status::Replace, units::Action::Write);
+  if (sum == 0) file_error_stop(sum_name, 0);
+  const std::string ucp = base + ".ucp";
+  std::string file, folder;
+  split_path(ucp, file, folder);
+  const std::size_t dot = file.find('.');
+  const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+  const int in = open_file(ucp, units::Status::Old, units::Action::Read);
+  if (in == 0) file_error_stop(ucp, 0);
+  std::string line;
+  for (int i = 1; i <= 7; ++i)
+    if (units::read_line(in, line) != units::io_ok) file_error_stop(ucp, i);
+  static const std::pair<const char*, const char*> codes[] = {{"Cubic", "CUBI"},   {"Tetrag.", "TETR"},
+                                                              {"Hexag.", "HEXA"},  {"Orthorh.", "ORTH"},
+                                                              {"Monocl.", "MONO"}, {"Tricl.", "TRIC"}};
+  for (int i = 1; units::read_line(in, line) == units::io_ok; ++i) {
+    float cell[6] = {}, vol = 0, zero = 0, m = 0, f = 0;
+    int n = 0;
+    std::string word(32, ' ');
+    int got = 0;
+    brtl::fmt::read_list(line, {cell[0], cell[1], cell[2], cell[3], cell[4], cell[5], word, vol, zero, m, f, n}, &got);
+    if (got < 7) continue;  // not a solution record
+    word = rtrim(word);
+    std::string sg;
+    default_space_group(word, sg);
+    // The number of the solution written whole, so no later solution reuses a name.
+    const std::string cry = folder + stem + "_" + std::to_string(i) + ".cry";
+    const int cu = open_file(cry, units::Status::Replace, units::Action::Write);
+    if (cu == 0) file_error_stop(cry, 0);
+    std::vector<std::string> rec{"Pelkin04 solution: " + std::to_string(i % 10) + " (Automatic generated CRY file)"};
+    for (const auto& [w, code] : codes)
+      if (word == w) rec.push_back(code);
+    std::string packed;
+    for (char ch : sg)
+      if (ch != ' ') packed += ch;
+    rec.push_back(packed);
+    rec.push_back(rtrim(brtl::fmt::format_line("(6f10.4)", {cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]})));
+    units::write_lines(cu, rec);
+    units::close(cu);
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const std::string date =
+        brtl::fmt::format_line("(i2.2,'/',i2.2,'/',i2.2)", {tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100});
+    const std::string tim = brtl::fmt::format_line("(i2.2,':',i2.2,':',i2.2)", {tm.tm_hour, tm.tm_min, tm.tm_sec});
+    units::write_line(sum, brtl::fmt::format_line("(i2,f8.2,f11.3,f6.2,a2,a12,a9,a9,a7,3f9.4,3f8.3)",
+                                                  {n, m, vol, 1.0f, "P", " PELKIN4C", date, tim, "       ", cell[0],
+                                                   cell[1], cell[2], cell[3], cell[4], cell[5]}));
+    std::string cf, cd;
+    split_path(cry, cf, cd);
+    write_line("");
+    write_line(" ==> " + cf + " file has been created (CELREF format)");
+  }
+  units::close(in);
+  std::string sf, sd;
+  split_path(sum_name, sf, sd);
+  write_line("");
+  write_line(" ==> " + sf + " file has been created (Crysfire summary file)");
+  write_line("");
+  units::close(sum);
+}
+
+}  // namespace pelkin

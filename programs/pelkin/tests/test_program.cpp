@@ -1,0 +1,583 @@
+// Pelkin run as a user runs it: line files taken from real powder patterns
+// and from COD cells, the known cells among the solutions, the figures of
+// merit against an independent numpy check, the listings against golden
+// files (times masked), typed input, file names and the faults of bad input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "pelkin_test_util.h"
+
+using namespace pelkin_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs never reach a suite folder of the machine unless a test names one.
+const bool ondrel_cleared = [] { return unsetenv("ONDREL") == 0; }();
+
+// Known cells and their Niggli-reduced forms (cctbx), by fixture name.
+std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> known_cells() {
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> out;
+  std::istringstream in(read_file(data_file("known_cells.txt")));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    std::string name, bar;
+    std::vector<double> k(6), n(6);
+    w >> name;
+    for (double& v : k) w >> v;
+    w >> bar;
+    for (double& v : n) w >> v;
+    out[name] = {k, n};
+  }
+  return out;
+}
+
+// Edges sorted, and the angle furthest from 90 degrees folded to >= 90.
+std::vector<double> shape(const std::vector<double>& p) {
+  std::vector<double> e{p[0], p[1], p[2]};
+  std::sort(e.begin(), e.end());
+  double odd = 90;
+  for (int k = 3; k < 6; ++k)
+    if (std::fabs(p[k] - 90) > std::fabs(odd - 90)) odd = p[k];
+  if (odd < 90) odd = 180 - odd;
+  e.push_back(odd);
+  return e;
+}
+
+bool same_lattice(const std::vector<double>& a, const std::vector<double>& b, double len_tol, double ang_tol) {
+  const auto x = shape(a), y = shape(b);
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(x[k] - y[k]) > len_tol) return false;
+  return std::fabs(x[3] - y[3]) <= ang_tol;
+}
+
+struct Oracle {
+  std::string system;
+  int n = 0, ncalc = 0;
+  double m = 0, f = 0;
+};
+
+std::vector<Oracle> oracle(const std::string& name) {
+  std::vector<Oracle> out;
+  std::istringstream in(read_file(data_file(name + ".fom_oracle.txt")));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    Oracle o;
+    w >> o.system >> o.n >> o.ncalc >> o.m >> o.f;
+    out.push_back(o);
+  }
+  return out;
+}
+
+// The figures of merit of the first-phase blocks of a listing: N, Ncalc, M(N), F(N).
+std::vector<Oracle> listed_figures(const std::string& ind) {
+  std::vector<Oracle> out;
+  const std::string text = read_file(ind);
+  const std::regex calc("LINES INDEXED    = *([0-9]+)\\n.*LINES CALCULATED = *([0-9]+)");
+  const std::regex fom("1\\.- M\\( *[0-9]+\\) = *([0-9.]+)\\n *2\\.- F\\( *[0-9]+\\) = *([0-9.]+)");
+  auto ci = std::sregex_iterator(text.begin(), text.end(), calc);
+  auto fi = std::sregex_iterator(text.begin(), text.end(), fom);
+  for (; ci != std::sregex_iterator() && fi != std::sregex_iterator(); ++ci, ++fi) {
+    Oracle o;
+    o.n = std::stoi((*ci)[1]);
+    o.ncalc = std::stoi((*ci)[2]);
+    o.m = std::stod((*fi)[1]);
+    o.f = std::stod((*fi)[2]);
+    out.push_back(o);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each pattern indexes to its known cell, and the figures of merit of that
+// solution agree with the numpy recomputation from the listed cell and
+// indices.  The agreement is limited by the printed cell (5 or 4 decimals):
+// close for real lines, loose for the near-perfect synthetic ones, whose
+// discrepancies lie at the rounding of the printed cell.
+TEST(PelkinProgram, PatternsIndexToTheirKnownCellsWithCheckedFiguresOfMerit) {
+  struct Case {
+    const char* name;
+    const char* system;
+    double rel_tol;  // of M(N) and F(N) against the numpy values
+  };
+  const Case cases[] = {{"pbso4", "Orthorh.", 0.03},
+                        {"cime", "Monocl. ", 0.2},
+                        {"si", "Cubic   ", 1.0},
+                        {"rutile", "Tetrag. ", 4.0},
+                        {"wurtzite", "Hexag.  ", 4.0}};
+  const auto known = known_cells();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dat = std::string(c.name) + ".dat";
+    copy_data(dat);
+    const RunOutput run = run_pelkin({dat});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const auto sols = solutions(std::string(c.name) + ".ucp");
+    ASSERT_FALSE(sols.empty()) << run.screen;
+    const auto& kn = known.at(c.name);
+    int found = -1;
+    for (std::size_t i = 0; i < sols.size(); ++i)
+      if (same_lattice(sols[i].p, kn.first, 0.02, 0.1) || same_lattice(sols[i].p, kn.second, 0.02, 0.1)) {
+        found = static_cast<int>(i);
+        break;
+      }
+    ASSERT_GE(found, 0) << run.screen;
+    EXPECT_EQ(sols[found].system, c.system);
+    EXPECT_GT(sols[found].m, 10.0);
+    const auto listed = listed_figures(std::string(c.name) + ".ind");
+    const auto numpy = oracle(c.name);
+    ASSERT_GT(listed.size(), static_cast<std::size_t>(found));
+    ASSERT_GT(numpy.size(), static_cast<std::size_t>(found));
+    const Oracle& l = listed[found];
+    const Oracle& o = numpy[found];
+    EXPECT_EQ(l.n, o.n);
+    EXPECT_EQ(l.ncalc, o.ncalc);
+    EXPECT_NEAR(l.m, o.m, c.rel_tol * o.m);
+    EXPECT_NEAR(l.f, o.f, c.rel_tol * o.f);
+    EXPECT_NE(run.screen.find("=====>  CELL VOLUME ="), std::string::npos);
+  }
+}
+
+// Listing, sorted listing and condensed results of two runs against golden files.
+TEST(PelkinProgram, ListingSortedListingAndResultsMatchTheGoldenFiles) {
+  for (const char* name : {"rutile", "pbso4"}) {
+    SCOPED_TRACE(name);
+    const std::string n = name;
+    fs::remove("pelkin04.ini");  // each run asks the PCR question
+    copy_data(n + ".dat");
+    const RunOutput run = run_pelkin({n + ".dat"});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(masked(read_file(n + ".ind")), read_file(data_file(n + ".ind.golden")));
+    EXPECT_EQ(masked(read_file(n + ".ord")), read_file(data_file(n + ".ord.golden")));
+    EXPECT_EQ(read_file(n + ".ucp"), read_file(data_file(n + ".ucp.golden")));
+    EXPECT_EQ(masked(run.screen), read_file(data_file(n + ".screen.golden")));
+  }
+  // The PCR file of the PbSO4 solution (empty answers: yes, option 1).
+  EXPECT_EQ(read_file("pbso4_1.pcr"), read_file(data_file("pbso4_1.pcr.golden")));
+}
+
+// The name typed at the prompt, quotes around an argument, and names whose
+// folders hold dots: the base name is cut in the file part only.
+TEST(PelkinProgram, InputNamesGiveTheirOutputNames) {
+  fs::create_directories("my.data");
+  fs::create_directories("sub dir");
+  copy_data("si.dat");
+  fs::copy_file("si.dat", "my.data/lines");
+  fs::copy_file("si.dat", "sub dir/run.1.dic");
+  fs::copy_file("si.dat", "data.dic06");
+  struct Case {
+    std::vector<std::string> args;
+    std::string typed;
+    std::string ind, ord, ucp;
+  };
+  const Case cases[] = {
+      {{}, "si.dat\n", "si.ind", "si.ord", "si.ucp"},
+      {{"my.data/lines"}, "", "my.data/lines.ind", "my.data/lines.ord", "my.data/lines.ucp"},
+      {{"\"sub dir/run.1.dic\""}, "", "sub dir/run.1.ind", "sub dir/run.1.ord", "sub dir/run.1.ucp"},
+      {{"data.dic06"}, "", "data.ind", "data.ord06", "data.ucp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ind);
+    const RunOutput run = run_pelkin(c.args, c.typed);
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(fs::exists(c.ind));
+    EXPECT_TRUE(fs::exists(c.ord));
+    EXPECT_TRUE(fs::exists(c.ucp));
+    const std::string file = fs::path(c.ind).filename().string();
+    EXPECT_NE(run.screen.find(" >>>>> PLEASE READ THE PELKIN OUTPUT FILE: " + file + " <<<<<"), std::string::npos)
+        << run.screen;
+    if (c.args.empty()) EXPECT_NE(run.screen.find(" => Please enter the name of the input file: "), std::string::npos);
+  }
+  // Export files beside the input file, also in a folder whose name holds a dot.
+  EXPECT_TRUE(fs::exists("my.data/lines_1.pcr"));
+  EXPECT_TRUE(fs::exists("my.data/lines_1.cry"));
+  EXPECT_TRUE(fs::exists("sub dir/run_1.pcr"));
+  EXPECT_TRUE(fs::exists("sub dir/run_1.cry"));
+}
+
+namespace {
+
+// The Si job with its parameter lines and observed lines replaced.
+std::string si_job(const std::string& line1, const std::string& line4, const std::string& lines) {
+  return "# test job\n! DATA FILE: x\n! INSTRM:  0\n! WAVE: 1.540598 1.540598 0.5\nSi test\n" + line1 +
+         "\n25 25 25 0 500 90 125\n1.540598 0 0 0\n" + line4 + "\n" + lines;
+}
+
+const char* si_lines = "28.444\n47.305\n56.125\n69.134\n76.380\n88.035\n94.958\n106.716\n";
+
+}  // namespace
+
+// Bad input ends the run with the message naming the file and the line,
+// with a failure status, and keeps what was written before.
+TEST(PelkinProgram, BadInputStopsWithTheFileAndLine) {
+  std::string many;
+  for (int i = 0; i < 151; ++i) many += std::to_string(10.0 + 0.5 * i) + "\n";
+  std::string late_bad;
+  for (int i = 0; i < 110; ++i) late_bad += std::to_string(10.0 + 0.5 * i) + "\n";
+  late_bad += "oops\n";
+  struct Case {
+    const char* what;
+    std::string text;  // empty: no file at all
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"missing file", "", {" ! ERROR OPENING THE job.dat FILE !"}},
+      {"bad parameter line 1", si_job("8 2 1 x 0 0 0 0", "0.02 10", si_lines),
+       {" ! ERROR READING THE job.dat FILE AT LINE  6!"}},
+      {"four items on line 4", si_job("8 2 1 0 0 0 0 0", "0.02 10 0 0", si_lines),
+       {" ! ERROR READING THE job.dat FILE AT LINE  9!", " => Line content: 0.02 10 0 0"}},
+      {"comma joins two items", si_job("8 2 1 0 0 0 0 0", "0.02,10 ! comment", si_lines),
+       {" ERROR IN READING !"}},
+      {"zero too big", si_job("8 2 1 0 0 0 0 0", "0.02 10 0 0.7 0", si_lines),
+       {"  Error in reading : too big value for zero !\n"}},
+      {"zero far too big", si_job("8 2 1 0 0 0 0 0", "0.02 10 0 1.2 0", si_lines),
+       {"  Error in reading : too big value for zero !\n"}},
+      {"fewer than five lines", si_job("8 2 1 0 0 0 0 0", "0.02 10", "28.444\n47.305\n56.125\n56.125\n"),
+       {"AT LEAST FIVE DISTINCT OBSERVED LINES", " ! ERROR READING THE job.dat FILE AT LINE 13!"}},
+      {"more than 150 lines", si_job("8 2 1 0 0 0 0 0", "0.02 10", many),
+       {"MORE THAN 150 OBSERVED LINES", " ! ERROR READING THE job.dat FILE AT LINE 160!"}},
+      {"bad observed line past line 99", si_job("8 2 1 0 0 0 0 0", "0.02 10", late_bad),
+       {" ! ERROR READING THE job.dat FILE AT LINE 120!", " => Line content: oops"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("job.dat");
+    fs::remove("job.ucp");
+    if (!c.text.empty()) write_file("job.dat", c.text);
+    const RunOutput run = run_pelkin({"job.dat"});
+    EXPECT_NE(run.status, 0) << run.screen;
+    for (const auto& e : c.expected) EXPECT_NE(run.screen.find(e), std::string::npos) << e << "\n" << run.screen;
+    if (!c.text.empty()) {
+      // The header of the condensed results written so far stays.
+      EXPECT_EQ(read_file("job.ucp").substr(0, 28), " PELKIN CONDENSED RESULTS: \n");
+    } else {
+      EXPECT_FALSE(fs::exists("job.ucp"));
+    }
+  }
+}
+
+// A run without a solution, and a job whose tolerated lines leave nothing to test.
+TEST(PelkinProgram, NoSolutionAndTooManyToleratedLines) {
+  copy_data("pbso4.dat");
+  // The PbSO4 lines searched as cubic only.
+  std::string job = read_file("pbso4.dat");
+  job.replace(job.find("20 2 1 1 1 1 0 0"), 16, "20 2 1 0 0 0 0 0");
+  write_file("cubic.dat", job);
+  RunOutput run = run_pelkin({"cubic.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(run.screen.find("                ! N O   S O L U T I O N !\n"), std::string::npos);
+  EXPECT_NE(read_file("cubic.ind").find("NO SOLUTION"), std::string::npos);
+  const std::string ord = read_file("cubic.ord");
+  EXPECT_EQ(ord.find("SOLUTION NUMBER"), std::string::npos);
+  EXPECT_NE(ord.find("PELKIN04 : USEFUL REFERENCES"), std::string::npos);
+  EXPECT_NE(ord.find("INPUT DATA"), std::string::npos);
+
+  write_file("tolerated.dat", si_job("5 2 1 0 0 0 0 0", "0.02 10 4 0 0", si_lines));
+  run = run_pelkin({"tolerated.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string ind = read_file("tolerated.ind");
+  EXPECT_NE(ind.find(" The number of tolerated lines is equal or greater than\n the number of input lines !!\n"),
+            std::string::npos);
+  EXPECT_EQ(ind.find("SEARCH OF CUBIC"), std::string::npos);
+  EXPECT_TRUE(fs::exists("tolerated.ord"));
+}
+
+// Unsorted lines with a duplicate, a known zero shift and the progressive
+// tolerance of unindexed lines: the Si cell is still found.
+TEST(PelkinProgram, UnsortedLinesKnownZeroAndProgressiveTolerance) {
+  const std::string lines = "47.325\n28.464\n56.145\n47.325\n69.154\n76.400\n88.055\n94.978\n106.736\n";
+  write_file("si_shift.dat", si_job("8 2 1 0 0 0 0 0", "0.02 10 -1 -0.02 0", lines));
+  const RunOutput run = run_pelkin({"si_shift.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const auto sols = solutions("si_shift.ucp");
+  ASSERT_FALSE(sols.empty());
+  EXPECT_NEAR(sols[0].p[0], 5.4307, 0.002);
+  const std::string ind = read_file("si_shift.ind");
+  EXPECT_NE(ind.find("SEARCH OF SOLUTIONS WITH A ZERO ERROR ON INPUT DATA =-0.020 Deg. 2Theta"), std::string::npos);
+  EXPECT_NE(ind.find("INPUT LINES: (-) 1"), std::string::npos);
+  EXPECT_NE(ind.find(" NUMBER OF UNINDEXED LINES =  0"), std::string::npos);
+  EXPECT_NE(ind.find(" NUMBER OF UNINDEXED LINES =  1"), std::string::npos);
+  // The duplicate 47.325 is gone: eight lines listed.
+  EXPECT_NE(ind.find("LINES INPUT      =    8"), std::string::npos);
+}
+
+// The settings file: found here or in the ONDREL folder, read with case
+// ignored, and written back at the end of the run; it decides the CELREF
+// and Crysfire files.
+TEST(PelkinProgram, SettingsFileDecidesTheCellFilesAndIsWrittenBack) {
+  const std::string defaults_tail =
+      " \n[CRYSFIRE]\ncreate_CRY_input_file=y\n\n[EXPO]\ncreate_expo_input_file=n\n!space_group=P 21 21 21\n"
+      "!structure=struct\n!cell_content=C4 H9 O6 N1\n";
+  const std::string head = "! Setting file for PELKIN04 (Linux/Windows console)\n \n[ONDREL]\n";
+  struct Case {
+    const char* what;
+    const char* ini;  // nullptr: no settings file
+    bool in_suite_folder;
+    bool cry_written;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, false, true, head + "create_PCR_input_file=y\n" + defaults_tail},
+      {"no file here, the suite's folder", nullptr, true, true, head + "create_PCR_input_file=y\n" + defaults_tail},
+      {"empty value and capitals", "  CREATE_PCR_INPUT_FILE=\nCreate_CRY_Input_File = N\n", false, false,
+       head + "create_PCR_input_file=n\n \n[CRYSFIRE]\ncreate_CRY_input_file=n\n\n[EXPO]\ncreate_expo_input_file=n\n"
+              "!space_group=P 21 21 21\n!structure=struct\n!cell_content=C4 H9 O6 N1\n"},
+      {"missing irf file and expo defaults",
+       "create_PCR_input_file=y\nirf_file=nothere.irf\ncreate_CRY_input_file=y\ncreate_expo_input_file=Y\n"
+       "!structure=mine\n",
+       false, true,
+       head + "create_PCR_input_file=y\n \n[CRYSFIRE]\ncreate_CRY_input_file=y\n\n[EXPO]\ncreate_expo_input_file=y\n"
+              "space_group=P 4/m m m\nstructure=expo structure\ncell_content=C4 O6 H9 N1\n"},
+      {"expo texts in lower case",
+       "create_PCR_input_file=n\ncreate_expo_input_file=y\nstructure=Quartz\ncell_content= Si 3 O 6\n", false,
+       false,
+       head + "create_PCR_input_file=n\n \n[CRYSFIRE]\ncreate_CRY_input_file=n\n\n[EXPO]\ncreate_expo_input_file=y\n"
+              "space_group=\nstructure=quartz\ncell_content= si 3 o 6\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path here = fs::current_path();
+    const fs::path dir = here / (std::string("case_") + std::to_string(&c - cases));
+    fs::create_directories(dir / "suite");
+    fs::current_path(dir);
+    copy_data("rutile.dat");
+    if (c.ini != nullptr) write_file("pelkin04.ini", c.ini);
+    if (c.in_suite_folder) setenv("ONDREL", (dir / "suite").string().c_str(), 1);
+    else unsetenv("ONDREL");
+    const RunOutput run = run_pelkin({"rutile.dat"});
+    unsetenv("ONDREL");
+    EXPECT_EQ(run.status, 0) << run.screen;
+    const std::string ini = c.in_suite_folder ? "suite/pelkin04.ini" : "pelkin04.ini";
+    EXPECT_EQ(read_file(ini), c.written);
+    if (c.in_suite_folder) EXPECT_FALSE(fs::exists("pelkin04.ini"));
+    EXPECT_EQ(fs::exists("rutile_1.cry"), c.cry_written);
+    EXPECT_EQ(fs::exists("rutile_pelkin_cell.sum"), c.cry_written);
+    if (c.cry_written) {
+      EXPECT_EQ(read_file("rutile_1.cry"),
+                "Pelkin04 solution: 1 (Automatic generated CRY file)\nTETR\nP4/mmm\n    4.5930    4.5930    2.9590   "
+                "90.0000   90.0000   90.0000\n");
+      EXPECT_NE(run.screen.find(" ==> rutile_1.cry file has been created (CELREF format)"), std::string::npos);
+      const std::string sum = std::regex_replace(read_file("rutile_pelkin_cell.sum"),
+                                                 std::regex("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d"),
+                                                 "dd/mm/yy hh:mm:ss");
+      EXPECT_EQ(sum, "1520047.60     62.420  1.00 P    PELKIN4C dd/mm/yy hh:mm:ss          4.5930   4.5930   2.9590  "
+                     "90.000  90.000  90.000\n");
+    }
+    fs::current_path(here);
+  }
+}
+
+namespace {
+
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& name) {
+  std::vector<std::string> out;
+  std::istringstream in(read_file(name));
+  std::string l;
+  while (std::getline(in, l)) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+// The console answers of the export: the PCR question, the instrument menu
+// and its resolution sources, and what they put into the PCR file.
+TEST(PelkinProgram, ExportAnswersDecideThePcrFiles) {
+  write_file("my.irf", "title line\nJOBTneutrons\n  WAVE 1.594 1.594 0.0\nTHRG 5.0 0.05 160.0\nGEOM psd 0.5\n"
+                       "PROF 7 0.1 0.2 0.3\nASYM 0.01 0.02 30.0\n0.15 -0.3 0.25 0.0 0.01 0.0\n");
+  fs::create_directories("vireo");
+  write_file("vireo/vireo.set", "! plotting settings\nMy resolution parameters (U,V,W)\n! comment\n 0.05 -0.04 0.03\n");
+  struct Case {
+    const char* what;
+    std::string typed;
+    const char* vireo;  // VIREO folder or nullptr
+    bool written;
+    int line;  // a line of the PCR file (0-based) and its text
+    std::string text;
+    int line2;
+    std::string text2;
+  };
+  const Case cases[] = {
+      {"no PCR files", "n\n", nullptr, false, 0, "", 0, ""},
+      {"option 0", "y\n0\n", nullptr, false, 0, "", 0, ""},
+      {"option 10", "\n10\n", nullptr, false, 0, "", 0, ""},
+      {"option x", "\nx\n", nullptr, false, 0, "", 0, ""},
+      {"Petrel", "\n4\n", nullptr, true, 2, "   1   0   1  10   2   0   1   1   0   0   1   0   0   0   0   0   0   0   1",
+       8, " 1.540598 1.540598  0.0000 40.0000  3.0000  0.0000  0.0000 30.0000  0.0000"},
+      {"synchrotron", "\n2\n", nullptr, true, 8, " 1.540598 1.540598  0.0000 40.0000  7.0000  0.0000  0.0000 30.0000  0.0000",
+       -8, "  0.0000  0.0000  0.0020  0.0000  0.0000   0.00000   0.00000   0"},
+      {"own X-ray, typed", "\n3\n0.01,-0.02,0.03\n", nullptr, true, -8,
+       "  0.0100 -0.0200  0.0300  0.0000  0.0000   0.00000   0.00000   0", 0,
+       "COMM WPELKIN04 solution (Automatic generated PCR file)"},
+      {"own X-ray, two values", "\n3\n0.01 -0.02\n", nullptr, false, 0, "", 0, ""},
+      {"own X-ray, cut at 16 characters", "\n3\n0.0100,-0.0200,0.0300\n", nullptr, true, -8,
+       "  0.0100 -0.0200  0.0000  0.0000  0.0000   0.00000   0.00000   0", 0, "COMM WPELKIN04 solution (Automatic generated PCR file)"},
+      {"own neutron, from the plotting settings", "\n8\n", "vireo", true, -8,
+       "  0.0500 -0.0400  0.0300  0.0000  0.0000   0.00000   0.00000   0", 2,
+       "   1   0   1  10   2   0   1   1   0   0   1   0   0   0   0   0   0   0   1"},
+      {"IRF file", "\n9\nmy.irf\n", nullptr, true, 8, " 1.594000 1.594000  0.0000 40.0000 10.0000  0.0000  0.0000 30.0000  0.0000",
+       11, "  10 0.30 1.00 1.00 1.00 1.00    5.0000    0.0500  160.0000      0.50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path here = fs::current_path();
+    const fs::path dir = here / (std::string("export_") + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    copy_data("si.dat");
+    if (c.vireo != nullptr) setenv("VIREO", (here / c.vireo).string().c_str(), 1);
+    fs::copy_file(here / "my.irf", "my.irf");
+    const RunOutput run = run_pelkin({"si.dat"}, c.typed);
+    unsetenv("VIREO");
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(fs::exists("si_1.pcr"), c.written) << run.screen;
+    if (c.written) {
+      const auto L = lines_of("si_1.pcr");
+      ASSERT_EQ(L.size(), 57u);
+      auto at = [&](int k) { return L[k < 0 ? L.size() + k : k]; };
+      EXPECT_EQ(at(c.line), c.text);
+      EXPECT_EQ(at(c.line2), c.text2);
+      EXPECT_NE(run.screen.find(" ==> si_1.pcr file has been created (Ondrel input file)"), std::string::npos);
+    }
+    // The answer to the PCR question is kept for the next runs.
+    EXPECT_NE(read_file("pelkin04.ini").find(std::string("create_PCR_input_file=") + (c.typed[0] == 'n' ? "n" : "y")),
+              std::string::npos);
+    fs::current_path(here);
+  }
+}
+
+// EXPO files when the settings ask for them, with the answers of the dialogue.
+TEST(PelkinProgram, ExpoFileFromTheDialogue) {
+  copy_data("si.dat");
+  write_file("si_background.xy", "! background\n10.0 120.5\n#\n50.0, 80.25\n");
+  write_file("pelkin04.ini", "create_PCR_input_file=y\ncreate_expo_input_file=y\n");
+  const RunOutput run = run_pelkin({"si.dat"}, "\n  Silicon\n  N\n\nSi 8\n");
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(read_file("si_1_expo.in"),
+            "%struct    Silicon\n%job       Silicon\n%init\n%data\n   cont  Si 8\n   wave   1.540598\n"
+            "   cell     5.430700   5.430700   5.430700  90.000000  90.000000  90.000000\n   space P 21 21 21\n"
+            "   ref2  expo.hkl\n%continue\n");
+  EXPECT_NE(run.screen.find(" => The current Space group is: P m 3 m  accept it? (y/n): "), std::string::npos);
+  const auto L = lines_of("si_1.pcr");
+  EXPECT_EQ(L[2], "   0   5   1   2   2   0   1   1   0   0   1   0   0   0   0   0   0   0   1");
+  EXPECT_EQ(L[15], "       10.000      120.500");
+  EXPECT_EQ(L[16], "       50.000       80.250");
+  const std::string ini = read_file("pelkin04.ini");
+  EXPECT_NE(ini.find("create_expo_input_file=y\nspace_group=P 21 21 21\nstructure=  Silicon\ncell_content=Si 8\n"),
+            std::string::npos)
+      << ini;
+}
+
+// A zero-point shift found from lines that are orders of one another, and
+// the review of a solution with all input lines when the searches used fewer.
+TEST(PelkinProgram, ZeroPointSearchAndReviewWithAllLines) {
+  std::string shifted;
+  for (double t : {28.444, 47.305, 56.125, 69.134, 76.380, 88.035, 94.958, 106.716, 114.099, 127.555})
+    shifted += std::to_string(t + 0.06) + "\n";
+  write_file("siz.dat", si_job("10 2 1 0 0 0 0 0", "0.02 10 0 1 0", shifted));
+  RunOutput run = run_pelkin({"siz.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(read_file("siz.ind").find("SEARCH OF SOLUTIONS WITH A ZERO ERROR ON INPUT DATA =-0.060 Deg. 2Theta\n\n"
+                                      ">>>>                            Search No. 1 (1/1)"),
+            std::string::npos);
+  auto sols = solutions("siz.ucp");
+  ASSERT_EQ(sols.size(), 1u);
+  EXPECT_NEAR(sols[0].p[0], 5.4307, 0.0005);
+
+  copy_data("pbso4.dat");
+  std::string job = read_file("pbso4.dat");
+  job.replace(job.find("20 2 1 1 1 1 0 0"), 16, "15 2 0 0 0 1 0 0");
+  write_file("review.dat", job);
+  run = run_pelkin({"review.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  sols = solutions("review.ucp");
+  ASSERT_EQ(sols.size(), 1u);  // one line per solution, reviewed or not
+  const std::string ind = read_file("review.ind");
+  const std::size_t review = ind.find("THE SOLUTION IS NOW USED TO TRY TO INDEX ALL INPUT  22 LINES :");
+  ASSERT_NE(review, std::string::npos);
+  EXPECT_NE(ind.find(".- LINES INPUT      =   22", review), std::string::npos);
+  EXPECT_NE(ind.find("* AVERAGE 2-Theta DIFFERENCE FOR INDEXED LINES =", review), std::string::npos);
+  EXPECT_NE(ind.find("1.- M( 20) =", review), std::string::npos);
+  EXPECT_NE(ind.find("3.- F( 21) =", review), std::string::npos);
+  // The sorted listing copies the solution's block with its review.
+  EXPECT_NE(read_file("review.ord").find("THE SOLUTION IS NOW USED TO TRY TO INDEX ALL INPUT  22 LINES :"),
+            std::string::npos);
+}
+
+// With the molecular weight and the density the volume domains follow the
+// number of formula units: rutile (TiO2, 79.87 g/mol, 4.25 g/cm3) is found
+// in the domain of Z = 2.
+TEST(PelkinProgram, DensityDomainsByFormulaUnits) {
+  copy_data("rutile.dat");
+  std::string job = read_file("rutile.dat");
+  job.replace(job.find("1.540598 0.0 0.0 0.0 "), 21, "1.540598 79.87 4.25 0.1 ");
+  write_file("dens.dat", job);
+  const RunOutput run = run_pelkin({"dens.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string ind = read_file("dens.ind");
+  EXPECT_NE(ind.find("  MOLECULAR WEIGHT =  79.8700  MEASURED DENSITY =  4.2500 +-  0.1000 G CM(-3)"), std::string::npos);
+  // V1 = 79.87 / 0.602253 / 4.35 and V2 = 79.87 / 0.602253 / 4.15, times Z.
+  EXPECT_NE(ind.find("LOWER BOUND =      30.49 A**3     HIGHER BOUND =      31.96 A**3"), std::string::npos);
+  EXPECT_NE(ind.find("LOWER BOUND =      60.97 A**3     HIGHER BOUND =      63.91 A**3"), std::string::npos);
+  EXPECT_NE(ind.find("NUMBER OF MOLECULES IN THE UNIT CELL :         Z=  2"), std::string::npos);
+  const auto sols = solutions("dens.ucp");
+  ASSERT_EQ(sols.size(), 1u);
+  EXPECT_NEAR(sols[0].p[0], 4.593, 0.001);
+}
+
+// The triclinic search finds the lattice of a P 1 cell; the reduced cell of
+// the listing is its Niggli cell (cctbx). With fewer than eight lines the
+// search is passed over with a line in the listing, the run goes on.
+TEST(PelkinProgram, TriclinicCellAndItsReducedForm) {
+  copy_data("triclinic.dat");
+  RunOutput run = run_pelkin({"triclinic.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const auto sols = solutions("triclinic.ucp");
+  ASSERT_FALSE(sols.empty()) << run.screen;
+  EXPECT_EQ(sols[0].system, "Tricl.  ");
+  const std::string ind = read_file("triclinic.ind");
+  std::smatch m;
+  const std::regex red("REDUCED CELL :\\n A= *([0-9.]+) B= *([0-9.]+) C= *([0-9.]+)  ALP= *([0-9.]+) BET= *([0-9.]+) "
+                       "GAM= *([0-9.]+)");
+  ASSERT_TRUE(std::regex_search(ind, m, red)) << ind;
+  std::vector<double> got;
+  for (int k = 1; k <= 6; ++k) got.push_back(std::stod(m[k]));
+  const auto niggli = known_cells().at("triclinic").second;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], niggli[k], 0.01) << k;
+  for (int k = 3; k < 6; ++k) EXPECT_NEAR(got[k], niggli[k], 0.05) << k;
+  EXPECT_NE(ind.find("SEARCH OF TRICLINIC SOLUTION(S)"), std::string::npos);
+
+  // With a density the triclinic domains follow the formula units: Z = 1 of
+  // 100 g/mol at 0.7517 +- 0.03 g/cm3 holds the cell of 220.9 A^3.
+  std::string job = read_file("triclinic.dat");
+  job.replace(job.find("1.540598 0.0 0.0 0.0 "), 21, "1.540598 100.0 0.7517 0.03 ");
+  write_file("tric_dens.dat", job);
+  run = run_pelkin({"tric_dens.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string dind = read_file("tric_dens.ind");
+  EXPECT_NE(dind.find("        TRICLINIC SYSTEM\n        ----------------\n\n  VOLUME DOMAIN BEING SCANNED :\n  "
+                      "===========================\n             LOWER BOUND =     212.41 A**3     HIGHER BOUND =     "
+                      "230.07 A**3"),
+            std::string::npos)
+      << dind;
+  EXPECT_NE(dind.find("NUMBER OF MOLECULES IN THE UNIT CELL :         Z=  1"), std::string::npos);
+  EXPECT_EQ(solutions("tric_dens.ucp").size(), 1u);
+
+  write_file("short.dat", si_job("7 2 0 0 0 0 0 1", "0.02 10", "28.444\n47.305\n56.125\n69.134\n76.380\n88.035\n94.958\n"));
+  run = run_pelkin({"short.dat"});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(read_file("short.ind").find("FEWER THAN 8 INPUT LINES: THE TRICLINIC SEARCH IS NOT CARRIED OUT"),
+            std::string::npos);
+  EXPECT_NE(run.screen.find("! N O   S O L U T I O N !"), std::string::npos);
+}

@@ -1,0 +1,666 @@
+// Reading a reflection file into the reflection arrays: the store of one
+// reflection, the readers of the SHELX and diffractometer layouts, and the
+// summary printed at the end of the reading.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "brtl_format.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "BRTL_Math_General_sort.h"
+#include "tessor_debug.h"
+#include "tessor_file_names.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_reflections.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_stubs.h"
+
+namespace tessor {
+
+namespace {
+
+namespace u = brtl::units;
+namespace f = brtl::fmt;
+
+constexpr int in_unit = 12;   // the reflection file being read
+constexpr int out_unit = 31;  // the SHELX-layout copy written while reading
+constexpr const char* shelx_cos_format = "(3I4,2F8.2,I4,6F8.5)";
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+void info_lines(std::initializer_list<std::string_view> lines) {
+  for (std::string_view l : lines) WRITE_INFO(l);
+}
+
+// The reciprocal metric of a cell, computed once per file with the same
+// single-precision steps as CALCUL_Q.
+struct Reciprocal {
+  float as = 0, bs = 0, cs = 0, cos_as = 0, cos_bs = 0, cos_gs = 0;
+};
+
+Reciprocal reciprocal_of(const std::array<float, 6>& cell) {
+  float al = cell[3] * 3.1415927f / 180.0f, be = cell[4] * 3.1415927f / 180.0f, ga = cell[5] * 3.1415927f / 180.0f;
+  float ca = std::cos(al), cb = std::cos(be), cg = std::cos(ga);
+  float sa = std::sin(al), sb = std::sin(be), sg = std::sin(ga);
+  float V = cell[0] * cell[1] * cell[2] * std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
+  Reciprocal r;
+  r.as = cell[1] * cell[2] * sa / V;
+  r.bs = cell[2] * cell[0] * sb / V;
+  r.cs = cell[0] * cell[1] * sg / V;
+  r.cos_as = (cb * cg - ca) / (sb * sg);
+  r.cos_bs = (ca * cg - cb) / (sa * sg);
+  r.cos_gs = (ca * cb - cg) / (sa * sb);
+  return r;
+}
+
+float q_of(float h, float k, float l, const Reciprocal& r) {
+  return h * h * r.as * r.as + k * k * r.bs * r.bs + l * l * r.cs * r.cs +
+         2.0f * (h * k * r.as * r.bs * r.cos_gs + h * l * r.as * r.cs * r.cos_bs + k * l * r.bs * r.cs * r.cos_as);
+}
+
+std::array<float, 6> current_cell() {
+  return {UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
+          UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]};
+}
+
+// The metric of the file being read (made by READ_DATA_FILE; CHECK_HKL
+// called from elsewhere makes its own).
+bool metric_ready = false;
+Reciprocal metric;
+
+// Arrays grow by blocks, not by single reflections.
+void make_room(int n) {
+  if (n <= h.size()) return;
+  int want = std::min(std::max(2 * h.size(), 4096), Max_ref);
+  if (want < n) want = n;
+  if (!GROW_HKL_ARRAYS(want)) CHECK_MAX(n, "nref");
+}
+
+const char* const contact_line = "     (the author's address is given by the VER keyword)";
+
+}  // namespace
+
+[[noreturn]] void stop_after_failure() {
+  close_log_channel();
+  brtl::stop(1);
+}
+
+void CHECK_MAX(int count, std::string_view what) {
+  std::string_view w = what.substr(0, std::min<std::size_t>(4, what.size()));
+  if (w == "nref" && count <= Max_ref) return;  // the check of every reflection stored
+  int limit = 0;
+  std::string first, second;
+  const std::string geom = "     Change the \"MAX_geom\" value in the tessor.ini setting file";
+  if (w == "nref") {
+    limit = Max_ref;
+    first = "  >> Number of reflections larger than arrays dimensions.";
+    second = "     Change the hkl array in the tessor.ini setting file";
+  } else if (w == "scan") {
+    limit = MAX_scans;
+    first = "  >> Number of scans larger than array dimension.";
+    second = "     Change the \"nb_scans\" value in the tessor.ini setting file";
+  } else if (w == "dist" || w == "angl" || w == "tors" || w == "htab") {
+    limit = MAX_geom;
+    first = w == "dist"   ? "  >> Number of distances larger than array dimension !!"
+            : w == "angl" ? "  >> Number of angles larger than array dimension !!"
+            : w == "tors" ? "  >> Number of torsion angles larger than array dimension !!"
+                          : "  >> Number of htab larger than array dimension !!";
+    second = geom;
+  } else {
+    return;
+  }
+  if (count <= limit) return;
+  WRITE_INFO("");
+  WRITE_INFO(first);
+  WRITE_INFO(second);
+  WRITE_INFO(f::format_line("(A,I8,A)", {"     if lower than ", limit, " or contact the author of TESSOR"}));
+  WRITE_INFO(contact_line);
+  WRITE_INFO("     Program will be stopped.");
+  WRITE_INFO(" ");
+  stop_after_failure();
+}
+
+void CALCUL_Q(float h_, float k_, float l_, const std::array<float, 6>& cell, float& Q) {
+  Q = q_of(h_, k_, l_, reciprocal_of(cell));
+}
+
+namespace {
+
+// The store of one reflection after the rule on negative intensities: its
+// spacing from the real indices (hq, kq, lq), its values, its label.
+void store_entry(int h_, int k_, int l_, float hq, float kq, float lq, float F2_, float sigma, int code_,
+                 const std::array<float, 6>& dir, const std::string& label) {
+  int n = n_ref;
+  if (F2_ >= 3.0f * sigma) ++n_ref_3;
+  if (F2_ >= 2.0f * sigma) ++n_ref_2;
+  float stl = 0.0f, d = 0.0f, theta = 0.0f;
+  if (keyword_CELL) {
+    if (!metric_ready) {
+      metric = reciprocal_of(current_cell());
+      metric_ready = true;
+    }
+    float Q = q_of(hq, kq, lq, metric);
+    stl = std::sqrt(Q) / 2.0f;
+    d = 1.0f / (2.0f * stl);
+    if (!(d > 0.000001f)) {
+      // A cell that gives no spacing: the reflection is kept with none.
+      stl = d = 0.0f;
+    } else if (keyword_WAVE) {
+      float s = WAVELENGTH / (2.0f * d);
+      theta = s * s < 1.0f ? std::asin(s) * 180.0f / 3.1415927f : 90.0f;
+      Theta_computed = true;
+    }
+  }
+  sinTheta_lambda(n) = stl;
+  d_hkl(n) = d;
+  Theta_hkl(n) = theta;
+  h(n) = h_;
+  k(n) = k_;
+  l(n) = l_;
+  F2(n) = F2_;
+  if (sigma < 0.01f) {
+    WRITE_INFO("");
+    WRITE_INFO(f::format_line("(5X,A,3I4,A,F10.2,A)",
+                              {"!! (", h_, k_, l_, ") : strange sigma (", sigma, " fixed to 0.01) !!"}));
+    sig_F2(n) = 0.01f;
+  } else {
+    sig_F2(n) = sigma;
+  }
+  float ratio = F2_ / sigma;
+  I_sigma(n) = std::isfinite(ratio) ? ratio : F2_ / sig_F2(n);
+  I_(n) = F2_;
+  code(n) = code_;
+  if (code_ > 0 && GROW_HKL_CODE_COUNTS(code_)) ++n_ref_code(code_);
+  for (int j = 0; j < 6; ++j) cos_dir(n, j + 1) = dir[static_cast<std::size_t>(j)];
+  HKL_string(n) = label;
+  if (OUT_n && OUT_n_step >= 1 && n % OUT_n_step == 0) {
+    if (hkl_free_format)
+      WRITE_INFO(f::format_line("(5X,I8,2X,3I4,2F15.2)", {n, h_, k_, l_, F2_, sigma}));
+    else
+      WRITE_INFO(f::format_line("(5X,I8,2X,3I4,2F15.5,I4)", {n, h_, k_, l_, F2_, sigma, code_}));
+  }
+}
+
+// A new entry of the arrays.
+void next_entry() {
+  int n = n_ref + 1;
+  CHECK_MAX(n, "nref");
+  make_room(n);
+  n_ref = n;
+}
+
+}  // namespace
+
+void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
+  next_entry();
+  if (F2_ < 0.00001f) {
+    if (keep_neg_F2) {
+      ++n_ref_neg;
+    } else {
+      F2_ = 0.0001f;
+      if (sigma < 0.00001f) sigma = std::sqrt(std::fabs(F2_));
+    }
+  }
+  // The label "(", h, k, l (3I4), ")   F2= ", F2 (F15.5), built field by field.
+  std::string label;
+  label.reserve(42);
+  label += '(';
+  label += f::edit_i(h_, 4);
+  label += f::edit_i(k_, 4);
+  label += f::edit_i(l_, 4);
+  label += ")   F2= ";
+  label += f::edit_f(F2_, 15, 5);
+  store_entry(h_, k_, l_, static_cast<float>(h_), static_cast<float>(k_), static_cast<float>(l_), F2_, sigma, code_,
+              dir, label);
+  if (!OUT_n) WRITE_PROGRESS_COUNT('.', '-', n_ref, mark_every);
+}
+
+void CHECK_F2(float& F2_, float& sigma) {
+  if (F2_ < 0.0001f) F2_ = 0.0001f;
+  if (sigma < 0.00001f) sigma = std::sqrt(std::fabs(F2_));
+}
+
+void CHECK_HKLM(int h_, int k_, int l_, int m, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
+  next_entry();
+  if (F2_ < 0.00001f) ++n_ref_neg;
+  if (!keep_neg_F2) CHECK_F2(F2_, sigma);
+  float fm = static_cast<float>(m);
+  store_entry(h_, k_, l_, static_cast<float>(h_) + fm * QVEC[0], static_cast<float>(k_) + fm * QVEC[1],
+              static_cast<float>(l_) + fm * QVEC[2], F2_, sigma, code_, dir,
+              f::format_line("(A,4I4,A)", {"(", h_, k_, l_, m, ")"}));
+}
+
+namespace {
+
+// State of one reading.
+struct Reading {
+  int v = 0;        // rescaling exponent
+  int domains = 1;  // twin domains
+  std::array<float, 6> dir{};
+};
+
+// The largest F2 held and the number of divisions by 10 that bring it
+// within the F8.2 field.
+int rescale_exponent() {
+  float m = -std::numeric_limits<float>::max();
+  for (int i = 1; i <= n_ref; ++i) m = std::max(m, F2(i));
+  int v = 0;
+  while (m > 99999.99f) {
+    m /= 10.0f;
+    ++v;
+  }
+  return v;
+}
+
+// Divides F2, sigma and the intensity copy by 10^v in the arrays.
+void rescale_arrays(int v) {
+  if (v <= 0) return;
+  float div = std::pow(10.0f, static_cast<float>(v));
+  for (int i = 1; i <= n_ref; ++i) {
+    F2(i) /= div;
+    sig_F2(i) /= div;
+    I_(i) /= div;
+  }
+}
+
+bool open_copy(std::string_view suffix) {
+  HKL_out_name = derived_file_name(HKL_file_name.view(), suffix);
+  if (resolve_file_name(HKL_out_name.view()) == resolve_file_name(HKL_file_name.view())) {
+    info_lines({"", "  >> " + trimmed(HKL_out_name.view()) + " would replace the file read: no copy written.", ""});
+    return false;
+  }
+  if (u::open(out_unit, HKL_out_name.tstr(), {u::Status::Replace, u::Action::Write}) != u::io_ok) {
+    info_lines({"", "  >> " + trimmed(HKL_out_name.view()) + " cannot be created.", ""});
+    return false;
+  }
+  return true;
+}
+
+void read_error_message(int file_line) {
+  if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+  std::string n = brtl::adjustl(f::format_line("(I8)", {n_ref + 1}));
+  WRITE_INFO("     " + std::string(" Error reading line ") + trimmed(n) + " ! Program will stop reading file.");
+  WRITE_INFO("      (" + trimmed(HKL_file_name.view()) + ", line " + std::to_string(file_line) + ")");
+}
+
+// Stores the reflection read with its checks of the scan code.
+void store(int h_, int k_, int l_, float F2_, float s_, int c_, const std::array<float, 6>& dir) {
+  CHECK_MAX(c_, "scans");
+  CHECK_HKL(h_, k_, l_, F2_, s_, c_, dir);
+}
+
+// SHELX intensity file.  Returns false on an early return.
+bool read_shelx(Reading& r) {
+  std::string line;
+  if (u::read_line(in_unit, line) != u::io_ok) {
+    info_lines({"", " > Problem reading HKL file in free format !", ""});
+    return false;
+  }
+  int ncol = COUNT_WORDS(line);
+  if (hkl_free_format && ncol < 5) {
+    info_lines({"", " > Problem reading HKL file in free format : at least 5 columns have to be present !", ""});
+    return false;
+  }
+  if (U_CASE_STRING(hkl_format.view().substr(0, 11)) == "(3I4,2F8.2)") {
+    if (ncol == 6) hkl_format = "(3I4,2F8.4,I4)";
+    if (ncol == 12) hkl_format = shelx_cos_format;
+  }
+  u::rewind(in_unit);
+  if (hkl_free_format && DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(1, "READ (in free format) and CHECK HKL");
+  if (on_screen) {
+    if (hkl_free_format)
+      WRITE_INFO("       Reading format: free ");
+    else
+      WRITE_INFO("       Reading format : " + trimmed(hkl_format.view()));
+  }
+  std::string fmt = trimmed(hkl_format.view());
+  int file_line = 0;
+  for (;;) {
+    int h_ = 0, k_ = 0, l_ = 0, c_ = 0;
+    float F2_ = 0, s_ = 0;
+    r.dir.fill(0.0f);
+    int st = 0;
+    if (hkl_free_format) {
+      // Five values, a short line continued by the next one.
+      std::string text;
+      st = u::read_line(in_unit, line);
+      ++file_line;
+      if (st != u::io_ok) break;
+      text = line;
+      for (;;) {
+        int got = 0;
+        st = f::read_list(text, {h_, k_, l_, F2_, s_}, &got);
+        if (st != f::read_eof) break;
+        std::string more;
+        if (u::read_line(in_unit, more) != u::io_ok) {
+          st = got == 0 ? u::io_eof : f::read_bad_value;
+          break;
+        }
+        ++file_line;
+        text += " " + more;
+      }
+      if (st == u::io_eof) break;
+    } else {
+      ++file_line;
+      if (ncol == 5)
+        st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_});
+      else if (ncol == 6)
+        st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_, c_});
+      else
+        st = f::read(in_unit, fmt, {h_, k_, l_, F2_, s_, c_, std::span<float>(r.dir)});
+      if (st == u::io_eof) break;
+    }
+    if (st != 0) {
+      read_error_message(file_line);
+      return false;
+    }
+    if (h_ == 0 && k_ == 0 && l_ == 0) break;
+    store(h_, k_, l_, F2_, s_, c_, r.dir);
+    if (n_ref == 1) {
+      cos_dir_present = std::any_of(r.dir.begin(), r.dir.end(), [](float x) { return !(x < 0.000001f); });
+    }
+  }
+  HKL_data_read = true;
+  r.v = rescale_exponent();
+  if (hkl_free_format || r.v > 0) {
+    bool open = open_copy("_SX.hkl");
+    rescale_arrays(r.v);
+    if (open) {
+      for (int i = 1; i <= n_ref; ++i)
+        f::write(out_unit, shelx_cos_format,
+                 {h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1), cos_dir(i, 2), cos_dir(i, 3),
+                  cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6)});
+    }
+  } else {
+    HKL_out_name = HKL_file_name;
+  }
+  r.domains = 1;
+  return true;
+}
+
+// The diffractometer and refinement layouts.
+bool read_other(Reading& r) {
+  const char* suffix = input_RAW ? "_raw.hkl" : input_M91 ? "_m91.hkl" : input_M95 ? "_m95.hkl" : input_INT ? "_int.hkl"
+                                                                                                          : "_col.hkl";
+  bool open = open_copy(suffix);
+  if (DEBUG_mode) {
+    WRITE_DEBUG_PROC_LEVEL(1, input_RAW   ? "READ .RAW file (with dir. cos.) and CHECK HKL"
+                              : input_M91 ? "READ .M91 and CHECK HKL"
+                              : input_M95 ? "READ .M95 and CHECK HKL"
+                              : input_INT ? "READ and CHECK HKL"
+                                          : "READ .COL and CHECK HKL");
+  }
+  const char* kind_format = input_M91   ? "(3I4,2F9.1,a)"
+                            : input_M95 ? "(I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)"
+                            : input_COL ? "(i6,3i4,2F10.2,4F8.2)"
+                                        : nullptr;
+  if (kind_format) {
+    hkl_format = kind_format;  // 32 characters kept
+    if (on_screen) WRITE_INFO(std::string("        Reading format: ") + kind_format);
+  }
+  std::string line;
+  std::string int_format;
+  if (input_M95) {
+    n_import_report_lines = 0;
+    if (u::read_line(in_unit, line) != u::io_ok) return false;
+    if (line.substr(0, std::min<std::size_t>(19, line.size())) == "import_report_begin") {
+      for (int i = 1; i <= 8; ++i) {
+        if (u::read_line(in_unit, line) != u::io_ok) return false;
+        import_report_line[static_cast<std::size_t>(i)] = line;
+      }
+      n_import_report_lines = 9;
+    } else {
+      u::backspace(in_unit);
+    }
+  }
+  if (input_INT) {
+    std::string title, wave;
+    if (u::read_line(in_unit, title) != u::io_ok || u::read_line(in_unit, int_format) != u::io_ok ||
+        u::read_line(in_unit, wave) != u::io_ok) {
+      info_lines({"", "  >> " + trimmed(HKL_file_name.view()) + ": the three head lines cannot be read.", ""});
+    } else {
+      int_format = trimmed(brtl::adjustl(int_format));
+      if (on_screen) WRITE_INFO("        Reading format: " + int_format);
+      float w = 0.0f;
+      if (f::read_list(wave, {w}) == f::read_ok) WAVELENGTH = w;
+    }
+  }
+  for (;;) {
+    if (u::read_line(in_unit, line) != u::io_ok) break;
+    if (line.size() > 256) line.resize(256);
+    int h_ = 0, k_ = 0, l_ = 0, c_ = 0;
+    float F2_ = 0, s_ = 0;
+    r.dir.fill(0.0f);
+    std::string rest(256, ' ');
+    std::array<float, 5> m95{};
+    std::array<int, 3> flags{};
+    std::string second;
+    if (input_RAW) {
+      if (f::read(line, "(3I4)", {h_, k_, l_}) != f::read_ok) break;
+      std::string tail = line.size() > 12 ? line.substr(12) : std::string();
+      if (f::read_list(tail, {F2_, s_}) != f::read_ok) break;
+      if (f::read(line, "(28X,I4,6F8.5)", {c_, std::span<float>(r.dir)}) != f::read_ok) break;
+    } else if (input_M91) {
+      if (f::read(line, "(3I4,2F9.1,a)", {h_, k_, l_, F2_, s_, rest}) != f::read_ok) break;
+      if (h_ == 999) break;
+    } else if (input_M95) {
+      float a = 0, b = 0, c = 0, d = 0, e = 0;
+      if (f::read(line, "(I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)",
+                  {flags[0], h_, k_, l_, a, b, c, d, F2_, s_, e, flags[1], flags[2]}) != f::read_ok)
+        break;
+      m95 = {a, b, c, d, e};
+      if (u::read_line(in_unit, second) != u::io_ok) break;
+    } else if (input_INT) {
+      float x[4] = {0, 0, 0, 0};
+      if (int_format.empty()) break;
+      if (f::read(line, int_format, {h_, k_, l_, F2_, s_, c_, x[0], x[1], x[2], x[3]}) != f::read_ok) break;
+      c_ = 0;
+    } else {
+      int skip = 0;
+      float x[4] = {0, 0, 0, 0};
+      if (f::read(line, "(i6,3i4,2F10.2,4F8.2)", {skip, h_, k_, l_, F2_, s_, x[0], x[1], x[2], x[3]}) !=
+          f::read_ok)
+        break;
+    }
+    if (input_RAW) CHECK_MAX(c_, "scans");
+    CHECK_HKL(h_, k_, l_, F2_, s_, c_, r.dir);
+    if (input_M91) HKL_line(n_ref) = rest;
+    if (input_M95) {
+      HKL_line(n_ref) = second;
+      for (int j = 0; j < 5; ++j) cos_dir(n_ref, j + 1) = m95[static_cast<std::size_t>(j)];
+      for (int j = 0; j < 3; ++j) HKL_flag(n_ref, j + 1) = flags[static_cast<std::size_t>(j)];
+    }
+  }
+  HKL_data_read = true;
+  r.v = 0;
+  if (input_RAW) {
+    r.v = rescale_exponent();
+    rescale_arrays(r.v);
+  }
+  if (open) {
+    for (int i = 1; i <= n_ref; ++i) {
+      if (input_RAW)
+        f::write(out_unit, shelx_cos_format,
+                 {h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1), cos_dir(i, 2), cos_dir(i, 3),
+                  cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6)});
+      else if (input_M91 || input_M95)
+        f::write(out_unit, "(3I4,2F8.2)", {h(i), k(i), l(i), F2(i) / 10.0f, sig_F2(i) / 10.0f});
+      else
+        f::write(out_unit, "(3I4,2F8.2)", {h(i), k(i), l(i), F2(i), sig_F2(i)});
+    }
+  }
+  r.domains = 1;
+  return true;
+}
+
+template <class T, class A>
+std::pair<T, T> min_max(A& a) {
+  T lo = std::numeric_limits<T>::max(), hi = std::numeric_limits<T>::lowest();
+  for (int i = 1; i <= n_ref; ++i) {
+    lo = std::min(lo, static_cast<T>(a(i)));
+    hi = std::max(hi, static_cast<T>(a(i)));
+  }
+  return {lo, hi};
+}
+
+// The summary and the hand-over.
+void summary(bool& ok, std::string_view out_mode, const Reading& r) {
+  if (brtl::len_trim(out_mode) != 6) {
+    if (!OUT_n) WRITE_INFO(" ");
+    if (on_screen) {
+      WRITE_INFO("");
+      WRITE_INFO(f::format_line("(A,I8)", {"  >> Total number of reflections:          ", n_ref}));
+    }
+    if (n_ref == 0) {
+      ok = false;
+      return;
+    }
+    if (on_screen) {
+      float n = static_cast<float>(n_ref);
+      const char* fm = "(A,I8,2X,A,F6.2,A)";
+      WRITE_INFO(f::format_line(fm, {"  >> Number of reflections with I/sig > 2.: ", n_ref_2, "(",
+                                     100.0f * static_cast<float>(n_ref_2) / n, "%)"}));
+      WRITE_INFO(f::format_line(fm, {"  >> Number of reflections with I/sig > 3.: ", n_ref_3, "(",
+                                     100.0f * static_cast<float>(n_ref_3) / n, "%)"}));
+      WRITE_INFO(f::format_line(fm, {"  >> Number of reflections with I < 0.    : ", n_ref_neg, "(",
+                                     100.0f * static_cast<float>(n_ref_neg) / n, "%)"}));
+      WRITE_INFO("");
+      auto [h0, h1] = min_max<int>(h);
+      auto [k0, k1] = min_max<int>(k);
+      auto [l0, l1] = min_max<int>(l);
+      WRITE_INFO(f::format_line("(A,I4,2X,I4)", {"                           . h_min, h_max: ", h0, h1}));
+      WRITE_INFO(f::format_line("(A,I4,2X,I4)", {"                           . k_min, k_max: ", k0, k1}));
+      WRITE_INFO(f::format_line("(A,I4,2X,I4)", {"                           . l_min, l_max: ", l0, l1}));
+      WRITE_INFO("");
+      auto [c0, c1] = min_max<int>(code);
+      (void)c0;
+      if (c1 != 0 && !cos_dir_present) {
+        WRITE_INFO(f::format_line("(A,I3)", {"                           . number of scans: ", c1}));
+        WRITE_INFO("                               Number of reflections per scan:");
+        for (int i = 1; i <= c1; ++i) {
+          int count = i <= n_ref_code.size() ? n_ref_code(i) : 0;
+          WRITE_INFO(f::format_line("(17X,A,I2,A,I6)", {"                 scan #", i, ": ", count}));
+        }
+        WRITE_INFO("");
+      }
+      auto [f0, f1] = min_max<float>(F2);
+      float sf = 0, ss = 0, sr = 0;
+      for (int i = 1; i <= n_ref; ++i) {
+        sf += F2(i);
+        ss += sig_F2(i);
+        sr += F2(i) / sig_F2(i);
+      }
+      const char* fl = "(A,F15.2)";
+      WRITE_INFO(f::format_line(fl, {"                           . Max. of intensity: ", f1}));
+      WRITE_INFO(f::format_line(fl, {"                           . Min. of intensity: ", f0}));
+      WRITE_INFO(f::format_line(fl, {"                           . <F2>             : ", sf / n}));
+      WRITE_INFO(f::format_line(fl, {"                           . <sig>            : ", ss / n}));
+      WRITE_INFO(f::format_line(fl, {"                           . <F2/sig>         : ", sr / n}));
+      WRITE_INFO(f::format_line(fl, {"                           . <F2>/<sig>       : ", sf / ss}));
+      WRITE_INFO("");
+      if (keyword_CELL) {
+        auto [s0, s1] = min_max<float>(sinTheta_lambda);
+        auto [d0, d1] = min_max<float>(d_hkl);
+        WRITE_INFO(f::format_line("(A,F6.3,2X,F6.3)", {"                           . STL_min, STL_max (A-1)     :  ", s0, s1}));
+        WRITE_INFO(f::format_line("(A,F6.3,2X,F6.3)", {"                           . d_min, d_max (A)           :  ", d0, d1}));
+        if (keyword_WAVE) {
+          auto [t0, t1] = min_max<float>(Theta_hkl);
+          WRITE_INFO(f::format_line("(A,F6.2,2X,F6.2)",
+                                    {"                           . theta_min, theta_max (deg.):  ", t0, t1}));
+          WRITE_INFO("");
+        }
+      }
+    }
+  }
+  if (!input_HKL || r.v > 0 || hkl_free_format) {
+    WRITE_INFO(" ");
+    if (r.domains < 2) {
+      WRITE_INFO("    ==> " + trimmed(HKL_out_name.view()) + " file has been created (SHELX format).");
+    } else {
+      WRITE_INFO("    ==> " + trimmed(HKL_out_name.view()) + " file has been created (HKLF5 SHELX format).");
+      WRITE_INFO(f::format_line("(A,I2,A)", {"        Crystal is twinned and contains ", r.domains, " domains."}));
+    }
+  }
+  if (r.v > 0) {
+    std::string div = "1" + std::string(static_cast<std::size_t>(r.v), '0');
+    WRITE_INFO("   >> F2 and sigmas have been divided by " + div + ".");
+  }
+  WRITE_INFO(" ");
+  if (MAX_n && n_ref > 0) {
+    WRITE_INFO("");
+    WRITE_INFO(" List of most intensive reflections:");
+    WRITE_INFO("");
+    std::vector<int> order(static_cast<std::size_t>(n_ref));
+    std::vector<float> v(static_cast<std::size_t>(n_ref));
+    for (int i = 1; i <= n_ref; ++i) v[static_cast<std::size_t>(i - 1)] = F2(i);
+    BRTL_Math_General::sort_r(v, n_ref, order);
+    int K = MAX_n_count;
+    if (K == -999 || K > n_ref) K = n_ref;
+    MAX_n_count = K;
+    for (int j = n_ref, rank = 1; j >= n_ref - K + 1; --j, ++rank) {
+      int i = order[static_cast<std::size_t>(j - 1)];
+      WRITE_INFO(f::format_line("(2I6,3I4,2F8.2)", {rank, i, h(i), k(i), l(i), F2(i), sig_F2(i)}));
+    }
+  }
+  if (keyword_ACTA) {
+    WRITE_CIF_FILE("DATA_LIMITS");
+    WRITE_CIF_FILE("HKL_DATA");
+  }
+  if (r.domains >= 2) {
+    HKL_file_name = HKL_out_name;
+    READ_HKLF5_FILE();
+  }
+}
+
+}  // namespace
+
+void READ_DATA_FILE(bool& ok, std::string_view out_mode) {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(1, "READ_DATA_FILE");
+  if (on_screen) {
+    WRITE_INFO("");
+    WRITE_INFO(keep_neg_F2
+                   ? "  ... Reading data (All negative intensities reflections will be treated as they are) ..."
+                   : "  ... Reading data (All negative intensities reflections will be replaced by 0.0001) ...");
+    WRITE_INFO("");
+  }
+  ok = false;
+  if (!h.allocated()) ALLOCATE_HKL_ARRAYS();
+  for (int i = 1; i <= code.size(); ++i) code(i) = 0;
+  for (int i = 1; i <= n_ref_code.size(); ++i) n_ref_code(i) = 0;
+  n_ref = n_ref_2 = n_ref_3 = n_ref_neg = 0;
+  HKL_out_name = "";
+  metric_ready = false;
+  Reading r;
+  bool known = input_HKL || input_RAW || input_M91 || input_M95 || input_INT || input_COL;
+  if (!known) {
+    if (input_CIF_HKL)
+      info_lines({"", "  >>>> Reflections of a CIF file: not available in this build <<<<", ""});
+    else
+      info_lines({"", "  >>>> Unknown extension for data file <<<<", ""});
+    return;
+  }
+  if (u::open(in_unit, resolve_file_name(HKL_file_name.view()), {u::Status::Old, u::Action::Read}) != u::io_ok) {
+    info_lines({"", " >>> " + trimmed(HKL_file_name.view()) + " cannot be read !", ""});
+    return;
+  }
+  // Room for the reflections the file can hold (a reflection line has at
+  // least 28 characters and its line end), made at once.
+  long long bytes = 0;
+  int step = 0;
+  GET_FILE_SIZE(HKL_file_name.view(), bytes, step);
+  GROW_HKL_ARRAYS(static_cast<int>(std::min<long long>(Max_ref, bytes / 29 + 16)));
+  bool read = input_HKL ? read_shelx(r) : read_other(r);
+  u::close(in_unit);
+  u::close(out_unit);
+  if (!read) return;
+  ok = true;
+  summary(ok, out_mode, r);
+}
+
+}  // namespace tessor

@@ -1,0 +1,741 @@
+// Reflection files: thpp.hkl read with the cell of thpp.ins against an
+// independent single-precision re-implementation (thpp_numpy.txt) and
+// cctbx's d spacings (thpp_cctbx_d.txt), both written by
+// tools/make_tessor_hkl_oracles.py; the small files of every layout; SORT,
+// SHELL, READ_HKLF5, LIST_HKL_MAX and HKL_DIFF run as a user runs them,
+// with golden logs; and the faults of the reading, the sort and the twin
+// reader that must not come back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include "brtl_stop.h"
+#include "tessor_file_names.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_reflections.h"
+#include "tessor_state.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+using tessor_test::read_file;
+using tessor_test::run_tessor;
+using tessor_test::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string data_dir = std::string(BRTL_TEST_DATA) + "/reflections/";
+const std::string thpp_cell = "CELL 0.71073 6.9196 14.5749 9.7248 90 90.637 90";
+
+void copy_in(const std::string& name, const std::string& as = "") {
+  fs::copy_file(data_dir + name, as.empty() ? name : as, fs::copy_options::overwrite_existing);
+}
+
+tessor_test::RunOutput run_keywords(const std::string& list, const std::string& input = "") {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  return run_tessor({";" + list + ";"}, input);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l)) v.push_back(l);
+  return v;
+}
+
+bool has_line(const std::string& screen, const std::string& line) {
+  return ("\n" + screen).find("\n" + line + "\n") != std::string::npos;
+}
+
+// The lines of the oracle file, comments left out.
+std::vector<std::string> oracle_lines() {
+  std::vector<std::string> v;
+  for (const std::string& l : lines_of(read_file(data_dir + "thpp_numpy.txt")))
+    if (!l.empty() && l[0] != '#') v.push_back(l);
+  return v;
+}
+
+std::vector<double> numbers_of(const std::string& s) {
+  std::vector<double> v;
+  std::string t = s;
+  for (char& c : t)
+    if (c == '(' || c == ')' || c == '%') c = ' ';
+  std::istringstream in(t);
+  std::string w;
+  while (in >> w) {
+    if (w == "--") continue;
+    v.push_back(std::atof(w.c_str()));
+  }
+  return v;
+}
+
+// d of every reflection of thpp.hkl according to cctbx.
+std::map<std::tuple<int, int, int>, double> cctbx_spacings() {
+  std::map<std::tuple<int, int, int>, double> cctbx;
+  for (const std::string& l : lines_of(read_file(data_dir + "thpp_cctbx_d.txt"))) {
+    if (l.empty() || l[0] == '#') continue;
+    std::istringstream in(l);
+    int h, k, l_;
+    double d;
+    in >> h >> k >> l_ >> d;
+    cctbx[{h, k, l_}] = d;
+  }
+  return cctbx;
+}
+
+// Runs one keyword line in this process as the dispatcher runs it.
+void run_line(const std::string& line) {
+  std::string u = line;
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string l = brtl::pad(u, 256);
+  IDENTIFICATION_KEYWORDS(l);
+  RUN_KEYWORD_INTERACTIVE(u.substr(0, u.find(' ')));
+}
+
+// CELL and WAVE of thpp.ins in the job state.
+void thpp_cell_state() {
+  UNIT_CELL.param = {6.9196f, 14.5749f, 9.7248f};
+  UNIT_CELL.angle = {90.0f, 90.637f, 90.0f};
+  keyword_CELL = true;
+  WAVELENGTH = 0.71073f;
+  keyword_WAVE = true;
+}
+
+// A fresh job state in this process, with the screen kept.
+struct InProcess {
+  tessor_test::Screen screen;
+  InProcess() {
+    TESSOR_INIT();
+    DEALLOCATE_HKL_ARRAYS();
+    ALLOCATE_HKL_ARRAYS();
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- thpp.hkl
+
+TEST(ReflectionFiles, ThppSummaryAndStatisticsAgreeWithTheSinglePrecisionOracle) {
+  copy_in("thpp.hkl");
+  auto r = run_keywords(thpp_cell + ";FILE thpp.hkl;SORT d", "0 0\n");
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> expected = oracle_lines();
+  // The d ranges of equal widths are the last block of the oracle; their
+  // means may differ in the last digit with the order of equal d values.
+  std::size_t d_block = expected.size();
+  while (d_block > 0 && expected[d_block - 1].find(" -- ") == 13) --d_block;
+  ASSERT_LT(d_block, expected.size());
+  for (std::size_t i = 0; i < d_block; ++i) EXPECT_TRUE(has_line(r.screen, "  " + expected[i])) << expected[i];
+  std::vector<std::string> got;
+  for (const std::string& l : lines_of(r.screen.substr(r.screen.find("---- Number of reflections in d_hkl ranges"))))
+    if (l.find(" -- ") == 15 && l.find('%') != std::string::npos) got.push_back(l);
+  ASSERT_EQ(got.size(), expected.size() - d_block);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    std::vector<double> a = numbers_of(got[i]), b = numbers_of(expected[d_block + i]);
+    ASSERT_EQ(a.size(), b.size()) << got[i];
+    for (std::size_t j = 0; j < a.size(); ++j) EXPECT_NEAR(a[j], b[j], 0.0101) << got[i];
+  }
+  // A plain SHELX file read in fixed format is not copied.
+  EXPECT_EQ(r.screen.find("file has been created (SHELX format)"), std::string::npos);
+  EXPECT_FALSE(fs::exists("thpp_SX.hkl"));
+}
+
+TEST(ReflectionFiles, ThppSortedByDistanceWithTheSpacingsOfCctbx) {
+  copy_in("thpp.hkl");
+  std::map<std::tuple<int, int, int>, double> cctbx = cctbx_spacings();
+  // WAVE is not needed for d.
+  auto r = run_keywords("CELL 6.9196 14.5749 9.7248 90 90.637 90;FILE thpp.hkl;SORT d OUT_20000", "0 0\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen.find("wavelength is a mandatory"), std::string::npos);
+  int listed = 0;
+  double last = 0;
+  std::size_t head = r.screen.find("      h   k   l      F2     sig          d (A)\n");
+  ASSERT_NE(head, std::string::npos);
+  std::vector<std::string> listing = lines_of(r.screen.substr(head));
+  for (std::size_t i = 2; i < listing.size() && listing[i].size() == 46; ++i) {
+    const std::string& l = listing[i];
+    int h = std::atoi(l.substr(3, 4).c_str()), k = std::atoi(l.substr(7, 4).c_str()),
+        l_ = std::atoi(l.substr(11, 4).c_str());
+    double d = std::atof(l.substr(31).c_str());
+    auto it = cctbx.find({h, k, l_});
+    ASSERT_NE(it, cctbx.end()) << l;
+    EXPECT_NEAR(d, it->second, 2e-5 + 2e-6 * d) << l;
+    EXPECT_GE(d, last) << l;
+    last = d;
+    ++listed;
+  }
+  EXPECT_EQ(listed, 14205);
+  // The sorted file holds every reflection in the SHELX layout with its batch.
+  std::vector<std::string> in = lines_of(read_file("thpp.hkl")), out = lines_of(read_file("thpp_sort_d.hkl"));
+  ASSERT_EQ(out.size(), 14205u);
+  in.pop_back();  // the end line
+  for (std::string& l : in) l += "   0";
+  std::sort(in.begin(), in.end());
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(in, out);
+  EXPECT_TRUE(has_line(r.screen, "       . number of excluded reflections :        0 (  0.000%)"));
+}
+
+// The whole log of a run against its golden text: the load with its
+// statistics and the sort on d; a shell on I/sig; a twin file with its
+// clusters, component files and analysis.
+TEST(ReflectionFiles, LogsOfLoadSortShellAndTwinFileAreTheGoldenOnes) {
+  struct Case {
+    std::string keywords, input, golden;
+  } cases[] = {
+      {thpp_cell + ";FILE thpp.hkl;SORT d", "0 0\n", "golden_thpp_sort_d.log"},
+      {thpp_cell + ";FILE thpp.hkl NO_STAT;SHELL isig 3 1000", "", "golden_thpp_shell_isig.log"},
+      {"READ_HKLF5 twin.hkl OUT NOR ANA", "", "golden_twin.log"},
+  };
+  copy_in("thpp.hkl");
+  copy_in("twin.hkl");
+  for (const Case& c : cases) {
+    auto r = run_keywords(c.keywords, c.input);
+    EXPECT_EQ(r.status, 0);
+    // From the first reflection-file keyword on (the cell's listing is another area's).
+    std::string log = read_file("tessor.log");
+    std::size_t from = std::min(log.find("   ... TESSOR instruction: FILE"), log.find("   ... TESSOR instruction: READ_HKLF5"));
+    ASSERT_NE(from, std::string::npos);
+    EXPECT_EQ(log.substr(from), read_file(data_dir + c.golden)) << c.golden;
+  }
+  EXPECT_EQ(read_file("twin_NOR.hkl"), "   1   0   0  100.00    2.00   1\n   0   1   0   50.00    5.00   2\n");
+  EXPECT_EQ(read_file("twin_NOR_t2.hkl"), "   0   1   0   50.00    5.00   2\n");
+  // SHELL isig 3 1000 keeps F2/sig from 3 to 1000, both ends included.
+  int kept = 0;
+  for (const std::string& l : lines_of(read_file("thpp_shell_isig.hkl"))) {
+    float F = std::stof(l.substr(12, 8)), s = std::stof(l.substr(20, 8));
+    EXPECT_GE(F / std::max(s, 0.01f), 2.99f) << l;
+    ++kept;
+  }
+  EXPECT_GT(kept, 9000);
+}
+
+// ---------------------------------------------------------------- layouts
+
+TEST(ReflectionFiles, EveryLayoutIsReadAndCopiedInTheShelxLayout) {
+  struct Case {
+    std::string file, options, copy, copy_text;
+    std::vector<std::string> screen;
+  } cases[] = {
+      // 6 columns read with the settings format become (3I4,2F8.4,I4); a
+      // decimal point in the field overrides the four decimals.
+      {"six.hkl", "FMT=3I4,2F8.2", "", "",
+       {"       Reading format : (3I4,2F8.4,I4)", "                           . Max. of intensity:          123.45",
+        "                                  scan # 2:      2"}},
+      {"twelve.hkl", "", "", "", {"                           . <F2>             :           86.72"}},
+      // Free format: a reflection continued on the next line, commas; one
+      // division by 10 for the largest intensity.
+      {"free.hkl", "FREE", "free_SX.hkl",
+       "   1   0   012345.68    2.05   0 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   0   1   0    5.00    0.10   0 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "  -1   2   3    0.75    0.05   0 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n",
+       {"    ==> free_SX.hkl file has been created (SHELX format).", "   >> F2 and sigmas have been divided by 10."}},
+      {"data.raw", "", "data_raw.hkl",
+       "   1   0   025000.00   10.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
+       "   0   1   0  150.00    3.00   2 0.11000 0.21000 0.31000 0.41000 0.51000 0.61000\n"
+       "   0   0   1    7.55    0.55   1 0.12000 0.22000 0.32000 0.42000 0.52000 0.62000\n",
+       {"   >> F2 and sigmas have been divided by 10.", "                                  scan # 1:      2"}},
+      // 999 ends the data; the copy holds F2 / 10.
+      {"data.m91", "", "data_m91.hkl", "   1   0   0  123.45    1.23\n   0   2   0   45.67    0.45\n",
+       {"  >> Total number of reflections:                 2"}},
+      // A record without its second line is not stored.
+      {"data.m95", "", "data_m95.hkl", "   1   0   0   34.56    0.34\n   0   1   0    3.45    0.12\n",
+       {"        Reading format: (I6, 3I4, 4F7.2, 2E15.6, F10.3, 2I2)"}},
+      {"data.int", "", "data_int.hkl", "   1   0   0  100.00    5.00\n   0   1   0   20.00    2.00\n",
+       {"        Reading format: (3I4,2F8.2,I4,4F8.2)"}},
+      {"data.col", "", "data_col.hkl", "   1   0   0  300.00   10.00\n   0   1   0   30.00    3.00\n",
+       {"                           . <F2>             :          165.00"}},
+  };
+  for (const Case& c : cases) {
+    copy_in(c.file);
+    auto r = run_keywords("FILE " + c.file + (c.options.empty() ? "" : " " + c.options));
+    EXPECT_EQ(r.status, 0) << c.file;
+    for (const std::string& l : c.screen) EXPECT_TRUE(has_line(r.screen, "  " + l)) << c.file << ": " << l;
+    if (!c.copy.empty()) EXPECT_EQ(read_file(c.copy), c.copy_text) << c.file;
+  }
+  // The .m95 head block and both record lines come back in a sorted file.
+  auto r = run_keywords("CELL 5 6 7 90 90 90;FILE data.m95;SORT int", "0 0\n");
+  std::string sorted = read_file("data_sort_i.m95");
+  EXPECT_EQ(sorted.substr(0, 20), "import_report_begin\n");
+  EXPECT_NE(sorted.find("report line 8\n     1   1   0   0   0.10   0.20   0.30   0.40   0.345600E+03   0.340000E+01    "
+                        "12.500 1 2\nsecond line one\n"),
+            std::string::npos)
+      << sorted;
+}
+
+// ---------------------------------------------------------------- faults
+
+// The in-place rescaling reaches the intensity copy, so SORT int gives the
+// rescaled intensities back and no overflowing fields.
+TEST(ReflectionFiles, IntensitySortKeepsTheRescaledIntensities) {
+  copy_in("free.hkl");
+  auto r = run_keywords("FILE free.hkl FREE;SORT int", "0 0\n");
+  EXPECT_EQ(read_file("free_sort_i.hkl"), "   1   0   012345.68    2.05   0\n   0   1   0    5.00    0.10   0\n"
+                                          "  -1   2   3    0.75    0.05   0\n");
+}
+
+// Answers to the range prompt: an inverted range, an unreadable answer and
+// the end of the input, for criteria with and without a cell.
+TEST(ReflectionFiles, RangeAnswersNeverStopTheProgram) {
+  copy_in("thpp.hkl");
+  struct Case {
+    std::string sort, answer, message, file;
+    int kept;
+  } cases[] = {
+      {"d", "2 1\n", "   !!! Min_value > Max_value !!!", "thpp_sort_d.hkl", 0},
+      {"theta", "40 10\n", "   !!! Min_value > Max_value !!!", "thpp_sort_theta.hkl", 0},
+      {"d", "1.0 2.0\n", "", "thpp_sort_d.hkl", -1},
+      {"d", "one\n", "    !! Two numbers were expected (one): no reflection is written. !!", "thpp_sort_d.hkl", 0},
+      {"stl", "", "    >> End of input: the whole range is kept.", "thpp_sort_stl.hkl", 14205},
+      {"isig", "5 1\n", "  !!! Min_value > Max_value !!!", "thpp_sort_isig.hkl", 0},
+  };
+  for (const Case& c : cases) {
+    auto r = run_keywords(thpp_cell + ";FILE thpp.hkl NO_STAT;SORT " + c.sort + ";LIST_HKL_MAX 1", c.answer);
+    EXPECT_EQ(r.status, 0) << c.sort << " " << c.answer;
+    if (!c.message.empty()) EXPECT_TRUE(has_line(r.screen, c.message)) << c.sort << " " << c.answer;
+    // The later keyword still runs.
+    EXPECT_NE(r.screen.find("   List of most intensive reflections:"), std::string::npos);
+    std::vector<std::string> out = lines_of(read_file(c.file));
+    if (c.kept >= 0) {
+      EXPECT_EQ(static_cast<int>(out.size()), c.kept) << c.sort << " " << c.answer;
+    } else {
+      EXPECT_GT(out.size(), 0u);
+      for (const std::string& l : out) {
+        float F = std::stof(l.substr(12, 8));
+        (void)F;
+      }
+    }
+  }
+}
+
+// Each SHELL request keeps its own limits; FILE forgets them; SORT runs the
+// sort list and SHELL the shell list.
+TEST(ReflectionFiles, ShellRequestsKeepTheirOwnLimits) {
+  copy_in("thpp.hkl");
+  tessor_test::ThrowOnStop stop;
+  InProcess p;
+  keyboard_input = false;  // requests add up as in an input file
+  thpp_cell_state();
+  run_line("FILE thpp.hkl NO_STAT");
+  run_line("SHELL d 1 2");
+  run_line("SHELL int 100 200");
+  keyboard_input = true;
+  std::string screen = p.screen.text();
+  EXPECT_NE(screen.find("  >> Expected d_hkl min. and max. values:    1.00000   2.00000"), std::string::npos);
+  EXPECT_NE(screen.find("  >>  Expected Intensity cut-off min. and max. values:  100.00000 200.00000"),
+            std::string::npos);
+  for (const std::string& l : lines_of(read_file("thpp_shell_i.hkl"))) {
+    float F = std::stof(l.substr(12, 8));
+    EXPECT_TRUE(F >= 100.0f && F <= 200.0f) << l;
+  }
+  // Without a cell an intensity shell applies its limits too.
+  keyword_CELL = false;
+  keyboard_input = true;
+  run_line("FILE thpp.hkl NO_STAT");
+  EXPECT_FALSE(shell_limits);
+  run_line("SHELL int 100 200");
+  int n = 0;
+  for (const std::string& l : lines_of(read_file("thpp_shell_i.hkl"))) {
+    float F = std::stof(l.substr(12, 8));
+    EXPECT_TRUE(F >= 100.0f && F <= 200.0f) << l;
+    ++n;
+  }
+  EXPECT_GT(n, 0);
+  // A SORT after the SHELL sorts (and prompts) under the sort names.
+  tessor_test::Keyboard answers("0 0\n");
+  run_line("SORT int");
+  EXPECT_EQ(lines_of(read_file("thpp_sort_i.hkl")).size(), 14205u);
+}
+
+// A twin file without its end line and a failed twin read leave the load of
+// the reflection file usable; components above 5 and long groups are refused
+// with the file and line.
+TEST(ReflectionFiles, TwinFileFaultsAreReportedAndLeaveTheLoadAlone) {
+  copy_in("thpp.hkl");
+  write_file("noend.hkl", "   1   0   0  100.00    2.00   1\n");
+  write_file("six_comp.hkl", "   1   0   0  100.00    2.00   1\n   0   1   0   10.00    2.00   6\n");
+  std::string group;
+  for (int i = 0; i < 13; ++i) group += "   1   1   0   10.00    2.00  -1\n";
+  write_file("long.hkl", group + "   1   1   0   10.00    2.00   1\n");
+  auto r = run_keywords(thpp_cell + ";FILE thpp.hkl NO_STAT;READ_HKLF5 noend.hkl;READ_HKLF5 six_comp.hkl;"
+                                    "READ_HKLF5 long.hkl;SORT int",
+                        "0 0\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has_line(r.screen, "    !! six_comp.hkl, line 2: component 6 (at most 5 are read) !!"));
+  EXPECT_TRUE(has_line(r.screen, "    !! long.hkl, line 13: a group of more than 12 lines !!"));
+  // The twin reader names the file of later passes (one name field) but
+  // leaves the reflections held and their read status alone.
+  EXPECT_TRUE(has_line(r.screen, "       . number of reflections          :    14205"));
+}
+
+// Reading faults: a bad line names the file and line and keeps what was
+// read; a sigma of 0 leaves no inf or NaN; a scan code above the setting
+// stops with a non-zero status and the log closed.
+TEST(ReflectionFiles, BadLinesZeroSigmasAndTooManyScans) {
+  write_file("bad.hkl", "   1   0   0   10.00    1.00\n   0   1   0   20.00    1.00\n   0   0   1    abc    1.00\n"
+                        "   1   1   1   30.00    1.00\n");
+  auto r = run_keywords("FILE bad.hkl;LIST_HKL_MAX 5");
+  EXPECT_TRUE(has_line(r.screen, "        Error reading line 3 ! Program will stop reading file."));
+  EXPECT_TRUE(has_line(r.screen, "        (bad.hkl, line 3)"));
+  EXPECT_TRUE(has_line(r.screen, "       1     2   0   1   0   20.00    1.00"));
+
+  write_file("zero.hkl", "   1   0   0   50.00    0.00\n   0   1   0   20.00    1.00\n   0   0   0\n");
+  r = run_keywords("CELL 5 6 7 90 90 90;FILE zero.hkl;SORT isig OUT_5", "0 0\n");
+  EXPECT_TRUE(has_line(r.screen, "       !! (   1   0   0) : strange sigma (      0.00 fixed to 0.01) !!"));
+  EXPECT_EQ(r.screen.find("Inf"), std::string::npos);
+  EXPECT_EQ(r.screen.find("NaN"), std::string::npos);
+  EXPECT_TRUE(has_line(r.screen, "    Experimental (I/sig) shell:              20.00 5000.00"));
+
+  write_file("scans.hkl", "   1   0   0   10.00    1.00   1\n   0   1   0   20.00    1.001001\n");
+  r = run_keywords("FILE scans.hkl;LIST_HKL_MAX 5");
+  EXPECT_NE(r.status, 0);
+  std::string log = read_file("tessor.log");
+  EXPECT_NE(log.find("    >> Number of scans larger than array dimension.\n"
+                     "       Change the \"nb_scans\" value in the tessor.ini setting file\n"
+                     "       if lower than     1000 or contact the author of TESSOR\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("       Program will be stopped.\n"), std::string::npos);
+  EXPECT_EQ(log.find("List of most intensive"), std::string::npos);
+}
+
+TEST(ReflectionFiles, LimitCheckOfEveryFamily) {
+  tessor_test::ThrowOnStop stop;
+  InProcess p;
+  Max_ref = 10;
+  MAX_scans = 50;
+  MAX_geom = 7;
+  struct Case {
+    int count;
+    const char* what;
+    bool stops;
+  } cases[] = {{10, "nref", false}, {11, "nref", true}, {51, "scans", true}, {-3, "scans", false},
+               {8, "dist", true},   {8, "htab", true},  {999, "none", false}, {50, "SCAN", false}};
+  for (const Case& c : cases) {
+    bool stopped = false;
+    try {
+      CHECK_MAX(c.count, c.what);
+    } catch (const brtl::StopRequested&) {
+      stopped = true;
+    }
+    EXPECT_EQ(stopped, c.stops) << c.what << " " << c.count;
+  }
+  EXPECT_NE(p.screen.text().find("    if lower than       50 or contact the author of TESSOR"), std::string::npos);
+}
+
+// A cell that gives no spacing stores the reflection with none; (0 0 0) has
+// an infinite d and theta 0; the wavelength turns theta to 90 beyond reach.
+TEST(ReflectionFiles, StoredQuantitiesOfSingularCases) {
+  InProcess p;
+  keyword_CELL = keyword_WAVE = true;
+  WAVELENGTH = 0.71073f;
+  std::array<float, 6> dir{};
+  struct Case {
+    std::array<float, 6> cell;
+    float wave;
+    int h, k, l;
+    float stl, d, theta;
+  } cases[] = {
+      {{10, 10, 10, 90, 90, 90}, 0.71073f, 1, 0, 0, 0.05f, 10.0f, 2.0365f},
+      {{10, 10, 10, 60, 60, 170}, 0.71073f, 1, 1, 1, 0.0f, 0.0f, 0.0f},
+      {{10, 10, 10, 90, 90, 90}, 0.71073f, 0, 0, 0, 0.0f, INFINITY, 0.0f},
+      {{0.9f, 10, 10, 90, 90, 90}, 2.0f, 1, 0, 0, 1.0f / 1.8f, 0.9f, 90.0f},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    UNIT_CELL.param = {c.cell[0], c.cell[1], c.cell[2]};
+    UNIT_CELL.angle = {c.cell[3], c.cell[4], c.cell[5]};
+    WAVELENGTH = c.wave;
+    n_ref = 0;
+    float F = 10, s = 1;
+    bool ok = false;
+    ++n;
+    // A new reading (no kind set: only its state is reset), so the store
+    // makes the metric of this cell.
+    READ_DATA_FILE(ok, "no_out");
+    CHECK_HKL(c.h, c.k, c.l, F, s, 0, dir);
+    EXPECT_EQ(n_ref, 1);
+    EXPECT_EQ(h(1), c.h);
+    EXPECT_EQ(F2(1), 10.0f);
+    EXPECT_NEAR(sinTheta_lambda(1), c.stl, 1e-5f) << n;
+    if (std::isinf(c.d))
+      EXPECT_TRUE(std::isinf(d_hkl(1)));
+    else
+      EXPECT_NEAR(d_hkl(1), c.d, 1e-4f) << n;
+    EXPECT_NEAR(Theta_hkl(1), c.theta, 1e-4f) << n;
+  }
+}
+
+// Negative intensities and small sigmas, with and without GEN.
+TEST(ReflectionFiles, NegativeIntensitiesAndSmallSigmas) {
+  InProcess p;
+  std::array<float, 6> dir{};
+  struct Case {
+    bool keep;
+    float F, s;
+    float stored_F, stored_s, ratio;
+    int neg, two;
+  } cases[] = {
+      {true, -5, 2, -5, 2, -2.5f, 1, 0},
+      {false, -5, 2, 0.0001f, 2, 0.00005f, 0, 0},
+      {false, 0, 0, 0.0001f, 0.01f, 0.01f, 0, 0},
+      {true, 50, 0.005f, 50, 0.01f, 10000, 0, 1},
+  };
+  for (const Case& c : cases) {
+    keep_neg_F2 = c.keep;
+    bool ok = false;
+    READ_DATA_FILE(ok, "no_out");
+    float F = c.F, s = c.s;
+    CHECK_HKL(1, 2, 3, F, s, 0, dir);
+    EXPECT_FLOAT_EQ(F2(1), c.stored_F);
+    EXPECT_FLOAT_EQ(sig_F2(1), c.stored_s);
+    EXPECT_FLOAT_EQ(I_sigma(1), c.ratio);
+    EXPECT_EQ(n_ref_neg, c.neg);
+    EXPECT_EQ(n_ref_2, c.two);
+  }
+}
+
+// Derived names cut the file name, not a folder, at its first full stop.
+TEST(ReflectionFiles, DerivedNamesKeepTheFolder) {
+  EXPECT_EQ(derived_file_name("C:\\data\\x1.hkl", "_sort_d.hkl"), "C:\\data\\x1_sort_d.hkl");
+  EXPECT_EQ(derived_file_name("run.2/x.y.hkl", "_SX.hkl"), "run.2/x_SX.hkl");
+  EXPECT_EQ(derived_file_name("run.2/x", "_SX.hkl"), "run.2/x_SX.hkl");
+  EXPECT_EQ(derived_file_name("run.2.hkl", "_sort_theta.hkl"), "run_sort_theta.hkl");
+  EXPECT_EQ(file_stem("twin.hkl") + "_NOR" + file_stem_rest("twin.hkl"), "twin_NOR.hkl");
+  fs::create_directory("run.2");
+  copy_in("free.hkl", "run.2/free.hkl");
+  auto r = run_keywords("FILE run.2/free.hkl FREE");
+  EXPECT_TRUE(fs::exists("run.2/free_SX.hkl"));
+  EXPECT_FALSE(fs::exists("run_SX.hkl"));
+}
+
+// Plots go through the plotting program's launcher: without it the warning
+// and the plot file.
+TEST(ReflectionFiles, PlotsWithoutThePlottingProgram) {
+  copy_in("thpp.hkl");
+  auto r = run_keywords(thpp_cell + ";FILE thpp.hkl NO_STAT PLOT;SORT d PLOT", "0 0\n");
+  EXPECT_TRUE(fs::exists("F2_versus_sintheta_lambda.pgf"));
+  EXPECT_TRUE(fs::exists("F2_versus_d_hkl.pgf"));
+  std::size_t first = r.screen.find("   Warning: Vireo is not installed \n");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(r.screen.find("   Warning: Vireo is not installed \n", first + 1), std::string::npos);
+}
+
+// The strongest reflections and the difference of two files (the second
+// indexed once: its first occurrence counts).
+TEST(ReflectionFiles, StrongestReflectionsAndFileDifference) {
+  write_file("a.hkl", "   1   0   0   10.00    1.00\n   0   1   0   30.00    3.00\n   0   0   1   20.00    2.00\n"
+                      "   1   0   0   11.00    1.00\n   5   5   5    1.00    1.00\n   0   0   0\n");
+  write_file("b.hkl", "   0   1   0    3.00    4.00\n   1   0   0    4.00    1.00\n   1   0   0    9.00    1.00\n"
+                      "   0   0   0\n");
+  auto r = run_keywords("FILE a.hkl OUT_2 MAX_2;LIST_HKL_MAX 3;HKL_DIFF a.hkl b.hkl;HKL_DIFF a.hkl");
+  // Every second reflection read is listed, and the two strongest after the summary.
+  EXPECT_NE(r.screen.find("\n              2     0   1   0       30.00000        3.00000   0\n"
+                          "              4     1   0   0       11.00000        1.00000   0\n"),
+            std::string::npos);
+  EXPECT_NE(r.screen.find("    List of most intensive reflections:\n   \n"
+                          "       1     2   0   1   0   30.00    3.00\n"
+                          "       2     3   0   0   1   20.00    2.00\n"),
+            std::string::npos);
+  EXPECT_NE(r.screen.find("     List of most intensive reflections:\n   \n"
+                          "       1     2   0   1   0   30.00    3.00\n"
+                          "       2     3   0   0   1   20.00    2.00\n"
+                          "       3     4   1   0   0   11.00    1.00\n"),
+            std::string::npos);
+  EXPECT_EQ(read_file("HKL_diff.hkl"), "   1   0   0    6.00    1.41\n   0   1   0   27.00    5.00\n"
+                                       "   1   0   0    7.00    1.41\n");
+  EXPECT_TRUE(has_line(r.screen, "    Warning: Argument(s) is(are) mandatory for HKL_DIFF keyword ..."));
+}
+
+// The statistics tables at their boundaries, and the reordering.
+TEST(ReflectionFiles, StatisticsBoundariesAndReordering) {
+  InProcess p;
+  keep_neg_F2 = true;
+  bool ok = false;
+  READ_DATA_FILE(ok, "no_out");
+  std::array<float, 6> dir{};
+  // F2/sig exactly 3, q exactly 0.9, F2 = 0.
+  struct R {
+    float F, s;
+  } rs[] = {{100, 1}, {90, 30}, {0, 1}, {50, 5}};
+  for (const R& x : rs) {
+    float F = x.F, s = x.s;
+    CHECK_HKL(1, 0, 0, F, s, 0, dir);
+  }
+  TEST_RATIO_I_SIG();
+  std::string t = p.screen.text();
+  EXPECT_NE(t.find("           . F2/sig >=  3.:        3  ( 75.000 %)\n"
+                   "           . F2/sig >=  2.:        3  ( 75.000 %)\n"),
+            std::string::npos);
+  EXPECT_NE(t.find("           .     F2  <  0.:        1  ( 25.000 %)\n"), std::string::npos);
+  EXPECT_NE(t.find("           . 1.0 >=  F2/F2_max > 0.9:        1 ( 25.000 %)\n"
+                   "           . 0.9 >=  F2/F2_max > 0.8:        1 ( 25.000 %)\n"),
+            std::string::npos);
+  EXPECT_NE(t.find("           . 0.0 <=  F2/F2_max      :        1 ( 25.000 %)\n"), std::string::npos);
+  // 2500 reflections: progress at 1000, 2000 and 2500; a decreasing order.
+  READ_DATA_FILE(ok, "no_out");
+  for (int i = 1; i <= 2500; ++i) {
+    float F = static_cast<float>((i * 7919) % 2500), s = 1;
+    CHECK_HKL(i % 50, i / 50, 0, F, s, 0, dir);
+  }
+  std::vector<float> v(2500);
+  std::vector<int> idx(2500);
+  for (int i = 1; i <= 2500; ++i) v[static_cast<std::size_t>(i - 1)] = I_(i);
+  for (int i = 0; i < 2500; ++i) idx[static_cast<std::size_t>(i)] = i + 1;
+  std::sort(idx.begin(), idx.end(), [&](int a, int b) { return v[static_cast<std::size_t>(a - 1)] < v[static_cast<std::size_t>(b - 1)]; });
+  tessor_test::Screen s2;
+  SORT_ARRAYS("sort_int", "-", idx.data(), I_, "out");
+  std::vector<std::string> prog = lines_of(s2.text());
+  ASSERT_EQ(prog.size(), 3u);
+  EXPECT_EQ(prog[0].substr(0, 43), "     ...  1000 ...   Intensity = 1500.00000");
+  EXPECT_EQ(prog[1].substr(0, 43), "     ...  2000 ...   Intensity =  500.00000");
+  EXPECT_EQ(prog[2].substr(0, 43), "     ...  2500 ...   Intensity =    0.00000");
+  for (int i = 2; i <= 2500; ++i) ASSERT_GE(I_(i - 1), I_(i));
+  for (int i = 1; i <= 2500; ++i) ASSERT_EQ(F2(i), I_(i));
+}
+
+// A shell with OUT lists the reflections it leaves out; &SD7 is the d shell
+// from 0.77 to 7 angstrom, and a plain SD7 is refused outside expert mode.
+TEST(ReflectionFiles, ShellListingAndShortShells) {
+  copy_in("thpp.hkl");
+  auto r = run_keywords(thpp_cell + ";FILE thpp.hkl NO_STAT;SHELL d 14 15 OUT;&SD7;SD7");
+  EXPECT_EQ(r.status, 0);
+  std::size_t excl = r.screen.find("    List of excluded reflections:\n      h   k   l      F2  sig_F2          d_hkl\n   \n");
+  ASSERT_NE(excl, std::string::npos);
+  EXPECT_TRUE(has_line(r.screen, "       . number of reflections          :        4"));
+  EXPECT_TRUE(has_line(r.screen, "       . number of excluded reflections :    14201 ( 99.972%)"));
+  EXPECT_TRUE(has_line(r.screen, "    >> Expected d_hkl min. and max. values:    0.77000   7.00000"));
+  EXPECT_TRUE(has_line(r.screen, "   > Unknown SD7 keyword !"));
+  // The last shell kept the reflections whose cctbx spacing lies in 0.77 - 7.
+  auto cctbx = cctbx_spacings();
+  std::size_t inside = 0;
+  for (const std::string& l : lines_of(read_file("thpp.hkl"))) {
+    double d = cctbx[{std::stoi(l.substr(0, 4)), std::stoi(l.substr(4, 4)), std::stoi(l.substr(8, 4))}];
+    if (d >= 0.77 && d <= 7.0) ++inside;
+  }
+  EXPECT_EQ(lines_of(read_file("thpp_shell_d.hkl")).size(), inside);
+}
+
+// ---------------------------------------------------------------- routines no command runs
+
+TEST(ReflectionRoutines, EStatistics) {
+  struct Case {
+    std::vector<float> F2;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{5, 5, 5, 5},
+       {"    <ABS(E)**2>:   1.000           1.000           1.000", "    <ABS(E2-1)>:   0.968           0.736           0.000",
+        "       <ABS(E)>:   0.798           0.886           1.000", "    %ABS(E)>1.0:  31.70           36.80            0.00",
+        "    %ABS(E)>3.0:   0.30            0.01            0.00"}},
+      // A negative F2: E2 = -1 in the first two means, E = 0.01 afterwards.
+      {{-1, 3},
+       {"    <ABS(E)**2>:   1.000           1.000           1.000", "    <ABS(E2-1)>:   0.968           0.736           2.000",
+        "       <ABS(E)>:   0.798           0.886           0.871", "    %ABS(E)>1.0:  31.70           36.80           50.00"}},
+  };
+  for (const Case& c : cases) {
+    InProcess p;
+    bool ok = false;
+    READ_DATA_FILE(ok, "no_out");
+    std::array<float, 6> dir{};
+    keep_neg_F2 = true;
+    for (float x : c.F2) {
+      float F = x, s = 1;
+      CHECK_HKL(1, 0, 0, F, s, 0, dir);
+    }
+    STATISTICS_ON_E2();
+    std::string t = p.screen.text();
+    EXPECT_NE(t.find("---- E and E2 statistics: \n   \n                  centro      non-centro            exp.\n"),
+              std::string::npos)
+        << t;
+    for (const std::string& l : c.lines) EXPECT_TRUE(has_line(t, l)) << l << "\n" << t;
+  }
+}
+
+TEST(ReflectionRoutines, ExchangeSortsReorderingsAndSmallStores) {
+  InProcess p;
+  std::vector<float> key = {3, 1, 2};
+  std::vector<int> hh = {30, 10, 20}, kk = {3, 1, 2}, ll = {0, 0, 0}, extra = {300, 100, 200};
+  CLASSEMENT_PAR_ORDRE_CROISSANT("stl", 3, key, hh, kk, ll, {extra});
+  EXPECT_EQ(key, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(hh, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(extra, (std::vector<int>{100, 200, 300}));
+  CLASSEMENT_PAR_ORDRE_DECROISSANT("int", 3, key, hh, kk, ll);
+  EXPECT_EQ(hh, (std::vector<int>{30, 20, 10}));
+  EXPECT_EQ(lines_of(p.screen.text()),
+            (std::vector<std::string>{"     ...     3 ...   Sintheta/lambda =    3.00000  (  30   3   0)",
+                                      "     ...     3 ...   Intensity =    1.00000  (  10   1   0)"}));
+  std::vector<float> a = {10, 20, 30};
+  std::vector<int> b = {1, 2, 3};
+  const std::vector<int> index = {2, 3, 1};
+  ORDERED_REAL_ARRAY(3, a, index, "+");
+  ORDERED_INT_ARRAY(3, b, index, "-");
+  EXPECT_EQ(a, (std::vector<float>{20, 30, 10}));
+  EXPECT_EQ(b, (std::vector<int>{1, 3, 2}));
+
+  struct F2Case {
+    float F, s, F_out, s_out;
+  } f2_cases[] = {{-3, 0, 0.0001f, 0.01f}, {5, 0, 5, std::sqrt(5.0f)}, {5, 1, 5, 1}, {0.00005f, 1, 0.0001f, 1}};
+  for (const F2Case& c : f2_cases) {
+    float F = c.F, s = c.s;
+    CHECK_F2(F, s);
+    EXPECT_FLOAT_EQ(F, c.F_out);
+    EXPECT_FLOAT_EQ(s, c.s_out);
+  }
+  struct Anode {
+    float wave;
+    const char* before;
+    const char* after;
+  } anodes[] = {{1.5406f, "?", "Cu"}, {0.71073f, "?", "Mo"}, {2.2909f, "?", "Cr"}, {0.5594f, "?", "Ag"},
+                {1.0f, "W", "W"}};
+  for (const Anode& x : anodes) {
+    std::string s = x.before;
+    GET_TARGET(x.wave, s);
+    EXPECT_EQ(std::string(brtl::trim_right(s)), x.after) << x.wave;
+  }
+
+  // A satellite (1 0 0) of order 1 with q = (0.5 0 0) in a cubic cell of 10 A.
+  bool ok = false;
+  READ_DATA_FILE(ok, "no_out");
+  keyword_CELL = true;
+  keyword_WAVE = false;
+  UNIT_CELL.param = {10.0f, 10.0f, 10.0f};
+  UNIT_CELL.angle = {90.0f, 90.0f, 90.0f};
+  QVEC = {0.5f, 0.0f, 0.0f};
+  keep_neg_F2 = false;
+  float F = -2, s = 0;
+  std::array<float, 6> dir{};
+  CHECK_HKLM(1, 0, 0, 1, F, s, 3, dir);
+  EXPECT_EQ(n_ref, 1);
+  EXPECT_EQ(n_ref_neg, 1);
+  EXPECT_NEAR(d_hkl(1), 10.0f / 1.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(F2(1), 0.0001f);
+  EXPECT_EQ(HKL_string(1).tstr(), "(   1   0   0   1)");
+  EXPECT_EQ(code(1), 3);
+}
+
+// The earlier analysis of a twin file counts a repeat only for the same
+// component sign.
+TEST(ReflectionRoutines, TwinAnalysesWithAndWithoutTheSign) {
+  copy_in("twin.hkl");
+  InProcess p;
+  HKL_file_name = "twin.hkl";
+  HKLF5_n_lines = 9;
+  ANALYSE_HKLF5_2();
+  ANALYSE_HKLF5();
+  std::string t = p.screen.text();
+  EXPECT_NE(t.find("     ... Analysis of hklf5 file ... (can be very slow)\n   \n"
+                   "        >>> 1 reflections are appearing several times. Has HKLF5 file really been merged ?\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("     ... Analysis of hklf5 file ... (can be really slow)\n   \n"
+                   "        >>> HKLF5 file seems to be correct (no redondant reflections in the merged file).\n"),
+            std::string::npos)
+      << t;
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/python3
+"""Times cctbx reading a SHELX HKLF 4 file into Miller arrays:
+any_reflection_file("FILE=hklf4").as_miller_arrays(), best of N runs.
+
+    tools/time_cctbx_hkl.py FILE [N]
+
+Prints "cctbx_hklf4_load_s=<seconds> reflections=<count>".
+"""
+import sys
+import time
+
+from iotbx.reflection_file_reader import any_reflection_file
+
+
+def main():
+    name = sys.argv[1]
+    reps = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    best = None
+    count = 0
+    for _ in range(reps):
+        t0 = time.perf_counter()
+        arrays = any_reflection_file(name + "=hklf4").as_miller_arrays()
+        t = time.perf_counter() - t0
+        count = arrays[0].size()
+        best = t if best is None else min(best, t)
+    print("cctbx_hklf4_load_s=%.4f reflections=%d" % (best, count))
+
+
+if __name__ == "__main__":
+    main()
