@@ -45,13 +45,7 @@ std::map<std::string, std::string> oracle_setups() {
   return setup;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream s(text);
-  std::string l;
-  while (std::getline(s, l)) v.push_back(l);
-  return v;
-}
+using tessor_test::lines_of;
 
 // The lines as WRITE_INFO shows them.
 std::string shown(std::initializer_list<std::string> lines) {
