@@ -19,6 +19,7 @@
 #include "tessor_command_state.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
+#include "tessor_dist.h"
 #include "tessor_recip_chem.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
@@ -104,6 +105,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   std::string k = trimmed(keyword);
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
+  if (IDENTIFICATION_GEOMETRY_KEYWORDS(k)) return;
   if (IDENTIFICATION_RECIP_CHEM_KEYWORDS(k)) return;
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
   if (IDENTIFICATION_SFCALC_KEYWORDS(k)) return;
@@ -119,6 +121,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (k.empty() || silent_keyword(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
+  if (RUN_GEOMETRY_KEYWORD(k)) return;
   if (RUN_RECIP_CHEM_KEYWORD(k)) return;
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
   if (RUN_SFCALC_KEYWORD(k)) return;
