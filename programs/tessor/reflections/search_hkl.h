@@ -1,0 +1,51 @@
+// Analysis of the reflections held: searches by indices and intensity, the
+// survey of the extinction rules, the equivalents of one reflection and the
+// internal agreement of the list.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "tessor_state.h"
+
+namespace tessor {
+
+// The search request of FIND_HKL and EQUIV.
+inline std::array<std::string, 3> search_hkl_text;   // the three components, upper case, 4 characters
+inline std::array<int, 3> search_hkl{};
+inline bool search_hkl_wildcard = false, search_equiv = false, search_friedel = false;
+// Options of HKL_POS, HKL_NEG and ABSENT_HKL.
+inline bool pos_out = false, pos_write = false, neg_out = false, neg_write = false;
+inline bool absent_out = false, absent_write = false, absent_all = false;
+inline Text256 hkl_output_file;                      // the derived file of the WRITE option
+
+// Statistics of the last search.
+inline float mean_F2 = 0, mean_F2_weighted = 0, mean_sig = 0, mean_F2_sig = 0, Rint = 0;
+inline int n_ref_selected = 0;
+// Reflections of the last search left out of the sums because sigma is 0.
+inline int n_ref_zero_sig = 0;
+
+// The split of one extinction rule.
+inline int n_even = 0, n_odd = 0;
+inline float sum_I_even = 0, sum_I_odd = 0, mean_I_even = 0, mean_I_odd = 0, exti_ratio = 0;
+inline bool exti_all_reflections = false;
+inline float exti_ratio_max = 0.03f;
+
+// True when F2 counts as observed: F2 >= 0.01 and F2 >= I_sig_min * sigma.
+bool observed_reflection(float F2, float sig);
+
+void SEARCH_HKL();
+void CALCUL_RINT();
+void SEARCH_HKL_F2(std::string_view mode);
+void SEARCH_HKL_EXTI(int rule);
+void WRITE_HKL_EXTI(int rule, std::string_view text);
+void SEARCH_EXTI();
+void LIST_EXTI_RULE();
+void SEARCH_HKL_EQUIV();
+
+// The reflection-analysis keywords of the line parsed last: true when `k`
+// is one of them (its action has then run).
+bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k);
+
+}  // namespace tessor
