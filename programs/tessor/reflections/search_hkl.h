@@ -49,3 +49,29 @@ void SEARCH_HKL_EQUIV();
 bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k);
 
 }  // namespace tessor
+
+namespace tessor {
+
+// The store is in ascending theta order (reading or sorting a list clears it).
+inline bool hkl_sorted_theta = false;
+// The crystal-system code of the space-group search ("TRIC" ... "CUB"), blank
+// until a search sets it.
+inline brtl::FString<16> crystal_system_code;
+// The Laue-class and monoclinic searches are running.
+inline bool search_symm_on = false, search_symm_all = false, search_mono_on = false;
+inline Text256 hkl_merge_file_name;
+// Reflections of the last agreement calculation left out because sigma is 0,
+// and the reflections of MERGE left out for want of a measured equivalent.
+inline int n_ref_rint_zero_sig = 0, n_ref_merge_single = 0;
+
+// Counts and prints the reflections that the current space group allows.
+void GET_NUMREF_SPG();
+// The internal agreement of the list in the current space group (caller
+// mode blank, "merge", "mono", "P3P6" or "SYMM"; output "out" or "no_out";
+// option blank, "special" or "search_all_symm").
+void CALCUL_GLOBAL_RINT(std::string_view caller_mode, std::string_view output_mode, std::string_view option);
+void CALCUL_COMPLETUDE(int n, int n_valid, std::string_view output_mode);
+void GET_N_OK(int& n_indep, int& n_indep_2sig, bool friedel);
+void GET_FRIEDEL_PAIRS_NUMBER();
+
+}  // namespace tessor

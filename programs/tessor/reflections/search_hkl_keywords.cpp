@@ -140,6 +140,12 @@ bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k) {
     SEARCH_EXTI();
   } else if (is_one_of(k, {"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"})) {
     LIST_EXTI_RULE();
+  } else if (is_one_of(k, {"RINT", "R_INT"})) {
+    CALCUL_GLOBAL_RINT("", "out", "");
+  } else if (k == "MERGE") {
+    CALCUL_GLOBAL_RINT("merge", "out", "");
+  } else if (is_one_of(k, {"FRIEDEL", "FRIEDEL_PAIRS"})) {
+    GET_FRIEDEL_PAIRS_NUMBER();
   } else {
     return false;
   }
