@@ -1,0 +1,302 @@
+// The analysis of the reflections held: FIND_HKL and the intensity
+// searches, the extinction rules and their survey, EQUIV, RINT, MERGE,
+// FRIEDEL and the allowed-reflection count after FILE.  thpp.hkl is
+// compared with cctbx (thpp_cctbx_rint.txt and pm3m_equiv.txt, written by
+// tools/make_tessor_rint_oracles.py); the small files are made by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Reflections_Utilities_index.h"
+#include "search_hkl.h"
+#include "tessor_parser.h"
+#include "tessor_reflections.h"
+#include "tessor_state.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+using tessor_test::read_file;
+using tessor_test::run_tessor;
+using tessor_test::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string data_dir = std::string(BRTL_TEST_DATA) + "/reflections/";
+const std::string thpp_cell = "CELL 0.71073 6.9196 14.5749 9.7248 90 90.637 90";
+
+std::string run_keywords(const std::string& list) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  auto r = run_tessor({";" + list + ";"});
+  EXPECT_EQ(r.status, 0) << list;
+  return read_file("tessor.log");
+}
+
+// Whether the log holds the line written as `text` (the log puts two
+// blanks before each line).
+bool has_line(const std::string& log, const std::string& text) {
+  return ("\n" + log).find("\n  " + text + "\n") != std::string::npos;
+}
+
+// A match line of FIND_HKL: n, i, h, k, l, F2, sigma, F2/sigma, code.
+std::string match(int n, int i, int h, int k, int l, double F, double s, int c = 1) {
+  char b[128];
+  std::snprintf(b, sizeof b, " %8d%8d  %4d%4d%4d  %8.2f%8.2f%10.3f  %6d", n, i, h, k, l, F, s, F / s, c);
+  return b;
+}
+
+int count_of(const std::string& log, const std::string& text) {
+  int n = 0;
+  for (std::size_t p = log.find(text); p != std::string::npos; p = log.find(text, p + 1)) ++n;
+  return n;
+}
+
+// The log from the keyword line `from` on.
+std::string after(const std::string& log, const std::string& from) {
+  std::size_t p = log.find("   ... TESSOR instruction: " + from);
+  return p == std::string::npos ? "" : log.substr(p);
+}
+
+// The number that follows `label` on its line in the log.
+double value_after(const std::string& log, const std::string& label) {
+  std::size_t p = log.find(label);
+  if (p == std::string::npos) return -999;
+  return std::atof(log.c_str() + p + label.size());
+}
+
+// A reflection line of a SHELX file.
+std::string line(int h, int k, int l, double F, double s, int c = 1) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%4d%4d%4d%8.2f%8.2f%4d\n", h, k, l, F, s, c);
+  return b;
+}
+
+// Reflections put in the store of this process (theta left at 0).
+struct Store {
+  tessor_test::Screen screen;
+  explicit Store(const std::vector<std::array<float, 5>>& rows) {
+    TESSOR_INIT();
+    DEALLOCATE_HKL_ARRAYS();
+    ALLOCATE_HKL_ARRAYS();
+    GROW_HKL_ARRAYS(static_cast<int>(rows.size()));
+    n_ref = 0;
+    for (const auto& r : rows) {
+      ++n_ref;
+      h(n_ref) = static_cast<int>(r[0]);
+      k(n_ref) = static_cast<int>(r[1]);
+      l(n_ref) = static_cast<int>(r[2]);
+      F2(n_ref) = r[3];
+      sig_F2(n_ref) = r[4];
+      code(n_ref) = 1;
+      Theta_hkl(n_ref) = 0;
+    }
+    HKL_search_ok.allocate(n_ref);
+    hkl_file_read = true;
+    hkl_sorted_theta = false;
+  }
+};
+
+void set_group(const char* symbol) { BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, space_group); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- searches
+
+TEST(ReflectionSearch, FindByIndicesWildcardsFriedelAndEquivalents) {
+  write_file("s.hkl", line(1, 2, 3, 100, 2) + line(-1, -2, -3, 120, 2) + line(1, 0, 0, 0, 1) + line(2, 0, 0, 50, 2) +
+                          line(1, 5, 7, 10, 1) + line(3, 4, 0, 20, 4) + line(0, 0, 1, 30, 3) + line(2, 1, 3, 40, 1));
+  std::string log = run_keywords("CELL 0.71073 5 6 7 90 90 90;FILE s.hkl;FIND_HKL 1 2 3;FIND_HKL 1 2 3 FRIEDEL;"
+                                 "FIND_HKL H K 0;FIND_HKL 1 K L;FIND_HKL 1 2 3 EQUIV;SPGR P 21 21 21;"
+                                 "FIND_HKL 0 0 1;FIND_HKL 1 2 3 EQUIV FRIEDEL;FIND_HKL 5 5 5");
+  struct Case {
+    std::string from;
+    std::vector<std::string> rows;  // the match lines, in order
+  } cases[] = {
+      {"FIND_HKL 1 2 3\n", {match(1, 1, 1, 2, 3, 100.00, 2.00)}},
+      {"FIND_HKL 1 2 3 FRIEDEL",
+       {match(1, 1, 1, 2, 3, 100.00, 2.00),
+        match(2, 2, -1, -2, -3, 120.00, 2.00)}},
+      {"FIND_HKL H K 0",
+       {match(1, 3, 1, 0, 0, 0.00, 1.00),
+        match(2, 4, 2, 0, 0, 50.00, 2.00),
+        match(3, 6, 3, 4, 0, 20.00, 4.00)}},
+      {"FIND_HKL 1 K L",
+       {match(1, 1, 1, 2, 3, 100.00, 2.00),
+        match(2, 3, 1, 0, 0, 0.00, 1.00),
+        match(3, 5, 1, 5, 7, 10.00, 1.00)}},
+      // In P 2 2 2 (the group of P 21 21 21) 1 2 3 has no measured equivalent
+      // but itself; with Friedel mates -1 -2 -3 joins.
+      {"FIND_HKL 1 2 3 EQUIV FRIEDEL",
+       {match(1, 1, 1, 2, 3, 100.00, 2.00),
+        match(2, 2, -1, -2, -3, 120.00, 2.00)}},
+  };
+  for (const Case& c : cases) {
+    std::string part = after(log, c.from);
+    part = part.substr(0, part.find("TESSOR instruction", 30));
+    int rows = 0;
+    for (const std::string& r : c.rows) {
+      EXPECT_TRUE(has_line(part, r)) << c.from << "\n" << part;
+      ++rows;
+    }
+    EXPECT_EQ(rows, static_cast<int>(c.rows.size()));
+  }
+  // Two matches 100 and 120: Rint 9.09; one match prints no Rint line.
+  std::string two = after(log, "FIND_HKL 1 2 3 FRIEDEL");
+  EXPECT_EQ(value_after(two, "    . Rint     = "), 9.09);
+  std::string one = after(log, "FIND_HKL 1 2 3\n");
+  EXPECT_GT(one.find("Rint"), one.find("FIND_HKL 1 2 3 FRIEDEL")) << "no Rint line for one match";
+  EXPECT_TRUE(has_line(after(log, "FIND_HKL 1 2 3 EQUIV\n"),
+                       "  !! SPGR keyword mandatory for the search equivalent reflections procedure !!"));
+  EXPECT_TRUE(has_line(log, "  ... Search for reflections:    0   0   1 (forbidden reflection)"));
+  EXPECT_TRUE(has_line(log, match(1, 7, 0, 0, 1, 30.00, 3.00)));
+  EXPECT_TRUE(has_line(after(log, "FIND_HKL 5 5 5"), "   >> No reflection founded !"));
+}
+
+TEST(ReflectionSearch, FindWithoutFileOrWithBadIndicesIsRefused) {
+  std::string log = run_keywords("FIND_HKL 1 2 3;HKL_POS;SEARCH_EXTI;RINT;MERGE");
+  EXPECT_TRUE(has_line(log, "  !! FILE keyword mandatory for the search reflections procedure !!"));
+  EXPECT_EQ(count_of(log, "  !! FILE keyword mandatory for the search extinctions procedure !!"), 2);
+  EXPECT_EQ(count_of(log, "  !! SPGR keyword mandatory for the Rint calculation procedure !!"), 2);
+  write_file("s.hkl", line(1, 2, 3, 100, 2));
+  log = run_keywords("FILE s.hkl;FIND_HKL H X 0;FIND_HKL HH K 0");
+  EXPECT_EQ(count_of(log, "  !! Wrong h k l arguments for the FIND_HKL keyword !!"), 2);
+}
+
+// HKL_POS, HKL_NEG and ABSENT_HKL: the filter F2 >= 0.01 and F2 >= I_sig_min
+// sigma, zero intensities among the negative ones, absences of the group,
+// the written files named after the stem with the folder kept.
+TEST(ReflectionSearch, IntensitySearchesAndTheirFiles) {
+  fs::create_directories("d");
+  write_file("d/run.2.hkl", line(1, 0, 0, 0.005, 0.001) + line(2, 0, 0, 0, 1) + line(3, 0, 0, -5, 1) +
+                                line(0, 0, 1, 30, 10) + line(0, 0, 3, 29.99, 10) + line(1, 1, 1, 100, 5));
+  std::string log = run_keywords("CELL 0.71073 5 6 7 90 90 90;SPGR P 21 21 21;FILE d/run.2.hkl;HKL_POS OUT WRITE;"
+                                 "HKL_NEG WRITE;ABSENT_HKL OUT WRITE;ABSENT_HKL ALL");
+  std::string pos = after(log, "HKL_POS");
+  EXPECT_EQ(value_after(pos, "   . Number of positive intensity reflections: "), 2);  // 0 0 1 (F2 = 3 sig) and 1 1 1
+  EXPECT_EQ(value_after(after(log, "HKL_NEG"), "   . Number of negative intensity reflections: "), 2);
+  std::string abs = after(log, "ABSENT_HKL OUT");
+  EXPECT_EQ(value_after(abs, "   . Number of systematic absence violations: "), 1);
+  EXPECT_EQ(value_after(abs, "   . Number of authorized reflections:        "), 5);
+  EXPECT_TRUE(has_line(abs, "        1       4     0   0   1   30.00   10.00"));
+  std::string all = after(log, "ABSENT_HKL ALL");
+  EXPECT_EQ(value_after(all, "   . Number of systematic absence violations: "), 4);  // 0 0 3 and 3 0 0 join
+  EXPECT_TRUE(has_line(all, "     Criteria: no"));
+  EXPECT_EQ(read_file("d/run_POS.hkl"), line(0, 0, 1, 30, 10) + line(1, 1, 1, 100, 5));
+  EXPECT_EQ(read_file("d/run_NEG.hkl"), line(2, 0, 0, 0, 1) + line(3, 0, 0, -5, 1));
+  EXPECT_EQ(read_file("d/run_ABSENT.hkl"), line(0, 0, 1, 30, 10));
+  EXPECT_TRUE(has_line(log, "  > The d/run_POS.hkl file has been created."));
+  EXPECT_FALSE(fs::exists("run_POS.hkl"));
+}
+
+// ---------------------------------------------------------------- extinction rules
+
+// The split of each kind of rule: class, obeying and violating groups, and
+// the marks that the sign of the rule number selects.
+TEST(ExtinctionRules, SplitOfEachKindOfRule) {
+  Store s({{{2, 0, 0, 100, 0.1f}},
+           {{3, 0, 0, 1, 0.1f}},
+           {{-3, 0, 0, 2, 0.1f}},
+           {{-4, 0, 0, 90, 0.1f}},
+           {{0, 0, 0, 50, 0.1f}},
+           {{0, 1, 2, 40, 0.1f}},
+           {{1, 0, 1, 30, 0.1f}},
+           {{1, 1, 2, 20, 0.1f}},
+           {{2, 2, 2, 60, 0.1f}},
+           {{1, 3, 5, 10, 0.1f}},
+           {{0, 0, 1, -10, 0.1f}}});
+  struct Case {
+    int rule, n_even, n_odd;
+    std::set<int> marked;
+  } cases[] = {
+      {1, 3, 2, {2, 3}},          // h00 with 000; -3 odd, -4 even; the negative F2 is not observed
+      {-1, 3, 2, {1, 4, 5}},      // the obeying group marked
+      {21, 1, 3, {1, 2, 3}},      // h00 without 000, -4 a multiple of 4
+      {17, 3, 1, {8}},            // h and l both non-zero
+      {16, 7, 3, {6, 7, 8}},      // every reflection: k+l odd
+      {31, 2, 8, {8, 10}},        // h and k both odd form the first group, which is marked
+      {-31, 4, 6, {1, 4, 5, 9}},  // h and k both even
+      {34, 5, 5, {1, 4, 8, 9, 10}},
+      {36, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SEARCH_HKL_EXTI(c.rule);
+    EXPECT_EQ(n_even, c.n_even) << c.rule;
+    EXPECT_EQ(n_odd, c.n_odd) << c.rule;
+    std::set<int> marked;
+    for (int i = 1; i <= n_ref; ++i)
+      if (HKL_search_ok(i)) marked.insert(i);
+    EXPECT_EQ(marked, c.marked) << c.rule;
+  }
+  // With ALL the negative intensity enters rule 3.
+  exti_all_reflections = true;
+  SEARCH_HKL_EXTI(3);
+  EXPECT_EQ(n_even, 1);
+  EXPECT_EQ(n_odd, 1);
+  EXPECT_EQ(sum_I_odd, -10.0f);
+}
+
+// The survey's lines: the "<<<" marker under 3 % and not at exactly 3 %,
+// the "???" line of an empty second group, the line of an empty class.
+TEST(ExtinctionRules, SurveyLinesAndMarkers) {
+  write_file("e.hkl", line(0, 1, 0, 3, 0.5) + line(0, 2, 0, 100, 1) + line(0, 0, 1, 2.99, 0.5) + line(0, 0, 2, 100, 1) +
+                          line(4, 0, 0, 100, 1));
+  std::string log = after(run_keywords("CELL 0.71073 5 6 7 90 90 90;FILE e.hkl;SEARCH_EXTI;LIST_EXTI"), "SEARCH_EXTI");
+  EXPECT_TRUE(has_line(log, "  1  h00     h=2n+1  21 .  .              1       0                  100.00                     ???"));
+  EXPECT_TRUE(has_line(log, "  2  0k0     k=2n+1  . 21  .              2       1        3.00      100.00             0.030"));
+  EXPECT_TRUE(has_line(log, "  3  00l     l=2n+1  .  . 21              2       1        2.99      100.00             0.030   <<<"));
+  EXPECT_TRUE(has_line(log, " 24  0kl   k+l/=4n  d  .  .               0"));
+  EXPECT_TRUE(has_line(log, " 23  00l     l/=4n  .  . 41               2       2       51.49"));
+  EXPECT_TRUE(has_line(log, "       . criteria for <I_odd>/<I_even>:   0.030"));
+  EXPECT_TRUE(has_line(log, "  #9  h0l   h+l=2n+1  .  n  ."));
+  EXPECT_TRUE(has_line(log, " #35  hkl    h-k+l/=3n (Rrev)"));
+}
+
+// ---------------------------------------------------------------- equivalents
+
+TEST(Equivalents, ListsOfOneReflection) {
+  std::string log = run_keywords("SPGR P -1;EQUIV 1 2 3;SPGR P 1;EQUIV 1 2 3;EQUIV 1 2 3 FRIEDEL;SPGR P 21 21 21;"
+                                 "EQUIV 0 0 1;SPGR P m -3 m;EQUIV 1 2 3");
+  auto rows = [&](const std::string& from, const std::string& to) {
+    std::string part = after(log, from);
+    part = part.substr(0, part.find("TESSOR instruction: " + to));
+    std::vector<std::string> v;
+    std::istringstream in(part);
+    std::string l;
+    while (std::getline(in, l))
+      if (l.size() == 21 && l.substr(0, 3) == "   ") v.push_back(l.substr(9));
+    return v;
+  };
+  EXPECT_EQ(rows("EQUIV 1 2 3", "SPGR P 1"), (std::vector<std::string>{"   1   2   3", "  -1  -2  -3"}));
+  EXPECT_TRUE(has_line(log, "   Warning: Requested reflection IS a SYSTEMATIC absence in the current space group !"));
+  std::string cubic = after(log, "SPGR P M -3 M");
+  std::set<std::string> got, want;
+  std::istringstream in(cubic);
+  for (std::string l; std::getline(in, l);) {
+    int n = 0, a = 0, b = 0, c = 0;
+    if (std::sscanf(l.c_str(), " %d %d %d %d", &n, &a, &b, &c) == 4 && l.size() == 21)
+      got.insert(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+  }
+  std::istringstream o(read_file(data_dir + "pm3m_equiv.txt"));
+  for (std::string l; std::getline(o, l);) want.insert(l);
+  EXPECT_EQ(want.size(), 48u);
+  EXPECT_EQ(got, want);
+}
+
+// EQUIV keeps the list read before; P 1 gives 1 2 3 alone, FRIEDEL adds its mate.
+TEST(Equivalents, KeepTheLoadedListAndFollowFriedel) {
+  write_file("s.hkl", line(1, 2, 3, 100, 2) + line(-1, -2, -3, 120, 2));
+  std::string log = run_keywords("CELL 0.71073 5 6 7 90 90 90;SPGR P 1;FILE s.hkl;EQUIV 1 2 3;EQUIV 1 2 3 FRIEDEL;"
+                                 "FIND_HKL 1 2 3 FRIEDEL");
+  std::string p1 = after(log, "EQUIV 1 2 3\n");
+  p1 = p1.substr(0, p1.find("EQUIV 1 2 3 FRIEDEL"));
+  EXPECT_EQ(count_of(p1, "\n      1     1   2   3\n"), 1);
+  EXPECT_EQ(count_of(p1, "-1  -2  -3"), 0);
+  EXPECT_TRUE(has_line(after(log, "EQUIV 1 2 3 FRIEDEL"), "    2    -1  -2  -3"));
+  EXPECT_EQ(value_after(after(log, "FIND_HKL"), "    . Rint     = "), 9.09);
+}
