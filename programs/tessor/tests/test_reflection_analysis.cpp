@@ -300,3 +300,165 @@ TEST(Equivalents, KeepTheLoadedListAndFollowFriedel) {
   EXPECT_TRUE(has_line(after(log, "EQUIV 1 2 3 FRIEDEL"), "    2    -1  -2  -3"));
   EXPECT_EQ(value_after(after(log, "FIND_HKL"), "    . Rint     = "), 9.09);
 }
+
+// ---------------------------------------------------------------- agreement
+
+// thpp.hkl in the groups of the oracle file: the absences, Rint (the
+// single-precision result of the weighted means, within 0.03 of cctbx's
+// double-precision r_int), the independent reflections and, for the
+// centrosymmetric groups, the expected reflections of the theta range.
+TEST(InternalAgreement, ThppAgreesWithCctbx) {
+  fs::copy_file(data_dir + "thpp.hkl", "thpp.hkl", fs::copy_options::overwrite_existing);
+  std::istringstream in(read_file(data_dir + "thpp_cctbx_rint.txt"));
+  int groups = 0;
+  for (std::string row; std::getline(in, row);) {
+    if (row.empty() || row[0] == '#') continue;
+    std::vector<std::string> f;
+    std::istringstream r(row);
+    for (std::string x; std::getline(r, x, '|');) f.push_back(std::string(brtl::trim(x)));
+    ASSERT_EQ(f.size(), 5u) << row;
+    const std::string& g = f[0];
+    std::string log = run_keywords(thpp_cell + ";SPGR " + g + ";FILE thpp.hkl;RINT");
+    std::string rint = after(log, "RINT");
+    EXPECT_EQ(value_after(log, "  >> Systematic absence violations:        "), std::stoi(f[1])) << g;
+    EXPECT_EQ(value_after(rint, "    . Number of rejected (absences) reflections          : "), std::stoi(f[1])) << g;
+    EXPECT_NEAR(value_after(rint, "    . R_int (%)     = "), std::stod(f[2]), 0.03) << g;
+    EXPECT_EQ(value_after(rint, "    . Number of valid independent reflections            : "), std::stoi(f[3])) << g;
+    bool centric = g.find('-') != std::string::npos || g.find('/') != std::string::npos;
+    if (centric && g != "P m m m")  // the orthorhombic group does not fit the monoclinic cell's metric
+      EXPECT_EQ(value_after(rint, "    . Number of expected independent reflections         : "), std::stoi(f[4])) << g;
+    ++groups;
+  }
+  EXPECT_EQ(groups, 5);
+}
+
+// The groups found through the class keys are those of the pairwise test
+// of the library, in P 1 21/n 1, P 1 21 1 (Friedel mates apart) and P 4/m m m
+// (the monoclinic cell's reflections in a wrong, higher Laue class).
+TEST(InternalAgreement, GroupsMatchThePairwiseEquivalenceTest) {
+  std::vector<std::array<float, 5>> rows;
+  std::istringstream in(read_file(data_dir + "thpp.hkl"));
+  for (std::string l; std::getline(in, l) && rows.size() < 1500;) {
+    int a = std::stoi(l.substr(0, 4)), b = std::stoi(l.substr(4, 4)), c = std::stoi(l.substr(8, 4));
+    if (a == 0 && b == 0 && c == 0) break;
+    rows.push_back({{float(a), float(b), float(c), std::stof(l.substr(12, 8)), std::stof(l.substr(20, 8))}});
+  }
+  for (const char* g : {"P 1 21/n 1", "P 1 21 1", "P 4/m m m", "R -3 m"}) {
+    for (bool friedel : {false, true}) {
+      Store s(rows);
+      set_group(g);
+      int n = 0, n2 = 0;
+      GET_N_OK(n, n2, friedel);
+      // The scan of every later reflection, as the pairwise test sees it.
+      std::vector<char> mark(rows.size() + 1, 0);
+      int want = 0, want2 = 0;
+      for (int i = 1; i <= n_ref; ++i) {
+        if (mark[i]) continue;
+        brtl::Vec3i a{h(i), k(i), l(i)};
+        if (BRTL_Reflections_Utilities::hkl_absenti(a, space_group)) continue;
+        ++want;
+        if (F2(i) > 2 * sig_F2(i)) ++want2;
+        for (int t = i + 1; t <= n_ref; ++t)
+          if (BRTL_Reflections_Utilities::hkl_equivi({h(t), k(t), l(t)}, a, space_group, friedel)) mark[t] = 1;
+      }
+      EXPECT_EQ(n, want) << g << " " << friedel;
+      EXPECT_EQ(n2, want2) << g << " " << friedel;
+    }
+  }
+}
+
+// The example of two equivalents (100, sig 10 and 200, sig 20 give 120.00
+// and 8.94), a reflection without equivalent left out and counted, the
+// merged file named after the stem with its folder kept.
+TEST(InternalAgreement, MergeWritesTheWeightedMeansAndCountsTheLeftOut) {
+  fs::create_directories("d");
+  write_file("d/run.2.hkl", line(1, 2, 3, 100, 10) + line(-1, 2, -3, 200, 20) + line(0, 0, 4, 50, 5) +
+                                line(2, 0, 0, 30, 3) + line(-2, 0, 0, 30, 3) + line(0, 0, 1, 5, 1));
+  std::string log = run_keywords("CELL 0.71073 5 6 7 90 90 90;SPGR P 1 21 1;FILE d/run.2.hkl;MERGE");
+  EXPECT_EQ(read_file("d/run_merge.hkl"), line(2, 0, 0, 30, 2.12).substr(0, 28) + "\n" +
+                                              line(1, 2, 3, 120, 8.94).substr(0, 28) + "\n");
+  std::string m = after(log, "MERGE");
+  EXPECT_TRUE(has_line(m, "  >>> merged HKL file: d/run_merge.hkl"));
+  EXPECT_TRUE(has_line(m, "  . Reflections without a measured equivalent, not written:        2"));  // 0 0 4 and 0 0 1
+  EXPECT_TRUE(has_line(m, "  . Number of valid independent reflections           :        4"));
+  // |100 - 120| + |200 - 120| + 0 + 0 over 360: 27.78 %; above 25 % the warning follows.
+  EXPECT_EQ(value_after(m, "    . R_int (%)     = "), 27.78);
+  EXPECT_TRUE(has_line(m, "    Rint for current data set is very high !! Please verify following points :"));
+  EXPECT_FALSE(fs::exists("run_merge.hkl"));
+}
+
+// The refusals come once, in order, and leave the last Rint as it was.
+TEST(InternalAgreement, RefusalsChangeNothing) {
+  write_file("s.hkl", line(1, 2, 3, 100, 10) + line(-1, 2, -3, 200, 20));
+  struct Case {
+    std::string keywords, message;
+  } cases[] = {
+      {"CELL 0.71073 5 6 7 90 90 90;FILE s.hkl;RINT", "!! SPGR keyword mandatory for the Rint calculation procedure !!"},
+      {"SPGR P 2;RINT", "!! FILE keyword mandatory for the Rint calculation procedure !!"},
+      {"SPGR P 2;FILE s.hkl;MERGE", "!! CELL keyword mandatory for the Rint calculation procedure !!"},
+      {"CELL 5 6 7 90 90 90;SPGR P 2;FILE s.hkl;FRIEDEL", "!! WAVE keyword mandatory for the Rint calculation procedure !!"},
+      {"CELL 0.71073 5 6 7 90 90 90;SPGR P 1 2/m 1;FILE s.hkl;FRIEDEL",
+       "!! Number of Friedel pairs can be calculated only for acentric space groups !!"},
+  };
+  for (const Case& c : cases) {
+    std::string log = run_keywords(c.keywords);
+    EXPECT_EQ(count_of(log, c.message), 1) << c.keywords;
+    EXPECT_EQ(count_of(log, "R_internal calculation"), 0) << c.keywords;
+    EXPECT_FALSE(fs::exists("s_merge.hkl")) << c.keywords;
+  }
+}
+
+// A reflection of sigma 0 (placed in the store, the readers raise such
+// sigmas) is counted and left out of the sums: no inf or NaN anywhere.
+TEST(InternalAgreement, ZeroSigmaIsCountedAndLeftOut) {
+  Store s({{{1, 2, 3, 100, 10}}, {{-1, 2, -3, 200, 20}}, {{1, 2, 3, 150, 0}}, {{0, 0, 2, 40, 4}}});
+  set_group("P 1 21 1");
+  UNIT_CELL.param = {5, 6, 7};
+  UNIT_CELL.angle = {90, 90, 90};
+  keyword_CELL = keyword_WAVE = true;
+  WAVELENGTH = 0.71073f;
+  Rint = -1;
+  CALCUL_GLOBAL_RINT("", "out", "");
+  EXPECT_NEAR(Rint, 100.0f * 100 / 300, 0.01f);
+  EXPECT_EQ(n_ref_rint_zero_sig, 1);
+  std::string out = s.screen.text();
+  EXPECT_NE(out.find("Reflections with sig = 0, left out of the calculation:        1"), std::string::npos);
+  EXPECT_EQ(out.find("nan"), std::string::npos);
+  EXPECT_EQ(out.find("inf"), std::string::npos);
+  search_hkl_text = {"H", "2", "L"};
+  search_hkl = {0, 2, 0};
+  search_hkl_wildcard = true;
+  SEARCH_HKL();
+  EXPECT_EQ(n_ref_zero_sig, 1);
+  EXPECT_FLOAT_EQ(mean_F2, 150.0f);
+  EXPECT_TRUE(std::isfinite(mean_F2_weighted) && std::isfinite(mean_sig) && std::isfinite(mean_F2_sig));
+  EXPECT_NEAR(mean_F2_sig, (10.0f + 10.0f) / 2, 1e-4f);
+}
+
+// The count after FILE: F2 exactly 2 sigma counts among I/sig > 2; a list
+// that the group forbids entirely stops after the total.
+TEST(InternalAgreement, AllowedReflectionsAfterFile) {
+  write_file("a.hkl", line(1, 1, 1, 20, 10) + line(0, 0, 1, 50, 1) + line(2, 2, 2, 31, 10));
+  write_file("f.hkl", line(0, 0, 1, 50, 1) + line(0, 1, 0, 50, 1));
+  std::string log = run_keywords("CELL 0.71073 5 6 7 90 90 90;SPGR P 21 21 21;FILE a.hkl;FILE f.hkl");
+  std::string a = after(log, "FILE A.HKL");
+  EXPECT_TRUE(has_line(a, "  Reflections in agreement with P 21 21 21 space group:"));
+  EXPECT_TRUE(has_line(a, "  >> Systematic absence violations:               1"));
+  EXPECT_TRUE(has_line(a, "  >> Total number of reflections:                 2"));
+  EXPECT_TRUE(has_line(a, "  >> Number of reflections with I/sig > 2.:        2"));
+  EXPECT_TRUE(has_line(a, "  >> Number of reflections with I/sig > 3.:        1"));
+  std::string f = after(log, "FILE F.HKL");
+  EXPECT_TRUE(has_line(f, "  >> Total number of reflections:                 0"));
+  EXPECT_EQ(f.find("I/sig > 2.", f.find("Reflections in agreement")), std::string::npos);
+}
+
+// Friedel pairs: hkl and -h-k-l once each make one pair; an absence counts
+// in no pair.
+TEST(InternalAgreement, FriedelPairs) {
+  write_file("p.hkl", line(1, 2, 3, 100, 10) + line(-1, -2, -3, 100, 10) + line(2, 1, 1, 50, 5) + line(0, 0, 1, 9, 1) +
+                          line(0, 0, -1, 9, 1));
+  std::string log = after(run_keywords("CELL 0.71073 5 6 7 90 90 90;SPGR P 21 21 21;FILE p.hkl;FRIEDEL"), "FRIEDEL");
+  EXPECT_TRUE(has_line(log, "   ... Get Friedel pairs number in P 21 21 21 ..."));
+  EXPECT_EQ(value_after(log, "  . Number of valid Friedel pairs            : "), 1);
+  EXPECT_EQ(value_after(log, "  . Number of valid Friedel pairs with I>2sig: "), 1);
+}
