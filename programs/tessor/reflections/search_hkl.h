@@ -56,7 +56,7 @@ namespace tessor {
 inline bool hkl_sorted_theta = false;
 // The crystal-system code of the space-group search ("TRIC" ... "CUB"), blank
 // until a search sets it.
-inline brtl::FString<16> crystal_system_code;
+inline brtl::FString<16> crystal_system_code{"?"};
 // The Laue-class and monoclinic searches are running.
 inline bool search_symm_on = false, search_symm_all = false, search_mono_on = false;
 inline Text256 hkl_merge_file_name;

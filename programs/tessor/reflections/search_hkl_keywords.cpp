@@ -5,6 +5,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "search_hkl.h"
+#include "search_spgr.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
@@ -146,6 +147,7 @@ bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k) {
     CALCUL_GLOBAL_RINT("merge", "out", "");
   } else if (is_one_of(k, {"FRIEDEL", "FRIEDEL_PAIRS"})) {
     GET_FRIEDEL_PAIRS_NUMBER();
+  } else if (RUN_SEARCH_SPGR_KEYWORD(k)) {
   } else {
     return false;
   }

@@ -462,3 +462,48 @@ TEST(InternalAgreement, FriedelPairs) {
   EXPECT_EQ(value_after(log, "  . Number of valid Friedel pairs            : "), 1);
   EXPECT_EQ(value_after(log, "  . Number of valid Friedel pairs with I>2sig: "), 1);
 }
+
+// ---------------------------------------------------------------- space-group search
+
+// thpp.hkl: P 1 21/n 1 first with cctbx's count of its absences, eight
+// primitive monoclinic numbers possible, and GET makes it the job's group.
+TEST(SpaceGroupSearch, ThppMonoclinicGetsP21n) {
+  fs::copy_file(data_dir + "thpp.hkl", "thpp.hkl", fs::copy_options::overwrite_existing);
+  std::string log = after(run_keywords(thpp_cell + ";FILE thpp.hkl;SEARCH_SPGR MONO GET;FIND_HKL 0 1 0"), "SEARCH_SPGR");
+  std::istringstream o(read_file(data_dir + "thpp_cctbx_rint.txt"));
+  int cctbx_absences = -1;
+  for (std::string row; std::getline(o, row);)
+    if (row.rfind("P 1 21/n 1 |", 0) == 0) cctbx_absences = std::stoi(row.substr(12));
+  ASSERT_EQ(cctbx_absences, 294);
+  char first[128];
+  std::snprintf(first, sizeof first, "%3d.%6d%19s%-12s%10s%-15s%8d%8sY", 1, 14, "", "P 1 21/n 1", "", "-P 2yn",
+                cctbx_absences, "");
+  EXPECT_TRUE(has_line(log, first)) << log;
+  EXPECT_TRUE(has_line(log, " => LIST OF POSSIBLE SPACE GROUPS, a total of   8 groups are possible"));
+  EXPECT_TRUE(has_line(log, "    Number of Space Group tested: 148"));
+  EXPECT_TRUE(has_line(log, "   => MOST PROBABLE SPACE GROUP: P 1 21/n 1"));
+  EXPECT_TRUE(has_line(log, "  ... Search for reflections:    0   1   0 (forbidden reflection)"));
+}
+
+TEST(SpaceGroupSearch, RefusalsAndTheGoodReflectionLimit) {
+  std::string five;
+  for (int i = 1; i <= 5; ++i) five += line(i, 1, 1, 100, 1);
+  write_file("five.hkl", five);
+  write_file("four.hkl", five.substr(0, 4 * 32));
+  struct Case {
+    std::string keywords, message;
+    bool runs;
+  } cases[] = {
+      {"SEARCH_SPGR MONO", "  !! FILE keyword mandatory for the search group procedure !!", false},
+      {"FILE five.hkl;SEARCH_SPGR TRICLINIC", "  > triclinic case: only P1 and P-1 space groups available !", false},
+      {"FILE five.hkl;SEARCH_SPGR", "  > Unknown crystal system. GROSBEAK can not be executed !", false},
+      {"FILE four.hkl;SEARCH_SPGR CUBIC GET", "Too few GOOD reflections! Humm..., re-measure your crystal or another one!",
+       false},
+      {"FILE five.hkl;SEARCH_SPGR CUBIC GET", "    Crystal system tested       : Cubic", true},
+  };
+  for (const Case& c : cases) {
+    std::string log = after(run_keywords("CELL 0.71073 5 5 5 90 90 90;" + c.keywords), "SEARCH_SPGR");
+    EXPECT_TRUE(has_line(log, c.message)) << c.keywords << "\n" << log;
+    EXPECT_EQ(log.find("MOST PROBABLE") != std::string::npos, c.runs) << c.keywords;
+  }
+}
