@@ -143,6 +143,31 @@ int rule_group(int r, int H, int K, int L) {
   }
 }
 
+// Writes reflection i in the SHELX layout of the derived files.
+void write_reflection(std::ofstream& file, int i) {
+  file << f::format_line("(3I4,2F8.2,I4)", {h(i), k(i), l(i), F2(i), sig_F2(i), code(i)});
+  if (cos_dir_present)
+    for (int j = 1; j <= 6; ++j) file << f::edit_f(cos_dir(i, j), 8, 5);
+  file << '\n';
+}
+
+// Opens a derived file; false after the message when it cannot be made.
+bool open_derived(std::ofstream& file, Text256& name, std::string_view suffix) {
+  name = derived_file_name(HKL_file_name.view(), suffix);
+  file.open(std::string(brtl::trim(name.view())));
+  if (file) return true;
+  WRITE_INFO("");
+  WRITE_INFO("  !! The " + std::string(brtl::trim(name.view())) + " file cannot be created !!");
+  WRITE_INFO("");
+  return false;
+}
+
+void created(const Text256& name) {
+  WRITE_INFO("");
+  WRITE_INFO("  > The " + std::string(brtl::trim(name.view())) + " file has been created.");
+  WRITE_INFO("");
+}
+
 std::string padded(std::string_view text, std::size_t w) {
   std::string s(text.substr(0, w));
   s.resize(w, ' ');
@@ -226,14 +251,7 @@ void SEARCH_HKL_F2(std::string_view mode_text) {
   bool out = pos ? pos_out : neg ? neg_out : absent_out;
   bool write = pos ? pos_write : neg ? neg_write : absent_write;
   std::ofstream file;
-  if (write) {
-    hkl_output_file = derived_file_name(HKL_file_name.view(), pos ? "_POS.hkl" : neg ? "_NEG.hkl" : "_ABSENT.hkl");
-    file.open(std::string(brtl::trim(hkl_output_file.view())));
-    if (!file) {
-      refuse("  !! The " + std::string(brtl::trim(hkl_output_file.view())) + " file cannot be created !!");
-      write = false;
-    }
-  }
+  if (write) write = open_derived(file, hkl_output_file, pos ? "_POS.hkl" : neg ? "_NEG.hkl" : "_ABSENT.hkl");
   WRITE_INFO("");
   WRITE_INFO(pos   ? "  ... Search for positive intensity reflections: "
              : neg ? "  ... Search for negative intensity reflections: "
@@ -251,12 +269,7 @@ void SEARCH_HKL_F2(std::string_view mode_text) {
     if (!take) continue;
     sums.add(F2(i), sig_F2(i));
     if (out) WRITE_INFO(f::format_line("(1x,2I8,2x,3I4,2F8.2)", {sums.n, i, h(i), k(i), l(i), F2(i), sig_F2(i)}));
-    if (write) {
-      file << f::format_line("(3I4,2F8.2,I4)", {h(i), k(i), l(i), F2(i), sig_F2(i), code(i)});
-      if (cos_dir_present)
-        for (int j = 1; j <= 6; ++j) file << f::edit_f(cos_dir(i, j), 8, 5);
-      file << '\n';
-    }
+    if (write) write_reflection(file, i);
   }
   if (sums.n == 0) {
     refuse("  >> No reflection founded !");
@@ -283,7 +296,7 @@ void SEARCH_HKL_F2(std::string_view mode_text) {
   }
   if (write) {
     file.close();
-    refuse("  > The " + std::string(brtl::trim(hkl_output_file.view())) + " file has been created.");
+    created(hkl_output_file);
   }
 }
 
@@ -395,6 +408,75 @@ void SEARCH_HKL_EQUIV() {
     WRITE_INFO(" " + f::edit_i(i, 4) + "  " + hkl_fields(v));
   }
   if (n == 0) refuse("   >> No reflection founded !");
+}
+
+void SEARCH_HKL_LIST() {
+  if (debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "search_HKL_list");
+  const int r = exti_list_rule;
+  const int a = r < 0 ? -r : r;
+  if (a < 1 || a > 35) return;
+  if (!hkl_file_read) return refuse("  !! FILE keyword mandatory for the search extinctions procedure !!");
+  DEF_HKL_RULE();
+  std::string text(brtl::trim_right(r > 0 ? EXTI_RULE[static_cast<std::size_t>(a)].view()
+                                          : EXTI_RULE_complement[static_cast<std::size_t>(a)].view()));
+  WRITE_INFO("");
+  WRITE_INFO("  ... Search for reflections: " + text + "  [#" + f::edit_i(r, r > 0 ? 2 : 3) + "]");
+  WRITE_INFO("");
+  std::ofstream selected, others;
+  bool write = list_write && open_derived(selected, hkl_output_file,
+                                          (r > 0 ? "_exti_" : "_exti_m") + std::to_string(a) + ".hkl");
+  bool remove = list_remove && open_derived(others, hkl_output_file_2, "_suppress_exti_" + std::to_string(a) + ".hkl");
+  SEARCH_HKL_EXTI(r);
+  SearchSums sums;
+  const int step = list_out_step > 0 ? list_out_step : 1;
+  for (int i = 1; i <= n_ref; ++i) {
+    if (!HKL_search_ok(i)) {
+      if (remove) write_reflection(others, i);
+      continue;
+    }
+    sums.add(F2(i), sig_F2(i));
+    if (list_out && sums.n % step == 0)
+      WRITE_INFO(f::edit_i(sums.n, 8) + " " + f::edit_i(i, 8) + "  " + hkl_fields(indices(i)) +
+                 f::edit_f(F2(i), 10, 2) + f::edit_f(sig_F2(i), 10, 2) + f::edit_f(ratio(F2(i), sig_F2(i)), 10, 2));
+    if (write) write_reflection(selected, i);
+  }
+  n_odd = sums.n;
+  sum_I_odd = static_cast<float>(sums.F2);
+  if (sums.n > 0) {
+    sums.set_means();
+    if (sums.n > 1) CALCUL_RINT();
+  }
+  WRITE_INFO("");
+  WRITE_INFO("  >>>> reflections : " + text);
+  WRITE_INFO("");
+  if (exti_all_reflections) {
+    WRITE_INFO("    Criteria: no");
+  } else {
+    WRITE_INFO("    Criterias: . F2 > 0.");
+    WRITE_INFO("               . F2/sig > " + f::edit_f(I_sig_min, 4, 0));
+  }
+  WRITE_INFO("         . number of reflections: " + f::edit_i(sums.n, 8));
+  if (sums.n >= 1) {
+    if (sums.n > 1) {
+      WRITE_INFO("");
+      WRITE_INFO("         . Rint     = " + f::edit_f(Rint, 8, 2));
+    }
+    if (n_ref_zero_sig > 0)
+      WRITE_INFO("         . reflections with sig = 0, left out of <sig> and <F2/sig>: " + f::edit_i(n_ref_zero_sig, 8));
+    WRITE_INFO("         . <F2>     = " + f::edit_f(mean_F2, 8, 2));
+    WRITE_INFO("         . <sig>    = " + f::edit_f(mean_sig, 8, 2));
+    WRITE_INFO("         . <F2/sig> = " + f::edit_f(mean_F2_sig, 8, 2));
+    WRITE_INFO("");
+  }
+  // A file that was written is closed and announced, also when nothing was selected.
+  if (write) {
+    selected.close();
+    created(hkl_output_file);
+  }
+  if (remove) {
+    others.close();
+    created(hkl_output_file_2);
+  }
 }
 
 }  // namespace tessor

@@ -19,6 +19,10 @@ inline bool search_hkl_wildcard = false, search_equiv = false, search_friedel = 
 inline bool pos_out = false, pos_write = false, neg_out = false, neg_write = false;
 inline bool absent_out = false, absent_write = false, absent_all = false;
 inline Text256 hkl_output_file;                      // the derived file of the WRITE option
+// The request of FIND_HKL_LIST: the rule (0: none) and its options.
+inline int exti_list_rule = 0, list_out_step = 1;
+inline bool list_out = false, list_write = false, list_remove = false;
+inline Text256 hkl_output_file_2;                    // the file of the SUPPRESS option
 
 // Statistics of the last search.
 inline float mean_F2 = 0, mean_F2_weighted = 0, mean_sig = 0, mean_F2_sig = 0, Rint = 0;
@@ -43,6 +47,7 @@ void WRITE_HKL_EXTI(int rule, std::string_view text);
 void SEARCH_EXTI();
 void LIST_EXTI_RULE();
 void SEARCH_HKL_EQUIV();
+void SEARCH_HKL_LIST();
 
 // The reflection-analysis keywords of the line parsed last: true when `k`
 // is one of them (its action has then run).

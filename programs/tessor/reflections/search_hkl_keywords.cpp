@@ -106,6 +106,51 @@ void intensity_options(bool& out, bool& write, bool* all) {
   }
 }
 
+// FIND_HKL_LIST rule [OUT[_n]] [WRITE] [SUPPRESS|REMOVE] [ALL] [I/sig].
+bool find_hkl_list_request(std::string_view name) {
+  list_out = list_write = list_remove = exti_all_reflections = false;
+  list_out_step = 1;
+  if (nb_arg < 1) {
+    exti_list_rule = 0;
+    CHECK_ARG_NB("0", name);
+    return false;
+  }
+  std::string r = arg(1);
+  static const std::string_view letters[] = {"A", "B", "C", "F", "I"};
+  int rule = 0;
+  for (int i = 0; i < 5; ++i)
+    if (r == letters[i]) rule = 16 + i;
+  if (rule == 0) {
+    if (!r.empty() && r[0] == '#') r = r.substr(1);
+    if (!read_int(r, rule) || rule == 0 || rule < -35 || rule > 35) {
+      exti_list_rule = 0;
+      WRITE_INFO("");
+      WRITE_INFO("  ... Wrong selection rule number ...");
+      WRITE_INFO("");
+      return false;
+    }
+  }
+  exti_list_rule = rule;
+  for (int i = 2; i <= nb_arg; ++i) {
+    std::string a = arg(i);
+    int n = 0;
+    float x = 0;
+    if (begins(a, "OUT")) {
+      list_out = true;
+      if (begins(a, "OUT_") && read_int(a.substr(4), n)) list_out_step = n;
+    } else if (a == "WRITE") {
+      list_write = true;
+    } else if (a == "SUPPRESS" || a == "REMOVE") {
+      list_remove = true;
+    } else if (a == "ALL") {
+      exti_all_reflections = true;
+    } else if (read_real(a, x)) {
+      I_sig_min = x;
+    }
+  }
+  return true;
+}
+
 void search_exti_request() {
   exti_ratio_max = 0.03f;
   exti_all_reflections = false;
@@ -136,6 +181,8 @@ bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k) {
     SEARCH_HKL_F2("ABSENT");
   } else if (is_one_of(k, {"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"})) {
     if (equiv_request(k)) SEARCH_HKL_EQUIV();
+  } else if (is_one_of(k, {"FIND_HKL_LIST", "FIND_HKL_LST", "EXTRACT_HKL_LIST", "EXTRACT_HKL_LST"})) {
+    if (find_hkl_list_request(k)) SEARCH_HKL_LIST();
   } else if (is_one_of(k, {"SEARCH_EXTI", "FIND_EXTI"})) {
     search_exti_request();
     SEARCH_EXTI();

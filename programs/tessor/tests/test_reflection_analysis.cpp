@@ -507,3 +507,43 @@ TEST(SpaceGroupSearch, RefusalsAndTheGoodReflectionLimit) {
     EXPECT_EQ(log.find("MOST PROBABLE") != std::string::npos, c.runs) << c.keywords;
   }
 }
+
+// ---------------------------------------------------------------- lists by rule
+
+TEST(ReflectionLists, SelectionByRuleFilesAndSteps) {
+  std::string all;
+  for (int i = 1; i <= 12; ++i) all += line(0, i % 4, i, 10.0 + i, 1);  // 0kl reflections
+  all += line(1, 1, 0, 0.5, 1) + line(2, 0, 1, 40, 2);                // an unobserved one, another class
+  write_file("r.hkl", all);
+  std::string log =
+      run_keywords("CELL 0.71073 5 6 7 90 90 90;FILE r.hkl;FIND_HKL_LIST #-5 WRITE SUPPRESS OUT_2;FIND_HKL_LIST A;"
+                   "FIND_HKL_LIST 36;FIND_HKL_LIST 1 SUPPRESS");
+  std::string m5 = after(log, "FIND_HKL_LIST #-5");
+  EXPECT_TRUE(has_line(m5, "  ... Search for reflections:   0kl     l=2n  [# -5]"));
+  EXPECT_EQ(value_after(m5, "         . number of reflections: "), 6);
+  // Every second selected reflection listed: numbers 2, 4 and 6.
+  EXPECT_TRUE(has_line(m5, "       2        4     0   0   4     14.00      1.00     14.00"));
+  EXPECT_FALSE(has_line(m5, "       1        2     0   2   2     12.00      1.00     12.00"));
+  std::string sel = read_file("r_exti_m5.hkl"), rest = read_file("r_suppress_exti_5.hkl");
+  EXPECT_EQ(count_of(sel, "\n"), 6);
+  EXPECT_EQ(count_of(rest, "\n"), 8);  // the odd l, the unobserved and the h0l reflections
+  std::multiset<std::string> both, input;
+  for (const std::string* t : {&sel, &rest}) {
+    std::istringstream in(*t);
+    for (std::string l; std::getline(in, l);) both.insert(l);
+  }
+  std::istringstream in(all);
+  for (std::string l; std::getline(in, l);) input.insert(l);
+  EXPECT_EQ(both, input);
+  // A gives rule 16: observed reflections with k + l odd (2 0 1 alone; 1 1 0 is not observed).
+  std::string a = after(log, "FIND_HKL_LIST A");
+  EXPECT_TRUE(has_line(a, "  ... Search for reflections:   hkl   k+l=2n+1  (A)  [#16]"));
+  EXPECT_EQ(value_after(a, "         . number of reflections: "), 1);
+  EXPECT_EQ(a.substr(0, a.find("FIND_HKL_LIST 36")).find("Rint"), std::string::npos);
+  EXPECT_TRUE(has_line(after(log, "FIND_HKL_LIST 36"), "  ... Wrong selection rule number ..."));
+  // Nothing selected: the counts stop at 0, the suppress file is still written and announced.
+  std::string one = after(log, "FIND_HKL_LIST 1 SUPPRESS");
+  EXPECT_EQ(value_after(one, "         . number of reflections: "), 0);
+  EXPECT_TRUE(has_line(one, "  > The r_suppress_exti_1.hkl file has been created."));
+  EXPECT_EQ(read_file("r_suppress_exti_1.hkl"), all);
+}
