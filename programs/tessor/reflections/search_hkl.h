@@ -79,4 +79,17 @@ void CALCUL_COMPLETUDE(int n, int n_valid, std::string_view output_mode);
 void GET_N_OK(int& n_indep, int& n_indep_2sig, bool friedel);
 void GET_FRIEDEL_PAIRS_NUMBER();
 
+// The inputs of the agreement besides the group (FILE, CELL, WAVE): false
+// after the message of the first that is missing.
+bool rint_list_ready();
+
+// The margins of the monoclinic and trigonal/hexagonal searches.
+inline float& mono_delta_max = search_mono_criteria;
+inline float& mono_ratio_rint = search_mono_criteria_2;
+inline float& p3p6_ratio_rint = search_p3p6_criteria[0];
+// Which angle is the monoclinic one, and which trigonal or hexagonal Laue
+// group the intensities support.  The job's space group is put back.
+void SEARCH_MONOCLINIC_ANGLE();
+void SEARCH_P3P6_SYMMETRY();
+
 }  // namespace tessor

@@ -194,6 +194,18 @@ bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k) {
     CALCUL_GLOBAL_RINT("merge", "out", "");
   } else if (is_one_of(k, {"FRIEDEL", "FRIEDEL_PAIRS"})) {
     GET_FRIEDEL_PAIRS_NUMBER();
+  } else if (is_one_of(k, {"SEARCH_MONO", "SEARCH_MONOCLINIC", "SEARCH_MONO_ANGLE", "SEARCH_MONOCLINIC_ANGLE", "GET_MONO",
+                            "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE", "SEARCH_MONO_AXIS",
+                            "SEARCH_MONOCLINIC_AXIS", "GET_MONO_AXIS", "GET_MONOCLINIC_AXIS"})) {
+    float x = 0;
+    if (nb_arg >= 1 && read_real(arg(1), x)) mono_delta_max = x;
+    if (nb_arg >= 2 && read_real(arg(2), x)) mono_ratio_rint = x;
+    SEARCH_MONOCLINIC_ANGLE();
+  } else if (is_one_of(k, {"SEARCH_P3P6", "P3P6"})) {
+    float x = 0;
+    if (nb_arg >= 1 && read_real(arg(1), x)) p3p6_ratio_rint = x;
+    if (nb_arg >= 2 && read_real(arg(2), x)) search_p3p6_criteria[1] = x;
+    SEARCH_P3P6_SYMMETRY();
   } else if (RUN_SEARCH_SPGR_KEYWORD(k)) {
   } else {
     return false;

@@ -49,7 +49,15 @@ std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
 bool rint_inputs_ok() {
   if (space_group.Number == 0) {
     refuse("  !! SPGR keyword mandatory for the Rint calculation procedure !!");
-  } else if (!hkl_file_read) {
+    return false;
+  }
+  return rint_list_ready();
+}
+
+}  // namespace
+
+bool rint_list_ready() {
+  if (!hkl_file_read) {
     refuse("  !! FILE keyword mandatory for the Rint calculation procedure !!");
   } else if (!cell_defined) {
     refuse("  !! CELL keyword mandatory for the Rint calculation procedure !!");
@@ -60,6 +68,8 @@ bool rint_inputs_ok() {
   }
   return false;
 }
+
+namespace {
 
 // Puts the store into ascending theta order once per list.
 void sort_by_theta(std::string_view output_mode) {

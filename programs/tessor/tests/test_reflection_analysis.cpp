@@ -547,3 +547,50 @@ TEST(ReflectionLists, SelectionByRuleFilesAndSteps) {
   EXPECT_TRUE(has_line(one, "  > The r_suppress_exti_1.hkl file has been created."));
   EXPECT_EQ(read_file("r_suppress_exti_1.hkl"), all);
 }
+
+// ---------------------------------------------------------------- symmetry searches
+
+// thpp.hkl: beta is the monoclinic angle, with cctbx's Rint of the Laue
+// class 2/m; the job's group is back afterwards.  With beta = 105.3 the
+// other two candidates are skipped and beta is reported.
+TEST(SymmetrySearches, MonoclinicAngleOfThpp) {
+  fs::copy_file(data_dir + "thpp.hkl", "thpp.hkl", fs::copy_options::overwrite_existing);
+  std::string log = after(run_keywords(thpp_cell + ";SPGR P 21 21 21;FILE thpp.hkl;SEARCH_MONO;FIND_HKL 0 0 1"),
+                          "SEARCH_MONO");
+  EXPECT_TRUE(has_line(log, "   >> Probable monoclinic angle : beta (no transformation)"));
+  EXPECT_NEAR(value_after(log, "\n        Rint : "), 5.1724, 0.03);  // cctbx, P 1 21 1 row of thpp_cctbx_rint.txt
+  EXPECT_EQ(count_of(log, "\n           Rint : "), 3);
+  EXPECT_TRUE(has_line(log, "  ... Search for reflections:    0   0   1 (forbidden reflection)"));
+  log = after(run_keywords("CELL 0.71073 6.9196 14.5749 9.7248 90 105.3 90;FILE thpp.hkl;SEARCH_MONO"), "SEARCH_MONO");
+  EXPECT_EQ(count_of(log, "\n           Rint : "), 1);
+  EXPECT_EQ(count_of(log, "too far from 90.0 deg."), 2);
+  EXPECT_TRUE(has_line(log, "   >> Probable monoclinic angle : beta (no transformation)"));
+}
+
+// Without details and with two angles off every candidate is skipped: the
+// search says so instead of naming a winner; a missing cell is refused once.
+TEST(SymmetrySearches, NoCandidateComputedAndRefusals) {
+  Store s({{{1, 2, 3, 100, 10}}, {{-1, 2, -3, 200, 20}}});
+  set_group("P 1");
+  UNIT_CELL.param = {5, 6, 7};
+  UNIT_CELL.angle = {98, 100, 90};
+  keyword_CELL = keyword_WAVE = true;
+  WAVELENGTH = 0.71073f;
+  details_output_on = false;
+  Rint = 7;
+  SEARCH_MONOCLINIC_ANGLE();
+  details_output_on = true;
+  std::string out = s.screen.text();
+  EXPECT_NE(out.find("No monoclinic setting could be computed"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Probable monoclinic angle"), std::string::npos);
+  EXPECT_EQ(std::string(space_group.HM_Symbol.view()).substr(0, 3), "P 1");
+  keyword_CELL = false;
+  SEARCH_P3P6_SYMMETRY();
+  out = s.screen.text();
+  EXPECT_NE(out.find("!! Crystal system has to be hexagonal or trigonal for SEARCH_P3P6 routine !!"), std::string::npos);
+  crystal_system = "Trigonal";
+  SEARCH_P3P6_SYMMETRY();
+  out = s.screen.text();
+  EXPECT_EQ(count_of(out, "!! CELL keyword mandatory for the Rint calculation procedure !!"), 1);
+  EXPECT_EQ(out.find("Rint : "), std::string::npos);
+}
