@@ -1,7 +1,8 @@
 // The calculator's reflection files: loading a 200,000-reflection SHELX
 // HKLF 4 file with a cell and a wavelength (FILE), and that load followed by
 // the sort on d with its written file (SORT d); the internal agreement of
-// the loaded file in P 1 21/n 1 with its theta sort (RINT).  The file is written by
+// the loaded file in P 1 21/n 1 with its theta sort (RINT), and the
+// Laue-class search over the 14 classes (SEARCH_SYMM ALL).  The file is written by
 // tools/make_hkl_bench_file.py in the benchmark's temporary folder;
 // tools/bench_hkl_vs_cctbx.sh runs this benchmark and times cctbx's reader
 // on the same file in one run.
@@ -114,16 +115,21 @@ BENCHMARK(BM_load_and_sort_d_200k)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 // RINT on the loaded file, the theta sort included (the order of the file
 // is put back before each run).
+// The loaded file in P 1 21/n 1, ready for the agreement.
+void prepare_rint() {
+  prepare();
+  READ_AND_SORT_HKL("sort", "out");
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/n 1", space_group);
+  bad_rint_criteria = 100.0f;
+}
+
 void BM_rint_200k(benchmark::State& state) {
   if (!setup().ok) {
     state.SkipWithError("the reflection file could not be made");
     return;
   }
   Quiet q;
-  prepare();
-  READ_AND_SORT_HKL("sort", "out");
-  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/n 1", space_group);
-  bad_rint_criteria = 100.0f;
+  prepare_rint();
   std::vector<int> h0(static_cast<std::size_t>(n_ref)), k0(h0), l0(h0);
   std::vector<float> F0(h0.size()), s0(h0.size()), t0(h0.size());
   for (int i = 1; i <= n_ref; ++i) {
@@ -145,5 +151,26 @@ void BM_rint_200k(benchmark::State& state) {
   state.counters["Rint"] = Rint;
 }
 BENCHMARK(BM_rint_200k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// SEARCH_SYMM ALL: 14 agreements without the theta window (the store is
+// sorted by the first).
+void BM_search_symm_all_200k(benchmark::State& state) {
+  if (!setup().ok) {
+    state.SkipWithError("the reflection file could not be made");
+    return;
+  }
+  Quiet q;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare_rint();
+    crystal_system = "Monoclinic";
+    search_symm_all = true;
+    state.ResumeTiming();
+    SEARCH_SYMM_SYMMETRY();
+    benchmark::DoNotOptimize(Rint);
+  }
+  state.counters["reflections"] = n_ref;
+}
+BENCHMARK(BM_search_symm_all_200k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

@@ -92,4 +92,9 @@ inline float& p3p6_ratio_rint = search_p3p6_criteria[0];
 void SEARCH_MONOCLINIC_ANGLE();
 void SEARCH_P3P6_SYMMETRY();
 
+// The Laue-class search: options ALL and FORCE_T, and the relative margin.
+inline bool search_symm_force_triclinic = false;
+inline float& search_symm_ratio_rint = search_symm_criteria[0];
+void SEARCH_SYMM_SYMMETRY();
+
 }  // namespace tessor

@@ -206,6 +206,23 @@ bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k) {
     if (nb_arg >= 1 && read_real(arg(1), x)) p3p6_ratio_rint = x;
     if (nb_arg >= 2 && read_real(arg(2), x)) search_p3p6_criteria[1] = x;
     SEARCH_P3P6_SYMMETRY();
+  } else if (is_one_of(k, {"SEARCH_SYMM", "SEARCH_LAUE", "&SEARCH_SYMM", "&SEARCH_LAUE"})) {
+    search_symm_all = search_symm_force_triclinic = false;
+    search_symm_ratio_rint = 0.5f;
+    bool number = false;
+    for (int i = 1; i <= nb_arg; ++i) {
+      std::string a = arg(i);
+      float x = 0;
+      if (a == "ALL" || a == "FORCE_ALL") {
+        search_symm_all = true;
+      } else if (a == "T" || a == "TRICLINIC" || a == "FORCE_T" || a == "FORCE_TRICLINIC") {
+        search_symm_force_triclinic = true;
+      } else if (!number && read_real(a, x)) {
+        search_symm_ratio_rint = x;
+        number = true;
+      }
+    }
+    SEARCH_SYMM_SYMMETRY();
   } else if (RUN_SEARCH_SPGR_KEYWORD(k)) {
   } else {
     return false;

@@ -4,6 +4,7 @@
 // is installed as the job's group while its agreement is computed; the
 // job's own group is put back at the end.
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,162 @@ void SEARCH_P3P6_SYMMETRY() {
   for (int j = 0; j < 5; ++j)
     if (marked[j])
       WRITE_INFO("      . " + label(system[j], 14) + " :    Laue group: " + label(cand[j], 12) + (j == last ? " <<<<" : ""));
+}
+
+void SEARCH_SYMM_SYMMETRY() {
+  struct Entry {
+    std::string symbol, system;
+  };
+  std::vector<Entry> e = {{"P -1", "triclinic"},        {"P 1 2/m 1", "monoclinic"}, {"P 1 1 2/m", "monoclinic"},
+                          {"P 2/m 1 1", "monoclinic"},  {"P m m m", "orthorhombic"}, {"P 4/m", "tetragonal"},
+                          {"P 4/m m m", "tetragonal"},  {"P -3", "trigonal"},        {"P -3 m 1", "trigonal"},
+                          {"P -3 1 m", "trigonal"},     {"P 6/m", "hexagonal"},      {"P 6/m m m", "hexagonal"},
+                          {"P m -3", "cubic"},          {"P m -3 m", "cubic"}};
+  const std::string sys(brtl::trim(crystal_system.view()));
+  const char L = bravais_lattice.view().empty() ? 'P' : bravais_lattice.view()[0];
+  bool tested[15];
+  for (bool& t : tested) t = true;
+  int lo = 1, hi = 14;
+  bool restricted = false, group_words = true;
+  auto only = [&](std::initializer_list<int> list, int a, int b) {
+    if (search_symm_all) return;
+    for (int i = 1; i <= 14; ++i) tested[i] = false;
+    for (int i : list) tested[i] = true;
+    if (search_symm_force_triclinic) tested[1] = true;
+    lo = a;
+    hi = b;
+  };
+  const bool not_all = !search_symm_all;
+  if (sys == "Triclinic") {
+    only({1}, 1, 1);
+  } else if (sys == "Hexagonal") {
+    only({8, 9, 10, 11, 12}, 8, 12);
+    restricted = not_all;
+  } else if (sys == "Monoclinic") {
+    only({2, 3, 4}, 2, 4);
+    group_words = L == 'P';
+  } else if (sys == "Tetragonal") {
+    only({6, 7}, 6, 7);
+    restricted = not_all;
+    group_words = L == 'P';
+  } else if (sys == "Orthorhombic") {
+    only({5}, 5, 5);
+    group_words = L == 'P';
+  } else if (sys == "Trigonal") {
+    if (L == 'R')
+      only({8, 9}, 8, 9);
+    else
+      only({8, 9, 10}, 8, 10);
+    restricted = not_all;
+    group_words = L != 'R';
+  } else if (sys == "Cubic") {
+    only({13, 14}, 13, 14);
+    restricted = not_all;
+    group_words = L != 'F' && L != 'I';
+  } else if (sys.size() == 5) {
+    restricted = not_all;
+  } else if (sys.size() == 10) {
+    group_words = L == 'P';
+  }
+  if (sys == "Tetragonal" && L == 'I') e[5].symbol = "I 4/m", e[6].symbol = "I 4/m m m";
+  if (sys == "Trigonal" && L == 'R') e[7].symbol = "R -3", e[8].symbol = "R -3 m";
+  if (sys == "Cubic" && (L == 'F' || L == 'I')) {
+    e[12].symbol = std::string(1, L) + " m -3";
+    e[13].symbol = std::string(1, L) + " m -3 m";
+  }
+  if (details_output_on) {
+    print_cell(5);
+    WRITE_INFO("     . ratio_Rint = " + f::edit_f(100.0f * search_symm_ratio_rint, 6, 2) + " %");
+    WRITE_INFO("");
+  }
+  // Without the list, the cell or the wavelength no class can be rated:
+  // one message, and nothing changes.
+  if (!rint_list_ready()) return;
+  if (!restricted) {
+    WRITE_INFO("");
+    if (hi > lo) {
+      if (sys == "Monoclinic" || sys == "Triclinic") {
+        WRITE_INFO("   !! Be patient. Rint calculation can be time consuming if large number of reflections. !!");
+      } else {
+        WRITE_INFO("   !! Be patient. Rint calculation for symmetries different than " + sys +
+                   " can be really time consuming !!");
+        WRITE_INFO("   !! if large number of reflections. !!");
+      }
+    }
+  }
+  const std::clock_t start = std::clock();
+  KeepJobGroup keep;
+  search_symm_on = true;
+  float rint[15] = {};
+  for (int i = 1; i <= 14; ++i) {
+    if (!tested[i]) continue;
+    std::clock_t t0 = std::clock();
+    rint[i] = 100.0f;
+    cs::Set_SpaceGroup(e[static_cast<std::size_t>(i - 1)].symbol, space_group);
+    SPG_SYMBOL = e[static_cast<std::size_t>(i - 1)].symbol;
+    CALCUL_GLOBAL_RINT("SYMM", "no_out", restricted ? "special" : "search_all_symm");
+    rint[i] = Rint;
+    std::string t = "         Rint : " + f::edit_f(rint[i], 6, 2);
+    if (expert_mode)
+      t += "          (CPU time = " + f::edit_f(static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC, 8, 3) + " sec.)";
+    WRITE_INFO(brtl::trim(t));
+    WRITE_INFO("");
+  }
+  search_symm_on = false;
+  auto time_block = [&] {
+    WRITE_INFO("");
+    WRITE_INFO("   CPU calculation time: " + f::edit_f(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 10, 3) +
+               "  sec.");
+    WRITE_INFO("");
+  };
+  int t = lo;
+  for (int i = lo; i <= hi; ++i)
+    if (tested[i] && (!tested[t] || rint[i] < rint[t])) t = i;
+  const float Rmin = rint[t];
+  bool selected[15] = {};
+  selected[t] = true;
+  int count = 0;
+  for (int i = 1; i <= 14; ++i) {
+    if (!tested[i] || i == t) continue;
+    float ratio = std::fabs(rint[i] - Rmin) / Rmin;
+    if (!(ratio > search_symm_ratio_rint)) {
+      selected[i] = true;
+      ++count;
+    }
+  }
+  if (sys != "Triclinic" && count == 0) {
+    WRITE_INFO("   >> No obvious Laue group deduced from Rint calculations !! [criteria : " +
+               f::edit_f(search_symm_ratio_rint, 6, 2) + "]");
+    if (restricted)
+      WRITE_INFO("      The right Laue group is probably the most symmetrical one.");
+    else if (expert_mode)
+      time_block();
+    return;
+  }
+  WRITE_INFO("");
+  if (hi == lo) return;
+  bool group_form = restricted || group_words || (sys != "Monoclinic" && sys != "Orthorhombic");
+  WRITE_INFO(restricted || group_words ? "    Possible Laue group deduced from Rint values:"
+                                       : "    Possible Laue class deduced from Rint values:");
+  WRITE_INFO("");
+  int last = 0;
+  for (int i = 1; i <= 14; ++i)
+    if (tested[i] && selected[i]) last = i;
+  for (int i = 1; i <= 14; ++i) {
+    if (!tested[i] || !selected[i]) continue;
+    const Entry& x = e[static_cast<std::size_t>(i - 1)];
+    std::string line;
+    if (group_form) {
+      line = "      . " + label(x.system, 14) + " :    Laue group: " + label(x.symbol, 12) + "  (Rint=" +
+             f::edit_f(rint[i], 6, 2) + ")";
+    } else {
+      std::string sym = label(x.symbol, 12).substr(2, 10);
+      line = "      . " + label(x.system, 14) + " :    Laue class: " + sym + "  (Rint=" + f::edit_f(rint[i], 6, 2) +
+             (lower(sys) == x.system ? ")  [Bravais lattice = " + std::string(1, L) + "]" : ")");
+    }
+    WRITE_INFO(std::string(brtl::trim_right(line)) + (i == last ? " <<<<" : ""));
+  }
+  if (expert_mode && !restricted) time_block();
 }
 
 }  // namespace tessor

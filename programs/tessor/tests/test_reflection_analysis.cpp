@@ -594,3 +594,24 @@ TEST(SymmetrySearches, NoCandidateComputedAndRefusals) {
   EXPECT_EQ(count_of(out, "!! CELL keyword mandatory for the Rint calculation procedure !!"), 1);
   EXPECT_EQ(out.find("Rint : "), std::string::npos);
 }
+
+// The Laue class of thpp.hkl: inside the monoclinic system no setting is
+// within the margin of 2/m (b unique); with ALL, -1 and 2/m are, the more
+// symmetric one marked.  The Rint values are cctbx's within 0.03, and the
+// job's group is back afterwards.  Without a cell the search refuses once.
+TEST(SymmetrySearches, LaueClassOfThpp) {
+  fs::copy_file(data_dir + "thpp.hkl", "thpp.hkl", fs::copy_options::overwrite_existing);
+  std::string log = run_keywords(thpp_cell + ";SPGR P 1 21/n 1;FILE thpp.hkl;SEARCH_SYMM;SEARCH_SYMM ALL;FIND_HKL 0 1 0");
+  std::string own = after(log, "SEARCH_SYMM\n");
+  EXPECT_NEAR(value_after(own, "... R_internal calculation in P 1 2/m 1 ...  Rint : "), 5.4401, 0.03);
+  EXPECT_TRUE(has_line(own, "   >> No obvious Laue group deduced from Rint calculations !! [criteria :   0.50]"));
+  std::string all = after(log, "SEARCH_SYMM ALL");
+  EXPECT_EQ(count_of(all, "R_internal calculation in "), 14);
+  EXPECT_NEAR(value_after(all, "P m m m ...\n  Rint : "), 44.5402, 0.03);
+  EXPECT_TRUE(has_line(all, "      . triclinic      :    Laue group: P -1          (Rint=  5.09)"));
+  EXPECT_TRUE(has_line(all, "      . monoclinic     :    Laue group: P 1 2/m 1     (Rint=  5.44) <<<<"));
+  EXPECT_TRUE(has_line(all, "  ... Search for reflections:    0   1   0 (forbidden reflection)"));
+  log = run_keywords("SPGR P 1 21/n 1;FILE thpp.hkl;SEARCH_SYMM");
+  EXPECT_EQ(count_of(log, "!! CELL keyword mandatory for the Rint calculation procedure !!"), 1);
+  EXPECT_EQ(count_of(log, "Rint : "), 0);
+}
