@@ -2,7 +2,10 @@
 // HKLF 4 file with a cell and a wavelength (FILE), and that load followed by
 // the sort on d with its written file (SORT d); the internal agreement of
 // the loaded file in P 1 21/n 1 with its theta sort (RINT), and the
-// Laue-class search over the 14 classes (SEARCH_SYMM ALL).  The file is written by
+// Laue-class search over the 14 classes (SEARCH_SYMM ALL), and the
+// space-group search over the monoclinic settings (SEARCH_SPGR MONO);
+// tools/time_cctbx_rint.py and tools/time_cctbx_absences.py time cctbx on
+// the same file.  The file is written by
 // tools/make_hkl_bench_file.py in the benchmark's temporary folder;
 // tools/bench_hkl_vs_cctbx.sh runs this benchmark and times cctbx's reader
 // on the same file in one run.
@@ -15,6 +18,7 @@
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "brtl_system.h"
 #include "search_hkl.h"
+#include "search_spgr.h"
 #include "tessor_io_console.h"
 #include "tessor_reflections.h"
 #include "tessor_state.h"
@@ -171,6 +175,25 @@ void BM_search_symm_all_200k(benchmark::State& state) {
   }
   state.counters["reflections"] = n_ref;
 }
+void BM_search_spgr_mono_200k(benchmark::State& state) {
+  if (!setup().ok) {
+    state.SkipWithError("the reflection file could not be made");
+    return;
+  }
+  Quiet q;
+  prepare_rint();
+  crystal_system_code = "MONO";
+  search_all = true;
+  search_centred_allowed = true;
+  search_only_centred = search_only_centric = search_only_acentric = search_only_mono = false;
+  for (auto _ : state) {
+    SEARCH_SPGR("out");
+    benchmark::DoNotOptimize(HKL_good(1));
+  }
+  state.counters["reflections"] = n_ref;
+}
+BENCHMARK(BM_search_spgr_mono_200k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_search_symm_all_200k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
