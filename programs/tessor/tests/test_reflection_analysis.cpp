@@ -375,8 +375,12 @@ TEST(InternalAgreement, MergeWritesTheWeightedMeansAndCountsTheLeftOut) {
   write_file("d/run.2.hkl", line(1, 2, 3, 100, 10) + line(-1, 2, -3, 200, 20) + line(0, 0, 4, 50, 5) +
                                 line(2, 0, 0, 30, 3) + line(-2, 0, 0, 30, 3) + line(0, 0, 1, 5, 1));
   std::string log = run_keywords("CELL 0.71073 5 6 7 90 90 90;SPGR P 1 21 1;FILE d/run.2.hkl;MERGE");
-  EXPECT_EQ(read_file("d/run_merge.hkl"), line(2, 0, 0, 30, 2.12).substr(0, 28) + "\n" +
-                                              line(1, 2, 3, 120, 8.94).substr(0, 28) + "\n");
+  std::string merged = read_file("d/run_merge.hkl");
+  ASSERT_EQ(merged.size(), 2u * 29);
+  EXPECT_EQ(merged.substr(12, 17), "   30.00    2.12\n");
+  EXPECT_EQ(merged.substr(29 + 12), "  120.00    8.94\n");
+  std::string first = merged.substr(29, 12);  // either member of the pair, as the theta sort left them
+  EXPECT_TRUE(first == "   1   2   3" || first == "  -1   2  -3") << first;
   std::string m = after(log, "MERGE");
   EXPECT_TRUE(has_line(m, "  >>> merged HKL file: d/run_merge.hkl"));
   EXPECT_TRUE(has_line(m, "  . Reflections without a measured equivalent, not written:        2"));  // 0 0 4 and 0 0 1
@@ -614,4 +618,22 @@ TEST(SymmetrySearches, LaueClassOfThpp) {
   log = run_keywords("SPGR P 1 21/n 1;FILE thpp.hkl;SEARCH_SYMM");
   EXPECT_EQ(count_of(log, "!! CELL keyword mandatory for the Rint calculation procedure !!"), 1);
   EXPECT_EQ(count_of(log, "Rint : "), 0);
+}
+
+// ---------------------------------------------------------------- golden log
+
+// A whole run on a small hand-made file (analysis.hkl), from FILE on: the
+// allowed count, FIND_HKL with equivalents (Rint 33.33, <F2> 120.00, <sig>
+// 8.94), EQUIV, RINT (27.78, wR 30.77, <sig> 11.20 by hand), MERGE and
+// FRIEDEL against golden_analysis.log.  The reflection of highest theta is
+// alone there, so that the log does not hang on the order of equal angles.
+TEST(AnalysisLog, SmallFileRunIsTheGoldenOne) {
+  fs::copy_file(data_dir + "analysis.hkl", "g.hkl", fs::copy_options::overwrite_existing);
+  std::string log = run_keywords("CELL 0.71073 5 6 7 90 90 90;SPGR P 1 21 1;FILE g.hkl NO_STAT;FIND_HKL 1 2 3 EQUIV;"
+                                 "EQUIV 1 2 3;RINT;MERGE;FRIEDEL");
+  EXPECT_EQ(after(log, "FILE"), read_file(data_dir + "golden_analysis.log"));
+  std::string merged = read_file("g_merge.hkl");
+  ASSERT_EQ(merged.size(), 2u * 29);
+  EXPECT_EQ(merged.substr(12, 17), "   30.00    2.12\n");
+  EXPECT_EQ(merged.substr(29 + 12), "  120.00    8.94\n");  // indices of either member, as the theta sort left them
 }
