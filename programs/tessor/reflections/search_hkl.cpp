@@ -24,11 +24,6 @@ namespace {
 namespace f = brtl::fmt;
 namespace ru = BRTL_Reflections_Utilities;
 
-void refuse(const std::string& text) {
-  WRITE_INFO("");
-  WRITE_INFO(text);
-  WRITE_INFO("");
-}
 
 // Marks of the last search, cleared over every reflection held.
 void clear_marks() {
@@ -175,6 +170,12 @@ std::string padded(std::string_view text, std::size_t w) {
 }
 
 }  // namespace
+
+void refuse(std::string_view text) {
+  WRITE_INFO("");
+  WRITE_INFO(text);
+  WRITE_INFO("");
+}
 
 bool observed_reflection(float F, float s) { return F >= 0.01f && F >= I_sig_min * s; }
 

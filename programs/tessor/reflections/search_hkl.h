@@ -36,6 +36,9 @@ inline float sum_I_even = 0, sum_I_odd = 0, mean_I_even = 0, mean_I_odd = 0, ext
 inline bool exti_all_reflections = false;
 inline float exti_ratio_max = 0.03f;
 
+// A message between two empty lines (refusals and reports of the analysis).
+void refuse(std::string_view text);
+
 // True when F2 counts as observed: F2 >= 0.01 and F2 >= I_sig_min * sigma.
 bool observed_reflection(float F2, float sig);
 

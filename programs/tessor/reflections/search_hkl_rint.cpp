@@ -37,11 +37,6 @@ namespace {
 namespace f = brtl::fmt;
 namespace ru = BRTL_Reflections_Utilities;
 
-void refuse(const std::string& text) {
-  WRITE_INFO("");
-  WRITE_INFO(text);
-  WRITE_INFO("");
-}
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
 

@@ -28,11 +28,6 @@ namespace f = brtl::fmt;
 namespace st = BRTL_Symmetry_Tables;
 namespace cs = BRTL_Crystallographic_Symmetry;
 
-void refuse(const std::string& text) {
-  WRITE_INFO("");
-  WRITE_INFO(text);
-  WRITE_INFO("");
-}
 
 struct SystemRow {
   std::initializer_list<std::string_view> words;
