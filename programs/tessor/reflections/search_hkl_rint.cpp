@@ -160,8 +160,6 @@ Grouping group_equivalents(bool friedel, bool window, bool skip_zero_sig) {
   return r;
 }
 
-bool code_is(std::string_view code, std::string_view c) { return brtl::trim(code) == c; }
-
 // Characters a .. b (from 1) of the group's symbol.
 bool symbol_part(int a, int b, std::string_view text) {
   std::string s(space_group.HM_Symbol.view());

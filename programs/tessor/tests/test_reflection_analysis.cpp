@@ -325,8 +325,9 @@ TEST(InternalAgreement, ThppAgreesWithCctbx) {
     EXPECT_NEAR(value_after(rint, "    . R_int (%)     = "), std::stod(f[2]), 0.03) << g;
     EXPECT_EQ(value_after(rint, "    . Number of valid independent reflections            : "), std::stoi(f[3])) << g;
     bool centric = g.find('-') != std::string::npos || g.find('/') != std::string::npos;
-    if (centric && g != "P m m m")  // the orthorhombic group does not fit the monoclinic cell's metric
+    if (centric && g != "P m m m") {  // the orthorhombic group does not fit the monoclinic cell's metric
       EXPECT_EQ(value_after(rint, "    . Number of expected independent reflections         : "), std::stoi(f[4])) << g;
+    }
     ++groups;
   }
   EXPECT_EQ(groups, 5);
