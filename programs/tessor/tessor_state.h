@@ -1089,7 +1089,6 @@ inline int& MAX_n_count = LIST_HKL_MAX;
 inline Text256& PGF_file_name = PGF_FILE_NAME;
 // -- reflection analysis --
 inline float& I_sig_min = SEARCH_I_sig;
-inline bool& hkl_file_read = HKL_FILE_KNOWN;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).
