@@ -4,3 +4,4 @@
 #include "kit_boxes.h"
 #include "kit_core.h"
 #include "kit_editor.h"
+#include "kit_input.h"

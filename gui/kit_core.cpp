@@ -37,6 +37,7 @@ void ensure_started() {
   state().test_mode = QGuiApplication::platformName() == QLatin1String("offscreen");
   if (state().test_mode) g_previous_handler = qInstallMessageHandler(test_message_handler);
   reset_disabled();
+  if (state().test_mode) test::use_environment_queue();
 }
 
 void reset_disabled() {

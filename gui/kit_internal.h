@@ -94,6 +94,8 @@ struct State {
   // handle the program still holds never names another window.
   std::set<int> frame_closed;
   std::deque<test::Answer> answers;
+  std::deque<std::string> typed_lines;
+  std::deque<std::string> file_answers;
   std::vector<test::Entry> transcript;
   int screen_width = 0;    // test overrides; 0: the real screen
   int screen_height = 0;

@@ -54,6 +54,65 @@ void queue_answer(Answer a) {
 
 std::size_t pending_answers() { return state().answers.size(); }
 
+void queue_line(std::string_view line) {
+  ensure_started();
+  state().typed_lines.emplace_back(line);
+}
+
+namespace {
+
+void write_transcript_file() {
+  const char* name = std::getenv("BRTL_KIT_TRANSCRIPT");
+  if (!name || !*name) return;
+  std::FILE* f = std::fopen(name, "wb");
+  if (!f) return;
+  for (const auto& l : transcript_lines()) std::fprintf(f, "%s\n", l.c_str());
+  std::fclose(f);
+}
+
+// A run driven by a queue file goes on when the queue is used up.
+void quiet_hook(const std::string&) {}
+
+}  // namespace
+
+void use_environment_queue() {
+  const char* queue = std::getenv("BRTL_KIT_QUEUE");
+  const char* transcript_name = std::getenv("BRTL_KIT_TRANSCRIPT");
+  if (transcript_name && *transcript_name) std::atexit(write_transcript_file);
+  if (!queue || !*queue) return;
+  set_failure_hook(quiet_hook);
+  std::FILE* f = std::fopen(queue, "rb");
+  if (!f) return;
+  std::string line;
+  for (int ch; (ch = std::fgetc(f)) != EOF || !line.empty();) {
+    if (ch != EOF && ch != '\n') {
+      line += static_cast<char>(ch);
+      continue;
+    }
+    const std::size_t blank = line.find(' ');
+    const std::string kind = line.substr(0, blank);
+    const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    if (kind == "line") queue_line(text);
+    else if (kind == "file") queue_file(text);
+    else if (kind == "answer") {
+      const std::pair<const char*, Answer> names[] = {{"OK", Answer::OK},       {"Yes", Answer::Yes},
+                                                      {"No", Answer::No},       {"Cancel", Answer::Cancel},
+                                                      {"Retry", Answer::Retry}, {"Abort", Answer::Abort},
+                                                      {"Ignore", Answer::Ignore}};
+      for (const auto& [n, a] : names)
+        if (text == n) queue_answer(a);
+    }
+    line.clear();
+    if (ch == EOF) break;
+  }
+  std::fclose(f);
+}
+
+void queue_file(std::string_view file) {
+  ensure_started();
+  state().file_answers.emplace_back(file);
+}
+
 void post_message(int itype, const WIN_MESSAGE& msg) {
   ensure_started();
   post(itype, msg);
@@ -93,6 +152,14 @@ std::vector<std::string> transcript_lines() {
       case Entry::Kind::EditText:
         l = "edit window=" + std::to_string(e.window) + " title=" + quoted(e.title) +
             " text=" + quoted(e.text);
+        break;
+      case Entry::Kind::TypedLine:
+        l = "typed window=" + std::to_string(e.window) + " title=" + quoted(e.title) +
+            " text=" + quoted(e.text);
+        break;
+      case Entry::Kind::FileDialog:
+        l = "file title=" + quoted(e.title) + " folder=" + quoted(e.folder) + " filter=" +
+            quoted(e.filter) + " chosen=" + quoted(e.text);
         break;
     }
     out.push_back(std::move(l));
@@ -166,6 +233,8 @@ void reset() {
   s.frame_closed.clear();
   s.queue.clear();
   s.answers.clear();
+  s.typed_lines.clear();
+  s.file_answers.clear();
   s.transcript.clear();
   s.current = 0;
   s.exit_button = 0;

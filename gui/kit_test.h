@@ -22,6 +22,22 @@ enum class Answer { OK, Yes, No, Cancel, Retry, Abort, Ignore };
 
 // Queues the answer for the next box (first in, first out).
 void queue_answer(Answer a);
+
+// Queues a line as if the user had typed it into a window's input field and
+// pressed Enter (taken by WEditReadInputLine, first in, first out).
+void queue_line(std::string_view line);
+// A program run by a test: in test mode the kit takes its queued input from
+// the file named by BRTL_KIT_QUEUE (one item a line: "line TEXT" a typed
+// line, "file NAME" a dialog answer, "answer OK|Yes|No|Cancel|Retry|Abort|
+// Ignore" a box answer) and, at the end of the process, writes the
+// transcript lines to the file named by BRTL_KIT_TRANSCRIPT.  A missing
+// queue item then ends the input instead of aborting the run.  Called once
+// by the kit at start-up.
+void use_environment_queue();
+
+// Queues the answer of the next file dialog: the file chosen, or an empty
+// text for a cancelled dialog.
+void queue_file(std::string_view file);
 // Answers queued and not yet taken.
 std::size_t pending_answers();
 
@@ -35,11 +51,14 @@ void close_by_frame(int handle);
 void set_screen_size(int width, int height);
 
 struct Entry {
-  enum class Kind { Box, WindowOpened, WindowClosed, EditText };
+  enum class Kind { Box, WindowOpened, WindowClosed, EditText, TypedLine, FileDialog };
   Kind kind = Kind::Box;
   int window = 0;          // handle of the window (boxes: 0)
   std::string title;       // box or window title, trailing blanks dropped
-  std::string text;        // box text (trailing blanks dropped) or inserted text
+  std::string text;        // box text (trailing blanks dropped), inserted or typed text,
+                           // file chosen in a dialog (empty: cancelled)
+  std::string folder;      // file dialog: the folder it opened in
+  std::string filter;      // file dialog: its file patterns
   int buttons = 0;         // box: button set, icon, default button, answer given
   int icon = 0;
   int default_button = 0;
@@ -55,6 +74,8 @@ const std::vector<Entry>& transcript();
 //   open window=1 title="Info Window" size=400x300
 //   close window=1 title="Info Window" by=program|user
 //   edit window=1 title="Info Window" text="line\r\n"
+//   typed window=1 title="Info Window" text="answer"
+//   file title="Select" folder="/data" filter="*.sat" chosen="/data/a.sat"
 std::vector<std::string> transcript_lines();
 void clear_transcript();
 

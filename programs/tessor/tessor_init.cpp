@@ -7,6 +7,8 @@
 #include "tessor_init_tables.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
+#include "tessor_dist.h"
+#include "tessor_recip_chem.h"
 
 namespace tessor {
 
@@ -431,6 +433,8 @@ void TESSOR_INIT() {
   init_job();
   init_element_listings();
   CELL_SYMMETRY_INIT();
+  GEOMETRY_INIT();
+  RECIP_CHEM_INIT();
   DIFFRACTOMETER_INIT();
   init_archive_and_report();
   init_device_presets();

@@ -16,9 +16,12 @@
 #include "tessor_keywords.h"
 #include "tessor_sfcalc.h"
 #include "tessor_reflections.h"
+#include "search_hkl.h"
 #include "tessor_command_state.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
+#include "tessor_dist.h"
+#include "tessor_recip_chem.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_system_keywords.h"
@@ -103,6 +106,8 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   std::string k = trimmed(keyword);
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
+  if (IDENTIFICATION_GEOMETRY_KEYWORDS(k)) return;
+  if (IDENTIFICATION_RECIP_CHEM_KEYWORDS(k)) return;
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
   if (IDENTIFICATION_SFCALC_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
@@ -117,11 +122,14 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (k.empty() || silent_keyword(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
+  if (RUN_GEOMETRY_KEYWORD(k)) return;
+  if (RUN_RECIP_CHEM_KEYWORD(k)) return;
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
   if (RUN_SFCALC_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
   if (RUN_HELP_KEYWORD(k)) return;
   if (RUN_REFLECTION_KEYWORD(k)) return;
+  if (RUN_REFLECTION_ANALYSIS_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");

@@ -2,12 +2,14 @@
 // its spellings, the pattern keywords (PDP, PATTERN, PAT and their "&" and
 // Cu forms), LIST_HKL_FC_MAX and its spellings, SHIFT_2TH and its
 // spellings; SF_HKL (read by the structure keywords) runs here.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
+#include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_sfcalc.h"
@@ -60,12 +62,32 @@ const Broadening* broadening_of(std::string_view a) {
   return nullptr;
 }
 
-// The options of a GEN_HKL line.
+// True when the limits and the size and strain values of a GEN_HKL line are
+// numbers; otherwise the read-error line is written.
+bool gen_hkl_values_readable(const std::string& line) {
+  float v = 0.0f;
+  bool ok = true;
+  const std::size_t eq = line.find('=');
+  const std::size_t mx = line.rfind("MAX=");
+  if (eq != std::string::npos) ok = read_real(std::string_view(line).substr(eq + 1), v);
+  if (ok && mx != std::string::npos) ok = read_real(std::string_view(line).substr(mx + 4), v);
+  for (int i = 1; ok && i < nb_arg && i < static_cast<int>(arg_string.size()); ++i) {
+    const std::string a(brtl::trim(arg_string[static_cast<std::size_t>(i)]));
+    if (const Broadening* b = broadening_of(a)) ok = read_real(a.substr(b->prefix.size()), v);
+  }
+  if (!ok) WRITE_READ_ERROR_LINE("GEN_HKL");
+  return ok;
+}
+
+// The options of a GEN_HKL line.  A line with a value that is not a number
+// stores nothing; a first argument that names no kind keeps the kind of the
+// line before (the run refuses the request when there is none).
 void parse_gen_hkl() {
+  const std::string line(brtl::trim(arg_line));
+  if (!gen_hkl_values_readable(line)) return;
   HKL_OUT = HKL_OUT_SORTED = HKL_PAT = HKL_PDPF = HKL_PM2K = false;
   HKL_OUT_NUMBER = 0;
   HKL_PDPF = create_PAT_PDPF;
-  const std::string line(brtl::trim(arg_line));
   const std::string first = nb_arg > 0 ? std::string(brtl::trim(arg_string[0])) : std::string();
   int kind = -1;
   if (begins(first, "2TH"))
@@ -78,9 +100,10 @@ void parse_gen_hkl() {
     kind = RANGE_D;
   else if (begins(first, "Q"))
     kind = RANGE_Q;
-  set_kind(kind);
+  if (kind >= 0) set_kind(kind);
   GEN_HKL_REQUESTED = true;
-  if (kind < 0) return;  // refused by the run, with its message
+  if (std::find(HKL_RANGE_KIND.begin(), HKL_RANGE_KIND.end(), true) == HKL_RANGE_KIND.end())
+    return;  // refused by the run, with its message
   const std::size_t eq = line.find('=');
   const std::size_t mx = line.rfind("MAX=");
   if (eq != std::string::npos) read_real(std::string_view(line).substr(eq + 1), HKL_RANGE_MIN);
@@ -143,10 +166,24 @@ void parse_pattern() {
   GEN_HKL_REQUESTED = true;
 }
 
+// SHIFT_2TH: the zero shift of 2theta, then the cos(theta) and sin(theta)
+// coefficients (missing ones 0).  A value that cannot be read stores nothing.
 void parse_shift() {
+  if (nb_arg == 0) {
+    CHECK_ARG_NB("0", "SHIFT_2TH");
+    return;
+  }
   float v[3] = {0.0f, 0.0f, 0.0f};
-  brtl::fmt::read_list(arg_line, {v[0], v[1], v[2]});
+  for (int i = 0; i < nb_arg && i < 3; ++i)
+    if (!read_real(arg_string[static_cast<std::size_t>(i)], v[i])) {
+      WRITE_READ_ERROR_LINE("SHIFT_2TH");
+      return;
+    }
   TWO_THETA_SHIFT = {v[0], v[1], v[2]};
+  WRITE_INFO("");
+  WRITE_INFO("  > Shift 2theta (deg):" + brtl::fmt::edit_f(v[0], 10, 5));
+  WRITE_INFO("     . cosTheta shift :" + brtl::fmt::edit_f(v[1], 10, 5));
+  WRITE_INFO("     . sinTheta shift :" + brtl::fmt::edit_f(v[2], 10, 5));
 }
 
 }  // namespace

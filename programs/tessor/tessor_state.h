@@ -783,6 +783,69 @@ inline bool NEUTRON_DATA_LOADED = false, XRAY_DATA_LOADED = false;
 
 }  // namespace ELEMENT_DATA_MODULE
 
+// ---------------------------------------------------------------------------
+// Geometry requests: the label lists of the distance, difference, angle and
+// centroid keywords and where the label resolver leaves its coordinates.
+// Labels are 8 characters, upper case, blank-padded.
+namespace GEOMETRY_MODULE {
+
+using Label8 = brtl::FString<8>;
+inline constexpr int MAX_DIST_PAIRS = 500;
+inline constexpr int MAX_BARY_GROUPS = 100;
+inline constexpr int MAX_BARY_LABELS = 500;
+
+inline int DIST_PAIR_COUNT = 0;
+inline std::array<Label8, MAX_DIST_PAIRS + 1> DIST_ATOM_1, DIST_ATOM_2;
+inline bool DIST_MULT_ON = false, DIST_PLUS_ON = false, DIST_DHA_ON = false;
+inline int DIFF_PAIR_COUNT = 0;
+inline std::array<Label8, MAX_DIST_PAIRS + 1> DIFF_ATOM_1, DIFF_ATOM_2;
+inline bool DIFF_REQUESTED = false;
+// One angle set: three labels and "ZZZ", or four labels (two bonds).
+inline int ANG_COUNT = 0;
+inline std::array<Label8, 2> ANG_ATOM_1, ANG_ATOM_2, ANG_ATOM_3, ANG_ATOM_4;
+// Centroid groups: every BARY line adds one for the rest of the run.
+inline int BARY_GROUP_COUNT = 0;
+inline std::array<int, MAX_BARY_GROUPS + 1> BARY_GROUP_SIZE{};
+inline std::array<std::vector<Label8>, MAX_BARY_GROUPS + 1> BARY_LABELS;  // 1-based within a group
+inline bool BARY_REQUESTED = false;
+// Coordinates found by the last successful label look-up.
+inline brtl::Vec3f LABEL_COORD{};
+// The squared distance or scalar product computed last (A2).
+inline float SCALAR_PRODUCT_VALUE = 0.0f;
+// Vector pairs of DIR_ANG and REC_ANG (first and second vector).
+inline constexpr int MAX_VECTOR_PAIRS = 50;
+inline int DIR_ANG_COUNT = 0, REC_ANG_COUNT = 0;
+inline std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1> DIR_ANG_VECTORS{}, REC_ANG_VECTORS{};
+inline bool DIR_ANG_REQUESTED = false, REC_ANG_REQUESTED = false;
+// Mean planes: up to 20 labels each.
+inline constexpr int MAX_PLANES = 500;
+inline constexpr int MAX_PLANE_LABELS = 20;
+inline int PLANE_COUNT = 0;
+inline std::array<int, MAX_PLANES + 1> PLANE_ATOM_COUNT{};
+inline std::array<std::array<Label8, MAX_PLANE_LABELS + 1>, MAX_PLANES + 1> PLANE_LABELS;
+inline bool PLANE_REQUESTED = false;
+// The Tolman set: metal, centred atom, three ligands; their radii (-1: from the table).
+inline int TOLMAN_COUNT = 0;
+inline std::array<Label8, 6> TOLMAN_LABELS;
+inline std::array<float, 4> TOLMAN_VDW{};
+inline bool TOLMAN_VDW_GIVEN = false, TOLMAN_REQUESTED = false;
+// The connectivity request of CONN (the distance limits are CONN_dmin and
+// CONN_dmax; SHAPE_INPUT is its SHAPE option) and the BVPAR lines.
+inline bool CONN_ALL = false, CONN_ALL_SPECIES = false, CONN_ONLY_SPECIES = false, CONN_SELF = false;
+inline bool CONN_ANGLES = false, CONN_CONDENSED = false;
+inline bool CONN_BVS = false, CONN_VOLUME = false, CONN_EXCLUDE_ON = false, CONN_LIGAND_ON = false;
+inline bool CONN_BOND_DISTRIBUTIONS = false;
+inline Label8 CONN_ATOM_LABEL, CONN_SPECIES, CONN_EXCLUDED, CONN_LIGAND;
+inline int CONN_CIF_BOND_COUNT = 0;            // bonds kept for the CIF rows
+inline bool CONN_REQUESTED = false;
+inline constexpr int MAX_BVPAR_LINES = 15;
+inline int BVPAR_COUNT = 0;
+inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1> BVPAR_LINES;
+// CIF bond rows of the last coordination polyhedron (132 characters each).
+inline std::vector<brtl::FString<132>> CONN_CIF_LINES;
+
+}  // namespace GEOMETRY_MODULE
+
 using namespace TESSOR_MODULE;
 using namespace HKL_MODULE;
 using namespace PATTERN_PROFILE_MODULE;
@@ -794,6 +857,7 @@ using namespace MATRIX_LIST_MODULE;
 using namespace USER_MODULE;
 using namespace EXTERNAL_APPLICATIONS_MODULE;
 using namespace ELEMENT_DATA_MODULE;
+using namespace GEOMETRY_MODULE;
 
 // Other names of the job state.
 //
@@ -898,6 +962,32 @@ inline bool& list_sg_enantio = LIST_SG_ENANTIOMORPHIC;
 inline bool& list_sg_chiral = LIST_SG_CHIRAL;
 inline bool& list_sg_polar = LIST_SG_POLAR;
 inline bool& list_sg_mult = LIST_SG_MULT;
+// -- reciprocal space and chemistry --
+inline bool& wavelength_defined = keyword_WAVE;
+inline float& wavelength = WAVELENGTH;
+inline bool& beam_defined = keyword_BEAM;
+inline bool& anode_known = XRAY_ANODE_given;
+inline std::array<XRAY_ANODE_TYPE, XRAY_ANODE_COUNT + 1>& anode_table = XRAY_ANODE;
+inline int& nb_hkl = HKL_COUNT;
+inline std::array<brtl::Vec3f, MAX_HKL_REQUESTS + 1>& hkl_list = HKL_LIST;
+inline bool& theta_computed = THETA_DONE;
+inline bool& hkl_file_read = HKL_FILE_KNOWN;
+inline int& nb_chem_species = SPECIES_COUNT;
+inline std::array<brtl::FString<6>, MAX_SPECIES + 1>& chem_species_label = SFAC_TYPES;
+inline std::array<float, MAX_SPECIES + 1>& formula_content = CHEM_CONTENT;
+inline std::array<float, MAX_SPECIES + 1>& cell_content = SFAC_UNITS;
+inline bool& chem_formula_defined = CHEM_KNOWN;
+inline bool& chem_species_identified = SPECIES_IDENTIFIED;
+inline float& z_unit = Z_UNIT_REAL;
+inline int& z_unit_integer = Z_UNIT;
+inline float& molecular_weight = MOLECULE_WEIGHT;
+inline int& nb_electrons = MOLECULE_ELECTRONS;
+inline float& calculated_density = MOLECULE_DENSITY;
+inline brtl::FString<64>& molecular_formula_text = MOLECULE_FORMULA;
+inline float& unit_cell_volume = UNIT_CELL.volume;
+inline brtl::Vec3f& crystal_size = CRYSTAL_SIZE;
+inline bool& crystal_size_defined = keyword_SIZE;
+inline bool& absorption_requested = MU_REQUESTED;
 // -- diffractometer files --
 inline Text256& ABS_FILE_NAME = ABS_file_name;
 inline Text256& RAW_FILE_NAME = RAW_file_name;
@@ -912,6 +1002,65 @@ inline int& RE_SELECTED = RE_NUCLIDE_INDEX;
 inline int& RE_SELECTED_NROWS = RE_POINT_COUNT;
 inline brtl::FString<12>& RE_SELECTED_NAME = RE_NUCLIDE_LABEL;
 inline Text256& VIREO_EXE = Vireo_exe;
+// -- geometry --
+inline int& nb_dist_pairs = DIST_PAIR_COUNT;
+inline std::array<Label8, MAX_DIST_PAIRS + 1>& dist_atom_1 = DIST_ATOM_1;
+inline std::array<Label8, MAX_DIST_PAIRS + 1>& dist_atom_2 = DIST_ATOM_2;
+inline bool& dist_mult_on = DIST_MULT_ON;
+inline bool& dist_plus_on = DIST_PLUS_ON;
+inline bool& dist_dha_on = DIST_DHA_ON;
+inline float& dist_mult_factor = DIST_MULT_factor;
+inline float& dist_plus_value = DIST_PLUS_value;
+inline float& dist_dha_value = DIST_DHA_distance;
+inline float& conn_dmin = CONN_dmin;
+inline float& conn_dmax = CONN_dmax;
+inline int& nb_diff_pairs = DIFF_PAIR_COUNT;
+inline std::array<Label8, MAX_DIST_PAIRS + 1>& diff_atom_1 = DIFF_ATOM_1;
+inline std::array<Label8, MAX_DIST_PAIRS + 1>& diff_atom_2 = DIFF_ATOM_2;
+inline bool& diff_on = DIFF_REQUESTED;
+inline int& nb_ang_entries = ANG_COUNT;
+inline std::array<Label8, 2>& ang_atom_1 = ANG_ATOM_1;
+inline std::array<Label8, 2>& ang_atom_2 = ANG_ATOM_2;
+inline std::array<Label8, 2>& ang_atom_3 = ANG_ATOM_3;
+inline std::array<Label8, 2>& ang_atom_4 = ANG_ATOM_4;
+inline int& nb_bary_lists = BARY_GROUP_COUNT;
+inline std::array<int, MAX_BARY_GROUPS + 1>& bary_list_count = BARY_GROUP_SIZE;
+inline std::array<std::vector<Label8>, MAX_BARY_GROUPS + 1>& bary_labels = BARY_LABELS;
+inline bool& bary_on = BARY_REQUESTED;
+inline brtl::Vec3f& label_coord = LABEL_COORD;
+inline float& scalar_product = SCALAR_PRODUCT_VALUE;
+inline int& nb_dir_ang_pairs = DIR_ANG_COUNT;
+inline int& nb_rec_ang_pairs = REC_ANG_COUNT;
+inline std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1>& dir_ang_vectors = DIR_ANG_VECTORS;
+inline std::array<std::array<brtl::Vec3f, 2>, MAX_VECTOR_PAIRS + 1>& rec_ang_vectors = REC_ANG_VECTORS;
+inline int& nb_planes = PLANE_COUNT;
+inline std::array<int, MAX_PLANES + 1>& plane_nb_atoms = PLANE_ATOM_COUNT;
+inline std::array<std::array<Label8, MAX_PLANE_LABELS + 1>, MAX_PLANES + 1>& plane_atom_labels = PLANE_LABELS;
+inline int& nb_tolman = TOLMAN_COUNT;
+inline std::array<Label8, 6>& tolman_labels = TOLMAN_LABELS;
+inline std::array<float, 4>& tolman_vdw = TOLMAN_VDW;
+inline bool& tolman_vdw_given = TOLMAN_VDW_GIVEN;
+inline bool& tolman_defined = TOLMAN_REQUESTED;
+inline bool& conn_all = CONN_ALL;
+inline bool& conn_all_species = CONN_ALL_SPECIES;
+inline bool& conn_only_species = CONN_ONLY_SPECIES;
+inline bool& conn_self = CONN_SELF;
+inline bool& conn_angles = CONN_ANGLES;
+inline bool& conn_condensed = CONN_CONDENSED;
+inline bool& conn_bvs = CONN_BVS;
+inline bool& conn_shape = SHAPE_INPUT;
+inline bool& conn_volume = CONN_VOLUME;
+inline bool& conn_exclude_on = CONN_EXCLUDE_ON;
+inline bool& conn_ligand_on = CONN_LIGAND_ON;
+inline bool& conn_bond_distributions = CONN_BOND_DISTRIBUTIONS;
+inline Label8& conn_atom_label = CONN_ATOM_LABEL;
+inline Label8& conn_species = CONN_SPECIES;
+inline Label8& conn_excluded = CONN_EXCLUDED;
+inline Label8& conn_ligand = CONN_LIGAND;
+inline bool& conn_on = CONN_REQUESTED;
+inline int& nb_bvpar = BVPAR_COUNT;
+inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1>& bvpar_lines = BVPAR_LINES;
+inline std::vector<brtl::FString<132>>& conn_lines = CONN_CIF_LINES;
 // -- structure factors and patterns --
 inline float& PAT_SIZE = particle_sizes;
 inline float& PAT_STRAIN = strains;
@@ -938,6 +1087,8 @@ inline bool& status_ok = FILE_READ_OK;
 inline bool& Theta_computed = THETA_DONE;
 inline int& MAX_n_count = LIST_HKL_MAX;
 inline Text256& PGF_file_name = PGF_FILE_NAME;
+// -- reflection analysis --
+inline float& I_sig_min = SEARCH_I_sig;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

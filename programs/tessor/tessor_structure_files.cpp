@@ -762,10 +762,14 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   ATOMIC_IDENTIFICATION("");
   if (!SPECIES_IDENTIFIED) return;
   GET_CONTENT();
+  // A file loaded silently gives its weight, density and size quietly.
+  const bool details = SHOW_DETAILS;
+  if (no_out) SHOW_DETAILS = false;
   MOLECULAR_WEIGHT();
   DENSITY_CALCULATION();
   CONT_KNOWN = true;
   scan_size_hklf(name);
+  SHOW_DETAILS = details;
 }
 
 }  // namespace tessor

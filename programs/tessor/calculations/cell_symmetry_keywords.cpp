@@ -9,7 +9,9 @@
 #include "tessor_calculations.h"
 #include "tessor_command_state.h"
 #include "tessor_io_console.h"
+#include "tessor_files.h"
 #include "tessor_parser.h"
+#include "tessor_recip_chem.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_stubs.h"
@@ -231,48 +233,54 @@ void decode_site_info() {
   }
 }
 
-// THERM: the kind of displacement parameter, then its values.
+// THERM: the kind of displacement parameter, then its values.  A line that
+// is refused stores nothing and leaves the request lowered.
 void decode_therm(std::string_view k) {
   therm_defined = therm_aniso = therm_u_iso = therm_b_iso = false;
   THERM_UIJ = THERM_BIJ = THERM_BETA = false;
   nb_therm_values = 0;
+  const bool shelx = begins(k, "THERM_SHELX") || begins(k, "THERMAL_SHELX") || begins(k, "ADP_SHELX");
   if (nb_arg < 2) {
-    CHECK_ARG_NB("-1", k);
+    CHECK_ARG_NB("at least 2", "THERM");
     return;
   }
+  if (too_many_arguments("THERM")) return;
   std::string t = arg(1);
-  if (t == "B_ISO" || begins(t, "BISO")) therm_b_iso = true;
-  else if (t == "U_ISO" || begins(t, "UISO")) therm_u_iso = true;
-  else if (t == "U_IJ" || t == "UIJ") THERM_UIJ = true;
-  else if (t == "B_IJ" || t == "BIJ") THERM_BIJ = true;
-  else if (t == "BETA_IJ" || t == "BETAIJ" || begins(t, "BETA")) THERM_BETA = true;
+  if (begins(t, "B_ISO") || begins(t, "BISO")) therm_b_iso = true;
+  else if (begins(t, "U_ISO") || begins(t, "UISO")) therm_u_iso = true;
+  else if (begins(t, "U_IJ") || begins(t, "UIJ")) THERM_UIJ = true;
+  else if (begins(t, "B_IJ") || begins(t, "BIJ")) THERM_BIJ = true;
+  else if (begins(t, "BETA_IJ") || begins(t, "BETAIJ") || begins(t, "BETA")) THERM_BETA = true;
   else {
-    CHECK_ARG_NB("unknown", k);
+    WRITE_INFO("");
+    WRITE_INFO("    Wrong THERM argument #1: Please give ADP type !");
+    WRITE_INFO("");
     return;
   }
   const bool aniso = THERM_UIJ || THERM_BIJ || THERM_BETA;
-  const int n = std::min<int>(nb_arg - 1, aniso ? 6 : static_cast<int>(therm_values.size()) - 1);
   if (aniso && !CELL_KNOWN) {
     WRITE_INFO("");
-    WRITE_INFO(" ! Please first enter cell parameters !");
+    WRITE_INFO("  Cell parameters have to be known for anisotropic ADP calculations");
     WRITE_INFO("");
+    THERM_UIJ = THERM_BIJ = THERM_BETA = false;
     return;
   }
   if (aniso && nb_arg - 1 < 6) {
-    CHECK_ARG_NB("7", k);
+    CHECK_ARG_NB("6", "THERM");
+    THERM_UIJ = THERM_BIJ = THERM_BETA = false;
     return;
   }
+  const int n = aniso ? 6 : nb_arg - 1;
   std::array<float, 21> v{};
   for (int i = 1; i <= n; ++i) {
-    float x = 0.0f;
-    if (!read_free_real(arg(i + 1), x)) {
-      CHECK_ARG_NB("unknown", k);
+    if (!read_free_real(arg(i + 1), v[static_cast<std::size_t>(i)])) {
+      WRITE_READ_ERROR_LINE(k);
+      therm_u_iso = therm_b_iso = THERM_UIJ = THERM_BIJ = THERM_BETA = false;
       return;
     }
-    v[static_cast<std::size_t>(i)] = x;
   }
   // The SHELX order 11 22 33 23 13 12 is stored as 11 22 33 12 13 23.
-  if (aniso && k.find("SHELX") != std::string_view::npos) std::swap(v[4], v[6]);
+  if (aniso && shelx) std::swap(v[4], v[6]);
   therm_values = v;
   nb_therm_values = n;
   therm_aniso = aniso;

@@ -11,6 +11,7 @@
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_reflections.h"
+#include "search_hkl.h"
 #include "tessor_state.h"
 
 namespace tessor {
@@ -160,6 +161,7 @@ void file_keyword() {
   ALLOCATE_HKL_ARRAYS();
   GET_FILE_SIZE(HKL_file_name.view(), HKL_file_size, mark_every);
   READ_AND_SORT_HKL("sort", "out");
+  if (HKL_data_read && space_group.Number != 0 && n_ref != 0) GET_NUMREF_SPG();
 }
 
 void shell_keyword(std::string_view k) {

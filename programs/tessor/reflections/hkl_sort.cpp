@@ -17,6 +17,7 @@
 #include "tessor_io_console.h"
 #include "tessor_pgf.h"
 #include "tessor_reflections.h"
+#include "search_hkl.h"
 #include "tessor_state.h"
 
 namespace tessor {
@@ -470,6 +471,7 @@ void refusal(bool show, std::string_view text) {
 
 void READ_AND_SORT_HKL(std::string_view mode, std::string_view output) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(1, "read_and_sort_hkl (" + std::string(mode) + ")");
+  hkl_sorted_theta = false;  // a sort or a new list leaves the theta order
   if (!keyword_FILE) {
     refusal(true, "  >>> FILE is a mandatory keyword !");
     return;

@@ -23,6 +23,7 @@
 #include "tessor_structure.h"
 #include "brtl_format.h"
 #include "tessor_tables.h"
+#include "tessor_keyword_driver.h"
 #include "tessor_test_util.h"
 
 using namespace tessor;
@@ -32,17 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::vector<std::string>> oracle(const std::string& key) {
-  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/symmetry_oracle.txt");
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::vector<std::string> w;
-    std::string t;
-    while (s >> t) w.push_back(t);
-    if (!w.empty() && w[0] == key) rows.emplace_back(w.begin() + 1, w.end());
-  }
-  return rows;
+  return tessor_test::oracle_rows("symmetry_oracle.txt", key);
 }
 float num(const std::string& s) { return std::stof(s); }
 
@@ -64,15 +55,7 @@ struct CellSymmetry : ::testing::Test {
     fs::current_path(old_dir);
   }
   // A line as the interactive loop handles it.
-  void kw(const std::string& text) {
-    std::string line = brtl::pad(U_CASE_STRING(text), 256);
-    unknown_keyword = not_library_keyword = false;
-    IDENTIFICATION_QBF_KEYWORDS(line);
-    if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
-    std::string k;
-    read_free_text(line, 32, k);
-    RUN_KEYWORD_INTERACTIVE(brtl::trim(k));
-  }
+  void kw(const std::string& text) { tessor_test::type_keyword(text); }
   void group(const std::string& symbol) {
     SPG_SYMBOL = symbol;
     SPGR_KNOWN = true;
@@ -361,21 +344,7 @@ TEST_F(CellSymmetry, KeywordRefusals) {
 
 struct Listing : CellSymmetry {};
 
-std::string masked_log() {
-  std::string s = tessor_test::read_file("tessor.log");
-  // From the first keyword on: the banner carries dates and folders.
-  std::size_t p = s.find("    >> Input command:");
-  if (p == std::string::npos) p = s.find("TESSOR instruction:");
-  return p == std::string::npos ? s : s.substr(s.rfind('\n', p) + 1);
-}
-
-void expect_golden(const std::string& list, const std::string& golden) {
-  tessor_test::run_tessor({";" + list + ";"});
-  std::string got = masked_log();
-  std::string want = tessor_test::read_file(std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/" + golden);
-  if (got != want) tessor_test::write_file(golden + ".got", got);
-  EXPECT_EQ(got, want) << golden << " (the listing written is in " << golden << ".got)";
-}
+using tessor_test::expect_golden;
 
 TEST_F(Listing, NaClCellGroupAndSite) {
   expect_golden("CELL 5.6402 5.6402 5.6402 90 90 90;CELL_ESD 0.0003;SPGR F m -3 m;ATOM Na NA 0 0 0;"
@@ -567,7 +536,7 @@ TEST_F(CellSymmetry, ThermKeywordsConvertAndFlagTheirTensor) {
   TESSOR_INIT();
   tessor_test::Screen none;
   kw("THERM U_IJ 0.01 0.01 0.01 0 0 0");
-  EXPECT_NE(none.text().find(" ! Please first enter cell parameters !"), std::string::npos);
+  EXPECT_NE(none.text().find("  Cell parameters have to be known for anisotropic ADP calculations"), std::string::npos);
   EXPECT_FALSE(therm_defined);
 }
 

@@ -785,7 +785,20 @@ TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
       "      Enter SG_INFO [ALL] keyword for more details about selected space group.\n   \n"
       "   \n      >> Input command: SFAC C\n   \n   \n    > SFAC C\n    ! UNIT string is missing ! \n"
       "     >> in file job.qbf, line 10\n   \n   \n";
-  EXPECT_EQ(after(r.screen, "  Input TESSOR file").substr(0, expected.size()), expected) << r.screen;
+  // The content with a cell but without Z gives the atomic density and the
+  // absorption, not the molecular weight or the density; that listing is
+  // looked at on its own.
+  std::string screen = after(r.screen, "  Input TESSOR file");
+  const std::string unit = "    > UNIT 8 16\n   \n   \n";
+  const std::size_t from = screen.find(unit) + unit.size(), to = screen.find("      >> Input command: WAVE ABC");
+  ASSERT_TRUE(from != std::string::npos + unit.size() && to != std::string::npos && from <= to) << r.screen;
+  const std::string chain = screen.substr(from, to - from);
+  screen.erase(from, to - from);
+  EXPECT_NE(chain.find("Atomic density"), std::string::npos) << chain;
+  EXPECT_NE(chain.find("Absorption coefficient calculation"), std::string::npos) << chain;
+  EXPECT_EQ(chain.find("Molecular features"), std::string::npos) << chain;
+  EXPECT_EQ(chain.find("Density (g/cm3)"), std::string::npos) << chain;
+  EXPECT_EQ(screen.substr(0, expected.size()), expected) << r.screen;
   EXPECT_EQ(r.status, 0);
   const std::string log = tessor_test::read_file("tessor.log");
   EXPECT_NE(log.find("  > UNIT 8 16\n"), std::string::npos);

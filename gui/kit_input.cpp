@@ -1,0 +1,95 @@
+#include "kit_input.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QObject>
+
+#include "kit_internal.h"
+
+namespace kit {
+
+using namespace detail;
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  std::size_t b = 0, n = s.size();
+  while (b < n && s[b] == ' ') ++b;
+  while (n > b && s[n - 1] == ' ') --n;
+  return std::string(s.substr(b, n - b));
+}
+
+}  // namespace
+
+bool WEditReadInputLine(std::string& line) {
+  ensure_started();
+  line.clear();
+  const int handle = state().current;
+  KitWindow* w = window(handle);
+  if (!w || !w->editor() || !w->editor()->input) return false;
+  const std::string title = w->title();
+  State& s = state();
+  if (s.test_mode) {
+    if (s.typed_lines.empty()) {
+      test::fail("a typed line is awaited and none is queued: window " + std::to_string(handle) + " title=\"" +
+                 title + "\"");
+      return false;
+    }
+    line = s.typed_lines.front();
+    s.typed_lines.pop_front();
+  } else {
+    QPointer<QLineEdit> input = w->editor()->input;
+    bool entered = false;
+    QMetaObject::Connection c = QObject::connect(input, &QLineEdit::returnPressed, input, [&] {
+      line = input->text().toStdString();
+      input->clear();
+      entered = true;
+    });
+    input->setFocus();
+    while (!entered && input && window(handle)) pump(true);
+    if (input) QObject::disconnect(c);
+    if (!entered) return false;
+  }
+  test::Entry e;
+  e.kind = test::Entry::Kind::TypedLine;
+  e.window = handle;
+  e.title = title;
+  e.text = line;
+  record(std::move(e));
+  return true;
+}
+
+bool WSelectFileOpen(std::string_view title, std::string_view folder, std::string_view description,
+                     std::string_view patterns, std::string& file) {
+  ensure_started();
+  file.clear();
+  State& s = state();
+  const std::string dir = trimmed(folder);
+  if (s.test_mode) {
+    if (s.file_answers.empty()) {
+      test::fail("file dialog without a queued answer: title=\"" + trimmed(title) + "\"");
+    } else {
+      file = s.file_answers.front();
+      s.file_answers.pop_front();
+    }
+  } else {
+    QWidget* parent = window(s.current);
+    if (!parent) parent = window(0);
+    std::string filter = trimmed(description) + " (";
+    for (char c : patterns) filter += c == ';' ? ' ' : c;
+    filter += ")";
+    file = QFileDialog::getOpenFileName(parent, QString::fromStdString(trimmed(title)),
+                                        QString::fromStdString(dir), QString::fromStdString(filter))
+               .toStdString();
+  }
+  test::Entry e;
+  e.kind = test::Entry::Kind::FileDialog;
+  e.title = trimmed(title);
+  e.folder = dir;
+  e.filter = std::string(patterns);
+  e.text = file;
+  record(std::move(e));
+  return !file.empty();
+}
+
+}  // namespace kit

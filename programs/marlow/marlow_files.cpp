@@ -1,0 +1,669 @@
+// The settings file, the instrument choice and the files for other programs
+// written at the end of the run.
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "brtl_env.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "marlow.h"
+
+namespace marlow {
+namespace {
+
+constexpr int u_settings = 33, u_irf = 34, u_bg = 35, u_pcr = 22, u_cell = 36;
+
+bool exists(const std::string& name) { return !name.empty() && brtl::units::file_exists(name); }
+
+bool open_old(int unit, const std::string& name) {
+  brtl::units::OpenSpec s;
+  s.status = brtl::units::Status::Old;
+  s.action = brtl::units::Action::Read;
+  return brtl::units::open(unit, name, s) == 0;
+}
+bool open_new(int unit, const std::string& name) {
+  brtl::units::OpenSpec s;
+  s.status = brtl::units::Status::Replace;
+  s.action = brtl::units::Action::Write;
+  return brtl::units::open(unit, name, s) == 0;
+}
+
+std::string read_answer() {
+  std::string line;
+  brtl::units::flush(brtl::units::stdout_unit);
+  if (brtl::units::read_line(brtl::units::stdin_unit, line) != 0) line.clear();
+  return line;
+}
+void prompt(const std::string& text) {
+  brtl::units::write_text(brtl::units::stdout_unit, text);
+  brtl::units::flush(brtl::units::stdout_unit);
+}
+
+std::string value_after_eq(const std::string& line) {
+  std::string s = line.substr(0, std::min<std::size_t>(132, line.size()));
+  std::size_t e = s.find('=');
+  if (e == std::string::npos) return {};
+  return s.substr(e + 1);
+}
+
+std::string first_item(const std::string& v) {
+  std::string out;
+  if (brtl::trim(v).empty()) return {};
+  if (brtl::fmt::read_list(v, {out}) != 0) return {};
+  return out;
+}
+
+// The folder of the suite from ONDREL, without a trailing separator.
+std::optional<std::string> suite_folder() {
+  auto v = brtl::env::get("ONDREL");
+  if (!v || brtl::trim(*v).empty()) return std::nullopt;
+  std::string s(brtl::trim(*v));
+  if (s.size() > 265) s.resize(265);
+  if (!s.empty() && (s.back() == '\\' || s.back() == '/')) s.pop_back();
+  return s;
+}
+
+void read_settings_file() {
+  Settings& s = settings;
+  if (!open_old(u_settings, s.file_name)) {
+    write_text_line(u_console, " Error opening file: " + s.file_name);
+    return;
+  }
+  std::string line;
+  auto find = [&](const char* key) {
+    brtl::units::rewind(u_settings);
+    return find_keyword_line(u_settings, key, line);
+  };
+  s.pcr_choice_fixed = false;
+  s.create_pcr = false;
+  if (find("create_PCR_input_file")) {
+    s.pcr_choice_fixed = true;
+    std::string v = first_item(value_after_eq(line));
+    s.create_pcr = !v.empty() && (v[0] == 'y' || v[0] == 'Y');
+  }
+  s.resolution_file_name.clear();
+  if (find("IRF_file")) {
+    s.resolution_file_name = first_item(value_after_eq(line));
+    if (!exists(s.resolution_file_name)) s.resolution_file_name.clear();
+  }
+  s.create_cry = false;
+  if (find("create_CRY_input_file")) {
+    std::string v = first_item(value_after_eq(line));
+    s.create_cry = !v.empty() && (v[0] == 'y' || v[0] == 'Y');
+  }
+  s.create_expo = false;
+  if (find("create_EXPO_input_file")) {
+    std::string v = first_item(value_after_eq(line));
+    s.create_expo = !v.empty() && (v[0] == 'y' || v[0] == 'Y');
+  }
+  if (s.create_expo) {
+    s.expo_structure = find("structure") ? first_item(value_after_eq(line)) : "";
+    if (s.expo_structure.empty()) s.expo_structure = "struct";
+    s.expo_cell_content = find("cell_content") ? value_after_eq(line) : "";
+    if (brtl::trim(s.expo_cell_content).empty()) s.expo_cell_content = "C 4  H 9  O 6  N 1";
+    s.expo_space_group = find("space_group") ? value_after_eq(line) : "";
+  }
+  brtl::units::close(u_settings);
+}
+
+void get_resolution_uvw() {
+  Settings& s = settings;
+  s.uvw_given = false;
+  if (auto f = suite_folder()) {
+    std::string name = *f + "/vireo.set";
+    if (exists(name) && open_old(u_settings, name)) {
+      std::string line;
+      if (find_keyword_line(u_settings, "MY RESOLUTION PARAMETERS (U,V,W", line)) {
+        std::string rec;
+        while (brtl::units::read_line(u_settings, rec) == 0) {
+          if (!rec.empty() && rec[0] == '!') continue;
+          float u = 0, v = 0, w = 0;
+          if (brtl::fmt::read_list(rec, {u, v, w}) == 0) {
+            s.u = u; s.v = v; s.w = w;
+            s.uvw_given = true;
+          }
+          break;
+        }
+      }
+      brtl::units::close(u_settings);
+      if (s.uvw_given) return;
+    }
+  }
+  write_text_line(u_console, " => Enter U,V,W instrumental resolution parameters: ");
+  std::string ans = read_answer().substr(0, 16);
+  if (brtl::trim(ans).empty()) {
+    s.u = 0; s.v = 0; s.w = 0.02f;
+    s.uvw_given = true;
+    return;
+  }
+  float u = 0, v = 0, w = 0;
+  if (brtl::fmt::read_list(ans, {u, v, w}) == 0) {
+    s.u = u; s.v = v; s.w = w;
+    s.uvw_given = true;
+  }
+}
+
+void instrument_menu() {
+  Settings& s = settings;
+  write_text_line(u_console, "=> Select the option among those below (give a number < 10, <cr>=1 ):");
+  const char* items[9] = {"  Conventionnal powder diffractometer", "  Synchrotron radiation", "  my X-Ray diffractometer",
+                          "  Petrel (KTB) l=2.343A", "  Gannet (KTB) l=2.42A", "  Tawny (KTB) l=1.225A",
+                          "  Osprey (QNL) l=1.59A", "  my neutron diffractometer", "  Read IRF file"};
+  for (int i = 0; i < 9; ++i) write_fmt({u_console}, "(9X,I2,A)", {i + 1, items[i]});
+  write_text_line(u_console, " => Option:");
+  std::string ans = read_answer();
+  int n = 1;
+  s.neutron = false;
+  s.preset = 0;
+  if (!brtl::trim(ans).empty() && brtl::fmt::read_list(ans, {n}) != 0) return;
+  switch (n) {
+    case 1: case 2: s.preset = n; break;
+    case 3: get_resolution_uvw(); s.preset = s.uvw_given ? 3 : 0; break;
+    case 4: case 5: case 6: case 7: s.neutron = true; s.preset = n - 3; break;
+    case 8: s.neutron = true; get_resolution_uvw(); s.preset = s.uvw_given ? 5 : 0; break;
+    case 9:
+      s.uvw_given = false;
+      prompt(" => Enter the name of the IRF file: ");
+      s.resolution_file_name = std::string(brtl::trim(read_answer()));
+      read_resolution_file();
+      if (s.irf_success) {
+        s.preset = -1;
+        s.neutron = s.irf_neutron;
+      }
+      break;
+    default: break;
+  }
+}
+
+float number_after(const std::string& line, const std::string& word) {
+  std::size_t p = line.find(word);
+  if (p == std::string::npos) p = line.find(brtl::upper(word));
+  if (p == std::string::npos) return 0;
+  float v = 0;
+  std::string rest = line.substr(p + word.size());
+  std::size_t q = rest.find_first_of("+-.0123456789");
+  if (q == std::string::npos) return 0;
+  brtl::fmt::read_list(rest.substr(q), {v});
+  return v;
+}
+
+void write_pcr_file() {
+  Settings& s = settings;
+  struct V {
+    int job = 0, npr = 5, geom = 0;
+    float shape1 = 0.25f, wdt = 7, scale = 0.0001f, cthm = 0, u = 0, v = 0, w = 0, x = 0, y = 0;
+    float l1 = 0, l2 = 0, ratio = 0, asy3 = 0, asy4 = 0, asylim = 30;
+  } c;
+  c.l1 = run.lambda1; c.l2 = run.lambda2; c.ratio = run.lambda_ratio;
+  if (s.preset == -1) {
+    c.job = s.irf_neutron ? 1 : 0;
+    c.npr = s.npr;
+    c.shape1 = s.prof[0];
+    c.wdt = s.npr == 0 ? 3.0f : s.npr == 5 ? 8.0f : s.npr == 7 ? 10.0f : 7.0f;
+    c.scale = s.irf_neutron ? 1.0f : 0.0001f;
+    c.cthm = s.cthm;
+    c.u = s.res[0]; c.v = s.res[1]; c.w = s.res[2]; c.x = s.res[3]; c.y = s.res[4];
+    c.l1 = s.irf_wave[0]; c.l2 = s.irf_wave[1]; c.ratio = s.irf_wave[2];
+    c.geom = s.geom;
+    c.asy3 = s.asym[0]; c.asy4 = s.asym[1]; c.asylim = s.asym[2];
+  } else if (s.neutron) {
+    c.job = 1; c.npr = 0; c.shape1 = 0; c.wdt = 3; c.scale = 1;
+    const float uvw[4][4] = {{0.113f, -0.208f, 0.223f, 2.343f}, {0.81f, -0.28f, 0.08f, 2.42f},
+                             {0.306f, -0.468f, 0.236f, 1.225f}, {0.086f, -0.229f, 0.254f, 1.59f}};
+    if (s.preset >= 1 && s.preset <= 4) {
+      c.u = uvw[s.preset - 1][0]; c.v = uvw[s.preset - 1][1]; c.w = uvw[s.preset - 1][2];
+      run.wavelength = uvw[s.preset - 1][3];
+    } else {
+      c.u = s.u; c.v = s.v; c.w = s.w;
+    }
+  } else {
+    c.cthm = (s.preset != 2 && std::fabs(run.lambda1 - run.lambda2) < 0.0001f) ? 0.79f : 0.0f;
+    if (s.preset == 1) { c.u = 0.008f; c.v = -0.008f; c.w = 0.009f; }
+    else if (s.preset == 2) { c.u = 0.0f; c.v = -0.0f; c.w = 0.002f; }
+    else { c.u = s.u; c.v = s.v; c.w = s.w; }
+  }
+  // excluded regions from the positions as read (the observed positions when
+  // the lines carry no intensities)
+  float lo = 1e30f, hi = -1e30f;
+  for (int i = 1; i <= run.n_lines_read; ++i) {
+    float p = run.line_position_given[i];
+    if (!run.intensities_given) {
+      float q = run.sinsq_all[std::min(i, run.n_lines_all)];
+      p = 2.0f * std::asin(std::sqrt(std::min(1.0f, q))) * 57.2958f;
+    }
+    lo = std::min(lo, p);
+    hi = std::max(hi, p);
+  }
+  float f = (hi - lo) / 10.0f;
+  float r1 = lo - f > 0 ? lo - f : 0.1f;
+  float r2 = hi + f >= 180 ? 179.9f : hi + f;
+
+  std::string name = run.pcr_file_name;
+  if (!open_new(u_pcr, name)) {
+    write_text_line(u_console, " ! ERROR OPENING THE " + name + " FILE !");
+    fatal(1);
+  }
+  auto L = [&](const std::string& t) { brtl::units::write_line(u_pcr, t); };
+  auto F = [&](const char* fm, std::initializer_list<brtl::fmt::Arg> a) {
+    for (auto& l : brtl::fmt::format(fm, a)) L(l);
+  };
+  const Solution& so = solution;
+  L("COMM MARLOW solution (Automatic generated PCR file)");
+  L("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
+  if (so.bg_given)
+    F("(5I4,'   0   1   1   0',I4,'   1   0   0   0   0   0   0   0   1')", {c.job, c.npr, 1, so.bg_count, 2, c.geom});
+  else
+    F("(5I4,'   0   1   1   0',I4,'    1   0   0   0   0   0   0   0   1')", {c.job, c.npr, 1, 0, 2, c.geom});
+  L("!");
+  L("!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 Syo Prf Ins Rpa Sym Hkl Fou Sho Ana ");
+  F("(17I4)", {0, 0, 1, 0, 1, 0, 0, 0, 0, 3, run.instrument_code, 0, 0, -2, 0, 0, 0});
+  L("! >>> WARNING: Please check CTHM value  <<<");
+  L("! lambda1 Lambda2    Ratio   Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz");
+  F("(2F9.6,7F8.4)", {c.l1, c.l2, c.ratio, 40.0f, c.wdt, c.cthm, 0.0f, c.asylim, 0.0f});
+  L("!");
+  L("!NCY  Eps R_at R_an R_pr R_gl     Thmin      Step     Thmax       PSD    Sent0");
+  if (s.preset == -1)
+    F("(I4,5F5.2,3F10.4,F10.2)", {10, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f, s.thmin, s.step, s.thmax, s.detector});
+  else
+    F("(I4,5F5.2)", {10, 0.3f, 1.0f, 1.0f, 1.0f, 1.0f});
+  L("!");
+  if (so.bg_given) {
+    L("! >>> WARNING: Select manually background points to improve the quality of the background <<<");
+    L("!  2Theta/TOF   Background");
+    for (int i = 0; i < so.bg_count; ++i) F("(2F13.3)", {so.bg_pos[i], so.bg_int[i]});
+  }
+  L("!");
+  L("! >>> WARNING: Extend the angular range to the whole measured pattern <<<");
+  L("! Excluded regions (LowT  HighT)");
+  F("(2F12.2)", {0.0f, r1});
+  F("(2F12.2)", {r2, 180.0f});
+  L("!");
+  F("(I4,10X,'!Number of refined parameters')", {0});
+  L("!");
+  L("!  Zero   Code   Sycos    Code   Sysin    Code  Lambda     Code");
+  F("(F7.4,5(1X,F7.4))", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  if (!so.bg_given) {
+    L("!");
+    L("! Background coefficients");
+    L("   50.0");
+    L("    0.0");
+  }
+  L("!");
+  L(" phase 1:");
+  L("!");
+  L("!Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth     ATZ   Nvk Npr More");
+  F("(3I4,3F4.1,5I4,2X,F10.2,3I4)", {0, 0, 0, 0.0f, 0.0f, 0.0f, 2, 0, 0, 0, 0, 0.0f, 0, c.npr, 0});
+  L("! >>> WARNING: The following space group corresponds to the Lau\xEB group     <<<");
+  L("! >>> in the crystal system that has been found by MARLOW90.  Please check  <<<");
+  L("! >>> carrefully possible extinctions and Bravais lattice to find the      <<<");
+  L("! >>> correct space group.                                                 <<<");
+  L(brtl::pad(so.laue_symbol, 32) + "          <--Space group symbol");
+  L("!  Scale       Shape1      Bov     Str1     Str2     Str3    Strain-Model");
+  F("(E12.5,2X,F5.2,'   0.0000   0.0000   0.0000   0.0000       0')", {c.scale, c.shape1});
+  L("     0.00000    0.00     0.00     0.00     0.00     0.00");
+  L("!      U       V       W         X         Y     GauSiz   LorSiz Size-Model");
+  F("(5F8.4,'   0.00000   0.00000   0')", {c.u, c.v, c.w, c.x, c.y});
+  L("   0.00    0.00    0.00      0.00      0.00      0.00      0.00");
+  L("!     a          b         c        alpha      beta       gamma");
+  F("(6F11.6)", {so.cell[0], so.cell[1], so.cell[2], so.cell[3], so.cell[4], so.cell[5]});
+  F("(6F11.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  L("!  Pref1  Pref2   Asy1    Asy2    Asy3     Asy4");
+  F("(6F8.5)", {1.0f, 0.0f, 0.0f, 0.0f, c.asy3, c.asy4});
+  F("(6F8.2)", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  brtl::units::close(u_pcr);
+}
+
+void write_expo_file() {
+  Settings& s = settings;
+  prompt(" => Space group (<cr> = Laue group of the solution, n = other): ");
+  std::string ans = read_answer();
+  std::string a(brtl::trim(ans));
+  if (!a.empty() && (a[0] == 'n' || a[0] == 'N')) {
+    prompt(" => Space group: ");
+    std::string g(brtl::trim(read_answer()));
+    s.expo_space_group = g.empty() ? "P 21 21 21" : g;
+  } else if (a.empty()) {
+    s.expo_space_group = solution.laue_symbol;
+  } else {
+    s.expo_space_group = a;
+  }
+  prompt(" => Cell content: ");
+  std::string cc(brtl::trim(read_answer()));
+  s.expo_cell_content = cc.empty() ? "C4 O6 H9 N1" : cc;
+  if (brtl::trim(s.expo_structure).empty()) s.expo_structure = "struct";
+  float wave = s.preset == -1 ? s.irf_wave[0] : run.wavelength;
+  if (!open_new(u_pcr, run.expo_file_name)) return;
+  auto L = [&](const std::string& t) { brtl::units::write_line(u_pcr, t); };
+  std::string st(brtl::trim(s.expo_structure));
+  L("%struct  " + st);
+  L("%job     " + st);
+  L("%init");
+  L("%data");
+  L("   cont  " + std::string(brtl::trim(s.expo_cell_content)));
+  L("   wave  " + brtl::fmt::format_line("(F9.6)", {wave}));
+  const auto& c = solution.cell;
+  L("   cell  " + brtl::fmt::format_line("(6F11.6)", {c[0], c[1], c[2], c[3], c[4], c[5]}));
+  L("   space " + std::string(brtl::trim(s.expo_space_group)));
+  L("   ref2  expo.hkl");
+  L("%continue");
+  brtl::units::close(u_pcr);
+  write_text_line(u_console, " => " + run.expo_file_name + " file has been created (EXPO input file)");
+}
+
+bool cnd_has_solution() {
+  for (int u : {u_out, u_input, u_cnd}) brtl::units::close(u);
+  if (!exists(run.cnd_file_name) || !open_old(1, run.cnd_file_name)) return false;
+  std::string line;
+  bool f = find_keyword_line(1, "CYCLE RESULTS", line);
+  brtl::units::close(1);
+  return f;
+}
+
+}  // namespace
+
+void locate_settings_file() {
+  Settings& s = settings;
+  s.file_name = "marlow90.ini";
+  if (exists(s.file_name)) {
+    read_settings_file();
+    return;
+  }
+  auto f = suite_folder();
+  s.file_name = f ? *f + "/marlow90.ini" : "marlow90.ini";
+  if (exists(s.file_name)) {
+    read_settings_file();
+    return;
+  }
+  s.create_pcr = true;
+  s.create_cry = true;
+  s.create_expo = false;
+  s.pcr_choice_fixed = false;
+  s.resolution_file_name.clear();
+}
+
+void write_settings_file() {
+  Settings& s = settings;
+  if (brtl::trim(s.file_name).empty() || !open_new(u_settings, s.file_name)) return;
+  auto L = [&](const std::string& t) { brtl::units::write_line(u_settings, t); };
+  L("! Setting file for MARLOW90 (Linux/Windows console)");
+  L(" ");
+  L("[ONDREL]");
+  L(s.create_pcr ? "create_PCR_input_file=y" : "create_PCR_input_file=n");
+  if (!brtl::trim(s.resolution_file_name).empty()) L("IRF_file=" + std::string(brtl::trim(s.resolution_file_name)));
+  L(" ");
+  L("[CRYSFIRE]");
+  L(s.create_cry ? "create_CRY_input_file=y" : "create_CRY_input_file=n");
+  L("[EXPO]");
+  if (s.create_expo) {
+    L("create_expo_input_file=y");
+    L("space_group=" + std::string(brtl::trim(s.expo_space_group)));
+    L("structure=" + std::string(brtl::trim(s.expo_structure)));
+    L("cell_content=" + std::string(brtl::trim(s.expo_cell_content)));
+  } else {
+    L("create_expo_input_file=n");
+    L("!space_group=P 21 21 21");
+    L("!structure=struct");
+    L("!cell_content=C4 H9 O6 N1");
+  }
+  brtl::units::close(u_settings);
+}
+
+void read_resolution_file() {
+  Settings& s = settings;
+  s.irf_success = false;
+  if (brtl::trim(s.resolution_file_name).empty()) return;
+  if (!open_old(u_irf, s.resolution_file_name)) {
+    write_text_line(u_console, " Error opening file: " + std::string(brtl::trim(s.resolution_file_name)));
+    return;
+  }
+  std::string rec;
+  brtl::units::read_line(u_irf, rec);
+  while (brtl::units::read_line(u_irf, rec) == 0) {
+    std::string t = brtl::adjustl(rec);
+    if (brtl::trim(t).empty() || t[0] == '!' || t[0] == '#') continue;
+    std::string key = t.substr(0, 4), rest = t.size() > 4 ? t.substr(4) : "";
+    if (key == "JOBT") {
+      // the radiation word is the first word after the keyword
+      std::string w(brtl::trim(rest));
+      if (w.empty()) { write_text_line(u_console, " !! JOBT item not defined !!"); continue; }
+      if (w.rfind("neu", 0) == 0 || w.rfind("NEU", 0) == 0) s.irf_neutron = true;
+      else if (w.rfind("xr", 0) == 0 || w.rfind("XR", 0) == 0) s.irf_neutron = false;
+    } else if (key == "THRG") {
+      float a = 0, b = 0, c = 0;
+      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) { s.thmin = a; s.step = b; s.thmax = c; }
+    } else if (key == "CTHM") {
+      float a = 0;
+      if (brtl::fmt::read_list(rest, {a}) == 0) s.cthm = a;
+    } else if (key.rfind("RKK", 0) == 0) {
+      float a = 0;
+      if (brtl::fmt::read_list(rest, {a}) == 0) s.rkk = a;
+    } else if (key == "GEOM") {
+      std::string w(brtl::trim(rest));
+      std::string l = brtl::lower(w.substr(0, 4));
+      if (l.rfind("garb", 0) == 0 || l.rfind("deby", 0) == 0) s.geom = 0;
+      else if (l.rfind("sync", 0) == 0) { s.geom = 3; s.rkk = number_after(w, "sync"); }
+      else if (l.rfind("psd", 0) == 0) { s.geom = 1; s.detector = number_after(w, "psd"); }
+      else if (l.rfind("trmb", 0) == 0) s.geom = 2;
+      else if (l.rfind("trmf", 0) == 0) { s.geom = 4; s.detector = number_after(w, "trmf"); }
+    } else if (key == "PROF") {
+      int n = 0;
+      float a = 0, b = 0, c = 0;
+      if (brtl::fmt::read_list(rest, {n}) == 0) {
+        s.npr = n;
+        if (n != 7 && brtl::fmt::read_list(rest, {n, a, b, c}) == 0) s.prof = {a, b, c};
+      }
+    } else if (key == "ASYM") {
+      float a = 0, b = 0, c = 0;
+      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) s.asym = {a, b, c};
+    } else if (key == "WAVE") {
+      float a = 0, b = 0, c = 0;
+      if (brtl::fmt::read_list(rest, {a, b, c}) == 0) s.irf_wave = {a, b, c};
+    } else {
+      std::array<float, 6> r{};
+      if (brtl::fmt::read_list(t, {r[0], r[1], r[2], r[3], r[4], r[5]}) == 0) s.res = r;
+      if (s.npr == 5 || s.npr == 12) s.res[3] = s.prof[1];
+      if (s.npr == 6) { s.res[3] = s.prof[1]; s.res[4] = s.prof[2]; }
+      s.irf_success = true;
+      break;
+    }
+  }
+  brtl::units::close(u_irf);
+}
+
+void read_refined_solution() {
+  Solution& so = solution;
+  so.found = false;
+  for (int u : {u_out, u_input, u_cnd}) brtl::units::close(u);
+  if (!exists(run.cnd_file_name) || !open_old(1, run.cnd_file_name)) return;
+  // whole file in memory; the walk back to the system header reads it backwards
+  std::vector<std::string> lines;
+  std::string rec;
+  while (brtl::units::read_line(1, rec) == 0) lines.push_back(rec);
+  brtl::units::close(1);
+  std::size_t at = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty() && (lines[i][0] == '!' || lines[i][0] == '#')) continue;
+    if (brtl::lower(lines[i]).find("cycle results") != std::string::npos) { at = i; break; }
+  }
+  if (at == lines.size() || at + 10 >= lines.size()) return;
+  float v[6];
+  for (int j = 0; j < 3; ++j) {
+    std::string l = brtl::pad(lines[at + 8 + std::size_t(j)], 80);
+    float sd = 0;
+    if (brtl::fmt::read(l, "(6X,2F10.0,11X,2F10.0)", {v[j], sd, v[j + 3], sd}) != 0) return;
+  }
+  so.cell = {v[0], v[1], v[2], v[3], v[4], v[5]};
+  so.system_word.clear();
+  for (std::size_t i = at + 9; i-- > 0;) {
+    const std::string& l = lines[i];
+    if (l.size() >= 4 && l.substr(1, 3) == "** ") {
+      std::size_t t = l.find("TEST");
+      so.system_word = t == std::string::npos ? "" : std::string(brtl::trim(l.substr(4, t - 4)));
+      break;
+    }
+  }
+  so.found = true;
+}
+
+void laue_symbol_of_system() {
+  static const char* table[6][2] = {{"CUBIC", "P m 3 m"}, {"TETRAGONAL", "P 4/m m m"}, {"HEXAGONAL", "P 6/m m m"},
+                                    {"ORTHORHOMBIC", "P m m m"}, {"MONOCLINIC", "P 2/m"}, {"TRICLINIC", "P -1"}};
+  for (auto& t : table)
+    if (solution.system_word.rfind(t[0], 0) == 0) {
+      solution.laue_symbol = t[1];
+      return;
+    }
+}
+
+void read_background_points() {
+  Solution& so = solution;
+  so.bg_count = run.n_lines_read;
+  so.bg_given = run.intensities_given;
+  // the background file: the input name up to the last "." of its file part
+  std::string in(brtl::trim(run.input_file_name));
+  std::size_t sep = in.find_last_of("/\\");
+  std::size_t dot = in.rfind('.');
+  // Without a "." in the file name there is no background file; the points
+  // are then the lines' own, as when the file does not exist.
+  std::string name;
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) name = in.substr(0, dot) + "_background.xy";
+  if (exists(name)) {
+    if (!open_old(u_bg, name)) stop_on_file_error(name, 0);
+    so.bg_pos.clear();
+    so.bg_int.clear();
+    std::string rec;
+    int count = 0, st = 0;
+    bool warned = false;
+    while ((st = brtl::units::read_line(u_bg, rec)) == 0) {
+      ++count;
+      std::string t = brtl::adjustl(rec);
+      if (t.empty() || t[0] == '!' || t[0] == '#') continue;
+      float x = 0, y = 0;
+      if (brtl::fmt::read_list(t, {x, y}) != 0) {
+        write_text_line(u_console, " => WARNING: line " + std::to_string(count) + " of " + name +
+                                       " holds no position and intensity: skipped");
+        continue;
+      }
+      if (int(so.bg_pos.size()) >= max_background) {
+        if (!warned)
+          write_text_line(u_console, " => WARNING: only the first 2000 background points of " + name + " are used");
+        warned = true;
+        break;
+      }
+      so.bg_pos.push_back(x);
+      so.bg_int.push_back(y);
+    }
+    if (st > 0) stop_on_file_error(name, count);
+    brtl::units::close(u_bg);
+    so.bg_count = int(so.bg_pos.size());
+    so.bg_given = so.bg_count >= 1;
+    return;
+  }
+  so.bg_pos.assign(std::size_t(so.bg_count), 0);
+  so.bg_int.assign(std::size_t(so.bg_count), 0);
+  for (int i = 0; i < so.bg_count; ++i) {
+    so.bg_pos[std::size_t(i)] = run.line_position_given[i + 1];
+    so.bg_int[std::size_t(i)] = run.line_intensity[i + 1];
+  }
+}
+
+void create_pcr_and_expo_files() {
+  Settings& s = settings;
+  if (!s.pcr_choice_fixed && cnd_has_solution()) {
+    prompt(" => Create PCR input files for Ondrel? (y/n): ");
+    std::string a = read_answer();
+    char c = a.empty() ? ' ' : a[0];
+    s.create_pcr = !(c == 'n' || c == 'N');
+  }
+  if (!s.create_pcr) return;
+  if (!brtl::trim(s.resolution_file_name).empty()) {
+    s.preset = -1;
+    read_resolution_file();
+    // a resolution file without its resolution line gives no control file
+    if (!s.irf_success) return;
+    s.neutron = s.irf_neutron;
+  } else {
+    instrument_menu();
+    if (s.preset == 0) return;
+  }
+  read_background_points();
+  read_refined_solution();
+  if (!solution.found) return;
+  laue_symbol_of_system();
+  write_pcr_file();
+  write_text_line(u_console, " => " + run.pcr_file_name + " file has been created");
+  if (s.create_expo) write_expo_file();
+}
+
+void write_cry_and_cell_summary() {
+  Settings& s = settings;
+  if (!s.create_cry) return;
+  read_refined_solution();
+  if (!solution.found) {
+    write_text_line(u_console, " => No solution has been found !");
+    return;
+  }
+  laue_symbol_of_system();
+  if (!open_new(u_pcr, run.cry_file_name)) return;
+  std::string word = solution.system_word.substr(0, std::min<std::size_t>(4, solution.system_word.size()));
+  std::string laue;
+  for (char c : solution.laue_symbol) if (c != ' ') laue += c;
+  brtl::units::write_line(u_pcr, "Marlow solution (Automatic generated CRY file)");
+  brtl::units::write_line(u_pcr, word);
+  brtl::units::write_line(u_pcr, laue);
+  const auto& c = solution.cell;
+  brtl::units::write_line(u_pcr, brtl::fmt::format_line("(6F10.4)", {c[0], c[1], c[2], c[3], c[4], c[5]}));
+  brtl::units::close(u_pcr);
+  write_text_line(u_console, " => " + run.cry_file_name + " file has been created");
+
+  // cell summary: one line per solution block of the listing
+  std::size_t dot = run.out_file_name.find('.', run.folder.size());
+  std::string cname = (dot == std::string::npos ? run.out_file_name : run.out_file_name.substr(0, dot)) + "_marlow_cell.sum";
+  if (!open_new(u_cell, cname)) return;
+  if (!exists(run.out_file_name) || !open_old(1, run.out_file_name)) return;
+  std::vector<std::string> lines;
+  std::string rec;
+  while (brtl::units::read_line(1, rec) == 0) lines.push_back(rec);
+  brtl::units::close(1);
+  std::time_t now = std::time(nullptr);
+  char date[16], tim[16];
+  std::strftime(date, sizeof date, "%d/%m/%y", std::localtime(&now));
+  std::strftime(tim, sizeof tim, "%H:%M:%S", std::localtime(&now));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("TOTAL NUMBER OF LINES =") == std::string::npos) continue;
+    if (i + 4 >= lines.size()) break;
+    int n = 0;
+    std::string t = lines[i].substr(lines[i].find('=') + 1);
+    if (brtl::fmt::read_list(t, {n}) != 0) break;
+    float cell[6], vol = 0, fv = 0;
+    bool bad = false;
+    for (int j = 0; j < 3; ++j) {
+      std::string l = brtl::pad(lines[i + 1 + std::size_t(j)], 60);
+      if (brtl::fmt::read(l.substr(6, 10), "(F10.0)", {cell[j]}) != 0 ||
+          brtl::fmt::read(l.substr(37, 10), "(F10.0)", {cell[j + 3]}) != 0)
+        bad = true;
+    }
+    const std::string& vl = lines[i + 4];
+    std::size_t e = vl.find('='), a = vl.find('A', e == std::string::npos ? 0 : e);
+    if (bad || e == std::string::npos || a == std::string::npos ||
+        brtl::fmt::read_list(vl.substr(e + 1, a - e - 1), {vol}) != 0)
+      break;
+    std::size_t j = i + 5;
+    while (j < lines.size() && lines[j].find("NUMBER OF CALC. LINES =") == std::string::npos) ++j;
+    if (j + 2 >= lines.size()) break;
+    const std::string& fl = lines[j + 2];
+    std::size_t fe = fl.find('='), fp = fl.find('(');
+    if (fe == std::string::npos || fp == std::string::npos || fp < fe ||
+        brtl::fmt::read_list(fl.substr(fe + 1, fp - fe - 1), {fv}) != 0)
+      break;
+    brtl::units::write_line(
+        u_cell, brtl::fmt::format_line("(I2,F8.2,F11.3,F6.2,A2,A12,A9,A9,7X,3F9.4,3F8.3)",
+                                       {n, fv, vol, 1.0f, "P", "LinMARLOW90", date, tim, cell[0], cell[1], cell[2],
+                                        cell[3], cell[4], cell[5]}));
+    i = j + 2;
+  }
+  write_text_line(u_console, " => " + cname + " file has been created");
+}
+
+}  // namespace marlow

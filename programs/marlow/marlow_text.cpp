@@ -1,0 +1,79 @@
+// The line writer and the small text routines every stage uses.
+#include <cstdio>
+
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "marlow.h"
+
+namespace marlow {
+
+RunState run;
+Settings settings;
+Solution solution;
+
+void write_text_line(int unit, const std::string& text) {
+  int u = unit == u_console ? brtl::units::stdout_unit : unit;
+  if (u != brtl::units::stdout_unit && !brtl::units::is_connected(u)) return;
+  brtl::units::write_line(u, brtl::trim_right(text));
+}
+
+void write_to(std::initializer_list<int> units, const std::string& text) {
+  for (int u : units) write_text_line(u, text);
+}
+
+void write_fmt(std::initializer_list<int> units, const char* fmt, std::initializer_list<brtl::fmt::Arg> args) {
+  auto lines = brtl::fmt::format(fmt, args);
+  for (int u : units)
+    for (auto& l : lines) write_text_line(u, l);
+}
+
+void split_file_name(const std::string& full, std::string& base, std::string& folder) {
+  std::string name(brtl::trim(full));
+  // Both separators cut the folder off: names may come from either system.
+  std::size_t cut = name.find_last_of("/\\");
+  folder = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+  base = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (!base.empty() && base.back() == '"') base.pop_back();
+  if (!base.empty() && base.front() == '"') base.erase(0, 1);  // a quoted name without a folder
+  if (!folder.empty() && folder.front() == '"') folder.erase(0, 1);
+}
+
+bool find_keyword_line(int unit, const std::string& key, std::string& line) {
+  std::string k(brtl::trim(brtl::lower(key)));
+  std::string rec;
+  while (brtl::units::read_line(unit, rec) == 0) {
+    if (!rec.empty() && (rec[0] == '!' || rec[0] == '#')) continue;
+    std::string low = brtl::lower(rec.substr(0, 132));
+    if (low.find(k) != std::string::npos) {
+      line = low;
+      return true;
+    }
+  }
+  return false;
+}
+
+int count_fields(const std::string& line) {
+  std::string s = brtl::adjustl(line).substr(0, std::min<std::size_t>(132, line.size()));
+  int n = 1;
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if (s[i] != ' ' && s[i - 1] == ' ') ++n;
+  return n;
+}
+
+void fatal(int status) {
+  brtl::units::flush_all();
+  brtl::stop(status);
+}
+
+void stop_on_file_error(const std::string& name, int line) {
+  std::string m;
+  if (line != 0)
+    m = " ! ERROR READING THE " + std::string(brtl::trim(name)) + " FILE AT LINE " + brtl::fmt::edit_i(line, 2) + "!";
+  else
+    m = " ! ERROR OPENING THE " + std::string(brtl::trim(name)) + " FILE !";
+  write_text_line(u_console, m);
+  fatal(1);
+}
+
+}  // namespace marlow

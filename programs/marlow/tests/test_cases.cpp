@@ -1,0 +1,373 @@
+// Input errors, control cards, chained jobs, output places, background
+// points and settings files, each through the program as a user runs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "marlow_test_util.h"
+
+namespace fs = std::filesystem;
+using namespace marlow_test;
+
+namespace {
+
+using MarlowCases = marlow_test::WithoutSuiteFolder;
+
+// A small orthorhombic job (the first PbSO4 lines) with the given cards.
+std::string job(const std::string& cards, bool header = true, int nlines = 22) {
+  auto lines = lines_of(read_file(data_file("pbso4.dat")));
+  std::string s;
+  std::size_t first = header ? 0 : 3;
+  for (std::size_t i = first; i < 4; ++i) s += lines[i] + "\n";
+  for (int i = 0; i < nlines; ++i) s += lines[std::size_t(4 + i)] + "\n";
+  return s + "\n" + cards + "\n";
+}
+
+const std::string card_error = " **ERROR** PROGRAM CONTROL CARD INVALID.\n PROBABLY MISSING COMMA OR DELIMITER KEYWORD\n OR UNIDENTIFIED KEYWORD.";
+
+TEST_F(MarlowCases, BadInputStopsWithItsMessageAndNonZeroStatus) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  std::string many = "Title\n";
+  for (int i = 1; i <= 101; ++i) many += std::to_string(5.0 + 0.3 * i) + "\n";
+  many += "\nCHOICE=3,END*\n";
+  const Case cases[] = {
+      {"exponent", job("CHOICE=3,MERIT=1.5E3,END*"), card_error},
+      {"lower case", job("CHOICE=3,merit=10,END*"), card_error},
+      {"repeated", job("CHOICE=3,MERIT=10,MERIT=12,END*"), card_error},
+      {"long name", job("CHOICE=3,ABCDEFGHIJK=1,END*"), card_error},
+      {"long value", job("CHOICE=3,D1=0.0000000000000002,END*"), card_error},
+      {"two commas", job("CHOICE=3,,MERIT=10,END*"), card_error},
+      {"END with comma", job("CHOICE=3,END,"), card_error},
+      {"no END", job("CHOICE=3,MERIT=10,"), " ! ERROR READING THE in.dat FILE AT LINE 29!"},
+      {"bad wave line", "! x\n! INSTRM: 0\n! WAVE: 1.54 abc\nT\n", " ! ERROR READING THE in.dat FILE AT LINE  3!"},
+      {"bad instrument", "! x\n! INSTRM: xx\nT\n", " ! ERROR READING THE in.dat FILE AT LINE  2!"},
+      {"too many lines", many, " ! TOO MANY OBSERVED LINES: AT MOST 100 LINES ARE ALLOWED IN A JOB (FILE in.dat)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file("in.dat", c.text);
+    auto r = run_marlow({"in.dat"}, "n\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+  }
+  fs::remove("Marlow90_Summary.sum");
+  auto r = run_marlow({"missing.dat"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find("ERROR OPENING MARLOW INPUT FILE: missing.dat"), std::string::npos);
+  EXPECT_FALSE(fs::exists("Marlow90_Summary.sum"));
+}
+
+TEST_F(MarlowCases, CardValuesAndTheParameterEcho) {
+  struct Case {
+    const char* cards;
+    std::vector<std::string> echoed;
+  };
+  const Case cases[] = {
+      {"CHOICE=3,MERIT=10.7,OMIT=1,END*", {" FIGURE OF MERIT REQUIRED=   10", " ORTHORHOMBIC SYMMETRY"}},
+      {"CHOICE=3,D1=2,OMIT=1,MERIT=,END*", {" D1=  2.000000", " FIGURE OF MERIT REQUIRED=    0"}},
+      {"CHOICE=3,\nVOL=-1500.,OMIT=1,MONO=-0,END*", {" MAX CELL VOLUME=    1500.0", " ** ORTHORHOMBIC TEST ************** MAX. VOLUME=  750."}},
+      {"CHOICE=3,OMIT=1,DENS=6.3,MOLW=0,END*", {" MOLAR WEIGHT MOLW=0: THE DENSITY TEST IS SWITCHED OFF"}},
+      {"CHOICE=3,OMIT=1,DENS=6.3,MOLW=1.,EDENS=6.2,END*", {" DENSITY TEST LIMITED TO 99 FORMULA UNITS PER CELL"}},
+      {"CHOICE=3,OMIT=1,USE=10,END*", {" NUMBER OF TEST LINES=   10 IQ REQUIRED=    7"}},
+      {"CHOICE=3,OMIT=1,USE=10,IQ=9,END*", {" NUMBER OF TEST LINES=   10 IQ REQUIRED=    9"}},
+      // a card is read in 80 columns: MERIT=99 beyond them is not seen
+      {"CHOICE=3,OMIT=1,                                                                MERIT=99,\nEND*",
+       {" FIGURE OF MERIT REQUIRED=   10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    write_file("in.dat", job(c.cards));
+    auto r = run_marlow({"in.dat"}, "n\n");
+    EXPECT_EQ(r.status, 0) << r.screen;
+    std::string out = read_file("in.out");
+    for (auto& e : c.echoed) EXPECT_NE(out.find(e), std::string::npos) << e;
+  }
+}
+
+// Two chained jobs, the second without header lines: both are read from the
+// current place in the file and the run ends.
+TEST_F(MarlowCases, ChainedJobsWithoutHeaderOnTheSecondEnd) {
+  std::string first = job("CHOICE=3,CONTINUE=1,END*");
+  std::string second = job("CHOICE=3,OMIT=1,END*", false);
+  write_file("two.dat", first + second);
+  auto r = run_marlow({"two.dat"}, "y\n1\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  std::string out = read_file("two.out");
+  std::size_t n = 0;
+  for (std::size_t p = out.find("  VERSION JANUARY 1990"); p != std::string::npos; p = out.find("  VERSION JANUARY 1990", p + 1)) ++n;
+  EXPECT_EQ(n, 2u);
+  EXPECT_NE(out.find(" ORTHORHOMBIC SYMMETRY"), std::string::npos);
+  EXPECT_TRUE(fs::exists("two_marlow.pcr"));
+}
+
+// Files named from the base name go to the input file's folder; the summary
+// stays in the working folder; the base name is cut at the first ".".
+TEST_F(MarlowCases, OutputFilesGoBesideTheInputFile) {
+  fs::create_directory("sub");
+  write_file("sub/ab.cd.dat", job("CHOICE=3,END*"));
+  auto r = run_marlow({"sub/ab.cd.dat"}, "y\n1\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  for (const char* f : {"sub/ab.out", "sub/ab.cnd", "sub/ab_marlow.pcr", "sub/ab_marlow.cry", "sub/ab_marlow_cell.sum"})
+    EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::exists("Marlow90_Summary.sum"));
+  EXPECT_FALSE(fs::exists("ab.out"));
+  EXPECT_NE(read_file("Marlow90_Summary.sum").find("  ==> OUTPUT FILE:            sub/ab.out"), std::string::npos);
+  // a quoted name, as a launcher passes it: the quotes are not part of the names
+  write_file("q.dat", job("CHOICE=3,END*"));
+  r = run_marlow({"\"q.dat\""}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists("q.out"));
+  EXPECT_TRUE(fs::exists("q_marlow.cry"));
+}
+
+// Background points: comments passed over, a line without two numbers
+// skipped with a warning naming it, at most 2000 points.
+TEST_F(MarlowCases, BackgroundPointsFromTheBackgroundFile) {
+  write_file("run.old.dat", job("CHOICE=3,END*"));
+  std::string bg = "! background\n# x y\n";
+  for (int i = 0; i < 15; ++i) bg += std::to_string(10 + i) + " " + std::to_string(100 + i) + "\n";
+  bg += "20.5 oops\n";
+  write_file("run.old_background.xy", bg);
+  auto r = run_marlow({"run.old.dat"}, "y\n1\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("line 18 of run.old_background.xy holds no position and intensity: skipped"), std::string::npos)
+      << r.screen;
+  auto pcr = lines_of(read_file("run_marlow.pcr"));
+  EXPECT_EQ(pcr[2].substr(0, 16), "   0   5   1  15");
+
+  std::string big;
+  for (int i = 0; i < 2100; ++i) big += std::to_string(5 + i * 0.01) + " 50\n";
+  write_file("run.old_background.xy", big);
+  r = run_marlow({"run.old.dat"}, "1\n");  // the settings file written by the first run fixes the choice
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("only the first 2000 background points of run.old_background.xy are used"), std::string::npos);
+  pcr = lines_of(read_file("run_marlow.pcr"));
+  EXPECT_EQ(pcr[2].substr(0, 20), "   0   5   12000   2");
+}
+
+// Settings files: the Crysfire files switched off, and a resolution file whose
+// JOBT word follows several blanks.
+TEST_F(MarlowCases, SettingsFileAndResolutionFile) {
+  write_file("in.dat", job("CHOICE=3,END*"));
+  write_file("marlow90.ini", "[ONDREL]\ncreate_PCR_input_file=y\nIRF_file=inst.irf\n[CRYSFIRE]\ncreate_CRY_input_file=n\n");
+  write_file("inst.irf", "title\nJOBT     neutrons\nWAVE 1.594 1.594 0.0\nPROF 7 0.1 0.2 0.3\n 0.1 -0.2 0.3 0.0 0.0 0.0\n");
+  auto r = run_marlow({"in.dat"}, "");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(fs::exists("in_marlow.cry"));
+  EXPECT_FALSE(fs::exists("in_marlow_cell.sum"));
+  auto pcr = lines_of(read_file("in_marlow.pcr"));
+  ASSERT_GT(pcr.size(), 10u);
+  EXPECT_EQ(pcr[2].substr(0, 8), "   1   7");   // neutrons, Npr 7
+  EXPECT_EQ(pcr[8].substr(0, 18), " 1.594000 1.594000");
+  EXPECT_NE(pcr[8].find(" 10.0000"), std::string::npos);  // Wdt for Npr 7
+  std::string ini = read_file("marlow90.ini");
+  EXPECT_NE(ini.find("create_CRY_input_file=n"), std::string::npos);
+  EXPECT_NE(ini.find("IRF_file=inst.irf"), std::string::npos);
+}
+
+// Without the instrument line the run ends with the notice instead of the
+// control file.
+TEST_F(MarlowCases, InputWithoutInstrumentLineGetsTheNotice) {
+  write_file("plain.dat", job("CHOICE=3,END*", false));
+  auto r = run_marlow({"plain.dat"}, "");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("  A solution has been found but PCR file for Ondrel"), std::string::npos);
+  EXPECT_FALSE(fs::exists("plain_marlow.pcr"));
+  EXPECT_TRUE(fs::exists("plain_marlow.cry"));
+}
+
+// The prompt for the file name when no argument is given.
+TEST_F(MarlowCases, AsksForTheFileName) {
+  write_file("in.dat", job("CHOICE=3,END*"));
+  auto r = run_marlow({}, "in.dat\nn\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(" => Please enter the name of the input file: "), std::string::npos);
+  EXPECT_TRUE(fs::exists("in.cnd"));
+}
+
+}  // namespace
+
+namespace {
+
+// A negative VOL runs each system first with half and then with the whole
+// volume; PbSO4 (319 A3) is found in the second orthorhombic pass.
+TEST_F(MarlowCases, NegativeVolumeRunsEachSystemTwice) {
+  write_file("in.dat", job("CHOICE=3,VOL=-600.,END*"));
+  auto r = run_marlow({"in.dat"}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  std::string cnd = read_file("in.cnd");
+  for (const char* sys : {"CUBIC", "TETRAGONAL", "HEXAGONAL", "ORTHORHOMBIC"}) {
+    std::size_t half = cnd.find(std::string(" ** ") + sys);
+    ASSERT_NE(half, std::string::npos) << sys;
+    std::size_t full = cnd.find(std::string(" ** ") + sys, half + 1);
+    ASSERT_NE(full, std::string::npos) << sys;
+    EXPECT_NE(cnd.substr(half, 60).find("MAX. VOLUME=  300."), std::string::npos) << sys;
+    EXPECT_NE(cnd.substr(full, 60).find("MAX. VOLUME=  600."), std::string::npos) << sys;
+  }
+  EXPECT_GT(cnd.find(" THIS MAY BE THE SOLUTION !!!"), cnd.rfind(" ** ORTHORHOMBIC"));
+  EXPECT_NE(cnd.find(" END OF INDEXING CALCULATIONS"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The EXPO file of a run whose settings ask for it: the Laue group on an
+// empty answer, the typed cell content, the wavelength of the input header.
+TEST_F(MarlowCases, ExpoInputFile) {
+  write_file("in.dat", job("CHOICE=3,END*"));
+  write_file("marlow90.ini", "create_PCR_input_file=y\ncreate_CRY_input_file=y\ncreate_EXPO_input_file=y\nstructure=pbso4\n");
+  auto r = run_marlow({"in.dat"}, "1\n\nPb4 S4 O16\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  auto expo = lines_of(read_file("in_expo.in"));
+  const std::vector<std::string> want = {"%struct  pbso4", "%job     pbso4", "%init", "%data", "   cont  Pb4 S4 O16",
+                                         "   wave   1.540598", "", "   space P m m m", "   ref2  expo.hkl", "%continue"};
+  ASSERT_EQ(expo.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (i == 6) continue;  // the cell, below
+    EXPECT_EQ(expo[i], want[i]);
+  }
+  EXPECT_EQ(expo[6].substr(0, 9), "   cell  ");
+  auto cell = numbers_after(expo[6], "cell");
+  ASSERT_EQ(cell.size(), 6u);
+  const double known[6] = {8.482, 6.959, 5.398, 90, 90, 90};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], known[i], 0.01);
+  std::string ini = read_file("marlow90.ini");
+  EXPECT_NE(ini.find("create_expo_input_file=y\nspace_group=P m m m\nstructure=pbso4\ncell_content=Pb4 S4 O16"),
+            std::string::npos)
+      << ini;
+}
+
+// The background file is named from a "." of the file part only: a dotted
+// folder with a file name without "." gives no background file, so the
+// lines' own intensities stand.
+TEST_F(MarlowCases, BackgroundNameTakesTheDotOfTheFileName) {
+  fs::create_directory("dir.v1");
+  write_file("dir.v1/plain", job("CHOICE=3,END*"));
+  write_file("dir_background.xy", "10 1\n20 2\n30 3\n");
+  auto r = run_marlow({"dir.v1/plain"}, "y\n1\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  auto pcr = lines_of(read_file("dir.v1/plain_marlow.pcr"));
+  EXPECT_EQ(pcr[2].substr(0, 16), "   0   5   1  22");
+}
+
+}  // namespace
+
+namespace {
+
+// No solution after the monoclinic stage: the difference table, worked out
+// by hand for T = 1000, 2300, 3300 (x 1e-5): list 3300, 1000, 2300, 2300,
+// 1300, 1000; each 1000 and 2300 has one partner, the others none; the column
+// is the first c with (2/3)^c * 3300 <= D.
+TEST_F(MarlowCases, DifferenceAnalysisWhenNothingIsAccepted) {
+  write_file("d3.dat", "Differences\n0.0100\n0.0230\n0.0330\n\nCHOICE=0,IDIV=0,IQ=3,MERIT=9999,MONO=100,END*\n");
+  auto r = run_marlow({"d3.dat"}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  auto out = lines_of(read_file("d3.out"));
+  auto at = std::find(out.begin(), out.end(), "   NR MULT. DIFF.TABLE");
+  ASSERT_NE(at, out.end());
+  struct Row {
+    int mult, column;
+    const char* value;
+  };
+  const Row rows[] = {{1, 3, "0.010000"}, {1, 1, "0.023000"}, {1, 1, "0.023000"},
+                      {1, 3, "0.010000"}, {0, 1, "0.033000"}, {0, 3, "0.013000"}};
+  for (int i = 0; i < 6; ++i) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%5d%5d", i + 1, rows[i].mult);
+    std::string want = std::string(head) + std::string(std::size_t(9 * (10 - rows[i].column)), ' ') + " " + rows[i].value;
+    EXPECT_EQ(*(at + 1 + i), want);
+  }
+  EXPECT_EQ(*(at + 7), "  NO SOLUTION ACCEPTED.....THINK!");
+  EXPECT_NE(r.screen.find("  NO SOLUTION ACCEPTED.....THINK!"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a settings file the run writes one in the suite folder named by
+// ONDREL; a settings file in the working folder is used before the suite's.
+TEST_F(MarlowCases, SettingsFileInTheSuiteFolder) {
+  fs::create_directory("suite");
+  setenv("ONDREL", (fs::current_path() / "suite").c_str(), 1);
+  write_file("in.dat", job("CHOICE=3,END*"));
+  auto r = run_marlow({"in.dat"}, "y\n1\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(fs::exists("marlow90.ini"));
+  EXPECT_EQ(read_file("suite/marlow90.ini"),
+            "! Setting file for MARLOW90 (Linux/Windows console)\n \n[ONDREL]\ncreate_PCR_input_file=y\n \n[CRYSFIRE]\n"
+            "create_CRY_input_file=y\n[EXPO]\ncreate_expo_input_file=n\n!space_group=P 21 21 21\n!structure=struct\n"
+            "!cell_content=C4 H9 O6 N1\n");
+  // the working folder's file wins: no Crysfire file, and it is the one written back
+  write_file("marlow90.ini", "create_PCR_input_file=n\ncreate_CRY_input_file=n\n");
+  fs::remove("in_marlow.cry");
+  r = run_marlow({"in.dat"}, "");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(fs::exists("in_marlow.cry"));
+  EXPECT_NE(read_file("marlow90.ini").find("create_CRY_input_file=n"), std::string::npos);
+  EXPECT_NE(read_file("suite/marlow90.ini").find("create_CRY_input_file=y"), std::string::npos);
+  unsetenv("ONDREL");
+}
+
+}  // namespace
+
+namespace {
+
+// With LIST the triclinic hits are listed in the run summary: the zone test's
+// "K=" lines first, then the trials' "TRICL. K=" lines, each with a cell the
+// conversion accepted.
+TEST_F(MarlowCases, TriclinicZoneTestAndTrialsListTheirHits) {
+  std::string text = read_file(data_file("triclinic.dat"));
+  text.replace(text.find("TRIC=1,"), 7, "TRIC=1,LIST=1,");
+  write_file("t.dat", text);
+  auto r = run_marlow({"t.dat"}, "n\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  std::string sum = read_file("Marlow90_Summary.sum");
+  std::size_t zone = sum.find(" TRICLINIC DOMINANT ZONE TEST");
+  ASSERT_NE(zone, std::string::npos);
+  std::size_t first_zone_hit = sum.find("\nK=", zone), first_trial = sum.find("\nTRICL. K=", zone);
+  ASSERT_NE(first_zone_hit, std::string::npos);
+  ASSERT_NE(first_trial, std::string::npos);
+  EXPECT_LT(first_zone_hit, first_trial);
+  auto v = numbers_after(sum.substr(first_trial), "VOLYM=");
+  ASSERT_FALSE(v.empty());
+  EXPECT_LE(v[0], 300.0);  // within VOL
+  EXPECT_NE(read_file("t.cnd").find(" END OF INDEXING CALCULATIONS"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// With OMIT the tetragonal pattern is found as an orthorhombic form whose two
+// equal parameters turn it tetragonal before the confirmation.  (The NaCl
+// lines are too few for this: four test lines index a small orthorhombic
+// subcell.)
+TEST_F(MarlowCases, OrthorhombicFormTurnsTetragonal) {
+  struct Case {
+    const char* file;
+    const char* message;
+    const char* advice;
+  };
+  const Case cases[] = {{"rutile.dat", " TEST OF TETRAGONAL SYMMETRY", " SET KS=0 AND THS=0 TO CHECK THE SOLUTION...."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string text = read_file(data_file(c.file));
+    text.replace(text.find("CHOICE=3,"), 9, "CHOICE=3,OMIT=1,");
+    write_file("o.dat", text);
+    auto r = run_marlow({"o.dat"}, "n\n");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    std::string out = read_file("o.out");
+    std::size_t m = out.find(c.message);
+    ASSERT_NE(m, std::string::npos);
+    EXPECT_LT(m, out.find(" THIS MAY BE THE SOLUTION !!!"));
+    EXPECT_NE(out.find(c.advice), std::string::npos);
+  }
+}
+
+}  // namespace

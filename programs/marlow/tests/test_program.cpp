@@ -1,0 +1,130 @@
+// Marlow driven as a user drives it: input files with the plotting programs'
+// header lines, control cards, console answers on standard input and
+// settings files, with the written files checked against the known cells,
+// golden texts and the library's PCR reader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_pcr.h"
+#include "marlow_test_util.h"
+
+namespace fs = std::filesystem;
+using namespace marlow_test;
+
+namespace {
+
+using Marlow = marlow_test::WithoutSuiteFolder;
+
+struct Job {
+  const char* file;
+  const char* system;                 // first word of the Crysfire file
+  std::vector<double> lengths;        // known edges (any order) for the orthogonal systems
+  std::vector<double> reduced;        // cctbx Niggli cell of the known cell for the oblique ones
+};
+
+TEST_F(Marlow, RealAndSyntheticPatternsIndexToTheirKnownCells) {
+  const Job jobs[] = {
+      {"pbso4.dat", "ORTH", {8.482, 6.959, 5.398}, {}},
+      {"cimetidine.dat", "MONO", {}, {6.825, 10.394, 18.819, 90, 90, 106.437}},
+      {"nacl.dat", "CUBI", {5.62, 5.62, 5.62}, {}},
+      {"rutile.dat", "TETR", {4.5937, 4.5937, 2.9587}, {}},
+      {"graphite.dat", "HEXA", {2.464, 2.464, 6.711}, {}},
+      {"triclinic.dat", "TRIC", {}, {5.1, 6.3, 7.4, 82.0, 77.0, 68.0}},
+  };
+  for (const Job& j : jobs) {
+    SCOPED_TRACE(j.file);
+    fs::remove_all("job");
+    fs::create_directory("job");
+    fs::current_path("job");
+    copy_data(j.file);
+    auto r = run_marlow({j.file}, "y\n1\n");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    std::string base = std::string(j.file).substr(0, std::string(j.file).find('.'));
+    auto cry = lines_of(read_file(base + "_marlow.cry"));
+    ASSERT_EQ(cry.size(), 4u) << r.screen;
+    EXPECT_EQ(cry[0], "Marlow solution (Automatic generated CRY file)");
+    EXPECT_EQ(cry[1], j.system);
+    if (!j.lengths.empty()) {
+      std::vector<double> c;
+      std::istringstream s(cry[3]);
+      for (int i = 0; i < 3; ++i) { double x; s >> x; c.push_back(x); }
+      auto want = j.lengths;
+      std::sort(c.begin(), c.end());
+      std::sort(want.begin(), want.end());
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(c[i], want[i], 0.01);
+    } else {
+      std::string cnd = read_file(base + ".cnd");
+      auto len = numbers_after(cnd, "*** REDUCED-CELL ***\n");
+      auto abc = numbers_after(cnd.substr(cnd.find("*** REDUCED-CELL ***")), " A=");
+      auto ang = numbers_after(cnd.substr(cnd.find("*** REDUCED-CELL ***")), " ALFA=");
+      ASSERT_EQ(abc.size(), 3u);
+      ASSERT_EQ(ang.size(), 3u);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(abc[i], j.reduced[i], 0.02);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(ang[i], j.reduced[i + 3], 0.1);
+    }
+    EXPECT_NE(r.screen.find(" => Normal end of MARLOW90"), std::string::npos);
+    fs::current_path("..");
+  }
+}
+
+// The PbSO4 job: listings, summary and every file for other programs against
+// golden texts (times masked); the PCR file read back by the library.
+TEST_F(Marlow, PbSO4FilesMatchGoldenTextsAndThePcrReadsBack) {
+  copy_data("pbso4.dat");
+  auto r = run_marlow({"pbso4.dat"}, "y\n1\n");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  for (const char* f : {"pbso4.cnd", "pbso4.out", "Marlow90_Summary.sum", "pbso4_marlow.pcr", "pbso4_marlow.cry",
+                        "pbso4_marlow_cell.sum", "marlow90.ini"}) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(masked(read_file(f)), masked(read_file(data_file(std::string("golden/") + f))));
+  }
+  auto lines = lines_of(read_file("pbso4_marlow.pcr"));
+  // The file names its phase " phase 1:" as its layout fixes; the library's
+  // reader finds phases by the usual "Data for PHASE" comment, put in here.
+  auto ph = std::find(lines.begin(), lines.end(), " phase 1:");
+  ASSERT_NE(ph, lines.end());
+  *ph = "!-------- Data for PHASE number:    1";
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_PCR_Structure(lines, int(lines.size()), cell, spg, atoms);
+  ASSERT_FALSE(BRTL_IO_Formats::err_form) << BRTL_IO_Formats::err_form_mess;
+  EXPECT_NEAR(cell.Cell[0], 8.482, 0.002);
+  EXPECT_NEAR(cell.Cell[1], 6.961, 0.002);
+  EXPECT_NEAR(cell.Cell[2], 5.399, 0.002);
+  EXPECT_EQ(std::string(spg.HM_Symbol.trimmed()), "P m m m");
+  EXPECT_EQ(atoms.Atom_Count, 0);
+}
+
+// M20 and F20 of the refined PbSO4 cell recomputed with numpy from the
+// indexed-line listing (tools/make_marlow_merit_check.py).
+TEST_F(Marlow, FiguresOfMeritAgreeWithNumpyRecomputation) {
+  copy_data("pbso4.dat");
+  copy_data("cimetidine.dat");
+  for (const char* base : {"pbso4", "cimetidine"}) {
+    SCOPED_TRACE(base);
+    auto r = run_marlow({std::string(base) + ".dat"}, "n\n");
+    ASSERT_EQ(r.status, 0);
+    std::string cnd = read_file(std::string(base) + ".cnd");
+    auto want = numbers_after(read_file(data_file("merit_expected.txt")), std::string(base) + ":");
+    ASSERT_EQ(want.size(), 5u);
+    auto m20 = numbers_after(cnd, " M( 20)=");
+    auto f20 = numbers_after(cnd, " F 20 =");
+    ASSERT_GE(m20.size(), 2u);
+    ASSERT_GE(f20.size(), 3u);
+    // the listing carries sin2theta with 6 decimals: the recomputed means
+    // agree within that rounding, the figures within a per cent or two
+    EXPECT_NEAR(m20[0], want[0], 0.015 * want[0] + 1);
+    EXPECT_NEAR(m20[1], want[1], 5e-7);
+    EXPECT_NEAR(f20[0], want[2], 0.02 * want[2] + 1);
+    EXPECT_NEAR(f20[1], want[3], 1e-4);
+    EXPECT_EQ(f20[2], want[4]);  // distinct calculated lines up to the 20th line
+  }
+}
+
+}  // namespace

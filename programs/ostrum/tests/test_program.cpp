@@ -1,0 +1,242 @@
+// Ostrum run as a user runs it: the command line or the two prompts, the
+// keyword file, the .kup result file and the console.  The satellite files
+// of tests/data were made by tools/ostrum_satellites.py from known vectors
+// on COD parent cells; the vector found first must lie in the star of the
+// known one (the library's k groups) with an R-factor close to 0.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Propagation_Vectors.h"
+#include "brtl_test_run.h"
+
+namespace fs = std::filesystem;
+using brtl_test::read_file;
+using brtl_test::RunOutput;
+using brtl_test::write_file;
+
+namespace {
+
+// Each test runs in a folder of its own (the test main's).
+class OstrumRun : public ::testing::Test {};
+
+std::string data_file(const std::string& name) { return std::string(BRTL_TEST_DATA) + "/" + name; }
+void copy_data(const std::string& name) { write_file(name, read_file(data_file(name))); }
+
+RunOutput run(const std::vector<std::string>& args, const std::string& typed = "\n") {
+  return brtl_test::run_with_input(OSTRUM_EXE, args, typed);
+}
+
+std::string masked(const std::string& text) {
+  return std::regex_replace(text, std::regex("(CPU-(seconds|minutes|hours  ): ) *[0-9.]+"), "$1 t");
+}
+
+// The rows of the best-solutions list of a result file.
+std::vector<std::array<float, 4>> best_rows(const std::string& kup) {
+  std::vector<std::array<float, 4>> rows;
+  std::istringstream in(kup.substr(kup.find("       Kx          Ky          Kz         R-factor ")));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line) && line.size() == 50) {
+    std::array<float, 4> r{};
+    std::istringstream v(line);
+    v >> r[0] >> r[1] >> r[2] >> r[3];
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+bool in_star(const brtl::Vec3f& k, const brtl::Vec3f& known, const std::string& group) {
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(group, spg);
+  BRTL_Propagation_Vectors::GROUP_K_TYPE gk;
+  BRTL_Propagation_Vectors::Build_K_Group(known, spg, gk);
+  const std::string lattice = group.substr(0, 1);
+  const brtl::Vec3f minus{-k[0], -k[1], -k[2]};
+  for (int a = 0; a < gk.Num_Arms; ++a)
+    if (BRTL_Propagation_Vectors::Reciprocal_Lattice_Equal(k, gk.Star_Arms[a], lattice) ||
+        BRTL_Propagation_Vectors::Reciprocal_Lattice_Equal(minus, gk.Star_Arms[a], lattice))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(OstrumRun, FindsTheKnownVectorsFirst) {
+  struct Case {
+    const char* job;
+    brtl::Vec3f k;
+    const char* group;
+    bool special;  // found among the special vectors
+  };
+  const Case cases[] = {
+      {"rutile_half", {0.5f, 0.0f, 0.5f}, "P 42/m n m", true},
+      {"batio3_incommensurate", {0.13f, 0.0f, 0.0f}, "P 4 m m", false},
+      {"nacl_centred", {1.0f, 0.0f, 0.0f}, "F m -3 m", true},
+      {"si_tof", {0.5f, 0.5f, 0.5f}, "F d -3 m", true},
+      {"bench_20", {0.135f, 0.0f, 0.27f}, "P 42/m n m", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    copy_data(std::string(c.job) + ".sat");
+    const RunOutput r = run({c.job});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string kup = read_file(std::string(c.job) + ".kup");
+    const auto rows = best_rows(kup);
+    ASSERT_FALSE(rows.empty()) << kup;
+    EXPECT_LT(rows[0][3], 0.01f);
+    EXPECT_TRUE(in_star({rows[0][0], rows[0][1], rows[0][2]}, c.k, c.group))
+        << rows[0][0] << " " << rows[0][1] << " " << rows[0][2];
+    EXPECT_EQ(kup.find(" => A probable solution is the special kvector") != std::string::npos, c.special);
+  }
+  // On a primitive lattice (1,0,0) is the null vector and is never tried.
+  const std::string nacl = read_file(data_file("nacl_centred.sat"));
+  write_file("nacl_as_p.sat", std::regex_replace(nacl, std::regex("SPGR F m 3 m"), "SPGR P m 3 m"));
+  const RunOutput r = run({"nacl_as_p"});
+  EXPECT_EQ(read_file("nacl_as_p.kup").find("k =(  1.0000  0.0000  0.0000)"), std::string::npos);
+}
+
+// The whole result file of a commensurate search, CPU times masked.  The
+// golden file follows the layouts; its 2theta values are those of the tool.
+TEST_F(OstrumRun, ResultFileOfTheRutileJobMatchesTheGoldenFile) {
+  copy_data("rutile_half.sat");
+  const RunOutput r = run({"rutile_half"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(masked(read_file("rutile_half.kup")), read_file(data_file("rutile_half.kup.golden")));
+  EXPECT_NE(r.screen.find(" => Press <enter> to finish "), std::string::npos);
+}
+
+TEST_F(OstrumRun, FileNamesFromTheArgumentOrThePrompts) {
+  const std::string job = read_file(data_file("nacl_centred.sat"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* typed;
+    const char* input;
+    const char* result;
+  };
+  const Case cases[] = {{{"data"}, "\n", "data.sat", "data.kup"},
+                        {{"data.txt"}, "\n", "data.txt", "data.kup"},
+                        {{"run.1.sat"}, "\n", "run.1.sat", "run.1.kup"},
+                        {{}, "\n\n\n", "ostrum.sat", "ostrum.kup"},
+                        {{}, "mine.in\nmine.out\n\n", "mine.in", "mine.out"},
+                        {{}, "", "ostrum.sat", "ostrum.kup"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    write_file(c.input, job);
+    const RunOutput r = run(c.args, c.typed);
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(read_file(c.result).find(" => List of the best 10 solutions"), std::string::npos);
+    fs::remove(c.input);
+    fs::remove(c.result);
+  }
+}
+
+// Input errors: the message, " => Some errors have been found " unless
+// the input layer stopped, the Enter wait, an error status, an empty result.
+TEST_F(OstrumRun, InputErrorsAreReportedAndEndWithAnErrorStatus) {
+  const std::string cell = "CELL 5 5 5 90 90 90\n";
+  const std::string list = "2THETA_LIST 2\n20.0\n30.0\n";
+  struct Case {
+    std::string text;  // empty: no file at all
+    const char* message;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"", " => Warning! ... File: job.sat, not found! ", false},
+      {"\x01", " => The file job.sat contains nothing", false},
+      {list, " => No unit cell parameters have been provided!", false},
+      {"TITLE only\n", " => No unit cell parameters have been provided!", false},
+      {cell, " => No list of satellite peak positions has been provided!", false},
+      {"CELL5 5 5 90 90 90\n" + list, " => No unit cell parameters have been provided!", false},
+      {"CELL 5 5 x 90 90 90\n" + list, " => Error reading the cell parameters", false},
+      {cell + "HARMONIC two\n" + list, " => Error reading the HARMONIC value", false},
+      {cell + "D_LIST many\n1.0\n", " => Error reading the number of observation in D_LIST", false},
+      {cell + "K_RANGE 0 1 0 1\n" + list, " => Error reading the k-vectors range values", false},
+      {cell + "K_DIV 10 10\n" + list, " => Error reading number of divisions of k-vector ranges", false},
+      {cell + "2THETA_LIST 81\n" + std::string(81 * 5, ' '), " => The list 2THETA_LIST of file job.sat should hold 1 to 80 values, not 81", false},
+      {cell + "2THETA_LIST 0\n", " => The list 2THETA_LIST of file job.sat should hold 1 to 80 values, not 0", false},
+      {cell + "2THETA_LIST 3\n20.0\n30.0\n", " => The list 2THETA_LIST of file job.sat announces 3 values but only 2 lines follow", false},
+      {cell + "NSOL 6001\n" + list, " => The number of solutions (NSOL) of file job.sat should be 1 to 6000, not 6001", false},
+      {cell + "K_DIV 10 0 10\n" + list, " => The number of divisions (K_DIV) of file job.sat should be at least 1 on every axis", false},
+      {cell + "CWTOL x 0.1\n" + list, " => Read error in file job.sat, keyword CWTOL (line 2)", true},
+      {cell + "2THETA_LIST 2\n20.0\nabc\n", " => Read error in file job.sat, keyword 2THETA_LIST (line 4)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    fs::remove("job.sat");
+    if (!c.text.empty()) write_file("job.sat", c.text == "\x01" ? "" : c.text);
+    const RunOutput r = run({"job"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find(std::string(c.message) + "\n"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find(" => Some errors have been found ") != std::string::npos, !c.stopped);
+    EXPECT_NE(r.screen.find(" => Press <enter> to finish "), std::string::npos);
+    EXPECT_TRUE(fs::exists("job.kup"));
+    EXPECT_EQ(read_file("job.kup"), "");
+  }
+  // The 81-value list above is refused before its lines are read.
+  write_file("job.sat", cell + "2THETA_LIST 81\n");
+  EXPECT_NE(run({"job"}, "").screen.find("not 81"), std::string::npos);
+}
+
+// Keyword reading: case, indentation, fall-backs, list order and units.
+TEST_F(OstrumRun, KeywordsAndEcho) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;  // expected in the result file
+  };
+  const std::string list = "2THETA_LIST 3\n40.0\n30.0\n20.0\n";
+  const Case cases[] = {
+      {"  cell 5 5 5 90 90 90\nspgr Fm-3m\ntitle low case\nK_COMMENSURATE\n" + list,
+       {" => Title: LOW CASE", " => Lattice =  3 => Harmonic index =  0", " => F-Centered lattice"}},
+      {"CELL 5 5 5 90 90 90\nSPGR I 4\nSPGR 225\nSPGR X\nK_COMMENSURATE\nNSOL 150\n" + list,
+       {" => Lattice =  4", " => Number of solutions to be retained: **"}},
+      {"CELL 5 5 5 90 90 90\nK_COMMENSURATE\nCWTOL 1.54\n" + list,
+       {" => Angular tolerance (degrees 2theta):  0.3000", "     Wavelength= 1.54000",
+        "      20.000     0.2255     0.0033    1", "      40.000     0.4442     0.0032    3"}},
+      {"CELL 5 5 5 90 90 90\nK_COMMENSURATE\n" + list + "CWTOL 1.54 0.1\n",
+       {" => Angular tolerance (degrees 2theta):  0.1000", "      20.000     0.3473     0.0052    1"}},
+      {"CELL 5 5 5 90 90 90\nK_COMMENSURATE\nTOFTOL 6000\nD_LIST 2\n1.5\n2.5\n",
+       {" => TOF tolerance (micro-seconds):     20.0000", "     TOF = dtt1 * d,  dtt1=    6000.000",
+        "        15000.000     0.4000     0.0005    1", "         9000.000     0.6667     0.0015    2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("job.sat", c.text);
+    const RunOutput r = run({"job"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string kup = read_file("job.kup");
+    for (const std::string& l : c.lines) EXPECT_NE(kup.find("\n" + l), std::string::npos) << l << "\n" << kup;
+  }
+}
+
+TEST_F(OstrumRun, HarmonicWithTooManyParentsIsRefused) {
+  write_file("job.sat", "CELL 40 40 40 90 90 90\nHARMONIC 2\nK_DIV 2 2 2\nD*_LIST 2\n0.5\n0.6\n");
+  const RunOutput r = run({"job"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Too many parent reflections (50000) for a search with a harmonic: at most 25000"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(read_file("job.kup").find(" => Total number of generated parent reflections:    50000"), std::string::npos);
+}
+
+// Output modes of the grid: one console line per passing point, one per
+// 100, or none.
+TEST_F(OstrumRun, OutputModes) {
+  const std::string job = "CELL 5 5 5 90 90 90\nCWTOL 1.54 0.5\nK_DIV 20 20 20\n2THETA_LIST 2\n20.0\n30.0\n";
+  int lines[3] = {};
+  const char* modes[] = {"LONG-OUTPUT", "SHORT-OUTPUT", "NO-OUTPUT"};
+  for (int m = 0; m < 3; ++m) {
+    write_file("job.sat", std::string(modes[m]) + "\n" + job);
+    const RunOutput r = run({"job"});
+    ASSERT_EQ(r.status, 0);
+    std::istringstream in(r.screen);
+    for (std::string l; std::getline(in, l);) lines[m] += l.find("%  S:") != std::string::npos;
+  }
+  EXPECT_GT(lines[0], 100);
+  EXPECT_EQ(lines[1], lines[0] / 100);
+  EXPECT_EQ(lines[2], 0);
+}

@@ -1,0 +1,214 @@
+// Tilwen run as a user runs it, offscreen: typed lines and dialog answers
+// from a queue file, the window's text from the kit's transcript, the .sup
+// listing.  The input files of tests/data come from tools/tilwen_supercells.py
+// (numpy, COD cells of python3-pyobjcryst): superstructure lines of a known
+// 2a x 2b x c and a (a+b, b-a, c) supercell of rutile, satellites of
+// k = (0.13, 0, 0) on BaTiO3.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "brtl_test_run.h"
+
+namespace fs = std::filesystem;
+using brtl_test::read_file;
+using brtl_test::write_file;
+
+namespace {
+
+std::string data_file(const std::string& name) { return std::string(BRTL_TEST_DATA) + "/" + name; }
+void copy_data(const std::string& name) { write_file(name, read_file(data_file(name))); }
+
+struct Outcome {
+  int status = -1;
+  std::string window;  // the lines written to the window, one a line
+  std::string transcript;
+};
+
+// Runs tilwen with the queued items ("line ..." or "file ...") and the text
+// on standard input (the tolerance dialogue).
+Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& queue = {"line "},
+        const std::string& stdin_text = "") {
+  std::string q;
+  for (const auto& l : queue) q += l + "\n";
+  write_file("queue.txt", q);
+  setenv("BRTL_KIT_QUEUE", fs::absolute("queue.txt").c_str(), 1);
+  setenv("BRTL_KIT_TRANSCRIPT", fs::absolute("transcript.txt").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  fs::remove("transcript.txt");
+  Outcome r;
+  r.status = brtl_test::run_with_input(TILWEN_EXE, args, stdin_text).status;
+  r.transcript = read_file("transcript.txt");
+  std::istringstream in(r.transcript);
+  const std::regex edit("^edit window=0 title=\"Tilwen\" text=\"(.*)\\\\n\"$");
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (std::regex_match(l, m, edit)) r.window += m[1].str() + "\n";
+  }
+  return r;
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+class TilwenRun : public ::testing::Test {
+ protected:
+  void SetUp() override { unsetenv("ONDREL"); }
+};
+
+}  // namespace
+
+TEST_F(TilwenRun, FindsTheKnownSupercells) {
+  for (const char* job : {"rutile_2x2x1", "rutile_r2xr2x1"}) {
+    SCOPED_TRACE(job);
+    copy_data(std::string(job) + ".sat");
+    const Outcome r = run({job});
+    ASSERT_EQ(r.status, 0) << r.transcript;
+    const std::string sup = read_file(std::string(job) + ".sup");
+    EXPECT_NE(r.window.find(" => The best cell is: 2a x 2b x 1c   (F.O.M. = "), std::string::npos) << r.window;
+    EXPECT_NE(r.window.find(" => The best cell is: 2a x 2b x 1c  (R_factor =   0.00"), std::string::npos);
+    EXPECT_NE(sup.find(" => Best solution for  R_factor (This may be unreliable for big cells) =   0.00"),
+              std::string::npos);
+    // The F.O.M. ranking starts with the 2 x 2 x 1 cell.
+    const std::size_t fom = sup.find(" => ORDERING by F.O.M.");
+    ASSERT_NE(fom, std::string::npos);
+    EXPECT_NE(sup.find("   1 (    2    2    1 )      0.00", fom), std::string::npos);
+    EXPECT_NE(r.window.find(" ==> Results stored in the " + std::string(job) + ".sup file ... press <enter> to close"),
+              std::string::npos);
+  }
+  // The lines of the (a+b, b-a, c) cell are indexed with h + k even only.
+  const std::string sup = read_file("rutile_r2xr2x1.sup");
+  std::istringstream in(sup.substr(sup.find(" => Best solution for  F.O.M")));
+  std::string line;
+  for (int i = 0; i < 6; ++i) std::getline(in, line);
+  int rows = 0;
+  for (int h, k, l; std::getline(in, line) && std::istringstream(line) >> h >> k >> l; ++rows)
+    EXPECT_EQ((h + k) % 2, 0) << line;
+  EXPECT_EQ(rows, 8);
+  EXPECT_EQ(read_file("rutile_2x2x1.sup"), read_file(data_file("rutile_2x2x1.sup.golden")));
+  const Outcome again = run({"rutile_2x2x1"});
+  EXPECT_EQ(std::regex_replace(again.window, std::regex("(CPU-(seconds|minutes|hours  ): ) *[0-9.]+"), "$1 t"),
+            read_file(data_file("rutile_2x2x1.window.golden")));
+}
+
+TEST_F(TilwenRun, FindsTheKnownPropagationVector) {
+  copy_data("bto_k013.sat");
+  const Outcome r = run({"bto_k013"});
+  ASSERT_EQ(r.status, 0) << r.transcript;
+  EXPECT_NE(r.window.find(" => List of the best  5 solutions for  8 satellites\n     Kx        Ky        Kz       R-factor\n"
+                          "    0.1300    0.0000    0.0000      0.000"),
+            std::string::npos)
+      << r.window;
+  EXPECT_NE(read_file("bto_k013.sup").find("                                   k  = (  0.1300  0.0000  0.0000) "),
+            std::string::npos);
+}
+
+// The tolerance dialogue reads standard input; its end, or a line without a
+// number, keeps the tolerance and ends it.
+TEST_F(TilwenRun, ToleranceDialogue) {
+  std::string job = read_file(data_file("bto_k013.sat"));
+  job = std::regex_replace(job, std::regex("0 0 0 0 0 0 0 1\n0 0.5 0 0.5 0 0.5\n50 50 50\n"), "1 0 0 0 0 0 0 0\n");
+  write_file("job.sat", job);
+  struct Case {
+    const char* typed;
+    int asked;
+  };
+  for (const Case& c : {Case{"", 1}, Case{"n\n", 1}, Case{"y\n0.002\nn\n", 2}, Case{"Y\nabc\n", 1}, Case{"y\n", 1}}) {
+    SCOPED_TRACE(c.typed);
+    const Outcome r = run({"job"}, {"line "}, c.typed);
+    EXPECT_EQ(r.status, 0) << r.transcript;
+    EXPECT_EQ(count(r.window, " => Do you want to chage the tolerance? (y/n):"), c.asked);
+    EXPECT_NE(r.window.find(" ==> Results stored in the job.sup file"), std::string::npos);
+  }
+  const Outcome r = run({"job"}, {"line "}, "y\n0.002\nn\n");
+  EXPECT_NE(r.window.find(" for tolerance 0.0020\n"), std::string::npos) << r.window;
+}
+
+TEST_F(TilwenRun, FileNamesFromTheArguments) {
+  const std::string job = read_file(data_file("rutile_2x2x1.sat"));
+  const std::string long_name(90, 'n');
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, output;
+  };
+  const Case cases[] = {{{"data"}, "data.sat", "data.sup"},
+                        {{"x.sat"}, "x.sat", "x.sup"},
+                        {{"a.sat.b.sat"}, "a.sat.b.sat", "a.sat.b.sup"},
+                        {{"my", "job"}, "my job.sat", "my job.sup"},
+                        {{long_name}, long_name + ".sat", long_name + ".sup"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    write_file(c.input, job);
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.transcript;
+    EXPECT_TRUE(fs::exists(c.output));
+  }
+  write_file("X.SAT", job);
+  const Outcome r = run({"X.SAT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.window.find(" => Warning! ... File: X.SAT.sat not found! ... press <enter> to close\n"), std::string::npos)
+      << r.window;
+}
+
+// Without an argument the dialog opens in the launcher's last folder; the
+// launcher's settings file is read, never written.
+TEST_F(TilwenRun, FileDialogStartsInTheLaunchersFolder) {
+  fs::create_directories("suite");
+  fs::create_directories("jobs");
+  copy_data("rutile_2x2x1.sat");
+  fs::rename("rutile_2x2x1.sat", "jobs/run.1.sat");
+  const std::string jobs = fs::absolute("jobs").string();
+  const std::string settings = "[toolbar]\nLastDirectory =  " + jobs + "\nEditor=" + std::string(120, 'e') + "\n";
+  write_file("suite/tjqx.set", settings);
+  setenv("ONDREL", fs::absolute("suite").c_str(), 1);
+  const Outcome r = run({}, {"file " + jobs + "/run.1.sat", "line "});
+  EXPECT_EQ(r.status, 0) << r.transcript;
+  EXPECT_NE(r.transcript.find("file title=\"Select input Tilwen file:\" folder=\"" + jobs +
+                              "/\" filter=\"*.sat; *.pic\" chosen=\"" + jobs + "/run.1.sat\""),
+            std::string::npos)
+      << r.transcript;
+  EXPECT_TRUE(fs::exists("jobs/run.sup"));
+  EXPECT_EQ(read_file("suite/tjqx.set"), settings);
+  // Cancelled: the input file is missing.
+  const Outcome c = run({}, {"file ", "line "});
+  EXPECT_EQ(c.status, 1);
+  EXPECT_NE(c.window.find(" => Warning! ... File:  not found! ... press <enter> to close"), std::string::npos);
+}
+
+TEST_F(TilwenRun, InputErrorsStopWithAMessage) {
+  const std::string cell = "4.593 4.593 2.959 90 90 90 1.5406\n";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"title\n", " => Error reading NOBS, Nsol, Idat, Ind & Kvt ... press <enter> to close"},
+      {"title\n41 0.02 5 1 3 0\n",
+       " => Too many lines!, the maximum is: 40" + std::string(128 - 39, ' ') + "   ... press <enter> to close"},
+      {"title\n2 0.02 5 3 3 0\n", " => Idat must be 1 (2theta) or 2 (d*), not 3 ... press <enter> to close"},
+      {"title\n2 0.02 6001 1 3 0\n", " => Nsol must not exceed 6000 ... press <enter> to close"},
+      {"title\n2 0.02 5 1 3 0\n", " => Error reading cell parameters & Wavelength... press <enter> to close"},
+      {"title\n2 0.02 5 1 3 0\n" + cell + "20.0\n",
+       " => Error reading list of input data (2theta/ d*)... press <enter> to close"},
+      {"title\n2 0.02 5 1 3 0\n" + cell + "20.0\n! comment\n   ! indented comment\n",
+       " => Error reading list of input data (2theta/ d*)... press <enter> to close"},
+      {"title\n1 0.02 5 1 3 1\n" + cell + "20.0\n1 0\n0 0 0 0 0 0 0 1\n0 1 0 1 0 1\n10 0 10\n",
+       " => The number of divisions of k-vector ranges must be at least 1... press <enter> to close"},
+      {"title\n1 0.02 5 1 3 1\n" + cell + "20.0\n1 0\n", " => Error reading conditions on k-vector search... press <enter> to close"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    write_file("job.sat", c.text);
+    const Outcome r = run({"job"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.window.find(c.message + "\n"), std::string::npos) << r.window;
+    EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos);
+  }
+}
