@@ -210,7 +210,24 @@ TEST_F(Quenby, CalculationRunWritesThePairsAndTheCurve) {
   EXPECT_EQ(read_file("ni_xray_pairs.lst"), read_file(data("golden/ni_xray_pairs.lst")));
   EXPECT_TRUE(has(r.screen, " => Writing calculated PDF in file: ni_xray_cmp_gr.dat\n"));
   ASSERT_TRUE(std::filesystem::exists("ni_xray_cmp_gr.dat"));
-  EXPECT_TRUE(std::filesystem::exists("ni_xray.prf"));
+  // The .prf file: its calculated column against the numpy pair sum, the
+  // observed column a copy of it, sigma 0.
+  const auto prf = lines_of(read_file("ni_xray.prf"));
+  ASSERT_GE(prf.size(), 6u);
+  EXPECT_EQ(prf[0], "Title: Observed-Calculated PDF(r) for ni_xray");
+  EXPECT_EQ(prf[1], "# R           Gobs(R)       Sigma(Gobs)    Gcalc(R)");
+  EXPECT_EQ(prf[2], "Pairs file for phase 'fcc nickel' : ni_xray_pairs.lst");
+  const auto ref = pdf_test::reference("ni_xray");
+  ASSERT_EQ(prf.size(), 6 + ref.r.size());
+  for (std::size_t k = 0; k < ref.r.size(); ++k) {
+    std::istringstream p(prf[6 + k]);
+    double rr, go, sg, gc;
+    p >> rr >> go >> sg >> gc;
+    ASSERT_NEAR(rr, ref.r[k], 1e-4);
+    ASSERT_NEAR(gc, ref.g[k], 1.9e-3) << "r = " << rr;
+    ASSERT_EQ(go, gc);
+    ASSERT_EQ(sg, 0.0);
+  }
   EXPECT_FALSE(std::filesystem::exists("ni_xray_new.qbf"));
   EXPECT_FALSE(std::filesystem::exists("ni_xray.cif"));
 }
