@@ -306,6 +306,12 @@ int active_points() {
 
 bool any_active() { return active_points() > 0; }
 
+bool any_sharpening() {
+  for (int f = 1; f <= pdf::Num_Phases; ++f)
+    if (pdf::Sharpen_Flag[f]) return true;
+  return false;
+}
+
 void PDF_LSQ_Model(int m, int n, std::span<const float> x, std::span<float> fvec, brtl::MatrixView<float> fjac,
                    int& iflag) {
   if (iflag == 0) return;
@@ -528,6 +534,7 @@ int quenby_main(int argc, char** argv) {
     const int nobs = N + R;
     auto& C = Quenby::LSQ_Conditions;
     say_log(fmt::format_line("(a,i4)", {" => Total number of free parameters: ", C.N_Free}));
+    if (any_sharpening()) pdf::Set_Sharpening_Factors(pdf::Sharpen_Distances, out, pdf::Write_Sharp_Distances);
     if (pdf::Just_Calc) {
       C.N_Free = 0;
       say(" => Levenberg-Marquardt Fit not applied because the keyword JUST_CALC has been provided");
@@ -581,6 +588,7 @@ int quenby_main(int argc, char** argv) {
   }
   if (!refinement) {
     auto& p = pdf::PDF_Patterns[0];
+    if (any_sharpening()) pdf::Set_Sharpening_Factors(pdf::Sharpen_Distances, out, pdf::Write_Sharp_Distances);
     pdf::Calculate_PDF(1, 1, p);
     if (!observed) {
       p.Y = p.Ycalc;

@@ -97,6 +97,18 @@ void check_columns(const Case& c) {
   }
 }
 
+// Sharpening of every distance of phase 1 with the given model and factor.
+void sharpen(const char* model, float f) {
+  pdf::Sharpen_Flag[1] = true;
+  pdf::Sharpen_Model[1] = model;
+  pdf::Sharpen_Distances[1] = 3;
+  pdf::PDF_Phases[0].Sharpf = f;
+  Quenby::NonAtomic_Params.Par[Quenby::phase_entry(1, Quenby::Sharpf) - 1].Value = f;
+  pdf::Set_Sharpening_Factors(pdf::Sharpen_Distances, "sharp", false);
+  free_entry(Quenby::phase_entry(1, Quenby::Sharpf));
+  free_entry(Quenby::phase_entry(1, Quenby::Cell_c));
+}
+
 class ModelDerivatives : public PdfTest, public ::testing::WithParamInterface<int> {};
 
 auto& A(int ph) { return pdf::Phase_Atoms[ph - 1].Atoms; }
@@ -177,6 +189,8 @@ const std::vector<Case>& cases() {
          free_entry(Quenby::phase_entry(2, Quenby::Cell_a));
          free_entry(Quenby::phase_entry(2, Quenby::Size));
        }},
+      {"rutile_deltas_size", "SHARPF, exponential model, all distances", [] { sharpen("EXPONENT", 0.8f); }},
+      {"rutile_deltas_size", "SHARPF, constant factor, all distances", [] { sharpen("FACTOR", 0.9f); }},
       {"cscl_qmax", "scale and cell under the Q-max termination", [] {
          free_entry(pat_entry(Quenby::Scalef));
          free_entry(ph_entry(Quenby::Cell_a));
@@ -194,7 +208,7 @@ const std::vector<Case>& cases() {
 
 TEST_P(ModelDerivatives, AgreeWithCentralDifferences) { check_columns(cases()[GetParam()]); }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ModelDerivatives, ::testing::Range(0, 16));
+INSTANTIATE_TEST_SUITE_P(Kinds, ModelDerivatives, ::testing::Range(0, 18));
 
 // With nothing refined the model of one phase is the module's G(r).
 TEST_F(PdfTest, ModelValuesAreTheModuleGr) {
