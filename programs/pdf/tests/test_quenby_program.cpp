@@ -176,6 +176,30 @@ TEST_F(Quenby, RefinesWithRestraints) {
   EXPECT_NEAR(dcalc, x * 4.593 * std::sqrt(2.0), 2e-4);
 }
 
+// Two patterns, the second (XYSIGMA) inactive: one .prf per active pattern,
+// the fit on the points of the first; "new" adds the first free numbered
+// copy.  (A plain-table pattern is always active.)
+TEST_F(Quenby, InactivePatternAndNumberedCopy) {
+  copy_refine("ni_obs.dat");
+  std::string j = read_file(data("refine/ni_refine.qbf"));
+  const std::string second =
+      "PATTERN_2 1.0\nTITLE second\nRADIATION X-rays\nPDF_RANGE 1.0 0.01 10\nPDFGETFILE ni_obs.dat\n"
+      "PDFFORMAT XYSIGMA\nPATT_NOACTIVE\n";
+  j.insert(j.find("PHASE_1"), second);
+  pdf_test::write("two.qbf", j);
+  pdf_test::write("two000.qbf", "taken\n");
+  const auto r = run({"two", "new"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, "directive has been found for pattern: 2"));
+  EXPECT_TRUE(has(r.screen, "Fit procedure to   901 G(r) points"));
+  EXPECT_TRUE(std::filesystem::exists("two_NP01.prf"));
+  EXPECT_FALSE(std::filesystem::exists("two_NP02.prf"));
+  EXPECT_FALSE(std::filesystem::exists("two.prf"));
+  EXPECT_EQ(read_file("two000.qbf"), "taken\n");
+  ASSERT_TRUE(std::filesystem::exists("two001.qbf"));
+  EXPECT_EQ(read_file("two001.qbf").substr(100), read_file("two_new.qbf").substr(100));
+}
+
 // Refused runs end with their message and a status that is not 0; none
 // leaves a refined job.
 TEST_F(Quenby, RefusedRunsEndWithAMessageAndAFailureStatus) {
