@@ -5,6 +5,7 @@
 #include "tessor_diffrac.h"
 #include "help/tessor_help.h"
 #include "tessor_init_tables.h"
+#include "tessor_transf.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
 #include "tessor_recip_chem.h"
@@ -432,6 +433,7 @@ void TESSOR_INIT() {
   init_job();
   init_element_listings();
   CELL_SYMMETRY_INIT();
+  TRANSF_INIT();
   RECIP_CHEM_INIT();
   DIFFRACTOMETER_INIT();
   init_archive_and_report();

@@ -1,0 +1,366 @@
+// The keyword side of the matrix requests: MATRIX and USER_MAT with their
+// transformation sequence, the matrix list and the series of fixed matrices.
+#include <cmath>
+#include <string>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "tessor_calculations.h"
+#include "tessor_command_state.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_transf.h"
+
+namespace tessor {
+
+namespace {
+
+std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
+bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+void blank_message(const std::string& text) {
+  WRITE_INFO("");
+  WRITE_INFO(text);
+  WRITE_INFO("");
+}
+
+bool read_int(std::string_view w, int& n) {
+  float v = 0;
+  if (!read_fraction_or_number(w, v) || std::fabs(v - std::round(v)) > 1e-4f) return false;
+  n = static_cast<int>(std::round(v));
+  return true;
+}
+
+bool pick_matrix(int n) {
+  if (n < 1 || n > TRANSF_MATRIX_COUNT) {
+    blank_message(" ... Numor of matrix has to be in the 1-" + std::to_string(TRANSF_MATRIX_COUNT) + " range...");
+    return false;
+  }
+  current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(n)];
+  matrix_number = n;
+  return true;
+}
+
+void define_done() {
+  matrix_defined = true;
+  CHECK_MATRICE(current_matrix);
+}
+
+void parse_matrix() {
+  matrix_defined = false;
+  int n = -1;
+  if (nb_arg == 1) {
+    std::string a = arg(1);
+    if (begins(a, "I") || begins(a, "+I")) {
+      n = 1;
+    } else if (begins(a, "-I")) {
+      n = 2;
+    } else if (begins(a, "#")) {
+      if (!read_int(a.substr(1), n)) {
+        blank_message(" ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.");
+        return;
+      }
+    } else {
+      CHECK_ARG_NB("9", "MATRIX");
+      return;
+    }
+  } else if (nb_arg == 2) {
+    std::string a = arg(1), b = arg(2);
+    struct Pair {
+      char x, y;
+      int n;
+    };
+    static const Pair pairs[] = {{'P', 'R', 8},  {'R', 'P', 9},  {'P', 'A', 12}, {'A', 'P', 13}, {'P', 'B', 14},
+                                 {'B', 'P', 15}, {'P', 'C', 16}, {'C', 'P', 17}, {'P', 'F', 18}, {'F', 'P', 19},
+                                 {'P', 'I', 20}, {'I', 'P', 21}, {'F', 'R', 35}, {'R', 'F', 36}};
+    std::string a5 = a.substr(0, 5), b5 = b.substr(0, 5);
+    if (a5 == "R_REV" && b5 == "R_OBV") {
+      n = 10;
+    } else if (a5 == "R_OBV" && b5 == "R_REV") {
+      n = 11;
+    } else {
+      for (const Pair& p : pairs)
+        if (!a.empty() && !b.empty() && a[0] == p.x && b[0] == p.y && a.size() == 1 && b.size() == 1) n = p.n;
+    }
+    if (n < 0) {
+      WRITE_INFO("  > Unknown matrix !! ");
+      return;
+    }
+  } else if (nb_arg == 3) {
+    brtl::Mat3f m{};
+    for (int i = 0; i < 3; ++i)
+      if (!GET_AXIS_INDEX(arg(i + 1), m[static_cast<std::size_t>(i)])) {
+        WRITE_INFO("  > Unknown matrix !! ");
+        return;
+      }
+    current_matrix = m;
+    matrix_number = 0;
+  } else if (nb_arg >= 9) {
+    // Any p/q or decimal; an unreadable element keeps its value.
+    for (int e = 0; e < 9; ++e) {
+      float v = 0;
+      if (read_fraction_or_number(arg(e + 1), v)) current_matrix[e / 3][e % 3] = v;
+    }
+    matrix_number = 0;
+  } else {
+    CHECK_ARG_NB("9", "MATRIX");
+    return;
+  }
+  if (n > 0 && !pick_matrix(n)) return;
+  define_done();
+  for (int i = 1; i <= nb_arg; ++i) {
+    std::string a = arg(i);
+    if (begins(a, "UPDATE")) {
+      Update_parameters = true;
+      break;
+    }
+    if (begins(a, "NO_UPDATE")) {
+      Update_parameters = false;
+      break;
+    }
+  }
+}
+
+void parse_user_matrix() {
+  matrix_defined = false;
+  if (USER_MATRIX_count == 0) {
+    blank_message(" ... No matrix provided by user in the setting.ini file !");
+    return;
+  }
+  int n = 0;
+  if (nb_arg >= 1) {
+    std::string a = arg(1);
+    if (begins(a, "#")) {
+      if (!read_int(a.substr(1), n)) return;
+    } else if (begins(a, "$")) {
+      std::string name = L_CASE_STRING(a.substr(1));
+      for (int i = 1; i <= USER_MATRIX_count && n == 0; ++i)
+        if (L_CASE_STRING(brtl::trim(USER_MATRIX_name[static_cast<std::size_t>(i)].view())) == name) n = i;
+      if (n == 0) {
+        blank_message(" ... Matrix not defined in the setting file !");
+        return;
+      }
+    } else if (!read_int(a, n)) {
+      return;
+    }
+  }
+  if (n != 0) {
+    if (n < 1 || n > USER_MATRIX_count) {
+      blank_message(" ... Numor of user matrix has to be in the 1-" + std::to_string(USER_MATRIX_count) + " range...");
+      return;
+    }
+    current_matrix = USER_MATRIX(n);
+    matrix_number = BUILTIN_MATRIX_COUNT + n;
+  }
+  define_done();
+  WRITE_INFO("  > Matrix determinant: " + brtl::fmt::edit_f(transf_matrix_det, 8, 3));
+  WRITE_INFO("");
+}
+
+// The transformation sequence after a matrix keyword.
+void transformation_sequence() {
+  WRITE_MATRICE();
+  if (std::fabs(transf_matrix_det) < 1.0e-4f) {
+    // A singular matrix transforms nothing.
+    WRITE_INFO("  !!! matrix determinant equal to zero !!!");
+    WRITE_INFO("");
+    return;
+  }
+  if (cell_defined) TRANSF_CELL_PARAMETERS();
+  if (nb_hkl > 0) TRANSF_HKL();
+  if (nb_atoms > 0 && std::fabs(transf_matrix_det) - 1.0f < 0.001f) TRANSF_COORD();
+  if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && SPACE_GROUP_DEFINED()) FIND_NEW_GROUP();
+  if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && input_ins_file)
+    blank_message("  > CREATE_TRANSF_INS: not available in this build.");
+}
+
+struct Series {
+  int first, last;
+  const char* heading;
+  bool* flag;
+};
+
+void run_series(const Series& s) {
+  *s.flag = true;  // the cell stays while the series lists its settings
+  WRITE_INFO(" ");
+  WRITE_INFO(s.heading);
+  for (int n = s.first; n <= s.last; ++n) {
+    matrix_number = n;
+    WRITE_INFO("");
+    WRITE_INFO("  *** M " + std::string(brtl::trim(TRANSF_MATRIX_text[static_cast<std::size_t>(n)].view())) + " ***");
+    current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(n)];
+    WRITE_MATRICE();
+    if (cell_defined) TRANSF_CELL_PARAMETERS();
+  }
+  *s.flag = false;
+}
+
+void run_monoclinic() {
+  series_monoclinic_on = true;
+  if (details_output_on) {
+    WRITE_INFO(" ");
+    WRITE_INFO(" --------- Monoclinic transformations -----------");
+  }
+  for (int n = 27; n <= 34; ++n) {
+    matrix_number = n;
+    if (details_output_on) WRITE_INFO("");
+    current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(n)];
+    if (details_output_on) WRITE_MATRICE();
+    CHECK_MATRICE(current_matrix);
+    if (cell_defined) {
+      TRANSF_CELL_PARAMETERS();
+      monoclinic_cells[static_cast<std::size_t>(n - 27)] = new_cell;
+    }
+  }
+  series_monoclinic_on = false;
+  if (details_output_on) {
+    WRITE_INFO("");
+    WRITE_INFO("   . examples:");
+    WRITE_INFO("");
+    WRITE_INFO("");
+    WRITE_INFO("      P 21/n  ==> P 21/c :   matrix M #29, #33");
+    WRITE_INFO("      P 21/a  ==> P 21/c :   matrix M #30, #32");
+    WRITE_INFO("");
+    WRITE_INFO("      I 2/a   ==> C 2/c  :   matrix M #27");
+    WRITE_INFO("      C 2/c   ==> I 2/a  :   matrix M #28");
+    WRITE_INFO("");
+  }
+  if (!cell_defined) return;
+  auto line = [](const char* label, const std::array<float, 6>& c, const char* mats) {
+    std::string l = std::string(8, ' ') + label;
+    for (float v : c) l += brtl::fmt::edit_f(v, 10, 4);
+    WRITE_INFO(l + "     " + mats);
+  };
+  std::array<float, 6> cur{unit_cell.param[0], unit_cell.param[1], unit_cell.param[2],
+                           unit_cell.angle[0], unit_cell.angle[1], unit_cell.angle[2]};
+  WRITE_INFO("     Summary of monoclinic settings:");
+  line(". cell #1: ", cur, "[Mat. #1,  #30, #32]");
+  line(". cell #2: ", monoclinic_cells[0], "[Mat. #27, #29, #33]");
+  line(". cell #3: ", monoclinic_cells[1], "[Mat. #28, #31, #34]");
+}
+
+void run_conversion(bool to_hex) {
+  WRITE_INFO(" ");
+  WRITE_INFO("  ---------Special transformations -----------");
+  WRITE_INFO(" ");
+  if (to_hex) {
+    WRITE_INFO("                     Tr_h");
+    WRITE_INFO("  Rhomboedral cell  =====> Hexagonal cell");
+  } else {
+    WRITE_INFO(" ");
+    WRITE_INFO("                   Th_r");
+    WRITE_INFO("  Hexagonal cell  =====>  Rhomboedral cell");
+  }
+  WRITE_INFO("");
+  WRITE_INFO(" ");
+  WRITE_INFO(" ");
+  if (to_hex) {
+    WRITE_INFO("               (  1 -1  0)");
+    WRITE_INFO("  with:  Tr_h =(  0  1 -1)");
+    WRITE_INFO("               (  1  1  1)");
+  } else {
+    WRITE_INFO("               ( 2/3  1/3  1/3)");
+    WRITE_INFO("  with:  Th_r =(-1/3  1/3  1/3)");
+    WRITE_INFO("               (-1/3 -2/3  1/3)");
+  }
+  WRITE_INFO(" ");
+  WRITE_INFO(to_hex ? "         (equiv keyword : MAT#8)" : "         (equiv keyword : MAT#9)");
+  WRITE_INFO(" ");
+  // The lattice line names the lattice that the conversion leads to.
+  matrix_number = to_hex ? 8 : 9;
+  current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(matrix_number)];
+  CHECK_MATRICE(current_matrix);
+  if (cell_defined) TRANSF_CELL_PARAMETERS();
+}
+
+const std::initializer_list<std::string_view> MATRIX_NAMES = {"MAT", "MATR", "MATRIX", "TRANS", "TRANSF"};
+const std::initializer_list<std::string_view> USER_NAMES = {"USER_MAT", "USER_MATR", "USER_MATRIX",
+                                                            "MAT_USER", "MATR_USER", "MATRIX_USER"};
+const std::initializer_list<std::string_view> LIST_NAMES = {
+    "LST_MAT",  "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX", "LIST_TRANSFORMATION_MATRIX",
+    "MAT_LST",  "MAT_LIST", "MATR_LST",   "MATR_LIST"};
+const std::initializer_list<std::string_view> PERMUT_NAMES = {"PERMUT", "PERMUTATION", "PERMUT_ABC",
+                                                              "PERMUTATION_ABC"};
+const std::initializer_list<std::string_view> TRICL_NAMES = {"TRICLINIC", "TRICL"};
+const std::initializer_list<std::string_view> MONO_NAMES = {"MONOCLINIC", "MONOC", "MONOCL"};
+const std::initializer_list<std::string_view> HEXA_NAMES = {
+    "HEXA_TWIN", "HEXA_TWINNING", "HEXAGONAL_TWIN", "HEXAGONAL_TWINNING",
+    "TWIN_HEXA", "TWIN_HEXAGONAL", "TWINNING_HEXA", "TWINNING_HEXAGONAL"};
+const std::initializer_list<std::string_view> RH_NAMES = {"RHOMB_HEX", "RHOMB_HEXA", "RHOMB_TO_HEX", "RHOMB_TO_HEXA"};
+const std::initializer_list<std::string_view> HR_NAMES = {"HEX_RHOMB", "HEXA_RHOMB", "HEX_TO_RHOMB", "HEXA_TO_RHOMB"};
+
+}  // namespace
+
+bool GET_AXIS_INDEX(std::string_view text, brtl::Vec3f& row) {
+  row = {0, 0, 0};
+  std::string t(brtl::trim(text));
+  std::size_t i = 0;
+  bool any = false;
+  while (i < t.size()) {
+    float sign = 1;
+    if (t[i] == '+' || t[i] == '-') {
+      sign = t[i] == '-' ? -1.0f : 1.0f;
+      ++i;
+    }
+    std::size_t j = i;
+    while (j < t.size() && (std::isdigit(static_cast<unsigned char>(t[j])) || t[j] == '.' || t[j] == '/')) ++j;
+    float coef = 1;
+    if (j > i && !read_fraction_or_number(t.substr(i, j - i), coef)) return false;
+    if (j >= t.size()) return false;
+    int axis = t[j] == 'A' ? 0 : t[j] == 'B' ? 1 : t[j] == 'C' ? 2 : -1;
+    if (axis < 0) return false;
+    row[static_cast<std::size_t>(axis)] += sign * coef;
+    any = true;
+    i = j + 1;
+  }
+  return any;
+}
+
+bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword) {
+  std::string k(keyword);
+  if (one_of(k, MATRIX_NAMES)) {
+    parse_matrix();
+  } else if (one_of(k, USER_NAMES)) {
+    parse_user_matrix();
+  } else if (one_of(k, LIST_NAMES)) {
+    matrix_listing_on = true;
+  } else if (one_of(k, PERMUT_NAMES) || one_of(k, TRICL_NAMES) || one_of(k, MONO_NAMES) || one_of(k, HEXA_NAMES) ||
+             k == "TWIN_PSEUDO_HEXA" || one_of(k, RH_NAMES) || one_of(k, HR_NAMES)) {
+    // no arguments: the action runs every time
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool RUN_TRANSF_KEYWORD(std::string_view keyword) {
+  std::string k(keyword);
+  if (one_of(k, MATRIX_NAMES) || one_of(k, USER_NAMES)) {
+    if (matrix_defined) transformation_sequence();
+    matrix_defined = false;
+  } else if (one_of(k, LIST_NAMES)) {
+    WRITE_LIST_MATRICE();
+  } else if (one_of(k, PERMUT_NAMES)) {
+    run_series({3, 7, " --------- Transformations -----------", &series_permutation_on});
+  } else if (one_of(k, TRICL_NAMES)) {
+    run_series({3, 7, " --------- Triclinic  transformations -----------", &series_triclinic_on});
+  } else if (one_of(k, HEXA_NAMES)) {
+    run_series({22, 26, " --------- Hexagonal transformations -----------", &series_twin_hexa_on});
+  } else if (k == "TWIN_PSEUDO_HEXA") {
+    run_series({27, 34, " --------- Pseudo-hexagonal twinning in a monoclinic cell -----------",
+                &series_twin_pseudo_hexa_on});
+  } else if (one_of(k, MONO_NAMES)) {
+    run_monoclinic();
+  } else if (one_of(k, RH_NAMES)) {
+    run_conversion(true);
+  } else if (one_of(k, HR_NAMES)) {
+    run_conversion(false);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tessor
