@@ -43,6 +43,10 @@ void WRITE_LIST_MATRICE();
 bool GET_MATRICE_INVERSE_TRANSPOSEE();
 void TRANSF_HKL();
 void TRANSF_COORD();
+// The reflections held written in the new cell (file named after the
+// reflection file with "_trans.HKL") and read back; false when a file
+// could not be written.
+bool TRANSF_HKL_FILE();
 // Every operator of the group rewritten in the new basis and the group they
 // generate identified.
 void FIND_NEW_GROUP();

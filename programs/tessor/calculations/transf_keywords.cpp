@@ -171,6 +171,7 @@ void transformation_sequence() {
   if (cell_defined) TRANSF_CELL_PARAMETERS();
   if (nb_hkl > 0) TRANSF_HKL();
   if (nb_atoms > 0 && std::fabs(transf_matrix_det) - 1.0f < 0.001f) TRANSF_COORD();
+  if (keyword_FILE && HKL_data_read && n_ref > 0) TRANSF_HKL_FILE();
   if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && SPACE_GROUP_DEFINED()) FIND_NEW_GROUP();
   if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && input_ins_file)
     blank_message("  > CREATE_TRANSF_INS: not available in this build.");

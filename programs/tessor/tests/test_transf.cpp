@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -363,6 +365,61 @@ TEST_F(Transf, MatrixListShowsEveryMatrixWithItsInverse) {
 TEST_F(Transf, KeywordListThroughTheProgram) {
   tessor_test::expect_golden("CELL 5 6 7 90 100 90;SPGR P 1 21/c 1;ATOM O1 O 0.1 0.2 0.3;MAT #29;RHOMB_HEX",
                              "transf_sequence.log");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- files
+
+const char* const three_reflections =
+    "   1   0   0  100.00    2.00   1\n"
+    "   2   2   1   50.00    1.00   1\n"
+    "   1   1   3   20.00    1.50   2\n";
+
+TEST_F(Transf, ReflectionFileInTheNewCellReadBack) {
+  const struct {
+    std::string matrix;
+    std::map<std::string, std::string> files;  // every file written beside the input, with its text
+  } cases[] = {
+      {"MAT B C A",
+       {{"d/x_trans.HKL",
+         "   0   0   1  100.00    2.00   1\n   2   1   2   50.00    1.00   1\n   1   3   1   20.00    1.50   2\n"}}},
+      {"MAT 1/2 0 0 0 1 0 0 0 1",
+       {{"d/x_trans.HKL", "   1   2   1   50.00    1.00   1\n"},
+        {"d/x_ini_1.HKL", "   2   2   1   50.00    1.00   1\n"},
+        {"d/x_ini_2.HKL", "   1   0   0  100.00    2.00   1\n   1   1   3   20.00    1.50   2\n"},
+        {"d/x_new_2.HKL",
+         "   0.500   0.000   0.000   100.00    2.00   1\n"
+         "   1.000   2.000   1.000    50.00    1.00   1\n"
+         "   0.500   1.000   3.000    20.00    1.50   2\n"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.matrix);
+    std::filesystem::remove_all("d");
+    std::filesystem::create_directories("d");
+    tessor_test::write_file("d/x.hkl", three_reflections);
+    TESSOR_INIT();
+    DEF_TRANSFORMATION_MATRIX();
+    kw("FILE d/x.hkl");
+    ASSERT_EQ(n_ref, 3);
+    kw(c.matrix);
+    std::set<std::string> written;
+    for (const auto& e : std::filesystem::directory_iterator("d")) written.insert("d/" + e.path().filename().string());
+    written.erase("d/x.hkl");
+    std::set<std::string> want;
+    for (const auto& [name, text] : c.files) {
+      want.insert(name);
+      EXPECT_EQ(tessor_test::read_file(name), text) << name;
+    }
+    EXPECT_EQ(written, want);
+    // The new file is the job's reflection file, read at once.
+    EXPECT_EQ(std::string(brtl::trim(HKL_file_name.view())), "d/x_trans.HKL");
+    EXPECT_EQ(n_ref, static_cast<int>(std::count(c.files.at("d/x_trans.HKL").begin(),
+                                                 c.files.at("d/x_trans.HKL").end(), '\n')));
+    EXPECT_FALSE(std::filesystem::exists("x_trans.HKL"));  // nothing in the current folder
+  }
 }
 
 }  // namespace
