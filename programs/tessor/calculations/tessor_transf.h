@@ -27,6 +27,12 @@ inline std::array<std::array<float, 6>, 8> monoclinic_cells{};
 // The operators of the group in the new basis, x,y,z texts.
 inline std::vector<std::string> symm_op_full_text;
 inline bool matrix_listing_on = false;  // the matrix-list request
+inline std::array<float, 3> translation_vector{};
+inline int translation_sign = 1;
+inline bool translation_on = false;
+inline int obv_rev_twin_law = 1;
+inline bool hklf5_on = false;
+inline std::array<float, 3> goniometer_angles{};
 
 void TRANSF_INIT();
 
@@ -59,6 +65,16 @@ void rewrite_operator(const brtl::Mat3f& M, const brtl::Mat3f& W, const brtl::Ve
 std::vector<brtl::Vec3f> new_cell_lattice_translations(const brtl::Mat3f& M);
 // One new axis from a text such as A+B, -A+B, 2A or 1/2A-C (row of M).
 bool GET_AXIS_INDEX(std::string_view text, brtl::Vec3f& row);
+
+// The HKLF 5 file of the reflections held under the current matrix as twin
+// law, and the obverse/reverse twin file with its class statistics.
+void CREATE_HKLF5_FILE();
+void TWIN_OBVERSE_REVERSE();
+// Every atom becomes s x + t.
+void TRANSL_COORD();
+// Angles converted from mode "EULER" (phi, omega, chi) or "KAPPA" (phi,
+// omega, kappa); all three below 0.001 ask for them.
+void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles);
 
 bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword);
 bool RUN_TRANSF_KEYWORD(std::string_view keyword);

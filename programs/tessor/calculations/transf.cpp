@@ -32,6 +32,11 @@ void TRANSF_INIT() {
   monoclinic_cells = {};
   symm_op_full_text.clear();
   matrix_listing_on = false;
+  translation_vector = {};
+  translation_sign = 1;
+  translation_on = hklf5_on = false;
+  obv_rev_twin_law = 1;
+  goniometer_angles = {};
 }
 }  // namespace TRANSF_MODULE
 

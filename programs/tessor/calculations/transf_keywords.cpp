@@ -276,6 +276,66 @@ void run_conversion(bool to_hex) {
   if (cell_defined) TRANSF_CELL_PARAMETERS();
 }
 
+const std::initializer_list<std::string_view> HKLF5_NAMES = {"HKLF5", "CREATE_HKLF5"};
+const std::initializer_list<std::string_view> OBV_NAMES = {"OBV_REV",      "OBVERSE_REVERSE",          "TWIN_OBVERSE_REVERSE",
+                                                           "TWIN_OBV_REV", "TWINNING_OBVERSE_REVERSE", "TWINNING_OBV_REV"};
+const std::initializer_list<std::string_view> TRANSL_NAMES = {"TRANSLATION", "TRANSLATE", "MOVE"};
+const std::initializer_list<std::string_view> KAPPA_NAMES = {"KAPPA", "KAPPA_TO_EULER"};
+const std::initializer_list<std::string_view> EULER_NAMES = {"EULER", "EULER_TO_KAPPA"};
+
+// Nine numbers of a matrix line into the current matrix (any p/q or
+// decimal; an unreadable element keeps its value).
+void read_nine() {
+  for (int e = 0; e < 9; ++e) {
+    float v = 0;
+    if (read_fraction_or_number(arg(e + 1), v)) current_matrix[e / 3][e % 3] = v;
+  }
+}
+
+void parse_hklf5() {
+  hklf5_on = false;
+  if (nb_arg < 9) {
+    CHECK_ARG_NB("9", "HKLF5");
+    return;
+  }
+  read_nine();
+  matrix_number = 0;
+  CHECK_MATRICE(current_matrix);
+  WRITE_INFO("  > Matrix determinant: " + brtl::fmt::edit_f(transf_matrix_det, 8, 3));
+  matrix_defined = hklf5_on = true;
+}
+
+void parse_translation() {
+  translation_on = false;
+  if (nb_arg < 3) {
+    CHECK_ARG_NB("3", "TRANSLATION");
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    float v = 0;
+    if (!read_fraction_or_number(arg(i + 1), v)) {
+      CHECK_ARG_NB("3", "TRANSLATION");
+      return;
+    }
+    translation_vector[static_cast<std::size_t>(i)] = v;
+  }
+  translation_sign = 1;
+  if (nb_arg >= 4) {
+    float s = 0;
+    if (read_fraction_or_number(arg(4), s)) translation_sign = s > 0 ? 1 : -1;
+  }
+  translation_on = true;
+}
+
+void parse_angles() {
+  goniometer_angles = {0, 0, 0};
+  if (nb_arg != 3) return;
+  for (int i = 0; i < 3; ++i) {
+    float v = 0;
+    if (read_fraction_or_number(arg(i + 1), v)) goniometer_angles[static_cast<std::size_t>(i)] = v;
+  }
+}
+
 const std::initializer_list<std::string_view> MATRIX_NAMES = {"MAT", "MATR", "MATRIX", "TRANS", "TRANSF"};
 const std::initializer_list<std::string_view> USER_NAMES = {"USER_MAT", "USER_MATR", "USER_MATRIX",
                                                             "MAT_USER", "MATR_USER", "MATRIX_USER"};
@@ -327,6 +387,15 @@ bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword) {
     parse_user_matrix();
   } else if (one_of(k, LIST_NAMES)) {
     matrix_listing_on = true;
+  } else if (one_of(k, HKLF5_NAMES)) {
+    parse_hklf5();
+  } else if (one_of(k, TRANSL_NAMES)) {
+    parse_translation();
+  } else if (one_of(k, KAPPA_NAMES) || one_of(k, EULER_NAMES)) {
+    parse_angles();
+  } else if (one_of(k, OBV_NAMES)) {
+    int n = 0;
+    if (nb_arg >= 1 && read_int(arg(1), n)) obv_rev_twin_law = n == 2 ? 2 : 1;
   } else if (one_of(k, PERMUT_NAMES) || one_of(k, TRICL_NAMES) || one_of(k, MONO_NAMES) || one_of(k, HEXA_NAMES) ||
              k == "TWIN_PSEUDO_HEXA" || one_of(k, RH_NAMES) || one_of(k, HR_NAMES)) {
     // no arguments: the action runs every time
@@ -343,6 +412,17 @@ bool RUN_TRANSF_KEYWORD(std::string_view keyword) {
     matrix_defined = false;
   } else if (one_of(k, LIST_NAMES)) {
     WRITE_LIST_MATRICE();
+  } else if (one_of(k, HKLF5_NAMES)) {
+    if (hklf5_on) CREATE_HKLF5_FILE();
+    hklf5_on = false;
+  } else if (one_of(k, TRANSL_NAMES)) {
+    if (translation_on && nb_atoms > 0) TRANSL_COORD();
+  } else if (one_of(k, KAPPA_NAMES)) {
+    DIFFRACTOMETER_GEOMETRY("KAPPA", goniometer_angles);
+  } else if (one_of(k, EULER_NAMES)) {
+    DIFFRACTOMETER_GEOMETRY("EULER", goniometer_angles);
+  } else if (one_of(k, OBV_NAMES)) {
+    TWIN_OBVERSE_REVERSE();
   } else if (one_of(k, PERMUT_NAMES)) {
     run_series({3, 7, " --------- Transformations -----------", &series_permutation_on});
   } else if (one_of(k, TRICL_NAMES)) {

@@ -423,3 +423,117 @@ TEST_F(Transf, ReflectionFileInTheNewCellReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- twins
+
+const char* const rhombohedral_reflections =
+    "   1   0   0  100.00    2.00   1\n"   // neither class
+    "   0   0   3   50.00    1.00   1\n"   // obverse and reverse
+    "   1   1   0   20.00    1.50   2\n"   // obverse and reverse
+    "   0   1   2   40.00    2.00   1\n"   // obverse only
+    "   1   0   2    4.00    1.00   1\n";  // reverse only
+
+TEST_F(Transf, ObverseReverseTwinFileUnderEitherLaw) {
+  tessor_test::write_file("r.hkl", rhombohedral_reflections);
+  kw("OBV_REV");
+  EXPECT_NE(shown().find(" Please input hkl file !"), std::string::npos);
+  kw("FILE r.hkl");
+  const struct {
+    std::string line;
+    std::string file;
+  } cases[] = {
+      {"OBV_REV",
+       "   0   0   3   50.00    1.00  -2 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   0   0   3   50.00    1.00   1 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "  -1  -1   0   20.00    1.50  -2 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   1   1   0   20.00    1.50   1 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   0   1   2   40.00    2.00   1 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   1   0   2    4.00    1.00   2 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"},
+      {"TWIN_OBV_REV 2",
+       "   0   0  -3   50.00    1.00  -2 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   0   0   3   50.00    1.00   1 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "  -1  -1   0   20.00    1.50  -2 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   1   1   0   20.00    1.50   1 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   0   1   2   40.00    2.00   1 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   1   0   2    4.00    1.00   2 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    kw(c.line);
+    EXPECT_EQ(tessor_test::read_file("r_hklf5.hkl"), c.file);
+  }
+  // The law stays; any number but 2 gives law 1.
+  kw("OBVERSE_REVERSE");
+  EXPECT_EQ(obv_rev_twin_law, 2);
+  kw("OBVERSE_REVERSE 3");
+  EXPECT_EQ(obv_rev_twin_law, 1);
+  std::string out = shown();
+  // Obverse: (0 0 3), (1 1 0), (0 1 2): mean 36.67; reverse (0 0 3), (1 1 0), (1 0 2): 24.67.
+  EXPECT_NE(out.find("   ANALYSIS OF THE        5 reflections:"), std::string::npos);
+  EXPECT_NE(out.find("       . mean intensity        :    36.67"), std::string::npos) << out;
+  EXPECT_NE(out.find("       . mean intensity        :    24.67"), std::string::npos);
+  // Neither mean 100 against 24.67: no estimate of the reverse fraction.
+  EXPECT_EQ(out.find("Estimated fractionnal"), std::string::npos);
+  EXPECT_NE(out.find("   >>>>> r_hklf5.hkl file has been created (HKLF5 format)"), std::string::npos);
+}
+
+TEST_F(Transf, HklfFiveFileOfATwinLaw) {
+  kw("HKLF5 1 0 0 0 1 0 0 0 1");
+  EXPECT_NE(shown().find("  >> hkl file not known !"), std::string::npos);
+  tessor_test::write_file("t.hkl", rhombohedral_reflections);
+  kw("FILE t.hkl");
+  kw("HKLF5 1 0 0");
+  EXPECT_NE(shown().find("  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ..."),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("t_hklf5.hkl"));
+  // The law -h, -k, 2h/3 + k/3 + l in fractions: (0 0 3) and (1 1 0) give
+  // integral indices, the others are single.
+  kw("HKLF5 -1 0 0 0 -1 0 2/3 1/3 1");
+  EXPECT_EQ(tessor_test::read_file("t_hklf5.hkl"),
+            "   1   0   0  100.00    2.00   1\n"
+            "   0   0   3   50.00    1.00  -2\n"
+            "   0   0   3   50.00    1.00   1\n"
+            "  -1  -1   1   20.00    1.50  -2\n"
+            "   1   1   0   20.00    1.50   1\n"
+            "   0   1   2   40.00    2.00   1\n"
+            "   1   0   2    4.00    1.00   1\n");
+  EXPECT_NE(shown().find("      . number of overlapped reflections=      2"), std::string::npos) << shown();
+  EXPECT_NE(shown().find("      . number of single reflections=          3"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- atoms, angles
+
+TEST_F(Transf, TranslationWithInversion) {
+  kw("ATOM C1 C 0.1 0.2 0.3");
+  kw("MOVE 0.5 0 0 -1");
+  EXPECT_NE(shown().find("  Unit cell translation:   0.500000   0.000000   0.000000      -1"), std::string::npos);
+  EXPECT_NE(shown().find("  ATOM     C1     C   0.400000  -0.200000  -0.300000"), std::string::npos);
+  EXPECT_NEAR(atom_coord[1][0], 0.4f, 1e-6f);
+  kw("TRANSLATION 1 2");
+  EXPECT_NE(shown().find("  Warning: 3 arguments are mandatory for TRANSLATION keyword ..."), std::string::npos);
+  EXPECT_NEAR(atom_coord[1][0], 0.4f, 1e-6f);
+}
+
+TEST_F(Transf, EulerAndKappaAnglesBothWays) {
+  const struct {
+    std::string line, typed, want;
+  } cases[] = {
+      {"EULER 0 0 90", "", "                -57.045      -57.045      134.756"},
+      {"EULER 0 0 90", "", "                  0.000        0.000       90.000       57.045"},
+      {"KAPPA_TO_EULER 0 0 134.756", "", "                 57.045       57.045       90.000"},
+      {"KAPPA 0 0 0", "0 0 0\n", "                  0.000        0.000        0.000        0.000"},
+      {"EULER_TO_KAPPA", "10 20 30\n", "                 10.000       20.000       30.000"},
+      {"EULER", "", "   > No angles given: end of input."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    tessor_test::Keyboard keys(c.typed);
+    std::size_t before = shown().size();
+    kw(c.line);
+    EXPECT_NE(shown().substr(before).find(c.want), std::string::npos) << shown().substr(before);
+  }
+}
+
+}  // namespace
