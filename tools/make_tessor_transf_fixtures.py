@@ -42,6 +42,18 @@ def main():
     uc = uctbx.unit_cell((a, a, a, 60, 60, 60)).change_basis(sgtbx.change_of_basis_op("a-b,b-c,a+b+c"))
     out.append("rhomb_hex | %s | %.4f %.3f" % (" ".join("%.4f" % v for v in uc.parameters()),
                                                a * math.sqrt(6.0), 3 * a ** 3 / math.sqrt(2.0)))
+    # Reduced cells: cctbx Niggli cell and lattice symmetry (crystal system of
+    # the metric group within 3 degrees), gemmi's count of two-fold axes.
+    import gemmi
+    from cctbx.sgtbx import lattice_symmetry
+    for cell in [(3.98808, 3.98808, 3.98808, 60, 60, 60), (5, 6, 7, 90, 100, 90), (5.1, 6.2, 7.3, 81, 95, 103),
+                 (5.64, 5.64, 5.64, 90, 90, 90)]:
+        n = uctbx.unit_cell(cell).niggli_cell()
+        g = lattice_symmetry.group(n, max_delta=3.0)
+        axes = gemmi.find_lattice_2fold_ops(gemmi.UnitCell(*n.parameters()), 3.0)
+        out.append("reduce | %s | %s | %d | %s" % (" ".join("%g" % v for v in cell),
+                                                  " ".join("%.4f" % v for v in n.parameters()), len(axes),
+                                                  g.crystal_system()))
     open("programs/tessor/tests/data/transf_oracle.txt", "w").write("\n".join(out) + "\n")
 
 

@@ -33,6 +33,7 @@ inline bool translation_on = false;
 inline int obv_rev_twin_law = 1;
 inline bool hklf5_on = false;
 inline std::array<float, 3> goniometer_angles{};
+inline char reduction_centring = 'P';  // lattice letter of REDUCE
 
 void TRANSF_INIT();
 
@@ -75,6 +76,9 @@ void TRANSL_COORD();
 // Angles converted from mode "EULER" (phi, omega, chi) or "KAPPA" (phi,
 // omega, kappa); all three below 0.001 ask for them.
 void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles);
+
+// Primitive, Niggli and conventional cells of the current cell.
+void REDUCE_CELL();
 
 bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword);
 bool RUN_TRANSF_KEYWORD(std::string_view keyword);

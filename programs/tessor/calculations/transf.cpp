@@ -37,6 +37,7 @@ void TRANSF_INIT() {
   translation_on = hklf5_on = false;
   obv_rev_twin_law = 1;
   goniometer_angles = {};
+  reduction_centring = 'P';
 }
 }  // namespace TRANSF_MODULE
 

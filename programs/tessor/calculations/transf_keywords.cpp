@@ -336,6 +336,7 @@ void parse_angles() {
   }
 }
 
+const std::initializer_list<std::string_view> REDUCE_NAMES = {"REDUCE", "REDUCE_CELL", "REDUCED", "REDUCED_CELL"};
 const std::initializer_list<std::string_view> MATRIX_NAMES = {"MAT", "MATR", "MATRIX", "TRANS", "TRANSF"};
 const std::initializer_list<std::string_view> USER_NAMES = {"USER_MAT", "USER_MATR", "USER_MATRIX",
                                                             "MAT_USER", "MATR_USER", "MATRIX_USER"};
@@ -387,6 +388,9 @@ bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword) {
     parse_user_matrix();
   } else if (one_of(k, LIST_NAMES)) {
     matrix_listing_on = true;
+  } else if (one_of(k, REDUCE_NAMES)) {
+    std::string a = nb_arg >= 1 ? arg(1) : "P";
+    reduction_centring = !a.empty() && std::string_view("PABCIRF").find(a[0]) != std::string_view::npos ? a[0] : 'P';
   } else if (one_of(k, HKLF5_NAMES)) {
     parse_hklf5();
   } else if (one_of(k, TRANSL_NAMES)) {
@@ -412,6 +416,8 @@ bool RUN_TRANSF_KEYWORD(std::string_view keyword) {
     matrix_defined = false;
   } else if (one_of(k, LIST_NAMES)) {
     WRITE_LIST_MATRICE();
+  } else if (one_of(k, REDUCE_NAMES)) {
+    REDUCE_CELL();
   } else if (one_of(k, HKLF5_NAMES)) {
     if (hklf5_on) CREATE_HKLF5_FILE();
     hklf5_on = false;

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
@@ -534,6 +535,69 @@ TEST_F(Transf, EulerAndKappaAnglesBothWays) {
     kw(c.line);
     EXPECT_NE(shown().substr(before).find(c.want), std::string::npos) << shown().substr(before);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- reduced cells
+
+TEST_F(Transf, ReducedCellsAgreeWithCctbxAndGemmi) {
+  for (const Row& r : oracle("reduce")) {
+    SCOPED_TRACE(r.f[0]);
+    TESSOR_INIT();
+    kw("CELL " + r.f[0]);
+    std::size_t before = shown().size();
+    kw("REDUCE");
+    std::string out = shown().substr(before);
+    std::vector<float> want = numbers(r.f[1]);
+    std::size_t p = out.find("            Niggli Cell  (AN): ");
+    ASSERT_NE(p, std::string::npos) << out;
+    std::vector<float> got = numbers(out.substr(p + 32, out.find('\n', p) - p - 32));
+    ASSERT_EQ(got.size(), 6u);
+    // The Niggli cell up to the order of equal edges: compare sorted lengths and angles.
+    std::vector<float> gl(got.begin(), got.begin() + 3), wl(want.begin(), want.begin() + 3);
+    std::vector<float> ga(got.begin() + 3, got.end()), wa(want.begin() + 3, want.end());
+    for (auto* v : {&gl, &wl, &ga, &wa}) std::sort(v->begin(), v->end());
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(gl[static_cast<std::size_t>(i)], wl[static_cast<std::size_t>(i)], 1e-3f);
+      EXPECT_NEAR(ga[static_cast<std::size_t>(i)], wa[static_cast<std::size_t>(i)], 1e-2f);
+    }
+    int axes = std::stoi(r.f[2]);
+    if (axes == 0) {
+      EXPECT_NE(out.find("  Cell (Triclinic, Niggli Cell): "), std::string::npos);
+      EXPECT_EQ(out.find("The new Cell is"), std::string::npos);
+      continue;
+    }
+    EXPECT_NE(out.find(" => There are " + brtl::fmt::edit_i(axes, 3) + " two-fold axes"), std::string::npos) << out;
+    EXPECT_NE(out.find(" => The new Cell is Metrically " + r.f[3]), std::string::npos) << out;
+    // One monoclinic block per axis.
+    std::size_t blocks = 0;
+    for (std::size_t q = out.find(" => Two-fold axis along monoclinic b-axis"); q != std::string::npos;
+         q = out.find(" => Two-fold axis along monoclinic b-axis", q + 1))
+      ++blocks;
+    EXPECT_EQ(blocks, static_cast<std::size_t>(axes));
+  }
+}
+
+TEST_F(Transf, ReducedCellOfACentredCellAndWithoutACell) {
+  kw("REDUCE");
+  EXPECT_NE(shown().find("  !! CELL keyword mandatory for the reduced cell procedure !!"), std::string::npos);
+  EXPECT_EQ(shown().find("Input Cell"), std::string::npos);
+  kw("CELL 5.64 5.64 5.64 90 90 90");
+  kw("REDUCE F");
+  EXPECT_NE(shown().find("   Primitive input Cell (Api):     3.9881    3.9881    3.9881   60.0000   60.0000   60.0000"),
+            std::string::npos)
+      << shown();
+  EXPECT_NE(shown().find("  Conventional Cell:    5.64000   5.64000   5.64000   90.000   90.000   90.000"),
+            std::string::npos);
+  // An unknown letter reduces the cell as primitive.
+  kw("REDUCE X");
+  EXPECT_EQ(reduction_centring, 'P');
+  std::size_t before = shown().size();
+  kw("REDUCE F NO_DETAILS");
+  EXPECT_EQ(shown().substr(before).find("MONOCLINIC CELLS"), std::string::npos);
 }
 
 }  // namespace
