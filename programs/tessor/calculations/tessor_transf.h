@@ -80,6 +80,10 @@ void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles)
 // Primitive, Niggli and conventional cells of the current cell.
 void REDUCE_CELL();
 
+// Cell parameters (kind "CELL") or their deviations ("ESD_") from a line of
+// 1, 2, 3 or 6 numbers; `ok` false with a message for other counts.
+void GET_CELL_PARAM_FROM_LINE(std::string_view line, std::string_view kind, std::array<float, 6>& values, bool& ok);
+
 bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword);
 bool RUN_TRANSF_KEYWORD(std::string_view keyword);
 

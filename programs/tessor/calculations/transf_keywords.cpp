@@ -13,6 +13,7 @@
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_transf.h"
+#include "BRTL_Crystal_Metrics_setting.h"
 
 namespace tessor {
 
@@ -337,6 +338,106 @@ void parse_angles() {
 }
 
 const std::initializer_list<std::string_view> REDUCE_NAMES = {"REDUCE", "REDUCE_CELL", "REDUCED", "REDUCED_CELL"};
+const std::initializer_list<std::string_view> DIAG_NAMES = {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"};
+const std::initializer_list<std::string_view> GTM_NAMES = {"GET_TRANSF_MAT", "GET_TRANS_MAT", "GTM"};
+const std::initializer_list<std::string_view> UB_NAMES = {"UB_MAT", "UB_MATRIX"};
+bool diag_on = false, ub_on = false, ub_from_cif = false;
+
+void parse_diag() {
+  diag_on = false;
+  if (nb_arg != 9) {
+    CHECK_ARG_NB("9", "DIAG_MATRIX");
+    return;
+  }
+  read_nine();
+  matrix_number = 0;
+  diag_on = true;
+  CHECK_MATRICE(current_matrix);
+  WRITE_INFO("  > Matrix determinant: " + brtl::fmt::edit_f(transf_matrix_det, 8, 3));
+}
+
+void parse_ub() {
+  ub_on = ub_from_cif = false;
+  if (nb_arg >= 2 && nb_arg <= 8) {
+    CHECK_ARG_NB("9", "UB_MATRIX");
+    return;
+  }
+  if (nb_arg == 1) {
+    ub_from_cif = arg(1).find(".CIF") != std::string::npos;
+    return;
+  }
+  if (nb_arg != 9 && nb_arg != 10) return;
+  bool by_rows = false;
+  if (nb_arg == 10) {
+    std::string order = arg(10);
+    if (order == "111213212223313233" || order == "P4P")
+      by_rows = true;
+    else if (order != "112131122232132333")
+      return;
+  }
+  brtl::Mat3f ub{};
+  for (int e = 0; e < 9; ++e) {
+    float v = 0;
+    if (!read_fraction_or_number(arg(e + 1), v)) return;
+    if (by_rows)
+      ub[e / 3][e % 3] = v;
+    else
+      ub[e % 3][e / 3] = v;
+  }
+  UB_matrix = ub;
+  UB_KNOWN = ub_on = true;
+}
+
+bool typed_cell(const std::string& prompt, std::array<float, 6>& c) {
+  WRITE_INFO("");
+  WRITE_INFO_NO_ADVANCE(prompt);
+  std::string line;
+  if (!READ_INPUT_LINE(line)) {
+    blank_message("   > No cell given: end of input.");
+    return false;
+  }
+  bool ok = false;
+  GET_CELL_PARAM_FROM_LINE(line, "CELL", c, ok);
+  return ok;
+}
+
+void GET_TRANSFORMATION_MATRIX() {
+  namespace cm = BRTL_Crystal_Metrics;
+  std::array<float, 6> c1{}, c2{};
+  if (cell_defined) {
+    c1 = {unit_cell.param[0], unit_cell.param[1], unit_cell.param[2],
+          unit_cell.angle[0], unit_cell.angle[1], unit_cell.angle[2]};
+  } else if (!typed_cell(" >> Input cell parameters for cell #1: ", c1)) {
+    return;
+  }
+  if (!typed_cell(" >> Input cell parameters for cell #2: ", c2)) return;
+  cm::CRYSTAL_CELL_TYPE r1{}, r2{};
+  cm::set_crystal_cell({c1[0], c1[1], c1[2]}, {c1[3], c1[4], c1[5]}, r1);
+  cm::set_crystal_cell({c2[0], c2[1], c2[2]}, {c2[3], c2[4], c2[5]}, r2);
+  auto params = [](const cm::CRYSTAL_CELL_TYPE& r) {
+    std::string s;
+    for (int i = 0; i < 3; ++i) s += brtl::fmt::edit_f(r.Cell[i], 12, 5);
+    for (int i = 0; i < 3; ++i) s += brtl::fmt::edit_f(r.Ang[i], 12, 5);
+    return s;
+  };
+  WRITE_INFO("");
+  WRITE_INFO("  > Parameters for CELL #1: " + params(r1));
+  WRITE_INFO("  > Parameters for CELL #2: " + params(r2));
+  brtl::Mat3f m{};
+  bool found = false;
+  cm::get_transfm_matrix(r1, r2, m, found);
+  WRITE_INFO("");
+  if (!found) {
+    WRITE_INFO("   No transformation matrix (with det=1) from cell #1 to cell #2 has been founded.");
+    WRITE_INFO("   Check input cell paramters !");
+    return;
+  }
+  WRITE_INFO("   Transformation matrix from cell #1 to cell #2:  ");
+  for (int i = 0; i < 3; ++i)
+    WRITE_INFO(std::string(25, ' ') + brtl::fmt::edit_f(m[i][0], 4, 0) + brtl::fmt::edit_f(m[i][1], 4, 0) +
+               brtl::fmt::edit_f(m[i][2], 4, 0));
+}
+
 const std::initializer_list<std::string_view> MATRIX_NAMES = {"MAT", "MATR", "MATRIX", "TRANS", "TRANSF"};
 const std::initializer_list<std::string_view> USER_NAMES = {"USER_MAT", "USER_MATR", "USER_MATRIX",
                                                             "MAT_USER", "MATR_USER", "MATRIX_USER"};
@@ -388,6 +489,13 @@ bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword) {
     parse_user_matrix();
   } else if (one_of(k, LIST_NAMES)) {
     matrix_listing_on = true;
+  } else if (one_of(k, DIAG_NAMES)) {
+    parse_diag();
+  } else if (one_of(k, UB_NAMES)) {
+    parse_ub();
+  } else if (one_of(k, GTM_NAMES)) {
+    std::string a = nb_arg >= 1 ? arg(1) : "";
+    if (!a.empty() && std::string_view("PABCIRF").find(a[0]) != std::string_view::npos) reduction_centring = a[0];
   } else if (one_of(k, REDUCE_NAMES)) {
     std::string a = nb_arg >= 1 ? arg(1) : "P";
     reduction_centring = !a.empty() && std::string_view("PABCIRF").find(a[0]) != std::string_view::npos ? a[0] : 'P';
@@ -418,6 +526,18 @@ bool RUN_TRANSF_KEYWORD(std::string_view keyword) {
     WRITE_LIST_MATRICE();
   } else if (one_of(k, REDUCE_NAMES)) {
     REDUCE_CELL();
+  } else if (one_of(k, DIAG_NAMES)) {
+    if (diag_on) {
+      WRITE_MATRICE();
+      diag_matrice();
+    }
+    diag_on = false;
+  } else if (one_of(k, UB_NAMES)) {
+    if (ub_from_cif) blank_message("  > UB_MATRIX from a CIF file: not available in this build.");
+    if (ub_on) WRITE_UB_MATRIX();
+    ub_on = ub_from_cif = false;
+  } else if (one_of(k, GTM_NAMES)) {
+    GET_TRANSFORMATION_MATRIX();
   } else if (one_of(k, HKLF5_NAMES)) {
     if (hklf5_on) CREATE_HKLF5_FILE();
     hklf5_on = false;
@@ -448,6 +568,35 @@ bool RUN_TRANSF_KEYWORD(std::string_view keyword) {
     return false;
   }
   return true;
+}
+
+}  // namespace tessor
+
+namespace tessor {
+
+void GET_CELL_PARAM_FROM_LINE(std::string_view line, std::string_view kind, std::array<float, 6>& values, bool& ok) {
+  const bool cell = kind.substr(0, 4) == "CELL";
+  int words = COUNT_WORDS(line);
+  ok = false;
+  if (words != 1 && words != 2 && words != 3 && words != 6) {
+    WRITE_INFO(cell ? "  !! Wrong input cell parameters !!" : "  !! Wrong input ESD cell parameters !!");
+    WRITE_INFO("");
+    return;
+  }
+  float v[6] = {values[0], values[1], values[2], values[3], values[4], values[5]};
+  int n = 0;
+  brtl::fmt::read_list(line, {v[0], v[1], v[2], v[3], v[4], v[5]}, &n);
+  // Values not read keep their contents.
+  for (int i = 0; i < std::min(n, words); ++i) values[static_cast<std::size_t>(i)] = v[i];
+  if (words == 1 && n >= 1) values[1] = values[2] = values[0];
+  if (words == 2 && n >= 2) {
+    values[2] = values[1];
+    values[1] = values[0];
+  } else if (words == 2 && n == 1) {
+    values[1] = values[0];
+  }
+  if (words <= 3) values[3] = values[4] = values[5] = cell ? 90.0f : 0.0f;
+  ok = true;
 }
 
 }  // namespace tessor

@@ -601,3 +601,75 @@ TEST_F(Transf, ReducedCellOfACentredCellAndWithoutACell) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- other matrix keywords
+
+TEST_F(Transf, CellLinesOfOneTwoThreeOrSixNumbers) {
+  const struct {
+    std::string line;
+    bool ok;
+    std::array<float, 6> want;
+  } cases[] = {
+      {"5.2", true, {5.2f, 5.2f, 5.2f, 90, 90, 90}},
+      {"4.1 11.3", true, {4.1f, 4.1f, 11.3f, 90, 90, 90}},
+      {"4 5 6", true, {4, 5, 6, 90, 90, 90}},
+      {"4 5 6 80 95 100", true, {4, 5, 6, 80, 95, 100}},
+      {"1 2 3 4 5", false, {7, 7, 7, 7, 7, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::array<float, 6> v{7, 7, 7, 7, 7, 7};
+    bool ok = !c.ok;
+    GET_CELL_PARAM_FROM_LINE(c.line, "CELL", v, ok);
+    EXPECT_EQ(ok, c.ok);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(v[i], c.want[i]) << i;
+  }
+  std::array<float, 6> e{};
+  bool ok = false;
+  GET_CELL_PARAM_FROM_LINE("0.002", "ESD_", e, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_FLOAT_EQ(e[2], 0.002f);
+  EXPECT_FLOAT_EQ(e[3], 0.0f);
+  EXPECT_NE(shown().find("  !! Wrong input cell parameters !!"), std::string::npos);
+}
+
+TEST_F(Transf, MatrixBetweenTwoTypedCells) {
+  {
+    tessor_test::Keyboard keys("5 6 7\n6 7 5\n");
+    kw("GTM");
+  }
+  std::string out = shown();
+  EXPECT_NE(out.find("  > Parameters for CELL #2:      6.00000     7.00000     5.00000    90.00000    90.00000    90.00000"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("   Transformation matrix from cell #1 to cell #2:  "), std::string::npos);
+  {
+    tessor_test::Keyboard keys("5 6 7\n5 6 9\n");
+    kw("GET_TRANSF_MAT");
+  }
+  EXPECT_NE(shown().find("   No transformation matrix (with det=1) from cell #1 to cell #2 has been founded."),
+            std::string::npos);
+  {
+    tessor_test::Keyboard keys("");
+    kw("GET_TRANS_MAT");
+  }
+  EXPECT_NE(shown().find("   > No cell given: end of input."), std::string::npos);
+}
+
+TEST_F(Transf, UbMatrixByColumnsOrRowsAndDiagonalisation) {
+  kw("UB_MAT 1 2 3 4 5 6 7 8 9");
+  EXPECT_FLOAT_EQ(UB_matrix[0][1], 4.0f);  // column by column
+  kw("UB_MATRIX 1 2 3 4 5 6 7 8 9 P4P");
+  EXPECT_FLOAT_EQ(UB_matrix[0][1], 2.0f);  // row by row
+  kw("UB_MAT 1 2");
+  EXPECT_NE(shown().find("  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ..."),
+            std::string::npos);
+  kw("DIAG 2 0 0 0 3 0 0 0 1/2");
+  std::string out = shown();
+  EXPECT_NE(out.find("      Eigen Value        ----      Eigen vector             "), std::string::npos);
+  EXPECT_NE(out.find("  > Matrix determinant:    3.000"), std::string::npos) << out;
+}
+
+}  // namespace
