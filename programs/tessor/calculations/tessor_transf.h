@@ -84,6 +84,12 @@ void REDUCE_CELL();
 // 1, 2, 3 or 6 numbers; `ok` false with a message for other counts.
 void GET_CELL_PARAM_FROM_LINE(std::string_view line, std::string_view kind, std::array<float, 6>& values, bool& ok);
 
+// Helpers of the matrix actions: a matrix product, a line between two empty
+// lines, and a label or type right-aligned in 6 columns (cut to 6).
+brtl::Mat3f mat_product(const brtl::Mat3f& a, const brtl::Mat3f& b);
+void transf_message(const std::string& text);
+std::string field6(std::string_view text);
+
 bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword);
 bool RUN_TRANSF_KEYWORD(std::string_view keyword);
 

@@ -7,6 +7,7 @@
 
 #include "BRTL_Crystal_Metrics_setting.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_Math_3D_core.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
@@ -49,16 +50,7 @@ using brtl::Vec3f;
 
 std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
 bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-void blank_message(const std::string& text) {
-  WRITE_INFO("");
-  WRITE_INFO(text);
-  WRITE_INFO("");
-}
-
-float det3(const Mat3f& m) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
+float det3(const Mat3f& m) { return BRTL_Math_3D::determ_a_r(m); }
 
 // Inverse by the transposed cofactors; false for a singular matrix.
 bool invert(const Mat3f& m, Mat3f& inv) {
@@ -80,13 +72,7 @@ Mat3f transpose(const Mat3f& m) {
   return t;
 }
 
-Mat3f mul(const Mat3f& a, const Mat3f& b) {
-  Mat3f r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
-  return r;
-}
+Mat3f mul(const Mat3f& a, const Mat3f& b) { return mat_product(a, b); }
 
 Vec3f mul(const Mat3f& a, const Vec3f& v) {
   Vec3f r{};
@@ -121,6 +107,28 @@ bool any_series_on() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+Mat3f mat_product(const Mat3f& a, const Mat3f& b) {
+  Mat3f r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+  return r;
+}
+
+void transf_message(const std::string& text) {
+  WRITE_INFO("");
+  WRITE_INFO(text);
+  WRITE_INFO("");
+}
+
+std::string field6(std::string_view s) {
+  std::string t(brtl::trim(s));
+  if (t.size() > 6) t.resize(6);
+  return std::string(6 - t.size(), ' ') + t;
+}
 
 // ---------------------------------------------------------------- printouts
 
@@ -194,7 +202,7 @@ void TRANSF_CELL_PARAMETERS() {
 
 void WRITE_LIST_MATRICE() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_list_matrice");
-  blank_message("  > List of transformation matrices implemented in TESSOR: ");
+  transf_message("  > List of transformation matrices implemented in TESSOR: ");
   for (int n = 1; n <= BUILTIN_MATRIX_COUNT + USER_MATRIX_count; ++n) {
     current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(n)];
     transf_matrix_det = det3(current_matrix);
@@ -253,13 +261,6 @@ void TRANSF_HKL() {
   WRITE_INFO("");
 }
 
-namespace {
-std::string field6(std::string_view s) {
-  std::string t(brtl::trim(s));
-  if (t.size() > 6) t.resize(6);
-  return std::string(6 - t.size(), ' ') + t;
-}
-}  // namespace
 
 void TRANSF_COORD() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "transf_coord");

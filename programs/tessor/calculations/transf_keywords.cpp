@@ -21,11 +21,6 @@ namespace {
 
 std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
 bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-void blank_message(const std::string& text) {
-  WRITE_INFO("");
-  WRITE_INFO(text);
-  WRITE_INFO("");
-}
 
 bool read_int(std::string_view w, int& n) {
   float v = 0;
@@ -36,7 +31,7 @@ bool read_int(std::string_view w, int& n) {
 
 bool pick_matrix(int n) {
   if (n < 1 || n > TRANSF_MATRIX_COUNT) {
-    blank_message(" ... Numor of matrix has to be in the 1-" + std::to_string(TRANSF_MATRIX_COUNT) + " range...");
+    transf_message(" ... Numor of matrix has to be in the 1-" + std::to_string(TRANSF_MATRIX_COUNT) + " range...");
     return false;
   }
   current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(n)];
@@ -60,7 +55,7 @@ void parse_matrix() {
       n = 2;
     } else if (begins(a, "#")) {
       if (!read_int(a.substr(1), n)) {
-        blank_message(" ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.");
+        transf_message(" ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.");
         return;
       }
     } else {
@@ -127,7 +122,7 @@ void parse_matrix() {
 void parse_user_matrix() {
   matrix_defined = false;
   if (USER_MATRIX_count == 0) {
-    blank_message(" ... No matrix provided by user in the setting.ini file !");
+    transf_message(" ... No matrix provided by user in the setting.ini file !");
     return;
   }
   int n = 0;
@@ -140,7 +135,7 @@ void parse_user_matrix() {
       for (int i = 1; i <= USER_MATRIX_count && n == 0; ++i)
         if (L_CASE_STRING(brtl::trim(USER_MATRIX_name[static_cast<std::size_t>(i)].view())) == name) n = i;
       if (n == 0) {
-        blank_message(" ... Matrix not defined in the setting file !");
+        transf_message(" ... Matrix not defined in the setting file !");
         return;
       }
     } else if (!read_int(a, n)) {
@@ -149,7 +144,7 @@ void parse_user_matrix() {
   }
   if (n != 0) {
     if (n < 1 || n > USER_MATRIX_count) {
-      blank_message(" ... Numor of user matrix has to be in the 1-" + std::to_string(USER_MATRIX_count) + " range...");
+      transf_message(" ... Numor of user matrix has to be in the 1-" + std::to_string(USER_MATRIX_count) + " range...");
       return;
     }
     current_matrix = USER_MATRIX(n);
@@ -175,7 +170,7 @@ void transformation_sequence() {
   if (keyword_FILE && HKL_data_read && n_ref > 0) TRANSF_HKL_FILE();
   if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && SPACE_GROUP_DEFINED()) FIND_NEW_GROUP();
   if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && input_ins_file)
-    blank_message("  > CREATE_TRANSF_INS: not available in this build.");
+    transf_message("  > CREATE_TRANSF_INS: not available in this build.");
 }
 
 struct Series {
@@ -393,7 +388,7 @@ bool typed_cell(const std::string& prompt, std::array<float, 6>& c) {
   WRITE_INFO_NO_ADVANCE(prompt);
   std::string line;
   if (!READ_INPUT_LINE(line)) {
-    blank_message("   > No cell given: end of input.");
+    transf_message("   > No cell given: end of input.");
     return false;
   }
   bool ok = false;
@@ -533,7 +528,7 @@ bool RUN_TRANSF_KEYWORD(std::string_view keyword) {
     }
     diag_on = false;
   } else if (one_of(k, UB_NAMES)) {
-    if (ub_from_cif) blank_message("  > UB_MATRIX from a CIF file: not available in this build.");
+    if (ub_from_cif) transf_message("  > UB_MATRIX from a CIF file: not available in this build.");
     if (ub_on) WRITE_UB_MATRIX();
     ub_on = ub_from_cif = false;
   } else if (one_of(k, GTM_NAMES)) {

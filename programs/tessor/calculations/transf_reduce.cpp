@@ -37,18 +37,8 @@ std::string six(const cm::CRYSTAL_CELL_TYPE& c, int w, int d, int wa, int da) {
   return s;
 }
 
-Mat3f mul(const Mat3f& a, const Mat3f& b) {
-  Mat3f r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
-  return r;
-}
-
-float det(const Mat3f& m) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
+Mat3f mul(const Mat3f& a, const Mat3f& b) { return mat_product(a, b); }
+float det(const Mat3f& m) { return m3::determ_a_r(m); }
 
 void out(const std::string& s) { WRITE_INFO(brtl::trim_right(s)); }
 

@@ -26,11 +26,6 @@ namespace {
 namespace f = brtl::fmt;
 namespace mg = BRTL_Math_General;
 
-void blank_message(const std::string& text) {
-  WRITE_INFO("");
-  WRITE_INFO(text);
-  WRITE_INFO("");
-}
 
 std::string record(int a, int b, int c, int j, int batch, bool cosines) {
   std::string s = f::edit_i(a, 4) + f::edit_i(b, 4) + f::edit_i(c, 4) + f::edit_f(F2(j), 8, 2) +
@@ -42,23 +37,18 @@ std::string record(int a, int b, int c, int j, int batch, bool cosines) {
 
 bool reflections_held() { return keyword_FILE && HKL_data_read && n_ref > 0; }
 
-std::string field6(std::string_view s) {
-  std::string t(brtl::trim(s));
-  if (t.size() > 6) t.resize(6);
-  return std::string(6 - t.size(), ' ') + t;
-}
 
 }  // namespace
 
 void CREATE_HKLF5_FILE() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "Create_HKLF5");
-  if (!matrix_defined) return blank_message("  >> Transformation matrix not known !");
-  if (!reflections_held()) return blank_message("  >> hkl file not known !");
+  if (!matrix_defined) return transf_message("  >> Transformation matrix not known !");
+  if (!reflections_held()) return transf_message("  >> hkl file not known !");
   std::string source(brtl::trim(HKL_file_name.view()));
-  if (file_stem_rest(source).empty()) return blank_message("  >> Erroneous hkl file name !");
+  if (file_stem_rest(source).empty()) return transf_message("  >> Erroneous hkl file name !");
   const std::string name = derived_file_name(source, "_hklf5.hkl");
   std::ofstream out(name, std::ios::trunc);
-  if (!out) return blank_message("   >>> Error opening the " + name + " file <<<");
+  if (!out) return transf_message("   >>> Error opening the " + name + " file <<<");
   float crit = ref_overlap_criteria > 0.0f && ref_overlap_criteria < 0.25f ? ref_overlap_criteria : 0.15f;
   int overlapped = 0, single = 0;
   const brtl::Mat3f& m = current_matrix;
@@ -90,11 +80,11 @@ void CREATE_HKLF5_FILE() {
 
 void TWIN_OBVERSE_REVERSE() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "twin_obverse_reverse");
-  if (!reflections_held()) return blank_message(" Please input hkl file !");
-  blank_message(" Criteria: zero intensity criteria applied on reflections.");
+  if (!reflections_held()) return transf_message(" Please input hkl file !");
+  transf_message(" Criteria: zero intensity criteria applied on reflections.");
   const std::string name = derived_file_name(brtl::trim(HKL_file_name.view()), "_hklf5.hkl");
   std::ofstream out(name, std::ios::trunc);
-  if (!out) return blank_message("   >>> Error opening the " + name + " file <<<");
+  if (!out) return transf_message("   >>> Error opening the " + name + " file <<<");
   // Classes: obverse, reverse, both, neither.
   double count[4] = {0, 0, 0, 0}, sumI[4] = {0, 0, 0, 0}, sumIs[4] = {0, 0, 0, 0};
   auto add = [&](int c, int j) {
@@ -181,7 +171,7 @@ void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles)
   const bool euler = mode == "EULER";
   if (!euler && mode != "KAPPA") return;
   const float alpha = 50.0f;
-  blank_message(euler ? " Diffractometer geometry : EULER" : " Diffractometer geometry : KAPPA");
+  transf_message(euler ? " Diffractometer geometry : EULER" : " Diffractometer geometry : KAPPA");
   bool supplied = std::any_of(angles.begin(), angles.end(), [](float a) { return std::fabs(a) >= 0.001f; });
   if (!supplied) {
     WRITE_INFO_NO_ADVANCE(euler ? "   > Enter Phi, Omega and Chi (in deg.) : "
@@ -189,7 +179,7 @@ void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles)
     std::string line;
     if (!READ_INPUT_LINE(line)) {
       // No more input: the question is not asked again.
-      blank_message("   > No angles given: end of input.");
+      transf_message("   > No angles given: end of input.");
       return;
     }
     float v[3] = {angles[0], angles[1], angles[2]};
