@@ -34,6 +34,11 @@ inline int obv_rev_twin_law = 1;
 inline bool hklf5_on = false;
 inline std::array<float, 3> goniometer_angles{};
 inline char reduction_centring = 'P';  // lattice letter of REDUCE
+// The crystal faces held (indices and distances from the centre) and the
+// file they came from.
+inline std::vector<brtl::Vec3f> face_indices;
+inline std::vector<float> face_distance;
+inline std::string faces_file_name;
 
 void TRANSF_INIT();
 
@@ -89,6 +94,11 @@ void GET_CELL_PARAM_FROM_LINE(std::string_view line, std::string_view kind, std:
 brtl::Mat3f mat_product(const brtl::Mat3f& a, const brtl::Mat3f& b);
 void transf_message(const std::string& text);
 std::string field6(std::string_view text);
+
+// The faces in the new cell, with a faces file of FACE cards (the smallest
+// integral multiple of the new indices).
+void TRANSF_FACES();
+std::array<int, 3> integral_face_indices(const brtl::Vec3f& v);
 
 bool IDENTIFICATION_TRANSF_KEYWORDS(std::string_view keyword);
 bool RUN_TRANSF_KEYWORD(std::string_view keyword);

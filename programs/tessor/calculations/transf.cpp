@@ -39,6 +39,9 @@ void TRANSF_INIT() {
   obv_rev_twin_law = 1;
   goniometer_angles = {};
   reduction_centring = 'P';
+  face_indices.clear();
+  face_distance.clear();
+  faces_file_name.clear();
 }
 }  // namespace TRANSF_MODULE
 

@@ -171,6 +171,7 @@ void transformation_sequence() {
   if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && SPACE_GROUP_DEFINED()) FIND_NEW_GROUP();
   if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && input_ins_file)
     transf_message("  > CREATE_TRANSF_INS: not available in this build.");
+  if (!face_indices.empty()) TRANSF_FACES();
 }
 
 struct Series {

@@ -673,3 +673,30 @@ TEST_F(Transf, UbMatrixByColumnsOrRowsAndDiagonalisation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Transf, FacesInTheNewCellWithIntegralIndices) {
+  face_indices = {{1, 0, 0}, {0, 1, 1}};
+  face_distance = {0.1f, 0.25f};
+  faces_file_name = "crystal.faces";
+  kw("CELL 5 6 7 90 90 90");
+  kw("MAT 1/2 0 0 0 1 0 0 0 1 NO_UPDATE");
+  EXPECT_NE(shown().find(" FACE #  1:  h1 k1 l1 :   1.00  0.00  0.00             h2 k2 l2 :   0.50  0.00  0.00"),
+            std::string::npos)
+      << shown();
+  EXPECT_EQ(tessor_test::read_file("crystal_new.faces"),
+            "# The unit cell upon which faces are based:\n"
+            "# CELL     2.5000    6.0000    7.0000   90.0000   90.0000   90.0000\n"
+            "FACE     1     0     0    0.1000\n"
+            "FACE     0     1     1    0.2500\n");
+  EXPECT_NE(shown().find("crystal_new.faces has been created."), std::string::npos);
+  const struct {
+    brtl::Vec3f v;
+    std::array<int, 3> want;
+  } cases[] = {{{0.5f, 0, 0}, {1, 0, 0}}, {{1.0f / 3, 2.0f / 3, 0}, {1, 2, 0}}, {{2, -2, 0}, {2, -2, 0}},
+               {{0.25f, 0.5f, -1}, {1, 2, -4}}};
+  for (const auto& c : cases) EXPECT_EQ(integral_face_indices(c.v), c.want);
+}
+
+}  // namespace
