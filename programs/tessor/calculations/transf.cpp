@@ -338,6 +338,29 @@ std::vector<Vec3f> new_cell_lattice_translations(const Mat3f& M) {
   return out;
 }
 
+namespace {
+// The same operators (rotation, translation modulo 1), in any order.
+bool same_operators(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
+                    const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& b) {
+  auto keys = [](const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& g) {
+    std::vector<std::array<int, 12>> k;
+    int n = std::min<int>(g.Multiplicity, static_cast<int>(g.SymOp.size()));
+    for (int i = 0; i < n; ++i) {
+      const auto& op = g.SymOp[static_cast<std::size_t>(i)];
+      std::array<int, 12> e{};
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) e[static_cast<std::size_t>(4 * r + c)] = op.Rot[r][c];
+        e[static_cast<std::size_t>(4 * r + 3)] = static_cast<int>(std::lround(mod1(op.Tr[r]) * 24)) % 24;
+      }
+      k.push_back(e);
+    }
+    std::sort(k.begin(), k.end());
+    return k;
+  };
+  return a.Multiplicity == b.Multiplicity && a.Number == b.Number && keys(a) == keys(b);
+}
+}  // namespace
+
 void FIND_NEW_GROUP() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
   namespace cs = BRTL_Crystallographic_Symmetry;
@@ -402,10 +425,11 @@ void FIND_NEW_GROUP() {
   WRITE_INFO("  > New Space group: " + hm);
   space_group = g;
   space_group_symbol = g.HM_Symbol.view();
-  // The group by its symbol when the symbol names this very setting.
+  // The group rebuilt from its symbol only when the symbol gives these very
+  // operators: a group with another origin keeps the operators found.
   cs::SPACE_GROUP_TYPE s{};
   cs::Set_SpaceGroup(hm, s);
-  if (!cs::err_symm && s.Multiplicity == g.Multiplicity && s.Number == g.Number) space_group = s;
+  if (!cs::err_symm && same_operators(s, g)) space_group = s;
   cs::err_symm = false;
   WRITE_SYMM_OP_REDUCED_SET();
 }
