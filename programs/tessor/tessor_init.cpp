@@ -5,6 +5,7 @@
 #include "tessor_diffrac.h"
 #include "help/tessor_help.h"
 #include "tessor_init_tables.h"
+#include "tessor_transf.h"
 #include "tessor_state.h"
 #include "tessor_calculations.h"
 #include "tessor_dist.h"
@@ -434,6 +435,7 @@ void TESSOR_INIT() {
   init_element_listings();
   CELL_SYMMETRY_INIT();
   GEOMETRY_INIT();
+  TRANSF_INIT();
   RECIP_CHEM_INIT();
   DIFFRACTOMETER_INIT();
   init_archive_and_report();

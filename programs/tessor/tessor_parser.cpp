@@ -22,6 +22,7 @@
 #include "tessor_calculations.h"
 #include "tessor_dist.h"
 #include "tessor_recip_chem.h"
+#include "tessor_transf.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_system_keywords.h"
@@ -108,6 +109,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
   if (IDENTIFICATION_GEOMETRY_KEYWORDS(k)) return;
   if (IDENTIFICATION_RECIP_CHEM_KEYWORDS(k)) return;
+  if (IDENTIFICATION_TRANSF_KEYWORDS(k)) return;
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
   if (IDENTIFICATION_SFCALC_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
@@ -124,6 +126,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
   if (RUN_GEOMETRY_KEYWORD(k)) return;
   if (RUN_RECIP_CHEM_KEYWORD(k)) return;
+  if (RUN_TRANSF_KEYWORD(k)) return;
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
   if (RUN_SFCALC_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;

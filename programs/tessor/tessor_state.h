@@ -1089,6 +1089,16 @@ inline int& MAX_n_count = LIST_HKL_MAX;
 inline Text256& PGF_file_name = PGF_FILE_NAME;
 // -- reflection analysis --
 inline float& I_sig_min = SEARCH_I_sig;
+// -- matrices and transformations --
+inline brtl::Mat3f& transf_matrix = current_matrix;
+inline bool& transf_matrix_integral = MATRIX_INTEGRAL;
+inline bool& update_cell = Update_parameters;
+inline bool& update_parameters = Update_parameters;
+inline std::array<Mat3f, TRANSF_MATRIX_COUNT + 1>& matrix_list = TRANSF_MATRIX;
+inline std::array<Text256, TRANSF_MATRIX_COUNT + 1>& matrix_list_label = TRANSF_MATRIX_text;
+inline std::array<brtl::FString<2>, TRANSF_MATRIX_COUNT + 1>& matrix_list_lattice = TRANSF_MATRIX_lattice;
+inline int& user_matrix_count = USER_MATRIX_count;
+inline bool& UB_defined = UB_KNOWN;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

@@ -1,0 +1,437 @@
+// Transformation matrices: the matrix keywords, the matrix printout and list,
+// the cell, the typed reflections and the atoms in the new basis, the space
+// group rewritten operator by operator, and the series of fixed matrices.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "BRTL_Crystal_Metrics_setting.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_Math_3D_core.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "tessor_calculations.h"
+#include "tessor_command_state.h"
+#include "tessor_debug.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_transf.h"
+
+namespace tessor {
+
+namespace TRANSF_MODULE {
+void TRANSF_INIT() {
+  matrix_number = 0;
+  matrix_defined = false;
+  transf_matrix_inverse = transf_matrix_inv_transp = {};
+  new_cell = {};
+  series_triclinic_on = series_monoclinic_on = series_twin_hexa_on = series_twin_pseudo_hexa_on =
+      series_permutation_on = false;
+  monoclinic_cells = {};
+  symm_op_full_text.clear();
+  matrix_listing_on = false;
+  translation_vector = {};
+  translation_sign = 1;
+  translation_on = hklf5_on = false;
+  obv_rev_twin_law = 1;
+  goniometer_angles = {};
+  reduction_centring = 'P';
+  face_indices.clear();
+  face_distance.clear();
+  faces_file_name.clear();
+}
+}  // namespace TRANSF_MODULE
+
+namespace {
+
+using brtl::fmt::edit_f;
+using brtl::Mat3f;
+using brtl::Vec3f;
+
+std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
+bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+float det3(const Mat3f& m) { return BRTL_Math_3D::determ_a_r(m); }
+
+// Inverse by the transposed cofactors; false for a singular matrix.
+bool invert(const Mat3f& m, Mat3f& inv) {
+  float d = det3(m);
+  if (std::fabs(d) < 1.0e-4f) return false;
+  Mat3f c{}, t{};
+  GET_MATRIX_COMPLEMENTS_ALGEBRIQUES_33(m, c);
+  GET_MATRIX_TRANSPOSEE_33(c, t);
+  for (auto& r : t)
+    for (float& x : r) x /= d;
+  inv = t;
+  return true;
+}
+
+Mat3f transpose(const Mat3f& m) {
+  Mat3f t{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t[i][j] = m[j][i];
+  return t;
+}
+
+Mat3f mul(const Mat3f& a, const Mat3f& b) { return mat_product(a, b); }
+
+Vec3f mul(const Mat3f& a, const Vec3f& v) {
+  Vec3f r{};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) r[i] += a[i][k] * v[k];
+  return r;
+}
+
+float mod1(float x) {
+  float r = x - std::floor(x);
+  if (r > 0.9995f || r < 0.0005f) r = 0.0f;
+  return r;
+}
+
+bool singular_stop() {
+  if (std::fabs(transf_matrix_det) < 1.0e-4f) {
+    WRITE_INFO("");
+    WRITE_INFO("  !!! matrix determinant equal to zero !!!");
+    return true;
+  }
+  return false;
+}
+
+void set_matrix(int n) {
+  current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(n)];
+  matrix_number = n;
+}
+
+bool any_series_on() {
+  return series_triclinic_on || series_monoclinic_on || series_twin_hexa_on || series_twin_pseudo_hexa_on ||
+         series_permutation_on;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+Mat3f mat_product(const Mat3f& a, const Mat3f& b) {
+  Mat3f r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+  return r;
+}
+
+void transf_message(const std::string& text) {
+  WRITE_INFO("");
+  WRITE_INFO(text);
+  WRITE_INFO("");
+}
+
+std::string field6(std::string_view s) {
+  std::string t(brtl::trim(s));
+  if (t.size() > 6) t.resize(6);
+  return std::string(6 - t.size(), ' ') + t;
+}
+
+// ---------------------------------------------------------------- printouts
+
+void WRITE_MATRICE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_matrice");
+  const Mat3f& m = current_matrix;
+  if (matrix_number != 0) {
+    WRITE_INFO("");
+    WRITE_INFO("  " + std::string(brtl::trim(TRANSF_MATRIX_text[static_cast<std::size_t>(matrix_number)].view())));
+  }
+  WRITE_INFO("");
+  WRITE_INFO("  Transformation matrix for metrics:");
+  WRITE_INFO("");
+  std::string twin = "          TWIN ";
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) twin += edit_f(m[i][j], 6, 2);
+  WRITE_INFO(twin);
+  WRITE_INFO("");
+  for (int i = 0; i < 3; ++i)
+    WRITE_INFO("          |" + edit_f(m[i][0], 9, 4) + edit_f(m[i][1], 9, 4) + edit_f(m[i][2], 9, 4) + "|");
+  WRITE_INFO("");
+  transf_matrix_det = det3(m);
+  WRITE_INFO("  > Matrix determinant: " + edit_f(transf_matrix_det, 8, 3));
+  WRITE_INFO("");
+}
+
+void TRANSF_CELL_PARAMETERS() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "transf_cell_parameters");
+  namespace cm = BRTL_Crystal_Metrics;
+  CREATE_CELL_OBJECT();
+  cm::CRYSTAL_CELL_TYPE n{};
+  cm::change_setting_cell(crystal_cell, current_matrix, n);
+  for (int i = 0; i < 3; ++i) {
+    new_cell[static_cast<std::size_t>(i)] = n.Cell[i];
+    new_cell[static_cast<std::size_t>(i + 3)] = n.Ang[i];
+  }
+  if (details_output_on) {
+    WRITE_INFO("");
+    WRITE_INFO("  New cell parameters:");
+    std::string l(10, ' ');
+    for (float v : new_cell) l += edit_f(v, 9, 4);
+    WRITE_INFO(l);
+    WRITE_INFO("");
+  }
+  if (unit_cell_volume < 0.1f) VOLUME_CALCULATION("");
+  if (details_output_on) {
+    WRITE_INFO("  New cell volume    : " + edit_f(std::fabs(det3(current_matrix)) * unit_cell_volume, 12, 2) + " A3");
+    WRITE_INFO("");
+  }
+  if (!Update_parameters || any_series_on()) return;
+  unit_cell.param = {new_cell[0], new_cell[1], new_cell[2]};
+  unit_cell.angle = {new_cell[3], new_cell[4], new_cell[5]};
+  unit_cell.param_ESD = unit_cell.angle_ESD = {};  // not known in the new cell
+  unit_cell.volume *= std::fabs(det3(current_matrix));
+  CREATE_CELL_OBJECT();
+  GET_CRYSTAL_SYSTEM(new_cell);
+  crystal_system = brtl::trim(CELL_CRYSTAL_SYSTEM.view());
+  WRITE_INFO("  New crystal system : " + std::string(brtl::trim(crystal_system.view())));
+  if (matrix_number == 0) {
+    WRITE_INFO("  New Bravais latice : unknown");
+  } else {
+    std::string lat(brtl::trim(TRANSF_MATRIX_lattice[static_cast<std::size_t>(matrix_number)].view()));
+    if (lat.size() == 1 && lat != ".") {
+      bravais_lattice = lat;
+      WRITE_INFO("  New Bravais latice : " + lat);
+    } else {
+      WRITE_INFO("  New Bravais latice : unchanged");
+    }
+  }
+}
+
+void WRITE_LIST_MATRICE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_list_matrice");
+  transf_message("  > List of transformation matrices implemented in TESSOR: ");
+  for (int n = 1; n <= BUILTIN_MATRIX_COUNT + USER_MATRIX_count; ++n) {
+    current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(n)];
+    transf_matrix_det = det3(current_matrix);
+    Mat3f inv{};
+    bool ok = invert(current_matrix, inv);
+    if (!ok) {
+      WRITE_INFO("");
+      WRITE_INFO("  !!! matrix determinant equal to zero !!!");
+    } else {
+      transf_matrix_inverse = inv;
+      transf_matrix_inv_transp = transpose(inv);
+    }
+    WRITE_INFO("");
+    std::string label(brtl::trim(TRANSF_MATRIX_text[static_cast<std::size_t>(n)].view()));
+    if (n > BUILTIN_MATRIX_COUNT)
+      label = "#" + std::to_string(n) + ": " +
+              std::string(brtl::trim(USER_MATRIX_name[static_cast<std::size_t>(n - BUILTIN_MATRIX_COUNT)].view()));
+    WRITE_INFO("  " + label);
+    WRITE_INFO("");
+    WRITE_INFO("        Direct matrix:                       Inverse matrix:");
+    for (int i = 0; i < 3; ++i) {
+      std::string l = "  ";
+      for (int j = 0; j < 3; ++j) l += edit_f(current_matrix[i][j], 10, 5);
+      l += "     ";
+      // A singular matrix has no inverse: its columns stay blank.
+      for (int j = 0; j < 3; ++j) l += ok ? edit_f(inv[i][j], 10, 5) : std::string(10, ' ');
+      WRITE_INFO(brtl::trim_right(l));
+    }
+    WRITE_INFO("          > det = " + edit_f(transf_matrix_det, 5, 2));
+  }
+  matrix_number = BUILTIN_MATRIX_COUNT + USER_MATRIX_count;
+}
+
+bool GET_MATRICE_INVERSE_TRANSPOSEE() {
+  if (DEBUG_level_3) WRITE_DEBUG_PROC_LEVEL(3, "get_matrice_inverse_transposee");
+  transf_matrix_det = det3(current_matrix);
+  Mat3f inv{};
+  if (!invert(current_matrix, inv)) {
+    WRITE_INFO("");
+    WRITE_INFO("  !!! matrix determinant equal to zero !!!");
+    return false;
+  }
+  transf_matrix_inverse = inv;
+  transf_matrix_inv_transp = transpose(inv);
+  return true;
+}
+
+void TRANSF_HKL() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl");
+  for (int i = 1; i <= nb_hkl; ++i) {
+    const Vec3f& h = hkl_list[static_cast<std::size_t>(i)];
+    Vec3f n = mul(current_matrix, h);
+    WRITE_INFO("  h1 k1 l1 : " + edit_f(h[0], 6, 2) + edit_f(h[1], 6, 2) + edit_f(h[2], 6, 2) + std::string(10, ' ') +
+               "  h2 k2 l2 : " + edit_f(n[0], 6, 2) + edit_f(n[1], 6, 2) + edit_f(n[2], 6, 2));
+  }
+  WRITE_INFO("");
+}
+
+
+void TRANSF_COORD() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "transf_coord");
+  if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
+  const Mat3f& q = transf_matrix_inv_transp;
+  WRITE_INFO("");
+  WRITE_INFO("  Transformation matrix for atomic coordinates:");
+  for (int i = 0; i < 3; ++i)
+    WRITE_INFO("          |" + edit_f(q[i][0], 9, 4) + edit_f(q[i][1], 9, 4) + edit_f(q[i][2], 9, 4) + "|");
+  WRITE_INFO("");
+  const char* name[3] = {" x2 = ", " y2 = ", " z2 = "};
+  for (int i = 0; i < 3; ++i)
+    WRITE_INFO(brtl::trim_right("     " + std::string(name[i]) + edit_f(q[i][0], 9, 4) + " * x1  + " +
+                                edit_f(q[i][1], 9, 4) + " * y1  + " + edit_f(q[i][2], 9, 4) + " * z1   "));
+  WRITE_INFO("");
+  if (nb_atoms <= 0) return;
+  WRITE_INFO("  New atomic coordinates: ");
+  WRITE_INFO("");
+  for (int i = 1; i <= nb_atoms; ++i) {
+    auto k = static_cast<std::size_t>(i);
+    Vec3f x = mul(q, atom_coord[k]);
+    WRITE_INFO("  ATOM " + field6(atom_label[k].view()) + field6(atom_type[k].view()) + " " + edit_f(x[0], 10, 6) +
+               " " + edit_f(x[1], 10, 6) + " " + edit_f(x[2], 10, 6));
+    if (Update_parameters) atom_coord[k] = x;
+  }
+  WRITE_INFO("");
+}
+
+// ---------------------------------------------------------------- the group
+
+void rewrite_operator(const Mat3f& M, const Mat3f& W, const Vec3f& w, Mat3f& W2, Vec3f& w2, bool& ok) {
+  Mat3f inv{};
+  ok = invert(M, inv);
+  if (!ok) return;
+  Mat3f Q = transpose(inv);      // new coordinates from old ones
+  Mat3f P = transpose(M);        // old coordinates from new ones
+  W2 = mul(mul(Q, W), P);
+  Vec3f t = mul(Q, w);
+  for (int i = 0; i < 3; ++i) {
+    w2[i] = mod1(t[i]);
+    for (int j = 0; j < 3; ++j) {
+      float r = std::round(W2[i][j]);
+      if (std::fabs(W2[i][j] - r) > 1.0e-3f) ok = false;
+      W2[i][j] = r;
+    }
+  }
+}
+
+std::vector<Vec3f> new_cell_lattice_translations(const Mat3f& M) {
+  std::vector<Vec3f> out{Vec3f{0, 0, 0}};
+  Mat3f inv{};
+  if (!invert(M, inv)) return out;
+  Mat3f Q = transpose(inv);
+  // The new cell holds |det| old cells: the old lattice vectors within it,
+  // their components bounded by the largest row sum of M.
+  int r = 1;
+  for (int i = 0; i < 3; ++i) {
+    float s = 0;
+    for (int j = 0; j < 3; ++j) s += std::fabs(M[i][j]);
+    r = std::max(r, static_cast<int>(std::ceil(s)));
+  }
+  for (int a = -r; a <= r; ++a)
+    for (int b = -r; b <= r; ++b)
+      for (int c = -r; c <= r; ++c) {
+        Vec3f t = mul(Q, Vec3f{static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)});
+        for (float& x : t) x = mod1(x);
+        bool seen = std::any_of(out.begin(), out.end(), [&](const Vec3f& u) {
+          return std::fabs(u[0] - t[0]) < 1e-3f && std::fabs(u[1] - t[1]) < 1e-3f && std::fabs(u[2] - t[2]) < 1e-3f;
+        });
+        if (!seen) out.push_back(t);
+      }
+  return out;
+}
+
+namespace {
+// The same operators (rotation, translation modulo 1), in any order.
+bool same_operators(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
+                    const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& b) {
+  auto keys = [](const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& g) {
+    std::vector<std::array<int, 12>> k;
+    int n = std::min<int>(g.Multiplicity, static_cast<int>(g.SymOp.size()));
+    for (int i = 0; i < n; ++i) {
+      const auto& op = g.SymOp[static_cast<std::size_t>(i)];
+      std::array<int, 12> e{};
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) e[static_cast<std::size_t>(4 * r + c)] = op.Rot[r][c];
+        e[static_cast<std::size_t>(4 * r + 3)] = static_cast<int>(std::lround(mod1(op.Tr[r]) * 24)) % 24;
+      }
+      k.push_back(e);
+    }
+    std::sort(k.begin(), k.end());
+    return k;
+  };
+  return a.Multiplicity == b.Multiplicity && a.Number == b.Number && keys(a) == keys(b);
+}
+}  // namespace
+
+void FIND_NEW_GROUP() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
+  namespace cs = BRTL_Crystallographic_Symmetry;
+  if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
+  std::vector<Vec3f> lattice = new_cell_lattice_translations(current_matrix);
+  std::vector<std::pair<Mat3f, Vec3f>> ops;
+  bool integral = true;
+  int n_old = std::min<int>(space_group.Multiplicity, static_cast<int>(space_group.SymopSymb.size()));
+  for (int k = 0; k < n_old; ++k) {
+    std::string t(brtl::trim(space_group.SymopSymb[static_cast<std::size_t>(k)].view()).substr(0, 40));
+    t = REMOVE_SUBSTRING(t, " ");
+    std::array<std::string, 3> c;
+    std::size_t p1 = t.find(','), p2 = t.rfind(',');
+    if (p1 == std::string::npos || p2 == p1) continue;
+    c = {t.substr(0, p1), t.substr(p1 + 1, p2 - p1 - 1), t.substr(p2 + 1)};
+    Mat3f R{};
+    Vec3f w{};
+    if (!GET_OP_ROT_TRANS(c, R, w)) continue;
+    Mat3f R2{};
+    Vec3f w2{};
+    bool ok = false;
+    rewrite_operator(current_matrix, R, w, R2, w2, ok);
+    if (!ok) integral = false;
+    for (const Vec3f& l : lattice) {
+      Vec3f s{mod1(w2[0] + l[0]), mod1(w2[1] + l[1]), mod1(w2[2] + l[2])};
+      bool seen = std::any_of(ops.begin(), ops.end(), [&](const auto& o) {
+        return o.first == R2 && std::fabs(o.second[0] - s[0]) < 1e-3f && std::fabs(o.second[1] - s[1]) < 1e-3f &&
+               std::fabs(o.second[2] - s[2]) < 1e-3f;
+      });
+      if (!seen) ops.emplace_back(R2, s);
+    }
+  }
+  std::vector<std::string> texts;
+  for (const auto& o : ops) {
+    std::array<std::string, 3> c;
+    GET_OP_STRING(o.first, o.second, c);
+    std::string t;
+    for (int i = 0; i < 3; ++i) {
+      std::string s(brtl::trim(c[static_cast<std::size_t>(i)]));
+      if (!s.empty() && s[0] == '+') s.erase(0, 1);
+      t += s + (i < 2 ? "," : "");
+    }
+    texts.push_back(REMOVE_SUBSTRING(t, " "));
+  }
+  nb_symm_op = std::min<int>(static_cast<int>(texts.size()), MAX_SYMM_OPS);
+  symm_op_full_text.assign(texts.begin(), texts.begin() + nb_symm_op);
+  WRITE_INFO("  > New symmetry operators list: ");
+  for (std::size_t k = 0; k < texts.size(); ++k)
+    WRITE_INFO("     " + brtl::fmt::edit_i(static_cast<int>(k + 1), 3) + "  " + texts[k]);
+  cs::SPACE_GROUP_TYPE g{};
+  if (integral && !texts.empty() && static_cast<int>(texts.size()) <= cs::max_work_ops) {
+    cs::Set_SpaceGroup(" ", g, std::span<const std::string>(texts), static_cast<int>(texts.size()), "GEN");
+    if (cs::err_symm) g.Number = 0;
+  }
+  if (g.Number == 0) {
+    WRITE_INFO("");
+    WRITE_INFO("  > New Space group: can not be deduced from symmetry operators list");
+    return;
+  }
+  std::string hm(brtl::trim(g.HM_Symbol.view()));
+  WRITE_INFO("");
+  WRITE_INFO("  > New Space group: " + hm);
+  space_group = g;
+  space_group_symbol = g.HM_Symbol.view();
+  // The group rebuilt from its symbol only when the symbol gives these very
+  // operators: a group with another origin keeps the operators found.
+  cs::SPACE_GROUP_TYPE s{};
+  cs::Set_SpaceGroup(hm, s);
+  if (!cs::err_symm && same_operators(s, g)) space_group = s;
+  cs::err_symm = false;
+  WRITE_SYMM_OP_REDUCED_SET();
+}
+
+}  // namespace tessor

@@ -1,0 +1,226 @@
+// Twin files of the reflections held (a twin law given as a matrix, and the
+// obverse/reverse twin of a rhombohedral crystal), the translation of the
+// atoms and the conversion between Euler and kappa goniometer angles.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "BRTL_Math_General_core.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "tessor_command_state.h"
+#include "tessor_debug.h"
+#include "tessor_file_names.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_transf.h"
+
+namespace tessor {
+
+namespace {
+
+namespace f = brtl::fmt;
+namespace mg = BRTL_Math_General;
+
+
+std::string record(int a, int b, int c, int j, int batch, bool cosines) {
+  std::string s = f::edit_i(a, 4) + f::edit_i(b, 4) + f::edit_i(c, 4) + f::edit_f(F2(j), 8, 2) +
+                  f::edit_f(sig_F2(j), 8, 2) + f::edit_i(batch, 4);
+  if (cosines)
+    for (int i = 1; i <= 6; ++i) s += f::edit_f(cos_dir(j, i), 8, 5);
+  return s;
+}
+
+bool reflections_held() { return keyword_FILE && HKL_data_read && n_ref > 0; }
+
+
+}  // namespace
+
+void CREATE_HKLF5_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "Create_HKLF5");
+  if (!matrix_defined) return transf_message("  >> Transformation matrix not known !");
+  if (!reflections_held()) return transf_message("  >> hkl file not known !");
+  std::string source(brtl::trim(HKL_file_name.view()));
+  if (file_stem_rest(source).empty()) return transf_message("  >> Erroneous hkl file name !");
+  const std::string name = derived_file_name(source, "_hklf5.hkl");
+  std::ofstream out(name, std::ios::trunc);
+  if (!out) return transf_message("   >>> Error opening the " + name + " file <<<");
+  float crit = ref_overlap_criteria > 0.0f && ref_overlap_criteria < 0.25f ? ref_overlap_criteria : 0.15f;
+  int overlapped = 0, single = 0;
+  const brtl::Mat3f& m = current_matrix;
+  for (int j = 1; j <= n_ref; ++j) {
+    float v[3];
+    int r[3];
+    bool whole = true;
+    for (int i = 0; i < 3; ++i) {
+      v[i] = m[i][0] * static_cast<float>(h(j)) + m[i][1] * static_cast<float>(k(j)) + m[i][2] * static_cast<float>(l(j));
+      r[i] = static_cast<int>(std::lround(v[i]));
+      if (std::fabs(v[i] - static_cast<float>(r[i])) >= crit) whole = false;
+    }
+    if (whole) {
+      out << record(r[0], r[1], r[2], j, -2, false) << '\n';
+      ++overlapped;
+    } else {
+      ++single;
+    }
+    out << record(h(j), k(j), l(j), j, 1, false) << '\n';
+  }
+  out.close();
+  WRITE_INFO("");
+  WRITE_INFO("  >> " + name + " has been created (hklf5 format):");
+  WRITE_INFO("      . reflections overlapping criteria= " + f::edit_f(crit, 6, 2));
+  WRITE_INFO("      . number of overlapped reflections= " + f::edit_i(overlapped, 6));
+  WRITE_INFO("      . number of single reflections=     " + f::edit_i(single, 6));
+  WRITE_INFO("");
+}
+
+void TWIN_OBVERSE_REVERSE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "twin_obverse_reverse");
+  if (!reflections_held()) return transf_message(" Please input hkl file !");
+  transf_message(" Criteria: zero intensity criteria applied on reflections.");
+  const std::string name = derived_file_name(brtl::trim(HKL_file_name.view()), "_hklf5.hkl");
+  std::ofstream out(name, std::ios::trunc);
+  if (!out) return transf_message("   >>> Error opening the " + name + " file <<<");
+  // Classes: obverse, reverse, both, neither.
+  double count[4] = {0, 0, 0, 0}, sumI[4] = {0, 0, 0, 0}, sumIs[4] = {0, 0, 0, 0};
+  auto add = [&](int c, int j) {
+    count[c] += 1;
+    sumI[c] += F2(j);
+    sumIs[c] += sig_F2(j) != 0.0f ? F2(j) / sig_F2(j) : 0.0;
+  };
+  for (int j = 1; j <= n_ref; ++j) {
+    int o = -h(j) + k(j) + l(j), r = h(j) - k(j) + l(j);
+    bool obv = o % 3 == 0, rev = r % 3 == 0;
+    if (obv) add(0, j);
+    if (rev) add(1, j);
+    if (obv && rev) add(2, j);
+    if (!obv && !rev) add(3, j);
+    if (obv && rev) {
+      if (obv_rev_twin_law == 2)
+        out << record(-k(j), -h(j), -l(j), j, -2, true) << '\n';
+      else
+        out << record(-h(j), -k(j), l(j), j, -2, true) << '\n';
+      out << record(h(j), k(j), l(j), j, 1, true) << '\n';
+    } else if (obv) {
+      out << record(h(j), k(j), l(j), j, 1, true) << '\n';
+    } else if (rev) {
+      out << record(h(j), k(j), l(j), j, 2, true) << '\n';
+    }
+  }
+  out.close();
+  for (int c = 0; c < 4; ++c)
+    if (count[c] > 0) {
+      sumI[c] /= count[c];
+      sumIs[c] /= count[c];
+    }
+  WRITE_INFO("");
+  WRITE_INFO("   ANALYSIS OF THE " + f::edit_i(n_ref, 8) + " reflections:");
+  const char* heads[4] = {"   >> Obverse reflections (-h +k +l = 3n) :  ", "   >> Reverse reflections (+h -k +l = 3n) :  ",
+                          "   >> Obverse and reverse reflections :  ",
+                          "   >> Neither obverse nor reverse reflections :  "};
+  for (int c = 0; c < 4; ++c) {
+    WRITE_INFO("");
+    WRITE_INFO("");
+    WRITE_INFO(heads[c]);
+    WRITE_INFO("       . number of reflections : " + f::edit_i(static_cast<int>(count[c]), 8));
+    WRITE_INFO("       . mean intensity        : " + f::edit_f(static_cast<float>(sumI[c]), 8, 2));
+    WRITE_INFO("       . mean intensity/sigma  : " + f::edit_f(static_cast<float>(sumIs[c]), 8, 2));
+  }
+  double m = std::min(sumI[1], std::min(sumI[0], 999999.0));
+  // An estimate only when the neither class is weak against a class that
+  // is not empty: a zero or negative reference gives none.
+  if (m > 0 && sumI[3] / m < 0.1) {
+    WRITE_INFO("");
+    WRITE_INFO("");
+    WRITE_INFO("   >> Estimated fractionnal contribution of reverse component: ");
+    double a = sumI[0] + sumI[1], b = sumIs[0] + sumIs[1];
+    WRITE_INFO("       . from mean intensities:            " + f::edit_f(a != 0 ? static_cast<float>(sumI[1] / a) : 0.0f, 6, 3));
+    WRITE_INFO("       . from mean intensity/sigma values: " + f::edit_f(b != 0 ? static_cast<float>(sumIs[1] / b) : 0.0f, 6, 3));
+  }
+  WRITE_INFO("");
+  WRITE_INFO("");
+  WRITE_INFO("   >>>>> " + name + " file has been created (HKLF5 format)");
+}
+
+void TRANSL_COORD() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "transl_coord");
+  WRITE_INFO("");
+  WRITE_INFO("  Unit cell translation:" + (" " + f::edit_f(translation_vector[0], 10, 6)) + " " +
+             f::edit_f(translation_vector[1], 10, 6) + " " + f::edit_f(translation_vector[2], 10, 6) + "     " +
+             f::edit_i(translation_sign, 3));
+  WRITE_INFO(" ");
+  WRITE_INFO("  ... new coordinates :");
+  WRITE_INFO(" ");
+  for (int i = 1; i <= nb_atoms; ++i) {
+    auto n = static_cast<std::size_t>(i);
+    brtl::Vec3f x{};
+    for (int c = 0; c < 3; ++c)
+      x[c] = static_cast<float>(translation_sign) * atom_coord[n][c] + translation_vector[static_cast<std::size_t>(c)];
+    WRITE_INFO("  ATOM " + field6(atom_label[n].view()) + field6(atom_type[n].view()) + " " + f::edit_f(x[0], 10, 6) +
+               " " + f::edit_f(x[1], 10, 6) + " " + f::edit_f(x[2], 10, 6));
+    if (Update_parameters) atom_coord[n] = x;
+  }
+  WRITE_INFO("");
+}
+
+void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles) {
+  const bool euler = mode == "EULER";
+  if (!euler && mode != "KAPPA") return;
+  const float alpha = 50.0f;
+  transf_message(euler ? " Diffractometer geometry : EULER" : " Diffractometer geometry : KAPPA");
+  bool supplied = std::any_of(angles.begin(), angles.end(), [](float a) { return std::fabs(a) >= 0.001f; });
+  if (!supplied) {
+    WRITE_INFO_NO_ADVANCE(euler ? "   > Enter Phi, Omega and Chi (in deg.) : "
+                                : "   > Enter Phi, Omega and Kappa (in deg.) : ");
+    std::string line;
+    if (!READ_INPUT_LINE(line)) {
+      // No more input: the question is not asked again.
+      transf_message("   > No angles given: end of input.");
+      return;
+    }
+    float v[3] = {angles[0], angles[1], angles[2]};
+    int n = 0;
+    f::read_list(line, {v[0], v[1], v[2]}, &n);
+    for (int i = 0; i < n && i < 3; ++i) angles[static_cast<std::size_t>(i)] = v[i];
+  }
+  auto line3 = [](std::initializer_list<float> v) {
+    std::string s(16, ' ');
+    for (float x : v) s += " " + f::edit_f(x, 12, 3);
+    return s;
+  };
+  if (euler) {
+    float phi = angles[0], om = angles[1], chi = angles[2];
+    if (chi > 180.0f) chi = 360.0f - chi;
+    float delta = mg::asind_sp(mg::tand_sp(chi / 2) / mg::tand_sp(alpha));
+    float kappa = 2 * mg::asind_sp(mg::sind_sp(chi / 2) / mg::sind_sp(alpha));
+    WRITE_INFO("");
+    WRITE_INFO("     Eulerian geometry:   Phi           Om          Chi        Delta");
+    WRITE_INFO("     ----------------- ");
+    WRITE_INFO(line3({phi, om, chi, delta}));
+    WRITE_INFO("");
+    WRITE_INFO(" =>> Kappa geometry:      Phi           Om        Kappa");
+    WRITE_INFO("     ----------------- ");
+    WRITE_INFO(line3({phi - delta, om - delta, kappa}));
+    WRITE_INFO("");
+  } else {
+    float phik = angles[0], omk = angles[1], kappa = angles[2];
+    float chi = 2 * mg::asind_sp(mg::sind_sp(kappa / 2) * mg::sind_sp(alpha));
+    float c = mg::cosd_sp(kappa / 2) / mg::cosd_sp(chi / 2);
+    float delta = std::fabs(mg::acosd_sp(std::clamp(c, -1.0f, 1.0f)));
+    WRITE_INFO("");
+    WRITE_INFO("     Kappa geometry:      Phi           Om        Kappa        Delta");
+    WRITE_INFO("     ----------------- ");
+    WRITE_INFO(line3({phik, omk, kappa, delta}));
+    WRITE_INFO("");
+    WRITE_INFO(" =>> Eulerian geometry:   Phi           Om          Chi");
+    WRITE_INFO("     ----------------- ");
+    WRITE_INFO(line3({phik + delta, omk + delta, chi}));
+    WRITE_INFO("");
+  }
+}
+
+}  // namespace tessor
