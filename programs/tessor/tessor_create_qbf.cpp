@@ -1,0 +1,347 @@
+// The QBF keyword file and the SHELXL instruction file of the current job,
+// with the pieces every SHELX-type writer shares: the LATT number and its
+// SYMM lines, the scattering-type lookup and the SFAC/UNIT lines.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_optext.h"
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_debug.h"
+#include "tessor_calculations.h"
+#include "tessor_file_names.h"
+#include "tessor_io_console.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_writers.h"
+
+namespace tessor {
+
+namespace {
+
+using brtl::fmt::format_line;
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
+bool near(float a, float b) { return std::fabs(a - b) < 1.0e-3f; }
+
+// One output file on a free unit: lines written without trailing blanks,
+// echoed between "........." lines on request; a failure to create or write
+// it is told by name and keeps the "has been created" line away.
+class OutputFile {
+ public:
+  OutputFile(std::string name, bool echo) : name_(std::move(name)), echo_(echo) {
+    BRTL_String_Utilities::get_logunit(unit_);
+    ok_ = brtl::units::open(unit_, name_, {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
+          brtl::units::io_ok;
+    if (!ok_) {
+      WRITE_INFO("");
+      WRITE_INFO("   !! " + name_ + " file cannot be created !");
+      WRITE_INFO("");
+    }
+  }
+  ~OutputFile() {
+    if (open_) brtl::units::close(unit_);
+  }
+  bool ok() const { return ok_; }
+  void line(std::string_view text, bool echo = true) {
+    const std::string t = trimmed(text);
+    if (ok_ && brtl::units::write_line(unit_, t) != brtl::units::io_ok) ok_ = false;
+    if (echo_ && echo) WRITE_INFO(t);
+  }
+  // Closes the file; false (with the message) when a line could not be written.
+  bool finish() {
+    bool good = ok_;
+    if (open_ && brtl::units::close(unit_) != brtl::units::io_ok) good = false;
+    open_ = false;
+    if (ok_ && !good) {
+      WRITE_INFO("");
+      WRITE_INFO("   !! " + name_ + " file cannot be written !");
+      WRITE_INFO("");
+    }
+    return good;
+  }
+
+ private:
+  std::string name_;
+  bool echo_;
+  int unit_ = 0;
+  bool ok_ = false;
+  bool open_ = true;
+};
+
+// The centring number of the lattice vectors: P 1, I 2, R (obverse) 3, F 4,
+// A 5, B 6, C 7; 0 for a centring that has no number.
+}  // namespace
+
+int shelx_centring_number() {
+  const auto& t = SPG.Latt_trans;
+  const int n = static_cast<int>(t.size()) < SPG.Num_Lattice ? static_cast<int>(t.size()) : SPG.Num_Lattice;
+  if (n <= 1) return 1;
+  auto has = [&](float x, float y, float z) {
+    for (int i = 1; i < n; ++i) {
+      const auto& v = t[static_cast<std::size_t>(i)];
+      if (near(v[0], x) && near(v[1], y) && near(v[2], z)) return true;
+    }
+    return false;
+  };
+  if (n == 2) {
+    if (has(0.0f, 0.5f, 0.5f)) return 5;
+    if (has(0.5f, 0.0f, 0.5f)) return 6;
+    if (has(0.5f, 0.5f, 0.0f)) return 7;
+    if (has(0.5f, 0.5f, 0.5f)) return 2;
+  }
+  if (n == 3 && has(2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f) && has(1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f)) return 3;
+  if (n == 4 && has(0.0f, 0.5f, 0.5f) && has(0.5f, 0.0f, 0.5f) && has(0.5f, 0.5f, 0.0f)) return 4;
+  return 0;
+}
+
+namespace {
+
+std::string symbol_of(int i) {
+  const auto& op = SPG.SymOp[static_cast<std::size_t>(i)];
+  std::string s(50, ' ');
+  BRTL_Crystallographic_Symmetry::get_symsymbi(op.Rot, op.Tr, s);
+  return trimmed(s);
+}
+
+std::string species_fields(const char* item_format) {
+  std::string s;
+  for (int i = 1; i <= SPECIES_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    s += std::string_view(item_format) == "t" ? format_line("(1X,A6)", {SFAC_TYPES[k].str()})
+                                              : format_line("(1X,F6.1)", {SFAC_UNITS[k]});
+  }
+  return s;
+}
+
+void announce(const std::string& prefix, const std::string& name) {
+  WRITE_INFO("");
+  WRITE_INFO(prefix + name + " file has been created.");
+}
+
+}  // namespace
+
+std::string writer_file_name(std::string_view input, std::string_view kind, std::string_view extension,
+                             std::string_view file_arg, std::string_view no_input) {
+  const std::string given(brtl::trim(file_arg));
+  if (!given.empty()) {
+    if (L_CASE_STRING(given).find(L_CASE_STRING(extension)) != std::string::npos) return given;
+    return given + std::string(extension);
+  }
+  const std::string in = trimmed(input);
+  if (file_stem_rest(in).empty()) return std::string(no_input);
+  return derived_file_name(in, "_" + trimmed(kind) + std::string(extension));
+}
+
+int GET_ATOM_ORDER(std::string_view type) {
+  const std::string t = U_CASE_STRING(brtl::trim(type));
+  for (int i = 1; i <= SPECIES_COUNT; ++i)
+    if (U_CASE_STRING(brtl::trim(SFAC_TYPES[static_cast<std::size_t>(i)].str())) == t) return i;
+  return 0;
+}
+
+std::vector<std::string> shelx_symm_lines() {
+  std::vector<std::string> out;
+  const int total = static_cast<int>(SPG.SymOp.size());
+  const int lattice = SPG.Num_Lattice > 0 ? SPG.Num_Lattice : 1;
+  int m = 0;
+  if (shelx_centring_number() == 0)
+    m = SPG.Multiplicity;                 // every operator, centring included
+  else if (SHELX_LATT > 0)
+    m = SPG.Num_Ops;                      // the reduced set
+  else
+    m = SPG.Multiplicity / lattice;       // the reduced set with its inversions
+  if (m > total) m = total;
+  for (int i = 1; i < m; ++i) out.push_back(symbol_of(i));
+  return out;
+}
+
+std::string sfac_line() { return "SFAC" + species_fields("t"); }
+std::string unit_line() { return "UNIT" + species_fields("u"); }
+
+void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_QBF_file");
+  const WRITER_REQUEST& rq = QBF_REQUEST;
+  const std::string name = writer_file_name(input_name, input_kind, ".QBF", rq.file_name, "tessor_.QBF");
+  OutputFile f(name, rq.out);
+  if (!f.ok()) return;
+  if (rq.out) WRITE_INFO(".........");
+  f.line("TITL  " + trimmed(JOB_TITLE.str()));
+  const auto& c = UNIT_CELL;
+  f.line(format_line("(A,3(1X,F8.4),3(1X,F8.3))",
+                     {"CELL  ", c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  if (keyword_WAVE) f.line(format_line("(A,F8.5)", {"WAVE  ", WAVELENGTH}));
+  if (keyword_ZUNIT) f.line(format_line("(A,F4.1)", {"ZUNIT ", Z_UNIT_REAL}));
+  if (keyword_SIZE)
+    f.line(format_line("(A,3(1X,F6.3))", {"SIZE  ", CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}));
+  if (SFAC_UNIT_KNOWN && SPECIES_COUNT > 0) {
+    f.line(sfac_line());
+    f.line(unit_line());
+  }
+  if (keyword_SPGR) f.line("SPGR " + trimmed(SPG_SYMBOL.str()));
+  const int general = SPG.Multiplicity;
+  bool ratio_unknown = false;
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    // The ratio of the site to the general position, kept on this copy only.
+    float r = 1.0f;
+    if (general > 0)
+      r = static_cast<float>(ATOM_MULT[k]) / static_cast<float>(general);
+    else
+      ratio_unknown = true;
+    const float occ = ATOM_OCC_PERC[k];
+    const std::string label = brtl::pad(trimmed(ATOM_LABEL[k].str()), 6).substr(0, 6);
+    const std::string type = "  " + brtl::pad(ATOM_SYMBOL[k].str(), 4);
+    const auto& x = ATOM_COORD[k];
+    if (occ - 1.0f >= 0.0001f)
+      f.line(format_line("(A,A6,A6,3(1X,F8.5),1X,F10.4)", {"ATOM  ", label, type, x[0], x[1], x[2], ATOM_BISO[k]}));
+    else if (atom_occ_type == 0)
+      f.line(format_line("(A,A6,A6,3(1X,F8.5),2(1X,F10.4))",
+                         {"ATOM  ", label, type, x[0], x[1], x[2], ATOM_BISO[k], occ}));
+    else
+      f.line(format_line("(A,A6,A6,3(1X,F8.5),2(1X,F10.4))",
+                         {"ATOM ", label, type, x[0], x[1], x[2], ATOM_BISO[k], r * occ}));
+  }
+  if (rq.out) WRITE_INFO(".........");
+  if (!f.finish()) return;
+  // Told on the screen, not written: the file reads back as keywords.
+  if (ATOM_COUNT > 0) {
+    WRITE_INFO("");
+    WRITE_INFO(atom_occ_type == 0 ? "   Occupation number is considered as a chemical occupancy in .QBF file."
+                                  : "   Occupation number is considered as a crystallographical occupancy in .QBF file.");
+  }
+  if (ratio_unknown && atom_occ_type == 1 && ATOM_COUNT > 0) {
+    WRITE_INFO("");
+    WRITE_INFO("   No space group: the site ratios of the occupancies are taken as 1.");
+  }
+  announce("   >> ", name);
+  WRITE_INFO("");
+}
+
+void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file");
+  auto refuse = [](const std::string& what) {
+    WRITE_INFO("");
+    WRITE_INFO("  " + what + " : CREATE_INS can not be performed !");
+    WRITE_INFO("");
+  };
+  if (!keyword_CELL) return refuse("Cell parameters are missing");
+  if (!keyword_SPGR && SPG.Number == 0) return refuse("Space group is missing");
+  if (ATOM_COUNT <= 0) return refuse("Atoms are missing");
+  const WRITER_REQUEST& rq = INS_REQUEST;
+  const std::string in = trimmed(input_name);
+  std::string name = writer_file_name(in, input_kind, ".INS", "", "_" + trimmed(input_kind) + ".INS");
+  if (in.rfind("tessor.ins", 0) == 0) name = "tessor.ins";
+  if (!brtl::trim(rq.file_name).empty()) name = writer_file_name(in, input_kind, ".INS", rq.file_name, "");
+  OutputFile f(name, rq.out);
+  if (!f.ok()) return;
+  const int stored = SHELX_LINE_COUNT;
+  auto stored_line = [](int i) { return brtl::pad(SHELX_LINES[static_cast<std::size_t>(i)].str(), 80); };
+  if (stored >= 2)
+    for (int i = 1; i <= stored; ++i)
+      if (stored_line(i).substr(0, 4) == "REM ") {
+        f.line(stored_line(i));
+        if (rq.out) WRITE_INFO(".........");
+      }
+  f.line("TITL " + trimmed(JOB_TITLE.str()));
+  const auto& c = UNIT_CELL;
+  const float wave = WAVELENGTH < 0.01f ? 0.71073f : WAVELENGTH;
+  f.line(format_line("(A,F8.5,3(1X,F8.4),3(1X,F8.3))",
+                     {"CELL ", wave, c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  if (keyword_ZUNIT)
+    f.line(format_line("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", {"ZERR ", Z_UNIT_REAL, c.param_ESD[0], c.param_ESD[1],
+                                                          c.param_ESD[2], c.angle_ESD[0], c.angle_ESD[1],
+                                                          c.angle_ESD[2]}));
+  if (keyword_SPGR) GET_SHELX_NLATT();
+  f.line(format_line("(A,I6)", {"LATT ", SHELX_LATT}));
+  if (keyword_SPGR || SPG.Number != 0)
+    for (const std::string& s : shelx_symm_lines()) f.line("SYMM " + s);
+  if (SPECIES_COUNT > 0) {
+    f.line(sfac_line());
+    f.line(unit_line());
+  } else {
+    f.line("SFAC ?");
+    f.line("UNIT ?");
+  }
+  // Refinement instructions.
+  if (stored < 2) {
+    for (const char* s : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) f.line(s);
+    if (rq.anis) f.line("ANIS", false);
+  } else {
+    if (!INS_HAS_LS)
+      for (const char* s : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4"}) f.line(s);
+    else if (!INS_HAS_ACTA)
+      f.line("ACTA");
+    if (rq.anis) f.line("ANIS", false);
+    for (int i = 1; i <= stored; ++i) {
+      const std::string s = stored_line(i);
+      const std::string head = s.substr(0, 4);
+      if (head == "    " || head == "REM " || ((rq.anis || rq.iso) && head == "ANIS")) continue;
+      f.line(head == "LIST" ? std::string("LIST 4") : s);
+      if (!INS_HAS_FVAR && head == "PLAN") {
+        if (i < stored && stored_line(i + 1).substr(0, 4) == "FVAR")
+          f.line(stored_line(i + 1));
+        else
+          f.line("FVAR 0.1");
+        break;
+      }
+    }
+  }
+  // Atoms.
+  if (U_threshold < 0.0f) U_threshold = 0.1f;
+  int purged = 0;
+  std::vector<std::string> unmatched;
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const int order = GET_ATOM_ORDER(ATOM_SYMBOL[k].str());
+    const std::string label6 = brtl::pad(trimmed(ATOM_LABEL[k].str()), 6).substr(0, 6);
+    if (rq.no_h && trimmed(ATOM_SYMBOL[k].str()) == "H") continue;
+    if (rq.purge && ATOM_UEQ[k] < 0.0f) {
+      ++purged;
+      WRITE_INFO("     " + label6 + " atom has been removed due to Ueq < 0. !");
+      continue;
+    }
+    if (rq.purge && ATOM_UEQ[k] > U_threshold) {
+      ++purged;
+      WRITE_INFO(format_line("(A,A,A,F6.2,A)", {"     ", label6, " atom has been removed due to Ueq > ", U_threshold, " !"}));
+      continue;
+    }
+    if (ATOM_UEQ[k] < 0.00001f) ATOM_UEQ[k] = ATOM_UISO[k] >= 0.00001f ? ATOM_UISO[k] : 0.03f;
+    if (order == 0) unmatched.push_back(trimmed(ATOM_LABEL[k].str()));
+    const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
+    const auto& x = ATOM_COORD[k];
+    const float occ = 10.0f + ATOM_OCC[k];
+    if (trimmed(ATOM_ADP_TYPE[k].str()) != "aniso" || rq.iso) {
+      f.line(format_line("(A6,1X,A4,5F10.5)", {label6, number, x[0], x[1], x[2], occ, ATOM_UEQ[k]}));
+    } else {
+      const auto& u = ATOM_ADP[k];
+      f.line(format_line("(A6,1X,A4,4F10.5,2F11.5,A)", {label6, number, x[0], x[1], x[2], occ, u[0], u[1], " ="}));
+      f.line(format_line("(5X,4F11.5)", {u[2], u[5], u[4], u[3]}));
+    }
+  }
+  f.line(INS_HKLF5 && !INS_HKLF4 ? "HKLF  5" : "HKLF  4");
+  f.line("END");
+  if (rq.out) WRITE_INFO(".........");
+  if (!f.finish()) return;
+  announce("    >> ", name);
+  if (!unmatched.empty()) {
+    std::string s = "        . no scattering type for:";
+    for (const std::string& u : unmatched) s += " " + u;
+    WRITE_INFO(s);
+  }
+  if (rq.no_h) WRITE_INFO("        . H atoms have been excluded");
+  if (rq.purge) {
+    if (purged > 0)
+      WRITE_INFO(format_line("(A,I4,A)", {"        .", purged, " spurious atoms has been purged."}));
+    else
+      WRITE_INFO("        . no spurious atoms !");
+  }
+  if (rq.iso) WRITE_INFO("        . ADP's has been forced to ISO");
+  if (rq.anis) WRITE_INFO("        . ADP's has been forced to ANISO");
+  WRITE_INFO("");
+}
+
+}  // namespace tessor

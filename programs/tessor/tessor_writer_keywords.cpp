@@ -1,0 +1,90 @@
+// The keywords that write other programs' input files from the current job:
+// their arguments and the input file behind the output name.
+#include <string>
+#include <string_view>
+
+#include "brtl_text.h"
+#include "tessor_command_state.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_writers.h"
+
+namespace tessor {
+
+namespace {
+
+// The last position of an argument word, -1 when it is not given.
+int word_at(std::string_view w) {
+  int at = -1;
+  for (int i = 0; i < nb_arg && i < static_cast<int>(arg_string.size()); ++i)
+    if (brtl::trim(arg_string[static_cast<std::size_t>(i)]) == w) at = i;
+  return at;
+}
+bool has_word(std::string_view w) { return word_at(w) >= 0; }
+
+// The request of a writer keyword: the switches are cleared each time, the
+// FILE= name is kept until another one is given.
+void read_request(WRITER_REQUEST& rq, bool shelx) {
+  rq.out = has_word("OUT");
+  if (shelx) {
+    rq.no_h = has_word("NO_H");
+    rq.purge = has_word("PURGE");
+    // ISO and ANIS clear each other: the later one holds.
+    rq.iso = word_at("ISO") > word_at("ANIS");
+    rq.anis = word_at("ANIS") > word_at("ISO");
+  }
+  const std::string line(arg_line);
+  const std::size_t p = line.find("FILE=");
+  if (p != std::string::npos) {
+    std::string v;
+    if (read_free_text(std::string_view(line).substr(p + 5), 256, v)) rq.file_name = std::string(brtl::trim(v));
+  }
+}
+
+std::string known(bool flag, const Text256& name) {
+  return flag ? std::string(brtl::trim(name.str())) : std::string();
+}
+
+}  // namespace
+
+bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
+  if (k == "CREATE_QBF") {
+    read_request(QBF_REQUEST, false);
+    return true;
+  }
+  if (k == "CREATE_INS") {
+    read_request(INS_REQUEST, true);
+    return true;
+  }
+  return false;
+}
+
+bool RUN_WRITER_KEYWORD(std::string_view k) {
+  const std::string cif = known(CIF_FILE_KNOWN, CIF_FILE_NAME);
+  const std::string ins = known(INS_FILE_KNOWN, INS_FILE_NAME);
+  const std::string pcr = known(INPUT_PCR, PCR_FILE_NAME);
+  if (k == "CREATE_QBF") {
+    if (!cif.empty())
+      CREATE_QBF_FILE(cif, "CIF");
+    else if (!ins.empty())
+      CREATE_QBF_FILE(ins, "INS");
+    else if (!pcr.empty())
+      CREATE_QBF_FILE(pcr, "PCR");
+    else
+      CREATE_QBF_FILE("", "");
+    return true;
+  }
+  if (k == "CREATE_INS") {
+    // The instructions kept from the SHELX file read last.
+    if (INS_FILE_KNOWN) READ_INS_SHELX_LINES();
+    if (!cif.empty()) CREATE_INS_FILE(cif, "CIF");
+    if (!pcr.empty()) CREATE_INS_FILE(pcr, "PCR");
+    if (cif.empty() && pcr.empty()) CREATE_INS_FILE("tessor.ins", "");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tessor

@@ -1,0 +1,53 @@
+// Input files of other programs written from the current job: the QBF
+// keyword file and the SHELXL instruction file, with the LATT number, the
+// scattering-type lookup and the SFAC/UNIT lines that every SHELX-type
+// writer shares.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessor {
+
+// Arguments of the writer keywords, set by the parser each time the keyword
+// is given; the output name of FILE= stays until it is replaced.
+struct WRITER_REQUEST {
+  bool out = false;         // echo every written line
+  bool no_h = false;        // leave hydrogen atoms out
+  bool purge = false;       // leave out atoms with a bad Ueq
+  bool iso = false;         // every atom isotropic
+  bool anis = false;        // add an ANIS instruction
+  std::string file_name;    // FILE= name, blank when none
+};
+inline WRITER_REQUEST QBF_REQUEST, INS_REQUEST;
+
+// The name a writer gives its file: the FILE= name (with the extension
+// added unless it already holds it, compared in lower case), else the input
+// name's folder and stem, "_", the kind and the extension; `no_input` when
+// the input file name holds no full stop in its own name.
+std::string writer_file_name(std::string_view input, std::string_view kind, std::string_view extension,
+                             std::string_view file_arg, std::string_view no_input);
+
+// 1-based position of the scattering type matching an atom type (case and
+// trailing blanks ignored), 0 when none matches.
+int GET_ATOM_ORDER(std::string_view type);
+// The SHELX centring number of the current group's lattice vectors: P 1,
+// I 2, R (obverse) 3, F 4, A 5, B 6, C 7; 0 for a centring with no number.
+// GET_SHELX_NLATT (tessor_calculations.h) builds the LATT number on it.
+int shelx_centring_number();
+// The operators that go with SHELX_LATT as SYMM lines (the identity left out).
+std::vector<std::string> shelx_symm_lines();
+// "SFAC" and "UNIT" lines of the job's scattering types and cell contents.
+std::string sfac_line();
+std::string unit_line();
+
+// The writers; the input name and kind build the output name.
+void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind);
+void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind);
+
+// The writer keywords: arguments read into the requests, then the writers run.
+bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view keyword);
+bool RUN_WRITER_KEYWORD(std::string_view keyword);
+
+}  // namespace tessor

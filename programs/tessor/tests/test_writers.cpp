@@ -1,0 +1,303 @@
+// Input files of other programs written from the job: the QBF keyword file
+// and the SHELXL instruction file, written in a folder of their own and
+// compared with golden files built from the layouts, then read back by the
+// calculator's own readers.  The LATT and SYMM lines of several groups are
+// compared with cctbx's reading of the written file
+// (tools/make_tessor_writer_fixtures.py wrote data/writers_cctbx.txt).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_stop.h"
+#include "brtl_units.h"
+#include "brtl_text.h"
+#include "tessor_calculations.h"
+#include "tessor_io_console.h"
+#include "tessor_keyword_driver.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_test_util.h"
+#include "tessor_writers.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+using tessor_test::read_file;
+using tessor_test::type_keyword;
+using tessor_test::write_file;
+
+namespace {
+
+std::string data_dir() { return std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/"; }
+std::string sample(const std::string& f) { return std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/" + f; }
+
+struct Writers : tessor_test::OwnFolder {
+  tessor_test::ThrowOnStop stop;
+  tessor_test::Screen screen;
+  Writers() : OwnFolder("writers_") {}
+  void SetUp() override {
+    OwnFolder::SetUp();
+    TESSOR_INIT();
+    QBF_REQUEST = {};
+    INS_REQUEST = {};
+    keyword_source = KeywordSource::none;
+  }
+  void TearDown() override {
+    keyword_source = KeywordSource::none;
+    TESSOR_INIT();
+    QBF_REQUEST = {};
+    INS_REQUEST = {};
+    OwnFolder::TearDown();
+  }
+  // The SFAC line with its UNIT line typed at the prompt.
+  void sfac(const std::string& types, const std::string& units) {
+    keyword_source = KeywordSource::keyboard;
+    tessor_test::Keyboard k(units + "\n");
+    type_keyword("SFAC " + types);
+    keyword_source = KeywordSource::none;
+  }
+  // A small job typed as a user types it.
+  void small_job() {
+    type_keyword("TITL test job");
+    type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+    type_keyword("WAVE 1.54056");
+    type_keyword("SPGR P 21/c");
+    sfac("C O", "8 16");
+    type_keyword("ATOM C1 C 0.1 0.2 0.3 1.5");
+    type_keyword("ATOM O1 O 0 0 0 2.0 0.5");
+  }
+  // A written file against its golden text of tests/data (left beside the
+  // test as <golden>.got when it differs).
+  void expect_file(const std::string& file, const std::string& golden) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const std::string got = read_file(file);
+    const std::string want = read_file(data_dir() + golden);
+    std::string left = golden;
+    for (char& ch : left)
+      if (ch == '/') ch = '_';
+    if (got != want) write_file(left + ".got", got);
+    EXPECT_EQ(got, want) << golden;
+  }
+};
+
+// The groups whose SHELX files cctbx reads back: the symbol typed, the file
+// name of the golden file.  "P n n n:1" has its centre off the origin,
+// "R -3 :R" is on rhombohedral axes.
+struct GroupCase {
+  const char* symbol;
+  const char* cell;
+  const char* golden;
+};
+constexpr GroupCase group_cases[] = {
+    {"P 21/c", "5 6 7 90 95 90", "group_p21c.ins"},
+    {"C 2/c", "5 6 7 90 95 90", "group_c2c.ins"},
+    {"R -3", "6 6 7 90 90 120", "group_r-3.ins"},
+    {"R -3 :R", "6 6 6 80 80 80", "group_r-3r.ins"},
+    {"P n n n:1", "5 6 7 90 90 90", "group_pnnn1.ins"},
+    {"P 21 21 21", "5 6 7 90 90 90", "group_p212121.ins"},
+    {"C c", "5 6 7 90 95 90", "group_cc.ins"},
+    {"I 41/a", "5 5 7 90 90 90", "group_i41a.ins"},
+    {"F d -3 m", "8 8 8 90 90 90", "group_fd-3m.ins"},
+};
+
+TEST_F(Writers, OutputNames) {
+  struct Case {
+    const char* input;
+    const char* kind;
+    const char* file_arg;
+    const char* want;
+  } cases[] = {
+      {"C:\\my.data\\job.cif", "CIF", "", "C:\\my.data\\job_CIF.QBF"},  // the folder keeps its full stop
+      {"./a.cif", "CIF", "", "./a_CIF.QBF"},
+      {"a.b.cif", "CIF", "", "a_CIF.QBF"},
+      {"run.2/x.ins", "INS", "", "run.2/x_INS.QBF"},
+      {"", "", "", "tessor_.QBF"},
+      {"nodot", "CIF", "", "tessor_.QBF"},
+      {".cif", "CIF", "", "_CIF.QBF"},
+      {"job.cif", "CIF", "out", "out.QBF"},
+      {"job.cif", "CIF", "out.qbf", "out.qbf"},
+      {"job.cif", "CIF", "OUT.QBF", "OUT.QBF"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(writer_file_name(c.input, c.kind, ".QBF", c.file_arg, "tessor_.QBF"), c.want) << c.input;
+}
+
+TEST_F(Writers, QbfFileOfATypedJobReadsBackAsWritten) {
+  small_job();
+  type_keyword("SIZE 0.1 0.2 0.3");
+  type_keyword("ZUNIT 2");
+  const float site_occ = ATOM_OCC[2];
+  type_keyword("CREATE_QBF");
+  expect_file("tessor_.QBF", "writers_job.QBF");
+  EXPECT_NE(screen.text().find("   \n     >> tessor_.QBF file has been created.\n   \n"), std::string::npos);
+  // The site occupancies of the job are not touched by the writer.
+  EXPECT_EQ(ATOM_OCC[2], site_occ);
+  // Read back as a keyword file of the calculator.
+  TESSOR_INIT();
+  namespace u = brtl::units;
+  ASSERT_EQ(u::open(41, "tessor_.QBF", {u::Status::Old, u::Action::Read}), u::io_ok);
+  keyword_source = KeywordSource::file;
+  keyword_source_unit = 41;
+  keyword_source_name = "tessor_.QBF";
+  READ_QBF_INPUT_FILE(41);
+  u::close(41);
+  EXPECT_EQ(JOB_TITLE.tstr(), "TEST JOB");
+  EXPECT_FLOAT_EQ(UNIT_CELL.param[2], 7.3f);
+  EXPECT_FLOAT_EQ(UNIT_CELL.angle[1], 101.5f);
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 21/C");
+  EXPECT_EQ(screen.text().find("Unknown TESSOR keyword"), std::string::npos);
+  ASSERT_EQ(ATOM_COUNT, 2);
+  EXPECT_EQ(ATOM_LABEL[2].tstr(), "O1");
+  EXPECT_FLOAT_EQ(ATOM_COORD[1][2], 0.3f);
+  EXPECT_FLOAT_EQ(ATOM_BISO[2], 2.0f);
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 0.5f);
+  EXPECT_EQ(SPECIES_COUNT, 2);
+}
+
+TEST_F(Writers, QbfOccupancyFieldsAndShortJobs) {
+  // Only a title and a cell: two lines.
+  type_keyword("TITL short");
+  type_keyword("CELL 4 4 4 90 90 90");
+  type_keyword("CREATE_QBF FILE=short");
+  EXPECT_EQ(read_file("SHORT.QBF"), "TITL  SHORT\nCELL     4.0000   4.0000   4.0000   90.000   90.000   90.000\n");
+  // Occupancy just above 1 keeps its field, 1.5 has none; with atom_occ_type 1
+  // the field is the site ratio times the occupancy.
+  type_keyword("SPGR P 21/c");
+  type_keyword("ATOM A1 C 0.1 0.2 0.3 1.0 1.00005");
+  type_keyword("ATOM A2 O 0 0 0 1.0 1.5");
+  type_keyword("ATOM A3 O 0 0 0 1.0 0.5");
+  ATOM_OCC_PERC[1] = 1.00005f;
+  ATOM_OCC_PERC[2] = 1.5f;
+  ATOM_OCC_PERC[3] = 0.5f;
+  atom_occ_type = 1;
+  type_keyword("CREATE_QBF FILE=occ");
+  const auto lines = tessor_test::lines_of(read_file("OCC.QBF"));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3], "ATOM A1      C     0.10000  0.20000  0.30000     1.0000     1.0000");
+  EXPECT_EQ(lines[4], "ATOM  A2      O     0.00000  0.00000  0.00000     1.0000");
+  EXPECT_EQ(lines[5], "ATOM A3      O     0.00000  0.00000  0.00000     1.0000     0.2500");
+  EXPECT_NE(screen.text().find("   \n     Occupation number is considered as a crystallographical occupancy in .QBF file.\n"),
+            std::string::npos);
+  // No group: the ratio is 1, and the user is told.
+  SPG = {};
+  keyword_SPGR = false;
+  type_keyword("CREATE_QBF FILE=nogroup.qbf");
+  EXPECT_NE(read_file("NOGROUP.QBF").find("ATOM A3      O     0.00000  0.00000  0.00000     1.0000     0.5000\n"),
+            std::string::npos);
+  EXPECT_NE(screen.text().find("No space group: the site ratios of the occupancies are taken as 1."), std::string::npos);
+}
+
+TEST_F(Writers, UnwritableFileIsNamedAndNotAnnounced) {
+  small_job();
+  // Folders in the way of the files.
+  fs::create_directory("BLOCKED.QBF");
+  fs::create_directory("BLOCKED.INS");
+  type_keyword("CREATE_QBF FILE=blocked");
+  type_keyword("CREATE_INS FILE=blocked");
+  const std::string s = screen.text();
+  EXPECT_NE(s.find("   !! BLOCKED.QBF file cannot be created !"), std::string::npos);
+  EXPECT_NE(s.find("   !! BLOCKED.INS file cannot be created !"), std::string::npos);
+  EXPECT_EQ(s.find("has been created"), std::string::npos);
+}
+
+TEST_F(Writers, InsRefusedWithoutCellGroupOrAtoms) {
+  struct Case {
+    std::vector<std::string> keywords;
+    const char* message;
+  } cases[] = {
+      {{"TITL a"}, "  Cell parameters are missing : CREATE_INS can not be performed !"},
+      {{"CELL 4 4 4 90 90 90"}, "  Space group is missing : CREATE_INS can not be performed !"},
+      {{"CELL 4 4 4 90 90 90", "SPGR P 1"}, "  Atoms are missing : CREATE_INS can not be performed !"},
+  };
+  for (const Case& c : cases) {
+    TESSOR_INIT();
+    tessor_test::Screen own;
+    for (const std::string& k : c.keywords) type_keyword(k);
+    type_keyword("CREATE_INS");
+    EXPECT_NE(own.text().find("   \n  " + std::string(c.message) + "\n   \n"), std::string::npos) << c.message;
+    EXPECT_FALSE(fs::exists("tessor.ins")) << c.message;
+  }
+}
+
+// Each group's file is compared with its golden file; cctbx read every
+// golden file and gave its group number and order, which must be those of
+// the group typed.
+TEST_F(Writers, InsLattAndSymmLinesGiveTheGroupBack) {
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "group");
+  for (std::size_t i = 0; i < std::size(group_cases); ++i) {
+    const GroupCase& g = group_cases[i];
+    TESSOR_INIT();
+    type_keyword("TITL group");
+    type_keyword(std::string("CELL ") + g.cell);
+    type_keyword(std::string("SPGR ") + g.symbol);
+    sfac("C", "4");
+    type_keyword("ATOM C1 C 0.1 0.2 0.3 1.5");
+    type_keyword("CREATE_INS");
+    expect_file("tessor.ins", std::string("writers/") + g.golden);
+    if (i >= rows.size() || rows[i].size() != 4u) {
+      ADD_FAILURE() << "no cctbx row for " << g.golden;
+      continue;
+    }
+    EXPECT_EQ(rows[i][0], g.golden);
+    EXPECT_EQ(std::stoi(rows[i][1]), SPG.Number) << g.symbol;
+    EXPECT_EQ(std::stoi(rows[i][2]), SPG.Multiplicity) << g.symbol;
+    EXPECT_EQ(rows[i][3], "same") << g.symbol;
+  }
+}
+
+// thpp.ins read as the SHELX input of the job, written again: the kept REM
+// lines and instructions, the atoms with their U values; cctbx read the
+// golden file and found the sample's group, sites, occupancies and U values.
+TEST_F(Writers, InsFromAShelxFileKeepsItsInstructions) {
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "thpp.ins";
+  type_keyword("CREATE_INS");
+  expect_file("tessor.ins", "writers/thpp_written.ins");
+  // The QBF file of the same job is named after the SHELX file.
+  type_keyword("CREATE_QBF");
+  EXPECT_TRUE(fs::exists("thpp_INS.QBF"));
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "thpp");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "same");
+}
+
+TEST_F(Writers, InsOptionsLeaveOutAndForceAtoms) {
+  small_job();
+  type_keyword("ATOM H1 H 0.2 0.2 0.2 1.0");
+  type_keyword("ATOM D1 D 0.3 0.3 0.3 1.0");
+  type_keyword("ATOM X9 XX 0.4 0.4 0.4 1.0");
+  // Types that no scattering type names, as a SHELX file can hold them.
+  ATOM_SYMBOL[4] = "D";
+  ATOM_SYMBOL[5] = "XX";
+  SPECIES_COUNT = 3;
+  ATOM_UEQ[1] = 0.12f;
+  ATOM_UEQ[2] = -0.01f;
+  type_keyword("CREATE_INS NO_H PURGE ANIS");
+  const std::string f = read_file("tessor.ins");
+  EXPECT_EQ(f.find("\nC1 "), std::string::npos);
+  EXPECT_EQ(f.find("\nO1 "), std::string::npos);
+  EXPECT_EQ(f.find("\nH1 "), std::string::npos);
+  EXPECT_NE(f.find("\nD1        ?   0.30000"), std::string::npos);
+  EXPECT_NE(f.find("\nX9        ?   0.40000"), std::string::npos);
+  EXPECT_NE(f.find("FVAR 0.1\nANIS\nD1"), std::string::npos);
+  const std::string s = screen.text();
+  for (const char* line : {"     C1     atom has been removed due to Ueq >   0.10 !\n",
+                           "     O1     atom has been removed due to Ueq < 0. !\n",
+                           "    >> tessor.ins file has been created.\n", "        . no scattering type for: D1 X9\n",
+                           "        . H atoms have been excluded\n", "        .   2 spurious atoms has been purged.\n",
+                           "        . ADP's has been forced to ANISO\n"})
+    EXPECT_NE(s.find(line), std::string::npos) << line;
+  // The switches are cleared by the next keyword; ISO writes aniso atoms on one line.
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  type_keyword("CREATE_INS ISO FILE=iso");
+  const std::string iso = read_file("ISO.INS");
+  EXPECT_EQ(iso.find(" ="), std::string::npos);
+  EXPECT_NE(iso.find("\nF1        3   0.16726   0.42638  -0.23772  11.00000   0.02817\n"), std::string::npos);
+}
+
+}  // namespace
