@@ -344,4 +344,41 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   WRITE_INFO("");
 }
 
+float wrapped_into_cell(float x) {
+  if (x >= 0.0f && x <= 1.0f) return x;
+  const float w = x - std::floor(x);
+  return w >= 1.0f ? 0.0f : w;
+}
+
+void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_TIDY_file");
+  const WRITER_REQUEST& rq = TIDY_REQUEST;
+  const std::string given(brtl::trim(rq.file_name));
+  std::string name;
+  if (!given.empty())
+    name = given.find('.') != std::string::npos ? given : given + "_tidy.dat";
+  else
+    name = writer_file_name(input_name, input_kind, "_tidy.dat", "", "tessor_tidy.dat");
+  TIDY_FILE_NAME = name;
+  OutputFile f(name, rq.out);
+  if (!f.ok()) return;
+  if (rq.out) WRITE_INFO(".........");
+  f.line(" " + U_CASE_STRING(trimmed(SPG.HM_Symbol.str())));
+  const auto& c = UNIT_CELL;
+  f.line(format_line("(6F10.4)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  f.line("");
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const auto& x = ATOM_COORD[k];
+    const std::string label = brtl::pad(ATOM_LABEL[k].str(), 4).substr(0, 4);
+    f.line(format_line("(A4,4F10.5)", {label, wrapped_into_cell(x[0]), wrapped_into_cell(x[1]),
+                                       wrapped_into_cell(x[2]), ATOM_OCC[k]}));
+  }
+  f.line("END");
+  if (!f.finish()) return;
+  announce("   >> ", name);
+  WRITE_INFO("");
+  if (rq.out) WRITE_INFO("........");
+}
+
 }  // namespace tessor

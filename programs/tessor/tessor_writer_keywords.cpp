@@ -43,6 +43,8 @@ void read_request(WRITER_REQUEST& rq, bool shelx) {
   }
 }
 
+bool is_tidy(std::string_view k) { return one_of(k, {"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}); }
+
 std::string known(bool flag, const Text256& name) {
   return flag ? std::string(brtl::trim(name.str())) : std::string();
 }
@@ -58,6 +60,13 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
     read_request(INS_REQUEST, true);
     return true;
   }
+  if (is_tidy(k)) {
+    read_request(TIDY_REQUEST, false);
+    // Any argument beginning with OUT asks for the echo.
+    for (int i = 0; i < nb_arg && i < static_cast<int>(arg_string.size()); ++i)
+      if (arg_string[static_cast<std::size_t>(i)].substr(0, 3) == "OUT") TIDY_REQUEST.out = true;
+    return true;
+  }
   return false;
 }
 
@@ -65,17 +74,20 @@ bool RUN_WRITER_KEYWORD(std::string_view k) {
   const std::string cif = known(CIF_FILE_KNOWN, CIF_FILE_NAME);
   const std::string ins = known(INS_FILE_KNOWN, INS_FILE_NAME);
   const std::string pcr = known(INPUT_PCR, PCR_FILE_NAME);
-  if (k == "CREATE_QBF") {
+  // The first structure file known, CIF before SHELX before PCR.
+  auto first_input = [&](void (*writer)(std::string_view, std::string_view)) {
     if (!cif.empty())
-      CREATE_QBF_FILE(cif, "CIF");
+      writer(cif, "CIF");
     else if (!ins.empty())
-      CREATE_QBF_FILE(ins, "INS");
+      writer(ins, "INS");
     else if (!pcr.empty())
-      CREATE_QBF_FILE(pcr, "PCR");
+      writer(pcr, "PCR");
     else
-      CREATE_QBF_FILE("", "");
+      writer("", "");
     return true;
-  }
+  };
+  if (k == "CREATE_QBF") return first_input(CREATE_QBF_FILE);
+  if (is_tidy(k)) return first_input(CREATE_TIDY_FILE);
   if (k == "CREATE_INS") {
     // The instructions kept from the SHELX file read last.
     if (INS_FILE_KNOWN) READ_INS_SHELX_LINES();

@@ -20,7 +20,8 @@ struct WRITER_REQUEST {
   bool anis = false;        // add an ANIS instruction
   std::string file_name;    // FILE= name, blank when none
 };
-inline WRITER_REQUEST QBF_REQUEST, INS_REQUEST;
+inline WRITER_REQUEST QBF_REQUEST, INS_REQUEST, TIDY_REQUEST;
+inline std::string TIDY_FILE_NAME;  // the TIDY file written last
 
 // The name a writer gives its file: the FILE= name (with the extension
 // added unless it already holds it, compared in lower case), else the input
@@ -45,6 +46,11 @@ std::string unit_line();
 // The writers; the input name and kind build the output name.
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind);
 void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind);
+// The TIDY input: group, cell and atoms, the coordinates of a copy wrapped
+// fully into the cell (0 and 1 kept as they are).
+void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind);
+// x moved into [0, 1] by whole cells; 0 and 1 stay.
+float wrapped_into_cell(float x);
 
 // The writer keywords: arguments read into the requests, then the writers run.
 bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view keyword);

@@ -301,3 +301,39 @@ TEST_F(Writers, InsOptionsLeaveOutAndForceAtoms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Writers, TidyFileWrapsCoordinatesIntoTheCell) {
+  type_keyword("CELL 5 6 7 90 95 90");
+  type_keyword("SPGR P 21/c");
+  type_keyword("ATOM O12A O -0.25 1.25 1.0 1.0");
+  type_keyword("ATOM FE1_B FE -1.2 0 2.5 1.0");
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "run.ins";
+  type_keyword("CREATE_TIDY OUTPUT");
+  expect_file("run_INS_tidy.dat", "writers_run_INS_tidy.dat");
+  // The job keeps its coordinates.
+  EXPECT_FLOAT_EQ(ATOM_COORD[2][0], -1.2f);
+  EXPECT_NE(screen.text().find("  .........\n   P 21/C\n"), std::string::npos);
+  EXPECT_NE(screen.text().find("  END\n   \n     >> run_INS_tidy.dat file has been created.\n   \n  ........\n"),
+            std::string::npos);
+  struct Case {
+    const char* keyword;
+    const char* file;
+  } cases[] = {{"CREATE_TIDY_FILE FILE=out.txt", "OUT.TXT"}, {"CREATE_TIDY_INPUT_FILE FILE=mytidy", "MYTIDY_tidy.dat"},
+               {"CREATE_TIDY", "MYTIDY_tidy.dat"}};
+  for (const Case& c : cases) {
+    type_keyword(c.keyword);
+    EXPECT_TRUE(fs::exists(c.file)) << c.keyword;
+    EXPECT_EQ(TIDY_FILE_NAME, c.file);
+  }
+  TIDY_REQUEST = {};
+  INS_FILE_KNOWN = false;
+  type_keyword("CREATE_TIDY");
+  EXPECT_TRUE(fs::exists("tessor_tidy.dat"));
+  for (float x : {0.0f, 1.0f, 0.5f}) EXPECT_EQ(wrapped_into_cell(x), x);
+  EXPECT_NEAR(wrapped_into_cell(-3.75f), 0.25f, 1e-6f);
+}
+
+}  // namespace
