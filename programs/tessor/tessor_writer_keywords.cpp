@@ -5,6 +5,8 @@
 
 #include "brtl_text.h"
 #include "tessor_command_state.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -60,6 +62,33 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
     read_request(INS_REQUEST, true);
     return true;
   }
+  if (k == "ABIN") {
+    ABIN_REQUESTED = false;
+    if (!Expert_mode) {
+      WRITE_INFO("");
+      WRITE_INFO(" ABIN keyword available only in EXPERT mode !");
+      WRITE_INFO("");
+      return true;
+    }
+    if (nb_arg < 1) {
+      CHECK_ARG_NB("0", "ABIN");
+      return true;
+    }
+    std::string name(brtl::trim(arg_string[0]));
+    if (name.find('.') != std::string::npos) {
+      std::string v;
+      read_free_text(name, 256, v);
+      name = std::string(brtl::trim(v));
+    } else {
+      name += ".INS";
+    }
+    bool exists = false;
+    TEST_FILE_EXIST(name, exists, "out");
+    if (!exists) return true;
+    INS_FILE_NAME = name;
+    ABIN_REQUESTED = true;
+    return true;
+  }
   if (is_tidy(k)) {
     read_request(TIDY_REQUEST, false);
     // Any argument beginning with OUT asks for the echo.
@@ -88,6 +117,11 @@ bool RUN_WRITER_KEYWORD(std::string_view k) {
   };
   if (k == "CREATE_QBF") return first_input(CREATE_QBF_FILE);
   if (is_tidy(k)) return first_input(CREATE_TIDY_FILE);
+  if (k == "ABIN") {
+    if (ABIN_REQUESTED) READ_INS_AND_ADD_ABIN();
+    ABIN_REQUESTED = false;
+    return true;
+  }
   if (k == "CREATE_INS") {
     // The instructions kept from the SHELX file read last.
     if (INS_FILE_KNOWN) READ_INS_SHELX_LINES();

@@ -22,6 +22,7 @@ struct WRITER_REQUEST {
 };
 inline WRITER_REQUEST QBF_REQUEST, INS_REQUEST, TIDY_REQUEST;
 inline std::string TIDY_FILE_NAME;  // the TIDY file written last
+inline bool ABIN_REQUESTED = false;  // ABIN named an existing SHELX file
 
 // The name a writer gives its file: the FILE= name (with the extension
 // added unless it already holds it, compared in lower case), else the input
@@ -51,6 +52,13 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind);
 void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind);
 // x moved into [0, 1] by whole cells; 0 and 1 stay.
 float wrapped_into_cell(float x);
+
+// The lines of a SHELX file with an ABIN line after every L.S. line (a
+// trailing "511" of the L.S. line dropped) unless a line begins with ABIN;
+// every line trimmed.
+std::vector<std::string> lines_with_abin(const std::vector<std::string>& lines, bool& present, bool& added);
+// ABIN added to the SHELX file INS_FILE_NAME, replaced through a file beside it.
+void READ_INS_AND_ADD_ABIN();
 
 // The writer keywords: arguments read into the requests, then the writers run.
 bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view keyword);

@@ -337,3 +337,46 @@ TEST_F(Writers, TidyFileWrapsCoordinatesIntoTheCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Writers, AbinLinesAfterLeastSquares) {
+  struct Case {
+    std::vector<std::string> in;
+    std::vector<std::string> out;
+    bool present, added;
+  } cases[] = {
+      {{"TITL x  ", "L.S. 10 0 511", "FVAR 1"}, {"TITL x", "L.S. 10 0 ", "ABIN", "FVAR 1"}, false, true},
+      {{"L.S. 4"}, {"L.S. 4", "ABIN"}, false, true},
+      {{"L.S. 4", "ABIN"}, {"L.S. 4", "ABIN"}, true, false},
+      {{"l.s. 4", "abin"}, {"l.s. 4", "abin"}, false, false},  // lower case is not recognised
+  };
+  for (const Case& c : cases) {
+    bool present = false, added = false;
+    EXPECT_EQ(lines_with_abin(c.in, present, added), c.out) << c.in[0];
+    EXPECT_EQ(present, c.present) << c.in[0];
+    EXPECT_EQ(added, c.added) << c.in[0];
+  }
+}
+
+TEST_F(Writers, AbinKeywordReplacesTheFileInPlace) {
+  write_file("job.ins", "TITL job\nL.S. 10 0 511\nFVAR 1\nEND\n");
+  type_keyword("ABIN job.ins");
+  EXPECT_NE(screen.text().find(" ABIN keyword available only in EXPERT mode !"), std::string::npos);
+  EXPECT_EQ(read_file("job.ins"), "TITL job\nL.S. 10 0 511\nFVAR 1\nEND\n");
+  Expert_mode = true;
+  type_keyword("ABIN job");
+  EXPECT_EQ(read_file("job.ins"), "TITL job\nL.S. 10 0 \nABIN\nFVAR 1\nEND\n");
+  EXPECT_NE(screen.text().find("ABIN keyword has been added in the JOB.INS file."), std::string::npos);
+  type_keyword("ABIN job.ins");
+  EXPECT_NE(screen.text().find("ABIN keyword is already present in the JOB.INS file."), std::string::npos);
+  EXPECT_EQ(read_file("job.ins"), "TITL job\nL.S. 10 0 \nABIN\nFVAR 1\nEND\n");
+  type_keyword("ABIN none.ins");
+  EXPECT_NE(screen.text().find(" >>> NONE.INS does not exist !"), std::string::npos);
+  // No work file is left in the folder.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(".")) files += e.path().filename() != "tessor.log" ? 1 : 0;
+  EXPECT_EQ(files, 1);
+}
+
+}  // namespace
