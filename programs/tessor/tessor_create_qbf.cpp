@@ -46,8 +46,9 @@ class OutputFile {
     if (open_) brtl::units::close(unit_);
   }
   bool ok() const { return ok_; }
-  void line(std::string_view text, bool echo = true) {
-    const std::string t = trimmed(text);
+  void line(std::string_view text, bool echo = true) { raw_line(trimmed(text), echo); }
+  // A line written as it stands, trailing blanks included.
+  void raw_line(const std::string& t, bool echo = true) {
     if (ok_ && brtl::units::write_line(unit_, t) != brtl::units::io_ok) ok_ = false;
     if (echo_ && echo) WRITE_INFO(t);
   }
@@ -379,6 +380,79 @@ void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) 
   announce("   >> ", name);
   WRITE_INFO("");
   if (rq.out) WRITE_INFO("........");
+}
+
+bool MANDATORY_KEYWORD(std::string_view keyword, std::string_view program) {
+  const std::string k = trimmed(keyword);
+  const std::string p = trimmed(program);
+  bool ok = false;
+  std::string message;
+  if (k == "CELL") {
+    ok = keyword_CELL;
+    message = "  >>> CELL keyword is mandatory to create an input file for " + p + " <<<";
+  } else if (k == "SPGR") {
+    ok = SPG.Number != 0;
+    message = "  >>> SPGR keyword is mandatory to create an input file for " + p + " <<<";
+  } else if (k == "FILE") {
+    ok = keyword_FILE;
+    message = "  >>> FILE keyword is mandatory to create an input file for " + p + " <<<";
+  } else if (k == "CHEM") {
+    ok = CONT_KNOWN || SFAC_UNIT_KNOWN || (CHEM_KNOWN && keyword_ZUNIT);
+    message = "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file " + p +
+              " <<<";
+  } else {
+    return false;
+  }
+  if (!ok) {
+    WRITE_INFO("");
+    WRITE_INFO(message);
+    WRITE_INFO("");
+  }
+  return ok;
+}
+
+bool solve_prerequisites(std::string_view program) {
+  for (const char* k : {"CELL", "SPGR", "FILE", "CHEM"})
+    if (!MANDATORY_KEYWORD(k, program)) return false;
+  return true;
+}
+
+void CREATE_SHELXT_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_SHELXT_file");
+  if (!solve_prerequisites("SHELXS/T")) return;
+  const std::string name = "tessor_SHELXT.ins";
+  OutputFile f(name, false);
+  if (!f.ok()) return;
+  const std::string job(brtl::trim(INS_sample_ID.str()));
+  if (brtl::trim(JOB_TITLE.str()).empty() && job != "job") JOB_TITLE = job.substr(0, 80);
+  f.raw_line("TITL " + trimmed(JOB_TITLE.str()));
+  const auto& c = UNIT_CELL;
+  const float wave = WAVELENGTH < 0.01f ? 0.71073f : WAVELENGTH;
+  f.line(format_line("(A,F8.5,3(1X,F8.4),3(1X,F8.3))",
+                     {"CELL ", wave, c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  const float z = keyword_ZUNIT ? Z_UNIT_REAL : static_cast<float>(Z_UNIT);
+  f.line(format_line("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", {"ZERR ", z, c.param_ESD[0], c.param_ESD[1], c.param_ESD[2],
+                                                        c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]}));
+  GET_SHELX_NLATT();
+  f.line(format_line("(A,I6)", {"LATT ", SHELX_LATT}));
+  for (const std::string& op : shelx_symm_lines()) f.line("SYMM " + op);
+  if (SPECIES_COUNT > 0) {
+    f.line(sfac_line());
+    f.line(unit_line());
+  } else {
+    f.line("SFAC ?");
+    f.line("UNIT ?");
+  }
+  f.line(format_line("(A,F8.0)", {"TEMP ", temperature}));
+  if (keyword_SIZE)
+    f.line(format_line("(A,3(1X,F6.3))", {"SIZE  ", CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}));
+  f.line("PATT");
+  f.line("HKLF  4");
+  f.line("END");
+  if (!f.finish()) return;
+  WRITE_INFO("");
+  WRITE_INFO("   >> tessor_SHELXT.ins input file for SHELXS/T has been created.");
+  WRITE_INFO("");
 }
 
 }  // namespace tessor

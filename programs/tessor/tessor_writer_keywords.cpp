@@ -5,6 +5,7 @@
 
 #include "brtl_text.h"
 #include "tessor_command_state.h"
+#include "tessor_recip_chem.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -45,6 +46,16 @@ void read_request(WRITER_REQUEST& rq, bool shelx) {
   }
 }
 
+bool is_solve(std::string_view k) {
+  return one_of(k, {"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"});
+}
+
+void not_available(const std::string& what) {
+  WRITE_INFO("");
+  WRITE_INFO("  > " + what + ": not available in this build.");
+  WRITE_INFO("");
+}
+
 bool is_tidy(std::string_view k) { return one_of(k, {"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}); }
 
 std::string known(bool flag, const Text256& name) {
@@ -53,6 +64,12 @@ std::string known(bool flag, const Text256& name) {
 
 }  // namespace
 
+void CREATE_SOLVE_INPUT_FILES() {
+  if (SOLVE_REQUEST.sir) not_available("SIR97 input file");
+  if (SOLVE_REQUEST.shelxt) CREATE_SHELXT_FILE();
+  if (SOLVE_REQUEST.superflip) not_available("SUPERFLIP/EDMA input file");
+}
+
 bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
   if (k == "CREATE_QBF") {
     read_request(QBF_REQUEST, false);
@@ -60,6 +77,24 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
   }
   if (k == "CREATE_INS") {
     read_request(INS_REQUEST, true);
+    return true;
+  }
+  if (is_solve(k)) {
+    SOLVE_CHOICES& c = SOLVE_REQUEST;
+    c = {};
+    if (nb_arg < 1) {
+      c.sir = c.shelxt = c.superflip = true;
+      return true;
+    }
+    for (int i = 0; i < nb_arg && i < static_cast<int>(arg_string.size()); ++i) {
+      const std::string a = U_CASE_STRING(brtl::trim(arg_string[static_cast<std::size_t>(i)]));
+      const std::string a3 = a.substr(0, 3);
+      if (a3 == "SIR") c.sir = true;
+      if (a3 == "SXT") c.shelxt = true;
+      if (a3 == "SPF" || a.substr(0, 9) == "SUPERFLIP") c.superflip = true;
+      if (a == "SPF_PROT") c.spf_protein = true;
+      if (a == "JANA" || a == "SPF_JANA" || a == "SUPERFLIP_JANA") c.spf_jana = true;
+    }
     return true;
   }
   if (k == "ABIN") {
@@ -117,6 +152,18 @@ bool RUN_WRITER_KEYWORD(std::string_view k) {
   };
   if (k == "CREATE_QBF") return first_input(CREATE_QBF_FILE);
   if (is_tidy(k)) return first_input(CREATE_TIDY_FILE);
+  if (is_solve(k)) {
+    if (!CHEM_KNOWN && !SFAC_UNIT_KNOWN) {
+      WRITE_INFO("");
+      WRITE_INFO("  !! Chemical formula is missing !!");
+      WRITE_INFO("");
+      return true;
+    }
+    if (Z_UNIT == 1) ESTIMATE_ZUNIT();
+    CREATE_SOLVE_INPUT_FILES();
+    if (SOLVE_REQUEST.sir || SOLVE_REQUEST.shelxt) not_available("CIF file of the structure (CREATE_STRUCT_CIF)");
+    return true;
+  }
   if (k == "ABIN") {
     if (ABIN_REQUESTED) READ_INS_AND_ADD_ABIN();
     ABIN_REQUESTED = false;

@@ -53,6 +53,20 @@ void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind);
 // x moved into [0, 1] by whole cells; 0 and 1 stay.
 float wrapped_into_cell(float x);
 
+// The structure-solution inputs: the choices of CREATE_SOLVE, the
+// prerequisite check (false, with the message naming the keyword and the
+// program, when the prerequisite is not met) and the SHELXS/T input.
+struct SOLVE_CHOICES {
+  bool sir = false, shelxt = false, superflip = false;
+  bool spf_protein = false, spf_jana = false;
+};
+inline SOLVE_CHOICES SOLVE_REQUEST;
+bool MANDATORY_KEYWORD(std::string_view keyword, std::string_view program);
+void CREATE_SHELXT_FILE();
+// The chosen writers in order; a program whose writer this build lacks is
+// said so.
+void CREATE_SOLVE_INPUT_FILES();
+
 // The lines of a SHELX file with an ABIN line after every L.S. line (a
 // trailing "511" of the L.S. line dropped) unless a line begins with ABIN;
 // every line trimmed.

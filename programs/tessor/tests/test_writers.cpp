@@ -380,3 +380,81 @@ TEST_F(Writers, AbinKeywordReplacesTheFileInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string mandatory(const std::string& what, const std::string& program) {
+  const std::string m = what == "CHEM"
+                            ? "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file " +
+                                  program + " <<<"
+                            : "  >>> " + what + " keyword is mandatory to create an input file for " + program + " <<<";
+  return "   \n  " + m + "\n   \n";
+}
+
+TEST_F(Writers, SolveInputsCheckTheirPrerequisites) {
+  // No content at all: the formula is asked for first.
+  type_keyword("CREATE_SOLVE");
+  EXPECT_NE(screen.text().find("   \n    !! Chemical formula is missing !!\n   \n"), std::string::npos);
+  struct Case {
+    std::vector<std::string> keywords;
+    bool file;
+    const char* missing;  // nullptr: the file is written
+  } cases[] = {
+      {{"SFAC"}, false, "CELL"},
+      {{"SFAC", "CELL 5 6 7 90 95 90"}, false, "SPGR"},
+      {{"SFAC", "CELL 5 6 7 90 95 90", "SPGR P 21/c"}, false, "FILE"},
+      {{"SFAC", "CELL 5 6 7 90 95 90", "SPGR P 21/c"}, true, nullptr},
+      {{"CHEM C2O4", "CELL 5 6 7 90 95 90", "SPGR C c"}, true, nullptr},  // CHEM alone sets Z
+  };
+  for (const Case& c : cases) {
+    TESSOR_INIT();
+    tessor_test::Screen own;
+    for (const std::string& k : c.keywords) {
+      if (k == "SFAC")
+        sfac("C O", "8 16");  // content by SFAC/UNIT
+      else
+        type_keyword(k);
+    }
+    keyword_FILE = c.file;
+    type_keyword("CREATE_SOLVE SXT");
+    const std::string s = own.text();
+    if (c.missing) {
+      EXPECT_NE(s.find(mandatory(c.missing, "SHELXS/T")), std::string::npos) << c.missing;
+      EXPECT_FALSE(fs::exists("tessor_SHELXT.ins")) << c.missing;
+    } else {
+      EXPECT_NE(s.find("   \n     >> tessor_SHELXT.ins input file for SHELXS/T has been created.\n   \n"),
+                std::string::npos) << c.keywords[0];
+      EXPECT_TRUE(fs::exists("tessor_SHELXT.ins"));
+      fs::remove("tessor_SHELXT.ins");
+    }
+  }
+  // All three programs chosen, no cell: one message for each.
+  TESSOR_INIT();
+  tessor_test::Screen own;
+  type_keyword("CONT C 8 O 16");
+  type_keyword("CREATE_SOLVE");
+  // CONT alone is no formula for the solution programs.
+  EXPECT_NE(own.text().find("  !! Chemical formula is missing !!"), std::string::npos);
+  sfac("C O", "8 16");
+  type_keyword("CREATE_SOLVE");
+  EXPECT_NE(own.text().find("  > SIR97 input file: not available in this build."), std::string::npos);
+  EXPECT_NE(own.text().find(mandatory("CELL", "SHELXS/T")), std::string::npos);
+  EXPECT_NE(own.text().find("  > SUPERFLIP/EDMA input file: not available in this build."), std::string::npos);
+  // JANA alone chooses no program.
+  type_keyword("CREATE_SOLVE JANA");
+  EXPECT_FALSE(SOLVE_REQUEST.sir || SOLVE_REQUEST.shelxt || SOLVE_REQUEST.superflip);
+  EXPECT_TRUE(SOLVE_REQUEST.spf_jana);
+}
+
+TEST_F(Writers, ShelxtFileOfATypedJob) {
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("SPGR P 21/c");
+  type_keyword("SIZE 0.1 0.2 0.3");
+  sfac("C O", "8 16");
+  keyword_FILE = true;
+  temperature = -173.0f;
+  type_keyword("CREATE_SOLVE SXT");
+  expect_file("tessor_SHELXT.ins", "writers_SHELXT.ins");
+}
+
+}  // namespace
