@@ -455,4 +455,41 @@ void CREATE_SHELXT_FILE() {
   WRITE_INFO("");
 }
 
+void CREATE_SIR_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_SIR_file");
+  if (!solve_prerequisites("SIR97")) return;
+  const std::string hkl = trimmed(HKL_file_name.str());
+  const std::string structure = file_stem_rest(hkl).empty() ? std::string() : file_stem(hkl);
+  std::string shelx_hkl = trimmed(HKL_out_name.str());
+  if (shelx_hkl.empty()) shelx_hkl = hkl;
+  std::string content;
+  for (int i = 1; i <= SPECIES_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    content += " " + trimmed(SFAC_TYPES[k].str()) + " " + format_line("(F8.2)", {SFAC_UNITS[k]});
+  }
+  OutputFile f("tessor_SIR97.in", false);
+  if (!f.ok()) return;
+  const std::string group = trimmed(SPG.HM_Symbol.str());
+  const auto& c = UNIT_CELL;
+  f.line("%window");
+  f.line("%structure " + structure);
+  f.line("%init");
+  f.line("%job " + structure + "   in " + group);
+  f.line("%data");
+  f.line("      Cell         " +
+         format_line("(6F12.5)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  f.line("      Space        " + group);
+  f.raw_line("      Content      " + brtl::pad(content, 256));
+  f.line("      Reflections  " + shelx_hkl);
+  for (const char* l : {"      Format (3i4,2F8.2)", "      Fosquare", "%normal", "%invariants", "%phase", "%fourier",
+                        "%menu"})
+    f.line(l);
+  f.line("      shelx  " + structure + ".res");
+  f.line("%end");
+  if (!f.finish()) return;
+  WRITE_INFO("");
+  WRITE_INFO("   >> tessor_SIR97.in input file for SIR97 has been created.");
+  WRITE_INFO("");
+}
+
 }  // namespace tessor

@@ -65,7 +65,7 @@ std::string known(bool flag, const Text256& name) {
 }  // namespace
 
 void CREATE_SOLVE_INPUT_FILES() {
-  if (SOLVE_REQUEST.sir) not_available("SIR97 input file");
+  if (SOLVE_REQUEST.sir) CREATE_SIR_FILE();
   if (SOLVE_REQUEST.shelxt) CREATE_SHELXT_FILE();
   if (SOLVE_REQUEST.superflip) not_available("SUPERFLIP/EDMA input file");
 }
@@ -97,6 +97,7 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
     }
     return true;
   }
+  if (k == "SIR" || k == "SIR97") return true;
   if (k == "ABIN") {
     ABIN_REQUESTED = false;
     if (!Expert_mode) {
@@ -152,6 +153,10 @@ bool RUN_WRITER_KEYWORD(std::string_view k) {
   };
   if (k == "CREATE_QBF") return first_input(CREATE_QBF_FILE);
   if (is_tidy(k)) return first_input(CREATE_TIDY_FILE);
+  if (k == "SIR" || k == "SIR97") {
+    CREATE_SIR_FILE();
+    return true;
+  }
   if (is_solve(k)) {
     if (!CHEM_KNOWN && !SFAC_UNIT_KNOWN) {
       WRITE_INFO("");

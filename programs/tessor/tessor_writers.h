@@ -63,6 +63,7 @@ struct SOLVE_CHOICES {
 inline SOLVE_CHOICES SOLVE_REQUEST;
 bool MANDATORY_KEYWORD(std::string_view keyword, std::string_view program);
 void CREATE_SHELXT_FILE();
+void CREATE_SIR_FILE();
 // The chosen writers in order; a program whose writer this build lacks is
 // said so.
 void CREATE_SOLVE_INPUT_FILES();

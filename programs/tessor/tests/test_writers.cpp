@@ -437,7 +437,7 @@ TEST_F(Writers, SolveInputsCheckTheirPrerequisites) {
   EXPECT_NE(own.text().find("  !! Chemical formula is missing !!"), std::string::npos);
   sfac("C O", "8 16");
   type_keyword("CREATE_SOLVE");
-  EXPECT_NE(own.text().find("  > SIR97 input file: not available in this build."), std::string::npos);
+  EXPECT_NE(own.text().find(mandatory("CELL", "SIR97")), std::string::npos);
   EXPECT_NE(own.text().find(mandatory("CELL", "SHELXS/T")), std::string::npos);
   EXPECT_NE(own.text().find("  > SUPERFLIP/EDMA input file: not available in this build."), std::string::npos);
   // JANA alone chooses no program.
@@ -455,6 +455,30 @@ TEST_F(Writers, ShelxtFileOfATypedJob) {
   temperature = -173.0f;
   type_keyword("CREATE_SOLVE SXT");
   expect_file("tessor_SHELXT.ins", "writers_SHELXT.ins");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Writers, Sir97FileNamesTheStructureAfterTheReflectionFile) {
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("SPGR P 21/c");
+  type_keyword("CHEM C12 H16");
+  type_keyword("ZUNIT 2");
+  keyword_FILE = true;
+  HKL_file_name = "a.b.hkl";
+  type_keyword("SIR");
+  expect_file("tessor_SIR97.in", "writers_SIR97.in");
+  EXPECT_NE(screen.text().find("   \n     >> tessor_SIR97.in input file for SIR97 has been created.\n   \n"),
+            std::string::npos);
+  // No full stop in the name: an empty structure name.
+  HKL_file_name = "data";
+  type_keyword("SIR97");
+  const auto lines = tessor_test::lines_of(read_file("tessor_SIR97.in"));
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[1], "%structure");
+  EXPECT_EQ(lines[16], "      shelx  .res");
 }
 
 }  // namespace
