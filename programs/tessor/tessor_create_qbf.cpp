@@ -11,6 +11,7 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
+#include "tessor_diffrac.h"
 #include "tessor_calculations.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
@@ -490,6 +491,48 @@ void CREATE_SIR_FILE() {
   WRITE_INFO("");
   WRITE_INFO("   >> tessor_SIR97.in input file for SIR97 has been created.");
   WRITE_INFO("");
+}
+
+void CREATE_P4P_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_P4P_file");
+  const std::string job = trimmed(INS_sample_ID.str());
+  const std::string hkl = trimmed(HKL_file_name.str());
+  // The reflection file's own name (its folder left out), up to its first full stop.
+  std::string hkl_name = hkl;
+  const std::size_t slash = hkl_name.find_last_of("/\\");
+  if (slash != std::string::npos) hkl_name = hkl_name.substr(slash + 1);
+  const std::size_t dot = hkl_name.find('.');
+  hkl_name = dot == std::string::npos ? std::string() : hkl_name.substr(0, dot);
+  const std::string name = job + "_" + hkl_name + ".P4P";
+  P4P_FILE_NAME = name;
+  OutputFile f(name, false);
+  if (!f.ok()) return;
+  f.line("FILEID " + job);
+  f.line("TITLE  Integration of " + job);
+  f.line("CHEM " + trimmed(CHEM_FORMULA.str()));
+  const auto& c = UNIT_CELL;
+  f.line(format_line("(A,6F10.4,1X,F10.3)",
+                     {"CELL   ", c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2], c.volume}));
+  f.line(format_line("(A,6F10.4,1X,F10.3)", {"CELLSD ", c.param_ESD[0], c.param_ESD[1], c.param_ESD[2], c.angle_ESD[0],
+                                            c.angle_ESD[1], c.angle_ESD[2], c.volume_ESD}));
+  const char* rows[] = {"ORT1   ", "ORT2   ", "ORT3   "};
+  for (int i = 0; i < 3; ++i)
+    f.line(format_line("(A,3(1X,F10.7))", {rows[i], UB_MATRIX[i][0], UB_MATRIX[i][1], UB_MATRIX[i][2]}));
+  // The anode's K-alpha lines (angstrom).
+  struct Line {
+    const char* anode;
+    float ka1, ka2;
+  };
+  static constexpr Line lines[] = {{"AG", 0.55942f, 0.56380f}, {"MO", 0.70932f, 0.71360f}, {"CU", 1.54059f, 1.54431f},
+                                   {"NI", 1.65805f, 1.66199f}, {"CO", 1.78919f, 1.79321f}, {"FE", 1.93631f, 1.94043f},
+                                   {"CR", 2.28988f, 2.29428f}};
+  const std::string anode = U_CASE_STRING(brtl::pad(SOURCE_TARGET.str(), 2).substr(0, 2));
+  for (const Line& l : lines)
+    if (anode == l.anode)
+      f.line(format_line("(A,3F10.5)", {"SOURCE " + anode + "  ", (2.0f * l.ka1 + l.ka2) / 3.0f, l.ka1, l.ka2}));
+  f.line("BRAVAIS " + trimmed(CRYSTAL_SYSTEM.str()) + "     " + trimmed(LATTICE_SYMBOL.str()));
+  if (!f.finish()) return;
+  WRITE_INFO("    ==> " + name + " file has been created.");
 }
 
 }  // namespace tessor

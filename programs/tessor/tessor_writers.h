@@ -68,6 +68,10 @@ void CREATE_SIR_FILE();
 // said so.
 void CREATE_SOLVE_INPUT_FILES();
 
+// The P4P file of the reflection file just read, named after the job and
+// that file; its name goes into P4P_FILE_NAME.
+void CREATE_P4P_FILE();
+
 // The lines of a SHELX file with an ABIN line after every L.S. line (a
 // trailing "511" of the L.S. line dropped) unless a line begins with ABIN;
 // every line trimmed.

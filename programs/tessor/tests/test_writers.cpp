@@ -15,6 +15,7 @@
 #include "brtl_units.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
+#include "tessor_diffrac.h"
 #include "tessor_io_console.h"
 #include "tessor_keyword_driver.h"
 #include "tessor_parser.h"
@@ -479,6 +480,45 @@ TEST_F(Writers, Sir97FileNamesTheStructureAfterTheReflectionFile) {
   ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[1], "%structure");
   EXPECT_EQ(lines[16], "      shelx  .res");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Writers, P4pFileAfterTheReflectionFile) {
+  write_file("frame01.hkl", "   1   0   0  100.00    2.00\n   0   1   0   50.00    1.00\n   0   0   0    0.00    0.00\n");
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("CHEM C12 H16");
+  UB_MATRIX = {{{0.1f, 0.0f, 0.0f}, {0.0f, 0.2f, 0.0f}, {0.0f, 0.0f, -0.3f}}};
+  CRYSTAL_SYSTEM = "Monoclinic";
+  LATTICE_SYMBOL = "mP";
+  struct Case {
+    const char* anode;
+    const char* source;  // nullptr: no SOURCE line
+  } cases[] = {{"Cu", "SOURCE CU     1.54183   1.54059   1.54431"},
+               {"mo", "SOURCE MO     0.71075   0.70932   0.71360"},
+               {"?", nullptr}};
+  for (const Case& c : cases) {
+    SOURCE_TARGET = c.anode;
+    type_keyword("FILE frame01.hkl CREATE_P4P");
+    ASSERT_TRUE(fs::exists("job_frame01.P4P")) << c.anode;
+    const auto lines = tessor_test::lines_of(read_file("job_frame01.P4P"));
+    ASSERT_EQ(lines.size(), c.source ? 10u : 9u);
+    EXPECT_EQ(lines[0], "FILEID job");
+    EXPECT_EQ(lines[1], "TITLE  Integration of job");
+    EXPECT_EQ(lines[3].substr(0, 67), "CELL       5.1000    6.2000    7.3000   90.0000  101.5000   90.0000");
+    EXPECT_EQ(lines[5], "ORT1     0.1000000  0.0000000  0.0000000");
+    EXPECT_EQ(lines[7], "ORT3     0.0000000  0.0000000 -0.3000000");
+    if (c.source) EXPECT_EQ(lines[8], c.source);
+    EXPECT_EQ(lines.back(), "BRAVAIS Monoclinic     mP");
+    EXPECT_EQ(P4P_FILE_NAME.tstr(), "job_frame01.P4P");
+    fs::remove("job_frame01.P4P");
+  }
+  EXPECT_NE(screen.text().find("    ==> job_frame01.P4P file has been created."), std::string::npos);
+  // Without the option no file is written.
+  type_keyword("FILE frame01.hkl");
+  EXPECT_FALSE(fs::exists("job_frame01.P4P"));
 }
 
 }  // namespace
