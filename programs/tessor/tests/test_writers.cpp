@@ -522,3 +522,27 @@ TEST_F(Writers, P4pFileAfterTheReflectionFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A SHELX file named on the command line, with the settings asking for the
+// QBF and SHELXL files: both are named after it, in lower case.
+TEST_F(Writers, StructureFileOnTheCommandLineWritesTheChosenFiles) {
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_QBF = 1\ncreate_INS = 1\n");
+  fs::copy_file(sample("thpp.ins"), "THPP.ins");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const tessor_test::RunOutput r = tessor_test::run_tessor({"THPP.ins"});
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::exists("thpp_ins.QBF"));
+  ASSERT_TRUE(fs::exists("thpp_ins.INS"));
+  // The same atoms as the SHELX file read in this process gives.
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "thpp.ins";
+  type_keyword("CREATE_INS FILE=here");
+  EXPECT_EQ(read_file("thpp_ins.INS"), read_file("HERE.INS"));
+}
+
+}  // namespace
