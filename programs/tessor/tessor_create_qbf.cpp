@@ -74,6 +74,17 @@ class OutputFile {
   bool open_ = true;
 };
 
+// The SFAC and UNIT lines, "?" for both when no type is known.
+void write_sfac_unit(OutputFile& f) {
+  if (SPECIES_COUNT > 0) {
+    f.line(sfac_line());
+    f.line(unit_line());
+  } else {
+    f.line("SFAC ?");
+    f.line("UNIT ?");
+  }
+}
+
 // The centring number of the lattice vectors: P 1, I 2, R (obverse) 3, F 4,
 // A 5, B 6, C 7; 0 for a centring that has no number.
 }  // namespace
@@ -122,6 +133,26 @@ std::string species_fields(const char* item_format) {
 void announce(const std::string& prefix, const std::string& name) {
   WRITE_INFO("");
   WRITE_INFO(prefix + name + " file has been created.");
+}
+
+void announce_solve_file(const std::string& name, const std::string& program) {
+  WRITE_INFO("");
+  WRITE_INFO("   >> " + name + " input file for " + program + " has been created.");
+  WRITE_INFO("");
+}
+
+// The CELL line of the SHELX files, with the wavelength (Mo K-alpha when
+// none is held), and the ZERR line with Z and the standard deviations.
+std::string shelx_cell_line() {
+  const auto& c = UNIT_CELL;
+  const float wave = WAVELENGTH < 0.01f ? 0.71073f : WAVELENGTH;
+  return format_line("(A,F8.5,3(1X,F8.4),3(1X,F8.3))",
+                     {"CELL ", wave, c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]});
+}
+std::string shelx_zerr_line(float z) {
+  const auto& c = UNIT_CELL;
+  return format_line("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", {"ZERR ", z, c.param_ESD[0], c.param_ESD[1], c.param_ESD[2],
+                                                        c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]});
 }
 
 }  // namespace
@@ -249,25 +280,13 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
         if (rq.out) WRITE_INFO(".........");
       }
   f.line("TITL " + trimmed(JOB_TITLE.str()));
-  const auto& c = UNIT_CELL;
-  const float wave = WAVELENGTH < 0.01f ? 0.71073f : WAVELENGTH;
-  f.line(format_line("(A,F8.5,3(1X,F8.4),3(1X,F8.3))",
-                     {"CELL ", wave, c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
-  if (keyword_ZUNIT)
-    f.line(format_line("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", {"ZERR ", Z_UNIT_REAL, c.param_ESD[0], c.param_ESD[1],
-                                                          c.param_ESD[2], c.angle_ESD[0], c.angle_ESD[1],
-                                                          c.angle_ESD[2]}));
+  f.line(shelx_cell_line());
+  if (keyword_ZUNIT) f.line(shelx_zerr_line(Z_UNIT_REAL));
   if (keyword_SPGR) GET_SHELX_NLATT();
   f.line(format_line("(A,I6)", {"LATT ", SHELX_LATT}));
   if (keyword_SPGR || SPG.Number != 0)
     for (const std::string& s : shelx_symm_lines()) f.line("SYMM " + s);
-  if (SPECIES_COUNT > 0) {
-    f.line(sfac_line());
-    f.line(unit_line());
-  } else {
-    f.line("SFAC ?");
-    f.line("UNIT ?");
-  }
+  write_sfac_unit(f);
   // Refinement instructions.
   if (stored < 2) {
     for (const char* s : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) f.line(s);
@@ -427,33 +446,20 @@ void CREATE_SHELXT_FILE() {
   const std::string job(brtl::trim(INS_sample_ID.str()));
   if (brtl::trim(JOB_TITLE.str()).empty() && job != "job") JOB_TITLE = job.substr(0, 80);
   f.raw_line("TITL " + trimmed(JOB_TITLE.str()));
-  const auto& c = UNIT_CELL;
-  const float wave = WAVELENGTH < 0.01f ? 0.71073f : WAVELENGTH;
-  f.line(format_line("(A,F8.5,3(1X,F8.4),3(1X,F8.3))",
-                     {"CELL ", wave, c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  f.line(shelx_cell_line());
   const float z = keyword_ZUNIT ? Z_UNIT_REAL : static_cast<float>(Z_UNIT);
-  f.line(format_line("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", {"ZERR ", z, c.param_ESD[0], c.param_ESD[1], c.param_ESD[2],
-                                                        c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]}));
+  f.line(shelx_zerr_line(z));
   GET_SHELX_NLATT();
   f.line(format_line("(A,I6)", {"LATT ", SHELX_LATT}));
   for (const std::string& op : shelx_symm_lines()) f.line("SYMM " + op);
-  if (SPECIES_COUNT > 0) {
-    f.line(sfac_line());
-    f.line(unit_line());
-  } else {
-    f.line("SFAC ?");
-    f.line("UNIT ?");
-  }
+  write_sfac_unit(f);
   f.line(format_line("(A,F8.0)", {"TEMP ", temperature}));
   if (keyword_SIZE)
     f.line(format_line("(A,3(1X,F6.3))", {"SIZE  ", CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}));
   f.line("PATT");
   f.line("HKLF  4");
   f.line("END");
-  if (!f.finish()) return;
-  WRITE_INFO("");
-  WRITE_INFO("   >> tessor_SHELXT.ins input file for SHELXS/T has been created.");
-  WRITE_INFO("");
+  if (f.finish()) announce_solve_file("tessor_SHELXT.ins", "SHELXS/T");
 }
 
 void CREATE_SIR_FILE() {
@@ -487,10 +493,7 @@ void CREATE_SIR_FILE() {
     f.line(l);
   f.line("      shelx  " + structure + ".res");
   f.line("%end");
-  if (!f.finish()) return;
-  WRITE_INFO("");
-  WRITE_INFO("   >> tessor_SIR97.in input file for SIR97 has been created.");
-  WRITE_INFO("");
+  if (f.finish()) announce_solve_file("tessor_SIR97.in", "SIR97");
 }
 
 void CREATE_P4P_FILE() {
