@@ -5,6 +5,8 @@ programs/tessor/tests/data/writers_cctbx.txt:
   group <file> <number> <order> same|differs  for each group_*.ins file, the
                                               group read against the setting
   thpp same|differs <what>                    thpp_written.ins against thpp.ins
+  superflip <file> same|differs               the group rebuilt from the
+                                              symmetry and centers blocks
 
 Run from the top of the source tree with the system python3 (python3-cctbx)."""
 import os
@@ -17,6 +19,33 @@ data = os.path.join(root, "programs", "tessor", "tests", "data")
 groups = [("group_p21c.ins", "P 1 21/c 1"), ("group_c2c.ins", "C 1 2/c 1"), ("group_r-3.ins", "R -3 :H"),
           ("group_r-3r.ins", "R -3 :R"), ("group_pnnn1.ins", "P n n n :1"), ("group_p212121.ins", "P 21 21 21"),
           ("group_cc.ins", "C 1 c 1"), ("group_i41a.ins", "I 41/a :2"), ("group_fd-3m.ins", "F d -3 m :2")]
+
+
+superflip = [("spf_p21c.in", "P 1 21/c 1"), ("spf_c2c.in", "C 1 2/c 1"), ("spf_r-3.in", "R -3 :H")]
+
+
+def superflip_group(path):
+    """The group of the operator and centring lines; None when the lines
+    list an operator twice or miss one of the group they generate."""
+    ops, centres, block = [], [], None
+    for line in open(path):
+        w = line.split()
+        if w and w[0] in ("symmetry", "centers"):
+            block = w[0]
+        elif w and w[0] in ("endsymmetry", "endcenters"):
+            block = None
+        elif block == "symmetry":
+            ops.append(",".join(w))
+        elif block == "centers":
+            centres.append(w)
+    g = sgtbx.space_group()
+    for c in centres:
+        g.expand_ltr(sgtbx.rt_mx("x+%s,y+%s,z+%s" % tuple(c)).t())
+    for o in ops:
+        g.expand_smx(sgtbx.rt_mx(o))
+    if g.order_z() != len(ops) * len(centres):
+        return None
+    return g
 
 
 def read(path):
@@ -60,3 +89,7 @@ with open(os.path.join(data, "writers_cctbx.txt"), "w") as out:
     b = read(os.path.join(data, "writers", "thpp_written.ins"))
     d = compare(a, b)
     out.write("thpp same\n" if d is None else "thpp differs %s\n" % d)
+    for f, symbol in superflip:
+        g = superflip_group(os.path.join(data, "writers", f))
+        want = sgtbx.space_group_info(symbol).group()
+        out.write("superflip %s %s\n" % (f, "same" if g is not None and g == want else "differs"))

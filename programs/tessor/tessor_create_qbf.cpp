@@ -1,12 +1,14 @@
 // The QBF keyword file and the SHELXL instruction file of the current job,
 // with the pieces every SHELX-type writer shares: the LATT number and its
 // SYMM lines, the scattering-type lookup and the SFAC/UNIT lines.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_symbols.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -536,6 +538,129 @@ void CREATE_P4P_FILE() {
   f.line("BRAVAIS " + trimmed(CRYSTAL_SYSTEM.str()) + "     " + trimmed(LATTICE_SYMBOL.str()));
   if (!f.finish()) return;
   WRITE_INFO("    ==> " + name + " file has been created.");
+}
+
+namespace {
+
+// Up to three comma-separated components, each right-aligned in `width`
+// columns (a longer one keeps its first `width` characters).
+std::string aligned_components(const std::string& text, int width) {
+  std::string out;
+  std::size_t start = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t comma = text.find(',', start);
+    std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (static_cast<int>(part.size()) > width) part = part.substr(0, static_cast<std::size_t>(width));
+    out += std::string(static_cast<std::size_t>(width) - part.size(), ' ') + part;
+    if (comma == std::string::npos) {
+      start = text.size();
+    } else {
+      start = comma + 1;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> superflip_symmetry_lines() {
+  std::vector<std::string> out;
+  const int lattice = SPG.Num_Lattice > 0 ? SPG.Num_Lattice : 1;
+  const int m = std::min<int>(SPG.Multiplicity / lattice, static_cast<int>(SPG.SymOp.size()));
+  for (int i = 0; i < m; ++i) out.push_back(aligned_components(symbol_of(i), 8));
+  return out;
+}
+
+std::vector<std::string> superflip_centring_lines() {
+  std::vector<std::string> out;
+  const int n = std::max(1, std::min<int>(SPG.Num_Lattice, static_cast<int>(SPG.Latt_trans.size())));
+  for (int i = 0; i < n; ++i) {
+    const brtl::Vec3f v = i < static_cast<int>(SPG.Latt_trans.size()) ? SPG.Latt_trans[static_cast<std::size_t>(i)]
+                                                                       : brtl::Vec3f{};
+    const std::string t = BRTL_String_Utilities::frac_trans_2dig(v);
+    out.push_back(aligned_components(t.size() >= 2 ? t.substr(1, t.size() - 2) : t, 6));
+  }
+  return out;
+}
+
+void CREATE_SUPERFLIP_EDMA_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_SUPERFLIP_EDMA_file");
+  if (!solve_prerequisites("SUPERFLIP")) return;
+  const bool protein = SOLVE_REQUEST.spf_protein, jana = SOLVE_REQUEST.spf_jana;
+  const std::string job(brtl::trim(INS_sample_ID.str()));
+  if (brtl::trim(JOB_TITLE.str()).empty() && job != "job") JOB_TITLE = job.substr(0, 80);
+  // The names are built from a blank-free copy of the title; the job keeps its title.
+  std::string title;
+  for (char ch : trimmed(JOB_TITLE.str()))
+    if (ch != ' ') title += ch;
+  const std::string input = title.empty() ? "tessor_SPF.in" : title + "_SPF.in";
+  const std::string map = title.empty() ? (jana ? "superflip.M81" : "superflip.xplor")
+                                        : title + (jana ? ".M81" : "_spf.xplor");
+  SPF_INPUT_NAME = input;
+  SPF_MAP_NAME = map;
+  OutputFile f(input, false);
+  if (!f.ok()) return;
+  const std::string group = trimmed(SPG.HM_Symbol.str());
+  const auto& c = UNIT_CELL;
+  f.line(protein ? "# SUPERFLIP/EDMA input file (created by TESSOR) [Protein options]"
+                 : "# SUPERFLIP/EDMA input file (created by TESSOR)");
+  f.line("");
+  f.raw_line("title " + title);
+  for (const char* l : {"perform CF", "terminal yes", "", "# keywords describing the file output", ""}) f.line(l);
+  f.line("outputfile " + map);
+  f.line(jana ? "outputformat jana" : "outputformat xplor");
+  for (const char* l : {"", "# keywords describing crystallographic data", "", "dimension 3", "realdimension 3",
+                        "voxel  AUTO"})
+    f.line(l);
+  f.line("cell " + format_line("(6F10.4)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  f.line("lambda " + format_line("(F10.5)", {WAVELENGTH}));
+  f.line("");
+  f.line("# Space group  " + group);
+  f.line("");
+  f.line("symmetry");
+  for (const std::string& l : superflip_symmetry_lines()) f.line(l);
+  f.line("endsymmetry");
+  f.line("centers");
+  for (const std::string& l : superflip_centring_lines()) f.line(l);
+  f.line("endcenters");
+  for (const char* l : {"", "# keywords influencing the algorithm", ""}) f.line(l);
+  f.line(protein ? "derivesymmetry yes" : "derivesymmetry use");
+  f.line("searchsymmetry average");
+  f.line("delta AUTO");
+  f.line(protein ? "weakratio   0.20" : "weakratio   0.00");
+  f.line(protein ? "biso        0.00" : "biso        2.50");
+  f.line("randomseed  AUTO");
+  f.line("maxcycles 10000");
+  f.line(protein ? "normalize local" : "normalize no");
+  f.line("");
+  f.line("#EDMA");
+  const std::string formula = trimmed(CHEM_FORMULA.str());
+  f.line(formula.empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + formula);
+  f.line("inputfile " + map);
+  f.line("numberofatoms 0");
+  f.line(title.empty() ? std::string("export edma.ins") : "export " + title + "_edma.ins");
+  for (const char* l : {"centerofcharge yes", "scale fractional", "plimit 1.5 sigma", "chlimit 0.25", "", "#",
+                        "polish yes", "coverage yes"})
+    f.line(l);
+  if (!protein) f.line("convergencemode normal       0.80");
+  for (const char* l : {"expandedlog no", "bestdensities 1", "repeatmode  1", "",
+                        "# Reflection list, as intensities (F**2)", "", "dataformat shelx"})
+    f.line(l);
+  std::string hkl = trimmed(HKL_out_name.str());
+  if (hkl.empty()) hkl = trimmed(HKL_file_name.str());
+  f.line("fbegin  " + hkl);
+  f.line("endf");
+  if (!f.finish()) return;
+  WRITE_INFO("");
+  WRITE_INFO("   >> " + input + " input file for SUPERFLIP/EDMA has been created" +
+             (protein ? " (protein options)." : "."));
+  WRITE_INFO("");
+  WRITE_INFO("       Input symmetry card for " + group + " space group.");
+  WRITE_INFO("       !! Don't forget to modify this card if necessary for EDMA after SUPERFLIP run !!");
+  WRITE_INFO("          Use the following commands in TESSOR to create this card :");
+  WRITE_INFO("             SG P 21/c");
+  WRITE_INFO("             WRITE_SYM_OP SPF");
+  WRITE_INFO("");
 }
 
 }  // namespace tessor

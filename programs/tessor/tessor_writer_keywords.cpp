@@ -67,7 +67,7 @@ std::string known(bool flag, const Text256& name) {
 void CREATE_SOLVE_INPUT_FILES() {
   if (SOLVE_REQUEST.sir) CREATE_SIR_FILE();
   if (SOLVE_REQUEST.shelxt) CREATE_SHELXT_FILE();
-  if (SOLVE_REQUEST.superflip) not_available("SUPERFLIP/EDMA input file");
+  if (SOLVE_REQUEST.superflip) CREATE_SUPERFLIP_EDMA_FILE();
 }
 
 bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {

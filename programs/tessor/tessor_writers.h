@@ -64,6 +64,11 @@ inline SOLVE_CHOICES SOLVE_REQUEST;
 bool MANDATORY_KEYWORD(std::string_view keyword, std::string_view program);
 void CREATE_SHELXT_FILE();
 void CREATE_SIR_FILE();
+// The SUPERFLIP/EDMA keyword file, and its operator and centring lines.
+inline std::string SPF_INPUT_NAME, SPF_MAP_NAME;
+void CREATE_SUPERFLIP_EDMA_FILE();
+std::vector<std::string> superflip_symmetry_lines();
+std::vector<std::string> superflip_centring_lines();
 // The chosen writers in order; a program whose writer this build lacks is
 // said so.
 void CREATE_SOLVE_INPUT_FILES();

@@ -440,7 +440,7 @@ TEST_F(Writers, SolveInputsCheckTheirPrerequisites) {
   type_keyword("CREATE_SOLVE");
   EXPECT_NE(own.text().find(mandatory("CELL", "SIR97")), std::string::npos);
   EXPECT_NE(own.text().find(mandatory("CELL", "SHELXS/T")), std::string::npos);
-  EXPECT_NE(own.text().find("  > SUPERFLIP/EDMA input file: not available in this build."), std::string::npos);
+  EXPECT_NE(own.text().find(mandatory("CELL", "SUPERFLIP")), std::string::npos);
   // JANA alone chooses no program.
   type_keyword("CREATE_SOLVE JANA");
   EXPECT_FALSE(SOLVE_REQUEST.sir || SOLVE_REQUEST.shelxt || SOLVE_REQUEST.superflip);
@@ -543,6 +543,55 @@ TEST_F(Writers, StructureFileOnTheCommandLineWritesTheChosenFiles) {
   INS_FILE_NAME = "thpp.ins";
   type_keyword("CREATE_INS FILE=here");
   EXPECT_EQ(read_file("thpp_ins.INS"), read_file("HERE.INS"));
+}
+
+}  // namespace
+
+namespace {
+
+// The SUPERFLIP/EDMA file of three groups against its golden file; cctbx
+// rebuilt each group from the operator and centring lines of the golden file
+// and found the group typed.
+TEST_F(Writers, SuperflipFileListsTheOperatorsAndCentrings) {
+  struct Case {
+    const char* symbol;
+    const char* cell;
+    const char* golden;
+  } cases[] = {{"P 21/c", "5 6 7 90 95 90", "spf_p21c.in"},
+               {"C 2/c", "5 6 7 90 95 90", "spf_c2c.in"},
+               {"R -3", "6 6 7 90 90 120", "spf_r-3.in"}};
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "superflip");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    TESSOR_INIT();
+    type_keyword(std::string("CELL ") + c.cell);
+    type_keyword(std::string("SPGR ") + c.symbol);
+    type_keyword("CHEM C2O4");
+    keyword_FILE = true;
+    HKL_file_name = "data.hkl";
+    type_keyword("CREATE_SOLVE SPF");
+    expect_file("tessor_SPF.in", std::string("writers/") + c.golden);
+    if (i >= rows.size() || rows[i].size() != 2u) {
+      ADD_FAILURE() << "no cctbx row for " << c.golden;
+      continue;
+    }
+    EXPECT_EQ(rows[i][0], c.golden);
+    EXPECT_EQ(rows[i][1], "same") << c.symbol;
+  }
+  // A title with blanks (upper-cased as typed) names the files without them;
+  // the job keeps its title.
+  type_keyword("TITL my phase 1");
+  type_keyword("CREATE_SOLVE SPF_PROT JANA");
+  ASSERT_TRUE(fs::exists("MYPHASE1_SPF.in"));
+  const std::string f = read_file("MYPHASE1_SPF.in");
+  for (const char* line : {"# SUPERFLIP/EDMA input file (created by TESSOR) [Protein options]\n", "title MYPHASE1\n",
+                           "outputfile MYPHASE1.M81\n", "outputformat jana\n", "inputfile MYPHASE1.M81\n",
+                           "export MYPHASE1_edma.ins\n", "derivesymmetry yes\n", "normalize local\n"})
+    EXPECT_NE(f.find(line), std::string::npos) << line;
+  EXPECT_EQ(f.find("convergencemode"), std::string::npos);
+  EXPECT_EQ(JOB_TITLE.tstr(), "MY PHASE 1");
+  EXPECT_NE(screen.text().find("   >> MYPHASE1_SPF.in input file for SUPERFLIP/EDMA has been created (protein options)."),
+            std::string::npos);
 }
 
 }  // namespace
