@@ -579,7 +579,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     if (create_QBF) CREATE_QBF_FILE(name, ext);
     if (create_INS) CREATE_INS_FILE(name, ext);
     if (create_PCR) not_available("PCR file of the structure");
-    if (create_QOD) not_available("QOD scene file of the structure");
+    if (create_QOD) CREATE_QOD_FILE(name, ext);
     return;
   }
   if (ext != "qbf") {

@@ -98,6 +98,22 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
     return true;
   }
   if (k == "SIR" || k == "SIR97") return true;
+  if (k == "CREATE_QOD") {
+    QOD_OPTIONS& o = QOD_REQUEST;
+    const std::string kept = o.file_name;
+    o = {};
+    o.file_name = kept;
+    o.poly = has_word("POLY");
+    o.mole = has_word("MOLE");
+    o.no_h = has_word("NO_H");
+    o.run = has_word("RUN");
+    WRITER_REQUEST rq;
+    rq.file_name = kept;
+    read_request(rq, false);
+    o.out = rq.out;
+    o.file_name = rq.file_name;
+    return true;
+  }
   if (k == "ABIN") {
     ABIN_REQUESTED = false;
     if (!Expert_mode) {
@@ -153,6 +169,7 @@ bool RUN_WRITER_KEYWORD(std::string_view k) {
   };
   if (k == "CREATE_QBF") return first_input(CREATE_QBF_FILE);
   if (is_tidy(k)) return first_input(CREATE_TIDY_FILE);
+  if (k == "CREATE_QOD") return first_input(CREATE_QOD_FILE);
   if (k == "SIR" || k == "SIR97") {
     CREATE_SIR_FILE();
     return true;

@@ -4,6 +4,7 @@
 // writer shares.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,20 @@ void CREATE_SOLVE_INPUT_FILES();
 // The P4P file of the reflection file just read, named after the job and
 // that file; its name goes into P4P_FILE_NAME.
 void CREATE_P4P_FILE();
+
+// The viewer's scene file.  The element of a chemical type (its leading
+// letters, two at most, upper-cased: Fe3+ gives FE); the bond lines of the
+// fixed table for the elements present.
+struct QOD_OPTIONS {
+  bool poly = false, mole = false, no_h = false, run = false, out = false;
+  std::string file_name;  // FILE= name, kept until replaced
+};
+inline QOD_OPTIONS QOD_REQUEST;
+inline std::string QOD_FILE_NAME;
+std::string element_of_type(std::string_view type);
+std::vector<std::string> qod_conn_lines(const std::set<std::string>& present, const std::string& radius,
+                                        const std::string& h_radius, bool no_h);
+void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind);
 
 // The lines of a SHELX file with an ABIN line after every L.S. line (a
 // trailing "511" of the L.S. line dropped) unless a line begins with ABIN;

@@ -43,15 +43,17 @@ struct Writers : tessor_test::OwnFolder {
   void SetUp() override {
     OwnFolder::SetUp();
     TESSOR_INIT();
-    QBF_REQUEST = {};
-    INS_REQUEST = {};
+    QBF_REQUEST = INS_REQUEST = TIDY_REQUEST = {};
+    QOD_REQUEST = {};
+    SOLVE_REQUEST = {};
     keyword_source = KeywordSource::none;
   }
   void TearDown() override {
     keyword_source = KeywordSource::none;
     TESSOR_INIT();
-    QBF_REQUEST = {};
-    INS_REQUEST = {};
+    QBF_REQUEST = INS_REQUEST = TIDY_REQUEST = {};
+    QOD_REQUEST = {};
+    SOLVE_REQUEST = {};
     OwnFolder::TearDown();
   }
   // The SFAC line with its UNIT line typed at the prompt.
@@ -592,6 +594,67 @@ TEST_F(Writers, SuperflipFileListsTheOperatorsAndCentrings) {
   EXPECT_EQ(JOB_TITLE.tstr(), "MY PHASE 1");
   EXPECT_NE(screen.text().find("   >> MYPHASE1_SPF.in input file for SUPERFLIP/EDMA has been created (protein options)."),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Writers, QodSceneFileWithItsBondTable) {
+  type_keyword("CREATE_QOD");
+  EXPECT_NE(screen.text().find(" Space group has be known. Please enter SPGR instruction !"), std::string::npos);
+  type_keyword("TITL scene");
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("SPGR P 21/c");
+  type_keyword("CREATE_QOD");
+  EXPECT_NE(screen.text().find(" No atoms. Please enter ATOM instruction !"), std::string::npos);
+  type_keyword("ATOM C1 C 0.1 0.2 0.3 1.5");
+  type_keyword("ATOM N1 N 0.2 0.2 0.3 1.5");
+  type_keyword("ATOM O1 O 0.3 0.2 0.3 1.5");
+  type_keyword("ATOM H1 H 0.1 0.1 0.3 1.5");
+  type_keyword("ATOM FE1LONG FE3+ 0.5 0.5 0.5 1.0");
+  type_keyword("ATOM Q1 C 0.9 0.9 0.9 1.0");
+  type_keyword("CREATE_QOD FILE=scene");
+  expect_file("SCENE.QOD", "writers_scene.QOD");
+  // The FILE= name holds for the next keyword; H lines and bonds go with NO_H.
+  type_keyword("CREATE_QOD NO_H MOLE POLY");
+  const std::string f = read_file("SCENE.QOD");
+  EXPECT_EQ(f.find("CONN C   H"), std::string::npos);
+  EXPECT_NE(f.find("!SPACEG  P 21/C\n"), std::string::npos);
+  EXPECT_NE(f.find("BOX    0.10    0.91    0.10    0.91    0.30    0.91\n"), std::string::npos);
+  EXPECT_NE(f.find("CONN FE  C   0.   2.6 RADIUS 0.\n"), std::string::npos);
+  EXPECT_NE(f.find("POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n"), std::string::npos);
+  // The bond table by itself.
+  struct Case {
+    std::set<std::string> present;
+    bool no_h;
+    std::size_t count;
+    const char* first;
+  } cases[] = {{{"C", "H", "N", "O"}, false, 8, "CONN C   C   0.   1.7 RADIUS 1."},
+               {{"C", "H", "N", "O"}, true, 5, "CONN C   C   0.   1.7 RADIUS 1."},
+               {{"GE", "SE"}, false, 0, ""},
+               {{"RE", "O"}, false, 1, "CONN RE  O   0.   2.6 RADIUS 1."},
+               {{"SN", "CL"}, false, 1, "CONN SN  CL 0.   2.  RADIUS 1."},
+               {{"HG", "I"}, false, 4, "CONN HG  HG  0.   3.0 RADIUS 1."}};
+  for (const Case& c : cases) {
+    const auto lines = qod_conn_lines(c.present, "RADIUS 1.", "RADIUS 0.5", c.no_h);
+    ASSERT_EQ(lines.size(), c.count) << *c.present.begin();
+    if (c.count > 0) EXPECT_EQ(lines[0], c.first);
+  }
+  for (const auto& [type, element] : std::vector<std::pair<std::string, std::string>>{
+           {"Fe3+", "FE"}, {"Cs", "CS"}, {"cu", "CU"}, {"O2-", "O"}})
+    EXPECT_EQ(element_of_type(type), element);
+}
+
+TEST_F(Writers, QodRunWithoutTheViewerSaysSoAndGoesOn) {
+  small_job();
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  setenv("PATH", fs::current_path().string().c_str(), 1);
+  type_keyword("CREATE_QOD RUN");
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_TRUE(fs::exists("tessor.QOD"));
+  EXPECT_NE(screen.text().find("   !! The structure viewer jqx_studio could not be started"), std::string::npos);
 }
 
 }  // namespace
