@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_qbf.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
 #include "brtl_text.h"
@@ -159,6 +161,22 @@ TEST_F(Writers, QbfFileOfATypedJobReadsBackAsWritten) {
   EXPECT_FLOAT_EQ(ATOM_BISO[2], 2.0f);
   EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 0.5f);
   EXPECT_EQ(SPECIES_COUNT, 2);
+  // And through the library's QBF structure reader.
+  const std::vector<std::string> text = tessor_test::lines_of(read_file("tessor_.QBF"));
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_QBF_Structure(text, static_cast<int>(text.size()), cell, group, atoms);
+  EXPECT_FALSE(BRTL_IO_Formats::err_form);
+  EXPECT_FLOAT_EQ(cell.Cell[1], 6.2f);
+  EXPECT_FLOAT_EQ(cell.Ang[1], 101.5f);
+  EXPECT_EQ(group.Number, 14);
+  ASSERT_EQ(atoms.Atom_Count, 2);
+  EXPECT_EQ(atoms.Atoms[1].Label.tstr(), "O1");
+  EXPECT_FLOAT_EQ(atoms.Atoms[0].Coords[1], 0.2f);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Biso, 2.0f);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Occ, 0.5f);
 }
 
 TEST_F(Writers, QbfOccupancyFieldsAndShortJobs) {
