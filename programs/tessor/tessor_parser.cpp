@@ -26,6 +26,7 @@
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_system_keywords.h"
+#include "tessor_writers.h"
 
 namespace tessor {
 
@@ -113,6 +114,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
   if (IDENTIFICATION_SFCALC_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
+  if (IDENTIFICATION_WRITER_KEYWORDS(k)) return;
   if (IDENTIFICATION_HELP_KEYWORDS(k)) return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
@@ -130,6 +132,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
   if (RUN_SFCALC_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
+  if (RUN_WRITER_KEYWORD(k)) return;
   if (RUN_HELP_KEYWORD(k)) return;
   if (RUN_REFLECTION_KEYWORD(k)) return;
   if (RUN_REFLECTION_ANALYSIS_KEYWORD(k)) return;

@@ -1,3 +1,4 @@
+#include "tessor_writers.h"
 #include "tessor_program.h"
 
 #include "help/tessor_help.h"
@@ -50,6 +51,7 @@ void read_structure_file(const std::string& name, const std::string& ext) {
       END_OF_PROGRAM();
     }
     READ_INS_INPUT_FILE(file, "ALL");
+    READ_INS_SHELX_LINES();  // the instructions a SHELXL file written later keeps
     INS_FILE_NAME = name;  // named in the headers of the simulated patterns
     INS_FILE_KNOWN = true;
     CIF_FILE_KNOWN = false;
@@ -573,6 +575,11 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   WRITE_INFO(" ");
   if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
     read_structure_file(name, ext);
+    // The files the settings or the command line ask for.
+    if (create_QBF) CREATE_QBF_FILE(name, ext);
+    if (create_INS) CREATE_INS_FILE(name, ext);
+    if (create_PCR) not_available("PCR file of the structure");
+    if (create_QOD) CREATE_QOD_FILE(name, ext);
     return;
   }
   if (ext != "qbf") {

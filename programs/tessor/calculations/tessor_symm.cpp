@@ -10,6 +10,7 @@
 #include "BRTL_String_Utilities_symbols.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "tessor_writers.h"
 #include "tessor_calculations.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
@@ -374,13 +375,13 @@ void apply_symm() {
 }
 
 void GET_SHELX_NLATT() {
-  static const std::string letters = "PIRFABC";
-  char l = SPG.Lattice_Type.str().empty() ? 'P' : SPG.Lattice_Type[0];
-  if (l == ' ' && !SPG.HM_Symbol.tstr().empty()) l = SPG.HM_Symbol.tstr()[0];
-  std::size_t p = letters.find(l);
-  int n = p == std::string::npos ? 1 : static_cast<int>(p) + 1;
-  // SHELX adds a centre at the origin to a positive LATT: only code 2 has one.
-  SHELX_LATT = SPG.Centred == 2 ? n : -n;
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_SHELX_nlatt");
+  // The centring is taken from the lattice vectors, so that a group on
+  // rhombohedral axes is primitive; a centring that no number names is
+  // written as -1 with every operator as a SYMM line.  SHELX adds a centre
+  // at the origin to a positive LATT: only code 2 has one.
+  const int n = shelx_centring_number();
+  SHELX_LATT = SPG.Centred == 2 && n != 0 ? n : -(n == 0 ? 1 : n);
 }
 
 void WRITE_SHELX_SYMM_CARD() {
@@ -390,9 +391,7 @@ void WRITE_SHELX_SYMM_CARD() {
   WRITE_INFO_ADJUSTL("LATT " + edit_i(SHELX_LATT, 6) + "     ! Bravais " + lat + " " +
                      (SPG.Centred == 1 ? "(acentric)" : SPG.Centred == 2 ? "(centric)" : "(centric, -1 not at origin)"));
   // With the centre off the origin the inversion partners are written too.
-  int last = SPG.Centred == 0 ? 2 * SPG.Num_Ops : SPG.Num_Ops;
-  last = std::min<int>(last, static_cast<int>(SPG.SymopSymb.size()));
-  for (int i = 2; i <= last; ++i) WRITE_INFO_ADJUSTL("SYMM " + SPG.SymopSymb[static_cast<std::size_t>(i - 1)].tstr());
+  for (const std::string& op : shelx_symm_lines()) WRITE_INFO_ADJUSTL("SYMM " + op);
 }
 
 void WRITE_SPF_SYMM_CARD() {

@@ -7,6 +7,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "tessor_writers.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -162,6 +163,7 @@ void file_keyword() {
   GET_FILE_SIZE(HKL_file_name.view(), HKL_file_size, mark_every);
   READ_AND_SORT_HKL("sort", "out");
   if (HKL_data_read && space_group.Number != 0 && n_ref != 0) GET_NUMREF_SPG();
+  if (create_P4P && HKL_data_read) CREATE_P4P_FILE();
 }
 
 void shell_keyword(std::string_view k) {

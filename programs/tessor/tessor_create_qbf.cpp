@@ -1,0 +1,666 @@
+// The QBF keyword file and the SHELXL instruction file of the current job,
+// with the pieces every SHELX-type writer shares: the LATT number and its
+// SYMM lines, the scattering-type lookup and the SFAC/UNIT lines.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_optext.h"
+#include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_symbols.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_debug.h"
+#include "tessor_diffrac.h"
+#include "tessor_calculations.h"
+#include "tessor_file_names.h"
+#include "tessor_io_console.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_writers.h"
+
+namespace tessor {
+
+namespace {
+
+using brtl::fmt::format_line;
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
+bool near(float a, float b) { return std::fabs(a - b) < 1.0e-3f; }
+
+// One output file on a free unit: lines written without trailing blanks,
+// echoed between "........." lines on request; a failure to create or write
+// it is told by name and keeps the "has been created" line away.
+class OutputFile {
+ public:
+  OutputFile(std::string name, bool echo) : name_(std::move(name)), echo_(echo) {
+    BRTL_String_Utilities::get_logunit(unit_);
+    ok_ = brtl::units::open(unit_, name_, {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
+          brtl::units::io_ok;
+    if (!ok_) {
+      WRITE_INFO("");
+      WRITE_INFO("   !! " + name_ + " file cannot be created !");
+      WRITE_INFO("");
+    }
+  }
+  ~OutputFile() {
+    if (open_) brtl::units::close(unit_);
+  }
+  bool ok() const { return ok_; }
+  void line(std::string_view text, bool echo = true) { raw_line(trimmed(text), echo); }
+  // A line written as it stands, trailing blanks included.
+  void raw_line(const std::string& t, bool echo = true) {
+    if (ok_ && brtl::units::write_line(unit_, t) != brtl::units::io_ok) ok_ = false;
+    if (echo_ && echo) WRITE_INFO(t);
+  }
+  // Closes the file; false (with the message) when a line could not be written.
+  bool finish() {
+    bool good = ok_;
+    if (open_ && brtl::units::close(unit_) != brtl::units::io_ok) good = false;
+    open_ = false;
+    if (ok_ && !good) {
+      WRITE_INFO("");
+      WRITE_INFO("   !! " + name_ + " file cannot be written !");
+      WRITE_INFO("");
+    }
+    return good;
+  }
+
+ private:
+  std::string name_;
+  bool echo_;
+  int unit_ = 0;
+  bool ok_ = false;
+  bool open_ = true;
+};
+
+// The SFAC and UNIT lines, "?" for both when no type is known.
+void write_sfac_unit(OutputFile& f) {
+  if (SPECIES_COUNT > 0) {
+    f.line(sfac_line());
+    f.line(unit_line());
+  } else {
+    f.line("SFAC ?");
+    f.line("UNIT ?");
+  }
+}
+
+// The centring number of the lattice vectors: P 1, I 2, R (obverse) 3, F 4,
+// A 5, B 6, C 7; 0 for a centring that has no number.
+}  // namespace
+
+int shelx_centring_number() {
+  const auto& t = SPG.Latt_trans;
+  const int n = static_cast<int>(t.size()) < SPG.Num_Lattice ? static_cast<int>(t.size()) : SPG.Num_Lattice;
+  if (n <= 1) return 1;
+  auto has = [&](float x, float y, float z) {
+    for (int i = 1; i < n; ++i) {
+      const auto& v = t[static_cast<std::size_t>(i)];
+      if (near(v[0], x) && near(v[1], y) && near(v[2], z)) return true;
+    }
+    return false;
+  };
+  if (n == 2) {
+    if (has(0.0f, 0.5f, 0.5f)) return 5;
+    if (has(0.5f, 0.0f, 0.5f)) return 6;
+    if (has(0.5f, 0.5f, 0.0f)) return 7;
+    if (has(0.5f, 0.5f, 0.5f)) return 2;
+  }
+  if (n == 3 && has(2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f) && has(1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f)) return 3;
+  if (n == 4 && has(0.0f, 0.5f, 0.5f) && has(0.5f, 0.0f, 0.5f) && has(0.5f, 0.5f, 0.0f)) return 4;
+  return 0;
+}
+
+namespace {
+
+std::string symbol_of(int i) {
+  const auto& op = SPG.SymOp[static_cast<std::size_t>(i)];
+  std::string s(50, ' ');
+  BRTL_Crystallographic_Symmetry::get_symsymbi(op.Rot, op.Tr, s);
+  return trimmed(s);
+}
+
+std::string species_fields(const char* item_format) {
+  std::string s;
+  for (int i = 1; i <= SPECIES_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    s += std::string_view(item_format) == "t" ? format_line("(1X,A6)", {SFAC_TYPES[k].str()})
+                                              : format_line("(1X,F6.1)", {SFAC_UNITS[k]});
+  }
+  return s;
+}
+
+void announce(const std::string& prefix, const std::string& name) {
+  WRITE_INFO("");
+  WRITE_INFO(prefix + name + " file has been created.");
+}
+
+void announce_solve_file(const std::string& name, const std::string& program) {
+  WRITE_INFO("");
+  WRITE_INFO("   >> " + name + " input file for " + program + " has been created.");
+  WRITE_INFO("");
+}
+
+// The CELL line of the SHELX files, with the wavelength (Mo K-alpha when
+// none is held), and the ZERR line with Z and the standard deviations.
+std::string shelx_cell_line() {
+  const auto& c = UNIT_CELL;
+  const float wave = WAVELENGTH < 0.01f ? 0.71073f : WAVELENGTH;
+  return format_line("(A,F8.5,3(1X,F8.4),3(1X,F8.3))",
+                     {"CELL ", wave, c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]});
+}
+std::string shelx_zerr_line(float z) {
+  const auto& c = UNIT_CELL;
+  return format_line("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", {"ZERR ", z, c.param_ESD[0], c.param_ESD[1], c.param_ESD[2],
+                                                        c.angle_ESD[0], c.angle_ESD[1], c.angle_ESD[2]});
+}
+
+}  // namespace
+
+std::string writer_file_name(std::string_view input, std::string_view kind, std::string_view extension,
+                             std::string_view file_arg, std::string_view no_input) {
+  const std::string given(brtl::trim(file_arg));
+  if (!given.empty()) {
+    if (L_CASE_STRING(given).find(L_CASE_STRING(extension)) != std::string::npos) return given;
+    return given + std::string(extension);
+  }
+  const std::string in = trimmed(input);
+  if (file_stem_rest(in).empty()) return std::string(no_input);
+  return derived_file_name(in, "_" + trimmed(kind) + std::string(extension));
+}
+
+int GET_ATOM_ORDER(std::string_view type) {
+  const std::string t = U_CASE_STRING(brtl::trim(type));
+  for (int i = 1; i <= SPECIES_COUNT; ++i)
+    if (U_CASE_STRING(brtl::trim(SFAC_TYPES[static_cast<std::size_t>(i)].str())) == t) return i;
+  return 0;
+}
+
+std::vector<std::string> shelx_symm_lines() {
+  std::vector<std::string> out;
+  const int total = static_cast<int>(SPG.SymOp.size());
+  const int lattice = SPG.Num_Lattice > 0 ? SPG.Num_Lattice : 1;
+  int m = 0;
+  if (shelx_centring_number() == 0)
+    m = SPG.Multiplicity;                 // every operator, centring included
+  else if (SHELX_LATT > 0)
+    m = SPG.Num_Ops;                      // the reduced set
+  else
+    m = SPG.Multiplicity / lattice;       // the reduced set with its inversions
+  if (m > total) m = total;
+  for (int i = 1; i < m; ++i) out.push_back(symbol_of(i));
+  return out;
+}
+
+std::string sfac_line() { return "SFAC" + species_fields("t"); }
+std::string unit_line() { return "UNIT" + species_fields("u"); }
+
+void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_QBF_file");
+  const WRITER_REQUEST& rq = QBF_REQUEST;
+  const std::string name = writer_file_name(input_name, input_kind, ".QBF", rq.file_name, "tessor_.QBF");
+  OutputFile f(name, rq.out);
+  if (!f.ok()) return;
+  if (rq.out) WRITE_INFO(".........");
+  f.line("TITL  " + trimmed(JOB_TITLE.str()));
+  const auto& c = UNIT_CELL;
+  f.line(format_line("(A,3(1X,F8.4),3(1X,F8.3))",
+                     {"CELL  ", c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  if (keyword_WAVE) f.line(format_line("(A,F8.5)", {"WAVE  ", WAVELENGTH}));
+  if (keyword_ZUNIT) f.line(format_line("(A,F4.1)", {"ZUNIT ", Z_UNIT_REAL}));
+  if (keyword_SIZE)
+    f.line(format_line("(A,3(1X,F6.3))", {"SIZE  ", CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}));
+  if (SFAC_UNIT_KNOWN && SPECIES_COUNT > 0) {
+    f.line(sfac_line());
+    f.line(unit_line());
+  }
+  if (keyword_SPGR) f.line("SPGR " + trimmed(SPG_SYMBOL.str()));
+  const int general = SPG.Multiplicity;
+  bool ratio_unknown = false;
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    // The ratio of the site to the general position, kept on this copy only.
+    float r = 1.0f;
+    if (general > 0)
+      r = static_cast<float>(ATOM_MULT[k]) / static_cast<float>(general);
+    else
+      ratio_unknown = true;
+    const float occ = ATOM_OCC_PERC[k];
+    const std::string label = brtl::pad(trimmed(ATOM_LABEL[k].str()), 6).substr(0, 6);
+    const std::string type = "  " + brtl::pad(ATOM_SYMBOL[k].str(), 4);
+    const auto& x = ATOM_COORD[k];
+    if (occ - 1.0f >= 0.0001f)
+      f.line(format_line("(A,A6,A6,3(1X,F8.5),1X,F10.4)", {"ATOM  ", label, type, x[0], x[1], x[2], ATOM_BISO[k]}));
+    else if (atom_occ_type == 0)
+      f.line(format_line("(A,A6,A6,3(1X,F8.5),2(1X,F10.4))",
+                         {"ATOM  ", label, type, x[0], x[1], x[2], ATOM_BISO[k], occ}));
+    else
+      f.line(format_line("(A,A6,A6,3(1X,F8.5),2(1X,F10.4))",
+                         {"ATOM ", label, type, x[0], x[1], x[2], ATOM_BISO[k], r * occ}));
+  }
+  if (rq.out) WRITE_INFO(".........");
+  if (!f.finish()) return;
+  // Told on the screen, not written: the file reads back as keywords.
+  if (ATOM_COUNT > 0) {
+    WRITE_INFO("");
+    WRITE_INFO(atom_occ_type == 0 ? "   Occupation number is considered as a chemical occupancy in .QBF file."
+                                  : "   Occupation number is considered as a crystallographical occupancy in .QBF file.");
+  }
+  if (ratio_unknown && atom_occ_type == 1 && ATOM_COUNT > 0) {
+    WRITE_INFO("");
+    WRITE_INFO("   No space group: the site ratios of the occupancies are taken as 1.");
+  }
+  announce("   >> ", name);
+  WRITE_INFO("");
+}
+
+void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file");
+  auto refuse = [](const std::string& what) {
+    WRITE_INFO("");
+    WRITE_INFO("  " + what + " : CREATE_INS can not be performed !");
+    WRITE_INFO("");
+  };
+  if (!keyword_CELL) return refuse("Cell parameters are missing");
+  if (!keyword_SPGR && SPG.Number == 0) return refuse("Space group is missing");
+  if (ATOM_COUNT <= 0) return refuse("Atoms are missing");
+  const WRITER_REQUEST& rq = INS_REQUEST;
+  const std::string in = trimmed(input_name);
+  std::string name = writer_file_name(in, input_kind, ".INS", "", "_" + trimmed(input_kind) + ".INS");
+  if (in.rfind("tessor.ins", 0) == 0) name = "tessor.ins";
+  if (!brtl::trim(rq.file_name).empty()) name = writer_file_name(in, input_kind, ".INS", rq.file_name, "");
+  OutputFile f(name, rq.out);
+  if (!f.ok()) return;
+  const int stored = SHELX_LINE_COUNT;
+  auto stored_line = [](int i) { return brtl::pad(SHELX_LINES[static_cast<std::size_t>(i)].str(), 80); };
+  if (stored >= 2)
+    for (int i = 1; i <= stored; ++i)
+      if (stored_line(i).substr(0, 4) == "REM ") {
+        f.line(stored_line(i));
+        if (rq.out) WRITE_INFO(".........");
+      }
+  f.line("TITL " + trimmed(JOB_TITLE.str()));
+  f.line(shelx_cell_line());
+  if (keyword_ZUNIT) f.line(shelx_zerr_line(Z_UNIT_REAL));
+  if (keyword_SPGR) GET_SHELX_NLATT();
+  f.line(format_line("(A,I6)", {"LATT ", SHELX_LATT}));
+  if (keyword_SPGR || SPG.Number != 0)
+    for (const std::string& s : shelx_symm_lines()) f.line("SYMM " + s);
+  write_sfac_unit(f);
+  // Refinement instructions.
+  if (stored < 2) {
+    for (const char* s : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) f.line(s);
+    if (rq.anis) f.line("ANIS", false);
+  } else {
+    if (!INS_HAS_LS)
+      for (const char* s : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4"}) f.line(s);
+    else if (!INS_HAS_ACTA)
+      f.line("ACTA");
+    if (rq.anis) f.line("ANIS", false);
+    for (int i = 1; i <= stored; ++i) {
+      const std::string s = stored_line(i);
+      const std::string head = s.substr(0, 4);
+      if (head == "    " || head == "REM " || ((rq.anis || rq.iso) && head == "ANIS")) continue;
+      f.line(head == "LIST" ? std::string("LIST 4") : s);
+      if (!INS_HAS_FVAR && head == "PLAN") {
+        if (i < stored && stored_line(i + 1).substr(0, 4) == "FVAR")
+          f.line(stored_line(i + 1));
+        else
+          f.line("FVAR 0.1");
+        break;
+      }
+    }
+  }
+  // Atoms.
+  if (U_threshold < 0.0f) U_threshold = 0.1f;
+  int purged = 0;
+  std::vector<std::string> unmatched;
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const int order = GET_ATOM_ORDER(ATOM_SYMBOL[k].str());
+    const std::string label6 = brtl::pad(trimmed(ATOM_LABEL[k].str()), 6).substr(0, 6);
+    if (rq.no_h && trimmed(ATOM_SYMBOL[k].str()) == "H") continue;
+    if (rq.purge && ATOM_UEQ[k] < 0.0f) {
+      ++purged;
+      WRITE_INFO("     " + label6 + " atom has been removed due to Ueq < 0. !");
+      continue;
+    }
+    if (rq.purge && ATOM_UEQ[k] > U_threshold) {
+      ++purged;
+      WRITE_INFO(format_line("(A,A,A,F6.2,A)", {"     ", label6, " atom has been removed due to Ueq > ", U_threshold, " !"}));
+      continue;
+    }
+    if (ATOM_UEQ[k] < 0.00001f) ATOM_UEQ[k] = ATOM_UISO[k] >= 0.00001f ? ATOM_UISO[k] : 0.03f;
+    if (order == 0) unmatched.push_back(trimmed(ATOM_LABEL[k].str()));
+    const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
+    const auto& x = ATOM_COORD[k];
+    const float occ = 10.0f + ATOM_OCC[k];
+    if (trimmed(ATOM_ADP_TYPE[k].str()) != "aniso" || rq.iso) {
+      f.line(format_line("(A6,1X,A4,5F10.5)", {label6, number, x[0], x[1], x[2], occ, ATOM_UEQ[k]}));
+    } else {
+      const auto& u = ATOM_ADP[k];
+      f.line(format_line("(A6,1X,A4,4F10.5,2F11.5,A)", {label6, number, x[0], x[1], x[2], occ, u[0], u[1], " ="}));
+      f.line(format_line("(5X,4F11.5)", {u[2], u[5], u[4], u[3]}));
+    }
+  }
+  f.line(INS_HKLF5 && !INS_HKLF4 ? "HKLF  5" : "HKLF  4");
+  f.line("END");
+  if (rq.out) WRITE_INFO(".........");
+  if (!f.finish()) return;
+  announce("    >> ", name);
+  if (!unmatched.empty()) {
+    std::string s = "        . no scattering type for:";
+    for (const std::string& u : unmatched) s += " " + u;
+    WRITE_INFO(s);
+  }
+  if (rq.no_h) WRITE_INFO("        . H atoms have been excluded");
+  if (rq.purge) {
+    if (purged > 0)
+      WRITE_INFO(format_line("(A,I4,A)", {"        .", purged, " spurious atoms has been purged."}));
+    else
+      WRITE_INFO("        . no spurious atoms !");
+  }
+  if (rq.iso) WRITE_INFO("        . ADP's has been forced to ISO");
+  if (rq.anis) WRITE_INFO("        . ADP's has been forced to ANISO");
+  WRITE_INFO("");
+}
+
+float wrapped_into_cell(float x) {
+  if (x >= 0.0f && x <= 1.0f) return x;
+  const float w = x - std::floor(x);
+  return w >= 1.0f ? 0.0f : w;
+}
+
+void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_TIDY_file");
+  const WRITER_REQUEST& rq = TIDY_REQUEST;
+  const std::string given(brtl::trim(rq.file_name));
+  std::string name;
+  if (!given.empty())
+    name = given.find('.') != std::string::npos ? given : given + "_tidy.dat";
+  else
+    name = writer_file_name(input_name, input_kind, "_tidy.dat", "", "tessor_tidy.dat");
+  TIDY_FILE_NAME = name;
+  OutputFile f(name, rq.out);
+  if (!f.ok()) return;
+  if (rq.out) WRITE_INFO(".........");
+  f.line(" " + U_CASE_STRING(trimmed(SPG.HM_Symbol.str())));
+  const auto& c = UNIT_CELL;
+  f.line(format_line("(6F10.4)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  f.line("");
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    const auto& x = ATOM_COORD[k];
+    const std::string label = brtl::pad(ATOM_LABEL[k].str(), 4).substr(0, 4);
+    f.line(format_line("(A4,4F10.5)", {label, wrapped_into_cell(x[0]), wrapped_into_cell(x[1]),
+                                       wrapped_into_cell(x[2]), ATOM_OCC[k]}));
+  }
+  f.line("END");
+  if (!f.finish()) return;
+  announce("   >> ", name);
+  WRITE_INFO("");
+  if (rq.out) WRITE_INFO("........");
+}
+
+bool MANDATORY_KEYWORD(std::string_view keyword, std::string_view program) {
+  const std::string k = trimmed(keyword);
+  const std::string p = trimmed(program);
+  bool ok = false;
+  std::string message;
+  if (k == "CELL") {
+    ok = keyword_CELL;
+    message = "  >>> CELL keyword is mandatory to create an input file for " + p + " <<<";
+  } else if (k == "SPGR") {
+    ok = SPG.Number != 0;
+    message = "  >>> SPGR keyword is mandatory to create an input file for " + p + " <<<";
+  } else if (k == "FILE") {
+    ok = keyword_FILE;
+    message = "  >>> FILE keyword is mandatory to create an input file for " + p + " <<<";
+  } else if (k == "CHEM") {
+    ok = CONT_KNOWN || SFAC_UNIT_KNOWN || (CHEM_KNOWN && keyword_ZUNIT);
+    message = "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file " + p +
+              " <<<";
+  } else {
+    return false;
+  }
+  if (!ok) {
+    WRITE_INFO("");
+    WRITE_INFO(message);
+    WRITE_INFO("");
+  }
+  return ok;
+}
+
+bool solve_prerequisites(std::string_view program) {
+  for (const char* k : {"CELL", "SPGR", "FILE", "CHEM"})
+    if (!MANDATORY_KEYWORD(k, program)) return false;
+  return true;
+}
+
+void CREATE_SHELXT_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_SHELXT_file");
+  if (!solve_prerequisites("SHELXS/T")) return;
+  const std::string name = "tessor_SHELXT.ins";
+  OutputFile f(name, false);
+  if (!f.ok()) return;
+  const std::string job(brtl::trim(INS_sample_ID.str()));
+  if (brtl::trim(JOB_TITLE.str()).empty() && job != "job") JOB_TITLE = job.substr(0, 80);
+  f.raw_line("TITL " + trimmed(JOB_TITLE.str()));
+  f.line(shelx_cell_line());
+  const float z = keyword_ZUNIT ? Z_UNIT_REAL : static_cast<float>(Z_UNIT);
+  f.line(shelx_zerr_line(z));
+  GET_SHELX_NLATT();
+  f.line(format_line("(A,I6)", {"LATT ", SHELX_LATT}));
+  for (const std::string& op : shelx_symm_lines()) f.line("SYMM " + op);
+  write_sfac_unit(f);
+  f.line(format_line("(A,F8.0)", {"TEMP ", temperature}));
+  if (keyword_SIZE)
+    f.line(format_line("(A,3(1X,F6.3))", {"SIZE  ", CRYSTAL_SIZE[0], CRYSTAL_SIZE[1], CRYSTAL_SIZE[2]}));
+  f.line("PATT");
+  f.line("HKLF  4");
+  f.line("END");
+  if (f.finish()) announce_solve_file("tessor_SHELXT.ins", "SHELXS/T");
+}
+
+void CREATE_SIR_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_SIR_file");
+  if (!solve_prerequisites("SIR97")) return;
+  const std::string hkl = trimmed(HKL_file_name.str());
+  const std::string structure = file_stem_rest(hkl).empty() ? std::string() : file_stem(hkl);
+  std::string shelx_hkl = trimmed(HKL_out_name.str());
+  if (shelx_hkl.empty()) shelx_hkl = hkl;
+  std::string content;
+  for (int i = 1; i <= SPECIES_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    content += " " + trimmed(SFAC_TYPES[k].str()) + " " + format_line("(F8.2)", {SFAC_UNITS[k]});
+  }
+  OutputFile f("tessor_SIR97.in", false);
+  if (!f.ok()) return;
+  const std::string group = trimmed(SPG.HM_Symbol.str());
+  const auto& c = UNIT_CELL;
+  f.line("%window");
+  f.line("%structure " + structure);
+  f.line("%init");
+  f.line("%job " + structure + "   in " + group);
+  f.line("%data");
+  f.line("      Cell         " +
+         format_line("(6F12.5)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  f.line("      Space        " + group);
+  f.raw_line("      Content      " + brtl::pad(content, 256));
+  f.line("      Reflections  " + shelx_hkl);
+  for (const char* l : {"      Format (3i4,2F8.2)", "      Fosquare", "%normal", "%invariants", "%phase", "%fourier",
+                        "%menu"})
+    f.line(l);
+  f.line("      shelx  " + structure + ".res");
+  f.line("%end");
+  if (f.finish()) announce_solve_file("tessor_SIR97.in", "SIR97");
+}
+
+void CREATE_P4P_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_P4P_file");
+  const std::string job = trimmed(INS_sample_ID.str());
+  const std::string hkl = trimmed(HKL_file_name.str());
+  // The reflection file's own name (its folder left out), up to its first full stop.
+  std::string hkl_name = hkl;
+  const std::size_t slash = hkl_name.find_last_of("/\\");
+  if (slash != std::string::npos) hkl_name = hkl_name.substr(slash + 1);
+  const std::size_t dot = hkl_name.find('.');
+  hkl_name = dot == std::string::npos ? std::string() : hkl_name.substr(0, dot);
+  const std::string name = job + "_" + hkl_name + ".P4P";
+  P4P_FILE_NAME = name;
+  OutputFile f(name, false);
+  if (!f.ok()) return;
+  f.line("FILEID " + job);
+  f.line("TITLE  Integration of " + job);
+  f.line("CHEM " + trimmed(CHEM_FORMULA.str()));
+  const auto& c = UNIT_CELL;
+  f.line(format_line("(A,6F10.4,1X,F10.3)",
+                     {"CELL   ", c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2], c.volume}));
+  f.line(format_line("(A,6F10.4,1X,F10.3)", {"CELLSD ", c.param_ESD[0], c.param_ESD[1], c.param_ESD[2], c.angle_ESD[0],
+                                            c.angle_ESD[1], c.angle_ESD[2], c.volume_ESD}));
+  const char* rows[] = {"ORT1   ", "ORT2   ", "ORT3   "};
+  for (int i = 0; i < 3; ++i)
+    f.line(format_line("(A,3(1X,F10.7))", {rows[i], UB_MATRIX[i][0], UB_MATRIX[i][1], UB_MATRIX[i][2]}));
+  // The anode's K-alpha lines (angstrom).
+  struct Line {
+    const char* anode;
+    float ka1, ka2;
+  };
+  static constexpr Line lines[] = {{"AG", 0.55942f, 0.56380f}, {"MO", 0.70932f, 0.71360f}, {"CU", 1.54059f, 1.54431f},
+                                   {"NI", 1.65805f, 1.66199f}, {"CO", 1.78919f, 1.79321f}, {"FE", 1.93631f, 1.94043f},
+                                   {"CR", 2.28988f, 2.29428f}};
+  const std::string anode = U_CASE_STRING(brtl::pad(SOURCE_TARGET.str(), 2).substr(0, 2));
+  for (const Line& l : lines)
+    if (anode == l.anode)
+      f.line(format_line("(A,3F10.5)", {"SOURCE " + anode + "  ", (2.0f * l.ka1 + l.ka2) / 3.0f, l.ka1, l.ka2}));
+  f.line("BRAVAIS " + trimmed(CRYSTAL_SYSTEM.str()) + "     " + trimmed(LATTICE_SYMBOL.str()));
+  if (!f.finish()) return;
+  WRITE_INFO("    ==> " + name + " file has been created.");
+}
+
+namespace {
+
+// Up to three comma-separated components, each right-aligned in `width`
+// columns (a longer one keeps its first `width` characters).
+std::string aligned_components(const std::string& text, int width) {
+  std::string out;
+  std::size_t start = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t comma = text.find(',', start);
+    std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (static_cast<int>(part.size()) > width) part = part.substr(0, static_cast<std::size_t>(width));
+    out += std::string(static_cast<std::size_t>(width) - part.size(), ' ') + part;
+    if (comma == std::string::npos) {
+      start = text.size();
+    } else {
+      start = comma + 1;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> superflip_symmetry_lines() {
+  std::vector<std::string> out;
+  const int lattice = SPG.Num_Lattice > 0 ? SPG.Num_Lattice : 1;
+  const int m = std::min<int>(SPG.Multiplicity / lattice, static_cast<int>(SPG.SymOp.size()));
+  for (int i = 0; i < m; ++i) out.push_back(aligned_components(symbol_of(i), 8));
+  return out;
+}
+
+std::vector<std::string> superflip_centring_lines() {
+  std::vector<std::string> out;
+  const int n = std::max(1, std::min<int>(SPG.Num_Lattice, static_cast<int>(SPG.Latt_trans.size())));
+  for (int i = 0; i < n; ++i) {
+    const brtl::Vec3f v = i < static_cast<int>(SPG.Latt_trans.size()) ? SPG.Latt_trans[static_cast<std::size_t>(i)]
+                                                                       : brtl::Vec3f{};
+    const std::string t = BRTL_String_Utilities::frac_trans_2dig(v);
+    out.push_back(aligned_components(t.size() >= 2 ? t.substr(1, t.size() - 2) : t, 6));
+  }
+  return out;
+}
+
+void CREATE_SUPERFLIP_EDMA_FILE() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_SUPERFLIP_EDMA_file");
+  if (!solve_prerequisites("SUPERFLIP")) return;
+  const bool protein = SOLVE_REQUEST.spf_protein, jana = SOLVE_REQUEST.spf_jana;
+  const std::string job(brtl::trim(INS_sample_ID.str()));
+  if (brtl::trim(JOB_TITLE.str()).empty() && job != "job") JOB_TITLE = job.substr(0, 80);
+  // The names are built from a blank-free copy of the title; the job keeps its title.
+  std::string title;
+  for (char ch : trimmed(JOB_TITLE.str()))
+    if (ch != ' ') title += ch;
+  const std::string input = title.empty() ? "tessor_SPF.in" : title + "_SPF.in";
+  const std::string map = title.empty() ? (jana ? "superflip.M81" : "superflip.xplor")
+                                        : title + (jana ? ".M81" : "_spf.xplor");
+  SPF_INPUT_NAME = input;
+  SPF_MAP_NAME = map;
+  OutputFile f(input, false);
+  if (!f.ok()) return;
+  const std::string group = trimmed(SPG.HM_Symbol.str());
+  const auto& c = UNIT_CELL;
+  f.line(protein ? "# SUPERFLIP/EDMA input file (created by TESSOR) [Protein options]"
+                 : "# SUPERFLIP/EDMA input file (created by TESSOR)");
+  f.line("");
+  f.raw_line("title " + title);
+  for (const char* l : {"perform CF", "terminal yes", "", "# keywords describing the file output", ""}) f.line(l);
+  f.line("outputfile " + map);
+  f.line(jana ? "outputformat jana" : "outputformat xplor");
+  for (const char* l : {"", "# keywords describing crystallographic data", "", "dimension 3", "realdimension 3",
+                        "voxel  AUTO"})
+    f.line(l);
+  f.line("cell " + format_line("(6F10.4)", {c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2]}));
+  f.line("lambda " + format_line("(F10.5)", {WAVELENGTH}));
+  f.line("");
+  f.line("# Space group  " + group);
+  f.line("");
+  f.line("symmetry");
+  for (const std::string& l : superflip_symmetry_lines()) f.line(l);
+  f.line("endsymmetry");
+  f.line("centers");
+  for (const std::string& l : superflip_centring_lines()) f.line(l);
+  f.line("endcenters");
+  for (const char* l : {"", "# keywords influencing the algorithm", ""}) f.line(l);
+  f.line(protein ? "derivesymmetry yes" : "derivesymmetry use");
+  f.line("searchsymmetry average");
+  f.line("delta AUTO");
+  f.line(protein ? "weakratio   0.20" : "weakratio   0.00");
+  f.line(protein ? "biso        0.00" : "biso        2.50");
+  f.line("randomseed  AUTO");
+  f.line("maxcycles 10000");
+  f.line(protein ? "normalize local" : "normalize no");
+  f.line("");
+  f.line("#EDMA");
+  const std::string formula = trimmed(CHEM_FORMULA.str());
+  f.line(formula.empty() ? std::string("#composition C62 H46 N14 (cell content !)") : "composition " + formula);
+  f.line("inputfile " + map);
+  f.line("numberofatoms 0");
+  f.line(title.empty() ? std::string("export edma.ins") : "export " + title + "_edma.ins");
+  for (const char* l : {"centerofcharge yes", "scale fractional", "plimit 1.5 sigma", "chlimit 0.25", "", "#",
+                        "polish yes", "coverage yes"})
+    f.line(l);
+  if (!protein) f.line("convergencemode normal       0.80");
+  for (const char* l : {"expandedlog no", "bestdensities 1", "repeatmode  1", "",
+                        "# Reflection list, as intensities (F**2)", "", "dataformat shelx"})
+    f.line(l);
+  std::string hkl = trimmed(HKL_out_name.str());
+  if (hkl.empty()) hkl = trimmed(HKL_file_name.str());
+  f.line("fbegin  " + hkl);
+  f.line("endf");
+  if (!f.finish()) return;
+  WRITE_INFO("");
+  WRITE_INFO("   >> " + input + " input file for SUPERFLIP/EDMA has been created" +
+             (protein ? " (protein options)." : "."));
+  WRITE_INFO("");
+  WRITE_INFO("       Input symmetry card for " + group + " space group.");
+  WRITE_INFO("       !! Don't forget to modify this card if necessary for EDMA after SUPERFLIP run !!");
+  WRITE_INFO("          Use the following commands in TESSOR to create this card :");
+  WRITE_INFO("             SG P 21/c");
+  WRITE_INFO("             WRITE_SYM_OP SPF");
+  WRITE_INFO("");
+}
+
+}  // namespace tessor

@@ -1,0 +1,106 @@
+// Input files of other programs written from the current job: the QBF
+// keyword file and the SHELXL instruction file, with the LATT number, the
+// scattering-type lookup and the SFAC/UNIT lines that every SHELX-type
+// writer shares.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessor {
+
+// Arguments of the writer keywords, set by the parser each time the keyword
+// is given; the output name of FILE= stays until it is replaced.
+struct WRITER_REQUEST {
+  bool out = false;         // echo every written line
+  bool no_h = false;        // leave hydrogen atoms out
+  bool purge = false;       // leave out atoms with a bad Ueq
+  bool iso = false;         // every atom isotropic
+  bool anis = false;        // add an ANIS instruction
+  std::string file_name;    // FILE= name, blank when none
+};
+inline WRITER_REQUEST QBF_REQUEST, INS_REQUEST, TIDY_REQUEST;
+inline std::string TIDY_FILE_NAME;  // the TIDY file written last
+inline bool ABIN_REQUESTED = false;  // ABIN named an existing SHELX file
+
+// The name a writer gives its file: the FILE= name (with the extension
+// added unless it already holds it, compared in lower case), else the input
+// name's folder and stem, "_", the kind and the extension; `no_input` when
+// the input file name holds no full stop in its own name.
+std::string writer_file_name(std::string_view input, std::string_view kind, std::string_view extension,
+                             std::string_view file_arg, std::string_view no_input);
+
+// 1-based position of the scattering type matching an atom type (case and
+// trailing blanks ignored), 0 when none matches.
+int GET_ATOM_ORDER(std::string_view type);
+// The SHELX centring number of the current group's lattice vectors: P 1,
+// I 2, R (obverse) 3, F 4, A 5, B 6, C 7; 0 for a centring with no number.
+// GET_SHELX_NLATT (tessor_calculations.h) builds the LATT number on it.
+int shelx_centring_number();
+// The operators that go with SHELX_LATT as SYMM lines (the identity left out).
+std::vector<std::string> shelx_symm_lines();
+// "SFAC" and "UNIT" lines of the job's scattering types and cell contents.
+std::string sfac_line();
+std::string unit_line();
+
+// The writers; the input name and kind build the output name.
+void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind);
+void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind);
+// The TIDY input: group, cell and atoms, the coordinates of a copy wrapped
+// fully into the cell (0 and 1 kept as they are).
+void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind);
+// x moved into [0, 1] by whole cells; 0 and 1 stay.
+float wrapped_into_cell(float x);
+
+// The structure-solution inputs: the choices of CREATE_SOLVE, the
+// prerequisite check (false, with the message naming the keyword and the
+// program, when the prerequisite is not met) and the SHELXS/T input.
+struct SOLVE_CHOICES {
+  bool sir = false, shelxt = false, superflip = false;
+  bool spf_protein = false, spf_jana = false;
+};
+inline SOLVE_CHOICES SOLVE_REQUEST;
+bool MANDATORY_KEYWORD(std::string_view keyword, std::string_view program);
+void CREATE_SHELXT_FILE();
+void CREATE_SIR_FILE();
+// The SUPERFLIP/EDMA keyword file, and its operator and centring lines.
+inline std::string SPF_INPUT_NAME, SPF_MAP_NAME;
+void CREATE_SUPERFLIP_EDMA_FILE();
+std::vector<std::string> superflip_symmetry_lines();
+std::vector<std::string> superflip_centring_lines();
+// The chosen writers in order; a program whose writer this build lacks is
+// said so.
+void CREATE_SOLVE_INPUT_FILES();
+
+// The P4P file of the reflection file just read, named after the job and
+// that file; its name goes into P4P_FILE_NAME.
+void CREATE_P4P_FILE();
+
+// The viewer's scene file.  The element of a chemical type (its leading
+// letters, two at most, upper-cased: Fe3+ gives FE); the bond lines of the
+// fixed table for the elements present.
+struct QOD_OPTIONS {
+  bool poly = false, mole = false, no_h = false, run = false, out = false;
+  std::string file_name;  // FILE= name, kept until replaced
+};
+inline QOD_OPTIONS QOD_REQUEST;
+inline std::string QOD_FILE_NAME;
+std::string element_of_type(std::string_view type);
+std::vector<std::string> qod_conn_lines(const std::set<std::string>& present, const std::string& radius,
+                                        const std::string& h_radius, bool no_h);
+void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind);
+
+// The lines of a SHELX file with an ABIN line after every L.S. line (a
+// trailing "511" of the L.S. line dropped) unless a line begins with ABIN;
+// every line trimmed.
+std::vector<std::string> lines_with_abin(const std::vector<std::string>& lines, bool& present, bool& added);
+// ABIN added to the SHELX file INS_FILE_NAME, replaced through a file beside it.
+void READ_INS_AND_ADD_ABIN();
+
+// The writer keywords: arguments read into the requests, then the writers run.
+bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view keyword);
+bool RUN_WRITER_KEYWORD(std::string_view keyword);
+
+}  // namespace tessor

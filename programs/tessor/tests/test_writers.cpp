@@ -1,0 +1,678 @@
+// Input files of other programs written from the job: the QBF keyword file
+// and the SHELXL instruction file, written in a folder of their own and
+// compared with golden files built from the layouts, then read back by the
+// calculator's own readers.  The LATT and SYMM lines of several groups are
+// compared with cctbx's reading of the written file
+// (tools/make_tessor_writer_fixtures.py wrote data/writers_cctbx.txt).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_qbf.h"
+#include "brtl_stop.h"
+#include "brtl_units.h"
+#include "brtl_text.h"
+#include "tessor_calculations.h"
+#include "tessor_diffrac.h"
+#include "tessor_io_console.h"
+#include "tessor_keyword_driver.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_structure.h"
+#include "tessor_test_util.h"
+#include "tessor_writers.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+using tessor_test::read_file;
+using tessor_test::type_keyword;
+using tessor_test::write_file;
+
+namespace {
+
+std::string data_dir() { return std::string(BRTL_SOURCE_ROOT) + "/programs/tessor/tests/data/"; }
+std::string sample(const std::string& f) { return std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/" + f; }
+
+struct Writers : tessor_test::OwnFolder {
+  tessor_test::ThrowOnStop stop;
+  tessor_test::Screen screen;
+  Writers() : OwnFolder("writers_") {}
+  void SetUp() override {
+    OwnFolder::SetUp();
+    TESSOR_INIT();
+    QBF_REQUEST = INS_REQUEST = TIDY_REQUEST = {};
+    QOD_REQUEST = {};
+    SOLVE_REQUEST = {};
+    keyword_source = KeywordSource::none;
+  }
+  void TearDown() override {
+    keyword_source = KeywordSource::none;
+    TESSOR_INIT();
+    QBF_REQUEST = INS_REQUEST = TIDY_REQUEST = {};
+    QOD_REQUEST = {};
+    SOLVE_REQUEST = {};
+    OwnFolder::TearDown();
+  }
+  // The SFAC line with its UNIT line typed at the prompt.
+  void sfac(const std::string& types, const std::string& units) {
+    keyword_source = KeywordSource::keyboard;
+    tessor_test::Keyboard k(units + "\n");
+    type_keyword("SFAC " + types);
+    keyword_source = KeywordSource::none;
+  }
+  // A small job typed as a user types it.
+  void small_job() {
+    type_keyword("TITL test job");
+    type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+    type_keyword("WAVE 1.54056");
+    type_keyword("SPGR P 21/c");
+    sfac("C O", "8 16");
+    type_keyword("ATOM C1 C 0.1 0.2 0.3 1.5");
+    type_keyword("ATOM O1 O 0 0 0 2.0 0.5");
+  }
+  // A written file against its golden text of tests/data (left beside the
+  // test as <golden>.got when it differs).
+  void expect_file(const std::string& file, const std::string& golden) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    const std::string got = read_file(file);
+    const std::string want = read_file(data_dir() + golden);
+    std::string left = golden;
+    for (char& ch : left)
+      if (ch == '/') ch = '_';
+    if (got != want) write_file(left + ".got", got);
+    EXPECT_EQ(got, want) << golden;
+  }
+};
+
+// The groups whose SHELX files cctbx reads back: the symbol typed, the file
+// name of the golden file.  "P n n n:1" has its centre off the origin,
+// "R -3 :R" is on rhombohedral axes.
+struct GroupCase {
+  const char* symbol;
+  const char* cell;
+  const char* golden;
+};
+constexpr GroupCase group_cases[] = {
+    {"P 21/c", "5 6 7 90 95 90", "group_p21c.ins"},
+    {"C 2/c", "5 6 7 90 95 90", "group_c2c.ins"},
+    {"R -3", "6 6 7 90 90 120", "group_r-3.ins"},
+    {"R -3 :R", "6 6 6 80 80 80", "group_r-3r.ins"},
+    {"P n n n:1", "5 6 7 90 90 90", "group_pnnn1.ins"},
+    {"P 21 21 21", "5 6 7 90 90 90", "group_p212121.ins"},
+    {"C c", "5 6 7 90 95 90", "group_cc.ins"},
+    {"I 41/a", "5 5 7 90 90 90", "group_i41a.ins"},
+    {"F d -3 m", "8 8 8 90 90 90", "group_fd-3m.ins"},
+};
+
+TEST_F(Writers, OutputNames) {
+  struct Case {
+    const char* input;
+    const char* kind;
+    const char* file_arg;
+    const char* want;
+  } cases[] = {
+      {"C:\\my.data\\job.cif", "CIF", "", "C:\\my.data\\job_CIF.QBF"},  // the folder keeps its full stop
+      {"./a.cif", "CIF", "", "./a_CIF.QBF"},
+      {"a.b.cif", "CIF", "", "a_CIF.QBF"},
+      {"run.2/x.ins", "INS", "", "run.2/x_INS.QBF"},
+      {"", "", "", "tessor_.QBF"},
+      {"nodot", "CIF", "", "tessor_.QBF"},
+      {".cif", "CIF", "", "_CIF.QBF"},
+      {"job.cif", "CIF", "out", "out.QBF"},
+      {"job.cif", "CIF", "out.qbf", "out.qbf"},
+      {"job.cif", "CIF", "OUT.QBF", "OUT.QBF"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(writer_file_name(c.input, c.kind, ".QBF", c.file_arg, "tessor_.QBF"), c.want) << c.input;
+}
+
+TEST_F(Writers, QbfFileOfATypedJobReadsBackAsWritten) {
+  small_job();
+  type_keyword("SIZE 0.1 0.2 0.3");
+  type_keyword("ZUNIT 2");
+  const float site_occ = ATOM_OCC[2];
+  type_keyword("CREATE_QBF");
+  expect_file("tessor_.QBF", "writers_job.QBF");
+  EXPECT_NE(screen.text().find("   \n     >> tessor_.QBF file has been created.\n   \n"), std::string::npos);
+  // The site occupancies of the job are not touched by the writer.
+  EXPECT_EQ(ATOM_OCC[2], site_occ);
+  // Read back as a keyword file of the calculator.
+  TESSOR_INIT();
+  namespace u = brtl::units;
+  ASSERT_EQ(u::open(41, "tessor_.QBF", {u::Status::Old, u::Action::Read}), u::io_ok);
+  keyword_source = KeywordSource::file;
+  keyword_source_unit = 41;
+  keyword_source_name = "tessor_.QBF";
+  READ_QBF_INPUT_FILE(41);
+  u::close(41);
+  EXPECT_EQ(JOB_TITLE.tstr(), "TEST JOB");
+  EXPECT_FLOAT_EQ(UNIT_CELL.param[2], 7.3f);
+  EXPECT_FLOAT_EQ(UNIT_CELL.angle[1], 101.5f);
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 21/C");
+  EXPECT_EQ(screen.text().find("Unknown TESSOR keyword"), std::string::npos);
+  ASSERT_EQ(ATOM_COUNT, 2);
+  EXPECT_EQ(ATOM_LABEL[2].tstr(), "O1");
+  EXPECT_FLOAT_EQ(ATOM_COORD[1][2], 0.3f);
+  EXPECT_FLOAT_EQ(ATOM_BISO[2], 2.0f);
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 0.5f);
+  EXPECT_EQ(SPECIES_COUNT, 2);
+  // And through the library's QBF structure reader.
+  const std::vector<std::string> text = tessor_test::lines_of(read_file("tessor_.QBF"));
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_QBF_Structure(text, static_cast<int>(text.size()), cell, group, atoms);
+  EXPECT_FALSE(BRTL_IO_Formats::err_form);
+  EXPECT_FLOAT_EQ(cell.Cell[1], 6.2f);
+  EXPECT_FLOAT_EQ(cell.Ang[1], 101.5f);
+  EXPECT_EQ(group.Number, 14);
+  ASSERT_EQ(atoms.Atom_Count, 2);
+  EXPECT_EQ(atoms.Atoms[1].Label.tstr(), "O1");
+  EXPECT_FLOAT_EQ(atoms.Atoms[0].Coords[1], 0.2f);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Biso, 2.0f);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Occ, 0.5f);
+}
+
+TEST_F(Writers, QbfOccupancyFieldsAndShortJobs) {
+  // Only a title and a cell: two lines.
+  type_keyword("TITL short");
+  type_keyword("CELL 4 4 4 90 90 90");
+  type_keyword("CREATE_QBF FILE=short");
+  EXPECT_EQ(read_file("SHORT.QBF"), "TITL  SHORT\nCELL     4.0000   4.0000   4.0000   90.000   90.000   90.000\n");
+  // Occupancy just above 1 keeps its field, 1.5 has none; with atom_occ_type 1
+  // the field is the site ratio times the occupancy.
+  type_keyword("SPGR P 21/c");
+  type_keyword("ATOM A1 C 0.1 0.2 0.3 1.0 1.00005");
+  type_keyword("ATOM A2 O 0 0 0 1.0 1.5");
+  type_keyword("ATOM A3 O 0 0 0 1.0 0.5");
+  ATOM_OCC_PERC[1] = 1.00005f;
+  ATOM_OCC_PERC[2] = 1.5f;
+  ATOM_OCC_PERC[3] = 0.5f;
+  atom_occ_type = 1;
+  type_keyword("CREATE_QBF FILE=occ");
+  const auto lines = tessor_test::lines_of(read_file("OCC.QBF"));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3], "ATOM A1      C     0.10000  0.20000  0.30000     1.0000     1.0000");
+  EXPECT_EQ(lines[4], "ATOM  A2      O     0.00000  0.00000  0.00000     1.0000");
+  EXPECT_EQ(lines[5], "ATOM A3      O     0.00000  0.00000  0.00000     1.0000     0.2500");
+  EXPECT_NE(screen.text().find("   \n     Occupation number is considered as a crystallographical occupancy in .QBF file.\n"),
+            std::string::npos);
+  // No group: the ratio is 1, and the user is told.
+  SPG = {};
+  keyword_SPGR = false;
+  type_keyword("CREATE_QBF FILE=nogroup.qbf");
+  EXPECT_NE(read_file("NOGROUP.QBF").find("ATOM A3      O     0.00000  0.00000  0.00000     1.0000     0.5000\n"),
+            std::string::npos);
+  EXPECT_NE(screen.text().find("No space group: the site ratios of the occupancies are taken as 1."), std::string::npos);
+}
+
+TEST_F(Writers, UnwritableFileIsNamedAndNotAnnounced) {
+  small_job();
+  // Folders in the way of the files.
+  fs::create_directory("BLOCKED.QBF");
+  fs::create_directory("BLOCKED.INS");
+  type_keyword("CREATE_QBF FILE=blocked");
+  type_keyword("CREATE_INS FILE=blocked");
+  const std::string s = screen.text();
+  EXPECT_NE(s.find("   !! BLOCKED.QBF file cannot be created !"), std::string::npos);
+  EXPECT_NE(s.find("   !! BLOCKED.INS file cannot be created !"), std::string::npos);
+  EXPECT_EQ(s.find("has been created"), std::string::npos);
+}
+
+TEST_F(Writers, InsRefusedWithoutCellGroupOrAtoms) {
+  struct Case {
+    std::vector<std::string> keywords;
+    const char* message;
+  } cases[] = {
+      {{"TITL a"}, "  Cell parameters are missing : CREATE_INS can not be performed !"},
+      {{"CELL 4 4 4 90 90 90"}, "  Space group is missing : CREATE_INS can not be performed !"},
+      {{"CELL 4 4 4 90 90 90", "SPGR P 1"}, "  Atoms are missing : CREATE_INS can not be performed !"},
+  };
+  for (const Case& c : cases) {
+    TESSOR_INIT();
+    tessor_test::Screen own;
+    for (const std::string& k : c.keywords) type_keyword(k);
+    type_keyword("CREATE_INS");
+    EXPECT_NE(own.text().find("   \n  " + std::string(c.message) + "\n   \n"), std::string::npos) << c.message;
+    EXPECT_FALSE(fs::exists("tessor.ins")) << c.message;
+  }
+}
+
+// Each group's file is compared with its golden file; cctbx read every
+// golden file and gave its group number and order, which must be those of
+// the group typed.
+TEST_F(Writers, InsLattAndSymmLinesGiveTheGroupBack) {
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "group");
+  for (std::size_t i = 0; i < std::size(group_cases); ++i) {
+    const GroupCase& g = group_cases[i];
+    TESSOR_INIT();
+    type_keyword("TITL group");
+    type_keyword(std::string("CELL ") + g.cell);
+    type_keyword(std::string("SPGR ") + g.symbol);
+    sfac("C", "4");
+    type_keyword("ATOM C1 C 0.1 0.2 0.3 1.5");
+    type_keyword("CREATE_INS");
+    expect_file("tessor.ins", std::string("writers/") + g.golden);
+    if (i >= rows.size() || rows[i].size() != 4u) {
+      ADD_FAILURE() << "no cctbx row for " << g.golden;
+      continue;
+    }
+    EXPECT_EQ(rows[i][0], g.golden);
+    EXPECT_EQ(std::stoi(rows[i][1]), SPG.Number) << g.symbol;
+    EXPECT_EQ(std::stoi(rows[i][2]), SPG.Multiplicity) << g.symbol;
+    EXPECT_EQ(rows[i][3], "same") << g.symbol;
+  }
+}
+
+// thpp.ins read as the SHELX input of the job, written again: the kept REM
+// lines and instructions, the atoms with their U values; cctbx read the
+// golden file and found the sample's group, sites, occupancies and U values.
+TEST_F(Writers, InsFromAShelxFileKeepsItsInstructions) {
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "thpp.ins";
+  type_keyword("CREATE_INS");
+  expect_file("tessor.ins", "writers/thpp_written.ins");
+  // The QBF file of the same job is named after the SHELX file.
+  type_keyword("CREATE_QBF");
+  EXPECT_TRUE(fs::exists("thpp_INS.QBF"));
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "thpp");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "same");
+}
+
+TEST_F(Writers, InsOptionsLeaveOutAndForceAtoms) {
+  small_job();
+  type_keyword("ATOM H1 H 0.2 0.2 0.2 1.0");
+  type_keyword("ATOM D1 D 0.3 0.3 0.3 1.0");
+  type_keyword("ATOM X9 XX 0.4 0.4 0.4 1.0");
+  // Types that no scattering type names, as a SHELX file can hold them.
+  ATOM_SYMBOL[4] = "D";
+  ATOM_SYMBOL[5] = "XX";
+  SPECIES_COUNT = 3;
+  ATOM_UEQ[1] = 0.12f;
+  ATOM_UEQ[2] = -0.01f;
+  type_keyword("CREATE_INS NO_H PURGE ANIS");
+  const std::string f = read_file("tessor.ins");
+  EXPECT_EQ(f.find("\nC1 "), std::string::npos);
+  EXPECT_EQ(f.find("\nO1 "), std::string::npos);
+  EXPECT_EQ(f.find("\nH1 "), std::string::npos);
+  EXPECT_NE(f.find("\nD1        ?   0.30000"), std::string::npos);
+  EXPECT_NE(f.find("\nX9        ?   0.40000"), std::string::npos);
+  EXPECT_NE(f.find("FVAR 0.1\nANIS\nD1"), std::string::npos);
+  const std::string s = screen.text();
+  for (const char* line : {"     C1     atom has been removed due to Ueq >   0.10 !\n",
+                           "     O1     atom has been removed due to Ueq < 0. !\n",
+                           "    >> tessor.ins file has been created.\n", "        . no scattering type for: D1 X9\n",
+                           "        . H atoms have been excluded\n", "        .   2 spurious atoms has been purged.\n",
+                           "        . ADP's has been forced to ANISO\n"})
+    EXPECT_NE(s.find(line), std::string::npos) << line;
+  // The switches are cleared by the next keyword; ISO writes aniso atoms on one line.
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  type_keyword("CREATE_INS ISO FILE=iso");
+  const std::string iso = read_file("ISO.INS");
+  EXPECT_EQ(iso.find(" ="), std::string::npos);
+  EXPECT_NE(iso.find("\nF1        3   0.16726   0.42638  -0.23772  11.00000   0.02817\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Writers, TidyFileWrapsCoordinatesIntoTheCell) {
+  type_keyword("CELL 5 6 7 90 95 90");
+  type_keyword("SPGR P 21/c");
+  type_keyword("ATOM O12A O -0.25 1.25 1.0 1.0");
+  type_keyword("ATOM FE1_B FE -1.2 0 2.5 1.0");
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "run.ins";
+  type_keyword("CREATE_TIDY OUTPUT");
+  expect_file("run_INS_tidy.dat", "writers_run_INS_tidy.dat");
+  // The job keeps its coordinates.
+  EXPECT_FLOAT_EQ(ATOM_COORD[2][0], -1.2f);
+  EXPECT_NE(screen.text().find("  .........\n   P 21/C\n"), std::string::npos);
+  EXPECT_NE(screen.text().find("  END\n   \n     >> run_INS_tidy.dat file has been created.\n   \n  ........\n"),
+            std::string::npos);
+  struct Case {
+    const char* keyword;
+    const char* file;
+  } cases[] = {{"CREATE_TIDY_FILE FILE=out.txt", "OUT.TXT"}, {"CREATE_TIDY_INPUT_FILE FILE=mytidy", "MYTIDY_tidy.dat"},
+               {"CREATE_TIDY", "MYTIDY_tidy.dat"}};
+  for (const Case& c : cases) {
+    type_keyword(c.keyword);
+    EXPECT_TRUE(fs::exists(c.file)) << c.keyword;
+    EXPECT_EQ(TIDY_FILE_NAME, c.file);
+  }
+  TIDY_REQUEST = {};
+  INS_FILE_KNOWN = false;
+  type_keyword("CREATE_TIDY");
+  EXPECT_TRUE(fs::exists("tessor_tidy.dat"));
+  for (float x : {0.0f, 1.0f, 0.5f}) EXPECT_EQ(wrapped_into_cell(x), x);
+  EXPECT_NEAR(wrapped_into_cell(-3.75f), 0.25f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Writers, AbinLinesAfterLeastSquares) {
+  struct Case {
+    std::vector<std::string> in;
+    std::vector<std::string> out;
+    bool present, added;
+  } cases[] = {
+      {{"TITL x  ", "L.S. 10 0 511", "FVAR 1"}, {"TITL x", "L.S. 10 0 ", "ABIN", "FVAR 1"}, false, true},
+      {{"L.S. 4"}, {"L.S. 4", "ABIN"}, false, true},
+      {{"L.S. 4", "ABIN"}, {"L.S. 4", "ABIN"}, true, false},
+      {{"l.s. 4", "abin"}, {"l.s. 4", "abin"}, false, false},  // lower case is not recognised
+  };
+  for (const Case& c : cases) {
+    bool present = false, added = false;
+    EXPECT_EQ(lines_with_abin(c.in, present, added), c.out) << c.in[0];
+    EXPECT_EQ(present, c.present) << c.in[0];
+    EXPECT_EQ(added, c.added) << c.in[0];
+  }
+}
+
+TEST_F(Writers, AbinKeywordReplacesTheFileInPlace) {
+  write_file("job.ins", "TITL job\nL.S. 10 0 511\nFVAR 1\nEND\n");
+  type_keyword("ABIN job.ins");
+  EXPECT_NE(screen.text().find(" ABIN keyword available only in EXPERT mode !"), std::string::npos);
+  EXPECT_EQ(read_file("job.ins"), "TITL job\nL.S. 10 0 511\nFVAR 1\nEND\n");
+  Expert_mode = true;
+  type_keyword("ABIN job");
+  EXPECT_EQ(read_file("job.ins"), "TITL job\nL.S. 10 0 \nABIN\nFVAR 1\nEND\n");
+  EXPECT_NE(screen.text().find("ABIN keyword has been added in the JOB.INS file."), std::string::npos);
+  type_keyword("ABIN job.ins");
+  EXPECT_NE(screen.text().find("ABIN keyword is already present in the JOB.INS file."), std::string::npos);
+  EXPECT_EQ(read_file("job.ins"), "TITL job\nL.S. 10 0 \nABIN\nFVAR 1\nEND\n");
+  type_keyword("ABIN none.ins");
+  EXPECT_NE(screen.text().find(" >>> NONE.INS does not exist !"), std::string::npos);
+  // No work file is left in the folder.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(".")) files += e.path().filename() != "tessor.log" ? 1 : 0;
+  EXPECT_EQ(files, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string mandatory(const std::string& what, const std::string& program) {
+  const std::string m = what == "CHEM"
+                            ? "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file " +
+                                  program + " <<<"
+                            : "  >>> " + what + " keyword is mandatory to create an input file for " + program + " <<<";
+  return "   \n  " + m + "\n   \n";
+}
+
+TEST_F(Writers, SolveInputsCheckTheirPrerequisites) {
+  // No content at all: the formula is asked for first.
+  type_keyword("CREATE_SOLVE");
+  EXPECT_NE(screen.text().find("   \n    !! Chemical formula is missing !!\n   \n"), std::string::npos);
+  struct Case {
+    std::vector<std::string> keywords;
+    bool file;
+    const char* missing;  // nullptr: the file is written
+  } cases[] = {
+      {{"SFAC"}, false, "CELL"},
+      {{"SFAC", "CELL 5 6 7 90 95 90"}, false, "SPGR"},
+      {{"SFAC", "CELL 5 6 7 90 95 90", "SPGR P 21/c"}, false, "FILE"},
+      {{"SFAC", "CELL 5 6 7 90 95 90", "SPGR P 21/c"}, true, nullptr},
+      {{"CHEM C2O4", "CELL 5 6 7 90 95 90", "SPGR C c"}, true, nullptr},  // CHEM alone sets Z
+  };
+  for (const Case& c : cases) {
+    TESSOR_INIT();
+    tessor_test::Screen own;
+    for (const std::string& k : c.keywords) {
+      if (k == "SFAC")
+        sfac("C O", "8 16");  // content by SFAC/UNIT
+      else
+        type_keyword(k);
+    }
+    keyword_FILE = c.file;
+    type_keyword("CREATE_SOLVE SXT");
+    const std::string s = own.text();
+    if (c.missing) {
+      EXPECT_NE(s.find(mandatory(c.missing, "SHELXS/T")), std::string::npos) << c.missing;
+      EXPECT_FALSE(fs::exists("tessor_SHELXT.ins")) << c.missing;
+    } else {
+      EXPECT_NE(s.find("   \n     >> tessor_SHELXT.ins input file for SHELXS/T has been created.\n   \n"),
+                std::string::npos) << c.keywords[0];
+      EXPECT_TRUE(fs::exists("tessor_SHELXT.ins"));
+      fs::remove("tessor_SHELXT.ins");
+    }
+  }
+  // All three programs chosen, no cell: one message for each.
+  TESSOR_INIT();
+  tessor_test::Screen own;
+  type_keyword("CONT C 8 O 16");
+  type_keyword("CREATE_SOLVE");
+  // CONT alone is no formula for the solution programs.
+  EXPECT_NE(own.text().find("  !! Chemical formula is missing !!"), std::string::npos);
+  sfac("C O", "8 16");
+  type_keyword("CREATE_SOLVE");
+  EXPECT_NE(own.text().find(mandatory("CELL", "SIR97")), std::string::npos);
+  EXPECT_NE(own.text().find(mandatory("CELL", "SHELXS/T")), std::string::npos);
+  EXPECT_NE(own.text().find(mandatory("CELL", "SUPERFLIP")), std::string::npos);
+  // JANA alone chooses no program.
+  type_keyword("CREATE_SOLVE JANA");
+  EXPECT_FALSE(SOLVE_REQUEST.sir || SOLVE_REQUEST.shelxt || SOLVE_REQUEST.superflip);
+  EXPECT_TRUE(SOLVE_REQUEST.spf_jana);
+}
+
+TEST_F(Writers, ShelxtFileOfATypedJob) {
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("SPGR P 21/c");
+  type_keyword("SIZE 0.1 0.2 0.3");
+  sfac("C O", "8 16");
+  keyword_FILE = true;
+  temperature = -173.0f;
+  type_keyword("CREATE_SOLVE SXT");
+  expect_file("tessor_SHELXT.ins", "writers_SHELXT.ins");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Writers, Sir97FileNamesTheStructureAfterTheReflectionFile) {
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("SPGR P 21/c");
+  type_keyword("CHEM C12 H16");
+  type_keyword("ZUNIT 2");
+  keyword_FILE = true;
+  HKL_file_name = "a.b.hkl";
+  type_keyword("SIR");
+  expect_file("tessor_SIR97.in", "writers_SIR97.in");
+  EXPECT_NE(screen.text().find("   \n     >> tessor_SIR97.in input file for SIR97 has been created.\n   \n"),
+            std::string::npos);
+  // No full stop in the name: an empty structure name.
+  HKL_file_name = "data";
+  type_keyword("SIR97");
+  const auto lines = tessor_test::lines_of(read_file("tessor_SIR97.in"));
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[1], "%structure");
+  EXPECT_EQ(lines[16], "      shelx  .res");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Writers, P4pFileAfterTheReflectionFile) {
+  write_file("frame01.hkl", "   1   0   0  100.00    2.00\n   0   1   0   50.00    1.00\n   0   0   0    0.00    0.00\n");
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("CHEM C12 H16");
+  UB_MATRIX = {{{0.1f, 0.0f, 0.0f}, {0.0f, 0.2f, 0.0f}, {0.0f, 0.0f, -0.3f}}};
+  CRYSTAL_SYSTEM = "Monoclinic";
+  LATTICE_SYMBOL = "mP";
+  struct Case {
+    const char* anode;
+    const char* source;  // nullptr: no SOURCE line
+  } cases[] = {{"Cu", "SOURCE CU     1.54183   1.54059   1.54431"},
+               {"mo", "SOURCE MO     0.71075   0.70932   0.71360"},
+               {"?", nullptr}};
+  for (const Case& c : cases) {
+    SOURCE_TARGET = c.anode;
+    type_keyword("FILE frame01.hkl CREATE_P4P");
+    ASSERT_TRUE(fs::exists("job_frame01.P4P")) << c.anode;
+    const auto lines = tessor_test::lines_of(read_file("job_frame01.P4P"));
+    ASSERT_EQ(lines.size(), c.source ? 10u : 9u);
+    EXPECT_EQ(lines[0], "FILEID job");
+    EXPECT_EQ(lines[1], "TITLE  Integration of job");
+    EXPECT_EQ(lines[3].substr(0, 67), "CELL       5.1000    6.2000    7.3000   90.0000  101.5000   90.0000");
+    EXPECT_EQ(lines[5], "ORT1     0.1000000  0.0000000  0.0000000");
+    EXPECT_EQ(lines[7], "ORT3     0.0000000  0.0000000 -0.3000000");
+    if (c.source) EXPECT_EQ(lines[8], c.source);
+    EXPECT_EQ(lines.back(), "BRAVAIS Monoclinic     mP");
+    EXPECT_EQ(P4P_FILE_NAME.tstr(), "job_frame01.P4P");
+    fs::remove("job_frame01.P4P");
+  }
+  EXPECT_NE(screen.text().find("    ==> job_frame01.P4P file has been created."), std::string::npos);
+  // Without the option no file is written.
+  type_keyword("FILE frame01.hkl");
+  EXPECT_FALSE(fs::exists("job_frame01.P4P"));
+}
+
+}  // namespace
+
+namespace {
+
+// A SHELX file named on the command line, with the settings asking for the
+// QBF and SHELXL files: both are named after it, in lower case.
+TEST_F(Writers, StructureFileOnTheCommandLineWritesTheChosenFiles) {
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_QBF = 1\ncreate_INS = 1\n");
+  fs::copy_file(sample("thpp.ins"), "THPP.ins");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const tessor_test::RunOutput r = tessor_test::run_tessor({"THPP.ins"});
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::exists("thpp_ins.QBF"));
+  ASSERT_TRUE(fs::exists("thpp_ins.INS"));
+  // The same atoms as the SHELX file read in this process gives.
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "thpp.ins";
+  type_keyword("CREATE_INS FILE=here");
+  EXPECT_EQ(read_file("thpp_ins.INS"), read_file("HERE.INS"));
+}
+
+}  // namespace
+
+namespace {
+
+// The SUPERFLIP/EDMA file of three groups against its golden file; cctbx
+// rebuilt each group from the operator and centring lines of the golden file
+// and found the group typed.
+TEST_F(Writers, SuperflipFileListsTheOperatorsAndCentrings) {
+  struct Case {
+    const char* symbol;
+    const char* cell;
+    const char* golden;
+  } cases[] = {{"P 21/c", "5 6 7 90 95 90", "spf_p21c.in"},
+               {"C 2/c", "5 6 7 90 95 90", "spf_c2c.in"},
+               {"R -3", "6 6 7 90 90 120", "spf_r-3.in"}};
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "superflip");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    TESSOR_INIT();
+    type_keyword(std::string("CELL ") + c.cell);
+    type_keyword(std::string("SPGR ") + c.symbol);
+    type_keyword("CHEM C2O4");
+    keyword_FILE = true;
+    HKL_file_name = "data.hkl";
+    type_keyword("CREATE_SOLVE SPF");
+    expect_file("tessor_SPF.in", std::string("writers/") + c.golden);
+    if (i >= rows.size() || rows[i].size() != 2u) {
+      ADD_FAILURE() << "no cctbx row for " << c.golden;
+      continue;
+    }
+    EXPECT_EQ(rows[i][0], c.golden);
+    EXPECT_EQ(rows[i][1], "same") << c.symbol;
+  }
+  // A title with blanks (upper-cased as typed) names the files without them;
+  // the job keeps its title.
+  type_keyword("TITL my phase 1");
+  type_keyword("CREATE_SOLVE SPF_PROT JANA");
+  ASSERT_TRUE(fs::exists("MYPHASE1_SPF.in"));
+  const std::string f = read_file("MYPHASE1_SPF.in");
+  for (const char* line : {"# SUPERFLIP/EDMA input file (created by TESSOR) [Protein options]\n", "title MYPHASE1\n",
+                           "outputfile MYPHASE1.M81\n", "outputformat jana\n", "inputfile MYPHASE1.M81\n",
+                           "export MYPHASE1_edma.ins\n", "derivesymmetry yes\n", "normalize local\n"})
+    EXPECT_NE(f.find(line), std::string::npos) << line;
+  EXPECT_EQ(f.find("convergencemode"), std::string::npos);
+  EXPECT_EQ(JOB_TITLE.tstr(), "MY PHASE 1");
+  EXPECT_NE(screen.text().find("   >> MYPHASE1_SPF.in input file for SUPERFLIP/EDMA has been created (protein options)."),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Writers, QodSceneFileWithItsBondTable) {
+  type_keyword("CREATE_QOD");
+  EXPECT_NE(screen.text().find(" Space group has be known. Please enter SPGR instruction !"), std::string::npos);
+  type_keyword("TITL scene");
+  type_keyword("CELL 5.1 6.2 7.3 90 101.5 90");
+  type_keyword("SPGR P 21/c");
+  type_keyword("CREATE_QOD");
+  EXPECT_NE(screen.text().find(" No atoms. Please enter ATOM instruction !"), std::string::npos);
+  type_keyword("ATOM C1 C 0.1 0.2 0.3 1.5");
+  type_keyword("ATOM N1 N 0.2 0.2 0.3 1.5");
+  type_keyword("ATOM O1 O 0.3 0.2 0.3 1.5");
+  type_keyword("ATOM H1 H 0.1 0.1 0.3 1.5");
+  type_keyword("ATOM FE1LONG FE3+ 0.5 0.5 0.5 1.0");
+  type_keyword("ATOM Q1 C 0.9 0.9 0.9 1.0");
+  type_keyword("CREATE_QOD FILE=scene");
+  expect_file("SCENE.QOD", "writers_scene.QOD");
+  // The FILE= name holds for the next keyword; H lines and bonds go with NO_H.
+  type_keyword("CREATE_QOD NO_H MOLE POLY");
+  const std::string f = read_file("SCENE.QOD");
+  EXPECT_EQ(f.find("CONN C   H"), std::string::npos);
+  EXPECT_NE(f.find("!SPACEG  P 21/C\n"), std::string::npos);
+  EXPECT_NE(f.find("BOX    0.10    0.91    0.10    0.91    0.30    0.91\n"), std::string::npos);
+  EXPECT_NE(f.find("CONN FE  C   0.   2.6 RADIUS 0.\n"), std::string::npos);
+  EXPECT_NE(f.find("POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0\n"), std::string::npos);
+  // The bond table by itself.
+  struct Case {
+    std::set<std::string> present;
+    bool no_h;
+    std::size_t count;
+    const char* first;
+  } cases[] = {{{"C", "H", "N", "O"}, false, 8, "CONN C   C   0.   1.7 RADIUS 1."},
+               {{"C", "H", "N", "O"}, true, 5, "CONN C   C   0.   1.7 RADIUS 1."},
+               {{"GE", "SE"}, false, 0, ""},
+               {{"RE", "O"}, false, 1, "CONN RE  O   0.   2.6 RADIUS 1."},
+               {{"SN", "CL"}, false, 1, "CONN SN  CL 0.   2.  RADIUS 1."},
+               {{"HG", "I"}, false, 4, "CONN HG  HG  0.   3.0 RADIUS 1."}};
+  for (const Case& c : cases) {
+    const auto lines = qod_conn_lines(c.present, "RADIUS 1.", "RADIUS 0.5", c.no_h);
+    ASSERT_EQ(lines.size(), c.count) << *c.present.begin();
+    if (c.count > 0) EXPECT_EQ(lines[0], c.first);
+  }
+  for (const auto& [type, element] : std::vector<std::pair<std::string, std::string>>{
+           {"Fe3+", "FE"}, {"Cs", "CS"}, {"cu", "CU"}, {"O2-", "O"}})
+    EXPECT_EQ(element_of_type(type), element);
+}
+
+TEST_F(Writers, QodRunWithoutTheViewerSaysSoAndGoesOn) {
+  small_job();
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  setenv("PATH", fs::current_path().string().c_str(), 1);
+  type_keyword("CREATE_QOD RUN");
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_TRUE(fs::exists("tessor.QOD"));
+  EXPECT_NE(screen.text().find("   !! The structure viewer jqx_studio could not be started"), std::string::npos);
+}
+
+}  // namespace
