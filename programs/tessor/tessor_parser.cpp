@@ -15,6 +15,7 @@
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
 #include "tessor_sfcalc.h"
+#include "tessor_cif.h"
 #include "tessor_reflections.h"
 #include "tessor_command_state.h"
 #include "tessor_state.h"
@@ -122,6 +123,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_SYSTEM_KEYWORD(k)) return;
   if (RUN_HELP_KEYWORD(k)) return;
   if (RUN_REFLECTION_KEYWORD(k)) return;
+  if (RUN_CIF_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");

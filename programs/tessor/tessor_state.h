@@ -938,6 +938,17 @@ inline bool& status_ok = FILE_READ_OK;
 inline bool& Theta_computed = THETA_DONE;
 inline int& MAX_n_count = LIST_HKL_MAX;
 inline Text256& PGF_file_name = PGF_FILE_NAME;
+// -- CIF reading --
+inline brtl::FString<80>& main_title = JOB_TITLE;
+inline bool& keyword_SPGR_INFO = SPGR_LISTING_SWITCHES[1];
+inline bool& iso_ADP_only = ALL_ISOTROPIC;
+inline bool& keyword_UIJ = THERM_UIJ;
+inline bool& keyword_BIJ = THERM_BIJ;
+inline bool& keyword_BETAIJ = THERM_BETA;
+inline int& nb_atom = ATOM_COUNT;
+inline int& nb_atoms_type = SPECIES_COUNT;
+inline std::array<brtl::FString<6>, MAX_SPECIES + 1>& SFAC_type = SFAC_TYPES;
+inline std::array<float, MAX_ATOMS + 1>& atom_occ_mult = ATOM_OCC;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tessor_calculations.h"
+#include "tessor_cif.h"
 
 namespace tessor {
 
@@ -18,12 +19,10 @@ void DENSITY_CALCULATION();
 void MOLECULAR_WEIGHT();
 // SPECIES_IDENTIFIED when every SFAC_TYPES symbol is an element.
 void ATOMIC_IDENTIFICATION(std::string_view option);
-void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode);
 void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& crystal_system);
 void GET_HM_FROM_CIF_FILE(int unit, std::string& hm_symbol);
 void WRITE_CIF_FILE(std::string_view item);
 void WRITE_WAVE_FEATURES();
-void GET_UEQ_C_MIN_MAX();
 void GET_CRYSTAL_SIZE_MIN_MAX();
 void CRYSTAL_VOLUME_CALCULATION(std::string_view option);
 
