@@ -273,9 +273,11 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option_in)
   int n_atom = 0;
   release_cif_atoms();
   IO::READ_CIF_atom(lines, first, last, n_atom, CURRENT_ATOM_LIST);
-  if (IO::err_form && n_atom > 0) {
+  // A file without an atom loop is no fault; a loop with a bad row is.
+  const std::string atom_error(brtl::trim(IO::err_form_mess.view()));
+  if (IO::err_form && atom_error != "Error reading atoms") {
     WRITE_INFO("");
-    WRITE_INFO("  > " + text.file + ":" + std::string(brtl::trim(IO::err_form_mess.view())));
+    WRITE_INFO("  > " + text.file + ": " + atom_error);
     WRITE_INFO("");
     IO::init_err_form();
     release_cif_atoms();

@@ -1,0 +1,299 @@
+// CIF reading: the item lookup over the file held in memory, and the
+// structure reader on real CIF files (COD entries, SHELXL and journal CIFs)
+// against what an independent reader (gemmi, tools/make_format_structure_fixtures.py)
+// takes from them, driven as a user drives READ_CIF.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "tessor_cif.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string lib_data = std::string(BRTL_TEST_DATA) + "/../../../../library/formats/tests/data/";
+
+struct CifRead : tessor_test::OwnFolder {
+  CifRead() : OwnFolder("cifread_") {}
+  tessor_test::ThrowOnStop stop;
+  void SetUp() override {
+    OwnFolder::SetUp();
+    TESSOR_INIT();
+  }
+  void TearDown() override {
+    TESSOR_INIT();
+    OwnFolder::TearDown();
+  }
+};
+
+CIF_TEXT text_of(const std::string& body) {
+  tessor_test::write_file("items.cif", body);
+  CIF_TEXT t;
+  EXPECT_TRUE(LOAD_CIF_TEXT("items.cif", t));
+  return t;
+}
+
+// The lookup: case folding, "/" in data names, value on the name's line or
+// on the next, marks, the first of two lines, the value left as it was.
+TEST_F(CifRead, ItemLookupFollowsTheLineRules) {
+  const CIF_TEXT t = text_of(
+      "data_x\n"
+      "_CELL_Length_A 10.2(1)\n"
+      "_cell_length_b\n"
+      "  10.2\n"
+      "_symmetry_space_group_name_H-M '?'\n"
+      "_exptl_crystal_colour ?\n"
+      "_diffrn_reflns_av_sigmaI/netI 0.0312\n"
+      "_cell_length_c 7.5\n"
+      "_cell_length_c 9.9\n"
+      "   _exptl_crystal_density_meas .\n"
+      "_space_group_name_H-M_alt 'P 21/c'\n"
+      "_cell_measurement_reflns_used\n");
+  struct Case {
+    std::string item, value;
+    bool found;
+  };
+  const Case cases[] = {
+      {"_cell_length_a", "10.2(1)", true},
+      {"_cell_length_b", "10.2", true},
+      {"_symmetry_space_group_name_H-M", "'?'", true},
+      {"_exptl_crystal_colour", "?", false},
+      {"_diffrn_reflns_av_sigmaI/netI", "0.0312", true},
+      {"_diffrn_reflns_av_sigmaI_netI", "0.0312", true},
+      {"_cell_length_c", "7.5", true},
+      {"_exptl_crystal_density_meas", ".", true},
+      // The slash of a value stays: the symbol goes on as written.
+      {"_space_group_name_H-M_alt", "'P 21/c'", true},
+      // A name alone on the last line: nothing follows.
+      {"_cell_measurement_reflns_used", "kept", false},
+      {"_cell_length", "kept", false},
+      {"_refine_ls_R_factor_gt", "kept", false},
+  };
+  for (const Case& c : cases) {
+    std::string v = "kept";
+    bool found = !c.found;
+    GET_CHAMP_VALUE(t, c.item, v, found);
+    EXPECT_EQ(v, c.value) << c.item;
+    EXPECT_EQ(found, c.found) << c.item;
+  }
+  std::string v = "kept";
+  bool found = true;
+  GET_CHAMP_VALUE(text_of(""), "_cell_length_a", v, found);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(v, "kept");
+}
+
+// A line whose first word cannot be read (an open quote) is reported with
+// the file and the line for the items past it; the program goes on.
+TEST_F(CifRead, UnreadableLineIsReportedNotFatal) {
+  tessor_test::Screen screen;
+  const CIF_TEXT t = text_of("_cell_length_a 5\n'open quote\n_cell_length_b 6\n");
+  std::string v;
+  bool found = false;
+  GET_CHAMP_VALUE(t, "_cell_length_a", v, found);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(v, "5");
+  v = "kept";
+  EXPECT_NO_THROW(GET_CHAMP_VALUE(t, "_cell_length_b", v, found));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(v, "kept");
+  EXPECT_NE(screen.text().find("Problem reading CIF file items.cif at line 2."), std::string::npos);
+}
+
+// The independent reader's cell, group and sites of one block.
+struct GemmiBlock {
+  std::array<double, 6> cell{};
+  int number = 0, order = 0;
+  std::vector<std::vector<std::string>> sites;  // label type x y z occ uiso aniso U11..U23
+};
+
+std::map<std::string, GemmiBlock> gemmi_blocks() {
+  std::map<std::string, GemmiBlock> m;
+  std::istringstream in(tessor_test::read_file(lib_data + "cif_structures_gemmi.txt"));
+  std::string l, cur;
+  while (std::getline(in, l)) {
+    std::istringstream w(l);
+    std::string k;
+    w >> k;
+    if (k == "block") {
+      std::string f, idx;
+      w >> f >> idx;
+      cur = idx == "1" ? f : "";
+    } else if (cur.empty()) {
+      continue;
+    } else if (k == "cell") {
+      for (double& c : m[cur].cell) w >> c;
+    } else if (k == "group") {
+      w >> m[cur].number >> m[cur].order;
+    } else if (k == "site") {
+      std::vector<std::string> s;
+      std::string x;
+      while (w >> x) s.push_back(x);
+      m[cur].sites.push_back(s);
+    }
+  }
+  return m;
+}
+
+// Cell, group, labels, coordinates, occupancies and U terms of real files as
+// gemmi reads them; Si with origin-1 operators under a bare symbol keeps its
+// 8-fold site.
+TEST_F(CifRead, RealFilesReadAsTheIndependentReaderReadsThem) {
+  const auto blocks = gemmi_blocks();
+  for (const char* f : {"cod_Si.cif", "cod_Si_setting2.cif", "cod_NaCl.cif", "cod_TiO2_rutile.cif", "cod_caffeine.cif",
+                        "cod_paracetamol.cif", "thpp.cif", "cu3182sup1.cif"}) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(blocks.count(f));
+    const GemmiBlock& g = blocks.at(f);
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_CIF_INPUT_FILE(lib_data + f, "?");
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(UNIT_CELL.param[i], g.cell[i], 1e-4 * g.cell[i]);
+      EXPECT_NEAR(UNIT_CELL.angle[i], g.cell[i + 3], 1e-3);
+    }
+    EXPECT_EQ(SPG.Number, g.number);
+    EXPECT_EQ(SPG.Multiplicity, g.order);
+    EXPECT_TRUE(keyword_SPGR);
+    ASSERT_EQ(ATOM_COUNT, static_cast<int>(g.sites.size()));
+    for (int i = 1; i <= ATOM_COUNT; ++i) {
+      const auto& s = g.sites[static_cast<std::size_t>(i - 1)];
+      const std::size_t k = static_cast<std::size_t>(i);
+      ASSERT_GE(s.size(), 14u);
+      EXPECT_EQ(ATOM_LABEL[k].tstr(), s[0]);
+      for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(ATOM_COORD[k][j], std::stod(s[2 + j]), 2e-5) << s[0];
+      EXPECT_NEAR(ATOM_OCC_PERC[k], std::stod(s[5]), 1e-5) << s[0];
+      if (s[7] == "1") {
+        EXPECT_EQ(ATOM_ADP_TYPE[k].tstr(), "aniso");
+        for (std::size_t j = 0; j < 6; ++j) EXPECT_NEAR(ATOM_ADP[k][j], std::stod(s[8 + j]), 2e-6) << s[0];
+      } else {
+        EXPECT_NEAR(ATOM_UEQ[k], std::stod(s[6]), 2e-6) << s[0];
+      }
+    }
+  }
+  // The site multiplicity of silicon on 8a (origin choice 1) and on 8a of
+  // origin choice 2.
+  for (const char* f : {"cod_Si.cif", "cod_Si_setting2.cif"}) {
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_CIF_INPUT_FILE(lib_data + f, "?");
+    EXPECT_EQ(ATOM_MULT[1], 8) << f;
+    EXPECT_NEAR(ATOM_OCC[1], 8.0f / 192.0f, 1e-6) << f;
+  }
+}
+
+void write_cif(const std::string& name, const std::string& symmetry, const std::string& atoms) {
+  tessor_test::write_file(name, "data_t\n_cell_length_a 5.0(1)\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+                                "_cell_angle_alpha 90\n_cell_angle_beta 100\n_cell_angle_gamma 90\n" +
+                                    symmetry + "_chemical_formula_sum 'C2 H4 Cl N'\n" + atoms);
+}
+
+const std::string atom_loop =
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n"
+    "Cl1 Cl 0.1 0.2 0.3 0.02 1\nN1 N 0 0 0 0.05 1\nC1 C 0.5 0 0.5 0.03 1\n";
+
+// The options and the symmetry sources: CELL and NO_OUT stop after the
+// cell, a file without symmetry leaves group and atoms as they were, P21/c
+// gains its blank, and the volume follows every new cell.
+TEST_F(CifRead, OptionsSymmetrySourcesAndKeptState) {
+  write_cif("p21c.cif", "_symmetry_space_group_name_H-M 'P21/c'\n", atom_loop);
+  write_cif("nosym.cif", "", atom_loop);
+  write_cif("hall.cif", "_symmetry_space_group_name_Hall '-P 2ybc'\n", atom_loop);
+  write_cif("unquoted.cif", "_symmetry_space_group_name_H-M\n_symmetry_space_group_name_Hall '-P 2ybc'\n",
+            atom_loop);
+  ON_SCREEN = false;
+
+  keyword_CELL = false;
+  READ_CIF_INPUT_FILE("p21c.cif", "NO_OUT");
+  EXPECT_FALSE(keyword_CELL);
+  EXPECT_TRUE(keyword_CELL_ESD);
+  EXPECT_FLOAT_EQ(UNIT_CELL.param_ESD[0], 0.1f);
+  EXPECT_EQ(SPG.Number, 0);
+
+  READ_CIF_INPUT_FILE("p21c.cif", "CELL");
+  EXPECT_TRUE(keyword_CELL);
+  EXPECT_EQ(SPG.Number, 0);
+  EXPECT_EQ(ATOM_COUNT, 0);
+  const float v1 = UNIT_CELL.volume;
+  EXPECT_NEAR(v1, 5.0 * 6.0 * 7.0 * std::sin(100.0 * M_PI / 180.0), 0.01);
+
+  READ_CIF_INPUT_FILE("p21c.cif", "?");
+  EXPECT_EQ(SPG.Number, 14);
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 21/c");
+  EXPECT_EQ(ATOM_COUNT, 3);
+  EXPECT_EQ(SPECIES_COUNT, 4);
+  EXPECT_EQ(SFAC_TYPES[3].tstr(), "Cl");
+  // Occupancy 1 on the centre (multiplicity 2 of 4): half in the
+  // refinement convention.
+  EXPECT_EQ(ATOM_MULT[2], 2);
+  EXPECT_FLOAT_EQ(ATOM_OCC[2], 0.5f);
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 1.0f);
+  EXPECT_NEAR(ATOM_BISO[1], 78.95684f * 0.02f, 1e-5);
+
+  // A second file: a new cell gets its own volume.
+  tessor_test::write_file("big.cif", "_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+                                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n");
+  READ_CIF_INPUT_FILE("big.cif", "?");
+  EXPECT_NEAR(UNIT_CELL.volume, 1000.0f, 0.01f);
+  // No symmetry source: group and atoms stay.
+  EXPECT_EQ(SPG.Number, 14);
+  EXPECT_EQ(ATOM_COUNT, 3);
+
+  for (const char* f : {"hall.cif", "unquoted.cif"}) {
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_CIF_INPUT_FILE(f, "?");
+    EXPECT_EQ(SPG.Number, 14) << f;
+    EXPECT_TRUE(keyword_SPGR) << f;
+  }
+}
+
+// Setting suffixes are kept: origin choice 1 of F d -3 m and the
+// rhombohedral axes of R -3 m; a hexagonal suffix gives the default axes.
+TEST_F(CifRead, SettingSuffixesAreKept) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"'F d -3 m:1'", 192}, {"'F d -3 m:2'", 192}, {"'R -3 m:R'", 12}, {"'R -3 m:H'", 36}, {"'R -3 m'", 36}};
+  std::string first_fd;
+  for (const auto& [sym, order] : cases) {
+    write_cif("g.cif", "_symmetry_space_group_name_H-M " + sym + "\n", "");
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_CIF_INPUT_FILE("g.cif", "?");
+    EXPECT_EQ(SPG.Multiplicity, order) << sym;
+    if (sym == "'F d -3 m:1'") first_fd = SPG.Hall_Symbol.tstr();
+    if (sym == "'F d -3 m:2'") EXPECT_NE(SPG.Hall_Symbol.tstr(), first_fd);
+  }
+}
+
+// A bad atom row or too many atoms: a message naming the file, no atoms
+// taken, the next keyword still runs.
+TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
+  write_cif("bad.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n",
+            "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+            "C1 0.1 0.2 0.3\nC2 0.1 abc 0.3\n");
+  std::string many = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  for (int i = 1; i <= 1201; ++i) many += "C" + std::to_string(i) + " 0.1 0.2 0.3\n";
+  write_cif("many.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", many);
+  const auto r = tessor_test::run_tessor({";READ_CIF bad.cif;READ_CIF many.cif;READ_CIF none.cif;WAVE 1.5;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    > bad.cif: Error reading atoms: y of atom C2 is not a number: abc"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("    >   1201 atoms in the CIF file: at most  1200 can be kept; the atoms are not read."),
+            std::string::npos);
+  EXPECT_NE(r.screen.find("READ_CIF NONE.CIF"), std::string::npos);
+  EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
+}
+
+}  // namespace
