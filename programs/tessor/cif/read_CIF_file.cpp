@@ -13,6 +13,7 @@
 #include "tessor_calculations.h"
 #include "tessor_cif.h"
 #include "tessor_debug.h"
+#include "tessor_fcf.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -206,7 +207,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option_in)
   say(format_line("(A,6F10.4)", {"  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}));
   say(format_line("(10X,6F10.4)", {cell_std[0], cell_std[1], cell_std[2], cell_std[3], cell_std[4], cell_std[5]}));
   FILE_READ_OK = true;
-  if (cell_only) return;
+  if (cell_only || FCF_plot_stl) return;
 
   // Space group: symbol, Hall symbol, operators.
   std::string hm(40, ' '), hall(40, ' ');
