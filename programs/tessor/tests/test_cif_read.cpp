@@ -12,6 +12,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "tessor_cif.h"
+#include "tessor_fcf.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
@@ -294,6 +295,89 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
             std::string::npos);
   EXPECT_NE(r.screen.find("READ_CIF NONE.CIF"), std::string::npos);
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
+}
+
+const std::string cif_data = std::string(BRTL_TEST_DATA) + "/cif/";
+
+std::map<std::string, std::array<double, 3>> fcf_oracle() {
+  std::map<std::string, std::array<double, 3>> m;
+  std::istringstream in(tessor_test::read_file(cif_data + "fcf_numpy.txt"));
+  std::string l;
+  while (std::getline(in, l)) {
+    if (l.empty() || l[0] == '#') continue;
+    std::istringstream w(l);
+    std::string f;
+    std::array<double, 3> v{};
+    w >> f >> v[0] >> v[1] >> v[2];
+    m[f] = v;
+  }
+  return m;
+}
+
+double listed(const std::string& screen, const std::string& label) {
+  const std::size_t p = screen.find(label);
+  return p == std::string::npos ? -1.0 : std::atof(screen.c_str() + p + label.size());
+}
+
+// R1 and wR2 of two real FCF files against numpy, with the reflection count
+// and the SHELX-column copy; the count and the free copy of the second.
+TEST_F(CifRead, FcfAgreementFactorsMatchNumpy) {
+  for (const auto& [f, v] : fcf_oracle()) {
+    SCOPED_TRACE(f);
+    fs::copy_file(cif_data + f, f);
+    const auto r = tessor_test::run_tessor({";READ_FCF " + f + " HKL;"});
+    EXPECT_NEAR(listed(r.screen, " R1 = "), v[1], 6e-5);
+    EXPECT_NEAR(listed(r.screen, "wR2 = "), v[2], 6e-5);
+    const std::string copy = f.substr(0, f.find('.')) + "_fcf_sx.hkl";
+    EXPECT_EQ(tessor_test::lines_of(tessor_test::read_file(copy)).size(), static_cast<std::size_t>(v[0]));
+  }
+  // In process: the arrays hold every reflection, Fc2 apart from Fo2.
+  fs::copy_file(cif_data + "cu3182Isup2.hkl", "cu.fcf");
+  FCF_file_name = "cu.fcf";
+  tessor_test::Screen screen;
+  READ_FCF_FILE();
+  EXPECT_TRUE(status_ok);
+  EXPECT_EQ(n_ref, 867);
+  EXPECT_EQ(h(1), 2);
+  EXPECT_FLOAT_EQ(F2c(1), 11593.84f);
+  EXPECT_FLOAT_EQ(F2(1), 9744.94f);
+  EXPECT_FLOAT_EQ(sig_F2(1), 256.49f);
+}
+
+// The small cases: leading blanks before the status name, a negative F2
+// (no Fo for R1, full weight for wR2), the SHELX-column scaling, the free
+// copy, the listing step, a LIST 3 file and a loop without reflections.
+TEST_F(CifRead, FcfSmallCasesAndFaults) {
+  const std::string head = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_calc\n"
+                           "_refln_F_squared_meas\n_refln_F_squared_sigma\n";
+  tessor_test::write_file("a.fcf", head + "   _refln_observed_status  extra words\n"
+                                          "1 0 0 100.0 81.0 1.0 o\n"
+                                          "0 1 0 4.0 -4.0 2.0 o\n"
+                                          "0 0 1 123456.0 123456.0 10.0 o\n\n"
+                                          "9 9 9 1 1 1 o\n");
+  tessor_test::write_file("list3.fcf", "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                                       "_refln_F_meas\n_refln_F_sigma\n1 0 0 10 1\n");
+  tessor_test::write_file("empty.fcf", head + "_refln_observed_status\n\n");
+  const auto r = tessor_test::run_tessor(
+      {";READ_FCF a.fcf HKL OUT_2;READ_FCF a.fcf HKL_FREE;READ_FCF list3.fcf;READ_FCF empty.fcf;"});
+  // R1 = (|9-10| + |0-2| + 0) / (9 + 0 + 351.36); wR2 over the three.
+  const double fo3 = std::sqrt(123456.0);
+  const double r1 = 3.0 / (9.0 + fo3);
+  const double wr2 = std::sqrt((19.0 * 19.0 + 8.0 * 8.0 / 4.0) / (81.0 * 81.0 + 16.0 / 4.0 + 123456.0 * 123456.0 / 100.0));
+  EXPECT_NEAR(listed(r.screen, " R1 = "), r1, 6e-5);
+  EXPECT_NEAR(listed(r.screen, "wR2 = "), wr2, 6e-5);
+  EXPECT_NE(r.screen.find("           2     0   1   0           4.00          -4.00           2.00\n"), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("           1     1   0   0"), std::string::npos);
+  EXPECT_EQ(tessor_test::read_file("a_fcf_sx.hkl"),
+            "   1   0   0    8.10    0.10\n   0   1   0   -0.40    0.20\n   0   0   112345.60    1.00\n");
+  EXPECT_NE(r.screen.find("     (F2 and sigmas have been divided by 10)"), std::string::npos);
+  EXPECT_EQ(tessor_test::read_file("a_fcf.hkl"),
+            "   1   0   0          81.00           1.00\n   0   1   0          -4.00           2.00\n"
+            "   0   0   1      123456.00          10.00\n");
+  EXPECT_NE(r.screen.find("list3.fcf is not a LIST 4 FCF file"), std::string::npos);
+  EXPECT_EQ(r.screen.find("nan"), std::string::npos);
+  EXPECT_NE(r.screen.find("R1 : no observed intensity"), std::string::npos);
 }
 
 }  // namespace
