@@ -28,8 +28,6 @@ void ATOMIC_IDENTIFICATION(std::string_view) {
   SPECIES_IDENTIFIED = all;
 }
 
-void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int, std::string&) {}
-void GET_HM_FROM_CIF_FILE(int, std::string&) {}
 void WRITE_CIF_FILE(std::string_view) {}
 void WRITE_WAVE_FEATURES() {}
 void GET_CRYSTAL_SIZE_MIN_MAX() {}

@@ -19,8 +19,6 @@ void DENSITY_CALCULATION();
 void MOLECULAR_WEIGHT();
 // SPECIES_IDENTIFIED when every SFAC_TYPES symbol is an element.
 void ATOMIC_IDENTIFICATION(std::string_view option);
-void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& crystal_system);
-void GET_HM_FROM_CIF_FILE(int unit, std::string& hm_symbol);
 void WRITE_CIF_FILE(std::string_view item);
 void WRITE_WAVE_FEATURES();
 void GET_CRYSTAL_SIZE_MIN_MAX();

@@ -3,10 +3,14 @@
 // (title, cell, space group, formula and atoms).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "brtl_text.h"
+#include "BRTL_Math_types.h"
 
 namespace tessor {
 
@@ -41,6 +45,36 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option);
 
 // Smallest and largest Ueq of the atoms whose symbol begins with C.
 void GET_UEQ_C_MIN_MAX();
+
+// Experiment data of the CIF file of a reflection loop.
+inline std::string CIF_job = "job";             // the sample name, blanks removed
+inline brtl::FString<16> anti_cathode;          // anode of the tube, from the wavelength
+inline brtl::FString<64> input_crystal_system;  // "Triclinic", ... "Cubic"
+inline bool UB_matrix_read = false;
+
+// The first wavelength above 0.01 of "_diffrn_radiation_wavelength" or
+// "_cell_measurement_wavelength" (value on the line, or on the line after
+// the name and its "_diffrn_radiation_wavelength_id"); unchanged when none.
+bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength);
+// The six cell items written in column 1 with their values on the line;
+// false, with a message and the cell unchanged in its missing parameters,
+// when one of the six is absent.
+bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6>& cell,
+                                       std::array<float, 6>& cell_esd);
+// 10.1234(12) gives 10.1234 and 0.0012; without parentheses the
+// uncertainty stays.
+void GET_CELL_PARAM(std::string_view value_text, float& value, float& esd);
+// The nine "_diffrn_orient_matrix_UB_ij" items written in column 1, up to UB_33.
+void GET_UB_MATRIX_FROM_CIF_FILE(const CIF_TEXT& text, brtl::Mat3f& ub);
+// "TRIC", "MONO", ... "CUB" from "_symmetry_cell_setting" or
+// "_space_group_crystal_system"; unchanged for another word.
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& code);
+// The Hermann-Mauguin symbol without its quotes; "?" when none.
+void GET_HM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
+// The line (0-based) of the first data row of the loop holding
+// "_refln_F_squared_sigma" (the number of lines when there is none) and
+// whether that loop carries direction cosines.
+void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir);
 
 // READ_CIF, READ_CIF_FILE, CIF_FILE and OPEN_CIF; false for other keywords.
 bool RUN_CIF_KEYWORD(std::string_view keyword);
