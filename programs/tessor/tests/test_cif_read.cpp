@@ -12,6 +12,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "tessor_cif.h"
+#include "hkl_cif.h"
 #include "tessor_fcf.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -378,6 +379,142 @@ TEST_F(CifRead, FcfSmallCasesAndFaults) {
   EXPECT_NE(r.screen.find("list3.fcf is not a LIST 4 FCF file"), std::string::npos);
   EXPECT_EQ(r.screen.find("nan"), std::string::npos);
   EXPECT_NE(r.screen.find("R1 : no observed intensity"), std::string::npos);
+}
+
+// The experiment readers of a reflection CIF: wavelength forms and the
+// anode, the strict cell items and their uncertainties, the orientation
+// matrix, crystal system and symbol, the loop start.
+TEST_F(CifRead, ExperimentItemsOfAReflectionCif) {
+  tessor_test::Screen screen;
+  struct Wave {
+    std::string body;
+    float expected;
+  };
+  const Wave waves[] = {
+      {"_diffrn_radiation_wavelength 0.71073\n", 0.71073f},
+      {"_diffrn_radiation_wavelength 0\n_cell_measurement_wavelength 1.5418\n", 1.5418f},
+      {"loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_id\n1.54184 a\n", 1.54184f},
+      {"_cell_length_a 5\n", 9.0f},
+  };
+  for (const Wave& w : waves) {
+    float wl = 9.0f;
+    GET_WAVELENGTH_FROM_CIF_FILE(text_of(w.body), wl);
+    EXPECT_FLOAT_EQ(wl, w.expected) << w.body;
+  }
+  struct Param {
+    std::string text;
+    float value, esd;
+  };
+  for (const Param& p : {Param{"10.1234(12)", 10.1234f, 0.0012f}, Param{"90.000(3)", 90.0f, 0.003f},
+                         Param{"120(1)", 120.0f, 1.0f}, Param{"7.5", 7.5f, 0.5f}}) {
+    float v = 0, e = 0.5f;
+    GET_CELL_PARAM(p.text, v, e);
+    EXPECT_FLOAT_EQ(v, p.value) << p.text;
+    EXPECT_NEAR(e, p.esd, 1e-7) << p.text;
+  }
+  const std::string six = "_cell_angle_gamma 90\n_cell_length_b 6.0(2)\nx\n_cell_length_a 5.0(1)\n"
+                          "_cell_length_c 7\n_cell_angle_alpha 90\n_cell_angle_beta 100.5(5)\n";
+  std::array<float, 6> c{}, e{};
+  EXPECT_TRUE(GET_CELL_PARAMETERS_FROM_CIF_FILE(text_of(six), c, e));
+  EXPECT_EQ(c, (std::array<float, 6>{5, 6, 7, 90, 100.5f, 90}));
+  EXPECT_FLOAT_EQ(e[1], 0.2f);
+  // Indented or upper-case items are not the program-written layout: the
+  // cell stays and the program goes on.
+  for (const std::string& bad : {" " + six.substr(0, six.find("_cell_length_c")) + "_cell_length_c 7\n",
+                                 "_CELL_LENGTH_A 5\n" + six.substr(six.find("_cell_length_c"))}) {
+    std::array<float, 6> k{1, 1, 1, 1, 1, 1}, ke{};
+    EXPECT_NO_THROW(EXPECT_FALSE(GET_CELL_PARAMETERS_FROM_CIF_FILE(text_of(bad), k, ke)));
+    EXPECT_EQ(k, (std::array<float, 6>{1, 1, 1, 1, 1, 1}));
+  }
+  brtl::Mat3f ub{};
+  GET_UB_MATRIX_FROM_CIF_FILE(text_of("_diffrn_orient_matrix_UB_11      0.1\n_diffrn_orient_matrix_UB_23      -0.2\n"
+                                      "_diffrn_orient_matrix_UB_33      0.3\n_diffrn_orient_matrix_UB_12      9\n"),
+                              ub);
+  EXPECT_TRUE(UB_matrix_read);
+  EXPECT_FLOAT_EQ(ub[0][0], 0.1f);
+  EXPECT_FLOAT_EQ(ub[1][2], -0.2f);
+  EXPECT_FLOAT_EQ(ub[2][2], 0.3f);
+  EXPECT_FLOAT_EQ(ub[0][1], 0.0f);
+  std::string sys = "keep";
+  GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(text_of("_symmetry_cell_setting 'MonoClinic'\n"), sys);
+  EXPECT_EQ(sys, "MONO");
+  EXPECT_EQ(input_crystal_system.tstr(), "Monoclinic");
+  GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(text_of("_space_group_crystal_system orthorhombic\n"), sys);
+  EXPECT_EQ(sys, "ORTHO");
+  GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(text_of("_space_group_crystal_system rhombic\n"), sys);
+  EXPECT_EQ(sys, "ORTHO");
+  std::string hm;
+  GET_HM_FROM_CIF_FILE(text_of("_symmetry_space_group_name_H-M 'P 21/c'\n"), hm);
+  EXPECT_EQ(hm, "P 21/c");
+  GET_HM_FROM_CIF_FILE(text_of("_cell_length_a 5\n"), hm);
+  EXPECT_EQ(hm, "?");
+  int row = -1;
+  bool cos = true;
+  READ_LINES_BEFORE_HKL(text_of("data_x\nloop_\n_refln_index_h\n_refln_F_squared_sigma\n _refln_a\n_refln_b\n"
+                                "_refln_c\n_refln_d\n_refln_e\n1 2 3\n"),
+                        row, cos);
+  EXPECT_EQ(row, 9);
+  EXPECT_FALSE(cos);
+}
+
+// FILE on a fixed-column import CIF (with a twin code and the job name)
+// and, with FREE, on a real reflection CIF whose measured F2 is the fifth
+// column: the reflections, the import copy and the flags.
+TEST_F(CifRead, FileReadsReflectionLoops) {
+  const std::string hdr =
+      "data_import\n_chemical_name_common 'my sample 1'\n_diffrn_radiation_wavelength 0.71073\n"
+      "_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+      "_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_scale_group_code\n";
+  //          h    k    l       F2    sigma code
+  tessor_test::write_file("fixed.cif", hdr +
+                                           "   1    0    0   100.00     2.00    1\n"
+                                           "   0    1    0    50.50     1.50   -2\n"
+                                           "   0    0    1    25.00     1.00    1\n"
+                                           "   0    0    0     0.00     0.00    0\n");
+  tessor_test::write_file("bad.cif", hdr + "   1    0    0   100.00     2.00    1\n   x    1    0    5.0    1.0    1\n");
+  fs::copy_file(cif_data + "paracetamol_monomethanolate_data_single_crystal.cif", "para.cif");
+  {
+    // In process: the sample name, the anode of the wavelength, the flags.
+    tessor_test::Screen screen;
+    HKL_file_name = "fixed.cif";
+    hkl_free_format = false;
+    ALLOCATE_HKL_ARRAYS();
+    int v = 0, domains = 0;
+    EXPECT_TRUE(READ_CIF_REFLECTIONS(v, domains));
+    EXPECT_EQ(CIF_job, "mysample1");
+    EXPECT_EQ(anti_cathode.tstr(), "Mo");
+    EXPECT_TRUE(keyword_WAVE);
+    EXPECT_TRUE(keyword_CELL);
+    EXPECT_NEAR(UNIT_CELL.volume, 210.0f, 1e-3f);
+    EXPECT_EQ(n_ref, 3);
+    EXPECT_EQ(domains, 2);
+    // No wavelength and no cell in the file: both flags stay down.
+    tessor_test::write_file("bare.cif", "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                                        "_refln_F_squared_meas\n_refln_F_squared_sigma\n   1    0    0   100.00     2.00    1\n");
+    TESSOR_INIT();
+    HKL_file_name = "bare.cif";
+    ALLOCATE_HKL_ARRAYS();
+    EXPECT_TRUE(READ_CIF_REFLECTIONS(v, domains));
+    EXPECT_FALSE(keyword_WAVE);
+    EXPECT_FALSE(keyword_CELL);
+    EXPECT_EQ(n_ref, 1);
+  }
+  const auto r = tessor_test::run_tessor({";FILE fixed.cif EXTRACT_P4P;"});
+  EXPECT_EQ(tessor_test::read_file("mysample1_import.hkl"),
+            "   1   0   0  100.00    2.00   1\n   0   1   0   50.50    1.50  -2\n   0   0   1   25.00    1.00   1\n");
+  EXPECT_NE(r.screen.find("Crystal is twinned and contains  2 domains."), std::string::npos) << r.screen;
+  const auto b = tessor_test::run_tessor({";FILE bad.cif;WAVE 1.5;"});
+  EXPECT_NE(b.screen.find(" !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?"), std::string::npos);
+  EXPECT_NE(b.screen.find("WAVE 1.5"), std::string::npos);
+  EXPECT_EQ(tessor_test::read_file("import.hkl"), "   1   0   0  100.00    2.00   1\n");
+
+  const auto f = tessor_test::run_tessor({";FILE para.cif FREE;"});
+  EXPECT_NE(f.screen.find(">> Total number of reflections:              1650"), std::string::npos) << f.screen;
+  const auto lines = tessor_test::lines_of(tessor_test::read_file("import.hkl"));
+  ASSERT_EQ(lines.size(), 1650u);
+  EXPECT_EQ(lines[0], "   2   0   0 1436.12   41.04   0");
+  EXPECT_EQ(lines[1649].substr(0, 12), "  -1   2  21");
 }
 
 }  // namespace
