@@ -158,7 +158,13 @@ void release_cif_atoms() {
 
 }  // namespace
 
-void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option_in) {
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option) {
+  CIF_TEXT text;
+  if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
+  READ_CIF_STRUCTURE(text, option);
+}
+
+void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   namespace IO = BRTL_IO_Formats;
   namespace CS = BRTL_Crystallographic_Symmetry;
   const std::string option(brtl::trim(option_in));
@@ -170,8 +176,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option_in)
   };
   FILE_READ_OK = false;
 
-  CIF_TEXT text;
-  if (!LOAD_CIF_TEXT(file_name, text) || text.lines.empty()) {
+  if (text.lines.empty()) {
     WRITE_INFO(" > No lines can be read from " + text.file + ".");
     return;
   }
@@ -398,7 +403,11 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
   if (!exists) return true;
   name = resolve_file_name(name);
   CIF_FILE_NAME = name;
-  READ_CIF_INPUT_FILE(name, "?");
+  // One reading of the file serves the structure and the items.
+  CIF_TEXT text;
+  if (!LOAD_CIF_TEXT(name, text)) text.lines.clear();
+  READ_CIF_STRUCTURE(text, "?");
+  if (!text.lines.empty()) READ_CIF_INPUT_FILE_OWN(text);
   return true;
 }
 

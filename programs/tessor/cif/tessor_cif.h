@@ -42,6 +42,8 @@ void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file,
 // no listing), "CELL" (title and cell with the cell known) or anything else
 // (everything, listed).
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option);
+// The same on a file already read.
+void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option);
 
 // Smallest and largest Ueq of the atoms whose symbol begins with C.
 void GET_UEQ_C_MIN_MAX();
@@ -75,6 +77,28 @@ void GET_HM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
 // "_refln_F_squared_sigma" (the number of lines when there is none) and
 // whether that loop carries direction cosines.
 void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir);
+
+// Descriptive items of a structure CIF taken over for the CIF writers and
+// the report: value texts as written, "?" while unknown.
+struct CIF_ITEMS_TYPE {
+  brtl::FString<256> database_code_ICSD = "?", chemical_name_mineral = "?", audit_creation_method = "?";
+  brtl::FString<32> exptl_crystal_description = "?", exptl_crystal_colour = "?";
+  brtl::FString<256> cell_formula_units_Z = "?";
+  brtl::FString<64> chemical_formula_sum = "?";
+  brtl::FString<256> chemical_formula_weight = "?";
+  brtl::FString<64> cell_measurement_wavelength = "?";
+  brtl::FString<256> cell_length_a = "?", cell_length_b = "?", cell_length_c = "?";
+  brtl::FString<256> cell_angle_alpha = "?", cell_angle_beta = "?", cell_angle_gamma = "?", cell_volume = "?";
+};
+inline CIF_ITEMS_TYPE CIF_items;
+inline bool echo_CIF_extraction = false;  // each item taken over is reported
+// Crystal dimensions for the CIF writer: smallest, largest, middle (mm).
+inline std::array<float, 3> CIF_crystal_size{};
+
+// The descriptive items of a structure CIF, after its structure: database
+// code, mineral name, crystal description, colour and size, Z, formula,
+// formula weight, wavelength, cell texts and the volume.
+void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& text);
 
 // READ_CIF, READ_CIF_FILE, CIF_FILE and OPEN_CIF; false for other keywords.
 bool RUN_CIF_KEYWORD(std::string_view keyword);

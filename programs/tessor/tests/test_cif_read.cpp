@@ -517,4 +517,40 @@ TEST_F(CifRead, FileReadsReflectionLoops) {
   EXPECT_EQ(lines[1649].substr(0, 12), "  -1   2  21");
 }
 
+// The descriptive items: a known text is kept (rule of the cell texts),
+// the wavelength always replaced by its first word, the size read only in
+// order, Z and the volume with its uncertainty, every item echoed.
+TEST_F(CifRead, DescriptiveItemsTakeOverRules) {
+  tessor_test::Screen screen;
+  const CIF_TEXT t = text_of(
+      "_chemical_name_mineral halite\n_exptl_crystal_colour 'pale yellow'\n_exptl_crystal_size_max 0.30\n"
+      "_exptl_crystal_size_min 0.10\n_cell_formula_units_Z 4\n_chemical_formula_sum 'Na Cl'\n"
+      "_cell_measurement_wavelength 0.71073 Mo\n_cell_length_a 5.6393(7)\n_cell_length_b 5.6393(7)\n"
+      "_cell_volume 179.34(4)\n");
+  CIF_items.cell_length_a = "5.64(1)";
+  CIF_items.cell_measurement_wavelength = "1.54";
+  keyword_SIZE = false;
+  echo_CIF_extraction = true;
+  READ_CIF_INPUT_FILE_OWN(t);
+  EXPECT_EQ(CIF_items.chemical_name_mineral.tstr(), "halite");
+  EXPECT_EQ(CIF_items.exptl_crystal_colour.tstr(), "'pale yellow'");
+  EXPECT_EQ(CIF_items.cell_length_a.tstr(), "5.64(1)");
+  EXPECT_EQ(CIF_items.cell_length_b.tstr(), "5.6393(7)");
+  EXPECT_EQ(CIF_items.cell_measurement_wavelength.tstr(), "0.71073");
+  EXPECT_EQ(CIF_items.chemical_formula_sum.tstr(), "Na Cl");
+  EXPECT_EQ(CIF_items.database_code_ICSD.tstr(), "?");
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[0], 0.30f);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.0f);  // the mid size is missing: min not looked up
+  EXPECT_FALSE(keyword_SIZE);
+  EXPECT_TRUE(keyword_ZUNIT);
+  EXPECT_EQ(Z_UNIT, 4);
+  EXPECT_FLOAT_EQ(UNIT_CELL.volume, 179.34f);
+  EXPECT_NEAR(UNIT_CELL.volume_ESD, 0.04f, 1e-6);
+  EXPECT_NE(screen.text().find("  > _chemical_name_mineral" + std::string(48 - 22, ' ') +
+                               "extracted from items.cif [halite]"),
+            std::string::npos)
+      << screen.text();
+  echo_CIF_extraction = false;
+}
+
 }  // namespace
