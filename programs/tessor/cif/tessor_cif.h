@@ -100,6 +100,18 @@ inline std::array<float, 3> CIF_crystal_size{};
 // formula weight, wavelength, cell texts and the volume.
 void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& text);
 
+// The SQUEEZE listing beside a structure: the first of SQUEEZE_file,
+// "platon_sqr.sqf", stem + ".sqf" and "sqz.sqf" that exists, read into
+// SQUEEZE_lines (each reading starts them afresh, at most
+// MAX_SQUEEZE_LINES kept) and handed to the CIF output.
+inline bool SQUEEZE_used = false;
+void READ_SQUEEZE_FILE(std::string_view stem);
+
+// Minimum / maximum transmission of the absorption correction from the
+// comment lines of import.cif; -999 while unknown.
+inline float SADABS_ratio = -999.0f, SADABS_Tmin = -999.0f, SADABS_Tmax = -999.0f;
+void GET_SADABS_RATIO();
+
 // READ_CIF, READ_CIF_FILE, CIF_FILE and OPEN_CIF; false for other keywords.
 bool RUN_CIF_KEYWORD(std::string_view keyword);
 

@@ -553,4 +553,52 @@ TEST_F(CifRead, DescriptiveItemsTakeOverRules) {
   echo_CIF_extraction = false;
 }
 
+// SQUEEZE listings: the order of the candidates, a fresh count per reading,
+// the bound on the lines; the transmission ratio and its fallback.
+TEST_F(CifRead, SqueezeListingAndTransmissionRatio) {
+  tessor_test::Screen screen;
+  tessor_test::write_file("platon_sqr.sqf", "_platon_squeeze_void_nr 1\n_platon_squeeze_void_count_electrons 42\n");
+  tessor_test::write_file("job.sqf", "other\n");
+  SQUEEZE_file = "platon.sqf";
+  include_squeeze = true;
+  READ_SQUEEZE_FILE("job");
+  READ_SQUEEZE_FILE("job");
+  EXPECT_TRUE(SQUEEZE_used);
+  EXPECT_EQ(SQUEEZE_file.tstr(), "platon_sqr.sqf");
+  EXPECT_EQ(SQUEEZE_nb_lines, 2);
+  EXPECT_EQ(SQUEEZE_lines[2].tstr(), "_platon_squeeze_void_count_electrons 42");
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += "line " + std::to_string(i) + "\n";
+  tessor_test::write_file("big.sqf", many);
+  SQUEEZE_file = "big.sqf";
+  EXPECT_NO_THROW(READ_SQUEEZE_FILE(""));
+  EXPECT_EQ(SQUEEZE_nb_lines, 500);
+  EXPECT_NE(screen.text().find("only the first  500 lines"), std::string::npos);
+  include_squeeze = false;
+  READ_SQUEEZE_FILE("");
+  EXPECT_FALSE(SQUEEZE_used);
+  include_squeeze = true;
+
+  struct Case {
+    std::string body;
+    float ratio;
+  };
+  const Case cases[] = {
+      {"# Ratio of minimum to maximum apparent transmission: 0.8542\n"
+       "# Ratio of minimum to maximum apparent transmission: 0.9\n",
+       0.9f},
+      {"# Ratio of minimum to maximum apparent transmission: 1.23\n"
+       "# Estimated minimum and maximum transmission: 0.6543 0.7456\n",
+       0.6543f / 0.7456f},
+      {"# Estimated minimum and maximum transmission: 0.5 0\n", -999.0f},
+      {"_cell_length_a 5\n", -999.0f},
+  };
+  for (const Case& c : cases) {
+    tessor_test::write_file("import.cif", c.body);
+    SADABS_ratio = -999.0f;
+    GET_SADABS_RATIO();
+    EXPECT_FLOAT_EQ(SADABS_ratio, c.ratio) << c.body;
+  }
+}
+
 }  // namespace
