@@ -112,6 +112,18 @@ void READ_SQUEEZE_FILE(std::string_view stem);
 inline float SADABS_ratio = -999.0f, SADABS_Tmin = -999.0f, SADABS_Tmax = -999.0f;
 void GET_SADABS_RATIO();
 
+// Columns of the loop of a data name, the loop being the data-name lines
+// after a line beginning with "loop_"; a line holds a name when the name
+// occurs anywhere in it.  Position of the name among the loop's names (from
+// 1), 0 when the file does not hold it or no "loop_" line stands before it.
+int GET_CIF_CHAMP_NUMOR(const CIF_TEXT& text, std::string_view name);
+// The number of "_atom_site_" names of the loop holding the name and the
+// line (from 1) of its "loop_"; both 0 when there is no such loop.
+void GET_CIF_CHAMP_NB(const CIF_TEXT& text, std::string_view name, int& names, int& loop_line);
+// The atom-site columns of the archive builder (entries 1 to 14).
+inline std::array<int, 15> atom_site_columns{};
+void GET_CIF_NUMORS(const CIF_TEXT& text);
+
 // READ_CIF, READ_CIF_FILE, CIF_FILE and OPEN_CIF; false for other keywords.
 bool RUN_CIF_KEYWORD(std::string_view keyword);
 

@@ -601,4 +601,30 @@ TEST_F(CifRead, SqueezeListingAndTransmissionRatio) {
   }
 }
 
+// Loop columns of thpp.cif (its atom-site loop starts on line 24 with eight
+// names), a name held by a longer one, and names without a loop before them.
+TEST_F(CifRead, LoopColumnFinders) {
+  CIF_TEXT t;
+  ASSERT_TRUE(LOAD_CIF_TEXT(lib_data + "thpp.cif", t));
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(t, "_atom_site_fract_x"), 3);
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(t, "_atom_site_occupancy"), 8);
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(t, "_atom_site_aniso_U_23"), 7);
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(t, "_atom_site_disorder_group"), 0);
+  int names = -1, line = -1;
+  GET_CIF_CHAMP_NB(t, "_atom_site_label", names, line);
+  EXPECT_EQ(names, 8);
+  EXPECT_EQ(line, 24);
+  GET_CIF_NUMORS(t);
+  EXPECT_EQ(atom_site_columns[1], 2);
+  EXPECT_EQ(atom_site_columns[4], 6);
+  EXPECT_EQ(atom_site_columns[12], 0);
+  // A data name before any "loop_": nothing, not the count from line 1.
+  const CIF_TEXT u = text_of("_atom_site_label\n_atom_site_fract_x\nloop_\n_atom_site_fract_y\n");
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(u, "_atom_site_fract_x"), 0);
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(u, "_atom_site_fract_y"), 1);
+  GET_CIF_CHAMP_NB(u, "_atom_site_label", names, line);
+  EXPECT_EQ(names, 0);
+  EXPECT_EQ(line, 0);
+}
+
 }  // namespace
