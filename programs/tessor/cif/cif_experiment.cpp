@@ -43,7 +43,67 @@ void three(std::string_view a) {
   WRITE_INFO("");
 }
 
+// The code and the name of the crystal system a value begins with; nothing
+// changes for another word.
+void crystal_system_of(const std::string& lower_value, std::string& code, bool lower_name) {
+  static constexpr std::string_view words[7][3] = {
+      {"triclinic", "Triclinic", "TRIC"},    {"monoclinic", "Monoclinic", "MONO"}, {"orthorhombic", "Orthorhombic", "ORTHO"},
+      {"tetragonal", "Tetragonal", "TETRA"}, {"trigonal", "Trigonal", "TRIG"},     {"hexagonal", "Hexagonal", "HEXA"},
+      {"cubic", "Cubic", "CUB"}};
+  for (const auto& r : words)
+    if (starts(lower_value, r[0])) {
+      input_crystal_system = lower_name ? r[0] : r[1];
+      code = std::string(r[2]);
+      return;
+    }
+}
+
+// The older line scan: the first line beginning (after its blanks) with
+// either name, its value read as a free-format text (quotes dropped; an
+// unquoted value ends at a blank, comma or slash).  0 found, 1 no line,
+// 2 no value on the line.
+int scan_value(const CIF_TEXT& t, std::string_view n1, std::string_view n2, std::string& value) {
+  for (const std::string& line : t.lines) {
+    std::string_view l = no_lead(line);
+    if (!starts(l, n1) && !starts(l, n2)) continue;
+    const std::size_t e = l.find_first_of(" ,\t");
+    std::string_view rest = e == std::string_view::npos ? std::string_view{} : no_lead(l.substr(e + 1));
+    while (!rest.empty() && rest[0] == ',') rest = no_lead(rest.substr(1));
+    if (rest.empty()) return 2;
+    if (rest[0] == '\'' || rest[0] == '"') {
+      const std::size_t c = rest.find(rest[0], 1);
+      value = std::string(rest.substr(1, c == std::string_view::npos ? std::string_view::npos : c - 1));
+    } else {
+      value = std::string(rest.substr(0, rest.find_first_of(" ,/")));
+    }
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
+
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE_OLD(const CIF_TEXT& text, std::string& code) {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(3, "GET_CRYSTAL_SYSTEM_FROM_CIF_FILE");
+  std::string v;
+  const int r = scan_value(text, "_symmetry_cell_setting", "_space_group_crystal_system", v);
+  if (r == 1) return three(" ... No crystal system in the input .cif file !!");
+  if (r == 2) return three(" ... Problem reading crystal_system !!");
+  crystal_system_of(brtl::lower(v), code, true);
+}
+
+void GET_H_M_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol) {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(3, "GET_H_M_FROM_CIF_FILE");
+  symbol = "?";
+  std::string v;
+  const int r = scan_value(text, "_symmetry_space_group_name_H-M", "_space_group_name_H-M_alt", v);
+  if (r == 1) {
+    if (on_screen) three(" ... No Hermann Mauguin space group in the .cif file !!");
+    return;
+  }
+  if (r == 2) return three(" ... Problem reading crystal_system !!");
+  symbol = v.substr(0, 32);
+}
 
 bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(3, "GET_WAVELENGTH_FROM_CIF_FILE");
@@ -150,17 +210,7 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& code) {
     three(" ... No crystal system extracted from .cif file !!");
     return;
   }
-  const std::string w = brtl::lower(quoted(v));
-  static constexpr std::string_view words[7][3] = {
-      {"triclinic", "Triclinic", "TRIC"},    {"monoclinic", "Monoclinic", "MONO"}, {"orthorhombic", "Orthorhombic", "ORTHO"},
-      {"tetragonal", "Tetragonal", "TETRA"}, {"trigonal", "Trigonal", "TRIG"},     {"hexagonal", "Hexagonal", "HEXA"},
-      {"cubic", "Cubic", "CUB"}};
-  for (const auto& r : words)
-    if (starts(w, r[0])) {
-      input_crystal_system = r[1];
-      code = std::string(r[2]);
-      return;
-    }
+  crystal_system_of(brtl::lower(quoted(v)), code, false);
 }
 
 void GET_HM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol) {

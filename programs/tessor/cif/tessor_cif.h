@@ -73,6 +73,11 @@ void GET_UB_MATRIX_FROM_CIF_FILE(const CIF_TEXT& text, brtl::Mat3f& ub);
 void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& code);
 // The Hermann-Mauguin symbol without its quotes; "?" when none.
 void GET_HM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
+// Earlier forms of the two: the first line beginning with either data name,
+// its value read as one free-format word (quotes dropped; unquoted, it ends
+// at a blank, comma or slash); the system's name in lower case.
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE_OLD(const CIF_TEXT& text, std::string& code);
+void GET_H_M_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
 // The line (0-based) of the first data row of the loop holding
 // "_refln_F_squared_sigma" (the number of lines when there is none) and
 // whether that loop carries direction cosines.

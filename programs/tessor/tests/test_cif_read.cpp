@@ -627,4 +627,32 @@ TEST_F(CifRead, LoopColumnFinders) {
   EXPECT_EQ(line, 0);
 }
 
+// The older readers: the first line with either name, a free-format value
+// (quotes dropped, a bare value cut at the slash), the lower-case name.
+TEST_F(CifRead, OlderSystemAndSymbolReaders) {
+  tessor_test::Screen screen;
+  struct Case {
+    std::string body, code, system, symbol;
+  };
+  const Case cases[] = {
+      {"_space_group_crystal_system 'Cubic'\n_symmetry_cell_setting monoclinic\n"
+       "_symmetry_space_group_name_H-M 'P 21/c'\n",
+       "CUB", "cubic", "P 21/c"},
+      {"  _symmetry_cell_setting Trigonal\n_space_group_name_H-M_alt P21/c\n", "TRIG", "trigonal", "P21"},
+      {"_symmetry_cell_setting\n_symmetry_space_group_name_H-M\n", "keep", "keep", "?"},
+      {"_cell_length_a 5\n", "keep", "keep", "?"},
+  };
+  for (const Case& c : cases) {
+    std::string code = "keep", hm = "x";
+    input_crystal_system = "keep";
+    const CIF_TEXT t = text_of(c.body);
+    GET_CRYSTAL_SYSTEM_FROM_CIF_FILE_OLD(t, code);
+    GET_H_M_FROM_CIF_FILE(t, hm);
+    EXPECT_EQ(code, c.code) << c.body;
+    EXPECT_EQ(input_crystal_system.tstr(), c.system) << c.body;
+    EXPECT_EQ(hm, c.symbol) << c.body;
+  }
+  EXPECT_NE(screen.text().find(" ... Problem reading crystal_system !!"), std::string::npos);
+}
+
 }  // namespace
