@@ -92,6 +92,23 @@ std::string copy_line(int hh, int kk, int ll, float f2, float s, int c, const st
 
 }  // namespace
 
+int F2_RESCALE_EXPONENT() {
+  float big = 0.0f;
+  for (int i = 1; i <= n_ref; ++i) big = std::max(big, F2(i));
+  int v = 0;
+  for (; big > 99999.99f; ++v) big /= 10.0f;
+  return v;
+}
+
+void DIVIDE_F2_SIGMA(int v) {
+  if (v <= 0) return;
+  const float d = std::pow(10.0f, static_cast<float>(v));
+  for (int i = 1; i <= n_ref; ++i) {
+    F2(i) /= d;
+    sig_F2(i) /= d;
+  }
+}
+
 bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   rescale = 0;
   domains = 1;
@@ -225,22 +242,13 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
     // Intensities beyond the F8.2 field are brought into it.
-    float big = 0.0f;
-    for (int i = 1; i <= n_ref; ++i) big = std::max(big, F2(i));
-    while (big > 99999.99f) {
-      big /= 10.0f;
-      ++rescale;
-    }
+    rescale = F2_RESCALE_EXPONENT();
     if (rescale > 0) {
       out.close();
       const std::string f(brtl::trim(HKL_file_name.view()));
       HKL_out_name = f.substr(0, f.find('.')) + "_SX.hkl";
       out.open(HKL_out_name.tstr());
-      const float d = std::pow(10.0f, static_cast<float>(rescale));
-      for (int i = 1; i <= n_ref; ++i) {
-        F2(i) /= d;
-        sig_F2(i) /= d;
-      }
+      DIVIDE_F2_SIGMA(rescale);
     }
     for (int i = 1; i <= n_ref; ++i) {
       std::array<float, 6> di{};

@@ -10,4 +10,10 @@ namespace tessor {
 // reading failed (reflections stored so far stay).
 bool READ_CIF_REFLECTIONS(int& rescale, int& domains);
 
+// The number of divisions by 10 that bring the largest F2 held within the
+// F8.2 field of a SHELX line.
+int F2_RESCALE_EXPONENT();
+// Divides every F2 and sigma held by 10 to the power v (nothing for v <= 0).
+void DIVIDE_F2_SIGMA(int v);
+
 }  // namespace tessor

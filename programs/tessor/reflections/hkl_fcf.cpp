@@ -7,6 +7,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "hkl_cif.h"
 #include "tessor_calculations.h"
 #include "tessor_cif.h"
 #include "tessor_debug.h"
@@ -42,22 +43,8 @@ int loop_start(const CIF_TEXT& t) {
 
 void write_hkl_copy(const std::string& fcf) {
   const std::string out = named_after(fcf, FCF_HKL_free ? "_fcf.hkl" : "_fcf_sx.hkl");
-  int g = 0;
-  if (!FCF_HKL_free) {
-    float big = 0.0f;
-    for (int i = 1; i <= n_ref; ++i) big = std::max(big, F2(i));
-    while (big > 99999.99f) {
-      big /= 10.0f;
-      ++g;
-    }
-    if (g > 0) {
-      const float f = std::pow(10.0f, static_cast<float>(g));
-      for (int i = 1; i <= n_ref; ++i) {
-        F2(i) /= f;
-        sig_F2(i) /= f;
-      }
-    }
-  }
+  const int g = FCF_HKL_free ? 0 : F2_RESCALE_EXPONENT();
+  DIVIDE_F2_SIGMA(g);
   std::ofstream o(out);
   for (int i = 1; i <= n_ref && o; ++i)
     o << format_line(FCF_HKL_free ? "(3I4,2F15.2)" : "(3I4,2F8.2)", {h(i), k(i), l(i), F2(i), sig_F2(i)}) << '\n';

@@ -248,16 +248,7 @@ struct Reading {
 
 // The largest F2 held and the number of divisions by 10 that bring it
 // within the F8.2 field.
-int rescale_exponent() {
-  float m = -std::numeric_limits<float>::max();
-  for (int i = 1; i <= n_ref; ++i) m = std::max(m, F2(i));
-  int v = 0;
-  while (m > 99999.99f) {
-    m /= 10.0f;
-    ++v;
-  }
-  return v;
-}
+int rescale_exponent() { return F2_RESCALE_EXPONENT(); }
 
 // Divides F2, sigma and the intensity copy by 10^v in the arrays.
 void rescale_arrays(int v) {
