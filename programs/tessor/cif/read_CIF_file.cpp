@@ -347,7 +347,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
                                                                    a.Coords[1], a.Coords[2], a.Occ, mult, a.Uequiv}));
     }
   }
-  GET_UEQ_C_MIN_MAX();
+  GET_UEQ_C_MIN_MAX(listing);
   release_cif_atoms();
 
   SPECIES_COUNT = std::min(n_elem, max_formula_elements);
@@ -355,7 +355,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     SFAC_TYPES[static_cast<std::size_t>(i)] = std::string(brtl::trim(elem[static_cast<std::size_t>(i - 1)]));
 }
 
-void GET_UEQ_C_MIN_MAX() {
+void GET_UEQ_C_MIN_MAX(bool listing) {
   float umin = 999.0f, umax = -999.0f;
   std::string lmin = "?", lmax = "?";
   const int n = std::min(CURRENT_ATOM_LIST.Atom_Count, static_cast<int>(CURRENT_ATOM_LIST.Atoms.size()));
@@ -372,7 +372,7 @@ void GET_UEQ_C_MIN_MAX() {
       lmax = lab;
     }
   }
-  if (!ON_SCREEN) return;
+  if (!listing || !ON_SCREEN) return;
   if (umin > 0.0f && umin < 999.0f) {
     WRITE_INFO("");
     WRITE_INFO(format_line("(3X,A,F8.5,2A)", {"Ueq_min = ", umin, "  for atom ", lmin}));

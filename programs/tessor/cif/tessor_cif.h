@@ -45,8 +45,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option);
 // The same on a file already read.
 void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option);
 
-// Smallest and largest Ueq of the atoms whose symbol begins with C.
-void GET_UEQ_C_MIN_MAX();
+// Smallest and largest Ueq of the atoms whose symbol begins with C, listed
+// when `listing` (the caller's listing is on) and the screen output are on.
+void GET_UEQ_C_MIN_MAX(bool listing = true);
 
 // Experiment data of the CIF file of a reflection loop.
 inline std::string CIF_job = "job";             // the sample name, blanks removed
