@@ -655,4 +655,42 @@ TEST_F(CifRead, OlderSystemAndSymbolReaders) {
   EXPECT_NE(screen.text().find(" ... Problem reading crystal_system !!"), std::string::npos);
 }
 
+// The Ueq report: atoms whose symbol begins with C (chlorine too), a zero
+// minimum not shown, the warning marks of the ratio.
+TEST_F(CifRead, UeqReportOfCarbonLikeAtoms) {
+  struct Case {
+    std::vector<std::pair<std::string, float>> atoms;  // symbol, Ueq
+    std::string screen;
+  };
+  const std::string blank = "   \n";
+  const Case cases[] = {
+      {{{"N", 0.5f}, {"Cl", 0.02f}, {"Cl", 0.05f}},
+       blank + "     Ueq_min =  0.02000  for atom A2\n     Ueq_max =  0.05000  for atom A3\n"
+               "       Ueq_max / Ueq_min =  2.50\n"},
+      {{{"C", 0.01f}, {"C", 0.07f}}, blank + "     Ueq_min =  0.01000  for atom A1\n     Ueq_max =  0.07000  for atom A2\n"
+                                             "       Ueq_max / Ueq_min =  7.00 !\n"},
+      {{{"C", 0.01f}, {"C", 0.2f}}, blank + "     Ueq_min =  0.01000  for atom A1\n     Ueq_max =  0.20000  for atom A2\n"
+                                            "       Ueq_max / Ueq_min = 20.00 !!!!\n"},
+      {{{"C", 0.0f}, {"C", 0.03f}}, "     Ueq_max =  0.03000  for atom A2\n"},
+      {{{"N", 0.02f}}, ""},
+  };
+  ON_SCREEN = true;
+  for (const Case& c : cases) {
+    CURRENT_ATOM_LIST.Atoms.assign(c.atoms.size(), {});
+    CURRENT_ATOM_LIST.Atom_Count = static_cast<int>(c.atoms.size());
+    for (std::size_t i = 0; i < c.atoms.size(); ++i) {
+      CURRENT_ATOM_LIST.Atoms[i].Chem_Symbol = c.atoms[i].first;
+      CURRENT_ATOM_LIST.Atoms[i].Uequiv = c.atoms[i].second;
+      ATOM_LABEL[i + 1] = "A" + std::to_string(i + 1);
+    }
+    tessor_test::Screen screen;
+    GET_UEQ_C_MIN_MAX();
+    EXPECT_EQ(screen.text(), c.screen);
+    tessor_test::Screen quiet;
+    GET_UEQ_C_MIN_MAX(false);
+    EXPECT_EQ(quiet.text(), "");
+  }
+  CURRENT_ATOM_LIST = {};
+}
+
 }  // namespace
