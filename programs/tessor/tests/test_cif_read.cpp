@@ -693,4 +693,37 @@ TEST_F(CifRead, UeqReportOfCarbonLikeAtoms) {
   CURRENT_ATOM_LIST = {};
 }
 
+// READ_CIF as a user gives it: the listing of the log, with the values
+// gemmi reads from the file (cell 5.6393, group 225, Na on 0 0 0 and Cl on
+// 0 1/2 0, both on 4-fold sites).
+TEST_F(CifRead, ReadCifListingInTheLog) {
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  const auto r = tessor_test::run_tessor({";READ_CIF nacl.cif;"});
+  ASSERT_EQ(r.status, 0);
+  const std::string log = tessor_test::read_file("tessor.log");
+  const std::size_t p = log.find("   ... TESSOR instruction: READ_CIF NACL.CIF\n");
+  ASSERT_NE(p, std::string::npos) << log;
+  const std::string golden =
+      "   ... TESSOR instruction: READ_CIF NACL.CIF\n"
+      "   \n"
+      "   \n"
+      "    . TITL: Trimerization of NaC2N3 to Na3C6N9 in the Solid: Ab Initio Crystal\n"
+      "   \n"
+      "    . CELL:     5.6393    5.6393    5.6393   90.0000   90.0000   90.0000\n"
+      "                0.0007    0.0000    0.0000    0.0000    0.0000    0.0000\n"
+      "   \n"
+      "       >> SPACE GROUP extracted from \"_symmetry_space_group_name_H-M\"\n"
+      "                                 or  \"_space_group_name_H-M_alt\" CIF field\n"
+      "   \n"
+      "    . SPACE GROUP: F m 3 m\n"
+      "   \n"
+      "    . ATOM LIST: \n"
+      "   \n"
+      "                       x         y         z         Occ(%) Mult   Ueq\n"
+      "   \n"
+      "        NA1     Na     0.00000   0.00000   0.00000   1.00000   4   0.00000\n"
+      "        CL2     Cl     0.00000   0.50000   0.00000   1.00000   4   0.00000\n";
+  EXPECT_EQ(log.substr(p, golden.size()), golden);
+}
+
 }  // namespace
