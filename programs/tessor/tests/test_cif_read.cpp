@@ -726,4 +726,26 @@ TEST_F(CifRead, ReadCifListingInTheLog) {
   EXPECT_EQ(log.substr(p, golden.size()), golden);
 }
 
+// The lookup on real CIFs gives the raw value gemmi's find_value gives (a
+// value of "?" or "." unknown to both alike, an absent item absent).
+TEST_F(CifRead, ItemLookupOnRealFilesMatchesGemmi) {
+  std::istringstream in(tessor_test::read_file(cif_data + "cif_values_gemmi.txt"));
+  std::map<std::string, CIF_TEXT> texts;
+  std::string l;
+  int compared = 0;
+  while (std::getline(in, l)) {
+    if (l.empty() || l[0] == '#') continue;
+    const std::size_t a = l.find('\t'), b = l.find('\t', a + 1);
+    const std::string f = l.substr(0, a), name = l.substr(a + 1, b - a - 1), expected = l.substr(b + 1);
+    if (!texts.count(f)) ASSERT_TRUE(LOAD_CIF_TEXT(lib_data + f, texts[f]));
+    std::string v = "-";
+    bool found = false;
+    GET_CHAMP_VALUE(texts[f], name, v, found);
+    EXPECT_EQ(v, expected) << f << " " << name;
+    EXPECT_EQ(found, expected != "-" && expected != "?") << f << " " << name;
+    ++compared;
+  }
+  EXPECT_GT(compared, 80);
+}
+
 }  // namespace
