@@ -275,7 +275,9 @@ TEST_F(CifRead, SettingSuffixesAreKept) {
     READ_CIF_INPUT_FILE("g.cif", "?");
     EXPECT_EQ(SPG.Multiplicity, order) << sym;
     if (sym == "'F d -3 m:1'") first_fd = SPG.Hall_Symbol.tstr();
-    if (sym == "'F d -3 m:2'") EXPECT_NE(SPG.Hall_Symbol.tstr(), first_fd);
+    if (sym == "'F d -3 m:2'") {
+      EXPECT_NE(SPG.Hall_Symbol.tstr(), first_fd);
+    }
   }
 }
 
@@ -737,7 +739,9 @@ TEST_F(CifRead, ItemLookupOnRealFilesMatchesGemmi) {
     if (l.empty() || l[0] == '#') continue;
     const std::size_t a = l.find('\t'), b = l.find('\t', a + 1);
     const std::string f = l.substr(0, a), name = l.substr(a + 1, b - a - 1), expected = l.substr(b + 1);
-    if (!texts.count(f)) ASSERT_TRUE(LOAD_CIF_TEXT(lib_data + f, texts[f]));
+    if (!texts.count(f)) {
+      ASSERT_TRUE(LOAD_CIF_TEXT(lib_data + f, texts[f]));
+    }
     std::string v = "-";
     bool found = false;
     GET_CHAMP_VALUE(texts[f], name, v, found);
