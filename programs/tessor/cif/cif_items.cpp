@@ -6,6 +6,7 @@
 #include "brtl_text.h"
 #include "tessor_cif.h"
 #include "tessor_debug.h"
+#include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_structure.h"
 #include "tessor_stubs.h"
@@ -130,6 +131,92 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
             p != std::string::npos && p < q ? u * std::pow(10.0f, static_cast<float>(static_cast<int>(p) - static_cast<int>(q) + 1)) : u;
       }
     }
+  }
+}
+
+}  // namespace tessor
+
+namespace tessor {
+
+void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "GET_CIF_PARAMETERS_FROM_IMPORT_CIF");
+  CIF_ITEMS_TYPE& c = CIF_items;
+  enum Kind { Formula, Text, Word, Size };
+  struct Row {
+    std::string_view name;
+    Kind kind;
+    int slot;  // which destination
+  };
+  static constexpr Row rows[] = {
+      {"_chemical_formula_sum", Formula, 0},         {"_cell_measurement_temperature", Text, 1},
+      {"_cell_measurement_reflns_used", Word, 2},    {"_cell_measurement_theta_min", Word, 3},
+      {"_cell_measurement_theta_max", Word, 4},      {"_diffrn_radiation_probe", Text, 5},
+      {"_diffrn_radiation_monochromator", Text, 6},  {"_diffrn_radiation_source", Text, 7},
+      {"_exptl_crystal_description", Text, 8},       {"_exptl_crystal_colour", Text, 9},
+      {"_exptl_crystal_size_max", Size, 0},          {"_exptl_crystal_size_mid", Size, 1},
+      {"_exptl_crystal_size_min", Size, 2}};
+  static constexpr std::size_t writer_slot[3] = {1, 2, 0};
+  const auto& L = t.lines;
+  for (std::size_t i = 0; i < L.size(); ++i) {
+    const std::string& line = L[i];
+    const Row* r = nullptr;
+    for (const Row& row : rows)
+      if (line.compare(0, row.name.size(), row.name) == 0) {
+        r = &row;
+        break;
+      }
+    if (!r) continue;
+    const std::string raw = line.substr(r->name.size());
+    if (r->kind == Formula) {
+      std::string f(brtl::trim(raw.substr(0, std::min<std::size_t>(64, raw.size()))));
+      if (f.empty() && i + 1 < L.size()) f = std::string(brtl::trim(L[++i].substr(0, 64)));
+      if (!f.empty() && f.front() == '\'') f.erase(0, 1);
+      if (!f.empty() && f.back() == '\'') f.pop_back();
+      f = std::string(brtl::trim(f));
+      c.chemical_formula_sum = f;
+      if (f.empty() || f[0] == '?') continue;
+      int n = 0;
+      DECODE_CHEM_STRING(f, n);
+      ATOMIC_IDENTIFICATION("chemical_formula_sum");
+      if (!SPECIES_IDENTIFIED) return;
+      MOLECULAR_WEIGHT();
+      for (int k = 1; k <= SPECIES_COUNT; ++k)
+        SFAC_UNITS[static_cast<std::size_t>(k)] = CHEM_CONTENT[static_cast<std::size_t>(k)] * Z_UNIT_REAL;
+      continue;
+    }
+    if (r->kind == Text) {
+      const std::size_t width = r->slot <= 4 ? 64 : r->slot >= 8 ? 32 : 256;
+      const std::string v(brtl::trim(raw.substr(0, std::min(width, raw.size()))));
+      switch (r->slot) {
+        case 1: c.cell_measurement_temperature = v; break;
+        case 5: CIF_PARAMETER.RADIATION_probe = v; break;
+        case 6: CIF_PARAMETER.RADIATION_monochromator = v; break;
+        case 7: CIF_PARAMETER.RADIATION_source = v; break;
+        case 8: c.exptl_crystal_description = v; break;
+        default: c.exptl_crystal_colour = v; break;
+      }
+      continue;
+    }
+    const std::string v(brtl::trim(raw));
+    if (!v.empty() && v[0] == '?') continue;
+    const std::string w = first_word(v);
+    if (w.empty()) {
+      WRITE_INFO(" Error reading '" + std::string(r->name) + "' string value !");
+      continue;
+    }
+    if (r->kind == Word) {
+      (r->slot == 2 ? c.cell_measurement_reflns_used : r->slot == 3 ? c.cell_measurement_theta_min
+                                                                     : c.cell_measurement_theta_max) = w;
+      continue;
+    }
+    float x = 0.0f;
+    if (!number_of(w, x)) {
+      WRITE_INFO(" Error reading '" + std::string(r->name) + "' value !");
+      continue;
+    }
+    CRYSTAL_SIZE[static_cast<std::size_t>(r->slot)] = x;
+    CIF_crystal_size[writer_slot[r->slot]] = x;
+    if (r->slot == 2) keyword_SIZE = true;
   }
 }
 

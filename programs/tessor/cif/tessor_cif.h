@@ -95,11 +95,19 @@ struct CIF_ITEMS_TYPE {
   brtl::FString<64> cell_measurement_wavelength = "?";
   brtl::FString<256> cell_length_a = "?", cell_length_b = "?", cell_length_c = "?";
   brtl::FString<256> cell_angle_alpha = "?", cell_angle_beta = "?", cell_angle_gamma = "?", cell_volume = "?";
+  brtl::FString<64> cell_measurement_temperature = "?", cell_measurement_reflns_used = "?";
+  brtl::FString<64> cell_measurement_theta_min = "?", cell_measurement_theta_max = "?";
 };
 inline CIF_ITEMS_TYPE CIF_items;
 inline bool echo_CIF_extraction = false;  // each item taken over is reported
 // Crystal dimensions for the CIF writer: smallest, largest, middle (mm).
 inline std::array<float, 3> CIF_crystal_size{};
+
+// The experiment items of an import CIF written by a program: each item at
+// the start of its line, case as written, its value on the line (formula,
+// cell-measurement texts, radiation texts, crystal shape, colour and size).
+// A bad value is reported and the line skipped.
+void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& text);
 
 // The descriptive items of a structure CIF, after its structure: database
 // code, mineral name, crystal description, colour and size, Z, formula,

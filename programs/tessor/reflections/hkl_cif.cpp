@@ -147,6 +147,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
   std::string sys = CRYSTAL_SYSTEM.str();
   GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(t, sys);
   CRYSTAL_SYSTEM = sys;
+  GET_CIF_PARAMETERS_FROM_IMPORT_CIF(t);
   std::string hm;
   GET_HM_FROM_CIF_FILE(t, hm);
   CIF_HM_SYMBOL = hm;

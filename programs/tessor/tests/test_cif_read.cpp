@@ -752,4 +752,36 @@ TEST_F(CifRead, ItemLookupOnRealFilesMatchesGemmi) {
   EXPECT_GT(compared, 80);
 }
 
+// The import-CIF line scan: items only in column 1 and case as written,
+// texts replacing, words and sizes, a "?" word skipped, a bad size reported.
+TEST_F(CifRead, ImportCifExperimentItems) {
+  tessor_test::Screen screen;
+  CIF_items = {};
+  keyword_SIZE = false;
+  CIF_PARAMETER.RADIATION_source = "old";
+  GET_CIF_PARAMETERS_FROM_IMPORT_CIF(text_of(
+      "_cell_measurement_temperature  100(2)\n"
+      "_cell_measurement_reflns_used 'x'\n"
+      "_cell_measurement_reflns_used   9876\n"
+      " _cell_measurement_theta_min 2.5\n"
+      "_CELL_MEASUREMENT_THETA_MAX 30\n"
+      "_cell_measurement_theta_max ?\n"
+      "_diffrn_radiation_source 'fine-focus sealed tube'\n"
+      "_exptl_crystal_colour colourless\n"
+      "_exptl_crystal_size_max 0.40\n_exptl_crystal_size_mid abc\n_exptl_crystal_size_min 0.10\n"));
+  EXPECT_EQ(CIF_items.cell_measurement_temperature.tstr(), "100(2)");
+  EXPECT_EQ(CIF_items.cell_measurement_reflns_used.tstr(), "9876");
+  EXPECT_EQ(CIF_items.cell_measurement_theta_min.tstr(), "?");
+  EXPECT_EQ(CIF_items.cell_measurement_theta_max.tstr(), "?");
+  EXPECT_EQ(CIF_PARAMETER.RADIATION_source.tstr(), "'fine-focus sealed tube'");
+  EXPECT_EQ(CIF_items.exptl_crystal_colour.tstr(), "colourless");
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[0], 0.40f);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.10f);
+  EXPECT_FLOAT_EQ(CIF_crystal_size[0], 0.10f);
+  EXPECT_FLOAT_EQ(CIF_crystal_size[1], 0.40f);
+  EXPECT_TRUE(keyword_SIZE);
+  EXPECT_NE(screen.text().find(" Error reading '_exptl_crystal_size_mid' value !"), std::string::npos);
+  CIF_items = {};
+}
+
 }  // namespace
