@@ -699,6 +699,11 @@ void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int
   to_list(work, atoms);
 }
 
+void Build_CIF_Space_Group(const std::string& hm, const std::string& hall, const std::vector<std::string>& ops,
+                           CS::SPACE_GROUP_TYPE& spg) {
+  build_group(hm, hall, ops, spg);
+}
+
 void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
                         CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
                         std::optional<int> phase) {

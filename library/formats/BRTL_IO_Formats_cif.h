@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BRTL_Atom_TypeDef_records.h"
 #include "BRTL_Crystal_Metrics_cell.h"
@@ -77,6 +78,14 @@ void Read_CIF_Z(std::span<const std::string> lines, int& first, int last, int& z
 // " Error reading atoms: <what> of atom <label> is not a number: <word>".
 void READ_CIF_atom(std::span<const std::string> lines, int& first, int last, int& n_atom,
                    BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms);
+
+// The space group of a structure: the Hermann-Mauguin symbol, else the Hall
+// symbol, else the operators as generators.  When operators are listed a
+// symbol's group must hold them all; a bare symbol then tries its other
+// setting choices before the operators decide.  Failures of the symmetry
+// routines stay in their error state.
+void Build_CIF_Space_Group(const std::string& hm, const std::string& hall, const std::vector<std::string>& ops,
+                           BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg);
 
 // One data block of lines 1..nlines (phase 1, the first block that is not
 // "data_global", when absent) into cell, spg and atoms.  The group comes from

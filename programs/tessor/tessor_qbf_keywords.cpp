@@ -200,8 +200,10 @@ bool cell_from_file(const std::string& given) {
       return true;
     }
     std::string sys = CELL_CRYSTAL_SYSTEM.str(), hm = CIF_HM_SYMBOL.str();
-    GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(0, sys);
-    GET_HM_FROM_CIF_FILE(0, hm);
+    CIF_TEXT cif;
+    LOAD_CIF_TEXT(name, cif);
+    GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(cif, sys);
+    GET_HM_FROM_CIF_FILE(cif, hm);
     CELL_CRYSTAL_SYSTEM = sys;
     CIF_HM_SYMBOL = hm;
     LATTICE_SYMBOL = CIF_HM_SYMBOL.view().substr(0, 1);

@@ -1099,6 +1099,17 @@ inline std::array<Text256, TRANSF_MATRIX_COUNT + 1>& matrix_list_label = TRANSF_
 inline std::array<brtl::FString<2>, TRANSF_MATRIX_COUNT + 1>& matrix_list_lattice = TRANSF_MATRIX_lattice;
 inline int& user_matrix_count = USER_MATRIX_count;
 inline bool& UB_defined = UB_KNOWN;
+// -- CIF reading --
+inline brtl::FString<80>& main_title = JOB_TITLE;
+inline bool& keyword_SPGR_INFO = SPGR_LISTING_SWITCHES[1];
+inline bool& iso_ADP_only = ALL_ISOTROPIC;
+inline bool& keyword_UIJ = THERM_UIJ;
+inline bool& keyword_BIJ = THERM_BIJ;
+inline bool& keyword_BETAIJ = THERM_BETA;
+inline int& nb_atom = ATOM_COUNT;
+inline int& nb_atoms_type = SPECIES_COUNT;
+inline std::array<brtl::FString<6>, MAX_SPECIES + 1>& SFAC_type = SFAC_TYPES;
+inline std::array<float, MAX_ATOMS + 1>& atom_occ_mult = ATOM_OCC;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

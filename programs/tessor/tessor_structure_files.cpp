@@ -745,7 +745,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
                      ATOM_COORD[k][2], ATOM_OCC[k], ATOM_UISO[k], ATOM_MULT[k], ATOM_OCC_PERC[k], u[0], u[1], u[2],
                      u[3], u[4], u[5]}));
   }
-  GET_UEQ_C_MIN_MAX();
+  GET_UEQ_C_MIN_MAX(echo);
   if (no_out)
     make_labels_unique();
   else

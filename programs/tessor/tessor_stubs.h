@@ -11,14 +11,11 @@
 
 #include "tessor_calculations.h"
 #include "tessor_recip_chem.h"
+#include "tessor_cif.h"
 
 namespace tessor {
 
-void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view mode);
-void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& crystal_system);
-void GET_HM_FROM_CIF_FILE(int unit, std::string& hm_symbol);
 void WRITE_CIF_FILE(std::string_view item);
 void WRITE_WAVE_FEATURES();
-void GET_UEQ_C_MIN_MAX();
 
 }  // namespace tessor

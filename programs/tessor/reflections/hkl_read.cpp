@@ -16,6 +16,7 @@
 #include "tessor_file_names.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
+#include "hkl_cif.h"
 #include "tessor_reflections.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -247,16 +248,7 @@ struct Reading {
 
 // The largest F2 held and the number of divisions by 10 that bring it
 // within the F8.2 field.
-int rescale_exponent() {
-  float m = -std::numeric_limits<float>::max();
-  for (int i = 1; i <= n_ref; ++i) m = std::max(m, F2(i));
-  int v = 0;
-  while (m > 99999.99f) {
-    m /= 10.0f;
-    ++v;
-  }
-  return v;
-}
+int rescale_exponent() { return F2_RESCALE_EXPONENT(); }
 
 // Divides F2, sigma and the intensity copy by 10^v in the arrays.
 void rescale_arrays(int v) {
@@ -637,12 +629,15 @@ void READ_DATA_FILE(bool& ok, std::string_view out_mode) {
   HKL_out_name = "";
   metric_ready = false;
   Reading r;
-  bool known = input_HKL || input_RAW || input_M91 || input_M95 || input_INT || input_COL;
+  bool known = input_HKL || input_RAW || input_M91 || input_M95 || input_INT || input_COL || input_CIF_HKL;
   if (!known) {
-    if (input_CIF_HKL)
-      info_lines({"", "  >>>> Reflections of a CIF file: not available in this build <<<<", ""});
-    else
-      info_lines({"", "  >>>> Unknown extension for data file <<<<", ""});
+    info_lines({"", "  >>>> Unknown extension for data file <<<<", ""});
+    return;
+  }
+  if (input_CIF_HKL) {
+    if (!READ_CIF_REFLECTIONS(r.v, r.domains)) return;
+    ok = true;
+    summary(ok, out_mode, r);
     return;
   }
   if (u::open(in_unit, resolve_file_name(HKL_file_name.view()), {u::Status::Old, u::Action::Read}) != u::io_ok) {

@@ -1,0 +1,414 @@
+// The CIF structure reader of the calculator and the item lookup shared by
+// the readers of CIF items.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "BRTL_Crystal_Metrics_thermal.h"
+#include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Formats_cif.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "tessor_calculations.h"
+#include "tessor_cif.h"
+#include "tessor_debug.h"
+#include "tessor_fcf.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_structure.h"
+
+namespace tessor {
+
+namespace {
+
+constexpr float eight_pi2 = 78.95684f;
+constexpr std::size_t line_size = 256;
+using brtl::fmt::format_line;
+
+std::string lower_ascii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string folded_name(std::string_view s) {
+  std::string t = lower_ascii(std::string(s));
+  std::replace(t.begin(), t.end(), '/', '_');
+  return t;
+}
+
+// The first word of a left-adjusted line as a list-directed read takes it:
+// up to a blank or a comma, or from a quote to its closing quote (false when
+// the quote is not closed).
+bool first_word(std::string_view l, std::string& word) {
+  if (l.empty()) return false;
+  if (l[0] == '\'' || l[0] == '"') {
+    const std::size_t e = l.find(l[0], 1);
+    if (e == std::string_view::npos) return false;
+    word = std::string(l.substr(1, e - 1));
+    return true;
+  }
+  const std::size_t e = l.find_first_of(" \t,");
+  word = std::string(l.substr(0, e));
+  return true;
+}
+
+std::string_view left_adjusted(std::string_view l) {
+  const std::size_t b = l.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  std::string_view t = l.substr(b);
+  return t.substr(0, t.find_last_not_of(" \t") + 1);
+}
+
+}  // namespace
+
+bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text) {
+  text = CIF_TEXT{};
+  text.file = std::string(brtl::trim(file_name));
+  std::ifstream in(text.file, std::ios::binary);
+  if (!in) return false;
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.size() > line_size) l.resize(line_size);
+    text.lines.push_back(l);
+  }
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    std::string_view t = left_adjusted(text.lines[i]);
+    if (t.empty()) continue;
+    std::string w;
+    if (!first_word(t, w)) {
+      if (text.bad_line < 0) text.bad_line = static_cast<int>(i);
+      continue;
+    }
+    // Only data names are looked up; the index keeps the first line of each.
+    if (w.empty() || w[0] != '_') continue;
+    text.first_word_line.try_emplace(folded_name(w), static_cast<int>(i));
+  }
+  return true;
+}
+
+void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& value, bool& found) {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(3, "GET_CHAMP_VALUE");
+  found = false;
+  std::string name = folded_name(brtl::trim_right(item.substr(0, std::min(item.size(), line_size))));
+  const auto it = text.first_word_line.find(name);
+  const int at = it == text.first_word_line.end() ? static_cast<int>(text.lines.size()) : it->second;
+  if (text.bad_line >= 0 && text.bad_line < at) {
+    WRITE_INFO("");
+    WRITE_INFO(" !!! Problem reading CIF file " + text.file + " at line " + std::to_string(text.bad_line + 1) +
+               ". Please check the format !!!");
+    WRITE_INFO("");
+    return;
+  }
+  if (it == text.first_word_line.end()) return;
+  std::string_view l = left_adjusted(text.lines[static_cast<std::size_t>(at)]);
+  std::string v;
+  if (l.size() == name.size()) {
+    if (static_cast<std::size_t>(at) + 1 >= text.lines.size()) return;
+    v = std::string(left_adjusted(text.lines[static_cast<std::size_t>(at) + 1]));
+  } else {
+    v = std::string(left_adjusted(l.substr(name.size())));
+  }
+  value = v;
+  found = !v.empty() && v[0] != '?';
+}
+
+void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file, std::string_view value) {
+  WRITE_INFO("  > " + std::string(item) + "extracted from " + std::string(brtl::trim(file)) + " [" +
+             std::string(brtl::trim(value)) + "]");
+}
+
+namespace {
+
+// Steps of the space-group symbol before the symmetry routines see it: the
+// doubled colon of a rhombohedral choice, the hexagonal suffix (the default
+// axes) and the blank after the lattice letter.  Origin and axis choices
+// (":1", ":2", ":R") are kept.
+std::string prepared_symbol(std::string s) {
+  s = std::string(brtl::trim(s));
+  if (std::size_t p = s.find("::R"); p != std::string::npos) s.replace(p, 3, ":R");
+  if (std::size_t p = s.find(":H"); p != std::string::npos) s = std::string(brtl::trim_right(s.substr(0, p)));
+  if (s.size() >= 2 && s[1] != ' ') s.insert(1, " ");
+  return s;
+}
+
+void list_atom_header(bool iso) {
+  if (iso)
+    WRITE_INFO(format_line("(12X,3A10,5X,A10,A5,A6,2A10)", {"x", "y", "z", "Occ(%)", "Mult", "Ueq"}));
+  else
+    WRITE_INFO(format_line("(12X,3A10,5X,A10,A5,A6,8A10)",
+                           {"x", "y", "z", "Occ(%)", "Mult", "Ueq", "U11", "U22", "U33", "U12", "U13", "U23"}));
+  WRITE_INFO("");
+}
+
+std::string right6(std::string_view s) {
+  std::string t(brtl::trim(s));
+  if (t.size() > 6) t.resize(6);
+  return std::string(6 - t.size(), ' ') + t;
+}
+
+void release_cif_atoms() {
+  BRTL_Atom_TypeDef::Deallocate_Atom_List(CURRENT_ATOM_LIST);
+  CURRENT_ATOM_LIST.Atom_Count = 0;
+}
+
+}  // namespace
+
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option) {
+  CIF_TEXT text;
+  if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
+  READ_CIF_STRUCTURE(text, option);
+}
+
+void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
+  namespace IO = BRTL_IO_Formats;
+  namespace CS = BRTL_Crystallographic_Symmetry;
+  const std::string option(brtl::trim(option_in));
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE (" + option + ")");
+  const bool no_out = option == "NO_OUT", cell_only = option == "CELL";
+  const bool listing = ON_SCREEN && !no_out && !cell_only;
+  auto say = [&](const std::string& l) {
+    if (listing) WRITE_INFO(l);
+  };
+  FILE_READ_OK = false;
+
+  if (text.lines.empty()) {
+    WRITE_INFO(" > No lines can be read from " + text.file + ".");
+    return;
+  }
+  const std::span<const std::string> lines(text.lines);
+  const int last = static_cast<int>(lines.size());
+
+  int first = 1;
+  std::string title(80, ' ');
+  IO::Read_CIF_Title(lines, first, last, title);
+  JOB_TITLE = title;
+  say(" ");
+  say("  . TITL: " + std::string(brtl::trim(title)));
+
+  std::array<float, 6> cell{}, cell_std{};
+  first = 1;
+  IO::Read_CIF_Cell(lines, first, last, cell, &cell_std);
+  for (std::size_t i = 0; i < 3; ++i) {
+    UNIT_CELL.param[i] = cell[i];
+    UNIT_CELL.angle[i] = cell[i + 3];
+    UNIT_CELL.param_ESD[i] = cell_std[i];
+    UNIT_CELL.angle_ESD[i] = cell_std[i + 3];
+  }
+  keyword_CELL_ESD = true;
+  CREATE_CELL_OBJECT();
+  if (no_out) {
+    FILE_READ_OK = true;
+    return;
+  }
+  // The volume of this cell, whatever an earlier cell left.
+  VOLUME_CALCULATION("no_out");
+  keyword_CELL = true;
+  say(" ");
+  say(format_line("(A,6F10.4)", {"  . CELL: ", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}));
+  say(format_line("(10X,6F10.4)", {cell_std[0], cell_std[1], cell_std[2], cell_std[3], cell_std[4], cell_std[5]}));
+  FILE_READ_OK = true;
+  if (cell_only || FCF_plot_stl) return;
+
+  // Space group: symbol, Hall symbol, operators.
+  std::string hm(40, ' '), hall(40, ' ');
+  first = 1;
+  IO::Read_CIF_HM_Symbol(lines, first, last, hm);
+  const bool hm_line = first != 1;
+  hm = prepared_symbol(hm);
+  first = 1;
+  IO::Read_CIF_Hall_Symbol(lines, first, last, hall);
+  hall = std::string(brtl::trim(hall));
+  std::vector<std::string> ops(IO::max_cif_operators, std::string(60, ' '));
+  int n_op = 0;
+  first = 1;
+  IO::Read_CIF_Symmetry_Operators(lines, first, last, n_op, ops);
+  ops.resize(static_cast<std::size_t>(std::max(n_op, 0)));
+  for (auto& o : ops) o = std::string(brtl::trim(o));
+  if (hm.empty() && hm_line) {
+    const std::string q = "\"_symmetry_space_group_name_H-M CIF\"";
+    say(" ");
+    say("     >> Space group can not be extracted from " + q + " field.");
+    say("     >> Probable causes: . " + q + " field is missing.");
+    say("                         . quotes are missing for the space group symbol.");
+    say(" ");
+  }
+  if (hm.empty() && hall.empty() && ops.empty()) {
+    say("");
+    say("     >> No symmetry operator: Space group can not be deduced !!");
+    say("");
+    return;
+  }
+  CS::SPACE_GROUP_TYPE g;
+  IO::Build_CIF_Space_Group(hm, hall, ops, g);
+  CS::init_err_symm();
+  if (g.Number != 0 && !hm.empty()) {
+    say(" ");
+    say("     >> SPACE GROUP extracted from \"_symmetry_space_group_name_H-M\"");
+    say("                               or  \"_space_group_name_H-M_alt\" CIF field");
+  } else if (g.Number != 0 && !hall.empty()) {
+    say(" ");
+    say("     >> SPACE GROUP extracted from \"_symmetry_space_group_name_Hall\" CIF field");
+  } else if (hm.empty() && hall.empty()) {
+    say("");
+    say(g.Number == 0 ? "     >> Space group can not be deduced from symmetry operators list !!"
+                      : "     >> Space group deduced from symmetry operators list !!");
+  }
+  SPG = std::move(g);
+  SPG_SYMBOL = SPG.HM_Symbol.view();
+  keyword_SPGR = SPG.Number != 0;
+  SPGR_LISTING_SWITCHES[1] = keyword_SPGR;
+  say(" ");
+  say(SPG.Number != 0 ? "  . SPACE GROUP: " + std::string(brtl::trim(SPG_SYMBOL.view()))
+                      : "     >> Unknown space group !!");
+
+  // Elements of the formula.
+  constexpr int max_formula_elements = 15;
+  std::vector<std::string> elem(max_formula_elements, std::string(2, ' '));
+  int n_elem = 0;
+  first = 1;
+  IO::Read_CIF_Chemical_Formula(lines, first, last, n_elem, elem);
+
+  // Atoms.
+  first = 1;
+  IO::init_err_form();
+  int n_atom = 0;
+  release_cif_atoms();
+  IO::READ_CIF_atom(lines, first, last, n_atom, CURRENT_ATOM_LIST);
+  // A file without an atom loop is no fault; a loop with a bad row is.
+  const std::string atom_error(brtl::trim(IO::err_form_mess.view()));
+  if (IO::err_form && atom_error != "Error reading atoms") {
+    WRITE_INFO("");
+    WRITE_INFO("  > " + text.file + ": " + atom_error);
+    WRITE_INFO("");
+    IO::init_err_form();
+    release_cif_atoms();
+    return;
+  }
+  IO::init_err_form();
+  if (n_atom > MAX_ATOMS) {
+    WRITE_INFO("");
+    WRITE_INFO(format_line("(A,I6,A,I5,A)", {"  > ", n_atom, " atoms in the CIF file: at most ", MAX_ATOMS,
+                                            " can be kept; the atoms are not read."}));
+    WRITE_INFO("");
+    n_atom = 0;
+    CURRENT_ATOM_LIST.Atom_Count = 0;
+  }
+  if (n_atom <= 0) {
+    say("");
+    say("  > No atoms founded in the CIF file !");
+    say("");
+  } else {
+    ATOM_COUNT = n_atom;
+    for (int i = 0; i < n_atom; ++i)
+      if (CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i)].Thermal_Kind == "aniso") ALL_ISOTROPIC = false;
+    say(" ");
+    say("  . ATOM LIST: ");
+    say(" ");
+    if (listing) list_atom_header(ALL_ISOTROPIC);
+    THERM_BETA = THERM_BIJ = false;
+    THERM_UIJ = true;
+    const float M = static_cast<float>(std::max(SPG.Multiplicity, 1));
+    for (int i = 1; i <= n_atom; ++i) {
+      const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i - 1)];
+      const std::size_t k = static_cast<std::size_t>(i);
+      ATOM_LABEL[k] = a.Label.view();
+      ATOM_SYMBOL[k] = a.Chem_Symbol.view();
+      ATOM_COORD[k] = a.Coords;
+      ATOM_COORD_ESD[k] = a.Coords_Std;
+      ATOM_ADP_TYPE[k] = a.Thermal_Kind.view();
+      int mult = 0;
+      GET_SITE_MULTIPLICITY(a.Coords, mult);
+      ATOM_MULT[k] = mult;
+      const int m = SPG.Number != 0 ? BRTL_Crystallographic_Symmetry::get_multip_pos_crys(a.Coords, SPG) : 0;
+      ATOM_OCC[k] = static_cast<float>(m) * a.Occ / M;
+      ATOM_OCC_PERC[k] = a.Occ;
+      const bool aniso = a.Thermal_Kind == "aniso";
+      if (aniso) {
+        ATOM_ADP[k] = a.Aniso;
+        ATOM_BISO[k] = eight_pi2 * BRTL_Crystal_Metrics::u_equiv(CRYSTAL_CELL, a.Aniso);
+      } else {
+        ATOM_UEQ[k] = a.Uequiv;
+        ATOM_UISO[k] = a.Uequiv;
+        ATOM_BISO[k] = eight_pi2 * a.Uequiv;
+      }
+      if (!listing) continue;
+      const std::string lab = std::string(brtl::trim(a.Label.view())).substr(0, 6);
+      if (aniso)
+        WRITE_INFO(format_line("(2X,2(1X,A6),2X,4F10.5,I4,7F10.5)",
+                               {lab, right6(a.Chem_Symbol.view()), a.Coords[0], a.Coords[1], a.Coords[2], a.Occ, mult,
+                                a.Uequiv, a.Aniso[0], a.Aniso[1], a.Aniso[2], a.Aniso[3], a.Aniso[4], a.Aniso[5]}));
+      else
+        WRITE_INFO(format_line("(2X,2(1X,A6),2X,4F10.5,I4,F10.5)", {lab, right6(a.Chem_Symbol.view()), a.Coords[0],
+                                                                   a.Coords[1], a.Coords[2], a.Occ, mult, a.Uequiv}));
+    }
+  }
+  GET_UEQ_C_MIN_MAX(listing);
+  release_cif_atoms();
+
+  SPECIES_COUNT = std::min(n_elem, max_formula_elements);
+  for (int i = 1; i <= SPECIES_COUNT; ++i)
+    SFAC_TYPES[static_cast<std::size_t>(i)] = std::string(brtl::trim(elem[static_cast<std::size_t>(i - 1)]));
+}
+
+void GET_UEQ_C_MIN_MAX(bool listing) {
+  float umin = 999.0f, umax = -999.0f;
+  std::string lmin = "?", lmax = "?";
+  const int n = std::min(CURRENT_ATOM_LIST.Atom_Count, static_cast<int>(CURRENT_ATOM_LIST.Atoms.size()));
+  for (int i = 0; i < n; ++i) {
+    const auto& a = CURRENT_ATOM_LIST.Atoms[static_cast<std::size_t>(i)];
+    if (a.Chem_Symbol.view().empty() || a.Chem_Symbol.view()[0] != 'C') continue;
+    const std::string lab(brtl::trim(ATOM_LABEL[static_cast<std::size_t>(i + 1)].view()));
+    if (a.Uequiv < umin) {
+      umin = a.Uequiv;
+      lmin = lab;
+    }
+    if (a.Uequiv > umax) {
+      umax = a.Uequiv;
+      lmax = lab;
+    }
+  }
+  if (!listing || !ON_SCREEN) return;
+  if (umin > 0.0f && umin < 999.0f) {
+    WRITE_INFO("");
+    WRITE_INFO(format_line("(3X,A,F8.5,2A)", {"Ueq_min = ", umin, "  for atom ", lmin}));
+  }
+  if (umax > 0.0f) WRITE_INFO(format_line("(3X,A,F8.5,2A)", {"Ueq_max = ", umax, "  for atom ", lmax}));
+  if (lmin != "?" && lmax != "?" && umin > 0.0f) {
+    const float r = umax / umin;
+    std::string l = format_line("(5X,A,F5.2)", {"Ueq_max / Ueq_min = ", r});
+    if (r > 10.0f) l += " !!!!";
+    else if (r > 5.0f) l += " !";
+    WRITE_INFO(l);
+  }
+}
+
+bool RUN_CIF_KEYWORD(std::string_view keyword) {
+  static constexpr std::string_view names[] = {"READ_CIF", "READ_CIF_FILE", "CIF_FILE", "OPEN_CIF"};
+  if (std::find(std::begin(names), std::end(names), keyword) == std::end(names)) return false;
+  if (nb_arg < 1) {
+    CHECK_ARG_NB("0", keyword);
+    return true;
+  }
+  std::string name(brtl::trim(arg_string[0]));
+  if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front())
+    name = name.substr(1, name.size() - 2);
+  if (name.find('.') == std::string::npos) name += ".cif";
+  bool exists = false;
+  TEST_FILE_EXIST(name, exists, "out");
+  if (!exists) return true;
+  name = resolve_file_name(name);
+  CIF_FILE_NAME = name;
+  // One reading of the file serves the structure and the items.
+  CIF_TEXT text;
+  if (!LOAD_CIF_TEXT(name, text)) text.lines.clear();
+  READ_CIF_STRUCTURE(text, "?");
+  if (!text.lines.empty()) READ_CIF_INPUT_FILE_OWN(text);
+  return true;
+}
+
+}  // namespace tessor

@@ -1,0 +1,144 @@
+// CIF files read by the calculator: the file held once in memory with the
+// index of its data names, the single-item lookup, and the structure reader
+// (title, cell, space group, formula and atoms).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "brtl_text.h"
+#include "BRTL_Math_types.h"
+
+namespace tessor {
+
+// A CIF file as read once: its lines (line ends removed, cut to 256
+// characters) and, for the item lookup, the first line of each data name
+// written as the first word of a line (case-folded, "/" read as "_").
+struct CIF_TEXT {
+  std::string file;
+  std::vector<std::string> lines;
+  std::unordered_map<std::string, int> first_word_line;  // 0-based line
+  int bad_line = -1;  // first line whose first word has no closing quote (0-based)
+};
+
+// Reads the file into `text`; false when it cannot be opened.
+bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text);
+
+// The value of a data name that stands first on its line, from the first
+// such line: the rest of that line, or the next line when the name stands
+// alone.  `value` is set whenever the name was found; `found` is true when
+// the value is neither empty nor begins with "?".  A line before the match
+// whose first word cannot be read is reported with the file and its line
+// number and the lookup gives nothing.
+void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& value, bool& found);
+
+// "  > <item> extracted from <file> [<value>]".
+void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file, std::string_view value);
+
+// The structure of a CIF file into the job; option "NO_OUT" (title and cell,
+// no listing), "CELL" (title and cell with the cell known) or anything else
+// (everything, listed).
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option);
+// The same on a file already read.
+void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option);
+
+// Smallest and largest Ueq of the atoms whose symbol begins with C, listed
+// when `listing` (the caller's listing is on) and the screen output are on.
+void GET_UEQ_C_MIN_MAX(bool listing = true);
+
+// Experiment data of the CIF file of a reflection loop.
+inline std::string CIF_job = "job";             // the sample name, blanks removed
+inline brtl::FString<16> anti_cathode;          // anode of the tube, from the wavelength
+inline brtl::FString<64> input_crystal_system;  // "Triclinic", ... "Cubic"
+inline bool UB_matrix_read = false;
+
+// The first wavelength above 0.01 of "_diffrn_radiation_wavelength" or
+// "_cell_measurement_wavelength" (value on the line, or on the line after
+// the name and its "_diffrn_radiation_wavelength_id"); unchanged when none.
+bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength);
+// The six cell items written in column 1 with their values on the line;
+// false, with a message and the cell unchanged in its missing parameters,
+// when one of the six is absent.
+bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6>& cell,
+                                       std::array<float, 6>& cell_esd);
+// 10.1234(12) gives 10.1234 and 0.0012; without parentheses the
+// uncertainty stays.
+void GET_CELL_PARAM(std::string_view value_text, float& value, float& esd);
+// The nine "_diffrn_orient_matrix_UB_ij" items written in column 1, up to UB_33.
+void GET_UB_MATRIX_FROM_CIF_FILE(const CIF_TEXT& text, brtl::Mat3f& ub);
+// "TRIC", "MONO", ... "CUB" from "_symmetry_cell_setting" or
+// "_space_group_crystal_system"; unchanged for another word.
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& code);
+// The Hermann-Mauguin symbol without its quotes; "?" when none.
+void GET_HM_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
+// Earlier forms of the two: the first line beginning with either data name,
+// its value read as one free-format word (quotes dropped; unquoted, it ends
+// at a blank, comma or slash); the system's name in lower case.
+void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE_OLD(const CIF_TEXT& text, std::string& code);
+void GET_H_M_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
+// The line (0-based) of the first data row of the loop holding
+// "_refln_F_squared_sigma" (the number of lines when there is none) and
+// whether that loop carries direction cosines.
+void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir);
+
+// Descriptive items of a structure CIF taken over for the CIF writers and
+// the report: value texts as written, "?" while unknown.
+struct CIF_ITEMS_TYPE {
+  brtl::FString<256> database_code_ICSD = "?", chemical_name_mineral = "?", audit_creation_method = "?";
+  brtl::FString<32> exptl_crystal_description = "?", exptl_crystal_colour = "?";
+  brtl::FString<256> cell_formula_units_Z = "?";
+  brtl::FString<64> chemical_formula_sum = "?";
+  brtl::FString<256> chemical_formula_weight = "?";
+  brtl::FString<64> cell_measurement_wavelength = "?";
+  brtl::FString<256> cell_length_a = "?", cell_length_b = "?", cell_length_c = "?";
+  brtl::FString<256> cell_angle_alpha = "?", cell_angle_beta = "?", cell_angle_gamma = "?", cell_volume = "?";
+  brtl::FString<64> cell_measurement_temperature = "?", cell_measurement_reflns_used = "?";
+  brtl::FString<64> cell_measurement_theta_min = "?", cell_measurement_theta_max = "?";
+};
+inline CIF_ITEMS_TYPE CIF_items;
+inline bool echo_CIF_extraction = false;  // each item taken over is reported
+// Crystal dimensions for the CIF writer: smallest, largest, middle (mm).
+inline std::array<float, 3> CIF_crystal_size{};
+
+// The experiment items of an import CIF written by a program: each item at
+// the start of its line, case as written, its value on the line (formula,
+// cell-measurement texts, radiation texts, crystal shape, colour and size).
+// A bad value is reported and the line skipped.
+void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& text);
+
+// The descriptive items of a structure CIF, after its structure: database
+// code, mineral name, crystal description, colour and size, Z, formula,
+// formula weight, wavelength, cell texts and the volume.
+void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& text);
+
+// The SQUEEZE listing beside a structure: the first of SQUEEZE_file,
+// "platon_sqr.sqf", stem + ".sqf" and "sqz.sqf" that exists, read into
+// SQUEEZE_lines (each reading starts them afresh, at most
+// MAX_SQUEEZE_LINES kept) and handed to the CIF output.
+inline bool SQUEEZE_used = false;
+void READ_SQUEEZE_FILE(std::string_view stem);
+
+// Minimum / maximum transmission of the absorption correction from the
+// comment lines of import.cif; -999 while unknown.
+inline float SADABS_ratio = -999.0f, SADABS_Tmin = -999.0f, SADABS_Tmax = -999.0f;
+void GET_SADABS_RATIO();
+
+// Columns of the loop of a data name, the loop being the data-name lines
+// after a line beginning with "loop_"; a line holds a name when the name
+// occurs anywhere in it.  Position of the name among the loop's names (from
+// 1), 0 when the file does not hold it or no "loop_" line stands before it.
+int GET_CIF_CHAMP_NUMOR(const CIF_TEXT& text, std::string_view name);
+// The number of "_atom_site_" names of the loop holding the name and the
+// line (from 1) of its "loop_"; both 0 when there is no such loop.
+void GET_CIF_CHAMP_NB(const CIF_TEXT& text, std::string_view name, int& names, int& loop_line);
+// The atom-site columns of the archive builder (entries 1 to 14).
+inline std::array<int, 15> atom_site_columns{};
+void GET_CIF_NUMORS(const CIF_TEXT& text);
+
+// READ_CIF, READ_CIF_FILE, CIF_FILE and OPEN_CIF; false for other keywords.
+bool RUN_CIF_KEYWORD(std::string_view keyword);
+
+}  // namespace tessor

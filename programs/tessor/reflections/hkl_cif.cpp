@@ -1,0 +1,265 @@
+// Reflections of a CIF file: the experiment data beside the loop, then the
+// loop in the fixed columns of diffractometer software or, with FREE, by its
+// data names.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "hkl_cif.h"
+#include "tessor_calculations.h"
+#include "tessor_cif.h"
+#include "tessor_debug.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_reflections.h"
+#include "tessor_state.h"
+#include "tessor_structure.h"
+
+namespace tessor {
+
+namespace {
+
+using brtl::fmt::format_line;
+
+// A fixed field of a line (blank: 0); false when it holds no number.
+template <typename T>
+bool field(const std::string& l, std::size_t pos, std::size_t width, T& v) {
+  if (pos >= l.size()) {
+    v = T{};
+    return true;
+  }
+  const std::string t(brtl::trim(l.substr(pos, width)));
+  if (t.empty()) {
+    v = T{};
+    return true;
+  }
+  std::istringstream in(t);
+  in >> v;
+  return in && in.peek() == std::char_traits<char>::eof();
+}
+
+void sample_name() {
+  std::string j = CIF_job;
+  std::string t(brtl::trim(j));
+  if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  CIF_job = t;
+}
+
+void anode_of_wavelength() {
+  static const std::pair<float, const char*> anodes[] = {
+      {2.29f, "Cr"}, {1.93f, "Fe"}, {1.54f, "Cu"}, {0.71f, "Mo"}, {0.556f, "Ag"}};
+  for (const auto& [w, a] : anodes)
+    if (std::fabs(WAVELENGTH - w) < 0.01f) {
+      anti_cathode = a;
+      return;
+    }
+}
+
+// The data names of the loop whose rows begin at `row`.
+std::vector<std::string> loop_names(const CIF_TEXT& t, int row) {
+  std::vector<std::string> n;
+  int i = row - 1;
+  while (i >= 0 && brtl::trim(t.lines[static_cast<std::size_t>(i)]).substr(0, 1) == "_") --i;
+  for (int j = i + 1; j < row; ++j) {
+    std::istringstream in(t.lines[static_cast<std::size_t>(j)]);
+    std::string w;
+    in >> w;
+    n.push_back(brtl::lower(w));
+  }
+  return n;
+}
+
+int column_of(const std::vector<std::string>& names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+void read_problem() {
+  WRITE_INFO("");
+  WRITE_INFO(" !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?");
+  WRITE_INFO("");
+}
+
+std::string copy_line(int hh, int kk, int ll, float f2, float s, int c, const std::array<float, 6>& dir) {
+  if (!cos_dir_present) return format_line("(3I4,2F8.2,I4)", {hh, kk, ll, f2, s, c});
+  return format_line("(3I4,2F8.2,I4,6F8.5)", {hh, kk, ll, f2, s, c, dir[0], dir[1], dir[2], dir[3], dir[4], dir[5]});
+}
+
+}  // namespace
+
+int F2_RESCALE_EXPONENT() {
+  float big = 0.0f;
+  for (int i = 1; i <= n_ref; ++i) big = std::max(big, F2(i));
+  int v = 0;
+  for (; big > 99999.99f; ++v) big /= 10.0f;
+  return v;
+}
+
+void DIVIDE_F2_SIGMA(int v) {
+  if (v <= 0) return;
+  const float d = std::pow(10.0f, static_cast<float>(v));
+  for (int i = 1; i <= n_ref; ++i) {
+    F2(i) /= d;
+    sig_F2(i) /= d;
+  }
+}
+
+bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
+  rescale = 0;
+  domains = 1;
+  CIF_TEXT t;
+  if (!LOAD_CIF_TEXT(resolve_file_name(HKL_file_name.view()), t)) return false;
+
+  std::string v;
+  bool found = false;
+  GET_CHAMP_VALUE(t, "_chemical_name_common", v, found);
+  if (found) CIF_job = v.substr(0, 256);
+  sample_name();
+  // Flags only for what the file gave.
+  if (GET_WAVELENGTH_FROM_CIF_FILE(t, WAVELENGTH)) {
+    anode_of_wavelength();
+    keyword_WAVE = true;
+  }
+  std::array<float, 6> c{UNIT_CELL.param[0], UNIT_CELL.param[1], UNIT_CELL.param[2],
+                         UNIT_CELL.angle[0], UNIT_CELL.angle[1], UNIT_CELL.angle[2]};
+  std::array<float, 6> e{UNIT_CELL.param_ESD[0], UNIT_CELL.param_ESD[1], UNIT_CELL.param_ESD[2],
+                         UNIT_CELL.angle_ESD[0], UNIT_CELL.angle_ESD[1], UNIT_CELL.angle_ESD[2]};
+  const bool cell = GET_CELL_PARAMETERS_FROM_CIF_FILE(t, c, e);
+  if (cell) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      UNIT_CELL.param[i] = c[i];
+      UNIT_CELL.angle[i] = c[i + 3];
+      UNIT_CELL.param_ESD[i] = e[i];
+      UNIT_CELL.angle_ESD[i] = e[i + 3];
+    }
+    CREATE_CELL_OBJECT();
+  }
+  GET_UB_MATRIX_FROM_CIF_FILE(t, UB_matrix);
+  if (cell) {
+    VOLUME_CALCULATION("no_out");
+    keyword_CELL = true;
+  }
+  std::string sys = CRYSTAL_SYSTEM.str();
+  GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(t, sys);
+  CRYSTAL_SYSTEM = sys;
+  GET_CIF_PARAMETERS_FROM_IMPORT_CIF(t);
+  std::string hm;
+  GET_HM_FROM_CIF_FILE(t, hm);
+  CIF_HM_SYMBOL = hm;
+  int row = 0;
+  bool cos = false;
+  READ_LINES_BEFORE_HKL(t, row, cos);
+  cos_dir_present = cos;
+
+  HKL_out_name = (create_P4P ? CIF_job + "_" : std::string()) + (cos ? "import_cos.hkl" : "import.hkl");
+  std::ofstream out(HKL_out_name.tstr());
+  if (DEBUG_mode)
+    WRITE_DEBUG_PROC_LEVEL(1, cos ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
+  WRITE_INFO("");
+  std::string msg = "    ... read and process the data";
+  if (!hkl_free_format) hkl_format = "(i4,2i5,2F9.2,I5)";
+  if (on_screen) {
+    msg += hkl_free_format ? "[Reading format: free format]" : "[Reading format: (i4,2i5,2F9.2,I5)]";
+    WRITE_INFO(msg);
+    if (cos) WRITE_INFO(std::string(33, ' ') + (hkl_free_format ? "[free format for cos. dir.]" : "[(F8.5,5F9.5) for cos. dir.]"));
+  } else {
+    WRITE_INFO(msg);
+    WRITE_INFO("");
+  }
+  WRITE_INFO(OUT_n ? "  ... and write hkl file ..." : "  ... and write hkl file");
+  if (OUT_n) WRITE_INFO("");
+
+  const int n_lines = static_cast<int>(t.lines.size());
+  std::array<float, 6> dir{};
+  if (!hkl_free_format) {
+    for (int i = row; i < n_lines; ++i) {
+      const std::string& l = t.lines[static_cast<std::size_t>(i)];
+      int hh = 0, kk = 0, ll = 0, code = 0;
+      float f2 = 0, s = 0;
+      const bool good = field(l, 0, 4, hh) && field(l, 4, 5, kk) && field(l, 9, 5, ll) && field(l, 14, 9, f2) &&
+                        field(l, 23, 9, s) && field(l, 32, 5, code);
+      if (!good) {
+        if (cos) break;
+        read_problem();
+        return false;
+      }
+      if (hh == 0 && kk == 0 && ll == 0) break;
+      if (cos) {
+        if (++i >= n_lines) break;
+        const std::string& d = t.lines[static_cast<std::size_t>(i)];
+        bool ok = field(d, 0, 8, dir[0]);
+        for (std::size_t j = 1; j < 6 && ok; ++j) ok = field(d, 8 + 9 * (j - 1), 9, dir[j]);
+        if (!ok) break;
+      } else if (code < 0) {
+        domains = std::max(domains, -code);
+      }
+      out << copy_line(hh, kk, ll, f2, s, code, dir) << '\n';
+      CHECK_HKL(hh, kk, ll, f2, s, code, dir);
+    }
+  } else {
+    // Columns by their data names.
+    const std::vector<std::string> names = loop_names(t, row);
+    const int ch = column_of(names, "_refln_index_h"), ck = column_of(names, "_refln_index_k"),
+              cl = column_of(names, "_refln_index_l"), cf = column_of(names, "_refln_f_squared_meas"),
+              cs = column_of(names, "_refln_f_squared_sigma"), cc = column_of(names, "_refln_scale_group_code");
+    if (ch < 0 || ck < 0 || cl < 0 || cf < 0 || cs < 0) {
+      read_problem();
+      return false;
+    }
+    static constexpr const char* cos_names[6] = {
+        "_refln_nonius_incident_cos_astar",   "_refln_nonius_diffracted_cos_astar", "_refln_nonius_incident_cos_bstar",
+        "_refln_nonius_diffracted_cos_bstar", "_refln_nonius_incident_cos_cstar",   "_refln_nonius_diffracted_cos_cstar"};
+    std::array<int, 6> cd{};
+    for (std::size_t j = 0; j < 6; ++j) cd[j] = cos ? column_of(names, cos_names[j]) : -1;
+    for (int i = row; i < n_lines; ++i) {
+      std::istringstream in(t.lines[static_cast<std::size_t>(i)]);
+      std::vector<std::string> w;
+      for (std::string x; in >> x;) w.push_back(x);
+      if (w.empty() || w[0][0] == '_' || w[0][0] == '#' || w[0] == "loop_" || w[0].substr(0, 5) == "data_") break;
+      auto num = [&](int col, auto& x) {
+        if (col < 0) return true;
+        if (col >= static_cast<int>(w.size())) return false;
+        std::istringstream s(w[static_cast<std::size_t>(col)]);
+        s >> x;
+        return static_cast<bool>(s);
+      };
+      int hh = 0, kk = 0, ll = 0, code = 0;
+      float f2 = 0, s = 0;
+      if (!(num(ch, hh) && num(ck, kk) && num(cl, ll) && num(cf, f2) && num(cs, s) && num(cc, code))) {
+        if (cos) break;
+        read_problem();
+        return false;
+      }
+      if (hh == 0 && kk == 0 && ll == 0) break;
+      for (std::size_t j = 0; j < 6; ++j) {
+        dir[j] = 0.0f;
+        num(cd[j], dir[j]);
+      }
+      CHECK_HKL(hh, kk, ll, f2, s, code, dir);
+    }
+    // Intensities beyond the F8.2 field are brought into it.
+    rescale = F2_RESCALE_EXPONENT();
+    if (rescale > 0) {
+      out.close();
+      const std::string f(brtl::trim(HKL_file_name.view()));
+      HKL_out_name = f.substr(0, f.find('.')) + "_SX.hkl";
+      out.open(HKL_out_name.tstr());
+      DIVIDE_F2_SIGMA(rescale);
+    }
+    for (int i = 1; i <= n_ref; ++i) {
+      std::array<float, 6> di{};
+      if (cos_dir_present)
+        for (std::size_t j = 0; j < 6; ++j) di[j] = cos_dir(i, static_cast<int>(j) + 1);
+      out << copy_line(h(i), k(i), l(i), F2(i), sig_F2(i), code(i), di) << '\n';
+    }
+  }
+  HKL_data_read = true;
+  return true;
+}
+
+}  // namespace tessor

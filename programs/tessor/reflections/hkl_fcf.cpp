@@ -1,0 +1,199 @@
+// The refinement FCF reader: R1 and wR2 over every reflection of the loop.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "hkl_cif.h"
+#include "tessor_calculations.h"
+#include "tessor_cif.h"
+#include "tessor_debug.h"
+#include "tessor_fcf.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_launch.h"
+#include "tessor_parser.h"
+#include "tessor_pgf.h"
+#include "tessor_strings.h"
+
+namespace tessor {
+
+namespace {
+
+using brtl::fmt::format_line;
+
+// The name up to its first "." followed by the ending.
+std::string named_after(const std::string& file, std::string_view ending) {
+  return file.substr(0, file.find('.')) + std::string(ending);
+}
+
+// The loop's data lines: after the first line beginning with
+// "_refln_observed_status", up to the first blank line.  -1 when there is no
+// such line.
+int loop_start(const CIF_TEXT& t) {
+  for (std::size_t i = 0; i < t.lines.size(); ++i) {
+    std::string_view l = brtl::trim(t.lines[i]);
+    if (l.substr(0, 22) == "_refln_observed_status") return static_cast<int>(i) + 1;
+  }
+  return -1;
+}
+
+void write_hkl_copy(const std::string& fcf) {
+  const std::string out = named_after(fcf, FCF_HKL_free ? "_fcf.hkl" : "_fcf_sx.hkl");
+  const int g = FCF_HKL_free ? 0 : F2_RESCALE_EXPONENT();
+  DIVIDE_F2_SIGMA(g);
+  std::ofstream o(out);
+  for (int i = 1; i <= n_ref && o; ++i)
+    o << format_line(FCF_HKL_free ? "(3I4,2F15.2)" : "(3I4,2F8.2)", {h(i), k(i), l(i), F2(i), sig_F2(i)}) << '\n';
+  o.close();
+  WRITE_INFO("");
+  if (!o) {
+    WRITE_INFO("  >> HKL file " + out + " cannot be written.");
+    WRITE_INFO("");
+    return;
+  }
+  WRITE_INFO("  >> HKL file name: " + out +
+             (FCF_HKL_free ? " has been created (free format)." : " has been created (SHELX format)."));
+  if (g > 0) {
+    long long d = 1;
+    for (int j = 0; j < g; ++j) d *= 10;
+    WRITE_INFO("     (F2 and sigmas have been divided by " + std::to_string(d) + ")");
+  }
+  WRITE_INFO("");
+}
+
+void write_plot(const std::string& fcf) {
+  const std::size_t n = static_cast<std::size_t>(n_ref);
+  std::vector<float> x(n), y(n);
+  std::vector<std::string> c(n);
+  for (int i = 1; i <= n_ref; ++i) {
+    const std::size_t j = static_cast<std::size_t>(i - 1);
+    x[j] = FCF_plot_stl ? sinTheta_lambda(i) : F2(i);
+    y[j] = FCF_plot_stl ? F2c(i) - F2(i) : F2c(i);
+    c[j] = "(" + format_line("(3I4)", {h(i), k(i), l(i)}) + ")";
+  }
+  PGF_file_name = named_after(fcf, FCF_plot_stl ? "_FCF_stl.pgf" : "_FCF.pgf");
+  if (CREATE_PGF_FILE(PGF_file_name.view(), x, y, c, n_ref, FCF_plot_stl ? "fcf_stl" : "fcf"))
+    LAUNCH_VIREO(PGF_file_name.view());
+}
+
+}  // namespace
+
+void READ_FCF_FILE() {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_FCF_FILE");
+  const std::string fcf(brtl::trim(FCF_file_name.view()));
+  WRITE_INFO(" ");
+  WRITE_INFO("  >> FCF file name: " + fcf);
+  WRITE_INFO(" ");
+  if (FCF_plot_stl) READ_CIF_INPUT_FILE(fcf, "out");
+
+  CIF_TEXT t;
+  status_ok = false;
+  if (!LOAD_CIF_TEXT(fcf, t)) {
+    WRITE_INFO("  > " + fcf + " cannot be read.");
+    return;
+  }
+  const int start = loop_start(t);
+  if (start < 0) {
+    WRITE_INFO("  > " + fcf + " is not a LIST 4 FCF file (no _refln_observed_status column): no reflection read.");
+    WRITE_INFO("");
+    return;
+  }
+  status_ok = true;
+  int end = start;
+  while (end < static_cast<int>(t.lines.size()) && !brtl::trim(t.lines[static_cast<std::size_t>(end)]).empty())
+    ++end;
+  int count = end - start;
+  ALLOCATE_HKL_ARRAYS();
+  if (count > Max_ref) {
+    WRITE_INFO(format_line("(A,I9,A,I9,A)", {"  > The FCF file holds ", count, " reflections: the first ", Max_ref,
+                                             " (the reflection array size) are read."}));
+    count = Max_ref;
+  }
+  GROW_HKL_ARRAYS(count);
+  n_ref = n_ref_kept = 0;
+  if (FCF_plot_stl) CALCUL_CELL_STAR();
+  double sum_diff = 0, sum_fo = 0, sum_wdiff = 0, sum_wf2 = 0;
+  for (int line = start; line < start + count; ++line) {
+    ++n_ref;
+    std::istringstream in(t.lines[static_cast<std::size_t>(line)]);
+    int hh = 0, kk = 0, ll = 0;
+    float fc2 = 0, fo2 = 0, s = 0;
+    // A value that cannot be read leaves it and the rest of the line unread.
+    in >> hh && in >> kk && in >> ll && in >> fc2 && in >> fo2 && in >> s;
+    h(n_ref) = hh;
+    k(n_ref) = kk;
+    l(n_ref) = ll;
+    F2c(n_ref) = fc2;
+    F2(n_ref) = fo2;
+    sig_F2(n_ref) = s;
+    if (OUT_n && OUT_n_step != 0 && IS_MULTIPLE(n_ref, OUT_n_step))
+      WRITE_INFO(format_line("(2X,I8,2X,3I4,3F15.2)", {n_ref, hh, kk, ll, fc2, fo2, s}));
+    const double fo = fo2 > 0 ? std::sqrt(static_cast<double>(fo2)) : 0.0;
+    sum_diff += std::fabs(fo - std::sqrt(std::max(0.0, static_cast<double>(fc2))));
+    sum_fo += fo;
+    if (s != 0.0f) {
+      const double w = 1.0 / (static_cast<double>(s) * s);
+      sum_wdiff += w * (static_cast<double>(fo2) - fc2) * (static_cast<double>(fo2) - fc2);
+      sum_wf2 += w * static_cast<double>(fo2) * fo2;
+    }
+    if (FCF_plot_stl) {
+      float q = 0, d = 0, stl = 0;
+      CALCUL_Q_D_STL(brtl::Vec3f{static_cast<float>(hh), static_cast<float>(kk), static_cast<float>(ll)}, q, d, stl);
+      sinTheta_lambda(n_ref) = stl;
+    }
+  }
+  if (OUT_n) WRITE_INFO("");
+  if (sum_fo > 0)
+    WRITE_INFO(format_line("(5X,A,F10.4)", {" R1 = ", static_cast<float>(sum_diff / sum_fo)}));
+  else
+    WRITE_INFO("      R1 : no observed intensity");
+  if (sum_wf2 > 0)
+    WRITE_INFO(format_line("(5X,A,F10.4)", {"wR2 = ", static_cast<float>(std::sqrt(sum_wdiff / sum_wf2))}));
+  else
+    WRITE_INFO("     wR2 : no weighted intensity");
+  if (FCF_create_HKL && n_ref > 0) write_hkl_copy(fcf);
+  if (FCF_plot && n_ref > 0) write_plot(fcf);
+}
+
+bool RUN_FCF_KEYWORD(std::string_view keyword) {
+  if (keyword != "FCF_FILE" && keyword != "FILE_FCF" && keyword != "READ_FCF") return false;
+  FCF_file_name = "";
+  FCF_plot = FCF_plot_stl = FCF_create_HKL = FCF_HKL_free = false;
+  if (nb_arg < 1) {
+    CHECK_ARG_NB("0", keyword);
+    return true;
+  }
+  std::string name(brtl::trim(arg_string[0]));
+  if (name.find('.') == std::string::npos) name += ".fcf";
+  bool exists = false;
+  TEST_FILE_EXIST(name, exists, "out");
+  if (!exists) return true;
+  FCF_file_name = resolve_file_name(name);
+  OUT_n = false;
+  for (int i = 2; i <= nb_arg; ++i) {
+    const std::string a(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)]));
+    if (a.compare(0, 4, "PLOT") == 0) {
+      FCF_plot = true;
+      if (a == "PLOT_STL") FCF_plot_stl = true;
+    } else if (a.compare(0, 4, "OUT_") == 0) {
+      int n = 0;
+      if (brtl::fmt::read_list(a.substr(4), {n}) == brtl::fmt::read_ok) {
+        OUT_n_step = n;
+        OUT_n = true;
+      }
+    } else if (a == "CREATE_HKL_FREE" || a == "HKL_FREE") {
+      FCF_create_HKL = FCF_HKL_free = true;
+    } else if (a.compare(0, 10, "CREATE_HKL") == 0 || a == "HKL") {
+      FCF_create_HKL = true;
+    }
+  }
+  READ_FCF_FILE();
+  FCF_plot_stl = false;
+  return true;
+}
+
+}  // namespace tessor

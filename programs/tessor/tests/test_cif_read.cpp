@@ -1,0 +1,787 @@
+// CIF reading: the item lookup over the file held in memory, and the
+// structure reader on real CIF files (COD entries, SHELXL and journal CIFs)
+// against what an independent reader (gemmi, tools/make_format_structure_fixtures.py)
+// takes from them, driven as a user drives READ_CIF.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "tessor_cif.h"
+#include "hkl_cif.h"
+#include "tessor_fcf.h"
+#include "tessor_io_console.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string lib_data = std::string(BRTL_TEST_DATA) + "/../../../../library/formats/tests/data/";
+
+struct CifRead : tessor_test::OwnFolder {
+  CifRead() : OwnFolder("cifread_") {}
+  tessor_test::ThrowOnStop stop;
+  void SetUp() override {
+    OwnFolder::SetUp();
+    TESSOR_INIT();
+  }
+  void TearDown() override {
+    TESSOR_INIT();
+    OwnFolder::TearDown();
+  }
+};
+
+CIF_TEXT text_of(const std::string& body) {
+  tessor_test::write_file("items.cif", body);
+  CIF_TEXT t;
+  EXPECT_TRUE(LOAD_CIF_TEXT("items.cif", t));
+  return t;
+}
+
+// The lookup: case folding, "/" in data names, value on the name's line or
+// on the next, marks, the first of two lines, the value left as it was.
+TEST_F(CifRead, ItemLookupFollowsTheLineRules) {
+  const CIF_TEXT t = text_of(
+      "data_x\n"
+      "_CELL_Length_A 10.2(1)\n"
+      "_cell_length_b\n"
+      "  10.2\n"
+      "_symmetry_space_group_name_H-M '?'\n"
+      "_exptl_crystal_colour ?\n"
+      "_diffrn_reflns_av_sigmaI/netI 0.0312\n"
+      "_cell_length_c 7.5\n"
+      "_cell_length_c 9.9\n"
+      "   _exptl_crystal_density_meas .\n"
+      "_space_group_name_H-M_alt 'P 21/c'\n"
+      "_cell_measurement_reflns_used\n");
+  struct Case {
+    std::string item, value;
+    bool found;
+  };
+  const Case cases[] = {
+      {"_cell_length_a", "10.2(1)", true},
+      {"_cell_length_b", "10.2", true},
+      {"_symmetry_space_group_name_H-M", "'?'", true},
+      {"_exptl_crystal_colour", "?", false},
+      {"_diffrn_reflns_av_sigmaI/netI", "0.0312", true},
+      {"_diffrn_reflns_av_sigmaI_netI", "0.0312", true},
+      {"_cell_length_c", "7.5", true},
+      {"_exptl_crystal_density_meas", ".", true},
+      // The slash of a value stays: the symbol goes on as written.
+      {"_space_group_name_H-M_alt", "'P 21/c'", true},
+      // A name alone on the last line: nothing follows.
+      {"_cell_measurement_reflns_used", "kept", false},
+      {"_cell_length", "kept", false},
+      {"_refine_ls_R_factor_gt", "kept", false},
+  };
+  for (const Case& c : cases) {
+    std::string v = "kept";
+    bool found = !c.found;
+    GET_CHAMP_VALUE(t, c.item, v, found);
+    EXPECT_EQ(v, c.value) << c.item;
+    EXPECT_EQ(found, c.found) << c.item;
+  }
+  std::string v = "kept";
+  bool found = true;
+  GET_CHAMP_VALUE(text_of(""), "_cell_length_a", v, found);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(v, "kept");
+}
+
+// A line whose first word cannot be read (an open quote) is reported with
+// the file and the line for the items past it; the program goes on.
+TEST_F(CifRead, UnreadableLineIsReportedNotFatal) {
+  tessor_test::Screen screen;
+  const CIF_TEXT t = text_of("_cell_length_a 5\n'open quote\n_cell_length_b 6\n");
+  std::string v;
+  bool found = false;
+  GET_CHAMP_VALUE(t, "_cell_length_a", v, found);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(v, "5");
+  v = "kept";
+  EXPECT_NO_THROW(GET_CHAMP_VALUE(t, "_cell_length_b", v, found));
+  EXPECT_FALSE(found);
+  EXPECT_EQ(v, "kept");
+  EXPECT_NE(screen.text().find("Problem reading CIF file items.cif at line 2."), std::string::npos);
+}
+
+// The independent reader's cell, group and sites of one block.
+struct GemmiBlock {
+  std::array<double, 6> cell{};
+  int number = 0, order = 0;
+  std::vector<std::vector<std::string>> sites;  // label type x y z occ uiso aniso U11..U23
+};
+
+std::map<std::string, GemmiBlock> gemmi_blocks() {
+  std::map<std::string, GemmiBlock> m;
+  std::istringstream in(tessor_test::read_file(lib_data + "cif_structures_gemmi.txt"));
+  std::string l, cur;
+  while (std::getline(in, l)) {
+    std::istringstream w(l);
+    std::string k;
+    w >> k;
+    if (k == "block") {
+      std::string f, idx;
+      w >> f >> idx;
+      cur = idx == "1" ? f : "";
+    } else if (cur.empty()) {
+      continue;
+    } else if (k == "cell") {
+      for (double& c : m[cur].cell) w >> c;
+    } else if (k == "group") {
+      w >> m[cur].number >> m[cur].order;
+    } else if (k == "site") {
+      std::vector<std::string> s;
+      std::string x;
+      while (w >> x) s.push_back(x);
+      m[cur].sites.push_back(s);
+    }
+  }
+  return m;
+}
+
+// Cell, group, labels, coordinates, occupancies and U terms of real files as
+// gemmi reads them; Si with origin-1 operators under a bare symbol keeps its
+// 8-fold site.
+TEST_F(CifRead, RealFilesReadAsTheIndependentReaderReadsThem) {
+  const auto blocks = gemmi_blocks();
+  for (const char* f : {"cod_Si.cif", "cod_Si_setting2.cif", "cod_NaCl.cif", "cod_TiO2_rutile.cif", "cod_caffeine.cif",
+                        "cod_paracetamol.cif", "thpp.cif", "cu3182sup1.cif"}) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(blocks.count(f));
+    const GemmiBlock& g = blocks.at(f);
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_CIF_INPUT_FILE(lib_data + f, "?");
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(UNIT_CELL.param[i], g.cell[i], 1e-4 * g.cell[i]);
+      EXPECT_NEAR(UNIT_CELL.angle[i], g.cell[i + 3], 1e-3);
+    }
+    EXPECT_EQ(SPG.Number, g.number);
+    EXPECT_EQ(SPG.Multiplicity, g.order);
+    EXPECT_TRUE(keyword_SPGR);
+    ASSERT_EQ(ATOM_COUNT, static_cast<int>(g.sites.size()));
+    for (int i = 1; i <= ATOM_COUNT; ++i) {
+      const auto& s = g.sites[static_cast<std::size_t>(i - 1)];
+      const std::size_t k = static_cast<std::size_t>(i);
+      ASSERT_GE(s.size(), 14u);
+      EXPECT_EQ(ATOM_LABEL[k].tstr(), s[0]);
+      for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(ATOM_COORD[k][j], std::stod(s[2 + j]), 2e-5) << s[0];
+      EXPECT_NEAR(ATOM_OCC_PERC[k], std::stod(s[5]), 1e-5) << s[0];
+      if (s[7] == "1") {
+        EXPECT_EQ(ATOM_ADP_TYPE[k].tstr(), "aniso");
+        for (std::size_t j = 0; j < 6; ++j) EXPECT_NEAR(ATOM_ADP[k][j], std::stod(s[8 + j]), 2e-6) << s[0];
+      } else {
+        EXPECT_NEAR(ATOM_UEQ[k], std::stod(s[6]), 2e-6) << s[0];
+      }
+    }
+  }
+  // The site multiplicity of silicon on 8a (origin choice 1) and on 8a of
+  // origin choice 2.
+  for (const char* f : {"cod_Si.cif", "cod_Si_setting2.cif"}) {
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_CIF_INPUT_FILE(lib_data + f, "?");
+    EXPECT_EQ(ATOM_MULT[1], 8) << f;
+    EXPECT_NEAR(ATOM_OCC[1], 8.0f / 192.0f, 1e-6) << f;
+  }
+}
+
+void write_cif(const std::string& name, const std::string& symmetry, const std::string& atoms) {
+  tessor_test::write_file(name, "data_t\n_cell_length_a 5.0(1)\n_cell_length_b 6.0\n_cell_length_c 7.0\n"
+                                "_cell_angle_alpha 90\n_cell_angle_beta 100\n_cell_angle_gamma 90\n" +
+                                    symmetry + "_chemical_formula_sum 'C2 H4 Cl N'\n" + atoms);
+}
+
+const std::string atom_loop =
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n"
+    "Cl1 Cl 0.1 0.2 0.3 0.02 1\nN1 N 0 0 0 0.05 1\nC1 C 0.5 0 0.5 0.03 1\n";
+
+// The options and the symmetry sources: CELL and NO_OUT stop after the
+// cell, a file without symmetry leaves group and atoms as they were, P21/c
+// gains its blank, and the volume follows every new cell.
+TEST_F(CifRead, OptionsSymmetrySourcesAndKeptState) {
+  write_cif("p21c.cif", "_symmetry_space_group_name_H-M 'P21/c'\n", atom_loop);
+  write_cif("nosym.cif", "", atom_loop);
+  write_cif("hall.cif", "_symmetry_space_group_name_Hall '-P 2ybc'\n", atom_loop);
+  write_cif("unquoted.cif", "_symmetry_space_group_name_H-M\n_symmetry_space_group_name_Hall '-P 2ybc'\n",
+            atom_loop);
+  ON_SCREEN = false;
+
+  keyword_CELL = false;
+  READ_CIF_INPUT_FILE("p21c.cif", "NO_OUT");
+  EXPECT_FALSE(keyword_CELL);
+  EXPECT_TRUE(keyword_CELL_ESD);
+  EXPECT_FLOAT_EQ(UNIT_CELL.param_ESD[0], 0.1f);
+  EXPECT_EQ(SPG.Number, 0);
+
+  READ_CIF_INPUT_FILE("p21c.cif", "CELL");
+  EXPECT_TRUE(keyword_CELL);
+  EXPECT_EQ(SPG.Number, 0);
+  EXPECT_EQ(ATOM_COUNT, 0);
+  const float v1 = UNIT_CELL.volume;
+  EXPECT_NEAR(v1, 5.0 * 6.0 * 7.0 * std::sin(100.0 * M_PI / 180.0), 0.01);
+
+  READ_CIF_INPUT_FILE("p21c.cif", "?");
+  EXPECT_EQ(SPG.Number, 14);
+  EXPECT_EQ(SPG_SYMBOL.tstr(), "P 21/c");
+  EXPECT_EQ(ATOM_COUNT, 3);
+  EXPECT_EQ(SPECIES_COUNT, 4);
+  EXPECT_EQ(SFAC_TYPES[3].tstr(), "Cl");
+  // Occupancy 1 on the centre (multiplicity 2 of 4): half in the
+  // refinement convention.
+  EXPECT_EQ(ATOM_MULT[2], 2);
+  EXPECT_FLOAT_EQ(ATOM_OCC[2], 0.5f);
+  EXPECT_FLOAT_EQ(ATOM_OCC_PERC[2], 1.0f);
+  EXPECT_NEAR(ATOM_BISO[1], 78.95684f * 0.02f, 1e-5);
+
+  // A second file: a new cell gets its own volume.
+  tessor_test::write_file("big.cif", "_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+                                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n");
+  READ_CIF_INPUT_FILE("big.cif", "?");
+  EXPECT_NEAR(UNIT_CELL.volume, 1000.0f, 0.01f);
+  // No symmetry source: group and atoms stay.
+  EXPECT_EQ(SPG.Number, 14);
+  EXPECT_EQ(ATOM_COUNT, 3);
+
+  for (const char* f : {"hall.cif", "unquoted.cif"}) {
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_CIF_INPUT_FILE(f, "?");
+    EXPECT_EQ(SPG.Number, 14) << f;
+    EXPECT_TRUE(keyword_SPGR) << f;
+  }
+}
+
+// Setting suffixes are kept: origin choice 1 of F d -3 m and the
+// rhombohedral axes of R -3 m; a hexagonal suffix gives the default axes.
+TEST_F(CifRead, SettingSuffixesAreKept) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"'F d -3 m:1'", 192}, {"'F d -3 m:2'", 192}, {"'R -3 m:R'", 12}, {"'R -3 m:H'", 36}, {"'R -3 m'", 36}};
+  std::string first_fd;
+  for (const auto& [sym, order] : cases) {
+    write_cif("g.cif", "_symmetry_space_group_name_H-M " + sym + "\n", "");
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_CIF_INPUT_FILE("g.cif", "?");
+    EXPECT_EQ(SPG.Multiplicity, order) << sym;
+    if (sym == "'F d -3 m:1'") first_fd = SPG.Hall_Symbol.tstr();
+    if (sym == "'F d -3 m:2'") {
+      EXPECT_NE(SPG.Hall_Symbol.tstr(), first_fd);
+    }
+  }
+}
+
+// A bad atom row or too many atoms: a message naming the file, no atoms
+// taken, the next keyword still runs.
+TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
+  write_cif("bad.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n",
+            "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+            "C1 0.1 0.2 0.3\nC2 0.1 abc 0.3\n");
+  std::string many = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  for (int i = 1; i <= 1201; ++i) many += "C" + std::to_string(i) + " 0.1 0.2 0.3\n";
+  write_cif("many.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", many);
+  const auto r = tessor_test::run_tessor({";READ_CIF bad.cif;READ_CIF many.cif;READ_CIF none.cif;WAVE 1.5;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    > bad.cif: Error reading atoms: y of atom C2 is not a number: abc"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("    >   1201 atoms in the CIF file: at most  1200 can be kept; the atoms are not read."),
+            std::string::npos);
+  EXPECT_NE(r.screen.find("READ_CIF NONE.CIF"), std::string::npos);
+  EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
+}
+
+const std::string cif_data = std::string(BRTL_TEST_DATA) + "/cif/";
+
+std::map<std::string, std::array<double, 3>> fcf_oracle() {
+  std::map<std::string, std::array<double, 3>> m;
+  std::istringstream in(tessor_test::read_file(cif_data + "fcf_numpy.txt"));
+  std::string l;
+  while (std::getline(in, l)) {
+    if (l.empty() || l[0] == '#') continue;
+    std::istringstream w(l);
+    std::string f;
+    std::array<double, 3> v{};
+    w >> f >> v[0] >> v[1] >> v[2];
+    m[f] = v;
+  }
+  return m;
+}
+
+double listed(const std::string& screen, const std::string& label) {
+  const std::size_t p = screen.find(label);
+  return p == std::string::npos ? -1.0 : std::atof(screen.c_str() + p + label.size());
+}
+
+// R1 and wR2 of two real FCF files against numpy, with the reflection count
+// and the SHELX-column copy; the count and the free copy of the second.
+TEST_F(CifRead, FcfAgreementFactorsMatchNumpy) {
+  for (const auto& [f, v] : fcf_oracle()) {
+    SCOPED_TRACE(f);
+    fs::copy_file(cif_data + f, f);
+    const auto r = tessor_test::run_tessor({";READ_FCF " + f + " HKL;"});
+    EXPECT_NEAR(listed(r.screen, " R1 = "), v[1], 6e-5);
+    EXPECT_NEAR(listed(r.screen, "wR2 = "), v[2], 6e-5);
+    const std::string copy = f.substr(0, f.find('.')) + "_fcf_sx.hkl";
+    EXPECT_EQ(tessor_test::lines_of(tessor_test::read_file(copy)).size(), static_cast<std::size_t>(v[0]));
+  }
+  // In process: the arrays hold every reflection, Fc2 apart from Fo2.
+  fs::copy_file(cif_data + "cu3182Isup2.hkl", "cu.fcf");
+  FCF_file_name = "cu.fcf";
+  tessor_test::Screen screen;
+  READ_FCF_FILE();
+  EXPECT_TRUE(status_ok);
+  EXPECT_EQ(n_ref, 867);
+  EXPECT_EQ(h(1), 2);
+  EXPECT_FLOAT_EQ(F2c(1), 11593.84f);
+  EXPECT_FLOAT_EQ(F2(1), 9744.94f);
+  EXPECT_FLOAT_EQ(sig_F2(1), 256.49f);
+}
+
+// The small cases: leading blanks before the status name, a negative F2
+// (no Fo for R1, full weight for wR2), the SHELX-column scaling, the free
+// copy, the listing step, a LIST 3 file and a loop without reflections.
+TEST_F(CifRead, FcfSmallCasesAndFaults) {
+  const std::string head = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_calc\n"
+                           "_refln_F_squared_meas\n_refln_F_squared_sigma\n";
+  tessor_test::write_file("a.fcf", head + "   _refln_observed_status  extra words\n"
+                                          "1 0 0 100.0 81.0 1.0 o\n"
+                                          "0 1 0 4.0 -4.0 2.0 o\n"
+                                          "0 0 1 123456.0 123456.0 10.0 o\n\n"
+                                          "9 9 9 1 1 1 o\n");
+  tessor_test::write_file("list3.fcf", "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                                       "_refln_F_meas\n_refln_F_sigma\n1 0 0 10 1\n");
+  tessor_test::write_file("empty.fcf", head + "_refln_observed_status\n\n");
+  const auto r = tessor_test::run_tessor(
+      {";READ_FCF a.fcf HKL OUT_2;READ_FCF a.fcf HKL_FREE;READ_FCF list3.fcf;READ_FCF empty.fcf;"});
+  // R1 = (|9-10| + |0-2| + 0) / (9 + 0 + 351.36); wR2 over the three.
+  const double fo3 = std::sqrt(123456.0);
+  const double r1 = 3.0 / (9.0 + fo3);
+  const double wr2 = std::sqrt((19.0 * 19.0 + 8.0 * 8.0 / 4.0) / (81.0 * 81.0 + 16.0 / 4.0 + 123456.0 * 123456.0 / 100.0));
+  EXPECT_NEAR(listed(r.screen, " R1 = "), r1, 6e-5);
+  EXPECT_NEAR(listed(r.screen, "wR2 = "), wr2, 6e-5);
+  EXPECT_NE(r.screen.find("           2     0   1   0           4.00          -4.00           2.00\n"), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("           1     1   0   0"), std::string::npos);
+  EXPECT_EQ(tessor_test::read_file("a_fcf_sx.hkl"),
+            "   1   0   0    8.10    0.10\n   0   1   0   -0.40    0.20\n   0   0   112345.60    1.00\n");
+  EXPECT_NE(r.screen.find("     (F2 and sigmas have been divided by 10)"), std::string::npos);
+  EXPECT_EQ(tessor_test::read_file("a_fcf.hkl"),
+            "   1   0   0          81.00           1.00\n   0   1   0          -4.00           2.00\n"
+            "   0   0   1      123456.00          10.00\n");
+  EXPECT_NE(r.screen.find("list3.fcf is not a LIST 4 FCF file"), std::string::npos);
+  EXPECT_EQ(r.screen.find("nan"), std::string::npos);
+  EXPECT_NE(r.screen.find("R1 : no observed intensity"), std::string::npos);
+}
+
+// The experiment readers of a reflection CIF: wavelength forms and the
+// anode, the strict cell items and their uncertainties, the orientation
+// matrix, crystal system and symbol, the loop start.
+TEST_F(CifRead, ExperimentItemsOfAReflectionCif) {
+  tessor_test::Screen screen;
+  struct Wave {
+    std::string body;
+    float expected;
+  };
+  const Wave waves[] = {
+      {"_diffrn_radiation_wavelength 0.71073\n", 0.71073f},
+      {"_diffrn_radiation_wavelength 0\n_cell_measurement_wavelength 1.5418\n", 1.5418f},
+      {"loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_id\n1.54184 a\n", 1.54184f},
+      {"_cell_length_a 5\n", 9.0f},
+  };
+  for (const Wave& w : waves) {
+    float wl = 9.0f;
+    GET_WAVELENGTH_FROM_CIF_FILE(text_of(w.body), wl);
+    EXPECT_FLOAT_EQ(wl, w.expected) << w.body;
+  }
+  struct Param {
+    std::string text;
+    float value, esd;
+  };
+  for (const Param& p : {Param{"10.1234(12)", 10.1234f, 0.0012f}, Param{"90.000(3)", 90.0f, 0.003f},
+                         Param{"120(1)", 120.0f, 1.0f}, Param{"7.5", 7.5f, 0.5f}}) {
+    float v = 0, e = 0.5f;
+    GET_CELL_PARAM(p.text, v, e);
+    EXPECT_FLOAT_EQ(v, p.value) << p.text;
+    EXPECT_NEAR(e, p.esd, 1e-7) << p.text;
+  }
+  const std::string six = "_cell_angle_gamma 90\n_cell_length_b 6.0(2)\nx\n_cell_length_a 5.0(1)\n"
+                          "_cell_length_c 7\n_cell_angle_alpha 90\n_cell_angle_beta 100.5(5)\n";
+  std::array<float, 6> c{}, e{};
+  EXPECT_TRUE(GET_CELL_PARAMETERS_FROM_CIF_FILE(text_of(six), c, e));
+  EXPECT_EQ(c, (std::array<float, 6>{5, 6, 7, 90, 100.5f, 90}));
+  EXPECT_FLOAT_EQ(e[1], 0.2f);
+  // Indented or upper-case items are not the program-written layout: the
+  // cell stays and the program goes on.
+  for (const std::string& bad : {" " + six.substr(0, six.find("_cell_length_c")) + "_cell_length_c 7\n",
+                                 "_CELL_LENGTH_A 5\n" + six.substr(six.find("_cell_length_c"))}) {
+    std::array<float, 6> k{1, 1, 1, 1, 1, 1}, ke{};
+    EXPECT_NO_THROW(EXPECT_FALSE(GET_CELL_PARAMETERS_FROM_CIF_FILE(text_of(bad), k, ke)));
+    EXPECT_EQ(k, (std::array<float, 6>{1, 1, 1, 1, 1, 1}));
+  }
+  brtl::Mat3f ub{};
+  GET_UB_MATRIX_FROM_CIF_FILE(text_of("_diffrn_orient_matrix_UB_11      0.1\n_diffrn_orient_matrix_UB_23      -0.2\n"
+                                      "_diffrn_orient_matrix_UB_33      0.3\n_diffrn_orient_matrix_UB_12      9\n"),
+                              ub);
+  EXPECT_TRUE(UB_matrix_read);
+  EXPECT_FLOAT_EQ(ub[0][0], 0.1f);
+  EXPECT_FLOAT_EQ(ub[1][2], -0.2f);
+  EXPECT_FLOAT_EQ(ub[2][2], 0.3f);
+  EXPECT_FLOAT_EQ(ub[0][1], 0.0f);
+  std::string sys = "keep";
+  GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(text_of("_symmetry_cell_setting 'MonoClinic'\n"), sys);
+  EXPECT_EQ(sys, "MONO");
+  EXPECT_EQ(input_crystal_system.tstr(), "Monoclinic");
+  GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(text_of("_space_group_crystal_system orthorhombic\n"), sys);
+  EXPECT_EQ(sys, "ORTHO");
+  GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(text_of("_space_group_crystal_system rhombic\n"), sys);
+  EXPECT_EQ(sys, "ORTHO");
+  std::string hm;
+  GET_HM_FROM_CIF_FILE(text_of("_symmetry_space_group_name_H-M 'P 21/c'\n"), hm);
+  EXPECT_EQ(hm, "P 21/c");
+  GET_HM_FROM_CIF_FILE(text_of("_cell_length_a 5\n"), hm);
+  EXPECT_EQ(hm, "?");
+  int row = -1;
+  bool cos = true;
+  READ_LINES_BEFORE_HKL(text_of("data_x\nloop_\n_refln_index_h\n_refln_F_squared_sigma\n _refln_a\n_refln_b\n"
+                                "_refln_c\n_refln_d\n_refln_e\n1 2 3\n"),
+                        row, cos);
+  EXPECT_EQ(row, 9);
+  EXPECT_FALSE(cos);
+}
+
+// FILE on a fixed-column import CIF (with a twin code and the job name)
+// and, with FREE, on a real reflection CIF whose measured F2 is the fifth
+// column: the reflections, the import copy and the flags.
+TEST_F(CifRead, FileReadsReflectionLoops) {
+  const std::string hdr =
+      "data_import\n_chemical_name_common 'my sample 1'\n_diffrn_radiation_wavelength 0.71073\n"
+      "_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+      "_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_scale_group_code\n";
+  //          h    k    l       F2    sigma code
+  tessor_test::write_file("fixed.cif", hdr +
+                                           "   1    0    0   100.00     2.00    1\n"
+                                           "   0    1    0    50.50     1.50   -2\n"
+                                           "   0    0    1    25.00     1.00    1\n"
+                                           "   0    0    0     0.00     0.00    0\n");
+  tessor_test::write_file("bad.cif", hdr + "   1    0    0   100.00     2.00    1\n   x    1    0    5.0    1.0    1\n");
+  fs::copy_file(cif_data + "paracetamol_monomethanolate_data_single_crystal.cif", "para.cif");
+  {
+    // In process: the sample name, the anode of the wavelength, the flags.
+    tessor_test::Screen screen;
+    HKL_file_name = "fixed.cif";
+    hkl_free_format = false;
+    ALLOCATE_HKL_ARRAYS();
+    int v = 0, domains = 0;
+    EXPECT_TRUE(READ_CIF_REFLECTIONS(v, domains));
+    EXPECT_EQ(CIF_job, "mysample1");
+    EXPECT_EQ(anti_cathode.tstr(), "Mo");
+    EXPECT_TRUE(keyword_WAVE);
+    EXPECT_TRUE(keyword_CELL);
+    EXPECT_NEAR(UNIT_CELL.volume, 210.0f, 1e-3f);
+    EXPECT_EQ(n_ref, 3);
+    EXPECT_EQ(domains, 2);
+    // No wavelength and no cell in the file: both flags stay down.
+    tessor_test::write_file("bare.cif", "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                                        "_refln_F_squared_meas\n_refln_F_squared_sigma\n   1    0    0   100.00     2.00    1\n");
+    TESSOR_INIT();
+    HKL_file_name = "bare.cif";
+    ALLOCATE_HKL_ARRAYS();
+    EXPECT_TRUE(READ_CIF_REFLECTIONS(v, domains));
+    EXPECT_FALSE(keyword_WAVE);
+    EXPECT_FALSE(keyword_CELL);
+    EXPECT_EQ(n_ref, 1);
+  }
+  const auto r = tessor_test::run_tessor({";FILE fixed.cif EXTRACT_P4P;"});
+  EXPECT_EQ(tessor_test::read_file("mysample1_import.hkl"),
+            "   1   0   0  100.00    2.00   1\n   0   1   0   50.50    1.50  -2\n   0   0   1   25.00    1.00   1\n");
+  EXPECT_NE(r.screen.find("Crystal is twinned and contains  2 domains."), std::string::npos) << r.screen;
+  const auto b = tessor_test::run_tessor({";FILE bad.cif;WAVE 1.5;"});
+  EXPECT_NE(b.screen.find(" !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?"), std::string::npos);
+  EXPECT_NE(b.screen.find("WAVE 1.5"), std::string::npos);
+  EXPECT_EQ(tessor_test::read_file("import.hkl"), "   1   0   0  100.00    2.00   1\n");
+
+  const auto f = tessor_test::run_tessor({";FILE para.cif FREE;"});
+  EXPECT_NE(f.screen.find(">> Total number of reflections:              1650"), std::string::npos) << f.screen;
+  const auto lines = tessor_test::lines_of(tessor_test::read_file("import.hkl"));
+  ASSERT_EQ(lines.size(), 1650u);
+  EXPECT_EQ(lines[0], "   2   0   0 1436.12   41.04   0");
+  EXPECT_EQ(lines[1649].substr(0, 12), "  -1   2  21");
+}
+
+// The descriptive items: a known text is kept (rule of the cell texts),
+// the wavelength always replaced by its first word, the size read only in
+// order, Z and the volume with its uncertainty, every item echoed.
+TEST_F(CifRead, DescriptiveItemsTakeOverRules) {
+  tessor_test::Screen screen;
+  const CIF_TEXT t = text_of(
+      "_chemical_name_mineral halite\n_exptl_crystal_colour 'pale yellow'\n_exptl_crystal_size_max 0.30\n"
+      "_exptl_crystal_size_min 0.10\n_cell_formula_units_Z 4\n_chemical_formula_sum 'Na Cl'\n"
+      "_cell_measurement_wavelength 0.71073 Mo\n_cell_length_a 5.6393(7)\n_cell_length_b 5.6393(7)\n"
+      "_cell_volume 179.34(4)\n");
+  CIF_items.cell_length_a = "5.64(1)";
+  CIF_items.cell_measurement_wavelength = "1.54";
+  keyword_SIZE = false;
+  echo_CIF_extraction = true;
+  READ_CIF_INPUT_FILE_OWN(t);
+  EXPECT_EQ(CIF_items.chemical_name_mineral.tstr(), "halite");
+  EXPECT_EQ(CIF_items.exptl_crystal_colour.tstr(), "'pale yellow'");
+  EXPECT_EQ(CIF_items.cell_length_a.tstr(), "5.64(1)");
+  EXPECT_EQ(CIF_items.cell_length_b.tstr(), "5.6393(7)");
+  EXPECT_EQ(CIF_items.cell_measurement_wavelength.tstr(), "0.71073");
+  EXPECT_EQ(CIF_items.chemical_formula_sum.tstr(), "Na Cl");
+  EXPECT_EQ(CIF_items.database_code_ICSD.tstr(), "?");
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[0], 0.30f);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.0f);  // the mid size is missing: min not looked up
+  EXPECT_FALSE(keyword_SIZE);
+  EXPECT_TRUE(keyword_ZUNIT);
+  EXPECT_EQ(Z_UNIT, 4);
+  EXPECT_FLOAT_EQ(UNIT_CELL.volume, 179.34f);
+  EXPECT_NEAR(UNIT_CELL.volume_ESD, 0.04f, 1e-6);
+  EXPECT_NE(screen.text().find("  > _chemical_name_mineral" + std::string(48 - 22, ' ') +
+                               "extracted from items.cif [halite]"),
+            std::string::npos)
+      << screen.text();
+  echo_CIF_extraction = false;
+}
+
+// SQUEEZE listings: the order of the candidates, a fresh count per reading,
+// the bound on the lines; the transmission ratio and its fallback.
+TEST_F(CifRead, SqueezeListingAndTransmissionRatio) {
+  tessor_test::Screen screen;
+  tessor_test::write_file("platon_sqr.sqf", "_platon_squeeze_void_nr 1\n_platon_squeeze_void_count_electrons 42\n");
+  tessor_test::write_file("job.sqf", "other\n");
+  SQUEEZE_file = "platon.sqf";
+  include_squeeze = true;
+  READ_SQUEEZE_FILE("job");
+  READ_SQUEEZE_FILE("job");
+  EXPECT_TRUE(SQUEEZE_used);
+  EXPECT_EQ(SQUEEZE_file.tstr(), "platon_sqr.sqf");
+  EXPECT_EQ(SQUEEZE_nb_lines, 2);
+  EXPECT_EQ(SQUEEZE_lines[2].tstr(), "_platon_squeeze_void_count_electrons 42");
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += "line " + std::to_string(i) + "\n";
+  tessor_test::write_file("big.sqf", many);
+  SQUEEZE_file = "big.sqf";
+  EXPECT_NO_THROW(READ_SQUEEZE_FILE(""));
+  EXPECT_EQ(SQUEEZE_nb_lines, 500);
+  EXPECT_NE(screen.text().find("only the first  500 lines"), std::string::npos);
+  include_squeeze = false;
+  READ_SQUEEZE_FILE("");
+  EXPECT_FALSE(SQUEEZE_used);
+  include_squeeze = true;
+
+  struct Case {
+    std::string body;
+    float ratio;
+  };
+  const Case cases[] = {
+      {"# Ratio of minimum to maximum apparent transmission: 0.8542\n"
+       "# Ratio of minimum to maximum apparent transmission: 0.9\n",
+       0.9f},
+      {"# Ratio of minimum to maximum apparent transmission: 1.23\n"
+       "# Estimated minimum and maximum transmission: 0.6543 0.7456\n",
+       0.6543f / 0.7456f},
+      {"# Estimated minimum and maximum transmission: 0.5 0\n", -999.0f},
+      {"_cell_length_a 5\n", -999.0f},
+  };
+  for (const Case& c : cases) {
+    tessor_test::write_file("import.cif", c.body);
+    SADABS_ratio = -999.0f;
+    GET_SADABS_RATIO();
+    EXPECT_FLOAT_EQ(SADABS_ratio, c.ratio) << c.body;
+  }
+}
+
+// Loop columns of thpp.cif (its atom-site loop starts on line 24 with eight
+// names), a name held by a longer one, and names without a loop before them.
+TEST_F(CifRead, LoopColumnFinders) {
+  CIF_TEXT t;
+  ASSERT_TRUE(LOAD_CIF_TEXT(lib_data + "thpp.cif", t));
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(t, "_atom_site_fract_x"), 3);
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(t, "_atom_site_occupancy"), 8);
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(t, "_atom_site_aniso_U_23"), 7);
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(t, "_atom_site_disorder_group"), 0);
+  int names = -1, line = -1;
+  GET_CIF_CHAMP_NB(t, "_atom_site_label", names, line);
+  EXPECT_EQ(names, 8);
+  EXPECT_EQ(line, 24);
+  GET_CIF_NUMORS(t);
+  EXPECT_EQ(atom_site_columns[1], 2);
+  EXPECT_EQ(atom_site_columns[4], 6);
+  EXPECT_EQ(atom_site_columns[12], 0);
+  // A data name before any "loop_": nothing, not the count from line 1.
+  const CIF_TEXT u = text_of("_atom_site_label\n_atom_site_fract_x\nloop_\n_atom_site_fract_y\n");
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(u, "_atom_site_fract_x"), 0);
+  EXPECT_EQ(GET_CIF_CHAMP_NUMOR(u, "_atom_site_fract_y"), 1);
+  GET_CIF_CHAMP_NB(u, "_atom_site_label", names, line);
+  EXPECT_EQ(names, 0);
+  EXPECT_EQ(line, 0);
+}
+
+// The older readers: the first line with either name, a free-format value
+// (quotes dropped, a bare value cut at the slash), the lower-case name.
+TEST_F(CifRead, OlderSystemAndSymbolReaders) {
+  tessor_test::Screen screen;
+  struct Case {
+    std::string body, code, system, symbol;
+  };
+  const Case cases[] = {
+      {"_space_group_crystal_system 'Cubic'\n_symmetry_cell_setting monoclinic\n"
+       "_symmetry_space_group_name_H-M 'P 21/c'\n",
+       "CUB", "cubic", "P 21/c"},
+      {"  _symmetry_cell_setting Trigonal\n_space_group_name_H-M_alt P21/c\n", "TRIG", "trigonal", "P21"},
+      {"_symmetry_cell_setting\n_symmetry_space_group_name_H-M\n", "keep", "keep", "?"},
+      {"_cell_length_a 5\n", "keep", "keep", "?"},
+  };
+  for (const Case& c : cases) {
+    std::string code = "keep", hm = "x";
+    input_crystal_system = "keep";
+    const CIF_TEXT t = text_of(c.body);
+    GET_CRYSTAL_SYSTEM_FROM_CIF_FILE_OLD(t, code);
+    GET_H_M_FROM_CIF_FILE(t, hm);
+    EXPECT_EQ(code, c.code) << c.body;
+    EXPECT_EQ(input_crystal_system.tstr(), c.system) << c.body;
+    EXPECT_EQ(hm, c.symbol) << c.body;
+  }
+  EXPECT_NE(screen.text().find(" ... Problem reading crystal_system !!"), std::string::npos);
+}
+
+// The Ueq report: atoms whose symbol begins with C (chlorine too), a zero
+// minimum not shown, the warning marks of the ratio.
+TEST_F(CifRead, UeqReportOfCarbonLikeAtoms) {
+  struct Case {
+    std::vector<std::pair<std::string, float>> atoms;  // symbol, Ueq
+    std::string screen;
+  };
+  const std::string blank = "   \n";
+  const Case cases[] = {
+      {{{"N", 0.5f}, {"Cl", 0.02f}, {"Cl", 0.05f}},
+       blank + "     Ueq_min =  0.02000  for atom A2\n     Ueq_max =  0.05000  for atom A3\n"
+               "       Ueq_max / Ueq_min =  2.50\n"},
+      {{{"C", 0.01f}, {"C", 0.07f}}, blank + "     Ueq_min =  0.01000  for atom A1\n     Ueq_max =  0.07000  for atom A2\n"
+                                             "       Ueq_max / Ueq_min =  7.00 !\n"},
+      {{{"C", 0.01f}, {"C", 0.2f}}, blank + "     Ueq_min =  0.01000  for atom A1\n     Ueq_max =  0.20000  for atom A2\n"
+                                            "       Ueq_max / Ueq_min = 20.00 !!!!\n"},
+      {{{"C", 0.0f}, {"C", 0.03f}}, "     Ueq_max =  0.03000  for atom A2\n"},
+      {{{"N", 0.02f}}, ""},
+  };
+  ON_SCREEN = true;
+  for (const Case& c : cases) {
+    CURRENT_ATOM_LIST.Atoms.assign(c.atoms.size(), {});
+    CURRENT_ATOM_LIST.Atom_Count = static_cast<int>(c.atoms.size());
+    for (std::size_t i = 0; i < c.atoms.size(); ++i) {
+      CURRENT_ATOM_LIST.Atoms[i].Chem_Symbol = c.atoms[i].first;
+      CURRENT_ATOM_LIST.Atoms[i].Uequiv = c.atoms[i].second;
+      ATOM_LABEL[i + 1] = "A" + std::to_string(i + 1);
+    }
+    tessor_test::Screen screen;
+    GET_UEQ_C_MIN_MAX();
+    EXPECT_EQ(screen.text(), c.screen);
+    tessor_test::Screen quiet;
+    GET_UEQ_C_MIN_MAX(false);
+    EXPECT_EQ(quiet.text(), "");
+  }
+  CURRENT_ATOM_LIST = {};
+}
+
+// READ_CIF as a user gives it: the listing of the log, with the values
+// gemmi reads from the file (cell 5.6393, group 225, Na on 0 0 0 and Cl on
+// 0 1/2 0, both on 4-fold sites).
+TEST_F(CifRead, ReadCifListingInTheLog) {
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  const auto r = tessor_test::run_tessor({";READ_CIF nacl.cif;"});
+  ASSERT_EQ(r.status, 0);
+  const std::string log = tessor_test::read_file("tessor.log");
+  const std::size_t p = log.find("   ... TESSOR instruction: READ_CIF NACL.CIF\n");
+  ASSERT_NE(p, std::string::npos) << log;
+  const std::string golden =
+      "   ... TESSOR instruction: READ_CIF NACL.CIF\n"
+      "   \n"
+      "   \n"
+      "    . TITL: Trimerization of NaC2N3 to Na3C6N9 in the Solid: Ab Initio Crystal\n"
+      "   \n"
+      "    . CELL:     5.6393    5.6393    5.6393   90.0000   90.0000   90.0000\n"
+      "                0.0007    0.0000    0.0000    0.0000    0.0000    0.0000\n"
+      "   \n"
+      "       >> SPACE GROUP extracted from \"_symmetry_space_group_name_H-M\"\n"
+      "                                 or  \"_space_group_name_H-M_alt\" CIF field\n"
+      "   \n"
+      "    . SPACE GROUP: F m 3 m\n"
+      "   \n"
+      "    . ATOM LIST: \n"
+      "   \n"
+      "                       x         y         z         Occ(%) Mult   Ueq\n"
+      "   \n"
+      "        NA1     Na     0.00000   0.00000   0.00000   1.00000   4   0.00000\n"
+      "        CL2     Cl     0.00000   0.50000   0.00000   1.00000   4   0.00000\n";
+  EXPECT_EQ(log.substr(p, golden.size()), golden);
+}
+
+// The lookup on real CIFs gives the raw value gemmi's find_value gives (a
+// value of "?" or "." unknown to both alike, an absent item absent).
+TEST_F(CifRead, ItemLookupOnRealFilesMatchesGemmi) {
+  std::istringstream in(tessor_test::read_file(cif_data + "cif_values_gemmi.txt"));
+  std::map<std::string, CIF_TEXT> texts;
+  std::string l;
+  int compared = 0;
+  while (std::getline(in, l)) {
+    if (l.empty() || l[0] == '#') continue;
+    const std::size_t a = l.find('\t'), b = l.find('\t', a + 1);
+    const std::string f = l.substr(0, a), name = l.substr(a + 1, b - a - 1), expected = l.substr(b + 1);
+    if (!texts.count(f)) {
+      ASSERT_TRUE(LOAD_CIF_TEXT(lib_data + f, texts[f]));
+    }
+    std::string v = "-";
+    bool found = false;
+    GET_CHAMP_VALUE(texts[f], name, v, found);
+    EXPECT_EQ(v, expected) << f << " " << name;
+    EXPECT_EQ(found, expected != "-" && expected != "?") << f << " " << name;
+    ++compared;
+  }
+  EXPECT_GT(compared, 80);
+}
+
+// The import-CIF line scan: items only in column 1 and case as written,
+// texts replacing, words and sizes, a "?" word skipped, a bad size reported.
+TEST_F(CifRead, ImportCifExperimentItems) {
+  tessor_test::Screen screen;
+  CIF_items = {};
+  keyword_SIZE = false;
+  CIF_PARAMETER.RADIATION_source = "old";
+  GET_CIF_PARAMETERS_FROM_IMPORT_CIF(text_of(
+      "_cell_measurement_temperature  100(2)\n"
+      "_cell_measurement_reflns_used 'x'\n"
+      "_cell_measurement_reflns_used   9876\n"
+      " _cell_measurement_theta_min 2.5\n"
+      "_CELL_MEASUREMENT_THETA_MAX 30\n"
+      "_cell_measurement_theta_max ?\n"
+      "_diffrn_radiation_source 'fine-focus sealed tube'\n"
+      "_exptl_crystal_colour colourless\n"
+      "_exptl_crystal_size_max 0.40\n_exptl_crystal_size_mid abc\n_exptl_crystal_size_min 0.10\n"));
+  EXPECT_EQ(CIF_items.cell_measurement_temperature.tstr(), "100(2)");
+  EXPECT_EQ(CIF_items.cell_measurement_reflns_used.tstr(), "9876");
+  EXPECT_EQ(CIF_items.cell_measurement_theta_min.tstr(), "?");
+  EXPECT_EQ(CIF_items.cell_measurement_theta_max.tstr(), "?");
+  EXPECT_EQ(CIF_PARAMETER.RADIATION_source.tstr(), "'fine-focus sealed tube'");
+  EXPECT_EQ(CIF_items.exptl_crystal_colour.tstr(), "colourless");
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[0], 0.40f);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.10f);
+  EXPECT_FLOAT_EQ(CIF_crystal_size[0], 0.10f);
+  EXPECT_FLOAT_EQ(CIF_crystal_size[1], 0.40f);
+  EXPECT_TRUE(keyword_SIZE);
+  EXPECT_NE(screen.text().find(" Error reading '_exptl_crystal_size_mid' value !"), std::string::npos);
+  CIF_items = {};
+}
+
+}  // namespace
