@@ -176,6 +176,46 @@ TEST_F(Quenby, RefinesWithRestraints) {
   EXPECT_NEAR(dcalc, x * 4.593 * std::sqrt(2.0), 2e-4);
 }
 
+// The parameter list of the log: the library's tables of the GVARY and VARY
+// instructions, the sharpening model, and per atom its codes and free flags,
+// the first parameter of a code free and the later ones of that code not.
+TEST_F(Quenby, ListsTheAtomsWithTheirCodesAndFreeFlags) {
+  std::filesystem::copy_file(data("gr_rutile_deltas_size.txt"), "obs.txt");
+  std::string j = read_file(data("jobs/rutile_deltas_size.qbf"));
+  j.replace(j.find("PDF_RANGE 1 0.01 12\n"), 20, "PDF_RANGE 1 0.01 12\nPDFGETFILE obs.txt\nPDFFORMAT free\n");
+  j.replace(j.find("DELTAS 1.2 0.3\n"), 15, "DELTAS 1.2 0.3\nSHARPF 0.8\nMODEL_SHARPF FACTOR ALL_DIST\n");
+  j += "VARY xyz O\nVARY biso Ti\nVARY occ O\nGVARY Scalef_01\n";
+  pdf_test::write("list.qbf", j);
+  const auto r = run({"list"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string log = read_file("list_pdf.out");
+  auto row = [&](std::initializer_list<const char*> cells) {
+    std::string s(30, ' ');
+    for (const char* c : cells) s += std::string(12 - std::string(c).size(), ' ') + c;
+    return s + "\n";
+  };
+  for (const std::string& want : {
+           std::string(" => GVARY instructions read (Non-atomic parameters):   1\n       gvary scalef_01\n\n"
+                       " => Non-atomic refinable Parameters:"),
+           std::string("    Scalef_01    1        Scalef_01     1.0000"),
+           std::string(" => VARY instructions read (Atomic parameters):   3\n       vary xyz o\n       vary biso ti\n"
+                       "       vary occ o\n \n => Refinable Parameters:     4\n"),
+           std::string("    Y_O          2        X_O           0.3051"),
+           std::string("    1   Scalef_01                 1.00000E+00    1    1.0000      T\n"
+                       "    2   Qdamp_01                  0.00000E+00    0    1.0000      F\n"),
+           std::string("\n\n => Model and type of Sharpening: FACTOR  All_Dist\n\n\n => PHASE #001  rutile\n\n"
+                       "       Label        ScattFact          X           Y           Z         Biso         Occ"
+                       "         U(11)       U(22)       U(33)       U(12)       U(13)       U(23)\n"
+                       "    1Ti                    Ti      0.000000    0.000000    0.000000    0.420100     0.12500"),
+           // Ti: only Biso is coded (3); O: x and y share code 2, occupancy 4.
+           row({"0", "0", "0", "3", "0", "0", "0", "0", "0", "0", "0"}) +
+               row({"F", "F", "F", "T", "F", "F", "F", "F", "F", "F", "F"}) +
+               "    2O                     O       0.305100    0.305100    0.000000    0.600100     0.25000",
+           row({"2", "2", "0", "0", "4", "0", "0", "0", "0", "0", "0"}) +
+               row({"T", "F", "F", "F", "T", "F", "F", "F", "F", "F", "F"})})
+    EXPECT_TRUE(has(log, want)) << want << "\n---\n" << log;
+}
+
 // Two patterns, the second (XYSIGMA) inactive: one .prf per active pattern,
 // the fit on the points of the first; "new" adds the first free numbered
 // copy.  (A plain-table pattern is always active.)
