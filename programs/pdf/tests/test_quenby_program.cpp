@@ -112,19 +112,46 @@ TEST_F(Quenby, RefinesNickelToTheScipySolution) {
   EXPECT_TRUE(has(log, " => Iteration:   1" + key));
   // The parameter list: scale, damping and the cubic cell's a are free; b
   // and c share a's code and are not.
-  EXPECT_TRUE(has(log, "    N   Parameter Name          Value      L-code Multiplier   Free\n"));
+  const auto list = log.find("    N   Parameter Name          Value      L-code Multiplier   Free\n");
+  ASSERT_NE(list, std::string::npos);
   for (const char* want : {"Scalef_01", "Qdamp_01", "Cell-a_01"}) {
-    const auto at = log.find(std::string("   ") + want);
+    const auto at = log.find(std::string("   ") + want, list);
     ASSERT_NE(at, std::string::npos) << want;
     const std::string line = log.substr(at, log.find('\n', at) - at);
     EXPECT_EQ(line.back(), 'T') << line;
   }
-  const auto b = log.find("   Cell-b_01");
+  const auto b = log.find("   Cell-b_01", list);
   ASSERT_NE(b, std::string::npos);
   EXPECT_EQ(log[log.find('\n', b) - 1], 'F');
   // GLOBAL_ITERATIONS 3: the second pass does not lower chi2, so it is the last.
   EXPECT_TRUE(has(log, "restraints for GLOBAL ITERATION:    2\n"));
   EXPECT_FALSE(has(log, "restraints for GLOBAL ITERATION:    3\n"));
+}
+
+// The refined job, refined again, starts from the same codes: its GVARY line
+// in the phase block names the pattern's scale and damping beside the cell.
+TEST_F(Quenby, RefinedJobKeepsTheCodes) {
+  copy_refine("ni_obs.dat");
+  copy_refine("ni_refine.qbf");
+  auto codes = [](const std::string& log) {
+    const auto from = log.find("    N   Parameter Name          Value      L-code Multiplier   Free\n");
+    std::vector<std::string> rows;
+    if (from == std::string::npos) return rows;
+    std::istringstream s(log.substr(from));
+    std::string line;
+    std::getline(s, line);
+    while (std::getline(s, line) && !line.empty()) rows.push_back(line.substr(0, 31) + line.substr(45));
+    return rows;
+  };
+  ASSERT_EQ(run({"ni_refine"}).status, 0);
+  const auto first = codes(read_file("ni_refine_pdf.out"));
+  ASSERT_EQ(first.size(), 14u);
+  EXPECT_EQ(first[1], "    2   Qdamp_01                   2    1.0000      T");
+  ASSERT_EQ(run({"ni_refine_new"}).status, 0);
+  EXPECT_EQ(codes(read_file("ni_refine_pdf.out")), first);
+  const std::string job = read_file("ni_refine_new.qbf");
+  EXPECT_TRUE(has(job, "\ngvary scalef_01 qdamp_01\n")) << job;
+  EXPECT_TRUE(has(job, "\ngvary cell\n")) << job;
 }
 
 // The viewer file of a refinement whose job carries drawing commands.
