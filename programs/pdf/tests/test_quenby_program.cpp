@@ -31,6 +31,14 @@ void copy_refine(const std::string& name) {
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
+// The committed rutile job with its observed G(r) copied beside it as obs.txt.
+std::string rutile_job() {
+  std::filesystem::copy_file(data("gr_rutile_deltas_size.txt"), "obs.txt");
+  std::string j = read_file(data("jobs/rutile_deltas_size.qbf"));
+  j.replace(j.find("PDF_RANGE 1 0.01 12\n"), 20, "PDF_RANGE 1 0.01 12\nPDFGETFILE obs.txt\nPDFFORMAT free\n");
+  return j;
+}
+
 class Quenby : public pdf_test::PdfTest {};
 
 // a = 3.50 refined against G(r) made at a = 3.52 with scale 0.9, DAMP 0.02
@@ -174,9 +182,7 @@ TEST_F(Quenby, WritesTheViewerFileOfTheDrawingCommands) {
 // the numpy G(r) and the restraints, whose tables report the refined
 // geometry.
 TEST_F(Quenby, RefinesWithRestraints) {
-  std::filesystem::copy_file(data("gr_rutile_deltas_size.txt"), "obs.txt");
-  std::string j = read_file(data("jobs/rutile_deltas_size.qbf"));
-  j.replace(j.find("PDF_RANGE 1 0.01 12\n"), 20, "PDF_RANGE 1 0.01 12\nPDFGETFILE obs.txt\nPDFFORMAT free\n");
+  std::string j = rutile_job();
   j.replace(j.find("0.30510 0.30510"), 15, "0.30000 0.30000");
   j += "RESTR_FILE rest.txt\nVARY xyz O\nGVARY Scalef_01\n";
   pdf_test::write("rut.qbf", j);
@@ -207,9 +213,7 @@ TEST_F(Quenby, RefinesWithRestraints) {
 // instructions, the sharpening model, and per atom its codes and free flags,
 // the first parameter of a code free and the later ones of that code not.
 TEST_F(Quenby, ListsTheAtomsWithTheirCodesAndFreeFlags) {
-  std::filesystem::copy_file(data("gr_rutile_deltas_size.txt"), "obs.txt");
-  std::string j = read_file(data("jobs/rutile_deltas_size.qbf"));
-  j.replace(j.find("PDF_RANGE 1 0.01 12\n"), 20, "PDF_RANGE 1 0.01 12\nPDFGETFILE obs.txt\nPDFFORMAT free\n");
+  std::string j = rutile_job();
   j.replace(j.find("DELTAS 1.2 0.3\n"), 15, "DELTAS 1.2 0.3\nSHARPF 0.8\nMODEL_SHARPF FACTOR ALL_DIST\n");
   j += "VARY xyz O\nVARY biso Ti\nVARY occ O\nGVARY Scalef_01\n";
   pdf_test::write("list.qbf", j);
