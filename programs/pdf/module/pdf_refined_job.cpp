@@ -97,16 +97,18 @@ Work work_line(const std::string& line) {
   return w;
 }
 
-// The GVARY / GFIX lines of the blocks of the other kind, starting at the
-// given lines, without the names of that kind.
+// The GVARY / GFIX lines of block b of the other kind (its lines start at
+// start[b - 1]), without the names of that kind.  The code reader completes a
+// name with the number of the block it reads, so a name read in block b of
+// one kind goes to block b of the other, where it reads the same.
 template <class Starts>
-void foreign_code_lines(int lun, const Starts& start, int blocks, std::initializer_list<const char*> names) {
+void foreign_code_lines(int lun, const Starts& start, int b, int blocks, std::initializer_list<const char*> names) {
+  if (b > blocks) return;
   const int nl = Job_Lines.nlines;
-  for (int b = 1; b <= blocks; ++b)
-    for (int n = start[b - 1]; n <= start[b] && n <= nl; ++n) {
-      const Work w = work_line(Job_Lines.line[n - 1]);
-      if (w.key == "GVARY" || w.key == "GFIX") filtered_code_line(lun, w.up, names, b);
-    }
+  for (int n = start[b - 1]; n <= start[b] && n <= nl; ++n) {
+    const Work w = work_line(Job_Lines.line[n - 1]);
+    if (w.key == "GVARY" || w.key == "GFIX") filtered_code_line(lun, w.up, names, b);
+  }
 }
 
 // The line rules shared by both passes: true when the line is done with.
@@ -166,8 +168,8 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
       else if (k == "GVARY" || k == "GFIX")
         filtered_code_line(lun, w.up, phase_names);
     }
-    // The pattern names of the phase blocks' code lines, which the phase pass leaves out.
-    if (i == 1) foreign_code_lines(lun, Phase_Start_Line, Num_Phases, phase_names);
+    // The pattern names of the same-numbered phase block's code lines, which the phase pass leaves out.
+    foreign_code_lines(lun, Phase_Start_Line, i, Num_Phases, phase_names);
     fmt::write(lun, "(a,/,a)", {"", ""});
   }
   fmt::write(lun, "(a,/)", {"! Phases info block"});
@@ -214,8 +216,8 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
         filtered_code_line(lun, w.up, pattern_names);
       }
     }
-    // The phase names of the pattern blocks' code lines, which the pattern pass leaves out.
-    if (i == 1) foreign_code_lines(lun, Pattern_Start_Line, Num_Patterns, pattern_names);
+    // The phase names of the same-numbered pattern block's code lines, which the pattern pass leaves out.
+    foreign_code_lines(lun, Pattern_Start_Line, i, Num_Patterns, pattern_names);
     fmt::write(lun, "(a,/,a)", {"", ""});
   }
   fmt::write(lun, "(a,/)", {"! Fit info block"});

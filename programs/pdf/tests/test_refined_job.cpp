@@ -48,8 +48,9 @@ TEST_F(PdfTest, RefinedJobLinesAndReadBack) {
 }
 
 // A code line names parameters of both kinds of block: the names it holds
-// of the other kind go to the block they belong to, with the number of the
-// block they were read in, and are not lost (nor left as bare "_01").
+// of the other kind go to the block of that kind with the same number, where
+// the code reader completes them alike, and are not lost (nor left as bare
+// "_01").  Pattern 2's phase names addressed no phase (there is one) and go.
 TEST_F(PdfTest, RefinedJobKeepsEveryNameOfTheCodeLines) {
   write("job.qbf", job);
   ASSERT_TRUE(read_job("job"));
@@ -65,14 +66,15 @@ TEST_F(PdfTest, RefinedJobKeepsEveryNameOfTheCodeLines) {
   for (const auto& c : std::vector<Case>{{"gvary scalef qdamp", true},
                                          {"gvary scalef_01 qdamp_01", true},
                                          {"gvary delta1", false},
-                                         {"gvary delta1_01", false},
-                                         {"gfix model_sharpf_02 sharpf_02 cell_02", false}}) {
+                                         {"gvary delta1_01", false}}) {
     const auto n = at(c.line);
     ASSERT_LT(n, static_cast<long>(l.size())) << c.line << "\n" << read("new.qbf");
     EXPECT_EQ(n < phases, c.in_pattern_block) << c.line;
     EXPECT_LT(n, fit) << c.line;
   }
   for (const auto& s : l) EXPECT_EQ(s.find(" _0"), std::string::npos) << s;
+  for (const auto& s : l)
+    if (s.rfind("gvary", 0) == 0 || s.rfind("gfix", 0) == 0) EXPECT_EQ(s.find("_02"), std::string::npos) << s;
 }
 
 TEST(RefinedJob, RangeValueTexts) {
