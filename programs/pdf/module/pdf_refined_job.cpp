@@ -1,5 +1,7 @@
 // The refined QBF job file: the job's own lines, block by block, with the
 // refined values written in place of the values read.
+#include <cctype>
+#include <sstream>
 #include <cmath>
 #include <ctime>
 
@@ -40,14 +42,43 @@ std::string with_sigma(float v, float s, std::size_t length) {
   return trimmed(t);
 }
 
-// A GVARY / GFIX line without the names that the other pass handles.
-void filtered_code_line(int lun, const std::string& work, std::initializer_list<const char*> names) {
+constexpr std::initializer_list<const char*> pattern_names = {"scalef", "qdamp", "qbroad"};
+constexpr std::initializer_list<const char*> phase_names = {"xfract", "delta1", "delta2", "cell", "size",
+                                                            "model_sharpf", "sharpf"};
+
+bool starts_with_any(const std::string& word, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (word.rfind(n, 0) == 0) return true;
+  return false;
+}
+
+// A name without its block number: "scalef", not "scalef_02".
+bool lacks_index(const std::string& w) {
+  const std::size_t n = w.size();
+  return !(n > 3 && w[n - 3] == '_' && std::isdigit(static_cast<unsigned char>(w[n - 2])) &&
+           std::isdigit(static_cast<unsigned char>(w[n - 1])));
+}
+
+// A GVARY / GFIX line without the names that the other pass handles: every
+// word beginning with one of them goes, the name with its block number.  A
+// line taken from another block (index > 0) has its names completed with that
+// block's number, the one the code reader gave them there, so that they keep
+// addressing the same parameters where they are written now.
+void filtered_code_line(int lun, const std::string& work, std::initializer_list<const char*> names, int index = 0) {
   std::string t = Lower_Case_Unquoted(work);
-  for (const char* n : names) Delete_First_Occurrence(t, n);
-  const std::size_t k = brtl::len_trim(t);
-  if (k == 4 || k == 5) return;
   Compact_Text(t);
-  fmt::write(lun, "(a)", {trimmed(t)});
+  std::istringstream in(trimmed(t));
+  std::string out, w;
+  in >> out;
+  bool any = false;
+  while (in >> w) {
+    if (starts_with_any(w, names)) continue;
+    if (index > 0 && (starts_with_any(w, pattern_names) || starts_with_any(w, phase_names)) && lacks_index(w))
+      w += fmt::format_line("(a,i2.2)", {"_", index});
+    out += " " + w;
+    any = true;
+  }
+  if (any) fmt::write(lun, "(a)", {out});
 }
 
 struct Work {
@@ -64,6 +95,20 @@ Work work_line(const std::string& line) {
   w.key = b == std::string::npos ? "" : w.up.substr(0, b);
   w.up = trimmed(w.up);
   return w;
+}
+
+// The GVARY / GFIX lines of block b of the other kind (its lines start at
+// start[b - 1]), without the names of that kind.  The code reader completes a
+// name with the number of the block it reads, so a name read in block b of
+// one kind goes to block b of the other, where it reads the same.
+template <class Starts>
+void foreign_code_lines(int lun, const Starts& start, int b, int blocks, std::initializer_list<const char*> names) {
+  if (b > blocks) return;
+  const int nl = Job_Lines.nlines;
+  for (int n = start[b - 1]; n <= start[b] && n <= nl; ++n) {
+    const Work w = work_line(Job_Lines.line[n - 1]);
+    if (w.key == "GVARY" || w.key == "GFIX") filtered_code_line(lun, w.up, names, b);
+  }
 }
 
 // The line rules shared by both passes: true when the line is done with.
@@ -121,8 +166,10 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
       else if (k == "JOBTYPE" || k == "PDFGETFILE" || k == "PDFFORMAT" || k == "PATT_NOACTIVE")
         fmt::write(lun, "(a)", {w.raw});
       else if (k == "GVARY" || k == "GFIX")
-        filtered_code_line(lun, w.up, {"xfract", "delta1", "delta2", "cell", "size", "model_sharpf", "sharpf"});
+        filtered_code_line(lun, w.up, phase_names);
     }
+    // The pattern names of the same-numbered phase block's code lines, which the phase pass leaves out.
+    foreign_code_lines(lun, Phase_Start_Line, i, Num_Phases, phase_names);
     fmt::write(lun, "(a,/,a)", {"", ""});
   }
   fmt::write(lun, "(a,/)", {"! Phases info block"});
@@ -166,9 +213,11 @@ void Write_Refined_QBF(std::string_view filename, std::optional<float> chi2) {
                  k == "EQUAL" || k == "QOD_CMD") {
         fmt::write(lun, "(a)", {w.raw});
       } else if (k == "GVARY" || k == "GFIX") {
-        filtered_code_line(lun, w.up, {"scalef", "qdamp", "qbroad"});
+        filtered_code_line(lun, w.up, pattern_names);
       }
     }
+    // The phase names of the same-numbered pattern block's code lines, which the pattern pass leaves out.
+    foreign_code_lines(lun, Pattern_Start_Line, i, Num_Patterns, pattern_names);
     fmt::write(lun, "(a,/,a)", {"", ""});
   }
   fmt::write(lun, "(a,/)", {"! Fit info block"});

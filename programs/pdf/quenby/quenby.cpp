@@ -144,6 +144,82 @@ void Read_Observed_Data() {
 
 // Reads the lsq_conditions block and the GVARY and VARY lines, sets the
 // codes; true when something is to be refined.
+// ---------------------------------------------------------------- parameter list
+
+// The first of a run of equal non-zero codes is free; later ones follow it and
+// an uncoded parameter is fixed.  One flag per element of the sequence.
+std::vector<bool> first_of_code(const std::vector<int>& codes) {
+  std::vector<bool> free(codes.size(), true);
+  for (std::size_t j = 0; j < codes.size(); ++j) {
+    if (!free[j]) continue;
+    if (codes[j] == 0) {
+      free[j] = false;
+      continue;
+    }
+    for (std::size_t k = j + 1; k < codes.size(); ++k)
+      if (codes[k] == codes[j]) free[k] = false;
+  }
+  return free;
+}
+
+const char* sharp_type_name(int t) {
+  switch (t) {
+    case 1: return "Restr_Dist";
+    case 2: return "Intra_Dist";
+    case 3: return "All_Dist";
+    default: return "";
+  }
+}
+
+// Sharpening model of every phase, then every phase's atoms with their codes
+// and free flags; codes are compared within one kind of one phase only.
+void write_atom_parameters(int u) {
+  struct Flags {
+    std::vector<bool> occ, biso, x, aniso;
+  };
+  std::vector<Flags> flags(static_cast<std::size_t>(pdf::Num_Phases));
+  for (int f = 1; f <= pdf::Num_Phases; ++f) {
+    fmt::write(u, "(/,a,/)", {" => Model and type of Sharpening: " +
+                                  std::string(brtl::trim_right(pdf::Sharpen_Model[f].view())) + "  " +
+                                  sharp_type_name(pdf::Sharpen_Distances[f])});
+    const auto& A = pdf::Phase_Atoms[f - 1];
+    std::vector<int> occ, biso, x, aniso;
+    for (int a = 0; a < A.Atom_Count; ++a) {
+      const auto& at = A.Atoms[a];
+      occ.push_back(at.Occ_Code);
+      biso.push_back(at.Biso_Code);
+      for (int c : at.Coords_Code) x.push_back(c);
+      for (int c : at.Aniso_Code) aniso.push_back(c);
+    }
+    flags[f - 1] = {first_of_code(occ), first_of_code(biso), first_of_code(x), first_of_code(aniso)};
+  }
+  auto tf = [](bool b) { return std::string(b ? "T" : "F"); };
+  for (int f = 1; f <= pdf::Num_Phases; ++f) {
+    fmt::write(u, "(/,a,i3.3,a,/)",
+               {" => PHASE #", f, "  " + std::string(brtl::trim_right(pdf::PDF_Phases[f - 1].Title.view()))});
+    fmt::write(u, "(a)", {"       Label        ScattFact          X           Y           Z         Biso         Occ"
+                          "         U(11)       U(22)       U(33)       U(12)       U(13)       U(23)"});
+    const auto& A = pdf::Phase_Atoms[f - 1];
+    const Flags& F = flags[f - 1];
+    for (int a = 0; a < A.Atom_Count; ++a) {
+      const auto& at = A.Atoms[a];
+      const auto& U = at.Aniso;
+      fmt::write(u, "(i5,a20,2x,a4,4f12.6,7f12.5)",
+                 {a + 1, at.Label.str(), at.Scat_Symbol.str(), at.Coords[0], at.Coords[1], at.Coords[2], at.Biso,
+                  at.Occ, U[0], U[1], U[2], U[3], U[4], U[5]});
+      const auto& X = at.Coords_Code;
+      const auto& C = at.Aniso_Code;
+      fmt::write(u, "(t31,11i12)", {X[0], X[1], X[2], at.Biso_Code, at.Occ_Code, C[0], C[1], C[2], C[3], C[4], C[5]});
+      const std::size_t i3 = 3 * static_cast<std::size_t>(a), i6 = 6 * static_cast<std::size_t>(a);
+      const std::size_t ia = static_cast<std::size_t>(a);
+      fmt::write(u, "(t31,11a12)",
+                 {tf(F.x[i3]), tf(F.x[i3 + 1]), tf(F.x[i3 + 2]), tf(F.biso[ia]), tf(F.occ[ia]), tf(F.aniso[i6]),
+                  tf(F.aniso[i6 + 1]), tf(F.aniso[i6 + 2]), tf(F.aniso[i6 + 3]), tf(F.aniso[i6 + 4]),
+                  tf(F.aniso[i6 + 5])});
+    }
+  }
+}
+
 bool Read_Refinement_Conditions() {
   auto& C = Quenby::LSQ_Conditions;
   C = lsq::LSQ_CONTROL_TYPE{};
@@ -268,21 +344,17 @@ bool Read_Refinement_Conditions() {
   else
     fmt::write(u, "(a)", {"      NO Box constraints applied "});
   fmt::write(u, "(/,a,i3)", {" => GVARY instructions read (Non-atomic parameters): ", static_cast<int>(gvary.size())});
-  for (const auto& g : gvary) fmt::write(u, "(a)", {"       " + g});
+  for (const auto& g : gvary) fmt::write(u, "(a)", {"       " + std::string(brtl::trim_right(g))});
+  if (!gvary.empty()) pc::Write_NonAtomic_Parameters(Quenby::NonAtomic_Params, u);
   fmt::write(u, "(/,a,i3)", {" => VARY instructions read (Atomic parameters): ", static_cast<int>(vary.size())});
-  for (const auto& g : vary) fmt::write(u, "(a)", {"       " + g});
-  // Free: a coded entry that is the first of its code.
+  for (const auto& g : vary) fmt::write(u, "(a)", {"       " + std::string(brtl::trim_right(g))});
+  if (!vary.empty())
+    for (int f = 1; f <= pdf::Num_Phases; ++f)
+      pc::Write_Refinable_Parameters(pdf::Phase_Atoms[f - 1], pdf::Phase_SpG[f - 1], u);
   const auto& P = Quenby::NonAtomic_Params.Par;
-  std::vector<bool> free(P.size(), true);
-  for (std::size_t j = 0; j < P.size(); ++j) {
-    if (!free[j]) continue;
-    if (P[j].Code == 0) {
-      free[j] = false;
-      continue;
-    }
-    for (std::size_t k = j + 1; k < P.size(); ++k)
-      if (P[k].Code == P[j].Code) free[k] = false;
-  }
+  std::vector<int> codes;
+  for (const auto& p : P) codes.push_back(p.Code);
+  const std::vector<bool> free = first_of_code(codes);
   const std::string hyphens = " " + std::string(71, '-');
   fmt::write(u, "(/,a)", {hyphens});
   fmt::write(u, "(a)", {" LIST OF ALL PARAMETERS OF THE MODEL TOGETHER WITH CODES AND FREE STATUS"});
@@ -290,8 +362,9 @@ bool Read_Refinement_Conditions() {
   fmt::write(u, "(a)", {"    N   Parameter Name          Value      L-code Multiplier   Free"});
   for (std::size_t j = 0; j < P.size(); ++j)
     fmt::write(u, "(i5,3x,a23,es14.5,i5,f10.4,a7)",
-               {static_cast<int>(j + 1), P[j].Name.tstr(), P[j].Value, P[j].Code, P[j].Multiplier,
+               {static_cast<int>(j + 1), brtl::pad(P[j].Name.tstr(), 23), P[j].Value, P[j].Code, P[j].Multiplier,
                 std::string(free[j] ? "T" : "F")});
+  write_atom_parameters(u);
   return refine;
 }
 

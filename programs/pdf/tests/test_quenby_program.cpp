@@ -31,6 +31,14 @@ void copy_refine(const std::string& name) {
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
+// The committed rutile job with its observed G(r) copied beside it as obs.txt.
+std::string rutile_job() {
+  std::filesystem::copy_file(data("gr_rutile_deltas_size.txt"), "obs.txt");
+  std::string j = read_file(data("jobs/rutile_deltas_size.qbf"));
+  j.replace(j.find("PDF_RANGE 1 0.01 12\n"), 20, "PDF_RANGE 1 0.01 12\nPDFGETFILE obs.txt\nPDFFORMAT free\n");
+  return j;
+}
+
 class Quenby : public pdf_test::PdfTest {};
 
 // a = 3.50 refined against G(r) made at a = 3.52 with scale 0.9, DAMP 0.02
@@ -112,19 +120,46 @@ TEST_F(Quenby, RefinesNickelToTheScipySolution) {
   EXPECT_TRUE(has(log, " => Iteration:   1" + key));
   // The parameter list: scale, damping and the cubic cell's a are free; b
   // and c share a's code and are not.
-  EXPECT_TRUE(has(log, "    N   Parameter Name          Value      L-code Multiplier   Free\n"));
+  const auto list = log.find("    N   Parameter Name          Value      L-code Multiplier   Free\n");
+  ASSERT_NE(list, std::string::npos);
   for (const char* want : {"Scalef_01", "Qdamp_01", "Cell-a_01"}) {
-    const auto at = log.find(std::string("   ") + want);
+    const auto at = log.find(std::string("   ") + want, list);
     ASSERT_NE(at, std::string::npos) << want;
     const std::string line = log.substr(at, log.find('\n', at) - at);
     EXPECT_EQ(line.back(), 'T') << line;
   }
-  const auto b = log.find("   Cell-b_01");
+  const auto b = log.find("   Cell-b_01", list);
   ASSERT_NE(b, std::string::npos);
   EXPECT_EQ(log[log.find('\n', b) - 1], 'F');
   // GLOBAL_ITERATIONS 3: the second pass does not lower chi2, so it is the last.
   EXPECT_TRUE(has(log, "restraints for GLOBAL ITERATION:    2\n"));
   EXPECT_FALSE(has(log, "restraints for GLOBAL ITERATION:    3\n"));
+}
+
+// The refined job, refined again, starts from the same codes: its GVARY line
+// in the phase block names the pattern's scale and damping beside the cell.
+TEST_F(Quenby, RefinedJobKeepsTheCodes) {
+  copy_refine("ni_obs.dat");
+  copy_refine("ni_refine.qbf");
+  auto codes = [](const std::string& log) {
+    const auto from = log.find("    N   Parameter Name          Value      L-code Multiplier   Free\n");
+    std::vector<std::string> rows;
+    if (from == std::string::npos) return rows;
+    std::istringstream s(log.substr(from));
+    std::string line;
+    std::getline(s, line);
+    while (std::getline(s, line) && !line.empty()) rows.push_back(line.substr(0, 31) + line.substr(45));
+    return rows;
+  };
+  ASSERT_EQ(run({"ni_refine"}).status, 0);
+  const auto first = codes(read_file("ni_refine_pdf.out"));
+  ASSERT_EQ(first.size(), 14u);
+  EXPECT_EQ(first[1], "    2   Qdamp_01                   2    1.0000      T");
+  ASSERT_EQ(run({"ni_refine_new"}).status, 0);
+  EXPECT_EQ(codes(read_file("ni_refine_pdf.out")), first);
+  const std::string job = read_file("ni_refine_new.qbf");
+  EXPECT_TRUE(has(job, "\ngvary scalef_01 qdamp_01\n")) << job;
+  EXPECT_TRUE(has(job, "\ngvary cell\n")) << job;
 }
 
 // The viewer file of a refinement whose job carries drawing commands.
@@ -147,9 +182,7 @@ TEST_F(Quenby, WritesTheViewerFileOfTheDrawingCommands) {
 // the numpy G(r) and the restraints, whose tables report the refined
 // geometry.
 TEST_F(Quenby, RefinesWithRestraints) {
-  std::filesystem::copy_file(data("gr_rutile_deltas_size.txt"), "obs.txt");
-  std::string j = read_file(data("jobs/rutile_deltas_size.qbf"));
-  j.replace(j.find("PDF_RANGE 1 0.01 12\n"), 20, "PDF_RANGE 1 0.01 12\nPDFGETFILE obs.txt\nPDFFORMAT free\n");
+  std::string j = rutile_job();
   j.replace(j.find("0.30510 0.30510"), 15, "0.30000 0.30000");
   j += "RESTR_FILE rest.txt\nVARY xyz O\nGVARY Scalef_01\n";
   pdf_test::write("rut.qbf", j);
@@ -174,6 +207,44 @@ TEST_F(Quenby, RefinesWithRestraints) {
   double dobs = 0, dcalc = 0;
   row >> n >> a1 >> a2 >> dobs >> dcalc;
   EXPECT_NEAR(dcalc, x * 4.593 * std::sqrt(2.0), 2e-4);
+}
+
+// The parameter list of the log: the library's tables of the GVARY and VARY
+// instructions, the sharpening model, and per atom its codes and free flags,
+// the first parameter of a code free and the later ones of that code not.
+TEST_F(Quenby, ListsTheAtomsWithTheirCodesAndFreeFlags) {
+  std::string j = rutile_job();
+  j.replace(j.find("DELTAS 1.2 0.3\n"), 15, "DELTAS 1.2 0.3\nSHARPF 0.8\nMODEL_SHARPF FACTOR ALL_DIST\n");
+  j += "VARY xyz O\nVARY biso Ti\nVARY occ O\nGVARY Scalef_01\n";
+  pdf_test::write("list.qbf", j);
+  const auto r = run({"list"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string log = read_file("list_pdf.out");
+  auto row = [&](std::initializer_list<const char*> cells) {
+    std::string s(30, ' ');
+    for (const char* c : cells) s += std::string(12 - std::string(c).size(), ' ') + c;
+    return s + "\n";
+  };
+  for (const std::string& want : {
+           std::string(" => GVARY instructions read (Non-atomic parameters):   1\n       gvary scalef_01\n\n"
+                       " => Non-atomic refinable Parameters:"),
+           std::string("    Scalef_01    1        Scalef_01     1.0000"),
+           std::string(" => VARY instructions read (Atomic parameters):   3\n       vary xyz o\n       vary biso ti\n"
+                       "       vary occ o\n \n => Refinable Parameters:     4\n"),
+           std::string("    Y_O          2        X_O           0.3051"),
+           std::string("    1   Scalef_01                 1.00000E+00    1    1.0000      T\n"
+                       "    2   Qdamp_01                  0.00000E+00    0    1.0000      F\n"),
+           std::string("\n\n => Model and type of Sharpening: FACTOR  All_Dist\n\n\n => PHASE #001  rutile\n\n"
+                       "       Label        ScattFact          X           Y           Z         Biso         Occ"
+                       "         U(11)       U(22)       U(33)       U(12)       U(13)       U(23)\n"
+                       "    1Ti                    Ti      0.000000    0.000000    0.000000    0.420100     0.12500"),
+           // Ti: only Biso is coded (3); O: x and y share code 2, occupancy 4.
+           row({"0", "0", "0", "3", "0", "0", "0", "0", "0", "0", "0"}) +
+               row({"F", "F", "F", "T", "F", "F", "F", "F", "F", "F", "F"}) +
+               "    2O                     O       0.305100    0.305100    0.000000    0.600100     0.25000",
+           row({"2", "2", "0", "0", "4", "0", "0", "0", "0", "0", "0"}) +
+               row({"T", "F", "F", "F", "T", "F", "F", "F", "F", "F", "F"})})
+    EXPECT_TRUE(has(log, want)) << want << "\n---\n" << log;
 }
 
 // Two patterns, the second (XYSIGMA) inactive: one .prf per active pattern,

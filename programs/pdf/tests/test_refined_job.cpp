@@ -47,6 +47,36 @@ TEST_F(PdfTest, RefinedJobLinesAndReadBack) {
   EXPECT_EQ(pdf::Phase_Atoms[0].Atom_Count, 1);
 }
 
+// A code line names parameters of both kinds of block: the names it holds
+// of the other kind go to the block of that kind with the same number, where
+// the code reader completes them alike, and are not lost (nor left as bare
+// "_01").  Pattern 2's phase names addressed no phase (there is one) and go.
+TEST_F(PdfTest, RefinedJobKeepsEveryNameOfTheCodeLines) {
+  write("job.qbf", job);
+  ASSERT_TRUE(read_job("job"));
+  pdf::Write_Refined_QBF("new.qbf", std::nullopt);
+  const auto l = lines_of(read("new.qbf"));
+  const auto at = [&](const std::string& s) { return std::find(l.begin(), l.end(), s) - l.begin(); };
+  const auto phases = at("! Phases info block");
+  const auto fit = at("! Fit info block");
+  struct Case {
+    const char* line;
+    bool in_pattern_block;
+  };
+  for (const auto& c : std::vector<Case>{{"gvary scalef qdamp", true},
+                                         {"gvary scalef_01 qdamp_01", true},
+                                         {"gvary delta1", false},
+                                         {"gvary delta1_01", false}}) {
+    const auto n = at(c.line);
+    ASSERT_LT(n, static_cast<long>(l.size())) << c.line << "\n" << read("new.qbf");
+    EXPECT_EQ(n < phases, c.in_pattern_block) << c.line;
+    EXPECT_LT(n, fit) << c.line;
+  }
+  for (const auto& s : l) EXPECT_EQ(s.find(" _0"), std::string::npos) << s;
+  for (const auto& s : l)
+    if (s.rfind("gvary", 0) == 0 || s.rfind("gfix", 0) == 0) EXPECT_EQ(s.find("_02"), std::string::npos) << s;
+}
+
 TEST(RefinedJob, RangeValueTexts) {
   struct Case {
     float v;
