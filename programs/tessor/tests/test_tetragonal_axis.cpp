@@ -85,19 +85,21 @@ TEST_F(TetraAxis, FourFoldAxisChoosesTheSettingAndKeepsItsFile) {
     const char* setting;
     const char* letter;
     const char* moved;  // 1 2 3 in the winning setting
+    const char* c_length;  // the new c
   };
   const Case cases[] = {
-      {2, "t.hkl", "abc", "c", "1 2 3"},
-      {1, "t.hkl", "cab", "b", "3 1 2"},
-      {0, "t.hkl", "bca", "a", "2 3 1"},
-      {0, "T.HKL", "bca", "a", "2 3 1"},
+      {2, "t.hkl", "abc", "c", "1 2 3", "10.10000"},
+      {1, "t.hkl", "cab", "b", "3 1 2", "10.05000"},
+      {0, "t.hkl", "bca", "a", "2 3 1", "10.00000"},
+      {0, "T.HKL", "bca", "a", "2 3 1", "10.00000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " axis " + c.letter);
     for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
     write_reflections(c.file, c.axis);
     const std::string stem = std::string(c.file).substr(0, 1);
-    std::string log = run_keywords(cell + ";SPGR P 1;FILE " + c.file + ";SEARCH_TETRA;FIND_HKL " + c.moved);
+    std::string log = run_keywords(cell + ";SPGR P 1;FILE " + c.file + ";SEARCH_TETRA;FIND_HKL " + c.moved +
+                                   ";CELL_PARAMETERS");
     EXPECT_TRUE(has_line(log, std::string("     >> Probable tetragonal axis : ") + c.letter + " (setting = " + c.setting +
                                   ")"))
         << log;
@@ -116,6 +118,10 @@ TEST_F(TetraAxis, FourFoldAxisChoosesTheSettingAndKeepsItsFile) {
     std::size_t p = log.find("... Search for reflections: ");
     ASSERT_NE(p, std::string::npos);
     EXPECT_NE(log.find(F, p), std::string::npos) << log.substr(p, 400);
+    // The job's cell is the winner's.
+    std::size_t q = log.find("instruction: CELL_PARAMETERS");
+    ASSERT_NE(q, std::string::npos);
+    EXPECT_NE(log.find(std::string(".     c =     ") + c.c_length + " A", q), std::string::npos) << log.substr(q);
     // The summary has one line per setting.
     for (const char* n : {"abc", "cab", "bca"})
       EXPECT_NE(log.find(std::string("        ") + n + " setting : Rint = "), std::string::npos);
@@ -127,7 +133,7 @@ TEST_F(TetraAxis, FourFoldAxisChoosesTheSettingAndKeepsItsFile) {
 // cell and file it came with (RINT after the search is setting 1's).
 TEST_F(TetraAxis, NoVerdictLeavesTheJobAsItCame) {
   write_reflections("t.hkl", -1);
-  std::string log = run_keywords(cell + ";SPGR P 1;FILE t.hkl;SEARCH_TETRA 0.5 2.5 20;FIND_HKL 1 2 3");
+  std::string log = run_keywords(cell + ";SPGR P 1;FILE t.hkl;SEARCH_TETRA 0.5 2.5 20;FIND_HKL 1 2 3;CELL_PARAMETERS");
   EXPECT_TRUE(has_line(log, "   >> No obvious preferential tetragonal axis !! [criteria :  0.20]")) << log;
   EXPECT_TRUE(has_line(log, "     . ratio_Rint            =  20.00 %"));
   for (const char* n : {"_abc.hkl", "_cab.hkl", "_bca.hkl"}) EXPECT_FALSE(fs::exists(std::string("t") + n));
@@ -141,6 +147,10 @@ TEST_F(TetraAxis, NoVerdictLeavesTheJobAsItCame) {
   EXPECT_NE(log.find(F, p), std::string::npos);
   // The job's own group is back: 1 2 3 is not forbidden in P 1.
   EXPECT_EQ(log.find("(forbidden reflection)", p), std::string::npos);
+  std::size_t q = log.find("instruction: CELL_PARAMETERS");
+  ASSERT_NE(q, std::string::npos);
+  EXPECT_NE(log.find(".     a =     10.00000 A", q), std::string::npos);
+  EXPECT_NE(log.find(".     c =     10.10000 A", q), std::string::npos);
 }
 
 // A length or an angle out of its tolerance stops the search after its
