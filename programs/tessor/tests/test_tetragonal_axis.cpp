@@ -12,6 +12,7 @@
 #include "tessor_test_util.h"
 
 using tessor_test::read_file;
+using tessor_test::run_keywords;
 using tessor_test::run_tessor;
 using tessor_test::write_file;
 namespace fs = std::filesystem;
@@ -24,17 +25,7 @@ struct TetraAxis : tessor_test::OwnFolder {
 
 const std::string cell = "CELL 0.71073 10.0 10.05 10.1 90 90 90";
 
-std::string run_keywords(const std::string& list) {
-  unsetenv("VIREO");
-  unsetenv("TESSOR");
-  auto r = run_tessor({";" + list + ";"});
-  EXPECT_EQ(r.status, 0) << list;
-  return read_file("tessor.log");
-}
-
-bool has_line(const std::string& log, const std::string& text) {
-  return ("\n" + log).find("\n  " + text + "\n") != std::string::npos;
-}
+bool has_line(const std::string& log, const std::string& text) { return tessor_test::has_log_line(log, text); }
 
 // An intensity with 4/m m m symmetry about the axis `u` (0, 1, 2 for a, b,
 // c), with a small deterministic scatter so that no Rint is exactly 0; with
@@ -128,7 +119,7 @@ TEST_F(TetraAxis, FourFoldAxisChoosesTheSettingAndKeepsItsFile) {
   }
 }
 
-// Intensities that depend on |h| alone give three equal Rint: no verdict,
+// Intensities that depend on h2 + k2 + l2 alone give three equal Rint: no verdict,
 // nothing copied, the intermediate files left, and the job back in the
 // cell and file it came with (RINT after the search is setting 1's).
 TEST_F(TetraAxis, NoVerdictLeavesTheJobAsItCame) {
