@@ -56,13 +56,34 @@ std::string label5(std::string_view s) {
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
 
-// The job's reflection file becomes `name` and is read into the store.
-void read_setting_file(const std::string& name, std::string_view output_mode) {
+// The kind and the layout of a reflection file.
+struct FileKind {
+  bool hkl, cif, raw, m91, m95, integ, col, free;
+  brtl::FString<32> format;
+  static FileKind current() {
+    return {input_HKL, input_CIF_HKL, input_RAW, input_M91, input_M95, input_INT, input_COL, hkl_free_format, hkl_format};
+  }
+  // A file in the fixed SHELX layout, as the transformation writes it.
+  static FileKind shelx() { return {true, false, false, false, false, false, false, false, "(3I4,2F8.2,I4,6F8.5)"}; }
+  void install() const {
+    input_HKL = hkl;
+    input_CIF_HKL = cif;
+    input_RAW = raw;
+    input_M91 = m91;
+    input_M95 = m95;
+    input_INT = integ;
+    input_COL = col;
+    hkl_free_format = free;
+    hkl_format = format;
+  }
+};
+
+// The job's reflection file becomes `name`, of the kind `kind`, and is read
+// into the store.
+void read_setting_file(const std::string& name, const FileKind& kind, std::string_view output_mode) {
   HKL_file_name = name;
   HKL_data_read = false;
-  input_CIF_HKL = false;
-  input_HKL = true;
-  input_RAW = input_M91 = input_M95 = input_INT = input_COL = false;
+  kind.install();
   hkl_sorted_theta = false;
   THETA_DONE = false;
   DEALLOCATE_HKL_ARRAYS();
@@ -143,6 +164,7 @@ void SEARCH_TETRAGONAL_AXIS() {
   std::array<Setting, 3> s{Setting{"abc", "c"}, Setting{"cab", "b"}, Setting{"bca", "a"}};
   s[0].file = sx_file;
   for (auto& x : s) x.kept = derived_file_name(sx_file, std::string("_") + x.name + ".hkl");
+  const FileKind entry_kind = FileKind::current();
   const cs_group_type job_group = space_group;
   const brtl::FString<20> job_symbol = SPG_SYMBOL;
 
@@ -174,7 +196,7 @@ void SEARCH_TETRAGONAL_AXIS() {
     restore_cell(s[0]);
     space_group = job_group;
     SPG_SYMBOL = job_symbol;
-    read_setting_file(entry_file, "no_out");
+    read_setting_file(entry_file, entry_kind, "no_out");
     Rint = s[0].rint;
   };
   auto remove_made = [&](int upto) {
@@ -227,7 +249,7 @@ void SEARCH_TETRAGONAL_AXIS() {
   remove_made(2);
   // The job is left in the winning setting with its group and its file.
   restore_cell(w);
-  read_setting_file(w.kept, "no_out");
+  read_setting_file(w.kept, FileKind::shelx(), "no_out");
   space_group = w.group;
   SPG_SYMBOL = w.group_symbol;
   Rint = w.rint;

@@ -142,6 +142,22 @@ TEST_F(TetraAxis, NoVerdictLeavesTheJobAsItCame) {
   ASSERT_NE(q, std::string::npos);
   EXPECT_NE(log.find(".     a =     10.00000 A", q), std::string::npos);
   EXPECT_NE(log.find(".     c =     10.10000 A", q), std::string::npos);
+  // A free-layout file is read again in its own layout.
+  std::string text;
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l)
+        if (h || k || l) {
+          double F2 = intensity(h, k, l, -1);
+          text += std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l) + " " + std::to_string(F2) +
+                  " " + std::to_string(1.0 + 0.02 * F2) + "\n";
+        }
+  write_file("f.hkl", text);
+  log = run_keywords(cell + ";SPGR P 1;FILE f.hkl FREE;SEARCH_TETRA;FIND_HKL 1 2 3");
+  EXPECT_TRUE(has_line(log, "   >> No obvious preferential tetragonal axis !! [criteria :  0.20]"));
+  p = log.find("... Search for reflections: ");
+  ASSERT_NE(p, std::string::npos);
+  EXPECT_NE(log.find(F, p), std::string::npos) << log.substr(p, 400);
 }
 
 // A length or an angle out of its tolerance stops the search after its
