@@ -100,4 +100,13 @@ inline bool search_symm_force_triclinic = false;
 inline float& search_symm_ratio_rint = search_symm_criteria[0];
 void SEARCH_SYMM_SYMMETRY();
 
+// The tetragonal-axis search: the tolerances of the lengths (A) and of the
+// angles (degrees) and the relative margin of the agreement.
+inline float& tetra_delta_max_parameters = search_tetra_criteria[0];
+inline float& tetra_delta_max_angles = search_tetra_criteria[1];
+inline float& tetra_ratio_rint = search_tetra_criteria[2];
+// Which axis is the four-fold one, from the agreement in the three cyclic
+// settings; the job is left in the winning setting.
+void SEARCH_TETRAGONAL_AXIS();
+
 }  // namespace tessor

@@ -206,6 +206,13 @@ bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k) {
     if (nb_arg >= 1 && read_real(arg(1), x)) p3p6_ratio_rint = x;
     if (nb_arg >= 2 && read_real(arg(2), x)) search_p3p6_criteria[1] = x;
     SEARCH_P3P6_SYMMETRY();
+  } else if (is_one_of(k, {"SEARCH_TETRA", "SEARCH_TETRAGONAL", "SEARCH_TETRA_AXIS", "SEARCH_TETRAGONAL_AXIS",
+                            "GET_TETRA", "GET_TETRAGONAL", "GET_TETRA_AXIS", "GET_TETRAGONAL_AXIS"})) {
+    float x = 0;
+    if (nb_arg >= 1 && read_real(arg(1), x)) tetra_delta_max_parameters = x;
+    if (nb_arg >= 2 && read_real(arg(2), x)) tetra_delta_max_angles = x;
+    if (nb_arg >= 3 && read_real(arg(3), x)) tetra_ratio_rint = x > 1.0f ? x / 100.0f : x;
+    SEARCH_TETRAGONAL_AXIS();
   } else if (is_one_of(k, {"SEARCH_SYMM", "SEARCH_LAUE", "&SEARCH_SYMM", "&SEARCH_LAUE"})) {
     search_symm_all = search_symm_force_triclinic = false;
     search_symm_ratio_rint = 0.5f;

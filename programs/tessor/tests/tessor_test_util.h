@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -166,6 +167,22 @@ using brtl_test::RunOutput;
 // standard output (and error) kept; the current folder is the test's own.
 inline RunOutput run_tessor(const std::vector<std::string>& args, const std::string& input = "") {
   return brtl_test::run_with_input(TESSOR_EXE, args, input);
+}
+
+// Runs the program on the keyword list `list` (";" between keywords, the
+// VIREO and TESSOR folders unset) and gives back its log.
+inline std::string run_keywords(const std::string& list) {
+  unsetenv("VIREO");
+  unsetenv("TESSOR");
+  auto r = run_tessor({";" + list + ";"});
+  EXPECT_EQ(r.status, 0) << list;
+  return read_file("tessor.log");
+}
+
+// Whether the log holds the line written as `text` (the log puts two
+// blanks before each line).
+inline bool has_log_line(const std::string& log, const std::string& text) {
+  return ("\n" + log).find("\n  " + text + "\n") != std::string::npos;
 }
 
 }  // namespace tessor_test

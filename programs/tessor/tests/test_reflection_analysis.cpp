@@ -21,6 +21,7 @@
 
 using namespace tessor;
 using tessor_test::read_file;
+using tessor_test::run_keywords;
 using tessor_test::run_tessor;
 using tessor_test::write_file;
 namespace fs = std::filesystem;
@@ -30,19 +31,7 @@ namespace {
 const std::string data_dir = std::string(BRTL_TEST_DATA) + "/reflections/";
 const std::string thpp_cell = "CELL 0.71073 6.9196 14.5749 9.7248 90 90.637 90";
 
-std::string run_keywords(const std::string& list) {
-  unsetenv("VIREO");
-  unsetenv("TESSOR");
-  auto r = run_tessor({";" + list + ";"});
-  EXPECT_EQ(r.status, 0) << list;
-  return read_file("tessor.log");
-}
-
-// Whether the log holds the line written as `text` (the log puts two
-// blanks before each line).
-bool has_line(const std::string& log, const std::string& text) {
-  return ("\n" + log).find("\n  " + text + "\n") != std::string::npos;
-}
+bool has_line(const std::string& log, const std::string& text) { return tessor_test::has_log_line(log, text); }
 
 // A match line of FIND_HKL: n, i, h, k, l, F2, sigma, F2/sigma, code.
 std::string match(int n, int i, int h, int k, int l, double F, double s, int c = 1) {
