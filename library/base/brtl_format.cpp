@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -380,24 +381,51 @@ void sig_digits(double a, int n, std::string& digits, int& x) {
   x = std::atoi(s.c_str() + epos + 1);
 }
 
-// a rounded to `prec` decimals (prec >= 0), as integer part and fraction.
-void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
-  // When a * 10**prec is exact in double precision (as for every single-
-  // precision value with few decimals), its rounding to a whole number, ties
-  // to even, is the rounding of a to prec decimals: no decimal conversion.
+// When a * 10**prec is exact in double precision (as for every single-
+// precision value with few decimals), its rounding to a whole number, ties
+// to even, is the rounding of a to prec decimals: no decimal conversion.
+// Gives that whole number in n, or false.
+bool exact_scaled(double a, int prec, unsigned long long& n) {
   static const double p10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (prec <= 15) {
-    double p = p10[prec];
-    double prod = a * p;
-    if (prod < 9007199254740992.0 && std::fma(a, p, -prod) == 0.0) {
-      std::string digits = std::to_string(static_cast<unsigned long long>(std::nearbyint(prod)));
-      std::size_t n = static_cast<std::size_t>(prec);
-      if (digits.size() <= n) digits.insert(0, n + 1 - digits.size(), '0');
-      ip = digits.substr(0, digits.size() - n);
-      fp = digits.substr(digits.size() - n);
-      return;
-    }
+  if (prec < 0 || prec > 15) return false;
+  double p = p10[prec];
+  double prod = a * p;
+  if (!(prod < 9007199254740992.0) || std::fma(a, p, -prod) != 0.0) return false;
+  n = static_cast<unsigned long long>(std::nearbyint(prod));
+  return true;
+}
+
+// Right-justifies the characters [b, e) in a field of w (stars when they do
+// not fit, as they are when w is 0).
+std::string fit_chars(const char* b, const char* e, int w) {
+  std::size_t len = static_cast<std::size_t>(e - b);
+  if (w <= 0) return std::string(b, len);
+  if (len > static_cast<std::size_t>(w)) return stars(w);
+  std::string out(static_cast<std::size_t>(w), ' ');
+  std::memcpy(out.data() + (static_cast<std::size_t>(w) - len), b, len);
+  return out;
+}
+
+// Writes the decimal digits of n before `end`; returns the first.
+char* digits_before(char* end, unsigned long long n) {
+  do {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return end;
+}
+
+// a rounded to `prec` decimals (prec >= 0), as integer part and fraction.
+void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
+  unsigned long long scaled = 0;
+  if (exact_scaled(a, prec, scaled)) {
+    std::string digits = std::to_string(scaled);
+    std::size_t n = static_cast<std::size_t>(prec);
+    if (digits.size() <= n) digits.insert(0, n + 1 - digits.size(), '0');
+    ip = digits.substr(0, digits.size() - n);
+    fp = digits.substr(digits.size() - n);
+    return;
   }
   std::vector<char> buf(static_cast<std::size_t>(prec) + 340);  // 309 integer digits at most
   int len = std::snprintf(buf.data(), buf.size(), "%.*f", prec, a);
@@ -416,6 +444,17 @@ std::string edit_int(long long v, int w, int m, bool plus) {
   unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   // i w.0 of zero: a blank field, without a sign; i0.0 gives one blank.
   if (m == 0 && a == 0) return std::string(w > 0 ? static_cast<std::size_t>(w) : 1u, ' ');
+  if (m <= 40) {
+    char buf[64];
+    char* end = buf + sizeof buf;
+    char* b = digits_before(end, a);
+    while (end - b < m) *--b = '0';
+    if (v < 0)
+      *--b = '-';
+    else if (plus)
+      *--b = '+';
+    return fit_chars(b, end, w);
+  }
   std::string digits = std::to_string(a);
   if (m > 0 && digits.size() < static_cast<std::size_t>(m))
     digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
@@ -427,6 +466,33 @@ std::string edit_fixed(double v, int w, int d, int k, bool plus) {
   if (d < 0) return stars(w);
   bool neg = std::signbit(v);
   double a = std::fabs(v);
+  unsigned long long scaled = 0;
+  if (k == 0 && exact_scaled(a, d, scaled)) {
+    // The digits built in place: sign, integer part, ".", d decimals.
+    char buf[64];
+    char* end = buf + sizeof buf;
+    char* b = end;
+    for (int i = 0; i < d; ++i) {
+      *--b = static_cast<char>('0' + scaled % 10);
+      scaled /= 10;
+    }
+    *--b = '.';
+    char* point = b;
+    b = digits_before(b, scaled);
+    bool zero_lead = point - b == 1 && *b == '0';
+    if (neg)
+      *--b = '-';
+    else if (plus)
+      *--b = '+';
+    std::size_t len = static_cast<std::size_t>(end - b);
+    if (zero_lead && d > 0 && (w == 0 || len > static_cast<std::size_t>(w))) {
+      // The leading zero gives way; the sign (if any) moves onto it.
+      char* zero = point - 1;
+      if (b != zero) *zero = *b;
+      b = b != zero ? zero : point;
+    }
+    return fit_chars(b, end, w);
+  }
   std::string ip, fp;
   if (k == 0) {
     fixed_digits(a, d, ip, fp);

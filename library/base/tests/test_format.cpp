@@ -269,6 +269,46 @@ TEST(FormatOutput, EditHelpers) {
   EXPECT_EQ(f::edit_g(1.0e300, 0, 0), "0.10000000000000001E+301");  // g0
 }
 
+// Integer and fixed fields: signs, a leading zero that gives way, ties to
+// even on exact values, zero widths and fields too narrow.
+TEST(FormatOutput, IntegerAndFixedFieldEdges) {
+  struct IntCase {
+    long long v;
+    int w, m;
+    const char* want;
+  };
+  for (const IntCase& c : std::initializer_list<IntCase>{{0, 4, -1, "   0"},
+                                                         {-7, 4, -1, "  -7"},
+                                                         {-1000, 4, -1, "****"},
+                                                         {9999, 4, -1, "9999"},
+                                                         {5, 0, -1, "5"},
+                                                         {-12, 6, 4, " -0012"},
+                                                         {0, 3, 0, "   "},
+                                                         {std::numeric_limits<long long>::min(), 0, -1,
+                                                          "-9223372036854775808"}})
+    EXPECT_EQ(f::edit_i(c.v, c.w, c.m), c.want) << c.v << " i" << c.w << "." << c.m;
+  struct FixCase {
+    double v;
+    int w, d;
+    const char* want;
+  };
+  for (const FixCase& c : std::initializer_list<FixCase>{{1.5, 8, 2, "    1.50"},
+                                                         {-0.25, 5, 2, "-0.25"},
+                                                         {-0.25, 4, 2, "-.25"},
+                                                         {0.25, 3, 2, ".25"},
+                                                         {0.25, 6, 2, "  0.25"},
+                                                         {-0.0, 5, 2, "-0.00"},
+                                                         {0.125, 5, 2, " 0.12"},
+                                                         {0.375, 5, 2, " 0.38"},
+                                                         {2.5, 3, 0, " 2."},
+                                                         {3.5, 3, 0, " 4."},
+                                                         {123456.0, 8, 2, "********"},
+                                                         {99999.99f, 8, 2, "99999.99"},
+                                                         {-1234.5, 8, 2, "-1234.50"},
+                                                         {-12345.5, 8, 2, "********"}})
+    EXPECT_EQ(f::edit_f(c.v, c.w, c.d), c.want) << c.v << " f" << c.w << "." << c.d;
+}
+
 TEST(FormatOutput, MalformedFormats) {
   for (const char* bad : {"i5", "(i5", "(f8)", "(e10)", "(q4)", "('abc)", "(t)", "(i3) x"}) {
     EXPECT_FALSE(f::check_format(bad).empty()) << bad;

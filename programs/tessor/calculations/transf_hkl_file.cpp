@@ -30,8 +30,21 @@ void open_failure(const std::string& name) {
   WRITE_INFO("");
 }
 
-std::string hkl_line(int a, int b, int c, float F, float s, int n) {
-  return f::edit_i(a, 4) + f::edit_i(b, 4) + f::edit_i(c, 4) + f::edit_f(F, 8, 2) + f::edit_f(s, 8, 2) + f::edit_i(n, 4);
+// Appends one (3I4,2F8.2,I4) line with its line end.
+void hkl_line(std::string& to, int a, int b, int c, float F, float s, int n) {
+  to += f::edit_i(a, 4);
+  to += f::edit_i(b, 4);
+  to += f::edit_i(c, 4);
+  to += f::edit_f(F, 8, 2);
+  to += f::edit_f(s, 8, 2);
+  to += f::edit_i(n, 4);
+  to += '\n';
+}
+
+// Lines are gathered and written in blocks.
+void flush_block(std::ofstream& o, std::string& block) {
+  o.write(block.data(), static_cast<std::streamsize>(block.size()));
+  block.clear();
 }
 
 }  // namespace
@@ -61,6 +74,9 @@ bool TRANSF_HKL_FILE() {
       }
   }
   const brtl::Mat3f& m = current_matrix;
+  constexpr std::size_t block_size = 1 << 16;
+  std::string b_out, b_ini1, b_new2, b_ini2;
+  b_out.reserve(block_size + 64);
   for (int j = 1; j <= n_ref; ++j) {
     const float hj = static_cast<float>(h(j)), kj = static_cast<float>(k(j)), lj = static_cast<float>(l(j));
     float n[3];
@@ -71,16 +87,35 @@ bool TRANSF_HKL_FILE() {
       r[i] = static_cast<int>(std::lround(n[i]));
       if (std::fabs(n[i] - static_cast<float>(r[i])) >= 0.001f) whole = false;
     }
-    std::string as_read = hkl_line(h(j), k(j), l(j), F2(j), sig_F2(j), code(j));
     if (whole) {
-      out << hkl_line(r[0], r[1], r[2], F2(j), sig_F2(j), code(j)) << '\n';
-      if (split) o_ini1 << as_read << '\n';
+      hkl_line(b_out, r[0], r[1], r[2], F2(j), sig_F2(j), code(j));
+      if (split) hkl_line(b_ini1, h(j), k(j), l(j), F2(j), sig_F2(j), code(j));
     } else {
-      o_ini2 << as_read << '\n';
+      hkl_line(b_ini2, h(j), k(j), l(j), F2(j), sig_F2(j), code(j));
     }
-    if (split)
-      o_new2 << ' ' << f::edit_f(n[0], 7, 3) << ' ' << f::edit_f(n[1], 7, 3) << ' ' << f::edit_f(n[2], 7, 3) << ' '
-             << f::edit_f(F2(j), 8, 2) << f::edit_f(sig_F2(j), 8, 2) << f::edit_i(code(j), 4) << '\n';
+    if (split) {
+      for (float x : n) {
+        b_new2 += ' ';
+        b_new2 += f::edit_f(x, 7, 3);
+      }
+      b_new2 += ' ';
+      b_new2 += f::edit_f(F2(j), 8, 2);
+      b_new2 += f::edit_f(sig_F2(j), 8, 2);
+      b_new2 += f::edit_i(code(j), 4);
+      b_new2 += '\n';
+    }
+    if (b_out.size() >= block_size) flush_block(out, b_out);
+    if (split) {
+      if (b_ini1.size() >= block_size) flush_block(o_ini1, b_ini1);
+      if (b_new2.size() >= block_size) flush_block(o_new2, b_new2);
+      if (b_ini2.size() >= block_size) flush_block(o_ini2, b_ini2);
+    }
+  }
+  flush_block(out, b_out);
+  if (split) {
+    flush_block(o_ini1, b_ini1);
+    flush_block(o_new2, b_new2);
+    flush_block(o_ini2, b_ini2);
   }
   out.close();
   if (!out) {
