@@ -57,6 +57,21 @@ std::uint32_t clock_seed() {
   return static_cast<std::uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
+// The unique reflections up to s_max.  The bound of get_maxnumref is an
+// estimate that falls short for small cells of high symmetry (the special
+// reflections of low multiplicity are not counted), so the list is made
+// again with twice the room until nothing was left out.
+void unique_reflections(const CM::CRYSTAL_CELL_TYPE& cell, const CS::SPACE_GROUP_TYPE& group, float s_max, int nmax,
+                        RU::REFLECTION_LIST_TYPE& list) {
+  nmax = std::max(nmax, 16);
+  for (;;) {
+    bool complete = true;
+    RU::hkl_uni_refllist(cell, group, true, 0.0f, s_max, "s", nmax, list, std::nullopt, &complete);
+    if (complete || nmax > (1 << 28)) return;
+    nmax *= 2;
+  }
+}
+
 // Opens a text file anew on a free unit; 0 when it cannot be created.
 int open_new_text(const std::string& file) {
   int lun = 0;
@@ -140,7 +155,7 @@ void Generate_Supercell_Atoms() {
   work.atoms.Atom_Count = n;
 
   const int nmax = RU::get_maxnumref(job.rec.s_max, work.super_cell.CellVol, std::nullopt, 1);
-  RU::hkl_uni_refllist(work.super_cell, work.p1, true, 0.0f, job.rec.s_max, "s", nmax, work.reflections);
+  unique_reflections(work.super_cell, work.p1, job.rec.s_max, nmax, work.reflections);
   MG::set_epsg_default();
 }
 
@@ -271,7 +286,7 @@ void Calculate_Pattern() {
     }
     AT::Clone_Atom_List(job.atoms, work.atoms);
     const int nmax = RU::get_maxnumref(rec.s_max, job.cell.CellVol, std::nullopt, 2 * job.spg.Num_Ops);
-    RU::hkl_uni_refllist(job.cell, job.spg, true, 0.0f, rec.s_max, "s", nmax, work.reflections);
+    unique_reflections(job.cell, job.spg, rec.s_max, nmax, work.reflections);
   } else {
     Generate_Supercell_Atoms();
   }
