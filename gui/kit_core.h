@@ -87,6 +87,8 @@ struct MainWindow {
   int width = UseDefault;   // pixels; default: two thirds of the screen
   int height = UseDefault;
   std::string title;
+  int dialog = 0;           // a registered dialog (kit_dialog.h) shown as the window's whole content;
+                            // it is loaded and selected; its push buttons send PushButton to it
 };
 void WindowOpen(const MainWindow& spec);
 // Closes the main window (handle 0).
