@@ -78,8 +78,8 @@ void Set_Default_Job();
 // False, with both unchanged, when the dialog was cancelled.
 bool Select_Job_File();
 // Writes the SrTiO3 template under the name confirmed in the save dialog and
-// reads it back as the job; a cancelled dialog does nothing.
-void Write_Template();
+// reads it back as the job; a cancelled dialog does nothing (false).
+bool Write_Template();
 // Reads the file named by the job-file name into the job: Job_Status 0, 1
 // after a message, or -1 for a blank name.
 void Read_Job_File();

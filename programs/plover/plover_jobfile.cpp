@@ -259,10 +259,10 @@ bool Select_Job_File() {
   return true;
 }
 
-void Write_Template() {
+bool Write_Template() {
   const std::optional<std::string> chosen = select_file_save(
       "QBF file|*.qbf;*.cif|", "SrTiO3_Template.qbf", "Saving Template for Powder Pattern Calculation");
-  if (!chosen) return;
+  if (!chosen) return false;
   job.job_file = name_part(*chosen);
   const std::string name(job.job_file.trimmed());
   const std::size_t dot = name.find('.');
@@ -271,9 +271,10 @@ void Write_Template() {
   if (!write_template_lines(name, job.pattern_file.trimmed())) {
     Show_Error_Message("The template " + name + " cannot be written!");
     Job_Status = 1;
-    return;
+    return true;
   }
   Read_Job_File();
+  return true;
 }
 
 }  // namespace plover
