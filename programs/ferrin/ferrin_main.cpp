@@ -1,8 +1,0 @@
-#include "ferrin.h"
-
-namespace ferrin {
-
-bool Handle_Button(int) { return true; }
-int ferrin_main(int, char**) { return 0; }
-
-}  // namespace ferrin

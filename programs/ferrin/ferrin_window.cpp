@@ -1,0 +1,304 @@
+// Ferrin's window (dialog 102 as the main window), its selection dialog 103,
+// the buttons and the message loop.
+#include "BRTL_Crystal_Metrics_setting.h"
+#include "BRTL_IO_Formats_maggroup.h"
+#include "BRTL_IO_Messages.h"
+#include "BRTL_Magnetic_Group_Database.h"
+#include "BRTL_String_Utilities_case.h"
+#include "BRTL_String_Utilities_core.h"
+#include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_symbols.h"
+#include "brtl_format.h"
+#include "brtl_units.h"
+#include "ferrin.h"
+#include "ferrin_window.h"
+#include "kit.h"
+
+namespace ferrin {
+
+namespace CM = BRTL_Crystal_Metrics;
+namespace CS = BRTL_Crystallographic_Symmetry;
+namespace FM = BRTL_IO_Formats;
+namespace MD = BRTL_Magnetic_Group_Database;
+namespace SU = BRTL_String_Utilities;
+using BRTL_IO_Messages::Show_Error_Message;
+
+namespace {
+
+std::string get(int field) {
+  std::string s;
+  kit::WDialogSelect(102);
+  kit::WDialogGetString(field, s);
+  return s;
+}
+
+bool blank(std::string_view s) { return brtl::trim(s).empty(); }
+
+// Three reals of a text, free format; false when they are not there.
+bool three_reals(const std::string& text, brtl::Vec3f& v) {
+  int n = 0;
+  return brtl::fmt::read_list(text, {v[0], v[1], v[2]}, &n) == brtl::fmt::read_ok && n == 3;
+}
+
+void message(std::string_view text) { Show_Error_Message(brtl::trim_right(text)); }
+
+}  // namespace
+
+void register_dialogs() {
+  using kit::Field;
+  using kit::FieldKind;
+  std::vector<Field> f = {
+      {.id = 1027, .kind = FieldKind::CheckBox, .text = "Write into File: Pellow.txt"},
+      {.id = 1004, .kind = FieldKind::PushButton, .text = "List Magnetic Groups"},
+      {.id = 1008, .kind = FieldKind::PushButton, .text = "Family Groups (BNS)"},
+      {.id = 1026, .kind = FieldKind::PushButton, .text = "Family Groups (OG)"},
+      {.id = 1054, .kind = FieldKind::CheckBox, .text = "Full Info OG"},
+      {.id = 1001, .kind = FieldKind::String, .text = "Magnetic Space Group:"},
+      {.id = 1043, .kind = FieldKind::String, .text = "(BNS symbol, OG symbol, number)          Setting:"},
+      {.id = 1009, .kind = FieldKind::PushButton, .text = "Go!"},
+      {.id = 1003, .kind = FieldKind::Group, .text = "Calculations"},
+      {.id = 1006, .kind = FieldKind::PushButton, .text = "Symbol Operators"},
+      {.id = 1051, .kind = FieldKind::PushButton, .text = "Metrics Data"},
+      {.id = 1002, .kind = FieldKind::PushButton, .text = "Full Info + Wyckoff"},
+      {.id = 1040, .kind = FieldKind::PushButton, .text = "Orbit of an Atom"},
+      {.id = 1042, .kind = FieldKind::String, .text = "x  y  z    mx  my mz"},
+      {.id = 1033, .kind = FieldKind::Group, .text = "Output Information"},
+      {.id = 1036, .kind = FieldKind::Text, .width = 772, .height = 536},
+      {.id = 1010, .kind = FieldKind::Group, .text = "General Information"},
+      {.id = 1011, .kind = FieldKind::Integer, .text = "Number of Group:"},
+      {.id = 1017, .kind = FieldKind::String, .text = "BNS symbol:"},
+      {.id = 1021, .kind = FieldKind::String, .text = "OG Symbol:"},
+      {.id = 1023, .kind = FieldKind::String, .text = "Trf. to standard:"},
+      {.id = 1005, .kind = FieldKind::String, .text = "Crystal System:"},
+      {.id = 1030, .kind = FieldKind::String, .text = "Mag. Point Group:"},
+      {.id = 1024, .kind = FieldKind::String, .text = "Lattice Type:"},
+      {.id = 1025, .kind = FieldKind::Integer, .text = "General multiplicity:"},
+      {.id = 1028, .kind = FieldKind::String, .text = "Centrosymmetry:"},
+      {.id = 1045, .kind = FieldKind::String, .text = "Cell axes"},
+      {.id = 1048, .kind = FieldKind::String, .text = "Cell angles"},
+      {.id = 1055, .kind = FieldKind::PushButton, .text = "Exit"},
+  };
+  kit::WDialogRegister({102, "Magnetic Symmetry Calculator", 0, 0, f});
+  std::vector<Field> s = {{.id = 1007, .kind = FieldKind::Label, .text = "Selection of the Crystal System"}};
+  const std::pair<int, const char*> sys[] = {{1029, "Triclinic"}, {1031, "Monoclinic"}, {1032, "Orthorhombic"},
+                                             {1034, "Tetragonal"}, {1037, "Trigonal"},  {1038, "Hexagonal"},
+                                             {1039, "Cubic"}};
+  for (const auto& [id, t] : sys) s.push_back({.id = id, .kind = FieldKind::Radio, .text = t, .group = 1029});
+  s.push_back({.id = 1012, .kind = FieldKind::Label, .text = "Selection of the Magnetic Space Group Type"});
+  const std::pair<int, const char*> types[] = {{1044, "All"},
+                                               {1046, "Type 1 (Colorless)"},
+                                               {1047, "Type 2 (Paramagnetic)"},
+                                               {1052, "Type 3 (Black and White 1)"},
+                                               {1053, "Type 4 (Black and White 2)"}};
+  for (const auto& [id, t] : types) s.push_back({.id = id, .kind = FieldKind::Radio, .text = t, .group = 1044});
+  s.push_back({.id = 1, .kind = FieldKind::PushButton, .text = "OK"});
+  s.push_back({.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"});
+  kit::WDialogRegister({103, "Selection of Magnetic Groups", 0, 0, s});
+}
+
+void show_output() {
+  std::string shown;
+  shown.reserve(state.output.size());
+  for (char c : state.output)
+    if (c != '\r') shown += c;
+  kit::WDialogSelect(102);
+  kit::WDialogPutString(1036, shown);
+}
+
+void put_group_fields() {
+  const Group_Fields& g = state.fields;
+  kit::WDialogSelect(102);
+  kit::WDialogPutInteger(1011, g.number);
+  kit::WDialogPutString(1017, g.bns);
+  kit::WDialogPutString(1021, g.og);
+  kit::WDialogPutString(1005, g.crystal_system);
+  kit::WDialogPutString(1030, g.point_group);
+  kit::WDialogPutString(1024, g.lattice);
+  kit::WDialogPutInteger(1025, g.multiplicity);
+  kit::WDialogPutString(1028, g.centring);
+}
+
+namespace {
+
+void go() {
+  const std::string text = get(1001);
+  if (blank(text)) return message("The symbol or the number of a group must be given");
+  state.setting = SU::pack_string(get(1043));
+  FM::init_err_form();
+  CS::init_err_symm();
+  state.work_group = {};
+  FM::Set_Magnetic_Group_From_BNS(brtl::trim(text), state.setting, state.work_group, std::nullopt, std::nullopt, true);
+  if (FM::err_form)
+    message(FM::err_form_mess.str());
+  else if (CS::err_symm)
+    message(CS::err_symm_mess.str());
+  else
+    state.current_group = state.work_group;
+  Show_Group_Info();
+  put_group_fields();
+  show_output();
+  copy_output();
+}
+
+void list_groups() {
+  kit::WDialogLoad(103);
+  int sys = 0, type = 0;
+  kit::WDialogGetRadioButton(1029, sys);
+  if (sys == 0) kit::WDialogPutRadioButton(1029);
+  kit::WDialogGetRadioButton(1044, type);
+  if (type == 0) kit::WDialogPutRadioButton(1044);
+  kit::WDialogShow(0, 0, 0, kit::Modal);
+  kit::WDialogSelect(103);
+  kit::WDialogGetRadioButton(1029, sys);
+  kit::WDialogGetRadioButton(1044, type);
+  kit::WDialogSelect(102);
+  List_Groups_By_System(sys, type);
+  show_output();
+}
+
+void family(Family_Kind kind) {
+  const std::string text = get(1001);
+  if (blank(text)) return message("The symbol of a Crystallographic Space Group must be given!");
+  List_Family(text, kind);
+  show_output();
+  if (kind == Family_Kind::OG) copy_output();
+}
+
+void metrics() {
+  const std::string axes = get(1045);
+  if (blank(axes)) return message("The unit cell parameters must be given");
+  brtl::Vec3f abc{}, ang{};
+  if (!three_reals(axes, abc)) return message("Bad unit cell parameters!");
+  const std::string angles = get(1048);
+  if (blank(angles)) return;
+  if (!three_reals(angles, ang)) return message("Bad unit cell angles!");
+  CM::init_err_crys();
+  CM::set_crystal_cell(abc, ang, state.cell);
+  if (CM::err_crys) return message(CM::err_crys_mess.str());
+  std::string setting = get(1043);
+  if (blank(setting)) {
+    setting = std::string(standard_setting);
+    kit::WDialogPutString(1043, setting);
+  }
+  setting = SU::pack_string(setting);
+  if (!is_standard_setting(setting)) {
+    SU::init_err_string();
+    SU::get_transf(setting, state.setting_matrix, state.setting_origin);
+    if (SU::err_string) {
+      message(SU::err_string_mess.str());
+    } else {
+      CM::init_err_crys();
+      CM::change_setting_cell(state.cell, state.setting_matrix, state.transformed_cell);
+      if (CM::err_crys)
+        message(CM::err_crys_mess.str());
+      else
+        state.cell = state.transformed_cell;
+    }
+  }
+  List_Metrics();
+  show_output();
+  copy_output();
+}
+
+void full_info() {
+  int n = 0;
+  kit::WDialogSelect(102);
+  kit::WDialogGetInteger(1011, n);
+  kit::WInfoError();
+  if (n < 1 || n > group_count) return message("Bad Magnetic Space Group Number");
+  int og = 0;
+  kit::WDialogGetCheckBox(1054, og);
+  const std::string setting = get(1043);
+  const std::optional<std::string> kind = og == 1 ? std::optional<std::string>("OG") : std::nullopt;
+  int lun = 0;
+  SU::get_logunit(lun);
+  brtl::units::OpenSpec spec;
+  spec.status = brtl::units::Status::Scratch;
+  if (lun <= 0 || brtl::units::open(lun, "", spec) != brtl::units::io_ok)
+    return message("A scratch file for the description cannot be made");
+  if (is_standard_setting(setting)) {
+    MD::write_magnetic_data(n, lun, nullptr, nullptr, std::nullopt, kind);
+  } else {
+    SU::init_err_string();
+    SU::get_transf(setting, state.setting_matrix, state.setting_origin);
+    if (SU::err_string) {
+      brtl::units::close(lun);
+      return message(SU::err_string_mess.str());
+    }
+    MD::write_magnetic_data(n, lun, &state.setting_matrix, &state.setting_origin, true, kind);
+  }
+  Show_Full_Info(n, lun);
+  brtl::units::close(lun);
+  show_output();
+  copy_output();
+}
+
+}  // namespace
+
+bool Handle_Button(int id) {
+  switch (id) {
+    case 1009: go(); break;
+    case 1004: list_groups(); break;
+    case 1008: family(Family_Kind::BNS); break;
+    case 1026: family(Family_Kind::OG); break;
+    case 1006:
+      List_Operators();
+      show_output();
+      copy_output();
+      break;
+    case 1051: metrics(); break;
+    case 1002: full_info(); break;
+    case 1040:
+      List_Orbit(get(1042));
+      show_output();
+      copy_output();
+      break;
+    case 1055: return false;
+    default: break;
+  }
+  return true;
+}
+
+bool dispatch(int itype, const kit::WIN_MESSAGE& msg) {
+  int ticked = 0;
+  kit::WDialogSelect(102);
+  kit::WDialogGetCheckBox(1027, ticked);
+  follow_file_box(ticked == 1);
+  if (itype == kit::PushButton && msg.win == 102) return Handle_Button(msg.value1);
+  if (itype == kit::CloseRequest) return false;
+  return true;
+}
+
+bool open_window() {
+  kit::WInitialise();
+  register_dialogs();
+  kit::WindowOpen({.flags = 3, .x = 20, .y = 125, .title = "Magnetic Symmetry Calculator", .dialog = 102});
+  kit::WDialogSelect(102);
+  kit::WDialogPutString(1043, standard_setting);
+  kit::WDialogPutString(1042, "Enter coordinates & moments in this field as 6 real numbers");
+  MD::Read_Magnetic_Data();
+  if (MD::err_magdata) {
+    Show_Error_Message(MD::err_magdata_mess.trimmed());
+    kit::WindowClose();
+    return false;
+  }
+  kit::WMessageEnable(kit::FieldChanged, true);
+  return true;
+}
+
+int ferrin_main(int, char**) {
+  state = Calculator_State{};
+  if (!open_window()) return 1;
+  for (;;) {
+    int itype = 0;
+    kit::WIN_MESSAGE msg;
+    kit::WMessage(itype, msg);
+    if (itype == kit::NoMessage && kit::WTestMode()) break;
+    if (!dispatch(itype, msg)) break;
+  }
+  follow_file_box(false);
+  kit::WindowClose();
+  return 0;
+}
+
+}  // namespace ferrin
