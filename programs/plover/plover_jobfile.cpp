@@ -178,17 +178,23 @@ void Read_Job_File() {
     Job_Status = 1;
     return;
   }
-  job.job_file = name;
-
+  // The structure is read aside: a file that cannot be read leaves the job
+  // as it was.
   FM::init_err_form();
   FM::FILE_LIST_TYPE list;
-  FM::Read_Structure_File(name, job.cell, job.spg, job.atoms, mode, std::nullopt, nullptr,
-                          mode == "QBF" ? &list : nullptr);
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  FM::Read_Structure_File(name, cell, spg, atoms, mode, std::nullopt, nullptr, mode == "QBF" ? &list : nullptr);
   if (FM::err_form) {
     Show_Error_Message(FM::err_form_mess.trimmed());
     Job_Status = 1;
     return;
   }
+  job.job_file = name;
+  job.cell = std::move(cell);
+  job.spg = std::move(spg);
+  job.atoms = std::move(atoms);
   if (mode == "QBF") scan_job_keywords(list.line);
   job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
 }

@@ -386,13 +386,21 @@ void Start_Plotter() {
 
 void Do_Menu_Command(int command) {
   switch (command) {
-    case cmd_open:
-      // A cancelled dialog leaves the job and the form as they are.
+    case cmd_open: {
+      // A cancelled dialog, and a file that cannot be read, leave the job
+      // and the form as they are.
+      const Powder_Job before = job;
       if (!Select_Job_File()) return;
       Read_Job_File();
-      if (Job_Status == -1) Job_Status = 0;
+      if (Job_Status != 0) {
+        job.job_file = before.job_file;
+        job.code = before.code;
+        if (Job_Status == -1) Job_Status = 0;
+        return;
+      }
       Put_Job_In_Dialog();
       break;
+    }
     case cmd_save:
       if (Get_Job_From_Dialog()) Write_Job_File();
       break;

@@ -117,6 +117,23 @@ TEST_F(PloverWindow, CancelledOpenAndTemplateDoNothing) {
   EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
 }
 
+// A file that cannot be read gives the library's message naming it, and the
+// job, its name and the form stay as they were.
+TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
+  open_template();
+  std::ofstream(folder / "empty.qbf").flush();
+  kit::test::queue_file((folder / "empty.qbf").string());
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_open));
+  ASSERT_EQ(box_texts().size(), 1u);
+  EXPECT_NE(box_texts()[0].find("empty.qbf"), std::string::npos) << box_texts()[0];
+  EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+  EXPECT_EQ(job.atoms.Atom_Count, 3);
+  EXPECT_FLOAT_EQ(job.cell.Cell[0], 3.9f);
+  EXPECT_EQ(field(1013), "P m -3 m");
+  EXPECT_EQ(Job_Status, 0);
+}
+
 TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
   open_template();
   EXPECT_EQ(field(1002), "Powder diffraction pattern calculation for SrTiO3");
