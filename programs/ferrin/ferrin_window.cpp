@@ -47,38 +47,60 @@ void message(std::string_view text) { Show_Error_Message(brtl::trim_right(text))
 void register_dialogs() {
   using kit::Field;
   using kit::FieldKind;
-  std::vector<Field> f = {
-      {.id = 1027, .kind = FieldKind::CheckBox, .text = "Write into File: Pellow.txt"},
-      {.id = 1004, .kind = FieldKind::PushButton, .text = "List Magnetic Groups"},
-      {.id = 1008, .kind = FieldKind::PushButton, .text = "Family Groups (BNS)"},
-      {.id = 1026, .kind = FieldKind::PushButton, .text = "Family Groups (OG)"},
-      {.id = 1054, .kind = FieldKind::CheckBox, .text = "Full Info OG"},
-      {.id = 1001, .kind = FieldKind::String, .text = "Magnetic Space Group:"},
-      {.id = 1043, .kind = FieldKind::String, .text = "(BNS symbol, OG symbol, number)          Setting:"},
-      {.id = 1009, .kind = FieldKind::PushButton, .text = "Go!"},
-      {.id = 1003, .kind = FieldKind::Group, .text = "Calculations"},
-      {.id = 1006, .kind = FieldKind::PushButton, .text = "Symbol Operators"},
-      {.id = 1051, .kind = FieldKind::PushButton, .text = "Metrics Data"},
-      {.id = 1002, .kind = FieldKind::PushButton, .text = "Full Info + Wyckoff"},
-      {.id = 1040, .kind = FieldKind::PushButton, .text = "Orbit of an Atom"},
-      {.id = 1042, .kind = FieldKind::String, .text = "x  y  z    mx  my mz"},
-      {.id = 1033, .kind = FieldKind::Group, .text = "Output Information"},
-      {.id = 1036, .kind = FieldKind::Text, .width = 772, .height = 536},
-      {.id = 1010, .kind = FieldKind::Group, .text = "General Information"},
-      {.id = 1011, .kind = FieldKind::Integer, .text = "Number of Group:"},
-      {.id = 1017, .kind = FieldKind::String, .text = "BNS symbol:"},
-      {.id = 1021, .kind = FieldKind::String, .text = "OG Symbol:"},
-      {.id = 1023, .kind = FieldKind::String, .text = "Trf. to standard:"},
-      {.id = 1005, .kind = FieldKind::String, .text = "Crystal System:"},
-      {.id = 1030, .kind = FieldKind::String, .text = "Mag. Point Group:"},
-      {.id = 1024, .kind = FieldKind::String, .text = "Lattice Type:"},
-      {.id = 1025, .kind = FieldKind::Integer, .text = "General multiplicity:"},
-      {.id = 1028, .kind = FieldKind::String, .text = "Centrosymmetry:"},
-      {.id = 1045, .kind = FieldKind::String, .text = "Cell axes"},
-      {.id = 1048, .kind = FieldKind::String, .text = "Cell angles"},
-      {.id = 1055, .kind = FieldKind::PushButton, .text = "Exit"},
+  // Places in dialog units (x, y, width, height), drawn at 1.5 by 1.6 pixels
+  // a unit; the frames first, so that the fields lie on them.
+  auto at = [](int id, FieldKind kind, const char* text, int x, int y, int w, int h) {
+    Field f{.id = id, .kind = kind, .text = text};
+    f.x = x * 3 / 2, f.y = y * 8 / 5, f.width = w * 3 / 2, f.height = h * 8 / 5;
+    return f;
   };
-  kit::WDialogRegister({102, "Magnetic Symmetry Calculator", 0, 0, f});
+  using K = FieldKind;
+  std::vector<Field> f = {
+      at(1010, K::Group, "General Information", 10, 48, 140, 307),
+      at(1003, K::Group, "Calculations", 162, 36, 412, 326),
+      at(1033, K::Group, "Output Information", 172, 80, 400, 280),
+      at(1027, K::CheckBox, "Write into File: Pellow.txt", 20, 3, 124, 14),
+      at(1004, K::PushButton, "List Magnetic Groups", 201, 3, 90, 14),
+      at(1008, K::PushButton, "Family Groups (BNS)", 303, 3, 90, 14),
+      at(1026, K::PushButton, "Family Groups (OG)", 403, 3, 90, 14),
+      at(1054, K::CheckBox, "Full Info OG", 504, 4, 60, 15),
+      at(1007, K::Label, "Magnetic Space Group:", 20, 22, 94, 12),
+      at(1001, K::String, "", 112, 21, 83, 11),
+      at(1012, K::Label, "(BNS symbol, OG symbol, number)          Setting:", 200, 23, 186, 12),
+      at(1043, K::String, "", 388, 20, 144, 14),
+      at(1009, K::PushButton, "Go!", 540, 21, 20, 14),
+      at(1006, K::PushButton, "Symbol Operators", 200, 47, 90, 14),
+      at(1051, K::PushButton, "Metrics Data", 296, 47, 90, 14),
+      at(1002, K::PushButton, "Full Info + Wyckoff", 390, 47, 90, 14),
+      at(1040, K::PushButton, "Orbit of an Atom", 485, 47, 83, 14),
+      at(1041, K::Label, "x  y  z    mx  my mz", 204, 66, 78, 8),
+      at(1042, K::String, "", 290, 66, 266, 12),
+      at(1036, K::Text, "", 182, 92, 386, 260),
+      at(1013, K::Label, "Number of Group:", 20, 65, 72, 12),
+      at(1011, K::Integer, "", 101, 64, 38, 13),
+      at(1014, K::Label, "BNS symbol:", 33, 85, 52, 12),
+      at(1017, K::String, "", 96, 83, 43, 14),
+      at(1015, K::Label, "OG Symbol:", 36, 104, 52, 12),
+      at(1021, K::String, "", 100, 103, 39, 14),
+      at(1035, K::Label, "Trf. to standard:", 19, 126, 65, 12),
+      at(1023, K::String, "", 85, 124, 53, 14),
+      at(1016, K::Label, "Crystal System:", 26, 144, 58, 12),
+      at(1005, K::String, "", 90, 143, 49, 14),
+      at(1018, K::Label, "Mag. Point Group:", 16, 165, 70, 12),
+      at(1030, K::String, "", 97, 163, 42, 14),
+      at(1019, K::Label, "Lattice Type:", 19, 187, 66, 12),
+      at(1024, K::String, "", 101, 185, 38, 14),
+      at(1020, K::Label, "General multiplicity:", 14, 207, 80, 12),
+      at(1025, K::Integer, "", 107, 205, 32, 14),
+      at(1022, K::Label, "Centrosymmetry:", 12, 226, 64, 12),
+      at(1028, K::String, "", 82, 224, 57, 14),
+      at(1049, K::Label, "Cell axes", 22, 248, 47, 8),
+      at(1045, K::String, "", 13, 261, 125, 14),
+      at(1050, K::Label, "Cell angles", 20, 284, 56, 11),
+      at(1048, K::String, "", 15, 299, 123, 14),
+      at(1055, K::PushButton, "Exit", 48, 332, 40, 14),
+  };
+  kit::WDialogRegister({102, "Magnetic Symmetry Calculator", 580 * 3 / 2, 365 * 8 / 5, f});
   std::vector<Field> s = {{.id = 1007, .kind = FieldKind::Label, .text = "Selection of the Crystal System"}};
   const std::pair<int, const char*> sys[] = {{1029, "Triclinic"}, {1031, "Monoclinic"}, {1032, "Orthorhombic"},
                                              {1034, "Tetragonal"}, {1037, "Trigonal"},  {1038, "Hexagonal"},
@@ -276,6 +298,7 @@ bool open_window() {
   kit::WDialogSelect(102);
   kit::WDialogPutString(1043, standard_setting);
   kit::WDialogPutString(1042, "Enter coordinates & moments in this field as 6 real numbers");
+  for (int id : {1017, 1021, 1023, 1005, 1030, 1024, 1025, 1028}) kit::WDialogFieldState(id, kit::FieldReadOnly);
   MD::Read_Magnetic_Data();
   if (MD::err_magdata) {
     Show_Error_Message(MD::err_magdata_mess.trimmed());

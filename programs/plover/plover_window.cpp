@@ -86,47 +86,76 @@ void register_resources() {
                          24});
 
   using kit::Field;
-  using kit::FieldKind;
-  std::vector<Field> f;
-  f.push_back({.id = 1001, .kind = FieldKind::Group, .text = "Title"});
-  f.push_back({.id = 1002, .kind = FieldKind::String});
-  f.push_back({.id = 1003, .kind = FieldKind::Group, .text = "Crystallographic parameters"});
-  f.push_back({.id = 1013, .kind = FieldKind::String, .text = "Space Group:"});
-  f.push_back({.id = 1004, .kind = FieldKind::Grid,
-               .columns = {real_col("a"), real_col("b"), real_col("c"), real_col("Alpha"), real_col("Beta"),
-                           real_col("Gamma")},
-               .rows = 1});
-  f.push_back({.id = 1029, .kind = FieldKind::Group, .text = "Atoms Information"});
-  f.push_back({.id = 1037, .kind = FieldKind::CheckBox, .text = "Activate Tilwen calculations"});
-  f.push_back({.id = 1031, .kind = FieldKind::Real, .text = "Random distortion:"});
-  f.push_back({.id = 1028, .kind = FieldKind::Grid, .text = "Tilwen:",
-               .columns = {{FieldKind::Integer, "N1", 60, {}}, {FieldKind::Integer, "N2", 60, {}},
-                           {FieldKind::Integer, "N3", 60, {}}},
-               .rows = 1});
-  f.push_back({.id = 1033, .kind = FieldKind::Spin, .text = "Number of Atoms:", .min = 0, .max = 100});
-  f.push_back({.id = 1034, .kind = FieldKind::Grid,
-               .columns = {{FieldKind::String, "Label", 70, {}}, {FieldKind::String, "Chem", 50, {}}, real_col("x/a"),
-                           real_col("y/b"), real_col("z/c"), real_col("Biso"), real_col("Occ")},
-               .rows = 9});
-  f.push_back({.id = 1011, .kind = FieldKind::Group, .text = "Instrumental parameters"});
-  f.push_back({.id = 1014, .kind = FieldKind::Radio, .text = "X-Rays", .group = 1014});
-  f.push_back({.id = 1015, .kind = FieldKind::Radio, .text = "Neutrons", .group = 1014});
-  f.push_back({.id = 1017, .kind = FieldKind::Real, .text = "Wavelength:"});
-  f.push_back({.id = 1018, .kind = FieldKind::Grid, .text = "FWHM:",
-               .columns = {real_col("U"), real_col("V"), real_col("W"), real_col("X")}, .rows = 1});
-  f.push_back({.id = 1019, .kind = FieldKind::Grid, .text = "Range:",
-               .columns = {real_col("T_min"), real_col("Step"), real_col("T_max")}, .rows = 1});
-  f.push_back({.id = 1023, .kind = FieldKind::Real, .text = "Background level:"});
-  f.push_back({.id = 1024, .kind = FieldKind::Group, .text = "Size"});
-  f.push_back({.id = 1038, .kind = FieldKind::Real, .text = "Lorentzian:"});
-  f.push_back({.id = 1039, .kind = FieldKind::Real, .text = "Gaussian:"});
-  f.push_back({.id = 1040, .kind = FieldKind::Group, .text = "Output Information"});
-  f.push_back({.id = 1042, .kind = FieldKind::String, .text = "Work Directory:"});
-  f.push_back({.id = 1044, .kind = FieldKind::PushButton, .text = "Browse..."});
-  f.push_back({.id = 1045, .kind = FieldKind::String, .text = "Output Data File:"});
-  f.push_back({.id = 1036, .kind = FieldKind::CheckBox, .text = "Save a list for all Atoms generated"});
-  f.push_back({.id = 1046, .kind = FieldKind::CheckBox, .text = "Save a list of Reflections generated"});
-  kit::WDialogRegister({102, "Powder Pattern Calculator", 0, 0, f});
+  using K = kit::FieldKind;
+  // Two halves of the form, places in pixels; the frames first, so that the
+  // fields lie on them.
+  auto at = [](int id, K kind, std::string text, int x, int y, int w, int h) {
+    Field f{.id = id, .kind = kind, .text = std::move(text)};
+    f.x = x, f.y = y, f.width = w, f.height = h;
+    return f;
+  };
+  auto grid = [&](int id, int x, int y, int w, int h, std::vector<kit::GridColumn> cols, int rows) {
+    Field f = at(id, K::Grid, "", x, y, w, h);
+    f.columns = std::move(cols);
+    f.rows = rows;
+    return f;
+  };
+  auto radio = [&](int id, const char* text, int x) {
+    Field r = at(id, K::Radio, text, x, 24, 120, 24);
+    r.group = 1014;
+    return r;
+  };
+  auto icol = [](const char* t) { return kit::GridColumn{K::Integer, t, 60, {}}; };
+  std::vector<Field> f = {
+      at(1001, K::Group, "Title", 5, 2, 525, 56),
+      at(1003, K::Group, "Crystallographic parameters", 5, 62, 525, 120),
+      at(1029, K::Group, "Atoms Information", 5, 186, 525, 396),
+      at(1011, K::Group, "Instrumental parameters", 540, 2, 525, 250),
+      at(1024, K::Group, "Size", 540, 256, 525, 80),
+      at(1040, K::Group, "Output Information", 540, 340, 525, 160),
+      at(1002, K::String, "", 15, 24, 505, 24),
+      at(1012, K::Label, "Space Group:", 15, 84, 110, 24),
+      at(1013, K::String, "", 130, 84, 200, 24),
+      grid(1004, 15, 114, 505, 60,
+           {real_col("a"), real_col("b"), real_col("c"), real_col("Alpha"), real_col("Beta"), real_col("Gamma")}, 1),
+      at(1037, K::CheckBox, "Activate Tilwen calculations", 15, 208, 300, 24),
+      at(1030, K::Label, "Random distortion:", 15, 236, 140, 24),
+      at(1031, K::Real, "", 160, 236, 100, 24),
+      at(1027, K::Label, "Tilwen:", 15, 266, 140, 24),
+      grid(1028, 160, 266, 240, 56, {icol("N1"), icol("N2"), icol("N3")}, 1),
+      at(1032, K::Label, "Number of Atoms:", 15, 328, 140, 24),
+      [&] {
+        Field n = at(1033, K::Spin, "", 160, 328, 80, 24);
+        n.min = 0, n.max = 100;
+        return n;
+      }(),
+      grid(1034, 15, 358, 505, 216,
+           {{K::String, "Label", 70, {}}, {K::String, "Chem", 50, {}}, real_col("x/a", 70), real_col("y/b", 70),
+            real_col("z/c", 70), real_col("Biso", 70), real_col("Occ", 70)},
+           9),
+      radio(1014, "X-Rays", 550),
+      radio(1015, "Neutrons", 680),
+      at(1016, K::Label, "Wavelength:", 550, 54, 140, 24),
+      at(1017, K::Real, "", 695, 54, 120, 24),
+      at(1020, K::Label, "FWHM:", 550, 84, 140, 24),
+      grid(1018, 695, 84, 360, 56, {real_col("U"), real_col("V"), real_col("W"), real_col("X")}, 1),
+      at(1021, K::Label, "Range:", 550, 146, 140, 24),
+      grid(1019, 695, 146, 360, 56, {real_col("T_min"), real_col("Step"), real_col("T_max")}, 1),
+      at(1022, K::Label, "Background level:", 550, 214, 140, 24),
+      at(1023, K::Real, "", 695, 214, 120, 24),
+      at(1025, K::Label, "Lorentzian:", 550, 278, 140, 24),
+      at(1038, K::Real, "", 695, 278, 120, 24),
+      at(1026, K::Label, "Gaussian:", 550, 306, 140, 24),
+      at(1039, K::Real, "", 695, 306, 120, 24),
+      at(1043, K::Label, "Work Directory:", 550, 362, 140, 24),
+      at(1042, K::String, "", 695, 362, 260, 24),
+      at(1044, K::PushButton, "Browse...", 965, 362, 90, 24),
+      at(1041, K::Label, "Output Data File:", 550, 392, 140, 24),
+      at(1045, K::String, "", 695, 392, 360, 24),
+      at(1036, K::CheckBox, "Save a list for all Atoms generated", 550, 424, 400, 24),
+      at(1046, K::CheckBox, "Save a list of Reflections generated", 550, 452, 400, 24),
+  };
+  kit::WDialogRegister({102, "Powder Pattern Calculator", 1070, 590, f});
 }
 
 void Set_OS_Tag() { folder_separator = brtl::sys::path_separator; }
