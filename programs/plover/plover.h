@@ -95,6 +95,11 @@ bool write_template_lines(const std::string& file, std::string_view pattern_file
 // Scans the QBF lines for the job keywords.
 void scan_job_keywords(const std::vector<std::string>& lines);
 
+// A text file created anew on a free unit (0 when it cannot be created),
+// and its closing: false when a write (ok false) or the close failed.
+int open_output_text(const std::string& file);
+bool close_output_text(int lun, bool ok);
+
 // ---- calculation ---------------------------------------------------------
 
 // Calculates the pattern of the job and writes the pattern file and the

@@ -72,8 +72,14 @@ void unique_reflections(const CM::CRYSTAL_CELL_TYPE& cell, const CS::SPACE_GROUP
   }
 }
 
-// Opens a text file anew on a free unit; 0 when it cannot be created.
-int open_new_text(const std::string& file) {
+void cannot_write(const std::string& file) {
+  Show_Error_Message("The file " + file + " cannot be written!");
+  Job_Status = 1;
+}
+
+}  // namespace
+
+int open_output_text(const std::string& file) {
   int lun = 0;
   BRTL_String_Utilities::get_logunit(lun);
   if (lun <= 0) return 0;
@@ -84,19 +90,11 @@ int open_new_text(const std::string& file) {
   return lun;
 }
 
-// Closes a unit written to; false when a write or the close failed.
-bool close_written(int lun, bool ok) {
+bool close_output_text(int lun, bool ok) {
   brtl::units::flush(lun);
   const bool closed = brtl::units::close(lun) == brtl::units::io_ok;
   return ok && closed;
 }
-
-void cannot_write(const std::string& file) {
-  Show_Error_Message("The file " + file + " cannot be written!");
-  Job_Status = 1;
-}
-
-}  // namespace
 
 void Generate_Supercell_Atoms() {
   const CS::SPACE_GROUP_TYPE& G = job.spg;
@@ -208,7 +206,7 @@ void Calc_Profile(const Job_Record& rec, const RU::REFLECTION_LIST_TYPE& reflect
 }
 
 bool Write_Pattern_File(const std::string& file, const DP::DIFFRACTION_PATTERN_TYPE& pattern, float background) {
-  const int lun = open_new_text(file);
+  const int lun = open_output_text(file);
   if (lun == 0) return false;
   bool ok = brtl::units::write_line(lun, "!" + std::string(pattern.Title.trimmed())) == brtl::units::io_ok;
   ok = ok && brtl::fmt::write(lun, "(3F10.4)", {pattern.X_Min, pattern.Step, pattern.X_Max}) == brtl::units::io_ok;
@@ -219,11 +217,11 @@ bool Write_Pattern_File(const std::string& file, const DP::DIFFRACTION_PATTERN_T
       row.emplace_back(pattern.Y_Calc[static_cast<std::size_t>(k)] + background);
     ok = brtl::fmt::write(lun, "(8F16.4)", row) == brtl::units::io_ok;
   }
-  return close_written(lun, ok);
+  return close_output_text(lun, ok);
 }
 
 bool Write_Powder_Listing(const std::string& file) {
-  const int lun = open_new_text(file);
+  const int lun = open_output_text(file);
   if (lun == 0) return false;
   const std::string stars(71, '*');
   bool ok = brtl::fmt::write(lun, "(/,/,6(A,/))",
@@ -258,7 +256,7 @@ bool Write_Powder_Listing(const std::string& file) {
   w("(A,3F10.5)", {" => 2Theta range and step: ", r.thmin, r.step, r.thmax});
   w("(A,3F10.5)", {" => Maximum sin(Theta)/Lambda (for generating reflections): ", r.s_max});
   if (job.save_reflections) SF::Write_Structure_Factors(lun, work.reflections, r.job_kind == 1 ? "NUC" : "XRA");
-  return close_written(lun, ok);
+  return close_output_text(lun, ok);
 }
 
 void Calculate_Pattern() {

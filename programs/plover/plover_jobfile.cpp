@@ -40,21 +40,6 @@ std::string text_from(const std::string& line, std::size_t indent, std::size_t c
   return trimmed(std::string_view(t).substr(0, std::min(width, t.size())));
 }
 
-int open_text(const std::string& file) {
-  int lun = 0;
-  BRTL_String_Utilities::get_logunit(lun);
-  brtl::units::OpenSpec spec;
-  spec.status = brtl::units::Status::Replace;
-  spec.action = brtl::units::Action::Write;
-  if (lun <= 0 || brtl::units::open(lun, file, spec) != brtl::units::io_ok) return 0;
-  return lun;
-}
-
-bool finish(int lun, bool ok) {
-  brtl::units::flush(lun);
-  return brtl::units::close(lun) == brtl::units::io_ok && ok;
-}
-
 // Lines of the job's current values shared by the job file and the template.
 void value_lines(std::vector<std::string>& out) {
   const Job_Record& r = job.rec;
@@ -66,9 +51,9 @@ void value_lines(std::vector<std::string>& out) {
 }
 
 bool write_all(const std::string& file, const std::vector<std::string>& lines) {
-  const int lun = open_text(file);
+  const int lun = open_output_text(file);
   if (lun == 0) return false;
-  return finish(lun, brtl::units::write_lines(lun, lines) == brtl::units::io_ok);
+  return close_output_text(lun, brtl::units::write_lines(lun, lines) == brtl::units::io_ok);
 }
 
 // The name part of a chosen path: after its last folder separator.

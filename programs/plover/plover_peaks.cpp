@@ -48,22 +48,27 @@ void TCH_Fwhm_Eta(float HG, float HL, float& H, float& eta) {
   eta = std::max(1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q, eta_floor);
 }
 
-void Peak_Gaussian_Der(float x, std::span<const float> par, float& value, std::span<float> dpar) {
+namespace {
+
+// A shape of one width: its value and derivatives by x and H.
+void one_width(Part (*shape)(float, float), float x, std::span<const float> par, float& value,
+               std::span<float> dpar) {
   const float H = par[0];
   if (!(H > 0.0f)) return (void)no_peak(value, dpar);
-  const Part g = gaussian(x, H);
-  value = g.v;
-  put(dpar, 0, g.dx);
-  put(dpar, 1, g.dh);
+  const Part p = shape(x, H);
+  value = p.v;
+  put(dpar, 0, p.dx);
+  put(dpar, 1, p.dh);
+}
+
+}  // namespace
+
+void Peak_Gaussian_Der(float x, std::span<const float> par, float& value, std::span<float> dpar) {
+  one_width(gaussian, x, par, value, dpar);
 }
 
 void Peak_Lorentzian_Der(float x, std::span<const float> par, float& value, std::span<float> dpar) {
-  const float H = par[0];
-  if (!(H > 0.0f)) return (void)no_peak(value, dpar);
-  const Part l = lorentzian(x, H);
-  value = l.v;
-  put(dpar, 0, l.dx);
-  put(dpar, 1, l.dh);
+  one_width(lorentzian, x, par, value, dpar);
 }
 
 void Peak_Pseudo_Voigt_Der(float x, std::span<const float> par, float& value, std::span<float> dpar) {

@@ -13,6 +13,7 @@
 #include "brtl_env.h"
 #include "ferrin.h"
 #include "ferrin_window.h"
+#include "brtl_kit_test_util.h"
 #include "kit.h"
 #include "kit_test.h"
 
@@ -56,12 +57,7 @@ class FerrinWindow : public ::testing::Test {
     kit::WDialogGetString(1036, s);
     return s;
   }
-  std::vector<std::string> boxes() {
-    std::vector<std::string> out;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) out.push_back(e.text);
-    return out;
-  }
+  std::vector<std::string> boxes() { return brtl_test::kit_box_texts(); }
   static std::string file_text(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     std::stringstream s;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "brtl_kit_test_util.h"
 #include "kit.h"
 #include "kit_draw.h"
 #include "kit_test.h"
@@ -29,21 +30,11 @@ class MarramRun : public ::testing::Test {
   void SetUp() override {
     kit::WInitialise();
     kit::test::reset();
-    fs::create_directories("bin");
-    record = fs::absolute("started.txt").string();
-    for (const char* p : {"Gadwall", "orrery", "plover", "tessor", "tessorcon", "ferrin"}) {
-      const std::string f = "bin/" + std::string(p);
-      std::ofstream(f) << "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$(basename \"$0\")\" \"$#\" \"$PWD\" >> '" << record << "'\n";
-      fs::permissions(f, fs::perms::owner_all);
-    }
-    old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (fs::absolute("bin").string() + ":" + old_path).c_str(), 1);
     register_images();
     kit::WindowOpen({.flags = 3, .x = 20, .y = 125, .width = 680, .height = 500, .title = "Programs"});
     launcher = Launcher{};
     draw_launcher();
   }
-  void TearDown() override { setenv("PATH", old_path.c_str(), 1); }
 
   static kit::WIN_MESSAGE at(int button, int x, int y) {
     kit::WIN_MESSAGE m;
@@ -56,27 +47,10 @@ class MarramRun : public ::testing::Test {
     handle_message(kit::MouseButDown, at(press_button, px, py));
     handle_message(kit::MouseButUp, at(release_button, rx, ry));
   }
-  // Lines the stand-ins wrote, after waiting for `n` of them.
-  std::vector<std::string> started(std::size_t n) {
-    std::vector<std::string> out;
-    for (int i = 0; i < 200; ++i) {
-      out.clear();
-      std::ifstream in(record);
-      for (std::string l; std::getline(in, l);) out.push_back(l);
-      if (out.size() >= n) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return out;
-  }
-  std::vector<std::vector<std::string>> commands() {
-    std::vector<std::vector<std::string>> out;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Command) out.push_back(e.argv);
-    return out;
-  }
+  std::vector<std::string> started(std::size_t n) { return programs.lines(n); }
   const Launcher_Entry& entry(int n) { return launcher.table[static_cast<std::size_t>(n - 1)]; }
 
-  std::string record, old_path;
+  brtl_test::Stand_Ins programs{{"Gadwall", "orrery", "plover", "tessor", "tessorcon", "ferrin"}};
 };
 
 TEST_F(MarramRun, TableAndPositionsFollowTheWindow) {
@@ -102,17 +76,17 @@ TEST_F(MarramRun, PressOnAnImageThenReleaseAnywhereStartsItsProgram) {
   click(1, entry(3).x + 10, entry(3).y + 10, 1, 5, 5);
   const auto s = started(1);
   ASSERT_EQ(s.size(), 1u);
-  EXPECT_EQ(s[0], "plover|0|" + fs::current_path().string());
-  ASSERT_EQ(commands().size(), 1u);
-  EXPECT_EQ(commands()[0], std::vector<std::string>{"plover"});
+  EXPECT_EQ(s[0], "plover||" + fs::current_path().string());
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], std::vector<std::string>{"plover"});
   // Bounds included; entry 6 starts the suite's lower-case executable,
   // entry 1 the word it is given.
   click(1, entry(6).x + 48, entry(6).y + 48, 1, 0, 0);
   click(1, entry(1).x, entry(1).y, 1, 0, 0);
   EXPECT_EQ(started(3).size(), 3u);
-  ASSERT_EQ(commands().size(), 3u);
-  EXPECT_EQ(commands()[1], std::vector<std::string>{"ferrin"});
-  EXPECT_EQ(commands()[2], std::vector<std::string>{"Gadwall"});
+  ASSERT_EQ(brtl_test::kit_commands().size(), 3u);
+  EXPECT_EQ(brtl_test::kit_commands()[1], std::vector<std::string>{"ferrin"});
+  EXPECT_EQ(brtl_test::kit_commands()[2], std::vector<std::string>{"Gadwall"});
 }
 
 TEST_F(MarramRun, NothingStartsWithoutAPressOnAnImageInTheWindow) {
@@ -122,32 +96,31 @@ TEST_F(MarramRun, NothingStartsWithoutAPressOnAnImageInTheWindow) {
   click(1, 2, 2, 1, entry(2).x + 1, entry(2).y + 1);
   // A right press is ignored.
   click(3, entry(4).x + 1, entry(4).y + 1, 3, 0, 0);
-  EXPECT_TRUE(commands().empty());
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
   // After a start, a second release alone starts nothing again.
   click(1, entry(4).x + 1, entry(4).y + 1, 1, 0, 0);
   handle_message(kit::MouseButUp, at(1, 0, 0));
-  ASSERT_EQ(commands().size(), 1u);
-  EXPECT_EQ(commands()[0], std::vector<std::string>{"tessor"});
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], std::vector<std::string>{"tessor"});
   EXPECT_EQ(started(1).size(), 1u);
 }
 
 TEST_F(MarramRun, RightReleaseAfterLeftPressStarts) {
   click(1, entry(2).x + 5, entry(2).y + 5, 3, 0, 0);
-  ASSERT_EQ(commands().size(), 1u);
-  EXPECT_EQ(commands()[0], std::vector<std::string>{"orrery"});
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], std::vector<std::string>{"orrery"});
   EXPECT_EQ(launcher.selected, 2);  // kept after the release
   started(1);
 }
 
 TEST_F(MarramRun, MissingProgramGivesTheStartFailureBox) {
-  fs::remove("bin/tessorcon");
-  setenv("PATH", fs::absolute("bin").c_str(), 1);
+  programs.remove("tessorcon");
+  programs.only_stand_ins();
   kit::test::queue_answer(kit::test::Answer::OK);
   click(1, entry(5).x + 5, entry(5).y + 5, 1, 0, 0);
-  bool box = false;
-  for (const auto& e : kit::test::transcript())
-    if (e.kind == kit::test::Entry::Kind::Box) box = e.text.find("tessorcon") != std::string::npos;
-  EXPECT_TRUE(box);
+  const auto boxes = brtl_test::kit_box_texts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("tessorcon"), std::string::npos) << boxes[0];
   // The launcher goes on.
   EXPECT_TRUE(handle_message(kit::Expose, {}));
   EXPECT_FALSE(handle_message(kit::CloseRequest, {}));

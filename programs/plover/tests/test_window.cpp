@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "brtl_kit_test_util.h"
 #include "kit.h"
 #include "kit_test.h"
 #include "plover.h"
@@ -29,23 +30,13 @@ class PloverWindow : public ::testing::Test {
     kit::WInitialise();
     kit::test::reset();
     folder = fs::current_path();
-    fs::create_directories("bin");
-    std::ofstream("bin/vireo-2006") << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '"
-                                    << fs::absolute("plotted.txt").string() << "'\necho >> '"
-                                    << fs::absolute("plotted.txt").string() << "'\n";
-    fs::permissions("bin/vireo-2006", fs::perms::owner_all);
-    old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (fs::absolute("bin").string() + ":" + old_path).c_str(), 1);
     supercell_seed = 7u;
     Set_OS_Tag();
     Open_Plover_Window();
     start_job();
     Set_Job_Controls(0);
   }
-  void TearDown() override {
-    setenv("PATH", old_path.c_str(), 1);
-    fs::current_path(folder);
-  }
+  void TearDown() override { fs::current_path(folder); }
   bool command(int id) {
     kit::WIN_MESSAGE m;
     m.value1 = id;
@@ -62,30 +53,14 @@ class PloverWindow : public ::testing::Test {
     kit::WDialogGetString(id, s);
     return s;
   }
-  std::vector<std::string> box_texts() {
-    std::vector<std::string> out;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Box) out.push_back(e.text);
-    return out;
-  }
-  std::vector<std::vector<std::string>> commands() {
-    std::vector<std::vector<std::string>> out;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Command) out.push_back(e.argv);
-    return out;
-  }
+  // The plotting program's runs: its arguments, each in brackets.
   std::string plotted(std::size_t n) {
     std::string all;
-    for (int i = 0; i < 200; ++i) {
-      std::ifstream in("plotted.txt");
-      all.assign(std::istreambuf_iterator<char>(in), {});
-      if (static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) >= n) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    for (const std::string& l : plotter.lines(n)) all += l.substr(l.find('|') + 1, l.rfind('|') - l.find('|') - 1) + "\n";
     return all;
   }
   fs::path folder;
-  std::string old_path;
+  brtl_test::Stand_Ins plotter{{"vireo-2006"}};
 };
 
 TEST_F(PloverWindow, StartsWithTheJobCommandsGreyed) {
@@ -125,8 +100,8 @@ TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
   kit::test::queue_file((folder / "empty.qbf").string());
   kit::test::queue_answer(kit::test::Answer::OK);
   EXPECT_TRUE(command(cmd_open));
-  ASSERT_EQ(box_texts().size(), 1u);
-  EXPECT_NE(box_texts()[0].find("empty.qbf"), std::string::npos) << box_texts()[0];
+  ASSERT_EQ(brtl_test::kit_box_texts().size(), 1u);
+  EXPECT_NE(brtl_test::kit_box_texts()[0].find("empty.qbf"), std::string::npos) << brtl_test::kit_box_texts()[0];
   EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
   EXPECT_EQ(job.atoms.Atom_Count, 3);
   EXPECT_FLOAT_EQ(job.cell.Cell[0], 3.9f);
@@ -152,8 +127,8 @@ TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
   EXPECT_EQ(Job_Status, 0);
   EXPECT_TRUE(fs::exists("SrTiO3_Template_plovet.dat"));
   EXPECT_TRUE(fs::exists("SrTiO3_Template.powder"));
-  ASSERT_EQ(commands().size(), 1u);
-  EXPECT_EQ(commands()[0], (std::vector<std::string>{"vireo-2006", "SrTiO3_Template_plovet.dat"}));
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", "SrTiO3_Template_plovet.dat"}));
   EXPECT_EQ(plotted(1), "[SrTiO3_Template_plovet.dat]\n");
 }
 
@@ -162,8 +137,8 @@ TEST_F(PloverWindow, PatternNameWithBlanksIsOneArgument) {
   open_template();
   kit::WDialogPutString(1045, "my pattern");
   EXPECT_TRUE(command(cmd_calculate));
-  ASSERT_EQ(commands().size(), 1u);
-  EXPECT_EQ(commands()[0], (std::vector<std::string>{"vireo-2006", "my pattern.dat"}));
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", "my pattern.dat"}));
   EXPECT_EQ(plotted(1), "[my pattern.dat]\n");
 }
 
@@ -183,10 +158,11 @@ TEST_F(PloverWindow, PatternFileNames) {
 
 TEST_F(PloverWindow, MissingPlotterGivesTheStartFailureBox) {
   open_template();
-  setenv("PATH", "/nonexistent", 1);
+  plotter.remove("vireo-2006");
+  plotter.only_stand_ins();
   kit::test::queue_answer(kit::test::Answer::OK);
   EXPECT_TRUE(command(cmd_calculate));
-  const auto b = box_texts();
+  const auto b = brtl_test::kit_box_texts();
   ASSERT_EQ(b.size(), 1u);
   EXPECT_NE(b[0].find("vireo-2006"), std::string::npos) << b[0];
 }
@@ -204,12 +180,12 @@ TEST_F(PloverWindow, FormChecksKeepJobAndForm) {
   kit::WGridPutCellString(1019, 2, 1, "");
   kit::test::queue_answer(kit::test::Answer::OK);
   EXPECT_TRUE(command(cmd_close));
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"No atoms was defined!", "Problems reading cell parameters!",
+  EXPECT_EQ(brtl_test::kit_box_texts(), (std::vector<std::string>{"No atoms was defined!", "Problems reading cell parameters!",
                                                    "Problem reading Thmin, Step, Thmax parameters!"}));
   EXPECT_EQ(Job_Status, 0);  // set back by the loop
   EXPECT_EQ(field(1002), "Powder diffraction pattern calculation for SrTiO3");
   EXPECT_EQ(kit::WMenuGetState(cmd_calculate, kit::ItemEnabled), 1);
-  EXPECT_TRUE(commands().empty());
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
 TEST_F(PloverWindow, AtomCountChangesTheGrid) {
@@ -250,8 +226,8 @@ TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {
 TEST_F(PloverWindow, ViewResults) {
   kit::test::queue_answer(kit::test::Answer::OK);
   command(cmd_view);
-  ASSERT_EQ(box_texts().size(), 1u);
-  EXPECT_EQ(box_texts()[0], "The file .powder does not exist!");
+  ASSERT_EQ(brtl_test::kit_box_texts().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_box_texts()[0], "The file .powder does not exist!");
   open_template();
   command(cmd_calculate);
   kit::WIN_MESSAGE close;
