@@ -4,6 +4,8 @@
 // ../shared/data/magnetic_space_groups).
 #include <gtest/gtest.h>
 
+#include "brtl_test_run.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,24 +37,17 @@ std::vector<std::string> output_lines() {
   return out;
 }
 
-std::string file_text(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class FerrinListings : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // The data base in the test's own folder.
+  void SetUp() override {
     fs::create_directories("suite/Databases");
     fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "data" / "magnetic_data.txt", "suite/Databases/magnetic_data.txt",
                   fs::copy_options::overwrite_existing);
     brtl::env::set_override("ONDREL", fs::absolute("suite").string());
     BRTL_Magnetic_Group_Database::Read_Magnetic_Data();
     ASSERT_FALSE(BRTL_Magnetic_Group_Database::err_magdata);
-  }
-  void SetUp() override {
     kit::WInitialise();
     kit::test::reset();
     state = Calculator_State{};
@@ -217,7 +212,7 @@ TEST_F(FerrinListings, PellowFileTickUntickTick) {
   start_output("third listing\r\n");
   copy_output();
   EXPECT_FALSE(state.file_open);
-  EXPECT_EQ(file_text("Pellow.txt"),
+  EXPECT_EQ(brtl_test::read_file("Pellow.txt"),
             "  ---------------------------------------------\n        Output of the program Ferrin\n"
             "     Version 1.1 (December 2017)\n  ---------------------------------------------\n\n"
             "first listing\r\n\n");  // one record holding the text

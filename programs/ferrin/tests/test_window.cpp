@@ -3,6 +3,8 @@
 // ONDREL.
 #include <gtest/gtest.h>
 
+#include "brtl_test_run.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,12 +60,6 @@ class FerrinWindow : public ::testing::Test {
     return s;
   }
   std::vector<std::string> boxes() { return brtl_test::kit_box_texts(); }
-  static std::string file_text(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   static int count(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -178,7 +174,7 @@ TEST_F(FerrinWindow, GoCopiesTheNewListingOnce) {
   press(1006);  // closed: not copied
   tick(1);
   press(1006);  // not opened again in this run
-  const std::string f = file_text("Pellow.txt");
+  const std::string f = brtl_test::read_file("Pellow.txt");
   EXPECT_EQ(count(f, "Setting: "), 1);
   EXPECT_EQ(count(f, "Full List of Symmetry Operators"), 0);
   EXPECT_EQ(f.rfind("  ---------------------------------------------\n        Output of the program Ferrin\n", 0), 0u);

@@ -3,6 +3,8 @@
 // tables, the supercell, the files written and the keyword reader.
 #include <gtest/gtest.h>
 
+#include "brtl_test_run.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,12 +25,6 @@ namespace {
 
 const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-std::string read_file(const std::string& name) {
-  std::ifstream in(name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string& name) {
   std::ifstream in(name);
@@ -37,7 +33,6 @@ std::vector<std::string> lines_of(const std::string& name) {
   return out;
 }
 
-void write_file(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
 
 // The boxes shown since the last reset.
 std::vector<std::string> boxes() {
@@ -139,7 +134,7 @@ TEST_F(PloverCalc, TemplateStructureFactorsMatchDirectSummation) {
 }
 
 TEST_F(PloverCalc, RutileFromCifMatchesDirectSummation) {
-  write_file("rutile.cif",
+  brtl_test::write_file("rutile.cif",
              "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
              "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
              "_symmetry_space_group_name_H-M 'P 42/m n m'\n"
@@ -193,7 +188,7 @@ TEST_F(PloverCalc, PatternFileAndListingOfTheStartJob) {
   EXPECT_TRUE(std::abs(tth_max - 40.536) < 0.06 || std::abs(tth_max - 57.99) < 0.06 || std::abs(tth_max - 32.86) < 0.06)
       << tth_max;
 
-  const std::string l = read_file("SrTiO3_Template.powder");
+  const std::string l = brtl_test::read_file("SrTiO3_Template.powder");
   for (const char* want : {"              ------ PROGRAM: POWDER PATTERN CALCULATION  ------",
                            " => CALCULATION OF NEUTRON POWDER DIFFRACTION PATTERN",
                            " => Resolution parameters UVWX:    0.02000  -0.02000   0.12000   0.00150",
@@ -221,7 +216,7 @@ TEST_F(PloverCalc, OneCellSupercellWithoutBoxEqualsThePlainPattern) {
   ASSERT_EQ(work.pattern.Y_Calc.size(), plain.size());
   const float top = *std::max_element(plain.begin(), plain.end());
   for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_NEAR(work.pattern.Y_Calc[i], plain[i], 1e-3f * top) << i;
-  const std::string l = read_file("SrTiO3_Template.powder");
+  const std::string l = brtl_test::read_file("SrTiO3_Template.powder");
   EXPECT_NE(l.find(" -- SUPERCELL Calculations, atoms randomly generated around ideal positions"), std::string::npos);
   EXPECT_NE(l.find("    Tilwen :   1 x   1 x   1"), std::string::npos);
 }
@@ -377,7 +372,7 @@ TEST_F(PloverCalc, KeywordLines) {
   for (const Case& c : cases) {
     job = Powder_Job{};
     Set_Default_Job();
-    write_file("k.qbf", structure + c.line + "\n" + atom);
+    brtl_test::write_file("k.qbf", structure + c.line + "\n" + atom);
     open("k.qbf");
     ASSERT_EQ(Job_Status, 0) << c.what;
     EXPECT_TRUE(c.check()) << c.what << ": " << c.line;
@@ -385,17 +380,17 @@ TEST_F(PloverCalc, KeywordLines) {
   // Keywords after the first atom line are not seen.
   job = Powder_Job{};
   Set_Default_Job();
-  write_file("late.qbf", structure + atom + "Lambda 2.0\n");
+  brtl_test::write_file("late.qbf", structure + atom + "Lambda 2.0\n");
   open("late.qbf");
   EXPECT_FLOAT_EQ(job.rec.lambda, 1.56f);
 }
 
 TEST_F(PloverCalc, FileKindAndFailures) {
-  write_file("both.cif", "data_x\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n_cell_angle_alpha 90\n"
+  brtl_test::write_file("both.cif", "data_x\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n_cell_angle_alpha 90\n"
                          "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
                          "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
                          "Cu1 0 0 0\n");
-  write_file("both.qbf", "Cell 5 5 5 90 90 90\nSpgr P 1\nAtom Fe Fe 0 0 0 0.1 1\n");
+  brtl_test::write_file("both.qbf", "Cell 5 5 5 90 90 90\nSpgr P 1\nAtom Fe Fe 0 0 0 0.1 1\n");
   job.job_file = "both";
   Read_Job_File();
   EXPECT_EQ(Job_Status, 0);
