@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "brtl_test_run.h"
 #include "kit_test.h"
 
 namespace brtl_test {
@@ -79,5 +80,34 @@ class Stand_Ins {
   std::string record_;
   std::string old_path_;
 };
+
+// Runs a windowed program as a user starts it, on the offscreen platform:
+// the kit takes its answers from `queue` (the lines of a queue file, see
+// kit::test::use_environment_queue) and writes its transcript, which comes
+// back with the exit status.  The files stay in the folder.
+struct Windowed_Run {
+  int status = -1;
+  std::vector<std::string> transcript;
+};
+inline Windowed_Run run_windowed(const std::string& exe, const std::vector<std::string>& args,
+                                 const std::vector<std::string>& queue = {}) {
+  std::string q;
+  for (const std::string& l : queue) q += l + "\n";
+  write_file("kit_queue.txt", q);
+  std::filesystem::remove("kit_transcript.txt");
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("BRTL_KIT_QUEUE", std::filesystem::absolute("kit_queue.txt").c_str(), 1);
+  setenv("BRTL_KIT_TRANSCRIPT", std::filesystem::absolute("kit_transcript.txt").c_str(), 1);
+  std::vector<std::string> argv{exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  write_file("stdin.txt", "");
+  Windowed_Run r;
+  r.status = spawn_and_wait(argv, "stdin.txt", "stdout.txt");
+  unsetenv("BRTL_KIT_QUEUE");
+  unsetenv("BRTL_KIT_TRANSCRIPT");
+  std::ifstream in("kit_transcript.txt");
+  for (std::string l; std::getline(in, l);) r.transcript.push_back(l);
+  return r;
+}
 
 }  // namespace brtl_test
