@@ -282,7 +282,6 @@ TEST_F(PloverCalc, ReflectionAtNinetyDegreesIsSkipped) {
 
 TEST_F(PloverCalc, UnwritablePatternFileGivesMessageAndStatus) {
   template_job(1);
-  fs::create_directory("locked");
   job.pattern_file = "no_such_folder/pattern.dat";
   kit::test::queue_answer(kit::test::Answer::OK);
   Calculate_Pattern();
@@ -290,6 +289,21 @@ TEST_F(PloverCalc, UnwritablePatternFileGivesMessageAndStatus) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "Error Message: The file no_such_folder/pattern.dat cannot be written!");
   EXPECT_FALSE(fs::exists("SrTiO3_Template.powder"));
+}
+
+// A listing or a job file that cannot be written: the message, status 1.
+TEST_F(PloverCalc, UnwritableListingAndJobFile) {
+  template_job(1);
+  job.code = "no_such_folder/job";
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Calculate_Pattern();
+  EXPECT_EQ(Job_Status, 1);
+  Job_Status = 0;
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Write_Job_File();
+  EXPECT_EQ(Job_Status, 1);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Error Message: The file no_such_folder/job.powder cannot be written!",
+                                               "Error Message: The job file no_such_folder/job.qbf cannot be written!"}));
 }
 
 // ---- job files -------------------------------------------------------------
