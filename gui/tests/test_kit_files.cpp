@@ -1,0 +1,124 @@
+#include <filesystem>
+#include <fstream>
+
+#include "kit_fixture.h"
+
+using kit_fixture::Kit;
+namespace fs = std::filesystem;
+
+namespace {
+
+void touch(const fs::path& p) { std::ofstream(p) << "x\n"; }
+
+constexpr const char* Patterns = "Pattern files|*.dat; *.xy|All files|*.*|";
+
+}  // namespace
+
+// What the file dialog hands back for each kind of answer and flag set.
+TEST_F(Kit, FileDialogAnswersByFlags) {
+  fs::create_directory("data");
+  touch("data/a.dat");
+  touch("data/b.xy");
+  const std::string here = fs::current_path().string();
+  struct Case {
+    int flags;
+    std::string answer;   // queued
+    bool confirmed;
+    std::string result;   // relative to the test folder
+  };
+  const Case cases[] = {
+      {kit::MustExist, "data/a.dat", true, "data/a.dat"},
+      {kit::MustExist, "data/none.dat", false, ""},           // refused
+      {0, "data/none.dat", false, ""},                        // an open dialog wants a file
+      {kit::PromptOn, "data/new.dat", true, "data/new.dat"},  // unless the name may be new
+      {kit::MustExist, "data", false, ""},                    // a folder is no file
+      {kit::SaveDialog | kit::AppendExt, "data/out", true, "data/out.dat"},
+      {kit::SaveDialog | kit::AppendExt, "data/out.txt", true, "data/out.txt"},
+      {kit::SaveDialog, "data/out", true, "data/out"},
+      {kit::MustExist, "", false, ""},                        // cancelled
+      {kit::MultiFile, "data/a.dat", true, "data/a.dat"},     // one file: its path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer + " flags " + std::to_string(c.flags));
+    kit::test::queue_file(c.answer);
+    std::string file = "proposed.dat";
+    EXPECT_EQ(kit::WSelectFile(Patterns, c.flags, file, "Open pattern"), c.confirmed);
+    EXPECT_EQ(kit::WInfoDialog(kit::ExitButtonCommon), c.confirmed ? 1 : 2);
+    EXPECT_EQ(file, c.confirmed ? (fs::path(here) / c.result).string() : "proposed.dat");
+  }
+  EXPECT_EQ(fs::current_path().string(), here);  // no DirChange among them
+  EXPECT_EQ(lines_with("file ").front(),
+            "file title=\"Open pattern\" folder=\"\" filter=\"" + std::string(Patterns) + "\" chosen=\"" + here +
+                "/data/a.dat\"");
+}
+
+// Several files come back as the folder and NUL-separated names; a missing
+// one refuses the whole answer.  DirChange moves the current folder.
+TEST_F(Kit, SeveralFilesAndTheFolderChange) {
+  fs::create_directory("data");
+  touch("data/a.dat");
+  touch("data/b c.dat");
+  const fs::path here = fs::current_path();
+  kit::test::queue_files((here / "data").string(), {"a.dat", "b c.dat"});
+  kit::test::queue_files((here / "data").string(), {"a.dat", "gone.dat"});
+  kit::test::queue_files((here / "data").string(), {"a.dat", "b c.dat"});  // without MultiFile
+  std::string file;
+  ASSERT_TRUE(kit::WSelectFile(Patterns, kit::MultiFile | kit::MustExist | kit::DirChange, file, "Open"));
+  EXPECT_EQ(file, (here / "data").string() + std::string("\0a.dat\0b c.dat", 14));
+  EXPECT_EQ(fs::current_path(), here / "data");
+  fs::current_path(here);
+  EXPECT_FALSE(kit::WSelectFile(Patterns, kit::MultiFile | kit::MustExist, file, "Open"));
+  EXPECT_FALSE(kit::WSelectFile(Patterns, kit::MustExist, file, "Open"));
+  EXPECT_NE(lines_with("file ")[0].find("chosen=\"" + (here / "data").string() + "\\0a.dat\\0b c.dat\""),
+            std::string::npos);
+
+  // The proposed name gives the start folder of the dialog.
+  kit::test::queue_file("data/a.dat");
+  file = (here / "data" / "a.dat").string();
+  ASSERT_TRUE(kit::WSelectFile(Patterns, kit::MustExist | kit::DirChange, file, "Open"));
+  EXPECT_EQ(fs::current_path(), here / "data");
+  fs::current_path(here);
+  EXPECT_NE(lines_with("file ").back().find("folder=\"" + (here / "data").string() + "\""), std::string::npos);
+  // No answer queued: a failure, counted as cancelled.
+  EXPECT_THROW(kit::WSelectFile(Patterns, 0, file, "Open"), kit::test::Failure);
+}
+
+TEST_F(Kit, FolderDialog) {
+  fs::create_directory("work");
+  touch("plain.txt");
+  const fs::path here = fs::current_path();
+  kit::test::queue_file("work");
+  kit::test::queue_file("plain.txt");  // not a folder: refused
+  kit::test::queue_file("");
+  kit::test::queue_file((here / "work").string() + "/");
+  std::string folder = "start";
+  ASSERT_TRUE(kit::WSelectDir(0, folder, "Select Working Directory"));
+  EXPECT_EQ(folder, (here / "work").string());
+  EXPECT_EQ(fs::current_path(), here);
+  EXPECT_FALSE(kit::WSelectDir(0, folder, "Select"));
+  EXPECT_FALSE(kit::WSelectDir(0, folder, "Select"));
+  EXPECT_EQ(kit::WInfoDialog(kit::ExitButtonCommon), 2);
+  EXPECT_EQ(folder, (here / "work").string());
+  ASSERT_TRUE(kit::WSelectDir(kit::DirChangeCurrent, folder, "Select"));
+  EXPECT_EQ(folder, (here / "work").string());  // no closing separator
+  EXPECT_EQ(fs::current_path(), here / "work");
+}
+
+TEST_F(Kit, CountsTheFilesOfAFolderByPattern) {
+  fs::create_directories("d/sub.prf");
+  for (const char* n : {"a.prf", "b.prf", "c.qfw", "A.PRF", ".hidden.prf", "x.prf.bak"}) touch(fs::path("d") / n);
+  struct Case {
+    const char* folder;
+    const char* pattern;
+    int count;
+  };
+  const Case cases[] = {
+      {"d", "*.prf", 2},  // not the folder sub.prf, not A.PRF, not the hidden one
+      {"d", "*.qfw", 1}, {"d", "*", 5},     {"d/", "?.prf", 2},
+      {"d", "*.xyz", 0}, {"gone", "*", 0},  {"", "*.prf", 0},  // blank: the current folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + c.pattern);
+    EXPECT_EQ(kit::IOsDirCount(c.folder, c.pattern), c.count);
+  }
+}
