@@ -161,6 +161,17 @@ TEST_F(Kit, SecondToolbarRowSwitches) {
   // Buttons of a switched-off row are gone; their commands are not offered.
   EXPECT_FALSE(kit::test::choose_command(Zoom));
   EXPECT_TRUE(kit::test::choose_command(Save));
+  // Row 1 stays above row 2 when either is replaced.
+  kit::WMenuToolbar(2, 1);
+  kit::WMenuToolbar(3, 2);
+  w->resize(800, 600);
+  QApplication::processEvents();
+  QToolBar* row1 = nullptr;
+  QToolBar* row2 = nullptr;
+  for (QToolBar* b : w->findChildren<QToolBar*>())
+    (b->actions().front()->toolTip() == "Zoom" ? row1 : row2) = b;
+  ASSERT_TRUE(row1 && row2);
+  EXPECT_LT(row1->geometry().bottom(), row2->geometry().top());
   kit::WMenuToolbar(0, 2);
   EXPECT_EQ(w->findChildren<QToolBar*>().size(), 1);
   EXPECT_EQ(kit::test::toolbar_shown(0, 2), 0);
