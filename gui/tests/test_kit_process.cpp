@@ -2,22 +2,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "brtl_test_run.h"
 #include "kit_fixture.h"
 
 using kit_fixture::Kit;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // A stand-in program that writes its folder and each argument on a line
 // of args.log in its folder, then waits until a file "go" exists there
@@ -43,9 +36,9 @@ TEST_F(Kit, StartsFromAnArgumentVectorWithoutWaiting) {
   ASSERT_TRUE(kit::IOsCommand({prog.string(), "wait", "a b", "$(rm x); \"q\""}, 0, "job dir"));
   EXPECT_FALSE(fs::exists("job dir/args.log"));  // still waiting for "go"
   std::ofstream("job dir/go") << "";
-  for (int i = 0; i < 1000 && slurp("job dir/args.log").find("\"q\"") == std::string::npos; ++i)
+  for (int i = 0; i < 1000 && brtl_test::read_file("job dir/args.log").find("\"q\"") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(slurp("job dir/args.log"), (fs::current_path() / "job dir").string() + "\nwait\na b\n$(rm x); \"q\"\n");
+  EXPECT_EQ(brtl_test::read_file("job dir/args.log"), (fs::current_path() / "job dir").string() + "\nwait\na b\n$(rm x); \"q\"\n");
   EXPECT_EQ(lines_with("command").front(), "command argv=[\"" + prog.string() +
                                                "\", \"wait\", \"a b\", \"$(rm x); \\\"q\\\"\"] flags=0 folder=\"job dir\" started=1");
 }
@@ -115,7 +108,7 @@ TEST_F(Kit, HelpFilesAndTextPrinting) {
   fs::create_directory("prints");
   kit::test::set_print_folder("prints");
   ASSERT_TRUE(kit::WPrintTextFile("job.out"));
-  const std::string pdf = slurp("prints/job.out.pdf");
+  const std::string pdf = brtl_test::read_file("prints/job.out.pdf");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_EQ(lines_with("print"), std::vector<std::string>{"print file=\"job.out\" pdf=\"prints/job.out.pdf\""});
   EXPECT_FALSE(kit::WPrintTextFile("missing.out"));
