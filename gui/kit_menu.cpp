@@ -56,6 +56,9 @@ void apply(KitWindow* w, int id) {
   for (auto& a : it->second) {
     if (!a) continue;
     a->setEnabled(c.enabled);
+    // A command the program checks shows its mark even when its table did
+    // not ask for one.
+    if (c.checked && !a->isCheckable() && !a->menu()) a->setCheckable(true);
     if (a->isCheckable()) a->setChecked(c.checked);
     if (c.text_set && a->property("kit_menu_item").toBool()) a->setText(QString::fromUtf8(c.text));
   }

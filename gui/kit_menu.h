@@ -30,10 +30,10 @@ struct MenuItem {
   int id = 0;                    // command id (0: none)
   std::string text;              // shown text; "&" marks the mnemonic letter
   std::string accelerator;       // key sequence, for example "Ctrl+O" or "F7" (empty: none)
-  std::string hint;              // shown in the status bar's first part while the item is hovered
+  std::string hint;              // shown in the status bar while the pointer rests on the item
   std::vector<MenuItem> items;   // a submenu's entries
   bool separator = false;
-  bool checkable = false;        // the item shows a check mark when checked
+  bool checkable = false;        // room for a check mark (an item that is checked shows one anyway)
   bool checked = false;          // initial states
   bool enabled = true;
 };

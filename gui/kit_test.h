@@ -37,8 +37,9 @@ void queue_line(std::string_view line);
 // by the kit at start-up.
 void use_environment_queue();
 
-// Queues the answer of the next file dialog: the file chosen, or an empty
-// text for a cancelled dialog.
+// Queues the answer of the next file or folder dialog (WSelectFileOpen,
+// WSelectFile, WSelectDir; one queue, first in, first out): the file or
+// folder chosen, or an empty text for a cancelled dialog.
 void queue_file(std::string_view file);
 // Queues the answer of a dialog that lets several files be chosen: the
 // folder and the names in it.

@@ -118,6 +118,10 @@ TEST_F(Kit, StatesAndTextsOutliveTheMenuBar) {
   EXPECT_EQ(kit::WMenuGetString(Recent1), "1. /data/xray.dat");
   EXPECT_EQ(kit::WMenuGetString(Recent2), "2. <Empty>");
   EXPECT_EQ(kit::WMenuGetState(Recent2, kit::ItemEnabled), 0);
+  // An item that its table did not make checkable shows the mark it is given.
+  kit::WMenuSetState(Zoom, kit::ItemChecked, 1);
+  for (QAction* a : w->menuBar()->findChildren<QAction*>())
+    if (a->text() == "&Zoom") EXPECT_TRUE(a->isChecked());
   // A submenu with an id has a state of its own.
   kit::WMenuSetState(ViewMenu, kit::ItemEnabled, 0);
   for (QAction* a : w->menuBar()->actions())
