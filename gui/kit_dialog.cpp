@@ -500,8 +500,6 @@ QWidget* make_widget(Loaded& d, FieldSlot& s, QWidget* parent) {
   return w;
 }
 
-void build(Loaded& d, int parent_dialog);
-
 // Builds the fields of `d` into d.body.
 void build_body(Loaded& d) {
   auto* outer = new QVBoxLayout(d.body);

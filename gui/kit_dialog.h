@@ -69,15 +69,15 @@ enum class FieldKind {
 // Menu; Menu cells offer `choices`), its title and width in pixels.
 struct GridColumn {
   FieldKind kind = FieldKind::String;
-  std::string title;
+  std::string title{};
   int width = 80;
-  std::vector<std::string> choices;
+  std::vector<std::string> choices{};
 };
 
 struct Field {
   int id = 0;
   FieldKind kind = FieldKind::String;
-  std::string text;           // caption: a label's text, a button's, a check box's or radio button's text,
+  std::string text{};           // caption: a label's text, a button's, a check box's or radio button's text,
                               // a group's title; for entry fields a label shown before the field
   // Place in the dialog, pixels; width 0 puts the field on the next row of
   // the dialog's form (caption left, field right), one row per field.
@@ -85,17 +85,17 @@ struct Field {
   int group = 0;              // radio: id of the first button of its group (0: the button itself)
   double min = 0, max = 100;  // spin, trackbar and progress limits
   bool editable = false;      // Text: the user may type into it
-  std::vector<GridColumn> columns;  // Grid
+  std::vector<GridColumn> columns{};  // Grid
   int rows = 0;                     // Grid: initial number of rows
-  std::vector<int> tabs;            // Tabs: the dialogs shown as pages, in order
-  std::vector<std::string> tab_titles;
+  std::vector<int> tabs{};            // Tabs: the dialogs shown as pages, in order
+  std::vector<std::string> tab_titles{};
 };
 
 struct DialogResource {
   int id = 0;
-  std::string title;
+  std::string title{};
   int width = 0, height = 0;  // pixels; 0: as the fields need
-  std::vector<Field> fields;
+  std::vector<Field> fields{};
 };
 
 // Registers a dialog table under its id, replacing an earlier one.

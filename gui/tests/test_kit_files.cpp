@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "brtl_env.h"
 #include "kit_fixture.h"
 
 using kit_fixture::Kit;
@@ -121,4 +122,23 @@ TEST_F(Kit, CountsTheFilesOfAFolderByPattern) {
     SCOPED_TRACE(std::string(c.folder) + " " + c.pattern);
     EXPECT_EQ(kit::IOsDirCount(c.folder, c.pattern), c.count);
   }
+}
+
+TEST_F(Kit, CurrentFolderAndVariables) {
+  const std::string here = kit::IOsDirName();
+  EXPECT_EQ(here, fs::current_path().string());
+  EXPECT_TRUE(kit::IOsDirMake("a/b c/d   "));
+  EXPECT_TRUE(fs::is_directory("a/b c/d"));
+  std::ofstream("file") << "";
+  EXPECT_FALSE(kit::IOsDirMake("file/sub"));
+  EXPECT_TRUE(kit::IOsDirChange("a\\b c  "));  // Windows separators are taken
+  EXPECT_EQ(kit::IOsDirName(), here + "/a/b c");
+  EXPECT_FALSE(kit::IOsDirChange("no-such-folder"));
+  EXPECT_FALSE(kit::IOsDirChange("   "));
+  EXPECT_EQ(kit::IOsDirName(), here + "/a/b c");
+  brtl::env::set_override("BRTL_KIT_TEST_VAR", "value");
+  EXPECT_EQ(kit::IOsVariable("BRTL_KIT_TEST_VAR "), "value");
+  brtl::env::set_override("BRTL_KIT_TEST_VAR", std::nullopt);
+  EXPECT_EQ(kit::IOsVariable("BRTL_KIT_TEST_VAR"), "");
+  brtl::env::clear_overrides();
 }

@@ -34,14 +34,6 @@ void register_tables() {
   kit::WToolbarRegister({3, {{.id = Save, .tooltip = "Save"}}});
 }
 
-// Every QAction of a window that sends command `id` (menu item and button).
-std::vector<QAction*> actions_of(QMainWindow* w, const QString& text) {
-  std::vector<QAction*> r;
-  for (QAction* a : w->findChildren<QAction*>())
-    if (a->text() == text || a->toolTip() == text) r.push_back(a);
-  return r;
-}
-
 }  // namespace
 
 // One enabled and one checked state per id: the menu item and the toolbar
@@ -63,8 +55,12 @@ TEST_F(Kit, MenuItemAndToolbarButtonShareTheStatesOfTheirId) {
   QAction* open_item = nullptr;
   for (QAction* a : w->findChildren<QAction*>()) {
     if (a->text() == "&Open...") open_item = a;
-    if (a->text() == "&Open..." || a->toolTip() == "Open a file") EXPECT_FALSE(a->isEnabled());
-    if (a->text() == "&Log scale" || a->toolTip() == "Log scale") EXPECT_TRUE(a->isChecked());
+    if (a->text() == "&Open..." || a->toolTip() == "Open a file") {
+      EXPECT_FALSE(a->isEnabled());
+    }
+    if (a->text() == "&Log scale" || a->toolTip() == "Log scale") {
+      EXPECT_TRUE(a->isChecked());
+    }
   }
   ASSERT_NE(open_item, nullptr);
   EXPECT_EQ(open_item->shortcut(), QKeySequence("Ctrl+O"));
@@ -111,7 +107,9 @@ TEST_F(Kit, StatesAndTextsOutliveTheMenuBar) {
   QMainWindow* w = qt_window("Plot");
   bool seen = false;
   for (QAction* a : w->menuBar()->findChildren<QAction*>()) {
-    if (a->text() == "&Zoom") EXPECT_FALSE(a->isEnabled());
+    if (a->text() == "&Zoom") {
+      EXPECT_FALSE(a->isEnabled());
+    }
     if (a->text() == "1. /data/xray.dat") seen = true;
   }
   EXPECT_TRUE(seen);
@@ -121,11 +119,15 @@ TEST_F(Kit, StatesAndTextsOutliveTheMenuBar) {
   // An item that its table did not make checkable shows the mark it is given.
   kit::WMenuSetState(Zoom, kit::ItemChecked, 1);
   for (QAction* a : w->menuBar()->findChildren<QAction*>())
-    if (a->text() == "&Zoom") EXPECT_TRUE(a->isChecked());
+    if (a->text() == "&Zoom") {
+      EXPECT_TRUE(a->isChecked());
+    }
   // A submenu with an id has a state of its own.
   kit::WMenuSetState(ViewMenu, kit::ItemEnabled, 0);
   for (QAction* a : w->menuBar()->actions())
-    if (a->text() == "&View") EXPECT_FALSE(a->isEnabled());
+    if (a->text() == "&View") {
+      EXPECT_FALSE(a->isEnabled());
+    }
   EXPECT_EQ(lines_with("menutext"), std::vector<std::string>{"menutext window=0 id=40031 text=\"1. /data/xray.dat\""});
 }
 
@@ -202,11 +204,14 @@ TEST_F(Kit, StatusBarPartsAndTexts) {
   QMainWindow* w = qt_window("Plot");
   auto labels = w->statusBar()->findChildren<QLabel*>();
   ASSERT_EQ(labels.size(), 5);
-  bool shown = false;
-  for (QLabel* l : labels) shown = shown || l->text() == "2D-Graph";
-  EXPECT_TRUE(shown);
-  for (QLabel* l : labels)
-    if (l->text() == "2D-Graph") EXPECT_EQ(l->minimumWidth(), 0);  // the rest
+  // In the order of the parts: 45 % and 15 % of the width, the rest last.
+  QApplication::processEvents();
+  std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+  EXPECT_LT(labels[0]->x(), labels[1]->x());
+  EXPECT_EQ(labels[0]->minimumWidth(), 450);
+  EXPECT_EQ(labels[1]->minimumWidth(), 150);
+  EXPECT_EQ(labels[4]->minimumWidth(), 0);
+  EXPECT_EQ(labels[4]->text(), "2D-Graph");
   EXPECT_EQ(lines_with("status"), (std::vector<std::string>{"status window=0 part=1 text=\"before parts\"",
                                                             "status window=0 part=5 text=\"2D-Graph\"",
                                                             "status window=0 part=1 text=\"\""}));

@@ -72,7 +72,9 @@ TEST_F(Kit, WaitedStartDropsTheInputOfTheWait) {
     kit::WIN_MESSAGE m;
     kit::WMessage(itype, m);
     if (itype == 99) break;
-    if (itype == kit::MenuSelect) EXPECT_EQ(m.value1, 40001);
+    if (itype == kit::MenuSelect) {
+      EXPECT_EQ(m.value1, 40001);
+    }
     types.push_back(itype);
   }
   EXPECT_EQ(std::count(types.begin(), types.end(), kit::MenuSelect), 1);
