@@ -767,7 +767,7 @@ void WDialogShow(int x, int y, int focus, int type) {
   State& s = state();
   d->show_type = type;
   DialogFrame* f = d->frame;
-  f->setWindowModality(type == Modeless ? Qt::NonModal : Qt::ApplicationModal);
+  f->setWindowModality(type == Modal ? Qt::ApplicationModal : Qt::NonModal);
   if (x >= 0 && y >= 0) f->move(x, y);
   f->show();
   if (focus)

@@ -11,11 +11,11 @@
 //    dialog is then hidden and WInfoDialog(ExitButton) gives that button's id
 //    (ExitButtonCommon: 1 for the button of id 1, OK; 2 for id 2, Cancel;
 //    otherwise the id).  Closing it by its frame counts as Cancel (2).
-//  * SemiModeless: the call returns at once; the user can work only in the
-//    dialog (other windows take no input) and the program runs its own
-//    message loop: push buttons arrive as PushButton messages.
-//  * Modeless: the call returns at once; the dialog and the other windows
-//    all take input.  Push buttons arrive as PushButton messages.
+//  * Modeless (0) and SemiModeless (2): the call returns at once and push
+//    buttons arrive as PushButton messages; the other windows keep taking
+//    input.  A semi-modeless dialog is one whose program runs a loop of its
+//    own until the dialog is left, handling its buttons and ignoring what it
+//    does not want; for the kit the two differ only in the transcript.
 // Messages of a dialog carry win = the dialog id.  PushButton: value1 the
 // button id.  FieldChanged (only while enabled with WMessageEnable): value1
 // the field whose value the user changed, value2 the field that had the
