@@ -65,13 +65,12 @@ enum class FieldKind {
   Group,        // a frame with a caption, for looks only
 };
 
-// A grid column: the kind of its cells (String, Integer, Real, CheckBox or
-// Menu; Menu cells offer `choices`), its title and width in pixels.
+// A grid column: the kind of its cells (String, Integer, Real or CheckBox),
+// its title and width in pixels.
 struct GridColumn {
   FieldKind kind = FieldKind::String;
   std::string title{};
   int width = 80;
-  std::vector<std::string> choices{};
 };
 
 struct Field {

@@ -142,3 +142,33 @@ TEST_F(Kit, CurrentFolderAndVariables) {
   EXPECT_EQ(kit::IOsVariable("BRTL_KIT_TEST_VAR"), "");
   brtl::env::clear_overrides();
 }
+
+// The colour chooser: packed colour numbers, queued answers, cancel keeps
+// the colour.
+TEST_F(Kit, ColourChooser) {
+  EXPECT_EQ(kit::WRGB(255, 0, 0), 255);
+  EXPECT_EQ(kit::WRGB(0, 255, 0), 65280);
+  EXPECT_EQ(kit::WRGB(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
+  EXPECT_EQ(kit::WRGB(-5, 300, 0), 255 * 256);  // held at the limits
+  int r = 0, g = 0, b = 0;
+  kit::WRGBSplit(kit::WRGB(10, 20, 30), r, g, b);
+  EXPECT_EQ(r * 10000 + g * 100 + b, 102030);
+
+  {
+    std::ofstream q("queue.txt");
+    q << "answer colour 0 128 255\nanswer colour cancel\n";
+  }
+  setenv("BRTL_KIT_QUEUE", "queue.txt", 1);
+  kit::test::use_environment_queue();
+  unsetenv("BRTL_KIT_QUEUE");
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  int colour = 255;
+  ASSERT_TRUE(kit::WSelectColour(colour));
+  EXPECT_EQ(colour, kit::WRGB(0, 128, 255));
+  EXPECT_FALSE(kit::WSelectColour(colour));
+  EXPECT_EQ(kit::WInfoDialog(kit::ExitButtonCommon), 2);
+  EXPECT_EQ(colour, kit::WRGB(0, 128, 255));
+  EXPECT_THROW(kit::WSelectColour(colour), kit::test::Failure);
+  EXPECT_EQ(lines_with("colour"), (std::vector<std::string>{"colour start=255 chosen=16744448",
+                                                            "colour start=16744448 chosen=-1"}));
+}
