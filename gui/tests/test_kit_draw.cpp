@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "kit.h"
 #include "kit_draw.h"
@@ -120,4 +124,48 @@ TEST_F(KitDraw, ReopenedChildWindowStaysBound) {
   kit::IGrRectangle(0, 0, 1, 1);
   QImage& im = kit::detail::window(h2)->canvas()->image();
   EXPECT_EQ(im.pixel(im.width() / 2, im.height() / 2), qRgb(0, 0, 0));
+}
+
+// The hard copy by the kit's calls: device, file, start, drawing, end.
+TEST_F(KitDraw, HardCopyWritesTheChosenDevice) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("brtl_kit_hardcopy_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    int device;
+    const char* name;
+    const char* magic;
+  };
+  for (const Case& c : {Case{2, "a.ps", "%!PS"}, Case{11, "a.emf", "\x01"}, Case{3, "a.svg", "<?xml"},
+                        Case{10, "a.pdf", "%PDF"}, Case{6, "a.png", "\x89PNG"}}) {
+    std::string f = (dir / c.name).string();
+    kit::IGrSelect(kit::GrWindow, 0);
+    kit::IGrHardCopySelect(1, c.device);
+    kit::IGrHardCopyOptions(5, 2);
+    kit::IGrHardCopyFile(f + "   ");
+    kit::IGrHardCopy("S");
+    kit::IGrColour("Blue");
+    kit::IGrJoin(0, 0, 1, 1);
+    kit::IGrHardCopy("E");
+    std::string msg;
+    EXPECT_TRUE(kit::IGrHardCopyResult(msg)) << c.device << " " << msg;
+    std::ifstream in(f, std::ios::binary);
+    std::string head(std::strlen(c.magic), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, c.magic) << c.device;
+    EXPECT_EQ(draw::selected(), (draw::Target{draw::TargetKind::Window, 0}));
+  }
+  // A device without a writer fails at the end, says so and writes nothing.
+  fs::remove(dir / "a.png");
+  kit::IGrHardCopySelect(1, 8);
+  kit::IGrHardCopy("S");
+  kit::IGrJoin(0, 0, 1, 1);
+  kit::IGrHardCopy("E");
+  std::string msg;
+  EXPECT_FALSE(kit::IGrHardCopyResult(msg));
+  EXPECT_EQ(msg, "No writer for the chosen hard-copy device");
+  EXPECT_FALSE(fs::exists(dir / "a.png"));
+  EXPECT_EQ(draw::selected(), (draw::Target{draw::TargetKind::Window, 0}));
+  kit::IGrHardCopySelect(1, 2);
+  fs::remove_all(dir);
 }
