@@ -322,17 +322,6 @@ void read_connectivity() {
   conn_on = true;
 }
 
-// The polyhedron of every atom (ALL), of every atom of one type (ALL_x), or
-// of the centre.
-void connectivity_polyhedra() {
-  if (!conn_all && !conn_all_species) return CALCUL_CONNECT();
-  for (int i = 1; i <= nb_atoms; ++i) {
-    if (conn_all_species && atom_type[static_cast<std::size_t>(i)].trimmed() != conn_species.trimmed()) continue;
-    conn_atom_label = atom_label[static_cast<std::size_t>(i)].str().substr(0, 8);
-    CALCUL_CONNECT();
-  }
-}
-
 void read_bond_valence_parameters() {
   if (nb_bvpar >= MAX_BVPAR_LINES) {
     list_full("BVPAR lines", MAX_BVPAR_LINES);
@@ -462,8 +451,7 @@ bool RUN_GEOMETRY_KEYWORD(std::string_view k) {
     if (missing) {
       message(missing);
     } else if (conn_on) {
-      if (conn_shape || conn_volume) connectivity_polyhedra();
-      message("  > CONN keyword: the connectivity listing is not available in this build.");
+      CALCUL_CONNECTIVITY_ATOM();
     }
     return true;
   }
