@@ -849,6 +849,9 @@ inline std::vector<brtl::FString<132>> CONN_CIF_ANGLE_LINES;
 // has marked (they stay marked for the run).
 inline brtl::FString<9> CONN_CENTRE_SPECIES;
 inline std::array<bool, ATOME_MODULE::MAX_ATOMS + 1> ATOM_SELECTED{};
+// WRITE_CELL and WC: the cell listing is asked for, in its Cartesian form
+// (the full metric report) when CELL_CART_LISTING is set.
+inline bool WRITE_CELL_REQUESTED = false, CELL_CART_LISTING = false;
 
 }  // namespace GEOMETRY_MODULE
 
