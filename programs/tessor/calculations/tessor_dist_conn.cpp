@@ -702,6 +702,7 @@ BRTL_Atom_TypeDef::ATOM_LIST_TYPE connectivity_atoms() {
     a.Label = atom_label[ix].tstr();
     a.Chem_Symbol = GET_SPECIE_FROM_TYPE(atom_type[ix].view());
     a.Coords = atom_coord[ix];
+    a.Coords_Std = ATOM_COORD_ESD[ix];  // the deviations of the distances and angles
     a.Biso = atom_biso[ix];
     if (atom_mult[ix] < 1) atom_mult[ix] = BRTL_Crystallographic_Symmetry::get_multip_pos_crys(atom_coord[ix], SPG);
     a.Site_Mult = atom_mult[ix];
