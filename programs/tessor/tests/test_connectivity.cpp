@@ -307,6 +307,27 @@ TEST_F(Connectivity, BondValenceSumsWithTableAndUserParameters) {
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
+TEST_F(Connectivity, TooManyDistancesInABlockEndTheReport) {
+  kw("CELL 3 3 3 90 90 90");
+  kw("SPGR P 1");
+  kw("ATOM C1 C 0 0 0");
+  const std::string out = kw("CONN C1 MAX=20");
+  EXPECT_TRUE(has(out, " !! Number of calculated distances too large (max=1000)."));
+  EXPECT_TRUE(has(out, "    Try remove H atoms in the distances calculation (\"no_H\" argument) ?"));
+  EXPECT_EQ(bond_lines(out).size(), 1000u);
+  EXPECT_EQ(count_of(out, "Mean distance"), 0u);
+  EXPECT_EQ(count_of(out, "BONDS DISTRIBUTIONS"), 0u);
+}
+
+// The program driven with a ";" list: the log of CONN on rock salt (a/2 =
+// 2.82 A, the six neighbours of the cctbx oracle, right and straight angles).
+TEST_F(Connectivity, RockSaltLogThroughTheProgram) {
+  tessor_test::expect_golden("CELL 5.64 5.64 5.64 90 90 90;SPGR F m -3 m;ATOM NA1 NA+1 0 0 0;ATOM CL1 CL-1 0.5 0.5 0.5;"
+                             "CONN NA1 ANG CONDENSED;CONN NA1 BVS",
+                             "golden_conn_nacl.log");
+  EXPECT_FALSE(fs::exists("vantle.out"));
+}
+
 // ---------------------------------------------------------------- the text routines
 
 TEST_F(Connectivity, SpeciesAndChargesOfTypeTexts) {
