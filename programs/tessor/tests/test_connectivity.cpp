@@ -32,27 +32,8 @@ std::vector<std::vector<std::string>> oracle(const std::string& key) {
   return tessor_test::oracle_rows("geometry_oracle.txt", key);
 }
 
-struct Connectivity : tessor_test::OwnFolder {
-  Connectivity() : OwnFolder("connectivity_") {}
-  tessor_test::ThrowOnStop stop;
-  tessor_test::Screen screen;
-  std::size_t seen = 0;
-  void SetUp() override {
-    OwnFolder::SetUp();
-    TESSOR_INIT();
-    ON_SCREEN = SHOW_DETAILS = true;
-  }
-  void TearDown() override {
-    TESSOR_INIT();
-    OwnFolder::TearDown();
-  }
-  std::string kw(const std::string& text) {
-    tessor_test::type_keyword(text);
-    std::string all = screen.text();
-    std::string s = all.substr(seen);
-    seen = all.size();
-    return s;
-  }
+struct Connectivity : tessor_test::TypedKeywords {
+  Connectivity() : TypedKeywords("connectivity_") {}
   // The oracle structure `name` typed in, with the atom types given.
   void structure(const std::string& name, const std::map<std::string, std::string>& types = {}) {
     for (const auto& s : oracle("structure"))
