@@ -513,8 +513,7 @@ bool distribution_section(Listing& f) {
     if (f.read(l)) WRITE_INFO(l);
     std::vector<float> kept;
     while (f.read(l)) {
-      int number = 0;
-      float d = 0.0f;
+      // a count and a distance; a blank line ends the bond type
       std::array<float, 2> v{};
       int got = 0;
       if (brtl::trim(l).empty() || brtl::fmt::read_list(l, {std::span<float>(v.data(), 2)}, &got) != brtl::fmt::read_ok ||
@@ -522,9 +521,7 @@ bool distribution_section(Listing& f) {
         if (!brtl::trim(l).empty()) --f.next;  // not a distance line: the next section begins here
         break;
       }
-      number = static_cast<int>(v[0]);
-      d = v[1];
-      (void)number;
+      const float d = v[1];
       if (d <= conn_dmin) continue;
       if (kept.size() == max_block_distances) {
         too_many_distances();
