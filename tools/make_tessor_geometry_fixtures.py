@@ -29,7 +29,8 @@ Lines (blank-separated fields):
                                         distances grouped within 0.001 A of a group's first
                                         value (count:first distance, 4 decimals)
   conn_all name dmax n                  the number of neighbour lines of CONN ALL: every image of
-                                        every atom around every atom up to dmax
+                                        every atom around every atom up to dmax (gemmi finds the
+                                        same images, checked here)
   pdb_cell a b c al be ga                 the cell of the Cartesian export test (triclinic)
   pdb_scale r s11 s12 s13                 gemmi UnitCell.frac matrix row r (the SCALEr record)
   pdb_atom label x y z X Y Z              fractional and Cartesian (gemmi UnitCell.orthogonalize,
@@ -208,4 +209,8 @@ for name, dmax in [("rutile", 3.0), ("mono", 3.0)]:
                     groups.append([1, x])
             out.write("bonds %s %.2f %s %s %d %s\n" % (name, dmax, species[p], species[q], len(ds),
                                                      " ".join("%d:%.4f" % (c, x) for c, x in groups)))
+    # gemmi's own operators and metric give the same neighbours (0.5 < d < 3)
+    labels = [label for label, _ in atoms]
+    assert sum(gemmi_count(STRUCTURES[name][0], STRUCTURES[name][1], atoms, a, b) for a in labels for b in labels) == \
+        sum(1 for r in lists for _, x in r if DMIN < x < DMAX), name
     out.write("conn_all %s %.2f %d\n" % (name, dmax, sum(len(r) for r in lists)))
