@@ -459,19 +459,23 @@ void full_listing(Listing& f) {
   }
 }
 
+// The title of the bond or angle part of the condensed listing, which opens
+// its CIF loop.
+bool section_title(std::string_view title, CifLoops& cif, bool bonds) {
+  blank();
+  WRITE_INFO(title);
+  blank();
+  cif.open(bonds);
+  return true;
+}
+
 // Step 6: one line per bond and the first angle of each group.
 void condensed_listing(Listing& f, CifLoops& cif) {
   LigandFilter filter;
   std::string l;
   bool titled = false;
   while (f.read(l) && !contains(l, "{--- BONDS DISTRIBUTIONS")) {
-    if (!titled && opens_with(l, "Distances less than")) {
-      titled = true;
-      blank();
-      WRITE_INFO("    ..... Interatomic distances .....");
-      blank();
-      cif.open(true);
-    }
+    if (!titled && opens_with(l, "Distances less than")) titled = section_title("    ..... Interatomic distances .....", cif, true);
     if (cols(l, 32, 33) != "):" || !filter.keeps(l)) continue;
     WRITE_INFO("    " + cols(l, 16, 45));
     if (cif_output_on) WRITE_DIST_CIF(l);
@@ -480,13 +484,7 @@ void condensed_listing(Listing& f, CifLoops& cif) {
   titled = false;
   bool first_of_group = false;
   while (f.read(l)) {
-    if (!titled && opens_with(l, "-  Angles around atom:")) {
-      titled = true;
-      blank();
-      WRITE_INFO("    ..... Interatomic angles .....");
-      blank();
-      cif.open(false);
-    }
+    if (!titled && opens_with(l, "-  Angles around atom:")) titled = section_title("    ..... Interatomic angles .....", cif, false);
     if (opens_with(l, "Atm-1")) first_of_group = true;
     if (!is_angle_line(l) || !first_of_group) continue;
     first_of_group = false;
