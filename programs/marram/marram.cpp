@@ -175,8 +175,7 @@ std::string folder_of_argument(const std::string& arg) {
 int marram_main(int argc, char** argv) {
   if (argc > 1) {
     const std::string folder = folder_of_argument(std::string(brtl::trim_right(argv[1] ? argv[1] : "")));
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::current_path(brtl::sys::to_path(folder), ec);
+    if (!folder.empty()) kit::IOsDirChange(folder);
   }
   kit::WInitialise();
   register_images();

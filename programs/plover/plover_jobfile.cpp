@@ -9,6 +9,7 @@
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "plover.h"
+#include "kit_files.h"
 #include "plover_dialogs.h"
 
 namespace plover {
@@ -239,7 +240,7 @@ void Write_Job_File() {
 }
 
 bool Select_Job_File() {
-  const std::string path = fs::current_path().string() + folder_separator + "*.qbf";
+  const std::string path = kit::IOsDirName() + folder_separator + "*.qbf";
   const std::optional<std::string> chosen =
       select_file_open("Powder Pattern Calculation File|*.qbf;*.cif|", path, "Powder Pattern Calculation");
   if (!chosen) return false;

@@ -25,13 +25,9 @@ constexpr int job_commands[] = {cmd_close, cmd_save, cmd_save_as, cmd_print, cmd
 constexpr int job_fields[] = {1002, 1013, 1004, 1037, 1031, 1028, 1033, 1034, 1017, 1014, 1015,
                               1018, 1019, 1023, 1038, 1039, 1042, 1044, 1045, 1036, 1046};
 
-kit::GridColumn real_col(const char* title, int width = 80) { return {kit::FieldKind::Real, title, width, {}}; }
+kit::GridColumn real_col(const char* title, int width = 80) { return {kit::FieldKind::Real, title, width}; }
 
-std::string current_folder() {
-  std::error_code ec;
-  const fs::path p = fs::current_path(ec);
-  return ec ? std::string() : p.string();
-}
+std::string current_folder() { return kit::IOsDirName(); }
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(brtl::adjustl(s))); }
 
@@ -105,7 +101,7 @@ void register_resources() {
     r.group = 1014;
     return r;
   };
-  auto icol = [](const char* t) { return kit::GridColumn{K::Integer, t, 60, {}}; };
+  auto icol = [](const char* t) { return kit::GridColumn{K::Integer, t, 60}; };
   std::vector<Field> f = {
       at(1001, K::Group, "Title", 5, 2, 525, 56),
       at(1003, K::Group, "Crystallographic parameters", 5, 62, 525, 120),
@@ -130,7 +126,7 @@ void register_resources() {
         return n;
       }(),
       grid(1034, 15, 358, 505, 216,
-           {{K::String, "Label", 70, {}}, {K::String, "Chem", 50, {}}, real_col("x/a", 70), real_col("y/b", 70),
+           {{K::String, "Label", 70}, {K::String, "Chem", 50}, real_col("x/a", 70), real_col("y/b", 70),
             real_col("z/c", 70), real_col("Biso", 70), real_col("Occ", 70)},
            9),
       radio(1014, "X-Rays", 550),
@@ -295,10 +291,7 @@ bool Get_Job_From_Dialog() {
 
   kit::WDialogGetString(1042, s);
   job.work_folder = s;
-  if (!trimmed(s).empty()) {
-    std::error_code ec;
-    fs::current_path(brtl::sys::to_path(brtl::trim_right(s)), ec);
-  }
+  if (!trimmed(s).empty()) kit::IOsDirChange(s);
   kit::WDialogGetString(1045, s);
   std::string name = trimmed(s).substr(0, 80);
   if (name.empty()) name = std::string(job.code.trimmed()) + "_plovet";
