@@ -272,6 +272,19 @@ void Calculate_Pattern() {
     return;
   }
 
+  // The library does not stop on a group or cell it could not build: such a
+  // job would give a pattern without peaks.
+  if (job.spg.Multiplicity < 1 || job.spg.SymOp.empty()) {
+    Show_Error_Message("The space group of the job is not defined!");
+    Job_Status = 1;
+    return;
+  }
+  if (!(job.cell.CellVol > 0.0f) || !std::isfinite(job.cell.CellVol)) {
+    Show_Error_Message("The unit cell of the job is not valid!");
+    Job_Status = 1;
+    return;
+  }
+
   // 1. Work atoms and reflections.
   work.reflections = {};
   if (!job.supercell) {

@@ -254,6 +254,8 @@ bool Get_Job_From_Dialog() {
   kit::WDialogGetInteger(1033, n);
   if (n <= 0) return fail_with("No atoms was defined!");
   AT::Allocate_Atom_List(n, job.atoms);
+  // Rows the grid does not have cannot be read.
+  if (kit::WInfoGridRows(1034) < n) return fail_with("Problem reading atoms parameters!");
   for (int i = 1; i <= n; ++i) {
     AT::ATOM_TYPE& a = job.atoms.Atoms[static_cast<std::size_t>(i - 1)];
     kit::WGridGetCellString(1034, 1, i, s);

@@ -433,3 +433,35 @@ TEST_F(PloverCalc, FileKindAndFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job whose space group or cell the library could not build is refused
+// with a message instead of giving a pattern without peaks.
+TEST_F(PloverCalc, JobWithoutGroupOrCellIsRefused) {
+  struct Case {
+    const char* file;
+    const char* cell;
+    const char* group;
+    const char* message;
+  };
+  for (const Case& c : {Case{"nogroup.qbf", "Cell 3.9 3.9 3.9 90 90 90", "Spgr Q 9 z",
+                             "Error Message: The space group of the job is not defined!"},
+                        Case{"nocell.qbf", "Cell 0 0 0 90 90 90", "Spgr P 1",
+                             "Error Message: The unit cell of the job is not valid!"}}) {
+    job = Powder_Job{};
+    Set_Default_Job();
+    kit::test::reset();
+    brtl_test::write_file(c.file, std::string(c.cell) + "\n" + c.group + "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
+    open(c.file);
+    job.pattern_file = "p.dat";
+    Job_Status = 0;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Calculate_Pattern();
+    EXPECT_EQ(Job_Status, 1) << c.file;
+    EXPECT_EQ(boxes(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(fs::exists("p.dat"));
+  }
+}
+
+}  // namespace
