@@ -180,6 +180,39 @@ TEST_F(FerrinWindow, GoCopiesTheNewListingOnce) {
   EXPECT_EQ(f.rfind("  ---------------------------------------------\n        Output of the program Ferrin\n", 0), 0u);
 }
 
+// Before any Go! the current group is empty: its operators and an orbit
+// list titles only.
+TEST_F(FerrinWindow, EmptyGroupBeforeGo) {
+  press(1006);
+  EXPECT_NE(shown().find(" Full List of Symmetry Operators and Symbols of Group: \n"), std::string::npos) << shown();
+  type(1042, "0.1 0.2 0.3 1 0 0");
+  press(1040);
+  EXPECT_NE(shown().find("  Equivalent positions and moments"), std::string::npos);
+  EXPECT_EQ(shown().find("  1: "), std::string::npos);
+  EXPECT_TRUE(boxes().empty());
+}
+
+// Settings that cannot be read: the parser's message; Go! keeps the group.
+TEST_F(FerrinWindow, BadSettings) {
+  type(1001, "6");
+  press(1009);
+  type(1043, "a,b;0,0,0");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1009);
+  EXPECT_EQ(state.current_group.Sh_Number, 6);
+  kit::WDialogPutInteger(1011, 6);
+  type(1043, "a,b,c 0,0,0");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1002);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NE(b[1].find("No appropriate separator"), std::string::npos) << b[1];
+  // A group in another setting is listed in it.
+  type(1043, "b,c,a;0,0,0");
+  press(1002);
+  EXPECT_NE(shown().find(" Full information on Magnetic Space Group: "), std::string::npos);
+}
+
 TEST_F(FerrinWindow, ExitAndCloseEndTheLoop) {
   EXPECT_TRUE(press(9999));
   EXPECT_FALSE(press(1055));
