@@ -61,6 +61,10 @@ std::vector<FilterEntry> parse_filter(std::string_view filter) {
         }
       }
     }
+    // A trailing text of patterns alone ("Files (*.hkl)|*.hkl|*.int|") is
+    // its own entry.
+    if (e.patterns.empty() && e.description.find_first_of("*?") != std::string::npos)
+      for (const std::string& p : parse_filter(e.description + "|" + e.description + "|")[0].patterns) e.patterns.push_back(p);
     r.push_back(std::move(e));
   }
   return r;
