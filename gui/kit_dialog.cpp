@@ -51,7 +51,8 @@ struct FieldSlot {
   QPointer<QWidget> widget;
   QPointer<QLabel> caption;
   int state = FieldEnabled;
-  int column_states_default = FieldEnabled;
+  int background = -1;  // WDialogColour
+  int foreground = -1;
   std::vector<int> column_states;  // grids: per column, for new rows
 };
 
@@ -1053,6 +1054,35 @@ void WDialogRangeInteger(int field, int min, int max) {
   });
 }
 
+void WDialogColour(int field, int background, int foreground) {
+  FieldSlot* s = slot("WDialogColour", field);
+  if (!s) return;
+  QWidget* w = s->widget;
+  QPalette pal = w->palette();
+  auto colour = [](int rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); };
+  if (background >= 0) {
+    s->background = background & 0xffffff;
+    pal.setColor(QPalette::Window, colour(background));
+    pal.setColor(QPalette::Base, colour(background));
+    pal.setColor(QPalette::Button, colour(background));
+    w->setAutoFillBackground(true);
+  }
+  if (foreground >= 0) {
+    s->foreground = foreground & 0xffffff;
+    pal.setColor(QPalette::WindowText, colour(foreground));
+    pal.setColor(QPalette::Text, colour(foreground));
+    pal.setColor(QPalette::ButtonText, colour(foreground));
+  }
+  w->setPalette(pal);
+}
+
+void WDialogGetColour(int field, int& background, int& foreground) {
+  FieldSlot* s = slot("WDialogGetColour", field);
+  if (!s) return;
+  background = s->background;
+  foreground = s->foreground;
+}
+
 void WDialogClearField(int field) {
   FieldSlot* s = slot("WDialogClearField", field);
   if (!s) return;
@@ -1105,6 +1135,14 @@ void WGridRows(int field, int rows) {
 int WInfoGridRows(int field) {
   QTableWidget* g = grid_of("WInfoGridRows", field);
   return g ? g->rowCount() : 0;
+}
+
+int WInfoGrid(int field, int item) {
+  QTableWidget* g = grid_of("WInfoGrid", field);
+  if (!g) return 0;
+  if (item == GridRowsCurrent) return g->rowCount();
+  if (item == GridColumns) return g->columnCount();
+  return 0;
 }
 
 void WGridLabelRow(int field, int row, std::string_view label) {
@@ -1187,6 +1225,20 @@ void WGridGetString(int field, int column, std::vector<std::string>& texts) {
   if (!g) return;
   texts.assign(static_cast<std::size_t>(g->rowCount()), {});
   for (int r = 0; r < g->rowCount(); ++r) WGridGetCellString(field, column, r + 1, texts[static_cast<std::size_t>(r)]);
+}
+
+void WGridPutReal(int field, int column, const std::vector<float>& values, std::string_view fmt) {
+  QTableWidget* g = grid_of("WGridPutReal", field);
+  if (!g) return;
+  if (g->rowCount() < static_cast<int>(values.size())) WGridRows(field, static_cast<int>(values.size()));
+  for (std::size_t r = 0; r < values.size(); ++r) WGridPutCellReal(field, column, static_cast<int>(r) + 1, values[r], fmt);
+}
+
+void WGridGetReal(int field, int column, std::vector<float>& values) {
+  QTableWidget* g = grid_of("WGridGetReal", field);
+  if (!g) return;
+  values.assign(static_cast<std::size_t>(g->rowCount()), 0.0f);
+  for (int r = 0; r < g->rowCount(); ++r) WGridGetCellReal(field, column, r + 1, values[static_cast<std::size_t>(r)]);
 }
 
 void WGridPutCheckBox(int field, int column, const std::vector<int>& states) {

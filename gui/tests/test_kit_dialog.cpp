@@ -119,6 +119,15 @@ TEST_F(Kit, TypedFieldsReadBackWhatWasPut) {
   EXPECT_EQ(r, 5.0f);
   EXPECT_EQ(kit::WInfoError(1), kit::ErrorBadNumber);
 
+  // Swatch colours.
+  int back = 0, fore = 0;
+  kit::WDialogGetColour(1040, back, fore);
+  EXPECT_EQ(back, -1);
+  kit::WDialogColour(1040, kit::WRGB(255, 0, 0), -1);
+  kit::WDialogGetColour(1040, back, fore);
+  EXPECT_EQ(back, 255);
+  EXPECT_EQ(fore, -1);
+
   EXPECT_THROW(kit::WDialogPutCheckBox(1001, 1), kit::test::Failure);
   EXPECT_THROW(kit::WDialogGetInteger(1004, i), kit::test::Failure);
   EXPECT_THROW(kit::WDialogPutString(9999, "x"), kit::test::Failure);
@@ -329,6 +338,13 @@ TEST_F(Kit, GridCellsLabelsStatesAndRowDeletion) {
   std::vector<int> states;
   kit::WGridGetCheckBox(1013, 4, states);
   EXPECT_EQ(states, (std::vector<int>{1, 1, 0, 0, 0}));
+  std::vector<float> xs;
+  kit::WGridPutReal(1013, 2, {1.5f, -2.0f}, "(f6.2)");
+  kit::WGridGetReal(1013, 2, xs);
+  EXPECT_EQ(xs, (std::vector<float>{1.5f, -2.0f, 0.5f, 0.0f, 0.0f}));  // rows 4 and 5 are empty
+  EXPECT_EQ(kit::WInfoError(1), kit::ErrorBadNumber);
+  EXPECT_EQ(kit::WInfoGrid(1013, kit::GridRowsCurrent), 5);
+  EXPECT_EQ(kit::WInfoGrid(1013, kit::GridColumns), 4);
   // Past the rows or columns: a failure; the output stays.
   s = "kept";
   EXPECT_THROW(kit::WGridGetCellString(1013, 1, 6, s), kit::test::Failure);
