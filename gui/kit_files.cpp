@@ -319,6 +319,26 @@ bool IOsDirMake(std::string_view folder) {
   return fs::is_directory(brtl::sys::to_path(dir), ec);
 }
 
+bool IOsCopyFile(std::string_view from, std::string_view to) {
+  const fs::path src = brtl::sys::to_path(trim_right(from));
+  const fs::path dst = brtl::sys::to_path(trim_right(to));
+  std::error_code ec;
+  if (src.empty() || dst.empty() || !fs::is_regular_file(src, ec)) return false;
+  if (fs::equivalent(src, dst, ec)) return true;
+  // Copied beside the target and renamed over it.
+  const fs::path folder = dst.has_parent_path() ? dst.parent_path() : fs::path(".");
+  const fs::path tmp = brtl::sys::unique_file_in(folder, dst.filename().string());
+  if (tmp.empty()) return false;
+  fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(tmp, dst, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+    return false;
+  }
+  return true;
+}
+
 std::string IOsVariable(std::string_view name) { return brtl::env::get(trim_right(name)).value_or(""); }
 
 }  // namespace kit

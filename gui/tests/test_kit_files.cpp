@@ -136,6 +136,20 @@ TEST_F(Kit, CurrentFolderAndVariables) {
   EXPECT_FALSE(kit::IOsDirChange("no-such-folder"));
   EXPECT_FALSE(kit::IOsDirChange("   "));
   EXPECT_EQ(kit::IOsDirName(), here + "/a/b c");
+  fs::current_path(here);
+  std::ofstream("src.txt") << "new\n";
+  std::ofstream("dst.txt") << "old old\n";
+  EXPECT_TRUE(kit::IOsCopyFile("src.txt", "dst.txt  "));
+  EXPECT_TRUE(kit::IOsCopyFile("src.txt", "a/b c/copy.txt"));
+  EXPECT_TRUE(kit::IOsCopyFile("src.txt", "src.txt"));
+  EXPECT_FALSE(kit::IOsCopyFile("gone.txt", "dst.txt"));
+  EXPECT_FALSE(kit::IOsCopyFile("src.txt", "no-folder/x.txt"));
+  std::ifstream in("dst.txt");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "new");
+  EXPECT_TRUE(fs::exists("a/b c/copy.txt"));
+  EXPECT_EQ(kit::IOsDirCount(".", "dst.txt-*"), 0);  // nothing left beside it
   brtl::env::set_override("BRTL_KIT_TEST_VAR", "value");
   EXPECT_EQ(kit::IOsVariable("BRTL_KIT_TEST_VAR "), "value");
   brtl::env::set_override("BRTL_KIT_TEST_VAR", std::nullopt);
