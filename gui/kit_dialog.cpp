@@ -658,8 +658,6 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
   }
 }
 
-int exit_common(int button) { return button; }
-
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> r;
   std::string cur;
@@ -813,7 +811,7 @@ void WDialogShow(int x, int y, int focus, int type) {
   }
   const int exit = d ? d->modal_exit : 2;
   if (d && d->frame) d->frame->hide();
-  s.exit_button = exit_common(exit);
+  s.exit_button = exit;  // ids 1 (OK) and 2 (Cancel) are the common codes themselves
   s.modal_exit_id = exit;
 }
 
