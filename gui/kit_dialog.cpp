@@ -35,6 +35,7 @@
 #include <map>
 
 #include "brtl_format.h"
+#include "brtl_text.h"
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -130,15 +131,8 @@ class DialogFrame : public QDialog {
   int id_;
 };
 
-std::string trim_both(std::string_view s) {
-  std::size_t b = 0, n = s.size();
-  while (b < n && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (n > b && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
-  return std::string(s.substr(b, n - b));
-}
-
 bool parse_int(std::string_view text, int& v) {
-  const std::string t = trim_both(text);
+  const std::string t = trim_blanks(text);
   if (t.empty()) return false;
   const char* b = t.data() + (t[0] == '+' ? 1 : 0);
   auto [p, ec] = std::from_chars(b, t.data() + t.size(), v);
@@ -146,7 +140,7 @@ bool parse_int(std::string_view text, int& v) {
 }
 
 bool parse_real(std::string_view text, float& v) {
-  std::string t = trim_both(text);
+  std::string t = trim_blanks(text);
   if (t.empty()) return false;
   for (char& c : t)
     if (c == 'd' || c == 'D') c = 'e';
@@ -158,7 +152,7 @@ bool parse_real(std::string_view text, float& v) {
 }
 
 std::string real_text(float v, std::string_view fmt) {
-  if (!fmt.empty()) return trim_both(brtl::fmt::format_line(fmt, {v}));
+  if (!fmt.empty()) return trim_blanks(brtl::fmt::format_line(fmt, {v}));
   char buf[64];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, p);
@@ -346,7 +340,7 @@ bool set_from_text(Loaded& d, int field, const std::string& text) {
       static_cast<QDoubleSpinBox*>(w)->setValue(v);
       return true;
     }
-    case FieldKind::CheckBox: static_cast<QCheckBox*>(w)->setChecked(trim_both(text) != "0"); return true;
+    case FieldKind::CheckBox: static_cast<QCheckBox*>(w)->setChecked(trim_blanks(text) != "0"); return true;
     case FieldKind::Radio: static_cast<QRadioButton*>(w)->setChecked(true); return true;
     case FieldKind::Menu:
       if (!parse_int(text, n)) return false;

@@ -13,6 +13,7 @@
 
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_text.h"
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -26,13 +27,6 @@ struct FilterEntry {
   std::vector<std::string> patterns;
 };
 
-std::string trim_both(std::string_view s) {
-  std::size_t b = 0, n = s.size();
-  while (b < n && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (n > b && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
-  return std::string(s.substr(b, n - b));
-}
-
 // "Desc|*.a;*.b|Desc2|*.c|" as pairs.
 std::vector<FilterEntry> parse_filter(std::string_view filter) {
   std::vector<std::string> parts;
@@ -45,16 +39,16 @@ std::vector<FilterEntry> parse_filter(std::string_view filter) {
       cur += c;
     }
   }
-  if (!trim_both(cur).empty()) parts.push_back(cur);
+  if (!trim_blanks(cur).empty()) parts.push_back(cur);
   std::vector<FilterEntry> r;
   for (std::size_t i = 0; i < parts.size(); i += 2) {
     FilterEntry e;
-    e.description = trim_both(parts[i]);
+    e.description = trim_blanks(parts[i]);
     if (i + 1 < parts.size()) {
       std::string p;
       for (char c : parts[i + 1] + ";") {
         if (c == ';') {
-          if (!trim_both(p).empty()) e.patterns.push_back(trim_both(p));
+          if (!trim_blanks(p).empty()) e.patterns.push_back(trim_blanks(p));
           p.clear();
         } else {
           p += c;
@@ -167,7 +161,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
   const std::string filter_key(filter);
 
   // Start folder and proposed name.
-  const std::string proposed = trim_both(file);
+  const std::string proposed = trim_blanks(file);
   fs::path start_dir, start_name;
   if (!proposed.empty()) {
     if (proposed.back() == '/' || proposed.back() == '\\')
@@ -252,7 +246,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
 bool WSelectDir(int flags, std::string& folder, std::string_view title) {
   ensure_started();
   State& s = state();
-  const std::string start = trim_both(folder);
+  const std::string start = trim_blanks(folder);
   std::string answer;
   if (s.test_mode) {
     answer = take_file_answer(title);
@@ -283,8 +277,8 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title) {
 }
 
 int IOsDirCount(std::string_view folder, std::string_view pattern) {
-  const std::string dir = trim_both(folder);
-  const std::string pat = trim_both(pattern);
+  const std::string dir = trim_blanks(folder);
+  const std::string pat = trim_blanks(pattern);
   std::error_code ec;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : brtl::sys::to_path(dir), ec);
   if (ec) return 0;
