@@ -261,6 +261,7 @@ void WMenuToolbar(int toolbar_id, int row) {
     if (!b.icon.empty() && QFileInfo::exists(QString::fromUtf8(b.icon))) a->setIcon(QIcon(QString::fromUtf8(b.icon)));
     a->setToolTip(QString::fromUtf8(b.tooltip));
     bar->addAction(a);
+    if (QWidget* button = bar->widgetForAction(a)) button->setMinimumSize(table->button_size, table->button_size);
     apply(w, b.id);
   }
   if (row == 1 && d.toolbars[1]) {
