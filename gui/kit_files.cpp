@@ -230,6 +230,13 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
       p += pattern_extension(filters[chosen_filter].patterns[0]);
     answer = p.lexically_normal().string();
     chosen[0] = answer;
+  } else if (chosen.size() > 1) {
+    // Several files: the folder as a full path, then the names.
+    fs::path folder = answer.substr(0, answer.find('\0'));
+    if (folder.is_relative()) folder = fs::current_path() / folder;
+    answer = folder.lexically_normal().string();
+    while (answer.size() > 1 && answer.back() == '/') answer.pop_back();
+    for (const fs::path& p : chosen) answer += '\0' + p.filename().string();
   }
   record_dialog(title, start_dir.string(), filter, answer);
   if (answer.empty()) {

@@ -70,6 +70,9 @@ TEST_F(Kit, SeveralFilesAndTheFolderChange) {
   fs::current_path(here);
   EXPECT_FALSE(kit::WSelectFile(Patterns, kit::MultiFile | kit::MustExist, file, "Open"));
   EXPECT_FALSE(kit::WSelectFile(Patterns, kit::MustExist, file, "Open"));
+  kit::test::queue_files("data/", {"a.dat", "b c.dat"});  // a relative folder comes back whole
+  ASSERT_TRUE(kit::WSelectFile(Patterns, kit::MultiFile, file, "Open"));
+  EXPECT_EQ(file, (here / "data").string() + std::string("\0a.dat\0b c.dat", 14));
   EXPECT_NE(lines_with("file ")[0].find("chosen=\"" + (here / "data").string() + "\\0a.dat\\0b c.dat\""),
             std::string::npos);
 
