@@ -138,7 +138,8 @@ void List_Family(std::string_view text, Family_Kind kind) {
   append_line(" " + std::string(56, '='));
   append_line("");
   int key = 0;
-  bool have = brtl::fmt::read_list(t, {key}) == brtl::fmt::read_ok;
+  int nread = 0;
+  bool have = brtl::fmt::read_list(t, {key}, &nread) == brtl::fmt::read_ok && nread == 1;
   if (!have) {
     for (int g = 1; g <= group_count && !have; ++g) {
       const std::string sym = og ? MD::og_symbol(g).tstr() : MD::bns_symbol(g).tstr();
