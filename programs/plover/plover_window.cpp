@@ -167,6 +167,7 @@ void Open_Plover_Window() {
   kit::WDialogPutCheckBox(1037, 0);
   kit::WDialogPutCheckBox(1036, 0);
   kit::WDialogPutCheckBox(1046, 0);
+  for (int c = 1; c <= 3; ++c) kit::WGridPutCellInteger(1028, c, 1, 1);
 }
 
 void Set_Job_Controls(int state) {

@@ -209,6 +209,31 @@ TEST_F(PloverWindow, AtomCountChangesTheGrid) {
   EXPECT_EQ(kit::WInfoGridRows(1034), 12);
 }
 
+// The supercell through the form: the tick enables its fields, and the
+// calculation lists the generated atoms.
+TEST_F(PloverWindow, SupercellFromTheForm) {
+  open_template();
+  kit::WDialogSelect(102);
+  EXPECT_EQ(kit::WDialogGetFieldState(1031), kit::FieldDisabled);
+  kit::WDialogPutCheckBox(1037, 1);
+  kit::WIN_MESSAGE m;
+  m.value1 = m.value2 = 1037;
+  dispatch(kit::FieldChanged, m);
+  for (int f : {1031, 1028, 1036}) EXPECT_EQ(kit::WDialogGetFieldState(f), kit::FieldEnabled) << f;
+  kit::WDialogPutReal(1031, 0.1f);
+  kit::WGridPutCellInteger(1028, 1, 1, 2);
+  kit::WDialogPutCheckBox(1036, 1);
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_TRUE(job.supercell && job.save_atoms);
+  EXPECT_EQ(job.n1, 2);
+  EXPECT_EQ(work.atoms.Atom_Count, 10);
+  std::ifstream in("SrTiO3_Template.powder");
+  const std::string listing((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(listing.find("    Tilwen :   2 x   1 x   1"), std::string::npos);
+  EXPECT_NE(listing.find("Sr_010000"), std::string::npos);
+}
+
 TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {
   open_template();
   kit::test::queue_file((folder / "copy.qbf").string());
