@@ -399,7 +399,7 @@ void View_Results() {
     kit::WIN_MESSAGE msg;
     kit::WMessage(itype, msg);
     if (itype == kit::NoMessage && kit::WTestMode()) break;
-    if (itype == kit::CloseRequest && msg.win == child) break;
+    if (itype == kit::CloseRequest) break;
   }
   kit::WindowCloseChild(child);
   kit::WindowSelect(0);
