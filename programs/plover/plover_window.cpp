@@ -215,7 +215,8 @@ void Field_Changed(int field) {
 
 void Browse_Work_Folder() {
   std::string folder = current_folder();
-  if (!kit::WSelectDir(kit::DirChangeCurrent | kit::DirCreate, folder, "Selecting Work Directory for Plover"))
+  // The current folder changes only when the form is read.
+  if (!kit::WSelectDir(kit::DirCreate, folder, "Selecting Work Directory for Plover"))
     folder = current_folder();
   kit::WDialogSelect(102);
   kit::WDialogPutString(1042, brtl::trim_right(folder));

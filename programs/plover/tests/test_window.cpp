@@ -248,6 +248,29 @@ TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {
   EXPECT_EQ(field(1002), "");
 }
 
+// Browse puts the chosen folder into the form (cancelled: the current one);
+// the next command works there.
+TEST_F(PloverWindow, WorkFolderFromBrowse) {
+  open_template();
+  fs::create_directories(folder / "out");
+  kit::test::queue_file((folder / "out").string());
+  kit::WIN_MESSAGE b;
+  b.win = 102;
+  b.value1 = 1044;
+  dispatch(kit::PushButton, b);
+  EXPECT_EQ(fs::current_path(), folder);
+  EXPECT_EQ(field(1042), (folder / "out").string());
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_TRUE(fs::exists(folder / "out" / "SrTiO3_Template_plovet.dat"));
+  EXPECT_TRUE(fs::exists(folder / "out" / "SrTiO3_Template.powder"));
+  const auto runs = plotter.lines(1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], "vireo-2006|[SrTiO3_Template_plovet.dat]|" + (folder / "out").string());
+  kit::test::queue_file("");
+  dispatch(kit::PushButton, b);
+  EXPECT_EQ(field(1042), (folder / "out").string());  // the current folder is now out
+}
+
 TEST_F(PloverWindow, ViewResults) {
   kit::test::queue_answer(kit::test::Answer::OK);
   command(cmd_view);
