@@ -18,6 +18,7 @@
 #include "BRTL_Magnetic_Group_Database.h"
 #include "brtl_env.h"
 #include "ferrin.h"
+#include "ferrin_test_util.h"
 #include "kit.h"
 #include "kit_test.h"
 
@@ -42,10 +43,7 @@ class FerrinListings : public ::testing::Test {
  protected:
   // The data base in the test's own folder.
   void SetUp() override {
-    fs::create_directories("suite/Databases");
-    fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "data" / "magnetic_data.txt", "suite/Databases/magnetic_data.txt",
-                  fs::copy_options::overwrite_existing);
-    brtl::env::set_override("ONDREL", fs::absolute("suite").string());
+    brtl::env::set_override("ONDREL", ferrin_test::install_data_base());
     BRTL_Magnetic_Group_Database::Read_Magnetic_Data();
     ASSERT_FALSE(BRTL_Magnetic_Group_Database::err_magdata);
     kit::WInitialise();

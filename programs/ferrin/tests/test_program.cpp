@@ -5,13 +5,12 @@
 #include <filesystem>
 
 #include "brtl_kit_test_util.h"
+#include "ferrin_test_util.h"
 
 namespace fs = std::filesystem;
 
 TEST(FerrinProgram, OpensWithItsDataBaseAndEndsWithoutIt) {
-  fs::create_directories("suite/Databases");
-  fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "data" / "magnetic_data.txt", "suite/Databases/magnetic_data.txt");
-  setenv("ONDREL", fs::absolute("suite").c_str(), 1);
+  setenv("ONDREL", ferrin_test::install_data_base().c_str(), 1);
   brtl_test::Windowed_Run r = brtl_test::run_windowed(FERRIN_EXE, {});
   EXPECT_EQ(r.status, 0);
   ASSERT_FALSE(r.transcript.empty());

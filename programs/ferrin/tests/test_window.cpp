@@ -14,6 +14,7 @@
 
 #include "brtl_env.h"
 #include "ferrin.h"
+#include "ferrin_test_util.h"
 #include "ferrin_window.h"
 #include "brtl_kit_test_util.h"
 #include "kit.h"
@@ -29,10 +30,7 @@ const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 class FerrinWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories("suite/Databases");
-    fs::copy_file(fs::path(BRTL_SOURCE_ROOT) / "data" / "magnetic_data.txt", "suite/Databases/magnetic_data.txt",
-                  fs::copy_options::overwrite_existing);
-    brtl::env::set_override("ONDREL", fs::absolute("suite").string());
+    brtl::env::set_override("ONDREL", ferrin_test::install_data_base());
     kit::WInitialise();
     kit::test::reset();
     state = Calculator_State{};
