@@ -432,10 +432,6 @@ TEST_F(PloverCalc, FileKindAndFailures) {
   EXPECT_NE(b[2].find("absent.qbf"), std::string::npos) << b[2];
 }
 
-}  // namespace
-
-namespace {
-
 // A job whose space group or cell the library could not build is refused
 // with a message instead of giving a pattern without peaks.
 TEST_F(PloverCalc, JobWithoutGroupOrCellIsRefused) {
