@@ -19,6 +19,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_output_file.h"
 #include "tessor_writers.h"
 
 namespace tessor {
@@ -29,52 +30,6 @@ using brtl::fmt::format_line;
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 bool near(float a, float b) { return std::fabs(a - b) < 1.0e-3f; }
-
-// One output file on a free unit: lines written without trailing blanks,
-// echoed between "........." lines on request; a failure to create or write
-// it is told by name and keeps the "has been created" line away.
-class OutputFile {
- public:
-  OutputFile(std::string name, bool echo) : name_(std::move(name)), echo_(echo) {
-    BRTL_String_Utilities::get_logunit(unit_);
-    ok_ = brtl::units::open(unit_, name_, {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
-          brtl::units::io_ok;
-    if (!ok_) {
-      WRITE_INFO("");
-      WRITE_INFO("   !! " + name_ + " file cannot be created !");
-      WRITE_INFO("");
-    }
-  }
-  ~OutputFile() {
-    if (open_) brtl::units::close(unit_);
-  }
-  bool ok() const { return ok_; }
-  void line(std::string_view text, bool echo = true) { raw_line(trimmed(text), echo); }
-  // A line written as it stands, trailing blanks included.
-  void raw_line(const std::string& t, bool echo = true) {
-    if (ok_ && brtl::units::write_line(unit_, t) != brtl::units::io_ok) ok_ = false;
-    if (echo_ && echo) WRITE_INFO(t);
-  }
-  // Closes the file; false (with the message) when a line could not be written.
-  bool finish() {
-    bool good = ok_;
-    if (open_ && brtl::units::close(unit_) != brtl::units::io_ok) good = false;
-    open_ = false;
-    if (ok_ && !good) {
-      WRITE_INFO("");
-      WRITE_INFO("   !! " + name_ + " file cannot be written !");
-      WRITE_INFO("");
-    }
-    return good;
-  }
-
- private:
-  std::string name_;
-  bool echo_;
-  int unit_ = 0;
-  bool ok_ = false;
-  bool open_ = true;
-};
 
 // The SFAC and UNIT lines, "?" for both when no type is known.
 void write_sfac_unit(OutputFile& f) {

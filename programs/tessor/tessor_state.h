@@ -418,8 +418,13 @@ inline int PATTERN_JOB = 0;                   // job code of the set: 2 X-rays, 
 // Width and Lorentzian fraction of the profile at the last point computed.
 inline float PROFILE_H = 0, PROFILE_ETA = 0;
 // Copies the X-ray set (beam 'x' or 'X') or the neutron set (any other
-// letter) into the current simulation profile.
+// letter) into the current simulation profile: everything, or only the
+// pattern range, background, scale and job code, or only the pseudo-Voigt
+// or only the TCH values.
 void SET_CURRENT_PATTERN_PROFILE(char beam);
+void SET_CURRENT_PATTERN_RANGE(char beam);
+void SET_CURRENT_PV_PROFILE(char beam);
+void SET_CURRENT_TCH_PROFILE(char beam);
 
 // Options of a generated reflection list (GEN_HKL, the pattern keywords,
 // FC_MAX): the variable of the limits (exactly one kind set), the limits,

@@ -48,6 +48,16 @@ std::string unit_line();
 // The writers; the input name and kind build the output name.
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind);
 void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind);
+
+// The refinement program's control file simulating the job's powder pattern:
+// the arguments of CREATE_PCR (MP the multi-pattern layout, ISO or FORCE_ISO
+// every atom isotropic) and the writer.
+struct PCR_OPTIONS {
+  bool out = false, multi = false, iso = false;
+  std::string file_name;  // FILE= name, kept until replaced
+};
+inline PCR_OPTIONS PCR_REQUEST;
+void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind);
 // The TIDY input: group, cell and atoms, the coordinates of a copy wrapped
 // fully into the cell (0 and 1 kept as they are).
 void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind);
@@ -78,16 +88,14 @@ void CREATE_SOLVE_INPUT_FILES();
 // that file; its name goes into P4P_FILE_NAME.
 void CREATE_P4P_FILE();
 
-// The viewer's scene file.  The element of a chemical type (its leading
-// letters, two at most, upper-cased: Fe3+ gives FE); the bond lines of the
-// fixed table for the elements present.
+// The viewer's scene file and the bond lines of its fixed table for the
+// elements present.
 struct QOD_OPTIONS {
   bool poly = false, mole = false, no_h = false, run = false, out = false;
   std::string file_name;  // FILE= name, kept until replaced
 };
 inline QOD_OPTIONS QOD_REQUEST;
 inline std::string QOD_FILE_NAME;
-std::string element_of_type(std::string_view type);
 std::vector<std::string> qod_conn_lines(const std::set<std::string>& present, const std::string& radius,
                                         const std::string& h_radius, bool no_h);
 void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind);

@@ -660,8 +660,8 @@ TEST_F(Writers, QodSceneFileWithItsBondTable) {
     if (c.count > 0) EXPECT_EQ(lines[0], c.first);
   }
   for (const auto& [type, element] : std::vector<std::pair<std::string, std::string>>{
-           {"Fe3+", "FE"}, {"Cs", "CS"}, {"cu", "CU"}, {"O2-", "O"}})
-    EXPECT_EQ(element_of_type(type), element);
+           {"Fe3+", "Fe"}, {"Cs", "Cs"}, {"O2-", "O"}, {"Na+1", "Na"}, {"O-2", "O"}, {"K+", ""}, {"Cu  ", "Cu"}})
+    EXPECT_EQ(GET_SPECIE_FROM_TYPE(type), element) << type;
 }
 
 TEST_F(Writers, QodRunWithoutTheViewerSaysSoAndGoesOn) {
