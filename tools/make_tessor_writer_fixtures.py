@@ -7,6 +7,8 @@ programs/tessor/tests/data/writers_cctbx.txt:
   thpp same|differs <what>                    thpp_written.ins against thpp.ins
   superflip <file> same|differs               the group rebuilt from the
                                               symmetry and centers blocks
+  pcr_beta <label> <six betas>                the betas of the anisotropic atoms
+                                              of thpp.ins
 
 Run from the top of the source tree with the system python3 (python3-cctbx)."""
 import os
@@ -93,3 +95,10 @@ with open(os.path.join(data, "writers_cctbx.txt"), "w") as out:
         g = superflip_group(os.path.join(data, "writers", f))
         want = sgtbx.space_group_info(symbol).group()
         out.write("superflip %s %s\n" % (f, "same" if g is not None and g == want else "differs"))
+    # The betas (2 pi^2 a*_i a*_j U_ij) of the anisotropic atoms of thpp.ins,
+    # which the PCR writer converts from the U values it read.
+    from cctbx import adptbx
+    for sc in a.scatterers():
+        if sc.flags.use_u_aniso():
+            beta = adptbx.u_star_as_beta(sc.u_star)
+            out.write("pcr_beta %s %s\n" % (sc.label, " ".join("%.6f" % v for v in beta)))

@@ -6,12 +6,14 @@
 // (tools/make_tessor_writer_fixtures.py wrote data/writers_cctbx.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_qbf.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
@@ -48,6 +50,7 @@ struct Writers : tessor_test::OwnFolder {
     QBF_REQUEST = INS_REQUEST = TIDY_REQUEST = {};
     QOD_REQUEST = {};
     SOLVE_REQUEST = {};
+    PCR_REQUEST = {};
     keyword_source = KeywordSource::none;
   }
   void TearDown() override {
@@ -56,6 +59,7 @@ struct Writers : tessor_test::OwnFolder {
     QBF_REQUEST = INS_REQUEST = TIDY_REQUEST = {};
     QOD_REQUEST = {};
     SOLVE_REQUEST = {};
+    PCR_REQUEST = {};
     OwnFolder::TearDown();
   }
   // The SFAC line with its UNIT line typed at the prompt.
@@ -549,13 +553,17 @@ namespace {
 // QBF and SHELXL files: both are named after it, in lower case.
 TEST_F(Writers, StructureFileOnTheCommandLineWritesTheChosenFiles) {
   fs::create_directories("settings");
-  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_QBF = 1\ncreate_INS = 1\n");
+  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_QBF = 1\ncreate_INS = 1\ncreate_PCR = 2\n");
   fs::copy_file(sample("thpp.ins"), "THPP.ins");
   setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
   const tessor_test::RunOutput r = tessor_test::run_tessor({"THPP.ins"});
   unsetenv("TESSOR");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(fs::exists("thpp_ins.QBF"));
+  // create_PCR = 2: the multi-pattern layout.
+  ASSERT_TRUE(fs::exists("thpp_ins.PCR"));
+  EXPECT_EQ(read_file("thpp_ins.PCR").substr(0, 27), "PCR file created by TESSOR\n");
+  EXPECT_NE(r.screen.find("   >> thpp_ins.PCR file (multipattern format) has been created."), std::string::npos);
   ASSERT_TRUE(fs::exists("thpp_ins.INS"));
   // The same atoms as the SHELX file read in this process gives.
   READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
@@ -673,6 +681,131 @@ TEST_F(Writers, QodRunWithoutTheViewerSaysSoAndGoesOn) {
   setenv("PATH", saved.c_str(), 1);
   EXPECT_TRUE(fs::exists("tessor.QOD"));
   EXPECT_NE(screen.text().find("   !! The structure viewer jqx_studio could not be started"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The control files of the refinement program: the single-pattern file of
+// thpp.ins (anisotropic atoms) and the multi-pattern file of a typed job,
+// against golden files of the layouts, read back by the library's PCR
+// reader; the betas of the anisotropic atoms against cctbx's conversion of
+// the same U values (tools/make_tessor_writer_fixtures.py).
+TEST_F(Writers, PcrSingleAndMultiPatternFiles) {
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "thpp.ins";
+  type_keyword("CREATE_PCR");
+  expect_file("thpp_INS.PCR", "writers/thpp_INS.PCR");
+  EXPECT_NE(screen.text().find("   \n     >> thpp_INS.PCR file has been created.\n   \n"), std::string::npos);
+  const std::vector<std::string> text = tessor_test::lines_of(read_file("thpp_INS.PCR"));
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_PCR_Structure(text, static_cast<int>(text.size()), cell, group, atoms);
+  ASSERT_FALSE(BRTL_IO_Formats::err_form) << BRTL_IO_Formats::err_form_mess.tstr();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(cell.Cell[i], UNIT_CELL.param[static_cast<std::size_t>(i)], 1e-5f);
+    EXPECT_NEAR(cell.Ang[i], UNIT_CELL.angle[static_cast<std::size_t>(i)], 1e-5f);
+  }
+  EXPECT_EQ(group.Number, SPG.Number);
+  ASSERT_EQ(atoms.Atom_Count, ATOM_COUNT);
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "pcr_beta");
+  ASSERT_FALSE(rows.empty());
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 7u);
+    bool found = false;
+    for (int i = 0; i < atoms.Atom_Count; ++i) {
+      const auto& a = atoms.Atoms[static_cast<std::size_t>(i)];
+      if (U_CASE_STRING(a.Label.tstr()) != r[0]) continue;
+      found = true;
+      for (int j = 0; j < 6; ++j)
+        EXPECT_NEAR(a.Aniso[static_cast<std::size_t>(j)], std::stof(r[static_cast<std::size_t>(j + 1)]), 1.5e-5f)
+            << r[0] << " beta " << j;
+    }
+    EXPECT_TRUE(found) << r[0];
+  }
+  for (int i = 0; i < atoms.Atom_Count; ++i) {
+    const auto& a = atoms.Atoms[static_cast<std::size_t>(i)];
+    const std::size_t k = static_cast<std::size_t>(i + 1);
+    EXPECT_EQ(a.Label.tstr(), brtl::trim(ATOM_LABEL[k].str()).substr(0, 8));
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(a.Coords[static_cast<std::size_t>(j)], ATOM_COORD[k][static_cast<std::size_t>(j)], 1e-5f);
+    EXPECT_NEAR(a.Occ, ATOM_OCC[k], 1e-5f);
+  }
+
+  // The multi-pattern layout for neutrons with the TCH function: Job 3 and
+  // Npr 7 on the flag line and, in the other order, on the phase's pattern
+  // line; the scale line keeps the pseudo-Voigt form with the eta0 the
+  // current simulation profile holds.
+  TESSOR_INIT();
+  small_job();
+  type_keyword("TITL");
+  X_RAYS_BEAM = false;
+  NEUTRONS_BEAM = true;
+  PAT_PROFILE_NAME = "TCH";
+  PDP_WAVE = 1.5940f;
+  PROFILE_ETA0 = 0.25f;
+  type_keyword("CREATE_PCR MP FILE=multi");
+  expect_file("MULTI.PCR", "writers/multi_neutrons_tch.PCR");
+  EXPECT_NE(screen.text().find("   >> MULTI.PCR file (multipattern format) has been created.\n"), std::string::npos);
+  const std::vector<std::string> multi = tessor_test::lines_of(read_file("MULTI.PCR"));
+  ASSERT_GE(multi.size(), 39u);
+  EXPECT_EQ(multi[6].substr(0, 8), "   3   7");
+  EXPECT_EQ(multi[38], "   0   7   3        0        0");
+  EXPECT_EQ(multi.back(), "    0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00");
+  EXPECT_EQ(multi[31], "Phase #1:");
+  const auto scale = std::find(multi.begin(), multi.end(), "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
+  ASSERT_TRUE(scale != multi.end() && scale + 1 != multi.end());
+  EXPECT_EQ(scale[1], "100.000000   0.25000   0.00000   0.00000   0.00000   0.00000       0");
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_PCR_Structure(multi, static_cast<int>(multi.size()), cell, group, atoms);
+  ASSERT_FALSE(BRTL_IO_Formats::err_form) << BRTL_IO_Formats::err_form_mess.tstr();
+  EXPECT_EQ(group.Number, 14);
+  ASSERT_EQ(atoms.Atom_Count, 2);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Biso, 2.0f);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Occ, ATOM_OCC[2]);
+}
+
+TEST_F(Writers, PcrNamesProfilesAndIsotropicAtoms) {
+  small_job();
+  // Written once under the default name, then after a CIF file was read.
+  type_keyword("CREATE_PCR OUT");
+  ASSERT_TRUE(fs::exists("tessor.pcr"));
+  auto lines = tessor_test::lines_of(read_file("tessor.pcr"));
+  EXPECT_EQ(lines[2].substr(0, 8), "   2   5");  // X-rays, pseudo-Voigt
+  EXPECT_EQ(lines[24], "TEST JOB");
+  EXPECT_NE(screen.text().find("  COMM PCR file created by TESSOR\n  .........\n"), std::string::npos);
+  CIF_FILE_KNOWN = true;
+  CIF_FILE_NAME = "job.cif";
+  type_keyword("CREATE_PCR");
+  EXPECT_TRUE(fs::exists("job_CIF.PCR"));
+  struct Case {
+    const char* keyword;
+    const char* file;
+  } cases[] = {{"CREATE_PCR FILE=out", "OUT.PCR"}, {"CREATE_PCR FILE=Mine.Pcr", "MINE.PCR"}, {"CREATE_PCR", "MINE.PCR"}};
+  for (const Case& c : cases) {
+    fs::remove(c.file);
+    type_keyword(c.keyword);
+    EXPECT_TRUE(fs::exists(c.file)) << c.keyword;
+  }
+  // Neutrons with TCH in the single-pattern layout; an anisotropic atom
+  // forced isotropic is written on two lines with its B.
+  X_RAYS_BEAM = false;
+  PAT_PROFILE_NAME = "TCH";
+  ATOM_ADP_TYPE[1] = "aniso";
+  ATOM_ADP[1] = {0.01f, 0.02f, 0.03f, 0.0f, 0.001f, 0.0f};
+  type_keyword("CREATE_PCR FORCE_ISO FILE=iso");
+  lines = tessor_test::lines_of(read_file("ISO.PCR"));
+  EXPECT_EQ(lines[2].substr(0, 8), "   3   7");
+  EXPECT_EQ(lines[31], "C1      C     0.10000  0.20000  0.30000  1.50000  1.00000   0   0   0    0");
+  EXPECT_EQ(lines[32], "                 0.00     0.00     0.00     0.00     0.00");
+  EXPECT_EQ(lines[33].substr(0, 8), "O1      ");
+  type_keyword("CREATE_PCR FILE=aniso");
+  lines = tessor_test::lines_of(read_file("ANISO.PCR"));
+  EXPECT_EQ(lines[31], "C1      C     0.10000  0.20000  0.30000     0.00  1.00000   0   0   2    0");
+  EXPECT_EQ(lines[34], "        0.00     0.00     0.00     0.00     0.00     0.00");
 }
 
 }  // namespace
