@@ -9,6 +9,8 @@ programs/tessor/tests/data/writers_cctbx.txt:
                                               symmetry and centers blocks
   pcr_beta <label> <six betas>                the betas of the anisotropic atoms
                                               of thpp.ins
+  transf <file> same|differs <what>           a transformed SHELX file against
+                                              cctbx's change of basis of its input
 
 Run from the top of the source tree with the system python3 (python3-cctbx)."""
 import os
@@ -102,3 +104,34 @@ with open(os.path.join(data, "writers_cctbx.txt"), "w") as out:
         if sc.flags.use_u_aniso():
             beta = adptbx.u_star_as_beta(sc.u_star)
             out.write("pcr_beta %s %s\n" % (sc.label, " ".join("%.6f" % v for v in beta)))
+
+# The transformed SHELX files against cctbx's change of basis of their input
+# files (the writers give every atom its Ueq).
+def compare_transformed(want, got):
+    if want.space_group() != got.space_group():
+        return "group"
+    if any(abs(x - y) > 2e-3 for x, y in zip(want.unit_cell().parameters(), got.unit_cell().parameters())):
+        return "cell"
+    sa, sb = want.scatterers(), got.scatterers()
+    if len(sa) != len(sb):
+        return "count"
+    for p, q in zip(sa, sb):
+        if p.label[:4].upper() != q.label.upper():
+            return "label " + p.label
+        if any(abs(x - y) > 2e-5 for x, y in zip(p.site, q.site)):
+            return "site " + p.label
+        if abs(p.occupancy - q.occupancy) > 1e-5:
+            return "occupancy " + p.label
+        if abs(p.u_iso_or_equiv(want.unit_cell()) - q.u_iso) > 2e-5:
+            return "u " + p.label
+    return None
+
+
+transformed = [("TESSOR_transf_thpp.ins", os.path.join(root, "library", "formats", "tests", "data", "thpp.ins"),
+                "a,b,a+c"),
+               ("MARRAM_new_c2c.ins", os.path.join(data, "writers", "group_c2c.ins"), "-a-c,b,c")]
+with open(os.path.join(data, "writers_cctbx.txt"), "a") as out:
+    for f, source, abc in transformed:
+        want = read(source).change_basis(sgtbx.change_of_basis_op(abc))
+        d = compare_transformed(want, read(os.path.join(data, "writers", f)))
+        out.write("transf %s same\n" % f if d is None else "transf %s differs %s\n" % (f, d))

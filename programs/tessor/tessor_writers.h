@@ -41,9 +41,21 @@ int GET_ATOM_ORDER(std::string_view type);
 int shelx_centring_number();
 // The operators that go with SHELX_LATT as SYMM lines (the identity left out).
 std::vector<std::string> shelx_symm_lines();
-// "SFAC" and "UNIT" lines of the job's scattering types and cell contents.
+// "SFAC" and "UNIT" lines of the job's scattering types and cell contents,
+// built on the lines of any count of types: the head, then each type or
+// count in the item format.
 std::string sfac_line();
 std::string unit_line();
+std::string sfac_line_of(std::string_view head, const std::vector<std::string>& types, std::string_view item);
+std::string unit_line_of(std::string_view head, const std::vector<float>& units, std::string_view item);
+// The Ueq a SHELX file gets for atom i: its Ueq, else its isotropic U, else 0.03.
+float shelx_ueq(int atom);
+// The SHELX files of a transformed job: TESSOR_transf.ins after an
+// interactive transformation (the new group's LATT and SYMM lines) and
+// MARRAM_new.ins in batch mode (the SHELX file's operators transformed one
+// by one, the group rebuilt from them).
+void CREATE_TRANSF_INS();
+void CREATE_NEW_INS();
 
 // The writers; the input name and kind build the output name.
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind);

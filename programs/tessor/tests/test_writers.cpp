@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -806,6 +808,96 @@ TEST_F(Writers, PcrNamesProfilesAndIsotropicAtoms) {
   lines = tessor_test::lines_of(read_file("ANISO.PCR"));
   EXPECT_EQ(lines[31], "C1      C     0.10000  0.20000  0.30000     0.00  1.00000   0   0   2    0");
   EXPECT_EQ(lines[34], "        0.00     0.00     0.00     0.00     0.00     0.00");
+}
+
+}  // namespace
+
+namespace {
+
+// The SHELX files of a transformed job.  Interactively, thpp.ins (P 1 21/n 1)
+// with the new c axis a+c: TESSOR_transf.ins in P 1 21/c 1.  In a keyword
+// file, the C 2/c job of group_c2c.ins with the axes -a-c, b, c: the
+// operators transformed one by one give I 1 2/c 1, written with its own
+// LATT number.  cctbx read both golden files and compared them with its own
+// change of basis of the input files (group, cell, sites, occupancies, U).
+TEST_F(Writers, TransformedShelxFilesDescribeTheNewCell) {
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  READ_INS_SHELX_LINES();
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "thpp.ins";
+  keyword_source = KeywordSource::keyboard;
+  type_keyword("MAT 1 0 0 0 1 0 1 0 1");
+  expect_file("TESSOR_transf.ins", "writers/TESSOR_transf_thpp.ins");
+  EXPECT_NE(screen.text().find("   \n     >> The TESSOR_transf.ins file has been created.\n   \n"), std::string::npos);
+  EXPECT_FALSE(fs::exists("MARRAM_new.ins"));
+  auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "transf");
+  rows.resize(2, {"", ""});
+  EXPECT_EQ(rows[0][0], "TESSOR_transf_thpp.ins");
+  EXPECT_EQ(rows[0][1], "same") << (rows[0].size() > 2 ? rows[0][2] : "");
+
+  TESSOR_INIT();
+  READ_INS_INPUT_FILE(data_dir() + "writers/group_c2c.ins", "ALL");
+  INPUT_INS = true;
+  keyword_source = KeywordSource::file;
+  type_keyword("MAT -1 0 -1 0 1 0 0 0 1");
+  keyword_source = KeywordSource::none;
+  expect_file("MARRAM_new.ins", "writers/MARRAM_new_c2c.ins");
+  EXPECT_EQ(rows[1][0], "MARRAM_new_c2c.ins");
+  EXPECT_EQ(rows[1][1], "same") << (rows[1].size() > 2 ? rows[1][2] : "");
+  const std::string s = screen.text();
+  for (const char* line : {"  LATT:  7 (centric / C centred)\n", "  SYMM#  1 : -x,  y,  -z+1/2\n",
+                           "  SYMM#  3 : x+1/2,  y+1/2,  z+1/2\n", "  > New Space group: I 1 2/C 1\n", "  MARRAM_new.INS file has been created \n"})
+    EXPECT_NE(s.find(line), std::string::npos) << line;
+  ASSERT_EQ(SHELX_SYMM_OPS.size(), 3u);
+  EXPECT_EQ(SHELX_SYMM_OPS[2].tstr(), "x+1/2,y+1/2,z+1/2");
+}
+
+// The identity in a keyword file gives back every operator and the group;
+// an axis exchange carries the deviations of the cell along; an atom of no
+// scattering type is marked and listed.
+TEST_F(Writers, TransformedShelxFileEdgeCases) {
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INPUT_INS = true;
+  const std::vector<std::string> before(SHELX_SYMM_OPS.begin(), SHELX_SYMM_OPS.end());
+  const int number = SPG.Number;
+  ATOM_SYMBOL[2] = "XX";
+  keyword_source = KeywordSource::file;
+  type_keyword("MAT 1 0 0 0 1 0 0 0 1");
+  const auto lines = tessor_test::lines_of(read_file("MARRAM_new.ins"));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "TITL  after transformation with matrix:   1.0000  0.0000  0.0000    0.0000  1.0000  0.0000    0.0000  0.0000  1.0000");
+  EXPECT_EQ(SPG.Number, number);
+  ASSERT_EQ(SHELX_SYMM_OPS.size(), before.size());
+  // The same operators, whatever the spelling.
+  auto op = [](const std::string& text) {
+    std::array<brtl::FString<12>, 3> xyz;
+    split_operator(text, xyz);
+    std::array<std::string, 3> c{xyz[0].tstr(), xyz[1].tstr(), xyz[2].tstr()};
+    brtl::Mat3f r{};
+    brtl::Vec3f t{};
+    EXPECT_TRUE(GET_OP_ROT_TRANS(c, r, t)) << text;
+    for (float& x : t) x -= std::floor(x);
+    return std::make_pair(r, t);
+  };
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const auto a = op(before[i]), b = op(SHELX_SYMM_OPS[i].tstr());
+    EXPECT_EQ(a.first, b.first) << before[i];
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(a.second[j], b.second[j], 1e-5f) << before[i];
+  }
+  // Full labels in this file.
+  EXPECT_NE(read_file("MARRAM_new.ins").find("\nF2                  ?   0.13095"), std::string::npos);
+  EXPECT_NE(screen.text().find("        . no scattering type for: F2\n"), std::string::npos);
+
+  TESSOR_INIT();
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  keyword_source = KeywordSource::keyboard;
+  type_keyword("MAT 0 1 0 1 0 0 0 0 -1");
+  keyword_source = KeywordSource::none;
+  const auto t = tessor_test::lines_of(read_file("TESSOR_transf.ins"));
+  ASSERT_GE(t.size(), 3u);
+  EXPECT_EQ(t[1], "CELL  0.71073  14.5749   6.9196   9.7248  89.3630  90.0000  90.0000");
+  EXPECT_EQ(t[2], "ZERR     4.00   0.0002   0.0001   0.0001   0.0010   0.0000   0.0000");
 }
 
 }  // namespace
