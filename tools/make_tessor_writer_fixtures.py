@@ -11,6 +11,10 @@ programs/tessor/tests/data/writers_cctbx.txt:
                                               of thpp.ins
   transf <file> same|differs <what>           a transformed SHELX file against
                                               cctbx's change of basis of its input
+  solve job.ins same|differs <what>           the first SHELXL input of a solution:
+                                              the cell of struct.cif, the group and
+                                              the atoms of import.res (those with
+                                              0.00002 <= Uiso <= 0.1)
 
 Run from the top of the source tree with the system python3 (python3-cctbx)."""
 import os
@@ -135,3 +139,35 @@ with open(os.path.join(data, "writers_cctbx.txt"), "a") as out:
         want = read(source).change_basis(sgtbx.change_of_basis_op(abc))
         d = compare_transformed(want, read(os.path.join(data, "writers", f)))
         out.write("transf %s same\n" % f if d is None else "transf %s differs %s\n" % (f, d))
+
+
+# The first SHELXL input of a solution: cell of struct.cif (the CIF's own
+# values), group and kept atoms of the solution file.
+def compare_solution(job, res, cif_cell):
+    if job.space_group() != res.space_group():
+        return "group"
+    if any(abs(x - y) > 1e-4 for x, y in zip(job.unit_cell().parameters(), cif_cell)):
+        return "cell"
+    kept = [sc for sc in res.scatterers() if 0.00002 <= sc.u_iso <= 0.1]
+    got = job.scatterers()
+    if len(kept) != len(got):
+        return "count"
+    for p, q in zip(kept, got):
+        if p.label != q.label or p.scattering_type != q.scattering_type:
+            return "label " + p.label
+        if any(abs(x - y) > 1e-5 for x, y in zip(p.site, q.site)):
+            return "site " + p.label
+        if abs(p.occupancy - q.occupancy) > 1e-5 or abs(p.u_iso - q.u_iso) > 1e-5:
+            return "occupancy or u " + p.label
+    return None
+
+
+import iotbx.cif
+solve = os.path.join(data, "writers", "solve")
+block = list(iotbx.cif.reader(file_path=os.path.join(root, "library", "formats", "tests", "data",
+                                                     "cu3182sup1.cif")).model().values())[0]
+cif_cell = [float(block["_cell_" + k].split("(")[0]) for k in
+            ("length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma")]
+with open(os.path.join(data, "writers_cctbx.txt"), "a") as out:
+    d = compare_solution(read(os.path.join(solve, "job.ins")), read(os.path.join(solve, "import.res")), cif_cell)
+    out.write("solve job.ins same\n" if d is None else "solve job.ins differs %s\n" % d)

@@ -96,6 +96,16 @@ std::vector<std::string> superflip_centring_lines();
 // said so.
 void CREATE_SOLVE_INPUT_FILES();
 
+// The first SHELXL input of a structure solved in the current folder (the
+// cell of struct.cif, the structure of import.res or of a chosen
+// import*.res file), with the solution's reflection file copied beside it;
+// an answer that cannot be read is asked again, the end of the input ends
+// it with no file.  The temperature of an answer (blank, AMB, RT: 20; BT,
+// LT: -173; a number and K: kelvin; else Celsius; near 0: 20), false when
+// it holds no number.
+void create_INS_file_from_solve();
+bool solve_temperature_answer(const std::string& typed, float& celsius);
+
 // The P4P file of the reflection file just read, named after the job and
 // that file; its name goes into P4P_FILE_NAME.
 void CREATE_P4P_FILE();

@@ -901,3 +901,119 @@ TEST_F(Writers, TransformedShelxFileEdgeCases) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string solve_data(const std::string& f) { return data_dir() + "writers/solve/" + f; }
+
+// The folder of a solved data set: struct.cif (cu3182sup1.cif) and the
+// solution files named.
+void solved_folder(const std::vector<std::string>& files) {
+  fs::copy_file(sample("cu3182sup1.cif"), "struct.cif");
+  for (const std::string& f : files) fs::copy_file(solve_data(f), f);
+}
+
+// SOLVE_TO_INS on the command line with import.res: CELL and ZERR from
+// struct.cif, LIST and L.S. normalised, OMIT and BOND dropped, the block of
+// instructions at the PLAN line, the atoms with a plausible Uiso, the
+// reflection file copied.  cctbx read the golden file: the cell of
+// struct.cif, the group and the kept atoms of import.res.
+TEST_F(Writers, SolveToInsFromImportRes) {
+  solved_folder({"import.res", "import.hkl"});
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[OPTIONS]\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0);
+  expect_file("job.ins", "writers/solve/job.ins");
+  EXPECT_EQ(read_file("job.hkl"), read_file("import.hkl"));
+  for (const char* line : {"  . CIF file : struct.cif\n", "  . RES file : import.res\n", "  . HKL file : import.hkl\n",
+                           "  . Temperature (C):    20.00\n", "  . U_threshold    :  0.10\n",
+                           "  ... Copy import.hkl job.hkl\n", "    2 atoms have been skipped (too large Uiso).\n",
+                           "   >>> job.ins file for SHELXL has been created.\n"})
+    EXPECT_NE(r.screen.find(line), std::string::npos) << line;
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "solve");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "job.ins");
+  EXPECT_EQ(rows[0][1], "same") << (rows[0].size() > 2 ? rows[0][2] : "");
+  // No struct.cif: nothing is written.
+  fs::remove("struct.cif");
+  fs::remove("job.ins");
+  tessor_test::Screen own;
+  create_INS_file_from_solve();
+  EXPECT_NE(own.text().find(" >>> struct.cif does not exist !"), std::string::npos);
+  EXPECT_FALSE(fs::exists("job.ins"));
+}
+
+// Two SHELXT results: the list comes again after answers out of range or
+// not numbers; the chosen file keeps its CELL, ZERR and TEMP lines, has no
+// hydrogen instructions and gets ANIS; the skip level is asked for.
+TEST_F(Writers, SolveToInsChoosesAShelxtResult) {
+  solved_folder({"import_a.res", "import_b.res"});
+  CREATE_INS_ANIS = true;
+  CREATE_INS_U_THRESHOLD = -999.0f;
+  {
+    tessor_test::Keyboard k("0\nsecond\n3\n1\n-100\ny\n0.045\n");
+    create_INS_file_from_solve();
+  }
+  const std::string s = screen.text();
+  const std::string list =
+      "        1. import_a.res [P2(1)2(1)2(1) / C12 N2 O4]\n        2. import_b.res [P1 / C12 N2 O4]\n";
+  std::size_t lists = 0;
+  for (std::size_t p = s.find(list); p != std::string::npos; p = s.find(list, p + 1)) ++lists;
+  EXPECT_EQ(lists, 4u);
+  EXPECT_EQ(INS_FILE_NAME.tstr(), "import_a.res");
+  EXPECT_FLOAT_EQ(CREATE_INS_TEMPERATURE, -100.0f);
+  EXPECT_FLOAT_EQ(CREATE_INS_U_THRESHOLD, 0.045f);
+  // import_a.hkl is missing: the copy fails and says so; the file is written.
+  EXPECT_NE(s.find("   !! import_a.hkl could not be copied to job.hkl !!"), std::string::npos);
+  const std::string f = read_file("job.ins");
+  for (const char* line : {"TITL import_a.res in P2(1)2(1)2(1) (created by TESSOR)\n",
+                           "CELL  0.71073   7.2000  11.0800  41.2300  90.000  90.000  90.000\n",
+                           "ZERR    8.00   0.0010   0.0010   0.0050   0.000   0.000   0.000\n", "TEMP -150\n",
+                           "CONF\nWPDB -2     !\nANIS        !\n\nFVAR 1.0000\n",
+                           "\nN1      2   0.22340   0.33450   0.04560  11.00000   0.04000\n"})
+    EXPECT_NE(f.find(line), std::string::npos) << line;
+  // No blank line before PLAN: no FVAR line of the block.
+  for (const char* absent : {"BOND $H\n", "HTAB\n", "TEMP  ", "FVAR 1.0\n", "\nO1 ", "\nC1 "})
+    EXPECT_EQ(f.find(absent), std::string::npos) << absent;
+  EXPECT_NE(s.find("    3 atoms have been skipped (too large Uiso)."), std::string::npos);
+}
+
+TEST_F(Writers, SolveToInsEndsAtTheEndOfInput) {
+  solved_folder({"import_a.res", "import_b.res"});
+  struct Case {
+    const char* typed;
+    const char* asked;  // the last question shown
+  } cases[] = {{"", "  > Select the .RES file to extract atomic positions: "},
+               {"7\n", "  > Select the .RES file to extract atomic positions: "},
+               {"1\n", " > Enter temperature (in Celsius) : "},
+               {"1\nhot\n", " > Enter temperature (in Celsius) : "}};
+  for (const Case& c : cases) {
+    TESSOR_INIT();
+    tessor_test::Screen own;
+    {
+      tessor_test::Keyboard k(c.typed);
+      create_INS_file_from_solve();
+    }
+    const std::string s = own.text();
+    EXPECT_NE(s.find("   !! End of input: no .INS file is created !!"), std::string::npos) << c.typed;
+    EXPECT_NE(s.rfind(c.asked), std::string::npos) << c.typed;
+    EXPECT_FALSE(fs::exists("job.ins")) << c.typed;
+  }
+  struct Answer {
+    const char* typed;
+    bool ok;
+    float celsius;
+  } answers[] = {{"RT", true, 20.0f},   {"lt", true, -173.0f}, {"100K", true, -173.0f}, {"0", true, 20.0f},
+                 {"-100", true, -100.0f}, {"", true, 20.0f},   {"AMBIENT", true, 20.0f}, {"BT", true, -173.0f},
+                 {"hot", false, 0.0f},  {"12 K", true, -261.0f}};
+  for (const Answer& a : answers) {
+    float t = 0.0f;
+    EXPECT_EQ(solve_temperature_answer(a.typed, t), a.ok) << a.typed;
+    if (a.ok) EXPECT_FLOAT_EQ(t, a.celsius) << a.typed;
+  }
+}
+
+}  // namespace
