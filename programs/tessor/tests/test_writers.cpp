@@ -898,6 +898,18 @@ TEST_F(Writers, TransformedShelxFileEdgeCases) {
   ASSERT_GE(t.size(), 3u);
   EXPECT_EQ(t[1], "CELL  0.71073  14.5749   6.9196   9.7248  89.3630  90.0000  90.0000");
   EXPECT_EQ(t[2], "ZERR     4.00   0.0002   0.0001   0.0001   0.0010   0.0000   0.0000");
+  // A cell in which the operators are no operators: no file with the old
+  // group in the new cell.
+  TESSOR_INIT();
+  fs::remove("TESSOR_transf.ins");
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  keyword_source = KeywordSource::keyboard;
+  type_keyword("MAT 1 0 0 1/2 1 0 0 0 1");
+  keyword_source = KeywordSource::none;
+  EXPECT_FALSE(fs::exists("TESSOR_transf.ins"));
+  EXPECT_NE(screen.text().find("   !! TESSOR_transf.ins is not created: the new space group is not known !!"),
+            std::string::npos);
 }
 
 }  // namespace
