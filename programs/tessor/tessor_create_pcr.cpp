@@ -82,6 +82,21 @@ std::string pv_scale_line() {
   return format_line("(F10.6,F10.5,A)", {PATTERN_SCALE, PROFILE_ETA0, "   0.00000   0.00000   0.00000   0.00000       0"});
 }
 
+// The profile and cell lines of the phase, both layouts: the scale line
+// given, the U, V, W line of the function, the cell.
+void profile_lines(OutputFile& f, int npr, const std::string& scale_line) {
+  f.line("!-------> Profile Parameters for Pattern #  1");
+  f.line("!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
+  f.line(scale_line);
+  f.line("     0.000     0.000     0.000     0.000     0.000     0.000");
+  f.line("!       U         V          W           X          Y        GauSiz   LorSiz Size-Model");
+  f.line(uvw_line(npr));
+  f.line("      0.000      0.000      0.000      0.000      0.000      0.000      0.000");
+  f.line("!     a          b         c        alpha      beta       gamma");
+  f.line(cell_values());
+  f.line("    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000");
+}
+
 void single_pattern(OutputFile& f, int npr, bool echo, bool force_iso) {
   const int job = PATTERN_JOB;
   f.line("COMM PCR file created by TESSOR");
@@ -119,19 +134,8 @@ void single_pattern(OutputFile& f, int npr, bool echo, bool force_iso) {
   f.line("!Atom   Typ         X        Y        Z     Biso      Occ     In Fin N_t Spc /Codes");
   f.line("!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes");
   write_pcr_atoms(f, force_iso);
-  f.line("!-------> Profile Parameters for Pattern #  1");
-  f.line("!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
-  if (npr == 5)
-    f.line(pv_scale_line());
-  else
-    f.line(format_line("(F10.6,A)", {PATTERN_SCALE, "   0.00000   0.00000   0.00000   0.00000   0.00000       0"}));
-  f.line("     0.000     0.000     0.000     0.000     0.000     0.000");
-  f.line("!       U         V          W           X          Y        GauSiz   LorSiz Size-Model");
-  f.line(uvw_line(npr));
-  f.line("      0.000      0.000      0.000      0.000      0.000      0.000      0.000");
-  f.line("!     a          b         c        alpha      beta       gamma");
-  f.line(cell_values());
-  f.line("    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000");
+  profile_lines(f, npr, npr == 5 ? pv_scale_line()
+                                 : format_line("(F10.6,A)", {PATTERN_SCALE, "   0.00000   0.00000   0.00000   0.00000   0.00000       0"}));
   f.line("! Pref1    Pref2     Asy1     Asy2     Asy3     Asy4      S_L      D_L");
   f.line("0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000");
   f.line("   0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00");
@@ -184,16 +188,7 @@ void multi_pattern(OutputFile& f, int npr, bool force_iso) {
   f.line(group_line());
   f.line("!Atom   Typ         X        Y        Z     Biso      Occ     In Fin N_t Spc /Codes");
   write_pcr_atoms(f, force_iso);
-  f.line("!-------> Profile Parameters for Pattern #  1");
-  f.line("!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
-  f.line(pv_scale_line());
-  f.line("     0.000     0.000     0.000     0.000     0.000     0.000");
-  f.line("!       U         V          W           X          Y        GauSiz   LorSiz Size-Model");
-  f.line(uvw_line(npr));
-  f.line("      0.000      0.000      0.000      0.000      0.000      0.000      0.000");
-  f.line("!     a          b         c        alpha      beta       gamma");
-  f.line(cell_values());
-  f.line("    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000");
+  profile_lines(f, npr, pv_scale_line());
   f.line("!  Pref1    Pref2     Asy1     Asy2     Asy3     Asy4      S_L      D_L");
   f.line(" 0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000");
   f.line("    0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00");

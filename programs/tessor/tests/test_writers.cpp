@@ -71,6 +71,12 @@ struct Writers : tessor_test::OwnFolder {
     type_keyword("SFAC " + types);
     keyword_source = KeywordSource::none;
   }
+  // thpp.ins read as the SHELX file of the job.
+  void thpp_job() {
+    READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+    INS_FILE_KNOWN = true;
+    INS_FILE_NAME = "thpp.ins";
+  }
   // A small job typed as a user types it.
   void small_job() {
     type_keyword("TITL test job");
@@ -280,9 +286,7 @@ TEST_F(Writers, InsLattAndSymmLinesGiveTheGroupBack) {
 // lines and instructions, the atoms with their U values; cctbx read the
 // golden file and found the sample's group, sites, occupancies and U values.
 TEST_F(Writers, InsFromAShelxFileKeepsItsInstructions) {
-  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
-  INS_FILE_KNOWN = true;
-  INS_FILE_NAME = "thpp.ins";
+  thpp_job();
   type_keyword("CREATE_INS");
   expect_file("tessor.ins", "writers/thpp_written.ins");
   // The QBF file of the same job is named after the SHELX file.
@@ -568,9 +572,7 @@ TEST_F(Writers, StructureFileOnTheCommandLineWritesTheChosenFiles) {
   EXPECT_NE(r.screen.find("   >> thpp_ins.PCR file (multipattern format) has been created."), std::string::npos);
   ASSERT_TRUE(fs::exists("thpp_ins.INS"));
   // The same atoms as the SHELX file read in this process gives.
-  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
-  INS_FILE_KNOWN = true;
-  INS_FILE_NAME = "thpp.ins";
+  thpp_job();
   type_keyword("CREATE_INS FILE=here");
   EXPECT_EQ(read_file("thpp_ins.INS"), read_file("HERE.INS"));
 }
@@ -695,9 +697,7 @@ namespace {
 // reader; the betas of the anisotropic atoms against cctbx's conversion of
 // the same U values (tools/make_tessor_writer_fixtures.py).
 TEST_F(Writers, PcrSingleAndMultiPatternFiles) {
-  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
-  INS_FILE_KNOWN = true;
-  INS_FILE_NAME = "thpp.ins";
+  thpp_job();
   type_keyword("CREATE_PCR");
   expect_file("thpp_INS.PCR", "writers/thpp_INS.PCR");
   EXPECT_NE(screen.text().find("   \n     >> thpp_INS.PCR file has been created.\n   \n"), std::string::npos);
