@@ -200,7 +200,12 @@ void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_PCR_file");
   const PCR_OPTIONS& rq = PCR_REQUEST;
   const std::string in = trimmed(input_name);
-  std::string name = in == "tessor.pcr" ? in : writer_file_name(in, input_kind, ".PCR", "", "_" + trimmed(input_kind) + ".PCR");
+  // "tessor.pcr" names the file of a job read from no file; a structure
+  // file of that name keeps its content and gets a derived name.
+  const bool no_input = brtl::trim(input_kind).empty();
+  std::string name = no_input && in == "tessor.pcr"
+                         ? in
+                         : writer_file_name(in, input_kind, ".PCR", "", "_" + trimmed(input_kind) + ".PCR");
   if (!brtl::trim(rq.file_name).empty()) name = writer_file_name(in, input_kind, ".PCR", rq.file_name, "");
   // The profile of the job's beam; the values of the other function stay
   // as the current simulation profile holds them.

@@ -242,7 +242,9 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   const WRITER_REQUEST& rq = INS_REQUEST;
   const std::string in = trimmed(input_name);
   std::string name = writer_file_name(in, input_kind, ".INS", "", "_" + trimmed(input_kind) + ".INS");
-  if (in.rfind("tessor.ins", 0) == 0) name = "tessor.ins";
+  // "tessor.ins" names the file of a job read from no file; a SHELX file of
+  // that name read as the structure is not replaced.
+  if (in.rfind("tessor.ins", 0) == 0 && brtl::trim(input_kind).empty()) name = "tessor.ins";
   if (!brtl::trim(rq.file_name).empty()) name = writer_file_name(in, input_kind, ".INS", rq.file_name, "");
   OutputFile f(name, rq.out);
   if (!f.ok()) return;

@@ -1029,3 +1029,42 @@ TEST_F(Writers, SolveToInsEndsAtTheEndOfInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Structure files named tessor.pcr and tessor.ins on the command line are
+// read and kept: the files written from them get names of their own.  The
+// PCR file written by the calculator reads back into the same file.
+TEST_F(Writers, CommandLineFilesNamedLikeTheDefaultsAreKept) {
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_INS = 1\ncreate_PCR = 1\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  struct Case {
+    std::string source, input, pcr, ins;
+  } cases[] = {{data_dir() + "writers/thpp_INS.PCR", "tessor.pcr", "tessor_pcr.PCR", "tessor_pcr.INS"},
+               {sample("thpp.ins"), "tessor.ins", "tessor_ins.PCR", "tessor_ins.INS"}};
+  for (const Case& c : cases) {
+    fs::copy_file(c.source, c.input);
+    const tessor_test::RunOutput r = tessor_test::run_tessor({c.input});
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(read_file(c.input), read_file(c.source)) << c.input;
+    EXPECT_TRUE(fs::exists(c.pcr)) << c.input;
+    EXPECT_TRUE(fs::exists(c.ins)) << c.input;
+  }
+  unsetenv("TESSOR");
+  // The same lines again but the phase name (the reader takes the COMM line
+  // as the title) and the case of the group symbol.
+  const auto again = tessor_test::lines_of(read_file("tessor_pcr.PCR"));
+  const auto first = tessor_test::lines_of(read_file(data_dir() + "writers/thpp_INS.PCR"));
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (i == 24) {
+      EXPECT_EQ(again[i], "PCR FILE CREATED BY TESSOR");
+      continue;
+    }
+    EXPECT_EQ(U_CASE_STRING(again[i]), U_CASE_STRING(first[i])) << i + 1;
+    if (i != 28) EXPECT_EQ(again[i], first[i]) << i + 1;
+  }
+}
+
+}  // namespace
