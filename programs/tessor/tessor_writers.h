@@ -32,8 +32,10 @@ inline bool ABIN_REQUESTED = false;  // ABIN named an existing SHELX file
 std::string writer_file_name(std::string_view input, std::string_view kind, std::string_view extension,
                              std::string_view file_arg, std::string_view no_input);
 
-// 1-based position of the scattering type matching an atom type (case and
-// trailing blanks ignored), 0 when none matches.
+// 1-based position k (up to the job's count of types) of the first
+// scattering type of the job, or element of the SFAC line of the SHELX file
+// read last, that matches an atom type (case and trailing blanks ignored);
+// 0 when none matches.
 int GET_ATOM_ORDER(std::string_view type);
 // The SHELX centring number of the current group's lattice vectors: P 1,
 // I 2, R (obverse) 3, F 4, A 5, B 6, C 7; 0 for a centring with no number.

@@ -1068,3 +1068,20 @@ TEST_F(Writers, CommandLineFilesNamedLikeTheDefaultsAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A solution file whose SFAC and UNIT lines differ in length stops the
+// program with the message, and writes no instruction file.
+TEST_F(Writers, SolveToInsStopsOnABadSfacUnitPair) {
+  solved_folder({"import.hkl"});
+  std::string res = read_file(solve_data("import.res"));
+  res.replace(res.find("UNIT 96 128 16 32"), 17, "UNIT 96 128 16");
+  write_file("import.res", res);
+  CREATE_INS_TEMPERATURE = 20.0f;
+  EXPECT_THROW(create_INS_file_from_solve(), brtl::StopRequested);
+  EXPECT_NE(screen.text().find("   !! Wrong SFAC/UNIT format in import.res SHELX file !!\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists("job.ins"));
+}
+
+}  // namespace
