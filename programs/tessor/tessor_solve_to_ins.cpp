@@ -58,7 +58,10 @@ std::vector<Solution> shelxt_solutions() {
     const std::string low = L_CASE_STRING(n);
     if (!e.is_regular_file(ec) || !begins(low, "import") || low.size() < 10 || low.substr(low.size() - 4) != ".res")
       continue;
-    out.push_back({n, hkl_of(n)});
+    Solution s;
+    s.res = n;
+    s.hkl = hkl_of(n);
+    out.push_back(s);
   }
   std::sort(out.begin(), out.end(), [](const Solution& a, const Solution& b) { return a.res < b.res; });
   for (Solution& s : out) {
@@ -142,7 +145,7 @@ struct SolutionAtom {
 bool solve_temperature_answer(const std::string& typed, float& celsius) { return temperature_of(typed, celsius); }
 
 void create_INS_file_from_solve() {
-  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file_from_solve");
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file_from_solve");
   std::string name = "job.ins";
   if (CREATE_INS_GET_SAMPLE_ID) {
     std::string folder, job;
@@ -167,7 +170,8 @@ void create_INS_file_from_solve() {
   // The solution file.
   Solution chosen;
   if (fs::is_regular_file("import.res")) {
-    chosen = {"import.res", "import.hkl"};
+    chosen.res = "import.res";
+    chosen.hkl = "import.hkl";
   } else {
     const std::vector<Solution> list = shelxt_solutions();
     if (list.empty()) {
