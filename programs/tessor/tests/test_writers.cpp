@@ -891,6 +891,7 @@ TEST_F(Writers, TransformedShelxFileEdgeCases) {
   TESSOR_INIT();
   READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
   INS_FILE_KNOWN = true;
+  ATOM_LABEL[1] = "F1LONG";  // cut to four characters in this file
   keyword_source = KeywordSource::keyboard;
   type_keyword("MAT 0 1 0 1 0 0 0 0 -1");
   keyword_source = KeywordSource::none;
@@ -898,6 +899,7 @@ TEST_F(Writers, TransformedShelxFileEdgeCases) {
   ASSERT_GE(t.size(), 3u);
   EXPECT_EQ(t[1], "CELL  0.71073  14.5749   6.9196   9.7248  89.3630  90.0000  90.0000");
   EXPECT_EQ(t[2], "ZERR     4.00   0.0002   0.0001   0.0001   0.0010   0.0000   0.0000");
+  EXPECT_NE(read_file("TESSOR_transf.ins").find("\nF1LO    3 "), std::string::npos);
   // A cell in which the operators are no operators: no file with the old
   // group in the new cell.
   TESSOR_INIT();
@@ -1082,6 +1084,30 @@ TEST_F(Writers, SolveToInsStopsOnABadSfacUnitPair) {
   EXPECT_THROW(create_INS_file_from_solve(), brtl::StopRequested);
   EXPECT_NE(screen.text().find("   !! Wrong SFAC/UNIT format in import.res SHELX file !!\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("job.ins"));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample name of the folder names the file (the folder of this test is
+// writers_<test>, its sample "writers"); a solution without FVAR, MOLE and
+// END is copied to its end with no HKLF and END lines.
+TEST_F(Writers, SolveToInsSampleNameAndAnOpenEndedSolution) {
+  solved_folder({"import.hkl"});
+  std::string res = read_file(solve_data("import.res"));
+  write_file("import.res", res.substr(0, res.find("FVAR")));
+  CREATE_INS_GET_SAMPLE_ID = true;
+  CREATE_INS_TEMPERATURE = 20.0f;
+  create_INS_file_from_solve();
+  EXPECT_EQ(JOB_NAME.tstr(), "writers");
+  ASSERT_TRUE(fs::exists("writers.ins"));
+  EXPECT_TRUE(fs::exists("writers.hkl"));
+  const auto lines = tessor_test::lines_of(read_file("writers.ins"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_EQ(read_file("writers.ins").find("HKLF"), std::string::npos);
+  EXPECT_NE(screen.text().find("   >>> writers.ins file for SHELXL has been created."), std::string::npos);
 }
 
 }  // namespace
