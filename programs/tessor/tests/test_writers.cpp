@@ -229,11 +229,14 @@ TEST_F(Writers, UnwritableFileIsNamedAndNotAnnounced) {
   // Folders in the way of the files.
   fs::create_directory("BLOCKED.QBF");
   fs::create_directory("BLOCKED.INS");
+  fs::create_directory("BLOCKED.PCR");
   type_keyword("CREATE_QBF FILE=blocked");
   type_keyword("CREATE_INS FILE=blocked");
+  type_keyword("CREATE_PCR FILE=blocked");
   const std::string s = screen.text();
   EXPECT_NE(s.find("   !! BLOCKED.QBF file cannot be created !"), std::string::npos);
   EXPECT_NE(s.find("   !! BLOCKED.INS file cannot be created !"), std::string::npos);
+  EXPECT_NE(s.find("   !! BLOCKED.PCR file cannot be created !"), std::string::npos);
   EXPECT_EQ(s.find("has been created"), std::string::npos);
 }
 
