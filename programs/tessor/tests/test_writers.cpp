@@ -1114,3 +1114,24 @@ TEST_F(Writers, SolveToInsSampleNameAndAnOpenEndedSolution) {
 }
 
 }  // namespace
+
+namespace {
+
+// More than 26 SHELXT results are all offered, each with its REM texts.
+TEST_F(Writers, SolveToInsOffersEveryShelxtResult) {
+  solved_folder({});
+  for (int i = 1; i <= 27; ++i) {
+    char n[32];
+    std::snprintf(n, sizeof n, "import_%02d.res", i);
+    fs::copy_file(solve_data("import_a.res"), n);
+  }
+  {
+    tessor_test::Keyboard k("27\nRT\n");
+    create_INS_file_from_solve();
+  }
+  EXPECT_NE(screen.text().find("       27. import_27.res [P2(1)2(1)2(1) / C12 N2 O4]\n"), std::string::npos);
+  EXPECT_EQ(INS_FILE_NAME.tstr(), "import_27.res");
+  EXPECT_TRUE(fs::exists("job.ins"));
+}
+
+}  // namespace
