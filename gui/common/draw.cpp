@@ -53,11 +53,32 @@ struct Recorder {
   Surface hard;
   std::map<int, qt::WindowSink> sinks;
   std::map<int, std::string> resources;
+  // A painter kept open on the bitmap drawn into last, so that many small
+  // figures do not each start one (declared last: it ends first).
+  QImage* painting = nullptr;
+  std::unique_ptr<QPainter> painter;
 };
 
 Recorder& rec() {
   static Recorder r;
   return r;
+}
+
+// Ends the open painter; called before a bitmap's pixels are read, copied
+// or dropped.
+void flush() {
+  rec().painter.reset();
+  rec().painting = nullptr;
+}
+
+QPainter& painter_on(QImage* im) {
+  Recorder& r = rec();
+  if (r.painting != im) {
+    flush();
+    r.painter = std::make_unique<QPainter>(im);
+    r.painting = im;
+  }
+  return *r.painter;
 }
 
 const List& empty_list() {
@@ -162,7 +183,14 @@ void record_op(Op op, const QImage* source = nullptr, const Surface* shown = nul
   List& l = s->edit();
   l.width = s->width;
   l.height = s->height;
-  if (QImage* im = raster_of(*s, r.sel)) {
+  if (source && r.painting == source) flush();
+  if (s->own_raster) {
+    detail::Renderer ren(painter_on(&s->raster), s->raster.width(), s->raster.height(), 1);
+    ren.s = s->recorded;
+    ren.paint(op, source);
+  } else if (QImage* im = raster_of(*s, r.sel)) {
+    // A window's image may be replaced by its kit at any time: a painter of
+    // its own for each figure.
     QPainter p(im);
     detail::Renderer ren(p, im->width(), im->height(), 1);
     ren.s = s->recorded;
@@ -186,6 +214,15 @@ void record_op(Op op, const QImage* source = nullptr, const Surface* shown = nul
 }
 
 detail::Mapping mapping_now(int w, int h) { return detail::Mapping(rec().st, w, h); }
+
+// Nothing drawn before shows any more: the list starts afresh.
+void restart(Surface& s) {
+  if (s.list.use_count() > 1)
+    s.list = std::make_shared<List>();
+  else
+    s.list->ops.clear();
+  s.recorded = State{};
+}
 
 bool full_area(const State& s) {
   return s.area[0] == 0 && s.area[1] == 0 && s.area[2] == 1 && s.area[3] == 1 && !s.clip;
@@ -373,12 +410,7 @@ void clear() {
   Recorder& r = rec();
   Surface* s = current();
   if (!s) return;
-  if (full_area(r.st)) {
-    // Nothing drawn before shows any more: start the list afresh.
-    List& l = s->edit();
-    l.ops.clear();
-    s->recorded = State{};
-  }
+  if (full_area(r.st)) restart(*s);
   record_op(make(OpKind::Clear));
 }
 
@@ -521,6 +553,7 @@ int bitmap_create(int width, int height) {
 }
 
 void bitmap_destroy(int handle) {
+  flush();
   Recorder& r = rec();
   if (r.bitmaps.erase(handle) && r.sel == Target{TargetKind::Bitmap, handle}) r.sel = {};
 }
@@ -538,6 +571,7 @@ int bitmap_height(int handle) {
 }
 
 int bitmap_from_window(int handle) {
+  flush();
   Recorder& r = rec();
   auto w = r.windows.find(handle);
   if (w == r.windows.end()) return 0;
@@ -593,6 +627,7 @@ int bitmap_load_resource(int id) {
 Image bitmap_image(int handle) {
   auto it = rec().bitmaps.find(handle);
   if (it == rec().bitmaps.end()) return {};
+  flush();
   return qt::from_qimage(it->second.raster);
 }
 
@@ -603,6 +638,9 @@ bool put_picture(int handle, float fx1, float fy1, float fx2, float fy2) {
   auto it = r.bitmaps.find(handle);
   if (it == r.bitmaps.end() || !current()) return false;
   Surface& b = it->second;
+  // A picture over the whole target hides all that was drawn before.
+  if (fx1 <= 0 && fy1 <= 0 && fx2 >= 1 && fy2 >= 1 && r.st.mode == ModeNormal && !r.st.clip)
+    restart(*current());
   Op op = make(OpKind::Picture, {fx1, fy1, fx2, fy2});
   op.picture = b.list;  // shared; the bitmap copies its list before a change
   record_op(std::move(op), &b.raster, &b);
@@ -745,6 +783,7 @@ std::string dump(const List& l) {
 }
 
 void reset() {
+  flush();
   Recorder& r = rec();
   auto sinks = std::move(r.sinks);
   r = Recorder{};

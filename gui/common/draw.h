@@ -19,8 +19,9 @@
 // operation only where the state differs from what that list last
 // recorded, written just before the next drawing operation; so a dump shows
 // exactly the state each figure is drawn with.  Clearing the whole area of
-// a target (area 0..1 by 0..1) starts its list afresh, so redrawing a window
-// again and again keeps its list small.
+// a target (area 0..1 by 0..1, no clipping), or copying a bitmap over all of
+// it in normal mode, starts its list afresh, so redrawing a window again and
+// again keeps its list small.
 //
 // Exclusive-or mode (set_plot_mode(ModeXor)): a figure drawn twice in a row
 // leaves the raster as it was; the second drawing also removes the first

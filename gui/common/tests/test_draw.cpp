@@ -82,6 +82,22 @@ TEST_F(Draw, ClearOfWholeAreaRestartsTheList) {
   draw::clear();
   EXPECT_EQ(dump_of_bitmap(b).size(), 5u);
   EXPECT_EQ(dump_of_bitmap(b)[3], "area 0.5 0.5 1 1");
+
+  // The plot road: a new bitmap each time, copied over the whole window.
+  draw::restore_state(draw::State{});
+  for (int k = 0; k < 50; ++k) {
+    int p = draw::bitmap_create(1200, 800);
+    draw::select_bitmap(p);
+    draw::line(0, 0, 1, k);
+    draw::select_window(0);
+    draw::set_plot_mode(draw::ModeXor);
+    draw::rectangle(0, 0, 0.5f, 0.5f);  // a rubber box left on the window
+    draw::set_plot_mode(draw::ModeNormal);
+    draw::put_bitmap(p);
+    draw::bitmap_destroy(p);
+  }
+  EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)),
+            (Lines{"picture 0 0 1 1 {", "  line 0 0 1 49", "}"}));
 }
 
 // A rubber figure drawn twice in exclusive-or mode leaves neither pixels nor
