@@ -13,6 +13,7 @@ struct HardCopySettings {
   bool device_ok = true;
   std::string file;
   hardcopy::Options options;
+  int chars_per_line = 80;
   bool ok = true;
   std::string message;
 };
@@ -40,6 +41,7 @@ void IGrHardCopySelect(int option, int device) {
 
 void IGrHardCopyOptions(int option, int value) {
   if (option == 5) hc().options.landscape = value != 1;
+  if (option == 101 && value > 0) hc().chars_per_line = value;
 }
 
 void IGrHardCopyFile(std::string_view file) {
@@ -63,6 +65,15 @@ void IGrHardCopy(std::string_view mode) {
     }
     s.ok = hardcopy::end(s.message);
   }
+}
+
+void IGrHardcopyTextFile(std::string_view file) {
+  HardCopySettings& s = hc();
+  std::string name(file);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const bool to_file = s.device_ok && s.device == hardcopy::Device::Printer && !s.file.empty();
+  s.ok = hardcopy::print_text_file(name, to_file ? s.file : std::string(), s.options,
+                                   s.chars_per_line, s.message);
 }
 
 bool IGrHardCopyResult(std::string& message) {

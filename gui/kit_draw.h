@@ -108,5 +108,11 @@ void IGrHardCopyOptions(int option, int value);
 void IGrHardCopyFile(std::string_view file);
 void IGrHardCopy(std::string_view mode);
 bool IGrHardCopyResult(std::string& message);
+// Prints a text file in a fixed font: IGrHardCopyOptions option 101 gives
+// the characters per line (start 80), option 5 the orientation.  The output
+// goes to the file named by IGrHardCopyFile as a PDF when the chosen device
+// is the printer (10) and a file is named, else to the system printer.  The
+// result is given by IGrHardCopyResult.
+void IGrHardcopyTextFile(std::string_view file);
 
 }  // namespace kit

@@ -166,6 +166,20 @@ TEST_F(KitDraw, HardCopyWritesTheChosenDevice) {
   EXPECT_EQ(msg, "No writer for the chosen hard-copy device");
   EXPECT_FALSE(fs::exists(dir / "a.png"));
   EXPECT_EQ(draw::selected(), (draw::Target{draw::TargetKind::Window, 0}));
+  // A text file to the printer, which under test writes the named PDF.
+  {
+    std::ofstream(dir / "job.txt") << "TITLE\nline\n";
+  }
+  kit::IGrHardCopySelect(1, 10);
+  kit::IGrHardCopyFile((dir / "job.pdf").string());
+  kit::IGrHardCopyOptions(101, 85);
+  kit::IGrHardcopyTextFile((dir / "job.txt").string());
+  EXPECT_TRUE(kit::IGrHardCopyResult(msg)) << msg;
+  EXPECT_TRUE(fs::exists(dir / "job.pdf"));
+  kit::IGrHardcopyTextFile((dir / "none.txt").string());
+  EXPECT_FALSE(kit::IGrHardCopyResult(msg));
+  EXPECT_EQ(msg, "Cannot read the file " + (dir / "none.txt").string());
   kit::IGrHardCopySelect(1, 2);
+  kit::IGrHardCopyFile("");
   fs::remove_all(dir);
 }

@@ -2,7 +2,10 @@
 
 #include "export/hardcopy.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -11,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <vector>
 
 #include "draw_qt.h"
 #include "export/writers.h"
@@ -135,7 +139,104 @@ bool print(const draw::List& l, const Options& o, std::string& message) {
   return true;
 }
 
+// The lines of a text file as printed: tabs expanded, long lines wrapped;
+// a form feed is kept as a line of its own ("\f") that starts a page.
+std::vector<std::string> print_lines(const std::string& text, int width) {
+  std::vector<std::string> out;
+  std::string line;
+  auto push = [&] {
+    if (line.empty()) {
+      out.push_back(line);
+      return;
+    }
+    for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(width))
+      out.push_back(line.substr(at, static_cast<std::size_t>(width)));
+    line.clear();
+  };
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
+    if (c == '\n') {
+      push();
+    } else if (c == '\r') {
+      if (k + 1 < text.size() && text[k + 1] == '\n') continue;
+      push();
+    } else if (c == '\f') {
+      if (!line.empty()) push();
+      out.push_back("\f");
+    } else if (c == '\t') {
+      do line += ' '; while (line.size() % 8 != 0);
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) push();
+  return out;
+}
+
+void paint_text_pages(const std::vector<std::string>& lines, QPagedPaintDevice& dev,
+                      QPainter& p, int chars_per_line) {
+  const double w = dev.width(), h = dev.height();
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
+  f.setPixelSize(100);
+  double adv = QFontMetricsF(f, &dev).horizontalAdvance(QLatin1Char('M'));
+  int px = std::max(1, static_cast<int>(100 * w / (chars_per_line * std::max(1.0, adv))));
+  f.setPixelSize(px);
+  p.setFont(f);
+  QFontMetricsF fm(f, &dev);
+  const double step = fm.lineSpacing();
+  double y = fm.ascent();
+  const double top = fm.ascent();
+  for (const std::string& l : lines) {
+    if (l == "\f" && y == top) continue;  // the page is still empty
+    if (l == "\f" || y + fm.descent() > h) {
+      dev.newPage();
+      y = top;
+      if (l == "\f") continue;
+    }
+    p.drawText(QPointF(0, y), QString::fromLocal8Bit(l.data(), static_cast<qsizetype>(l.size())));
+    y += step;
+  }
+}
+
 }  // namespace
+
+bool print_text_file(const std::string& file, const std::string& printer_file,
+                     const Options& options, int chars_per_line, std::string& message) {
+  message.clear();
+  draw::qt::ensure_app();
+  QFile in(QString::fromStdString(file));
+  if (!in.open(QIODevice::ReadOnly)) return fail(message, "Cannot read the file " + file);
+  QByteArray bytes = in.readAll();
+  const int width = std::clamp(chars_per_line > 0 ? chars_per_line : 80, 20, 400);
+  std::vector<std::string> lines =
+      print_lines(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), width);
+  if (printer_file.empty()) {
+    if (QPrinterInfo::availablePrinters().isEmpty()) return fail(message, "No printer available");
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer.setPageLayout(a4(options.landscape));
+    printer.setDocName(QString::fromStdString(options.title.empty() ? file : options.title));
+    QPainter p(&printer);
+    if (!p.isActive()) return fail(message, "The printer could not be started");
+    paint_text_pages(lines, printer, p, width);
+    return true;
+  }
+  QSaveFile out(QString::fromStdString(printer_file));
+  if (!out.open(QIODevice::WriteOnly)) return fail(message, cannot_write(printer_file));
+  {
+    QPdfWriter pdf(&out);
+    pdf.setResolution(300);
+    pdf.setPageLayout(a4(options.landscape));
+    pdf.setTitle(QString::fromStdString(options.title.empty() ? file : options.title));
+    pdf.setCreator(QStringLiteral("Ondrel Suite"));
+    QPainter p(&pdf);
+    if (!p.isActive()) return fail(message, cannot_write(printer_file));
+    paint_text_pages(lines, pdf, p, width);
+  }
+  if (!out.commit()) return fail(message, cannot_write(printer_file));
+  return true;
+}
 
 bool device_of_code(int code, Device& out) {
   switch (code) {

@@ -63,4 +63,13 @@ void cancel();
 // The list recorded since begin (tests).
 const draw::List& recorded();
 
+// Prints a text file in a fixed-pitch font, as many pages as it takes:
+// `chars_per_line` characters across the page (the font follows; longer
+// lines are wrapped), tabs every 8 columns, form feeds start a page.  To the
+// printer file when `printer_file` is not empty (a PDF), else to the default
+// printer.  Failures: "Cannot read the file NAME", "Cannot write the file
+// NAME", "No printer available".
+bool print_text_file(const std::string& file, const std::string& printer_file,
+                     const Options& options, int chars_per_line, std::string& message);
+
 }  // namespace hardcopy

@@ -268,3 +268,28 @@ TEST_F(Export, BeginEndRecordsAndRestoresTheSelection) {
   EXPECT_TRUE(hardcopy::device_of_code(11, d));
   EXPECT_EQ(d, hardcopy::Device::Emf);
 }
+
+// A text file printed into a PDF: one page per screenful of lines, a form
+// feed starting a page, an unreadable file reported by name.
+TEST_F(Export, TextFilePrintsIntoPages) {
+  std::string text;
+  for (int k = 1; k <= 120; ++k) text += "line " + std::to_string(k) + "\tend\r\n";
+  text += "\fafter the form feed\n";
+  {
+    std::ofstream(file("job.txt"), std::ios::binary) << text;
+  }
+  std::string msg;
+  hardcopy::Options portrait;
+  portrait.landscape = false;
+  ASSERT_TRUE(hardcopy::print_text_file(file("job.txt"), file("out.pdf"), portrait, 85, msg)) << msg;
+  std::string pdf = read(file("out.pdf"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/Type /Pages\\s+/Kids\\s*\\[[^\\]]*\\]\\s+/Count (\\d+)")));
+  int pages = std::stoi(m[1]);
+  // 85 characters across a portrait page give lines of about 4 mm, some 66
+  // lines a page: 120 lines take two pages and the form feed a third.
+  EXPECT_EQ(pages, 3);
+  EXPECT_FALSE(hardcopy::print_text_file(file("none.txt"), file("x.pdf"), {}, 80, msg));
+  EXPECT_EQ(msg, "Cannot read the file " + file("none.txt"));
+  EXPECT_FALSE(fs::exists(file("x.pdf")));
+}
