@@ -135,6 +135,12 @@ KitWindow::KitWindow(int handle, const std::string& title) : handle_(handle), ti
 
 KitWindow::~KitWindow() = default;
 
+void KitWindow::set_content(QWidget* w) {
+  w->setParent(stack_);
+  stack_->addWidget(w);
+  stack_->setCurrentWidget(w);
+}
+
 void KitWindow::closeEvent(QCloseEvent* e) {
   if (closing_by_program) {
     e->accept();
