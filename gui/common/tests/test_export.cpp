@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "draw_qt.h"
 #include "export/hardcopy.h"
 
 namespace fs = std::filesystem;
@@ -292,4 +293,42 @@ TEST_F(Export, TextFilePrintsIntoPages) {
   EXPECT_FALSE(hardcopy::print_text_file(file("none.txt"), file("x.pdf"), {}, 80, msg));
   EXPECT_EQ(msg, "Cannot read the file " + file("none.txt"));
   EXPECT_FALSE(fs::exists(file("x.pdf")));
+}
+
+// The PostScript of the picture against an independent interpreter: the
+// committed file equals what the writer gives now, and the colours that
+// ghostscript painted at sample points of it (tools/make_postscript_samples.py,
+// run once on that file) are those of the picture replayed into an image.
+TEST_F(Export, PostScriptAgreesWithGhostscript) {
+  std::string msg;
+  const draw::List& l = picture();
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::PostScript, file("plot.ps"), {}, msg)) << msg;
+  const std::string data = BRTL_TEST_DATA;
+  if (const char* out = std::getenv("BRTL_POSTSCRIPT_FIXTURE_OUT"))
+    fs::copy_file(file("plot.ps"), out, fs::copy_options::overwrite_existing);
+  // Text lines are placed with the metrics of the installed fonts: compared
+  // without their numbers.
+  auto masked = [](const std::string& ps) {
+    std::istringstream in(ps);
+    std::string out, line;
+    while (std::getline(in, line))
+      out += (line.find(" show grestore") != std::string::npos ? line.substr(line.find("/")) : line) + "\n";
+    return out;
+  };
+  EXPECT_EQ(masked(read(file("plot.ps"))), masked(read(data + "/picture.ps")))
+      << "the writer changed: remake the fixture with tools/make_postscript_samples.py";
+  std::ifstream samples(data + "/picture_gs_samples.txt");
+  ASSERT_TRUE(samples.good());
+  QImage im = draw::qt::render(l);
+  int n = 0;
+  std::string line;
+  while (std::getline(samples, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    int px, py, r, g, b;
+    ASSERT_TRUE(in >> px >> py >> r >> g >> b) << line;
+    EXPECT_EQ(im.pixel(px, py), qRgb(r, g, b)) << "at " << px << "," << py;
+    ++n;
+  }
+  EXPECT_GE(n, 6);
 }
