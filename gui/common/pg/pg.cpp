@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "draw.h"
+#include "pg/pg_internal.h"
 
 namespace pg {
 
@@ -83,33 +84,6 @@ double char_w() {
   return s.font_width * std::abs(s.units[2] - s.units[0]);
 }
 
-// Runs `f` with the drawing narrowed to the plot area in scaled plot units,
-// clipped to it, with the font scaled so that characters and markers keep
-// their size on the target; the state is restored afterwards.
-template <class F>
-void in_plot_units(F&& f) {
-  const draw::State saved = draw::state();
-  const Plot& p = plot();
-  float fa[4];
-  fa[0] = saved.area[0] + p.area[0] * (saved.area[2] - saved.area[0]);
-  fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
-  fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
-  fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
-  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) ||
-      !draw::set_units(static_cast<float>(sx(p.units[0])), static_cast<float>(sy(p.units[1])),
-                       static_cast<float>(sx(p.units[2])), static_cast<float>(sy(p.units[3])))) {
-    draw::restore_state(saved);
-    return;
-  }
-  draw::set_font(saved.font_family, saved.font_style,
-                 saved.font_width / std::abs(p.area[2] - p.area[0]),
-                 saved.font_height / std::abs(p.area[3] - p.area[1]));
-  draw::set_clip(draw::state().units[0], draw::state().units[1], draw::state().units[2],
-                 draw::state().units[3]);
-  f();
-  draw::restore_state(saved);
-}
-
 void note_set(const char* what, int set, int n) {
   draw::note(std::string("pg ") + what + " set " + std::to_string(set) + " points " +
              std::to_string(n));
@@ -140,6 +114,42 @@ std::string decade_label(int k) {
 }
 
 }  // namespace
+
+namespace detail {
+
+// Runs `f` with the drawing narrowed to the plot area in scaled plot units,
+// clipped to it, with the font scaled so that characters and markers keep
+// their size on the target; the state is restored afterwards.
+void in_plot_units(const std::function<void()>& f) {
+  const draw::State saved = draw::state();
+  const Plot& p = plot();
+  float fa[4];
+  fa[0] = saved.area[0] + p.area[0] * (saved.area[2] - saved.area[0]);
+  fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
+  fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
+  fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
+  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) ||
+      !draw::set_units(static_cast<float>(sx(p.units[0])), static_cast<float>(sy(p.units[1])),
+                       static_cast<float>(sx(p.units[2])), static_cast<float>(sy(p.units[3])))) {
+    draw::restore_state(saved);
+    return;
+  }
+  draw::set_font(saved.font_family, saved.font_style,
+                 saved.font_width / std::abs(p.area[2] - p.area[0]),
+                 saved.font_height / std::abs(p.area[3] - p.area[1]));
+  draw::set_clip(draw::state().units[0], draw::state().units[1], draw::state().units[2],
+                 draw::state().units[3]);
+  f();
+  draw::restore_state(saved);
+}
+
+const float* plot_units() { return plot().units; }
+double scaled_x(double v) { return sx(v); }
+double scaled_y(double v) { return sy(v); }
+
+}  // namespace detail
+
+using detail::in_plot_units;
 
 bool set_area(float x1, float y1, float x2, float y2) {
   if (x1 == x2 || y1 == y2 || !std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) ||

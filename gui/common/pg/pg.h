@@ -121,6 +121,17 @@ void legend_entry(int set, float x, float y, std::string_view text);
 void set_key_area(float x1, float y1, float x2, float y2);
 void key(const std::vector<std::string>& labels);
 
+// Contours of a grid of nx x ny values over the plot units (node (i, j) at
+// x1 + i (x2 - x1) / (nx - 1), y1 + j (y2 - y1) / (ny - 1); z[i + nx j]).
+// contour_lines: the lines of each level k (1-based) in the line type and
+// line colour of set k, joined into polylines; a value that is not finite
+// leaves its cells out.  contour_fill: the region where level k <= z <
+// level k+1 (the last level: z >= it) filled in the line colour of set k;
+// below the first level nothing is filled.  Levels in ascending order; nx
+// or ny below 2 draws nothing.
+void contour_lines(const float* z, int nx, int ny, const float* levels, int nlevels);
+void contour_fill(const float* z, int nx, int ny, const float* levels, int nlevels);
+
 // The border of the plot area in the current colour and line width.
 void border();
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -275,4 +276,90 @@ TEST_F(Pg, DataStayInsideThePlotArea) {
   EXPECT_EQ(im.at(1100, row), draw::rgb(255, 255, 255));  // right of it
   EXPECT_EQ(im.at(180, 300), 0);                          // the border's left edge
   EXPECT_EQ(im.at(600, 800 - 680), 0);                    // its top
+}
+
+namespace {
+
+// The polylines of a dump, each as its list of points.
+std::vector<std::vector<std::pair<float, float>>> polylines(const Lines& d) {
+  std::vector<std::vector<std::pair<float, float>>> out;
+  for (const std::string& s : d) {
+    if (s.rfind("polyline ", 0) != 0) continue;
+    std::istringstream in(s.substr(9));
+    int n;
+    in >> n;
+    std::vector<std::pair<float, float>> pts(static_cast<std::size_t>(n));
+    for (auto& p : pts) in >> p.first >> p.second;
+    out.push_back(pts);
+  }
+  return out;
+}
+
+std::vector<float> grid(int n, float (*f)(float, float)) {
+  std::vector<float> z;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) z.push_back(f(-1 + 2.f * i / (n - 1), -1 + 2.f * j / (n - 1)));
+  return z;
+}
+
+}  // namespace
+
+// Contour lines: a cone's level is one closed line at its radius; a plane's
+// level one straight open line; a missing value cuts the line; each level
+// takes its set's colour.
+TEST_F(Pg, ContourLinesJoinIntoPolylines) {
+  pg::set_units(-1, -1, 1, 1);
+  pg::set_style(1, 0, 0, 0, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 1, 0, 0, draw::rgb(0, 0, 255), 0);
+  std::vector<float> cone = grid(21, [](float x, float y) { return std::sqrt(x * x + y * y); });
+  const float levels[] = {0.5f, 0.8f};
+  pg::contour_lines(cone.data(), 21, 21, levels, 2);
+  Lines d = dump();
+  auto lines = polylines(d);
+  ASSERT_EQ(lines.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(lines[k].front(), lines[k].back()) << "closed";
+    for (auto [x, y] : lines[k]) EXPECT_NEAR(std::hypot(x, y), levels[k], 0.01) << k;
+  }
+  EXPECT_TRUE(has_line(d, "colour 255,0,0"));
+  EXPECT_TRUE(has_line(d, "colour 0,0,255"));
+  EXPECT_TRUE(has_line(d, "linetype 1"));
+
+  draw::reset();
+  bm = draw::bitmap_create(100, 100);
+  draw::select_bitmap(bm);
+  std::vector<float> plane = grid(21, [](float x, float) { return x; });
+  const float level[] = {0.3f};
+  pg::contour_lines(plane.data(), 21, 21, level, 1);
+  lines = polylines(dump());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), 21u);
+  for (auto [x, y] : lines[0]) EXPECT_NEAR(x, 0.3f, 1e-5);
+  EXPECT_NEAR(std::abs(lines[0].front().second - lines[0].back().second), 2, 1e-5);
+
+  draw::reset();
+  bm = draw::bitmap_create(100, 100);
+  draw::select_bitmap(bm);
+  plane[10 * 21 + 13] = std::numeric_limits<float>::quiet_NaN();  // a node next to x = 0.3
+  pg::contour_lines(plane.data(), 21, 21, level, 1);
+  EXPECT_EQ(polylines(dump()).size(), 2u);
+}
+
+// Filled contours: each band between two levels in its set's colour; below
+// the first level nothing.
+TEST_F(Pg, ContourFillPaintsBands) {
+  pg::set_area(0, 0, 1, 1);
+  draw::set_units(0, 0, 1, 1);
+  pg::set_units(-1, -1, 1, 1);
+  pg::set_style(1, 0, 0, 0, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 0, 0, 0, draw::rgb(0, 0, 255), 0);
+  std::vector<float> plane = grid(11, [](float x, float y) { return x + 0 * y; });
+  const float levels[] = {-0.5f, 0.5f};
+  pg::contour_fill(plane.data(), 11, 11, levels, 2);
+  draw::Image im = draw::bitmap_image(bm);
+  // Across the bitmap: x = -1 at pixel 0, x = 1 at pixel 1200.
+  EXPECT_EQ(im.at(150, 400), draw::rgb(255, 255, 255));  // x = -0.75
+  EXPECT_EQ(im.at(450, 400), draw::rgb(255, 0, 0));      // x = -0.25
+  EXPECT_EQ(im.at(750, 400), draw::rgb(255, 0, 0));      // x = 0.25
+  EXPECT_EQ(im.at(1050, 400), draw::rgb(0, 0, 255));     // x = 0.75
 }

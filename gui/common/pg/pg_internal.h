@@ -1,0 +1,17 @@
+// Inside of the presentation graphics: shared by its sources only.
+#pragma once
+
+#include <functional>
+
+namespace pg::detail {
+
+// Runs `f` with the drawing narrowed to the plot area, in scaled plot units
+// (logarithms on a log scale), clipped to it, with the font scaled so that
+// characters and markers keep their size; the state is restored afterwards.
+void in_plot_units(const std::function<void()>& f);
+// The plot units (x1, y1, x2, y2) and a value on the scale of each axis.
+const float* plot_units();
+double scaled_x(double v);
+double scaled_y(double v);
+
+}  // namespace pg::detail
