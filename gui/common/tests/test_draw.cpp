@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "font_cache_suppression.h"
 #include "draw_qt.h"
 
 namespace {
@@ -288,7 +289,9 @@ TEST_F(Draw, ColourNames) {
                         Case{"Chartreuse", false, 0}, Case{"", false, 0}}) {
     draw::Rgb out = -1;
     EXPECT_EQ(draw::colour_by_name(c.name, out), c.known) << c.name;
-    if (c.known) EXPECT_EQ(out, c.rgb) << c.name;
+    if (c.known) {
+      EXPECT_EQ(out, c.rgb) << c.name;
+    }
   }
   draw::set_colour(draw::rgb(1, 2, 3));
   EXPECT_FALSE(draw::set_colour("nonsense"));
@@ -325,9 +328,15 @@ TEST_F(Draw, TextJustification) {
     ASSERT_GE(hi, lo) << "no ink";
     float w = draw::text_width("HHHHHH");
     EXPECT_NEAR(hi - lo, w, w * 0.2f);
-    if (c.expect_left_of_x < 0) EXPECT_NEAR(lo, 200, 6);
-    if (c.expect_left_of_x == 0) EXPECT_NEAR((lo + hi) / 2.0, 200, 6);
-    if (c.expect_left_of_x > 0) EXPECT_NEAR(hi, 200, 6);
+    if (c.expect_left_of_x < 0) {
+      EXPECT_NEAR(lo, 200, 6);
+    }
+    if (c.expect_left_of_x == 0) {
+      EXPECT_NEAR((lo + hi) / 2.0, 200, 6);
+    }
+    if (c.expect_left_of_x > 0) {
+      EXPECT_NEAR(hi, 200, 6);
+    }
     EXPECT_NEAR((top + bottom) / 2.0, 50, 4);  // y is the middle of the letters
   }
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "font_cache_suppression.h"
 #include "draw_qt.h"
 #include "export/hardcopy.h"
 
@@ -180,7 +181,9 @@ TEST_F(Export, SvgIsWellFormed) {
   QString text;
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == QLatin1String("svg")) EXPECT_EQ(xml.attributes().value("width"), QLatin1String("400"));
+    if (xml.name() == QLatin1String("svg")) {
+      EXPECT_EQ(xml.attributes().value("width"), QLatin1String("400"));
+    }
     if (xml.name() == QLatin1String("path")) {
       ++paths;
       dashed += xml.attributes().hasAttribute("stroke-dasharray");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "font_cache_suppression.h"
 #include "pg/pg.h"
 
 namespace {
@@ -232,8 +233,12 @@ TEST_F(Pg, CaptionsAtPositionCodes) {
       continue;
     }
     // Left is the start state, so only the others are written.
-    if (std::string(c.just) != "justify left") EXPECT_TRUE(has_line(d, c.just)) << c.code;
-    if (*c.angle) EXPECT_TRUE(has_line(d, c.angle)) << c.code;
+    if (std::string(c.just) != "justify left") {
+      EXPECT_TRUE(has_line(d, c.just)) << c.code;
+    }
+    if (*c.angle) {
+      EXPECT_TRUE(has_line(d, c.angle)) << c.code;
+    }
     ASSERT_FALSE(d.empty());
     EXPECT_NE(d.back().find("\"Caption\""), std::string::npos) << c.code;
   }
