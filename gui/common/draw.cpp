@@ -631,6 +631,17 @@ Image bitmap_image(int handle) {
   return qt::from_qimage(it->second.raster);
 }
 
+Image window_image(int handle) {
+  auto it = rec().sinks.find(handle);
+  if (it == rec().sinks.end() || !it->second.image) return {};
+  QImage* im = it->second.image();
+  return im ? qt::from_qimage(*im) : Image{};
+}
+
+Image render_image(const List& l, int width, int height) {
+  return qt::from_qimage(qt::render(l, width, height));
+}
+
 namespace {
 bool put_picture(int handle, float fx1, float fy1, float fx2, float fy2) {
   Recorder& r = rec();

@@ -254,6 +254,9 @@ bool register_bitmap_resource_file(int id, const std::string& path);
 int bitmap_load_resource(int id);
 // The bitmap's picture.
 Image bitmap_image(int handle);
+// The picture a window shows now (its kit's image; empty when no kit bound
+// the window).
+Image window_image(int handle);
 
 // Copies a bitmap into the selected target: at its pixel size with its
 // top-left corner at pixel (px, py) of the target (put_bitmap), or scaled
@@ -315,6 +318,10 @@ void note(std::string_view s);
 //   picture 0 0 1 1 {  ...  }       # a note
 std::vector<std::string> dump_lines(const List& l);
 std::string dump(const List& l);
+
+// A list replayed into a new picture of width x height pixels (the list's
+// own size when either is 0), white where nothing is drawn.
+Image render_image(const List& l, int width = 0, int height = 0);
 
 // Clears every list, bitmap, resource and the state (tests).
 void reset();

@@ -58,6 +58,9 @@ TEST_F(KitDraw, WindowDrawingPaintsTheWindowImage) {
   kit::IGrRectangle(0, 0, 600, 400);  // bottom-left quarter
   EXPECT_EQ(image().pixel(w / 4, 3 * h / 4), qRgb(0, 0, 255));
   EXPECT_EQ(image().pixel(3 * w / 4, h / 4), qRgb(255, 255, 255));
+  draw::Image shown = draw::window_image(0);
+  ASSERT_EQ(shown.width, w);
+  EXPECT_EQ(shown.at(w / 4, 3 * h / 4), draw::rgb(0, 0, 255));
   EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)).back(), "rectangle 0 0 600 400");
 }
 

@@ -273,8 +273,10 @@ TEST_F(Draw, ReplayMatchesImmediatePainting) {
   draw::marker(3, -3, 4);
   draw::set_clip(-5, -5, 0, 0);
   draw::circle(0, 0, 2);
-  QImage replayed = draw::qt::render(draw::list_of_bitmap(b));
-  EXPECT_EQ(draw::qt::from_qimage(replayed).pixels, draw::bitmap_image(b).pixels);
+  EXPECT_EQ(draw::render_image(draw::list_of_bitmap(b)).pixels, draw::bitmap_image(b).pixels);
+  draw::Image twice = draw::render_image(draw::list_of_bitmap(b), 240, 160);
+  EXPECT_EQ(twice.width, 240);
+  EXPECT_EQ(twice.at(120, 80), draw::rgb(0, 0, 255));  // the crossing of the axes
 }
 
 TEST_F(Draw, ColourNames) {
