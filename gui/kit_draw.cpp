@@ -2,6 +2,8 @@
 
 #include "kit_draw.h"
 
+#include "brtl_text.h"
+
 #include "kit_internal.h"
 
 namespace kit {
@@ -44,11 +46,7 @@ void IGrHardCopyOptions(int option, int value) {
   if (option == 101 && value > 0) hc().chars_per_line = value;
 }
 
-void IGrHardCopyFile(std::string_view file) {
-  std::string f(file);
-  while (!f.empty() && f.back() == ' ') f.pop_back();
-  hc().file = f;
-}
+void IGrHardCopyFile(std::string_view file) { hc().file = std::string(brtl::trim_right(file)); }
 
 void IGrHardCopy(std::string_view mode) {
   HardCopySettings& s = hc();
@@ -69,8 +67,7 @@ void IGrHardCopy(std::string_view mode) {
 
 void IGrHardcopyTextFile(std::string_view file) {
   HardCopySettings& s = hc();
-  std::string name(file);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const std::string name(brtl::trim_right(file));
   const bool to_file = s.device_ok && s.device == hardcopy::Device::Printer && !s.file.empty();
   s.ok = hardcopy::print_text_file(name, to_file ? s.file : std::string(), s.options,
                                    s.chars_per_line, s.message);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 
+#include "brtl_text.h"
 #include "draw_render.h"
 
 namespace draw {
@@ -228,9 +229,14 @@ bool full_area(const State& s) {
   return s.area[0] == 0 && s.area[1] == 0 && s.area[2] == 1 && s.area[3] == 1 && !s.clip;
 }
 
-std::string trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
+std::string trim_right(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+// A point of world units of a state as fractions of the target.
+float fraction_x(const State& s, float x) {
+  return s.area[0] + (x - s.units[0]) / (s.units[2] - s.units[0]) * (s.area[2] - s.area[0]);
+}
+float fraction_y(const State& s, float y) {
+  return s.area[1] + (y - s.units[1]) / (s.units[3] - s.units[1]) * (s.area[3] - s.area[1]);
 }
 
 int lowest_free(const std::map<int, Surface>& m) {
@@ -384,14 +390,7 @@ void set_text_angle(float degrees) { rec().st.text_angle = std::isfinite(degrees
 
 void set_clip(float x1, float y1, float x2, float y2) {
   State& s = rec().st;
-  // World units to fractions of the target.
-  auto fx = [&](float x) {
-    return s.area[0] + (x - s.units[0]) / (s.units[2] - s.units[0]) * (s.area[2] - s.area[0]);
-  };
-  auto fy = [&](float y) {
-    return s.area[1] + (y - s.units[1]) / (s.units[3] - s.units[1]) * (s.area[3] - s.area[1]);
-  };
-  float a = fx(x1), b = fx(x2), c = fy(y1), d = fy(y2);
+  float a = fraction_x(s, x1), b = fraction_x(s, x2), c = fraction_y(s, y1), d = fraction_y(s, y2);
   s.clip = true;
   s.clip_rect[0] = std::min(a, b);
   s.clip_rect[1] = std::min(c, d);
@@ -670,13 +669,7 @@ bool put_bitmap(int handle, int px, int py) {
 
 bool put_bitmap_into(int handle, float x1, float y1, float x2, float y2) {
   const State& s = rec().st;
-  auto fx = [&](float x) {
-    return s.area[0] + (x - s.units[0]) / (s.units[2] - s.units[0]) * (s.area[2] - s.area[0]);
-  };
-  auto fy = [&](float y) {
-    return s.area[1] + (y - s.units[1]) / (s.units[3] - s.units[1]) * (s.area[3] - s.area[1]);
-  };
-  float a = fx(x1), b = fx(x2), c = fy(y1), d = fy(y2);
+  float a = fraction_x(s, x1), b = fraction_x(s, x2), c = fraction_y(s, y1), d = fraction_y(s, y2);
   return put_picture(handle, std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "brtl_text.h"
 #include "draw.h"
 #include "pg/pg_internal.h"
 
@@ -89,10 +90,7 @@ void note_set(const char* what, int set, int n) {
              std::to_string(n));
 }
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
 std::string label_of(double v, int decimals) {
   if (std::abs(v) < 1e-300) v = 0;
@@ -458,7 +456,11 @@ void y_scale(std::string_view options) {
 
 // ---------------------------------------------------------------- captions
 
-void title(std::string_view text, std::string_view code) {
+namespace {
+
+// A caption along the x direction at a code letter, `gap` world units above
+// the plot area's top or below its bottom.
+void caption_x(std::string_view text, std::string_view code, bool above, double gap) {
   std::string t = trimmed(text);
   if (t.empty() || code.empty()) return;
   char c = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
@@ -466,7 +468,7 @@ void title(std::string_view text, std::string_view code) {
   const draw::State saved = draw::state();
   Box b = world_box();
   double dir = b.t > b.b ? 1 : -1;
-  double y = b.t + 1.2 * char_h() * dir;
+  double y = above ? b.t + gap * dir : b.b - gap * dir;
   double x = c == 'L' ? b.l : c == 'R' ? b.r : (b.l + b.r) / 2;
   draw::set_justify(c == 'L' ? draw::JustLeft : c == 'R' ? draw::JustRight : draw::JustCentre);
   draw::set_text_angle(0);
@@ -474,21 +476,16 @@ void title(std::string_view text, std::string_view code) {
   draw::restore_state(saved);
 }
 
+}  // namespace
+
+void title(std::string_view text, std::string_view code) {
+  caption_x(text, code, true, 1.2 * char_h());
+}
+
 void x_label(std::string_view text, std::string_view code) {
-  std::string t = trimmed(text);
-  if (t.empty() || code.empty()) return;
-  char c = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
-  if (c != 'L' && c != 'C' && c != 'R') return;
-  const draw::State saved = draw::state();
-  Box b = world_box();
-  double dir = b.t > b.b ? 1 : -1;
   // Below the tick marks and the numbers.
-  double y = b.b - (0.015 * std::abs(saved.units[3] - saved.units[1]) + 2.6 * char_h()) * dir;
-  double x = c == 'L' ? b.l : c == 'R' ? b.r : (b.l + b.r) / 2;
-  draw::set_justify(c == 'L' ? draw::JustLeft : c == 'R' ? draw::JustRight : draw::JustCentre);
-  draw::set_text_angle(0);
-  draw::text(static_cast<float>(x), static_cast<float>(y), t);
-  draw::restore_state(saved);
+  const draw::State& s = draw::state();
+  caption_x(text, code, false, 0.015 * std::abs(s.units[3] - s.units[1]) + 2.6 * char_h());
 }
 
 void y_label(std::string_view text, std::string_view code) {
