@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -334,4 +335,29 @@ TEST_F(Export, PostScriptAgreesWithGhostscript) {
     ++n;
   }
   EXPECT_GE(n, 6);
+}
+
+// A window showing a bitmap holds the bitmap's list as a picture: its
+// exports draw the bitmap's figures, where the bitmap put them.
+TEST_F(Export, WindowPictureExportsTheBitmapsFigures) {
+  const draw::List& bl = picture();
+  const draw::Image bitmap = draw::render_image(bl);
+  draw::select_window(3);  // no kit: a nominal 1200 x 800 window
+  int b = 1;               // the bitmap of picture()
+  ASSERT_TRUE(draw::put_bitmap(b, 400, 300));
+  const draw::List& wl = draw::list_of_window(3);
+  const auto d = draw::dump_lines(wl);
+  EXPECT_NE(std::find(d.begin(), d.end(), "picture 0.33333334 0.375 0.6666667 0.625 {"), d.end());
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(wl, hardcopy::Device::Bitmap, file("w.png"), {}, msg)) << msg;
+  QImage w(QString::fromStdString(file("w.png")));
+  ASSERT_EQ(w.size(), QSize(1200, 800));
+  for (auto [x, y] : {std::pair{100, 150}, std::pair{100, 50}, std::pair{100, 100}, std::pair{390, 100}})
+    EXPECT_EQ(w.pixel(400 + x, 300 + y), draw::qt::to_qimage(bitmap).pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(w.pixel(200, 200), qRgb(255, 255, 255));
+  ASSERT_TRUE(hardcopy::write(wl, hardcopy::Device::Svg, file("w.svg"), {}, msg)) << msg;
+  std::string svg = read(file("w.svg"));
+  EXPECT_NE(svg.find("stroke=\"#ff0000\""), std::string::npos);
+  EXPECT_NE(svg.find("M400 350L800 350"), std::string::npos);  // the red line, moved with the bitmap
+  EXPECT_NE(svg.find(">Ondrel (1)</text>"), std::string::npos);
 }
