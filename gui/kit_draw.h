@@ -100,11 +100,17 @@ inline void WBitmapLoadResource(int id, int& handle) { handle = draw::bitmap_loa
 
 // Hard copy: choose the device (option 1, device code 2 PostScript,
 // 3 SVG, 6 PNG/BMP, 10 printer, 11 EMF) and the file, then start ("S"),
-// draw, and end ("E"), which writes the file.  IGrHardCopyOptions option 5:
-// 1 portrait, 2 landscape (the start value).  After the end,
-// IGrHardCopyResult gives true or false and the message of a failure.
+// draw, and end ("E"), which writes the file.  IGrHardCopyOptions: option 2
+// the picture width, 3 its height (pixels; 0 the default), 5 the page (1
+// portrait, 2 landscape, the start value), 6 the black-and-white exchange
+// (1 on, 0 off, the start value; hardcopy::Options), 101 the characters per
+// line of printed text files.  IGrHardCopyInfo: item 2 and 3 the picture
+// width and height in force (1123 x 794 by default), 4 and 5 the printable
+// width and height of the page in pixels at 96 dots per inch.  After the
+// end, IGrHardCopyResult gives true or false and the message of a failure.
 void IGrHardCopySelect(int option, int device);
 void IGrHardCopyOptions(int option, int value);
+int IGrHardCopyInfo(int item);
 void IGrHardCopyFile(std::string_view file);
 void IGrHardCopy(std::string_view mode);
 bool IGrHardCopyResult(std::string& message);

@@ -812,12 +812,13 @@ void unbind_window(int handle, const void* owner) {
   if (r.sel == Target{TargetKind::Window, handle}) r.sel = {};
 }
 
-void replay(const List& l, QPainter& p, int width, int height, float line_unit) {
-  detail::Renderer ren(p, width, height, line_unit);
+void replay(const List& l, QPainter& p, int width, int height, float line_unit,
+            bool exchange_black_white) {
+  detail::Renderer ren(p, width, height, line_unit, exchange_black_white);
   for (const Op& op : l.ops) ren.apply(op);
 }
 
-QImage render(const List& l, int width, int height) {
+QImage render(const List& l, int width, int height, bool exchange_black_white) {
   if (width <= 0 || height <= 0) {
     width = l.width > 0 ? l.width : NominalWidth;
     height = l.height > 0 ? l.height : NominalHeight;
@@ -825,7 +826,7 @@ QImage render(const List& l, int width, int height) {
   QImage im(width, height, QImage::Format_RGB32);
   im.fill(Qt::white);
   QPainter p(&im);
-  replay(l, p, width, height, 1);
+  replay(l, p, width, height, 1, exchange_black_white);
   return im;
 }
 

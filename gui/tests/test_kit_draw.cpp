@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,27 @@ TEST_F(KitDraw, HardCopyWritesTheChosenDevice) {
   EXPECT_EQ(msg, "No writer for the chosen hard-copy device");
   EXPECT_FALSE(fs::exists(dir / "a.png"));
   EXPECT_EQ(draw::selected(), (draw::Target{draw::TargetKind::Window, 0}));
+  // The picture size and the black-and-white exchange.
+  EXPECT_EQ(kit::IGrHardCopyInfo(2), 1123);
+  EXPECT_EQ(kit::IGrHardCopyInfo(4), 1027);
+  kit::IGrHardCopySelect(1, 6);
+  kit::IGrHardCopyOptions(2, 300);
+  kit::IGrHardCopyOptions(3, 200);
+  kit::IGrHardCopyOptions(6, 1);
+  EXPECT_EQ(kit::IGrHardCopyInfo(3), 200);
+  kit::IGrHardCopyFile((dir / "small.png").string());
+  kit::IGrHardCopy("S");
+  kit::IGrBackgroundColourN(0);
+  kit::IGrAreaClear();
+  kit::IGrHardCopy("E");
+  EXPECT_TRUE(kit::IGrHardCopyResult(msg)) << msg;
+  QImage small(QString::fromStdString((dir / "small.png").string()));
+  EXPECT_EQ(small.size(), QSize(300, 200));
+  EXPECT_EQ(small.pixel(150, 100), qRgb(255, 255, 255));  // black exchanged
+  kit::IGrHardCopyOptions(2, 0);
+  kit::IGrHardCopyOptions(3, 0);
+  kit::IGrHardCopyOptions(6, 0);
+
   // A text file to the printer, which under test writes the named PDF.
   {
     std::ofstream(dir / "job.txt") << "TITLE\nline\n";

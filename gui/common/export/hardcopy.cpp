@@ -39,9 +39,10 @@ Session& session() {
   return s;
 }
 
-void list_size(const draw::List& l, int& w, int& h) {
-  w = l.width > 0 ? l.width : NominalWidth;
-  h = l.height > 0 ? l.height : NominalHeight;
+// The picture size of a list under the options.
+void picture_size(const draw::List& l, const Options& o, int& w, int& h) {
+  w = o.width > 0 ? o.width : l.width > 0 ? l.width : NominalWidth;
+  h = o.height > 0 ? o.height : l.height > 0 ? l.height : NominalHeight;
 }
 
 bool fail(std::string& message, const std::string& text) {
@@ -61,23 +62,23 @@ bool save_bytes(const std::string& file, const QByteArray& bytes, std::string& m
 }
 
 // Replays the list into a page rectangle with its aspect kept, centred.
-void paint_on_page(const draw::List& l, QPainter& p, const QRectF& page) {
+void paint_on_page(const draw::List& l, const Options& o, QPainter& p, const QRectF& page) {
   int w, h;
-  list_size(l, w, h);
+  picture_size(l, o, w, h);
   double s = std::min(page.width() / w, page.height() / h);
   double dw = s * w, dh = s * h;
   p.save();
   p.translate(page.left() + (page.width() - dw) / 2, page.top() + (page.height() - dh) / 2);
   p.setClipRect(QRectF(0, 0, dw, dh));
   draw::qt::replay(l, p, static_cast<int>(std::lround(dw)), static_cast<int>(std::lround(dh)),
-                   static_cast<float>(std::max(1.0, s)));
+                   static_cast<float>(std::max(1.0, s)), o.exchange_black_white);
   p.restore();
 }
 
 bool write_vector(const draw::List& l, Device device, const std::string& file,
                   const Options& o, std::string& message) {
   int w, h;
-  list_size(l, w, h);
+  picture_size(l, o, w, h);
   std::unique_ptr<detail::FormatWriter> writer;
   switch (device) {
     case Device::PostScript: writer = detail::make_postscript(o.landscape); break;
@@ -88,14 +89,16 @@ bool write_vector(const draw::List& l, Device device, const std::string& file,
   {
     detail::VectorDevice dev(w, h, *writer);
     QPainter p(&dev);
-    draw::qt::replay(l, p, w, h, 1);
+    draw::qt::replay(l, p, w, h, 1, o.exchange_black_white);
   }
   return save_bytes(file, writer->finish(), message);
 }
 
 bool write_bitmap(const draw::List& l, const std::string& file, const Options& o,
                   std::string& message) {
-  QImage im = draw::qt::render(l, o.width, o.height);
+  int w, h;
+  picture_size(l, o, w, h);
+  QImage im = draw::qt::render(l, w, h, o.exchange_black_white);
   std::string ext = QFileInfo(QString::fromStdString(file)).suffix().toLower().toStdString();
   const char* format = ext == "bmp" ? "BMP" : "PNG";
   QSaveFile f(QString::fromStdString(file));
@@ -122,7 +125,7 @@ bool write_pdf(const draw::List& l, const std::string& file, const Options& o,
     pdf.setCreator(QStringLiteral("Ondrel Suite"));
     QPainter p(&pdf);
     if (!p.isActive()) return fail(message, cannot_write(file));
-    paint_on_page(l, p, QRectF(0, 0, pdf.width(), pdf.height()));
+    paint_on_page(l, o, p, QRectF(0, 0, pdf.width(), pdf.height()));
   }
   if (!f.commit()) return fail(message, cannot_write(file));
   return true;
@@ -135,7 +138,7 @@ bool print(const draw::List& l, const Options& o, std::string& message) {
   if (!o.title.empty()) printer.setDocName(QString::fromStdString(o.title));
   QPainter p(&printer);
   if (!p.isActive()) return fail(message, "The printer could not be started");
-  paint_on_page(l, p, QRectF(0, 0, printer.width(), printer.height()));
+  paint_on_page(l, o, p, QRectF(0, 0, printer.width(), printer.height()));
   return true;
 }
 
@@ -271,7 +274,9 @@ void begin(Device device, const std::string& file, const Options& options) {
   s.options = options;
   const bool page = device == Device::PostScript || device == Device::Printer;
   const bool portrait = page && !options.landscape;
-  draw::select_hardcopy(portrait ? 794 : 1123, portrait ? 1123 : 794);
+  int w = options.width > 0 ? options.width : portrait ? 794 : 1123;
+  int h = options.height > 0 ? options.height : portrait ? 1123 : 794;
+  draw::select_hardcopy(w, h);
 }
 
 bool active() { return session().active; }

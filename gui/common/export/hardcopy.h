@@ -2,10 +2,9 @@
 // PNG, BMP or PDF file, or sent to the printer.
 //
 // The whole list is written as one page.  PostScript, PDF and the printer
-// are landscape A4 by default: the list's target area fills the printable
-// area with its aspect kept, centred.  SVG and EMF are sized as the list's
-// target in pixels; PNG and BMP are pictures of that size unless the options
-// give another.
+// are landscape A4 by default: the picture fills the printable area with its
+// aspect kept, centred.  SVG, EMF, PNG and BMP are pictures of the list's
+// target size in pixels unless the options give another.
 //
 // Two ways in:
 //   - hardcopy::write(list, device, file, options, message) writes any list
@@ -44,17 +43,25 @@ bool device_of_code(int code, Device& out);
 
 struct Options {
   bool landscape = true;  // PostScript, PDF and the printer
-  int width = 0;          // picture size in pixels for Device::Bitmap
-  int height = 0;         //   (0: the list's own size)
+  // Picture size in pixels (0: the list's own size): the list is replayed
+  // into a picture of this size, which is the size of a PNG, BMP, SVG or
+  // EMF and the proportions of a page.
+  int width = 0;
+  int height = 0;
   std::string title;      // document title, where the format keeps one
+  // Colours near black (every component below 10) and near white (every
+  // component above 245) are written as 255 minus each component, so a
+  // white-on-black picture prints black on white; other colours stay.
+  bool exchange_black_white = false;
 };
 
 bool write(const draw::List& list, Device device, const std::string& file,
            const Options& options, std::string& message);
 
 // Recording into a hard copy (see above).  begin replaces a hard copy that
-// was begun and not ended.  The target is 1123 x 794 pixels (landscape A4 at
-// 96 dots per inch), or 794 x 1123 in portrait.
+// was begun and not ended.  The target has the picture size of the options,
+// else 1123 x 794 pixels (landscape A4 at 96 dots per inch), or 794 x 1123
+// for a portrait page.
 void begin(Device device, const std::string& file, const Options& options = {});
 bool active();
 bool end(std::string& message);

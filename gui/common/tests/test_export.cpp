@@ -361,3 +361,45 @@ TEST_F(Export, WindowPictureExportsTheBitmapsFigures) {
   EXPECT_NE(svg.find("M400 350L800 350"), std::string::npos);  // the red line, moved with the bitmap
   EXPECT_NE(svg.find(">Ondrel (1)</text>"), std::string::npos);
 }
+
+// The picture size scales every format; the black-and-white exchange turns
+// a white-on-black picture into black on white and keeps the other colours.
+TEST_F(Export, PictureSizeAndBlackWhiteExchange) {
+  int b = draw::bitmap_create(400, 200);
+  draw::select_bitmap(b);
+  draw::set_units(0, 0, 400, 200);
+  draw::set_background(draw::rgb(0, 0, 0));
+  draw::clear();
+  draw::set_colour(draw::rgb(250, 250, 250));  // near white
+  draw::line(0, 100, 400, 100);
+  draw::set_colour(draw::rgb(255, 0, 0));
+  draw::line(200, 0, 200, 200);
+  const draw::List& l = draw::list_of_bitmap(b);
+  hardcopy::Options o;
+  o.width = 800;
+  o.height = 400;
+  o.exchange_black_white = true;
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Bitmap, file("x.png"), o, msg)) << msg;
+  QImage im(QString::fromStdString(file("x.png")));
+  ASSERT_EQ(im.size(), QSize(800, 400));
+  EXPECT_EQ(im.pixel(100, 50), qRgb(255, 255, 255));  // the background
+  int row = -1;
+  for (int y = 198; y <= 202; ++y)
+    if (im.pixel(100, y) != qRgb(255, 255, 255)) row = y;
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(im.pixel(100, row), qRgb(5, 5, 5));  // the near-white line
+  int col = -1;
+  for (int x = 398; x <= 402; ++x)
+    if (im.pixel(x, 50) == qRgb(255, 0, 0)) col = x;
+  EXPECT_NE(col, -1);                            // red stays red
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Svg, file("x.svg"), o, msg)) << msg;
+  std::string svg = read(file("x.svg"));
+  EXPECT_NE(svg.find("width=\"800\" height=\"400\""), std::string::npos);
+  EXPECT_NE(svg.find("M0 200L800 200"), std::string::npos);
+  EXPECT_NE(svg.find("stroke=\"#050505\""), std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#ffffff\""), std::string::npos);
+  o.exchange_black_white = false;
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Svg, file("y.svg"), o, msg)) << msg;
+  EXPECT_NE(read(file("y.svg")).find("fill=\"#000000\""), std::string::npos);
+}
