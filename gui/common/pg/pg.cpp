@@ -31,6 +31,7 @@ struct Plot {
   bool x_axis_set = false;
   float x_axis_y = 0;
   float key[4] = {0.85f, 0.5f, 0.95f, 0.85f};
+  std::vector<double> x_ticks, y_ticks;  // the caller's major ticks
 };
 
 Plot& plot() {
@@ -173,6 +174,8 @@ bool set_units(float x1, float y1, float x2, float y2) {
   p.units[2] = x2;
   p.units[3] = y2;
   p.y_axis_set = p.x_axis_set = false;
+  p.x_ticks.clear();
+  p.y_ticks.clear();
   return true;
 }
 
@@ -368,7 +371,22 @@ void from_world(float wx, float wy, float& px, float& py) {
   py = static_cast<float>(p.ylog ? std::exp(ly) : ly);
 }
 
+void set_x_ticks(const std::vector<double>& values) { plot().x_ticks = values; }
+void set_y_ticks(const std::vector<double>& values) { plot().y_ticks = values; }
+
 namespace {
+
+// The ticks of an axis: the caller's, or the graduation.
+std::vector<Tick> ticks_of(const std::vector<double>& user, double lo, double hi, bool log) {
+  if (user.empty()) return graduations(lo, hi, log);
+  std::vector<Tick> out;
+  for (double v : user) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", std::abs(v) < 1e-300 ? 0.0 : v);
+    out.push_back({v, true, buf});
+  }
+  return out;
+}
 
 bool has(std::string_view options, char c) {
   for (char o : options)
@@ -380,7 +398,7 @@ bool has(std::string_view options, char c) {
 double widest_y_label() {
   const Plot& p = plot();
   double w = 0;
-  for (const Tick& t : graduations(p.units[1], p.units[3], p.ylog))
+  for (const Tick& t : ticks_of(p.y_ticks, p.units[1], p.units[3], p.ylog))
     if (t.major) w = std::max(w, static_cast<double>(draw::text_width(t.label)));
   return w;
 }
@@ -399,7 +417,7 @@ void x_scale(std::string_view options) {
   const bool inward = has(options, 'I');
   draw::line(static_cast<float>(b.l), static_cast<float>(y0), static_cast<float>(b.r),
              static_cast<float>(y0));
-  std::vector<Tick> ticks = graduations(p.units[0], p.units[2], p.xlog);
+  std::vector<Tick> ticks = ticks_of(p.x_ticks, p.units[0], p.units[2], p.xlog);
   draw::set_justify(draw::JustCentre);
   draw::set_text_angle(p.x_angle);
   for (const Tick& t : ticks) {
@@ -435,7 +453,7 @@ void y_scale(std::string_view options) {
              static_cast<float>(b.t));
   draw::set_justify(draw::JustRight);
   draw::set_text_angle(p.y_angle);
-  for (const Tick& t : graduations(p.units[1], p.units[3], p.ylog)) {
+  for (const Tick& t : ticks_of(p.y_ticks, p.units[1], p.units[3], p.ylog)) {
     to_world(p.units[0], static_cast<float>(t.value), wx, wy);
     double len = t.major ? major : major / 2;
     if (has(options, 'T')) {
@@ -535,7 +553,13 @@ double sample(int set, double x, double y, double len) {
   const SetStyle st = set_of(set);
   const draw::State saved = draw::state();
   draw::set_justify(draw::JustLeft);
-  if (st.line_type >= 0) {
+  if (st.fill != 0) {
+    double hh = 0.4 * char_h();
+    draw::set_colour(st.line_colour);
+    draw::set_fill(draw::FillSolid);
+    draw::rectangle(static_cast<float>(x), static_cast<float>(y - hh), static_cast<float>(x + len),
+                    static_cast<float>(y + hh));
+  } else if (st.line_type >= 0) {
     draw::set_colour(st.line_colour);
     draw::set_line_type(st.line_type);
     draw::line(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + len),

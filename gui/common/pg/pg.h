@@ -87,6 +87,11 @@ void set_scale_angles(float x_angle, float y_angle);
 // (start: the bottom edge).
 void set_y_axis_at(float x);
 void set_x_axis_at(float y);
+// Major ticks at the caller's values instead of the automatic graduation
+// (an empty list: automatic again; no minor ticks then).  Numbered with up
+// to six significant digits.  Kept until set_units or reset.
+void set_x_ticks(const std::vector<double>& values);
+void set_y_ticks(const std::vector<double>& values);
 // The scales: the axis line and, by the option letters, "T" tick marks with
 // minor ticks, "N" numbers, "G" grid lines across the plot area, "I" ticks
 // inward (else outward).  Current colour and font.
@@ -113,8 +118,9 @@ void clip_off();
 void to_world(float px, float py, float& wx, float& wy);
 void from_world(float wx, float wy, float& px, float& py);
 
-// A legend entry: a short sample of the set's line (or its marker) and the
-// text, starting at (x, y) in the caller's world units.
+// A legend entry: a short sample of the set's line (or its marker, or, for
+// a set with a fill, a box filled in its line colour) and the text, starting
+// at (x, y) in the caller's world units.
 void legend_entry(int set, float x, float y, std::string_view text);
 // A key of labels, one per data set 1..n, stacked from the top of the key
 // area (fractions of the drawing area: left, bottom, right, top).

@@ -198,6 +198,24 @@ TEST_F(Pg, ScalesDrawTicksNumbersAndGrid) {
   EXPECT_TRUE(has_line(d, "line 300 600 900 600"));  // grid at y = 100
   EXPECT_TRUE(has_line(d, "linetype 1"));
   for (const std::string& s : d) EXPECT_EQ(s.rfind("text", 0), std::string::npos) << s;
+
+  // The caller's ticks replace the graduation, numbered as given.
+  draw::reset();
+  bm = draw::bitmap_create(1200, 800);
+  draw::select_bitmap(bm);
+  draw::set_units(0, 0, 1200, 800);
+  pg::set_x_ticks({0.5, 2.25, 7});
+  pg::x_scale("TN");
+  d = dump();
+  int ticks = 0;
+  std::vector<std::string> labels;
+  for (const std::string& s : d) {
+    ticks += s.rfind("line ", 0) == 0;
+    if (s.rfind("text ", 0) == 0) labels.push_back(s.substr(s.find('"')));
+  }
+  EXPECT_EQ(ticks, 1 + 3);
+  EXPECT_EQ(labels, (std::vector<std::string>{"\"0.5\"", "\"2.25\"", "\"7\""}));
+  EXPECT_TRUE(has_line(d, "line 330 200 330 188"));  // 2.25 of 0..10 across 300..900
 }
 
 // Captions at their position codes; "N" and "--" draw nothing; the y
@@ -259,6 +277,16 @@ TEST_F(Pg, LegendEntryShowsTheSetSample) {
   EXPECT_EQ(d[d.size() - 2], "colour 0,0,255");
   EXPECT_EQ(d.back().rfind("text ", 0), 0u);
   EXPECT_NE(d.back().find("\"xray.dat\""), std::string::npos);
+
+  // A set with a fill shows a filled box (the key of filled contours).
+  pg::set_style(2, 0, 0, 4, draw::rgb(0, 200, 0), 0);
+  pg::legend_entry(2, 216, 600, "level 2");
+  d = dump();
+  EXPECT_NE(std::find_if(d.begin(), d.end(),
+                         [](const std::string& s) { return s.rfind("rectangle 216 ", 0) == 0; }),
+            d.end());
+  EXPECT_TRUE(has_line(d, "colour 0,200,0"));
+  EXPECT_TRUE(has_line(d, "fill 4 1 1"));
 }
 
 // Pixels: the border frames the plot area, and data outside the plot units
