@@ -142,6 +142,7 @@ void in_plot_units(const std::function<void()>& f) {
   draw::restore_state(saved);
 }
 
+const float* plot_area() { return plot().area; }
 const float* plot_units() { return plot().units; }
 double scaled_x(double v) { return sx(v); }
 double scaled_y(double v) { return sy(v); }

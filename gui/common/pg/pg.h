@@ -138,6 +138,17 @@ void key(const std::vector<std::string>& labels);
 void contour_lines(const float* z, int nx, int ny, const float* levels, int nlevels);
 void contour_fill(const float* z, int nx, int ny, const float* levels, int nlevels);
 
+// A surface of a grid as for the contours, seen from `elevation` degrees
+// above the grid's plane (90: from straight above) with the grid turned by
+// `azimuth` degrees about the vertical; z from zmin to zmax rises to half
+// the side of the base.  The projection fills the plot area with its
+// proportions kept.  Cells are drawn from the back to the front, filled in
+// the line colour of the set of their level band (levels as for
+// contour_fill; below the first level, and without levels, in white) and
+// outlined in the current colour.  Refused when zmax <= zmin.
+void surface(const float* z, int nx, int ny, float zmin, float zmax, float elevation,
+             float azimuth, const float* levels = nullptr, int nlevels = 0);
+
 // The border of the plot area in the current colour and line width.
 void border();
 

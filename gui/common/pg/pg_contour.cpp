@@ -1,5 +1,7 @@
-// Contour lines and filled contours of a grid, on the presentation graphics.
+// Contour lines, filled contours and surfaces of a grid, on the presentation
+// graphics.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -221,6 +223,106 @@ void contour_fill(const float* z, int nx, int ny, const float* levels, int nleve
       }
     }
   });
+}
+
+}  // namespace pg
+
+namespace pg {
+
+void surface(const float* z, int nx, int ny, float zmin, float zmax, float elevation,
+             float azimuth, const float* levels, int nlevels) {
+  if (!z || nx < 2 || ny < 2 || !(zmax > zmin)) return;
+  draw::note("pg surface " + std::to_string(nx) + "x" + std::to_string(ny));
+  const double e = elevation * M_PI / 180, a = azimuth * M_PI / 180;
+  const double ce = std::cos(e), se = std::sin(e), ca = std::cos(a), sa = std::sin(a);
+  struct P {
+    double x, y, depth;
+  };
+  auto project = [&](double u, double v, double w) {
+    double xr = u * ca - v * sa, yr = u * sa + v * ca;
+    return P{xr, yr * se + w * ce, yr * ce - w * se};
+  };
+  auto node = [&](int i, int j) {
+    double w = (z[static_cast<std::size_t>(j) * nx + i] - zmin) / (zmax - zmin) * 0.5;
+    return project(static_cast<double>(i) / (nx - 1) - 0.5, static_cast<double>(j) / (ny - 1) - 0.5, w);
+  };
+  // The frame of the projection: the corners of the box round the surface.
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (double u : {-0.5, 0.5})
+    for (double v : {-0.5, 0.5})
+      for (double w : {0.0, 0.5}) {
+        P p = project(u, v, w);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+  struct Cell {
+    double depth;
+    float x[4], y[4];
+    double mean;
+  };
+  std::vector<Cell> cells;
+  cells.reserve(static_cast<std::size_t>(nx - 1) * (ny - 1));
+  for (int j = 0; j + 1 < ny; ++j)
+    for (int i = 0; i + 1 < nx; ++i) {
+      const int ci[4] = {i, i + 1, i + 1, i}, cj[4] = {j, j, j + 1, j + 1};
+      Cell c{0, {}, {}, 0};
+      bool finite = true;
+      for (int k = 0; k < 4; ++k) {
+        float v = z[static_cast<std::size_t>(cj[k]) * nx + ci[k]];
+        finite = finite && std::isfinite(v);
+        P p = node(ci[k], cj[k]);
+        c.x[k] = static_cast<float>(p.x);
+        c.y[k] = static_cast<float>(p.y);
+        c.depth += p.depth / 4;
+        c.mean += v / 4.0;
+      }
+      if (finite) cells.push_back(c);
+    }
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const Cell& p, const Cell& q) { return p.depth > q.depth; });
+  const draw::State saved = draw::state();
+  const float* pa = detail::plot_area();
+  float fa[4] = {saved.area[0] + pa[0] * (saved.area[2] - saved.area[0]),
+                 saved.area[1] + pa[1] * (saved.area[3] - saved.area[1]),
+                 saved.area[0] + pa[2] * (saved.area[2] - saved.area[0]),
+                 saved.area[1] + pa[3] * (saved.area[3] - saved.area[1])};
+  // Keep the proportions: widen the frame to the area's shape in pixels.
+  double aw = std::abs(fa[2] - fa[0]) * std::max(1, draw::target_width());
+  double ah = std::abs(fa[3] - fa[1]) * std::max(1, draw::target_height());
+  double fw = x1 - x0, fh = y1 - y0;
+  if (fw / fh < aw / ah) {
+    double grow = (fh * aw / ah - fw) / 2;
+    x0 -= grow;
+    x1 += grow;
+  } else {
+    double grow = (fw * ah / aw - fh) / 2;
+    y0 -= grow;
+    y1 += grow;
+  }
+  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) ||
+      !draw::set_units(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                       static_cast<float>(y1))) {
+    draw::restore_state(saved);
+    return;
+  }
+  draw::set_line_type(0);
+  for (const Cell& c : cells) {
+    draw::Rgb fill = draw::rgb(255, 255, 255);
+    for (int k = nlevels - 1; levels && k >= 0; --k)
+      if (c.mean >= levels[k]) {
+        fill = style(k + 1).line_colour;
+        break;
+      }
+    draw::set_fill(draw::FillSolid);
+    draw::set_colour(fill);
+    draw::polygon(c.x, c.y, 4);
+    draw::set_fill(draw::FillOutline);
+    draw::set_colour(saved.colour);
+    draw::polygon(c.x, c.y, 4);
+  }
+  draw::restore_state(saved);
 }
 
 }  // namespace pg

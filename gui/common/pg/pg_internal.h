@@ -9,7 +9,9 @@ namespace pg::detail {
 // (logarithms on a log scale), clipped to it, with the font scaled so that
 // characters and markers keep their size; the state is restored afterwards.
 void in_plot_units(const std::function<void()>& f);
-// The plot units (x1, y1, x2, y2) and a value on the scale of each axis.
+// The plot area (fractions of the drawing area) and units (x1, y1, x2, y2),
+// and a value on the scale of each axis.
+const float* plot_area();
 const float* plot_units();
 double scaled_x(double v);
 double scaled_y(double v);

@@ -396,3 +396,46 @@ TEST_F(Pg, ContourFillPaintsBands) {
   EXPECT_EQ(im.at(750, 400), draw::rgb(255, 0, 0));      // x = 0.25
   EXPECT_EQ(im.at(1050, 400), draw::rgb(0, 0, 255));     // x = 0.75
 }
+
+// A surface seen from straight above is the grid itself, its cells in the
+// colours of their level bands; seen from the side, a cell nearer the eye is
+// drawn after (over) the ones behind it.
+TEST_F(Pg, SurfaceProjectsAndOrdersCells) {
+  pg::set_area(0, 0, 1, 1);
+  draw::set_units(0, 0, 1, 1);
+  pg::set_style(1, 0, 0, 0, draw::rgb(255, 0, 0), 0);
+  std::vector<float> ramp = grid(11, [](float x, float) { return (x + 1) / 2; });  // 0 .. 1
+  const float level[] = {0.5f};
+  pg::surface(ramp.data(), 11, 11, 0, 1, 90, 0, level, 1);
+  draw::Image im = draw::bitmap_image(bm);
+  // The square base fills the height of the 1200 x 800 picture, centred.
+  EXPECT_EQ(im.at(600 - 300, 400 - 20), draw::rgb(255, 255, 255));  // u = -0.375: below 0.5
+  EXPECT_EQ(im.at(600 + 300, 400 - 20), draw::rgb(255, 0, 0));      // u = 0.375: above
+  EXPECT_EQ(im.at(100, 400), draw::rgb(255, 255, 255));            // outside the base
+  Lines d = dump();
+  EXPECT_EQ(std::count_if(d.begin(), d.end(), [](const std::string& s) { return s.rfind("polygon 4 ", 0) == 0; }),
+            2 * 100);  // each cell filled and outlined
+
+  // Two cells side by side along the view, from 30 degrees above: the one
+  // nearer the eye (the front row, j = 0) comes last.
+  draw::reset();
+  bm = draw::bitmap_create(400, 400);
+  draw::select_bitmap(bm);
+  const float z[] = {0, 0, 0, 0, 0, 0};  // 2 x 3 nodes: cells j = 0 and j = 1
+  pg::surface(z, 2, 3, 0, 1, 30, 0);
+  auto polys = polylines(dump());  // none: the cells are polygons
+  EXPECT_TRUE(polys.empty());
+  Lines s = dump();
+  std::vector<std::string> cells;
+  for (const std::string& l : s)
+    if (l.rfind("polygon 4 ", 0) == 0) cells.push_back(l);
+  ASSERT_EQ(cells.size(), 4u);
+  // The first cell drawn lies higher on the picture (farther away) than the last.
+  auto first_y = [](const std::string& l) {
+    std::istringstream in(l.substr(10));
+    float x, y;
+    in >> x >> y;
+    return y;
+  };
+  EXPECT_GT(first_y(cells.front()), first_y(cells.back()));
+}
