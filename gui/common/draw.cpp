@@ -180,6 +180,10 @@ void record_op(Op op, const QImage* source = nullptr, const Surface* shown = nul
   Recorder& r = rec();
   Surface* s = current();
   if (!s) return;
+  // A figure at a place that is not a number cannot be drawn (nor written
+  // to a file).
+  for (float f : op.v)
+    if (!std::isfinite(f)) return;
   bool wrote_state = sync_state(*s);
   List& l = s->edit();
   l.width = s->width;
@@ -439,12 +443,26 @@ std::vector<float> interleave(const float* x, const float* y, int n) {
 
 void polyline(const float* x, const float* y, int n) {
   if (n < 2 || !x || !y) return;
-  record_op(make(OpKind::Polyline, interleave(x, y, n)));
+  // Points that are not finite break the line.
+  int start = 0;
+  for (int k = 0; k <= n; ++k) {
+    if (k < n && std::isfinite(x[k]) && std::isfinite(y[k])) continue;
+    if (k - start >= 2) record_op(make(OpKind::Polyline, interleave(x + start, y + start, k - start)));
+    start = k + 1;
+  }
 }
 
 void polygon(const float* x, const float* y, int n) {
   if (n < 3 || !x || !y) return;
-  record_op(make(OpKind::Polygon, interleave(x, y, n)));
+  std::vector<float> v = interleave(x, y, n);
+  // Corners that are not finite are left out.
+  std::vector<float> kept;
+  for (std::size_t k = 0; k + 1 < v.size(); k += 2)
+    if (std::isfinite(v[k]) && std::isfinite(v[k + 1])) {
+      kept.push_back(v[k]);
+      kept.push_back(v[k + 1]);
+    }
+  if (kept.size() >= 6) record_op(make(OpKind::Polygon, std::move(kept)));
 }
 
 void triangle(float x1, float y1, float x2, float y2, float x3, float y3) {

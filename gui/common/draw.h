@@ -166,6 +166,9 @@ const State& state();
 void restore_state(const State& s);
 
 // ---------------------------------------------------------------- drawing
+//
+// A figure with a number that is not finite (a coordinate, a radius) is
+// not drawn; a polyline breaks at such points, a polygon leaves them out.
 
 // Fills the drawing area with the background colour.
 void clear();

@@ -238,21 +238,14 @@ void line_plot(const float* x, const float* y, int n, int set) {
     if (st.line_type >= 0) {
       draw::set_colour(st.line_colour);
       draw::set_line_type(st.line_type);
-      std::vector<float> px, py;
-      auto flush = [&] {
-        if (px.size() >= 2) draw::polyline(px.data(), py.data(), static_cast<int>(px.size()));
-        px.clear();
-        py.clear();
-      };
+      // A value that is not finite stays so: the polyline breaks there.
+      std::vector<float> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
       for (int k = 0; k < n; ++k) {
-        if (!std::isfinite(x[k]) || !std::isfinite(y[k])) {
-          flush();
-          continue;
-        }
-        px.push_back(static_cast<float>(sx(x[k])));
-        py.push_back(static_cast<float>(sy(y[k])));
+        const bool ok = std::isfinite(x[k]) && std::isfinite(y[k]);
+        px[k] = ok ? static_cast<float>(sx(x[k])) : std::numeric_limits<float>::quiet_NaN();
+        py[k] = ok ? static_cast<float>(sy(y[k])) : std::numeric_limits<float>::quiet_NaN();
       }
-      flush();
+      draw::polyline(px.data(), py.data(), n);
     }
     if (st.marker_flag != 0 && st.marker != 0) markers_of(st, x, y, n);
   });

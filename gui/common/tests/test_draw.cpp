@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,24 @@ TEST_F(Draw, ListRecordsStateChangesBeforeFigures) {
                                       "fill 4 1 1", "rectangle 10 20 30 40",
                                       "font 101 1 0.02 0.04", "justify centre",
                                       "text 600 400 \"Title\"", "marker 221 1 2"}));
+}
+
+// Figures at places that are not numbers are left out, so that no list
+// (and no file written from it) holds them.
+TEST_F(Draw, FiguresThatAreNotNumbersAreLeftOut) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  int b = draw::bitmap_create(10, 10);
+  draw::select_bitmap(b);
+  draw::line(0, 0, nan, 1);
+  draw::circle(0.5f, 0.5f, inf);
+  draw::text(nan, 0, "x");
+  draw::marker(inf, 0, 4);
+  float x[] = {0, 1, nan, 2, 3, 4}, y[] = {0, 1, 1, 2, 3, 4};
+  draw::polyline(x, y, 6);
+  draw::polygon(x, y, 4);
+  EXPECT_EQ(dump_of_bitmap(b),
+            (Lines{"polyline 2 0 0 1 1", "polyline 3 2 2 3 3 4 4", "polygon 3 0 0 1 1 2 2"}));
 }
 
 // The state is one for all targets: a second target's list records the state
