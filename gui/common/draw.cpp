@@ -395,6 +395,7 @@ void set_text_angle(float degrees) { rec().st.text_angle = std::isfinite(degrees
 void set_clip(float x1, float y1, float x2, float y2) {
   State& s = rec().st;
   float a = fraction_x(s, x1), b = fraction_x(s, x2), c = fraction_y(s, y1), d = fraction_y(s, y2);
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) return;
   s.clip = true;
   s.clip_rect[0] = std::min(a, b);
   s.clip_rect[1] = std::min(c, d);

@@ -135,7 +135,7 @@ void set_text_angle(float degrees);
 // Clipping to a rectangle given in world units of the current state (the
 // figures drawn afterwards show only inside it; the rectangle is kept in
 // fractions of the target, so later changes of units do not move it), and
-// back to none.
+// back to none.  A rectangle that is not finite changes nothing.
 void set_clip(float x1, float y1, float x2, float y2);
 void clear_clip();
 
