@@ -185,17 +185,23 @@ QBrush Renderer::brush() const {
 }
 
 void Renderer::begin_figure() {
-  p_.save();
+  // Every figure sets what it uses: no saving of the painter's state, which
+  // costs more than the figure for small ones.
   p_.setRenderHint(QPainter::Antialiasing, false);
-  if (s.mode == ModeXor) p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p_.setCompositionMode(s.mode == ModeXor ? QPainter::RasterOp_SourceXorDestination
+                                          : QPainter::CompositionMode_SourceOver);
   if (s.clip) {
     QRectF r(QPointF(s.clip_rect[0] * w_, (1 - s.clip_rect[3]) * h_),
              QPointF(s.clip_rect[2] * w_, (1 - s.clip_rect[1]) * h_));
-    p_.setClipRect(r.normalized());
+    p_.setClipRect(bounds_ ? r.normalized().intersected(*bounds_) : r.normalized());
+  } else if (bounds_) {
+    p_.setClipRect(*bounds_);
+  } else {
+    p_.setClipping(false);
   }
 }
 
-void Renderer::end_figure() { p_.restore(); }
+void Renderer::end_figure() {}
 
 void Renderer::paint(const Op& op, const QImage* raster) {
   const auto& v = op.v;
@@ -257,11 +263,15 @@ void Renderer::paint(const Op& op, const QImage* raster) {
       } else if (raster) {
         p_.drawImage(r, *raster);
       } else if (op.picture) {
-        // The picture's own list, scaled into the rectangle.
+        // The picture's own list, scaled into the rectangle and kept inside it.
+        p_.save();
         p_.translate(r.topLeft());
-        p_.setClipRect(QRectF(0, 0, r.width(), r.height()), Qt::IntersectClip);
+        QRectF inside(0, 0, r.width(), r.height());
+        if (bounds_) inside = inside.intersected(bounds_->translated(-r.topLeft()));
         Renderer inner(p_, r.width(), r.height(), unit_, exchange_);
+        inner.bounds_ = inside;
         for (const Op& o : op.picture->ops) inner.apply(o);
+        p_.restore();
       }
       break;
     }
@@ -389,11 +399,13 @@ void Renderer::paint_text(QPointF at, const std::string& text, const Mapping& m)
   double tw = fm.horizontalAdvance(t);
   double dx = s.justify == JustCentre ? -tw / 2 : s.justify == JustRight ? -tw : 0;
   double dy = (fm.ascent() - fm.descent()) / 2;
+  const QTransform keep = p_.transform();
   p_.translate(at);
   if (s.text_angle != 0) p_.rotate(-s.text_angle);
   if (s.font_style & 8) p_.fillRect(QRectF(dx, -fm.height() / 2, tw, fm.height()), col(s.background));
   p_.setPen(col(s.colour));
   p_.drawText(QPointF(dx, dy), t);
+  p_.setTransform(keep);
 }
 
 }  // namespace draw::detail

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
+#include <optional>
 
 #include "draw_qt.h"
 
@@ -56,6 +58,7 @@ class Renderer {
   QPainter& p_;
   double w_, h_, unit_;
   bool exchange_;
+  std::optional<QRectF> bounds_;  // a nested picture's rectangle: figures stay inside
 };
 
 }  // namespace draw::detail
