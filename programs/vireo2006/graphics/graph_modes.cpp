@@ -31,11 +31,16 @@ const Row rows[] = {
 
 int column(ModeColumn m) { return static_cast<int>(m); }
 
+// The view commands besides "Focus" move the view window of the 2D graph:
+// they are on where "Focus" is.
+const int view_ids[] = {40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137};
+
 void apply_column(ModeColumn m) {
   for (const Row& r : rows) {
     const int s = table_state(r.id, m);
     if (s >= 0) menu::set_enabled(r.id, s == 1);
   }
+  for (int id : view_ids) menu::set_enabled(id, table_state(40021, m) == 1);
 }
 
 // Steps 2 to 6 of every setter.

@@ -1,0 +1,37 @@
+// The root window of the plotting program: start-up, the message loop,
+// the handler of its messages, the command table and the exit sequence.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "kit_core.h"
+
+namespace vireo2006 {
+
+// The handler of window 0; the last message is `msg` of type `itype`.
+void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg);
+
+// Runs the command of a menu or toolbar id.
+void Run_Command(int id);
+
+// The commands of the menu whose Parts come later: they answer "not
+// available in this build".
+const std::vector<int>& unbuilt_commands();
+bool command_built(int id);
+
+// Opens a file by its extension as the command line does (pattern files
+// through the data-file opener); true when a reader took it.
+bool Open_File_By_Extension(std::string_view path);
+
+// Empties the store and the flags that hang on the profiles.
+void Clear_All_Profiles();
+
+// True once the exit sequence has run.
+bool exit_requested();
+
+// The kit versions of the data side's questions and of the window state
+// (menu, toolbars, status bar, mouse messages).
+void install_kit_dialogs();
+
+}  // namespace vireo2006
