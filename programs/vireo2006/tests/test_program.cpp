@@ -1,0 +1,268 @@
+// The program as a user drives it, in-process on the offscreen platform:
+// argument vectors, menu commands, answered dialogs; then the store, the
+// transcript (boxes, menu states, status texts) and the files left behind.
+#include <fstream>
+
+#include "data_io/data_files.h"
+#include "graphics/plot_engine.h"
+#include "shell/resources.h"
+#include "shell/root_window.h"
+#include "vireo2006.h"
+#include "vireo_test_support.h"
+
+namespace {
+
+using namespace vireo2006;
+namespace fs = std::filesystem;
+using Kind = kit::test::Entry::Kind;
+
+class ProgramTest : public vireo_test::VireoTest {
+ protected:
+  void SetUp() override {
+    VireoTest::SetUp();
+    ask::questions() = {};
+  }
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "vireo-2006");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return vireo2006_main(static_cast<int>(args.size()), argv.data());
+  }
+  static void command(int id) { kit::test::post_message(kit::MenuSelect, {.win = 0, .value1 = id}); }
+  static void answer_format(int index) {
+    kit::test::queue_dialog(104, {{1002 + index - 1, "1"}}, 1);
+  }
+  // The last state of a command of the root window that the transcript shows.
+  static int last_state(int id, int kind, int fallback) {
+    int v = fallback;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == Kind::MenuState && e.window == 0 && e.id == id && e.value == kind) v = e.state;
+    return v;
+  }
+  static std::string last_status(int part) {
+    std::string t;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == Kind::StatusText && e.window == 0 && e.id == part) t = e.text;
+    return t;
+  }
+  static std::vector<std::string> read(const fs::path& p) {
+    std::vector<std::string> out;
+    std::ifstream in(p);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(ProgramTest, QuotedArgumentOpensThePatternAndTheExitWritesTheFolderFiles) {
+  answer_boxes(1);  // no preferences file yet
+  answer_format(1);
+  command(40005);
+  EXPECT_EQ(run({"\"" + vireo_test::data("xray.dat") + "\""}), 0);
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_name, "xray.dat");
+  EXPECT_EQ(store().pattern(1).Npts, 6001);
+  EXPECT_EQ(graph_mode(), "single");
+  EXPECT_EQ(last_status(5), "single");
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0], "WARNING: No preferences file.\rDefault preferences will be used\r"
+                  "Go to <Options> menu, click on <Preferences>\rand then on <Save global preferences>");
+  // The menu shows the states of the single column.
+  for (int id : {40014, 40009, 40021, 40149, 40024}) EXPECT_EQ(last_state(id, 1, 1), 1) << id;
+  for (int id : {40027, 40028, 40141, 40026, 40158}) EXPECT_EQ(last_state(id, 1, 1), 0) << id;
+  EXPECT_EQ(last_state(40042, 2, 0), 1);  // 2theta checked
+  // The window title, the recent file and the folder files.
+  bool titled = false;
+  for (const auto& e : kit::test::transcript())
+    titled |= e.kind == Kind::WindowOpened && e.window == 0 && e.title == "Vireo-2006 Version: 0.50-2012";
+  EXPECT_TRUE(titled);
+  EXPECT_EQ(read("vireo.mlf"), (std::vector<std::string>{vireo_test::data("xray.dat"), "-", "-", "-", "-"}));
+  EXPECT_EQ(read(home_ / ".qxz" / "vireo.dir"), std::vector<std::string>{fs::current_path().string()});
+}
+
+TEST_F(ProgramTest, FileMenuOpensSeveralPatternsIntoTheMultiGraph) {
+  answer_boxes(1);
+  command(40014);
+  kit::test::queue_files(std::string(BRTL_TEST_DATA), {"nacl01.dat", "SiC_Zn.dat"});
+  answer_format(9);
+  command(40226);  // Graph 2D (Log-Scale)
+  command(40005);
+  run({});
+  ASSERT_EQ(store().num_profiles, 2);
+  EXPECT_EQ(store().info(1).file_name, "SiC_Zn.dat");  // read from the last name to the first
+  EXPECT_EQ(store().info(2).file_name, "nacl01.dat");
+  EXPECT_TRUE(store().profiles_uniform);
+  EXPECT_EQ(graph_mode(), "multi_log");
+  EXPECT_EQ(last_status(5), "multi_log");
+  EXPECT_EQ(config().Recent_Files[0], vireo_test::data("nacl01.dat"));
+  std::string recent;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == Kind::MenuText && e.id == 40038) recent = e.text;
+  EXPECT_EQ(recent, "1. " + vireo_test::data("nacl01.dat"));
+  // In the multi modes the graph items are on.
+  for (int id : {40027, 40226, 40028, 40031}) EXPECT_EQ(last_state(id, 1, 0), 1) << id;
+}
+
+TEST_F(ProgramTest, UnreadableFileGivesTheTwoLineMessageAndTheStoreStaysEmpty) {
+  answer_boxes(2);  // preferences warning, read error
+  answer_format(1);
+  command(40005);
+  run({"missing.dat"});
+  EXPECT_EQ(store().num_profiles, 0);
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].rfind("ERROR in file: missing.dat\r", 0), 0u) << boxes()[1];
+  EXPECT_EQ(graph_mode(), "none");
+}
+
+TEST_F(ProgramTest, StartFileWithoutExtensionOrOfAnUnknownKind) {
+  answer_boxes(2);
+  command(40005);
+  run({"noext"});
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1], "ERROR: Unkown Data File format");
+  kit::test::reset();
+  answer_boxes(1);
+  command(40005);
+  run({"a.dat7777"});  // an extension cut to six characters matches nothing
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(store().num_profiles, 0);
+}
+
+TEST_F(ProgramTest, PreferencesFileAndWindowSizeArguments) {
+  bool status;
+  std::string msg;
+  init_configure();
+  Set_Default_Preferences();
+  prefs().Win_Width = 640;
+  Write_Settings_File(status, msg, "global");
+  ASSERT_FALSE(status);
+  prefs().Win_Width = 1;
+  command(40005);
+  run({});
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(prefs().Win_Width, 640);
+  // A damaged file: defaults again and the reader's message.
+  std::ofstream(home_ / ".qxz" / "vrio050.set") << "only a line\n";
+  kit::test::reset();
+  answer_boxes(1);
+  command(40005);
+  run({});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "ERROR: loading preferences file.\rError reading line 2 of header\rDefault preferences will be used");
+  EXPECT_EQ(prefs().Win_Width, 800);  // the reader stopped before the main-window line
+}
+
+TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
+  answer_boxes(2);
+  command(40033);
+  command(40005);
+  run({});
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1], "\"Preferences...\": not available in this build");
+  // Every unbuilt command has a text for its box.
+  for (int id : unbuilt_commands()) EXPECT_FALSE(command_text(id).empty()) << id;
+}
+
+TEST_F(ProgramTest, RecentListIsNotWrittenWhenThePreferenceSaysSo) {
+  bool status;
+  std::string msg;
+  prefs().Save_Recent_Files = false;
+  Write_Settings_File(status, msg, "global");
+  command(40005);
+  run({});
+  EXPECT_FALSE(fs::exists("vireo.mlf"));
+  EXPECT_TRUE(fs::exists(home_ / ".qxz" / "vireo.dir"));
+}
+
+// Commands run directly, with the store set up by hand.
+using CommandTest = vireo_test::VireoTest;
+
+TEST_F(CommandTest, CopyProfileAppendsOrRefusesAtAFullStore) {
+  vireo_test::format_answer = 1;
+  Set_Plot_Mode_None();
+  Open_Data_Files(vireo_test::data("neutron.dat"));
+  Plot_ReMake();
+  ASSERT_EQ(store().num_profiles, 1);
+  Run_Command(40102);
+  ASSERT_EQ(store().num_profiles, 2);
+  EXPECT_EQ(store().pattern(2).Title, "Copy of neutron.dat");
+  EXPECT_EQ(store().info(2).file_name, "<copy>");
+  EXPECT_EQ(store().info(2).file_kind, "COPY");
+  EXPECT_EQ(store().pattern(2).Y, store().pattern(1).Y);
+  EXPECT_EQ(graph_mode(), "multi");
+
+  store().num_profiles = MAX_PROFILES;
+  answer_boxes(1);
+  Run_Command(40102);
+  EXPECT_EQ(store().num_profiles, MAX_PROFILES);
+  EXPECT_EQ(boxes().back(), full_store_message);
+  store().num_profiles = 2;
+}
+
+TEST_F(CommandTest, ViewCommandsMoveTheWindowOnlyInThe2DModes) {
+  vireo_test::format_answer = 1;
+  Set_Plot_Mode_None();
+  Open_Data_Files(vireo_test::data("neutron.dat"));
+  Plot_ReMake();
+  PlotState& p = plot();
+  const float w = p.Xwin_Max - p.Xwin_Min, x1 = p.Xwin_Min;
+  Run_Command(40106);  // left
+  EXPECT_FLOAT_EQ(p.Xwin_Min, x1 - 0.1f * w);
+  Run_Command(40133);  // all left
+  EXPECT_FLOAT_EQ(p.Xwin_Min, p.Xdata_Min);
+  Run_Command(40136);  // contract
+  Run_Command(40137);  // expand: not back to the width before
+  EXPECT_NE(p.Xwin_Max - p.Xwin_Min, w);
+  Set_Plot_Mode_Graph3d();
+  const float before = p.Xwin_Min;
+  Run_Command(40106);
+  Run_Command(40021);
+  EXPECT_EQ(p.Xwin_Min, before);
+  EXPECT_FALSE(menu::enabled(40106));
+}
+
+TEST_F(CommandTest, ResetEmptiesTheStoreAndTheMode) {
+  vireo_test::format_answer = 1;
+  Set_Plot_Mode_None();
+  Open_Data_Files(vireo_test::data("neutron.dat"));
+  Plot_ReMake();
+  plot().Centre_Target = true;
+  Run_Command(40019);
+  EXPECT_EQ(store().num_profiles, 0);
+  EXPECT_EQ(graph_mode(), "none");
+  EXPECT_EQ(store().present_xspace, "----");
+  EXPECT_FALSE(plot().Centre_Target);
+  EXPECT_EQ(config().Recent_Files[0], vireo_test::data("neutron.dat"));  // recent files stay
+}
+
+}  // namespace
+
+namespace {
+
+using DialogTest = vireo_test::VireoTest;
+
+// The value dialogs of the profile gate, answered as the user does.
+TEST_F(DialogTest, WavelengthAndDttDialogsReturnWhatWasTyped) {
+  vireo2006::register_resources();
+  vireo2006::install_kit_dialogs();
+  float lambda = 0.0f;
+  kit::test::queue_dialog(124, {{1314, "1.5406"}}, 1);
+  EXPECT_TRUE(vireo2006::ask::wavelength("a.dat", lambda));
+  EXPECT_FLOAT_EQ(lambda, 1.5406f);
+  kit::test::queue_dialog(124, {{1314, "2.0"}}, 2);
+  EXPECT_FALSE(vireo2006::ask::wavelength("a.dat", lambda));
+  EXPECT_FLOAT_EQ(lambda, 2.0f);  // kept even when cancelled
+  float a = 0, b = 0;
+  kit::test::queue_dialog(134, {{1316, "5000"}, {1317, "-1.5"}}, 1);
+  EXPECT_TRUE(vireo2006::ask::dtt("t.dat", a, b));
+  EXPECT_FLOAT_EQ(a, 5000.0f);
+  EXPECT_FLOAT_EQ(b, -1.5f);
+  kit::test::queue_dialog(104, {{1010, "1"}}, 1);
+  EXPECT_EQ(vireo2006::ask::data_format(), 9);
+  kit::test::queue_dialog(104, {}, 2);
+  EXPECT_EQ(vireo2006::ask::data_format(), 0);
+  vireo2006::menu::set_sink({});
+}
+
+}  // namespace
