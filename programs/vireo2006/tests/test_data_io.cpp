@@ -1,6 +1,7 @@
 // The profile store, the profile gate, the x-space conversions and the
 // pattern-file opener, on real pattern files.
 #include <cmath>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -219,6 +220,38 @@ TEST_F(GateTest, ScatteringVariableAgainstPresentSpace) {
   EXPECT_EQ(store().x_axis_label, std::string("TOF (") + char(181) + "sec)");
   EXPECT_TRUE(menu::checked(cmd_xspace_tof));
   EXPECT_TRUE(menu::enabled(cmd_change_dtt));
+  EXPECT_FALSE(menu::enabled(cmd_change_wavelength));
+}
+
+TEST_F(GateTest, AxisLabelsByScatteringVariable) {
+  struct Case {
+    const char* var;
+    std::optional<std::string_view> kind, x, y;
+    const char* x_label;
+    const char* y_label;
+  } cases[] = {
+      {"2theta", {}, {}, "Counts", "2theta (deg)", "Intensity (arb. units)"},
+      {"Energy", {}, {}, "Counts", "Energy", "Counts"},
+      {"Distance", "PRF", {}, {}, "Distance(R) (Angstroms)", "G(R) x 1000"},
+      {"Distance", {}, {}, {}, "Distance(R) (Angstroms)", "G(R)"},
+      {"mono", {}, {}, {}, "sin(theta)/lambda", "Fcalc. - Fobs."},
+  };
+  for (const Case& c : cases) {
+    Set_Axis_Labels(c.var, c.kind, c.x, c.y);
+    EXPECT_EQ(store().x_axis_label, c.x_label) << c.var;
+    EXPECT_EQ(store().y_axis_label, c.y_label) << c.var;
+  }
+  Set_Axis_Labels("2theta");
+  EXPECT_TRUE(menu::checked(cmd_xspace_2theta));
+  EXPECT_TRUE(menu::enabled(cmd_change_wavelength));
+  EXPECT_FALSE(menu::enabled(cmd_change_dtt));
+  // A capital T matches no row: the word is taken, the labels stay and the
+  // menu keeps its reset state.
+  Set_Axis_Labels("2Theta");
+  EXPECT_EQ(store().present_xspace, "2Theta");
+  EXPECT_EQ(store().x_axis_label, "2theta (deg)");
+  EXPECT_FALSE(menu::checked(cmd_xspace_2theta));
+  EXPECT_FALSE(menu::enabled(cmd_xspace_d));
   EXPECT_FALSE(menu::enabled(cmd_change_wavelength));
 }
 

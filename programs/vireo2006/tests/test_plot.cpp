@@ -4,6 +4,7 @@
 
 #include "graphics/graph2d.h"
 #include "graphics/plot_engine.h"
+#include "graphics/style_tables.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -193,6 +194,27 @@ TEST_F(PlotTest, CalculationKindsSetTheirItems) {
   Set_Plot_Mode_Single();
   EXPECT_EQ(lists().Ncycles, 30);
   EXPECT_EQ(lists().Picked_Peaks.peaks[399].Flags, (std::array<int, 6>{1, 1, 1, 0, 0, 0}));
+}
+
+TEST(StyleTables, StoredValuesAndDrawingCodes) {
+  namespace st = vireo2006::styles;
+  EXPECT_EQ(st::legend_positions().items[3], "Out right");
+  EXPECT_EQ(st::legend_positions().items[0], "No leyend");
+  EXPECT_EQ(st::text_styles().items[4], "Opaque");
+  EXPECT_EQ(st::text_style_code(5), 8);
+  EXPECT_EQ(st::text_style_code(9), 5);
+  EXPECT_EQ(st::text_style_code(7), 7);
+  EXPECT_EQ(st::y_label_position_code(1), "--");
+  EXPECT_EQ(st::y_label_position_code(7), "C9");
+  EXPECT_EQ(st::y_label_position_code(10), "B9");
+  EXPECT_EQ(st::y_label_positions().items[0], " -none-");
+  EXPECT_EQ(st::marker_symbol(1), 0);
+  EXPECT_EQ(st::marker_symbol(2), 221);
+  EXPECT_EQ(st::font_code(3), 103);
+  EXPECT_EQ(st::title_position_code(4), "R");
+  EXPECT_EQ(st::slot_line_styles().items[4 + 2 - 1], "DotDotDash");  // stored 4 shows as entry 6
+  EXPECT_EQ(st::granularity().items[2], "   12");
+  EXPECT_EQ(st::prf_line_styles().items.size(), 5u);
 }
 
 // ---------------------------------------------------------------- graph
