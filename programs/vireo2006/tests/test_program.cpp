@@ -153,6 +153,46 @@ TEST_F(ProgramTest, PreferencesFileAndWindowSizeArguments) {
   EXPECT_EQ(prefs().Win_Width, 800);  // the reader stopped before the main-window line
 }
 
+TEST_F(ProgramTest, RelativeStartFileResolvesAgainstTheStartFolder) {
+  const fs::path start = fs::current_path();
+  fs::create_directories("suite");
+  fs::create_directories("elsewhere");
+  fs::create_directories(home_ / ".qxz");
+  std::ofstream(home_ / ".qxz" / "tjqx.set") << "LASTD=" << (start / "elsewhere").string() << "\n";
+  brtl::env::set_override("ONDREL", (start / "suite").string());
+  fs::copy_file(vireo_test::data("SiC_Zn.dat"), "pattern.XY");  // capitals: the .xy reader
+  answer_boxes(1);
+  command(40005);
+  run({"pattern.XY"});
+  fs::current_path(start);
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_format, "XYSIGMA");
+  EXPECT_EQ(read(home_ / ".qxz" / "vireo.dir"), std::vector<std::string>{start.string()});
+}
+
+TEST_F(ProgramTest, WindowSizeFromBothArgumentsOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    int width, height;
+  } cases[] = {{{"none.txt", "900", "600"}, 900, 600},
+               {{"none.txt", "900"}, 800, 500},
+               {{"none.txt", "wide", "600"}, 800, 600}};
+  for (const Case& c : cases) {
+    kit::test::reset();
+    answer_boxes(1);
+    command(40005);
+    run(c.args);
+    int w = 0, h = 0;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == Kind::WindowOpened && e.window == 0) w = e.width, h = e.height;
+    // The drawing area is the window less its menu, toolbar and status bar.
+    EXPECT_LE(w, c.width) << c.args.size();
+    EXPECT_GT(w, c.width - 40) << c.args.size();
+    EXPECT_LE(h, c.height) << c.args.size();
+    EXPECT_GT(h, c.height - 200) << c.args.size();
+  }
+}
+
 TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
   answer_boxes(2);
   command(40033);
