@@ -410,6 +410,30 @@ TEST_F(OpenTest, FullStoreRefusesWithTheStoreMessage) {
   store().num_profiles = 0;
 }
 
+TEST_F(OpenTest, MultiBankFileLoadsWhatFitsAndSaysWhatWasRefused) {
+  {
+    std::ofstream out("banks.his");
+    out << "three banks\n";
+    for (int b = 1; b <= 3; ++b) {
+      out << "BANK " << b << "\n";
+      for (int i = 1; i <= 5; ++i) out << 1000 * b + 10 * i << " " << 0.5 * i << " 0.1\n";
+    }
+  }
+  store().num_profiles = MAX_PROFILES - 2;
+  for (int k = 1; k <= store().num_profiles; ++k) store().pattern(k).Npts = 0;
+  store().present_xspace = "----";
+  vireo_test::format_answer = 14;  // ISIS
+  answer_boxes(1);
+  Open_Data_Files(fs::current_path().string() + "/banks.his");
+  EXPECT_EQ(store().num_profiles, MAX_PROFILES);
+  ASSERT_EQ(boxes().size(), 1u) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(boxes()[0], std::string(full_store_message) + "\rbanks.his: 1 of 3 patterns not loaded");
+  EXPECT_EQ(store().pattern(MAX_PROFILES).Npts, 5);
+  EXPECT_FLOAT_EQ(store().pattern(MAX_PROFILES).X[0], 2010.0f);
+  EXPECT_EQ(store().info(MAX_PROFILES).file_format, "ISIS");
+  Empty_Store();
+}
+
 TEST(RecentFiles, AddPutsTheNameOnTop) {
   init_configure();
   auto& r = config().Recent_Files;
