@@ -222,7 +222,9 @@ TEST_F(PrefsTest, SuiteFoldersAndTheLastFolder) {
   fs::create_directories(last);
   fs::create_directories(home_ / ".qxz");
   brtl::env::set_override("ONDREL", suite.string() + "/");
-  write_lines(home_ / ".qxz" / "tjqx.set", {"! launcher", "lastd=" + last.string()});
+  // Lines of tjqx.set are read to 132 characters: a relative folder keeps
+  // the line short wherever the test runs.
+  write_lines(home_ / ".qxz" / "tjqx.set", {"! launcher", "lastd=last"});
   write_lines(home_ / ".qxz" / "ondrel.dir", {"/runs/", "job.pcr"});
   const fs::path start = fs::current_path();
   Locate_Suite_Folders();
