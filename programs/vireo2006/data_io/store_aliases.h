@@ -8,6 +8,8 @@
 //   PRF_Present          store().prf_profile_shown
 //   Xaxis_Label          store().x_axis_label
 //   Yaxis_Label          store().y_axis_label
+//   Profile_Calc_Shown   store().profile_has_calc
+//   Profile_Bgr_Shown    store().profile_from_cif
 //   Graph_Type           plot().Graph_Mode
 //   Enter_Single_Mode    Set_Plot_Mode_Single
 //   Save_Recent_File_List  Save_Directory_File
@@ -28,6 +30,8 @@ inline int& ProfilePRFactive = store().prf_profile_index;
 inline bool& PRF_Present = store().prf_profile_shown;
 inline brtl::FString<40>& Xaxis_Label = store().x_axis_label;
 inline brtl::FString<40>& Yaxis_Label = store().y_axis_label;
+inline std::vector<bool>& Profile_Calc_Shown = store().profile_has_calc;
+inline std::vector<bool>& Profile_Bgr_Shown = store().profile_from_cif;
 inline brtl::FString<20>& Graph_Type = plot().Graph_Mode;
 
 inline void Enter_Single_Mode(std::optional<int> keep_fit = std::nullopt) { Set_Plot_Mode_Single(keep_fit); }

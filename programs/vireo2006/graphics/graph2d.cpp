@@ -111,12 +111,12 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
       c.font = curve_font();
       g.sets.push_back(c);
     };
-    const bool calc = ps.Profile_Calc_Shown[static_cast<std::size_t>(k - 1)] && !p.Y_Calc.empty();
+    const bool calc = st.profile_has_calc[static_cast<std::size_t>(k - 1)] && !p.Y_Calc.empty();
     if (calc) {
       const std::vector<float> yc = head(p.Y_Calc, np);
       curve("calc", g.log ? log_values(yc) : yc, pf.Ycalc_Style, pf.Ycalc_Colour, pf.Ycalc_Pitch);
     }
-    if (ps.Profile_Bgr_Shown[static_cast<std::size_t>(k - 1)] && !p.Background.empty()) {
+    if (st.profile_from_cif[static_cast<std::size_t>(k - 1)] && !p.Background.empty()) {
       const std::vector<float> bg = head(p.Background, np);
       curve("bgr", g.log ? log_values(bg) : bg, pf.Ydif_Style, pf.Ydif_Colour, pf.Ydif_Pitch);
     }

@@ -77,8 +77,8 @@ struct PlotState {
   std::array<float, 16> Tick_Top{}, Tick_Bottom{};
   std::int32_t Contour_First = 0, Contour_Last = 0, Contour_Drawn_First = 0, Contour_Drawn_Last = 0;
   std::vector<bool> Profile_Shown = std::vector<bool>(MAX_PROFILES, true);
-  std::vector<bool> Profile_Calc_Shown = std::vector<bool>(MAX_PROFILES, false);
-  std::vector<bool> Profile_Bgr_Shown = std::vector<bool>(MAX_PROFILES, false);
+  // The calculated and background curves drawn per profile are the
+  // store's profile_has_calc and profile_from_cif (store_aliases.h).
   bool Show_Ycalc = true, Show_Ydif = true, Show_Bgr = false, Show_Reflections = true;
   bool Centre_Target = false;
   std::int32_t Calc_Kind = 0;

@@ -72,11 +72,13 @@ std::string settings_file_path(std::string_view /*mode*/) {
   // Linux keeps both scopes in HOME/.qxz.
   const StartupConfig& c = config();
   const std::string home = brtl::env::get("HOME").value_or("");
+  if (home.empty()) return {};
   return home + c.Path_Sep + ".qxz" + c.Path_Sep + std::string(c.Settings_File_Name.trimmed());
 }
 
 std::string startup_settings_file() {
   const std::string path = settings_file_path("global");
+  if (path.empty()) return {};
   std::error_code ec;
   if (fs::is_regular_file(brtl::sys::to_path(path), ec)) return path;
   const std::string older = (fs::path(path).parent_path() / older_settings_file_name).string();
@@ -157,7 +159,12 @@ std::vector<std::string> settings_file_lines() {
 
 void Write_Settings_File(bool& status, std::string& message, std::string_view mode) {
   status = true;
-  const fs::path path = brtl::sys::to_path(settings_file_path(mode));
+  const std::string name = settings_file_path(mode);
+  if (name.empty()) {
+    message = "Unable to write setting file";
+    return;
+  }
+  const fs::path path = brtl::sys::to_path(name);
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   if (!replace_text_file(path, settings_file_lines())) {

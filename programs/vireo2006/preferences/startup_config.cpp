@@ -133,8 +133,9 @@ void Locate_Suite_Folders() {
     const std::string ondrel = brtl::env::get("ONDREL").value_or("");
     p.Suite_Folder = folder_exists(ondrel) ? ondrel : std::string();
   }
+  // Without HOME there is no user folder (nothing is read or written there).
   const std::string home = brtl::env::get("HOME").value_or("");
-  c.User_Folder = home + c.Path_Sep + ".qxz";
+  c.User_Folder = home.empty() ? std::string() : home + c.Path_Sep + ".qxz";
   {
     std::error_code ec;
     if (!home.empty()) fs::create_directories(brtl::sys::to_path(c.User_Folder.view()), ec);

@@ -18,6 +18,7 @@
 #include "kit_files.h"
 #include "kit_menu.h"
 #include "preferences/preferences.h"
+#include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
 #include "shell/resources.h"
@@ -135,23 +136,6 @@ bool command_built(int id) {
 }
 
 bool exit_requested() { return g_exit; }
-
-void Clear_All_Profiles() {
-  Empty_Store();
-  PlotState& p = plot();
-  p.Profile_Shown.assign(MAX_PROFILES, true);
-  p.Profile_Calc_Shown.assign(MAX_PROFILES, false);
-  p.Profile_Bgr_Shown.assign(MAX_PROFILES, false);
-  p.Show_Ycalc = p.Show_Ydif = p.Show_Reflections = true;
-  p.Centre_Target = false;
-  menu::set_checked(40111, false);
-  lists().Background_Points.np = 0;
-  lists().NHKLGen_Lines = 0;
-  prefs().QV_Area_Flag = true;
-  menu::set_status(3, " ");
-  menu::set_status(4, " ");
-  BRTL_IO_Messages::Close_Info_Window();
-}
 
 bool Open_File_By_Extension(std::string_view path) {
   const std::string name(brtl::trim(path));

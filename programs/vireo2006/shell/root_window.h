@@ -24,9 +24,6 @@ bool command_built(int id);
 // through the data-file opener); true when a reader took it.
 bool Open_File_By_Extension(std::string_view path);
 
-// Empties the store and the flags that hang on the profiles.
-void Clear_All_Profiles();
-
 // True once the exit sequence has run.
 bool exit_requested();
 

@@ -11,6 +11,7 @@
 #include "kit_test.h"
 #include "brtl_system.h"
 #include "preferences/preferences.h"
+#include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
 #include "shell/resources.h"

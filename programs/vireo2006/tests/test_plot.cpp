@@ -243,6 +243,20 @@ TEST_F(PlotTest, ProfileThirteenUsesTheStyleOfSlotOne) {
   EXPECT_EQ(sets_of(g, 12, "obs")[0]->colour1, rgb(0, 255, 255));
 }
 
+TEST_F(PlotTest, DataFileWithACalculatedPatternDrawsItsCurvesWithoutBeingARietveldProfile) {
+  Set_Plot_Mode_None();
+  const int k = add_profile({10, 20, 30}, 10, "r.dat", "RIETV");
+  store().pattern(k).Y_Calc = {9, 18, 33};
+  store().profile_has_calc[0] = true;
+  Plot_ReMake();
+  EXPECT_FALSE(store().prf_profile_shown);
+  const Graph2D g = build_graph2d(1, 0, 20, 0, 40);
+  ASSERT_EQ(sets_of(g, 1, "calc").size(), 1u);
+  ASSERT_EQ(sets_of(g, 1, "diff").size(), 1u);
+  EXPECT_EQ(sets_of(g, 1, "diff")[0]->y, (std::vector<float>{1, 2, -3}));
+  EXPECT_TRUE(sets_of(g, 1, "bgr").empty());
+}
+
 TEST_F(PlotTest, LogScaleDrawsValuesUpToOneAtZero) {
   add_profile({0.5f, 1.0f, std::exp(2.0f), -3.0f});
   const Graph2D g = build_graph2d(1, 0, 20, 0, 5, "log");

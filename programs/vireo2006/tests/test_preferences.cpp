@@ -147,6 +147,12 @@ TEST_F(PrefsTest, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_TRUE(status);
   EXPECT_EQ(msg, "Unable to write setting file");
   fs::remove(home_ / ".qxz");
+  // No HOME: no settings file at all.
+  brtl::env::set_override("HOME", std::nullopt);
+  Write_Settings_File(status, msg, "global");
+  EXPECT_TRUE(status);
+  EXPECT_EQ(startup_settings_file(), "");
+  brtl::env::set_override("HOME", home_.string());
   Write_Settings_File(status, msg, "global");
   ASSERT_FALSE(status);
   const fs::path dir = home_ / ".qxz";
