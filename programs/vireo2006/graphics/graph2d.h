@@ -84,6 +84,9 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2,
 void plot_graph2d(int n, float x1, float x2, float y1, float y2,
                   std::optional<std::string_view> scale = std::nullopt);
 
+// The kit handle of the plot bitmap (0 before the first drawing).
+int plot_bitmap();
+
 // The colour of a reflection tick in the "Distance" space by its class.
 int distance_class_colour(int cls);
 

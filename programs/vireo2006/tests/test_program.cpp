@@ -1,6 +1,7 @@
 // The program as a user drives it, in-process on the offscreen platform:
 // argument vectors, menu commands, answered dialogs; then the store, the
 // transcript (boxes, menu states, status texts) and the files left behind.
+#include <algorithm>
 #include <fstream>
 
 #include "data_io/data_files.h"
@@ -303,6 +304,85 @@ TEST_F(DialogTest, WavelengthAndDttDialogsReturnWhatWasTyped) {
   kit::test::queue_dialog(104, {}, 2);
   EXPECT_EQ(vireo2006::ask::data_format(), 0);
   vireo2006::menu::set_sink({});
+}
+
+}  // namespace
+
+#include "draw.h"
+#include "graphics/graph2d.h"
+
+namespace {
+
+using DrawTest = vireo_test::VireoTest;
+
+std::vector<std::string> plot_list() { return draw::dump_lines(draw::list_of_bitmap(vireo2006::plot_bitmap())); }
+
+// The first colour set after the n-th note that starts with `note`.
+std::string colour_of_set(const std::vector<std::string>& lines, const std::string& note, int n) {
+  int seen = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(note, 0) != 0 || ++seen < n) continue;
+    for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("# ", 0) != 0; ++j)
+      if (lines[j].rfind("colour ", 0) == 0) return lines[j];
+    return "(unchanged)";
+  }
+  return "(no such set)";
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& l) {
+  return std::find(lines.begin(), lines.end(), l) != lines.end();
+}
+
+// The display list of the plot as the commands leave it.
+TEST_F(DrawTest, PlotListShowsSlotStylesLogValuesAndTheLegendLimit) {
+  using namespace vireo2006;
+  Set_Plot_Mode_None();
+  vireo_test::format_answer = 1;
+  Open_Data_Files(vireo_test::data("neutron.dat"));
+  Plot_ReMake();
+  auto lines = plot_list();
+  EXPECT_TRUE(has_line(lines, "# pg markers set 1 points 2920"));
+  EXPECT_TRUE(has_line(lines, "# pg line set 1 points 2920"));
+  auto texts = [&lines](const std::string& quoted) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind("text ", 0) == 0 && l.size() >= quoted.size() &&
+             l.compare(l.size() - quoted.size(), quoted.size(), quoted) == 0;
+    });
+  };
+  EXPECT_EQ(texts("\"2theta (deg)\""), 1);
+  EXPECT_EQ(texts("\"Intensity (arb. units)\""), 1);
+  EXPECT_EQ(texts("\"neutron.dat\""), 1);  // the legend
+
+  for (int k = 2; k <= 13; ++k) Run_Command(40102);  // copies of profile 1
+  ASSERT_EQ(store().num_profiles, 13);
+  lines = plot_list();
+  EXPECT_EQ(colour_of_set(lines, "# pg markers set", 1), "colour 255,0,0");
+  EXPECT_EQ(colour_of_set(lines, "# pg markers set", 12), "colour 0,255,255");
+  EXPECT_EQ(colour_of_set(lines, "# pg markers set", 13), "colour 255,0,0");
+
+  while (store().num_profiles < 33) Run_Command(40102);
+  lines = plot_list();
+  for (const auto& l : lines) EXPECT_EQ(l.find("\"<copy>\""), std::string::npos) << l;
+  EXPECT_FALSE(has_line(lines, "# pg markers set 1 points 0"));
+}
+
+TEST_F(DrawTest, LogScaleDrawsIntensitiesUpToOneAtZero) {
+  using namespace vireo2006;
+  {
+    std::ofstream out("small.xy");
+    out << "title\n10 0.5\n11 1\n12 7.389056\n13 0.25\n";
+    std::ofstream two("two.xy");
+    two << "title\n10 3\n11 4\n12 5\n";
+  }
+  Set_Plot_Mode_None();
+  Open_Data_Files((fs::current_path() / "small.xy").string());
+  Open_Data_Files((fs::current_path() / "two.xy").string());
+  Plot_ReMake();
+  Run_Command(40226);
+  EXPECT_EQ(graph_mode(), "multi_log");
+  const auto lines = plot_list();
+  for (const char* m : {"marker 221 10 0", "marker 221 11 0", "marker 221 12 2", "marker 221 13 0"})
+    EXPECT_TRUE(has_line(lines, m)) << m;
 }
 
 }  // namespace
