@@ -101,8 +101,11 @@ TEST_F(ProgramTest, FileMenuOpensSeveralPatternsIntoTheMultiGraph) {
   for (const auto& e : kit::test::transcript())
     if (e.kind == Kind::MenuText && e.id == 40038) recent = e.text;
   EXPECT_EQ(recent, "1. " + vireo_test::data("nacl01.dat"));
-  // In the multi modes the graph items are on.
-  for (int id : {40027, 40226, 40028, 40031}) EXPECT_EQ(last_state(id, 1, 0), 1) << id;
+  // The window shows the command states of the multi column.
+  for (int id : table_ids()) {
+    const int st = table_state(id, ModeColumn::Multi);
+    if (st >= 0) EXPECT_EQ(last_state(id, 1, -1), st) << id;
+  }
 }
 
 TEST_F(ProgramTest, UnreadableFileGivesTheTwoLineMessageAndTheStoreStaysEmpty) {
@@ -199,6 +202,12 @@ TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
   command(40033);
   command(40005);
   run({});
+  // Nothing loaded: the window shows the command states of the none column.
+  for (int id : table_ids()) {
+    const int st = table_state(id, ModeColumn::None);
+    if (st >= 0) EXPECT_EQ(last_state(id, 1, -1), st) << id;
+  }
+  EXPECT_EQ(last_state(40106, 1, -1), 0);
   ASSERT_EQ(boxes().size(), 2u);
   EXPECT_EQ(boxes()[1], "\"Preferences...\": not available in this build");
   // Every unbuilt command has a text for its box.
