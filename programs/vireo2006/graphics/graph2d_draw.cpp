@@ -9,6 +9,7 @@
 #include "pg/pg.h"
 #include "preferences/preferences.h"
 #include "preferences/startup_config.h"
+#include "graphics/plot_engine.h"
 
 namespace vireo2006 {
 
@@ -29,9 +30,15 @@ void new_bitmap() {
   kit::IGrUnits(0, 0, page_w, page_h);
 }
 
+// Puts the plot bitmap into the root window.  The window is cleared first,
+// so that its picture (and its recorded list) holds this copy alone and not
+// every copy made before.
 void show_bitmap() {
   kit::IGrSelect(kit::GrWindow, 0);
-  if (g_bitmap) kit::WBitmapPut(g_bitmap, 0, 0);
+  if (!g_bitmap) return;
+  kit::IGrArea(0, 0, 1, 1);
+  kit::IGrAreaClear();
+  kit::WBitmapPut(g_bitmap, 0, 0);
 }
 
 void font(const FontSpec& f) {
@@ -89,7 +96,72 @@ void render_frame() {
   show_bitmap();
 }
 
-void Redisplay_Plot() { show_bitmap(); }
+namespace {
+
+// The two-colour mark of a fitting point.
+void fit_mark(float x, float y, float r) {
+  kit::IGrColourN(rgb(128, 128, 0));
+  kit::IGrEllipse(x, y, 1.2f * r, 0.75f);
+  kit::IGrColourN(rgb(0, 0, 200));
+  kit::IGrEllipse(x, y, r, 0.75f);
+}
+
+}  // namespace
+
+void Draw_Fit_Overlay(float x1, float x2, float y1, float y2) {
+  const PeakLists& l = lists();
+  if (!(x2 > x1) || !(y2 > y1)) return;
+  kit::IGrArea(0.15f, 0.15f, 0.85f, 0.85f);
+  kit::IGrUnits(x1, y1, x2, y2);
+  const float dx = l.X_Fin - l.X_Init;
+  const float a = dx != 0.0f ? (l.Y_Fin - l.Y_Init) / dx : 0.0f;  // end points at one x: a flat line
+  const float b = l.Y_Init - a * l.X_Init;
+  const float r = 0.003f * (x2 - x1);
+  kit::IGrColourN(rgb(0, 0, 255));
+  kit::IGrFillPattern(draw::FillSolid);
+  if (l.Init_Set) {
+    fit_mark(l.X_Init, l.Y_Init, r);
+    if (l.Fin_Set) {
+      kit::IGrLineWidth(1);
+      const PKB_TYPE& bg = l.Background_Points;
+      const int n = std::clamp(bg.np, 0, MAX_POINT_LIST);
+      for (int i = 0; i < n; ++i) fit_mark(bg.x[static_cast<std::size_t>(i)], bg.y[static_cast<std::size_t>(i)], r);
+      kit::IGrColourN(rgb(0, 0, 200));
+      for (int i = 0; i + 1 < n; ++i)
+        kit::IGrJoin(bg.x[static_cast<std::size_t>(i)], bg.y[static_cast<std::size_t>(i)],
+                     bg.x[static_cast<std::size_t>(i + 1)], bg.y[static_cast<std::size_t>(i + 1)]);
+      // The peaks in use, up to the first record that is not; the
+      // half-width point of a peak is (Shift_Alpha, Shift_Beta).
+      for (const PICKED_PEAK& pk : l.Picked_Peaks.peaks) {
+        if (!pk.Marker_Shown) break;
+        const float x = pk.Peak_Position, y = pk.Peak_Intensity;
+        fit_mark(x, y, r);
+        kit::IGrColourN(rgb(0, 0, 255));
+        kit::IGrLineWidth(1);
+        kit::IGrJoin(x, y, x, a * x + b);
+        if (pk.Half_Width_Shown) {
+          const float x3 = pk.Shift_Alpha, y3 = pk.Shift_Beta;
+          fit_mark(x3, y3, r);
+          fit_mark(2.0f * x - x3, y3, r);
+          kit::IGrColourN(rgb(0, 0, 255));
+          kit::IGrJoin(x3, y3, 2.0f * x - x3, y3);
+        }
+      }
+    }
+  }
+  kit::IGrArea(0, 0, 1, 1);
+  kit::IGrUnits(0, 0, page_w, page_h);
+}
+
+void Redisplay_Plot() {
+  show_bitmap();
+  // The overlay of an interactive calculation is drawn on the window, on
+  // top of the picture; the peak, background and reflection-line overlays
+  // belong to calculations of later builds.
+  const PlotState& p = plot();
+  if (graph_mode() == "calculation" && p.Calc_Kind == 1 && !lists().Fit_Overlay_Skip)
+    Draw_Fit_Overlay(p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max);
+}
 
 void render_graph2d(const Graph2D& g) {
   const float W = g.frame_w, H = g.frame_h;

@@ -9,6 +9,7 @@
 #include "graphics/plot_state.h"
 #include "preferences/preferences.h"
 #include "shell/menu_states.h"
+#include "draw.h"
 
 namespace vireo2006 {
 
@@ -197,8 +198,14 @@ void Plot_Refresh() {
   const int n = store().num_profiles;
   if (mode == "none") {
     Plot_Frame_Create();
-  } else if (mode == "single" || mode == "multi" || mode == "calculation") {
+  } else if (mode == "single" || mode == "multi") {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
+  } else if (mode == "calculation") {
+    plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
+    if (ps.Calc_Kind == 1 && !lists().Fit_Overlay_Skip) {
+      draw::select_window(0);
+      Draw_Fit_Overlay(ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
+    }
   } else if (mode == "multi_log") {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max, "log");
   }

@@ -26,8 +26,6 @@
 
 namespace vireo2006 {
 
-void Redisplay_Plot();  // graph2d_draw.cpp
-
 namespace {
 
 bool g_exit = false;

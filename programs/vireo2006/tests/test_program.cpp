@@ -319,6 +319,7 @@ TEST_F(DialogTest, WavelengthAndDttDialogsReturnWhatWasTyped) {
 
 #include "draw.h"
 #include "graphics/graph2d.h"
+#include "graphics/plot_engine.h"
 
 namespace {
 
@@ -362,6 +363,11 @@ TEST_F(DrawTest, PlotListShowsSlotStylesLogValuesAndTheLegendLimit) {
   EXPECT_EQ(texts("\"Intensity (arb. units)\""), 1);
   EXPECT_EQ(texts("\"neutron.dat\""), 1);  // the legend
 
+  // Many profiles: a short pattern keeps the redrawing quick.
+  std::ofstream("short.xy") << "title\n10 1\n11 2\n12 3\n";
+  Run_Command(40019);
+  Open_Data_Files((fs::current_path() / "short.xy").string());
+  Plot_ReMake();
   for (int k = 2; k <= 13; ++k) Run_Command(40102);  // copies of profile 1
   ASSERT_EQ(store().num_profiles, 13);
   lines = plot_list();
@@ -372,7 +378,41 @@ TEST_F(DrawTest, PlotListShowsSlotStylesLogValuesAndTheLegendLimit) {
   while (store().num_profiles < 33) Run_Command(40102);
   lines = plot_list();
   for (const auto& l : lines) EXPECT_EQ(l.find("\"<copy>\""), std::string::npos) << l;
-  EXPECT_FALSE(has_line(lines, "# pg markers set 1 points 0"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "# pg markers set 1 points 3"), 33);
+}
+
+TEST_F(DrawTest, FitOverlayStopsAtTheFirstUnsetEndPointAndTheFirstPeakNotInUse) {
+  using namespace vireo2006;
+  Set_Plot_Mode_None();
+  vireo_test::format_answer = 1;
+  Open_Data_Files(vireo_test::data("neutron.dat"));
+  Plot_ReMake();
+  Set_Plot_Mode_Calculation(1);
+  PeakLists& l = lists();
+  auto ellipses = [] {
+    int n = 0;
+    for (const auto& line : draw::dump_lines(draw::list_of_window(0))) n += line.rfind("ellipse ", 0) == 0;
+    return n;
+  };
+  l.Init_Set = true, l.X_Init = 20, l.Y_Init = 200;
+  Redisplay_Plot();
+  EXPECT_EQ(ellipses(), 2);  // end point A only
+  l.Fin_Set = true, l.X_Fin = 40, l.Y_Fin = 220;
+  l.Background_Points.np = 2;
+  l.Background_Points.x[0] = 20, l.Background_Points.y[0] = 200;
+  l.Background_Points.x[1] = 40, l.Background_Points.y[1] = 220;
+  l.Picked_Peaks.peaks[0].Marker_Shown = true;
+  l.Picked_Peaks.peaks[0].Peak_Position = 30, l.Picked_Peaks.peaks[0].Peak_Intensity = 900;
+  l.Picked_Peaks.peaks[2].Marker_Shown = true;  // after a record not in use: not drawn
+  Redisplay_Plot();
+  EXPECT_EQ(ellipses(), 8);  // A, two background points, one peak
+  const auto lines = draw::dump_lines(draw::list_of_window(0));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "line 30 900 30 210"), lines.end());  // down to the background
+  l.Fit_Overlay_Skip = true;
+  Redisplay_Plot();
+  EXPECT_EQ(ellipses(), 0);
+  EXPECT_FLOAT_EQ(Font_Char_Height(20), 0.04f);
+  EXPECT_FLOAT_EQ(Font_Char_Width(20), 0.02f);
 }
 
 TEST_F(DrawTest, LogScaleDrawsIntensitiesUpToOneAtZero) {
