@@ -8,6 +8,7 @@
 #include "graphics/plot_engine.h"
 #include "shell/resources.h"
 #include "shell/root_window.h"
+#include "kit_dialog.h"
 #include "vireo2006.h"
 #include "vireo_test_support.h"
 
@@ -219,8 +220,15 @@ TEST_F(ProgramTest, RecentListIsNotWrittenWhenThePreferenceSaysSo) {
   std::string msg;
   prefs().Save_Recent_Files = false;
   Write_Settings_File(status, msg, "global");
-  command(40005);
+  kit::test::queue_dialog(103, {}, 1);
+  command(40018);  // About
+  kit::test::post_message(kit::CloseRequest, {.win = 0});  // the frame's close button
   run({});
+  bool about = false;
+  for (const auto& l : kit::test::transcript_lines())
+    about |= l.rfind("dialog 103 title=\"About...\" show=modal", 0) == 0;
+  EXPECT_TRUE(about);
+  EXPECT_FALSE(kit::WDialogLoaded(103));
   EXPECT_FALSE(fs::exists("vireo.mlf"));
   EXPECT_TRUE(fs::exists(home_ / ".qxz" / "vireo.dir"));
 }
