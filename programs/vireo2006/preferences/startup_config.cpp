@@ -161,7 +161,7 @@ void Locate_Suite_Folders() {
       if (brtl::upper(line.substr(0, 5)) != "LASTD") continue;
       const auto eq = line.find('=');
       c.Last_Folder = eq == std::string::npos ? line : line.substr(eq + 1);
-      if (!c.Last_Folder.trimmed().empty()) change_folder(c.Last_Folder.trimmed());
+      if (!c.Last_Folder.trimmed().empty()) change_folder(brtl::trim(c.Last_Folder.view()));
       break;
     }
   } else if (file_exists(user / "vireo.dir")) {
@@ -171,7 +171,7 @@ void Locate_Suite_Folders() {
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     c.Last_Folder = line;
-    if (!c.Last_Folder.trimmed().empty()) change_folder(c.Last_Folder.trimmed());
+    if (!c.Last_Folder.trimmed().empty()) change_folder(brtl::trim(c.Last_Folder.view()));
   }
   if (file_exists(user / "ondrel.dir")) {
     std::ifstream in(user / "ondrel.dir");

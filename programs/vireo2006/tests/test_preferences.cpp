@@ -230,12 +230,12 @@ TEST_F(PrefsTest, SuiteFoldersAndTheLastFolder) {
   brtl::env::set_override("ONDREL", suite.string() + "/");
   // Lines of tjqx.set are read to 132 characters: a relative folder keeps
   // the line short wherever the test runs.
-  write_lines(home_ / ".qxz" / "tjqx.set", {"! launcher", "lastd=last"});
+  write_lines(home_ / ".qxz" / "tjqx.set", {"! launcher", "lastd= last"});
   write_lines(home_ / ".qxz" / "ondrel.dir", {"/runs/", "job.pcr"});
   const fs::path start = fs::current_path();
   Locate_Suite_Folders();
   EXPECT_EQ(prefs().Suite_Folder, suite.string());
-  EXPECT_EQ(fs::current_path(), last);
+  EXPECT_EQ(fs::current_path(), last);  // the blank after "=" is dropped for the change
   EXPECT_EQ(config().Last_Refinement_File, "/runs/job.pcr");
   fs::current_path(start);
   // Without a LASTD line the folder stays and vireo.dir is not consulted.
