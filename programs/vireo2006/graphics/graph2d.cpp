@@ -59,7 +59,7 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
   g.back_colour = pf.Back_Colour_2D;
   g.fore_colour = pf.Fore_Colour_2D;
   const float W = g.frame_w, H = g.frame_h;
-  const float xl = g.area[0], yb = g.area[1], xr = g.area[2];
+  const float yb = g.area[1];
   n = std::clamp(n, 0, st.num_profiles);
 
   for (int k = 1; k <= n; ++k) {
@@ -288,7 +288,6 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
                             (0.8f - static_cast<float>(k) * 0.02f) * H, s.Line_Colour, s.Marker_Colour});
     }
   }
-  (void)xl, (void)xr;
   return g;
 }
 

@@ -8,7 +8,6 @@
 #include "graphics/plot_engine.h"
 #include "kit.h"
 #include "kit_menu.h"
-#include "kit_test.h"
 #include "brtl_system.h"
 #include "preferences/preferences.h"
 #include "preferences/reset.h"
@@ -111,7 +110,7 @@ int vireo2006_main(int argc, char** argv) {
     int itype = kit::NoMessage;
     kit::WIN_MESSAGE msg;
     kit::WMessage(itype, msg);
-    if (itype == kit::NoMessage && kit::WTestMode() && kit::test::pending_answers() == 0) {
+    if (itype == kit::NoMessage && kit::WTestMode()) {
       // A test ran out of queued messages: end as the user would.
       Run_Command(40005);
       break;

@@ -140,7 +140,9 @@ TEST_F(PlotTest, ModeSettersFollowTheCommandTable) {
     EXPECT_EQ(menu::status(5), c.word);
     for (int id : table_ids()) {
       const int s = table_state(id, c.column);
-      if (s >= 0) EXPECT_EQ(menu::enabled(id), s == 1) << c.word << " " << id;
+      if (s >= 0) {
+        EXPECT_EQ(menu::enabled(id), s == 1) << c.word << " " << id;
+      }
     }
     const bool none = std::string(c.word) == "none";
     EXPECT_EQ(menu::mouse(), (std::array<bool, 3>{!none, false, !none})) << c.word;

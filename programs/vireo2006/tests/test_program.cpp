@@ -105,7 +105,9 @@ TEST_F(ProgramTest, FileMenuOpensSeveralPatternsIntoTheMultiGraph) {
   // The window shows the command states of the multi column.
   for (int id : table_ids()) {
     const int st = table_state(id, ModeColumn::Multi);
-    if (st >= 0) EXPECT_EQ(last_state(id, 1, -1), st) << id;
+    if (st >= 0) {
+      EXPECT_EQ(last_state(id, 1, -1), st) << id;
+    }
   }
 }
 
@@ -206,7 +208,9 @@ TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
   // Nothing loaded: the window shows the command states of the none column.
   for (int id : table_ids()) {
     const int st = table_state(id, ModeColumn::None);
-    if (st >= 0) EXPECT_EQ(last_state(id, 1, -1), st) << id;
+    if (st >= 0) {
+      EXPECT_EQ(last_state(id, 1, -1), st) << id;
+    }
   }
   EXPECT_EQ(last_state(40106, 1, -1), 0);
   ASSERT_EQ(boxes().size(), 2u);
