@@ -267,6 +267,18 @@ TEST_F(PlotTest, LogScaleDrawsValuesUpToOneAtZero) {
   EXPECT_EQ(s[0]->y, (std::vector<float>{0.0f, 0.0f, 2.0f, 0.0f}));
 }
 
+TEST_F(PlotTest, IntegratedIntensitiesGetErrorBarsWithoutALineAndUntransformed) {
+  const int k = add_profile({0.5f, 4.0f, 9.0f}, 10, "m.prf", "MONO");
+  store().pattern(k).Sigma = {0.1f, 1.0f, 2.0f};
+  const Graph2D g = build_graph2d(1, 0, 20, 0, 5, "log");
+  const auto obs = sets_of(g, 1, "obs");
+  ASSERT_EQ(obs.size(), 2u);  // markers and error bars, no line
+  EXPECT_EQ(obs[0]->kind, DataSet::Kind::Markers);
+  EXPECT_EQ(obs[1]->kind, DataSet::Kind::ErrorBars);
+  EXPECT_EQ(obs[1]->ylow, (std::vector<float>{0.4f, 3.0f, 7.0f}));
+  EXPECT_EQ(obs[1]->yhigh, (std::vector<float>{0.6f, 5.0f, 11.0f}));
+}
+
 TEST_F(PlotTest, LegendUpToThirtyTwoProfilesAndChiSquared) {
   for (int k = 1; k <= 32; ++k) add_profile({1, 2, 3}, 10, ("f" + std::to_string(k) + ".dat").c_str());
   Graph2D g = build_graph2d(32, 0, 20, 0, 5);
@@ -274,6 +286,10 @@ TEST_F(PlotTest, LegendUpToThirtyTwoProfilesAndChiSquared) {
   EXPECT_EQ(g.legend[31].text, "f32.dat");
   EXPECT_FLOAT_EQ(g.legend[0].x, 0.7f * 1200);
   EXPECT_FLOAT_EQ(g.legend[1].y, (0.8f - 0.02f) * 800);
+  plot().Profile_Shown[0] = false;  // hidden profiles stay in the legend
+  g = build_graph2d(32, 0, 20, 0, 5);
+  EXPECT_EQ(g.legend.size(), 32u);
+  EXPECT_TRUE(sets_of(g, 1, "obs").empty());
   add_profile({1, 2, 3});
   EXPECT_TRUE(build_graph2d(33, 0, 20, 0, 5).legend.empty());
   // A Rietveld profile with a chi-squared adds its line.
