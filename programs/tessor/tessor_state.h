@@ -841,8 +841,17 @@ inline bool CONN_REQUESTED = false;
 inline constexpr int MAX_BVPAR_LINES = 15;
 inline int BVPAR_COUNT = 0;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1> BVPAR_LINES;
-// CIF bond rows of the last coordination polyhedron (132 characters each).
+// CIF bond rows of the last coordination polyhedron or connectivity listing
+// (132 characters each), and the angle rows of the listing.
 inline std::vector<brtl::FString<132>> CONN_CIF_LINES;
+inline std::vector<brtl::FString<132>> CONN_CIF_ANGLE_LINES;
+// Species of the connectivity centre, and the atoms that an ALL_x request
+// has marked (they stay marked for the run).
+inline brtl::FString<9> CONN_CENTRE_SPECIES;
+inline std::array<bool, ATOME_MODULE::MAX_ATOMS + 1> ATOM_SELECTED{};
+// WRITE_CELL and WC: the cell listing is asked for, in its Cartesian form
+// (the full metric report) when CELL_CART_LISTING is set.
+inline bool WRITE_CELL_REQUESTED = false, CELL_CART_LISTING = false;
 
 }  // namespace GEOMETRY_MODULE
 
@@ -1061,6 +1070,10 @@ inline bool& conn_on = CONN_REQUESTED;
 inline int& nb_bvpar = BVPAR_COUNT;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1>& bvpar_lines = BVPAR_LINES;
 inline std::vector<brtl::FString<132>>& conn_lines = CONN_CIF_LINES;
+inline std::vector<brtl::FString<132>>& conn_angle_lines = CONN_CIF_ANGLE_LINES;
+inline brtl::FString<9>& conn_atom_species = CONN_CENTRE_SPECIES;
+inline std::array<bool, MAX_ATOMS + 1>& atom_selected = ATOM_SELECTED;
+inline bool& keep_work_files = Keep_vantle_out;
 // -- structure factors and patterns --
 inline float& PAT_SIZE = particle_sizes;
 inline float& PAT_STRAIN = strains;
