@@ -135,22 +135,42 @@ bool command_built(int id) {
 
 bool exit_requested() { return g_exit; }
 
-bool Open_File_By_Extension(std::string_view path) {
-  const std::string name(brtl::trim(path));
+namespace {
+
+std::string lower_extension(const std::string& name) {
   const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
+  if (dot == std::string::npos) return {};
   std::string ext = brtl::lower(name.substr(dot + 1));
   if (ext.size() > 6) ext.resize(6);
+  return ext;
+}
+
+bool own_kind_not_built(const std::string& ext) {
+  if (ext != "prf" && ext != "qfw" && ext != "buf" && ext != "bac" && ext != "gss") return false;
+  kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, "Opening ." + ext + " files: not available in this build",
+                   "Vireo-2006");
+  return true;
+}
+
+}  // namespace
+
+bool Open_File_By_Extension(std::string_view path) {
+  const std::string name(brtl::trim(path));
+  if (own_kind_not_built(lower_extension(name))) return false;
+  // Every other kind is a pattern file of the library's readers.
+  Open_Data_Files(name);
+  return true;
+}
+
+bool Open_Start_File(std::string_view path) {
+  const std::string name(brtl::trim(path));
+  const std::string ext = lower_extension(name);
   static const std::set<std::string> data = {"dat", "xys", "xy", "uxd", "xrdml", "csv", "xye", "udf"};
   if (data.count(ext)) {
     Open_Data_Files(name);
     return true;
   }
-  if (ext == "prf" || ext == "qfw" || ext == "buf" || ext == "bac" || ext == "gss") {
-    kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1,
-                     "Opening ." + ext + " files: not available in this build", "Vireo-2006");
-    return false;
-  }
+  if (ext == "prf" || ext == "qfw") own_kind_not_built(ext);
   return false;
 }
 

@@ -44,7 +44,7 @@ void open_start_file(const std::string& file) {
     kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, "ERROR: Unkown Data File format", "Vireo-2006");
     return;
   }
-  if (Open_File_By_Extension(file)) Plot_ReMake();
+  if (Open_Start_File(file)) Plot_ReMake();
 }
 
 }  // namespace

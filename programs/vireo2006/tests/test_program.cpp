@@ -284,6 +284,22 @@ TEST_F(CommandTest, ViewCommandsMoveTheWindowOnlyInThe2DModes) {
   EXPECT_FALSE(menu::enabled(40106));
 }
 
+TEST_F(CommandTest, RecentEntriesOfAnyPatternKindOpen) {
+  fs::copy_file(vireo_test::data("xray.dat"), "xray.sim");  // free format by its extension
+  const std::string sim = (fs::current_path() / "xray.sim").string();
+  config().Recent_Files[2] = sim;
+  Set_Plot_Mode_None();
+  Run_Command(40068);
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_format, "FreeFormat");
+  EXPECT_EQ(config().Recent_Files[0], sim);  // it moved to the top
+  config().Recent_Files[1] = "/data/run.prf";
+  answer_boxes(1);
+  Run_Command(40067);
+  EXPECT_EQ(boxes().back(), "Opening .prf files: not available in this build");
+  EXPECT_EQ(store().num_profiles, 1);
+}
+
 TEST_F(CommandTest, ResetEmptiesTheStoreAndTheMode) {
   vireo_test::format_answer = 1;
   Set_Plot_Mode_None();
