@@ -179,6 +179,11 @@ void Run_Command(int id) {
     view_command(id);
     return;
   }
+  if ((id == 40042 || id == 40043) && plot().Mixed_Xspace) {
+    // No conversion of profiles that came in different x spaces.
+    BRTL_IO_Messages::Show_Error_Message("Profiles with diferent scat_var were loaded.");
+    return;
+  }
   if (!command_built(id)) {
     if (std::find(table_commands().begin(), table_commands().end(), id) != table_commands().end()) not_available(id);
     return;

@@ -300,6 +300,16 @@ TEST_F(CommandTest, RecentEntriesOfAnyPatternKindOpen) {
   EXPECT_EQ(store().num_profiles, 1);
 }
 
+TEST_F(CommandTest, XspaceItemsRefuseMixedProfiles) {
+  plot().Mixed_Xspace = true;
+  answer_boxes(2);
+  Run_Command(40043);
+  Run_Command(40017);  // no guard: the conversion itself is of a later build
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[0], "Profiles with diferent scat_var were loaded.");
+  EXPECT_EQ(boxes()[1], "\"d-space\": not available in this build");
+}
+
 TEST_F(CommandTest, ResetEmptiesTheStoreAndTheMode) {
   vireo_test::format_answer = 1;
   Set_Plot_Mode_None();
