@@ -241,10 +241,7 @@ TEST_F(ProgramTest, RecentListIsNotWrittenWhenThePreferenceSaysSo) {
 using CommandTest = vireo_test::VireoTest;
 
 TEST_F(CommandTest, CopyProfileAppendsOrRefusesAtAFullStore) {
-  vireo_test::format_answer = 1;
-  Set_Plot_Mode_None();
-  Open_Data_Files(vireo_test::data("neutron.dat"));
-  Plot_ReMake();
+  vireo_test::load_plot("neutron.dat");
   ASSERT_EQ(store().num_profiles, 1);
   Run_Command(40102);
   ASSERT_EQ(store().num_profiles, 2);
@@ -263,10 +260,7 @@ TEST_F(CommandTest, CopyProfileAppendsOrRefusesAtAFullStore) {
 }
 
 TEST_F(CommandTest, ViewCommandsMoveTheWindowOnlyInThe2DModes) {
-  vireo_test::format_answer = 1;
-  Set_Plot_Mode_None();
-  Open_Data_Files(vireo_test::data("neutron.dat"));
-  Plot_ReMake();
+  vireo_test::load_plot("neutron.dat");
   PlotState& p = plot();
   const float w = p.Xwin_Max - p.Xwin_Min, x1 = p.Xwin_Min;
   Run_Command(40106);  // left
@@ -311,10 +305,7 @@ TEST_F(CommandTest, XspaceItemsRefuseMixedProfiles) {
 }
 
 TEST_F(CommandTest, ResetEmptiesTheStoreAndTheMode) {
-  vireo_test::format_answer = 1;
-  Set_Plot_Mode_None();
-  Open_Data_Files(vireo_test::data("neutron.dat"));
-  Plot_ReMake();
+  vireo_test::load_plot("neutron.dat");
   plot().Centre_Target = true;
   Run_Command(40019);
   EXPECT_EQ(store().num_profiles, 0);
@@ -384,10 +375,7 @@ bool has_line(const std::vector<std::string>& lines, const std::string& l) {
 // The display list of the plot as the commands leave it.
 TEST_F(DrawTest, PlotListShowsSlotStylesLogValuesAndTheLegendLimit) {
   using namespace vireo2006;
-  Set_Plot_Mode_None();
-  vireo_test::format_answer = 1;
-  Open_Data_Files(vireo_test::data("neutron.dat"));
-  Plot_ReMake();
+  vireo_test::load_plot("neutron.dat");
   auto lines = plot_list();
   EXPECT_TRUE(has_line(lines, "# pg markers set 1 points 2920"));
   EXPECT_TRUE(has_line(lines, "# pg line set 1 points 2920"));
@@ -421,10 +409,7 @@ TEST_F(DrawTest, PlotListShowsSlotStylesLogValuesAndTheLegendLimit) {
 
 TEST_F(DrawTest, FitOverlayStopsAtTheFirstUnsetEndPointAndTheFirstPeakNotInUse) {
   using namespace vireo2006;
-  Set_Plot_Mode_None();
-  vireo_test::format_answer = 1;
-  Open_Data_Files(vireo_test::data("neutron.dat"));
-  Plot_ReMake();
+  vireo_test::load_plot("neutron.dat");
   Set_Plot_Mode_Calculation(1);
   PeakLists& l = lists();
   auto ellipses = [] {

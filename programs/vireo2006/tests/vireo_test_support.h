@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "brtl_env.h"
+#include "data_io/data_files.h"
 #include "data_io/profile_store.h"
+#include "graphics/plot_engine.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_state.h"
 #include "kit.h"
@@ -86,5 +88,13 @@ class VireoTest : public ::testing::Test {
 
   std::filesystem::path home_;
 };
+
+// An empty plot, then one pattern of the test data in free format, drawn.
+inline void load_plot(const std::string& name) {
+  vireo2006::Set_Plot_Mode_None();
+  format_answer = 1;
+  vireo2006::Open_Data_Files(data(name));
+  vireo2006::Plot_ReMake();
+}
 
 }  // namespace vireo_test
