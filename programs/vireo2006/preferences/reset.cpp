@@ -3,6 +3,7 @@
 #include "BRTL_IO_Messages.h"
 #include "data_io/profile_store.h"
 #include "graphics/plot_state.h"
+#include "kit_dialog.h"
 #include "preferences/preferences.h"
 #include "shell/menu_states.h"
 
@@ -20,6 +21,9 @@ void Clear_All_Profiles() {
   prefs().QV_Area_Flag = true;
   menu::set_status(3, " ");
   menu::set_status(4, " ");
+  // The hkl-generation dialog and the clipboard dialog go with the profiles.
+  for (int dialog : {156, 128})
+    if (kit::WDialogLoaded(dialog)) kit::WDialogUnload(dialog);
   BRTL_IO_Messages::Close_Info_Window();
 }
 
