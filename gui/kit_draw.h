@@ -64,7 +64,15 @@ inline void IGrArrow(float x1, float y1, float x2, float y2, int type = 1) {
 inline void WGrTextFont(int family, int style, float width, float height) {
   draw::set_font(family, style, width, height);
 }
-inline void IGrCharJustify(int just) { draw::set_justify(just); }
+// The justification may also be given by letter, as a character or a text:
+// 'L' left, 'C' centred, 'R' right (either case).
+inline void IGrCharJustify(int just) {
+  draw::set_justify(just == 'C' || just == 'c'   ? draw::JustCentre
+                    : just == 'R' || just == 'r' ? draw::JustRight
+                    : just == 'L' || just == 'l' ? draw::JustLeft
+                                                 : just);
+}
+inline void IGrCharJustify(std::string_view just) { IGrCharJustify(just.empty() ? 'L' : just[0]); }
 inline void IGrCharRotate(float degrees) { draw::set_text_angle(degrees); }
 inline void IGrCharOut(float x, float y, std::string_view text) { draw::text(x, y, text); }
 inline float IGrCharLength(std::string_view text) { return draw::text_width(text); }

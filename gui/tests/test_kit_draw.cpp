@@ -63,6 +63,22 @@ TEST_F(KitDraw, WindowDrawingPaintsTheWindowImage) {
   ASSERT_EQ(shown.width, w);
   EXPECT_EQ(shown.at(w / 4, 3 * h / 4), draw::rgb(0, 0, 255));
   EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)).back(), "rectangle 0 0 600 400");
+  // Justification by code, character or text.
+  struct Case {
+    int code;
+    const char* text;
+    int want;
+  };
+  for (const Case& c : {Case{1, nullptr, draw::JustCentre}, Case{'R', nullptr, draw::JustRight},
+                        Case{0, "C", draw::JustCentre}, Case{0, "l", draw::JustLeft},
+                        Case{2, nullptr, draw::JustRight}, Case{0, "", draw::JustLeft}}) {
+    if (c.text) {
+      kit::IGrCharJustify(std::string_view(c.text));
+    } else {
+      kit::IGrCharJustify(c.code);
+    }
+    EXPECT_EQ(draw::state().justify, c.want) << c.code << " " << (c.text ? c.text : "");
+  }
 }
 
 // The plot road: draw into a bitmap of the window's size, copy it onto the
