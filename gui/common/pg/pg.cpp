@@ -32,6 +32,7 @@ struct Plot {
   float x_axis_y = 0;
   float key[4] = {0.85f, 0.5f, 0.95f, 0.85f};
   std::vector<double> x_ticks, y_ticks;  // the caller's major ticks
+  float polar_rmax = 1;
 };
 
 Plot& plot() {
@@ -143,6 +144,7 @@ void in_plot_units(const std::function<void()>& f) {
 }
 
 const float* plot_area() { return plot().area; }
+float& polar_rmax() { return plot().polar_rmax; }
 const float* plot_units() { return plot().units; }
 double scaled_x(double v) { return sx(v); }
 double scaled_y(double v) { return sy(v); }

@@ -149,6 +149,25 @@ void contour_fill(const float* z, int nx, int ny, const float* levels, int nleve
 void surface(const float* z, int nx, int ny, float zmin, float zmax, float elevation,
              float azimuth, const float* levels = nullptr, int nlevels = 0);
 
+// Charts.  bars: the n values of data set `set` (of `nsets` sets shown
+// side by side) as bars across the x range of the plot units, value k in
+// the k-th of n equal slots, each bar from zero (or the lower y limit when
+// that is above zero) to its value, filled in the set's line colour and
+// outlined in the current colour.
+void bars(const float* values, int n, int set, int nsets);
+// A pie of n segments in the middle of the plot area: segment k spans its
+// share of the total of the positive values, anticlockwise from
+// `start_angle` degrees (0: to the right), filled in the line colour of set
+// k and outlined in the current colour.  No positive value: nothing.
+void pie(const float* values, int n, float start_angle = 90);
+// Polar charts: radius 0..rmax fills the plot area's smaller side, angles
+// in degrees anticlockwise from the right.  polar_frame draws circles at
+// the radius graduation (numbered with "N") and radial lines every 30
+// degrees; polar_plot the markers of a set at (angle, radius).
+void set_polar_units(float rmax);
+void polar_frame(std::string_view options);
+void polar_plot(const float* angle, const float* radius, int n, int set = 1);
+
 // The border of the plot area in the current colour and line width.
 void border();
 

@@ -14,6 +14,8 @@ void in_plot_units(const std::function<void()>& f);
 const float* plot_area();
 const float* plot_units();
 double scaled_x(double v);
+// The radius that fills the plot area of polar charts (start 1).
+float& polar_rmax();
 double scaled_y(double v);
 
 }  // namespace pg::detail

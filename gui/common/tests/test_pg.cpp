@@ -439,3 +439,59 @@ TEST_F(Pg, SurfaceProjectsAndOrdersCells) {
   };
   EXPECT_GT(first_y(cells.front()), first_y(cells.back()));
 }
+
+// Charts: bars side by side per slot from zero; pie segments by share from
+// the start angle; polar markers at their angle and radius.
+TEST_F(Pg, BarsPieAndPolar) {
+  pg::set_area(0, 0, 1, 1);
+  draw::set_units(0, 0, 1, 1);
+  pg::set_units(0, -5, 10, 10);
+  pg::set_style(1, 0, 0, 4, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 0, 0, 4, draw::rgb(0, 0, 255), 0);
+  const float a[] = {5, -5}, b[] = {10, 2};
+  pg::bars(a, 2, 1, 2);
+  pg::bars(b, 2, 2, 2);
+  Lines d = dump();
+  // Slots of 5 units; two bars of 2 units each after a margin of 0.5.
+  EXPECT_TRUE(has_line(d, "rectangle 0.5 0 2.5 5"));
+  EXPECT_TRUE(has_line(d, "rectangle 5.5 0 7.5 -5"));
+  EXPECT_TRUE(has_line(d, "rectangle 2.5 0 4.5 10"));
+  EXPECT_TRUE(has_line(d, "rectangle 7.5 0 9.5 2"));
+  draw::Image im = draw::bitmap_image(bm);
+  EXPECT_EQ(im.at(180, 400), draw::rgb(255, 0, 0));  // x = 1.5, y = 2.5
+  EXPECT_EQ(im.at(420, 200), draw::rgb(0, 0, 255));  // x = 3.5, y = 6.25
+
+  draw::reset();
+  bm = draw::bitmap_create(400, 400);
+  draw::select_bitmap(bm);
+  pg::set_area(0, 0, 1, 1);
+  pg::set_style(1, 0, 0, 4, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 0, 0, 4, draw::rgb(0, 255, 0), 0);
+  const float shares[] = {3, 0, 1};  // three quarters from the top anticlockwise, then a quarter
+  pg::set_style(3, 0, 0, 4, draw::rgb(0, 0, 255), 0);
+  pg::pie(shares, 3, 90);
+  im = draw::bitmap_image(bm);
+  EXPECT_EQ(im.at(100, 200), draw::rgb(255, 0, 0));  // left: inside the first 270 degrees
+  EXPECT_EQ(im.at(200, 300), draw::rgb(255, 0, 0));  // bottom
+  EXPECT_EQ(im.at(300, 120), draw::rgb(0, 0, 255));  // upper right: the last quarter
+  EXPECT_EQ(im.at(5, 5), draw::rgb(255, 255, 255));
+  d = dump();
+  EXPECT_EQ(std::count_if(d.begin(), d.end(), [](const std::string& s) { return s.rfind("polygon", 0) == 0; }),
+            4);  // two segments, filled and outlined
+
+  draw::reset();
+  bm = draw::bitmap_create(400, 400);
+  draw::select_bitmap(bm);
+  pg::set_polar_units(10);
+  pg::set_marker(1, 2);
+  const float ang[] = {0, 90}, rad[] = {10, 5};
+  pg::polar_plot(ang, rad, 2);
+  d = dump();
+  EXPECT_TRUE(has_line(d, "marker 2 10 0"));
+  EXPECT_EQ(d.back().rfind("marker 2 ", 0), 0u);
+  std::istringstream last(d.back().substr(9));
+  float x, y;
+  last >> x >> y;
+  EXPECT_NEAR(x, 0, 1e-6);
+  EXPECT_NEAR(y, 5, 1e-6);
+}
