@@ -494,4 +494,16 @@ TEST_F(Pg, BarsPieAndPolar) {
   last >> x >> y;
   EXPECT_NEAR(x, 0, 1e-6);
   EXPECT_NEAR(y, 5, 1e-6);
+  // The frame: 12 radial lines and a numbered circle at each graduation.
+  pg::polar_frame("NT");
+  d = dump();
+  int radial = 0, circles = 0;
+  for (const std::string& l : d) {
+    radial += l.rfind("line 0 0 ", 0) == 0;
+    circles += l.rfind("ellipse 0 0 ", 0) == 0;
+  }
+  EXPECT_EQ(radial, 12);
+  EXPECT_EQ(circles, 5);  // 2, 4, 6, 8, 10
+  EXPECT_TRUE(has_line(d, "ellipse 0 0 10 1"));
+  EXPECT_TRUE(has_line(d, "text 10 0 \"10\""));
 }
