@@ -117,10 +117,8 @@ std::string decade_label(int k) {
 
 namespace detail {
 
-// Runs `f` with the drawing narrowed to the plot area in scaled plot units,
-// clipped to it, with the font scaled so that characters and markers keep
-// their size on the target; the state is restored afterwards.
-void in_plot_units(const std::function<void()>& f) {
+void in_plot_area(double x0, double y0, double x1, double y1, bool keep_proportions,
+                  const std::function<void()>& f) {
   const draw::State saved = draw::state();
   const Plot& p = plot();
   float fa[4];
@@ -128,22 +126,41 @@ void in_plot_units(const std::function<void()>& f) {
   fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
   fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
   fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
-  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) ||
-      !draw::set_units(static_cast<float>(sx(p.units[0])), static_cast<float>(sy(p.units[1])),
-                       static_cast<float>(sx(p.units[2])), static_cast<float>(sy(p.units[3])))) {
-    draw::restore_state(saved);
-    return;
+  if (keep_proportions) {
+    // Widen the units to the area's shape in pixels.
+    double aw = std::abs(fa[2] - fa[0]) * std::max(1, draw::target_width());
+    double ah = std::abs(fa[3] - fa[1]) * std::max(1, draw::target_height());
+    double fw = x1 - x0, fh = y1 - y0;
+    if (fw / fh < aw / ah) {
+      double grow = (fh * aw / ah - fw) / 2;
+      x0 -= grow;
+      x1 += grow;
+    } else {
+      double grow = (fw * ah / aw - fh) / 2;
+      y0 -= grow;
+      y1 += grow;
+    }
   }
-  draw::set_font(saved.font_family, saved.font_style,
-                 saved.font_width / std::abs(p.area[2] - p.area[0]),
-                 saved.font_height / std::abs(p.area[3] - p.area[1]));
-  draw::set_clip(draw::state().units[0], draw::state().units[1], draw::state().units[2],
-                 draw::state().units[3]);
-  f();
+  if (draw::set_area(fa[0], fa[1], fa[2], fa[3]) &&
+      draw::set_units(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                      static_cast<float>(y1))) {
+    draw::set_font(saved.font_family, saved.font_style,
+                   saved.font_width / std::abs(p.area[2] - p.area[0]),
+                   saved.font_height / std::abs(p.area[3] - p.area[1]));
+    f();
+  }
   draw::restore_state(saved);
 }
 
-const float* plot_area() { return plot().area; }
+void in_plot_units(const std::function<void()>& f) {
+  const Plot& p = plot();
+  in_plot_area(sx(p.units[0]), sy(p.units[1]), sx(p.units[2]), sy(p.units[3]), false, [&] {
+    const draw::State& s = draw::state();
+    draw::set_clip(s.units[0], s.units[1], s.units[2], s.units[3]);
+    f();
+  });
+}
+
 float& polar_rmax() { return plot().polar_rmax; }
 const float* plot_units() { return plot().units; }
 double scaled_x(double v) { return sx(v); }

@@ -1,6 +1,7 @@
 // Bar, pie and polar charts of the presentation graphics.
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,32 +14,9 @@ namespace pg {
 namespace {
 
 // Runs `f` in units that are equally long across and up, with the origin in
-// the middle of the plot area and the area's smaller half-side `half` units
-// long; the state is restored afterwards.
-template <class F>
-void in_square_units(float half, F&& f) {
-  const draw::State saved = draw::state();
-  const float* pa = detail::plot_area();
-  float fa[4] = {saved.area[0] + pa[0] * (saved.area[2] - saved.area[0]),
-                 saved.area[1] + pa[1] * (saved.area[3] - saved.area[1]),
-                 saved.area[0] + pa[2] * (saved.area[2] - saved.area[0]),
-                 saved.area[1] + pa[3] * (saved.area[3] - saved.area[1])};
-  double w = std::abs(fa[2] - fa[0]) * std::max(1, draw::target_width());
-  double h = std::abs(fa[3] - fa[1]) * std::max(1, draw::target_height());
-  double sx = half, sy = half;
-  if (w > h)
-    sx = half * w / h;
-  else
-    sy = half * h / w;
-  if (draw::set_area(fa[0], fa[1], fa[2], fa[3]) &&
-      draw::set_units(static_cast<float>(-sx), static_cast<float>(-sy), static_cast<float>(sx),
-                      static_cast<float>(sy))) {
-    draw::set_font(saved.font_family, saved.font_style,
-                   saved.font_width / std::abs(pa[2] - pa[0]),
-                   saved.font_height / std::abs(pa[3] - pa[1]));
-    f();
-  }
-  draw::restore_state(saved);
+// the middle of the plot area and its smaller half-side `half` units long.
+void in_square_units(float half, const std::function<void()>& f) {
+  detail::in_plot_area(-half, -half, half, half, true, f);
 }
 
 }  // namespace

@@ -282,47 +282,24 @@ void surface(const float* z, int nx, int ny, float zmin, float zmax, float eleva
     }
   std::stable_sort(cells.begin(), cells.end(),
                    [](const Cell& p, const Cell& q) { return p.depth > q.depth; });
-  const draw::State saved = draw::state();
-  const float* pa = detail::plot_area();
-  float fa[4] = {saved.area[0] + pa[0] * (saved.area[2] - saved.area[0]),
-                 saved.area[1] + pa[1] * (saved.area[3] - saved.area[1]),
-                 saved.area[0] + pa[2] * (saved.area[2] - saved.area[0]),
-                 saved.area[1] + pa[3] * (saved.area[3] - saved.area[1])};
-  // Keep the proportions: widen the frame to the area's shape in pixels.
-  double aw = std::abs(fa[2] - fa[0]) * std::max(1, draw::target_width());
-  double ah = std::abs(fa[3] - fa[1]) * std::max(1, draw::target_height());
-  double fw = x1 - x0, fh = y1 - y0;
-  if (fw / fh < aw / ah) {
-    double grow = (fh * aw / ah - fw) / 2;
-    x0 -= grow;
-    x1 += grow;
-  } else {
-    double grow = (fw * ah / aw - fh) / 2;
-    y0 -= grow;
-    y1 += grow;
-  }
-  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) ||
-      !draw::set_units(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
-                       static_cast<float>(y1))) {
-    draw::restore_state(saved);
-    return;
-  }
-  draw::set_line_type(0);
-  for (const Cell& c : cells) {
-    draw::Rgb fill = draw::rgb(255, 255, 255);
-    for (int k = nlevels - 1; levels && k >= 0; --k)
-      if (c.mean >= levels[k]) {
-        fill = style(k + 1).line_colour;
-        break;
-      }
-    draw::set_fill(draw::FillSolid);
-    draw::set_colour(fill);
-    draw::polygon(c.x, c.y, 4);
-    draw::set_fill(draw::FillOutline);
-    draw::set_colour(saved.colour);
-    draw::polygon(c.x, c.y, 4);
-  }
-  draw::restore_state(saved);
+  const draw::Rgb outline = draw::state().colour;
+  detail::in_plot_area(x0, y0, x1, y1, true, [&] {
+    draw::set_line_type(0);
+    for (const Cell& c : cells) {
+      draw::Rgb fill = draw::rgb(255, 255, 255);
+      for (int k = nlevels - 1; levels && k >= 0; --k)
+        if (c.mean >= levels[k]) {
+          fill = style(k + 1).line_colour;
+          break;
+        }
+      draw::set_fill(draw::FillSolid);
+      draw::set_colour(fill);
+      draw::polygon(c.x, c.y, 4);
+      draw::set_fill(draw::FillOutline);
+      draw::set_colour(outline);
+      draw::polygon(c.x, c.y, 4);
+    }
+  });
 }
 
 }  // namespace pg
