@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPageLayout>
 #include <QPageSize>
@@ -131,8 +132,15 @@ bool write_pdf(const draw::List& l, const std::string& file, const Options& o,
   return true;
 }
 
+// Whether a system printer may be used: never on the offscreen platform of
+// the tests, where a forgotten printer file must not send pages anywhere.
+bool printer_available() {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
+  return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
 bool print(const draw::List& l, const Options& o, std::string& message) {
-  if (QPrinterInfo::availablePrinters().isEmpty()) return fail(message, "No printer available");
+  if (!printer_available()) return fail(message, "No printer available");
   QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
   printer.setPageLayout(a4(o.landscape));
   if (!o.title.empty()) printer.setDocName(QString::fromStdString(o.title));
@@ -216,7 +224,7 @@ bool print_text_file(const std::string& file, const std::string& printer_file,
   std::vector<std::string> lines =
       print_lines(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), width);
   if (printer_file.empty()) {
-    if (QPrinterInfo::availablePrinters().isEmpty()) return fail(message, "No printer available");
+    if (!printer_available()) return fail(message, "No printer available");
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     printer.setPageLayout(a4(options.landscape));
     printer.setDocName(QString::fromStdString(options.title.empty() ? file : options.title));

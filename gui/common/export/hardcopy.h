@@ -16,8 +16,9 @@
 //
 // The printer: a file name given for Device::Printer makes a PDF file of
 // that name (the way tests and "print to file" use it); an empty name sends
-// the page to the default printer of the system.  When no printer exists
-// the call fails with "No printer available".
+// the page to the default printer of the system.  When no printer exists,
+// and always on the offscreen platform of the tests, the call fails with
+// "No printer available".
 //
 // Failures return false with a message naming the file (for example
 // "Cannot write the file /data/plot.ps").  Nothing is written to a fixed

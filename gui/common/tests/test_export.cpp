@@ -268,6 +268,9 @@ TEST_F(Export, BeginEndRecordsAndRestoresTheSelection) {
     EXPECT_EQ(msg, "Cannot write the file " + missing);
   }
   EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::Svg, "", {}, msg));
+  // Under test no page goes to a real printer.
+  EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::Printer, "", {}, msg));
+  EXPECT_EQ(msg, "No printer available");
   hardcopy::Device d;
   EXPECT_FALSE(hardcopy::device_of_code(8, d));
   EXPECT_TRUE(hardcopy::device_of_code(11, d));
