@@ -65,8 +65,7 @@ void CALCUL_CONNECTIVITY_ATOM();
 // Bond-length distributions by pair of species from the neighbour table of
 // the last distance listing of the same atoms, written on `unit`.
 void CALC_PDB(const BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atom_list, float d_max, int unit);
-// "Fe3+" gives "Fe", "O2-" "O", "Na+1" "Na", "Cl" "Cl", "K+" "".
-std::string GET_SPECIE_FROM_TYPE(std::string_view type);
+// GET_SPECIE_FROM_TYPE (the species of an atom type) is in tessor_calculations.h.
 // "Fe3+" gives 3, "O2-" -2, "Ca+2" 2, "Cl" 0.
 int GET_CHARGE_FROM_SPECIE(std::string_view type);
 // The operator of a bond line's tail "(1,0,0)   -x+1/2,y,-z" as a text with

@@ -96,16 +96,6 @@ constexpr std::size_t max_block_distances = 1000;
 
 // ----------------------------------------------------------------- species and charges
 
-std::string GET_SPECIE_FROM_TYPE(std::string_view type) {
-  const std::string t(brtl::trim_right(type));
-  const std::size_t n = t.size();
-  std::size_t s = t.find('+');
-  if (s == std::string::npos) s = t.find('-');
-  if (s == std::string::npos) return t;
-  if (s + 1 == n) return n >= 2 ? t.substr(0, n - 2) : std::string();
-  return t.substr(0, s);
-}
-
 int GET_CHARGE_FROM_SPECIE(std::string_view type) {
   std::size_t p = type.find('+');
   char sign = '+';
