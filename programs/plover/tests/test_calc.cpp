@@ -198,6 +198,17 @@ TEST_F(PloverCalc, PatternFileAndListingOfTheStartJob) {
                            " => Maximum sin(Theta)/Lambda (for generating reflections):    0.61918"})
     EXPECT_NE(l.find(want), std::string::npos) << want;
   EXPECT_EQ(l.find("SUPERCELL"), std::string::npos);
+  EXPECT_EQ(l.find("LIST OF REFLECTIONS AND STRUCTURE FACTORS"), std::string::npos);
+  // With the reflections asked for, their table follows, for the radiation of the job.
+  job.save_reflections = true;
+  for (int kind : {1, 0}) {
+    job.rec.job_kind = kind;
+    Calculate_Pattern();
+    const std::string r = brtl_test::read_file("SrTiO3_Template.powder");
+    EXPECT_NE(r.find(kind == 1 ? "    LIST OF REFLECTIONS AND STRUCTURE FACTORS(NEUTRONS)"
+                               : "    LIST OF REFLECTIONS AND STRUCTURE FACTORS(X-RAYS)"),
+              std::string::npos);
+  }
 }
 
 // A supercell of one cell with no displacement lists every orbit point once
