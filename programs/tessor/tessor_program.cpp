@@ -9,6 +9,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "tessor_cif.h"
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
@@ -582,11 +583,19 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     if (create_QOD) CREATE_QOD_FILE(name, ext);
     return;
   }
+  if (ext == "cif") {
+    INPUT_CIF = true;
+    READ_CIF_WITH_ITEMS(resolve_file_name(name));
+    // The files the settings or the command line ask for.
+    if (create_QBF) CREATE_QBF_FILE(name, ext);
+    if (create_INS) CREATE_INS_FILE(name, ext);
+    if (create_PCR) not_available("PCR file of the structure");
+    if (create_QOD) CREATE_QOD_FILE(name, ext);
+    if (extract_RES_HKL) not_available("extraction of the SHELX files of a CIF");
+    return;
+  }
   if (ext != "qbf") {
-    if (ext == "cif")
-      not_available("reading of ." + ext + " structure files");
-    else
-      not_available("batch mode for keyword files other than .qbf");
+    not_available("batch mode for keyword files other than .qbf");
     return;
   }
   INPUT_QBF = true;

@@ -117,6 +117,11 @@ void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& v
   found = !v.empty() && v[0] != '?';
 }
 
+int CIF_ITEM_LINE(const CIF_TEXT& text, std::string_view item) {
+  const auto it = text.first_word_line.find(folded_name(brtl::trim(item)));
+  return it == text.first_word_line.end() ? -1 : it->second;
+}
+
 void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file, std::string_view value) {
   WRITE_INFO("  > " + std::string(item) + "extracted from " + std::string(brtl::trim(file)) + " [" +
              std::string(brtl::trim(value)) + "]");
@@ -401,14 +406,18 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
   bool exists = false;
   TEST_FILE_EXIST(name, exists, "out");
   if (!exists) return true;
-  name = resolve_file_name(name);
-  CIF_FILE_NAME = name;
+  READ_CIF_WITH_ITEMS(resolve_file_name(name));
+  return true;
+}
+
+void READ_CIF_WITH_ITEMS(std::string_view file_name) {
+  CIF_FILE_NAME = file_name;
+  CIF_FILE_KNOWN = true;
   // One reading of the file serves the structure and the items.
   CIF_TEXT text;
-  if (!LOAD_CIF_TEXT(name, text)) text.lines.clear();
+  if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
   READ_CIF_STRUCTURE(text, "?");
   if (!text.lines.empty()) READ_CIF_INPUT_FILE_OWN(text);
-  return true;
 }
 
 }  // namespace tessor
