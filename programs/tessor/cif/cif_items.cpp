@@ -5,6 +5,7 @@
 
 #include "brtl_text.h"
 #include "tessor_cif.h"
+#include "tessor_cif_write.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_state.h"
@@ -226,6 +227,7 @@ void read_archive_items(const CIF_TEXT& t) {
 
 void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE_OWN");
+  GET_SAMPLE_ID(t.lines);
   CIF_PARAMETER_TYPE& c = CIF_parameter;
   take(t, "_database_code_ICSD", c.database_code_ICSD, Rule::A);
   take(t, "_chemical_name_mineral", c.chemical_name_mineral, Rule::A);

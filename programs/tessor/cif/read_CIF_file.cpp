@@ -12,6 +12,8 @@
 #include "brtl_text.h"
 #include "tessor_calculations.h"
 #include "tessor_cif.h"
+#include "tessor_cif_write.h"
+#include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_fcf.h"
 #include "tessor_files.h"
@@ -406,7 +408,12 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
   bool exists = false;
   TEST_FILE_EXIST(name, exists, "out");
   if (!exists) return true;
+  // PYMOL among two or more arguments asks for the PyMOL file.
+  PYMOL_flag = false;
+  for (int i = 0; nb_arg >= 2 && i < nb_arg && i < static_cast<int>(arg_string.size()); ++i)
+    if (brtl::trim(arg_string[static_cast<std::size_t>(i)]).substr(0, 5) == "PYMOL") PYMOL_flag = true;
   READ_CIF_WITH_ITEMS(resolve_file_name(name));
+  if (PYMOL_flag) CREATE_CIF_PYMOL_FILE(name, "cif");
   return true;
 }
 
