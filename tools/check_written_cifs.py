@@ -6,9 +6,11 @@ the python3-gemmi module reads the file and checks for duplicate tags and
 tags without values instead.
 
     check_written_cifs.py FILE...            check the files
-    check_written_cifs.py --run TESSOR DIR   first let the calculator write its
-                                             CIFs in DIR (a scratch folder),
-                                             then check every *.cif there
+    check_written_cifs.py --run TESSOR DIR NACL [MORE]
+                                             first let the calculator write its
+                                             CIFs in DIR (a scratch folder), then
+                                             check every *.cif there and every
+                                             CIF the tests wrote below MORE
 
 Exit status 0 when every file passes both readers, 1 otherwise.  Test-only:
 the calculator never needs either reader.
@@ -75,6 +77,12 @@ def main():
         if not files:
             print("no CIF file written")
             return 1
+        if len(args) > 4 and os.path.isdir(args[4]):
+            # The CIFs the writing tests left in their folders (their input
+            # copies apart).
+            for root, _, names in os.walk(args[4]):
+                files += sorted(os.path.join(root, n) for n in names
+                                if n.lower().endswith(".cif") and n != "nacl.cif")
     else:
         files = args
     bad = 0

@@ -241,12 +241,15 @@ void FLUSH_CIF_OUTPUTS() {
 }
 
 void CIF_OUT(std::string_view line) {
-  if (!streams().empty()) streams().back().lines.emplace_back(brtl::trim_right(line));
+  if (streams().empty()) return;
+  // A line of blanks is written as one blank, an empty line as empty.
+  const std::string_view t = brtl::trim_right(line);
+  streams().back().lines.emplace_back(t.empty() && !line.empty() ? std::string_view(" ") : t);
 }
 
 std::string CIF_BLOCK_LINE(std::string_view name, std::string_view fallback) {
   std::string t(brtl::trim(name));
-  if (t.empty()) t = std::string(fallback);
+  if (t.empty() || t == "?") t = std::string(fallback);
   for (char& c : t)
     if (c == ' ' || c == '\t') c = '_';
   return "data_" + t;
@@ -255,20 +258,21 @@ std::string CIF_BLOCK_LINE(std::string_view name, std::string_view fallback) {
 std::vector<std::string> CIF_VALUE_LINES(std::string_view value) {
   const std::string t(brtl::trim(value));
   if (t.empty()) return {"?"};
-  const bool quoted = t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front();
+  // A quote followed by a blank would end a quoted value early.
+  const auto closes = [&](char q, std::size_t last) {
+    for (std::size_t p = 0; p + 1 < last; ++p)
+      if (t[p] == q && (t[p + 1] == ' ' || t[p + 1] == '\t')) return true;
+    return false;
+  };
+  const bool quoted = t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front() &&
+                      !closes(t.front(), t.size() - 1);
   if (quoted || t.find_first_of(" \t") == std::string::npos) {
     if (quoted || (t[0] != '_' && t[0] != '#' && t[0] != '\'' && t[0] != '"' && t[0] != '$' && t[0] != ';' &&
                    t[0] != '[' && t[0] != ']'))
       return {t};
   }
-  // A quote followed by a blank would end a quoted value early.
-  const auto closes = [&](char q) {
-    for (std::size_t p = 0; p + 1 < t.size(); ++p)
-      if (t[p] == q && (t[p + 1] == ' ' || t[p + 1] == '\t')) return true;
-    return false;
-  };
-  if (!closes('\'') && t.back() != '\'') return {"'" + t + "'"};
-  if (!closes('"') && t.back() != '"') return {"\"" + t + "\""};
+  if (!closes('\'', t.size()) && t.back() != '\'') return {"'" + t + "'"};
+  if (!closes('"', t.size()) && t.back() != '"') return {"\"" + t + "\""};
   return {";" + t, ";"};
 }
 
@@ -311,12 +315,17 @@ void VERIF_CIF_CHARACTER(std::string& text) {
     if (c == 0xC3 && i + 1 < n && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
       latin = static_cast<unsigned char>(static_cast<unsigned char>(text[i + 1]) + 0x40);
       len = 2;
-    } else if (c >= 0xC0 && c < 0xF8) {
-      // Another UTF-8 sequence: one character, however many bytes.
-      len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-      len = std::min(len, n - i);
     } else {
-      latin = c;
+      // Another UTF-8 sequence is one character, however many bytes; a byte
+      // that starts none is a Latin-1 letter.
+      const std::size_t want = c >= 0xC0 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF8 ? 4 : 1;
+      bool utf8 = want > 1 && i + want <= n;
+      for (std::size_t j = 1; utf8 && j < want; ++j)
+        utf8 = (static_cast<unsigned char>(text[i + j]) & 0xC0) == 0x80;
+      if (utf8)
+        len = want;
+      else
+        latin = c;
     }
     bool done = false;
     for (int k = 1; k <= ACCENT_count && latin != 0 && !done; ++k) {

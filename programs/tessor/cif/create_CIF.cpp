@@ -53,9 +53,12 @@ void item(std::string_view name, std::size_t width, std::string_view value) {
 void number(std::string_view name, std::size_t width, const std::string& field) {
   CIF_OUT(brtl::pad(name, std::max(width, name.size() + 1)) + field);
 }
+// The same, the value always quoted ("'?'" for a blank one).
 void quoted(std::string_view name, std::size_t width, std::string_view value) {
   const std::string v = t(value);
-  item(name, width, v.empty() ? std::string("?") : "'" + v + "'");
+  const std::vector<std::string> lines = CIF_VALUE_LINES(v.empty() ? "?" : v);
+  const bool bare = lines.size() == 1 && lines[0] == (v.empty() ? "?" : v) && lines[0][0] != '\'' && lines[0][0] != '"';
+  item(name, width, bare && lines[0].back() != '\'' ? "'" + lines[0] + "'" : (v.empty() ? "?" : v));
 }
 
 int label_width() {
@@ -464,7 +467,10 @@ const std::unordered_map<std::string_view, std::function<void()>>& groups() {
       {"ATOM", atoms},
       {"ATOMS_ANISO_HEADER",
        [] {
-         if (ATOM_COUNT < 1 || !aniso(1)) return;
+         // Whenever an atom is anisotropic: its rows need the loop.
+         bool any = false;
+         for (int n = 1; n <= ATOM_COUNT; ++n) any = any || aniso(n);
+         if (!any) return;
          CIF_OUT(" loop_");
          for (std::string_view n : {"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
                                     "_atom_site_aniso_U_33", "_atom_site_aniso_U_23", "_atom_site_aniso_U_13",

@@ -227,6 +227,8 @@ void CREATE_STRUCT_CIF() {
     const std::string v = t(value);
     CIF_OUT(brtl::pad(name, 39) + (v.empty() ? "?" : v));
   };
+  // A number field as written, blanks in front included.
+  auto field = [](std::string_view name, const std::string& value) { CIF_OUT(brtl::pad(name, 39) + value); };
   CIF_OUT(CIF_BLOCK_LINE(stem_first(HKL_file_name.view(), true), "struct"));
   CIF_OUT("_audit_creation_method                 'TESSOR routine'");
   std::string date;
@@ -248,7 +250,7 @@ void CREATE_STRUCT_CIF() {
   line("_cell_angle_alpha", c.cell_angle_alpha.view());
   line("_cell_angle_beta", c.cell_angle_beta.view());
   line("_cell_angle_gamma", c.cell_angle_gamma.view());
-  line("_cell_formula_units_Z", edit_i(static_cast<int>(Z_UNIT_REAL), 4));
+  field("_cell_formula_units_Z", edit_i(static_cast<int>(Z_UNIT_REAL), 4));
   line("_cell_measurement_temperature", c.cell_measurement_temperature.view());
   line("_cell_measurement_wavelength", c.RADIATION_wavelength.view());
   line("_cell_measurement_reflns_used", c.cell_measurement_reflns_used.view());
@@ -261,9 +263,9 @@ void CREATE_STRUCT_CIF() {
   line("_exptl_crystal_description", c.exptl_crystal_description.view());
   line("_exptl_crystal_colour", c.exptl_crystal_colour.view());
   const auto& s = CIF_crystal_size;  // smallest, largest, middle
-  line("_exptl_crystal_size_max", keyword_SIZE ? edit_f(s[1], 6, 3) : "?");
-  line("_exptl_crystal_size_mid", keyword_SIZE ? edit_f(s[2], 6, 3) : "?");
-  line("_exptl_crystal_size_min", keyword_SIZE ? edit_f(s[0], 6, 3) : "?");
+  field("_exptl_crystal_size_max", keyword_SIZE ? edit_f(s[1], 6, 3) : "?");
+  field("_exptl_crystal_size_mid", keyword_SIZE ? edit_f(s[2], 6, 3) : "?");
+  field("_exptl_crystal_size_min", keyword_SIZE ? edit_f(s[0], 6, 3) : "?");
   CIF_OUT("_exptl_crystal_density_method          'not measured'");
   std::string f = t(c.chemical_formula_sum.view());
   if (f.empty() || f[0] == '?') f = t(CHEMICAL_FORMULA_SUM.view());
@@ -276,7 +278,7 @@ void CREATE_STRUCT_CIF() {
   const std::string hm = t(SPG.HM_Symbol.view()), hall = t(SPG.Hall_Symbol.view());
   CIF_OUT("_symmetry_space_group_name_H-M        " + (hm.empty() ? std::string("?") : "'" + hm + "'"));
   CIF_OUT("_symmetry_space_group_name_Hall       " + (hall.empty() ? std::string("?") : "'" + hall + "'"));
-  line("_symmetry_Int_Tables_number", SPG.Number != 0 ? edit_i(SPG.Number, 3) : "?");
+  field("_symmetry_Int_Tables_number", SPG.Number != 0 ? edit_i(SPG.Number, 3) : "?");
   CIF_PARAMETER_TYPE& w = CIF_parameter;
   const std::pair<std::string_view, Text256*> programs[] = {
       {"_computing_data_collection", &w.COMPUTING_data_collection},
