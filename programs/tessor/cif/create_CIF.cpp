@@ -497,12 +497,7 @@ const std::unordered_map<std::string_view, std::function<void()>>& groups() {
            CIF_OUT(n);
        }},
       {"P4P", p4p_file},
-      {"IMPORT",
-       [] {
-         WRITE_INFO("");
-         WRITE_INFO("  > import CIF file: not available in this build.");
-         WRITE_INFO("");
-       }},
+      {"IMPORT", CREATE_IMPORT_CIF},
       {"ABSORPTION", absorption},
       {"TMIN", tmin},
       {"TMAX", tmax},

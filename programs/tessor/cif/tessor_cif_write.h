@@ -4,6 +4,7 @@
 // the PowderCell and CaRIne exports).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,23 @@ inline std::string CEL_output_name, ACE_output_name, CEL_file_name, ACE_file_nam
 inline bool structure_file_echo = false;
 void CREATE_CEL_FROM_CIF();
 void CREATE_ACE_FROM_CIF();
+
+// The experiment of a Bruker data collection, from the frame headers in the
+// parent folder: texts "?" until read; per scan 1 to 50.
+inline std::string experiment_date, experiment_temperature = "?", detector_temperature = "?";
+inline std::string X_ray_voltage = "?", X_ray_current = "?", collection_software = "?", detector_type = "?";
+inline std::array<bool, 51> scan_frame_found{}, fast_scan{};
+inline std::array<std::string, 51> scan_axis;
+inline std::array<float, 51> scan_time{}, scan_width{}, scan_DX{}, scan_theta{}, scan_omega{}, scan_phi{}, scan_chi{},
+    scan_temperature{};
+void GET_EXPERIMENT_FEATURES();
+// import.cif: its header block up to "data_collect", left open.
+void CREATE_IMPORT_CIF();
+// Whether the team code names one of the institute's teams.
+bool IS_INSTITUTE_TEAM(std::string_view team);
+// P4P.cif ("P4P") or import.cif ("IMPORT") with the cell, crystal,
+// absorption and diffractometer groups; the file is closed.
+void CREATE_CIF_P4P_IMPORT(std::string_view kind);
 
 // ACTA / CIF (open tessor.cif with its title and data block) and ACTA_OFF /
 // CIF_OFF; CREATE_CIF [name], CREATE_CEL, CREATE_ACE and CREATE_CIF_PYMOL;
