@@ -21,6 +21,7 @@
 #include "tessor_io_console.h"
 #include "tessor_recip_chem.h"
 #include "tessor_command_state.h"
+#include "tessor_diffrac.h"
 #include "tessor_state.h"
 #include "tessor_tables.h"
 #include "tessor_test_util.h"
@@ -583,6 +584,89 @@ TEST_F(CifWrite, FilesThatCannotBeCreatedAndStackedFiles) {
   EXPECT_TRUE(CLOSE_CIF_OUTPUT());
   EXPECT_EQ(tessor_test::read_file("tessor.cif"), "data_tessor\n_cell_length_a 5\n_cell_length_b 6\n");
   EXPECT_NE(tessor_test::read_file("own.cif").find("data_tessor\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame header: 80-character keyword records without line ends.
+void write_frame(const fs::path& file, const std::vector<std::string>& records) {
+  std::string h;
+  for (const std::string& r : records) h += brtl::pad(r, 80);
+  tessor_test::write_file(file.string(), h);
+}
+
+// The experiment and scans from the frame headers in the parent folder: the
+// first frame of scan 1, a scan whose first frame is missing found by
+// listing the folder (no work file), the import header built from them.
+TEST_F(CifWrite, ImportHeaderFromFrameHeaders) {
+  fs::create_directories("data/run");
+  write_frame("data/abc_01_0001.sfrm",
+              {"FORMAT :86", "CREATED:03/14/19 10:11:12", "LOWTEMP:1 -17315 -4500", "TARGET :Mo",
+               "SOURCEK:50.0", "SOURCEM:1.4", "PROGRAM:BIS V6.2.10", "AXIS   :2", "CUMULAT:10.0",
+               "RANGE  :0.5", "ANGLES :-20.0 10.0 0.0 54.74", "DISTANC:0.0 4.0", "DETTYPE:CMOS-PHOTON100"});
+  write_frame("data/abc_02_0007.sfrm", {"AXIS   :5", "CUMULAT:20.0", "RANGE  :1.0", "ANGLES :0 0 90 0",
+                                        "DISTANC:0.0 5.0", "LOWTEMP:1 -17215 -4500"});
+  write_frame("data/abc_02_0009.sfrm", {"AXIS   :3"});
+  fs::current_path("data/run");
+  SAMPLE_ID = "abc";
+  LS_COUNT = 2;
+  SCAN_COUNT = 2;
+  SCAN_USED[1] = SCAN_USED[2] = true;
+  SCAN_NFRAMES[1] = 100;
+  SCAN_NFRAMES[2] = 10;
+  tessor_test::Screen screen;
+  GET_EXPERIMENT_FEATURES();
+  EXPECT_EQ(experiment_date, "14/03/2019");
+  EXPECT_EQ(experiment_temperature, "100.00 K");
+  EXPECT_EQ(detector_temperature, "-45.00 C");
+  EXPECT_EQ(CIF_parameter.cell_measurement_temperature.tstr(), "  100.00");  // right-adjusted F8.2
+  EXPECT_EQ(anti_cathode.tstr(), "Mo");
+  EXPECT_EQ(X_ray_voltage, "50.00 KV");
+  EXPECT_EQ(X_ray_current, " 1.40 mA");
+  EXPECT_EQ(detector_type, "CMOS-PHOTON100");
+  EXPECT_EQ(scan_axis[1], "Omega");
+  EXPECT_FLOAT_EQ(scan_DX[1], 40.0f);
+  EXPECT_FLOAT_EQ(scan_theta[1], -20.0f);
+  EXPECT_TRUE(scan_frame_found[2]);
+  EXPECT_EQ(scan_axis[2], "5");  // from the first frame in name order, _0007
+  EXPECT_FLOAT_EQ(scan_temperature[2], 101.0f);
+
+  CREATE_IMPORT_CIF();
+  ASSERT_TRUE(CLOSE_CIF_OUTPUT());
+  const std::string cif = tessor_test::read_file("import.cif");
+  for (const std::string& line :
+       {"# Date of experiment     : 14/03/2019", "# Vardex ID              : 19-xxx",
+        "# Experiment temperature : 100.00 K", "# Number of scans            :        2",
+        "# Total number of frames     :      110", "# Total length of scans      :    60.00 (deg.)",
+        "# Rotation speed             :    20.00 sec./deg.", "# Total exposition time      :         20.0 min.",
+        "#  1 Omega   10.0   0.50     40.0     100 -20.00  10.00   0.00  54.74 100.00",
+        "#  2 5   20.0   1.00     50.0      10   0.00   0.00  90.00   0.00 101.00"})
+    EXPECT_NE(cif.find(line), std::string::npos) << line << "\n" << cif;
+  EXPECT_NE(cif.find("\ndata_collect\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists("dir_sfrm.txt"));
+
+  // Without any frame of the sample: told, nothing read.
+  SAMPLE_ID = "xyz";
+  experiment_date.clear();
+  GET_EXPERIMENT_FEATURES();
+  EXPECT_TRUE(experiment_date.empty());
+  EXPECT_NE(screen.text().find(" !! No . sfrm files present in the folder !! "), std::string::npos);
+  EXPECT_NE(screen.text().find("xyz_01_0001.sfrm does not exist! Scan features can not be extracted !!!"),
+            std::string::npos);
+}
+
+// READ_P4P writes P4P.cif: the title, its block and the cell with its
+// uncertainties.
+TEST_F(CifWrite, P4pCifOfReadP4p) {
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/diffrac/abc_0m.p4p", "abc.p4p");
+  const auto r = tessor_test::run_tessor({";READ_P4P abc.p4p;"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find(" > P4P.cif file has been created."), std::string::npos) << r.screen;
+  const std::string cif = tessor_test::read_file("P4P.cif");
+  EXPECT_NE(cif.find("\ndata_P4P\n"), std::string::npos);
+  EXPECT_NE(cif.find("_cell_length_a                          5.4310(10)\n"), std::string::npos) << cif;
 }
 
 }  // namespace
