@@ -2,6 +2,8 @@
 // import.cif with the experiment read from the frame headers, and the
 // fixed sequence of item groups after it.
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
 #include "tessor_command_state.h"
@@ -385,7 +388,7 @@ void CREATE_IMPORT_CIF() {
   TEST_WORK_FOLDER(folder, proposer, team);
   for (std::size_t p; (p = proposer.find('_')) != std::string::npos;) proposer.replace(p, 1, ". ");
   if (t(proposer) == "guest") proposer = team = "Unknown";
-  const bool institute = IS_INSTITUTE_TEAM(team);
+  const bool institute = TEST_NOLV(t(team));
   if (!proposer.empty() && proposer[0] != '?' && !team.empty() && team[0] != '?')
     WRITE_CIF_LINE("Proposer               : " + t(proposer) + " [" + t(team) + (institute ? "/Nolv]" : "]"));
   std::string name = t(USER_name.view());
@@ -419,11 +422,49 @@ void CREATE_IMPORT_CIF() {
   CIF_OUT("data_collect");
 }
 
-bool IS_INSTITUTE_TEAM(std::string_view team) {
+bool TEST_NOLV(std::string_view text) {
+  // The facility and the nine research teams of the institute.
   static constexpr std::string_view codes[10] = {"VARDEX", "CORINT", "MATCAT", "PHOTON", "SOLID",
                                                  "BIOSTR", "ORGSYN", "CHIRAL", "POLYM",  "SURF"};
-  const std::string u = brtl::upper(t(team));
+  const std::string u = brtl::upper(brtl::trim_right(text));  // a leading blank never matches
   return std::find(std::begin(codes), std::end(codes), u) != std::end(codes);
+}
+
+void NOLV_EFFECTIFS() {
+  const char* env = std::getenv("TESSOR");
+  std::string folder = env ? std::string(brtl::trim_right(env)) : std::string();
+  TESSOR_folder = folder;
+  if (folder.empty()) return;
+  if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"') folder = folder.substr(1, folder.size() - 2);
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  const fs::path file = fs::path(brtl::units::native_path(folder)) / "Nolv_effectif.txt";
+  staff_file_name = resolve_file_name(file.string());
+  std::ifstream in(staff_file_name, std::ios::binary);
+  if (!in) return;
+  int n = 0;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.size() > 256) l.resize(256);
+    const std::size_t b = l.find_first_not_of(" \t");
+    if (b == std::string::npos || l[b] == '!' || l[b] == '#') continue;
+    if (n == MAX_STAFF) break;  // the table holds 50 persons
+    l = brtl::pad(l.substr(b), 50);
+    ++n;
+    staff_name[static_cast<std::size_t>(n)] = l.substr(0, 16);
+    staff_team[static_cast<std::size_t>(n)] = l.substr(39, 11) + std::string(5, ' ');
+  }
+  nb_staff = n;
+}
+
+void GET_TEAM_NOLV(std::string_view name, std::string& team) {
+  NOLV_EFFECTIFS();
+  const std::string u = brtl::upper(brtl::trim_right(name));
+  if (u.empty() || u.size() > 16) return;
+  for (int k = 1; k <= nb_staff; ++k)
+    if (brtl::upper(brtl::trim_right(staff_name[static_cast<std::size_t>(k)])) == u) {
+      team = brtl::pad(staff_team[static_cast<std::size_t>(k)], team.size());
+      return;
+    }
 }
 
 void CREATE_CIF_P4P_IMPORT(std::string_view kind_in) {

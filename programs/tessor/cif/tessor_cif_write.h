@@ -124,8 +124,20 @@ inline std::array<float, 51> scan_time{}, scan_width{}, scan_DX{}, scan_theta{},
 void GET_EXPERIMENT_FEATURES();
 // import.cif: its header block up to "data_collect", left open.
 void CREATE_IMPORT_CIF();
-// Whether the team code names one of the institute's teams.
-bool IS_INSTITUTE_TEAM(std::string_view team);
+// Whether the text (trailing blanks aside, any case) is one of the
+// institute's team codes.
+bool TEST_NOLV(std::string_view text);
+// The staff table from Nolv_effectif.txt in the folder named by TESSOR
+// (name in columns 1-16, team in 40-50 from the first non-blank
+// character; "!" and "#" lines are comments); kept when the file is absent.
+inline constexpr int MAX_STAFF = 50;
+inline std::string TESSOR_folder, staff_file_name = "?";
+inline std::array<std::string, MAX_STAFF + 1> staff_name, staff_team;
+inline int nb_staff = 0;
+void NOLV_EFFECTIFS();
+// The team of a person of the staff table (reloaded first); unchanged when
+// the person is not found.
+void GET_TEAM_NOLV(std::string_view name, std::string& team);
 // P4P.cif ("P4P") or import.cif ("IMPORT") with the cell, crystal,
 // absorption and diffractometer groups; the file is closed.
 void CREATE_CIF_P4P_IMPORT(std::string_view kind);

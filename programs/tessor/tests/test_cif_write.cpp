@@ -670,3 +670,41 @@ TEST_F(CifWrite, P4pCifOfReadP4p) {
 }
 
 }  // namespace
+
+namespace {
+
+// The institute's team codes, and the staff file in the folder named by
+// TESSOR (quoted, with a final separator).
+TEST_F(CifWrite, TeamCodesAndStaffFile) {
+  const std::pair<std::string, bool> codes[] = {{"vardex", true}, {"Solid  ", true}, {" SOLID", false},
+                                                {"SOLIDS", false}, {"", false}};
+  for (const auto& [text, ok] : codes) EXPECT_EQ(TEST_NOLV(text), ok) << "[" << text << "]";
+
+  fs::create_directory("staff");
+  tessor_test::write_file("staff/Nolv_effectif.txt",
+                          "! staff of the institute\n"
+                          "Martin" + std::string(33, ' ') + "SOLID\n"
+                          "\n"
+                          "   Durand" + std::string(33, ' ') + "PHOTON\n"
+                          "# former members\n"
+                          "Short name\n"
+                          "MARTIN" + std::string(33, ' ') + "SURF\n");
+  const std::string folder = "\"" + (fs::current_path() / "staff").string() + "/\"";
+  setenv("TESSOR", folder.c_str(), 1);
+  std::string team = "ABCDEFG";
+  GET_TEAM_NOLV("martin", team);
+  EXPECT_EQ(team, "SOLID  ");  // the first line of the name, at the caller's length
+  EXPECT_EQ(nb_staff, 4);
+  team = "x";
+  GET_TEAM_NOLV("Durand", team);
+  EXPECT_EQ(team, "P");
+  team = "keep";
+  GET_TEAM_NOLV("Short name", team);
+  EXPECT_EQ(team, "    ");  // a line without its team column
+  team = "keep";
+  GET_TEAM_NOLV("Nobody", team);
+  EXPECT_EQ(team, "keep");
+  unsetenv("TESSOR");
+}
+
+}  // namespace
