@@ -514,15 +514,18 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
             "rgnr 166\r\n");
   EXPECT_NE(screen.text().find("OW is no element symbol"), std::string::npos);
   CREATE_ACE_FROM_CIF();
-  const std::string ace = tessor_test::read_file("abc.def_ins.ACE");
-  EXPECT_NE(ace.find("Colors Refered to: Mendele\xEF" "ev Table\r\n"), std::string::npos);
-  EXPECT_NE(ace.find("Cell Parameters(\xC5 and \xB0)\r\na=4.50000\tb=4.50000\tc=11.00000\r\n"
-                     "alpha=90.00000\tbeta=90.00000\tgamma=120.00000\r\n\r\nSystem=CEL\r\nSpace Group Number=166\r\n"
-                     "Hexagonal description\r\n"),
-            std::string::npos)
-      << ace;
-  EXPECT_NE(ace.find("Bi\t0+\t0.10000\t0.25000\t0.50000\t1\t1.00\r\nOW\t0+\t0.20000\t0.25000\t0.50000\t1\t0.50\r\n"),
-            std::string::npos);
+  EXPECT_EQ(tessor_test::read_file("abc.def_ins.ACE"),
+            "CaRIne Crystallography 3.0\r\nCell Standard ASCII File=abc.def_ins.ACE\r\nFile Version Number=1\r\n\r\n"
+            "Colors Refered to: Mendele\xEF" "ev Table\r\n\r\n----------------------\r\nCell Definition\r\n"
+            "----------------------\r\n\r\nCell Parameters(\xC5 and \xB0)\r\na=4.50000\tb=4.50000\tc=11.00000\r\n"
+            "alpha=90.00000\tbeta=90.00000\tgamma=120.00000\r\n\r\nSystem=CEL\r\nSpace Group Number=166\r\n"
+            "Hexagonal description\r\nOnly Non Equivalent Positions are listed\r\nNumber of positions in Cell=2\r\n\r\n"
+            "Atom\tOxi.\tX\tY\tZ\tR(\xC5)\tOcc.\r\n"
+            "Bi\t0+\t0.10000\t0.25000\t0.50000\t1\t1.00\r\nOW\t0+\t0.20000\t0.25000\t0.50000\t1\t0.50\r\n");
+  // A rhombohedral cell of the same group is the trigonal description.
+  UNIT_CELL.angle = {80.0f, 80.0f, 80.0f};
+  CREATE_ACE_FROM_CIF();
+  EXPECT_NE(tessor_test::read_file("abc.def_ins.ACE").find("\r\nTrigonal description\r\n"), std::string::npos);
   // A name given with FILE=: the extension added unless it is there.
   ACE_output_name = "x.ACE";
   CEL_output_name = "mycell";
@@ -705,6 +708,35 @@ TEST_F(CifWrite, TeamCodesAndStaffFile) {
   GET_TEAM_NOLV("Nobody", team);
   EXPECT_EQ(team, "keep");
   unsetenv("TESSOR");
+}
+
+}  // namespace
+
+namespace {
+
+// CREATE_CIF's names and its report: nothing known gives tessor_.cif with
+// the three messages; a SHELX file named on the command line with create_CIF
+// set gives <stem>_ins.CIF naming its input.
+TEST_F(CifWrite, StructureCifNamesAndMessages) {
+  unsetenv("TESSOR");
+  auto r = tessor_test::run_tessor({";CREATE_CIF;"});
+  ASSERT_EQ(r.status, 0);
+  for (const char* m : {"   . Unknown space group !", "   . Unknown cell parameters  !",
+                        "   . Unknown atomic coordinates  !", "  Created CIF file : tessor_.cif"})
+    EXPECT_NE(r.screen.find(m), std::string::npos) << m << r.screen;
+  const std::string empty = tessor_test::read_file("tessor_.cif");
+  const std::string head = "\n# CIF file created by TESSOR\n\ndata_tessor\n\n\n#----";
+  EXPECT_EQ(empty.substr(0, head.size()), head);
+
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/ags4.res", "ags4.res");
+  tessor_test::write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\n");
+  r = tessor_test::run_tessor({"ags4.res"});
+  ASSERT_EQ(r.status, 0);
+  ASSERT_TRUE(fs::exists("ags4_ins.CIF")) << r.screen;
+  const std::string cif = tessor_test::read_file("ags4_ins.CIF");
+  const std::string input = "\n# CIF file created by TESSOR\n# input .INS file : ags4.res\n";
+  EXPECT_EQ(cif.substr(0, input.size()), input);
+  EXPECT_NE(cif.find("_atom_site_label"), std::string::npos);
 }
 
 }  // namespace
