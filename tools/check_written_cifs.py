@@ -54,7 +54,11 @@ SCENARIOS = [
     ";READ_CIF nacl.cif;CREATE_CIF nacl_out;",
     ";READ_CIF nacl.cif PYMOL;",
     ";CELL 5.6 5.6 5.6 90 90 90;SPGR F m -3 m;CHEM Na Cl;ZUNIT 4;SOLVE SIR;",
+    ";ACTA;CELL 5.6 5.6 5.6 90 90 90;WAVE 0.71073;FILE x.hkl FREE;",
 ]
+# A small free-format intensity file for the reflection groups (one intensity too
+# large for the CIF loop's columns).
+HKL = "1 1 1 1234.56 12.34\n2 0 0 9876543.2 123.45\n2 2 0 -1.50 0.80\n"
 
 
 def run(tessor, folder, nacl):
@@ -64,6 +68,8 @@ def run(tessor, folder, nacl):
         sub = os.path.join(folder, "run%d" % i)
         os.makedirs(sub, exist_ok=True)
         shutil.copy(nacl, os.path.join(sub, "nacl.cif"))
+        with open(os.path.join(sub, "x.hkl"), "w") as out:
+            out.write(HKL)
         subprocess.run([tessor, s], cwd=sub, stdin=subprocess.DEVNULL, capture_output=True)
     files = sorted(f for f in glob.glob(os.path.join(folder, "run*", "*")) if f.lower().endswith(".cif")
                    and not f.endswith("nacl.cif"))

@@ -740,3 +740,31 @@ TEST_F(CifWrite, StructureCifNamesAndMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample identifier from column 6 of the first line holding "data_",
+// kept without one; the PyMOL file named after the structure file.
+TEST_F(CifWrite, SampleIdAndPymolFile) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"# none here", "data_abc12", "data_second"}, "abc12"},
+      {{"# data_x in a comment"}, "a_x in a comment"},
+      {{"_cell_length_a 5"}, "kept"}};
+  for (const auto& [lines, id] : cases) {
+    SAMPLE_ID = "kept";
+    GET_SAMPLE_ID(lines);
+    EXPECT_EQ(SAMPLE_ID.tstr(), id);
+  }
+  SAMPLE_ID = "";
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P -1", SPG);
+  set_atoms({"O1"}, false);
+  CREATE_CIF_PYMOL_FILE("job", "ins");
+  const std::string pml = tessor_test::read_file("_ins_pml.CIF");
+  EXPECT_EQ(pml.substr(0, 68), std::string(55, '#') + "\ndata_tessor\n");
+  EXPECT_NE(pml.find("\n1 'x, y, z'\n2 '-x, -y, -z'\n"), std::string::npos) << pml;
+  EXPECT_NE(pml.find("\nO1   C      0.10000  0.25000  0.50000\n"), std::string::npos) << pml;
+  const std::string tail = "\n#END\n" + std::string(55, '#') + "\n";
+  EXPECT_EQ(pml.substr(pml.size() - tail.size()), tail);
+}
+
+}  // namespace
