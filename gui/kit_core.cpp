@@ -68,7 +68,12 @@ KitWindow* window(int handle) {
   return it->second.data();
 }
 
-void record(test::Entry e) { state().transcript.push_back(std::move(e)); }
+// Only a test reads the transcript: outside test mode nothing is kept, so
+// that a long session (status texts on every pointer move, every line of
+// an editor) does not grow without end.
+void record(test::Entry e) {
+  if (state().test_mode) state().transcript.push_back(std::move(e));
+}
 
 void user_closed(KitWindow* w) {
   State& s = state();
@@ -195,6 +200,7 @@ void WindowOpen(const MainWindow& spec) {
   state().windows[0] = w;
   place(w, spec.x, spec.y, width, height);
   state().current = 0;
+  if (spec.dialog) attach_dialog(w, spec.dialog);
   opened(w);
 }
 
@@ -249,7 +255,9 @@ int WInfoScreen(int item) {
 
 int WInfoDialog(int item) {
   ensure_started();
-  return item == ExitButtonCommon ? state().exit_button : 0;
+  if (item == ExitButtonCommon) return state().exit_button;
+  if (item == 3) return state().modal_exit_id;  // ExitButton of kit_dialog.h
+  return 0;
 }
 
 }  // namespace kit

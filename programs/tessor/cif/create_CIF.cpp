@@ -591,16 +591,21 @@ void CREATE_ESD_STRING(int index, std::string& esd_text, std::string& format_esd
   esd_text = t(esd_text);
 }
 
-void WRITE_CIF_CELL_PARAMETER(int i) {
-  if (i < 1 || i > 7) return;
+std::string CIF_CELL_VALUE(int i) {
+  if (i < 1 || i > 7) return "?";
   const auto& c = UNIT_CELL;
   const float v = i == 7 ? c.volume : i <= 3 ? c.param[static_cast<std::size_t>(i - 1)] : c.angle[static_cast<std::size_t>(i - 4)];
   const int d = i == 7 ? 3 : i <= 3 ? 4 : (INPUT_INS || keyword_INS_file) ? 3 : 4;
   std::string esd = "?", f1, f2;
   CREATE_ESD_STRING(i, esd, f1, f2);
-  std::string line = brtl::pad(cell_names[i - 1], 36) + edit_f(v, 10, d);
-  if (!esd.empty() && esd[0] != '?') line += "(" + esd + ")";
-  CIF_OUT(line);
+  std::string value = edit_f(v, 10, d);
+  if (!esd.empty() && esd[0] != '?') value += "(" + esd + ")";
+  return value;
+}
+
+void WRITE_CIF_CELL_PARAMETER(int i) {
+  if (i < 1 || i > 7) return;
+  CIF_OUT(brtl::pad(cell_names[i - 1], 36) + CIF_CELL_VALUE(i));
 }
 
 void CHECK_CELL_PARAM() {

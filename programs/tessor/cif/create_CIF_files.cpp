@@ -244,12 +244,16 @@ void CREATE_STRUCT_CIF() {
               edit_i(static_cast<int>(SFAC_UNITS[static_cast<std::size_t>(i)]), 5));
   }
   CIF_OUT("");
-  line("_cell_length_a", c.cell_length_a.view());
-  line("_cell_length_b", c.cell_length_b.view());
-  line("_cell_length_c", c.cell_length_c.view());
-  line("_cell_angle_alpha", c.cell_angle_alpha.view());
-  line("_cell_angle_beta", c.cell_angle_beta.view());
-  line("_cell_angle_gamma", c.cell_angle_gamma.view());
+  // A cell known only as numbers (typed, or from a file without CIF texts)
+  // is written with its uncertainties, so that the solution's reader has it.
+  const std::pair<std::string_view, const Text256*> cell[6] = {
+      {"_cell_length_a", &c.cell_length_a},     {"_cell_length_b", &c.cell_length_b},
+      {"_cell_length_c", &c.cell_length_c},     {"_cell_angle_alpha", &c.cell_angle_alpha},
+      {"_cell_angle_beta", &c.cell_angle_beta}, {"_cell_angle_gamma", &c.cell_angle_gamma}};
+  for (int i = 0; i < 6; ++i) {
+    const std::string text = t(cell[i].second->view());
+    line(cell[i].first, (text.empty() || text[0] == '?') && keyword_CELL ? CIF_CELL_VALUE(i + 1) : text);
+  }
   field("_cell_formula_units_Z", edit_i(static_cast<int>(Z_UNIT_REAL), 4));
   line("_cell_measurement_temperature", c.cell_measurement_temperature.view());
   line("_cell_measurement_wavelength", c.RADIATION_wavelength.view());

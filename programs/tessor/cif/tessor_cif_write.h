@@ -69,6 +69,8 @@ void WRITE_CIF_SECTION(std::string_view title);
 // Cell parameter i (1-6, 7 the volume) with its uncertainty in units of its
 // last decimal.
 void WRITE_CIF_CELL_PARAMETER(int i);
+// Its value field: F10.d with the uncertainty in parentheses when it shows.
+std::string CIF_CELL_VALUE(int i);
 // b (and c for a cubic cell) read as the value of a without its uncertainty.
 void CHECK_CELL_PARAM();
 // The uncertainty text of cell parameter `index` (1-7) and the formats of the

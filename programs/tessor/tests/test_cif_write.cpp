@@ -482,9 +482,25 @@ TEST_F(CifWrite, StructCifLayout) {
   EXPECT_EQ(text.substr(text.size() - 1), "\n");
   EXPECT_EQ(text.find("\n\n", golden.size()), std::string::npos);  // no empty line at the end
   EXPECT_EQ(CIF_parameter.COMPUTING_data_collection.tstr(), "'abc'");
+  // A cell known as numbers only fills the unknown cell texts, and the
+  // structure reader takes it back from the file.
+  keyword_CELL = true;
+  UNIT_CELL.param = {10.1234f, 11.5f, 12.25f};
+  UNIT_CELL.angle = {90.0f, 101.5f, 90.0f};
+  UNIT_CELL.param_ESD = {0.0005f, 0.002f, 0.0f};
   CREATE_STRUCT_CIF();  // the quoted texts stay as they are
   EXPECT_EQ(CIF_parameter.COMPUTING_data_collection.tstr(), "'abc'");
   EXPECT_EQ(CIF_parameter.COMPUTING_structure_solution.tstr(), "''");
+  text = tessor_test::read_file("struct.cif");
+  EXPECT_NE(text.find("_cell_length_a                         10.1234(5)\n"
+                      "_cell_length_b                         11.5000(20)\n"
+                      "_cell_length_c                         12.2500\n"),
+            std::string::npos)
+      << text;
+  UNIT_CELL = {};
+  READ_CIF_INPUT_FILE("struct.cif", "NO_OUT");
+  EXPECT_NEAR(UNIT_CELL.param[1], 11.5f, 1e-4);
+  EXPECT_NEAR(UNIT_CELL.angle[1], 101.5f, 1e-4);
 }
 
 // The PowderCell and CaRIne files of a SHELX structure: names cut at the
