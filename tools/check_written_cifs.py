@@ -6,7 +6,7 @@ the python3-gemmi module reads the file and checks for duplicate tags and
 tags without values instead.
 
     check_written_cifs.py FILE...            check the files
-    check_written_cifs.py --run TESSOR DIR NACL [MORE]
+    check_written_cifs.py --run TESSOR DIR NACL [MORE...]
                                              first let the calculator write its
                                              CIFs in DIR (a scratch folder), then
                                              check every *.cif there and every
@@ -83,10 +83,10 @@ def main():
         if not files:
             print("no CIF file written")
             return 1
-        if len(args) > 4 and os.path.isdir(args[4]):
+        for more in args[4:]:
             # The CIFs the writing tests left in their folders (their input
             # copies apart).
-            for root, _, names in os.walk(args[4]):
+            for root, _, names in os.walk(more):
                 files += sorted(os.path.join(root, n) for n in names
                                 if n.lower().endswith(".cif") and n != "nacl.cif")
     else:

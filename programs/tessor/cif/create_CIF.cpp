@@ -251,14 +251,15 @@ void tmin() {
 
 void tmax() {
   number("_exptl_absorpt_correction_T_max", 54, transmission_max > 0.0f ? edit_f(transmission_max, 7, 3) : "?");
-  if (create_archive || unknown(SADABS_transmission_line)) return;
+  // The remark of the absorption listing read (its transmission line).
+  if (create_archive || unknown(ABS_TRANSMISSION_LINE.view())) return;
   CIF_OUT("");
   CIF_OUT("#-------------------------------- Remark --------------------------------------#");
   CIF_OUT(brtl::pad(TWINABS_MODE ? "# TWINABS output:" : "# SADABS output:", 79) + "#");
-  WRITE_CIF_LINE(t(SADABS_transmission_line));
+  WRITE_CIF_LINE(t(ABS_TRANSMISSION_LINE.view()));
   CIF_OUT("# The ratio of these values is more reliable than their absolute values!       #");
   WRITE_CIF_LINE("Ratio of Min/Max transmission: " + std::string(12, ' ') +
-                 edit_f(SADABS_Tmax != 0.0f ? SADABS_Tmin / SADABS_Tmax : 0.0f, 8, 4));
+                 (ABS_T_MAX != 0.0f ? edit_f(ABS_T_MIN / ABS_T_MAX, 8, 4) : std::string("       ?")));
   CIF_OUT(sep_line);
 }
 
@@ -503,8 +504,10 @@ const std::unordered_map<std::string_view, std::function<void()>>& groups() {
       {"TMAX", tmax},
       {"SADABS",
        [] {
-         CIF_OUT(t(absorption_correction_type_line));
-         for (const std::string& l : TWINABS_MODE ? TWINABS_process_details : SADABS_process_details) CIF_OUT(t(l));
+         // The correction type and the process details of the program
+         // (lines 1-4 of the references, 9-12 for TWINABS).
+         CIF_OUT(t(SADABS_CORRECTION_TYPE.view()));
+         for (int i = TWINABS_MODE ? 9 : 1, e = i + 4; i < e; ++i) CIF_OUT(t(SADABS_REFERENCES[static_cast<std::size_t>(i)].view()));
        }},
       {"SQUEEZE",
        [] {

@@ -82,13 +82,7 @@ inline std::string value_format = "(F6.4)";
 // The sample identifier from the first line of the CIF text holding "data_".
 void GET_SAMPLE_ID(const std::vector<std::string>& lines);
 
-// What the absorption-listing reader keeps for the CIF: its transmission
-// line ("?" when none was read), the correction-type line and the process
-// details of each program; and the flag of a cell read from a SHELX file
-// named by the input-file keyword.
-inline std::string SADABS_transmission_line = "?";
-inline std::string absorption_correction_type_line;
-inline std::vector<std::string> SADABS_process_details, TWINABS_process_details;
+// The flag of a cell read from a SHELX file named by the input-file keyword.
 inline bool keyword_INS_file = false;
 
 // ---------------------------------------------------------------------------
