@@ -159,11 +159,12 @@ void read_archive_items(const CIF_TEXT& t) {
   take(t, "_diffrn_reflns_av_sigmaI/netI", c.diffrn_reflns_av_sigmaI_netI, R::A);
   take(t, "_diffrn_reflns_av_unetI/netI", c.diffrn_reflns_av_sigmaI_netI, R::A);
   take(t, "_diffrn_reflns_number", c.diffrn_reflns_number, R::A);
-  static constexpr struct {
+  struct Row {
     std::string_view name;
     Text256 CIF_PARAMETER_TYPE::*field;
-    Rule rule;
-  } rows[] = {
+    Rule rule = R::A;
+  };
+  static constexpr Row rows[] = {
       {"_diffrn_reflns_limit_h_min", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_h_min, R::E},
       {"_diffrn_reflns_limit_h_max", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_h_max, R::E},
       {"_diffrn_reflns_limit_k_min", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_k_min, R::E},
@@ -188,10 +189,7 @@ void read_archive_items(const CIF_TEXT& t) {
   };
   for (const auto& r : rows) take(t, r.name, c.*r.field, r.rule);
   DETERMINE_H_TREATMENT(t, c.refine_ls_hydrogen_treatment);
-  static constexpr struct {
-    std::string_view name;
-    Text256 CIF_PARAMETER_TYPE::*field;
-  } refinement[] = {
+  static constexpr Row refinement[] = {
       {"_refine_ls_extinction_method", &CIF_PARAMETER_TYPE::refine_ls_extinction_method},
       {"_refine_ls_extinction_coef", &CIF_PARAMETER_TYPE::refine_ls_extinction_coef},
       {"_refine_ls_number_reflns", &CIF_PARAMETER_TYPE::refine_ls_number_reflns},
@@ -207,12 +205,9 @@ void read_archive_items(const CIF_TEXT& t) {
       {"_refine_ls_shift/su_mean", &CIF_PARAMETER_TYPE::refine_ls_shift_su_mean},
       {"_refine_ls_abs_structure_Flack", &CIF_PARAMETER_TYPE::refine_ls_abs_structure_Flack},
   };
-  for (const auto& r : refinement) take(t, r.name, c.*r.field, R::A);
+  for (const auto& r : refinement) take(t, r.name, c.*r.field, r.rule);
   read_abs_structure_details(t);
-  static constexpr struct {
-    std::string_view name;
-    Text256 CIF_PARAMETER_TYPE::*field;
-  } last[] = {
+  static constexpr Row last[] = {
       {"_refine_diff_density_max", &CIF_PARAMETER_TYPE::refine_diff_density_max},
       {"_refine_diff_density_min", &CIF_PARAMETER_TYPE::refine_diff_density_min},
       {"_refine_diff_density_rms", &CIF_PARAMETER_TYPE::refine_diff_density_rms},
@@ -220,7 +215,7 @@ void read_archive_items(const CIF_TEXT& t) {
       {"_shelx_hkl_checksum", &CIF_PARAMETER_TYPE::shelx_hkl_checksum},
       {"_shelx_fab_checksum", &CIF_PARAMETER_TYPE::shelx_fab_checksum},
   };
-  for (const auto& r : last) take(t, r.name, c.*r.field, R::A);
+  for (const auto& r : last) take(t, r.name, c.*r.field, r.rule);
 }
 
 }  // namespace
