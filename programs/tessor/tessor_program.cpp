@@ -610,7 +610,10 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
     if (create_INS) CREATE_INS_FILE(name, ext);
-    if (create_PCR) not_available("PCR file of the structure");
+    if (create_PCR) {
+      PCR_REQUEST.multi = PCR_REQUEST.multi || keyword_create_PCR_multi;
+      CREATE_PCR_FILE(name, ext);
+    }
     if (create_QOD) CREATE_QOD_FILE(name, ext);
     if (create_CIF_PYMOL || PYMOL_flag) CREATE_CIF_PYMOL_FILE(name, ext);
     if (create_ACE) CREATE_ACE_FROM_CIF();

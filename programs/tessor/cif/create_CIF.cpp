@@ -497,6 +497,10 @@ const std::unordered_map<std::string_view, std::function<void()>>& groups() {
                                     "_geom_angle_site_symmetry_3", "_geom_angle_publ_flag"})
            CIF_OUT(n);
        }},
+      {"ANG_values",
+       [] {
+         for (const auto& l : CONN_CIF_ANGLE_LINES) CIF_OUT(t(l.view()));
+       }},
       {"P4P", p4p_file},
       {"IMPORT", CREATE_IMPORT_CIF},
       {"ABSORPTION", absorption},

@@ -379,6 +379,28 @@ TEST_F(CifWrite, ActaWritesTessorCif) {
   for (const auto& [n, count] : names) EXPECT_EQ(count, 1) << n;
 }
 
+// CONN with ANG under ACTA: the bond and angle rows of the listing reach
+// tessor.cif under their loops (six Na-Cl bonds, fifteen Cl-Na-Cl angles).
+TEST_F(CifWrite, ConnectivityRowsReachTessorCif) {
+  unsetenv("TESSOR");
+  const auto r = tessor_test::run_tessor(
+      {";ACTA;CELL 5.64 5.64 5.64 90 90 90;SPGR F m -3 m;ATOM NA1 NA 0 0 0;ATOM CL1 CL 0.5 0.5 0.5;CONN NA1 ANG;"});
+  ASSERT_EQ(r.status, 0);
+  const std::string cif = tessor_test::read_file("tessor.cif");
+  auto rows_after = [&](const std::string& last_name, const std::string& first_field) {
+    std::size_t p = cif.find(last_name + "\n");
+    std::size_t n = 0;
+    if (p == std::string::npos) return n;
+    std::istringstream in(cif.substr(p + last_name.size() + 1));
+    for (std::string l; std::getline(in, l) && !l.empty() && l[0] != '_' && l.find("loop_") == std::string::npos;)
+      if (l.rfind(first_field, 0) == 0) ++n;
+    return n;
+  };
+  EXPECT_EQ(rows_after("_geom_bond_publ_flag", "NA1 "), 6u) << cif;
+  EXPECT_EQ(rows_after("_geom_angle_publ_flag", "CL1 "), 15u) << cif;
+  EXPECT_NE(cif.find("CL1   NA1   CL1   180.000"), std::string::npos) << cif;
+}
+
 // READ_CIF of the COD NaCl entry, then CREATE_CIF: gemmi reads back the
 // cell, group and sites it reads from the entry itself.
 TEST_F(CifWrite, StructureCifRoundTripAgreesWithGemmi) {
