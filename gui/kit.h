@@ -3,5 +3,9 @@
 
 #include "kit_boxes.h"
 #include "kit_core.h"
+#include "kit_dialog.h"
 #include "kit_editor.h"
+#include "kit_files.h"
 #include "kit_input.h"
+#include "kit_menu.h"
+#include "kit_process.h"

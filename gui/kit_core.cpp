@@ -195,6 +195,7 @@ void WindowOpen(const MainWindow& spec) {
   state().windows[0] = w;
   place(w, spec.x, spec.y, width, height);
   state().current = 0;
+  if (spec.dialog) attach_dialog(w, spec.dialog);
   opened(w);
 }
 
@@ -249,7 +250,9 @@ int WInfoScreen(int item) {
 
 int WInfoDialog(int item) {
   ensure_started();
-  return item == ExitButtonCommon ? state().exit_button : 0;
+  if (item == ExitButtonCommon) return state().exit_button;
+  if (item == 3) return state().modal_exit_id;  // ExitButton of kit_dialog.h
+  return 0;
 }
 
 }  // namespace kit

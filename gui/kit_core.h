@@ -43,9 +43,10 @@ constexpr int UseDefault = -1;
 constexpr int NoMessage = 0;
 constexpr int MenuSelect = 2;     // value1: command id
 constexpr int PushButton = 3;     // value1: control id
-constexpr int MouseButDown = 4;   // value1: button (1 left, 2 middle, 3 right); x, y
+constexpr int MouseButDown = 4;   // value1: button (1 left, 2 middle, 3 right); value2: key
+                                  // state; x, y; world_x, world_y
 constexpr int MouseButUp = 5;     // as MouseButDown
-constexpr int MouseMove = 6;      // value1: buttons held (as above, 0 none); x, y
+constexpr int MouseMove = 6;      // value1: buttons held (as above, 0 none); as MouseButDown
 constexpr int Expose = 7;         // x, y, width, height: the area to redraw
 constexpr int Resize = 8;         // width, height: the new size of the drawing area
 constexpr int CloseRequest = 9;   // the user asked to close window `win`
@@ -61,7 +62,19 @@ struct WIN_MESSAGE {
   int y = 0;
   int width = 0;
   int height = 0;
+  // Mouse messages: the pointer in the world units of the window's picture
+  // (the area and units of the last figure drawn into the window, or of the
+  // bitmap last copied into it; gui/common/draw.h).
+  float world_x = 0;
+  float world_y = 0;
 };
+
+// Key state of the mouse messages (value2), a bit set.
+constexpr int KeyCtrl = 1;
+constexpr int KeyShift = 2;
+constexpr int KeyLeftButton = 4;
+constexpr int KeyMiddleButton = 8;
+constexpr int KeyRightButton = 16;
 
 // Starts the kit.  Every other call starts it when it has not been started.
 void WInitialise();
@@ -87,6 +100,8 @@ struct MainWindow {
   int width = UseDefault;   // pixels; default: two thirds of the screen
   int height = UseDefault;
   std::string title;
+  int dialog = 0;           // a registered dialog (kit_dialog.h) shown as the window's whole content;
+                            // it is loaded and selected; its push buttons send PushButton to it
 };
 void WindowOpen(const MainWindow& spec);
 // Closes the main window (handle 0).

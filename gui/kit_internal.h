@@ -16,9 +16,12 @@
 #include "kit_core.h"
 #include "kit_test.h"
 
+class QAction;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
+class QToolBar;
 
 namespace kit::detail {
 
@@ -52,6 +55,26 @@ struct Editor {
   bool updating = false;       // the kit itself is changing the view
 };
 
+// Menu bar, toolbars and status bar of a window (kit_menu.cpp).  The
+// command states live here, by command id, so that a menu item and a
+// toolbar button of one id always agree.
+struct Decor {
+  struct Command {
+    bool enabled = true;
+    bool checked = false;
+    bool text_set = false;   // the program replaced the item's text
+    std::string text;
+  };
+  std::map<int, Command> commands;
+  std::map<int, std::vector<QPointer<QAction>>> actions;  // menu items and buttons of each id
+  int menu = 0;
+  int toolbar_ids[2] = {0, 0};
+  QPointer<QToolBar> toolbars[2];
+  std::vector<int> status_widths;
+  std::vector<QPointer<QLabel>> status_parts;
+  std::vector<std::string> status_texts;
+};
+
 class KitWindow : public QMainWindow {
  public:
   KitWindow(int handle, const std::string& title);
@@ -66,9 +89,14 @@ class KitWindow : public QMainWindow {
   void load_editor(const std::string& text, int flags, int font);
   void insert_text(std::string_view text, std::size_t pos0);
 
+  // Shows `w` as the whole content of the window (a dialog of the main
+  // window) in place of the drawing area and the editor.
+  void set_content(QWidget* w);
+
   // Set before the program closes the window, so that the close is not
   // taken for the user's.
   bool closing_by_program = false;
+  Decor decor;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -88,6 +116,7 @@ struct State {
   std::map<int, QPointer<KitWindow>> windows;
   int current = 0;
   int exit_button = 0;
+  int modal_exit_id = 0;   // the button that ended the last modal dialog
   std::set<int> disabled;  // message types not delivered
   // Handles of child windows that the user closed through the frame and the
   // program has not yet closed: not handed out again until then, so that a
@@ -96,6 +125,7 @@ struct State {
   std::deque<test::Answer> answers;
   std::deque<std::string> typed_lines;
   std::deque<std::string> file_answers;
+  int error_code = 0;      // WInfoError
   std::vector<test::Entry> transcript;
   int screen_width = 0;    // test overrides; 0: the real screen
   int screen_height = 0;
@@ -115,5 +145,20 @@ QString display_text(std::string_view s);
 // Forgets a window the user closed through its frame.
 void user_closed(KitWindow* w);
 void reset_disabled();
+// Trailing blanks dropped.
+std::string trim_right(std::string_view s);
+// Unloads every dialog and forgets the queued dialog answers (kit_dialog.cpp).
+void reset_dialogs();
+// Forgets the filters remembered by the file dialog and the test print
+// folder (kit_files.cpp).
+void reset_files();
+const std::string& print_folder();
+// Queues a dialog answer parsed from a queue-file line
+// ("104 set 1=3 press 1"); false when the line is malformed.
+bool queue_dialog_line(std::string_view text);
+// Builds the dialog of a main window (kit_dialog.cpp): loads `dialog`,
+// shows it inside `w` and selects it.
+void attach_dialog(KitWindow* w, int dialog);
+std::size_t pending_dialog_answers();
 
 }  // namespace kit::detail

@@ -34,6 +34,7 @@ std::string quoted(const std::string& s) {
     else if (c == '\n') r += "\\n";
     else if (c == '"') r += "\\\"";
     else if (c == '\\') r += "\\\\";
+    else if (c == '\0') r += "\\0";
     else r += c;
   }
   return r + "\"";
@@ -52,7 +53,9 @@ void queue_answer(Answer a) {
   state().answers.push_back(a);
 }
 
-std::size_t pending_answers() { return state().answers.size(); }
+std::size_t pending_answers() {
+  return state().answers.size() + state().file_answers.size() + pending_dialog_answers();
+}
 
 void queue_line(std::string_view line) {
   ensure_started();
@@ -92,9 +95,30 @@ void use_environment_queue() {
     const std::size_t blank = line.find(' ');
     const std::string kind = line.substr(0, blank);
     const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    const std::size_t blank2 = text.find(' ');
+    const std::string sub = text.substr(0, blank2);
+    const std::string rest = blank2 == std::string::npos ? std::string() : text.substr(blank2 + 1);
     if (kind == "line") queue_line(text);
     else if (kind == "file") queue_file(text);
-    else if (kind == "answer") {
+    else if (kind == "answer" && (sub == "file" || sub == "dir")) queue_file(rest);
+    else if (kind == "answer" && sub == "files") {
+      std::vector<std::string> names;
+      std::string folder, cur;
+      bool first = true;
+      for (char c : rest + "\t") {
+        if (c != '\t') {
+          cur += c;
+          continue;
+        }
+        if (first) folder = cur;
+        else names.push_back(cur);
+        first = false;
+        cur.clear();
+      }
+      queue_files(folder, names);
+    } else if (kind == "answer" && sub == "dialog") {
+      if (!queue_dialog_line(rest)) std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
+    } else if (kind == "answer") {
       const std::pair<const char*, Answer> names[] = {{"OK", Answer::OK},       {"Yes", Answer::Yes},
                                                       {"No", Answer::No},       {"Cancel", Answer::Cancel},
                                                       {"Retry", Answer::Retry}, {"Abort", Answer::Abort},
@@ -160,6 +184,37 @@ std::vector<std::string> transcript_lines() {
       case Entry::Kind::FileDialog:
         l = "file title=" + quoted(e.title) + " folder=" + quoted(e.folder) + " filter=" +
             quoted(e.filter) + " chosen=" + quoted(e.text);
+        break;
+      case Entry::Kind::MenuState:
+        l = "menu window=" + std::to_string(e.window) + " id=" + std::to_string(e.id) +
+            (e.value == 1 ? " enabled=" : " checked=") + std::to_string(e.state);
+        break;
+      case Entry::Kind::MenuText:
+        l = "menutext window=" + std::to_string(e.window) + " id=" + std::to_string(e.id) + " text=" + quoted(e.text);
+        break;
+      case Entry::Kind::StatusText:
+        l = "status window=" + std::to_string(e.window) + " part=" + std::to_string(e.id) + " text=" + quoted(e.text);
+        break;
+      case Entry::Kind::DialogShown: {
+        static const char* const kinds[] = {"modeless", "modal", "semimodeless"};
+        l = "dialog " + std::to_string(e.id) + " title=" + quoted(e.title) +
+            " show=" + (e.value >= 0 && e.value <= 2 ? kinds[e.value] : "?") + " fields: " + e.text;
+        break;
+      }
+      case Entry::Kind::DialogAnswered:
+        l = "answer dialog=" + std::to_string(e.id) + " press=" + std::to_string(e.value) + " fields: " + e.text;
+        break;
+      case Entry::Kind::Command: {
+        l = "command argv=[";
+        for (std::size_t i = 0; i < e.argv.size(); ++i) l += (i ? ", " : "") + quoted(e.argv[i]);
+        l += "] flags=" + std::to_string(e.value) + " folder=" + quoted(e.folder) + " started=" + std::to_string(e.state);
+        break;
+      }
+      case Entry::Kind::Document:
+        l = "help file=" + quoted(e.text);
+        break;
+      case Entry::Kind::Print:
+        l = "print file=" + quoted(e.text) + " pdf=" + quoted(e.folder);
         break;
     }
     out.push_back(std::move(l));
@@ -228,6 +283,8 @@ void reset() {
     else
       WindowCloseChild(h);
   }
+  reset_dialogs();
+  reset_files();
   pump(false);
   s.windows.clear();
   s.frame_closed.clear();
@@ -238,6 +295,8 @@ void reset() {
   s.transcript.clear();
   s.current = 0;
   s.exit_button = 0;
+  s.modal_exit_id = 0;
+  s.error_code = 0;
   s.screen_width = 0;
   s.screen_height = 0;
   s.hook = nullptr;

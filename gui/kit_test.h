@@ -28,8 +28,10 @@ void queue_answer(Answer a);
 void queue_line(std::string_view line);
 // A program run by a test: in test mode the kit takes its queued input from
 // the file named by BRTL_KIT_QUEUE (one item a line: "line TEXT" a typed
-// line, "file NAME" a dialog answer, "answer OK|Yes|No|Cancel|Retry|Abort|
-// Ignore" a box answer) and, at the end of the process, writes the
+// line, "file NAME" or "answer file NAME" a file or folder dialog answer,
+// "answer files FOLDER<TAB>NAME<TAB>NAME..." several files chosen at once,
+// "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
+// 104 set 1001=3 set 1002="two words" press 1" a dialog answer) and, at the end of the process, writes the
 // transcript lines to the file named by BRTL_KIT_TRANSCRIPT.  A missing
 // queue item then ends the input instead of aborting the run.  Called once
 // by the kit at start-up.
@@ -38,11 +40,46 @@ void use_environment_queue();
 // Queues the answer of the next file dialog: the file chosen, or an empty
 // text for a cancelled dialog.
 void queue_file(std::string_view file);
-// Answers queued and not yet taken.
+// Queues the answer of a dialog that lets several files be chosen: the
+// folder and the names in it.
+void queue_files(std::string_view folder, const std::vector<std::string>& names);
+
+// Queues the answer of the next showing of dialog `dialog`: the fields are
+// set in order as the user would type them (the text of a String, Integer,
+// Real, Spin or Text field; "0"/"1" for a check box; "1" selects a radio
+// button; a Menu or List takes the 1-based position of the entry), then
+// button `press` is pressed.  Answers of different dialogs are kept apart;
+// each dialog takes its own answers first in, first out.
+void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& set, int press);
+
+// Answers queued and not yet taken (boxes, file and dialog answers).
 std::size_t pending_answers();
 
 // Queues a message as if the user had caused it.
 void post_message(int itype, const WIN_MESSAGE& msg);
+
+// Chooses a command as the user does from the menu or toolbar of a
+// window: queues MenuSelect when the window shows the command enabled, and
+// returns false (queuing nothing) when it is disabled or in neither.
+bool choose_command(int id, int window = 0);
+
+// Presses a push button of a shown dialog as the user does: queues
+// PushButton (false, nothing queued, when the dialog is not shown or the
+// button is disabled or missing).
+bool press_button(int dialog, int button);
+
+// Menu states, texts and status texts of a window as the user sees them.
+int menu_state(int window, int id, int kind);
+std::string menu_text(int window, int id);
+std::string status_text(int window, int part);
+int toolbar_shown(int window, int row);
+// The value of a dialog field as text (see the transcript's dialog lines);
+// empty when the dialog is not loaded.
+std::string dialog_field(int dialog, int field);
+
+// Folder in which WPrintTextFile writes its PDF pages in test mode (empty:
+// the current folder).
+void set_print_folder(std::string_view folder);
 
 // Closes a window as the user does through its frame.
 void close_by_frame(int handle);
@@ -51,7 +88,10 @@ void close_by_frame(int handle);
 void set_screen_size(int width, int height);
 
 struct Entry {
-  enum class Kind { Box, WindowOpened, WindowClosed, EditText, TypedLine, FileDialog };
+  enum class Kind {
+    Box, WindowOpened, WindowClosed, EditText, TypedLine, FileDialog,
+    MenuState, MenuText, StatusText, DialogShown, DialogAnswered, Command, Document, Print
+  };
   Kind kind = Kind::Box;
   int window = 0;          // handle of the window (boxes: 0)
   std::string title;       // box or window title, trailing blanks dropped
@@ -66,6 +106,11 @@ struct Entry {
   int width = 0;           // window opened: size of its drawing area
   int height = 0;
   bool by_user = false;    // window closed through its frame
+  int id = 0;              // menu: command id; status: part; dialog: dialog id
+  int value = 0;           // menu: item kind (1 enabled, 2 checked); dialog answer: button pressed;
+                           // command: flags
+  int state = 0;           // menu: new state; command: 1 started
+  std::vector<std::string> argv;  // command: the argument vector
 };
 
 const std::vector<Entry>& transcript();
@@ -76,6 +121,17 @@ const std::vector<Entry>& transcript();
 //   edit window=1 title="Info Window" text="line\r\n"
 //   typed window=1 title="Info Window" text="answer"
 //   file title="Select" folder="/data" filter="*.sat" chosen="/data/a.sat"
+//   menu window=0 id=40001 enabled=0          (or checked=1)
+//   menutext window=0 id=40031 text="1. a.dat"
+//   status window=0 part=5 text="Mode"
+//   dialog 104 title="Cell" show=modal fields: 1001="3" 1002="abc"
+//   answer dialog=104 press=1 fields: 1001="3" 1002="abc"
+//   command argv=["prog", "a b"] flags=2 folder="" started=1
+//   help file="/x/manual.html"
+//   print file="/x/a.out" pdf="/y/a.out.pdf"
+// Dialog fields: their values in id order, check boxes and radio buttons
+// as 0 or 1, menus as the selected position, grids as rows of cells
+// separated by "|" and rows by "/".
 std::vector<std::string> transcript_lines();
 void clear_transcript();
 

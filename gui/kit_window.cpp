@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "draw_qt.h"
 #include "kit_editor.h"
 #include "kit_internal.h"
 
@@ -35,15 +36,31 @@ int held_code(Qt::MouseButtons bs) {
   return 0;
 }
 
+int key_state(const QMouseEvent* e) {
+  int k = 0;
+  if (e->modifiers() & Qt::ControlModifier) k |= KeyCtrl;
+  if (e->modifiers() & Qt::ShiftModifier) k |= KeyShift;
+  if (e->buttons() & Qt::LeftButton) k |= KeyLeftButton;
+  if (e->buttons() & Qt::MiddleButton) k |= KeyMiddleButton;
+  if (e->buttons() & Qt::RightButton) k |= KeyRightButton;
+  return k;
+}
+
 WIN_MESSAGE mouse_message(int handle, int button, const QMouseEvent* e) {
   WIN_MESSAGE m;
   m.win = handle;
   m.value1 = button;
+  m.value2 = key_state(e);
   QPoint p = e->position().toPoint();
   m.x = p.x();
   m.y = p.y();
+  draw::window_pixels_to_units(handle, static_cast<float>(p.x()), static_cast<float>(p.y()),
+                               m.world_x, m.world_y);
   return m;
 }
+
+// Text drawn before the kit started makes the kit's own application.
+const bool app_starter_set = (draw::qt::set_app_starter(&ensure_started), true);
 
 }  // namespace
 
@@ -66,6 +83,11 @@ QString display_text(std::string_view s) {
 Canvas::Canvas(int handle, QWidget* parent) : QWidget(parent), handle_(handle) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  // The recorded drawing paints into this canvas's image.
+  draw::qt::bind_window(handle, {[this] { return &image_; }, [this] { update(); }, this});
+  QObject::connect(this, &QObject::destroyed, [handle, owner = static_cast<const void*>(this)] {
+    draw::qt::unbind_window(handle, owner);
+  });
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
@@ -112,6 +134,12 @@ KitWindow::KitWindow(int handle, const std::string& title) : handle_(handle), ti
 }
 
 KitWindow::~KitWindow() = default;
+
+void KitWindow::set_content(QWidget* w) {
+  w->setParent(stack_);
+  stack_->addWidget(w);
+  stack_->setCurrentWidget(w);
+}
 
 void KitWindow::closeEvent(QCloseEvent* e) {
   if (closing_by_program) {

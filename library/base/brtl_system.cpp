@@ -100,11 +100,22 @@ std::filesystem::path unique_file_in(const std::filesystem::path& dir, std::stri
   return std::filesystem::path(buf.data());
 }
 
-RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file) {
-  RunResult r;
+namespace {
+
+int decoded_status(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Starts argv with posix_spawnp: standard output to `stdout_file` and input
+// from /dev/null when `stdout_file` is given (else both inherited), in
+// `folder` when given.  Gives the pid or an error text.
+pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path* stdout_file,
+            const std::filesystem::path& folder, std::string& error) {
   if (argv.empty() || argv[0].empty()) {
-    r.error = "no program given";
-    return r;
+    error = "no program given";
+    return -1;
   }
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -113,16 +124,47 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
 
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  std::string out = stdout_file.string();
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string out = stdout_file ? stdout_file->string() : std::string();
+  const std::string dir = folder.string();
+  if (stdout_file) {
+    posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) {
-    r.error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-    return r;
+    error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+    if (!dir.empty()) error += " (in " + dir + ")";
+    return -1;
   }
+  return pid;
+}
+
+// Programs started without waiting and not yet reaped.
+std::mutex g_started_mutex;
+std::map<pid_t, std::optional<int>> g_started;
+
+// Collects the status of every started program that has ended.  Called
+// with g_started_mutex held.
+void reap_started() {
+  for (auto& [pid, status] : g_started) {
+    if (status) continue;
+    int st = 0;
+    pid_t w = waitpid(pid, &st, WNOHANG);
+    if (w == pid) status = decoded_status(st);
+    else if (w < 0 && errno == ECHILD) status = -1;
+  }
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
+                      const std::filesystem::path& folder) {
+  RunResult r;
+  const pid_t pid = spawn(argv, &stdout_file, folder, r.error);
+  if (pid < 0) return r;
   r.started = true;
   int status = 0;
   pid_t w;
@@ -133,10 +175,35 @@ RunResult run_program(const std::vector<std::string>& argv, const std::filesyste
     r.error = "cannot wait for " + argv[0] + ": " + std::strerror(errno);
     return r;
   }
-  if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) r.exit_status = 128 + WTERMSIG(status);
+  r.exit_status = decoded_status(status);
   // glibc's posix_spawnp reports a program that cannot be executed as exit status 127
   return r;
+}
+
+StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
+  StartResult r;
+  std::lock_guard lock(g_started_mutex);
+  reap_started();
+  // Statuses nobody asked for are not kept for ever.
+  for (auto it = g_started.begin(); it != g_started.end();)
+    it = (it->second && g_started.size() > 256) ? g_started.erase(it) : std::next(it);
+  const pid_t pid = spawn(argv, nullptr, folder, r.error);
+  if (pid < 0) return r;
+  r.started = true;
+  r.pid = pid;
+  g_started[pid] = std::nullopt;
+  return r;
+}
+
+std::optional<int> program_status(int pid) {
+  std::lock_guard lock(g_started_mutex);
+  reap_started();
+  auto it = g_started.find(pid);
+  if (it == g_started.end()) return -1;
+  if (!it->second) return std::nullopt;
+  const int status = *it->second;
+  g_started.erase(it);
+  return status;
 }
 
 }  // namespace brtl::sys

@@ -62,6 +62,28 @@ struct RunResult {
 // argv[1..], standard output written to `stdout_file` (created or
 // truncated, mode 0600), standard input from /dev/null, standard error
 // inherited; waits for it.  No shell is involved.
-RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file);
+// `folder`, when not empty, is the program's working folder (a folder that
+// cannot be entered: not started).
+RunResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& stdout_file,
+                      const std::filesystem::path& folder = {});
+
+struct StartResult {
+  bool started = false;
+  int pid = -1;           // process id of the started program
+  std::string error;      // why it could not be started
+};
+
+// Starts argv[0] (searched on PATH when it has no '/') with the arguments
+// argv[1..] and returns at once.  The program inherits the standard streams
+// and the environment; `folder`, when not empty, is its working folder.  No
+// shell is involved.  The layer reaps every program it started this way
+// once it has ended (at the next start or status query), so none is left
+// as a zombie.
+StartResult start_program(const std::vector<std::string>& argv, const std::filesystem::path& folder = {});
+
+// The exit status (128 + signal number when killed) of a program started by
+// start_program once it has ended; std::nullopt while it runs.  A pid that
+// is not such a program (or was reported already) gives -1.
+std::optional<int> program_status(int pid);
 
 }  // namespace brtl::sys

@@ -1,0 +1,46 @@
+// The Qt side of the recorded drawing: for the kits' own sources and the
+// export writers only (programs include draw.h).
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+
+#include "draw.h"
+
+namespace draw::qt {
+
+// A kit binds each window's drawing area: `image` gives the window's
+// off-screen image (the kit may replace it on a resize), `changed` asks the
+// kit to show the image again.  Drawing into the window then paints into
+// that image at once.
+struct WindowSink {
+  std::function<QImage*()> image;
+  std::function<void()> changed;
+  const void* owner = nullptr;  // the kit's object behind the window
+};
+void bind_window(int handle, WindowSink sink);
+// Forgets the binding and the window's list (the window was closed), when
+// the binding is still that of `owner` (a window closed late must not undo
+// the binding of a newer window with the same handle).
+void unbind_window(int handle, const void* owner);
+
+// Replays a list into a painter over the rectangle (0, 0, width, height)
+// of its device.  `line_unit` is the width of a normal line in device
+// pixels (1 on screen; more for print resolutions).
+void replay(const List& l, QPainter& p, int width, int height, float line_unit = 1);
+// A list rendered into a new image of the given size (the list's own size
+// when width or height is 0).
+QImage render(const List& l, int width = 0, int height = 0);
+
+// Text needs a Qt application object.  The drawing starts one when text is
+// drawn or measured and none exists: through the starter a kit registers
+// (so that the kit's own application is the one made), else a plain
+// QGuiApplication.
+void set_app_starter(void (*starter)());
+void ensure_app();
+
+QImage to_qimage(const Image& im);
+Image from_qimage(const QImage& q);
+
+}  // namespace draw::qt

@@ -1,0 +1,64 @@
+// Hard copy: a display list of draw.h written as a PostScript, EMF, SVG,
+// PNG, BMP or PDF file, or sent to the printer.
+//
+// The whole list is written as one page.  PostScript, PDF and the printer
+// are landscape A4 by default: the list's target area fills the printable
+// area with its aspect kept, centred.  SVG and EMF are sized as the list's
+// target in pixels; PNG and BMP are pictures of that size unless the options
+// give another.
+//
+// Two ways in:
+//   - hardcopy::write(list, device, file, options, message) writes any list
+//     (a window's, list_of_window(0), or a bitmap's);
+//   - hardcopy::begin(device, file, options) selects a hard-copy target of
+//     draw.h; the drawing that follows is recorded into it, and
+//     hardcopy::end(message) writes the file and selects again the target
+//     that was selected before.
+//
+// The printer: a file name given for Device::Printer makes a PDF file of
+// that name (the way tests and "print to file" use it); an empty name sends
+// the page to the default printer of the system.  When no printer exists
+// the call fails with "No printer available".
+//
+// Failures return false with a message naming the file (for example
+// "Cannot write the file /data/plot.ps").  Nothing is written to a fixed
+// work file: each writer writes its file directly.
+#pragma once
+
+#include <string>
+
+#include "draw.h"
+
+namespace hardcopy {
+
+// Device codes, as the programs select them.
+enum class Device {
+  PostScript = 2,
+  Svg = 3,
+  Bitmap = 6,   // PNG or BMP by the file's extension (".bmp": BMP, else PNG)
+  Printer = 10,
+  Emf = 11,
+};
+// The device of a code; false for a code without a writer (8 DXF, 9 CGM).
+bool device_of_code(int code, Device& out);
+
+struct Options {
+  bool landscape = true;  // PostScript, PDF and the printer
+  int width = 0;          // picture size in pixels for Device::Bitmap
+  int height = 0;         //   (0: the list's own size)
+  std::string title;      // document title, where the format keeps one
+};
+
+bool write(const draw::List& list, Device device, const std::string& file,
+           const Options& options, std::string& message);
+
+// Recording into a hard copy (see above).  begin replaces a hard copy that
+// was begun and not ended.  The target is 1123 x 794 pixels (landscape A4 at
+// 96 dots per inch), or 794 x 1123 in portrait.
+void begin(Device device, const std::string& file, const Options& options = {});
+bool active();
+bool end(std::string& message);
+// The list recorded since begin (tests).
+const draw::List& recorded();
+
+}  // namespace hardcopy

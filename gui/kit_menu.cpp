@@ -1,0 +1,419 @@
+// Menus, toolbars, status bars and the cursor.
+
+#include "kit_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
+#include <map>
+
+#include "kit_internal.h"
+
+namespace kit::detail {
+
+namespace {
+
+std::map<int, MenuResource>& menu_tables() {
+  static std::map<int, MenuResource> m;
+  return m;
+}
+
+std::map<int, ToolbarResource>& toolbar_tables() {
+  static std::map<int, ToolbarResource> m;
+  return m;
+}
+
+KitWindow* current_window(const char* call) {
+  ensure_started();
+  KitWindow* w = window(state().current);
+  if (!w) test::fail(std::string(call) + ": no window " + std::to_string(state().current) + " is open");
+  return w;
+}
+
+void record_state(int win, int id, int kind, int value) {
+  test::Entry e;
+  e.kind = test::Entry::Kind::MenuState;
+  e.window = win;
+  e.id = id;
+  e.value = kind;
+  e.state = value;
+  record(std::move(e));
+}
+
+// Brings every action of a command in line with its state.
+void apply(KitWindow* w, int id) {
+  auto it = w->decor.actions.find(id);
+  if (it == w->decor.actions.end()) return;
+  const Decor::Command& c = w->decor.commands[id];
+  for (auto& a : it->second) {
+    if (!a) continue;
+    a->setEnabled(c.enabled);
+    if (a->isCheckable()) a->setChecked(c.checked);
+    if (c.text_set && a->property("kit_menu_item").toBool()) a->setText(QString::fromUtf8(c.text));
+  }
+}
+
+void drop_dead_actions(Decor& d) {
+  for (auto it = d.actions.begin(); it != d.actions.end();) {
+    auto& v = it->second;
+    std::erase_if(v, [](const QPointer<QAction>& a) { return a.isNull(); });
+    it = v.empty() ? d.actions.erase(it) : std::next(it);
+  }
+}
+
+// A new command id takes the table's states; a known one keeps its own.
+void adopt(KitWindow* w, int id, bool enabled, bool checked, const std::string& text) {
+  auto [it, fresh] = w->decor.commands.try_emplace(id);
+  if (fresh) {
+    it->second.enabled = enabled;
+    it->second.checked = checked;
+  }
+  if (!it->second.text_set) it->second.text = text;
+}
+
+QAction* command_action(KitWindow* w, QObject* parent, int id, const QString& text, bool checkable) {
+  auto* a = new QAction(text, parent);
+  a->setCheckable(checkable);
+  const int handle = w->handle();
+  QObject::connect(a, &QAction::triggered, a, [handle, id, a] {
+    KitWindow* win = window(handle);
+    if (!win) return;
+    // The kit keeps the check state; a click does not toggle it by itself.
+    const Decor::Command& c = win->decor.commands[id];
+    if (a->isCheckable()) a->setChecked(c.checked);
+    if (!c.enabled) return;
+    WIN_MESSAGE m;
+    m.win = handle;
+    m.value1 = id;
+    post(MenuSelect, m);
+  });
+  w->decor.actions[id].push_back(a);
+  return a;
+}
+
+void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
+  for (const MenuItem& item : items) {
+    if (item.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    if (item.id != 0) adopt(w, item.id, item.enabled, item.checked, item.text);
+    const QString text =
+        QString::fromUtf8(item.id && w->decor.commands[item.id].text_set ? w->decor.commands[item.id].text : item.text);
+    if (!item.items.empty()) {
+      QMenu* sub = menu->addMenu(text);
+      fill_menu(w, sub, item.items);
+      if (item.id != 0) {
+        QAction* a = sub->menuAction();
+        a->setProperty("kit_menu_item", true);
+        w->decor.actions[item.id].push_back(a);
+        apply(w, item.id);
+      }
+      continue;
+    }
+    QAction* a = command_action(w, menu, item.id, text, item.checkable || item.checked);
+    a->setProperty("kit_menu_item", true);
+    if (!item.accelerator.empty()) a->setShortcut(QKeySequence(QString::fromUtf8(item.accelerator)));
+    if (!item.hint.empty()) a->setStatusTip(QString::fromUtf8(item.hint));
+    menu->addAction(a);
+    if (item.id != 0) apply(w, item.id);
+  }
+}
+
+void rebuild_status(KitWindow* w) {
+  Decor& d = w->decor;
+  QStatusBar* bar = w->statusBar();
+  for (auto& l : d.status_parts)
+    if (l) {
+      bar->removeWidget(l);
+      delete l;
+    }
+  d.status_parts.clear();
+  const std::size_t n = std::max<std::size_t>(1, d.status_widths.size());
+  d.status_texts.resize(n);
+  const int total = std::max(1, w->width());
+  for (std::size_t i = 0; i < n; ++i) {
+    auto* l = new QLabel(QString::fromUtf8(d.status_texts[i]), bar);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const int share = i < d.status_widths.size() ? d.status_widths[i] : -1;
+    if (share >= 0) {
+      l->setMinimumWidth(total * share / 10000);
+      bar->addWidget(l, 0);
+    } else {
+      bar->addWidget(l, 1);
+    }
+    d.status_parts.emplace_back(l);
+  }
+}
+
+}  // namespace
+
+std::string trim_right(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+}  // namespace kit::detail
+
+namespace kit {
+
+using namespace detail;
+
+void WMenuRegister(const MenuResource& menu) { menu_tables()[menu.id] = menu; }
+
+void WToolbarRegister(const ToolbarResource& toolbar) { toolbar_tables()[toolbar.id] = toolbar; }
+
+void WMenu(int menu_id) {
+  KitWindow* w = current_window("WMenu");
+  if (!w) return;
+  const MenuResource* table = nullptr;
+  if (menu_id != 0) {
+    auto it = menu_tables().find(menu_id);
+    if (it == menu_tables().end()) {
+      test::fail("WMenu: no menu " + std::to_string(menu_id) + " is registered");
+      return;
+    }
+    table = &it->second;
+  }
+  // The old bar goes with its actions; the states stay in the window.
+  if (QMenuBar* old = w->menuWidget() ? qobject_cast<QMenuBar*>(w->menuWidget()) : nullptr) {
+    w->setMenuBar(nullptr);
+    delete old;
+  }
+  drop_dead_actions(w->decor);
+  w->decor.menu = menu_id;
+  if (!table) {
+    w->setMenuBar(new QMenuBar(w));
+    w->menuBar()->hide();
+    return;
+  }
+  auto* bar = new QMenuBar(w);
+  for (const MenuItem& top : table->items) {
+    if (top.items.empty() && !top.separator && top.id != 0) {
+      // A command straight on the bar.
+      adopt(w, top.id, top.enabled, top.checked, top.text);
+      QAction* a = command_action(w, bar, top.id, QString::fromUtf8(top.text), top.checkable);
+      a->setProperty("kit_menu_item", true);
+      bar->addAction(a);
+      apply(w, top.id);
+      continue;
+    }
+    QMenu* m = bar->addMenu(QString::fromUtf8(top.text));
+    if (top.id != 0) {
+      adopt(w, top.id, top.enabled, top.checked, top.text);
+      m->menuAction()->setProperty("kit_menu_item", true);
+      w->decor.actions[top.id].push_back(m->menuAction());
+      apply(w, top.id);
+    }
+    fill_menu(w, m, top.items);
+  }
+  w->setMenuBar(bar);
+}
+
+void WMenuToolbar(int toolbar_id, int row) {
+  KitWindow* w = current_window("WMenuToolbar");
+  if (!w) return;
+  if (row < 1 || row > 2) {
+    test::fail("WMenuToolbar: row " + std::to_string(row) + " is not 1 or 2");
+    return;
+  }
+  const ToolbarResource* table = nullptr;
+  if (toolbar_id != 0) {
+    auto it = toolbar_tables().find(toolbar_id);
+    if (it == toolbar_tables().end()) {
+      test::fail("WMenuToolbar: no toolbar " + std::to_string(toolbar_id) + " is registered");
+      return;
+    }
+    table = &it->second;
+  }
+  Decor& d = w->decor;
+  const int r = row - 1;
+  if (d.toolbars[r]) {
+    w->removeToolBar(d.toolbars[r]);
+    delete d.toolbars[r].data();
+  }
+  drop_dead_actions(d);
+  d.toolbar_ids[r] = toolbar_id;
+  if (!table) return;
+  if (row == 2) w->addToolBarBreak();
+  auto* bar = new QToolBar(w);
+  bar->setMovable(false);
+  bar->setIconSize(QSize(table->button_size, table->button_size));
+  for (const ToolbarButton& b : table->buttons) {
+    if (b.separator) {
+      bar->addSeparator();
+      continue;
+    }
+    // A button of an id not in the menu starts enabled and unchecked.
+    d.commands.try_emplace(b.id);
+    QAction* a = command_action(w, bar, b.id, QString::fromUtf8(b.label.empty() ? b.tooltip : b.label), b.checkable);
+    if (!b.icon.empty() && QFileInfo::exists(QString::fromUtf8(b.icon))) a->setIcon(QIcon(QString::fromUtf8(b.icon)));
+    a->setToolTip(QString::fromUtf8(b.tooltip));
+    bar->addAction(a);
+    apply(w, b.id);
+  }
+  w->addToolBar(Qt::TopToolBarArea, bar);
+  d.toolbars[r] = bar;
+}
+
+int WMenuToolbarShown(int row) {
+  ensure_started();
+  KitWindow* w = window(state().current);
+  if (!w || row < 1 || row > 2) return 0;
+  return w->decor.toolbar_ids[row - 1];
+}
+
+void WMenuSetState(int id, int kind, int value) {
+  KitWindow* w = current_window("WMenuSetState");
+  if (!w) return;
+  if (kind != ItemEnabled && kind != ItemChecked) {
+    test::fail("WMenuSetState: item state kind " + std::to_string(kind) + " is not 1 or 2");
+    return;
+  }
+  Decor::Command& c = w->decor.commands[id];
+  const bool on = value != 0;
+  bool& field = kind == ItemEnabled ? c.enabled : c.checked;
+  if (field != on) {
+    field = on;
+    record_state(w->handle(), id, kind, on ? 1 : 0);
+  }
+  apply(w, id);
+}
+
+int WMenuGetState(int id, int kind) {
+  ensure_started();
+  KitWindow* w = window(state().current);
+  if (!w) return kind == ItemEnabled ? 1 : 0;
+  auto it = w->decor.commands.find(id);
+  if (it == w->decor.commands.end()) return kind == ItemEnabled ? 1 : 0;
+  return (kind == ItemEnabled ? it->second.enabled : it->second.checked) ? 1 : 0;
+}
+
+void WMenuSetString(int id, std::string_view text) {
+  KitWindow* w = current_window("WMenuSetString");
+  if (!w) return;
+  Decor::Command& c = w->decor.commands[id];
+  c.text = trim_right(text);
+  c.text_set = true;
+  apply(w, id);
+  test::Entry e;
+  e.kind = test::Entry::Kind::MenuText;
+  e.window = w->handle();
+  e.id = id;
+  e.text = c.text;
+  record(std::move(e));
+}
+
+std::string WMenuGetString(int id) {
+  ensure_started();
+  KitWindow* w = window(state().current);
+  if (!w) return {};
+  auto it = w->decor.commands.find(id);
+  return it == w->decor.commands.end() ? std::string() : it->second.text;
+}
+
+void WindowStatusBarParts(const std::vector<int>& widths) {
+  KitWindow* w = current_window("WindowStatusBarParts");
+  if (!w) return;
+  w->decor.status_widths = widths;
+  rebuild_status(w);
+}
+
+void WindowOutStatusBar(int part, std::string_view text) {
+  KitWindow* w = current_window("WindowOutStatusBar");
+  if (!w) return;
+  Decor& d = w->decor;
+  if (d.status_parts.empty()) rebuild_status(w);
+  if (part < 1 || part > static_cast<int>(d.status_parts.size())) return;
+  std::string t = trim_right(text);
+  d.status_texts[part - 1] = t;
+  if (QLabel* l = d.status_parts[part - 1]) l->setText(QString::fromUtf8(t));
+  test::Entry e;
+  e.kind = test::Entry::Kind::StatusText;
+  e.window = w->handle();
+  e.id = part;
+  e.text = std::move(t);
+  record(std::move(e));
+}
+
+std::string WindowStatusBarText(int part) {
+  ensure_started();
+  KitWindow* w = window(state().current);
+  if (!w || part < 1 || part > static_cast<int>(w->decor.status_texts.size())) return {};
+  return w->decor.status_texts[part - 1];
+}
+
+void WCursorShape(int shape) {
+  ensure_started();
+  KitWindow* w = window(state().current);
+  const Qt::CursorShape q = shape == CursorBusy ? Qt::WaitCursor : shape == CursorCross ? Qt::CrossCursor : Qt::ArrowCursor;
+  if (w) w->setCursor(q);
+  if (shape == CursorBusy)
+    QApplication::setOverrideCursor(q);
+  else
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+}  // namespace kit
+
+namespace kit::test {
+
+using namespace detail;
+
+bool choose_command(int id, int handle) {
+  ensure_started();
+  KitWindow* w = window(handle);
+  if (!w) return false;
+  auto it = w->decor.actions.find(id);
+  if (it == w->decor.actions.end()) return false;
+  const bool shown = std::any_of(it->second.begin(), it->second.end(), [](const QPointer<QAction>& a) { return !a.isNull(); });
+  if (!shown || !w->decor.commands[id].enabled) return false;
+  WIN_MESSAGE m;
+  m.win = handle;
+  m.value1 = id;
+  post(MenuSelect, m);
+  return true;
+}
+
+int menu_state(int handle, int id, int kind) {
+  const int keep = WindowCurrent();
+  WindowSelect(handle);
+  const int v = WMenuGetState(id, kind);
+  WindowSelect(keep);
+  return v;
+}
+
+std::string menu_text(int handle, int id) {
+  const int keep = WindowCurrent();
+  WindowSelect(handle);
+  std::string t = WMenuGetString(id);
+  WindowSelect(keep);
+  return t;
+}
+
+std::string status_text(int handle, int part) {
+  const int keep = WindowCurrent();
+  WindowSelect(handle);
+  std::string t = WindowStatusBarText(part);
+  WindowSelect(keep);
+  return t;
+}
+
+int toolbar_shown(int handle, int row) {
+  const int keep = WindowCurrent();
+  WindowSelect(handle);
+  const int t = WMenuToolbarShown(row);
+  WindowSelect(keep);
+  return t;
+}
+
+}  // namespace kit::test

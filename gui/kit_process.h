@@ -1,0 +1,51 @@
+// Starting programs, opening documents and help, and printing text files.
+//
+// Programs are started from an argument vector through brtl::sys (no shell
+// and no command string: each word reaches the program as it is).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// Flags of IOsCommand (added together).
+constexpr int ProcHidden = 1;      // no window of its own is asked for
+constexpr int ProcBlocked = 2;     // wait for the program to end
+constexpr int ProcReportFailure = 256;  // a program that cannot be started gets an error box
+
+// Starts argv[0] (searched on PATH when it has no "/") with the arguments
+// argv[1..] in `folder` (empty: the current folder); the program inherits
+// the environment.
+//  * Without ProcBlocked the call returns at once; the program runs on.
+//  * With ProcBlocked it returns when the program has ended.  Meanwhile the
+//    kit's windows are repainted (every 100 ms at most) and every other input
+//    (menu commands, buttons, mouse, keys) is dropped, also what was queued
+//    during the wait; close requests are kept.
+// On this platform a started program opens no console of its own: a
+// console program is given a terminal by the caller's argument vector (for
+// example "xterm", "-e", program); ProcHidden therefore changes nothing.
+// Returns true when the program was started.  A program that cannot be
+// started sets the kit's error code ErrorStartFailed (WInfoError, in
+// kit_dialog.h) and, with ProcReportFailure, shows an error box naming it.
+// An empty vector or program word does nothing and returns false.
+// `exit_status`, when given and the call waited, receives the exit status.
+bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_view folder = {},
+                int* exit_status = nullptr);
+
+// Opens a document or help file (HTML, PDF, text...) with the system's
+// viewer for its kind ("xdg-open"), without waiting.  A blank name does
+// nothing.  Returns false when the viewer could not be started.  In test
+// mode nothing is started: the request is kept in the transcript.
+bool WHelpFile(std::string_view file);
+
+// Prints a text file on the default printer, in a fixed-pitch font, with
+// the file name as the title.  Returns false when the file cannot be read
+// or the printer not be used.  In test mode the pages are written as a PDF
+// file in the folder set by kit::test::set_print_folder (default: the
+// current folder), named after the file with ".pdf", and the transcript
+// keeps the request.
+bool WPrintTextFile(std::string_view file);
+
+}  // namespace kit
