@@ -34,6 +34,13 @@ std::filesystem::path to_path(std::string_view name);
 std::string with_separator(std::string_view folder);
 
 
+// The words of a command setting (a program path and possibly options):
+// blank-separated, a double-quoted part taken whole without its quotes
+// ("\"/opt/My Browser/run\" -x" gives /opt/My Browser/run and -x).  The
+// starts of the suite build their argument vectors from these words, then
+// the program's own arguments, each one word.
+std::vector<std::string> command_words(std::string_view command);
+
 // The current year of the local clock (e.g. 2026), or the year set below.
 int current_year();
 // Fixes the year that current_year returns; nullopt goes back to the clock.

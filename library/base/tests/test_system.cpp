@@ -82,3 +82,15 @@ TEST(SystemLayer, Paths) {
   EXPECT_EQ(s::with_separator("   "), "");
   EXPECT_EQ(s::to_path("a\\B\\c  ").string(), "a/B/c");
 }
+
+TEST(SystemLayer, CommandWordsKeepQuotedPathsWhole) {
+  using brtl::sys::command_words;
+  using W = std::vector<std::string>;
+  EXPECT_EQ(command_words("\"/opt/My Browser/run\" --new-window  -x  "), (W{"/opt/My Browser/run", "--new-window", "-x"}));
+  EXPECT_EQ(command_words("xterm -geometry 140 -bg black -fg green -e"),
+            (W{"xterm", "-geometry", "140", "-bg", "black", "-fg", "green", "-e"}));
+  EXPECT_EQ(command_words("a\"b c\"d e"), (W{"ab cd", "e"}));
+  EXPECT_EQ(command_words("\"\""), (W{""}));
+  EXPECT_TRUE(command_words("   ").empty());
+  EXPECT_TRUE(command_words("").empty());
+}
