@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -226,6 +227,27 @@ std::optional<int> program_status(int pid) {
   const int status = *it->second;
   g_started.erase(it);
   return status;
+}
+
+bool replace_file(const std::filesystem::path& target, std::string_view text) {
+  namespace fs = std::filesystem;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path work = unique_file_in(folder, target.filename().string());
+  if (work.empty()) return false;
+  bool ok = false;
+  {
+    std::ofstream out(work, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    ok = static_cast<bool>(out);
+  }
+  std::error_code ec;
+  if (ok) fs::rename(work, target, ec);
+  if (!ok || ec) {
+    fs::remove(work, ec);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace brtl::sys

@@ -59,6 +59,11 @@ std::filesystem::path unique_temp_file(std::string_view stem);
 // path when it cannot be made.
 std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::string_view stem);
 
+// Writes `text` into a new file beside `target` (unique_file_in) and renames
+// it over the target, so that a failed write leaves the old file whole.
+// False, with the new file removed, when anything fails.
+bool replace_file(const std::filesystem::path& target, std::string_view text);
+
 struct RunResult {
   bool started = false;   // the program could be started
   int exit_status = -1;   // its exit status; 128 + signal number when killed

@@ -94,3 +94,22 @@ TEST(SystemLayer, CommandWordsKeepQuotedPathsWhole) {
   EXPECT_TRUE(command_words("   ").empty());
   EXPECT_TRUE(command_words("").empty());
 }
+
+TEST(SystemLayer, ReplaceFileWritesBesideAndRenames) {
+  namespace fs = std::filesystem;
+  fs::create_directories("rf");
+  {
+    std::ofstream("rf/a.set") << "old\n";
+  }
+  ASSERT_TRUE(brtl::sys::replace_file("rf/a.set", "new line\n"));
+  std::ifstream in("rf/a.set");
+  std::string l;
+  std::getline(in, l);
+  EXPECT_EQ(l, "new line");
+  int files = 0;
+  for (const auto& e : fs::directory_iterator("rf")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);  // no work file left behind
+  // A folder that does not exist: false, nothing made.
+  EXPECT_FALSE(brtl::sys::replace_file("rf/none/b.set", "x"));
+  EXPECT_FALSE(fs::exists("rf/none"));
+}
