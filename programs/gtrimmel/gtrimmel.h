@@ -95,6 +95,12 @@ void job_form_changed(int field_left, int field_now);
 void menu_command(int id);
 void view_text_file(std::string_view name);
 
+// Start-up: the command line, the window and the job named there; false
+// when that job could not be read (the window is closed again).
+bool gtrimmel_start(int argc, char** argv);
+// The message loop: true when the user ended the program, false when a test
+// run has no more input.
+bool gtrimmel_loop();
 int gtrimmel_main(int argc, char** argv);
 
 }  // namespace gtrimmel

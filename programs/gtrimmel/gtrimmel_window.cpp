@@ -516,7 +516,7 @@ void menu_command(int id) {
   }
 }
 
-int gtrimmel_main(int argc, char** argv) {
+bool gtrimmel_start(int argc, char** argv) {
   reset_job();
   Gui_State& g = gui();
   g = Gui_State{};
@@ -566,19 +566,24 @@ int gtrimmel_main(int argc, char** argv) {
     read_red_file();
     if (g.status < 0) {
       kit::WindowClose();
-      return 1;
+      return false;
     }
     set_commands(1);
   }
   fill_job_form();
+  return true;
+}
+
+bool gtrimmel_loop() {
+  Gui_State& g = gui();
   for (;;) {
     int itype = 0;
     kit::WIN_MESSAGE m;
     kit::WMessage(itype, m);
-    if (itype == kit::NoMessage && kit::WTestMode()) break;  // a test run whose input has ended
+    if (itype == kit::NoMessage && kit::WTestMode()) return false;  // a test run whose input has ended
     if (itype == kit::MenuSelect) {
       menu_command(m.value1);
-      if (g.status == -1) break;
+      if (g.status == -1) return true;
       g.status = 0;
     } else if (itype == kit::PushButton) {
       if (m.value1 == 9) {
@@ -596,9 +601,14 @@ int gtrimmel_main(int argc, char** argv) {
     } else if (itype == kit::FieldChanged) {
       job_form_changed(m.value1, m.value2);
     } else if (itype == kit::CloseRequest && m.win == 0) {
-      break;
+      return true;
     }
   }
+}
+
+int gtrimmel_main(int argc, char** argv) {
+  if (!gtrimmel_start(argc, argv)) return 1;
+  gtrimmel_loop();
   kit::WindowClose();
   return 0;
 }
