@@ -86,6 +86,11 @@ void Show_Result_File(std::string_view extension);
 // The help file for the system tag ("" when the suite folder is unset).
 std::string help_file_name();
 
+// Start-up (the command line, the window, the job named there) and the
+// message loop (true when the user ended the program, false when a test
+// run has no more input).
+bool gcorvane_start(int argc, char** argv);
+bool gcorvane_loop();
 int gcorvane_main(int argc, char** argv);
 
 }  // namespace gcorvane
