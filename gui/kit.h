@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kit_boxes.h"
+#include "kit_colour.h"
 #include "kit_core.h"
 #include "kit_dialog.h"
 #include "kit_editor.h"

@@ -99,7 +99,7 @@ struct MainWindow {
   int y = UseDefault;
   int width = UseDefault;   // pixels; default: two thirds of the screen
   int height = UseDefault;
-  std::string title;
+  std::string title{};
   int dialog = 0;           // a registered dialog (kit_dialog.h) shown as the window's whole content;
                             // it is loaded and selected; its push buttons send PushButton to it
 };
@@ -114,7 +114,7 @@ struct ChildWindow {
   int y = UseDefault;
   int width = UseDefault;   // pixels; default: half the screen width
   int height = UseDefault;  // pixels; default: half the screen height
-  std::string title;
+  std::string title{};
 };
 void WindowOpenChild(int& handle, const ChildWindow& spec);
 // Closes a child window; a handle that names no open window is ignored

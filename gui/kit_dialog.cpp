@@ -500,8 +500,6 @@ QWidget* make_widget(Loaded& d, FieldSlot& s, QWidget* parent) {
   return w;
 }
 
-void build(Loaded& d, int parent_dialog);
-
 // Builds the fields of `d` into d.body.
 void build_body(Loaded& d) {
   auto* outer = new QVBoxLayout(d.body);
@@ -769,7 +767,7 @@ void WDialogShow(int x, int y, int focus, int type) {
   State& s = state();
   d->show_type = type;
   DialogFrame* f = d->frame;
-  f->setWindowModality(type == Modeless ? Qt::NonModal : Qt::ApplicationModal);
+  f->setWindowModality(type == Modal ? Qt::ApplicationModal : Qt::NonModal);
   if (x >= 0 && y >= 0) f->move(x, y);
   f->show();
   if (focus)

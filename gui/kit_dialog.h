@@ -11,11 +11,11 @@
 //    dialog is then hidden and WInfoDialog(ExitButton) gives that button's id
 //    (ExitButtonCommon: 1 for the button of id 1, OK; 2 for id 2, Cancel;
 //    otherwise the id).  Closing it by its frame counts as Cancel (2).
-//  * SemiModeless: the call returns at once; the user can work only in the
-//    dialog (other windows take no input) and the program runs its own
-//    message loop: push buttons arrive as PushButton messages.
-//  * Modeless: the call returns at once; the dialog and the other windows
-//    all take input.  Push buttons arrive as PushButton messages.
+//  * Modeless (0) and SemiModeless (2): the call returns at once and push
+//    buttons arrive as PushButton messages; the other windows keep taking
+//    input.  A semi-modeless dialog is one whose program runs a loop of its
+//    own until the dialog is left, handling its buttons and ignoring what it
+//    does not want; for the kit the two differ only in the transcript.
 // Messages of a dialog carry win = the dialog id.  PushButton: value1 the
 // button id.  FieldChanged (only while enabled with WMessageEnable): value1
 // the field whose value the user changed, value2 the field that had the
@@ -65,19 +65,18 @@ enum class FieldKind {
   Group,        // a frame with a caption, for looks only
 };
 
-// A grid column: the kind of its cells (String, Integer, Real, CheckBox or
-// Menu; Menu cells offer `choices`), its title and width in pixels.
+// A grid column: the kind of its cells (String, Integer, Real or CheckBox),
+// its title and width in pixels.
 struct GridColumn {
   FieldKind kind = FieldKind::String;
-  std::string title;
+  std::string title{};
   int width = 80;
-  std::vector<std::string> choices;
 };
 
 struct Field {
   int id = 0;
   FieldKind kind = FieldKind::String;
-  std::string text;           // caption: a label's text, a button's, a check box's or radio button's text,
+  std::string text{};           // caption: a label's text, a button's, a check box's or radio button's text,
                               // a group's title; for entry fields a label shown before the field
   // Place in the dialog, pixels; width 0 puts the field on the next row of
   // the dialog's form (caption left, field right), one row per field.
@@ -85,17 +84,17 @@ struct Field {
   int group = 0;              // radio: id of the first button of its group (0: the button itself)
   double min = 0, max = 100;  // spin, trackbar and progress limits
   bool editable = false;      // Text: the user may type into it
-  std::vector<GridColumn> columns;  // Grid
+  std::vector<GridColumn> columns{};  // Grid
   int rows = 0;                     // Grid: initial number of rows
-  std::vector<int> tabs;            // Tabs: the dialogs shown as pages, in order
-  std::vector<std::string> tab_titles;
+  std::vector<int> tabs{};            // Tabs: the dialogs shown as pages, in order
+  std::vector<std::string> tab_titles{};
 };
 
 struct DialogResource {
   int id = 0;
-  std::string title;
+  std::string title{};
   int width = 0, height = 0;  // pixels; 0: as the fields need
-  std::vector<Field> fields;
+  std::vector<Field> fields{};
 };
 
 // Registers a dialog table under its id, replacing an earlier one.

@@ -56,7 +56,7 @@ void IGrHardCopy(std::string_view mode) {
     s.message.clear();
   } else if (mode == "E" || mode == "e") {
     if (!s.device_ok) {
-      hardcopy::end(s.message);
+      hardcopy::cancel();
       s.ok = false;
       s.message = "No writer for the chosen hard-copy device";
       return;

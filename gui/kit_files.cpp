@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "brtl_env.h"
 #include "brtl_system.h"
 #include "kit_internal.h"
 
@@ -291,6 +292,30 @@ int IOsDirCount(std::string_view folder, std::string_view pattern) {
   }
   return n;
 }
+
+std::string IOsDirName() {
+  std::error_code ec;
+  const fs::path p = fs::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
+bool IOsDirChange(std::string_view folder) {
+  const std::string dir = trim_right(folder);
+  if (dir.empty()) return false;
+  std::error_code ec;
+  fs::current_path(brtl::sys::to_path(dir), ec);
+  return !ec;
+}
+
+bool IOsDirMake(std::string_view folder) {
+  const std::string dir = trim_right(folder);
+  if (dir.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(brtl::sys::to_path(dir), ec);
+  return fs::is_directory(brtl::sys::to_path(dir), ec);
+}
+
+std::string IOsVariable(std::string_view name) { return brtl::env::get(trim_right(name)).value_or(""); }
 
 }  // namespace kit
 

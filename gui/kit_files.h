@@ -50,4 +50,15 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title);
 // case-sensitive).  0 when the folder cannot be read.
 int IOsDirCount(std::string_view folder, std::string_view pattern);
 
+// The current folder, without a closing separator.
+std::string IOsDirName();
+// Makes `folder` (trailing blanks ignored) the current folder; false, and
+// the current folder unchanged, when it cannot be entered.
+bool IOsDirChange(std::string_view folder);
+// Makes a folder with its missing parents; true when it exists afterwards.
+bool IOsDirMake(std::string_view folder);
+// The value of an environment variable (through brtl::env); empty when it
+// is not defined.
+std::string IOsVariable(std::string_view name);
+
 }  // namespace kit

@@ -125,6 +125,7 @@ struct State {
   std::deque<test::Answer> answers;
   std::deque<std::string> typed_lines;
   std::deque<std::string> file_answers;
+  std::deque<int> colour_answers;  // -1: cancelled
   int error_code = 0;      // WInfoError
   std::vector<test::Entry> transcript;
   int screen_width = 0;    // test overrides; 0: the real screen

@@ -56,6 +56,9 @@ void apply(KitWindow* w, int id) {
   for (auto& a : it->second) {
     if (!a) continue;
     a->setEnabled(c.enabled);
+    // A command the program checks shows its mark even when its table did
+    // not ask for one.
+    if (c.checked && !a->isCheckable() && !a->menu()) a->setCheckable(true);
     if (a->isCheckable()) a->setChecked(c.checked);
     if (c.text_set && a->property("kit_menu_item").toBool()) a->setText(QString::fromUtf8(c.text));
   }
@@ -238,13 +241,13 @@ void WMenuToolbar(int toolbar_id, int row) {
   Decor& d = w->decor;
   const int r = row - 1;
   if (d.toolbars[r]) {
+    if (r == 1) w->removeToolBarBreak(d.toolbars[r]);
     w->removeToolBar(d.toolbars[r]);
     delete d.toolbars[r].data();
   }
   drop_dead_actions(d);
   d.toolbar_ids[r] = toolbar_id;
   if (!table) return;
-  if (row == 2) w->addToolBarBreak();
   auto* bar = new QToolBar(w);
   bar->setMovable(false);
   bar->setIconSize(QSize(table->button_size, table->button_size));
@@ -261,7 +264,15 @@ void WMenuToolbar(int toolbar_id, int row) {
     bar->addAction(a);
     apply(w, b.id);
   }
-  w->addToolBar(Qt::TopToolBarArea, bar);
+  if (row == 1 && d.toolbars[1]) {
+    // Row 1 goes above row 2, on a line of its own.
+    w->removeToolBarBreak(d.toolbars[1]);
+    w->insertToolBar(d.toolbars[1], bar);
+    w->insertToolBarBreak(d.toolbars[1]);
+  } else {
+    w->addToolBar(Qt::TopToolBarArea, bar);
+    if (row == 2) w->insertToolBarBreak(bar);
+  }
   d.toolbars[r] = bar;
 }
 

@@ -28,12 +28,12 @@ namespace kit {
 // separator line; any other entry is a command.
 struct MenuItem {
   int id = 0;                    // command id (0: none)
-  std::string text;              // shown text; "&" marks the mnemonic letter
-  std::string accelerator;       // key sequence, for example "Ctrl+O" or "F7" (empty: none)
-  std::string hint;              // shown in the status bar's first part while the item is hovered
-  std::vector<MenuItem> items;   // a submenu's entries
+  std::string text{};              // shown text; "&" marks the mnemonic letter
+  std::string accelerator{};       // key sequence, for example "Ctrl+O" or "F7" (empty: none)
+  std::string hint{};              // shown in the status bar while the pointer rests on the item
+  std::vector<MenuItem> items{};   // a submenu's entries
   bool separator = false;
-  bool checkable = false;        // the item shows a check mark when checked
+  bool checkable = false;        // room for a check mark (an item that is checked shows one anyway)
   bool checked = false;          // initial states
   bool enabled = true;
 };
@@ -41,15 +41,15 @@ struct MenuItem {
 // A menu bar: its top-level entries are submenus ("&File", "&View", ...).
 struct MenuResource {
   int id = 0;
-  std::vector<MenuItem> items;
+  std::vector<MenuItem> items{};
 };
 
 // One button of a toolbar table.
 struct ToolbarButton {
   int id = 0;                    // the command id it sends (0 with `separator`)
-  std::string icon;              // image file (PNG, BMP, XPM...); empty or unreadable: the label is shown
-  std::string label;             // short text shown when there is no image
-  std::string tooltip;           // shown when the pointer rests on the button
+  std::string icon{};              // image file (PNG, BMP, XPM...); empty or unreadable: the label is shown
+  std::string label{};             // short text shown when there is no image
+  std::string tooltip{};           // shown when the pointer rests on the button
   bool separator = false;
   bool checkable = false;        // the button stays down while its command is checked
 };
@@ -57,7 +57,7 @@ struct ToolbarButton {
 // A toolbar: buttons of 32 x 32 pixels unless `button_size` says otherwise.
 struct ToolbarResource {
   int id = 0;
-  std::vector<ToolbarButton> buttons;
+  std::vector<ToolbarButton> buttons{};
   int button_size = 32;
 };
 

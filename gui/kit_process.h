@@ -30,6 +30,8 @@ constexpr int ProcReportFailure = 256;  // a program that cannot be started gets
 // started sets the kit's error code ErrorStartFailed (WInfoError, in
 // kit_dialog.h) and, with ProcReportFailure, shows an error box naming it.
 // An empty vector or program word does nothing and returns false.
+// In test mode too the program is really started (tests put recording
+// stand-ins first on PATH); the transcript keeps its argument vector.
 // `exit_status`, when given and the call waited, receives the exit status.
 bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_view folder = {},
                 int* exit_status = nullptr);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit_colour.h"
 #include "kit_editor.h"
 #include "kit_internal.h"
 
@@ -54,7 +55,8 @@ void queue_answer(Answer a) {
 }
 
 std::size_t pending_answers() {
-  return state().answers.size() + state().file_answers.size() + pending_dialog_answers();
+  return state().answers.size() + state().file_answers.size() + state().colour_answers.size() +
+         pending_dialog_answers();
 }
 
 void queue_line(std::string_view line) {
@@ -116,6 +118,10 @@ void use_environment_queue() {
         cur.clear();
       }
       queue_files(folder, names);
+    } else if (kind == "answer" && sub == "colour") {
+      int r = 0, g = 0, b = 0;
+      if (rest == "cancel") queue_colour(-1);
+      else if (std::sscanf(rest.c_str(), "%d %d %d", &r, &g, &b) == 3) queue_colour(WRGB(r, g, b));
     } else if (kind == "answer" && sub == "dialog") {
       if (!queue_dialog_line(rest)) std::fprintf(stderr, "GUI kit: queue line not understood: %s\n", line.c_str());
     } else if (kind == "answer") {
@@ -216,6 +222,9 @@ std::vector<std::string> transcript_lines() {
       case Entry::Kind::Print:
         l = "print file=" + quoted(e.text) + " pdf=" + quoted(e.folder);
         break;
+      case Entry::Kind::Colour:
+        l = "colour start=" + std::to_string(e.value) + " chosen=" + std::to_string(e.state);
+        break;
     }
     out.push_back(std::move(l));
   }
@@ -292,6 +301,7 @@ void reset() {
   s.answers.clear();
   s.typed_lines.clear();
   s.file_answers.clear();
+  s.colour_answers.clear();
   s.transcript.clear();
   s.current = 0;
   s.exit_button = 0;

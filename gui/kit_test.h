@@ -31,15 +31,21 @@ void queue_line(std::string_view line);
 // line, "file NAME" or "answer file NAME" a file or folder dialog answer,
 // "answer files FOLDER<TAB>NAME<TAB>NAME..." several files chosen at once,
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
-// 104 set 1001=3 set 1002="two words" press 1" a dialog answer) and, at the end of the process, writes the
+// 104 set 1001=3 set 1002="two words" press 1" a dialog answer, "answer
+// colour R G B" or "answer colour cancel" a colour chooser's answer) and, at the end of the process, writes the
 // transcript lines to the file named by BRTL_KIT_TRANSCRIPT.  A missing
 // queue item then ends the input instead of aborting the run.  Called once
 // by the kit at start-up.
 void use_environment_queue();
 
-// Queues the answer of the next file dialog: the file chosen, or an empty
-// text for a cancelled dialog.
+// Queues the answer of the next file or folder dialog (WSelectFileOpen,
+// WSelectFile, WSelectDir; one queue, first in, first out): the file or
+// folder chosen, or an empty text for a cancelled dialog.
 void queue_file(std::string_view file);
+// Queues the answer of the next colour chooser: a colour number (red +
+// 256 green + 65536 blue), or -1 for a cancelled chooser.
+void queue_colour(int rgb);
+
 // Queues the answer of a dialog that lets several files be chosen: the
 // folder and the names in it.
 void queue_files(std::string_view folder, const std::vector<std::string>& names);
@@ -90,7 +96,7 @@ void set_screen_size(int width, int height);
 struct Entry {
   enum class Kind {
     Box, WindowOpened, WindowClosed, EditText, TypedLine, FileDialog,
-    MenuState, MenuText, StatusText, DialogShown, DialogAnswered, Command, Document, Print
+    MenuState, MenuText, StatusText, DialogShown, DialogAnswered, Command, Document, Print, Colour
   };
   Kind kind = Kind::Box;
   int window = 0;          // handle of the window (boxes: 0)
@@ -108,8 +114,8 @@ struct Entry {
   bool by_user = false;    // window closed through its frame
   int id = 0;              // menu: command id; status: part; dialog: dialog id
   int value = 0;           // menu: item kind (1 enabled, 2 checked); dialog answer: button pressed;
-                           // command: flags
-  int state = 0;           // menu: new state; command: 1 started
+                           // command: flags; colour: the colour it started on
+  int state = 0;           // menu: new state; command: 1 started; colour: chosen (-1 cancelled)
   std::vector<std::string> argv;  // command: the argument vector
 };
 
@@ -129,6 +135,7 @@ const std::vector<Entry>& transcript();
 //   command argv=["prog", "a b"] flags=2 folder="" started=1
 //   help file="/x/manual.html"
 //   print file="/x/a.out" pdf="/y/a.out.pdf"
+//   colour start=255 chosen=65280        (chosen=-1: cancelled)
 // Dialog fields: their values in id order, check boxes and radio buttons
 // as 0 or 1, menus as the selected position, grids as rows of cells
 // separated by "|" and rows by "/".

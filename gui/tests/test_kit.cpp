@@ -7,29 +7,15 @@
 #include <string>
 
 #include "kit.h"
+#include "kit_fixture.h"
 #include "kit_test.h"
 #include "kit_sanitizer.h"
 
 using kit::test::Answer;
 using Kind = kit::test::Entry::Kind;
 
-namespace {
-
-// The tests need the offscreen platform also when started by hand.
-const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
-
+using kit_fixture::Kit;
 using KitFailure = kit::test::Failure;
-
-class Kit : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kit::test::reset();
-    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
-  }
-  void TearDown() override { kit::test::reset(); }
-};
-
-}  // namespace
 
 TEST_F(Kit, RunsInTestModeOffscreen) { EXPECT_TRUE(kit::WTestMode()); }
 

@@ -58,6 +58,8 @@ bool write(const draw::List& list, Device device, const std::string& file,
 void begin(Device device, const std::string& file, const Options& options = {});
 bool active();
 bool end(std::string& message);
+// Ends the recording without writing anything.
+void cancel();
 // The list recorded since begin (tests).
 const draw::List& recorded();
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "brtl_env.h"
 #include "brtl_system.h"
@@ -74,6 +76,48 @@ TEST(SystemLayer, RunProgramWithArgumentVector) {
   EXPECT_TRUE(!r.started || r.exit_status == 127);
   r = s::run_program({}, "out.txt");
   EXPECT_FALSE(r.started);
+}
+
+// A working folder for a waited run: the program runs there; a folder
+// that does not exist starts nothing.
+TEST(SystemLayer, RunProgramInAWorkingFolder) {
+  std::filesystem::create_directory("work");
+  auto r = s::run_program({"pwd"}, "out.txt", "work");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(std::filesystem::path(slurp("out.txt").substr(0, slurp("out.txt").size() - 1)).filename(), "work");
+  r = s::run_program({"pwd"}, "out.txt", "no-such-folder");
+  EXPECT_FALSE(r.started);
+  EXPECT_NE(r.error.find("no-such-folder"), std::string::npos);
+}
+
+// The start without waiting returns while the program runs; its status
+// comes once it has ended, and only once.
+TEST(SystemLayer, StartProgramWithoutWaiting) {
+  std::filesystem::create_directory("work");
+  // The program waits until the test lets it go, so that it surely runs on
+  // after the start returned.
+  auto r = s::start_program({"sh", "-c", "while [ ! -e go ]; do sleep 0.01; done; pwd > where; exit 4"}, "work");
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_GT(r.pid, 0);
+  EXPECT_FALSE(s::program_status(r.pid).has_value());
+  { std::ofstream("work/go") << ""; }
+  std::optional<int> status;
+  for (int i = 0; i < 1000 && !(status = s::program_status(r.pid)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 4);
+  EXPECT_EQ(s::program_status(r.pid), -1);  // reported already
+  EXPECT_EQ(std::filesystem::path(slurp("work/where").substr(0, slurp("work/where").size() - 1)).filename(), "work");
+  // Arguments are words, not a command line.
+  r = s::start_program({"touch", "a b; touch c"});
+  ASSERT_TRUE(r.started);
+  while (!s::program_status(r.pid)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(std::filesystem::exists("a b; touch c"));
+  EXPECT_FALSE(std::filesystem::exists("c"));
+  // What cannot start.
+  EXPECT_FALSE(s::start_program({"brtl-no-such-program-here"}).started);
+  EXPECT_FALSE(s::start_program({"true"}, "no-such-folder").started);
+  EXPECT_FALSE(s::start_program({}).started);
 }
 
 TEST(SystemLayer, Paths) {

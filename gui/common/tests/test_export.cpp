@@ -1,0 +1,270 @@
+// Hard copy: every writer replays the same list; the files are read back.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QXmlStreamReader>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "draw.h"
+#include "export/hardcopy.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+class Export : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    draw::reset();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("brtl_export_" + std::to_string(getpid()) + "_" + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    draw::reset();
+    if (!std::getenv("BRTL_KEEP")) fs::remove_all(dir);
+  }
+  std::string file(const std::string& name) const { return (dir / name).string(); }
+
+  // A small picture: white background, a red line across, a solid blue
+  // rectangle in the lower left quarter, a dashed polyline, a text.
+  static const draw::List& picture() {
+    int b = draw::bitmap_create(400, 200);
+    draw::select_bitmap(b);
+    draw::set_units(0, 0, 400, 200);
+    draw::clear();
+    draw::set_colour(draw::rgb(255, 0, 0));
+    draw::line(0, 150, 400, 150);
+    draw::set_colour(draw::rgb(0, 0, 255));
+    draw::set_fill(draw::FillSolid);
+    draw::rectangle(20, 20, 180, 80);
+    draw::set_line_type(2);
+    float x[] = {200, 300, 380}, y[] = {20, 90, 20};
+    draw::polyline(x, y, 3);
+    draw::set_colour(0);
+    draw::set_font(102, 0, 0.02f, 0.1f);
+    draw::text(250, 120, "Ondrel (1)");
+    return draw::list_of_bitmap(b);
+  }
+
+  static std::string read(const std::string& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  fs::path dir;
+};
+
+std::size_t count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+std::uint32_t u32(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + k]);
+  return v;
+}
+
+}  // namespace
+
+// PostScript: one landscape A4 page whose bounding box keeps the picture's
+// aspect; colours, dashes and texts are there; the graphics states balance.
+TEST_F(Export, PostScriptLandscapeReadsBack) {
+  std::string msg;
+  const draw::List& l = picture();
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::PostScript, file("plot.ps"), {}, msg)) << msg;
+  std::string ps = read(file("plot.ps"));
+  EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0\n", 0), 0u);
+  EXPECT_NE(ps.find("%%Orientation: Landscape\n"), std::string::npos);
+  EXPECT_NE(ps.find("%%Pages: 1\n"), std::string::npos);
+  EXPECT_NE(ps.find("595 0 translate 90 rotate"), std::string::npos);
+  EXPECT_EQ(ps.substr(ps.size() - 6), "%%EOF\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(ps, m, std::regex("%%BoundingBox: (\\d+) (\\d+) (\\d+) (\\d+)")));
+  int x1 = std::stoi(m[1]), y1 = std::stoi(m[2]), x2 = std::stoi(m[3]), y2 = std::stoi(m[4]);
+  EXPECT_GE(x1, 0);
+  EXPECT_GE(y1, 0);
+  EXPECT_LE(x2, 595);
+  EXPECT_LE(y2, 842);
+  // Turned a quarter: the picture's width runs up the portrait page.
+  EXPECT_NEAR(static_cast<double>(y2 - y1) / (x2 - x1), 2.0, 0.02);
+  EXPECT_NE(ps.find("1 0 0 setrgbcolor"), std::string::npos);  // the red line
+  EXPECT_NE(ps.find("0 0 1 setrgbcolor"), std::string::npos);  // the blue ones
+  EXPECT_NE(ps.find("] 0 setdash"), std::string::npos);
+  EXPECT_NE(ps.find("(Ondrel \\(1\\)) show"), std::string::npos);
+  EXPECT_NE(ps.find("/Helvetica"), std::string::npos);
+  EXPECT_EQ(count(ps, "gsave"), count(ps, "grestore"));
+  EXPECT_EQ(count(ps, "fill\n"), 2u);  // the background and the rectangle
+
+  hardcopy::Options portrait;
+  portrait.landscape = false;
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::PostScript, file("p.ps"), portrait, msg));
+  std::string pp = read(file("p.ps"));
+  EXPECT_NE(pp.find("%%Orientation: Portrait\n"), std::string::npos);
+  EXPECT_EQ(pp.find("90 rotate"), std::string::npos);
+}
+
+// EMF: a chain of records from the header to the end-of-file record whose
+// sizes add up to the header's byte count; the red pen, the polylines and
+// the text in UTF-16.
+TEST_F(Export, EmfRecordsAreConsistent) {
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(picture(), hardcopy::Device::Emf, file("plot.emf"), {}, msg)) << msg;
+  std::string b = read(file("plot.emf"));
+  ASSERT_GE(b.size(), 108u);
+  EXPECT_EQ(u32(b, 0), 1u);             // header
+  EXPECT_EQ(u32(b, 40), 0x464D4520u);   // " EMF"
+  EXPECT_EQ(u32(b, 48), b.size());
+  EXPECT_EQ(u32(b, 72), 400u);          // reference device in pixels
+  EXPECT_EQ(u32(b, 76), 200u);
+  std::size_t at = 0, records = 0, last = 0;
+  int pens_red = 0, polylines = 0, polygons = 0, texts = 0;
+  while (at < b.size()) {
+    std::uint32_t type = u32(b, at), size = u32(b, at + 4);
+    ASSERT_GE(size, 8u);
+    ASSERT_EQ(size % 4, 0u);
+    ASSERT_LE(at + size, b.size());
+    if (type == 38 && u32(b, at + 24) == 0x0000ffu) ++pens_red;  // colour of a pen
+    if (type == 87) ++polylines;
+    if (type == 86) ++polygons;
+    if (type == 84) {
+      ++texts;
+      std::uint32_t nch = u32(b, at + 44), off = u32(b, at + 48);
+      std::u16string s;
+      for (std::uint32_t k = 0; k < nch; ++k)
+        s += static_cast<char16_t>(static_cast<unsigned char>(b[at + off + 2 * k]) |
+                                   (static_cast<unsigned char>(b[at + off + 2 * k + 1]) << 8));
+      EXPECT_EQ(s, u"Ondrel (1)");
+    }
+    last = type;
+    ++records;
+    at += size;
+  }
+  EXPECT_EQ(at, b.size());
+  EXPECT_EQ(records, u32(b, 52));
+  EXPECT_EQ(last, 14u);  // end of file
+  EXPECT_EQ(pens_red, 1);
+  EXPECT_GE(polylines, 2);
+  EXPECT_GE(polygons, 2);  // background and rectangle
+  EXPECT_EQ(texts, 1);
+}
+
+// SVG: well-formed, with the red line, the dashed polyline and the text.
+TEST_F(Export, SvgIsWellFormed) {
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(picture(), hardcopy::Device::Svg, file("plot.svg"), {}, msg)) << msg;
+  QFile f(QString::fromStdString(file("plot.svg")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&f);
+  int paths = 0, dashed = 0, red = 0;
+  QString text;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("svg")) EXPECT_EQ(xml.attributes().value("width"), QLatin1String("400"));
+    if (xml.name() == QLatin1String("path")) {
+      ++paths;
+      dashed += xml.attributes().hasAttribute("stroke-dasharray");
+      red += xml.attributes().value("stroke") == QLatin1String("#ff0000");
+    }
+    if (xml.name() == QLatin1String("text")) text = xml.readElementText();
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_GE(paths, 4);
+  EXPECT_EQ(dashed, 1);
+  EXPECT_EQ(red, 1);
+  EXPECT_EQ(text, QLatin1String("Ondrel (1)"));
+}
+
+// PNG and BMP: the list's own size or the size asked for; pixels as drawn.
+TEST_F(Export, PictureFilesByExtension) {
+  std::string msg;
+  const draw::List& l = picture();
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Bitmap, file("a.png"), {}, msg)) << msg;
+  hardcopy::Options big;
+  big.width = 800;
+  big.height = 400;
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Bitmap, file("b.BMP"), big, msg)) << msg;
+  QImage a(QString::fromStdString(file("a.png")), "PNG");
+  QImage b(QString::fromStdString(file("b.BMP")), "BMP");
+  ASSERT_FALSE(a.isNull());
+  ASSERT_FALSE(b.isNull());
+  EXPECT_EQ(a.size(), QSize(400, 200));
+  EXPECT_EQ(b.size(), QSize(800, 400));
+  EXPECT_EQ(a.pixel(100, 150), qRgb(0, 0, 255));   // inside the rectangle
+  EXPECT_EQ(b.pixel(200, 300), qRgb(0, 0, 255));
+  EXPECT_EQ(a.pixel(100, 50), qRgb(255, 0, 0));    // the line at y = 150
+  EXPECT_EQ(read(file("b.BMP")).substr(0, 2), "BM");
+}
+
+// The printer under test: a PDF of one landscape A4 page with the title.
+TEST_F(Export, PrinterToPdfFile) {
+  std::string msg;
+  hardcopy::Options o;
+  o.title = "Reciprocal plane";
+  ASSERT_TRUE(hardcopy::write(picture(), hardcopy::Device::Printer, file("print.pdf"), o, msg)) << msg;
+  std::string pdf = read(file("print.pdf"));
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")));
+  EXPECT_NEAR(std::stod(m[1]), 842, 1);  // landscape: the long side across
+  EXPECT_NEAR(std::stod(m[2]), 595, 1);
+  EXPECT_EQ(count(pdf, "/Type /Page\n") + count(pdf, "/Type /Page\r") + count(pdf, "/Type /Page "),
+            1u);
+  // The title, in UTF-16 after its byte-order mark.
+  std::string utf16 = "\xfe\xff";
+  for (char ch : std::string("Reciprocal plane")) utf16 += std::string(1, '\0') + ch;
+  EXPECT_NE(pdf.find(utf16), std::string::npos);
+}
+
+// Recording into a hard copy between begin and end, then the earlier target
+// is selected again; failures are reported with the file's name.
+TEST_F(Export, BeginEndRecordsAndRestoresTheSelection) {
+  int b = draw::bitmap_create(50, 50);
+  draw::select_bitmap(b);
+  hardcopy::begin(hardcopy::Device::PostScript, file("hc.ps"));
+  EXPECT_TRUE(hardcopy::active());
+  EXPECT_EQ(draw::target_width(), 1123);
+  draw::set_colour("Red");
+  draw::line(0, 0, 1, 1);
+  EXPECT_EQ(draw::dump_lines(hardcopy::recorded()),
+            (std::vector<std::string>{"colour 255,0,0", "line 0 0 1 1"}));
+  EXPECT_TRUE(draw::list_of_bitmap(b).ops.empty());
+  std::string msg;
+  ASSERT_TRUE(hardcopy::end(msg)) << msg;
+  EXPECT_FALSE(hardcopy::active());
+  EXPECT_EQ(draw::selected(), (draw::Target{draw::TargetKind::Bitmap, b}));
+  EXPECT_TRUE(fs::exists(file("hc.ps")));
+  EXPECT_FALSE(hardcopy::end(msg));
+  EXPECT_EQ(msg, "No hard copy was started");
+
+  const std::string missing = file("no/such/folder/x.ps");
+  for (auto dev : {hardcopy::Device::PostScript, hardcopy::Device::Emf, hardcopy::Device::Svg,
+                   hardcopy::Device::Bitmap, hardcopy::Device::Printer}) {
+    EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), dev, missing, {}, msg));
+    EXPECT_EQ(msg, "Cannot write the file " + missing);
+  }
+  EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::Svg, "", {}, msg));
+  hardcopy::Device d;
+  EXPECT_FALSE(hardcopy::device_of_code(8, d));
+  EXPECT_TRUE(hardcopy::device_of_code(11, d));
+  EXPECT_EQ(d, hardcopy::Device::Emf);
+}

@@ -1,0 +1,278 @@
+// Presentation graphics: graduations, data sets in plot units, scales,
+// captions, legend and the conversion between plot and world units.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "pg/pg.h"
+
+namespace {
+
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+using Lines = std::vector<std::string>;
+
+class Pg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    draw::reset();
+    pg::reset();
+    bm = draw::bitmap_create(1200, 800);
+    draw::select_bitmap(bm);
+    draw::set_units(0, 0, 1200, 800);
+    pg::set_area(0.15f, 0.15f, 0.85f, 0.85f);
+  }
+  void TearDown() override {
+    draw::reset();
+    pg::reset();
+  }
+  Lines dump() const { return draw::dump_lines(draw::list_of_bitmap(bm)); }
+  static bool has_line(const Lines& d, const std::string& s) {
+    return std::find(d.begin(), d.end(), s) != d.end();
+  }
+  int bm = 0;
+};
+
+std::vector<std::string> major_labels(double lo, double hi, bool log, int target = 5) {
+  std::vector<std::string> out;
+  for (const pg::Tick& t : pg::graduations(lo, hi, log, target))
+    if (t.major) out.push_back(t.label);
+  return out;
+}
+
+}  // namespace
+
+TEST(PgGraduations, MajorTicksAndLabels) {
+  struct Case {
+    double lo, hi;
+    bool log;
+    int target;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {0, 10, false, 5, {"0", "2", "4", "6", "8", "10"}},
+      {10, 0, false, 5, {"0", "2", "4", "6", "8", "10"}},  // either order
+      {0, 1, false, 10, {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}},
+      {-0.35, 0.35, false, 5, {"-0.3", "-0.2", "-0.1", "0", "0.1", "0.2", "0.3"}},
+      {5, 95, false, 5, {"20", "40", "60", "80"}},
+      {1, 1000, true, 5, {"1", "10", "100", "1000"}},
+      {0.0005, 2e5, true, 5, {"1E-3", "1E-2", "1E-1", "1", "10", "100", "1000", "10000", "1E5"}},
+      {2, 5, true, 5, {"2", "2.5", "3", "3.5", "4", "4.5", "5"}},  // less than a decade
+      {5, 5, false, 5, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got = major_labels(c.lo, c.hi, c.log, c.target);
+    EXPECT_EQ(got, c.labels) << c.lo << " " << c.hi;
+  }
+  // Minor ticks: 5 per major interval of 1, 2 ... 9 per decade on a log scale.
+  auto t = pg::graduations(0, 10, false, 10);
+  EXPECT_EQ(t.size(), 51u);
+  auto lt = pg::graduations(1, 100, true);
+  EXPECT_EQ(lt.size(), 19u);
+  EXPECT_DOUBLE_EQ(lt[1].value, 2);
+  EXPECT_FALSE(lt[1].major);
+}
+
+// Data are drawn in plot units inside the plot area, clipped to it; log y
+// places values at ln(y) and values at or below zero at the lower edge; a
+// value that is not finite breaks the line.
+TEST_F(Pg, LinePlotInPlotUnits) {
+  pg::set_units(10, 0, 20, 100);
+  pg::new_plot(pg::KindLine, 1, 4);
+  pg::set_style(1, 2, 0, 0, draw::rgb(0, 0, 255), draw::rgb(255, 0, 0));
+  float x[] = {10, 12, 14, 16, 18};
+  float y[] = {0, 50, std::numeric_limits<float>::quiet_NaN(), 20, 100};
+  pg::line_plot(x, y, 5);
+  Lines d = dump();
+  // The font is scaled to the plot area so that characters keep their size.
+  EXPECT_EQ(d, (Lines{"# pg line set 1 points 5", "area 0.15 0.15 0.85 0.85", "units 10 0 20 100",
+                      "colour 0,0,255", "linetype 2", "font 102 0 0.014285713 0.035714284",
+                      "clip 0.15 0.15 0.85 0.85",
+                      "polyline 2 10 0 12 50", "polyline 2 16 20 18 100"}));
+
+  draw::reset();
+  pg::reset();
+  int b = draw::bitmap_create(100, 100);
+  draw::select_bitmap(b);
+  pg::set_area(0, 0, 1, 1);
+  pg::set_scales(false, true);
+  EXPECT_FALSE(pg::set_units(0, 0, 1, 100));  // a log axis needs positive limits
+  ASSERT_TRUE(pg::set_units(0, 1, 1, 100));
+  float lx[] = {0, 1};
+  float ly[] = {-5, 100};
+  pg::line_plot(lx, ly, 2);
+  Lines l = draw::dump_lines(draw::list_of_bitmap(b));
+  EXPECT_EQ(l.back(), "polyline 2 0 0 1 " + [] {
+    // ln(100) in the recorder's shortest float form
+    std::string s(32, 0);
+    float v = static_cast<float>(std::log(100.0));
+    auto r = std::to_chars(s.data(), s.data() + s.size(), v);
+    return std::string(s.data(), r.ptr);
+  }());
+}
+
+// Markers in the set's marker colour and symbol; a set with symbol 0 draws
+// no markers; a line plot shows markers only with its marker flag.
+TEST_F(Pg, MarkersFollowTheSetStyle) {
+  pg::set_units(0, 0, 10, 10);
+  pg::new_plot(pg::KindMarkers, 2, 2);
+  pg::set_style(1, 0, 4, 0, draw::rgb(0, 0, 255), draw::rgb(255, 0, 0));
+  pg::set_marker(1, 221);
+  float x[] = {1, 2}, y[] = {3, 4};
+  pg::scatter_plot(x, y, 2);
+  Lines d = dump();
+  EXPECT_TRUE(has_line(d, "colour 255,0,0"));
+  EXPECT_EQ(std::count_if(d.begin(), d.end(), [](const std::string& s) { return s.rfind("marker 221", 0) == 0; }), 2);
+  pg::set_marker(2, 0);
+  std::size_t before = dump().size();
+  pg::scatter_plot(x, y, 2, 2);
+  EXPECT_EQ(dump().size(), before + 1);  // only the note
+  pg::line_plot(x, y, 2, 1);             // flag 4: line and markers
+  d = dump();
+  EXPECT_EQ(d.back(), "marker 221 2 4");
+}
+
+// Plot units to world units and back, on linear and log scales.
+TEST_F(Pg, ConversionBetweenPlotAndWorldUnits) {
+  pg::set_units(0, 0, 100, 50);
+  float wx, wy, px, py;
+  pg::to_world(50, 25, wx, wy);
+  EXPECT_FLOAT_EQ(wx, 600);
+  EXPECT_FLOAT_EQ(wy, 400);
+  pg::to_world(0, 0, wx, wy);
+  EXPECT_FLOAT_EQ(wx, 180);
+  EXPECT_FLOAT_EQ(wy, 120);
+  pg::from_world(1020, 680, px, py);
+  EXPECT_FLOAT_EQ(px, 100);
+  EXPECT_FLOAT_EQ(py, 50);
+  pg::set_scales(false, true);
+  pg::set_units(0, 1, 100, 10000);
+  pg::to_world(0, 100, wx, wy);
+  EXPECT_NEAR(wy, 400, 1e-3);
+  pg::from_world(600, 400, px, py);
+  EXPECT_NEAR(py, 100, 1e-3);
+}
+
+// Scales: an axis line, major and minor ticks, numbers at the majors; grid
+// lines with "G"; the axis stands where it is put.
+TEST_F(Pg, ScalesDrawTicksNumbersAndGrid) {
+  pg::set_area(0.25f, 0.25f, 0.75f, 0.75f);  // the frame 300..900 by 200..600
+  pg::set_units(0, 0, 10, 100);
+  draw::set_font(102, 0, 0.01f, 0.02f);
+  pg::x_scale("TN");
+  Lines d = dump();
+  int texts = 0, lines = 0;
+  for (const std::string& s : d) {
+    texts += s.rfind("text ", 0) == 0;
+    lines += s.rfind("line ", 0) == 0;
+  }
+  EXPECT_EQ(texts, 6);       // 0 2 4 6 8 10
+  EXPECT_EQ(lines, 1 + 21);  // the axis, 6 major and 15 minor ticks
+  EXPECT_TRUE(has_line(d, "line 300 200 900 200"));
+  EXPECT_TRUE(has_line(d, "line 660 200 660 188"));  // major tick at 6, outward
+  EXPECT_TRUE(has_line(d, "line 390 200 390 194"));  // minor tick at 1.5
+  EXPECT_NE(std::find_if(d.begin(), d.end(), [](const std::string& s) {
+              return s.rfind("text 660 ", 0) == 0 && s.find("\"6\"") != std::string::npos;
+            }), d.end());
+  draw::reset();
+  pg::reset();
+  bm = draw::bitmap_create(1200, 800);
+  draw::select_bitmap(bm);
+  draw::set_units(0, 0, 1200, 800);
+  pg::set_area(0.25f, 0.25f, 0.75f, 0.75f);
+  pg::set_units(0, 0, 10, 100);
+  pg::set_y_axis_at(5);
+  pg::y_scale("GI");
+  d = dump();
+  EXPECT_TRUE(has_line(d, "line 600 200 600 600"));  // the axis at x = 5
+  EXPECT_TRUE(has_line(d, "line 300 600 900 600"));  // grid at y = 100
+  EXPECT_TRUE(has_line(d, "linetype 1"));
+  for (const std::string& s : d) EXPECT_EQ(s.rfind("text", 0), std::string::npos) << s;
+}
+
+// Captions at their position codes; "N" and "--" draw nothing; the y
+// caption's second letter turns it.
+TEST_F(Pg, CaptionsAtPositionCodes) {
+  pg::set_units(0, 0, 1, 1);
+  struct Case {
+    void (*draw)(std::string_view, std::string_view);
+    const char* code;
+    const char* just;  // expected justification line ("" for nothing drawn)
+    const char* angle;
+  };
+  const Case cases[] = {
+      {pg::title, "L", "justify left", ""},
+      {pg::title, "C", "justify centre", ""},
+      {pg::title, "R", "justify right", ""},
+      {pg::title, "N", "", ""},
+      {pg::x_label, "C", "justify centre", ""},
+      {pg::y_label, "CV", "justify right", ""},
+      {pg::y_label, "CR", "justify centre", "angle 90"},
+      {pg::y_label, "T9", "justify left", "angle -90"},
+      {pg::y_label, "--", "", ""},
+  };
+  for (const Case& c : cases) {
+    draw::reset();
+    int b = draw::bitmap_create(1200, 800);
+    draw::select_bitmap(b);
+    draw::set_units(0, 0, 1200, 800);
+    c.draw("Caption  ", c.code);
+    Lines d = draw::dump_lines(draw::list_of_bitmap(b));
+    if (!*c.just) {
+      EXPECT_TRUE(d.empty()) << c.code;
+      continue;
+    }
+    // Left is the start state, so only the others are written.
+    if (std::string(c.just) != "justify left") EXPECT_TRUE(has_line(d, c.just)) << c.code;
+    if (*c.angle) EXPECT_TRUE(has_line(d, c.angle)) << c.code;
+    ASSERT_FALSE(d.empty());
+    EXPECT_NE(d.back().find("\"Caption\""), std::string::npos) << c.code;
+  }
+}
+
+// A legend entry: a sample of the set's line in its colour, its marker with
+// the marker flag, and the text after it in the current colour.
+TEST_F(Pg, LegendEntryShowsTheSetSample) {
+  pg::set_style(1, 0, 4, 0, draw::rgb(0, 128, 0), draw::rgb(255, 0, 0));
+  pg::set_marker(1, 222);
+  draw::set_colour(draw::rgb(0, 0, 255));
+  pg::legend_entry(1, 216, 640, "xray.dat");
+  Lines d = dump();
+  ASSERT_GE(d.size(), 5u);
+  EXPECT_TRUE(has_line(d, "colour 0,128,0"));
+  EXPECT_TRUE(has_line(d, "line 216 640 264 640"));
+  EXPECT_TRUE(has_line(d, "marker 222 240 640"));
+  EXPECT_EQ(d[d.size() - 2], "colour 0,0,255");
+  EXPECT_EQ(d.back().rfind("text ", 0), 0u);
+  EXPECT_NE(d.back().find("\"xray.dat\""), std::string::npos);
+}
+
+// Pixels: the border frames the plot area, and data outside the plot units
+// do not leave it.
+TEST_F(Pg, DataStayInsideThePlotArea) {
+  pg::set_units(0, 0, 1, 1);
+  pg::set_style(1, 0, 0, 0, draw::rgb(255, 0, 0), 0);
+  float x[] = {-1, 2};
+  float y[] = {0.5f, 0.5f};
+  pg::line_plot(x, y, 2);
+  draw::set_colour(0);
+  pg::border();
+  draw::Image im = draw::bitmap_image(bm);
+  int row = -1;  // the line's pixel row, at y = 400 give or take a pixel
+  for (int y = 398; y <= 402; ++y)
+    if (im.at(600, y) == draw::rgb(255, 0, 0)) row = y;
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(im.at(185, row), draw::rgb(255, 0, 0));
+  EXPECT_EQ(im.at(100, row), draw::rgb(255, 255, 255));   // left of the frame
+  EXPECT_EQ(im.at(1100, row), draw::rgb(255, 255, 255));  // right of it
+  EXPECT_EQ(im.at(180, 300), 0);                          // the border's left edge
+  EXPECT_EQ(im.at(600, 800 - 680), 0);                    // its top
+}

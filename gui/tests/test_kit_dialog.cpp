@@ -1,0 +1,383 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <fstream>
+
+#include "kit_fixture.h"
+
+using kit::FieldKind;
+using kit_fixture::Kit;
+
+namespace {
+
+// A job form: entries of every kind, a radio group of three and one of two,
+// a list, a spin field, a long output field and OK/Cancel/Apply.
+void register_form() {
+  using F = kit::Field;
+  kit::WDialogRegister({104,
+                        "Job",
+                        0,
+                        0,
+                        {F{.id = 1001, .kind = FieldKind::String, .text = "Title"},
+                         F{.id = 1002, .kind = FieldKind::Integer, .text = "Cycles"},
+                         F{.id = 1003, .kind = FieldKind::Real, .text = "Lambda"},
+                         F{.id = 1004, .kind = FieldKind::CheckBox, .text = "Neutrons"},
+                         F{.id = 1010, .kind = FieldKind::Radio, .text = "X-rays"},
+                         F{.id = 1011, .kind = FieldKind::Radio, .text = "Neutrons", .group = 1010},
+                         F{.id = 1012, .kind = FieldKind::Radio, .text = "Electrons", .group = 1010},
+                         F{.id = 1020, .kind = FieldKind::Radio, .text = "Linear"},
+                         F{.id = 1021, .kind = FieldKind::Radio, .text = "Log", .group = 1020},
+                         F{.id = 1030, .kind = FieldKind::Menu, .text = "Style"},
+                         F{.id = 1031, .kind = FieldKind::List, .text = "Files"},
+                         F{.id = 1032, .kind = FieldKind::Spin, .text = "Points", .min = 1, .max = 50},
+                         F{.id = 1033, .kind = FieldKind::Text, .text = "Output"},
+                         F{.id = 1040, .kind = FieldKind::Label, .text = "Version"},
+                         F{.id = 1, .kind = FieldKind::PushButton, .text = "OK"},
+                         F{.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"},
+                         F{.id = 1050, .kind = FieldKind::PushButton, .text = "Apply"}}});
+}
+
+void register_grid() {
+  kit::WDialogRegister({110,
+                        "Atoms",
+                        0,
+                        0,
+                        {kit::Field{.id = 1013,
+                                    .kind = FieldKind::Grid,
+                                    .columns = {{FieldKind::String, "Label"},
+                                                {FieldKind::Real, "x"},
+                                                {FieldKind::Integer, "Mult"},
+                                                {FieldKind::CheckBox, "Refine"}},
+                                    .rows = 2},
+                         kit::Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"}}});
+}
+
+}  // namespace
+
+// Typed Put and Get on each kind of field: what is put is read back, a
+// number field with text that is not a number keeps the caller's value and
+// sets the error code, and a call of the wrong kind is a failure.
+TEST_F(Kit, TypedFieldsReadBackWhatWasPut) {
+  register_form();
+  kit::WDialogLoad(104);
+  EXPECT_EQ(kit::WDialogSelected(), 104);
+  kit::WDialogPutString(1001, "SrTiO3 template   ");
+  kit::WDialogPutInteger(1002, -12);
+  kit::WDialogPutReal(1003, 1.5406f);
+  kit::WDialogPutCheckBox(1004, 1);
+  kit::WDialogPutMenu(1030, {"Solid", "Dash", "Dot  "}, 2);
+  kit::WDialogPutMenu(1031, {"a.dat", "b.dat"}, 0);
+  kit::WDialogPutInteger(1032, 20);
+  kit::WDialogPutString(1040, "Version: July - 2010");
+
+  std::string s;
+  int i = 0;
+  float r = 0;
+  kit::WDialogGetString(1001, s);
+  EXPECT_EQ(s, "SrTiO3 template");
+  kit::WDialogGetInteger(1002, i);
+  EXPECT_EQ(i, -12);
+  kit::WDialogGetReal(1003, r);
+  EXPECT_EQ(r, 1.5406f);
+  kit::WDialogGetString(1003, s);
+  EXPECT_EQ(s, "1.5406");  // the shortest text that reads back
+  kit::WDialogPutReal(1003, 0.25f, "(f9.5)");
+  kit::WDialogGetString(1003, s);
+  EXPECT_EQ(s, "0.25000");
+  kit::WDialogGetCheckBox(1004, i);
+  EXPECT_EQ(i, 1);
+  kit::WDialogGetMenu(1030, i);
+  EXPECT_EQ(i, 2);
+  kit::WDialogGetMenuText(1030, s);
+  EXPECT_EQ(s, "Dash");
+  kit::WDialogGetMenu(1031, i);
+  EXPECT_EQ(i, 0);
+  kit::WDialogPutOption(1031, 2);
+  kit::WDialogGetString(1031, s);
+  EXPECT_EQ(s, "b.dat");
+  kit::WDialogPutInteger(1032, 99);  // past the limit: held at it
+  kit::WDialogGetInteger(1032, i);
+  EXPECT_EQ(i, 50);
+  kit::WDialogGetString(1040, s);
+  EXPECT_EQ(s, "Version: July - 2010");
+
+  // Text that is no number.
+  for (const char* text : {"", "12a", "1.5", " - "}) {
+    SCOPED_TRACE(text);
+    kit::WDialogPutString(1002, text);
+    i = 77;
+    kit::WDialogGetInteger(1002, i);
+    EXPECT_EQ(i, 77);
+    EXPECT_EQ(kit::WInfoError(1), kit::ErrorBadNumber);
+    EXPECT_EQ(kit::WInfoError(1), kit::ErrorNone);  // cleared by the query
+  }
+  kit::WDialogPutString(1003, "1.0D-3");
+  kit::WDialogGetReal(1003, r);
+  EXPECT_EQ(r, 1.0e-3f);
+  kit::WDialogPutString(1003, "x");
+  r = 5;
+  kit::WDialogGetReal(1003, r);
+  EXPECT_EQ(r, 5.0f);
+  EXPECT_EQ(kit::WInfoError(1), kit::ErrorBadNumber);
+
+  EXPECT_THROW(kit::WDialogPutCheckBox(1001, 1), kit::test::Failure);
+  EXPECT_THROW(kit::WDialogGetInteger(1004, i), kit::test::Failure);
+  EXPECT_THROW(kit::WDialogPutString(9999, "x"), kit::test::Failure);
+  EXPECT_THROW(kit::WDialogLoad(777), kit::test::Failure);
+  kit::WDialogUnload();
+  EXPECT_FALSE(kit::WDialogLoaded(104));
+  EXPECT_THROW(kit::WDialogPutString(1001, "x"), kit::test::Failure);
+}
+
+// Radio groups: one button on per group; the number is its place in its
+// group, and groups do not touch each other.
+TEST_F(Kit, RadioGroupsGiveThePlaceOfTheButtonThatIsOn) {
+  register_form();
+  kit::WDialogLoad(104);
+  int n = -1;
+  kit::WDialogGetRadioButton(1010, n);
+  EXPECT_EQ(n, 0);
+  kit::WDialogPutRadioButton(1012);
+  kit::WDialogPutRadioButton(1021);
+  kit::WDialogGetRadioButton(1010, n);
+  EXPECT_EQ(n, 3);
+  kit::WDialogGetRadioButton(1020, n);
+  EXPECT_EQ(n, 2);
+  kit::WDialogPutRadioButton(1011);
+  kit::WDialogGetRadioButton(1010, n);
+  EXPECT_EQ(n, 2);
+  kit::WDialogGetRadioButton(1020, n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(kit::test::dialog_field(104, 1012), "0");
+}
+
+// A modal dialog takes its queued answer: the fields are set, the button
+// pressed, and the call returns with that button; the transcript keeps
+// the showing and the answer with the fields.  Loaded dialogs keep their
+// values from one showing to the next.
+TEST_F(Kit, ModalDialogTakesItsQueuedAnswer) {
+  register_form();
+  kit::WDialogLoad(104);
+  kit::WDialogPutString(1001, "old");
+  kit::test::queue_dialog(104, {{1001, "new title"}, {1002, "3"}, {1011, "1"}, {1030, "1"}}, 1);
+  kit::test::queue_dialog(104, {}, 2);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  EXPECT_EQ(kit::WInfoDialog(kit::ExitButton), 1);
+  EXPECT_EQ(kit::WInfoDialog(kit::ExitButtonCommon), 1);
+  std::string s;
+  kit::WDialogGetString(1001, s);
+  EXPECT_EQ(s, "new title");
+  int n = 0;
+  kit::WDialogGetRadioButton(1010, n);
+  EXPECT_EQ(n, 2);
+  EXPECT_FALSE(kit::WDialogShown(104));
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  EXPECT_EQ(kit::WInfoDialog(kit::ExitButtonCommon), 2);
+  kit::WDialogGetString(1001, s);
+  EXPECT_EQ(s, "new title");
+
+  const auto shown = lines_with("dialog 104");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].substr(0, 56), "dialog 104 title=\"Job\" show=modal fields: 1001=\"old\" 100");
+  const auto answered = lines_with("answer dialog=104");
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_NE(answered[0].find("press=1 fields: 1001=\"new title\" 1002=\"3\""), std::string::npos);
+  EXPECT_NE(answered[0].find("1010=\"0\" 1011=\"1\" 1012=\"0\""), std::string::npos);
+
+  // No answer: a failure, and the dialog counts as cancelled.
+  EXPECT_THROW(kit::WDialogShow(-1, -1, 0, kit::Modal), kit::test::Failure);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// The queue file of a program run: dialog answers with quoted texts, file
+// answers in both spellings, several files at once.
+TEST_F(Kit, QueueFileCarriesDialogAndFileAnswers) {
+  register_form();
+  {
+    std::ofstream q("queue.txt");
+    q << "answer dialog 104 set 1001=\"two words\" set 1032=7 press 1050\n"
+         "answer file /tmp/a.dat\n"
+         "file /tmp/b.dat\n"
+         "answer files /data\tx.dat\ty z.dat\n";
+  }
+  setenv("BRTL_KIT_QUEUE", "queue.txt", 1);
+  kit::test::use_environment_queue();
+  unsetenv("BRTL_KIT_QUEUE");
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  EXPECT_EQ(kit::test::pending_answers(), 4u);
+
+  kit::WDialogLoad(104);
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);  // returns at once; the press is a message
+  EXPECT_TRUE(kit::WDialogShown(104));
+  auto [itype, m] = next_message();
+  EXPECT_EQ(itype, kit::PushButton);
+  EXPECT_EQ(m.win, 104);
+  EXPECT_EQ(m.value1, 1050);
+  EXPECT_EQ(kit::test::dialog_field(104, 1001), "two words");
+  EXPECT_EQ(kit::test::dialog_field(104, 1032), "7");
+  std::string f;
+  EXPECT_TRUE(kit::WSelectFile("Data|*.dat|", kit::PromptOn, f, "Open"));
+  EXPECT_EQ(f, "/tmp/a.dat");
+  EXPECT_TRUE(kit::WSelectFile("Data|*.dat|", kit::PromptOn, f, "Open"));
+  EXPECT_EQ(f, "/tmp/b.dat");
+  EXPECT_TRUE(kit::WSelectFile("Data|*.dat|", kit::PromptOn | kit::MultiFile, f, "Open"));
+  EXPECT_EQ(f, std::string("/data\0x.dat\0y z.dat", 19));
+}
+
+// Modeless dialogs: buttons and the user's edits come as messages of the
+// dialog; a disabled button sends nothing; a close by the frame hides it.
+TEST_F(Kit, ModelessDialogSendsButtonsAndFieldChanges) {
+  register_form();
+  kit::WDialogLoad(104);
+  kit::WDialogShow(-1, -1, 1001, kit::Modeless);
+  EXPECT_FALSE(kit::test::press_button(104, 1001));  // not a button
+  EXPECT_TRUE(kit::test::press_button(104, 1050));
+  kit::WDialogFieldState(1050, kit::FieldDisabled);
+  EXPECT_FALSE(kit::test::press_button(104, 1050));
+  auto [itype, m] = next_message();
+  EXPECT_EQ(itype, kit::PushButton);
+  EXPECT_EQ(m.value1, 1050);
+
+  // The user types into field 1001 and clicks the real OK button.
+  QLineEdit* edit = nullptr;
+  QPushButton* ok = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+      if (e->property("kit_field").toInt() == 1001) edit = e;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->text() == "OK") ok = b;
+  }
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(ok, nullptr);
+  edit->setText("typed");
+  emit edit->textEdited("typed");  // switched off: nothing
+  kit::WMessageEnable(kit::FieldChanged, true);
+  emit edit->textEdited("typed");
+  kit::WDialogPutString(1001, "by the program");  // the program's own change is no message
+  ok->click();
+  std::tie(itype, m) = next_message();
+  EXPECT_EQ(itype, kit::FieldChanged);
+  EXPECT_EQ(m.win, 104);
+  EXPECT_EQ(m.value1, 1001);
+  std::tie(itype, m) = next_message();
+  EXPECT_EQ(itype, kit::PushButton);
+  EXPECT_EQ(m.value1, 1);
+  EXPECT_TRUE(kit::WDialogShown(104));  // a modeless dialog stays up
+  kit::WDialogHide();
+  EXPECT_FALSE(kit::WDialogShown(104));
+  EXPECT_TRUE(kit::WDialogLoaded(104));
+}
+
+// A long output field keeps every character; the transcript shows its start.
+TEST_F(Kit, LongOutputFieldKeepsItsWholeText) {
+  register_form();
+  kit::WDialogLoad(104);
+  std::string big;
+  for (int i = 0; i < 30000; ++i) big += "line " + std::to_string(i) + "\n";
+  ASSERT_GT(big.size(), 290000u);
+  kit::WDialogPutString(1033, big);
+  std::string back;
+  kit::WDialogGetString(1033, back);
+  EXPECT_EQ(back.size(), big.size());
+  EXPECT_TRUE(back == big);
+  kit::test::queue_dialog(104, {}, 1);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  const std::string line = lines_with("dialog 104")[0];
+  EXPECT_LT(line.size(), 2000u);
+  EXPECT_NE(line.find("1033=\"line 0\\nline 1\\n"), std::string::npos);
+}
+
+// Grids: row labels, typed cells, a state per cell, and deleting rows moves
+// the rows below up with their labels, values and states.
+TEST_F(Kit, GridCellsLabelsStatesAndRowDeletion) {
+  register_grid();
+  kit::WDialogLoad(110);
+  EXPECT_EQ(kit::WInfoGridRows(1013), 2);
+  kit::WGridRows(1013, 4);
+  for (int r = 1; r <= 4; ++r) {
+    kit::WGridLabelRow(1013, r, "Atom #" + std::to_string(r));
+    kit::WGridPutCellString(1013, 1, r, "A" + std::to_string(r));
+    kit::WGridPutCellReal(1013, 2, r, 0.125f * r, "(f9.5)");
+    kit::WGridPutCellInteger(1013, 3, r, r * 2);
+    kit::WGridPutCellCheckBox(1013, 4, r, r % 2);
+  }
+  kit::WGridStateCell(1013, 2, 3, kit::FieldDisabled);
+  kit::WGridStateCell(1013, 1, 4, kit::FieldReadOnly);
+  EXPECT_EQ(kit::test::dialog_field(110, 1013),
+            "A1|0.12500|2|1/A2|0.25000|4|0/A3|0.37500|6|1/A4|0.50000|8|0");
+  kit::WGridDeleteRows(1013, 2);
+  EXPECT_EQ(kit::WInfoGridRows(1013), 3);
+  EXPECT_EQ(kit::test::dialog_field(110, 1013), "A1|0.12500|2|1/A3|0.37500|6|1/A4|0.50000|8|0");
+  EXPECT_EQ(kit::WGridGetStateCell(1013, 2, 2), kit::FieldDisabled);  // moved up with its row
+  EXPECT_EQ(kit::WGridGetStateCell(1013, 1, 3), kit::FieldReadOnly);
+  EXPECT_EQ(kit::WGridGetStateCell(1013, 2, 1), kit::FieldEnabled);
+  float x = 0;
+  int n = 0, check = -1;
+  std::string s;
+  kit::WGridGetCellReal(1013, 2, 2, x);
+  EXPECT_EQ(x, 0.375f);
+  kit::WGridGetCellInteger(1013, 3, 3, n);
+  EXPECT_EQ(n, 8);
+  kit::WGridGetCellCheckBox(1013, 4, 1, check);
+  EXPECT_EQ(check, 1);
+  kit::WGridGetCellString(1013, 1, 2, s);
+  EXPECT_EQ(s, "A3");
+  // Whole columns; a new row takes the column's state.
+  kit::WGridState(1013, 4, kit::FieldDisabled);
+  kit::WGridPutString(1013, 1, {"B1", "B2", "B3", "B4", "B5"});
+  EXPECT_EQ(kit::WInfoGridRows(1013), 5);
+  EXPECT_EQ(kit::WGridGetStateCell(1013, 4, 5), kit::FieldDisabled);
+  std::vector<int> states;
+  kit::WGridGetCheckBox(1013, 4, states);
+  EXPECT_EQ(states, (std::vector<int>{1, 1, 0, 0, 0}));
+  // Past the rows or columns: a failure; the output stays.
+  s = "kept";
+  EXPECT_THROW(kit::WGridGetCellString(1013, 1, 6, s), kit::test::Failure);
+  EXPECT_THROW(kit::WGridPutCellString(1013, 5, 1, "x"), kit::test::Failure);
+  EXPECT_EQ(s, "kept");
+  kit::WGridDeleteRows(1013, 4, 10);  // as many as there are
+  EXPECT_EQ(kit::WInfoGridRows(1013), 3);
+  kit::WDialogClearField(1013);
+  EXPECT_EQ(kit::WInfoGridRows(1013), 0);
+}
+
+// A dialog as the main window's content: loaded and selected with the
+// window, its buttons are messages of the dialog, and it goes with the window.
+TEST_F(Kit, DialogAsTheMainWindowContent) {
+  register_form();
+  kit::WindowOpen({.title = "Plover", .dialog = 104});
+  EXPECT_EQ(kit::WDialogSelected(), 104);
+  EXPECT_TRUE(kit::WDialogShown(104));
+  kit::WDialogPutString(1001, "job");
+  EXPECT_EQ(kit::test::dialog_field(104, 1001), "job");
+  EXPECT_TRUE(kit::test::press_button(104, 1050));
+  auto [itype, m] = next_message();
+  EXPECT_EQ(itype, kit::PushButton);
+  EXPECT_EQ(m.win, 104);
+  kit::WindowClose();
+  EXPECT_FALSE(kit::WDialogLoaded(104));
+  EXPECT_EQ(kit::WDialogSelected(), 0);
+}
+
+// Tab pages are dialogs of their own, loaded with the dialog that holds them.
+TEST_F(Kit, TabPagesAreDialogsOfTheirOwn) {
+  kit::WDialogRegister({201, "Page 1", 0, 0, {kit::Field{.id = 1078, .kind = FieldKind::String, .text = "Folder"}}});
+  kit::WDialogRegister({202, "Page 2", 0, 0, {kit::Field{.id = 1006, .kind = FieldKind::String, .text = "Atoms"}}});
+  kit::WDialogRegister({200, "Editor", 0, 0,
+                        {kit::Field{.id = 1100, .kind = FieldKind::Tabs, .tabs = {201, 202}},
+                         kit::Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"}}});
+  kit::WDialogLoad(200);
+  kit::WDialogSelect(202);
+  kit::WDialogPutString(1006, "a.atm");
+  kit::WDialogSelect(200);
+  kit::WDialogSetTab(1100, 202);
+  int page = 0;
+  kit::WDialogGetTab(1100, page);
+  EXPECT_EQ(page, 202);
+  kit::test::queue_dialog(200, {{1078, "/work"}}, 1);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  EXPECT_EQ(kit::test::dialog_field(201, 1078), "/work");
+  EXPECT_EQ(kit::test::dialog_field(202, 1006), "a.atm");
+  kit::WDialogUnload(200);
+  EXPECT_FALSE(kit::WDialogLoaded(201));
+  EXPECT_THROW(kit::WDialogSelect(202), kit::test::Failure);
+}

@@ -1,0 +1,218 @@
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QLabel>
+
+#include "kit_fixture.h"
+
+using kit_fixture::Kit;
+using kit_fixture::qt_window;
+
+namespace {
+
+constexpr int MainMenu = 30001;
+constexpr int Open = 40001, Save = 40002, Recent1 = 40031, Recent2 = 40032, LogScale = 40010, Zoom = 40011;
+constexpr int ViewMenu = 40100;
+
+void register_tables() {
+  kit::MenuItem recent{.id = 0, .text = "&Recent files", .items = {{.id = Recent1, .text = "1. <Empty>"},
+                                                                  {.id = Recent2, .text = "2. <Empty>"}}};
+  kit::WMenuRegister({MainMenu,
+                      {{.text = "&File",
+                        .items = {{.id = Open, .text = "&Open...", .accelerator = "Ctrl+O", .hint = "Open a pattern file"},
+                                  {.id = Save, .text = "&Save", .enabled = false},
+                                  {.separator = true},
+                                  recent}},
+                       {.id = ViewMenu,
+                        .text = "&View",
+                        .items = {{.id = LogScale, .text = "&Log scale", .checkable = true},
+                                  {.id = Zoom, .text = "&Zoom"}}}}});
+  kit::WToolbarRegister({1, {{.id = Open, .tooltip = "Open a file"}, {.separator = true},
+                             {.id = LogScale, .tooltip = "Log scale", .checkable = true}}});
+  kit::WToolbarRegister({2, {{.id = Zoom, .label = "Z", .tooltip = "Zoom"}}});
+  kit::WToolbarRegister({3, {{.id = Save, .tooltip = "Save"}}});
+}
+
+}  // namespace
+
+// One enabled and one checked state per id: the menu item and the toolbar
+// button follow each state change together, and the transcript keeps it.
+TEST_F(Kit, MenuItemAndToolbarButtonShareTheStatesOfTheirId) {
+  register_tables();
+  kit::WindowOpen({.title = "Plot"});
+  kit::WMenu(MainMenu);
+  kit::WMenuToolbar(1, 1);
+  QMainWindow* w = qt_window("Plot");
+  ASSERT_NE(w, nullptr);
+
+  // The table's initial state: Save greyed.
+  EXPECT_EQ(kit::WMenuGetState(Save, kit::ItemEnabled), 0);
+  EXPECT_EQ(kit::WMenuGetState(Open, kit::ItemEnabled), 1);
+
+  kit::WMenuSetState(Open, kit::ItemEnabled, 0);
+  kit::WMenuSetState(LogScale, kit::ItemChecked, 1);
+  QAction* open_item = nullptr;
+  for (QAction* a : w->findChildren<QAction*>()) {
+    if (a->text() == "&Open...") open_item = a;
+    if (a->text() == "&Open..." || a->toolTip() == "Open a file") {
+      EXPECT_FALSE(a->isEnabled());
+    }
+    if (a->text() == "&Log scale" || a->toolTip() == "Log scale") {
+      EXPECT_TRUE(a->isChecked());
+    }
+  }
+  ASSERT_NE(open_item, nullptr);
+  EXPECT_EQ(open_item->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(open_item->statusTip(), "Open a pattern file");
+  EXPECT_EQ(kit::test::menu_state(0, Open, kit::ItemEnabled), 0);
+  EXPECT_EQ(kit::test::menu_state(0, LogScale, kit::ItemChecked), 1);
+
+  // A disabled command sends nothing, by the menu or by the user's click.
+  EXPECT_FALSE(kit::test::choose_command(Open));
+  open_item->trigger();
+  kit::WMenuSetState(Open, kit::ItemEnabled, 1);
+  kit::WMenuSetState(Open, kit::ItemEnabled, 1);  // no change: not in the transcript again
+  EXPECT_TRUE(kit::test::choose_command(Open));
+  auto [itype, m] = next_message();
+  EXPECT_EQ(itype, kit::MenuSelect);
+  EXPECT_EQ(m.value1, Open);
+  EXPECT_EQ(m.win, 0);
+
+  // The user's click on a checkable button sends the command; the check mark
+  // stays as the program set it until the program changes it.
+  for (QAction* a : w->findChildren<QAction*>())
+    if (a->toolTip() == "Log scale") a->trigger();
+  std::tie(itype, m) = next_message();
+  EXPECT_EQ(m.value1, LogScale);
+  EXPECT_EQ(kit::WMenuGetState(LogScale, kit::ItemChecked), 1);
+
+  EXPECT_EQ(lines_with("menu "), (std::vector<std::string>{"menu window=0 id=40001 enabled=0",
+                                                           "menu window=0 id=40010 checked=1",
+                                                           "menu window=0 id=40001 enabled=1"}));
+}
+
+// States and texts set by the program belong to the window and outlive the
+// menu bar: set before it is shown, kept when it is removed and put back.
+TEST_F(Kit, StatesAndTextsOutliveTheMenuBar) {
+  register_tables();
+  kit::WindowOpen({.title = "Plot"});
+  kit::WMenuSetState(Zoom, kit::ItemEnabled, 0);  // before the menu exists
+  kit::WMenu(MainMenu);
+  kit::WMenuSetString(Recent1, "1. /data/xray.dat   ");
+  kit::WMenuSetState(Recent2, kit::ItemEnabled, 0);
+  kit::WMenu(0);
+  EXPECT_FALSE(kit::test::choose_command(Open));  // no menu, no command
+  kit::WMenu(MainMenu);
+  QMainWindow* w = qt_window("Plot");
+  bool seen = false;
+  for (QAction* a : w->menuBar()->findChildren<QAction*>()) {
+    if (a->text() == "&Zoom") {
+      EXPECT_FALSE(a->isEnabled());
+    }
+    if (a->text() == "1. /data/xray.dat") seen = true;
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(kit::WMenuGetString(Recent1), "1. /data/xray.dat");
+  EXPECT_EQ(kit::WMenuGetString(Recent2), "2. <Empty>");
+  EXPECT_EQ(kit::WMenuGetState(Recent2, kit::ItemEnabled), 0);
+  // An item that its table did not make checkable shows the mark it is given.
+  kit::WMenuSetState(Zoom, kit::ItemChecked, 1);
+  for (QAction* a : w->menuBar()->findChildren<QAction*>())
+    if (a->text() == "&Zoom") {
+      EXPECT_TRUE(a->isChecked());
+    }
+  // A submenu with an id has a state of its own.
+  kit::WMenuSetState(ViewMenu, kit::ItemEnabled, 0);
+  for (QAction* a : w->menuBar()->actions())
+    if (a->text() == "&View") {
+      EXPECT_FALSE(a->isEnabled());
+    }
+  EXPECT_EQ(lines_with("menutext"), std::vector<std::string>{"menutext window=0 id=40031 text=\"1. /data/xray.dat\""});
+}
+
+// Each window keeps its own states: a child with the same ids does not
+// touch the main window's.
+TEST_F(Kit, EachWindowHasItsOwnStates) {
+  register_tables();
+  kit::WindowOpen({.title = "Plot"});
+  kit::WMenu(MainMenu);
+  int child = 0;
+  kit::WindowOpenChild(child, {.title = "Child"});
+  kit::WMenu(MainMenu);
+  kit::WMenuSetState(Open, kit::ItemEnabled, 0);
+  EXPECT_EQ(kit::test::menu_state(child, Open, kit::ItemEnabled), 0);
+  EXPECT_EQ(kit::test::menu_state(0, Open, kit::ItemEnabled), 1);
+  EXPECT_TRUE(kit::test::choose_command(Open, 0));
+  EXPECT_FALSE(kit::test::choose_command(Open, child));
+  // A reused handle starts afresh.
+  kit::WindowCloseChild(child);
+  kit::WindowOpenChild(child, {.title = "Child again"});
+  EXPECT_EQ(kit::WMenuGetState(Open, kit::ItemEnabled), 1);
+}
+
+// The second toolbar row switches between two tables; row 1 stays.
+TEST_F(Kit, SecondToolbarRowSwitches) {
+  register_tables();
+  kit::WindowOpen({.title = "Plot"});
+  kit::WMenuToolbar(1, 1);
+  kit::WMenuToolbar(2, 2);
+  kit::WMenuToolbar(3, 2);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 1), 1);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 2), 3);
+  QMainWindow* w = qt_window("Plot");
+  auto bars = w->findChildren<QToolBar*>();
+  ASSERT_EQ(bars.size(), 2);
+  for (QToolBar* b : bars) EXPECT_EQ(b->iconSize(), QSize(32, 32));
+  // Buttons of a switched-off row are gone; their commands are not offered.
+  EXPECT_FALSE(kit::test::choose_command(Zoom));
+  EXPECT_TRUE(kit::test::choose_command(Save));
+  // Row 1 stays above row 2 when either is replaced.
+  kit::WMenuToolbar(2, 1);
+  kit::WMenuToolbar(3, 2);
+  w->resize(800, 600);
+  QApplication::processEvents();
+  QToolBar* row1 = nullptr;
+  QToolBar* row2 = nullptr;
+  for (QToolBar* b : w->findChildren<QToolBar*>())
+    (b->actions().front()->toolTip() == "Zoom" ? row1 : row2) = b;
+  ASSERT_TRUE(row1 && row2);
+  EXPECT_LT(row1->geometry().bottom(), row2->geometry().top());
+  kit::WMenuToolbar(0, 2);
+  EXPECT_EQ(w->findChildren<QToolBar*>().size(), 1);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 2), 0);
+  EXPECT_THROW(kit::WMenuToolbar(99, 1), kit::test::Failure);
+  EXPECT_THROW(kit::WMenuToolbar(1, 3), kit::test::Failure);
+  EXPECT_THROW(kit::WMenu(99), kit::test::Failure);
+}
+
+// Status-bar parts: widths in hundredths of a per cent, the rest to the
+// last; texts per part in the bar, readable and in the transcript.
+TEST_F(Kit, StatusBarPartsAndTexts) {
+  kit::test::set_screen_size(1000, 800);
+  kit::WindowOpen({.width = 1000, .height = 600, .title = "Plot"});
+  kit::WindowOutStatusBar(1, "before parts");  // a bar of one part is made
+  EXPECT_EQ(kit::WindowStatusBarText(1), "before parts");
+  kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});
+  EXPECT_EQ(kit::WindowStatusBarText(1), "before parts");  // kept
+  kit::WindowOutStatusBar(5, "2D-Graph   ");
+  kit::WindowOutStatusBar(1, " ");
+  kit::WindowOutStatusBar(6, "past the last part");  // ignored
+  EXPECT_EQ(kit::test::status_text(0, 5), "2D-Graph");
+  EXPECT_EQ(kit::test::status_text(0, 1), "");
+  EXPECT_EQ(kit::test::status_text(0, 6), "");
+  QMainWindow* w = qt_window("Plot");
+  auto labels = w->statusBar()->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 5);
+  // In the order of the parts: 45 % and 15 % of the width, the rest last.
+  QApplication::processEvents();
+  std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+  EXPECT_LT(labels[0]->x(), labels[1]->x());
+  EXPECT_EQ(labels[0]->minimumWidth(), 450);
+  EXPECT_EQ(labels[1]->minimumWidth(), 150);
+  EXPECT_EQ(labels[4]->minimumWidth(), 0);
+  EXPECT_EQ(labels[4]->text(), "2D-Graph");
+  EXPECT_EQ(lines_with("status"), (std::vector<std::string>{"status window=0 part=1 text=\"before parts\"",
+                                                            "status window=0 part=5 text=\"2D-Graph\"",
+                                                            "status window=0 part=1 text=\"\""}));
+}

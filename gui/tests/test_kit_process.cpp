@@ -1,0 +1,117 @@
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "brtl_test_run.h"
+#include "kit_fixture.h"
+
+using kit_fixture::Kit;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A stand-in program that writes its folder and each argument on a line
+// of args.log in its folder, then waits until a file "go" exists there
+// when asked to (first argument "wait").
+fs::path make_stand_in() {
+  const fs::path p = fs::current_path() / "stand-in";
+  std::ofstream(p) << "#!/bin/sh\n"
+                      "if [ \"$1\" = wait ]; then while [ ! -e go ]; do sleep 0.01; done; fi\n"
+                      "pwd > args.log\n"
+                      "for a in \"$@\"; do printf '%s\\n' \"$a\" >> args.log; done\n"
+                      "exit 5\n";
+  fs::permissions(p, fs::perms::owner_all);
+  return p;
+}
+
+}  // namespace
+
+// The words reach the program as they are, in the folder asked for; a start
+// without waiting returns while the program still runs.
+TEST_F(Kit, StartsFromAnArgumentVectorWithoutWaiting) {
+  const fs::path prog = make_stand_in();
+  fs::create_directory("job dir");
+  ASSERT_TRUE(kit::IOsCommand({prog.string(), "wait", "a b", "$(rm x); \"q\""}, 0, "job dir"));
+  EXPECT_FALSE(fs::exists("job dir/args.log"));  // still waiting for "go"
+  std::ofstream("job dir/go") << "";
+  for (int i = 0; i < 1000 && brtl_test::read_file("job dir/args.log").find("\"q\"") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(brtl_test::read_file("job dir/args.log"), (fs::current_path() / "job dir").string() + "\nwait\na b\n$(rm x); \"q\"\n");
+  EXPECT_EQ(lines_with("command").front(), "command argv=[\"" + prog.string() +
+                                               "\", \"wait\", \"a b\", \"$(rm x); \\\"q\\\"\"] flags=0 folder=\"job dir\" started=1");
+}
+
+// A waited start returns when the program ended, with its status; input
+// that came meanwhile is dropped, repaints and close requests stay.
+TEST_F(Kit, WaitedStartDropsTheInputOfTheWait) {
+  const fs::path prog = make_stand_in();
+  kit::WindowOpen({.title = "Front end"});
+  kit::WIN_MESSAGE before;
+  before.value1 = 40001;
+  kit::test::post_message(kit::MenuSelect, before);  // queued before: kept
+  // While the program runs: a command, a button, a repaint and a close
+  // request arrive; then the program is let go.
+  QTimer::singleShot(30, [] {
+    kit::WIN_MESSAGE m;
+    m.value1 = 40002;
+    kit::test::post_message(kit::MenuSelect, m);
+    kit::test::post_message(kit::PushButton, m);
+    kit::test::post_message(kit::Expose, m);
+    kit::test::post_message(kit::CloseRequest, m);
+    std::ofstream("go") << "";
+  });
+  int status = -1;
+  ASSERT_TRUE(kit::IOsCommand({prog.string(), "wait"}, kit::ProcBlocked | kit::ProcHidden, {}, &status));
+  EXPECT_EQ(status, 5);
+  EXPECT_TRUE(fs::exists("args.log"));
+  std::vector<int> types;
+  for (kit::test::post_message(99, {});;) {  // 99: the end of what was queued
+    int itype = 0;
+    kit::WIN_MESSAGE m;
+    kit::WMessage(itype, m);
+    if (itype == 99) break;
+    if (itype == kit::MenuSelect) {
+      EXPECT_EQ(m.value1, 40001);
+    }
+    types.push_back(itype);
+  }
+  EXPECT_EQ(std::count(types.begin(), types.end(), kit::MenuSelect), 1);
+  EXPECT_EQ(std::count(types.begin(), types.end(), kit::PushButton), 0);
+  EXPECT_EQ(std::count(types.begin(), types.end(), kit::CloseRequest), 1);
+  EXPECT_GE(std::count(types.begin(), types.end(), kit::Expose), 1);
+}
+
+// A program that cannot start: false and the kit's error code; with the
+// report flag also an error box naming it.  Nothing for an empty vector.
+TEST_F(Kit, StartFailureIsReported) {
+  EXPECT_FALSE(kit::IOsCommand({"brtl-no-such-program"}, 0));
+  EXPECT_EQ(kit::WInfoError(1), kit::ErrorStartFailed);
+  EXPECT_EQ(kit::WInfoError(1), kit::ErrorNone);
+  EXPECT_TRUE(kit::test::transcript().size() == 1 && lines_with("command")[0].ends_with("started=0"));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(kit::IOsCommand({"brtl-no-such-program", "x"}, kit::ProcReportFailure | kit::ProcBlocked));
+  const auto boxes = lines_with("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("text=\"Cannot start the program brtl-no-such-program"), std::string::npos);
+  EXPECT_FALSE(kit::IOsCommand({}, 0));
+  EXPECT_FALSE(kit::IOsCommand({""}, 0));
+  EXPECT_EQ(lines_with("command").size(), 2u);
+}
+
+// Documents are recorded, not opened, under test; printing writes a PDF.
+TEST_F(Kit, HelpFilesAndTextPrinting) {
+  EXPECT_TRUE(kit::WHelpFile("  /suite/Html/trimmel.html  "));
+  EXPECT_FALSE(kit::WHelpFile("   "));
+  EXPECT_EQ(lines_with("help"), std::vector<std::string>{"help file=\"/suite/Html/trimmel.html\""});
+
+  std::ofstream("job.out") << "line 1\r\nline 2\r\n";
+  fs::create_directory("prints");
+  kit::test::set_print_folder("prints");
+  ASSERT_TRUE(kit::WPrintTextFile("job.out"));
+  const std::string pdf = brtl_test::read_file("prints/job.out.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_EQ(lines_with("print"), std::vector<std::string>{"print file=\"job.out\" pdf=\"prints/job.out.pdf\""});
+  EXPECT_FALSE(kit::WPrintTextFile("missing.out"));
+}
