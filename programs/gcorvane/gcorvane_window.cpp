@@ -64,7 +64,7 @@ void register_resources() {
   f.push_back(entry(1006, "SpaceGroup (HM/Hall symbols) or generators separated by \";\""));
   f.push_back(Field{.id = 1007,
                     .kind = FieldKind::Grid,
-                    .columns = {{FieldKind::Real, "", 80, {}}, {FieldKind::Real, "", 80, {}}, {FieldKind::Real, "", 80, {}}},
+                    .columns = {{FieldKind::Real, "", 80}, {FieldKind::Real, "", 80}, {FieldKind::Real, "", 80}},
                     .rows = 1});
   f.push_back(entry(1012, "Brillouin Zone Label:"));
   f.push_back(Field{.id = 1015, .kind = FieldKind::Radio, .text = "Polar Vector", .group = 1015});
@@ -76,10 +76,10 @@ void register_resources() {
   f.push_back(check(1017, "Atoms in unit cell"));
   f.push_back(Field{.id = 1013,
                     .kind = FieldKind::Grid,
-                    .columns = {{FieldKind::String, "Symbol", 80, {}},
-                                {FieldKind::Real, "x/a", 90, {}},
-                                {FieldKind::Real, "y/a", 90, {}},
-                                {FieldKind::Real, "z/a", 90, {}}},
+                    .columns = {{FieldKind::String, "Symbol", 80},
+                                {FieldKind::Real, "x/a", 90},
+                                {FieldKind::Real, "y/a", 90},
+                                {FieldKind::Real, "z/a", 90}},
                     .rows = 24});
   f.push_back(check(1027, "Short Output"));
   kit::WDialogRegister({form_id, "Corvane Gui Interface", 0, 0, f});

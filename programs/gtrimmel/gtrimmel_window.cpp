@@ -80,7 +80,7 @@ void register_resources() {
                           {.separator = true},
                           {.id = 40007, .label = "Exit", .tooltip = "Quit of the Program"}},
                          16});
-  kit::DialogResource form{form_id, "GUI Trimmel Program", 0, 0, {}};
+  kit::DialogResource form{form_id, "GUI Trimmel Program", 0, 0};
   auto& f = form.fields;
   f.push_back(group(1003, "CodeFile"));
   f.push_back(entry(1004, ""));
@@ -107,7 +107,7 @@ void register_resources() {
   f.push_back(entry(1030, "Type:", FieldKind::Menu));
   f.push_back(entry(1032, "Space Group:"));
   f.push_back(Field{.id = 1037, .kind = FieldKind::Spin, .text = "N. Domains:", .min = 0, .max = 24});
-  f.push_back(Field{.id = 1038, .kind = FieldKind::Grid, .columns = {{FieldKind::String, "Matrix", 600, {}}}, .rows = 3});
+  f.push_back(Field{.id = 1038, .kind = FieldKind::Grid, .columns = {{FieldKind::String, "Matrix", 600}}, .rows = 3});
   f.push_back(entry(1042, "UB-Matrix:"));
   f.push_back(entry(1043, "UB-Matrix Transformation:"));
   // Captions of the twin controls that the resource names on their own.
