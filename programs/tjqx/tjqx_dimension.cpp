@@ -41,8 +41,12 @@ std::string put_value(const std::string& line, const std::string& field, bool to
   std::string head = line.substr(0, eq + 1) + field;
   if (bang == std::string::npos) {
     if (to_bang) return head;
-    // The 7 columns after "=" take the field; the rest stays.
+    // The 7 columns after "=" take the field; the rest stays, and so does a
+    // comment that begins within those columns.
     const std::size_t rest = eq + 1 + field.size();
+    const std::size_t comment = line.find('!', eq);
+    if (comment != std::string::npos && comment < rest)
+      return line.substr(0, eq + 1) + std::string(brtl::trim_right(field)) + " " + line.substr(comment);
     return head + (line.size() > rest ? line.substr(rest) : std::string());
   }
   if (head.size() <= bang - 1) {
