@@ -179,6 +179,13 @@ void register_resources() {
       {40111, "Run Vireo-2006"},      {40113, "Run Crystallographic Calculator"}, {40116, "Run VESTA"},
       {40118, "Run  ostrum"},         {40120, "Run Tamsel"},         {40133, "Run the program Quenby"},
       {40139, "Run Dysnomia"}};
+  // Buttons without images show these short names.
+  const std::map<int, const char*> labels = {
+      {40005, "Files"},   {40003, "Editor"},  {40006, "Trimmel"}, {40007, "Grosbeak"}, {40102, "Pelkin"},
+      {40109, "Marlow"},  {40118, "Ostrum"},  {40103, "Quillet"}, {40104, "Ondrel"},   {40053, "Skerry"},
+      {40120, "Tamsel"},  {40108, "Vireo"},   {40111, "Vireo-2006"}, {40107, "Studio"}, {40105, "Gavotte"},
+      {40101, "Vantle"},  {40110, "Corvane"}, {40113, "Marram"},  {40133, "Quenby"},   {40116, "VESTA"},
+      {40139, "Dysnomia"}, {40117, "Tool 1"}, {40112, "Tool 2"},  {40114, "Tool 3"},   {40013, "Web"}};
   kit::ToolbarResource tb{toolbar_id, {}, 32};
   const std::vector<std::vector<int>> groups = {{40005, 40003},
                                                 {40006, 40007, 40102, 40109, 40118},
@@ -190,7 +197,9 @@ void register_resources() {
     if (g > 0) tb.buttons.push_back({.separator = true});
     for (int id : groups[g]) {
       auto t = tips.find(id);
-      tb.buttons.push_back({.id = id, .label = std::to_string(id), .tooltip = t == tips.end() ? "" : t->second});
+      auto l = labels.find(id);
+      tb.buttons.push_back({.id = id, .label = l == labels.end() ? std::to_string(id) : l->second,
+                            .tooltip = t == tips.end() ? "" : t->second});
     }
   }
   kit::WToolbarRegister(tb);
