@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "brtl_system.h"
+#include "kit_core.h"
 #include "kit_test.h"
 
 namespace program_test {
@@ -47,12 +49,29 @@ inline std::vector<std::string> unexpected_failures() {
   return r;
 }
 
-inline std::string read_text(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+inline std::string read_text(const std::filesystem::path& p) { return brtl::sys::read_file(p).value_or(""); }
+
+// Queues a menu command or a push button as the user's.
+inline void post_command(int id, int window = 0) {
+  kit::test::post_message(kit::MenuSelect, {.win = window, .value1 = id});
 }
+inline void post_button(int dialog, int id) { kit::test::post_message(kit::PushButton, {.win = dialog, .value1 = id}); }
+
+// An argument vector for a program's start-up routine: the program's name
+// and the arguments, kept alive as long as the object.
+class Args {
+ public:
+  Args(std::string program, std::vector<std::string> args) : words_(std::move(args)) {
+    words_.insert(words_.begin(), std::move(program));
+    for (auto& w : words_) ptrs_.push_back(w.data());
+  }
+  int argc() const { return static_cast<int>(ptrs_.size()); }
+  char** argv() { return ptrs_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> ptrs_;
+};
 
 inline bool transcript_has(std::string_view piece) {
   for (const auto& l : kit::test::transcript_lines())

@@ -64,6 +64,10 @@ std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::s
 // False, with the new file removed, when anything fails.
 bool replace_file(const std::filesystem::path& target, std::string_view text);
 
+// The whole contents of a file, read as bytes; std::nullopt when it is not a
+// regular file or cannot be read.
+std::optional<std::string> read_file(const std::filesystem::path& file);
+
 struct RunResult {
   bool started = false;   // the program could be started
   int exit_status = -1;   // its exit status; 128 + signal number when killed

@@ -9,6 +9,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "gcorvane.h"
 #include "pir/pir_data.h"
 
@@ -255,16 +256,13 @@ void Load_Job_File() {
   Job_Record& r = job();
   if (r.job_path.len_trim() == 0) return;
   const std::string name = r.job_path.tstr() + ".smb";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) {
+  const auto text = brtl::sys::read_file(brtl::sys::to_path(name));
+  if (!text) {
     BRTL_IO_Messages::Show_Error_Message("File not exists");
     return;
   }
-  std::ifstream f(name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
   std::string problems;
-  parse_job_text(ss.str(), r, problems);
+  parse_job_text(*text, r, problems);
   if (!problems.empty()) BRTL_IO_Messages::Show_Error_Message(name + ": " + problems);
   Fill_Job_Dialog();
 }

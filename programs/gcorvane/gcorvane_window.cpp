@@ -264,19 +264,7 @@ void Run_Corvane(std::string_view program) {
 }
 
 void Show_Result_File(std::string_view extension) {
-  std::string name = job().codefil.tstr() + "." + std::string(extension);
-  int h = 0;
-  kit::WindowOpenChild(h, {.title = "Corvane Text Editor"});
-  kit::WindowSelect(h);
-  kit::WEditFile(name, 0, kit::FontFixed);
-  for (;;) {
-    int itype = 0;
-    kit::WIN_MESSAGE m;
-    kit::WMessage(itype, m);
-    if (itype == kit::CloseRequest || (itype == kit::NoMessage && kit::WTestMode())) break;
-  }
-  kit::WindowCloseChild(h);
-  kit::WindowSelect(0);
+  kit::WViewFile(job().codefil.tstr() + "." + std::string(extension), "Corvane Text Editor");
 }
 
 std::string help_file_name() {

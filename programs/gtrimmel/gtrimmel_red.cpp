@@ -247,16 +247,14 @@ void read_red_file() {
     gui().status = -1;
     return;
   }
-  std::ifstream f(brtl::sys::to_path(name), std::ios::binary);
-  if (!f) {
+  const auto text = brtl::sys::read_file(brtl::sys::to_path(name));
+  if (!text) {
     BRTL_IO_Messages::Show_Error_Message("Open procedure was impossible for the Input Trimmel File!");
     gui().status = -1;
     return;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
   std::string message, notes;
-  if (parse_red_text(ss.str(), job(), message, notes) != 0) {
+  if (parse_red_text(*text, job(), message, notes) != 0) {
     BRTL_IO_Messages::Show_Error_Message(message + "\n(file " + name + ")");
     gui().status = -1;
     return;

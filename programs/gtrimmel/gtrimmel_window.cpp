@@ -142,6 +142,10 @@ std::string matrix_text(const Mat3& m, const char* f) {
   return trimmed(fmt::format(f, a).front());
 }
 
+// A matrix field's text, nine numbers row by row: 0 when blank, 1 when read
+// into `m`, -1 when the text holds another count of numbers.
+int matrix_of(std::string_view text, Mat3& m);
+
 // GETNUM of a field's text: the count, the values in `v` (room for 9).
 int numbers_of(std::string_view text, float* v) {
   std::vector<float> f(9);
@@ -150,6 +154,14 @@ int numbers_of(std::string_view text, float* v) {
   BRTL_String_Utilities::GETNUM(text, f, iv, n);
   for (int i = 0; i < 9; ++i) v[i] = f[i];
   return n;
+}
+
+int matrix_of(std::string_view text, Mat3& m) {
+  if (brtl::len_trim(text) == 0) return 0;
+  float v[9];
+  if (numbers_of(text, v) != 9) return -1;
+  for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = v[i];
+  return 1;
 }
 
 std::string get_string(int field, std::size_t n) {
@@ -276,13 +288,9 @@ void read_job_form() {
   int pos = 1;
   kit::WDialogGetMenu(1014, pos);
   j.format = pos - 1;
-  const std::string tr = get_string(1019, 120);
-  j.has_transf = false;
-  if (brtl::len_trim(tr) > 0) {
-    if (numbers_of(tr, v) != 9) return fail("Incorrect Transformation Matrix!");
-    for (int i = 0; i < 9; ++i) j.transf[i / 3][i % 3] = v[i];
-    j.has_transf = true;
-  }
+  const int tr = matrix_of(get_string(1019, 120), j.transf);
+  j.has_transf = tr == 1;
+  if (tr < 0) return fail("Incorrect Transformation Matrix!");
   kit::WDialogGetCheckBox(1017, c);
   j.friedel = c == 1;
   kit::WInfoError();
@@ -319,30 +327,18 @@ void read_job_form() {
     std::string t;
     if (n <= kit::WInfoGridRows(1038)) kit::WGridGetCellString(1038, 1, n, t);
     if (t.size() > 120) t.resize(120);
-    if (brtl::len_trim(t) == 0) {
-      w.domains[n - 1] = Mat3{};
-      continue;
-    }
-    if (numbers_of(t, v) != 9) return fail("Bad TWIN Matrix parameters!");
-    for (int i = 0; i < 9; ++i) w.domains[n - 1][i / 3][i % 3] = v[i];
+    w.domains[n - 1] = Mat3{};
+    if (matrix_of(t, w.domains[n - 1]) < 0) return fail("Bad TWIN Matrix parameters!");
   }
-  w.has_ub = false;
-  const std::string ub = get_string(1042, 120);
   w.ub = Mat3{};
-  if (brtl::len_trim(ub) > 0) {
-    if (numbers_of(ub, v) != 9) return fail("Bad UB Matrix parameters!");
-    for (int i = 0; i < 9; ++i) w.ub[i / 3][i % 3] = v[i];
-    w.has_ub = true;
-  }
-  w.has_ub_transf = false;
-  const std::string ubt = get_string(1043, 120);
+  const int ub = matrix_of(get_string(1042, 120), w.ub);
+  w.has_ub = ub == 1;
+  if (ub < 0) return fail("Bad UB Matrix parameters!");
   w.ub_transf = Mat3{};
-  if (brtl::len_trim(ubt) > 0) {
-    // A rejected entry keeps the window and the edits (status 1).
-    if (numbers_of(ubt, v) != 9) return fail("Bad UB-Tranf Vector parameters!");
-    for (int i = 0; i < 9; ++i) w.ub_transf[i / 3][i % 3] = v[i];
-    w.has_ub_transf = true;
-  }
+  const int ubt = matrix_of(get_string(1043, 120), w.ub_transf);
+  w.has_ub_transf = ubt == 1;
+  // A rejected entry keeps the window and the edits (status 1).
+  if (ubt < 0) return fail("Bad UB-Tranf Vector parameters!");
   j.has_twin = true;
 }
 
@@ -414,18 +410,7 @@ void view_text_file(std::string_view name) {
     BRTL_IO_Messages::Show_Info_Message("The file " + n + " does not exist!");
     return;
   }
-  int h = 0;
-  kit::WindowOpenChild(h, {.title = "Trimmel Text Editor"});
-  kit::WindowSelect(h);
-  kit::WEditFile(n, 0, kit::FontFixed);
-  for (;;) {
-    int itype = 0;
-    kit::WIN_MESSAGE m;
-    kit::WMessage(itype, m);
-    if (itype == kit::CloseRequest || (itype == kit::NoMessage && kit::WTestMode())) break;
-  }
-  kit::WindowCloseChild(h);
-  kit::WindowSelect(0);
+  kit::WViewFile(n, "Trimmel Text Editor");
 }
 
 void menu_command(int id) {

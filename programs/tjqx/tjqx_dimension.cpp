@@ -110,19 +110,8 @@ std::string dimension_text(const Dimension_File& d) {
 void edit_dimension_file() {
   const Toolbar_State& st = state();
   const auto path = brtl::sys::to_path(st.dimension_file);
-  std::string text;
-  bool exists = false;
-  {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-      std::ifstream f(path, std::ios::binary);
-      std::stringstream ss;
-      ss << f.rdbuf();
-      text = ss.str();
-      exists = true;
-    }
-  }
-  Dimension_File d = read_dimension_text(exists ? &text : nullptr);
+  const auto text = brtl::sys::read_file(path);
+  Dimension_File d = read_dimension_text(text ? &*text : nullptr);
   using kit::Field;
   using kit::FieldKind;
   auto spin = [](int id, const char* cap) {

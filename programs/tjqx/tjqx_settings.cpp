@@ -96,12 +96,9 @@ void init_settings() {
     s.console_prefix = "x-terminal-emulator -e";
     s.terminal_program = "x-terminal-emulator";
   }
-  std::error_code ec;
-  if (fs::is_regular_file(brtl::sys::to_path(s.settings_file), ec)) {
-    std::ifstream f(brtl::sys::to_path(s.settings_file), std::ios::binary);
-    std::stringstream t;
-    t << f.rdbuf();
-    read_settings_text(t.str(), s);
+  if (const auto text = brtl::sys::read_file(brtl::sys::to_path(s.settings_file))) {
+    std::error_code ec;
+    read_settings_text(*text, s);
     if (!s.last_directory.empty()) fs::current_path(brtl::sys::to_path(s.last_directory), ec);
   }
   s.help_folder = s.suite_folder + (s.os_word == "WIND" ? "Help" : "Html") + s.path_separator;

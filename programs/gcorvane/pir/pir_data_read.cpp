@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "brtl_system.h"
 #include "pir_data.h"
 
 namespace pir_data {
@@ -375,28 +376,14 @@ void pir_data_read_text(std::string_view text, std::string_view name) {
 
 void pir_data_read(std::string_view folder) {
   const std::string name = std::string(folder) + "PIR_data.txt";
-  std::ifstream f(name, std::ios::binary);
-  if (!f) {
+  const auto text = brtl::sys::read_file(brtl::sys::to_path(name));
+  if (!text) {
     clear_tables();
     err_pir = true;
     err_pir_mess = "The PIR data base cannot be opened: " + name;
     return;
   }
-  std::string text;
-  f.seekg(0, std::ios::end);
-  const auto size = f.tellg();
-  f.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    f.read(text.data(), size);
-  }
-  if (!f && size > 0) {
-    clear_tables();
-    err_pir = true;
-    err_pir_mess = "The PIR data base cannot be read: " + name;
-    return;
-  }
-  pir_data_read_text(text, name);
+  pir_data_read_text(*text, name);
 }
 
 void pir_data_constant(int mode, std::uint8_t& code, double& x) {

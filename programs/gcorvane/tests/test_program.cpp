@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 
 #include "brtl_env.h"
@@ -19,15 +20,11 @@ using namespace program_test;
 
 constexpr int form = 101;
 
-void post_command(int id) { kit::test::post_message(kit::MenuSelect, {.win = 0, .value1 = id}); }
 
 bool start(std::vector<std::string> args) {
-  static std::vector<std::string> keep;
-  keep = std::move(args);
-  keep.insert(keep.begin(), "gcorvane");
-  std::vector<char*> argv;
-  for (auto& a : keep) argv.push_back(a.data());
-  return gcorvane::gcorvane_start(static_cast<int>(argv.size()), argv.data());
+  static std::unique_ptr<Args> keep;
+  keep = std::make_unique<Args>("gcorvane", std::move(args));
+  return gcorvane::gcorvane_start(keep->argc(), keep->argv());
 }
 
 std::string field(int id) { return kit::test::dialog_field(form, id); }

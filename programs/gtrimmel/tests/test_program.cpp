@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 
 #include "gtrimmel.h"
@@ -22,17 +23,13 @@ void write(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-void post_command(int id) { kit::test::post_message(kit::MenuSelect, {.win = 0, .value1 = id}); }
 
 void post_change(int field) { kit::test::post_message(kit::FieldChanged, {.win = form, .value1 = field, .value2 = field}); }
 
 bool start(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  static std::vector<std::string> keep;
-  keep = std::move(args);
-  keep.insert(keep.begin(), "gtrimmel");
-  for (auto& a : keep) argv.push_back(a.data());
-  return gtrimmel::gtrimmel_start(static_cast<int>(argv.size()), argv.data());
+  static std::unique_ptr<Args> keep;
+  keep = std::make_unique<Args>("gtrimmel", std::move(args));
+  return gtrimmel::gtrimmel_start(keep->argc(), keep->argv());
 }
 
 std::string field(int id) { return kit::test::dialog_field(form, id); }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 
 #include "brtl_env.h"
@@ -20,20 +21,15 @@ using namespace program_test;
 using tjqx::state;
 using Argv = std::vector<std::string>;
 
-void post_command(int id) { kit::test::post_message(kit::MenuSelect, {.win = 0, .value1 = id}); }
-void post_button(int dialog, int id) { kit::test::post_message(kit::PushButton, {.win = dialog, .value1 = id}); }
 void touch(const fs::path& p) {
   if (p.has_parent_path()) fs::create_directories(p.parent_path());
   std::ofstream(p) << "x\n";
 }
 
 void start(std::vector<std::string> args) {
-  static std::vector<std::string> keep;
-  keep = std::move(args);
-  keep.insert(keep.begin(), "tjqx");
-  std::vector<char*> argv;
-  for (auto& a : keep) argv.push_back(a.data());
-  tjqx::tjqx_start(static_cast<int>(argv.size()), argv.data());
+  static std::unique_ptr<Args> keep;
+  keep = std::make_unique<Args>("tjqx", std::move(args));
+  tjqx::tjqx_start(keep->argc(), keep->argv());
 }
 
 // The argument vectors of the programs started since the last reset.
