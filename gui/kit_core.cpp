@@ -68,7 +68,12 @@ KitWindow* window(int handle) {
   return it->second.data();
 }
 
-void record(test::Entry e) { state().transcript.push_back(std::move(e)); }
+// Only a test reads the transcript: outside test mode nothing is kept, so
+// that a long session (status texts on every pointer move, every line of
+// an editor) does not grow without end.
+void record(test::Entry e) {
+  if (state().test_mode) state().transcript.push_back(std::move(e));
+}
 
 void user_closed(KitWindow* w) {
   State& s = state();

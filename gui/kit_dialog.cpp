@@ -35,6 +35,7 @@
 #include <map>
 
 #include "brtl_format.h"
+#include "brtl_text.h"
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -51,7 +52,8 @@ struct FieldSlot {
   QPointer<QWidget> widget;
   QPointer<QLabel> caption;
   int state = FieldEnabled;
-  int column_states_default = FieldEnabled;
+  int background = -1;  // WDialogColour
+  int foreground = -1;
   std::vector<int> column_states;  // grids: per column, for new rows
 };
 
@@ -129,15 +131,8 @@ class DialogFrame : public QDialog {
   int id_;
 };
 
-std::string trim_both(std::string_view s) {
-  std::size_t b = 0, n = s.size();
-  while (b < n && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (n > b && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
-  return std::string(s.substr(b, n - b));
-}
-
 bool parse_int(std::string_view text, int& v) {
-  const std::string t = trim_both(text);
+  const std::string t = trim_blanks(text);
   if (t.empty()) return false;
   const char* b = t.data() + (t[0] == '+' ? 1 : 0);
   auto [p, ec] = std::from_chars(b, t.data() + t.size(), v);
@@ -145,7 +140,7 @@ bool parse_int(std::string_view text, int& v) {
 }
 
 bool parse_real(std::string_view text, float& v) {
-  std::string t = trim_both(text);
+  std::string t = trim_blanks(text);
   if (t.empty()) return false;
   for (char& c : t)
     if (c == 'd' || c == 'D') c = 'e';
@@ -157,7 +152,7 @@ bool parse_real(std::string_view text, float& v) {
 }
 
 std::string real_text(float v, std::string_view fmt) {
-  if (!fmt.empty()) return trim_both(brtl::fmt::format_line(fmt, {v}));
+  if (!fmt.empty()) return trim_blanks(brtl::fmt::format_line(fmt, {v}));
   char buf[64];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, p);
@@ -345,7 +340,7 @@ bool set_from_text(Loaded& d, int field, const std::string& text) {
       static_cast<QDoubleSpinBox*>(w)->setValue(v);
       return true;
     }
-    case FieldKind::CheckBox: static_cast<QCheckBox*>(w)->setChecked(trim_both(text) != "0"); return true;
+    case FieldKind::CheckBox: static_cast<QCheckBox*>(w)->setChecked(trim_blanks(text) != "0"); return true;
     case FieldKind::Radio: static_cast<QRadioButton*>(w)->setChecked(true); return true;
     case FieldKind::Menu:
       if (!parse_int(text, n)) return false;
@@ -657,8 +652,6 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
   }
 }
 
-int exit_common(int button) { return button; }
-
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> r;
   std::string cur;
@@ -812,7 +805,7 @@ void WDialogShow(int x, int y, int focus, int type) {
   }
   const int exit = d ? d->modal_exit : 2;
   if (d && d->frame) d->frame->hide();
-  s.exit_button = exit_common(exit);
+  s.exit_button = exit;  // ids 1 (OK) and 2 (Cancel) are the common codes themselves
   s.modal_exit_id = exit;
 }
 
@@ -1053,6 +1046,35 @@ void WDialogRangeInteger(int field, int min, int max) {
   });
 }
 
+void WDialogColour(int field, int background, int foreground) {
+  FieldSlot* s = slot("WDialogColour", field);
+  if (!s) return;
+  QWidget* w = s->widget;
+  QPalette pal = w->palette();
+  auto colour = [](int rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); };
+  if (background >= 0) {
+    s->background = background & 0xffffff;
+    pal.setColor(QPalette::Window, colour(background));
+    pal.setColor(QPalette::Base, colour(background));
+    pal.setColor(QPalette::Button, colour(background));
+    w->setAutoFillBackground(true);
+  }
+  if (foreground >= 0) {
+    s->foreground = foreground & 0xffffff;
+    pal.setColor(QPalette::WindowText, colour(foreground));
+    pal.setColor(QPalette::Text, colour(foreground));
+    pal.setColor(QPalette::ButtonText, colour(foreground));
+  }
+  w->setPalette(pal);
+}
+
+void WDialogGetColour(int field, int& background, int& foreground) {
+  FieldSlot* s = slot("WDialogGetColour", field);
+  if (!s) return;
+  background = s->background;
+  foreground = s->foreground;
+}
+
 void WDialogClearField(int field) {
   FieldSlot* s = slot("WDialogClearField", field);
   if (!s) return;
@@ -1105,6 +1127,14 @@ void WGridRows(int field, int rows) {
 int WInfoGridRows(int field) {
   QTableWidget* g = grid_of("WInfoGridRows", field);
   return g ? g->rowCount() : 0;
+}
+
+int WInfoGrid(int field, int item) {
+  QTableWidget* g = grid_of("WInfoGrid", field);
+  if (!g) return 0;
+  if (item == GridRowsCurrent) return g->rowCount();
+  if (item == GridColumns) return g->columnCount();
+  return 0;
 }
 
 void WGridLabelRow(int field, int row, std::string_view label) {
@@ -1187,6 +1217,20 @@ void WGridGetString(int field, int column, std::vector<std::string>& texts) {
   if (!g) return;
   texts.assign(static_cast<std::size_t>(g->rowCount()), {});
   for (int r = 0; r < g->rowCount(); ++r) WGridGetCellString(field, column, r + 1, texts[static_cast<std::size_t>(r)]);
+}
+
+void WGridPutReal(int field, int column, const std::vector<float>& values, std::string_view fmt) {
+  QTableWidget* g = grid_of("WGridPutReal", field);
+  if (!g) return;
+  if (g->rowCount() < static_cast<int>(values.size())) WGridRows(field, static_cast<int>(values.size()));
+  for (std::size_t r = 0; r < values.size(); ++r) WGridPutCellReal(field, column, static_cast<int>(r) + 1, values[r], fmt);
+}
+
+void WGridGetReal(int field, int column, std::vector<float>& values) {
+  QTableWidget* g = grid_of("WGridGetReal", field);
+  if (!g) return;
+  values.assign(static_cast<std::size_t>(g->rowCount()), 0.0f);
+  for (int r = 0; r < g->rowCount(); ++r) WGridGetCellReal(field, column, r + 1, values[static_cast<std::size_t>(r)]);
 }
 
 void WGridPutCheckBox(int field, int column, const std::vector<int>& states) {

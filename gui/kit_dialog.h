@@ -170,6 +170,11 @@ void WDialogGetTrackbar(int field, int& value);
 void WDialogSpinnerStep(int field, double small_step, double large_step);
 // Limits of a spin field.
 void WDialogRangeInteger(int field, int min, int max);
+// Colours of a field (a swatch, usually a Label): background and text as
+// colour numbers (red + 256 green + 65536 blue; -1 keeps the colour).
+void WDialogColour(int field, int background, int foreground);
+// The colours set by WDialogColour (-1: not set).
+void WDialogGetColour(int field, int& background, int& foreground);
 // Empties a field (text, number, list or grid rows).
 void WDialogClearField(int field);
 // Tabs field: shows page `page_dialog`; the page shown.
@@ -180,6 +185,11 @@ void WDialogGetTab(int field, int& page_dialog);
 // past the rows leaves the output unchanged and is a test failure.
 void WGridRows(int field, int rows);
 int WInfoGridRows(int field);
+// Grid query: item GridRowsCurrent the number of rows, GridColumns the
+// number of columns (0 otherwise).
+constexpr int GridRowsCurrent = 1;
+constexpr int GridColumns = 2;
+int WInfoGrid(int field, int item);
 // The label shown at the head of a row.
 void WGridLabelRow(int field, int row, std::string_view label);
 // Deletes `count` rows from `row` on; the rows below move up with their
@@ -196,6 +206,9 @@ void WGridGetCellCheckBox(int field, int column, int row, int& state);
 // A whole column at once, from row 1 (rows are added as needed).
 void WGridPutString(int field, int column, const std::vector<std::string>& texts);
 void WGridGetString(int field, int column, std::vector<std::string>& texts);
+void WGridPutReal(int field, int column, const std::vector<float>& values, std::string_view fmt = {});
+// Cells that hold no number read as 0 and set the kit's error code.
+void WGridGetReal(int field, int column, std::vector<float>& values);
 void WGridPutCheckBox(int field, int column, const std::vector<int>& states);
 void WGridGetCheckBox(int field, int column, std::vector<int>& states);
 // The state of one cell (FieldEnabled, FieldDisabled, FieldReadOnly) and of

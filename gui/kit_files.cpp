@@ -13,6 +13,7 @@
 
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_text.h"
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -26,13 +27,6 @@ struct FilterEntry {
   std::vector<std::string> patterns;
 };
 
-std::string trim_both(std::string_view s) {
-  std::size_t b = 0, n = s.size();
-  while (b < n && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (n > b && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
-  return std::string(s.substr(b, n - b));
-}
-
 // "Desc|*.a;*.b|Desc2|*.c|" as pairs.
 std::vector<FilterEntry> parse_filter(std::string_view filter) {
   std::vector<std::string> parts;
@@ -45,22 +39,26 @@ std::vector<FilterEntry> parse_filter(std::string_view filter) {
       cur += c;
     }
   }
-  if (!trim_both(cur).empty()) parts.push_back(cur);
+  if (!trim_blanks(cur).empty()) parts.push_back(cur);
   std::vector<FilterEntry> r;
   for (std::size_t i = 0; i < parts.size(); i += 2) {
     FilterEntry e;
-    e.description = trim_both(parts[i]);
+    e.description = trim_blanks(parts[i]);
     if (i + 1 < parts.size()) {
       std::string p;
       for (char c : parts[i + 1] + ";") {
         if (c == ';') {
-          if (!trim_both(p).empty()) e.patterns.push_back(trim_both(p));
+          if (!trim_blanks(p).empty()) e.patterns.push_back(trim_blanks(p));
           p.clear();
         } else {
           p += c;
         }
       }
     }
+    // A trailing text of patterns alone ("Files (*.hkl)|*.hkl|*.int|") is
+    // its own entry.
+    if (e.patterns.empty() && e.description.find_first_of("*?") != std::string::npos)
+      for (const std::string& p : parse_filter(e.description + "|" + e.description + "|")[0].patterns) e.patterns.push_back(p);
     r.push_back(std::move(e));
   }
   return r;
@@ -163,7 +161,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
   const std::string filter_key(filter);
 
   // Start folder and proposed name.
-  const std::string proposed = trim_both(file);
+  const std::string proposed = trim_blanks(file);
   fs::path start_dir, start_name;
   if (!proposed.empty()) {
     if (proposed.back() == '/' || proposed.back() == '\\')
@@ -232,6 +230,13 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
       p += pattern_extension(filters[chosen_filter].patterns[0]);
     answer = p.lexically_normal().string();
     chosen[0] = answer;
+  } else if (chosen.size() > 1) {
+    // Several files: the folder as a full path, then the names.
+    fs::path folder = answer.substr(0, answer.find('\0'));
+    if (folder.is_relative()) folder = fs::current_path() / folder;
+    answer = folder.lexically_normal().string();
+    while (answer.size() > 1 && answer.back() == '/') answer.pop_back();
+    for (const fs::path& p : chosen) answer += '\0' + p.filename().string();
   }
   record_dialog(title, start_dir.string(), filter, answer);
   if (answer.empty()) {
@@ -248,7 +253,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
 bool WSelectDir(int flags, std::string& folder, std::string_view title) {
   ensure_started();
   State& s = state();
-  const std::string start = trim_both(folder);
+  const std::string start = trim_blanks(folder);
   std::string answer;
   if (s.test_mode) {
     answer = take_file_answer(title);
@@ -279,8 +284,8 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title) {
 }
 
 int IOsDirCount(std::string_view folder, std::string_view pattern) {
-  const std::string dir = trim_both(folder);
-  const std::string pat = trim_both(pattern);
+  const std::string dir = trim_blanks(folder);
+  const std::string pat = trim_blanks(pattern);
   std::error_code ec;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : brtl::sys::to_path(dir), ec);
   if (ec) return 0;
@@ -313,6 +318,26 @@ bool IOsDirMake(std::string_view folder) {
   std::error_code ec;
   fs::create_directories(brtl::sys::to_path(dir), ec);
   return fs::is_directory(brtl::sys::to_path(dir), ec);
+}
+
+bool IOsCopyFile(std::string_view from, std::string_view to) {
+  const fs::path src = brtl::sys::to_path(trim_right(from));
+  const fs::path dst = brtl::sys::to_path(trim_right(to));
+  std::error_code ec;
+  if (src.empty() || dst.empty() || !fs::is_regular_file(src, ec)) return false;
+  if (fs::equivalent(src, dst, ec)) return true;
+  // Copied beside the target and renamed over it.
+  const fs::path folder = dst.has_parent_path() ? dst.parent_path() : fs::path(".");
+  const fs::path tmp = brtl::sys::unique_file_in(folder, dst.filename().string());
+  if (tmp.empty()) return false;
+  fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(tmp, dst, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
+    return false;
+  }
+  return true;
 }
 
 std::string IOsVariable(std::string_view name) { return brtl::env::get(trim_right(name)).value_or(""); }

@@ -57,6 +57,10 @@ std::string IOsDirName();
 bool IOsDirChange(std::string_view folder);
 // Makes a folder with its missing parents; true when it exists afterwards.
 bool IOsDirMake(std::string_view folder);
+// Copies a file, replacing `to` when it exists; false when `from` is no
+// readable file or `to` cannot be written (a failed copy leaves no partial
+// `to` behind).
+bool IOsCopyFile(std::string_view from, std::string_view to);
 // The value of an environment variable (through brtl::env); empty when it
 // is not defined.
 std::string IOsVariable(std::string_view name);

@@ -146,8 +146,9 @@ QString display_text(std::string_view s);
 // Forgets a window the user closed through its frame.
 void user_closed(KitWindow* w);
 void reset_disabled();
-// Trailing blanks dropped.
+// Trailing blanks dropped; leading and trailing blanks dropped.
 std::string trim_right(std::string_view s);
+std::string trim_blanks(std::string_view s);
 // Unloads every dialog and forgets the queued dialog answers (kit_dialog.cpp).
 void reset_dialogs();
 // Forgets the filters remembered by the file dialog and the test print

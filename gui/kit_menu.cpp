@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 
+#include "brtl_text.h"
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -159,11 +160,9 @@ void rebuild_status(KitWindow* w) {
 
 }  // namespace
 
-std::string trim_right(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
-}
+std::string trim_right(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+std::string trim_blanks(std::string_view s) { return std::string(brtl::trim(s)); }
 
 }  // namespace kit::detail
 
@@ -262,6 +261,7 @@ void WMenuToolbar(int toolbar_id, int row) {
     if (!b.icon.empty() && QFileInfo::exists(QString::fromUtf8(b.icon))) a->setIcon(QIcon(QString::fromUtf8(b.icon)));
     a->setToolTip(QString::fromUtf8(b.tooltip));
     bar->addAction(a);
+    if (QWidget* button = bar->widgetForAction(a)) button->setMinimumSize(table->button_size, table->button_size);
     apply(w, b.id);
   }
   if (row == 1 && d.toolbars[1]) {

@@ -18,6 +18,7 @@
 #include "brtl_system.h"
 #include "kit_boxes.h"
 #include "kit_dialog.h"
+#include "brtl_text.h"
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -62,13 +63,6 @@ void record_command(const std::vector<std::string>& argv, int flags, std::string
   record(std::move(e));
 }
 
-std::string trim_both(std::string_view s) {
-  std::size_t b = 0, n = s.size();
-  while (b < n && s[b] == ' ') ++b;
-  while (n > b && s[n - 1] == ' ') --n;
-  return std::string(s.substr(b, n - b));
-}
-
 }  // namespace
 
 }  // namespace kit::detail
@@ -98,7 +92,7 @@ bool IOsCommand(const std::vector<std::string>& argv, int flags, std::string_vie
 
 bool WHelpFile(std::string_view file) {
   ensure_started();
-  const std::string name = trim_both(file);
+  const std::string name = trim_blanks(file);
   if (name.empty()) return false;
   test::Entry e;
   e.kind = test::Entry::Kind::Document;
@@ -110,7 +104,7 @@ bool WHelpFile(std::string_view file) {
 
 bool WPrintTextFile(std::string_view file) {
   ensure_started();
-  const std::string name = trim_both(file);
+  const std::string name = trim_blanks(file);
   std::ifstream in(brtl::sys::to_path(name), std::ios::binary);
   if (name.empty() || !in) return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -119,6 +119,7 @@ struct Entry {
   std::vector<std::string> argv;  // command: the argument vector
 };
 
+// The transcript is kept in test mode only.
 const std::vector<Entry>& transcript();
 // One readable line per entry, for assertions and failure output:
 //   box buttons=3 icon=2 default=1 answer=1 title="Question" text="Go on?"

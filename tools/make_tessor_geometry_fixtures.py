@@ -22,6 +22,15 @@ Lines (blank-separated fields):
   polyhedron name centre dmax n V        the neighbours of the centre up to dmax (cctbx
                                         pair_asu_table) and the volume of their convex hull
                                         (scipy ConvexHull, A3)
+  conn name centre dmax n mean dist d..  the neighbours of CONN centre up to dmax (cctbx full pair
+                                        table), their mean and (1/n) sum ((d - <d>)/<d>)^2 (numpy)
+  bonds name dmax P Q n c:d ...         the bond-length distribution of the species pair P - Q:
+                                        every neighbour of every P atom that is a Q atom, the
+                                        distances grouped within 0.001 A of a group's first
+                                        value (count:first distance, 4 decimals)
+  conn_all name dmax n                  the number of neighbour lines of CONN ALL: every image of
+                                        every atom around every atom up to dmax (gemmi finds the
+                                        same images, checked here)
   pdb_cell a b c al be ga                 the cell of the Cartesian export test (triclinic)
   pdb_scale r s11 s12 s13                 gemmi UnitCell.frac matrix row r (the SCALEr record)
   pdb_atom label x y z X Y Z              fractional and Cartesian (gemmi UnitCell.orthogonalize,
@@ -148,3 +157,60 @@ if st is not None:
         assert name == label and p.dist(pos) < 2e-3, (label, name, pos)
     assert len(got) == len(PDB_ATOMS)
     sys.stderr.write("golden_cart.pdb agrees with gemmi\n")
+
+
+# The connectivity report: full neighbour lists (both directions) from
+# cctbx's pair table.
+def full_neighbours(name, dmax):
+    cell, group, atoms = STRUCTURES[name]
+    xs = xray_structure(cell, group, atoms)
+    pst = xs.pair_asu_table(distance_cutoff=dmax).extract_pair_sym_table(
+        skip_j_seq_less_than_i_seq=False, all_interactions_from_inside_asu=True)
+    uc_c, sf = xs.unit_cell(), xs.sites_frac()
+    lists = []
+    for i, js in enumerate(pst):
+        row = []
+        for j, ops in js.items():
+            for op in ops:
+                d = uc_c.distance(sf[i], op * sf[j])
+                if 0.001 < d <= dmax:
+                    row.append((j, d))
+        lists.append(row)
+    return atoms, lists
+
+
+for name, centre, dmax in [("rutile", "TI1", 3.0), ("mono", "C1", 2.6)]:
+    atoms, lists = full_neighbours(name, dmax)
+    ic = [label for label, _ in atoms].index(centre)
+    d = np.array(sorted(x for _, x in lists[ic]))
+    mean = d.mean()
+    out.write("conn %s %s %.2f %d %.4f %.4f %s\n" % (name, centre, dmax, len(d), mean,
+                                                   (((d - mean) / mean) ** 2).mean(),
+                                                   " ".join("%.5f" % x for x in d)))
+
+for name, dmax in [("rutile", 3.0), ("mono", 3.0)]:
+    atoms, lists = full_neighbours(name, dmax)
+    species = []
+    for label, _ in atoms:
+        s = label.rstrip("0123456789")
+        if s not in species:
+            species.append(s)
+    sp = [species.index(label.rstrip("0123456789")) for label, _ in atoms]
+    for p in range(len(species)):
+        for q in range(len(species)):
+            ds = sorted(x for i in range(len(atoms)) if sp[i] == p for j, x in lists[i] if sp[j] == q)
+            if not ds:
+                continue
+            groups = []
+            for x in ds:
+                if groups and x - groups[-1][1] <= 0.001:
+                    groups[-1][0] += 1
+                else:
+                    groups.append([1, x])
+            out.write("bonds %s %.2f %s %s %d %s\n" % (name, dmax, species[p], species[q], len(ds),
+                                                     " ".join("%d:%.4f" % (c, x) for c, x in groups)))
+    # gemmi's own operators and metric give the same neighbours (0.5 < d < 3)
+    labels = [label for label, _ in atoms]
+    assert sum(gemmi_count(STRUCTURES[name][0], STRUCTURES[name][1], atoms, a, b) for a in labels for b in labels) == \
+        sum(1 for r in lists for _, x in r if DMIN < x < DMAX), name
+    out.write("conn_all %s %.2f %d\n" % (name, dmax, sum(len(r) for r in lists)))

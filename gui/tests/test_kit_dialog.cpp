@@ -1,4 +1,7 @@
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QPushButton>
 #include <fstream>
 
@@ -118,6 +121,15 @@ TEST_F(Kit, TypedFieldsReadBackWhatWasPut) {
   kit::WDialogGetReal(1003, r);
   EXPECT_EQ(r, 5.0f);
   EXPECT_EQ(kit::WInfoError(1), kit::ErrorBadNumber);
+
+  // Swatch colours.
+  int back = 0, fore = 0;
+  kit::WDialogGetColour(1040, back, fore);
+  EXPECT_EQ(back, -1);
+  kit::WDialogColour(1040, kit::WRGB(255, 0, 0), -1);
+  kit::WDialogGetColour(1040, back, fore);
+  EXPECT_EQ(back, 255);
+  EXPECT_EQ(fore, -1);
 
   EXPECT_THROW(kit::WDialogPutCheckBox(1001, 1), kit::test::Failure);
   EXPECT_THROW(kit::WDialogGetInteger(1004, i), kit::test::Failure);
@@ -329,6 +341,13 @@ TEST_F(Kit, GridCellsLabelsStatesAndRowDeletion) {
   std::vector<int> states;
   kit::WGridGetCheckBox(1013, 4, states);
   EXPECT_EQ(states, (std::vector<int>{1, 1, 0, 0, 0}));
+  std::vector<float> xs;
+  kit::WGridPutReal(1013, 2, {1.5f, -2.0f}, "(f6.2)");
+  kit::WGridGetReal(1013, 2, xs);
+  EXPECT_EQ(xs, (std::vector<float>{1.5f, -2.0f, 0.5f, 0.0f, 0.0f}));  // rows 4 and 5 are empty
+  EXPECT_EQ(kit::WInfoError(1), kit::ErrorBadNumber);
+  EXPECT_EQ(kit::WInfoGrid(1013, kit::GridRowsCurrent), 5);
+  EXPECT_EQ(kit::WInfoGrid(1013, kit::GridColumns), 4);
   // Past the rows or columns: a failure; the output stays.
   s = "kept";
   EXPECT_THROW(kit::WGridGetCellString(1013, 1, 6, s), kit::test::Failure);
@@ -380,4 +399,45 @@ TEST_F(Kit, TabPagesAreDialogsOfTheirOwn) {
   kit::WDialogUnload(200);
   EXPECT_FALSE(kit::WDialogLoaded(201));
   EXPECT_THROW(kit::WDialogSelect(202), kit::test::Failure);
+}
+
+// The user's changes of a grid cell, a spin field and a list come as field
+// changes of their dialog; the program's own Puts do not.  A field given a
+// place sits there.
+TEST_F(Kit, UserChangesOfGridsSpinsAndListsAreFieldChanges) {
+  register_grid();
+  kit::WDialogRegister({120, "Placed", 300, 200,
+                        {kit::Field{.id = 1200, .kind = FieldKind::Spin, .x = 10, .y = 20, .width = 80, .height = 24,
+                                    .max = 9},
+                         kit::Field{.id = 1201, .kind = FieldKind::List}}});
+  kit::WMessageEnable(kit::FieldChanged, true);
+  kit::WDialogLoad(110);
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+  kit::WGridPutCellString(1013, 1, 1, "by the program");
+  kit::WDialogLoad(120);
+  kit::WDialogPutMenu(1201, {"a", "b"}, 1);
+  kit::WDialogPutInteger(1200, 3);
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+
+  QTableWidget* grid = nullptr;
+  QSpinBox* spin = nullptr;
+  QListWidget* list = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* g = w->findChild<QTableWidget*>()) grid = g;
+    if (auto* s = w->findChild<QSpinBox*>()) spin = s;
+    if (auto* l = w->findChild<QListWidget*>()) list = l;
+  }
+  ASSERT_TRUE(grid && spin && list);
+  EXPECT_EQ(spin->geometry(), QRect(10, 20, 80, 24));
+  grid->item(1, 0)->setText("typed");  // as the user's edit ends
+  spin->setValue(5);
+  list->setCurrentRow(1);
+  std::vector<std::pair<int, int>> changes;
+  for (int i = 0; i < 3; ++i) {
+    auto [itype, m] = next_message();
+    EXPECT_EQ(itype, kit::FieldChanged);
+    changes.emplace_back(m.win, m.value1);
+  }
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{110, 1013}, {120, 1200}, {120, 1201}}));
+  EXPECT_EQ(kit::test::dialog_field(110, 1013), "by the program|||0/typed|||0");
 }

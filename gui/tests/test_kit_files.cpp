@@ -70,6 +70,9 @@ TEST_F(Kit, SeveralFilesAndTheFolderChange) {
   fs::current_path(here);
   EXPECT_FALSE(kit::WSelectFile(Patterns, kit::MultiFile | kit::MustExist, file, "Open"));
   EXPECT_FALSE(kit::WSelectFile(Patterns, kit::MustExist, file, "Open"));
+  kit::test::queue_files("data/", {"a.dat", "b c.dat"});  // a relative folder comes back whole
+  ASSERT_TRUE(kit::WSelectFile(Patterns, kit::MultiFile, file, "Open"));
+  EXPECT_EQ(file, (here / "data").string() + std::string("\0a.dat\0b c.dat", 14));
   EXPECT_NE(lines_with("file ")[0].find("chosen=\"" + (here / "data").string() + "\\0a.dat\\0b c.dat\""),
             std::string::npos);
 
@@ -136,6 +139,20 @@ TEST_F(Kit, CurrentFolderAndVariables) {
   EXPECT_FALSE(kit::IOsDirChange("no-such-folder"));
   EXPECT_FALSE(kit::IOsDirChange("   "));
   EXPECT_EQ(kit::IOsDirName(), here + "/a/b c");
+  fs::current_path(here);
+  std::ofstream("src.txt") << "new\n";
+  std::ofstream("dst.txt") << "old old\n";
+  EXPECT_TRUE(kit::IOsCopyFile("src.txt", "dst.txt  "));
+  EXPECT_TRUE(kit::IOsCopyFile("src.txt", "a/b c/copy.txt"));
+  EXPECT_TRUE(kit::IOsCopyFile("src.txt", "src.txt"));
+  EXPECT_FALSE(kit::IOsCopyFile("gone.txt", "dst.txt"));
+  EXPECT_FALSE(kit::IOsCopyFile("src.txt", "no-folder/x.txt"));
+  std::ifstream in("dst.txt");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "new");
+  EXPECT_TRUE(fs::exists("a/b c/copy.txt"));
+  EXPECT_EQ(kit::IOsDirCount(".", "dst.txt-*"), 0);  // nothing left beside it
   brtl::env::set_override("BRTL_KIT_TEST_VAR", "value");
   EXPECT_EQ(kit::IOsVariable("BRTL_KIT_TEST_VAR "), "value");
   brtl::env::set_override("BRTL_KIT_TEST_VAR", std::nullopt);

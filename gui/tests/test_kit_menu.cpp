@@ -163,7 +163,14 @@ TEST_F(Kit, SecondToolbarRowSwitches) {
   QMainWindow* w = qt_window("Plot");
   auto bars = w->findChildren<QToolBar*>();
   ASSERT_EQ(bars.size(), 2);
-  for (QToolBar* b : bars) EXPECT_EQ(b->iconSize(), QSize(32, 32));
+  for (QToolBar* b : bars) {
+    EXPECT_EQ(b->iconSize(), QSize(32, 32));
+    for (QAction* a : b->actions())  // buttons without an image are as large
+      if (QWidget* button = b->widgetForAction(a); button && !a->isSeparator()) {
+        EXPECT_GE(button->minimumWidth(), 32);
+        EXPECT_GE(button->minimumHeight(), 32);
+      }
+  }
   // Buttons of a switched-off row are gone; their commands are not offered.
   EXPECT_FALSE(kit::test::choose_command(Zoom));
   EXPECT_TRUE(kit::test::choose_command(Save));

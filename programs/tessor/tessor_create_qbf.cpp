@@ -19,6 +19,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_output_file.h"
 #include "tessor_writers.h"
 
 namespace tessor {
@@ -29,52 +30,6 @@ using brtl::fmt::format_line;
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 bool near(float a, float b) { return std::fabs(a - b) < 1.0e-3f; }
-
-// One output file on a free unit: lines written without trailing blanks,
-// echoed between "........." lines on request; a failure to create or write
-// it is told by name and keeps the "has been created" line away.
-class OutputFile {
- public:
-  OutputFile(std::string name, bool echo) : name_(std::move(name)), echo_(echo) {
-    BRTL_String_Utilities::get_logunit(unit_);
-    ok_ = brtl::units::open(unit_, name_, {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
-          brtl::units::io_ok;
-    if (!ok_) {
-      WRITE_INFO("");
-      WRITE_INFO("   !! " + name_ + " file cannot be created !");
-      WRITE_INFO("");
-    }
-  }
-  ~OutputFile() {
-    if (open_) brtl::units::close(unit_);
-  }
-  bool ok() const { return ok_; }
-  void line(std::string_view text, bool echo = true) { raw_line(trimmed(text), echo); }
-  // A line written as it stands, trailing blanks included.
-  void raw_line(const std::string& t, bool echo = true) {
-    if (ok_ && brtl::units::write_line(unit_, t) != brtl::units::io_ok) ok_ = false;
-    if (echo_ && echo) WRITE_INFO(t);
-  }
-  // Closes the file; false (with the message) when a line could not be written.
-  bool finish() {
-    bool good = ok_;
-    if (open_ && brtl::units::close(unit_) != brtl::units::io_ok) good = false;
-    open_ = false;
-    if (ok_ && !good) {
-      WRITE_INFO("");
-      WRITE_INFO("   !! " + name_ + " file cannot be written !");
-      WRITE_INFO("");
-    }
-    return good;
-  }
-
- private:
-  std::string name_;
-  bool echo_;
-  int unit_ = 0;
-  bool ok_ = false;
-  bool open_ = true;
-};
 
 // The SFAC and UNIT lines, "?" for both when no type is known.
 void write_sfac_unit(OutputFile& f) {
@@ -122,16 +77,6 @@ std::string symbol_of(int i) {
   return trimmed(s);
 }
 
-std::string species_fields(const char* item_format) {
-  std::string s;
-  for (int i = 1; i <= SPECIES_COUNT; ++i) {
-    const std::size_t k = static_cast<std::size_t>(i);
-    s += std::string_view(item_format) == "t" ? format_line("(1X,A6)", {SFAC_TYPES[k].str()})
-                                              : format_line("(1X,F6.1)", {SFAC_UNITS[k]});
-  }
-  return s;
-}
-
 void announce(const std::string& prefix, const std::string& name) {
   WRITE_INFO("");
   WRITE_INFO(prefix + name + " file has been created.");
@@ -173,9 +118,30 @@ std::string writer_file_name(std::string_view input, std::string_view kind, std:
 
 int GET_ATOM_ORDER(std::string_view type) {
   const std::string t = U_CASE_STRING(brtl::trim(type));
-  for (int i = 1; i <= SPECIES_COUNT; ++i)
-    if (U_CASE_STRING(brtl::trim(SFAC_TYPES[static_cast<std::size_t>(i)].str())) == t) return i;
+  auto same = [&](std::string_view s) { return U_CASE_STRING(brtl::trim(s)) == t; };
+  for (int i = 1; i <= SPECIES_COUNT; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (same(SFAC_TYPES[k].str()) || (i <= SHELX_SFAC_COUNT && same(SHELX_SFAC_TYPES[k].str()))) return i;
+  }
   return 0;
+}
+
+float shelx_ueq(int atom) {
+  const std::size_t k = static_cast<std::size_t>(atom);
+  if (ATOM_UEQ[k] >= 0.00001f) return ATOM_UEQ[k];
+  return ATOM_UISO[k] >= 0.00001f ? ATOM_UISO[k] : 0.03f;
+}
+
+std::string sfac_line_of(std::string_view head, const std::vector<std::string>& types, std::string_view item) {
+  std::string s(head);
+  for (const std::string& t : types) s += format_line(item, {t});
+  return s;
+}
+
+std::string unit_line_of(std::string_view head, const std::vector<float>& units, std::string_view item) {
+  std::string s(head);
+  for (float u : units) s += format_line(item, {u});
+  return s;
 }
 
 std::vector<std::string> shelx_symm_lines() {
@@ -194,8 +160,15 @@ std::vector<std::string> shelx_symm_lines() {
   return out;
 }
 
-std::string sfac_line() { return "SFAC" + species_fields("t"); }
-std::string unit_line() { return "UNIT" + species_fields("u"); }
+std::string sfac_line() {
+  std::vector<std::string> t;
+  for (int i = 1; i <= SPECIES_COUNT; ++i) t.push_back(SFAC_TYPES[static_cast<std::size_t>(i)].str());
+  return sfac_line_of("SFAC", t, "(1X,A6)");
+}
+std::string unit_line() {
+  return unit_line_of("UNIT", std::vector<float>(SFAC_UNITS.begin() + 1, SFAC_UNITS.begin() + 1 + std::max(SPECIES_COUNT, 0)),
+                      "(1X,F6.1)");
+}
 
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_QBF_file");
@@ -269,7 +242,9 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   const WRITER_REQUEST& rq = INS_REQUEST;
   const std::string in = trimmed(input_name);
   std::string name = writer_file_name(in, input_kind, ".INS", "", "_" + trimmed(input_kind) + ".INS");
-  if (in.rfind("tessor.ins", 0) == 0) name = "tessor.ins";
+  // "tessor.ins" names the file of a job read from no file; a SHELX file of
+  // that name read as the structure is not replaced.
+  if (in.rfind("tessor.ins", 0) == 0 && brtl::trim(input_kind).empty()) name = "tessor.ins";
   if (!brtl::trim(rq.file_name).empty()) name = writer_file_name(in, input_kind, ".INS", rq.file_name, "");
   OutputFile f(name, rq.out);
   if (!f.ok()) return;
@@ -332,7 +307,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
       WRITE_INFO(format_line("(A,A,A,F6.2,A)", {"     ", label6, " atom has been removed due to Ueq > ", U_threshold, " !"}));
       continue;
     }
-    if (ATOM_UEQ[k] < 0.00001f) ATOM_UEQ[k] = ATOM_UISO[k] >= 0.00001f ? ATOM_UISO[k] : 0.03f;
+    ATOM_UEQ[k] = shelx_ueq(i);
     if (order == 0) unmatched.push_back(trimmed(ATOM_LABEL[k].str()));
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const auto& x = ATOM_COORD[k];

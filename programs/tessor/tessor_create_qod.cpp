@@ -17,6 +17,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_calculations.h"
 #include "tessor_writers.h"
 
 namespace tessor {
@@ -81,15 +82,6 @@ bool write_text_file(const std::string& name, const std::string& text) {
 }
 
 }  // namespace
-
-std::string element_of_type(std::string_view type) {
-  std::string e;
-  for (char ch : brtl::trim(type)) {
-    if (!std::isalpha(static_cast<unsigned char>(ch)) || e.size() == 2) break;
-    e += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  }
-  return e;
-}
 
 std::vector<std::string> qod_conn_lines(const std::set<std::string>& present, const std::string& radius,
                                         const std::string& h_radius, bool no_h) {
@@ -164,7 +156,7 @@ void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind) {
   std::set<std::string> present;
   for (int i = 1; i <= ATOM_COUNT; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const std::string e = element_of_type(ATOM_SYMBOL[k].str());
+    const std::string e = U_CASE_STRING(GET_SPECIE_FROM_TYPE(ATOM_SYMBOL[k].str()));
     present.insert(e);
     const std::string label = U_CASE_STRING(trimmed(ATOM_LABEL[k].str()));
     if (!label.empty() && label[0] == 'Q') continue;

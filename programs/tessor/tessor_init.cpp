@@ -123,6 +123,7 @@ void init_parameters() {
   temperature = -999.0f;
   U_threshold = -9.0f;
   get_sample_ID = false;
+  CREATE_INS_ANIS = false;
   INS_sample_ID = "job";
   INS_HKLF4 = true;
   INS_HKLF5 = false;

@@ -52,19 +52,8 @@ bool is_pv() { return PAT_PROFILE_NAME.view().substr(0, 2) == "PV"; }
 
 }  // namespace
 
-void PATTERN_PROFILE_MODULE::SET_CURRENT_PATTERN_PROFILE(char beam) {
+void PATTERN_PROFILE_MODULE::SET_CURRENT_PATTERN_RANGE(char beam) {
   const bool x = beam == 'x' || beam == 'X';
-  PROFILE_U = x ? X_profile_U : N_profile_U;
-  PROFILE_V = x ? X_profile_V : N_profile_V;
-  PROFILE_W = x ? X_profile_W : N_profile_W;
-  PROFILE_ETA0 = x ? X_profile_eta0 : N_profile_eta0;
-  PROFILE_ETA1 = x ? X_profile_eta1 : N_profile_eta1;
-  PROFILE_TCH_U = x ? X_profile_TCH_U : N_profile_TCH_U;
-  PROFILE_TCH_V = x ? X_profile_TCH_V : N_profile_TCH_V;
-  PROFILE_TCH_W = x ? X_profile_TCH_W : N_profile_TCH_W;
-  PROFILE_TCH_X = x ? X_profile_TCH_X : N_profile_TCH_X;
-  PROFILE_TCH_Y = x ? X_profile_TCH_Y : N_profile_TCH_Y;
-  PROFILE_TCH_Z = x ? X_profile_TCH_Z : N_profile_TCH_Z;
   PATTERN_XMIN = x ? X_pattern_xmin : N_pattern_xmin;
   PATTERN_XMAX = x ? X_pattern_xmax : N_pattern_xmax;
   PATTERN_STEP = x ? X_pattern_step : N_pattern_step;
@@ -72,6 +61,31 @@ void PATTERN_PROFILE_MODULE::SET_CURRENT_PATTERN_PROFILE(char beam) {
   PATTERN_BACKGROUND = x ? X_pattern_background : N_pattern_background;
   PATTERN_SCALE = x ? X_pattern_scale : N_pattern_scale;
   PATTERN_JOB = x ? X_pattern_code : N_pattern_code;
+}
+
+void PATTERN_PROFILE_MODULE::SET_CURRENT_PV_PROFILE(char beam) {
+  const bool x = beam == 'x' || beam == 'X';
+  PROFILE_U = x ? X_profile_U : N_profile_U;
+  PROFILE_V = x ? X_profile_V : N_profile_V;
+  PROFILE_W = x ? X_profile_W : N_profile_W;
+  PROFILE_ETA0 = x ? X_profile_eta0 : N_profile_eta0;
+  PROFILE_ETA1 = x ? X_profile_eta1 : N_profile_eta1;
+}
+
+void PATTERN_PROFILE_MODULE::SET_CURRENT_TCH_PROFILE(char beam) {
+  const bool x = beam == 'x' || beam == 'X';
+  PROFILE_TCH_U = x ? X_profile_TCH_U : N_profile_TCH_U;
+  PROFILE_TCH_V = x ? X_profile_TCH_V : N_profile_TCH_V;
+  PROFILE_TCH_W = x ? X_profile_TCH_W : N_profile_TCH_W;
+  PROFILE_TCH_X = x ? X_profile_TCH_X : N_profile_TCH_X;
+  PROFILE_TCH_Y = x ? X_profile_TCH_Y : N_profile_TCH_Y;
+  PROFILE_TCH_Z = x ? X_profile_TCH_Z : N_profile_TCH_Z;
+}
+
+void PATTERN_PROFILE_MODULE::SET_CURRENT_PATTERN_PROFILE(char beam) {
+  SET_CURRENT_PATTERN_RANGE(beam);
+  SET_CURRENT_PV_PROFILE(beam);
+  SET_CURRENT_TCH_PROFILE(beam);
 }
 
 void CALCUL_HGHL(float H, float& HG, float& HL) {

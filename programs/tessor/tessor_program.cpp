@@ -525,6 +525,14 @@ void analyse_first_argument() {
     brtl::stop(0);
   }
   run_documentation_arguments();
+  if (begins(first_arg, "SOLVE_TO_INS") || begins(first_arg, "CREATE_INS")) {
+    CREATE_INS_ANIS = nb_cmd_arg >= 2 && begins(upper(trimmed(cmd_arg[2])), "ANIS");
+    WRITE_TESSOR_TITLE();
+    WRITE_TESSOR_TEXT("TESSOR routine : ", "1");
+    WRITE_TESSOR_TEXT("creation of .INS file from solving programs", "3");
+    create_INS_file_from_solve();
+    END_OF_PROGRAM();
+  }
   if (action_recognised || P4P_import || RAW_import) {
     WRITE_TESSOR_TITLE();
     not_available("command-line action " + (action_recognised ? first_arg : std::string("P4P=/RAW= import")));
@@ -578,7 +586,10 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
     if (create_INS) CREATE_INS_FILE(name, ext);
-    if (create_PCR) not_available("PCR file of the structure");
+    if (create_PCR) {
+      PCR_REQUEST.multi = PCR_REQUEST.multi || keyword_create_PCR_multi;
+      CREATE_PCR_FILE(name, ext);
+    }
     if (create_QOD) CREATE_QOD_FILE(name, ext);
     return;
   }

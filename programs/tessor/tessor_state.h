@@ -418,8 +418,13 @@ inline int PATTERN_JOB = 0;                   // job code of the set: 2 X-rays, 
 // Width and Lorentzian fraction of the profile at the last point computed.
 inline float PROFILE_H = 0, PROFILE_ETA = 0;
 // Copies the X-ray set (beam 'x' or 'X') or the neutron set (any other
-// letter) into the current simulation profile.
+// letter) into the current simulation profile: everything, or only the
+// pattern range, background, scale and job code, or only the pseudo-Voigt
+// or only the TCH values.
 void SET_CURRENT_PATTERN_PROFILE(char beam);
+void SET_CURRENT_PATTERN_RANGE(char beam);
+void SET_CURRENT_PV_PROFILE(char beam);
+void SET_CURRENT_TCH_PROFILE(char beam);
 
 // Options of a generated reflection list (GEN_HKL, the pattern keywords,
 // FC_MAX): the variable of the limits (exactly one kind set), the limits,
@@ -500,6 +505,7 @@ namespace SHELX_MODULE {
 inline float temperature = 0.0f;              // Celsius; -999: not given
 inline float U_threshold = 0.0f;              // atoms with a larger Ueq are left out of .INS
 inline bool get_sample_ID = false;            // sample name from the folder name
+inline bool CREATE_INS_ANIS = false;          // the first .INS of a solution asks for ANIS
 inline Text256 INS_sample_ID;
 inline bool INS_HKLF4 = false, INS_HKLF5 = false;
 
@@ -841,8 +847,17 @@ inline bool CONN_REQUESTED = false;
 inline constexpr int MAX_BVPAR_LINES = 15;
 inline int BVPAR_COUNT = 0;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1> BVPAR_LINES;
-// CIF bond rows of the last coordination polyhedron (132 characters each).
+// CIF bond rows of the last coordination polyhedron or connectivity listing
+// (132 characters each), and the angle rows of the listing.
 inline std::vector<brtl::FString<132>> CONN_CIF_LINES;
+inline std::vector<brtl::FString<132>> CONN_CIF_ANGLE_LINES;
+// Species of the connectivity centre, and the atoms that an ALL_x request
+// has marked (they stay marked for the run).
+inline brtl::FString<9> CONN_CENTRE_SPECIES;
+inline std::array<bool, ATOME_MODULE::MAX_ATOMS + 1> ATOM_SELECTED{};
+// WRITE_CELL and WC: the cell listing is asked for, in its Cartesian form
+// (the full metric report) when CELL_CART_LISTING is set.
+inline bool WRITE_CELL_REQUESTED = false, CELL_CART_LISTING = false;
 
 }  // namespace GEOMETRY_MODULE
 
@@ -1061,6 +1076,10 @@ inline bool& conn_on = CONN_REQUESTED;
 inline int& nb_bvpar = BVPAR_COUNT;
 inline std::array<brtl::FString<80>, MAX_BVPAR_LINES + 1>& bvpar_lines = BVPAR_LINES;
 inline std::vector<brtl::FString<132>>& conn_lines = CONN_CIF_LINES;
+inline std::vector<brtl::FString<132>>& conn_angle_lines = CONN_CIF_ANGLE_LINES;
+inline brtl::FString<9>& conn_atom_species = CONN_CENTRE_SPECIES;
+inline std::array<bool, MAX_ATOMS + 1>& atom_selected = ATOM_SELECTED;
+inline bool& keep_work_files = Keep_vantle_out;
 // -- structure factors and patterns --
 inline float& PAT_SIZE = particle_sizes;
 inline float& PAT_STRAIN = strains;
@@ -1110,6 +1129,11 @@ inline int& nb_atom = ATOM_COUNT;
 inline int& nb_atoms_type = SPECIES_COUNT;
 inline std::array<brtl::FString<6>, MAX_SPECIES + 1>& SFAC_type = SFAC_TYPES;
 inline std::array<float, MAX_ATOMS + 1>& atom_occ_mult = ATOM_OCC;
+// -- the first SHELXL input of a solution --
+inline bool& CREATE_INS_GET_SAMPLE_ID = get_sample_ID;
+inline float& CREATE_INS_TEMPERATURE = temperature;
+inline float& CREATE_INS_U_THRESHOLD = U_threshold;
+inline Text256& JOB_NAME = INS_sample_ID;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

@@ -79,6 +79,16 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
     read_request(INS_REQUEST, true);
     return true;
   }
+  if (k == "CREATE_PCR") {
+    WRITER_REQUEST rq;
+    rq.file_name = PCR_REQUEST.file_name;
+    read_request(rq, false);
+    PCR_REQUEST.out = rq.out;
+    PCR_REQUEST.file_name = rq.file_name;
+    PCR_REQUEST.multi = has_word("MP");
+    PCR_REQUEST.iso = has_word("ISO") || has_word("FORCE_ISO");
+    return true;
+  }
   if (is_solve(k)) {
     SOLVE_CHOICES& c = SOLVE_REQUEST;
     c = {};
@@ -189,6 +199,12 @@ bool RUN_WRITER_KEYWORD(std::string_view k) {
   if (k == "ABIN") {
     if (ABIN_REQUESTED) READ_INS_AND_ADD_ABIN();
     ABIN_REQUESTED = false;
+    return true;
+  }
+  if (k == "CREATE_PCR") {
+    if (!cif.empty()) CREATE_PCR_FILE(cif, "CIF");
+    if (!ins.empty()) CREATE_PCR_FILE(ins, "INS");
+    if (cif.empty() && ins.empty()) CREATE_PCR_FILE("tessor.pcr", "");
     return true;
   }
   if (k == "CREATE_INS") {

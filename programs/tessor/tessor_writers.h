@@ -32,8 +32,10 @@ inline bool ABIN_REQUESTED = false;  // ABIN named an existing SHELX file
 std::string writer_file_name(std::string_view input, std::string_view kind, std::string_view extension,
                              std::string_view file_arg, std::string_view no_input);
 
-// 1-based position of the scattering type matching an atom type (case and
-// trailing blanks ignored), 0 when none matches.
+// 1-based position k (up to the job's count of types) of the first
+// scattering type of the job, or element of the SFAC line of the SHELX file
+// read last, that matches an atom type (case and trailing blanks ignored);
+// 0 when none matches.
 int GET_ATOM_ORDER(std::string_view type);
 // The SHELX centring number of the current group's lattice vectors: P 1,
 // I 2, R (obverse) 3, F 4, A 5, B 6, C 7; 0 for a centring with no number.
@@ -41,13 +43,35 @@ int GET_ATOM_ORDER(std::string_view type);
 int shelx_centring_number();
 // The operators that go with SHELX_LATT as SYMM lines (the identity left out).
 std::vector<std::string> shelx_symm_lines();
-// "SFAC" and "UNIT" lines of the job's scattering types and cell contents.
+// "SFAC" and "UNIT" lines of the job's scattering types and cell contents,
+// built on the lines of any count of types: the head, then each type or
+// count in the item format.
 std::string sfac_line();
 std::string unit_line();
+std::string sfac_line_of(std::string_view head, const std::vector<std::string>& types, std::string_view item);
+std::string unit_line_of(std::string_view head, const std::vector<float>& units, std::string_view item);
+// The Ueq a SHELX file gets for atom i: its Ueq, else its isotropic U, else 0.03.
+float shelx_ueq(int atom);
+// The SHELX files of a transformed job: TESSOR_transf.ins after an
+// interactive transformation (the new group's LATT and SYMM lines) and
+// MARRAM_new.ins in batch mode (the SHELX file's operators transformed one
+// by one, the group rebuilt from them).
+void CREATE_TRANSF_INS();
+void CREATE_NEW_INS();
 
 // The writers; the input name and kind build the output name.
 void CREATE_QBF_FILE(std::string_view input_name, std::string_view input_kind);
 void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind);
+
+// The refinement program's control file simulating the job's powder pattern:
+// the arguments of CREATE_PCR (MP the multi-pattern layout, ISO or FORCE_ISO
+// every atom isotropic) and the writer.
+struct PCR_OPTIONS {
+  bool out = false, multi = false, iso = false;
+  std::string file_name;  // FILE= name, kept until replaced
+};
+inline PCR_OPTIONS PCR_REQUEST;
+void CREATE_PCR_FILE(std::string_view input_name, std::string_view input_kind);
 // The TIDY input: group, cell and atoms, the coordinates of a copy wrapped
 // fully into the cell (0 and 1 kept as they are).
 void CREATE_TIDY_FILE(std::string_view input_name, std::string_view input_kind);
@@ -74,20 +98,28 @@ std::vector<std::string> superflip_centring_lines();
 // said so.
 void CREATE_SOLVE_INPUT_FILES();
 
+// The first SHELXL input of a structure solved in the current folder (the
+// cell of struct.cif, the structure of import.res or of a chosen
+// import*.res file), with the solution's reflection file copied beside it;
+// an answer that cannot be read is asked again, the end of the input ends
+// it with no file.  The temperature of an answer (blank, AMB, RT: 20; BT,
+// LT: -173; a number and K: kelvin; else Celsius; near 0: 20), false when
+// it holds no number.
+void create_INS_file_from_solve();
+bool solve_temperature_answer(const std::string& typed, float& celsius);
+
 // The P4P file of the reflection file just read, named after the job and
 // that file; its name goes into P4P_FILE_NAME.
 void CREATE_P4P_FILE();
 
-// The viewer's scene file.  The element of a chemical type (its leading
-// letters, two at most, upper-cased: Fe3+ gives FE); the bond lines of the
-// fixed table for the elements present.
+// The viewer's scene file and the bond lines of its fixed table for the
+// elements present.
 struct QOD_OPTIONS {
   bool poly = false, mole = false, no_h = false, run = false, out = false;
   std::string file_name;  // FILE= name, kept until replaced
 };
 inline QOD_OPTIONS QOD_REQUEST;
 inline std::string QOD_FILE_NAME;
-std::string element_of_type(std::string_view type);
 std::vector<std::string> qod_conn_lines(const std::set<std::string>& present, const std::string& radius,
                                         const std::string& h_radius, bool no_h);
 void CREATE_QOD_FILE(std::string_view input_name, std::string_view input_kind);

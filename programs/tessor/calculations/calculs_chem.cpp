@@ -508,4 +508,13 @@ void ESTIMATE_ZUNIT() {
   GET_CONTENT();
 }
 
+std::string GET_SPECIE_FROM_TYPE(std::string_view type) {
+  const std::string t(brtl::trim(type));
+  std::size_t s = t.find('+');
+  if (s == std::string::npos) s = t.find('-');
+  if (s == std::string::npos) return t;
+  if (s + 1 == t.size()) return t.size() >= 2 ? t.substr(0, t.size() - 2) : std::string();
+  return t.substr(0, s);
+}
+
 }  // namespace tessor

@@ -48,6 +48,7 @@ void frame_line() {
 struct OutFile {
   int unit = -1;
   explicit OutFile(const std::string& name) {
+    if (name.empty()) return;
     BRTL_String_Utilities::get_logunit(unit);
     if (unit >= 0 && bu::open(unit, name, {bu::Status::Replace, bu::Action::Write}) != bu::io_ok) unit = -1;
   }
@@ -91,8 +92,8 @@ void WRITE_ATOM_LIST_CART() {
                format_line("(3F10.6)", {m[r][0], m[r][1], m[r][2]}));
   WRITE_INFO("");
   frame_line();
-  OutFile shape("tessor_shape.dat");
-  if (!SHAPE_INPUT) shape.close();
+  // the SHAPE file only when asked for: an old one is left alone otherwise
+  OutFile shape(SHAPE_INPUT ? "tessor_shape.dat" : "");
   const std::string title = trimmed(JOB_TITLE.view());
   if (SHAPE_INPUT) {
     shape.line("! Input file for SHAPE, created by TESSOR (Ondrel Suite calculator)");

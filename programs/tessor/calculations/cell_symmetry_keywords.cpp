@@ -7,6 +7,7 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_calculations.h"
+#include "tessor_cartesian.h"
 #include "tessor_command_state.h"
 #include "tessor_io_console.h"
 #include "tessor_files.h"
@@ -367,7 +368,13 @@ bool IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(std::string_view k) {
       else if (adp && a == "DETAILS") LIST_ADP_DETAILS = true;
       else if (adp && a == "ISO") LIST_ISO = true;
       else if (!adp && a == "IN_A") LIST_IN_A = true;
-      else if (!adp && a == "CART") LIST_CART = true;
+      else if (!adp && begins(a, "CART")) {
+        LIST_CART = true;
+        if (a.size() >= 6 && a[4] == '_' && (a[5] == 'A' || a[5] == 'C')) {
+          CARTESIAN_FRAME.TYPE = std::string(1, a[5]);
+          CARTESIAN_FRAME.STRING = a[5] == 'A' ? "x // a" : "x // c";
+        }
+      }
     }
     return true;
   }
@@ -463,9 +470,7 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
       WRITE_INFO(" > No input atoms !");
       WRITE_INFO("");
     } else if (LIST_CART) {
-      WRITE_INFO("");
-      WRITE_INFO("  > " + std::string(k) + " CART: not available in this build.");
-      WRITE_INFO("");
+      WRITE_ATOM_LIST_CART();
     } else {
       WRITE_ATOM_LIST();
     }

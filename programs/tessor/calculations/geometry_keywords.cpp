@@ -5,6 +5,8 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "tessor_calculations.h"
+#include "tessor_cartesian.h"
 #include "tessor_command_state.h"
 #include "tessor_dist.h"
 #include "tessor_io_console.h"
@@ -322,17 +324,6 @@ void read_connectivity() {
   conn_on = true;
 }
 
-// The polyhedron of every atom (ALL), of every atom of one type (ALL_x), or
-// of the centre.
-void connectivity_polyhedra() {
-  if (!conn_all && !conn_all_species) return CALCUL_CONNECT();
-  for (int i = 1; i <= nb_atoms; ++i) {
-    if (conn_all_species && atom_type[static_cast<std::size_t>(i)].trimmed() != conn_species.trimmed()) continue;
-    conn_atom_label = atom_label[static_cast<std::size_t>(i)].str().substr(0, 8);
-    CALCUL_CONNECT();
-  }
-}
-
 void read_bond_valence_parameters() {
   if (nb_bvpar >= MAX_BVPAR_LINES) {
     list_full("BVPAR lines", MAX_BVPAR_LINES);
@@ -341,9 +332,58 @@ void read_bond_valence_parameters() {
   bvpar_lines[static_cast<std::size_t>(++nb_bvpar)] = brtl::adjustl(arg_line);
 }
 
+// CREATE_XYZ and CREATE_PDB: "OUT..." shows the records, "FILE=name" gives
+// the file name, kept for later lines of the same keyword.
+void read_cartesian_file_request(bool& requested, Text256& file_name) {
+  ECHO_OUTPUT_FILE = false;
+  requested = true;
+  for (int i = 1; i <= nb_arg; ++i) {
+    const std::string a = arg(i);
+    if (begins(a, "OUT")) ECHO_OUTPUT_FILE = true;
+    std::string v;
+    if (begins(a, "FILE=") && read_free_text(std::string_view(a).substr(5), 256, v)) file_name = brtl::trim(v);
+  }
+}
+
+// WRITE_CELL and WC: the Cartesian form and its frame.  WC starts from the
+// plain listing, WRITE_CELL only when it has arguments.
+void read_cell_listing_request(bool expert_form) {
+  if (nb_arg > 0) CELL_CART_LISTING = false;
+  for (int i = 1; i <= nb_arg; ++i) {
+    const std::string a = arg(i);
+    if (!begins(a, "CART")) continue;
+    CELL_CART_LISTING = true;
+    if (a.size() >= 6 && (!expert_form || a[4] == '_') && (a[5] == 'A' || a[5] == 'C')) {
+      CARTESIAN_FRAME.TYPE = std::string(1, a[5]);
+      CARTESIAN_FRAME.STRING = a[5] == 'A' ? "a // x" : "c // x";
+    }
+  }
+  WRITE_CELL_REQUESTED = true;
+}
+
 }  // namespace
 
 bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view k) {
+  if (k == "CREATE_XYZ") {
+    read_cartesian_file_request(keyword_create_XYZ, XYZ_FILE);
+    return true;
+  }
+  if (k == "CREATE_PDB") {
+    read_cartesian_file_request(keyword_create_PDB, PDB_FILE);
+    return true;
+  }
+  if (one_of(k, {"WRITE_CELL", "OUTPUT_CELL", "&WC"})) {
+    read_cell_listing_request(false);
+    return true;
+  }
+  if (k == "WC") {
+    // an expert keyword: unknown to the user mode
+    if (Expert_mode)
+      read_cell_listing_request(true);
+    else
+      unknown_keyword = true;
+    return true;
+  }
   if (one_of(k, {"DIST", "DISTANCE", "ATOMIC_DISTANCE"})) {
     dist_mult_on = dist_plus_on = dist_dha_on = false;
     line_refused = true;
@@ -414,6 +454,25 @@ bool IDENTIFICATION_GEOMETRY_KEYWORDS(std::string_view k) {
 }
 
 bool RUN_GEOMETRY_KEYWORD(std::string_view k) {
+  if (k == "CREATE_XYZ") {
+    if (keyword_create_XYZ) WRITE_ATOM_LIST_CART();
+    return true;
+  }
+  if (k == "CREATE_PDB") {
+    if (keyword_create_PDB) WRITE_ATOM_LIST_PDB();
+    return true;
+  }
+  if (one_of(k, {"WRITE_CELL", "OUTPUT_CELL", "&WC", "WC"})) {
+    if (!WRITE_CELL_REQUESTED || (k == "WC" && !Expert_mode)) return true;
+    if (!CELL_KNOWN) {
+      message("  Cell parameters has to be known for WRITE_CELL keyword");
+    } else if (CELL_CART_LISTING) {
+      WRITE_CRYSTAL_CELL_CART();
+    } else {
+      VOLUME_CALCULATION("out");
+    }
+    return true;
+  }
   if (one_of(k, {"DIST", "DISTANCE", "ATOMIC_DISTANCE"})) {
     if (!line_refused && nb_dist_pairs > 0 && CELL_KNOWN) CALCUL_DISTANCES();
     return true;
@@ -462,8 +521,7 @@ bool RUN_GEOMETRY_KEYWORD(std::string_view k) {
     if (missing) {
       message(missing);
     } else if (conn_on) {
-      if (conn_shape || conn_volume) connectivity_polyhedra();
-      message("  > CONN keyword: the connectivity listing is not available in this build.");
+      CALCUL_CONNECTIVITY_ATOM();
     }
     return true;
   }

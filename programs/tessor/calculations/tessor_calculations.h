@@ -129,6 +129,12 @@ void WRITE_SPF_SYMM_CARD();
 void WRITE_SYMM_ON_ONE_LINE();
 void GET_SHELX_NLATT();
 
+// The species of a chemical type: the type itself without a sign; with the
+// sign ("+" first, else "-") as its last character, the type without its
+// last two characters (Fe3+ gives Fe, O2- gives O); otherwise the part before
+// the sign (Na+1 gives Na).
+std::string GET_SPECIE_FROM_TYPE(std::string_view type);
+
 // Star of the propagation vector.
 void STAR_K_BRTL();
 void STAR_K_OWN();

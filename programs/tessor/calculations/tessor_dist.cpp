@@ -204,6 +204,10 @@ void GEOMETRY_INIT() {
   CONN_CIF_BOND_COUNT = BVPAR_COUNT = 0;
   for (auto& l : BVPAR_LINES) l = "";
   CONN_CIF_LINES.clear();
+  CONN_CIF_ANGLE_LINES.clear();
+  CONN_CENTRE_SPECIES = "";
+  ATOM_SELECTED.fill(false);
+  WRITE_CELL_REQUESTED = CELL_CART_LISTING = false;
 }
 
 void GET_LABEL_ATOM_COORD(std::string_view list, int entry, int which, int& atom_number, bool& found) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "BRTL_Atom_TypeDef_records.h"
 #include "BRTL_Math_types.h"
 
 namespace tessor {
@@ -57,6 +58,32 @@ void CALCUL_CONNECT();
 std::string CIF_BOND_ROW(std::string_view centre, std::string_view ligand, float d, int op, const std::array<int, 3>& t);
 // "shape_" + label + ".dat", the label's path separators and dots made "_".
 std::string SHAPE_FILE_NAME(std::string_view label);
+// The connectivity report of CONN (one atom, the atoms of one type or
+// species, or every atom), with bond-length distributions and bond-valence
+// sums; the SHAPE and VOL polyhedra come first.
+void CALCUL_CONNECTIVITY_ATOM();
+// Bond-length distributions by pair of species from the neighbour table of
+// the last distance listing of the same atoms, written on `unit`.
+void CALC_PDB(const BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atom_list, float d_max, int unit);
+// GET_SPECIE_FROM_TYPE (the species of an atom type) is in tessor_calculations.h.
+// "Fe3+" gives 3, "O2-" -2, "Ca+2" 2, "Cl" 0.
+int GET_CHARGE_FROM_SPECIE(std::string_view type);
+// The operator of a bond line's tail "(1,0,0)   -x+1/2,y,-z" as a text with
+// the translation included: "(3/2-x,y,-z)".
+std::string GET_SYM_OP_LIGAND(std::string_view text);
+// Rows of the CIF loops _geom_bond and _geom_angle made of a bond or angle
+// line of the distance listing; "" when the line is none.
+std::string DIST_CIF_ROW(std::string_view line);
+std::string ANG_CIF_ROW(std::string_view line);
+// The row of a line added to conn_lines (bonds) or conn_angle_lines (angles).
+void WRITE_DIST_CIF(std::string_view line);
+void WRITE_ANG_CIF(std::string_view line);
+// Number of the group operator whose symbol is `text` (unchanged when none).
+void GET_SYM_OP_NB(std::string_view text, int& number);
+// Mode "s": the rotation part of the components ("-x+1/2" gives "-x");
+// otherwise each output component gets the rotation text of matrix row i.
+void GET_OPR(const std::array<std::string, 3>& in, const brtl::Mat3f& m, std::array<std::string, 3>& out,
+             std::string_view mode);
 // Product of two 3x3 matrices typed at the prompt (MATMUL).
 void MULTI_MATRIX();
 // Tolman cone angle of the Tolman set.

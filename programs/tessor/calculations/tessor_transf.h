@@ -20,6 +20,13 @@ inline bool matrix_defined = false;         // the request of the transformation
 inline brtl::Mat3f transf_matrix_inverse{};
 inline brtl::Mat3f transf_matrix_inv_transp{};
 inline std::array<float, 6> new_cell{};
+// Standard deviations of the new cell: those of the old cell carried along
+// when the matrix only exchanges and reverses axes, zero otherwise.
+inline std::array<float, 6> new_cell_esd{};
+// The atoms in the new basis (the job's atoms keep theirs unless the
+// parameters are updated) and whether FIND_NEW_GROUP identified the group.
+inline std::vector<brtl::Vec3f> new_atom_coord;
+inline bool new_group_found = false;
 // The listing switches: each holds while its own listing runs.
 inline bool series_triclinic_on = false, series_monoclinic_on = false, series_twin_hexa_on = false,
             series_twin_pseudo_hexa_on = false, series_permutation_on = false;
@@ -66,6 +73,8 @@ void FIND_NEW_GROUP();
 // and w' = Q w modulo 1 with Q = (M^-1)^T; `ok` false when W' is not integral.
 void rewrite_operator(const brtl::Mat3f& M, const brtl::Mat3f& W, const brtl::Vec3f& w, brtl::Mat3f& W2,
                       brtl::Vec3f& w2, bool& ok);
+// The three blank-free components of the operator (W, w), "x", "-y+1/2", ...
+std::array<std::string, 3> operator_components(const brtl::Mat3f& W, const brtl::Vec3f& w);
 // The translations of the lattice of the old cell inside the new cell
 // (modulo 1, the origin first).
 std::vector<brtl::Vec3f> new_cell_lattice_translations(const brtl::Mat3f& M);

@@ -28,6 +28,9 @@ void TRANSF_INIT() {
   matrix_defined = false;
   transf_matrix_inverse = transf_matrix_inv_transp = {};
   new_cell = {};
+  new_cell_esd = {};
+  new_atom_coord.clear();
+  new_group_found = false;
   series_triclinic_on = series_monoclinic_on = series_twin_hexa_on = series_twin_pseudo_hexa_on =
       series_permutation_on = false;
   monoclinic_cells = {};
@@ -168,6 +171,25 @@ void TRANSF_CELL_PARAMETERS() {
     new_cell[static_cast<std::size_t>(i)] = n.Cell[i];
     new_cell[static_cast<std::size_t>(i + 3)] = n.Ang[i];
   }
+  // Axis i of the new cell is +-axis p(i) of the old one: its length and
+  // the angle opposite it keep their deviations.
+  new_cell_esd = {};
+  std::array<int, 3> p{-1, -1, -1};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const float m = current_matrix[i][j];
+      if (std::fabs(std::fabs(m) - 1.0f) < 1.0e-4f && p[static_cast<std::size_t>(i)] < 0)
+        p[static_cast<std::size_t>(i)] = j;
+      else if (std::fabs(m) > 1.0e-4f)
+        p[static_cast<std::size_t>(i)] = 3;
+    }
+  if (p[0] >= 0 && p[0] < 3 && p[1] >= 0 && p[1] < 3 && p[2] >= 0 && p[2] < 3 && p[0] != p[1] && p[1] != p[2] &&
+      p[0] != p[2])
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::size_t j = static_cast<std::size_t>(p[i]);
+      new_cell_esd[i] = unit_cell.param_ESD[j];
+      new_cell_esd[i + 3] = unit_cell.angle_ESD[j];
+    }
   if (details_output_on) {
     WRITE_INFO("");
     WRITE_INFO("  New cell parameters:");
@@ -279,12 +301,14 @@ void TRANSF_COORD() {
     WRITE_INFO(brtl::trim_right("     " + std::string(name[i]) + edit_f(q[i][0], 9, 4) + " * x1  + " +
                                 edit_f(q[i][1], 9, 4) + " * y1  + " + edit_f(q[i][2], 9, 4) + " * z1   "));
   WRITE_INFO("");
+  new_atom_coord.assign(static_cast<std::size_t>(std::max(nb_atoms, 0)) + 1, Vec3f{});
   if (nb_atoms <= 0) return;
   WRITE_INFO("  New atomic coordinates: ");
   WRITE_INFO("");
   for (int i = 1; i <= nb_atoms; ++i) {
     auto k = static_cast<std::size_t>(i);
     Vec3f x = mul(q, atom_coord[k]);
+    new_atom_coord[k] = x;
     WRITE_INFO("  ATOM " + field6(atom_label[k].view()) + field6(atom_type[k].view()) + " " + edit_f(x[0], 10, 6) +
                " " + edit_f(x[1], 10, 6) + " " + edit_f(x[2], 10, 6));
     if (Update_parameters) atom_coord[k] = x;
@@ -310,6 +334,16 @@ void rewrite_operator(const Mat3f& M, const Mat3f& W, const Vec3f& w, Mat3f& W2,
       W2[i][j] = r;
     }
   }
+}
+
+std::array<std::string, 3> operator_components(const Mat3f& W, const Vec3f& w) {
+  std::array<std::string, 3> c;
+  GET_OP_STRING(W, w, c);
+  for (std::string& s : c) {
+    s = REMOVE_SUBSTRING(brtl::trim(s), " ");
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+  }
+  return c;
 }
 
 std::vector<Vec3f> new_cell_lattice_translations(const Mat3f& M) {
@@ -364,6 +398,7 @@ bool same_operators(const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& a,
 void FIND_NEW_GROUP() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
   namespace cs = BRTL_Crystallographic_Symmetry;
+  new_group_found = false;
   if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
   std::vector<Vec3f> lattice = new_cell_lattice_translations(current_matrix);
   std::vector<std::pair<Mat3f, Vec3f>> ops;
@@ -395,15 +430,8 @@ void FIND_NEW_GROUP() {
   }
   std::vector<std::string> texts;
   for (const auto& o : ops) {
-    std::array<std::string, 3> c;
-    GET_OP_STRING(o.first, o.second, c);
-    std::string t;
-    for (int i = 0; i < 3; ++i) {
-      std::string s(brtl::trim(c[static_cast<std::size_t>(i)]));
-      if (!s.empty() && s[0] == '+') s.erase(0, 1);
-      t += s + (i < 2 ? "," : "");
-    }
-    texts.push_back(REMOVE_SUBSTRING(t, " "));
+    const std::array<std::string, 3> c = operator_components(o.first, o.second);
+    texts.push_back(c[0] + "," + c[1] + "," + c[2]);
   }
   nb_symm_op = std::min<int>(static_cast<int>(texts.size()), MAX_SYMM_OPS);
   symm_op_full_text.assign(texts.begin(), texts.begin() + nb_symm_op);
@@ -421,6 +449,7 @@ void FIND_NEW_GROUP() {
     return;
   }
   std::string hm(brtl::trim(g.HM_Symbol.view()));
+  new_group_found = true;
   WRITE_INFO("");
   WRITE_INFO("  > New Space group: " + hm);
   space_group = g;

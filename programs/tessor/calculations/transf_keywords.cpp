@@ -13,6 +13,7 @@
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_transf.h"
+#include "tessor_writers.h"
 #include "BRTL_Crystal_Metrics_setting.h"
 
 namespace tessor {
@@ -168,9 +169,14 @@ void transformation_sequence() {
   if (nb_hkl > 0) TRANSF_HKL();
   if (nb_atoms > 0 && std::fabs(transf_matrix_det) - 1.0f < 0.001f) TRANSF_COORD();
   if (keyword_FILE && HKL_data_read && n_ref > 0) TRANSF_HKL_FILE();
+  // A job read from a SHELX file is written again in the new cell: in a
+  // keyword file from its own operators, interactively from the new group.
+  const bool batch = keyword_source == KeywordSource::file;
+  const bool shelx_job = input_ins_file || INS_FILE_KNOWN;
+  if (batch && input_ins_file && std::fabs(transf_matrix_det) < 1.001f) CREATE_NEW_INS();
+  new_group_found = false;
   if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && SPACE_GROUP_DEFINED()) FIND_NEW_GROUP();
-  if (std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && input_ins_file)
-    transf_message("  > CREATE_TRANSF_INS: not available in this build.");
+  if (!batch && std::fabs(std::fabs(transf_matrix_det) - 1.0f) < 0.001f && shelx_job) CREATE_TRANSF_INS();
   if (!face_indices.empty()) TRANSF_FACES();
 }
 

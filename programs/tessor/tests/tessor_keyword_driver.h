@@ -12,6 +12,7 @@
 #include "brtl_text.h"
 #include "tessor_command_state.h"
 #include "tessor_parser.h"
+#include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_test_util.h"
 
@@ -62,5 +63,35 @@ inline std::vector<std::vector<std::string>> oracle_rows(const std::string& file
   }
   return rows;
 }
+
+// A test in a folder of its own that types keyword lines: the job state is
+// reset before and after, the screen is caught, and kw() gives what a line
+// wrote.
+struct TypedKeywords : OwnFolder {
+  explicit TypedKeywords(std::string folder_prefix) : OwnFolder(std::move(folder_prefix)) {}
+  ThrowOnStop stop;
+  Screen screen;
+  std::size_t seen = 0;
+  void SetUp() override {
+    OwnFolder::SetUp();
+    tessor::TESSOR_INIT();
+    tessor::ON_SCREEN = tessor::SHOW_DETAILS = true;
+  }
+  void TearDown() override {
+    tessor::TESSOR_INIT();
+    OwnFolder::TearDown();
+  }
+  std::string kw(const std::string& text) {
+    type_keyword(text);
+    return fresh();
+  }
+  // What was written since the last look.
+  std::string fresh() {
+    std::string all = screen.text();
+    std::string s = all.substr(seen);
+    seen = all.size();
+    return s;
+  }
+};
 
 }  // namespace tessor_test

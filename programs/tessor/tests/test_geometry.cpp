@@ -57,31 +57,8 @@ const std::string T(10, ' ');
 std::string f10(double v) { return brtl::fmt::edit_f(static_cast<float>(v), 10, 5); }
 std::string xyz(double x, double y, double z) { return "  " + f10(x) + "  " + f10(y) + "  " + f10(z); }
 
-struct Geometry : tessor_test::OwnFolder {
-  Geometry() : OwnFolder("geometry_") {}
-  tessor_test::ThrowOnStop stop;
-  tessor_test::Screen screen;
-  std::size_t seen = 0;
-  void SetUp() override {
-    OwnFolder::SetUp();
-    TESSOR_INIT();
-    ON_SCREEN = SHOW_DETAILS = true;
-  }
-  void TearDown() override {
-    TESSOR_INIT();
-    OwnFolder::TearDown();
-  }
-  // A line as the interactive loop handles it; gives what it wrote.
-  std::string kw(const std::string& text) {
-    tessor_test::type_keyword(text);
-    return fresh();
-  }
-  std::string fresh() {
-    std::string all = screen.text();
-    std::string s = all.substr(seen);
-    seen = all.size();
-    return s;
-  }
+struct Geometry : tessor_test::TypedKeywords {
+  Geometry() : TypedKeywords("geometry_") {}
   void cubic(double a, std::initializer_list<std::string> atoms) {
     kw("CELL " + std::to_string(a) + " " + std::to_string(a) + " " + std::to_string(a) + " 90 90 90");
     for (const auto& at : atoms) kw("ATOM " + at);

@@ -6,12 +6,16 @@
 // (tools/make_tessor_writer_fixtures.py wrote data/writers_cctbx.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_qbf.h"
 #include "brtl_stop.h"
 #include "brtl_units.h"
@@ -48,6 +52,7 @@ struct Writers : tessor_test::OwnFolder {
     QBF_REQUEST = INS_REQUEST = TIDY_REQUEST = {};
     QOD_REQUEST = {};
     SOLVE_REQUEST = {};
+    PCR_REQUEST = {};
     keyword_source = KeywordSource::none;
   }
   void TearDown() override {
@@ -56,6 +61,7 @@ struct Writers : tessor_test::OwnFolder {
     QBF_REQUEST = INS_REQUEST = TIDY_REQUEST = {};
     QOD_REQUEST = {};
     SOLVE_REQUEST = {};
+    PCR_REQUEST = {};
     OwnFolder::TearDown();
   }
   // The SFAC line with its UNIT line typed at the prompt.
@@ -64,6 +70,12 @@ struct Writers : tessor_test::OwnFolder {
     tessor_test::Keyboard k(units + "\n");
     type_keyword("SFAC " + types);
     keyword_source = KeywordSource::none;
+  }
+  // thpp.ins read as the SHELX file of the job.
+  void thpp_job() {
+    READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+    INS_FILE_KNOWN = true;
+    INS_FILE_NAME = "thpp.ins";
   }
   // A small job typed as a user types it.
   void small_job() {
@@ -217,11 +229,14 @@ TEST_F(Writers, UnwritableFileIsNamedAndNotAnnounced) {
   // Folders in the way of the files.
   fs::create_directory("BLOCKED.QBF");
   fs::create_directory("BLOCKED.INS");
+  fs::create_directory("BLOCKED.PCR");
   type_keyword("CREATE_QBF FILE=blocked");
   type_keyword("CREATE_INS FILE=blocked");
+  type_keyword("CREATE_PCR FILE=blocked");
   const std::string s = screen.text();
   EXPECT_NE(s.find("   !! BLOCKED.QBF file cannot be created !"), std::string::npos);
   EXPECT_NE(s.find("   !! BLOCKED.INS file cannot be created !"), std::string::npos);
+  EXPECT_NE(s.find("   !! BLOCKED.PCR file cannot be created !"), std::string::npos);
   EXPECT_EQ(s.find("has been created"), std::string::npos);
 }
 
@@ -274,9 +289,7 @@ TEST_F(Writers, InsLattAndSymmLinesGiveTheGroupBack) {
 // lines and instructions, the atoms with their U values; cctbx read the
 // golden file and found the sample's group, sites, occupancies and U values.
 TEST_F(Writers, InsFromAShelxFileKeepsItsInstructions) {
-  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
-  INS_FILE_KNOWN = true;
-  INS_FILE_NAME = "thpp.ins";
+  thpp_job();
   type_keyword("CREATE_INS");
   expect_file("tessor.ins", "writers/thpp_written.ins");
   // The QBF file of the same job is named after the SHELX file.
@@ -549,18 +562,20 @@ namespace {
 // QBF and SHELXL files: both are named after it, in lower case.
 TEST_F(Writers, StructureFileOnTheCommandLineWritesTheChosenFiles) {
   fs::create_directories("settings");
-  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_QBF = 1\ncreate_INS = 1\n");
+  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_QBF = 1\ncreate_INS = 1\ncreate_PCR = 2\n");
   fs::copy_file(sample("thpp.ins"), "THPP.ins");
   setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
   const tessor_test::RunOutput r = tessor_test::run_tessor({"THPP.ins"});
   unsetenv("TESSOR");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(fs::exists("thpp_ins.QBF"));
+  // create_PCR = 2: the multi-pattern layout.
+  ASSERT_TRUE(fs::exists("thpp_ins.PCR"));
+  EXPECT_EQ(read_file("thpp_ins.PCR").substr(0, 27), "PCR file created by TESSOR\n");
+  EXPECT_NE(r.screen.find("   >> thpp_ins.PCR file (multipattern format) has been created."), std::string::npos);
   ASSERT_TRUE(fs::exists("thpp_ins.INS"));
   // The same atoms as the SHELX file read in this process gives.
-  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
-  INS_FILE_KNOWN = true;
-  INS_FILE_NAME = "thpp.ins";
+  thpp_job();
   type_keyword("CREATE_INS FILE=here");
   EXPECT_EQ(read_file("thpp_ins.INS"), read_file("HERE.INS"));
 }
@@ -660,8 +675,8 @@ TEST_F(Writers, QodSceneFileWithItsBondTable) {
     if (c.count > 0) EXPECT_EQ(lines[0], c.first);
   }
   for (const auto& [type, element] : std::vector<std::pair<std::string, std::string>>{
-           {"Fe3+", "FE"}, {"Cs", "CS"}, {"cu", "CU"}, {"O2-", "O"}})
-    EXPECT_EQ(element_of_type(type), element);
+           {"Fe3+", "Fe"}, {"Cs", "Cs"}, {"O2-", "O"}, {"Na+1", "Na"}, {"O-2", "O"}, {"K+", ""}, {"Cu  ", "Cu"}})
+    EXPECT_EQ(GET_SPECIE_FROM_TYPE(type), element) << type;
 }
 
 TEST_F(Writers, QodRunWithoutTheViewerSaysSoAndGoesOn) {
@@ -673,6 +688,450 @@ TEST_F(Writers, QodRunWithoutTheViewerSaysSoAndGoesOn) {
   setenv("PATH", saved.c_str(), 1);
   EXPECT_TRUE(fs::exists("tessor.QOD"));
   EXPECT_NE(screen.text().find("   !! The structure viewer jqx_studio could not be started"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The control files of the refinement program: the single-pattern file of
+// thpp.ins (anisotropic atoms) and the multi-pattern file of a typed job,
+// against golden files of the layouts, read back by the library's PCR
+// reader; the betas of the anisotropic atoms against cctbx's conversion of
+// the same U values (tools/make_tessor_writer_fixtures.py).
+TEST_F(Writers, PcrSingleAndMultiPatternFiles) {
+  thpp_job();
+  type_keyword("CREATE_PCR");
+  expect_file("thpp_INS.PCR", "writers/thpp_INS.PCR");
+  EXPECT_NE(screen.text().find("   \n     >> thpp_INS.PCR file has been created.\n   \n"), std::string::npos);
+  const std::vector<std::string> text = tessor_test::lines_of(read_file("thpp_INS.PCR"));
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_PCR_Structure(text, static_cast<int>(text.size()), cell, group, atoms);
+  ASSERT_FALSE(BRTL_IO_Formats::err_form) << BRTL_IO_Formats::err_form_mess.tstr();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(cell.Cell[i], UNIT_CELL.param[static_cast<std::size_t>(i)], 1e-5f);
+    EXPECT_NEAR(cell.Ang[i], UNIT_CELL.angle[static_cast<std::size_t>(i)], 1e-5f);
+  }
+  EXPECT_EQ(group.Number, SPG.Number);
+  ASSERT_EQ(atoms.Atom_Count, ATOM_COUNT);
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "pcr_beta");
+  ASSERT_FALSE(rows.empty());
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 7u);
+    bool found = false;
+    for (int i = 0; i < atoms.Atom_Count; ++i) {
+      const auto& a = atoms.Atoms[static_cast<std::size_t>(i)];
+      if (U_CASE_STRING(a.Label.tstr()) != r[0]) continue;
+      found = true;
+      for (int j = 0; j < 6; ++j)
+        EXPECT_NEAR(a.Aniso[static_cast<std::size_t>(j)], std::stof(r[static_cast<std::size_t>(j + 1)]), 1.5e-5f)
+            << r[0] << " beta " << j;
+    }
+    EXPECT_TRUE(found) << r[0];
+  }
+  for (int i = 0; i < atoms.Atom_Count; ++i) {
+    const auto& a = atoms.Atoms[static_cast<std::size_t>(i)];
+    const std::size_t k = static_cast<std::size_t>(i + 1);
+    EXPECT_EQ(a.Label.tstr(), brtl::trim(ATOM_LABEL[k].str()).substr(0, 8));
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(a.Coords[static_cast<std::size_t>(j)], ATOM_COORD[k][static_cast<std::size_t>(j)], 1e-5f);
+    EXPECT_NEAR(a.Occ, ATOM_OCC[k], 1e-5f);
+  }
+
+  // The multi-pattern layout for neutrons with the TCH function: Job 3 and
+  // Npr 7 on the flag line and, in the other order, on the phase's pattern
+  // line; the scale line keeps the pseudo-Voigt form with the eta0 the
+  // current simulation profile holds.
+  TESSOR_INIT();
+  small_job();
+  type_keyword("TITL");
+  X_RAYS_BEAM = false;
+  NEUTRONS_BEAM = true;
+  PAT_PROFILE_NAME = "TCH";
+  PDP_WAVE = 1.5940f;
+  PROFILE_ETA0 = 0.25f;
+  type_keyword("CREATE_PCR MP FILE=multi");
+  expect_file("MULTI.PCR", "writers/multi_neutrons_tch.PCR");
+  EXPECT_NE(screen.text().find("   >> MULTI.PCR file (multipattern format) has been created.\n"), std::string::npos);
+  const std::vector<std::string> multi = tessor_test::lines_of(read_file("MULTI.PCR"));
+  ASSERT_GE(multi.size(), 39u);
+  EXPECT_EQ(multi[6].substr(0, 8), "   3   7");
+  EXPECT_EQ(multi[38], "   0   7   3        0        0");
+  EXPECT_EQ(multi.back(), "    0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00");
+  EXPECT_EQ(multi[31], "Phase #1:");
+  const auto scale = std::find(multi.begin(), multi.end(), "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
+  ASSERT_TRUE(scale != multi.end() && scale + 1 != multi.end());
+  EXPECT_EQ(scale[1], "100.000000   0.25000   0.00000   0.00000   0.00000   0.00000       0");
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_PCR_Structure(multi, static_cast<int>(multi.size()), cell, group, atoms);
+  ASSERT_FALSE(BRTL_IO_Formats::err_form) << BRTL_IO_Formats::err_form_mess.tstr();
+  EXPECT_EQ(group.Number, 14);
+  ASSERT_EQ(atoms.Atom_Count, 2);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Biso, 2.0f);
+  EXPECT_FLOAT_EQ(atoms.Atoms[1].Occ, ATOM_OCC[2]);
+}
+
+TEST_F(Writers, PcrNamesProfilesAndIsotropicAtoms) {
+  small_job();
+  // Written once under the default name, then after a CIF file was read.
+  type_keyword("CREATE_PCR OUT");
+  ASSERT_TRUE(fs::exists("tessor.pcr"));
+  auto lines = tessor_test::lines_of(read_file("tessor.pcr"));
+  EXPECT_EQ(lines[2].substr(0, 8), "   2   5");  // X-rays, pseudo-Voigt
+  EXPECT_EQ(lines[24], "TEST JOB");
+  EXPECT_NE(screen.text().find("  COMM PCR file created by TESSOR\n  .........\n"), std::string::npos);
+  CIF_FILE_KNOWN = true;
+  CIF_FILE_NAME = "job.cif";
+  type_keyword("CREATE_PCR");
+  EXPECT_TRUE(fs::exists("job_CIF.PCR"));
+  struct Case {
+    const char* keyword;
+    const char* file;
+  } cases[] = {{"CREATE_PCR FILE=out", "OUT.PCR"}, {"CREATE_PCR FILE=Mine.Pcr", "MINE.PCR"}, {"CREATE_PCR", "MINE.PCR"}};
+  for (const Case& c : cases) {
+    fs::remove(c.file);
+    type_keyword(c.keyword);
+    EXPECT_TRUE(fs::exists(c.file)) << c.keyword;
+  }
+  // Neutrons with TCH in the single-pattern layout; an anisotropic atom
+  // forced isotropic is written on two lines with its B.
+  X_RAYS_BEAM = false;
+  PAT_PROFILE_NAME = "TCH";
+  ATOM_ADP_TYPE[1] = "aniso";
+  ATOM_ADP[1] = {0.01f, 0.02f, 0.03f, 0.0f, 0.001f, 0.0f};
+  type_keyword("CREATE_PCR FORCE_ISO FILE=iso");
+  lines = tessor_test::lines_of(read_file("ISO.PCR"));
+  EXPECT_EQ(lines[2].substr(0, 8), "   3   7");
+  EXPECT_EQ(lines[31], "C1      C     0.10000  0.20000  0.30000  1.50000  1.00000   0   0   0    0");
+  EXPECT_EQ(lines[32], "                 0.00     0.00     0.00     0.00     0.00");
+  EXPECT_EQ(lines[33].substr(0, 8), "O1      ");
+  type_keyword("CREATE_PCR FILE=aniso");
+  lines = tessor_test::lines_of(read_file("ANISO.PCR"));
+  EXPECT_EQ(lines[31], "C1      C     0.10000  0.20000  0.30000     0.00  1.00000   0   0   2    0");
+  EXPECT_EQ(lines[34], "        0.00     0.00     0.00     0.00     0.00     0.00");
+}
+
+}  // namespace
+
+namespace {
+
+// The SHELX files of a transformed job.  Interactively, thpp.ins (P 1 21/n 1)
+// with the new c axis a+c: TESSOR_transf.ins in P 1 21/c 1.  In a keyword
+// file, the C 2/c job of group_c2c.ins with the axes -a-c, b, c: the
+// operators transformed one by one give I 1 2/c 1, written with its own
+// LATT number.  cctbx read both golden files and compared them with its own
+// change of basis of the input files (group, cell, sites, occupancies, U).
+TEST_F(Writers, TransformedShelxFilesDescribeTheNewCell) {
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  READ_INS_SHELX_LINES();
+  INS_FILE_KNOWN = true;
+  INS_FILE_NAME = "thpp.ins";
+  keyword_source = KeywordSource::keyboard;
+  type_keyword("MAT 1 0 0 0 1 0 1 0 1");
+  expect_file("TESSOR_transf.ins", "writers/TESSOR_transf_thpp.ins");
+  EXPECT_NE(screen.text().find("   \n     >> The TESSOR_transf.ins file has been created.\n   \n"), std::string::npos);
+  EXPECT_FALSE(fs::exists("MARRAM_new.ins"));
+  auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "transf");
+  rows.resize(2, {"", ""});
+  EXPECT_EQ(rows[0][0], "TESSOR_transf_thpp.ins");
+  EXPECT_EQ(rows[0][1], "same") << (rows[0].size() > 2 ? rows[0][2] : "");
+
+  TESSOR_INIT();
+  READ_INS_INPUT_FILE(data_dir() + "writers/group_c2c.ins", "ALL");
+  INPUT_INS = true;
+  keyword_source = KeywordSource::file;
+  type_keyword("MAT -1 0 -1 0 1 0 0 0 1");
+  keyword_source = KeywordSource::none;
+  expect_file("MARRAM_new.ins", "writers/MARRAM_new_c2c.ins");
+  EXPECT_EQ(rows[1][0], "MARRAM_new_c2c.ins");
+  EXPECT_EQ(rows[1][1], "same") << (rows[1].size() > 2 ? rows[1][2] : "");
+  const std::string s = screen.text();
+  for (const char* line : {"  LATT:  7 (centric / C centred)\n", "  SYMM#  1 : -x,  y,  -z+1/2\n",
+                           "  SYMM#  3 : x+1/2,  y+1/2,  z+1/2\n", "  > New Space group: I 1 2/C 1\n", "  MARRAM_new.INS file has been created \n"})
+    EXPECT_NE(s.find(line), std::string::npos) << line;
+  ASSERT_EQ(SHELX_SYMM_OPS.size(), 3u);
+  EXPECT_EQ(SHELX_SYMM_OPS[2].tstr(), "x+1/2,y+1/2,z+1/2");
+}
+
+// The identity in a keyword file gives back every operator and the group;
+// an axis exchange carries the deviations of the cell along; an atom of no
+// scattering type is marked and listed.
+TEST_F(Writers, TransformedShelxFileEdgeCases) {
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INPUT_INS = true;
+  const std::vector<std::string> before(SHELX_SYMM_OPS.begin(), SHELX_SYMM_OPS.end());
+  const int number = SPG.Number;
+  ATOM_SYMBOL[2] = "XX";
+  keyword_source = KeywordSource::file;
+  type_keyword("MAT 1 0 0 0 1 0 0 0 1");
+  const auto lines = tessor_test::lines_of(read_file("MARRAM_new.ins"));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "TITL  after transformation with matrix:   1.0000  0.0000  0.0000    0.0000  1.0000  0.0000    0.0000  0.0000  1.0000");
+  EXPECT_EQ(SPG.Number, number);
+  ASSERT_EQ(SHELX_SYMM_OPS.size(), before.size());
+  // The same operators, whatever the spelling.
+  auto op = [](const std::string& text) {
+    std::array<brtl::FString<12>, 3> xyz;
+    split_operator(text, xyz);
+    std::array<std::string, 3> c{xyz[0].tstr(), xyz[1].tstr(), xyz[2].tstr()};
+    brtl::Mat3f r{};
+    brtl::Vec3f t{};
+    EXPECT_TRUE(GET_OP_ROT_TRANS(c, r, t)) << text;
+    for (float& x : t) x -= std::floor(x);
+    return std::make_pair(r, t);
+  };
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const auto a = op(before[i]), b = op(SHELX_SYMM_OPS[i].tstr());
+    EXPECT_EQ(a.first, b.first) << before[i];
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(a.second[j], b.second[j], 1e-5f) << before[i];
+  }
+  // Full labels in this file.
+  EXPECT_NE(read_file("MARRAM_new.ins").find("\nF2                  ?   0.13095"), std::string::npos);
+  EXPECT_NE(screen.text().find("        . no scattering type for: F2\n"), std::string::npos);
+
+  TESSOR_INIT();
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  ATOM_LABEL[1] = "F1LONG";  // cut to four characters in this file
+  keyword_source = KeywordSource::keyboard;
+  type_keyword("MAT 0 1 0 1 0 0 0 0 -1");
+  keyword_source = KeywordSource::none;
+  const auto t = tessor_test::lines_of(read_file("TESSOR_transf.ins"));
+  ASSERT_GE(t.size(), 3u);
+  EXPECT_EQ(t[1], "CELL  0.71073  14.5749   6.9196   9.7248  89.3630  90.0000  90.0000");
+  EXPECT_EQ(t[2], "ZERR     4.00   0.0002   0.0001   0.0001   0.0010   0.0000   0.0000");
+  EXPECT_NE(read_file("TESSOR_transf.ins").find("\nF1LO    3 "), std::string::npos);
+  // A cell in which the operators are no operators: no file with the old
+  // group in the new cell.
+  TESSOR_INIT();
+  fs::remove("TESSOR_transf.ins");
+  READ_INS_INPUT_FILE(sample("thpp.ins"), "ALL");
+  INS_FILE_KNOWN = true;
+  keyword_source = KeywordSource::keyboard;
+  type_keyword("MAT 1 0 0 1/2 1 0 0 0 1");
+  keyword_source = KeywordSource::none;
+  EXPECT_FALSE(fs::exists("TESSOR_transf.ins"));
+  EXPECT_NE(screen.text().find("   !! TESSOR_transf.ins is not created: the new space group is not known !!"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string solve_data(const std::string& f) { return data_dir() + "writers/solve/" + f; }
+
+// The folder of a solved data set: struct.cif (cu3182sup1.cif) and the
+// solution files named.
+void solved_folder(const std::vector<std::string>& files) {
+  fs::copy_file(sample("cu3182sup1.cif"), "struct.cif");
+  for (const std::string& f : files) fs::copy_file(solve_data(f), f);
+}
+
+// SOLVE_TO_INS on the command line with import.res: CELL and ZERR from
+// struct.cif, LIST and L.S. normalised, OMIT and BOND dropped, the block of
+// instructions at the PLAN line, the atoms with a plausible Uiso, the
+// reflection file copied.  cctbx read the golden file: the cell of
+// struct.cif, the group and the kept atoms of import.res.
+TEST_F(Writers, SolveToInsFromImportRes) {
+  solved_folder({"import.res", "import.hkl"});
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[OPTIONS]\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const tessor_test::RunOutput r = tessor_test::run_tessor({"SOLVE_TO_INS"}, "rt\n");
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0);
+  expect_file("job.ins", "writers/solve/job.ins");
+  EXPECT_EQ(read_file("job.hkl"), read_file("import.hkl"));
+  for (const char* line : {"  . CIF file : struct.cif\n", "  . RES file : import.res\n", "  . HKL file : import.hkl\n",
+                           "  . Temperature (C):    20.00\n", "  . U_threshold    :  0.10\n",
+                           "  ... Copy import.hkl job.hkl\n", "    2 atoms have been skipped (too large Uiso).\n",
+                           "   >>> job.ins file for SHELXL has been created.\n"})
+    EXPECT_NE(r.screen.find(line), std::string::npos) << line;
+  const auto rows = tessor_test::oracle_rows("writers_cctbx.txt", "solve");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "job.ins");
+  EXPECT_EQ(rows[0][1], "same") << (rows[0].size() > 2 ? rows[0][2] : "");
+  // No struct.cif: nothing is written.
+  fs::remove("struct.cif");
+  fs::remove("job.ins");
+  tessor_test::Screen own;
+  create_INS_file_from_solve();
+  EXPECT_NE(own.text().find(" >>> struct.cif does not exist !"), std::string::npos);
+  EXPECT_FALSE(fs::exists("job.ins"));
+}
+
+// Two SHELXT results: the list comes again after answers out of range or
+// not numbers; the chosen file keeps its CELL, ZERR and TEMP lines, has no
+// hydrogen instructions and gets ANIS; the skip level is asked for.
+TEST_F(Writers, SolveToInsChoosesAShelxtResult) {
+  solved_folder({"import_a.res", "import_b.res"});
+  CREATE_INS_ANIS = true;
+  CREATE_INS_U_THRESHOLD = -999.0f;
+  {
+    tessor_test::Keyboard k("0\nsecond\n3\n1\n-100\ny\n0.045\n");
+    create_INS_file_from_solve();
+  }
+  const std::string s = screen.text();
+  const std::string list =
+      "        1. import_a.res [P2(1)2(1)2(1) / C12 N2 O4]\n        2. import_b.res [P1 / C12 N2 O4]\n";
+  std::size_t lists = 0;
+  for (std::size_t p = s.find(list); p != std::string::npos; p = s.find(list, p + 1)) ++lists;
+  EXPECT_EQ(lists, 4u);
+  EXPECT_EQ(INS_FILE_NAME.tstr(), "import_a.res");
+  EXPECT_FLOAT_EQ(CREATE_INS_TEMPERATURE, -100.0f);
+  EXPECT_FLOAT_EQ(CREATE_INS_U_THRESHOLD, 0.045f);
+  // import_a.hkl is missing: the copy fails and says so; the file is written.
+  EXPECT_NE(s.find("   !! import_a.hkl could not be copied to job.hkl !!"), std::string::npos);
+  const std::string f = read_file("job.ins");
+  for (const char* line : {"TITL import_a.res in P2(1)2(1)2(1) (created by TESSOR)\n",
+                           "CELL  0.71073   7.2000  11.0800  41.2300  90.000  90.000  90.000\n",
+                           "ZERR    8.00   0.0010   0.0010   0.0050   0.000   0.000   0.000\n", "TEMP -150\n",
+                           "CONF\nWPDB -2     !\nANIS        !\n\nFVAR 1.0000\n",
+                           "\nN1      2   0.22340   0.33450   0.04560  11.00000   0.04000\n"})
+    EXPECT_NE(f.find(line), std::string::npos) << line;
+  // No blank line before PLAN: no FVAR line of the block.
+  for (const char* absent : {"BOND $H\n", "HTAB\n", "TEMP  ", "FVAR 1.0\n", "\nO1 ", "\nC1 "})
+    EXPECT_EQ(f.find(absent), std::string::npos) << absent;
+  EXPECT_NE(s.find("    3 atoms have been skipped (too large Uiso)."), std::string::npos);
+}
+
+TEST_F(Writers, SolveToInsEndsAtTheEndOfInput) {
+  solved_folder({"import_a.res", "import_b.res"});
+  struct Case {
+    const char* typed;
+    const char* asked;  // the last question shown
+  } cases[] = {{"", "  > Select the .RES file to extract atomic positions: "},
+               {"7\n", "  > Select the .RES file to extract atomic positions: "},
+               {"1\n", " > Enter temperature (in Celsius) : "},
+               {"1\nhot\n", " > Enter temperature (in Celsius) : "}};
+  for (const Case& c : cases) {
+    TESSOR_INIT();
+    tessor_test::Screen own;
+    {
+      tessor_test::Keyboard k(c.typed);
+      create_INS_file_from_solve();
+    }
+    const std::string s = own.text();
+    EXPECT_NE(s.find("   !! End of input: no .INS file is created !!"), std::string::npos) << c.typed;
+    EXPECT_NE(s.rfind(c.asked), std::string::npos) << c.typed;
+    EXPECT_FALSE(fs::exists("job.ins")) << c.typed;
+  }
+  struct Answer {
+    const char* typed;
+    bool ok;
+    float celsius;
+  } answers[] = {{"RT", true, 20.0f},   {"lt", true, -173.0f}, {"100K", true, -173.0f}, {"0", true, 20.0f},
+                 {"-100", true, -100.0f}, {"", true, 20.0f},   {"AMBIENT", true, 20.0f}, {"BT", true, -173.0f},
+                 {"hot", false, 0.0f},  {"12 K", true, -261.0f}};
+  for (const Answer& a : answers) {
+    float t = 0.0f;
+    EXPECT_EQ(solve_temperature_answer(a.typed, t), a.ok) << a.typed;
+    if (a.ok) EXPECT_FLOAT_EQ(t, a.celsius) << a.typed;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Structure files named tessor.pcr and tessor.ins on the command line are
+// read and kept: the files written from them get names of their own.  The
+// PCR file written by the calculator reads back into the same file.
+TEST_F(Writers, CommandLineFilesNamedLikeTheDefaultsAreKept) {
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_INS = 1\ncreate_PCR = 1\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  struct Case {
+    std::string source, input, pcr, ins;
+  } cases[] = {{data_dir() + "writers/thpp_INS.PCR", "tessor.pcr", "tessor_pcr.PCR", "tessor_pcr.INS"},
+               {sample("thpp.ins"), "tessor.ins", "tessor_ins.PCR", "tessor_ins.INS"}};
+  for (const Case& c : cases) {
+    fs::copy_file(c.source, c.input);
+    const tessor_test::RunOutput r = tessor_test::run_tessor({c.input});
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(read_file(c.input), read_file(c.source)) << c.input;
+    EXPECT_TRUE(fs::exists(c.pcr)) << c.input;
+    EXPECT_TRUE(fs::exists(c.ins)) << c.input;
+  }
+  unsetenv("TESSOR");
+  // The same lines again but the phase name (the reader takes the COMM line
+  // as the title) and the case of the group symbol.
+  const auto again = tessor_test::lines_of(read_file("tessor_pcr.PCR"));
+  const auto first = tessor_test::lines_of(read_file(data_dir() + "writers/thpp_INS.PCR"));
+  ASSERT_EQ(again.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (i == 24) {
+      EXPECT_EQ(again[i], "PCR FILE CREATED BY TESSOR");
+      continue;
+    }
+    EXPECT_EQ(U_CASE_STRING(again[i]), U_CASE_STRING(first[i])) << i + 1;
+    if (i != 28) EXPECT_EQ(again[i], first[i]) << i + 1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A solution file whose SFAC and UNIT lines differ in length stops the
+// program with the message, and writes no instruction file.
+TEST_F(Writers, SolveToInsStopsOnABadSfacUnitPair) {
+  solved_folder({"import.hkl"});
+  std::string res = read_file(solve_data("import.res"));
+  res.replace(res.find("UNIT 96 128 16 32"), 17, "UNIT 96 128 16");
+  write_file("import.res", res);
+  CREATE_INS_TEMPERATURE = 20.0f;
+  EXPECT_THROW(create_INS_file_from_solve(), brtl::StopRequested);
+  EXPECT_NE(screen.text().find("   !! Wrong SFAC/UNIT format in import.res SHELX file !!\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists("job.ins"));
+}
+
+}  // namespace
+
+namespace {
+
+// The sample name of the folder names the file (the folder of this test is
+// writers_<test>, its sample "writers"); a solution without FVAR, MOLE and
+// END is copied to its end with no HKLF and END lines.
+TEST_F(Writers, SolveToInsSampleNameAndAnOpenEndedSolution) {
+  solved_folder({"import.hkl"});
+  std::string res = read_file(solve_data("import.res"));
+  write_file("import.res", res.substr(0, res.find("FVAR")));
+  CREATE_INS_GET_SAMPLE_ID = true;
+  CREATE_INS_TEMPERATURE = 20.0f;
+  create_INS_file_from_solve();
+  EXPECT_EQ(JOB_NAME.tstr(), "writers");
+  ASSERT_TRUE(fs::exists("writers.ins"));
+  EXPECT_TRUE(fs::exists("writers.hkl"));
+  const auto lines = tessor_test::lines_of(read_file("writers.ins"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_EQ(read_file("writers.ins").find("HKLF"), std::string::npos);
+  EXPECT_NE(screen.text().find("   >>> writers.ins file for SHELXL has been created."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// More than 26 SHELXT results are all offered, each with its REM texts.
+TEST_F(Writers, SolveToInsOffersEveryShelxtResult) {
+  solved_folder({});
+  for (int i = 1; i <= 27; ++i) {
+    char n[32];
+    std::snprintf(n, sizeof n, "import_%02d.res", i);
+    fs::copy_file(solve_data("import_a.res"), n);
+  }
+  {
+    tessor_test::Keyboard k("27\nRT\n");
+    create_INS_file_from_solve();
+  }
+  EXPECT_NE(screen.text().find("       27. import_27.res [P2(1)2(1)2(1) / C12 N2 O4]\n"), std::string::npos);
+  EXPECT_EQ(INS_FILE_NAME.tstr(), "import_27.res");
+  EXPECT_TRUE(fs::exists("job.ins"));
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// One output file of the writers on a free unit: lines written without
+// trailing blanks and echoed on request; a failure to create or write it is
+// told by name and keeps the "has been created" line away.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_io_console.h"
+
+namespace tessor {
+
+class OutputFile {
+ public:
+  OutputFile(std::string name, bool echo) : name_(std::move(name)), echo_(echo) {
+    BRTL_String_Utilities::get_logunit(unit_);
+    ok_ = brtl::units::open(unit_, name_, {brtl::units::Status::Replace, brtl::units::Action::Write}) ==
+          brtl::units::io_ok;
+    if (!ok_) {
+      WRITE_INFO("");
+      WRITE_INFO("   !! " + name_ + " file cannot be created !");
+      WRITE_INFO("");
+    }
+  }
+  ~OutputFile() {
+    if (open_) brtl::units::close(unit_);
+  }
+  bool ok() const { return ok_; }
+  void line(std::string_view text, bool echo = true) { raw_line(std::string(brtl::trim_right(text)), echo); }
+  // A line written as it stands, trailing blanks included.
+  void raw_line(const std::string& t, bool echo = true) {
+    if (ok_ && brtl::units::write_line(unit_, t) != brtl::units::io_ok) ok_ = false;
+    if (echo_ && echo) WRITE_INFO(t);
+  }
+  // Closes the file; false (with the message) when a line could not be written.
+  bool finish() {
+    bool good = ok_;
+    if (open_ && brtl::units::close(unit_) != brtl::units::io_ok) good = false;
+    open_ = false;
+    if (ok_ && !good) {
+      WRITE_INFO("");
+      WRITE_INFO("   !! " + name_ + " file cannot be written !");
+      WRITE_INFO("");
+    }
+    return good;
+  }
+
+ private:
+  std::string name_;
+  bool echo_;
+  int unit_ = 0;
+  bool ok_ = false;
+  bool open_ = true;
+};
+
+}  // namespace tessor

@@ -1,0 +1,341 @@
+#include "shell/root_window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "BRTL_IO_Messages.h"
+#include "data_io/data_files.h"
+#include "data_io/profile_gate.h"
+#include "data_io/profile_store.h"
+#include "graphics/graph2d.h"
+#include "graphics/graph_modes.h"
+#include "graphics/plot_engine.h"
+#include "graphics/plot_state.h"
+#include "kit.h"
+#include "kit_dialog.h"
+#include "kit_files.h"
+#include "kit_menu.h"
+#include "preferences/preferences.h"
+#include "preferences/reset.h"
+#include "preferences/startup_config.h"
+#include "shell/menu_states.h"
+#include "shell/resources.h"
+#include "shell/user_dialogs.h"
+
+namespace vireo2006 {
+
+namespace {
+
+bool g_exit = false;
+
+// Every command id that the command table gives an action.
+const std::vector<int>& table_commands() {
+  static const std::vector<int> ids = {
+      40014, 40016, 40015, 40157, 40212, 40211, 40210, 40208, 40209, 40009, 40044, 40122, 40030, 40169, 40179,
+      40155, 40019, 40038, 40067, 40068, 40069, 40070, 40005, 40027, 40226, 40028, 40125, 40031, 40227, 40022,
+      40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111, 40105, 40113, 40141, 40149, 40124,
+      40115, 40036, 40026, 40102, 40023, 40025, 40037, 40110, 40151, 40034, 40158, 40033, 40042, 40043, 40017,
+      40089, 40081, 40087, 40088, 40100, 40123, 40101, 40162, 40163, 40020, 40090, 40095, 40099, 40194, 40225,
+      40224, 40146, 40150, 40096, 40097, 40092, 40180, 40147, 40093, 40094, 40010, 40098, 40160, 40177, 40191,
+      40138, 40139, 40159, 40148, 40144, 40145, 40002, 40154, 40220, 40221, 40216, 40217, 40218, 40219, 40222,
+      40104, 40107, 40108, 40117, 40121, 40128, 40129, 40130, 40132, 40134, 40135, 40142, 40156, 40161, 40178,
+      40188, 40192, 40193, 40197, 40207, 40213, 40076, 40079, 40080, 40082, 40084, 40085, 40086, 40018};
+  return ids;
+}
+
+const std::vector<int> view_commands = {40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021};
+
+void not_available(int id) {
+  kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1,
+                   "\"" + command_text(id) + "\": not available in this build", "Vireo-2006");
+}
+
+// The view commands move the view window of the 2D modes.
+void view_command(int id) {
+  if (!is_2d_mode()) return;  // disabled there; a request that still comes is ignored
+  PlotState& p = plot();
+  const float w = p.Xwin_Max - p.Xwin_Min, h = p.Ywin_Max - p.Ywin_Min;
+  switch (id) {
+    case 40106: p.Xwin_Min -= 0.1f * w, p.Xwin_Max -= 0.1f * w; break;
+    case 40109: p.Xwin_Min += 0.1f * w, p.Xwin_Max += 0.1f * w; break;
+    case 40133: p.Xwin_Min = p.Xdata_Min, p.Xwin_Max = p.Xdata_Min + w; break;
+    case 40116: {
+      const float old = p.Xwin_Max;
+      p.Xwin_Max = p.Xdata_Max;
+      p.Xwin_Min += p.Xdata_Max - old;
+      break;
+    }
+    case 40118: p.Ywin_Min -= 0.05f * h, p.Ywin_Max -= 0.05f * h; break;
+    case 40119: p.Ywin_Min += 0.05f * h, p.Ywin_Max += 0.05f * h; break;
+    case 40136: p.Xwin_Min -= 0.05f * w, p.Xwin_Max += 0.05f * w; break;
+    case 40137: p.Xwin_Min += 0.05f * w, p.Xwin_Max -= 0.05f * w; break;
+    case 40021: Focus_Y_Range(); break;
+    default: return;
+  }
+  Plot_Refresh();
+}
+
+void copy_profile() {
+  ProfileStore& s = store();
+  if (s.num_profiles < 1) return;
+  if (!can_append()) {
+    BRTL_IO_Messages::Show_Error_Message(full_store_message);
+    return;
+  }
+  const int n = s.num_profiles + 1;
+  Clear_Profile_Record(s.pattern(n));
+  Clear_Profile_Extra(s.info(n));
+  Init_Profile_Arrays(s.pattern(1), s.pattern(n));
+  Init_Profile_Records(s.info(1), s.info(n));
+  s.pattern(n).Title = "Copy of " + std::string(s.info(1).file_name.trimmed());
+  s.info(n).file_name = "<copy>";
+  s.info(n).file_kind = "COPY";
+  s.num_profiles = n;
+}
+
+void about() {
+  const StartupConfig& c = config();
+  kit::WDialogLoad(dialog_about);
+  kit::WDialogPutString(1230, c.Program_Title.trimmed());
+  kit::WDialogPutString(1231, std::string(c.Version_Text.trimmed()) + " " + std::string(c.Date_Text.trimmed()));
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  kit::WDialogUnload(dialog_about);
+}
+
+void exit_sequence() {
+  StartupConfig& c = config();
+  std::error_code ec;
+  c.Last_Folder = std::filesystem::current_path(ec).string();
+  Save_Last_Folder(c.Last_Folder.trimmed());
+  if (prefs().Save_Recent_Files) Save_Directory_File();
+  kit::WindowClose();
+  g_exit = true;
+}
+
+}  // namespace
+
+const std::vector<int>& unbuilt_commands() {
+  static const std::vector<int> ids = [] {
+    std::vector<int> v;
+    for (int id : table_commands())
+      if (!command_built(id)) v.push_back(id);
+    return v;
+  }();
+  return ids;
+}
+
+bool command_built(int id) {
+  static const std::set<int> built = {40014, 40019, 40038, 40067, 40068, 40069, 40070, 40005, 40027, 40226,
+                                      40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
+                                      40102, 40018};
+  return built.count(id) > 0;
+}
+
+bool exit_requested() { return g_exit; }
+
+namespace {
+
+std::string lower_extension(const std::string& name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = brtl::lower(name.substr(dot + 1));
+  if (ext.size() > 6) ext.resize(6);
+  return ext;
+}
+
+bool own_kind_not_built(const std::string& ext) {
+  if (ext != "prf" && ext != "qfw" && ext != "buf" && ext != "bac" && ext != "gss") return false;
+  kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, "Opening ." + ext + " files: not available in this build",
+                   "Vireo-2006");
+  return true;
+}
+
+}  // namespace
+
+bool Open_File_By_Extension(std::string_view path) {
+  const std::string name(brtl::trim(path));
+  if (own_kind_not_built(lower_extension(name))) return false;
+  // Every other kind is a pattern file of the library's readers.
+  Open_Data_Files(name);
+  return true;
+}
+
+bool Open_Start_File(std::string_view path) {
+  const std::string name(brtl::trim(path));
+  const std::string ext = lower_extension(name);
+  static const std::set<std::string> data = {"dat", "xys", "xy", "uxd", "xrdml", "csv", "xye", "udf"};
+  if (data.count(ext)) {
+    Open_Data_Files(name);
+    return true;
+  }
+  if (ext == "prf" || ext == "qfw") own_kind_not_built(ext);
+  return false;
+}
+
+void Run_Command(int id) {
+  if (std::find(view_commands.begin(), view_commands.end(), id) != view_commands.end()) {
+    view_command(id);
+    return;
+  }
+  if ((id == 40042 || id == 40043) && plot().Mixed_Xspace) {
+    // No conversion of profiles that came in different x spaces.
+    BRTL_IO_Messages::Show_Error_Message("Profiles with diferent scat_var were loaded.");
+    return;
+  }
+  if (!command_built(id)) {
+    if (std::find(table_commands().begin(), table_commands().end(), id) != table_commands().end()) not_available(id);
+    return;
+  }
+  PlotState& p = plot();
+  switch (id) {
+    case 40014:
+      Open_Data_Files("");
+      Plot_ReMake();
+      break;
+    case 40038: case 40067: case 40068: case 40069: case 40070: {
+      const auto& cmds = recent_file_commands;
+      const auto k = static_cast<std::size_t>(std::find(cmds.begin(), cmds.end(), id) - cmds.begin());
+      Open_File_By_Extension(config().Recent_Files[k].trimmed());
+      Plot_ReMake();
+      break;
+    }
+    case 40019:
+      Reset_Fit_Peaks();
+      Clear_All_Profiles();
+      Set_Plot_Mode_None();
+      Plot_Frame_Create();
+      break;
+    case 40005:
+      exit_sequence();
+      break;
+    case 40027:
+      Set_Plot_Mode_Multi();
+      plot_graph2d(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max);
+      break;
+    case 40226:
+      Set_Plot_Mode_Multi("log");
+      plot_graph2d(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max, "log");
+      break;
+    case 40111:
+      p.Centre_Target = !p.Centre_Target;
+      menu::set_checked(40111, p.Centre_Target);
+      Plot_Refresh();
+      break;
+    case 40102:
+      copy_profile();
+      Plot_ReMake();
+      break;
+    case 40018:
+      about();
+      break;
+    default:
+      break;
+  }
+}
+
+void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
+  switch (itype) {
+    case kit::MenuSelect:
+      Run_Command(msg.value1);
+      break;
+    case kit::Expose:
+      Redisplay_Plot();
+      break;
+    case kit::Resize:
+      Plot_Refresh();
+      break;
+    case kit::CloseRequest:
+      exit_sequence();
+      break;
+    default:
+      // The mouse routines of the plot are not part of this build.
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- kit side
+
+namespace {
+
+std::string kit_data_files(std::string_view title, std::string_view filter) {
+  std::string file;
+  if (!kit::WSelectFile(filter, kit::MultiFile | kit::MustExist, file, title)) return {};
+  return file;
+}
+
+int kit_data_format() {
+  kit::WDialogLoad(dialog_format);
+  kit::WDialogPutRadioButton(1002 + data_reading_mode() - 1);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  int n = 0;
+  const bool ok = kit::WInfoDialog(kit::ExitButton) == 1;
+  if (ok) kit::WDialogGetRadioButton(1002, n);
+  kit::WDialogUnload(dialog_format);
+  return ok ? n : 0;
+}
+
+bool kit_wavelength(std::string_view file, float& lambda) {
+  kit::WDialogLoad(dialog_wavelength);
+  kit::WDialogPutString(1315, file);
+  kit::WDialogPutReal(1314, lambda, "(f8.4)");
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  kit::WDialogGetReal(1314, lambda);
+  const bool ok = kit::WInfoDialog(kit::ExitButton) == 1;
+  kit::WDialogUnload(dialog_wavelength);
+  return ok;
+}
+
+bool kit_dtt(std::string_view file, float& dtt1, float& dtt2) {
+  kit::WDialogLoad(dialog_dtt);
+  kit::WDialogPutString(1315, file);
+  kit::WDialogPutReal(1316, dtt1);
+  kit::WDialogPutReal(1317, dtt2);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  kit::WDialogGetReal(1316, dtt1);
+  kit::WDialogGetReal(1317, dtt2);
+  const bool ok = kit::WInfoDialog(kit::ExitButton) == 1;
+  kit::WDialogUnload(dialog_dtt);
+  return ok;
+}
+
+// Changes of the window state go to the root window.
+void sink_command(int id, int kind, int value, std::string_view text) {
+  if (!kit::WindowHandleOpen(0)) return;
+  kit::WindowSelect(0);
+  if (kind == 3)
+    kit::WMenuSetString(id, text);
+  else
+    kit::WMenuSetState(id, kind, value);
+}
+void sink_toolbars(int main, int second) {
+  if (!kit::WindowHandleOpen(0)) return;
+  kit::WindowSelect(0);
+  kit::WMenuToolbar(main, 1);
+  kit::WMenuToolbar(second, 2);
+}
+void sink_status(int part, std::string_view text) {
+  if (!kit::WindowHandleOpen(0)) return;
+  kit::WindowSelect(0);
+  kit::WindowOutStatusBar(part, text);
+}
+void sink_mouse(bool pressed, bool released, bool moved) {
+  kit::WMessageEnable(kit::MouseButDown, pressed);
+  kit::WMessageEnable(kit::MouseButUp, released);
+  kit::WMessageEnable(kit::MouseMove, moved);
+}
+
+}  // namespace
+
+void install_kit_dialogs() {
+  auto& q = ask::questions();
+  q.data_files = kit_data_files;
+  q.data_format = kit_data_format;
+  q.wavelength = kit_wavelength;
+  q.dtt = kit_dtt;
+  menu::set_sink({sink_command, sink_toolbars, sink_status, sink_mouse});
+  g_exit = false;
+}
+
+}  // namespace vireo2006

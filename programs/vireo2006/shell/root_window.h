@@ -1,0 +1,40 @@
+// The root window of the plotting program: start-up, the message loop,
+// the handler of its messages, the command table and the exit sequence.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "kit_core.h"
+
+namespace vireo2006 {
+
+// The handler of window 0; the last message is `msg` of type `itype`.
+void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg);
+
+// Runs the command of a menu or toolbar id.
+void Run_Command(int id);
+
+// The commands of the menu whose Parts come later: they answer "not
+// available in this build".
+const std::vector<int>& unbuilt_commands();
+bool command_built(int id);
+
+// Opens a recent file by its extension: the program's own kinds (.prf,
+// .qfw, .buf, .bac, .gss) are not part of this build; every other file goes
+// to the pattern-file opener.  True when a reader took it.
+bool Open_File_By_Extension(std::string_view path);
+// Opens the file of the command line: the pattern kinds .dat, .xys, .xy,
+// .uxd, .xrdml, .csv, .xye and .udf (extension compared in lower case, cut
+// to six characters); other kinds are not opened.  True when a reader took
+// it.
+bool Open_Start_File(std::string_view path);
+
+// True once the exit sequence has run.
+bool exit_requested();
+
+// The kit versions of the data side's questions and of the window state
+// (menu, toolbars, status bar, mouse messages).
+void install_kit_dialogs();
+
+}  // namespace vireo2006

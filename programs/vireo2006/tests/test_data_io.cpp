@@ -1,0 +1,455 @@
+// The profile store, the profile gate, the x-space conversions and the
+// pattern-file opener, on real pattern files.
+#include <cmath>
+#include <optional>
+#include <fstream>
+#include <sstream>
+
+#include "data_io/data_files.h"
+#include "data_io/profile_gate.h"
+#include "data_io/store_aliases.h"
+#include "data_io/xspace.h"
+#include "vireo_test_support.h"
+
+namespace {
+
+using namespace vireo2006;
+using vireo_test::VireoTest;
+namespace fs = std::filesystem;
+
+// A pattern of n points x0, x0 + step, ... with y = 10 + i.
+DIFFRACTION_PATTERN_TYPE make_pattern(int n, float x0, float step, std::string_view scat = "2theta") {
+  DIFFRACTION_PATTERN_TYPE p;
+  p.Npts = n;
+  p.Scattering_Variable = scat;
+  BRTL_Diffraction_Patterns::Allocate_Diffraction_Pattern(p, n);
+  for (int i = 0; i < n; ++i) {
+    p.X[static_cast<std::size_t>(i)] = x0 + step * static_cast<float>(i);
+    p.Y[static_cast<std::size_t>(i)] = 10.0f + static_cast<float>(i);
+    p.Sigma[static_cast<std::size_t>(i)] = 100.0f + static_cast<float>(i);
+    p.Background[static_cast<std::size_t>(i)] = 1000.0f + static_cast<float>(i);
+  }
+  p.X_Allocated = p.Y_Allocated = p.Sigma_Allocated = p.Background_Allocated = true;
+  p.X_Min = p.X.front();
+  p.X_Max = p.X.back();
+  return p;
+}
+
+// Appends a profile to the store directly.
+int append(const DIFFRACTION_PATTERN_TYPE& p, std::string_view name = "p.dat") {
+  ProfileStore& s = store();
+  const int n = ++s.num_profiles;
+  s.pattern(n) = p;
+  Clear_Profile_Extra(s.info(n));
+  s.info(n).file_name = name;
+  return n;
+}
+
+using StoreTest = VireoTest;
+
+TEST_F(StoreTest, SortMovesRecordsWithTheKeysAndKeepsEqualKeysInOrder) {
+  for (const char* name : {"a", "b", "c", "d"}) append(make_pattern(3, 1, 1), name);
+  struct Case {
+    int order;
+    std::vector<float> keys;
+    std::string expected;
+  } cases[] = {{1, {3, 1, 2, 1}, "bdca"}, {2, {3, 1, 2, 1}, "acbd"}, {3, {3, 1, 2, 1}, "abcd"}};
+  for (auto& c : cases) {
+    // Names back to a, b, c, d before each case.
+    const char* names[] = {"a", "b", "c", "d"};
+    for (int k = 1; k <= 4; ++k) store().info(k).file_name = names[k - 1];
+    Sort_Profile_Records(c.order, c.keys);
+    std::string got;
+    for (int k = 1; k <= 4; ++k) got += std::string(store().info(k).file_name.trimmed());
+    EXPECT_EQ(got, c.expected) << "order " << c.order;
+  }
+}
+
+TEST_F(StoreTest, ClearKeepsWhatItMustAndCopyTrimsToNpts) {
+  DIFFRACTION_PATTERN_TYPE p = make_pattern(3000, 1, 0.01f);
+  p.Title = "title";
+  p.Legend_X = "x text";
+  p.File_Name = "f.dat";
+  p.Npts = 2500;
+  Copy_Profile_Arrays(p);
+  EXPECT_EQ(p.X.size(), 2500u);
+  EXPECT_EQ(p.Y.size(), 2500u);
+  EXPECT_FLOAT_EQ(p.X[2499], 1 + 0.01f * 2499);
+  Clear_Profile_Record(p);
+  EXPECT_TRUE(p.Title.trimmed().empty());
+  EXPECT_EQ(p.Npts, 0);
+  EXPECT_TRUE(p.X.empty());
+  EXPECT_EQ(p.Legend_X, "x text");
+  EXPECT_EQ(p.File_Name, "f.dat");
+
+  PRF_INFO_ADD_TYPE e;
+  e.header_line = "head";
+  e.chi2 = 2.5f;
+  e.file_name = "x";
+  e.num_excluded = 3;
+  e.refl_label.resize(4);
+  Clear_Profile_Extra(e);
+  EXPECT_EQ(e.header_line, "head");
+  EXPECT_EQ(e.chi2, 2.5f);
+  EXPECT_TRUE(e.file_name.trimmed().empty());
+  EXPECT_EQ(e.num_excluded, 0);
+  EXPECT_TRUE(e.refl_label.empty());
+}
+
+TEST_F(StoreTest, AliasesNameTheStoreValues) {
+  append(make_pattern(3, 1, 1));
+  EXPECT_EQ(nperfiles, 1);
+  Present_Xspace = "TOF";
+  EXPECT_EQ(store().present_xspace, "TOF");
+  Graph_Type = "multi";
+  EXPECT_EQ(graph_mode(), "multi");
+}
+
+using XspaceTest = VireoTest;
+
+TEST_F(XspaceTest, DToQAndBackRestoresPointsRegionsAndEveryPerPointArray) {
+  DIFFRACTION_PATTERN_TYPE p = make_pattern(5, 1.0f, 0.5f, "d-spacing");
+  PRF_INFO_ADD_TYPE e;
+  e.num_excluded = 1;
+  e.excluded_low[0] = 1.2f;
+  e.excluded_high[0] = 1.8f;
+  const DIFFRACTION_PATTERN_TYPE before = p;
+  Convert_D_To_Q(p, e);
+  // Q descends with d: the points were reversed, sigma and background too.
+  EXPECT_NEAR(p.X[0], 6.283185f / 3.0f, 1e-5);
+  EXPECT_EQ(p.Y[0], before.Y[4]);
+  EXPECT_EQ(p.Sigma[0], before.Sigma[4]);
+  EXPECT_EQ(p.Background[0], before.Background[4]);
+  EXPECT_LT(e.excluded_low[0], e.excluded_high[0]);
+  Convert_Q_To_D(p, e);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(p.X[static_cast<std::size_t>(i)], before.X[static_cast<std::size_t>(i)], 1e-5);
+    EXPECT_EQ(p.Sigma[static_cast<std::size_t>(i)], before.Sigma[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_NEAR(e.excluded_low[0], 1.2f, 1e-5);
+  EXPECT_NEAR(e.excluded_high[0], 1.8f, 1e-5);
+}
+
+TEST_F(XspaceTest, TwoThetaToDHandlesAnglesAtOrBelowZeroAtBothEnds) {
+  // Low end: both zero angles take the d of the third point.
+  DIFFRACTION_PATTERN_TYPE p = make_pattern(4, 0.0f, 0.0f);
+  p.X = {0.0f, 0.0f, 30.0f, 60.0f};
+  p.Wavelengths[0] = 1.5406f;
+  PRF_INFO_ADD_TYPE e;
+  Convert_2theta_To_D(p, e);
+  const float d30 = 1.5406f / (2.0f * std::sin(15.0f * 3.14159265f / 180.0f));
+  EXPECT_NEAR(p.X[3], d30, 1e-4);
+  EXPECT_NEAR(p.X[2], d30, 1e-4);
+  EXPECT_TRUE(std::isfinite(p.X_Max));
+  // High end: a last point at 0 takes the nearest valid point's d.
+  DIFFRACTION_PATTERN_TYPE q = make_pattern(3, 0.0f, 0.0f);
+  q.X = {30.0f, 60.0f, 0.0f};
+  q.Wavelengths[0] = 1.5406f;
+  Convert_2theta_To_D(q, e);
+  const float d60 = 1.5406f / (2.0f * std::sin(30.0f * 3.14159265f / 180.0f));
+  for (float x : q.X) EXPECT_TRUE(std::isfinite(x));
+  EXPECT_NEAR(q.X[0], d60, 1e-4);
+  EXPECT_NEAR(q.X[1], d60, 1e-4);
+}
+
+TEST_F(XspaceTest, InvalidExcludedRegionIsReportedAndDeleted) {
+  DIFFRACTION_PATTERN_TYPE p = make_pattern(10, 10.0f, 10.0f);
+  p.Wavelengths[0] = 1.5406f;
+  PRF_INFO_ADD_TYPE e;
+  e.file_name = "run1.dat";
+  e.num_excluded = 4;
+  const float lo[] = {10, 20, 0, 40}, hi[] = {12, 22, 5, 42};
+  for (int k = 0; k < 4; ++k) e.excluded_low[static_cast<std::size_t>(k)] = lo[k], e.excluded_high[static_cast<std::size_t>(k)] = hi[k];
+  answer_boxes(1);
+  Convert_2theta_To_D(p, e);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "The excluded region No.   3 of\rrun1.dat contains an invalid value.\rThis excluded region will be deleted");
+  EXPECT_EQ(e.num_excluded, 3);
+  // Region 4 moved to place 3, converted into d (low from the high angle).
+  EXPECT_NEAR(e.excluded_low[2], 1.5406f / (2.0f * std::sin(21.0f * 3.14159265f / 180.0f)), 1e-4);
+}
+
+TEST_F(XspaceTest, TofToDAndBackAndLambdaOverTwo) {
+  EXPECT_FLOAT_EQ(tof_to_d(5000.0f, 5000.0f, 0.0f), 1.0f);
+  // |dtt2 / dtt1^2| <= 1e-6 counts as linear; above it the quadratic root.
+  EXPECT_FLOAT_EQ(tof_to_d(10012.0f, 5000.0f, 3.0f), 10012.0f / 5000.0f);
+  EXPECT_NEAR(tof_to_d(10400.0f, 5000.0f, 100.0f), 2.0f, 1e-4);
+  DIFFRACTION_PATTERN_TYPE p = make_pattern(2, 0.7f, 1.0f, "d-spacing");
+  p.Wavelengths[0] = 1.5406f;
+  PRF_INFO_ADD_TYPE e;
+  Convert_D_To_2theta(p, e);
+  EXPECT_FLOAT_EQ(p.X[1], 180.0f);  // d = 0.7 below lambda/2, after the reversal
+}
+
+using GateTest = VireoTest;
+
+TEST_F(GateTest, ScatteringVariableAgainstPresentSpace) {
+  struct Case {
+    const char* present;
+    const char* incoming;
+    bool refused;
+    const char* message;  // start of the message
+  } cases[] = {
+      {"----", "TOF", false, "noerror"},
+      {"TOF", "2theta", true, "Present space: TOF, file in 2theta,\rIt is not possible to merge different scattering variables"},
+      {"2theta", "d-spacing", true, "Unknown scattering variable: d-spacing"},
+      {"----", "q-space", true, "Unknown scattering variable: q-space"},
+      {"q-space", "q-space", false, "noerror"},
+      {"Time", "Time", false, "noerror"},
+      {"Time", "Energy", true, "Present Space: Time, file type General Abcisa \rIt is not possible to merge different x-spaces"},
+      {"mono", "mono", true, "Present space: Integrated Intensity, file type Integrated Intensity,"},
+      {"weird", "2theta", true, "Vireo in unknown X-space "},
+  };
+  for (const Case& c : cases) {
+    store().present_xspace = c.present;
+    DIFFRACTION_PATTERN_TYPE p = make_pattern(3, 1, 1, c.incoming);
+    PRF_INFO_ADD_TYPE e;
+    bool refused = false;
+    std::string msg;
+    Add_Profile_Checked(p, e, refused, msg);
+    EXPECT_EQ(refused, c.refused) << c.present << " <- " << c.incoming;
+    EXPECT_EQ(msg.rfind(c.message, 0), 0u) << c.present << " <- " << c.incoming << ": " << msg;
+  }
+  store().present_xspace = "----";
+  DIFFRACTION_PATTERN_TYPE tof = make_pattern(3, 1, 1, "TOF");
+  PRF_INFO_ADD_TYPE e;
+  bool refused;
+  std::string msg;
+  Add_Profile_Checked(tof, e, refused, msg);
+  EXPECT_EQ(store().present_xspace, "TOF");
+  EXPECT_EQ(store().x_axis_label, std::string("TOF (") + char(181) + "sec)");
+  EXPECT_TRUE(menu::checked(cmd_xspace_tof));
+  EXPECT_TRUE(menu::enabled(cmd_change_dtt));
+  EXPECT_FALSE(menu::enabled(cmd_change_wavelength));
+}
+
+TEST_F(GateTest, AxisLabelsByScatteringVariable) {
+  struct Case {
+    const char* var;
+    std::optional<std::string_view> kind, x, y;
+    const char* x_label;
+    const char* y_label;
+  } cases[] = {
+      {"2theta", {}, {}, "Counts", "2theta (deg)", "Intensity (arb. units)"},
+      {"Energy", {}, {}, "Counts", "Energy", "Counts"},
+      {"Distance", "PRF", {}, {}, "Distance(R) (Angstroms)", "G(R) x 1000"},
+      {"Distance", {}, {}, {}, "Distance(R) (Angstroms)", "G(R)"},
+      {"mono", {}, {}, {}, "sin(theta)/lambda", "Fcalc. - Fobs."},
+  };
+  for (const Case& c : cases) {
+    Set_Axis_Labels(c.var, c.kind, c.x, c.y);
+    EXPECT_EQ(store().x_axis_label, c.x_label) << c.var;
+    EXPECT_EQ(store().y_axis_label, c.y_label) << c.var;
+  }
+  Set_Axis_Labels("2theta");
+  EXPECT_TRUE(menu::checked(cmd_xspace_2theta));
+  EXPECT_TRUE(menu::enabled(cmd_change_wavelength));
+  EXPECT_FALSE(menu::enabled(cmd_change_dtt));
+  // A capital T matches no row: the word is taken, the labels stay and the
+  // menu keeps its reset state.
+  Set_Axis_Labels("2Theta");
+  EXPECT_EQ(store().present_xspace, "2Theta");
+  EXPECT_EQ(store().x_axis_label, "2theta (deg)");
+  EXPECT_FALSE(menu::checked(cmd_xspace_2theta));
+  EXPECT_FALSE(menu::enabled(cmd_xspace_d));
+  EXPECT_FALSE(menu::enabled(cmd_change_wavelength));
+}
+
+TEST_F(GateTest, WavelengthAskedOnlyWhenMissingAndRefusedWhenStillZero) {
+  store().present_xspace = "d-spacing";
+  DIFFRACTION_PATTERN_TYPE p = make_pattern(3, 20, 10);
+  p.Wavelengths[0] = 1.5406f;
+  PRF_INFO_ADD_TYPE e;
+  e.file_name = "a.dat";
+  bool refused;
+  std::string msg;
+  Add_Profile_Checked(p, e, refused, msg);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(vireo_test::wavelength_asked, 0);
+  EXPECT_LT(p.X[0], p.X[2]);
+
+  DIFFRACTION_PATTERN_TYPE z = make_pattern(3, 20, 10);
+  vireo_test::wavelength_ok = true;
+  vireo_test::wavelength_answer = 0.0f;
+  Add_Profile_Checked(z, e, refused, msg);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(msg, "lambda<=0 - Value incorrect for a.dat\rOperation cancelled.");
+
+  store().present_xspace = "q-space";
+  DIFFRACTION_PATTERN_TYPE t = make_pattern(3, 1000, 10, "TOF");
+  vireo_test::wavelength_ok = false;
+  Add_Profile_Checked(t, e, refused, msg);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(msg, "Load profile cancelled");
+}
+
+// ---------------------------------------------------------------- files
+
+struct Oracle {
+  int npts;
+  float x1, xn, ymin, ymax;
+};
+
+Oracle oracle(const std::string& name) {
+  std::ifstream in(vireo_test::data("patterns.oracle"));
+  std::string n;
+  Oracle o{};
+  while (in >> n >> o.npts >> o.x1 >> o.xn >> o.ymin >> o.ymax)
+    if (n == name) return o;
+  ADD_FAILURE() << "no oracle for " << name;
+  return o;
+}
+
+using OpenTest = VireoTest;
+
+TEST_F(OpenTest, RealPatternsMatchTheOracle) {
+  struct Case {
+    const char* file;
+    int format;  // answer of dialog 104
+  } cases[] = {{"xray.dat", 1}, {"neutron.dat", 1}, {"cime.dat", 1}, {"nacl01.dat", 9}, {"SiC_Zn.dat", 9}};
+  int n = 0;
+  for (const Case& c : cases) {
+    vireo_test::format_answer = c.format;
+    Open_Data_Files(vireo_test::data(c.file));
+    ASSERT_EQ(store().num_profiles, ++n) << c.file << " " << ::testing::PrintToString(boxes());
+    const auto& p = store().pattern(n);
+    // The XYSigma reading takes line 1 of a file as its title.
+    const Oracle o = oracle(c.format == 9 ? std::string(c.file) + ":xysigma" : std::string(c.file));
+    EXPECT_EQ(p.Npts, o.npts) << c.file;
+    EXPECT_NEAR(p.X.front(), o.x1, 1e-3) << c.file;
+    EXPECT_NEAR(p.X[static_cast<std::size_t>(p.Npts - 1)], o.xn, 1e-3) << c.file;
+    EXPECT_FLOAT_EQ(p.Y_Min, o.ymin) << c.file;
+    EXPECT_FLOAT_EQ(p.Y_Max, o.ymax) << c.file;
+    EXPECT_EQ(store().info(n).file_name, c.file);
+    EXPECT_EQ(store().info(n).file_kind, "DATA");
+    EXPECT_EQ(store().info(n).file_dir, std::string(BRTL_TEST_DATA));
+    EXPECT_EQ(config().Recent_Files[0], vireo_test::data(c.file));
+  }
+  EXPECT_EQ(store().present_xspace, "2theta");
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(menu::text(40038), "1. " + vireo_test::data("SiC_Zn.dat"));
+  EXPECT_FALSE(store().profiles_uniform);  // loaded one at a time
+}
+
+TEST_F(OpenTest, SeveralFilesReadLastToFirstWithTheModeOfTheLastName) {
+  fs::copy_file(vireo_test::data("nacl01.dat"), "b.xy");
+  fs::copy_file(vireo_test::data("SiC_Zn.dat"), "c.xy");
+  const std::string folder = fs::current_path().string();
+  std::string list = folder + '\0' + "b.xy" + '\0' + "c.xy" + '\0' + '\0';
+  Open_Data_Files(list);
+  ASSERT_EQ(store().num_profiles, 2);
+  EXPECT_EQ(store().info(1).file_name, "c.xy");
+  EXPECT_EQ(store().info(2).file_name, "b.xy");
+  EXPECT_EQ(store().info(1).file_format, "XYSIGMA");
+  EXPECT_TRUE(store().profiles_uniform);
+}
+
+TEST_F(OpenTest, CancelledFormatDialogLoadsNothing) {
+  vireo_test::format_answer = 0;
+  Open_Data_Files(vireo_test::data("xray.dat"));
+  EXPECT_EQ(store().num_profiles, 0);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(OpenTest, BadFilesGiveTwoLineMessagesAndStopTheCall) {
+  {
+    std::ofstream("down.xy") << "title\n5 1\n4 2\n3 3\n";
+    std::ofstream("good.xy") << "title\n1 1\n2 2\n3 3\n";
+  }
+  const std::string folder = fs::current_path().string();
+  // good.xy is read after down.xy (last to first) and is not read.
+  answer_boxes(1);
+  Open_Data_Files(folder + '\0' + "good.xy" + '\0' + "down.xy");
+  EXPECT_EQ(store().num_profiles, 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  // The reader takes the limits from the first and last point, so the
+  // limit check is the one that catches the descending file.
+  EXPECT_EQ(boxes()[0], "ERROR Opening file: down.xy\rxmin value >= xmax value");
+
+  answer_boxes(1);
+  Open_Data_Files(folder + "/missing.xy");
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].rfind("ERROR in file: missing.xy\r", 0), 0u) << boxes()[1];
+  EXPECT_EQ(store().num_profiles, 0);
+}
+
+TEST_F(OpenTest, CalculatedProfileMarksRietvAtTwentyButNotTwentyOne) {
+  {
+    std::ofstream out("calc.xy");
+    out << "! x y sigma ycalc\n";
+    for (int i = 1; i <= 12; ++i) out << i << " " << 10 * i << " 1 " << 9 * i << "\n";
+    std::ofstream("short.xy") << "title\n1 5 1 3\n2 6 1 3\n";
+  }
+  for (int k = 1; k <= 19; ++k) append(make_pattern(3, 1, 1));
+  store().present_xspace = "2theta";
+  const std::string folder = fs::current_path().string();
+  Open_Data_Files(folder + "/calc.xy");
+  ASSERT_EQ(store().num_profiles, 20);
+  if (store().pattern(20).Y_Calc.empty()) GTEST_SKIP() << "the reader keeps no calculated column";
+  EXPECT_EQ(store().info(20).file_kind, "RIETV");
+  EXPECT_TRUE(store().profile_has_calc[19]);
+  Open_Data_Files(folder + "/calc.xy");
+  ASSERT_EQ(store().num_profiles, 21);
+  EXPECT_EQ(store().info(21).file_kind, "DATA");
+  // Two points: only point 2 exists of 2..10, and it is counted.
+  Empty_Store();
+  store().present_xspace = "2theta";
+  Open_Data_Files(folder + "/short.xy");
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_kind, "RIETV");
+}
+
+TEST_F(OpenTest, FullStoreRefusesWithTheStoreMessage) {
+  store().num_profiles = MAX_PROFILES;
+  vireo_test::format_answer = 9;
+  answer_boxes(1);
+  Open_Data_Files(vireo_test::data("nacl01.dat"));
+  EXPECT_EQ(store().num_profiles, MAX_PROFILES);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_EQ(boxes().back(), full_store_message);
+  store().num_profiles = 0;
+}
+
+TEST_F(OpenTest, MultiBankFileLoadsWhatFitsAndSaysWhatWasRefused) {
+  {
+    std::ofstream out("banks.his");
+    out << "three banks\n";
+    for (int b = 1; b <= 3; ++b) {
+      out << "BANK " << b << "\n";
+      for (int i = 1; i <= 5; ++i) out << 1000 * b + 10 * i << " " << 0.5 * i << " 0.1\n";
+    }
+  }
+  store().num_profiles = MAX_PROFILES - 2;
+  for (int k = 1; k <= store().num_profiles; ++k) store().pattern(k).Npts = 0;
+  store().present_xspace = "----";
+  vireo_test::format_answer = 14;  // ISIS
+  answer_boxes(1);
+  Open_Data_Files(fs::current_path().string() + "/banks.his");
+  EXPECT_EQ(store().num_profiles, MAX_PROFILES);
+  ASSERT_EQ(boxes().size(), 1u) << ::testing::PrintToString(boxes());
+  EXPECT_EQ(boxes()[0], std::string(full_store_message) + "\rbanks.his: 1 of 3 patterns not loaded");
+  EXPECT_EQ(store().pattern(MAX_PROFILES).Npts, 5);
+  EXPECT_FLOAT_EQ(store().pattern(MAX_PROFILES).X[0], 2010.0f);
+  EXPECT_EQ(store().info(MAX_PROFILES).file_format, "ISIS");
+  Empty_Store();
+}
+
+TEST(RecentFiles, AddPutsTheNameOnTop) {
+  init_configure();
+  auto& r = config().Recent_Files;
+  for (const char* f : {"e", "d", "c", "b", "a"}) Add_Recent_File(f);
+  auto names = [&] {
+    std::string s;
+    for (auto& x : r) s += std::string(x.trimmed());
+    return s;
+  };
+  EXPECT_EQ(names(), "abcde");
+  Add_Recent_File("a");
+  EXPECT_EQ(names(), "abcde");
+  Add_Recent_File("d");  // the fourth swaps with the first
+  EXPECT_EQ(names(), "dbcae");
+  Add_Recent_File("z");
+  EXPECT_EQ(names(), "zdbca");
+}
+
+}  // namespace

@@ -1,0 +1,460 @@
+// The program as a user drives it, in-process on the offscreen platform:
+// argument vectors, menu commands, answered dialogs; then the store, the
+// transcript (boxes, menu states, status texts) and the files left behind.
+#include <algorithm>
+#include <fstream>
+
+#include "data_io/data_files.h"
+#include "graphics/plot_engine.h"
+#include "shell/resources.h"
+#include "shell/root_window.h"
+#include "kit_dialog.h"
+#include "vireo2006.h"
+#include "vireo_test_support.h"
+
+namespace {
+
+using namespace vireo2006;
+namespace fs = std::filesystem;
+using Kind = kit::test::Entry::Kind;
+
+class ProgramTest : public vireo_test::VireoTest {
+ protected:
+  void SetUp() override {
+    VireoTest::SetUp();
+    ask::questions() = {};
+  }
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "vireo-2006");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return vireo2006_main(static_cast<int>(args.size()), argv.data());
+  }
+  static void command(int id) { kit::test::post_message(kit::MenuSelect, {.win = 0, .value1 = id}); }
+  static void answer_format(int index) {
+    kit::test::queue_dialog(104, {{1002 + index - 1, "1"}}, 1);
+  }
+  // The last state of a command of the root window that the transcript shows.
+  static int last_state(int id, int kind, int fallback) {
+    int v = fallback;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == Kind::MenuState && e.window == 0 && e.id == id && e.value == kind) v = e.state;
+    return v;
+  }
+  static std::string last_status(int part) {
+    std::string t;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == Kind::StatusText && e.window == 0 && e.id == part) t = e.text;
+    return t;
+  }
+  static std::vector<std::string> read(const fs::path& p) {
+    std::vector<std::string> out;
+    std::ifstream in(p);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(ProgramTest, QuotedArgumentOpensThePatternAndTheExitWritesTheFolderFiles) {
+  answer_boxes(1);  // no preferences file yet
+  answer_format(1);
+  command(40005);
+  EXPECT_EQ(run({"\"" + vireo_test::data("xray.dat") + "\""}), 0);
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_name, "xray.dat");
+  EXPECT_EQ(store().pattern(1).Npts, 6001);
+  EXPECT_EQ(graph_mode(), "single");
+  EXPECT_EQ(last_status(5), "single");
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0], "WARNING: No preferences file.\rDefault preferences will be used\r"
+                  "Go to <Options> menu, click on <Preferences>\rand then on <Save global preferences>");
+  // The menu shows the states of the single column.
+  for (int id : {40014, 40009, 40021, 40149, 40024}) EXPECT_EQ(last_state(id, 1, 1), 1) << id;
+  for (int id : {40027, 40028, 40141, 40026, 40158}) EXPECT_EQ(last_state(id, 1, 1), 0) << id;
+  EXPECT_EQ(last_state(40042, 2, 0), 1);  // 2theta checked
+  // The window title, the recent file and the folder files.
+  bool titled = false;
+  for (const auto& e : kit::test::transcript())
+    titled |= e.kind == Kind::WindowOpened && e.window == 0 && e.title == "Vireo-2006 Version: 0.50-2012";
+  EXPECT_TRUE(titled);
+  EXPECT_EQ(read("vireo.mlf"), (std::vector<std::string>{vireo_test::data("xray.dat"), "-", "-", "-", "-"}));
+  EXPECT_EQ(read(home_ / ".qxz" / "vireo.dir"), std::vector<std::string>{fs::current_path().string()});
+}
+
+TEST_F(ProgramTest, FileMenuOpensSeveralPatternsIntoTheMultiGraph) {
+  answer_boxes(1);
+  command(40014);
+  kit::test::queue_files(std::string(BRTL_TEST_DATA), {"nacl01.dat", "SiC_Zn.dat"});
+  answer_format(9);
+  command(40226);  // Graph 2D (Log-Scale)
+  command(40005);
+  run({});
+  ASSERT_EQ(store().num_profiles, 2);
+  EXPECT_EQ(store().info(1).file_name, "SiC_Zn.dat");  // read from the last name to the first
+  EXPECT_EQ(store().info(2).file_name, "nacl01.dat");
+  EXPECT_TRUE(store().profiles_uniform);
+  EXPECT_EQ(graph_mode(), "multi_log");
+  EXPECT_EQ(last_status(5), "multi_log");
+  EXPECT_EQ(config().Recent_Files[0], vireo_test::data("nacl01.dat"));
+  std::string recent;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == Kind::MenuText && e.id == 40038) recent = e.text;
+  EXPECT_EQ(recent, "1. " + vireo_test::data("nacl01.dat"));
+  // The window shows the command states of the multi column.
+  for (int id : table_ids()) {
+    const int st = table_state(id, ModeColumn::Multi);
+    if (st >= 0) {
+      EXPECT_EQ(last_state(id, 1, -1), st) << id;
+    }
+  }
+}
+
+TEST_F(ProgramTest, UnreadableFileGivesTheTwoLineMessageAndTheStoreStaysEmpty) {
+  answer_boxes(2);  // preferences warning, read error
+  answer_format(1);
+  command(40005);
+  run({"missing.dat"});
+  EXPECT_EQ(store().num_profiles, 0);
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1].rfind("ERROR in file: missing.dat\r", 0), 0u) << boxes()[1];
+  EXPECT_EQ(graph_mode(), "none");
+}
+
+TEST_F(ProgramTest, StartFileWithoutExtensionOrOfAnUnknownKind) {
+  answer_boxes(2);
+  command(40005);
+  run({"noext"});
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1], "ERROR: Unkown Data File format");
+  kit::test::reset();
+  answer_boxes(1);
+  command(40005);
+  run({"a.dat7777"});  // an extension cut to six characters matches nothing
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(store().num_profiles, 0);
+}
+
+TEST_F(ProgramTest, PreferencesFileAndWindowSizeArguments) {
+  bool status;
+  std::string msg;
+  init_configure();
+  Set_Default_Preferences();
+  prefs().Win_Width = 640;
+  Write_Settings_File(status, msg, "global");
+  ASSERT_FALSE(status);
+  prefs().Win_Width = 1;
+  command(40005);
+  run({});
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(prefs().Win_Width, 640);
+  // A damaged file: defaults again and the reader's message.
+  std::ofstream(home_ / ".qxz" / "vrio050.set") << "only a line\n";
+  kit::test::reset();
+  answer_boxes(1);
+  command(40005);
+  run({});
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "ERROR: loading preferences file.\rError reading line 2 of header\rDefault preferences will be used");
+  EXPECT_EQ(prefs().Win_Width, 800);  // the reader stopped before the main-window line
+}
+
+TEST_F(ProgramTest, RelativeStartFileResolvesAgainstTheStartFolder) {
+  const fs::path start = fs::current_path();
+  fs::create_directories("suite");
+  fs::create_directories("elsewhere");
+  fs::create_directories(home_ / ".qxz");
+  std::ofstream(home_ / ".qxz" / "tjqx.set") << "LASTD=" << (start / "elsewhere").string() << "\n";
+  brtl::env::set_override("ONDREL", (start / "suite").string());
+  fs::copy_file(vireo_test::data("SiC_Zn.dat"), "pattern.XY");  // capitals: the .xy reader
+  answer_boxes(1);
+  command(40005);
+  run({"pattern.XY"});
+  fs::current_path(start);
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_format, "XYSIGMA");
+  EXPECT_EQ(read(home_ / ".qxz" / "vireo.dir"), std::vector<std::string>{start.string()});
+}
+
+TEST_F(ProgramTest, WindowSizeFromBothArgumentsOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    int width, height;
+  } cases[] = {{{"none.txt", "900", "600"}, 900, 600},
+               {{"none.txt", "900"}, 800, 500},
+               {{"none.txt", "wide", "600"}, 800, 600}};
+  for (const Case& c : cases) {
+    kit::test::reset();
+    answer_boxes(1);
+    command(40005);
+    run(c.args);
+    int w = 0, h = 0;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == Kind::WindowOpened && e.window == 0) w = e.width, h = e.height;
+    // The drawing area is the window less its menu, toolbar and status bar.
+    EXPECT_LE(w, c.width) << c.args.size();
+    EXPECT_GT(w, c.width - 40) << c.args.size();
+    EXPECT_LE(h, c.height) << c.args.size();
+    EXPECT_GT(h, c.height - 200) << c.args.size();
+  }
+}
+
+TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
+  answer_boxes(2);
+  command(40033);
+  command(40005);
+  run({});
+  // Nothing loaded: the window shows the command states of the none column.
+  for (int id : table_ids()) {
+    const int st = table_state(id, ModeColumn::None);
+    if (st >= 0) {
+      EXPECT_EQ(last_state(id, 1, -1), st) << id;
+    }
+  }
+  EXPECT_EQ(last_state(40106, 1, -1), 0);
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1], "\"Preferences...\": not available in this build");
+  // Every unbuilt command has a text for its box.
+  for (int id : unbuilt_commands()) EXPECT_FALSE(command_text(id).empty()) << id;
+}
+
+TEST_F(ProgramTest, RecentListIsNotWrittenWhenThePreferenceSaysSo) {
+  bool status;
+  std::string msg;
+  prefs().Save_Recent_Files = false;
+  Write_Settings_File(status, msg, "global");
+  kit::test::queue_dialog(103, {}, 1);
+  command(40018);  // About
+  kit::test::post_message(kit::CloseRequest, {.win = 0});  // the frame's close button
+  run({});
+  bool about = false;
+  for (const auto& l : kit::test::transcript_lines())
+    about |= l.rfind("dialog 103 title=\"About...\" show=modal", 0) == 0;
+  EXPECT_TRUE(about);
+  EXPECT_FALSE(kit::WDialogLoaded(103));
+  EXPECT_FALSE(fs::exists("vireo.mlf"));
+  EXPECT_TRUE(fs::exists(home_ / ".qxz" / "vireo.dir"));
+}
+
+// Commands run directly, with the store set up by hand.
+using CommandTest = vireo_test::VireoTest;
+
+TEST_F(CommandTest, CopyProfileAppendsOrRefusesAtAFullStore) {
+  vireo_test::load_plot("neutron.dat");
+  ASSERT_EQ(store().num_profiles, 1);
+  Run_Command(40102);
+  ASSERT_EQ(store().num_profiles, 2);
+  EXPECT_EQ(store().pattern(2).Title, "Copy of neutron.dat");
+  EXPECT_EQ(store().info(2).file_name, "<copy>");
+  EXPECT_EQ(store().info(2).file_kind, "COPY");
+  EXPECT_EQ(store().pattern(2).Y, store().pattern(1).Y);
+  EXPECT_EQ(graph_mode(), "multi");
+
+  store().num_profiles = MAX_PROFILES;
+  answer_boxes(1);
+  Run_Command(40102);
+  EXPECT_EQ(store().num_profiles, MAX_PROFILES);
+  EXPECT_EQ(boxes().back(), full_store_message);
+  store().num_profiles = 2;
+}
+
+TEST_F(CommandTest, ViewCommandsMoveTheWindowOnlyInThe2DModes) {
+  vireo_test::load_plot("neutron.dat");
+  PlotState& p = plot();
+  const float w = p.Xwin_Max - p.Xwin_Min, x1 = p.Xwin_Min;
+  Run_Command(40106);  // left
+  EXPECT_FLOAT_EQ(p.Xwin_Min, x1 - 0.1f * w);
+  Run_Command(40133);  // all left
+  EXPECT_FLOAT_EQ(p.Xwin_Min, p.Xdata_Min);
+  Run_Command(40136);  // contract
+  Run_Command(40137);  // expand: not back to the width before
+  EXPECT_NE(p.Xwin_Max - p.Xwin_Min, w);
+  Set_Plot_Mode_Graph3d();
+  const float before = p.Xwin_Min;
+  Run_Command(40106);
+  Run_Command(40021);
+  EXPECT_EQ(p.Xwin_Min, before);
+  EXPECT_FALSE(menu::enabled(40106));
+}
+
+TEST_F(CommandTest, RecentEntriesOfAnyPatternKindOpen) {
+  fs::copy_file(vireo_test::data("xray.dat"), "xray.sim");  // free format by its extension
+  const std::string sim = (fs::current_path() / "xray.sim").string();
+  config().Recent_Files[2] = sim;
+  Set_Plot_Mode_None();
+  Run_Command(40068);
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_format, "FreeFormat");
+  EXPECT_EQ(config().Recent_Files[0], sim);  // it moved to the top
+  config().Recent_Files[1] = "/data/run.prf";
+  answer_boxes(1);
+  Run_Command(40067);
+  EXPECT_EQ(boxes().back(), "Opening .prf files: not available in this build");
+  EXPECT_EQ(store().num_profiles, 1);
+}
+
+TEST_F(CommandTest, XspaceItemsRefuseMixedProfiles) {
+  plot().Mixed_Xspace = true;
+  answer_boxes(2);
+  Run_Command(40043);
+  Run_Command(40017);  // no guard: the conversion itself is of a later build
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[0], "Profiles with diferent scat_var were loaded.");
+  EXPECT_EQ(boxes()[1], "\"d-space\": not available in this build");
+}
+
+TEST_F(CommandTest, ResetEmptiesTheStoreAndTheMode) {
+  vireo_test::load_plot("neutron.dat");
+  plot().Centre_Target = true;
+  Run_Command(40019);
+  EXPECT_EQ(store().num_profiles, 0);
+  EXPECT_EQ(graph_mode(), "none");
+  EXPECT_EQ(store().present_xspace, "----");
+  EXPECT_FALSE(plot().Centre_Target);
+  EXPECT_EQ(config().Recent_Files[0], vireo_test::data("neutron.dat"));  // recent files stay
+}
+
+}  // namespace
+
+namespace {
+
+using DialogTest = vireo_test::VireoTest;
+
+// The value dialogs of the profile gate, answered as the user does.
+TEST_F(DialogTest, WavelengthAndDttDialogsReturnWhatWasTyped) {
+  vireo2006::register_resources();
+  vireo2006::install_kit_dialogs();
+  float lambda = 0.0f;
+  kit::test::queue_dialog(124, {{1314, "1.5406"}}, 1);
+  EXPECT_TRUE(vireo2006::ask::wavelength("a.dat", lambda));
+  EXPECT_FLOAT_EQ(lambda, 1.5406f);
+  kit::test::queue_dialog(124, {{1314, "2.0"}}, 2);
+  EXPECT_FALSE(vireo2006::ask::wavelength("a.dat", lambda));
+  EXPECT_FLOAT_EQ(lambda, 2.0f);  // kept even when cancelled
+  float a = 0, b = 0;
+  kit::test::queue_dialog(134, {{1316, "5000"}, {1317, "-1.5"}}, 1);
+  EXPECT_TRUE(vireo2006::ask::dtt("t.dat", a, b));
+  EXPECT_FLOAT_EQ(a, 5000.0f);
+  EXPECT_FLOAT_EQ(b, -1.5f);
+  kit::test::queue_dialog(104, {{1010, "1"}}, 1);
+  EXPECT_EQ(vireo2006::ask::data_format(), 9);
+  kit::test::queue_dialog(104, {}, 2);
+  EXPECT_EQ(vireo2006::ask::data_format(), 0);
+  vireo2006::menu::set_sink({});
+}
+
+}  // namespace
+
+#include "draw.h"
+#include "graphics/graph2d.h"
+#include "graphics/plot_engine.h"
+
+namespace {
+
+using DrawTest = vireo_test::VireoTest;
+
+std::vector<std::string> plot_list() { return draw::dump_lines(draw::list_of_bitmap(vireo2006::plot_bitmap())); }
+
+// The first colour set after the n-th note that starts with `note`.
+std::string colour_of_set(const std::vector<std::string>& lines, const std::string& note, int n) {
+  int seen = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(note, 0) != 0 || ++seen < n) continue;
+    for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("# ", 0) != 0; ++j)
+      if (lines[j].rfind("colour ", 0) == 0) return lines[j];
+    return "(unchanged)";
+  }
+  return "(no such set)";
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& l) {
+  return std::find(lines.begin(), lines.end(), l) != lines.end();
+}
+
+// The display list of the plot as the commands leave it.
+TEST_F(DrawTest, PlotListShowsSlotStylesLogValuesAndTheLegendLimit) {
+  using namespace vireo2006;
+  vireo_test::load_plot("neutron.dat");
+  auto lines = plot_list();
+  EXPECT_TRUE(has_line(lines, "# pg markers set 1 points 2920"));
+  EXPECT_TRUE(has_line(lines, "# pg line set 1 points 2920"));
+  auto texts = [&lines](const std::string& quoted) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind("text ", 0) == 0 && l.size() >= quoted.size() &&
+             l.compare(l.size() - quoted.size(), quoted.size(), quoted) == 0;
+    });
+  };
+  EXPECT_EQ(texts("\"2theta (deg)\""), 1);
+  EXPECT_EQ(texts("\"Intensity (arb. units)\""), 1);
+  EXPECT_EQ(texts("\"neutron.dat\""), 1);  // the legend
+
+  // Many profiles: a short pattern keeps the redrawing quick.
+  std::ofstream("short.xy") << "title\n10 1\n11 2\n12 3\n";
+  Run_Command(40019);
+  Open_Data_Files((fs::current_path() / "short.xy").string());
+  Plot_ReMake();
+  for (int k = 2; k <= 13; ++k) Run_Command(40102);  // copies of profile 1
+  ASSERT_EQ(store().num_profiles, 13);
+  lines = plot_list();
+  EXPECT_EQ(colour_of_set(lines, "# pg markers set", 1), "colour 255,0,0");
+  EXPECT_EQ(colour_of_set(lines, "# pg markers set", 12), "colour 0,255,255");
+  EXPECT_EQ(colour_of_set(lines, "# pg markers set", 13), "colour 255,0,0");
+
+  while (store().num_profiles < 33) Run_Command(40102);
+  lines = plot_list();
+  for (const auto& l : lines) EXPECT_EQ(l.find("\"<copy>\""), std::string::npos) << l;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "# pg markers set 1 points 3"), 33);
+}
+
+TEST_F(DrawTest, FitOverlayStopsAtTheFirstUnsetEndPointAndTheFirstPeakNotInUse) {
+  using namespace vireo2006;
+  vireo_test::load_plot("neutron.dat");
+  Set_Plot_Mode_Calculation(1);
+  PeakLists& l = lists();
+  auto ellipses = [] {
+    int n = 0;
+    for (const auto& line : draw::dump_lines(draw::list_of_window(0))) n += line.rfind("ellipse ", 0) == 0;
+    return n;
+  };
+  l.Init_Set = true, l.X_Init = 20, l.Y_Init = 200;
+  Redisplay_Plot();
+  EXPECT_EQ(ellipses(), 2);  // end point A only
+  l.Fin_Set = true, l.X_Fin = 40, l.Y_Fin = 220;
+  l.Background_Points.np = 2;
+  l.Background_Points.x[0] = 20, l.Background_Points.y[0] = 200;
+  l.Background_Points.x[1] = 40, l.Background_Points.y[1] = 220;
+  l.Picked_Peaks.peaks[0].Marker_Shown = true;
+  l.Picked_Peaks.peaks[0].Peak_Position = 30, l.Picked_Peaks.peaks[0].Peak_Intensity = 900;
+  l.Picked_Peaks.peaks[2].Marker_Shown = true;  // after a record not in use: not drawn
+  Redisplay_Plot();
+  EXPECT_EQ(ellipses(), 8);  // A, two background points, one peak
+  const auto lines = draw::dump_lines(draw::list_of_window(0));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "line 30 900 30 210"), lines.end());  // down to the background
+  l.Fit_Overlay_Skip = true;
+  Redisplay_Plot();
+  EXPECT_EQ(ellipses(), 0);
+  EXPECT_FLOAT_EQ(Font_Char_Height(20), 0.04f);
+  EXPECT_FLOAT_EQ(Font_Char_Width(20), 0.02f);
+}
+
+TEST_F(DrawTest, LogScaleDrawsIntensitiesUpToOneAtZero) {
+  using namespace vireo2006;
+  {
+    std::ofstream out("small.xy");
+    out << "title\n10 0.5\n11 1\n12 7.389056\n13 0.25\n";
+    std::ofstream two("two.xy");
+    two << "title\n10 3\n11 4\n12 5\n";
+  }
+  Set_Plot_Mode_None();
+  Open_Data_Files((fs::current_path() / "small.xy").string());
+  Open_Data_Files((fs::current_path() / "two.xy").string());
+  Plot_ReMake();
+  Run_Command(40226);
+  EXPECT_EQ(graph_mode(), "multi_log");
+  const auto lines = plot_list();
+  for (const char* m : {"marker 221 10 0", "marker 221 11 0", "marker 221 12 2", "marker 221 13 0"})
+    EXPECT_TRUE(has_line(lines, m)) << m;
+}
+
+}  // namespace
