@@ -180,14 +180,16 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
   r.full_pir = 0;
   r.ext_little_group = 0;
   r.short_output = 1;
+  std::size_t li = 0;
   auto add_atom = [&](const std::string& label, float x, float y, float z) {
     if (r.n_atoms == max_job_atoms) {
-      problems += "More than 10 atoms in the job file: the atom " + label + " is not taken\n";
+      problems += "Line " + std::to_string(li + 1) + ": more than 10 atoms in the job file: the atom " + label +
+                  " is not taken\n";
       return;
     }
     r.atoms[r.n_atoms++] = Job_Atom{label, x, y, z};
   };
-  for (std::size_t li = 0; li < lines.size(); ++li) {
+  for (li = 0; li < lines.size(); ++li) {
     std::string line = lines[li];
     const std::string key = brtl::upper(field(line, 4));
     if (key == "TITL") {
@@ -234,7 +236,7 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
       const int n = iv[0];
       for (int j = 1; j <= n; ++j) {
         if (li + 1 >= lines.size()) {
-          problems += "The job file ends inside the sublattice " + name + "\n";
+          problems += "Line " + std::to_string(li + 1) + ": the job file ends inside the sublattice " + name + "\n";
           break;
         }
         const std::string& at = lines[++li];
@@ -243,7 +245,8 @@ void parse_job_text(std::string_view text, Job_Record& r, std::string& problems)
         const std::string cols = at.size() > 4 ? at.substr(4) : std::string();
         brtl::fmt::read_list(cols, {x, y, z}, &nread);
         if (nread < 3) {
-          problems += "A line of the sublattice " + name + " does not hold three coordinates\n";
+          problems += "Line " + std::to_string(li + 1) + ": a line of the sublattice " + name +
+                      " does not hold three coordinates\n";
           continue;
         }
         add_atom(name + "_" + std::to_string(j), x, y, z);

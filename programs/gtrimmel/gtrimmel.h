@@ -77,10 +77,11 @@ void reset_job();
 // The lines of the .red file for the record (the OUTFIL line carries `code`).
 std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code);
 // Reads the text of a .red file on top of the record.  Returns 0, or -1 with
-// `message` set at the first error (the record keeps what was read before).
-// `notes` receives the messages of lines that are refused but do not stop
-// the reading.
-int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes);
+// `message` set at the first error and `error_line` (when given) its line
+// number (the record keeps what was read before).  `notes` receives the
+// messages of lines that are refused but do not stop the reading.
+int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes,
+                   int* error_line = nullptr);
 // Reads the job file (gui().job_file) into the record; an error box and
 // status -1 on failure.
 void read_red_file();

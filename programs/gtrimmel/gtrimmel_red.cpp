@@ -106,7 +106,8 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
   return t;
 }
 
-int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes) {
+int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes,
+                   int* error_line) {
   std::vector<std::string> lines;
   {
     std::size_t p = 0;
@@ -138,6 +139,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       v[0] = j.kvec[0], v[1] = j.kvec[1], v[2] = j.kvec[2];
       if (read_numbers(from_col(line, 6), v, 3) != 3) {
         message = "Error reading the propagation vector!";
+        if (error_line) *error_line = static_cast<int>(li) + 1;
         return -1;
       }
       j.kvec = {v[0], v[1], v[2]};
@@ -193,10 +195,12 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
           int n = 0;
           if (fmt::read_list(from_col(useful, 9), {n}) != fmt::read_ok) {
             message = "Error reading the TWIN law file, item: TWIN_typ";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
           if (n < 1 || n > 3) {
             message = "Illegal TWIN_typ: It should be 1,2 or 3!";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
           w.type = n;
@@ -204,6 +208,7 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
           w.has_ub_transf = true;
           if (!read_matrix(from_col(useful, 9), w.ub_transf)) {
             message = "Error reading the TWIN law file, item: TWIN_trf";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
         } else if (k8 == "TWIN_mat") {
@@ -214,12 +219,14 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
           w.n_domains++;
           if (!read_matrix(from_col(useful, 9), w.domains[w.n_domains - 1])) {
             message = "Error reading the TWIN law file, item: TWIN_mat";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
         } else if (k8 == "TWIN_ubm") {
           w.has_ub = true;
           if (!read_matrix(from_col(useful, 9), w.ub)) {
             message = "Error reading the TWIN law file, item: TWIN_ubm";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
             return -1;
           }
         } else if (k8 == "TWIN_mac") {
@@ -254,8 +261,9 @@ void read_red_file() {
     return;
   }
   std::string message, notes;
-  if (parse_red_text(*text, job(), message, notes) != 0) {
-    BRTL_IO_Messages::Show_Error_Message(message + "\n(file " + name + ")");
+  int line = 0;
+  if (parse_red_text(*text, job(), message, notes, &line) != 0) {
+    BRTL_IO_Messages::Show_Error_Message(message + "\n(file " + name + ", line " + std::to_string(line) + ")");
     gui().status = -1;
     return;
   }

@@ -186,13 +186,13 @@ TEST(JobFile, ReaderRules) {
   std::string problems;
   parse_job_text(text, r, problems);
   EXPECT_EQ(r.n_atoms, 10);
-  EXPECT_NE(problems.find("More than 10 atoms"), std::string::npos);
+  EXPECT_NE(problems.find("Line 11: more than 10 atoms"), std::string::npos);
   // A sublattice that runs past the end of the file.
   Job_Record s;
   problems.clear();
   parse_job_text("SUBL Fe 3\nAt   0 0 0\n", s, problems);
   EXPECT_EQ(s.n_atoms, 1);
-  EXPECT_NE(problems.find("ends inside the sublattice Fe"), std::string::npos);
+  EXPECT_NE(problems.find("Line 2: the job file ends inside the sublattice Fe"), std::string::npos);
 }
 
 TEST(JobFile, JobFromTheCommandLine) {

@@ -67,7 +67,10 @@ TEST_F(GtrimmelProgram, UnreadableJobOnTheCommandLineEndsTheProgram) {
   write("bad.red", "TITLE x\nKVEC 1 2\n");
   kit::test::queue_answer(kit::test::Answer::OK);
   EXPECT_FALSE(start({"bad.red"}));
-  EXPECT_TRUE(transcript_has("text=\"Error reading the propagation vector!"));
+  bool named = false;  // the box names the file and the line
+  for (const auto& e : kit::test::transcript())
+    named |= e.kind == kit::test::Entry::Kind::Box && e.text == "Error reading the propagation vector!\n(file bad.red, line 2)";
+  EXPECT_TRUE(named);
 }
 
 TEST_F(GtrimmelProgram, RejectedEntriesKeepTheWindowAndTheEdits) {

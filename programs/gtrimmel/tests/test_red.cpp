@@ -184,11 +184,13 @@ TEST(RedFile, ReaderErrors) {
     EXPECT_EQ(parse_red_text(text, j, m, notes), -1) << text;
     EXPECT_EQ(m, says);
   }
-  // The title read before the failing line stays.
+  // The title read before the failing line stays; the line is named.
   REDUCTION_JOB_TYPE j;
   std::string m, notes;
-  parse_red_text("TITLE kept\nKVEC 1\n", j, m, notes);
+  int line = 0;
+  parse_red_text("TITLE kept\n\nKVEC 1\n", j, m, notes, &line);
   EXPECT_EQ(j.title, "kept");
+  EXPECT_EQ(line, 3);
   // More than 24 domain matrices: 24 kept, the rest refused with a note.
   std::string many = "TWIN\n";
   for (int i = 0; i < 26; ++i) many += "TWIN_mat 1 0 0 0 1 0 0 0 " + std::to_string(i + 1) + "\n";
