@@ -165,11 +165,13 @@ class FreeReader {
       after_value();
       return Got::Value;
     }
-    std::size_t q = p_;
-    while (q < t_.size() && !is_sep(t_[q])) ++q;
+    std::size_t q = p_, star = std::string_view::npos;
+    while (q < t_.size() && !is_sep(t_[q])) {
+      if (t_[q] == '*' && star == std::string_view::npos) star = q - p_;
+      ++q;
+    }
     std::string_view w = t_.substr(p_, q - p_);
     p_ = q;
-    const std::size_t star = w.find('*');
     if (star != std::string_view::npos && star > 0) {
       int r = 0;
       const auto [e, ec] = std::from_chars(w.data(), w.data() + star, r);
@@ -214,6 +216,15 @@ bool to_int(std::string_view w, int& v) {
 }
 
 bool to_real(std::string_view w, double& v) {
+  // The short integers that most matrix elements are.
+  if (w.size() == 1 && w[0] >= '0' && w[0] <= '9') {
+    v = w[0] - '0';
+    return true;
+  }
+  if (w.size() == 2 && w[0] == '-' && w[1] >= '0' && w[1] <= '9') {
+    v = -(w[1] - '0');
+    return true;
+  }
   const char* b = w.data();
   const char* e = b + w.size();
   if (b != e && *b == '+') ++b;
