@@ -58,6 +58,9 @@ class TjqxProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_kit();
+    // Terminals and the opener are recording stand-ins in every test.
+    outside = std::make_unique<StandIns>("outside");
+    for (const char* p : {"xterm", "x-terminal-emulator", "xdg-open"}) outside->add(p);
     fs::create_directories("home");
     brtl::env::set_override("HOME", (fs::current_path() / "home").string());
     brtl::env::set_override("ONDREL", std::nullopt);
@@ -66,7 +69,9 @@ class TjqxProgram : public ::testing::Test {
     for (const auto& f : unexpected_failures()) ADD_FAILURE() << f;
     brtl::env::clear_overrides();
     kit::test::reset();
+    outside.reset();
   }
+  std::unique_ptr<StandIns> outside;
   // The settings a test starts from: a known console prefix and suite folder.
   void known_settings() {
     state().console_prefix = "xterm -e";
@@ -332,6 +337,36 @@ TEST_F(TjqxProgram, BufferFileOfTheMatchingFiles) {
   run();
   EXPECT_EQ(read_text("list.buf"), "a.dat\nb.dat\nc.xy\n");
   EXPECT_EQ(boxes(), std::vector<std::string>{"The file: list.buf has been created with    3 items"});
+}
+
+TEST_F(TjqxProgram, ToolsAndHelpStartTheirPrograms) {
+  start({});
+  known_settings();
+  state().help_folder = "/opt/ondrel/Html/";
+  state().docs_folder = "/opt/ondrel/Docs/";
+  state().terminal_program = "xterm";
+  state().file_manager = "xdg-open";
+  state().working_folder = "/w/";
+  kit::test::queue_dialog(103, {{1046, "my script.sh -v"}}, 1);
+  kit::test::queue_dialog(104, {{1056, "abc.cif"}, {1058, "p.dat"}, {1110, "3"}}, 1);
+  // One at a time: a dialog's own loop takes the messages while it is open.
+  for (int id : {40070, 40132, 40011, 40122, 40074, 40046, 40098}) {
+    post_command(id);
+    run();
+  }
+  const auto c = commands();
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0], (Argv{"xterm", "-e", "my", "script.sh", "-v"}));
+  EXPECT_EQ(c[1], (Argv{"xterm", "-e", "/opt/ondrel/Cifstitch", "-file", "abc.pewit"}));
+  EXPECT_EQ(c[2], Argv{"xterm"});
+  EXPECT_EQ(c[3], (Argv{"xdg-open", "/w/"}));
+  ASSERT_TRUE(outside->wait("xdg-open"));
+  EXPECT_EQ(outside->log("xdg-open")[1], "arg:/w/");
+  EXPECT_NE(read_text("abc.pewit").find("NPATT  1\n"), std::string::npos);
+  EXPECT_NE(read_text("abc.pewit").find("DAT_FILE: p.dat     0     0\n"), std::string::npos) << read_text("abc.pewit");
+  EXPECT_TRUE(transcript_has("help file=\"/opt/ondrel/Html/corvane.html\""));
+  EXPECT_TRUE(transcript_has("help file=\"/opt/ondrel/Docs/vantle.html\""));  // Vantle's help is in the documents
+  EXPECT_TRUE(transcript_has("help file=\"/opt/ondrel/Docs/Ondrel_Manual.pdf\""));
 }
 
 TEST_F(TjqxProgram, OpensOffscreenAsAProgramAndKeepsItsSettings) {
