@@ -163,19 +163,7 @@ bool Write_Job_File() {
 }
 
 void parse_job_text(std::string_view text, Job_Record& r, std::string& problems) {
-  std::vector<std::string> lines;
-  {
-    std::size_t p = 0;
-    while (p < text.size()) {
-      std::size_t e = text.find('\n', p);
-      if (e == std::string_view::npos) e = text.size();
-      std::string l(text.substr(p, e - p));
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      if (l.size() > 80) l.resize(80);
-      lines.push_back(l);
-      p = e + 1;
-    }
-  }
+  const std::vector<std::string> lines = brtl::text_lines(text, 80);
   r.n_atoms = 0;
   r.full_pir = 0;
   r.ext_little_group = 0;

@@ -108,19 +108,7 @@ std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
 
 int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes,
                    int* error_line) {
-  std::vector<std::string> lines;
-  {
-    std::size_t p = 0;
-    while (p < text.size()) {
-      std::size_t e = text.find('\n', p);
-      if (e == std::string_view::npos) e = text.size();
-      std::string l(text.substr(p, e - p));
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      if (l.size() > 132) l.resize(132);
-      lines.push_back(l);
-      p = e + 1;
-    }
-  }
+  const std::vector<std::string> lines = brtl::text_lines(text, 132);
   bool domains_refused = false;
   for (std::size_t li = 0; li < lines.size(); ++li) {
     const std::string line = left(lines[li]);
