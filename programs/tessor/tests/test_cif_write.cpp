@@ -39,6 +39,9 @@ struct CifWrite : tessor_test::OwnFolder {
   tessor_test::ThrowOnStop stop;
   void SetUp() override {
     OwnFolder::SetUp();
+    // The CIF values outlive TESSOR_INIT (they are the job's, read from
+    // files): each test starts from none, whatever ran before it.
+    CIF_parameter = {};
     TESSOR_INIT();
   }
   void TearDown() override {
