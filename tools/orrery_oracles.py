@@ -7,7 +7,8 @@ It writes
   nacl_points.txt     every h k l (000 excluded) with d >= 1.2 A of the NaCl
                       cell (P1 build_set, both Friedel mates), d in A;
   rutile_icalc.txt    |F|^2 of the reflections of rutile.hkl by direct
-                      summation (X-rays, IT1992 form factors, no dispersion);
+                      summation (X-rays of 1.54056 A, IT1992 form factors,
+                      f' and f'' of the Sasaki table);
   ub_<geometry>.ang   angle files made from a known UB matrix, with
   ub_<geometry>.d     the d-spacing of each line (A).
 """
@@ -17,6 +18,7 @@ import sys
 import numpy as np
 from cctbx import crystal, miller, xray
 from cctbx.array_family import flex
+from cctbx.eltbx import sasaki
 
 out = sys.argv[1] if len(sys.argv) > 1 else "."
 
@@ -34,8 +36,11 @@ def rutile_icalc():
     cs = crystal.symmetry(unit_cell=(4.593, 4.593, 2.959, 90, 90, 90), space_group_symbol="P 42/m n m")
     b_to_u = 1.0 / (8.0 * math.pi ** 2)
     sc = flex.xray_scatterer()
-    sc.append(xray.scatterer("Ti1", (0, 0, 0), u=0.42002 * b_to_u, scattering_type="Ti"))
-    sc.append(xray.scatterer("O1", (0.3051, 0.3051, 0), u=0.60007 * b_to_u, scattering_type="O"))
+    for label, xyz, biso, kind in (("Ti1", (0, 0, 0), 0.42002, "Ti"), ("O1", (0.3051, 0.3051, 0), 0.60007, "O")):
+        s = xray.scatterer(label, xyz, u=biso * b_to_u, scattering_type=kind)
+        t = sasaki.table(kind).at_angstrom(1.54056)
+        s.fp, s.fdp = t.fp(), t.fdp()
+        sc.append(s)
     xs = xray.structure(crystal_symmetry=cs, scatterers=sc)
     xs.scattering_type_registry(table="it1992")
     idx = []
@@ -87,7 +92,7 @@ def angle_files():
     for g, r in rows.items():
         with open(f"{out}/ub_{g}.ang", "w") as f:
             for line in r:
-                f.write(" ".join("%12.6f" % v for v in line) + "\n")
+                f.write(" ".join("%10.5f" % v for v in line) + "\n")
         with open(f"{out}/ub_{g}.d", "w") as f:
             for d in ds:
                 f.write("%12.7f\n" % d)

@@ -425,9 +425,10 @@ void Read_Input_File() {
   // Wavelength.
   s.wavelength = 1.54056f;
   {
+    // A WAVE line without a number counts as none.
     const Key k = find_key(L, "wave");
-    if (k.line > 0) {
-      const Numbers n = numbers_of(lower(k.rest));
+    const Numbers n = numbers_of(lower(k.rest));
+    if (k.line > 0 && n.n >= 1) {
       if (n.n == 1) s.wavelength = n.v[0];
       if (n.n > 1) {
         r.fail("Error reading the Wavelength", "WAVE", {}, k.line);

@@ -654,8 +654,7 @@ void Mouse_Move() {
 }
 
 void Message_Loop() {
-  State& s = S();
-  s.quit_requested = 0;
+  S().quit_requested = 0;
   Reset_State();
   kit::WMessageEnable(kit::FieldChanged, true);
   kit::WMessageEnable(kit::MouseMove, true);
@@ -663,6 +662,11 @@ void Message_Loop() {
   Reset_Plot_Area();
   Show_Title_Screen();
   for (int id : {CmdClose, CmdPrint, Cmd2D, Cmd3D}) enable(id, false);
+  Dispatch_Messages();
+}
+
+void Dispatch_Messages() {
+  State& s = S();
   auto stop_reporting = [] {
     kit::WMessageEnable(kit::MouseMove, false);
     kit::WMessageEnable(kit::FieldChanged, false);

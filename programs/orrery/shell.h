@@ -30,6 +30,9 @@ kit::WIN_MESSAGE& current_message();
 void Register_Resources();
 void Open_Main_Window();
 void Message_Loop();
+// The loop itself, from the state as it is, until Exit or a close request
+// of the main window (Message_Loop starts it from a reset state).
+void Dispatch_Messages();
 void Menu_Command();
 void Mouse_Move();
 void Replot_Plane();
