@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "BRTL_Math_3D_core.h"
 #include "lattice.h"
@@ -245,7 +246,14 @@ TEST_F(Program, ExportsAreNamedAfterTheInputAndPrintUsesThePicture) {
   run();
   const std::string ps = orrery_test::read_all("cubic4.ps");
   EXPECT_EQ(ps.substr(0, 4), "%!PS");
-  EXPECT_NE(ps.find("Landscape"), std::string::npos);
+  EXPECT_NE(ps.find("%%Orientation: Landscape"), std::string::npos);
+  // Read back: the 48 lattice points of the layer as filled white discs and
+  // the two white arrow heads of the axis indicator.
+  int white_discs = 0;
+  std::istringstream in(ps);
+  for (std::string l; std::getline(in, l);)
+    white_discs += l.rfind("1 1 1 setrgbcolor newpath", 0) == 0 && l.find("eofill") != std::string::npos;
+  EXPECT_EQ(white_discs, 48 + 2);
   EXPECT_TRUE(fs::is_regular_file("cubic4.emf"));
   EXPECT_EQ(orrery_test::read_all("prints/cubic4.pdf").substr(0, 5), "%PDF-");
   // 3-D: the exports hold the 3-D picture; after Close the name is "orrery".
