@@ -9,8 +9,8 @@ It writes
   rutile_icalc.txt    |F|^2 of the reflections of rutile.hkl by direct
                       summation (X-rays of 1.54056 A, IT1992 form factors,
                       f' and f'' of the Sasaki table);
-  ub_<geometry>.ang   angle files made from a known UB matrix, with
-  ub_<geometry>.d     the d-spacing of each line (A).
+  ub_<geometry>.ang   angle files made from a known UB matrix, and
+  ub.d                the d-spacing of each of their lines (A).
 """
 import math
 import sys
@@ -93,9 +93,9 @@ def angle_files():
         with open(f"{out}/ub_{g}.ang", "w") as f:
             for line in r:
                 f.write(" ".join("%10.5f" % v for v in line) + "\n")
-        with open(f"{out}/ub_{g}.d", "w") as f:
-            for d in ds:
-                f.write("%12.7f\n" % d)
+    with open(f"{out}/ub.d", "w") as f:
+        for d in ds:
+            f.write("%12.7f\n" % d)
 
 
 nacl_points()

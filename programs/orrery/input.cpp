@@ -208,38 +208,32 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
     const std::size_t blank = line.find(' ');
     const std::string word = line.substr(0, blank);
     const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank);
-    if (word == "max_unindexed") {
-      int v = 0;
-      if (BRTL_String_Utilities::detail::read_free_int(rest, v)) {
-        s.max_unindexed = v;
-      } else {
-        out(" => Error reading max_unindexed, line-> " + trimmed(line));
-        s.max_unindexed = 0;
+    // Keyword values; one that cannot be read gets its default.
+    struct Setting {
+      const char* word;
+      float* real;
+      int* integer;
+      float fallback;
+    };
+    const Setting settings[] = {{"max_unindexed", nullptr, &s.max_unindexed, 0.0f},
+                                {"camera_constant", &s.camera_constant, nullptr, 1.0f},
+                                {"angular_tolerance", &s.ang_tol, nullptr, 3.0f},
+                                {"reciprocal_length_tolerance", &s.rec_tol, nullptr, 0.002f}};
+    const Setting* setting = nullptr;
+    for (const Setting& k : settings)
+      if (word == k.word) setting = &k;
+    if (setting) {
+      float v = 0.0f;
+      int iv = 0;
+      const bool ok = setting->real ? BRTL_String_Utilities::detail::read_free_real(rest, v)
+                                    : BRTL_String_Utilities::detail::read_free_int(rest, iv);
+      if (!ok) {
+        out(" => Error reading " + word + ", line-> " + trimmed(line));
+        v = setting->fallback;
+        iv = static_cast<int>(setting->fallback);
       }
-    } else if (word == "camera_constant") {
-      float v = 0;
-      if (BRTL_String_Utilities::detail::read_free_real(rest, v)) {
-        s.camera_constant = v;
-      } else {
-        out(" => Error reading camera_constant, line-> " + trimmed(line));
-        s.camera_constant = 1.0f;
-      }
-    } else if (word == "angular_tolerance") {
-      float v = 0;
-      if (BRTL_String_Utilities::detail::read_free_real(rest, v)) {
-        s.ang_tol = v;
-      } else {
-        out(" => Error reading angular_tolerance, line-> " + trimmed(line));
-        s.ang_tol = 3.0f;
-      }
-    } else if (word == "reciprocal_length_tolerance") {
-      float v = 0;
-      if (BRTL_String_Utilities::detail::read_free_real(rest, v)) {
-        s.rec_tol = v;
-      } else {
-        out(" => Error reading reciprocal_length_tolerance, line-> " + trimmed(line));
-        s.rec_tol = 0.002f;
-      }
+      if (setting->real) *setting->real = v;
+      else *setting->integer = iv;
     } else if (word == "reciprocal_bases") {
       in_block = true;
       count = 0;

@@ -163,6 +163,33 @@ void open_editor(const std::string& file) {
   kit::WindowSelect(0);
 }
 
+// The 3-D flags, toolbar and mouse mode.
+void switch_to_lattice() {
+  State& s = S();
+  s.plane_mode = false;
+  s.lattice_mode = true;
+  kit::WMenuToolbar(0, 2);
+  kit::WMenuToolbar(30103, 2);
+  plane_commands(false);
+  check(CmdRotXY, true);
+  s.mouse_rotate_xy = true;
+}
+
+// The cell axes, the scale and a new bitmap for the spots just made, then
+// the picture; observed reflections switch the spots on.
+void show_lattice(bool check_observed_kind) {
+  State& s = S();
+  Set_Reciprocal_Axes();
+  Set_Plot_Units();
+  create_bitmap();
+  if (has_observed()) {
+    s.show_intensities = true;
+    check(CmdObserved, true);
+    if (check_observed_kind) check(CmdIObs, true);
+  }
+  Draw_Reciprocal_Lattice_3D();
+}
+
 void enter_plane_mode() {
   State& s = S();
   enable(CmdClose, true);
@@ -202,13 +229,7 @@ void enter_lattice_mode() {
   enable(Cmd2D, false);
   enable(Cmd3D, true);
   check(Cmd3D, true);
-  s.plane_mode = false;
-  s.lattice_mode = true;
-  kit::WMenuToolbar(0, 2);
-  kit::WMenuToolbar(30103, 2);
-  plane_commands(false);
-  check(CmdRotXY, true);
-  s.mouse_rotate_xy = true;
+  switch_to_lattice();
   Show_Cell(s.cells[0]);
   Show_Space_Group(s.space_group);
   if (s.ed_mode) {
@@ -218,15 +239,7 @@ void enter_lattice_mode() {
   } else {
     Angles_To_Spots();
   }
-  Set_Reciprocal_Axes();
-  Set_Plot_Units();
-  create_bitmap();
-  if (has_observed()) {
-    s.show_intensities = true;
-    check(CmdObserved, true);
-    check(CmdIObs, true);
-  }
-  Draw_Reciprocal_Lattice_3D();
+  show_lattice(true);
 }
 
 void open_command() {
@@ -294,24 +307,11 @@ void mouse_mode(int id) {
 void three_d_command() {
   State& s = S();
   if (checked(Cmd3D)) return;
-  s.plane_mode = false;
-  s.lattice_mode = true;
   check(Cmd2D, false);
   check(Cmd3D, true);
-  kit::WMenuToolbar(0, 2);
-  kit::WMenuToolbar(30103, 2);
-  plane_commands(false);
-  check(CmdRotXY, true);
-  s.mouse_rotate_xy = true;
+  switch_to_lattice();
   Generate_Lattice_3D();
-  Set_Reciprocal_Axes();
-  Set_Plot_Units();
-  create_bitmap();
-  if (has_observed()) {
-    s.show_intensities = true;
-    check(CmdObserved, true);
-  }
-  Draw_Reciprocal_Lattice_3D();
+  show_lattice(false);
 }
 
 void two_d_command() {

@@ -167,6 +167,15 @@ TEST_F(Input, ElectronDiffractionPlaneLines) {
       EXPECT_NE(screen.find("line-> 0.2 0.4 90 0 x"), std::string::npos) << screen;
     if (std::string(c.what).find("running") != std::string::npos) EXPECT_EQ(S().ed_plane_labels[0], " a label");
   }
+  // A keyword value that cannot be read: a console line and the default.
+  S() = State{};
+  S().camera_constant = 3.0f;
+  std::string none;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Read_ED_Planes({"camera_constant two", "angular_tolerance 1.0"}, "planes.ed", none));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Error reading camera_constant, line-> camera_constant two\n");
+  EXPECT_EQ(S().camera_constant, 1.0f);
+  EXPECT_EQ(S().ang_tol, 1.0f);
   // A plane without length or with parallel vectors is refused by file and line.
   for (const char* bad : {"0.0 0.4 90 0 p", "0.2 0.4 180 0 p", "0.2 0.0 90 0 p"}) {
     S() = State{};
@@ -185,7 +194,7 @@ TEST_F(Input, AnglesOfEveryGeometryGiveOneOverD) {
     ASSERT_FALSE(S().input_error);
     ASSERT_TRUE(S().angles_mode);
     Angles_To_Spots();
-    const auto d = orrery_test::lines_of(std::string("ub_") + g + ".d");
+    const auto d = orrery_test::lines_of("ub.d");
     ASSERT_EQ(S().spots.spot_count, static_cast<int>(d.size()));
     for (std::size_t i = 0; i < d.size(); ++i) {
       const auto& r = S().spots.spot_xyz[i];
