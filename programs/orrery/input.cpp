@@ -89,6 +89,21 @@ bool is_file(const std::string& name) {
   return !name.empty() && std::filesystem::is_regular_file(brtl::sys::to_path(name), ec);
 }
 
+// The lines (80 characters each) of a reflection, point or angle file;
+// false with the message for a missing or empty file.
+bool data_file_lines(const std::string& name, std::vector<std::string>& lines, std::string& message) {
+  if (!is_file(name)) {
+    message = "Reflection file not found. Please check it!";
+    return false;
+  }
+  file_lines(name, 80, lines);
+  if (lines.empty()) {
+    message = "No lines could be read for " + trimmed(name);
+    return false;
+  }
+  return true;
+}
+
 // Keyword search over the input lines: the rest after the keyword and the
 // 1-based line number (0: not found).
 struct Key {
@@ -277,16 +292,8 @@ bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& fi
 
 bool Read_Angle_File(const std::string& file, std::string& message) {
   State& s = S();
-  if (!is_file(file)) {
-    message = "Reflection file not found. Please check it!";
-    return false;
-  }
   std::vector<std::string> lines;
-  file_lines(file, 80, lines);
-  if (lines.empty()) {
-    message = "No lines could be read for " + file;
-    return false;
-  }
+  if (!data_file_lines(file, lines, message)) return false;
   s.angle_list.assign(lines.size(), ANGLE_RECORD{});
   s.angle_count = static_cast<int>(lines.size());
   const int g = s.geometry_code;
@@ -485,14 +492,10 @@ void Read_Input_File() {
     if (k.line > 0) {
       const std::string name = brtl::sys::resolve_file_name(trimmed(k.rest.substr(0, 80)));
       angle_file = name;
-      if (!is_file(name)) {
-        r.fail("Reflection file not found. Please check it!", "HKLFIL", name, k.line);
-        return;
-      }
       std::vector<std::string> rl;
-      file_lines(name, 80, rl);
-      if (rl.empty()) {
-        r.fail("No lines could be read for " + trimmed(name), "HKLFIL", name, k.line);
+      std::string message;
+      if (!data_file_lines(name, rl, message)) {
+        r.fail(message, "HKLFIL", name, k.line);
         return;
       }
       BRTL_Reflections_Utilities::init_reflist(s.obs_reflections, static_cast<int>(rl.size()));
@@ -518,14 +521,10 @@ void Read_Input_File() {
     const Key k = find_key(L, "reffil");
     if (k.line > 0) {
       const std::string name = brtl::sys::resolve_file_name(trimmed(k.rest.substr(0, 80)));
-      if (!is_file(name)) {
-        r.fail("Reflection file not found. Please check it!", "REFFIL", name, k.line);
-        return;
-      }
       std::vector<std::string> rl;
-      file_lines(name, 132, rl);
-      if (rl.empty()) {
-        r.fail("No lines could be read for " + trimmed(name), "REFFIL", name, k.line);
+      std::string message;
+      if (!data_file_lines(name, rl, message)) {
+        r.fail(message, "REFFIL", name, k.line);
         return;
       }
       std::vector<std::array<float, 7>> pts;

@@ -33,6 +33,12 @@ kit::WIN_MESSAGE g_message;
 void enable(int id, bool on) { kit::WMenuSetState(id, kit::ItemEnabled, on ? 1 : 0); }
 void check(int id, bool on) { kit::WMenuSetState(id, kit::ItemChecked, on ? 1 : 0); }
 bool checked(int id) { return kit::WMenuGetState(id, kit::ItemChecked) == 1; }
+// A toggle button: flips its check and gives the new state.
+bool toggle(int id) {
+  const bool on = !checked(id);
+  check(id, on);
+  return on;
+}
 
 // The commands that draw the 2-D picture only: off in the 3-D mode.
 constexpr int kPlaneOnly[] = {CmdCircles, CmdIObs, CmdICalc, CmdIDiff, CmdAbsences, CmdResCircles};
@@ -555,18 +561,15 @@ void Menu_Command() {
       Draw_Reciprocal_Plane();
       break;
     case CmdObserved:
-      s.show_intensities = !checked(CmdObserved);
-      check(CmdObserved, s.show_intensities);
+      s.show_intensities = toggle(CmdObserved);
       redraw_current();
       break;
     case CmdAbsences:
-      s.show_absences = !checked(CmdAbsences);
-      check(CmdAbsences, s.show_absences);
+      s.show_absences = toggle(CmdAbsences);
       Draw_Reciprocal_Plane();
       break;
     case CmdResCircles:
-      s.show_resolution_circles = !checked(CmdResCircles);
-      check(CmdResCircles, s.show_resolution_circles);
+      s.show_resolution_circles = toggle(CmdResCircles);
       Draw_Reciprocal_Plane();
       break;
     case CmdCell:
