@@ -5,6 +5,7 @@
 #include "kit_colour.h"
 #include "kit_core.h"
 #include "kit_dialog.h"
+#include "kit_draw.h"
 #include "kit_editor.h"
 #include "kit_files.h"
 #include "kit_input.h"
