@@ -102,6 +102,23 @@ TEST_F(Program, PicturePixelsShowTheNetInItsColours) {
   EXPECT_EQ(near(0.125f * ps, 0.125f * ps), std::set<int>{0});            // inside a cell: black
 }
 
+TEST_F(Program, APlaneWithoutPointsDrawsAnEmptyFrame) {
+  std::ofstream("empty.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nD_MIN 5.0\n";
+  open("empty.qbf");
+  command(CmdCell);
+  run();
+  settle();
+  ASSERT_TRUE(S().plane_mode);
+  EXPECT_EQ(S().lattice_reflections.NRef, 0);
+  // The limits of the resolution sphere: 0.2 reciprocal angstrom each way.
+  ASSERT_TRUE(std::isfinite(S().plot_scale));
+  draw::select_window(0);
+  EXPECT_NEAR(S().plot_scale, 0.9f * std::min(draw::target_width(), draw::target_height()) / 0.4f, 1e-3f);
+  const auto all = figures(draw::list_of_window(0));
+  EXPECT_EQ(of_kind(all, "marker").size(), 1u);
+  EXPECT_TRUE(of_kind(all, "ellipse").empty());
+}
+
 TEST_F(Program, LayersMoveWithinTheObservedIndicesAndViewsSwitch) {
   open("rutile.qbf");
   command(CmdUp);
