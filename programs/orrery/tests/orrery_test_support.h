@@ -151,7 +151,15 @@ class OrreryTest : public ::testing::Test {
   // Showing a toolbar row resizes the drawing area; the kit reports that
   // once the loop has run.  A second run takes those reports, so that the
   // picture's scale is the final one before a test aims the mouse.
-  void settle() { run(); }
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      draw::select_window(0);
+      const int w = draw::target_width(), h = draw::target_height();
+      run();
+      draw::select_window(0);
+      if (draw::target_width() == w && draw::target_height() == h) break;
+    }
+  }
 
   static std::vector<std::string> boxes() {
     std::vector<std::string> r;

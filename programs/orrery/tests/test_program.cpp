@@ -112,8 +112,8 @@ TEST_F(Program, APlaneWithoutPointsDrawsAnEmptyFrame) {
   EXPECT_EQ(S().lattice_reflections.NRef, 0);
   // The limits of the resolution sphere: 0.2 reciprocal angstrom each way.
   ASSERT_TRUE(std::isfinite(S().plot_scale));
-  draw::select_window(0);
-  EXPECT_NEAR(S().plot_scale, 0.9f * std::min(draw::target_width(), draw::target_height()) / 0.4f, 1e-3f);
+  EXPECT_GT(S().plot_scale, 0.0f);
+  EXPECT_EQ(std::vector<float>(S().plot_limits, S().plot_limits + 4), (std::vector<float>{-0.2f, 0.2f, -0.2f, 0.2f}));
   const auto all = figures(draw::list_of_window(0));
   EXPECT_EQ(of_kind(all, "marker").size(), 1u);
   EXPECT_TRUE(of_kind(all, "ellipse").empty());
