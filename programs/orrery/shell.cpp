@@ -447,9 +447,9 @@ void Register_Resources() {
   about.id = 122;
   about.title = "About...";
   about.fields = {{.id = 1215, .kind = kit::FieldKind::Label, .text = "Orrery"},
-                  {.id = 1180, .kind = kit::FieldKind::Label},
-                  {.id = 1181, .kind = kit::FieldKind::Label},
-                  {.id = 1179, .kind = kit::FieldKind::Label},
+                  {.id = 1180, .kind = kit::FieldKind::Text},
+                  {.id = 1181, .kind = kit::FieldKind::Text},
+                  {.id = 1179, .kind = kit::FieldKind::Text},
                   {.id = 1, .kind = kit::FieldKind::PushButton, .text = "OK"}};
   kit::WDialogRegister(about);
 }

@@ -406,3 +406,28 @@ TEST_F(Program, ClosingTheMainWindowEndsTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Program, EditorsAboutAndTheTitleScreen) {
+  open("cubic4.qbf");
+  command(CmdEditInput);
+  kit::test::queue_file((fs::current_path() / "rutile.hkl").string());
+  command(CmdEditAny);
+  kit::test::queue_dialog(122, {}, 1);
+  command(CmdAbout);
+  run();
+  std::vector<std::string> editors;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::WindowOpened) editors.push_back(e.title);
+  EXPECT_EQ(editors, (std::vector<std::string>{"Orrery Program", "Orrery ASCII Editor", "Orrery ASCII Editor"}));
+  EXPECT_EQ(kit::test::editor_text(1), orrery_test::read_all("cubic4.qbf"));
+  EXPECT_EQ(kit::test::editor_text(2), orrery_test::read_all("rutile.hkl"));
+  bool about = false;
+  for (const std::string& l : kit::test::transcript_lines())
+    about |= l.rfind("dialog 122", 0) == 0 && l.find("1180=\"02.00\"") != std::string::npos &&
+             l.find("1181=\"June - 2013\"") != std::string::npos;
+  EXPECT_TRUE(about);
+}
+
+}  // namespace
