@@ -9,6 +9,8 @@ It writes
   rutile_icalc.txt    |F|^2 of the reflections of rutile.hkl by direct
                       summation (X-rays of 1.54056 A, IT1992 form factors,
                       f' and f'' of the Sasaki table);
+  nacl_fcalc.txt      |F| of low-order reflections of NaCl (the same
+                      summation; B 0.5, Cu K-alpha 1);
   ub_<geometry>.ang   angle files made from a known UB matrix, and
   ub.d                the d-spacing of each of their lines (A).
 """
@@ -32,25 +34,38 @@ def nacl_points():
             f.write("%4d%4d%4d %10.5f\n" % (h[0], h[1], h[2], dd))
 
 
-def rutile_icalc():
-    cs = crystal.symmetry(unit_cell=(4.593, 4.593, 2.959, 90, 90, 90), space_group_symbol="P 42/m n m")
+def fcalc(cs, atoms, indices, lam=1.54056):
     b_to_u = 1.0 / (8.0 * math.pi ** 2)
     sc = flex.xray_scatterer()
-    for label, xyz, biso, kind in (("Ti1", (0, 0, 0), 0.42002, "Ti"), ("O1", (0.3051, 0.3051, 0), 0.60007, "O")):
+    for label, xyz, biso, kind in atoms:
         s = xray.scatterer(label, xyz, u=biso * b_to_u, scattering_type=kind)
-        t = sasaki.table(kind).at_angstrom(1.54056)
+        t = sasaki.table(kind).at_angstrom(lam)
         s.fp, s.fdp = t.fp(), t.fdp()
         sc.append(s)
     xs = xray.structure(crystal_symmetry=cs, scatterers=sc)
     xs.scattering_type_registry(table="it1992")
+    ms = miller.set(cs, flex.miller_index(indices), anomalous_flag=False)
+    return ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
+
+
+def nacl_fcalc():
+    cs = crystal.symmetry(unit_cell=(5.6393, 5.6393, 5.6393, 90, 90, 90), space_group_symbol="F m -3 m")
+    idx = [(1, 1, 1), (2, 0, 0), (2, 2, 0), (3, 1, 1), (2, 2, 2), (4, 0, 0), (4, 2, 0)]
+    fc = fcalc(cs, (("Na1", (0, 0, 0), 0.5, "Na"), ("Cl1", (0.5, 0.5, 0.5), 0.5, "Cl")), idx)
+    with open(f"{out}/nacl_fcalc.txt", "w") as f:
+        for h, v in zip(fc.indices(), fc.data()):
+            f.write("%4d%4d%4d %12.4f\n" % (h[0], h[1], h[2], abs(v)))
+
+
+def rutile_icalc():
+    cs = crystal.symmetry(unit_cell=(4.593, 4.593, 2.959, 90, 90, 90), space_group_symbol="P 42/m n m")
     idx = []
     with open(f"{out}/rutile.hkl") as f:
         for line in f:
             w = line.split()
             if len(w) >= 3:
                 idx.append(tuple(int(x) for x in w[:3]))
-    ms = miller.set(cs, flex.miller_index(idx), anomalous_flag=False)
-    fc = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
+    fc = fcalc(cs, (("Ti1", (0, 0, 0), 0.42002, "Ti"), ("O1", (0.3051, 0.3051, 0), 0.60007, "O")), idx)
     with open(f"{out}/rutile_icalc.txt", "w") as f:
         for h, v in zip(fc.indices(), fc.data()):
             f.write("%4d%4d%4d %14.4f\n" % (h[0], h[1], h[2], abs(v) ** 2))
@@ -99,5 +114,6 @@ def angle_files():
 
 
 nacl_points()
+nacl_fcalc()
 rutile_icalc()
 angle_files()

@@ -91,6 +91,29 @@ TEST_F(Input, CalculatedIntensitiesAreThoseOfDirectSummation) {
   EXPECT_EQ(S().hkl_max, (Vec3i{3, 1, 2}));
 }
 
+TEST_F(Input, WithoutAReflectionFileTheStructureGivesTheList) {
+  open("nacl.qbf");
+  run();
+  const auto& obs = S().obs_reflections;
+  ASSERT_GT(obs.NRef, 0);
+  std::map<std::tuple<int, int, int>, float> f;
+  for (int i = 0; i < obs.NRef; ++i) {
+    const auto& r = obs.Ref[i];
+    f[{r.H[0], r.H[1], r.H[2]}] = r.Fcalc;
+    // F-centred: h, k, l all even or all odd; none beyond the limit of 1/d_min.
+    EXPECT_TRUE((r.H[0] - r.H[1]) % 2 == 0 && (r.H[1] - r.H[2]) % 2 == 0);
+    EXPECT_LE(r.Stl, 1.0f / 1.2f + 1e-5f);
+  }
+  for (const std::string& l : orrery_test::lines_of("nacl_fcalc.txt")) {
+    int h = 0, k = 0, m = 0;
+    float amp = 0;
+    ASSERT_EQ(std::sscanf(l.c_str(), "%d %d %d %f", &h, &k, &m, &amp), 4);
+    const auto key = std::make_tuple(h, k, m);
+    ASSERT_TRUE(f.count(key)) << l;
+    EXPECT_NEAR(f[key], amp, 0.005f * amp) << l;
+  }
+}
+
 TEST_F(Input, ElectronDiffractionFileOpensIn3DWithItsTable) {
   testing::internal::CaptureStdout();
   open("rutile_ed.qbf");
