@@ -11,3 +11,4 @@
 #include "kit_input.h"
 #include "kit_menu.h"
 #include "kit_process.h"
+#include "kit_viewer.h"

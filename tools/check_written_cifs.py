@@ -6,11 +6,12 @@ the python3-gemmi module reads the file and checks for duplicate tags and
 tags without values instead.
 
     check_written_cifs.py FILE...            check the files
-    check_written_cifs.py --run TESSOR DIR NACL [MORE...]
+    check_written_cifs.py --run TESSOR DIR NACL [TEST...]
                                              first let the calculator write its
-                                             CIFs in DIR (a scratch folder), then
-                                             check every *.cif there and every
-                                             CIF the tests wrote below MORE
+                                             CIFs in DIR (a scratch folder) and
+                                             run each test program TEST there
+                                             (in a fresh folder of its own), then
+                                             check every *.cif they wrote
 
 Exit status 0 when every file passes both readers, 1 otherwise.  Test-only:
 the calculator never needs either reader.
@@ -83,9 +84,17 @@ def main():
         if not files:
             print("no CIF file written")
             return 1
-        for more in args[4:]:
-            # The CIFs the writing tests left in their folders (their input
-            # copies apart).
+        for i, test in enumerate(args[4:]):
+            # The CIFs a writing test program writes, in a folder of their own
+            # made afresh here (so that no other run writes there meanwhile and
+            # nothing of an earlier run is read); their input copies apart.
+            more = os.path.join(args[2], "tests%d" % i)
+            shutil.rmtree(more, ignore_errors=True)
+            os.makedirs(more)
+            r = subprocess.run([os.path.abspath(test)], cwd=more, stdin=subprocess.DEVNULL, capture_output=True)
+            if r.returncode != 0:
+                print("%s failed (status %d)" % (test, r.returncode))
+                return 1
             for root, _, names in os.walk(more):
                 files += sorted(os.path.join(root, n) for n in names
                                 if n.lower().endswith(".cif") and n != "nacl.cif")

@@ -39,6 +39,9 @@ struct CifWrite : tessor_test::OwnFolder {
   tessor_test::ThrowOnStop stop;
   void SetUp() override {
     OwnFolder::SetUp();
+    // The CIF values outlive TESSOR_INIT (they are the job's, read from
+    // files): each test starts from none, whatever ran before it.
+    CIF_parameter = {};
     TESSOR_INIT();
   }
   void TearDown() override {
@@ -399,6 +402,27 @@ TEST_F(CifWrite, ConnectivityRowsReachTessorCif) {
   EXPECT_EQ(rows_after("_geom_bond_publ_flag", "NA1 "), 6u) << cif;
   EXPECT_EQ(rows_after("_geom_angle_publ_flag", "CL1 "), 15u) << cif;
   EXPECT_NE(cif.find("CL1   NA1   CL1   180.000"), std::string::npos) << cif;
+}
+
+// A CIF named on the command line, with the settings asking for a PCR
+// file: the control file of its structure is written beside it.
+TEST_F(CifWrite, CifOnTheCommandLineWritesItsPcrFile) {
+  fs::create_directories("settings");
+  tessor_test::write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_PCR = 1\n");
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const auto r = tessor_test::run_tessor({"nacl.cif"});
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen.find("not available"), std::string::npos) << r.screen;
+  ASSERT_TRUE(fs::exists("nacl_cif.PCR")) << r.screen;
+  const std::string pcr = tessor_test::read_file("nacl_cif.PCR");
+  EXPECT_EQ(pcr.substr(0, 32), "COMM PCR file created by TESSOR\n");
+  // the entry's own symbol and cell, and its two sites
+  EXPECT_NE(pcr.find("\nF m 3 m             <--Space group symbol\n"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("   5.639300   5.639300   5.639300  90.000000  90.000000  90.000000\n"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("\nNA1     Na    0.00000  0.00000  0.00000"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("\nCL2     Cl    0.00000  0.50000  0.00000"), std::string::npos) << pcr;
 }
 
 // READ_CIF of the COD NaCl entry, then CREATE_CIF: gemmi reads back the
