@@ -56,7 +56,15 @@ void queue_files(std::string_view folder, const std::vector<std::string>& names)
 // button; a Menu or List takes the 1-based position of the entry), then
 // button `press` is pressed.  Answers of different dialogs are kept apart;
 // each dialog takes its own answers first in, first out.
-void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& set, int press);
+// `cells` are typed into grid cells after the fields (field 0: the
+// dialog's first grid); in a queue file: "grid [FIELD] col=C row=R TEXT".
+struct GridCellAnswer {
+  int field = 0;
+  int column = 0, row = 0;
+  std::string text{};
+};
+void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& set, int press,
+                  const std::vector<GridCellAnswer>& cells = {});
 
 // Answers queued and not yet taken (boxes, file and dialog answers).
 std::size_t pending_answers();
