@@ -1,5 +1,7 @@
 #include "shell/resources.h"
 
+#include "data_io/xspace_all.h"
+
 #include <map>
 #include <vector>
 
@@ -214,6 +216,7 @@ void register_resources() {
                   field(1232, K::Label, "A plotting program of powder diffraction patterns of the Ondrel Suite."),
                   field(1, K::PushButton, "OK")};
   kit::WDialogRegister(about);
+  register_xspace_dialogs();
 }
 
 }  // namespace vireo2006

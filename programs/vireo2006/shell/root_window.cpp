@@ -9,6 +9,7 @@
 #include "data_io/data_files.h"
 #include "data_io/profile_gate.h"
 #include "data_io/profile_store.h"
+#include "data_io/xspace_all.h"
 #include "graphics/graph2d.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
@@ -129,7 +130,7 @@ const std::vector<int>& unbuilt_commands() {
 bool command_built(int id) {
   static const std::set<int> built = {40014, 40019, 40038, 40067, 40068, 40069, 40070, 40005, 40027, 40226,
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
-                                      40102, 40018};
+                                      40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088};
   return built.count(id) > 0;
 }
 
@@ -179,9 +180,9 @@ void Run_Command(int id) {
     view_command(id);
     return;
   }
-  if ((id == 40042 || id == 40043) && plot().Mixed_Xspace) {
+  if ((id == 40042 || id == 40043) && store().mixed_scat_var) {
     // No conversion of profiles that came in different x spaces.
-    BRTL_IO_Messages::Show_Error_Message("Profiles with diferent scat_var were loaded.");
+    BRTL_IO_Messages::Show_Error_Message(mixed_scat_var_message);
     return;
   }
   if (!command_built(id)) {
@@ -230,6 +231,26 @@ void Run_Command(int id) {
     case 40018:
       about();
       break;
+    case 40042: case 40043: case 40017: case 40089: case 40081: {
+      static const std::map<int, const char*> targets = {
+          {40042, "2theta"}, {40043, "TOF"}, {40017, "d-space"}, {40089, "q-space"}, {40081, "s-space"}};
+      bool failed = false;
+      std::string message;
+      Change_Xspace(targets.at(id), failed, message);
+      if (failed) BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+      Plot_ReMake();
+      break;
+    }
+    case 40087: {
+      bool cancelled = false;
+      Change_Wavelength(cancelled);
+      break;
+    }
+    case 40088: {
+      bool cancelled = false;
+      Change_Dtt(cancelled);
+      break;
+    }
     default:
       break;
   }
