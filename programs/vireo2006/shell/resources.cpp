@@ -1,5 +1,7 @@
 #include "shell/resources.h"
 
+#include "data_io/export_files.h"
+#include "data_io/peak_files.h"
 #include "data_io/xspace_all.h"
 
 #include <map>
@@ -217,6 +219,8 @@ void register_resources() {
                   field(1, K::PushButton, "OK")};
   kit::WDialogRegister(about);
   register_xspace_dialogs();
+  register_export_dialogs();
+  register_peak_dialogs();
 }
 
 }  // namespace vireo2006

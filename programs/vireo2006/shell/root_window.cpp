@@ -8,6 +8,8 @@
 #include "BRTL_IO_Messages.h"
 #include "data_io/data_files.h"
 #include "data_io/profile_gate.h"
+#include "data_io/export_files.h"
+#include "data_io/peak_files.h"
 #include "data_io/profile_store.h"
 #include "data_io/xspace_all.h"
 #include "graphics/graph2d.h"
@@ -130,7 +132,8 @@ const std::vector<int>& unbuilt_commands() {
 bool command_built(int id) {
   static const std::set<int> built = {40014, 40019, 40038, 40067, 40068, 40069, 40070, 40005, 40027, 40226,
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
-                                      40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088};
+                                      40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
+                                      40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191};
   return built.count(id) > 0;
 }
 
@@ -239,6 +242,25 @@ void Run_Command(int id) {
       Change_Xspace(targets.at(id), failed, message);
       if (failed) BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
       Plot_ReMake();
+      break;
+    }
+    case 40208:
+      Export_Free_Format();
+      break;
+    case 40209:
+      Export_XYS();
+      break;
+    case 40002: case 40010: case 40098: case 40160: case 40177: case 40191: {
+      static const std::map<int, const char*> formats = {{40010, "FreeFormat"},     {40098, "PelkinFormat"},
+                                                         {40160, "GarganeyFormat"}, {40177, "ostrumFormat"},
+                                                         {40191, "MarlowFormat"}};
+      bool error = false;
+      std::string message;
+      if (id == 40002)
+        Save_Background_File(error, message);
+      else
+        Save_Peaks_File(formats.at(id), error, message);
+      if (error && brtl::trim_right(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
       break;
     }
     case 40087: {
