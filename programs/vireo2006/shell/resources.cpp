@@ -2,6 +2,7 @@
 
 #include "data_io/export_files.h"
 #include "data_io/peak_files.h"
+#include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
 
 #include <map>
@@ -221,6 +222,7 @@ void register_resources() {
   register_xspace_dialogs();
   register_export_dialogs();
   register_peak_dialogs();
+  register_raw_dialogs();
 }
 
 }  // namespace vireo2006

@@ -11,6 +11,7 @@
 #include "data_io/export_files.h"
 #include "data_io/peak_files.h"
 #include "data_io/profile_store.h"
+#include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
 #include "graphics/graph2d.h"
 #include "graphics/graph_modes.h"
@@ -133,7 +134,7 @@ bool command_built(int id) {
   static const std::set<int> built = {40014, 40019, 40038, 40067, 40068, 40069, 40070, 40005, 40027, 40226,
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
-                                      40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191};
+                                      40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157};
   return built.count(id) > 0;
 }
 
@@ -241,6 +242,12 @@ void Run_Command(int id) {
       std::string message;
       Change_Xspace(targets.at(id), failed, message);
       if (failed) BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+      Plot_ReMake();
+      break;
+    }
+    case 40157: {
+      std::string file;
+      if (kit::WSelectFile(raw_files_filter, kit::MustExist, file, raw_files_title)) Open_Raw_Data_File(file);
       Plot_ReMake();
       break;
     }
