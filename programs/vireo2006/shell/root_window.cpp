@@ -10,6 +10,8 @@
 #include "data_io/profile_gate.h"
 #include "data_io/export_files.h"
 #include "data_io/peak_files.h"
+#include "data_io/buffer_files.h"
+#include "data_io/open_files.h"
 #include "data_io/profile_store.h"
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
@@ -134,7 +136,8 @@ bool command_built(int id) {
   static const std::set<int> built = {40014, 40019, 40038, 40067, 40068, 40069, 40070, 40005, 40027, 40226,
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
-                                      40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157};
+                                      40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
+                                      40016, 40015, 40009};
   return built.count(id) > 0;
 }
 
@@ -150,22 +153,7 @@ std::string lower_extension(const std::string& name) {
   return ext;
 }
 
-bool own_kind_not_built(const std::string& ext) {
-  if (ext != "prf" && ext != "qfw" && ext != "buf" && ext != "bac" && ext != "gss") return false;
-  kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, "Opening ." + ext + " files: not available in this build",
-                   "Vireo-2006");
-  return true;
-}
-
 }  // namespace
-
-bool Open_File_By_Extension(std::string_view path) {
-  const std::string name(brtl::trim(path));
-  if (own_kind_not_built(lower_extension(name))) return false;
-  // Every other kind is a pattern file of the library's readers.
-  Open_Data_Files(name);
-  return true;
-}
 
 bool Open_Start_File(std::string_view path) {
   const std::string name(brtl::trim(path));
@@ -175,7 +163,10 @@ bool Open_Start_File(std::string_view path) {
     Open_Data_Files(name);
     return true;
   }
-  if (ext == "prf" || ext == "qfw") own_kind_not_built(ext);
+  if (ext == "prf" || ext == "qfw") {
+    Open_Prf_File(name);
+    return true;
+  }
   return false;
 }
 
@@ -245,6 +236,19 @@ void Run_Command(int id) {
       Plot_ReMake();
       break;
     }
+    case 40016: {
+      std::string file;
+      if (kit::WSelectFile(prf_files_filter, kit::MustExist, file, prf_files_title)) Open_Prf_File(file);
+      Plot_ReMake();
+      break;
+    }
+    case 40015:
+      Load_Buffer_File("");
+      Plot_ReMake();
+      break;
+    case 40009:
+      Save_Buffer_File();
+      break;
     case 40157: {
       std::string file;
       if (kit::WSelectFile(raw_files_filter, kit::MustExist, file, raw_files_title)) Open_Raw_Data_File(file);

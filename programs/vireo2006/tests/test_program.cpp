@@ -290,8 +290,17 @@ TEST_F(CommandTest, RecentEntriesOfAnyPatternKindOpen) {
   config().Recent_Files[1] = "/data/run.prf";
   answer_boxes(1);
   Run_Command(40067);
-  EXPECT_EQ(boxes().back(), "Opening .prf files: not available in this build");
+  EXPECT_EQ(boxes().back(), "ERROR 00: File not found");  // to the profile reader
   EXPECT_EQ(store().num_profiles, 1);
+  // Extensions in any case, also those the program opened itself.
+  fs::copy_file(vireo_test::data("nacl01.dat"), "nacl.XYE");
+  config().Recent_Files[1] = (fs::current_path() / "nacl.XYE").string();
+  Run_Command(40067);
+  EXPECT_EQ(store().num_profiles, 2);
+  config().Recent_Files[1] = "/data/run.abc";
+  answer_boxes(1);
+  Run_Command(40067);
+  EXPECT_EQ(boxes().back(), "Unknown file extension");
 }
 
 TEST_F(CommandTest, XspaceItemsRefuseMixedProfilesOnlyBackToTheirOrigin) {
