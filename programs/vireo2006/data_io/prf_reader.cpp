@@ -39,10 +39,14 @@ std::int32_t pack_reflection_code(int h, int k, int l, int w, int phase) {
 }
 
 ReflectionCode unpack_reflection_code(std::int32_t code) {
-  const int q = code / 134217728;
-  const long m = std::labs(static_cast<long>(code));
-  return {static_cast<int>((m / 65536) % 256) - 128, static_cast<int>((m / 256) % 256) - 128,
-          static_cast<int>(m % 256) - 128, static_cast<int>((m / 16777216) % 8), q >= 0 ? q : 8 - q};
+  // The phase field is the floor of code / 2^27, so that the negative
+  // fields of phases 9..16 come back with the indices and w intact.
+  constexpr long field = 134217728;
+  const long c = code;
+  const long r = ((c % field) + field) % field;
+  const int q = static_cast<int>((c - r) / field);
+  return {static_cast<int>((r / 65536) % 256) - 128, static_cast<int>((r / 256) % 256) - 128,
+          static_cast<int>(r % 256) - 128, static_cast<int>((r / 16777216) % 8), q >= 0 ? q : 8 - q};
 }
 
 namespace {

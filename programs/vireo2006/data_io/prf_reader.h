@@ -26,7 +26,7 @@ float Prf_Zero_Shift(float x, float glb1, float glb8, float glb9, bool tof = fal
 int Count_Line_Columns(std::string_view text);
 
 // The packed reflection code of h, k, l, the wavelength field w and the
-// phase (phases 9..16 give a negative phase field).
+// phase (phases 9..16 give a negative phase field), and back.
 std::int32_t pack_reflection_code(int h, int k, int l, int w, int phase);
 struct ReflectionCode {
   int h, k, l, w, phase;
