@@ -12,6 +12,13 @@ written are kept in prf.oracle, so the reader is checked against them.
                with a propagation vector, phase 3 superspace (one vector)
   pbso4_c.prf  layout C (52), 3 phases, reflections on the profile lines
 
+  pbso4.qfw    fitting output of the same slice: 8 fitted peaks (the
+               phase-1 reflections), one point line split over two lines
+  pbso4_sc.prf single-crystal list (" Sin"): five reflections, x the
+               sin(theta)/lambda of cctbx
+  pbso4_pdf.prf pair-distribution file ("# R ") naming two distance
+               files (pbso4_1.dis, 3 distances; pbso4_2.dis, 4), 50 points
+
 Run once with /usr/bin/python3 (python3-cctbx, -numpy) from the project root.
 """
 import io
@@ -167,6 +174,77 @@ def make(name, layout, phases, glb, excluded, chi2_title, vectors=None, superspa
     return out
 
 
+def make_qfw():
+    x, y = observed()
+    peaks = reflections(1.0, 20.5, 39.5)
+    bg = 180.0
+    yc = np.full(x.size, bg)
+    for tt, _ in peaks:
+        yc += 400.0 * np.exp(-0.5 * ((x - tt) / 0.15) ** 2)
+    lines = ["PbSO4 peak fit Chi2: 1.75", "qfwt output of the fit", "Fitted pattern, Scattering Variable:   2theta",
+             "Number of points : %d" % x.size, "Number of peaks : %d" % len(peaks), "x y ycalc diff bg pos ..."]
+    out = ["file pbso4.qfw", "npts %d" % x.size, "peaks %d" % len(peaks)]
+    for i in range(x.size):
+        if i < len(peaks):
+            tt, hkl = peaks[i]
+            inten, fwhm, eta = 150.0 + 10 * i, 0.353, 0.25 + 0.01 * i
+            lines.append("%10.4f %8.1f %8.1f %8.1f %8.1f %10.4f %8.1f %10.1f %8.4f %7.3f   (%d %d %d)" %
+                         (x[i], y[i], yc[i], y[i] - yc[i], bg, tt, 0.0, inten, fwhm, eta, hkl[0], hkl[1], hkl[2]))
+            out.append("peak %.4f | %d %d %d) Int.:%10.1f Fwhm:%8.2f Eta:%7.3f|" % (tt, hkl[0], hkl[1], hkl[2], inten, fwhm, eta))
+        elif i == 200:
+            lines.append("%10.4f %8.1f" % (x[i], y[i]))
+            lines.append("%8.1f %8.1f %8.1f" % (yc[i], y[i] - yc[i], bg))
+        else:
+            lines.append("%10.4f %8.1f %8.1f %8.1f %8.1f" % (x[i], y[i], yc[i], y[i] - yc[i], bg))
+    out.append("point 200 %.4f %.1f %.1f" % (x[200], y[200], round(yc[200], 1)))
+    out.append("limits %.4f %.4f %.1f %.1f" % (x[0], x[-1], min(y.min(), np.round(yc, 1).min()), max(y.max(), np.round(yc, 1).max())))
+    with open(os.path.join(DATA, "pbso4.qfw"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return out
+
+
+def make_sc():
+    cs = crystal.symmetry(unit_cell=CELL, space_group_symbol="Pnma")
+    ms = miller.build_set(cs, anomalous_flag=False, d_min=2.5)
+    idx = list(ms.indices())[:5]
+    stol = [0.5 / d for d in ms.unit_cell().d(ms.indices())][:5]
+    lines = ["PbSO4 single crystal", " Sin(theta)/lambda  Fobs^2  Fcalc^2  sigma  dummy  h k l"]
+    out = ["file pbso4_sc.prf"]
+    for k, (h, s_) in enumerate(zip(idx, stol)):
+        lines.append("%10.5f %10.2f %10.2f %8.2f %6.2f %4d %4d %4d" % (s_, 100.0 + 7 * k, 98.0 + 7 * k, 2.5, 0.0, h[0], h[1], h[2]))
+        code = (h[2] + 128) + 256 * (h[1] + 128) + 65536 * (h[0] + 128) + 16777216 + 134217728
+        out.append("mono %.5f %d | (%3d%3d%3d) ph: 1|" % (s_, code, h[0], h[1], h[2]))
+    with open(os.path.join(DATA, "pbso4_sc.prf"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return out
+
+
+def make_pdf():
+    files = {"pbso4_1.dis": [("Pb-O", [(2.61, 2), (2.70, 4), (2.95, 2)])],
+             "pbso4_2.dis": [("S-O", [(1.47, 2), (1.49, 1)]), ("O-O", [(2.39, 4), (2.42, 2)])]}
+    for name, kinds in files.items():
+        lines = ["distances of PbSO4", "Number of pair kinds: %d" % len(kinds), "counts"]
+        lines += ["%8d" % len(d) for _, d in kinds]
+        for kname, d in kinds:
+            lines += ["----", "  %s  pairs" % kname, "  n   d   r  mult"]
+            lines += ["%4d %8.4f %6.2f %4d" % (i + 1, dd, 0.1, m) for i, (dd, m) in enumerate(d)]
+        with open(os.path.join(DATA, name), "w") as f:
+            f.write("\n".join(lines) + "\n")
+    r = 1.0 + 0.05 * np.arange(50)
+    g = 0.0123 + 0.001 * np.sin(r)
+    lines = ["PbSO4 pair distribution", "# R  G(r)", "Pairs Pb-O: pbso4_1.dis", "Pairs S-O and O-O: pbso4_2.dis",
+             "Number of points: 50", "r G sigma Gcalc", "-----"]
+    lines += ["%8.4f %10.6f %10.6f %10.6f" % (rr, gg, 0.0005, gg * 0.99) for rr, gg in zip(r, g)]
+    out = ["file pbso4_pdf.prf", "point0 %.4f %.4f" % (r[0], g[0] * 1000)]
+    for j, (name, kinds) in enumerate(files.items()):
+        for k, (kname, d) in enumerate(kinds):
+            for dd, m in d:
+                out.append("pair %d %d %.4f | d=%8.4f %s mult=%4d|" % (j + 1, k + 1, dd, dd, kname, m))
+    with open(os.path.join(DATA, "pbso4_pdf.prf"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return out
+
+
 def main():
     oracle = []
     oracle += make("pbso4_a.prf", "A", 3, (0.05, -0.02, 0.03), [(30.0, 31.0)],
@@ -174,6 +252,8 @@ def main():
     oracle += make("pbso4_b.prf", "B", 12, (0.0, 0.0, 0.0), [(21.0, 21.5), (38.0, 38.5)],
                    "PbSO4 twelve phases Chi2: 4.1", vectors={2}, superspace=3, eight=True)
     oracle += make("pbso4_c.prf", "C", 3, (0.0, 0.0, 0.0), [], "PbSO4 layout C")
+    with open(os.path.join(DATA, "kinds.oracle"), "w") as f:
+        f.write("\n".join(make_qfw() + make_sc() + make_pdf()) + "\n")
     with open(os.path.join(DATA, "prf.oracle"), "w") as f:
         f.write("\n".join(oracle) + "\n")
 

@@ -374,6 +374,226 @@ bool Reader::main_kind(const std::string& line2) {
   return true;
 }
 
+
+// Limits over all points: x from the smallest and largest, y over y and
+// y_calc.
+void all_limits(DIFFRACTION_PATTERN_TYPE& p, bool x_ends) {
+  const auto n = static_cast<std::size_t>(p.Npts);
+  if (n == 0) return;
+  p.X_Min = x_ends ? p.X[0] : *std::min_element(p.X.begin(), p.X.end());
+  p.X_Max = x_ends ? p.X[n - 1] : *std::max_element(p.X.begin(), p.X.end());
+  p.Y_Max = std::max(*std::max_element(p.Y.begin(), p.Y.end()), *std::max_element(p.Y_Calc.begin(), p.Y_Calc.end()));
+  p.Y_Min = std::min(*std::min_element(p.Y.begin(), p.Y.end()), *std::min_element(p.Y_Calc.begin(), p.Y_Calc.end()));
+}
+
+void size_points(DIFFRACTION_PATTERN_TYPE& p, int npts, bool sigma) {
+  const auto n = static_cast<std::size_t>(std::max(npts, 0));
+  p.Npts = npts;
+  p.X.assign(n, 0.0f), p.Y.assign(n, 0.0f), p.Y_Calc.assign(n, 0.0f);
+  p.X_Allocated = p.Y_Allocated = p.Calc_Allocated = true;
+  p.Use_Y = p.Use_Calc = true;
+  if (sigma) {
+    p.Sigma.assign(n, 0.0f);
+    p.Sigma_Allocated = p.Use_Sigma = true;
+  } else {
+    p.Background.assign(n, 0.0f);
+    p.Background_Allocated = p.Use_Background = true;
+  }
+}
+
+void size_reflections(PRF_INFO_ADD_TYPE& e, int n) {
+  const auto k = static_cast<std::size_t>(std::max(n, 0));
+  e.num_reflections = n;
+  e.refl_code.assign(k, 0), e.refl_vector_index.assign(k, 0), e.refl_phase.assign(k, 1);
+  e.refl_position.assign(k, 0.0f), e.refl_label.assign(k, brtl::FString<80>());
+}
+
+// An integer after the first ':' of a line.
+bool count_after_colon(const std::string& line, int& n) {
+  const auto c = line.find(':');
+  return c != std::string::npos && fmt::read_list(line.substr(c + 1), {n}) == fmt::read_ok;
+}
+
+// Fitting output (".qfw").
+bool read_qfw(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std::string& message) {
+  auto fail = [&](std::string m) {
+    message = std::move(m);
+    return false;
+  };
+  std::string l3, l4, l5, l6;
+  if (!in.next(l3)) return fail("ERROR: Reading line 3 in QFW file");
+  p.Scattering_Variable = "2theta";
+  p.Legend_Y = "Intensity (arb.units)";
+  if (const auto k = l3.find("Scattering Variable:"); k != std::string::npos) {
+    p.Scattering_Variable = left(l3.substr(k + 20));
+    if (p.Scattering_Variable == "Distance") p.Legend_X = "Distance (Pixels)";
+  }
+  if (!in.next(l4)) return fail("ERROR: Reading line 4 in QFW file containing npts");
+  if (l4.find(':') == std::string::npos) return fail("ERROR: Reading npts in QFW file, ':' is missing!");
+  int npts = 0, npeaks = 0;
+  if (!count_after_colon(l4, npts)) return fail("ERROR: Reading npts in QFW file");
+  in.next(l5);
+  if (l5.find(':') == std::string::npos) return fail("ERROR: Reading npeaks in QFW file, ':' is missing!");
+  if (!count_after_colon(l5, npeaks)) return fail("ERROR: Reading npeaks in QFW file");
+  if (npts < 1) return fail("ERROR: Reading npts in QFW file: " + std::to_string(npts) + " points");
+  if (npeaks < 0 || npeaks > npts)
+    return fail("ERROR: Reading npeaks in QFW file: " + std::to_string(npeaks) + " peaks for " + std::to_string(npts) +
+                " points");
+  if (static_cast<std::size_t>(npts) > in.v.size())
+    return fail("ERROR: Reading npts in QFW file: " + std::to_string(npts) + " points, more than the file holds");
+  in.next(l6);
+  size_points(p, npts, false);
+  p.Wavelengths[0] = p.Wavelengths[1] = 1.0f;
+  e.num_phases = 1;
+  e.num_excluded = 0;
+  if (npeaks >= 1)
+    size_reflections(e, npeaks);
+  else
+    e.num_reflections = 0;
+  for (int i = 1; i <= npts; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    float drop = 0.0f;
+    const std::string bad = fmt::format_line("(a,i6,a)", {"ERROR: Reading numeric line #", i, " in QFW file"});
+    if (i > npeaks) {
+      if (!read_free(in, {p.X[k], p.Y[k], p.Y_Calc[k], drop, p.Background[k]})) return fail(bad);
+      continue;
+    }
+    std::string line;
+    float pos = 0, drop2 = 0, inten = 0, fwhm = 0, eta = 0;
+    if (!in.next(line)) return fail(bad);
+    if (line.size() > 200) line.resize(200);
+    if (fmt::read_list(line, {p.X[k], p.Y[k], p.Y_Calc[k], drop, p.Background[k], pos, drop2, inten, fwhm, eta}) !=
+        fmt::read_ok)
+      return fail(bad);
+    std::string text = " ";
+    if (const auto par = line.find('('); par != std::string::npos)
+      text += std::string(brtl::trim_right(line.substr(par + 1, 60)));
+    e.refl_position[k] = pos;
+    e.refl_label[k] = fmt::format_line("(a,f10.1,a,f8.2,a,f7.3)", {text + " Int.:", inten, " Fwhm:", fwhm, " Eta:", eta});
+  }
+  all_limits(p, true);
+  return true;
+}
+
+// Single-crystal list (" Sin").
+bool read_mono(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std::string& message) {
+  const std::size_t first = in.k;
+  const int npts = static_cast<int>(in.v.size() - first);
+  size_points(p, npts, true);
+  e.num_phases = 1;
+  size_reflections(e, npts);
+  for (int i = 0; i < npts; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    std::string line;
+    in.next(line);
+    float drop = 0.0f;
+    int h = 0, kk = 0, l = 0;
+    if (fmt::read_list(line, {p.X[k], p.Y[k], p.Y_Calc[k], p.Sigma[k], drop, h, kk, l}) != fmt::read_ok) {
+      message = "Error reading the single-crystal list: line " + std::to_string(first + k + 1) +
+                " does not hold x, Yobs, Ycalc, sigma, a value and h k l";
+      return false;
+    }
+    e.refl_position[k] = p.X[k];
+    e.refl_label[k] = fmt::format_line("(a,3i3,a,i2)", {" (", h, kk, l, ") ph:", 1});
+    e.refl_code[k] = pack_reflection_code(std::clamp(h, -128, 127), std::clamp(kk, -128, 127), std::clamp(l, -128, 127), 1, 1);
+  }
+  if (npts >= 1) {
+    all_limits(p, false);
+    p.Scattering_Variable = "mono";
+    e.file_kind = "MONO";
+  }
+  return true;
+}
+
+// Pair-distribution file ("# R ") and its distance files.
+bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std::string& message,
+              const std::string& folder) {
+  auto fail = [&](std::string m) {
+    message = std::move(m);
+    return false;
+  };
+  std::vector<std::string> names;
+  std::string line;
+  while (true) {
+    if (!in.next(line)) return fail("Error reading the pair-distribution file: it ends within the \"Pairs\" lines");
+    if (line.find("Pairs") == std::string::npos) break;
+    if (names.size() == static_cast<std::size_t>(MAX_PRF_PHASES))
+      return fail("Error reading the pair-distribution file: more than 16 \"Pairs\" lines (line " +
+                  std::to_string(in.k) + ")");
+    names.push_back(std::string(brtl::trim_right(left(line.substr(line.rfind(':') + 1)))));
+  }
+  int npts = 0;
+  if (line.find(':') == std::string::npos)
+    return fail("Error reading the pair-distribution file: line " + std::to_string(in.k) +
+                " has no ':' before the number of points");
+  if (!count_after_colon(line, npts) || npts < 0 || static_cast<std::size_t>(npts) > in.v.size())
+    return fail("Error reading the pair-distribution file: the number of points of line " + std::to_string(in.k) +
+                " is not a count of the file's points");
+  size_points(p, npts, true);
+  std::string skip;
+  in.next(skip), in.next(skip);
+  int got = 0;
+  for (; got < npts; ++got) {
+    const auto k = static_cast<std::size_t>(got);
+    std::string l;
+    if (!in.next(l) || fmt::read_list(l, {p.X[k], p.Y[k], p.Sigma[k], p.Y_Calc[k]}) != fmt::read_ok) break;
+    p.Y[k] *= 1000.0f, p.Sigma[k] *= 1000.0f, p.Y_Calc[k] *= 1000.0f;
+  }
+  // A point line that does not read ends the list.
+  p.Npts = got;
+  for (auto* v : {&p.X, &p.Y, &p.Y_Calc, &p.Sigma}) v->resize(static_cast<std::size_t>(got));
+  struct Distance {
+    float d;
+    int mult, kind, file;
+    std::string name;
+  };
+  std::vector<Distance> all;
+  for (std::size_t j = 0; j < names.size(); ++j) {
+    if (names[j].empty()) continue;
+    std::filesystem::path path(names[j]);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
+    std::ifstream f(path);
+    if (!f) continue;  // an unreadable distance file adds nothing
+    std::vector<std::string> dl;
+    for (std::string x; std::getline(f, x);) dl.push_back(x);
+    Lines d{dl, 0};
+    std::string a, b;
+    int nk = 0;
+    if (!d.next(a) || !d.next(b) || !count_after_colon(b, nk) || nk < 0 || nk > 1000 || !d.next(a)) continue;
+    std::vector<int> counts(static_cast<std::size_t>(nk), 0);
+    bool ok = true;
+    for (int& c : counts) ok = ok && d.next(a) && fmt::read(a, "(i8)", {c}) == fmt::read_ok && c >= 0;
+    std::vector<Distance> mine;
+    for (int k = 0; ok && k < nk; ++k) {
+      std::string name_line;
+      ok = d.next(a) && d.next(name_line) && d.next(a);
+      std::string kind_name = left(name_line.substr(0, std::min<std::size_t>(name_line.size(), 60)));
+      kind_name = kind_name.substr(0, kind_name.find(' '));
+      for (int q = 0; ok && q < counts[static_cast<std::size_t>(k)]; ++q) {
+        int drop = 0, mult = 0;
+        float dist = 0, r = 0;
+        ok = d.next(a) && fmt::read_list(a, {drop, dist, r, mult}) == fmt::read_ok;
+        if (ok) mine.push_back({dist, mult, k + 1, static_cast<int>(j) + 1, kind_name});
+      }
+    }
+    if (ok) all.insert(all.end(), mine.begin(), mine.end());
+  }
+  size_reflections(e, static_cast<int>(all.size()));
+  for (std::size_t r = 0; r < all.size(); ++r) {
+    e.refl_position[r] = all[r].d;
+    e.refl_phase[r] = all[r].file;
+    e.refl_code[r] = all[r].kind;
+    e.refl_label[r] = fmt::format_line("(a,f8.4,a,i4)", {" d=", all[r].d, " " + all[r].name + " mult=", all[r].mult});
+  }
+  e.num_phases = all.empty() ? 1 : static_cast<int>(names.size());
+  if (got < 1) return fail("Error reading the pair-distribution file: no points");
+  all_limits(p, false);
+  p.Scattering_Variable = "Distance";
+  e.file_kind = "PRF";
+  return true;
+}
+
 }  // namespace
 
 void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern, PRF_INFO_ADD_TYPE& prf_info,
@@ -439,12 +659,18 @@ void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern
   }
   if (const auto dot = name.rfind('.'); dot != std::string::npos && name.compare(dot, 4, ".qfw") == 0) line2 = "qfwt";
   const std::string head = line2.substr(0, 4);
-  if (head == "qfwt" || head == "3111" || head == " Sin" || head == "# R ") {
-    message = head == "qfwt" ? "Fitting output files (.qfw): not available in this build"
-                             : "Profile files of the kind \"" + head + "\": not available in this build";
-    return;
-  }
-  if (r.main_kind(line2)) error = false;
+  bool ok = false;
+  if (head == "qfwt")
+    ok = read_qfw(r.in, pattern, prf_info, message);
+  else if (head == " Sin")
+    ok = read_mono(r.in, pattern, prf_info, message);
+  else if (head == "# R ")
+    ok = read_pdf(r.in, pattern, prf_info, message, prf_info.file_dir.tstr());
+  else if (head == "3111")
+    message = "Profile files of the fixed-column kind (\"3111\"): not available in this build";
+  else
+    ok = r.main_kind(line2);
+  if (ok) error = false;
 }
 
 }  // namespace vireo2006

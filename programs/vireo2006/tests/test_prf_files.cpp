@@ -185,7 +185,7 @@ TEST_F(PrfTest, RefusalsNameWhatFailed) {
   EXPECT_EQ(message.substr(0, 32), "Error reading profile for Prf=-3");
   // The file name's extension .qfw chooses the fitting output kind.
   write("x.qfw", a);
-  EXPECT_EQ(read("x.qfw").second, "Fitting output files (.qfw): not available in this build");
+  EXPECT_EQ(read("x.qfw").second, "ERROR: Reading npts in QFW file, ':' is missing!");
 }
 
 TEST_F(PrfTest, EveryFixtureCutAtEveryLineOrBinary) {
@@ -290,6 +290,180 @@ TEST_F(PrfTest, BufferFilesSaveListAndLoadIt) {
   vireo_test::format_answer = 0;
   Load_Buffer_File((folder_ / "load.buf").string());
   EXPECT_EQ(store().num_profiles, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// "file NAME" starts a block; each other line a key and its text.
+std::map<std::string, std::vector<std::pair<std::string, std::string>>> read_kinds() {
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> out;
+  std::ifstream in(vireo_test::data("kinds.oracle"));
+  std::string file;
+  for (std::string line; std::getline(in, line);) {
+    const auto sp = line.find(' ');
+    if (line.substr(0, sp) == "file")
+      file = line.substr(sp + 1);
+    else
+      out[file].emplace_back(line.substr(0, sp), line.substr(sp + 1));
+  }
+  return out;
+}
+
+std::string between_bars(const std::string& s) { return s.substr(s.find('|') + 1, s.rfind('|') - s.find('|') - 1); }
+
+TEST_F(PrfTest, FittingOutputSingleCrystalAndPairDistributionKinds) {
+  const auto oracle = read_kinds();
+  bool error = true;
+  std::string message;
+  // Fitting output: peaks as ticks with their labels.
+  Read_Prf_File(vireo_test::data("pbso4.qfw"), pattern, info, error, message);
+  ASSERT_FALSE(error) << message;
+  std::size_t peak = 0;
+  for (const auto& [key, text] : oracle.at("pbso4.qfw")) {
+    std::istringstream l(text);
+    if (key == "npts") {
+      EXPECT_EQ(pattern.Npts, std::stoi(text));
+    } else if (key == "peaks") {
+      EXPECT_EQ(info.num_reflections, std::stoi(text));
+    } else if (key == "peak") {
+      double pos;
+      l >> pos;
+      EXPECT_NEAR(info.refl_position[peak], pos, 1e-4);
+      EXPECT_EQ(info.refl_label[peak].tstr(), between_bars(text));
+      EXPECT_EQ(info.refl_phase[peak], 1);
+      ++peak;
+    } else if (key == "point") {
+      double i, x, y, yc;
+      l >> i >> x >> y >> yc;
+      const auto k = static_cast<std::size_t>(i);
+      EXPECT_NEAR(pattern.X[k], x, 1e-4);  // the line split in two
+      EXPECT_EQ(pattern.Y[k], y);
+      EXPECT_NEAR(pattern.Y_Calc[k], yc, 1e-4);
+    } else if (key == "limits") {
+      double a, b, c, d;
+      l >> a >> b >> c >> d;
+      EXPECT_NEAR(pattern.X_Min, a, 1e-4);
+      EXPECT_NEAR(pattern.X_Max, b, 1e-4);
+      EXPECT_NEAR(pattern.Y_Min, c, 1e-3);
+      EXPECT_NEAR(pattern.Y_Max, d, 1e-3);
+    }
+  }
+  EXPECT_EQ(peak, 8u);
+  EXPECT_EQ(pattern.Scattering_Variable, "2theta");
+  EXPECT_FLOAT_EQ(info.chi2, 1.75f);
+  EXPECT_EQ(pattern.Legend_Y, "Intensity (arb.units)");
+
+  // Single-crystal list.
+  Read_Prf_File(vireo_test::data("pbso4_sc.prf"), pattern, info, error, message);
+  ASSERT_FALSE(error) << message;
+  EXPECT_EQ(pattern.Npts, 5);
+  EXPECT_EQ(pattern.Scattering_Variable, "mono");
+  EXPECT_EQ(info.file_kind, "MONO");
+  std::size_t r = 0;
+  for (const auto& [key, text] : oracle.at("pbso4_sc.prf")) {
+    std::istringstream l(text);
+    double x;
+    int code;
+    l >> x >> code;
+    EXPECT_NEAR(info.refl_position[r], x, 1e-5);
+    EXPECT_EQ(info.refl_code[r], code);
+    EXPECT_EQ(info.refl_label[r].tstr(), between_bars(text));
+    ++r;
+  }
+  EXPECT_FLOAT_EQ(pattern.X_Min, 0.09294f);
+
+  // Pair distribution with its two distance files.
+  Read_Prf_File(vireo_test::data("pbso4_pdf.prf"), pattern, info, error, message);
+  ASSERT_FALSE(error) << message;
+  EXPECT_EQ(pattern.Npts, 50);
+  EXPECT_EQ(pattern.Scattering_Variable, "Distance");
+  EXPECT_EQ(info.num_phases, 2);
+  ASSERT_EQ(info.num_reflections, 7);
+  r = 0;
+  for (const auto& [key, text] : oracle.at("pbso4_pdf.prf")) {
+    std::istringstream l(text);
+    if (key == "point0") {
+      double x, y;
+      l >> x >> y;
+      EXPECT_NEAR(pattern.Y[0], y, 1e-3);  // times 1000
+      continue;
+    }
+    int phase, kind;
+    double d;
+    l >> phase >> kind >> d;
+    EXPECT_EQ(info.refl_phase[r], phase);
+    EXPECT_EQ(info.refl_code[r], kind);
+    EXPECT_NEAR(info.refl_position[r], d, 1e-5);
+    EXPECT_EQ(info.refl_label[r].tstr(), between_bars(text));
+    ++r;
+  }
+}
+
+TEST_F(PrfTest, OtherKindsRefuseWithMessages) {
+  const auto q = fixture("pbso4.qfw");
+  const auto pdf = fixture("pbso4_pdf.prf");
+  auto with = [](std::vector<std::string> v, std::size_t line, const std::string& text) {
+    v[line] = text;
+    return v;
+  };
+  auto cut = [](std::vector<std::string> v, std::size_t n) {
+    v.resize(n);
+    return v;
+  };
+  std::vector<std::string> pairs = {pdf[0], pdf[1]};
+  for (int k = 0; k < 17; ++k) pairs.push_back("Pairs x: a.dis");
+  pairs.push_back("Number of points: 1");
+  struct Case {
+    const char* what;
+    const char* name;
+    std::vector<std::string> lines;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"qfw line 3", "a.qfw", cut(q, 2), "ERROR: Reading line 3 in QFW file"},
+      {"qfw line 4", "a.qfw", cut(q, 3), "ERROR: Reading line 4 in QFW file containing npts"},
+      {"qfw colon", "a.qfw", with(q, 3, "Number of points 401"), "ERROR: Reading npts in QFW file, ':' is missing!"},
+      {"qfw npts", "a.qfw", with(q, 3, "points: many"), "ERROR: Reading npts in QFW file"},
+      {"qfw npts 0", "a.qfw", with(q, 3, "points: 0"), "ERROR: Reading npts in QFW file: 0 points"},
+      {"qfw npeaks", "a.qfw", with(q, 4, "peaks 8"), "ERROR: Reading npeaks in QFW file, ':' is missing!"},
+      {"qfw peaks > points", "a.qfw", with(q, 4, "peaks: 402"), "ERROR: Reading npeaks in QFW file: 402 peaks for 401 points"},
+      {"qfw inside peaks", "a.qfw", cut(with(q, 3, "points: 8"), 9), "ERROR: Reading numeric line #     4 in QFW file"},
+      {"qfw too many points", "a.qfw", cut(q, 9), "ERROR: Reading npts in QFW file: 401 points, more than the file holds"},
+      {"qfw bad point", "a.qfw", with(q, 100, "20.0 x"), "ERROR: Reading numeric line #    95 in QFW file"},
+      {"qfwt by line 2", "a.prf", with(q, 1, "qfwt"), nullptr},
+      {"single crystal", "s.prf", {"t", " Sin", "0.1 5 5 1 0 1 1 1", "0.2 5 x"},
+       "Error reading the single-crystal list: line 4 does not hold x, Yobs, Ycalc, sigma, a value and h k l"},
+      {"17 Pairs", "p.prf", pairs, "Error reading the pair-distribution file: more than 16 \"Pairs\" lines (line 19)"},
+      {"end in Pairs", "p.prf", cut(pdf, 4), "Error reading the pair-distribution file: it ends within the \"Pairs\" lines"},
+      {"no colon", "p.prf", with(pdf, 4, "Number of points 50"),
+       "Error reading the pair-distribution file: line 5 has no ':' before the number of points"},
+      {"count", "p.prf", with(pdf, 4, "Number of points: 5.5"),
+       "Error reading the pair-distribution file: the number of points of line 5 is not a count of the file's points"},
+  };
+  for (const Case& c : cases) {
+    write(c.name, c.lines);
+    const auto [error, message] = read(c.name);
+    if (!c.message) {
+      EXPECT_FALSE(error) << c.what << ": " << message;
+      continue;
+    }
+    EXPECT_TRUE(error) << c.what;
+    EXPECT_EQ(message, c.message) << c.what;
+  }
+  // A damaged 50th point ends the list at 49; a missing distance file adds nothing.
+  write("pbso4_1.dis", fixture("pbso4_1.dis"));
+  write("d.prf", with(pdf, 6 + 50, "  x"));
+  EXPECT_FALSE(read("d.prf").first);
+  EXPECT_EQ(pattern.Npts, 49);
+  EXPECT_EQ(info.num_reflections, 3);  // pbso4_2.dis is not beside this copy
+  EXPECT_EQ(info.num_phases, 2);
+  // A single-crystal list with nothing after line 2 reads as no points.
+  write("e.prf", {"t", " Sin"});
+  EXPECT_FALSE(read("e.prf").first);
+  EXPECT_EQ(pattern.Npts, 0);
+  EXPECT_EQ(info.file_kind, "PRF");
 }
 
 }  // namespace
