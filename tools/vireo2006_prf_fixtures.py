@@ -12,6 +12,8 @@ written are kept in prf.oracle, so the reader is checked against them.
                with a propagation vector, phase 3 superspace (one vector)
   pbso4_c.prf  layout C (52), 3 phases, reflections on the profile lines
 
+  pbso4_fix3.prf, pbso4_fix10.prf  fixed-column kind ("3111"), 3 phases
+               (phase 2 with a propagation vector) and 10 phases
   pbso4.qfw    fitting output of the same slice: 8 fitted peaks (the
                phase-1 reflections), one point line split over two lines
   pbso4_sc.prf single-crystal list (" Sin"): five reflections, x the
@@ -245,6 +247,55 @@ def make_pdf():
     return out
 
 
+def make_fixed(name, phases, vectors):
+    x, y = observed()
+    refl = []
+    for p in range(1, phases + 1):
+        for tt, hkl in reflections(1.0 + 0.004 * (p - 1), 20.5, 39.5):
+            refl.append((p, tt, hkl, 1 if (vectors and p == 2) else 0))
+    yc = np.full(x.size, 180.0)
+    for _, tt, _, _ in refl:
+        yc += 400.0 * np.exp(-0.5 * ((x - tt) / 0.15) ** 2)
+    yc = np.round(yc)
+    ic = [sum(1 for r in refl if r[0] == p) for p in range(1, phases + 1)]
+    nvk = [1 if (vectors and p == 2) else 0 for p in range(1, phases + 1)]
+
+    def code(hkl, p):
+        q = p if p <= 8 else 8 - p
+        return (hkl[2] + 128) + 256 * (hkl[1] + 128) + 65536 * (hkl[0] + 128) + 16777216 + 134217728 * q
+
+    def rows(values, per, f):
+        return ["".join(f % v for v in values[i:i + per]) for i in range(0, len(values), per)]
+
+    lines = ["PbSO4 fixed columns", "3111 fixed-column profile",
+             "%8.3f%8.3f%8.5f%8d" % (x[-1], x[0], 0.05, 3),
+             "%3d%7d%10.5f%10.5f%10.5f%10.5f%10.5f" % (phases, x.size, LAMBDA, LAMBDA, 0.0, 0.0, 0.0)]
+    if phases <= 8:
+        lines.append("".join("%5d" % v for v in ic + nvk))
+    else:
+        lines.append("".join("%5d" % v for v in ic[:8] + nvk[:8]))
+        lines.append("".join("%5d" % v for v in ic[8:] + nvk[8:] + [0]))
+    lines += rows(list(y), 8, "%7.0f ")
+    lines += rows(list(yc), 8, "%7.0f ")
+    lines += rows([code(r[2], r[0]) for r in refl], 8, "%10d")
+    lines += rows([r[1] for r in refl], 10, "%8.3f")
+    lines.append("%8d" % 1)
+    lines.append("%8.2f%8.2f" % (30.0, 31.0))
+    if vectors:
+        lines.append("%10.5f%10.5f%10.5f" % (0.5, 0.0, 0.5))
+        lines += rows([r[3] for r in refl], 24, "%3d")
+    with open(os.path.join(DATA, name), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    out = ["file " + name, "fixed %d %d %.3f %.3f" % (x.size, len(refl), x[0], x[-1])]
+    for p, tt, hkl, kv in refl:
+        if kv:
+            label = " (%3d%3d%3d) ph:%2d, nvk[%7.4f%7.4f%7.4f]    Lambda: %2d" % (hkl[0], hkl[1], hkl[2], p, 0.5, 0.0, 0.5, 1)
+        else:
+            label = " (%3d%3d%3d) ph:%2d  Lambda: %2d" % (hkl[0], hkl[1], hkl[2], p, 1)
+        out.append("fixedrefl %d %.3f %d |%s|" % (p, round(tt, 3), code(hkl, p), label))
+    return out
+
+
 def main():
     oracle = []
     oracle += make("pbso4_a.prf", "A", 3, (0.05, -0.02, 0.03), [(30.0, 31.0)],
@@ -253,7 +304,8 @@ def main():
                    "PbSO4 twelve phases Chi2: 4.1", vectors={2}, superspace=3, eight=True)
     oracle += make("pbso4_c.prf", "C", 3, (0.0, 0.0, 0.0), [], "PbSO4 layout C")
     with open(os.path.join(DATA, "kinds.oracle"), "w") as f:
-        f.write("\n".join(make_qfw() + make_sc() + make_pdf()) + "\n")
+        f.write("\n".join(make_qfw() + make_sc() + make_pdf() + make_fixed("pbso4_fix3.prf", 3, True) +
+                           make_fixed("pbso4_fix10.prf", 10, False)) + "\n")
     with open(os.path.join(DATA, "prf.oracle"), "w") as f:
         f.write("\n".join(oracle) + "\n")
 

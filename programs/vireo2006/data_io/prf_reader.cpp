@@ -594,6 +594,140 @@ bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
   return true;
 }
 
+// `count` values of a fixed layout, `per_line` to a line in the format
+// `line_fmt` (one line's descriptors); false when a line is missing or
+// does not read.
+template <typename T>
+bool read_columns(Lines& in, std::span<T> out, std::size_t per_line, const std::string& line_fmt) {
+  for (std::size_t done = 0; done < out.size(); done += per_line) {
+    std::string line;
+    if (!in.next(line)) return false;
+    const std::size_t n = std::min(per_line, out.size() - done);
+    if (fmt::read(line, line_fmt, {out.subspan(done, n)}) != fmt::read_ok) return false;
+  }
+  return true;
+}
+
+// Fixed-column profile file ("3111").
+bool read_fixed(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std::string& message) {
+  auto fail = [&](std::string m) {
+    message = std::move(m);
+    return false;
+  };
+  std::string l3, l4;
+  float thmax = 0, thmin = 0, ste = 0;
+  int ivers = 0;
+  if (!in.next(l3) || fmt::read(l3, "(2f8.3,f8.5,i8)", {thmax, thmin, ste, ivers}) != fmt::read_ok)
+    return fail("ERROR: thmax,thmin,ste,ivers");
+  int nphases = 0, npts = 0;
+  float l1 = 0, l2 = 0, glb1 = 0, glb8 = 0, glb9 = 0;
+  if (!in.next(l4) || fmt::read(l4, "(i3,i7,5f10.5)", {nphases, npts, l1, l2, glb1, glb8, glb9}) != fmt::read_ok)
+    return fail("ERROR: nphases,npts,lambda1,lambda2,glb1,glb8,glb9");
+  p.Wavelengths[0] = l1, p.Wavelengths[1] = l2;
+  if (npts < 1) return fail("ERROR: npts <= 0");
+  if (nphases < 0 || nphases > MAX_PRF_PHASES)
+    return fail("ERROR: nphases,npts,lambda1,lambda2,glb1,glb8,glb9: " + std::to_string(nphases) +
+                " phases, at most 16 can be read");
+  if (static_cast<std::size_t>(npts) > 8 * in.v.size()) return fail("ERROR: npts: more points than the file holds");
+  size_points(p, npts, false);
+  const auto np = static_cast<std::size_t>(nphases);
+  std::array<int, MAX_PRF_PHASES> ic{}, nvk{};
+  std::string line;
+  if (np <= 8) {
+    std::vector<fmt::In> items = {std::span<int>(ic.data(), np), std::span<int>(nvk.data(), np)};
+    if (!in.next(line) || fmt::read(line, "(8i5,8i5)", items) != fmt::read_ok) return fail("ERROR: reading nphases <= 8");
+  } else {
+    if (!in.next(line) || fmt::read(line, "(8i5,8i5)", {std::span<int>(ic.data(), 8), std::span<int>(nvk.data(), 8)}) !=
+                              fmt::read_ok)
+      return fail("ERROR: reading nphases > 8 (Part 1)");
+    const std::string n = std::to_string(np - 8);
+    int ignored = 0;
+    if (!in.next(line) || fmt::read(line, "(" + n + "i5," + n + "i5,i5)",
+                                    {std::span<int>(ic.data() + 8, np - 8), std::span<int>(nvk.data() + 8, np - 8),
+                                     ignored}) != fmt::read_ok)
+      return fail("ERROR: reading nphases > 8 (Part 2)");
+  }
+  e.num_phases = nphases;
+  long total = 0;
+  int vmax = 0;
+  for (std::size_t ph = 0; ph < np; ++ph) {
+    if (ic[ph] < 0 || nvk[ph] < 0 || nvk[ph] > 48) return fail(np <= 8 ? "ERROR: reading nphases <= 8" : "ERROR: reading nphases > 8 (Part 2)");
+    total += ic[ph];
+    vmax = std::max(vmax, nvk[ph]);
+  }
+  if (total > 10 * static_cast<long>(in.v.size())) return fail("ERROR: loading reflection codes: more reflections than the file holds");
+  e.phase_num_vectors.assign(nvk.begin(), nvk.begin() + static_cast<std::ptrdiff_t>(np));
+  e.propagation_vectors.assign(static_cast<std::size_t>(3 * vmax) * np, 0.0f);
+  const auto nr = static_cast<std::size_t>(total);
+  size_reflections(e, static_cast<int>(total));
+  if (!read_columns(in, std::span<float>(p.Y), 8, "(8(f7.0,1x))")) return fail("ERROR: reading Yobs values");
+  if (!read_columns(in, std::span<float>(p.Y_Calc), 8, "(8(f7.0,1x))")) return fail("ERROR: reading Ycalc values");
+  if (!read_columns(in, std::span<std::int32_t>(e.refl_code), 8, "(8i10)")) return fail("ERROR: loading reflection codes");
+  for (std::size_t j = 0; j < nr; ++j) e.refl_phase[j] = unpack_reflection_code(e.refl_code[j]).phase;
+  if (!read_columns(in, std::span<float>(e.refl_position), 10, "(10f8.3)"))
+    return fail("ERROR: loading angular positions of reflections");
+  int nexcl = 0;
+  if (!in.next(line) || fmt::read(line, "(i8)", {nexcl}) != fmt::read_ok) return fail("ERROR: reading number of excluded regions");
+  if (nexcl < 0 || nexcl > MAX_EXCLUDED)
+    return fail("ERROR: reading number of excluded regions: " + std::to_string(nexcl) + ", at most 100 can be read");
+  e.num_excluded = nexcl;
+  for (int r = 0; r < nexcl; ++r) {
+    float lo = 0, hi = 0;
+    if (!in.next(line) || fmt::read(line, "(2f8.2)", {lo, hi}) != fmt::read_ok) return fail("ERROR: reading excluded regions");
+    e.excluded_low[static_cast<std::size_t>(r)] = lo - Prf_Zero_Shift(lo, glb1, glb8, glb9);
+    e.excluded_high[static_cast<std::size_t>(r)] = hi - Prf_Zero_Shift(hi, glb1, glb8, glb9);
+  }
+  auto vec = [&](int k, std::size_t ph) {
+    return &e.propagation_vectors[(ph * static_cast<std::size_t>(vmax) + static_cast<std::size_t>(k)) * 3];
+  };
+  if (vmax > 0) {
+    for (std::size_t ph = 0; ph < np; ++ph)
+      for (int k = 0; k < nvk[ph]; ++k) {
+        float* v = vec(k, ph);
+        if (!in.next(line) || fmt::read(line, "(3f10.5)", {v[0], v[1], v[2]}) != fmt::read_ok)
+          return fail("ERROR: reading propagation vectors");
+      }
+    if (!read_columns(in, std::span<std::int32_t>(e.refl_vector_index), 24, "(24i3)"))
+      return fail("ERROR: reading indices of propagation vectors");
+  }
+  for (std::size_t j = 0; j < nr; ++j) {
+    const ReflectionCode c = unpack_reflection_code(e.refl_code[j]);
+    const int kv = e.refl_vector_index[j];
+    std::string label;
+    if (kv == 0) {
+      label = fmt::format_line("(a,3i3,a,i2,a,i2)", {" (", c.h, c.k, c.l, ") ph:", c.phase, "  Lambda: ", c.w});
+    } else if (vmax > 0) {
+      const auto pi = static_cast<std::size_t>(std::clamp(c.phase, 1, std::max(nphases, 1)) - 1);
+      if (pi >= np || kv < 1 || kv > nvk[pi])
+        return fail("ERROR: reading indices of propagation vectors: reflection " + std::to_string(j + 1) +
+                    " names vector " + std::to_string(kv) + " of phase " + std::to_string(c.phase));
+      const float* v = vec(kv - 1, pi);
+      label = fmt::format_line("(a,3i3,a,i2,a,3f7.4,a,i2)",
+                               {" (", c.h, c.k, c.l, ") ph:", c.phase, ", nvk[", v[0], v[1], v[2], "]    Lambda: ", c.w});
+    }
+    e.refl_label[j] = label;
+  }
+  const auto n = static_cast<std::size_t>(npts);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float x = thmin + static_cast<float>(i) * ste;
+    p.X[i] = x - Prf_Zero_Shift(x, glb1, glb8, glb9);
+  }
+  p.X_Min = thmin;
+  p.X_Max = thmax;
+  float ymax = 0.0f, ymin = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i < n; ++i) {
+    bool excluded = false;
+    for (int r = 0; r < nexcl && !excluded; ++r)
+      excluded = p.X[i] >= e.excluded_low[static_cast<std::size_t>(r)] && p.X[i] <= e.excluded_high[static_cast<std::size_t>(r)];
+    if (!excluded) ymax = std::max({ymax, p.Y[i], p.Y_Calc[i]});
+    ymin = std::min({ymin, p.Y[i], p.Y_Calc[i]});
+  }
+  p.Y_Max = ymax;
+  p.Y_Min = ymin;
+  p.Scattering_Variable = p.X[0] > 180.0f ? "TOF" : "2theta";
+  return true;
+}
+
 }  // namespace
 
 void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern, PRF_INFO_ADD_TYPE& prf_info,
@@ -667,7 +801,7 @@ void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern
   else if (head == "# R ")
     ok = read_pdf(r.in, pattern, prf_info, message, prf_info.file_dir.tstr());
   else if (head == "3111")
-    message = "Profile files of the fixed-column kind (\"3111\"): not available in this build";
+    ok = read_fixed(r.in, pattern, prf_info, message);
   else
     ok = r.main_kind(line2);
   if (ok) error = false;

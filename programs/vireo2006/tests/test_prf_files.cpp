@@ -467,3 +467,69 @@ TEST_F(PrfTest, OtherKindsRefuseWithMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrfTest, FixedColumnKindReadsCodesPositionsAndVectors) {
+  const auto oracle = read_kinds();
+  for (const char* f : {"pbso4_fix3.prf", "pbso4_fix10.prf"}) {
+    bool error = true;
+    std::string message;
+    Read_Prf_File(vireo_test::data(f), pattern, info, error, message);
+    ASSERT_FALSE(error) << f << ": " << message;
+    std::size_t r = 0;
+    for (const auto& [key, text] : oracle.at(f)) {
+      std::istringstream l(text);
+      if (key == "fixed") {
+        int npts, nrefl;
+        double x0, x1;
+        l >> npts >> nrefl >> x0 >> x1;
+        EXPECT_EQ(pattern.Npts, npts);
+        ASSERT_EQ(info.num_reflections, nrefl);
+        EXPECT_NEAR(pattern.X_Min, x0, 1e-4);
+        EXPECT_NEAR(pattern.X_Max, x1, 1e-4);
+        EXPECT_NEAR(pattern.X[static_cast<std::size_t>(npts - 1)], x1, 1e-3);  // thmin + (i - 1) ste
+        continue;
+      }
+      int phase, code;
+      double pos;
+      l >> phase >> pos >> code;
+      EXPECT_EQ(info.refl_phase[r], phase) << f << " " << r;
+      EXPECT_NEAR(info.refl_position[r], pos, 1e-4);
+      EXPECT_EQ(info.refl_code[r], code);
+      EXPECT_EQ(info.refl_label[r].tstr(), between_bars(text)) << f << " " << r;
+      ++r;
+    }
+    EXPECT_EQ(pattern.Scattering_Variable, "2theta");
+    EXPECT_EQ(info.num_excluded, 1);
+    EXPECT_NEAR(info.excluded_low[0], 30.0f, 1e-5);
+  }
+  EXPECT_EQ(info.refl_phase.back(), 10);  // a negative code, decoded
+  EXPECT_LT(info.refl_code.back(), 0);
+
+  const auto lines = fixture("pbso4_fix3.prf");
+  auto with = [&](std::size_t k, const std::string& t) {
+    auto v = lines;
+    v[k] = t;
+    return v;
+  };
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {with(2, "  40.0x0"), "ERROR: thmax,thmin,ste,ivers"},
+      {with(3, " 3    4x1"), "ERROR: nphases,npts,lambda1,lambda2,glb1,glb8,glb9"},
+      {with(3, "  3      0   1.90900"), "ERROR: npts <= 0"},
+      {with(4, "    8    x"), "ERROR: reading nphases <= 8"},
+      {with(10, "  22x"), "ERROR: reading Yobs values"},
+  };
+  for (const auto& [v, m] : cases) {
+    write("f.prf", v);
+    EXPECT_EQ(read("f.prf"), std::make_pair(true, std::string(m)));
+  }
+  for (std::size_t cut = 2; cut < lines.size(); ++cut) {
+    write("f.prf", std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(cut)));
+    const auto [error, message] = read("f.prf");
+    EXPECT_TRUE(error) << cut;
+    EXPECT_FALSE(message.empty()) << cut;
+  }
+}
+
+}  // namespace
