@@ -8,6 +8,7 @@
 #include "BRTL_Diffraction_Patterns_files.h"
 #include "BRTL_Diffraction_Patterns_record.h"
 #include "BRTL_IO_Messages.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "data_io/data_files.h"
 #include "data_io/export_files.h"
@@ -84,17 +85,12 @@ void Load_Buffer_File(std::string_view name_in) {
   const auto last = name.rfind(sep);
   const std::string folder = last == std::string::npos ? std::string() : name.substr(0, last);
 
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
+  const auto text = brtl::sys::read_file(name);
+  if (!text) {
     BRTL_IO_Messages::Show_Error_Message("Unable to read buffer file ");
     return;
   }
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (l.size() > 256) l.resize(256);
-    lines.push_back(std::move(l));
-  }
+  const std::vector<std::string> lines = brtl::text_lines(*text, 256);
   ProfileStore& s = store();
   const int before = s.num_profiles;
   std::size_t k = 0;

@@ -13,6 +13,7 @@
 #include "kit_boxes.h"
 #include "kit_core.h"
 #include "kit_dialog.h"
+#include "shell/resources.h"
 #include "kit_files.h"
 #include "preferences/replace_file.h"
 #include "preferences/startup_config.h"
@@ -151,22 +152,15 @@ void Save_Background_File(bool& error, std::string& message) {
 
 void register_export_dialogs() {
   using K = kit::FieldKind;
-  auto f = [](int id, K kind, std::string text) {
-    kit::Field x;
-    x.id = id;
-    x.kind = kind;
-    x.text = std::move(text);
-    return x;
-  };
   kit::DialogResource d{dialog_export_xys, "Export Data as *.xys", 0, 0, {}};
-  d.fields = {f(1674, K::Real, "Xmin"),
-              f(1681, K::Real, "Xmax"),
-              f(1690, K::Group, "Subtract a linear background"),
-              f(1691, K::Label, "Backg=  A  *  X  +  B"),
-              f(1685, K::Real, "A"),
-              f(1686, K::Real, "B"),
-              f(1, K::PushButton, "OK"),
-              f(2, K::PushButton, "Cancel")};
+  d.fields = {field(1674, K::Real, "Xmin"),
+              field(1681, K::Real, "Xmax"),
+              field(1690, K::Group, "Subtract a linear background"),
+              field(1691, K::Label, "Backg=  A  *  X  +  B"),
+              field(1685, K::Real, "A"),
+              field(1686, K::Real, "B"),
+              field(1, K::PushButton, "OK"),
+              field(2, K::PushButton, "Cancel")};
   kit::WDialogRegister(d);
   kit::WDialogLoad(dialog_export_xys);
   kit::WDialogPutReal(1685, 0.0f, "(f6.4)");

@@ -11,6 +11,7 @@
 #include "graphics/plot_state.h"
 #include "kit_core.h"
 #include "kit_dialog.h"
+#include "shell/resources.h"
 #include "preferences/replace_file.h"
 #include "preferences/startup_config.h"
 
@@ -359,56 +360,48 @@ void Save_Peaks_File(std::string_view format_name, bool& error, std::string& mes
 
 void register_peak_dialogs() {
   using K = kit::FieldKind;
-  auto f = [](int id, K kind, std::string text = {}, int group = 0) {
-    kit::Field x;
-    x.id = id;
-    x.kind = kind;
-    x.text = std::move(text);
-    x.group = group;
-    return x;
-  };
-  const kit::Field ok = f(1, K::PushButton, "OK"), cancel = f(2, K::PushButton, "Cancel");
+  const kit::Field ok = field(1, K::PushButton, "OK"), cancel = field(2, K::PushButton, "Cancel");
 
   kit::DialogResource o{dialog_ostrum, "Input parameters for OSTRUM", 0, 0, {}};
-  o.fields = {f(1565, K::String, "Title"), f(1566, K::String, "Lattice Type"), f(1567, K::String, "Cell Parameters"),
-              f(1568, K::String, "Tolerance (TOF/2theta)"), f(1569, K::String, "K range (kxmin,kxmax, ...)"),
-              f(1570, K::String, "Number of Points (Na* Nb* Nc*)"), f(1575, K::String, "Wavelength (CW) / Dtt1(TOF)"),
-              f(1571, K::Radio, "Short Output"), f(1572, K::Radio, "Long Output", 1571),
-              f(1573, K::Radio, "No output of intermediate calculations", 1571),
-              f(1574, K::CheckBox, "Search only special k-vectors"), ok, cancel};
+  o.fields = {field(1565, K::String, "Title"), field(1566, K::String, "Lattice Type"), field(1567, K::String, "Cell Parameters"),
+              field(1568, K::String, "Tolerance (TOF/2theta)"), field(1569, K::String, "K range (kxmin,kxmax, ...)"),
+              field(1570, K::String, "Number of Points (Na* Nb* Nc*)"), field(1575, K::String, "Wavelength (CW) / Dtt1(TOF)"),
+              field(1571, K::Radio, "Short Output"), field(1572, K::Radio, "Long Output", 1571),
+              field(1573, K::Radio, "No output of intermediate calculations", 1571),
+              field(1574, K::CheckBox, "Search only special k-vectors"), ok, cancel};
   kit::WDialogRegister(o);
 
   kit::DialogResource p{dialog_pelkin, "Input parameters for PELKIN", 0, 0, {}};
-  p.fields = {f(1386, K::String, "Title"), f(1384, K::Integer, "# of lines used"),
-              f(1020, K::Radio, "Theta Bragg"), f(1021, K::Radio, "2-theta angle", 1020),
-              f(1023, K::Radio, "d-spacing", 1020), f(1022, K::Radio, "Q specified", 1020),
-              f(1360, K::CheckBox, "Cubic"), f(1361, K::CheckBox, "Tetragonal"), f(1362, K::CheckBox, "Hexagonal"),
-              f(1363, K::CheckBox, "Orthorhombic"), f(1364, K::CheckBox, "Monoclinic"),
-              f(1365, K::CheckBox, "Triclinic")};
+  p.fields = {field(1386, K::String, "Title"), field(1384, K::Integer, "# of lines used"),
+              field(1020, K::Radio, "Theta Bragg"), field(1021, K::Radio, "2-theta angle", 1020),
+              field(1023, K::Radio, "d-spacing", 1020), field(1022, K::Radio, "Q specified", 1020),
+              field(1360, K::CheckBox, "Cubic"), field(1361, K::CheckBox, "Tetragonal"), field(1362, K::CheckBox, "Hexagonal"),
+              field(1363, K::CheckBox, "Orthorhombic"), field(1364, K::CheckBox, "Monoclinic"),
+              field(1365, K::CheckBox, "Triclinic")};
   const char* reals[13] = {"Amax", "Bmax", "Cmax", "BEmin", "BEmax", "VOLmin", "VOLmax", "Wavelength", "Mol. weight",
                            "Density", "Density error", "EPS", "FOM"};
-  for (int k = 0; k < 13; ++k) p.fields.push_back(f(1366 + k, K::Real, reals[k]));
-  for (auto x : {f(1379, K::Integer, "# Max. impurity lines"), f(1380, K::CheckBox, "A priori search of zero shift"),
-                 f(1381, K::CheckBox, "Zero shift refinement"), f(1593, K::CheckBox, "Pelkin06 option"), ok, cancel})
+  for (int k = 0; k < 13; ++k) p.fields.push_back(field(1366 + k, K::Real, reals[k]));
+  for (auto x : {field(1379, K::Integer, "# Max. impurity lines"), field(1380, K::CheckBox, "A priori search of zero shift"),
+                 field(1381, K::CheckBox, "Zero shift refinement"), field(1593, K::CheckBox, "Pelkin06 option"), ok, cancel})
     p.fields.push_back(x);
   kit::WDialogRegister(p);
 
   kit::DialogResource g{dialog_garganey, "Input parameters for Garganey", 0, 0, {}};
-  g.fields = {f(1594, K::String, "Title"), f(1598, K::Real, "Wavelength (A):"), f(1602, K::Real, "zero shift:"), ok,
+  g.fields = {field(1594, K::String, "Title"), field(1598, K::Real, "Wavelength (A):"), field(1602, K::Real, "zero shift:"), ok,
               cancel};
   kit::WDialogRegister(g);
 
   kit::DialogResource m{dialog_marlow, "Input paramaters for MARLOW", 0, 0, {}};
-  m.fields = {f(1603, K::String, "Title"),
-              f(1604, K::Radio, "Theta Bragg (\u00ba)"),
-              f(1605, K::Radio, "2Theta angle (\u00ba)", 1604),
-              f(1606, K::Radio, "d- spacing (A)", 1604),
-              f(1607, K::Real, "Cell edge max (A):"),
-              f(1608, K::Real, "Vol_max (A**3):"),
-              f(1609, K::Real, "Beta_max (\u00ba):"),
-              f(1611, K::Real, "Wavelength (A):"),
-              f(1610, K::Real, "Zero shift:"),
-              f(1613, K::Real, "F.O.M.:"),
+  m.fields = {field(1603, K::String, "Title"),
+              field(1604, K::Radio, "Theta Bragg (\u00ba)"),
+              field(1605, K::Radio, "2Theta angle (\u00ba)", 1604),
+              field(1606, K::Radio, "d- spacing (A)", 1604),
+              field(1607, K::Real, "Cell edge max (A):"),
+              field(1608, K::Real, "Vol_max (A**3):"),
+              field(1609, K::Real, "Beta_max (\u00ba):"),
+              field(1611, K::Real, "Wavelength (A):"),
+              field(1610, K::Real, "Zero shift:"),
+              field(1613, K::Real, "F.O.M.:"),
               ok,
               cancel};
   kit::WDialogRegister(m);

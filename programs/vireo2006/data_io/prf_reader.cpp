@@ -10,7 +10,9 @@
 
 #include "BRTL_Math_General_core.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
+#include "data_io/input_lines.h"
 #include "preferences/startup_config.h"
 
 namespace vireo2006 {
@@ -75,6 +77,21 @@ bool read_free(Lines& in, const std::vector<fmt::In>& items) {
     if (st != fmt::read_eof) return false;
   }
   return false;
+}
+
+// ymax from 0 over y and y_calc of the points in no excluded region
+// (low <= x <= high); ymin over all points.
+void y_limits_outside_regions(DIFFRACTION_PATTERN_TYPE& p, const PRF_INFO_ADD_TYPE& e) {
+  float ymax = 0.0f, ymin = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(p.Npts); ++i) {
+    bool excluded = false;
+    for (int r = 0; r < e.num_excluded && !excluded; ++r)
+      excluded = p.X[i] >= e.excluded_low[static_cast<std::size_t>(r)] && p.X[i] <= e.excluded_high[static_cast<std::size_t>(r)];
+    if (!excluded) ymax = std::max({ymax, p.Y[i], p.Y_Calc[i]});
+    ymin = std::min({ymin, p.Y[i], p.Y_Calc[i]});
+  }
+  p.Y_Max = ymax;
+  p.Y_Min = ymin;
 }
 
 std::string left(std::string_view s) {
@@ -361,16 +378,7 @@ bool Reader::main_kind(const std::string& line2) {
   }
   p.X_Min = p.X[0];
   p.X_Max = p.X[n - 1];
-  float ymax = 0.0f, ymin = std::numeric_limits<float>::max();
-  for (std::size_t i = 0; i < n; ++i) {
-    bool excluded = false;
-    for (int r = 0; r < nexcl && !excluded; ++r)
-      excluded = p.X[i] >= e.excluded_low[static_cast<std::size_t>(r)] && p.X[i] <= e.excluded_high[static_cast<std::size_t>(r)];
-    if (!excluded) ymax = std::max({ymax, p.Y[i], p.Y_Calc[i]});
-    ymin = std::min({ymin, p.Y[i], p.Y_Calc[i]});
-  }
-  p.Y_Max = ymax;
-  p.Y_Min = ymin;
+  y_limits_outside_regions(p, e);
   return true;
 }
 
@@ -553,11 +561,9 @@ bool read_pdf(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, std:
     std::filesystem::path path(names[j]);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && path.is_relative() && !folder.empty()) path = std::filesystem::path(folder) / path;
-    std::ifstream f(path);
-    if (!f) continue;  // an unreadable distance file adds nothing
-    std::vector<std::string> dl;
-    for (std::string x; std::getline(f, x);) dl.push_back(x);
-    Lines d{dl, 0};
+    const auto dtext = brtl::sys::read_file(path);
+    if (!dtext) continue;  // an unreadable distance file adds nothing
+    Lines d{brtl::text_lines(*dtext, line_length), 0};
     std::string a, b;
     int nk = 0;
     if (!d.next(a) || !d.next(b) || !count_after_colon(b, nk) || nk < 0 || nk > 1000 || !d.next(a)) continue;
@@ -714,16 +720,7 @@ bool read_fixed(Lines& in, DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, st
   }
   p.X_Min = thmin;
   p.X_Max = thmax;
-  float ymax = 0.0f, ymin = std::numeric_limits<float>::max();
-  for (std::size_t i = 0; i < n; ++i) {
-    bool excluded = false;
-    for (int r = 0; r < nexcl && !excluded; ++r)
-      excluded = p.X[i] >= e.excluded_low[static_cast<std::size_t>(r)] && p.X[i] <= e.excluded_high[static_cast<std::size_t>(r)];
-    if (!excluded) ymax = std::max({ymax, p.Y[i], p.Y_Calc[i]});
-    ymin = std::min({ymin, p.Y[i], p.Y_Calc[i]});
-  }
-  p.Y_Max = ymax;
-  p.Y_Min = ymin;
+  y_limits_outside_regions(p, e);
   p.Scattering_Variable = p.X[0] > 180.0f ? "TOF" : "2theta";
   return true;
 }
@@ -738,22 +735,8 @@ void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern
   Clear_Profile_Extra(prf_info);
   error = true;
   const std::string name(brtl::trim_right(file_name));
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) {
-    message = "ERROR 00: File not found";
-    return;
-  }
-  std::ifstream f(name, std::ios::binary);
-  if (!f) {
-    message = "Error open file";
-    return;
-  }
   Reader r{pattern, prf_info, message, {}};
-  for (std::string l; std::getline(f, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (l.size() > line_length) l.resize(line_length);
-    r.in.v.push_back(std::move(l));
-  }
+  if (!read_input_lines(name, line_length, r.in.v, message)) return;
   const char sep = config().Path_Sep;
   if (const auto p = name.rfind(sep); p != std::string::npos && p > 0) {
     prf_info.file_dir = name.substr(0, p);

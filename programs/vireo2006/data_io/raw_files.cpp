@@ -8,7 +8,9 @@
 
 #include "BRTL_IO_Messages.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
+#include "data_io/input_lines.h"
 #include "data_io/profile_gate.h"
 #include "data_io/profile_store.h"
 #include "kit_core.h"
@@ -53,22 +55,8 @@ void Read_KTB_Raw_File(std::string_view name_in, int ndet, int& count, bool& err
   error = true;
   if (skipped) skipped->clear();
   const std::string name(brtl::trim_right(name_in));
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec)) {
-    message = "ERROR 00: File not found";
-    return;
-  }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    message = "Error open file";
-    return;
-  }
   std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (l.size() > record_length) l.resize(record_length);
-    lines.push_back(std::move(l));
-  }
+  if (!read_input_lines(name, record_length, lines, message)) return;
   if (lines.size() < static_cast<std::size_t>(header_lines)) {
     message = header_message(static_cast<int>(lines.size()) + 1);
     return;

@@ -9,6 +9,7 @@
 #include "data_io/profile_store.h"
 #include "data_io/xspace.h"
 #include "kit_dialog.h"
+#include "shell/resources.h"
 
 namespace vireo2006 {
 namespace {
@@ -154,13 +155,6 @@ void convert_all(std::initializer_list<Step> steps) {
 
 void register_xspace_dialogs() {
   using K = kit::FieldKind;
-  auto field = [](int id, K kind, std::string text) {
-    kit::Field f;
-    f.id = id;
-    f.kind = kind;
-    f.text = std::move(text);
-    return f;
-  };
   for (const GridDialog* g : {&lambda_dialog, &dtt_dialog}) {
     const bool tof = g == &dtt_dialog;
     kit::DialogResource d{g->id, g->title, 0, 0, {}};

@@ -172,7 +172,9 @@ void register_toolbar(int id) {
   kit::WToolbarRegister(tb);
 }
 
-kit::Field field(int id, kit::FieldKind kind, std::string text = {}, int group = 0) {
+}  // namespace
+
+kit::Field field(int id, kit::FieldKind kind, std::string text, int group) {
   kit::Field f;
   f.id = id;
   f.kind = kind;
@@ -180,8 +182,6 @@ kit::Field field(int id, kit::FieldKind kind, std::string text = {}, int group =
   f.group = group;
   return f;
 }
-
-}  // namespace
 
 std::string command_text(int id) {
   if (auto m = menu_texts().find(id); m != menu_texts().end()) return m->second;
