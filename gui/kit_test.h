@@ -31,7 +31,8 @@ void queue_line(std::string_view line);
 // line, "file NAME" or "answer file NAME" a file or folder dialog answer,
 // "answer files FOLDER<TAB>NAME<TAB>NAME..." several files chosen at once,
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
-// 104 set 1001=3 set 1002="two words" press 1" a dialog answer, "answer
+// 104 set 1001=3 set 1002="two words" press 1" a dialog answer, with "grid
+// [FIELD] col=C row=R TEXT" typing into a grid cell, "answer
 // colour R G B" or "answer colour cancel" a colour chooser's answer) and, at the end of the process, writes the
 // transcript lines to the file named by BRTL_KIT_TRANSCRIPT.  A missing
 // queue item then ends the input instead of aborting the run.  Called once
