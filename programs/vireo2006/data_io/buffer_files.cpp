@@ -111,6 +111,7 @@ void Load_Buffer_File(std::string_view name_in) {
     if (dp::err_diffpatt) {
       BRTL_IO_Messages::Show_Error_Message("ERROR Opening file: " + file + "\r" +
                                            std::string(brtl::trim_right(dp::err_diffpatt_mess.view())));
+      Clear_Profile_Record(s.pattern(n));
       s.num_profiles = n - 1;
       break;
     }

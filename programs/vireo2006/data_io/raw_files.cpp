@@ -178,6 +178,10 @@ void Open_Raw_Data_File(std::string_view name_in) {
     Add_Profile_Checked(s.pattern(i), s.info(i), refused, why);
     if (refused) {
       BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(why));
+      for (int k = before + 1; k <= count; ++k) {  // nothing of the file stays
+        Clear_Profile_Record(s.pattern(k));
+        Clear_Profile_Extra(s.info(k));
+      }
       s.num_profiles = before;
       return;
     }

@@ -141,6 +141,8 @@ TEST_F(RawTest, RefusalsLeaveTheStoreAsItWas) {
   answer_boxes(2);
   Open_Raw_Data_File(vireo_test::data("run1.tawnyo"));
   EXPECT_EQ(store().num_profiles, 20);
+  EXPECT_EQ(store().pattern(21).Npts, 0);  // no slot left filled
+  EXPECT_TRUE(store().pattern(21).X.empty());
   const auto b = boxes();
   ASSERT_GE(b.size(), 4u);
   EXPECT_EQ(b[0], "ERROR 00: File not found");
