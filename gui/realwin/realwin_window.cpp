@@ -27,6 +27,14 @@ struct MainState {
   bool open = false;
   int next_key = first_own_key;
   std::map<int, bool> is_command;  // key -> it is a command (not a submenu or separator)
+  // Button states of each toolbar array (its number), kept while another
+  // array is shown: a button id may be on both.
+  struct Button {
+    int state = button_shown;
+    std::string tooltip;
+  };
+  std::map<int, std::map<int, Button>> buttons;
+  int toolbar = 0;  // the array shown
 };
 
 MainState& main_state() {
@@ -124,6 +132,7 @@ int create_main_window(std::string_view title, std::vector<MenuItem>& menu, cons
   s.close = std::move(close);
   s.next_key = first_own_key;
   s.is_command.clear();
+  s.buttons.clear();
   kit::WMenuRegister({menu_resource, kit_items(menu)});
   const float sw = static_cast<float>(kit::WInfoScreen(kit::ScreenWidth));
   const float sh = static_cast<float>(kit::WInfoScreen(kit::ScreenHeight));
@@ -185,15 +194,40 @@ void update_menu_item(const MenuItem& item, int state) {
 }
 
 void update_toolbar_item(int id, int state, const std::string* tooltip) {
+  MainState& s = main_state();
+  auto& shown = s.buttons[s.toolbar];
+  auto it = shown.find(id);
+  if (it == shown.end()) return;  // not on the toolbar shown
+  it->second.state = state;
+  if (tooltip) it->second.tooltip = *tooltip;
   kit::WindowSelect(0);
   kit::WToolbarButtonShow(id, state != button_hidden);
   if (tooltip) kit::WToolbarSetTooltip(id, *tooltip);
 }
 
 void set_toolbar(int number, const std::vector<ToolItem>& toolbar) {
+  MainState& s = main_state();
   kit::WToolbarRegister(kit_toolbar(number, toolbar));
+  auto& states = s.buttons[number];
+  if (states.empty())
+    for (const ToolItem& it : toolbar)
+      if (it.style != 1) states[it.id] = {it.state, std::string(brtl::trim_right(it.tooltip))};
+  s.toolbar = number;
   kit::WindowSelect(0);
   kit::WMenuToolbar(toolbar_resource_base + number, 1);
+  for (const auto& [id, b] : states) {
+    kit::WToolbarButtonShow(id, b.state != button_hidden);
+    kit::WToolbarSetTooltip(id, b.tooltip);
+  }
+}
+
+int toolbar_item_state(int id, std::string* tooltip) {
+  MainState& s = main_state();
+  auto& shown = s.buttons[s.toolbar];
+  auto it = shown.find(id);
+  if (it == shown.end()) return 0;
+  if (tooltip) *tooltip = it->second.tooltip;
+  return it->second.state;
 }
 
 void set_status_bar(const std::vector<StatusItem>& status) { show_status(status); }

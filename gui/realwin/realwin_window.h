@@ -89,6 +89,9 @@ void update_toolbar_item(int id, int state, const std::string* tooltip = nullptr
 // Makes an item array the main window's toolbar; the same array (by
 // `number`) keeps the states it had.
 void set_toolbar(int number, const std::vector<ToolItem>& toolbar);
+// The state (4 or 8) and tooltip of a button of the toolbar shown; 0 when
+// it is not on that toolbar.
+int toolbar_item_state(int id, std::string* tooltip = nullptr);
 // Defines the status items anew and shows them.
 void set_status_bar(const std::vector<StatusItem>& status);
 
