@@ -778,6 +778,7 @@ void read_vireo_set_suite(bool exists) {
         *builtins[b].command = value;
         if (!seen[b]) {
           seen[b] = true;
+          vp::program_slot[static_cast<std::size_t>(b)] = slot + 1;
           vp::version[static_cast<std::size_t>(slot++)] = std::string(brtl::trim(ver));
         }
       } else {
@@ -795,9 +796,12 @@ void read_vireo_set_suite(bool exists) {
   for (int i = 0; i < 8; ++i)
     if (!seen[i]) {
       *builtins[i].command = builtins[i].def;
+      vp::program_slot[static_cast<std::size_t>(i)] = slot + 1;
       vp::version[static_cast<std::size_t>(slot++)] = i == 1 ? "DOS version" : "Windows version";
     }
   vp::version[8] = vp::version[9] = "Windows version";
+  vp::program_slot[8] = 9;
+  vp::program_slot[9] = 10;
   // System applications.
   s.applications.fill("=!@");
   if (f.find("SYSTEM APPLICATIONS"))

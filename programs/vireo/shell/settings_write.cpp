@@ -1,5 +1,6 @@
 // Writing the settings file vireo.set.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -15,9 +16,6 @@ namespace vireo {
 namespace vp = vireo::vireo_params;
 namespace fs = std::filesystem;
 using brtl::fmt::format_line;
-
-std::string data_file_filter(int code);
-std::string data_file_description(int code);
 
 namespace {
 
@@ -98,11 +96,12 @@ std::vector<std::string> settings_file_lines() {
       {" Tilwen    = ", &s.prog_tilwen}, {" Marlow    = ", &s.prog_marlow}, {" GARGANEY  = ", &s.prog_garganey}};
   const char* comments[] = {"    ! Ondrel program    ", "    ! My favorite editor", "    ! Pelkin program    ",
                             "    ! Tilwen program    ", "    ! MARLOW90 program  ", "    ! GARGANEY15 program"};
-  const std::size_t slots[] = {0, 2, 3, 4, 5, 6};
+  const std::size_t builtin_index[] = {0, 2, 3, 4, 5, 6};
   for (std::size_t i = 0; i < 6; ++i) {
     if (brtl::trim(*builtins[i].second).empty()) continue;
     o.push_back(format_line("(a16)", {builtins[i].first}) + trimmed(*builtins[i].second) + comments[i] + "  !  " +
-                trimmed(vp::version[slots[i]]));
+                trimmed(vp::version[static_cast<std::size_t>(
+                    std::max(1, vp::program_slot[builtin_index[i]]) - 1)]));
   }
   for (int k = 0; k < s.user_program_count; ++k) {
     const std::size_t u = static_cast<std::size_t>(k);
@@ -226,7 +225,7 @@ std::vector<std::string> settings_file_lines() {
   o.push_back("! format_number   extension                            type");
   for (int n = 1; n <= 16; ++n) {
     std::string l = format_line("(5x,i3,5x,a)", {n, trimmed(data_file_filter(n))});
-    l = brtl::pad(l, 49) + "! " + std::string(brtl::trim(data_file_description(n)));
+    l = brtl::pad(l, 49) + "! " + trimmed(data_file_description(n));
     o.push_back(l);
   }
   blank(1);

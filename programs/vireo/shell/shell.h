@@ -62,6 +62,9 @@ void save_vireo_setup();
 // The settings file's text as save_vireo_setup writes it.
 std::vector<std::string> settings_file_lines();
 void definition_couleurs();
+// File filter and description of pattern format 1 to 16.
+std::string data_file_filter(int code);
+std::string data_file_description(int code);
 
 // Defaults and reset.
 int init_param();

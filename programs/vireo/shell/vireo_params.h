@@ -45,6 +45,10 @@ inline std::vector<bool> trace_pattern;
 inline std::array<std::string, 16> vireo_data_file;
 inline std::array<std::string, 22> version;
 inline std::array<int, 22> nb_dos_arg{};
+// Slot (1-based, in `version`) of each built-in program: refinement, its
+// console build, editor, dichotomy, superstructure, trial-and-error and
+// Garganey indexing, the input-file editor and the two fixed programs.
+inline std::array<int, 10> program_slot{};
 inline std::array<std::string, 12> user_progr_name, user_progr, user_progr_help;
 inline std::array<int, 12> user_progr_link{};
 inline std::array<std::string, 5> link_exe, link_exe_help;
