@@ -187,7 +187,7 @@ void realwin_loop(const ControlProc& control) {
 }
 
 void update_menu_item(const MenuItem& item, int state) {
-  if (item.key == 0 || (item.state & item_separator) != 0) return;
+  if (item.key == 0 || (item.state & item_separator) != 0 || !kit::WindowHandleOpen(0)) return;
   kit::WindowSelect(0);
   kit::WMenuSetState(item.key, kit::ItemEnabled, (state & item_greyed) == 0 ? 1 : 0);
   if (main_state().is_command[item.key]) kit::WMenuSetState(item.key, kit::ItemChecked, (state & item_checked) != 0 ? 1 : 0);
@@ -200,6 +200,7 @@ void update_toolbar_item(int id, int state, const std::string* tooltip) {
   if (it == shown.end()) return;  // not on the toolbar shown
   it->second.state = state;
   if (tooltip) it->second.tooltip = *tooltip;
+  if (!kit::WindowHandleOpen(0)) return;
   kit::WindowSelect(0);
   kit::WToolbarButtonShow(id, state != button_hidden);
   if (tooltip) kit::WToolbarSetTooltip(id, *tooltip);
@@ -213,6 +214,7 @@ void set_toolbar(int number, const std::vector<ToolItem>& toolbar) {
     for (const ToolItem& it : toolbar)
       if (it.style != 1) states[it.id] = {it.state, std::string(brtl::trim_right(it.tooltip))};
   s.toolbar = number;
+  if (!kit::WindowHandleOpen(0)) return;
   kit::WindowSelect(0);
   kit::WMenuToolbar(toolbar_resource_base + number, 1);
   for (const auto& [id, b] : states) {
@@ -230,7 +232,9 @@ int toolbar_item_state(int id, std::string* tooltip) {
   return it->second.state;
 }
 
-void set_status_bar(const std::vector<StatusItem>& status) { show_status(status); }
+void set_status_bar(const std::vector<StatusItem>& status) {
+  if (kit::WindowHandleOpen(0)) show_status(status);
+}
 
 int message_box(std::string_view text, std::string_view title, int style) {
   if (style == 36) {

@@ -1,0 +1,291 @@
+// The program as the user drives it: the main window with its menus,
+// toolbars and status bar, the dispatcher and its log lines, saving the
+// settings, exit, and the start-up with a bad or oversized vireo.set.
+
+#include <functional>
+#include <regex>
+
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "vireo.h"
+#include "vireo_fixture.h"
+
+using vireo_test::VireoTest;
+namespace vp = vireo::vireo_params;
+using kit::test::Answer;
+
+namespace {
+
+const char* const shell_settings =
+    "[OPTIONS]\nwrite_log_file = Y\nhelp_file = Y\n\n"
+    "[RUN PROGRAMS]\n Ondrel = myondrel ! x ! Windows version\n Edit = true ! e ! Windows version\n"
+    "@Plotter = plotit ! plots ! Windows version\n\n"
+    "[EDIT FILES]\n!\n     *.abc   ! ABC files   \n\n"
+    "[WEB SITES]\nSite one = https://one.example ! the first site\n";
+
+int count_items(const std::vector<realwin::MenuItem>& items, int& ids) {
+  int n = 0;
+  for (const auto& it : items) {
+    ++n;
+    if (it.id != 0) ++ids;
+    n += count_items(it.items, ids);
+  }
+  return n;
+}
+
+void post(int id) {
+  kit::WIN_MESSAGE m;
+  m.win = 0;
+  m.value1 = id;
+  kit::test::post_message(kit::MenuSelect, m);
+}
+
+// The log without its date lines.
+std::vector<std::string> masked_log(const std::string& file, std::size_t from = 0) {
+  std::ifstream in(file);
+  std::vector<std::string> out;
+  const std::regex date(R"( Date: \d\d/\d\d/\d{4}     Time: \d\d:\d\d:\d\d)");
+  for (std::string l; std::getline(in, l);) out.push_back(std::regex_match(l, date) ? " Date: <masked>" : l);
+  return from < out.size() ? std::vector<std::string>(out.begin() + static_cast<std::ptrdiff_t>(from), out.end())
+                           : std::vector<std::string>{};
+}
+
+}  // namespace
+
+TEST_F(VireoTest, MainWindowMenusToolbarsAndStatusBar) {
+  write("vireo.set", shell_settings);
+  start_settings();
+  vp::command_line_mode = true;  // builds the window without entering the loop
+  vireo::rw_main();
+
+  int ids = 0;
+  EXPECT_EQ(count_items(vireo::menu_module::menu_bar, ids), 311);
+  EXPECT_EQ(ids, 245);
+  EXPECT_EQ(vireo::menu_module::menu_bar.size(), 11u);
+  EXPECT_EQ(vireo::menu_module::powder_toolbar.size(), 62u);
+  EXPECT_EQ(vireo::menu_module::single_crystal_toolbar.size(), 26u);
+
+  // Initial states and the texts taken from the settings.
+  const std::pair<int, int> enabled[] = {{101, 1}, {113, 0}, {115, 1}, {127, 1}, {201, 0}, {212, 1}, {312, 1},
+                                         {411, 0}, {513, 1}, {614, 1}, {626, 1}, {901, 1}, {930, 1}, {1139, 1}};
+  for (const auto& [id, on] : enabled) EXPECT_EQ(kit::test::menu_state(0, id, kit::ItemEnabled), on) << id;
+  EXPECT_EQ(kit::test::menu_state(0, 1125, kit::ItemChecked), 1);
+  ASSERT_NE(vireo::menu_item(917), nullptr);
+  EXPECT_EQ(vireo::menu_item(917)->hint, "Run myondrel Rietveld program");
+  EXPECT_EQ(vireo::menu_item(910)->label, "*.abc");
+  EXPECT_EQ(vireo::menu_item(910)->hint, "Edit ABC files");
+  EXPECT_EQ(vireo::menu_item(930)->label, "Plotter");
+  EXPECT_EQ(vireo::menu_item(941)->label, "");
+  EXPECT_EQ(vireo::menu_item(1134)->hint, "Link to the the first site");
+  EXPECT_EQ(vireo::submenu_item("Save &as ...")->state, realwin::item_greyed);
+
+  // Toolbar: hidden groups, the one toolbar program in use, the tooltips.
+  std::string tip;
+  const std::pair<int, int> buttons[] = {{101, 4}, {214, 4}, {2001, 8}, {2012, 8}, {612, 8}, {2013, 8},
+                                         {2023, 8}, {2024, 4}, {2025, 8}, {2028, 8}, {16385, 4}};
+  for (const auto& [id, state] : buttons) EXPECT_EQ(realwin::toolbar_item_state(id), state) << id;
+  realwin::toolbar_item_state(917, &tip);
+  EXPECT_EQ(tip, "Run myondrel Rietveld program");
+  realwin::toolbar_item_state(2017, &tip);
+  EXPECT_EQ(tip, "Open a Ondrel .PRF file");
+  realwin::toolbar_item_state(2024, &tip);
+  EXPECT_EQ(tip, "Run plotit program");
+  kit::WindowSelect(0);
+  EXPECT_FALSE(kit::WToolbarButtonShown(2001));
+  EXPECT_TRUE(kit::WToolbarButtonShown(2024));
+
+  // The six status parts.
+  const char* status[] = {"DATE", "TIME", "NUM", "CAPS", "", ""};
+  for (int p = 1; p <= 6; ++p) EXPECT_EQ(kit::test::status_text(0, p), status[p - 1]) << p;
+  EXPECT_EQ(kit::test::status_text(0, 7), "");
+
+  // The log header.
+  const std::vector<std::string> header = {" ",
+                                           " ",
+                                           " ******************************************",
+                                           " *                 Vireo                  *",
+                                           " *  a graphic tool for powder diffraction *",
+                                           " *      the Ondrel Suite developers       *",
+                                           " *       Ondrel Suite laboratories        *",
+                                           " ******************************************",
+                                           " ",
+                                           " Date: <masked>",
+                                           " "};
+  EXPECT_EQ(masked_log(vp::log_file_path), header);
+  for (const auto& l : header) EXPECT_LE(l.size(), 43u);
+}
+
+TEST_F(VireoTest, ToolbarTogglesAndRedoButton) {
+  start_settings();
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  vireo::modif_toolbar("xyz");
+  EXPECT_EQ(realwin::toolbar_item_state(2013), 8);
+  vireo::modif_toolbar("hkl");
+  EXPECT_EQ(realwin::toolbar_item_state(2013), 4);
+  EXPECT_EQ(realwin::toolbar_item_state(2014), 4);
+  vireo::modif_powder_toolbar();  // the window builder left the group flag set: hides
+  EXPECT_EQ(realwin::toolbar_item_state(2005), 8);
+  vireo::modif_powder_toolbar();
+  EXPECT_EQ(realwin::toolbar_item_state(2005), 4);
+
+  std::string tip;
+  vireo::update_toolbar_redo("notepad x.pcr   ");
+  EXPECT_EQ(realwin::toolbar_item_state(2023, &tip), 4);
+  EXPECT_EQ(tip, "REDO command: notepad x.pcr");
+  vireo::set_single_crystal_toolbar();
+  EXPECT_EQ(realwin::toolbar_item_state(2023), 8);
+  EXPECT_EQ(realwin::toolbar_item_state(2013), 4);
+  EXPECT_EQ(realwin::toolbar_item_state(612), 4);
+  vireo::update_toolbar_redo("other");
+  vireo::update_toolbar_redo("");
+  EXPECT_EQ(realwin::toolbar_item_state(2023), 8);
+  vireo::set_powder_toolbar();
+  EXPECT_EQ(realwin::toolbar_item_state(2023, &tip), 4);
+  EXPECT_EQ(tip, "REDO command: notepad x.pcr");
+
+  vireo::redefinition_menus();
+  EXPECT_EQ(kit::test::menu_state(0, 513, kit::ItemEnabled), 1);
+  EXPECT_EQ(kit::test::menu_state(0, 512, kit::ItemEnabled), 0);
+  EXPECT_EQ(realwin::toolbar_item_state(612), 8);
+}
+
+TEST_F(VireoTest, DispatchGuardsLogLinesAndExit) {
+  write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
+  // An id without action, one of the kit's range gaps, a command of this
+  // build's missing work, the toggles, the frame width without data, a
+  // declined exit and the exit.
+  for (int id : {104, 2029, 202, 213, 213, 1125, 214, 16385, 16385}) post(id);
+  for (Answer a : {Answer::OK, Answer::OK, Answer::OK, Answer::OK, Answer::No, Answer::Yes})
+    kit::test::queue_answer(a);
+  EXPECT_EQ(vireo::vireo_main(0, nullptr), 0);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  std::vector<std::string> boxes;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.title + "|" + e.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Vireo message:|Command not yet implemented",
+                                             "Vireo message:|Command not yet implemented",
+                                             "Vireo message:|Zoom: not available in this build",
+                                             "Vireo message:|! No data file loaded !",
+                                             "Vireo message:|Do you really want to quit Vireo?",
+                                             "Vireo message:|Do you really want to quit Vireo?"}));
+  EXPECT_FLOAT_EQ(vp::settings.frame_width, 0.71f);
+  EXPECT_FALSE(vp::error_bars);
+  EXPECT_TRUE(vp::help_files);
+  EXPECT_EQ(masked_log(vp::log_file_path, 11),
+            (std::vector<std::string>{"=> WARNING: Command not yet implemented !", " ",
+                                      "=> WARNING: Command not yet implemented !", " ", " ", "> Zoom on plot:",
+                                      " => not available in this build", " ", "> Plot error barrs", " ",
+                                      "> Don't plot error barrs", " ", "> Display Help Files in windows",
+                                      " => No data file loaded", " ", "> Quit Vireo", " Date: <masked>", " "}));
+  // The folder file: the working folder alone, no file having been opened.
+  const auto dir_lines = read_lines(path("vireo.dir"));
+  ASSERT_EQ(dir_lines.size(), 1u);
+}
+
+TEST_F(VireoTest, SavingTheSettingsKeepsABackup) {
+  write("vireo.set", "[FRAME WIDTH [0.2-0.8]]\n 0.55\n");
+  post(129);  // declined
+  post(129);
+  post(16385);
+  kit::test::queue_dialog(29900, {}, 3);
+  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_answer(Answer::OK);
+  kit::test::queue_answer(Answer::Yes);
+  ASSERT_EQ(vireo::vireo_main(0, nullptr), 0);
+  EXPECT_EQ(read_lines(path("vireo.bak")), (std::vector<std::string>{"[FRAME WIDTH [0.2-0.8]]", " 0.55"}));
+  EXPECT_EQ(read_lines(path("vireo.set")), vireo::settings_file_lines());
+  const auto boxes = lines_with("box ");
+  ASSERT_GE(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Vireo.set file has been saved in " + (dir_ / "").string() + " folder."), std::string::npos)
+      << boxes[0];
+  // Read again: the frame width came back.
+  vp::settings = {};
+  vp::settings_file.clear();
+  start_settings();
+  EXPECT_FLOAT_EQ(vp::settings.frame_width, 0.55f);
+  // Only our own files are left in the folder.
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(n == "vireo.set" || n == "vireo.bak" || n == "vireo.dir" || n == "vireo.log") << n;
+  }
+}
+
+TEST_F(VireoTest, BadSettingsAreSilentButOversizedLimitsStop) {
+  write("vireo.set", "garbage\n[MAIN WINDOW POSITION AND SIZE]\nx y z w\n[DIMENSIONS OF ARRAYS]\n=\n=\n=\n");
+  post(16385);
+  kit::test::queue_answer(Answer::Yes);
+  EXPECT_EQ(vireo::vireo_main(0, nullptr), 0);
+  EXPECT_EQ(lines_with("box ").size(), 1u);  // the exit question only
+  EXPECT_FLOAT_EQ(vp::settings.win_w, 0.8f);
+  EXPECT_EQ(vp::Max_Points, 50000);
+
+  kit::test::reset();
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  write("vireo.set", "[DIMENSIONS OF ARRAYS]\n Max_Patterns = 1000\n Max_Points = 9000000\n Max_Refl = 10\n");
+  vp::settings_file.clear();
+  kit::test::queue_answer(Answer::OK);
+  EXPECT_NE(vireo::vireo_main(0, nullptr), 0);
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("title=\"Vireo message: memory allocation:\" text=\"! Problem to allocate memory for "),
+            std::string::npos)
+      << boxes[0];
+}
+
+TEST_F(VireoTest, LogThatCannotBeOpenedNeverStopsTheProgram) {
+  start_settings();
+  vp::log_file_path = (dir_ / "no such folder" / "vireo.log").string();
+  EXPECT_EQ(vireo::write_log_file("> a command"), 0);
+  vp::log_file_path.clear();
+  EXPECT_EQ(vireo::write_log_file("text"), 0);
+  EXPECT_EQ(kit::test::editor_text(vp::log_window), " \n> a command\ntext\n");
+}
+
+TEST_F(VireoTest, OperatingSystemServices) {
+  start_settings();
+  vp::settings.prog_edit = "true";
+  vp::working_folder = dir_.string();
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  write("a.dat", "1\n");
+  write("b.DAT", "2\n");
+  write("notes.txt", "one\n\n   \ntwo  \n");
+  // Buffer file: the extension typed as ".dat", then "Edit buffer file ?" yes.
+  kit::test::queue_dialog(29900, {{2, ".dat;x"}}, 3);
+  kit::test::queue_answer(Answer::OK);
+  kit::test::queue_answer(Answer::Yes);
+  vireo::create_buffer_file();
+  EXPECT_EQ(read_lines(path("data_dat.buf")), (std::vector<std::string>{"a.dat", "b.DAT"}));
+  // No file of that extension: message, no list file.
+  kit::test::queue_dialog(29900, {{2, "xyz"}}, 3);
+  kit::test::queue_answer(Answer::OK);
+  vireo::create_buffer_file();
+  EXPECT_FALSE(std::filesystem::exists(path("data_xyz.buf")));
+  // Blank lines removed into a copy.
+  kit::test::queue_file(path("notes.txt"));
+  kit::test::queue_answer(Answer::OK);
+  vireo::remove_empty_lines();
+  EXPECT_EQ(read_lines(path("notes_noemptylines.txt")), (std::vector<std::string>{"one", "two"}));
+  std::filesystem::current_path(old);
+
+  const auto commands = lines_with("command ");
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_NE(commands[0].find("argv=[\"true\", \"" + (dir_ / "data_dat.buf").string() + "\"]"), std::string::npos)
+      << commands[0];
+  EXPECT_EQ(vp::redo_command, "\"true\" \"" + (dir_ / "data_dat.buf").string() + "\"");
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_NE(boxes[0].find("text=\" data.buf buffer file has been created (   2 with files extension = *.dat).\""),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_NE(boxes[2].find("text=\" no data file with *.xyz extension in the current folder !\""), std::string::npos);
+
+  brtl::env::set_override("VIREO", "/x/vireo/");
+  kit::test::queue_dialog(29900, {}, 3);
+  vireo::get_environment_variables();
+  EXPECT_EQ(vp::vireo_folder, "/x/vireo");
+  EXPECT_FALSE(vp::ondrel_folder_known);
+  EXPECT_EQ(kit::test::dialog_field(29900, 1), "");  // unloaded after the answer
+  EXPECT_EQ(lines_with("dialog 29900 title=\"Vireo message: Environment variables:\"").size(), 1u);
+}
