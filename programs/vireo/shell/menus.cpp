@@ -541,6 +541,125 @@ void set_item_state(int id, int state) {
   }
 }
 
+void modification_menus() {
+  const vp::Loaded& L = vp::loaded;
+  const vp::Settings& S = vp::settings;
+  const int E = realwin::item_enabled, G = realwin::item_greyed, C = realwin::item_checked;
+  auto set = [](std::initializer_list<int> ids, int state) {
+    for (int id : ids) set_item_state(id, state);
+  };
+  auto sub = [](const char* label, int state) {
+    if (MenuItem* m = submenu_item(label)) {
+      m->state = state;
+      realwin::update_menu_item(*m, state);
+    }
+  };
+  auto on = [&](bool b) { return b ? E : G; };
+  auto check = [&](bool b) { return b ? C : E; };
+  const int loaded = vp::pattern_count, plotted = vp::plotted_count;
+  const bool one = plotted == 1;
+  // Rules 1 to 5: the File menu.
+  if (loaded >= 1) {
+    set({115, 116, 117, 127, 128, 129, 130, 16385, 119, 120, 121, 122, 125, 126, 132, 133, 134}, E);
+    sub("save data as ...", E);
+    sub("save graphics &as", E);
+    sub("&Export graphics", E);
+    set_item_state(117, on(vp::calculation_result || one));
+  }
+  if (!(one && vp::constant_wavelength && vp::x_space == 1)) set({121, 122}, G);
+  if (loaded >= 2) set_item_state(113, E);
+  if (L.fit_results) set({125, 126}, E);
+  if (L.sections) {
+    set_item_state(114, E);
+    set_item_state(113, on(L.selected_sections == 1));
+  }
+  // Rules 6 to 11: the Plot menu.
+  if (loaded >= 1) {
+    set({201, 202, 213}, E);
+    set({216, 217, 218, 219}, on(vp::x_space == 1));
+  }
+  if (loaded >= 2) {
+    set({204, 207, 208, 209, 210}, E);
+    set_item_state(211, on(!(L.prf_file || L.fit_output)));
+  }
+  if (vp::x_space == 1 && vp::constant_wavelength) set_item_state(203, E);
+  set_item_state(205, E);
+  set_item_state(213, on(!(L.prf_file || L.sections)));
+  set_item_state(216, on(!L.prf_file));
+  // Rule 12: Options.
+  set({306, 307, 308, 309, 310, 311, 316, 302, 303, 304, 305}, E);
+  // Rule 13: Points Selection.
+  if (!L.microstructure_file) {
+    set({401, 402, 403, 404, 405, 406, 407, 408, 409, 411, 412, 413, 414, 415, 416}, E);
+    sub("Save &as ...", E);
+    if (loaded != 1) set_item_state(401, G);
+    set_item_state(402, on(L.prf_file));
+    set({417, 418, 419}, on(L.peak_list || L.background_points));
+  }
+  // Rules 14 to 16: X space.
+  set_item_state(501, on(!L.prf_file));
+  if (!L.microstructure_file) {
+    set({502, 503, 504, 505, 506, 507}, on(!(L.f2_data && L.f2_plot_type == 0)));
+    if (one && vp::constant_wavelength)
+      set({512, 513}, E);
+    else if (!one)
+      set({512, 513}, G);
+  }
+  if (!L.wh_plot && L.ss_plot) {
+    set_item_state(508, E);
+    set({509, 510}, G);
+    if (one) set_item_state(511, E);
+  } else if (L.wh_plot) {
+    set_item_state(508, G);
+    if (one) set_item_state(509, E);
+    set_item_state(510, E);
+    set_item_state(511, G);
+  }
+  // Rule 17: Calculations.
+  if (!L.microstructure_file) {
+    set({601, 603}, on(plotted >= 2));
+    set_item_state(602, on(plotted == 2));
+    set({604, 608, 609}, E);
+    if (one) {
+      set({605, 606, 607, 601, 602, 603, 604, 608, 609, 610, 611, 612, 616, 617, 618, 619, 620, 627}, E);
+      sub("&Smoothing", E);
+      realwin::update_toolbar_item(612, realwin::button_shown);
+      if (!L.pattern_read && vp::x_space != 1 && vp::x_space != 6 && vp::x_space != 7) {
+        set_item_state(612, G);
+        realwin::update_toolbar_item(612, realwin::button_hidden);
+      }
+      set({621, 622}, E);
+    } else {
+      set({605, 610, 611, 612, 616, 627, 621, 622}, G);
+      sub("&Smoothing", G);
+      set({617, 618, 619, 620}, E);
+      realwin::update_toolbar_item(612, realwin::button_hidden);
+    }
+    set_item_state(613, on(L.fit_output || L.fit_results));
+    set_item_state(626, G);
+  } else {
+    set_item_state(626, on(loaded == 1));
+  }
+  // Rule 18: Rietveld plot options.
+  if (L.pat_file || L.jana_file || L.prf_file) {
+    set({701, 702, 703, 704, 705, 708, 709}, E);
+    set_item_state(706, check(S.colored_tics));
+    set_item_state(707, on(L.f2_data && L.f2_plot_type == 0));
+    if (L.jana_file) set_item_state(710, check(S.jana_prf_xcorr));
+    set_item_state(711, check(S.tics_out_of_range));
+  }
+  // Rules 19 to 23: Text.
+  set_item_state(800, on(one || L.rietveld_file));
+  set_item_state(801, on(L.rietveld_file || L.microstructure_file || L.peak_list || L.fit_output || L.reflections_file));
+  set_item_state(802, on(vp::x_space == 1 && vp::constant_wavelength && (L.fit_output || L.rietveld_file || L.peak_list)));
+  set_item_state(803, check(L.file_names_written));
+  set_item_state(804, check(L.file_names_window));
+  set({805, 806}, E);
+  set_item_state(807, check(S.write_y_negative_graduations));
+  set({821, 808, 809, 810, 811, 812, 813, 814, 815, 816, 817, 818, 819}, E);
+  if (L.hkl_written) set_item_state(820, E);
+}
+
 void redefinition_menus() {
   for (int id : {110, 127, 128, 129, 513}) set_item_state(id, realwin::item_enabled);
   std::vector<int> grey = {113, 114, 116, 117, 119, 120, 121, 122, 123, 125, 126, 130, 132, 133, 134,

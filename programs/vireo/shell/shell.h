@@ -42,6 +42,7 @@ void set_single_crystal_toolbar();
 realwin::MenuItem* menu_item(int id);
 realwin::MenuItem* submenu_item(std::string_view label);
 void set_item_state(int id, int state);
+void modification_menus();
 void redefinition_menus();
 void modif_powder_toolbar();
 void modif_toolbar(std::string_view name);

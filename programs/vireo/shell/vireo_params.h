@@ -138,6 +138,18 @@ inline std::string data_file_name, last_file_name;
 inline bool powder_toolbar_active = true;
 inline bool nav_flag = false, hkl_flag = false, prf_flag = false, dist_flag = false;
 inline int log_window = 0;
+// What is loaded and shown, as the readers and the plot set it; the menu
+// states follow it (modification_menus).
+struct Loaded {
+  bool fit_results = false, sections = false, fit_output = false, prf_file = false, jana_file = false,
+       pat_file = false, rietveld_file = false, microstructure_file = false, peak_list = false,
+       background_points = false, f2_data = false, wh_plot = false, ss_plot = false, pattern_read = false,
+       reflections_file = false;
+  int selected_sections = 0;
+  int f2_plot_type = 0;
+  bool file_names_written = true, file_names_window = false, hkl_written = false;
+};
+inline Loaded loaded;
 
 // Creates the global arrays for the current limits (content lost); false
 // when the memory cannot be had (the failure is reported and the caller

@@ -289,3 +289,53 @@ TEST_F(VireoTest, OperatingSystemServices) {
   EXPECT_EQ(kit::test::dialog_field(29900, 1), "");  // unloaded after the answer
   EXPECT_EQ(lines_with("dialog 29900 title=\"Vireo message: Environment variables:\"").size(), 1u);
 }
+
+// The menu states follow what is loaded; later rules override earlier ones.
+TEST_F(VireoTest, MenuStatesFollowTheData) {
+  start_settings();
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  auto state = [](int id) {
+    return kit::test::menu_state(0, id, kit::ItemEnabled) == 0 ? 1 : kit::test::menu_state(0, id, kit::ItemChecked) ? 8 : 0;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+    std::vector<std::pair<int, int>> expect;  // id, state (0 enabled, 1 greyed, 8 checked)
+    int fit_button;
+  };
+  const Case cases[] = {
+      {"nothing loaded", [] {}, {{201, 1}, {205, 0}, {213, 0}, {216, 0}, {306, 0}, {302, 0}}, 8},
+      {"two patterns, both selected",
+       [] { vp::pattern_count = 2, vp::plotted_count = 2; },
+       {{602, 0}, {601, 0}, {603, 0}, {605, 1}, {113, 0}},
+       8},
+      {"one pattern in 2theta", [] { vp::pattern_count = 1, vp::plotted_count = 1; }, {{121, 0}, {601, 0}, {602, 0}, {603, 0}}, 4},
+      {"one pattern after a change of X space",
+       [] { vp::pattern_count = 1, vp::plotted_count = 1, vp::x_space = 3; },
+       {{121, 1}, {217, 1}, {218, 1}, {219, 1}, {216, 0}, {612, 1}},
+       8},
+      {"a PRF file with two patterns",
+       [] { vp::pattern_count = 2, vp::plotted_count = 2, vp::loaded.prf_file = true, vp::loaded.rietveld_file = true; },
+       {{213, 1}, {216, 1}, {501, 1}, {211, 1}, {402, 0}, {701, 0}, {707, 1}, {706, 0}}, 8},
+      {"single-crystal F2 data, plot type 0",
+       [] { vp::pattern_count = 1, vp::plotted_count = 1, vp::loaded.prf_file = true, vp::loaded.f2_data = true; },
+       {{502, 1}, {507, 1}, {707, 0}},
+       4},
+      {"coloured tics",
+       [] { vp::pattern_count = 1, vp::plotted_count = 1, vp::loaded.prf_file = true, vp::settings.colored_tics = true; },
+       {{706, 8}, {807, 8}},
+       4},
+  };
+  for (const Case& c : cases) {
+    vp::pattern_count = vp::plotted_count = 0;
+    vp::x_space = 1;
+    vp::loaded = {};
+    vp::settings.colored_tics = false;
+    vireo::redefinition_menus();
+    c.setup();
+    vireo::modification_menus();
+    for (const auto& [id, s] : c.expect) EXPECT_EQ(state(id), s) << c.what << ": " << id;
+    EXPECT_EQ(realwin::toolbar_item_state(612), c.fit_button) << c.what;
+  }
+}
