@@ -8,6 +8,7 @@
 
 #include "brtl_text.h"
 #include "kit.h"
+#include "kit_draw.h"
 
 namespace realwin {
 
@@ -234,6 +235,25 @@ int toolbar_item_state(int id, std::string* tooltip) {
 
 void set_status_bar(const std::vector<StatusItem>& status) {
   if (kit::WindowHandleOpen(0)) show_status(status);
+}
+
+void start_autopaint(int background) {
+  if (!kit::WindowHandleOpen(0)) return;
+  kit::IGrSelect(kit::GrWindow, 0);
+  kit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
+  kit::IGrUnits(0.0f, 0.0f, 1.0f, 1.0f);
+  kit::IGrBackgroundColourN(background);
+  kit::IGrAreaClear();
+}
+
+void write_text(std::string_view text, float x, float y, float height, bool italic, int colour) {
+  if (!kit::WindowHandleOpen(0)) return;
+  kit::IGrSelect(kit::GrWindow, 0);
+  kit::IGrUnits(0.0f, 0.0f, 1.0f, 1.0f);
+  kit::IGrColourN(colour);
+  kit::WGrTextFont(102, italic ? 2 : 0, height * 0.45f, height);
+  kit::IGrCharJustify(draw::JustCentre);
+  kit::IGrCharOut(x, 1.0f - y, text);
 }
 
 int message_box(std::string_view text, std::string_view title, int style) {

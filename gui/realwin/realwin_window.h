@@ -95,6 +95,13 @@ int toolbar_item_state(int id, std::string* tooltip = nullptr);
 // Defines the status items anew and shows them.
 void set_status_bar(const std::vector<StatusItem>& status);
 
+// Drawing of a paint routine into the main window: start_autopaint
+// clears it to a background colour; write_text puts a text centred at x, y
+// (fractions of the width and of the height from the top) with a character
+// height that is a fraction of the window's height.
+void start_autopaint(int background);
+void write_text(std::string_view text, float x, float y, float height, bool italic, int colour);
+
 // Message boxes: style 0 plain, 48 exclamation (both an OK button; answer
 // 1), 36 question with Yes and No (answer 6 or 7).
 int message_box(std::string_view text, std::string_view title, int style);

@@ -94,7 +94,14 @@ int clear_status() {
   return 0;
 }
 
-int introduction_proc(int) { return 0; }
+int introduction_proc(int) {
+  realwin::start_autopaint(vp::settings.screen_color);
+  const int colour = vp::settings.text_color;
+  realwin::write_text("Vireo,", 0.5f, 0.3f, 0.09f, true, colour);
+  realwin::write_text("a graphic tool for powder diffraction", 0.5f, 0.5f, 0.04f, true, colour);
+  realwin::write_text("[Version: April 2019]", 0.5f, 0.7f, 0.03f, false, colour);
+  return 0;
+}
 
 void effacer_ecran() {
   vp::nav_flag = vp::hkl_flag = vp::prf_flag = vp::dist_flag = true;
