@@ -5,7 +5,7 @@
 #include "shell/macros.h"
 #include "vireo_fixture.h"
 
-using vireo_test::VireoTest;
+using vireo_test::VireoShell;
 namespace vp = vireo::vireo_params;
 
 namespace {
@@ -162,7 +162,7 @@ files names:      0.600  0.300   0.0
 
 }  // namespace
 
-TEST_F(VireoTest, NoSettingsFileGivesEveryDefault) {
+TEST_F(VireoShell, NoSettingsFileGivesEveryDefault) {
   start_settings();
   const vp::Settings& s = vp::settings;
   EXPECT_EQ(vp::Max_Patterns, 15);
@@ -195,7 +195,7 @@ TEST_F(VireoTest, NoSettingsFileGivesEveryDefault) {
   EXPECT_EQ(vp::log_file_path, (dir_ / "vireo.log").string());
 }
 
-TEST_F(VireoTest, ArrayLimitsLineByLine) {
+TEST_F(VireoShell, ArrayLimitsLineByLine) {
   const std::pair<const char*, std::array<int, 3>> cases[] = {
       {"[DIMENSIONS OF ARRAYS]\n Max_Patterns = 30 ! p\n no value here\n Max_Refl = 9000 ! r\n", {30, 50000, 9000}},
       {"[DIMENSIONS OF ARRAYS]\n a = 20\n b = 2.5E4\n c = 7000\n", {20, 50000, 7000}},
@@ -209,7 +209,7 @@ TEST_F(VireoTest, ArrayLimitsLineByLine) {
   }
 }
 
-TEST_F(VireoTest, SectionValuesAndTheirEdges) {
+TEST_F(VireoShell, SectionValuesAndTheirEdges) {
   write("vireo.set",
         "[MAIN WINDOW POSITION AND SIZE]\n0.9, 0.1, 0.5, 0.5\n"
         "[OPTIONS]\nCOMMAND_FILE_EXTENSION = MyCmd\n\n"
@@ -239,7 +239,7 @@ TEST_F(VireoTest, SectionValuesAndTheirEdges) {
   EXPECT_TRUE(s.resolution_given);
 }
 
-TEST_F(VireoTest, RepeatedProgramKeysKeepTheirSlots) {
+TEST_F(VireoShell, RepeatedProgramKeysKeepTheirSlots) {
   write("vireo.set",
         "[RUN PROGRAMS]\n Ondrel = a ! x ! Windows version\n Ondrel = b ! x ! W2\n Ondrel = c ! x ! W3\n"
         " Edit = ed ! x ! Windows version\n Pelkin = p1\n Pelkin = p2\n Marlow = m\n Tilwen = t\n Garganey = g\n"
@@ -254,7 +254,7 @@ TEST_F(VireoTest, RepeatedProgramKeysKeepTheirSlots) {
   EXPECT_EQ(vp::settings.user_program_count, 1);
 }
 
-TEST_F(VireoTest, WrittenFileReadsBackEverySection) {
+TEST_F(VireoShell, WrittenFileReadsBackEverySection) {
   write("vireo.set", full_settings);
   start_settings();
   const vp::Settings first = vp::settings;
@@ -341,7 +341,7 @@ TEST_F(VireoTest, WrittenFileReadsBackEverySection) {
   EXPECT_EQ(first.frame_width, s.frame_width);
 }
 
-TEST_F(VireoTest, DefaultFileAsWritten) {
+TEST_F(VireoShell, DefaultFileAsWritten) {
   start_settings();
   const std::vector<std::string> lines = vireo::settings_file_lines();
   const std::vector<std::string> golden = read_lines(std::string(BRTL_TEST_DATA) + "/default_vireo.set");

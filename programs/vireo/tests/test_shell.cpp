@@ -10,7 +10,7 @@
 #include "vireo.h"
 #include "vireo_fixture.h"
 
-using vireo_test::VireoTest;
+using vireo_test::VireoShell;
 namespace vp = vireo::vireo_params;
 using kit::test::Answer;
 
@@ -52,7 +52,7 @@ std::vector<std::string> masked_log(const std::string& file, std::size_t from = 
 
 }  // namespace
 
-TEST_F(VireoTest, MainWindowMenusToolbarsAndStatusBar) {
+TEST_F(VireoShell, MainWindowMenusToolbarsAndStatusBar) {
   write("vireo.set", shell_settings);
   start_settings();
   vp::command_line_mode = true;  // builds the window without entering the loop
@@ -115,7 +115,7 @@ TEST_F(VireoTest, MainWindowMenusToolbarsAndStatusBar) {
   for (const auto& l : header) EXPECT_LE(l.size(), 43u);
 }
 
-TEST_F(VireoTest, ToolbarTogglesAndRedoButton) {
+TEST_F(VireoShell, ToolbarTogglesAndRedoButton) {
   start_settings();
   vp::command_line_mode = true;
   vireo::rw_main();
@@ -150,7 +150,7 @@ TEST_F(VireoTest, ToolbarTogglesAndRedoButton) {
   EXPECT_EQ(realwin::toolbar_item_state(612), 8);
 }
 
-TEST_F(VireoTest, DispatchGuardsLogLinesAndExit) {
+TEST_F(VireoShell, DispatchGuardsLogLinesAndExit) {
   write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
   // An id without action, one of the kit's range gaps, a command of this
   // build's missing work, the toggles, the frame width without data, a
@@ -183,7 +183,7 @@ TEST_F(VireoTest, DispatchGuardsLogLinesAndExit) {
   ASSERT_EQ(dir_lines.size(), 1u);
 }
 
-TEST_F(VireoTest, SavingTheSettingsKeepsABackup) {
+TEST_F(VireoShell, SavingTheSettingsKeepsABackup) {
   write("vireo.set", "[FRAME WIDTH [0.2-0.8]]\n 0.55\n");
   post(129);  // declined
   post(129);
@@ -211,7 +211,7 @@ TEST_F(VireoTest, SavingTheSettingsKeepsABackup) {
   }
 }
 
-TEST_F(VireoTest, BadSettingsAreSilentButOversizedLimitsStop) {
+TEST_F(VireoShell, BadSettingsAreSilentButOversizedLimitsStop) {
   write("vireo.set", "garbage\n[MAIN WINDOW POSITION AND SIZE]\nx y z w\n[DIMENSIONS OF ARRAYS]\n=\n=\n=\n");
   post(16385);
   kit::test::queue_answer(Answer::Yes);
@@ -233,7 +233,7 @@ TEST_F(VireoTest, BadSettingsAreSilentButOversizedLimitsStop) {
       << boxes[0];
 }
 
-TEST_F(VireoTest, LogThatCannotBeOpenedNeverStopsTheProgram) {
+TEST_F(VireoShell, LogThatCannotBeOpenedNeverStopsTheProgram) {
   start_settings();
   vp::log_file_path = (dir_ / "no such folder" / "vireo.log").string();
   EXPECT_EQ(vireo::write_log_file("> a command"), 0);
@@ -242,7 +242,7 @@ TEST_F(VireoTest, LogThatCannotBeOpenedNeverStopsTheProgram) {
   EXPECT_EQ(kit::test::editor_text(vp::log_window), " \n> a command\ntext\n");
 }
 
-TEST_F(VireoTest, OperatingSystemServices) {
+TEST_F(VireoShell, OperatingSystemServices) {
   start_settings();
   vp::settings.prog_edit = "true";
   vp::working_folder = dir_.string();
@@ -291,7 +291,7 @@ TEST_F(VireoTest, OperatingSystemServices) {
 }
 
 // The menu states follow what is loaded; later rules override earlier ones.
-TEST_F(VireoTest, MenuStatesFollowTheData) {
+TEST_F(VireoShell, MenuStatesFollowTheData) {
   start_settings();
   vp::command_line_mode = true;
   vireo::rw_main();

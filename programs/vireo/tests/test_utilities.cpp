@@ -8,12 +8,12 @@
 #include "shell/math_utils.h"
 #include "vireo_fixture.h"
 
-using vireo_test::VireoTest;
+using vireo_test::VireoShell;
 namespace macros = vireo::macros;
 namespace vmath = vireo::math;
 namespace vp = vireo::vireo_params;
 
-TEST_F(VireoTest, ShortestTextOfAValue) {
+TEST_F(VireoShell, ShortestTextOfAValue) {
   const std::pair<float, const char*> cases[] = {
       {3.0f, "3"}, {2.5f, "2.5"}, {-0.125f, "-0.125"}, {1.0e-9f, "0"}, {0.3f, "0.30000001"}, {0.0f, "0"}, {-1.25f, "-1.25"}};
   for (const auto& [v, text] : cases) EXPECT_EQ(macros::transf_variable_text_formate(v), text) << v;
@@ -27,7 +27,7 @@ TEST_F(VireoTest, ShortestTextOfAValue) {
   EXPECT_EQ(macros::determ_format(0.3f), 8);
 }
 
-TEST_F(VireoTest, FieldCount) {
+TEST_F(VireoShell, FieldCount) {
   struct Case {
     const char* line;
     int count;
@@ -52,7 +52,7 @@ TEST_F(VireoTest, FieldCount) {
                                     "reading: string  2 is -NaN !!!\""}));
 }
 
-TEST_F(VireoTest, ValueWithStandardDeviation) {
+TEST_F(VireoShell, ValueWithStandardDeviation) {
   struct Case {
     const char* text;
     float value, sigma;
@@ -70,7 +70,7 @@ TEST_F(VireoTest, ValueWithStandardDeviation) {
   }
 }
 
-TEST_F(VireoTest, CharacterRemovalAndReplacement) {
+TEST_F(VireoShell, CharacterRemovalAndReplacement) {
   std::string t = "1,2,3   ";
   macros::replace_car(t, ",", "_");
   EXPECT_EQ(t, "1_2_3   ");
@@ -90,7 +90,7 @@ TEST_F(VireoTest, CharacterRemovalAndReplacement) {
   EXPECT_EQ(macros::u_case("abc dE"), "ABC DE");
 }
 
-TEST_F(VireoTest, PathsExtensionsAndColours) {
+TEST_F(VireoShell, PathsExtensionsAndColours) {
   const std::tuple<const char*, const char*, const char*> paths[] = {
       {"c:\\data\\run1.dat", "run1.dat", "c:\\data\\"}, {"/data/run1.dat", "run1.dat", "/data/"}, {"run1.dat", "run1.dat", ""},
       {"", "", ""}};
@@ -122,7 +122,7 @@ TEST_F(VireoTest, PathsExtensionsAndColours) {
   EXPECT_FALSE(macros::test_alpha_character('1'));
 }
 
-TEST_F(VireoTest, KeywordSearchAndCommentSkippingRead) {
+TEST_F(VireoShell, KeywordSearchAndCommentSkippingRead) {
   std::istringstream in("! a comment on [options]\n[OPTIONS]\nx\n");
   std::string key = "[OPTIONS]", line;
   bool found = true;
@@ -143,7 +143,7 @@ TEST_F(VireoTest, KeywordSearchAndCommentSkippingRead) {
   EXPECT_EQ(vp::global_io_status, -1);
 }
 
-TEST_F(VireoTest, PlotWindowCheckAndIndex) {
+TEST_F(VireoShell, PlotWindowCheckAndIndex) {
   struct Case {
     float lo, hi, dlo, dhi, rlo, rhi;
   };
@@ -164,7 +164,7 @@ TEST_F(VireoTest, PlotWindowCheckAndIndex) {
   EXPECT_EQ(index, 7);
 }
 
-TEST_F(VireoTest, SplineDerivativeSmoothingAndSort) {
+TEST_F(VireoShell, SplineDerivativeSmoothingAndSort) {
   const float x[] = {0, 1, 2, 3, 4};
   const float line[] = {1, 3, 5, 7, 9};
   float y2[5];
@@ -215,7 +215,7 @@ TEST_F(VireoTest, SplineDerivativeSmoothingAndSort) {
   EXPECT_EQ(order[2], 1);
 }
 
-TEST_F(VireoTest, WaitEndsAndProgramKinds) {
+TEST_F(VireoShell, WaitEndsAndProgramKinds) {
   macros::wait(0.01f);
   macros::wait(-1.0f);
   const std::pair<const char*, int> kinds[] = {{"Windows version", 9}, {"w", 9},     {"DOS (2)", 2}, {"DOS (5)", 3},

@@ -23,7 +23,7 @@ inline const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 namespace vp = vireo::vireo_params;
 
-class VireoTest : public ::testing::Test {
+class VireoShell : public ::testing::Test {
  protected:
   void SetUp() override {
     kit::test::reset();
