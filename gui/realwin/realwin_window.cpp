@@ -9,6 +9,7 @@
 #include "brtl_text.h"
 #include "kit.h"
 #include "kit_draw.h"
+#include "realwin_internal.h"
 
 namespace realwin {
 
@@ -119,6 +120,18 @@ void show_status(const std::vector<StatusItem>& status) {
 
 void initialize_realwin() { kit::WInitialise(); }
 
+void detail::open_placed_main_window(std::string_view title, float left, float top, float width, float height) {
+  kit::WInitialise();
+  const float sw = static_cast<float>(kit::WInfoScreen(kit::ScreenWidth));
+  const float sh = static_cast<float>(kit::WInfoScreen(kit::ScreenHeight));
+  kit::WindowOpen({.x = static_cast<int>(left * sw),
+                   .y = static_cast<int>(top * sh),
+                   .width = static_cast<int>(width * sw),
+                   .height = static_cast<int>(height * sh),
+                   .title = std::string(title)});
+  kit::WindowSelect(0);
+}
+
 MenuItem set_menu_item(std::string_view label, std::string_view hint, int id, int state,
                        std::vector<MenuItem> items) {
   return MenuItem{std::string(label), std::string(hint), id, state, std::move(items), 0};
@@ -135,14 +148,7 @@ int create_main_window(std::string_view title, std::vector<MenuItem>& menu, cons
   s.is_command.clear();
   s.buttons.clear();
   kit::WMenuRegister({menu_resource, kit_items(menu)});
-  const float sw = static_cast<float>(kit::WInfoScreen(kit::ScreenWidth));
-  const float sh = static_cast<float>(kit::WInfoScreen(kit::ScreenHeight));
-  kit::WindowOpen({.x = static_cast<int>(left * sw),
-                   .y = static_cast<int>(top * sh),
-                   .width = static_cast<int>(width * sw),
-                   .height = static_cast<int>(height * sh),
-                   .title = std::string(title)});
-  kit::WindowSelect(0);
+  detail::open_placed_main_window(title, left, top, width, height);
   kit::WMenu(menu_resource);
   set_toolbar(1, toolbar);
   show_status(status);

@@ -8,29 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kit.h"
-#include "kit_test.h"
+#include "../../tests/kit_fixture.h"
 #include "realwin_window.h"
 
+using RealWinWindow = kit_fixture::Kit;
+
 namespace {
-
-const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
-
-class RealWinWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kit::test::reset();
-    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
-  }
-  void TearDown() override { kit::test::reset(); }
-
-  static std::vector<std::string> lines_with(const std::string& prefix) {
-    std::vector<std::string> r;
-    for (const auto& l : kit::test::transcript_lines())
-      if (l.rfind(prefix, 0) == 0) r.push_back(l);
-    return r;
-  }
-};
 
 void post(int itype, int id) {
   kit::WIN_MESSAGE m;
