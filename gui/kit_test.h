@@ -169,7 +169,8 @@ struct Failure : std::runtime_error {
 [[noreturn]] void throwing_failure_hook(const std::string& what);
 
 // Closes every window, empties the message and answer queues and the
-// transcript, restores the screen size and the default hook.
+// transcript, restores the screen size and the default hook, and clears the
+// recorded drawing and the graphics state (draw::reset, pg::reset).
 void reset();
 
 }  // namespace kit::test

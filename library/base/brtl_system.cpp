@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -21,6 +22,28 @@
 extern char** environ;
 
 namespace brtl::sys {
+
+std::vector<std::string> command_words(std::string_view command) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool in_word = false, quoted = false;
+  for (char c : command) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (c == ' ' && !quoted) {
+      if (in_word) words.push_back(cur);
+      cur.clear();
+      in_word = false;
+    } else {
+      cur += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(cur);
+  return words;
+}
+
 
 namespace {
 
@@ -204,6 +227,39 @@ std::optional<int> program_status(int pid) {
   const int status = *it->second;
   g_started.erase(it);
   return status;
+}
+
+bool replace_file(const std::filesystem::path& target, std::string_view text) {
+  namespace fs = std::filesystem;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path work = unique_file_in(folder, target.filename().string());
+  if (work.empty()) return false;
+  bool ok = false;
+  {
+    std::ofstream out(work, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    ok = static_cast<bool>(out);
+  }
+  std::error_code ec;
+  if (ok) fs::rename(work, target, ec);
+  if (!ok || ec) {
+    fs::remove(work, ec);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0 && !in.read(text.data(), size)) return std::nullopt;
+  return text;
 }
 
 }  // namespace brtl::sys

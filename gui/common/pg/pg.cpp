@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "brtl_text.h"
 #include "draw.h"
+#include "pg/pg_internal.h"
 
 namespace pg {
 
@@ -29,6 +31,8 @@ struct Plot {
   bool x_axis_set = false;
   float x_axis_y = 0;
   float key[4] = {0.85f, 0.5f, 0.95f, 0.85f};
+  std::vector<double> x_ticks, y_ticks;  // the caller's major ticks
+  float polar_rmax = 1;
 };
 
 Plot& plot() {
@@ -83,42 +87,12 @@ double char_w() {
   return s.font_width * std::abs(s.units[2] - s.units[0]);
 }
 
-// Runs `f` with the drawing narrowed to the plot area in scaled plot units,
-// clipped to it, with the font scaled so that characters and markers keep
-// their size on the target; the state is restored afterwards.
-template <class F>
-void in_plot_units(F&& f) {
-  const draw::State saved = draw::state();
-  const Plot& p = plot();
-  float fa[4];
-  fa[0] = saved.area[0] + p.area[0] * (saved.area[2] - saved.area[0]);
-  fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
-  fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
-  fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
-  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) ||
-      !draw::set_units(static_cast<float>(sx(p.units[0])), static_cast<float>(sy(p.units[1])),
-                       static_cast<float>(sx(p.units[2])), static_cast<float>(sy(p.units[3])))) {
-    draw::restore_state(saved);
-    return;
-  }
-  draw::set_font(saved.font_family, saved.font_style,
-                 saved.font_width / std::abs(p.area[2] - p.area[0]),
-                 saved.font_height / std::abs(p.area[3] - p.area[1]));
-  draw::set_clip(draw::state().units[0], draw::state().units[1], draw::state().units[2],
-                 draw::state().units[3]);
-  f();
-  draw::restore_state(saved);
-}
-
 void note_set(const char* what, int set, int n) {
   draw::note(std::string("pg ") + what + " set " + std::to_string(set) + " points " +
              std::to_string(n));
 }
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
 std::string label_of(double v, int decimals) {
   if (std::abs(v) < 1e-300) v = 0;
@@ -140,6 +114,61 @@ std::string decade_label(int k) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void in_plot_area(double x0, double y0, double x1, double y1, bool keep_proportions,
+                  const std::function<void()>& f) {
+  const draw::State saved = draw::state();
+  const Plot& p = plot();
+  float fa[4];
+  fa[0] = saved.area[0] + p.area[0] * (saved.area[2] - saved.area[0]);
+  fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
+  fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
+  fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
+  if (keep_proportions) {
+    // Widen the units to the area's shape in pixels.
+    double aw = std::abs(fa[2] - fa[0]) * std::max(1, draw::target_width());
+    double ah = std::abs(fa[3] - fa[1]) * std::max(1, draw::target_height());
+    double fw = x1 - x0, fh = y1 - y0;
+    if (fw / fh < aw / ah) {
+      double grow = (fh * aw / ah - fw) / 2;
+      x0 -= grow;
+      x1 += grow;
+    } else {
+      double grow = (fw * ah / aw - fh) / 2;
+      y0 -= grow;
+      y1 += grow;
+    }
+  }
+  if (draw::set_area(fa[0], fa[1], fa[2], fa[3]) &&
+      draw::set_units(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                      static_cast<float>(y1))) {
+    draw::set_font(saved.font_family, saved.font_style,
+                   saved.font_width / std::abs(p.area[2] - p.area[0]),
+                   saved.font_height / std::abs(p.area[3] - p.area[1]));
+    f();
+  }
+  draw::restore_state(saved);
+}
+
+void in_plot_units(const std::function<void()>& f) {
+  const Plot& p = plot();
+  in_plot_area(sx(p.units[0]), sy(p.units[1]), sx(p.units[2]), sy(p.units[3]), false, [&] {
+    const draw::State& s = draw::state();
+    draw::set_clip(s.units[0], s.units[1], s.units[2], s.units[3]);
+    f();
+  });
+}
+
+float& polar_rmax() { return plot().polar_rmax; }
+const float* plot_units() { return plot().units; }
+double scaled_x(double v) { return sx(v); }
+double scaled_y(double v) { return sy(v); }
+
+}  // namespace detail
+
+using detail::in_plot_units;
 
 bool set_area(float x1, float y1, float x2, float y2) {
   if (x1 == x2 || y1 == y2 || !std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) ||
@@ -165,6 +194,8 @@ bool set_units(float x1, float y1, float x2, float y2) {
   p.units[2] = x2;
   p.units[3] = y2;
   p.y_axis_set = p.x_axis_set = false;
+  p.x_ticks.clear();
+  p.y_ticks.clear();
   return true;
 }
 
@@ -226,21 +257,14 @@ void line_plot(const float* x, const float* y, int n, int set) {
     if (st.line_type >= 0) {
       draw::set_colour(st.line_colour);
       draw::set_line_type(st.line_type);
-      std::vector<float> px, py;
-      auto flush = [&] {
-        if (px.size() >= 2) draw::polyline(px.data(), py.data(), static_cast<int>(px.size()));
-        px.clear();
-        py.clear();
-      };
+      // A value that is not finite stays so: the polyline breaks there.
+      std::vector<float> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
       for (int k = 0; k < n; ++k) {
-        if (!std::isfinite(x[k]) || !std::isfinite(y[k])) {
-          flush();
-          continue;
-        }
-        px.push_back(static_cast<float>(sx(x[k])));
-        py.push_back(static_cast<float>(sy(y[k])));
+        const bool ok = std::isfinite(x[k]) && std::isfinite(y[k]);
+        px[k] = ok ? static_cast<float>(sx(x[k])) : std::numeric_limits<float>::quiet_NaN();
+        py[k] = ok ? static_cast<float>(sy(y[k])) : std::numeric_limits<float>::quiet_NaN();
       }
-      flush();
+      draw::polyline(px.data(), py.data(), n);
     }
     if (st.marker_flag != 0 && st.marker != 0) markers_of(st, x, y, n);
   });
@@ -360,7 +384,22 @@ void from_world(float wx, float wy, float& px, float& py) {
   py = static_cast<float>(p.ylog ? std::exp(ly) : ly);
 }
 
+void set_x_ticks(const std::vector<double>& values) { plot().x_ticks = values; }
+void set_y_ticks(const std::vector<double>& values) { plot().y_ticks = values; }
+
 namespace {
+
+// The ticks of an axis: the caller's, or the graduation.
+std::vector<Tick> ticks_of(const std::vector<double>& user, double lo, double hi, bool log) {
+  if (user.empty()) return graduations(lo, hi, log);
+  std::vector<Tick> out;
+  for (double v : user) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", std::abs(v) < 1e-300 ? 0.0 : v);
+    out.push_back({v, true, buf});
+  }
+  return out;
+}
 
 bool has(std::string_view options, char c) {
   for (char o : options)
@@ -372,7 +411,7 @@ bool has(std::string_view options, char c) {
 double widest_y_label() {
   const Plot& p = plot();
   double w = 0;
-  for (const Tick& t : graduations(p.units[1], p.units[3], p.ylog))
+  for (const Tick& t : ticks_of(p.y_ticks, p.units[1], p.units[3], p.ylog))
     if (t.major) w = std::max(w, static_cast<double>(draw::text_width(t.label)));
   return w;
 }
@@ -391,7 +430,7 @@ void x_scale(std::string_view options) {
   const bool inward = has(options, 'I');
   draw::line(static_cast<float>(b.l), static_cast<float>(y0), static_cast<float>(b.r),
              static_cast<float>(y0));
-  std::vector<Tick> ticks = graduations(p.units[0], p.units[2], p.xlog);
+  std::vector<Tick> ticks = ticks_of(p.x_ticks, p.units[0], p.units[2], p.xlog);
   draw::set_justify(draw::JustCentre);
   draw::set_text_angle(p.x_angle);
   for (const Tick& t : ticks) {
@@ -427,7 +466,7 @@ void y_scale(std::string_view options) {
              static_cast<float>(b.t));
   draw::set_justify(draw::JustRight);
   draw::set_text_angle(p.y_angle);
-  for (const Tick& t : graduations(p.units[1], p.units[3], p.ylog)) {
+  for (const Tick& t : ticks_of(p.y_ticks, p.units[1], p.units[3], p.ylog)) {
     to_world(p.units[0], static_cast<float>(t.value), wx, wy);
     double len = t.major ? major : major / 2;
     if (has(options, 'T')) {
@@ -448,7 +487,11 @@ void y_scale(std::string_view options) {
 
 // ---------------------------------------------------------------- captions
 
-void title(std::string_view text, std::string_view code) {
+namespace {
+
+// A caption along the x direction at a code letter, `gap` world units above
+// the plot area's top or below its bottom.
+void caption_x(std::string_view text, std::string_view code, bool above, double gap) {
   std::string t = trimmed(text);
   if (t.empty() || code.empty()) return;
   char c = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
@@ -456,7 +499,7 @@ void title(std::string_view text, std::string_view code) {
   const draw::State saved = draw::state();
   Box b = world_box();
   double dir = b.t > b.b ? 1 : -1;
-  double y = b.t + 1.2 * char_h() * dir;
+  double y = above ? b.t + gap * dir : b.b - gap * dir;
   double x = c == 'L' ? b.l : c == 'R' ? b.r : (b.l + b.r) / 2;
   draw::set_justify(c == 'L' ? draw::JustLeft : c == 'R' ? draw::JustRight : draw::JustCentre);
   draw::set_text_angle(0);
@@ -464,21 +507,16 @@ void title(std::string_view text, std::string_view code) {
   draw::restore_state(saved);
 }
 
+}  // namespace
+
+void title(std::string_view text, std::string_view code) {
+  caption_x(text, code, true, 1.2 * char_h());
+}
+
 void x_label(std::string_view text, std::string_view code) {
-  std::string t = trimmed(text);
-  if (t.empty() || code.empty()) return;
-  char c = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
-  if (c != 'L' && c != 'C' && c != 'R') return;
-  const draw::State saved = draw::state();
-  Box b = world_box();
-  double dir = b.t > b.b ? 1 : -1;
   // Below the tick marks and the numbers.
-  double y = b.b - (0.015 * std::abs(saved.units[3] - saved.units[1]) + 2.6 * char_h()) * dir;
-  double x = c == 'L' ? b.l : c == 'R' ? b.r : (b.l + b.r) / 2;
-  draw::set_justify(c == 'L' ? draw::JustLeft : c == 'R' ? draw::JustRight : draw::JustCentre);
-  draw::set_text_angle(0);
-  draw::text(static_cast<float>(x), static_cast<float>(y), t);
-  draw::restore_state(saved);
+  const draw::State& s = draw::state();
+  caption_x(text, code, false, 0.015 * std::abs(s.units[3] - s.units[1]) + 2.6 * char_h());
 }
 
 void y_label(std::string_view text, std::string_view code) {
@@ -528,7 +566,13 @@ double sample(int set, double x, double y, double len) {
   const SetStyle st = set_of(set);
   const draw::State saved = draw::state();
   draw::set_justify(draw::JustLeft);
-  if (st.line_type >= 0) {
+  if (st.fill != 0) {
+    double hh = 0.4 * char_h();
+    draw::set_colour(st.line_colour);
+    draw::set_fill(draw::FillSolid);
+    draw::rectangle(static_cast<float>(x), static_cast<float>(y - hh), static_cast<float>(x + len),
+                    static_cast<float>(y + hh));
+  } else if (st.line_type >= 0) {
     draw::set_colour(st.line_colour);
     draw::set_line_type(st.line_type);
     draw::line(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + len),

@@ -126,3 +126,34 @@ TEST(SystemLayer, Paths) {
   EXPECT_EQ(s::with_separator("   "), "");
   EXPECT_EQ(s::to_path("a\\B\\c  ").string(), "a/B/c");
 }
+
+TEST(SystemLayer, CommandWordsKeepQuotedPathsWhole) {
+  using brtl::sys::command_words;
+  using W = std::vector<std::string>;
+  EXPECT_EQ(command_words("\"/opt/My Browser/run\" --new-window  -x  "), (W{"/opt/My Browser/run", "--new-window", "-x"}));
+  EXPECT_EQ(command_words("xterm -geometry 140 -bg black -fg green -e"),
+            (W{"xterm", "-geometry", "140", "-bg", "black", "-fg", "green", "-e"}));
+  EXPECT_EQ(command_words("a\"b c\"d e"), (W{"ab cd", "e"}));
+  EXPECT_EQ(command_words("\"\""), (W{""}));
+  EXPECT_TRUE(command_words("   ").empty());
+  EXPECT_TRUE(command_words("").empty());
+}
+
+TEST(SystemLayer, ReplaceFileWritesBesideAndRenames) {
+  namespace fs = std::filesystem;
+  fs::create_directories("rf");
+  {
+    std::ofstream("rf/a.set") << "old\n";
+  }
+  ASSERT_TRUE(brtl::sys::replace_file("rf/a.set", "new line\n"));
+  std::ifstream in("rf/a.set");
+  std::string l;
+  std::getline(in, l);
+  EXPECT_EQ(l, "new line");
+  int files = 0;
+  for (const auto& e : fs::directory_iterator("rf")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);  // no work file left behind
+  // A folder that does not exist: false, nothing made.
+  EXPECT_FALSE(brtl::sys::replace_file("rf/none/b.set", "x"));
+  EXPECT_FALSE(fs::exists("rf/none"));
+}
