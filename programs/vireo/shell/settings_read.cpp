@@ -845,6 +845,41 @@ void read_vireo_set_suite(bool exists) {
       if (w == "QUILLET") s.after_quillet = true, s.after_edit_pcr = s.after_edit_new = false;
     }
   }
+  read_folder_file();
+}
+
+void read_folder_file() {
+  if (brtl::trim(vp::vireo_folder).empty()) return;
+  const std::string path = (fs::path(vp::vireo_folder) / "vireo.dir").string();
+  if (!file_exists(path)) return;
+  std::ifstream in(path);
+  std::string line;
+  auto next = [&] {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  };
+  if (!in || !next()) return;
+  vp::working_folder = std::string(brtl::trim(line));
+  if (!next() || brtl::trim(line).empty()) return;
+  vp::data_file_name = std::string(brtl::trim(line));
+  int code = vp::format_code;
+  if (next() && read_list(line, {code}) == read_ok) vp::format_code = code;
+  vp::Settings& s = vp::settings;
+  if (vp::format_code >= 51 && vp::format_code <= 58) {
+    s.default_raw_format = vp::format_code;
+    vp::last_raw_file = vp::data_file_name;
+    vp::data_file_name = "=!@";
+  } else if (vp::format_code >= 100 && vp::format_code <= 106) {
+    s.default_profile_format = vp::format_code;
+    vp::last_profile_file = vp::data_file_name;
+    vp::data_file_name = "=!@";
+  } else if (vp::format_code == -1) {
+    vp::last_plot_file = vp::data_file_name;
+    vp::data_file_name = "=!@";
+  } else {
+    s.default_pattern_format = vp::format_code;
+  }
 }
 
 }  // namespace vireo

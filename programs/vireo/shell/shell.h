@@ -58,6 +58,8 @@ void read_dimensions();
 void get_dimensions_arrays();
 void read_vireo_set(int at_start);
 void read_vireo_set_suite(bool file_exists);
+// The folder file vireo.dir of the program folder: working folder, last file and its format.
+void read_folder_file();
 int load_setting_file();
 void save_vireo_setup();
 // The settings file's text as save_vireo_setup writes it.

@@ -134,7 +134,7 @@ inline bool error_bars = false;
 inline std::string redo_command;
 inline std::vector<std::string> redo_argv;
 inline std::string redo_folder;
-inline std::string data_file_name, last_file_name;
+inline std::string data_file_name, last_file_name, last_raw_file, last_profile_file, last_plot_file;
 inline bool powder_toolbar_active = true;
 inline bool nav_flag = false, hkl_flag = false, prf_flag = false, dist_flag = false;
 inline int log_window = 0;

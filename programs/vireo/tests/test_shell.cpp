@@ -339,3 +339,71 @@ TEST_F(VireoShell, MenuStatesFollowTheData) {
     EXPECT_EQ(realwin::toolbar_item_state(612), c.fit_button) << c.what;
   }
 }
+
+// The folder file: written by the reset and at exit, read at the next start.
+TEST_F(VireoShell, FolderFileAcrossResetExitAndStart) {
+  start_settings();
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  vp::working_folder = dir_.string();
+  vp::last_file_name = (dir_ / "data" / "run1.dat").string();
+  vp::format_code = 9;
+  vp::redo_command = "\"true\"";
+  vp::redo_argv = {"true"};
+  vireo::rw_control(127);
+  EXPECT_EQ(read_lines(path("vireo.dir")),
+            (std::vector<std::string>{dir_.string(), (dir_ / "data" / "run1.dat").string(), "   9"}));
+  EXPECT_EQ(vp::redo_command, "\"true\"");  // kept across the reset
+  EXPECT_EQ(realwin::toolbar_item_state(2023), realwin::button_shown);
+  EXPECT_EQ(vp::pattern_count, 0);
+  EXPECT_EQ(kit::test::menu_state(0, 513, kit::ItemEnabled), 1);
+  EXPECT_EQ(kit::test::menu_state(0, 512, kit::ItemEnabled), 0);
+
+  // At exit: the file's own folder and its bare name.
+  vp::settings.skip_exit_message = true;
+  vp::last_file_name = (dir_ / "data" / "run2.dat").string();
+  vp::format_code = 55;
+  EXPECT_EQ(vireo::shutdown_check(0), 1);
+  EXPECT_EQ(read_lines(path("vireo.dir")), (std::vector<std::string>{(dir_ / "data").string() + "/", "run2.dat", "  55"}));
+  // Read at the next start: a raw-data code moves the name to the last raw file.
+  vp::data_file_name.clear();
+  vireo::read_folder_file();
+  EXPECT_EQ(vp::last_raw_file, "run2.dat");
+  EXPECT_EQ(vp::data_file_name, "=!@");
+  EXPECT_EQ(vp::settings.default_raw_format, 55);
+  EXPECT_EQ(vp::working_folder, (dir_ / "data").string() + "/");
+  EXPECT_TRUE(lines_with("box ").empty());
+
+  // With no file opened the exit writes the folder alone.
+  vp::last_file_name.clear();
+  vireo::shutdown_check(0);
+  EXPECT_EQ(read_lines(path("vireo.dir")).size(), 1u);
+}
+
+TEST_F(VireoShell, ToolbarFolderAndEnvironment) {
+  const auto ondrel = dir_ / "suite";
+  std::filesystem::create_directories(ondrel);
+  brtl::env::set_override("ONDREL", ondrel.string() + "/");
+  std::ofstream(ondrel / "tjqx.set") << "[x]\n   LastDirectory = /data/run 7\n";
+  vireo::read_dimensions();
+  EXPECT_EQ(vp::ondrel_folder, ondrel.string());
+  vp::working_folder = "unchanged";
+  vireo::get_tjqx_working_directory();
+  EXPECT_EQ(vp::working_folder, "/data/run 7");
+  std::ofstream(ondrel / "tjqx.set") << "LastDirectory =/other\n";
+  vireo::get_tjqx_working_directory();
+  EXPECT_EQ(vp::working_folder, "/other");
+  std::ofstream(ondrel / "tjqx.set") << "nothing here\n";
+  vireo::get_tjqx_working_directory();
+  EXPECT_EQ(vp::working_folder, "/other");
+
+  // Neither variable: one box, and the program goes on.
+  brtl::env::set_override("VIREO", std::nullopt);
+  brtl::env::set_override("ONDREL", std::nullopt);
+  vp::settings_file.clear();
+  kit::test::queue_answer(Answer::OK);
+  vireo::read_dimensions();
+  EXPECT_FALSE(vp::vireo_folder_known);
+  EXPECT_EQ(vp::settings_file, "vireo.set");
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+}
