@@ -351,3 +351,46 @@ TEST_F(VireoShell, DefaultFileAsWritten) {
   ASSERT_EQ(lines.size(), golden.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], golden[i]) << "line " << i + 1;
 }
+
+TEST_F(VireoShell, ResolutionFileReportedOnlyAtStart) {
+  write("vireo.set", "[MY IRF FILE]\n 4  missing.irf\n");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  start_settings();
+  EXPECT_EQ(vp::settings.irf_file, "");
+  EXPECT_EQ(vp::settings.resolution_code, 4);
+  EXPECT_EQ(lines_with("box "), (std::vector<std::string>{
+                                    "box buttons=0 icon=4 default=1 answer=1 title=\"Vireo message:\" text=\"missing.irf "
+                                    "Erroneous IRF file defined in Vireo.set !\""}));
+  vireo::read_vireo_set(0);  // a reload: neither reported nor forgotten
+  EXPECT_EQ(vp::settings.irf_file, "missing.irf");
+  EXPECT_EQ(lines_with("box ").size(), 1u);
+}
+
+TEST_F(VireoShell, SavingTwiceAndAFailedWrite) {
+  start_settings();
+  vp::settings_file = path("vireo.set");
+  vp::settings.frame_width = 0.3f;
+  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::save_vireo_setup();
+  const auto first = read_lines(path("vireo.set"));
+  vp::settings.frame_width = 0.4f;
+  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::save_vireo_setup();
+  EXPECT_EQ(read_lines(path("vireo.bak")), first);
+  EXPECT_NE(read_lines(path("vireo.set")), first);
+
+  // A folder that does not exist: the write fails, by name, and nothing is left.
+  kit::test::clear_transcript();
+  vp::settings_file = path("no_folder/vireo.set");
+  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::save_vireo_setup();
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("! The settings file " + path("no_folder/vireo.set") + " could not be written !"),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_FALSE(std::filesystem::exists(path("no_folder")));
+}
