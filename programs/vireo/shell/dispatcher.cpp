@@ -292,6 +292,12 @@ void log(std::string_view text) {
   if (vp::settings.log_switch) write_log_file(text);
 }
 
+// The command's own log line, when it has one.
+void log_command(int id) {
+  const CommandRow* r = find_row(id);
+  if (r && r->log) log(r->log);
+}
+
 std::string plain_label(std::string_view label) {
   std::string s;
   for (char c : label)
@@ -350,7 +356,7 @@ int rw_control(int command) {
       if (shutdown_check(menu_module::main_window) != 0) realwin::close_main_window();
       return 1;
     case 127: {
-      log(command_log_line(id));
+      log_command(id);
       const std::string redo = vp::redo_command;
       const std::vector<std::string> argv = vp::redo_argv;
       const std::string folder = vp::redo_folder;
@@ -363,11 +369,11 @@ int rw_control(int command) {
       return 1;
     }
     case 128:
-      log(command_log_line(id));
+      log_command(id);
       load_setting_file();
       return 1;
     case 129:
-      log(command_log_line(id));
+      log_command(id);
       save_vireo_setup();
       return 1;
     case 213:
@@ -379,27 +385,27 @@ int rw_control(int command) {
       frame_width_step(id == 214 ? 0.01f : -0.01f);
       return 1;
     case 901:
-      log(command_log_line(id));
+      log_command(id);
       open_dos_window();
       return 1;
     case 902:
-      log(command_log_line(id));
+      log_command(id);
       realwin::spawn({"xdg-open", work_folder()});
       return 1;
     case 914:
-      log(command_log_line(id));
+      log_command(id);
       edition_fichier(vp::settings_file);
       return 1;
     case 1001:
-      log(command_log_line(id));
+      log_command(id);
       create_buffer_file();
       return 1;
     case 1009:
-      log(command_log_line(id));
+      log_command(id);
       remove_empty_lines();
       return 1;
     case 1124:
-      log(command_log_line(id));
+      log_command(id);
       get_environment_variables();
       return 1;
     case 1125:
@@ -411,7 +417,7 @@ int rw_control(int command) {
       run_redo();
       return 1;
     default:
-      log(command_log_line(id));
+      log_command(id);
       not_available(id);
       return 1;
   }

@@ -407,3 +407,22 @@ TEST_F(VireoShell, ToolbarFolderAndEnvironment) {
   EXPECT_EQ(vp::settings_file, "vireo.set");
   ASSERT_EQ(lines_with("box ").size(), 1u);
 }
+
+// A command without a log line of its own writes none; one of this build's
+// missing work writes its line and the notice.
+TEST_F(VireoShell, CommandsWithoutALogLine) {
+  start_settings();
+  vp::settings.log_switch = true;
+  vp::log_file_path = path("vireo.log");
+  for (int i = 0; i < 3; ++i) kit::test::queue_answer(Answer::OK);
+  EXPECT_EQ(vireo::rw_control(1139), 1);
+  EXPECT_EQ(vireo::rw_control(101), 1);
+  EXPECT_EQ(vireo::rw_control(1126), 1);
+  EXPECT_EQ(read_lines(path("vireo.log")),
+            (std::vector<std::string>{" => not available in this build", " ", "> Open a data file:",
+                                      " => not available in this build", " ", "> Load the Vireo.HLP file",
+                                      " => not available in this build"}));
+  EXPECT_EQ(lines_with("box ").back(),
+            "box buttons=0 icon=4 default=1 answer=1 title=\"Vireo message:\" text=\"Vireo Help file: not available in "
+            "this build\"");
+}
