@@ -10,6 +10,7 @@
 
 #include "brtl_env.h"
 #include "brtl_format.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -42,7 +43,9 @@ void start_and_remember(std::vector<std::string> argv) {
 }  // namespace
 
 void execute(int slot, std::string_view program, const std::string* file) {
-  std::vector<std::string> argv{trimmed(program)};
+  // A program setting may hold options after the program.
+  std::vector<std::string> argv = brtl::sys::command_words(program);
+  if (argv.empty()) return;
   if (file) argv.push_back(trimmed(*file));
   const std::string& kind = vp::version[static_cast<std::size_t>(std::clamp(slot, 1, 22) - 1)];
   // A console program runs in a terminal, started with its arguments.
@@ -51,7 +54,9 @@ void execute(int slot, std::string_view program, const std::string* file) {
 }
 
 void edition_fichier(std::string_view file) {
-  std::vector<std::string> argv{trimmed(vp::settings.prog_edit), trimmed(file)};
+  std::vector<std::string> argv = brtl::sys::command_words(vp::settings.prog_edit);
+  if (argv.empty()) return;
+  argv.push_back(trimmed(file));
   start_and_remember(std::move(argv));
 }
 

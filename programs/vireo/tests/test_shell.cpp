@@ -426,3 +426,26 @@ TEST_F(VireoShell, CommandsWithoutALogLine) {
             "box buttons=0 icon=4 default=1 answer=1 title=\"Vireo message:\" text=\"Vireo Help file: not available in "
             "this build\"");
 }
+
+// Programs start from argument vectors: a program setting's own options are
+// words of their own, a file name with blanks and shell characters one word.
+TEST_F(VireoShell, ProgramsStartFromArgumentVectors) {
+  start_settings();
+  vp::working_folder = dir_.string();
+  vp::version[10] = "Windows version";
+  const std::string file = "a b; rm x.pcr";
+  vireo::execute(11, "\"true\" --flag", &file);
+  vp::settings.prog_edit = "true -n";
+  vireo::edition_fichier("c d.txt");
+  EXPECT_EQ(lines_with("command "),
+            (std::vector<std::string>{
+                "command argv=[\"true\", \"--flag\", \"a b; rm x.pcr\"] flags=256 folder=\"" + dir_.string() + "\" started=1",
+                "command argv=[\"true\", \"-n\", \"c d.txt\"] flags=256 folder=\"" + dir_.string() + "\" started=1"}));
+  EXPECT_EQ(vp::redo_command, "\"true\" \"-n\" \"c d.txt\"");
+  // REDO repeats the stored vector.
+  vp::settings.log_switch = false;
+  kit::test::clear_transcript();
+  vireo::rw_control(2023);
+  EXPECT_EQ(lines_with("command ").size(), 1u);
+  EXPECT_NE(lines_with("command ")[0].find("[\"true\", \"-n\", \"c d.txt\"]"), std::string::npos);
+}
