@@ -727,6 +727,21 @@ void read_vireo_set_suite(bool exists) {
         s.legends[i] = {x, y, r};
       }
   }
+  // Fonts.
+  s.fonts = vp::Settings::default_fonts();
+  s.dialog_bold = {"Times New Roman", 11, false, false, false, true};
+  s.symbols = {"Symbol", 14, true, false, false, true};
+  if (exists) {
+    if (f.find("TEXT FONTS")) {
+      for (std::size_t i = 0; i < 8; ++i) {
+        if (!f.next(line)) break;
+        read_font_params(line, s.fonts[i]);
+      }
+      font_for_dialog_box();
+    }
+    const vp::Settings::Font& x = s.fonts[1];
+    s.symbols = {"Symbol", x.size, x.italic, x.underline, x.strikeout, x.bold};
+  }
   // Programs.
   struct Builtin {
     const char* key;

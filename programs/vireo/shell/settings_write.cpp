@@ -187,6 +187,7 @@ std::vector<std::string> settings_file_lines() {
   const char* colour_labels[6] = {"  main title:      ", "  X legend:        ", "  Y legend:        ",
                                   "  X graduations:   ", "  Y graduations:   ", "  indices:         "};
   for (std::size_t i = 0; i < 6; ++i) o.push_back(colour_labels[i] + macros::get_rgb_color(s.text_colors[i]));
+  for (std::string& l : write_text_fonts("set")) o.push_back(std::move(l));
   blank(1);
   o.push_back("[LEGENDS POSITIONS AND ROTATION]");
   const char* legend_labels[4] = {"   X legend:     ", "   Y legend:     ", " main title:     ", "files names:     "};

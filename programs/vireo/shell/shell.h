@@ -9,7 +9,11 @@
 
 #include "realwin_window.h"
 
+#include "shell/vireo_params.h"
+
 namespace vireo {
+
+using vireo_params_font = vireo_params::Settings::Font;
 
 // Main window and start-up.
 void rw_main();
@@ -65,6 +69,11 @@ void save_vireo_setup();
 // The settings file's text as save_vireo_setup writes it.
 std::vector<std::string> settings_file_lines();
 void definition_couleurs();
+// A font line ("label:  " then the fixed-column record) read into a font
+// (unchanged when the line holds none); the font block of the settings file.
+int read_font_params(std::string_view line, vireo_params_font& font);
+std::vector<std::string> write_text_fonts(std::string_view kind);
+void font_for_dialog_box();
 // File filter and description of pattern format 1 to 16.
 std::string data_file_filter(int code);
 std::string data_file_description(int code);

@@ -112,6 +112,27 @@ struct Settings {
        after_draw = false;
   std::array<int, 6> text_colors{};
   struct Legend { float x = 0, y = 0, rotation = 0; };
+  // Text fonts: main title, X legend, Y legend, X graduations, Y
+  // graduations, file name, (hkl) indices, dialog boxes.
+  struct Font {
+    std::string face;
+    int size = 0;
+    bool italic = false, underline = false, strikeout = false, bold = false;
+    bool operator==(const Font&) const = default;
+  };
+  std::array<Font, 8> fonts = default_fonts();
+  Font dialog_bold{"Times New Roman", 11, false, false, false, true};
+  Font symbols{"Symbol", 14, true, false, false, true};
+  static std::array<Font, 8> default_fonts() {
+    return {{{"Times New Roman", 16, false, false, false, true},
+             {"Times New Roman", 14, true, false, false, true},
+             {"Times New Roman", 14, true, false, false, true},
+             {"Times New Roman", 12},
+             {"Times New Roman", 12},
+             {"Courier", 10},
+             {"Times New Roman", 10},
+             {"Times New Roman", 12}}};
+  }
   std::array<Legend, 4> legends{};
 };
 inline Settings settings;

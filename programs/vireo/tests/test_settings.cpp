@@ -394,3 +394,41 @@ TEST_F(VireoShell, SavingTwiceAndAFailedWrite) {
       << boxes[0];
   EXPECT_FALSE(std::filesystem::exists(path("no_folder")));
 }
+
+TEST_F(VireoShell, FontLinesAndTheFontBlock) {
+  using Font = vp::Settings::Font;
+  auto line = [](const std::string& face, const std::string& size, const char* sw) {
+    std::string l = " main title   :  " + brtl::pad(face, 20) + "     " + size;
+    for (int i = 0; i < 4; ++i) l += std::string(10, ' ') + sw[i];
+    return l;
+  };
+  Font f{"Old", 9};
+  vireo::read_font_params(line("Times New Roman", " 16", "FFFT"), f);
+  EXPECT_EQ(f, (Font{"Times New Roman", 16, false, false, false, true}));
+  vireo::read_font_params(line("Arial", " 11", "tTFT"), f);
+  EXPECT_EQ(f, (Font{"Arial", 11, false, true, false, true}));
+  vireo::read_font_params(" main title   :      ", f);
+  vireo::read_font_params(line("Arial", "abc", "FFFF"), f);
+  EXPECT_EQ(f, (Font{"Arial", 11, false, true, false, true}));
+
+  // Written, then read back: the same eight fonts; the legend symbols
+  // follow the X-legend font and the bold dialog font the dialog font.
+  start_settings();
+  vp::settings.fonts[1] = {"DejaVu Sans", 13, false, true, true, false};
+  vp::settings.fonts[7] = {"Courier", 9, true, false, false, false};
+  const auto fonts = vp::settings.fonts;
+  const auto lines = vireo::settings_file_lines();
+  {
+    std::ofstream out(dir_ / "vireo.set", std::ios::trunc);
+    for (const auto& l : lines) out << l << '\n';
+  }
+  vp::settings = {};
+  vp::settings_file.clear();
+  start_settings();
+  EXPECT_EQ(vp::settings.fonts, fonts);
+  EXPECT_EQ(vp::settings.symbols, (Font{"Symbol", 13, false, true, true, false}));
+  EXPECT_EQ(vp::settings.dialog_bold, (Font{"Courier", 9, true, false, false, true}));
+  const auto block = vireo::write_text_fonts("pgf");
+  EXPECT_EQ(block[0], "# TEXT FONTS:     Typeface               point     italic  underline  strikeout       bold");
+  EXPECT_EQ(block[2], "#      X LEGEND:  DejaVu Sans" + std::string(15, ' ') + "13          F          T          T          F");
+}
