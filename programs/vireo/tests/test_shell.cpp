@@ -217,6 +217,7 @@ TEST_F(VireoShell, BadSettingsAreSilentButOversizedLimitsStop) {
   kit::test::queue_answer(Answer::Yes);
   EXPECT_EQ(vireo::vireo_main(0, nullptr), 0);
   EXPECT_EQ(lines_with("box ").size(), 1u);  // the exit question only
+  EXPECT_FALSE(std::filesystem::exists(path("vireo.log")));  // logging off: no log at all
   EXPECT_FLOAT_EQ(vp::settings.win_w, 0.8f);
   EXPECT_EQ(vp::Max_Points, 50000);
 
