@@ -12,9 +12,11 @@
 #include <cstring>
 #include <fstream>
 #include <ctime>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -64,6 +66,61 @@ std::string with_separator(std::string_view folder) {
   std::string s(trim_right(folder));
   if (!s.empty() && s.back() != path_separator && s.back() != '\\') s += path_separator;
   return s;
+}
+
+namespace {
+
+bool exists_quiet(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec);
+}
+
+// The entry of `folder` whose name equals `want` ignoring case; empty when none.
+std::string match_in_folder(const std::filesystem::path& folder, const std::string& want) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, ec);
+  if (ec) return {};
+  std::vector<std::string> hits;
+  const std::string w = upper(want);
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::string n = it->path().filename().string();
+    if (upper(n) == w) hits.push_back(n);
+  }
+  if (hits.empty()) return {};
+  std::sort(hits.begin(), hits.end());
+  return hits.front();
+}
+
+}  // namespace
+
+std::string resolve_file_name(std::string_view name) {
+  std::string native = units::native_path(trim_right(name));
+  if (native.empty()) return native;
+  std::filesystem::path p(native);
+  if (exists_quiet(p)) return native;
+  // Walk the levels: keep each that exists as written, else take the entry
+  // of the folder above that matches it ignoring case.
+  std::filesystem::path built;
+  bool first = true;
+  for (const std::filesystem::path& part : p) {
+    std::string s = part.string();
+    std::filesystem::path next = first ? part : built / part;
+    if (first && p.has_root_directory() && s == p.root_directory().string()) {
+      built = next;
+      first = false;
+      continue;
+    }
+    first = false;
+    if (s == "." || s == ".." || s.empty() || exists_quiet(next)) {
+      built = next;
+      continue;
+    }
+    std::string hit = match_in_folder(built, s);
+    if (hit.empty()) return native;
+    built = built.empty() ? std::filesystem::path(hit) : built / hit;
+  }
+  return built.string();
 }
 
 

@@ -33,6 +33,14 @@ std::filesystem::path to_path(std::string_view name);
 // in one (a blank text stays blank).
 std::string with_separator(std::string_view folder);
 
+// The name of an existing file or folder that `name` designates: the name
+// itself when it exists as written, else the entry of each folder level
+// whose name matches case-insensitively (the first in name order when
+// several do).  Both "\\" and "/" separate folders.  Blank and unmatched
+// names come back as written (trailing blanks dropped, separators in native
+// form).
+std::string resolve_file_name(std::string_view name);
+
 
 // The words of a command setting (a program path and possibly options):
 // blank-separated, a double-quoted part taken whole without its quotes

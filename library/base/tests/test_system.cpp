@@ -157,3 +157,26 @@ TEST(SystemLayer, ReplaceFileWritesBesideAndRenames) {
   EXPECT_FALSE(brtl::sys::replace_file("rf/none/b.set", "x"));
   EXPECT_FALSE(fs::exists("rf/none"));
 }
+namespace {
+
+TEST(SystemNames, ResolveIgnoringCaseWithAnExactMatchFirst) {
+  const fs::path dir = s::private_temp_dir() / "resolve";
+  fs::create_directories(dir / "Data" / "Sub");
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  std::ofstream("Data/Sub/Job1.qbf") << "x";
+  std::ofstream("Data/x.cif") << "x";
+  std::ofstream("Data/X.CIF") << "X";
+  EXPECT_EQ(s::resolve_file_name("DATA/SUB/JOB1.QBF"), "Data/Sub/Job1.qbf");
+  EXPECT_EQ(s::resolve_file_name("data\\sub\\job1.qbf   "), "Data/Sub/Job1.qbf");
+  EXPECT_EQ(s::resolve_file_name("Data/X.CIF"), "Data/X.CIF");  // exact match kept
+  EXPECT_EQ(s::resolve_file_name("DATA/x.Cif"), "Data/X.CIF");  // first in name order
+  EXPECT_EQ(s::resolve_file_name("DATA/none.cif"), "DATA/none.cif");
+  EXPECT_EQ(s::resolve_file_name(fs::absolute("DATA/SUB/job1.QBF").string()),
+            fs::absolute("Data/Sub/Job1.qbf").string());
+  EXPECT_EQ(s::resolve_file_name("   "), "");
+  fs::current_path(old);
+  fs::remove_all(dir);
+}
+
+}  // namespace
