@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "brtl_format.h"
 #include "brtl_text.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -329,6 +330,16 @@ void toggle_item(int id, bool& flag) {
   set_item_state(id, flag ? realwin::item_checked : realwin::item_enabled);
 }
 
+// The open commands refuse a further pattern once the store is full.
+bool room_for_a_pattern() {
+  if (vp::pattern_count < vp::Max_Patterns) return true;
+  const std::string text = brtl::fmt::format_line("(a,i3,a)", {"!! Max_Patterns = ", vp::Max_Patterns, " in Vireo.set !!"});
+  realwin::message_box(text, "Vireo Warning!", 0);
+  log(" => WARNING: " + text);
+  log(" ");
+  return false;
+}
+
 void run_redo() {
   if (brtl::trim(vp::redo_command).empty()) return;
   log("> Execute REDO instruction: " + std::string(brtl::trim_right(vp::redo_command)));
@@ -383,6 +394,11 @@ int rw_control(int command) {
     case 214:
     case 215:
       frame_width_step(id == 214 ? 0.01f : -0.01f);
+      return 1;
+    case 101:
+    case 102:
+      log_command(id);
+      if (room_for_a_pattern()) not_available(id);
       return 1;
     case 901:
       log_command(id);

@@ -450,3 +450,17 @@ TEST_F(VireoShell, ProgramsStartFromArgumentVectors) {
   EXPECT_EQ(lines_with("command ").size(), 1u);
   EXPECT_NE(lines_with("command ")[0].find("[\"true\", \"-n\", \"c d.txt\"]"), std::string::npos);
 }
+
+// The open commands stop at the store's limit, written in three columns.
+TEST_F(VireoShell, OpeningAtThePatternLimit) {
+  start_settings();
+  vp::settings.log_switch = true;
+  vp::log_file_path = path("vireo.log");
+  vp::pattern_count = vp::Max_Patterns;
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(101);
+  EXPECT_EQ(lines_with("box "), (std::vector<std::string>{"box buttons=0 icon=4 default=1 answer=1 title=\"Vireo "
+                                                          "Warning!\" text=\"!! Max_Patterns =  15 in Vireo.set !!\""}));
+  EXPECT_EQ(read_lines(path("vireo.log")), (std::vector<std::string>{" ", "> Open a data file:",
+                                                                     " => WARNING: !! Max_Patterns =  15 in Vireo.set !!", " "}));
+}
