@@ -149,10 +149,9 @@ int shutdown_check(int window) {
       return 0;
     }
   }
+  // No temporary files of fixed names are removed from the current folder:
+  // this build writes none there, and a user's files of those names stay.
   write_folder_file(true);
-  std::error_code ec;
-  fs::remove("bragg.hkl", ec);
-  fs::remove("info.hkl", ec);
   if (vp::settings.log_switch) {
     write_log_file("> Quit Vireo");
     write_log_file(clock_line());

@@ -375,6 +375,14 @@ TEST_F(VireoShell, FolderFileAcrossResetExitAndStart) {
   EXPECT_EQ(vp::working_folder, (dir_ / "data").string() + "/");
   EXPECT_TRUE(lines_with("box ").empty());
 
+  // A user's file that happens to have the name of an old temporary file stays.
+  const auto keep = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  write("bragg.hkl", "user data\n");
+  vireo::shutdown_check(0);
+  EXPECT_TRUE(std::filesystem::exists(path("bragg.hkl")));
+  std::filesystem::current_path(keep);
+
   // With no file opened the exit writes the folder alone.
   vp::last_file_name.clear();
   vireo::shutdown_check(0);
