@@ -64,6 +64,10 @@ struct Decor {
     bool checked = false;
     bool text_set = false;   // the program replaced the item's text
     std::string text;
+    bool button_known = false;  // a toolbar or the program has given the button's visibility
+    bool button_hidden = false;
+    bool tip_set = false;       // the program replaced the button's tooltip
+    std::string tip;
   };
   std::map<int, Command> commands;
   std::map<int, std::vector<QPointer<QAction>>> actions;  // menu items and buttons of each id
