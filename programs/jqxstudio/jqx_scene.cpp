@@ -1,0 +1,394 @@
+#include "jqx_scene.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "BRTL_Crystallographic_Symmetry_records.h"
+#include "BRTL_String_Utilities_case.h"
+#include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "jqx_elements.h"
+#include "jqx_model.h"
+#include "jqx_view.h"
+
+namespace jqx {
+
+namespace {
+
+Scene_Description the_scene;
+Write_Status the_status;
+
+constexpr std::size_t max_line = 256;
+constexpr std::size_t max_operators = 384;
+
+// The text of `line` after the first occurrence of `key` in `upper`.
+std::optional<std::string> after(const std::string& line, const std::string& upper, std::string_view key) {
+  std::size_t p = upper.find(key);
+  if (p == std::string::npos) return std::nullopt;
+  return line.substr(p + key.size());
+}
+
+bool has(const std::string& upper, std::string_view key) { return upper.find(key) != std::string::npos; }
+
+template <std::size_t N>
+int read_reals(const std::string& text, std::array<float, N>& v) {
+  int n = 0;
+  std::vector<brtl::fmt::In> items;
+  for (float& x : v) items.emplace_back(x);
+  brtl::fmt::read_list(text, items, &n);
+  return n;
+}
+
+std::string cut(std::string s, std::size_t n) {
+  if (s.size() > n) s.resize(n);
+  return s;
+}
+
+struct Reader {
+  std::vector<std::string> lines;
+  std::size_t next = 0;
+  Quat* q = nullptr;
+
+  bool block_open = false, group_given = false, genr_open = true, symm_open = true;
+  int atom_count = 0;
+  V3 last_pos{};
+  brtl::FString<10> bond1, bond2;
+  brtl::FString<2> conn1, conn2;
+  float bmin = 0, bmax = 0;
+  brtl::FString<10> poly_label;
+  bool radius_set = false;
+
+  static std::string upper_of(const std::string& l) { return BRTL_String_Utilities::u_case(l); }
+
+  // Lines after the current one that contain `key` belong to its group.
+  std::vector<std::string> group(const std::string& first, std::string_view key) {
+    std::vector<std::string> out{first};
+    while (next < lines.size()) {
+      std::string l = brtl::adjustl(lines[next]);
+      if (!has(upper_of(l), key)) break;
+      out.push_back(l);
+      ++next;
+    }
+    return out;
+  }
+
+  void widen(const V3& p) {
+    for (int k = 0; k < 3; ++k) {
+      the_scene.extent_min[k] = std::min(the_scene.extent_min[k], p[k]);
+      the_scene.extent_max[k] = std::max(the_scene.extent_max[k], p[k]);
+    }
+  }
+
+  // Label, symbol and position words of an ATOM or MATOM line; true when z is readable.
+  bool atom_words(const std::string& rest, brtl::FString<10>& label, brtl::FString<2>& symbol) {
+    std::string t = cut(rest, 132);
+    Blank_Parenthesised(t);
+    std::array<std::string, 10> w;
+    int nd = 0;
+    BRTL_String_Utilities::getword(t, w, nd);
+    nd = std::min(nd, 10);
+    if (nd < 2) return false;
+    label = w[0];
+    symbol = w[1];
+    for (int k = 0; k < 3; ++k) {
+      if (nd < 3 + k) return false;
+      float x = 0;
+      if (brtl::fmt::read_list(w[static_cast<std::size_t>(2 + k)], {x}) != brtl::fmt::read_ok) {
+        if (k == 2) return false;
+        continue;
+      }
+      last_pos[static_cast<std::size_t>(k)] = x;
+    }
+    return true;
+  }
+
+  void line(const std::string& raw) {
+    std::string l = brtl::adjustl(raw);
+    if (l.empty() || brtl::trim_right(l).empty()) return;
+    if (l[0] == '!' || l[0] == '#') return;
+    std::string u = upper_of(l);
+
+    // Line-level items.
+    bool nodisplay = has(u, "NODISPLAY");
+    std::optional<RGBA> colour;
+    if (auto r = after(l, u, "COLOR")) {
+      std::array<float, 4> c = the_scene.current_colour;
+      read_reals(*r, c);
+      the_scene.current_colour = c;
+      colour = c;
+    }
+    std::optional<float> radius;
+    if (auto r = after(l, u, "RADIUS")) {
+      std::array<float, 1> v{the_scene.current_radius};
+      if (read_reals(*r, v) == 1) {
+        the_scene.current_radius = v[0];
+        radius = v[0];
+        radius_set = true;
+      }
+    }
+    bool multiple = has(u, "MULTIPLE");
+    bool edge = has(u, "EDGE");
+    if (auto r = after(l, u, "EDGECOL")) {
+      std::array<float, 3> e = the_scene.edge_colour;
+      read_reals(*r, e);
+      the_scene.edge_colour = e;
+    } else if (has(u, "POLY") || has(u, "MATOM")) {
+      the_scene.edge_colour = {0, 0, 0};
+    }
+    if (has(u, "MOLECULE")) the_scene.molecule_mode = true;
+    if (has(u, "ARROW_DISP")) glyphs().arrow_offset = 0.0f;
+
+    if (q) view_items(l, u);
+
+    // Group and structure items.
+    if (auto s = after(l, u, "SPACEG")) {
+      Set_Group(cut(*s, 80));
+      group_given = true;
+    } else if (auto s2 = after(l, u, "SPGR")) {
+      Set_Group(cut(*s2, 80));
+      group_given = true;
+    }
+    if (has(u, "GENR") && genr_open && !group_given) {
+      std::vector<std::string> gens;
+      for (const std::string& g : group(l, "GENR"))
+        if (gens.size() < max_operators) gens.push_back(cut(brtl::adjustl(*after(g, upper_of(g), "GENR")), 80));
+      Set_Group("", gens, false);
+      genr_open = false;
+      return;
+    }
+    if (!block_open && has(u, "SYMM") && symm_open && !group_given) {
+      std::vector<std::string> ops;
+      for (const std::string& g : group(l, "SYMM"))
+        if (ops.size() < max_operators) ops.push_back(cut(brtl::adjustl(*after(g, upper_of(g), "SYMM")), 80));
+      Set_Group("", ops, true);
+      symm_open = false;
+      return;
+    }
+    if (auto r = after(l, u, "BKG")) {
+      RGBA c = view().clear_colour;
+      read_reals(*r, c);
+      view().clear_colour = c;
+    }
+    if (auto r = after(l, u, "BOX")) {
+      std::array<float, 6> b{};
+      if (read_reals(*r, b) == 6)
+        Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5]);
+      else
+        Set_Default_Box();
+    }
+    if (auto r = after(l, u, "CELL")) {
+      std::string t = cut(*r, 132);
+      Blank_Parenthesised(t);
+      std::array<float, 6> c{};
+      if (read_reals(t, c) == 6) {
+        BRTL_Crystal_Metrics::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, the_scene.cell_record);
+        Set_Cell(c[0], c[1], c[2], c[3], c[4], c[5]);
+      } else {
+        Set_Cell(10, 10, 10, 90, 90, 90);
+      }
+      if (view().cell) {
+        view().cell->hidden = nodisplay;
+        view().cell->multiple = multiple;
+      }
+    }
+    if (!block_open) {
+      if (auto r = after(l, u, "ATOM")) {
+        brtl::FString<10> label;
+        brtl::FString<2> symbol;
+        if (atom_words(*r, label, symbol)) {
+          ++atom_count;
+          widen(last_pos);
+          float rad = radius ? *radius : Element_Radius(symbol.view());
+          Add_Atom(label.view(), symbol.view(), last_pos, rad, nodisplay, colour);
+        }
+      }
+    }
+    if (auto r = after(l, u, "BOND")) {
+      int n = 0;
+      brtl::fmt::read_list(*r, {bond1, bond2, bmin, bmax}, &n);
+      if (n == 4) Add_Bond(bond1.view(), bond2.view(), bmin, bmax, radius.value_or(1.0f), nodisplay, colour);
+    }
+    if (auto r = after(l, u, "POLY")) {
+      int n = 0;
+      brtl::fmt::read_list(*r, {poly_label}, &n);
+      if (n == 1) Add_Polyhedron(poly_label.view(), nodisplay, colour, edge, the_scene.edge_colour);
+    }
+    if (auto r = after(l, u, "CONN")) {
+      int n = 0;
+      brtl::fmt::read_list(*r, {conn1, conn2, bmin, bmax}, &n);
+      the_scene.max_connection_distance = std::max(the_scene.max_connection_distance, bmax);
+      if (n == 4) Add_Connection(conn1.view(), conn2.view(), bmin, bmax, radius.value_or(1.0f), nodisplay, colour);
+    }
+
+    // Magnetic block: its atoms are drawn as atoms when no ATOM line came
+    // before; the moments themselves are not kept.
+    if (has(u, "MAG_STRUCTURE") || l[0] == '{') block_open = true;
+    if (has(u, "END_MAG_STRUCTURE") || l[0] == '}') block_open = false;
+    if (block_open) {
+      if (auto r = after(l, u, "MATOM")) {
+        brtl::FString<10> label;
+        brtl::FString<2> symbol;
+        if (atom_words(*r, label, symbol)) {
+          if (!colour) the_scene.current_colour = Element_Colour(symbol.view());
+          if (atom_count == 0) {
+            widen(last_pos);
+            float rad = radius ? *radius : Element_Radius(symbol.view());
+            Add_Atom(label.view(), symbol.view(), last_pos, rad, nodisplay, colour);
+          }
+        }
+      }
+    }
+  }
+
+  void view_items(const std::string& l, const std::string& u) {
+    constexpr double deg = 3.14159265358979323846 / 180.0;
+    if (auto r = after(l, u, "VIEW")) {
+      std::array<float, 3> d{};
+      if (read_reals(*r, d) == 3) {
+        float n = Vector_Length(d);
+        if (n > 1e-5f) {
+          float angle = static_cast<float>(std::acos(std::clamp(d[2] / n, -1.0f, 1.0f)) / deg);
+          V3 axis{-d[1] / n, d[0] / n, 0};
+          if (Vector_Length(axis) > 1e-5f) *q = Quaternion_From_Axis_Angle(angle, axis);
+        }
+      }
+    }
+    if (auto r = after(l, u, "ROTXYZ")) {
+      std::array<float, 3> a{};
+      if (read_reals(*r, a) == 3) {
+        Quat qx = Quaternion_From_Axis_Angle(a[0], {1, 0, 0});
+        Quat qy = Quaternion_From_Axis_Angle(a[1], {0, 1, 0});
+        Quat qz = Quaternion_From_Axis_Angle(a[2], {0, 0, 1});
+        *q = Quaternion_Product(Quaternion_Product(qz, qy), qx);
+      }
+    }
+    if (auto r = after(l, u, "ROTAX")) {
+      std::array<float, 4> a{};
+      if (read_reals(*r, a) == 4) *q = Quaternion_From_Axis_Angle(a[0], {a[1], a[2], a[3]});
+    }
+    if (auto r = after(l, u, "SPHER")) {
+      std::array<float, 2> a{};
+      if (read_reals(*r, a) == 2) {
+        double th = a[0] * deg, ph = a[1] * deg;
+        V3 axis{static_cast<float>(-std::sin(th) * std::sin(ph)), static_cast<float>(std::sin(th) * std::cos(ph)), 0};
+        if (Vector_Length(axis) > 1e-5f) *q = Quaternion_From_Axis_Angle(a[0], axis);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+Scene_Description& scene() { return the_scene; }
+Write_Status& writer_status() { return the_status; }
+
+void Blank_Parenthesised(std::string& text) {
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t o = text.find('(', from);
+    if (o == std::string::npos) return;
+    std::size_t c = text.find(')', o);
+    if (c == std::string::npos) return;
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(o), text.begin() + static_cast<std::ptrdiff_t>(c) + 1, ' ');
+    from = c + 1;
+  }
+}
+
+void Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
+  the_scene.molecule_mode = false;
+  the_scene.max_connection_distance = 1.9f;
+  the_scene.extent_min = {2, 2, 2};
+  the_scene.extent_max = {-2, -2, -2};
+  glyphs().arrow_offset = -0.5f;
+  Set_Group("P 1");
+
+  std::string name(brtl::trim_right(file));
+  int unit = 0;
+  BRTL_String_Utilities::get_logunit(unit);
+  brtl::units::OpenSpec spec;
+  spec.status = brtl::units::Status::Old;
+  spec.action = brtl::units::Action::Read;
+  int st = 1;
+  for (int tries = continuous ? 10 : 1; tries > 0 && st != 0; --tries) st = brtl::units::open(unit, name, spec);
+  if (st != 0) return;
+  Reader r;
+  std::string l;
+  while (brtl::units::read_line(unit, l) == 0) r.lines.push_back(cut(l, max_line));
+  brtl::units::close(unit);
+
+  Set_Default_Box();
+  Free_Atoms();
+  Free_Bonds();
+  Free_Polyhedra();
+  if (quaternion) *quaternion = {1, 0, 0, 0};
+  r.q = quaternion;
+  while (r.next < r.lines.size()) {
+    std::string cur = r.lines[r.next++];
+    r.line(cur);
+  }
+  if (the_scene.molecule_mode)
+    Set_Box_Limits(the_scene.extent_min[0], the_scene.extent_max[0], the_scene.extent_min[1],
+                   the_scene.extent_max[1], the_scene.extent_min[2], the_scene.extent_max[2]);
+}
+
+bool Write_Scene_File(std::string_view file, const Quat& quaternion) {
+  namespace U = brtl::units;
+  the_status.write_error = false;
+  std::string name(brtl::trim_right(file));
+  if (U::unit_of(name) >= 0) {
+    the_status.write_error = true;
+    the_status.write_message = " The file is being edited! Please close the file before saving!";
+    return false;
+  }
+  int unit = 0;
+  BRTL_String_Utilities::get_logunit(unit);
+  U::OpenSpec spec;
+  spec.status = U::Status::Replace;
+  spec.action = U::Action::Write;
+  if (U::open(unit, name, spec) != 0) {
+    the_status.write_error = true;
+    the_status.write_message = cut(" Error opening the file " + name, 80);
+    return false;
+  }
+  namespace F = brtl::fmt;
+  const View_State& v = view();
+  const RGBA& bg = v.clear_colour;
+  U::write_line(unit, F::format_line("(a,4f7.3)", {"BKG", bg[0], bg[1], bg[2], bg[3]}));
+  if (v.cell) {
+    const Scene_Cell& c = *v.cell;
+    U::write_line(unit, F::format_line("(a,6f10.4,a,4f7.3,2a)",
+                                       {"CELL ", c.lengths[0], c.lengths[1], c.lengths[2], c.angles[0], c.angles[1],
+                                        c.angles[2], " COLOR", c.colour[0], c.colour[1], c.colour[2], c.colour[3],
+                                        c.multiple ? " MULTIPLE" : "         ", c.hidden ? " NODISPLAY" : "          "}));
+  }
+  if (v.box) {
+    const auto& b = *v.box;
+    U::write_line(unit, F::format_line("(a,6f8.3)", {"BOX", b[0], b[1], b[2], b[3], b[4], b[5]}));
+  }
+  float angle = 0;
+  V3 axis{};
+  Quaternion_To_Axis_Angle(quaternion, angle, axis);
+  U::write_line(unit, F::format_line("(a,f9.3,3f9.5)", {"ROTAX ", angle, axis[0], axis[1], axis[2]}));
+  if (v.group) {
+    const auto& g = *v.group;
+    if (g.HM_Symbol == "unknown") {
+      std::size_t m = std::min(static_cast<std::size_t>(std::max(g.Multiplicity, 0)), g.SymopSymb.size());
+      for (std::size_t i = 0; i < m; ++i) U::write_line(unit, "GENR " + g.SymopSymb[i].tstr());
+    } else {
+      U::write_line(unit, "SPACEG " + g.HM_Symbol.str());
+    }
+  }
+  Write_Atom_Lines(unit);
+  Write_Bond_Lines(unit);
+  U::write_line(unit, "{");
+  U::write_line(unit, "}");
+  Write_Polyhedron_Lines(unit);
+  U::close(unit);
+  return true;
+}
+
+}  // namespace jqx
