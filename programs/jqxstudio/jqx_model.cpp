@@ -65,9 +65,19 @@ void Build_Positions(Atom_Node& a) {
     V3 v = BRTL_Math_General::modulo_lat(S::applyso(g.SymOp[static_cast<std::size_t>(op)], first));
     for (float& x : v)
       if (x < 1e-4f) x = 1e-4f;
+    // Positions are also compared modulo lattice translations: an image at
+    // 0.9999 is the position 1e-4 of the next cell (the shift to 1e-4 moves
+    // each coordinate by up to 2e-4), not a second atom.
     bool dup = false;
-    for (const V3& p : a.positions)
-      if (std::fabs(v[0] - p[0]) + std::fabs(v[1] - p[1]) + std::fabs(v[2] - p[2]) < 2e-4f) dup = true;
+    for (const V3& p : a.positions) {
+      float direct = 0, wrapped = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        float x = v[k] - p[k];
+        direct += std::fabs(x);
+        wrapped += std::fabs(x - std::round(x));
+      }
+      if (direct < 2e-4f || wrapped < 7e-4f) dup = true;
+    }
     if (!dup) a.positions.push_back(v);
   }
 }

@@ -145,11 +145,12 @@ struct Reader {
     if (q) view_items(l, u);
 
     // Group and structure items.
+    // The group builder does not take a symbol that starts with a blank.
     if (auto s = after(l, u, "SPACEG")) {
-      Set_Group(cut(*s, 80));
+      Set_Group(brtl::adjustl(cut(*s, 80)));
       group_given = true;
     } else if (auto s2 = after(l, u, "SPGR")) {
-      Set_Group(cut(*s2, 80));
+      Set_Group(brtl::adjustl(cut(*s2, 80)));
       group_given = true;
     }
     if (has(u, "GENR") && genr_open && !group_given) {
