@@ -21,7 +21,7 @@ struct Call {
   unsigned list = 0;
 };
 
-enum : int { Lines = 1, Triangles = 4 };
+enum : int { Lines = 1, LineStrip = 3, Triangles = 4, TriangleFan = 6 };
 
 // Records the calls made; display lists hold the calls made between their
 // NewList and EndList.

@@ -11,7 +11,11 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "BRTL_Crystallographic_Symmetry_optext.h"
+#include "BRTL_Math_3D_coords.h"
+#include "BRTL_Math_3D_core.h"
 #include "jqx_elements.h"
+#include "jqx_magnetic.h"
 #include "jqx_model.h"
 #include "jqx_view.h"
 
@@ -24,6 +28,9 @@ Write_Status the_status;
 
 constexpr std::size_t max_line = 256;
 constexpr std::size_t max_operators = 384;
+constexpr std::size_t max_sets = 24;
+constexpr std::size_t max_k = 24;
+constexpr std::size_t max_terms = 24;
 
 // The text of `line` after the first occurrence of `key` in `upper`.
 std::optional<std::string> after(const std::string& line, const std::string& upper, std::string_view key) {
@@ -61,6 +68,15 @@ struct Reader {
   float bmin = 0, bmax = 0;
   brtl::FString<10> poly_label;
   bool radius_set = false;
+
+  // magnetic block
+  std::optional<char> magnetic_lattice;
+  bool centred = false, msym_allowed = false, compact = false, spherical = false, time_reversal = false;
+  bool group_flag = false, described = false;
+  float moment_scale = 1.0f;
+  std::vector<V3> k_vectors;
+  std::vector<std::string> operators;
+  std::vector<std::vector<std::string>> msyms;
 
   static std::string upper_of(const std::string& l) { return BRTL_String_Utilities::u_case(l); }
 
@@ -140,6 +156,15 @@ struct Reader {
       the_scene.edge_colour = {0, 0, 0};
     }
     if (has(u, "MOLECULE")) the_scene.molecule_mode = true;
+    if (has(u, "SPHERICAL")) spherical = true;
+    if (has(u, "MX,MY,MZ") || has(u, "U,V,W") || has(u, "SHUB")) compact = true;
+    if (has(u, "GROUP")) group_flag = true;
+    if (block_open) {
+      if (auto r = after(l, u, "SCALE")) {
+        std::array<float, 1> v{moment_scale};
+        if (read_reals(*r, v) == 1) moment_scale = v[0];
+      }
+    }
     if (has(u, "ARROW_DISP")) glyphs().arrow_offset = 0.0f;
 
     if (q) view_items(l, u);
@@ -225,24 +250,203 @@ struct Reader {
       if (n == 4) Add_Connection(conn1.view(), conn2.view(), bmin, bmax, radius.value_or(1.0f), nodisplay, colour);
     }
 
-    // Magnetic block: its atoms are drawn as atoms when no ATOM line came
-    // before; the moments themselves are not kept.
-    if (has(u, "MAG_STRUCTURE") || l[0] == '{') block_open = true;
-    if (has(u, "END_MAG_STRUCTURE") || l[0] == '}') block_open = false;
-    if (block_open) {
-      if (auto r = after(l, u, "MATOM")) {
-        brtl::FString<10> label;
-        brtl::FString<2> symbol;
-        if (atom_words(*r, label, symbol)) {
-          if (!colour) the_scene.current_colour = Element_Colour(symbol.view());
-          if (atom_count == 0) {
-            widen(last_pos);
-            float rad = radius ? *radius : Element_Radius(symbol.view());
-            Add_Atom(label.view(), symbol.view(), last_pos, rad, nodisplay, colour);
-          }
-        }
+    magnetic_block(l, u, nodisplay, colour, radius, edge);
+  }
+
+  // Three reals after the first `key` of each line of a k-vector group.
+  void k_group(const std::string& first, std::string_view first_key, std::string_view key) {
+    std::vector<std::string> g = group(first, key);
+    for (std::size_t i = 0; i < g.size(); ++i) {
+      std::string up = upper_of(g[i]);
+      auto r = after(g[i], up, i == 0 ? first_key : key);
+      std::array<float, 3> k{};
+      if (r && read_reals(*r, k) == 3 && k_vectors.size() < max_k) k_vectors.push_back(k);
+    }
+  }
+
+  void magnetic_block(const std::string& l, const std::string& u, bool nodisplay, const std::optional<RGBA>& colour,
+                      const std::optional<float>& radius, bool edge) {
+    if (has(u, "MAG_STRUCTURE") || l[0] == '{') {
+      block_open = true;
+      operators.clear();
+      msyms.clear();
+    }
+    if (has(u, "END_MAG_STRUCTURE") || l[0] == '}') {
+      block_open = false;
+      operators.clear();
+      msyms.clear();
+      k_vectors.clear();
+    }
+    if (!block_open) return;
+    if (auto r = after(l, u, "LATTICE")) {
+      std::string t = brtl::adjustl(*r);
+      if (!t.empty() && t[0] == '-') {
+        t.erase(0, 1);
+        centred = true;
+      }
+      if (!t.empty() && t[0] != ' ') magnetic_lattice = t[0];
+    }
+    if (has(u, "MAGCENT")) centred = true;
+    if (has(u, "K ")) {
+      k_group(l, "K ", "K");
+      return;
+    }
+    if (has(u, "KVECT")) {
+      k_group(l, "KVECT", "KVECT");
+      return;
+    }
+    if (auto r = after(l, u, "SYMM")) {
+      if (operators.size() < max_operators) {
+        operators.push_back(cut(brtl::adjustl(*r), 80));
+        msyms.emplace_back();
+        msym_allowed = true;
+      } else {
+        msym_allowed = false;  // beyond the limit: the operator and its sets are dropped
       }
     }
+    if (has(u, "MSYM") && msym_allowed) {
+      for (const std::string& g : group(l, "MSYM"))
+        if (msyms.back().size() < max_sets) msyms.back().push_back(cut(brtl::adjustl(*after(g, upper_of(g), "MSYM")), 80));
+      msym_allowed = false;
+      return;
+    }
+    if (compact && operators.empty() && !has(l, "MATOM")) {
+      compact_list(l);
+      return;
+    }
+    if (auto r = after(l, u, "MATOM")) matom(l, u, *r, nodisplay, colour, radius, edge);
+  }
+
+  void compact_list(const std::string& first) {
+    std::vector<std::string> g{first};
+    while (next < lines.size() && !has(lines[next], "MATOM")) g.push_back(lines[next++]);
+    for (std::string t : g) {
+      t = brtl::adjustl(t);
+      if (t.empty() || t[0] == '!' || t[0] == '#') continue;
+      if (std::size_t b = t.find('!'); b != std::string::npos) t.resize(b);
+      t = BRTL_String_Utilities::l_case(t);
+      std::array<std::string, 10> w;
+      int nd = 0;
+      BRTL_String_Utilities::getword(t, w, nd);
+      if (nd < 3 || operators.size() >= max_operators) continue;
+      std::string op = w[1], m = w[2], text;
+      if (m.find('u') == std::string::npos && m.find("mx") == std::string::npos) time_reversal = true;
+      if (time_reversal) {
+        brtl::Mat3i rot{};
+        brtl::Vec3f tr{};
+        BRTL_Crystallographic_Symmetry::read_xsym(op, 1, rot, &tr);
+        int sgn = 0;
+        brtl::fmt::read_list(m, {sgn});
+        int f = BRTL_Math_3D::determ_a_i(rot) * sgn;
+        for (auto& row : rot)
+          for (int& x : row) x *= f;
+        std::string sym;
+        BRTL_Crystallographic_Symmetry::get_symsymbi(rot, {0, 0, 0}, sym);
+        for (char& c : sym) c = c == 'x' ? 'u' : c == 'y' ? 'v' : c == 'z' ? 'w' : c;
+        text = sym;
+      } else if (m.find('u') != std::string::npos) {
+        text = m;
+      } else {
+        for (char c : m) {
+          if (c == 'm' || c == 'M' || c == ' ') continue;
+          text += (c == 'x' || c == 'X') ? 'u' : (c == 'y' || c == 'Y') ? 'v' : (c == 'z' || c == 'Z') ? 'w' : c;
+        }
+      }
+      operators.push_back(cut(op, 80));
+      msyms.push_back({std::string(brtl::trim_right(text)) + ",0.0"});
+    }
+    if (atom_count == 0 && !operators.empty()) Set_Group("", operators, true);
+  }
+
+  void describe() {
+    if (described) return;
+    described = true;
+    if (centred) {
+      std::size_t n = operators.size();
+      for (std::size_t j = 0; j < n && operators.size() < max_operators; ++j) {
+        brtl::Mat3i rot{};
+        brtl::Vec3f tr{};
+        BRTL_Crystallographic_Symmetry::read_xsym(operators[j], 1, rot, &tr);
+        for (auto& row : rot)
+          for (int& x : row) x = -x;
+        std::string sym;
+        BRTL_Crystallographic_Symmetry::get_symsymbi(rot, {-tr[0], -tr[1], -tr[2]}, sym);
+        operators.push_back(std::string(brtl::trim_right(sym)));
+        msyms.push_back(msyms[j]);
+      }
+    }
+    Set_Magnetic_Description(magnetic_lattice, k_vectors, operators, msyms);
+  }
+
+  void matom(const std::string& l, const std::string& u, const std::string& rest, bool nodisplay,
+             const std::optional<RGBA>& colour, const std::optional<float>& radius, bool edge) {
+    describe();
+    brtl::FString<10> label;
+    brtl::FString<2> symbol;
+    if (!atom_words(rest, label, symbol)) return;
+    V3 pos = last_pos;
+    if (!colour) the_scene.current_colour = Element_Colour(symbol.view());
+    if (atom_count == 0) {
+      widen(pos);
+      float rad = radius ? *radius : Element_Radius(symbol.view());
+      Add_Atom(label.view(), symbol.view(), pos, rad, nodisplay, colour);
+    }
+    bool envelope = has(u, "ENVELOP");
+    std::optional<RGBA> envelope_colour;
+    if (auto r = after(l, u, "ENVELOPCOL")) {
+      RGBA e{};
+      if (read_reals(*r, e) == 4) envelope_colour = e;
+    }
+    V3 ec = has(u, "EDGECOL") ? the_scene.edge_colour : V3{0, 0, 0};
+    std::vector<Term_Input> terms;
+    std::vector<std::string> g;
+    if (has(u, "SKP")) g = group(l, "SKP");
+    else if (next < lines.size() && has(upper_of(brtl::adjustl(lines[next])), "SKP"))
+      g = group(brtl::adjustl(lines[next++]), "SKP");
+    for (const std::string& t : g) {
+      std::string up = upper_of(t);
+      if (auto c = after(t, up, "COLOR")) {
+        RGBA cc = the_scene.current_colour;
+        read_reals(*c, cc);
+        the_scene.current_colour = cc;
+      }
+      if (terms.size() >= max_terms) continue;
+      std::string a = after(t, up, "SKP").value_or("");
+      Blank_Parenthesised(a);
+      int k = 0, set = 0;
+      std::array<float, 7> p{};
+      int n = 0;
+      brtl::fmt::read_list(a, {k, set, std::span<float>(p)}, &n);
+      if (n < 2) continue;
+      Term_Input in;
+      in.k_index = k;
+      in.set = set;
+      V3 re{p[0], p[1], p[2]}, im{p[3], p[4], p[5]};
+      if (spherical) {
+        re = to_axes(BRTL_Math_3D::get_cart_from_spher_sp(p[0], p[2], p[1], "D"));
+        im = to_axes(BRTL_Math_3D::get_cart_from_spher_sp(p[3], p[5], p[4], "D"));
+      }
+      for (std::size_t i = 0; i < 3; ++i) in.coefficient[i] = {re[i], im[i]};
+      in.phase = p[6];
+      in.colour = the_scene.current_colour;
+      terms.push_back(in);
+    }
+    Add_Magnetic_Atom(label.view(), symbol.view(), pos, terms, moment_scale, false, group_flag, envelope,
+                      envelope_colour, edge, RGBA{ec[0], ec[1], ec[2], 1.0f}, the_scene.current_radius);
+    group_flag = false;
+    moment_scale = 1.0f;
+  }
+
+  // Components along the cell axes of a Cartesian vector.
+  static V3 to_axes(const V3& c) {
+    const auto& cr = the_scene.cell_record;
+    V3 out{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      float s = 0;
+      for (std::size_t j = 0; j < 3; ++j) s += cr.Orth_Cr_cel[i][j] * c[j];
+      out[i] = s * cr.Cell[i];
+    }
+    return out;
   }
 
   void view_items(const std::string& l, const std::string& u) {
@@ -325,6 +529,8 @@ void Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
   Free_Atoms();
   Free_Bonds();
   Free_Polyhedra();
+  Free_Magnetic_Atoms();
+  Free_Magnetic_Description();
   if (quaternion) *quaternion = {1, 0, 0, 0};
   r.q = quaternion;
   while (r.next < r.lines.size()) {
@@ -385,8 +591,7 @@ bool Write_Scene_File(std::string_view file, const Quat& quaternion) {
   }
   Write_Atom_Lines(unit);
   Write_Bond_Lines(unit);
-  U::write_line(unit, "{");
-  U::write_line(unit, "}");
+  Write_Magnetic_Block(unit);
   Write_Polyhedron_Lines(unit);
   U::close(unit);
   return true;

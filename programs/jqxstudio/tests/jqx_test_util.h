@@ -6,6 +6,7 @@
 #include <string>
 
 #include "jqx_gl.h"
+#include "jqx_magnetic.h"
 #include "jqx_model.h"
 #include "jqx_scene.h"
 #include "jqx_view.h"
@@ -17,6 +18,8 @@ inline void fresh() {
   Free_Atoms();
   Free_Bonds();
   Free_Polyhedra();
+  Free_Magnetic_Atoms();
+  Free_Magnetic_Description();
   Reset_View();
   scene() = Scene_Description{};
   glyphs() = Glyph_Set{};
