@@ -188,7 +188,9 @@ void Add_Magnetic_Atom(std::string_view label, std::string_view element, const V
 V3 Term_Moment(const Moment_Term& t, std::size_t n, const V3& tr) {
   if (!term_valid(t) || n >= t.rotated.size()) return {0, 0, 0};
   std::complex<float> f = cis(dot(k_of(t), tr) + t.phase);
-  return {(t.rotated[n][0] * f).real(), (t.rotated[n][1] * f).real(), (t.rotated[n][2] * f).real()};
+  // + 0 turns a negative zero of the complex product into zero
+  return {(t.rotated[n][0] * f).real() + 0.0f, (t.rotated[n][1] * f).real() + 0.0f,
+          (t.rotated[n][2] * f).real() + 0.0f};
 }
 
 void Compile_Magnetic_Atom(Magnetic_Atom_Node& a) {

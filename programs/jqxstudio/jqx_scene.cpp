@@ -340,7 +340,7 @@ struct Reader {
         int f = BRTL_Math_3D::determ_a_i(rot) * sgn;
         for (auto& row : rot)
           for (int& x : row) x *= f;
-        std::string sym;
+        std::string sym(80, ' ');
         BRTL_Crystallographic_Symmetry::get_symsymbi(rot, {0, 0, 0}, sym);
         for (char& c : sym) c = c == 'x' ? 'u' : c == 'y' ? 'v' : c == 'z' ? 'w' : c;
         text = sym;
@@ -369,7 +369,7 @@ struct Reader {
         BRTL_Crystallographic_Symmetry::read_xsym(operators[j], 1, rot, &tr);
         for (auto& row : rot)
           for (int& x : row) x = -x;
-        std::string sym;
+        std::string sym(80, ' ');
         BRTL_Crystallographic_Symmetry::get_symsymbi(rot, {-tr[0], -tr[1], -tr[2]}, sym);
         operators.push_back(std::string(brtl::trim_right(sym)));
         msyms.push_back(msyms[j]);
