@@ -10,4 +10,5 @@
 #include "kit_files.h"
 #include "kit_input.h"
 #include "kit_menu.h"
+#include "kit_opengl.h"
 #include "kit_process.h"

@@ -139,6 +139,12 @@ void ensure_started();
 void pump(bool wait);
 // Queues a kit message unless its type is switched off.
 void post(int itype, const WIN_MESSAGE& msg);
+
+// The widget of a field of a loaded dialog (nullptr: none).
+QWidget* dialog_field_widget(int dialog, int field);
+// An OpenGL field of `dialog` (kit_opengl.cpp); its mouse events are posted
+// with the dialog's number in `win`.
+QWidget* make_opengl_field(int dialog, QWidget* parent);
 KitWindow* window(int handle);
 void record(test::Entry e);
 // The display form of a kit text: CR LF and lone CR become line feeds.

@@ -4,6 +4,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libgomp1 libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev
+      libqt6opengl6-dev libglu1-mesa-dev qt6-qpa-plugins libgl1-mesa-dri  # the OpenGL surface (llvmpipe under Xvfb)
       python3 python3-gemmi)  # python3-gemmi: only the tests use it (CIF checks)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -9,7 +9,7 @@ void put(Op op, std::array<float, 4> v = {}, unsigned list = 0) {
   Call c{op, v, list};
   Recorder& r = the_recorder;
   r.calls.push_back(c);
-  if (r.open_list != 0 && op != Op::NewList && op != Op::EndList) r.lists[r.open_list].push_back(c);
+  if (!r.open_lists.empty() && op != Op::NewList && op != Op::EndList) r.lists[r.open_lists.back()].push_back(c);
 }
 
 void expand_into(const Recorder& r, unsigned list, std::vector<Call>& out, int depth) {
@@ -52,11 +52,11 @@ unsigned gen_list() {
 void new_list(unsigned name) {
   put(Op::NewList, {}, name);
   the_recorder.lists[name].clear();
-  the_recorder.open_list = name;
+  the_recorder.open_lists.push_back(name);
 }
 void end_list() {
   put(Op::EndList);
-  the_recorder.open_list = 0;
+  if (!the_recorder.open_lists.empty()) the_recorder.open_lists.pop_back();
 }
 void call_list(unsigned name) { put(Op::CallList, {}, name); }
 void push() { put(Op::Push); }

@@ -29,7 +29,7 @@ struct Recorder {
   std::vector<Call> calls;
   std::map<unsigned, std::vector<Call>> lists;
   unsigned next_name = 1;
-  unsigned open_list = 0;
+  std::vector<unsigned> open_lists;  // lists being recorded, innermost last
 
   void clear() { *this = Recorder{}; }
   // Calls of a list with the calls of the lists it calls expanded.
