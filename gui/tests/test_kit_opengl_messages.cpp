@@ -1,6 +1,6 @@
-// The OpenGL drawing field of dialogs: selection and its failures.  The
-// drawing itself needs a display with OpenGL and is tested by the
-// structure viewer under Xvfb.
+// The OpenGL drawing field of dialogs (selection and its failures) and the
+// message peek and timed wait.  The drawing itself needs a display with
+// OpenGL and is tested by the structure viewer under Xvfb.
 #include "kit_fixture.h"
 
 namespace {
@@ -25,6 +25,30 @@ TEST_F(Kit, OpenGLFieldIsSelectedOnlyWhereThereIsOne) {
   int w = -1, h = -1;
   EXPECT_TRUE(kit::WglReadPicture(w, h).empty());
   EXPECT_EQ(w, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using kit_fixture::Kit;
+
+TEST_F(Kit, PeekAndTimedWaitNeverBlockWithoutMessages) {
+  int itype = -1;
+  kit::WIN_MESSAGE m;
+  kit::WMessagePeek(itype, m);
+  EXPECT_EQ(itype, kit::NoMessage);
+  kit::WMessageWait(50, itype, m);
+  EXPECT_EQ(itype, kit::NoMessage);
+  kit::WIN_MESSAGE sent;
+  sent.value1 = 40007;
+  kit::test::post_message(kit::MenuSelect, sent);
+  kit::WMessageWait(50, itype, m);
+  EXPECT_EQ(itype, kit::MenuSelect);
+  EXPECT_EQ(m.value1, 40007);
+  kit::test::post_message(kit::PushButton, sent);
+  kit::WMessagePeek(itype, m);
+  EXPECT_EQ(itype, kit::PushButton);
 }
 
 }  // namespace
