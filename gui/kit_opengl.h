@@ -10,6 +10,8 @@
 namespace kit {
 
 // Selects OpenGL drawing into field `field` of the loaded dialog `dialog`
+// (on a platform without OpenGL, such as the offscreen one of the tests,
+// the field is an empty area: it is selected, but nothing is drawn)
 // with the paint routine; false when that field is not an OpenGL field.
 // Mouse presses, releases and moves over the field arrive as MouseButDown,
 // MouseButUp and MouseMove with the dialog's number in `win`.
