@@ -35,13 +35,11 @@ QWidget* make_opengl_field(int dialog, QWidget* parent) {
   auto* s = new glsurface::Surface(parent);
   s->setProperty("kit_opengl", true);
   s->setMinimumSize(64, 64);
-  s->set_mouse([dialog](int kind, int button, int x, int y) {
-    WIN_MESSAGE m;
-    m.win = dialog;
-    m.value1 = button;
-    m.x = x;
-    m.y = y;
-    post(kind == 1 ? MouseButDown : kind == 2 ? MouseButUp : MouseMove, m);
+  s->set_mouse([dialog](int kind, const QMouseEvent* e) {
+    if (kind == 3)
+      post(MouseMove, mouse_message(dialog, held_code(e->buttons()), e));
+    else
+      post(kind == 1 ? MouseButDown : MouseButUp, mouse_message(dialog, button_code(e->button()), e));
   });
   return s;
 }

@@ -10,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "jqx_gl.h"
+#include "jqx_scene.h"
 #include "jqx_view.h"
 
 namespace jqx {
@@ -293,12 +294,8 @@ void Free_Magnetic_Atoms() {
 
 int Write_Magnetic_Block(int unit) {
   namespace F = brtl::fmt;
-  namespace U = brtl::units;
   const Magnetic_Description& d = the_magnetic.description;
-  int st = 0;
-  auto put = [&](const std::string& l) {
-    if (int s = U::write_line(unit, l); s != 0) st = s;
-  };
+  Line_Sink put{unit};
   put("{");
   if (d.lattice) put(std::string("LATTICE ") + *d.lattice);
   for (const V3& k : d.k_vectors) put(F::format_line("(a,3f8.4)", {"K ", k[0], k[1], k[2]}));
@@ -330,20 +327,16 @@ int Write_Magnetic_Block(int unit) {
     }
   }
   put("}");
-  return st;
+  return put.status;
 }
 
 int Write_Moment_List(int unit) {
   namespace F = brtl::fmt;
-  namespace U = brtl::units;
   const Magnetic_Description& d = the_magnetic.description;
-  int st = 0;
-  auto put = [&](const std::string& l) {
-    if (int s = U::write_line(unit, l); s != 0) st = s;
-  };
+  Line_Sink put{unit};
   if (the_magnetic.atoms.empty()) {
     put("No moments found");
-    return st;
+    return put.status;
   }
   if (d.lattice) put(std::string(" Magnetic lattice type : ") + *d.lattice);
   put(" ");
@@ -388,7 +381,7 @@ int Write_Moment_List(int unit) {
           }
     }
   }
-  return st;
+  return put.status;
 }
 
 }  // namespace jqx

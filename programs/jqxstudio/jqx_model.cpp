@@ -43,7 +43,15 @@ void compile_master(unsigned& master, const std::vector<Node>& nodes) {
 
 const char* last_field(bool hidden) { return hidden ? " NODISPLAY" : "          "; }
 
-int write(int unit, const std::string& line) { return brtl::units::write_line(unit, line); }
+// The atoms whose `field` equals `value` (compared without trailing blanks).
+template <class Text>
+std::vector<Atom_Node> atoms_where(Text Atom_Node::*field, std::string_view value) {
+  Text v(value);
+  std::vector<Atom_Node> out;
+  for (const Atom_Node& a : the_model.atoms)
+    if (a.*field == v) out.push_back(a);
+  return out;
+}
 }  // namespace
 
 Display_Model& model() { return the_model; }
@@ -155,20 +163,10 @@ void Set_Hydrogen_Display(bool hidden) {
   Compile_Atom_Master_List();
 }
 
-std::vector<Atom_Node> Find_Atoms_By_Label(std::string_view label) {
-  brtl::FString<10> l(label);
-  std::vector<Atom_Node> out;
-  for (const Atom_Node& a : the_model.atoms)
-    if (a.label == l) out.push_back(a);
-  return out;
-}
+std::vector<Atom_Node> Find_Atoms_By_Label(std::string_view label) { return atoms_where(&Atom_Node::label, label); }
 
 std::vector<Atom_Node> Find_Atoms_By_Element(std::string_view element) {
-  brtl::FString<2> e(element);
-  std::vector<Atom_Node> out;
-  for (const Atom_Node& a : the_model.atoms)
-    if (a.element == e) out.push_back(a);
-  return out;
+  return atoms_where(&Atom_Node::element, element);
 }
 
 std::vector<std::string> Atom_Name_List() {
@@ -182,7 +180,7 @@ std::vector<std::string> Atom_Name_List() {
 }
 
 int Write_Atom_Lines(int unit) {
-  int st = 0;
+  Line_Sink put{unit};
   for (const Atom_Node& a : the_model.atoms) {
     std::string line;
     if (a.default_colour)
@@ -194,9 +192,9 @@ int Write_Atom_Lines(int unit) {
                                     {"ATOM ", a.label, a.element, a.position[0], a.position[1], a.position[2],
                                      " COLOR", a.colour[0], a.colour[1], a.colour[2], a.colour[3], " RADIUS",
                                      a.radius, last_field(a.hidden)});
-    if (int s = write(unit, line); s != 0) st = s;
+    put(line);
   }
-  return st;
+  return put.status;
 }
 
 void Free_Atoms() {
@@ -337,7 +335,7 @@ std::vector<std::string> Bond_Name_List() {
 }
 
 int Write_Bond_Lines(int unit) {
-  int st = 0;
+  Line_Sink put{unit};
   for (const Bond_Node& b : the_model.bonds) {
     const char* key = b.by_element ? "CONN " : "BOND ";
     std::string line;
@@ -350,9 +348,9 @@ int Write_Bond_Lines(int unit) {
       line = brtl::fmt::format_line("(a,a,a,2f6.3,a,f6.3,a)", {key, b.name1, b.name2, b.dmin, b.dmax, " RADIUS",
                                                                b.radius, last_field(b.hidden)});
     }
-    if (int s = write(unit, line); s != 0) st = s;
+    put(line);
   }
-  return st;
+  return put.status;
 }
 
 std::vector<Bond_Pair_Set> Find_Polyhedron_Bonds(std::string_view label, bool& found) {
@@ -463,15 +461,15 @@ void Free_Polyhedra() {
 }
 
 int Write_Polyhedron_Lines(int unit) {
-  int st = 0;
+  Line_Sink put{unit};
   for (const Polyhedron_Node& p : the_model.polyhedra)
     for (const Polyhedron_Set& s : p.sets) {
       std::string line = brtl::fmt::format_line(
           "(a,a,a,4f6.3,a)", {"POLY ", p.label, " COLOR", s.colour[0], s.colour[1], s.colour[2], s.colour[3],
                               last_field(p.hidden)});
-      if (int e = write(unit, line); e != 0) st = e;
+      put(line);
     }
-  return st;
+  return put.status;
 }
 
 }  // namespace jqx

@@ -489,6 +489,10 @@ struct Reader {
 }  // namespace
 
 Scene_Description& scene() { return the_scene; }
+
+void Line_Sink::operator()(const std::string& line) {
+  if (int s = brtl::units::write_line(unit, line); s != 0) status = s;
+}
 Write_Status& writer_status() { return the_status; }
 
 void Blank_Parenthesised(std::string& text) {

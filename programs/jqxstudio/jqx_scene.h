@@ -24,6 +24,14 @@ struct Scene_Description {
 
 Scene_Description& scene();
 
+// Writes lines to a numbered unit and keeps the status of the last failing
+// write (0 when every line was written).
+struct Line_Sink {
+  int unit;
+  int status = 0;
+  void operator()(const std::string& line);
+};
+
 // Reads the file into the view and the display model; nothing is reported.
 // A file that cannot be opened leaves the scene as it was except for the
 // group (P 1).  With `quaternion` the view items of the file set it.

@@ -5,24 +5,6 @@
 
 namespace glsurface {
 
-namespace {
-int button_of(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::MiddleButton: return 2;
-    case Qt::RightButton: return 3;
-    default: return 0;
-  }
-}
-
-int held_of(Qt::MouseButtons b) {
-  if (b & Qt::LeftButton) return 1;
-  if (b & Qt::MiddleButton) return 2;
-  if (b & Qt::RightButton) return 3;
-  return 0;
-}
-}  // namespace
-
 Surface::Surface(QWidget* parent) : QOpenGLWidget(parent) {
   QSurfaceFormat f;
   f.setRenderableType(QSurfaceFormat::OpenGL);
@@ -43,15 +25,15 @@ void Surface::paintGL() {
 }
 
 void Surface::mousePressEvent(QMouseEvent* e) {
-  if (mouse_) mouse_(1, button_of(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
+  if (mouse_) mouse_(1, e);
 }
 
 void Surface::mouseReleaseEvent(QMouseEvent* e) {
-  if (mouse_) mouse_(2, button_of(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
+  if (mouse_) mouse_(2, e);
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* e) {
-  if (mouse_) mouse_(3, held_of(e->buttons()), e->position().toPoint().x(), e->position().toPoint().y());
+  if (mouse_) mouse_(3, e);
 }
 
 bool save_picture(const QImage& picture, const std::string& file, int format) {

@@ -17,9 +17,8 @@ class Surface : public QOpenGLWidget {
 
   // Runs with the surface's context current, whenever it is drawn.
   void set_paint(std::function<void()> paint) { paint_ = std::move(paint); }
-  // Mouse events: kind 1 press, 2 release, 3 move; button 1 left, 2 middle,
-  // 3 right (for a move: the first button held, 0 none); x, y in pixels.
-  void set_mouse(std::function<void(int kind, int button, int x, int y)> mouse) { mouse_ = std::move(mouse); }
+  // Mouse events: kind 1 press, 2 release, 3 move.
+  void set_mouse(std::function<void(int kind, const QMouseEvent* e)> mouse) { mouse_ = std::move(mouse); }
   // Draws now and gives the picture (the surface's pixels, top row first).
   QImage picture();
 
@@ -32,7 +31,7 @@ class Surface : public QOpenGLWidget {
 
  private:
   std::function<void()> paint_;
-  std::function<void(int, int, int, int)> mouse_;
+  std::function<void(int, const QMouseEvent*)> mouse_;
 };
 
 // Saves a picture as BMP, JPEG or PNG (format 0, 1, 2), quality 100 and

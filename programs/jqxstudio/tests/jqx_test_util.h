@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "jqx_gl.h"
@@ -28,6 +29,13 @@ inline void fresh() {
 
 inline void write_file(const std::string& name, const std::string& text) {
   std::ofstream(name) << text;
+}
+
+inline std::string read_all(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 inline std::string data(const std::string& name) { return std::string(BRTL_TEST_DATA) + "/" + name; }

@@ -9,12 +9,7 @@
 namespace jqx {
 namespace {
 
-std::string read_all(const std::string& name) {
-  std::ifstream in(name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::read_all;
 
 Quat read_text(const std::string& text) {
   test::fresh();
