@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "BRTL_String_Utilities_case.h"
+#include "brtl_env.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -83,6 +84,7 @@ void register_menu() {
                  item(40113, "Display moments"), item(40114, "Hide moments")}},
       {.text = "&Magnetic", .items = {item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
       {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
+      {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file")}},
   };
   kit::WMenuRegister(m);
 }
@@ -196,6 +198,23 @@ void list_moments() {
   kit::WindowSelect(0);
 }
 
+// The HTML help under the suite folder; nothing without the folder.
+void help() {
+  std::optional<std::string> suite = brtl::env::get("ONDREL");
+  if (!suite || brtl::trim_right(*suite).empty()) return;
+  std::filesystem::path f = std::filesystem::path(std::string(brtl::trim_right(*suite))) / "Html" / "jqxstudio.html";
+  kit::WHelpFile(f.string());
+}
+
+// The scene file in an editor window.
+void edit_scene() {
+  if (state.file_name.empty()) return;
+  int handle = 0;
+  kit::WindowOpenChild(handle, {.title = state.file_name});
+  kit::WEditFile(state.file_name, 0, 0);
+  kit::WindowSelect(0);
+}
+
 void cell_and_axes(int id) {
   jqx::View_State& v = jqx::view();
   if (v.cell) {
@@ -219,6 +238,8 @@ bool command(int id) {
     case 40007: return false;
     case 40028: export_graphics(); break;
     case 40017: list_moments(); break;
+    case 40024: help(); break;
+    case 40121: edit_scene(); break;
     case 40101:
       if (jqx::view().cell) choose_colour(jqx::view().cell->colour);
       break;

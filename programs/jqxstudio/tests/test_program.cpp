@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "brtl_env.h"
 #include "brtl_system.h"
 #include "jqx_test_util.h"
 #include "jqxstudio.h"
@@ -65,6 +66,40 @@ TEST_F(Program, MomentListingsLeaveNoFiles) {
   EXPECT_EQ(listings_left(), 0);
   // nothing was written into the current folder
   EXPECT_FALSE(std::filesystem::exists("temp.dat"));
+}
+
+TEST_F(Program, HelpOpensTheHtmlHelpOfTheSuiteFolder) {
+  brtl::env::set_override("ONDREL", "/opt/ondrel");
+  choose(40024);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  brtl::env::clear_overrides();
+  bool found = false;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.find("/opt/ondrel/Html/jqxstudio.html") != std::string::npos) found = true;
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Program, SaveAsWritesTheSceneAndAFailedSaveIsShown) {
+  kit::test::queue_file("saved.qod");
+  choose(40005);
+  kit::test::queue_file("no/such/folder/x.qod");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40005);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  std::string text = jqx::test::read_all("saved.qod");
+  EXPECT_NE(text.find("SPACEG F m -3 m"), std::string::npos);
+  EXPECT_NE(text.find("BOND NA1       CL2"), std::string::npos);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  bool shown = false;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.find("Error opening the file") != std::string::npos) shown = true;
+  EXPECT_TRUE(shown) << [] {
+    std::string t;
+    for (const auto& l : kit::test::transcript_lines()) t += l + "\n";
+    return t;
+  }();
 }
 
 TEST_F(Program, CloseWithoutSavingClearsTheStructure) {
