@@ -203,3 +203,35 @@ TEST(SceneWriter, GeneratorsIdentityAndFailures) {
 
 }  // namespace
 }  // namespace jqx
+
+namespace jqx {
+namespace {
+
+// Lines of keywords, numbers and stray characters in any order: the reader
+// skips what it cannot read and never fails (run under the sanitizers).
+TEST(SceneReader, ScrambledFilesAreReadWithoutHarm) {
+  const char* words[] = {"ATOM", "MATOM", "BOND", "CONN", "POLY", "CELL", "BOX", "SPACEG", "GENR", "SYMM",
+                         "MSYM", "K", "KVECT", "SKP", "LATTICE", "-I", "{", "}", "COLOR", "RADIUS", "SCALE",
+                         "NODISPLAY", "ENVELOP", "EDGE", "GROUP", "MOLECULE", "SPHERICAL", "MX,MY,MZ",
+                         "ROTAX", "VIEW", "SPHER", "ROTXYZ", "Fe1", "O", "x,y,z", "-u,v,w,0.5", "(", ")",
+                         "\"", "0", "1", "-3", "0.5", "1e30", "nan", "999999999", "2.5(3)", "!", "#"};
+  unsigned seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int file = 0; file < 60; ++file) {
+    std::string text;
+    for (int line = 0; line < 40; ++line) {
+      int n = static_cast<int>(next() % 12);
+      for (int w = 0; w < n; ++w) text += std::string(words[next() % std::size(words)]) + (next() % 4 ? " " : "");
+      text += "\n";
+    }
+    test::fresh();
+    test::write_file("scrambled.qod", text);
+    Quat q{1, 0, 0, 0};
+    Read_Scene_File("scrambled.qod", &q);
+    EXPECT_TRUE(Write_Scene_File("scrambled_out.qod", q));
+    Read_Scene_File("scrambled_out.qod", &q);
+  }
+}
+
+}  // namespace
+}  // namespace jqx
