@@ -22,6 +22,8 @@ class FormatWriter : public VectorSink {
 std::unique_ptr<FormatWriter> make_postscript(bool landscape);
 // Enhanced metafile, one logical unit per device pixel.
 std::unique_ptr<FormatWriter> make_emf();
+// Windows metafile (placeable), one logical unit per device pixel.
+std::unique_ptr<FormatWriter> make_wmf();
 // SVG 1.1, one user unit per device pixel.
 std::unique_ptr<FormatWriter> make_svg();
 

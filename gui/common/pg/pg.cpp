@@ -592,3 +592,211 @@ void border() {
 void reset() { plot() = Plot{}; }
 
 }  // namespace pg
+
+namespace pg {
+
+namespace {
+
+// The node values of the two triangles of cell (i, j) (0-based) with their
+// positions in grid steps: lower-right triangle and upper-left triangle.
+struct Tri {
+  float x[3], y[3], z[3];
+};
+
+template <class F>
+void for_each_triangle(const float* z, int nx, int ny, F&& f) {
+  const Plot& p = plot();
+  const double dx = (p.units[2] - p.units[0]) / static_cast<double>(nx - 1);
+  const double dy = (p.units[3] - p.units[1]) / static_cast<double>(ny - 1);
+  auto X = [&](int i) { return static_cast<float>(p.units[0] + i * dx); };
+  auto Y = [&](int j) { return static_cast<float>(p.units[1] + j * dy); };
+  auto Z = [&](int i, int j) { return z[static_cast<std::size_t>(j) * nx + i]; };
+  for (int j = 0; j + 1 < ny; ++j)
+    for (int i = 0; i + 1 < nx; ++i) {
+      Tri a{{X(i), X(i + 1), X(i + 1)}, {Y(j), Y(j), Y(j + 1)}, {Z(i, j), Z(i + 1, j), Z(i + 1, j + 1)}};
+      Tri b{{X(i), X(i + 1), X(i)}, {Y(j), Y(j + 1), Y(j + 1)}, {Z(i, j), Z(i + 1, j + 1), Z(i, j + 1)}};
+      f(a);
+      f(b);
+    }
+}
+
+// The segment where the plane of the triangle meets the level, if any.
+bool level_segment(const Tri& t, float level, float s[4]) {
+  int n = 0;
+  for (int e = 0; e < 3 && n < 2; ++e) {
+    const int a = e, b = (e + 1) % 3;
+    const float za = t.z[a], zb = t.z[b];
+    if (!std::isfinite(za) || !std::isfinite(zb)) return false;
+    const bool above_a = za >= level, above_b = zb >= level;
+    if (above_a == above_b) continue;
+    const float w = (level - za) / (zb - za);
+    s[2 * n] = t.x[a] + w * (t.x[b] - t.x[a]);
+    s[2 * n + 1] = t.y[a] + w * (t.y[b] - t.y[a]);
+    ++n;
+  }
+  return n == 2;
+}
+
+// The part of the triangle where lo <= z < hi (hi may be +inf) as a polygon.
+int band_polygon(const Tri& t, float lo, float hi, float* px, float* py) {
+  float x[8], y[8], z[8];
+  int n = 3;
+  for (int k = 0; k < 3; ++k) {
+    x[k] = t.x[k];
+    y[k] = t.y[k];
+    z[k] = t.z[k];
+  }
+  auto clip = [&](float level, bool keep_above) {
+    float ox[8], oy[8], oz[8];
+    int m = 0;
+    for (int k = 0; k < n; ++k) {
+      const int l = (k + 1) % n;
+      const bool ink = keep_above ? z[k] >= level : z[k] <= level;
+      const bool inl = keep_above ? z[l] >= level : z[l] <= level;
+      if (ink && m < 8) {
+        ox[m] = x[k];
+        oy[m] = y[k];
+        oz[m++] = z[k];
+      }
+      if (ink != inl && m < 8) {
+        const float w = (level - z[k]) / (z[l] - z[k]);
+        ox[m] = x[k] + w * (x[l] - x[k]);
+        oy[m] = y[k] + w * (y[l] - y[k]);
+        oz[m++] = level;
+      }
+    }
+    n = m;
+    for (int k = 0; k < n; ++k) {
+      x[k] = ox[k];
+      y[k] = oy[k];
+      z[k] = oz[k];
+    }
+  };
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(z[k])) return 0;
+  clip(lo, true);
+  if (n >= 3 && std::isfinite(hi)) clip(hi, false);
+  for (int k = 0; k < n; ++k) {
+    px[k] = x[k];
+    py[k] = y[k];
+  }
+  return n >= 3 ? n : 0;
+}
+
+}  // namespace
+
+std::vector<float> contour_segments(const float* z, int nx, int ny, float level) {
+  std::vector<float> out;
+  if (!z || nx < 2 || ny < 2) return out;
+  for_each_triangle(z, nx, ny, [&](const Tri& t) {
+    float s[4];
+    if (level_segment(t, level, s)) out.insert(out.end(), s, s + 4);
+  });
+  return out;
+}
+
+void contour_lines(const float* z, int nx, int ny, const std::vector<float>& levels) {
+  if (!z || nx < 2 || ny < 2 || levels.empty()) return;
+  in_plot_units([&] {
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+      const SetStyle st = set_of(static_cast<int>(k) + 1);
+      const std::vector<float> seg = contour_segments(z, nx, ny, levels[k]);
+      draw::note("pg contour level " + std::to_string(k + 1) + " segments " + std::to_string(seg.size() / 4));
+      draw::set_colour(st.line_colour);
+      draw::set_line_type(st.line_type < 0 ? 0 : st.line_type);
+      for (std::size_t s = 0; s + 3 < seg.size(); s += 4) draw::line(seg[s], seg[s + 1], seg[s + 2], seg[s + 3]);
+    }
+  });
+}
+
+void contour_fill(const float* z, int nx, int ny, const std::vector<float>& levels) {
+  if (!z || nx < 2 || ny < 2 || levels.empty()) return;
+  std::vector<std::size_t> order(levels.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return levels[a] < levels[b]; });
+  in_plot_units([&] {
+    draw::set_fill(draw::FillSolid);
+    for (std::size_t r = 0; r < order.size(); ++r) {
+      const std::size_t k = order[r];
+      const float lo = levels[k];
+      const float hi = r + 1 < order.size() ? levels[order[r + 1]] : std::numeric_limits<float>::infinity();
+      std::vector<std::vector<float>> polys;
+      for_each_triangle(z, nx, ny, [&](const Tri& t) {
+        float px[8], py[8];
+        const int n = band_polygon(t, lo, hi, px, py);
+        if (n == 0) return;
+        std::vector<float> v(px, px + n);
+        v.insert(v.end(), py, py + n);
+        polys.push_back(std::move(v));
+      });
+      draw::note("pg fill level " + std::to_string(k + 1) + " polygons " + std::to_string(polys.size()));
+      draw::set_colour(set_of(static_cast<int>(k) + 1).line_colour);
+      for (const auto& v : polys) {
+        const int n = static_cast<int>(v.size() / 2);
+        draw::polygon(v.data(), v.data() + n, n);
+      }
+    }
+  });
+}
+
+void surface_3d(const float* z, int nx, int ny, float zlo, float zhi, float azimuth, float elevation,
+                const std::vector<float>& levels) {
+  if (!z || nx < 2 || ny < 2) return;
+  const double az = azimuth * M_PI / 180.0, el = elevation * M_PI / 180.0;
+  const double zr = (zhi > zlo) ? zhi - zlo : 1.0;
+  // Node (u, v, w) in unit cube coordinates to the projected plane.
+  auto project = [&](double u, double v, double w, float& X, float& Y) {
+    const double cu = u - 0.5, cv = v - 0.5, cw = w - 0.5;
+    const double xr = cu * std::cos(az) + cv * std::sin(az);
+    const double yr = -cu * std::sin(az) + cv * std::cos(az);
+    X = static_cast<float>(xr);
+    Y = static_cast<float>(cw * std::cos(el) + yr * std::sin(el));
+  };
+  const draw::State saved = draw::state();
+  const Plot& p = plot();
+  float fa[4];
+  fa[0] = saved.area[0] + p.area[0] * (saved.area[2] - saved.area[0]);
+  fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
+  fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
+  fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
+  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) || !draw::set_units(-0.9f, -0.9f, 0.9f, 0.9f)) {
+    draw::restore_state(saved);
+    return;
+  }
+  auto node = [&](int i, int j, float& X, float& Y) {
+    const float v = z[static_cast<std::size_t>(j) * nx + i];
+    project(i / double(nx - 1), j / double(ny - 1), std::isfinite(v) ? (v - zlo) / zr : 0.0, X, Y);
+  };
+  draw::note("pg surface " + std::to_string(nx) + " x " + std::to_string(ny));
+  std::vector<float> px, py;
+  for (int j = 0; j < ny; ++j) {
+    px.assign(static_cast<std::size_t>(nx), 0);
+    py.assign(static_cast<std::size_t>(nx), 0);
+    for (int i = 0; i < nx; ++i) node(i, j, px[i], py[i]);
+    draw::polyline(px.data(), py.data(), nx);
+  }
+  for (int i = 0; i < nx; ++i) {
+    px.assign(static_cast<std::size_t>(ny), 0);
+    py.assign(static_cast<std::size_t>(ny), 0);
+    for (int j = 0; j < ny; ++j) node(i, j, px[j], py[j]);
+    draw::polyline(px.data(), py.data(), ny);
+  }
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    const std::vector<float> seg = contour_segments(z, nx, ny, levels[k]);
+    draw::set_colour(set_of(static_cast<int>(k) + 1).line_colour);
+    const double w = (levels[k] - zlo) / zr;
+    for (std::size_t s = 0; s + 3 < seg.size(); s += 4) {
+      float X1, Y1, X2, Y2;
+      const double u1 = (seg[s] - p.units[0]) / (p.units[2] - p.units[0]);
+      const double v1 = (seg[s + 1] - p.units[1]) / (p.units[3] - p.units[1]);
+      const double u2 = (seg[s + 2] - p.units[0]) / (p.units[2] - p.units[0]);
+      const double v2 = (seg[s + 3] - p.units[1]) / (p.units[3] - p.units[1]);
+      project(u1, v1, w, X1, Y1);
+      project(u2, v2, w, X2, Y2);
+      draw::line(X1, Y1, X2, Y2);
+    }
+  }
+  draw::restore_state(saved);
+}
+
+}  // namespace pg

@@ -121,6 +121,35 @@ void legend_entry(int set, float x, float y, std::string_view text);
 void set_key_area(float x1, float y1, float x2, float y2);
 void key(const std::vector<std::string>& labels);
 
+// Contours of a grid of values z(i, j), i = 1..nx across and j = 1..ny up
+// (i fastest), whose nodes span the plot units evenly: node (1, 1) at the
+// lower-left corner of the units, node (nx, ny) at the upper-right one.
+// Every cell is split along its diagonal into two triangles, on which a
+// level is a straight segment, so the traced lines never cross.  Level k
+// (1-based, levels in any order) takes the style of data set k.
+//  * contour_lines: the lines of each level in the set's line colour and
+//    line type; a note "# pg contour level K segments M" precedes each.
+//  * contour_fill: every band between two consecutive levels (in increasing
+//    order) filled solid in the line colour of the lower level's set; values
+//    above the highest level take the highest level's colour, values below
+//    the lowest are left unfilled.  A note "# pg fill level K polygons M"
+//    precedes each band.
+// Grids smaller than 2 x 2, or with no levels, draw nothing.
+void contour_lines(const float* z, int nx, int ny, const std::vector<float>& levels);
+void contour_fill(const float* z, int nx, int ny, const std::vector<float>& levels);
+
+// The segments of one level over the grid, in plot units, as
+// (x1, y1, x2, y2) quadruples: what contour_lines draws for that level.
+std::vector<float> contour_segments(const float* z, int nx, int ny, float level);
+
+// A 3-D surface of the grid z(i, j) seen from the azimuth and elevation
+// (degrees): the x range of the plot units across, the y range in depth and
+// the values from zlo to zhi up, drawn as the mesh of the grid lines in the
+// current colour with the contour lines of the levels on it in the sets'
+// colours.  The projection is orthographic, into the plot area.
+void surface_3d(const float* z, int nx, int ny, float zlo, float zhi, float azimuth, float elevation,
+                const std::vector<float>& levels);
+
 // The border of the plot area in the current colour and line width.
 void border();
 
