@@ -533,7 +533,8 @@ int gavotte_main(int argc, char** argv) {
   if (!trim(shell.base_name).empty()) {
     Load_Argument_File();
     if (!shell.error_mark) Load_Binary_Map();
-    if (!shell.error_mark) {
+    // A run that asked for no map leaves nothing to show.
+    if (!shell.error_mark && (shell.input_kind != Kind_Control || shell.run_done_mark)) {
       kit::WindowOutStatusBar(2, "File: " + trim(shell.input_kind == Kind_Control ? shell.control_name
                                                  : shell.input_kind == Kind_Binary ? shell.binary_name
                                                                                    : shell.ascii_name));
