@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -276,3 +277,68 @@ TEST_F(Pg, DataStayInsideThePlotArea) {
   EXPECT_EQ(im.at(180, 300), 0);                          // the border's left edge
   EXPECT_EQ(im.at(600, 800 - 680), 0);                    // its top
 }
+
+namespace {
+
+// A plane z = x + 2y over a 3 x 3 grid on units 0..2: the contour of a
+// level is the straight line x + 2y = level, and the filled bands cover the
+// area where z lies above the lowest level.
+TEST_F(Pg, ContourLinesFollowTheLevelAcrossTheGrid) {
+  const std::vector<float> z = {0, 1, 2, 2, 3, 4, 4, 5, 6};
+  pg::set_units(0, 0, 2, 2);
+  const auto seg = pg::contour_segments(z.data(), 3, 3, 3.5f);
+  ASSERT_FALSE(seg.empty());
+  double length = 0;
+  for (std::size_t s = 0; s + 3 < seg.size(); s += 4) {
+    for (int e = 0; e < 2; ++e) EXPECT_NEAR(seg[s + 2 * e] + 2 * seg[s + 2 * e + 1], 3.5, 1e-5);
+    length += std::hypot(seg[s + 2] - seg[s], seg[s + 3] - seg[s + 1]);
+  }
+  // From (0, 1.75) to (2, 0.75).
+  EXPECT_NEAR(length, std::hypot(2.0, 1.0), 1e-5);
+  EXPECT_TRUE(pg::contour_segments(z.data(), 3, 3, 7.0f).empty());
+  EXPECT_TRUE(pg::contour_segments(z.data(), 1, 3, 1.0f).empty());
+
+  pg::new_plot(pg::KindLine, 2, 9);
+  pg::set_style(1, 2, 0, 0, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 0, 0, 0, draw::rgb(0, 0, 255), 0);
+  pg::contour_lines(z.data(), 3, 3, {3.5f, 9.0f});
+  const Lines d = dump();
+  EXPECT_TRUE(has_line(d, "# pg contour level 1 segments " + std::to_string(seg.size() / 4)));
+  EXPECT_TRUE(has_line(d, "# pg contour level 2 segments 0"));
+  EXPECT_TRUE(has_line(d, "colour 255,0,0"));
+  EXPECT_TRUE(has_line(d, "linetype 2"));
+}
+
+TEST_F(Pg, FilledBandsCoverTheAreaAboveTheLowestLevel) {
+  const std::vector<float> z = {0, 1, 2, 2, 3, 4, 4, 5, 6};
+  pg::set_units(0, 0, 2, 2);
+  pg::new_plot(pg::KindLine, 2, 9);
+  pg::set_style(1, 0, 0, 4, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 0, 0, 4, draw::rgb(0, 255, 0), 0);
+  pg::contour_fill(z.data(), 3, 3, {4.0f, 2.0f});  // levels in any order
+  const Lines d = dump();
+  // Band [2, 4) in the colour of level 2, [4, inf) in that of level 1.
+  auto at = [&](const std::string& s) { return std::find(d.begin(), d.end(), s) - d.begin(); };
+  ASSERT_LT(at("colour 0,255,0"), at("colour 255,0,0"));
+  double area[2] = {0, 0};
+  int band = -1;
+  for (const auto& l : d) {
+    if (l.rfind("# pg fill level", 0) == 0) band = l.find("level 2") != std::string::npos ? 0 : 1;
+    if (l.rfind("polygon ", 0) != 0 || band < 0) continue;
+    std::istringstream is(l.substr(8));
+    int n = 0;
+    is >> n;
+    std::vector<double> x(n), y(n);
+    for (int k = 0; k < n; ++k) is >> x[k] >> y[k];
+    double a = 0;
+    for (int k = 0; k < n; ++k) a += x[k] * y[(k + 1) % n] - x[(k + 1) % n] * y[k];
+    area[band] += std::abs(a) / 2;
+  }
+  // In plot units the unit square is 2 x 2; the dump is in plot units.
+  // z = x + 2y >= 2 outside the triangle (0,0) (2,0) (0,1): 4 - 1 = 3.
+  // z >= 4 above the line from (0,2) to (2,1): area 1.
+  EXPECT_NEAR(area[0], 3.0 - 1.0, 1e-4);
+  EXPECT_NEAR(area[1], 1.0, 1e-4);
+}
+
+}  // namespace
