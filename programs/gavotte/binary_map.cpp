@@ -182,10 +182,7 @@ bool Read_Binary_Map(const std::string& file) {
 
 bool Write_Binary_Map(const std::string& file) {
   // Written under a new name beside the target and renamed when complete.
-  const std::filesystem::path target = brtl::sys::to_path(file);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::filesystem::path temp = brtl::sys::unique_file_in(folder, "gavotte-map");
+  const std::filesystem::path temp = Temp_Beside(file);
   const int unit = free_unit();
   if (temp.empty() || unit <= 0 ||
       U::open(unit, temp.string(), {.status = U::Status::Replace, .action = U::Action::Write,
@@ -225,16 +222,16 @@ bool Write_Binary_Map(const std::string& file) {
   for (float x : map.density) o.f32(x);
   const bool closed = U::close(unit) == U::io_ok;
   std::error_code ec;
-  bool ok = o.ok && closed;
-  if (ok) {
-    std::filesystem::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) {
+  if (!o.ok || !closed) {
     std::filesystem::remove(temp, ec);
-    fail("Opening the Binary File", file);
+    fail("Writing the Binary File", file);
+    return false;
   }
-  return ok;
+  if (!Replace_With(temp, file)) {
+    fail("Writing the Binary File", file);
+    return false;
+  }
+  return true;
 }
 
 namespace {

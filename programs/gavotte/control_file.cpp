@@ -133,30 +133,10 @@ std::vector<std::string> Control_File_Lines() {
 }
 
 bool Write_Control_File_To(const std::string& file) {
-  // Written beside the target and renamed over it, so that a failing write
-  // never leaves a control file cut short.
-  const std::filesystem::path target = brtl::sys::to_path(file);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::filesystem::path temp = brtl::sys::unique_file_in(folder, "gavotte-inp");
-  bool ok = !temp.empty();
-  if (ok) {
-    std::ofstream o(temp, std::ios::trunc);
-    for (const auto& l : Control_File_Lines()) o << l << '\n';
-    o.close();
-    ok = static_cast<bool>(o);
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    if (!temp.empty()) std::filesystem::remove(temp, ec);
-    BRTL_IO_Messages::Show_Error_Message("Cannot open the input file: " + file);
-    shell.error_mark = true;
-  }
-  return ok;
+  if (Write_Lines_Beside(file, Control_File_Lines())) return true;
+  BRTL_IO_Messages::Show_Error_Message("Cannot open the input file: " + file);
+  shell.error_mark = true;
+  return false;
 }
 
 bool Read_Control_Lines(const std::vector<std::string>& lines) {

@@ -27,26 +27,6 @@ std::string join(const std::string& folder, std::string_view file) {
   return folder + shell.separator + std::string(file);
 }
 
-// Writes the lines under a new name beside `file` and renames it over the
-// old one, so that a failed write keeps the previous file whole.
-bool write_beside(const std::string& file, const std::vector<std::string>& lines) {
-  const std::filesystem::path target = brtl::sys::to_path(file);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  const auto temp = brtl::sys::unique_file_in(folder, target.filename().string());
-  if (temp.empty()) return false;
-  std::ofstream o(temp, std::ios::trunc);
-  for (const auto& l : lines) o << l << '\n';
-  o.close();
-  std::error_code ec;
-  if (o) std::filesystem::rename(temp, target, ec);
-  if (!o || ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
-}
-
 std::vector<std::string> read_lines(const std::string& file) {
   std::vector<std::string> lines;
   std::ifstream in(brtl::sys::to_path(file));
@@ -173,7 +153,7 @@ void Write_Settings(std::string_view variable) {
     L.push_back("  Browser = " + b);
     L.push_back(" ");
   }
-  write_beside(path, L);
+  Write_Lines_Beside(path, L);
 }
 
 void Keep_Work_Folder(std::string_view mode) {
@@ -181,7 +161,7 @@ void Keep_Work_Folder(std::string_view mode) {
   const std::string folder_file = Folder_File_Path();
   if (folder_file.empty()) return;
   if (writing) {
-    write_beside(folder_file, {trim(kit::IOsDirName())});
+    Write_Lines_Beside(folder_file, {trim(kit::IOsDirName())});
     return;
   }
   const std::string launcher = Launcher_File_Path();

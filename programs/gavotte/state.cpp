@@ -1,7 +1,11 @@
 // The one state of the run and its start values; file names by extension.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
+#include "brtl_system.h"
 #include "gavotte.h"
 
 namespace gavotte {
@@ -117,6 +121,38 @@ std::string Fennet_Stem(std::string_view control_name) {
   const std::string t = trim(control_name);
   const auto dot = t.find('.');
   return dot == std::string::npos ? t : t.substr(0, dot);
+}
+
+std::filesystem::path Temp_Beside(const std::string& file) {
+  const std::filesystem::path target = brtl::sys::to_path(file);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  return brtl::sys::unique_file_in(folder, "gavotte-" + target.filename().string());
+}
+
+bool Replace_With(const std::filesystem::path& temp, const std::string& file) {
+  std::error_code ec;
+  // The work file was made private; the result gets the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
+  std::filesystem::rename(temp, brtl::sys::to_path(file), ec);
+  if (ec) std::filesystem::remove(temp, ec);
+  return !ec;
+}
+
+bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines) {
+  const std::filesystem::path temp = Temp_Beside(file);
+  if (temp.empty()) return false;
+  std::ofstream o(temp, std::ios::trunc);
+  for (const auto& l : lines) o << l << '\n';
+  o.close();
+  if (!o) {
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return Replace_With(temp, file);
 }
 
 }  // namespace gavotte

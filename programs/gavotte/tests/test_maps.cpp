@@ -1,6 +1,8 @@
 // Maps: the MAP file converted and read back as a binary map, compared with
 // numpy slicing and scipy's trilinear interpolation; the display grid; the
 // section export; broken MAP files and binary maps.
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include <cstring>
@@ -16,6 +18,12 @@ using gavotte_test::GavotteTest;
 TEST_F(GavotteTest, MapFileConvertsToABinaryMapOfTheWholeCell) {
   load_nacl();
   EXPECT_EQ(shell.title, "NaCl Gaussian test map");
+  // The map is written under a private work name and renamed: it ends with
+  // the usual permissions, and no work file stays behind.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<unsigned>(std::filesystem::status("nacl.bin").permissions()), 0666u & ~mask);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // home, nacl.map, nacl.bin
   EXPECT_EQ(input.grid, (std::array<int, 3>{24, 24, 10}));
   EXPECT_FLOAT_EQ(input.cell.Cell[0], 5.64f);
   EXPECT_EQ(map.limits, (std::array<float, 6>{0, 1, 0, 1, 0, 1}));
