@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -214,6 +215,11 @@ void Fill_Section();
 void Level_Range(float& lo, float& hi);
 float Trilinear(float x, float y, float z);
 int Depth_Shade_Index(float depth, float lo, float hi);
+
+// ----------------------------------------------------------------- editor
+// The input-data editor: no page for a new job (the pages start empty), a
+// page number to edit the current data with that tab in front (-1: title).
+void Input_Data_Editor(std::optional<int> page);
 
 // ----------------------------------------------------------------- program
 void Run_Fennet();

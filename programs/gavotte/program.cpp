@@ -398,9 +398,10 @@ void Load_Argument_File() {
 }
 
 void New_Control_File() {
-  // The input-data editor is not part of this build: a new job starts from
-  // the empty control data.
+  shell.cancelled_mark = false;
+  Input_Data_Editor(std::nullopt);
   Draw_Start_Picture();
+  if (shell.cancelled_mark) return;
   shell.work_folder = kit::IOsDirName();
   shell.control_name = trim(shell.base_name).find('.') != std::string::npos
                            ? Replace_Extension(shell.base_name, "inp", true, false)
@@ -468,6 +469,16 @@ void Print_Text_File() {
 }
 
 namespace {
+void edit_command(int page) {
+  shell.cancelled_mark = false;
+  Input_Data_Editor(page);
+  if (!shell.cancelled_mark && shell.modified_mark) {
+    if (page != -1) Set_Menu_State(40022, 0);
+    for (int id : {40005, 40027, 40028}) Set_Menu_State(id, 1);
+  }
+  shell.cancelled_mark = false;
+}
+
 void dispatch(int id) {
   switch (id) {
     case 40025: New_Control_File(); break;
@@ -498,6 +509,15 @@ void dispatch(int id) {
       Draw_Start_Picture();
       break;
     case 40008: Show_Listing(); break;
+    case 40010: edit_command(-1); break;
+    case 40017: edit_command(102); break;
+    case 40013: edit_command(103); break;
+    case 40014: edit_command(104); break;
+    case 40009: edit_command(118); break;
+    case 40019: edit_command(105); break;
+    case 40015: edit_command(106); break;
+    case 40012: edit_command(115); break;
+    case 40020: edit_command(109); break;
     case 40022:
       Run_Map_Window();
       Draw_Start_Picture();
