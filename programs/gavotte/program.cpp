@@ -250,6 +250,12 @@ void Write_Control_File() {
   }
   name = trim(name);
   if (name.find(".inp") == std::string::npos) name += ".inp";
+  // Names are kept without folder: the chosen folder becomes the work folder.
+  const auto sep = name.find_last_of(shell.separator);
+  if (sep != std::string::npos) {
+    if (sep > 0 && kit::IOsDirChange(name.substr(0, sep))) shell.work_folder = kit::IOsDirName();
+    name = name.substr(sep + 1);
+  }
   shell.control_name = name;
   if (trim(shell.reflection_file).empty()) {
     std::string r;
