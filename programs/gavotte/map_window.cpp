@@ -11,6 +11,7 @@
 #include "brtl_numeric.h"
 #include "gavotte.h"
 #include "exports.h"
+#include "iso_surface.h"
 #include "kit.h"
 #include "kit_draw.h"
 #include "pg/pg.h"
@@ -148,6 +149,17 @@ void Draw_Section() {
   kit::IGrUnits(0, 0, 1, 1);
   kit::IGrBackgroundColourN(palette.background);
   kit::IGrAreaClear();
+  if (view.mode == 4) {
+    Draw_Iso_View();
+    kit::IGrArea(0, 0, 1, 1);
+    kit::IGrUnits(0, 0, 1, 1);
+    if (into_hardcopy) return;
+    kit::IGrSelect(kit::GrWindow, 0);
+    kit::IGrArea(0, 0, 1, 1);
+    kit::IGrAreaClear();
+    kit::WBitmapPut(bitmap, 0, 0);
+    return;
+  }
   Set_View_Range();
   const float W = static_cast<float>(draw::target_width()), H = static_cast<float>(draw::target_height());
   const float Wb = (view.legends ? 0.68f : 0.75f) * W, Hb = 0.68f * H;
@@ -224,8 +236,14 @@ void Draw_Section() {
 
 namespace {
 
+constexpr int iso_greyed[] = {40034, 40036, 40037, 40048, 40004, 40030, 40032, 40043, 40049, 40038, 40003};
+
 void mode_change(int m) {
   if (view.mode == m) return;
+  if (view.mode == 4) {
+    if (m != 3) mouse_messages(false);
+    for (int id : iso_greyed) Set_Menu_State(id, 1);
+  }
   if (view.mode == 3 && m != 3) mouse_messages(view.pointer);
   view.mode = m;
   check(40072, m == 1);
@@ -237,6 +255,84 @@ void mode_change(int m) {
     Set_Menu_State(40030, 0);
   } else {
     Set_Menu_State(40030, 1);
+  }
+  Draw_Section();
+}
+
+void enter_iso_surface() {
+  if (view.mode == 4) return;
+  view.mode = 4;
+  check(40076, true);
+  for (int id : {40072, 40074, 40075}) check(id, false);
+  for (int id : iso_greyed) Set_Menu_State(id, 0);
+  kit::WindowSelect(0);
+  kit::WindowOutStatusBar(1, " ");
+  iso.bonds.clear();
+  iso.bonds_loaded = false;
+  Read_Bond_File();
+  Build_Iso_Surface();
+  iso.orientation = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  mouse_messages(true);
+  Draw_Section();
+}
+
+void iso_level() {
+  kit::DialogResource d;
+  d.id = 120;
+  d.title = "IsoSurface Level";
+  d.fields = {{.id = 1256, .kind = kit::FieldKind::Real, .text = "Sigma Level:"},
+              {.id = 1, .kind = kit::FieldKind::PushButton, .text = "OK"},
+              {.id = 2, .kind = kit::FieldKind::PushButton, .text = "Cancel"}};
+  kit::WDialogRegister(d);
+  kit::WDialogLoad(120);
+  kit::WDialogPutReal(1256, view.iso_level, "(f4.1)");
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  float L = view.iso_level;
+  const bool ok = kit::WInfoDialog(kit::ExitButton) == 1;
+  if (ok) kit::WDialogGetReal(1256, L);
+  kit::WDialogUnload(120);
+  if (!ok || std::fabs(L - view.iso_level) < 1e-4f) return;
+  view.iso_level = L;
+  if (iso.bonds_loaded) Centre_Bond_Atoms();
+  const auto O = iso.orientation;
+  Build_Iso_Surface();
+  // The new surface takes the current orientation: O p with columns c1..c3.
+  auto turn = [&](std::array<float, 3> p) {
+    return std::array<float, 3>{O[0][0] * p[0] + O[1][0] * p[1] + O[2][0] * p[2],
+                                O[0][1] * p[0] + O[1][1] * p[1] + O[2][1] * p[2],
+                                O[0][2] * p[0] + O[1][2] * p[1] + O[2][2] * p[2]};
+  };
+  for (auto& b : iso.bonds) b.cart = turn(b.cart);
+  for (auto& v : iso.vertices) {
+    const auto r = turn({v[0], v[1], v[2]});
+    v = {r[0], r[1], r[2], v[3]};
+  }
+  Draw_Section();
+}
+
+float last_x = 0, last_y = 0;
+int held = 0;
+
+void drag(const kit::WIN_MESSAGE& msg) {
+  const float dx = msg.world_x - last_x, dy = msg.world_y - last_y;
+  last_x = msg.world_x;
+  last_y = msg.world_y;
+  if (view.mode == 3) {
+    if (held != 1) return;
+    view.azimuth = std::fmod(view.azimuth + (dx > 0 ? 1.0f : -1.0f), 360.0f);
+    view.elevation = std::clamp(view.elevation + (dy > 0 ? 0.75f : -0.75f), 0.0f, 45.0f);
+    Draw_Section();
+    return;
+  }
+  const float ah = dx * 45 / (iso.hmax - iso.hmin), av = dy * 45 / (iso.vmax - iso.vmin);
+  if (held == 1) {
+    if (dx != 0) Rotate_Iso(1, ah);
+    if (dy != 0) Rotate_Iso(0, -av);
+  } else if (held == 3) {
+    if (dx != 0) Rotate_Iso(2, -ah);
+    if (dy != 0) Zoom_Iso(dy > 0 ? 1.05f : 0.95f);
+  } else {
+    return;
   }
   Draw_Section();
 }
@@ -417,6 +513,13 @@ void reset_view() {
   for (int id : {40034, 40036, 40037, 40048, 40004, 40030, 40032, 40043}) Set_Menu_State(id, 1);
   check(40032, false);
   check(40049, false);
+  if (view.mode == 4) {
+    iso.fixed_box = false;
+    if (iso.bonds_loaded) Centre_Bond_Atoms();
+    Build_Iso_Surface();
+    redraw();
+    return;
+  }
   if (view.mode != 3) mouse_messages(false);
   view.azimuth = -90.0f;
   view.elevation = 22.5f;
@@ -496,9 +599,7 @@ void command(int id) {
     case 40072: mode_change(1); break;
     case 40074: mode_change(2); break;
     case 40075: mode_change(3); break;
-    case 40076:
-      BRTL_IO_Messages::Show_Info_Message("The iso-surface view is not available in this version");
-      break;
+    case 40076: enter_iso_surface(); break;
     case 40034:
       view.axis = view.axis % 3 + 1;
       one_layer();
@@ -520,7 +621,10 @@ void command(int id) {
     case 40044: reset_view(); break;
     case 40033: leave = true; break;
     case 40035: set_limits(); break;
-    case 40047: define_levels(); break;
+    case 40047:
+      if (view.mode == 4) iso_level();
+      else define_levels();
+      break;
     case 40049:
       view.legends = !view.legends;
       check(40049, view.legends);
@@ -552,6 +656,7 @@ void Run_Map_Window() {
   check(view.mode == 2 ? 40074 : view.mode == 3 ? 40075 : view.mode == 4 ? 40076 : 40072, true);
   new_bitmap();
   leave = false;
+  kit::WMessageEnable(kit::MouseButDown, true);
   Draw_Section();
   while (!leave) {
     int itype = kit::NoMessage;
@@ -560,7 +665,16 @@ void Run_Map_Window() {
     if (itype == kit::NoMessage && kit::WTestMode()) break;
     switch (itype) {
       case kit::MenuSelect: command(msg.value1); break;
-      case kit::MouseMove: track_pointer(msg); break;
+      case kit::MouseButDown:
+        held = msg.value1;
+        last_x = msg.world_x;
+        last_y = msg.world_y;
+        break;
+      case kit::MouseButUp: held = 0; break;
+      case kit::MouseMove:
+        if (view.mode >= 3) drag(msg);
+        else track_pointer(msg);
+        break;
       case kit::Expose:
       case kit::Resize:
         new_bitmap();
@@ -583,6 +697,7 @@ void Run_Map_Window() {
   kit::WBitmapDestroy(bitmap);
   kit::WCursorShape(kit::CursorArrow);
   mouse_messages(false);
+  kit::WMessageEnable(kit::MouseButDown, false);
   kit::WindowSelect(0);
   kit::WMenuToolbar(0, 2);
   kit::WMenuToolbar(0, 1);

@@ -7,6 +7,7 @@
 
 #include "brtl_system.h"
 #include "gavotte.h"
+#include "iso_surface.h"
 
 namespace gavotte {
 
@@ -73,6 +74,7 @@ void Reset_Map_View() {
   s.section.clear();
   view = std::move(s);
   map.oblique = {};
+  iso = Iso_State{};
 }
 
 namespace {
