@@ -127,6 +127,15 @@ struct Section_State {
   // View range written by the drawing: h start/end, v start/end, w start/end, dh, dv, dw.
   float hs = 0, he = 0, vs = 0, ve = 0, ws = 0, we = 0, dh = 0, dv = 0, dw = 0;
   std::array<std::string, 20> key{};
+  // Plane through three points: polar and azimuthal angles of its normal,
+  // the window in the plane frame, the offset along the normal.
+  float theta = 0, phi = 0;
+  float xp0 = 0, xp1 = 0, yp0 = 0, yp1 = 0, zp = 0;
+  std::array<float, 3> normal{};
+  float constant = 0;
+  std::array<std::string, 3> points{};
+  // Cartesian frame of an oblique face.
+  float Hmin = 0, dH = 0, Hmax = 0, Vmin = 0, dV = 0, Vmax = 0;
   std::vector<float> section;          // the section grid, first index horizontal
   int sec_n1 = 0, sec_n2 = 0;
   std::array<float, 20> levels{};
@@ -214,6 +223,23 @@ void Set_View_Range();
 void Fill_Section();
 void Level_Range(float& lo, float& hi);
 float Trilinear(float x, float y, float z);
+// Fractional and Cartesian coordinates of the map's cell (components of at
+// most 1e-4 set to 0), and the plane frame of the current angles.
+std::array<float, 3> Frac_To_Cart(const std::array<float, 3>& f);
+std::array<float, 3> Cart_To_Frac(const std::array<float, 3>& c);
+std::array<float, 3> To_Plane_Frame(const std::array<float, 3>& P);
+std::array<float, 3> From_Plane_Frame(const std::array<float, 3>& p);
+// Adds the plane section (50 x 50) or layer k of an oblique face into the
+// section grid.
+void Sample_Plane_Section();
+void Sample_Oblique_Layer(int k);
+// The corners P1..P4 of the oblique face of the current layer in the
+// Cartesian components of the view; sets the frame and the grid size.
+std::array<std::array<float, 2>, 4> Oblique_Frame();
+bool Oblique_View();
+// The plane through three fractional points with the window radius r; a
+// message text when the points define no plane to draw.
+std::string Set_Plane(const std::array<std::array<float, 3>, 3>& pts, float r);
 int Depth_Shade_Index(float depth, float lo, float hi);
 
 // ----------------------------------------------------------------- editor

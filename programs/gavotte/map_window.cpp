@@ -7,6 +7,7 @@
 #include "BRTL_Atom_TypeDef_images.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_case.h"
+#include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "gavotte.h"
@@ -66,7 +67,19 @@ void section_label() {
   const char* names[3] = {"X", "Y", "Z"};
   const int own = ax[2];
   std::string t;
-  if (view.layer_sum) {
+  if (view.plane) {
+    if (view.layer_sum) {
+      t = " ";
+    } else {
+      auto piece = [&](float v, const char* w) {
+        const std::string n = brtl::fmt::format_line(w, {v});
+        return v < 0 ? n : "+ " + n.substr(n.find_first_not_of(' '));
+      };
+      t = "Plane " + brtl::fmt::format_line("(f10.3)", {view.normal[0]}).substr(0) + " X " +
+          piece(view.normal[1], "(f10.3)") + " Y " + piece(view.normal[2], "(f10.3)") + " Z " +
+          piece(view.constant, "(f12.3)") + " = 0";
+    }
+  } else if (view.layer_sum) {
     t = std::string(" Add Layers ") + names[own] + " " + std::string(10, ' ') +
         brtl::fmt::format_line("(f7.4,a,f7.4)", {view.from, " <->", view.to});
   } else {
@@ -128,6 +141,60 @@ void draw_atoms(float wx0, float wx1) {
   }
 }
 
+// The frame of an oblique face or a plane: the quadrilateral with ticks
+// every tenth of its bottom and left edges, and the corner values.
+void frame(const std::array<std::array<float, 2>, 4>& P, bool plane) {
+  for (int c = 0; c < 4; ++c) kit::IGrJoin(P[c][0], P[c][1], P[(c + 1) % 4][0], P[(c + 1) % 4][1]);
+  auto tick = [](float x, float y, float dpx, float dpy) {
+    float px, py, qx, qy;
+    draw::units_to_pixels(x, y, px, py);
+    draw::pixels_to_units(px + dpx, py + dpy, qx, qy);
+    kit::IGrJoin(x, y, qx, qy);
+  };
+  for (int t = 0; t <= 10; ++t) {
+    const float f = t / 10.0f;
+    tick(P[0][0] + f * (P[3][0] - P[0][0]), P[0][1] + f * (P[3][1] - P[0][1]), 0, 4);
+    tick(P[0][0] + f * (P[1][0] - P[0][0]), P[0][1] + f * (P[1][1] - P[0][1]), -4, 0);
+  }
+  if (plane) return;
+  auto value = [](float x, float y, float dpx, float dpy, float v) {
+    float px, py, qx, qy;
+    draw::units_to_pixels(x, y, px, py);
+    draw::pixels_to_units(px + dpx, py + dpy, qx, qy);
+    kit::IGrCharOut(qx, qy, brtl::fmt::format_line("(f4.1)", {v}));
+  };
+  kit::IGrCharJustify(draw::JustCentre);
+  value(P[0][0], P[0][1], 0, 15, view.hs);
+  value(P[3][0], P[3][1], 0, 15, view.he);
+  kit::IGrCharJustify(draw::JustRight);
+  value(P[0][0], P[0][1], -15, 0, view.vs);
+  value(P[1][0], P[1][1], -15, 0, view.ve);
+  kit::IGrCharJustify(draw::JustCentre);
+}
+
+// Paints the corners of the bounding rectangle outside the parallelogram.
+void mask_outside(const std::array<std::array<float, 2>, 4>& P) {
+  int code = 0;
+  if (std::fabs(P[3][1] - P[0][1]) <= 1e-4f) code = 2;
+  else if (std::fabs(P[1][0] - P[0][0]) <= 1e-4f) code = 1;
+  kit::IGrColourN(palette.background);
+  kit::IGrFillPattern(draw::FillSolid);
+  auto tri = [](const std::array<float, 2>& a, const std::array<float, 2>& b, float cx, float cy) {
+    kit::IGrTriangle(a[0], a[1], b[0], b[1], cx, cy);
+  };
+  if (code == 1) {
+    // Bottom edge P1-P4 and top edge P2-P3.
+    tri(P[0], P[3], P[0][1] < P[3][1] ? P[3][0] : P[0][0], std::min(P[0][1], P[3][1]));
+    tri(P[1], P[2], P[1][1] > P[2][1] ? P[2][0] : P[1][0], std::max(P[1][1], P[2][1]));
+  } else {
+    // Left edge P1-P2 and right edge P4-P3.
+    tri(P[0], P[1], std::min(P[0][0], P[1][0]), P[0][0] < P[1][0] ? P[1][1] : P[0][1]);
+    tri(P[3], P[2], std::max(P[3][0], P[2][0]), P[3][0] < P[2][0] ? P[3][1] : P[2][1]);
+  }
+  kit::IGrFillPattern(draw::FillOutline);
+  kit::IGrColourN(palette.foreground);
+}
+
 }  // namespace
 
 namespace {
@@ -160,25 +227,38 @@ void Draw_Section() {
     kit::WBitmapPut(bitmap, 0, 0);
     return;
   }
-  Set_View_Range();
+  if (!view.plane) Set_View_Range();
+  Fill_Section();
+  const bool oblique = !view.plane && Oblique_View();
+  std::array<std::array<float, 2>, 4> P{};
+  if (view.plane) {
+    P = {{{view.xp0, view.yp0}, {view.xp0, view.yp1}, {view.xp1, view.yp1}, {view.xp1, view.yp0}}};
+  } else if (oblique) {
+    P = Oblique_Frame();
+  }
   const float W = static_cast<float>(draw::target_width()), H = static_cast<float>(draw::target_height());
   const float Wb = (view.legends ? 0.68f : 0.75f) * W, Hb = 0.68f * H;
   const float xc = view.legends ? 0.45f : 0.5f;
   const auto ax = view_axes();
   const float L[3] = {input.cell.Cell[0], input.cell.Cell[1], input.cell.Cell[2]};
-  float SH = std::fabs(view.he - view.hs) * L[ax[0]], SV = std::fabs(view.ve - view.vs) * L[ax[1]];
+  float u0 = view.hs, u1 = view.he, v0 = view.vs, v1 = view.ve;
+  if (view.plane) {
+    u0 = view.xp0, u1 = view.xp1, v0 = view.yp0, v1 = view.yp1;
+  } else if (oblique) {
+    u0 = view.Hmin, u1 = view.Hmax, v0 = view.Vmin, v1 = view.Vmax;
+  }
+  float SH = (view.plane || oblique) ? std::fabs(u1 - u0) : std::fabs(view.he - view.hs) * L[ax[0]];
+  float SV = (view.plane || oblique) ? std::fabs(v1 - v0) : std::fabs(view.ve - view.vs) * L[ax[1]];
   if (!(SH > 0)) SH = 1;
   if (!(SV > 0)) SV = 1;
   const float s = 0.5f * std::min(Wb / SH, Hb / SV);
   const float o = SH * s / W, e = SV * s / H;
-  Fill_Section();
   float lo = 0, hi = 0;
   Level_Range(lo, hi);
   const std::vector<float> lev = Contour_Levels(lo, hi, view.n_levels);
   for (std::size_t i = 0; i < lev.size() && i < 20; ++i) view.levels[i] = lev[i];
   pg::reset();
   pg::set_area(xc - o, 0.5f - e, xc + o, 0.5f + e);
-  float u0 = view.hs, u1 = view.he, v0 = view.vs, v1 = view.ve;
   if (u0 == u1) u1 = u0 + 1;
   if (v0 == v1) v1 = v0 + 1;
   pg::set_units(u0, v0, u1, v1);
@@ -198,13 +278,30 @@ void Draw_Section() {
       kit::IGrArea(xc - o, 0.5f - e, xc + o, 0.5f + e);
       kit::IGrUnits(u0, v0, u1, v1);
       kit::WGrTextFont(103, 1, 0.02f, 0.04f);
-      draw_atoms(u0, u1);
+      if (!view.plane && !oblique) draw_atoms(u0, u1);
+      draw::restore_state(saved);
+    }
+    if (oblique) {
+      const draw::State saved = draw::state();
+      kit::IGrArea(xc - o, 0.5f - e, xc + o, 0.5f + e);
+      kit::IGrUnits(u0, v0, u1, v1);
+      mask_outside(P);
       draw::restore_state(saved);
     }
   }
   kit::IGrColourN(palette.foreground);
   kit::WGrTextFont(103, 1, 0.012f, 0.03f);
-  if (view.mode != 3) {
+  if (view.mode != 3 && (view.plane || oblique)) {
+    const draw::State saved = draw::state();
+    kit::IGrArea(xc - o, 0.5f - e, xc + o, 0.5f + e);
+    kit::IGrUnits(u0, v0, u1, v1);
+    frame(P, view.plane);
+    draw::restore_state(saved);
+    if (!view.plane) {
+      pg::x_label(axis_name(ax[0]), "C");
+      pg::y_label(axis_name(ax[1]), "C9");
+    }
+  } else if (view.mode != 3) {
     pg::border();
     pg::x_scale("TN");
     pg::y_scale("TN");
@@ -344,6 +441,11 @@ void one_layer() {
 
 void step_layer(int d) {
   one_layer();
+  if (view.plane) {
+    view.zp += 0.1f * d;
+    redraw();
+    return;
+  }
   const int own = view_axes()[2];
   view.layer[own] = std::clamp(view.layer[own] + d, 1, std::max(input.grid[own] + 1, 1));
   redraw();
@@ -395,6 +497,47 @@ void register_dialogs() {
                  {.id = 1, .kind = FieldKind::PushButton, .text = "OK"},
                  {.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"}};
   kit::WDialogRegister(d114);
+}
+
+void define_plane() {
+  view.theta = view.phi = 0;
+  kit::DialogResource d;
+  d.id = 101;
+  d.title = "Plane defined by 3 points";
+  d.fields = {{.id = 1095, .kind = kit::FieldKind::String, .text = "P1:"},
+              {.id = 1096, .kind = kit::FieldKind::String, .text = "P2:"},
+              {.id = 1097, .kind = kit::FieldKind::String, .text = "P3:"},
+              {.id = 1059, .kind = kit::FieldKind::Real, .text = "Visualisation radius:"},
+              {.id = 1, .kind = kit::FieldKind::PushButton, .text = "OK"},
+              {.id = 2, .kind = kit::FieldKind::PushButton, .text = "Cancel"}};
+  kit::WDialogRegister(d);
+  kit::WDialogLoad(101);
+  for (int k = 0; k < 3; ++k) kit::WDialogPutString(1095 + k, view.points[static_cast<std::size_t>(k)]);
+  kit::WDialogPutReal(1059, 5.0f, "(f5.2)");
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  if (kit::WInfoDialog(kit::ExitButton) != 1) {
+    kit::WDialogUnload(101);
+    return;
+  }
+  std::array<std::array<float, 3>, 3> pts{};
+  for (int k = 0; k < 3; ++k) {
+    std::string text;
+    kit::WDialogGetString(1095 + k, text);
+    std::array<float, 15> v{};
+    std::array<int, 15> iv{};
+    int n = 0;
+    BRTL_String_Utilities::GETNUM(text.substr(0, std::min<std::size_t>(text.size(), 80)), v, iv, n);
+    if (n == 3) pts[static_cast<std::size_t>(k)] = {v[0], v[1], v[2]};
+  }
+  float r = 5.0f;
+  kit::WDialogGetReal(1059, r);
+  kit::WDialogUnload(101);
+  const std::string refused = Set_Plane(pts, r);
+  if (!refused.empty()) {
+    BRTL_IO_Messages::Show_Info_Message(refused);
+    return;
+  }
+  redraw();
 }
 
 void add_layers() {
@@ -621,6 +764,7 @@ void command(int id) {
     case 40044: reset_view(); break;
     case 40033: leave = true; break;
     case 40035: set_limits(); break;
+    case 40038: define_plane(); break;
     case 40047:
       if (view.mode == 4) iso_level();
       else define_levels();

@@ -76,7 +76,17 @@ std::array<int, 3> view_counts() {
 bool takes(float v) { return view.sum_all || (view.sum_pos && v >= 0) || (view.sum_neg && v < 0); }
 }  // namespace
 
+bool Oblique_View() {
+  const int flag = view.axis == 2 ? 1 : view.axis == 3 ? 2 : 0;
+  return map.oblique[static_cast<std::size_t>(flag)] == 1;
+}
+
 void Fill_Section() {
+  if (!view.layer_sum) view.n_ranges = 1;
+  if (view.plane) {
+    Sample_Plane_Section();
+    return;
+  }
   const auto c = view_counts();
   const int N1 = c[0] + 1, N2 = c[1] + 1, nw = c[2];
   view.sec_n1 = N1;
@@ -86,6 +96,11 @@ void Fill_Section() {
   const auto& n = input.grid;
   if (map.display_shape != std::array<int, 3>{n[0] + 1, n[1] + 1, n[2] + 1} || nw < 1) return;
   const int own = view.axis == 2 ? 0 : view.axis == 3 ? 1 : 2;
+  const bool oblique = Oblique_View();
+  if (oblique) {
+    Oblique_Frame();
+    view.section.assign(static_cast<std::size_t>(view.sec_n1) * view.sec_n2, 0.0f);
+  }
   for (int r = 0; r < view.n_ranges; ++r) {
     int klo, khi;
     if (view.layer_sum) {
@@ -94,6 +109,10 @@ void Fill_Section() {
       khi = std::clamp(brtl::nint(view.ranges[2 + r] / dw), 1, nw);
     } else {
       klo = khi = std::clamp(view.layer[own], 1, nw + 1);
+    }
+    if (oblique) {
+      for (int k = klo; k <= khi; ++k) Sample_Oblique_Layer(k);
+      continue;
     }
     for (int k = klo; k <= khi; ++k)
       for (int j = 1; j <= N2; ++j)
