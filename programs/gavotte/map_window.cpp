@@ -494,6 +494,8 @@ void register_dialogs() {
                  {.id = 1089, .kind = FieldKind::Real, .text = "Minimum:"},
                  {.id = 1090, .kind = FieldKind::Real, .text = "Maximum:"},
                  {.id = 1183, .kind = FieldKind::Label, .text = "Increment:"},
+                 {.id = 1243, .kind = FieldKind::PushButton, .text = "Colours"},
+                 {.id = 1244, .kind = FieldKind::PushButton, .text = "Style"},
                  {.id = 1, .kind = FieldKind::PushButton, .text = "OK"},
                  {.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"}};
   kit::WDialogRegister(d114);
@@ -594,6 +596,110 @@ void set_limits() {
   redraw();
 }
 
+// The colours of the levels (dialog 112): a built-in scheme or the user's
+// colours, edited in a working copy that starts from the stored colours.
+void level_colours() {
+  kit::DialogResource d;
+  d.id = 112;
+  d.title = "Levels Colours";
+  d.fields = {{.id = 1198, .kind = kit::FieldKind::Radio, .text = "Use Set #1", .group = 1198},
+              {.id = 1221, .kind = kit::FieldKind::Radio, .text = "Use Set #2", .group = 1198},
+              {.id = 1242, .kind = kit::FieldKind::Radio, .text = "Use Set User", .group = 1198}};
+  for (int k = 1; k <= 20; ++k)
+    d.fields.push_back({.id = 1221 + k, .kind = kit::FieldKind::PushButton, .text = "Level " + std::to_string(k)});
+  d.fields.push_back({.id = 1, .kind = kit::FieldKind::PushButton, .text = "OK"});
+  d.fields.push_back({.id = 2, .kind = kit::FieldKind::PushButton, .text = "Cancel"});
+  kit::WDialogRegister(d);
+  std::array<int, 20> working = palette.user_set ? palette.user : palette.colour;
+  const int opened_with = palette.scheme;
+  bool edited = false;
+  kit::WDialogLoad(112);
+  kit::WDialogPutRadioButton(palette.scheme == 2 ? 1221 : palette.scheme == 3 ? 1242 : 1198);
+  auto swatches = [&](const std::array<int, 20>& c) {
+    for (int k = 0; k < 20; ++k) kit::WDialogColour(1222 + k, c[static_cast<std::size_t>(k)], palette.foreground);
+  };
+  swatches(palette.user_set ? palette.user : palette.colour);
+  for (;;) {
+    kit::WDialogShow(-1, -1, 0, kit::Modal);
+    const int b = kit::WInfoDialog(kit::ExitButton);
+    int radio = 1;
+    kit::WDialogGetRadioButton(1198, radio);
+    if (b == 1) {
+      palette.scheme = radio;
+      if (radio == 3) swatches(working);
+      else {
+        std::array<int, 20> c{};
+        for (int k = 0; k < 20; ++k) c[static_cast<std::size_t>(k)] = Scheme_Colour(radio, k + 1);
+        swatches(c);
+      }
+    } else if (b >= 1222 && b <= 1241) {
+      if (radio == 3) {
+        int rgb = working[static_cast<std::size_t>(b - 1222)];
+        if (kit::WSelectColour(rgb)) {
+          working[static_cast<std::size_t>(b - 1222)] = rgb;
+          kit::WDialogColour(b, rgb, palette.foreground);
+          edited = true;
+        }
+      }
+    } else {
+      break;
+    }
+  }
+  kit::WDialogUnload(112);
+  if ((palette.scheme != opened_with || edited) && palette.scheme == 3) {
+    palette.user = working;
+    palette.user_set = true;
+    shell.settings_changed_mark = true;
+  }
+  Apply_Palette();
+}
+
+// The line types and widths of the levels (dialog 117).
+void level_styles() {
+  kit::DialogResource d;
+  d.id = 117;
+  d.title = "Levels Type";
+  d.fields = {{.id = 1246, .kind = kit::FieldKind::Spin, .text = "Level:", .min = 1, .max = 20},
+              {.id = 1245, .kind = kit::FieldKind::Spin, .text = "Width:", .min = 1, .max = 5},
+              {.id = 1247, .kind = kit::FieldKind::Radio, .text = "Solid", .group = 1247},
+              {.id = 1248, .kind = kit::FieldKind::Radio, .text = "Dots", .group = 1247},
+              {.id = 1249, .kind = kit::FieldKind::Radio, .text = "Dashes", .group = 1247},
+              {.id = 1250, .kind = kit::FieldKind::Radio, .text = "Dot/Dash", .group = 1247},
+              {.id = 1, .kind = kit::FieldKind::PushButton, .text = "OK"},
+              {.id = 1254, .kind = kit::FieldKind::PushButton, .text = "Finish"},
+              {.id = 2, .kind = kit::FieldKind::PushButton, .text = "Cancel"}};
+  kit::WDialogRegister(d);
+  std::array<std::array<int, 2>, 20> table{};  // (width, type)
+  kit::WDialogLoad(117);
+  kit::WDialogPutInteger(1246, 1);
+  kit::WDialogPutInteger(1245, 1);
+  kit::WDialogPutRadioButton(1247);
+  for (;;) {
+    kit::WDialogShow(-1, -1, 0, kit::Modal);
+    const int b = kit::WInfoDialog(kit::ExitButton);
+    if (b != 1 && b != 1254) break;
+    int level = 1, width = 1, type = 1;
+    kit::WDialogGetInteger(1246, level);
+    kit::WDialogGetInteger(1245, width);
+    kit::WDialogGetRadioButton(1247, type);
+    table[static_cast<std::size_t>(std::clamp(level, 1, 20) - 1)] = {width, type};
+    if (b == 1254) break;
+  }
+  kit::WDialogUnload(117);
+  for (int k = 0; k < 20; ++k) {
+    auto& st = palette.style[static_cast<std::size_t>(k)];
+    const auto& t = table[static_cast<std::size_t>(k)];
+    if (t[0] >= 1 && t[0] != st[1]) {
+      st[1] = t[0];
+      shell.settings_changed_mark = true;
+    }
+    if (t[0] >= 1 && t[1] != st[0]) {
+      st[0] = t[1];
+      shell.settings_changed_mark = true;
+    }
+  }
+}
+
 void define_levels() {
   float lo = 0, hi = 0;
   if (!view.user_levels) {
@@ -612,8 +718,17 @@ void define_levels() {
   kit::WDialogPutReal(1089, a);
   kit::WDialogPutReal(1090, b);
   kit::WDialogPutString(1183, "Increment: " + brtl::fmt::format_line("(f10.4)", {std::fabs(b - a) / view.n_levels}));
-  kit::WDialogShow(-1, -1, 0, kit::Modal);
-  if (kit::WInfoDialog(kit::ExitButton) == 1) {
+  if (view.mode != 1) kit::WDialogFieldState(1244, kit::FieldDisabled);
+  int button = 0;
+  for (;;) {
+    kit::WDialogShow(-1, -1, 0, kit::Modal);
+    button = kit::WInfoDialog(kit::ExitButton);
+    if (button == 1243) level_colours();
+    else if (button == 1244) level_styles();
+    else break;
+    kit::WDialogSelect(114);
+  }
+  if (button == 1) {
     int n = view.n_levels, radio = 1;
     float x = 0, y = 0;
     kit::WDialogGetInteger(1088, n);

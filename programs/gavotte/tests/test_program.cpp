@@ -390,3 +390,39 @@ TEST_F(GavotteTest, TheLauncherFolderComesBeforeTheFolderFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GavotteTest, LevelsInSigmaUnitsAndUserColoursFromTheStoredOnes) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  // Levels dialog: Colours..., choose "Use Set User" (OK keeps the dialog),
+  // Cancel; then 10 levels from 1 to 5 sigma.
+  kit::test::queue_dialog(114, {}, 1243);
+  kit::test::queue_dialog(112, {{1242, "1"}}, 1);
+  kit::test::queue_dialog(112, {}, 2);
+  kit::test::queue_dialog(114, {{1088, "10"}, {1180, "1"}, {1089, "1"}, {1090, "5"}}, 1);
+  kit::test::queue_dialog(114, {}, 2);  // reopened: shows 1 and 5 again
+  command(40047);
+  command(40047);
+  command(40033);
+  command(40024);
+  kit::test::queue_answer(kit::test::Answer::No);  // save the settings?
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  EXPECT_EQ(palette.scheme, 3);
+  EXPECT_TRUE(palette.user_set);
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(palette.user[static_cast<std::size_t>(k)], Scheme_Colour(1, k + 1));
+  EXPECT_TRUE(shell.settings_changed_mark);
+  EXPECT_EQ(view.n_levels, 10);
+  EXPECT_TRUE(view.sigma_units);
+  EXPECT_NEAR(view.sig_min, 1 * map.sigma, 1e-5f);
+  EXPECT_NEAR(view.sig_max, 5 * map.sigma, 1e-5f);
+  std::vector<std::string> shown;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.rfind("dialog 114", 0) == 0) shown.push_back(l);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_NE(shown.back().find("1089=\"1"), std::string::npos) << shown.back();
+  EXPECT_NE(shown.back().find("1090=\"5"), std::string::npos) << shown.back();
+  EXPECT_EQ(boxes().back(), "Do you want to save the present settings?");
+}
+
+}  // namespace
