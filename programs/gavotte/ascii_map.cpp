@@ -19,10 +19,6 @@ namespace gavotte {
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
 
 bool fail(const std::string& message) {
   BRTL_IO_Messages::Show_Error_Message(message);

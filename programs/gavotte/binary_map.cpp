@@ -23,10 +23,6 @@ namespace U = brtl::units;
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
 
 // Little-endian items of the stream; the first failure sticks.
 struct Bin_In {

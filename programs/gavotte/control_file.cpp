@@ -21,19 +21,6 @@ namespace F = brtl::fmt;
 
 namespace {
 
-std::string pad(std::string_view s, std::size_t n) {
-  std::string r(s.substr(0, std::min(s.size(), n)));
-  r.resize(n, ' ');
-  return r;
-}
-std::string trim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-std::string adjustl(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
-}
 
 // The column labels in the order of the column numbers; the sigma column is
 // written "sf", the word fennet reads.
@@ -49,7 +36,7 @@ int numbers(const std::string& text, std::array<float, 15>& v, std::array<int, 1
 std::string next_word(std::string& rest) {
   std::string w;
   S::cutst(rest, nullptr, &w);
-  return pad(w, 4);
+  return brtl::pad(w, 4);
 }
 
 }  // namespace
@@ -73,14 +60,14 @@ std::vector<std::string> Control_File_Lines() {
   std::vector<std::string> L;
   const auto& c = input.cell;
   L.push_back(" !---- Title ----!");
-  L.push_back(" Title  " + pad(shell.title, 80));
+  L.push_back(" Title  " + brtl::pad(shell.title, 80));
   L.push_back(" ");
   L.push_back(" !---- Cell Parameters ----!");
   L.push_back(F::format_line("(a,3f8.4,3f8.2)",
                              {" Cell ", c.Cell[0], c.Cell[1], c.Cell[2], c.Ang[0], c.Ang[1], c.Ang[2]}));
   L.push_back(" ");
   L.push_back(" !---- Space Group ----!");
-  L.push_back(" Spgr " + pad(input.spgr_symbol, 20));
+  L.push_back(" Spgr " + brtl::pad(input.spgr_symbol, 20));
   L.push_back(" ");
   const int natoms = std::clamp(input.atoms.Atom_Count, 0, static_cast<int>(input.atoms.Atoms.size()));
   if (!trim(shell.atom_file).empty()) {
@@ -91,7 +78,7 @@ std::vector<std::string> Control_File_Lines() {
     L.push_back(" !---- Atoms list ----!");
     for (int i = 0; i < natoms; ++i) {
       const auto& a = input.atoms.Atoms[static_cast<std::size_t>(i)];
-      std::string line = " Atom  " + pad(a.Label.view(), 4) +
+      std::string line = " Atom  " + brtl::pad(a.Label.view(), 4) +
                          F::format_line("(3f8.4)", {a.Coords[0], a.Coords[1], a.Coords[2]});
       if (a.Occ > 0.0f) line += F::format_line("(f8.3)", {a.Occ});
       L.push_back(line);
@@ -163,10 +150,10 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
   std::array<int, 15> iv{};
 
   for (std::size_t ln = 0; ln < lines.size() && ok; ++ln) {
-    std::string line = adjustl(lines[ln].substr(0, std::min<std::size_t>(lines[ln].size(), 120)));
+    std::string line = strip(lines[ln].substr(0, std::min<std::size_t>(lines[ln].size(), 120)));
     if (line.empty() || line[0] == '!') continue;
     line = S::l_case(line);
-    const std::string key = pad(line, 4).substr(0, 4);
+    const std::string key = brtl::pad(line, 4).substr(0, 4);
     std::string rest = line;
     S::cutst(rest);
     if (key == "titl") {
@@ -227,7 +214,7 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
       else if (n == 0) from_lines = 3;
       const int first_row = 3 - from_lines;
       for (int r = first_row; r < 3; ++r) {
-        if (++ln >= lines.size() || numbers(adjustl(lines[ln]), v, iv) != 3) { ok = false; break; }
+        if (++ln >= lines.size() || numbers(strip(lines[ln]), v, iv) != 3) { ok = false; break; }
         std::copy(v.begin(), v.begin() + 3, input.tran.begin() + 3 * r);
       }
     } else if (key == "refl") {
@@ -253,9 +240,9 @@ bool Read_Control_Lines(const std::vector<std::string>& lines) {
       if (nd <= 0) { ok = false; break; }
       input.columns = {};
       for (int i = 0; i < nd; ++i) {
-        const std::string w2 = pad(words[static_cast<std::size_t>(i)], 2).substr(0, 2);
+        const std::string w2 = brtl::pad(words[static_cast<std::size_t>(i)], 2).substr(0, 2);
         for (int l = 0; l < 9; ++l) {
-          const std::string lab = pad(column_labels[l], 2);
+          const std::string lab = brtl::pad(column_labels[l], 2);
           if (w2 == lab || (l == 5 && w2 == "si")) input.columns[static_cast<std::size_t>(l)] = i + 1;
         }
       }

@@ -16,11 +16,6 @@ namespace {
 using kit::FieldKind;
 namespace T = BRTL_Symmetry_Tables;
 
-std::string trim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  const auto b = s.find_first_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
-}
 
 kit::Field f(int id, FieldKind kind, const char* text = "", double min = 0, double max = 100, int group = 0) {
   kit::Field x;
@@ -104,7 +99,7 @@ void enable(std::initializer_list<int> ids, bool on) {
 
 std::vector<std::string> table_column(bool hall) {
   std::vector<std::string> out;
-  for (const auto& s : T::Spgr_Info) out.push_back(trim(hall ? s.Symbol_Hall.view() : s.Symbol_HM.view()));
+  for (const auto& s : T::Spgr_Info) out.push_back(strip(hall ? s.Symbol_Hall.view() : s.Symbol_HM.view()));
   return out;
 }
 
@@ -123,10 +118,10 @@ bool page_io(int page, char mode) {
         for (int id : {1028, 1078, 1049}) kit::WDialogPutString(id, "");
         kit::WDialogPutCheckBox(1063, 0);
       } else if (mode == 'w') {
-        kit::WDialogPutString(1028, trim(shell.base_name));
+        kit::WDialogPutString(1028, strip(shell.base_name));
         kit::WDialogPutCheckBox(1063, input.binary_mark ? 1 : 0);
-        kit::WDialogPutString(1078, trim(shell.work_folder));
-        kit::WDialogPutString(1049, trim(shell.listing_name));
+        kit::WDialogPutString(1078, strip(shell.work_folder));
+        kit::WDialogPutString(1049, strip(shell.listing_name));
       } else {
         std::string base, folder, listing;
         int bin = 0;
@@ -134,11 +129,11 @@ bool page_io(int page, char mode) {
         kit::WDialogGetString(1078, folder);
         kit::WDialogGetCheckBox(1063, bin);
         kit::WDialogGetString(1049, listing);
-        if (kit_error() || trim(base).empty()) return fail("Some fields are undefined on Data File Dialog");
-        shell.base_name = trim(base);
-        shell.work_folder = trim(folder);
+        if (kit_error() || strip(base).empty()) return fail("Some fields are undefined on Data File Dialog");
+        shell.base_name = strip(base);
+        shell.work_folder = strip(folder);
         input.binary_mark = bin != 0;
-        shell.listing_name = trim(listing);
+        shell.listing_name = strip(listing);
       }
       return true;
     case 103: {
@@ -168,10 +163,10 @@ bool page_io(int page, char mode) {
       } else if (mode == 'w') {
         kit::WDialogPutRadioButton(1022);
         enable({1020, 1018}, false);
-        const std::string sym = BRTL_String_Utilities::u_case(trim(input.spgr_symbol));
+        const std::string sym = BRTL_String_Utilities::u_case(strip(input.spgr_symbol));
         bool found = false;
         for (std::size_t i = 0; i < T::Spgr_Info.size() && !found; ++i) {
-          if (trim(T::Spgr_Info[i].Symbol_HM.view()) != sym) continue;
+          if (strip(T::Spgr_Info[i].Symbol_HM.view()) != sym) continue;
           kit::WDialogPutInteger(1020, T::Spgr_Info[i].Group_Number);
           kit::WDialogPutOption(1017, static_cast<int>(i) + 1);
           found = true;
@@ -185,12 +180,12 @@ bool page_io(int page, char mode) {
           kit::WDialogGetInteger(1020, number);
           for (const auto& s : T::Spgr_Info)
             if (s.Group_Number == number) {
-              input.spgr_symbol = trim(s.Symbol_HM.view());
+              input.spgr_symbol = strip(s.Symbol_HM.view());
               break;
             }
         } else {
           kit::WDialogGetMenuText(1017, input.spgr_symbol);
-          input.spgr_symbol = trim(input.spgr_symbol);
+          input.spgr_symbol = strip(input.spgr_symbol);
         }
         T::remove_spgr_info();
         if (kit_error() || input.spgr_symbol.empty()) return fail("The SpaceGroup Information is undefined");
@@ -239,10 +234,10 @@ bool page_io(int page, char mode) {
         if (n == 0) {
           kit::WDialogPutRadioButton(1003);
           enable({1006, 1271, 1268, 1007}, false);
-        } else if (!trim(shell.atom_file).empty()) {
+        } else if (!strip(shell.atom_file).empty()) {
           kit::WDialogPutRadioButton(1004);
           enable({1268, 1007}, false);
-          kit::WDialogPutString(1006, trim(shell.atom_file));
+          kit::WDialogPutString(1006, strip(shell.atom_file));
         } else {
           kit::WDialogPutRadioButton(1005);
           enable({1006, 1271}, false);
@@ -250,7 +245,7 @@ bool page_io(int page, char mode) {
           prepare_grid(n);
           for (int r = 1; r <= n; ++r) {
             const auto& a = input.atoms.Atoms[static_cast<std::size_t>(r - 1)];
-            kit::WGridPutCellString(1007, 1, r, trim(a.Label.view()));
+            kit::WGridPutCellString(1007, 1, r, strip(a.Label.view()));
             const float v[5] = {a.Coords[0], a.Coords[1], a.Coords[2], a.Occ, a.Biso};
             for (int c = 0; c < 5; ++c) kit::WGridPutCellReal(1007, c + 2, r, v[c], "(f8.4)");
           }
@@ -261,8 +256,8 @@ bool page_io(int page, char mode) {
         if (radio == 2) {
           std::string name;
           kit::WDialogGetString(1006, name);
-          if (kit_error() || trim(name).empty()) return fail("Some fields on Atoms informations are undefined");
-          shell.atom_file = trim(name);
+          if (kit_error() || strip(name).empty()) return fail("Some fields on Atoms informations are undefined");
+          shell.atom_file = strip(name);
         } else if (radio == 3) {
           int count = 0;
           kit::WDialogGetInteger(1268, count);
@@ -273,7 +268,7 @@ bool page_io(int page, char mode) {
             auto& a = list.Atoms[static_cast<std::size_t>(r - 1)];
             std::string label;
             kit::WGridGetCellString(1007, 1, r, label);
-            a.Label = trim(label);
+            a.Label = strip(label);
             float v[5] = {};
             for (int c = 0; c < 5; ++c) kit::WGridGetCellReal(1007, c + 2, r, v[c]);
             a.Coords = {v[0], v[1], v[2]};
@@ -295,7 +290,7 @@ bool page_io(int page, char mode) {
         for (int id : column_fields) kit::WDialogFieldState(id, kit::FieldDisabled);
         enable({1077, 1149, 1150}, false);
       } else if (mode == 'w') {
-        kit::WDialogPutString(1050, trim(shell.reflection_file));
+        kit::WDialogPutString(1050, strip(shell.reflection_file));
         kit::WDialogPutReal(1077, input.smin, "(f8.3)");
         kit::WDialogPutReal(1149, input.smax, "(f8.3)");
         kit::WDialogPutReal(1150, input.sigma_cut, "(f8.3)");
@@ -303,8 +298,8 @@ bool page_io(int page, char mode) {
       } else {
         std::string name;
         kit::WDialogGetString(1050, name);
-        if (trim(name).empty()) return fail("You need select a reflection file");
-        shell.reflection_file = trim(name);
+        if (strip(name).empty()) return fail("You need select a reflection file");
+        shell.reflection_file = strip(name);
         kit::WDialogGetReal(1077, input.smin);
         kit::WDialogGetReal(1149, input.smax);
         kit::WDialogGetReal(1150, input.sigma_cut);
@@ -319,7 +314,7 @@ bool page_io(int page, char mode) {
         kit::WDialogPutCheckBox(1031, input.peak_count != 0 ? 1 : 0);
         if (input.peak_count != 0) {
           kit::WDialogPutInteger(1030, input.peak_count);
-          kit::WDialogPutString(1123, trim(shell.base_name) + ".pks");
+          kit::WDialogPutString(1123, strip(shell.base_name) + ".pks");
         }
       } else {
         input.peak_count = 0;
@@ -399,9 +394,9 @@ void page_modify(int page, int field) {
 
 void page_button(int page, int button) {
   kit::WDialogSelect(page);
-  const std::string start = trim(shell.work_folder).empty() ? std::string() : trim(shell.work_folder) + shell.separator;
+  const std::string start = strip(shell.work_folder).empty() ? std::string() : strip(shell.work_folder) + shell.separator;
   if (page == 102 && button == 1082) {
-    std::string folder = trim(shell.work_folder);
+    std::string folder = strip(shell.work_folder);
     if (kit::WSelectDir(kit::DirCreate, folder, "Working Directory")) kit::WDialogPutString(1078, folder);
   } else if (page == 118 && button == 1271) {
     std::string name = start;
@@ -425,7 +420,7 @@ void Input_Data_Editor(std::optional<int> page) {
   for (int p : pages) page_io(p, page ? 'w' : 'i');
   kit::WDialogSelect(116);
   if (page && *page > 0) {
-    kit::WDialogPutString(1147, trim(shell.title));
+    kit::WDialogPutString(1147, strip(shell.title));
     kit::WDialogSetTab(1002, *page);
   }
   kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
@@ -450,7 +445,7 @@ void Input_Data_Editor(std::optional<int> page) {
         kit::WDialogSelect(116);
         std::string title;
         kit::WDialogGetString(1147, title);
-        shell.title = trim(title);
+        shell.title = strip(title);
         kit::WInfoError(1);
         bool ok = true;
         for (int p : pages) {

@@ -10,10 +10,6 @@
 namespace gavotte {
 
 namespace {
-std::string trim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
 // The size of the last metafile or PostScript picture (start: the kit's page).
 int hard_w = 1123, hard_h = 794;
 }  // namespace

@@ -17,6 +17,7 @@
 #include "BRTL_Atom_TypeDef_records.h"
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_records.h"
+#include "brtl_text.h"
 
 namespace gavotte {
 
@@ -142,6 +143,10 @@ struct Section_State {
   BRTL_Atom_TypeDef::ATOM_LIST_TYPE cell_atoms;
   bool cell_atoms_built = false;
 };
+
+// Texts without trailing blanks; without leading and trailing blanks.
+inline std::string trim(std::string_view s) { return std::string(brtl::trim_right(s)); }
+inline std::string strip(std::string_view s) { return std::string(brtl::trim(s)); }
 
 // The one state of the run.
 extern Shell_State shell;

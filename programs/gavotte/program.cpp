@@ -19,14 +19,6 @@ namespace M = BRTL_IO_Messages;
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-std::string adjustl(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
-}
 
 kit::MenuItem cmd(int id, const char* text) {
   kit::MenuItem m;
@@ -198,11 +190,11 @@ bool asks_for_map(const std::string& file) {
   std::ifstream in(brtl::sys::to_path(file));
   std::string l;
   while (std::getline(in, l)) {
-    std::string t = BRTL_String_Utilities::l_case(adjustl(l));
+    std::string t = BRTL_String_Utilities::l_case(strip(l));
     if (t.compare(0, 4, "file") != 0) continue;
     const auto b = t.find_first_of(' ');
     if (b == std::string::npos) continue;
-    t = adjustl(t.substr(b));
+    t = strip(t.substr(b));
     if (t.compare(0, 3, "bin") == 0 && (t.size() == 3 || t[3] == ' ')) return true;
   }
   return false;
@@ -212,7 +204,7 @@ std::string closing_line(const std::string& listing) {
   std::ifstream in(brtl::sys::to_path(listing));
   std::string l, last;
   while (std::getline(in, l))
-    if (!trim(l).empty()) last = trim(adjustl(l));
+    if (!trim(l).empty()) last = trim(strip(l));
   return last;
 }
 
@@ -430,7 +422,7 @@ void Open_Input_File() {
   }
   Reset_Shell();
   Reset_Map_View();
-  shell.base_name = adjustl(file);
+  shell.base_name = strip(file);
   shell.error_mark = false;
   take_file_name();
   if (!shell.error_mark) shell.work_folder = kit::IOsDirName();

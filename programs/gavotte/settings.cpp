@@ -14,15 +14,7 @@ namespace gavotte {
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-std::string adjustl(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(s.substr(b));
-}
-std::string env(std::string_view name) { return trim(adjustl(brtl::env::get(std::string(name)).value_or(""))); }
+std::string env(std::string_view name) { return trim(strip(brtl::env::get(std::string(name)).value_or(""))); }
 std::string join(const std::string& folder, std::string_view file) {
   return folder + shell.separator + std::string(file);
 }
@@ -89,7 +81,7 @@ void Read_Settings(std::string_view variable) {
   std::size_t p = 0;
   auto next_data = [&](std::string& out) {
     while (p < lines.size()) {
-      const std::string l = adjustl(lines[p++]);
+      const std::string l = strip(lines[p++]);
       if (l.empty() || l[0] == '!') continue;
       out = l;
       return true;
@@ -105,7 +97,7 @@ void Read_Settings(std::string_view variable) {
     if (next_data(line) && numbers(line, iv) == 1) palette.scheme = iv[0];
     if (palette.scheme >= 1 && palette.scheme <= 3) {
       for (int i = 0; i < 20 && p < lines.size(); ++i) {
-        numbers(adjustl(lines[p++]), iv);
+        numbers(strip(lines[p++]), iv);
         if (palette.scheme == 3) {
           palette.user[i] = iv[0];
           palette.style[i] = {iv[1], iv[2]};
@@ -119,7 +111,7 @@ void Read_Settings(std::string_view variable) {
       while (next_data(line)) {
         if (line.compare(0, 4, "Brow") == 0) {
           const auto eq = line.find('=');
-          if (eq != std::string::npos) shell.browser = trim(adjustl(line.substr(eq + 1)));
+          if (eq != std::string::npos) shell.browser = trim(strip(line.substr(eq + 1)));
           break;
         }
       }
@@ -170,7 +162,7 @@ void Keep_Work_Folder(std::string_view mode) {
       if (l.find("LastD") == std::string::npos) continue;
       const auto eq = l.find('=');
       if (eq == std::string::npos) continue;
-      const std::string value = trim(adjustl(l.substr(eq + 1)));
+      const std::string value = trim(strip(l.substr(eq + 1)));
       if (value.empty()) continue;
       shell.work_folder = value;
       kit::IOsDirChange(value);
@@ -180,7 +172,7 @@ void Keep_Work_Folder(std::string_view mode) {
   }
   const auto lines = read_lines(folder_file);
   if (!lines.empty() && !trim(lines[0]).empty()) {
-    shell.work_folder = trim(adjustl(lines[0]));
+    shell.work_folder = trim(strip(lines[0]));
     kit::IOsDirChange(shell.work_folder);
   }
 }

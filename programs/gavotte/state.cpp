@@ -77,25 +77,13 @@ void Reset_Map_View() {
   iso = Iso_State{};
 }
 
-namespace {
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
-std::string trim(std::string_view s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-}  // namespace
-
 int File_Kind(std::string_view name) {
   const std::string t = trim(name);
   const auto slash = t.find_last_of("/\\");
   const std::string file = slash == std::string::npos ? t : t.substr(slash + 1);
   const auto dot = file.rfind('.');
   if (dot == std::string::npos) return Kind_Unknown;
-  const std::string ext = lower(file.substr(dot + 1));
+  const std::string ext = brtl::lower(file.substr(dot + 1));
   if (ext == "inp") return Kind_Control;
   if (ext == "bin") return Kind_Binary;
   if (ext == "asc") return Kind_Ascii;
