@@ -59,14 +59,7 @@ class WmfWriter : public FormatWriter {
       remove(brush);
     }
     if (pen) {
-      std::int16_t style = 0;
-      switch (pen->style()) {
-        case Qt::DashLine: style = 1; break;
-        case Qt::DotLine: style = 2; break;
-        case Qt::DashDotLine: style = 3; break;
-        case Qt::DashDotDotLine: style = 4; break;
-        default: break;
-      }
+      const auto style = static_cast<std::int16_t>(windows_pen_style(*pen));
       const std::uint32_t c = colorref(pen->color());
       const int pn = create({style, clamp16(std::max(1.0, pen->widthF())), 0, lo(c), hi(c)}, META_CREATEPENINDIRECT);
       const int hollow = create({1, 0, 0, 0}, META_CREATEBRUSHINDIRECT);  // BS_NULL

@@ -3,6 +3,7 @@
 #include "pg/pg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -86,15 +87,18 @@ double char_w() {
 // Runs `f` with the drawing narrowed to the plot area in scaled plot units,
 // clipped to it, with the font scaled so that characters and markers keep
 // their size on the target; the state is restored afterwards.
+// The plot area in fractions of the target, inside the drawing area of `s`.
+std::array<float, 4> plot_area_of(const draw::State& s) {
+  const Plot& p = plot();
+  return {s.area[0] + p.area[0] * (s.area[2] - s.area[0]), s.area[1] + p.area[1] * (s.area[3] - s.area[1]),
+          s.area[0] + p.area[2] * (s.area[2] - s.area[0]), s.area[1] + p.area[3] * (s.area[3] - s.area[1])};
+}
+
 template <class F>
 void in_plot_units(F&& f) {
   const draw::State saved = draw::state();
   const Plot& p = plot();
-  float fa[4];
-  fa[0] = saved.area[0] + p.area[0] * (saved.area[2] - saved.area[0]);
-  fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
-  fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
-  fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
+  const auto fa = plot_area_of(saved);
   if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) ||
       !draw::set_units(static_cast<float>(sx(p.units[0])), static_cast<float>(sy(p.units[1])),
                        static_cast<float>(sx(p.units[2])), static_cast<float>(sy(p.units[3])))) {
@@ -754,11 +758,7 @@ void surface_3d(const float* z, int nx, int ny, float zlo, float zhi, float azim
   };
   const draw::State saved = draw::state();
   const Plot& p = plot();
-  float fa[4];
-  fa[0] = saved.area[0] + p.area[0] * (saved.area[2] - saved.area[0]);
-  fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
-  fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
-  fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
+  const auto fa = plot_area_of(saved);
   if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) || !draw::set_units(-0.9f, -0.9f, 0.9f, 0.9f)) {
     draw::restore_state(saved);
     return;
