@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_tessor_hkl_job.h"
 #include "brtl_system.h"
 #include "tessor_cif.h"
+#include "tessor_state.h"
 
 namespace {
 
@@ -58,5 +60,29 @@ void BM_cif_items_6_6MB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_cif_items_6_6MB)->Unit(benchmark::kMillisecond);
+
+// The same file read as the archive builder reads a structure CIF: the
+// descriptive, data-collection and refinement items, the hydrogen treatment
+// from the atom-site loop and the absolute-structure text.
+void BM_cif_archive_items_6_6MB(benchmark::State& state) {
+  static Setup s;
+  if (!s.ok) {
+    state.SkipWithError("benchmark file not written");
+    return;
+  }
+  tessor_bench::Quiet quiet;
+  tessor::TESSOR_INIT();
+  tessor::create_archive = true;
+  for (auto _ : state) {
+    tessor::CIF_parameter = {};
+    tessor::CIF_TEXT t;
+    tessor::LOAD_CIF_TEXT(s.file.string(), t);
+    tessor::READ_CIF_INPUT_FILE_OWN(t);
+    if (tessor::CIF_parameter.refine_ls_R_factor_gt.trimmed() == "?") state.SkipWithError("items missing");
+    benchmark::DoNotOptimize(tessor::CIF_parameter);
+  }
+  tessor::create_archive = false;
+}
+BENCHMARK(BM_cif_archive_items_6_6MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include "kit_draw.h"
 
+#include <algorithm>
+
+#include "brtl_text.h"
+
 #include "kit_internal.h"
 
 namespace kit {
@@ -13,6 +17,7 @@ struct HardCopySettings {
   bool device_ok = true;
   std::string file;
   hardcopy::Options options;
+  int chars_per_line = 80;
   bool ok = true;
   std::string message;
 };
@@ -39,14 +44,33 @@ void IGrHardCopySelect(int option, int device) {
 }
 
 void IGrHardCopyOptions(int option, int value) {
-  if (option == 5) hc().options.landscape = value != 1;
+  hardcopy::Options& o = hc().options;
+  switch (option) {
+    case 2: o.width = std::max(0, value); break;
+    case 3: o.height = std::max(0, value); break;
+    case 5: o.landscape = value != 1; break;
+    case 6: o.exchange_black_white = value != 0; break;
+    case 101:
+      if (value > 0) hc().chars_per_line = value;
+      break;
+    default: break;
+  }
 }
 
-void IGrHardCopyFile(std::string_view file) {
-  std::string f(file);
-  while (!f.empty() && f.back() == ' ') f.pop_back();
-  hc().file = f;
+int IGrHardCopyInfo(int item) {
+  const hardcopy::Options& o = hc().options;
+  // A4 less margins of half an inch, at 96 dots per inch.
+  const int long_side = 1027, short_side = 698;
+  switch (item) {
+    case 2: return o.width > 0 ? o.width : 1123;
+    case 3: return o.height > 0 ? o.height : 794;
+    case 4: return o.landscape ? long_side : short_side;
+    case 5: return o.landscape ? short_side : long_side;
+    default: return 0;
+  }
 }
+
+void IGrHardCopyFile(std::string_view file) { hc().file = std::string(brtl::trim_right(file)); }
 
 void IGrHardCopy(std::string_view mode) {
   HardCopySettings& s = hc();
@@ -63,6 +87,14 @@ void IGrHardCopy(std::string_view mode) {
     }
     s.ok = hardcopy::end(s.message);
   }
+}
+
+void IGrHardcopyTextFile(std::string_view file) {
+  HardCopySettings& s = hc();
+  const std::string name(brtl::trim_right(file));
+  const bool to_file = s.device_ok && s.device == hardcopy::Device::Printer && !s.file.empty();
+  s.ok = hardcopy::print_text_file(name, to_file ? s.file : std::string(), s.options,
+                                   s.chars_per_line, s.message);
 }
 
 bool IGrHardCopyResult(std::string& message) {

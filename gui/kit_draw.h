@@ -64,7 +64,15 @@ inline void IGrArrow(float x1, float y1, float x2, float y2, int type = 1) {
 inline void WGrTextFont(int family, int style, float width, float height) {
   draw::set_font(family, style, width, height);
 }
-inline void IGrCharJustify(int just) { draw::set_justify(just); }
+// The justification may also be given by letter, as a character or a text:
+// 'L' left, 'C' centred, 'R' right (either case).
+inline void IGrCharJustify(int just) {
+  draw::set_justify(just == 'C' || just == 'c'   ? draw::JustCentre
+                    : just == 'R' || just == 'r' ? draw::JustRight
+                    : just == 'L' || just == 'l' ? draw::JustLeft
+                                                 : just);
+}
+inline void IGrCharJustify(std::string_view just) { IGrCharJustify(just.empty() ? 'L' : just[0]); }
 inline void IGrCharRotate(float degrees) { draw::set_text_angle(degrees); }
 inline void IGrCharOut(float x, float y, std::string_view text) { draw::text(x, y, text); }
 inline float IGrCharLength(std::string_view text) { return draw::text_width(text); }
@@ -100,13 +108,25 @@ inline void WBitmapLoadResource(int id, int& handle) { handle = draw::bitmap_loa
 
 // Hard copy: choose the device (option 1, device code 2 PostScript,
 // 3 SVG, 6 PNG/BMP, 10 printer, 11 EMF) and the file, then start ("S"),
-// draw, and end ("E"), which writes the file.  IGrHardCopyOptions option 5:
-// 1 portrait, 2 landscape (the start value).  After the end,
-// IGrHardCopyResult gives true or false and the message of a failure.
+// draw, and end ("E"), which writes the file.  IGrHardCopyOptions: option 2
+// the picture width, 3 its height (pixels; 0 the default), 5 the page (1
+// portrait, 2 landscape, the start value), 6 the black-and-white exchange
+// (1 on, 0 off, the start value; hardcopy::Options), 101 the characters per
+// line of printed text files.  IGrHardCopyInfo: item 2 and 3 the picture
+// width and height in force (1123 x 794 by default), 4 and 5 the printable
+// width and height of the page in pixels at 96 dots per inch.  After the
+// end, IGrHardCopyResult gives true or false and the message of a failure.
 void IGrHardCopySelect(int option, int device);
 void IGrHardCopyOptions(int option, int value);
+int IGrHardCopyInfo(int item);
 void IGrHardCopyFile(std::string_view file);
 void IGrHardCopy(std::string_view mode);
 bool IGrHardCopyResult(std::string& message);
+// Prints a text file in a fixed font: IGrHardCopyOptions option 101 gives
+// the characters per line (start 80), option 5 the orientation.  The output
+// goes to the file named by IGrHardCopyFile as a PDF when the chosen device
+// is the printer (10) and a file is named, else to the system printer.  The
+// result is given by IGrHardCopyResult.
+void IGrHardcopyTextFile(std::string_view file);
 
 }  // namespace kit

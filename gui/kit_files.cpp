@@ -358,4 +358,6 @@ void queue_files(std::string_view folder, const std::vector<std::string>& names)
 
 void set_print_folder(std::string_view folder) { detail::g_print_folder = std::string(folder); }
 
+std::string print_folder() { return detail::print_folder(); }
+
 }  // namespace kit::test

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "draw.h"
 #include "kit_colour.h"
 #include "kit_editor.h"
 #include "kit_internal.h"
+#include "pg/pg.h"
 
 namespace kit::test {
 
@@ -311,6 +313,10 @@ void reset() {
   s.screen_height = 0;
   s.hook = nullptr;
   reset_disabled();
+  // The recorded drawing and the graphics state belong to the windows just
+  // closed: a test that starts afresh starts them afresh too.
+  pg::reset();
+  draw::reset();
 }
 
 }  // namespace kit::test

@@ -86,6 +86,9 @@ std::string dialog_field(int dialog, int field);
 // Folder in which WPrintTextFile writes its PDF pages in test mode (empty:
 // the current folder).
 void set_print_folder(std::string_view folder);
+// The folder set by set_print_folder (empty: the current folder); a program
+// that prints a picture of its own writes its test PDF there.
+std::string print_folder();
 
 // Closes a window as the user does through its frame.
 void close_by_frame(int handle);
@@ -169,7 +172,8 @@ struct Failure : std::runtime_error {
 [[noreturn]] void throwing_failure_hook(const std::string& what);
 
 // Closes every window, empties the message and answer queues and the
-// transcript, restores the screen size and the default hook.
+// transcript, restores the screen size and the default hook, and clears the
+// recorded drawing and the graphics state (draw::reset, pg::reset).
 void reset();
 
 }  // namespace kit::test

@@ -4,7 +4,9 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libgomp1 libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev
-      python3 python3-gemmi)  # python3-gemmi: only the tests use it (CIF checks)
+      python3 python3-gemmi gemmi python3-cctbx)
+# python3-gemmi, gemmi and python3-cctbx: only the tests use them (the written
+# CIFs are read by gemmi's validate command and by iotbx.cif in strict mode).
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

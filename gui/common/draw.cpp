@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 
+#include "brtl_text.h"
 #include "draw_render.h"
 
 namespace draw {
@@ -53,11 +54,32 @@ struct Recorder {
   Surface hard;
   std::map<int, qt::WindowSink> sinks;
   std::map<int, std::string> resources;
+  // A painter kept open on the bitmap drawn into last, so that many small
+  // figures do not each start one (declared last: it ends first).
+  QImage* painting = nullptr;
+  std::unique_ptr<QPainter> painter;
 };
 
 Recorder& rec() {
   static Recorder r;
   return r;
+}
+
+// Ends the open painter; called before a bitmap's pixels are read, copied
+// or dropped.
+void flush() {
+  rec().painter.reset();
+  rec().painting = nullptr;
+}
+
+QPainter& painter_on(QImage* im) {
+  Recorder& r = rec();
+  if (r.painting != im) {
+    flush();
+    r.painter = std::make_unique<QPainter>(im);
+    r.painting = im;
+  }
+  return *r.painter;
 }
 
 const List& empty_list() {
@@ -158,11 +180,22 @@ void record_op(Op op, const QImage* source = nullptr, const Surface* shown = nul
   Recorder& r = rec();
   Surface* s = current();
   if (!s) return;
+  // A figure at a place that is not a number cannot be drawn (nor written
+  // to a file).
+  for (float f : op.v)
+    if (!std::isfinite(f)) return;
   bool wrote_state = sync_state(*s);
   List& l = s->edit();
   l.width = s->width;
   l.height = s->height;
-  if (QImage* im = raster_of(*s, r.sel)) {
+  if (source && r.painting == source) flush();
+  if (s->own_raster) {
+    detail::Renderer ren(painter_on(&s->raster), s->raster.width(), s->raster.height(), 1);
+    ren.s = s->recorded;
+    ren.paint(op, source);
+  } else if (QImage* im = raster_of(*s, r.sel)) {
+    // A window's image may be replaced by its kit at any time: a painter of
+    // its own for each figure.
     QPainter p(im);
     detail::Renderer ren(p, im->width(), im->height(), 1);
     ren.s = s->recorded;
@@ -187,13 +220,27 @@ void record_op(Op op, const QImage* source = nullptr, const Surface* shown = nul
 
 detail::Mapping mapping_now(int w, int h) { return detail::Mapping(rec().st, w, h); }
 
+// Nothing drawn before shows any more: the list starts afresh.
+void restart(Surface& s) {
+  if (s.list.use_count() > 1)
+    s.list = std::make_shared<List>();
+  else
+    s.list->ops.clear();
+  s.recorded = State{};
+}
+
 bool full_area(const State& s) {
   return s.area[0] == 0 && s.area[1] == 0 && s.area[2] == 1 && s.area[3] == 1 && !s.clip;
 }
 
-std::string trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
+std::string trim_right(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+// A point of world units of a state as fractions of the target.
+float fraction_x(const State& s, float x) {
+  return s.area[0] + (x - s.units[0]) / (s.units[2] - s.units[0]) * (s.area[2] - s.area[0]);
+}
+float fraction_y(const State& s, float y) {
+  return s.area[1] + (y - s.units[1]) / (s.units[3] - s.units[1]) * (s.area[3] - s.area[1]);
 }
 
 int lowest_free(const std::map<int, Surface>& m) {
@@ -347,14 +394,8 @@ void set_text_angle(float degrees) { rec().st.text_angle = std::isfinite(degrees
 
 void set_clip(float x1, float y1, float x2, float y2) {
   State& s = rec().st;
-  // World units to fractions of the target.
-  auto fx = [&](float x) {
-    return s.area[0] + (x - s.units[0]) / (s.units[2] - s.units[0]) * (s.area[2] - s.area[0]);
-  };
-  auto fy = [&](float y) {
-    return s.area[1] + (y - s.units[1]) / (s.units[3] - s.units[1]) * (s.area[3] - s.area[1]);
-  };
-  float a = fx(x1), b = fx(x2), c = fy(y1), d = fy(y2);
+  float a = fraction_x(s, x1), b = fraction_x(s, x2), c = fraction_y(s, y1), d = fraction_y(s, y2);
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) return;
   s.clip = true;
   s.clip_rect[0] = std::min(a, b);
   s.clip_rect[1] = std::min(c, d);
@@ -373,12 +414,7 @@ void clear() {
   Recorder& r = rec();
   Surface* s = current();
   if (!s) return;
-  if (full_area(r.st)) {
-    // Nothing drawn before shows any more: start the list afresh.
-    List& l = s->edit();
-    l.ops.clear();
-    s->recorded = State{};
-  }
+  if (full_area(r.st)) restart(*s);
   record_op(make(OpKind::Clear));
 }
 
@@ -408,12 +444,26 @@ std::vector<float> interleave(const float* x, const float* y, int n) {
 
 void polyline(const float* x, const float* y, int n) {
   if (n < 2 || !x || !y) return;
-  record_op(make(OpKind::Polyline, interleave(x, y, n)));
+  // Points that are not finite break the line.
+  int start = 0;
+  for (int k = 0; k <= n; ++k) {
+    if (k < n && std::isfinite(x[k]) && std::isfinite(y[k])) continue;
+    if (k - start >= 2) record_op(make(OpKind::Polyline, interleave(x + start, y + start, k - start)));
+    start = k + 1;
+  }
 }
 
 void polygon(const float* x, const float* y, int n) {
   if (n < 3 || !x || !y) return;
-  record_op(make(OpKind::Polygon, interleave(x, y, n)));
+  std::vector<float> v = interleave(x, y, n);
+  // Corners that are not finite are left out.
+  std::vector<float> kept;
+  for (std::size_t k = 0; k + 1 < v.size(); k += 2)
+    if (std::isfinite(v[k]) && std::isfinite(v[k + 1])) {
+      kept.push_back(v[k]);
+      kept.push_back(v[k + 1]);
+    }
+  if (kept.size() >= 6) record_op(make(OpKind::Polygon, std::move(kept)));
 }
 
 void triangle(float x1, float y1, float x2, float y2, float x3, float y3) {
@@ -521,6 +571,7 @@ int bitmap_create(int width, int height) {
 }
 
 void bitmap_destroy(int handle) {
+  flush();
   Recorder& r = rec();
   if (r.bitmaps.erase(handle) && r.sel == Target{TargetKind::Bitmap, handle}) r.sel = {};
 }
@@ -538,6 +589,7 @@ int bitmap_height(int handle) {
 }
 
 int bitmap_from_window(int handle) {
+  flush();
   Recorder& r = rec();
   auto w = r.windows.find(handle);
   if (w == r.windows.end()) return 0;
@@ -593,7 +645,19 @@ int bitmap_load_resource(int id) {
 Image bitmap_image(int handle) {
   auto it = rec().bitmaps.find(handle);
   if (it == rec().bitmaps.end()) return {};
+  flush();
   return qt::from_qimage(it->second.raster);
+}
+
+Image window_image(int handle) {
+  auto it = rec().sinks.find(handle);
+  if (it == rec().sinks.end() || !it->second.image) return {};
+  QImage* im = it->second.image();
+  return im ? qt::from_qimage(*im) : Image{};
+}
+
+Image render_image(const List& l, int width, int height) {
+  return qt::from_qimage(qt::render(l, width, height));
 }
 
 namespace {
@@ -603,6 +667,9 @@ bool put_picture(int handle, float fx1, float fy1, float fx2, float fy2) {
   auto it = r.bitmaps.find(handle);
   if (it == r.bitmaps.end() || !current()) return false;
   Surface& b = it->second;
+  // A picture over the whole target hides all that was drawn before.
+  if (fx1 <= 0 && fy1 <= 0 && fx2 >= 1 && fy2 >= 1 && r.st.mode == ModeNormal && !r.st.clip)
+    restart(*current());
   Op op = make(OpKind::Picture, {fx1, fy1, fx2, fy2});
   op.picture = b.list;  // shared; the bitmap copies its list before a change
   record_op(std::move(op), &b.raster, &b);
@@ -621,13 +688,7 @@ bool put_bitmap(int handle, int px, int py) {
 
 bool put_bitmap_into(int handle, float x1, float y1, float x2, float y2) {
   const State& s = rec().st;
-  auto fx = [&](float x) {
-    return s.area[0] + (x - s.units[0]) / (s.units[2] - s.units[0]) * (s.area[2] - s.area[0]);
-  };
-  auto fy = [&](float y) {
-    return s.area[1] + (y - s.units[1]) / (s.units[3] - s.units[1]) * (s.area[3] - s.area[1]);
-  };
-  float a = fx(x1), b = fx(x2), c = fy(y1), d = fy(y2);
+  float a = fraction_x(s, x1), b = fraction_x(s, x2), c = fraction_y(s, y1), d = fraction_y(s, y2);
   return put_picture(handle, std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d));
 }
 
@@ -745,6 +806,7 @@ std::string dump(const List& l) {
 }
 
 void reset() {
+  flush();
   Recorder& r = rec();
   auto sinks = std::move(r.sinks);
   r = Recorder{};
@@ -769,12 +831,13 @@ void unbind_window(int handle, const void* owner) {
   if (r.sel == Target{TargetKind::Window, handle}) r.sel = {};
 }
 
-void replay(const List& l, QPainter& p, int width, int height, float line_unit) {
-  detail::Renderer ren(p, width, height, line_unit);
+void replay(const List& l, QPainter& p, int width, int height, float line_unit,
+            bool exchange_black_white) {
+  detail::Renderer ren(p, width, height, line_unit, exchange_black_white);
   for (const Op& op : l.ops) ren.apply(op);
 }
 
-QImage render(const List& l, int width, int height) {
+QImage render(const List& l, int width, int height, bool exchange_black_white) {
   if (width <= 0 || height <= 0) {
     width = l.width > 0 ? l.width : NominalWidth;
     height = l.height > 0 ? l.height : NominalHeight;
@@ -782,7 +845,7 @@ QImage render(const List& l, int width, int height) {
   QImage im(width, height, QImage::Format_RGB32);
   im.fill(Qt::white);
   QPainter p(&im);
-  replay(l, p, width, height, 1);
+  replay(l, p, width, height, 1, exchange_black_white);
   return im;
 }
 

@@ -19,8 +19,9 @@
 // operation only where the state differs from what that list last
 // recorded, written just before the next drawing operation; so a dump shows
 // exactly the state each figure is drawn with.  Clearing the whole area of
-// a target (area 0..1 by 0..1) starts its list afresh, so redrawing a window
-// again and again keeps its list small.
+// a target (area 0..1 by 0..1, no clipping), or copying a bitmap over all of
+// it in normal mode, starts its list afresh, so redrawing a window again and
+// again keeps its list small.
 //
 // Exclusive-or mode (set_plot_mode(ModeXor)): a figure drawn twice in a row
 // leaves the raster as it was; the second drawing also removes the first
@@ -134,7 +135,7 @@ void set_text_angle(float degrees);
 // Clipping to a rectangle given in world units of the current state (the
 // figures drawn afterwards show only inside it; the rectangle is kept in
 // fractions of the target, so later changes of units do not move it), and
-// back to none.
+// back to none.  A rectangle that is not finite changes nothing.
 void set_clip(float x1, float y1, float x2, float y2);
 void clear_clip();
 
@@ -165,6 +166,9 @@ const State& state();
 void restore_state(const State& s);
 
 // ---------------------------------------------------------------- drawing
+//
+// A figure with a number that is not finite (a coordinate, a radius) is
+// not drawn; a polyline breaks at such points, a polygon leaves them out.
 
 // Fills the drawing area with the background colour.
 void clear();
@@ -253,6 +257,9 @@ bool register_bitmap_resource_file(int id, const std::string& path);
 int bitmap_load_resource(int id);
 // The bitmap's picture.
 Image bitmap_image(int handle);
+// The picture a window shows now (its kit's image; empty when no kit bound
+// the window).
+Image window_image(int handle);
 
 // Copies a bitmap into the selected target: at its pixel size with its
 // top-left corner at pixel (px, py) of the target (put_bitmap), or scaled
@@ -314,6 +321,10 @@ void note(std::string_view s);
 //   picture 0 0 1 1 {  ...  }       # a note
 std::vector<std::string> dump_lines(const List& l);
 std::string dump(const List& l);
+
+// A list replayed into a new picture of width x height pixels (the list's
+// own size when either is 0), white where nothing is drawn.
+Image render_image(const List& l, int width = 0, int height = 0);
 
 // Clears every list, bitmap, resource and the state (tests).
 void reset();

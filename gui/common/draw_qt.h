@@ -27,11 +27,14 @@ void unbind_window(int handle, const void* owner);
 
 // Replays a list into a painter over the rectangle (0, 0, width, height)
 // of its device.  `line_unit` is the width of a normal line in device
-// pixels (1 on screen; more for print resolutions).
-void replay(const List& l, QPainter& p, int width, int height, float line_unit = 1);
+// pixels (1 on screen; more for print resolutions).  With
+// `exchange_black_white`, near-black and near-white colours are exchanged
+// (each component c drawn as 255 - c), other colours kept.
+void replay(const List& l, QPainter& p, int width, int height, float line_unit = 1,
+            bool exchange_black_white = false);
 // A list rendered into a new image of the given size (the list's own size
 // when width or height is 0).
-QImage render(const List& l, int width = 0, int height = 0);
+QImage render(const List& l, int width = 0, int height = 0, bool exchange_black_white = false);
 
 // Text needs a Qt application object.  The drawing starts one when text is
 // drawn or measured and none exists: through the starter a kit registers

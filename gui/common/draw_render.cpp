@@ -17,8 +17,6 @@ namespace {
 
 void (*g_starter)() = nullptr;
 
-QColor qcolour(Rgb c) { return QColor(red_of(c), green_of(c), blue_of(c)); }
-
 Qt::PenStyle pen_style(int type) {
   switch (type) {
     case 1: return Qt::DotLine;
@@ -123,8 +121,19 @@ QFont make_font(const State& s, double area_w, double area_h, double* cell_w) {
   return f;
 }
 
-Renderer::Renderer(QPainter& p, double width, double height, double line_unit)
-    : p_(p), w_(width), h_(height), unit_(line_unit) {}
+Renderer::Renderer(QPainter& p, double width, double height, double line_unit,
+                   bool exchange_black_white)
+    : p_(p), w_(width), h_(height), unit_(line_unit), exchange_(exchange_black_white) {}
+
+QColor Renderer::col(Rgb c) const {
+  int r = red_of(c), g = green_of(c), b = blue_of(c);
+  if (exchange_ && ((r < 10 && g < 10 && b < 10) || (r > 245 && g > 245 && b > 245))) {
+    r = 255 - r;
+    g = 255 - g;
+    b = 255 - b;
+  }
+  return QColor(r, g, b);
+}
 
 void Renderer::apply(const Op& op) {
   const auto& v = op.v;
@@ -161,7 +170,7 @@ void Renderer::apply(const Op& op) {
 }
 
 QPen Renderer::pen() const {
-  QPen pen(qcolour(s.colour));
+  QPen pen(col(s.colour));
   pen.setWidthF(std::max(1.0f, s.line_width) * unit_);
   pen.setStyle(pen_style(s.line_type));
   pen.setCapStyle(Qt::FlatCap);
@@ -170,23 +179,29 @@ QPen Renderer::pen() const {
 }
 
 QBrush Renderer::brush() const {
-  if (s.fill == FillSolid) return QBrush(qcolour(s.colour));
-  if (s.fill == FillHatched) return QBrush(qcolour(s.colour), hatch(s.fill_angle));
+  if (s.fill == FillSolid) return QBrush(col(s.colour));
+  if (s.fill == FillHatched) return QBrush(col(s.colour), hatch(s.fill_angle));
   return Qt::NoBrush;
 }
 
 void Renderer::begin_figure() {
-  p_.save();
+  // Every figure sets what it uses: no saving of the painter's state, which
+  // costs more than the figure for small ones.
   p_.setRenderHint(QPainter::Antialiasing, false);
-  if (s.mode == ModeXor) p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p_.setCompositionMode(s.mode == ModeXor ? QPainter::RasterOp_SourceXorDestination
+                                          : QPainter::CompositionMode_SourceOver);
   if (s.clip) {
     QRectF r(QPointF(s.clip_rect[0] * w_, (1 - s.clip_rect[3]) * h_),
              QPointF(s.clip_rect[2] * w_, (1 - s.clip_rect[1]) * h_));
-    p_.setClipRect(r.normalized());
+    p_.setClipRect(bounds_ ? r.normalized().intersected(*bounds_) : r.normalized());
+  } else if (bounds_) {
+    p_.setClipRect(*bounds_);
+  } else {
+    p_.setClipping(false);
   }
 }
 
-void Renderer::end_figure() { p_.restore(); }
+void Renderer::end_figure() {}
 
 void Renderer::paint(const Op& op, const QImage* raster) {
   const auto& v = op.v;
@@ -195,7 +210,7 @@ void Renderer::paint(const Op& op, const QImage* raster) {
   switch (op.kind) {
     case OpKind::Clear: {
       QRectF r(m.map(s.units[0], s.units[3]), m.map(s.units[2], s.units[1]));
-      p_.fillRect(r.normalized(), qcolour(s.background));
+      p_.fillRect(r.normalized(), col(s.background));
       break;
     }
     case OpKind::Line:
@@ -248,11 +263,15 @@ void Renderer::paint(const Op& op, const QImage* raster) {
       } else if (raster) {
         p_.drawImage(r, *raster);
       } else if (op.picture) {
-        // The picture's own list, scaled into the rectangle.
+        // The picture's own list, scaled into the rectangle and kept inside it.
+        p_.save();
         p_.translate(r.topLeft());
-        p_.setClipRect(QRectF(0, 0, r.width(), r.height()), Qt::IntersectClip);
-        Renderer inner(p_, r.width(), r.height(), unit_);
+        QRectF inside(0, 0, r.width(), r.height());
+        if (bounds_) inside = inside.intersected(bounds_->translated(-r.topLeft()));
+        Renderer inner(p_, r.width(), r.height(), unit_, exchange_);
+        inner.bounds_ = inside;
         for (const Op& o : op.picture->ops) inner.apply(o);
+        p_.restore();
       }
       break;
     }
@@ -269,7 +288,7 @@ void Renderer::fill_or_outline(F&& f) {
     f();
     // The outline too, so that thin solid figures do not vanish.
     p_.setBrush(Qt::NoBrush);
-    QPen pn(qcolour(s.colour));
+    QPen pn(col(s.colour));
     pn.setWidthF(unit_);
     p_.setPen(pn);
     if (s.mode != ModeXor) f();
@@ -291,12 +310,12 @@ double Renderer::char_height_px(const Mapping& m) const {
 void Renderer::paint_marker(QPointF c, int symbol, const Mapping& m) {
   if (symbol == 0) return;
   double r = char_height_px(m) / 2;
-  QPen pn(qcolour(s.colour));
+  QPen pn(col(s.colour));
   pn.setWidthF(std::max(1.0f, s.line_width) * unit_);
   p_.setPen(pn);
   p_.setBrush(Qt::NoBrush);
   bool solid = (symbol >= 14 && symbol <= 17) || (symbol >= 221 && symbol <= 224);
-  if (solid) p_.setBrush(qcolour(s.colour));
+  if (solid) p_.setBrush(col(s.colour));
   int shape = symbol;
   if (symbol >= 14 && symbol <= 17) shape = symbol - 10;
   switch (symbol) {
@@ -355,7 +374,7 @@ void Renderer::paint_arrow(QPointF a, QPointF b, int type, const Mapping& m) {
     QPointF base(tip.x() - ux * head, tip.y() - uy * head);
     QPointF l(base.x() - uy * head * 0.4, base.y() + ux * head * 0.4);
     QPointF r(base.x() + uy * head * 0.4, base.y() - ux * head * 0.4);
-    QPen pn(qcolour(s.colour));
+    QPen pn(col(s.colour));
     pn.setWidthF(std::max(1.0f, s.line_width) * unit_);
     p_.setPen(pn);
     if (type == 0) {
@@ -364,7 +383,7 @@ void Renderer::paint_arrow(QPointF a, QPointF b, int type, const Mapping& m) {
     } else {
       QPolygonF t;
       t << tip << l << r;
-      p_.setBrush(qcolour(s.colour));
+      p_.setBrush(col(s.colour));
       p_.drawPolygon(t);
     }
   };
@@ -380,11 +399,13 @@ void Renderer::paint_text(QPointF at, const std::string& text, const Mapping& m)
   double tw = fm.horizontalAdvance(t);
   double dx = s.justify == JustCentre ? -tw / 2 : s.justify == JustRight ? -tw : 0;
   double dy = (fm.ascent() - fm.descent()) / 2;
+  const QTransform keep = p_.transform();
   p_.translate(at);
   if (s.text_angle != 0) p_.rotate(-s.text_angle);
-  if (s.font_style & 8) p_.fillRect(QRectF(dx, -fm.height() / 2, tw, fm.height()), qcolour(s.background));
-  p_.setPen(qcolour(s.colour));
+  if (s.font_style & 8) p_.fillRect(QRectF(dx, -fm.height() / 2, tw, fm.height()), col(s.background));
+  p_.setPen(col(s.colour));
   p_.drawText(QPointF(dx, dy), t);
+  p_.setTransform(keep);
 }
 
 }  // namespace draw::detail

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
+#include <optional>
 
 #include "draw_qt.h"
 
@@ -30,7 +32,11 @@ QFont make_font(const State& s, double area_w, double area_h, double* cell_w);
 // are painted with it.
 class Renderer {
  public:
-  Renderer(QPainter& p, double width, double height, double line_unit);
+  // With `exchange_black_white`, colours near black (every component below
+  // 10) and near white (every component above 245) are drawn as 255 minus
+  // each component.
+  Renderer(QPainter& p, double width, double height, double line_unit,
+           bool exchange_black_white = false);
   void apply(const Op& op);
   // Paints a figure with the state `s`; a Picture is painted from `raster`
   // when given, else from its list.
@@ -38,6 +44,7 @@ class Renderer {
   State s;
 
  private:
+  QColor col(Rgb c) const;
   QPen pen() const;
   QBrush brush() const;
   void begin_figure();
@@ -50,6 +57,8 @@ class Renderer {
   void paint_text(QPointF at, const std::string& text, const Mapping& m);
   QPainter& p_;
   double w_, h_, unit_;
+  bool exchange_;
+  std::optional<QRectF> bounds_;  // a nested picture's rectangle: figures stay inside
 };
 
 }  // namespace draw::detail

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,26 @@ TEST_F(KitDraw, WindowDrawingPaintsTheWindowImage) {
   kit::IGrRectangle(0, 0, 600, 400);  // bottom-left quarter
   EXPECT_EQ(image().pixel(w / 4, 3 * h / 4), qRgb(0, 0, 255));
   EXPECT_EQ(image().pixel(3 * w / 4, h / 4), qRgb(255, 255, 255));
+  draw::Image shown = draw::window_image(0);
+  ASSERT_EQ(shown.width, w);
+  EXPECT_EQ(shown.at(w / 4, 3 * h / 4), draw::rgb(0, 0, 255));
   EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)).back(), "rectangle 0 0 600 400");
+  // Justification by code, character or text.
+  struct Case {
+    int code;
+    const char* text;
+    int want;
+  };
+  for (const Case& c : {Case{1, nullptr, draw::JustCentre}, Case{'R', nullptr, draw::JustRight},
+                        Case{0, "C", draw::JustCentre}, Case{0, "l", draw::JustLeft},
+                        Case{2, nullptr, draw::JustRight}, Case{0, "", draw::JustLeft}}) {
+    if (c.text) {
+      kit::IGrCharJustify(std::string_view(c.text));
+    } else {
+      kit::IGrCharJustify(c.code);
+    }
+    EXPECT_EQ(draw::state().justify, c.want) << c.code << " " << (c.text ? c.text : "");
+  }
 }
 
 // The plot road: draw into a bitmap of the window's size, copy it onto the
@@ -166,6 +186,41 @@ TEST_F(KitDraw, HardCopyWritesTheChosenDevice) {
   EXPECT_EQ(msg, "No writer for the chosen hard-copy device");
   EXPECT_FALSE(fs::exists(dir / "a.png"));
   EXPECT_EQ(draw::selected(), (draw::Target{draw::TargetKind::Window, 0}));
+  // The picture size and the black-and-white exchange.
+  EXPECT_EQ(kit::IGrHardCopyInfo(2), 1123);
+  EXPECT_EQ(kit::IGrHardCopyInfo(4), 1027);
+  kit::IGrHardCopySelect(1, 6);
+  kit::IGrHardCopyOptions(2, 300);
+  kit::IGrHardCopyOptions(3, 200);
+  kit::IGrHardCopyOptions(6, 1);
+  EXPECT_EQ(kit::IGrHardCopyInfo(3), 200);
+  kit::IGrHardCopyFile((dir / "small.png").string());
+  kit::IGrHardCopy("S");
+  kit::IGrBackgroundColourN(0);
+  kit::IGrAreaClear();
+  kit::IGrHardCopy("E");
+  EXPECT_TRUE(kit::IGrHardCopyResult(msg)) << msg;
+  QImage small(QString::fromStdString((dir / "small.png").string()));
+  EXPECT_EQ(small.size(), QSize(300, 200));
+  EXPECT_EQ(small.pixel(150, 100), qRgb(255, 255, 255));  // black exchanged
+  kit::IGrHardCopyOptions(2, 0);
+  kit::IGrHardCopyOptions(3, 0);
+  kit::IGrHardCopyOptions(6, 0);
+
+  // A text file to the printer, which under test writes the named PDF.
+  {
+    std::ofstream(dir / "job.txt") << "TITLE\nline\n";
+  }
+  kit::IGrHardCopySelect(1, 10);
+  kit::IGrHardCopyFile((dir / "job.pdf").string());
+  kit::IGrHardCopyOptions(101, 85);
+  kit::IGrHardcopyTextFile((dir / "job.txt").string());
+  EXPECT_TRUE(kit::IGrHardCopyResult(msg)) << msg;
+  EXPECT_TRUE(fs::exists(dir / "job.pdf"));
+  kit::IGrHardcopyTextFile((dir / "none.txt").string());
+  EXPECT_FALSE(kit::IGrHardCopyResult(msg));
+  EXPECT_EQ(msg, "Cannot read the file " + (dir / "none.txt").string());
   kit::IGrHardCopySelect(1, 2);
+  kit::IGrHardCopyFile("");
   fs::remove_all(dir);
 }

@@ -109,6 +109,7 @@ TEST_F(Kit, HelpFilesAndTextPrinting) {
   std::ofstream("job.out") << "line 1\r\nline 2\r\n";
   fs::create_directory("prints");
   kit::test::set_print_folder("prints");
+  EXPECT_EQ(kit::test::print_folder(), "prints");
   ASSERT_TRUE(kit::WPrintTextFile("job.out"));
   const std::string pdf = brtl_test::read_file("prints/job.out.pdf");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");

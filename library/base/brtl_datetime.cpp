@@ -31,6 +31,13 @@ std::string time_part(int hour, int minute, int second, int millisecond) {
   return b;
 }
 
+std::string today() {
+  const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return date_part(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
 void Write_Date_Time(std::optional<int> lun, std::string* dtim) {
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);

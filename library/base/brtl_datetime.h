@@ -19,6 +19,9 @@ bool Directory_Exists(std::string_view dirname);
 // padded to its size() (an empty std::string receives it whole).
 void Write_Date_Time(std::optional<int> lun = std::nullopt, std::string* dtim = nullptr);
 
+// Today's local date as "dd/mm/yyyy".
+std::string today();
+
 // The two parts for a given clock reading (used by Write_Date_Time).
 std::string date_part(int year, int month, int day);
 std::string time_part(int hour, int minute, int second, int millisecond);

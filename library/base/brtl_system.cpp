@@ -10,10 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ctime>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -21,6 +24,28 @@
 extern char** environ;
 
 namespace brtl::sys {
+
+std::vector<std::string> command_words(std::string_view command) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool in_word = false, quoted = false;
+  for (char c : command) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (c == ' ' && !quoted) {
+      if (in_word) words.push_back(cur);
+      cur.clear();
+      in_word = false;
+    } else {
+      cur += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(cur);
+  return words;
+}
+
 
 namespace {
 
@@ -41,6 +66,61 @@ std::string with_separator(std::string_view folder) {
   std::string s(trim_right(folder));
   if (!s.empty() && s.back() != path_separator && s.back() != '\\') s += path_separator;
   return s;
+}
+
+namespace {
+
+bool exists_quiet(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(p, ec);
+}
+
+// The entry of `folder` whose name equals `want` ignoring case; empty when none.
+std::string match_in_folder(const std::filesystem::path& folder, const std::string& want) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, ec);
+  if (ec) return {};
+  std::vector<std::string> hits;
+  const std::string w = upper(want);
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::string n = it->path().filename().string();
+    if (upper(n) == w) hits.push_back(n);
+  }
+  if (hits.empty()) return {};
+  std::sort(hits.begin(), hits.end());
+  return hits.front();
+}
+
+}  // namespace
+
+std::string resolve_file_name(std::string_view name) {
+  std::string native = units::native_path(trim_right(name));
+  if (native.empty()) return native;
+  std::filesystem::path p(native);
+  if (exists_quiet(p)) return native;
+  // Walk the levels: keep each that exists as written, else take the entry
+  // of the folder above that matches it ignoring case.
+  std::filesystem::path built;
+  bool first = true;
+  for (const std::filesystem::path& part : p) {
+    std::string s = part.string();
+    std::filesystem::path next = first ? part : built / part;
+    if (first && p.has_root_directory() && s == p.root_directory().string()) {
+      built = next;
+      first = false;
+      continue;
+    }
+    first = false;
+    if (s == "." || s == ".." || s.empty() || exists_quiet(next)) {
+      built = next;
+      continue;
+    }
+    std::string hit = match_in_folder(built, s);
+    if (hit.empty()) return native;
+    built = built.empty() ? std::filesystem::path(hit) : built / hit;
+  }
+  return built.string();
 }
 
 
@@ -204,6 +284,39 @@ std::optional<int> program_status(int pid) {
   const int status = *it->second;
   g_started.erase(it);
   return status;
+}
+
+bool replace_file(const std::filesystem::path& target, std::string_view text) {
+  namespace fs = std::filesystem;
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path work = unique_file_in(folder, target.filename().string());
+  if (work.empty()) return false;
+  bool ok = false;
+  {
+    std::ofstream out(work, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    ok = static_cast<bool>(out);
+  }
+  std::error_code ec;
+  if (ok) fs::rename(work, target, ec);
+  if (!ok || ec) {
+    fs::remove(work, ec);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0 && !in.read(text.data(), size)) return std::nullopt;
+  return text;
 }
 
 }  // namespace brtl::sys

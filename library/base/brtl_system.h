@@ -33,6 +33,21 @@ std::filesystem::path to_path(std::string_view name);
 // in one (a blank text stays blank).
 std::string with_separator(std::string_view folder);
 
+// The name of an existing file or folder that `name` designates: the name
+// itself when it exists as written, else the entry of each folder level
+// whose name matches case-insensitively (the first in name order when
+// several do).  Both "\\" and "/" separate folders.  Blank and unmatched
+// names come back as written (trailing blanks dropped, separators in native
+// form).
+std::string resolve_file_name(std::string_view name);
+
+
+// The words of a command setting (a program path and possibly options):
+// blank-separated, a double-quoted part taken whole without its quotes
+// ("\"/opt/My Browser/run\" -x" gives /opt/My Browser/run and -x).  The
+// starts of the suite build their argument vectors from these words, then
+// the program's own arguments, each one word.
+std::vector<std::string> command_words(std::string_view command);
 
 // The current year of the local clock (e.g. 2026), or the year set below.
 int current_year();
@@ -51,6 +66,15 @@ std::filesystem::path unique_temp_file(std::string_view stem);
 // write a replacement beside a file and rename it over the file).  Empty
 // path when it cannot be made.
 std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::string_view stem);
+
+// Writes `text` into a new file beside `target` (unique_file_in) and renames
+// it over the target, so that a failed write leaves the old file whole.
+// False, with the new file removed, when anything fails.
+bool replace_file(const std::filesystem::path& target, std::string_view text);
+
+// The whole contents of a file, read as bytes; std::nullopt when it is not a
+// regular file or cannot be read.
+std::optional<std::string> read_file(const std::filesystem::path& file);
 
 struct RunResult {
   bool started = false;   // the program could be started

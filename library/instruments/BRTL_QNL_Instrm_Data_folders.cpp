@@ -39,18 +39,6 @@ bool word_is_safe(std::string_view w) {
   return true;
 }
 
-std::vector<std::string> command_words(std::string_view cmd) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < cmd.size()) {
-    while (i < cmd.size() && cmd[i] == ' ') ++i;
-    std::size_t b = i;
-    while (i < cmd.size() && cmd[i] != ' ') ++i;
-    if (i > b) words.emplace_back(cmd.substr(b, i - b));
-  }
-  return words;
-}
-
 bool has_numbered_subfolder(std::string_view word) {
   for (std::string_view w : {"merlin", "peregrine", "lanner", "kite", "buzzard", "hobby"})
     if (word == w) return true;
@@ -62,7 +50,7 @@ bool has_numbered_subfolder(std::string_view word) {
 // empty path with the error pair set.
 std::string expand(const fs::path& compressed, const std::string& stem) {
   if (Uncompress_Command.len_trim() == 0) Uncompress_Command = default_uncompress_command;
-  std::vector<std::string> argv = command_words(Uncompress_Command.trimmed());
+  std::vector<std::string> argv = sys::command_words(Uncompress_Command.trimmed());
   fs::path out = sys::unique_temp_file(stem);
   if (out.empty()) {
     set_instrm_error(" Uncompress_Numor: no temporary file could be made for " + compressed.string());

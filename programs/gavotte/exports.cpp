@@ -25,12 +25,6 @@ std::array<int, 2> Print_Size(int W, int H, int page_w, int page_h) {
   return Picture_Size(W, H, S, S);
 }
 
-int Exchange_Black_White(int rgb) {
-  const int r = draw::red_of(rgb), g = draw::green_of(rgb), b = draw::blue_of(rgb);
-  if ((r < 10 && g < 10 && b < 10) || (r > 245 && g > 245 && b > 245)) return draw::rgb(255 - r, 255 - g, 255 - b);
-  return rgb;
-}
-
 std::string Proposed_Export_Name(std::string_view ext) {
   const std::string base = trim(shell.base_name);
   return (base.empty() ? std::string("gavotte") : base) + "." + std::string(ext);
@@ -57,21 +51,15 @@ void Export_Graphics(int kind) {
     file = Force_Extension(file, ext);
     (kind == 2 ? shell.wmf_name : shell.ps_name) = file;
   }
-  // A dark background prints as white with black lines; colours stay.
-  const Level_Palette kept = palette;
-  if (palette.background <= 4013372) {
-    palette.background = Exchange_Black_White(palette.background);
-    palette.foreground = Exchange_Black_White(palette.foreground);
-    for (int& c : palette.colour) c = Exchange_Black_White(c);
-  }
   hardcopy::Options options;
+  // A dark background prints as white with black lines; colours stay.
+  options.exchange_black_white = palette.background <= 4013372;
   options.width = size[0];
   options.height = size[1];
   options.landscape = size[0] >= size[1];
   options.title = trim(shell.title);
   hardcopy::begin(device, file, options);
   Draw_Section_Into_Hardcopy();
-  palette = kept;
   std::string message;
   if (!hardcopy::end(message)) BRTL_IO_Messages::Show_Error_Message(message);
 }

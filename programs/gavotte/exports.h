@@ -11,8 +11,6 @@ namespace gavotte {
 std::array<int, 2> Picture_Size(int W, int H, int Wc, int Hc);
 // The printed picture: its longer side is the shorter side of the page.
 std::array<int, 2> Print_Size(int W, int H, int page_w, int page_h);
-// Colours near black or near white turned into their opposite.
-int Exchange_Black_White(int rgb);
 // The base name (or "gavotte") with the extension.
 std::string Proposed_Export_Name(std::string_view ext);
 // Draw_Section recorded into the hard copy begun by the caller.

@@ -265,10 +265,12 @@ void Draw_Section() {
                   palette.colour[i - 1]);
   }
   if (view.mode == 3) {
-    pg::surface_3d(view.section.data(), view.sec_n1, view.sec_n2, lo, hi, view.azimuth, view.elevation, lev);
+    pg::surface(view.section.data(), view.sec_n1, view.sec_n2, lo, hi, view.elevation, view.azimuth, lev.data(),
+                static_cast<int>(lev.size()));
   } else {
-    if (view.mode == 2) pg::contour_fill(view.section.data(), view.sec_n1, view.sec_n2, lev);
-    else pg::contour_lines(view.section.data(), view.sec_n1, view.sec_n2, lev);
+    const int nlev = static_cast<int>(lev.size());
+    if (view.mode == 2) pg::contour_fill(view.section.data(), view.sec_n1, view.sec_n2, lev.data(), nlev);
+    else pg::contour_lines(view.section.data(), view.sec_n1, view.sec_n2, lev.data(), nlev);
     if (view.atoms) {
       const draw::State saved = draw::state();
       kit::IGrArea(xc - o, 0.5f - e, xc + o, 0.5f + e);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "brtl_text.h"
+#include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
@@ -156,7 +157,9 @@ bool RUN_DIFFRACTOMETER_KEYWORD(std::string_view k) {
   if (keyword_refused) return true;
   const std::string name = keyword_file;
   if (p4p_keyword(k)) {
+    FILE_READ_OK = false;
     READ_P4P(name);
+    if (FILE_READ_OK) CREATE_CIF_P4P_IMPORT("P4P");
     return true;
   }
   bool exists = false;

@@ -29,58 +29,7 @@ std::size_t last_sep(std::string_view s) {
   return std::string_view::npos;
 }
 
-bool exists_quiet(const fs::path& p) {
-  std::error_code ec;
-  return fs::exists(p, ec);
-}
-
-// The entry of `folder` whose name equals `want` ignoring case; empty when none.
-std::string match_in_folder(const fs::path& folder, const std::string& want) {
-  std::error_code ec;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-  if (ec) return {};
-  std::vector<std::string> hits;
-  std::string w = brtl::upper(want);
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::string n = it->path().filename().string();
-    if (brtl::upper(n) == w) hits.push_back(n);
-  }
-  if (hits.empty()) return {};
-  std::sort(hits.begin(), hits.end());
-  return hits.front();
-}
-
 }  // namespace
-
-std::string resolve_file_name(std::string_view name) {
-  std::string native = brtl::units::native_path(brtl::trim_right(name));
-  if (native.empty()) return native;
-  fs::path p(native);
-  if (exists_quiet(p)) return native;
-  // Walk the levels: keep each that exists as written, else take the entry
-  // of the folder above that matches it ignoring case.
-  fs::path built;
-  bool first = true;
-  for (const fs::path& part : p) {
-    std::string s = part.string();
-    fs::path next = first ? part : built / part;
-    if (first && p.has_root_directory() && s == p.root_directory().string()) {
-      built = next;
-      first = false;
-      continue;
-    }
-    first = false;
-    if (s == "." || s == ".." || s.empty() || exists_quiet(next)) {
-      built = next;
-      continue;
-    }
-    std::string hit = match_in_folder(built, s);
-    if (hit.empty()) return native;
-    built = built.empty() ? fs::path(hit) : built / hit;
-  }
-  return built.string();
-}
 
 void TEST_FILE_EXIST(std::string_view file, bool& exists, std::string_view mode) {
   std::string_view name = brtl::trim_right(file);

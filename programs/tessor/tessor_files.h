@@ -10,14 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "brtl_system.h"
+
 namespace tessor {
 
-// The name of an existing file or folder that `name` designates: the name
-// itself when it exists as written, else the entry of each folder level
-// whose name matches case-insensitively (the first in name order when
-// several do).  Blank and unmatched names come back as written (trailing
-// blanks dropped, separators in native form).
-std::string resolve_file_name(std::string_view name);
+// Input names are resolved by the library's resolve_file_name.
+using brtl::sys::resolve_file_name;
 
 void TEST_FILE_EXIST(std::string_view file, bool& exists, std::string_view mode);
 void GET_CURRENT_FOLDER(std::string& folder);

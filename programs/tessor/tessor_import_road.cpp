@@ -2,6 +2,7 @@
 // absorption and integration listings and the reflections (P4P= and RAW=
 // arguments, or a .P4P or .RAW file as the first argument).
 #include "brtl_text.h"
+#include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
 #include "tessor_io_console.h"
 #include "tessor_program.h"
@@ -65,10 +66,14 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
     if (!HKL_DIRECTION_COSINES) READ_SADABS_FILE();
   }
   READ_LS_FILES();
-  // The import CIF itself is written by the CIF writer; without it there is
-  // no import.cif to append the reflections to.
+  // The import CIF, then its reflection loop appended.
+  CREATE_CIF_P4P_IMPORT("IMPORT");
+  if (RAW_import)
+    READ_RAW_FILE("2");
+  else
+    READ_SHELX_HKL("import");
   WRITE_INFO("");
-  WRITE_INFO("  > import CIF writer: not available in this build.");
+  WRITE_INFO("    >>> import.cif file has been created.");
   WRITE_INFO("");
   if (EXPERT_MODE && ON_SCREEN) READ_0M_LS_FILE();
   return true;

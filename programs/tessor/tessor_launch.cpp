@@ -14,27 +14,6 @@
 
 namespace tessor {
 
-std::vector<std::string> command_words(std::string_view command) {
-  std::vector<std::string> words;
-  std::string cur;
-  bool in_word = false, quoted = false;
-  for (char c : command) {
-    if (c == '"') {
-      quoted = !quoted;
-      in_word = true;
-    } else if (c == ' ' && !quoted) {
-      if (in_word) words.push_back(cur);
-      cur.clear();
-      in_word = false;
-    } else {
-      cur += c;
-      in_word = true;
-    }
-  }
-  if (in_word) words.push_back(cur);
-  return words;
-}
-
 namespace {
 
 // Runs the command's words and the target, waits, and shows the program's

@@ -16,9 +16,7 @@
 
 namespace tessor {
 
-// The words of a command setting: blank-separated, a double-quoted part
-// taken whole without its quotes.
-std::vector<std::string> command_words(std::string_view command);
+using brtl::sys::command_words;
 
 // Runs the program of argv[0] with the other words as its arguments, waits,
 // and shows its standard output on the screen; a program that cannot be

@@ -16,6 +16,7 @@
 #include "tessor_keywords.h"
 #include "tessor_sfcalc.h"
 #include "tessor_cif.h"
+#include "tessor_cif_write.h"
 #include "tessor_fcf.h"
 #include "tessor_reflections.h"
 #include "search_hkl.h"
@@ -138,6 +139,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_HELP_KEYWORD(k)) return;
   if (RUN_REFLECTION_KEYWORD(k)) return;
   if (RUN_REFLECTION_ANALYSIS_KEYWORD(k)) return;
+  if (RUN_CIF_WRITER_KEYWORD(k)) return;
   if (RUN_CIF_KEYWORD(k)) return;
   if (RUN_FCF_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state

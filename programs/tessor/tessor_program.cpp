@@ -9,6 +9,8 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "tessor_cif.h"
+#include "tessor_cif_write.h"
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
@@ -67,8 +69,11 @@ void read_structure_file(const std::string& name, const std::string& ext) {
   }
   if (ext == "pcr") {
     INPUT_PCR = true;
+    PCR_FILE_NAME = name;
     READ_PCR_INPUT_FILE(unit, "ALL");
   } else {
+    INPUT_CEL = true;
+    CEL_input_name = name;
     READ_CEL_INPUT_FILE(unit, name);
   }
   u::close(unit);
@@ -591,13 +596,33 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
       CREATE_PCR_FILE(name, ext);
     }
     if (create_QOD) CREATE_QOD_FILE(name, ext);
+    if (ext != "cel") {
+      if (create_CIF_PYMOL || PYMOL_flag) CREATE_CIF_PYMOL_FILE(name, ext);
+      if (create_CEL) CREATE_CEL_FROM_CIF();
+      if (create_CIF) CREATE_CIF_FROM_STRUCT();
+      if (create_ACE) CREATE_ACE_FROM_CIF();
+    }
+    return;
+  }
+  if (ext == "cif") {
+    INPUT_CIF = true;
+    READ_CIF_WITH_ITEMS(resolve_file_name(name));
+    // The files the settings or the command line ask for.
+    if (create_QBF) CREATE_QBF_FILE(name, ext);
+    if (create_INS) CREATE_INS_FILE(name, ext);
+    if (create_PCR) {
+      PCR_REQUEST.multi = PCR_REQUEST.multi || keyword_create_PCR_multi;
+      CREATE_PCR_FILE(name, ext);
+    }
+    if (create_QOD) CREATE_QOD_FILE(name, ext);
+    if (create_CIF_PYMOL || PYMOL_flag) CREATE_CIF_PYMOL_FILE(name, ext);
+    if (create_ACE) CREATE_ACE_FROM_CIF();
+    if (create_CEL) CREATE_CEL_FROM_CIF();
+    if (extract_RES_HKL) not_available("extraction of the SHELX files of a CIF");
     return;
   }
   if (ext != "qbf") {
-    if (ext == "cif")
-      not_available("reading of ." + ext + " structure files");
-    else
-      not_available("batch mode for keyword files other than .qbf");
+    not_available("batch mode for keyword files other than .qbf");
     return;
   }
   INPUT_QBF = true;

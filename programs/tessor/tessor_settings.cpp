@@ -354,7 +354,7 @@ void apply_device() {
     bool match = false;
     for (const char* n : r.names) match = match || (r.exact ? name == n : starts_with(name, n));
     if (!match) continue;
-    CIF_PARAMETER = *r.preset;
+    static_cast<CIF_DEVICE_ITEMS&>(CIF_PARAMETER) = *r.preset;
     for (bool* m : r.marks) *m = true;
     if (r.radiation) {
       DEVICE_radiation = r.radiation;
@@ -1253,7 +1253,7 @@ void READ_TESSOR_INI() {
     info("!! " + *path + " does not exist. Default values will be used !!");
     info("");
     PAUSE_ROUTINE();
-    CIF_PARAMETER = CIF_PARAMETER_APEX;
+    static_cast<CIF_DEVICE_ITEMS&>(CIF_PARAMETER) = CIF_PARAMETER_APEX;
     if (DEBUG_mode) {
       trace_current_settings();
       debug_pair("", "");

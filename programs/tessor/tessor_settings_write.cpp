@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace tessor {
 
 namespace {
 
-std::ofstream* save_stream = nullptr;
+std::ostream* save_stream = nullptr;
 
 // A number in the field "(fw.d)".  A value that the field does not give
 // back whole gets the decimals that do (the field widened only when they do
@@ -287,33 +288,18 @@ std::vector<std::string> setting_lines() {
 // Writes the file beside tessor.ini and renames it over it; false when
 // anything fails (the old file is then untouched).
 bool save_settings(const std::vector<std::string>& lines) {
-  namespace fs = std::filesystem;
-  fs::path target = brtl::sys::to_path(resolve_file_name("tessor.ini"));
-  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  fs::path work = brtl::sys::unique_file_in(folder, "tessor.ini");
-  if (work.empty()) return false;
-  bool ok = false;
-  {
-    std::ofstream out(work, std::ios::binary | std::ios::trunc);
-    save_stream = &out;
-    const char* banner[] = {"***********************************************",
-                            "*                                             *",
-                            "*        T E S S O R   s e t t i n g s        *",
-                            "*                                             *",
-                            "***********************************************", ""};
-    for (const char* b : banner) WRITE_SETTING_LINE(true, b);
-    for (const std::string& l : lines) WRITE_SETTING_LINE(true, l);
-    save_stream = nullptr;
-    out.flush();
-    ok = static_cast<bool>(out);
-  }
-  std::error_code ec;
-  if (ok) fs::rename(work, target, ec);
-  if (!ok || ec) {
-    fs::remove(work, ec);
-    return false;
-  }
-  return true;
+  const std::filesystem::path target = brtl::sys::to_path(resolve_file_name("tessor.ini"));
+  std::ostringstream out;
+  save_stream = &out;
+  const char* banner[] = {"***********************************************",
+                          "*                                             *",
+                          "*        T E S S O R   s e t t i n g s        *",
+                          "*                                             *",
+                          "***********************************************", ""};
+  for (const char* b : banner) WRITE_SETTING_LINE(true, b);
+  for (const std::string& l : lines) WRITE_SETTING_LINE(true, l);
+  save_stream = nullptr;
+  return brtl::sys::replace_file(target, out.str());
 }
 
 }  // namespace

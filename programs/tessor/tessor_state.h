@@ -573,7 +573,7 @@ inline int SQUEEZE_nb_lines = 0;
 inline std::array<Text256, MAX_SQUEEZE_LINES + 1> SQUEEZE_lines;
 
 // CIF experiment items: the current ones and the ten device presets.
-struct CIF_PARAMETER_TYPE {
+struct CIF_DEVICE_ITEMS {
   Text256 DIFFRN_measurement_device_type;   // 0
   Text256 DIFFRN_radiation_type;            // 1
   Text256 DIFFRN_radiation_source;          // 2
@@ -605,6 +605,47 @@ struct CIF_PARAMETER_TYPE {
   Text256 COMPUTING_publication_material;   // 28
   Text256 COMPUTING_publication_material_2; // 29
 };
+// A device preset replaces only the device block, so that it never wipes the
+// items the readers took over.
+struct CIF_PARAMETER_TYPE : CIF_DEVICE_ITEMS {
+  // Items taken over from input CIFs, the calculations and the settings,
+  // named after their data names ("/" written "_"); "?" while unknown.  The
+  // radiation texts of the report are the DIFFRN_radiation_* fields above.
+  Text256 database_code_ICSD = "?", chemical_name_mineral = "?", audit_creation_method = "?";
+  brtl::FString<32> exptl_crystal_description = "?", exptl_crystal_colour = "?";
+  brtl::FString<32> exptl_crystal_density_meas = "?", exptl_crystal_density_diffrn = "?";
+  brtl::FString<32> exptl_crystal_density_method = "?", exptl_crystal_F_000 = "?";
+  Text256 cell_formula_units_Z = "?";
+  brtl::FString<64> chemical_formula_sum = "?";
+  Text256 chemical_formula_weight = "?";
+  brtl::FString<64> cell_measurement_wavelength = "?", cell_measurement_temperature = "?";
+  brtl::FString<64> cell_measurement_reflns_used = "?", cell_measurement_theta_min = "?";
+  brtl::FString<64> cell_measurement_theta_max = "?";
+  Text256 cell_length_a = "?", cell_length_b = "?", cell_length_c = "?";
+  Text256 cell_angle_alpha = "?", cell_angle_beta = "?", cell_angle_gamma = "?", cell_volume = "?";
+  Text256 exptl_absorpt_coefficient_mu = "?";
+  Text256 diffrn_measurement_method = "?", diffrn_detector = "?";
+  Text256 diffrn_reflns_av_R_equivalents = "?", diffrn_reflns_av_sigmaI_netI = "?", diffrn_reflns_number = "?";
+  Text256 diffrn_reflns_limit_h_min = "?", diffrn_reflns_limit_h_max = "?";
+  Text256 diffrn_reflns_limit_k_min = "?", diffrn_reflns_limit_k_max = "?";
+  Text256 diffrn_reflns_limit_l_min = "?", diffrn_reflns_limit_l_max = "?";
+  Text256 diffrn_reflns_theta_min = "?", diffrn_reflns_theta_max = "?", diffrn_reflns_theta_full = "?";
+  Text256 reflns_number_total = "?", reflns_number_gt = "?", refine_ls_weighting_details = "?";
+  Text256 reflns_Friedel_coverage = "?", reflns_Friedel_fraction_full = "?", reflns_Friedel_fraction_max = "?";
+  Text256 computing_structure_refinement = "?";
+  Text256 atom_sites_solution_primary = "?", atom_sites_solution_secondary = "?";
+  Text256 atom_sites_solution_hydrogens = "?", refine_ls_hydrogen_treatment = "constr";
+  Text256 refine_ls_extinction_method = "?", refine_ls_extinction_coef = "?";
+  Text256 refine_ls_number_reflns = "?", refine_ls_number_parameters = "?", refine_ls_number_restraints = "?";
+  Text256 refine_ls_R_factor_all = "?", refine_ls_R_factor_gt = "?";
+  Text256 refine_ls_wR_factor_ref = "?", refine_ls_wR_factor_gt = "?";
+  Text256 refine_ls_goodness_of_fit_ref = "?", refine_ls_restrained_S_all = "?";
+  Text256 refine_ls_shift_su_max = "?", refine_ls_shift_su_mean = "?", refine_ls_abs_structure_Flack = "?";
+  std::array<Text256, 5> refine_ls_abs_structure_details{"?"};
+  int refine_ls_abs_structure_details_lines = 0;
+  Text256 refine_diff_density_max = "?", refine_diff_density_min = "?", refine_diff_density_rms = "?";
+  Text256 shelx_res_checksum = "?", shelx_hkl_checksum = "?", shelx_fab_checksum = "?";
+};
 inline CIF_PARAMETER_TYPE CIF_PARAMETER;
 inline CIF_PARAMETER_TYPE CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S;
 inline CIF_PARAMETER_TYPE CIF_PARAMETER_XCALIBUR, CIF_PARAMETER_D8V_CU, CIF_PARAMETER_D8V_MO;
@@ -616,12 +657,7 @@ using COMPUTING_LINES = std::array<brtl::FString<80>, 3>;
 inline COMPUTING_LINES COMPUTING_EVAL, COMPUTING_DENZO, COMPUTING_APEX, COMPUTING_X2S, COMPUTING_SUPERNOVA;
 inline COMPUTING_LINES COMPUTING_XCALIBUR, COMPUTING_D8V_CU, COMPUTING_D8V_MO, COMPUTING_D8V, COMPUTING_CAD4;
 
-// CIF items of the structure itself (the ones the settings and the defaults
-// give a value), and the measurement texts.
-inline Text256 CIF_atom_sites_solution_primary, CIF_atom_sites_solution_secondary;
-inline Text256 CIF_atom_sites_solution_hydrogens, CIF_refine_ls_hydrogen_treatment;
-inline brtl::FString<64> CIF_cell_measurement_theta_min, CIF_cell_measurement_theta_max;
-inline brtl::FString<64> CIF_cell_measurement_reflns_used;
+// The measurement texts.
 inline brtl::FString<64> DEVICE_temperature;  // measurement temperature as written
 inline brtl::FString<64> WAVELENGTH_text;     // the wavelength in 10 characters, 5 decimals
 
@@ -1129,6 +1165,14 @@ inline int& nb_atom = ATOM_COUNT;
 inline int& nb_atoms_type = SPECIES_COUNT;
 inline std::array<brtl::FString<6>, MAX_SPECIES + 1>& SFAC_type = SFAC_TYPES;
 inline std::array<float, MAX_ATOMS + 1>& atom_occ_mult = ATOM_OCC;
+inline CIF_PARAMETER_TYPE& CIF_parameter = CIF_PARAMETER;
+inline Text256& CIF_atom_sites_solution_primary = CIF_PARAMETER.atom_sites_solution_primary;
+inline Text256& CIF_atom_sites_solution_secondary = CIF_PARAMETER.atom_sites_solution_secondary;
+inline Text256& CIF_atom_sites_solution_hydrogens = CIF_PARAMETER.atom_sites_solution_hydrogens;
+inline Text256& CIF_refine_ls_hydrogen_treatment = CIF_PARAMETER.refine_ls_hydrogen_treatment;
+inline brtl::FString<64>& CIF_cell_measurement_theta_min = CIF_PARAMETER.cell_measurement_theta_min;
+inline brtl::FString<64>& CIF_cell_measurement_theta_max = CIF_PARAMETER.cell_measurement_theta_max;
+inline brtl::FString<64>& CIF_cell_measurement_reflns_used = CIF_PARAMETER.cell_measurement_reflns_used;
 // -- the first SHELXL input of a solution --
 inline bool& CREATE_INS_GET_SAMPLE_ID = get_sample_ID;
 inline float& CREATE_INS_TEMPERATURE = temperature;

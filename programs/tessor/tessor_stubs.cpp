@@ -6,7 +6,6 @@
 
 namespace tessor {
 
-void WRITE_CIF_FILE(std::string_view) {}
 void WRITE_WAVE_FEATURES() {}
 
 }  // namespace tessor

@@ -12,10 +12,10 @@
 #include "tessor_calculations.h"
 #include "tessor_recip_chem.h"
 #include "tessor_cif.h"
+#include "tessor_cif_write.h"
 
 namespace tessor {
 
-void WRITE_CIF_FILE(std::string_view item);
 void WRITE_WAVE_FEATURES();
 
 }  // namespace tessor

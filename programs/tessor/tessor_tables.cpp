@@ -1,5 +1,7 @@
 #include "tessor_tables.h"
 
+#include "tessor_cif_write.h"
+
 #include "brtl_units.h"
 
 namespace tessor {
@@ -96,7 +98,7 @@ std::string cif_comment_line(std::string_view text) {
   return "#" + body + std::string(78 - body.size(), ' ') + "#";
 }
 
-void CENTER_CIF_LINE(std::string_view text) { brtl::units::write_line(cif_output_unit, centered_cif_line(text)); }
-void WRITE_CIF_LINE(std::string_view text) { brtl::units::write_line(cif_output_unit, cif_comment_line(text)); }
+void CENTER_CIF_LINE(std::string_view text) { CIF_OUT(centered_cif_line(text)); }
+void WRITE_CIF_LINE(std::string_view text) { CIF_OUT(cif_comment_line(text)); }
 
 }  // namespace tessor

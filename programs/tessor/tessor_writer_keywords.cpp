@@ -14,6 +14,8 @@
 #include "tessor_structure.h"
 #include "tessor_writers.h"
 
+#include "tessor_cif_write.h"
+
 namespace tessor {
 
 namespace {
@@ -193,7 +195,7 @@ bool RUN_WRITER_KEYWORD(std::string_view k) {
     }
     if (Z_UNIT == 1) ESTIMATE_ZUNIT();
     CREATE_SOLVE_INPUT_FILES();
-    if (SOLVE_REQUEST.sir || SOLVE_REQUEST.shelxt) not_available("CIF file of the structure (CREATE_STRUCT_CIF)");
+    if (SOLVE_REQUEST.sir || SOLVE_REQUEST.shelxt) CREATE_STRUCT_CIF();
     return true;
   }
   if (k == "ABIN") {

@@ -2,7 +2,11 @@
 
 #include "export/hardcopy.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPagedPaintDevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -11,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <vector>
 
 #include "draw_qt.h"
 #include "export/writers.h"
@@ -35,9 +40,10 @@ Session& session() {
   return s;
 }
 
-void list_size(const draw::List& l, int& w, int& h) {
-  w = l.width > 0 ? l.width : NominalWidth;
-  h = l.height > 0 ? l.height : NominalHeight;
+// The picture size of a list under the options.
+void picture_size(const draw::List& l, const Options& o, int& w, int& h) {
+  w = o.width > 0 ? o.width : l.width > 0 ? l.width : NominalWidth;
+  h = o.height > 0 ? o.height : l.height > 0 ? l.height : NominalHeight;
 }
 
 bool fail(std::string& message, const std::string& text) {
@@ -57,23 +63,23 @@ bool save_bytes(const std::string& file, const QByteArray& bytes, std::string& m
 }
 
 // Replays the list into a page rectangle with its aspect kept, centred.
-void paint_on_page(const draw::List& l, QPainter& p, const QRectF& page) {
+void paint_on_page(const draw::List& l, const Options& o, QPainter& p, const QRectF& page) {
   int w, h;
-  list_size(l, w, h);
+  picture_size(l, o, w, h);
   double s = std::min(page.width() / w, page.height() / h);
   double dw = s * w, dh = s * h;
   p.save();
   p.translate(page.left() + (page.width() - dw) / 2, page.top() + (page.height() - dh) / 2);
   p.setClipRect(QRectF(0, 0, dw, dh));
   draw::qt::replay(l, p, static_cast<int>(std::lround(dw)), static_cast<int>(std::lround(dh)),
-                   static_cast<float>(std::max(1.0, s)));
+                   static_cast<float>(std::max(1.0, s)), o.exchange_black_white);
   p.restore();
 }
 
 bool write_vector(const draw::List& l, Device device, const std::string& file,
                   const Options& o, std::string& message) {
   int w, h;
-  list_size(l, w, h);
+  picture_size(l, o, w, h);
   std::unique_ptr<detail::FormatWriter> writer;
   switch (device) {
     case Device::PostScript: writer = detail::make_postscript(o.landscape); break;
@@ -85,14 +91,16 @@ bool write_vector(const draw::List& l, Device device, const std::string& file,
   {
     detail::VectorDevice dev(w, h, *writer);
     QPainter p(&dev);
-    draw::qt::replay(l, p, w, h, 1);
+    draw::qt::replay(l, p, w, h, 1, o.exchange_black_white);
   }
   return save_bytes(file, writer->finish(), message);
 }
 
 bool write_bitmap(const draw::List& l, const std::string& file, const Options& o,
                   std::string& message) {
-  QImage im = draw::qt::render(l, o.width, o.height);
+  int w, h;
+  picture_size(l, o, w, h);
+  QImage im = draw::qt::render(l, w, h, o.exchange_black_white);
   std::string ext = QFileInfo(QString::fromStdString(file)).suffix().toLower().toStdString();
   const char* format = ext == "bmp" ? "BMP" : "PNG";
   QSaveFile f(QString::fromStdString(file));
@@ -119,24 +127,128 @@ bool write_pdf(const draw::List& l, const std::string& file, const Options& o,
     pdf.setCreator(QStringLiteral("Ondrel Suite"));
     QPainter p(&pdf);
     if (!p.isActive()) return fail(message, cannot_write(file));
-    paint_on_page(l, p, QRectF(0, 0, pdf.width(), pdf.height()));
+    paint_on_page(l, o, p, QRectF(0, 0, pdf.width(), pdf.height()));
   }
   if (!f.commit()) return fail(message, cannot_write(file));
   return true;
 }
 
+// Whether a system printer may be used: never on the offscreen platform of
+// the tests, where a forgotten printer file must not send pages anywhere.
+bool printer_available() {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
+  return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
 bool print(const draw::List& l, const Options& o, std::string& message) {
-  if (QPrinterInfo::availablePrinters().isEmpty()) return fail(message, "No printer available");
+  if (!printer_available()) return fail(message, "No printer available");
   QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
   printer.setPageLayout(a4(o.landscape));
   if (!o.title.empty()) printer.setDocName(QString::fromStdString(o.title));
   QPainter p(&printer);
   if (!p.isActive()) return fail(message, "The printer could not be started");
-  paint_on_page(l, p, QRectF(0, 0, printer.width(), printer.height()));
+  paint_on_page(l, o, p, QRectF(0, 0, printer.width(), printer.height()));
   return true;
 }
 
+// The lines of a text file as printed: tabs expanded, long lines wrapped;
+// a form feed is kept as a line of its own ("\f") that starts a page.
+std::vector<std::string> print_lines(const std::string& text, int width) {
+  std::vector<std::string> out;
+  std::string line;
+  auto push = [&] {
+    if (line.empty()) {
+      out.push_back(line);
+      return;
+    }
+    for (std::size_t at = 0; at < line.size(); at += static_cast<std::size_t>(width))
+      out.push_back(line.substr(at, static_cast<std::size_t>(width)));
+    line.clear();
+  };
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
+    if (c == '\n') {
+      push();
+    } else if (c == '\r') {
+      if (k + 1 < text.size() && text[k + 1] == '\n') continue;
+      push();
+    } else if (c == '\f') {
+      if (!line.empty()) push();
+      out.push_back("\f");
+    } else if (c == '\t') {
+      do line += ' '; while (line.size() % 8 != 0);
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) push();
+  return out;
+}
+
+void paint_text_pages(const std::vector<std::string>& lines, QPagedPaintDevice& dev,
+                      QPainter& p, int chars_per_line) {
+  const double w = dev.width(), h = dev.height();
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
+  f.setPixelSize(100);
+  double adv = QFontMetricsF(f, &dev).horizontalAdvance(QLatin1Char('M'));
+  int px = std::max(1, static_cast<int>(100 * w / (chars_per_line * std::max(1.0, adv))));
+  f.setPixelSize(px);
+  p.setFont(f);
+  QFontMetricsF fm(f, &dev);
+  const double step = fm.lineSpacing();
+  double y = fm.ascent();
+  const double top = fm.ascent();
+  for (const std::string& l : lines) {
+    if (l == "\f" && y == top) continue;  // the page is still empty
+    if (l == "\f" || y + fm.descent() > h) {
+      dev.newPage();
+      y = top;
+      if (l == "\f") continue;
+    }
+    p.drawText(QPointF(0, y), QString::fromLocal8Bit(l.data(), static_cast<qsizetype>(l.size())));
+    y += step;
+  }
+}
+
 }  // namespace
+
+bool print_text_file(const std::string& file, const std::string& printer_file,
+                     const Options& options, int chars_per_line, std::string& message) {
+  message.clear();
+  draw::qt::ensure_app();
+  QFile in(QString::fromStdString(file));
+  if (!in.open(QIODevice::ReadOnly)) return fail(message, "Cannot read the file " + file);
+  QByteArray bytes = in.readAll();
+  const int width = std::clamp(chars_per_line > 0 ? chars_per_line : 80, 20, 400);
+  std::vector<std::string> lines =
+      print_lines(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), width);
+  if (printer_file.empty()) {
+    if (!printer_available()) return fail(message, "No printer available");
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer.setPageLayout(a4(options.landscape));
+    printer.setDocName(QString::fromStdString(options.title.empty() ? file : options.title));
+    QPainter p(&printer);
+    if (!p.isActive()) return fail(message, "The printer could not be started");
+    paint_text_pages(lines, printer, p, width);
+    return true;
+  }
+  QSaveFile out(QString::fromStdString(printer_file));
+  if (!out.open(QIODevice::WriteOnly)) return fail(message, cannot_write(printer_file));
+  {
+    QPdfWriter pdf(&out);
+    pdf.setResolution(300);
+    pdf.setPageLayout(a4(options.landscape));
+    pdf.setTitle(QString::fromStdString(options.title.empty() ? file : options.title));
+    pdf.setCreator(QStringLiteral("Ondrel Suite"));
+    QPainter p(&pdf);
+    if (!p.isActive()) return fail(message, cannot_write(printer_file));
+    paint_text_pages(lines, pdf, p, width);
+  }
+  if (!out.commit()) return fail(message, cannot_write(printer_file));
+  return true;
+}
 
 bool device_of_code(int code, Device& out) {
   switch (code) {
@@ -172,7 +284,9 @@ void begin(Device device, const std::string& file, const Options& options) {
   s.options = options;
   const bool page = device == Device::PostScript || device == Device::Printer;
   const bool portrait = page && !options.landscape;
-  draw::select_hardcopy(portrait ? 794 : 1123, portrait ? 1123 : 794);
+  int w = options.width > 0 ? options.width : portrait ? 794 : 1123;
+  int h = options.height > 0 ? options.height : portrait ? 1123 : 794;
+  draw::select_hardcopy(w, h);
 }
 
 bool active() { return session().active; }

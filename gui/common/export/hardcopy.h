@@ -2,10 +2,9 @@
 // PNG, BMP or PDF file, or sent to the printer.
 //
 // The whole list is written as one page.  PostScript, PDF and the printer
-// are landscape A4 by default: the list's target area fills the printable
-// area with its aspect kept, centred.  SVG and EMF are sized as the list's
-// target in pixels, and so is WMF; PNG and BMP are pictures of that size unless the options
-// give another.
+// are landscape A4 by default: the picture fills the printable area with its
+// aspect kept, centred.  SVG, EMF, WMF, PNG and BMP are pictures of the list's
+// target size in pixels unless the options give another.
 //
 // Two ways in:
 //   - hardcopy::write(list, device, file, options, message) writes any list
@@ -17,8 +16,9 @@
 //
 // The printer: a file name given for Device::Printer makes a PDF file of
 // that name (the way tests and "print to file" use it); an empty name sends
-// the page to the default printer of the system.  When no printer exists
-// the call fails with "No printer available".
+// the page to the default printer of the system.  When no printer exists,
+// and always on the offscreen platform of the tests, the call fails with
+// "No printer available".
 //
 // Failures return false with a message naming the file (for example
 // "Cannot write the file /data/plot.ps").  Nothing is written to a fixed
@@ -45,17 +45,25 @@ bool device_of_code(int code, Device& out);
 
 struct Options {
   bool landscape = true;  // PostScript, PDF and the printer
-  int width = 0;          // picture size in pixels for Device::Bitmap
-  int height = 0;         //   (0: the list's own size)
+  // Picture size in pixels (0: the list's own size): the list is replayed
+  // into a picture of this size, which is the size of a PNG, BMP, SVG or
+  // EMF and the proportions of a page.
+  int width = 0;
+  int height = 0;
   std::string title;      // document title, where the format keeps one
+  // Colours near black (every component below 10) and near white (every
+  // component above 245) are written as 255 minus each component, so a
+  // white-on-black picture prints black on white; other colours stay.
+  bool exchange_black_white = false;
 };
 
 bool write(const draw::List& list, Device device, const std::string& file,
            const Options& options, std::string& message);
 
 // Recording into a hard copy (see above).  begin replaces a hard copy that
-// was begun and not ended.  The target is 1123 x 794 pixels (landscape A4 at
-// 96 dots per inch), or 794 x 1123 in portrait.
+// was begun and not ended.  The target has the picture size of the options,
+// else 1123 x 794 pixels (landscape A4 at 96 dots per inch), or 794 x 1123
+// for a portrait page.
 void begin(Device device, const std::string& file, const Options& options = {});
 bool active();
 bool end(std::string& message);
@@ -63,5 +71,14 @@ bool end(std::string& message);
 void cancel();
 // The list recorded since begin (tests).
 const draw::List& recorded();
+
+// Prints a text file in a fixed-pitch font, as many pages as it takes:
+// `chars_per_line` characters across the page (the font follows; longer
+// lines are wrapped), tabs every 8 columns, form feeds start a page.  To the
+// printer file when `printer_file` is not empty (a PDF), else to the default
+// printer.  Failures: "Cannot read the file NAME", "Cannot write the file
+// NAME", "No printer available".
+bool print_text_file(const std::string& file, const std::string& printer_file,
+                     const Options& options, int chars_per_line, std::string& message);
 
 }  // namespace hardcopy

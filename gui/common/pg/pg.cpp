@@ -3,12 +3,13 @@
 #include "pg/pg.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "brtl_text.h"
 #include "draw.h"
+#include "pg/pg_internal.h"
 
 namespace pg {
 
@@ -30,6 +31,8 @@ struct Plot {
   bool x_axis_set = false;
   float x_axis_y = 0;
   float key[4] = {0.85f, 0.5f, 0.95f, 0.85f};
+  std::vector<double> x_ticks, y_ticks;  // the caller's major ticks
+  float polar_rmax = 1;
 };
 
 Plot& plot() {
@@ -84,45 +87,12 @@ double char_w() {
   return s.font_width * std::abs(s.units[2] - s.units[0]);
 }
 
-// Runs `f` with the drawing narrowed to the plot area in scaled plot units,
-// clipped to it, with the font scaled so that characters and markers keep
-// their size on the target; the state is restored afterwards.
-// The plot area in fractions of the target, inside the drawing area of `s`.
-std::array<float, 4> plot_area_of(const draw::State& s) {
-  const Plot& p = plot();
-  return {s.area[0] + p.area[0] * (s.area[2] - s.area[0]), s.area[1] + p.area[1] * (s.area[3] - s.area[1]),
-          s.area[0] + p.area[2] * (s.area[2] - s.area[0]), s.area[1] + p.area[3] * (s.area[3] - s.area[1])};
-}
-
-template <class F>
-void in_plot_units(F&& f) {
-  const draw::State saved = draw::state();
-  const Plot& p = plot();
-  const auto fa = plot_area_of(saved);
-  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) ||
-      !draw::set_units(static_cast<float>(sx(p.units[0])), static_cast<float>(sy(p.units[1])),
-                       static_cast<float>(sx(p.units[2])), static_cast<float>(sy(p.units[3])))) {
-    draw::restore_state(saved);
-    return;
-  }
-  draw::set_font(saved.font_family, saved.font_style,
-                 saved.font_width / std::abs(p.area[2] - p.area[0]),
-                 saved.font_height / std::abs(p.area[3] - p.area[1]));
-  draw::set_clip(draw::state().units[0], draw::state().units[1], draw::state().units[2],
-                 draw::state().units[3]);
-  f();
-  draw::restore_state(saved);
-}
-
 void note_set(const char* what, int set, int n) {
   draw::note(std::string("pg ") + what + " set " + std::to_string(set) + " points " +
              std::to_string(n));
 }
 
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
 std::string label_of(double v, int decimals) {
   if (std::abs(v) < 1e-300) v = 0;
@@ -144,6 +114,61 @@ std::string decade_label(int k) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void in_plot_area(double x0, double y0, double x1, double y1, bool keep_proportions,
+                  const std::function<void()>& f) {
+  const draw::State saved = draw::state();
+  const Plot& p = plot();
+  float fa[4];
+  fa[0] = saved.area[0] + p.area[0] * (saved.area[2] - saved.area[0]);
+  fa[1] = saved.area[1] + p.area[1] * (saved.area[3] - saved.area[1]);
+  fa[2] = saved.area[0] + p.area[2] * (saved.area[2] - saved.area[0]);
+  fa[3] = saved.area[1] + p.area[3] * (saved.area[3] - saved.area[1]);
+  if (keep_proportions) {
+    // Widen the units to the area's shape in pixels.
+    double aw = std::abs(fa[2] - fa[0]) * std::max(1, draw::target_width());
+    double ah = std::abs(fa[3] - fa[1]) * std::max(1, draw::target_height());
+    double fw = x1 - x0, fh = y1 - y0;
+    if (fw / fh < aw / ah) {
+      double grow = (fh * aw / ah - fw) / 2;
+      x0 -= grow;
+      x1 += grow;
+    } else {
+      double grow = (fw * ah / aw - fh) / 2;
+      y0 -= grow;
+      y1 += grow;
+    }
+  }
+  if (draw::set_area(fa[0], fa[1], fa[2], fa[3]) &&
+      draw::set_units(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                      static_cast<float>(y1))) {
+    draw::set_font(saved.font_family, saved.font_style,
+                   saved.font_width / std::abs(p.area[2] - p.area[0]),
+                   saved.font_height / std::abs(p.area[3] - p.area[1]));
+    f();
+  }
+  draw::restore_state(saved);
+}
+
+void in_plot_units(const std::function<void()>& f) {
+  const Plot& p = plot();
+  in_plot_area(sx(p.units[0]), sy(p.units[1]), sx(p.units[2]), sy(p.units[3]), false, [&] {
+    const draw::State& s = draw::state();
+    draw::set_clip(s.units[0], s.units[1], s.units[2], s.units[3]);
+    f();
+  });
+}
+
+float& polar_rmax() { return plot().polar_rmax; }
+const float* plot_units() { return plot().units; }
+double scaled_x(double v) { return sx(v); }
+double scaled_y(double v) { return sy(v); }
+
+}  // namespace detail
+
+using detail::in_plot_units;
 
 bool set_area(float x1, float y1, float x2, float y2) {
   if (x1 == x2 || y1 == y2 || !std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) ||
@@ -169,6 +194,8 @@ bool set_units(float x1, float y1, float x2, float y2) {
   p.units[2] = x2;
   p.units[3] = y2;
   p.y_axis_set = p.x_axis_set = false;
+  p.x_ticks.clear();
+  p.y_ticks.clear();
   return true;
 }
 
@@ -230,21 +257,14 @@ void line_plot(const float* x, const float* y, int n, int set) {
     if (st.line_type >= 0) {
       draw::set_colour(st.line_colour);
       draw::set_line_type(st.line_type);
-      std::vector<float> px, py;
-      auto flush = [&] {
-        if (px.size() >= 2) draw::polyline(px.data(), py.data(), static_cast<int>(px.size()));
-        px.clear();
-        py.clear();
-      };
+      // A value that is not finite stays so: the polyline breaks there.
+      std::vector<float> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
       for (int k = 0; k < n; ++k) {
-        if (!std::isfinite(x[k]) || !std::isfinite(y[k])) {
-          flush();
-          continue;
-        }
-        px.push_back(static_cast<float>(sx(x[k])));
-        py.push_back(static_cast<float>(sy(y[k])));
+        const bool ok = std::isfinite(x[k]) && std::isfinite(y[k]);
+        px[k] = ok ? static_cast<float>(sx(x[k])) : std::numeric_limits<float>::quiet_NaN();
+        py[k] = ok ? static_cast<float>(sy(y[k])) : std::numeric_limits<float>::quiet_NaN();
       }
-      flush();
+      draw::polyline(px.data(), py.data(), n);
     }
     if (st.marker_flag != 0 && st.marker != 0) markers_of(st, x, y, n);
   });
@@ -364,7 +384,22 @@ void from_world(float wx, float wy, float& px, float& py) {
   py = static_cast<float>(p.ylog ? std::exp(ly) : ly);
 }
 
+void set_x_ticks(const std::vector<double>& values) { plot().x_ticks = values; }
+void set_y_ticks(const std::vector<double>& values) { plot().y_ticks = values; }
+
 namespace {
+
+// The ticks of an axis: the caller's, or the graduation.
+std::vector<Tick> ticks_of(const std::vector<double>& user, double lo, double hi, bool log) {
+  if (user.empty()) return graduations(lo, hi, log);
+  std::vector<Tick> out;
+  for (double v : user) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.6g", std::abs(v) < 1e-300 ? 0.0 : v);
+    out.push_back({v, true, buf});
+  }
+  return out;
+}
 
 bool has(std::string_view options, char c) {
   for (char o : options)
@@ -376,7 +411,7 @@ bool has(std::string_view options, char c) {
 double widest_y_label() {
   const Plot& p = plot();
   double w = 0;
-  for (const Tick& t : graduations(p.units[1], p.units[3], p.ylog))
+  for (const Tick& t : ticks_of(p.y_ticks, p.units[1], p.units[3], p.ylog))
     if (t.major) w = std::max(w, static_cast<double>(draw::text_width(t.label)));
   return w;
 }
@@ -395,7 +430,7 @@ void x_scale(std::string_view options) {
   const bool inward = has(options, 'I');
   draw::line(static_cast<float>(b.l), static_cast<float>(y0), static_cast<float>(b.r),
              static_cast<float>(y0));
-  std::vector<Tick> ticks = graduations(p.units[0], p.units[2], p.xlog);
+  std::vector<Tick> ticks = ticks_of(p.x_ticks, p.units[0], p.units[2], p.xlog);
   draw::set_justify(draw::JustCentre);
   draw::set_text_angle(p.x_angle);
   for (const Tick& t : ticks) {
@@ -431,7 +466,7 @@ void y_scale(std::string_view options) {
              static_cast<float>(b.t));
   draw::set_justify(draw::JustRight);
   draw::set_text_angle(p.y_angle);
-  for (const Tick& t : graduations(p.units[1], p.units[3], p.ylog)) {
+  for (const Tick& t : ticks_of(p.y_ticks, p.units[1], p.units[3], p.ylog)) {
     to_world(p.units[0], static_cast<float>(t.value), wx, wy);
     double len = t.major ? major : major / 2;
     if (has(options, 'T')) {
@@ -452,7 +487,11 @@ void y_scale(std::string_view options) {
 
 // ---------------------------------------------------------------- captions
 
-void title(std::string_view text, std::string_view code) {
+namespace {
+
+// A caption along the x direction at a code letter, `gap` world units above
+// the plot area's top or below its bottom.
+void caption_x(std::string_view text, std::string_view code, bool above, double gap) {
   std::string t = trimmed(text);
   if (t.empty() || code.empty()) return;
   char c = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
@@ -460,7 +499,7 @@ void title(std::string_view text, std::string_view code) {
   const draw::State saved = draw::state();
   Box b = world_box();
   double dir = b.t > b.b ? 1 : -1;
-  double y = b.t + 1.2 * char_h() * dir;
+  double y = above ? b.t + gap * dir : b.b - gap * dir;
   double x = c == 'L' ? b.l : c == 'R' ? b.r : (b.l + b.r) / 2;
   draw::set_justify(c == 'L' ? draw::JustLeft : c == 'R' ? draw::JustRight : draw::JustCentre);
   draw::set_text_angle(0);
@@ -468,21 +507,16 @@ void title(std::string_view text, std::string_view code) {
   draw::restore_state(saved);
 }
 
+}  // namespace
+
+void title(std::string_view text, std::string_view code) {
+  caption_x(text, code, true, 1.2 * char_h());
+}
+
 void x_label(std::string_view text, std::string_view code) {
-  std::string t = trimmed(text);
-  if (t.empty() || code.empty()) return;
-  char c = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
-  if (c != 'L' && c != 'C' && c != 'R') return;
-  const draw::State saved = draw::state();
-  Box b = world_box();
-  double dir = b.t > b.b ? 1 : -1;
   // Below the tick marks and the numbers.
-  double y = b.b - (0.015 * std::abs(saved.units[3] - saved.units[1]) + 2.6 * char_h()) * dir;
-  double x = c == 'L' ? b.l : c == 'R' ? b.r : (b.l + b.r) / 2;
-  draw::set_justify(c == 'L' ? draw::JustLeft : c == 'R' ? draw::JustRight : draw::JustCentre);
-  draw::set_text_angle(0);
-  draw::text(static_cast<float>(x), static_cast<float>(y), t);
-  draw::restore_state(saved);
+  const draw::State& s = draw::state();
+  caption_x(text, code, false, 0.015 * std::abs(s.units[3] - s.units[1]) + 2.6 * char_h());
 }
 
 void y_label(std::string_view text, std::string_view code) {
@@ -532,7 +566,13 @@ double sample(int set, double x, double y, double len) {
   const SetStyle st = set_of(set);
   const draw::State saved = draw::state();
   draw::set_justify(draw::JustLeft);
-  if (st.line_type >= 0) {
+  if (st.fill != 0) {
+    double hh = 0.4 * char_h();
+    draw::set_colour(st.line_colour);
+    draw::set_fill(draw::FillSolid);
+    draw::rectangle(static_cast<float>(x), static_cast<float>(y - hh), static_cast<float>(x + len),
+                    static_cast<float>(y + hh));
+  } else if (st.line_type >= 0) {
     draw::set_colour(st.line_colour);
     draw::set_line_type(st.line_type);
     draw::line(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + len),
@@ -594,209 +634,5 @@ void border() {
 }
 
 void reset() { plot() = Plot{}; }
-
-}  // namespace pg
-
-namespace pg {
-
-namespace {
-
-// The node values of the two triangles of cell (i, j) (0-based) with their
-// positions in grid steps: lower-right triangle and upper-left triangle.
-struct Tri {
-  float x[3], y[3], z[3];
-};
-
-template <class F>
-void for_each_triangle(const float* z, int nx, int ny, F&& f) {
-  const Plot& p = plot();
-  const double dx = (p.units[2] - p.units[0]) / static_cast<double>(nx - 1);
-  const double dy = (p.units[3] - p.units[1]) / static_cast<double>(ny - 1);
-  auto X = [&](int i) { return static_cast<float>(p.units[0] + i * dx); };
-  auto Y = [&](int j) { return static_cast<float>(p.units[1] + j * dy); };
-  auto Z = [&](int i, int j) { return z[static_cast<std::size_t>(j) * nx + i]; };
-  for (int j = 0; j + 1 < ny; ++j)
-    for (int i = 0; i + 1 < nx; ++i) {
-      Tri a{{X(i), X(i + 1), X(i + 1)}, {Y(j), Y(j), Y(j + 1)}, {Z(i, j), Z(i + 1, j), Z(i + 1, j + 1)}};
-      Tri b{{X(i), X(i + 1), X(i)}, {Y(j), Y(j + 1), Y(j + 1)}, {Z(i, j), Z(i + 1, j + 1), Z(i, j + 1)}};
-      f(a);
-      f(b);
-    }
-}
-
-// The segment where the plane of the triangle meets the level, if any.
-bool level_segment(const Tri& t, float level, float s[4]) {
-  int n = 0;
-  for (int e = 0; e < 3 && n < 2; ++e) {
-    const int a = e, b = (e + 1) % 3;
-    const float za = t.z[a], zb = t.z[b];
-    if (!std::isfinite(za) || !std::isfinite(zb)) return false;
-    const bool above_a = za >= level, above_b = zb >= level;
-    if (above_a == above_b) continue;
-    const float w = (level - za) / (zb - za);
-    s[2 * n] = t.x[a] + w * (t.x[b] - t.x[a]);
-    s[2 * n + 1] = t.y[a] + w * (t.y[b] - t.y[a]);
-    ++n;
-  }
-  return n == 2;
-}
-
-// The part of the triangle where lo <= z < hi (hi may be +inf) as a polygon.
-int band_polygon(const Tri& t, float lo, float hi, float* px, float* py) {
-  float x[8], y[8], z[8];
-  int n = 3;
-  for (int k = 0; k < 3; ++k) {
-    x[k] = t.x[k];
-    y[k] = t.y[k];
-    z[k] = t.z[k];
-  }
-  auto clip = [&](float level, bool keep_above) {
-    float ox[8], oy[8], oz[8];
-    int m = 0;
-    for (int k = 0; k < n; ++k) {
-      const int l = (k + 1) % n;
-      const bool ink = keep_above ? z[k] >= level : z[k] <= level;
-      const bool inl = keep_above ? z[l] >= level : z[l] <= level;
-      if (ink && m < 8) {
-        ox[m] = x[k];
-        oy[m] = y[k];
-        oz[m++] = z[k];
-      }
-      if (ink != inl && m < 8) {
-        const float w = (level - z[k]) / (z[l] - z[k]);
-        ox[m] = x[k] + w * (x[l] - x[k]);
-        oy[m] = y[k] + w * (y[l] - y[k]);
-        oz[m++] = level;
-      }
-    }
-    n = m;
-    for (int k = 0; k < n; ++k) {
-      x[k] = ox[k];
-      y[k] = oy[k];
-      z[k] = oz[k];
-    }
-  };
-  for (int k = 0; k < 3; ++k)
-    if (!std::isfinite(z[k])) return 0;
-  clip(lo, true);
-  if (n >= 3 && std::isfinite(hi)) clip(hi, false);
-  for (int k = 0; k < n; ++k) {
-    px[k] = x[k];
-    py[k] = y[k];
-  }
-  return n >= 3 ? n : 0;
-}
-
-}  // namespace
-
-std::vector<float> contour_segments(const float* z, int nx, int ny, float level) {
-  std::vector<float> out;
-  if (!z || nx < 2 || ny < 2) return out;
-  for_each_triangle(z, nx, ny, [&](const Tri& t) {
-    float s[4];
-    if (level_segment(t, level, s)) out.insert(out.end(), s, s + 4);
-  });
-  return out;
-}
-
-void contour_lines(const float* z, int nx, int ny, const std::vector<float>& levels) {
-  if (!z || nx < 2 || ny < 2 || levels.empty()) return;
-  in_plot_units([&] {
-    for (std::size_t k = 0; k < levels.size(); ++k) {
-      const SetStyle st = set_of(static_cast<int>(k) + 1);
-      const std::vector<float> seg = contour_segments(z, nx, ny, levels[k]);
-      draw::note("pg contour level " + std::to_string(k + 1) + " segments " + std::to_string(seg.size() / 4));
-      draw::set_colour(st.line_colour);
-      draw::set_line_type(st.line_type < 0 ? 0 : st.line_type);
-      for (std::size_t s = 0; s + 3 < seg.size(); s += 4) draw::line(seg[s], seg[s + 1], seg[s + 2], seg[s + 3]);
-    }
-  });
-}
-
-void contour_fill(const float* z, int nx, int ny, const std::vector<float>& levels) {
-  if (!z || nx < 2 || ny < 2 || levels.empty()) return;
-  std::vector<std::size_t> order(levels.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return levels[a] < levels[b]; });
-  in_plot_units([&] {
-    draw::set_fill(draw::FillSolid);
-    for (std::size_t r = 0; r < order.size(); ++r) {
-      const std::size_t k = order[r];
-      const float lo = levels[k];
-      const float hi = r + 1 < order.size() ? levels[order[r + 1]] : std::numeric_limits<float>::infinity();
-      std::vector<std::vector<float>> polys;
-      for_each_triangle(z, nx, ny, [&](const Tri& t) {
-        float px[8], py[8];
-        const int n = band_polygon(t, lo, hi, px, py);
-        if (n == 0) return;
-        std::vector<float> v(px, px + n);
-        v.insert(v.end(), py, py + n);
-        polys.push_back(std::move(v));
-      });
-      draw::note("pg fill level " + std::to_string(k + 1) + " polygons " + std::to_string(polys.size()));
-      draw::set_colour(set_of(static_cast<int>(k) + 1).line_colour);
-      for (const auto& v : polys) {
-        const int n = static_cast<int>(v.size() / 2);
-        draw::polygon(v.data(), v.data() + n, n);
-      }
-    }
-  });
-}
-
-void surface_3d(const float* z, int nx, int ny, float zlo, float zhi, float azimuth, float elevation,
-                const std::vector<float>& levels) {
-  if (!z || nx < 2 || ny < 2) return;
-  const double az = azimuth * M_PI / 180.0, el = elevation * M_PI / 180.0;
-  const double zr = (zhi > zlo) ? zhi - zlo : 1.0;
-  // Node (u, v, w) in unit cube coordinates to the projected plane.
-  auto project = [&](double u, double v, double w, float& X, float& Y) {
-    const double cu = u - 0.5, cv = v - 0.5, cw = w - 0.5;
-    const double xr = cu * std::cos(az) + cv * std::sin(az);
-    const double yr = -cu * std::sin(az) + cv * std::cos(az);
-    X = static_cast<float>(xr);
-    Y = static_cast<float>(cw * std::cos(el) + yr * std::sin(el));
-  };
-  const draw::State saved = draw::state();
-  const Plot& p = plot();
-  const auto fa = plot_area_of(saved);
-  if (!draw::set_area(fa[0], fa[1], fa[2], fa[3]) || !draw::set_units(-0.9f, -0.9f, 0.9f, 0.9f)) {
-    draw::restore_state(saved);
-    return;
-  }
-  auto node = [&](int i, int j, float& X, float& Y) {
-    const float v = z[static_cast<std::size_t>(j) * nx + i];
-    project(i / double(nx - 1), j / double(ny - 1), std::isfinite(v) ? (v - zlo) / zr : 0.0, X, Y);
-  };
-  draw::note("pg surface " + std::to_string(nx) + " x " + std::to_string(ny));
-  std::vector<float> px, py;
-  for (int j = 0; j < ny; ++j) {
-    px.assign(static_cast<std::size_t>(nx), 0);
-    py.assign(static_cast<std::size_t>(nx), 0);
-    for (int i = 0; i < nx; ++i) node(i, j, px[i], py[i]);
-    draw::polyline(px.data(), py.data(), nx);
-  }
-  for (int i = 0; i < nx; ++i) {
-    px.assign(static_cast<std::size_t>(ny), 0);
-    py.assign(static_cast<std::size_t>(ny), 0);
-    for (int j = 0; j < ny; ++j) node(i, j, px[j], py[j]);
-    draw::polyline(px.data(), py.data(), ny);
-  }
-  for (std::size_t k = 0; k < levels.size(); ++k) {
-    const std::vector<float> seg = contour_segments(z, nx, ny, levels[k]);
-    draw::set_colour(set_of(static_cast<int>(k) + 1).line_colour);
-    const double w = (levels[k] - zlo) / zr;
-    for (std::size_t s = 0; s + 3 < seg.size(); s += 4) {
-      float X1, Y1, X2, Y2;
-      const double u1 = (seg[s] - p.units[0]) / (p.units[2] - p.units[0]);
-      const double v1 = (seg[s + 1] - p.units[1]) / (p.units[3] - p.units[1]);
-      const double u2 = (seg[s + 2] - p.units[0]) / (p.units[2] - p.units[0]);
-      const double v2 = (seg[s + 3] - p.units[1]) / (p.units[3] - p.units[1]);
-      project(u1, v1, w, X1, Y1);
-      project(u2, v2, w, X2, Y2);
-      draw::line(X1, Y1, X2, Y2);
-    }
-  }
-  draw::restore_state(saved);
-}
 
 }  // namespace pg

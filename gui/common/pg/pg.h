@@ -87,6 +87,11 @@ void set_scale_angles(float x_angle, float y_angle);
 // (start: the bottom edge).
 void set_y_axis_at(float x);
 void set_x_axis_at(float y);
+// Major ticks at the caller's values instead of the automatic graduation
+// (an empty list: automatic again; no minor ticks then).  Numbered with up
+// to six significant digits.  Kept until set_units or reset.
+void set_x_ticks(const std::vector<double>& values);
+void set_y_ticks(const std::vector<double>& values);
 // The scales: the axis line and, by the option letters, "T" tick marks with
 // minor ticks, "N" numbers, "G" grid lines across the plot area, "I" ticks
 // inward (else outward).  Current colour and font.
@@ -113,42 +118,55 @@ void clip_off();
 void to_world(float px, float py, float& wx, float& wy);
 void from_world(float wx, float wy, float& px, float& py);
 
-// A legend entry: a short sample of the set's line (or its marker) and the
-// text, starting at (x, y) in the caller's world units.
+// A legend entry: a short sample of the set's line (or its marker, or, for
+// a set with a fill, a box filled in its line colour) and the text, starting
+// at (x, y) in the caller's world units.
 void legend_entry(int set, float x, float y, std::string_view text);
 // A key of labels, one per data set 1..n, stacked from the top of the key
 // area (fractions of the drawing area: left, bottom, right, top).
 void set_key_area(float x1, float y1, float x2, float y2);
 void key(const std::vector<std::string>& labels);
 
-// Contours of a grid of values z(i, j), i = 1..nx across and j = 1..ny up
-// (i fastest), whose nodes span the plot units evenly: node (1, 1) at the
-// lower-left corner of the units, node (nx, ny) at the upper-right one.
-// Every cell is split along its diagonal into two triangles, on which a
-// level is a straight segment, so the traced lines never cross.  Level k
-// (1-based, levels in any order) takes the style of data set k.
-//  * contour_lines: the lines of each level in the set's line colour and
-//    line type; a note "# pg contour level K segments M" precedes each.
-//  * contour_fill: every band between two consecutive levels (in increasing
-//    order) filled solid in the line colour of the lower level's set; values
-//    above the highest level take the highest level's colour, values below
-//    the lowest are left unfilled.  A note "# pg fill level K polygons M"
-//    precedes each band.
-// Grids smaller than 2 x 2, or with no levels, draw nothing.
-void contour_lines(const float* z, int nx, int ny, const std::vector<float>& levels);
-void contour_fill(const float* z, int nx, int ny, const std::vector<float>& levels);
+// Contours of a grid of nx x ny values over the plot units (node (i, j) at
+// x1 + i (x2 - x1) / (nx - 1), y1 + j (y2 - y1) / (ny - 1); z[i + nx j]).
+// contour_lines: the lines of each level k (1-based) in the line type and
+// line colour of set k, joined into polylines; a value that is not finite
+// leaves its cells out.  contour_fill: the region where level k <= z <
+// level k+1 (the last level: z >= it) filled in the line colour of set k;
+// below the first level nothing is filled.  Levels in ascending order; nx
+// or ny below 2 draws nothing.
+void contour_lines(const float* z, int nx, int ny, const float* levels, int nlevels);
+void contour_fill(const float* z, int nx, int ny, const float* levels, int nlevels);
 
-// The segments of one level over the grid, in plot units, as
-// (x1, y1, x2, y2) quadruples: what contour_lines draws for that level.
-std::vector<float> contour_segments(const float* z, int nx, int ny, float level);
+// A surface of a grid as for the contours, seen from `elevation` degrees
+// above the grid's plane (90: from straight above) with the grid turned by
+// `azimuth` degrees about the vertical; z from zmin to zmax rises to half
+// the side of the base.  The projection fills the plot area with its
+// proportions kept.  Cells are drawn from the back to the front, filled in
+// the line colour of the set of their level band (levels as for
+// contour_fill; below the first level, and without levels, in white) and
+// outlined in the current colour.  Refused when zmax <= zmin.
+void surface(const float* z, int nx, int ny, float zmin, float zmax, float elevation,
+             float azimuth, const float* levels = nullptr, int nlevels = 0);
 
-// A 3-D surface of the grid z(i, j) seen from the azimuth and elevation
-// (degrees): the x range of the plot units across, the y range in depth and
-// the values from zlo to zhi up, drawn as the mesh of the grid lines in the
-// current colour with the contour lines of the levels on it in the sets'
-// colours.  The projection is orthographic, into the plot area.
-void surface_3d(const float* z, int nx, int ny, float zlo, float zhi, float azimuth, float elevation,
-                const std::vector<float>& levels);
+// Charts.  bars: the n values of data set `set` (of `nsets` sets shown
+// side by side) as bars across the x range of the plot units, value k in
+// the k-th of n equal slots, each bar from zero (or the lower y limit when
+// that is above zero) to its value, filled in the set's line colour and
+// outlined in the current colour.
+void bars(const float* values, int n, int set, int nsets);
+// A pie of n segments in the middle of the plot area: segment k spans its
+// share of the total of the positive values, anticlockwise from
+// `start_angle` degrees (0: to the right), filled in the line colour of set
+// k and outlined in the current colour.  No positive value: nothing.
+void pie(const float* values, int n, float start_angle = 90);
+// Polar charts: radius 0..rmax fills the plot area's smaller side, angles
+// in degrees anticlockwise from the right.  polar_frame draws circles at
+// the radius graduation (numbered with "N") and radial lines every 30
+// degrees; polar_plot the markers of a set at (angle, radius).
+void set_polar_units(float rmax);
+void polar_frame(std::string_view options);
+void polar_plot(const float* angle, const float* radius, int n, int set = 1);
 
 // The border of the plot area in the current colour and line width.
 void border();

@@ -5,10 +5,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "draw.h"
+#include "font_cache_suppression.h"
 #include "draw_qt.h"
 
 namespace {
@@ -51,6 +53,24 @@ TEST_F(Draw, ListRecordsStateChangesBeforeFigures) {
                                       "text 600 400 \"Title\"", "marker 221 1 2"}));
 }
 
+// Figures at places that are not numbers are left out, so that no list
+// (and no file written from it) holds them.
+TEST_F(Draw, FiguresThatAreNotNumbersAreLeftOut) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  int b = draw::bitmap_create(10, 10);
+  draw::select_bitmap(b);
+  draw::line(0, 0, nan, 1);
+  draw::circle(0.5f, 0.5f, inf);
+  draw::text(nan, 0, "x");
+  draw::marker(inf, 0, 4);
+  float x[] = {0, 1, nan, 2, 3, 4}, y[] = {0, 1, 1, 2, 3, 4};
+  draw::polyline(x, y, 6);
+  draw::polygon(x, y, 4);
+  EXPECT_EQ(dump_of_bitmap(b),
+            (Lines{"polyline 2 0 0 1 1", "polyline 3 2 2 3 3 4 4", "polygon 3 0 0 1 1 2 2"}));
+}
+
 // The state is one for all targets: a second target's list records the state
 // it is drawn with, whatever was recorded elsewhere.
 TEST_F(Draw, StateFollowsSelectionIntoEachList) {
@@ -82,6 +102,22 @@ TEST_F(Draw, ClearOfWholeAreaRestartsTheList) {
   draw::clear();
   EXPECT_EQ(dump_of_bitmap(b).size(), 5u);
   EXPECT_EQ(dump_of_bitmap(b)[3], "area 0.5 0.5 1 1");
+
+  // The plot road: a new bitmap each time, copied over the whole window.
+  draw::restore_state(draw::State{});
+  for (int k = 0; k < 50; ++k) {
+    int p = draw::bitmap_create(1200, 800);
+    draw::select_bitmap(p);
+    draw::line(0, 0, 1, k);
+    draw::select_window(0);
+    draw::set_plot_mode(draw::ModeXor);
+    draw::rectangle(0, 0, 0.5f, 0.5f);  // a rubber box left on the window
+    draw::set_plot_mode(draw::ModeNormal);
+    draw::put_bitmap(p);
+    draw::bitmap_destroy(p);
+  }
+  EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)),
+            (Lines{"picture 0 0 1 1 {", "  line 0 0 1 49", "}"}));
 }
 
 // A rubber figure drawn twice in exclusive-or mode leaves neither pixels nor
@@ -256,8 +292,10 @@ TEST_F(Draw, ReplayMatchesImmediatePainting) {
   draw::marker(3, -3, 4);
   draw::set_clip(-5, -5, 0, 0);
   draw::circle(0, 0, 2);
-  QImage replayed = draw::qt::render(draw::list_of_bitmap(b));
-  EXPECT_EQ(draw::qt::from_qimage(replayed).pixels, draw::bitmap_image(b).pixels);
+  EXPECT_EQ(draw::render_image(draw::list_of_bitmap(b)).pixels, draw::bitmap_image(b).pixels);
+  draw::Image twice = draw::render_image(draw::list_of_bitmap(b), 240, 160);
+  EXPECT_EQ(twice.width, 240);
+  EXPECT_EQ(twice.at(120, 80), draw::rgb(0, 0, 255));  // the crossing of the axes
 }
 
 TEST_F(Draw, ColourNames) {
@@ -272,7 +310,9 @@ TEST_F(Draw, ColourNames) {
                         Case{"Chartreuse", false, 0}, Case{"", false, 0}}) {
     draw::Rgb out = -1;
     EXPECT_EQ(draw::colour_by_name(c.name, out), c.known) << c.name;
-    if (c.known) EXPECT_EQ(out, c.rgb) << c.name;
+    if (c.known) {
+      EXPECT_EQ(out, c.rgb) << c.name;
+    }
   }
   draw::set_colour(draw::rgb(1, 2, 3));
   EXPECT_FALSE(draw::set_colour("nonsense"));
@@ -309,9 +349,15 @@ TEST_F(Draw, TextJustification) {
     ASSERT_GE(hi, lo) << "no ink";
     float w = draw::text_width("HHHHHH");
     EXPECT_NEAR(hi - lo, w, w * 0.2f);
-    if (c.expect_left_of_x < 0) EXPECT_NEAR(lo, 200, 6);
-    if (c.expect_left_of_x == 0) EXPECT_NEAR((lo + hi) / 2.0, 200, 6);
-    if (c.expect_left_of_x > 0) EXPECT_NEAR(hi, 200, 6);
+    if (c.expect_left_of_x < 0) {
+      EXPECT_NEAR(lo, 200, 6);
+    }
+    if (c.expect_left_of_x == 0) {
+      EXPECT_NEAR((lo + hi) / 2.0, 200, 6);
+    }
+    if (c.expect_left_of_x > 0) {
+      EXPECT_NEAR(hi, 200, 6);
+    }
     EXPECT_NEAR((top + bottom) / 2.0, 50, 4);  // y is the middle of the letters
   }
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include "draw.h"
+#include "font_cache_suppression.h"
+#include "draw_qt.h"
 #include "export/hardcopy.h"
 
 namespace fs = std::filesystem;
@@ -179,7 +182,9 @@ TEST_F(Export, SvgIsWellFormed) {
   QString text;
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == QLatin1String("svg")) EXPECT_EQ(xml.attributes().value("width"), QLatin1String("400"));
+    if (xml.name() == QLatin1String("svg")) {
+      EXPECT_EQ(xml.attributes().value("width"), QLatin1String("400"));
+    }
     if (xml.name() == QLatin1String("path")) {
       ++paths;
       dashed += xml.attributes().hasAttribute("stroke-dasharray");
@@ -263,10 +268,143 @@ TEST_F(Export, BeginEndRecordsAndRestoresTheSelection) {
     EXPECT_EQ(msg, "Cannot write the file " + missing);
   }
   EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::Svg, "", {}, msg));
+  // Under test no page goes to a real printer.
+  EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::Printer, "", {}, msg));
+  EXPECT_EQ(msg, "No printer available");
   hardcopy::Device d;
   EXPECT_FALSE(hardcopy::device_of_code(8, d));
   EXPECT_TRUE(hardcopy::device_of_code(11, d));
   EXPECT_EQ(d, hardcopy::Device::Emf);
+}
+
+// A text file printed into a PDF: one page per screenful of lines, a form
+// feed starting a page, an unreadable file reported by name.
+TEST_F(Export, TextFilePrintsIntoPages) {
+  std::string text;
+  for (int k = 1; k <= 120; ++k) text += "line " + std::to_string(k) + "\tend\r\n";
+  text += "\fafter the form feed\n";
+  {
+    std::ofstream(file("job.txt"), std::ios::binary) << text;
+  }
+  std::string msg;
+  hardcopy::Options portrait;
+  portrait.landscape = false;
+  ASSERT_TRUE(hardcopy::print_text_file(file("job.txt"), file("out.pdf"), portrait, 85, msg)) << msg;
+  std::string pdf = read(file("out.pdf"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/Type /Pages\\s+/Kids\\s*\\[[^\\]]*\\]\\s+/Count (\\d+)")));
+  int pages = std::stoi(m[1]);
+  // 85 characters across a portrait page give lines of about 4 mm, some 66
+  // lines a page: 120 lines take two pages and the form feed a third.
+  EXPECT_EQ(pages, 3);
+  EXPECT_FALSE(hardcopy::print_text_file(file("none.txt"), file("x.pdf"), {}, 80, msg));
+  EXPECT_EQ(msg, "Cannot read the file " + file("none.txt"));
+  EXPECT_FALSE(fs::exists(file("x.pdf")));
+}
+
+// The PostScript of the picture against an independent interpreter: the
+// committed file equals what the writer gives now, and the colours that
+// ghostscript painted at sample points of it (tools/make_postscript_samples.py,
+// run once on that file) are those of the picture replayed into an image.
+TEST_F(Export, PostScriptAgreesWithGhostscript) {
+  std::string msg;
+  const draw::List& l = picture();
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::PostScript, file("plot.ps"), {}, msg)) << msg;
+  const std::string data = BRTL_TEST_DATA;
+  if (const char* out = std::getenv("BRTL_POSTSCRIPT_FIXTURE_OUT"))
+    fs::copy_file(file("plot.ps"), out, fs::copy_options::overwrite_existing);
+  // Text lines are placed with the metrics of the installed fonts: compared
+  // without their numbers.
+  auto masked = [](const std::string& ps) {
+    std::istringstream in(ps);
+    std::string out, line;
+    while (std::getline(in, line))
+      out += (line.find(" show grestore") != std::string::npos ? line.substr(line.find("/")) : line) + "\n";
+    return out;
+  };
+  EXPECT_EQ(masked(read(file("plot.ps"))), masked(read(data + "/picture.ps")))
+      << "the writer changed: remake the fixture with tools/make_postscript_samples.py";
+  std::ifstream samples(data + "/picture_gs_samples.txt");
+  ASSERT_TRUE(samples.good());
+  QImage im = draw::qt::render(l);
+  int n = 0;
+  std::string line;
+  while (std::getline(samples, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    int px, py, r, g, b;
+    ASSERT_TRUE(in >> px >> py >> r >> g >> b) << line;
+    EXPECT_EQ(im.pixel(px, py), qRgb(r, g, b)) << "at " << px << "," << py;
+    ++n;
+  }
+  EXPECT_GE(n, 6);
+}
+
+// A window showing a bitmap holds the bitmap's list as a picture: its
+// exports draw the bitmap's figures, where the bitmap put them.
+TEST_F(Export, WindowPictureExportsTheBitmapsFigures) {
+  const draw::List& bl = picture();
+  const draw::Image bitmap = draw::render_image(bl);
+  draw::select_window(3);  // no kit: a nominal 1200 x 800 window
+  int b = 1;               // the bitmap of picture()
+  ASSERT_TRUE(draw::put_bitmap(b, 400, 300));
+  const draw::List& wl = draw::list_of_window(3);
+  const auto d = draw::dump_lines(wl);
+  EXPECT_NE(std::find(d.begin(), d.end(), "picture 0.33333334 0.375 0.6666667 0.625 {"), d.end());
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(wl, hardcopy::Device::Bitmap, file("w.png"), {}, msg)) << msg;
+  QImage w(QString::fromStdString(file("w.png")));
+  ASSERT_EQ(w.size(), QSize(1200, 800));
+  for (auto [x, y] : {std::pair{100, 150}, std::pair{100, 50}, std::pair{100, 100}, std::pair{390, 100}})
+    EXPECT_EQ(w.pixel(400 + x, 300 + y), draw::qt::to_qimage(bitmap).pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(w.pixel(200, 200), qRgb(255, 255, 255));
+  ASSERT_TRUE(hardcopy::write(wl, hardcopy::Device::Svg, file("w.svg"), {}, msg)) << msg;
+  std::string svg = read(file("w.svg"));
+  EXPECT_NE(svg.find("stroke=\"#ff0000\""), std::string::npos);
+  EXPECT_NE(svg.find("M400 350L800 350"), std::string::npos);  // the red line, moved with the bitmap
+  EXPECT_NE(svg.find(">Ondrel (1)</text>"), std::string::npos);
+}
+
+// The picture size scales every format; the black-and-white exchange turns
+// a white-on-black picture into black on white and keeps the other colours.
+TEST_F(Export, PictureSizeAndBlackWhiteExchange) {
+  int b = draw::bitmap_create(400, 200);
+  draw::select_bitmap(b);
+  draw::set_units(0, 0, 400, 200);
+  draw::set_background(draw::rgb(0, 0, 0));
+  draw::clear();
+  draw::set_colour(draw::rgb(250, 250, 250));  // near white
+  draw::line(0, 100, 400, 100);
+  draw::set_colour(draw::rgb(255, 0, 0));
+  draw::line(200, 0, 200, 200);
+  const draw::List& l = draw::list_of_bitmap(b);
+  hardcopy::Options o;
+  o.width = 800;
+  o.height = 400;
+  o.exchange_black_white = true;
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Bitmap, file("x.png"), o, msg)) << msg;
+  QImage im(QString::fromStdString(file("x.png")));
+  ASSERT_EQ(im.size(), QSize(800, 400));
+  EXPECT_EQ(im.pixel(100, 50), qRgb(255, 255, 255));  // the background
+  int row = -1;
+  for (int y = 198; y <= 202; ++y)
+    if (im.pixel(100, y) != qRgb(255, 255, 255)) row = y;
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(im.pixel(100, row), qRgb(5, 5, 5));  // the near-white line
+  int col = -1;
+  for (int x = 398; x <= 402; ++x)
+    if (im.pixel(x, 50) == qRgb(255, 0, 0)) col = x;
+  EXPECT_NE(col, -1);                            // red stays red
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Svg, file("x.svg"), o, msg)) << msg;
+  std::string svg = read(file("x.svg"));
+  EXPECT_NE(svg.find("width=\"800\" height=\"400\""), std::string::npos);
+  EXPECT_NE(svg.find("M0 200L800 200"), std::string::npos);
+  EXPECT_NE(svg.find("stroke=\"#050505\""), std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#ffffff\""), std::string::npos);
+  o.exchange_black_white = false;
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Svg, file("y.svg"), o, msg)) << msg;
+  EXPECT_NE(read(file("y.svg")).find("fill=\"#000000\""), std::string::npos);
 }
 
 // WMF: a placeable header with its checksum, a standard header whose size

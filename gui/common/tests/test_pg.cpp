@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "font_cache_suppression.h"
 #include "pg/pg.h"
 
 namespace {
@@ -197,6 +198,24 @@ TEST_F(Pg, ScalesDrawTicksNumbersAndGrid) {
   EXPECT_TRUE(has_line(d, "line 300 600 900 600"));  // grid at y = 100
   EXPECT_TRUE(has_line(d, "linetype 1"));
   for (const std::string& s : d) EXPECT_EQ(s.rfind("text", 0), std::string::npos) << s;
+
+  // The caller's ticks replace the graduation, numbered as given.
+  draw::reset();
+  bm = draw::bitmap_create(1200, 800);
+  draw::select_bitmap(bm);
+  draw::set_units(0, 0, 1200, 800);
+  pg::set_x_ticks({0.5, 2.25, 7});
+  pg::x_scale("TN");
+  d = dump();
+  int ticks = 0;
+  std::vector<std::string> labels;
+  for (const std::string& s : d) {
+    ticks += s.rfind("line ", 0) == 0;
+    if (s.rfind("text ", 0) == 0) labels.push_back(s.substr(s.find('"')));
+  }
+  EXPECT_EQ(ticks, 1 + 3);
+  EXPECT_EQ(labels, (std::vector<std::string>{"\"0.5\"", "\"2.25\"", "\"7\""}));
+  EXPECT_TRUE(has_line(d, "line 330 200 330 188"));  // 2.25 of 0..10 across 300..900
 }
 
 // Captions at their position codes; "N" and "--" draw nothing; the y
@@ -232,8 +251,12 @@ TEST_F(Pg, CaptionsAtPositionCodes) {
       continue;
     }
     // Left is the start state, so only the others are written.
-    if (std::string(c.just) != "justify left") EXPECT_TRUE(has_line(d, c.just)) << c.code;
-    if (*c.angle) EXPECT_TRUE(has_line(d, c.angle)) << c.code;
+    if (std::string(c.just) != "justify left") {
+      EXPECT_TRUE(has_line(d, c.just)) << c.code;
+    }
+    if (*c.angle) {
+      EXPECT_TRUE(has_line(d, c.angle)) << c.code;
+    }
     ASSERT_FALSE(d.empty());
     EXPECT_NE(d.back().find("\"Caption\""), std::string::npos) << c.code;
   }
@@ -254,6 +277,16 @@ TEST_F(Pg, LegendEntryShowsTheSetSample) {
   EXPECT_EQ(d[d.size() - 2], "colour 0,0,255");
   EXPECT_EQ(d.back().rfind("text ", 0), 0u);
   EXPECT_NE(d.back().find("\"xray.dat\""), std::string::npos);
+
+  // A set with a fill shows a filled box (the key of filled contours).
+  pg::set_style(2, 0, 0, 4, draw::rgb(0, 200, 0), 0);
+  pg::legend_entry(2, 216, 600, "level 2");
+  d = dump();
+  EXPECT_NE(std::find_if(d.begin(), d.end(),
+                         [](const std::string& s) { return s.rfind("rectangle 216 ", 0) == 0; }),
+            d.end());
+  EXPECT_TRUE(has_line(d, "colour 0,200,0"));
+  EXPECT_TRUE(has_line(d, "fill 4 1 1"));
 }
 
 // Pixels: the border frames the plot area, and data outside the plot units
@@ -280,65 +313,197 @@ TEST_F(Pg, DataStayInsideThePlotArea) {
 
 namespace {
 
-// A plane z = x + 2y over a 3 x 3 grid on units 0..2: the contour of a
-// level is the straight line x + 2y = level, and the filled bands cover the
-// area where z lies above the lowest level.
-TEST_F(Pg, ContourLinesFollowTheLevelAcrossTheGrid) {
-  const std::vector<float> z = {0, 1, 2, 2, 3, 4, 4, 5, 6};
-  pg::set_units(0, 0, 2, 2);
-  const auto seg = pg::contour_segments(z.data(), 3, 3, 3.5f);
-  ASSERT_FALSE(seg.empty());
-  double length = 0;
-  for (std::size_t s = 0; s + 3 < seg.size(); s += 4) {
-    for (int e = 0; e < 2; ++e) EXPECT_NEAR(seg[s + 2 * e] + 2 * seg[s + 2 * e + 1], 3.5, 1e-5);
-    length += std::hypot(seg[s + 2] - seg[s], seg[s + 3] - seg[s + 1]);
+// The polylines of a dump, each as its list of points.
+std::vector<std::vector<std::pair<float, float>>> polylines(const Lines& d) {
+  std::vector<std::vector<std::pair<float, float>>> out;
+  for (const std::string& s : d) {
+    if (s.rfind("polyline ", 0) != 0) continue;
+    std::istringstream in(s.substr(9));
+    int n;
+    in >> n;
+    std::vector<std::pair<float, float>> pts(static_cast<std::size_t>(n));
+    for (auto& p : pts) in >> p.first >> p.second;
+    out.push_back(pts);
   }
-  // From (0, 1.75) to (2, 0.75).
-  EXPECT_NEAR(length, std::hypot(2.0, 1.0), 1e-5);
-  EXPECT_TRUE(pg::contour_segments(z.data(), 3, 3, 7.0f).empty());
-  EXPECT_TRUE(pg::contour_segments(z.data(), 1, 3, 1.0f).empty());
-
-  pg::new_plot(pg::KindLine, 2, 9);
-  pg::set_style(1, 2, 0, 0, draw::rgb(255, 0, 0), 0);
-  pg::set_style(2, 0, 0, 0, draw::rgb(0, 0, 255), 0);
-  pg::contour_lines(z.data(), 3, 3, {3.5f, 9.0f});
-  const Lines d = dump();
-  EXPECT_TRUE(has_line(d, "# pg contour level 1 segments " + std::to_string(seg.size() / 4)));
-  EXPECT_TRUE(has_line(d, "# pg contour level 2 segments 0"));
-  EXPECT_TRUE(has_line(d, "colour 255,0,0"));
-  EXPECT_TRUE(has_line(d, "linetype 2"));
+  return out;
 }
 
-TEST_F(Pg, FilledBandsCoverTheAreaAboveTheLowestLevel) {
-  const std::vector<float> z = {0, 1, 2, 2, 3, 4, 4, 5, 6};
-  pg::set_units(0, 0, 2, 2);
-  pg::new_plot(pg::KindLine, 2, 9);
-  pg::set_style(1, 0, 0, 4, draw::rgb(255, 0, 0), 0);
-  pg::set_style(2, 0, 0, 4, draw::rgb(0, 255, 0), 0);
-  pg::contour_fill(z.data(), 3, 3, {4.0f, 2.0f});  // levels in any order
-  const Lines d = dump();
-  // Band [2, 4) in the colour of level 2, [4, inf) in that of level 1.
-  auto at = [&](const std::string& s) { return std::find(d.begin(), d.end(), s) - d.begin(); };
-  ASSERT_LT(at("colour 0,255,0"), at("colour 255,0,0"));
-  double area[2] = {0, 0};
-  int band = -1;
-  for (const auto& l : d) {
-    if (l.rfind("# pg fill level", 0) == 0) band = l.find("level 2") != std::string::npos ? 0 : 1;
-    if (l.rfind("polygon ", 0) != 0 || band < 0) continue;
-    std::istringstream is(l.substr(8));
-    int n = 0;
-    is >> n;
-    std::vector<double> x(n), y(n);
-    for (int k = 0; k < n; ++k) is >> x[k] >> y[k];
-    double a = 0;
-    for (int k = 0; k < n; ++k) a += x[k] * y[(k + 1) % n] - x[(k + 1) % n] * y[k];
-    area[band] += std::abs(a) / 2;
-  }
-  // In plot units the unit square is 2 x 2; the dump is in plot units.
-  // z = x + 2y >= 2 outside the triangle (0,0) (2,0) (0,1): 4 - 1 = 3.
-  // z >= 4 above the line from (0,2) to (2,1): area 1.
-  EXPECT_NEAR(area[0], 3.0 - 1.0, 1e-4);
-  EXPECT_NEAR(area[1], 1.0, 1e-4);
+std::vector<float> grid(int n, float (*f)(float, float)) {
+  std::vector<float> z;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) z.push_back(f(-1 + 2.f * i / (n - 1), -1 + 2.f * j / (n - 1)));
+  return z;
 }
 
 }  // namespace
+
+// Contour lines: a cone's level is one closed line at its radius; a plane's
+// level one straight open line; a missing value cuts the line; each level
+// takes its set's colour.
+TEST_F(Pg, ContourLinesJoinIntoPolylines) {
+  pg::set_units(-1, -1, 1, 1);
+  pg::set_style(1, 0, 0, 0, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 1, 0, 0, draw::rgb(0, 0, 255), 0);
+  std::vector<float> cone = grid(21, [](float x, float y) { return std::sqrt(x * x + y * y); });
+  const float levels[] = {0.5f, 0.8f};
+  pg::contour_lines(cone.data(), 21, 21, levels, 2);
+  Lines d = dump();
+  auto lines = polylines(d);
+  ASSERT_EQ(lines.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(lines[k].front(), lines[k].back()) << "closed";
+    for (auto [x, y] : lines[k]) EXPECT_NEAR(std::hypot(x, y), levels[k], 0.01) << k;
+  }
+  EXPECT_TRUE(has_line(d, "colour 255,0,0"));
+  EXPECT_TRUE(has_line(d, "colour 0,0,255"));
+  EXPECT_TRUE(has_line(d, "linetype 1"));
+
+  draw::reset();
+  bm = draw::bitmap_create(100, 100);
+  draw::select_bitmap(bm);
+  std::vector<float> plane = grid(21, [](float x, float) { return x; });
+  const float level[] = {0.3f};
+  pg::contour_lines(plane.data(), 21, 21, level, 1);
+  lines = polylines(dump());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].size(), 21u);
+  for (auto [x, y] : lines[0]) EXPECT_NEAR(x, 0.3f, 1e-5);
+  EXPECT_NEAR(std::abs(lines[0].front().second - lines[0].back().second), 2, 1e-5);
+
+  draw::reset();
+  bm = draw::bitmap_create(100, 100);
+  draw::select_bitmap(bm);
+  plane[10 * 21 + 13] = std::numeric_limits<float>::quiet_NaN();  // a node next to x = 0.3
+  pg::contour_lines(plane.data(), 21, 21, level, 1);
+  EXPECT_EQ(polylines(dump()).size(), 2u);
+}
+
+// Filled contours: each band between two levels in its set's colour; below
+// the first level nothing.
+TEST_F(Pg, ContourFillPaintsBands) {
+  pg::set_area(0, 0, 1, 1);
+  draw::set_units(0, 0, 1, 1);
+  pg::set_units(-1, -1, 1, 1);
+  pg::set_style(1, 0, 0, 0, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 0, 0, 0, draw::rgb(0, 0, 255), 0);
+  std::vector<float> plane = grid(11, [](float x, float y) { return x + 0 * y; });
+  const float levels[] = {-0.5f, 0.5f};
+  pg::contour_fill(plane.data(), 11, 11, levels, 2);
+  draw::Image im = draw::bitmap_image(bm);
+  // Across the bitmap: x = -1 at pixel 0, x = 1 at pixel 1200.
+  EXPECT_EQ(im.at(150, 400), draw::rgb(255, 255, 255));  // x = -0.75
+  EXPECT_EQ(im.at(450, 400), draw::rgb(255, 0, 0));      // x = -0.25
+  EXPECT_EQ(im.at(750, 400), draw::rgb(255, 0, 0));      // x = 0.25
+  EXPECT_EQ(im.at(1050, 400), draw::rgb(0, 0, 255));     // x = 0.75
+}
+
+// A surface seen from straight above is the grid itself, its cells in the
+// colours of their level bands; seen from the side, a cell nearer the eye is
+// drawn after (over) the ones behind it.
+TEST_F(Pg, SurfaceProjectsAndOrdersCells) {
+  pg::set_area(0, 0, 1, 1);
+  draw::set_units(0, 0, 1, 1);
+  pg::set_style(1, 0, 0, 0, draw::rgb(255, 0, 0), 0);
+  std::vector<float> ramp = grid(11, [](float x, float) { return (x + 1) / 2; });  // 0 .. 1
+  const float level[] = {0.5f};
+  pg::surface(ramp.data(), 11, 11, 0, 1, 90, 0, level, 1);
+  draw::Image im = draw::bitmap_image(bm);
+  // The square base fills the height of the 1200 x 800 picture, centred.
+  EXPECT_EQ(im.at(600 - 300, 400 - 20), draw::rgb(255, 255, 255));  // u = -0.375: below 0.5
+  EXPECT_EQ(im.at(600 + 300, 400 - 20), draw::rgb(255, 0, 0));      // u = 0.375: above
+  EXPECT_EQ(im.at(100, 400), draw::rgb(255, 255, 255));            // outside the base
+  Lines d = dump();
+  EXPECT_EQ(std::count_if(d.begin(), d.end(), [](const std::string& s) { return s.rfind("polygon 4 ", 0) == 0; }),
+            2 * 100);  // each cell filled and outlined
+
+  // Two cells side by side along the view, from 30 degrees above: the one
+  // nearer the eye (the front row, j = 0) comes last.
+  draw::reset();
+  bm = draw::bitmap_create(400, 400);
+  draw::select_bitmap(bm);
+  const float z[] = {0, 0, 0, 0, 0, 0};  // 2 x 3 nodes: cells j = 0 and j = 1
+  pg::surface(z, 2, 3, 0, 1, 30, 0);
+  auto polys = polylines(dump());  // none: the cells are polygons
+  EXPECT_TRUE(polys.empty());
+  Lines s = dump();
+  std::vector<std::string> cells;
+  for (const std::string& l : s)
+    if (l.rfind("polygon 4 ", 0) == 0) cells.push_back(l);
+  ASSERT_EQ(cells.size(), 4u);
+  // The first cell drawn lies higher on the picture (farther away) than the last.
+  auto first_y = [](const std::string& l) {
+    std::istringstream in(l.substr(10));
+    float x, y;
+    in >> x >> y;
+    return y;
+  };
+  EXPECT_GT(first_y(cells.front()), first_y(cells.back()));
+}
+
+// Charts: bars side by side per slot from zero; pie segments by share from
+// the start angle; polar markers at their angle and radius.
+TEST_F(Pg, BarsPieAndPolar) {
+  pg::set_area(0, 0, 1, 1);
+  draw::set_units(0, 0, 1, 1);
+  pg::set_units(0, -5, 10, 10);
+  pg::set_style(1, 0, 0, 4, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 0, 0, 4, draw::rgb(0, 0, 255), 0);
+  const float a[] = {5, -5}, b[] = {10, 2};
+  pg::bars(a, 2, 1, 2);
+  pg::bars(b, 2, 2, 2);
+  Lines d = dump();
+  // Slots of 5 units; two bars of 2 units each after a margin of 0.5.
+  EXPECT_TRUE(has_line(d, "rectangle 0.5 0 2.5 5"));
+  EXPECT_TRUE(has_line(d, "rectangle 5.5 0 7.5 -5"));
+  EXPECT_TRUE(has_line(d, "rectangle 2.5 0 4.5 10"));
+  EXPECT_TRUE(has_line(d, "rectangle 7.5 0 9.5 2"));
+  draw::Image im = draw::bitmap_image(bm);
+  EXPECT_EQ(im.at(180, 400), draw::rgb(255, 0, 0));  // x = 1.5, y = 2.5
+  EXPECT_EQ(im.at(420, 200), draw::rgb(0, 0, 255));  // x = 3.5, y = 6.25
+
+  draw::reset();
+  bm = draw::bitmap_create(400, 400);
+  draw::select_bitmap(bm);
+  pg::set_area(0, 0, 1, 1);
+  pg::set_style(1, 0, 0, 4, draw::rgb(255, 0, 0), 0);
+  pg::set_style(2, 0, 0, 4, draw::rgb(0, 255, 0), 0);
+  const float shares[] = {3, 0, 1};  // three quarters from the top anticlockwise, then a quarter
+  pg::set_style(3, 0, 0, 4, draw::rgb(0, 0, 255), 0);
+  pg::pie(shares, 3, 90);
+  im = draw::bitmap_image(bm);
+  EXPECT_EQ(im.at(100, 200), draw::rgb(255, 0, 0));  // left: inside the first 270 degrees
+  EXPECT_EQ(im.at(200, 300), draw::rgb(255, 0, 0));  // bottom
+  EXPECT_EQ(im.at(300, 120), draw::rgb(0, 0, 255));  // upper right: the last quarter
+  EXPECT_EQ(im.at(5, 5), draw::rgb(255, 255, 255));
+  d = dump();
+  EXPECT_EQ(std::count_if(d.begin(), d.end(), [](const std::string& s) { return s.rfind("polygon", 0) == 0; }),
+            4);  // two segments, filled and outlined
+
+  draw::reset();
+  bm = draw::bitmap_create(400, 400);
+  draw::select_bitmap(bm);
+  pg::set_polar_units(10);
+  pg::set_marker(1, 2);
+  const float ang[] = {0, 90}, rad[] = {10, 5};
+  pg::polar_plot(ang, rad, 2);
+  d = dump();
+  EXPECT_TRUE(has_line(d, "marker 2 10 0"));
+  EXPECT_EQ(d.back().rfind("marker 2 ", 0), 0u);
+  std::istringstream last(d.back().substr(9));
+  float x, y;
+  last >> x >> y;
+  EXPECT_NEAR(x, 0, 1e-6);
+  EXPECT_NEAR(y, 5, 1e-6);
+  // The frame: 12 radial lines and a numbered circle at each graduation.
+  pg::polar_frame("NT");
+  d = dump();
+  int radial = 0, circles = 0;
+  for (const std::string& l : d) {
+    radial += l.rfind("line 0 0 ", 0) == 0;
+    circles += l.rfind("ellipse 0 0 ", 0) == 0;
+  }
+  EXPECT_EQ(radial, 12);
+  EXPECT_EQ(circles, 5);  // 2, 4, 6, 8, 10
+  EXPECT_TRUE(has_line(d, "ellipse 0 0 10 1"));
+  EXPECT_TRUE(has_line(d, "text 10 0 \"10\""));
+}

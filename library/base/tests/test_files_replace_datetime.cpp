@@ -254,3 +254,18 @@ TEST(DirectoryExists, FoldersFilesAndBlank) {
   EXPECT_FALSE(brtl::Directory_Exists(""));
   std::filesystem::remove_all("dirx");
 }
+
+TEST(TextLines, SplitCutAndCarriageReturns) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(brtl::text_lines("a\r\nbcdef\n\nlast"), (V{"a", "bcdef", "", "last"}));
+  EXPECT_EQ(brtl::text_lines("abcdef\nxy\n", 3), (V{"abc", "xy"}));
+  EXPECT_TRUE(brtl::text_lines("").empty());
+  EXPECT_EQ(brtl::text_lines("\n"), V{""});
+}
+
+TEST(Today, DayMonthYear) {
+  const std::string t = brtl::today();
+  ASSERT_EQ(t.size(), 10u);
+  EXPECT_EQ(t[2], '/');
+  EXPECT_EQ(t[5], '/');
+}

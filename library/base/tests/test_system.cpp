@@ -126,3 +126,57 @@ TEST(SystemLayer, Paths) {
   EXPECT_EQ(s::with_separator("   "), "");
   EXPECT_EQ(s::to_path("a\\B\\c  ").string(), "a/B/c");
 }
+
+TEST(SystemLayer, CommandWordsKeepQuotedPathsWhole) {
+  using brtl::sys::command_words;
+  using W = std::vector<std::string>;
+  EXPECT_EQ(command_words("\"/opt/My Browser/run\" --new-window  -x  "), (W{"/opt/My Browser/run", "--new-window", "-x"}));
+  EXPECT_EQ(command_words("xterm -geometry 140 -bg black -fg green -e"),
+            (W{"xterm", "-geometry", "140", "-bg", "black", "-fg", "green", "-e"}));
+  EXPECT_EQ(command_words("a\"b c\"d e"), (W{"ab cd", "e"}));
+  EXPECT_EQ(command_words("\"\""), (W{""}));
+  EXPECT_TRUE(command_words("   ").empty());
+  EXPECT_TRUE(command_words("").empty());
+}
+
+TEST(SystemLayer, ReplaceFileWritesBesideAndRenames) {
+  namespace fs = std::filesystem;
+  fs::create_directories("rf");
+  {
+    std::ofstream("rf/a.set") << "old\n";
+  }
+  ASSERT_TRUE(brtl::sys::replace_file("rf/a.set", "new line\n"));
+  std::ifstream in("rf/a.set");
+  std::string l;
+  std::getline(in, l);
+  EXPECT_EQ(l, "new line");
+  int files = 0;
+  for (const auto& e : fs::directory_iterator("rf")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);  // no work file left behind
+  // A folder that does not exist: false, nothing made.
+  EXPECT_FALSE(brtl::sys::replace_file("rf/none/b.set", "x"));
+  EXPECT_FALSE(fs::exists("rf/none"));
+}
+namespace {
+
+TEST(SystemNames, ResolveIgnoringCaseWithAnExactMatchFirst) {
+  const fs::path dir = s::private_temp_dir() / "resolve";
+  fs::create_directories(dir / "Data" / "Sub");
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  std::ofstream("Data/Sub/Job1.qbf") << "x";
+  std::ofstream("Data/x.cif") << "x";
+  std::ofstream("Data/X.CIF") << "X";
+  EXPECT_EQ(s::resolve_file_name("DATA/SUB/JOB1.QBF"), "Data/Sub/Job1.qbf");
+  EXPECT_EQ(s::resolve_file_name("data\\sub\\job1.qbf   "), "Data/Sub/Job1.qbf");
+  EXPECT_EQ(s::resolve_file_name("Data/X.CIF"), "Data/X.CIF");  // exact match kept
+  EXPECT_EQ(s::resolve_file_name("DATA/x.Cif"), "Data/X.CIF");  // first in name order
+  EXPECT_EQ(s::resolve_file_name("DATA/none.cif"), "DATA/none.cif");
+  EXPECT_EQ(s::resolve_file_name(fs::absolute("DATA/SUB/job1.QBF").string()),
+            fs::absolute("Data/Sub/Job1.qbf").string());
+  EXPECT_EQ(s::resolve_file_name("   "), "");
+  fs::current_path(old);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -236,7 +236,15 @@ TEST_F(GavotteTest, SectionDrawingHasLevelsFrameAndKey) {
   auto count = [&](const std::string& what) {
     return std::count_if(dump.begin(), dump.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
   };
-  EXPECT_EQ(count("# pg contour level "), 20);
+  EXPECT_EQ(count("# pg contour lines 25x25 levels 20"), 1);
+  // Each level in its colour of the built-in scheme 1.
+  for (int k = 1; k <= 20; ++k) {
+    const int c = Scheme_Colour(1, k);
+    EXPECT_GE(count("colour " + std::to_string(draw::red_of(c)) + "," + std::to_string(draw::green_of(c)) + "," +
+                    std::to_string(draw::blue_of(c))),
+              1)
+        << k;
+  }
   const float lo = map.rho_min == map.rho_min ? *std::min_element(map.density.begin(), map.density.end()) : 0;
   const float hi = *std::max_element(map.density.begin(), map.density.end());
   const std::string first = brtl::fmt::format_line("(F10.3)", {lo + (hi - lo) / 21});
@@ -248,7 +256,7 @@ TEST_F(GavotteTest, SectionDrawingHasLevelsFrameAndKey) {
   view.mode = 2;
   Draw_Section();
   const auto filled = draw::dump_lines(draw::list_of_window(0));
-  EXPECT_EQ(std::count_if(filled.begin(), filled.end(), [](const std::string& l) { return l.find("# pg fill level") != std::string::npos; }), 20);
+  EXPECT_EQ(std::count_if(filled.begin(), filled.end(), [](const std::string& l) { return l.find("# pg contour fill 25x25 levels 20") != std::string::npos; }), 1);
 }
 
 TEST_F(GavotteTest, TwentyLevelsFromMinusOneToTwentyAreTheIntegers) {
@@ -318,9 +326,6 @@ TEST_F(GavotteTest, ExportSizesNamesAndColours) {
   EXPECT_EQ(Proposed_Export_Name("wmf"), "gavotte.wmf");
   shell.base_name = "map";
   EXPECT_EQ(Proposed_Export_Name("ps"), "map.ps");
-  EXPECT_EQ(Exchange_Black_White(0), 0xFFFFFF);
-  EXPECT_EQ(Exchange_Black_White(draw::rgb(250, 250, 250)), draw::rgb(5, 5, 5));
-  EXPECT_EQ(Exchange_Black_White(draw::rgb(255, 128, 0)), draw::rgb(255, 128, 0));
 }
 
 TEST_F(GavotteTest, PostScriptAndMetafileExportsWriteTheChosenName) {
@@ -337,7 +342,9 @@ TEST_F(GavotteTest, PostScriptAndMetafileExportsWriteTheChosenName) {
   ASSERT_GT(wmf.size(), 40u);
   EXPECT_EQ(static_cast<unsigned char>(wmf[0]), 0xD7);
   EXPECT_EQ(static_cast<unsigned char>(wmf[3]), 0x9A);
-  EXPECT_EQ(palette.background, 0);  // the exchange is for the copy only
+  // The default black background prints white: the exchange was asked for.
+  const std::string ps = gavotte_test::read_text("out.ps");
+  EXPECT_NE(ps.find("1 1 1"), std::string::npos);
 }
 
 TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {

@@ -11,6 +11,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "tessor_writers.h"
+#include "tessor_cif_write.h"
 #include "tessor_calculations.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
@@ -339,12 +340,12 @@ void WRITE_SYMM_OP_XYZ() {
 void apply_symm() {
   if (DEBUG_level_3) WRITE_DEBUG_PROC_LEVEL(3, "apply_symm");
   // The images also go to the CIF output file as an atom-site loop.
-  const bool cif = CIF_OUTPUT && brtl::units::is_connected(cif_output_unit);
+  const bool cif = CIF_OUTPUT && CIF_OUTPUT_IS_OPEN();
   if (cif)
     for (const char* l : {"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
                           "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_U_iso_or_equiv",
                           "_atom_site_adp_type", "_atom_site_occupancy", "_atom_site_symmetry_multiplicity"})
-      brtl::units::write_line(cif_output_unit, l);
+      CIF_OUT(l);
   for (int n = 1; n <= ATOM_COUNT; ++n) {
     const auto a = static_cast<std::size_t>(n);
     const brtl::Vec3f& x = ATOM_COORD[a];
@@ -365,7 +366,7 @@ void apply_symm() {
                  " " + edit_f(y[2], 8, 5));
       WRITE_INFO("");
       if (cif)
-        brtl::units::write_line(cif_output_unit, ATOM_LABEL[a].tstr() + "_" + index_text(k) +
+        CIF_OUT(ATOM_LABEL[a].tstr() + "_" + index_text(k) +
                                                      format_line("(A6)", {ATOM_SYMBOL[a].tstr()}) + " " +
                                                      edit_f(y[0], 8, 5) + " " + edit_f(y[1], 8, 5) + " " +
                                                      edit_f(y[2], 8, 5) + "  0.05   Uiso  1  1");

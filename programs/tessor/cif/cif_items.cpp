@@ -5,6 +5,7 @@
 
 #include "brtl_text.h"
 #include "tessor_cif.h"
+#include "tessor_cif_write.h"
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_state.h"
@@ -58,18 +59,9 @@ bool number_of(std::string_view v, float& x) {
   return static_cast<bool>(in >> x);
 }
 
-}  // namespace
-
-void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
-  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE_OWN");
-  CIF_ITEMS_TYPE& c = CIF_items;
-  take(t, "_database_code_ICSD", c.database_code_ICSD, Rule::A);
-  take(t, "_chemical_name_mineral", c.chemical_name_mineral, Rule::A);
-  take(t, "_audit_creation_method", c.audit_creation_method, Rule::A);
-  take(t, "_exptl_crystal_description", c.exptl_crystal_description, Rule::C);
-  take(t, "_exptl_crystal_colour", c.exptl_crystal_colour, Rule::C);
-
-  // Crystal size: each dimension looked up only after the one before it.
+// The crystal size: each dimension looked up only after the one before it;
+// the crystal volume when the largest was found and the size is known.
+void read_crystal_size(const CIF_TEXT& t) {
   static constexpr std::string_view sizes[3] = {"_exptl_crystal_size_max", "_exptl_crystal_size_mid",
                                                 "_exptl_crystal_size_min"};
   static constexpr std::size_t writer_slot[3] = {1, 2, 0};  // largest, middle, smallest
@@ -83,12 +75,162 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
     number_of(v, x);
     CRYSTAL_SIZE[i] = x;
     CIF_crystal_size[writer_slot[i]] = x;
+    if (echo_CIF_extraction) WRITE_EXTRACTED_CIF_PARAMETER(brtl::pad(sizes[i], 48), t.file, v);
     ++got;
   }
   if (got == 3) keyword_SIZE = true;
   if (got >= 1 && keyword_SIZE) CRYSTAL_VOLUME_CALCULATION("no_out");
   if (std::fabs(CRYSTAL_SIZE[0]) < 1e-6f && std::fabs(CRYSTAL_SIZE[1]) < 1e-6f && std::fabs(CRYSTAL_SIZE[2]) < 1e-6f)
     keyword_SIZE = false;
+}
+
+// The words of a loop row as list-directed input reads text values: blank-
+// or comma-separated, a quoted word up to its closing quote.
+std::vector<std::string> row_words(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
+    if (i >= line.size()) break;
+    if (line[i] == '\'' || line[i] == '"') {
+      const std::size_t e = line.find(line[i], i + 1);
+      words.emplace_back(line.substr(i + 1, e == std::string_view::npos ? std::string_view::npos : e - i - 1));
+      i = e == std::string_view::npos ? line.size() : e + 1;
+    } else {
+      const std::size_t e = line.find_first_of(" \t,", i);
+      words.emplace_back(line.substr(i, e == std::string_view::npos ? std::string_view::npos : e - i));
+      i = e == std::string_view::npos ? line.size() : e;
+    }
+  }
+  return words;
+}
+
+// The up to five lines of the absolute-structure text: the value, or the
+// lines of its text field up to and including the closing ";".
+void read_abs_structure_details(const CIF_TEXT& t) {
+  CIF_PARAMETER_TYPE& c = CIF_parameter;
+  std::string v;
+  bool found = false;
+  GET_CHAMP_VALUE(t, "_refine_ls_abs_structure_details", v, found);
+  if (!found || c.refine_ls_abs_structure_details[0].trimmed() != "?") return;
+  c.refine_ls_abs_structure_details_lines = 1;
+  if (v.empty() || v[0] != ';') {
+    c.refine_ls_abs_structure_details[0] = v;
+    if (echo_CIF_extraction) WRITE_EXTRACTED_CIF_PARAMETER(brtl::pad("_refine_ls_abs_structure_details", 48), t.file, v);
+    return;
+  }
+  c.refine_ls_abs_structure_details[0] = ";";
+  // The value stands on the name's line or on the line after it.
+  int at = CIF_ITEM_LINE(t, "_refine_ls_abs_structure_details");
+  if (brtl::trim(t.lines[static_cast<std::size_t>(at)]).size() == std::string_view("_refine_ls_abs_structure_details").size())
+    ++at;
+  const std::size_t kept = c.refine_ls_abs_structure_details.size();
+  for (std::size_t i = static_cast<std::size_t>(at) + 1; i < t.lines.size(); ++i) {
+    const std::string line(brtl::trim(t.lines[i]));
+    if (static_cast<std::size_t>(c.refine_ls_abs_structure_details_lines) < kept)
+      c.refine_ls_abs_structure_details[static_cast<std::size_t>(c.refine_ls_abs_structure_details_lines++)] = line;
+    if (!line.empty() && line[0] == ';') break;
+  }
+  if (echo_CIF_extraction) WRITE_EXTRACTED_CIF_PARAMETER(brtl::pad("_refine_ls_abs_structure_details", 48), t.file, ";");
+}
+
+// The data-collection, data-reduction and refinement items of an archive.
+void read_archive_items(const CIF_TEXT& t) {
+  CIF_PARAMETER_TYPE& c = CIF_parameter;
+  using R = Rule;
+  take(t, "_exptl_crystal_density_meas", c.exptl_crystal_density_meas, R::C);
+  take(t, "_exptl_crystal_density_diffrn", c.exptl_crystal_density_diffrn, R::C);
+  take(t, "_exptl_crystal_density_method", c.exptl_crystal_density_method, R::C);
+  take(t, "_exptl_crystal_F_000", c.exptl_crystal_F_000, R::C);
+  take(t, "_cell_measurement_reflns_used", c.cell_measurement_reflns_used, R::E);
+  take(t, "_cell_measurement_theta_min", c.cell_measurement_theta_min, R::E);
+  take(t, "_cell_measurement_theta_max", c.cell_measurement_theta_max, R::E);
+  take(t, "_diffrn_measurement_device_type", c.MEASUREMENT_device_type, R::D);
+  take(t, "_diffrn_measurement_method", c.diffrn_measurement_method, R::D);
+  take(t, "_diffrn_detector", c.diffrn_detector, R::D);
+  take(t, "_diffrn_radiation_wavelength", c.DIFFRN_radiation_wavelength, R::D);
+  take(t, "_diffrn_radiation_type", c.DIFFRN_radiation_type, R::D);
+  take(t, "_diffrn_radiation_probe", c.DIFFRN_radiation_probe, R::D);
+  take(t, "_diffrn_radiation_source", c.DIFFRN_radiation_source, R::D);
+  take(t, "_diffrn_radiation_monochromator", c.DIFFRN_radiation_monochromator, R::D);
+  take(t, "_cell_measurement_temperature", c.cell_measurement_temperature, R::B);
+  take(t, "_exptl_absorpt_coefficient_mu", c.exptl_absorpt_coefficient_mu, R::B);
+  take(t, "_diffrn_reflns_av_R_equivalents", c.diffrn_reflns_av_R_equivalents, R::A);
+  take(t, "_diffrn_reflns_av_sigmaI/netI", c.diffrn_reflns_av_sigmaI_netI, R::A);
+  take(t, "_diffrn_reflns_av_unetI/netI", c.diffrn_reflns_av_sigmaI_netI, R::A);
+  take(t, "_diffrn_reflns_number", c.diffrn_reflns_number, R::A);
+  struct Row {
+    std::string_view name;
+    Text256 CIF_PARAMETER_TYPE::*field;
+    Rule rule = R::A;
+  };
+  static constexpr Row rows[] = {
+      {"_diffrn_reflns_limit_h_min", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_h_min, R::E},
+      {"_diffrn_reflns_limit_h_max", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_h_max, R::E},
+      {"_diffrn_reflns_limit_k_min", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_k_min, R::E},
+      {"_diffrn_reflns_limit_k_max", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_k_max, R::E},
+      {"_diffrn_reflns_limit_l_min", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_l_min, R::E},
+      {"_diffrn_reflns_limit_l_max", &CIF_PARAMETER_TYPE::diffrn_reflns_limit_l_max, R::E},
+      {"_diffrn_reflns_theta_min", &CIF_PARAMETER_TYPE::diffrn_reflns_theta_min, R::E},
+      {"_diffrn_reflns_theta_max", &CIF_PARAMETER_TYPE::diffrn_reflns_theta_max, R::E},
+      {"_diffrn_reflns_theta_full", &CIF_PARAMETER_TYPE::diffrn_reflns_theta_full, R::E},
+      {"_diffrn_measured_fraction_theta_full", &CIF_PARAMETER_TYPE::DIFFRN_measured_fraction_theta_full, R::D},
+      {"_diffrn_measured_fraction_theta_max", &CIF_PARAMETER_TYPE::DIFFRN_measured_fraction_theta_max, R::D},
+      {"_reflns_number_total", &CIF_PARAMETER_TYPE::reflns_number_total, R::A},
+      {"_reflns_number_gt", &CIF_PARAMETER_TYPE::reflns_number_gt, R::A},
+      {"_refine_ls_weighting_details", &CIF_PARAMETER_TYPE::refine_ls_weighting_details, R::A},
+      {"_reflns_Friedel_coverage", &CIF_PARAMETER_TYPE::reflns_Friedel_coverage, R::A},
+      {"_reflns_Friedel_fraction_full", &CIF_PARAMETER_TYPE::reflns_Friedel_fraction_full, R::A},
+      {"_reflns_Friedel_fraction_max", &CIF_PARAMETER_TYPE::reflns_Friedel_fraction_max, R::A},
+      {"_computing_structure_refinement", &CIF_PARAMETER_TYPE::computing_structure_refinement, R::D},
+      {"_atom_sites_solution_primary", &CIF_PARAMETER_TYPE::atom_sites_solution_primary, R::A},
+      {"_atom_sites_solution_secondary", &CIF_PARAMETER_TYPE::atom_sites_solution_secondary, R::A},
+      {"_atom_sites_solution_hydrogens", &CIF_PARAMETER_TYPE::atom_sites_solution_hydrogens, R::A},
+  };
+  for (const auto& r : rows) take(t, r.name, c.*r.field, r.rule);
+  DETERMINE_H_TREATMENT(t, c.refine_ls_hydrogen_treatment);
+  static constexpr Row refinement[] = {
+      {"_refine_ls_extinction_method", &CIF_PARAMETER_TYPE::refine_ls_extinction_method},
+      {"_refine_ls_extinction_coef", &CIF_PARAMETER_TYPE::refine_ls_extinction_coef},
+      {"_refine_ls_number_reflns", &CIF_PARAMETER_TYPE::refine_ls_number_reflns},
+      {"_refine_ls_number_parameters", &CIF_PARAMETER_TYPE::refine_ls_number_parameters},
+      {"_refine_ls_number_restraints", &CIF_PARAMETER_TYPE::refine_ls_number_restraints},
+      {"_refine_ls_R_factor_all", &CIF_PARAMETER_TYPE::refine_ls_R_factor_all},
+      {"_refine_ls_R_factor_gt", &CIF_PARAMETER_TYPE::refine_ls_R_factor_gt},
+      {"_refine_ls_wR_factor_ref", &CIF_PARAMETER_TYPE::refine_ls_wR_factor_ref},
+      {"_refine_ls_wR_factor_gt", &CIF_PARAMETER_TYPE::refine_ls_wR_factor_gt},
+      {"_refine_ls_goodness_of_fit_ref", &CIF_PARAMETER_TYPE::refine_ls_goodness_of_fit_ref},
+      {"_refine_ls_restrained_S_all", &CIF_PARAMETER_TYPE::refine_ls_restrained_S_all},
+      {"_refine_ls_shift/su_max", &CIF_PARAMETER_TYPE::refine_ls_shift_su_max},
+      {"_refine_ls_shift/su_mean", &CIF_PARAMETER_TYPE::refine_ls_shift_su_mean},
+      {"_refine_ls_abs_structure_Flack", &CIF_PARAMETER_TYPE::refine_ls_abs_structure_Flack},
+  };
+  for (const auto& r : refinement) take(t, r.name, c.*r.field, r.rule);
+  read_abs_structure_details(t);
+  static constexpr Row last[] = {
+      {"_refine_diff_density_max", &CIF_PARAMETER_TYPE::refine_diff_density_max},
+      {"_refine_diff_density_min", &CIF_PARAMETER_TYPE::refine_diff_density_min},
+      {"_refine_diff_density_rms", &CIF_PARAMETER_TYPE::refine_diff_density_rms},
+      {"_shelx_res_checksum", &CIF_PARAMETER_TYPE::shelx_res_checksum},
+      {"_shelx_hkl_checksum", &CIF_PARAMETER_TYPE::shelx_hkl_checksum},
+      {"_shelx_fab_checksum", &CIF_PARAMETER_TYPE::shelx_fab_checksum},
+  };
+  for (const auto& r : last) take(t, r.name, c.*r.field, r.rule);
+}
+
+}  // namespace
+
+void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE_OWN");
+  GET_SAMPLE_ID(t.lines);
+  CIF_PARAMETER_TYPE& c = CIF_parameter;
+  take(t, "_database_code_ICSD", c.database_code_ICSD, Rule::A);
+  take(t, "_chemical_name_mineral", c.chemical_name_mineral, Rule::A);
+  take(t, "_audit_creation_method", c.audit_creation_method, Rule::A);
+  take(t, "_exptl_crystal_description", c.exptl_crystal_description, Rule::C);
+  take(t, "_exptl_crystal_colour", c.exptl_crystal_colour, Rule::C);
+
+  read_crystal_size(t);
 
   std::string z;
   if (take(t, "_cell_formula_units_Z", c.cell_formula_units_Z, Rule::D, &z)) {
@@ -132,6 +274,31 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
       }
     }
   }
+  if (create_archive) read_archive_items(t);
+}
+
+void DETERMINE_H_TREATMENT(const CIF_TEXT& t, brtl::FString<256>& treatment) {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(3, "DETERMINE_H_TREATMENT");
+  int n = 0, loop_line = 0;
+  GET_CIF_CHAMP_NB(t, "_atom_site_label", n, loop_line);
+  if (n == 0) return;
+  const int type_col = GET_CIF_CHAMP_NUMOR(t, "_atom_site_type_symbol");
+  const int flag_col = GET_CIF_CHAMP_NUMOR(t, "_atom_site_calc_flag");
+  treatment = "constr";
+  if (type_col == 0 || flag_col == 0) return;
+  for (std::size_t i = static_cast<std::size_t>(loop_line + n); i < t.lines.size(); ++i) {
+    const std::string_view line = brtl::trim(t.lines[i]);
+    if (line.empty()) return;
+    if (line[0] == '#') continue;
+    const std::vector<std::string> words = row_words(line);
+    if (words.size() < static_cast<std::size_t>(n)) return;
+    const std::string& type = words[static_cast<std::size_t>(type_col - 1)];
+    const std::string& flag = words[static_cast<std::size_t>(flag_col - 1)];
+    if (type == "H" && (flag.empty() || flag[0] != 'c')) {
+      treatment = "mixed";
+      return;
+    }
+  }
 }
 
 }  // namespace tessor
@@ -140,7 +307,7 @@ namespace tessor {
 
 void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "GET_CIF_PARAMETERS_FROM_IMPORT_CIF");
-  CIF_ITEMS_TYPE& c = CIF_items;
+  CIF_PARAMETER_TYPE& c = CIF_parameter;
   enum Kind { Formula, Text, Word, Size };
   struct Row {
     std::string_view name;
@@ -218,6 +385,43 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
     CIF_crystal_size[writer_slot[r->slot]] = x;
     if (r->slot == 2) keyword_SIZE = true;
   }
+}
+
+}  // namespace tessor
+
+namespace tessor {
+
+void GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2(const CIF_TEXT& t) {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2");
+  CIF_PARAMETER_TYPE& c = CIF_parameter;
+  take(t, "_exptl_crystal_description", c.exptl_crystal_description, Rule::C);
+  take(t, "_exptl_crystal_colour", c.exptl_crystal_colour, Rule::C);
+
+  read_crystal_size(t);
+
+  take(t, "_cell_measurement_wavelength", c.cell_measurement_wavelength, Rule::F);
+  take(t, "_cell_measurement_reflns_used", c.cell_measurement_reflns_used, Rule::E);
+  take(t, "_cell_measurement_theta_min", c.cell_measurement_theta_min, Rule::E);
+  take(t, "_cell_measurement_theta_max", c.cell_measurement_theta_max, Rule::E);
+  take(t, "_diffrn_measurement_device_type", c.MEASUREMENT_device_type, Rule::D);
+  take(t, "_diffrn_measurement_method", c.MEASUREMENT_method, Rule::D);
+  take(t, "_diffrn_detector", c.MEASUREMENT_detector, Rule::D);
+  take(t, "_diffrn_radiation_type", c.DIFFRN_radiation_type, Rule::D);
+  take(t, "_diffrn_radiation_probe", c.DIFFRN_radiation_probe, Rule::D);
+  take(t, "_diffrn_radiation_source", c.DIFFRN_radiation_source, Rule::D);
+  take(t, "_diffrn_radiation_monochromator", c.DIFFRN_radiation_monochromator, Rule::D);
+  take(t, "_cell_measurement_temperature", c.cell_measurement_temperature, Rule::C);
+}
+
+bool GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2(std::string_view file_name, CIF_TEXT& text) {
+  if (!LOAD_CIF_TEXT(file_name, text)) {
+    WRITE_INFO("");
+    WRITE_INFO(" >>> " + std::string(brtl::trim(file_name)) + " cannot be read !");
+    WRITE_INFO("");
+    return false;
+  }
+  GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2(text);
+  return true;
 }
 
 }  // namespace tessor

@@ -12,6 +12,8 @@
 #include "brtl_text.h"
 #include "tessor_calculations.h"
 #include "tessor_cif.h"
+#include "tessor_cif_write.h"
+#include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_fcf.h"
 #include "tessor_files.h"
@@ -115,6 +117,11 @@ void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& v
   }
   value = v;
   found = !v.empty() && v[0] != '?';
+}
+
+int CIF_ITEM_LINE(const CIF_TEXT& text, std::string_view item) {
+  const auto it = text.first_word_line.find(folded_name(brtl::trim(item)));
+  return it == text.first_word_line.end() ? -1 : it->second;
 }
 
 void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file, std::string_view value) {
@@ -401,14 +408,23 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
   bool exists = false;
   TEST_FILE_EXIST(name, exists, "out");
   if (!exists) return true;
-  name = resolve_file_name(name);
-  CIF_FILE_NAME = name;
+  // PYMOL among two or more arguments asks for the PyMOL file.
+  PYMOL_flag = false;
+  for (int i = 0; nb_arg >= 2 && i < nb_arg && i < static_cast<int>(arg_string.size()); ++i)
+    if (brtl::trim(arg_string[static_cast<std::size_t>(i)]).substr(0, 5) == "PYMOL") PYMOL_flag = true;
+  READ_CIF_WITH_ITEMS(resolve_file_name(name));
+  if (PYMOL_flag) CREATE_CIF_PYMOL_FILE(name, "cif");
+  return true;
+}
+
+void READ_CIF_WITH_ITEMS(std::string_view file_name) {
+  CIF_FILE_NAME = file_name;
+  CIF_FILE_KNOWN = true;
   // One reading of the file serves the structure and the items.
   CIF_TEXT text;
-  if (!LOAD_CIF_TEXT(name, text)) text.lines.clear();
+  if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
   READ_CIF_STRUCTURE(text, "?");
   if (!text.lines.empty()) READ_CIF_INPUT_FILE_OWN(text);
-  return true;
 }
 
 }  // namespace tessor

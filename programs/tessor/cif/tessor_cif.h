@@ -35,6 +35,10 @@ bool LOAD_CIF_TEXT(std::string_view file_name, CIF_TEXT& text);
 // number and the lookup gives nothing.
 void GET_CHAMP_VALUE(const CIF_TEXT& text, std::string_view item, std::string& value, bool& found);
 
+// The line (0-based) that GET_CHAMP_VALUE takes the item from; -1 when the
+// file holds no such line.
+int CIF_ITEM_LINE(const CIF_TEXT& text, std::string_view item);
+
 // "  > <item> extracted from <file> [<value>]".
 void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file, std::string_view value);
 
@@ -84,21 +88,6 @@ void GET_H_M_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
 // whether that loop carries direction cosines.
 void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir);
 
-// Descriptive items of a structure CIF taken over for the CIF writers and
-// the report: value texts as written, "?" while unknown.
-struct CIF_ITEMS_TYPE {
-  brtl::FString<256> database_code_ICSD = "?", chemical_name_mineral = "?", audit_creation_method = "?";
-  brtl::FString<32> exptl_crystal_description = "?", exptl_crystal_colour = "?";
-  brtl::FString<256> cell_formula_units_Z = "?";
-  brtl::FString<64> chemical_formula_sum = "?";
-  brtl::FString<256> chemical_formula_weight = "?";
-  brtl::FString<64> cell_measurement_wavelength = "?";
-  brtl::FString<256> cell_length_a = "?", cell_length_b = "?", cell_length_c = "?";
-  brtl::FString<256> cell_angle_alpha = "?", cell_angle_beta = "?", cell_angle_gamma = "?", cell_volume = "?";
-  brtl::FString<64> cell_measurement_temperature = "?", cell_measurement_reflns_used = "?";
-  brtl::FString<64> cell_measurement_theta_min = "?", cell_measurement_theta_max = "?";
-};
-inline CIF_ITEMS_TYPE CIF_items;
 inline bool echo_CIF_extraction = false;  // each item taken over is reported
 // Crystal dimensions for the CIF writer: smallest, largest, middle (mm).
 inline std::array<float, 3> CIF_crystal_size{};
@@ -111,8 +100,23 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& text);
 
 // The descriptive items of a structure CIF, after its structure: database
 // code, mineral name, crystal description, colour and size, Z, formula,
-// formula weight, wavelength, cell texts and the volume.
+// formula weight, wavelength, cell texts and the volume; while an archive is
+// being built also the data-collection, data-reduction and refinement items,
+// the hydrogen treatment and the absolute-structure text.
+inline bool create_archive = false;
 void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& text);
+// "constr", or "mixed" when a hydrogen atom of the atom-site loop carries a
+// calc flag not beginning with "c"; unchanged when the file has no atom-site
+// loop.
+void DETERMINE_H_TREATMENT(const CIF_TEXT& text, brtl::FString<256>& treatment);
+
+// The experiment items of a further experiment CIF, looked up by name (the
+// first source wins for the crystal texts, the cell-measurement counts and
+// the temperature; the device and radiation texts take the file's value).
+void GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2(const CIF_TEXT& text);
+// The same on the named file, read into `text` for the caller's next reader;
+// false, with a message naming the file, when it cannot be read.
+bool GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2(std::string_view file_name, CIF_TEXT& text);
 
 // The SQUEEZE listing beside a structure: the first of SQUEEZE_file,
 // "platon_sqr.sqf", stem + ".sqf" and "sqz.sqf" that exists, read into
@@ -137,6 +141,10 @@ void GET_CIF_CHAMP_NB(const CIF_TEXT& text, std::string_view name, int& names, i
 // The atom-site columns of the archive builder (entries 1 to 14).
 inline std::array<int, 15> atom_site_columns{};
 void GET_CIF_NUMORS(const CIF_TEXT& text);
+
+// The structure and the descriptive items of a CIF file, listed; the file
+// becomes the job's input CIF.
+void READ_CIF_WITH_ITEMS(std::string_view file_name);
 
 // READ_CIF, READ_CIF_FILE, CIF_FILE and OPEN_CIF; false for other keywords.
 bool RUN_CIF_KEYWORD(std::string_view keyword);

@@ -14,7 +14,7 @@
 #include "tessor_fcf.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
-#include "tessor_launch.h"
+#include "tessor_element_data.h"
 #include "tessor_parser.h"
 #include "tessor_pgf.h"
 #include "tessor_strings.h"
@@ -77,7 +77,7 @@ void write_plot(const std::string& fcf) {
   }
   PGF_file_name = named_after(fcf, FCF_plot_stl ? "_FCF_stl.pgf" : "_FCF.pgf");
   if (CREATE_PGF_FILE(PGF_file_name.view(), x, y, c, n_ref, FCF_plot_stl ? "fcf_stl" : "fcf"))
-    LAUNCH_VIREO(PGF_file_name.view());
+    SHOW_PLOT_FILE(PGF_file_name.view(), true);
 }
 
 }  // namespace

@@ -529,18 +529,18 @@ TEST_F(CifRead, DescriptiveItemsTakeOverRules) {
       "_exptl_crystal_size_min 0.10\n_cell_formula_units_Z 4\n_chemical_formula_sum 'Na Cl'\n"
       "_cell_measurement_wavelength 0.71073 Mo\n_cell_length_a 5.6393(7)\n_cell_length_b 5.6393(7)\n"
       "_cell_volume 179.34(4)\n");
-  CIF_items.cell_length_a = "5.64(1)";
-  CIF_items.cell_measurement_wavelength = "1.54";
+  CIF_parameter.cell_length_a = "5.64(1)";
+  CIF_parameter.cell_measurement_wavelength = "1.54";
   keyword_SIZE = false;
   echo_CIF_extraction = true;
   READ_CIF_INPUT_FILE_OWN(t);
-  EXPECT_EQ(CIF_items.chemical_name_mineral.tstr(), "halite");
-  EXPECT_EQ(CIF_items.exptl_crystal_colour.tstr(), "'pale yellow'");
-  EXPECT_EQ(CIF_items.cell_length_a.tstr(), "5.64(1)");
-  EXPECT_EQ(CIF_items.cell_length_b.tstr(), "5.6393(7)");
-  EXPECT_EQ(CIF_items.cell_measurement_wavelength.tstr(), "0.71073");
-  EXPECT_EQ(CIF_items.chemical_formula_sum.tstr(), "Na Cl");
-  EXPECT_EQ(CIF_items.database_code_ICSD.tstr(), "?");
+  EXPECT_EQ(CIF_parameter.chemical_name_mineral.tstr(), "halite");
+  EXPECT_EQ(CIF_parameter.exptl_crystal_colour.tstr(), "'pale yellow'");
+  EXPECT_EQ(CIF_parameter.cell_length_a.tstr(), "5.64(1)");
+  EXPECT_EQ(CIF_parameter.cell_length_b.tstr(), "5.6393(7)");
+  EXPECT_EQ(CIF_parameter.cell_measurement_wavelength.tstr(), "0.71073");
+  EXPECT_EQ(CIF_parameter.chemical_formula_sum.tstr(), "Na Cl");
+  EXPECT_EQ(CIF_parameter.database_code_ICSD.tstr(), "?");
   EXPECT_FLOAT_EQ(CRYSTAL_SIZE[0], 0.30f);
   EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.0f);  // the mid size is missing: min not looked up
   EXPECT_FALSE(keyword_SIZE);
@@ -756,7 +756,7 @@ TEST_F(CifRead, ItemLookupOnRealFilesMatchesGemmi) {
 // texts replacing, words and sizes, a "?" word skipped, a bad size reported.
 TEST_F(CifRead, ImportCifExperimentItems) {
   tessor_test::Screen screen;
-  CIF_items = {};
+  CIF_parameter = {};
   keyword_SIZE = false;
   CIF_PARAMETER.RADIATION_source = "old";
   GET_CIF_PARAMETERS_FROM_IMPORT_CIF(text_of(
@@ -769,19 +769,234 @@ TEST_F(CifRead, ImportCifExperimentItems) {
       "_diffrn_radiation_source 'fine-focus sealed tube'\n"
       "_exptl_crystal_colour colourless\n"
       "_exptl_crystal_size_max 0.40\n_exptl_crystal_size_mid abc\n_exptl_crystal_size_min 0.10\n"));
-  EXPECT_EQ(CIF_items.cell_measurement_temperature.tstr(), "100(2)");
-  EXPECT_EQ(CIF_items.cell_measurement_reflns_used.tstr(), "9876");
-  EXPECT_EQ(CIF_items.cell_measurement_theta_min.tstr(), "?");
-  EXPECT_EQ(CIF_items.cell_measurement_theta_max.tstr(), "?");
+  EXPECT_EQ(CIF_parameter.cell_measurement_temperature.tstr(), "100(2)");
+  EXPECT_EQ(CIF_parameter.cell_measurement_reflns_used.tstr(), "9876");
+  EXPECT_EQ(CIF_parameter.cell_measurement_theta_min.tstr(), "?");
+  EXPECT_EQ(CIF_parameter.cell_measurement_theta_max.tstr(), "?");
   EXPECT_EQ(CIF_PARAMETER.RADIATION_source.tstr(), "'fine-focus sealed tube'");
-  EXPECT_EQ(CIF_items.exptl_crystal_colour.tstr(), "colourless");
+  EXPECT_EQ(CIF_parameter.exptl_crystal_colour.tstr(), "colourless");
   EXPECT_FLOAT_EQ(CRYSTAL_SIZE[0], 0.40f);
   EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.10f);
   EXPECT_FLOAT_EQ(CIF_crystal_size[0], 0.10f);
   EXPECT_FLOAT_EQ(CIF_crystal_size[1], 0.40f);
   EXPECT_TRUE(keyword_SIZE);
   EXPECT_NE(screen.text().find(" Error reading '_exptl_crystal_size_mid' value !"), std::string::npos);
-  CIF_items = {};
+  CIF_parameter = {};
+}
+
+}  // namespace
+
+namespace {
+
+// While an archive is built, the data-collection and refinement items of a
+// SHELXL CIF are taken over as gemmi's find_value reads them.
+TEST_F(CifRead, ArchiveItemsOfARealCifMatchGemmi) {
+  std::map<std::string, std::string> gemmi;
+  std::istringstream in(tessor_test::read_file(cif_data + "cif_values_gemmi.txt"));
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("cu3182sup1.cif\t", 0) != 0) continue;
+    const std::size_t a = l.find('\t'), b = l.find('\t', a + 1);
+    gemmi[l.substr(a + 1, b - a - 1)] = l.substr(b + 1);
+  }
+  CIF_TEXT t;
+  ASSERT_TRUE(LOAD_CIF_TEXT(lib_data + "cu3182sup1.cif", t));
+  create_archive = true;
+  READ_CIF_INPUT_FILE_OWN(t);
+  create_archive = false;
+  const CIF_PARAMETER_TYPE& c = CIF_parameter;
+  const std::pair<std::string, std::string> cases[] = {
+      {"_exptl_crystal_density_diffrn", c.exptl_crystal_density_diffrn.tstr()},
+      {"_exptl_crystal_F_000", c.exptl_crystal_F_000.tstr()},
+      {"_exptl_absorpt_coefficient_mu", c.exptl_absorpt_coefficient_mu.tstr()},
+      {"_cell_measurement_temperature", c.cell_measurement_temperature.tstr()},
+      {"_cell_measurement_reflns_used", c.cell_measurement_reflns_used.tstr()},
+      {"_diffrn_measurement_device_type", c.MEASUREMENT_device_type.tstr()},
+      {"_diffrn_radiation_type", c.DIFFRN_radiation_type.tstr()},
+      {"_diffrn_reflns_av_R_equivalents", c.diffrn_reflns_av_R_equivalents.tstr()},
+      {"_diffrn_reflns_av_sigmaI/netI", c.diffrn_reflns_av_sigmaI_netI.tstr()},
+      {"_diffrn_reflns_number", c.diffrn_reflns_number.tstr()},
+      {"_diffrn_reflns_limit_h_min", c.diffrn_reflns_limit_h_min.tstr()},
+      {"_diffrn_reflns_theta_max", c.diffrn_reflns_theta_max.tstr()},
+      {"_diffrn_measured_fraction_theta_full", c.DIFFRN_measured_fraction_theta_full.tstr()},
+      {"_reflns_number_total", c.reflns_number_total.tstr()},
+      {"_reflns_number_gt", c.reflns_number_gt.tstr()},
+      {"_atom_sites_solution_primary", c.atom_sites_solution_primary.tstr()},
+      {"_refine_ls_extinction_method", c.refine_ls_extinction_method.tstr()},
+      {"_refine_ls_number_parameters", c.refine_ls_number_parameters.tstr()},
+      {"_refine_ls_R_factor_all", c.refine_ls_R_factor_all.tstr()},
+      {"_refine_ls_R_factor_gt", c.refine_ls_R_factor_gt.tstr()},
+      {"_refine_ls_wR_factor_ref", c.refine_ls_wR_factor_ref.tstr()},
+      {"_refine_ls_goodness_of_fit_ref", c.refine_ls_goodness_of_fit_ref.tstr()},
+      {"_refine_ls_shift/su_max", c.refine_ls_shift_su_max.tstr()},
+      {"_refine_ls_abs_structure_Flack", c.refine_ls_abs_structure_Flack.tstr()},  // "?": unknown stays
+      {"_refine_diff_density_max", c.refine_diff_density_max.tstr()},
+      {"_refine_diff_density_min", c.refine_diff_density_min.tstr()},
+  };
+  for (const auto& [name, value] : cases) {
+    ASSERT_TRUE(gemmi.count(name)) << name;
+    EXPECT_EQ(value, gemmi[name]) << name;
+  }
+  // Most hydrogen atoms ride ("calc"), those of the water molecules carry "d".
+  EXPECT_EQ(c.refine_ls_hydrogen_treatment.tstr(), "mixed");
+}
+
+// Without an archive the refinement items are not read; with one, the
+// first source wins for rule-A items, unetI/netI fills the same field, a
+// quoted limit loses its quotes, the absolute-structure text field is kept
+// line by line.
+TEST_F(CifRead, ArchiveItemsRulesAndTextField) {
+  const std::string body =
+      "data_x\n_refine_ls_R_factor_gt 0.0412\n_refine_ls_wR_factor_ref 0.1010\n"
+      "_diffrn_reflns_av_unetI/netI 0.021\n_diffrn_reflns_limit_h_min '-12'\n"
+      "_refine_ls_abs_structure_details\n;\n Flack x determined using\n 1234 quotients\n [(I+)-(I-)]\n;\n";
+  CIF_TEXT t = text_of(body);
+  READ_CIF_INPUT_FILE_OWN(t);
+  EXPECT_EQ(CIF_parameter.refine_ls_R_factor_gt.tstr(), "?");
+  CIF_parameter.refine_ls_wR_factor_ref = "0.2";
+  create_archive = true;
+  READ_CIF_INPUT_FILE_OWN(t);
+  EXPECT_EQ(CIF_parameter.refine_ls_R_factor_gt.tstr(), "0.0412");
+  EXPECT_EQ(CIF_parameter.refine_ls_wR_factor_ref.tstr(), "0.2");
+  EXPECT_EQ(CIF_parameter.diffrn_reflns_av_sigmaI_netI.tstr(), "0.021");
+  EXPECT_EQ(CIF_parameter.diffrn_reflns_limit_h_min.tstr(), "-12");
+  ASSERT_EQ(CIF_parameter.refine_ls_abs_structure_details_lines, 5);
+  EXPECT_EQ(CIF_parameter.refine_ls_abs_structure_details[0].tstr(), ";");
+  EXPECT_EQ(CIF_parameter.refine_ls_abs_structure_details[1].tstr(), "Flack x determined using");
+  EXPECT_EQ(CIF_parameter.refine_ls_abs_structure_details[4].tstr(), ";");
+
+  // A text field longer than the five kept lines stops at five, a one-line
+  // value gives one line.
+  CIF_parameter = {};
+  READ_CIF_INPUT_FILE_OWN(text_of("_refine_ls_abs_structure_details\n;\na\nb\nc\nd\ne\n;\n"));
+  EXPECT_EQ(CIF_parameter.refine_ls_abs_structure_details_lines, 5);
+  EXPECT_EQ(CIF_parameter.refine_ls_abs_structure_details[4].tstr(), "d");
+  CIF_parameter = {};
+  READ_CIF_INPUT_FILE_OWN(text_of("_refine_ls_abs_structure_details 'Flack (1983)'\n"));
+  EXPECT_EQ(CIF_parameter.refine_ls_abs_structure_details_lines, 1);
+  EXPECT_EQ(CIF_parameter.refine_ls_abs_structure_details[0].tstr(), "'Flack (1983)'");
+  create_archive = false;
+}
+
+// The hydrogen treatment from the calc flags of the atom-site loop.
+TEST_F(CifRead, HydrogenTreatmentFromCalcFlags) {
+  const std::string head =
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_calc_flag\n";
+  struct Case {
+    std::string rows, expected;
+  };
+  const Case cases[] = {
+      {"C1 C 0.1 d\nH1 H 0.2 calc\nH2 H 0.3 c\n", "constr"},
+      {"C1 C 0.1 d\nH1 H 0.2 calc\nH2 H 0.3 d\n", "mixed"},
+      {"D1 D 0.2 d\n", "constr"},
+      {"C1 C 0.1 d\n# a comment\nH2 H 0.3 d\n", "mixed"},
+      {"C1 C 0.1 d\n\nH2 H 0.3 d\n", "constr"},               // a blank line ends the loop
+      {"C1 C 0.1 d\n_next_item 1\nH2 H 0.3 d\n", "constr"},   // fewer words: the loop has ended
+  };
+  for (const Case& c : cases) {
+    brtl::FString<256> treatment = "before";
+    DETERMINE_H_TREATMENT(text_of(head + c.rows), treatment);
+    EXPECT_EQ(treatment.tstr(), c.expected) << c.rows;
+  }
+  brtl::FString<256> treatment = "before";
+  DETERMINE_H_TREATMENT(text_of("_cell_length_a 5\n"), treatment);
+  EXPECT_EQ(treatment.tstr(), "before");  // no atom-site loop
+  DETERMINE_H_TREATMENT(text_of("loop_\n_atom_site_label\n_atom_site_fract_x\nH1 0.1\n"), treatment);
+  EXPECT_EQ(treatment.tstr(), "constr");  // no calc flags
+}
+
+// The lookups of a further experiment CIF: known crystal texts kept, the
+// device text always replaced, the size read in order.
+TEST_F(CifRead, FurtherExperimentCifLookups) {
+  CIF_parameter.exptl_crystal_description = "needle";
+  CIF_parameter.MEASUREMENT_device_type = "'old device'";
+  CRYSTAL_SIZE = {};
+  keyword_SIZE = true;
+  tessor_test::write_file("exp.cif",
+                          "data_e\n_exptl_crystal_description block\n_exptl_crystal_colour red\n"
+                          "_exptl_crystal_size_max 0.3\n_exptl_crystal_size_min 0.1\n"
+                          "_cell_measurement_theta_min '2.5'\n_diffrn_measurement_device_type 'New CCD'\n"
+                          "_diffrn_detector CCD\n_cell_measurement_temperature 150(2)\n");
+  CIF_TEXT t;
+  ASSERT_TRUE(GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2("exp.cif", t));
+  EXPECT_EQ(CIF_parameter.exptl_crystal_description.tstr(), "needle");
+  EXPECT_EQ(CIF_parameter.exptl_crystal_colour.tstr(), "red");
+  EXPECT_EQ(CIF_parameter.cell_measurement_theta_min.tstr(), "2.5");
+  EXPECT_EQ(CIF_parameter.MEASUREMENT_device_type.tstr(), "'New CCD'");
+  EXPECT_EQ(CIF_parameter.MEASUREMENT_detector.tstr(), "CCD");
+  EXPECT_EQ(CIF_parameter.cell_measurement_temperature.tstr(), "150(2)");
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[0], 0.3f);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.0f);  // the mid size is missing: min not looked up
+  EXPECT_TRUE(keyword_SIZE);               // kept from before
+  EXPECT_FALSE(t.lines.empty());           // the file stays for the caller's next reader
+
+  tessor_test::Screen screen;
+  EXPECT_FALSE(GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2("missing.cif", t));
+  EXPECT_NE(screen.text().find("missing.cif cannot be read"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A CIF named on the command line is read as READ_CIF reads it, and the
+// files the settings ask for are written from its structure.
+TEST_F(CifRead, CifGivenOnTheCommandLine) {
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  tessor_test::write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_QBF = 1\n");
+  unsetenv("TESSOR");
+  const auto r = tessor_test::run_tessor({"nacl.cif"});
+  ASSERT_EQ(r.status, 0);
+  const std::string log = tessor_test::read_file("tessor.log");
+  EXPECT_NE(log.find("    Input TESSOR file: nacl.cif\n   \n   \n    . TITL: Trimerization of NaC2N3"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("    . SPACE GROUP: F m 3 m\n"), std::string::npos);
+  EXPECT_NE(log.find("        CL2     Cl     0.00000   0.50000   0.00000   1.00000   4   0.00000\n"), std::string::npos);
+  EXPECT_EQ(log.find("not available"), std::string::npos) << log;
+  bool qbf = false;
+  for (const auto& e : fs::directory_iterator("."))
+    qbf = qbf || brtl::lower(e.path().extension().string()) == ".qbf";
+  EXPECT_TRUE(qbf);
+}
+
+}  // namespace
+
+namespace {
+
+// The plots of an FCF file: Fc2 against Fo2, or their difference against
+// sin(theta)/lambda from the file's own cell, shown through the plotting
+// program's launcher (here absent: the warning).
+TEST_F(CifRead, FcfPlots) {
+  const std::string head = "data_a\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+                           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                           "_symmetry_space_group_name_H-M 'P 1'\n"
+                           "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_calc\n"
+                           "_refln_F_squared_meas\n_refln_F_squared_sigma\n_refln_observed_status\n";
+  tessor_test::write_file("a.fcf", head + "1 0 0 100.0 81.0 1.0 o\n0 2 0 4.0 -4.0 2.0 o\n");
+  unsetenv("VIREO");
+  const auto r = tessor_test::run_tessor({";READ_FCF a.fcf PLOT;READ_FCF a.fcf PLOT_STL;"});
+  ASSERT_EQ(r.status, 0);
+  const std::string plain = tessor_test::read_file("a_FCF.pgf"), stl = tessor_test::read_file("a_FCF_stl.pgf");
+  for (const std::string* p : {&plain, &stl}) {
+    EXPECT_NE(p->find("(   1   0   0)"), std::string::npos) << *p;
+    EXPECT_NE(p->find("(   0   2   0)"), std::string::npos) << *p;
+  }
+  // The points: (81, 100) and (-4, 4); with PLOT_STL (0.05, 19) and (0.1, 8).
+  const auto has_point = [](const std::string& text, double x, double y) {
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+      std::istringstream w(l);
+      double a = 0, b = 0;
+      if (w >> a >> b && std::fabs(a - x) < 1e-4 && std::fabs(b - y) < 1e-3) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has_point(plain, 81.0, 100.0)) << plain;
+  EXPECT_TRUE(has_point(plain, -4.0, 4.0));
+  EXPECT_TRUE(has_point(stl, 0.05, 19.0)) << stl;
+  EXPECT_TRUE(has_point(stl, 0.1, 8.0));
+  const std::size_t first = r.screen.find("   Warning: Vireo is not installed \n");
+  ASSERT_NE(first, std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("   Warning: Vireo is not installed \n", first + 1), std::string::npos);
 }
 
 }  // namespace

@@ -95,12 +95,6 @@ struct TessorLaunch : ::testing::Test {
   void TearDown() override { TESSOR_INIT(); }
 };
 
-TEST_F(TessorLaunch, CommandWordsKeepQuotedPathsWhole) {
-  std::vector<std::string> want{"/opt/My Browser/run", "--new-window", "-x"};
-  EXPECT_EQ(command_words("\"/opt/My Browser/run\" --new-window  -x  "), want);
-  EXPECT_TRUE(command_words("   ").empty());
-}
-
 TEST_F(TessorLaunch, TheTargetReachesTheProgramAsOneArgumentAndNoShellRuns) {
   tessor_test::Screen screen;
   std::string b = recorder("my browser");

@@ -965,8 +965,16 @@ TEST_F(DiffracRun, P4pImportReadsTheListings) {
   auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
   for (const char* part : {"    . P4P file: abc_0m.p4p\n", "    . HKL file: abc_0m.HKL\n", "    . SADABS output file: abc.abs\n",
                            "       . abc_01._ls\n", "    . Number of scans:  2\n",
-                           "    > import CIF writer: not available in this build.\n"})
+                           "    >>> import.cif file has been created.\n"})
     EXPECT_TRUE(has(r.screen, part)) << part << r.screen;
+  // The header block, the experiment groups and the reflection loop after them.
+  const std::string cif = tessor_test::read_file("import.cif");
+  const std::size_t block = cif.find("\ndata_collect\n"), cell = cif.find("_cell_length_a"),
+                    loop = cif.find("_refln_index_h");
+  EXPECT_NE(block, std::string::npos) << cif;
+  EXPECT_LT(block, cell);
+  EXPECT_NE(loop, std::string::npos) << cif;
+  EXPECT_LT(cell, loop);
   // A formula that cannot be decoded stops the import.
   tessor_test::write_file("bad_0m.p4p", "CELL 5 5 5 90 90 90\nCHEM 6C H\n");
   r = tessor_test::run_tessor({"bad_0m.p4p"});

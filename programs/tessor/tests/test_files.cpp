@@ -15,20 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(TessorFiles, NamesResolveIgnoringCaseWithAnExactMatchFirst) {
-  fs::create_directories("Data/Sub");
-  write_file("Data/Sub/Job1.qbf", "x");
-  write_file("Data/x.cif", "x");
-  write_file("Data/X.CIF", "X");
-  EXPECT_EQ(resolve_file_name("DATA/SUB/JOB1.QBF"), "Data/Sub/Job1.qbf");
-  EXPECT_EQ(resolve_file_name("data\\sub\\job1.qbf   "), "Data/Sub/Job1.qbf");
-  EXPECT_EQ(resolve_file_name("Data/X.CIF"), "Data/X.CIF");  // exact match kept
-  EXPECT_EQ(resolve_file_name("DATA/x.Cif"), "Data/X.CIF");  // first in name order
-  EXPECT_EQ(resolve_file_name("DATA/none.cif"), "DATA/none.cif");
-  EXPECT_EQ(resolve_file_name(fs::absolute("DATA/SUB/job1.QBF").string()),
-            fs::absolute("Data/Sub/Job1.qbf").string());
-}
-
 TEST(TessorFiles, MissingFilesAreReportedByMode) {
   tessor_test::Screen screen;
   write_file("Here.HKL", "1");

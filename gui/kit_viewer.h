@@ -1,0 +1,15 @@
+// A text file shown in a child window until the user closes it.
+#pragma once
+
+#include <string_view>
+
+namespace kit {
+
+// Opens a child window titled `title` holding the kit's text editor on
+// `file` (a missing file shows an empty text), then waits for messages and
+// discards them until a close request arrives for any window, closes the
+// child window and returns; the main window is current again.  In test mode
+// the wait also ends when no message is queued.
+void WViewFile(std::string_view file, std::string_view title);
+
+}  // namespace kit

@@ -1,0 +1,96 @@
+// gcorvane: the windowed front end of the irreducible-representation program
+// corvane.  It edits one job (a .smb file) in a form that fills the main
+// window, can append the irreps of the job's group from the PIR data base,
+// runs corvane on the job and waits, and shows the result files.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "brtl_text.h"
+
+namespace gcorvane {
+
+struct Job_Atom {
+  brtl::FString<4> label;
+  float x = 0, y = 0, z = 0;
+};
+
+inline constexpr int max_job_atoms = 10;
+
+// The job being edited.
+struct Job_Record {
+  brtl::FString<150> codefil;   // code of files (job file name without extension)
+  brtl::FString<150> job_path;  // full name of the job file without extension
+  brtl::FString<150> work_dir;
+  brtl::FString<80> title;
+  brtl::FString<80> group_text;  // symbol, number or generators separated by ";"
+  std::array<float, 3> kvec{};
+  brtl::FString<2> zone_label;
+  int polar = 1;
+  int in_cell = 0;
+  int sublattices = 0;
+  int full_pir = 0;
+  int ext_little_group = 0;
+  int short_output = 0;
+  int n_atoms = 0;
+  std::array<Job_Atom, max_job_atoms> atoms{};
+};
+
+// Program state.
+struct Gui_State {
+  std::string os_tag = "    ";  // "WIND", "LINU" or "MACO"
+  char dir_sep = '/';
+  brtl::FString<150> suite_dir;  // ONDREL
+  bool input_error = false;
+  bool pir_loaded = false;
+};
+
+Job_Record& job();
+Gui_State& gui();
+
+// ---- job record and job file -------------------------------------------
+void New_Job();
+// The text of the job file for the record (the irreps block appended from
+// the data base when asked for).  `pir_message` receives the data base's
+// message when the block failed (empty otherwise).
+std::string job_file_text(const Job_Record& r, std::string& pir_message);
+// Writes codefil + ".smb"; false (with a message box) when the file cannot
+// be written.  A failed irreps block is reported in a box and written into
+// the file as its warning line.
+bool Write_Job_File();
+// Save as: asks for the name; a cancelled dialog with no job name does
+// nothing and returns false.
+bool Write_Job_File_As();
+// Reads the lines of a job file into the record.  Messages (an eleventh
+// atom) are appended to `problems`.
+void parse_job_text(std::string_view text, Job_Record& r, std::string& problems);
+// Reads job_path + ".smb" ("File not exists" when missing) and fills the form.
+void Load_Job_File();
+
+// ---- command line ------------------------------------------------------
+// Argument 1 (when given) into job_path and codefil.
+void Job_From_Command_Line(int argc, char** argv);
+
+// ---- the form and the commands -----------------------------------------
+void Fill_Job_Dialog();
+void Read_Job_Dialog();
+void Atom_Count_Changed(int field);
+void Select_Working_Folder();
+void Select_Job_File();
+// Runs `program` with the code of files as its one argument in the current
+// folder, hidden, waiting with the window repainted.
+void Run_Corvane(std::string_view program);
+void Show_Result_File(std::string_view extension);
+// The help file for the system tag ("" when the suite folder is unset).
+std::string help_file_name();
+
+// Start-up (the command line, the window, the job named there) and the
+// message loop (true when the user ended the program, false when a test
+// run has no more input).
+bool gcorvane_start(int argc, char** argv);
+bool gcorvane_loop();
+int gcorvane_main(int argc, char** argv);
+
+}  // namespace gcorvane

@@ -1,0 +1,274 @@
+// The job record of gcorvane, its .smb file and the job named on the
+// command line.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "BRTL_IO_Messages.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "gcorvane.h"
+#include "pir/pir_data.h"
+
+namespace gcorvane {
+
+namespace {
+
+using brtl::fmt::edit_f;
+using brtl::fmt::edit_i;
+
+std::string field(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, std::min(n, s.size())));
+  r.resize(n, ' ');
+  return r;
+}
+
+// Removes the first blank-separated word of the line (left-adjusted first)
+// and gives it; the line keeps the rest, left-adjusted.
+std::string cut_word(std::string& line) {
+  const std::size_t b = line.find_first_not_of(' ');
+  if (b == std::string::npos) {
+    line.clear();
+    return {};
+  }
+  const std::size_t e = line.find(' ', b);
+  std::string w = line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+  const std::size_t r = e == std::string::npos ? std::string::npos : line.find_first_not_of(' ', e);
+  line = r == std::string::npos ? std::string() : line.substr(r);
+  return w;
+}
+
+int getnum(std::string_view text, float* v, int* iv, int room) {
+  std::vector<float> f(static_cast<std::size_t>(room));
+  std::vector<int> i(static_cast<std::size_t>(room));
+  int n = 0;
+  BRTL_String_Utilities::GETNUM(text, f, i, n);
+  for (int k = 0; k < room; ++k) {
+    if (v) v[k] = f[k];
+    if (iv) iv[k] = i[k];
+  }
+  return n;
+}
+
+// The stem of a label: the part before its first "_", the whole label when
+// it has none (so that such a label still names its sublattice).
+std::string stem_of(const brtl::FString<4>& label) {
+  const std::string l = label.tstr();
+  const std::size_t u = l.find('_');
+  return u == std::string::npos ? l : l.substr(0, u);
+}
+
+std::string xyz(const Job_Atom& a) { return edit_f(a.x, 9, 5) + edit_f(a.y, 9, 5) + edit_f(a.z, 9, 5); }
+
+const char* const pir_warning = "! Warning! The writing of the Irreps from the database PIR_data failed! ";
+
+}  // namespace
+
+Job_Record& job() {
+  static Job_Record r;
+  return r;
+}
+
+Gui_State& gui() {
+  static Gui_State g;
+  return g;
+}
+
+void New_Job() {
+  Job_Record& r = job();
+  r.title = "";
+  r.group_text = "";
+  r.job_path = "";
+  r.codefil = "";
+  r.work_dir = "";
+  r.zone_label = "";
+  r.polar = 1;
+  r.in_cell = 0;
+  r.kvec = {0, 0, 0};
+  r.n_atoms = 0;
+  for (auto& a : r.atoms) a = Job_Atom{};
+}
+
+std::string job_file_text(const Job_Record& r, std::string& pir_message) {
+  pir_message.clear();
+  std::string t;
+  t += "TITLE " + r.title.tstr() + "\n";
+  if (r.short_output == 1) t += "SHORT_OUTPUT\n";
+  if (r.group_text.view().find(',') != std::string_view::npos)
+    t += "GEN  " + r.group_text.tstr() + "\n";
+  else
+    t += "SPGR  " + r.group_text.tstr() + "\n";
+  t += "KVEC " + edit_f(r.kvec[0], 8, 4) + edit_f(r.kvec[1], 8, 4) + edit_f(r.kvec[2], 8, 4) + " " +
+       r.zone_label.str() + "\n";
+  std::string basir = "BASIR";
+  if (r.polar == 0) basir += " AXIAL";
+  if (r.in_cell == 1) basir += " CEL";
+  t += basir + "\n";
+  if (r.full_pir == 1 || r.ext_little_group == 1) {
+    const Gui_State& g = gui();
+    const std::string folder = g.suite_dir.tstr() + g.dir_sep + "Databases" + g.dir_sep;
+    bool ok = false;
+    std::string message;
+    pir_data::pir_data_write_irreps(t, folder, r.group_text.view(), r.kvec, gui().pir_loaded, ok, message,
+                                    r.full_pir != 1);
+    if (!ok) {
+      const std::string m(brtl::trim_right(message));
+      t += std::string(pir_warning) + "\n";
+      t += " => Error: " + m + "\n";
+      std::cout << " => Error: " << m << std::endl;
+      pir_message = m.empty() ? std::string("No irreps of the data base were written for this job") : m;
+    }
+  }
+  if (r.n_atoms > 0 && r.sublattices == 0) {
+    for (int i = 0; i < r.n_atoms; ++i) {
+      const Job_Atom& a = r.atoms[i];
+      t += "ATOM " + a.label.str() + " " + a.label.str() + xyz(a) + "\n";
+    }
+  } else if (r.n_atoms > 0) {
+    std::vector<std::pair<std::string, std::vector<int>>> groups;
+    for (int i = 0; i < r.n_atoms; ++i) {
+      const std::string s = stem_of(r.atoms[i].label);
+      if (groups.empty() || groups.back().first != s) groups.push_back({s, {}});
+      groups.back().second.push_back(i);
+    }
+    for (const auto& [s, members] : groups) {
+      t += "SUBL " + field(s, 4) + edit_i(static_cast<long long>(members.size()), 6) + "\n";
+      for (int i : members) {
+        const Job_Atom& a = r.atoms[i];
+        t += "At   " + xyz(a) + "\n";
+      }
+    }
+  }
+  return t;
+}
+
+bool Write_Job_File() {
+  std::string pir_message;
+  const std::string text = job_file_text(job(), pir_message);
+  if (!pir_message.empty())
+    BRTL_IO_Messages::Show_Error_Message("The irreps of the data base could not be written into the job: " +
+                                         pir_message);
+  const std::string name = job().codefil.tstr() + ".smb";
+  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  if (f) f << text;
+  if (f) f.close();
+  if (!f) {
+    BRTL_IO_Messages::Show_Error_Message("The job file " + name + " cannot be written!");
+    return false;
+  }
+  return true;
+}
+
+void parse_job_text(std::string_view text, Job_Record& r, std::string& problems) {
+  const std::vector<std::string> lines = brtl::text_lines(text, 80);
+  r.n_atoms = 0;
+  r.full_pir = 0;
+  r.ext_little_group = 0;
+  r.short_output = 1;
+  std::size_t li = 0;
+  auto add_atom = [&](const std::string& label, float x, float y, float z) {
+    if (r.n_atoms == max_job_atoms) {
+      problems += "Line " + std::to_string(li + 1) + ": more than 10 atoms in the job file: the atom " + label +
+                  " is not taken\n";
+      return;
+    }
+    r.atoms[r.n_atoms++] = Job_Atom{label, x, y, z};
+  };
+  for (li = 0; li < lines.size(); ++li) {
+    std::string line = lines[li];
+    const std::string key = brtl::upper(field(line, 4));
+    if (key == "TITL") {
+      cut_word(line);
+      r.title = line;
+    } else if (key == "SPGR" || key == "GEN ") {
+      cut_word(line);
+      r.group_text = line;
+    } else if (key == "FULL") {
+      r.full_pir = 1;
+    } else if (key == "EXTE") {
+      r.ext_little_group = 1;
+    } else if (key == "KVEC") {
+      cut_word(line);
+      std::string rest(brtl::trim_right(line));
+      const std::size_t bl = rest.rfind(' ');
+      if (bl == std::string::npos) {
+        r.zone_label = rest;
+        rest.clear();
+      } else {
+        r.zone_label = rest.substr(bl + 1);
+        rest.resize(bl);
+      }
+      float v[3];
+      if (getnum(rest, v, nullptr, 3) == 3) r.kvec = {v[0], v[1], v[2]};
+    } else if (key == "BASI") {
+      r.polar = 1;
+      r.in_cell = 0;
+      if (line.find("AXIAL") != std::string::npos) r.polar = 0;
+      if (line.find("CEL") != std::string::npos) r.in_cell = 1;
+    } else if (key == "ATOM") {
+      r.sublattices = 0;
+      cut_word(line);
+      const std::string label = field(cut_word(line), 4);
+      cut_word(line);
+      float v[3];
+      if (getnum(line, v, nullptr, 3) == 3) add_atom(label, v[0], v[1], v[2]);
+    } else if (key == "SUBL") {
+      r.sublattices = 1;
+      cut_word(line);
+      const std::string name(brtl::trim_right(field(cut_word(line), 4)));
+      int iv[1];
+      getnum(line, nullptr, iv, 1);
+      const int n = iv[0];
+      for (int j = 1; j <= n; ++j) {
+        if (li + 1 >= lines.size()) {
+          problems += "Line " + std::to_string(li + 1) + ": the job file ends inside the sublattice " + name + "\n";
+          break;
+        }
+        const std::string& at = lines[++li];
+        float x = 0, y = 0, z = 0;
+        int nread = 0;
+        const std::string cols = at.size() > 4 ? at.substr(4) : std::string();
+        brtl::fmt::read_list(cols, {x, y, z}, &nread);
+        if (nread < 3) {
+          problems += "Line " + std::to_string(li + 1) + ": a line of the sublattice " + name +
+                      " does not hold three coordinates\n";
+          continue;
+        }
+        add_atom(name + "_" + std::to_string(j), x, y, z);
+      }
+    }
+  }
+}
+
+void Load_Job_File() {
+  Job_Record& r = job();
+  if (r.job_path.len_trim() == 0) return;
+  const std::string name = r.job_path.tstr() + ".smb";
+  const auto text = brtl::sys::read_file(brtl::sys::to_path(name));
+  if (!text) {
+    BRTL_IO_Messages::Show_Error_Message("File not exists");
+    return;
+  }
+  std::string problems;
+  parse_job_text(*text, r, problems);
+  if (!problems.empty()) BRTL_IO_Messages::Show_Error_Message(name + ": " + problems);
+  Fill_Job_Dialog();
+}
+
+void Job_From_Command_Line(int argc, char** argv) {
+  Job_Record& r = job();
+  r.job_path = "";
+  if (argc < 2) return;
+  std::string buffer(argv[1]);
+  if (buffer.size() > 250) buffer.resize(250);
+  const std::size_t dot = buffer.rfind('.');
+  if (dot != std::string::npos) r.job_path = buffer.substr(0, dot);
+  const std::string jp = r.job_path.tstr();
+  const std::size_t sep = jp.rfind(gui().dir_sep);
+  r.codefil = sep == std::string::npos ? jp : jp.substr(sep + 1);
+}
+
+}  // namespace gcorvane

@@ -1,0 +1,231 @@
+// The job file of gcorvane: the writer against golden texts made from its
+// layout, the reader's rules, writing and reading again, and the job named
+// on the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "gcorvane.h"
+#include "pir/pir_data.h"
+
+namespace {
+
+using namespace gcorvane;
+
+Job_Record iron() {
+  Job_Record r;
+  r.title = "Fe test";
+  r.group_text = "P 21/c";
+  r.kvec = {0.5f, 0.0f, -0.25f};
+  r.zone_label = "Y";
+  r.polar = 0;
+  r.in_cell = 1;
+  r.short_output = 1;
+  r.n_atoms = 4;
+  r.atoms[0] = {"Fe_1", 0.1f, 0.2f, 0.3f};
+  r.atoms[1] = {"Fe_2", 0.6f, 0.7f, 0.8f};
+  r.atoms[2] = {"O_1", 0.25f, 0.0f, 0.5f};
+  r.atoms[3] = {"Fe_3", -0.1f, 0.0f, 1.0f};
+  return r;
+}
+
+TEST(JobFile, WriterFollowsTheLayout) {
+  std::string m;
+  Job_Record r = iron();
+  EXPECT_EQ(job_file_text(r, m),
+            "TITLE Fe test\n"
+            "SHORT_OUTPUT\n"
+            "SPGR  P 21/c\n"
+            "KVEC   0.5000  0.0000 -0.2500 Y \n"
+            "BASIR AXIAL CEL\n"
+            "ATOM Fe_1 Fe_1  0.10000  0.20000  0.30000\n"
+            "ATOM Fe_2 Fe_2  0.60000  0.70000  0.80000\n"
+            "ATOM O_1  O_1   0.25000  0.00000  0.50000\n"
+            "ATOM Fe_3 Fe_3 -0.10000  0.00000  1.00000\n");
+  // Sublattices: groups of adjacent atoms of one stem.
+  r.sublattices = 1;
+  r.short_output = 0;
+  r.polar = 1;
+  r.in_cell = 0;
+  r.title = "";
+  r.group_text = "x,y,z;-x,y,-z";
+  EXPECT_EQ(job_file_text(r, m),
+            "TITLE \n"
+            "GEN  x,y,z;-x,y,-z\n"
+            "KVEC   0.5000  0.0000 -0.2500 Y \n"
+            "BASIR\n"
+            "SUBL Fe       2\n"
+            "At     0.10000  0.20000  0.30000\n"
+            "At     0.60000  0.70000  0.80000\n"
+            "SUBL O        1\n"
+            "At     0.25000  0.00000  0.50000\n"
+            "SUBL Fe       1\n"
+            "At    -0.10000  0.00000  1.00000\n");
+  // A label without "_" names its own sublattice.
+  Job_Record s;
+  s.sublattices = 1;
+  s.n_atoms = 1;
+  s.atoms[0] = {"Mn", 0, 0, 0};
+  EXPECT_NE(job_file_text(s, m).find("SUBL Mn       1\n"), std::string::npos);
+  EXPECT_TRUE(m.empty());
+}
+
+TEST(JobFile, IrrepsBlockAndItsWarning) {
+  namespace fs = std::filesystem;
+  fs::create_directories("suite/Databases");
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/PIR_data.txt", "suite/Databases/PIR_data.txt");
+  gui() = Gui_State{};
+  gui().suite_dir = (fs::current_path() / "suite").string();
+  Job_Record r;
+  r.title = "irreps";
+  r.group_text = "P 21/c";
+  r.kvec = {0, 0.5f, 0};
+  r.zone_label = "Y";
+  r.full_pir = 1;
+  r.ext_little_group = 1;  // both: only the full form is asked for
+  std::string m;
+  const std::string t = job_file_text(r, m);
+  EXPECT_TRUE(m.empty()) << m;
+  EXPECT_NE(t.find("BASIR\n! Put the number of operators, irreps and dimensions of each irrep   P 21/c\n"
+                   "FULL_GROUP_IR    4   1  2\nSG_SYMM: x,y,z\nIRREPR#1(Y1):    1  0  0  1\n"),
+            std::string::npos)
+      << t;
+  Job_Record back;
+  std::string problems;
+  parse_job_text(t, back, problems);
+  EXPECT_EQ(back.full_pir, 1);
+  EXPECT_EQ(back.ext_little_group, 0);
+  // The data base missing: the job is still written, with the warning lines.
+  gui() = Gui_State{};
+  gui().suite_dir = (fs::current_path() / "nothing").string();
+  const std::string w = job_file_text(r, m);
+  EXPECT_NE(w.find("BASIR\n! Warning! The writing of the Irreps from the database PIR_data failed! \n => Error: "
+                   "The PIR data base cannot be opened: "),
+            std::string::npos)
+      << w;
+  EXPECT_NE(m.find("nothing/Databases/PIR_data.txt"), std::string::npos);
+  gui() = Gui_State{};
+}
+
+TEST(JobFile, ReaderRestoresWhatTheWriterWrote) {
+  std::string m, problems;
+  Job_Record w = iron();
+  w.full_pir = 0;
+  Job_Record r;
+  parse_job_text(job_file_text(w, m), r, problems);
+  EXPECT_EQ(r.title, "Fe test");
+  EXPECT_EQ(r.group_text, "P 21/c");
+  EXPECT_EQ(r.kvec, w.kvec);
+  EXPECT_EQ(r.zone_label, "Y");
+  EXPECT_EQ(r.polar, 0);
+  EXPECT_EQ(r.in_cell, 1);
+  EXPECT_EQ(r.short_output, 1);
+  ASSERT_EQ(r.n_atoms, 4);
+  EXPECT_EQ(r.atoms[2].label, "O_1");
+  EXPECT_EQ(r.atoms[3].x, -0.1f);
+  // Sublattices come back as stem, "_" and the place in the group.
+  w.sublattices = 1;
+  Job_Record s;
+  parse_job_text(job_file_text(w, m), s, problems);
+  EXPECT_EQ(s.sublattices, 1);
+  ASSERT_EQ(s.n_atoms, 4);
+  EXPECT_EQ(s.atoms[1].label, "Fe_2");
+  EXPECT_EQ(s.atoms[3].label, "Fe_1");
+  EXPECT_EQ(s.atoms[3].z, 1.0f);
+  EXPECT_TRUE(problems.empty());
+}
+
+TEST(JobFile, ReaderRules) {
+  struct Case {
+    const char* text;
+    void (*check)(const Job_Record&);
+  } cases[] = {
+      {"KVEC 0.5 0 0\n",
+       [](const Job_Record& r) {
+         EXPECT_EQ(r.zone_label, "0");
+         EXPECT_EQ(r.kvec[0], 7.0f);  // unchanged: two numbers remain
+       }},
+      {"ATOM Mn   Mn     0.10000  0.20000  0.30000\n",
+       [](const Job_Record& r) {
+         ASSERT_EQ(r.n_atoms, 1);
+         EXPECT_EQ(r.atoms[0].label, "Mn");
+         EXPECT_EQ(r.atoms[0].y, 0.2f);
+       }},
+      {"subl Cr 2\nAt 0.1, 0.2, 0.3\nAt   0.5 0.5 0.5\n",
+       [](const Job_Record& r) {
+         ASSERT_EQ(r.n_atoms, 2);
+         EXPECT_EQ(r.atoms[1].label, "Cr_2");
+         EXPECT_EQ(r.atoms[0].z, 0.3f);
+       }},
+      {"basir axial cel\n",
+       [](const Job_Record& r) {
+         EXPECT_EQ(r.polar, 1);  // the words are searched case-sensitively
+         EXPECT_EQ(r.in_cell, 0);
+       }},
+      {" TITLE indented\nTITLE  Two  words \n", [](const Job_Record& r) { EXPECT_EQ(r.title, "Two  words"); }},
+      {"EXTENDED_LITTLE_GROUP    4   1  2\nATOM X X 1 2\n",
+       [](const Job_Record& r) {
+         EXPECT_EQ(r.ext_little_group, 1);
+         EXPECT_EQ(r.n_atoms, 0);
+         EXPECT_EQ(r.short_output, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    Job_Record r;
+    r.kvec = {7, 7, 7};
+    r.title = "old";
+    std::string problems;
+    parse_job_text(c.text, r, problems);
+    c.check(r);
+  }
+  // An eleventh atom is refused with a message.
+  std::string text;
+  for (int i = 1; i <= 11; ++i) text += "ATOM A" + std::to_string(i) + " A 0 0 0\n";
+  Job_Record r;
+  std::string problems;
+  parse_job_text(text, r, problems);
+  EXPECT_EQ(r.n_atoms, 10);
+  EXPECT_NE(problems.find("Line 11: more than 10 atoms"), std::string::npos);
+  // A sublattice that runs past the end of the file.
+  Job_Record s;
+  problems.clear();
+  parse_job_text("SUBL Fe 3\nAt   0 0 0\n", s, problems);
+  EXPECT_EQ(s.n_atoms, 1);
+  EXPECT_NE(problems.find("Line 2: the job file ends inside the sublattice Fe"), std::string::npos);
+}
+
+TEST(JobFile, JobFromTheCommandLine) {
+  struct Case {
+    const char* arg;
+    const char* path;
+    const char* code;
+  } cases[] = {
+      {"/work/fe.smb", "/work/fe", "fe"},
+      {"fe.smb", "fe", "fe"},
+      {"/my.data/fe.old.smb", "/my.data/fe.old", "fe.old"},
+      {"nodot", "", ""},
+  };
+  for (const Case& c : cases) {
+    job() = Job_Record{};
+    job().codefil = "kept";
+    char a0[] = "gcorvane";
+    std::string a1 = c.arg;
+    char* argv[] = {a0, a1.data()};
+    Job_From_Command_Line(2, argv);
+    EXPECT_EQ(job().job_path, c.path) << c.arg;
+    EXPECT_EQ(job().codefil, c.code) << c.arg;
+  }
+  job().codefil = "kept";
+  char a0[] = "gcorvane";
+  char* argv1[] = {a0};
+  Job_From_Command_Line(1, argv1);
+  EXPECT_EQ(job().codefil, "kept");
+  std::string longname = "/" + std::string(200, 'd') + ".smb";
+  char* argv2[] = {a0, longname.data()};
+  Job_From_Command_Line(2, argv2);
+  EXPECT_EQ(job().job_path.str(), longname.substr(0, 150));
+  job() = Job_Record{};
+}
+
+}  // namespace

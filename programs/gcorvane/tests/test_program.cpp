@@ -1,0 +1,209 @@
+// gcorvane driven as a user does: start-up, the checks of the form, Run with
+// a recording stand-in of corvane, the atoms grid, Save as, Help, and the
+// program opened offscreen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <fstream>
+
+#include "brtl_env.h"
+#include "brtl_system.h"
+#include "gcorvane.h"
+#include "kit.h"
+#include "testing/program_test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace program_test;
+
+constexpr int form = 101;
+
+
+bool start(std::vector<std::string> args) {
+  static std::unique_ptr<Args> keep;
+  keep = std::make_unique<Args>("gcorvane", std::move(args));
+  return gcorvane::gcorvane_start(keep->argc(), keep->argv());
+}
+
+std::string field(int id) { return kit::test::dialog_field(form, id); }
+
+void put(int id, const std::string& text) {
+  kit::WDialogSelect(form);
+  kit::WDialogPutString(id, text);
+}
+
+std::vector<std::string> boxes() {
+  std::vector<std::string> v;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) v.push_back(e.text);
+  return v;
+}
+
+class GcorvaneProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_kit();
+    brtl::env::set_override("ONDREL", std::nullopt);
+  }
+  void TearDown() override {
+    for (const auto& f : unexpected_failures()) ADD_FAILURE() << f;
+    brtl::env::clear_overrides();
+    kit::test::reset();
+  }
+  void fill_valid(const std::string& code) {
+    put(1002, code);
+    put(1006, "P 21/c");
+    kit::WGridPutCellReal(1007, 1, 1, 0.0f);
+    kit::WGridPutCellReal(1007, 2, 1, 0.5f);
+    kit::WGridPutCellReal(1007, 3, 1, 0.0f);
+    put(1012, "Y");
+  }
+};
+
+TEST_F(GcorvaneProgram, StartsWithTheFormsInitialStates) {
+  start({});
+  EXPECT_EQ(field(1027), "1");  // Short Output on
+  EXPECT_EQ(field(1015), "1");  // Polar Vector on
+  kit::WDialogSelect(form);
+  EXPECT_EQ(kit::WDialogGetFieldState(1013), kit::FieldDisabled);
+  EXPECT_TRUE(boxes().empty());
+  kit::test::post_message(kit::CloseRequest, {.win = 0});
+  EXPECT_TRUE(gcorvane::gcorvane_loop());
+}
+
+TEST_F(GcorvaneProgram, MissingJobOnTheCommandLine) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  start({"none.smb"});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"File not exists"});
+}
+
+TEST_F(GcorvaneProgram, JobOnTheCommandLineFillsTheForm) {
+  std::ofstream("fe.smb") << "TITLE iron\nSPGR  P 21/c\nKVEC   0.5000  0.0000 -0.2500 Y\nBASIR AXIAL\n"
+                             "ATOM Fe_1 Fe_1  0.10000  0.20000  0.30000\n";
+  start({"fe.smb"});
+  EXPECT_EQ(field(1002), "fe");
+  EXPECT_EQ(field(1004), "iron");
+  EXPECT_EQ(field(1016), "1");
+  EXPECT_EQ(field(1020), "1");
+  kit::WDialogSelect(form);
+  EXPECT_EQ(kit::WDialogGetFieldState(1013), kit::FieldEnabled);
+  std::string label;
+  kit::WGridGetCellString(1013, 1, 1, label);
+  EXPECT_EQ(label, "Fe_1");
+}
+
+TEST_F(GcorvaneProgram, RunWithAnEmptyFormShowsTheFourChecksAndRunsNothing) {
+  StandIns bin("bin");
+  bin.add("corvane");
+  start({});
+  kit::WGridPutCellString(1007, 1, 1, "abc");
+  for (int i = 0; i < 4; ++i) kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40002);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Codefil isn't defined, please enter a code for files!",
+                                               "Space Group isn't defined", "K-Vector isn't defined",
+                                               "Brillouin zone isn't defined"}));
+  EXPECT_TRUE(bin.log("corvane").empty());
+  EXPECT_FALSE(fs::exists(".smb"));
+}
+
+TEST_F(GcorvaneProgram, RunWritesTheJobRunsCorvaneInTheWorkingFolderAndShowsTheResult) {
+  StandIns bin("bin");
+  bin.add("corvane", "echo results of $1 > \"$1.bsr\"");
+  fs::create_directories("work");
+  start({});
+  fill_valid("job1");
+  put(1022, "work");
+  // Three atoms with one empty x cell: the atoms message; an empty symbol alone is no fault.
+  kit::WDialogPutInteger(1020, 2);
+  kit::test::post_message(kit::FieldChanged, {.win = form, .value1 = 1020, .value2 = 1020});
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  kit::WGridPutCellString(1013, 1, 1, "Fe_1");
+  for (int c = 2; c <= 4; ++c) {
+    kit::WGridPutCellReal(1013, c, 1, 0.25f);
+    kit::WGridPutCellReal(1013, c, 2, 0.5f);
+  }
+  post_command(40002);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  ASSERT_TRUE(bin.wait("corvane"));
+  const auto log = bin.log("corvane");
+  EXPECT_EQ(log, (std::vector<std::string>{"folder:" + (bin.folder().parent_path() / "work").string(), "arg:job1",
+                                           "end"}));
+  const std::string smb = read_text("job1.smb");  // in the working folder, now current
+  EXPECT_NE(smb.find("ATOM Fe_1 Fe_1  0.25000  0.25000  0.25000\nATOM            0.50000  0.50000  0.50000\n"),
+            std::string::npos)
+      << smb;
+  EXPECT_TRUE(transcript_has("command argv=[\"corvane\", \"job1\"] flags=3"));
+  EXPECT_TRUE(transcript_has("open window=1 title=\"Corvane Text Editor\""));
+}
+
+TEST_F(GcorvaneProgram, AtomsGridFollowsTheCount) {
+  start({});
+  for (int n : {0, 2}) {
+    kit::WDialogPutInteger(1020, n);
+    kit::test::post_message(kit::FieldChanged, {.win = form, .value1 = 1020, .value2 = 1020});
+    EXPECT_FALSE(gcorvane::gcorvane_loop());
+    kit::WDialogSelect(form);
+    EXPECT_EQ(kit::WInfoGridRows(1013), n == 0 ? 3 : 2);
+    EXPECT_EQ(kit::WDialogGetFieldState(1013), n == 0 ? kit::FieldDisabled : kit::FieldEnabled);
+  }
+  // Three atoms, one x empty: the atoms message.
+  fill_valid("a");
+  kit::WDialogPutInteger(1020, 3);
+  kit::test::post_message(kit::FieldChanged, {.win = form, .value1 = 1020, .value2 = 1020});
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 2; c <= 4; ++c)
+      if (!(r == 2 && c == 2)) kit::WGridPutCellReal(1013, c, r, 0.1f);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40008);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Maybe some cells on Atoms informations aren't defined"});
+  EXPECT_FALSE(fs::exists("a.smb"));
+}
+
+TEST_F(GcorvaneProgram, SaveAsCancelledWithoutAJobNameWritesNothing) {
+  start({});
+  fill_valid("b");
+  kit::test::queue_file("");
+  post_command(40009);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_FALSE(fs::exists(".smb"));
+  EXPECT_FALSE(fs::exists("b.smb"));
+  // Confirmed in another folder: the code holds the full path (a short
+  // folder: the code of files has 150 characters).
+  const fs::path other = brtl::sys::private_temp_dir() / "gcorvane-save-as";
+  fs::create_directories(other);
+  kit::test::queue_file((other / "c.smb").string());
+  post_command(40009);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_TRUE(fs::exists(other / "c.smb"));
+  EXPECT_EQ(gcorvane::job().codefil.tstr(), (other / "c").string());
+  fs::remove_all(other);
+}
+
+TEST_F(GcorvaneProgram, HelpOpensTheHtmlHelpOfTheSuite) {
+  post_command(40003);
+  brtl::env::set_override("ONDREL", "/opt/ondrel");
+  start({});
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  EXPECT_TRUE(transcript_has("help file=\"/opt/ondrel/Html/corvane.html\""));
+  EXPECT_EQ(gcorvane::help_file_name(), "/opt/ondrel/Html/corvane.html");
+  gcorvane::gui().os_tag = "WIND";
+  EXPECT_EQ(gcorvane::help_file_name(), "/opt/ondrel/Help/corvane.chm");
+  gcorvane::gui().suite_dir = "";
+  EXPECT_EQ(gcorvane::help_file_name(), "");
+}
+
+TEST_F(GcorvaneProgram, OpensOffscreenAsAProgram) {
+  std::ofstream("queue.txt") << "";
+  const std::string cmd = "BRTL_KIT_QUEUE=queue.txt BRTL_KIT_TRANSCRIPT=transcript.txt " + std::string(GCORVANE_EXE) +
+                          " > run.txt 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
+  EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"Corvane Gui Interface\""), std::string::npos);
+}
+
+}  // namespace

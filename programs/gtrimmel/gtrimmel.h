@@ -1,0 +1,107 @@
+// gtrimmel: the windowed editor of one job of the data-reduction program
+// Trimmel.  It shows the job (a .red file) in a form that fills the main
+// window, saves it, runs Trimmel on it and waits, and shows Trimmel's
+// listing, intensities and rejected reflections.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "brtl_text.h"
+
+namespace gtrimmel {
+
+using Mat3 = std::array<std::array<float, 3>, 3>;
+
+inline constexpr int max_domains = 24;
+
+struct TWIN_LAW_TYPE {
+  brtl::FString<80> name;
+  brtl::FString<20> diffractometer;
+  int type = 0;
+  brtl::FString<40> space_group;
+  bool has_space_group = false;
+  Mat3 ub{};
+  bool has_ub = false;
+  Mat3 ub_transf{};
+  bool has_ub_transf = false;
+  int n_domains = 0;
+  std::array<Mat3, max_domains> domains{};
+};
+
+struct REDUCTION_JOB_TYPE {
+  brtl::FString<80> title;
+  brtl::FString<256> reflection_file;  // INPFIL
+  brtl::FString<256> output_name;      // OUTFIL as read
+  std::array<float, 3> cell_lengths{};
+  std::array<float, 3> cell_angles{};
+  bool has_cell = false;
+  brtl::FString<60> space_group;
+  float wavelength = 0;
+  bool has_wavelength = false;
+  int format = 0;  // HKL_T, 0 to 10
+  Mat3 transf{};
+  bool has_transf = false;
+  bool friedel = true;
+  float scale = 0;
+  bool has_scale = false;
+  bool powder = false;
+  float epsilon = 0;
+  bool has_epsilon = false;
+  float warn = 0;
+  std::array<float, 3> kvec{};
+  bool has_kvec = false;
+  bool average_domains = false;
+  TWIN_LAW_TYPE twin;
+  bool has_twin = false;
+};
+
+// Program state.
+struct Gui_State {
+  std::string os_tag = "UNIX";        // "WIND" or "UNIX"
+  char dir_sep = '/';
+  brtl::FString<40> job_code;
+  brtl::FString<256> job_file;         // the .red file, without folder
+  brtl::FString<512> work_folder;
+  brtl::FString<512> start_folder;
+  brtl::FString<150> suite_folder;     // ONDREL
+  int status = 0;                      // 0 nothing, 1 entry rejected, -1 the program ends
+};
+
+REDUCTION_JOB_TYPE& job();
+Gui_State& gui();
+
+// ---- the .red file -----------------------------------------------------
+void reset_job();
+// The lines of the .red file for the record (the OUTFIL line carries `code`).
+std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code);
+// Reads the text of a .red file on top of the record.  Returns 0, or -1 with
+// `message` set at the first error and `error_line` (when given) its line
+// number (the record keeps what was read before).  `notes` receives the
+// messages of lines that are refused but do not stop the reading.
+int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes,
+                   int* error_line = nullptr);
+// Reads the job file (gui().job_file) into the record; an error box and
+// status -1 on failure.
+void read_red_file();
+// Writes the record to the job file (written beside it and renamed over it);
+// an error box and status -1 when it cannot be written.
+void write_red_file();
+
+// ---- the form and the window -------------------------------------------
+void fill_job_form();
+void read_job_form();
+void job_form_changed(int field_left, int field_now);
+void menu_command(int id);
+void view_text_file(std::string_view name);
+
+// Start-up: the command line, the window and the job named there; false
+// when that job could not be read (the window is closed again).
+bool gtrimmel_start(int argc, char** argv);
+// The message loop: true when the user ended the program, false when a test
+// run has no more input.
+bool gtrimmel_loop();
+int gtrimmel_main(int argc, char** argv);
+
+}  // namespace gtrimmel

@@ -1,0 +1,269 @@
+// The job record of gtrimmel and its .red file.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "BRTL_IO_Messages.h"
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "gtrimmel.h"
+
+namespace gtrimmel {
+
+namespace {
+
+namespace fmt = brtl::fmt;
+
+std::string trim(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+std::string left(std::string_view s) { return std::string(brtl::trim(s)); }
+
+std::string nine(const Mat3& m, const char* f) {
+  std::vector<fmt::Arg> a;
+  for (const auto& r : m)
+    for (float v : r) a.emplace_back(v);
+  return trim(fmt::format(f, a).front());
+}
+
+// Free-format numbers of a text; returns how many were read (a value that
+// cannot be read ends the reading, the ones before it stay).
+int read_numbers(std::string_view text, float* v, int n) {
+  std::vector<float> tmp(v, v + n);
+  std::vector<fmt::In> items;
+  for (float& x : tmp) items.emplace_back(x);
+  int nread = 0;
+  fmt::read_list(text, items, &nread);
+  for (int i = 0; i < nread && i < n; ++i) v[i] = tmp[i];
+  return nread;
+}
+
+bool read_matrix(std::string_view text, Mat3& m) {
+  float v[9];
+  for (int i = 0; i < 9; ++i) v[i] = m[i / 3][i % 3];
+  const int n = read_numbers(text, v, 9);
+  for (int i = 0; i < n; ++i) m[i / 3][i % 3] = v[i];
+  return n == 9;
+}
+
+std::string from_col(std::string_view line, std::size_t col) {
+  return line.size() >= col ? std::string(line.substr(col - 1)) : std::string();
+}
+
+}  // namespace
+
+REDUCTION_JOB_TYPE& job() {
+  static REDUCTION_JOB_TYPE j;
+  return j;
+}
+
+Gui_State& gui() {
+  static Gui_State g;
+  return g;
+}
+
+void reset_job() {
+  job() = REDUCTION_JOB_TYPE{};
+  gui().job_code = "";
+  gui().job_file = "";
+}
+
+std::string red_file_text(const REDUCTION_JOB_TYPE& j, std::string_view code) {
+  std::string t;
+  auto line = [&](std::string_view key, std::string_view value) {
+    t += std::string(key);
+    t += std::string(value);
+    t += '\n';
+  };
+  line("TITLE ", j.title.trimmed());
+  line("INPFIL ", j.reflection_file.trimmed());
+  line("OUTFIL ", brtl::trim_right(code));
+  if (j.has_cell)
+    line("CELL ", trim(fmt::format_line("(3f12.6,3f12.4)", {j.cell_lengths[0], j.cell_lengths[1], j.cell_lengths[2],
+                                                             j.cell_angles[0], j.cell_angles[1], j.cell_angles[2]})));
+  if (j.space_group.len_trim() > 0) line("SPGR ", j.space_group.trimmed());
+  if (j.has_wavelength) line("WAVE ", trim(fmt::edit_f(j.wavelength, 12, 5)));
+  line("HKL_T ", trim(fmt::edit_i(j.format, 4)));
+  if (j.has_transf) line("TRANSF ", nine(j.transf, "(9f12.4)"));
+  if (!j.friedel) line("NFRDL ", "");
+  if (j.has_scale) line("SCALE ", trim(fmt::format_line("(g12.4)", {j.scale})));
+  if (j.powder) line("POWDER ", "");
+  if (j.has_epsilon) line("EPSIL ", trim(fmt::edit_f(j.epsilon, 12, 4)));
+  if (j.has_kvec) line("KVEC ", trim(fmt::format_line("(3f12.4)", {j.kvec[0], j.kvec[1], j.kvec[2]})));
+  if (j.average_domains) line("DOMAIN ", "");
+  if (j.has_twin) {
+    const TWIN_LAW_TYPE& w = j.twin;
+    line("TWIN ", "");
+    line("TWIN_nam ", w.name.trimmed());
+    line("TWIN_typ ", trim(fmt::edit_i(w.type, 4)));
+    if (w.has_ub_transf) line("TWIN_trf ", nine(w.ub_transf, "(9f12.4)"));
+    for (int n = 0; n < w.n_domains && n < max_domains; ++n) line("TWIN_mat ", nine(w.domains[n], "(9f12.4)"));
+    if (w.has_ub) line("TWIN_ubm ", nine(w.ub, "(9f12.4)"));
+    line("TWIN_mac ", w.diffractometer.trimmed());
+    if (w.has_space_group) line("TWIN_spg ", w.space_group.trimmed());
+    line("TWIN_end ", "");
+  }
+  return t;
+}
+
+int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& message, std::string& notes,
+                   int* error_line) {
+  const std::vector<std::string> lines = brtl::text_lines(text, 132);
+  bool domains_refused = false;
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    const std::string line = left(lines[li]);
+    if (line.empty() || line[0] == '!') continue;
+    std::string key = brtl::upper(line.substr(0, std::min<std::size_t>(5, line.size())));
+    key.resize(5, ' ');
+    float v[9];
+    if (key == "TITLE") {
+      j.title = left(from_col(line, 6));
+    } else if (key == "INPFI" || key == "OUTFI") {
+      brtl::FString<256>& f = key == "INPFI" ? j.reflection_file : j.output_name;
+      f = "";
+      const std::size_t bl = line.find(' ');
+      if (bl != std::string::npos) f = left(line.substr(bl));
+    } else if (key == "KVEC ") {
+      v[0] = j.kvec[0], v[1] = j.kvec[1], v[2] = j.kvec[2];
+      if (read_numbers(from_col(line, 6), v, 3) != 3) {
+        message = "Error reading the propagation vector!";
+        if (error_line) *error_line = static_cast<int>(li) + 1;
+        return -1;
+      }
+      j.kvec = {v[0], v[1], v[2]};
+      j.has_kvec = true;
+    } else if (key == "TRANS") {
+      const std::size_t bl = line.find(' ');
+      read_matrix(bl == std::string::npos ? std::string() : line.substr(bl), j.transf);
+      j.has_transf = true;
+    } else if (key == "SCALE" || key == "EPSIL" || key == "WARN ") {
+      float& x = key == "SCALE" ? j.scale : key == "EPSIL" ? j.epsilon : j.warn;
+      read_numbers(from_col(line, 7), &x, 1);
+      if (key == "SCALE") j.has_scale = true;
+      if (key == "EPSIL") j.has_epsilon = true;
+    } else if (key == "SPGR ") {
+      j.space_group = left(from_col(line, 6));
+    } else if (key == "NFRDL") {
+      j.friedel = false;
+    } else if (key == "CELL ") {
+      for (int i = 0; i < 3; ++i) v[i] = j.cell_lengths[i], v[i + 3] = j.cell_angles[i];
+      read_numbers(from_col(line, 6), v, 6);
+      for (int i = 0; i < 3; ++i) j.cell_lengths[i] = v[i], j.cell_angles[i] = v[i + 3];
+      j.has_cell = true;
+    } else if (key == "WAVE ") {
+      read_numbers(from_col(line, 6), &j.wavelength, 1);
+      j.has_wavelength = true;
+    } else if (key == "HKL_T") {
+      int n = j.format;
+      fmt::read_list(from_col(line, 6), {n});
+      j.format = n;
+    } else if (key == "POWDE") {
+      j.powder = true;
+    } else if (key == "DOMAI") {
+      j.average_domains = true;
+    } else if (key == "TWIN ") {
+      TWIN_LAW_TYPE& w = j.twin;
+      w.n_domains = 0;
+      while (++li < lines.size()) {
+        const std::string tl = left(lines[li]);
+        if (tl.empty() || tl[0] == '!' || tl[0] == '#') continue;
+        const std::size_t bang = tl.find('!');
+        const std::string useful = bang == std::string::npos ? trim(tl) : tl.substr(0, bang);
+        const std::string k8 = tl.substr(0, std::min<std::size_t>(8, tl.size()));
+        // The value after the key; the writer puts one blank after the key,
+        // which the reader takes away again.
+        auto value = [&](const std::string& from) {
+          std::string s = from_col(from, 9);
+          if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+          return s;
+        };
+        if (k8 == "TWIN_nam") {
+          w.name = value(tl);
+        } else if (k8 == "TWIN_typ") {
+          int n = 0;
+          if (fmt::read_list(from_col(useful, 9), {n}) != fmt::read_ok) {
+            message = "Error reading the TWIN law file, item: TWIN_typ";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
+            return -1;
+          }
+          if (n < 1 || n > 3) {
+            message = "Illegal TWIN_typ: It should be 1,2 or 3!";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
+            return -1;
+          }
+          w.type = n;
+        } else if (k8 == "TWIN_trf") {
+          w.has_ub_transf = true;
+          if (!read_matrix(from_col(useful, 9), w.ub_transf)) {
+            message = "Error reading the TWIN law file, item: TWIN_trf";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
+            return -1;
+          }
+        } else if (k8 == "TWIN_mat") {
+          if (w.n_domains == max_domains) {
+            domains_refused = true;
+            continue;
+          }
+          w.n_domains++;
+          if (!read_matrix(from_col(useful, 9), w.domains[w.n_domains - 1])) {
+            message = "Error reading the TWIN law file, item: TWIN_mat";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
+            return -1;
+          }
+        } else if (k8 == "TWIN_ubm") {
+          w.has_ub = true;
+          if (!read_matrix(from_col(useful, 9), w.ub)) {
+            message = "Error reading the TWIN law file, item: TWIN_ubm";
+            if (error_line) *error_line = static_cast<int>(li) + 1;
+            return -1;
+          }
+        } else if (k8 == "TWIN_mac") {
+          w.diffractometer = value(useful);
+        } else if (k8 == "TWIN_spg") {
+          w.has_space_group = true;
+          w.space_group = left(from_col(useful, 9));
+        } else if (k8 == "TWIN_end") {
+          break;
+        }
+      }
+      j.has_twin = true;
+    }
+  }
+  if (domains_refused)
+    notes = "More than 24 TWIN_mat lines: the domain matrices after the 24th are not taken";
+  return 0;
+}
+
+void read_red_file() {
+  const std::string name = gui().job_file.tstr();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(brtl::sys::to_path(name), ec)) {
+    BRTL_IO_Messages::Show_Error_Message("Cannot Found the Input Trimmel File!");
+    gui().status = -1;
+    return;
+  }
+  const auto text = brtl::sys::read_file(brtl::sys::to_path(name));
+  if (!text) {
+    BRTL_IO_Messages::Show_Error_Message("Open procedure was impossible for the Input Trimmel File!");
+    gui().status = -1;
+    return;
+  }
+  std::string message, notes;
+  int line = 0;
+  if (parse_red_text(*text, job(), message, notes, &line) != 0) {
+    BRTL_IO_Messages::Show_Error_Message(message + "\n(file " + name + ", line " + std::to_string(line) + ")");
+    gui().status = -1;
+    return;
+  }
+  if (!notes.empty()) BRTL_IO_Messages::Show_Error_Message(notes + "\n(file " + name + ")");
+}
+
+void write_red_file() {
+  const std::string text = red_file_text(job(), gui().job_code.view());
+  if (!brtl::sys::replace_file(brtl::sys::to_path(gui().job_file.tstr()), text)) {
+    BRTL_IO_Messages::Show_Error_Message("Save procedure was impossible for the Input Trimmel File!");
+    gui().status = -1;
+  }
+}
+
+}  // namespace gtrimmel

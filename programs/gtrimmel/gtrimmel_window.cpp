@@ -1,0 +1,601 @@
+// The main window of gtrimmel: its resources, the job form, the commands,
+// the run of Trimmel and the text viewer.
+#include <filesystem>
+#include <vector>
+
+#include "BRTL_IO_Messages.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_datetime.h"
+#include "brtl_env.h"
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "gtrimmel.h"
+#include "kit.h"
+#include "kit_dialog.h"
+#include "kit_editor.h"
+#include "kit_files.h"
+#include "kit_menu.h"
+#include "kit_process.h"
+
+namespace gtrimmel {
+
+namespace {
+
+namespace fmt = brtl::fmt;
+using kit::Field;
+using kit::FieldKind;
+
+constexpr int form_id = 102;
+constexpr int about_id = 104;
+constexpr int menu_id = 30001;
+constexpr int toolbar_id = 30101;
+
+const int twin_controls[] = {1026, 1033, 1029, 1031, 1035, 1040, 1041, 1027, 1034, 1030, 1032, 1037, 1038, 1042, 1043};
+
+const std::vector<std::string> format_entries = {
+    "h, k, l, F^2, sigma(F^2) (Shelx Format, HKL_T=0)",
+    "h, k, l, Int, Sigma (Free Format, HKL_T=1)",
+    "Numor, h, k, l, Int, Sigma, Gamma, Nu, Phi (C5 - Goshawk,Two lines/reflection, HKL_T=2)",
+    "h, k, l, Int, Sigma, Code, 2Theta, Omega, Chi, Phi (Ondrel,HKL_T=3)",
+    "Numor, h, k, l, Int, Sigma, Theta, Omega, Chi, Phi (Tollan - hkl Integers, HKL_T=4)",
+    "Numor, h, k, l, Int, Sigma, Theta, Omega, Chi, Phi (Tollan - hkl reals, HKL_T=5)",
+    "Numor, h, k, l, Int, Sigma, Theta, Omega, Chi, Phi (Tollan - Snowy, HKL_T=6)",
+    "h, k, l, F^2, Sigma(F^2), Code,  Lambda, 2Theta, Absorpt, Tbar (SXD-ISIS, HKL_T=7)",
+    "Flipping Ratios - Shrike (HKL_T=8)",
+    "Numor,h,k,l,F2,SF2,Gamma,Omega,Chi,Phi (Quarrow, HKL_T=9)",
+    "h,k,l,F^2,Sigma(F^2),domain_code (HKLF5 Shelx) , HKL_T=10"};
+
+Field label(int id, const char* text) { return Field{.id = id, .kind = FieldKind::Label, .text = text}; }
+Field entry(int id, const char* caption, FieldKind k = FieldKind::String) {
+  return Field{.id = id, .kind = k, .text = caption};
+}
+Field check(int id, const char* text) { return Field{.id = id, .kind = FieldKind::CheckBox, .text = text}; }
+Field group(int id, const char* text) { return Field{.id = id, .kind = FieldKind::Group, .text = text}; }
+
+void register_resources() {
+  using kit::MenuItem;
+  kit::WMenuRegister({menu_id,
+                      {MenuItem{.text = "File",
+                                .items = {MenuItem{.id = 40002, .text = "New"}, MenuItem{.id = 40003, .text = "Open"},
+                                          MenuItem{.id = 40005, .text = "Save"}, MenuItem{.separator = true},
+                                          MenuItem{.id = 40006, .text = "Print"}, MenuItem{.separator = true},
+                                          MenuItem{.id = 40007, .text = "Exit"}}},
+                       MenuItem{.id = 40008, .text = "Run"},
+                       MenuItem{.text = "View",
+                                .items = {MenuItem{.id = 40012, .text = "Output File *.out"},
+                                          MenuItem{.id = 40013, .text = "Input file *.red"},
+                                          MenuItem{.id = 40015, .text = "Intensity File *.int"},
+                                          MenuItem{.id = 40014, .text = "Rejected reflections *.rej"}}},
+                       MenuItem{.text = "Help",
+                                .items = {MenuItem{.id = 40010, .text = "Manual"},
+                                          MenuItem{.id = 40011, .text = "About ..."}}}}});
+  kit::WToolbarRegister({toolbar_id,
+                         {{.id = 40002, .label = "New", .tooltip = "New Data"},
+                          {.id = 40003, .label = "Open"},
+                          {.id = 40005, .label = "Save", .tooltip = "Save a Trimmel File"},
+                          {.id = 40006, .label = "Print", .tooltip = "Print a Trimmel File"},
+                          {.separator = true},
+                          {.id = 40008, .label = "Run", .tooltip = "Run a calculation task"},
+                          {.id = 40009, .label = "View", .tooltip = "View the final Output Information"},
+                          {.separator = true},
+                          {.id = 40007, .label = "Exit", .tooltip = "Quit of the Program"}},
+                         16});
+  kit::DialogResource form{form_id, "GUI Trimmel Program", 0, 0};
+  auto& f = form.fields;
+  f.push_back(group(1003, "CodeFile"));
+  f.push_back(entry(1004, ""));
+  f.push_back(check(1024, "Create Output File for Powder Pattern Simulation in Ondrel"));
+  f.push_back(group(1028, "General Information"));
+  f.push_back(entry(1002, "Title:"));
+  f.push_back(entry(1006, "Cell Parameters:"));
+  f.push_back(entry(1008, "Space Group:"));
+  f.push_back(entry(1016, "Wavelength:", FieldKind::Real));
+  f.push_back(group(1009, "Reflections Information"));
+  f.push_back(entry(1011, "File:"));
+  f.push_back(Field{.id = 1012, .kind = FieldKind::PushButton, .text = "Browse..."});
+  f.push_back(entry(1014, "Format:", FieldKind::Menu));
+  f.push_back(entry(1019, "Transf. Matrix:"));
+  f.push_back(check(1017, "Friedel Law is satisfied"));
+  f.push_back(entry(1045, "Scale Factor:", FieldKind::Real));
+  f.push_back(group(1036, "Magnetic Information"));
+  f.push_back(entry(1021, "K-vector:"));
+  f.push_back(check(1022, "Average K-domains"));
+  f.push_back(group(1023, "TWIN Information"));
+  f.push_back(check(1025, "Twin"));
+  f.push_back(entry(1027, "Name:"));
+  f.push_back(entry(1034, "Diffractometer:"));
+  f.push_back(entry(1030, "Type:", FieldKind::Menu));
+  f.push_back(entry(1032, "Space Group:"));
+  f.push_back(Field{.id = 1037, .kind = FieldKind::Spin, .text = "N. Domains:", .min = 0, .max = 24});
+  f.push_back(Field{.id = 1038, .kind = FieldKind::Grid, .columns = {{FieldKind::String, "Matrix", 600}}, .rows = 3});
+  f.push_back(entry(1042, "UB-Matrix:"));
+  f.push_back(entry(1043, "UB-Matrix Transformation:"));
+  // Captions of the twin controls that the resource names on their own.
+  f.push_back(label(1026, "Name:"));
+  f.push_back(label(1033, "Diffractometer:"));
+  f.push_back(label(1029, "Type:"));
+  f.push_back(label(1031, "Space Group:"));
+  f.push_back(label(1035, "N. Domains:"));
+  f.push_back(label(1040, "UB-Matrix:"));
+  f.push_back(label(1041, "UB-Matrix Transformation:"));
+  kit::WDialogRegister(form);
+  kit::WDialogRegister({about_id,
+                        "About...",
+                        0,
+                        0,
+                        {label(1046, "GUI Trimmel Program"), label(1048, "Authors:"),
+                         label(1049, "The authors of the data-reduction program Trimmel"),
+                         label(1050, "and of its front end"), label(1047, ""),
+                         Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"}}});
+}
+
+void set_commands(int state) {
+  for (int id : {40005, 40006, 40008}) kit::WMenuSetState(id, kit::ItemEnabled, state);
+}
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+std::string matrix_text(const Mat3& m, const char* f) {
+  std::vector<fmt::Arg> a;
+  for (const auto& r : m)
+    for (float v : r) a.emplace_back(v);
+  return trimmed(fmt::format(f, a).front());
+}
+
+// A matrix field's text, nine numbers row by row: 0 when blank, 1 when read
+// into `m`, -1 when the text holds another count of numbers.
+int matrix_of(std::string_view text, Mat3& m);
+
+// GETNUM of a field's text: the count, the values in `v` (room for 9).
+int numbers_of(std::string_view text, float* v) {
+  std::vector<float> f(9);
+  std::vector<int> iv(9);
+  int n = 0;
+  BRTL_String_Utilities::GETNUM(text, f, iv, n);
+  for (int i = 0; i < 9; ++i) v[i] = f[i];
+  return n;
+}
+
+int matrix_of(std::string_view text, Mat3& m) {
+  if (brtl::len_trim(text) == 0) return 0;
+  float v[9];
+  if (numbers_of(text, v) != 9) return -1;
+  for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = v[i];
+  return 1;
+}
+
+std::string get_string(int field, std::size_t n) {
+  std::string t;
+  kit::WDialogGetString(field, t);
+  if (t.size() > n) t.resize(n);
+  return t;
+}
+
+std::string domain_label(int n) { return "Domain " + std::to_string(n); }
+
+void twin_state(int st) {
+  for (int id : twin_controls) kit::WDialogFieldState(id, st);
+}
+
+// Splits a chosen path into the work folder and the job file, with the
+// code before the first ".", and shows them in the status bar.
+void take_path(const std::string& path) {
+  Gui_State& g = gui();
+  const std::size_t sep = path.rfind(g.dir_sep);
+  if (sep != std::string::npos) {
+    g.work_folder = path.substr(0, sep + 1);
+    g.job_file = path.substr(sep + 1);
+  } else {
+    g.job_file = path;
+  }
+  const std::string jf = g.job_file.tstr();
+  g.job_code = jf.substr(0, jf.find('.'));
+  kit::WindowSelect(0);
+  kit::WindowOutStatusBar(2, g.work_folder.tstr());
+  kit::WindowOutStatusBar(4, g.job_code.tstr());
+}
+
+std::string output_name() { return job().output_name.tstr(); }
+
+}  // namespace
+
+void fill_job_form() {
+  const REDUCTION_JOB_TYPE& j = job();
+  kit::WDialogSelect(form_id);
+  kit::WDialogPutString(1004, gui().job_code.trimmed());
+  kit::WDialogPutString(1002, j.title.trimmed());
+  kit::WDialogPutCheckBox(1024, j.powder ? 1 : 0);
+  kit::WDialogPutString(1006, j.has_cell ? trimmed(fmt::format_line("(3f12.6,2x,3f12.4)",
+                                                                     {j.cell_lengths[0], j.cell_lengths[1],
+                                                                      j.cell_lengths[2], j.cell_angles[0],
+                                                                      j.cell_angles[1], j.cell_angles[2]}))
+                                         : std::string());
+  kit::WDialogPutString(1008, j.space_group.trimmed());
+  kit::WDialogPutReal(1016, j.has_wavelength ? j.wavelength : 1.0f, "(f12.5)");
+  kit::WDialogPutString(1011, j.reflection_file.trimmed());
+  kit::WDialogPutOption(1014, j.format + 1);
+  kit::WDialogPutString(1019, j.has_transf ? matrix_text(j.transf, "(9f12.4)") : std::string());
+  kit::WDialogPutCheckBox(1017, j.friedel ? 1 : 0);
+  kit::WDialogPutReal(1045, j.has_scale ? j.scale : 1.0f, "(g12.4)");
+  kit::WDialogPutString(1021, j.has_kvec ? trimmed(fmt::format_line("(3f10.4)", {j.kvec[0], j.kvec[1], j.kvec[2]}))
+                                         : std::string());
+  if (!j.average_domains)
+    kit::WDialogPutCheckBox(1022, 0);
+  else if (j.has_kvec)
+    kit::WDialogPutCheckBox(1022, 1);
+  const TWIN_LAW_TYPE& w = j.twin;
+  kit::WGridRows(1038, std::max(w.n_domains, 3));
+  if (!j.has_twin) {
+    kit::WDialogPutCheckBox(1025, 0);
+    twin_state(kit::FieldDisabled);
+    return;
+  }
+  kit::WDialogPutCheckBox(1025, 1);
+  twin_state(kit::FieldEnabled);
+  kit::WDialogPutString(1027, w.name.trimmed());
+  kit::WDialogPutString(1034, w.diffractometer.trimmed());
+  kit::WDialogPutOption(1030, w.type);
+  if (w.has_space_group) kit::WDialogPutString(1032, w.space_group.trimmed());
+  if (w.has_ub) kit::WDialogPutString(1042, matrix_text(w.ub, "(9f10.4)"));
+  if (w.has_ub_transf) kit::WDialogPutString(1043, matrix_text(w.ub_transf, "(9f10.4)"));
+  kit::WDialogPutInteger(1037, w.n_domains);
+  if (w.n_domains == 0) {
+    kit::WDialogFieldState(1038, kit::FieldDisabled);
+    return;
+  }
+  kit::WDialogFieldState(1038, kit::FieldEnabled);
+  const int rows = std::max(w.n_domains, 3);
+  kit::WGridRows(1038, rows);
+  for (int n = 1; n <= rows; ++n) {
+    if (n <= w.n_domains) {
+      kit::WGridLabelRow(1038, n, domain_label(n));
+      kit::WGridStateCell(1038, 1, n, kit::FieldEnabled);
+      kit::WGridPutCellString(1038, 1, n, matrix_text(w.domains[n - 1], "(9f10.4)"));
+    } else {
+      kit::WGridLabelRow(1038, n, "");
+      kit::WGridStateCell(1038, 1, n, kit::FieldReadOnly);
+    }
+  }
+}
+
+void read_job_form() {
+  REDUCTION_JOB_TYPE& j = job();
+  Gui_State& g = gui();
+  kit::WDialogSelect(form_id);
+  auto fail = [&](const char* m, int status = 1) {
+    BRTL_IO_Messages::Show_Error_Message(m);
+    g.status = status;
+  };
+  float v[9];
+  g.job_code = get_string(1004, 40);
+  j.title = get_string(1002, 80);
+  int c = 0;
+  kit::WDialogGetCheckBox(1024, c);
+  j.powder = c == 1;
+  if (numbers_of(get_string(1006, 120), v) == 6) {
+    j.cell_lengths = {v[0], v[1], v[2]};
+    j.cell_angles = {v[3], v[4], v[5]};
+    j.has_cell = true;
+  } else {
+    j.has_cell = false;
+    return fail("Bad Cell Parameters were introduced!");
+  }
+  j.space_group = get_string(1008, 60);
+  kit::WInfoError();
+  kit::WDialogGetReal(1016, j.wavelength);
+  j.has_wavelength = kit::WInfoError() == kit::ErrorNone;
+  j.reflection_file = get_string(1011, 256);
+  int pos = 1;
+  kit::WDialogGetMenu(1014, pos);
+  j.format = pos - 1;
+  const int tr = matrix_of(get_string(1019, 120), j.transf);
+  j.has_transf = tr == 1;
+  if (tr < 0) return fail("Incorrect Transformation Matrix!");
+  kit::WDialogGetCheckBox(1017, c);
+  j.friedel = c == 1;
+  kit::WInfoError();
+  kit::WDialogGetReal(1045, j.scale);
+  j.has_scale = kit::WInfoError() == kit::ErrorNone;
+  const std::string kt = get_string(1021, 120);
+  if (brtl::len_trim(kt) == 0) {
+    j.has_kvec = false;
+  } else {
+    if (numbers_of(kt, v) != 3) {
+      j.has_kvec = false;
+      return fail("Incorrect Propagation Vector!");
+    }
+    j.kvec = {v[0], v[1], v[2]};
+    j.has_kvec = true;
+    kit::WDialogGetCheckBox(1022, c);
+    j.average_domains = c == 1;
+  }
+  kit::WDialogGetCheckBox(1025, c);
+  if (c != 1) {
+    j.has_twin = false;
+    return;
+  }
+  TWIN_LAW_TYPE& w = j.twin;
+  w.name = get_string(1027, 80);
+  w.diffractometer = get_string(1034, 20);
+  const std::string sg = get_string(1032, 120);
+  w.has_space_group = brtl::len_trim(sg) > 0;
+  w.space_group = w.has_space_group ? sg : std::string();
+  kit::WDialogGetMenu(1030, w.type);
+  kit::WDialogGetInteger(1037, w.n_domains);
+  w.n_domains = std::clamp(w.n_domains, 0, max_domains);
+  for (int n = 1; n <= w.n_domains; ++n) {
+    std::string t;
+    if (n <= kit::WInfoGridRows(1038)) kit::WGridGetCellString(1038, 1, n, t);
+    if (t.size() > 120) t.resize(120);
+    w.domains[n - 1] = Mat3{};
+    if (matrix_of(t, w.domains[n - 1]) < 0) return fail("Bad TWIN Matrix parameters!");
+  }
+  w.ub = Mat3{};
+  const int ub = matrix_of(get_string(1042, 120), w.ub);
+  w.has_ub = ub == 1;
+  if (ub < 0) return fail("Bad UB Matrix parameters!");
+  w.ub_transf = Mat3{};
+  const int ubt = matrix_of(get_string(1043, 120), w.ub_transf);
+  w.has_ub_transf = ubt == 1;
+  // A rejected entry keeps the window and the edits (status 1).
+  if (ubt < 0) return fail("Bad UB-Tranf Vector parameters!");
+  j.has_twin = true;
+}
+
+void job_form_changed(int field_left, int field_now) {
+  REDUCTION_JOB_TYPE& j = job();
+  kit::WDialogSelect(form_id);
+  if (field_left == 1021) {
+    float v[9];
+    j.has_kvec = numbers_of(get_string(1021, 120), v) == 3;
+  }
+  kit::WMenuSetState(40005, kit::ItemEnabled, 1);
+  kit::WMenuSetState(40008, kit::ItemEnabled, 1);
+  if (field_left != field_now) return;
+  int c = 0;
+  TWIN_LAW_TYPE& w = j.twin;
+  switch (field_left) {
+    case 1022:
+      kit::WDialogGetCheckBox(1022, c);
+      kit::WDialogPutCheckBox(1022, c == 1 && j.has_kvec ? 1 : 0);
+      break;
+    case 1025:
+      kit::WDialogGetCheckBox(1025, c);
+      if (c != 1) {
+        twin_state(kit::FieldDisabled);
+        break;
+      }
+      for (int id : twin_controls)
+        if (id != 1042 && id != 1043) kit::WDialogFieldState(id, kit::FieldEnabled);
+      for (int n = 1; n <= std::max(3, w.n_domains); ++n) {
+        if (n > kit::WInfoGridRows(1038)) break;
+        const bool used = n <= w.n_domains;
+        kit::WGridStateCell(1038, 1, n, used ? kit::FieldEnabled : kit::FieldDisabled);
+        kit::WGridLabelRow(1038, n, used ? domain_label(n) : "");
+      }
+      kit::WDialogFieldState(1042, kit::FieldEnabled);
+      kit::WDialogFieldState(1043, kit::FieldEnabled);
+      break;
+    case 1037: {
+      int v = 0;
+      kit::WDialogGetInteger(1037, v);
+      v = std::clamp(v, 0, max_domains);
+      int& cnt = w.n_domains;
+      if (v == cnt && cnt == 0) break;
+      if (v < cnt) {
+        if (v >= 3) {
+          kit::WGridDeleteRows(1038, cnt);
+        } else {
+          kit::WGridPutCellString(1038, 1, cnt, "");
+          kit::WGridStateCell(1038, 1, cnt, kit::FieldDisabled);
+          kit::WGridLabelRow(1038, cnt, "");
+        }
+      } else {
+        if (v > 3) kit::WGridRows(1038, v);
+        else kit::WGridStateCell(1038, 1, v, kit::FieldEnabled);
+        kit::WGridLabelRow(1038, v, domain_label(v));
+      }
+      cnt = v;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void view_text_file(std::string_view name) {
+  const std::string n = trimmed(name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(brtl::sys::to_path(n), ec)) {
+    BRTL_IO_Messages::Show_Info_Message("The file " + n + " does not exist!");
+    return;
+  }
+  kit::WViewFile(n, "Trimmel Text Editor");
+}
+
+void menu_command(int id) {
+  Gui_State& g = gui();
+  switch (id) {
+    case 40002:
+      reset_job();
+      set_commands(0);
+      fill_job_form();
+      break;
+    case 40003: {
+      reset_job();
+      std::string file;
+      if (!kit::WSelectFile("Trimmel Input Files (*.red) |*.red|", kit::PromptOn + kit::DirChange + kit::AppendExt,
+                            file, "Open Trimmel Files"))
+        break;
+      take_path(file);
+      read_red_file();
+      if (g.status == 0) {
+        fill_job_form();
+        set_commands(1);
+      } else {
+        // An unreadable file was reported; the window stays.
+        set_commands(0);
+        g.status = 1;
+      }
+      break;
+    }
+    case 40005: {
+      read_job_form();
+      if (g.status != 0) break;
+      if (g.job_code.len_trim() > 0) g.job_file = g.job_code.tstr() + ".red";
+      std::string file = g.job_file.tstr();
+      if (!kit::WSelectFile("Trimmel Input Files (*.red) |*.red|",
+                            kit::SaveDialog + kit::PromptOn + kit::DirChange + kit::AppendExt, file,
+                            "Save Trimmel Files"))
+        break;
+      take_path(file);
+      write_red_file();
+      if (g.status != 0) g.status = 1;  // reported; the edits stay in the form
+      break;
+    }
+    case 40006:
+      if (g.job_file.len_trim() > 0) kit::WPrintTextFile(g.job_file.tstr());
+      break;
+    case 40007:
+      g.status = -1;
+      break;
+    case 40008:
+      if (g.job_code.len_trim() == 0) {
+        BRTL_IO_Messages::Show_Info_Message("The input file passed to Trimmel program was empty!");
+        break;
+      }
+      kit::WCursorShape(kit::CursorBusy);
+      kit::IOsCommand({"trimmel", g.job_code.tstr()}, kit::ProcBlocked | kit::ProcReportFailure);
+      kit::WCursorShape(kit::CursorArrow);
+      view_text_file(output_name() + ".out");
+      break;
+    case 40010: {
+      if (g.suite_folder.len_trim() == 0) break;
+      const std::string s(1, g.dir_sep);
+      const std::string f = g.os_tag == "WIND" ? g.suite_folder.tstr() + s + "Help" + s + "trimmel.chm"
+                                               : g.suite_folder.tstr() + s + "Html" + s + "trimmel.html";
+      kit::WHelpFile(f);
+      break;
+    }
+    case 40011:
+      kit::WDialogLoad(about_id);
+      kit::WDialogPutString(1047, "Version: July - 2010");
+      kit::WDialogShow(-1, -1, 0, kit::Modal);
+      kit::WDialogUnload(about_id);
+      kit::WDialogSelect(form_id);
+      break;
+    case 40012:
+      view_text_file(output_name() + ".out");
+      break;
+    case 40013:
+      view_text_file(g.job_code.tstr() + ".red");
+      break;
+    case 40014:
+      view_text_file(output_name() + ".rej");
+      break;
+    case 40015:
+      view_text_file(output_name() + ".int");
+      break;
+    default:
+      break;
+  }
+}
+
+bool gtrimmel_start(int argc, char** argv) {
+  reset_job();
+  Gui_State& g = gui();
+  g = Gui_State{};
+  g.os_tag = "UNIX";
+  g.dir_sep = brtl::sys::path_separator;
+  std::error_code ec;
+  g.start_folder = std::filesystem::current_path(ec).string();
+  if (argc > 1) g.job_file = std::string(argv[1]);
+  {
+    const std::string jf = g.job_file.tstr();
+    const std::size_t sep = jf.rfind(g.dir_sep);
+    if (sep != std::string::npos) {
+      g.work_folder = jf.substr(0, sep + 1);
+      g.job_file = jf.substr(sep + 1);
+    }
+  }
+  if (g.work_folder.len_trim() > 0)
+    std::filesystem::current_path(brtl::sys::to_path(g.work_folder.tstr()), ec);
+  else
+    g.work_folder = g.start_folder;
+  if (g.job_file.len_trim() > 0) {
+    const std::string jf = g.job_file.tstr();
+    g.job_code = jf.substr(0, jf.find('.'));
+  }
+  kit::WInitialise();
+  register_resources();
+  kit::WindowOpen({.x = 15, .y = 15, .title = "GUI Trimmel Program", .dialog = form_id});
+  kit::WMenu(menu_id);
+  kit::WMenuToolbar(toolbar_id);
+  kit::WDialogSelect(form_id);
+  kit::WDialogPutMenu(1014, format_entries, 1);
+  kit::WDialogPutMenu(1030, {"Type 1", "Type 2", "Type 3"}, 1);
+  kit::WDialogPutCheckBox(1017, 1);
+  kit::WDialogPutReal(1045, 1.0f, "(f6.4)");
+  kit::WindowStatusBarParts({1000, 5500, 650, 1400, 420, -1});
+  kit::WindowOutStatusBar(1, "Work Directory:");
+  kit::WindowOutStatusBar(2, g.work_folder.tstr());
+  kit::WindowOutStatusBar(3, "Code File:");
+  kit::WindowOutStatusBar(4, g.job_code.tstr());
+  kit::WindowOutStatusBar(5, "Date:");
+  kit::WindowOutStatusBar(6, brtl::today());
+  if (auto v = brtl::env::get("ONDREL")) g.suite_folder = *v;
+  kit::WMessageEnable(kit::FieldChanged, true);
+  g.status = 0;
+  set_commands(0);
+  if (g.job_file.len_trim() > 0) {
+    read_red_file();
+    if (g.status < 0) {
+      kit::WindowClose();
+      return false;
+    }
+    set_commands(1);
+  }
+  fill_job_form();
+  return true;
+}
+
+bool gtrimmel_loop() {
+  Gui_State& g = gui();
+  for (;;) {
+    int itype = 0;
+    kit::WIN_MESSAGE m;
+    kit::WMessage(itype, m);
+    if (itype == kit::NoMessage && kit::WTestMode()) return false;  // a test run whose input has ended
+    if (itype == kit::MenuSelect) {
+      menu_command(m.value1);
+      if (g.status == -1) return true;
+      g.status = 0;
+    } else if (itype == kit::PushButton) {
+      if (m.value1 == 9) {
+        menu_command(40010);
+      } else if (m.value1 == 1012) {
+        std::string file;
+        if (kit::WSelectFile("Reflection Files (*.hkl) |*.hkl|*.int|", kit::PromptOn + kit::DirChange + kit::AppendExt,
+                             file, "Select Reflections Files")) {
+          kit::WDialogSelect(form_id);
+          kit::WDialogPutString(1011, file);
+          kit::WMenuSetState(40005, kit::ItemEnabled, 1);
+          kit::WMenuSetState(40008, kit::ItemEnabled, 1);
+        }
+      }
+    } else if (itype == kit::FieldChanged) {
+      job_form_changed(m.value1, m.value2);
+    } else if (itype == kit::CloseRequest && m.win == 0) {
+      return true;
+    }
+  }
+}
+
+int gtrimmel_main(int argc, char** argv) {
+  if (!gtrimmel_start(argc, argv)) return 1;
+  gtrimmel_loop();
+  kit::WindowClose();
+  return 0;
+}
+
+}  // namespace gtrimmel

@@ -1,0 +1,213 @@
+// gtrimmel driven as a user does: the job on the command line, the form,
+// Save with its checks, Open, Run with a recording stand-in and once with
+// the real Trimmel, and the window opened by the program itself offscreen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <fstream>
+
+#include "gtrimmel.h"
+#include "kit.h"
+#include "testing/program_test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace program_test;
+
+constexpr int form = 102;
+
+void write(const fs::path& p, const std::string& text) {
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+
+void post_change(int field) { kit::test::post_message(kit::FieldChanged, {.win = form, .value1 = field, .value2 = field}); }
+
+bool start(std::vector<std::string> args) {
+  static std::unique_ptr<Args> keep;
+  keep = std::make_unique<Args>("gtrimmel", std::move(args));
+  return gtrimmel::gtrimmel_start(keep->argc(), keep->argv());
+}
+
+std::string field(int id) { return kit::test::dialog_field(form, id); }
+
+void put(int id, const std::string& text) {
+  kit::WDialogSelect(form);
+  kit::WDialogPutString(id, text);
+}
+
+class GtrimmelProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_kit(); }
+  void TearDown() override {
+    for (const auto& f : unexpected_failures()) ADD_FAILURE() << f;
+    kit::test::reset();
+  }
+};
+
+TEST_F(GtrimmelProgram, JobOfAnotherFolderOnTheCommandLine) {
+  write("jobs/fe.v2.red", "TITLE Iron\nINPFIL fe.hkl\nOUTFIL fe\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nHKL_T 1\n");
+  const fs::path here = fs::current_path();
+  ASSERT_TRUE(start({"jobs/fe.v2.red"}));
+  EXPECT_EQ(fs::current_path(), here / "jobs");
+  EXPECT_EQ(kit::test::status_text(0, 2), "jobs/");
+  EXPECT_EQ(kit::test::status_text(0, 4), "fe");  // the code ends at the first dot
+  EXPECT_EQ(field(1004), "fe");
+  EXPECT_EQ(field(1002), "Iron");
+  EXPECT_EQ(field(1006), "    5.000000    6.000000    7.000000       90.0000    100.0000     90.0000");
+  EXPECT_EQ(kit::test::menu_state(0, 40008, kit::ItemEnabled), 1);
+  post_command(40007);  // Exit ends at once
+  EXPECT_TRUE(gtrimmel::gtrimmel_loop());
+}
+
+TEST_F(GtrimmelProgram, UnreadableJobOnTheCommandLineEndsTheProgram) {
+  write("bad.red", "TITLE x\nKVEC 1 2\n");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(start({"bad.red"}));
+  bool named = false;  // the box names the file and the line
+  for (const auto& e : kit::test::transcript())
+    named |= e.kind == kit::test::Entry::Kind::Box && e.text == "Error reading the propagation vector!\n(file bad.red, line 2)";
+  EXPECT_TRUE(named);
+}
+
+TEST_F(GtrimmelProgram, RejectedEntriesKeepTheWindowAndTheEdits) {
+  ASSERT_TRUE(start({}));
+  // New job: Save, Print and Run are off.
+  EXPECT_EQ(kit::test::menu_state(0, 40005, kit::ItemEnabled), 0);
+  put(1004, "fe");
+  put(1006, "");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has("text=\"Bad Cell Parameters were introduced!\""));
+  // A rejected UB-matrix transformation is reported and the program goes on.
+  put(1006, "5 5 5 90 90 120");
+  kit::WDialogPutCheckBox(1025, 1);
+  post_change(1025);
+  put(1043, "1 0 0");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has("text=\"Bad UB-Tranf Vector parameters!\""));
+  EXPECT_EQ(field(1043), "1 0 0");
+  // Corrected: the save dialog proposes code.red and the file is written.
+  put(1043, "");
+  kit::test::queue_file((fs::current_path() / "saved.red").string());
+  post_command(40005);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  const std::string t = read_text("saved.red");
+  // The saved name gives the code, which the OUTFIL line carries.
+  EXPECT_NE(t.find("OUTFIL saved\nCELL     5.000000    5.000000    5.000000     90.0000     90.0000    120.0000\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("TWIN \nTWIN_nam \nTWIN_typ    1\nTWIN_mac \nTWIN_end \n"), std::string::npos) << t;
+  EXPECT_EQ(kit::test::status_text(0, 4), "saved");
+}
+
+TEST_F(GtrimmelProgram, OpenOfAnUnreadableFileKeepsTheWindow) {
+  write("broken.red", "TWIN\nTWIN_typ 9\n");
+  ASSERT_TRUE(start({}));
+  kit::test::queue_file((fs::current_path() / "broken.red").string());
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40003);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has("Illegal TWIN_typ: It should be 1,2 or 3!"));
+  EXPECT_TRUE(kit::WindowHandleOpen(0));
+  EXPECT_EQ(kit::test::menu_state(0, 40008, kit::ItemEnabled), 0);
+}
+
+TEST_F(GtrimmelProgram, DomainGridFollowsTheSpinField) {
+  ASSERT_TRUE(start({}));
+  kit::WDialogPutCheckBox(1025, 1);
+  post_change(1025);
+  for (int v : {1, 2, 3, 4}) {
+    kit::test::post_message(kit::FieldChanged, {.win = form, .value1 = 1037, .value2 = 1037});
+    EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+    kit::WDialogPutInteger(1037, v);
+    post_change(1037);
+    EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  }
+  kit::WDialogSelect(form);
+  EXPECT_EQ(kit::WInfoGridRows(1038), 4);
+  EXPECT_EQ(kit::WGridGetStateCell(1038, 1, 3), kit::FieldEnabled);
+  kit::WDialogPutInteger(1037, 3);
+  post_change(1037);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_EQ(kit::WInfoGridRows(1038), 3);
+  kit::WDialogPutInteger(1037, 2);
+  post_change(1037);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_EQ(kit::WGridGetStateCell(1038, 1, 3), kit::FieldDisabled);
+  // The average check box stays off without a valid k vector.
+  put(1021, "0.5 0");
+  kit::WDialogPutCheckBox(1022, 1);
+  post_change(1021);
+  post_change(1022);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_EQ(field(1022), "0");
+}
+
+TEST_F(GtrimmelProgram, RunStartsTrimmelWithTheCodeAndShowsItsListing) {
+  StandIns bin("bin");
+  bin.add("trimmel", "echo listing of $1 > \"$1.out\"");
+  write("work/ab.red", "TITLE t\nINPFIL ab.hkl\nOUTFIL ab\nCELL 5 5 5 90 90 90\n");
+  ASSERT_TRUE(start({"work/ab.red"}));
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  const auto log = bin.log("trimmel");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "folder:" + (bin.folder().parent_path() / "work").string());
+  EXPECT_EQ(log[1], "arg:ab");
+  EXPECT_TRUE(transcript_has("title=\"Trimmel Text Editor\""));
+  // A missing file to view is reported.
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40014);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(transcript_has("text=\"The file ab.rej does not exist!\""));
+}
+
+TEST_F(GtrimmelProgram, EndToEndWithTrimmel) {
+  StandIns bin("bin");
+  bin.link("trimmel", TRIMMEL_EXE);
+  fs::create_directories("e2e");
+  fs::copy_file(std::string(TRIMMEL_DATA) + "/jobs/free.hkl", "e2e/free.hkl");
+  ASSERT_TRUE(start({}));
+  fs::current_path("e2e");
+  put(1004, "free");
+  put(1002, "Free-format reflections");
+  put(1006, "5 6 7 90 100 90");
+  put(1008, "P 21/c");
+  put(1011, "free.hkl");
+  kit::WDialogPutReal(1016, 0.71073f);
+  kit::WDialogPutOption(1014, 2);  // HKL_T = 1
+  kit::test::queue_file((fs::current_path() / "free.red").string());
+  kit::test::queue_answer(kit::test::Answer::OK);  // "The file .out does not exist!"
+  post_command(40005);
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  // The listing of the first read job is the OUTFIL name; a new job has
+  // none, so Open the saved file and run again.
+  kit::test::queue_file((fs::current_path() / "free.red").string());
+  post_command(40003);
+  post_command(40008);
+  EXPECT_FALSE(gtrimmel::gtrimmel_loop());
+  EXPECT_TRUE(fs::exists("free.out"));
+  EXPECT_TRUE(fs::exists("free.int"));
+  EXPECT_NE(read_text("free.out").find("P 21/c"), std::string::npos);
+  EXPECT_TRUE(transcript_has("open window=1 title=\"Trimmel Text Editor\""));
+}
+
+TEST_F(GtrimmelProgram, OpensOffscreenAsAProgram) {
+  write("q.red", "TITLE q\nCELL 1 2 3 90 90 90\n");
+  write("queue.txt", "");
+  const std::string cmd = "BRTL_KIT_QUEUE=queue.txt BRTL_KIT_TRANSCRIPT=transcript.txt " + std::string(GTRIMMEL_EXE) +
+                          " q.red > run.txt 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
+  EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"GUI Trimmel Program\""), std::string::npos)
+      << read_text("transcript.txt");
+}
+
+}  // namespace

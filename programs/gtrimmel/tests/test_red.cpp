@@ -1,0 +1,205 @@
+// The .red job file: the writer against a golden text made from its layout,
+// the reader's rules, and writing and reading again.
+#include <gtest/gtest.h>
+
+#include "gtrimmel.h"
+
+namespace {
+
+using namespace gtrimmel;
+
+REDUCTION_JOB_TYPE full_job() {
+  REDUCTION_JOB_TYPE j;
+  j.title = "Fe2O3 at 10 K";
+  j.reflection_file = "data/fe.hkl";
+  j.output_name = "old";
+  j.cell_lengths = {5.034f, 5.034f, 13.752f};
+  j.cell_angles = {90, 90, 120};
+  j.has_cell = true;
+  j.space_group = "R -3 c";
+  j.wavelength = 0.84f;
+  j.has_wavelength = true;
+  j.format = 3;
+  j.transf = {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  j.has_transf = true;
+  j.friedel = false;
+  j.scale = 0.01f;
+  j.has_scale = true;
+  j.powder = true;
+  j.epsilon = 0.25f;
+  j.has_epsilon = true;
+  j.kvec = {0.5f, 0, -0.25f};
+  j.has_kvec = true;
+  j.average_domains = true;
+  j.has_twin = true;
+  TWIN_LAW_TYPE& w = j.twin;
+  w.name = "twin by merohedry";
+  w.diffractometer = "D19";
+  w.type = 2;
+  w.space_group = "P -3";
+  w.has_space_group = true;
+  w.ub = {{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.05f}}};
+  w.has_ub = true;
+  w.ub_transf = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  w.has_ub_transf = true;
+  w.n_domains = 2;
+  w.domains[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  w.domains[1] = {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  return j;
+}
+
+const char* const golden =
+    "TITLE Fe2O3 at 10 K\n"
+    "INPFIL data/fe.hkl\n"
+    "OUTFIL fe\n"
+    "CELL     5.034000    5.034000   13.752000     90.0000     90.0000    120.0000\n"
+    "SPGR R -3 c\n"
+    "WAVE      0.84000\n"
+    "HKL_T    3\n"
+    "TRANSF       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000      0.0000      0.0000     -1.0000\n"
+    "NFRDL \n"
+    "SCALE   0.1000E-01\n"
+    "POWDER \n"
+    "EPSIL       0.2500\n"
+    "KVEC       0.5000      0.0000     -0.2500\n"
+    "DOMAIN \n"
+    "TWIN \n"
+    "TWIN_nam twin by merohedry\n"
+    "TWIN_typ    2\n"
+    "TWIN_trf       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000      1.0000\n"
+    "TWIN_mat       1.0000      0.0000      0.0000      0.0000      1.0000      0.0000      0.0000      0.0000      1.0000\n"
+    "TWIN_mat       0.0000      1.0000      0.0000      1.0000      0.0000      0.0000      0.0000      0.0000     -1.0000\n"
+    "TWIN_ubm       0.1000      0.0000      0.0000      0.0000      0.1000      0.0000      0.0000      0.0000      0.0500\n"
+    "TWIN_mac D19\n"
+    "TWIN_spg P -3\n"
+    "TWIN_end \n";
+
+TEST(RedFile, WriterFollowsTheLayout) {
+  EXPECT_EQ(red_file_text(full_job(), "fe"), golden);
+  // A new job: the always-written lines only, HKL_T with format 0.
+  EXPECT_EQ(red_file_text(REDUCTION_JOB_TYPE{}, ""), "TITLE \nINPFIL \nOUTFIL \nHKL_T    0\n");
+  // G12.4 in fixed form for magnitudes from 0.1 on; a cell too wide for its
+  // field is written as asterisks.
+  REDUCTION_JOB_TYPE j;
+  j.scale = 2.5f;
+  j.has_scale = true;
+  j.has_cell = true;
+  j.cell_lengths = {100000, 1, 1};
+  const std::string t = red_file_text(j, "x");
+  EXPECT_NE(t.find("SCALE    2.500\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("CELL ************    1.000000"), std::string::npos) << t;
+}
+
+TEST(RedFile, WrittenJobReadsBackEqual) {
+  const REDUCTION_JOB_TYPE w = full_job();
+  REDUCTION_JOB_TYPE r;
+  std::string m, notes;
+  ASSERT_EQ(parse_red_text(red_file_text(w, "fe"), r, m, notes), 0) << m;
+  EXPECT_EQ(r.title, w.title);
+  EXPECT_EQ(r.output_name, "fe");
+  EXPECT_EQ(r.cell_lengths, w.cell_lengths);
+  EXPECT_EQ(r.transf, w.transf);
+  EXPECT_FALSE(r.friedel);
+  EXPECT_EQ(r.scale, w.scale);
+  EXPECT_EQ(r.kvec, w.kvec);
+  EXPECT_TRUE(r.average_domains && r.powder && r.has_twin);
+  // The name and the diffractometer come back without a blank added.
+  EXPECT_EQ(r.twin.name.str(), w.twin.name.str());
+  EXPECT_EQ(r.twin.diffractometer.str(), w.twin.diffractometer.str());
+  EXPECT_EQ(r.twin.n_domains, 2);
+  EXPECT_EQ(r.twin.domains[1], w.twin.domains[1]);
+  EXPECT_EQ(r.twin.ub, w.twin.ub);
+  EXPECT_EQ(r.twin.space_group, "P -3");
+  // Written and read a second time: the same text.
+  EXPECT_EQ(red_file_text(r, "fe"), golden);
+}
+
+TEST(RedFile, ReaderRules) {
+  struct Case {
+    const char* text;
+    void (*check)(const REDUCTION_JOB_TYPE&);
+  } cases[] = {
+      {"  title My job\n", [](const REDUCTION_JOB_TYPE& j) { EXPECT_EQ(j.title, "My job"); }},
+      {"KVEC0.5 0 0\n", [](const REDUCTION_JOB_TYPE& j) { EXPECT_FALSE(j.has_kvec); }},
+      {"kvec 0.5 0 0.5\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_TRUE(j.has_kvec);
+         EXPECT_EQ(j.kvec[2], 0.5f);
+       }},
+      {"CELL 5 6\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_TRUE(j.has_cell);
+         EXPECT_EQ(j.cell_lengths[1], 6.0f);
+         EXPECT_EQ(j.cell_angles[0], 0.0f);
+       }},
+      {"TRANSFORM 1 0 0 0 1 0 0 0 1\n", [](const REDUCTION_JOB_TYPE& j) { EXPECT_EQ(j.transf[2][2], 1.0f); }},
+      {"! NFRDL\n\nHKL_T 7\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_TRUE(j.friedel);
+         EXPECT_EQ(j.format, 7);
+       }},
+      {"INPFIL\nOUTFIL   dir/out name\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_EQ(j.reflection_file, "");
+         EXPECT_EQ(j.output_name, "dir/out name");
+       }},
+      {"TWIN\nTWIN_typ 1 ! comment\n  TWIN_mat 1 0 0 0 1 0 0 0 1\n# x\nTWIN_spg   P 1\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_TRUE(j.has_twin);  // no TWIN_end: the block runs to the end
+         EXPECT_EQ(j.twin.type, 1);
+         EXPECT_EQ(j.twin.n_domains, 1);
+         EXPECT_EQ(j.twin.space_group, "P 1");
+       }},
+      {"WAVE 1.54 junk\nWARN  3\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_EQ(j.wavelength, 1.54f);
+         EXPECT_EQ(j.warn, 3.0f);
+       }},
+      {"CELL ************    1.000000\n",
+       [](const REDUCTION_JOB_TYPE& j) {
+         EXPECT_TRUE(j.has_cell);
+         EXPECT_EQ(j.cell_lengths[0], 0.0f);
+       }},
+  };
+  for (const Case& c : cases) {
+    REDUCTION_JOB_TYPE j;
+    std::string m, notes;
+    EXPECT_EQ(parse_red_text(c.text, j, m, notes), 0) << c.text << m;
+    c.check(j);
+  }
+}
+
+TEST(RedFile, ReaderErrors) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"TITLE a\nKVEC 0.5 0\n", "Error reading the propagation vector!"},
+      {"TWIN\nTWIN_typ x\n", "Error reading the TWIN law file, item: TWIN_typ"},
+      {"TWIN\nTWIN_typ 4\n", "Illegal TWIN_typ: It should be 1,2 or 3!"},
+      {"TWIN\nTWIN_trf 1 0 0\n", "Error reading the TWIN law file, item: TWIN_trf"},
+      {"TWIN\nTWIN_mat 1 0 0 0 1 0 0 0 x\n", "Error reading the TWIN law file, item: TWIN_mat"},
+      {"TWIN\nTWIN_ubm 1\n", "Error reading the TWIN law file, item: TWIN_ubm"},
+  };
+  for (auto [text, says] : cases) {
+    REDUCTION_JOB_TYPE j;
+    std::string m, notes;
+    EXPECT_EQ(parse_red_text(text, j, m, notes), -1) << text;
+    EXPECT_EQ(m, says);
+  }
+  // The title read before the failing line stays; the line is named.
+  REDUCTION_JOB_TYPE j;
+  std::string m, notes;
+  int line = 0;
+  parse_red_text("TITLE kept\n\nKVEC 1\n", j, m, notes, &line);
+  EXPECT_EQ(j.title, "kept");
+  EXPECT_EQ(line, 3);
+  // More than 24 domain matrices: 24 kept, the rest refused with a note.
+  std::string many = "TWIN\n";
+  for (int i = 0; i < 26; ++i) many += "TWIN_mat 1 0 0 0 1 0 0 0 " + std::to_string(i + 1) + "\n";
+  many += "TWIN_end\n";
+  REDUCTION_JOB_TYPE k;
+  EXPECT_EQ(parse_red_text(many, k, m, notes), 0);
+  EXPECT_EQ(k.twin.n_domains, 24);
+  EXPECT_EQ(k.twin.domains[23][2][2], 24.0f);
+  EXPECT_NE(notes.find("More than 24 TWIN_mat lines"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,618 @@
+#include "input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <span>
+
+#include "BRTL_IO_Formats_structure.h"
+#include "BRTL_IO_Messages.h"
+#include "BRTL_Math_General_sort.h"
+#include "BRTL_Reflections_Utilities_index.h"
+#include "BRTL_String_Utilities_keys.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "lattice.h"
+
+namespace orrery {
+
+namespace {
+
+std::string lower(std::string_view t) {
+  std::string r(t);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::string trimmed(std::string_view t) { return std::string(brtl::trim(t)); }
+
+void out(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// The numbers of a text (up to 10).
+struct Numbers {
+  float v[10] = {};
+  int iv[10] = {};
+  int n = 0;
+  bool ok = true;
+};
+Numbers numbers_of(std::string_view text) {
+  Numbers r;
+  BRTL_String_Utilities::GETNUM(text, std::span<float>(r.v), std::span<int>(r.iv), r.n);
+  r.ok = !BRTL_String_Utilities::err_string;
+  if (!r.ok) r.n = 0;
+  return r;
+}
+
+// Free-format items: blanks and commas separate them.
+std::vector<std::string> items_of(std::string_view text) {
+  std::vector<std::string> r;
+  std::string cur;
+  for (char c : text) {
+    if (c == ' ' || c == ',' || c == '\t') {
+      if (!cur.empty()) r.push_back(cur), cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) r.push_back(cur);
+  return r;
+}
+bool read_reals(const std::vector<std::string>& items, int n, float* out_values) {
+  if (static_cast<int>(items.size()) < n) return false;
+  for (int i = 0; i < n; ++i)
+    if (!BRTL_String_Utilities::detail::read_free_real(items[i], out_values[i])) return false;
+  return true;
+}
+
+// The lines of a text file, each cut to `width` characters.
+bool file_lines(const std::string& name, std::size_t width, std::vector<std::string>& lines) {
+  std::ifstream in(brtl::sys::to_path(name), std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > width) line.resize(width);
+    lines.push_back(line);
+  }
+  return true;
+}
+
+bool is_file(const std::string& name) {
+  std::error_code ec;
+  return !name.empty() && std::filesystem::is_regular_file(brtl::sys::to_path(name), ec);
+}
+
+// The lines (80 characters each) of a reflection, point or angle file;
+// false with the message for a missing or empty file.
+bool data_file_lines(const std::string& name, std::vector<std::string>& lines, std::string& message) {
+  if (!is_file(name)) {
+    message = "Reflection file not found. Please check it!";
+    return false;
+  }
+  file_lines(name, 80, lines);
+  if (lines.empty()) {
+    message = "No lines could be read for " + trimmed(name);
+    return false;
+  }
+  return true;
+}
+
+// Keyword search over the input lines: the rest after the keyword and the
+// 1-based line number (0: not found).
+struct Key {
+  std::string rest;
+  int line = 0;
+};
+Key find_key(std::span<const std::string> lines, std::string_view keyword, int from = 1) {
+  Key k;
+  int ini = from;
+  std::string rest;
+  BRTL_String_Utilities::read_key_str(lines, ini, static_cast<int>(lines.size()), keyword, rest);
+  if (ini >= from && !brtl::trim(rest).empty()) {
+    k.rest = rest;
+    k.line = ini;
+  } else if (ini > 0 && ini >= from) {
+    // Found with nothing after the keyword.
+    std::string l = lower(lines[ini - 1]);
+    if (l.find(keyword) != std::string::npos) k.line = ini;
+  }
+  return k;
+}
+
+class Reader {
+ public:
+  bool fail(const std::string& text, std::string_view keyword = {}, std::string_view file = {}, int line = 0) {
+    std::string box = text;
+    std::string where = "Input file: " + S().input_file_name;
+    if (!keyword.empty()) where += ", keyword " + std::string(keyword);
+    if (line > 0) where += ", line " + std::to_string(line);
+    if (!file.empty()) where += ", file: " + std::string(file);
+    BRTL_IO_Messages::Show_Error_Message(box + "\n" + where);
+    S().input_error = true;
+    return false;
+  }
+};
+
+}  // namespace
+
+bool Read_ED_Planes(const std::vector<std::string>& lines, const std::string& file, std::string& message) {
+  State& s = S();
+  std::array<ED_PLANE, 40> planes = s.ed_planes;
+  std::array<std::string, 40> labels = s.ed_plane_labels;
+  int count = s.ed_plane_count;
+  bool in_block = false;
+  float running = -10.0f;
+  std::vector<int> plane_line(40, 0);
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    std::string line = lines[li].substr(0, std::min<std::size_t>(lines[li].size(), 132));
+    line = lower(line);
+    if (in_block && count < 40) {
+      const int n = count + 1;
+      std::string numbers = line, label;
+      const std::size_t bang = line.find('!');
+      if (bang != std::string::npos) {
+        label = line.substr(bang + 1);
+        numbers = line.substr(0, bang);
+      } else {
+        label = " Input plane number: " + brtl::fmt::edit_i(n, 3);
+      }
+      const auto items = items_of(numbers);
+      float v[4] = {};
+      char letter = 'P';
+      bool read = false;
+      if (read_reals(items, 4, v) && items.size() >= 5) {
+        letter = items[4][0];
+        read = true;
+      } else if (read_reals(items, 4, v)) {
+        letter = 'P';
+        read = true;
+      } else if (read_reals(items, 3, v)) {
+        running += 10.0f;
+        v[3] = running;
+        letter = 'P';
+        read = true;
+      }
+      if (read) {
+        running = v[3];
+        ED_PLANE& p = planes[n - 1];
+        ED_PLANE stored = p;
+        if (letter == 'p' || letter == 'P') {
+          stored.u1_length = v[0];
+          stored.u2_length = v[1];
+          stored.angle = v[2];
+        } else if (letter == 'c') {
+          stored.u1_length = 2.0f * v[0];
+          stored.u2_length = std::sqrt(v[0] * v[0] + v[1] * v[1]);
+          stored.angle = std::atan2(v[1], v[0]) * 180.0f / 3.14159265358979f;
+          letter = 'P';
+        } else if (letter == 'l') {
+          stored.u1_length = 2.0f * v[0];
+          stored.u2_length = v[1];
+          stored.angle = v[2];
+          letter = 'P';
+        } else {
+          out(" => Unknown centring type of plane, line-> " + trimmed(line) + " (plane dropped)");
+          continue;
+        }
+        const float sa = std::sin(stored.angle * 3.14159265358979f / 180.0f);
+        if (!(stored.u1_length > 0.0f) || !(stored.u2_length > 0.0f) || !(std::fabs(sa) > 1.0e-6f)) {
+          message = "A plane needs two basis vectors of non-zero length that are not parallel: " + file +
+                    ", line " + std::to_string(li + 1);
+          return false;
+        }
+        stored.ref_angle = v[3];
+        stored.centring = letter;
+        p = stored;
+        labels[n - 1] = label;
+        plane_line[n - 1] = static_cast<int>(li + 1);
+        count = n;
+        continue;
+      }
+      in_block = false;
+      continue;  // the line that ends the block is not a keyword line
+    }
+    in_block = false;
+    if (brtl::trim(line).empty() || line[0] == '!' || line[0] == '#') continue;
+    const std::size_t blank = line.find(' ');
+    const std::string word = line.substr(0, blank);
+    const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank);
+    // Keyword values; one that cannot be read gets its default.
+    struct Setting {
+      const char* word;
+      float* real;
+      int* integer;
+      float fallback;
+    };
+    const Setting settings[] = {{"max_unindexed", nullptr, &s.max_unindexed, 0.0f},
+                                {"camera_constant", &s.camera_constant, nullptr, 1.0f},
+                                {"angular_tolerance", &s.ang_tol, nullptr, 3.0f},
+                                {"reciprocal_length_tolerance", &s.rec_tol, nullptr, 0.002f}};
+    const Setting* setting = nullptr;
+    for (const Setting& k : settings)
+      if (word == k.word) setting = &k;
+    if (setting) {
+      float v = 0.0f;
+      int iv = 0;
+      const bool ok = setting->real ? BRTL_String_Utilities::detail::read_free_real(rest, v)
+                                    : BRTL_String_Utilities::detail::read_free_int(rest, iv);
+      if (!ok) {
+        out(" => Error reading " + word + ", line-> " + trimmed(line));
+        v = setting->fallback;
+        iv = static_cast<int>(setting->fallback);
+      }
+      if (setting->real) *setting->real = v;
+      else *setting->integer = iv;
+    } else if (word == "reciprocal_bases") {
+      in_block = true;
+      count = 0;
+      running = -10.0f;
+    } else if (word == "end_reciprocal_bases") {
+      break;
+    }
+  }
+  // Camera constant, then the order by u1 and, in the leading run of equal
+  // u1, by u2.
+  for (int i = 0; i < count; ++i) {
+    planes[i].u1_length *= s.camera_constant;
+    planes[i].u2_length *= s.camera_constant;
+  }
+  std::vector<int> order(static_cast<std::size_t>(count));
+  if (count > 0) {
+    std::vector<float> key(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) key[i] = planes[i].u1_length;
+    BRTL_Math_General::sort_r(key, count, order);
+    for (int& o : order) --o;
+    int run = 1;
+    while (run < count && planes[order[run]].u1_length - planes[order[run - 1]].u1_length <= 1.0e-5f) ++run;
+    if (run > 1) {
+      std::vector<float> k2(static_cast<std::size_t>(run));
+      std::vector<int> o2(static_cast<std::size_t>(run));
+      for (int i = 0; i < run; ++i) k2[i] = planes[order[i]].u2_length;
+      BRTL_Math_General::sort_r(k2, run, o2);
+      std::vector<int> head(static_cast<std::size_t>(run));
+      for (int i = 0; i < run; ++i) head[i] = order[o2[i] - 1];
+      std::copy(head.begin(), head.end(), order.begin());
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    s.ed_planes[i] = planes[order[i]];
+    s.ed_planes[i].active = true;
+    s.ed_plane_labels[i] = labels[order[i]];
+  }
+  s.ed_plane_count = count;
+  return true;
+}
+
+bool Read_Angle_File(const std::string& file, std::string& message) {
+  State& s = S();
+  std::vector<std::string> lines;
+  if (!data_file_lines(file, lines, message)) return false;
+  s.angle_list.assign(lines.size(), ANGLE_RECORD{});
+  s.angle_count = static_cast<int>(lines.size());
+  const int g = s.geometry_code;
+  if (g < 0 || g > 5) {
+    message = "Diffractometer Geometry not known!";
+    return false;
+  }
+  if (g != 5) {
+    static const int fewest[5] = {3, 4, 6, 3, 5};
+    static const char* names[5] = {"(bisecting geometry)", "(4C+0D)", "(4C+2D)", "(NB+0D)", "(NB+2D)"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Numbers n = numbers_of(lines[i]);
+      if (n.n < fewest[g]) {
+        message = std::string("Error reading the angles for ") + names[g] + " (" + file + ", line " +
+                  std::to_string(i + 1) + ")";
+        return false;
+      }
+      ANGLE_RECORD& a = s.angle_list[i];
+      const float* v = n.v;
+      switch (g) {
+        case 0:
+          a.omega = v[0], a.chi = v[1], a.phi = v[2];
+          if (n.n >= 4) a.intensity = v[3];
+          break;
+        case 1:
+          a.gamma = v[0], a.omega = v[1], a.chi = v[2], a.phi = v[3];
+          if (n.n == 5) a.intensity = v[4];
+          break;
+        case 2:
+          a.gamma = v[0], a.omega = v[1], a.chi = v[2], a.phi = v[3], a.x = v[4], a.y = v[5];
+          if (n.n == 7) a.intensity = v[6];
+          break;
+        case 3:
+          a.gamma = v[0], a.nu = v[1], a.omega = v[2];
+          if (n.n == 4) a.intensity = v[3];
+          break;
+        case 4:
+          a.gamma = v[0], a.nu = v[1], a.omega = v[2], a.x = v[3], a.y = v[4];
+          if (n.n == 6) a.intensity = v[5];
+          break;
+      }
+    }
+  }
+  s.angles_mode = true;
+  Normalise_Angle_Intensities();
+  return true;
+}
+
+void Normalise_Angle_Intensities() {
+  State& s = S();
+  if (s.angle_list.empty()) return;
+  float imax = s.angle_list[0].intensity;
+  for (const ANGLE_RECORD& a : s.angle_list) imax = std::max(imax, a.intensity);
+  for (ANGLE_RECORD& a : s.angle_list) a.intensity = imax > 0.1f ? 100.0f * a.intensity / imax : 99.9f;
+}
+
+void Read_Input_File() {
+  State& s = S();
+  Reader r;
+  s.input_error = false;
+  out("");
+  out(std::string(49, '-'));
+  out("-----  Output screen of the program Orrery  -----");
+  out(std::string(49, '-'));
+  out("");
+  if (brtl::trim(s.input_file_name).empty()) {
+    s.input_error = true;
+    return;
+  }
+  const std::string input = brtl::sys::resolve_file_name(s.input_file_name);
+  if (!is_file(input)) {
+    r.fail("The input file cannot be read", {}, input);
+    return;
+  }
+  BRTL_IO_Formats::FILE_LIST_TYPE fl;
+  BRTL_IO_Formats::Read_Structure_File(input, s.cells[0], s.space_group, s.atom_list, "QBF", std::nullopt, nullptr,
+                                       &fl);
+  std::vector<std::string> lines = fl.line;
+  lines.resize(static_cast<std::size_t>(std::max(0, std::min<int>(fl.nlines, static_cast<int>(lines.size())))));
+  const std::span<const std::string> L(lines);
+
+  // TITLE
+  s.title = find_key(L, "title").rest.substr(0, 80);
+  s.title = trimmed(s.title);
+
+  // CELL, up to three lines.
+  s.cell_count = 0;
+  {
+    int from = 1;
+    while (s.cell_count < 3 && from <= static_cast<int>(lines.size())) {
+      const Key k = find_key(L, "cell", from);
+      if (k.line == 0) break;
+      const Numbers n = numbers_of(lower(k.rest));
+      if (n.n == 0) break;
+      if (n.n != 6) {
+        r.fail("The number of items for defining the Cell Parameters is wrong", "CELL", {}, k.line);
+        return;
+      }
+      ++s.cell_count;
+      if (s.cell_count > 1)
+        BRTL_Crystal_Metrics::set_crystal_cell({n.v[0], n.v[1], n.v[2]}, {n.v[3], n.v[4], n.v[5]},
+                                               s.cells[s.cell_count - 1]);
+      from = k.line + 1;
+    }
+  }
+  // LAUE, RADIATION
+  if (s.space_group.Laue_Class.trimmed().empty()) s.laue_symbol = find_key(L, "laue").rest.substr(0, 5);
+  s.radiation_text = lower(find_key(L, "radiation").rest.substr(0, 10));
+
+  // Resolution.
+  s.d_min = 1.0f;
+  s.d_max = 50.0f;
+  {
+    Key k = find_key(L, "d_min");
+    const char* kw = "D_MIN";
+    if (k.line == 0) k = find_key(L, "dmin"), kw = "DMIN";
+    if (k.line > 0) {
+      const Numbers n = numbers_of(lower(k.rest));
+      if (n.n >= 1) {
+        if (!(n.v[0] > 0.0f)) {
+          r.fail("The resolution limit d_min must be above zero", kw, {}, k.line);
+          return;
+        }
+        s.d_min = n.v[0];
+      }
+    }
+    const float inv = 1.0f / s.d_min;
+    s.xyz_limits = {-inv, -inv, -inv, inv, inv, inv};
+  }
+  // Wavelength.
+  s.wavelength = 1.54056f;
+  {
+    // A WAVE line without a number counts as none.
+    const Key k = find_key(L, "wave");
+    const Numbers n = numbers_of(lower(k.rest));
+    if (k.line > 0 && n.n >= 1) {
+      if (n.n == 1) s.wavelength = n.v[0];
+      if (n.n > 1) {
+        r.fail("Error reading the Wavelength", "WAVE", {}, k.line);
+        return;
+      }
+    } else {
+      const Key l = find_key(L, "lambda");
+      const Numbers n = numbers_of(lower(l.rest));
+      if (l.line > 0 && n.n >= 1) s.wavelength = n.v[0];
+    }
+  }
+  // Detector description.
+  {
+    std::size_t i = 0;
+    bool open = false;
+    for (; i < lines.size(); ++i) {
+      const std::string l = lower(lines[i]);
+      if (brtl::trim(l).empty() || l[0] == '!' || l[0] == '#') continue;
+      if (brtl::trim_right(l) == "psd_data") {
+        open = true;
+        break;
+      }
+    }
+    if (open) {
+      DetectorRecord& d = s.detector;
+      d.name_inst = "Buzzard";
+      d.values = {0.0f, 0.0f, 764.0f, 0.0f, 2.5f, 1.5625f};
+      d.nh = 640;
+      d.nv = 256;
+      d.extra = 3;
+      for (++i; i < lines.size(); ++i) {
+        const std::string l = lower(lines[i]);
+        if (brtl::trim(l).empty() || l[0] == '!' || l[0] == '#') continue;
+        const std::string tail = l.size() > 12 ? l.substr(12, 68) : std::string();
+        if (l.compare(0, 9, "name_inst") == 0) {
+          d.name_inst = lines[i].size() > 9 ? lines[i].substr(9, 12) : std::string();
+        } else if (l.compare(0, 12, "nh_nv_pixels") == 0) {
+          const auto it = items_of(tail);
+          int a = 0, b = 0;
+          if (it.size() >= 2 && BRTL_String_Utilities::detail::read_free_int(it[0], a) &&
+              BRTL_String_Utilities::detail::read_free_int(it[1], b))
+            d.nh = a, d.nv = b;
+          else
+            d.nh = 640, d.nv = 256;
+        } else if (l.compare(0, 12, "pixel_mm_hv ") == 0) {
+          float v[2] = {};
+          if (read_reals(items_of(tail), 2, v))
+            d.values[4] = v[0], d.values[5] = v[1];
+          else
+            d.values[4] = 2.5f, d.values[5] = 1.5625f;
+        }
+      }
+    }
+  }
+  // HKLFIL
+  int hkl_lines = 0, last_count = -1;
+  std::string angle_file;
+  {
+    const Key k = find_key(L, "hklfil");
+    if (k.line > 0) {
+      const std::string name = brtl::sys::resolve_file_name(trimmed(k.rest.substr(0, 80)));
+      angle_file = name;
+      std::vector<std::string> rl;
+      std::string message;
+      if (!data_file_lines(name, rl, message)) {
+        r.fail(message, "HKLFIL", name, k.line);
+        return;
+      }
+      BRTL_Reflections_Utilities::init_reflist(s.obs_reflections, static_cast<int>(rl.size()));
+      s.obs_reflections.NRef = static_cast<int>(rl.size());
+      for (std::size_t i = 0; i < rl.size(); ++i) {
+        const Numbers n = numbers_of(rl[i]);
+        auto& rec = s.obs_reflections.Ref[i];
+        if (n.n == 5 || n.n == 6) {
+          rec.H = {n.iv[0], n.iv[1], n.iv[2]};
+          rec.Fobs = n.v[3];
+          rec.Fcalc = n.n == 6 ? n.v[4] : 0.0f;
+          rec.SFobs = n.n == 6 ? n.v[5] : n.v[4];
+        }
+        rec.Stl = BRTL_Reflections_Utilities::hs_i({n.iv[0], n.iv[1], n.iv[2]}, s.cells[0]);
+        last_count = n.n;
+      }
+      hkl_lines = static_cast<int>(rl.size());
+    }
+    Calculate_Intensities(hkl_lines, last_count);
+  }
+  // REFFIL
+  {
+    const Key k = find_key(L, "reffil");
+    if (k.line > 0) {
+      const std::string name = brtl::sys::resolve_file_name(trimmed(k.rest.substr(0, 80)));
+      std::vector<std::string> rl;
+      std::string message;
+      if (!data_file_lines(name, rl, message)) {
+        r.fail(message, "REFFIL", name, k.line);
+        return;
+      }
+      std::vector<std::array<float, 7>> pts;
+      for (const std::string& l : rl) {
+        const Numbers n = numbers_of(l);
+        if (n.n == 4) pts.push_back({n.v[0], n.v[1], n.v[2], 0.0f, 0.0f, 0.0f, n.v[3]});
+      }
+      if (pts.empty()) {
+        r.fail("No valid reflections information could be read for " + trimmed(name), "REFFIL", name, k.line);
+        return;
+      }
+      s.psd_points = std::move(pts);
+      s.psd_point_count = static_cast<int>(s.psd_points.size());
+    }
+  }
+  // DETSAMP, DIFGEOM
+  s.detector_distance = 0.0f;
+  {
+    const Key k = find_key(L, "detsamp");
+    const Numbers n = numbers_of(lower(k.rest));
+    if (k.line > 0 && n.n == 1) s.detector_distance = n.v[0];
+    if (k.line > 0 && n.n > 1) {
+      r.fail("Error reading the Distance between Detector and Sample", "DETSAMP", {}, k.line);
+      return;
+    }
+  }
+  s.geometry_code = -1;
+  {
+    const Key k = find_key(L, "difgeom");
+    const Numbers n = numbers_of(lower(k.rest));
+    if (k.line > 0 && n.n == 1) s.geometry_code = n.iv[0];
+    if (k.line > 0 && n.n > 1) {
+      r.fail("Error reading the Diffractometer Geometry", "DIFGEOM", {}, k.line);
+      return;
+    }
+  }
+  // ELDFIL
+  {
+    const Key k = find_key(L, "eldfil");
+    if (k.line > 0) {
+      const std::string name = brtl::sys::resolve_file_name(trimmed(k.rest.substr(0, 80)));
+      std::vector<std::string> el;
+      if (!is_file(name) || !file_lines(name, 132, el)) {
+        r.fail("Electron diffraction file not found. Please check it!", "ELDFIL", name, k.line);
+        return;
+      }
+      std::string message;
+      if (!Read_ED_Planes(el, name, message)) {
+        r.fail(message, "ELDFIL", {}, k.line);
+        return;
+      }
+      out(" => List of processed Electron Diffraction reciprocal experimental planes");
+      out("   u1-Module    u2-Module (u1^u2)Angle    Ref.Angle    Cent.Type");
+      for (int i = 0; i < s.ed_plane_count; ++i) {
+        const ED_PLANE& p = s.ed_planes[i];
+        out(brtl::fmt::format_line("(4f13.4,10x,a)", {p.u1_length, p.u2_length, p.angle, p.ref_angle,
+                                                       std::string(1, p.centring)}));
+      }
+      s.ed_mode = true;
+      s.geometry_code = 5;
+    }
+  }
+  // TOLERANCES
+  for (const std::string& l : lines) {
+    std::string head = l.substr(0, std::min<std::size_t>(10, l.size()));
+    for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (head != "TOLERANCES") continue;
+    float v[3] = {};
+    if (read_reals(items_of(l.size() > 10 ? l.substr(10, 70) : std::string()), 3, v))
+      s.ang_tol = v[0], s.d_tol = v[1], s.rec_tol = v[2];
+    else
+      s.ang_tol = 3.0f, s.d_tol = 0.2f, s.rec_tol = 0.002f;
+    break;
+  }
+  // ANGFIL
+  {
+    const Key k = find_key(L, "angfil");
+    if (k.line > 0) {
+      angle_file = brtl::sys::resolve_file_name(trimmed(k.rest.substr(0, 80)));
+      std::string message;
+      if (!Read_Angle_File(angle_file, message)) {
+        r.fail(message, "ANGFIL", angle_file, k.line);
+        return;
+      }
+    } else {
+      Normalise_Angle_Intensities();
+    }
+  }
+}
+
+}  // namespace orrery

@@ -1,0 +1,293 @@
+// The input file, its electron-diffraction planes and angle files, and the
+// lattice points and intensities made from them, against independent
+// numbers (cctbx, numpy) where they exist.
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "brtl_format.h"
+#include "input.h"
+#include "lattice.h"
+#include "orrery_test_support.h"
+
+namespace {
+
+using namespace orrery;
+using orrery_test::OrreryTest;
+
+class Input : public OrreryTest {};
+
+TEST_F(Input, LatticePointsOfTheWholeLatticeAreThoseOfCctbx) {
+  open("nacl.qbf");
+  run();
+  ASSERT_TRUE(S().plane_mode);
+  Generate_Lattice_3D();
+  ASSERT_FALSE(S().input_error);
+  std::map<std::tuple<int, int, int>, float> ours;
+  for (int i = 0; i < S().lattice_reflections.NRef; ++i) {
+    const auto& r = S().lattice_reflections.Ref[i];
+    ours[{r.H[0], r.H[1], r.H[2]}] = r.Stl;
+  }
+  std::map<std::tuple<int, int, int>, float> theirs;
+  for (const std::string& l : orrery_test::lines_of("nacl_points.txt")) {
+    int h = 0, k = 0, m = 0;
+    float d = 0;
+    ASSERT_EQ(std::sscanf(l.c_str(), "%d %d %d %f", &h, &k, &m, &d), 4);
+    theirs[{h, k, m}] = d;
+  }
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (const auto& [h, d] : theirs) {
+    ASSERT_TRUE(ours.count(h)) << std::get<0>(h) << " " << std::get<1>(h) << " " << std::get<2>(h);
+    EXPECT_NEAR(ours[h], d, 1e-4f);
+  }
+}
+
+TEST_F(Input, CubicCellOfFourAngstromHoldsEveryPointUpToSixteen) {
+  open("cubic4.qbf");
+  run();
+  Generate_Lattice_3D();
+  std::set<std::tuple<int, int, int>> pts;
+  for (const auto& r : S().lattice_reflections.Ref) {
+    const int s2 = r.H[0] * r.H[0] + r.H[1] * r.H[1] + r.H[2] * r.H[2];
+    EXPECT_GE(s2, 1);
+    EXPECT_LE(s2, 16);
+    pts.insert({r.H[0], r.H[1], r.H[2]});
+  }
+  int expected = 0;
+  for (int h = -4; h <= 4; ++h)
+    for (int k = -4; k <= 4; ++k)
+      for (int l = -4; l <= 4; ++l) expected += (h * h + k * k + l * l >= 1 && h * h + k * k + l * l <= 16);
+  EXPECT_EQ(static_cast<int>(pts.size()), expected);
+  // The plane (1 0 0), (0 1 0): the identity scaled by 1/4, and the spot size.
+  Mat3f m{};
+  ASSERT_TRUE(Plane_Frame_Matrix({1, 0, 0}, {0, 1, 0}, S().cells[0], m));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(m[i][j], i == j ? 0.25f : 0.0f, 1e-6f);
+  EXPECT_NEAR(S().spot_size, 0.175f, 1e-6f);
+  // Parallel or zero vectors are refused instead of dividing by zero.
+  EXPECT_FALSE(Plane_Frame_Matrix({1, 1, 0}, {2, 2, 0}, S().cells[0], m));
+  EXPECT_FALSE(Plane_Frame_Matrix({0, 0, 0}, {0, 1, 0}, S().cells[0], m));
+}
+
+TEST_F(Input, CalculatedIntensitiesAreThoseOfDirectSummation) {
+  open("rutile.qbf");
+  run();
+  ASSERT_TRUE(S().plane_mode);
+  const auto ref = orrery_test::lines_of("rutile_icalc.txt");
+  ASSERT_EQ(S().obs_reflections.NRef, static_cast<int>(ref.size()));
+  for (std::size_t i = 0; i < ref.size(); ++i) {
+    int h = 0, k = 0, l = 0;
+    float i2 = 0;
+    ASSERT_EQ(std::sscanf(ref[i].c_str(), "%d %d %d %f", &h, &k, &l, &i2), 4);
+    const auto& r = S().obs_reflections.Ref[i];
+    EXPECT_EQ(r.H, (Vec3i{h, k, l}));
+    EXPECT_NEAR(r.Fcalc, i2, 0.002f * i2) << h << " " << k << " " << l;
+  }
+  EXPECT_FLOAT_EQ(S().obs_reflections.Ref[0].Fobs, 100.0f);
+  EXPECT_FLOAT_EQ(S().obs_reflections.Ref[0].SFobs, 1.0f);
+  // The index ranges of the observed reflections bound the layers.
+  EXPECT_EQ(S().hkl_min, (Vec3i{0, 0, 0}));
+  EXPECT_EQ(S().hkl_max, (Vec3i{3, 1, 2}));
+}
+
+TEST_F(Input, WithoutAReflectionFileTheStructureGivesTheList) {
+  open("nacl.qbf");
+  run();
+  const auto& obs = S().obs_reflections;
+  ASSERT_GT(obs.NRef, 0);
+  std::map<std::tuple<int, int, int>, float> f;
+  for (int i = 0; i < obs.NRef; ++i) {
+    const auto& r = obs.Ref[i];
+    f[{r.H[0], r.H[1], r.H[2]}] = r.Fcalc;
+    // F-centred: h, k, l all even or all odd; none beyond the limit of 1/d_min.
+    EXPECT_TRUE((r.H[0] - r.H[1]) % 2 == 0 && (r.H[1] - r.H[2]) % 2 == 0);
+    EXPECT_LE(r.Stl, 1.0f / 1.2f + 1e-5f);
+  }
+  for (const std::string& l : orrery_test::lines_of("nacl_fcalc.txt")) {
+    int h = 0, k = 0, m = 0;
+    float amp = 0;
+    ASSERT_EQ(std::sscanf(l.c_str(), "%d %d %d %f", &h, &k, &m, &amp), 4);
+    const auto key = std::make_tuple(h, k, m);
+    ASSERT_TRUE(f.count(key)) << l;
+    EXPECT_NEAR(f[key], amp, 0.005f * amp) << l;
+  }
+}
+
+TEST_F(Input, ElectronDiffractionFileOpensIn3DWithItsTable) {
+  testing::internal::CaptureStdout();
+  open("rutile_ed.qbf");
+  run();
+  const std::string screen = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(S().lattice_mode);
+  EXPECT_TRUE(S().ed_mode);
+  EXPECT_EQ(S().geometry_code, 5);
+  const std::string table =
+      " => List of processed Electron Diffraction reciprocal experimental planes\n"
+      "   u1-Module    u2-Module (u1^u2)Angle    Ref.Angle    Cent.Type\n"
+      "       0.2177       0.3379      90.0000       0.0000          p\n"
+      "       0.2177       0.3379      90.0000      45.0000          P\n"
+      "       0.3079       0.3379      90.0000      55.0000          P\n";
+  EXPECT_NE(screen.find(table), std::string::npos) << screen;
+  EXPECT_NE(screen.find("-----  Output screen of the program Orrery  -----"), std::string::npos);
+  EXPECT_FLOAT_EQ(S().ang_tol, 2.5f);
+  EXPECT_FLOAT_EQ(S().rec_tol, 0.003f);
+  EXPECT_EQ(S().ed_plane_labels[0], " plane [001]");
+  // Every spot lies within the resolution sphere; the basis spots are known.
+  ASSERT_GT(S().spots.spot_count, 0);
+  for (int i = 0; i < S().spots.spot_count; ++i) EXPECT_GE(S().spots.spot_xyz[i][4], 1.0f - 1e-5f);
+  const auto& p = S().ed_planes[0];
+  ASSERT_GT(p.spot_u1, 0);
+  EXPECT_NEAR(S().spots.spot_xyz[p.spot_u1 - 1][0], 0.21772f, 1e-5f);
+  const std::string count = " => D_min=   1.000   N_refobs=" + brtl::fmt::edit_i(S().spots.spot_count, 6);
+  EXPECT_NE(screen.find(count), std::string::npos);
+}
+
+struct EdCase {
+  const char* what;
+  std::vector<std::string> lines;
+  int planes;
+  float u1, u2, angle, ref;
+  char centring;
+};
+
+TEST_F(Input, ElectronDiffractionPlaneLines) {
+  std::vector<std::string> many{"reciprocal_bases"};
+  for (int i = 0; i < 41; ++i) many.push_back(std::to_string(0.1 + 0.01 * i) + " 0.5 80.0 0.0 p");
+  many.push_back("camera_constant 2.0");
+  const std::vector<EdCase> cases = {
+      {"centred c", {"reciprocal_bases", "2.0 1.5 0.0 0.0 C"}, 1, 4.0f, 2.5f, 36.8699f, 0.0f, 'P'},
+      {"layer l", {"reciprocal_bases", "0.2 0.3 70.0 10.0 l"}, 1, 0.4f, 0.3f, 70.0f, 10.0f, 'P'},
+      {"equal u1 sorted by u2",
+       {"reciprocal_bases", "0.250005 0.2 90 0 p", "0.25 0.3 90 0 p"}, 2, 0.250005f, 0.2f, 90.0f, 0.0f, 'p'},
+      {"running reference angle", {"reciprocal_bases", "0.3 0.4 90 20", "0.2 0.4 90 ! a label"}, 2, 0.2f, 0.4f,
+       90.0f, 30.0f, 'P'},
+      {"blank line ends the block", {"reciprocal_bases", "0.2 0.4 90 0 p", "", "0.1 0.4 90 0 p"}, 1, 0.2f, 0.4f,
+       90.0f, 0.0f, 'p'},
+      {"second block replaces the first",
+       {"reciprocal_bases", "0.2 0.4 90 0 p", "0.3 0.4 90 0 p", "end_x", "reciprocal_bases", "0.5 0.6 80 5 p"}, 1,
+       0.5f, 0.6f, 80.0f, 5.0f, 'p'},
+      {"unknown centring drops the plane", {"reciprocal_bases", "0.2 0.4 90 0 x", "0.3 0.4 90 0 p"}, 1, 0.3f, 0.4f,
+       90.0f, 0.0f, 'p'},
+      {"forty planes at most; the 41st line ends the block", many, 40, 0.2f, 1.0f, 80.0f, 0.0f, 'p'},
+  };
+  for (const EdCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    S() = State{};
+    std::string message;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Read_ED_Planes(c.lines, "planes.ed", message));
+    const std::string screen = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(S().ed_plane_count, c.planes);
+    const ED_PLANE& p = S().ed_planes[0];
+    EXPECT_NEAR(p.u1_length, c.u1, 1e-4f);
+    EXPECT_NEAR(p.u2_length, c.u2, 1e-4f);
+    EXPECT_NEAR(p.angle, c.angle, 1e-3f);
+    EXPECT_NEAR(p.ref_angle, c.ref, 1e-4f);
+    EXPECT_EQ(p.centring, c.centring);
+    EXPECT_TRUE(p.active);
+    if (std::string(c.what).find("unknown") != std::string::npos)
+      EXPECT_NE(screen.find("line-> 0.2 0.4 90 0 x"), std::string::npos) << screen;
+    if (std::string(c.what).find("running") != std::string::npos) EXPECT_EQ(S().ed_plane_labels[0], " a label");
+  }
+  // A keyword value that cannot be read: a console line and the default.
+  S() = State{};
+  S().camera_constant = 3.0f;
+  std::string none;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(Read_ED_Planes({"camera_constant two", "angular_tolerance 1.0"}, "planes.ed", none));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Error reading camera_constant, line-> camera_constant two\n");
+  EXPECT_EQ(S().camera_constant, 1.0f);
+  EXPECT_EQ(S().ang_tol, 1.0f);
+  // A plane without length or with parallel vectors is refused by file and line.
+  for (const char* bad : {"0.0 0.4 90 0 p", "0.2 0.4 180 0 p", "0.2 0.0 90 0 p"}) {
+    S() = State{};
+    std::string message;
+    EXPECT_FALSE(Read_ED_Planes({"! planes", "reciprocal_bases", bad}, "planes.ed", message)) << bad;
+    EXPECT_NE(message.find("planes.ed, line 3"), std::string::npos) << message;
+  }
+}
+
+TEST_F(Input, AnglesOfEveryGeometryGiveOneOverD) {
+  for (const char* g : {"bis", "4c0d", "4c2d", "nb0d", "nb2d"}) {
+    SCOPED_TRACE(g);
+    S() = State{};
+    S().input_file_name = std::string("ub_") + g + ".qbf";
+    Read_Input_File();
+    ASSERT_FALSE(S().input_error);
+    ASSERT_TRUE(S().angles_mode);
+    Angles_To_Spots();
+    const auto d = orrery_test::lines_of("ub.d");
+    ASSERT_EQ(S().spots.spot_count, static_cast<int>(d.size()));
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      const auto& r = S().spots.spot_xyz[i];
+      const float z = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+      EXPECT_NEAR(z, 1.0f / std::stof(d[i]), 1e-4f) << "line " << i + 1;
+      // Intensities 10, 20, ... 80 become percent of the strongest.
+      EXPECT_NEAR(r[3], 12.5f * (i + 1), 1e-3f);
+    }
+  }
+}
+
+TEST_F(Input, AngleLinesAndNormalisation) {
+  struct Case {
+    int geometry;
+    std::string text;
+    bool ok;
+    std::vector<float> intensity;
+  };
+  const std::vector<Case> cases = {
+      {0, "10 20 30 5 7\n10 20 30 10\n", true, {50.0f, 100.0f}},  // bisecting: the 4th number of 4 or more
+      {1, "20 10 0 0 5 6\n20 10 0 0 4\n", true, {0.0f, 100.0f}},  // 4C+0D: six numbers have no intensity
+      {3, "20 0 10\n", true, {99.9f}},                              // no intensity at all
+      {2, "0 0 0 0 0\n", false, {}},                                // 4C+2D needs six numbers
+      {7, "1 2 3\n", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    S() = State{};
+    S().geometry_code = c.geometry;
+    std::ofstream("a.ang") << c.text;
+    std::string message;
+    ASSERT_EQ(Read_Angle_File("a.ang", message), c.ok) << message;
+    if (!c.ok) {
+      EXPECT_NE(message.find(c.geometry == 7 ? "Diffractometer Geometry not known!" : "Error reading the angles for (4C+2D)"),
+                std::string::npos);
+      EXPECT_FALSE(S().angles_mode);
+      continue;
+    }
+    ASSERT_EQ(S().angle_list.size(), c.intensity.size());
+    for (std::size_t i = 0; i < c.intensity.size(); ++i)
+      EXPECT_NEAR(S().angle_list[i].intensity, c.intensity[i], 1e-4f);
+  }
+  // A 4C+2D measurement with all angles and the pixel at 0 is the zero vector.
+  S() = State{};
+  S().geometry_code = 2;
+  S().wavelength = 1.0f;
+  S().detector_distance = 100.0f;
+  std::ofstream("z.ang") << "0 0 0 0 0 0\n";
+  std::string message;
+  ASSERT_TRUE(Read_Angle_File("z.ang", message));
+  Angles_To_Spots();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(S().spots.spot_xyz[0][i], 0.0f, 1e-6f);
+}
+
+TEST_F(Input, KeywordsOfTheInputFile) {
+  std::ofstream("k.qbf") << "cell 5 5 5 90 90 90\nspgr P 1\nCELL 6 6 6 90 90 90\ncell 7 7 7 90 90 90\n"
+                            "cell 8 8 8 90 90 90\nTOLERANCES 1.5 0.1 0.001\nwave\nLAMBDA 0.71073\n"
+                            "RADIATION Neutrons\n psd_data\nDMIN 0.8\n";
+  S().input_file_name = "k.qbf";
+  Read_Input_File();
+  ASSERT_FALSE(S().input_error);
+  EXPECT_EQ(S().cell_count, 3);  // the fourth CELL line is not read
+  EXPECT_FLOAT_EQ(S().cells[2].Cell[0], 7.0f);
+  EXPECT_FLOAT_EQ(S().wavelength, 0.71073f);
+  EXPECT_FLOAT_EQ(S().d_min, 0.8f);
+  EXPECT_FLOAT_EQ(S().xyz_limits[3], 1.25f);
+  EXPECT_FLOAT_EQ(S().ang_tol, 1.5f);
+  EXPECT_EQ(S().radiation_text, "neutrons");
+  EXPECT_TRUE(S().detector.name_inst.empty());  // an indented psd_data opens nothing
+  EXPECT_EQ(S().geometry_code, -1);
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+// The program as a user drives it: opening files, the menu states of each
+// mode, the pictures (display list and pixels), the mouse, the exports and
+// print, bad input, and the settings file across runs.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "BRTL_Math_3D_core.h"
+#include "lattice.h"
+#include "orrery.h"
+#include "orrery_test_support.h"
+#include "plot.h"
+
+namespace {
+
+using namespace orrery;
+using orrery_test::Figure;
+using orrery_test::figures;
+using orrery_test::of_kind;
+using orrery_test::OrreryTest;
+namespace fs = std::filesystem;
+
+constexpr int kBlue = 16711680;
+constexpr int kEnabled = kit::ItemEnabled;
+constexpr int kChecked = kit::ItemChecked;
+
+class Program : public OrreryTest {};
+
+TEST_F(Program, CubicCellAlongCStarShowsItsNetPointsAndTitle) {
+  open("cubic4.qbf");
+  command(CmdCell);
+  run();
+  ASSERT_TRUE(S().plane_mode);
+  // Menu states of the 2-D mode.
+  EXPECT_EQ(state(CmdClose, kEnabled), 1);
+  EXPECT_EQ(state(CmdPrint, kEnabled), 1);
+  EXPECT_EQ(state(Cmd2D, kChecked), 1);
+  EXPECT_EQ(state(Cmd3D, kEnabled), 1);
+  EXPECT_EQ(state(CmdViewC, kChecked), 1);
+  EXPECT_EQ(state(CmdEdAngles, kEnabled), 0);
+  EXPECT_EQ(state(CmdIObs, kEnabled), 1);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 1), 30101);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 2), 30102);
+  EXPECT_EQ(kit::test::status_text(0, 2), "      4.0000      4.0000      4.0000   90.00   90.00   90.00");
+  EXPECT_EQ(kit::test::status_text(0, 4), "P m -3 m");
+
+  const float ps = S().plot_scale;
+  const auto all = figures(draw::list_of_window(0));
+  // The net: N = nint(1 / (1 x 0.25)) + 1 = 5 cells each way, so 2 x 10 x 11 edges
+  // from -5 to 5; the two edges leaving the origin are blue.
+  const auto lines = of_kind(all, "line");
+  ASSERT_EQ(lines.size(), 220u);
+  float lo = 1e30f, hi = -1e30f;
+  std::vector<Figure> blue;
+  for (const Figure& f : lines) {
+    lo = std::min({lo, f.v[0], f.v[2]});
+    hi = std::max({hi, f.v[0], f.v[2]});
+    if (f.colour == kBlue) blue.push_back(f);
+    else EXPECT_EQ(f.colour, draw::rgb(255, 0, 0));
+  }
+  EXPECT_NEAR(lo, -5 * 0.25f * ps, 1e-3f * ps);
+  EXPECT_NEAR(hi, 5 * 0.25f * ps, 1e-3f * ps);
+  ASSERT_EQ(blue.size(), 2u);
+  EXPECT_EQ(blue[0].v, (std::vector<float>{0, 0, 0.25f * ps, 0}));
+  EXPECT_NEAR(blue[1].v[3], 0.25f * ps, 1e-4f * ps);
+  EXPECT_NEAR(blue[1].v[2], 0.0f, 1e-4f * ps);
+  // 48 points h^2 + k^2 <= 16 of layer l = 0, as white dots; the origin cross.
+  int dots = 0;
+  for (const Figure& f : of_kind(all, "ellipse")) dots += f.v[2] == 0.1f && f.colour == draw::rgb(255, 255, 255);
+  EXPECT_EQ(dots, 48);
+  const auto markers = of_kind(all, "marker");
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(markers[0].v, (std::vector<float>{3, 0, 0}));
+  EXPECT_EQ(markers[0].colour, kBlue);
+  std::vector<std::string> texts;
+  for (const Figure& f : of_kind(all, "text")) texts.push_back(f.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a*", "b*", "L= 0"}));
+  EXPECT_EQ(of_kind(all, "arrow").size(), 2u);
+}
+
+TEST_F(Program, PicturePixelsShowTheNetInItsColours) {
+  open("cubic4.qbf");
+  command(CmdCell);
+  run();
+  const int bm = draw::bitmap_from_window(0);
+  ASSERT_GT(bm, 0);
+  const draw::Image im = draw::bitmap_image(bm);
+  const float ps = S().plot_scale;
+  // The colours met within a pixel of a point of the picture.
+  auto near = [&](float x, float y) {
+    float px = 0, py = 0;
+    draw::select_window(0);
+    draw::units_to_pixels(x, y, px, py);
+    std::set<int> seen;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) seen.insert(im.at(static_cast<int>(px) + dx, static_cast<int>(py) + dy));
+    return seen;
+  };
+  EXPECT_TRUE(near(0.125f * ps, 0.0f).count(kBlue));                    // an origin edge
+  EXPECT_TRUE(near(0.125f * ps, 0.5f * ps).count(draw::rgb(255, 0, 0)));  // a net edge
+  EXPECT_EQ(near(0.125f * ps, 0.125f * ps), std::set<int>{0});            // inside a cell: black
+}
+
+TEST_F(Program, APlaneWithoutPointsDrawsAnEmptyFrame) {
+  std::ofstream("empty.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nD_MIN 5.0\n";
+  open("empty.qbf");
+  command(CmdCell);
+  run();
+  settle();
+  ASSERT_TRUE(S().plane_mode);
+  EXPECT_EQ(S().lattice_reflections.NRef, 0);
+  // The limits of the resolution sphere: 0.2 reciprocal angstrom each way.
+  ASSERT_TRUE(std::isfinite(S().plot_scale));
+  EXPECT_GT(S().plot_scale, 0.0f);
+  EXPECT_EQ(std::vector<float>(S().plot_limits, S().plot_limits + 4), (std::vector<float>{-0.2f, 0.2f, -0.2f, 0.2f}));
+  const auto all = figures(draw::list_of_window(0));
+  EXPECT_EQ(of_kind(all, "marker").size(), 1u);
+  EXPECT_TRUE(of_kind(all, "ellipse").empty());
+}
+
+TEST_F(Program, LayersMoveWithinTheObservedIndicesAndViewsSwitch) {
+  open("rutile.qbf");
+  command(CmdUp);
+  command(CmdUp);
+  command(CmdUp);  // l stops at 2, the largest l observed
+  command(CmdViewB);
+  command(CmdViewB);  // already checked: nothing
+  command(CmdDown);
+  run();
+  EXPECT_EQ(S().view_direction, 2);
+  EXPECT_EQ(S().layer_index, (Vec3i{0, 0, 2}));
+  EXPECT_EQ(state(CmdViewB, kChecked), 1);
+  EXPECT_EQ(state(CmdViewC, kChecked), 0);
+  EXPECT_EQ(S().plane_basis[0], (Vec3f{1, 0, 0}));
+  EXPECT_EQ(S().plane_basis[1], (Vec3f{0, 0, 1}));
+  // Observed reflections shown as discs; the b* view is labelled a*, c*.
+  EXPECT_TRUE(S().show_intensities);
+  EXPECT_EQ(state(CmdObserved, kChecked), 1);
+  std::vector<std::string> texts;
+  for (const Figure& f : of_kind(figures(draw::list_of_window(0)), "text")) texts.push_back(f.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a*", "c*", "K= 0"}));
+}
+
+TEST_F(Program, IntensityDiscsRunFromLevelOneToEighteen) {
+  open("rutile.qbf");
+  run();
+  const float ps = S().plot_scale, size = S().spot_size;
+  float rmin = 1e30f, rmax = 0;
+  for (const Figure& f : of_kind(figures(draw::list_of_window(0)), "ellipse"))
+    if (f.v[2] != 0.1f) rmin = std::min(rmin, f.v[2]), rmax = std::max(rmax, f.v[2]);
+  // Layer l = 0 holds 1 1 0 (the strongest, 100) and 2 0 0 and 3 1 0 (9, the weakest).
+  EXPECT_NEAR(rmax, 18 * size / 36 * ps, 1e-3f * ps);
+  EXPECT_NEAR(rmin, 1 * size / 36 * ps, 1e-3f * ps);
+}
+
+TEST_F(Program, ElectronDiffractionOpensThe3DPictureWithItsCommands) {
+  open("rutile_ed.qbf");
+  run();
+  ASSERT_TRUE(S().lattice_mode);
+  EXPECT_EQ(state(Cmd2D, kEnabled), 0);
+  EXPECT_EQ(state(Cmd3D, kChecked), 1);
+  EXPECT_EQ(state(CmdRotXY, kChecked), 1);
+  EXPECT_EQ(state(CmdEdAngles, kEnabled), 1);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 2), 30103);
+  // The commands that only draw the plane are off in 3-D.
+  for (int id : {CmdCircles, CmdIObs, CmdICalc, CmdIDiff, CmdAbsences, CmdResCircles})
+    EXPECT_EQ(state(id, kEnabled), 0) << id;
+  ASSERT_GT(S().lattice_bitmap, 0);
+  // The bitmap holds one disc per spot inside the limits and the three axes of cell 1.
+  const auto all = figures(draw::list_of_bitmap(S().lattice_bitmap));
+  EXPECT_EQ(static_cast<int>(of_kind(all, "ellipse").size()), S().spots.spot_count);
+  const auto axes = of_kind(all, "line");
+  ASSERT_EQ(axes.size(), 3u);
+  EXPECT_EQ(axes[0].colour, draw::rgb(0, 0, 255));
+  EXPECT_EQ(axes[1].colour, draw::rgb(255, 0, 0));
+  EXPECT_EQ(axes[2].colour, draw::rgb(0, 255, 0));
+  // The window shows the bitmap.
+  EXPECT_EQ(of_kind(figures(draw::list_of_window(0)), "picture").size(), 1u);
+}
+
+TEST_F(Program, MouseTurnsShiftsAndZoomsThe3DPicture) {
+  open("ub_bis.qbf");
+  run();
+  settle();
+  ASSERT_TRUE(S().lattice_mode);
+  const auto before = S().spots.spot_xyz;
+  draw::select_window(0);
+  const int w = draw::target_width();
+  // One pixel to the right with the left button: a turn of 180 / W degrees about y.
+  mouse(kit::MouseButDown, 1, kit::KeyLeftButton, 100, 100);
+  mouse(kit::MouseMove, 1, kit::KeyLeftButton, 101, 100);
+  mouse(kit::MouseButUp, 1, 0, 101, 100);
+  // The zoom mode: upward moves zoom the display axes in, the spots stay.
+  command(CmdZoom);
+  mouse(kit::MouseButDown, 1, kit::KeyLeftButton, 100, 100);
+  mouse(kit::MouseMove, 1, kit::KeyLeftButton, 100, 99);
+  mouse(kit::MouseMove, 1, kit::KeyLeftButton, 100, 98);
+  mouse(kit::MouseButUp, 1, 0, 100, 98);
+  // The translation mode follows the world position.
+  command(CmdTranslate);
+  mouse(kit::MouseButDown, 1, kit::KeyLeftButton, 100, 100, 10.0f, 20.0f);
+  mouse(kit::MouseMove, 1, kit::KeyLeftButton, 110, 100, 30.0f, 20.0f);
+  mouse(kit::MouseButUp, 1, 0, 110, 100);
+  run();
+  const float t = 180.0f / w;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const Vec3f e = BRTL_Math_3D::rotate_oy({before[i][0], before[i][1], before[i][2]}, t);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(S().spots.spot_xyz[i][c], e[c], 1e-5f);
+  }
+  EXPECT_NEAR(S().zoom_factor, 1.21f, 1e-5f);
+  EXPECT_NEAR(S().view_offset[0], 20.0f / S().plot_scale, 1e-5f);
+  EXPECT_EQ(S().view_offset[1], 0.0f);
+  EXPECT_FALSE(S().drag_active);
+}
+
+TEST_F(Program, HiddenSpotsStopTheTurnAndCloseResetsTheView) {
+  open("ub_bis.qbf");
+  command(CmdObserved);  // hides the spots
+  mouse(kit::MouseButDown, 1, kit::KeyLeftButton, 100, 100);
+  mouse(kit::MouseMove, 1, kit::KeyLeftButton, 150, 130);
+  mouse(kit::MouseButUp, 1, 0, 150, 130);
+  run();
+  EXPECT_FALSE(S().show_intensities);
+  const auto turned = S().spots.spot_xyz;
+  S().zoom_factor = 3.0f;
+  command(CmdClose);
+  open("ub_bis.qbf");
+  run();
+  EXPECT_EQ(S().spots.spot_xyz, turned);  // recomputed from the angles, not turned
+  EXPECT_EQ(S().zoom_factor, 1.0f);
+  EXPECT_EQ(S().cell_moved, (std::array<bool, 3>{true, true, true}));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(S().display_frame[i][j], i == j ? 1.0f : 0.0f, 1e-6f);
+}
+
+TEST_F(Program, PointerShowsAndPicksTheIndicesOfTheNearestPoint) {
+  EXPECT_EQ(hkl_status_text({1, -2, 10}), "1  -2  10");
+  open("cubic4.qbf");
+  run();
+  settle();
+  const float ps = S().plot_scale;
+  S().layer_index = {0, 0, 0};
+  mouse(kit::MouseMove, 0, 0, 0, 0, 0.25f * ps + 3.0f, -0.5f * ps - 4.0f);
+  mouse(kit::MouseMove, 0, 0, 0, 0, 0.125f * ps, 0.125f * ps);  // far from every point: kept
+  mouse(kit::MouseButDown, 1, kit::KeyLeftButton, 0, 0, 0.5f * ps, 0.25f * ps + 5.0f);
+  run();
+  EXPECT_EQ(kit::test::status_text(0, 6), "1  -2  0");
+  EXPECT_EQ(S().hover_hkl, (Vec3i{1, -2, 0}));
+  EXPECT_EQ(S().selected_hkl, (Vec3i{2, 1, 0}));
+  mouse(kit::MouseButDown, 1, kit::KeyLeftButton, 0, 0, 0.125f * ps, 0.125f * ps);
+  run();
+  EXPECT_EQ(S().selected_hkl, (Vec3i{0, 0, 0}));
+}
+
+TEST_F(Program, ExportsAreNamedAfterTheInputAndPrintUsesThePicture) {
+  fs::create_directory("prints");
+  kit::test::set_print_folder("prints");
+  open("cubic4.qbf");
+  command(CmdExportPs);
+  command(CmdExportEmf);
+  command(CmdPrint);
+  run();
+  const std::string ps = orrery_test::read_all("cubic4.ps");
+  EXPECT_EQ(ps.substr(0, 4), "%!PS");
+  EXPECT_NE(ps.find("%%Orientation: Landscape"), std::string::npos);
+  // Read back: the 48 lattice points of the layer as filled white discs and
+  // the two white arrow heads of the axis indicator.
+  int white_discs = 0;
+  std::istringstream in(ps);
+  for (std::string l; std::getline(in, l);)
+    white_discs += l.rfind("1 1 1 setrgbcolor newpath", 0) == 0 && l.find("eofill") != std::string::npos;
+  EXPECT_EQ(white_discs, 48 + 2);
+  EXPECT_TRUE(fs::is_regular_file("cubic4.emf"));
+  EXPECT_EQ(orrery_test::read_all("prints/cubic4.pdf").substr(0, 5), "%PDF-");
+  // 3-D: the exports hold the 3-D picture; after Close the name is "orrery".
+  open("ub_bis.qbf");
+  command(CmdExportPs);
+  command(CmdClose);
+  command(CmdExportPs);
+  run();
+  EXPECT_NE(orrery_test::read_all("ub_bis.ps"), ps);
+  EXPECT_TRUE(fs::is_regular_file("orrery.ps"));
+  EXPECT_FALSE(fs::exists(".ps"));
+}
+
+TEST_F(Program, OpeningOverAnOpenFileStartsFromCleanViewStates) {
+  open("ub_bis.qbf");
+  run();
+  const int old_bitmap = S().lattice_bitmap;
+  ASSERT_TRUE(draw::bitmap_exists(old_bitmap));
+  open("rutile.qbf");
+  command(CmdViewA);
+  open("cubic4.qbf");
+  run();
+  EXPECT_TRUE(S().plane_mode);
+  EXPECT_EQ(S().lattice_bitmap, 0);
+  EXPECT_FALSE(draw::bitmap_exists(old_bitmap));
+  EXPECT_EQ(state(CmdViewA, kChecked), 0);
+  EXPECT_EQ(state(CmdViewC, kChecked), 1);
+  EXPECT_EQ(state(CmdUp, kEnabled), 1);
+  EXPECT_EQ(state(Cmd2D, kEnabled), 1);
+  EXPECT_EQ(state(CmdCircles, kEnabled), 1);
+}
+
+TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
+  std::ofstream("dmin0.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nD_MIN 0.0\n";
+  std::ofstream("wave.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nWAVE 1.5 2.0\n";
+  std::ofstream("cell5.qbf") << "cell 4 4 4 90 90\nspgr P 1\n";
+  std::ofstream("nohkl.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nHKLFIL missing.hkl\n";
+  std::ofstream("nogeom.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nANGFIL ub_bis.ang\n";
+  std::ofstream("badplane.ed") << "reciprocal_bases\n0.2 0.3 0.0 0.0 p\n";
+  std::ofstream("badplane.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nELDFIL BADPLANE.ED\n";
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* keyword;
+  };
+  const std::vector<Case> cases = {
+      {"dmin0.qbf", "The resolution limit d_min must be above zero", "D_MIN"},
+      {"wave.qbf", "Error reading the Wavelength", "WAVE"},
+      {"cell5.qbf", "The number of items for defining the Cell Parameters is wrong", "CELL"},
+      {"nohkl.qbf", "Reflection file not found. Please check it!", "HKLFIL"},
+      {"nogeom.qbf", "Diffractometer Geometry not known!", "ANGFIL"},
+      {"badplane.qbf", "A plane needs two basis vectors of non-zero length that are not parallel", "ELDFIL"},
+  };
+  open("cubic4.qbf");
+  run();
+  settle();
+  const std::vector<std::string> picture = draw::dump_lines(draw::list_of_window(0));
+  open("");  // cancelled: the reader does not run
+  for (const Case& c : cases) {
+    kit::test::queue_answer(kit::test::Answer::OK);
+    open(c.file);
+  }
+  testing::internal::CaptureStdout();
+  run();
+  const std::string screen = testing::internal::GetCapturedStdout();
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(shown[i].rfind(cases[i].text, 0), 0u) << shown[i];
+    EXPECT_NE(shown[i].find(std::string("keyword ") + cases[i].keyword), std::string::npos) << shown[i];
+    EXPECT_NE(shown[i].find(cases[i].file), std::string::npos) << shown[i];
+  }
+  // Six banners: one per file read, none for the cancelled dialog.
+  std::size_t banners = 0;
+  for (std::size_t p = screen.find("Output screen"); p != std::string::npos; p = screen.find("Output screen", p + 1))
+    ++banners;
+  EXPECT_EQ(banners, cases.size());
+  EXPECT_TRUE(S().plane_mode);
+  EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
+}
+
+TEST_F(Program, SettingsFileCarriesTheFolderOverToTheNextRun) {
+  // A long folder, a key in lower case without blanks.
+  const fs::path deep = fs::current_path() / "a_folder_whose_name_is_long_enough" / "to_pass_the_sixty_two_characters";
+  fs::create_directories(deep);
+  fs::create_directories(home_ / ".qxz");
+  std::ofstream(home_ / ".qxz" / "orreq.set") << "! comment\nlastdirectory=" << deep.string() << "\n";
+  const fs::path start = fs::current_path();
+  open("");  // shows the folder the dialog opens in
+  command(CmdExit);
+  char prog[] = "orrery";
+  char* argv[] = {prog, nullptr};
+  orrery_main(1, argv);
+  EXPECT_EQ(fs::current_path(), start);
+  bool seen = false;
+  for (const std::string& l : kit::test::transcript_lines())
+    if (l.rfind("file ", 0) == 0) seen = l.find((deep / "*.qbf").string()) != std::string::npos || l.find(deep.string()) != std::string::npos;
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(orrery_test::read_all((home_ / ".qxz" / "orreq.set").string()),
+            "! Last Working Directory \n  LastDirectory = " + deep.string() + "\n   \n");
+  // The folder of argument 1 wins over the settings; no file is opened.
+  fs::create_directory("other");
+  std::string arg = (start / "other" / "job.qbf").string();
+  command(CmdExit);
+  char* argv2[] = {prog, arg.data(), nullptr};
+  orrery_main(2, argv2);
+  EXPECT_FALSE(S().plane_mode || S().lattice_mode);
+  EXPECT_EQ(orrery_test::read_all((home_ / ".qxz" / "orreq.set").string()),
+            "! Last Working Directory \n  LastDirectory = " + (start / "other").string() + "\n   \n");
+  // Nothing but the settings file is left in its folder.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(home_ / ".qxz")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(Program, ClosingTheMainWindowEndsTheLoop) {
+  open("cubic4.qbf");
+  command(CmdClose);
+  kit::WIN_MESSAGE m;
+  kit::test::post_message(kit::CloseRequest, m);
+  orrery::Register_Resources();
+  orrery::Open_Main_Window();
+  orrery::Message_Loop();
+  EXPECT_FALSE(S().plane_mode);
+  EXPECT_EQ(state(CmdClose, kEnabled), 0);
+  EXPECT_EQ(state(Cmd2D, kEnabled), 0);
+  EXPECT_EQ(kit::test::toolbar_shown(0, 2), 0);
+  EXPECT_EQ(kit::test::status_text(0, 2), "");
+  std::vector<std::string> texts;
+  for (const Figure& f : of_kind(figures(draw::list_of_window(0)), "text")) texts.push_back(f.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Orrery", "02.00  June - 2013"}));
+  kit::test::clear_transcript();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, EditorsAboutAndTheTitleScreen) {
+  open("cubic4.qbf");
+  command(CmdEditInput);
+  kit::test::queue_file((fs::current_path() / "rutile.hkl").string());
+  command(CmdEditAny);
+  kit::test::queue_dialog(122, {}, 1);
+  command(CmdAbout);
+  run();
+  std::vector<std::string> editors;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::WindowOpened) editors.push_back(e.title);
+  EXPECT_EQ(editors, (std::vector<std::string>{"Orrery Program", "Orrery ASCII Editor", "Orrery ASCII Editor"}));
+  EXPECT_EQ(kit::test::editor_text(1), orrery_test::read_all("cubic4.qbf"));
+  EXPECT_EQ(kit::test::editor_text(2), orrery_test::read_all("rutile.hkl"));
+  bool about = false;
+  for (const std::string& l : kit::test::transcript_lines())
+    about |= l.rfind("dialog 122", 0) == 0 && l.find("1180=\"02.00\"") != std::string::npos &&
+             l.find("1181=\"June - 2013\"") != std::string::npos;
+  EXPECT_TRUE(about);
+}
+
+}  // namespace

@@ -1,0 +1,349 @@
+// The CIF output stream: lines held per file in memory, tidied into one
+// parsable block structure and written when the file's opener closes it or
+// the program ends; the line, address and character writers.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_cif_write.h"
+#include "tessor_io_console.h"
+#include "tessor_state.h"
+#include "tessor_tables.h"
+
+namespace tessor {
+
+namespace {
+
+struct Stream {
+  std::string file;
+  std::vector<std::string> lines;
+};
+
+std::vector<Stream>& streams() {
+  static std::vector<Stream> s;
+  return s;
+}
+
+void report(const std::string& text) {
+  WRITE_INFO("");
+  WRITE_INFO(text);
+  WRITE_INFO("");
+}
+
+bool write_file(const std::string& file, const std::vector<std::string>& lines) {
+  namespace u = brtl::units;
+  u::close(cif_output_unit);
+  if (u::open(cif_output_unit, file, {u::Status::Replace, u::Action::Write}) != u::io_ok) return false;
+  if (u::write_lines(cif_output_unit, lines) != u::io_ok) {
+    u::close(cif_output_unit, true);
+    return false;
+  }
+  return u::close(cif_output_unit) == u::io_ok;
+}
+
+void flush_at_exit() { FLUSH_CIF_OUTPUTS(); }
+
+std::string lower(std::string_view s) {
+  std::string t(s);
+  for (char& c : t)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return t;
+}
+
+bool starts(std::string_view t, std::string_view p) { return lower(t.substr(0, p.size())) == p; }
+
+std::string first_word(std::string_view t) { return std::string(t.substr(0, t.find_first_of(" \t"))); }
+
+// The number of CIF values of a row: blank-separated, a quoted value up to
+// its closing quote followed by a blank.
+int value_count(std::string_view t) {
+  int n = 0;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    if (i >= t.size()) break;
+    ++n;
+    if (t[i] == '\'' || t[i] == '"') {
+      const char q = t[i];
+      std::size_t j = i + 1;
+      while (j < t.size() && !(t[j] == q && (j + 1 == t.size() || t[j + 1] == ' ' || t[j + 1] == '\t'))) ++j;
+      i = j + 1;
+    } else {
+      while (i < t.size() && t[i] != ' ' && t[i] != '\t') ++i;
+    }
+  }
+  return n;
+}
+
+// A line that ends the rows of a loop or the value of a data name.
+bool structural(std::string_view t) {
+  return t.empty() || t[0] == '_' || t[0] == '#' || starts(t, "loop_") || starts(t, "data_");
+}
+
+struct Entry {
+  enum Kind { Free, Block, Item, Loop } kind = Free;
+  std::string key;                 // data name or first loop name, lower case
+  std::vector<std::string> lines;  // Free, Block, Item: the lines; Loop: "loop_" and the names
+  std::vector<std::string> rows;   // Loop: the row lines
+  int columns = 0;
+  bool dropped = false;
+};
+
+}  // namespace
+
+std::vector<std::string> TIDY_CIF_LINES(const std::vector<std::string>& in) {
+  std::vector<Entry> entries;
+  std::map<std::string, std::size_t> items, loops;  // of the current block
+  const std::size_t n = in.size();
+  std::size_t i = 0;
+  auto add_or_replace = [&](Entry e, std::map<std::string, std::size_t>& seen) {
+    auto it = seen.find(e.key);
+    if (it == seen.end()) {
+      seen[e.key] = entries.size();
+      entries.push_back(std::move(e));
+    } else {
+      Entry& old = entries[it->second];
+      old.lines = std::move(e.lines);
+      old.rows = std::move(e.rows);
+      old.columns = e.columns;
+    }
+  };
+  while (i < n) {
+    const std::string& line = in[i];
+    const std::string_view t = brtl::trim(line);
+    if (t.empty() || t[0] == '#') {
+      entries.push_back({Entry::Free, "", {line}, {}, 0, false});
+      ++i;
+    } else if (starts(t, "data_")) {
+      entries.push_back({Entry::Block, "", {line}, {}, 0, false});
+      items.clear();
+      loops.clear();
+      ++i;
+    } else if (starts(t, "loop_")) {
+      Entry e{Entry::Loop, "", {line}, {}, 0, false};
+      ++i;
+      while (i < n && !brtl::trim(in[i]).empty() && brtl::trim(in[i])[0] == '_') {
+        e.lines.push_back(in[i]);
+        ++e.columns;
+        ++i;
+      }
+      while (i < n && !structural(brtl::trim(in[i]))) e.rows.push_back(in[i++]);
+      if (e.columns == 0) {
+        // "loop_" without names: kept as a comment.
+        entries.push_back({Entry::Free, "", {"# " + std::string(t)}, {}, 0, false});
+        for (const std::string& r : e.rows) entries.push_back({Entry::Free, "", {"# " + r}, {}, 0, false});
+        continue;
+      }
+      e.key = lower(first_word(brtl::trim(e.lines[1])));
+      add_or_replace(std::move(e), loops);
+    } else if (t[0] == '_') {
+      Entry e{Entry::Item, lower(first_word(t)), {line}, {}, 0, false};
+      const bool has_value = brtl::trim(t.substr(first_word(t).size())).size() > 0;
+      ++i;
+      if (!has_value) {
+        if (i < n && !in[i].empty() && in[i][0] == ';') {
+          e.lines.push_back(in[i++]);
+          bool closed = false;
+          while (i < n && !closed) {
+            closed = !in[i].empty() && in[i][0] == ';';
+            e.lines.push_back(in[i++]);
+          }
+          if (!closed) e.lines.push_back(";");
+        } else if (i < n && !structural(brtl::trim(in[i]))) {
+          e.lines.push_back(in[i++]);
+        } else {
+          e.lines[0] = std::string(brtl::trim_right(line)) + " ?";
+        }
+      }
+      add_or_replace(std::move(e), items);
+    } else {
+      // A row written apart from its loop joins the latest loop of the block
+      // with as many columns; otherwise it stays as a comment.
+      const int c = value_count(t);
+      Entry* home = nullptr;
+      for (std::size_t j = entries.size(); j-- > 0 && entries[j].kind != Entry::Block;)
+        if (entries[j].kind == Entry::Loop && entries[j].columns == c) {
+          home = &entries[j];
+          break;
+        }
+      if (home)
+        home->rows.push_back(line);
+      else
+        entries.push_back({Entry::Free, "", {"# " + line}, {}, 0, false});
+      ++i;
+    }
+  }
+  // A section header met again in the same block (its items went to their
+  // first place) is written once.
+  std::vector<std::string> titles;
+  for (std::size_t j = 0; j + 2 < entries.size(); ++j) {
+    if (entries[j].kind == Entry::Block) titles.clear();
+    const auto frame = [&](std::size_t a) {
+      return entries[a].kind == Entry::Free && entries[a].lines[0].size() == 80 &&
+             entries[a].lines[0].find_first_not_of('-', 1) == 79;
+    };
+    if (!frame(j) || !frame(j + 2) || entries[j + 1].kind != Entry::Free) continue;
+    const std::string& title = entries[j + 1].lines[0];
+    if (std::find(titles.begin(), titles.end(), title) == titles.end()) {
+      titles.push_back(title);
+      continue;
+    }
+    for (std::size_t a = j; a <= j + 2; ++a) entries[a].dropped = true;
+    // The empty line before the frame and the blank line after it go too.
+    if (j > 0 && entries[j - 1].kind == Entry::Free && brtl::trim(entries[j - 1].lines[0]).empty())
+      entries[j - 1].dropped = true;
+    if (j + 3 < entries.size() && entries[j + 3].kind == Entry::Free && brtl::trim(entries[j + 3].lines[0]).empty())
+      entries[j + 3].dropped = true;
+  }
+  std::vector<std::string> out;
+  for (const Entry& e : entries) {
+    if (e.dropped) continue;
+    if (e.kind == Entry::Loop && e.rows.empty()) continue;  // a loop must hold values
+    out.insert(out.end(), e.lines.begin(), e.lines.end());
+    out.insert(out.end(), e.rows.begin(), e.rows.end());
+  }
+  return out;
+}
+
+bool OPEN_CIF_OUTPUT(std::string_view file_in) {
+  static const bool registered = [] {
+    brtl::units::is_connected(cif_output_unit);  // the unit table outlives the exit handler
+    return std::atexit(flush_at_exit) == 0;
+  }();
+  (void)registered;
+  const std::string file(brtl::trim(file_in));
+  // The file is created now, so that a name that cannot be used is told at
+  // once; its lines come when it is closed.
+  if (!write_file(file, {})) {
+    report("  ! The CIF file " + file + " cannot be created !");
+    return false;
+  }
+  streams().push_back({file, {}});
+  return true;
+}
+
+bool CLOSE_CIF_OUTPUT() {
+  if (streams().empty()) return true;
+  Stream s = std::move(streams().back());
+  streams().pop_back();
+  if (write_file(s.file, TIDY_CIF_LINES(s.lines))) return true;
+  report("  ! The CIF file " + s.file + " cannot be written !");
+  return false;
+}
+
+bool CIF_OUTPUT_IS_OPEN() { return !streams().empty(); }
+std::string CIF_OUTPUT_FILE() { return streams().empty() ? std::string() : streams().back().file; }
+
+void FLUSH_CIF_OUTPUTS() {
+  while (!streams().empty()) CLOSE_CIF_OUTPUT();
+}
+
+void CIF_OUT(std::string_view line) {
+  if (streams().empty()) return;
+  // A line of blanks is written as one blank, an empty line as empty.
+  const std::string_view t = brtl::trim_right(line);
+  streams().back().lines.emplace_back(t.empty() && !line.empty() ? std::string_view(" ") : t);
+}
+
+std::string CIF_BLOCK_LINE(std::string_view name, std::string_view fallback) {
+  std::string t(brtl::trim(name));
+  if (t.empty() || t == "?") t = std::string(fallback);
+  for (char& c : t)
+    if (c == ' ' || c == '\t') c = '_';
+  return "data_" + t;
+}
+
+std::vector<std::string> CIF_VALUE_LINES(std::string_view value) {
+  const std::string t(brtl::trim(value));
+  if (t.empty()) return {"?"};
+  // A quote followed by a blank would end a quoted value early.
+  const auto closes = [&](char q, std::size_t last) {
+    for (std::size_t p = 0; p + 1 < last; ++p)
+      if (t[p] == q && (t[p + 1] == ' ' || t[p + 1] == '\t')) return true;
+    return false;
+  };
+  const bool quoted = t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front() &&
+                      !closes(t.front(), t.size() - 1);
+  if (quoted || t.find_first_of(" \t") == std::string::npos) {
+    if (quoted || (t[0] != '_' && t[0] != '#' && t[0] != '\'' && t[0] != '"' && t[0] != '$' && t[0] != ';' &&
+                   t[0] != '[' && t[0] != ']'))
+      return {t};
+  }
+  if (!closes('\'', t.size()) && t.back() != '\'') return {"'" + t + "'"};
+  if (!closes('"', t.size()) && t.back() != '"') return {"\"" + t + "\""};
+  return {";" + t, ";"};
+}
+
+void WRITE_CIF(std::string_view text) { CIF_OUT(text); }
+
+void WRITE_CIF_ADDRESS(std::string_view first, std::string_view second, std::string_view third) {
+  CIF_OUT(";");
+  auto pieces = [](std::string_view a) {
+    std::string s(brtl::trim_right(a));
+    for (std::size_t p; (p = s.find("\\\\")) != std::string::npos;) {
+      CIF_OUT("   " + std::string(brtl::trim(s.substr(0, p))));
+      s = s.substr(p + 2);
+    }
+    CIF_OUT("   " + std::string(brtl::trim(s)));
+  };
+  pieces(first);
+  for (std::string_view a : {second, third}) {
+    if (!a.empty() && a[0] == '?') continue;
+    CIF_OUT("");
+    pieces(a);
+  }
+  CIF_OUT(";");
+}
+
+void VERIF_CIF_CHARACTER(std::string& text) {
+  // The accented letters: Latin-1 byte, CIF form; their UTF-8 forms are the
+  // two bytes C3 and (Latin-1 byte - 0x40).
+  if (ACCENT_count == 0) DEF_ACCENTS();
+  std::string out;
+  bool other = false;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += text[i];
+      continue;
+    }
+    unsigned char latin = 0;
+    std::size_t len = 1;
+    if (c == 0xC3 && i + 1 < n && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+      latin = static_cast<unsigned char>(static_cast<unsigned char>(text[i + 1]) + 0x40);
+      len = 2;
+    } else {
+      // Another UTF-8 sequence is one character, however many bytes; a byte
+      // that starts none is a Latin-1 letter.
+      const std::size_t want = c >= 0xC0 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF8 ? 4 : 1;
+      bool utf8 = want > 1 && i + want <= n;
+      for (std::size_t j = 1; utf8 && j < want; ++j)
+        utf8 = (static_cast<unsigned char>(text[i + j]) & 0xC0) == 0x80;
+      if (utf8)
+        len = want;
+      else
+        latin = c;
+    }
+    bool done = false;
+    for (int k = 1; k <= ACCENT_count && latin != 0 && !done; ++k) {
+      const auto& a = ACCENT[static_cast<std::size_t>(k)];
+      if (static_cast<unsigned char>(a.letter.view()[0]) == latin) {
+        out += std::string(brtl::trim(a.markup.view()));
+        done = true;
+      }
+    }
+    if (!done) {
+      out += '?';
+      other = true;
+    }
+    i += len - 1;
+  }
+  if (other)
+    report("  ! Characters outside ASCII in \"" + std::string(brtl::trim(text)) + "\" are written \"?\" in the CIF file");
+  text = out;
+}
+
+}  // namespace tessor

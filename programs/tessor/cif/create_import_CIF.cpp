@@ -1,0 +1,498 @@
+// P4P.cif and import.cif of a Bruker data collection: the header block of
+// import.cif with the experiment read from the frame headers, and the
+// fixed sequence of item groups after it.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "tessor_cif.h"
+#include "tessor_cif_write.h"
+#include "tessor_command_state.h"
+#include "tessor_debug.h"
+#include "tessor_diffrac.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_state.h"
+#include "tessor_tables.h"
+
+namespace tessor {
+
+namespace {
+
+namespace fs = std::filesystem;
+using brtl::fmt::edit_f;
+using brtl::fmt::edit_i;
+
+std::string t(std::string_view s) { return std::string(brtl::trim(s)); }
+void say(const std::string& s) { WRITE_INFO(s); }
+
+const std::string hash_line(80, '#');
+const std::string sep_line = "#" + std::string(78, '-') + "#";
+const std::string blank_line = "#" + std::string(78, ' ') + "#";
+const std::string dot_line = "#" + std::string(78, '.') + "#";
+
+// The frame files lie in the parent folder of the current folder.
+fs::path parent_folder() {
+  std::error_code ec;
+  return fs::current_path(ec).parent_path();
+}
+
+bool is_file(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+// The first file of the parent folder, in name order, whose name begins
+// with `prefix` and ends in ".sfrm"; empty when there is none.
+fs::path first_frame_like(const std::string& prefix) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(parent_folder(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.size() >= prefix.size() + 5 && n.compare(0, prefix.size(), prefix) == 0 &&
+        n.compare(n.size() - 5, 5, ".sfrm") == 0)
+      names.push_back(n);
+  }
+  if (names.empty()) {
+    say("");
+    say(" !! No . sfrm files present in the folder !! ");
+    say("");
+    return {};
+  }
+  return parent_folder() / *std::min_element(names.begin(), names.end());
+}
+
+std::string scan_part(int i) { return i < 10 ? "_0" + std::to_string(i) : "_" + std::to_string(i); }
+std::string search_base() {
+  return DEVICE_D8V ? t(SOURCE_TARGET.view()) + "_" + t(SAMPLE_ID.view()) : t(SAMPLE_ID.view());
+}
+
+// The header of a frame file: its first 8192 characters per record, read
+// as text (no line ends).
+std::vector<std::string> header_records(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> records;
+  std::string r(8192, '\0');
+  while (in.read(r.data(), static_cast<std::streamsize>(r.size())) || in.gcount() > 0) {
+    records.emplace_back(r.data(), static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
+  return records;
+}
+
+// The value after a keyword of 8 characters, when the record holds it.
+bool value_of(const std::string& record, std::string_view key, std::string& value, std::size_t length = 72) {
+  const std::size_t p = record.find(key);
+  if (p == std::string::npos) return false;
+  value = record.substr(p + 8, length);
+  return true;
+}
+std::vector<float> numbers(const std::string& v, std::size_t n) {
+  std::istringstream in(v);
+  std::vector<float> out;
+  float x = 0.0f;
+  while (out.size() < n && in >> x) out.push_back(x);
+  out.resize(n, 0.0f);
+  return out;
+}
+std::string first_word(const std::string& v) {
+  std::istringstream in(v);
+  std::string w;
+  in >> w;
+  return w;
+}
+
+void read_first_frame(const fs::path& file) {
+  for (const std::string& r : header_records(file)) {
+    std::string v;
+    if (value_of(r, "CREATED:", v)) {
+      std::string d = v.substr(0, std::min<std::size_t>(16, v.size()));
+      if (!DEVICE_D8V) {
+        if (d.size() >= 8) d = d.substr(3, 2) + "/" + d.substr(0, 2) + "/20" + d.substr(6, 2);
+      } else if (d.find('-') != std::string::npos) {
+        std::replace(d.begin(), d.end(), '-', '/');
+        static constexpr std::string_view months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        for (int m = 0; m < 12; ++m)
+          if (const std::size_t p = d.find(months[m]); p != std::string::npos) {
+            d.replace(p, 3, (m < 9 ? "0" : "") + std::to_string(m + 1));
+            break;
+          }
+      }
+      experiment_date = t(d);
+    }
+    if (value_of(r, "LOWTEMP:", v)) {
+      const auto x = numbers(v, 3);
+      const std::string k = edit_f(x[1] / 100.0f + 273.15f, 8, 2);
+      CIF_parameter.cell_measurement_temperature = k;
+      const std::string left = t(k);
+      experiment_temperature = left.compare(0, 4, "0.00") == 0 ? "295.00" : left + " K";
+      detector_temperature = t(edit_f(x[2] / 100.0f, 8, 2)) + " C";
+    }
+    if (value_of(r, "TARGET :", v)) anti_cathode = first_word(v);
+    if (value_of(r, "SOURCEK:", v)) X_ray_voltage = edit_f(numbers(v, 1)[0], 5, 2) + " KV";
+    if (value_of(r, "SOURCEM:", v)) X_ray_current = edit_f(numbers(v, 1)[0], 5, 2) + " mA";
+    if (value_of(r, "PROGRAM:", v, 52)) collection_software = t(v);
+    if (value_of(r, "DETTYPE:", v, 16)) {
+      detector_type = t(v);
+      return;
+    }
+  }
+}
+
+void read_scan(int i, const fs::path& file) {
+  const std::size_t s = static_cast<std::size_t>(i);
+  for (const std::string& r : header_records(file)) {
+    std::string v;
+    if (value_of(r, "AXIS   :", v)) {
+      std::string a = first_word(v);
+      static constexpr std::string_view axes[4] = {"Theta", "Omega", "Phi", "Chi"};
+      if (!a.empty() && a[0] >= '1' && a[0] <= '4') a = axes[a[0] - '1'];
+      scan_axis[s] = a;
+    }
+    if (value_of(r, "CUMULAT:", v)) scan_time[s] = numbers(v, 1)[0];
+    if (value_of(r, "RANGE  :", v)) scan_width[s] = numbers(v, 1)[0];
+    if (value_of(r, "ANGLES :", v)) {
+      const auto x = numbers(v, 4);
+      scan_theta[s] = x[0], scan_omega[s] = x[1], scan_phi[s] = x[2], scan_chi[s] = x[3];
+    }
+    if (value_of(r, "DISTANC:", v)) scan_DX[s] = 10.0f * numbers(v, 2)[1];
+    if (DEVICE_D8V)
+      fast_scan[s] = std::fabs(static_cast<float>(SCAN_NFRAMES[s]) * scan_width[s] - 180.0f) < 0.2f &&
+                     scan_theta[s] < 0.01f && scan_phi[s] < 0.01f && std::fabs(scan_omega[s] - 360.0f) < 0.01f &&
+                     std::fabs(scan_chi[s] - 54.74f) < 0.01f;
+    if (value_of(r, "LOWTEMP:", v)) scan_temperature[s] = numbers(v, 3)[1] / 100.0f + 273.15f;
+  }
+}
+
+std::string file_label(const std::string& label, std::string_view file) {
+  return brtl::pad(label, 38) + " : " + t(file);
+}
+
+void data_collection() {
+  CIF_OUT(sep_line);
+  CENTER_CIF_LINE("DATA COLLECTION");
+  CIF_OUT(sep_line);
+  WRITE_CIF_LINE("");
+  const std::string sw = t(collection_software);
+  WRITE_CIF_LINE((sw.size() < 48 ? "Software                   : " : "Software             : ") + sw);
+  WRITE_CIF_LINE("Number of scans            : " + std::string(6, ' ') + edit_i(SCAN_COUNT, 2));
+  int frames = 0;
+  float length = 0.0f, exposure = 0.0f, speed = 0.0f;
+  bool any_fast = false;
+  for (int i = 1; i <= LS_COUNT && i <= MAX_DATA_SCANS; ++i) {
+    const std::size_t s = static_cast<std::size_t>(i);
+    if (!SCAN_USED[s]) continue;
+    if (fast_scan[s]) {
+      any_fast = true;
+      continue;
+    }
+    frames += SCAN_NFRAMES[s];
+    length += scan_width[s] * static_cast<float>(SCAN_NFRAMES[s]);
+    exposure += scan_time[s] * static_cast<float>(SCAN_NFRAMES[s]);
+    if (scan_width[s] != 0.0f) speed += scan_time[s] / scan_width[s] * static_cast<float>(SCAN_NFRAMES[s]);
+  }
+  const bool marked = SHUTTERLESS && any_fast;
+  const float mean_speed = frames > 0 ? speed / static_cast<float>(frames) : 0.0f;
+  auto both = [](const std::string& l) {
+    WRITE_CIF_LINE(l);
+    say("  . " + l);
+  };
+  both((marked ? "Total number of frames [*] : " : "Total number of frames     : ") + edit_i(frames, 8));
+  if (length > 0.1f)
+    both((SHUTTERLESS ? "Total length of scans  [*] : " : "Total length of scans      : ") + edit_f(length, 8, 2) +
+         " (deg.)");
+  const std::string speed_label = marked ? "Rotation speed         [*] :" : "Rotation speed             :";
+  both(mean_speed > 0.0f ? speed_label + " " + edit_f(mean_speed, 8, 2) + " sec./deg." : speed_label + "  ?");
+  if (exposure > 1.0f) {
+    const std::string label = marked ? "Total exposition time  [*] : " : "Total exposition time      : ";
+    if (exposure < 120.0f)
+      both(label + edit_f(exposure, 12, 1) + " sec.");
+    else if (exposure < 3600.0f)
+      both(label + edit_f(exposure / 60.0f, 12, 1) + " min.");
+    else {
+      const int hours = static_cast<int>(exposure / 3600.0f);
+      both(label + edit_i(hours, 6) + " h" + edit_f((exposure - 3600.0f * static_cast<float>(hours)) / 60.0f, 6, 1) +
+           " min.");
+    }
+  }
+  if (marked) {
+    WRITE_CIF_LINE("");
+    WRITE_CIF_LINE(" [*] fast scan not included");
+    say("");
+    say("    [*] fast scan not included");
+  }
+  if (SHUTTERLESS) {
+    WRITE_CIF_LINE("");
+    WRITE_CIF_LINE("Measurement mode           : shutterless mode");
+  }
+  if (length > 0.1f) {
+    const std::string head = "  Scan   Time(s)  Width  DX (mm)  Frames  Theta  Omega    Phi    Chi   T(K)";
+    say("");
+    WRITE_CIF_LINE("");
+    WRITE_CIF_LINE(head);
+    CIF_OUT(dot_line);
+    say(head);
+    WRITE_CIF_LINE("");
+    say("");
+    for (int i = 1; i <= LS_COUNT && i <= MAX_DATA_SCANS; ++i) {
+      const std::size_t s = static_cast<std::size_t>(i);
+      if (!SCAN_USED[s] || !scan_frame_found[s]) continue;
+      if (fast_scan[s]) scan_axis[s] = "Fast";
+      const std::string axis = t(scan_axis[s]).substr(0, 6);
+      std::string row = (i < 10 ? " " + edit_i(i, 1) : edit_i(i, 2)) + " " + axis + " " + edit_f(scan_time[s], 6, 1) +
+                        " " + edit_f(scan_width[s], 6, 2) + "     " + edit_f(scan_DX[s], 4, 1) + "    " +
+                        edit_i(SCAN_NFRAMES[s], 4);
+      for (float a : {scan_theta[s], scan_omega[s], scan_phi[s], scan_chi[s], scan_temperature[s]}) row += edit_f(a, 7, 2);
+      WRITE_CIF_LINE(row);
+      say(row);
+    }
+  }
+  WRITE_CIF_LINE("");
+  say("");
+}
+
+void data_reduction() {
+  CIF_OUT(blank_line);
+  CIF_OUT(sep_line);
+  CENTER_CIF_LINE("DATA REDUCTION");
+  CIF_OUT(sep_line);
+  WRITE_CIF_LINE("");
+  WRITE_CIF_LINE("Input files:");
+  const std::string saint = t(SAINT_VERSION.view());
+  WRITE_CIF_LINE(file_label(" . P4P file (SAINT " + saint + ")", P4P_file_name.view()));
+  std::string hkl = t(HKL_file_name.view());
+  if (hkl.empty()) {
+    const std::string p4p = t(P4P_file_name.view());
+    hkl = p4p.substr(0, p4p.find('.') == std::string::npos ? p4p.size() : p4p.find('.') + 1) + "HKL";
+  }
+  const std::string program = t(SADABS_program.view()), version = t(ABS_VERSION.view());
+  const std::string abs_label = " . HKL file (" + program + (version.empty() ? "" : " " + version) + ")";
+  if (!t(RAW_file_name.view()).empty()) {
+    RAW_file_name = t(RAW_file_name.view());
+    WRITE_CIF_LINE(file_label(" . RAW file (SAINT " + saint + ")", RAW_file_name.view()));
+    CIF_OUT(blank_line);
+  } else {
+    WRITE_CIF_LINE(HKL_DIRECTION_COSINES ? file_label(" . RAW file (SAINT " + saint + ")", hkl) : file_label(abs_label, hkl));
+    if (!t(ABS_file_name.view()).empty() && is_file(t(ABS_file_name.view())))
+      WRITE_CIF_LINE(file_label(" . ABS file (" + program + " " + version + ")", ABS_file_name.view()));
+    CIF_OUT(blank_line);
+    if (Expert_mode) {
+      WRITE_CIF_LINE("");
+      WRITE_CIF_LINE("SAINT integration : XYZ spot size");
+      WRITE_CIF_LINE("  initial values:   " + SPOT_SIZE_INITIAL[0].str() + SPOT_SIZE_INITIAL[1].str() +
+                     SPOT_SIZE_INITIAL[2].str());
+      WRITE_CIF_LINE("  refined values:   " + SPOT_SIZE_REFINED[0].str() + SPOT_SIZE_REFINED[1].str() +
+                     SPOT_SIZE_REFINED[2].str());
+      WRITE_CIF_LINE("");
+    }
+    const auto listed = [](int i) { return !brtl::trim(RAW_FILE_NAMES[static_cast<std::size_t>(i)].view()).empty() &&
+                                           RAW_FILE_NAMES[static_cast<std::size_t>(i)].view()[0] != '?'; };
+    if (SCAN_COUNT >= 1 && listed(1)) {
+      for (int i = 1; i <= SCAN_COUNT && i <= MAX_DATA_SCANS && listed(i); ++i)
+        WRITE_CIF_LINE("SADABS .raw input_file          : " + t(RAW_FILE_NAMES[static_cast<std::size_t>(i)].view()));
+      const std::string pg = t(ABS_POINT_GROUP.view());
+      if (!pg.empty() && pg[0] != '?')
+        WRITE_CIF_LINE((TWINABS_MODE ? "Equivalent reflections defined according to point group  : "
+                                     : "SADABS point group for merging  : ") + pg);
+      CIF_OUT(blank_line);
+    }
+  }
+  if (ABS_N_CORRECTED != 0) {
+    WRITE_CIF_LINE("Number of corrected reflections : " + edit_i(ABS_N_CORRECTED, 8));
+    CIF_OUT(blank_line);
+  }
+  if (ABS_RINT > 0.0f && ABS_N_OBS != 0 && ABS_N_OBS_3S != 0) {
+    WRITE_CIF_LINE("");
+    WRITE_CIF_LINE("Rint = " + edit_f(ABS_RINT, 7, 4) + " for all " + edit_i(ABS_N_OBS, 8) + " observations and");
+    WRITE_CIF_LINE("Rint = " + edit_f(ABS_RINT_3S, 7, 4) + " for all " + edit_i(ABS_N_OBS_3S, 8) +
+                   " observations with I > 3sigma(I)");
+    CIF_OUT(blank_line);
+  }
+}
+
+}  // namespace
+
+void GET_EXPERIMENT_FEATURES() {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "get_experiment_features");
+  const std::string base = search_base();
+  fs::path first = parent_folder() / (base + "_01_0001.sfrm");
+  if (!is_file(first)) {
+    say("");
+    say(" > " + first.string() + " does not exist. Searching for first frame present in the current folder.");
+    say("");
+    if (fs::path found = first_frame_like(base + "_"); !found.empty()) first = found;
+    if (is_file(first)) {
+      say("");
+      say(" > Scan features extracted from " + first.string() + " file.");
+      say("");
+    } else if (const std::string abs = ABS_file_name.str(); abs.find(".abs") != std::string::npos) {
+      SAMPLE_ID = abs.substr(0, abs.find(".abs"));
+      first = parent_folder() / (t(SAMPLE_ID.view()) + "_01_0001.sfrm");
+    }
+    if (!is_file(first)) {
+      say("");
+      say(" > " + first.string() + " does not exist! Scan features can not be extracted !!!");
+      say("");
+      return;
+    }
+  }
+  read_first_frame(first);
+  for (int i = 1; i <= LS_COUNT && i <= MAX_DATA_SCANS; ++i) {
+    const std::size_t s = static_cast<std::size_t>(i);
+    if (!SCAN_USED[s]) continue;
+    fs::path scan = parent_folder() / (search_base() + scan_part(i) + "_0001.sfrm");
+    if (!is_file(scan))
+      if (fs::path found = first_frame_like(search_base() + scan_part(i) + "_"); !found.empty()) scan = found;
+    if (!is_file(scan)) {
+      scan_frame_found[s] = false;
+      say(" > " + scan.string() + " does not exist! Scan features can not be extracted !!!");
+      say("");
+      return;
+    }
+    scan_frame_found[s] = true;
+    read_scan(i, scan);
+  }
+}
+
+void CREATE_IMPORT_CIF() {
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_import_CIF");
+  if (!OPEN_CIF_OUTPUT("import.cif")) return;
+  CIF_OUT("");
+  CIF_OUT(hash_line);
+  CIF_OUT(sep_line);
+  CIF_OUT(blank_line);
+  CENTER_CIF_LINE("CIF file created by TESSOR (ver. " + t(TESSOR_version.view()) + ")");
+  CIF_OUT(blank_line);
+  std::string now;
+  DATE_TIME_STRING(now);
+  WRITE_CIF_LINE(" Date of file creation: " + t(now));
+  CIF_OUT(blank_line);
+  CIF_OUT(sep_line);
+  CIF_OUT(blank_line);
+  const std::string device = t(CIF_parameter.MEASUREMENT_device_type.view());
+  WRITE_CIF_LINE("Instrument             : " + (device.size() >= 3 ? device.substr(1, device.size() - 2) : std::string()));
+  WRITE_CIF_LINE("Laboratory             : " + t(DEVICE_lab.view()));
+  GET_EXPERIMENT_FEATURES();
+  WRITE_CIF_LINE(!t(experiment_date).empty() ? "Date of experiment     : " + t(experiment_date)
+                                             : "Date of data reduction : " + t(SAINT_DATE.view()));
+  std::string folder, proposer, team;
+  GET_CURRENT_FOLDER(folder);
+  TEST_WORK_FOLDER(folder, proposer, team);
+  for (std::size_t p; (p = proposer.find('_')) != std::string::npos;) proposer.replace(p, 1, ". ");
+  if (t(proposer) == "guest") proposer = team = "Unknown";
+  const bool institute = TEST_NOLV(t(team));
+  if (!proposer.empty() && proposer[0] != '?' && !team.empty() && team[0] != '?')
+    WRITE_CIF_LINE("Proposer               : " + t(proposer) + " [" + t(team) + (institute ? "/Nolv]" : "]"));
+  std::string name = t(USER_name.view());
+  for (std::size_t i = 0; i < name.size(); ++i)
+    name[i] = i == 0 ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])))
+                     : static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  WRITE_CIF_LINE("Experimenter           : " + t(USER_first_name.view()) + " " + name);
+  const std::string date = t(experiment_date);
+  if (date.size() >= 3) WRITE_CIF_LINE(brtl::pad("Vardex ID", 23) + ": " + date.substr(date.size() - 2) + "-xxx");
+  CIF_OUT(blank_line);
+  WRITE_CIF_LINE("Sample ID              : " + t(SAMPLE_ID.view()));
+  WRITE_CIF_LINE("Sample mosaic          : " + (" " + edit_f(MOSAICITY[0], 5, 2)) + " " + edit_f(MOSAICITY[1], 5, 2));
+  CIF_OUT(blank_line);
+  WRITE_CIF_LINE("X-ray target           : " + t(anti_cathode.view()));
+  WRITE_CIF_LINE("X-ray voltage          : " + t(X_ray_voltage));
+  WRITE_CIF_LINE("X-ray current          : " + t(X_ray_current));
+  WRITE_CIF_LINE("Detector               : " + t(detector_type));
+  WRITE_CIF_LINE("Detector temperature   : " + t(detector_temperature));
+  WRITE_CIF_LINE("Experiment temperature : " + t(experiment_temperature));
+  CIF_OUT(blank_line);
+  if (LS_COUNT == 0) {
+    WRITE_CIF_LINE("Number of scans        : ?");
+    say("");
+  } else {
+    data_collection();
+  }
+  data_reduction();
+  CIF_OUT(sep_line);
+  CIF_OUT(hash_line);
+  CIF_OUT("");
+  CIF_OUT("data_collect");
+}
+
+bool TEST_NOLV(std::string_view text) {
+  // The facility and the nine research teams of the institute.
+  static constexpr std::string_view codes[10] = {"VARDEX", "CORINT", "MATCAT", "PHOTON", "SOLID",
+                                                 "BIOSTR", "ORGSYN", "CHIRAL", "POLYM",  "SURF"};
+  const std::string u = brtl::upper(brtl::trim_right(text));  // a leading blank never matches
+  return std::find(std::begin(codes), std::end(codes), u) != std::end(codes);
+}
+
+void NOLV_EFFECTIFS() {
+  const char* env = std::getenv("TESSOR");
+  std::string folder = env ? std::string(brtl::trim_right(env)) : std::string();
+  TESSOR_folder = folder;
+  if (folder.empty()) return;
+  if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"') folder = folder.substr(1, folder.size() - 2);
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  const fs::path file = fs::path(brtl::units::native_path(folder)) / "Nolv_effectif.txt";
+  staff_file_name = resolve_file_name(file.string());
+  std::ifstream in(staff_file_name, std::ios::binary);
+  if (!in) return;
+  int n = 0;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.size() > 256) l.resize(256);
+    const std::size_t b = l.find_first_not_of(" \t");
+    if (b == std::string::npos || l[b] == '!' || l[b] == '#') continue;
+    if (n == MAX_STAFF) break;  // the table holds 50 persons
+    l = brtl::pad(l.substr(b), 50);
+    ++n;
+    staff_name[static_cast<std::size_t>(n)] = l.substr(0, 16);
+    staff_team[static_cast<std::size_t>(n)] = l.substr(39, 11) + std::string(5, ' ');
+  }
+  nb_staff = n;
+}
+
+void GET_TEAM_NOLV(std::string_view name, std::string& team) {
+  NOLV_EFFECTIFS();
+  const std::string u = brtl::upper(brtl::trim_right(name));
+  if (u.empty() || u.size() > 16) return;
+  for (int k = 1; k <= nb_staff; ++k)
+    if (brtl::upper(brtl::trim_right(staff_name[static_cast<std::size_t>(k)])) == u) {
+      team = brtl::pad(staff_team[static_cast<std::size_t>(k)], team.size());
+      return;
+    }
+}
+
+void CREATE_CIF_P4P_IMPORT(std::string_view kind_in) {
+  const std::string kind(brtl::trim_right(kind_in));
+  if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_CIF_P4P_import (" + kind + ")");
+  if (kind == "P4P") {
+    WRITE_CIF_FILE("P4P");
+  } else if (kind == "IMPORT") {
+    CREATE_IMPORT_CIF();
+    for (std::string_view s : {"MATRIX_SAINT", "CHEMICAL_INFORMATION", "CHEMICAL_2"}) WRITE_CIF_FILE(s);
+  }
+  if (!CIF_OUTPUT_IS_OPEN()) return;  // the file could not be created: told by the stream
+  WRITE_CIF_FILE("UNIT_CELL_INFO");
+  WRITE_CIF_FILE("CRYSTAL_SYSTEM");
+  WRITE_CIF_FILE(keyword_CELL_ESD ? "CELL_PARAM_ESD" : "CELL_PARAM");
+  WRITE_CIF_FILE("CIF_THMIN,CIF_THMAX");
+  if (keyword_WAVE) WRITE_CIF_FILE("CELL_WAVE");
+  for (std::string_view s : {"CRYSTAL_INFORMATION", "ABSORPTION", "SADABS", "TMIN", "TMAX"}) WRITE_CIF_FILE(s);
+  if (DEVICE_APEX || DEVICE_X2S)
+    WRITE_CIF_FILE("APEX");
+  else if (DEVICE_D8V)
+    WRITE_CIF_FILE("D8V");
+  const bool ok = CLOSE_CIF_OUTPUT();
+  if (ok && kind == "P4P") {
+    say("");
+    say(" > P4P.cif file has been created.");
+    say("");
+  }
+}
+
+}  // namespace tessor

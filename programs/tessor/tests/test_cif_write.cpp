@@ -1,0 +1,832 @@
+// CIF writing: the number forms of the cell uncertainties, the item writer's
+// selectors, the output stream's one-value-per-item rule, and the files
+// built on them (tessor.cif of ACTA, the structure CIF against gemmi's
+// reading of the same structure, struct.cif, the PowderCell and CaRIne
+// exports).  The written CIFs also go through gemmi and iotbx in the test
+// labelled cif_check (tools/check_written_cifs.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "hkl_cif.h"
+#include "tessor_cif.h"
+#include "tessor_cif_write.h"
+#include "tessor_io_console.h"
+#include "tessor_recip_chem.h"
+#include "tessor_command_state.h"
+#include "tessor_diffrac.h"
+#include "tessor_state.h"
+#include "tessor_tables.h"
+#include "tessor_test_util.h"
+
+using namespace tessor;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string lib_data = std::string(BRTL_TEST_DATA) + "/../../../../library/formats/tests/data/";
+const std::string cif_data = std::string(BRTL_TEST_DATA) + "/cif/";
+
+struct CifWrite : tessor_test::OwnFolder {
+  CifWrite() : OwnFolder("cifwrite_") {}
+  tessor_test::ThrowOnStop stop;
+  void SetUp() override {
+    OwnFolder::SetUp();
+    // The CIF values outlive TESSOR_INIT (they are the job's, read from
+    // files): each test starts from none, whatever ran before it.
+    CIF_parameter = {};
+    TESSOR_INIT();
+  }
+  void TearDown() override {
+    FLUSH_CIF_OUTPUTS();
+    TESSOR_INIT();
+    OwnFolder::TearDown();
+  }
+};
+
+// The lines that `write` sends to the CIF output stream, as the file holds
+// them (a fragment, not a whole CIF: not named .cif).
+template <class F>
+std::string written(F write) {
+  EXPECT_TRUE(OPEN_CIF_OUTPUT("lines.txt"));
+  write();
+  EXPECT_TRUE(CLOSE_CIF_OUTPUT());
+  return tessor_test::read_file("lines.txt");
+}
+
+void set_atoms(const std::vector<std::string>& labels, bool first_aniso) {
+  ATOM_COUNT = static_cast<int>(labels.size());
+  for (int n = 1; n <= ATOM_COUNT; ++n) {
+    const std::size_t k = static_cast<std::size_t>(n);
+    ATOM_LABEL[k] = labels[k - 1];
+    ATOM_SYMBOL[k] = "C";
+    ATOM_COORD[k] = {0.1f * static_cast<float>(n), 0.25f, 0.5f};
+    ATOM_UEQ[k] = 0.0123f;
+    ATOM_OCC_PERC[k] = 1.0f;
+    ATOM_OCC[k] = 0.5f;  // the SHELX-style value: not the CIF occupancy
+    ATOM_ADP_TYPE[k] = (n == 1) == first_aniso ? "aniso" : "iso";
+    ATOM_ADP[k] = {0.011f, 0.022f, 0.033f, 0.012f, 0.013f, 0.023f};
+  }
+}
+
+// The standard-uncertainty forms: in units of the last decimal below 1, in
+// full from 1, none when 0 at the decimals written or from 100; three
+// decimals for angles of a SHELX cell.
+TEST_F(CifWrite, CellParameterUncertaintyForms) {
+  struct Case {
+    int index;
+    float value, esd;
+    bool shelx;
+    std::string line;
+  };
+  const Case cases[] = {
+      {1, 10.1234f, 0.0005f, false, "_cell_length_a                         10.1234(5)"},
+      {4, 90.0f, 0.02f, false, "_cell_angle_alpha                      90.0000(200)"},
+      {4, 90.0f, 0.02f, true, "_cell_angle_alpha                       90.000(20)"},
+      {7, 1234.5678f, 1.2f, false, "_cell_volume                          1234.568(1.200)"},
+      {3, 12.3456f, 150.0f, false, "_cell_length_c                         12.3456"},
+      {1, 5.4321f, 0.00004f, false, "_cell_length_a                          5.4321"},
+      {2, 5.4321f, 0.0f, false, "_cell_length_b                          5.4321"},
+      {6, 120.0f, 1.5f, false, "_cell_angle_gamma                     120.0000(1.5000)"},
+  };
+  for (const Case& c : cases) {
+    UNIT_CELL = {};
+    INPUT_INS = c.shelx;
+    if (c.index == 7) {
+      UNIT_CELL.volume = c.value;
+      UNIT_CELL.volume_ESD = c.esd;
+    } else if (c.index <= 3) {
+      UNIT_CELL.param[static_cast<std::size_t>(c.index - 1)] = c.value;
+      UNIT_CELL.param_ESD[static_cast<std::size_t>(c.index - 1)] = c.esd;
+    } else {
+      UNIT_CELL.angle[static_cast<std::size_t>(c.index - 4)] = c.value;
+      UNIT_CELL.angle_ESD[static_cast<std::size_t>(c.index - 4)] = c.esd;
+    }
+    EXPECT_EQ(written([&] { WRITE_CIF_CELL_PARAMETER(c.index); }), c.line + "\n") << c.index << " " << c.esd;
+  }
+  // An uncertainty that rounds up to one unit more keeps its integer form.
+  UNIT_CELL.param_ESD[0] = 0.99996f;
+  std::string esd = "?", f1, f2;
+  CREATE_ESD_STRING(1, esd, f1, f2);
+  EXPECT_EQ(esd, "10000");
+  EXPECT_EQ(f1, "(a,F10.4,3a)");
+  EXPECT_EQ(f2, "(a,F10.4,a)");
+}
+
+// The section frame and the cell texts tied by the crystal system.
+TEST_F(CifWrite, SectionHeaderAndTiedCellTexts) {
+  EXPECT_EQ(written([] { WRITE_CIF_SECTION("HKL DATA"); }),
+            "\n#" + std::string(78, '-') + "#\n#" + std::string(35, ' ') + "HKL DATA" + std::string(35, ' ') + "#\n#" +
+                std::string(78, '-') + "#\n \n");
+  struct Case {
+    std::string group, a, b, c;
+  };
+  const Case cases[] = {{"P 63/m m c", "7.123(4)", "7.123", "?"},
+                        {"P 21/c", "7.123(4)", "?", "?"},
+                        {"F m -3 m", "7.123(4)", "7.123", "7.123"},
+                        {"F m -3 m", "7.123", "?", "?"}};
+  for (const Case& c : cases) {
+    BRTL_Crystallographic_Symmetry::Set_SpaceGroup(c.group, SPG);
+    CIF_parameter.cell_length_a = c.a;
+    CIF_parameter.cell_length_b = "?";
+    CIF_parameter.cell_length_c = "?";
+    CHECK_CELL_PARAM();
+    EXPECT_EQ(CIF_parameter.cell_length_b.tstr(), c.b) << c.group << " " << c.a;
+    EXPECT_EQ(CIF_parameter.cell_length_c.tstr(), c.c) << c.group << " " << c.a;
+  }
+}
+
+// The frame of the writer: an unknown selector is an empty line, trailing
+// blanks of a selector do not count; atom rows from the atom named, labels
+// whole in columns as wide as the longest, the anisotropic header after an
+// anisotropic first atom only; the space group without operators and the
+// numbered, quoted operators of the PyMOL form.
+TEST_F(CifWrite, SelectorsOfTheStructureItems) {
+  for (std::string_view s : {"", "DIST_VALUES", "NOT_A_GROUP"}) EXPECT_EQ(written([&] { WRITE_CIF_FILE(s); }), "\n") << s;
+
+  set_atoms({"C1", "C2", "C10A1", "C10A", "N5"}, false);
+  CIF_ATOM_FIRST = 3;
+  EXPECT_EQ(written([] { WRITE_CIF_FILE("ATOM   "); }),
+            // Rows written without their loop header: kept, as comments.
+            "# C10A1 C      0.30000  0.25000  0.50000  0.01230 Uani  1.00000\n"
+            "# C10A  C      0.40000  0.25000  0.50000  0.01230 Uani  1.00000\n"
+            "# N5    C      0.50000  0.25000  0.50000  0.01230 Uani  1.00000\n");
+  CIF_ATOM_FIRST = 6;
+  EXPECT_EQ(written([] {
+              WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
+              WRITE_CIF_FILE("ATOM");
+            }),
+            "");  // no row: the loop is left out
+  CIF_ATOM_FIRST = 1;
+  const std::string aniso = written([] {
+    WRITE_CIF_FILE("ATOMS_ANISO_HEADER");
+    WRITE_CIF_FILE("ATOMS_ANISO");
+  });
+  // The first atom isotropic, the others not: their rows still get the loop.
+  EXPECT_EQ(aniso.substr(0, 7), " loop_\n");
+  EXPECT_NE(aniso.find("\nC2      0.01100"), std::string::npos) << aniso;
+  EXPECT_EQ(aniso.find("\nC1 "), std::string::npos);
+  set_atoms({"C10A1", "C10A"}, true);
+  EXPECT_EQ(written([] {
+              WRITE_CIF_FILE("ATOMS_ANISO_HEADER");
+              WRITE_CIF_FILE("ATOMS_ANISO");
+            }),
+            " loop_\n     _atom_site_aniso_label\n     _atom_site_aniso_U_11\n     _atom_site_aniso_U_22\n"
+            "     _atom_site_aniso_U_33\n     _atom_site_aniso_U_23\n     _atom_site_aniso_U_13\n"
+            "     _atom_site_aniso_U_12\n"
+            "C10A1   0.01100   0.02200   0.03300   0.02300   0.01300   0.01200\n");
+
+  SPG = {};
+  SYMM_OP_COUNT = 0;
+  EXPECT_EQ(written([] { WRITE_CIF_FILE("SPACE_GROUP"); }),
+            "\n_space_group_crystal_system              '?'\n_space_group_name_H-M_alt                '?'\n"
+            "_space_group_name_Hall                   '?'\n_space_group_IT_number                   '?'\n\n");
+
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 21/c", SPG);
+  const std::string pymol = written([] { WRITE_CIF_FILE("SPACE_GROUP_PYMOL"); });
+  EXPECT_NE(pymol.find("_symmetry_Int_Tables_number               14\nloop_\n_symmetry_equiv_pos_site_id\n"
+                       "_symmetry_equiv_pos_as_xyz\n1 'x, y, z'\n2 "),
+            std::string::npos)
+      << pymol;
+  EXPECT_EQ(SYMM_OP_COUNT, 4);
+  EXPECT_NE(pymol.find("\n4 '"), std::string::npos);
+
+  // Unknown input system and symbol are unknown, not triclinic P 1.
+  input_crystal_system = "?";
+  CIF_HM_SYMBOL = "?";
+  EXPECT_EQ(written([] { WRITE_CIF_FILE("CRYSTAL_SYSTEM"); }),
+            "_symmetry_cell_setting                  ?\n_symmetry_space_group_name_H-M          ?\n\n");
+}
+
+// The experiment groups: mu in mm-1 or "?", the transmissions of an
+// archive, the absent crystal size, the common name left out when unknown,
+// the program texts quoted by the CIF rules, the HKL loop scaled to its
+// fixed columns.
+TEST_F(CifWrite, SelectorsOfTheExperimentItems) {
+  absorption_mu = 12.3f;
+  EXPECT_NE(written([] { WRITE_CIF_FILE("ABSORPTION"); }).find("_exptl_absorpt_coefficient_mu" + std::string(25, ' ') +
+                                                               "  1.230\n"),
+            std::string::npos);
+  absorption_mu = 0.0f;
+  EXPECT_NE(written([] { WRITE_CIF_FILE("ABSORPTION"); }).find("_exptl_absorpt_coefficient_mu" + std::string(25, ' ') +
+                                                               "?\n"),
+            std::string::npos);
+  struct Tmin {
+    bool archive;
+    float ratio;
+    std::string value;
+  };
+  for (const Tmin& c : {Tmin{true, 0.8f, "  0.720"}, Tmin{true, -999.0f, "  0.591"}, Tmin{false, 0.8f, "  0.600"}}) {
+    transmission_min = 0.6f;
+    transmission_max = 0.9f;
+    archive_change = c.archive;
+    SADABS_ratio = c.ratio;
+    EXPECT_EQ(written([] { WRITE_CIF_FILE("TMIN"); }), "_exptl_absorpt_correction_T_min" + std::string(23, ' ') + c.value + "\n");
+  }
+  archive_change = false;
+
+  keyword_SIZE = false;
+  CIF_parameter.exptl_crystal_description = "block";
+  const std::string crystal = written([] { WRITE_CIF_FILE("CRYSTAL_INFORMATION"); });
+  EXPECT_NE(crystal.find("_exptl_crystal_description             block\n_exptl_crystal_colour                  ?\n"
+                         "_exptl_crystal_size_max                ?\n"),
+            std::string::npos)
+      << crystal;
+  EXPECT_EQ(crystal.find("loop_"), std::string::npos);
+
+  CHEMICAL_NAME_COMMON = "?";
+  CIF_parameter.chemical_formula_sum = "?";
+  CHEMICAL_FORMULA_SUM = "";
+  EXPECT_EQ(written([] { WRITE_CIF_FILE("CHEMICAL_2"); }),
+            "_chemical_formula_sum                  '?'\n_chemical_formula_weight                ?\n \n");
+
+  CIF_parameter.COMPUTING_structure_refinement = "SHELXL-2018/3 (Sheldrick, 2018)";
+  CIF_parameter.COMPUTING_molecular_graphics = "'Mercury'";
+  CIF_parameter.COMPUTING_publication_material_2 = "Bob's 'own' tool";
+  const std::string programs = written([] { WRITE_CIF_FILE("COMPUTER_PROGRAMS"); });
+  EXPECT_NE(programs.find("_computing_structure_refinement  'SHELXL-2018/3 (Sheldrick, 2018)'\n"), std::string::npos)
+      << programs;
+  EXPECT_NE(programs.find("_computing_molecular_graphics    'Mercury'\n"), std::string::npos);
+  EXPECT_NE(programs.find("_computing_publication_material  \"Bob's 'own' tool\"\n"), std::string::npos) << programs;
+  const std::string apex = written([] { WRITE_CIF_FILE("APEX"); }), d8v = written([] { WRITE_CIF_FILE("D8V_MO"); });
+  EXPECT_EQ(apex.find("_diffrn_source_voltage"), std::string::npos);
+  EXPECT_NE(d8v.find("_diffrn_source_voltage"), std::string::npos);
+  EXPECT_NE(d8v.find("_diffrn_detector_area_resol_mean"), std::string::npos);
+
+  using namespace HKL_MODULE;
+  ALLOCATE_HKL_ARRAYS();
+  GROW_HKL_ARRAYS(2);
+  n_ref = 2;
+  h(1) = 1, k(1) = 0, l(1) = -12, F2(1) = 1234567.0f, sig_F2(1) = 1234.5f, code(1) = 1;
+  h(2) = -3, k(2) = 4, l(2) = 5, F2(2) = -12.0f, sig_F2(2) = 3.0f, code(2) = 2;
+  Theta_hkl(1) = 5.0f, Theta_hkl(2) = 12.5f;
+  tessor_test::Screen screen;
+  const std::string hkl = written([] {
+    WRITE_CIF_FILE("DATA_LIMITS");
+    WRITE_CIF_FILE("HKL_DATA");
+  });
+  EXPECT_NE(hkl.find("_refln_scale_group_code\n   1    0  -12123456.70   123.45    1\n  -3    4    5    -1.20     0.30    2\n"),
+            std::string::npos)
+      << hkl;
+  EXPECT_NE(screen.text().find("have been divided by 10"), std::string::npos);
+  EXPECT_NE(hkl.find("_diffrn_reflns_limit_l_min                 -12\n"), std::string::npos) << hkl;
+  EXPECT_EQ(hkl.find("_diffrn_reflns_theta_min"), std::string::npos);  // no wavelength known
+  DEALLOCATE_HKL_ARRAYS();
+}
+
+// The held lines become one value per data name and block (the last value
+// in the place of the first), rows written apart from their loop join the
+// loop with as many columns, a loop without rows and a name without a
+// value cannot stand.
+TEST_F(CifWrite, OneValuePerItemAndBlock) {
+  const std::vector<std::string> in = {"data_a",
+                                       "_cell_length_a 5.0",
+                                       "loop_",
+                                       "_atom_site_label",
+                                       "_atom_site_fract_x",
+                                       "C1 0.1",
+                                       "",
+                                       "_cell_length_b",
+                                       "_cell_length_a 6.0",
+                                       "C2 0.2",
+                                       "'lone row' x y",
+                                       "loop_",
+                                       "_geom_bond_atom_site_label_1",
+                                       "",
+                                       "_publ_section_title",
+                                       ";",
+                                       "_not_a_name inside the text",
+                                       ";",
+                                       "data_b",
+                                       "_cell_length_a 7.0"};
+  const std::vector<std::string> expected = {"data_a",
+                                             "_cell_length_a 6.0",
+                                             "loop_",
+                                             "_atom_site_label",
+                                             "_atom_site_fract_x",
+                                             "C1 0.1",
+                                             "C2 0.2",
+                                             "",
+                                             "_cell_length_b ?",
+                                             "# 'lone row' x y",
+                                             "",
+                                             "_publ_section_title",
+                                             ";",
+                                             "_not_a_name inside the text",
+                                             ";",
+                                             "data_b",
+                                             "_cell_length_a 7.0"};
+  EXPECT_EQ(TIDY_CIF_LINES(in), expected);
+  // Block names and values.
+  EXPECT_EQ(CIF_BLOCK_LINE("  my sample 1 "), "data_my_sample_1");
+  EXPECT_EQ(CIF_BLOCK_LINE(""), "data_tessor");
+  const std::pair<std::string, std::vector<std::string>> values[] = {
+      {"", {"?"}},           {"1.54", {"1.54"}},       {"'P 21/c'", {"'P 21/c'"}},
+      {"a b", {"'a b'"}},    {"it's x", {"'it's x'"}}, {"_x", {"'_x'"}},
+      {"a' b", {"\"a' b\""}}, {"a' \"b\" c'", {";a' \"b\" c'", ";"}}};
+  for (const auto& [v, lines] : values) EXPECT_EQ(CIF_VALUE_LINES(v), lines) << v;
+}
+
+// ACTA on tessor.cif: title, block, the items of each result once (CELL
+// typed twice gives its last values), the atoms as one loop with whole
+// labels, and the file kept when the run ends.
+TEST_F(CifWrite, ActaWritesTessorCif) {
+  unsetenv("TESSOR");
+  const auto r = tessor_test::run_tessor({";ACTA;CELL 5 6 7 90 90 90;SPGR P 21 21 21;WAVE 0.71073;ATOM C10A1 C 0.1 0.2 "
+                                          "0.3;ATOM C10A C 0.2 0.3 0.4;CELL 5.5 6 7 90 90 90;"});
+  ASSERT_EQ(r.status, 0);
+  const std::string cif = tessor_test::read_file("tessor.cif");
+  const std::size_t p = cif.find("data_tessor\n");
+  ASSERT_NE(p, std::string::npos) << cif;
+  const std::string sep = "#" + std::string(78, '-') + "#\n";
+  const std::string golden =
+      "data_tessor\n\n\n" + sep + "#" + std::string(28, ' ') + "UNIT CELL INFORMATION" + std::string(29, ' ') + "#\n" +
+      sep +
+      " \n\n"
+      "_cell_length_a                         5.50000\n"
+      "_cell_length_b                         6.00000\n"
+      "_cell_length_c                         7.00000\n"
+      "_cell_angle_alpha                     90.00000\n"
+      "_cell_angle_beta                      90.00000\n"
+      "_cell_angle_gamma                     90.00000\n"
+      "_cell_volume                         231.00000\n"
+      "_cell_measurement_temperature           ?\n"
+      "\n"
+      "_space_group_crystal_system              orthorhombic\n"
+      "_space_group_name_H-M_alt                'P 21 21 21'\n"
+      "_space_group_name_Hall                   'P 2ac 2ab'\n"
+      "_space_group_IT_number                    19\n"
+      "loop_\n"
+      "  _space_group_symop_operation_xyz\n"
+      "'x,y,z'\n'x+1/2,-y+1/2,-z'\n'-x,y+1/2,-z+1/2'\n'-x+1/2,-y,z+1/2'\n"
+      "\n";
+  EXPECT_EQ(cif.substr(p, golden.size()), golden);
+  EXPECT_NE(cif.find("_diffrn_radiation_wavelength               0.71073\n"), std::string::npos);
+  EXPECT_NE(cif.find("   _atom_site_occupancy\n"
+                     "C10A1 C      0.10000  0.20000  0.30000  0.00000 Uiso  1.00000\n"
+                     "C10A  C      0.20000  0.30000  0.40000  0.00000 Uiso  1.00000\n"),
+            std::string::npos)
+      << cif;
+  // Every data name once.
+  std::istringstream in(cif);
+  std::map<std::string, int> names;
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty() && l[0] == '_') ++names[l.substr(0, l.find(' '))];
+  for (const auto& [n, count] : names) EXPECT_EQ(count, 1) << n;
+}
+
+// CONN with ANG under ACTA: the bond and angle rows of the listing reach
+// tessor.cif under their loops (six Na-Cl bonds, fifteen Cl-Na-Cl angles).
+TEST_F(CifWrite, ConnectivityRowsReachTessorCif) {
+  unsetenv("TESSOR");
+  const auto r = tessor_test::run_tessor(
+      {";ACTA;CELL 5.64 5.64 5.64 90 90 90;SPGR F m -3 m;ATOM NA1 NA 0 0 0;ATOM CL1 CL 0.5 0.5 0.5;CONN NA1 ANG;"});
+  ASSERT_EQ(r.status, 0);
+  const std::string cif = tessor_test::read_file("tessor.cif");
+  auto rows_after = [&](const std::string& last_name, const std::string& first_field) {
+    std::size_t p = cif.find(last_name + "\n");
+    std::size_t n = 0;
+    if (p == std::string::npos) return n;
+    std::istringstream in(cif.substr(p + last_name.size() + 1));
+    for (std::string l; std::getline(in, l) && !l.empty() && l[0] != '_' && l.find("loop_") == std::string::npos;)
+      if (l.rfind(first_field, 0) == 0) ++n;
+    return n;
+  };
+  EXPECT_EQ(rows_after("_geom_bond_publ_flag", "NA1 "), 6u) << cif;
+  EXPECT_EQ(rows_after("_geom_angle_publ_flag", "CL1 "), 15u) << cif;
+  EXPECT_NE(cif.find("CL1   NA1   CL1   180.000"), std::string::npos) << cif;
+}
+
+// A CIF named on the command line, with the settings asking for a PCR
+// file: the control file of its structure is written beside it.
+TEST_F(CifWrite, CifOnTheCommandLineWritesItsPcrFile) {
+  fs::create_directories("settings");
+  tessor_test::write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_PCR = 1\n");
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const auto r = tessor_test::run_tessor({"nacl.cif"});
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen.find("not available"), std::string::npos) << r.screen;
+  ASSERT_TRUE(fs::exists("nacl_cif.PCR")) << r.screen;
+  const std::string pcr = tessor_test::read_file("nacl_cif.PCR");
+  EXPECT_EQ(pcr.substr(0, 32), "COMM PCR file created by TESSOR\n");
+  // the entry's own symbol and cell, and its two sites
+  EXPECT_NE(pcr.find("\nF m 3 m             <--Space group symbol\n"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("   5.639300   5.639300   5.639300  90.000000  90.000000  90.000000\n"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("\nNA1     Na    0.00000  0.00000  0.00000"), std::string::npos) << pcr;
+  EXPECT_NE(pcr.find("\nCL2     Cl    0.00000  0.50000  0.00000"), std::string::npos) << pcr;
+}
+
+// READ_CIF of the COD NaCl entry, then CREATE_CIF: gemmi reads back the
+// cell, group and sites it reads from the entry itself.
+TEST_F(CifWrite, StructureCifRoundTripAgreesWithGemmi) {
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  const auto r = tessor_test::run_tessor({";READ_CIF nacl.cif;CREATE_CIF out;"});
+  ASSERT_EQ(r.status, 0);
+  ASSERT_TRUE(fs::exists("OUT.cif") || fs::exists("out.cif")) << r.screen;
+  const std::string out = fs::exists("out.cif") ? "out.cif" : "OUT.cif";
+  EXPECT_NE(r.screen.find("  Created CIF file : "), std::string::npos);
+  const std::string script = std::string(BRTL_SOURCE_ROOT) + "/tools/gemmi_small_structure.py";
+  const auto run = brtl::sys::run_program({"/usr/bin/python3", script, out}, "gemmi.txt");
+  ASSERT_TRUE(run.started);
+  if (run.exit_status != 0) GTEST_SKIP() << "python3-gemmi is not available";
+  const auto expected = tessor_test::lines_of(tessor_test::read_file(cif_data + "nacl_gemmi_structure.txt"));
+  const auto got = tessor_test::lines_of(tessor_test::read_file("gemmi.txt"));
+  ASSERT_EQ(got.size(), expected.size()) << tessor_test::read_file("gemmi.txt");
+  EXPECT_EQ(got[0], expected[0]);  // cell
+  EXPECT_EQ(got[1], expected[1]);  // group
+  for (std::size_t i = 2; i < got.size(); ++i) {
+    // Label, (type: the entry has none, gemmi takes the label), x y z occupancy.
+    std::istringstream a(got[i]), b(expected[i]);
+    std::string wa, la, ta, wb, lb, tb;
+    a >> wa >> la >> ta;
+    b >> wb >> lb >> tb;
+    EXPECT_EQ(la, lb);
+    for (int j = 0; j < 4; ++j) {
+      double x = 0, y = 0;
+      a >> x;
+      b >> y;
+      EXPECT_NEAR(x, y, 1e-5) << got[i];
+    }
+  }
+}
+
+// struct.cif: the layout a solution program reads, unknown values "?", the
+// formula loop truncated, the program texts quoted once.
+TEST_F(CifWrite, StructCifLayout) {
+  HKL_file_name = "run.1.hkl";
+  SPECIES_COUNT = 2;
+  SFAC_TYPES[1] = "C";
+  SFAC_UNITS[1] = 24.7f;
+  SFAC_TYPES[2] = "H";
+  SFAC_UNITS[2] = 40.0f;
+  Z_UNIT_REAL = 3.9f;
+  CIF_parameter.cell_length_a = "10.1234(5)";
+  CIF_parameter.chemical_formula_sum = "C6 H10";
+  keyword_SIZE = true;
+  CIF_crystal_size = {0.1f, 0.3f, 0.2f};
+  CIF_parameter.COMPUTING_data_collection = "abc";
+  CIF_parameter.COMPUTING_cell_refinement = "'x y'";
+  CIF_parameter.COMPUTING_data_reduction = "\"q\"";
+  CIF_parameter.COMPUTING_structure_solution = "";
+  CREATE_STRUCT_CIF();
+  std::string text = std::regex_replace(tessor_test::read_file("struct.cif"),
+                                        std::regex("'[0-9]{2}-[0-9]{2}-[0-9]{4} at [0-9:]{8}'"), "'DATE'");
+  const std::string golden =
+      "data_run\n"
+      "_audit_creation_method                 'TESSOR routine'\n"
+      "_audit_creation_date                   'DATE'\n"
+      "\n"
+      "loop_\n"
+      "  _atom_type_symbol\n"
+      "  _atom_type_number_in_cell\n"
+      "C         24\n"
+      "H         40\n"
+      "\n"
+      "_cell_length_a                         10.1234(5)\n"
+      "_cell_length_b                         ?\n"
+      "_cell_length_c                         ?\n"
+      "_cell_angle_alpha                      ?\n"
+      "_cell_angle_beta                       ?\n"
+      "_cell_angle_gamma                      ?\n"
+      "_cell_formula_units_Z                     3\n"
+      "_cell_measurement_temperature          ?\n"
+      "_cell_measurement_wavelength           ?\n"
+      "_cell_measurement_reflns_used          ?\n"
+      "_cell_measurement_theta_min            ?\n"
+      "_cell_measurement_theta_max            ?\n"
+      "_diffrn_ambient_temperature            ?\n"
+      "_diffrn_radiation_probe                ?\n"
+      "_diffrn_radiation_source               ?\n"
+      "_diffrn_radiation_monochromator        ?\n"
+      "_exptl_crystal_description             ?\n"
+      "_exptl_crystal_colour                  ?\n"
+      "_exptl_crystal_size_max                 0.300\n"
+      "_exptl_crystal_size_mid                 0.200\n"
+      "_exptl_crystal_size_min                 0.100\n"
+      "_exptl_crystal_density_method          'not measured'\n"
+      "_chemical_formula_moiety               'C6 H10'\n"
+      "_chemical_formula_sum                  'C6 H10'\n"
+      "_chemical_compound_source              'synthesis as described'\n"
+      "_symmetry_cell_setting                 ?\n"
+      "_symmetry_space_group_name_H-M        ?\n"
+      "_symmetry_space_group_name_Hall       ?\n"
+      "_symmetry_Int_Tables_number            ?\n"
+      "_computing_data_collection             'abc'\n"
+      "_computing_cell_refinement             'x y'\n"
+      "_computing_data_reduction              \"q\"\n"
+      "_computing_structure_solution          ''\n";
+  EXPECT_EQ(text.substr(0, golden.size()), golden);
+  EXPECT_EQ(text.substr(text.size() - 1), "\n");
+  EXPECT_EQ(text.find("\n\n", golden.size()), std::string::npos);  // no empty line at the end
+  EXPECT_EQ(CIF_parameter.COMPUTING_data_collection.tstr(), "'abc'");
+  // A cell known as numbers only fills the unknown cell texts, and the
+  // structure reader takes it back from the file.
+  keyword_CELL = true;
+  UNIT_CELL.param = {10.1234f, 11.5f, 12.25f};
+  UNIT_CELL.angle = {90.0f, 101.5f, 90.0f};
+  UNIT_CELL.param_ESD = {0.0005f, 0.002f, 0.0f};
+  CREATE_STRUCT_CIF();  // the quoted texts stay as they are
+  EXPECT_EQ(CIF_parameter.COMPUTING_data_collection.tstr(), "'abc'");
+  EXPECT_EQ(CIF_parameter.COMPUTING_structure_solution.tstr(), "''");
+  text = tessor_test::read_file("struct.cif");
+  EXPECT_NE(text.find("_cell_length_a                         10.1234(5)\n"
+                      "_cell_length_b                         11.5000(20)\n"
+                      "_cell_length_c                         12.2500\n"),
+            std::string::npos)
+      << text;
+  UNIT_CELL = {};
+  READ_CIF_INPUT_FILE("struct.cif", "NO_OUT");
+  EXPECT_NEAR(UNIT_CELL.param[1], 11.5f, 1e-4);
+  EXPECT_NEAR(UNIT_CELL.angle[1], 101.5f, 1e-4);
+}
+
+// The PowderCell and CaRIne files of a SHELX structure: names cut at the
+// last full stop, the natom line from two atoms on, atomic numbers (0 and a
+// message for a type that is no element), Latin-1 letters in the .ACE file.
+TEST_F(CifWrite, PowderCellAndCarineFiles) {
+  tessor_test::Screen screen;
+  CREATE_CEL_FROM_CIF();
+  EXPECT_NE(screen.text().find(" ! A CIF file has to be read first !"), std::string::npos);
+  EXPECT_FALSE(fs::exists("_ins.CEL"));
+
+  INPUT_INS = true;
+  INS_FILE_NAME = "abc.def.ins";
+  UNIT_CELL.param = {4.5f, 4.5f, 11.0f};
+  UNIT_CELL.angle = {90.0f, 90.0f, 120.0f};
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("R -3 m", SPG);
+  set_atoms({"Bi1", "Ow"}, false);
+  ATOM_SYMBOL[1] = "Bi";
+  ATOM_SYMBOL[2] = "OW";
+  ATOM_OCC_PERC[2] = 0.5f;
+  CREATE_CEL_FROM_CIF();
+  EXPECT_EQ(tessor_test::read_file("abc.def_ins.CEL"),
+            "CELL     4.5000    4.5000   11.0000   90.0000   90.0000  120.0000\r\n"
+            "natom    2\r\n"
+            "Bi   83   0.10000   0.25000   0.50000   1.00000\r\n"
+            "OW    0   0.20000   0.25000   0.50000   0.50000\r\n"
+            "rgnr 166\r\n");
+  EXPECT_NE(screen.text().find("OW is no element symbol"), std::string::npos);
+  CREATE_ACE_FROM_CIF();
+  EXPECT_EQ(tessor_test::read_file("abc.def_ins.ACE"),
+            "CaRIne Crystallography 3.0\r\nCell Standard ASCII File=abc.def_ins.ACE\r\nFile Version Number=1\r\n\r\n"
+            "Colors Refered to: Mendele\xEF" "ev Table\r\n\r\n----------------------\r\nCell Definition\r\n"
+            "----------------------\r\n\r\nCell Parameters(\xC5 and \xB0)\r\na=4.50000\tb=4.50000\tc=11.00000\r\n"
+            "alpha=90.00000\tbeta=90.00000\tgamma=120.00000\r\n\r\nSystem=CEL\r\nSpace Group Number=166\r\n"
+            "Hexagonal description\r\nOnly Non Equivalent Positions are listed\r\nNumber of positions in Cell=2\r\n\r\n"
+            "Atom\tOxi.\tX\tY\tZ\tR(\xC5)\tOcc.\r\n"
+            "Bi\t0+\t0.10000\t0.25000\t0.50000\t1\t1.00\r\nOW\t0+\t0.20000\t0.25000\t0.50000\t1\t0.50\r\n");
+  // A rhombohedral cell of the same group is the trigonal description.
+  UNIT_CELL.angle = {80.0f, 80.0f, 80.0f};
+  CREATE_ACE_FROM_CIF();
+  EXPECT_NE(tessor_test::read_file("abc.def_ins.ACE").find("\r\nTrigonal description\r\n"), std::string::npos);
+  // A name given with FILE=: the extension added unless it is there.
+  ACE_output_name = "x.ACE";
+  CEL_output_name = "mycell";
+  CREATE_ACE_FROM_CIF();
+  CREATE_CEL_FROM_CIF();
+  EXPECT_TRUE(fs::exists("x.ACE"));
+  EXPECT_TRUE(fs::exists("mycell.CEL"));
+}
+
+// Accented letters in their Latin-1 or UTF-8 forms become CIF forms, any
+// other non-ASCII character "?" with a message; addresses as text fields.
+TEST_F(CifWrite, CharactersAndAddresses) {
+  tessor_test::Screen screen;
+  struct Case {
+    std::string in, out;
+    bool told;
+  };
+  const Case cases[] = {{"\xE9\xE8", "\\'e\\`e", false},
+                        {"Universit\xC3\xA9 de Gen\xC3\xA8ve", "Universit\\'e de Gen\\`eve", false},
+                        {"plain text", "plain text", false},
+                        {"Stra\xC3\x9F" "e", "Stra?e", true},
+                        {"\xCE\xA9 phase", "? phase", true}};
+  for (const Case& c : cases) {
+    const std::size_t before = screen.text().size();
+    std::string s = c.in;
+    VERIF_CIF_CHARACTER(s);
+    EXPECT_EQ(s, c.out) << c.in;
+    EXPECT_EQ(screen.text().size() > before, c.told) << c.in;
+  }
+  EXPECT_EQ(written([] {
+              CIF_OUT("_publ_contact_author_address");
+              WRITE_CIF_ADDRESS("Lab\\\\Street 1\\\\Town", "?", "?");
+            }),
+            "_publ_contact_author_address\n;\n   Lab\n   Street 1\n   Town\n;\n");
+  EXPECT_EQ(written([] {
+              CIF_OUT("_publ_contact_author_address");
+              WRITE_CIF_ADDRESS("Lab", " ", "?");
+            }),
+            "_publ_contact_author_address\n;\n   Lab\n\n \n;\n");
+}
+
+// A file that cannot be created is named in a message and nothing is left;
+// a builder's file stacked on tessor.cif gives the stream back to it.
+TEST_F(CifWrite, FilesThatCannotBeCreatedAndStackedFiles) {
+  tessor_test::Screen screen;
+  CIF_output_name = "no_such_folder/x.cif";
+  CREATE_CIF_FROM_STRUCT();
+  EXPECT_NE(screen.text().find("  ! The CIF file no_such_folder/x.cif cannot be created !"), std::string::npos);
+  EXPECT_EQ(screen.text().find("Created CIF file"), std::string::npos);
+  EXPECT_FALSE(CIF_OUTPUT_IS_OPEN());
+
+  ASSERT_TRUE(OPEN_CIF_OUTPUT("tessor.cif"));
+  CIF_OUT("data_tessor");
+  CIF_OUT("_cell_length_a 5");
+  CIF_output_name = "own.cif";
+  CREATE_CIF_FROM_STRUCT();
+  EXPECT_EQ(CIF_OUTPUT_FILE(), "tessor.cif");
+  CIF_OUT("_cell_length_b 6");
+  EXPECT_TRUE(CLOSE_CIF_OUTPUT());
+  EXPECT_EQ(tessor_test::read_file("tessor.cif"), "data_tessor\n_cell_length_a 5\n_cell_length_b 6\n");
+  EXPECT_NE(tessor_test::read_file("own.cif").find("data_tessor\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame header: 80-character keyword records without line ends.
+void write_frame(const fs::path& file, const std::vector<std::string>& records) {
+  std::string h;
+  for (const std::string& r : records) h += brtl::pad(r, 80);
+  tessor_test::write_file(file.string(), h);
+}
+
+// The experiment and scans from the frame headers in the parent folder: the
+// first frame of scan 1, a scan whose first frame is missing found by
+// listing the folder (no work file), the import header built from them.
+TEST_F(CifWrite, ImportHeaderFromFrameHeaders) {
+  fs::create_directories("data/run");
+  write_frame("data/abc_01_0001.sfrm",
+              {"FORMAT :86", "CREATED:03/14/19 10:11:12", "LOWTEMP:1 -17315 -4500", "TARGET :Mo",
+               "SOURCEK:50.0", "SOURCEM:1.4", "PROGRAM:BIS V6.2.10", "AXIS   :2", "CUMULAT:10.0",
+               "RANGE  :0.5", "ANGLES :-20.0 10.0 0.0 54.74", "DISTANC:0.0 4.0", "DETTYPE:CMOS-PHOTON100"});
+  write_frame("data/abc_02_0007.sfrm", {"AXIS   :5", "CUMULAT:20.0", "RANGE  :1.0", "ANGLES :0 0 90 0",
+                                        "DISTANC:0.0 5.0", "LOWTEMP:1 -17215 -4500"});
+  write_frame("data/abc_02_0009.sfrm", {"AXIS   :3"});
+  fs::current_path("data/run");
+  SAMPLE_ID = "abc";
+  LS_COUNT = 2;
+  SCAN_COUNT = 2;
+  SCAN_USED[1] = SCAN_USED[2] = true;
+  SCAN_NFRAMES[1] = 100;
+  SCAN_NFRAMES[2] = 10;
+  tessor_test::Screen screen;
+  GET_EXPERIMENT_FEATURES();
+  EXPECT_EQ(experiment_date, "14/03/2019");
+  EXPECT_EQ(experiment_temperature, "100.00 K");
+  EXPECT_EQ(detector_temperature, "-45.00 C");
+  EXPECT_EQ(CIF_parameter.cell_measurement_temperature.tstr(), "  100.00");  // right-adjusted F8.2
+  EXPECT_EQ(anti_cathode.tstr(), "Mo");
+  EXPECT_EQ(X_ray_voltage, "50.00 KV");
+  EXPECT_EQ(X_ray_current, " 1.40 mA");
+  EXPECT_EQ(detector_type, "CMOS-PHOTON100");
+  EXPECT_EQ(scan_axis[1], "Omega");
+  EXPECT_FLOAT_EQ(scan_DX[1], 40.0f);
+  EXPECT_FLOAT_EQ(scan_theta[1], -20.0f);
+  EXPECT_TRUE(scan_frame_found[2]);
+  EXPECT_EQ(scan_axis[2], "5");  // from the first frame in name order, _0007
+  EXPECT_FLOAT_EQ(scan_temperature[2], 101.0f);
+
+  CREATE_IMPORT_CIF();
+  ASSERT_TRUE(CLOSE_CIF_OUTPUT());
+  const std::string cif = tessor_test::read_file("import.cif");
+  for (const std::string& line :
+       {"# Date of experiment     : 14/03/2019", "# Vardex ID              : 19-xxx",
+        "# Experiment temperature : 100.00 K", "# Number of scans            :        2",
+        "# Total number of frames     :      110", "# Total length of scans      :    60.00 (deg.)",
+        "# Rotation speed             :    20.00 sec./deg.", "# Total exposition time      :         20.0 min.",
+        "#  1 Omega   10.0   0.50     40.0     100 -20.00  10.00   0.00  54.74 100.00",
+        "#  2 5   20.0   1.00     50.0      10   0.00   0.00  90.00   0.00 101.00"})
+    EXPECT_NE(cif.find(line), std::string::npos) << line << "\n" << cif;
+  EXPECT_NE(cif.find("\ndata_collect\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists("dir_sfrm.txt"));
+
+  // Without any frame of the sample: told, nothing read.
+  SAMPLE_ID = "xyz";
+  experiment_date.clear();
+  GET_EXPERIMENT_FEATURES();
+  EXPECT_TRUE(experiment_date.empty());
+  EXPECT_NE(screen.text().find(" !! No . sfrm files present in the folder !! "), std::string::npos);
+  EXPECT_NE(screen.text().find("xyz_01_0001.sfrm does not exist! Scan features can not be extracted !!!"),
+            std::string::npos);
+}
+
+// READ_P4P writes P4P.cif: the title, its block and the cell with its
+// uncertainties.
+TEST_F(CifWrite, P4pCifOfReadP4p) {
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/diffrac/abc_0m.p4p", "abc.p4p");
+  const auto r = tessor_test::run_tessor({";READ_P4P abc.p4p;"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find(" > P4P.cif file has been created."), std::string::npos) << r.screen;
+  const std::string cif = tessor_test::read_file("P4P.cif");
+  EXPECT_NE(cif.find("\ndata_P4P\n"), std::string::npos);
+  EXPECT_NE(cif.find("_cell_length_a                          5.4310(10)\n"), std::string::npos) << cif;
+}
+
+}  // namespace
+
+namespace {
+
+// The institute's team codes, and the staff file in the folder named by
+// TESSOR (quoted, with a final separator).
+TEST_F(CifWrite, TeamCodesAndStaffFile) {
+  const std::pair<std::string, bool> codes[] = {{"vardex", true}, {"Solid  ", true}, {" SOLID", false},
+                                                {"SOLIDS", false}, {"", false}};
+  for (const auto& [text, ok] : codes) EXPECT_EQ(TEST_NOLV(text), ok) << "[" << text << "]";
+
+  fs::create_directory("staff");
+  tessor_test::write_file("staff/Nolv_effectif.txt",
+                          "! staff of the institute\n"
+                          "Martin" + std::string(33, ' ') + "SOLID\n"
+                          "\n"
+                          "   Durand" + std::string(33, ' ') + "PHOTON\n"
+                          "# former members\n"
+                          "Short name\n"
+                          "MARTIN" + std::string(33, ' ') + "SURF\n");
+  const std::string folder = "\"" + (fs::current_path() / "staff").string() + "/\"";
+  setenv("TESSOR", folder.c_str(), 1);
+  std::string team = "ABCDEFG";
+  GET_TEAM_NOLV("martin", team);
+  EXPECT_EQ(team, "SOLID  ");  // the first line of the name, at the caller's length
+  EXPECT_EQ(nb_staff, 4);
+  team = "x";
+  GET_TEAM_NOLV("Durand", team);
+  EXPECT_EQ(team, "P");
+  team = "keep";
+  GET_TEAM_NOLV("Short name", team);
+  EXPECT_EQ(team, "    ");  // a line without its team column
+  team = "keep";
+  GET_TEAM_NOLV("Nobody", team);
+  EXPECT_EQ(team, "keep");
+  unsetenv("TESSOR");
+}
+
+}  // namespace
+
+namespace {
+
+// CREATE_CIF's names and its report: nothing known gives tessor_.cif with
+// the three messages; a SHELX file named on the command line with create_CIF
+// set gives <stem>_ins.CIF naming its input.
+TEST_F(CifWrite, StructureCifNamesAndMessages) {
+  unsetenv("TESSOR");
+  auto r = tessor_test::run_tessor({";CREATE_CIF;"});
+  ASSERT_EQ(r.status, 0);
+  for (const char* m : {"   . Unknown space group !", "   . Unknown cell parameters  !",
+                        "   . Unknown atomic coordinates  !", "  Created CIF file : tessor_.cif"})
+    EXPECT_NE(r.screen.find(m), std::string::npos) << m << r.screen;
+  const std::string empty = tessor_test::read_file("tessor_.cif");
+  const std::string head = "\n# CIF file created by TESSOR\n\ndata_tessor\n\n\n#----";
+  EXPECT_EQ(empty.substr(0, head.size()), head);
+
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/ags4.res", "ags4.res");
+  tessor_test::write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\n");
+  r = tessor_test::run_tessor({"ags4.res"});
+  ASSERT_EQ(r.status, 0);
+  ASSERT_TRUE(fs::exists("ags4_ins.CIF")) << r.screen;
+  const std::string cif = tessor_test::read_file("ags4_ins.CIF");
+  const std::string input = "\n# CIF file created by TESSOR\n# input .INS file : ags4.res\n";
+  EXPECT_EQ(cif.substr(0, input.size()), input);
+  EXPECT_NE(cif.find("_atom_site_label"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample identifier from column 6 of the first line holding "data_",
+// kept without one; the PyMOL file named after the structure file.
+TEST_F(CifWrite, SampleIdAndPymolFile) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"# none here", "data_abc12", "data_second"}, "abc12"},
+      {{"# data_x in a comment"}, "a_x in a comment"},
+      {{"_cell_length_a 5"}, "kept"}};
+  for (const auto& [lines, id] : cases) {
+    SAMPLE_ID = "kept";
+    GET_SAMPLE_ID(lines);
+    EXPECT_EQ(SAMPLE_ID.tstr(), id);
+  }
+  SAMPLE_ID = "";
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P -1", SPG);
+  set_atoms({"O1"}, false);
+  CREATE_CIF_PYMOL_FILE("job", "ins");
+  const std::string pml = tessor_test::read_file("_ins_pml.CIF");
+  EXPECT_EQ(pml.substr(0, 68), std::string(55, '#') + "\ndata_tessor\n");
+  EXPECT_NE(pml.find("\n1 'x, y, z'\n2 '-x, -y, -z'\n"), std::string::npos) << pml;
+  EXPECT_NE(pml.find("\nO1   C      0.10000  0.25000  0.50000\n"), std::string::npos) << pml;
+  const std::string tail = "\n#END\n" + std::string(55, '#') + "\n";
+  EXPECT_EQ(pml.substr(pml.size() - tail.size()), tail);
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+// tjqx driven as a user does: the command line and the status bar, the quit
+// question, the menu items that follow the folder and the settings, program
+// starts as argument vectors, the refinement run with recording stand-ins,
+// the starters by file kind, the editor, the dialogs and the program opened
+// offscreen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <fstream>
+
+#include "brtl_env.h"
+#include "kit.h"
+#include "testing/program_test_util.h"
+#include "tjqx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace program_test;
+using tjqx::state;
+using Argv = std::vector<std::string>;
+
+void touch(const fs::path& p) {
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
+  std::ofstream(p) << "x\n";
+}
+
+void start(std::vector<std::string> args) {
+  static std::unique_ptr<Args> keep;
+  keep = std::make_unique<Args>("tjqx", std::move(args));
+  tjqx::tjqx_start(keep->argc(), keep->argv());
+}
+
+// The argument vectors of the programs started since the last reset.
+std::vector<Argv> commands() {
+  std::vector<Argv> v;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Command) v.push_back(e.argv);
+  return v;
+}
+
+std::vector<int> command_flags() {
+  std::vector<int> v;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Command) v.push_back(e.value);
+  return v;
+}
+
+std::vector<std::string> boxes() {
+  std::vector<std::string> v;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) v.push_back(e.text);
+  return v;
+}
+
+class TjqxProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_kit();
+    // Terminals and the opener are recording stand-ins in every test.
+    outside = std::make_unique<StandIns>("outside");
+    for (const char* p : {"xterm", "x-terminal-emulator", "xdg-open"}) outside->add(p);
+    fs::create_directories("home");
+    brtl::env::set_override("HOME", (fs::current_path() / "home").string());
+    brtl::env::set_override("ONDREL", std::nullopt);
+  }
+  void TearDown() override {
+    for (const auto& f : unexpected_failures()) ADD_FAILURE() << f;
+    brtl::env::clear_overrides();
+    kit::test::reset();
+    outside.reset();
+  }
+  std::unique_ptr<StandIns> outside;
+  // The settings a test starts from: a known console prefix and suite folder.
+  void known_settings() {
+    state().console_prefix = "xterm -e";
+    state().suite_folder = "/opt/ondrel/";
+  }
+  void run() { EXPECT_FALSE(tjqx::tjqx_loop()); }
+};
+
+TEST_F(TjqxProgram, CommandLineAndStatusBar) {
+  touch("data/ab.pcr");
+  const fs::path here = fs::current_path();
+  start({"data/ab.pcr"});
+  EXPECT_EQ(fs::current_path(), here / "data");
+  EXPECT_EQ(state().working_folder, "data/");
+  EXPECT_EQ(state().code_name, "ab");
+  EXPECT_EQ(state().code_type, "pcr");
+  EXPECT_EQ(kit::test::status_text(0, 1), "Working Directory:");
+  EXPECT_EQ(kit::test::status_text(0, 2), "data/");
+  EXPECT_EQ(kit::test::status_text(0, 4), "ab");
+  EXPECT_EQ(kit::test::status_text(0, 6), "pcr");
+  EXPECT_EQ(kit::test::status_text(0, 8).size(), 10u);  // dd/mm/yyyy
+  const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+      {"archive.tar.gz", {"archive.tar", "gz"}}, {"ab", {"ab", ""}}, {"a.abcdefg", {"a", "abcde"}}};
+  for (const auto& [arg, want] : cases) {
+    char a0[] = "tjqx";
+    std::string a1 = arg;
+    char* argv[] = {a0, a1.data()};
+    tjqx::read_command_line(2, argv);
+    EXPECT_EQ(state().code_name, want.first) << arg;
+    EXPECT_EQ(state().code_type, want.second) << arg;
+    EXPECT_EQ(state().working_folder, fs::current_path().string() + "/");
+  }
+  // Three arguments: no code file.
+  char a0[] = "tjqx", a1[] = "x.pcr", a2[] = "y", a3[] = "z";
+  char* argv3[] = {a0, a1, a2, a3};
+  tjqx::read_command_line(4, argv3);
+  EXPECT_EQ(state().code_name, "");
+  EXPECT_EQ(tjqx::short_folder(std::string(80, 'f')), "fffff..." + std::string(67, 'f'));
+  EXPECT_EQ(tjqx::short_folder(std::string(75, 'f')), std::string(75, 'f'));
+}
+
+TEST_F(TjqxProgram, TheCloseButtonAsksAndExitDoesNot) {
+  start({});
+  kit::test::queue_answer(kit::test::Answer::No);
+  kit::test::post_message(kit::CloseRequest, {.win = 0});
+  run();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Do you really want to quit the Ondrel Suite toolbar ?"});
+  post_command(40009);
+  EXPECT_TRUE(tjqx::tjqx_loop());
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_F(TjqxProgram, MenuItemsFollowTheFolderAndTheTools) {
+  start({});
+  run();
+  for (int id : {40117, 40112, 40114}) {
+    EXPECT_EQ(kit::test::menu_text(0, id), "---- Not Defined ----");
+    EXPECT_EQ(kit::test::menu_state(0, id, kit::ItemEnabled), 0);
+  }
+  EXPECT_EQ(kit::test::menu_state(0, 40044, kit::ItemEnabled), 0);
+  for (int id : {40018, 40019, 40033, 40131}) EXPECT_EQ(kit::test::menu_state(0, id, kit::ItemEnabled), 0) << id;
+  touch("a.pcr");
+  tjqx::update_file_kind_menu();
+  EXPECT_EQ(kit::test::menu_state(0, 40018, kit::ItemEnabled), 1);
+  EXPECT_EQ(kit::test::menu_state(0, 40019, kit::ItemEnabled), 0);
+  // A tool defined in the settings dialog.
+  kit::test::queue_dialog(108, {{1005, "/usr/bin/gimp"}, {1019, "Gimp"}}, 1);
+  post_command(40010);
+  run();
+  EXPECT_EQ(kit::test::menu_text(0, 40117), "Gimp");
+  EXPECT_EQ(kit::test::menu_state(0, 40117, kit::ItemEnabled), 1);
+  EXPECT_EQ(kit::test::menu_state(0, 40044, kit::ItemEnabled), 1);
+  post_command(40117);
+  run();
+  EXPECT_EQ(commands().back(), Argv{"/usr/bin/gimp"});
+}
+
+TEST_F(TjqxProgram, ProgramsStartWithTheFilesOfTheCode) {
+  touch("ab.cif");
+  touch("ab.qbf");
+  touch("ab.red");
+  start({"ab.pcr"});
+  known_settings();
+  for (int id : {40141, 40143, 40118, 40006, 40110}) post_command(id);
+  run();
+  const auto c = commands();
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(c[0], (Argv{"xterm", "-e", "/opt/ondrel/Dunlin", "ab.cif"}));
+  EXPECT_EQ(c[1], (Argv{"xterm", "-e", "/opt/ondrel/vantle", "ab.qbf", "DUMMY"}));
+  EXPECT_EQ(c[2], (Argv{"xterm", "-e", "/opt/ondrel/ostrum"}));  // no ab.sat
+  EXPECT_EQ(c[3], (Argv{"gtrimmel", "ab.red"}));
+  EXPECT_EQ(c[4], (Argv{"gcorvane"}));
+  EXPECT_EQ(command_flags(), (std::vector<int>{0, 0, 0, 0, 0}));
+  // Nothing at all: Edit Results and Dysnomia need their files, the old
+  // plotting program is not for this system.
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  tjqx::clear_code_file();
+  post_command(40136);
+  post_command(40108);
+  run();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(boxes(), std::vector<std::string>{
+                         "Sorry, this version of Vireo does not work with Linux/MacOS!\r\nPlease use Vireo 2006 instead."});
+  state().code_name = "ab";
+  post_command(40139);
+  run();
+  EXPECT_TRUE(commands().empty());
+}
+
+TEST_F(TjqxProgram, StartsAreArgumentVectors) {
+  state() = tjqx::Toolbar_State{};
+  known_settings();
+  EXPECT_EQ(tjqx::launch_argv("vireo-2006", {}, false), Argv{"vireo-2006"});
+  EXPECT_EQ(tjqx::launch_argv("/opt/My Tools/run", {"a b.dat"}, false), (Argv{"/opt/My Tools/run", "a b.dat"}));
+  EXPECT_EQ(tjqx::launch_argv("\"/opt/My Tools/run\" -x", {"f"}, false), (Argv{"/opt/My Tools/run", "-x", "f"}));
+  EXPECT_EQ(tjqx::launch_argv("ostrum", {"ab.sat"}, true), (Argv{"xterm", "-e", "/opt/ondrel/ostrum", "ab.sat"}));
+  EXPECT_TRUE(tjqx::launch_argv("   ", {"x"}, false).empty());
+  state().console_prefix = "";
+  EXPECT_EQ(tjqx::launch_argv("ostrum", {}, true), Argv{"/opt/ondrel/ostrum"});
+  // A file name that a shell would take apart reaches the program whole.
+  const std::string odd = "x; rm -rf y $(z) `w`.sat";
+  EXPECT_EQ(tjqx::launch_argv("ostrum", {odd}, false).back(), odd);
+  // The editor: a path with blanks before its options, the file one word.
+  EXPECT_EQ(tjqx::editor_argv("/opt/My Editor/ed -n", "my file.txt"), (Argv{"/opt/My Editor/ed", "-n", "my file.txt"}));
+  EXPECT_EQ(tjqx::editor_argv("\"/opt/ed\" +1", ""), (Argv{"/opt/ed", "+1"}));
+  EXPECT_TRUE(tjqx::editor_argv("  ", "f").empty());
+}
+
+TEST_F(TjqxProgram, RefinementRunWaitsAndPassesTheJob) {
+  StandIns bin("bin");
+  for (const char* p : {"wjqx2k", "jqx2k", "fennet"}) bin.add(p);
+  start({});
+  known_settings();
+  state().console_prefix = "";
+  state().suite_folder = "";
+  state().code_name = "ab";
+  touch("ab.pcr");
+  touch("ab.dat");
+  post_command(40104);
+  run();
+  EXPECT_EQ(bin.log("wjqx2k"), (Argv{"folder:" + fs::current_path().string(), "arg:ab", "end"}));
+  EXPECT_EQ(command_flags().back(), kit::ProcBlocked);
+  // The console form; the Fennet series after it, hidden and waited for.
+  state().refinement_program = "jqx2k";
+  state().run_fennet_after = true;
+  for (const char* f : {"ab_1.inp", "ab_2.inp", "ab_4.inp"}) touch(f);
+  post_command(40104);
+  run();
+  EXPECT_EQ(bin.log("jqx2k"), (Argv{"folder:" + fs::current_path().string(), "arg:ab", "arg:ab", "arg:lprompt", "end"}));
+  const auto fl = bin.log("fennet");
+  EXPECT_EQ(std::count(fl.begin(), fl.end(), "end"), 2);
+  EXPECT_EQ(fl[1], "arg:ab_1.inp");
+  EXPECT_EQ(command_flags().back(), kit::ProcHidden | kit::ProcBlocked);
+}
+
+TEST_F(TjqxProgram, RefinementRunLooksForThePatterns) {
+  start({});
+  known_settings();
+  struct Case {
+    const char* pcr;
+    bool dialog;
+  } cases[] = {{"title\nline 2\n NPATT 2\n", false},
+               {"title\n                        NPATT 2\n", true},
+               {"!Job\n-2 1 0\n", false},
+               {"!Job\n1 0 0\nx\n", true}};
+  fs::create_directories("x");
+  touch("x/obs.dat");
+  const fs::path here = fs::current_path();
+  for (const Case& c : cases) {
+    fs::current_path(here);
+    kit::test::clear_transcript();
+    std::ofstream("cd.pcr") << c.pcr;
+    state().code_name = "cd";
+    state().refinement_program = "wjqx2k";
+    if (c.dialog) kit::test::queue_file((here / "x" / "obs.dat").string());
+    post_command(40104);
+    run();
+    ASSERT_FALSE(commands().empty()) << c.pcr;
+    EXPECT_EQ(commands().back(), c.dialog ? (Argv{"wjqx2k", "cd", "obs.dat"}) : (Argv{"wjqx2k", "cd"})) << c.pcr;
+  }
+  // No control file: started alone, and the code is forgotten.
+  fs::current_path(here);
+  kit::test::clear_transcript();
+  state().code_name = "none";
+  post_command(40104);
+  run();
+  EXPECT_EQ(commands().back(), Argv{"wjqx2k"});
+  EXPECT_EQ(state().code_name, "");
+  EXPECT_EQ(command_flags().back(), 0);
+}
+
+TEST_F(TjqxProgram, StartersTakeTheFirstFileThatExists) {
+  start({});
+  known_settings();
+  state().vesta_program = "vesta";
+  state().code_name = "x_new";
+  touch("x.prf");
+  touch("x_new.vesta");
+  touch("x.vesta");
+  tjqx::run_vireo_2006(false);
+  tjqx::run_vesta(false);  // x.vesta exists but x.cif does not: x_new.vesta
+  tjqx::run_jqx_studio(false);
+  EXPECT_EQ(commands(), (std::vector<Argv>{{"vireo-2006", "x.prf"}, {"vesta", "x_new.vesta"}}));
+  kit::test::clear_transcript();
+  state().code_name = "y";
+  touch("y_NP01.prf");
+  tjqx::run_vireo_2006(false);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  tjqx::run_vireo(true);
+  EXPECT_EQ(commands(), (std::vector<Argv>{{"vireo-2006", "y_NP01.prf"}, {"vireo"}}));
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Sorry, good file for Vireo not found!"});
+}
+
+TEST_F(TjqxProgram, EditorWindowOrExternalEditor) {
+  start({});
+  touch("a.txt");
+  touch("b.txt");
+  tjqx::edit_file("a.txt");
+  tjqx::edit_file("b.txt");  // the kit's editor is open: not loaded again
+  EXPECT_EQ(state().editor_window, 1);
+  kit::test::close_by_frame(1);
+  run();
+  EXPECT_EQ(state().editor_window, -1);
+  state().editor = "gedit --new-window";
+  tjqx::edit_file("my file.txt");
+  EXPECT_EQ(commands().back(), (Argv{"gedit", "--new-window", "my file.txt"}));
+}
+
+TEST_F(TjqxProgram, DimensionsDialogWritesTheFileBesideAndRenames) {
+  brtl::env::set_override("ONDREL", fs::current_path().string());
+  start({});
+  kit::test::queue_dialog(101, {{1048, "60000"}, {1052, "0.5"}}, 1);
+  post_command(40071);
+  run();
+  const std::string t = read_text("ondrel.dim");
+  EXPECT_NE(t.find("MaxPOINT  =  60000    ! Maximum number of data points per pattern\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("shorten   = 0.500     !"), std::string::npos) << t;
+  // Cancel writes nothing.
+  kit::test::queue_dialog(101, {{1048, "1"}}, 2);
+  post_command(40071);
+  run();
+  EXPECT_EQ(read_text("ondrel.dim"), t);
+}
+
+TEST_F(TjqxProgram, BrowseInTheSettingsDialogStaysAfterCancel) {
+  start({});
+  kit::test::queue_file("/usr/bin/vim");
+  post_command(40010);
+  post_button(108, 1040);
+  post_button(108, 2);
+  run();
+  EXPECT_EQ(state().editor, "/usr/bin/vim");
+}
+
+TEST_F(TjqxProgram, BufferFileOfTheMatchingFiles) {
+  for (const char* f : {"w/a.dat", "w/b.dat", "w/c.xy"}) touch(f);
+  start({});
+  state().working_folder = (fs::current_path() / "w").string() + "/";
+  kit::test::queue_dialog(106, {{1119, "*.dat *.xy"}, {1120, "list.buf"}, {1061, "1"}}, 1126);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  post_command(40140);
+  run();
+  EXPECT_EQ(read_text("list.buf"), "a.dat\nb.dat\nc.xy\n");
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The file: list.buf has been created with    3 items"});
+}
+
+TEST_F(TjqxProgram, ToolsAndHelpStartTheirPrograms) {
+  start({});
+  known_settings();
+  state().help_folder = "/opt/ondrel/Html/";
+  state().docs_folder = "/opt/ondrel/Docs/";
+  state().terminal_program = "xterm";
+  state().file_manager = "xdg-open";
+  state().working_folder = "/w/";
+  kit::test::queue_dialog(103, {{1046, "my script.sh -v"}}, 1);
+  kit::test::queue_dialog(104, {{1056, "abc.cif"}, {1058, "p.dat"}, {1110, "3"}}, 1);
+  // One at a time: a dialog's own loop takes the messages while it is open.
+  for (int id : {40070, 40132, 40011, 40122, 40074, 40046, 40098}) {
+    post_command(id);
+    run();
+  }
+  const auto c = commands();
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0], (Argv{"xterm", "-e", "my", "script.sh", "-v"}));
+  EXPECT_EQ(c[1], (Argv{"xterm", "-e", "/opt/ondrel/Cifstitch", "-file", "abc.pewit"}));
+  EXPECT_EQ(c[2], Argv{"xterm"});
+  EXPECT_EQ(c[3], (Argv{"xdg-open", "/w/"}));
+  ASSERT_TRUE(outside->wait("xdg-open"));
+  EXPECT_EQ(outside->log("xdg-open")[1], "arg:/w/");
+  EXPECT_NE(read_text("abc.pewit").find("NPATT  1\n"), std::string::npos);
+  EXPECT_NE(read_text("abc.pewit").find("DAT_FILE: p.dat     0     0\n"), std::string::npos) << read_text("abc.pewit");
+  EXPECT_TRUE(transcript_has("help file=\"/opt/ondrel/Html/corvane.html\""));
+  EXPECT_TRUE(transcript_has("help file=\"/opt/ondrel/Docs/vantle.html\""));  // Vantle's help is in the documents
+  EXPECT_TRUE(transcript_has("help file=\"/opt/ondrel/Docs/Ondrel_Manual.pdf\""));
+}
+
+TEST_F(TjqxProgram, OpensOffscreenAsAProgramAndKeepsItsSettings) {
+  std::ofstream("queue.txt") << "";
+  const std::string cmd = "HOME=" + (fs::current_path() / "home").string() +
+                          " BRTL_KIT_QUEUE=queue.txt BRTL_KIT_TRANSCRIPT=transcript.txt " + std::string(TJQX_EXE) +
+                          " > run.txt 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
+  EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"Ondrel Suite ToolBar\""), std::string::npos);
+}
+
+}  // namespace

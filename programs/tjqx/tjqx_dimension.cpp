@@ -1,0 +1,144 @@
+// The refinement program's array-limit file ondrel.dim and dialog 101.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BRTL_IO_Messages.h"
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "kit.h"
+#include "tjqx.h"
+
+namespace tjqx {
+
+namespace {
+
+namespace fmt = brtl::fmt;
+
+const char* const default_lines[5] = {
+    "MaxPOINT  = 50000     ! Maximum number of data points per pattern",
+    "MaxREFLX  = 20000     ! Maximum number of reflections",
+    "MaxPARAM  =   300     ! Maximum number of free parameters",
+    "MaxOVERL  =  2000     ! Maximum number of reflections contributing to a point",
+    "shorten   =  0.7      ! Control the size of the window corresponding to the wjqx2k program"};
+constexpr int default_limits[4] = {50000, 20000, 300, 2000};
+constexpr std::size_t max_lines = 34;
+
+int shorten_line(const Dimension_File& d) {
+  for (std::size_t i = 4; i < d.lines.size(); ++i)
+    if (d.lines[i].find("shorten") != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+// Writes `field` into `line` just after its first "=", over the blanks up
+// to two characters before the first "!"; the "!" and what follows stay
+// (moved right only when the number does not fit in front of them).
+std::string put_value(const std::string& line, const std::string& field, bool to_bang) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return line;
+  const std::size_t bang = to_bang ? line.find('!', eq) : std::string::npos;
+  std::string head = line.substr(0, eq + 1) + field;
+  if (bang == std::string::npos) {
+    if (to_bang) return head;
+    // The 7 columns after "=" take the field; the rest stays, and so does a
+    // comment that begins within those columns.
+    const std::size_t rest = eq + 1 + field.size();
+    const std::size_t comment = line.find('!', eq);
+    if (comment != std::string::npos && comment < rest)
+      return line.substr(0, eq + 1) + std::string(brtl::trim_right(field)) + " " + line.substr(comment);
+    return head + (line.size() > rest ? line.substr(rest) : std::string());
+  }
+  if (head.size() <= bang - 1) {
+    head.resize(bang - 1, ' ');
+    return head + line.substr(bang - 1);
+  }
+  return head + " " + line.substr(bang);
+}
+
+}  // namespace
+
+Dimension_File read_dimension_text(const std::string* text) {
+  Dimension_File d;
+  if (text) {
+    std::stringstream in(*text);
+    for (std::string l; d.lines.size() < max_lines && std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      if (l.size() > 512) l.resize(512);
+      d.lines.push_back(l);
+    }
+  }
+  if (d.lines.size() < 4) {
+    d.lines.assign(default_lines, default_lines + 5);
+    return d;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const std::string& l = d.lines[i];
+    const std::size_t eq = l.find('=');
+    const std::size_t bang = l.find('!');
+    int v = default_limits[i];
+    if (eq != std::string::npos) {
+      const std::string part = l.substr(eq + 1, bang == std::string::npos || bang < eq ? std::string::npos : bang - eq - 1);
+      if (fmt::read_list(part, {v}) != fmt::read_ok) v = default_limits[i];
+    }
+    d.limits[i] = v;
+  }
+  const int s = shorten_line(d);
+  d.has_shorten = s >= 0;
+  if (s >= 0) {
+    const std::string& l = d.lines[s];
+    const std::size_t eq = l.find('=');
+    float v = 0.7f;
+    if (eq == std::string::npos || fmt::read_list(l.substr(eq + 1), {v}) != fmt::read_ok) v = 0.7f;
+    d.shorten = v;
+  }
+  return d;
+}
+
+std::string dimension_text(const Dimension_File& d) {
+  std::string t;
+  const int s = shorten_line(d);
+  for (std::size_t i = 0; i < d.lines.size(); ++i) {
+    std::string l = d.lines[i];
+    if (i < 4) l = put_value(l, fmt::edit_i(d.limits[i], 7), true);
+    if (static_cast<int>(i) == s) l = put_value(l, fmt::edit_f(d.shorten, 6, 3) + " ", false);
+    t += std::string(brtl::trim_right(l)) + "\n";
+  }
+  return t;
+}
+
+void edit_dimension_file() {
+  const Toolbar_State& st = state();
+  const auto path = brtl::sys::to_path(st.dimension_file);
+  const auto text = brtl::sys::read_file(path);
+  Dimension_File d = read_dimension_text(text ? &*text : nullptr);
+  using kit::Field;
+  using kit::FieldKind;
+  auto spin = [](int id, const char* cap) {
+    return Field{.id = id, .kind = FieldKind::Spin, .text = cap, .min = 0, .max = 100000000};
+  };
+  kit::WDialogRegister({101,
+                        "Setting the dimensions of Ondrel Arrays",
+                        0,
+                        0,
+                        {spin(1048, "Maximum number of data points per pattern"), spin(1049, "Maximum number of reflections"),
+                         spin(1050, "Maximum number of free parameters"),
+                         spin(1051, "Maximum number of reflections contributing to a point"),
+                         Field{.id = 1052, .kind = FieldKind::Real, .text = "Fractional size of the windows reserved for wjqx2k"},
+                         Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"},
+                         Field{.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"}}});
+  kit::WDialogLoad(101);
+  for (int i = 0; i < 4; ++i) kit::WDialogPutInteger(1048 + i, d.limits[i]);
+  kit::WDialogPutReal(1052, d.shorten);
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  if (kit::WInfoDialog(kit::ExitButton) == 1) {
+    kit::WDialogSelect(101);
+    for (int i = 0; i < 4; ++i) kit::WDialogGetInteger(1048 + i, d.limits[i]);
+    kit::WDialogGetReal(1052, d.shorten);
+    if (!brtl::sys::replace_file(path, dimension_text(d)))
+      BRTL_IO_Messages::Show_Error_Message("The file " + st.dimension_file + " cannot be written!");
+  }
+  kit::WDialogUnload(101);
+}
+
+}  // namespace tjqx
