@@ -253,6 +253,7 @@ int Depth_Shade_Index(float depth, float lo, float hi);
 void Input_Data_Editor(std::optional<int> page);
 
 // ----------------------------------------------------------------- program
+void Show_Help();
 void Run_Fennet();
 void Show_Listing();
 void Load_Argument_File();

@@ -163,13 +163,24 @@ void exit_sequence() {
   exit_requested = true;
 }
 
-void show_help() {
+}  // namespace
+
+void Show_Help() {
   if (trim(shell.suite_folder).empty()) return;
   const std::string sep(1, shell.separator);
   const std::string path = shell.os_tag == "WIND" ? trim(shell.suite_folder) + sep + "Help" + sep + "fennet.chm"
                                                   : trim(shell.suite_folder) + sep + "Html" + sep + "fennet.html";
-  kit::WHelpFile(path);
+  // On Linux the help opens through the browser of the settings; the
+  // system's viewer when none is set.
+  const std::string browser = strip(shell.browser);
+  if (shell.os_tag == "WIND" || browser.empty() || browser == "xdg-open") {
+    kit::WHelpFile(path);
+  } else {
+    kit::IOsCommand({browser, path}, 0);
+  }
 }
+
+namespace {
 
 void show_about() {
   kit::WDialogLoad(113);
@@ -520,7 +531,7 @@ void dispatch(int id) {
       Run_Map_Window();
       Draw_Start_Picture();
       break;
-    case 40029: show_help(); break;
+    case 40029: Show_Help(); break;
     case 40016: show_about(); break;
     default: break;
   }
@@ -574,7 +585,7 @@ int gavotte_main(int argc, char** argv) {
     switch (itype) {
       case kit::MenuSelect: dispatch(msg.value1); break;
       case kit::PushButton:
-        if (msg.value1 == 9) show_help();
+        if (msg.value1 == 9) Show_Help();
         break;
       case kit::Expose:
       case kit::Resize: Draw_Start_Picture(); break;

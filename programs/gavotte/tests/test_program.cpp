@@ -433,3 +433,25 @@ TEST_F(GavotteTest, LevelsInSigmaUnitsAndUserColoursFromTheStoredOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GavotteTest, HelpOpensTheHtmlPageThroughTheStoredBrowser) {
+  shell.suite_folder = "/suite";
+  Show_Help();
+  StandIn standin;  // a browser stand-in: any program on PATH records its arguments
+  std::filesystem::copy_file("standin/fennet", "standin/mybrowser");
+  shell.browser = "mybrowser";
+  Show_Help();
+  const auto help = transcript_with("help file=");
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_NE(help[0].find("/suite/Html/fennet.html"), std::string::npos) << help[0];
+  const auto started = transcript_with("command argv=");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started[0].find("[\"mybrowser\", \"/suite/Html/fennet.html\"]"), std::string::npos) << started[0];
+  shell.suite_folder.clear();
+  Show_Help();  // a blank suite folder: nothing
+  EXPECT_EQ(transcript_with("help file=").size(), 1u);
+}
+
+}  // namespace
