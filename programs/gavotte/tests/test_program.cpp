@@ -455,3 +455,23 @@ TEST_F(GavotteTest, HelpOpensTheHtmlPageThroughTheStoredBrowser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GavotteTest, TheListingIsFoundByFennetsNameAndShownInItsWindow) {
+  kit::WindowOpen({.title = "Gavotte Program"});
+  gavotte_test::write_text("a.fout", " Fennet listing\n");
+  shell.control_name = "a.b.inp";
+  Show_Listing();
+  EXPECT_EQ(shell.listing_name, "a.fout");
+  ASSERT_GT(shell.listing_window, 0);
+  EXPECT_NE(kit::test::editor_text(shell.listing_window).find("Fennet listing"), std::string::npos);
+  EXPECT_EQ(transcript_with("title=\"View of calculations\"").size(), 1u);
+  // Without a listing of either name the dialog is offered.
+  shell.control_name = "none.inp";
+  kit::test::queue_file("");
+  Show_Listing();
+  EXPECT_EQ(transcript_with("title=\"Load Output Fourier File\"").size(), 1u);
+}
+
+}  // namespace
