@@ -45,7 +45,14 @@ namespace {
 struct DialogAnswer {
   std::vector<std::pair<int, std::string>> set;
   int press = 0;
+  std::vector<test::GridCellAnswer> cells;  // typed after the fields
 };
+
+// The grid cell of the last read that found no number (WInfoGridBadCell).
+struct BadCell {
+  int field = 0, column = 0, row = 0;
+};
+BadCell g_bad_cell;
 
 struct FieldSlot {
   Field spec;
@@ -650,6 +657,30 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
                  " to \"" + text + "\"");
     owner->updating = keep;
   }
+  for (const auto& c : a.cells) {
+    int field = c.field;
+    if (!field)
+      for (const auto& [id, f] : d.fields)
+        if (f.spec.kind == FieldKind::Grid) {
+          field = id;
+          break;
+        }
+    auto it = d.fields.find(field);
+    if (it == d.fields.end() || it->second.spec.kind != FieldKind::Grid || !it->second.widget) {
+      test::fail("dialog " + std::to_string(d.spec.id) + ": the answer names no grid " + std::to_string(c.field));
+      continue;
+    }
+    auto* g = static_cast<QTableWidget*>(it->second.widget.data());
+    if (c.column < 1 || c.column > g->columnCount() || c.row < 1 || c.row > g->rowCount()) {
+      test::fail("dialog " + std::to_string(d.spec.id) + ": the answer names no cell (" + std::to_string(c.column) +
+                 ", " + std::to_string(c.row) + ") of grid " + std::to_string(field));
+      continue;
+    }
+    const bool keep = d.updating;
+    d.updating = true;
+    g->item(c.row - 1, c.column - 1)->setText(QString::fromUtf8(c.text.c_str()));
+    d.updating = keep;
+  }
 }
 
 std::vector<std::string> words_of(std::string_view text) {
@@ -695,6 +726,7 @@ bool queue_dialog_line(std::string_view text) {
   int id = 0, button = 0;
   if (w.empty() || !parse_int(w[0], id)) return false;
   std::vector<std::pair<int, std::string>> set;
+  std::vector<test::GridCellAnswer> cells;
   for (std::size_t i = 1; i < w.size(); ++i) {
     if (w[i] == "set" && i + 1 < w.size()) {
       const std::string& kv = w[++i];
@@ -704,11 +736,20 @@ bool queue_dialog_line(std::string_view text) {
       set.emplace_back(field, kv.substr(eq + 1));
     } else if (w[i] == "press" && i + 1 < w.size()) {
       if (!parse_int(w[++i], button)) return false;
+    } else if (w[i] == "grid") {
+      // grid [FIELD] col=C row=R TEXT
+      test::GridCellAnswer c;
+      if (i + 1 < w.size() && parse_int(w[i + 1], c.field)) ++i;
+      if (i + 3 >= w.size() || w[i + 1].rfind("col=", 0) != 0 || w[i + 2].rfind("row=", 0) != 0) return false;
+      if (!parse_int(w[i + 1].substr(4), c.column) || !parse_int(w[i + 2].substr(4), c.row)) return false;
+      c.text = w[i + 3];
+      cells.push_back(std::move(c));
+      i += 3;
     } else {
       return false;
     }
   }
-  test::queue_dialog(id, set, button);
+  test::queue_dialog(id, set, button, cells);
   return true;
 }
 
@@ -1190,8 +1231,12 @@ void WGridGetCellReal(int field, int column, int row, float& value) {
   QTableWidgetItem* it = cell("WGridGetCellReal", field, column, row, &k);
   if (!it) return;
   float v = 0;
-  if (parse_real(cell_text(it, k), v)) value = v;
-  else state().error_code = ErrorBadNumber;
+  if (parse_real(cell_text(it, k), v)) {
+    value = v;
+  } else {
+    state().error_code = ErrorBadNumber;
+    g_bad_cell = BadCell{field, column, row};
+  }
 }
 
 void WGridPutCellCheckBox(int field, int column, int row, int st) {
@@ -1271,6 +1316,49 @@ void WGridState(int field, int column, int st) {
   for (int r = 1; r <= g->rowCount(); ++r) WGridStateCell(field, column, r, st);
 }
 
+bool WInfoGridBadCell(int& field, int& column, int& row) {
+  ensure_started();
+  const BadCell b = g_bad_cell;
+  g_bad_cell = BadCell{};
+  if (!b.field) return false;
+  field = b.field, column = b.column, row = b.row;
+  return true;
+}
+
+int WDialogWaitButton(int dialog) {
+  ensure_started();
+  State& s = state();
+  while (true) {
+    pump(false);
+    if (!find_dialog(dialog)) {
+      test::fail("WDialogWaitButton: dialog " + std::to_string(dialog) + " is not loaded");
+      return 2;
+    }
+    if (s.queue.empty()) {
+      if (!s.test_mode) {
+        pump(true);
+        continue;
+      }
+      // Test mode: the dialog's next queued answer is what the user does now.
+      DialogAnswer a;
+      if (!take_answer(dialog, a)) {
+        test::fail("dialog " + std::to_string(dialog) + " waits for a button without a queued answer");
+        return 2;
+      }
+      Loaded* d = find_dialog(dialog);
+      apply_answer(*d, a);
+      record_dialog(*d, true, a.press);
+      if (!a.press) continue;
+      press(dialog, a.press);
+      continue;
+    }
+    const auto [itype, msg] = s.queue.front();
+    s.queue.pop_front();
+    if (itype == PushButton && msg.win == dialog) return msg.value1;
+    if (itype == CloseRequest && msg.win == dialog) return 2;
+  }
+}
+
 int WInfoError(int item) {
   ensure_started();
   if (item != 1) return 0;
@@ -1285,9 +1373,10 @@ namespace kit::test {
 
 using namespace detail;
 
-void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& set, int press) {
+void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& set, int press,
+                  const std::vector<GridCellAnswer>& cells) {
   ensure_started();
-  answers()[dialog].push_back(DialogAnswer{set, press});
+  answers()[dialog].push_back(DialogAnswer{set, press, cells});
 }
 
 bool press_button(int dialog, int button) {

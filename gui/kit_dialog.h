@@ -217,6 +217,20 @@ void WGridStateCell(int field, int column, int row, int state);
 int WGridGetStateCell(int field, int column, int row);
 void WGridState(int field, int column, int state);
 
+// The grid cell whose text the last cell read (WGridGetCellReal) found not
+// to be a number: true and its field, column and row; false when there is
+// none.  The query forgets the cell.
+bool WInfoGridBadCell(int& field, int& column, int& row);
+
+// The polled loop of a shown semi-modeless or modeless dialog: takes
+// messages until one of the dialog's push buttons is pressed and returns
+// its id; other messages are dropped, closing the dialog by its frame
+// returns 2 (Cancel).  In test mode, when no message is waiting, the
+// dialog's next queued answer is applied and its button pressed (an answer
+// without a button only types; a missing answer is a test failure and
+// returns 2), so a test queues one answer per button the user presses.
+int WDialogWaitButton(int dialog);
+
 // The kit's last error code, cleared by the query (item 1); 0 none.
 constexpr int ErrorNone = 0;
 constexpr int ErrorBadNumber = 3;   // a field's text is not a number

@@ -31,7 +31,8 @@ void queue_line(std::string_view line);
 // line, "file NAME" or "answer file NAME" a file or folder dialog answer,
 // "answer files FOLDER<TAB>NAME<TAB>NAME..." several files chosen at once,
 // "answer OK|Yes|No|Cancel|Retry|Abort|Ignore" a box answer, "answer dialog
-// 104 set 1001=3 set 1002="two words" press 1" a dialog answer, "answer
+// 104 set 1001=3 set 1002="two words" press 1" a dialog answer, with "grid
+// [FIELD] col=C row=R TEXT" typing into a grid cell, "answer
 // colour R G B" or "answer colour cancel" a colour chooser's answer) and, at the end of the process, writes the
 // transcript lines to the file named by BRTL_KIT_TRANSCRIPT.  A missing
 // queue item then ends the input instead of aborting the run.  Called once
@@ -56,7 +57,15 @@ void queue_files(std::string_view folder, const std::vector<std::string>& names)
 // button; a Menu or List takes the 1-based position of the entry), then
 // button `press` is pressed.  Answers of different dialogs are kept apart;
 // each dialog takes its own answers first in, first out.
-void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& set, int press);
+// `cells` are typed into grid cells after the fields (field 0: the
+// dialog's first grid); in a queue file: "grid [FIELD] col=C row=R TEXT".
+struct GridCellAnswer {
+  int field = 0;
+  int column = 0, row = 0;
+  std::string text{};
+};
+void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& set, int press,
+                  const std::vector<GridCellAnswer>& cells = {});
 
 // Answers queued and not yet taken (boxes, file and dialog answers).
 std::size_t pending_answers();

@@ -441,3 +441,46 @@ TEST_F(Kit, UserChangesOfGridsSpinsAndListsAreFieldChanges) {
   EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{110, 1013}, {120, 1200}, {120, 1201}}));
   EXPECT_EQ(kit::test::dialog_field(110, 1013), "by the program|||0/typed|||0");
 }
+
+// The polled loop of a grid dialog: each queued answer types cells and
+// presses one button; messages of others are dropped; the loop ends on the
+// button the program stops at.  A cell read that finds no number names the
+// cell.
+TEST_F(Kit, GridDialogLoopTakesOneAnswerPerButton) {
+  register_grid();
+  {
+    std::ofstream q("queue.txt");
+    q << "answer dialog 110 grid col=2 row=2 \"1.5406\" press 1050\n"
+         "answer dialog 110 grid 1013 col=2 row=1 abc press 1\n";
+  }
+  setenv("BRTL_KIT_QUEUE", "queue.txt", 1);
+  kit::test::use_environment_queue();
+  unsetenv("BRTL_KIT_QUEUE");
+  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+  kit::WDialogLoad(110);
+  kit::WGridPutCellReal(1013, 2, 1, 0.5f);
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  // Something else in the queue before the first button: dropped.
+  kit::WIN_MESSAGE other;
+  other.win = 0;
+  other.value1 = 40014;
+  kit::test::post_message(kit::MenuSelect, other);
+  EXPECT_EQ(kit::WDialogWaitButton(110), 1050);
+  float x = 0;
+  kit::WGridGetCellReal(1013, 2, 2, x);
+  EXPECT_FLOAT_EQ(x, 1.5406f);
+  EXPECT_EQ(kit::WDialogWaitButton(110), 1);
+  x = 7;
+  kit::WGridGetCellReal(1013, 2, 1, x);
+  EXPECT_EQ(x, 7.0f);  // not a number: unchanged
+  EXPECT_EQ(kit::WInfoError(), kit::ErrorBadNumber);
+  int f = 0, c = 0, r = 0;
+  ASSERT_TRUE(kit::WInfoGridBadCell(f, c, r));
+  EXPECT_EQ(std::vector<int>({f, c, r}), std::vector<int>({1013, 2, 1}));
+  EXPECT_FALSE(kit::WInfoGridBadCell(f, c, r));
+  const auto answered = lines_with("answer dialog=110");
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_NE(answered[0].find("press=1050"), std::string::npos);
+  // No answer left: a failure, and the loop ends as Cancel.
+  EXPECT_THROW(kit::WDialogWaitButton(110), kit::test::Failure);
+}

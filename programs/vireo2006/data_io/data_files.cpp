@@ -111,6 +111,9 @@ int format_for_extension(std::string_view e) {
 }
 
 int data_reading_mode() { return g_mode; }
+void set_data_reading_mode(int mode) {
+  if (mode >= 1 && mode <= 15) g_mode = mode;
+}
 
 void Open_Data_Files(std::string_view file_list) {
   ProfileStore& s = store();

@@ -22,7 +22,9 @@ inline constexpr const char* data_files_filter =
 // the user picks the files.  Errors are shown in error boxes.
 void Open_Data_Files(std::string_view file_list);
 
-// The mode of the last call (1..15).
+// The mode of the last call (1..15), and the mode chosen by another
+// reader of pattern files (the buffer loader).
 int data_reading_mode();
+void set_data_reading_mode(int mode);
 
 }  // namespace vireo2006

@@ -114,6 +114,7 @@ void Empty_Store() {
   s.prf_profile_shown = false;
   s.profile_has_calc.assign(MAX_PROFILES, false);
   s.profile_from_cif.assign(MAX_PROFILES, false);
+  s.mixed_scat_var = false;  // no profiles, none of another variable
 }
 
 }  // namespace vireo2006

@@ -62,6 +62,9 @@ struct PeakLists {
   bool Job_Defined = false;
   // Generated reflection lines (count).
   std::int32_t NHKLGen_Lines = 0;
+  // Radiation of the peak search: 1 the pattern's wavelength, 2..4 the
+  // built-in anodes (Cu, Mo, Co).
+  std::int32_t radiation_choice = 1;
 };
 PeakLists& lists();
 

@@ -2,6 +2,7 @@
 
 #include "BRTL_IO_Messages.h"
 #include "data_io/profile_store.h"
+#include "data_io/raw_files.h"
 #include "graphics/plot_state.h"
 #include "kit_dialog.h"
 #include "preferences/preferences.h"
@@ -11,6 +12,7 @@ namespace vireo2006 {
 
 void Clear_All_Profiles() {
   Empty_Store();
+  efficiency_correction() = false;
   PlotState& p = plot();
   p.Profile_Shown.assign(MAX_PROFILES, true);
   p.Show_Ycalc = p.Show_Ydif = p.Show_Reflections = true;

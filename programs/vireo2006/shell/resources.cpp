@@ -1,5 +1,10 @@
 #include "shell/resources.h"
 
+#include "data_io/export_files.h"
+#include "data_io/peak_files.h"
+#include "data_io/raw_files.h"
+#include "data_io/xspace_all.h"
+
 #include <map>
 #include <vector>
 
@@ -167,7 +172,9 @@ void register_toolbar(int id) {
   kit::WToolbarRegister(tb);
 }
 
-kit::Field field(int id, kit::FieldKind kind, std::string text = {}, int group = 0) {
+}  // namespace
+
+kit::Field field(int id, kit::FieldKind kind, std::string text, int group) {
   kit::Field f;
   f.id = id;
   f.kind = kind;
@@ -175,8 +182,6 @@ kit::Field field(int id, kit::FieldKind kind, std::string text = {}, int group =
   f.group = group;
   return f;
 }
-
-}  // namespace
 
 std::string command_text(int id) {
   if (auto m = menu_texts().find(id); m != menu_texts().end()) return m->second;
@@ -214,6 +219,10 @@ void register_resources() {
                   field(1232, K::Label, "A plotting program of powder diffraction patterns of the Ondrel Suite."),
                   field(1, K::PushButton, "OK")};
   kit::WDialogRegister(about);
+  register_xspace_dialogs();
+  register_export_dialogs();
+  register_peak_dialogs();
+  register_raw_dialogs();
 }
 
 }  // namespace vireo2006

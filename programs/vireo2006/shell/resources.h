@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "kit_dialog.h"
+
 namespace vireo2006 {
 
 inline constexpr int root_menu = 30001;
@@ -15,6 +17,9 @@ inline constexpr int dialog_wavelength = 124;
 inline constexpr int dialog_dtt = 134;
 
 void register_resources();
+
+// A dialog field of the resource tables: id, kind, caption, radio group.
+kit::Field field(int id, kit::FieldKind kind, std::string text = {}, int group = 0);
 
 // The menu text of a command (without "&"), its tooltip when it has no
 // menu item; empty for unknown ids.

@@ -8,7 +8,13 @@
 #include "BRTL_IO_Messages.h"
 #include "data_io/data_files.h"
 #include "data_io/profile_gate.h"
+#include "data_io/export_files.h"
+#include "data_io/peak_files.h"
+#include "data_io/buffer_files.h"
+#include "data_io/open_files.h"
 #include "data_io/profile_store.h"
+#include "data_io/raw_files.h"
+#include "data_io/xspace_all.h"
 #include "graphics/graph2d.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
@@ -129,7 +135,9 @@ const std::vector<int>& unbuilt_commands() {
 bool command_built(int id) {
   static const std::set<int> built = {40014, 40019, 40038, 40067, 40068, 40069, 40070, 40005, 40027, 40226,
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
-                                      40102, 40018};
+                                      40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
+                                      40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
+                                      40016, 40015, 40009};
   return built.count(id) > 0;
 }
 
@@ -145,22 +153,7 @@ std::string lower_extension(const std::string& name) {
   return ext;
 }
 
-bool own_kind_not_built(const std::string& ext) {
-  if (ext != "prf" && ext != "qfw" && ext != "buf" && ext != "bac" && ext != "gss") return false;
-  kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, "Opening ." + ext + " files: not available in this build",
-                   "Vireo-2006");
-  return true;
-}
-
 }  // namespace
-
-bool Open_File_By_Extension(std::string_view path) {
-  const std::string name(brtl::trim(path));
-  if (own_kind_not_built(lower_extension(name))) return false;
-  // Every other kind is a pattern file of the library's readers.
-  Open_Data_Files(name);
-  return true;
-}
 
 bool Open_Start_File(std::string_view path) {
   const std::string name(brtl::trim(path));
@@ -170,7 +163,10 @@ bool Open_Start_File(std::string_view path) {
     Open_Data_Files(name);
     return true;
   }
-  if (ext == "prf" || ext == "qfw") own_kind_not_built(ext);
+  if (ext == "prf" || ext == "qfw") {
+    Open_Prf_File(name);
+    return true;
+  }
   return false;
 }
 
@@ -179,9 +175,9 @@ void Run_Command(int id) {
     view_command(id);
     return;
   }
-  if ((id == 40042 || id == 40043) && plot().Mixed_Xspace) {
+  if ((id == 40042 || id == 40043) && store().mixed_scat_var) {
     // No conversion of profiles that came in different x spaces.
-    BRTL_IO_Messages::Show_Error_Message("Profiles with diferent scat_var were loaded.");
+    BRTL_IO_Messages::Show_Error_Message(mixed_scat_var_message);
     return;
   }
   if (!command_built(id)) {
@@ -230,6 +226,64 @@ void Run_Command(int id) {
     case 40018:
       about();
       break;
+    case 40042: case 40043: case 40017: case 40089: case 40081: {
+      static const std::map<int, const char*> targets = {
+          {40042, "2theta"}, {40043, "TOF"}, {40017, "d-space"}, {40089, "q-space"}, {40081, "s-space"}};
+      bool failed = false;
+      std::string message;
+      Change_Xspace(targets.at(id), failed, message);
+      if (failed) BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+      Plot_ReMake();
+      break;
+    }
+    case 40016: {
+      std::string file;
+      if (kit::WSelectFile(prf_files_filter, kit::MustExist, file, prf_files_title)) Open_Prf_File(file);
+      Plot_ReMake();
+      break;
+    }
+    case 40015:
+      Load_Buffer_File("");
+      Plot_ReMake();
+      break;
+    case 40009:
+      Save_Buffer_File();
+      break;
+    case 40157: {
+      std::string file;
+      if (kit::WSelectFile(raw_files_filter, kit::MustExist, file, raw_files_title)) Open_Raw_Data_File(file);
+      Plot_ReMake();
+      break;
+    }
+    case 40208:
+      Export_Free_Format();
+      break;
+    case 40209:
+      Export_XYS();
+      break;
+    case 40002: case 40010: case 40098: case 40160: case 40177: case 40191: {
+      static const std::map<int, const char*> formats = {{40010, "FreeFormat"},     {40098, "PelkinFormat"},
+                                                         {40160, "GarganeyFormat"}, {40177, "ostrumFormat"},
+                                                         {40191, "MarlowFormat"}};
+      bool error = false;
+      std::string message;
+      if (id == 40002)
+        Save_Background_File(error, message);
+      else
+        Save_Peaks_File(formats.at(id), error, message);
+      if (error && brtl::trim_right(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+      break;
+    }
+    case 40087: {
+      bool cancelled = false;
+      Change_Wavelength(cancelled);
+      break;
+    }
+    case 40088: {
+      bool cancelled = false;
+      Change_Dtt(cancelled);
+      break;
+    }
     default:
       break;
   }

@@ -20,13 +20,10 @@ void Run_Command(int id);
 const std::vector<int>& unbuilt_commands();
 bool command_built(int id);
 
-// Opens a recent file by its extension: the program's own kinds (.prf,
-// .qfw, .buf, .bac, .gss) are not part of this build; every other file goes
-// to the pattern-file opener.  True when a reader took it.
-bool Open_File_By_Extension(std::string_view path);
 // Opens the file of the command line: the pattern kinds .dat, .xys, .xy,
-// .uxd, .xrdml, .csv, .xye and .udf (extension compared in lower case, cut
-// to six characters); other kinds are not opened.  True when a reader took
+// .uxd, .xrdml, .csv, .xye and .udf and the profile files .prf and .qfw
+// (extension compared in lower case, cut to six characters); other kinds
+// are not opened.  True when a reader took
 // it.
 bool Open_Start_File(std::string_view path);
 

@@ -290,18 +290,32 @@ TEST_F(CommandTest, RecentEntriesOfAnyPatternKindOpen) {
   config().Recent_Files[1] = "/data/run.prf";
   answer_boxes(1);
   Run_Command(40067);
-  EXPECT_EQ(boxes().back(), "Opening .prf files: not available in this build");
+  EXPECT_EQ(boxes().back(), "ERROR 00: File not found");  // to the profile reader
   EXPECT_EQ(store().num_profiles, 1);
+  // Extensions in any case, also those the program opened itself.
+  fs::copy_file(vireo_test::data("nacl01.dat"), "nacl.XYE");
+  config().Recent_Files[1] = (fs::current_path() / "nacl.XYE").string();
+  Run_Command(40067);
+  EXPECT_EQ(store().num_profiles, 2);
+  config().Recent_Files[1] = "/data/run.abc";
+  answer_boxes(1);
+  Run_Command(40067);
+  EXPECT_EQ(boxes().back(), "Unknown file extension");
 }
 
-TEST_F(CommandTest, XspaceItemsRefuseMixedProfiles) {
-  plot().Mixed_Xspace = true;
+TEST_F(CommandTest, XspaceItemsRefuseMixedProfilesOnlyBackToTheirOrigin) {
+  vireo_test::load_plot("neutron.dat");
+  store().mixed_scat_var = true;
   answer_boxes(2);
   Run_Command(40043);
-  Run_Command(40017);  // no guard: the conversion itself is of a later build
+  Run_Command(40042);  // the present x-space, but the mixed test comes first here
   ASSERT_EQ(boxes().size(), 2u);
-  EXPECT_EQ(boxes()[0], "Profiles with diferent scat_var were loaded.");
-  EXPECT_EQ(boxes()[1], "\"d-space\": not available in this build");
+  EXPECT_EQ(boxes()[0], "Profiles with diferent scat_var were loaded.\rUnable to converter xspace to scar_var of origin.");
+  EXPECT_EQ(boxes()[1], boxes()[0]);
+  store().mixed_scat_var = true;
+  kit::test::queue_dialog(129, {}, 1, {{0, 2, 1, "1.909"}});  // the file gives no wavelength
+  Run_Command(40017);  // d is no way back: converted
+  EXPECT_EQ(store().present_xspace, "d-space");
 }
 
 TEST_F(CommandTest, ResetEmptiesTheStoreAndTheMode) {

@@ -1,0 +1,32 @@
+// Files written for other programs: one profile as a free-format or XY
+// pattern, the background points, and the common steps of every save
+// (file-save dialog, overwrite question).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vireo2006 {
+
+inline constexpr int dialog_export_xys = 183;
+
+// The file-save dialog (`start`: the proposed name) and, for an existing
+// file, the question titled `question_title` ("The file exist," / "Do you
+// want overwrite it?").  `ext` (".dat") is appended to a name without a
+// "."; empty: nothing appended.  Empty result: cancelled or not replaced.
+std::string choose_output_file(std::string_view title, std::string_view filter, std::string_view start,
+                               std::string_view question_title, std::string_view ext = {});
+
+// The first profile ticked for display as a free-format (instrument 0)
+// pattern resampled onto an equidistant grid, or as an XYDATA file.
+void Export_Free_Format();
+void Export_XYS();
+
+// The background point list as a ".bgr" file; message: the reason, or the
+// file written.
+void Save_Background_File(bool& error, std::string& message);
+
+// Registers dialog 183 with the kit.
+void register_export_dialogs();
+
+}  // namespace vireo2006

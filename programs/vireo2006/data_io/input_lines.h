@@ -1,0 +1,31 @@
+// The lines of an input file for the profile-file readers.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "brtl_system.h"
+#include "brtl_text.h"
+
+namespace vireo2006 {
+
+// The lines of file `name`, each cut to `width` characters; false with the
+// readers' message ("ERROR 00: File not found", "Error open file").
+inline bool read_input_lines(const std::string& name, std::size_t width, std::vector<std::string>& lines,
+                             std::string& message) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) {
+    message = "ERROR 00: File not found";
+    return false;
+  }
+  const auto text = brtl::sys::read_file(name);
+  if (!text) {
+    message = "Error open file";
+    return false;
+  }
+  lines = brtl::text_lines(*text, width);
+  return true;
+}
+
+}  // namespace vireo2006

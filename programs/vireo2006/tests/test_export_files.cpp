@@ -1,0 +1,387 @@
+// Patterns, peak lists and background points written for other programs:
+// the free-format export against scipy's spline and read back by the
+// library, the XY export read back by the XYSIGMA reader, and the peak,
+// satellite, indexing and background files against texts made from their
+// layouts (the date from a fixed clock).
+#include <cmath>
+#include <sstream>
+
+#include "BRTL_Diffraction_Patterns_files.h"
+#include "data_io/export_files.h"
+#include "data_io/peak_files.h"
+#include "data_io/profile_store.h"
+#include "graphics/plot_state.h"
+#include "kit_test.h"
+#include "own_folder.h"
+
+namespace {
+
+using namespace vireo2006;
+namespace fs = std::filesystem;
+namespace dp = BRTL_Diffraction_Patterns;
+using vireo_test::OwnFolderTest;
+
+class ExportTest : public OwnFolderTest {
+ protected:
+  void SetUp() override {
+    OwnFolderTest::SetUp();
+    peak_file_clock() = [] {
+      std::tm t{};
+      t.tm_mday = 3, t.tm_mon = 4, t.tm_year = 107, t.tm_hour = 7, t.tm_min = 5, t.tm_sec = 9;
+      return t;
+    };
+  }
+  // A small profile 1..n of the store.
+  static DIFFRACTION_PATTERN_TYPE& add(std::vector<float> x, std::vector<float> y, std::vector<float> sigma = {}) {
+    ProfileStore& s = store();
+    const int i = ++s.num_profiles;
+    auto& p = s.pattern(i);
+    Clear_Profile_Record(p);
+    Clear_Profile_Extra(s.info(i));
+    p.Npts = static_cast<int>(x.size());
+    p.X_Min = *std::min_element(x.begin(), x.end());
+    p.X_Max = *std::max_element(x.begin(), x.end());
+    p.X = std::move(x);
+    p.Y = std::move(y);
+    p.Sigma = std::move(sigma);
+    p.Title = "small one";
+    p.Scattering_Variable = "2theta";
+    return p;
+  }
+  static void peaks(std::vector<std::array<float, 3>> v) {
+    PKB_TYPE& p = lists().peak_list;
+    p.np = static_cast<int>(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) p.x[k] = v[k][0], p.y[k] = v[k][1], p.w[k] = v[k][2];
+  }
+  static void profile1_names() {
+    store().info(1).file_dir = "/data/runs";
+    store().info(1).file_name = "pbso4.two.dat";
+    store().pattern(1).Instrument = "FreeFormat";
+  }
+};
+
+TEST_F(ExportTest, FreeFormatResamplesLikeScipyAndReadsBack) {
+  vireo_test::format_answer = 9;
+  Open_Data_Files(vireo_test::data("nacl01.dat"));
+  ASSERT_EQ(store().num_profiles, 1);
+  kit::test::queue_file((folder_ / "nacl").string());  // ".dat" appended
+  Export_Free_Format();
+  const auto lines = read_lines(folder_ / "nacl.dat");
+  std::ifstream oracle(vireo_test::data("export.oracle"));
+  double xmin = 0, step = 0, xmax = 0;
+  int n = 0;
+  oracle >> xmin >> step >> xmax >> n;
+  ASSERT_EQ(lines.size(), 1u + (n + 9) / 10);
+  std::istringstream head(lines[0]);
+  double a = 0, b = 0, c = 0;
+  head >> a >> b >> c;
+  EXPECT_NEAR(a, xmin, 1e-6);
+  EXPECT_NEAR(b, step, 1e-6);
+  EXPECT_NEAR(c, xmax, 1e-6);
+  EXPECT_EQ(lines[0].substr(45, 2), "  ");  // 3(1x,f14.6),2x then the title
+  // Largest value 66424: F8.1, ten to a line.
+  EXPECT_EQ(lines[1].size(), 80u);
+  EXPECT_EQ(lines[1].substr(6, 1), ".");
+  std::vector<double> want(static_cast<std::size_t>(n));
+  for (double& v : want) oracle >> v;
+  std::vector<double> got;
+  for (std::size_t l = 1; l < lines.size(); ++l)
+    for (std::size_t k = 0; k + 8 <= lines[l].size(); k += 8) got.push_back(std::stod(lines[l].substr(k, 8)));
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], 0.05 + 2e-6 * std::fabs(want[k])) << k;
+  // The library's free-format reader takes the file back.
+  DIFFRACTION_PATTERN_TYPE back;
+  dp::Read_Pattern_File((folder_ / "nacl.dat").string(), back, "FreeFormat");
+  ASSERT_EQ(back.Npts, n);
+  EXPECT_NEAR(back.X[1] - back.X[0], step, 1e-5);
+  EXPECT_NEAR(back.Y[n / 2], want[static_cast<std::size_t>(n / 2)], 0.05 + 1e-4);
+}
+
+TEST_F(ExportTest, FreeFormatFieldsEdgesAndRefusals) {
+  struct Case {
+    std::vector<float> y;
+    const char* first_value;  // the first field of line 2
+  };
+  const Case cases[] = {{{99.4f, 1.0f}, " 99.4000"}, {{99.6f, 1.0f}, "  99.600"}, {{999.0f, 9999.4f}, "  999.00"},
+                        {{-5.0f, -2.0f}, "    -5.0"}, {{12.0f, 10000.0f}, "    12.0"}};
+  for (const Case& c : cases) {
+    Empty_Store();
+    add({10.0f, 11.0f}, c.y);
+    kit::test::queue_file((folder_ / "two.dat").string());
+    if (fs::exists(folder_ / "two.dat")) kit::test::queue_answer(kit::test::Answer::Yes);
+    Export_Free_Format();
+    const auto lines = read_lines(folder_ / "two.dat");
+    ASSERT_EQ(lines.size(), 2u);  // two points: the header and one line
+    EXPECT_EQ(lines[0], "      10.000000       1.000000      11.000000  small one");
+    EXPECT_EQ(lines[1].substr(0, 8), c.first_value) << c.y[0];
+  }
+  // 99.6 rounds to 100: F8.3; 99.4 to 99: F8.4.
+  Empty_Store();
+  add({10.0f, 11.0f}, {99.6f, 1.0f});
+  kit::test::queue_file((folder_ / "p.dat").string());
+  Export_Free_Format();
+  EXPECT_EQ(read_lines(folder_ / "p.dat")[1], "  99.600   1.000");
+
+  // An existing file and No: untouched.  Another extension is kept.
+  kit::test::queue_file((folder_ / "p.dat").string());
+  kit::test::queue_answer(kit::test::Answer::No);
+  store().pattern(1).Y = {5.0f, 6.0f};
+  Export_Free_Format();
+  EXPECT_EQ(read_lines(folder_ / "p.dat")[1], "  99.600   1.000");
+  kit::test::queue_file((folder_ / "p.txt").string());
+  Export_Free_Format();
+  EXPECT_TRUE(fs::exists(folder_ / "p.txt"));
+  EXPECT_FALSE(fs::exists(folder_ / "p.txt.dat"));
+
+  // One point, no step; nothing displayed: a message and no file.
+  Empty_Store();
+  add({10.0f}, {3.0f});
+  kit::test::queue_file((folder_ / "one.dat").string());
+  answer_boxes(2);
+  Export_Free_Format();
+  plot().Profile_Shown[0] = false;
+  Export_Free_Format();
+  EXPECT_FALSE(fs::exists(folder_ / "one.dat"));
+  const auto b = boxes();
+  ASSERT_GE(b.size(), 2u);
+  EXPECT_EQ(b[b.size() - 2], "Number of Points to Save was Wrong!");
+  EXPECT_EQ(b.back(), "No profile is displayed: there is nothing to export!");
+}
+
+TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
+  vireo_test::format_answer = 1;
+  Open_Data_Files(vireo_test::data("neutron.dat"));
+  ASSERT_EQ(store().num_profiles, 1);
+  const auto& p = store().pattern(1);
+  ASSERT_FALSE(p.Sigma.empty());
+  kit::test::queue_dialog(dialog_export_xys, {{1674, "20"}, {1681, "30"}, {1685, "0.5"}, {1686, "-3"}}, 1);
+  const std::string name = (folder_ / "n").string();
+  kit::test::queue_file(name);
+  Export_XYS();
+  const auto lines = read_lines(name + ".xys");
+  ASSERT_GT(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "XYDATA");
+  EXPECT_EQ(lines[1], "TITLE: " + p.Title.tstr());
+  EXPECT_EQ(lines[2], "! File saved from Vireo-2006");
+  EXPECT_EQ(lines[3], "! File name: " + name + ".xys");
+  EXPECT_EQ(lines[4], "! Scattering variable: 2theta");
+  EXPECT_EQ(lines[5], "! 2theta     Intensity");
+  // 2theta 20..30 inclusive at step 0.05: 201 points.
+  EXPECT_EQ(lines.size(), 6u + 201u);
+  EXPECT_EQ(lines[6].size(), 14u + 2u + 32u);
+  DIFFRACTION_PATTERN_TYPE back;
+  dp::Read_Pattern_File(name + ".xys", back, "XYSIGMA");
+  ASSERT_EQ(back.Npts, 201);
+  const std::size_t k0 = 200;  // 2theta 20 in the loaded pattern
+  for (std::size_t k : {std::size_t{0}, std::size_t{100}, std::size_t{200}}) {
+    const float x = p.X[k0 + k];
+    EXPECT_NEAR(back.X[k], x, 1e-4);
+    EXPECT_NEAR(back.Y[k], p.Y[k0 + k] - (0.5f * x - 3.0f), 1e-4);
+    std::istringstream l(lines[6 + k]);
+    double xx, yy, ss;
+    l >> xx >> yy >> ss;
+    EXPECT_NEAR(ss, std::sqrt(p.Sigma[k0 + k]), 1e-4);
+  }
+
+  // Xmin above Xmax: the header only; a profile without sigma writes 0.
+  Empty_Store();
+  add({1.0f, 2.0f}, {4.0f, 5.0f});
+  kit::test::queue_dialog(dialog_export_xys, {{1674, "3"}, {1681, "0"}}, 1);
+  kit::test::queue_file((folder_ / "h.xys").string());
+  Export_XYS();
+  EXPECT_EQ(read_lines(folder_ / "h.xys").size(), 6u);
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  kit::test::queue_file((folder_ / "s.xys").string());
+  Export_XYS();
+  const auto s = read_lines(folder_ / "s.xys");
+  ASSERT_EQ(s.size(), 8u);
+  EXPECT_EQ(s[6], "        1.0000            4.0000          0.0000");
+  // Cancel in the dialog: no file dialog, nothing written.
+  kit::test::queue_dialog(dialog_export_xys, {}, 2);
+  Export_XYS();
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+TEST_F(ExportTest, BackgroundPointsFile) {
+  bool error = false;
+  std::string message;
+  Save_Background_File(error, message);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(message, "No background points has been selected");
+  add({1.0f, 2.0f}, {1.0f, 1.0f});
+  profile1_names();
+  PKB_TYPE& b = lists().Background_Points;
+  b.np = 2;
+  b.x[0] = 12.5f, b.y[0] = 100.25f, b.x[1] = 2.5f, b.y[1] = -3.0f;  // not sorted
+  kit::test::queue_file("");
+  Save_Background_File(error, message);
+  EXPECT_EQ(message, "Cancelled");
+  const std::string name = (folder_ / "background.bgr").string();
+  kit::test::queue_file(name);
+  Save_Background_File(error, message);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(message, name);
+  EXPECT_EQ(read_lines(name), (std::vector<std::string>{"! Data file : /data/runs/pbso4.two.dat",
+                                                        "! Format    : FreeFormat",
+                                                        "! Position      Background_value",
+                                                        "       12.50000      100.25000",
+                                                        "        2.50000       -3.00000"}));
+  // 400 points: 403 lines; an existing file and No keeps it.
+  b.np = 400;
+  kit::test::queue_file(name);
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  Save_Background_File(error, message);
+  EXPECT_EQ(read_lines(name).size(), 403u);
+  kit::test::queue_file(name);
+  kit::test::queue_answer(kit::test::Answer::No);
+  b.np = 1;
+  Save_Background_File(error, message);
+  EXPECT_EQ(message, "Cancelled");
+  EXPECT_EQ(read_lines(name).size(), 403u);
+  const auto q = kit::test::transcript_lines();
+  EXPECT_NE(std::find_if(q.begin(), q.end(),
+                         [](const std::string& l) {
+                           return l.find("title=\"Over Write this file?\" text=\"The file exist,\\rDo you want overwrite it?\"") !=
+                                  std::string::npos;
+                         }),
+            q.end());
+}
+
+TEST_F(ExportTest, PeakFileAndOstrumInput) {
+  std::string message, out = "x";
+  bool error = false;
+  for (const char* f : {"FreeFormat", "ostrumFormat", "PelkinFormat", "GarganeyFormat", "MarlowFormat"}) {
+    Save_Peaks_File(f, error, message, &out);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(message, "No peaks has been selected");
+    EXPECT_EQ(out, "");
+  }
+  add({1.0f, 2.0f}, {1.0f, 1.0f});
+  profile1_names();
+  store().pattern(1).Wavelengths[0] = 1.5406f;
+  peaks({{28.4f, 1500.5f, 20.0f}, {47.3f, 800.0f, 18.25f}});
+  Save_Peaks_File("Unknown", error, message);
+  EXPECT_EQ(message, "File format unknow!");
+
+  kit::test::queue_file((folder_ / "peak.aps").string());
+  Save_Peaks_File("FreeFormat", error, message, &out);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(out, "");  // the free-format writer names no program input
+  EXPECT_EQ(read_lines(folder_ / "peak.aps"),
+            (std::vector<std::string>{"! Data file : /data/runs/pbso4.two.dat", "! Format    : FreeFormat",
+                                      "! peak_position   peak_intensity    peak_background",
+                                      "       28.40000     1500.50000       20.00000",
+                                      "       47.30000      800.00000       18.25000"}));
+
+  EXPECT_EQ(peak_file_date(), " 3/ 5/2007 at  7: 5: 9 " + std::string(7, ' '));  // 30 characters
+  store().info(1).header_line = "Fe2O3 SPGR: R -3 c CELL: 5.03 5.03 13.74 90 90 120";
+  store().present_xspace = "d-spacing";
+  kit::test::queue_dialog(dialog_ostrum, {{1572, "1"}, {1574, "1"}}, 1);
+  kit::test::queue_file((folder_ / "o.sat").string());
+  Save_Peaks_File("ostrumFormat", error, message, &out);
+  EXPECT_FALSE(error) << message;
+  EXPECT_EQ(out, (folder_ / "o.sat").string());
+  EXPECT_EQ(read_lines(folder_ / "o.sat"),
+            (std::vector<std::string>{"! Input file for OSTRUM",
+                                      "! created by Vireo-2006: 3/ 5/2007 at  7: 5: 9",
+                                      "! Data file : /data/runs/pbso4.two.dat",
+                                      "TITLE Fe2O3 SPGR: R -3 c",
+                                      "SPGR     R -3 c CELL: 5.03 5.03 13.74 90 90 120",
+                                      "CELL       5.03000   5.03000  13.74000   90.0000   90.0000  120.0000",
+                                      "LONG-OUTPUT",
+                                      "K_COMMENSURATE",
+                                      "CWTOL        1.54060    0.300",  // both fields keep their leading blanks
+                                      "K_RANGE    0.0  0.5    0.0  0.5    0.0  0.5",
+                                      "K_DIV         100         100         100",
+                                      "! peak_position  peak_intensity  peak_background",
+                                      "D_LIST      2",
+                                      "       28.40000     1500.50000       20.00000",
+                                      "       47.30000      800.00000       18.25000"}));
+  // Another x-space: no list keyword, the peaks all the same.
+  store().present_xspace = "Energy";
+  kit::test::queue_dialog(dialog_ostrum, {}, 1);
+  kit::test::queue_file((folder_ / "e.sat").string());
+  Save_Peaks_File("ostrumFormat", error, message, &out);
+  const auto e = read_lines(folder_ / "e.sat");
+  ASSERT_EQ(e.size(), 13u);
+  EXPECT_EQ(e[6], "SHORT-OUTPUT");
+  EXPECT_EQ(e[10], "! peak_position  peak_intensity  peak_background");
+  EXPECT_EQ(e[11], "       28.40000     1500.50000       20.00000");
+  // Cancel in the dialog.
+  kit::test::queue_dialog(dialog_ostrum, {}, 2);
+  Save_Peaks_File("ostrumFormat", error, message, &out);
+  EXPECT_EQ(message, "Cancelled");
+  EXPECT_TRUE(error);
+}
+
+TEST_F(ExportTest, IndexingProgramInputs) {
+  add({1.0f, 2.0f}, {1.0f, 1.0f});
+  profile1_names();
+  store().pattern(1).Title = "PbSO4 run";
+  std::vector<std::array<float, 3>> v;
+  for (int k = 0; k < 25; ++k) v.push_back({10.0f + k, 100.0f + k, 5.0f});
+  peaks(v);
+  lists().radiation_choice = 4;
+  bool error = false;
+  std::string message, out;
+
+  // Pelkin06: 25 peaks, 20 lines used.
+  kit::test::queue_dialog(dialog_pelkin, {{1384, "20"}}, 1);
+  kit::test::queue_file((folder_ / "pbso4.two.pelkin").string());
+  Save_Peaks_File("PelkinFormat", error, message, &out);
+  EXPECT_FALSE(error) << message;
+  const auto p = read_lines(out);
+  ASSERT_EQ(p.size(), 10u + 25u);
+  EXPECT_EQ(std::vector<std::string>(p.begin(), p.begin() + 11),
+            (std::vector<std::string>{
+                "# Input file for WPELKIN06",
+                "# created by Vireo-2006: 3/ 5/2007 at  7: 5: 9",
+                "! DATA FILE: pbso4.two.dat",
+                "! INSTRM: FreeFormat",
+                "! WAVE:   1.78892  1.79285  0.50000",
+                " PbSO4 run",
+                "  20   2   1   1   1   1   0   0                      ! N,ITYPE,JC,JT,JH,JO,JM,JTR",
+                "  25.0  25.0  25.0      0.0   2500.0  90.0 125.0      ! AMAX,BMAX,CMAX,VOLMIN,VOLMAX,BEMIN,BEMAX",
+                "  1.78892    0.000    0.000    0.000                  ! WAVE,POIMOL,DENS,DELDEN",
+                "    0.030   10.000   0   0   1   0   2                ! EPS,FOM, N_IMP, ZERO_search, "
+                "ZERO_refinement, PELKIN06_OPTION, ISUP",
+                "      10.00000         100.000           5.000"}));
+  const auto starts = kit::test::transcript_lines();
+  EXPECT_NE(std::find_if(starts.begin(), starts.end(),
+                         [](const std::string& l) { return l.find("title=\"Pelkin06 Data File\"") != std::string::npos; }),
+            starts.end());
+
+  // Garganey15 with wavelength 0: "9", then the zero-shift line.
+  kit::test::queue_dialog(dialog_garganey, {{1594, ""}, {1598, "0"}}, 1);
+  kit::test::queue_file((folder_ / "g.garganey").string());
+  Save_Peaks_File("GarganeyFormat", error, message, &out);
+  auto g = read_lines(out);
+  ASSERT_EQ(g.size(), 3u + 25u + 2u);
+  EXPECT_EQ(g[0], "Garganey input parameters");
+  EXPECT_EQ(g[1], "9");
+  EXPECT_EQ(g[2], "   0.00000   4.00000  14.00000   0.00000");
+  EXPECT_EQ(g[3], "  10.00000");
+  EXPECT_EQ(g[28], "0.0 ");
+  EXPECT_EQ(g[29], "END");
+  EXPECT_EQ(kit::test::dialog_field(dialog_garganey, 1598), "");  // unloaded after use
+  kit::test::queue_dialog(dialog_garganey, {}, 1);
+  kit::test::queue_file((folder_ / "g2.garganey").string());
+  Save_Peaks_File("GarganeyFormat", error, message, &out);
+  g = read_lines(out);
+  EXPECT_EQ(g[0], "PbSO4 run");
+  EXPECT_EQ(g[1], "00 4 0 0 0 3.00 4.50   1.79278 000 3 6 6 6 0");
+
+  // Marlow90: Beta_max and F.O.M. 0 leave their lines out; CEM 0 becomes 20.
+  kit::test::queue_dialog(dialog_marlow, {{1609, "0"}, {1613, "0"}, {1607, "0"}, {1606, "1"}}, 1);
+  kit::test::queue_file((folder_ / "m.inp").string());
+  Save_Peaks_File("MarlowFormat", error, message, &out);
+  const auto m = read_lines(out);
+  ASSERT_EQ(m.size(), 4u + 25u + 6u);
+  EXPECT_EQ(m[2], "! WAVE:   1.78892  1.79285  0.50000");
+  EXPECT_EQ(m[3], "PbSO4 run");
+  EXPECT_EQ(m[4], "      10.00000     100.00000       5.00000");
+  EXPECT_EQ(std::vector<std::string>(m.end() - 6, m.end()),
+            (std::vector<std::string>{" ", "  CHOICE=4,", "  WAVE= 1.78892,", "  VOL=  1500.,", "  CEM=  20.,", "  END*"}));
+}
+
+}  // namespace
