@@ -318,6 +318,8 @@ void Draw_Section() {
     }
     pg::title(trim(shell.title), "L");
     pg::set_key_area(0.85f, 0.1f, 0.98f, 0.9f);
+    // Twenty rows fit in the key area.
+    kit::WGrTextFont(103, 1, 0.01f, 0.025f);
     pg::key(keys);
   }
   kit::WGrTextFont(101, 0, 0.013333f, 0.04f);

@@ -252,6 +252,9 @@ TEST_F(GavotteTest, SectionDrawingHasLevelsFrameAndKey) {
   EXPECT_EQ(count("text"), count("text"));
   EXPECT_GE(count(first.substr(first.find_first_not_of(' '))), 1);
   EXPECT_GE(count("\"NaCl Gaussian test map\""), 1);
+  // All twenty levels are in the key.
+  const std::string last = brtl::fmt::format_line("(F10.3)", {lo + (hi - lo) * 20 / 21});
+  EXPECT_EQ(count(last.substr(last.find_first_not_of(' '))), 1) << last;
   EXPECT_EQ(kit::test::status_text(0, 1), " Layer Z:   1/ 11           Z:  0.0000");
   view.mode = 2;
   Draw_Section();
