@@ -799,6 +799,16 @@ void animate() {
   one_layer();
   view.legends = false;
   check(40049, false);
+  if (view.plane) {
+    // Twenty-one planes about the current one, which is kept.
+    const float kept = view.zp;
+    for (int i = -10; i <= 10; ++i) {
+      view.zp = kept + 0.1f * i;
+      Draw_Section();
+    }
+    view.zp = kept;
+    return;
+  }
   const int own = view_axes()[2];
   if (input.grid[own] < 0) return;
   for (int k = 1; k <= input.grid[own] + 1; ++k) {
