@@ -242,6 +242,17 @@ void WindowOpen(const MainWindow& spec) {
   opened(w);
 }
 
+void WindowTitle(std::string_view title) {
+  ensure_started();
+  if (KitWindow* w = window(state().current)) w->setWindowTitle(QString::fromUtf8(trimmed(title)));
+}
+
+std::string WindowGetTitle(int handle) {
+  ensure_started();
+  if (KitWindow* w = window(handle)) return w->windowTitle().toStdString();
+  return {};
+}
+
 void WindowClose() {
   ensure_started();
   closed_by_program(0);

@@ -110,6 +110,10 @@ struct MainWindow {
                             // it is loaded and selected; its push buttons send PushButton to it
 };
 void WindowOpen(const MainWindow& spec);
+// Replaces the title of the current window (trailing blanks dropped), and
+// the title a window shows (empty when the handle names no open window).
+void WindowTitle(std::string_view title);
+std::string WindowGetTitle(int handle);
 // Closes the main window (handle 0).
 void WindowClose();
 
