@@ -149,4 +149,18 @@ void READ_CIF_WITH_ITEMS(std::string_view file_name);
 // READ_CIF, READ_CIF_FILE, CIF_FILE and OPEN_CIF; false for other keywords.
 bool RUN_CIF_KEYWORD(std::string_view keyword);
 
+// The SHELX files a refinement CIF carries, named after the CIF and each
+// data block: SHELXL form (text fields of the instruction, reflection and
+// FAB files; a CIF created by Olex2 goes on to the Olex2 form) and Olex2
+// form (the instructions as a text field, the reflections as a loop, put
+// into the reflection arrays).  Both read `archive_CIF_name`.
+void EXTRACT_FROM_CIF();
+void EXTRACT_FROM_CIF_OLEX();
+// One CIF file per data block of `multi_CIF_name` (a global block adds its
+// lines to the block before it).
+void EXTRACT_CIFS_FROM_CIF();
+// `archive_CIF_name` copied into `archive_HKL_name` with the reflection text
+// fields of `HKL_CIF_name` in place of its marker line; ends the program.
+[[noreturn]] void ADD_HKL_INTO_CIF();
+
 }  // namespace tessor

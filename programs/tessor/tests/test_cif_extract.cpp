@@ -1,0 +1,265 @@
+// The command-line modes that take CIF files apart, run as a user runs them:
+// EXTRACT and EXTRACT_OLEX (the SHELX files a refinement CIF carries),
+// EXTRACT_CIF (one file per data block) and ADD_HKL (reflection text fields
+// put into an archive).  Every CIF written here also goes through gemmi and
+// iotbx in the test labelled cif_check (tools/check_written_cifs.py).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "brtl_text.h"
+#include "tessor_test_util.h"
+
+namespace fs = std::filesystem;
+using tessor_test::lines_of;
+using tessor_test::read_file;
+using tessor_test::run_tessor;
+using tessor_test::write_file;
+
+namespace {
+
+const std::string data_dir = std::string(BRTL_TEST_DATA) + "/";
+const std::string lib_data = data_dir + "../../../../library/formats/tests/data/";
+
+std::string trim_lines(const std::string& text) {
+  std::string out;
+  for (const std::string& l : lines_of(text)) out += std::string(brtl::trim_right(l)) + "\n";
+  return out;
+}
+
+// The first n lines of a text (with their line ends).
+std::string head(const std::string& text, std::size_t n) {
+  std::string out;
+  auto v = lines_of(text);
+  for (std::size_t i = 0; i < n && i < v.size(); ++i) out += v[i] + "\n";
+  return out;
+}
+
+// A data block in the form a SHELXL refinement writes: the instruction and
+// reflection files as text fields closed by their checksum items.
+std::string shelxl_block(const std::string& name, const std::string& res, const std::string& hkl) {
+  return "data_" + name + "\n_audit_creation_method 'SHELXL-2018/3'\n_cell_length_a 6.9196(1)\n_cell_length_b 14.5749(2)\n" +
+         "_shelx_res_file\n;\n" + res + ";\n_shelx_res_checksum 12345\n\n_shelx_hkl_file\n;\n" + hkl +
+         ";\n_shelx_hkl_checksum 678\n\n";
+}
+
+struct CifExtract : tessor_test::OwnFolder {
+  CifExtract() : OwnFolder("cifextract_") {}
+  std::string ins = read_file(lib_data + "thpp.ins");
+  std::string hkl = head(read_file(data_dir + "reflections/thpp.hkl"), 20) + "   0   0   0    0.00    0.00   0\n";
+};
+
+TEST_F(CifExtract, ShelxlFormGivesTheFilesOfEachBlock) {
+  // The instruction lines carry trailing blanks in the CIF; the files do not.
+  std::string res_padded;
+  for (const std::string& l : lines_of(ins)) res_padded += l + "   \n";
+  write_file("job.cif", "# archive\n" + shelxl_block("a", res_padded, hkl) + shelxl_block("b", ins, hkl) +
+                            shelxl_block("GLOBAL", ins, hkl) +
+                            "_shelx_fab_file\n;\n  1 0 0 1.0 2.0\n;\n" +
+                            "data_d\n_shelx_hkl_file 'on one line: not an item'\n");
+  auto r = run_tessor({"EXTRACT", "job"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string want_res = trim_lines(ins);
+  for (const char* f : {"job_1_a.res", "job_2_b.res", "job_3_global.res"}) EXPECT_EQ(read_file(f), want_res) << f;
+  for (const char* f : {"job_1_a.hkl", "job_2_b.hkl", "job_3_global.hkl"}) EXPECT_EQ(read_file(f), hkl) << f;
+  EXPECT_EQ(read_file("job_3_global.fab"), "  1 0 0 1.0 2.0\n");
+  EXPECT_NE(r.screen.find("  . Structure ID: b\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("      >> Extract .HKL file : job_2_b.hkl[21 reflections]\n"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("No .RES file"), std::string::npos);
+  EXPECT_FALSE(fs::exists("job_4_d.hkl"));
+}
+
+TEST_F(CifExtract, MissingFilesAreReported) {
+  write_file("plain.cif", "data_x\n_cell_length_a 5.0\n");
+  auto r = run_tessor({"EXTRACT", "plain.cif"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("  . No .RES file present in the input CIF file !"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("  . No .HKL file present in the input CIF file !"), std::string::npos);
+
+  // A missing input ends the run with a failure status.
+  r = run_tessor({"EXTRACT"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(" >>> archive.cif does not exist !"), std::string::npos) << r.screen;
+}
+
+TEST_F(CifExtract, BlockNamesNeverWriteOutsideTheFolder) {
+  // Folders that would let the names reach the parent folder.
+  fs::create_directories("sub/x_1_");
+  fs::current_path("sub");
+  write_file("x.txt", shelxl_block("/../../evil", ins, hkl) + shelxl_block("a\\b", ins, hkl));
+  auto r = run_tessor({"EXTRACT", "x.txt"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("x_1_block_1.res"), trim_lines(ins));
+  EXPECT_TRUE(fs::exists("x_2_block_2.hkl"));
+  write_file("m.txt", "data_../evil\n_cell_length_a 5\ndata_\n_cell_length_a 6\ndata_a\x01\n_cell_length_a 7\n");
+  r = run_tessor({"EXTRACT_CIF", "m.txt"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("block_2.cif"), "data_\n_cell_length_a 6\n");
+  EXPECT_TRUE(fs::exists("block_1.cif") && fs::exists("block_3.cif"));
+  // Blocks without a usable name are no valid CIF, nor are their copies.
+  for (const char* f : {"block_1.cif", "block_2.cif", "block_3.cif"}) fs::remove(f);
+  fs::current_path("..");
+  EXPECT_FALSE(fs::exists("evil.res") || fs::exists("evil.cif") || fs::exists("../evil.res"));
+}
+
+// An Olex2 CIF: the creation method on the lines after the item, the
+// instructions as a text field and the reflections as a loop.
+std::string olex_cif(const std::string& res, const std::string& rows, bool code) {
+  return "data_olx\n_audit_creation_method\n;\nOlex2 1.5\n(compiled 2021)\n;\n_shelx_res_file\n;\n" + res +
+         ";\n_shelx_res_checksum 1\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+         "_refln_F_squared_meas\n_refln_F_squared_sigma\n" +
+         (code ? "_refln_scale_group_code\n" : "") + rows + "\n_refln_number_total 3\n";
+}
+
+TEST_F(CifExtract, OlexFormWritesTheReflectionLoop) {
+  struct Case {
+    const char* rows;
+    bool code;
+    const char* want_hkl;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"1 0 0 12.5 0.5\n-2 1 3 99999 2.25\n", false,
+       "   1   0   0   12.50    0.50\n  -2   1   399999.00    2.25\n",
+       "Created .HKL file is now compatible with SHELXL format."},
+      {"1 0 0 12.5 0.5 1\n0 0 2 3.25 0.75 2\n", true, "   1   0   0   12.50    0.50   1\n   0   0   2    3.25    0.75   2\n",
+       "Created .HKL file is now compatible with SHELXL format."},
+      {"1 0 0 250000 40.5\n0 0 2 3.25 0.75\n", false,
+       "   1   0   0      250000.00          40.50\n   0   0   2           3.25           0.75\n",
+       "!! F2's and ESD's have to be divided by   10 to be compatible with SHELXL format"},
+  };
+  for (const Case& c : cases) {
+    write_file("olx.cif", olex_cif(ins, c.rows, c.code));
+    // EXTRACT recognises the Olex2 CIF and hands it on.
+    auto r = run_tessor({"EXTRACT", "olx.cif"});
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("Input CIF file detected as created by Olex2."), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("olx_olx.res"), trim_lines(ins));
+    EXPECT_EQ(read_file("olx_olx.hkl"), c.want_hkl) << c.rows;
+    EXPECT_NE(r.screen.find(c.note), std::string::npos) << r.screen;
+  }
+}
+
+TEST_F(CifExtract, OlexFormWithoutLoopOrWithBadRow) {
+  write_file("o.cif", "data_global\n_shelx_res_file\n;\nTITL x\nEND\n;\n");
+  auto r = run_tessor({"EXTRACT_OLEX", "o"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("o_?.res"), "TITL x\nEND\n");
+  EXPECT_NE(r.screen.find("    >> hkl data not extracted !"), std::string::npos) << r.screen;
+
+  // A row that cannot be read ends the loop; the rows before it are kept.
+  write_file("o.cif", olex_cif("TITL\n", "1 0 0 12.5 0.5\n1 x 0 1 1\n", false));
+  r = run_tessor({"EXTRACT_OLEX", "o.cif"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("o_olx.hkl"), "   1   0   0          12.50           0.50\n");
+  EXPECT_NE(r.screen.find("reflection row not readable"), std::string::npos) << r.screen;
+}
+
+TEST_F(CifExtract, SplitOfAPublishedSupplement) {
+  const std::string src = read_file(data_dir + "cif/hashizume.cif");
+  auto r = run_tessor({"EXTRACT_CIF", data_dir + "cif/hashizume.cif"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  // Each file holds its block's lines as the source has them, comment lines
+  // in column 1 and trailing blanks apart.
+  std::vector<std::string> names;
+  std::string cur, body;
+  auto flush = [&] {
+    if (cur.empty()) return;
+    EXPECT_EQ(read_file(cur + ".cif"), body) << cur;
+    names.push_back(cur);
+  };
+  for (const std::string& l : lines_of(src)) {
+    if (l.rfind("data_", 0) == 0) {
+      flush();
+      cur = l.substr(5);
+      body.clear();
+      if (cur == "global") cur.clear();  // first in the supplement: its lines go nowhere
+    }
+    if (!cur.empty() && l.rfind("#", 0) != 0) body += std::string(brtl::trim_right(l)) + "\n";
+  }
+  flush();
+  EXPECT_EQ(names.size(), 20u);
+  EXPECT_FALSE(fs::exists("global.cif"));
+  EXPECT_NE(r.screen.find("    >> Extract .CIF file : propyl348K.cif"), std::string::npos);
+}
+
+TEST_F(CifExtract, SplitEdgeCases) {
+  write_file("m.txt",
+             "data_global\n_journal_year 2000\n"
+             "data_s1\n_cell_length_a 5\n# dropped\n  # kept\ndata_GLOBAL\n_journal_name_full 'J'\n"
+             "data_s2\n_cell_length_a 6\n"
+             "data_s2\n_cell_length_a 7\n"
+             "data_..\n_cell_length_a 8\n");
+  auto r = run_tessor({"EXTRACT_CIF", "m.txt"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("s1.cif"), "data_s1\n_cell_length_a 5\n  # kept\n_journal_name_full 'J'\n");
+  EXPECT_EQ(read_file("s2.cif"), "data_s2\n_cell_length_a 7\n");  // the second block of the name replaces the first
+  EXPECT_EQ(read_file("block_4.cif"), "data_..\n_cell_length_a 8\n");
+  EXPECT_FALSE(fs::exists("global.cif"));
+
+  r = run_tessor({"EXTRACT_CIF"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(" A global multiple CIF file name has to be given as argument for this purpose !!"),
+            std::string::npos);
+}
+
+struct AddHkl : CifExtract {
+  std::string archive = "data_job\n_cell_length_a 6.9196(1)\n# .HKL SHELXL file: thpp.hkl\n_cell_length_b 14.5749(2)\n";
+  std::string end_line = "# ............... End of .HKL file " + std::string(43, '.') + " #\n";
+};
+
+TEST_F(AddHkl, ReflectionFieldsReplaceTheMarker) {
+  write_file("job.cif", archive);
+  // The second structure names its reflections as the IUCr items do.
+  write_file("shelx.cif", shelxl_block("a", ins, hkl) +
+                              "data_b\n_iucr_refine_reflections_details\n;\n   1   0   0 1.00 2.00\n;\n"
+                              "_iucr_refine_reflections_checksum 9\n");
+  auto r = run_tessor({"ADD_HKL", "job", "shelx"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string field = "_shelx_hkl_file\n;\n" + hkl + ";\n_shelx_hkl_checksum 678\n";
+  EXPECT_EQ(read_file("job_hkl.cif"),
+            "data_job\n_cell_length_a 6.9196(1)\n# hkl data extracted from: shelx.cif\n\n" + field + "\n" + end_line +
+                "\n_iucr_refine_reflections_details\n;\n   1   0   0 1.00 2.00\n;\n_iucr_refine_reflections_checksum 9\n\n" +
+                end_line +
+                "_cell_length_b 14.5749(2)\n");
+  EXPECT_NE(r.screen.find("  >> hkl data have been embedded into the job_hkl.cif file."), std::string::npos);
+  EXPECT_EQ(read_file("job.cif"), archive);
+
+  // An archive without the marker is copied as it is.
+  write_file("plain.cif", "data_p\n_cell_length_a 5\n");
+  r = run_tessor({"ADD_HKL", "plain.cif", "shelx.cif"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("plain_hkl.cif"), "data_p\n_cell_length_a 5\n");
+}
+
+TEST_F(AddHkl, RefusalsWriteNothing) {
+  struct Case {
+    std::string archive, refl, message;
+  };
+  const std::string with_hkl = shelxl_block("a", ins, hkl);
+  const Case cases[] = {
+      {with_hkl, with_hkl, "  hkl file is already included in the archive ! Program will be stopped !"},
+      {archive, "data_r\n_cell_length_a 5\n",
+       "  _shelx_hkl_file not found in the refl.cif file. Program will be stopped !"},
+      {archive, "data_r\n_shelx_hkl_file\n;\n 1 0 0 1 1\n;\n",
+       "  _shelx_hkl_checksum not found in the refl.cif file. Program will be stopped !"},
+  };
+  for (const Case& c : cases) {
+    write_file("arc.cif", c.archive);
+    write_file("refl.cif", c.refl);
+    auto r = run_tessor({"ADD_HKL", "arc.cif", "refl.cif"});
+    EXPECT_NE(r.status, 0) << c.message;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_FALSE(fs::exists("arc_hkl.cif")) << c.message;
+  }
+  fs::remove("refl.cif");
+  auto r = run_tessor({"ADD_HKL", "arc.cif", "refl.cif"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(" >>> refl.cif does not exist !"), std::string::npos);
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().find("add_hkl"), std::string::npos) << e.path();
+}
+
+}  // namespace
