@@ -263,3 +263,27 @@ TEST_F(AddHkl, RefusalsWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A published structure CIF with the refinement files put into its
+// structure block, named on the command line with the settings asking for
+// the extraction: the files come out after the structure has been read.
+TEST_F(CifExtract, CifOnTheCommandLineGivesItsShelxFiles) {
+  const std::string src = read_file(lib_data + "cu3182sup1.cif");
+  const std::size_t global = src.find("\ndata_global");
+  ASSERT_NE(global, std::string::npos);
+  write_file("job.cif", src.substr(0, global + 1) + "_shelx_res_file\n;\n" + ins + ";\n_shelx_res_checksum 1\n" +
+                            "_shelx_hkl_file\n;\n" + hkl + ";\n_shelx_hkl_checksum 2\n" + src.substr(global + 1));
+  fs::create_directories("settings");
+  write_file("settings/tessor.ini", "[COMMAND LINE ARGUMENTS]\nextract_RES_HKL = 1\n");
+  setenv("TESSOR", (fs::current_path() / "settings").string().append("/").c_str(), 1);
+  const auto r = run_tessor({"job.cif"});
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.screen.find("not available"), std::string::npos) << r.screen;
+  EXPECT_EQ(read_file("job_1_I.res"), trim_lines(ins)) << r.screen;
+  EXPECT_EQ(read_file("job_1_I.hkl"), hkl);
+}
+
+}  // namespace
