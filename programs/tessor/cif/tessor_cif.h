@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -162,5 +163,16 @@ void EXTRACT_CIFS_FROM_CIF();
 // `archive_CIF_name` copied into `archive_HKL_name` with the reflection text
 // fields of `HKL_CIF_name` in place of its marker line; ends the program.
 [[noreturn]] void ADD_HKL_INTO_CIF();
+
+// The edit descriptors that line up the values of one row on their decimal
+// points (comma-separated, without parentheses): per value a piece of 10 to
+// 13 columns chosen by its sign and size; mode 0 any sign, 100 positive
+// values up to three integer digits (angles), -100 signed ones (torsion
+// angles); any other mode adds nothing.
+void GET_FMT(int count, std::span<const std::string> values, std::string& format, int mode);
+// The bond ("BONDS"), angle ("ANGLES"), torsion-angle ("TORSION") or
+// hydrogen-bond ("HTAB") loop of the CIF read, listed with its values lined
+// up; a message when the CIF has no such loop.
+void WRITE_CIF_OUTPUT(std::string_view kind);
 
 }  // namespace tessor

@@ -1,7 +1,7 @@
 // The command-line modes that take CIF files apart, run as a user runs them:
 // EXTRACT and EXTRACT_OLEX (the SHELX files a refinement CIF carries),
 // EXTRACT_CIF (one file per data block) and ADD_HKL (reflection text fields
-// put into an archive).  Every CIF written here also goes through gemmi and
+// put into an archive), and the aligned geometry listings of a CIF.  Every CIF written here also goes through gemmi and
 // iotbx in the test labelled cif_check (tools/check_written_cifs.py).
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brtl_text.h"
+#include "tessor_cif.h"
 #include "tessor_test_util.h"
 
 namespace fs = std::filesystem;
@@ -284,6 +285,102 @@ TEST_F(CifExtract, CifOnTheCommandLineGivesItsShelxFiles) {
   EXPECT_EQ(r.screen.find("not available"), std::string::npos) << r.screen;
   EXPECT_EQ(read_file("job_1_I.res"), trim_lines(ins)) << r.screen;
   EXPECT_EQ(read_file("job_1_I.hkl"), hkl);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Geometry values lined up on their decimal points.
+
+namespace {
+
+TEST(CifGeometry, FormatPiecesFollowSignAndSize) {
+  struct Case {
+    int mode;
+    std::vector<std::string> values;
+    const char* format;
+  };
+  const Case cases[] = {
+      {0, {"0.5(1)", "-1.25(2)"}, "1x,a12,a13"},
+      {0, {"-3.1(1)", "2.0(1)", "?"}, "a13,1x,a12,1x,a12"},
+      {100, {"109.47(12)"}, "a13"},
+      {100, {"98.5(2)"}, "1x,a12"},
+      {100, {"99.99"}, "1x,a12"},
+      {-100, {"-120.5(3)", "5.2(4)"}, "a13,3x,a10"},
+      {-100, {"-0.4(3)"}, "2x,a11"},
+      {-100, {"-0.0(3)"}, "2x,a11"},  // the sign is read from the text
+      {-100, {"-12.5(4)"}, "1x,a12"},
+      {-100, {"12.5(4)"}, "2x,a11"},
+      {-100, {"179.9(2)"}, "1x,a12"},
+      {-100, {"."}, "3x,a10"},  // no number: taken as 0
+      {7, {"1.0"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string f = "junk";
+    tessor::GET_FMT(static_cast<int>(c.values.size()), c.values, f, c.mode);
+    EXPECT_EQ(f, c.format) << c.mode << " " << c.values[0];
+  }
+}
+
+struct CifListing : tessor_test::OwnFolder {
+  CifListing() : OwnFolder("ciflisting_") {}
+};
+
+// The listing shown after the keyword `kw`: the lines after its echo up to
+// the next keyword's echo, each without its two leading blanks.
+std::vector<std::string> listing(const std::string& screen, const std::string& kw) {
+  std::vector<std::string> out;
+  bool on = false;
+  for (const std::string& l : lines_of(screen)) {
+    if (l.find("... TESSOR instruction: ") != std::string::npos) {
+      on = l.find("instruction: " + kw) != std::string::npos && l.size() == l.find(kw) + kw.size();
+      continue;
+    }
+    if (on && l.size() > 2 && l.find_first_not_of(' ') != std::string::npos) out.push_back(std::string(brtl::trim_right(l.substr(2))));
+  }
+  return out;
+}
+
+TEST_F(CifListing, TorsionAnglesLineUpAndLabelsAreKept) {
+  write_file("t.cif",
+             "data_t\n_cell_length_a 5\nloop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n"
+             "_geom_bond_distance\n_geom_bond_site_symmetry_2\n_geom_bond_publ_flag\n"
+             "C1 C2 1.523(3) . ?\nC10A12 C2 1.50(1) . ?\n\n"
+             "loop_\n_geom_torsion_atom_site_label_1\n_geom_torsion_atom_site_label_2\n"
+             "_geom_torsion_atom_site_label_3\n_geom_torsion_atom_site_label_4\n_geom_torsion\n_geom_torsion_publ_flag\n"
+             "C1 C2 C3 C4 -179.5(2) ?\nC1 C2 C3 C5 -12.5(4) ?\nC1 C2 C3 C6 -0.4(3) ?\nC1 C2 C3 C7 5.2(4) ?\n"
+             "C1 C2 C3 C8 98.5(2) ?\nC1 C2 C3 C9 179.5(2) ?\nC1 C2 C3\n\n");
+  auto r = run_tessor({";EXPERT;READ_CIF t.cif;WRITE_TORSION;WRITE_BONDS;WRITE_ANGLES;WRITE_HTAB;"});
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> torsion = {
+      "C1   C2   C3   C4   -179.5(2)", "C1   C2   C3   C5    -12.5(4)", "C1   C2   C3   C6     -0.4(3)",
+      "C1   C2   C3   C7      5.2(4)", "C1   C2   C3   C8     98.5(2)", "C1   C2   C3   C9    179.5(2)",
+      "C1 C2 C3"};  // a short row as it stands
+  EXPECT_EQ(listing(r.screen, "WRITE_TORSION"), torsion) << r.screen;
+  // A label of six characters widens the label columns instead of being cut.
+  const std::vector<std::string> bonds = {"C1     C2     1.523(3)", "C10A12 C2     1.50(1)"};
+  EXPECT_EQ(listing(r.screen, "WRITE_BONDS"), bonds);
+  EXPECT_EQ(listing(r.screen, "WRITE_ANGLES"), std::vector<std::string>{"  No angles founded in the CIF file !!"});
+  EXPECT_EQ(listing(r.screen, "WRITE_HTAB"), std::vector<std::string>{"  No hydrogen bonds founded in the CIF file !!"});
+
+  // Without the expert mode the keywords show nothing.
+  r = run_tessor({";READ_CIF t.cif;WRITE_TORSION;"});
+  EXPECT_TRUE(listing(r.screen, "WRITE_TORSION").empty());
+}
+
+// A published CIF whose loops put the symmetry codes before the values:
+// the columns are found by their data names.
+TEST_F(CifListing, PublishedLoopsAreReadByTheirDataNames) {
+  fs::copy_file(lib_data + "cu3182sup1.cif", "cu.cif");
+  auto r = run_tessor({";EXPERT;READ_CIF cu.cif;WRITE_TORSION;WRITE_HTAB;WRITE_ANGLES;"});
+  const auto torsion = listing(r.screen, "WRITE_TORSION");
+  ASSERT_GE(torsion.size(), 2u) << r.screen;
+  EXPECT_EQ(torsion[0], "C16C C11C C12C C13C   -0.4(4)");
+  EXPECT_EQ(torsion[1], "C13  C11C C12C C13C -179.8(3)");
+  const auto htab = listing(r.screen, "WRITE_HTAB");
+  ASSERT_FALSE(htab.empty());
+  EXPECT_EQ(htab[0], "N18  H18N O27  0.88        1.92        2.773(3)    161.6       1_565");
+  EXPECT_EQ(listing(r.screen, "WRITE_ANGLES")[0], "C12C C11C C16C 118.0(2)");
 }
 
 }  // namespace
