@@ -544,6 +544,20 @@ void run_cif_file_arguments() {
     EXTRACT_CIFS_FROM_CIF();
     END_OF_PROGRAM();
   }
+  if (first_arg == "CREATE_GLOBAL_CIF" || first_arg == "CGC" || first_arg == "CREATE_CIF_BUFFER") {
+    CIF_list_name = nb_cmd_arg >= 2 ? arg(2) : std::string("CIF_files.buf");
+    WRITE_TESSOR_TITLE();
+    WRITE_TESSOR_TEXT("TESSOR routine : ", "1");
+    if (first_arg == "CREATE_CIF_BUFFER") {
+      WRITE_TESSOR_TEXT("creation of a buffer file for further creation ", "2");
+      WRITE_TESSOR_TEXT("of a multiple structure CIF file", "3");
+      CREATE_CIF_BUFFER_FILE();
+    } else {
+      WRITE_TESSOR_TEXT("creation of a multiple structure global .CIF file", "3");
+      CREATE_GLOBAL_CIF_FILE();
+    }
+    END_OF_PROGRAM();
+  }
   if (first_arg == "ADD_HKL") {
     WRITE_TESSOR_TITLE();
     WRITE_TESSOR_TEXT("TESSOR routine : ", "1");

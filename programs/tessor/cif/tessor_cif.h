@@ -175,4 +175,14 @@ void GET_FMT(int count, std::span<const std::string> values, std::string& format
 // up; a message when the CIF has no such loop.
 void WRITE_CIF_OUTPUT(std::string_view kind);
 
+// The names of the CIF files of the current folder, in name order, into
+// the list file `CIF_list_name`, opened in the editor (no file when the
+// folder holds no CIF).
+void CREATE_CIF_BUFFER_FILE();
+// The CIF files named in `CIF_list_name` joined into <list stem>_global.cif:
+// a title block, a data_global block with the authors (authors_list.txt,
+// else the user of the settings), then each file from its first data block
+// on, framed as a numbered compound when there are several.
+void CREATE_GLOBAL_CIF_FILE();
+
 }  // namespace tessor
