@@ -206,7 +206,12 @@ void CREATE_GLOBAL_CIF_FILE() {
     CIF_OUT(sep_line);
     const std::vector<std::string> lines = read_lines(files[f]);
     std::size_t i = 0;
-    while (i < lines.size() && lines[i].rfind("data_", 0) != 0) ++i;
+    // From the first structure block on: a global block of the file would
+    // stand beside the deposition's own.
+    auto structure_block = [](const std::string& l) {
+      return l.rfind("data_", 0) == 0 && L_CASE_STRING(brtl::trim(l.substr(5))) != "global";
+    };
+    while (i < lines.size() && !structure_block(lines[i])) ++i;
     if (i < lines.size()) {
       const std::string id(brtl::trim(lines[i].substr(5)));
       WRITE_INFO_ADVANCE("(Sample ID: " + id + ")");

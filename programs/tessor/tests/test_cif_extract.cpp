@@ -385,3 +385,82 @@ TEST_F(CifListing, PublishedLoopsAreReadByTheirDataNames) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The deposition CIF of several structures.
+
+namespace {
+
+struct GlobalCif : tessor_test::OwnFolder {
+  GlobalCif() : OwnFolder("cifglobal_") {}
+};
+
+TEST_F(GlobalCif, BufferListsTheFolderInNameOrder) {
+  auto r = run_tessor({"CREATE_CIF_BUFFER"});
+  EXPECT_NE(r.screen.find("   No .CIF files in the current folder !!"), std::string::npos) << r.screen;
+  EXPECT_FALSE(fs::exists("CIF_files.buf"));
+
+  for (const char* f : {"zeta.cif", "Alpha.CIF", "mid.cif", "notes.txt"}) write_file(f, "data_x\n_cell_length_a 5\n");
+  r = run_tessor({"CREATE_CIF_BUFFER", "my.list.buf"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("my.list.buf"), "Alpha.CIF\nmid.cif\nzeta.cif\n");
+  EXPECT_NE(r.screen.find("     >>> my.list.buf has been created: it contains 3 CIF files."), std::string::npos)
+      << r.screen;
+}
+
+TEST_F(GlobalCif, CompoundsAreFramedAndNumbered) {
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  fs::copy_file(lib_data + "cod_Si.cif", "si.cif");
+  write_file("third.cif", "# before the block\ndata_global\n_journal_year 2001\ndata_t3\n_cell_length_a 5\n"
+                          "#===END OF CIF FILE FOR whatever\n");
+  write_file("si_end.cif", read_file("si.cif") + "#===END OF CIF FILE FOR si\n");
+  write_file("my.list.buf", "nacl.cif\nmissing.cif\nsi_end.cif\nthird.cif\n");
+  auto r = run_tessor({"CREATE_GLOBAL_CIF", "my.list.buf"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find(" >>> missing.cif does not exist !"), std::string::npos);
+  EXPECT_NE(r.screen.find("           2. si_end.cif(Sample ID: 9008565)"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("     >>> my_global.cif has been created: it contains 3 CIF files."), std::string::npos);
+  const std::string g = read_file("my_global.cif");
+  for (const char* frame : {"#                                  Compound 1                                  #\n",
+                            "#                                  Compound 3                                  #\n",
+                            "#                            END OF GLOBAL CIF FILE                            #\n",
+                            "GLOBAL CIF FILE FOR MULTIPLE STRUCTURES DEPOSITION AT CCDC",
+                            "#===END OF CIF FILE FOR COMPOUND 2 (9008565)"})
+    EXPECT_NE(g.find(frame), std::string::npos) << frame << "\n" << g;
+  EXPECT_NE(g.find("#===END OF CIF FILE FOR COMPOUND 3 (t3)"), std::string::npos);
+  EXPECT_EQ(g.find("before the block"), std::string::npos);
+  EXPECT_EQ(g.find("_journal_year 2001"), std::string::npos);  // the file's global block stays out
+  EXPECT_EQ(g.find("Compound 4"), std::string::npos);
+  // The settings' user stands in the author loop (nothing set: "?").
+  EXPECT_NE(g.find("loop_\n_publ_author_name\n_publ_author_address\n   '?, ?'\n;\n   ?\n;\n"), std::string::npos) << g;
+}
+
+TEST_F(GlobalCif, SingleFileAndAuthorList) {
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  write_file("CIF_files.buf", "nacl.cif\n");
+  write_file("authors_list.txt", "[AUTHOR]\nDupont, Jean\nInstitut X\\\\Rennes\n\nsome note\n[AUTHOR]\nM\xc3\xbcller, Eva\n"
+                                 "Uni Y\n\n[AUTHOR]\nNo Address\n");
+  auto r = run_tessor({"CGC"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("  Author list extracted from \"authors_list.txt\" file."), std::string::npos);
+  EXPECT_NE(r.screen.find("     . M\\\"uller, Eva"), std::string::npos) << r.screen;
+  const std::string g = read_file("CIF_files_global.cif");
+  EXPECT_NE(g.find("#                  CIF FILE FOR STRUCTURE DEPOSITION AT CCDC                   #"), std::string::npos)
+      << g;
+  EXPECT_EQ(g.find("Compound"), std::string::npos);
+  EXPECT_EQ(g.find("END OF GLOBAL CIF FILE"), std::string::npos);
+  EXPECT_NE(g.find("_publ_author_address\n   'Dupont, Jean'\n;\n   Institut X\n   Rennes\n;\n   'M\\\"uller, Eva'\n;\n"
+                   "   Uni Y\n;\n\n"),
+            std::string::npos)
+      << g;
+  EXPECT_EQ(g.find("No Address"), std::string::npos);
+  EXPECT_NE(r.screen.find("     >>> CIF_files_global.cif has been created: it contains just 1 CIF file."),
+            std::string::npos);
+
+  fs::remove("CIF_files.buf");
+  r = run_tessor({"CGC"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(" >>> CIF_files.buf does not exist !"), std::string::npos);
+}
+
+}  // namespace
