@@ -63,10 +63,11 @@ std::string with_cif_extension(std::string_view given) {
   return name;
 }
 
-// The name up to the first "." of its file part (the folder kept).
+// The file part of the name up to its first ".": the files made from a CIF
+// are written in the current folder, wherever the CIF is.
 std::string stem_of(std::string_view name) {
-  std::size_t dot = name.find('.', file_part(name));
-  return std::string(name.substr(0, dot));
+  const std::string_view file = name.substr(file_part(name));
+  return std::string(file.substr(0, file.find('.')));
 }
 
 // A data-block name as part of a file name in the current folder: a name

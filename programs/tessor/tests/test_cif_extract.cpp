@@ -70,6 +70,14 @@ TEST_F(CifExtract, ShelxlFormGivesTheFilesOfEachBlock) {
   EXPECT_NE(r.screen.find("      >> Extract .HKL file : job_2_b.hkl[21 reflections]\n"), std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find("No .RES file"), std::string::npos);
   EXPECT_FALSE(fs::exists("job_4_d.hkl"));
+
+  // A CIF in another folder: the files come to the current one.
+  fs::create_directory("in");
+  fs::rename("job.cif", "in/job.cif");
+  fs::remove("job_1_a.res");
+  r = run_tessor({"EXTRACT", "in/job.cif"});
+  EXPECT_EQ(read_file("job_1_a.res"), want_res);
+  EXPECT_FALSE(fs::exists("in/job_1_a.res"));
 }
 
 TEST_F(CifExtract, MissingFilesAreReported) {
