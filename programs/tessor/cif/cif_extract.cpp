@@ -100,10 +100,12 @@ bool block_id(std::string_view line, std::string& id) {
   return id.size() == 6 && L_CASE_STRING(id) == "global";
 }
 
-// An output file created or replaced.
+// An output file created or replaced; one that cannot be created is told.
 struct OutFile {
   std::ofstream out;
-  explicit OutFile(const std::string& name) : out(resolve_file_name(name), std::ios::binary | std::ios::trunc) {}
+  explicit OutFile(const std::string& name) : out(resolve_file_name(name), std::ios::binary | std::ios::trunc) {
+    if (!out) WRITE_INFO("    !! " + name + " cannot be created !");
+  }
   void line(std::string_view s) { out << brtl::trim_right(s) << '\n'; }
 };
 
