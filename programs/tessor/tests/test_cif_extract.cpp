@@ -93,6 +93,18 @@ TEST_F(CifExtract, MissingFilesAreReported) {
   EXPECT_NE(r.screen.find(" >>> archive.cif does not exist !"), std::string::npos) << r.screen;
 }
 
+TEST_F(CifExtract, AHundredthStructureStops) {
+  std::string cif;
+  for (int i = 1; i <= 100; ++i)
+    cif += "data_s" + std::to_string(i) + "\n_shelx_res_file\n;\nTITL " + std::to_string(i) + "\nEND\n;\n_shelx_res_checksum 1\n";
+  write_file("many.cif", cif);
+  auto r = run_tessor({"EXTRACT", "many.cif"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(">> Number of structures to extract too large: Program will be stopped !"), std::string::npos);
+  EXPECT_EQ(read_file("many_99_s99.res"), "TITL 99\nEND\n");
+  EXPECT_FALSE(fs::exists("many_100_s100.res"));
+}
+
 TEST_F(CifExtract, BlockNamesNeverWriteOutsideTheFolder) {
   // Folders that would let the names reach the parent folder.
   fs::create_directories("sub/x_1_");
