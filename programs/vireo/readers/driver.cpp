@@ -1,0 +1,319 @@
+// The reading driver: opens the data file, counts the new pattern, reads
+// the leading comment block, calls the reader of the format code and
+// finishes the pattern (label, wavelength, first-pattern copy, sigmas).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "brtl_text.h"
+#include "readers/readers.h"
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::readers {
+
+namespace vp = vireo::vireo_params;
+
+void ensure_arrays() {
+  const auto p = static_cast<std::size_t>(std::max(vp::Max_Patterns, 0));
+  const auto n = static_cast<std::size_t>(std::max(vp::Max_Points, 0));
+  if (sigY.size() != p * n) sigY.assign(p * n, 0.0f);
+  if (tmp_sigY.size() != n) tmp_sigY.assign(n, 0.0f);
+  if (longueur_d_onde.size() != p) longueur_d_onde.assign(p, 0.0f);
+  if (sigma.size() != p) sigma.assign(p, false);
+  if (raw_sigma.size() != p) raw_sigma.assign(p, false);
+  if (diffractometer.size() != p) diffractometer.assign(p, "");
+  if (vp::tmp_X.size() != n) vp::tmp_X.assign(n, 0.0f);
+  if (vp::tmp_Y.size() != n) vp::tmp_Y.assign(n, 0.0f);
+}
+
+std::size_t at(int pattern, int point) {
+  return static_cast<std::size_t>(pattern - 1) * static_cast<std::size_t>(vp::Max_Points) +
+         static_cast<std::size_t>(point - 1);
+}
+
+std::vector<double> free_values(std::string_view line) {
+  std::vector<double> out;
+  std::string text(line);
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\r')) ++i;
+    if (i >= text.size()) break;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '\r') ++j;
+    std::string field = text.substr(i, j - i);
+    // Fortran exponents written with D.
+    for (auto& c : field)
+      if (c == 'd' || c == 'D') c = 'e';
+    char* end = nullptr;
+    const double v = std::strtod(field.c_str(), &end);
+    if (end != field.c_str() + field.size() || !std::isfinite(v)) break;
+    out.push_back(v);
+    i = j;
+  }
+  return out;
+}
+
+float floor_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
+float counting_sigma(float y) { return floor_sigma(std::sqrt(std::fabs(y))); }
+
+namespace {
+
+void box(const std::string& text, const std::string& title) { realwin::message_box(text, title, 0); }
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
+
+bool is_comment(std::string_view raw) {
+  const std::string_view l = brtl::trim(raw);
+  if (l.empty()) return true;
+  if (l[0] == '!' || l[0] == '#') return true;
+  return l.size() >= 3 && macros::u_case(l.substr(0, 3)) == "REM";
+}
+
+bool open_data(const std::string& name) {
+  if (data_unit.is_open()) data_unit.close();
+  data_unit.clear();
+  data_unit.open(name, std::ios::binary);
+  return data_unit.is_open();
+}
+
+void take_back() {
+  --vp::pattern_count;
+  --nb_files;
+  read_ok = false;
+}
+
+// Extension after the last "." of the path, lower case, with its dot.
+std::string extension_of(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return macros::l_case(brtl::trim(path.substr(dot)));
+}
+
+
+}  // namespace
+
+void increase_maxpoints(int& count) {
+  box("! NPTS = " + std::to_string(count) + ". Please increase MaxPoints in \"Vireo.set\" file !",
+      "Vireo message:");
+  if (vp::settings.log_switch) {
+    write_log_file(" => ! Increase MaxPoints in \"Vireo.set\" file to plot all data points !");
+    write_log_file(" ");
+  }
+  read_ok = false;
+}
+
+void get_header_info(std::string_view raw) {
+  const int n = vp::pattern_count;
+  const std::string line = macros::u_case(raw);
+  auto after = [&](std::size_t from) -> std::string {
+    const auto c = raw.find(':');
+    if (c != std::string_view::npos) return std::string(raw.substr(c + 1));
+    const auto e = raw.find('=');
+    if (e != std::string_view::npos) return std::string(raw.substr(e + 1));
+    return from < raw.size() ? std::string(raw.substr(from)) : std::string();
+  };
+  if (line.find("DIFFRACTOMETER") != std::string::npos) {
+    if (n >= 1 && n <= static_cast<int>(diffractometer.size()))
+      diffractometer[n - 1] = trimmed(after(15)).substr(0, 64);
+    return;
+  }
+  if (line.find("WAVE") == std::string::npos) return;
+  if (raw.find(':') == std::string_view::npos && raw.find('=') == std::string_view::npos) return;
+  const auto v = free_values(brtl::trim(after(std::string::npos)));
+  if (v.empty()) return;
+  if (n >= 1 && n <= static_cast<int>(longueur_d_onde.size())) longueur_d_onde[n - 1] = static_cast<float>(v[0]);
+  if (v.size() == 1) wave_1 = static_cast<float>(v[0]);
+  if (v.size() == 3) {
+    wave_1 = static_cast<float>(v[0]);
+    wave_2 = static_cast<float>(v[1]);
+    wave_ratio = static_cast<float>(v[2]);
+  }
+  if (wave_1 < 1.0e-6f) {
+    wave_1 = 1.540598f;
+    wave_2 = 1.54439f;
+    wave_ratio = 0.5f;
+  }
+}
+
+void lecture_lignes_commentaires(std::ifstream& unit, std::string_view file) {
+  read_ok = false;
+  int count = 0;
+  std::string line;
+  for (;;) {
+    if (!std::getline(unit, line)) {
+      if (unit.bad()) {
+        vp::global_io_status = 1;
+        const std::string msg = "Error reading comment line";
+        macros::gestion_des_erreurs(file, &msg);
+        return;
+      }
+      box(trimmed(file) + " file contains no data !!", "Vireo message:");
+      return;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!is_comment(line)) break;
+    ++count;
+    get_header_info(line.substr(0, 132));
+  }
+  unit.clear();
+  unit.seekg(0);
+  for (int i = 0; i < count; ++i) std::getline(unit, line);
+  read_ok = true;
+}
+
+void definition_legendes() {
+  if (first_x > 180.0f) {
+    x_is_tof = true;
+    x_is_2theta = x_is_energy = false;
+  }
+  vp::time_of_flight = x_is_tof;
+  vp::energy = x_is_energy;
+  vp::constant_wavelength = !x_is_tof && !x_is_energy;
+}
+
+void lecture_fichier() {
+  ensure_arrays();
+  std::string name(brtl::trim(vp::data_file_name));
+  vp::data_file_name = name;
+  const int code = vp::format_code;
+  if (!open_data(name)) {
+    box("! ERROR OPENING THE " + name + " FILE !", "Vireo message:");
+    read_ok = false;
+    return;
+  }
+  // Counting: taken back on every failure below.
+  if (!buffer_mode) {
+    if (!multi_column) {
+      ++vp::pattern_count;
+      ++nb_files;
+    }
+    if (nb_files == 1) main_pattern = 1;
+  }
+  multi_column = false;
+  const int n = vp::pattern_count;
+  auto fail = [&] {
+    data_unit.close();
+    if (!buffer_mode) take_back();
+    read_ok = false;
+  };
+  if (n < 1 || n > vp::Max_Patterns) {
+    box("! Too many patterns: increase MaxPatterns in \"Vireo.set\" file !", "Vireo message:");
+    if (!buffer_mode) take_back();
+    data_unit.close();
+    return;
+  }
+  room_left = n < vp::Max_Patterns - 2;
+  vp::data_file[n - 1].code = code;
+  vp::data_file[n - 1].name = name;
+  const std::string ext = extension_of(name);
+  if (code == 9 || code == 13 || code == 15) {
+    static const char* known[] = {".udf", ".csv", ".jcp", ".xrdml", ".txt", ".asc", ".uxd", ".dql"};
+    const bool ok = std::find(std::begin(known), std::end(known), ext) != std::end(known) ||
+                    (code == 13 && ext.empty());
+    // Codes 9 and 15 have readers for only some of the accepted extensions.
+    const bool fits = code == 13 || (code == 9 && (ext == ".uxd" || ext == ".dql")) ||
+                      (code == 15 && (ext == ".txt" || ext == ".asc"));
+    if (!ok || !fits) {
+      box("Extension and data file format not compatible", "Vireo warning:");
+      fail();
+      return;
+    }
+  }
+  if (ext != ".jcp") {
+    lecture_lignes_commentaires(data_unit, name);
+    if (!read_ok) {
+      fail();
+      return;
+    }
+  }
+  raw_sigma[n - 1] = false;
+  longueur_d_onde[n - 1] = 0.0f;
+  read_ok = false;
+  switch (code) {
+    case 1:
+      lecture_fichier_format1();
+      raw_single_pattern = true;
+      sigma[n - 1] = !multi_column;
+      break;
+    case 2:
+      lecture_fichier_instrm0();
+      raw_single_pattern = true;
+      vp::Jqx_format[n - 1] = 0;
+      sigma[n - 1] = true;
+      break;
+    case 16:
+      lecture_fichier_format1();
+      raw_single_pattern = false;
+      sigma[n - 1] = true;
+      break;
+    default:
+      box("Format " + std::to_string(code) + ": not available in this build", "Vireo message:");
+      read_ok = false;
+      break;
+  }
+  data_unit.close();
+  if (!read_ok) {
+    if (!buffer_mode) {
+      if (multi_column) {
+        vp::pattern_count = n - 1;
+        nb_files = std::max(nb_files - 1, 0);
+        read_ok = false;
+      } else {
+        take_back();
+      }
+    }
+    multi_column = false;
+    return;
+  }
+  const int last = vp::pattern_count;
+  if (multi_column) {
+    for (int k = n; k <= last; ++k) {
+      std::string c = std::to_string(k - n + 2);
+      if (c.size() < 2) c = " " + c;
+      vp::data_file[k - 1].code = code;
+      vp::data_file[k - 1].name = name;
+      vp::data_file[k - 1].title = "column " + c;
+    }
+  } else {
+    std::string base, folder;
+    macros::get_name_directory(name, base, folder);
+    vp::data_file[n - 1].title = base;
+    vp::data_file[n - 1].folder = folder;
+    data_directory = folder;
+  }
+  definition_legendes();
+  // Wavelength.
+  for (int k = n; k <= last; ++k)
+    if (longueur_d_onde[k - 1] < 1.0e-6f) longueur_d_onde[k - 1] = wave_1;
+  same_wavelength = true;
+  for (int k = 2; k <= last; ++k)
+    if (std::fabs(longueur_d_onde[k - 1] - longueur_d_onde[0]) > 0.001f) same_wavelength = false;
+  common_wavelength = same_wavelength ? longueur_d_onde[0] : common_wavelength;
+  // First-pattern copy and the sigma column.
+  if (n == 1) {
+    const int np = vp::nombre_de_points[0];
+    std::copy_n(vp::X.begin(), np, vp::tmp_X.begin());
+    std::copy_n(vp::Y.begin(), np, vp::tmp_Y.begin());
+    std::copy_n(sigY.begin(), np, tmp_sigY.begin());
+    tmp_count = np;
+    tmp_2theta = x_is_2theta;
+    tmp_tof = x_is_tof;
+    tmp_title = file_title;
+    if (main_pattern >= 1) {
+      tmp_code = vp::data_file[main_pattern - 1].code;
+      tmp_path = vp::data_file[main_pattern - 1].name;
+    }
+  } else if (sigma_arays && sigma[n - 1]) {
+    const int np = vp::nombre_de_points[n - 1];
+    std::copy_n(sigY.begin(), np, sigY.begin() + static_cast<std::ptrdiff_t>(at(n, 1)));
+    std::copy(tmp_sigY.begin(), tmp_sigY.end(), sigY.begin());
+  }
+  vp::loaded.pattern_read = true;
+}
+
+}  // namespace vireo::readers

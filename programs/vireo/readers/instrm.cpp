@@ -1,0 +1,111 @@
+// Constant-step scans in the refinement program's free format: a header
+// line "first step last [title]" and then the counts, any number a line.
+#include <cmath>
+
+#include "brtl_text.h"
+#include "readers/readers.h"
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::readers {
+
+namespace vp = vireo::vireo_params;
+
+namespace {
+
+void header_error(const std::string& message) {
+  vp::global_io_status = 1;
+  macros::gestion_des_erreurs(vp::data_file_name, &message);
+  vp::global_io_status = 0;
+  read_ok = false;
+}
+
+void problem(const std::string& text, const std::string& log_line) {
+  realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+  if (vp::settings.log_switch) {
+    write_log_file(log_line);
+    write_log_file(" ");
+  }
+  read_ok = false;
+}
+
+// Number of points of a constant-step header; false (reported) when the
+// header does not describe a scan the store can hold.
+bool scan_points(bool check_order, int& count) {
+  const int n = vp::pattern_count;
+  if (check_order && !(last_x > first_x)) {
+    problem("! THmin <= THmax !", " => Problem: ! THmin <= THmax ! ");
+    return false;
+  }
+  const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
+  if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
+    int m = vp::Max_Points;
+    vp::nombre_de_points[n - 1] = m;
+    increase_maxpoints(m);
+    return false;
+  }
+  count = static_cast<int>(steps);
+  if (count <= 1) {
+    problem("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_instrm0() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  const std::string header_msg = " Error reading the \"2Theta_min step 2Theta_max\" line";
+  std::string line;
+  bool found = false;
+  for (int k = 0; k < 15 && std::getline(data_unit, line); ++k) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto v = free_values(line);
+    if (v.size() < 3) continue;
+    first_x = static_cast<float>(v[0]);
+    step_x = static_cast<float>(v[1]);
+    last_x = static_cast<float>(v[2]);
+    // The text after the third field is the title.
+    std::string rest(brtl::trim(line));
+    for (int f = 0; f < 3; ++f) {
+      const auto p = rest.find_first_of(" ,\t");
+      rest = p == std::string::npos ? std::string() : std::string(brtl::trim(rest.substr(p + 1)));
+      while (!rest.empty() && rest[0] == ',') rest = std::string(brtl::trim(rest.substr(1)));
+    }
+    if (!rest.empty()) file_title = rest;
+    found = true;
+    break;
+  }
+  if (!found) return header_error(header_msg);
+  int count = 0;
+  if (!scan_points(true, count)) return;
+  int i = 0;
+  while (i < count && std::getline(data_unit, line)) {
+    for (double y : free_values(line)) {
+      if (i == count) break;
+      ++i;
+      vp::Y[at(n, i)] = static_cast<float>(y);
+    }
+  }
+  if (i < count) {
+    vp::global_io_status = 1;
+    const std::string msg = "Error reading intensities: " + std::to_string(i) + " of " + std::to_string(count) +
+                            " values read";
+    macros::gestion_des_erreurs(vp::data_file_name, &msg);
+    vp::global_io_status = 0;
+    read_ok = false;
+    return;
+  }
+  for (int k = 1; k <= count; ++k) {
+    vp::X[at(n, k)] = static_cast<float>(first_x + static_cast<double>(k - 1) * step_x);
+    sigY[at(1, k)] = counting_sigma(vp::Y[at(n, k)]);
+  }
+  vp::nombre_de_points[n - 1] = count;
+  read_ok = true;
+}
+
+}  // namespace vireo::readers

@@ -1,0 +1,61 @@
+// The pattern readers of the plotting program: the reading driver, the
+// comment block and its header keywords, the point-limit report and the
+// readers of the X,Y and free-format layouts.  Inputs are the store's
+// `data_file_name` and `format_code`; the result is `read_ok`.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vireo::readers {
+
+// Reader state beside the shell's store (sized by `ensure_arrays`).
+// Pattern n (1-based) point i: index (n - 1) * Max_Points + (i - 1).
+inline std::vector<float> sigY;               // column 1 is the readers' work column
+inline std::vector<float> longueur_d_onde;    // wavelength of each pattern
+inline std::vector<bool> sigma, raw_sigma;    // per pattern
+inline std::vector<std::string> diffractometer;
+inline std::vector<float> tmp_sigY;
+inline int nb_files = 0, main_pattern = 0;
+inline bool read_ok = false, buffer_mode = false, multi_column = false, room_left = true;
+inline bool x_is_2theta = true, x_is_tof = false, x_is_energy = false;
+inline bool raw_single_pattern = false, keep_equal_x = false, sigma_arays = false;
+inline bool same_wavelength = true;
+inline float common_wavelength = 0.0f;
+inline float wave_1 = 1.540598f, wave_2 = 1.54439f, wave_ratio = 0.5f;
+inline float first_x = 0.0f, step_x = 0.0f, last_x = 0.0f;
+inline std::string file_title, data_directory;
+// The first-pattern copy.
+inline int tmp_count = 0, tmp_code = 0;
+inline bool tmp_2theta = true, tmp_tof = false;
+inline std::string tmp_title, tmp_path;
+
+// The open data file and its name (for messages).
+inline std::ifstream data_unit;
+
+// Sizes the reader arrays to the store's limits (contents kept where the
+// size did not change).
+void ensure_arrays();
+std::size_t at(int pattern, int point);
+
+void lecture_fichier();
+void lecture_lignes_commentaires(std::ifstream& unit, std::string_view file);
+void get_header_info(std::string_view line);
+void increase_maxpoints(int& count);
+void definition_legendes();
+
+// Readers of the open file for pattern `pattern_count`.
+void lecture_fichier_format1();
+void test_2theta_tof();
+void lecture_fichier_instrm0();
+
+// Shared by the readers: reals of a line read free-format (blanks or
+// commas, tabs as blanks); stops at the first field that is no number.
+std::vector<double> free_values(std::string_view line);
+// sqrt(|y|), with a sigma at or below 1e-5 taken as 1.0.
+float counting_sigma(float y);
+float floor_sigma(float s);
+
+}  // namespace vireo::readers

@@ -1,0 +1,222 @@
+// The pattern readers: the driver's counting, labels and refusals, the
+// X,Y layouts and the free format, on real patterns (against numpy's
+// reading of them) and on small made files.
+#include <cmath>
+#include <fstream>
+
+#include "readers/readers.h"
+#include "vireo_fixture.h"
+
+namespace {
+
+using kit::test::Answer;
+namespace vp = vireo::vireo_params;
+namespace rd = vireo::readers;
+
+std::string real_data(const std::string& name) {
+  return std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/" + name;
+}
+
+class Readers : public vireo_test::VireoShell {
+ protected:
+  void SetUp() override {
+    VireoShell::SetUp();
+    vp::pattern_count = 0;
+    rd::nb_files = 0;
+    rd::main_pattern = 0;
+    rd::buffer_mode = rd::multi_column = rd::keep_equal_x = rd::sigma_arays = false;
+    rd::x_is_tof = false;
+    rd::x_is_2theta = true;
+    rd::sigY.clear();
+    rd::ensure_arrays();
+  }
+  // Reads a file under a format code; the boxes it shows take OK.
+  bool read(const std::string& file, int code, int boxes = 0) {
+    for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
+    vp::data_file_name = file;
+    vp::format_code = code;
+    rd::lecture_fichier();
+    return rd::read_ok;
+  }
+  static float x(int n, int i) { return vp::X[rd::at(n, i)]; }
+  static float y(int n, int i) { return vp::Y[rd::at(n, i)]; }
+  static float s(int i) { return rd::sigY[rd::at(1, i)]; }
+};
+
+struct Oracle {
+  int npts;
+  float x1, xn, ymin, ymax;
+};
+
+Oracle oracle(const std::string& name) {
+  std::ifstream in(real_data("patterns.oracle"));
+  std::string n;
+  Oracle o{};
+  while (in >> n >> o.npts >> o.x1 >> o.xn >> o.ymin >> o.ymax)
+    if (n == name) return o;
+  ADD_FAILURE() << "no oracle for " << name;
+  return o;
+}
+
+TEST_F(Readers, RealPatternsMatchNumpy) {
+  struct Case {
+    const char* file;
+    int code;
+  } cases[] = {{"xray.dat", 2}, {"neutron.dat", 2}, {"cime.dat", 2}, {"nacl01.dat", 1}, {"SiC_Zn.dat", 1}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(read(real_data(c.file), c.code));
+    ++n;
+    ASSERT_EQ(vp::pattern_count, n);
+    const Oracle o = oracle(c.file);
+    const int np = vp::nombre_de_points[n - 1];
+    ASSERT_EQ(np, o.npts);
+    EXPECT_NEAR(x(n, 1), o.x1, 1e-4);
+    EXPECT_NEAR(x(n, np), o.xn, 2e-3);
+    float lo = 1e30f, hi = -1e30f;
+    for (int i = 1; i <= np; ++i) {
+      lo = std::min(lo, y(n, i));
+      hi = std::max(hi, y(n, i));
+    }
+    EXPECT_FLOAT_EQ(lo, o.ymin);
+    EXPECT_FLOAT_EQ(hi, o.ymax);
+    EXPECT_EQ(vp::data_file[n - 1].title, c.file);
+    EXPECT_EQ(vp::data_file[n - 1].code, c.code);
+    EXPECT_EQ(vp::Jqx_format[n - 1], c.code == 1 ? 10 : 0);
+    EXPECT_FLOAT_EQ(s(np), std::sqrt(std::fabs(y(n, np))));
+  }
+  EXPECT_TRUE(lines_with("box ").empty());
+  // The first-pattern copy is xray.dat.
+  EXPECT_EQ(rd::tmp_count, 6001);
+  EXPECT_FLOAT_EQ(vp::tmp_Y[0], y(1, 1));
+  EXPECT_EQ(rd::tmp_path, real_data("xray.dat"));
+}
+
+TEST_F(Readers, FreeFormatHeaderGivesPointsTitleAndSteps) {
+  std::string text = "! wave = 1.2345\n10.0 0.05 100.0  A small scan\n";
+  for (int i = 0; i < 1801; ++i) text += std::to_string(i % 7) + (i % 10 == 9 ? "\n" : " ");
+  write("free.dat", text + "\n");
+  ASSERT_TRUE(read(path("free.dat"), 2));
+  EXPECT_EQ(vp::nombre_de_points[0], 1801);
+  EXPECT_FLOAT_EQ(x(1, 1801), 100.0f);
+  EXPECT_FLOAT_EQ(x(1, 2), 10.05f);
+  EXPECT_EQ(rd::file_title, "A small scan");
+  EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.2345f);
+  EXPECT_FLOAT_EQ(s(1), 1.0f);  // a count of 0
+  EXPECT_FLOAT_EQ(s(5), 2.0f);  // sqrt(4)
+}
+
+TEST_F(Readers, ColumnLayouts) {
+  // Tabs, a duplicate X, zero sigmas, a single column, several Y columns.
+  write("tabs.dat", "10.0\t4\n10.0\t9\n10.5\t16\n11.0\t0\n");
+  ASSERT_TRUE(read(path("tabs.dat"), 1));
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_FLOAT_EQ(y(1, 2), 16.0f);
+  EXPECT_FLOAT_EQ(s(3), 1.0f);
+
+  write("sig.dat", "# x y s\n20 100 0\n21 200 3.5\n");
+  ASSERT_TRUE(read(path("sig.dat"), 1));
+  EXPECT_EQ(vp::nombre_de_points[1], 2);
+  EXPECT_FLOAT_EQ(s(1), 1.0f);
+  EXPECT_FLOAT_EQ(s(2), 3.5f);
+  EXPECT_TRUE(rd::raw_sigma[1]);
+
+  std::string one;
+  for (int i = 1; i <= 100; ++i) one += std::to_string(i * 2) + "\n";
+  write("one.dat", one);
+  ASSERT_TRUE(read(path("one.dat"), 1));
+  EXPECT_EQ(vp::nombre_de_points[2], 100);
+  EXPECT_FLOAT_EQ(x(3, 100), 100.0f);
+  EXPECT_FLOAT_EQ(y(3, 100), 200.0f);
+
+  std::string five;
+  for (int i = 0; i < 10; ++i) five += std::to_string(5 + i) + " 1 2 3 " + std::to_string(i) + "\n";
+  write("five.dat", five);
+  ASSERT_TRUE(read(path("five.dat"), 1));
+  EXPECT_EQ(vp::pattern_count, 7);
+  for (int k = 4; k <= 7; ++k) {
+    EXPECT_EQ(vp::nombre_de_points[k - 1], 10);
+    EXPECT_FLOAT_EQ(x(k, 10), 14.0f);
+  }
+  EXPECT_FLOAT_EQ(y(7, 10), 9.0f);
+  EXPECT_EQ(vp::data_file[3].title, "column  2");
+  EXPECT_EQ(vp::data_file[6].title, "column  5");
+  EXPECT_FALSE(rd::sigma[3]);
+  // The patterns read before are untouched.
+  EXPECT_FLOAT_EQ(y(1, 1), 4.0f);
+  EXPECT_EQ(vp::data_file[0].title, "tabs.dat");
+}
+
+TEST_F(Readers, EqualXKeptOnlyWithTheSettingsMarker) {
+  write("eq.dat", "10 1\n10 2\n11 3\n");
+  rd::keep_equal_x = true;
+  ASSERT_TRUE(read(path("eq.dat"), 1));
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+}
+
+TEST_F(Readers, PointLimitReadsExactlyMaxPoints) {
+  vp::Max_Points = 5;
+  vp::allocate_arrays();
+  rd::ensure_arrays();
+  write("five.dat", "1 1\n2 2\n3 3\n4 4\n5 5\n");
+  write("six.dat", "1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n");
+  ASSERT_TRUE(read(path("five.dat"), 1));
+  EXPECT_EQ(vp::nombre_de_points[0], 5);
+  EXPECT_FALSE(read(path("six.dat"), 1, 1));
+  EXPECT_EQ(vp::pattern_count, 1);
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("! NPTS = 6. Please increase MaxPoints in \\\"Vireo.set\\\" file !"), std::string::npos)
+      << boxes[0];
+  // A free-format header beyond the limit is refused the same way.
+  write("big.dat", "10 0.01 20\n1 2 3\n");
+  EXPECT_FALSE(read(path("big.dat"), 2, 1));
+  EXPECT_EQ(vp::pattern_count, 1);
+}
+
+TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
+  write("good.dat", "10 5\n11 6\n");
+  ASSERT_TRUE(read(path("good.dat"), 1));
+  write("comments.dat", "! only\n# comments\n\n");
+  write("xyhead.dat", "XYDATA\ntitle\na\nb\nc\nd\n");
+  write("order.dat", "20 0.1 10\n1 2 3\n");
+  write("short.dat", "10 0.5 12\n1 2 3\n");
+  write("noheader.dat", "abc\n");
+  write("scan.txt", "1 2\n");
+  write("tof.dat", "1000 5\n1010 6\n");
+  struct Case {
+    std::string file;
+    int code;
+    std::string title, text;
+  } cases[] = {
+      {path("missing.dat"), 1, "Vireo message:", "! ERROR OPENING THE " + path("missing.dat") + " FILE !"},
+      {path("comments.dat"), 1, "Vireo message:", path("comments.dat") + " file contains no data !!"},
+      {path("xyhead.dat"), 1, "Vireo message:", path("xyhead.dat") + " file contains no data !!"},
+      {path("order.dat"), 2, "Vireo message: " + path("order.dat"), "! THmin <= THmax !"},
+      {path("short.dat"), 2, "Vireo message: ERROR in file " + path("short.dat"),
+       "Error reading intensities: 3 of 5 values read"},
+      {path("noheader.dat"), 2, "Vireo message: ERROR in file " + path("noheader.dat"),
+       " Error reading the \\\"2Theta_min step 2Theta_max\\\" line"},
+      {path("scan.txt"), 9, "Vireo warning:", "Extension and data file format not compatible"},
+      {path("good.dat"), 3, "Vireo message:", "Format 3: not available in this build"},
+      {path("tof.dat"), 1, "Vireo message: " + path("tof.dat"),
+       "! Constant wavelength data cannot be mixed with time of flight data !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    EXPECT_FALSE(read(c.file, c.code, 1));
+    EXPECT_EQ(vp::pattern_count, 1);
+    EXPECT_EQ(rd::nb_files, 1);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("title=\"" + c.title + "\" text=\"" + c.text + "\""), std::string::npos) << boxes[0];
+    EXPECT_EQ(vp::nombre_de_points[0], 2);
+    EXPECT_FLOAT_EQ(y(1, 2), 6.0f);
+    EXPECT_EQ(vp::data_file[0].title, "good.dat");
+  }
+}
+
+}  // namespace
