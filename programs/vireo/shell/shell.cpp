@@ -11,6 +11,7 @@
 #include "realwin_text.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
+#include "shell/command_line.h"
 #include "shell/vireo_params.h"
 #include "vireo.h"
 
@@ -236,7 +237,7 @@ void rw_main() {
   if (!vp::command_line_mode) realwin::realwin_loop(rw_control);
 }
 
-int vireo_main(int, char**) {
+int vireo_main(int argc, char** argv) {
   realwin::initialize_realwin();
   read_dimensions();
   if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) return 1;
@@ -244,6 +245,9 @@ int vireo_main(int, char**) {
   read_vireo_set(1);
   vp::help_files = vp::settings.help;
   definition_couleurs();
+  std::vector<std::string> words;
+  for (int i = 1; i < argc && argv; ++i) words.emplace_back(argv[i] ? argv[i] : "");
+  if (ligne_commande(words)) return 0;
   if (!vp::command_line_mode) rw_main();
   return 0;
 }

@@ -1,0 +1,205 @@
+// The command line: a data file (with a format code or an instrument
+// number and a pattern number), a command file, or "last"; and the
+// format codes of file extensions.
+#include "shell/command_line.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "brtl_text.h"
+#include "readers/readers.h"
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo {
+
+namespace vp = vireo_params;
+
+namespace {
+
+void say(const std::string& text, const std::string& title = "Vireo message:") {
+  realwin::message_box(text, title, 0);
+}
+
+bool read_int(std::string_view text, int& value) {
+  text = brtl::trim(text);
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// Instrument number of the refinement program to format code.
+int instrument_code(int instrm) {
+  switch (instrm) {
+    case 0: return 2;
+    case 1: return 3;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 6: return 7;
+    case 8: return 8;
+    case 9: return 9;
+    case 10: return 1;
+    case 11: return 10;
+    case 12: return 11;
+    case 13: return 13;
+    case 14: return 14;
+    default: return -999;
+  }
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+void get_numero_format(std::string_view name, int& code) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return;
+  const std::string ext(brtl::trim(macros::l_case(name.substr(dot + 1))));
+  const auto& cl = vp::settings.command_line_formats;
+  struct Row {
+    const char* ext;
+    int code;
+  };
+  const Row rows[] = {{"xy", 1},    {"int", 1},   {"sub", 2},    {"sim", 2},   {"dat", cl[0]}, {"uxd", cl[1]},
+                      {"dql", 9},   {"cpi", 12},  {"udf", 13},   {"jcp", 13},  {"csv", 13},    {"xrdml", 13},
+                      {"txt", 15},  {"asc", 15},  {"spc", 16},   {"tawny", 52}, {"mpd", 53},   {"00", 54},
+                      {"qfw", 100}, {"prf", cl[2]}, {"pat", 103}, {"gra", 104}, {"cif", 105},  {"plg", 106},
+                      {"mic", 201}, {"whp", 202}, {"ass", 203},  {"pgf", -1},  {"xyy", -2},    {"seq", -10},
+                      {"buf", 998}};
+  for (const Row& r : rows)
+    if (ext == r.ext) {
+      code = r.code;
+      return;
+    }
+  code = 999;
+}
+
+bool test_format(int code) {
+  return code == -2 || code == -1 || (code >= 1 && code <= 16) || (code >= 51 && code <= 58) ||
+         (code >= 100 && code <= 106) || (code >= 201 && code <= 204) || code == 998;
+}
+
+void lecture_fichier_cmd(int code, bool& refused) {
+  const std::string tag = " (format=" + std::to_string(code) + ")";
+  if (code > 204 || code < -2) {
+    say("! Erroneous (or unknown) format in command line !" + tag);
+    vp::command_line_mode = false;
+    refused = true;
+    return;
+  }
+  if (code == 0) {
+    say("!! Undetermined format !! (complete the line [MY COMMAND LINE DEFAULT FORMATS] in vireo.set)",
+        "Vireo WARNING:");
+    vp::command_line_mode = false;
+    return;
+  }
+  if ((code >= 1 && code <= 16) || (code >= 51 && code <= 58)) {
+    vp::format_code = code;
+    readers::lecture_fichier();
+    vp::global_success = readers::read_ok;
+    return;
+  }
+  if (code == 998) return;
+  if (code == -1 || code == -2 || (code >= 100 && code <= 106) || (code >= 201 && code <= 204)) {
+    // Result, microstructure, plot and XYY files are read elsewhere.
+    say("Format " + std::to_string(code) + ": not available in this build");
+    vp::global_success = false;
+  }
+}
+
+void plot_from_cmd(bool ok) {
+  if (!ok) {
+    vp::command_line_mode = false;
+    return;
+  }
+  realwin::initialize_realwin();
+  rw_main();
+  vp::loaded.pattern_read = true;
+  modification_menus();
+  realwin::realwin_loop(rw_control);
+}
+
+bool ligne_commande(const std::vector<std::string>& words) {
+  bool blank = true;
+  for (const auto& w : words)
+    if (!brtl::trim(w).empty()) blank = false;
+  if (blank) return false;
+  vp::command_line_mode = true;
+  readers::ensure_arrays();
+  int code = 0;
+  std::string name;
+  if (words.size() == 1) {
+    // Compared in lower case; the name itself keeps its case (the folders
+    // of this system tell the cases apart).
+    name = std::string(brtl::trim(words[0]));
+    const std::string lower = macros::l_case(name);
+    if (lower.rfind("last", 0) == 0) {
+      say("Last plot: not available in this build");
+      vp::command_line_mode = false;
+      return false;
+    }
+    const std::string cmd(brtl::trim_right(vp::settings.command_file_extension));
+    if (cmd.size() == 4 && ends_with(lower, cmd)) {
+      vp::command_file_mode = true;
+      say("Command files: not available in this build");
+      return true;
+    }
+    get_numero_format(name, code);
+  } else {
+    name = std::string(brtl::trim(words[0]));
+    const std::string second(brtl::trim(words[1]));
+    int instrm = -1;
+    bool ok = true;
+    if (second.rfind("INSTRM=", 0) == 0 || second.rfind("INSTR=", 0) == 0)
+      ok = read_int(second.substr(second.find('=') + 1), instrm);
+    else
+      ok = read_int(second, code);
+    if (!ok) {
+      say("! Problem in reading second command line argument !");
+      vp::command_line_mode = false;
+      return false;
+    }
+    if (words.size() >= 3 && !read_int(words[2], vp::selected_pattern)) {
+      say("! Problem in reading third command line argument !");
+      vp::command_line_mode = false;
+      return false;
+    }
+    if (instrm != -1) code = instrument_code(instrm);
+    if (!test_format(code)) {
+      say("! Erroneous Vireo format number !");
+      vp::command_line_mode = false;
+      return false;
+    }
+  }
+  if (name.find('.') == std::string::npos) {
+    say("! No extension in the data file name !");
+    vp::command_line_mode = false;
+    return false;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) {
+    say(" ==> " + name + " does not exist in the current directory", "Vireo WARNING:");
+    vp::command_line_mode = false;
+    return false;
+  }
+  if (name.find(".buf") != std::string::npos) {
+    say("Buffer lists: not available in this build");
+    vp::command_line_mode = false;
+    return false;
+  }
+  vp::data_file_name = name;
+  vp::global_success = false;
+  bool refused = false;
+  lecture_fichier_cmd(code, refused);
+  vp::last_file_name = name;
+  plot_from_cmd(vp::global_success && vp::command_line_mode);
+  return false;
+}
+
+}  // namespace vireo

@@ -1,0 +1,132 @@
+// The command line as the user gives it: argument vectors to vireo_main,
+// the failures that fall back to the ordinary start, and the format codes
+// of extensions.
+#include "readers/readers.h"
+#include "shell/command_line.h"
+#include "vireo.h"
+#include "vireo_fixture.h"
+
+namespace {
+
+using kit::test::Answer;
+namespace vp = vireo::vireo_params;
+
+void post(int id) {
+  kit::WIN_MESSAGE m;
+  m.win = 0;
+  m.value1 = id;
+  kit::test::post_message(kit::MenuSelect, m);
+}
+
+class CommandLine : public vireo_test::VireoShell {
+ protected:
+  void SetUp() override {
+    VireoShell::SetUp();
+    vireo::readers::nb_files = 0;
+    vireo::readers::x_is_tof = false;
+  }
+  // Runs the program with these arguments; the messages and then the exit
+  // question take their answers, the exit command is queued.
+  int run(std::vector<std::string> args, int messages) {
+    for (int i = 0; i < messages; ++i) kit::test::queue_answer(Answer::OK);
+    post(16385);
+    kit::test::queue_answer(Answer::Yes);
+    args.insert(args.begin(), "vireo");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return vireo::vireo_main(static_cast<int>(argv.size()), argv.data());
+  }
+  std::size_t windows() const { return lines_with("open window=").size(); }
+};
+
+TEST_F(CommandLine, ReadableFilesOpenTheWindowOnce) {
+  write("scan one.dat", "10 0.5 12\n1 2 3 4 5\n");
+  write("two.xy", "10 5\n11 6\n");
+  struct Case {
+    std::vector<std::string> args;
+    int code, points;
+  } cases[] = {
+      {{path("scan one.dat"), "INSTRM=0"}, 2, 5},
+      {{path("scan one.dat"), "INSTR=0", "1"}, 2, 5},
+      {{path("scan one.dat"), "2"}, 2, 5},
+      {{path("two.xy")}, 1, 2},
+      {{path("two.xy"), "INSTRM=10"}, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    vireo::readers::nb_files = 0;
+    ASSERT_EQ(run(c.args, 0), 0);
+    EXPECT_EQ(vp::pattern_count, 1);
+    EXPECT_EQ(vp::format_code, c.code);
+    EXPECT_EQ(vp::nombre_de_points[0], c.points);
+    EXPECT_EQ(windows(), 1u);
+    EXPECT_EQ(lines_with("box ").size(), 1u);  // the exit question
+  }
+}
+
+TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
+  write("data.dat", "10 5\n11 6\n");
+  write("noext", "10 5\n");
+  write("run.cmdx", "x\n");
+  write("bad.dat", "! only a comment\n");
+  const std::string d = path("data.dat");
+  struct Case {
+    std::vector<std::string> args;
+    std::string title, text;
+  } cases[] = {
+      {{d, "instrm=3"}, "Vireo message:", "! Problem in reading second command line argument !"},
+      {{d, "x1"}, "Vireo message:", "! Problem in reading second command line argument !"},
+      {{d, "1", "two"}, "Vireo message:", "! Problem in reading third command line argument !"},
+      {{d, "INSTRM=2"}, "Vireo message:", "! Erroneous Vireo format number !"},
+      {{d, "17"}, "Vireo message:", "! Erroneous Vireo format number !"},
+      {{"noext", "1"}, "Vireo message:", "! No extension in the data file name !"},
+      {{path("gone.dat"), "1"}, "Vireo WARNING:", " ==> " + path("gone.dat") + " does not exist in the current directory"},
+      {{path("run.cmdx")}, "Vireo message:", "! Erroneous (or unknown) format in command line ! (format=999)"},
+      {{path("data.seq")}, "Vireo WARNING:", " ==> " + path("data.seq") + " does not exist in the current directory"},
+      {{path("bad.dat")}, "Vireo message:", path("bad.dat") + " file contains no data !!"},
+      {{"Last"}, "Vireo message:", "Last plot: not available in this build"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    ASSERT_EQ(run(c.args, 1), 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("title=\"" + c.title + "\" text=\"" + c.text + "\""), std::string::npos) << boxes[0];
+    EXPECT_FALSE(vp::command_line_mode);
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(windows(), 1u);
+  }
+}
+
+TEST_F(CommandLine, CommandFileStopsWithoutWindow) {
+  kit::test::queue_answer(Answer::OK);
+  std::string a0 = "vireo", a1 = "RUN.CMD";
+  char* argv[] = {a0.data(), a1.data()};
+  ASSERT_EQ(vireo::vireo_main(2, argv), 0);
+  EXPECT_EQ(windows(), 0u);
+  EXPECT_EQ(lines_with("box ").size(), 1u);
+}
+
+TEST_F(CommandLine, ExtensionCodes) {
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {{"DATA.XY", 1},   {"data.Xy", 1},  {"archive.tar.xy", 1}, {"data.xye", 999}, {"a.sub", 2},
+               {"a.dat", 1},     {"a.uxd", 56},   {"a.dql", 9},          {"a.xrdml", 13},   {"a.asc", 15},
+               {"a.spc", 16},    {"a.00", 54},    {"a.prf", 101},        {"a.ass", 203},    {"a.pgf", -1},
+               {"a.xyy", -2},    {"a.seq", -10},  {"a.buf", 998},        {"noext", 7}};
+  vp::settings.command_line_formats = {1, 56, 101};  // .dat, .uxd, .prf
+  for (const auto& c : cases) {
+    int code = 7;
+    vireo::get_numero_format(c.name, code);
+    EXPECT_EQ(code, c.code) << c.name;
+  }
+  for (int ok : {998, -1, -2, 1, 16, 51, 58, 100, 106, 201, 204}) EXPECT_TRUE(vireo::test_format(ok)) << ok;
+  for (int bad : {0, 17, 50, 59, 107, 205, -3, 999}) EXPECT_FALSE(vireo::test_format(bad)) << bad;
+}
+
+}  // namespace
