@@ -68,7 +68,6 @@ TEST_F(CommandLine, ReadableFilesOpenTheWindowOnce) {
 
 TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
   write("data.dat", "10 5\n11 6\n");
-  write("noext", "10 5\n");
   write("run.cmdx", "x\n");
   write("bad.dat", "! only a comment\n");
   const std::string d = path("data.dat");

@@ -220,3 +220,28 @@ TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
 }
 
 }  // namespace
+
+#include "BRTL_Diffraction_Patterns_files.h"
+#include "BRTL_Diffraction_Patterns_record.h"
+
+namespace {
+
+// The library's free-format reader gives every point the same.
+TEST_F(Readers, FreeFormatAgreesWithTheLibrary) {
+  int n = 0;
+  for (const char* file : {"xray.dat", "neutron.dat", "cime.dat"}) {
+    SCOPED_TRACE(file);
+    BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE p;
+    BRTL_Diffraction_Patterns::Read_Pattern_File(real_data(file), p);
+    ASSERT_FALSE(BRTL_Diffraction_Patterns::err_diffpatt);
+    ASSERT_TRUE(read(real_data(file), 2));
+    ++n;
+    ASSERT_EQ(vp::nombre_de_points[n - 1], p.Npts);
+    for (int i = 1; i <= p.Npts; ++i) {
+      ASSERT_NEAR(x(n, i), p.X[i - 1], 1e-4) << i;
+      ASSERT_EQ(y(n, i), p.Y[i - 1]) << i;
+    }
+  }
+}
+
+}  // namespace
