@@ -246,6 +246,16 @@ void lecture_fichier() {
       vp::Jqx_format[n - 1] = 0;
       sigma[n - 1] = true;
       break;
+    case 3:
+    case 8:
+      if (code == 3)
+        lecture_fichier_instrm1();
+      else
+        lecture_fichier_instrm8();
+      raw_single_pattern = true;
+      vp::Jqx_format[n - 1] = code == 3 ? 1 : 8;
+      sigma[n - 1] = true;
+      break;
     case 16:
       lecture_fichier_format1();
       raw_single_pattern = false;

@@ -54,7 +54,105 @@ bool scan_points(bool check_order, int& count) {
   return true;
 }
 
+// A real in columns [from, from + width) of a fixed layout with no
+// implied decimals; a blank field is 0.  False for a field that is no number.
+bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value) {
+  const std::string field = from < line.size() ? line.substr(from, width) : std::string();
+  const auto v = free_values(field);
+  if (brtl::trim(field).empty()) {
+    value = 0.0f;
+    return true;
+  }
+  if (v.size() != 1) return false;
+  value = static_cast<float>(v[0]);
+  return true;
+}
+
+bool next_line(std::string& line) {
+  if (!std::getline(data_unit, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+// "first step last" read free-format from one line.
+bool range_line(const std::string& line) {
+  const auto v = free_values(line);
+  if (v.size() < 3) return false;
+  first_x = static_cast<float>(v[0]);
+  step_x = static_cast<float>(v[1]);
+  last_x = static_cast<float>(v[2]);
+  return true;
+}
+
+void fill_x(int n, int count) {
+  for (int k = 1; k <= count; ++k) vp::X[at(n, k)] = static_cast<float>(first_x + static_cast<double>(k - 1) * step_x);
+  vp::nombre_de_points[n - 1] = count;
+}
+
+// Reads `count` values free-format from the following lines into `out`.
+bool free_counts(int count, std::vector<float>& out) {
+  out.clear();
+  std::string line;
+  while (static_cast<int>(out.size()) < count && next_line(line))
+    for (double v : free_values(line)) {
+      if (static_cast<int>(out.size()) == count) break;
+      out.push_back(static_cast<float>(v));
+    }
+  return static_cast<int>(out.size()) == count;
+}
+
 }  // namespace
+
+void lecture_fichier_instrm1() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  std::string line;
+  if (!next_line(line) || !range_line(line))
+    return header_error(" Error reading the \"2Theta_min step 2theta_max\" line");
+  int count = 0;
+  if (!scan_points(true, count)) return;
+  double cells = 0.0;
+  for (int i = 0; i < count;) {
+    if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    for (int k = 0; k < 10 && i < count; ++k, ++i) {
+      float c = 0, y = 0;
+      if (!fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
+        return header_error("Error reading intensities at point " + std::to_string(i + 1));
+      if (y <= 1.0e-5f) y = 1.0f;
+      if (c <= 1.0e-5f) c = 1.0f;
+      vp::Y[at(n, i + 1)] = y;
+      sigY[at(1, i + 1)] = std::sqrt(std::fabs(y) / c);
+      cells += c;
+    }
+  }
+  mean_counters = static_cast<float>(cells / count);
+  fill_x(n, count);
+  raw_sigma[n - 1] = true;
+  read_ok = true;
+}
+
+void lecture_fichier_instrm8() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  std::string line;
+  if (!next_line(line)) return header_error("Error reading line 1");
+  file_title = std::string(brtl::trim(line));
+  if (!next_line(line)) return header_error("Error reading line 2");
+  if (!next_line(line) || !range_line(line))
+    return header_error(" Error reading the \"2Theta_min step 2Theta_max\" line");
+  int count = 0;
+  if (!scan_points(false, count)) return;
+  std::vector<float> y, s;
+  if (!free_counts(count, y)) return header_error("Error reading intensities");
+  if (!free_counts(count, s)) return header_error("Error reading sigmas");
+  for (int k = 1; k <= count; ++k) {
+    vp::Y[at(n, k)] = y[k - 1];
+    sigY[at(1, k)] = floor_sigma(s[k - 1]);
+  }
+  fill_x(n, count);
+  raw_sigma[n - 1] = true;
+  read_ok = true;
+}
 
 void lecture_fichier_instrm0() {
   read_ok = false;

@@ -25,6 +25,7 @@ inline bool raw_single_pattern = false, keep_equal_x = false, sigma_arays = fals
 inline bool same_wavelength = true;
 inline float common_wavelength = 0.0f;
 inline float wave_1 = 1.540598f, wave_2 = 1.54439f, wave_ratio = 0.5f;
+inline float mean_counters = 1.0f;  // mean number of detector cells of a point
 inline float first_x = 0.0f, step_x = 0.0f, last_x = 0.0f;
 inline std::string file_title, data_directory;
 // The first-pattern copy.
@@ -50,6 +51,8 @@ void definition_legendes();
 void lecture_fichier_format1();
 void test_2theta_tof();
 void lecture_fichier_instrm0();
+void lecture_fichier_instrm1();
+void lecture_fichier_instrm8();
 
 // Shared by the readers: reals of a line read free-format (blanks or
 // commas, tabs as blanks); stops at the first field that is no number.

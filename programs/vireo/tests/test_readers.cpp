@@ -107,6 +107,40 @@ TEST_F(Readers, FreeFormatHeaderGivesPointsTitleAndSteps) {
   EXPECT_FLOAT_EQ(s(5), 2.0f);  // sqrt(4)
 }
 
+TEST_F(Readers, CellCountsAndSigmaLayouts) {
+  // Old layout: pairs of cell count (2 columns) and counts (6 columns),
+  // ten a line; zero counts and zero cells count as 1.
+  write("kestrel.dat", "10 0.1 11.1\n"
+                       " 2   100 4   400 1     0 0   900 2   200 2   200 2   200 2   200 2   200 2   200\n"
+                       " 2   800 2   200\n");
+  ASSERT_TRUE(read(path("kestrel.dat"), 3));
+  EXPECT_EQ(vp::nombre_de_points[0], 12);
+  EXPECT_FLOAT_EQ(y(1, 2), 400.0f);
+  EXPECT_FLOAT_EQ(s(2), 10.0f);        // sqrt(400 / 4)
+  EXPECT_FLOAT_EQ(y(1, 3), 1.0f);      // a zero count
+  EXPECT_FLOAT_EQ(s(4), 30.0f);        // no cells: sqrt(900 / 1)
+  EXPECT_FLOAT_EQ(y(1, 11), 800.0f);
+  EXPECT_FLOAT_EQ(x(1, 12), 11.1f);
+  EXPECT_FLOAT_EQ(vireo::readers::mean_counters, 2.0f);  // the empty cell counts as 1
+  EXPECT_EQ(vp::Jqx_format[0], 1);
+  EXPECT_TRUE(vireo::readers::raw_sigma[0]);
+
+  // Counts and then their sigmas, free format.
+  write("psi.dat", "HRPT title\nignored\n5.0 0.5 6.5\n10 20\n30 40\n1 0 3\n4\n");
+  ASSERT_TRUE(read(path("psi.dat"), 8));
+  EXPECT_EQ(vp::nombre_de_points[1], 4);
+  EXPECT_FLOAT_EQ(y(2, 4), 40.0f);
+  EXPECT_FLOAT_EQ(s(2), 1.0f);
+  EXPECT_FLOAT_EQ(s(4), 4.0f);
+  EXPECT_EQ(vireo::readers::file_title, "HRPT title");
+  EXPECT_EQ(vp::Jqx_format[1], 8);
+
+  // Sigmas missing: refused, the first pattern stays.
+  write("psi_short.dat", "t\n\n5.0 0.5 6.5\n10 20 30 40\n1 2\n");
+  EXPECT_FALSE(read(path("psi_short.dat"), 8, 1));
+  EXPECT_EQ(vp::pattern_count, 2);
+}
+
 TEST_F(Readers, ColumnLayouts) {
   // Tabs, a duplicate X, zero sigmas, a single column, several Y columns.
   write("tabs.dat", "10.0\t4\n10.0\t9\n10.5\t16\n11.0\t0\n");
@@ -199,7 +233,7 @@ TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
       {path("noheader.dat"), 2, "Vireo message: ERROR in file " + path("noheader.dat"),
        " Error reading the \\\"2Theta_min step 2Theta_max\\\" line"},
       {path("scan.txt"), 9, "Vireo warning:", "Extension and data file format not compatible"},
-      {path("good.dat"), 3, "Vireo message:", "Format 3: not available in this build"},
+      {path("good.dat"), 4, "Vireo message:", "Format 4: not available in this build"},
       {path("tof.dat"), 1, "Vireo message: " + path("tof.dat"),
        "! Constant wavelength data cannot be mixed with time of flight data !"},
   };
