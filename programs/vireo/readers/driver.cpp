@@ -2,6 +2,7 @@
 // the leading comment block, calls the reader of the format code and
 // finishes the pattern (label, wavelength, first-pattern copy, sigmas).
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,26 +35,35 @@ std::size_t at(int pattern, int point) {
          static_cast<std::size_t>(point - 1);
 }
 
-std::vector<double> free_values(std::string_view line) {
-  std::vector<double> out;
-  std::string text(line);
-  std::replace(text.begin(), text.end(), '\t', ' ');
+void free_values(std::string_view text, std::vector<double>& out) {
+  out.clear();
+  auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r'; };
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\r')) ++i;
+    while (i < text.size() && sep(text[i])) ++i;
     if (i >= text.size()) break;
     std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '\r') ++j;
-    std::string field = text.substr(i, j - i);
-    // Fortran exponents written with D.
-    for (auto& c : field)
-      if (c == 'd' || c == 'D') c = 'e';
-    char* end = nullptr;
-    const double v = std::strtod(field.c_str(), &end);
-    if (end != field.c_str() + field.size() || !std::isfinite(v)) break;
+    while (j < text.size() && !sep(text[j])) ++j;
+    std::string_view field = text.substr(i, j - i);
+    if (field[0] == '+') field.remove_prefix(1);
+    double v = 0.0;
+    const auto r = std::from_chars(field.data(), field.data() + field.size(), v);
+    if (r.ec != std::errc() || r.ptr != field.data() + field.size() || !std::isfinite(v)) {
+      // Exponents written with D, as older programs write them.
+      std::string e(field);
+      for (auto& c : e)
+        if (c == 'd' || c == 'D') c = 'e';
+      const auto r2 = std::from_chars(e.data(), e.data() + e.size(), v);
+      if (e == field || r2.ec != std::errc() || r2.ptr != e.data() + e.size() || !std::isfinite(v)) break;
+    }
     out.push_back(v);
     i = j;
   }
+}
+
+std::vector<double> free_values(std::string_view line) {
+  std::vector<double> out;
+  free_values(line, out);
   return out;
 }
 

@@ -57,6 +57,7 @@ void lecture_fichier_instrm8();
 // Shared by the readers: reals of a line read free-format (blanks or
 // commas, tabs as blanks); stops at the first field that is no number.
 std::vector<double> free_values(std::string_view line);
+void free_values(std::string_view line, std::vector<double>& out);
 // sqrt(|y|), with a sigma at or below 1e-5 taken as 1.0.
 float counting_sigma(float y);
 float floor_sigma(float s);

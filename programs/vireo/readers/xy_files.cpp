@@ -22,7 +22,8 @@ namespace {
 bool next_line(std::string& line) {
   if (!std::getline(data_unit, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::replace(line.begin(), line.end(), '\t', ' ');
+  for (char& c : line)
+    if (c == '\t') c = ' ';
   return true;
 }
 
@@ -221,7 +222,7 @@ void lecture_fichier_format1() {
       vp::X[at(n, i)] = x;
       vp::Y[at(n, i)] = y;
       sigY[at(1, i)] = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
-    } while (next_line(line) && ((v = free_values(line)), true));
+    } while (next_line(line) && (free_values(line, v), true));
     if (code == 1) vp::Jqx_format[n - 1] = 10;
     if (with_sigma) raw_sigma[n - 1] = true;
   } else {

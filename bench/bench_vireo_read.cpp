@@ -1,0 +1,54 @@
+// Reading a 50,000-point three-column X,Y,sigma file through the plotting
+// program's reading driver.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+#include "readers/readers.h"
+#include "shell/vireo_params.h"
+
+namespace {
+
+namespace vp = vireo::vireo_params;
+namespace rd = vireo::readers;
+
+std::filesystem::path make_file() {
+  const auto dir = std::filesystem::temp_directory_path() / ("bench_vireo_read_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "xys.dat";
+  std::ofstream out(file);
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> y(10.0, 5000.0);
+  char line[96];
+  for (int i = 0; i < 50000; ++i) {
+    const double v = y(gen);
+    std::snprintf(line, sizeof line, "%10.4f %12.3f %10.4f\n", 5.0 + 0.002 * i, v, std::sqrt(v));
+    out << line;
+  }
+  return file;
+}
+
+void BM_lecture_fichier_xys(benchmark::State& state) {
+  const auto file = make_file();
+  vp::Max_Patterns = 4;
+  vp::Max_Points = 60000;
+  vp::allocate_arrays();
+  rd::ensure_arrays();
+  for (auto _ : state) {
+    vp::pattern_count = 0;
+    rd::nb_files = 0;
+    vp::data_file_name = file.string();
+    vp::format_code = 1;
+    rd::lecture_fichier();
+    if (!rd::read_ok || vp::nombre_de_points[0] != 50000) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(vp::Y.data());
+  }
+  std::filesystem::remove_all(file.parent_path());
+}
+BENCHMARK(BM_lecture_fichier_xys)->Unit(benchmark::kMillisecond);
+
+}  // namespace
