@@ -53,6 +53,23 @@ bool over_limit(int i) {
   return true;
 }
 
+enum class Point { kept, dropped, full };
+
+// Adds point i + 1 of pattern n unless its X repeats the previous one
+// (when repeats drop) or the point limit is passed.
+Point add_point(int n, int& i, float x, float y, float sig, bool drop_same) {
+  if (i > 0 && drop_same && std::fabs(x - vp::X[at(n, i)]) < 1.0e-6f) {
+    same_x_note(x);
+    return Point::dropped;
+  }
+  if (over_limit(i + 1)) return Point::full;
+  ++i;
+  vp::X[at(n, i)] = x;
+  vp::Y[at(n, i)] = y;
+  sigY[at(1, i)] = sig;
+  return Point::kept;
+}
+
 void no_data() {
   realwin::message_box(std::string(brtl::trim(vp::data_file_name)) + " file contains no data !!", "Vireo message:",
                        0);
@@ -71,16 +88,9 @@ void read_igor(int n) {
     const auto v = free_values(line);
     if (v.size() < (with_sigma ? 3u : 2u))
       return read_error(with_sigma ? "Error reading X, Y and sigmas data" : "Error reading X and Y data");
-    const float x = static_cast<float>(v[0]), y = static_cast<float>(v[1]);
-    if (i > 0 && std::fabs(x - vp::X[at(n, i)]) < 1.0e-6f) {
-      same_x_note(x);
-      continue;
-    }
-    if (over_limit(i + 1)) return;
-    ++i;
-    vp::X[at(n, i)] = x;
-    vp::Y[at(n, i)] = y;
-    sigY[at(1, i)] = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
+    const float y = static_cast<float>(v[1]);
+    const float sig = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
+    if (add_point(n, i, static_cast<float>(v[0]), y, sig, true) == Point::full) return;
   }
   vp::nombre_de_points[n - 1] = i;
   if (i == 0) return no_data();
@@ -211,17 +221,9 @@ void lecture_fichier_format1() {
     std::vector<double> v = first;
     do {
       if (v.size() < fields) break;
-      const float x = static_cast<float>(v[0]);
       const float y = static_cast<float>(diffax ? v[2] : v[1]);
-      if (i > 0 && !keep_same && std::fabs(x - vp::X[at(n, i)]) < 1.0e-6f) {
-        same_x_note(x);
-        continue;
-      }
-      if (over_limit(i + 1)) return;
-      ++i;
-      vp::X[at(n, i)] = x;
-      vp::Y[at(n, i)] = y;
-      sigY[at(1, i)] = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
+      const float sig = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
+      if (add_point(n, i, static_cast<float>(v[0]), y, sig, !keep_same) == Point::full) return;
     } while (next_line(line) && (free_values(line, v), true));
     if (code == 1) vp::Jqx_format[n - 1] = 10;
     if (with_sigma) raw_sigma[n - 1] = true;
