@@ -8,6 +8,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_3D_core.h"
 #include "brtl_env.h"
+#include "cellfind.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -599,6 +600,11 @@ void Menu_Command() {
       s.view_offset[0] = s.view_offset[1] = 0.0f;
       Draw_Reciprocal_Lattice_3D();
       break;
+    case CmdDetermineCell: {
+      bool found = false;
+      Determine_Unit_Cell(found);
+      break;
+    }
     default:
       // Help, List Reflections and the commands of the dialogs still to come.
       break;
