@@ -100,6 +100,10 @@ std::vector<FamilyVector> Vector_Families(const SpotList& spots, float d_min, fl
   trial.clear();
   trial.shrink_to_fit();
 
+  // Below this |cosine| neither angle test can hold (a safe margin under
+  // the cosine of the tolerance).
+  const float cos_margin =
+      ang_tol >= 90.0f ? -1.0f : static_cast<float>(std::cos(ang_tol * 0.017453292519943295)) - 1e-3f;
   std::vector<int> mark(static_cast<std::size_t>(n), 0);
   std::vector<int> reps;
   // Claimed vectors are never looked at again: the unclaimed ones are kept
@@ -120,10 +124,14 @@ std::vector<FamilyVector> Vector_Families(const SpotList& spots, float d_min, fl
       const Vec3f& vj = v[static_cast<std::size_t>(j)];
       float c = (vi[0] * vj[0] + vi[1] * vj[1] + vi[2] * vj[2]) / (li * l[static_cast<std::size_t>(j)]);
       c = std::clamp(c, -1.0f, 1.0f);
-      const float ang = std::acos(c) * 57.29577951f;
       int m = 0;
-      if (ang < ang_tol) m = i + 1;
-      if (ang > 180.0f - ang_tol) m = -(i + 1);
+      // The arc cosine decides only near the two limits; elsewhere the
+      // cosine alone tells the answer.
+      if (std::fabs(c) > cos_margin) {
+        const float ang = std::acos(c) * 57.29577951f;
+        if (ang < ang_tol) m = i + 1;
+        if (ang > 180.0f - ang_tol) m = -(i + 1);
+      }
       if (m != 0)
         mark[static_cast<std::size_t>(j)] = m;
       else
