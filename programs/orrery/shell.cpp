@@ -9,6 +9,8 @@
 #include "BRTL_Math_3D_core.h"
 #include "brtl_env.h"
 #include "cellfind.h"
+#include "resources/dialogs.h"
+#include "settings.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -295,8 +297,12 @@ void user_direction() {
     check(CmdCell, false);
   }
   enable(CmdCell, false);
-  // The zone-axis dialog comes with the settings dialogs; until then the
-  // old points are shown again.
+  if (Ask_Zone_Axis() == 0) {
+    auto real = [](const Vec3i& v) { return Vec3f{float(v[0]), float(v[1]), float(v[2])}; };
+    s.plane_basis = {real(s.basis_u1), real(s.basis_u2)};
+    plane_then_draw(s.plane_basis[0], s.plane_basis[1]);
+    return;
+  }
   Set_Plot_Units();
   Draw_Reciprocal_Plane();
 }
@@ -412,6 +418,7 @@ void Register_Resources() {
       popup("Help", {item(CmdAbout, "About Orrery"), item(CmdHelp, "Orrery Help", {}, "F1")}),
   };
   kit::WMenuRegister(menu);
+  Register_Dialogs();
 
   auto button = [](int id, std::string label, std::string tip) {
     kit::ToolbarButton b;
@@ -535,11 +542,25 @@ void Menu_Command() {
     case CmdEditInput:
       if (!brtl::trim(s.input_file_name).empty()) open_editor(s.input_file_name);
       break;
-    case CmdDmin:
-    case CmdXyzLimits:
-      // Their dialogs come with the settings dialogs (cancelled until then);
-      // the zoom is undone either way.
+    case CmdDmin: {
+      const bool cancelled = Edit_Resolution_Limits();
       undo_zoom();
+      if (!cancelled) replot();
+      break;
+    }
+    case CmdXyzLimits:
+      // Its dialog is still to come (cancelled until then); the zoom is
+      // undone either way.
+      undo_zoom();
+      break;
+    case CmdTolerances:
+      if (!Edit_Indexing_Tolerances()) replot();
+      break;
+    case CmdLevels:
+      if (!Edit_Intensity_Levels()) replot();
+      break;
+    case CmdGroup:
+      if (!Edit_Space_Group()) replot();
       break;
     case CmdViewA:
     case CmdViewB:

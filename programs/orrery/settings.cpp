@@ -1,0 +1,166 @@
+#include "settings.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "BRTL_Crystal_Metrics_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Messages.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_text.h"
+#include "kit_dialog.h"
+#include "resources/dialogs.h"
+#include "shell.h"
+#include "state.h"
+
+namespace orrery {
+
+namespace {
+
+// Shows dialog `id` modally after `put` has filled it, until it is
+// cancelled or `read` takes its values: a field the kit cannot read as a
+// number shows the dialog again, the state untouched.  True when cancelled.
+bool modal(int id, const std::function<void()>& put, const std::function<bool()>& read) {
+  kit::WDialogLoad(id);
+  put();
+  bool cancelled = true;
+  for (;;) {
+    kit::WDialogShow(-1, -1, 0, kit::Modal);
+    if (kit::WInfoDialog(kit::ExitButtonCommon) != 1) break;
+    kit::WInfoError();  // clears the kit's error code
+    if (read()) {
+      cancelled = false;
+      break;
+    }
+  }
+  kit::WDialogUnload(id);
+  return cancelled;
+}
+
+// Reads the real fields into `v` (left unchanged when any fails).
+bool read_reals(std::initializer_list<int> ids, std::initializer_list<float*> v) {
+  std::array<float, 8> tmp{};
+  std::size_t k = 0;
+  auto dst = v.begin();
+  for (int id : ids) {
+    tmp[k] = **(dst++);
+    kit::WDialogGetReal(id, tmp[k]);
+    if (kit::WInfoError() == kit::ErrorBadNumber) return false;
+    ++k;
+  }
+  k = 0;
+  for (float* p : v) *p = tmp[k++];
+  return true;
+}
+
+}  // namespace
+
+bool Edit_Resolution_Limits() {
+  State& s = S();
+  return modal(
+      DlgResolution,
+      [&] {
+        kit::WDialogPutReal(1040, s.d_min, "(f8.4)");
+        kit::WDialogPutReal(1065, s.d_max, "(f8.4)");
+        kit::WDialogPutReal(1041, s.wavelength, "(f8.4)");
+      },
+      [&] {
+        float d_min = s.d_min, d_max = s.d_max, wave = s.wavelength;
+        if (!read_reals({1040, 1065, 1041}, {&d_min, &d_max, &wave})) return false;
+        s.d_max = d_max;
+        s.wavelength = wave;
+        if (!(d_min > 0.0f)) {
+          BRTL_IO_Messages::Show_Error_Message(" d_min must be a positive number: the previous value is kept");
+          return true;
+        }
+        const bool smaller = d_min < s.d_min;
+        s.d_min = d_min;
+        if (smaller)
+          for (int i = 0; i < 3; ++i) {
+            s.xyz_limits[i] = -1.0f / d_min;
+            s.xyz_limits[i + 3] = 1.0f / d_min;
+          }
+        return true;
+      });
+}
+
+bool Edit_Indexing_Tolerances() {
+  State& s = S();
+  return modal(
+      DlgTolerances,
+      [&] {
+        kit::WDialogPutReal(1070, s.ang_tol, "(f8.4)");
+        kit::WDialogPutReal(1073, s.d_tol, "(f8.4)");
+        kit::WDialogPutReal(1072, s.rec_tol, "(f8.4)");
+      },
+      [&] { return read_reals({1070, 1073, 1072}, {&s.ang_tol, &s.d_tol, &s.rec_tol}); });
+}
+
+bool Edit_Intensity_Levels() {
+  State& s = S();
+  return modal(
+      DlgLevels,
+      [&] {
+        kit::WDialogPutReal(1067, s.int_min_percent, "(f8.4)");
+        kit::WDialogPutReal(1068, s.int_max_percent, "(f8.4)");
+      },
+      [&] { return read_reals({1067, 1068}, {&s.int_min_percent, &s.int_max_percent}); });
+}
+
+int Ask_Zone_Axis() {
+  State& s = S();
+  int result = -1;
+  modal(
+      DlgZoneAxis, [] {},
+      [&] {
+        std::string text;
+        kit::WDialogGetString(1034, text);
+        if (text.size() > 40) text.resize(40);
+        if (brtl::trim(text).empty()) return true;
+        std::array<float, 10> v{};
+        std::array<int, 10> iv{};
+        int n = 0;
+        BRTL_String_Utilities::GETNUM(text, v, iv, n);
+        if (n < 3) return true;
+        BRTL_Crystal_Metrics::ZONE_BASIS_TYPE zone{};
+        bool ok = false;
+        BRTL_Crystal_Metrics::get_basis_from_uvw(s.d_min, {iv[0], iv[1], iv[2]}, s.cells[0], zone, ok);
+        if (!ok || zone.Basis_1 == Vec3i{0, 0, 0} || zone.Basis_2 == Vec3i{0, 0, 0}) {
+          result = 1;
+          return true;
+        }
+        s.zone_axis_uvw = zone.Zone_Axis;
+        s.basis_u1 = zone.Basis_1;
+        s.basis_u2 = zone.Basis_2;
+        s.view_direction = 4;
+        result = 0;
+        return true;
+      });
+  return result;
+}
+
+bool Edit_Space_Group() {
+  State& s = S();
+  namespace SY = BRTL_Crystallographic_Symmetry;
+  const SPACE_GROUP_TYPE kept = s.space_group;
+  const bool cancelled = modal(
+      DlgSpaceGroup, [&] { kit::WDialogPutString(1039, s.space_group.HM_Symbol.tstr()); },
+      [&] {
+        std::string text;
+        kit::WDialogGetString(1039, text);
+        if (text.size() > 30) text.resize(30);
+        const std::string symbol(brtl::trim(text));
+        if (symbol.empty()) return true;
+        SY::Set_SpaceGroup(symbol, s.space_group);
+        if (SY::err_symm) {
+          BRTL_IO_Messages::Show_Error_Message(SY::err_symm_mess.tstr());
+          s.space_group = kept;
+        }
+        return true;
+      });
+  Show_Space_Group(s.space_group);
+  return cancelled;
+}
+
+}  // namespace orrery
