@@ -24,11 +24,11 @@ class Settings : public OrreryTest {
       n += e.kind == Entry::Kind::DialogShown && e.id == dialog ? 1 : 0;
     return n;
   }
-  static std::vector<std::string> boxes() {
-    std::vector<std::string> r;
-    for (const Entry& e : kit::test::transcript())
-      if (e.kind == Entry::Kind::Box) r.push_back(e.text);
-    return r;
+  // A new program for the next case of a table.
+  void restart() {
+    TearDown();
+    SetUp();
+    started_ = false;
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(Settings, ResolutionDialogSetsTheWindowOnlyWhenDMinShrinks) {
   const Case cases[] = {{"0.5", 0.5f, 2.0f}, {"2.0", 2.0f, 1.0f}, {"1.0", 1.0f, 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d_min);
-    SetUp();
+    restart();
     open_cubic();
     S().xyz_limits = {-1, -1, -1, 1, 1, 1};
     kit::test::queue_dialog(DlgResolution, {{1040, c.d_min}, {1065, "7.5"}, {1041, "1.5406"}}, 1);
@@ -54,7 +54,6 @@ TEST_F(Settings, ResolutionDialogSetsTheWindowOnlyWhenDMinShrinks) {
       EXPECT_FLOAT_EQ(S().xyz_limits[i], -c.want_limit);
       EXPECT_FLOAT_EQ(S().xyz_limits[i + 3], c.want_limit);
     }
-    TearDown();
   }
 }
 
@@ -111,7 +110,7 @@ TEST_F(Settings, ZoneAxisAnswers) {
   const Case cases[] = {{"1 1", 3, {0, 0, 0}}, {"", 3, {0, 0, 0}}, {"0 0 0", 3, {0, 0, 0}}, {"1 1 0", 4, {1, 1, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SetUp();
+    restart();
     open_cubic();
     const int before = S().view_direction;
     kit::test::queue_dialog(DlgZoneAxis, {{1034, c.text}}, 1);
@@ -124,7 +123,6 @@ TEST_F(Settings, ZoneAxisAnswers) {
       for (const Vec3i& b : {S().basis_u1, S().basis_u2}) EXPECT_EQ(b[0] + b[1], 0);
       EXPECT_FLOAT_EQ(S().plane_basis[0][0], float(S().basis_u1[0]));
     }
-    TearDown();
   }
 }
 
