@@ -95,7 +95,7 @@ def main(out):
                 f.write(line + "\n")
             f.write("end_reciprocal_bases\n")
         with open("%s/%s.qbf" % (out, name), "w") as f:
-            f.write("TITLE Cell finder test %s\n" % name)
+            f.write("TITLE Tilt series %s\n" % name)
             f.write("cell 5.0 5.0 5.0 90.0 90.0 90.0\nspgr P 1\n")
             f.write("D_MIN %.2f\nELDFIL %s.ed\n" % (d_min, name))
         with open("%s/%s.niggli" % (out, name), "w") as f:

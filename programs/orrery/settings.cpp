@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -8,7 +9,9 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
 #include "brtl_text.h"
+#include "lattice.h"
 #include "kit_dialog.h"
 #include "resources/dialogs.h"
 #include "shell.h"
@@ -161,6 +164,64 @@ bool Edit_Space_Group() {
       });
   Show_Space_Group(s.space_group);
   return cancelled;
+}
+
+namespace {
+
+int ed_rows() { return std::clamp(S().ed_plane_count, 0, ed_grid_rows); }
+
+std::string index_text(const Vec3i& v) {
+  return brtl::fmt::edit_i(v[0], 4) + brtl::fmt::edit_i(v[1], 4) + brtl::fmt::edit_i(v[2], 4);
+}
+
+}  // namespace
+
+void Show_ED_Plane_Angles() {
+  State& s = S();
+  kit::WDialogLoad(DlgEdAngles);
+  for (int r = 1; r <= ed_grid_rows; ++r) kit::WGridLabelRow(1043, r, std::to_string(r));
+  for (int k = 0; k < ed_rows(); ++k) {
+    const ED_PLANE& p = s.ed_planes[static_cast<std::size_t>(k)];
+    kit::WGridPutCellString(1043, 1, k + 1, s.ed_plane_labels[static_cast<std::size_t>(k)]);
+    kit::WGridPutCellString(1043, 2, k + 1,
+                            brtl::fmt::edit_f(p.u1_length, 8, 4) + brtl::fmt::edit_f(p.u2_length, 8, 4) +
+                                brtl::fmt::edit_f(p.angle, 8, 2));
+    kit::WGridPutCellCheckBox(1043, 3, k + 1, p.active ? 1 : 0);
+    kit::WGridPutCellReal(1043, 4, k + 1, p.ref_angle);
+  }
+  kit::WMessageEnable(kit::FieldChanged, true);
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+}
+
+void Read_ED_Plane_Angles() {
+  State& s = S();
+  kit::WDialogSelect(DlgEdAngles);
+  for (int k = 0; k < ed_rows(); ++k) {
+    ED_PLANE& p = s.ed_planes[static_cast<std::size_t>(k)];
+    int on = 0;
+    kit::WGridGetCellCheckBox(1043, 3, k + 1, on);
+    p.active = on == 1;
+    if (!p.active) continue;
+    float angle = p.ref_angle;
+    kit::WInfoError();
+    kit::WGridGetCellReal(1043, 4, k + 1, angle);
+    if (kit::WInfoError() == kit::ErrorNone) p.ref_angle = angle;
+  }
+  Update_Reference_Basis();
+  Generate_ED_Spots(s.ed_planes, s.ed_plane_count, s.d_min, s.rotated_reference);
+}
+
+void Show_ED_Plane_Indices() {
+  State& s = S();
+  kit::WDialogSelect(DlgEdAngles);
+  for (int k = 0; k < ed_rows(); ++k) {
+    const ED_PLANE& p = s.ed_planes[static_cast<std::size_t>(k)];
+    if (p.spot_u2 < 1 || p.spot_u2 > s.spots.spot_count ||
+        !s.spots.spot_selected[static_cast<std::size_t>(p.spot_u2 - 1)])
+      continue;
+    kit::WGridPutCellString(1043, 5, k + 1, "(" + index_text(p.h1) + ")  (" + index_text(p.h2) + ")");
+    kit::WGridPutCellString(1043, 6, k + 1, "[" + index_text(s.ed_plane_zone[static_cast<std::size_t>(k)]) + "]");
+  }
 }
 
 }  // namespace orrery

@@ -18,4 +18,12 @@ int Ask_Zone_Axis();
 // Dialog 109: the space group; a bad symbol keeps the previous group.
 bool Edit_Space_Group();
 
+// Dialog 112, modeless: one grid row per electron-diffraction plane.
+void Show_ED_Plane_Angles();
+// The planes' check boxes and angles back from dialog 112 (an angle the kit
+// cannot read keeps its value), then the spots again.
+void Read_ED_Plane_Angles();
+// The basis indices and zone axes of the planes into the grid of dialog 112.
+void Show_ED_Plane_Indices();
+
 }  // namespace orrery

@@ -562,6 +562,10 @@ void Menu_Command() {
     case CmdGroup:
       if (!Edit_Space_Group()) replot();
       break;
+    case CmdEdAngles:
+      Show_ED_Plane_Angles();
+      s.ed_angles_dialog_open = true;
+      break;
     case CmdViewA:
     case CmdViewB:
     case CmdViewC:
@@ -695,6 +699,49 @@ void Message_Loop() {
   Dispatch_Messages();
 }
 
+void Dialog_Field_Changed() {
+  State& s = S();
+  const kit::WIN_MESSAGE& m = g_message;
+  if (m.value1 != m.value2) return;
+  const int rows = std::clamp(s.ed_plane_count, 0, ed_grid_rows);
+  switch (m.value1) {
+    case 1043:
+      Read_ED_Plane_Angles();
+      break;
+    case 1047: {
+      kit::WDialogSelect(DlgEdAngles);
+      int on = 0;
+      kit::WDialogGetCheckBox(1047, on);
+      if (on == 1) {
+        kit::WDialogPutCheckBox(1048, 0);
+        for (int r = 1; r <= rows; ++r) kit::WGridPutCellCheckBox(1043, 3, r, 1);
+      }
+      Read_ED_Plane_Angles();
+      break;
+    }
+    case 1048: {
+      kit::WDialogSelect(DlgEdAngles);
+      int on = 0;
+      kit::WDialogGetCheckBox(1048, on);
+      if (on == 1) {
+        kit::WDialogPutCheckBox(1047, 0);
+        for (int r = 1; r <= rows; ++r) kit::WGridPutCellCheckBox(1043, 3, r, 0);
+        int n = 0;
+        kit::WInfoError();
+        kit::WDialogGetInteger(1049, n);
+        // Only a plane of the list can be kept.
+        if (kit::WInfoError() == kit::ErrorNone && n >= 1 && n <= rows)
+          kit::WGridPutCellCheckBox(1043, 3, n, 1);
+      }
+      Read_ED_Plane_Angles();
+      break;
+    }
+    default: break;
+  }
+  // The picture of the mode shown (the 2-D mode has no off-screen bitmap).
+  redraw_current();
+}
+
 void Dispatch_Messages() {
   State& s = S();
   auto stop_reporting = [] {
@@ -730,8 +777,16 @@ void Dispatch_Messages() {
             s.show_reciprocal_cell = false;
             for (int c = 0; c < s.cell_count && c < 3; ++c) s.cell_moved[c] = true;
           }
+        } else if (m.value1 == 1066) {
+          bool found = false;
+          Determine_Unit_Cell(found);
+          if (found)
+            Show_ED_Plane_Indices();
+          else
+            BRTL_IO_Messages::Show_Error_Message(" Problem! The unit cell has not been determined! ");
         }
         break;
+      case kit::FieldChanged: Dialog_Field_Changed(); break;
       case kit::MouseButDown:
         if (m.value1 == 1) {
           if (s.lattice_mode) {

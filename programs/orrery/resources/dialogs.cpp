@@ -73,6 +73,26 @@ void Register_Dialogs() {
                               {label(1215, "Space Group Symbol or number", 8, 8, 66, 19),
                                field(1039, FieldKind::String, "", 82, 12, 93, 14), button(1, "OK", 186, 12),
                                button(2, "Cancel", 232, 12)}));
+  {
+    Field spin = field(1049, FieldKind::Spin, "1", 213, 29, 32, 14);
+    spin.min = 1;
+    spin.max = 2147483647.0;
+    Field grid = field(1043, FieldKind::Grid, "", 8, 48, 438, 203);
+    grid.rows = ed_grid_rows;
+    grid.columns = {{FieldKind::String, "Label of the Reciprocal Plane", px(120)},
+                    {FieldKind::String, "Basis Vectors", px(80)},
+                    {FieldKind::CheckBox, "", px(12)},
+                    {FieldKind::Real, "Angle", px(50)},
+                    {FieldKind::String, "Indices of basis vectors", px(90)},
+                    {FieldKind::String, "Zone Axis", px(50)}};
+    kit::WDialogRegister(
+        dialog(DlgEdAngles, "Angles between ED reciprocal planes", 478, 257,
+               {label(1215, "Check box for visualize the plane. Change the angle at your will.", 63, 4, 108, 20),
+                button(1037, "Exit", 177, 4), field(1047, FieldKind::CheckBox, "Check All", 61, 29, 46, 14),
+                field(1048, FieldKind::CheckBox, "UnCheck all except plane #", 110, 29, 101, 14), spin,
+                label(1216, "Calculate unit cell and index all the planes", 258, 13, 138, 11),
+                field(1066, FieldKind::PushButton, "Calculate Cell", 288, 28, 68, 14), grid}));
+  }
   kit::WDialogRegister(three_reals(DlgResolution, "Resolution and Wavelength", 176, 61,
                                    {1215, 1040, 1004, 1065, 1216, 1041},
                                    {"D_Min (Angstroms)", "D_Max (Angstroms)", "Wavelength"}, {8, 25, 41}));

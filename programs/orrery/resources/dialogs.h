@@ -8,9 +8,13 @@ enum DialogId : int {
   DlgZoneAxis = 105,
   DlgSpaceGroup = 109,
   DlgResolution = 110,
+  DlgEdAngles = 112,
   DlgLevels = 118,
   DlgTolerances = 119,
 };
+
+// Rows of the plane grid of dialog 112.
+inline constexpr int ed_grid_rows = 40;
 
 void Register_Dialogs();
 

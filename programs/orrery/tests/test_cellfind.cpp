@@ -1,5 +1,6 @@
 // The cell finder on tilt series of known cells, and its stages on small
 // hand-made spot lists.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -8,6 +9,8 @@
 #include "brtl_numeric.h"
 #include "cellfind.h"
 #include "orrery_test_support.h"
+#include "resources/dialogs.h"
+#include "brtl_format.h"
 
 namespace {
 
@@ -205,6 +208,147 @@ TEST_F(CellFinder, NothingFoundLeavesTheStateAlone) {
             " => A total of    0 different cells has been found\n");
   EXPECT_EQ(S().spots.spot_hkl[0], (Vec3i{7, 7, 7}));
   EXPECT_FLOAT_EQ(S().cells[0].Cell[2], 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace orrery;
+
+class PlaneDialog : public orrery_test::OrreryTest {
+ protected:
+  void open_series(const std::string& name) {
+    for (const char* ext : {".qbf", ".ed"})
+      std::filesystem::copy_file(orrery_test::data("cellfind/" + name + ext), name + ext,
+                                 std::filesystem::copy_options::overwrite_existing);
+    testing::internal::CaptureStdout();
+    open(name + ".qbf");
+    command(CmdEdAngles);
+    run();
+    testing::internal::GetCapturedStdout();
+  }
+  // The user changes a field of dialog 112 (the kit then reports it).
+  static void change(int field) {
+    kit::WIN_MESSAGE m;
+    m.win = DlgEdAngles;
+    m.value1 = m.value2 = field;
+    // Queued ahead of the run, while the open dialog has them reported.
+    kit::WMessageEnable(kit::FieldChanged, true);
+    kit::test::post_message(kit::FieldChanged, m);
+  }
+  static void set_box(int field, int on) {
+    kit::WDialogSelect(DlgEdAngles);
+    kit::WDialogPutCheckBox(field, on);
+    change(field);
+  }
+  static std::vector<int> checked_rows() {
+    kit::WDialogSelect(DlgEdAngles);
+    std::vector<int> r;
+    for (int row = 1; row <= ed_grid_rows; ++row) {
+      int on = 0;
+      kit::WGridGetCellCheckBox(1043, 3, row, on);
+      if (on) r.push_back(row);
+    }
+    return r;
+  }
+  void quiet_run() {
+    testing::internal::CaptureStdout();
+    run();
+    testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(PlaneDialog, CheckAllAndUncheckAllExceptOnePlane) {
+  open_series("ortho_c");
+  ASSERT_TRUE(kit::WDialogShown(DlgEdAngles));
+  EXPECT_EQ(kit::WInfoGridRows(1043), 40);
+  EXPECT_EQ(checked_rows(), (std::vector<int>{1, 2, 3, 4}));
+  struct Step {
+    int field, on, plane;  // plane: the value of 1049 before the change
+    std::vector<int> rows;
+    bool all, except;      // the two boxes afterwards
+  };
+  const Step steps[] = {
+      {1048, 1, 2, {2}, false, true},
+      {1047, 1, 0, {1, 2, 3, 4}, true, false},
+      {1048, 1, 3, {3}, false, true},
+      // Beyond the planes or the grid: no plane stays checked, nothing else.
+      {1048, 1, 7, {}, false, true},
+      {1048, 1, 41, {}, false, true},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.plane);
+    if (st.plane) {
+      kit::WDialogSelect(DlgEdAngles);
+      kit::WDialogPutInteger(1049, st.plane);
+    }
+    set_box(st.field, st.on);
+    quiet_run();
+    EXPECT_EQ(checked_rows(), st.rows);
+    int all = -1, except = -1;
+    kit::WDialogGetCheckBox(1047, all);
+    kit::WDialogGetCheckBox(1048, except);
+    EXPECT_EQ(all, st.all ? 1 : 0);
+    EXPECT_EQ(except, st.except ? 1 : 0);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(S().ed_planes[k].active, std::find(st.rows.begin(), st.rows.end(), k + 1) != st.rows.end());
+  }
+}
+
+TEST_F(PlaneDialog, AngleChangeMovesThePlaneAndCalculateCellFillsTheGrid) {
+  open_series("ortho_c");
+  // A new reference angle for plane 2 turns its spots.
+  const Vec3f before = {S().spots.spot_xyz[S().ed_planes[1].spot_u2 - 1][0],
+                        S().spots.spot_xyz[S().ed_planes[1].spot_u2 - 1][1],
+                        S().spots.spot_xyz[S().ed_planes[1].spot_u2 - 1][2]};
+  kit::WDialogSelect(DlgEdAngles);
+  kit::WGridPutCellReal(1043, 4, 2, 0.0f);
+  change(1043);
+  quiet_run();
+  EXPECT_FLOAT_EQ(S().ed_planes[1].ref_angle, 0.0f);
+  const SpotRow& after = S().spots.spot_xyz[S().ed_planes[1].spot_u2 - 1];
+  EXPECT_GT(std::fabs(after[2] - before[2]) + std::fabs(after[1] - before[1]), 0.01f);
+  // Put back: the true tilt series, then the cell.
+  kit::WDialogSelect(DlgEdAngles);
+  kit::WGridPutCellReal(1043, 4, 2, -90.0f);
+  change(1043);
+  quiet_run();
+  ASSERT_TRUE(kit::test::press_button(DlgEdAngles, 1066));
+  quiet_run();
+  kit::WDialogSelect(DlgEdAngles);
+  for (int row = 1; row <= 4; ++row) {
+    const ED_PLANE& p = S().ed_planes[row - 1];
+    std::string indices, zone;
+    kit::WGridGetCellString(1043, 5, row, indices);
+    kit::WGridGetCellString(1043, 6, row, zone);
+    auto i4 = [](const Vec3i& v) {
+      return brtl::fmt::edit_i(v[0], 4) + brtl::fmt::edit_i(v[1], 4) + brtl::fmt::edit_i(v[2], 4);
+    };
+    EXPECT_EQ(indices, "(" + i4(p.h1) + ")  (" + i4(p.h2) + ")");
+    EXPECT_EQ(zone, "[" + i4(S().ed_plane_zone[row - 1]) + "]");
+  }
+  std::string empty;
+  kit::WGridGetCellString(1043, 5, 5, empty);
+  EXPECT_EQ(empty, "");
+}
+
+TEST_F(PlaneDialog, OnePlaneFindsNoCellAndSaysSo) {
+  open_series("ortho_c");
+  kit::WDialogSelect(DlgEdAngles);
+  kit::WDialogPutInteger(1049, 1);
+  set_box(1048, 1);
+  quiet_run();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  ASSERT_TRUE(kit::test::press_button(DlgEdAngles, 1066));
+  quiet_run();
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("Problem! The unit cell has not been determined!"), std::string::npos) << b[0];
+  std::string indices;
+  kit::WDialogSelect(DlgEdAngles);
+  kit::WGridGetCellString(1043, 5, 1, indices);
+  EXPECT_EQ(indices, "");
 }
 
 }  // namespace
