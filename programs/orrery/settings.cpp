@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystal_Metrics_lattice.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_IO_Messages.h"
@@ -164,6 +167,119 @@ bool Edit_Space_Group() {
       });
   Show_Space_Group(s.space_group);
   return cancelled;
+}
+
+namespace {
+
+std::string cell_text(const CRYSTAL_CELL_TYPE& c) {
+  std::string t;
+  for (int i = 0; i < 3; ++i) t += brtl::fmt::edit_f(c.Cell[i], 11, 5);
+  for (int i = 0; i < 3; ++i) t += brtl::fmt::edit_f(c.Ang[i], 10, 3);
+  return t;
+}
+
+// Six numbers of a cell field: the cell built from them, or false (with the
+// cell library's message shown when it refuses them).
+bool cell_from(const std::vector<float>& v, CRYSTAL_CELL_TYPE& cell) {
+  namespace CM = BRTL_Crystal_Metrics;
+  CRYSTAL_CELL_TYPE c{};
+  CM::set_crystal_cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, c);
+  if (CM::err_crys) {
+    BRTL_IO_Messages::Show_Error_Message(CM::err_crys_mess.tstr());
+    return false;
+  }
+  cell = c;
+  return true;
+}
+
+// The numbers of a text (GETNUM), at most 10.
+std::vector<float> numbers(const std::string& text) {
+  std::array<float, 10> v{};
+  std::array<int, 10> iv{};
+  int n = 0;
+  BRTL_String_Utilities::GETNUM(text, v, iv, n);
+  return std::vector<float>(v.begin(), v.begin() + std::clamp(n, 0, 10));
+}
+
+// Six reals read in free format, nothing else.
+bool six_reals(const std::string& text, std::vector<float>& v) {
+  std::istringstream in(text);
+  v.assign(6, 0.0f);
+  for (float& x : v)
+    if (!(in >> x)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Edit_Unit_Cells() {
+  State& s = S();
+  const int fields[3] = {1042, 1043, 1045};
+  const bool cancelled = modal(
+      DlgCells,
+      [&] {
+        for (int c = 0; c < std::clamp(s.cell_count, 1, 3); ++c)
+          kit::WDialogPutString(fields[c], cell_text(s.cells[static_cast<std::size_t>(c)]));
+      },
+      [&] {
+        int multi = 0;
+        kit::WDialogGetCheckBox(1044, multi);
+        std::string text;
+        kit::WDialogGetString(1042, text);
+        if (text.size() > 80) text.resize(80);
+        if (!brtl::trim(text).empty()) {
+          const std::vector<float> v = numbers(text);
+          if (v.size() < 6)
+            BRTL_IO_Messages::Show_Error_Message("6 real numbers should be given for the cell parameters");
+          else
+            cell_from(v, s.cells[0]);
+        }
+        if (multi == 1)
+          for (int c = 1; c < 3; ++c) {
+            kit::WDialogGetString(fields[c], text);
+            std::vector<float> v;
+            if (brtl::trim(text).empty() || !six_reals(text, v)) continue;
+            if (!cell_from(v, s.cells[static_cast<std::size_t>(c)])) s.cells[static_cast<std::size_t>(c)] = s.cells[0];
+            s.cell_count = c + 1;
+          }
+        return true;
+      });
+  Set_Reciprocal_Axes();
+  Show_Cell(s.cells[0]);
+  return cancelled;
+}
+
+bool Edit_XYZ_Limits() {
+  State& s = S();
+  return modal(
+      DlgXyzLimits,
+      [&] {
+        for (int r = 0; r < 3; ++r) {
+          kit::WGridLabelRow(1063, r + 1, std::string(1, static_cast<char>('X' + r)));
+          kit::WGridPutCellReal(1063, 1, r + 1, s.xyz_limits[static_cast<std::size_t>(r)], "(f8.4)");
+          kit::WGridPutCellReal(1063, 2, r + 1, s.xyz_limits[static_cast<std::size_t>(r + 3)], "(f8.4)");
+        }
+      },
+      [&] {
+        int defaults = 0;
+        kit::WDialogGetCheckBox(1064, defaults);
+        if (defaults == 1) {
+          if (s.d_min > 0.0f)
+            for (int i = 0; i < 3; ++i) {
+              s.xyz_limits[static_cast<std::size_t>(i)] = -1.0f / s.d_min;
+              s.xyz_limits[static_cast<std::size_t>(i + 3)] = 1.0f / s.d_min;
+            }
+          return true;
+        }
+        std::array<float, 6> v = s.xyz_limits;
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 2; ++c) {
+            kit::WGridGetCellReal(1063, c + 1, r + 1, v[static_cast<std::size_t>(r + 3 * c)]);
+            if (kit::WInfoError() == kit::ErrorBadNumber) return false;
+          }
+        s.xyz_limits = v;
+        return true;
+      });
 }
 
 namespace {

@@ -18,6 +18,11 @@ int Ask_Zone_Axis();
 // Dialog 109: the space group; a bad symbol keeps the previous group.
 bool Edit_Space_Group();
 
+// Dialog 111: up to three cells; bad parameters keep the previous cell.
+bool Edit_Unit_Cells();
+// Dialog 116: the XYZ window of the spots, or the default +-1/d_min.
+bool Edit_XYZ_Limits();
+
 // Dialog 112, modeless: one grid row per electron-diffraction plane.
 void Show_ED_Plane_Angles();
 // The planes' check boxes and angles back from dialog 112 (an angle the kit

@@ -548,10 +548,14 @@ void Menu_Command() {
       if (!cancelled) replot();
       break;
     }
-    case CmdXyzLimits:
-      // Its dialog is still to come (cancelled until then); the zoom is
-      // undone either way.
+    case CmdXyzLimits: {
+      const bool cancelled = Edit_XYZ_Limits();
       undo_zoom();
+      if (!cancelled) replot();
+      break;
+    }
+    case CmdCells:
+      if (!Edit_Unit_Cells()) replot();
       break;
     case CmdTolerances:
       if (!Edit_Indexing_Tolerances()) replot();

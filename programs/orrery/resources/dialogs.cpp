@@ -93,6 +93,33 @@ void Register_Dialogs() {
                 label(1216, "Calculate unit cell and index all the planes", 258, 13, 138, 11),
                 field(1066, FieldKind::PushButton, "Calculate Cell", 288, 28, 68, 14), grid}));
   }
+  {
+    auto entry = [](int id, int x, int y) {
+      Field f = field(id, FieldKind::String, "", x, y, 268, 14);
+      f.editable = true;
+      return f;
+    };
+    kit::WDialogRegister(dialog(
+        DlgCells, "Unit Cell Parameters", 351, 122,
+        {label(1215, "Cell Parameters (1)", 8, 12, 60, 11), entry(1042, 74, 12),
+         label(1216, "Cell Parameters (2)", 8, 35, 60, 11), entry(1043, 74, 35),
+         label(1004, "Cell Parameters (3)", 9, 62, 60, 11), entry(1045, 75, 62),
+         field(1044, FieldKind::CheckBox,
+               "Use multiple unit cells for 3d representations. If not checked only the first cell parameters are "
+               "read.",
+               15, 82, 325, 16),
+         button(1, "OK", 250, 102), button(2, "Cancel", 302, 102)}));
+    Field grid = field(1063, FieldKind::Grid, "", 12, 32, 134, 56);
+    grid.rows = 3;
+    grid.columns = {{FieldKind::Real, "Minimum", px(50)}, {FieldKind::Real, "Maximum", px(50)}};
+    kit::WDialogRegister(dialog(DlgXyzLimits, "XYZ Limits", 159, 118,
+                                {label(1215,
+                                       "Limits in reciprocal Angstroms along Cartesian XYZ axes." +
+                                           std::string(16, ' ') + "Default values:( -1/dmin, +1/dmin)",
+                                       22, 4, 116, 24),
+                                 grid, field(1064, FieldKind::CheckBox, "Default Values", 5, 96, 58, 14),
+                                 button(1, "OK", 70, 96), button(2, "Cancel", 114, 96)}));
+  }
   kit::WDialogRegister(three_reals(DlgResolution, "Resolution and Wavelength", 176, 61,
                                    {1215, 1040, 1004, 1065, 1216, 1041},
                                    {"D_Min (Angstroms)", "D_Max (Angstroms)", "Wavelength"}, {8, 25, 41}));

@@ -8,7 +8,9 @@ enum DialogId : int {
   DlgZoneAxis = 105,
   DlgSpaceGroup = 109,
   DlgResolution = 110,
+  DlgCells = 111,
   DlgEdAngles = 112,
+  DlgXyzLimits = 116,
   DlgLevels = 118,
   DlgTolerances = 119,
 };

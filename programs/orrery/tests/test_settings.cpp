@@ -140,4 +140,65 @@ TEST_F(Settings, SpaceGroupBadSymbolKeepsTheOldGroup) {
   EXPECT_EQ(S().space_group.HM_Symbol.tstr(), "F d -3 m");
 }
 
+TEST_F(Settings, UnitCellsKeepTheOldCellOnBadParameters) {
+  open_cubic();
+  struct Case {
+    const char* text;
+    bool message;
+    float a;  // cell 1 afterwards
+  };
+  const Case cases[] = {
+      {"5 5 5 90 90", true, 4.0f},           // five numbers
+      {"5 5 5 10 10 170", true, 4.0f},       // no cell
+      {"", false, 4.0f},                     // blank: unchanged
+      {"5.5 6 7 90 100 90", false, 5.5f},
+  };
+  std::size_t boxes_before = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::queue_dialog(DlgCells, {{1042, c.text}}, 1);
+    if (c.message) kit::test::queue_answer(kit::test::Answer::OK);
+    command(CmdCells);
+    run();
+    EXPECT_FLOAT_EQ(S().cells[0].Cell[0], c.a);
+    EXPECT_EQ(boxes().size(), boxes_before + (c.message ? 1 : 0));
+    boxes_before = boxes().size();
+  }
+  EXPECT_NE(boxes()[0].find("6 real numbers should be given for the cell parameters"), std::string::npos);
+  const int count = S().cell_count;
+  // The second cell only with the box set.
+  kit::test::queue_dialog(DlgCells, {{1043, "3 3 3 90 90 90"}}, 1);
+  command(CmdCells);
+  run();
+  EXPECT_EQ(S().cell_count, count);
+  kit::test::queue_dialog(DlgCells, {{1043, "3 3 3 90 90 90"}, {1044, "1"}}, 1);
+  command(CmdCells);
+  run();
+  EXPECT_EQ(S().cell_count, 2);
+  EXPECT_FLOAT_EQ(S().cells[1].Cell[0], 3.0f);
+  EXPECT_NE(kit::test::status_text(0, 2).find("5.5000"), std::string::npos) << kit::test::status_text(0, 2);
+}
+
+TEST_F(Settings, XyzLimitsFromTheGridOrTheDefaults) {
+  open_cubic();
+  kit::test::queue_dialog(DlgXyzLimits, {}, 1,
+                          {{1063, 1, 1, "-0.5"}, {1063, 2, 1, "0.5"}, {1063, 1, 3, "-0.25"}, {1063, 2, 3, "0.75"}});
+  command(CmdXyzLimits);
+  run();
+  EXPECT_FLOAT_EQ(S().xyz_limits[0], -0.5f);
+  EXPECT_FLOAT_EQ(S().xyz_limits[3], 0.5f);
+  EXPECT_FLOAT_EQ(S().xyz_limits[2], -0.25f);
+  EXPECT_FLOAT_EQ(S().xyz_limits[5], 0.75f);
+  // A cell that is no number: shown again; then the defaults.
+  kit::test::queue_dialog(DlgXyzLimits, {}, 1, {{1063, 2, 2, "x"}});
+  kit::test::queue_dialog(DlgXyzLimits, {{1064, "1"}}, 1);
+  command(CmdXyzLimits);
+  run();
+  EXPECT_EQ(shown(DlgXyzLimits), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(S().xyz_limits[i], -1.0f);
+    EXPECT_FLOAT_EQ(S().xyz_limits[i + 3], 1.0f);
+  }
+}
+
 }  // namespace
