@@ -44,6 +44,16 @@ bool modal(int id, const std::function<void()>& put, const std::function<bool()>
   return cancelled;
 }
 
+// The XYZ window of the spots: +-1/d_min on every axis.
+void default_xyz_window() {
+  State& s = S();
+  if (!(s.d_min > 0.0f)) return;
+  for (std::size_t i = 0; i < 3; ++i) {
+    s.xyz_limits[i] = -1.0f / s.d_min;
+    s.xyz_limits[i + 3] = 1.0f / s.d_min;
+  }
+}
+
 // Reads the real fields into `v` (left unchanged when any fails).
 bool read_reals(std::initializer_list<int> ids, std::initializer_list<float*> v) {
   std::array<float, 8> tmp{};
@@ -82,11 +92,7 @@ bool Edit_Resolution_Limits() {
         }
         const bool smaller = d_min < s.d_min;
         s.d_min = d_min;
-        if (smaller)
-          for (int i = 0; i < 3; ++i) {
-            s.xyz_limits[i] = -1.0f / d_min;
-            s.xyz_limits[i + 3] = 1.0f / d_min;
-          }
+        if (smaller) default_xyz_window();
         return true;
       });
 }
@@ -264,11 +270,7 @@ bool Edit_XYZ_Limits() {
         int defaults = 0;
         kit::WDialogGetCheckBox(1064, defaults);
         if (defaults == 1) {
-          if (s.d_min > 0.0f)
-            for (int i = 0; i < 3; ++i) {
-              s.xyz_limits[static_cast<std::size_t>(i)] = -1.0f / s.d_min;
-              s.xyz_limits[static_cast<std::size_t>(i + 3)] = 1.0f / s.d_min;
-            }
+          default_xyz_window();
           return true;
         }
         std::array<float, 6> v = s.xyz_limits;

@@ -555,17 +555,16 @@ void Menu_Command() {
       break;
     }
     case CmdCells:
-      if (!Edit_Unit_Cells()) replot();
-      break;
     case CmdTolerances:
-      if (!Edit_Indexing_Tolerances()) replot();
-      break;
     case CmdLevels:
-      if (!Edit_Intensity_Levels()) replot();
+    case CmdGroup: {
+      const bool cancelled = id == CmdCells        ? Edit_Unit_Cells()
+                             : id == CmdTolerances ? Edit_Indexing_Tolerances()
+                             : id == CmdLevels     ? Edit_Intensity_Levels()
+                                                   : Edit_Space_Group();
+      if (!cancelled) replot();
       break;
-    case CmdGroup:
-      if (!Edit_Space_Group()) replot();
-      break;
+    }
     case CmdEdAngles:
       Show_ED_Plane_Angles();
       s.ed_angles_dialog_open = true;
