@@ -84,6 +84,7 @@ bool write_vector(const draw::List& l, Device device, const std::string& file,
   switch (device) {
     case Device::PostScript: writer = detail::make_postscript(o.landscape); break;
     case Device::Emf: writer = detail::make_emf(); break;
+    case Device::Wmf: writer = detail::make_wmf(); break;
     default: writer = detail::make_svg(); break;
   }
   writer->begin(w, h, o.title);
@@ -256,6 +257,7 @@ bool device_of_code(int code, Device& out) {
     case 6: out = Device::Bitmap; return true;
     case 10: out = Device::Printer; return true;
     case 11: out = Device::Emf; return true;
+    case 12: out = Device::Wmf; return true;
     default: return false;
   }
 }
