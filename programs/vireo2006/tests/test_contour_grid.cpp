@@ -1,0 +1,148 @@
+// The contour grid of a profile series and the custom-fill colour classes.
+#include <cmath>
+
+#include "graphics/contour_grid.h"
+#include "vireo_test_support.h"
+
+namespace {
+
+using namespace vireo2006;
+
+// Appends a profile of n points at x = x0, x0 + 1, ... with y = base + j
+// and sample temperature t.
+int add_series_profile(int n, float t, float base = 100.0f, float x0 = 10.0f) {
+  ProfileStore& s = store();
+  const int k = ++s.num_profiles;
+  auto& p = s.pattern(k);
+  p = DIFFRACTION_PATTERN_TYPE{};
+  p.Npts = n;
+  p.Scattering_Variable = "2theta";
+  p.T_Sample = t;
+  for (int j = 0; j < n; ++j) {
+    p.X.push_back(x0 + static_cast<float>(j));
+    p.Y.push_back(base + static_cast<float>(j));
+  }
+  return k;
+}
+
+struct GridResult {
+  int status = 99;
+  std::string message;
+};
+
+GridResult build(float lo, float hi, int first, int last, std::string_view scale = {}) {
+  GridResult r;
+  Make_Contour_Grid(lo, hi, first, last, r.status, r.message, scale);
+  return r;
+}
+
+using ContourGridTest = vireo_test::VireoTest;
+
+TEST_F(ContourGridTest, BuildsTheWindowStrictlyInsideAndTheTemperatureAxis) {
+  store().present_xspace = "2theta";
+  for (float t : {300.0f, 300.0f, 290.0f, 280.0f}) add_series_profile(40, t, 100.0f * t);
+  // x = 10..49; (14, 25) holds exactly the 10 points 15..24.
+  const GridResult r = build(14.0f, 25.0f, 1, 4);
+  ASSERT_EQ(r.status, 0) << r.message;
+  const PlotState& ps = plot();
+  ASSERT_EQ(ps.Contour_X.size(), 10u);
+  EXPECT_FLOAT_EQ(ps.Contour_X.front(), 15.0f);
+  EXPECT_FLOAT_EQ(ps.Contour_X.back(), 24.0f);
+  EXPECT_EQ(ps.Contour_Y, (std::vector<float>{300, 300, 290, 280}));
+  EXPECT_EQ(ps.Contour_Y_Label, "Temperature");
+  ASSERT_EQ(ps.Contour_Z.size(), 40u);
+  // First index along x: z(j, k) = y of profile k at point j1 + j.
+  EXPECT_FLOAT_EQ(ps.Contour_Z[0], 30000.0f + 5.0f);
+  EXPECT_FLOAT_EQ(ps.Contour_Z[9], 30000.0f + 14.0f);
+  EXPECT_FLOAT_EQ(ps.Contour_Z[10 * 3 + 2], 28000.0f + 7.0f);
+
+  // One point fewer inside: refused, the grid stays.
+  const GridResult narrow = build(15.0f, 25.0f, 1, 4);
+  EXPECT_EQ(narrow.status, -1);
+  EXPECT_EQ(narrow.message, "Data points along X < 10");
+  EXPECT_EQ(ps.Contour_X.size(), 10u);
+  EXPECT_FLOAT_EQ(ps.Contour_X.front(), 15.0f);
+}
+
+TEST_F(ContourGridTest, PatternAxisWhenTemperaturesAreNotMonotonic) {
+  store().present_xspace = "TOF";
+  for (float t : {300.0f, 300.0f, 310.0f, 320.0f, 330.0f}) add_series_profile(20, t);
+  const GridResult r = build(0.0f, 100.0f, 2, 5);
+  ASSERT_EQ(r.status, 0) << r.message;
+  EXPECT_EQ(plot().Contour_Y, (std::vector<float>{2, 3, 4, 5}));
+  EXPECT_EQ(plot().Contour_Y_Label, "Pattern");
+  EXPECT_EQ(plot().Contour_X.size(), 20u);
+}
+
+TEST_F(ContourGridTest, Refusals) {
+  struct Case {
+    const char* what;
+    const char* xspace;
+    std::vector<int> sizes;  // points per profile
+    int shifted;             // profile whose x is shifted by 0.5 (0 none)
+    int first, last;
+    const char* message;
+  } cases[] = {
+      {"x space", "d-spacing", {30, 30, 30, 30}, 0, 1, 4, "Graphic type not permitted in present xspace"},
+      {"three profiles", "2theta", {30, 30, 30}, 0, 1, 3, "Data points along Y < 4"},
+      {"sizes", "2theta", {30, 30, 31, 30}, 0, 1, 4, "X Size mismatch data"},
+      {"shifted x", "2theta", {30, 30, 30, 30}, 3, 1, 4, "X-values of different patterns are not equal "},
+      {"range past the store", "2theta", {30, 30, 30, 30}, 0, 2, 5, "Data points along Y < 4"},
+      {"no profiles", "2theta", {}, 0, 1, 4, "Data points along X < 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Empty_Store();
+    plot() = PlotState{};
+    store().present_xspace = c.xspace;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      const int k = add_series_profile(c.sizes[i], 300.0f);
+      if (k == c.shifted)
+        for (float& x : store().pattern(k).X) x += 0.5f;
+    }
+    const GridResult r = build(0.0f, 1000.0f, c.first, c.last);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_TRUE(plot().Contour_X.empty());
+    EXPECT_TRUE(plot().Contour_Z.empty());
+  }
+}
+
+TEST_F(ContourGridTest, LogarithmAndSaturation) {
+  store().present_xspace = "2theta";
+  for (int k = 0; k < 4; ++k) add_series_profile(12, 300.0f - static_cast<float>(k), 0.0f);
+  store().pattern(1).Y[0] = 0.0f;
+  store().pattern(1).Y[1] = 0.5f;
+  store().pattern(1).Y[2] = std::exp(3.0f);
+  prefs().Saturation_On = true;
+  prefs().Saturation_Value = 1000.0f;
+  ASSERT_EQ(build(0.0f, 100.0f, 1, 4, "log").status, 0);
+  const auto& z = plot().Contour_Z;
+  EXPECT_FLOAT_EQ(z[0], 0.0f);
+  EXPECT_FLOAT_EQ(z[1], 0.0f);
+  EXPECT_NEAR(z[2], 3.0f, 1e-5f);
+  EXPECT_NEAR(z[11], std::log(11.0f), 1e-5f);
+
+  // Without the log word the saturation cuts the raw counts.
+  prefs().Saturation_Value = 5.0f;
+  ASSERT_EQ(build(0.0f, 100.0f, 1, 4).status, 0);
+  EXPECT_FLOAT_EQ(z[2], 5.0f);
+  EXPECT_FLOAT_EQ(z[4], 4.0f);
+}
+
+TEST_F(ContourGridTest, CustomClassesAndKey) {
+  struct Case {
+    int granularity, levels, want_g, want_levels;
+  } cases[] = {{7, 2, 4, 3}, {18, 30, 16, 30}, {21, 51, 20, 50}, {4, 3, 4, 3}, {-5, 60, 4, 50}};
+  for (const Case& c : cases) {
+    prefs().Contour_Granularity = c.granularity;
+    prefs().Contour_Levels = c.levels;
+    EXPECT_EQ(Clamp_Contour_Classes(), c.want_g) << c.granularity;
+    EXPECT_EQ(prefs().Contour_Granularity, c.want_g);
+    EXPECT_EQ(prefs().Contour_Levels, c.want_levels) << c.levels;
+  }
+  EXPECT_EQ(contour_key_labels(4), (std::vector<std::string>{"1 Min", "2", "3", "4 Max"}));
+  EXPECT_EQ(contour_key_labels(20).at(19), "20 Max");
+}
+
+}  // namespace
