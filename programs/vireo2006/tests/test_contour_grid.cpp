@@ -2,6 +2,9 @@
 #include <cmath>
 
 #include "graphics/contour_grid.h"
+#include "graphics/graph2d.h"
+#include "graphics/graph_contour.h"
+#include "shell/root_window.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -143,6 +146,124 @@ TEST_F(ContourGridTest, CustomClassesAndKey) {
   }
   EXPECT_EQ(contour_key_labels(4), (std::vector<std::string>{"1 Min", "2", "3", "4 Max"}));
   EXPECT_EQ(contour_key_labels(20).at(19), "20 Max");
+}
+
+std::vector<std::string> plot_list() { return draw::dump_lines(draw::list_of_bitmap(plot_bitmap())); }
+int count_prefix(const std::vector<std::string>& lines, std::string_view prefix) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A temperature series of five profiles on one grid with a peak that moves.
+void load_series() {
+  Set_Plot_Mode_None();
+  prefs().Saturation_On = false;  // the default preferences keep it
+  for (int k = 0; k < 5; ++k) {
+    const int i = add_series_profile(60, 300.0f + 10.0f * static_cast<float>(k));
+    auto& p = store().pattern(i);
+    for (int j = 0; j < 60; ++j) {
+      const float d = static_cast<float>(j - 20 - 3 * k);
+      p.Y[static_cast<std::size_t>(j)] = 10.0f + 1000.0f * std::exp(-d * d / 8.0f);
+    }
+    p.X_Min = p.X.front(), p.X_Max = p.X.back();
+    p.Y_Min = 10.0f, p.Y_Max = 1010.0f;
+  }
+  store().present_xspace = "2theta";
+  Plot_ReMake();
+}
+
+TEST_F(ContourGridTest, ContourCommandsDrawTheMapOrRefuseWithTheMessage) {
+  load_series();
+  ASSERT_EQ(plot().Contour_Last, 5);
+  for (int kind : {1, 3, 5}) {
+    SCOPED_TRACE(kind);
+    prefs().Contour_Kind = kind;
+    prefs().Contour_Granularity = 6;  // becomes 4
+    Run_Command(40031);
+    EXPECT_EQ(graph_mode(), "graph2dcontour");
+    EXPECT_FALSE(plot().Graph_Log_Scale);
+    const auto lines = plot_list();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("\"Plot 2D contour multi file\"") != std::string::npos; }),
+              1);
+    if (kind == 1) EXPECT_GT(count_prefix(lines, "polyline "), 5);
+    else EXPECT_GT(count_prefix(lines, "polygon "), 5);
+    if (kind == 5) {
+      EXPECT_EQ(prefs().Contour_Granularity, 4);
+      for (const char* label : {"\"1 Min\"", "\"4 Max\""})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(label) != std::string::npos; }))
+            << label;
+    }
+  }
+  EXPECT_FLOAT_EQ(plot().Xdrawn_Min, plot().Xwin_Min);
+  EXPECT_EQ(plot().Contour_Drawn_Last, 5);
+
+  Run_Command(40227);
+  EXPECT_EQ(graph_mode(), "graph2dcontour_log");
+  EXPECT_TRUE(plot().Graph_Log_Scale);
+  const auto lines = plot_list();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("\"Plot 2D contour multi file (Log-Scale)\"") != std::string::npos;
+  }));
+  EXPECT_NEAR(*std::max_element(plot().Contour_Z.begin(), plot().Contour_Z.end()), std::log(1010.0f), 1e-3);
+  // A resize redraws the map from the grid.
+  Plot_Refresh();
+  EXPECT_EQ(plot_list(), lines);
+
+  // Too few profiles: the box, the mode and the grid stay; the log flag is
+  // set either way by the log command.
+  const auto grid = plot().Contour_Z;
+  plot().Contour_Last = 3;
+  answer_boxes(2);
+  Run_Command(40031);
+  plot().Graph_Log_Scale = false;
+  Run_Command(40227);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Data points along Y < 4", "ERROR: Data points along Y < 4"}));
+  EXPECT_TRUE(plot().Graph_Log_Scale);
+  EXPECT_EQ(graph_mode(), "graph2dcontour_log");
+  EXPECT_EQ(plot().Contour_Z, grid);
+  for (int id : {40028, 40125, 40031, 40227}) EXPECT_TRUE(command_built(id)) << id;
+}
+
+TEST_F(ContourGridTest, StackAndSurfaceCommands) {
+  load_series();
+  // The stack shows each curve up to the shortest profile.
+  store().pattern(5).Npts = 50;
+  plot().Rotation_3D = 30.0f;
+  Run_Command(40028);
+  EXPECT_EQ(graph_mode(), "graph3d");
+  EXPECT_FLOAT_EQ(plot().Rotation_3D, 0.0f);
+  EXPECT_FLOAT_EQ(plot().Elevation_3D, 22.0f);
+  EXPECT_EQ(menu::status(3), " Rotation :     0.00");
+  EXPECT_EQ(menu::status(4), " Elevation :    22.00");
+  auto lines = plot_list();
+  EXPECT_EQ(count_prefix(lines, "polyline 50 "), 5);
+  EXPECT_TRUE(has_line(lines, "text 600 736 \"" + std::string(prefs().Title_3D.trimmed()) + "\""));
+
+  Run_Command(40125);
+  EXPECT_EQ(graph_mode(), "graph3dsurf");
+  lines = plot_list();
+  EXPECT_GT(count_prefix(lines, "polygon "), 50);
+  EXPECT_TRUE(has_line(lines, "text 600 736 \"" + std::string(prefs().Title_Surface.trimmed()) + "\""));
+
+  // Another x space: the surface is refused and the stack stays.
+  store().present_xspace = "d-spacing";
+  answer_boxes(1);
+  Run_Command(40125);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Graphic type not permitted in present xspace"}));
+}
+
+TEST(ViewAngles, RotationWrapsAndElevationIsHeld) {
+  struct Case { float in, rotation, elevation; } cases[] = {
+      {0, 0, 0}, {-30, 330, 0}, {360, 0, 45}, {-360, 0, 0}, {359, 359, 45}, {22, 22, 22}, {50, 50, 45}};
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(view_rotation(c.in), c.rotation) << c.in;
+    EXPECT_FLOAT_EQ(view_elevation(c.in), c.elevation) << c.in;
+  }
+  EXPECT_EQ(blend_colour(0x000000, 0xffffff, 0.5f), 0x808080);
+  EXPECT_EQ(blend_colour(0x0000ff, 0xff0000, 1.0f), 0xff0000);
 }
 
 }  // namespace
