@@ -23,6 +23,7 @@
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit.h"
+#include "mouse/mouse_general.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
 #include "kit_menu.h"
@@ -351,8 +352,18 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
     case kit::CloseRequest:
       exit_sequence();
       break;
+    case kit::MouseButDown:
+    case kit::MouseButUp:
+    case kit::MouseMove: {
+      const std::string mode = graph_mode();
+      if (mode == "calculation" || ((mode == "single" || mode == "multi" || mode == "multi_log") &&
+                                    plot().Move_Mode == 0))
+        MouseMovement_General(itype, msg);
+      // The drag, region, offset and scaling modes and the contour and 3D
+      // mouse routines are not part of this build.
+      break;
+    }
     default:
-      // The mouse routines of the plot are not part of this build.
       break;
   }
 }
