@@ -84,6 +84,8 @@ bool write_vector(const draw::List& l, Device device, const std::string& file,
   switch (device) {
     case Device::PostScript: writer = detail::make_postscript(o.landscape); break;
     case Device::Emf: writer = detail::make_emf(); break;
+    case Device::Dxf: writer = detail::make_dxf(); break;
+    case Device::Cgm: writer = detail::make_cgm(); break;
     default: writer = detail::make_svg(); break;
   }
   writer->begin(w, h, o.title);
@@ -254,6 +256,8 @@ bool device_of_code(int code, Device& out) {
     case 2: out = Device::PostScript; return true;
     case 3: out = Device::Svg; return true;
     case 6: out = Device::Bitmap; return true;
+    case 8: out = Device::Dxf; return true;
+    case 9: out = Device::Cgm; return true;
     case 10: out = Device::Printer; return true;
     case 11: out = Device::Emf; return true;
     default: return false;

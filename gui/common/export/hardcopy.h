@@ -36,6 +36,8 @@ enum class Device {
   PostScript = 2,
   Svg = 3,
   Bitmap = 6,   // PNG or BMP by the file's extension (".bmp": BMP, else PNG)
+  Dxf = 8,
+  Cgm = 9,      // clear-text encoding
   Printer = 10,
   Emf = 11,
 };
