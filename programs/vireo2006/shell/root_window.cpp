@@ -19,6 +19,7 @@
 #include "graphics/contour_grid.h"
 #include "graphics/graph2d.h"
 #include "graphics/graph_contour.h"
+#include "graphics/export_plot.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
@@ -158,7 +159,7 @@ bool command_built(int id) {
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
-                                      40016, 40015, 40009, 40028, 40125, 40031, 40227};
+                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044};
   return built.count(id) > 0;
 }
 
@@ -236,6 +237,9 @@ void Run_Command(int id) {
       p.Graph_Log_Scale = true;
       Set_Plot_Mode_Multi("log");
       plot_graph2d(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max, "log");
+      break;
+    case 40044:
+      Export_Plot_File();
       break;
     case 40028:
       Set_Plot_Mode_Graph3d();
