@@ -53,6 +53,29 @@ void Stamp_Program_Name() {
   kit::IGrCharJustify('L');
 }
 
+namespace {
+
+// The current plot, drawn afresh into its bitmap, copied whole into the
+// hard copy of the selected device at the page proportions, with the stamp
+// on top.  A file that could not be written is said, never passed over.
+void hard_copy_plot(const std::string& file) {
+  kit::IGrHardCopyFile(file);
+  kit::IGrHardCopyOptions(2, 1200);
+  kit::IGrHardCopyOptions(3, 800);
+  Plot_Refresh();
+  kit::IGrHardCopy("S");
+  kit::IGrArea(0, 0, 1, 1);
+  kit::IGrUnits(0, 0, 1200, 800);
+  kit::WBitmapPutInto(plot_bitmap(), 0, 0, 1200, 800);
+  Stamp_Program_Name();
+  kit::IGrHardCopy("E");
+  kit::IGrSelect(kit::GrWindow, 0);
+  std::string message;
+  if (!kit::IGrHardCopyResult(message)) BRTL_IO_Messages::Show_Error_Message(message);
+}
+
+}  // namespace
+
 void Export_Plot_File() {
   register_export_plot_dialog();
   kit::WDialogLoad(dialog_graphic_format);
@@ -72,22 +95,28 @@ void Export_Plot_File() {
     BRTL_IO_Messages::Show_Error_Message("Incorrect Filename ");
     return;
   }
-  kit::IGrHardCopyFile(name);
-  kit::IGrHardCopyOptions(2, 1200);
-  kit::IGrHardCopyOptions(3, 800);
-  // The current plot, drawn afresh into its bitmap, is copied whole into the
-  // hard copy; the stamp goes on top.
-  Plot_Refresh();
-  kit::IGrHardCopy("S");
-  kit::IGrArea(0, 0, 1, 1);
-  kit::IGrUnits(0, 0, 1200, 800);
-  kit::WBitmapPutInto(plot_bitmap(), 0, 0, 1200, 800);
-  Stamp_Program_Name();
-  kit::IGrHardCopy("E");
-  kit::IGrSelect(kit::GrWindow, 0);
-  // A file that could not be written is said, never passed over.
-  std::string message;
-  if (!kit::IGrHardCopyResult(message)) BRTL_IO_Messages::Show_Error_Message(message);
+  hard_copy_plot(name);
+}
+
+void Print_Plot() {
+  const std::string os(config().OS_Tag.trimmed());
+  std::string name = "filename.ps";
+  if (os == "LINU" || os == "MACO") {
+    // The PostScript file stands for the printer here.
+    kit::IGrHardCopySelect(1, 2);
+    if (!kit::WSelectFile("PostScript files|*.ps|", kit::SaveDialog | kit::PromptOn, name, "Print...")) return;
+    if (brtl::trim(name).empty()) {
+      BRTL_IO_Messages::Show_Error_Message("Incorrect Filename");
+      return;
+    }
+  } else if (os == "WIND") {
+    kit::IGrHardCopySelect(1, 10);
+    name.clear();
+  } else {
+    BRTL_IO_Messages::Show_Error_Message("Error detecting the Operating System");
+    return;
+  }
+  hard_copy_plot(name);
 }
 
 }  // namespace vireo2006

@@ -8,6 +8,10 @@ namespace vireo2006 {
 inline constexpr int dialog_graphic_format = 122;
 
 void Export_Plot_File();
+// The current plot with the stamp as footer: on Linux and Mac into the
+// PostScript file chosen in a save dialog ("filename.ps" proposed), on
+// Windows to the printer.
+void Print_Plot();
 // The program name and version, right-aligned at (1188, 16) of the page.
 void Stamp_Program_Name();
 void register_export_plot_dialog();

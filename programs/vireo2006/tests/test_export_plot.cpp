@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "graphics/export_plot.h"
+#include "preferences/startup_config.h"
 #include "own_folder.h"
 #include "shell/root_window.h"
 
@@ -87,6 +88,25 @@ TEST_F(ExportPlotTest, CancelledFormatGoesOnCancelledFileStops) {
   Run_Command(40044);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("Cannot write the file"), std::string::npos);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+TEST_F(ExportPlotTest, PrintWritesPostScriptOffWindows) {
+  vireo_test::load_plot("neutron.dat");
+  kit::test::queue_file((folder_ / "printed.ps").string());
+  Run_Command(40122);
+  const std::string body = slurp(folder_ / "printed.ps");
+  EXPECT_EQ(body.rfind("%!PS", 0), 0u);
+  EXPECT_NE(body.find(stamp), std::string::npos);
+  EXPECT_TRUE(command_built(40122));
+  // A cancelled dialog prints nothing; an unknown system tag is refused.
+  kit::test::queue_file("");
+  Run_Command(40122);
+  config().OS_Tag = "AMIG";
+  answer_boxes(1);
+  Run_Command(40122);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Error detecting the Operating System"}));
+  EXPECT_EQ(regular_files(folder_), 1);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
