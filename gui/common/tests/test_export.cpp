@@ -511,3 +511,46 @@ TEST_F(Export, CgmClearTextParses) {
   EXPECT_GE(lines_red, 1);
   EXPECT_NE(text.find("FINAL 'Ondrel (1)'"), std::string::npos) << text;
 }
+
+// PCX: the header of a 24-bit picture, and the decoded planes give the
+// same pixels as the PNG of the same list.
+TEST_F(Export, PcxDecodesToThePicture) {
+  std::string msg;
+  const draw::List& l = picture();
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Bitmap, file("a.pcx"), {}, msg)) << msg;
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Bitmap, file("a.png"), {}, msg)) << msg;
+  const std::string b = read(file("a.pcx"));
+  ASSERT_GT(b.size(), 128u);
+  auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8); };
+  EXPECT_EQ(b[0], 10);
+  EXPECT_EQ(b[1], 5);
+  EXPECT_EQ(b[2], 1);
+  EXPECT_EQ(b[3], 8);
+  EXPECT_EQ(b[65], 3);
+  const int w = u16(8) + 1, h = u16(10) + 1, line = u16(66);
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 200);
+  EXPECT_EQ(line % 2, 0);
+  std::vector<unsigned char> raw;
+  for (std::size_t i = 128; i < b.size();) {
+    unsigned char c = static_cast<unsigned char>(b[i++]);
+    int n = 1;
+    if ((c & 0xC0) == 0xC0) {
+      n = c & 0x3F;
+      ASSERT_LT(i, b.size());
+      c = static_cast<unsigned char>(b[i++]);
+    }
+    raw.insert(raw.end(), static_cast<std::size_t>(n), c);
+  }
+  ASSERT_EQ(raw.size(), static_cast<std::size_t>(3 * line * h));
+  QImage png(QString::fromStdString(file("a.png")));
+  ASSERT_FALSE(png.isNull());
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const QColor c = png.pixelColor(x, y);
+      const std::size_t at = static_cast<std::size_t>(3 * line * y);
+      differ += raw[at + x] != c.red() || raw[at + line + x] != c.green() || raw[at + 2 * line + x] != c.blue();
+    }
+  EXPECT_EQ(differ, 0);
+}
