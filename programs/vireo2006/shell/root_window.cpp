@@ -24,6 +24,7 @@
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit.h"
+#include "mouse/mouse_drag.h"
 #include "mouse/mouse_general.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
@@ -159,7 +160,7 @@ bool command_built(int id) {
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
-                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122};
+                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110};
   return built.count(id) > 0;
 }
 
@@ -237,6 +238,15 @@ void Run_Command(int id) {
       p.Graph_Log_Scale = true;
       Set_Plot_Mode_Multi("log");
       plot_graph2d(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max, "log");
+      break;
+    case 40105:
+      Enter_Drag_Mode();
+      break;
+    case 40113:
+      Leave_Drag_Mode();
+      break;
+    case 40110:
+      Enter_Excluded_Mode();
       break;
     case 40044:
       Export_Plot_File();
@@ -363,11 +373,15 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
     case kit::MouseButUp:
     case kit::MouseMove: {
       const std::string mode = graph_mode();
-      if (mode == "calculation" || ((mode == "single" || mode == "multi" || mode == "multi_log") &&
-                                    plot().Move_Mode == 0))
+      const bool pattern_mode = mode == "single" || mode == "multi" || mode == "multi_log";
+      if (mode == "calculation" || (pattern_mode && plot().Move_Mode == 0))
         MouseMovement_General(itype, msg);
-      // The drag, region, offset and scaling modes and the contour and 3D
-      // mouse routines are not part of this build.
+      else if (pattern_mode && plot().Move_Mode == 1)
+        MouseMovement_DragPlot(itype, msg);
+      else if (pattern_mode && plot().Move_Mode == 2)
+        MouseMovement_SelExclReg(itype, msg);
+      // The offset and scaling modes and the contour and 3D mouse routines
+      // are not part of this build.
       break;
     }
     default:

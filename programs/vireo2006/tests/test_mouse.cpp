@@ -144,4 +144,75 @@ TEST_F(MouseTest, PointedPatternSearch) {
   for (const Case& c : cases) EXPECT_EQ(Search_Pointed_Pattern(c.x, c.y), c.want) << c.x << " " << c.y;
 }
 
+TEST_F(MouseTest, DragMovesTheViewAtHalfThePointersSpeed) {
+  two_profiles();
+  Run_Command(40105);
+  EXPECT_EQ(plot().Move_Mode, 1);
+  EXPECT_FALSE(menu::enabled(40105));
+  EXPECT_TRUE(menu::enabled(40113));
+  const View v = view();
+  float ax, ay, bx, by;
+  plot_to_graphics(30.0f, 200.0f, ax, ay);
+  plot_to_graphics(40.0f, 200.0f, bx, by);
+  send(kit::MouseButDown, 1, ax, ay);
+  send(kit::MouseMove, 1, bx, by);
+  send(kit::MouseButUp, 1, bx, by);
+  EXPECT_NEAR(view().x1, v.x1 - 5.0f, 1e-3f);
+  EXPECT_NEAR(view().x2, v.x2 - 5.0f, 1e-3f);
+  EXPECT_NEAR(view().y1, v.y1, 1e-3f);
+  // Moves after the release move nothing; a press outside the view starts no drag.
+  send(kit::MouseMove, 0, ax, ay);
+  send(kit::MouseButDown, 1, 100, 400);
+  send(kit::MouseMove, 1, 600, 400);
+  EXPECT_NEAR(view().x1, v.x1 - 5.0f, 1e-3f);
+  // The right button leaves the mode.
+  send(kit::MouseButDown, 3, 600, 400);
+  EXPECT_EQ(plot().Move_Mode, 0);
+  EXPECT_TRUE(menu::enabled(40105));
+  EXPECT_FALSE(menu::enabled(40113));
+}
+
+TEST_F(MouseTest, ExcludedRegionBandsOfOneProfile) {
+  two_profiles();
+  store().num_profiles = 1;
+  Plot_ReMake();
+  auto band = [](float g1, float g2) {
+    Run_Command(40110);
+    EXPECT_EQ(plot().Move_Mode, 2);
+    EXPECT_FALSE(menu::enabled(40110));
+    send(kit::MouseButDown, 1, g1, 400);
+    send(kit::MouseMove, 1, g2, 400);
+    send(kit::MouseButUp, 1, g2, 400);
+    EXPECT_EQ(plot().Move_Mode, 0);
+    EXPECT_TRUE(menu::enabled(40110));
+  };
+  const PRF_INFO_ADD_TYPE& e = store().info(1);
+  float x1, x2, unused;
+  graphics_to_plot(400, 400, x1, unused);
+  graphics_to_plot(700, 400, x2, unused);
+  band(700, 400);
+  band(400, 700);
+  ASSERT_EQ(e.num_excluded, 2);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(e.excluded_low[static_cast<std::size_t>(k)], x1, 1e-3f);
+    EXPECT_NEAR(e.excluded_high[static_cast<std::size_t>(k)], x2, 1e-3f);
+  }
+  // Beyond the frame the band stops at its edges.
+  band(50, 1150);
+  EXPECT_NEAR(e.excluded_low[2], plot().Xdrawn_Min, 1e-3f);
+  EXPECT_NEAR(e.excluded_high[2], plot().Xdrawn_Max, 1e-3f);
+  // The 100th region is taken, the next refused with the box.
+  store().info(1).num_excluded = 99;
+  band(400, 700);
+  EXPECT_EQ(e.num_excluded, 100);
+  answer_boxes(1);
+  band(400, 700);
+  EXPECT_EQ(e.num_excluded, 100);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Profile No p.dathas too much number of Excluded Regions"}));
+  // The mode is over: a drag zooms.
+  const View v = view();
+  drag(400, 200, 700, 500);
+  EXPECT_GT(view().x1, v.x1);
+}
+
 }  // namespace
