@@ -26,6 +26,7 @@
 #include "kit.h"
 #include "mouse/mouse_drag.h"
 #include "mouse/mouse_general.h"
+#include "mouse/mouse_series.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
 #include "kit_menu.h"
@@ -380,8 +381,11 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
         MouseMovement_DragPlot(itype, msg);
       else if (pattern_mode && plot().Move_Mode == 2)
         MouseMovement_SelExclReg(itype, msg);
-      // The offset and scaling modes and the contour and 3D mouse routines
-      // are not part of this build.
+      else if (mode == "graph2dcontour" || mode == "graph2dcontour_log")
+        MouseMovement_graph2dcontour(itype, msg);
+      else if (mode == "graph3d" || mode == "graph3dsurf")
+        MouseMovement_graph3d(itype, msg);
+      // The offset and scaling modes are not part of this build.
       break;
     }
     default:

@@ -1,9 +1,12 @@
 // The contour grid of a profile series and the custom-fill colour classes.
 #include <cmath>
 
+#include "brtl_format.h"
+
 #include "graphics/contour_grid.h"
 #include "graphics/graph2d.h"
 #include "graphics/graph_contour.h"
+#include "mouse/mouse_series.h"
 #include "shell/root_window.h"
 #include "vireo_test_support.h"
 
@@ -253,6 +256,86 @@ TEST_F(ContourGridTest, StackAndSurfaceCommands) {
   answer_boxes(1);
   Run_Command(40125);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Graphic type not permitted in present xspace"}));
+}
+
+void send(int itype, int button, float gx, float gy) {
+  kit::WIN_MESSAGE m;
+  m.value1 = button;
+  m.world_x = gx, m.world_y = gy;
+  Ihand_WinRoot(itype, m);
+}
+
+// The graphics position of a contour-map point.
+void contour_point(float x, float y, float& gx, float& gy) {
+  const auto& X = plot().Contour_X;
+  const auto& Y = plot().Contour_Y;
+  const float x1 = *std::min_element(X.begin(), X.end()), x2 = *std::max_element(X.begin(), X.end());
+  const float y1 = *std::min_element(Y.begin(), Y.end()), y2 = *std::max_element(Y.begin(), Y.end());
+  gx = 180.0f + (x - x1) / (x2 - x1) * 840.0f;
+  gy = 120.0f + (y - y1) / (y2 - y1) * 560.0f;
+}
+
+TEST_F(ContourGridTest, ContourZoomBoxByMouse) {
+  load_series();
+  for (int k = 6; k <= 9; ++k) add_series_profile(60, 290.0f);  // temperatures no longer monotonic
+  Plot_ReMake();
+  Run_Command(40031);
+  ASSERT_EQ(plot().Contour_Y_Label, "Pattern");
+  float ax, ay, bx, by;
+  // Profiles 3.4 to 7.6 and x past the drawn range: profiles 3 to 8, x cut.
+  contour_point(20.0f, 3.4f, ax, ay);
+  contour_point(80.0f, 7.6f, bx, by);
+  send(kit::MouseButDown, 1, ax, ay);
+  send(kit::MouseMove, 1, bx, by);
+  EXPECT_EQ(menu::status(3), " ");  // x beyond the drawn range
+  send(kit::MouseButUp, 1, bx, by);
+  EXPECT_EQ(plot().Contour_First, 3);
+  EXPECT_EQ(plot().Contour_Last, 8);
+  EXPECT_NEAR(plot().Xwin_Min, 20.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(plot().Xwin_Max, plot().Xdrawn_Max);
+  EXPECT_EQ(plot().Contour_Y, (std::vector<float>{3, 4, 5, 6, 7, 8}));
+  // Readout on the profile axis.
+  contour_point(30.0f, 5.2f, ax, ay);
+  send(kit::MouseMove, 0, ax, ay);
+  EXPECT_EQ(menu::status(3), " X= " + brtl::fmt::edit_f(30.0f, 12, 4));
+  EXPECT_EQ(menu::status(4), " Pattern:   5");
+  // A box over two profiles is refused: the error, then the last drawn view.
+  contour_point(25.0f, 4.0f, ax, ay);
+  contour_point(40.0f, 5.0f, bx, by);
+  answer_boxes(1);
+  send(kit::MouseButDown, 1, ax, ay);
+  send(kit::MouseButUp, 1, bx, by);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Data points along Y < 4"}));
+  EXPECT_EQ(plot().Contour_First, 3);
+  EXPECT_EQ(plot().Contour_Last, 8);
+  // The right button shows every profile over the data range.
+  send(kit::MouseButDown, 3, 600, 400);
+  EXPECT_EQ(plot().Contour_Last, 9);
+  EXPECT_FLOAT_EQ(plot().Xwin_Min, plot().Xdata_Min);
+  EXPECT_EQ(plot().Contour_Y.size(), 9u);
+}
+
+TEST_F(ContourGridTest, TurningTheStackByOneDegreePerMessage) {
+  load_series();
+  Run_Command(40028);
+  send(kit::MouseMove, 0, 700, 500);  // not turning: nothing
+  EXPECT_FLOAT_EQ(plot().Rotation_3D, 0.0f);
+  send(kit::MouseButDown, 2, 600, 400);
+  send(kit::MouseMove, 2, 700, 500);  // right and up
+  EXPECT_FLOAT_EQ(plot().Rotation_3D, 1.0f);
+  EXPECT_FLOAT_EQ(plot().Elevation_3D, 23.0f);
+  send(kit::MouseMove, 2, 700, 600);  // straight up: the equal x counts as left
+  EXPECT_FLOAT_EQ(plot().Rotation_3D, 0.0f);
+  EXPECT_FLOAT_EQ(plot().Elevation_3D, 24.0f);
+  for (int i = 0; i < 30; ++i) send(kit::MouseMove, 2, 800.0f + i, 700.0f + i);
+  EXPECT_FLOAT_EQ(plot().Elevation_3D, 45.0f);
+  EXPECT_EQ(menu::status(4), " Elevation :    45.00");
+  plot().Rotation_3D = 180.0f;
+  send(kit::MouseMove, 2, 900, 800);
+  EXPECT_FLOAT_EQ(plot().Rotation_3D, 180.0f);
+  send(kit::MouseButUp, 2, 900, 800);
+  send(kit::MouseMove, 0, 100, 100);
+  EXPECT_FLOAT_EQ(plot().Rotation_3D, 180.0f);
 }
 
 TEST(ViewAngles, RotationWrapsAndElevationIsHeld) {
