@@ -10,5 +10,6 @@
 #include "kit_files.h"
 #include "kit_input.h"
 #include "kit_menu.h"
+#include "kit_opengl.h"
 #include "kit_process.h"
 #include "kit_viewer.h"

@@ -1,8 +1,10 @@
 #include "kit_core.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include "kit_internal.h"
 #include "kit_sanitizer.h"
@@ -180,6 +182,42 @@ void WMessage(int& itype, WIN_MESSAGE& msg) {
   s.queue.pop_front();
 }
 
+namespace {
+void take(int& itype, WIN_MESSAGE& msg) {
+  State& s = state();
+  if (s.queue.empty()) {
+    itype = NoMessage;
+    msg = WIN_MESSAGE{};
+    return;
+  }
+  itype = s.queue.front().first;
+  msg = s.queue.front().second;
+  s.queue.pop_front();
+}
+}  // namespace
+
+void WMessagePeek(int& itype, WIN_MESSAGE& msg) {
+  ensure_started();
+  pump(false);
+  take(itype, msg);
+}
+
+void WMessageWait(int milliseconds, int& itype, WIN_MESSAGE& msg) {
+  ensure_started();
+  State& s = state();
+  pump(false);
+  if (s.queue.empty() && !s.test_mode && milliseconds > 0) {
+    QElapsedTimer clock;
+    clock.start();
+    // The timer only wakes the wait when no event comes first.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(milliseconds);
+    while (s.queue.empty() && clock.elapsed() < milliseconds) pump(true);
+  }
+  take(itype, msg);
+}
+
 void WMessageEnable(int itype, bool on) {
   ensure_started();
   if (on)
@@ -202,6 +240,17 @@ void WindowOpen(const MainWindow& spec) {
   state().current = 0;
   if (spec.dialog) attach_dialog(w, spec.dialog);
   opened(w);
+}
+
+void WindowTitle(std::string_view title) {
+  ensure_started();
+  if (KitWindow* w = window(state().current)) w->setWindowTitle(QString::fromUtf8(trimmed(title)));
+}
+
+std::string WindowGetTitle(int handle) {
+  ensure_started();
+  if (KitWindow* w = window(handle)) return w->windowTitle().toStdString();
+  return {};
 }
 
 void WindowClose() {

@@ -86,6 +86,12 @@ bool WTestMode();
 // Waits for the next message and returns it.  In test mode a call with no
 // message queued is a test failure (kit::test::fail) and gives NoMessage.
 void WMessage(int& itype, WIN_MESSAGE& msg);
+// Takes the next message when one is waiting, else gives NoMessage; never
+// waits (also in test mode).
+void WMessagePeek(int& itype, WIN_MESSAGE& msg);
+// Waits at most `milliseconds` for the next message; NoMessage when none
+// came.  In test mode it does not wait.
+void WMessageWait(int milliseconds, int& itype, WIN_MESSAGE& msg);
 
 // Switches the delivery of a message type on or off.  MouseButDown,
 // MouseButUp, MouseMove, FieldChanged and TimerExpired are off at start; the
@@ -104,6 +110,10 @@ struct MainWindow {
                             // it is loaded and selected; its push buttons send PushButton to it
 };
 void WindowOpen(const MainWindow& spec);
+// Replaces the title of the current window (trailing blanks dropped), and
+// the title a window shows (empty when the handle names no open window).
+void WindowTitle(std::string_view title);
+std::string WindowGetTitle(int handle);
 // Closes the main window (handle 0).
 void WindowClose();
 

@@ -97,6 +97,17 @@ std::map<int, std::deque<DialogAnswer>>& answers() {
 int g_selected = 0;
 
 // A dialog whose widgets are gone (its main window closed) is unloaded.
+Loaded* find_dialog(int id);
+}  // namespace
+
+QWidget* dialog_field_widget(int dialog, int field) {
+  Loaded* d = find_dialog(dialog);
+  if (!d) return nullptr;
+  auto it = d->fields.find(field);
+  return it == d->fields.end() ? nullptr : it->second.widget.data();
+}
+
+namespace {
 Loaded* find_dialog(int id) {
   auto& l = loaded();
   auto it = l.find(id);
@@ -497,6 +508,7 @@ QWidget* make_widget(Loaded& d, FieldSlot& s, QWidget* parent) {
     }
     case FieldKind::Tabs: w = new QTabWidget(parent); break;
     case FieldKind::Group: w = new QGroupBox(q(f.text), parent); break;
+    case FieldKind::OpenGL: w = make_opengl_field(dialog, parent); break;
   }
   w->setProperty("kit_field", id);
   return w;

@@ -63,6 +63,7 @@ enum class FieldKind {
   Progress,     // progress bar within [min, max] (PutInteger)
   Tabs,         // tab pages, each a registered dialog of its own (`tabs`)
   Group,        // a frame with a caption, for looks only
+  OpenGL,       // an OpenGL drawing area (see kit_opengl.h)
 };
 
 // A grid column: the kind of its cells (String, Integer, Real or CheckBox),

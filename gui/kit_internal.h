@@ -17,6 +17,7 @@
 #include "kit_test.h"
 
 class QAction;
+class QMouseEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -64,6 +65,10 @@ struct Decor {
     bool checked = false;
     bool text_set = false;   // the program replaced the item's text
     std::string text;
+    bool button_known = false;  // a toolbar or the program has given the button's visibility
+    bool button_hidden = false;
+    bool tip_set = false;       // the program replaced the button's tooltip
+    std::string tip;
   };
   std::map<int, Command> commands;
   std::map<int, std::vector<QPointer<QAction>>> actions;  // menu items and buttons of each id
@@ -139,6 +144,19 @@ void ensure_started();
 void pump(bool wait);
 // Queues a kit message unless its type is switched off.
 void post(int itype, const WIN_MESSAGE& msg);
+
+// Mouse buttons as the kit numbers them (1 left, 2 middle, 3 right; the
+// first one held for a move, 0 none) and the message of a mouse event over
+// window or dialog `handle`.
+int button_code(Qt::MouseButton b);
+int held_code(Qt::MouseButtons bs);
+WIN_MESSAGE mouse_message(int handle, int button, const QMouseEvent* e);
+
+// The widget of a field of a loaded dialog (nullptr: none).
+QWidget* dialog_field_widget(int dialog, int field);
+// An OpenGL field of `dialog` (kit_opengl.cpp); its mouse events are posted
+// with the dialog's number in `win`.
+QWidget* make_opengl_field(int dialog, QWidget* parent);
 KitWindow* window(int handle);
 void record(test::Entry e);
 // The display form of a kit text: CR LF and lone CR become line feeds.

@@ -61,7 +61,12 @@ void apply(KitWindow* w, int id) {
     // not ask for one.
     if (c.checked && !a->isCheckable() && !a->menu()) a->setCheckable(true);
     if (a->isCheckable()) a->setChecked(c.checked);
-    if (c.text_set && a->property("kit_menu_item").toBool()) a->setText(QString::fromUtf8(c.text));
+    const bool menu_item = a->property("kit_menu_item").toBool();
+    if (c.text_set && menu_item) a->setText(QString::fromUtf8(c.text));
+    if (!menu_item) {
+      a->setVisible(!c.button_hidden);
+      if (c.tip_set) a->setToolTip(QString::fromUtf8(c.tip));
+    }
   }
 }
 
@@ -256,7 +261,11 @@ void WMenuToolbar(int toolbar_id, int row) {
       continue;
     }
     // A button of an id not in the menu starts enabled and unchecked.
-    d.commands.try_emplace(b.id);
+    Decor::Command& c = d.commands[b.id];
+    if (!c.button_known) {
+      c.button_known = true;
+      c.button_hidden = b.hidden;
+    }
     QAction* a = command_action(w, bar, b.id, QString::fromUtf8(b.label.empty() ? b.tooltip : b.label), b.checkable);
     if (!b.icon.empty() && QFileInfo::exists(QString::fromUtf8(b.icon))) a->setIcon(QIcon(QString::fromUtf8(b.icon)));
     a->setToolTip(QString::fromUtf8(b.tooltip));
@@ -307,6 +316,47 @@ int WMenuGetState(int id, int kind) {
   auto it = w->decor.commands.find(id);
   if (it == w->decor.commands.end()) return kind == ItemEnabled ? 1 : 0;
   return (kind == ItemEnabled ? it->second.enabled : it->second.checked) ? 1 : 0;
+}
+
+void WToolbarButtonShow(int id, bool shown) {
+  KitWindow* w = current_window("WToolbarButtonShow");
+  if (!w) return;
+  Decor::Command& c = w->decor.commands[id];
+  const bool changed = !c.button_known || c.button_hidden == shown;
+  c.button_known = true;
+  c.button_hidden = !shown;
+  if (changed) record_state(w->handle(), id, ButtonShown, shown ? 1 : 0);
+  apply(w, id);
+}
+
+bool WToolbarButtonShown(int id) {
+  ensure_started();
+  KitWindow* w = window(state().current);
+  if (!w) return true;
+  auto it = w->decor.commands.find(id);
+  return it == w->decor.commands.end() || !it->second.button_hidden;
+}
+
+void WToolbarSetTooltip(int id, std::string_view tooltip) {
+  KitWindow* w = current_window("WToolbarSetTooltip");
+  if (!w) return;
+  Decor::Command& c = w->decor.commands[id];
+  c.tip = trim_right(tooltip);
+  c.tip_set = true;
+  apply(w, id);
+}
+
+std::string WToolbarButtonTooltip(int id) {
+  ensure_started();
+  KitWindow* w = window(state().current);
+  if (!w) return {};
+  auto it = w->decor.commands.find(id);
+  if (it != w->decor.commands.end() && it->second.tip_set) return it->second.tip;
+  auto a = w->decor.actions.find(id);
+  if (a == w->decor.actions.end()) return {};
+  for (const auto& act : a->second)
+    if (act && !act->property("kit_menu_item").toBool()) return act->toolTip().toStdString();
+  return {};
 }
 
 void WMenuSetString(int id, std::string_view text) {

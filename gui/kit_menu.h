@@ -52,6 +52,7 @@ struct ToolbarButton {
   std::string tooltip{};           // shown when the pointer rests on the button
   bool separator = false;
   bool checkable = false;        // the button stays down while its command is checked
+  bool hidden = false;           // starts hidden (see WToolbarButtonShow)
 };
 
 // A toolbar: buttons of 32 x 32 pixels unless `button_size` says otherwise.
@@ -81,6 +82,7 @@ int WMenuToolbarShown(int row);
 // Item state kinds and values.
 constexpr int ItemEnabled = 1;
 constexpr int ItemChecked = 2;
+constexpr int ButtonShown = 3;  // transcript kind of WToolbarButtonShow
 constexpr int Disabled = 0;   // also "unchecked"
 constexpr int Enabled = 1;    // also "checked"
 
@@ -92,6 +94,20 @@ void WMenuSetState(int id, int kind, int value);
 // The state of a command: 1 on, 0 off.  An id that was never set nor shown
 // is enabled (1) and unchecked (0).
 int WMenuGetState(int id, int kind);
+
+// Shows (true) or hides the toolbar buttons of command `id` in the current
+// window; its menu item stays as it is.  Like the states, this belongs to
+// the window and outlives a change of toolbar; an id not seen before takes
+// the `hidden` field of the first toolbar table that holds it.
+void WToolbarButtonShow(int id, bool shown);
+// Whether the buttons of an id are shown (true for an id never seen).
+bool WToolbarButtonShown(int id);
+// Replaces the tooltip of the toolbar buttons of command `id` in the
+// current window (trailing blanks dropped); kept when the toolbar is put in
+// again.  WToolbarButtonTooltip gives the tooltip shown (the table's when
+// none was set; empty for an unknown id).
+void WToolbarSetTooltip(int id, std::string_view tooltip);
+std::string WToolbarButtonTooltip(int id);
 
 // Replaces the shown text of a menu item of the current window (trailing
 // blanks dropped).  The text is kept when the menu is put in again.

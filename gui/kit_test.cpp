@@ -195,7 +195,7 @@ std::vector<std::string> transcript_lines() {
         break;
       case Entry::Kind::MenuState:
         l = "menu window=" + std::to_string(e.window) + " id=" + std::to_string(e.id) +
-            (e.value == 1 ? " enabled=" : " checked=") + std::to_string(e.state);
+            (e.value == 1 ? " enabled=" : e.value == 2 ? " checked=" : " shown=") + std::to_string(e.state);
         break;
       case Entry::Kind::MenuText:
         l = "menutext window=" + std::to_string(e.window) + " id=" + std::to_string(e.id) + " text=" + quoted(e.text);

@@ -140,7 +140,7 @@ const std::vector<Entry>& transcript();
 //   edit window=1 title="Info Window" text="line\r\n"
 //   typed window=1 title="Info Window" text="answer"
 //   file title="Select" folder="/data" filter="*.sat" chosen="/data/a.sat"
-//   menu window=0 id=40001 enabled=0          (or checked=1)
+//   menu window=0 id=40001 enabled=0          (or checked=1, or shown=0 for a toolbar button)
 //   menutext window=0 id=40031 text="1. a.dat"
 //   status window=0 part=5 text="Mode"
 //   dialog 104 title="Cell" show=modal fields: 1001="3" 1002="abc"

@@ -18,8 +18,6 @@
 
 namespace kit::detail {
 
-namespace {
-
 int button_code(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton: return 1;
@@ -58,6 +56,8 @@ WIN_MESSAGE mouse_message(int handle, int button, const QMouseEvent* e) {
                                m.world_x, m.world_y);
   return m;
 }
+
+namespace {
 
 // Text drawn before the kit started makes the kit's own application.
 const bool app_starter_set = (draw::qt::set_app_starter(&ensure_started), true);

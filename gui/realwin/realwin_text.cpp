@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "kit.h"
+#include "realwin_internal.h"
 
 namespace realwin {
 
@@ -16,15 +17,7 @@ int select_font(std::string_view face, int /*size*/) {
 }
 
 int create_main_window(std::string_view title, int font, float left, float top, float width, float height) {
-  kit::WInitialise();
-  const float sw = static_cast<float>(kit::WInfoScreen(kit::ScreenWidth));
-  const float sh = static_cast<float>(kit::WInfoScreen(kit::ScreenHeight));
-  kit::WindowOpen({.x = static_cast<int>(left * sw),
-                   .y = static_cast<int>(top * sh),
-                   .width = static_cast<int>(width * sw),
-                   .height = static_cast<int>(height * sh),
-                   .title = std::string(title)});
-  kit::WindowSelect(0);
+  detail::open_placed_main_window(title, left, top, width, height);
   kit::WEditFile("", kit::EditViewOnly | kit::EditCommandLine | kit::EditNoMenu,
                  font == font_fixed ? kit::FontFixed : kit::FontProportional);
   return 0;

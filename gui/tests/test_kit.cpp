@@ -308,3 +308,18 @@ TEST(KitSanitizer, LeakSuppressionFollowsTheAddressSanitizer) {
   EXPECT_NE(std::string(__lsan_default_suppressions()).find("leak:libfontconfig.so"), std::string::npos);
 #endif
 }
+
+TEST_F(Kit, WindowTitleReplacesTheTitleOfTheCurrentWindow) {
+  kit::WindowOpen({.width = 300, .height = 200, .title = "First"});
+  int child = 0;
+  kit::WindowOpenChild(child, {.title = "Child"});
+  kit::WindowSelect(0);
+  kit::WindowTitle("Program: job title   ");
+  EXPECT_EQ(kit::WindowGetTitle(0), "Program: job title");
+  EXPECT_EQ(kit::WindowGetTitle(child), "Child");
+  kit::WindowSelect(child);
+  kit::WindowTitle("Other");
+  EXPECT_EQ(kit::WindowGetTitle(child), "Other");
+  EXPECT_EQ(kit::WindowGetTitle(0), "Program: job title");
+  EXPECT_EQ(kit::WindowGetTitle(99), "");
+}

@@ -223,3 +223,47 @@ TEST_F(Kit, StatusBarPartsAndTexts) {
                                                             "status window=0 part=5 text=\"2D-Graph\"",
                                                             "status window=0 part=1 text=\"\""}));
 }
+
+// A toolbar button can be hidden and given another tooltip while the menu
+// item of its id stays shown; both outlive a change of toolbar, and a hidden
+// button sends nothing through the toolbar.
+TEST_F(Kit, ToolbarButtonsHideAndTakeNewTooltips) {
+  register_tables();
+  kit::WToolbarRegister({4, {{.id = Zoom, .tooltip = "Zoom", .hidden = true}, {.id = Open, .tooltip = "Open a file"}}});
+  kit::WindowOpen({.title = "Plot"});
+  kit::WMenu(MainMenu);
+  kit::WMenuToolbar(4, 1);
+  QMainWindow* w = qt_window("Plot");
+  ASSERT_NE(w, nullptr);
+  auto button = [&](const QString& tip) -> QAction* {
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+      for (QAction* a : bar->actions())
+        if (a->toolTip() == tip) return a;
+    return nullptr;
+  };
+  ASSERT_NE(button("Zoom"), nullptr);
+  EXPECT_FALSE(button("Zoom")->isVisible());
+  EXPECT_FALSE(kit::WToolbarButtonShown(Zoom));
+  EXPECT_TRUE(kit::WToolbarButtonShown(Open));
+
+  kit::WToolbarButtonShow(Open, false);
+  kit::WToolbarButtonShow(Zoom, true);
+  kit::WToolbarSetTooltip(Zoom, "Zoom in   ");
+  EXPECT_TRUE(button("Zoom in")->isVisible());
+  EXPECT_FALSE(button("Open a file")->isVisible());
+  EXPECT_EQ(kit::WToolbarButtonTooltip(Zoom), "Zoom in");
+  EXPECT_EQ(kit::WToolbarButtonTooltip(Open), "Open a file");
+  // The menu item of a hidden button stays.
+  for (QAction* a : w->menuBar()->findChildren<QAction*>())
+    if (a->text() == "&Open...") {
+      EXPECT_TRUE(a->isVisible());
+    }
+
+  // Put back after another toolbar: visibility and tooltip kept.
+  kit::WMenuToolbar(1, 1);
+  kit::WMenuToolbar(4, 1);
+  EXPECT_FALSE(button("Open a file")->isVisible());
+  EXPECT_TRUE(button("Zoom in")->isVisible());
+  EXPECT_EQ(lines_with("menu "), (std::vector<std::string>{"menu window=0 id=40001 shown=0",
+                                                           "menu window=0 id=40011 shown=1"}));
+}

@@ -341,6 +341,15 @@ int read_stream(int unit, void* data, std::size_t nbytes, std::size_t* got) {
   return err ? io_error : io_eof;
 }
 
+int read_block(int unit, std::vector<unsigned char>& data, std::size_t stream_bytes, std::size_t max_bytes) {
+  if (stream_bytes_left(unit) < 0) return read_record(unit, data, max_bytes);
+  data.assign(stream_bytes, 0);
+  std::size_t got = 0;
+  const int rc = read_stream(unit, data.data(), stream_bytes, &got);
+  data.resize(got);
+  return rc;
+}
+
 long long stream_bytes_left(int unit) {
   std::lock_guard<std::mutex> lock(g_mutex);
   int rc;

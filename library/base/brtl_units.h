@@ -108,6 +108,10 @@ long long stream_bytes_left(int unit);
 // One block of a binary writer that serves both access kinds: a framed
 // record on a sequential unit, the bytes themselves on a stream unit.
 int write_block(int unit, const void* data, std::size_t nbytes);
+// The reading side of write_block: the next record (at most max_bytes) on a
+// sequential unit, the next `stream_bytes` bytes on a stream unit (fewer
+// bytes left give io_eof with the bytes that were there).
+int read_block(int unit, std::vector<unsigned char>& data, std::size_t stream_bytes, std::size_t max_bytes);
 
 // Back to the start of the file; a write after a rewind replaces the file's
 // content from that point on.

@@ -84,6 +84,20 @@ void Get_Magnetic_Moment_Constraints(const brtl::Vec3f& x, brtl::Vec3f& moment_x
                                      std::optional<std::span<const brtl::Vec3f>> atr = std::nullopt,
                                      std::optional<int> lun = std::nullopt);
 
+// The constraint of Get_Magnetic_Moment_Constraints with its listing: the
+// moment is replaced by its form under the site symmetry (zero at a grey
+// point group or a paramagnetic site) and the codes of its free components
+// are set; every step is written on the printing unit lun, and with no
+// unit nothing is written.
+inline void Write_Magnetic_Moment_Constraints(const brtl::Vec3f& x, brtl::Vec3f& moment_xyz,
+                                              const BRTL_Crystallographic_Symmetry::MAGNETIC_SPACE_GROUP_TYPE& mgp,
+                                              int& ncode, brtl::Vec3f& codes, std::optional<int> lun = std::nullopt,
+                                              std::optional<int> order = std::nullopt,
+                                              std::optional<std::span<const int>> ptr = std::nullopt,
+                                              std::optional<std::span<const brtl::Vec3f>> atr = std::nullopt) {
+  Get_Magnetic_Moment_Constraints(x, moment_xyz, mgp, ncode, codes, order, ptr, atr, lun);
+}
+
 // The same constraint rules for a vector of n components under the
 // projection matrix proj (n x n, column by column; overwritten): nfree free
 // parameters, the multiplier and the symbol ("0" or the parameter's

@@ -112,7 +112,7 @@ void read_bin_crystal_cell(CRYSTAL_CELL_TYPE& celda, int iunit, bool& ok) {
   std::vector<unsigned char> buf;
   // A cell record never exceeds a few hundred bytes; anything far larger is
   // not one and is refused before it is read into memory.
-  if (brtl::units::read_record(iunit, buf, 1u << 16) != brtl::units::io_ok) return;
+  if (brtl::units::read_block(iunit, buf, cell_record_bytes, 1u << 16) != brtl::units::io_ok) return;
   std::size_t pos = 0;
   auto fits = [&buf, &pos](std::size_t n) { return pos + n <= buf.size(); };
   const auto [vecs, mats, scalars] = layout(celda);

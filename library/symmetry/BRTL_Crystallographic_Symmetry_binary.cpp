@@ -130,7 +130,7 @@ void read_bin_spacegroup(SPACE_GROUP_TYPE& G, int unit, bool& ok) {
   ok = true;
   std::vector<unsigned char> rec;
   auto next = [&](std::size_t size) {
-    if (brtl::units::read_record(unit, rec, size) != brtl::units::io_ok || rec.size() != size) {
+    if (brtl::units::read_block(unit, rec, size, size) != brtl::units::io_ok || rec.size() != size) {
       ok = false;
       return false;
     }
@@ -138,7 +138,27 @@ void read_bin_spacegroup(SPACE_GROUP_TYPE& G, int unit, bool& ok) {
   };
   // Header: its size depends on Num_Lattice, so read it whole first.
   constexpr std::size_t fixed = 327;
-  if (brtl::units::read_record(unit, rec, fixed + 12u * max_lattice_points) != brtl::units::io_ok || rec.size() < fixed) {
+  if (brtl::units::stream_bytes_left(unit) >= 0) {
+    // A byte stream carries no record length: the header is read up to its
+    // lattice count, which gives the length of the rest.
+    constexpr std::size_t before_count = 164;
+    std::vector<unsigned char> rest;
+    if (brtl::units::read_block(unit, rec, before_count + 4, 0) != brtl::units::io_ok) {
+      ok = false;
+      return;
+    }
+    std::uint32_t u = 0;
+    for (std::size_t k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(rec[before_count + k]) << (8 * k);
+    const int nl = static_cast<std::int32_t>(u);
+    if (nl > max_lattice_points ||
+        brtl::units::read_block(unit, rest, fixed - before_count - 4 + 12u * static_cast<std::size_t>(std::max(nl, 0)), 0) !=
+            brtl::units::io_ok) {
+      ok = false;
+      return;
+    }
+    rec.insert(rec.end(), rest.begin(), rest.end());
+  } else if (brtl::units::read_record(unit, rec, fixed + 12u * max_lattice_points) != brtl::units::io_ok ||
+             rec.size() < fixed) {
     ok = false;
     return;
   }

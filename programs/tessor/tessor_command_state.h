@@ -34,6 +34,12 @@ inline brtl::FString<256> RAW_file_name, ABS_file_name, HKL_file_name, P4P_file_
 inline bool twinned_data = false, HKLF4_twin = false;
 inline brtl::FString<16> absorption_program;
 inline bool archive_change = false;          // first argument ARCHIVE.CIF
+// CIF files of the command-line modes: the archive (EXTRACT, EXTRACT_OLEX,
+// ADD_HKL), the CIF of several structures to split (EXTRACT_CIF), the CIF
+// carrying the reflection file and the completed archive (ADD_HKL).
+inline brtl::FString<256> archive_CIF_name, multi_CIF_name, HKL_CIF_name, archive_HKL_name;
+// The list of CIF files of a global deposition CIF (CREATE_CIF_BUFFER, CREATE_GLOBAL_CIF).
+inline brtl::FString<256> CIF_list_name;
 
 // Modes of the keyword loop and the parser.
 inline bool keyboard_input_saved = false;

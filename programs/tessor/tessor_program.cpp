@@ -84,7 +84,7 @@ void read_structure_file(const std::string& name, const std::string& ext) {
 // ---------------------------------------------------------------------------
 // Shared small routines.
 
-void END_OF_PROGRAM() {
+void END_OF_PROGRAM(int status) {
   WRITE_INFO(" ");
   WRITE_INFO(" ");
   WRITE_INFO("    All TESSOR results are stored in TESSOR.log file. ");
@@ -100,7 +100,7 @@ void END_OF_PROGRAM() {
       WRITE_INFO("   Results in CIF format are stored in TESSOR.CIF file. ");
     WRITE_INFO(" ");
   }
-  brtl::stop(0);
+  brtl::stop(status);
 }
 
 void PAUSE_ROUTINE() {
@@ -516,6 +516,66 @@ void run_documentation_arguments() {
 
 }  // namespace
 
+namespace {
+
+// The command-line modes that take CIF files apart; each ends the program.
+void run_cif_file_arguments() {
+  auto arg = [](int i) { return i <= nb_cmd_arg ? trimmed(cmd_arg[static_cast<std::size_t>(i)]) : std::string(); };
+  if (first_arg == "EXTRACT" || first_arg == "EXTRACT_OLEX") {
+    archive_CIF_name = nb_cmd_arg >= 2 ? arg(2) : std::string("archive.cif");
+    WRITE_TESSOR_TITLE();
+    WRITE_TESSOR_TEXT("TESSOR routine : ", "1");
+    WRITE_TESSOR_TEXT("extraction of .RES and .HKL file from a .CIF file", "3");
+    if (first_arg == "EXTRACT") EXTRACT_FROM_CIF();
+    else EXTRACT_FROM_CIF_OLEX();
+    END_OF_PROGRAM();
+  }
+  if (first_arg == "EXTRACT_CIF") {
+    multi_CIF_name = arg(2);
+    WRITE_TESSOR_TITLE();
+    WRITE_TESSOR_TEXT("TESSOR routine : ", "1");
+    WRITE_TESSOR_TEXT("extraction of .CIF files from a multiple structures .CIF file", "3");
+    if (multi_CIF_name.trimmed().empty()) {
+      WRITE_INFO("");
+      WRITE_INFO(" A global multiple CIF file name has to be given as argument for this purpose !!");
+      WRITE_INFO("");
+      END_OF_PROGRAM(1);
+    }
+    EXTRACT_CIFS_FROM_CIF();
+    END_OF_PROGRAM();
+  }
+  if (first_arg == "CREATE_GLOBAL_CIF" || first_arg == "CGC" || first_arg == "CREATE_CIF_BUFFER") {
+    CIF_list_name = nb_cmd_arg >= 2 ? arg(2) : std::string("CIF_files.buf");
+    WRITE_TESSOR_TITLE();
+    WRITE_TESSOR_TEXT("TESSOR routine : ", "1");
+    if (first_arg == "CREATE_CIF_BUFFER") {
+      WRITE_TESSOR_TEXT("creation of a buffer file for further creation ", "2");
+      WRITE_TESSOR_TEXT("of a multiple structure CIF file", "3");
+      CREATE_CIF_BUFFER_FILE();
+    } else {
+      WRITE_TESSOR_TEXT("creation of a multiple structure global .CIF file", "3");
+      CREATE_GLOBAL_CIF_FILE();
+    }
+    END_OF_PROGRAM();
+  }
+  if (first_arg == "ADD_HKL") {
+    WRITE_TESSOR_TITLE();
+    WRITE_TESSOR_TEXT("TESSOR routine : ", "1");
+    WRITE_TESSOR_TEXT("Add .HKL file to a .CIF file", "3");
+    if (nb_cmd_arg <= 2) {
+      WRITE_INFO("");
+      WRITE_INFO(" An archive CIF file and a CIF file with the .HKL file have to be given as arguments !!");
+      WRITE_INFO("");
+      END_OF_PROGRAM(1);
+    }
+    archive_CIF_name = arg(2);
+    HKL_CIF_name = arg(3);
+    ADD_HKL_INTO_CIF();
+  }
+}
+
+}  // namespace
+
 void analyse_first_argument() {
   first_arg = upper(trimmed(cmd_arg[1]));
   for (const FirstArgRow& r : first_arg_rows)
@@ -538,6 +598,7 @@ void analyse_first_argument() {
     create_INS_file_from_solve();
     END_OF_PROGRAM();
   }
+  run_cif_file_arguments();
   if (action_recognised || P4P_import || RAW_import) {
     WRITE_TESSOR_TITLE();
     not_available("command-line action " + (action_recognised ? first_arg : std::string("P4P=/RAW= import")));
@@ -618,7 +679,10 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     if (create_CIF_PYMOL || PYMOL_flag) CREATE_CIF_PYMOL_FILE(name, ext);
     if (create_ACE) CREATE_ACE_FROM_CIF();
     if (create_CEL) CREATE_CEL_FROM_CIF();
-    if (extract_RES_HKL) not_available("extraction of the SHELX files of a CIF");
+    if (extract_RES_HKL) {
+      archive_CIF_name = name;
+      EXTRACT_FROM_CIF();
+    }
     return;
   }
   if (ext != "qbf") {

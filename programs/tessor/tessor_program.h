@@ -14,7 +14,9 @@ namespace tessor {
 // returns.
 int main_routine(int argc, char** argv);
 
-[[noreturn]] void END_OF_PROGRAM();
+// The closing lines, then the end of the program with `status` (non-zero
+// when a run failed).
+[[noreturn]] void END_OF_PROGRAM(int status = 0);
 void PAUSE_ROUTINE();
 [[noreturn]] void WRITE_ALLOC_ERROR(std::string_view name);
 void COMPILER_TYPE();

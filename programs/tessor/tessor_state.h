@@ -1178,6 +1178,9 @@ inline bool& CREATE_INS_GET_SAMPLE_ID = get_sample_ID;
 inline float& CREATE_INS_TEMPERATURE = temperature;
 inline float& CREATE_INS_U_THRESHOLD = U_threshold;
 inline Text256& JOB_NAME = INS_sample_ID;
+// -- CIF listings --
+inline Text256& CIF_file_name = CIF_FILE_NAME;
+inline bool& keyword_read_CIF = CIF_FILE_KNOWN;
 
 // Start values of the job state and of every setting (run at start-up, before
 // the settings file is read, and by each reset).

@@ -284,15 +284,7 @@ class EmfWriter : public FormatWriter {
     std::uint32_t h = next_handle();
     start(EMR_CREATEPEN);
     b_.u32(h);
-    std::uint32_t style = 0;
-    switch (pen.style()) {
-      case Qt::DashLine: style = 1; break;
-      case Qt::DotLine: style = 2; break;
-      case Qt::DashDotLine: style = 3; break;
-      case Qt::DashDotDotLine: style = 4; break;
-      default: style = 0; break;
-    }
-    b_.u32(style);
+    b_.u32(static_cast<std::uint32_t>(windows_pen_style(pen)));
     b_.i32(std::max(1, static_cast<int>(std::lround(pen.widthF()))));
     b_.i32(0);
     b_.u32(colorref(pen.color()));

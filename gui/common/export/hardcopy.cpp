@@ -86,6 +86,7 @@ bool write_vector(const draw::List& l, Device device, const std::string& file,
     case Device::Emf: writer = detail::make_emf(); break;
     case Device::Dxf: writer = detail::make_dxf(); break;
     case Device::Cgm: writer = detail::make_cgm(); break;
+    case Device::Wmf: writer = detail::make_wmf(); break;
     default: writer = detail::make_svg(); break;
   }
   writer->begin(w, h, o.title);
@@ -295,6 +296,7 @@ bool device_of_code(int code, Device& out) {
     case 9: out = Device::Cgm; return true;
     case 10: out = Device::Printer; return true;
     case 11: out = Device::Emf; return true;
+    case 12: out = Device::Wmf; return true;
     default: return false;
   }
 }

@@ -1,9 +1,9 @@
-// Hard copy: a display list of draw.h written as a PostScript, EMF, SVG,
+// Hard copy: a display list of draw.h written as a PostScript, EMF, WMF, SVG,
 // PNG, BMP or PDF file, or sent to the printer.
 //
 // The whole list is written as one page.  PostScript, PDF and the printer
 // are landscape A4 by default: the picture fills the printable area with its
-// aspect kept, centred.  SVG, EMF, PNG and BMP are pictures of the list's
+// aspect kept, centred.  SVG, EMF, WMF, PNG and BMP are pictures of the list's
 // target size in pixels unless the options give another.
 //
 // Two ways in:
@@ -40,6 +40,7 @@ enum class Device {
   Cgm = 9,      // clear-text encoding
   Printer = 10,
   Emf = 11,
+  Wmf = 12,     // Windows metafile with a placeable header
 };
 // The device of a code; false for a code without a writer (8 DXF, 9 CGM).
 bool device_of_code(int code, Device& out);

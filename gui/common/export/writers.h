@@ -10,6 +10,18 @@
 
 namespace hardcopy::detail {
 
+// The Windows pen style of a Qt pen (0 solid, 1 dash, 2 dot, 3 dash-dot,
+// 4 dash-dot-dot), shared by the metafile writers.
+inline int windows_pen_style(const QPen& pen) {
+  switch (pen.style()) {
+    case Qt::DashLine: return 1;
+    case Qt::DotLine: return 2;
+    case Qt::DashDotLine: return 3;
+    case Qt::DashDotDotLine: return 4;
+    default: return 0;
+  }
+}
+
 class FormatWriter : public VectorSink {
  public:
   // Page set-up for a picture of width x height device pixels.
@@ -22,6 +34,8 @@ class FormatWriter : public VectorSink {
 std::unique_ptr<FormatWriter> make_postscript(bool landscape);
 // Enhanced metafile, one logical unit per device pixel.
 std::unique_ptr<FormatWriter> make_emf();
+// Windows metafile (placeable), one logical unit per device pixel.
+std::unique_ptr<FormatWriter> make_wmf();
 // SVG 1.1, one user unit per device pixel.
 std::unique_ptr<FormatWriter> make_svg();
 // DXF R12 in ASCII (polylines and texts, y up, one unit per pixel) and a

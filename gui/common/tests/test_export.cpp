@@ -554,3 +554,52 @@ TEST_F(Export, PcxDecodesToThePicture) {
     }
   EXPECT_EQ(differ, 0);
 }
+
+// WMF: a placeable header with its checksum, a standard header whose size
+// counts every word, and records chained to the end record; the red pen,
+// lines, areas and the text.
+TEST_F(Export, WmfRecordsAreConsistent) {
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(picture(), hardcopy::Device::Wmf, file("plot.wmf"), {}, msg)) << msg;
+  std::string b = read(file("plot.wmf"));
+  ASSERT_GE(b.size(), 40u);
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+  };
+  EXPECT_EQ(u32(b, 0), 0x9AC6CDD7u);
+  std::uint32_t sum = 0;
+  for (std::size_t k = 0; k < 20; k += 2) sum ^= u16(k);
+  EXPECT_EQ(u16(20), sum);
+  EXPECT_EQ(u16(10), 400u);  // bounds: the picture in pixels
+  EXPECT_EQ(u16(12), 200u);
+  const std::size_t h = 22;
+  EXPECT_EQ(u16(h), 1u);
+  EXPECT_EQ(u16(h + 2), 9u);
+  EXPECT_EQ(u32(b, h + 6) * 2, b.size() - h);
+  std::size_t at = h + 18;
+  int pens_red = 0, polylines = 0, polygons = 0, texts = 0, last = -1;
+  std::uint32_t largest = 0;
+  while (at < b.size()) {
+    const std::uint32_t words = u32(b, at);
+    const std::uint32_t fn = u16(at + 4);
+    ASSERT_GE(words, 3u);
+    ASSERT_LE(at + 2 * words, b.size());
+    largest = std::max(largest, words);
+    if (fn == 0x02FA && u32(b, at + 12) == 0x0000ffu) ++pens_red;
+    if (fn == 0x0325) ++polylines;
+    if (fn == 0x0324) ++polygons;
+    if (fn == 0x0521) {
+      ++texts;
+      EXPECT_EQ(b.substr(at + 8, u16(at + 6)), "Ondrel (1)");
+    }
+    last = static_cast<int>(fn);
+    at += 2 * words;
+  }
+  EXPECT_EQ(at, b.size());
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(largest, u32(b, h + 12));
+  EXPECT_EQ(pens_red, 1);
+  EXPECT_GE(polylines, 2);
+  EXPECT_GE(polygons, 2);
+  EXPECT_EQ(texts, 1);
+}

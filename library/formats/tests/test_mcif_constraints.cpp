@@ -166,6 +166,31 @@ TEST(MagneticMomentConstraints, ComputedStabiliserAndListing) {
   EXPECT_EQ(general[5], " Resulting integer codes:      5     6     7");
 }
 
+// The writing form gives the same constraint and codes as the plain one; it
+// lists the steps on its unit, and without a unit it writes nothing.
+TEST(MagneticMomentConstraints, WritingFormListsOnItsUnitOnly) {
+  const CS::MAGNETIC_SPACE_GROUP_TYPE g = group_of_parts();
+  for (const Vec3f& x : {Vec3f{0, 0, 0}, Vec3f{0.1f, 0.2f, 0.3f}}) {
+    Vec3f m0{1, 2, 3}, c0{1, 2, 3}, m1 = m0, c1 = c0;
+    int n0 = 1, n1 = 1;
+    const auto plain = captured([&](int unit) {
+      Get_Magnetic_Moment_Constraints(x, m0, g, n0, c0, std::nullopt, std::nullopt, std::nullopt, unit);
+    });
+    const auto written = captured([&](int unit) { Write_Magnetic_Moment_Constraints(x, m1, g, n1, c1, unit); });
+    EXPECT_EQ(m0, m1);
+    EXPECT_EQ(c0, c1);
+    EXPECT_EQ(n0, n1);
+    EXPECT_EQ(plain, written);
+    EXPECT_GE(written.size(), 5u);
+    Vec3f m2{1, 2, 3}, c2{1, 2, 3};
+    int n2 = 1;
+    const auto silent = captured([&](int) { Write_Magnetic_Moment_Constraints(x, m2, g, n2, c2); });
+    EXPECT_TRUE(silent.empty());
+    EXPECT_EQ(m2, m1);
+    EXPECT_EQ(c2, c1);
+  }
+}
+
 TEST(MagneticMomentConstraints, VectorForm) {
   // The projector of the exchange of x and y over four components, the
   // fourth fixed: (a, a, b, 0).

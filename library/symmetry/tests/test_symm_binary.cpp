@@ -190,3 +190,46 @@ TEST(BinarySpaceGroup, DamagedFilesAreRefused) {
   EXPECT_FALSE(read_file("sg_bad.bin", b));
   EXPECT_EQ(b.Multiplicity, 0);
 }
+
+namespace {
+U::OpenSpec stream(U::Status st) {
+  U::OpenSpec s = unformatted(st);
+  s.access = U::Access::Stream;
+  if (st == U::Status::Old) s.action = U::Action::Read;
+  return s;
+}
+}  // namespace
+
+// On a byte stream (the binary density map) the records carry no markers:
+// the reader takes the lattice count from the header to know its length.
+TEST(BinarySpaceGroup, RoundTripOnAByteStream) {
+  for (const char* symbol : {"P 1", "F m -3 m", "I a -3 d"}) {
+    SCOPED_TRACE(symbol);
+    SPACE_GROUP_TYPE g;
+    Set_SpaceGroup(symbol, g, std::nullopt, std::nullopt, "HMS");
+    expect_same(g, g);
+    ASSERT_EQ(U::open(43, "stream.bin", stream(U::Status::Replace)), 0);
+    EXPECT_EQ(write_bin_spacegroup(g, 43), 0);
+    const int tail = 12345;
+    U::write_stream(43, &tail, 4);
+    U::close(43);
+    ASSERT_EQ(U::open(44, "stream.bin", stream(U::Status::Old)), 0);
+    SPACE_GROUP_TYPE h;
+    bool ok = false;
+    read_bin_spacegroup(h, 44, ok);
+    EXPECT_TRUE(ok);
+    expect_same(g, h);
+    int after = 0;
+    EXPECT_EQ(U::read_stream(44, &after, 4), 0);
+    EXPECT_EQ(after, tail);  // the reader stopped at the end of the group
+    U::close(44);
+    // Cut inside the operators: refused.
+    std::ifstream in("stream.bin", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream("cut.bin", std::ios::binary) << bytes.substr(0, 400);
+    ASSERT_EQ(U::open(45, "cut.bin", stream(U::Status::Old)), 0);
+    read_bin_spacegroup(h, 45, ok);
+    EXPECT_FALSE(ok);
+    U::close(45);
+  }
+}

@@ -129,7 +129,19 @@ std::vector<std::string> TIDY_CIF_LINES(const std::vector<std::string>& in) {
         ++e.columns;
         ++i;
       }
-      while (i < n && !structural(brtl::trim(in[i]))) e.rows.push_back(in[i++]);
+      // A text field among the rows (";" in column 1) runs to its closing
+      // ";" whatever its lines hold.
+      while (i < n && !structural(brtl::trim(in[i]))) {
+        const bool field = in[i][0] == ';';
+        e.rows.push_back(in[i++]);
+        if (!field) continue;
+        bool closed = false;
+        while (i < n && !closed) {
+          closed = !in[i].empty() && in[i][0] == ';';
+          e.rows.push_back(in[i++]);
+        }
+        if (!closed) e.rows.push_back(";");
+      }
       if (e.columns == 0) {
         // "loop_" without names: kept as a comment.
         entries.push_back({Entry::Free, "", {"# " + std::string(t)}, {}, 0, false});

@@ -395,6 +395,14 @@ void GET_UEQ_C_MIN_MAX(bool listing) {
 }
 
 bool RUN_CIF_KEYWORD(std::string_view keyword) {
+  static constexpr std::pair<std::string_view, std::string_view> listings[] = {
+      {"WRITE_BONDS", "BONDS"}, {"WRITE_ANGLES", "ANGLES"}, {"WRITE_TORSION", "TORSION"},
+      {"WRITE_TORSION_ANGLES", "TORSION"}, {"WRITE_HTAB", "HTAB"}};
+  for (const auto& [word, kind] : listings)
+    if (keyword == word) {
+      if (expert_mode && keyword_read_CIF) WRITE_CIF_OUTPUT(kind);
+      return true;
+    }
   static constexpr std::string_view names[] = {"READ_CIF", "READ_CIF_FILE", "CIF_FILE", "OPEN_CIF"};
   if (std::find(std::begin(names), std::end(names), keyword) == std::end(names)) return false;
   if (nb_arg < 1) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -148,5 +149,40 @@ void READ_CIF_WITH_ITEMS(std::string_view file_name);
 
 // READ_CIF, READ_CIF_FILE, CIF_FILE and OPEN_CIF; false for other keywords.
 bool RUN_CIF_KEYWORD(std::string_view keyword);
+
+// The SHELX files a refinement CIF carries, named after the CIF and each
+// data block: SHELXL form (text fields of the instruction, reflection and
+// FAB files; a CIF created by Olex2 goes on to the Olex2 form) and Olex2
+// form (the instructions as a text field, the reflections as a loop, put
+// into the reflection arrays).  Both read `archive_CIF_name`.
+void EXTRACT_FROM_CIF();
+void EXTRACT_FROM_CIF_OLEX();
+// One CIF file per data block of `multi_CIF_name` (a global block adds its
+// lines to the block before it).
+void EXTRACT_CIFS_FROM_CIF();
+// `archive_CIF_name` copied into `archive_HKL_name` with the reflection text
+// fields of `HKL_CIF_name` in place of its marker line; ends the program.
+[[noreturn]] void ADD_HKL_INTO_CIF();
+
+// The edit descriptors that line up the values of one row on their decimal
+// points (comma-separated, without parentheses): per value a piece of 10 to
+// 13 columns chosen by its sign and size; mode 0 any sign, 100 positive
+// values up to three integer digits (angles), -100 signed ones (torsion
+// angles); any other mode adds nothing.
+void GET_FMT(int count, std::span<const std::string> values, std::string& format, int mode);
+// The bond ("BONDS"), angle ("ANGLES"), torsion-angle ("TORSION") or
+// hydrogen-bond ("HTAB") loop of the CIF read, listed with its values lined
+// up; a message when the CIF has no such loop.
+void WRITE_CIF_OUTPUT(std::string_view kind);
+
+// The names of the CIF files of the current folder, in name order, into
+// the list file `CIF_list_name`, opened in the editor (no file when the
+// folder holds no CIF).
+void CREATE_CIF_BUFFER_FILE();
+// The CIF files named in `CIF_list_name` joined into <list stem>_global.cif:
+// a title block, a data_global block with the authors (authors_list.txt,
+// else the user of the settings), then each file from its first data block
+// on, framed as a numbered compound when there are several.
+void CREATE_GLOBAL_CIF_FILE();
 
 }  // namespace tessor

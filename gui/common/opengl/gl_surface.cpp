@@ -1,0 +1,49 @@
+#include "gl_surface_qt.h"
+
+#include <QMouseEvent>
+#include <QSurfaceFormat>
+
+namespace glsurface {
+
+Surface::Surface(QWidget* parent) : QOpenGLWidget(parent) {
+  QSurfaceFormat f;
+  f.setRenderableType(QSurfaceFormat::OpenGL);
+  f.setProfile(QSurfaceFormat::CompatibilityProfile);
+  f.setVersion(2, 1);
+  f.setDepthBufferSize(24);
+  f.setAlphaBufferSize(8);
+  setFormat(f);
+  setMouseTracking(true);
+}
+
+QImage Surface::picture() { return grabFramebuffer(); }
+
+void Surface::initializeGL() {}
+
+void Surface::paintGL() {
+  if (paint_) paint_();
+}
+
+void Surface::mousePressEvent(QMouseEvent* e) {
+  if (mouse_) mouse_(1, e);
+}
+
+void Surface::mouseReleaseEvent(QMouseEvent* e) {
+  if (mouse_) mouse_(2, e);
+}
+
+void Surface::mouseMoveEvent(QMouseEvent* e) {
+  if (mouse_) mouse_(3, e);
+}
+
+bool save_picture(const QImage& picture, const std::string& file, int format) {
+  static const char* const formats[] = {"BMP", "JPEG", "PNG"};
+  if (format < 0 || format > 2 || picture.isNull()) return false;
+  QImage out = picture.convertToFormat(QImage::Format_RGB32);
+  const int dots_per_metre = static_cast<int>(600 / 0.0254 + 0.5);
+  out.setDotsPerMeterX(dots_per_metre);
+  out.setDotsPerMeterY(dots_per_metre);
+  return out.save(QString::fromStdString(file), formats[format], 100);
+}
+
+}  // namespace glsurface

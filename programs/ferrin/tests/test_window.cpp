@@ -1,0 +1,235 @@
+// Ferrin driven through its window: buttons pressed, fields typed, the
+// selection dialog answered by the test kit; the shipped data base behind
+// ONDREL.
+#include <gtest/gtest.h>
+
+#include "brtl_test_run.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brtl_env.h"
+#include "ferrin.h"
+#include "ferrin_test_util.h"
+#include "ferrin_window.h"
+#include "brtl_kit_test_util.h"
+#include "kit.h"
+#include "kit_test.h"
+
+namespace fs = std::filesystem;
+using namespace ferrin;
+
+namespace {
+
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+class FerrinWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brtl::env::set_override("ONDREL", ferrin_test::install_data_base());
+    kit::WInitialise();
+    kit::test::reset();
+    state = Calculator_State{};
+    ASSERT_TRUE(open_window());
+  }
+  void TearDown() override { follow_file_box(false); }
+  void type(int field, const std::string& text) {
+    kit::WDialogSelect(102);
+    kit::WDialogPutString(field, text);
+  }
+  bool press(int id) {
+    kit::WIN_MESSAGE m;
+    m.win = 102;
+    m.value1 = id;
+    return dispatch(kit::PushButton, m);
+  }
+  void tick(int on) {
+    kit::WDialogSelect(102);
+    kit::WDialogPutCheckBox(1027, on);
+  }
+  std::string shown() {
+    std::string s;
+    kit::WDialogSelect(102);
+    kit::WDialogGetString(1036, s);
+    return s;
+  }
+  std::vector<std::string> boxes() { return brtl_test::kit_box_texts(); }
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(FerrinWindow, GoShowsTheGroupAndABadSymbolKeepsIt) {
+  type(1001, "6");
+  press(1009);
+  int number = 0;
+  kit::WDialogGetInteger(1011, number);
+  EXPECT_EQ(number, 6);
+  std::string bns;
+  kit::WDialogGetString(1017, bns);
+  EXPECT_EQ(bns, "P-1'");
+  EXPECT_NE(shown().find("Setting: "), std::string::npos);
+  type(1001, "Q9");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1009);
+  kit::WDialogGetString(1017, bns);
+  EXPECT_EQ(bns, "P-1'");
+  type(1001, "");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1009);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0], " => The BNS symbol: Q9 is illegal!");
+  EXPECT_EQ(b[1], "The symbol or the number of a group must be given");
+  EXPECT_EQ(state.current_group.Sh_Number, 6);
+}
+
+TEST_F(FerrinWindow, FullInfoRefusesNumbersOutsideTheDataBase) {
+  for (int n : {0, 1652, -3}) {
+    kit::WDialogSelect(102);
+    kit::WDialogPutInteger(1011, n);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    press(1002);
+  }
+  EXPECT_EQ(boxes(), std::vector<std::string>(3, "Bad Magnetic Space Group Number"));
+  kit::WDialogPutInteger(1011, 2);
+  press(1002);
+  const std::string t = shown();
+  EXPECT_NE(t.find(" Full information on Magnetic Space Group: 1.2"), std::string::npos) << t.substr(0, 200);
+  EXPECT_NE(t.find(" " + std::string(49, '=')), std::string::npos);
+  EXPECT_GT(count(t, "\n"), 6);
+}
+
+TEST_F(FerrinWindow, MetricsFillsABlankSettingAndChecksItsFields) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1051);
+  type(1045, "4 5");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1051);
+  type(1045, "4 5 6");
+  type(1048, "");
+  press(1051);  // no angles: no message, nothing listed
+  EXPECT_EQ(state.output, "");
+  type(1048, "90 90 x");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1051);
+  type(1048, "90 90 90");
+  type(1043, "");
+  press(1051);
+  std::string setting;
+  kit::WDialogGetString(1043, setting);
+  EXPECT_EQ(setting, "a,b,c;0,0,0");
+  EXPECT_NE(shown().find("         a =       4.0000      b =       5.0000      c =       6.0000"), std::string::npos);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"The unit cell parameters must be given", "Bad unit cell parameters!",
+                                               "Bad unit cell angles!"}));
+  // A setting with blanks counts as standard once packed; another one
+  // transforms the cell (b and c exchanged).
+  type(1043, "b,c,a; 0,0,0");
+  press(1051);
+  EXPECT_NE(shown().find("         a =       5.0000      b =       6.0000      c =       4.0000"), std::string::npos)
+      << shown().substr(0, 200);
+}
+
+TEST_F(FerrinWindow, ListMagneticGroupsTakesTheDialogSelection) {
+  kit::test::queue_dialog(103, {{1031, "1"}, {1053, "1"}}, 2);  // Monoclinic, type 4, closed with Cancel
+  press(1004);
+  const std::string t = shown();
+  EXPECT_NE(t.find(" List of Magnetic Space Group of type: 4 for Crystal System: Monoclinic"), std::string::npos) << t.substr(0, 200);
+  EXPECT_EQ(count(t, "Type:4"), count(t, "OG-BNS transformation"));
+  EXPECT_GT(count(t, "Type:4"), 5);
+}
+
+TEST_F(FerrinWindow, OrbitWithFiveNumbersKeepsTheText) {
+  type(1001, "2");
+  press(1009);
+  const std::string before = shown();
+  type(1042, "0.1 0.2 0.3 1 2");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1040);
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"The coordinates in (x,y,z)-field are not correct!"});
+  // The initial text of the field is no position either.
+  type(1042, "Enter coordinates & moments in this field as 6 real numbers");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1040);
+  EXPECT_EQ(boxes().size(), 2u);
+}
+
+// Go! with Pellow.txt open copies its new listing once.
+TEST_F(FerrinWindow, GoCopiesTheNewListingOnce) {
+  type(1001, "4");
+  press(1009);
+  tick(1);
+  type(1001, "6");
+  press(1009);  // the file is opened before this button's command runs
+  tick(0);
+  press(1006);  // closed: not copied
+  tick(1);
+  press(1006);  // not opened again in this run
+  const std::string f = brtl_test::read_file("Pellow.txt");
+  EXPECT_EQ(count(f, "Setting: "), 1);
+  EXPECT_EQ(count(f, "Full List of Symmetry Operators"), 0);
+  EXPECT_EQ(f.rfind("  ---------------------------------------------\n        Output of the program Ferrin\n", 0), 0u);
+}
+
+// Before any Go! the current group is empty: its operators and an orbit
+// list titles only.
+TEST_F(FerrinWindow, EmptyGroupBeforeGo) {
+  press(1006);
+  EXPECT_NE(shown().find(" Full List of Symmetry Operators and Symbols of Group: \n"), std::string::npos) << shown();
+  type(1042, "0.1 0.2 0.3 1 0 0");
+  press(1040);
+  EXPECT_NE(shown().find("  Equivalent positions and moments"), std::string::npos);
+  EXPECT_EQ(shown().find("  1: "), std::string::npos);
+  EXPECT_TRUE(boxes().empty());
+}
+
+// Settings that cannot be read: the parser's message; Go! keeps the group.
+TEST_F(FerrinWindow, BadSettings) {
+  type(1001, "6");
+  press(1009);
+  type(1043, "a,b;0,0,0");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1009);
+  EXPECT_EQ(state.current_group.Sh_Number, 6);
+  kit::WDialogPutInteger(1011, 6);
+  type(1043, "a,b,c 0,0,0");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  press(1002);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NE(b[1].find("No appropriate separator"), std::string::npos) << b[1];
+  // A group in another setting is listed in it.
+  type(1043, "b,c,a;0,0,0");
+  press(1002);
+  EXPECT_NE(shown().find(" Full information on Magnetic Space Group: "), std::string::npos);
+}
+
+TEST_F(FerrinWindow, ExitAndCloseEndTheLoop) {
+  EXPECT_TRUE(press(9999));
+  EXPECT_FALSE(press(1055));
+  EXPECT_FALSE(dispatch(kit::CloseRequest, {}));
+}
+
+TEST(FerrinStart, MissingDataBaseEndsWithItsMessage) {
+  kit::WInitialise();
+  kit::test::reset();
+  brtl::env::set_override("ONDREL", "/nonexistent/suite");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(open_window());
+  ASSERT_FALSE(kit::test::transcript().empty());
+  bool seen = false;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) seen = e.text.find("Error opening the data base") != std::string::npos;
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(kit::WindowHandleOpen(0));
+  brtl::env::clear_override("ONDREL");
+}
+
+}  // namespace

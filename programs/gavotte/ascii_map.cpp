@@ -1,0 +1,159 @@
+// Text maps: the MAP file (a structure file with a GRID line and a
+// DENSITY_MAP block) converted into a binary map, the check of an ASCII map,
+// and the export of the current section as a table of numbers.
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_structure.h"
+#include "BRTL_IO_Messages.h"
+#include "BRTL_Maps_Calculations.h"
+#include "BRTL_Maps_Calculations_peaks.h"
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "gavotte.h"
+
+namespace gavotte {
+
+namespace {
+
+
+bool fail(const std::string& message) {
+  BRTL_IO_Messages::Show_Error_Message(message);
+  shell.error_mark = true;
+  return false;
+}
+
+}  // namespace
+
+bool Open_Ascii_Map() {
+  std::ifstream in(brtl::sys::to_path(trim(shell.ascii_name)));
+  if (!in) return fail("Opening the Ascii File: " + trim(shell.ascii_name));
+  return true;
+}
+
+bool Convert_Map_File() {
+  const std::string file = trim(shell.ascii_name);
+  BRTL_IO_Formats::init_err_form();
+  BRTL_IO_Formats::Read_Structure_File(file, input.cell, map.spg, input.atoms, "QBF");
+  if (BRTL_IO_Formats::err_form) return fail(trim(BRTL_IO_Formats::err_form_mess.view()) + " (" + file + ")");
+  std::ifstream in(brtl::sys::to_path(file));
+  if (!in) return fail("Opening the Ascii File: " + file);
+  std::vector<std::string> lines;
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(std::move(l));
+  }
+  if (lines.size() >= 2) shell.title = trim(lines[1].substr(0, std::min<std::size_t>(lines[1].size(), 80)));
+  // The GRID line and its nine integers; a file that ends before it, or a
+  // line that holds fewer, names the file and the line.
+  std::size_t g = 2;
+  for (; g < lines.size(); ++g) {
+    const auto b = lines[g].find_first_not_of(' ');
+    if (b != std::string::npos && lines[g].compare(b, 4, "GRID") == 0) break;
+  }
+  const std::string grid_message = "Opening the Ascii File in MAP format (Grid Dimensions)";
+  if (g >= lines.size()) return fail(grid_message + ": no GRID line in " + file);
+  std::array<long long, 9> gv{};
+  {
+    const auto b = lines[g].find_first_not_of(' ');
+    std::istringstream is(lines[g].substr(b + 4));
+    int got = 0;
+    for (auto& v : gv) {
+      if (!(is >> v)) break;
+      ++got;
+    }
+    if (got < 9)
+      return fail(grid_message + ": " + file + ", line " + std::to_string(g + 1) + " holds " + std::to_string(got) +
+                  " of the 9 grid integers");
+  }
+  input.fourier_kind = 1;
+  input.f000 = 0.0f;
+  input.scale = 1.0f;
+  if (gv[0] < 1 || gv[1] < 1 || gv[2] < 1 || gv[0] > 100000 || gv[1] > 100000 || gv[2] > 100000)
+    return fail(grid_message + ": " + file + ", line " + std::to_string(g + 1));
+  if (g + 1 >= lines.size()) return fail("Keyword DENSITY_MAP not provided!: " + file + ", end of file after line " +
+                                         std::to_string(g + 1));
+  if (lines[g + 1].compare(0, 11, "DENSITY_MAP") != 0)
+    return fail("Keyword DENSITY_MAP not provided!: " + file + ", line " + std::to_string(g + 2));
+  const unsigned long long n = static_cast<unsigned long long>(gv[0]) * gv[1] * gv[2];
+  std::size_t text_bytes = 0;
+  for (std::size_t i = g + 2; i < lines.size(); ++i) text_bytes += lines[i].size() + 1;
+  const std::string data_message = "Error reading the Ascii File in MAP format (data): " + file;
+  // Every value takes at least a digit and a separator.
+  if (n > text_bytes / 2 + 1) return fail(data_message);
+  std::vector<float> work(static_cast<std::size_t>(n), 0.0f);
+  std::size_t got = 0;
+  for (std::size_t i = g + 2; i < lines.size() && got < n; ++i) {
+    std::istringstream is(lines[i]);
+    std::string tok;
+    while (got < n && is >> tok) {
+      for (char& c : tok)
+        if (c == 'd' || c == 'D') c = 'e';
+      char* end = nullptr;
+      errno = 0;
+      const float v = std::strtof(tok.c_str(), &end);
+      if (end == tok.c_str() || *end != '\0') return fail(data_message + ", line " + std::to_string(i + 1));
+      work[got++] = v;
+    }
+  }
+  if (got < n) return fail(data_message);
+  input.grid = {static_cast<int>(gv[0]), static_cast<int>(gv[1]), static_cast<int>(gv[2])};
+  map.density = std::move(work);
+  map.density_shape = input.grid;
+  float vmax = 0, vmin = 0, vmean = 0, sig = 0;
+  BRTL_Maps_Calculations::Map_Statistics(
+      BRTL_Maps_Calculations::Map_View(map.density.data(), input.grid[0], input.grid[1], input.grid[2]), vmax, vmin,
+      vmean, sig);
+  map.rho_max = vmax;
+  map.rho_min = vmin;
+  map.mean = vmean;
+  map.sigma = sig;
+  map.limits = {0, 1, 0, 1, 0, 1};
+  map.steps = {1.0f / input.grid[0], 1.0f / input.grid[1], 1.0f / input.grid[2]};
+  const std::string control = shell.control_name, reflections = shell.reflection_file;
+  shell.control_name.clear();
+  shell.reflection_file.clear();
+  const bool ok = Write_Binary_Map(trim(shell.binary_name));
+  shell.control_name = control;
+  shell.reflection_file = reflections;
+  return ok;
+}
+
+bool Write_Section_Ascii() {
+  const std::string file = trim(shell.ascii_name);
+  std::ofstream o(brtl::sys::to_path(file), std::ios::trunc);
+  if (!o) return fail("Opening the Ascii File: " + file);
+  std::string title = shell.title;
+  title.resize(80, ' ');
+  o << title << '\n';
+  const auto& c = input.cell;
+  o << brtl::fmt::format_line("(a,6f12.5)", {"CELL ", c.Cell[0], c.Cell[1], c.Cell[2], c.Ang[0], c.Ang[1], c.Ang[2]})
+    << '\n';
+  const auto& n = input.grid;
+  auto node = [&](float h, float v, float rho) {
+    o << brtl::fmt::format_line("(2f10.4,3x,f15.3)", {h, v, rho}) << '\n';
+  };
+  const bool have = map.display_shape == std::array<int, 3>{n[0] + 1, n[1] + 1, n[2] + 1};
+  if (have) {
+    const int kx = view.layer[0], ky = view.layer[1], kz = view.layer[2];
+    if (view.axis == 1) {
+      for (int i = 1; i <= n[0] + 1; ++i)
+        for (int j = 1; j <= n[1] + 1; ++j) node(view.hs + (i - 1) * view.dh, view.vs + (j - 1) * view.dv, map.disp(i, j, kz));
+    } else if (view.axis == 2) {
+      for (int j = 1; j <= n[1] + 1; ++j)
+        for (int k = 1; k <= n[2] + 1; ++k) node(view.hs + (j - 1) * view.dh, view.vs + (k - 1) * view.dv, map.disp(kx, j, k));
+    } else if (view.axis == 3) {
+      for (int k = 1; k <= n[2] + 1; ++k)
+        for (int i = 1; i <= n[0] + 1; ++i) node(view.hs + (k - 1) * view.dh, view.vs + (i - 1) * view.dv, map.disp(i, ky, k));
+    }
+  }
+  o.close();
+  if (!o) return fail("Opening the Ascii File: " + file);
+  return true;
+}
+
+}  // namespace gavotte

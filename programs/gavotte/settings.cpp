@@ -1,0 +1,180 @@
+// The settings file (colours and level styles, the browser), the folder
+// file with the last work folder and the launcher's settings, read only.
+#include <filesystem>
+#include <fstream>
+
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_env.h"
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "gavotte.h"
+#include "kit.h"
+
+namespace gavotte {
+
+namespace {
+
+std::string env(std::string_view name) { return trim(strip(brtl::env::get(std::string(name)).value_or(""))); }
+std::string join(const std::string& folder, std::string_view file) {
+  return folder + shell.separator + std::string(file);
+}
+
+std::vector<std::string> read_lines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(brtl::sys::to_path(file));
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l.substr(0, std::min<std::size_t>(l.size(), 150)));
+  }
+  return lines;
+}
+
+int numbers(const std::string& line, std::array<int, 15>& iv) {
+  std::array<float, 15> v{};
+  int n = 0;
+  BRTL_String_Utilities::GETNUM(line, v, iv, n);
+  return n;
+}
+
+}  // namespace
+
+std::string Settings_Path(bool for_writing, std::string_view variable) {
+  if (shell.os_tag == "WIND") {
+    const std::string folder = env(for_writing ? std::string_view("GAVOTTE") : variable);
+    return folder.empty() ? "gavotte.set" : join(folder, "gavotte.set");
+  }
+  return join(join(env("HOME"), ".qxz"), "gavotte.set");
+}
+
+std::string Folder_File_Path() {
+  if (shell.os_tag == "WIND") {
+    std::string folder = env("ONDREL");
+    if (folder.empty()) folder = env("GAVOTTE");
+    return folder.empty() ? std::string() : join(folder, "gavotte.dir");
+  }
+  return join(env("HOME"), ".gavotte_dir");
+}
+
+std::string Launcher_File_Path() {
+  if (shell.os_tag == "WIND") {
+    std::string folder = env("ONDREL");
+    if (folder.empty()) folder = env("GAVOTTE");
+    return folder.empty() ? std::string() : join(folder, "tjqx.set");
+  }
+  return join(join(env("HOME"), ".qxz"), "tjqx.set");
+}
+
+void Apply_Palette() {
+  if (palette.scheme == 1 || palette.scheme == 2) {
+    for (int i = 0; i < 20; ++i) palette.colour[i] = Scheme_Colour(palette.scheme, i + 1);
+  } else if (palette.scheme == 3) {
+    palette.colour = palette.user;
+  }
+}
+
+void Read_Settings(std::string_view variable) {
+  const std::string path = Settings_Path(false, variable);
+  shell.suite_folder = shell.os_tag == "WIND" ? env(variable) : brtl::env::get("ONDREL").value_or("");
+  if (!std::filesystem::is_regular_file(brtl::sys::to_path(path))) return;
+  const auto lines = read_lines(path);
+  std::size_t p = 0;
+  auto next_data = [&](std::string& out) {
+    while (p < lines.size()) {
+      const std::string l = strip(lines[p++]);
+      if (l.empty() || l[0] == '!') continue;
+      out = l;
+      return true;
+    }
+    return false;
+  };
+  std::array<int, 15> iv{};
+  std::string line;
+  if (next_data(line)) {
+    numbers(line, iv);
+    palette.background = iv[0];
+    palette.foreground = iv[1];
+    if (next_data(line) && numbers(line, iv) == 1) palette.scheme = iv[0];
+    if (palette.scheme >= 1 && palette.scheme <= 3) {
+      for (int i = 0; i < 20 && p < lines.size(); ++i) {
+        numbers(strip(lines[p++]), iv);
+        if (palette.scheme == 3) {
+          palette.user[i] = iv[0];
+          palette.style[i] = {iv[1], iv[2]};
+          palette.user_set = true;
+        } else {
+          palette.style[i] = {iv[0], iv[1]};
+        }
+      }
+    }
+    if (shell.os_tag == "UNIX") {
+      while (next_data(line)) {
+        if (line.compare(0, 4, "Brow") == 0) {
+          const auto eq = line.find('=');
+          if (eq != std::string::npos) shell.browser = trim(strip(line.substr(eq + 1)));
+          break;
+        }
+      }
+    }
+  }
+  Apply_Palette();
+}
+
+void Write_Settings(std::string_view variable) {
+  const std::string path = Settings_Path(true, variable);
+  if (shell.os_tag == "UNIX") {
+    std::error_code ec;
+    std::filesystem::create_directories(brtl::sys::to_path(path).parent_path(), ec);
+  }
+  namespace F = brtl::fmt;
+  std::vector<std::string> L;
+  L.push_back("!---- Background /Foreground ----!");
+  L.push_back(F::format_line("(2i20)", {palette.background, palette.foreground}));
+  L.push_back("!---- Levels ----!");
+  L.push_back(F::format_line("(i3)", {palette.scheme}));
+  for (int i = 0; i < 20; ++i) {
+    if (palette.scheme == 1 || palette.scheme == 2)
+      L.push_back(F::format_line("(2i5)", {palette.style[i][0], palette.style[i][1]}));
+    else if (palette.scheme == 3)
+      L.push_back(F::format_line("(i15,2i5)", {palette.user[i], palette.style[i][0], palette.style[i][1]}));
+  }
+  if (shell.os_tag == "UNIX") {
+    L.push_back("!---- Browser for Linux version ----!");
+    std::string b = shell.browser;
+    b.resize(150, ' ');
+    L.push_back("  Browser = " + b);
+    L.push_back(" ");
+  }
+  Write_Lines_Beside(path, L);
+}
+
+void Keep_Work_Folder(std::string_view mode) {
+  const bool writing = !mode.empty() && (mode[0] == 'w' || mode[0] == 'W');
+  const std::string folder_file = Folder_File_Path();
+  if (folder_file.empty()) return;
+  if (writing) {
+    Write_Lines_Beside(folder_file, {trim(kit::IOsDirName())});
+    return;
+  }
+  const std::string launcher = Launcher_File_Path();
+  if (std::filesystem::is_regular_file(brtl::sys::to_path(launcher))) {
+    for (const auto& l : read_lines(launcher)) {
+      if (l.find("LastD") == std::string::npos) continue;
+      const auto eq = l.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string value = trim(strip(l.substr(eq + 1)));
+      if (value.empty()) continue;
+      shell.work_folder = value;
+      kit::IOsDirChange(value);
+      break;
+    }
+    return;
+  }
+  const auto lines = read_lines(folder_file);
+  if (!lines.empty() && !trim(lines[0]).empty()) {
+    shell.work_folder = trim(strip(lines[0]));
+    kit::IOsDirChange(shell.work_folder);
+  }
+}
+
+}  // namespace gavotte

@@ -1,0 +1,148 @@
+// The one state of the run and its start values; file names by extension.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "brtl_system.h"
+#include "gavotte.h"
+#include "iso_surface.h"
+
+namespace gavotte {
+
+Shell_State shell;
+Input_Data input;
+Map_Data map;
+Level_Palette palette;
+Section_State view;
+
+namespace {
+constexpr int scheme_rgb[2][20][3] = {
+    {{128, 255, 255}, {55, 255, 255}, {0, 255, 255}, {181, 218, 255}, {77, 166, 255},
+     {6, 131, 255},   {153, 153, 255}, {94, 94, 255}, {0, 0, 249},    {0, 0, 170},
+     {231, 81, 16},   {241, 107, 50}, {255, 128, 0}, {255, 152, 49},  {230, 169, 9},
+     {247, 189, 36},  {249, 205, 89}, {206, 191, 2}, {251, 232, 2},   {254, 240, 73}},
+    {{68, 120, 57},  {73, 150, 57},  {76, 186, 54},  {44, 252, 3},   {166, 163, 72},
+     {199, 194, 55}, {224, 218, 33}, {250, 242, 0},  {120, 48, 6},   {158, 67, 14},
+     {214, 91, 19},  {250, 144, 82}, {238, 167, 242}, {223, 99, 230}, {226, 50, 235},
+     {242, 3, 255},  {31, 95, 115},  {37, 132, 161}, {18, 161, 204}, {3, 204, 255}}};
+}  // namespace
+
+int Scheme_Colour(int scheme, int level) {
+  const auto& c = scheme_rgb[scheme == 2 ? 1 : 0][std::clamp(level, 1, 20) - 1];
+  return c[0] + 256 * c[1] + 65536 * c[2];
+}
+
+void Default_Palette() {
+  palette.scheme = 1;
+  for (int i = 0; i < 20; ++i) {
+    palette.colour[i] = Scheme_Colour(1, i + 1);
+    palette.style[i] = {0, 1};
+  }
+}
+
+void Reset_Shell() {
+  const std::string os = shell.os_tag;
+  const char sep = shell.separator;
+  const std::string suite = shell.suite_folder, browser = shell.browser;
+  const int listing = shell.listing_window;
+  shell = Shell_State{};
+  shell.os_tag = os;
+  shell.separator = sep;
+  shell.suite_folder = suite;
+  shell.browser = browser;
+  shell.listing_window = listing;
+  input.f000 = 0.0f;
+  input.scale = 1.0f;
+  input.grid = {};
+  input.list_option = 0;
+  input.columns = {};
+  input.dist = {};
+  input.peak_count = 0;
+  map.limits = {};
+  map.steps = {};
+}
+
+void Reset_Map_View() {
+  Section_State s;
+  // The sum filters keep their values: only a program start sets them.
+  s.sum_all = view.sum_all;
+  s.sum_pos = view.sum_pos;
+  s.sum_neg = view.sum_neg;
+  s.section = std::move(view.section);
+  s.section.clear();
+  view = std::move(s);
+  map.oblique = {};
+  iso = Iso_State{};
+}
+
+int File_Kind(std::string_view name) {
+  const std::string t = trim(name);
+  const auto slash = t.find_last_of("/\\");
+  const std::string file = slash == std::string::npos ? t : t.substr(slash + 1);
+  const auto dot = file.rfind('.');
+  if (dot == std::string::npos) return Kind_Unknown;
+  const std::string ext = brtl::lower(file.substr(dot + 1));
+  if (ext == "inp") return Kind_Control;
+  if (ext == "bin") return Kind_Binary;
+  if (ext == "asc") return Kind_Ascii;
+  if (ext == "map") return Kind_Map;
+  return Kind_Unknown;
+}
+
+std::string Replace_Extension(std::string_view name, std::string_view ext, bool first, bool bare_ext_without_dot) {
+  const std::string t = trim(name);
+  const auto dot = first ? t.find('.') : t.rfind('.');
+  if (dot == std::string::npos) return bare_ext_without_dot ? std::string(ext) : t + "." + std::string(ext);
+  return t.substr(0, dot + 1) + std::string(ext);
+}
+
+std::string Force_Extension(std::string_view path, std::string_view ext) {
+  const std::string t = trim(path);
+  const auto slash = t.find_last_of("/\\");
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const auto dot = t.rfind('.');
+  if (dot == std::string::npos || dot < start) return t + "." + std::string(ext);
+  return t.substr(0, dot + 1) + std::string(ext);
+}
+
+std::string Fennet_Stem(std::string_view control_name) {
+  const std::string t = trim(control_name);
+  const auto dot = t.find('.');
+  return dot == std::string::npos ? t : t.substr(0, dot);
+}
+
+std::filesystem::path Temp_Beside(const std::string& file) {
+  const std::filesystem::path target = brtl::sys::to_path(file);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  return brtl::sys::unique_file_in(folder, "gavotte-" + target.filename().string());
+}
+
+bool Replace_With(const std::filesystem::path& temp, const std::string& file) {
+  std::error_code ec;
+  // The work file was made private; the result gets the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::filesystem::permissions(temp, static_cast<std::filesystem::perms>(0666 & ~mask), ec);
+  std::filesystem::rename(temp, brtl::sys::to_path(file), ec);
+  if (ec) std::filesystem::remove(temp, ec);
+  return !ec;
+}
+
+bool Write_Lines_Beside(const std::string& file, const std::vector<std::string>& lines) {
+  const std::filesystem::path temp = Temp_Beside(file);
+  if (temp.empty()) return false;
+  std::ofstream o(temp, std::ios::trunc);
+  for (const auto& l : lines) o << l << '\n';
+  o.close();
+  if (!o) {
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return Replace_With(temp, file);
+}
+
+}  // namespace gavotte

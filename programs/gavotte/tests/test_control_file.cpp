@@ -1,0 +1,227 @@
+// The control file: the written layout against a golden text, the reading
+// of the keyword language, and the names and kinds of the input files.
+#include <functional>
+
+#include "BRTL_Atom_TypeDef_records.h"
+#include "gavotte_test_support.h"
+
+namespace {
+
+using namespace gavotte;
+using gavotte_test::GavotteTest;
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void nacl_job() {
+  shell.title = "NaCl test";
+  BRTL_Crystal_Metrics::set_crystal_cell({5.64f, 5.64f, 5.64f}, {90, 90, 90}, input.cell);
+  input.spgr_symbol = "F m -3 m";
+  BRTL_Atom_TypeDef::Allocate_Atom_List(2, input.atoms);
+  input.atoms.Atoms[0].Label = "Na1";
+  input.atoms.Atoms[0].Occ = 1.0f;
+  input.atoms.Atoms[1].Label = "Cl1";
+  input.atoms.Atoms[1].Coords = {0.5f, 0.5f, 0.5f};
+  input.fourier_kind = 1;
+  input.grid = {24, 24, 10};
+  input.smin = 0.1f;
+  input.smax = 0.6f;
+  shell.reflection_file = "nacl.fou";
+  input.columns = {1, 2, 3, 4, 5, 6, 7, 0, 0};
+  input.list_option = 3;
+  input.dist = {1.2f, 3.0f, 3.0f};
+  input.peak_count = 6;
+}
+
+TEST_F(GavotteTest, ControlFileIsWrittenInItsLayoutAndReadBack) {
+  nacl_job();
+  const std::vector<std::string> golden = {
+      " !---- Title ----!",
+      " Title  NaCl test",
+      "",
+      " !---- Cell Parameters ----!",
+      " Cell   5.6400  5.6400  5.6400   90.00   90.00   90.00",
+      "",
+      " !---- Space Group ----!",
+      " Spgr F m -3 m",
+      "",
+      " !---- Atoms list ----!",
+      " Atom  Na1   0.0000  0.0000  0.0000   1.000",
+      " Atom  Cl1   0.5000  0.5000  0.5000",
+      "",
+      " !---- Fourier Calculations ----!",
+      " Fourier fobs",
+      " Grid   24  24  10",
+      " F000     0.0000    1.0000",
+      " Reflec Srange     0.1000    0.6000",
+      "",
+      " !---- Files Information ----!",
+      " File fou nacl.fou",
+      " File bin",
+      " Form h k l fo fc sf ph",
+      "",
+      " !---- Additional List ----!",
+      " List atom",
+      " List dist   1.200  3.000  3.000",
+      "",
+      " !---- Search Peaks ----!",
+      " Scan      6",
+      "",
+      " !---- End of Directives ----!",
+      " End",
+  };
+  ASSERT_TRUE(Write_Control_File_To("job.inp"));
+  const auto lines = gavotte_test::read_lines("job.inp");
+  ASSERT_EQ(lines.size(), golden.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(rtrim(lines[i]), golden[i]) << "line " << i + 1;
+  EXPECT_EQ(lines[1].size(), 8u + 80u);  // the title is written at its full length
+  // Nothing but the control file is left in the folder.
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+
+  input = Input_Data{};
+  shell.reflection_file.clear();
+  ASSERT_TRUE(Read_Control_File("job.inp"));
+  EXPECT_EQ(shell.title, "nacl test");
+  EXPECT_FLOAT_EQ(input.cell.Cell[0], 5.64f);
+  EXPECT_EQ(input.spgr_symbol, "F M -3 M");
+  ASSERT_EQ(input.atoms.Atom_Count, 2);
+  EXPECT_EQ(input.atoms.Atoms[0].Label.trimmed(), "na1");
+  EXPECT_FLOAT_EQ(input.atoms.Atoms[0].Occ, 1.0f);
+  EXPECT_FLOAT_EQ(input.atoms.Atoms[1].Occ, 0.0f);
+  EXPECT_FLOAT_EQ(input.atoms.Atoms[1].Coords[2], 0.5f);
+  EXPECT_EQ(input.fourier_kind, 1);
+  EXPECT_EQ(input.grid, (std::array<int, 3>{24, 24, 10}));
+  EXPECT_FLOAT_EQ(input.smin, 0.1f);
+  EXPECT_FLOAT_EQ(input.smax, 0.6f);
+  EXPECT_EQ(shell.reflection_file, "nacl.fou");
+  EXPECT_TRUE(input.binary_mark);
+  EXPECT_EQ(input.columns, (std::array<int, 9>{1, 2, 3, 4, 5, 6, 7, 0, 0}));
+  EXPECT_EQ(input.list_option, 3);
+  EXPECT_FLOAT_EQ(input.dist[0], 1.2f);
+  EXPECT_EQ(input.peak_count, 6);
+}
+
+TEST_F(GavotteTest, ControlFileWithoutAtomsGoesFromSpaceGroupToFourier) {
+  input.smin = 0.00005f;
+  const auto L = Control_File_Lines();
+  auto it = std::find(L.begin(), L.end(), " !---- Fourier Calculations ----!");
+  ASSERT_NE(it, L.end());
+  EXPECT_EQ(it - L.begin(), 9);
+  for (const auto& l : L) EXPECT_EQ(l.find("Reflec Srange"), std::string::npos);
+  EXPECT_NE(std::find(L.begin(), L.end(), " Form h k l fo fc phase"), L.end());
+}
+
+TEST_F(GavotteTest, ColumnTextPlacesLabelsByColumnNumber) {
+  EXPECT_EQ(Column_Text({1, 2, 3, 4, 5, 6, 7, 0, 0}), "h k l fo fc sf ph");
+  EXPECT_EQ(Column_Text({3, 1, 2, 0, 0, 0, 0, 4, 5}), "k l h a b");
+  EXPECT_EQ(Column_Text({}), "h k l fo fc phase");
+}
+
+struct ReadCase {
+  const char* name;
+  std::vector<std::string> lines;
+  bool ok;
+  std::function<void()> check;
+};
+
+TEST_F(GavotteTest, ControlFileReaderTakesTheKeywordLanguage) {
+  const std::vector<ReadCase> cases = {
+      {"no title keeps the title", {"cell 1 2 3 90 90 90"}, true, [] { EXPECT_EQ(shell.title, "kept"); }},
+      {"empty title", {"Title"}, true,
+       [] { EXPECT_EQ(shell.title, " !****  Fennet Maps Calculations Program ****!"); }},
+      {"patt with another word keeps the kind", {"four diff", "four patt xyz"}, true,
+       [] { EXPECT_EQ(input.fourier_kind, 3); }},
+      {"patt fcsq", {"FOUR PATT FCSQ"}, true, [] { EXPECT_EQ(input.fourier_kind, 5); }},
+      {"user", {"four user"}, true, [] { EXPECT_EQ(input.fourier_kind, 6); }},
+      {"form h k l fo fc phase", {"form h k l fo fc phase"}, true,
+       [] { EXPECT_EQ(input.columns, (std::array<int, 9>{1, 2, 3, 4, 5, 0, 6, 0, 0})); }},
+      {"form h x k", {"form h x k"}, true,
+       [] { EXPECT_EQ(input.columns, (std::array<int, 9>{1, 3, 0, 0, 0, 0, 0, 0, 0})); }},
+      {"form reads si and sf for sigma", {"form h k l fo si"}, true, [] { EXPECT_EQ(input.columns[5], 5); }},
+      {"form without words", {"form"}, false, [] {}},
+      {"list dist two numbers", {"list dist 3.0 1.2"}, true,
+       [] {
+         EXPECT_EQ(input.list_option, 2);
+         EXPECT_FLOAT_EQ(input.dist[0], 1.2f);
+         EXPECT_FLOAT_EQ(input.dist[1], 3.0f);
+         EXPECT_FLOAT_EQ(input.dist[2], 3.0f);
+       }},
+      {"list dist one number", {"list dist 3.0"}, false, [] {}},
+      {"list atom after dist", {"list dist", "list atom"}, true, [] { EXPECT_EQ(input.list_option, 3); }},
+      {"sran", {"refl sran 0.6 0.1"}, true,
+       [] {
+         EXPECT_FLOAT_EQ(input.smin, 0.1f);
+         EXPECT_FLOAT_EQ(input.smax, 0.6f);
+       }},
+      {"sran with one number", {"refl sran 0.6"}, false, [] {}},
+      {"file bin without extension", {"file bin mymap"}, true, [] { EXPECT_EQ(shell.binary_name, std::string("mymap.bin")); }},
+      {"file bin containing .bin", {"file bin my.bin.old"}, true, [] { EXPECT_EQ(shell.binary_name, "my.bin.old"); }},
+      {"numeric atom label", {"atom 12 0 0 0"}, false, [] {}},
+      {"atom with two numbers", {"atom na 0 0"}, false, [] {}},
+      {"long label and occupancy", {"atom Sodium 0.1 0.2 0.3 0.5"}, true,
+       [] {
+         ASSERT_EQ(input.atoms.Atom_Count, 1);
+         EXPECT_EQ(input.atoms.Atoms[0].Label.trimmed(), "sodi");
+         EXPECT_FLOAT_EQ(input.atoms.Atoms[0].Occ, 0.5f);
+       }},
+      {"grid with two numbers", {"grid 10 10"}, false, [] {}},
+      {"tran matr from lines", {"tran matr 1 0 0", " 0 1 0", "0 0 1"}, true,
+       [] { EXPECT_EQ(input.tran, (std::array<float, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1})); }},
+      {"tran matr with a short row", {"tran matr", "1 0 0", "0 1"}, false, [] {}},
+      {"end stops the reading", {"grid 8 8 8", "end", "grid 4 4 4"}, true,
+       [] { EXPECT_EQ(input.grid, (std::array<int, 3>{8, 8, 8})); }},
+      {"comments and blank lines", {"  ! grid 4 4 4", "", "   scan 5"}, true,
+       [] {
+         EXPECT_EQ(input.peak_count, 5);
+         EXPECT_TRUE(input.peaks_mark);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell.title = "kept";
+    input = Input_Data{};
+    EXPECT_EQ(Read_Control_Lines(c.lines), c.ok);
+    EXPECT_EQ(shell.error_mark, !c.ok);
+    c.check();
+  }
+}
+
+TEST_F(GavotteTest, MoreThanEightHundredAtomsAreToldOnce) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 803; ++i) lines.push_back("atom c" + std::to_string(i % 100) + " 0.1 0.2 0.3");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(Read_Control_Lines(lines));
+  EXPECT_EQ(input.atoms.Atom_Count, 800);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("800"), std::string::npos);
+}
+
+TEST_F(GavotteTest, FileKindsAndNames) {
+  struct K {
+    const char* name;
+    int kind;
+  };
+  for (const K& k : {K{"job.inp", Kind_Control}, K{"a.b.inp", Kind_Control}, K{"MAP.BIN", Kind_Binary},
+                     K{"x.asc", Kind_Ascii}, K{"x.map", Kind_Map}, K{"x.inp.txt", Kind_Unknown}, K{"job", Kind_Unknown},
+                     K{"dir.v2/job", Kind_Unknown}}) {
+    EXPECT_EQ(File_Kind(k.name), k.kind) << k.name;
+  }
+  EXPECT_EQ(Fennet_Stem("a.b.inp"), "a");
+  EXPECT_EQ(Replace_Extension("map", "bin", false, true), "bin");
+  EXPECT_EQ(Replace_Extension("a.b.map", "bin", true, false), "a.bin");
+  EXPECT_EQ(Replace_Extension("nacl", "bin", true, false), "nacl.bin");
+  struct F {
+    const char* chosen;
+    const char* written;
+  };
+  for (const F& f : {F{"out.eps", "out.ps"}, F{"out", "out.ps"}, F{"C:\\maps\\run.2\\out.eps", "C:\\maps\\run.2\\out.ps"},
+                     F{"/maps/run.2/out", "/maps/run.2/out.ps"}}) {
+    EXPECT_EQ(Force_Extension(f.chosen, "ps"), f.written) << f.chosen;
+  }
+}
+
+}  // namespace

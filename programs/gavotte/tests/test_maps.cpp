@@ -1,0 +1,239 @@
+// Maps: the MAP file converted and read back as a binary map, compared with
+// numpy slicing and scipy's trilinear interpolation; the display grid; the
+// section export; broken MAP files and binary maps.
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include <cstring>
+
+#include "brtl_format.h"
+#include "gavotte_test_support.h"
+
+namespace {
+
+using namespace gavotte;
+using gavotte_test::GavotteTest;
+
+TEST_F(GavotteTest, MapFileConvertsToABinaryMapOfTheWholeCell) {
+  load_nacl();
+  EXPECT_EQ(shell.title, "NaCl Gaussian test map");
+  // The map is written under a private work name and renamed: it ends with
+  // the usual permissions, and no work file stays behind.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<unsigned>(std::filesystem::status("nacl.bin").permissions()), 0666u & ~mask);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // home, nacl.map, nacl.bin
+  EXPECT_EQ(input.grid, (std::array<int, 3>{24, 24, 10}));
+  EXPECT_FLOAT_EQ(input.cell.Cell[0], 5.64f);
+  EXPECT_EQ(map.limits, (std::array<float, 6>{0, 1, 0, 1, 0, 1}));
+  EXPECT_FLOAT_EQ(map.steps[2], 0.1f);
+  EXPECT_EQ(input.fourier_kind, 1);
+  EXPECT_EQ(input.atoms.Atom_Count, 2);
+  EXPECT_EQ(map.spg.Multiplicity, 192);
+  // numpy: max 17.000004, min 0.0016106614, mean 1.2290248, std 2.206786
+  EXPECT_NEAR(map.rho_max, 17.000004f, 1e-4f);
+  EXPECT_NEAR(map.rho_min, 0.0016106614f, 1e-6f);
+  EXPECT_NEAR(map.mean, 1.2290248f, 1e-4f);
+  EXPECT_NEAR(map.sigma, 2.206786f, 1e-3f);
+  // The display grid is the density with its first plane repeated.
+  ASSERT_EQ(map.display_shape, (std::array<int, 3>{25, 25, 11}));
+  int compared = 0;
+  for (const auto& line : gavotte_test::read_lines(gavotte_test::data("nacl_layers.txt"))) {
+    if (line.empty() || line[0] == '#') continue;
+    int axis = 0, k = 0, i = 0, j = 0;
+    float v = 0;
+    std::istringstream(line) >> axis >> k >> i >> j >> v;
+    const float got = axis == 1 ? map.disp(i, j, k) : axis == 2 ? map.disp(k, i, j) : map.disp(j, k, i);
+    ASSERT_NEAR(got, v, 1e-5f * std::max(1.0f, std::fabs(v))) << line;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 25 * 25 + 25 * 11 + 11 * 25);
+}
+
+TEST_F(GavotteTest, SectionsOfTheDisplayGridAreTheOracleLayers) {
+  load_nacl();
+  struct L {
+    int axis, k, n1, n2;
+  };
+  for (const L& c : {L{1, 3, 25, 25}, L{2, 7, 25, 11}, L{3, 25, 11, 25}}) {
+    view.axis = c.axis;
+    view.layer = {1, 1, 1};
+    view.layer[c.axis == 1 ? 2 : c.axis == 2 ? 0 : 1] = c.k;
+    Set_View_Range();
+    Fill_Section();
+    ASSERT_EQ(view.sec_n1, c.n1);
+    ASSERT_EQ(view.sec_n2, c.n2);
+    for (const auto& line : gavotte_test::read_lines(gavotte_test::data("nacl_layers.txt"))) {
+      if (line.empty() || line[0] == '#') continue;
+      int axis = 0, k = 0, i = 0, j = 0;
+      float v = 0;
+      std::istringstream(line) >> axis >> k >> i >> j >> v;
+      if (axis != c.axis) continue;
+      ASSERT_NEAR(view.section[static_cast<std::size_t>(j - 1) * c.n1 + (i - 1)], v, 1e-5f * std::max(1.0f, v)) << line;
+    }
+  }
+}
+
+TEST_F(GavotteTest, NarrowedLimitsResampleTrilinearly) {
+  load_nacl();
+  for (const auto& line : gavotte_test::read_lines(gavotte_test::data("nacl_samples.txt"))) {
+    if (line.empty() || line[0] == '#') continue;
+    float x, y, z, v;
+    std::istringstream(line) >> x >> y >> z >> v;
+    EXPECT_NEAR(Trilinear(x, y, z), v, 2e-5f * std::max(1.0f, v)) << line;
+  }
+  // Limits [0, 1] on x and y and [0.25, 0.75] on z resample every node.
+  map.limits = {0, 1, 0, 1, 0.25f, 0.75f};
+  map.steps = {1.0f / 24, 1.0f / 24, 0.05f};
+  Build_Display_Grid();
+  EXPECT_NEAR(map.disp(7, 13, 1), Trilinear(0.25f, 0.5f, 0.25f), 1e-6f);
+  EXPECT_NEAR(map.disp(1, 1, 2), Trilinear(0, 0, 0.3f), 1e-6f);
+  // A point at 1.00005 is taken as 1; one at -0.3 as 0.7.
+  map.limits = {1.00005f, 2, -0.3f, 1, 0, 1};
+  Build_Display_Grid();
+  EXPECT_NEAR(map.disp(1, 1, 1), Trilinear(0, 0.7f, 0), 1e-6f);
+}
+
+TEST_F(GavotteTest, ObliqueFlagsFollowTheCellAngles) {
+  load_nacl();
+  BRTL_Crystal_Metrics::set_crystal_cell({5, 5, 5}, {90, 90, 90.00005f}, input.cell);
+  map.oblique = {};
+  Build_Display_Grid();
+  EXPECT_EQ(map.oblique[0], 0);
+  BRTL_Crystal_Metrics::set_crystal_cell({5, 5, 5}, {90, 90, 90.01f}, input.cell);
+  Build_Display_Grid();
+  EXPECT_EQ(map.oblique, (std::array<int, 3>{1, 0, 0}));
+}
+
+TEST_F(GavotteTest, SectionExportAlongZHasTwoHeaderLinesAndAllNodes) {
+  load_nacl();
+  view.axis = 1;
+  view.layer = {1, 1, 4};
+  Set_View_Range();
+  shell.ascii_name = "layer.asc";
+  ASSERT_TRUE(Write_Section_Ascii());
+  const auto lines = gavotte_test::read_lines("layer.asc");
+  ASSERT_EQ(lines.size(), 2u + 625u);
+  EXPECT_EQ(lines[0].size(), 80u);
+  EXPECT_EQ(lines[0].substr(0, 22), "NaCl Gaussian test map");
+  EXPECT_EQ(lines[1], "CELL      5.64000     5.64000     5.64000    90.00000    90.00000    90.00000");
+  // x outer, y inner: the second node is (i, j) = (1, 2), x = 0, y = 1/24.
+  EXPECT_EQ(lines[3], brtl::fmt::format_line("(2f10.4,3x,f15.3)", {0.0f, 1.0f / 24, map.disp(1, 2, 4)}));
+  EXPECT_EQ(lines[2 + 25], brtl::fmt::format_line("(2f10.4,3x,f15.3)", {1.0f / 24, 0.0f, map.disp(2, 1, 4)}));
+  EXPECT_EQ(lines[3].size(), 38u);
+}
+
+struct BadMap {
+  const char* name;
+  std::string text;
+  const char* message;
+};
+
+TEST_F(GavotteTest, BrokenMapFilesNameTheFileAndStop) {
+  const std::string head = "comment\nA title\nCell 4 4 4 90 90 90\nSpgr P 1\nAtom O1 O 0 0 0 0.5 1.0\n";
+  const std::vector<BadMap> cases = {
+      {"grid count 0", head + "GRID 0 2 2 0 0 0 0 0 0\nDENSITY_MAP\n1 2 3\n",
+       "Opening the Ascii File in MAP format (Grid Dimensions)"},
+      {"keyword in lower case", head + "GRID 1 1 2 0 0 0 0 0 1\ndensity_map\n1 2\n", "Keyword DENSITY_MAP not provided!"},
+      {"keyword after a blank", head + "GRID 1 1 2 0 0 0 0 0 1\n DENSITY_MAP\n1 2\n", "Keyword DENSITY_MAP not provided!"},
+      {"no GRID line", head, "Opening the Ascii File in MAP format (Grid Dimensions): no GRID line in bad.map"},
+      {"ends after the GRID line", head + "GRID 1 1 2 0 0 0 0 0 1\n", "Keyword DENSITY_MAP not provided!: bad.map, end"},
+      {"short GRID line", head + "GRID 2 2 2\nDENSITY_MAP\n1 2 3 4 5 6 7 8\n",
+       "Opening the Ascii File in MAP format (Grid Dimensions): bad.map, line 6 holds 3 of the 9 grid integers"},
+      {"too few values", head + "GRID 2 2 2 0 0 0 0 0 0\nDENSITY_MAP\n1 2 3 4 5 6 7\n",
+       "Error reading the Ascii File in MAP format (data): bad.map"},
+      {"a word among the values", head + "GRID 1 1 2 0 0 0 0 0 1\nDENSITY_MAP\n1 x\n",
+       "Error reading the Ascii File in MAP format (data): bad.map, line 8"},
+      {"a grid far larger than the file", head + "GRID 1000 1000 1000 0 0 0 0 0 0\nDENSITY_MAP\n1 2 3\n",
+       "Error reading the Ascii File in MAP format (data): bad.map"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    gavotte_test::write_text("bad.map", c.text);
+    shell.error_mark = false;
+    shell.ascii_name = "bad.map";
+    shell.binary_name = "bad.bin";
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_FALSE(Convert_Map_File());
+    EXPECT_TRUE(shell.error_mark);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].rfind(c.message, 0), 0u) << boxes()[0];
+    EXPECT_FALSE(std::filesystem::exists("bad.bin"));
+  }
+}
+
+TEST_F(GavotteTest, CutBinaryMapsStopAtTheirGroupAndKeepWhatWasRead) {
+  load_nacl();
+  const std::string whole = gavotte_test::read_text("nacl.bin");
+  const std::size_t density_bytes = 24 * 24 * 10 * 4;
+  const std::size_t header = whole.size() - density_bytes;
+  struct Cut {
+    std::size_t size;
+    const char* message;
+  };
+  for (const Cut& c : {Cut{0, "Error reading the binary file...(Title)"},
+                       Cut{82, "Version of Fennet-Gavotte NOT FOUND in the binary file"},
+                       Cut{90, "Error reading the binary file...(Cell...)"},
+                       Cut{header - 60, "Error reading the binary file...(Grid size of FFT...)"},
+                       Cut{header + 100, "Error reading the binary file...(Density Map...)"}}) {
+    SCOPED_TRACE(c.message);
+    gavotte_test::write_text("cut.bin", whole.substr(0, c.size));
+    kit::test::clear_transcript();
+    shell.error_mark = false;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_FALSE(Read_Binary_Map("cut.bin"));
+    EXPECT_TRUE(shell.error_mark);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], std::string(c.message) + ": cut.bin");
+  }
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(Read_Binary_Map("missing.bin"));
+  EXPECT_EQ(boxes()[0], "Error opening the binary file: missing.bin");
+}
+
+// Group 8 begins with nx, ny, nz: 3 + 2 + 6 + 3 + 2 items before the density.
+std::size_t grid_offset(const std::string& whole) { return whole.size() - 24 * 24 * 10 * 4 - 16 * 4; }
+
+TEST_F(GavotteTest, AGridLargerThanTheFileAllocatesNothing) {
+  load_nacl();
+  std::string whole = gavotte_test::read_text("nacl.bin");
+  const std::size_t g = grid_offset(whole);
+  const std::int32_t big = 2000000000;
+  std::memcpy(&whole[g], &big, 4);
+  std::memcpy(&whole[g + 4], &big, 4);
+  gavotte_test::write_text("huge.bin", whole);
+  const auto kept = map.density.size();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(Read_Binary_Map("huge.bin"));
+  EXPECT_EQ(boxes().back(), "Error reading the binary file...(Density Map...): huge.bin");
+  EXPECT_EQ(map.density.size(), kept);
+}
+
+TEST_F(GavotteTest, AMissingPeakBlockFailsAfterTheDensityIsInPlace) {
+  load_nacl();
+  std::string whole = gavotte_test::read_text("nacl.bin");
+  // The peak count is the last item of group 7, just before the grid.
+  const std::int32_t peaks = 3;
+  std::memcpy(&whole[grid_offset(whole) - 4], &peaks, 4);
+  gavotte_test::write_text("peaks.bin", whole);
+  map.display.assign(map.display.size(), -1.0f);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_FALSE(Read_Binary_Map("peaks.bin"));
+  EXPECT_EQ(boxes().back(), "Error reading the binary file...( Peaks data...): peaks.bin");
+  EXPECT_NEAR(map.disp(1, 1, 1), 11.0f, 1e-3f);
+  EXPECT_EQ(input.peak_count, 3);
+}
+
+TEST_F(GavotteTest, ReloadingTheSameGridKeepsTheArrays) {
+  load_nacl();
+  const float* density = map.density.data();
+  const float* display = map.display.data();
+  ASSERT_TRUE(Read_Binary_Map("nacl.bin"));
+  EXPECT_EQ(map.density.data(), density);
+  EXPECT_EQ(map.display.data(), display);
+}
+
+}  // namespace

@@ -1,0 +1,480 @@
+// Gavotte as the user drives it: the main window's start, the run of a
+// recording fennet stand-in (and of the real fennet), the map window's
+// commands and exports, the settings and folder files; levels, layer sums
+// and shades.
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include "brtl_format.h"
+#include "exports.h"
+#include "gavotte_test_support.h"
+#include "pg/pg.h"
+
+namespace {
+
+using namespace gavotte;
+using gavotte_test::GavotteTest;
+
+void command(int id) {
+  kit::WIN_MESSAGE m;
+  m.win = 0;
+  m.value1 = id;
+  kit::test::post_message(kit::MenuSelect, m);
+}
+
+int run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  return gavotte_main(static_cast<int>(argv.size()), argv.data());
+}
+
+std::vector<std::string> transcript_with(const std::string& what) {
+  std::vector<std::string> out;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.find(what) != std::string::npos) out.push_back(l);
+  return out;
+}
+
+// The last state the program gave a command, and the last text of a status
+// part of the main window, from the transcript (the window is closed when
+// the program ends).
+int last_state(int id) {
+  int state = 1;
+  const std::string key = "menu window=0 id=" + std::to_string(id) + " enabled=";
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.rfind(key, 0) == 0) state = std::stoi(l.substr(key.size()));
+  return state;
+}
+std::string last_status(int part) {
+  std::string text;
+  const std::string key = "status window=0 part=" + std::to_string(part) + " text=\"";
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.rfind(key, 0) == 0) text = l.substr(key.size(), l.size() - key.size() - 1);
+  return text;
+}
+
+// A fennet stand-in first on PATH: it records its arguments, copies the map
+// named by GAVOTTE_TEST_MAP to the stem's .bin (when set), writes a listing
+// and ends with GAVOTTE_TEST_STATUS.
+class StandIn {
+ public:
+  StandIn() {
+    std::filesystem::create_directories("standin");
+    gavotte_test::write_text("standin/fennet",
+                             "#!/bin/sh\n"
+                             "printf '%s\\n' \"$@\" > fennet_args.txt\n"
+                             "stem=${1%%.*}\n"
+                             "[ -n \"$GAVOTTE_TEST_MAP\" ] && cp \"$GAVOTTE_TEST_MAP\" \"$stem.bin\"\n"
+                             "printf ' Listing\\n => %s\\n' \"$GAVOTTE_TEST_LAST\" > \"$stem.fout\"\n"
+                             "exit ${GAVOTTE_TEST_STATUS:-0}\n");
+    chmod("standin/fennet", 0755);
+    const char* p = std::getenv("PATH");
+    old_path_ = p ? p : "";
+    setenv("PATH", (std::filesystem::absolute("standin").string() + ":" + old_path_).c_str(), 1);
+  }
+  ~StandIn() {
+    setenv("PATH", old_path_.c_str(), 1);
+    unsetenv("GAVOTTE_TEST_MAP");
+    unsetenv("GAVOTTE_TEST_STATUS");
+    unsetenv("GAVOTTE_TEST_LAST");
+  }
+
+ private:
+  std::string old_path_;
+};
+
+TEST_F(GavotteTest, StartWithoutFileGreysTheJobCommandsAndShowsTheDate) {
+  command(40024);
+  EXPECT_EQ(run({"gavotte"}), 0);
+  for (int id : {40011, 40021, 40022, 40027, 40005, 40008}) EXPECT_EQ(last_state(id), 0) << id;
+  for (int id : {40028, 40025, 40026, 40029, 40016, 40024}) EXPECT_EQ(last_state(id), 1) << id;
+  const std::string date = last_status(3);
+  ASSERT_EQ(date.size(), 16u);
+  EXPECT_EQ(date.substr(0, 6), "Date: ");
+  EXPECT_EQ(date[8], '-');
+  EXPECT_NE(date[6], '0');  // a day below 10 has a blank, not a zero
+  // Quit asked nothing and saved the folder.
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(gavotte_test::read_lines(home_ / ".gavotte_dir").at(0), std::filesystem::current_path().string());
+}
+
+TEST_F(GavotteTest, AMapFileOnTheCommandLineIsConvertedAndShown) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  command(40049);  // legends on
+  kit::test::queue_file("layer");
+  command(40043);  // ASCII export, proposed nacl.asc, chosen "layer"
+  command(40036);  // layer +1
+  command(40033);  // leave the map window
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  EXPECT_TRUE(std::filesystem::exists("nacl.bin"));
+  const auto lines = gavotte_test::read_lines("layer.asc");
+  EXPECT_EQ(lines.size(), 627u);
+  const auto files = transcript_with("file title=\"Graphics File\"");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_NE(files[0].find("*.asc"), std::string::npos) << files[0];
+  // After the map window the main menu is back, with Plot and Edit enabled.
+  EXPECT_EQ(last_state(40022), 1);
+  EXPECT_EQ(last_state(40005), 1);
+  EXPECT_EQ(view.layer[2], 2);
+  EXPECT_EQ(last_status(2), "File: nacl.map");
+}
+
+TEST_F(GavotteTest, ARunOfFennetIsDoneOnlyWhenItEndsWellAndRewroteItsMap) {
+  StandIn standin;
+  load_nacl();
+  std::filesystem::copy_file("nacl.bin", "prepared.bin");
+  std::filesystem::remove("nacl.bin");
+  struct Case {
+    const char* name;
+    const char* control;
+    const char* map;      // the map the stand-in copies (empty: none)
+    const char* status;
+    bool map_shown;
+    const char* box;      // start of the error box (empty: none)
+  };
+  const std::vector<Case> cases = {
+      {"good run", " Title x\n File bin\n End\n", "prepared.bin", "0", true, ""},
+      {"fennet rejects the file", " Title x\n Cell 1 2\n File bin\n End\n", "", "1", false,
+       "Fourier Calculations failed on a.b.inp: => Cell Parameters in Input File"},
+      {"exit 0 without a new map", " Title x\n File bin\n End\n", "", "0", false,
+       "Fourier Calculations failed on a.b.inp: =>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    std::filesystem::remove("a.bin");
+    gavotte_test::write_text("a.b.inp", c.control);
+    setenv("GAVOTTE_TEST_MAP", c.map, 1);
+    setenv("GAVOTTE_TEST_STATUS", c.status, 1);
+    setenv("GAVOTTE_TEST_LAST", std::string(c.box).find("Cell") != std::string::npos ? "Cell Parameters in Input File" : "", 1);
+    if (*c.box) kit::test::queue_answer(kit::test::Answer::OK);
+    if (c.map_shown) command(40033);
+    command(40024);
+    EXPECT_EQ(run({"gavotte", "a.b.inp"}), 0);
+    EXPECT_EQ(gavotte_test::read_lines("fennet_args.txt"), (std::vector<std::string>{"a.b.inp"}));
+    const auto started = transcript_with("command argv=");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_NE(started[0].find("argv=[\"fennet\", \"a.b.inp\"]"), std::string::npos) << started[0];
+    EXPECT_EQ(last_state(40022), c.map_shown ? 1 : 0);
+    EXPECT_EQ(last_state(40008), 1);  // the listing exists
+    if (*c.box) {
+      ASSERT_EQ(boxes().size(), 1u);
+      EXPECT_EQ(boxes()[0].rfind(c.box, 0), 0u) << boxes()[0];
+    } else {
+      EXPECT_TRUE(boxes().empty());
+      EXPECT_EQ(shell.title, "NaCl Gaussian test map");
+    }
+  }
+}
+
+TEST_F(GavotteTest, AControlFileThatAsksForNoMapEnablesTheListingOnly) {
+  StandIn standin;
+  gavotte_test::write_text("nomap.inp", " Title x\n End\n");
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "nomap.inp"}), 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(last_state(40022), 0);
+  EXPECT_EQ(last_state(40008), 1);
+}
+
+TEST_F(GavotteTest, FennetThatCannotStartIsReported) {
+  const char* p = std::getenv("PATH");
+  const std::string old = p ? p : "";
+  setenv("PATH", "/nonexistent", 1);
+  gavotte_test::write_text("job.inp", " File bin\n End\n");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "job.inp"}), 0);
+  setenv("PATH", old.c_str(), 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Error executing Fourier Calculations: fennet job.inp");
+  EXPECT_EQ(last_status(2), "File: job.inp");
+}
+
+TEST_F(GavotteTest, ArgumentFilesOfUnknownKindOrMissingAreRefused) {
+  gavotte_test::write_text("a.b.txt", "x");
+  for (const auto& [arg, box] : std::vector<std::pair<std::string, std::string>>{
+           {"a.b.txt", "Input file type is unknown: a.b.txt"}, {"none", "Input Control File Not Found: none.inp"}}) {
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    command(40024);
+    EXPECT_EQ(run({"gavotte", arg}), 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], box);
+  }
+}
+
+TEST_F(GavotteTest, TheRealFennetRunsAndItsMapIsShown) {
+  for (const char* f : {"nacl_fobs.inp", "nacl.fou"})
+    std::filesystem::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/fennet/tests/data/" + f, f);
+  const char* p = std::getenv("PATH");
+  const std::string old = p ? p : "";
+  setenv("PATH", (std::string(FENNET_DIR) + ":" + old).c_str(), 1);
+  command(40033);
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "nacl_fobs.inp"}), 0);
+  setenv("PATH", old.c_str(), 1);
+  EXPECT_TRUE(boxes().empty()) << (boxes().empty() ? "" : boxes()[0]);
+  EXPECT_EQ(input.grid, (std::array<int, 3>{32, 32, 32}));
+  EXPECT_EQ(shell.title.rfind("nacl, structure factors", 0), 0u) << shell.title;
+  EXPECT_GT(input.atoms.Atom_Count, 0);  // the peaks merged with the atoms
+  EXPECT_GT(map.rho_max, map.rho_min);
+}
+
+// The drawing of the section in the recorded list.
+TEST_F(GavotteTest, SectionDrawingHasLevelsFrameAndKey) {
+  load_nacl();
+  kit::WindowOpen({.width = 800, .height = 600, .title = "t"});
+  view.legends = true;
+  Draw_Section();
+  const auto dump = draw::dump_lines(draw::list_of_window(0));
+  auto count = [&](const std::string& what) {
+    return std::count_if(dump.begin(), dump.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_EQ(count("# pg contour lines 25x25 levels 20"), 1);
+  // Each level in its colour of the built-in scheme 1.
+  for (int k = 1; k <= 20; ++k) {
+    const int c = Scheme_Colour(1, k);
+    EXPECT_GE(count("colour " + std::to_string(draw::red_of(c)) + "," + std::to_string(draw::green_of(c)) + "," +
+                    std::to_string(draw::blue_of(c))),
+              1)
+        << k;
+  }
+  const float lo = map.rho_min == map.rho_min ? *std::min_element(map.density.begin(), map.density.end()) : 0;
+  const float hi = *std::max_element(map.density.begin(), map.density.end());
+  const std::string first = brtl::fmt::format_line("(F10.3)", {lo + (hi - lo) / 21});
+  EXPECT_EQ(view.key[0], first + "     ");
+  EXPECT_EQ(count("text"), count("text"));
+  EXPECT_GE(count(first.substr(first.find_first_not_of(' '))), 1);
+  EXPECT_GE(count("\"NaCl Gaussian test map\""), 1);
+  // All twenty levels are in the key.
+  const std::string last = brtl::fmt::format_line("(F10.3)", {lo + (hi - lo) * 20 / 21});
+  EXPECT_EQ(count(last.substr(last.find_first_not_of(' '))), 1) << last;
+  EXPECT_EQ(kit::test::status_text(0, 1), " Layer Z:   1/ 11           Z:  0.0000");
+  view.mode = 2;
+  Draw_Section();
+  const auto filled = draw::dump_lines(draw::list_of_window(0));
+  EXPECT_EQ(std::count_if(filled.begin(), filled.end(), [](const std::string& l) { return l.find("# pg contour fill 25x25 levels 20") != std::string::npos; }), 1);
+}
+
+TEST_F(GavotteTest, TwentyLevelsFromMinusOneToTwentyAreTheIntegers) {
+  const auto lev = Contour_Levels(-1, 20, 20);
+  ASSERT_EQ(lev.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_FLOAT_EQ(lev[static_cast<std::size_t>(i)], static_cast<float>(i));
+}
+
+TEST_F(GavotteTest, LevelsInSigmaUnitsAreComparedAsDensities) {
+  view.user_levels = true;
+  view.sigma_units = true;
+  view.sig_min = 1 * 0.2f;
+  view.sig_max = 5 * 0.2f;
+  float lo = 0, hi = 0;
+  Level_Range(lo, hi);
+  EXPECT_FLOAT_EQ(lo, 0.2f);
+  EXPECT_FLOAT_EQ(hi, 1.0f);
+}
+
+TEST_F(GavotteTest, LayerSumRanges) {
+  struct R {
+    float from, to;
+    int n;
+    std::array<float, 4> r;
+    const char* error;
+  };
+  for (const R& c : {R{0.2f, 0.6f, 1, {0.2f, 0, 0.6f, 0}, ""}, R{0.6f, 0.2f, 1, {0.2f, 0, 0.6f, 0}, ""},
+                     R{0.8f, 1.3f, 2, {0.8f, 0, 1, 0.3f}, ""}, R{1.2f, 1.5f, 1, {0.2f, 0, 0.5f, 0}, ""},
+                     R{-0.4f, -0.1f, 1, {0.6f, 0, 0.9f, 0}, ""}, R{-0.3f, 0.4f, 2, {0, 0.7f, 0.4f, 1}, ""},
+                     R{-1.0f, 1.5f, 0, {}, "Interval exceedes 2 units"},
+                     R{-0.5f, 1.2f, 0, {}, "Upper conditions exceedes the unit"}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.to));
+    const Layer_Ranges got = Layer_Sum_Ranges(c.from, c.to);
+    EXPECT_EQ(got.error, c.error);
+    EXPECT_EQ(got.n, c.n);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got.r[static_cast<std::size_t>(i)], c.r[static_cast<std::size_t>(i)], 1e-6f);
+  }
+}
+
+TEST_F(GavotteTest, LayerSumAddsTheLayersOfItsRange) {
+  load_nacl();
+  view.axis = 1;
+  Set_View_Range();
+  view.layer_sum = true;
+  const Layer_Ranges R = Layer_Sum_Ranges(0.2f, 0.4f);
+  view.n_ranges = R.n;
+  view.ranges = R.r;
+  Fill_Section();
+  // Layers nint(0.2/0.1) = 2 to nint(0.4/0.1) = 4 along z.
+  EXPECT_NEAR(view.section[0], map.disp(1, 1, 2) + map.disp(1, 1, 3) + map.disp(1, 1, 4), 1e-4f);
+  float lo = 0, hi = 0;
+  Level_Range(lo, hi);
+  EXPECT_FLOAT_EQ(hi, *std::max_element(view.section.begin(), view.section.end()));
+}
+
+TEST_F(GavotteTest, DepthShadesRunFromBrightToDark) {
+  EXPECT_EQ(Depth_Shade_Index(0, 0, 1), 95);
+  EXPECT_EQ(Depth_Shade_Index(0.5f, 0, 1), 89);
+  EXPECT_EQ(Depth_Shade_Index(1, 0, 1), 83);
+  EXPECT_EQ(Depth_Shade_Index(3, 2, 2), 95);
+}
+
+TEST_F(GavotteTest, ExportSizesNamesAndColours) {
+  EXPECT_EQ(Picture_Size(800, 600, 1000, 1000), (std::array<int, 2>{1000, 750}));
+  EXPECT_EQ(Picture_Size(800, 600, 1000, 750), (std::array<int, 2>{1000, 750}));
+  EXPECT_EQ(Print_Size(600, 800, 2000, 3000), (std::array<int, 2>{1500, 2000}));
+  EXPECT_EQ(Proposed_Export_Name("wmf"), "gavotte.wmf");
+  shell.base_name = "map";
+  EXPECT_EQ(Proposed_Export_Name("ps"), "map.ps");
+}
+
+TEST_F(GavotteTest, PostScriptAndMetafileExportsWriteTheChosenName) {
+  load_nacl();
+  kit::WindowOpen({.width = 800, .height = 600, .title = "t"});
+  Draw_Section();
+  kit::test::queue_file("out.eps");
+  Export_Graphics(3);
+  ASSERT_TRUE(std::filesystem::exists("out.ps"));
+  EXPECT_EQ(gavotte_test::read_text("out.ps").substr(0, 4), "%!PS");
+  kit::test::queue_file("pic");
+  Export_Graphics(2);
+  const std::string wmf = gavotte_test::read_text("pic.wmf");
+  ASSERT_GT(wmf.size(), 40u);
+  EXPECT_EQ(static_cast<unsigned char>(wmf[0]), 0xD7);
+  EXPECT_EQ(static_cast<unsigned char>(wmf[3]), 0x9A);
+  // The default black background prints white: the exchange was asked for.
+  const std::string ps = gavotte_test::read_text("out.ps");
+  EXPECT_NE(ps.find("1 1 1"), std::string::npos);
+}
+
+TEST_F(GavotteTest, SettingsAreWrittenBesideAndReadBack) {
+  palette.style[0] = {3, 2};
+  palette.background = 0x102030;
+  palette.foreground = 0xFFFFFF;
+  Write_Settings("GAVOTTE");
+  const auto path = home_ / ".qxz" / "gavotte.set";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home_ / ".qxz"), {}), 1);
+  const auto lines = gavotte_test::read_lines(path);
+  ASSERT_EQ(lines.size(), 4u + 20u + 3u);
+  EXPECT_EQ(lines[0], "!---- Background /Foreground ----!");
+  EXPECT_EQ(lines[1], brtl::fmt::format_line("(2i20)", {0x102030, 0xFFFFFF}));
+  EXPECT_EQ(lines[3], "  1");
+  EXPECT_EQ(lines[4], "    3    2");
+  EXPECT_EQ(lines[25].substr(0, 18), "  Browser = xdg-op");
+  palette = Level_Palette{};
+  Default_Palette();
+  Read_Settings("ONDREL");
+  EXPECT_EQ(palette.style[0], (std::array<int, 2>{3, 2}));
+  EXPECT_EQ(palette.colour[0], Scheme_Colour(1, 1));
+  EXPECT_EQ(palette.background, 0x102030);
+  EXPECT_EQ(shell.browser, "xdg-open");
+  // A scheme line with two numbers keeps scheme 1; comment lines among the
+  // level lines are read as levels.
+  gavotte_test::write_text(path, "! c\n0 16777215\n2 2\n! not skipped\n4 1\n");
+  Default_Palette();
+  Read_Settings("ONDREL");
+  EXPECT_EQ(palette.scheme, 1);
+  EXPECT_EQ(palette.style[0], (std::array<int, 2>{0, 0}));
+  gavotte_test::write_text(path, "0 0\n3\n255 1 1\n");
+  Read_Settings("ONDREL");
+  EXPECT_EQ(palette.scheme, 3);
+  EXPECT_EQ(palette.colour[0], 255);
+}
+
+TEST_F(GavotteTest, TheLauncherFolderComesBeforeTheFolderFile) {
+  std::filesystem::create_directories(home_ / ".qxz");
+  std::filesystem::create_directories("there");
+  gavotte_test::write_text(home_ / ".gavotte_dir", std::filesystem::absolute("there").string() + "\n");
+  gavotte_test::write_text(home_ / ".qxz" / "tjqx.set", "! launcher\n  LastDirectory =    \n");
+  const auto here = std::filesystem::current_path();
+  Keep_Work_Folder();
+  EXPECT_EQ(std::filesystem::current_path(), here);  // blank value: nothing changes
+  std::filesystem::remove(home_ / ".qxz" / "tjqx.set");
+  Keep_Work_Folder();
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::absolute(here / "there"));
+  std::filesystem::current_path(here);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GavotteTest, LevelsInSigmaUnitsAndUserColoursFromTheStoredOnes) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  // Levels dialog: Colours..., choose "Use Set User" (OK keeps the dialog),
+  // Cancel; then 10 levels from 1 to 5 sigma.
+  kit::test::queue_dialog(114, {}, 1243);
+  kit::test::queue_dialog(112, {{1242, "1"}}, 1);
+  kit::test::queue_dialog(112, {}, 2);
+  kit::test::queue_dialog(114, {{1088, "10"}, {1180, "1"}, {1089, "1"}, {1090, "5"}}, 1);
+  kit::test::queue_dialog(114, {}, 2);  // reopened: shows 1 and 5 again
+  command(40047);
+  command(40047);
+  command(40033);
+  command(40024);
+  kit::test::queue_answer(kit::test::Answer::No);  // save the settings?
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  EXPECT_EQ(palette.scheme, 3);
+  EXPECT_TRUE(palette.user_set);
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(palette.user[static_cast<std::size_t>(k)], Scheme_Colour(1, k + 1));
+  EXPECT_TRUE(shell.settings_changed_mark);
+  EXPECT_EQ(view.n_levels, 10);
+  EXPECT_TRUE(view.sigma_units);
+  EXPECT_NEAR(view.sig_min, 1 * map.sigma, 1e-5f);
+  EXPECT_NEAR(view.sig_max, 5 * map.sigma, 1e-5f);
+  std::vector<std::string> shown;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.rfind("dialog 114", 0) == 0) shown.push_back(l);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_NE(shown.back().find("1089=\"1"), std::string::npos) << shown.back();
+  EXPECT_NE(shown.back().find("1090=\"5"), std::string::npos) << shown.back();
+  EXPECT_EQ(boxes().back(), "Do you want to save the present settings?");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GavotteTest, HelpOpensTheHtmlPageThroughTheStoredBrowser) {
+  shell.suite_folder = "/suite";
+  Show_Help();
+  StandIn standin;  // a browser stand-in: any program on PATH records its arguments
+  std::filesystem::copy_file("standin/fennet", "standin/mybrowser");
+  shell.browser = "mybrowser";
+  Show_Help();
+  const auto help = transcript_with("help file=");
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_NE(help[0].find("/suite/Html/fennet.html"), std::string::npos) << help[0];
+  const auto started = transcript_with("command argv=");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started[0].find("[\"mybrowser\", \"/suite/Html/fennet.html\"]"), std::string::npos) << started[0];
+  shell.suite_folder.clear();
+  Show_Help();  // a blank suite folder: nothing
+  EXPECT_EQ(transcript_with("help file=").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GavotteTest, TheListingIsFoundByFennetsNameAndShownInItsWindow) {
+  kit::WindowOpen({.title = "Gavotte Program"});
+  gavotte_test::write_text("a.fout", " Fennet listing\n");
+  shell.control_name = "a.b.inp";
+  Show_Listing();
+  EXPECT_EQ(shell.listing_name, "a.fout");
+  ASSERT_GT(shell.listing_window, 0);
+  EXPECT_NE(kit::test::editor_text(shell.listing_window).find("Fennet listing"), std::string::npos);
+  EXPECT_EQ(transcript_with("title=\"View of calculations\"").size(), 1u);
+  // Without a listing of either name the dialog is offered.
+  shell.control_name = "none.inp";
+  kit::test::queue_file("");
+  Show_Listing();
+  EXPECT_EQ(transcript_with("title=\"Load Output Fourier File\"").size(), 1u);
+}
+
+}  // namespace

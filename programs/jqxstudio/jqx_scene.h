@@ -1,0 +1,52 @@
+// Scene files (.qod, .qbf): keyword lines describing cell, group, box, view,
+// atoms, bonds and polyhedra, read into the view and the display model and
+// written back.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "BRTL_Crystal_Metrics_cell.h"
+#include "jqx_glyphs.h"
+
+namespace jqx {
+
+struct Scene_Description {
+  bool molecule_mode = false;
+  float max_connection_distance = 1.9f;
+  RGBA current_colour{0.5f, 0.5f, 0.5f, 1.0f};
+  float current_radius = 1.0f;
+  V3 edge_colour{0, 0, 0};
+  V3 extent_min{2, 2, 2}, extent_max{-2, -2, -2};
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell_record{};
+};
+
+Scene_Description& scene();
+
+// Writes lines to a numbered unit and keeps the status of the last failing
+// write (0 when every line was written).
+struct Line_Sink {
+  int unit;
+  int status = 0;
+  void operator()(const std::string& line);
+};
+
+// Reads the file into the view and the display model; nothing is reported.
+// A file that cannot be opened leaves the scene as it was except for the
+// group (P 1).  With `quaternion` the view items of the file set it.
+void Read_Scene_File(std::string_view file, Quat* quaternion = nullptr, bool continuous = false);
+
+// Overwrites every group from "(" to the next ")" with blanks.
+void Blank_Parenthesised(std::string& text);
+
+struct Write_Status {
+  bool write_error = false;
+  std::string write_message;
+};
+Write_Status& writer_status();
+
+// Writes the scene; on failure sets writer_status() and returns false.
+bool Write_Scene_File(std::string_view file, const Quat& quaternion);
+
+}  // namespace jqx

@@ -1,0 +1,82 @@
+// The one view of the structure viewer: box limits, cell, space group,
+// lighting values and the conversion from fractional to Cartesian
+// coordinates.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "BRTL_Crystallographic_Symmetry_records.h"
+#include "jqx_glyphs.h"
+
+namespace jqx {
+
+struct Scene_Cell {
+  V3 lengths{};
+  V3 angles{};
+  float volume = 0.0f;
+  std::array<float, 9> cart{};       // column order: column j is cell axis j in angstrom
+  std::array<float, 9> axis_dirs{};  // the columns divided by their lengths
+  RGBA colour{0.5f, 0.5f, 0.5f, 1.0f};
+  float line_width = 1.45f;
+  bool hidden = false;
+  bool multiple = false;
+  unsigned outline_list = 0;
+};
+
+struct Scene_Axes {
+  V3 origin{-0.3f, -0.3f, -0.3f};
+  float length = 2.0f;
+  bool hidden = false;
+  unsigned axes_list = 0;
+};
+
+struct View_State {
+  int width = 0, height = 0;
+  float zoom = 1.0f;
+  std::array<int, 2> pan{0, 0};
+  std::array<float, 16> rotation{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  V3 centre{};
+  double extent = 0.0;
+  std::optional<std::array<float, 6>> box;
+  std::optional<Scene_Cell> cell;
+  std::optional<Scene_Axes> axes;
+  std::optional<BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE> group;
+  bool group_changed = false, box_changed = false, cell_changed = false;
+  RGBA clear_colour{0.9f, 0.9f, 0.9f, 1.0f};
+  RGBA specular{1, 1, 1, 1};
+  int shininess = 80;
+  RGBA light_ambient{0.05f, 0.05f, 0.05f, 1.0f};
+  RGBA light_diffuse{0.9f, 0.9f, 0.9f, 1.0f};
+  std::array<float, 4> light_position{0, 0, 50, 0};
+  std::array<RGBA, 3> axis_colours{RGBA{1, 0, 0, 1}, RGBA{0, 1, 0, 1}, RGBA{0, 0, 1, 1}};
+};
+
+View_State& view();
+void Reset_View();  // back to the start values (a fresh run)
+
+void Set_Box_Limits(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
+void Set_Default_Box();
+const std::array<float, 6>& Box();  // the box limits, the default ones when none were set
+bool Inside_Box(const V3& p);
+void Set_Cell(float a, float b, float c, float alpha, float beta, float gamma);
+V3 Frac_To_Cart(const V3& f);
+// (length, azimuth, elevation) of a Cartesian vector, degrees.
+V3 Spherical_Angles(const V3& v);
+// Generators (or, with complete_list, all operators) when given.
+void Set_Group(std::string_view symbol, std::span<const std::string> generators = {}, bool complete_list = false);
+void Set_Group_P1();
+const BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& Group();
+void Pan_View(int x0, int y0, int x1, int y1);
+
+// Lattice translations that can bring a point of the cell into the box:
+// trunc(min) - 1 to trunc(max) + 1 on each axis.
+struct Translation_Range {
+  int lo[3], hi[3];
+};
+Translation_Range Box_Translations();
+
+}  // namespace jqx

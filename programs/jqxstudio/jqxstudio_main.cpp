@@ -1,0 +1,402 @@
+#include "jqxstudio.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "BRTL_String_Utilities_case.h"
+#include "brtl_env.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "jqx_glyphs.h"
+#include "jqx_magnetic.h"
+#include "jqx_model.h"
+#include "jqx_render.h"
+#include "jqx_scene.h"
+#include "jqx_view.h"
+#include "jqx_watch.h"
+#include "kit.h"
+
+namespace jqxstudio {
+
+namespace {
+
+constexpr int panel = 101;
+constexpr int drawing_field = 1001;
+constexpr int file_field = 1006;
+constexpr int continuous_box = 1208;
+constexpr int main_menu = 30001;
+
+struct Viewer_State {
+  std::string file_name;
+  jqx::Quat view_quaternion{1, 0, 0, 0};
+  int mouse_mode = 1;  // 1 rotate, 2 zoom, 3 pan
+  bool dragging = false;
+  jqx::V3 trackball_start{};
+  int last_x = 0, last_y = 0;
+  bool initialised = false;
+  bool continuous = false;
+  jqx::File_Watch watch;
+  // The moment listing: a temporary file shown in a child window, deleted
+  // when that window closes.
+  int listing_window = 0;
+  std::filesystem::path listing_file;
+};
+
+Viewer_State state;
+
+void register_panel() {
+  kit::DialogResource d;
+  d.id = panel;
+  d.title = "JqxStudio";
+  d.fields = {
+      {.id = 1002, .kind = kit::FieldKind::Radio, .text = "Rotate", .x = 8, .y = 8, .width = 80, .height = 24},
+      {.id = 1003, .kind = kit::FieldKind::Radio, .text = "Zoom", .x = 96, .y = 8, .width = 80, .height = 24,
+       .group = 1002},
+      {.id = 1004, .kind = kit::FieldKind::Radio, .text = "Pan", .x = 184, .y = 8, .width = 80, .height = 24,
+       .group = 1002},
+      {.id = 1005, .kind = kit::FieldKind::PushButton, .text = "Reset pan", .x = 272, .y = 8, .width = 100,
+       .height = 24},
+      {.id = continuous_box, .kind = kit::FieldKind::CheckBox, .text = "Continuous", .x = 380, .y = 8,
+       .width = 100, .height = 24},
+      {.id = file_field, .kind = kit::FieldKind::Label, .x = 488, .y = 8, .width = 254, .height = 24},
+      {.id = drawing_field, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 40, .width = 742, .height = 504},
+  };
+  kit::WDialogRegister(d);
+}
+
+void register_menu() {
+  using kit::MenuItem;
+  auto item = [](int id, const char* text) { return MenuItem{.id = id, .text = text}; };
+  kit::MenuResource m;
+  m.id = main_menu;
+  m.items = {
+      {.text = "&File",
+       .items = {item(40002, "&New"), item(40003, "&Open"), item(40118, "Reload File"), item(40004, "&Save"),
+                 item(40005, "S&ave as"), item(40006, "&Close"), item(40028, "Export Graphics"),
+                 item(40007, "E&xit")}},
+      {.text = "&Display",
+       .items = {item(40108, "Background color"), item(40101, "Change cell color"),
+                 item(40104, "Display single cell"), item(40102, "Display multiple cells"),
+                 item(40103, "Hide Cell"), item(40105, "Display axes"), item(40107, "Hide axes"),
+                 item(40110, "Display atoms"), item(40106, "Hide atoms"), item(40116, "Display H atoms"),
+                 item(40111, "Hide H atoms"), item(40112, "Display bonds"), item(40109, "Hide bonds"),
+                 item(40113, "Display moments"), item(40114, "Hide moments")}},
+      {.text = "&Magnetic", .items = {item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
+      {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
+      {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file")}},
+  };
+  kit::WMenuRegister(m);
+}
+
+void show_name() {
+  kit::WDialogSelect(panel);
+  kit::WDialogPutString(file_field, state.continuous ? std::string("READ CONTINUOUS") : state.file_name);
+}
+
+void error_box(const std::string& text) { kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1, text, "Error Message"); }
+
+void save_as();
+
+void save() {
+  if (state.file_name.empty()) return save_as();
+  if (!jqx::Write_Scene_File(state.file_name, state.view_quaternion))
+    error_box(jqx::writer_status().write_message);
+}
+
+void save_as() {
+  std::string f = state.file_name;
+  if (!kit::WSelectFile("JqxStudio Input File|*.qod;*.qbf|", kit::SaveDialog | kit::PromptOn | kit::DirChange |
+                                                                   kit::AppendExt,
+                        f, "Save JqxStudio files"))
+    return;
+  state.file_name = f;
+  save();
+  show_name();
+}
+
+void open_file() {
+  std::string f = state.file_name;
+  if (!kit::WSelectFile("JqxStudio Input File (*.qod or *.qbf))|*.qod;*.qbf|", kit::MustExist | kit::DirChange, f,
+                        "Open JqxStudio files"))
+    return;
+  state.file_name = f;
+  jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
+  jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
+  show_name();
+}
+
+void close_scene() {
+  if (state.file_name.empty()) return;
+  kit::WMessageBox(kit::YesNo, kit::QuestionIcon, 1, "Do you want to save the changes ?", "Save");
+  if (kit::WInfoDialog(kit::ExitButtonCommon) == 1) save();
+  jqx::Set_Default_Box();
+  jqx::Set_Group_P1();
+  jqx::Free_Atoms();
+  jqx::Free_Bonds();
+  jqx::Free_Magnetic_Atoms();
+}
+
+// The chosen colour as red, green, blue / 256; nothing when the user cancels.
+bool choose_colour(std::array<float, 4>& c) {
+  int rgb = kit::WRGB(static_cast<int>(c[0] * 256), static_cast<int>(c[1] * 256), static_cast<int>(c[2] * 256));
+  if (!kit::WSelectColour(rgb)) return false;
+  int r = 0, g = 0, b = 0;
+  kit::WRGBSplit(rgb, r, g, b);
+  c = {r / 256.0f, g / 256.0f, b / 256.0f, c[3]};
+  return true;
+}
+
+// The name of an exported picture: ".bmp", ".jpg" and ".png" stay, any other
+// extension becomes ".jpg", and a name without one gets ".jpg".
+std::string picture_name(std::string name, int& format) {
+  name = std::string(brtl::trim_right(name));
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) {
+    name += ".jpg";
+  } else {
+    std::string ext = BRTL_String_Utilities::u_case(name.substr(dot + 1, 3));
+    if (ext != "BMP" && ext != "JPG" && ext != "PNG") name = name.substr(0, dot + 1) + "jpg";
+  }
+  std::string ext = BRTL_String_Utilities::u_case(name.substr(name.rfind('.') + 1, 3));
+  format = ext == "BMP" ? kit::GlBmp : ext == "PNG" ? kit::GlPng : kit::GlJpeg;
+  return name;
+}
+
+void export_graphics() {
+  std::string f = state.file_name;
+  if (!kit::WSelectFile("OpenGL Graphics export|*.bmp;*jpg;*png|", kit::SaveDialog | kit::PromptOn, f,
+                        "Save Graphic Plot"))
+    return;
+  int format = 0;
+  std::string name = picture_name(f, format);
+  if (!kit::WglSavePicture(name, format)) error_box(" Error writing the file " + name);
+}
+
+void close_listing() {
+  if (state.listing_window) kit::WindowCloseChild(state.listing_window);
+  state.listing_window = 0;
+  if (!state.listing_file.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(state.listing_file, ec);
+    state.listing_file.clear();
+  }
+}
+
+void list_moments() {
+  close_listing();
+  std::filesystem::path file = brtl::sys::unique_temp_file("jqx_moments");
+  if (file.empty()) return error_box(" The moment listing cannot be written");
+  int unit = 2;
+  if (brtl::units::open(unit, file.string(), {brtl::units::Status::Replace}) != 0)
+    return error_box(" The moment listing cannot be written");
+  jqx::Write_Moment_List(unit);
+  brtl::units::close(unit);
+  state.listing_file = file;
+  kit::WindowOpenChild(state.listing_window, {.title = "Jqx-Studio Magnetic list"});
+  kit::WEditFile(file.string(), 0, 0);
+  kit::WindowSelect(0);
+}
+
+// The HTML help under the suite folder; nothing without the folder.
+void help() {
+  std::optional<std::string> suite = brtl::env::get("ONDREL");
+  if (!suite || brtl::trim_right(*suite).empty()) return;
+  std::filesystem::path f = std::filesystem::path(std::string(brtl::trim_right(*suite))) / "Html" / "jqxstudio.html";
+  kit::WHelpFile(f.string());
+}
+
+// The scene file in an editor window.
+void edit_scene() {
+  if (state.file_name.empty()) return;
+  int handle = 0;
+  kit::WindowOpenChild(handle, {.title = state.file_name});
+  kit::WEditFile(state.file_name, 0, 0);
+  kit::WindowSelect(0);
+}
+
+void cell_and_axes(int id) {
+  jqx::View_State& v = jqx::view();
+  if (v.cell) {
+    if (id == 40102) v.cell->hidden = false, v.cell->multiple = true;
+    if (id == 40103) v.cell->hidden = true;
+    if (id == 40104) v.cell->hidden = false, v.cell->multiple = false;
+  }
+  if (v.axes) {
+    if (id == 40105) v.axes->hidden = false;
+    if (id == 40107) v.axes->hidden = true;
+  }
+}
+
+// False when the program ends.
+bool command(int id) {
+  switch (id) {
+    case 40003: case 40117: open_file(); break;
+    case 40004: case 40119: save(); break;
+    case 40005: case 40120: save_as(); break;
+    case 40006: close_scene(); break;
+    case 40007: return false;
+    case 40028: export_graphics(); break;
+    case 40017: list_moments(); break;
+    case 40024: help(); break;
+    case 40121: edit_scene(); break;
+    case 40101:
+      if (jqx::view().cell) choose_colour(jqx::view().cell->colour);
+      break;
+    case 40108: choose_colour(jqx::view().clear_colour); break;
+    case 40102: case 40103: case 40104: case 40105: case 40107: cell_and_axes(id); break;
+    case 40106: jqx::Set_Atoms_Display(true); break;
+    case 40110: jqx::Set_Atoms_Display(false); break;
+    case 40111: jqx::Set_Hydrogen_Display(true); break;
+    case 40116: jqx::Set_Hydrogen_Display(false); break;
+    case 40109: jqx::Set_Bonds_Display(true); break;
+    case 40112: jqx::Set_Bonds_Display(false); break;
+    case 40114: jqx::Set_Magnetic_Atoms_Display(true); break;
+    case 40113: jqx::Set_Magnetic_Atoms_Display(false); break;
+    case 40118:
+      if (!state.file_name.empty()) jqx::Read_Scene_File(state.file_name);
+      break;
+    default: break;
+  }
+  return true;
+}
+
+void paint() {
+  jqx::View_State& v = jqx::view();
+  v.width = kit::WglWidth();
+  v.height = kit::WglHeight();
+  if (!state.initialised) {
+    jqx::Init_Scene();
+    state.initialised = true;
+  }
+  jqx::Draw_Scene(state.view_quaternion);
+}
+
+void mouse(int itype, const kit::WIN_MESSAGE& m) {
+  const jqx::View_State& v = jqx::view();
+  if (itype == kit::MouseButDown) {
+    jqx::Glyphs_Coarse();
+    state.trackball_start = jqx::Trackball_Point(m.x, m.y, v.width, v.height);
+    state.last_x = m.x;
+    state.last_y = m.y;
+    state.dragging = true;
+  } else if (itype == kit::MouseButUp) {
+    state.dragging = false;
+    jqx::Glyphs_Fine();
+  } else if (state.dragging) {
+    if (state.mouse_mode == 1) {
+      jqx::V3 p = jqx::Trackball_Point(m.x, m.y, v.width, v.height);
+      state.view_quaternion =
+          jqx::Quaternion_Product(jqx::Trackball_Rotation(state.trackball_start, p), state.view_quaternion);
+      jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
+      state.trackball_start = p;
+    } else if (state.mouse_mode == 2) {
+      jqx::view().zoom *= m.y > state.last_y ? 1.05f : 0.95f;
+      state.last_y = m.y;
+    } else {
+      jqx::Pan_View(state.last_x, state.last_y, m.x, m.y);
+      state.last_x = m.x;
+      state.last_y = m.y;
+    }
+  }
+  kit::WglSwapBuffers();
+}
+
+}  // namespace
+
+std::string Scene_File_Argument(int argc, char** argv) {
+  if (argc < 2 || !argv[1]) return "";
+  std::string name = argv[1];
+  if (!name.empty() && name[0] == '"') name[0] = ' ';
+  std::size_t last = name.find_last_not_of(' ');
+  if (last != std::string::npos && name[last] == '"') name[last] = ' ';
+  name = std::string(brtl::trim_right(brtl::adjustl(name)));
+  if (name.empty()) return name;
+  std::string up = BRTL_String_Utilities::u_case(name);
+  if (up.find(".QOD") == std::string::npos && up.find(".QBF") == std::string::npos) name += ".qod";
+  return name;
+}
+
+int jqxstudio_main(int argc, char** argv) {
+  state = Viewer_State{};
+  state.file_name = Scene_File_Argument(argc, argv);
+  kit::WInitialise();
+  register_panel();
+  register_menu();
+  kit::WindowOpen({.title = "JqxStudio Ver-2.0", .dialog = panel});
+  kit::WindowSelect(0);
+  kit::WMenu(main_menu);
+  // Commands without an action stay greyed.
+  for (int id : {40002, 40018, 40020, 40115}) kit::WMenuSetState(id, kit::ItemEnabled, 0);
+  kit::WDialogSelect(panel);
+  kit::WDialogPutRadioButton(1002);
+  kit::WMessageEnable(kit::MouseButUp, true);
+  kit::WMessageEnable(kit::MouseMove, true);
+  kit::WMessageEnable(kit::FieldChanged, true);
+  kit::WglSelect(panel, drawing_field, paint);
+  jqx::Set_Default_Box();
+  if (!state.file_name.empty()) {
+    jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
+    jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
+    kit::WDialogSelect(panel);
+    kit::WDialogPutString(file_field, state.file_name);
+  }
+  kit::WglSwapBuffers();
+  for (;;) {
+    int itype = 0;
+    kit::WIN_MESSAGE m;
+    if (state.continuous) {
+      kit::WMessageWait(static_cast<int>(jqx::watch_interval.count()), itype, m);
+      if (itype == kit::NoMessage) {
+        if (jqx::Continuous_Pass(state.watch, std::chrono::steady_clock::now())) kit::WglSwapBuffers();
+        continue;
+      }
+    } else {
+      kit::WMessage(itype, m);
+    }
+    switch (itype) {
+      case kit::CloseRequest:
+        if (state.listing_window && m.win == state.listing_window) {
+          close_listing();
+          break;
+        }
+        close_listing();
+        kit::WindowClose();
+        return 0;
+      case kit::MenuSelect:
+        if (!command(m.value1)) {
+          close_listing();
+          kit::WindowClose();
+          return 0;
+        }
+        kit::WglSwapBuffers();
+        break;
+      case kit::MouseButDown:
+      case kit::MouseButUp:
+      case kit::MouseMove: mouse(itype, m); break;
+      case kit::FieldChanged: {
+        kit::WDialogSelect(panel);
+        int n = 0;
+        kit::WDialogGetRadioButton(1002, n);
+        if (n >= 1 && n <= 3) state.mouse_mode = n;
+        int on = 0;
+        kit::WDialogGetCheckBox(continuous_box, on);
+        if ((on != 0) != state.continuous) {
+          state.continuous = on != 0;
+          state.watch = jqx::File_Watch{state.file_name};
+          show_name();
+        }
+        break;
+      }
+      case kit::PushButton:
+        if (m.value1 == 1005) jqx::view().pan = {0, 0};
+        kit::WglSwapBuffers();
+        break;
+      case kit::Resize:
+      case kit::Expose: kit::WglSwapBuffers(); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace jqxstudio

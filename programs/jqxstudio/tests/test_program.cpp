@@ -1,0 +1,116 @@
+// The viewer driven as a user drives it, offscreen: menu commands, the
+// colour chooser, the moment listing and the end of the program.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "brtl_env.h"
+#include "brtl_system.h"
+#include "jqx_test_util.h"
+#include "jqxstudio.h"
+#include "kit.h"
+#include "kit_test.h"
+
+namespace {
+
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+int run(const std::string& scene) {
+  std::string prog = "jqx_studio", arg = scene;
+  char* argv[] = {prog.data(), arg.data(), nullptr};
+  return jqxstudio::jqxstudio_main(2, argv);
+}
+
+void choose(int id) {
+  kit::WIN_MESSAGE m;
+  m.value1 = id;
+  kit::test::post_message(kit::MenuSelect, m);
+}
+
+int listings_left() {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(brtl::sys::private_temp_dir()))
+    if (e.path().filename().string().find("jqx_moments") != std::string::npos) ++n;
+  return n;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::test::reset();
+    jqx::test::fresh();
+  }
+  void TearDown() override { kit::test::reset(); }
+};
+
+TEST_F(Program, ColourChooserAppliesOnlyAConfirmedColour) {
+  kit::test::queue_colour(-1);
+  choose(40108);
+  kit::test::queue_colour(kit::WRGB(128, 64, 0));
+  choose(40101);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  EXPECT_EQ(jqx::view().clear_colour, (jqx::RGBA{0.9f, 0.9f, 0.9f, 1.0f}));
+  ASSERT_TRUE(jqx::view().cell);
+  EXPECT_EQ(jqx::view().cell->colour, (jqx::RGBA{0.5f, 0.25f, 0.0f, 1.0f}));
+  EXPECT_EQ(jqx::model().atoms.size(), 2u);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+TEST_F(Program, MomentListingsLeaveNoFiles) {
+  choose(40017);
+  choose(40017);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("afm_k_half.qod")), 0);
+  EXPECT_EQ(jqx::magnetic().atoms.size(), 1u);
+  EXPECT_EQ(listings_left(), 0);
+  // nothing was written into the current folder
+  EXPECT_FALSE(std::filesystem::exists("temp.dat"));
+}
+
+TEST_F(Program, HelpOpensTheHtmlHelpOfTheSuiteFolder) {
+  brtl::env::set_override("ONDREL", "/opt/ondrel");
+  choose(40024);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  brtl::env::clear_overrides();
+  bool found = false;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.find("/opt/ondrel/Html/jqxstudio.html") != std::string::npos) found = true;
+  EXPECT_TRUE(found);
+}
+
+TEST_F(Program, SaveAsWritesTheSceneAndAFailedSaveIsShown) {
+  kit::test::queue_file("saved.qod");
+  choose(40005);
+  kit::test::queue_file("no/such/folder/x.qod");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40005);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  std::string text = jqx::test::read_all("saved.qod");
+  EXPECT_NE(text.find("SPACEG F m -3 m"), std::string::npos);
+  EXPECT_NE(text.find("BOND NA1       CL2"), std::string::npos);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  bool shown = false;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.find("Error opening the file") != std::string::npos) shown = true;
+  EXPECT_TRUE(shown) << [] {
+    std::string t;
+    for (const auto& l : kit::test::transcript_lines()) t += l + "\n";
+    return t;
+  }();
+}
+
+TEST_F(Program, CloseWithoutSavingClearsTheStructure) {
+  kit::test::queue_answer(kit::test::Answer::No);
+  choose(40006);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  EXPECT_TRUE(jqx::model().atoms.empty());
+  EXPECT_TRUE(jqx::model().bonds.empty());
+  EXPECT_EQ(jqx::Group().HM_Symbol, "P 1");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+}  // namespace

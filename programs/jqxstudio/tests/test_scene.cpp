@@ -1,0 +1,237 @@
+// Reading and writing scene files.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "brtl_units.h"
+#include "jqx_test_util.h"
+
+namespace jqx {
+namespace {
+
+using test::read_all;
+
+Quat read_text(const std::string& text) {
+  test::fresh();
+  test::write_file("scene.qod", text);
+  Quat q{0.5f, 0.5f, 0.5f, 0.5f};
+  Read_Scene_File("scene.qod", &q);
+  return q;
+}
+
+TEST(SceneReader, EmptyAndMissingFiles) {
+  Quat q = read_text("");
+  EXPECT_EQ(q, (Quat{1, 0, 0, 0}));
+  EXPECT_TRUE(model().atoms.empty());
+  EXPECT_EQ(Group().HM_Symbol, "P 1");
+  EXPECT_EQ(Box(), (std::array<float, 6>{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f}));
+
+  // a missing file keeps the scene but the group becomes P 1
+  read_text("SPACEG P m -3 m\nCELL 4 4 4 90 90 90\nATOM Fe1 Fe 0 0 0\nBOX 0 2 0 1 0 1\n");
+  ASSERT_EQ(model().atoms.size(), 1u);
+  Quat q2{0.5f, 0.5f, 0.5f, 0.5f};
+  Read_Scene_File("no-such-file.qod", &q2);
+  EXPECT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(q2, (Quat{0.5f, 0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(Group().HM_Symbol, "P 1");
+  EXPECT_FLOAT_EQ(Box()[1], 2.0f);
+}
+
+TEST(SceneReader, LineItems) {
+  read_text(
+      "# comment ATOM X X 0 0 0\n"
+      "  CELL 5.431(2) 5.431(2) 5.431(2) 90 90 90 MULTIPLE\n"
+      "SPACEG F d -3 m\n"
+      "BKG 0.1 0.2 0.3 1\n"
+      "ATOM Si1 Si 0.125(3) 0.125 0.125 COLOR 0 0 1 0.5 RADIUS 0.6\n"
+      "ATOM Si2 Si 0.5 0.5 0.5 COLOR 1 0 0\n"
+      "atom O1 O 0.3 0.3 0.3 NODISPLAY\n"
+      "ATOM Bad Si 0.1 0.2\n"
+      "CONN Si O 0.0 3.2\n"
+      "CONN Si Si 0.0 1.5\n");
+  ASSERT_TRUE(view().cell);
+  EXPECT_FLOAT_EQ(view().cell->lengths[0], 5.431f);
+  EXPECT_TRUE(view().cell->multiple);
+  EXPECT_FALSE(view().cell->hidden);
+  EXPECT_EQ(Group().HM_Symbol, "F d -3 m");
+  EXPECT_EQ(view().clear_colour, (RGBA{0.1f, 0.2f, 0.3f, 1}));
+  ASSERT_EQ(model().atoms.size(), 3u);
+  const Atom_Node &a = model().atoms[0], &b = model().atoms[1], &c = model().atoms[2];
+  EXPECT_FLOAT_EQ(a.position[0], 0.125f);
+  EXPECT_EQ(a.colour, (RGBA{0, 0, 1, 0.5f}));
+  EXPECT_FLOAT_EQ(a.radius, 0.6f);
+  EXPECT_FALSE(a.default_colour);
+  EXPECT_EQ(b.colour, (RGBA{1, 0, 0, 0.5f}));  // the fourth value carries over
+  EXPECT_FLOAT_EQ(b.radius, 1.11f);            // the element's radius
+  EXPECT_TRUE(c.hidden);
+  EXPECT_TRUE(c.default_colour);
+  EXPECT_FLOAT_EQ(scene().max_connection_distance, 3.2f);
+  EXPECT_EQ(model().bonds.size(), 2u);
+}
+
+TEST(SceneReader, ViewItems) {
+  const float s45 = 0.70710678f;
+  struct Case {
+    const char* text;
+    Quat q;
+  } cases[] = {
+      {"ROTXYZ 90 0 0\n", {s45, s45, 0, 0}},
+      {"ROTAX 90 0 0 0\n", {1, 0, 0, 0}},
+      {"ROTAX 90 0 0 1\n", {s45, 0, 0, s45}},
+      {"VIEW 0 0 -1\n", {1, 0, 0, 0}},
+      {"VIEW 1 0 0\n", {s45, 0, s45, 0}},
+      {"SPHER 90 0\n", {s45, 0, s45, 0}},
+      {"ROTAX 90 0 0 1\nROTXYZ 90 0 0\n", {s45, s45, 0, 0}},  // the last one wins
+      {"ROTAX 90 0 0\n", {1, 0, 0, 0}},                      // unreadable
+  };
+  for (const Case& c : cases) {
+    Quat q = read_text(c.text);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], c.q[i], 1e-5f) << c.text;
+  }
+  // without the quaternion the view items are left alone
+  test::write_file("scene.qod", "ROTAX 90 0 0 1\nATOM A Fe 0.1 0.1 0.1\n");
+  Read_Scene_File("scene.qod");
+  EXPECT_EQ(model().atoms.size(), 1u);
+}
+
+TEST(SceneReader, GroupsFromOperators) {
+  // SYMM before SPACEG: both used, SPACEG last; later SYMM lines ignored
+  read_text("SYMM x,y,z\nSYMM -x,-y,-z\nSPACEG P m m m\nSYMM x,-y,z\n");
+  EXPECT_EQ(Group().HM_Symbol, "P m m m");
+  read_text("SYMM x,y,z\nSYMM -x,-y,-z\n! end\nSYMM -x,y,z\n");
+  EXPECT_EQ(Group().Multiplicity, 2);
+  read_text("GENR -x,-y,-z\nGENR x,-y,z\n");
+  EXPECT_EQ(Group().Multiplicity, 4);
+  // a group that ends at the end of the file
+  read_text("GENR -x,-y,-z");
+  EXPECT_EQ(Group().Multiplicity, 2);
+}
+
+TEST(SceneReader, MoleculeBoxAndBadInput) {
+  read_text(
+      "MOLECULE\n"
+      "CELL 10 10 10 90 90 90\n"
+      "ATOM C1 C 0.1 0.2 0.3\n"
+      "ATOM C2 C 0.6 0.2 0.4\n"
+      "ATOM C3 C 1.3 0.2 0.35\n");
+  EXPECT_TRUE(scene().molecule_mode);
+  EXPECT_EQ(Box(), (std::array<float, 6>{0.1f, 1.3f, 0.2f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_FLOAT_EQ(model().atoms[2].position[0], 1.3f);  // not reduced
+  EXPECT_EQ(test::spheres_of(model().atoms[2]), 1);
+
+  // lines that cannot be read are skipped; long lines, stray parentheses,
+  // quotes and too many words do no harm
+  read_text(std::string(5000, 'A') + "\nCELL ( 1 2\nBOX 1 2 x\nATOM \"unbalanced 0 0 0\n" +
+            "ATOM a b c d e f g h i j k l m n o p q r s t\nBOND X\nPOLY\nCONN\n" +
+            "CELL 3 3 3 90 90 90 NODISPLAY\n");
+  EXPECT_TRUE(model().atoms.empty());
+  ASSERT_TRUE(view().cell);
+  EXPECT_FLOAT_EQ(view().cell->lengths[0], 3.0f);
+  EXPECT_TRUE(view().cell->hidden);
+  EXPECT_EQ(Box(), (std::array<float, 6>{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f}));
+}
+
+TEST(SceneReader, MagneticBlockAtoms) {
+  // MATOM outside a block is an ATOM line; inside a block, before any
+  // ATOM line, its atom is drawn too; a "K " line is no atom
+  read_text("MATOM Fe1 Fe 0.1 0.1 0.1\n");
+  EXPECT_EQ(model().atoms.size(), 1u);
+  read_text("{\nLATTICE P\nK 0.5 0 0\nMATOM Fe1 Fe 0.1 0.1 0.1\nSKP 1 1 1 0 0 0 0 0 0\nATOM X K 0 0 0\n}\n");
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().atoms[0].label, "Fe1");
+}
+
+TEST(SceneWriter, LinesAndRoundTrip) {
+  Quat q = read_text(
+      "CELL 4.5930 4.5930 2.9590 90 90 90 NODISPLAY\n"
+      "SPACEG P 42/m n m\n"
+      "BOX -0.1 1.1 0 1 0 2\n"
+      "ROTAX 90 0 0 1\n"
+      "ATOM Ti Ti 0 0 0\n"
+      "ATOM O O 0.3051 0.3051 0 COLOR 1 0 0 1 RADIUS 0.5\n"
+      "BOND Ti O 1.8 2.1 COLOR 0 1 0 1\n"
+      "POLY Ti COLOR 0 0 1 0.5\n");
+  ASSERT_TRUE(Write_Scene_File("out.qod", q));
+  std::string text = read_all("out.qod");
+  std::string want =
+      "BKG  0.900  0.900  0.900  1.000\n"
+      "CELL     4.5930    4.5930    2.9590   90.0000   90.0000   90.0000 COLOR  0.500  0.500  0.500  1.000          "
+      "NODISPLAY\n"
+      "BOX  -0.100   1.100   0.000   1.000   0.000   2.000\n"
+      "ROTAX    90.000  0.00000  0.00000  1.00000\n"
+      "SPACEG P 42/m n m          \n"
+      "ATOM Ti        Ti  0.00000  0.00000  0.00000 RADIUS 0.740          \n"
+      "ATOM O         O   0.30510  0.30510  0.00000 COLOR 1.000 0.000 0.000 1.000 RADIUS 0.500          \n"
+      "BOND Ti        O           1.800  2.100 RADIUS  1.000 COLOR 0.000 1.000 0.000 1.000          \n"
+      "{\n}\n"
+      "POLY Ti         COLOR 0.000 0.000 1.000 0.500          \n";
+  EXPECT_EQ(text, want);
+
+  // read back: the same scene is written again
+  Quat q2 = read_text(text);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(q2[i], q[i], 1e-5f);
+  ASSERT_TRUE(Write_Scene_File("again.qod", q2));
+  EXPECT_EQ(read_all("again.qod"), want);
+}
+
+TEST(SceneWriter, GeneratorsIdentityAndFailures) {
+  Quat q = read_text("GENR -x,-y,-z\nGENR x+1/2,-y,z\nATOM A Fe 0.1 0.2 0.3\n");
+  ASSERT_TRUE(Write_Scene_File("gen.qod", q));
+  std::string text = read_all("gen.qod");
+  EXPECT_NE(text.find("ROTAX     0.000  0.00000  0.00000  0.00000\n"), std::string::npos);
+  int genr = 0;
+  for (std::size_t p = text.find("GENR "); p != std::string::npos; p = text.find("GENR ", p + 1)) ++genr;
+  if (Group().HM_Symbol == "unknown") EXPECT_EQ(genr, Group().Multiplicity);
+  int mult = Group().Multiplicity;
+  read_text(text);
+  EXPECT_EQ(Group().Multiplicity, mult);
+
+  // a file open in the program is not written over
+  int unit = 91;
+  ASSERT_EQ(brtl::units::open(unit, "gen.qod", {}), 0);
+  EXPECT_FALSE(Write_Scene_File("gen.qod", q));
+  EXPECT_EQ(writer_status().write_message, " The file is being edited! Please close the file before saving!");
+  brtl::units::close(unit);
+  EXPECT_EQ(read_all("gen.qod"), text);
+
+  EXPECT_FALSE(Write_Scene_File("no/such/folder/x.qod", q));
+  EXPECT_TRUE(writer_status().write_error);
+  EXPECT_EQ(writer_status().write_message, " Error opening the file no/such/folder/x.qod");
+  EXPECT_TRUE(Write_Scene_File("ok.qod", q));
+  EXPECT_FALSE(writer_status().write_error);
+}
+
+}  // namespace
+}  // namespace jqx
+
+namespace jqx {
+namespace {
+
+// Lines of keywords, numbers and stray characters in any order: the reader
+// skips what it cannot read and never fails (run under the sanitizers).
+TEST(SceneReader, ScrambledFilesAreReadWithoutHarm) {
+  const char* words[] = {"ATOM", "MATOM", "BOND", "CONN", "POLY", "CELL", "BOX", "SPACEG", "GENR", "SYMM",
+                         "MSYM", "K", "KVECT", "SKP", "LATTICE", "-I", "{", "}", "COLOR", "RADIUS", "SCALE",
+                         "NODISPLAY", "ENVELOP", "EDGE", "GROUP", "MOLECULE", "SPHERICAL", "MX,MY,MZ",
+                         "ROTAX", "VIEW", "SPHER", "ROTXYZ", "Fe1", "O", "x,y,z", "-u,v,w,0.5", "(", ")",
+                         "\"", "0", "1", "-3", "0.5", "1e30", "nan", "999999999", "2.5(3)", "!", "#"};
+  unsigned seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int file = 0; file < 60; ++file) {
+    std::string text;
+    for (int line = 0; line < 40; ++line) {
+      int n = static_cast<int>(next() % 12);
+      for (int w = 0; w < n; ++w) text += std::string(words[next() % std::size(words)]) + (next() % 4 ? " " : "");
+      text += "\n";
+    }
+    test::fresh();
+    test::write_file("scrambled.qod", text);
+    Quat q{1, 0, 0, 0};
+    Read_Scene_File("scrambled.qod", &q);
+    EXPECT_TRUE(Write_Scene_File("scrambled_out.qod", q));
+    Read_Scene_File("scrambled_out.qod", &q);
+  }
+}
+
+}  // namespace
+}  // namespace jqx

@@ -1,0 +1,64 @@
+// The drawing with OpenGL in the kit's drawing field.  It needs a display
+// with OpenGL: CTest runs it under Xvfb (Mesa's software renderer) with the
+// xcb platform; on the offscreen platform of the other tests it is skipped.
+#include <cstdlib>
+#include <string>
+
+#include "jqx_render.h"
+#include "jqx_test_util.h"
+#include "kit.h"
+
+namespace jqx {
+namespace {
+
+bool have_display() {
+  const char* p = std::getenv("QT_QPA_PLATFORM");
+  return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
+}
+
+TEST(GlWindow, BackgroundAtTheCornerAndTheAtomAtTheCentre) {
+  if (!have_display()) GTEST_SKIP() << "needs an X display with OpenGL";
+  test::fresh();
+  test::write_file("one.qod",
+                   "CELL 4 4 4 90 90 90 NODISPLAY\nBOX 0 1 0 1 0 1\nBKG 0.1 0.2 0.3 1\n"
+                   "ATOM A1 Fe 0.5 0.5 0.5 COLOR 1 0 0 1 RADIUS 1.2\n");
+  Quat q{1, 0, 0, 0};
+  Read_Scene_File("one.qod", &q);
+  view().axes->hidden = true;
+  view().specular = {0, 0, 0, 1};
+
+  kit::WInitialise();
+  kit::DialogResource d;
+  d.id = 901;
+  d.fields = {{.id = 1, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 0, .width = 200, .height = 200}};
+  kit::WDialogRegister(d);
+  kit::WindowOpen({.width = 200, .height = 200, .title = "test", .dialog = 901});
+  bool first = true;
+  ASSERT_TRUE(kit::WglSelect(901, 1, [&] {
+    view().width = kit::WglWidth();
+    view().height = kit::WglHeight();
+    if (first) Init_Scene(), first = false;
+    Draw_Scene(q);
+  }));
+  int w = 0, h = 0;
+  std::vector<unsigned char> px = kit::WglReadPicture(w, h);
+  ASSERT_GT(w, 10);
+  ASSERT_GT(h, 10);
+  auto at = [&](int x, int y) { return &px[static_cast<std::size_t>(4 * (y * w + x))]; };
+  const unsigned char* corner = at(2, 2);
+  EXPECT_NEAR(corner[0], 26, 3);
+  EXPECT_NEAR(corner[1], 51, 3);
+  EXPECT_NEAR(corner[2], 77, 3);
+  const unsigned char* centre = at(w / 2, h / 2);
+  EXPECT_GT(centre[0], 200);
+  EXPECT_LT(centre[1], 60);
+  EXPECT_LT(centre[2], 60);
+
+  EXPECT_TRUE(kit::WglSavePicture("frame.png", kit::GlPng));
+  EXPECT_TRUE(std::ifstream("frame.png").good());
+  EXPECT_FALSE(kit::WglSavePicture("no/such/folder/frame.png", kit::GlPng));
+  kit::WindowClose();
+}
+
+}  // namespace
+}  // namespace jqx

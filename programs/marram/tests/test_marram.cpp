@@ -1,0 +1,135 @@
+// The launcher driven as a user drives it: mouse messages on its window,
+// the programs started found as recording stand-ins first on PATH.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brtl_kit_test_util.h"
+#include "kit.h"
+#include "kit_draw.h"
+#include "kit_test.h"
+#include "marram.h"
+
+namespace fs = std::filesystem;
+using namespace marram;
+
+namespace {
+
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+class MarramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::WInitialise();
+    kit::test::reset();
+    register_images();
+    kit::WindowOpen({.flags = 3, .x = 20, .y = 125, .width = 680, .height = 500, .title = "Programs"});
+    launcher = Launcher{};
+    draw_launcher();
+  }
+
+  static kit::WIN_MESSAGE at(int button, int x, int y) {
+    kit::WIN_MESSAGE m;
+    m.value1 = button;
+    m.x = x;
+    m.y = y;
+    return m;
+  }
+  void click(int press_button, int px, int py, int release_button, int rx, int ry) {
+    handle_message(kit::MouseButDown, at(press_button, px, py));
+    handle_message(kit::MouseButUp, at(release_button, rx, ry));
+  }
+  std::vector<std::string> started(std::size_t n) { return programs.lines(n); }
+  const Launcher_Entry& entry(int n) { return launcher.table[static_cast<std::size_t>(n - 1)]; }
+
+  brtl_test::Stand_Ins programs{{"Gadwall", "orrery", "plover", "tessor", "tessorcon", "ferrin"}};
+};
+
+TEST_F(MarramRun, TableAndPositionsFollowTheWindow) {
+  kit::IGrSelect(kit::GrWindow, 0);
+  const int W = draw::target_width(), H = draw::target_height();
+  ASSERT_GT(W, 0);
+  EXPECT_EQ(launcher.used, 6);
+  for (int n = 1; n <= 6; ++n) {
+    const Launcher_Entry& e = entry(n);
+    EXPECT_EQ(e.caption, buttons[static_cast<std::size_t>(n - 1)].caption);
+    EXPECT_EQ(e.size, 48);
+    EXPECT_NE(e.normal_image, 0);
+    EXPECT_NE(e.pressed_image, 0);
+    EXPECT_EQ(e.x, static_cast<int>(std::lround(0.1 * W)) + (n % 2 == 0 ? static_cast<int>(std::lround(0.5 * W)) : 0));
+    EXPECT_EQ(e.y, static_cast<int>(std::lround(0.25 * H)) + 80 * ((n - 1) / 2));
+  }
+  const std::string dump = draw::dump(draw::list_of({draw::TargetKind::Window, 0}));
+  EXPECT_NE(dump.find("Programs for Crystallographic Calculations"), std::string::npos);
+  EXPECT_NE(dump.find("Magnetic Symmetry"), std::string::npos);
+}
+
+TEST_F(MarramRun, PressOnAnImageThenReleaseAnywhereStartsItsProgram) {
+  click(1, entry(3).x + 10, entry(3).y + 10, 1, 5, 5);
+  const auto s = started(1);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0], "plover||" + fs::current_path().string());
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], std::vector<std::string>{"plover"});
+  // Bounds included; entry 6 starts the suite's lower-case executable,
+  // entry 1 the word it is given.
+  click(1, entry(6).x + 48, entry(6).y + 48, 1, 0, 0);
+  click(1, entry(1).x, entry(1).y, 1, 0, 0);
+  EXPECT_EQ(started(3).size(), 3u);
+  ASSERT_EQ(brtl_test::kit_commands().size(), 3u);
+  EXPECT_EQ(brtl_test::kit_commands()[1], std::vector<std::string>{"ferrin"});
+  EXPECT_EQ(brtl_test::kit_commands()[2], std::vector<std::string>{"Gadwall"});
+}
+
+TEST_F(MarramRun, NothingStartsWithoutAPressOnAnImageInTheWindow) {
+  // Before any press, and a release whose press happened elsewhere.
+  handle_message(kit::MouseButUp, at(1, entry(2).x + 1, entry(2).y + 1));
+  // A press outside every image.
+  click(1, 2, 2, 1, entry(2).x + 1, entry(2).y + 1);
+  // A right press is ignored.
+  click(3, entry(4).x + 1, entry(4).y + 1, 3, 0, 0);
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
+  // After a start, a second release alone starts nothing again.
+  click(1, entry(4).x + 1, entry(4).y + 1, 1, 0, 0);
+  handle_message(kit::MouseButUp, at(1, 0, 0));
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], std::vector<std::string>{"tessor"});
+  EXPECT_EQ(started(1).size(), 1u);
+}
+
+TEST_F(MarramRun, RightReleaseAfterLeftPressStarts) {
+  click(1, entry(2).x + 5, entry(2).y + 5, 3, 0, 0);
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], std::vector<std::string>{"orrery"});
+  EXPECT_EQ(launcher.selected, 2);  // kept after the release
+  started(1);
+}
+
+TEST_F(MarramRun, MissingProgramGivesTheStartFailureBox) {
+  programs.remove("tessorcon");
+  programs.only_stand_ins();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  click(1, entry(5).x + 5, entry(5).y + 5, 1, 0, 0);
+  const auto boxes = brtl_test::kit_box_texts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("tessorcon"), std::string::npos) << boxes[0];
+  // The launcher goes on.
+  EXPECT_TRUE(handle_message(kit::Expose, {}));
+  EXPECT_FALSE(handle_message(kit::CloseRequest, {}));
+}
+
+TEST(Marram, FolderOfTheArgument) {
+  EXPECT_EQ(folder_of_argument("/data/run/x.qbf"), "/data/run/");
+  EXPECT_EQ(folder_of_argument("x.qbf"), "");
+  EXPECT_EQ(folder_of_argument("C:\\work\\a.cif"), "C:\\work\\");
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Plover's job files: the QBF job file (structure keywords of the library
+// and Plover's own keywords), CIF structures, and the SrTiO3 template.
+#include <filesystem>
+
+#include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_structure.h"
+#include "BRTL_IO_Messages.h"
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_format.h"
+#include "brtl_units.h"
+#include "plover.h"
+#include "kit_files.h"
+#include "plover_dialogs.h"
+
+namespace plover {
+
+namespace FM = BRTL_IO_Formats;
+using BRTL_IO_Messages::Show_Error_Message;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
+
+// The values of a keyword line: `n` items from column `col` (1-based) of
+// the line, counted from the keyword's first letter.  False when a value is
+// missing or cannot be read.
+bool read_values(const std::string& line, std::size_t indent, std::size_t col, std::size_t width,
+                 const std::vector<brtl::fmt::In>& items) {
+  const std::size_t from = indent + col - 1;
+  const std::string text = from < line.size() ? line.substr(from, width) : std::string();
+  int nread = 0;
+  const int st = brtl::fmt::read_list(text, items, &nread);
+  return st == brtl::fmt::read_ok && nread == static_cast<int>(items.size());
+}
+
+// Text from column `col` on (counted from the keyword), leading blanks removed.
+std::string text_from(const std::string& line, std::size_t indent, std::size_t col, std::size_t width) {
+  const std::size_t from = indent + col - 1;
+  const std::string t = from < line.size() ? brtl::adjustl(line.substr(from)) : std::string();
+  return trimmed(std::string_view(t).substr(0, std::min(width, t.size())));
+}
+
+// Lines of the job's current values shared by the job file and the template.
+void value_lines(std::vector<std::string>& out) {
+  const Job_Record& r = job.rec;
+  out.push_back(brtl::fmt::format_line("(A,F12.5)", {"Lambda ", r.lambda}));
+  out.push_back(brtl::fmt::format_line("(A,4F15.5)", {"UVWX ", r.U, r.V, r.W, r.X}));
+  out.push_back(brtl::fmt::format_line("(A,3F12.2)", {"Pattern ", r.thmin, r.step, r.thmax}));
+  out.push_back(brtl::fmt::format_line("(A,F12.3)", {"Backgd ", r.background}));
+  out.push_back(brtl::fmt::format_line("(A,2F10.2)", {"Size_LG ", r.Ls, r.Gs}));
+}
+
+bool write_all(const std::string& file, const std::vector<std::string>& lines) {
+  const int lun = open_output_text(file);
+  if (lun == 0) return false;
+  return close_output_text(lun, brtl::units::write_lines(lun, lines) == brtl::units::io_ok);
+}
+
+// The name part of a chosen path: after its last folder separator.
+std::string name_part(const std::string& path) {
+  const std::size_t p = path.find_last_of(std::string("/") + folder_separator);
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+}  // namespace
+
+void Set_Default_Job() {
+  job.job_file = "";
+  job.code = "";
+  job.pattern_file = "";
+  job.work_folder = "";
+  const float scale = job.rec.scale;
+  job.rec = Job_Record{};
+  job.rec.scale = scale;
+  job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
+}
+
+void scan_job_keywords(const std::vector<std::string>& lines) {
+  Job_Record& r = job.rec;
+  for (const std::string& raw : lines) {
+    const std::string line = trimmed(raw);
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos) continue;
+    const std::string key7 = brtl::upper(line.substr(indent, 7));
+    if (key7.rfind("ATOM", 0) == 0) break;
+    const std::string key = trimmed(key7);
+    if (key == "TITLE") {
+      r.title = text_from(line, indent, 6, 140);
+    } else if (key == "SUPCEL") {
+      int n[3] = {0, 0, 0};
+      brtl::FString<1> c;
+      if (read_values(line, indent, 7, 74, {n[0], n[1], n[2], c})) {
+        job.n1 = n[0];
+        job.n2 = n[1];
+        job.n3 = n[2];
+        job.supercell = true;
+        if (c.str()[0] == 'Y') job.save_atoms = true;
+      }
+    } else if (key == "UVWX") {
+      float u = 0, v = 0, w = 0, x = 0;
+      if (read_values(line, indent, 7, 74, {u, v, w, x})) {
+        r.U = u, r.V = v, r.W = w, r.X = x;
+      } else {
+        r.U = 0.02f, r.V = -0.02f, r.W = 0.12f, r.X = 0.0015f;
+      }
+    } else if (key == "REFLIST") {
+      job.save_reflections = true;
+    } else if (key == "RANDOMB") {
+      float b = 0;
+      job.box = read_values(line, indent, 8, 73, {b}) ? b : 0.5f;
+    } else if (key == "LAMBDA") {
+      float l = 0;
+      r.lambda = read_values(line, indent, 7, 74, {l}) ? l : 1.56f;
+    } else if (key == "BACKGD") {
+      float b = 0;
+      r.background = read_values(line, indent, 7, 74, {b}) ? b : 20.0f;
+    } else if (key == "JOBTYPE") {
+      const std::string t = text_from(line, indent, 8, 80);
+      r.job_kind = !t.empty() && (t[0] == 'N' || t[0] == 'n') ? 1 : 0;
+    } else if (key == "PATTERN") {
+      float a = 0, s = 0, b = 0;
+      if (read_values(line, indent, 8, 73, {a, s, b})) {
+        r.thmin = a, r.step = s, r.thmax = b;
+      } else {
+        r.thmin = 1.0f, r.step = 0.05f, r.thmax = 140.0f;
+      }
+    } else if (key == "SIZE_LG") {
+      float l = 0, g = 0;
+      if (read_values(line, indent, 8, 73, {l, g})) {
+        r.Ls = l, r.Gs = g;
+      } else {
+        r.Ls = 4900.0f, r.Gs = 4900.0f;
+      }
+    } else if (key == "POWFILE") {
+      const std::string p = text_from(line, indent, 8, 80);
+      job.pattern_file = p.empty() ? std::string(job.code.trimmed()) + "_plovet.dat" : p;
+    }
+  }
+}
+
+void Read_Job_File() {
+  Job_Status = 0;
+  std::string name(job.job_file.trimmed());
+  if (name.empty()) {
+    Job_Status = -1;
+    return;
+  }
+  std::string mode;
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) {
+    const std::string ext = brtl::lower(name.substr(dot + 1, 3));
+    if (ext == "cif") mode = "CIF";
+    else if (ext == "qbf") mode = "QBF";
+  } else if (brtl::units::file_exists(name + ".cif")) {
+    mode = "CIF";
+    name += ".cif";
+  } else if (brtl::units::file_exists(name + ".qbf")) {
+    mode = "QBF";
+    name += ".qbf";
+  }
+  if (mode.empty()) {
+    Show_Error_Message("Extention file unknown!");
+    Job_Status = 1;
+    return;
+  }
+  // The structure is read aside: a file that cannot be read leaves the job
+  // as it was.
+  FM::init_err_form();
+  FM::FILE_LIST_TYPE list;
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  FM::Read_Structure_File(name, cell, spg, atoms, mode, std::nullopt, nullptr, mode == "QBF" ? &list : nullptr);
+  if (FM::err_form) {
+    Show_Error_Message(FM::err_form_mess.trimmed());
+    Job_Status = 1;
+    return;
+  }
+  job.job_file = name;
+  job.cell = std::move(cell);
+  job.spg = std::move(spg);
+  job.atoms = std::move(atoms);
+  if (mode == "QBF") scan_job_keywords(list.line);
+  job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
+}
+
+bool write_job_lines(const std::string& file) {
+  const Job_Record& r = job.rec;
+  std::vector<std::string> out;
+  out.push_back("Title  " + std::string(r.title.trimmed()));
+  out.push_back(brtl::fmt::format_line("(A,3F10.4,3F10.2)", {"Cell ", job.cell.Cell[0], job.cell.Cell[1],
+                                                              job.cell.Cell[2], job.cell.Ang[0], job.cell.Ang[1],
+                                                              job.cell.Ang[2]}));
+  out.push_back("Spgr " + std::string(job.spg.HM_Symbol.trimmed()));
+  out.push_back(r.job_kind == 0 ? "Jobtype   X-rays" : "Jobtype   Neutrons");
+  value_lines(out);
+  if (job.save_reflections) out.push_back("Reflist ");
+  if (job.supercell) {
+    out.push_back(brtl::fmt::format_line("(A,3I4,A)", {"SupCel ", job.n1, job.n2, job.n3,
+                                                        job.save_atoms ? "    Y" : "    N"}));
+    out.push_back(brtl::fmt::format_line("(A,F12.3)", {"RandomB ", job.box}));
+  }
+  const int n = std::min<int>(job.atoms.Atom_Count, static_cast<int>(job.atoms.Atoms.size()));
+  for (int i = 0; i < n; ++i) {
+    const auto& a = job.atoms.Atoms[static_cast<std::size_t>(i)];
+    out.push_back(brtl::fmt::format_line("(A,A8,A4,3F14.4,2F12.4)",
+                                         {"Atom ", a.Label, a.Chem_Symbol, a.Coords[0], a.Coords[1], a.Coords[2],
+                                          a.Biso, a.Occ}));
+  }
+  return write_all(file, out);
+}
+
+bool write_template_lines(const std::string& file, std::string_view pattern_file) {
+  std::vector<std::string> out = {"Title  Powder diffraction pattern calculation for SrTiO3",
+                                  "Cell     3.900   3.900  3.900   90.0  90.0  90.0", "Spgr  P m -3 m",
+                                  "Jobtype   neutrons"};
+  value_lines(out);
+  out.push_back("POWfile " + trimmed(pattern_file));
+  out.push_back("Atom   Sr   Sr   0.5000  0.5000  0.5000  0.4400   1.000");
+  out.push_back("Atom   Ti   Ti   0.0000  0.0000  0.0000  0.3400   1.000");
+  out.push_back("Atom   O    O    0.5000  0.0000  0.0000  0.5300   3.000");
+  return write_all(file, out);
+}
+
+void Write_Job_File() {
+  if (!job.code.trimmed().empty()) {
+    job.job_file = std::string(job.code.trimmed()) + ".qbf";
+  } else {
+    const std::optional<std::string> chosen =
+        select_file_save("Powder Pattern Calculation File|*.qbf;*.cif|", "", "Powder Pattern Calculation");
+    if (!chosen) return;
+    job.job_file = name_part(*chosen);
+  }
+  const std::string file(job.job_file.trimmed());
+  if (!write_job_lines(file)) {
+    Show_Error_Message("The job file " + file + " cannot be written!");
+    Job_Status = 1;
+  }
+}
+
+bool Select_Job_File() {
+  const std::string path = kit::IOsDirName() + folder_separator + "*.qbf";
+  const std::optional<std::string> chosen =
+      select_file_open("Powder Pattern Calculation File|*.qbf;*.cif|", path, "Powder Pattern Calculation");
+  if (!chosen) return false;
+  job.job_file = name_part(*chosen);
+  const std::string name(job.job_file.trimmed());
+  const std::size_t dot = name.rfind('.');
+  job.code = dot == std::string::npos ? name : name.substr(0, dot);
+  return true;
+}
+
+bool Write_Template() {
+  const std::optional<std::string> chosen = select_file_save(
+      "QBF file|*.qbf;*.cif|", "SrTiO3_Template.qbf", "Saving Template for Powder Pattern Calculation");
+  if (!chosen) return false;
+  job.job_file = name_part(*chosen);
+  const std::string name(job.job_file.trimmed());
+  const std::size_t dot = name.find('.');
+  job.code = dot == std::string::npos ? std::string() : name.substr(0, dot);
+  job.pattern_file = std::string(job.code.trimmed()) + "_plovet.dat";
+  if (!write_template_lines(name, job.pattern_file.trimmed())) {
+    Show_Error_Message("The template " + name + " cannot be written!");
+    Job_Status = 1;
+    return true;
+  }
+  Read_Job_File();
+  return true;
+}
+
+}  // namespace plover

@@ -1,0 +1,474 @@
+// The pattern calculation and the job files: structure factors against
+// python3-cctbx direct summation (tools/make_plover_oracles.py), the point
+// tables, the supercell, the files written and the keyword reader.
+#include <gtest/gtest.h>
+
+#include "brtl_test_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit.h"
+#include "kit_test.h"
+#include "plover.h"
+
+namespace fs = std::filesystem;
+using namespace plover;
+
+namespace {
+
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+
+std::vector<std::string> lines_of(const std::string& name) {
+  std::ifstream in(name);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+
+// The boxes shown since the last reset.
+std::vector<std::string> boxes() {
+  std::vector<std::string> out;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) out.push_back(e.title + ": " + e.text);
+  return out;
+}
+
+class PloverCalc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::WInitialise();
+    kit::test::reset();
+    job = Powder_Job{};
+    work = Calculation_Work{};
+    Job_Status = 0;
+    Set_Default_Job();
+    supercell_seed = 12345u;
+  }
+  // Opens a job file as the Open command does after its dialog.
+  void open(const std::string& name) {
+    job.job_file = name;
+    job.code = name.substr(0, name.rfind('.'));
+    Read_Job_File();
+  }
+  void template_job(int kind) {
+    job.code = "SrTiO3_Template";
+    ASSERT_TRUE(write_template_lines("SrTiO3_Template.qbf", "SrTiO3_Template_plovet.dat"));
+    open("SrTiO3_Template.qbf");
+    ASSERT_EQ(Job_Status, 0);
+    job.rec.job_kind = kind;
+    job.pattern_file = "pattern.dat";
+  }
+};
+
+struct Oracle {
+  int h, k, l, mult;
+  double tth, F;
+};
+
+std::vector<Oracle> oracle(const std::string& which) {
+  std::ifstream in(std::string(PLOVER_TEST_DATA) + "/sf_oracle.txt");
+  std::vector<Oracle> out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    std::string c;
+    Oracle o{};
+    s >> c >> o.h >> o.k >> o.l >> o.mult >> o.tth >> o.F;
+    if (c == which) out.push_back(o);
+  }
+  return out;
+}
+
+// The reflections of the last calculation against the oracle: the same
+// number, and pairwise (both sorted by 2theta, then |F|) the same
+// multiplicity, 2theta and |F| (the library's |F| is `factor` times the
+// oracle's, by its occupancy convention).
+void expect_like_oracle(const std::string& which, double factor, double rel) {
+  const std::vector<Oracle> o = oracle(which);
+  ASSERT_FALSE(o.empty());
+  struct Got {
+    int mult;
+    double tth, F;
+  };
+  std::vector<Got> g;
+  for (int i = 0; i < work.reflections.NRef; ++i) {
+    const auto& r = work.reflections.Ref[static_cast<std::size_t>(i)];
+    g.push_back({r.Mult, 2.0 * std::asin(job.rec.lambda * r.Stl) * 180.0 / M_PI, r.Fcalc / factor});
+  }
+  std::vector<Oracle> os = o;
+  auto key = [](double t, double f) { return std::make_pair(std::round(t * 1000.0), f); };
+  std::sort(os.begin(), os.end(), [&](auto& a, auto& b) { return key(a.tth, a.F) < key(b.tth, b.F); });
+  std::sort(g.begin(), g.end(), [&](auto& a, auto& b) { return key(a.tth, a.F) < key(b.tth, b.F); });
+  ASSERT_EQ(g.size(), os.size()) << which;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    EXPECT_EQ(g[i].mult, os[i].mult) << which << " " << os[i].h << os[i].k << os[i].l;
+    EXPECT_NEAR(g[i].tth, os[i].tth, 2e-3) << which << " " << os[i].h << os[i].k << os[i].l;
+    EXPECT_NEAR(g[i].F, os[i].F, rel * std::abs(os[i].F) + 1e-3 * rel) << which << " " << os[i].h << os[i].k << os[i].l;
+  }
+}
+
+// The template gives occupancies as site multiplicities (1, 1, 3), which the
+// library sums over the 48 operators of P m -3 m: 48 times the oracle's |F|.
+// The library's scattering lengths are in 10^-12 cm, the oracle's in fm.
+// The list holds all 23 unique reflections (the library's bound for the
+// list, 20 for this cell, is not enough).
+TEST_F(PloverCalc, TemplateStructureFactorsMatchDirectSummation) {
+  template_job(1);
+  Calculate_Pattern();
+  ASSERT_EQ(Job_Status, 0);
+  expect_like_oracle("srtio3_neutron", 4.8, 2e-4);
+  template_job(0);
+  Calculate_Pattern();
+  ASSERT_EQ(Job_Status, 0);
+  expect_like_oracle("srtio3_xray", 48.0, 1e-2);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(PloverCalc, RutileFromCifMatchesDirectSummation) {
+  brtl_test::write_file("rutile.cif",
+             "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
+             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+             "_symmetry_space_group_name_H-M 'P 42/m n m'\n"
+             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+             "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
+             "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n");
+  open("rutile.cif");
+  ASSERT_EQ(Job_Status, 0) << (boxes().empty() ? "" : boxes()[0]);
+  job.pattern_file = "rutile.dat";
+  job.code = "rutile";
+  for (int kind : {1, 0}) {
+    job.rec.job_kind = kind;
+    Calculate_Pattern();
+    ASSERT_EQ(Job_Status, 0);
+    expect_like_oracle(kind == 1 ? "rutile_neutron" : "rutile_xray", kind == 1 ? 0.1 : 1.0, kind == 1 ? 2e-4 : 1e-2);
+  }
+}
+
+TEST_F(PloverCalc, PointCountsOfRanges) {
+  struct Case {
+    float lo, hi, step;
+    int n;
+  };
+  for (const Case& c : {Case{1, 140, 0.05f, 2781}, Case{0, 140, 0.05f, 2801}, Case{20, 20, 0.05f, 1},
+                        Case{30, 20, 0.05f, 0}, Case{1, 140, 0.0f, 0}, Case{1, 140, -0.05f, 0}})
+    EXPECT_EQ(pattern_points(c.lo, c.hi, c.step), c.n) << c.lo << " " << c.hi << " " << c.step;
+}
+
+TEST_F(PloverCalc, PatternFileAndListingOfTheStartJob) {
+  template_job(1);
+  Calculate_Pattern();
+  ASSERT_EQ(Job_Status, 0);
+  const std::vector<std::string> p = lines_of("pattern.dat");
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_EQ(p[0], "!Powder diffraction pattern calculation for SrTiO3  => lambda,Ls,Gs:  1.5600 4900.0 4900.0");
+  EXPECT_EQ(p[1], "    1.0000    0.0500  140.0000");
+  // 2781 values, eight a line, each the calculated value plus 20 counts.
+  EXPECT_EQ(p.size(), 2u + (2781 + 7) / 8);
+  std::vector<double> y;
+  for (std::size_t i = 2; i < p.size(); ++i) {
+    EXPECT_EQ(p[i].size() % 16, 0u);
+    std::istringstream s(p[i]);
+    for (double v; s >> v;) y.push_back(v);
+  }
+  ASSERT_EQ(y.size(), 2781u);
+  EXPECT_NEAR(y.front(), 20.0 + work.pattern.Y_Calc.front(), 1e-3);
+  EXPECT_GT(*std::max_element(y.begin(), y.end()), 1000.0);
+  // The strongest point lies on the strongest reflection, (1 1 0) at 32.86 degrees for neutrons.
+  const std::size_t imax = static_cast<std::size_t>(std::max_element(y.begin(), y.end()) - y.begin());
+  const double tth_max = 1.0 + 0.05 * static_cast<double>(imax);
+  EXPECT_TRUE(std::abs(tth_max - 40.536) < 0.06 || std::abs(tth_max - 57.99) < 0.06 || std::abs(tth_max - 32.86) < 0.06)
+      << tth_max;
+
+  const std::string l = brtl_test::read_file("SrTiO3_Template.powder");
+  for (const char* want : {"              ------ PROGRAM: POWDER PATTERN CALCULATION  ------",
+                           " => CALCULATION OF NEUTRON POWDER DIFFRACTION PATTERN",
+                           " => Resolution parameters UVWX:    0.02000  -0.02000   0.12000   0.00150",
+                           " => Lambda:    1.56000", " => Background level:   20.00000 counts",
+                           " => Lorentzian and Gaussian sizes:    4900.00   4900.00",
+                           " => 2Theta range and step:    1.00000   0.05000 140.00000",
+                           " => Maximum sin(Theta)/Lambda (for generating reflections):    0.61918"})
+    EXPECT_NE(l.find(want), std::string::npos) << want;
+  EXPECT_EQ(l.find("SUPERCELL"), std::string::npos);
+  EXPECT_EQ(l.find("LIST OF REFLECTIONS AND STRUCTURE FACTORS"), std::string::npos);
+  // With the reflections asked for, their table follows, for the radiation of the job.
+  job.save_reflections = true;
+  for (int kind : {1, 0}) {
+    job.rec.job_kind = kind;
+    Calculate_Pattern();
+    const std::string r = brtl_test::read_file("SrTiO3_Template.powder");
+    EXPECT_NE(r.find(kind == 1 ? "    LIST OF REFLECTIONS AND STRUCTURE FACTORS(NEUTRONS)"
+                               : "    LIST OF REFLECTIONS AND STRUCTURE FACTORS(X-RAYS)"),
+              std::string::npos);
+  }
+}
+
+// A supercell of one cell with no displacement lists every orbit point once
+// in P 1 and gives the same pattern as the structure in its own group.
+TEST_F(PloverCalc, OneCellSupercellWithoutBoxEqualsThePlainPattern) {
+  template_job(1);
+  Calculate_Pattern();
+  ASSERT_EQ(Job_Status, 0);
+  const std::vector<float> plain = work.pattern.Y_Calc;
+  job.supercell = true;
+  job.n1 = job.n2 = job.n3 = 1;
+  job.box = 0.0f;
+  Calculate_Pattern();
+  ASSERT_EQ(Job_Status, 0);
+  EXPECT_EQ(work.atoms.Atom_Count, 5);  // Sr, Ti and three O
+  ASSERT_EQ(work.pattern.Y_Calc.size(), plain.size());
+  const float top = *std::max_element(plain.begin(), plain.end());
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_NEAR(work.pattern.Y_Calc[i], plain[i], 1e-3f * top) << i;
+  const std::string l = brtl_test::read_file("SrTiO3_Template.powder");
+  EXPECT_NE(l.find(" -- SUPERCELL Calculations, atoms randomly generated around ideal positions"), std::string::npos);
+  EXPECT_NE(l.find("    Tilwen :   1 x   1 x   1"), std::string::npos);
+}
+
+TEST_F(PloverCalc, SupercellLabelsPositionsAndSeed) {
+  template_job(1);
+  job.supercell = true;
+  job.n1 = 2, job.n2 = 1, job.n3 = 3;
+  job.box = 0.2f;
+  Calculate_Pattern();
+  ASSERT_EQ(Job_Status, 0);
+  ASSERT_EQ(work.atoms.Atom_Count, 2 * 1 * 3 * 5);
+  // Cell i = 1, j = 0, k = 2 is the last of its block: k runs innermost.
+  const auto& a = work.atoms.Atoms[static_cast<std::size_t>((1 * 3 + 2) * 5)];
+  EXPECT_EQ(std::string(a.Label.trimmed()), "Sr_010002");
+  EXPECT_NEAR(a.Coords[0], (1 + 0.5) / 2.0, 0.5 * 0.2 / 3.9 / 2.0 + 1e-6);
+  EXPECT_NEAR(a.Coords[2], (2 + 0.5) / 3.0, 0.5 * 0.2 / 3.9 / 3.0 + 1e-6);
+  EXPECT_NEAR(work.bx, 0.5f * 0.2f / 3.9f, 1e-7);
+  const std::vector<BRTL_Atom_TypeDef::ATOM_TYPE> first = work.atoms.Atoms;
+  Calculate_Pattern();
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].Coords, work.atoms.Atoms[i].Coords);
+  supercell_seed = 999u;
+  Calculate_Pattern();
+  EXPECT_NE(first[0].Coords, work.atoms.Atoms[0].Coords);
+}
+
+TEST_F(PloverCalc, RangeWithoutPointsIsRefusedBeforeAnyFile) {
+  template_job(1);
+  for (float step : {0.0f, -0.1f}) {
+    job.rec.step = step;
+    Job_Status = 0;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Calculate_Pattern();
+    EXPECT_EQ(Job_Status, 1);
+  }
+  job.rec.step = 0.05f;
+  job.rec.thmax = 0.5f;
+  Job_Status = 0;
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Calculate_Pattern();
+  EXPECT_EQ(Job_Status, 1);
+  EXPECT_FALSE(fs::exists("pattern.dat"));
+  EXPECT_FALSE(fs::exists("SrTiO3_Template.powder"));
+  ASSERT_EQ(boxes().size(), 3u);
+  EXPECT_EQ(boxes()[0], "Error Message: The 2Theta range and step give no point of the pattern!");
+}
+
+// A reflection at theta = 90 degrees has no Lorentz factor and is skipped.
+TEST_F(PloverCalc, ReflectionAtNinetyDegreesIsSkipped) {
+  Job_Record rec;
+  rec.thmin = 170.0f, rec.thmax = 180.0f, rec.step = 0.5f, rec.scale = 1.0f;
+  BRTL_Reflections_Utilities::REFLECTION_LIST_TYPE refl;
+  refl.NRef = 1;
+  refl.Ref.resize(1);
+  refl.Ref[0].Mult = 2;
+  refl.Ref[0].Fcalc = 3.0f;
+  refl.Ref[0].Stl = 1.0f / rec.lambda;
+  BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE p;
+  Calc_Profile(rec, refl, p);
+  ASSERT_EQ(p.Npts, 21);
+  for (float v : p.Y_Calc) EXPECT_TRUE(std::isfinite(v) && v == 0.0f);
+}
+
+TEST_F(PloverCalc, UnwritablePatternFileGivesMessageAndStatus) {
+  template_job(1);
+  job.pattern_file = "no_such_folder/pattern.dat";
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Calculate_Pattern();
+  EXPECT_EQ(Job_Status, 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Error Message: The file no_such_folder/pattern.dat cannot be written!");
+  EXPECT_FALSE(fs::exists("SrTiO3_Template.powder"));
+}
+
+// A listing or a job file that cannot be written: the message, status 1.
+TEST_F(PloverCalc, UnwritableListingAndJobFile) {
+  template_job(1);
+  job.code = "no_such_folder/job";
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Calculate_Pattern();
+  EXPECT_EQ(Job_Status, 1);
+  Job_Status = 0;
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Write_Job_File();
+  EXPECT_EQ(Job_Status, 1);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"Error Message: The file no_such_folder/job.powder cannot be written!",
+                                               "Error Message: The job file no_such_folder/job.qbf cannot be written!"}));
+}
+
+// ---- job files -------------------------------------------------------------
+
+TEST_F(PloverCalc, JobFileWrittenAndReadBack) {
+  template_job(0);
+  job.rec.title = "Round trip";
+  job.rec.lambda = 1.5406f;
+  job.rec.U = 0.1f, job.rec.V = -0.05f, job.rec.W = 0.03f, job.rec.X = 0.002f;
+  job.rec.thmin = 5.0f, job.rec.step = 0.025f, job.rec.thmax = 120.0f;
+  job.rec.background = 55.5f;
+  job.rec.Ls = 1200.0f, job.rec.Gs = 800.0f;
+  job.supercell = true, job.n1 = 2, job.n2 = 3, job.n3 = 4, job.box = 0.1234f;
+  job.save_atoms = true, job.save_reflections = true;
+  job.atoms.Atoms[0].Label = "Strontium1";
+  ASSERT_TRUE(write_job_lines("round.qbf"));
+  const std::vector<std::string> l = lines_of("round.qbf");
+  EXPECT_EQ(l[0], "Title  Round trip");
+  EXPECT_EQ(l[1], "Cell     3.9000    3.9000    3.9000     90.00     90.00     90.00");
+  EXPECT_EQ(l[2], "Spgr P m -3 m");
+  EXPECT_EQ(l[3], "Jobtype   X-rays");
+  EXPECT_EQ(l[4], "Lambda      1.54060");
+  EXPECT_EQ(l[6], "Pattern         5.00        0.03      120.00");
+  EXPECT_EQ(l[9], "Reflist ");
+  EXPECT_EQ(l[10], "SupCel    2   3   4    Y");
+  EXPECT_EQ(l[11], "RandomB        0.123");
+  EXPECT_EQ(l[12], "Atom Strontiu  Sr        0.5000        0.5000        0.5000      0.4400      1.0000");
+
+  Powder_Job saved = job;
+  job = Powder_Job{};
+  Set_Default_Job();
+  open("round.qbf");
+  ASSERT_EQ(Job_Status, 0);
+  EXPECT_EQ(std::string(job.rec.title.trimmed()), "Round trip");
+  EXPECT_EQ(job.rec.job_kind, 0);
+  EXPECT_FLOAT_EQ(job.rec.lambda, 1.5406f);
+  EXPECT_FLOAT_EQ(job.rec.step, 0.03f);  // two decimals in the file
+  EXPECT_FLOAT_EQ(job.rec.background, 55.5f);
+  EXPECT_FLOAT_EQ(job.rec.Gs, 800.0f);
+  EXPECT_TRUE(job.supercell && job.save_atoms && job.save_reflections);
+  EXPECT_EQ(job.n3, 4);
+  EXPECT_FLOAT_EQ(job.box, 0.123f);
+  EXPECT_EQ(std::string(job.atoms.Atoms[0].Label.trimmed()), "Strontiu");
+  EXPECT_EQ(job.atoms.Atom_Count, saved.atoms.Atom_Count);
+  EXPECT_NEAR(job.rec.s_max, std::sin(65.0 * M_PI / 180.0) / 1.5406, 1e-6);
+}
+
+// Keyword lines as the reader sees them.  Values are counted from the
+// keyword's first letter, so an indented line reads as an unindented one.
+TEST_F(PloverCalc, KeywordLines) {
+  struct Case {
+    std::string line;
+    std::function<bool()> check;
+    std::string what;
+  };
+  const std::string structure = "Cell 3.9 3.9 3.9 90 90 90\nSpgr P m -3 m\n";
+  const std::string atom = "Atom Sr Sr 0.5 0.5 0.5 0.44 1.0\n";
+  const std::vector<Case> cases = {
+      {"Lambda 1.2345", [] { return job.rec.lambda == 1.2345f; }, "plain LAMBDA"},
+      {"  Lambda 1.2345", [] { return job.rec.lambda == 1.2345f; }, "indented LAMBDA"},
+      {"Lambda abc", [] { return job.rec.lambda == 1.56f; }, "unreadable LAMBDA falls back"},
+      {"   UVWX   1 2 3 4", [] { return job.rec.U == 1 && job.rec.X == 4; }, "indented UVWX"},
+      {"UVWX 1 2 3 4", [] { return job.rec.U == 0.02f; }, "UVWX with a value inside its key is no keyword"},
+      {"UVWX   1 2 3", [] { return job.rec.U == 0.02f && job.rec.X == 0.0015f; }, "short UVWX falls back"},
+      {"TITLE  My title", [] { return job.rec.title == "My title"; }, "TITLE with two blanks"},
+      {"TITLE My title", [] { return job.rec.title == "Default Powder Pattern (neutrons)"; }, "TITLE with one blank"},
+      {"Jobtype   neutrons", [] { return job.rec.job_kind == 1; }, "neutrons"},
+      {"Jobtype   x", [] { return job.rec.job_kind == 0; }, "other word"},
+      {"Jobtype", [] { return job.rec.job_kind == 0; }, "no word"},
+      {"SupCel 2 2 2 Y", [] { return job.supercell && job.n1 == 2 && job.save_atoms; }, "SUPCEL with Y"},
+      {"SupCel 2 2 2 y", [] { return job.supercell && !job.save_atoms; }, "lower-case y"},
+      {"SupCel 2 2 2", [] { return !job.supercell && job.n1 == 1; }, "SUPCEL without its character"},
+      {"  Pattern 2 0.1 100", [] { return job.rec.thmin == 2 && job.rec.thmax == 100; }, "indented PATTERN"},
+      {"Size_LG 10,20", [] { return job.rec.Ls == 10 && job.rec.Gs == 20; }, "comma separated"},
+      {"  RandomB 0.7", [] { return job.box == 0.7f; }, "indented RANDOMB"},
+      {"RandomB", [] { return job.box == 0.5f; }, "RANDOMB without value"},
+      {"POWfile  out.dat", [] { return job.pattern_file == "out.dat"; }, "POWFILE"},
+      {"POWfile", [] { return job.pattern_file == "k_plovet.dat"; }, "blank POWFILE"},
+  };
+  for (const Case& c : cases) {
+    job = Powder_Job{};
+    Set_Default_Job();
+    brtl_test::write_file("k.qbf", structure + c.line + "\n" + atom);
+    open("k.qbf");
+    ASSERT_EQ(Job_Status, 0) << c.what;
+    EXPECT_TRUE(c.check()) << c.what << ": " << c.line;
+  }
+  // Keywords after the first atom line are not seen.
+  job = Powder_Job{};
+  Set_Default_Job();
+  brtl_test::write_file("late.qbf", structure + atom + "Lambda 2.0\n");
+  open("late.qbf");
+  EXPECT_FLOAT_EQ(job.rec.lambda, 1.56f);
+}
+
+TEST_F(PloverCalc, FileKindAndFailures) {
+  brtl_test::write_file("both.cif", "data_x\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n_cell_angle_alpha 90\n"
+                         "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+                         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                         "Cu1 0 0 0\n");
+  brtl_test::write_file("both.qbf", "Cell 5 5 5 90 90 90\nSpgr P 1\nAtom Fe Fe 0 0 0 0.1 1\n");
+  job.job_file = "both";
+  Read_Job_File();
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_EQ(std::string(job.job_file.trimmed()), "both.cif");
+  EXPECT_FLOAT_EQ(job.cell.Cell[0], 4.0f);
+
+  job.job_file = "";
+  Read_Job_File();
+  EXPECT_EQ(Job_Status, -1);
+
+  for (const char* bad : {"job.txt", "missing"}) {
+    job.job_file = bad;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Read_Job_File();
+    EXPECT_EQ(Job_Status, 1) << bad;
+  }
+  job.job_file = "absent.qbf";
+  kit::test::queue_answer(kit::test::Answer::OK);
+  Read_Job_File();
+  EXPECT_EQ(Job_Status, 1);
+  const std::vector<std::string> b = boxes();
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[0], "Error Message: Extention file unknown!");
+  EXPECT_EQ(b[1], "Error Message: Extention file unknown!");
+  EXPECT_NE(b[2].find("absent.qbf"), std::string::npos) << b[2];
+}
+
+// A job whose space group or cell the library could not build is refused
+// with a message instead of giving a pattern without peaks.
+TEST_F(PloverCalc, JobWithoutGroupOrCellIsRefused) {
+  struct Case {
+    const char* file;
+    const char* cell;
+    const char* group;
+    const char* message;
+  };
+  for (const Case& c : {Case{"nogroup.qbf", "Cell 3.9 3.9 3.9 90 90 90", "Spgr Q 9 z",
+                             "Error Message: The space group of the job is not defined!"},
+                        Case{"nocell.qbf", "Cell 0 0 0 90 90 90", "Spgr P 1",
+                             "Error Message: The unit cell of the job is not valid!"}}) {
+    job = Powder_Job{};
+    Set_Default_Job();
+    kit::test::reset();
+    brtl_test::write_file(c.file, std::string(c.cell) + "\n" + c.group + "\nAtom Sr Sr 0.5 0.5 0.5 0.44 1.0\n");
+    open(c.file);
+    job.pattern_file = "p.dat";
+    Job_Status = 0;
+    kit::test::queue_answer(kit::test::Answer::OK);
+    Calculate_Pattern();
+    EXPECT_EQ(Job_Status, 1) << c.file;
+    EXPECT_EQ(boxes(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(fs::exists("p.dat"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// Plover driven through its window: menu commands, the form, dialogs
+// answered by the test kit, and the plotting program found as a recording
+// stand-in first on PATH.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "brtl_kit_test_util.h"
+#include "kit.h"
+#include "kit_test.h"
+#include "plover.h"
+#include "plover_window.h"
+
+namespace fs = std::filesystem;
+using namespace plover;
+
+namespace {
+
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+class PloverWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::WInitialise();
+    kit::test::reset();
+    folder = fs::current_path();
+    supercell_seed = 7u;
+    Set_OS_Tag();
+    Open_Plover_Window();
+    start_job();
+    Set_Job_Controls(0);
+  }
+  void TearDown() override { fs::current_path(folder); }
+  bool command(int id) {
+    kit::WIN_MESSAGE m;
+    m.value1 = id;
+    return dispatch(kit::MenuSelect, m);
+  }
+  void open_template() {
+    kit::test::queue_file((folder / "SrTiO3_Template.qbf").string());
+    ASSERT_TRUE(command(cmd_template));
+    ASSERT_TRUE(fs::exists(folder / "SrTiO3_Template.qbf"));
+  }
+  std::string field(int id) {
+    std::string s;
+    kit::WDialogSelect(102);
+    kit::WDialogGetString(id, s);
+    return s;
+  }
+  // The plotting program's runs: its arguments, each in brackets.
+  std::string plotted(std::size_t n) {
+    std::string all;
+    for (const std::string& l : plotter.lines(n)) all += l.substr(l.find('|') + 1, l.rfind('|') - l.find('|') - 1) + "\n";
+    return all;
+  }
+  fs::path folder;
+  brtl_test::Stand_Ins plotter{{"vireo-2006"}};
+};
+
+TEST_F(PloverWindow, StartsWithTheJobCommandsGreyed) {
+  for (int id : {cmd_close, cmd_save, cmd_save_as, cmd_print, cmd_calculate})
+    EXPECT_EQ(kit::WMenuGetState(id, kit::ItemEnabled), 0) << id;
+  for (int id : {cmd_new, cmd_template, cmd_open, cmd_exit, cmd_view})
+    EXPECT_EQ(kit::WMenuGetState(id, kit::ItemEnabled), 1) << id;
+  kit::WDialogSelect(102);
+  EXPECT_EQ(kit::WDialogGetFieldState(1002), kit::FieldDisabled);
+  // Exit ends the loop, Print, Manual and About do nothing.
+  EXPECT_TRUE(command(cmd_print));
+  EXPECT_TRUE(command(cmd_about));
+  EXPECT_FALSE(command(cmd_exit));
+}
+
+// Cancelled dialogs leave the program, the job and the form as they were.
+TEST_F(PloverWindow, CancelledOpenAndTemplateDoNothing) {
+  kit::test::queue_file("");
+  EXPECT_TRUE(command(cmd_open));
+  kit::test::queue_file("");
+  EXPECT_TRUE(command(cmd_template));
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_EQ(kit::WMenuGetState(cmd_calculate, kit::ItemEnabled), 0);
+  open_template();
+  const std::string title = field(1002);
+  kit::test::queue_file("");
+  EXPECT_TRUE(command(cmd_open));
+  EXPECT_EQ(field(1002), title);
+  EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+}
+
+// A file that cannot be read gives the library's message naming it, and the
+// job, its name and the form stay as they were.
+TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
+  open_template();
+  std::ofstream(folder / "empty.qbf").flush();
+  kit::test::queue_file((folder / "empty.qbf").string());
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_open));
+  ASSERT_EQ(brtl_test::kit_box_texts().size(), 1u);
+  EXPECT_NE(brtl_test::kit_box_texts()[0].find("empty.qbf"), std::string::npos) << brtl_test::kit_box_texts()[0];
+  EXPECT_EQ(std::string(job.code.trimmed()), "SrTiO3_Template");
+  EXPECT_EQ(job.atoms.Atom_Count, 3);
+  EXPECT_FLOAT_EQ(job.cell.Cell[0], 3.9f);
+  EXPECT_EQ(field(1013), "P m -3 m");
+  EXPECT_EQ(Job_Status, 0);
+}
+
+TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
+  open_template();
+  EXPECT_EQ(field(1002), "Powder diffraction pattern calculation for SrTiO3");
+  EXPECT_EQ(field(1013), "P m -3 m");
+  EXPECT_EQ(field(1045), "SrTiO3_Template_plovet.dat");
+  int n = 0, radio = 0;
+  kit::WDialogGetInteger(1033, n);
+  kit::WDialogGetRadioButton(1014, radio);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(radio, 2);  // neutrons
+  EXPECT_EQ(kit::WInfoGridRows(1034), 5);
+  EXPECT_EQ(kit::WGridGetStateCell(1034, 1, 4), kit::FieldReadOnly);
+  EXPECT_EQ(kit::WMenuGetState(cmd_calculate, kit::ItemEnabled), 1);
+
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_TRUE(fs::exists("SrTiO3_Template_plovet.dat"));
+  EXPECT_TRUE(fs::exists("SrTiO3_Template.powder"));
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", "SrTiO3_Template_plovet.dat"}));
+  EXPECT_EQ(plotted(1), "[SrTiO3_Template_plovet.dat]\n");
+}
+
+// A pattern name with blanks reaches the plotting program as one argument.
+TEST_F(PloverWindow, PatternNameWithBlanksIsOneArgument) {
+  open_template();
+  kit::WDialogPutString(1045, "my pattern");
+  EXPECT_TRUE(command(cmd_calculate));
+  ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", "my pattern.dat"}));
+  EXPECT_EQ(plotted(1), "[my pattern.dat]\n");
+}
+
+TEST_F(PloverWindow, PatternFileNames) {
+  open_template();
+  struct Case {
+    const char* typed;
+    const char* name;
+  };
+  for (const Case& c : {Case{"", "SrTiO3_Template_plovet.dat"}, Case{"a.DAT", "a.DAT.dat"},
+                        Case{"b.dat.old", "b.dat.old"}, Case{"c", "c.dat"}}) {
+    kit::WDialogPutString(1045, c.typed);
+    ASSERT_TRUE(Get_Job_From_Dialog());
+    EXPECT_EQ(std::string(job.pattern_file.trimmed()), c.name) << c.typed;
+  }
+}
+
+TEST_F(PloverWindow, MissingPlotterGivesTheStartFailureBox) {
+  open_template();
+  plotter.remove("vireo-2006");
+  plotter.only_stand_ins();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_calculate));
+  const auto b = brtl_test::kit_box_texts();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("vireo-2006"), std::string::npos) << b[0];
+}
+
+TEST_F(PloverWindow, FormChecksKeepJobAndForm) {
+  open_template();
+  kit::WDialogPutInteger(1033, 0);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_calculate));
+  kit::WDialogPutInteger(1033, 3);
+  kit::WGridPutCellString(1004, 2, 1, "abc");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_save));
+  kit::WGridPutCellReal(1004, 2, 1, 3.9f);
+  kit::WGridPutCellString(1019, 2, 1, "");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_close));
+  EXPECT_EQ(brtl_test::kit_box_texts(), (std::vector<std::string>{"No atoms was defined!", "Problems reading cell parameters!",
+                                                   "Problem reading Thmin, Step, Thmax parameters!"}));
+  EXPECT_EQ(Job_Status, 0);  // set back by the loop
+  EXPECT_EQ(field(1002), "Powder diffraction pattern calculation for SrTiO3");
+  EXPECT_EQ(kit::WMenuGetState(cmd_calculate, kit::ItemEnabled), 1);
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
+}
+
+TEST_F(PloverWindow, AtomCountChangesTheGrid) {
+  command(cmd_new);
+  kit::WDialogSelect(102);
+  kit::WDialogPutInteger(1033, 3);
+  kit::WIN_MESSAGE m;
+  m.value1 = 1033;
+  m.value2 = 1002;  // focus elsewhere: ignored
+  dispatch(kit::FieldChanged, m);
+  EXPECT_EQ(kit::WDialogGetFieldState(1034), kit::FieldDisabled);
+  m.value2 = 1033;
+  dispatch(kit::FieldChanged, m);
+  EXPECT_EQ(kit::WDialogGetFieldState(1034), kit::FieldEnabled);
+  EXPECT_EQ(kit::WInfoGridRows(1034), 9);
+  EXPECT_EQ(kit::WGridGetStateCell(1034, 7, 3), kit::FieldEnabled);
+  EXPECT_EQ(kit::WGridGetStateCell(1034, 1, 4), kit::FieldReadOnly);
+  kit::WDialogPutInteger(1033, 12);
+  m.value1 = m.value2 = 1033;
+  dispatch(kit::FieldChanged, m);
+  EXPECT_EQ(kit::WInfoGridRows(1034), 12);
+}
+
+// The supercell through the form: the tick enables its fields, and the
+// calculation lists the generated atoms.
+TEST_F(PloverWindow, SupercellFromTheForm) {
+  open_template();
+  kit::WDialogSelect(102);
+  EXPECT_EQ(kit::WDialogGetFieldState(1031), kit::FieldDisabled);
+  kit::WDialogPutCheckBox(1037, 1);
+  kit::WIN_MESSAGE m;
+  m.value1 = m.value2 = 1037;
+  dispatch(kit::FieldChanged, m);
+  for (int f : {1031, 1028, 1036}) EXPECT_EQ(kit::WDialogGetFieldState(f), kit::FieldEnabled) << f;
+  kit::WDialogPutReal(1031, 0.1f);
+  kit::WGridPutCellInteger(1028, 1, 1, 2);
+  kit::WDialogPutCheckBox(1036, 1);
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_TRUE(job.supercell && job.save_atoms);
+  EXPECT_EQ(job.n1, 2);
+  EXPECT_EQ(work.atoms.Atom_Count, 10);
+  std::ifstream in("SrTiO3_Template.powder");
+  const std::string listing((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(listing.find("    Tilwen :   2 x   1 x   1"), std::string::npos);
+  EXPECT_NE(listing.find("Sr_010000"), std::string::npos);
+}
+
+TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {
+  open_template();
+  kit::test::queue_file((folder / "copy.qbf").string());
+  EXPECT_TRUE(command(cmd_save_as));
+  EXPECT_TRUE(fs::exists(folder / "copy.qbf"));
+  EXPECT_TRUE(job.code.trimmed().empty());
+  // Save asks again while the code is blank; Close saves, then clears.
+  kit::test::queue_file((folder / "again.qbf").string());
+  EXPECT_TRUE(command(cmd_close));
+  EXPECT_TRUE(fs::exists(folder / "again.qbf"));
+  EXPECT_EQ(kit::WMenuGetState(cmd_save, kit::ItemEnabled), 0);
+  EXPECT_EQ(field(1002), "");
+}
+
+// Browse puts the chosen folder into the form (cancelled: the current one);
+// the next command works there.
+TEST_F(PloverWindow, WorkFolderFromBrowse) {
+  open_template();
+  fs::create_directories(folder / "out");
+  kit::test::queue_file((folder / "out").string());
+  kit::WIN_MESSAGE b;
+  b.win = 102;
+  b.value1 = 1044;
+  dispatch(kit::PushButton, b);
+  EXPECT_EQ(fs::current_path(), folder);
+  EXPECT_EQ(field(1042), (folder / "out").string());
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_TRUE(fs::exists(folder / "out" / "SrTiO3_Template_plovet.dat"));
+  EXPECT_TRUE(fs::exists(folder / "out" / "SrTiO3_Template.powder"));
+  const auto runs = plotter.lines(1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], "vireo-2006|[SrTiO3_Template_plovet.dat]|" + (folder / "out").string());
+  kit::test::queue_file("");
+  dispatch(kit::PushButton, b);
+  EXPECT_EQ(field(1042), (folder / "out").string());  // the current folder is now out
+}
+
+TEST_F(PloverWindow, ViewResults) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  command(cmd_view);
+  ASSERT_EQ(brtl_test::kit_box_texts().size(), 1u);
+  EXPECT_EQ(brtl_test::kit_box_texts()[0], "The file .powder does not exist!");
+  open_template();
+  command(cmd_calculate);
+  kit::WIN_MESSAGE close;
+  close.win = 1;
+  kit::test::post_message(kit::CloseRequest, close);
+  command(cmd_view);
+  bool shown = false;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::WindowOpened && e.title == "Plovet Text Editor") shown = true;
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(kit::WindowHandleOpen(1));
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Start-up, the main window, the log, the status bar, exit and reset.
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "brtl_format.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "realwin_text.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+#include "vireo.h"
+
+namespace vireo {
+
+namespace vp = vireo::vireo_params;
+namespace fs = std::filesystem;
+using realwin::StatusItem;
+using realwin::StatusKind;
+
+namespace {
+
+std::string clock_line() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return brtl::fmt::format_line("(a,i2.2,a,i2.2,a,i4.4,4x,a,i2.2,a,i2.2,a,i2.2)",
+                                {" Date: ", tm.tm_mday, "/", tm.tm_mon + 1, "/", tm.tm_year + 1900, " Time: ",
+                                 tm.tm_hour, ":", tm.tm_min, ":", tm.tm_sec});
+}
+
+void append_log(const std::string& line) {
+  if (!vp::log_file_path.empty()) {
+    std::ofstream out(vp::log_file_path, std::ios::app);
+    // A log that cannot be written is passed over: the program goes on.
+    if (out) out << line << '\n';
+  }
+  if (!realwin::window_exists(vp::log_window)) vp::log_window = realwin::create_text_window("Log file:");
+  realwin::write_scroll_line(vp::log_window, line);
+}
+
+}  // namespace
+
+int write_log_file(std::string_view text) {
+  const std::string t(brtl::trim_right(text));
+  if (t.empty()) {
+    append_log(" ");
+  } else if (t[0] == '>') {
+    append_log(" ");
+    append_log(t);
+  } else {
+    append_log(t);
+  }
+  return 0;
+}
+
+void write_log_header() {
+  const std::string stars = " " + std::string(42, '*');
+  auto framed = [](std::string_view text) {
+    // " *" then the text centred up to the closing "*" in column 43.
+    const std::size_t inner = 40;
+    const std::size_t left = (inner - text.size()) / 2;
+    return " *" + std::string(left, ' ') + std::string(text) + std::string(inner - left - text.size(), ' ') + "*";
+  };
+  write_log_file(" ");
+  write_log_file(" ");
+  for (const std::string& l : {stars, framed("Vireo"), std::string(" *  a graphic tool for powder diffraction *"),
+                               framed("the Ondrel Suite developers"), framed("Ondrel Suite laboratories"), stars})
+    write_log_file(l);
+  write_log_file(" ");
+  write_log_file(clock_line());
+  write_log_file(" ");
+}
+
+int general_status_bar() {
+  menu_module::status_bar = {{StatusKind::date, 0.1f, ""},      {StatusKind::time, 0.1f, ""},
+                             {StatusKind::num_lock, 0.1f, ""},  {StatusKind::caps_lock, 0.1f, ""},
+                             {StatusKind::text, 0.3f, " "},     {StatusKind::text, 0.3f, " "}};
+  return 0;
+}
+
+int new_status() {
+  menu_module::status_bar = {{StatusKind::text, 0.5f, "Mouse: Left : select point / Right: Valid & exit"},
+                             {StatusKind::text, 0.25f, " "},
+                             {StatusKind::text, 0.25f, " "}};
+  return 0;
+}
+
+int clear_status() {
+  menu_module::status_bar = {{StatusKind::text, 0.5f, " "}, {StatusKind::text, 0.25f, " "}, {StatusKind::text, 0.25f, " "}};
+  return 0;
+}
+
+int introduction_proc(int) {
+  realwin::start_autopaint(vp::settings.screen_color);
+  const int colour = vp::settings.text_color;
+  realwin::write_text("Vireo,", 0.5f, 0.3f, 0.09f, true, colour);
+  realwin::write_text("a graphic tool for powder diffraction", 0.5f, 0.5f, 0.04f, true, colour);
+  realwin::write_text("[Version: April 2019]", 0.5f, 0.7f, 0.03f, false, colour);
+  return 0;
+}
+
+void effacer_ecran() {
+  vp::nav_flag = vp::hkl_flag = vp::prf_flag = vp::dist_flag = true;
+  modif_powder_toolbar();
+  modif_toolbar("hkl");
+  modif_toolbar("prf");
+  modif_toolbar("dist");
+  set_powder_toolbar();
+}
+
+std::string work_folder() {
+  if (!brtl::trim(vp::working_folder).empty()) return std::string(brtl::trim(vp::working_folder));
+  std::error_code ec;
+  return fs::current_path(ec).string();
+}
+
+void write_folder_file(bool at_exit) {
+  if (brtl::trim(vp::vireo_folder).empty()) return;
+  const std::string path = (fs::path(vp::vireo_folder) / "vireo.dir").string();
+  std::ofstream out(path, std::ios::trunc);
+  if (!out) return;
+  const std::string last(brtl::trim_right(vp::last_file_name));
+  std::string first = work_folder();
+  std::string second = last;
+  if (at_exit && !last.empty()) {
+    std::string name, folder;
+    macros::get_name_directory(last, name, folder);
+    first = folder.empty() ? first : folder;
+    second = name;
+  }
+  out << brtl::trim_right(first) << '\n';
+  if (!out && at_exit)
+    realwin::message_box(" Vireo.dir can not be updated: please check the file properties !!", "Vireo message: ", 0);
+  if (!last.empty()) {
+    out << second << '\n';
+    out << brtl::fmt::format_line("(i4)", {vp::format_code}) << '\n';
+  }
+}
+
+int shutdown_check(int window) {
+  vp::dialog_confirmed = 1;
+  if (window == menu_module::main_window && !vp::settings.skip_exit_message) {
+    if (realwin::message_box("Do you really want to quit Vireo?", "Vireo message: ", 36) != 6) {
+      vp::dialog_confirmed = 0;
+      return 0;
+    }
+  }
+  // No temporary files of fixed names are removed from the current folder:
+  // this build writes none there, and a user's files of those names stay.
+  write_folder_file(true);
+  if (vp::settings.log_switch) {
+    write_log_file("> Quit Vireo");
+    write_log_file(clock_line());
+    write_log_file(" ");
+  }
+  return 1;
+}
+
+void definition_couleurs() {
+  vp::pattern = vp::set_pattern;
+  vp::PRF_pattern = vp::set_PRF_pattern;
+  vp::QFW_pattern = vp::set_QFW_pattern;
+  vp::MIC_pattern = vp::set_MIC_pattern;
+}
+
+int init_param() {
+  const auto vireo = vp::vireo_folder_known;
+  (void)vireo;
+  vp::log_file_path = vp::vireo_folder.empty() ? std::string("vireo.log")
+                                               : (fs::path(vp::vireo_folder) / "vireo.log").string();
+  vp::command_line_mode = vp::command_file_mode = false;
+  vp::redo_command.clear();
+  vp::redo_argv.clear();
+  vp::redo_folder.clear();
+  vp::pattern_count = vp::plotted_count = vp::selected_pattern = 0;
+  vp::calculation_result = false;
+  vp::global_success = false;
+  vp::format_code = 1;
+  vp::x_space = 1;
+  vp::constant_wavelength = true;
+  vp::time_of_flight = vp::energy = false;
+  vp::y_linear = true;
+  vp::y_log = vp::y_sqrt = vp::y_q2 = false;
+  vp::powder_toolbar_active = true;
+  vp::data_file_name.clear();
+  vp::last_file_name.clear();
+  vp::error_bars = false;
+  return 0;
+}
+
+int load_setting_file() {
+  std::string name = vp::settings_file;
+  if (!realwin::get_open_file_name(name, "Select a Vireo setting file:", work_folder(), "Vireo settings file|*.set|",
+                                   true))
+    return 0;
+  vp::settings_file = name;
+  reinitialisation();
+  return 0;
+}
+
+int reinitialisation() {
+  if (!brtl::trim(vp::working_folder).empty() && !brtl::trim(vp::vireo_folder).empty()) write_folder_file(false);
+  effacer_ecran();
+  read_dimensions();
+  vp::deallocate_arrays();
+  get_dimensions_arrays();
+  if (!vp::allocate_arrays()) brtl::stop(1);
+  init_param();
+  read_vireo_set(0);
+  definition_couleurs();
+  vp::help_files = vp::settings.help;
+  general_status_bar();
+  realwin::set_status_bar(menu_module::status_bar);
+  redefinition_menus();
+  set_powder_toolbar();
+  return 0;
+}
+
+void rw_main() {
+  menu_definition();
+  general_status_bar();
+  powder_toolbar_definition();
+  single_crystal_toolbar_definition();
+  vp::nav_flag = true;
+  const vp::Settings& s = vp::settings;
+  menu_module::main_window =
+      realwin::create_main_window("Vireo [Ondrel Suite laboratories]", menu_module::menu_bar, menu_module::status_bar,
+                                  menu_module::powder_toolbar, s.win_x, s.win_y, s.win_w, s.win_h, introduction_proc,
+                                  shutdown_check);
+  vp::powder_toolbar_active = true;
+  if (s.log_switch) write_log_header();
+  if (!vp::command_line_mode) realwin::realwin_loop(rw_control);
+}
+
+int vireo_main(int, char**) {
+  realwin::initialize_realwin();
+  read_dimensions();
+  if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) return 1;
+  init_param();
+  read_vireo_set(1);
+  vp::help_files = vp::settings.help;
+  definition_couleurs();
+  if (!vp::command_line_mode) rw_main();
+  return 0;
+}
+
+}  // namespace vireo

@@ -1,0 +1,434 @@
+// The settings file: where it is found, the array limits, the sections of
+// both readers, and the file the writer makes, read back.
+
+#include "brtl_text.h"
+#include "shell/macros.h"
+#include "vireo_fixture.h"
+
+using vireo_test::VireoShell;
+namespace vp = vireo::vireo_params;
+
+namespace {
+
+// A settings file that sets every section to values other than the defaults.
+const char* const full_settings = R"([MAIN WINDOW POSITION AND SIZE]
+     0.200  0.150  0.600  0.700
+
+[DIMENSIONS OF ARRAYS]
+ Max_Patterns =       30    ! max. number of patterns
+ Max_Points   =    20000    ! max. number of data points
+ Max_Refl     =     9000    ! max. number of Bragg reflexions
+
+[OPTIONS]
+write_log_file         = y
+Help_File = Yes
+skip_exit_message      = Y
+pcr_history            = Y
+max_write_filenames   =     12
+Y_scale = sqrt
+copy_new_to_pcr_box    = N
+command_file_extension = VCMD ! comment
+data_cps = N
+[SCREEN RESOLUTION]
+screen_height = 900
+screen_width  = 1600
+
+[SHIFT AND OFFSET]
+shift_x         =      0.50000
+shift_y         =      1.50000
+offset_x        =      2.00000
+offset_y        =      3.00000
+prf_tics        =     15.00000     2.00000
+prf_diff_shift  =      0.25000
+
+[PEAK SEARCH DETECTION THRESHOLDS]
+      0.030  3.000
+
+[BACKGROUND THRESHOLD]
+       0.070
+
+[RUN PROGRAMS]
+ Ondrel   = myondrel    ! Ondrel program      !  Windows version
+ Edit     = "/usr/bin/my editor"    ! My favorite editor  !  Windows version
+@Plotter = plotit  ! plots things  !  DOS (2)
+Tool = tool2  ! Ondrel-like tool  !  Windows version
+
+[SYSTEM APPLICATIONS]
+browser          = firefox
+PDFreader        = evince
+
+[WEB SITES]
+Site one         = https://one.example ! the first site
+Site two         = https://two.example ! the second
+
+[AFTER ONDREL RUN]
+  plot_prf  quillet  draw_qod
+
+[EDIT FILES]
+!    extension                            type
+     *.abc         !ABC files
+     *.xyz         !XYZ files
+
+[PATTERNS PLOT OPTIONS]
+! n     color             marker    size    style    pen_width
+  1 RGB(  1,  2,  3)          5       2.0        2           3
+  2    255  6  1.0  0  2
+
+[GRADUATIONS]
+   5  4
+
+[PRF PLOT OPTIONS]
+! n     color             marker    size    style   pen_width
+  1 RGB( 10, 20, 30)          1       1.0        1           1
+  2 RGB( 40, 50, 60)          2       2.0        2           2
+  3 RGB( 70, 80, 90)          3       3.0        3           3
+  4 RGB(100,110,120)          4       4.0        0           4
+write_Y_negative_graduations=0
+write_PRF_filename=0
+exclude_CELL_from_title=1
+colored_tics=1
+jana_prf_xcorr=1
+tics_out_of_range=0
+
+[QFW PLOT OPTIONS]
+! n     color             marker    size    style   pen_width
+  1 RGB(  1,  1,  1)          1       1.0        1           1
+  2 RGB(  2,  2,  2)          2       2.0        2           2
+  3 RGB(  3,  3,  3)          3       3.0        3           3
+  4 RGB(  4,  4,  4)          4       4.0        4           4
+  5 RGB(  5,  5,  5)          5       5.0        5           5
+
+[3D PLOT OPTIONS]
+3D_color      = RGB(  0,255,  0)
+3D_style      =   2
+3D_marker     =   3
+3D_size       =  1.5
+3D_pen_width  =   4
+3D_lines_step =   2
+
+[GRID]
+   1  0
+
+[TEXT COLORS]
+  main title:      RGB(255,  0,  0)
+  X legend:        65280
+  Y legend:        RGB(  0,  0,255)
+
+[LEGENDS POSITIONS AND ROTATION]
+   X legend:      0.500  0.900   0.0
+   Y legend:      0.100  0.400  90.0
+ main title:      0.300  0.020   0.0
+files names:      0.600  0.300   0.0
+
+[FRAME WIDTH [0.2-0.8]]
+   0.65
+
+[FRAME FEATURES]
+  2  2  2  1  1  5  5  2  2
+
+[MY WAVELENGTHS (A)]
+   0.70926  0.71354  0.50000  0.00000
+
+[MY RESOLUTION PARAMETERS (U,V,W,X,Y,Z)]
+! HG**2= U.tan**2(theta) + V.tan(theta) + W
+! HL   = X.tan(theta) + Y/cos(theta) + Z
+   0.0100 -0.0200  0.0300  0.0400  0.0500  0.0600
+
+[DETERMINATION OF INTRINSIC PROFILE COMPONENTS]
+ Y
+
+[DATA FILES EXTENSIONS]
+! format_number   extension                            type
+        4     *.MRL                                 ! my Merlin files
+
+[MY DEFAULT FORMATS (pattern, raw, Rietveld/profile)]
+    2  57 102
+
+[MY COMMAND LINE DEFAULT FORMATS (.dat, .prf, .uxd)]
+    3  102    9
+
+[DEFAULT COMMAND LINE VALUES FOR SINGLE CRYSTAL .PRF (1-3) AND .MIC (1-2)]
+   -2    2
+
+[BACKGROUND SCREEN]
+  background screen color: RGB(  1,  2,  3)
+  background text color:   RGB(  4,  5,  6)
+  background plot color:   RGB(  7,  8,  9)
+  plot frame color:        RGB( 10, 11, 12)
+
+[EXCLUDED REGION COLOR]
+ RGB( 20, 30, 40)
+)";
+
+}  // namespace
+
+TEST_F(VireoShell, NoSettingsFileGivesEveryDefault) {
+  start_settings();
+  const vp::Settings& s = vp::settings;
+  EXPECT_EQ(vp::Max_Patterns, 15);
+  EXPECT_EQ(vp::Max_Points, 15000);
+  EXPECT_EQ(vp::Max_Refl, 6000);
+  EXPECT_FLOAT_EQ(s.win_x, 0.1f);
+  EXPECT_FLOAT_EQ(s.win_h, 0.8f);
+  EXPECT_EQ(s.screen_width, 1024.0f);
+  EXPECT_FLOAT_EQ(s.peak_threshold, 0.02f);
+  EXPECT_FLOAT_EQ(s.background_threshold, 0.05f);
+  EXPECT_FLOAT_EQ(s.lambda1, 1.5406f);
+  EXPECT_FLOAT_EQ(s.lambda2, 1.54439f);
+  EXPECT_EQ(s.command_file_extension, ".cmd");
+  EXPECT_EQ(vp::set_pattern[0].color, 255 * 65536);
+  EXPECT_EQ(vp::set_pattern[1].color, 255);
+  EXPECT_EQ(vp::set_pattern[10].color, 255 * 65536);
+  EXPECT_EQ(vp::set_pattern[3].marker, 4);
+  EXPECT_FLOAT_EQ(s.frame_width, 0.7f);
+  EXPECT_EQ(s.frame_features, (std::array<int, 9>{3, 3, 3, 1, 1, 4, 4, 3, 3}));
+  EXPECT_TRUE(s.auto_grad_x);
+  EXPECT_FALSE(s.grid_x);
+  EXPECT_EQ(s.prog_ondrel, "wjqx2k");
+  EXPECT_EQ(s.applications[0], "=!@");
+  EXPECT_EQ(vp::version[0], "Windows version");
+  EXPECT_EQ(vp::version[1], "DOS version");
+  EXPECT_EQ(s.default_raw_format, 56);
+  EXPECT_EQ(s.command_line_formats, (std::array<int, 3>{1, 56, 101}));
+  EXPECT_EQ(vireo::data_file_description(4), " 4. INSTRM=3: Merlin (QNL)");
+  // Without a settings file the log is left alone.
+  EXPECT_EQ(vp::log_file_path, (dir_ / "vireo.log").string());
+}
+
+TEST_F(VireoShell, ArrayLimitsLineByLine) {
+  const std::pair<const char*, std::array<int, 3>> cases[] = {
+      {"[DIMENSIONS OF ARRAYS]\n Max_Patterns = 30 ! p\n no value here\n Max_Refl = 9000 ! r\n", {30, 50000, 9000}},
+      {"[DIMENSIONS OF ARRAYS]\n a = 20\n b = 2.5E4\n c = 7000\n", {20, 50000, 7000}},
+      {"! [DIMENSIONS OF ARRAYS]\n[DIMENSIONS OF ARRAYS]\n a = 1\n b = 2\n c = 3\n", {15, 15000, 6000}}};
+  for (const auto& [text, limits] : cases) {
+    write("vireo.set", text);
+    vp::settings_file.clear();
+    vp::Max_Patterns = 15, vp::Max_Points = 15000, vp::Max_Refl = 6000;
+    vireo::read_dimensions();
+    EXPECT_EQ((std::array<int, 3>{vp::Max_Patterns, vp::Max_Points, vp::Max_Refl}), limits) << text;
+  }
+}
+
+TEST_F(VireoShell, SectionValuesAndTheirEdges) {
+  write("vireo.set",
+        "[MAIN WINDOW POSITION AND SIZE]\n0.9, 0.1, 0.5, 0.5\n"
+        "[OPTIONS]\nCOMMAND_FILE_EXTENSION = MyCmd\n\n"
+        "[PRF PLOT OPTIONS]\n!\n1 255 4 1.5 0 1\n2 0 1 0 1 1\n3 0 1 0 1 1\nbad line\ncolored_tics= yes\n\n"
+        "[FRAME WIDTH [0.2-0.8]]\n0.85\n"
+        "[FRAME FEATURES]\n3 3 10 1 1\n"
+        "[GRADUATIONS]\n1 2 3\n"
+        "[MY X-Rays WAVELENGTHS (A)]\n1.5406 1.5406\n"
+        "[MY RESOLUTION PARAMETERS]\n! c\n! c\n1 2 3 4\n");
+  start_settings();
+  const vp::Settings& s = vp::settings;
+  EXPECT_FLOAT_EQ(s.win_x, 0.1f);
+  EXPECT_FLOAT_EQ(s.win_w, 0.5f);
+  EXPECT_EQ(s.command_file_extension, ".mycmd");
+  EXPECT_EQ(vp::set_PRF_pattern[1].color, 0);
+  EXPECT_EQ(vp::set_PRF_pattern[2].color, 255 * 65536);  // all four back to the defaults
+  EXPECT_FALSE(s.colored_tics);                          // "yes" ends in s
+  EXPECT_FLOAT_EQ(s.frame_width, 0.7f);
+  EXPECT_EQ(s.frame_features[0], 3);
+  EXPECT_EQ(s.frame_features[5], 4);
+  EXPECT_TRUE(s.auto_grad_x);
+  EXPECT_FLOAT_EQ(s.lambda2, 1.5406f);
+  EXPECT_FLOAT_EQ(s.lambda_ratio, 1.0f);
+  EXPECT_FLOAT_EQ(s.Z, 4.0f);
+  EXPECT_FLOAT_EQ(s.Xr, 0.0f);
+  EXPECT_EQ(s.resolution_code, -2);
+  EXPECT_TRUE(s.resolution_given);
+}
+
+TEST_F(VireoShell, RepeatedProgramKeysKeepTheirSlots) {
+  write("vireo.set",
+        "[RUN PROGRAMS]\n Ondrel = a ! x ! Windows version\n Ondrel = b ! x ! W2\n Ondrel = c ! x ! W3\n"
+        " Edit = ed ! x ! Windows version\n Pelkin = p1\n Pelkin = p2\n Marlow = m\n Tilwen = t\n Garganey = g\n"
+        " Quillet = q\n JQX_CONSOLE = j\n u1 = prog1 ! help ! Windows version\n");
+  start_settings();
+  EXPECT_EQ(vp::settings.prog_ondrel, "c");
+  EXPECT_EQ(vp::settings.prog_pelkin, "p2");
+  EXPECT_EQ(vp::version[0], "Windows version");
+  EXPECT_EQ(vp::version[9], "Windows version");
+  EXPECT_EQ(vp::user_progr[0], "prog1");
+  EXPECT_EQ(vp::version[10], "Windows version");
+  EXPECT_EQ(vp::settings.user_program_count, 1);
+}
+
+TEST_F(VireoShell, WrittenFileReadsBackEverySection) {
+  write("vireo.set", full_settings);
+  start_settings();
+  const vp::Settings first = vp::settings;
+  const std::vector<std::string> written = vireo::settings_file_lines();
+  {
+    std::ofstream out(dir_ / "vireo.set", std::ios::trunc);
+    for (const auto& l : written) out << l << '\n';
+  }
+  vp::settings = {};
+  vp::settings_file.clear();
+  start_settings();
+  const vp::Settings& s = vp::settings;
+  // The file written again is the same, but for the descriptions of the
+  // formats, which the reader takes left-adjusted.
+  const std::vector<std::string> again = vireo::settings_file_lines();
+  ASSERT_EQ(again.size(), written.size());
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    std::string w = written[i];
+    if (const std::size_t k = w.find("!  "); k == 49) w.erase(k + 1, 1);
+    EXPECT_EQ(again[i], w) << "line " << i + 1;
+  }
+  EXPECT_EQ(vp::Max_Patterns, 30);
+  EXPECT_EQ(vp::Max_Points, 20000);
+  EXPECT_FLOAT_EQ(s.win_x, 0.2f);
+  EXPECT_FLOAT_EQ(s.win_h, 0.7f);
+  EXPECT_TRUE(s.log_switch);
+  EXPECT_TRUE(s.help);
+  EXPECT_TRUE(s.skip_exit_message);
+  EXPECT_TRUE(s.pcr_history);
+  EXPECT_FALSE(s.copy_new_to_pcr_box);
+  EXPECT_EQ(s.max_write_filenames, 12);
+  EXPECT_EQ(s.command_file_extension, ".vcmd");
+  EXPECT_EQ(s.screen_width, 1600.0f);
+  EXPECT_FLOAT_EQ(s.offset_y, 3.0f);
+  EXPECT_FLOAT_EQ(s.tics_shift, 15.0f);
+  EXPECT_FLOAT_EQ(s.diff_shift, 0.25f);
+  EXPECT_FLOAT_EQ(s.shoulder_threshold, 3.0f);
+  EXPECT_FLOAT_EQ(s.background_threshold, 0.07f);
+  EXPECT_EQ(s.prog_ondrel, "myondrel");
+  EXPECT_EQ(s.prog_edit, "/usr/bin/my editor");
+  EXPECT_EQ(vp::user_progr_name[0], "Plotter");
+  EXPECT_EQ(vp::user_progr_link[0], 1);
+  EXPECT_TRUE(vp::link_exe_log[0]);
+  EXPECT_EQ(vp::link_exe_help[0], "Run plotit program");
+  EXPECT_EQ(vp::nb_dos_arg[10], 2);
+  EXPECT_EQ(vp::user_progr[1], "tool2");
+  EXPECT_EQ(s.applications[0], "FIREFOX");
+  EXPECT_EQ(s.applications[2], "EVINCE");
+  EXPECT_EQ(s.web_site_count, 2);
+  EXPECT_EQ(vp::web_site_comment[1], "the second");
+  EXPECT_TRUE(s.after_plot_prf);
+  EXPECT_TRUE(s.after_quillet);
+  EXPECT_TRUE(s.after_draw);
+  EXPECT_EQ(vp::user_file_extension[1], "*.xyz");
+  EXPECT_EQ(vp::set_pattern[0].color, 1 + 2 * 256 + 3 * 65536);
+  EXPECT_EQ(vp::set_pattern[0].pen_width, 3);
+  EXPECT_EQ(vp::set_pattern[1].marker, 6);
+  EXPECT_EQ(s.major_x, 5);
+  EXPECT_EQ(s.major_y, 4);
+  EXPECT_FALSE(s.auto_grad_x);
+  EXPECT_EQ(vp::set_PRF_pattern[3].color, 100 + 110 * 256 + 120 * 65536);
+  EXPECT_FALSE(s.write_y_negative_graduations);
+  EXPECT_TRUE(s.colored_tics);
+  EXPECT_FALSE(s.tics_out_of_range);
+  EXPECT_EQ(vp::set_QFW_pattern[4].marker, 5);
+  EXPECT_EQ(s.d3.color, 255 * 256);
+  EXPECT_EQ(s.d3_lines_step, 2);
+  EXPECT_TRUE(s.grid_x);
+  EXPECT_FALSE(s.grid_y);
+  EXPECT_EQ(s.text_colors[1], 65280);
+  EXPECT_EQ(s.text_colors[2], 255 * 65536);
+  EXPECT_FLOAT_EQ(s.legends[1].x, 0.1f);
+  EXPECT_FLOAT_EQ(s.frame_width, 0.65f);
+  EXPECT_EQ(s.frame_features[5], 5);
+  EXPECT_FLOAT_EQ(s.lambda1, 0.70926f);
+  EXPECT_FLOAT_EQ(s.Z, 0.06f);
+  EXPECT_TRUE(s.intrinsic_profile);
+  EXPECT_EQ(vireo::data_file_description(4), "my Merlin files");
+  EXPECT_EQ(s.default_raw_format, 57);
+  EXPECT_EQ(s.command_line_formats, (std::array<int, 3>{3, 9, 102}));
+  EXPECT_EQ(s.command_line_values, (std::array<int, 2>{-2, 2}));
+  EXPECT_EQ(s.plot_color, 7 + 8 * 256 + 9 * 65536);
+  EXPECT_EQ(s.excluded_color, 20 + 30 * 256 + 40 * 65536);
+  EXPECT_EQ(first.frame_width, s.frame_width);
+}
+
+TEST_F(VireoShell, DefaultFileAsWritten) {
+  start_settings();
+  const std::vector<std::string> lines = vireo::settings_file_lines();
+  const std::vector<std::string> golden = read_lines(std::string(BRTL_TEST_DATA) + "/default_vireo.set");
+  // The text written is kept beside the test for a look when it differs.
+  std::ofstream out(dir_ / "written.set");
+  for (const auto& l : lines) out << l << '\n';
+  ASSERT_EQ(lines.size(), golden.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], golden[i]) << "line " << i + 1;
+}
+
+TEST_F(VireoShell, ResolutionFileReportedOnlyAtStart) {
+  write("vireo.set", "[MY IRF FILE]\n 4  missing.irf\n");
+  kit::test::queue_answer(kit::test::Answer::OK);
+  start_settings();
+  EXPECT_EQ(vp::settings.irf_file, "");
+  EXPECT_EQ(vp::settings.resolution_code, 4);
+  EXPECT_EQ(lines_with("box "), (std::vector<std::string>{
+                                    "box buttons=0 icon=4 default=1 answer=1 title=\"Vireo message:\" text=\"missing.irf "
+                                    "Erroneous IRF file defined in Vireo.set !\""}));
+  vireo::read_vireo_set(0);  // a reload: neither reported nor forgotten
+  EXPECT_EQ(vp::settings.irf_file, "missing.irf");
+  EXPECT_EQ(lines_with("box ").size(), 1u);
+}
+
+TEST_F(VireoShell, SavingTwiceAndAFailedWrite) {
+  start_settings();
+  vp::settings_file = path("vireo.set");
+  vp::settings.frame_width = 0.3f;
+  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::save_vireo_setup();
+  const auto first = read_lines(path("vireo.set"));
+  vp::settings.frame_width = 0.4f;
+  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::save_vireo_setup();
+  EXPECT_EQ(read_lines(path("vireo.bak")), first);
+  EXPECT_NE(read_lines(path("vireo.set")), first);
+
+  // A folder that does not exist: the write fails, by name, and nothing is left.
+  kit::test::clear_transcript();
+  vp::settings_file = path("no_folder/vireo.set");
+  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::save_vireo_setup();
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("! The settings file " + path("no_folder/vireo.set") + " could not be written !"),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_FALSE(std::filesystem::exists(path("no_folder")));
+}
+
+TEST_F(VireoShell, FontLinesAndTheFontBlock) {
+  using Font = vp::Settings::Font;
+  auto line = [](const std::string& face, const std::string& size, const char* sw) {
+    std::string l = " main title   :  " + brtl::pad(face, 20) + "     " + size;
+    for (int i = 0; i < 4; ++i) l += std::string(10, ' ') + sw[i];
+    return l;
+  };
+  Font f{"Old", 9};
+  vireo::read_font_params(line("Times New Roman", " 16", "FFFT"), f);
+  EXPECT_EQ(f, (Font{"Times New Roman", 16, false, false, false, true}));
+  vireo::read_font_params(line("Arial", " 11", "tTFT"), f);
+  EXPECT_EQ(f, (Font{"Arial", 11, false, true, false, true}));
+  vireo::read_font_params(" main title   :      ", f);
+  vireo::read_font_params(line("Arial", "abc", "FFFF"), f);
+  EXPECT_EQ(f, (Font{"Arial", 11, false, true, false, true}));
+
+  // Written, then read back: the same eight fonts; the legend symbols
+  // follow the X-legend font and the bold dialog font the dialog font.
+  start_settings();
+  vp::settings.fonts[1] = {"DejaVu Sans", 13, false, true, true, false};
+  vp::settings.fonts[7] = {"Courier", 9, true, false, false, false};
+  const auto fonts = vp::settings.fonts;
+  const auto lines = vireo::settings_file_lines();
+  {
+    std::ofstream out(dir_ / "vireo.set", std::ios::trunc);
+    for (const auto& l : lines) out << l << '\n';
+  }
+  vp::settings = {};
+  vp::settings_file.clear();
+  start_settings();
+  EXPECT_EQ(vp::settings.fonts, fonts);
+  EXPECT_EQ(vp::settings.symbols, (Font{"Symbol", 13, false, true, true, false}));
+  EXPECT_EQ(vp::settings.dialog_bold, (Font{"Courier", 9, true, false, false, true}));
+  const auto block = vireo::write_text_fonts("pgf");
+  EXPECT_EQ(block[0], "# TEXT FONTS:     Typeface               point     italic  underline  strikeout       bold");
+  EXPECT_EQ(block[2], "#      X LEGEND:  DejaVu Sans" + std::string(15, ' ') + "13          F          T          T          F");
+}

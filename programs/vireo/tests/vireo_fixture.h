@@ -1,0 +1,80 @@
+// What the tests of vireo share: a folder of its own per test as the
+// program folder (VIREO), a clean store and the kit in test mode.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "brtl_env.h"
+#include "kit.h"
+#include "kit_test.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo_test {
+
+inline const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+namespace vp = vireo::vireo_params;
+
+class VireoShell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::current_path() / (std::string("run_") + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    brtl::env::clear_overrides();
+    brtl::env::set_override("VIREO", dir_.string());
+    brtl::env::set_override("ONDREL", std::nullopt);
+    vp::settings = {};
+    vp::settings_file.clear();
+    vp::working_folder.clear();
+    vp::log_window = 0;
+    vp::Max_Patterns = 15;
+    vp::Max_Points = 15000;
+    vp::Max_Refl = 6000;
+    vp::allocate_arrays();
+    vireo::init_param();
+  }
+  void TearDown() override {
+    brtl::env::clear_overrides();
+    kit::test::reset();
+  }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  static std::vector<std::string> read_lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  static std::vector<std::string> lines_with(const std::string& prefix) {
+    std::vector<std::string> r;
+    for (const auto& l : kit::test::transcript_lines())
+      if (l.rfind(prefix, 0) == 0) r.push_back(l);
+    return r;
+  }
+  // Reads the settings file of the program folder as the start-up does.
+  void start_settings() const {
+    vireo::read_dimensions();
+    vp::allocate_arrays();
+    vireo::init_param();
+    vireo::read_vireo_set(1);
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace vireo_test

@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""Independent numbers for the powder-pattern calculator's tests.
+
+1. Structure factors by direct summation (python3-cctbx) of SrTiO3 (the
+   template's structure) and rutile, for neutrons and X-rays at 1.56 A:
+   indices, multiplicity (Friedel pairs merged), 2theta and |F| of every
+   unique reflection up to sin(theta)/lambda = sin(75 deg)/1.56.
+   X-rays: the it1992 form factors with the Sasaki f', f'' at 1.56 A.
+2. Peak shapes: each shape written out from its definition, its area over
+   the real line by scipy.integrate.quad, and its values at a few points.
+
+Run once: /usr/bin/python3 tools/make_plover_oracles.py
+Writes programs/plover/tests/data/sf_oracle.txt and peak_oracle.txt.
+"""
+import math
+import os
+
+from cctbx import crystal, miller, xray
+from cctbx.eltbx import sasaki
+from scipy import integrate
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "programs", "plover", "tests", "data")
+LAMBDA = 1.56
+S_MAX = math.sin(math.radians(75.0)) / LAMBDA
+
+STRUCTURES = {
+    "srtio3": ((3.9, 3.9, 3.9, 90, 90, 90), "P m -3 m",
+               [("Sr", "Sr", (0.5, 0.5, 0.5), 0.44), ("Ti", "Ti", (0, 0, 0), 0.34), ("O", "O", (0.5, 0, 0), 0.53)]),
+    "rutile": ((4.5937, 4.5937, 2.9587, 90, 90, 90), "P 42/m n m",
+               [("Ti1", "Ti", (0, 0, 0), 0.42), ("O1", "O", (0.3048, 0.3048, 0), 0.60)]),
+}
+
+
+def structure_factors(name, radiation):
+    cell, sg, atoms = STRUCTURES[name]
+    cs = crystal.symmetry(unit_cell=cell, space_group_symbol=sg)
+    scatterers = []
+    for label, el, site, b in atoms:
+        sc = xray.scatterer(label=label, site=site, u=b / (8 * math.pi ** 2), occupancy=1.0, scattering_type=el)
+        if radiation == "xray":
+            f = sasaki.table(el).at_angstrom(LAMBDA)
+            sc.fp, sc.fdp = f.fp(), f.fdp()
+        scatterers.append(sc)
+    xs = xray.structure(crystal_symmetry=cs, scatterers=xray.flex.xray_scatterer(scatterers))
+    xs.scattering_type_registry(table="neutron" if radiation == "neutron" else "it1992")
+    ms = miller.build_set(cs, anomalous_flag=False, d_min=1.0 / (2.0 * S_MAX) * 0.999)
+    fc = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
+    mult = ms.multiplicities().data()
+    rows = []
+    for (h, k, l), f, m in zip(ms.indices(), fc.data(), mult):
+        s = 1.0 / (2.0 * cs.unit_cell().d((h, k, l)))
+        if s > S_MAX:
+            continue
+        tth = 2.0 * math.degrees(math.asin(LAMBDA * s))
+        rows.append((s, h, k, l, m, tth, abs(f)))
+    rows.sort()
+    return rows
+
+
+# ---- peak shapes, from their definitions --------------------------------
+cG = 2.0 * math.sqrt(math.log(2.0) / math.pi)
+aG = 4.0 * math.log(2.0)
+cL = 2.0 / math.pi
+
+
+def gauss(x, H):
+    return cG / H * math.exp(-aG * x * x / (H * H))
+
+
+def lorentz(x, H):
+    return cL / H / (1.0 + 4.0 * x * x / (H * H))
+
+
+def tch(HG, HL):
+    H = abs(HG ** 5 + 2.69269 * HG ** 4 * HL + 2.42843 * HG ** 3 * HL ** 2 + 4.47163 * HG ** 2 * HL ** 3
+            + 0.07842 * HG * HL ** 4 + HL ** 5) ** 0.2
+    q = HL / H
+    return H, max(1.36603 * q - 0.47719 * q * q + 0.11116 * q ** 3, 1e-6)
+
+
+def split_pv(x, H1, H2, e1, e2):
+    # Each side is half of a unit-height pseudo-Voigt; the normaliser is the
+    # exact area of the two halves.
+    H, e = (H1, e1) if x < 0 else (H2, e2)
+    area = sum(0.5 * h * ((1 - et) * math.sqrt(math.pi / aG) + et * math.pi / 2) for h, et in ((H1, e1), (H2, e2)))
+    return ((1 - e) * math.exp(-aG * x * x / (H * H)) + e / (1 + 4 * x * x / (H * H))) / area
+
+
+def ikeda(x, a, b, R):
+    if x < 0:
+        return 0.0
+    d = a - b
+    return 0.5 * a ** 3 * ((1 - R) * x * x * math.exp(-a * x) + 2 * R * b / d ** 3 *
+                           (math.exp(-b * x) - math.exp(-a * x) * (1 + d * x + 0.5 * d * d * x * x)))
+
+
+SHAPES = [
+    ("Back_To_Back", [0.8, 1.6], lambda x, p: (p[0] * p[1] / (p[0] + p[1])) *
+     (math.exp(p[0] * x) if x < 0 else math.exp(-p[1] * x)), (-60, 60)),
+    ("Exponential", [1.3], lambda x, p: 0.0 if x < 0 else p[0] * math.exp(-p[0] * x), (0, 60)),
+    ("Gaussian", [0.7], lambda x, p: gauss(x, p[0]), (-20, 20)),
+    ("Hat", [0.9], lambda x, p: 1.0 / p[0] if -p[0] / 2 <= x <= p[0] / 2 else 0.0, (-0.45, 0.45)),
+    ("Ikeda_Carpenter", [2.0, 0.5, 0.3], lambda x, p: ikeda(x, *p), (0, 200)),
+    ("Lorentzian", [0.6], lambda x, p: lorentz(x, p[0]), (-math.inf, math.inf)),
+    ("Pseudo_Voigt", [0.5, 0.4], lambda x, p: (1 - p[1]) * gauss(x, p[0]) + p[1] * lorentz(x, p[0]),
+     (-math.inf, math.inf)),
+    ("Split_Pseudo_Voigt", [0.4, 0.9, 0.2, 0.7], lambda x, p: split_pv(x, *p), (-math.inf, math.inf)),
+    ("TCH_Pseudo_Voigt", [0.3, 0.2], lambda x, p: (lambda H, e: (1 - e) * gauss(x, H) + e * lorentz(x, H))(
+        *tch(p[0], p[1])), (-math.inf, math.inf)),
+]
+POINTS = [-1.3, -0.45, -0.2, 0.0, 0.1, 0.45, 0.77, 2.5]
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, "sf_oracle.txt"), "w") as f:
+        f.write("# python3-cctbx direct summation, lambda 1.56, s_max sin(75)/1.56; see tools/make_plover_oracles.py\n")
+        f.write("# case h k l multiplicity 2theta |F| (full occupancies)\n")
+        for name in STRUCTURES:
+            for rad in ("neutron", "xray"):
+                for s, h, k, l, m, tth, F in structure_factors(name, rad):
+                    f.write(f"{name}_{rad} {h} {k} {l} {m} {tth:.5f} {F:.5f}\n")
+    with open(os.path.join(OUT, "peak_oracle.txt"), "w") as f:
+        f.write("# peak shapes from their definitions; area by scipy.integrate.quad; see tools/make_plover_oracles.py\n")
+        f.write("# shape npar par... area then value lines: x value\n")
+        for name, par, fn, (lo, hi) in SHAPES:
+            pts = sorted(set([lo, 0.0, hi] + [q for q in (-0.5 * par[0], 0.5 * par[0]) if lo < q < hi])) \
+                if math.isfinite(lo) and math.isfinite(hi) else None
+            if pts:
+                area = sum(integrate.quad(lambda x: fn(x, par), a, b, limit=400, epsabs=1e-12)[0]
+                           for a, b in zip(pts[:-1], pts[1:]))
+            else:
+                area = sum(integrate.quad(lambda x: fn(x, par), a, b, limit=400, epsabs=1e-12)[0]
+                           for a, b in ((-math.inf, 0.0), (0.0, math.inf)))
+            f.write(f"shape {name} {len(par)} " + " ".join(f"{p:g}" for p in par) + f" {area:.9f}\n")
+            for x in POINTS:
+                f.write(f"  {x:g} {fn(x, par):.9e}\n")
+
+
+if __name__ == "__main__":
+    main()
