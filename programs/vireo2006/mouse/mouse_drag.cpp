@@ -32,11 +32,6 @@ struct BandState {
 };
 BandState g_band;
 
-void enable_release(bool on) {
-  const auto m = menu::mouse();
-  menu::set_mouse(m[0], on, m[2]);
-}
-
 bool inside_view(float x, float y) {
   const PlotState& p = plot();
   return x > p.Xwin_Min && x < p.Xwin_Max && y > p.Ywin_Min && y < p.Ywin_Max;

@@ -27,12 +27,6 @@ void box_to(const ZoomBox& b, float x, float y) {
   kit::IGrRectangle(b.anchor_x, b.anchor_y, x, y);
 }
 
-// The release message reaches the window only while a drag is under way.
-void enable_release(bool on) {
-  const auto m = menu::mouse();
-  menu::set_mouse(m[0], on, m[2]);
-}
-
 void set_rubber(bool on) {
   kit::IGrSelect(kit::GrWindow, 0);
   kit::IGrArea(0, 0, 1, 1);
@@ -87,6 +81,11 @@ void click_pattern_modes(float gx, float gy) {
 }
 
 }  // namespace
+
+void enable_release(bool on) {
+  const auto m = menu::mouse();
+  menu::set_mouse(m[0], on, m[2]);
+}
 
 ZoomBox& zoom_box() {
   static ZoomBox b;

@@ -20,6 +20,10 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg);
 // those whose x range holds x; 0 when none does.
 int Search_Pointed_Pattern(float x, float y);
 
+// The release message reaches the window only while a drag is under way:
+// switched on at the press and off at the release.
+void enable_release(bool on);
+
 // Graphics units to the drawn plot units and back.
 void graphics_to_plot(float gx, float gy, float& x, float& y);
 void plot_to_graphics(float x, float y, float& gx, float& gy);

@@ -14,6 +14,7 @@
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit_draw.h"
+#include "mouse/mouse_general.h"
 #include "shell/menu_states.h"
 
 namespace vireo2006 {
@@ -33,11 +34,6 @@ struct Turning {
   float last_x = 0, last_y = 0;
 };
 Turning g_turn;
-
-void enable_release(bool on) {
-  const auto m = menu::mouse();
-  menu::set_mouse(m[0], on, m[2]);
-}
 
 void rubber(bool on) {
   kit::IGrSelect(kit::GrWindow, 0);
