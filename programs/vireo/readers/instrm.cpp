@@ -54,17 +54,19 @@ bool scan_points(bool check_order, int& count) {
   return true;
 }
 
-// A real in columns [from, from + width) of a fixed layout with no
-// implied decimals; a blank field is 0.  False for a field that is no number.
-bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value) {
+// A real in columns [from, from + width) of a fixed layout, with
+// `decimals` implied when the field holds no decimal point; a blank field
+// is 0.  False for a field that is no number.
+bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0) {
   const std::string field = from < line.size() ? line.substr(from, width) : std::string();
-  const auto v = free_values(field);
   if (brtl::trim(field).empty()) {
     value = 0.0f;
     return true;
   }
+  const auto v = free_values(field);
   if (v.size() != 1) return false;
   value = static_cast<float>(v[0]);
+  if (decimals > 0 && field.find('.') == std::string::npos) value = static_cast<float>(v[0] / std::pow(10.0, decimals));
   return true;
 }
 
@@ -126,6 +128,39 @@ void lecture_fichier_instrm1() {
     }
   }
   mean_counters = static_cast<float>(cells / count);
+  fill_x(n, count);
+  raw_sigma[n - 1] = true;
+  read_ok = true;
+}
+
+void lecture_fichier_instrm4() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  std::string line;
+  if (!next_line(line) || !range_line(line))
+    return header_error(" Error reading the \"2Theta_min step 2Theta_max\" line");
+  const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
+  if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
+    int m = std::isfinite(steps) && steps < 2.0e9 ? static_cast<int>(steps) : vp::Max_Points + 1;
+    increase_maxpoints(m);
+    return;
+  }
+  const int count = static_cast<int>(steps);
+  if (count < 1) return header_error("Error reading intensities");
+  // Exactly the line pairs that hold the points: ten counts, ten sigmas.
+  for (int i = 0; i < count;) {
+    std::string sig_line;
+    if (!next_line(line) || !next_line(sig_line))
+      return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    for (int k = 0; k < 10 && i < count; ++k, ++i) {
+      float y = 0, sg = 0;
+      if (!fixed_real(line, 8 * k, 8, y) || !fixed_real(sig_line, 8 * k, 8, sg, 1))
+        return header_error("Error reading intensities at point " + std::to_string(i + 1));
+      if (y < 1.0e-5f && i > 0) y = vp::Y[at(n, i)];
+      vp::Y[at(n, i + 1)] = y;
+      sigY[at(1, i + 1)] = sg < 1.0e-5f ? 1.0f : sg;
+    }
+  }
   fill_x(n, count);
   raw_sigma[n - 1] = true;
   read_ok = true;

@@ -135,10 +135,27 @@ TEST_F(Readers, CellCountsAndSigmaLayouts) {
   EXPECT_EQ(vireo::readers::file_title, "HRPT title");
   EXPECT_EQ(vp::Jqx_format[1], 8);
 
+  // Synchrotron: ten counts (8 columns), then their ten sigmas (one implied
+  // decimal); 12 points take exactly two line pairs, a third pair is left.
+  std::string counts = "     100     400       0";
+  for (int k = 3; k < 10; ++k) counts += "     900";
+  write("sync.dat", "20.0 0.01 20.11\n" + counts + "\n" + "     100    20.0       0" +
+                        std::string(7 * 8, ' ') + "\n" + "      25      36\n      50      60\n" +
+                        "junk\njunk\n");
+  ASSERT_TRUE(read(path("sync.dat"), 5));
+  EXPECT_EQ(vp::nombre_de_points[2], 12);
+  EXPECT_FLOAT_EQ(y(3, 3), 400.0f);  // a zero count repeats the one before
+  EXPECT_FLOAT_EQ(s(1), 10.0f);
+  EXPECT_FLOAT_EQ(s(2), 20.0f);
+  EXPECT_FLOAT_EQ(s(3), 1.0f);
+  EXPECT_FLOAT_EQ(y(3, 12), 36.0f);
+  EXPECT_FLOAT_EQ(s(12), 6.0f);
+  EXPECT_EQ(vp::Jqx_format[2], 4);
+
   // Sigmas missing: refused, the first pattern stays.
   write("psi_short.dat", "t\n\n5.0 0.5 6.5\n10 20 30 40\n1 2\n");
   EXPECT_FALSE(read(path("psi_short.dat"), 8, 1));
-  EXPECT_EQ(vp::pattern_count, 2);
+  EXPECT_EQ(vp::pattern_count, 3);
 }
 
 TEST_F(Readers, ColumnLayouts) {
@@ -219,6 +236,7 @@ TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
   write("noheader.dat", "abc\n");
   write("scan.txt", "1 2\n");
   write("tof.dat", "1000 5\n1010 6\n");
+  write("sync_short.dat", "20.0 0.01 20.11\n     100     400\n");
   struct Case {
     std::string file;
     int code;
@@ -234,6 +252,8 @@ TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
        " Error reading the \\\"2Theta_min step 2Theta_max\\\" line"},
       {path("scan.txt"), 9, "Vireo warning:", "Extension and data file format not compatible"},
       {path("good.dat"), 4, "Vireo message:", "Format 4: not available in this build"},
+      {path("sync_short.dat"), 5, "Vireo message: ERROR in file " + path("sync_short.dat"),
+       "Error reading intensities at point 1"},
       {path("tof.dat"), 1, "Vireo message: " + path("tof.dat"),
        "! Constant wavelength data cannot be mixed with time of flight data !"},
   };
