@@ -258,15 +258,18 @@ void lecture_fichier() {
       break;
     case 3:
     case 5:
+    case 7:
     case 8:
       if (code == 3)
         lecture_fichier_instrm1();
       else if (code == 5)
         lecture_fichier_instrm4();
+      else if (code == 7)
+        lecture_fichier_instrm6();
       else
         lecture_fichier_instrm8();
       raw_single_pattern = true;
-      vp::Jqx_format[n - 1] = code == 3 ? 1 : code == 5 ? 4 : 8;
+      vp::Jqx_format[n - 1] = code == 3 ? 1 : code == 5 ? 4 : code == 7 ? 6 : 8;
       sigma[n - 1] = true;
       break;
     case 16:

@@ -166,6 +166,59 @@ void lecture_fichier_instrm4() {
   read_ok = true;
 }
 
+void lecture_fichier_instrm6() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  std::string line;
+  if (!next_line(line)) return header_error("Error reading line 1");
+  file_title = std::string(brtl::trim(line));
+  float m1 = 0, m2 = 0;
+  if (!next_line(line) || !fixed_real(line, 16, 8, step_x, 3)) return header_error("Error reading the step line");
+  if (!next_line(line) || !fixed_real(line, 0, 8, first_x, 3)) return header_error("Error reading the first angle");
+  if (!next_line(line) || !fixed_real(line, 0, 8, m1, 3) || !fixed_real(line, 8, 8, m2, 3))
+    return header_error("Error reading the monitors line");
+  float d = 1.0f;
+  if (m2 >= 1.0f)
+    d = m1 / m2;
+  else
+    m2 = m1;
+  int i = 0;
+  double cells = 0.0;
+  // Lines of ten pairs up to the line whose first count is -1000 (or the
+  // end of the file).
+  while (next_line(line)) {
+    float c = 0, y = 0;
+    if (!fixed_real(line, 0, 2, c) || !fixed_real(line, 2, 6, y))
+      return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    if (std::fabs(y + 1000.0f) < 0.001f) break;
+    if (i + 10 > vp::Max_Points) {
+      int m = i + 10;
+      increase_maxpoints(m);
+      return;
+    }
+    for (int k = 0; k < 10; ++k) {
+      if (!fixed_real(line, 8 * k, 2, c) || !fixed_real(line, 8 * k + 2, 6, y))
+        return header_error("Error reading intensities at point " + std::to_string(i + 1));
+      if (y < 1.0e-6f) y = 1.0f;
+      if (c < 1.0e-6f) c = 1.0f;
+      ++i;
+      vp::Y[at(n, i)] = y;
+      sigY[at(1, i)] = std::sqrt(d * std::fabs(y) / c);
+      cells += c;
+    }
+  }
+  if (i == 0) {
+    realwin::message_box(std::string(brtl::trim(vp::data_file_name)) + " file contains no data !!", "Vireo message:",
+                         0);
+    return;
+  }
+  mean_counters = static_cast<float>(cells / i);
+  last_x = static_cast<float>(first_x + static_cast<double>(i - 1) * step_x);
+  fill_x(n, i);
+  raw_sigma[n - 1] = true;
+  read_ok = true;
+}
+
 void lecture_fichier_instrm8() {
   read_ok = false;
   const int n = vp::pattern_count;

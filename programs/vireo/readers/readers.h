@@ -53,6 +53,7 @@ void test_2theta_tof();
 void lecture_fichier_instrm0();
 void lecture_fichier_instrm1();
 void lecture_fichier_instrm4();
+void lecture_fichier_instrm6();
 void lecture_fichier_instrm8();
 
 // Shared by the readers: reals of a line read free-format (blanks or

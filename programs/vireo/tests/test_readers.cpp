@@ -152,10 +152,22 @@ TEST_F(Readers, CellCountsAndSigmaLayouts) {
   EXPECT_FLOAT_EQ(s(12), 6.0f);
   EXPECT_EQ(vp::Jqx_format[2], 4);
 
+  // Osprey: title, step, first angle, monitors, then pairs up to -1000.
+  std::string pairs;
+  for (int k = 0; k < 10; ++k) pairs += " 4   400";
+  write("osprey.dat", "Osprey title\n                   0.050\n  10.000\n2000.0001000.000\n" + pairs + "\n" + pairs +
+                          "\n 0 -1000\n" + pairs + "\n");
+  ASSERT_TRUE(read(path("osprey.dat"), 7));
+  EXPECT_EQ(vp::nombre_de_points[3], 20);
+  EXPECT_FLOAT_EQ(x(4, 20), 10.95f);
+  EXPECT_FLOAT_EQ(s(1), std::sqrt(2.0f * 400.0f / 4.0f));
+  EXPECT_FLOAT_EQ(vireo::readers::mean_counters, 4.0f);
+  EXPECT_EQ(vp::Jqx_format[3], 6);
+
   // Sigmas missing: refused, the first pattern stays.
   write("psi_short.dat", "t\n\n5.0 0.5 6.5\n10 20 30 40\n1 2\n");
   EXPECT_FALSE(read(path("psi_short.dat"), 8, 1));
-  EXPECT_EQ(vp::pattern_count, 3);
+  EXPECT_EQ(vp::pattern_count, 4);
 }
 
 TEST_F(Readers, ColumnLayouts) {
