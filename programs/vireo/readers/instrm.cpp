@@ -76,6 +76,16 @@ bool next_line(std::string& line) {
   return true;
 }
 
+// Line 1 as the title; false (reported) when it cannot be read.
+bool title_line(std::string& line) {
+  if (!next_line(line)) {
+    header_error("Error reading line 1");
+    return false;
+  }
+  file_title = std::string(brtl::trim(line));
+  return true;
+}
+
 // "first step last" read free-format from one line.
 bool range_line(const std::string& line) {
   const auto v = free_values(line);
@@ -170,8 +180,7 @@ void lecture_fichier_instrm6() {
   read_ok = false;
   const int n = vp::pattern_count;
   std::string line;
-  if (!next_line(line)) return header_error("Error reading line 1");
-  file_title = std::string(brtl::trim(line));
+  if (!title_line(line)) return;
   float m1 = 0, m2 = 0;
   if (!next_line(line) || !fixed_real(line, 16, 8, step_x, 3)) return header_error("Error reading the step line");
   if (!next_line(line) || !fixed_real(line, 0, 8, first_x, 3)) return header_error("Error reading the first angle");
@@ -223,8 +232,7 @@ void lecture_fichier_instrm8() {
   read_ok = false;
   const int n = vp::pattern_count;
   std::string line;
-  if (!next_line(line)) return header_error("Error reading line 1");
-  file_title = std::string(brtl::trim(line));
+  if (!title_line(line)) return;
   if (!next_line(line)) return header_error("Error reading line 2");
   if (!next_line(line) || !range_line(line))
     return header_error(" Error reading the \"2Theta_min step 2Theta_max\" line");
