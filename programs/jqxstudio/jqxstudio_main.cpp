@@ -8,6 +8,7 @@
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "jqx_dialogs.h"
 #include "jqx_glyphs.h"
 #include "jqx_magnetic.h"
 #include "jqx_model.h"
@@ -82,6 +83,8 @@ void register_menu() {
                  item(40110, "Display atoms"), item(40106, "Hide atoms"), item(40116, "Display H atoms"),
                  item(40111, "Hide H atoms"), item(40112, "Display bonds"), item(40109, "Hide bonds"),
                  item(40113, "Display moments"), item(40114, "Hide moments")}},
+      {.text = "&Structure", .items = {item(40013, "Symmetry"), item(40021, "Lattice parameters")}},
+      {.text = "&Options", .items = {item(40025, "Box limits")}},
       {.text = "&Magnetic", .items = {item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
       {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
       {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file")}},
@@ -90,8 +93,21 @@ void register_menu() {
 }
 
 void show_name() {
+  if (state.continuous) {
+    kit::WDialogSelect(panel);
+    kit::WDialogPutString(file_field, "READ CONTINUOUS");
+  } else {
+    jqx::Show_File_Name(state.file_name);
+  }
+}
+
+// A dialog of the structure or the options shown without waiting.
+void show_modeless(int dialog) {
+  kit::WDialogSelect(dialog);
+  if (dialog == jqx::box_dialog)
+    for (int f : jqx::box_fields) kit::WDialogSpinnerStep(f, 0.1, 0.5);
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
   kit::WDialogSelect(panel);
-  kit::WDialogPutString(file_field, state.continuous ? std::string("READ CONTINUOUS") : state.file_name);
 }
 
 void error_box(const std::string& text) { kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1, text, "Error Message"); }
@@ -123,6 +139,7 @@ void open_file() {
   state.file_name = f;
   jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
   jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
+  jqx::Refresh_All_Dialogs();
   show_name();
 }
 
@@ -254,8 +271,14 @@ bool command(int id) {
     case 40114: jqx::Set_Magnetic_Atoms_Display(true); break;
     case 40113: jqx::Set_Magnetic_Atoms_Display(false); break;
     case 40118:
-      if (!state.file_name.empty()) jqx::Read_Scene_File(state.file_name);
+      if (!state.file_name.empty()) {
+        jqx::Read_Scene_File(state.file_name);
+        jqx::Refresh_All_Dialogs();
+      }
       break;
+    case 40013: show_modeless(jqx::symmetry_dialog); break;
+    case 40021: show_modeless(jqx::cell_dialog); break;
+    case 40025: show_modeless(jqx::box_dialog); break;
     default: break;
   }
   return true;
@@ -328,6 +351,8 @@ int jqxstudio_main(int argc, char** argv) {
   kit::WMenu(main_menu);
   // Commands without an action stay greyed.
   for (int id : {40002, 40018, 40020, 40115}) kit::WMenuSetState(id, kit::ItemEnabled, 0);
+  jqx::Load_Dialogs();
+  jqx::Refresh_All_Dialogs();
   kit::WDialogSelect(panel);
   kit::WDialogPutRadioButton(1002);
   kit::WMessageEnable(kit::MouseButUp, true);
@@ -338,8 +363,8 @@ int jqxstudio_main(int argc, char** argv) {
   if (!state.file_name.empty()) {
     jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
     jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
-    kit::WDialogSelect(panel);
-    kit::WDialogPutString(file_field, state.file_name);
+    jqx::Refresh_All_Dialogs();
+    jqx::Show_File_Name(state.file_name);
   }
   kit::WglSwapBuffers();
   for (;;) {
@@ -348,7 +373,11 @@ int jqxstudio_main(int argc, char** argv) {
     if (state.continuous) {
       kit::WMessageWait(static_cast<int>(jqx::watch_interval.count()), itype, m);
       if (itype == kit::NoMessage) {
-        if (jqx::Continuous_Pass(state.watch, std::chrono::steady_clock::now())) kit::WglSwapBuffers();
+        if (jqx::Continuous_Pass(state.watch, std::chrono::steady_clock::now())) {
+          // the box of the dialog holds over the file's
+          jqx::Apply_Box_Fields();
+          kit::WglSwapBuffers();
+        }
         continue;
       }
     } else {
@@ -375,21 +404,24 @@ int jqxstudio_main(int argc, char** argv) {
       case kit::MouseButUp:
       case kit::MouseMove: mouse(itype, m); break;
       case kit::FieldChanged: {
-        kit::WDialogSelect(panel);
-        int n = 0;
-        kit::WDialogGetRadioButton(1002, n);
-        if (n >= 1 && n <= 3) state.mouse_mode = n;
-        int on = 0;
-        kit::WDialogGetCheckBox(continuous_box, on);
-        if ((on != 0) != state.continuous) {
-          state.continuous = on != 0;
-          state.watch = jqx::File_Watch{state.file_name};
-          show_name();
-        }
+        bool was = state.continuous;
+        jqx::Dialog_Field_Changed(m.win, m.value1, state.mouse_mode, state.continuous, state.file_name);
+        if (state.continuous != was) state.watch = jqx::File_Watch{state.file_name};
+        kit::WglSwapBuffers();
         break;
       }
       case kit::PushButton:
-        if (m.value1 == 1005) jqx::view().pan = {0, 0};
+        if (m.value1 == 1) {
+          bool was = state.continuous;
+          jqx::Dialog_OK(m.win, state.mouse_mode, state.continuous, state.file_name);
+          if (state.continuous != was) state.watch = jqx::File_Watch{state.file_name};
+        } else if (m.value1 == 2) {
+          kit::WDialogSelect(m.win);
+          kit::WDialogHide();
+          kit::WDialogSelect(panel);
+        } else if (m.value1 == 1005) {
+          jqx::view().pan = {0, 0};
+        }
         kit::WglSwapBuffers();
         break;
       case kit::Resize:

@@ -113,4 +113,17 @@ TEST_F(Program, CloseWithoutSavingClearsTheStructure) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+TEST_F(Program, BoxDialogOpensFromTheMenuAndItsOkSetsTheBox) {
+  choose(40025);
+  kit::WIN_MESSAGE ok;
+  ok.win = 103;
+  ok.value1 = 1;
+  kit::test::post_message(kit::PushButton, ok);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  EXPECT_TRUE(kit::WDialogShown(103));
+  // the dialog holds the default box of the file, and OK applies what it shows
+  EXPECT_EQ(jqx::Box(), (std::array<float, 6>{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f}));
+}
+
 }  // namespace

@@ -1,0 +1,33 @@
+// The editing dialogs of the viewer: they are filled from the scene and
+// every change goes at once to the view, which the main loop redraws.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace jqx {
+
+// Dialog and field numbers used by the main loop.
+constexpr int panel_dialog = 101;
+constexpr int symmetry_dialog = 102;
+constexpr int box_dialog = 103;
+constexpr int cell_dialog = 105;
+constexpr int status_field = 1006;
+constexpr int continuous_check = 1208;
+constexpr std::array<int, 6> box_fields{1015, 1017, 1019, 1021, 1023, 1025};
+
+// Registers the dialog tables (once per run) and loads them.
+void Load_Dialogs();
+// Fills every dialog from the scene.
+void Refresh_All_Dialogs();
+// Field 1006 of the panel shows `name`.
+void Show_File_Name(const std::string& name);
+// The OK button (or Enter) of a dialog; `continuous` is the panel's
+// check box, returned as read.
+void Dialog_OK(int dialog, int& mouse_mode, bool& continuous, const std::string& file_name);
+// A field of a dialog was changed by the user.
+void Dialog_Field_Changed(int dialog, int field, int& mouse_mode, bool& continuous, const std::string& file_name);
+// The six box spinners of dialog 103 read and applied as the box limits.
+void Apply_Box_Fields();
+
+}  // namespace jqx

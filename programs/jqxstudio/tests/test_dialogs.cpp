@@ -1,0 +1,149 @@
+// The editing dialogs filled from a scene and applied as the user types:
+// box limits, cell and space group, and the box that continuous reading keeps.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "jqx_dialogs.h"
+#include "jqx_test_util.h"
+#include "jqx_watch.h"
+#include "kit.h"
+#include "kit_test.h"
+
+namespace {
+
+const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::test::reset();
+    jqx::test::fresh();
+    kit::WInitialise();
+    kit::DialogResource p{.id = jqx::panel_dialog, .title = "panel"};
+    p.fields = {{.id = 1002, .kind = kit::FieldKind::Radio, .text = "Rotate"},
+                {.id = 1003, .kind = kit::FieldKind::Radio, .text = "Zoom", .group = 1002},
+                {.id = 1004, .kind = kit::FieldKind::Radio, .text = "Pan", .group = 1002},
+                {.id = jqx::continuous_check, .kind = kit::FieldKind::CheckBox, .text = "Continuous"},
+                {.id = jqx::status_field, .kind = kit::FieldKind::Label}};
+    kit::WDialogRegister(p);
+    kit::WDialogLoad(jqx::panel_dialog);
+    jqx::Set_Default_Box();
+    jqx::Load_Dialogs();
+  }
+  void TearDown() override { kit::test::reset(); }
+
+  static void put(int dialog, int field, const std::string& text) {
+    kit::WDialogSelect(dialog);
+    kit::WDialogPutString(field, text);
+  }
+  static void spin_box(const std::array<float, 6>& b) {
+    kit::WDialogSelect(jqx::box_dialog);
+    for (std::size_t i = 0; i < 6; ++i) kit::WDialogPutReal(jqx::box_fields[i], b[i]);
+  }
+  void ok(int dialog) { jqx::Dialog_OK(dialog, mouse_mode, continuous, name); }
+  void changed(int dialog, int field) { jqx::Dialog_Field_Changed(dialog, field, mouse_mode, continuous, name); }
+
+  int mouse_mode = 1;
+  bool continuous = false;
+  std::string name = "scene.qod";
+};
+
+TEST_F(Dialogs, RefreshShowsTheBoxCellAndGroupOfTheScene) {
+  jqx::Read_Scene_File(jqx::test::data("nacl.qod"));
+  jqx::Set_Box_Limits(-0.1f, 1.1f, 0.0f, 2.0f, -0.5f, 0.5f);
+  jqx::Refresh_All_Dialogs();
+  const float box[] = {-0.1f, 1.1f, 0.0f, 2.0f, -0.5f, 0.5f};
+  kit::WDialogSelect(jqx::box_dialog);
+  for (std::size_t i = 0; i < 6; ++i) {
+    float v = 99;
+    kit::WDialogGetReal(jqx::box_fields[i], v);
+    EXPECT_FLOAT_EQ(v, box[i]) << i;
+  }
+  float a = 0, gamma = 0;
+  kit::WDialogSelect(jqx::cell_dialog);
+  kit::WDialogGetReal(1029, a);
+  kit::WDialogGetReal(1039, gamma);
+  EXPECT_FLOAT_EQ(a, 5.6393f);
+  EXPECT_FLOAT_EQ(gamma, 90.0f);
+  EXPECT_EQ(kit::test::dialog_field(jqx::symmetry_dialog, 1061), "F m -3 m");
+  EXPECT_EQ(kit::test::dialog_field(jqx::symmetry_dialog, 1008), "F m -3 m");
+  EXPECT_EQ(kit::test::dialog_field(jqx::symmetry_dialog, 1059), "Cubic");
+  kit::WDialogSelect(jqx::symmetry_dialog);
+  EXPECT_EQ(kit::WInfoGridRows(1012), 192);
+  EXPECT_EQ(kit::WDialogSelected(), jqx::symmetry_dialog);
+}
+
+TEST_F(Dialogs, TypedBoxAndCellApplyAndABadCellIsIgnored) {
+  spin_box({0, 2, -1, 1, 0.25f, 0.75f});
+  changed(jqx::box_dialog, jqx::box_fields[0]);
+  EXPECT_EQ(jqx::Box(), (std::array<float, 6>{0, 2, -1, 1, 0.25f, 0.75f}));
+  EXPECT_EQ(kit::WDialogSelected(), jqx::panel_dialog);
+
+  const char* cell[] = {"4", "5", "6", "90", "100", "120"};
+  for (std::size_t i = 0; i < 6; ++i) put(jqx::cell_dialog, 1029 + 2 * static_cast<int>(i), cell[i]);
+  ok(jqx::cell_dialog);
+  ASSERT_TRUE(jqx::view().cell);
+  EXPECT_FLOAT_EQ(jqx::view().cell->lengths[2], 6.0f);
+  EXPECT_FLOAT_EQ(jqx::view().cell->angles[1], 100.0f);
+  put(jqx::cell_dialog, 1031, "0");
+  ok(jqx::cell_dialog);
+  EXPECT_FLOAT_EQ(jqx::view().cell->lengths[1], 5.0f);
+}
+
+TEST_F(Dialogs, ATypedSymbolRebuildsTheGroupAndABadOneIsShownInvalid) {
+  put(jqx::symmetry_dialog, 1008, "P 21/c");
+  ok(jqx::symmetry_dialog);
+  kit::WDialogSelect(jqx::symmetry_dialog);
+  ASSERT_EQ(kit::WInfoGridRows(1012), 4);
+  std::string cell;
+  kit::WGridGetCellString(1012, 1, 1, cell);
+  EXPECT_EQ(cell, "x,y,z");
+  EXPECT_EQ(kit::test::dialog_field(jqx::symmetry_dialog, 1061), "P 21/c");
+  EXPECT_EQ(kit::WDialogGetFieldState(1012), kit::FieldDisabled);
+
+  put(jqx::symmetry_dialog, 1008, "Q 99 zz");
+  ok(jqx::symmetry_dialog);
+  EXPECT_EQ(kit::test::dialog_field(jqx::symmetry_dialog, 1008), "--Non valid--");
+  for (int f : {1061, 1057, 1059}) EXPECT_EQ(kit::test::dialog_field(jqx::symmetry_dialog, f), "-NA-");
+  kit::WDialogSelect(jqx::symmetry_dialog);
+  ASSERT_EQ(kit::WInfoGridRows(1012), 1);
+  kit::WGridGetCellString(1012, 1, 1, cell);
+  EXPECT_EQ(cell, "X,Y,Z");
+
+  // a blank symbol leaves the group alone
+  put(jqx::symmetry_dialog, 1008, "");
+  ok(jqx::symmetry_dialog);
+  EXPECT_EQ(kit::test::dialog_field(jqx::symmetry_dialog, 1061), "-NA-");
+}
+
+TEST_F(Dialogs, PanelSwitchesMouseModeAndContinuousReading) {
+  kit::WDialogSelect(jqx::panel_dialog);
+  kit::WDialogPutRadioButton(1004);
+  kit::WDialogPutCheckBox(jqx::continuous_check, 1);
+  changed(jqx::panel_dialog, jqx::continuous_check);
+  EXPECT_EQ(mouse_mode, 3);
+  EXPECT_TRUE(continuous);
+  EXPECT_EQ(kit::test::dialog_field(jqx::panel_dialog, jqx::status_field), "READ CONTINUOUS");
+  kit::WDialogSelect(jqx::panel_dialog);
+  kit::WDialogPutCheckBox(jqx::continuous_check, 0);
+  ok(jqx::panel_dialog);
+  EXPECT_FALSE(continuous);
+  EXPECT_EQ(kit::test::dialog_field(jqx::panel_dialog, jqx::status_field), "scene.qod");
+}
+
+TEST_F(Dialogs, ContinuousReadingKeepsTheBoxOfTheDialog) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("jqx_dialogs_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string file = (dir / "moving.qod").string();
+  jqx::test::write_file(file, "CELL 4 4 4 90 90 90\nSPACEG P 1\nBOX -1 2 -1 2 -1 2\nATOM FE1 Fe 0.1 0.1 0.1\n");
+  spin_box({0, 1, 0, 1, 0, 1});
+  jqx::File_Watch w{file};
+  ASSERT_TRUE(jqx::Continuous_Pass(w, std::chrono::steady_clock::now()));
+  EXPECT_EQ(jqx::Box()[1], 2.0f);  // the file's box
+  jqx::Apply_Box_Fields();
+  EXPECT_EQ(jqx::Box(), (std::array<float, 6>{0, 1, 0, 1, 0, 1}));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
