@@ -1,7 +1,14 @@
 #include "jqx_dialogs.h"
 
+#include <algorithm>
+
+#include "BRTL_Math_General_metric.h"
+
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "jqx_elements.h"
+#include "jqx_model.h"
+#include "jqx_scene.h"
 #include "jqx_view.h"
 #include "kit.h"
 
@@ -13,6 +20,12 @@ constexpr int symbol_radio = 1009, generators_radio = 1010, symbol_label = 1007,
 constexpr int generators_group = 1011, generators_grid = 1012;
 constexpr int hm_field = 1061, hall_field = 1057, system_field = 1059;
 constexpr std::array<int, 6> cell_fields{1029, 1031, 1033, 1035, 1037, 1039};
+constexpr int atom_list = 1069, atom_insert = 1070, atom_delete = 1071, atom_tabs = 1072, thermal_tab = 113;
+constexpr int label_field = 1080, element_field = 1081, multiplicity_field = 1085;
+constexpr std::array<int, 3> position_fields{1082, 1083, 1084};
+constexpr int show_atom = 1101, radius_field = 1103, from_table = 1107, user_defined = 1108;
+constexpr std::array<int, 4> colour_bars{1124, 1125, 1126, 1105};  // red, green, blue, transparency
+constexpr std::array<int, 8> colour_controls{1121, 1122, 1123, 1104, 1124, 1125, 1126, 1105};
 
 void register_tables() {
   using kit::Field;
@@ -45,6 +58,49 @@ void register_tables() {
   box.fields.push_back(Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"});
   box.fields.push_back(Field{.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"});
   kit::WDialogRegister(box);
+
+  kit::DialogResource atoms{.id = atoms_dialog, .title = "Atoms..."};
+  atoms.fields = {
+      Field{.id = atom_list, .kind = FieldKind::List},
+      Field{.id = atom_delete, .kind = FieldKind::PushButton, .text = "Delete"},
+      Field{.id = atom_insert, .kind = FieldKind::PushButton, .text = "Insert"},
+      Field{.id = atom_tabs, .kind = FieldKind::Tabs, .tabs = {atom_general_tab, atom_display_tab, thermal_tab},
+            .tab_titles = {"General", "Display", "Thermal par."}},
+      Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"},
+  };
+  kit::WDialogRegister(atoms);
+  kit::DialogResource general{.id = atom_general_tab, .title = "General"};
+  general.fields = {
+      Field{.id = label_field, .kind = FieldKind::String, .text = "Label"},
+      Field{.id = element_field, .kind = FieldKind::String, .text = "Symbol"},
+      Field{.id = position_fields[0], .kind = FieldKind::Real, .text = "x"},
+      Field{.id = position_fields[1], .kind = FieldKind::Real, .text = "y"},
+      Field{.id = position_fields[2], .kind = FieldKind::Real, .text = "z"},
+      Field{.id = multiplicity_field, .kind = FieldKind::Label, .text = "Multiplicity :"},
+  };
+  kit::WDialogRegister(general);
+  kit::DialogResource display{.id = atom_display_tab, .title = "Display"};
+  display.fields = {
+      Field{.id = show_atom, .kind = FieldKind::CheckBox, .text = "Show atom"},
+      Field{.id = radius_field, .kind = FieldKind::RealSpin, .text = "Radius", .min = 0, .max = 3.4028e38},
+      Field{.id = from_table, .kind = FieldKind::Radio, .text = "From table"},
+      Field{.id = user_defined, .kind = FieldKind::Radio, .text = "User defined", .group = from_table},
+  };
+  const char* bar_names[] = {"Red", "Green", "Blue", "Transparency"};
+  const int bar_labels[] = {1121, 1122, 1123, 1104};
+  for (std::size_t i = 0; i < colour_bars.size(); ++i) {
+    display.fields.push_back(Field{.id = bar_labels[i], .kind = FieldKind::Label, .text = bar_names[i]});
+    display.fields.push_back(Field{.id = colour_bars[i], .kind = FieldKind::Trackbar, .min = 0, .max = 100});
+  }
+  kit::WDialogRegister(display);
+  // Thermal parameters are shown only; nothing in the scene reads them.
+  kit::DialogResource thermal{.id = thermal_tab, .title = "Thermal par."};
+  thermal.fields = {Field{.id = 1086, .kind = FieldKind::Radio, .text = "Isotropic"},
+                    Field{.id = 1087, .kind = FieldKind::Radio, .text = "Anisotropic", .group = 1086}};
+  const char* u_names[] = {"U11", "U22", "U33", "U12", "U13", "U23"};
+  for (int i = 0; i < 6; ++i)
+    thermal.fields.push_back(Field{.id = 1088 + i, .kind = FieldKind::Real, .text = u_names[i]});
+  kit::WDialogRegister(thermal);
 
   kit::DialogResource cell{.id = cell_dialog, .title = "Cell parameters..."};
   // The angle captions are the Greek letters the Symbol font shows for a, b, g.
@@ -96,6 +152,56 @@ void refresh_symmetry() {
   }
 }
 
+// The selected entry of the atom list: an atom number, 0 for none or "-New atom-".
+int selected_atom() {
+  kit::WDialogSelect(atoms_dialog);
+  int n = 0;
+  kit::WDialogGetMenu(atom_list, n);
+  return n >= 1 && n <= static_cast<int>(model().atoms.size()) ? n : 0;
+}
+
+void colour_controls_state(bool on) {
+  kit::WDialogSelect(atom_display_tab);
+  for (int f : colour_controls) kit::WDialogFieldState(f, on ? kit::FieldEnabled : kit::FieldDisabled);
+}
+
+// Atom n redrawn after a change of its values.
+void recompile_atom(Atom_Node& a) {
+  Compile_Atom(a);
+  Compile_Atom_Master_List();
+}
+
+void display_tab_changed(int field) {
+  int n = selected_atom();
+  if (field == user_defined) return colour_controls_state(true);
+  if (n == 0) return;
+  Atom_Node& a = model().atoms[static_cast<std::size_t>(n - 1)];
+  kit::WDialogSelect(atom_display_tab);
+  if (field == show_atom) {
+    int on = 0;
+    kit::WDialogGetCheckBox(show_atom, on);
+    a.hidden = on == 0;
+  } else if (field == radius_field) {
+    kit::WDialogGetReal(radius_field, a.radius);
+  } else if (field == from_table) {
+    a.colour = Element_Colour(a.element.view());
+    a.default_colour = true;
+    colour_controls_state(false);
+    recompile_atom(a);
+    return Show_Atom_Tabs();
+  } else if (std::find(colour_bars.begin(), colour_bars.end(), field) != colour_bars.end()) {
+    for (std::size_t i = 0; i < colour_bars.size(); ++i) {
+      int v = 0;
+      kit::WDialogGetTrackbar(colour_bars[i], v);
+      a.colour[i] = static_cast<float>(v) / 100.0f;
+    }
+    a.default_colour = false;
+  } else {
+    return;
+  }
+  recompile_atom(a);
+}
+
 void read_cell_fields() {
   kit::WDialogSelect(cell_dialog);
   std::array<float, 6> v{};
@@ -120,9 +226,81 @@ void panel_changed(int& mouse_mode, bool& continuous, const std::string& file_na
 
 }  // namespace
 
+void Refresh_Atom_List() {
+  // the model's list ends with "-New atom-"
+  std::vector<std::string> names = Atom_Name_List();
+  int last = static_cast<int>(model().atoms.size());
+  kit::WDialogSelect(atoms_dialog);
+  kit::WDialogPutMenu(atom_list, names, last);
+  Show_Atom_Tabs();
+}
+
+void Show_Atom_Tabs() {
+  int n = selected_atom();
+  Atom_Node a;
+  if (n > 0) a = model().atoms[static_cast<std::size_t>(n - 1)];
+  kit::WDialogSelect(atom_general_tab);
+  kit::WDialogPutString(label_field, a.label.str());
+  kit::WDialogPutString(element_field, a.element.str());
+  for (std::size_t i = 0; i < 3; ++i) kit::WDialogPutReal(position_fields[i], a.position[i]);
+  kit::WDialogPutString(multiplicity_field, std::to_string(a.positions.size()));
+  kit::WDialogSelect(atom_display_tab);
+  kit::WDialogPutCheckBox(show_atom, a.hidden ? 0 : 1);
+  kit::WDialogPutReal(radius_field, a.radius);
+  for (std::size_t i = 0; i < colour_bars.size(); ++i)
+    kit::WDialogPutTrackbar(colour_bars[i], static_cast<int>(a.colour[i] * 100.0f));
+  kit::WDialogPutRadioButton(a.default_colour ? from_table : user_defined);
+  colour_controls_state(!a.default_colour);
+  kit::WDialogSelect(panel_dialog);
+}
+
+void Insert_Atom_Row() {
+  int n = selected_atom();
+  std::string label, element;
+  V3 p{};
+  float radius = 1.0f;
+  int shown = 1, table = 0;
+  kit::WDialogSelect(atom_general_tab);
+  kit::WDialogGetString(label_field, label);
+  kit::WDialogGetString(element_field, element);
+  if (label.size() > 10) label.resize(10);
+  if (element.size() > 2) element.resize(2);
+  for (std::size_t i = 0; i < 3; ++i) kit::WDialogGetReal(position_fields[i], p[i]);
+  kit::WDialogSelect(atom_display_tab);
+  kit::WDialogGetReal(radius_field, radius);
+  kit::WDialogGetCheckBox(show_atom, shown);
+  kit::WDialogGetRadioButton(from_table, table);
+  if (n == 0) {
+    Add_Atom(label, element, p, radius, shown == 0);
+  } else {
+    Atom_Node& a = model().atoms[static_cast<std::size_t>(n - 1)];
+    a.label = label;
+    a.element = element;
+    a.position = scene().molecule_mode ? p : BRTL_Math_General::modulo_lat(p);
+    a.radius = radius;
+    if (table == 1) {
+      a.colour = Element_Colour(a.element.view());
+      a.default_colour = true;
+    }
+    Build_Positions(a);
+    recompile_atom(a);
+  }
+  Refresh_Atom_List();
+}
+
+void Delete_Atom_Row() {
+  int n = selected_atom();
+  if (n > 0) {
+    Delete_Atom(n);
+    // the master list must no longer call the deleted atom's list
+    Compile_Atom_Master_List();
+  }
+  Refresh_Atom_List();
+}
+
 void Load_Dialogs() {
   register_tables();
-  for (int d : {symmetry_dialog, box_dialog, cell_dialog}) kit::WDialogLoad(d);
+  for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog}) kit::WDialogLoad(d);
   kit::WDialogSelect(symmetry_dialog);
   kit::WDialogPutString(symbol_field, "P 1");
   kit::WDialogPutRadioButton(symbol_radio);
@@ -136,6 +314,7 @@ void Show_File_Name(const std::string& name) {
 
 void Refresh_All_Dialogs() {
   refresh_symmetry();
+  Refresh_Atom_List();
   const View_State& v = view();
   if (v.cell) {
     kit::WDialogSelect(cell_dialog);
@@ -180,11 +359,14 @@ void Dialog_OK(int dialog, int& mouse_mode, bool& continuous, const std::string&
 }
 
 void Dialog_Field_Changed(int dialog, int field, int& mouse_mode, bool& continuous, const std::string& file_name) {
-  (void)field;
   switch (dialog) {
     case panel_dialog: panel_changed(mouse_mode, continuous, file_name); break;
     case symmetry_dialog: symmetry_mode(); break;
     case box_dialog: Apply_Box_Fields(); break;
+    case atoms_dialog:
+      if (field == atom_list) Show_Atom_Tabs();
+      break;
+    case atom_display_tab: display_tab_changed(field); break;
     default: break;
   }
   kit::WDialogSelect(panel_dialog);

@@ -12,6 +12,9 @@ constexpr int panel_dialog = 101;
 constexpr int symmetry_dialog = 102;
 constexpr int box_dialog = 103;
 constexpr int cell_dialog = 105;
+constexpr int atoms_dialog = 107;
+constexpr int atom_general_tab = 109;
+constexpr int atom_display_tab = 114;
 constexpr int status_field = 1006;
 constexpr int continuous_check = 1208;
 constexpr std::array<int, 6> box_fields{1015, 1017, 1019, 1021, 1023, 1025};
@@ -27,6 +30,13 @@ void Show_File_Name(const std::string& name);
 void Dialog_OK(int dialog, int& mouse_mode, bool& continuous, const std::string& file_name);
 // A field of a dialog was changed by the user.
 void Dialog_Field_Changed(int dialog, int field, int& mouse_mode, bool& continuous, const std::string& file_name);
+// The atom list of dialog 107 ("-New atom-" last, the last atom selected)
+// and the tabs of the selected atom.
+void Refresh_Atom_List();
+void Show_Atom_Tabs();
+// The Insert and Delete buttons of dialog 107.
+void Insert_Atom_Row();
+void Delete_Atom_Row();
 // The six box spinners of dialog 103 read and applied as the box limits.
 void Apply_Box_Fields();
 

@@ -83,7 +83,7 @@ void register_menu() {
                  item(40110, "Display atoms"), item(40106, "Hide atoms"), item(40116, "Display H atoms"),
                  item(40111, "Hide H atoms"), item(40112, "Display bonds"), item(40109, "Hide bonds"),
                  item(40113, "Display moments"), item(40114, "Hide moments")}},
-      {.text = "&Structure", .items = {item(40013, "Symmetry"), item(40021, "Lattice parameters")}},
+      {.text = "&Structure", .items = {item(40013, "Symmetry"), item(40021, "Lattice parameters"), item(40015, "Atoms")}},
       {.text = "&Options", .items = {item(40025, "Box limits")}},
       {.text = "&Magnetic", .items = {item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
       {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
@@ -106,6 +106,11 @@ void show_modeless(int dialog) {
   kit::WDialogSelect(dialog);
   if (dialog == jqx::box_dialog)
     for (int f : jqx::box_fields) kit::WDialogSpinnerStep(f, 0.1, 0.5);
+  if (dialog == jqx::atoms_dialog) {
+    kit::WDialogSelect(jqx::atom_display_tab);
+    kit::WDialogSpinnerStep(1103, 0.1, 0.5);
+    kit::WDialogSelect(dialog);
+  }
   kit::WDialogShow(-1, -1, 0, kit::Modeless);
   kit::WDialogSelect(panel);
 }
@@ -262,10 +267,10 @@ bool command(int id) {
       break;
     case 40108: choose_colour(jqx::view().clear_colour); break;
     case 40102: case 40103: case 40104: case 40105: case 40107: cell_and_axes(id); break;
-    case 40106: jqx::Set_Atoms_Display(true); break;
-    case 40110: jqx::Set_Atoms_Display(false); break;
-    case 40111: jqx::Set_Hydrogen_Display(true); break;
-    case 40116: jqx::Set_Hydrogen_Display(false); break;
+    case 40106: jqx::Set_Atoms_Display(true), jqx::Show_Atom_Tabs(); break;
+    case 40110: jqx::Set_Atoms_Display(false), jqx::Show_Atom_Tabs(); break;
+    case 40111: jqx::Set_Hydrogen_Display(true), jqx::Show_Atom_Tabs(); break;
+    case 40116: jqx::Set_Hydrogen_Display(false), jqx::Show_Atom_Tabs(); break;
     case 40109: jqx::Set_Bonds_Display(true); break;
     case 40112: jqx::Set_Bonds_Display(false); break;
     case 40114: jqx::Set_Magnetic_Atoms_Display(true); break;
@@ -279,6 +284,7 @@ bool command(int id) {
     case 40013: show_modeless(jqx::symmetry_dialog); break;
     case 40021: show_modeless(jqx::cell_dialog); break;
     case 40025: show_modeless(jqx::box_dialog); break;
+    case 40015: show_modeless(jqx::atoms_dialog); break;
     default: break;
   }
   return true;
@@ -419,6 +425,10 @@ int jqxstudio_main(int argc, char** argv) {
           kit::WDialogSelect(m.win);
           kit::WDialogHide();
           kit::WDialogSelect(panel);
+        } else if (m.win == jqx::atoms_dialog && m.value1 == 1070) {
+          jqx::Insert_Atom_Row();
+        } else if (m.win == jqx::atoms_dialog && m.value1 == 1071) {
+          jqx::Delete_Atom_Row();
         } else if (m.value1 == 1005) {
           jqx::view().pan = {0, 0};
         }

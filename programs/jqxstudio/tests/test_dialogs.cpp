@@ -5,6 +5,7 @@
 #include <string>
 
 #include "jqx_dialogs.h"
+#include "jqx_elements.h"
 #include "jqx_test_util.h"
 #include "jqx_watch.h"
 #include "kit.h"
@@ -144,6 +145,96 @@ TEST_F(Dialogs, ContinuousReadingKeepsTheBoxOfTheDialog) {
   jqx::Apply_Box_Fields();
   EXPECT_EQ(jqx::Box(), (std::array<float, 6>{0, 1, 0, 1, 0, 1}));
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+class AtomDialog : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    jqx::test::write_file(file, "CELL 4 4 4 90 90 90\nSPACEG P 1\nATOM FE1 Fe 0.1 0.1 0.1\nATOM O1 O 0.5 0.5 0.5\n");
+    jqx::Read_Scene_File(file);
+    jqx::Refresh_All_Dialogs();
+  }
+  void TearDown() override {
+    std::filesystem::remove(file);
+    Dialogs::TearDown();
+  }
+  static int selected() {
+    kit::WDialogSelect(jqx::atoms_dialog);
+    int n = 0;
+    kit::WDialogGetMenu(1069, n);
+    return n;
+  }
+  static std::string field(int tab, int f) { return kit::test::dialog_field(tab, f); }
+  static int atoms_drawn() {
+    int n = 0;
+    for (const auto& a : jqx::model().atoms) n += jqx::gl::recorder().count_calls(jqx::model().atom_master, a.display_list);
+    return n;
+  }
+  std::string file = "atoms_" + std::to_string(getpid()) + ".qod";
+};
+
+TEST_F(AtomDialog, TheLastAtomIsSelectedAndShownInTheTabs) {
+  EXPECT_EQ(selected(), 2);
+  EXPECT_EQ(field(jqx::atom_general_tab, 1080), "O1");
+  EXPECT_EQ(field(jqx::atom_general_tab, 1081), "O");
+  EXPECT_EQ(field(jqx::atom_general_tab, 1085), "1");
+  EXPECT_EQ(field(jqx::atom_display_tab, 1101), "1");
+  kit::WDialogSelect(jqx::atom_display_tab);
+  EXPECT_EQ(kit::WDialogGetFieldState(1124), kit::FieldDisabled);
+  // choosing the first atom shows it
+  kit::WDialogSelect(jqx::atoms_dialog);
+  kit::WDialogPutOption(1069, 1);
+  changed(jqx::atoms_dialog, 1069);
+  EXPECT_EQ(field(jqx::atom_general_tab, 1080), "FE1");
+}
+
+TEST_F(AtomDialog, InsertAddsOrChangesAndDeleteRemovesFromTheDrawing) {
+  // "-New atom-" selected: a new atom
+  kit::WDialogSelect(jqx::atoms_dialog);
+  kit::WDialogPutOption(1069, 3);
+  put(jqx::atom_general_tab, 1080, "CU9");
+  put(jqx::atom_general_tab, 1081, "Cu");
+  put(jqx::atom_general_tab, 1082, "1.25");
+  jqx::Insert_Atom_Row();
+  ASSERT_EQ(jqx::model().atoms.size(), 3u);
+  EXPECT_EQ(jqx::model().atoms[2].label.tstr(), "CU9");
+  EXPECT_FLOAT_EQ(jqx::model().atoms[2].position[0], 0.25f);
+  EXPECT_EQ(selected(), 3);
+
+  // a user colour, then Insert with "From table" on gives the element colour back
+  kit::WDialogSelect(jqx::atom_display_tab);
+  kit::WDialogPutTrackbar(1124, 10);
+  changed(jqx::atom_display_tab, 1124);
+  EXPECT_FALSE(jqx::model().atoms[2].default_colour);
+  EXPECT_FLOAT_EQ(jqx::model().atoms[2].colour[0], 0.1f);
+  put(jqx::atom_general_tab, 1081, "Fe");
+  kit::WDialogSelect(jqx::atom_display_tab);
+  kit::WDialogPutRadioButton(1107);
+  jqx::Insert_Atom_Row();
+  ASSERT_EQ(jqx::model().atoms.size(), 3u);
+  EXPECT_EQ(jqx::model().atoms[2].colour, jqx::Element_Colour("Fe"));
+  EXPECT_TRUE(jqx::model().atoms[2].default_colour);
+
+  // hiding through the check box
+  kit::WDialogSelect(jqx::atom_display_tab);
+  kit::WDialogPutCheckBox(1101, 0);
+  changed(jqx::atom_display_tab, 1101);
+  EXPECT_TRUE(jqx::model().atoms[2].hidden);
+  EXPECT_EQ(atoms_drawn(), 2);
+
+  // delete everything: only "-New atom-" is left and nothing is drawn
+  for (int i = 0; i < 3; ++i) jqx::Delete_Atom_Row();
+  EXPECT_TRUE(jqx::model().atoms.empty());
+  EXPECT_EQ(selected(), 0);
+  EXPECT_EQ(jqx::gl::recorder().count(jqx::model().atom_master, jqx::gl::Op::CallList), 0);
+  // delete with nothing selected does nothing
+  jqx::Delete_Atom_Row();
+  EXPECT_TRUE(jqx::model().atoms.empty());
 }
 
 }  // namespace
