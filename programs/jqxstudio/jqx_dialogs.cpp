@@ -26,6 +26,12 @@ constexpr std::array<int, 3> position_fields{1082, 1083, 1084};
 constexpr int show_atom = 1101, radius_field = 1103, from_table = 1107, user_defined = 1108;
 constexpr std::array<int, 4> colour_bars{1124, 1125, 1126, 1105};  // red, green, blue, transparency
 constexpr std::array<int, 8> colour_controls{1121, 1122, 1123, 1104, 1124, 1125, 1126, 1105};
+constexpr int bond_list = 1139, bond_delete = 1140, bond_tabs = 1141, bond_insert = 1142;
+constexpr int by_symbol = 1144, by_label = 1145, name1_field = 1168, name2_field = 1169;
+constexpr int dmin_field = 1149, dmax_field = 1150;
+constexpr int show_bond = 1154, bond_radius = 1156, from_atoms = 1157, bond_user = 1158;
+constexpr std::array<int, 4> bond_bars{1163, 1164, 1165, 1166};
+constexpr std::array<int, 8> bond_colour_controls{1159, 1160, 1161, 1162, 1163, 1164, 1165, 1166};
 
 void register_tables() {
   using kit::Field;
@@ -102,6 +108,39 @@ void register_tables() {
     thermal.fields.push_back(Field{.id = 1088 + i, .kind = FieldKind::Real, .text = u_names[i]});
   kit::WDialogRegister(thermal);
 
+  kit::DialogResource bonds{.id = bonds_dialog, .title = "Bonds..."};
+  bonds.fields = {
+      Field{.id = bond_list, .kind = FieldKind::List},
+      Field{.id = bond_delete, .kind = FieldKind::PushButton, .text = "Delete"},
+      Field{.id = bond_insert, .kind = FieldKind::PushButton, .text = "Insert"},
+      Field{.id = bond_tabs, .kind = FieldKind::Tabs, .tabs = {bond_general_tab, bond_display_tab},
+            .tab_titles = {"General", "Display"}},
+      Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"},
+  };
+  kit::WDialogRegister(bonds);
+  kit::DialogResource bgeneral{.id = bond_general_tab, .title = "General"};
+  bgeneral.fields = {
+      Field{.id = by_symbol, .kind = FieldKind::Radio, .text = "Symbol"},
+      Field{.id = by_label, .kind = FieldKind::Radio, .text = "Label", .group = by_symbol},
+      Field{.id = name1_field, .kind = FieldKind::String, .text = "Atom 1"},
+      Field{.id = name2_field, .kind = FieldKind::String, .text = "Atom 2"},
+      Field{.id = dmin_field, .kind = FieldKind::RealSpin, .text = "Min distance", .min = 0, .max = 20},
+      Field{.id = dmax_field, .kind = FieldKind::RealSpin, .text = "Max distance", .min = 0, .max = 20},
+  };
+  kit::WDialogRegister(bgeneral);
+  kit::DialogResource bdisplay{.id = bond_display_tab, .title = "Display"};
+  bdisplay.fields = {
+      Field{.id = show_bond, .kind = FieldKind::CheckBox, .text = "Show bond"},
+      Field{.id = bond_radius, .kind = FieldKind::RealSpin, .text = "Radius", .min = 0, .max = 3.4028e38},
+      Field{.id = from_atoms, .kind = FieldKind::Radio, .text = "From atoms"},
+      Field{.id = bond_user, .kind = FieldKind::Radio, .text = "User defined", .group = from_atoms},
+  };
+  for (std::size_t i = 0; i < bond_bars.size(); ++i) {
+    bdisplay.fields.push_back(Field{.id = bond_colour_controls[i], .kind = FieldKind::Label, .text = bar_names[i]});
+    bdisplay.fields.push_back(Field{.id = bond_bars[i], .kind = FieldKind::Trackbar, .min = 0, .max = 100});
+  }
+  kit::WDialogRegister(bdisplay);
+
   kit::DialogResource cell{.id = cell_dialog, .title = "Cell parameters..."};
   // The angle captions are the Greek letters the Symbol font shows for a, b, g.
   const char* cell_names[] = {"a", "b", "c", "\u03b1", "\u03b2", "\u03b3"};
@@ -160,9 +199,26 @@ int selected_atom() {
   return n >= 1 && n <= static_cast<int>(model().atoms.size()) ? n : 0;
 }
 
-void colour_controls_state(bool on) {
-  kit::WDialogSelect(atom_display_tab);
-  for (int f : colour_controls) kit::WDialogFieldState(f, on ? kit::FieldEnabled : kit::FieldDisabled);
+void colour_controls_state(bool on, int tab = atom_display_tab) {
+  kit::WDialogSelect(tab);
+  for (int f : tab == atom_display_tab ? colour_controls : bond_colour_controls)
+    kit::WDialogFieldState(f, on ? kit::FieldEnabled : kit::FieldDisabled);
+}
+
+// The selected entry of the bond list: a bond number, 0 for none or "-New bond-".
+int selected_bond() {
+  kit::WDialogSelect(bonds_dialog);
+  int n = 0;
+  kit::WDialogGetMenu(bond_list, n);
+  return n >= 1 && n <= static_cast<int>(model().bonds.size()) ? n : 0;
+}
+
+// "-New bond-" is the last entry of the list.
+bool new_bond_selected() {
+  kit::WDialogSelect(bonds_dialog);
+  int n = 0;
+  kit::WDialogGetMenu(bond_list, n);
+  return n == static_cast<int>(model().bonds.size()) + 1;
 }
 
 // Atom n redrawn after a change of its values.
@@ -298,9 +354,71 @@ void Delete_Atom_Row() {
   Refresh_Atom_List();
 }
 
+void Refresh_Bond_List() {
+  // the model's list ends with "-New bond-"
+  std::vector<std::string> names = Bond_Name_List();
+  kit::WDialogSelect(bonds_dialog);
+  kit::WDialogPutMenu(bond_list, names, static_cast<int>(model().bonds.size()));
+  Show_Bond_Tabs();
+}
+
+void Show_Bond_Tabs() {
+  int n = selected_bond();
+  Bond_Node b;
+  b.dmax = 2.0f;
+  b.by_element = true;
+  if (n > 0) b = model().bonds[static_cast<std::size_t>(n - 1)];
+  kit::WDialogSelect(bond_general_tab);
+  kit::WDialogPutRadioButton(b.by_element ? by_symbol : by_label);
+  kit::WDialogPutString(name1_field, b.name1.str());
+  kit::WDialogPutString(name2_field, b.name2.str());
+  kit::WDialogPutReal(dmin_field, b.dmin);
+  kit::WDialogPutReal(dmax_field, b.dmax);
+  kit::WDialogSelect(bond_display_tab);
+  kit::WDialogPutCheckBox(show_bond, b.hidden ? 0 : 1);
+  kit::WDialogPutReal(bond_radius, b.radius);
+  RGBA c = b.sets.empty() ? RGBA{} : b.sets.front().colour1;
+  for (std::size_t i = 0; i < bond_bars.size(); ++i)
+    kit::WDialogPutTrackbar(bond_bars[i], static_cast<int>(c[i] * 100.0f));
+  kit::WDialogPutRadioButton(b.colour_given ? bond_user : from_atoms);
+  colour_controls_state(b.colour_given, bond_display_tab);
+  kit::WDialogSelect(panel_dialog);
+}
+
+void Insert_Bond_Row() {
+  // an existing bond is never changed here
+  if (!new_bond_selected()) return;
+  std::string n1, n2;
+  float dmin = 0, dmax = 0, radius = 0;
+  int shown = 1, symbol = 0;
+  kit::WDialogSelect(bond_display_tab);
+  kit::WDialogGetReal(bond_radius, radius);
+  kit::WDialogGetCheckBox(show_bond, shown);
+  kit::WDialogSelect(bond_general_tab);
+  kit::WDialogGetString(name1_field, n1);
+  kit::WDialogGetString(name2_field, n2);
+  kit::WDialogGetReal(dmin_field, dmin);
+  kit::WDialogGetReal(dmax_field, dmax);
+  kit::WDialogGetRadioButton(by_symbol, symbol);
+  if (symbol == 1)
+    Add_Connection(n1, n2, dmin, dmax, radius, shown == 0);
+  else
+    Add_Bond(n1, n2, dmin, dmax, radius, shown == 0);
+  Refresh_Bond_List();
+}
+
+void Delete_Bond_Row() {
+  int n = selected_bond();
+  if (n > 0) {
+    Delete_Bond(n);
+    Compile_Bond_Master_List();
+  }
+  Refresh_Bond_List();
+}
+
 void Load_Dialogs() {
   register_tables();
-  for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog}) kit::WDialogLoad(d);
+  for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog, bonds_dialog}) kit::WDialogLoad(d);
   kit::WDialogSelect(symmetry_dialog);
   kit::WDialogPutString(symbol_field, "P 1");
   kit::WDialogPutRadioButton(symbol_radio);
@@ -315,6 +433,7 @@ void Show_File_Name(const std::string& name) {
 void Refresh_All_Dialogs() {
   refresh_symmetry();
   Refresh_Atom_List();
+  Refresh_Bond_List();
   const View_State& v = view();
   if (v.cell) {
     kit::WDialogSelect(cell_dialog);
@@ -367,6 +486,9 @@ void Dialog_Field_Changed(int dialog, int field, int& mouse_mode, bool& continuo
       if (field == atom_list) Show_Atom_Tabs();
       break;
     case atom_display_tab: display_tab_changed(field); break;
+    case bonds_dialog:
+      if (field == bond_list) Show_Bond_Tabs();
+      break;
     default: break;
   }
   kit::WDialogSelect(panel_dialog);

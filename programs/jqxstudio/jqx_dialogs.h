@@ -15,6 +15,9 @@ constexpr int cell_dialog = 105;
 constexpr int atoms_dialog = 107;
 constexpr int atom_general_tab = 109;
 constexpr int atom_display_tab = 114;
+constexpr int bonds_dialog = 112;
+constexpr int bond_general_tab = 115;
+constexpr int bond_display_tab = 116;
 constexpr int status_field = 1006;
 constexpr int continuous_check = 1208;
 constexpr std::array<int, 6> box_fields{1015, 1017, 1019, 1021, 1023, 1025};
@@ -37,6 +40,12 @@ void Show_Atom_Tabs();
 // The Insert and Delete buttons of dialog 107.
 void Insert_Atom_Row();
 void Delete_Atom_Row();
+// The bond list of dialog 112 and the tabs of the selected bond; Insert
+// adds a bond only when "-New bond-" is selected.
+void Refresh_Bond_List();
+void Show_Bond_Tabs();
+void Insert_Bond_Row();
+void Delete_Bond_Row();
 // The six box spinners of dialog 103 read and applied as the box limits.
 void Apply_Box_Fields();
 

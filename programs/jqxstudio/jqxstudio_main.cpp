@@ -83,7 +83,7 @@ void register_menu() {
                  item(40110, "Display atoms"), item(40106, "Hide atoms"), item(40116, "Display H atoms"),
                  item(40111, "Hide H atoms"), item(40112, "Display bonds"), item(40109, "Hide bonds"),
                  item(40113, "Display moments"), item(40114, "Hide moments")}},
-      {.text = "&Structure", .items = {item(40013, "Symmetry"), item(40021, "Lattice parameters"), item(40015, "Atoms")}},
+      {.text = "&Structure", .items = {item(40013, "Symmetry"), item(40021, "Lattice parameters"), item(40015, "Atoms"), item(40016, "Bonds")}},
       {.text = "&Options", .items = {item(40025, "Box limits")}},
       {.text = "&Magnetic", .items = {item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
       {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
@@ -106,6 +106,11 @@ void show_modeless(int dialog) {
   kit::WDialogSelect(dialog);
   if (dialog == jqx::box_dialog)
     for (int f : jqx::box_fields) kit::WDialogSpinnerStep(f, 0.1, 0.5);
+  if (dialog == jqx::bonds_dialog) {
+    kit::WDialogSelect(jqx::bond_display_tab);
+    kit::WDialogSpinnerStep(1156, 0.1, 0.3);
+    kit::WDialogSelect(dialog);
+  }
   if (dialog == jqx::atoms_dialog) {
     kit::WDialogSelect(jqx::atom_display_tab);
     kit::WDialogSpinnerStep(1103, 0.1, 0.5);
@@ -271,8 +276,8 @@ bool command(int id) {
     case 40110: jqx::Set_Atoms_Display(false), jqx::Show_Atom_Tabs(); break;
     case 40111: jqx::Set_Hydrogen_Display(true), jqx::Show_Atom_Tabs(); break;
     case 40116: jqx::Set_Hydrogen_Display(false), jqx::Show_Atom_Tabs(); break;
-    case 40109: jqx::Set_Bonds_Display(true); break;
-    case 40112: jqx::Set_Bonds_Display(false); break;
+    case 40109: jqx::Set_Bonds_Display(true), jqx::Show_Bond_Tabs(); break;
+    case 40112: jqx::Set_Bonds_Display(false), jqx::Show_Bond_Tabs(); break;
     case 40114: jqx::Set_Magnetic_Atoms_Display(true); break;
     case 40113: jqx::Set_Magnetic_Atoms_Display(false); break;
     case 40118:
@@ -285,6 +290,7 @@ bool command(int id) {
     case 40021: show_modeless(jqx::cell_dialog); break;
     case 40025: show_modeless(jqx::box_dialog); break;
     case 40015: show_modeless(jqx::atoms_dialog); break;
+    case 40016: show_modeless(jqx::bonds_dialog); break;
     default: break;
   }
   return true;
@@ -429,6 +435,10 @@ int jqxstudio_main(int argc, char** argv) {
           jqx::Insert_Atom_Row();
         } else if (m.win == jqx::atoms_dialog && m.value1 == 1071) {
           jqx::Delete_Atom_Row();
+        } else if (m.win == jqx::bonds_dialog && m.value1 == 1142) {
+          jqx::Insert_Bond_Row();
+        } else if (m.win == jqx::bonds_dialog && m.value1 == 1140) {
+          jqx::Delete_Bond_Row();
         } else if (m.value1 == 1005) {
           jqx::view().pan = {0, 0};
         }

@@ -238,3 +238,85 @@ TEST_F(AtomDialog, InsertAddsOrChangesAndDeleteRemovesFromTheDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+class BondDialog : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    jqx::test::write_file(file,
+                          "CELL 5.6393 5.6393 5.6393 90 90 90\nSPACEG F m -3 m\nATOM NA1 Na 0 0 0\n"
+                          "ATOM CL2 Cl 0 0.5 0\nBOND NA1 CL2 2.5 3.0\nCONN Na Na 3.5 4.5 COLOR 0.5 0.25 0 1\n");
+    jqx::Read_Scene_File(file);
+    jqx::Refresh_All_Dialogs();
+  }
+  void TearDown() override {
+    std::filesystem::remove(file);
+    Dialogs::TearDown();
+  }
+  static void select(int entry) {
+    kit::WDialogSelect(jqx::bonds_dialog);
+    kit::WDialogPutOption(1139, entry);
+    jqx::Show_Bond_Tabs();
+  }
+  static std::string field(int tab, int f) { return kit::test::dialog_field(tab, f); }
+  std::string file = "bonds_" + std::to_string(getpid()) + ".qod";
+};
+
+TEST_F(BondDialog, TabsShowTheBondsColourSourceAndNames) {
+  ASSERT_EQ(jqx::model().bonds.size(), 2u);
+  // the last bond is selected: by element with its own colour
+  EXPECT_EQ(field(jqx::bond_general_tab, 1144), "1");
+  EXPECT_EQ(field(jqx::bond_display_tab, 1158), "1");
+  kit::WDialogSelect(jqx::bond_display_tab);
+  int red = 0;
+  kit::WDialogGetTrackbar(1163, red);
+  EXPECT_EQ(red, 50);
+  EXPECT_EQ(kit::WDialogGetFieldState(1163), kit::FieldEnabled);
+  select(1);
+  EXPECT_EQ(field(jqx::bond_general_tab, 1145), "1");
+  EXPECT_EQ(field(jqx::bond_general_tab, 1168), "NA1");
+  EXPECT_EQ(field(jqx::bond_general_tab, 1169), "CL2");
+  float dmax = 0;
+  kit::WDialogSelect(jqx::bond_general_tab);
+  kit::WDialogGetReal(1150, dmax);
+  EXPECT_FLOAT_EQ(dmax, 3.0f);
+  EXPECT_EQ(field(jqx::bond_display_tab, 1157), "1");
+  kit::WDialogSelect(jqx::bond_display_tab);
+  EXPECT_EQ(kit::WDialogGetFieldState(1163), kit::FieldDisabled);
+}
+
+TEST_F(BondDialog, InsertOnlyAddsAndDeleteOnlyRemovesABond) {
+  select(1);
+  jqx::Insert_Bond_Row();  // a selected bond is never changed
+  EXPECT_EQ(jqx::model().bonds.size(), 2u);
+  select(3);
+  jqx::Delete_Bond_Row();  // "-New bond-" is no bond
+  EXPECT_EQ(jqx::model().bonds.size(), 2u);
+
+  select(3);
+  put(jqx::bond_general_tab, 1168, "Cl");
+  put(jqx::bond_general_tab, 1169, "Cl");
+  kit::WDialogSelect(jqx::bond_general_tab);
+  kit::WDialogPutRadioButton(1144);
+  kit::WDialogPutReal(1150, 4.5f);
+  jqx::Insert_Bond_Row();
+  ASSERT_EQ(jqx::model().bonds.size(), 3u);
+  EXPECT_TRUE(jqx::model().bonds[2].by_element);
+  EXPECT_EQ(jqx::model().bonds[2].name1.tstr(), "Cl");
+  EXPECT_FLOAT_EQ(jqx::model().bonds[2].dmax, 4.5f);
+
+  select(1);
+  jqx::Delete_Bond_Row();
+  ASSERT_EQ(jqx::model().bonds.size(), 2u);
+  EXPECT_EQ(jqx::model().bonds[0].name1.tstr(), "Na");
+  for (const auto& b : jqx::model().bonds)
+    EXPECT_EQ(jqx::gl::recorder().count_calls(jqx::model().bond_master, b.display_list), 1);
+  kit::WDialogSelect(jqx::bonds_dialog);
+  int n = 0;
+  kit::WDialogGetMenu(1139, n);
+  EXPECT_EQ(n, 2);
+}
+
+}  // namespace
