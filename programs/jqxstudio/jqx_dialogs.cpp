@@ -7,6 +7,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "jqx_elements.h"
+#include "jqx_glyphs.h"
 #include "jqx_model.h"
 #include "jqx_scene.h"
 #include "jqx_view.h"
@@ -31,6 +32,11 @@ constexpr int by_symbol = 1144, by_label = 1145, name1_field = 1168, name2_field
 constexpr int dmin_field = 1149, dmax_field = 1150;
 constexpr int show_bond = 1154, bond_radius = 1156, from_atoms = 1157, bond_user = 1158;
 constexpr std::array<int, 4> bond_bars{1163, 1164, 1165, 1166};
+constexpr int quality_bar = 1171, shininess_bar = 1175;
+constexpr std::array<int, 3> specular_bars{1181, 1182, 1183};
+constexpr std::array<int, 3> lamp_fields{1189, 1190, 1191};
+constexpr std::array<int, 3> lamp_bars{1196, 1197, 1198};
+constexpr int arrow_length_bar = 1202, arrow_width_bar = 1203, moment_radius_bar = 1207;
 constexpr std::array<int, 8> bond_colour_controls{1159, 1160, 1161, 1162, 1163, 1164, 1165, 1166};
 
 void register_tables() {
@@ -140,6 +146,30 @@ void register_tables() {
     bdisplay.fields.push_back(Field{.id = bond_bars[i], .kind = FieldKind::Trackbar, .min = 0, .max = 100});
   }
   kit::WDialogRegister(bdisplay);
+
+  auto bar = [](int id, const char* text, int max = 100) {
+    return Field{.id = id, .kind = FieldKind::Trackbar, .text = text, .min = 0, .max = static_cast<double>(max)};
+  };
+  kit::DialogResource graphics{.id = graphics_dialog, .title = "Graphics..."};
+  graphics.fields = {bar(quality_bar, "Graphic quality", 60), bar(shininess_bar, "Shininess", 128),
+                     bar(specular_bars[0], "Red"),         bar(specular_bars[1], "Green"),
+                     bar(specular_bars[2], "Blue"),         Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}};
+  kit::WDialogRegister(graphics);
+  kit::DialogResource lamp{.id = lamp_dialog, .title = "Lamp..."};
+  const char* xyz[] = {"X", "Y", "Z"};
+  for (std::size_t i = 0; i < 3; ++i)
+    lamp.fields.push_back(
+        Field{.id = lamp_fields[i], .kind = FieldKind::RealSpin, .text = xyz[i], .min = -1000, .max = 1000});
+  lamp.fields.insert(lamp.fields.end(), {bar(lamp_bars[0], "Red"), bar(lamp_bars[1], "Green"),
+                                         bar(lamp_bars[2], "Blue"),
+                                         Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"},
+                                         Field{.id = 2, .kind = FieldKind::PushButton, .text = "Cancel"}});
+  kit::WDialogRegister(lamp);
+  kit::DialogResource moment{.id = moment_dialog, .title = "Magnetic moment..."};
+  moment.fields = {bar(arrow_length_bar, "Arrow length"), bar(arrow_width_bar, "Arrow width"),
+                   bar(moment_radius_bar, "Moment radius"),
+                   Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}};
+  kit::WDialogRegister(moment);
 
   kit::DialogResource cell{.id = cell_dialog, .title = "Cell parameters..."};
   // The angle captions are the Greek letters the Symbol font shows for a, b, g.
@@ -256,6 +286,38 @@ void display_tab_changed(int field) {
     return;
   }
   recompile_atom(a);
+}
+
+template <std::size_t N>
+int index_of(const std::array<int, N>& fields, int field) {
+  auto it = std::find(fields.begin(), fields.end(), field);
+  return it == fields.end() ? -1 : static_cast<int>(it - fields.begin());
+}
+
+void graphics_changed(int field) {
+  kit::WDialogSelect(graphics_dialog);
+  int value = 0;
+  if (field == quality_bar || field == shininess_bar || index_of(specular_bars, field) >= 0)
+    kit::WDialogGetTrackbar(field, value);
+  if (field == quality_bar) Set_Glyph_Quality(value);
+  if (field == shininess_bar) view().shininess = value;
+  if (int i = index_of(specular_bars, field); i >= 0) view().specular[static_cast<std::size_t>(i)] = value / 100.0f;
+}
+
+void read_lamp_position() {
+  kit::WDialogSelect(lamp_dialog);
+  for (std::size_t i = 0; i < 3; ++i) kit::WDialogGetReal(lamp_fields[i], view().light_position[i]);
+}
+
+void lamp_changed(int field) {
+  kit::WDialogSelect(lamp_dialog);
+  if (int i = index_of(lamp_fields, field); i >= 0)
+    kit::WDialogGetReal(field, view().light_position[static_cast<std::size_t>(i)]);
+  if (int i = index_of(lamp_bars, field); i >= 0) {
+    int value = 0;
+    kit::WDialogGetTrackbar(field, value);
+    view().light_diffuse[static_cast<std::size_t>(i)] = value / 100.0f;
+  }
 }
 
 void read_cell_fields() {
@@ -418,7 +480,9 @@ void Delete_Bond_Row() {
 
 void Load_Dialogs() {
   register_tables();
-  for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog, bonds_dialog}) kit::WDialogLoad(d);
+  for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog, bonds_dialog, graphics_dialog, lamp_dialog,
+                moment_dialog})
+    kit::WDialogLoad(d);
   kit::WDialogSelect(symmetry_dialog);
   kit::WDialogPutString(symbol_field, "P 1");
   kit::WDialogPutRadioButton(symbol_radio);
@@ -445,6 +509,22 @@ void Refresh_All_Dialogs() {
     kit::WDialogSelect(box_dialog);
     for (std::size_t i = 0; i < box_fields.size(); ++i) kit::WDialogPutReal(box_fields[i], (*v.box)[i], "(F7.2)");
   }
+  const Glyph_Set& g = glyphs();
+  // single precision, as the values are stored: 0.9 shows as 90
+  auto hundredths = [](double x) { return static_cast<int>(static_cast<float>(x) * 100.0f); };
+  kit::WDialogSelect(graphics_dialog);
+  kit::WDialogPutTrackbar(quality_bar, g.sphere_slices);
+  kit::WDialogPutTrackbar(shininess_bar, v.shininess);
+  for (std::size_t i = 0; i < 3; ++i) kit::WDialogPutTrackbar(specular_bars[i], hundredths(v.specular[i]));
+  kit::WDialogSelect(lamp_dialog);
+  for (std::size_t i = 0; i < 3; ++i) {
+    kit::WDialogPutReal(lamp_fields[i], v.light_position[i]);
+    kit::WDialogPutTrackbar(lamp_bars[i], hundredths(v.light_diffuse[i]));
+  }
+  kit::WDialogSelect(moment_dialog);
+  kit::WDialogPutTrackbar(arrow_width_bar, hundredths(g.head_radius));
+  kit::WDialogPutTrackbar(arrow_length_bar, hundredths(1.0 - g.shaft_length));
+  kit::WDialogPutTrackbar(moment_radius_bar, hundredths(g.shaft_radius));
   kit::WDialogSelect(panel_dialog);
 }
 
@@ -472,6 +552,7 @@ void Dialog_OK(int dialog, int& mouse_mode, bool& continuous, const std::string&
     }
     case box_dialog: Apply_Box_Fields(); break;
     case cell_dialog: read_cell_fields(); break;
+    case lamp_dialog: read_lamp_position(); break;
     default: break;
   }
   kit::WDialogSelect(panel_dialog);
@@ -489,6 +570,17 @@ void Dialog_Field_Changed(int dialog, int field, int& mouse_mode, bool& continuo
     case bonds_dialog:
       if (field == bond_list) Show_Bond_Tabs();
       break;
+    case graphics_dialog: graphics_changed(field); break;
+    case lamp_dialog: lamp_changed(field); break;
+    case moment_dialog: {
+      kit::WDialogSelect(moment_dialog);
+      int value = 0;
+      kit::WDialogGetTrackbar(field, value);
+      if (field == arrow_length_bar) Set_Arrow_Head_Length(value);
+      if (field == arrow_width_bar) Set_Arrow_Head_Radius(value);
+      if (field == moment_radius_bar) Set_Arrow_Shaft_Radius(value);
+      break;
+    }
     default: break;
   }
   kit::WDialogSelect(panel_dialog);

@@ -320,3 +320,57 @@ TEST_F(BondDialog, InsertOnlyAddsAndDeleteOnlyRemovesABond) {
 }
 
 }  // namespace
+
+namespace {
+
+int bar(int dialog, int field) {
+  kit::WDialogSelect(dialog);
+  int v = -1;
+  kit::WDialogGetTrackbar(field, v);
+  return v;
+}
+
+void slide(int dialog, int field, int value) {
+  kit::WDialogSelect(dialog);
+  kit::WDialogPutTrackbar(field, value);
+}
+
+TEST_F(Dialogs, GraphicsLampAndMomentSlidersShowAndSetTheirValues) {
+  jqx::Refresh_All_Dialogs();
+  EXPECT_EQ(bar(jqx::graphics_dialog, 1171), 20);
+  EXPECT_EQ(bar(jqx::graphics_dialog, 1175), 80);
+  EXPECT_EQ(bar(jqx::lamp_dialog, 1196), 90);
+  EXPECT_EQ(bar(jqx::moment_dialog, 1203), 27);
+  EXPECT_EQ(bar(jqx::moment_dialog, 1202), 30);
+  EXPECT_EQ(bar(jqx::moment_dialog, 1207), 7);
+
+  struct Case {
+    int dialog, field, value;
+  };
+  // quality below 6 and a head narrower than the shaft are refused
+  for (Case c : {Case{jqx::graphics_dialog, 1171, 5}, Case{jqx::moment_dialog, 1203, 6}}) {
+    slide(c.dialog, c.field, c.value);
+    changed(c.dialog, c.field);
+  }
+  EXPECT_EQ(jqx::glyphs().sphere_slices, 20);
+  EXPECT_DOUBLE_EQ(jqx::glyphs().head_radius, 0.27);
+  for (Case c : {Case{jqx::graphics_dialog, 1171, 12}, Case{jqx::graphics_dialog, 1182, 40},
+                 Case{jqx::moment_dialog, 1203, 30}, Case{jqx::moment_dialog, 1202, 20},
+                 Case{jqx::lamp_dialog, 1198, 10}}) {
+    slide(c.dialog, c.field, c.value);
+    changed(c.dialog, c.field);
+  }
+  EXPECT_EQ(jqx::glyphs().sphere_slices, 12);
+  EXPECT_FLOAT_EQ(jqx::view().specular[1], 0.4f);
+  EXPECT_DOUBLE_EQ(jqx::glyphs().head_radius, 0.30);
+  EXPECT_DOUBLE_EQ(jqx::glyphs().shaft_length, 0.80);
+  EXPECT_FLOAT_EQ(jqx::view().light_diffuse[2], 0.1f);
+
+  kit::WDialogSelect(jqx::lamp_dialog);
+  kit::WDialogPutReal(1189, 5);
+  kit::WDialogPutReal(1191, -20);
+  ok(jqx::lamp_dialog);
+  EXPECT_EQ(jqx::view().light_position, (std::array<float, 4>{5, 0, -20, 0}));
+}
+
+}  // namespace
