@@ -171,6 +171,13 @@ void register_tables() {
                    Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}};
   kit::WDialogRegister(moment);
 
+  kit::DialogResource about{.id = about_dialog, .title = "About..."};
+  about.fields = {Field{.id = 1054, .kind = FieldKind::Label, .text = "JqxStudio Ver-2.0"},
+                  Field{.id = 1055, .kind = FieldKind::Label,
+                        .text = "Structure viewer of the Ondrel Suite, on the Brantle crystallographic library"},
+                  Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"}};
+  kit::WDialogRegister(about);
+
   kit::DialogResource cell{.id = cell_dialog, .title = "Cell parameters..."};
   // The angle captions are the Greek letters the Symbol font shows for a, b, g.
   const char* cell_names[] = {"a", "b", "c", "\u03b1", "\u03b2", "\u03b3"};
@@ -481,7 +488,7 @@ void Delete_Bond_Row() {
 void Load_Dialogs() {
   register_tables();
   for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog, bonds_dialog, graphics_dialog, lamp_dialog,
-                moment_dialog})
+                moment_dialog, about_dialog})
     kit::WDialogLoad(d);
   kit::WDialogSelect(symmetry_dialog);
   kit::WDialogPutString(symbol_field, "P 1");

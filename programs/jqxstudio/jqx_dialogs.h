@@ -21,6 +21,7 @@ constexpr int bond_display_tab = 116;
 constexpr int graphics_dialog = 117;
 constexpr int lamp_dialog = 118;
 constexpr int moment_dialog = 120;
+constexpr int about_dialog = 108;
 constexpr int status_field = 1006;
 constexpr int continuous_check = 1208;
 constexpr std::array<int, 6> box_fields{1015, 1017, 1019, 1021, 1023, 1025};

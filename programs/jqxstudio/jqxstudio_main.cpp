@@ -89,9 +89,50 @@ void register_menu() {
                  item(40014, "Magnetic moment")}},
       {.text = "&Magnetic", .items = {item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
       {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
-      {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file")}},
+      {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file"), item(40009, "&About")}},
   };
   kit::WMenuRegister(m);
+}
+
+// The file toolbar and the display switches, 16 x 16 buttons labelled
+// with their tips.
+void register_toolbars() {
+  auto tip = [](int id) -> const char* {
+    switch (id) {
+      case 40101: return "Change cell color";
+      case 40102: return "Display multiple cells";
+      case 40103: return "Hide Cell";
+      case 40104: return "Display single cell";
+      case 40105: return "Display axes";
+      case 40106: return "Hide atoms";
+      case 40107: return "Hide axes";
+      case 40108: return "Background color";
+      case 40109: return "Hide bonds";
+      case 40110: return "Display atoms";
+      case 40111: return "Hide H atoms";
+      case 40112: return "Display bonds";
+      case 40113: return "Display moments";
+      case 40114: return "Hide moments";
+      case 40115: return "New File";
+      case 40116: return "Display H atoms";
+      case 40117: return "Open File";
+      case 40118: return "Reload File";
+      case 40119: return "Save File";
+      case 40120: return "Save as ...";
+      case 40121: return "Edit *.qod file";
+      default: return "";
+    }
+  };
+  auto bar = [&](int id, std::initializer_list<int> ids) {
+    kit::ToolbarResource t{.id = id, .button_size = 16};
+    for (int b : ids)
+      t.buttons.push_back(b == 0 ? kit::ToolbarButton{.separator = true}
+                                 : kit::ToolbarButton{.id = b, .label = tip(b), .tooltip = tip(b)});
+    kit::WToolbarRegister(t);
+  };
+  bar(30101, {40108, 0, 40103, 40104, 40102, 40101, 0, 40107, 40105, 0, 40106, 40110, 40116, 40111, 0, 40109,
+              40112, 0, 40114, 40113});
+  bar(30102, {40115, 40117, 40118, 40119, 40120, 40121});
 }
 
 void show_name() {
@@ -296,6 +337,11 @@ bool command(int id) {
     case 40029: show_modeless(jqx::graphics_dialog); break;
     case 40026: show_modeless(jqx::lamp_dialog); break;
     case 40014: show_modeless(jqx::moment_dialog); break;
+    case 40009:
+      kit::WDialogSelect(jqx::about_dialog);
+      kit::WDialogShow(-1, -1, 0, kit::Modal);
+      kit::WDialogSelect(panel);
+      break;
     default: break;
   }
   return true;
@@ -363,9 +409,12 @@ int jqxstudio_main(int argc, char** argv) {
   kit::WInitialise();
   register_panel();
   register_menu();
+  register_toolbars();
   kit::WindowOpen({.title = "JqxStudio Ver-2.0", .dialog = panel});
   kit::WindowSelect(0);
   kit::WMenu(main_menu);
+  kit::WMenuToolbar(30102, 1);
+  kit::WMenuToolbar(30101, 2);
   // Commands without an action stay greyed.
   for (int id : {40002, 40018, 40020, 40115}) kit::WMenuSetState(id, kit::ItemEnabled, 0);
   jqx::Load_Dialogs();
