@@ -1,6 +1,7 @@
 #include "jqx_dialogs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "BRTL_Math_General_metric.h"
 
@@ -8,6 +9,7 @@
 #include "brtl_text.h"
 #include "jqx_elements.h"
 #include "jqx_glyphs.h"
+#include "jqx_magnetic.h"
 #include "jqx_model.h"
 #include "jqx_scene.h"
 #include "jqx_view.h"
@@ -32,6 +34,9 @@ constexpr int by_symbol = 1144, by_label = 1145, name1_field = 1168, name2_field
 constexpr int dmin_field = 1149, dmax_field = 1150;
 constexpr int show_bond = 1154, bond_radius = 1156, from_atoms = 1157, bond_user = 1158;
 constexpr std::array<int, 4> bond_bars{1163, 1164, 1165, 1166};
+constexpr int lattice_choice = 1110, k_delete = 1112, k_list = 1113, k_insert = 1120;
+constexpr std::array<int, 3> k_fields{1117, 1118, 1119};
+constexpr const char* lattice_letters = "PABCIRF";
 constexpr int quality_bar = 1171, shininess_bar = 1175;
 constexpr std::array<int, 3> specular_bars{1181, 1182, 1183};
 constexpr std::array<int, 3> lamp_fields{1189, 1190, 1191};
@@ -170,6 +175,17 @@ void register_tables() {
                    bar(moment_radius_bar, "Moment radius"),
                    Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}};
   kit::WDialogRegister(moment);
+
+  kit::DialogResource kdialog{.id = kvector_dialog, .title = "Magnetic phase..."};
+  kdialog.fields = {Field{.id = lattice_choice, .kind = FieldKind::Menu, .text = "Lattice type"},
+                    Field{.id = k_list, .kind = FieldKind::List},
+                    Field{.id = k_delete, .kind = FieldKind::PushButton, .text = "Delete"},
+                    Field{.id = k_fields[0], .kind = FieldKind::Real, .text = "kx"},
+                    Field{.id = k_fields[1], .kind = FieldKind::Real, .text = "ky"},
+                    Field{.id = k_fields[2], .kind = FieldKind::Real, .text = "kz"},
+                    Field{.id = k_insert, .kind = FieldKind::PushButton, .text = "Insert"},
+                    Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}};
+  kit::WDialogRegister(kdialog);
 
   kit::DialogResource about{.id = about_dialog, .title = "About..."};
   about.fields = {Field{.id = 1054, .kind = FieldKind::Label, .text = "JqxStudio Ver-2.0"},
@@ -485,11 +501,68 @@ void Delete_Bond_Row() {
   Refresh_Bond_List();
 }
 
+void Refresh_Magnetic_Phase() {
+  const auto& d = magnetic().description;
+  if (d.lattice) {
+    const char* at = std::strchr(lattice_letters, *d.lattice);
+    if (at && *at) {
+      kit::WDialogSelect(kvector_dialog);
+      kit::WDialogPutOption(lattice_choice, static_cast<int>(at - lattice_letters) + 1);
+    }
+  }
+  Refresh_K_Vector_List();
+}
+
+void Refresh_K_Vector_List() {
+  std::vector<std::string> entries;
+  const auto& ks = magnetic().description.k_vectors;
+  for (std::size_t i = 0; i < ks.size(); ++i)
+    entries.push_back(brtl::fmt::format_line("(I2,A,3F7.3)", {static_cast<int>(i) + 1, "- ", ks[i][0], ks[i][1],
+                                                               ks[i][2]}));
+  entries.emplace_back("-New k vector-");
+  kit::WDialogSelect(kvector_dialog);
+  kit::WDialogPutMenu(k_list, entries, static_cast<int>(entries.size()));
+  kit::WDialogSelect(panel_dialog);
+}
+
+namespace {
+
+// The selected k-vector: its number, 0 for none or "-New k vector-".
+int selected_k_vector() {
+  kit::WDialogSelect(kvector_dialog);
+  int n = 0;
+  kit::WDialogGetMenu(k_list, n);
+  return n >= 1 && n <= static_cast<int>(magnetic().description.k_vectors.size()) ? n : 0;
+}
+
+}  // namespace
+
+void Insert_K_Vector_Row() {
+  int n = selected_k_vector();
+  kit::WDialogSelect(kvector_dialog);
+  V3 k{};
+  for (std::size_t i = 0; i < 3; ++i) kit::WDialogGetReal(k_fields[i], k[i]);
+  if (n == 0)
+    Add_K_Vector(k);
+  else
+    Set_K_Vector(n, k);
+  Refresh_K_Vector_List();
+}
+
+void Delete_K_Vector_Row() {
+  if (int n = selected_k_vector(); n > 0) Delete_K_Vector(n);
+  Refresh_K_Vector_List();
+}
+
 void Load_Dialogs() {
   register_tables();
   for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog, bonds_dialog, graphics_dialog, lamp_dialog,
-                moment_dialog, about_dialog})
+                moment_dialog, about_dialog, kvector_dialog})
     kit::WDialogLoad(d);
+  kit::WDialogSelect(kvector_dialog);
+  std::vector<std::string> letters;
+  for (const char* c = lattice_letters; *c; ++c) letters.emplace_back(1, *c);
+  kit::WDialogPutMenu(lattice_choice, letters, 1);
   kit::WDialogSelect(symmetry_dialog);
   kit::WDialogPutString(symbol_field, "P 1");
   kit::WDialogPutRadioButton(symbol_radio);
@@ -505,6 +578,7 @@ void Refresh_All_Dialogs() {
   refresh_symmetry();
   Refresh_Atom_List();
   Refresh_Bond_List();
+  Refresh_Magnetic_Phase();
   const View_State& v = view();
   if (v.cell) {
     kit::WDialogSelect(cell_dialog);
@@ -576,6 +650,13 @@ void Dialog_Field_Changed(int dialog, int field, int& mouse_mode, bool& continuo
     case atom_display_tab: display_tab_changed(field); break;
     case bonds_dialog:
       if (field == bond_list) Show_Bond_Tabs();
+      break;
+    case kvector_dialog:
+      if (int n = field == k_list ? selected_k_vector() : 0; n > 0) {
+        const V3& k = magnetic().description.k_vectors[static_cast<std::size_t>(n - 1)];
+        kit::WDialogSelect(kvector_dialog);
+        for (std::size_t i = 0; i < 3; ++i) kit::WDialogPutReal(k_fields[i], k[i]);
+      }
       break;
     case graphics_dialog: graphics_changed(field); break;
     case lamp_dialog: lamp_changed(field); break;

@@ -22,6 +22,7 @@ constexpr int graphics_dialog = 117;
 constexpr int lamp_dialog = 118;
 constexpr int moment_dialog = 120;
 constexpr int about_dialog = 108;
+constexpr int kvector_dialog = 110;
 constexpr int status_field = 1006;
 constexpr int continuous_check = 1208;
 constexpr std::array<int, 6> box_fields{1015, 1017, 1019, 1021, 1023, 1025};
@@ -50,6 +51,12 @@ void Refresh_Bond_List();
 void Show_Bond_Tabs();
 void Insert_Bond_Row();
 void Delete_Bond_Row();
+// Dialog 110: the lattice letter and the list of propagation vectors
+// ("-New k vector-" last and selected); Insert adds or changes, Delete removes.
+void Refresh_Magnetic_Phase();
+void Refresh_K_Vector_List();
+void Insert_K_Vector_Row();
+void Delete_K_Vector_Row();
 // The six box spinners of dialog 103 read and applied as the box limits.
 void Apply_Box_Fields();
 

@@ -87,7 +87,7 @@ void register_menu() {
       {.text = "&Options",
        .items = {item(40029, "Graphics"), item(40026, "Lamp"), item(40025, "Box limits"),
                  item(40014, "Magnetic moment")}},
-      {.text = "&Magnetic", .items = {item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
+      {.text = "&Magnetic", .items = {item(40012, "Lattice and K vectors"), item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
       {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
       {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file"), item(40009, "&About")}},
   };
@@ -334,6 +334,7 @@ bool command(int id) {
     case 40025: show_modeless(jqx::box_dialog); break;
     case 40015: show_modeless(jqx::atoms_dialog); break;
     case 40016: show_modeless(jqx::bonds_dialog); break;
+    case 40012: show_modeless(jqx::kvector_dialog); break;
     case 40029: show_modeless(jqx::graphics_dialog); break;
     case 40026: show_modeless(jqx::lamp_dialog); break;
     case 40014: show_modeless(jqx::moment_dialog); break;
@@ -493,6 +494,10 @@ int jqxstudio_main(int argc, char** argv) {
           jqx::Insert_Bond_Row();
         } else if (m.win == jqx::bonds_dialog && m.value1 == 1140) {
           jqx::Delete_Bond_Row();
+        } else if (m.win == jqx::kvector_dialog && m.value1 == 1120) {
+          jqx::Insert_K_Vector_Row();
+        } else if (m.win == jqx::kvector_dialog && m.value1 == 1112) {
+          jqx::Delete_K_Vector_Row();
         } else if (m.value1 == 1005) {
           jqx::view().pan = {0, 0};
         }

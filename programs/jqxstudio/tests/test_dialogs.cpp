@@ -374,3 +374,41 @@ TEST_F(Dialogs, GraphicsLampAndMomentSlidersShowAndSetTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dialogs, KVectorListShowsAddsChangesAndDeletes) {
+  jqx::Read_Scene_File(jqx::test::data("afm_k_half.qod"));
+  jqx::Refresh_All_Dialogs();
+  kit::WDialogSelect(jqx::kvector_dialog);
+  int n = 0;
+  kit::WDialogGetMenu(1113, n);
+  EXPECT_EQ(n, 2);  // "-New k vector-" is selected
+  kit::WDialogPutOption(1113, 1);
+  std::string text;
+  kit::WDialogGetMenuText(1113, text);
+  EXPECT_EQ(text, " 1-   0.500  0.000  0.000");
+  changed(jqx::kvector_dialog, 1113);
+  float kx = 0;
+  kit::WDialogSelect(jqx::kvector_dialog);
+  kit::WDialogGetReal(1117, kx);
+  EXPECT_FLOAT_EQ(kx, 0.5f);
+
+  // an entry selected: changed; "-New k vector-" selected: added
+  put(jqx::kvector_dialog, 1118, "0.25");
+  jqx::Insert_K_Vector_Row();
+  ASSERT_EQ(jqx::magnetic().description.k_vectors.size(), 1u);
+  EXPECT_FLOAT_EQ(jqx::magnetic().description.k_vectors[0][1], 0.25f);
+  jqx::Insert_K_Vector_Row();
+  ASSERT_EQ(jqx::magnetic().description.k_vectors.size(), 2u);
+
+  // Delete with "-New k vector-" selected does nothing; with entry 1 removes it
+  jqx::Delete_K_Vector_Row();
+  EXPECT_EQ(jqx::magnetic().description.k_vectors.size(), 2u);
+  kit::WDialogSelect(jqx::kvector_dialog);
+  kit::WDialogPutOption(1113, 1);
+  jqx::Delete_K_Vector_Row();
+  EXPECT_EQ(jqx::magnetic().description.k_vectors.size(), 1u);
+}
+
+}  // namespace
