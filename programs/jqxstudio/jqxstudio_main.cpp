@@ -123,11 +123,32 @@ void register_toolbars() {
       default: return "";
     }
   };
+  // without icons the 16-pixel buttons show a short label; the tip holds the full text
+  auto label = [&](int id) -> std::string {
+    switch (id) {
+      case 40101: return "CellC";
+      case 40102: return "Cells";
+      case 40103: return "-Cell";
+      case 40104: return "Cell";
+      case 40105: return "Axes";
+      case 40106: return "-At";
+      case 40107: return "-Axes";
+      case 40108: return "Bg";
+      case 40109: return "-Bd";
+      case 40110: return "At";
+      case 40111: return "-H";
+      case 40112: return "Bd";
+      case 40113: return "Mom";
+      case 40114: return "-Mom";
+      case 40116: return "H";
+      default: return tip(id);
+    }
+  };
   auto bar = [&](int id, std::initializer_list<int> ids) {
     kit::ToolbarResource t{.id = id, .button_size = 16};
     for (int b : ids)
       t.buttons.push_back(b == 0 ? kit::ToolbarButton{.separator = true}
-                                 : kit::ToolbarButton{.id = b, .label = tip(b), .tooltip = tip(b)});
+                                 : kit::ToolbarButton{.id = b, .label = label(b), .tooltip = tip(b)});
     kit::WToolbarRegister(t);
   };
   bar(30101, {40108, 0, 40103, 40104, 40102, 40101, 0, 40107, 40105, 0, 40106, 40110, 40116, 40111, 0, 40109,
