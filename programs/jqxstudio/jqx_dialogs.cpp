@@ -187,6 +187,29 @@ void register_tables() {
                     Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}};
   kit::WDialogRegister(kdialog);
 
+  // Shown for reading: nothing in the scene is changed from these two.
+  kit::DialogResource ops{.id = operators_dialog, .title = "Magnetic symmetry operators ..."};
+  ops.fields = {Field{.id = 1127, .kind = FieldKind::List, .text = "SYMM"},
+                Field{.id = 1130, .kind = FieldKind::String},
+                Field{.id = 1131, .kind = FieldKind::PushButton, .text = "Insert"},
+                Field{.id = 1132, .kind = FieldKind::PushButton, .text = "Delete"},
+                Field{.id = 1134, .kind = FieldKind::List, .text = "MSYM"},
+                Field{.id = 1136, .kind = FieldKind::String},
+                Field{.id = 1137, .kind = FieldKind::PushButton, .text = "Insert"},
+                Field{.id = 1138, .kind = FieldKind::PushButton, .text = "Delete"},
+                Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}};
+  kit::WDialogRegister(ops);
+  kit::DialogResource axes{.id = axes_dialog, .title = "Axes..."};
+  axes.fields = {Field{.id = 1041, .kind = FieldKind::RealSpin, .text = "x", .min = -50, .max = 50},
+                 Field{.id = 1043, .kind = FieldKind::RealSpin, .text = "y", .min = -50, .max = 50},
+                 Field{.id = 1062, .kind = FieldKind::RealSpin, .text = "z", .min = -50, .max = 50},
+                 Field{.id = 1064, .kind = FieldKind::CheckBox, .text = "Show labels"},
+                 Field{.id = 1066, .kind = FieldKind::Radio, .text = "RGB"},
+                 Field{.id = 1067, .kind = FieldKind::Radio, .text = "Single", .group = 1066},
+                 Field{.id = 1068, .kind = FieldKind::PushButton, .text = "Change"},
+                 Field{.id = 2, .kind = FieldKind::PushButton, .text = "Close"}};
+  kit::WDialogRegister(axes);
+
   kit::DialogResource about{.id = about_dialog, .title = "About..."};
   about.fields = {Field{.id = 1054, .kind = FieldKind::Label, .text = "JqxStudio Ver-2.0"},
                   Field{.id = 1055, .kind = FieldKind::Label,
@@ -511,6 +534,15 @@ void Refresh_Magnetic_Phase() {
     }
   }
   Refresh_K_Vector_List();
+  // the operators of the magnetic block, for reading
+  std::vector<std::string> symm, msym;
+  for (const auto& t : d.symm_texts) symm.push_back(std::string(brtl::trim_right(t)));
+  for (const auto& list : d.msym_texts)
+    for (const auto& t : list) msym.push_back(std::string(brtl::trim_right(t)));
+  kit::WDialogSelect(operators_dialog);
+  kit::WDialogPutMenu(1127, symm, symm.empty() ? 0 : 1);
+  kit::WDialogPutMenu(1134, msym, msym.empty() ? 0 : 1);
+  kit::WDialogSelect(panel_dialog);
 }
 
 void Refresh_K_Vector_List() {
@@ -557,12 +589,19 @@ void Delete_K_Vector_Row() {
 void Load_Dialogs() {
   register_tables();
   for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog, bonds_dialog, graphics_dialog, lamp_dialog,
-                moment_dialog, about_dialog, kvector_dialog})
+                moment_dialog, about_dialog, kvector_dialog, operators_dialog, axes_dialog})
     kit::WDialogLoad(d);
   kit::WDialogSelect(kvector_dialog);
   std::vector<std::string> letters;
   for (const char* c = lattice_letters; *c; ++c) letters.emplace_back(1, *c);
   kit::WDialogPutMenu(lattice_choice, letters, 1);
+  kit::WDialogSelect(axes_dialog);
+  for (int f : {1041, 1043, 1062}) kit::WDialogPutReal(f, -0.30f, "(F8.2)");
+  kit::WDialogPutRadioButton(1066);
+  for (int b : {1131, 1132, 1137, 1138}) {
+    kit::WDialogSelect(operators_dialog);
+    kit::WDialogFieldState(b, kit::FieldDisabled);
+  }
   kit::WDialogSelect(symmetry_dialog);
   kit::WDialogPutString(symbol_field, "P 1");
   kit::WDialogPutRadioButton(symbol_radio);

@@ -23,6 +23,8 @@ constexpr int lamp_dialog = 118;
 constexpr int moment_dialog = 120;
 constexpr int about_dialog = 108;
 constexpr int kvector_dialog = 110;
+constexpr int operators_dialog = 111;
+constexpr int axes_dialog = 106;
 constexpr int status_field = 1006;
 constexpr int continuous_check = 1208;
 constexpr std::array<int, 6> box_fields{1015, 1017, 1019, 1021, 1023, 1025};

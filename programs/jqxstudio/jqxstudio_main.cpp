@@ -85,9 +85,10 @@ void register_menu() {
                  item(40113, "Display moments"), item(40114, "Hide moments")}},
       {.text = "&Structure", .items = {item(40013, "Symmetry"), item(40021, "Lattice parameters"), item(40015, "Atoms"), item(40016, "Bonds")}},
       {.text = "&Options",
-       .items = {item(40029, "Graphics"), item(40026, "Lamp"), item(40025, "Box limits"),
+       .items = {item(40029, "Graphics"), item(40026, "Lamp"), item(40025, "Box limits"), item(40023, "Axes"),
                  item(40014, "Magnetic moment")}},
-      {.text = "&Magnetic", .items = {item(40012, "Lattice and K vectors"), item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
+      {.text = "&Magnetic", .items = {item(40012, "Lattice and K vectors"), item(40019, "Magnetic Operators"),
+                 item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
       {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
       {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file"), item(40009, "&About")}},
   };
@@ -356,6 +357,8 @@ bool command(int id) {
     case 40015: show_modeless(jqx::atoms_dialog); break;
     case 40016: show_modeless(jqx::bonds_dialog); break;
     case 40012: show_modeless(jqx::kvector_dialog); break;
+    case 40019: show_modeless(jqx::operators_dialog); break;
+    case 40023: show_modeless(jqx::axes_dialog); break;
     case 40029: show_modeless(jqx::graphics_dialog); break;
     case 40026: show_modeless(jqx::lamp_dialog); break;
     case 40014: show_modeless(jqx::moment_dialog); break;

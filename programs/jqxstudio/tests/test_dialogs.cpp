@@ -393,6 +393,11 @@ TEST_F(Dialogs, KVectorListShowsAddsChangesAndDeletes) {
   kit::WDialogSelect(jqx::kvector_dialog);
   kit::WDialogGetReal(1117, kx);
   EXPECT_FLOAT_EQ(kx, 0.5f);
+  // the operators dialog shows the block's first operator, its buttons off
+  kit::WDialogSelect(jqx::operators_dialog);
+  kit::WDialogGetMenuText(1127, text);
+  EXPECT_EQ(text, "x,y,z");
+  EXPECT_EQ(kit::WDialogGetFieldState(1131), kit::FieldDisabled);
 
   // an entry selected: changed; "-New k vector-" selected: added
   put(jqx::kvector_dialog, 1118, "0.25");
