@@ -107,7 +107,7 @@ void WBitmapGet(int& handle);
 inline void WBitmapLoadResource(int id, int& handle) { handle = draw::bitmap_load_resource(id); }
 
 // Hard copy: choose the device (option 1, device code 2 PostScript,
-// 3 SVG, 6 PNG/BMP, 10 printer, 11 EMF) and the file, then start ("S"),
+// 3 SVG, 6 PNG/BMP/PCX, 8 DXF, 9 CGM, 10 printer, 11 EMF) and the file, then start ("S"),
 // draw, and end ("E"), which writes the file.  IGrHardCopyOptions: option 2
 // the picture width, 3 its height (pixels; 0 the default), 5 the page (1
 // portrait, 2 landscape, the start value), 6 the black-and-white exchange

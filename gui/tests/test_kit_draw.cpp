@@ -177,7 +177,7 @@ TEST_F(KitDraw, HardCopyWritesTheChosenDevice) {
   }
   // A device without a writer fails at the end, says so and writes nothing.
   fs::remove(dir / "a.png");
-  kit::IGrHardCopySelect(1, 8);
+  kit::IGrHardCopySelect(1, 7);
   kit::IGrHardCopy("S");
   kit::IGrJoin(0, 0, 1, 1);
   kit::IGrHardCopy("E");

@@ -111,17 +111,20 @@ struct Key {
   int line = 0;
 };
 Key find_key(std::span<const std::string> lines, std::string_view keyword, int from = 1) {
+  // A keyword counts only as the first word of a line (comment lines, "!",
+  // skipped), so that a title holding the word ("Cubic cell of 4 angstrom")
+  // does not hide the keyword's own line.
   Key k;
-  int ini = from;
-  std::string rest;
-  BRTL_String_Utilities::read_key_str(lines, ini, static_cast<int>(lines.size()), keyword, rest);
-  if (ini >= from && !brtl::trim(rest).empty()) {
-    k.rest = rest;
-    k.line = ini;
-  } else if (ini > 0 && ini >= from) {
-    // Found with nothing after the keyword.
-    std::string l = lower(lines[ini - 1]);
-    if (l.find(keyword) != std::string::npos) k.line = ini;
+  const std::string key = lower(brtl::trim(keyword));
+  for (int i = std::max(from, 1); i <= static_cast<int>(lines.size()); ++i) {
+    const std::string line(brtl::trim(lines[static_cast<std::size_t>(i - 1)]));
+    if (line.empty() || line[0] == '!') continue;
+    const std::size_t end = line.find_first_of(" \t");
+    const std::string word = lower(line.substr(0, end));
+    if (word.rfind(key, 0) != 0) continue;
+    k.line = i;
+    if (end != std::string::npos) k.rest = std::string(brtl::trim(std::string_view(line).substr(end)));
+    return k;
   }
   return k;
 }

@@ -8,6 +8,9 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_3D_core.h"
 #include "brtl_env.h"
+#include "cellfind.h"
+#include "resources/dialogs.h"
+#include "settings.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -294,8 +297,12 @@ void user_direction() {
     check(CmdCell, false);
   }
   enable(CmdCell, false);
-  // The zone-axis dialog comes with the settings dialogs; until then the
-  // old points are shown again.
+  if (Ask_Zone_Axis() == 0) {
+    auto real = [](const Vec3i& v) { return Vec3f{float(v[0]), float(v[1]), float(v[2])}; };
+    s.plane_basis = {real(s.basis_u1), real(s.basis_u2)};
+    plane_then_draw(s.plane_basis[0], s.plane_basis[1]);
+    return;
+  }
   Set_Plot_Units();
   Draw_Reciprocal_Plane();
 }
@@ -411,6 +418,7 @@ void Register_Resources() {
       popup("Help", {item(CmdAbout, "About Orrery"), item(CmdHelp, "Orrery Help", {}, "F1")}),
   };
   kit::WMenuRegister(menu);
+  Register_Dialogs();
 
   auto button = [](int id, std::string label, std::string tip) {
     kit::ToolbarButton b;
@@ -534,11 +542,32 @@ void Menu_Command() {
     case CmdEditInput:
       if (!brtl::trim(s.input_file_name).empty()) open_editor(s.input_file_name);
       break;
-    case CmdDmin:
-    case CmdXyzLimits:
-      // Their dialogs come with the settings dialogs (cancelled until then);
-      // the zoom is undone either way.
+    case CmdDmin: {
+      const bool cancelled = Edit_Resolution_Limits();
       undo_zoom();
+      if (!cancelled) replot();
+      break;
+    }
+    case CmdXyzLimits: {
+      const bool cancelled = Edit_XYZ_Limits();
+      undo_zoom();
+      if (!cancelled) replot();
+      break;
+    }
+    case CmdCells:
+    case CmdTolerances:
+    case CmdLevels:
+    case CmdGroup: {
+      const bool cancelled = id == CmdCells        ? Edit_Unit_Cells()
+                             : id == CmdTolerances ? Edit_Indexing_Tolerances()
+                             : id == CmdLevels     ? Edit_Intensity_Levels()
+                                                   : Edit_Space_Group();
+      if (!cancelled) replot();
+      break;
+    }
+    case CmdEdAngles:
+      Show_ED_Plane_Angles();
+      s.ed_angles_dialog_open = true;
       break;
     case CmdViewA:
     case CmdViewB:
@@ -599,6 +628,11 @@ void Menu_Command() {
       s.view_offset[0] = s.view_offset[1] = 0.0f;
       Draw_Reciprocal_Lattice_3D();
       break;
+    case CmdDetermineCell: {
+      bool found = false;
+      Determine_Unit_Cell(found);
+      break;
+    }
     default:
       // Help, List Reflections and the commands of the dialogs still to come.
       break;
@@ -668,6 +702,49 @@ void Message_Loop() {
   Dispatch_Messages();
 }
 
+void Dialog_Field_Changed() {
+  State& s = S();
+  const kit::WIN_MESSAGE& m = g_message;
+  if (m.value1 != m.value2) return;
+  const int rows = std::clamp(s.ed_plane_count, 0, ed_grid_rows);
+  switch (m.value1) {
+    case 1043:
+      Read_ED_Plane_Angles();
+      break;
+    case 1047: {
+      kit::WDialogSelect(DlgEdAngles);
+      int on = 0;
+      kit::WDialogGetCheckBox(1047, on);
+      if (on == 1) {
+        kit::WDialogPutCheckBox(1048, 0);
+        for (int r = 1; r <= rows; ++r) kit::WGridPutCellCheckBox(1043, 3, r, 1);
+      }
+      Read_ED_Plane_Angles();
+      break;
+    }
+    case 1048: {
+      kit::WDialogSelect(DlgEdAngles);
+      int on = 0;
+      kit::WDialogGetCheckBox(1048, on);
+      if (on == 1) {
+        kit::WDialogPutCheckBox(1047, 0);
+        for (int r = 1; r <= rows; ++r) kit::WGridPutCellCheckBox(1043, 3, r, 0);
+        int n = 0;
+        kit::WInfoError();
+        kit::WDialogGetInteger(1049, n);
+        // Only a plane of the list can be kept.
+        if (kit::WInfoError() == kit::ErrorNone && n >= 1 && n <= rows)
+          kit::WGridPutCellCheckBox(1043, 3, n, 1);
+      }
+      Read_ED_Plane_Angles();
+      break;
+    }
+    default: break;
+  }
+  // The picture of the mode shown (the 2-D mode has no off-screen bitmap).
+  redraw_current();
+}
+
 void Dispatch_Messages() {
   State& s = S();
   auto stop_reporting = [] {
@@ -703,8 +780,16 @@ void Dispatch_Messages() {
             s.show_reciprocal_cell = false;
             for (int c = 0; c < s.cell_count && c < 3; ++c) s.cell_moved[c] = true;
           }
+        } else if (m.value1 == 1066) {
+          bool found = false;
+          Determine_Unit_Cell(found);
+          if (found)
+            Show_ED_Plane_Indices();
+          else
+            BRTL_IO_Messages::Show_Error_Message(" Problem! The unit cell has not been determined! ");
         }
         break;
+      case kit::FieldChanged: Dialog_Field_Changed(); break;
       case kit::MouseButDown:
         if (m.value1 == 1) {
           if (s.lattice_mode) {

@@ -34,6 +34,8 @@ void Message_Loop();
 // of the main window (Message_Loop starts it from a reset state).
 void Dispatch_Messages();
 void Menu_Command();
+// A field of a modeless dialog changed (the current message).
+void Dialog_Field_Changed();
 void Mouse_Move();
 void Replot_Plane();
 void Replot_Lattice();

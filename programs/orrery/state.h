@@ -136,6 +136,7 @@ struct State {
   std::array<ED_PLANE, 40> ed_planes{};
   std::array<std::string, 40> ed_plane_labels{};
   int ed_plane_count = 0;
+  std::array<Vec3i, 40> ed_plane_zone{};  // zone axis of each plane, once indexed
   bool ed_mode = false;
   float camera_constant = 1.0f;
   int max_unindexed = 0;

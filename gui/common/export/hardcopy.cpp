@@ -84,6 +84,8 @@ bool write_vector(const draw::List& l, Device device, const std::string& file,
   switch (device) {
     case Device::PostScript: writer = detail::make_postscript(o.landscape); break;
     case Device::Emf: writer = detail::make_emf(); break;
+    case Device::Dxf: writer = detail::make_dxf(); break;
+    case Device::Cgm: writer = detail::make_cgm(); break;
     case Device::Wmf: writer = detail::make_wmf(); break;
     default: writer = detail::make_svg(); break;
   }
@@ -96,12 +98,47 @@ bool write_vector(const draw::List& l, Device device, const std::string& file,
   return save_bytes(file, writer->finish(), message);
 }
 
+// A 24-bit PCX picture (version 5, three planes of run-length coded
+// lines): a run of up to 63 equal bytes is a count byte 0xC0 + n before the
+// byte; a single byte below 0xC0 stands for itself.
+QByteArray pcx_bytes(const QImage& source) {
+  const QImage im = source.convertToFormat(QImage::Format_RGB888);
+  const int w = im.width(), h = im.height();
+  const int line = w + (w & 1);
+  QByteArray out(128, '\0');
+  auto u16 = [&](int at, int v) {
+    out[at] = static_cast<char>(v & 255);
+    out[at + 1] = static_cast<char>((v >> 8) & 255);
+  };
+  out[0] = 10, out[1] = 5, out[2] = 1, out[3] = 8;
+  u16(4, 0), u16(6, 0), u16(8, w - 1), u16(10, h - 1), u16(12, 96), u16(14, 96);
+  out[65] = 3;
+  u16(66, line), u16(68, 1);
+  std::vector<unsigned char> plane(static_cast<std::size_t>(line));
+  for (int y = 0; y < h; ++y) {
+    const uchar* row = im.constScanLine(y);
+    for (int c = 0; c < 3; ++c) {
+      for (int x = 0; x < line; ++x) plane[static_cast<std::size_t>(x)] = x < w ? row[3 * x + c] : 0;
+      for (int x = 0; x < line;) {
+        const unsigned char v = plane[static_cast<std::size_t>(x)];
+        int n = 1;
+        while (x + n < line && n < 63 && plane[static_cast<std::size_t>(x + n)] == v) ++n;
+        if (n > 1 || v >= 0xC0) out.append(static_cast<char>(0xC0 | n));
+        out.append(static_cast<char>(v));
+        x += n;
+      }
+    }
+  }
+  return out;
+}
+
 bool write_bitmap(const draw::List& l, const std::string& file, const Options& o,
                   std::string& message) {
   int w, h;
   picture_size(l, o, w, h);
   QImage im = draw::qt::render(l, w, h, o.exchange_black_white);
   std::string ext = QFileInfo(QString::fromStdString(file)).suffix().toLower().toStdString();
+  if (ext == "pcx") return save_bytes(file, pcx_bytes(im), message);
   const char* format = ext == "bmp" ? "BMP" : "PNG";
   QSaveFile f(QString::fromStdString(file));
   if (!f.open(QIODevice::WriteOnly) || !im.save(&f, format) || !f.commit())
@@ -255,6 +292,8 @@ bool device_of_code(int code, Device& out) {
     case 2: out = Device::PostScript; return true;
     case 3: out = Device::Svg; return true;
     case 6: out = Device::Bitmap; return true;
+    case 8: out = Device::Dxf; return true;
+    case 9: out = Device::Cgm; return true;
     case 10: out = Device::Printer; return true;
     case 11: out = Device::Emf; return true;
     case 12: out = Device::Wmf; return true;

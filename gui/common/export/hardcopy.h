@@ -35,7 +35,9 @@ namespace hardcopy {
 enum class Device {
   PostScript = 2,
   Svg = 3,
-  Bitmap = 6,   // PNG or BMP by the file's extension (".bmp": BMP, else PNG)
+  Bitmap = 6,   // by the file's extension: ".bmp" BMP, ".pcx" PCX, else PNG
+  Dxf = 8,
+  Cgm = 9,      // clear-text encoding
   Printer = 10,
   Emf = 11,
   Wmf = 12,     // Windows metafile with a placeable header

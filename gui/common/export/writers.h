@@ -38,5 +38,9 @@ std::unique_ptr<FormatWriter> make_emf();
 std::unique_ptr<FormatWriter> make_wmf();
 // SVG 1.1, one user unit per device pixel.
 std::unique_ptr<FormatWriter> make_svg();
+// DXF R12 in ASCII (polylines and texts, y up, one unit per pixel) and a
+// clear-text CGM (lines, filled polygons and texts in direct colour).
+std::unique_ptr<FormatWriter> make_dxf();
+std::unique_ptr<FormatWriter> make_cgm();
 
 }  // namespace hardcopy::detail

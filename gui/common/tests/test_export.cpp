@@ -263,7 +263,8 @@ TEST_F(Export, BeginEndRecordsAndRestoresTheSelection) {
 
   const std::string missing = file("no/such/folder/x.ps");
   for (auto dev : {hardcopy::Device::PostScript, hardcopy::Device::Emf, hardcopy::Device::Svg,
-                   hardcopy::Device::Bitmap, hardcopy::Device::Printer}) {
+                   hardcopy::Device::Bitmap, hardcopy::Device::Printer, hardcopy::Device::Dxf,
+                   hardcopy::Device::Cgm}) {
     EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), dev, missing, {}, msg));
     EXPECT_EQ(msg, "Cannot write the file " + missing);
   }
@@ -272,7 +273,11 @@ TEST_F(Export, BeginEndRecordsAndRestoresTheSelection) {
   EXPECT_FALSE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::Printer, "", {}, msg));
   EXPECT_EQ(msg, "No printer available");
   hardcopy::Device d;
-  EXPECT_FALSE(hardcopy::device_of_code(8, d));
+  EXPECT_FALSE(hardcopy::device_of_code(7, d));
+  EXPECT_TRUE(hardcopy::device_of_code(8, d));
+  EXPECT_EQ(d, hardcopy::Device::Dxf);
+  EXPECT_TRUE(hardcopy::device_of_code(9, d));
+  EXPECT_EQ(d, hardcopy::Device::Cgm);
   EXPECT_TRUE(hardcopy::device_of_code(11, d));
   EXPECT_EQ(d, hardcopy::Device::Emf);
 }
@@ -405,6 +410,149 @@ TEST_F(Export, PictureSizeAndBlackWhiteExchange) {
   o.exchange_black_white = false;
   ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Svg, file("y.svg"), o, msg)) << msg;
   EXPECT_NE(read(file("y.svg")).find("fill=\"#000000\""), std::string::npos);
+}
+
+namespace {
+
+// The group-code pairs of a DXF file.
+std::vector<std::pair<int, std::string>> dxf_pairs(const std::string& text) {
+  std::vector<std::pair<int, std::string>> out;
+  std::istringstream in(text);
+  std::string code, value;
+  while (std::getline(in, code) && std::getline(in, value)) out.emplace_back(std::stoi(code), value);
+  return out;
+}
+
+// The statements of a clear-text CGM file, without their semicolons.
+std::vector<std::string> cgm_statements(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  for (char ch : text) {
+    if (ch == '\'') quoted = !quoted;
+    if (ch == ';' && !quoted) {
+      const auto b = cur.find_first_not_of(" \n");
+      out.push_back(b == std::string::npos ? std::string() : cur.substr(b));
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// DXF: the line, the outline of the rectangle and the polyline as
+// polylines (y up, as drawn), the rectangle's fill closed, colours by
+// index, the text with its height.
+TEST_F(Export, DxfHoldsPolylinesAndTexts) {
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(picture(), hardcopy::Device::Dxf, file("plot.dxf"), {}, msg)) << msg;
+  const auto pairs = dxf_pairs(read(file("plot.dxf")));
+  ASSERT_GE(pairs.size(), 8u);
+  EXPECT_EQ(pairs.front(), (std::pair<int, std::string>{0, "SECTION"}));
+  EXPECT_EQ(pairs.back(), (std::pair<int, std::string>{0, "EOF"}));
+  int polylines = 0, red = 0, blue_closed = 0, texts = 0;
+  float ymin = 1e9f, ymax = -1e9f;
+  std::string text;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i] == std::pair<int, std::string>{0, "POLYLINE"}) {
+      ++polylines;
+      int colour = 0, closed = 0;
+      for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j) {
+        if (pairs[j].first == 62) colour = std::stoi(pairs[j].second);
+        if (pairs[j].first == 70) closed = std::stoi(pairs[j].second);
+      }
+      red += colour == 1;
+      if (colour == 5 && closed == 1) {
+        ++blue_closed;
+        for (std::size_t j = i + 1; j < pairs.size() && pairs[j].second != "SEQEND"; ++j)
+          if (pairs[j].first == 20) ymin = std::min(ymin, std::stof(pairs[j].second)), ymax = std::max(ymax, std::stof(pairs[j].second));
+      }
+    }
+    if (pairs[i] == std::pair<int, std::string>{0, "TEXT"}) {
+      ++texts;
+      for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != 0; ++j)
+        if (pairs[j].first == 1) text = pairs[j].second;
+    }
+  }
+  EXPECT_GE(polylines, 3);
+  EXPECT_GE(red, 1);
+  EXPECT_GE(blue_closed, 1);
+  EXPECT_NEAR(ymin, 20.0f, 1.5f);
+  EXPECT_NEAR(ymax, 80.0f, 1.5f);
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(text, "Ondrel (1)");
+}
+
+// CGM: a metafile of one picture; the blue rectangle a filled polygon, the
+// red line a line, the text quoted.
+TEST_F(Export, CgmClearTextParses) {
+  std::string msg;
+  hardcopy::Options o;
+  o.title = "It's a plot";
+  ASSERT_TRUE(hardcopy::write(picture(), hardcopy::Device::Cgm, file("plot.cgm"), o, msg)) << msg;
+  const auto st = cgm_statements(read(file("plot.cgm")));
+  ASSERT_GE(st.size(), 6u);
+  EXPECT_EQ(st.front(), "BEGMF 'It''s a plot'");
+  EXPECT_EQ(st.back(), "ENDMF");
+  EXPECT_NE(std::find(st.begin(), st.end(), "VDCEXT (0,0) (400.000,200.000)"), st.end());
+  int polygons_blue = 0, lines_red = 0;
+  std::string fill, line, text;
+  for (const std::string& s : st) {
+    if (s.rfind("FILLCOLR ", 0) == 0) fill = s.substr(9);
+    if (s.rfind("LINECOLR ", 0) == 0) line = s.substr(9);
+    if (s.rfind("POLYGON ", 0) == 0 && fill == "0 0 255") ++polygons_blue;
+    if (s.rfind("LINE ", 0) == 0 && line == "255 0 0") ++lines_red;
+    if (s.rfind("TEXT ", 0) == 0) text = s;
+  }
+  EXPECT_GE(polygons_blue, 1);
+  EXPECT_GE(lines_red, 1);
+  EXPECT_NE(text.find("FINAL 'Ondrel (1)'"), std::string::npos) << text;
+}
+
+// PCX: the header of a 24-bit picture, and the decoded planes give the
+// same pixels as the PNG of the same list.
+TEST_F(Export, PcxDecodesToThePicture) {
+  std::string msg;
+  const draw::List& l = picture();
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Bitmap, file("a.pcx"), {}, msg)) << msg;
+  ASSERT_TRUE(hardcopy::write(l, hardcopy::Device::Bitmap, file("a.png"), {}, msg)) << msg;
+  const std::string b = read(file("a.pcx"));
+  ASSERT_GT(b.size(), 128u);
+  auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8); };
+  EXPECT_EQ(b[0], 10);
+  EXPECT_EQ(b[1], 5);
+  EXPECT_EQ(b[2], 1);
+  EXPECT_EQ(b[3], 8);
+  EXPECT_EQ(b[65], 3);
+  const int w = u16(8) + 1, h = u16(10) + 1, line = u16(66);
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 200);
+  EXPECT_EQ(line % 2, 0);
+  std::vector<unsigned char> raw;
+  for (std::size_t i = 128; i < b.size();) {
+    unsigned char c = static_cast<unsigned char>(b[i++]);
+    int n = 1;
+    if ((c & 0xC0) == 0xC0) {
+      n = c & 0x3F;
+      ASSERT_LT(i, b.size());
+      c = static_cast<unsigned char>(b[i++]);
+    }
+    raw.insert(raw.end(), static_cast<std::size_t>(n), c);
+  }
+  ASSERT_EQ(raw.size(), static_cast<std::size_t>(3 * line * h));
+  QImage png(QString::fromStdString(file("a.png")));
+  ASSERT_FALSE(png.isNull());
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const QColor c = png.pixelColor(x, y);
+      const std::size_t at = static_cast<std::size_t>(3 * line * y);
+      differ += raw[at + x] != c.red() || raw[at + line + x] != c.green() || raw[at + 2 * line + x] != c.blue();
+    }
+  EXPECT_EQ(differ, 0);
 }
 
 // WMF: a placeable header with its checksum, a standard header whose size

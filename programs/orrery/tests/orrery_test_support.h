@@ -100,7 +100,8 @@ class OrreryTest : public ::testing::Test {
     fs::create_directories(home_);
     brtl::env::set_override("HOME", home_.string());
     for (const auto& e : fs::directory_iterator(BRTL_TEST_DATA))
-      if (e.is_regular_file()) fs::copy_file(e.path(), fs::current_path() / e.path().filename());
+      if (e.is_regular_file())
+        fs::copy_file(e.path(), fs::current_path() / e.path().filename(), fs::copy_options::overwrite_existing);
     orrery::S() = orrery::State{};
   }
   void TearDown() override {

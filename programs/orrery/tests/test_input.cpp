@@ -46,6 +46,9 @@ TEST_F(Input, LatticePointsOfTheWholeLatticeAreThoseOfCctbx) {
 TEST_F(Input, CubicCellOfFourAngstromHoldsEveryPointUpToSixteen) {
   open("cubic4.qbf");
   run();
+  // The title holds the word "cell": the CELL line is still the one read.
+  ASSERT_EQ(S().cell_count, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(S().cells[0].Cell[i], 4.0f);
   Generate_Lattice_3D();
   std::set<std::tuple<int, int, int>> pts;
   for (const auto& r : S().lattice_reflections.Ref) {

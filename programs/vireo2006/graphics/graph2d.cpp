@@ -13,12 +13,12 @@ namespace vireo2006 {
 
 void render_graph2d(const Graph2D& g);  // graph2d_draw.cpp
 
-namespace {
-
 FontSpec text_font(int font, int style, int size, int colour) {
   return {styles::font_code(font), styles::text_style_code(style), static_cast<float>(size) / 1000.0f,
           2.0f * static_cast<float>(size) / 1000.0f, colour};
 }
+
+namespace {
 FontSpec marker_font(int size) {
   return {101, 0, static_cast<float>(size) / 1000.0f, 2.0f * static_cast<float>(size) / 1000.0f, 0};
 }

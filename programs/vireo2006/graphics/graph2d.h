@@ -86,6 +86,16 @@ void plot_graph2d(int n, float x1, float x2, float y1, float y2,
 
 // The kit handle of the plot bitmap (0 before the first drawing).
 int plot_bitmap();
+// A new plot bitmap of the root window's size, selected for drawing, with
+// the page units 1200 x 800 over the whole area; show_bitmap puts it into
+// the root window (cleared first, so its recorded list holds this copy
+// alone).
+void new_bitmap();
+void show_bitmap();
+// The font of a preference text (font, style and size codes) and its use
+// as the current font (family 0 keeps the current family and style).
+FontSpec text_font(int font, int style, int size, int colour);
+void font(const FontSpec& f);
 
 // The colour of a reflection tick in the "Distance" space by its class.
 int distance_class_colour(int cls);

@@ -18,8 +18,8 @@ namespace {
 constexpr float page_w = 1200.0f, page_h = 800.0f;
 int g_bitmap = 0;
 
-// A new plot bitmap of the root window's size, selected for drawing, with
-// the page units over the whole area.
+}  // namespace
+
 void new_bitmap() {
   kit::IGrSelect(kit::GrWindow, 0);
   const int w = std::max(draw::target_width(), 1), h = std::max(draw::target_height(), 1);
@@ -46,6 +46,8 @@ void font(const FontSpec& f) {
   const int style = f.family ? f.style : draw::state().font_style;
   kit::WGrTextFont(family, style, f.width, f.height);
 }
+
+namespace {
 
 void draw_set(const DataSet& s) {
   const int n = static_cast<int>(std::min(s.x.size(), s.kind == DataSet::Kind::ErrorBars ? s.ylow.size() : s.y.size()));

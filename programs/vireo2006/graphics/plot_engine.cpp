@@ -5,6 +5,7 @@
 
 #include "data_io/profile_store.h"
 #include "graphics/graph2d.h"
+#include "graphics/graph_contour.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_state.h"
 #include "preferences/preferences.h"
@@ -209,7 +210,12 @@ void Plot_Refresh() {
   } else if (mode == "multi_log") {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max, "log");
   }
-  // The contour, 3D and surface graphs are not part of this build.
+  else if (mode == "graph2dcontour" || mode == "graph2dcontour_log")
+    Plot_Graph2D_Contour(ps.Xwin_Min, ps.Xwin_Max, ps.Contour_First, ps.Contour_Last);
+  else if (mode == "graph3d")
+    Plot_Graph3D(n, ps.Xdata_Min, ps.Xdata_Max, ps.Ydata_Min, ps.Ydata_Max, ps.Rotation_3D, ps.Elevation_3D);
+  else if (mode == "graph3dsurf")
+    Plot_Graph3DSurf(ps.Rotation_3D, ps.Elevation_3D);
 }
 
 }  // namespace vireo2006

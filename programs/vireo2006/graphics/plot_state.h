@@ -88,6 +88,7 @@ struct PlotState {
   std::vector<float> Contour_X, Contour_Y, Contour_Z;
   brtl::FString<30> Contour_Y_Label;
   float Rotation_3D = 0.0f, Elevation_3D = 22.0f;
+  bool Graph_Log_Scale = false;  // the last graph command chose a log scale
   std::int32_t Move_Mode = 0;  // mouse operation of the root window
 };
 PlotState& plot();

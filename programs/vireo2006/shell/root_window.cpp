@@ -15,11 +15,18 @@
 #include "data_io/profile_store.h"
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
+#include "brtl_format.h"
+#include "graphics/contour_grid.h"
 #include "graphics/graph2d.h"
+#include "graphics/graph_contour.h"
+#include "graphics/export_plot.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit.h"
+#include "mouse/mouse_drag.h"
+#include "mouse/mouse_general.h"
+#include "mouse/mouse_series.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
 #include "kit_menu.h"
@@ -120,6 +127,23 @@ void exit_sequence() {
   g_exit = true;
 }
 
+// The grid over the view window for the contour and surface commands;
+// false (with the message shown) when it cannot be built.
+bool contour_grid(int first, int last, bool log) {
+  const PlotState& p = plot();
+  int status = 0;
+  std::string message;
+  Make_Contour_Grid(p.Xwin_Min, p.Xwin_Max, first, last, status, message, log ? "log" : "");
+  if (status != 0) BRTL_IO_Messages::Show_Error_Message("ERROR: " + message);
+  return status == 0;
+}
+
+void show_view_angles() {
+  const PlotState& p = plot();
+  menu::set_status(3, " Rotation : " + brtl::fmt::edit_f(p.Rotation_3D, 8, 2));
+  menu::set_status(4, " Elevation : " + brtl::fmt::edit_f(p.Elevation_3D, 8, 2));
+}
+
 }  // namespace
 
 const std::vector<int>& unbuilt_commands() {
@@ -137,7 +161,7 @@ bool command_built(int id) {
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
-                                      40016, 40015, 40009};
+                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110};
   return built.count(id) > 0;
 }
 
@@ -207,13 +231,56 @@ void Run_Command(int id) {
       exit_sequence();
       break;
     case 40027:
+      p.Graph_Log_Scale = false;
       Set_Plot_Mode_Multi();
       plot_graph2d(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max);
       break;
     case 40226:
+      p.Graph_Log_Scale = true;
       Set_Plot_Mode_Multi("log");
       plot_graph2d(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max, "log");
       break;
+    case 40105:
+      Enter_Drag_Mode();
+      break;
+    case 40113:
+      Leave_Drag_Mode();
+      break;
+    case 40110:
+      Enter_Excluded_Mode();
+      break;
+    case 40044:
+      Export_Plot_File();
+      break;
+    case 40122:
+      Print_Plot();
+      break;
+    case 40028:
+      Set_Plot_Mode_Graph3d();
+      p.Graph_Log_Scale = false;
+      p.Rotation_3D = 0.0f, p.Elevation_3D = 22.0f;
+      Plot_Graph3D(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ydata_Min, p.Ydata_Max, p.Rotation_3D,
+                   p.Elevation_3D);
+      show_view_angles();
+      break;
+    case 40125:
+      p.Graph_Log_Scale = false;
+      if (!contour_grid(1, store().num_profiles, false)) break;
+      Set_Plot_Mode_Graph3dSurf();
+      p.Rotation_3D = 0.0f, p.Elevation_3D = 22.0f;
+      Plot_Graph3DSurf(p.Rotation_3D, p.Elevation_3D);
+      show_view_angles();
+      break;
+    case 40031:
+    case 40227: {
+      const bool log = id == 40227;
+      p.Graph_Log_Scale = log;
+      if (!contour_grid(p.Contour_First, p.Contour_Last, log)) break;
+      if (log) Set_Plot_Mode_Contour_Log();
+      else Set_Plot_Mode_Contour();
+      Plot_Graph2D_Contour(p.Xwin_Min, p.Xwin_Max, p.Contour_First, p.Contour_Last);
+      break;
+    }
     case 40111:
       p.Centre_Target = !p.Centre_Target;
       menu::set_checked(40111, p.Centre_Target);
@@ -303,8 +370,25 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
     case kit::CloseRequest:
       exit_sequence();
       break;
+    case kit::MouseButDown:
+    case kit::MouseButUp:
+    case kit::MouseMove: {
+      const std::string mode = graph_mode();
+      const bool pattern_mode = mode == "single" || mode == "multi" || mode == "multi_log";
+      if (mode == "calculation" || (pattern_mode && plot().Move_Mode == 0))
+        MouseMovement_General(itype, msg);
+      else if (pattern_mode && plot().Move_Mode == 1)
+        MouseMovement_DragPlot(itype, msg);
+      else if (pattern_mode && plot().Move_Mode == 2)
+        MouseMovement_SelExclReg(itype, msg);
+      else if (mode == "graph2dcontour" || mode == "graph2dcontour_log")
+        MouseMovement_graph2dcontour(itype, msg);
+      else if (mode == "graph3d" || mode == "graph3dsurf")
+        MouseMovement_graph3d(itype, msg);
+      // The offset and scaling modes are not part of this build.
+      break;
+    }
     default:
-      // The mouse routines of the plot are not part of this build.
       break;
   }
 }

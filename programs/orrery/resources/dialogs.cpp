@@ -1,0 +1,137 @@
+#include "resources/dialogs.h"
+
+#include <cmath>
+#include <string>
+
+#include "kit_dialog.h"
+
+namespace orrery {
+
+namespace {
+
+using kit::DialogResource;
+using kit::Field;
+using kit::FieldKind;
+
+// Places are given in dialog units of the 8-point dialog font (a quarter of
+// its mean character width across, an eighth of its height down).
+constexpr double unit_x = 1.5, unit_y = 1.625;
+int px(double v) { return static_cast<int>(std::lround(v * unit_x)); }
+int py(double v) { return static_cast<int>(std::lround(v * unit_y)); }
+
+Field field(int id, FieldKind kind, std::string text, int x, int y, int w, int h) {
+  Field f;
+  f.id = id;
+  f.kind = kind;
+  f.text = std::move(text);
+  f.x = px(x);
+  f.y = py(y);
+  f.width = px(w);
+  f.height = py(h);
+  return f;
+}
+Field label(int id, std::string text, int x, int y, int w, int h) {
+  return field(id, FieldKind::Label, std::move(text), x, y, w, h);
+}
+Field button(int id, std::string text, int x, int y) { return field(id, FieldKind::PushButton, std::move(text), x, y, 40, 14); }
+
+DialogResource dialog(int id, std::string title, int w, int h, std::vector<Field> fields) {
+  DialogResource d;
+  d.id = id;
+  d.title = std::move(title);
+  d.width = px(w);
+  d.height = py(h);
+  d.fields = std::move(fields);
+  return d;
+}
+
+// Three labelled real fields with OK and Cancel at the right.
+DialogResource three_reals(int id, std::string title, int w, int h, const int (&ids)[6], const std::string (&names)[3],
+                           const int (&ys)[3]) {
+  std::vector<Field> f;
+  for (int r = 0; r < 3; ++r) {
+    f.push_back(label(ids[2 * r], names[r], 8, 8 + 18 * r - (r == 2 ? 1 : 0), 64, 10));
+    f.push_back(field(ids[2 * r + 1], FieldKind::Real, "0.0000", 78, ys[r], 40, 14));
+  }
+  f.push_back(button(1, "OK", 124, 18));
+  f.push_back(button(2, "Cancel", 124, 34));
+  return dialog(id, std::move(title), w, h, std::move(f));
+}
+
+}  // namespace
+
+void Register_Dialogs() {
+  kit::WDialogRegister(dialog(DlgZoneAxis, "Zone Axis Direction", 291, 33,
+                              {label(1215, "Direction [uvw]:", 8, 8, 52, 10),
+                               [] {
+                                 Field f = field(1034, FieldKind::String, "", 65, 7, 93, 14);
+                                 f.editable = true;
+                                 return f;
+                               }(),
+                               button(1, "OK", 180, 8), button(2, "Cancel", 240, 8)}));
+  kit::WDialogRegister(dialog(DlgSpaceGroup, "Space Group", 284, 36,
+                              {label(1215, "Space Group Symbol or number", 8, 8, 66, 19),
+                               field(1039, FieldKind::String, "", 82, 12, 93, 14), button(1, "OK", 186, 12),
+                               button(2, "Cancel", 232, 12)}));
+  {
+    Field spin = field(1049, FieldKind::Spin, "1", 213, 29, 32, 14);
+    spin.min = 1;
+    spin.max = 2147483647.0;
+    Field grid = field(1043, FieldKind::Grid, "", 8, 48, 438, 203);
+    grid.rows = ed_grid_rows;
+    grid.columns = {{FieldKind::String, "Label of the Reciprocal Plane", px(120)},
+                    {FieldKind::String, "Basis Vectors", px(80)},
+                    {FieldKind::CheckBox, "", px(12)},
+                    {FieldKind::Real, "Angle", px(50)},
+                    {FieldKind::String, "Indices of basis vectors", px(90)},
+                    {FieldKind::String, "Zone Axis", px(50)}};
+    kit::WDialogRegister(
+        dialog(DlgEdAngles, "Angles between ED reciprocal planes", 478, 257,
+               {label(1215, "Check box for visualize the plane. Change the angle at your will.", 63, 4, 108, 20),
+                button(1037, "Exit", 177, 4), field(1047, FieldKind::CheckBox, "Check All", 61, 29, 46, 14),
+                field(1048, FieldKind::CheckBox, "UnCheck all except plane #", 110, 29, 101, 14), spin,
+                label(1216, "Calculate unit cell and index all the planes", 258, 13, 138, 11),
+                field(1066, FieldKind::PushButton, "Calculate Cell", 288, 28, 68, 14), grid}));
+  }
+  {
+    auto entry = [](int id, int x, int y) {
+      Field f = field(id, FieldKind::String, "", x, y, 268, 14);
+      f.editable = true;
+      return f;
+    };
+    kit::WDialogRegister(dialog(
+        DlgCells, "Unit Cell Parameters", 351, 122,
+        {label(1215, "Cell Parameters (1)", 8, 12, 60, 11), entry(1042, 74, 12),
+         label(1216, "Cell Parameters (2)", 8, 35, 60, 11), entry(1043, 74, 35),
+         label(1004, "Cell Parameters (3)", 9, 62, 60, 11), entry(1045, 75, 62),
+         field(1044, FieldKind::CheckBox,
+               "Use multiple unit cells for 3d representations. If not checked only the first cell parameters are "
+               "read.",
+               15, 82, 325, 16),
+         button(1, "OK", 250, 102), button(2, "Cancel", 302, 102)}));
+    Field grid = field(1063, FieldKind::Grid, "", 12, 32, 134, 56);
+    grid.rows = 3;
+    grid.columns = {{FieldKind::Real, "Minimum", px(50)}, {FieldKind::Real, "Maximum", px(50)}};
+    kit::WDialogRegister(dialog(DlgXyzLimits, "XYZ Limits", 159, 118,
+                                {label(1215,
+                                       "Limits in reciprocal Angstroms along Cartesian XYZ axes." +
+                                           std::string(16, ' ') + "Default values:( -1/dmin, +1/dmin)",
+                                       22, 4, 116, 24),
+                                 grid, field(1064, FieldKind::CheckBox, "Default Values", 5, 96, 58, 14),
+                                 button(1, "OK", 70, 96), button(2, "Cancel", 114, 96)}));
+  }
+  kit::WDialogRegister(three_reals(DlgResolution, "Resolution and Wavelength", 176, 61,
+                                   {1215, 1040, 1004, 1065, 1216, 1041},
+                                   {"D_Min (Angstroms)", "D_Max (Angstroms)", "Wavelength"}, {8, 25, 41}));
+  kit::WDialogRegister(dialog(DlgLevels, "Intensity Levels to Plot", 115, 71,
+                              {label(1215, "Int_Min (%)", 8, 8, 48, 10),
+                               field(1067, FieldKind::Real, "0.0000", 58, 8, 40, 14),
+                               label(1004, "Int_Max (%)", 8, 26, 48, 10),
+                               field(1068, FieldKind::Real, "0.0000", 58, 26, 40, 14), button(1, "OK", 8, 50),
+                               button(2, "Cancel", 60, 50)}));
+  kit::WDialogRegister(three_reals(DlgTolerances, "Tolerances for Indexing", 182, 69,
+                                   {1069, 1070, 1004, 1073, 1071, 1072},
+                                   {"Ang_Tol(degrees)", "D_Tol (Angstroms)", "Rec_Tol (r.l.u)"}, {8, 25, 41}));
+}
+
+}  // namespace orrery

@@ -1,0 +1,345 @@
+#include "settings.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BRTL_Crystal_Metrics_cell.h"
+#include "BRTL_Crystal_Metrics_lattice.h"
+#include "BRTL_Crystallographic_Symmetry_set.h"
+#include "BRTL_IO_Messages.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "lattice.h"
+#include "kit_dialog.h"
+#include "resources/dialogs.h"
+#include "shell.h"
+#include "state.h"
+
+namespace orrery {
+
+namespace {
+
+// Shows dialog `id` modally after `put` has filled it, until it is
+// cancelled or `read` takes its values: a field the kit cannot read as a
+// number shows the dialog again, the state untouched.  True when cancelled.
+bool modal(int id, const std::function<void()>& put, const std::function<bool()>& read) {
+  kit::WDialogLoad(id);
+  put();
+  bool cancelled = true;
+  for (;;) {
+    kit::WDialogShow(-1, -1, 0, kit::Modal);
+    if (kit::WInfoDialog(kit::ExitButtonCommon) != 1) break;
+    kit::WInfoError();  // clears the kit's error code
+    if (read()) {
+      cancelled = false;
+      break;
+    }
+  }
+  kit::WDialogUnload(id);
+  return cancelled;
+}
+
+// The XYZ window of the spots: +-1/d_min on every axis.
+void default_xyz_window() {
+  State& s = S();
+  if (!(s.d_min > 0.0f)) return;
+  for (std::size_t i = 0; i < 3; ++i) {
+    s.xyz_limits[i] = -1.0f / s.d_min;
+    s.xyz_limits[i + 3] = 1.0f / s.d_min;
+  }
+}
+
+// Reads the real fields into `v` (left unchanged when any fails).
+bool read_reals(std::initializer_list<int> ids, std::initializer_list<float*> v) {
+  std::array<float, 8> tmp{};
+  std::size_t k = 0;
+  auto dst = v.begin();
+  for (int id : ids) {
+    tmp[k] = **(dst++);
+    kit::WDialogGetReal(id, tmp[k]);
+    if (kit::WInfoError() == kit::ErrorBadNumber) return false;
+    ++k;
+  }
+  k = 0;
+  for (float* p : v) *p = tmp[k++];
+  return true;
+}
+
+}  // namespace
+
+bool Edit_Resolution_Limits() {
+  State& s = S();
+  return modal(
+      DlgResolution,
+      [&] {
+        kit::WDialogPutReal(1040, s.d_min, "(f8.4)");
+        kit::WDialogPutReal(1065, s.d_max, "(f8.4)");
+        kit::WDialogPutReal(1041, s.wavelength, "(f8.4)");
+      },
+      [&] {
+        float d_min = s.d_min, d_max = s.d_max, wave = s.wavelength;
+        if (!read_reals({1040, 1065, 1041}, {&d_min, &d_max, &wave})) return false;
+        s.d_max = d_max;
+        s.wavelength = wave;
+        if (!(d_min > 0.0f)) {
+          BRTL_IO_Messages::Show_Error_Message(" d_min must be a positive number: the previous value is kept");
+          return true;
+        }
+        const bool smaller = d_min < s.d_min;
+        s.d_min = d_min;
+        if (smaller) default_xyz_window();
+        return true;
+      });
+}
+
+bool Edit_Indexing_Tolerances() {
+  State& s = S();
+  return modal(
+      DlgTolerances,
+      [&] {
+        kit::WDialogPutReal(1070, s.ang_tol, "(f8.4)");
+        kit::WDialogPutReal(1073, s.d_tol, "(f8.4)");
+        kit::WDialogPutReal(1072, s.rec_tol, "(f8.4)");
+      },
+      [&] { return read_reals({1070, 1073, 1072}, {&s.ang_tol, &s.d_tol, &s.rec_tol}); });
+}
+
+bool Edit_Intensity_Levels() {
+  State& s = S();
+  return modal(
+      DlgLevels,
+      [&] {
+        kit::WDialogPutReal(1067, s.int_min_percent, "(f8.4)");
+        kit::WDialogPutReal(1068, s.int_max_percent, "(f8.4)");
+      },
+      [&] { return read_reals({1067, 1068}, {&s.int_min_percent, &s.int_max_percent}); });
+}
+
+int Ask_Zone_Axis() {
+  State& s = S();
+  int result = -1;
+  modal(
+      DlgZoneAxis, [] {},
+      [&] {
+        std::string text;
+        kit::WDialogGetString(1034, text);
+        if (text.size() > 40) text.resize(40);
+        if (brtl::trim(text).empty()) return true;
+        std::array<float, 10> v{};
+        std::array<int, 10> iv{};
+        int n = 0;
+        BRTL_String_Utilities::GETNUM(text, v, iv, n);
+        if (n < 3) return true;
+        BRTL_Crystal_Metrics::ZONE_BASIS_TYPE zone{};
+        bool ok = false;
+        BRTL_Crystal_Metrics::get_basis_from_uvw(s.d_min, {iv[0], iv[1], iv[2]}, s.cells[0], zone, ok);
+        if (!ok || zone.Basis_1 == Vec3i{0, 0, 0} || zone.Basis_2 == Vec3i{0, 0, 0}) {
+          result = 1;
+          return true;
+        }
+        s.zone_axis_uvw = zone.Zone_Axis;
+        s.basis_u1 = zone.Basis_1;
+        s.basis_u2 = zone.Basis_2;
+        s.view_direction = 4;
+        result = 0;
+        return true;
+      });
+  return result;
+}
+
+bool Edit_Space_Group() {
+  State& s = S();
+  namespace SY = BRTL_Crystallographic_Symmetry;
+  const SPACE_GROUP_TYPE kept = s.space_group;
+  const bool cancelled = modal(
+      DlgSpaceGroup, [&] { kit::WDialogPutString(1039, s.space_group.HM_Symbol.tstr()); },
+      [&] {
+        std::string text;
+        kit::WDialogGetString(1039, text);
+        if (text.size() > 30) text.resize(30);
+        const std::string symbol(brtl::trim(text));
+        if (symbol.empty()) return true;
+        SY::Set_SpaceGroup(symbol, s.space_group);
+        if (SY::err_symm) {
+          BRTL_IO_Messages::Show_Error_Message(SY::err_symm_mess.tstr());
+          s.space_group = kept;
+        }
+        return true;
+      });
+  Show_Space_Group(s.space_group);
+  return cancelled;
+}
+
+namespace {
+
+std::string cell_text(const CRYSTAL_CELL_TYPE& c) {
+  std::string t;
+  for (int i = 0; i < 3; ++i) t += brtl::fmt::edit_f(c.Cell[i], 11, 5);
+  for (int i = 0; i < 3; ++i) t += brtl::fmt::edit_f(c.Ang[i], 10, 3);
+  return t;
+}
+
+// Six numbers of a cell field: the cell built from them, or false (with the
+// cell library's message shown when it refuses them).
+bool cell_from(const std::vector<float>& v, CRYSTAL_CELL_TYPE& cell) {
+  namespace CM = BRTL_Crystal_Metrics;
+  CRYSTAL_CELL_TYPE c{};
+  CM::set_crystal_cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, c);
+  if (CM::err_crys) {
+    BRTL_IO_Messages::Show_Error_Message(CM::err_crys_mess.tstr());
+    return false;
+  }
+  cell = c;
+  return true;
+}
+
+// The numbers of a text (GETNUM), at most 10.
+std::vector<float> numbers(const std::string& text) {
+  std::array<float, 10> v{};
+  std::array<int, 10> iv{};
+  int n = 0;
+  BRTL_String_Utilities::GETNUM(text, v, iv, n);
+  return std::vector<float>(v.begin(), v.begin() + std::clamp(n, 0, 10));
+}
+
+// Six reals read in free format, nothing else.
+bool six_reals(const std::string& text, std::vector<float>& v) {
+  std::istringstream in(text);
+  v.assign(6, 0.0f);
+  for (float& x : v)
+    if (!(in >> x)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Edit_Unit_Cells() {
+  State& s = S();
+  const int fields[3] = {1042, 1043, 1045};
+  const bool cancelled = modal(
+      DlgCells,
+      [&] {
+        for (int c = 0; c < std::clamp(s.cell_count, 1, 3); ++c)
+          kit::WDialogPutString(fields[c], cell_text(s.cells[static_cast<std::size_t>(c)]));
+      },
+      [&] {
+        int multi = 0;
+        kit::WDialogGetCheckBox(1044, multi);
+        std::string text;
+        kit::WDialogGetString(1042, text);
+        if (text.size() > 80) text.resize(80);
+        if (!brtl::trim(text).empty()) {
+          const std::vector<float> v = numbers(text);
+          if (v.size() < 6)
+            BRTL_IO_Messages::Show_Error_Message("6 real numbers should be given for the cell parameters");
+          else
+            cell_from(v, s.cells[0]);
+        }
+        if (multi == 1)
+          for (int c = 1; c < 3; ++c) {
+            kit::WDialogGetString(fields[c], text);
+            std::vector<float> v;
+            if (brtl::trim(text).empty() || !six_reals(text, v)) continue;
+            if (!cell_from(v, s.cells[static_cast<std::size_t>(c)])) s.cells[static_cast<std::size_t>(c)] = s.cells[0];
+            s.cell_count = c + 1;
+          }
+        return true;
+      });
+  Set_Reciprocal_Axes();
+  Show_Cell(s.cells[0]);
+  return cancelled;
+}
+
+bool Edit_XYZ_Limits() {
+  State& s = S();
+  return modal(
+      DlgXyzLimits,
+      [&] {
+        for (int r = 0; r < 3; ++r) {
+          kit::WGridLabelRow(1063, r + 1, std::string(1, static_cast<char>('X' + r)));
+          kit::WGridPutCellReal(1063, 1, r + 1, s.xyz_limits[static_cast<std::size_t>(r)], "(f8.4)");
+          kit::WGridPutCellReal(1063, 2, r + 1, s.xyz_limits[static_cast<std::size_t>(r + 3)], "(f8.4)");
+        }
+      },
+      [&] {
+        int defaults = 0;
+        kit::WDialogGetCheckBox(1064, defaults);
+        if (defaults == 1) {
+          default_xyz_window();
+          return true;
+        }
+        std::array<float, 6> v = s.xyz_limits;
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 2; ++c) {
+            kit::WGridGetCellReal(1063, c + 1, r + 1, v[static_cast<std::size_t>(r + 3 * c)]);
+            if (kit::WInfoError() == kit::ErrorBadNumber) return false;
+          }
+        s.xyz_limits = v;
+        return true;
+      });
+}
+
+namespace {
+
+int ed_rows() { return std::clamp(S().ed_plane_count, 0, ed_grid_rows); }
+
+std::string index_text(const Vec3i& v) {
+  return brtl::fmt::edit_i(v[0], 4) + brtl::fmt::edit_i(v[1], 4) + brtl::fmt::edit_i(v[2], 4);
+}
+
+}  // namespace
+
+void Show_ED_Plane_Angles() {
+  State& s = S();
+  kit::WDialogLoad(DlgEdAngles);
+  for (int r = 1; r <= ed_grid_rows; ++r) kit::WGridLabelRow(1043, r, std::to_string(r));
+  for (int k = 0; k < ed_rows(); ++k) {
+    const ED_PLANE& p = s.ed_planes[static_cast<std::size_t>(k)];
+    kit::WGridPutCellString(1043, 1, k + 1, s.ed_plane_labels[static_cast<std::size_t>(k)]);
+    kit::WGridPutCellString(1043, 2, k + 1,
+                            brtl::fmt::edit_f(p.u1_length, 8, 4) + brtl::fmt::edit_f(p.u2_length, 8, 4) +
+                                brtl::fmt::edit_f(p.angle, 8, 2));
+    kit::WGridPutCellCheckBox(1043, 3, k + 1, p.active ? 1 : 0);
+    kit::WGridPutCellReal(1043, 4, k + 1, p.ref_angle);
+  }
+  kit::WMessageEnable(kit::FieldChanged, true);
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+}
+
+void Read_ED_Plane_Angles() {
+  State& s = S();
+  kit::WDialogSelect(DlgEdAngles);
+  for (int k = 0; k < ed_rows(); ++k) {
+    ED_PLANE& p = s.ed_planes[static_cast<std::size_t>(k)];
+    int on = 0;
+    kit::WGridGetCellCheckBox(1043, 3, k + 1, on);
+    p.active = on == 1;
+    if (!p.active) continue;
+    float angle = p.ref_angle;
+    kit::WInfoError();
+    kit::WGridGetCellReal(1043, 4, k + 1, angle);
+    if (kit::WInfoError() == kit::ErrorNone) p.ref_angle = angle;
+  }
+  Update_Reference_Basis();
+  Generate_ED_Spots(s.ed_planes, s.ed_plane_count, s.d_min, s.rotated_reference);
+}
+
+void Show_ED_Plane_Indices() {
+  State& s = S();
+  kit::WDialogSelect(DlgEdAngles);
+  for (int k = 0; k < ed_rows(); ++k) {
+    const ED_PLANE& p = s.ed_planes[static_cast<std::size_t>(k)];
+    if (p.spot_u2 < 1 || p.spot_u2 > s.spots.spot_count ||
+        !s.spots.spot_selected[static_cast<std::size_t>(p.spot_u2 - 1)])
+      continue;
+    kit::WGridPutCellString(1043, 5, k + 1, "(" + index_text(p.h1) + ")  (" + index_text(p.h2) + ")");
+    kit::WGridPutCellString(1043, 6, k + 1, "[" + index_text(s.ed_plane_zone[static_cast<std::size_t>(k)]) + "]");
+  }
+}
+
+}  // namespace orrery

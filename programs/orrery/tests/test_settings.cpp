@@ -1,0 +1,204 @@
+// The settings dialogs as the user answers them from the menus.
+#include <string>
+
+#include "orrery_test_support.h"
+#include "resources/dialogs.h"
+
+namespace {
+
+using namespace orrery;
+using orrery_test::OrreryTest;
+using kit::test::Entry;
+
+class Settings : public OrreryTest {
+ protected:
+  void open_cubic() {
+    testing::internal::CaptureStdout();
+    open("cubic4.qbf");
+    run();
+    testing::internal::GetCapturedStdout();
+  }
+  static int shown(int dialog) {
+    int n = 0;
+    for (const Entry& e : kit::test::transcript())
+      n += e.kind == Entry::Kind::DialogShown && e.id == dialog ? 1 : 0;
+    return n;
+  }
+  // A new program for the next case of a table.
+  void restart() {
+    TearDown();
+    SetUp();
+    started_ = false;
+  }
+};
+
+TEST_F(Settings, ResolutionDialogSetsTheWindowOnlyWhenDMinShrinks) {
+  struct Case {
+    const char* d_min;
+    float want_d_min, want_limit;
+  };
+  // Starting from d_min 1 and a window of +-1.
+  const Case cases[] = {{"0.5", 0.5f, 2.0f}, {"2.0", 2.0f, 1.0f}, {"1.0", 1.0f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d_min);
+    restart();
+    open_cubic();
+    S().xyz_limits = {-1, -1, -1, 1, 1, 1};
+    kit::test::queue_dialog(DlgResolution, {{1040, c.d_min}, {1065, "7.5"}, {1041, "1.5406"}}, 1);
+    command(CmdDmin);
+    run();
+    EXPECT_FLOAT_EQ(S().d_min, c.want_d_min);
+    EXPECT_FLOAT_EQ(S().d_max, 7.5f);
+    EXPECT_FLOAT_EQ(S().wavelength, 1.5406f);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(S().xyz_limits[i], -c.want_limit);
+      EXPECT_FLOAT_EQ(S().xyz_limits[i + 3], c.want_limit);
+    }
+  }
+}
+
+TEST_F(Settings, BadNumbersShowTheDialogAgainAndDMinMustBePositive) {
+  open_cubic();
+  // Unreadable text: shown again; then cancelled: nothing changes.
+  kit::test::queue_dialog(DlgResolution, {{1040, "abc"}}, 1);
+  kit::test::queue_dialog(DlgResolution, {}, 2);
+  command(CmdDmin);
+  run();
+  EXPECT_EQ(shown(DlgResolution), 2);
+  EXPECT_FLOAT_EQ(S().d_min, 1.0f);
+  // A d_min of 0 or below is refused with a message.
+  for (const char* bad : {"0", "-0.5"}) {
+    SCOPED_TRACE(bad);
+    kit::test::queue_dialog(DlgResolution, {{1040, bad}, {1065, "9"}}, 1);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    command(CmdDmin);
+    run();
+    EXPECT_FLOAT_EQ(S().d_min, 1.0f);
+    EXPECT_FLOAT_EQ(S().d_max, 9.0f);
+  }
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NE(b[0].find("d_min must be a positive number"), std::string::npos) << b[0];
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+TEST_F(Settings, TolerancesAndIntensityLevels) {
+  open_cubic();
+  kit::test::queue_dialog(DlgTolerances, {{1070, "2.5"}, {1073, "0.1"}, {1072, "0.004"}}, 1);
+  command(CmdTolerances);
+  kit::test::queue_dialog(DlgLevels, {{1067, "5"}, {1068, "80"}}, 1);
+  command(CmdLevels);
+  // Cancelled: kept.
+  kit::test::queue_dialog(DlgLevels, {{1067, "50"}}, 2);
+  command(CmdLevels);
+  run();
+  EXPECT_FLOAT_EQ(S().ang_tol, 2.5f);
+  EXPECT_FLOAT_EQ(S().d_tol, 0.1f);
+  EXPECT_FLOAT_EQ(S().rec_tol, 0.004f);
+  EXPECT_FLOAT_EQ(S().int_min_percent, 5.0f);
+  EXPECT_FLOAT_EQ(S().int_max_percent, 80.0f);
+}
+
+TEST_F(Settings, ZoneAxisAnswers) {
+  struct Case {
+    const char* text;
+    int view;  // view direction afterwards
+    Vec3i uvw;
+  };
+  // -1: fewer than three numbers (and blank); 1: no basis for 0 0 0; 0: a
+  // new zone axis, view 4.
+  const Case cases[] = {{"1 1", 3, {0, 0, 0}}, {"", 3, {0, 0, 0}}, {"0 0 0", 3, {0, 0, 0}}, {"1 1 0", 4, {1, 1, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    restart();
+    open_cubic();
+    const int before = S().view_direction;
+    kit::test::queue_dialog(DlgZoneAxis, {{1034, c.text}}, 1);
+    command(CmdViewUser);
+    run();
+    EXPECT_EQ(S().view_direction, c.view == 3 ? before : 4);
+    EXPECT_EQ(S().zone_axis_uvw, c.uvw);
+    if (c.view == 4) {
+      // The plane is spanned by the basis, both perpendicular to [110].
+      for (const Vec3i& b : {S().basis_u1, S().basis_u2}) EXPECT_EQ(b[0] + b[1], 0);
+      EXPECT_FLOAT_EQ(S().plane_basis[0][0], float(S().basis_u1[0]));
+    }
+  }
+}
+
+TEST_F(Settings, SpaceGroupBadSymbolKeepsTheOldGroup) {
+  open_cubic();
+  kit::test::queue_dialog(DlgSpaceGroup, {{1039, "X 9 9"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  command(CmdGroup);
+  run();
+  EXPECT_EQ(S().space_group.HM_Symbol.tstr(), "P m -3 m");
+  ASSERT_EQ(boxes().size(), 1u);
+  kit::test::queue_dialog(DlgSpaceGroup, {{1039, "F d -3 m"}}, 1);
+  command(CmdGroup);
+  run();
+  EXPECT_EQ(S().space_group.HM_Symbol.tstr(), "F d -3 m");
+}
+
+TEST_F(Settings, UnitCellsKeepTheOldCellOnBadParameters) {
+  open_cubic();
+  struct Case {
+    const char* text;
+    bool message;
+    float a;  // cell 1 afterwards
+  };
+  const Case cases[] = {
+      {"5 5 5 90 90", true, 4.0f},           // five numbers
+      {"5 5 5 10 10 170", true, 4.0f},       // no cell
+      {"", false, 4.0f},                     // blank: unchanged
+      {"5.5 6 7 90 100 90", false, 5.5f},
+  };
+  std::size_t boxes_before = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::queue_dialog(DlgCells, {{1042, c.text}}, 1);
+    if (c.message) kit::test::queue_answer(kit::test::Answer::OK);
+    command(CmdCells);
+    run();
+    EXPECT_FLOAT_EQ(S().cells[0].Cell[0], c.a);
+    EXPECT_EQ(boxes().size(), boxes_before + (c.message ? 1 : 0));
+    boxes_before = boxes().size();
+  }
+  EXPECT_NE(boxes()[0].find("6 real numbers should be given for the cell parameters"), std::string::npos);
+  const int count = S().cell_count;
+  // The second cell only with the box set.
+  kit::test::queue_dialog(DlgCells, {{1043, "3 3 3 90 90 90"}}, 1);
+  command(CmdCells);
+  run();
+  EXPECT_EQ(S().cell_count, count);
+  kit::test::queue_dialog(DlgCells, {{1043, "3 3 3 90 90 90"}, {1044, "1"}}, 1);
+  command(CmdCells);
+  run();
+  EXPECT_EQ(S().cell_count, 2);
+  EXPECT_FLOAT_EQ(S().cells[1].Cell[0], 3.0f);
+  EXPECT_NE(kit::test::status_text(0, 2).find("5.5000"), std::string::npos) << kit::test::status_text(0, 2);
+}
+
+TEST_F(Settings, XyzLimitsFromTheGridOrTheDefaults) {
+  open_cubic();
+  kit::test::queue_dialog(DlgXyzLimits, {}, 1,
+                          {{1063, 1, 1, "-0.5"}, {1063, 2, 1, "0.5"}, {1063, 1, 3, "-0.25"}, {1063, 2, 3, "0.75"}});
+  command(CmdXyzLimits);
+  run();
+  EXPECT_FLOAT_EQ(S().xyz_limits[0], -0.5f);
+  EXPECT_FLOAT_EQ(S().xyz_limits[3], 0.5f);
+  EXPECT_FLOAT_EQ(S().xyz_limits[2], -0.25f);
+  EXPECT_FLOAT_EQ(S().xyz_limits[5], 0.75f);
+  // A cell that is no number: shown again; then the defaults.
+  kit::test::queue_dialog(DlgXyzLimits, {}, 1, {{1063, 2, 2, "x"}});
+  kit::test::queue_dialog(DlgXyzLimits, {{1064, "1"}}, 1);
+  command(CmdXyzLimits);
+  run();
+  EXPECT_EQ(shown(DlgXyzLimits), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(S().xyz_limits[i], -1.0f);
+    EXPECT_FLOAT_EQ(S().xyz_limits[i + 3], 1.0f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The series graphs: the contour map and the surface of the contour grid
+// (contour_grid.h) and the 3D stack of the loaded profiles.
+#pragma once
+
+namespace vireo2006 {
+
+// The contour map of the current grid; records x1, x2 as the drawn x
+// limits and first, last as the drawn profile range.
+void Plot_Graph2D_Contour(float x1, float x2, int first, int last);
+// The first n profiles as a stack of curves over x1..x2 with intensities
+// y1..y2, seen from the rotation and elevation (degrees).
+void Plot_Graph3D(int n, float x1, float x2, float y1, float y2, float rotation, float elevation);
+// The surface of the current grid.
+void Plot_Graph3DSurf(float rotation, float elevation);
+
+// The angles as drawn: a rotation of 360 degrees or more either way
+// becomes 0, a negative one gets 360 added; the elevation is held to 0..45.
+float view_rotation(float rotation);
+float view_elevation(float elevation);
+// The colour a fraction t (0..1) of the way from colour a to colour b.
+int blend_colour(int a, int b, float t);
+
+}  // namespace vireo2006
