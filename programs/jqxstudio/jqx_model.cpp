@@ -33,7 +33,9 @@ void for_each_translation(F&& f) {
 
 template <class Node>
 void compile_master(unsigned& master, const std::vector<Node>& nodes) {
-  if (nodes.empty()) return;
+  // an existing master list is emptied with its last object, so that it
+  // never calls the list of a deleted one
+  if (nodes.empty() && master == 0) return;
   if (master == 0) master = gl::gen_list();
   gl::new_list(master);
   for (const Node& n : nodes)

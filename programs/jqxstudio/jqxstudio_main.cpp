@@ -8,6 +8,7 @@
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "jqx_dialogs.h"
 #include "jqx_glyphs.h"
 #include "jqx_magnetic.h"
 #include "jqx_model.h"
@@ -82,16 +83,106 @@ void register_menu() {
                  item(40110, "Display atoms"), item(40106, "Hide atoms"), item(40116, "Display H atoms"),
                  item(40111, "Hide H atoms"), item(40112, "Display bonds"), item(40109, "Hide bonds"),
                  item(40113, "Display moments"), item(40114, "Hide moments")}},
-      {.text = "&Magnetic", .items = {item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
+      {.text = "&Structure", .items = {item(40013, "Symmetry"), item(40021, "Lattice parameters"), item(40015, "Atoms"), item(40016, "Bonds")}},
+      {.text = "&Options",
+       .items = {item(40029, "Graphics"), item(40026, "Lamp"), item(40025, "Box limits"), item(40023, "Axes"),
+                 item(40014, "Magnetic moment")}},
+      {.text = "&Magnetic", .items = {item(40012, "Lattice and K vectors"), item(40019, "Magnetic Operators"),
+                 item(40020, "Magnetic atoms"), item(40017, "List magnetic moments")}},
       {.text = "&Polyhedra", .items = {item(40018, "Polyhedra")}},
-      {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file")}},
+      {.text = "&Help", .items = {item(40024, "Manual"), item(40121, "Edit *.qod file"), item(40009, "&About")}},
   };
   kit::WMenuRegister(m);
 }
 
+// The file toolbar and the display switches, 16 x 16 buttons labelled
+// with their tips.
+void register_toolbars() {
+  auto tip = [](int id) -> const char* {
+    switch (id) {
+      case 40101: return "Change cell color";
+      case 40102: return "Display multiple cells";
+      case 40103: return "Hide Cell";
+      case 40104: return "Display single cell";
+      case 40105: return "Display axes";
+      case 40106: return "Hide atoms";
+      case 40107: return "Hide axes";
+      case 40108: return "Background color";
+      case 40109: return "Hide bonds";
+      case 40110: return "Display atoms";
+      case 40111: return "Hide H atoms";
+      case 40112: return "Display bonds";
+      case 40113: return "Display moments";
+      case 40114: return "Hide moments";
+      case 40115: return "New File";
+      case 40116: return "Display H atoms";
+      case 40117: return "Open File";
+      case 40118: return "Reload File";
+      case 40119: return "Save File";
+      case 40120: return "Save as ...";
+      case 40121: return "Edit *.qod file";
+      default: return "";
+    }
+  };
+  // without icons the 16-pixel buttons show a short label; the tip holds the full text
+  auto label = [&](int id) -> std::string {
+    switch (id) {
+      case 40101: return "CellC";
+      case 40102: return "Cells";
+      case 40103: return "-Cell";
+      case 40104: return "Cell";
+      case 40105: return "Axes";
+      case 40106: return "-At";
+      case 40107: return "-Axes";
+      case 40108: return "Bg";
+      case 40109: return "-Bd";
+      case 40110: return "At";
+      case 40111: return "-H";
+      case 40112: return "Bd";
+      case 40113: return "Mom";
+      case 40114: return "-Mom";
+      case 40116: return "H";
+      default: return tip(id);
+    }
+  };
+  auto bar = [&](int id, std::initializer_list<int> ids) {
+    kit::ToolbarResource t{.id = id, .button_size = 16};
+    for (int b : ids)
+      t.buttons.push_back(b == 0 ? kit::ToolbarButton{.separator = true}
+                                 : kit::ToolbarButton{.id = b, .label = label(b), .tooltip = tip(b)});
+    kit::WToolbarRegister(t);
+  };
+  bar(30101, {40108, 0, 40103, 40104, 40102, 40101, 0, 40107, 40105, 0, 40106, 40110, 40116, 40111, 0, 40109,
+              40112, 0, 40114, 40113});
+  bar(30102, {40115, 40117, 40118, 40119, 40120, 40121});
+}
+
 void show_name() {
+  if (state.continuous) {
+    kit::WDialogSelect(panel);
+    kit::WDialogPutString(file_field, "READ CONTINUOUS");
+  } else {
+    jqx::Show_File_Name(state.file_name);
+  }
+}
+
+// A dialog of the structure or the options shown without waiting.
+void show_modeless(int dialog) {
+  kit::WDialogSelect(dialog);
+  if (dialog == jqx::box_dialog)
+    for (int f : jqx::box_fields) kit::WDialogSpinnerStep(f, 0.1, 0.5);
+  if (dialog == jqx::bonds_dialog) {
+    kit::WDialogSelect(jqx::bond_display_tab);
+    kit::WDialogSpinnerStep(1156, 0.1, 0.3);
+    kit::WDialogSelect(dialog);
+  }
+  if (dialog == jqx::atoms_dialog) {
+    kit::WDialogSelect(jqx::atom_display_tab);
+    kit::WDialogSpinnerStep(1103, 0.1, 0.5);
+    kit::WDialogSelect(dialog);
+  }
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
   kit::WDialogSelect(panel);
-  kit::WDialogPutString(file_field, state.continuous ? std::string("READ CONTINUOUS") : state.file_name);
 }
 
 void error_box(const std::string& text) { kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1, text, "Error Message"); }
@@ -123,6 +214,7 @@ void open_file() {
   state.file_name = f;
   jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
   jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
+  jqx::Refresh_All_Dialogs();
   show_name();
 }
 
@@ -245,16 +337,35 @@ bool command(int id) {
       break;
     case 40108: choose_colour(jqx::view().clear_colour); break;
     case 40102: case 40103: case 40104: case 40105: case 40107: cell_and_axes(id); break;
-    case 40106: jqx::Set_Atoms_Display(true); break;
-    case 40110: jqx::Set_Atoms_Display(false); break;
-    case 40111: jqx::Set_Hydrogen_Display(true); break;
-    case 40116: jqx::Set_Hydrogen_Display(false); break;
-    case 40109: jqx::Set_Bonds_Display(true); break;
-    case 40112: jqx::Set_Bonds_Display(false); break;
+    case 40106: jqx::Set_Atoms_Display(true), jqx::Show_Atom_Tabs(); break;
+    case 40110: jqx::Set_Atoms_Display(false), jqx::Show_Atom_Tabs(); break;
+    case 40111: jqx::Set_Hydrogen_Display(true), jqx::Show_Atom_Tabs(); break;
+    case 40116: jqx::Set_Hydrogen_Display(false), jqx::Show_Atom_Tabs(); break;
+    case 40109: jqx::Set_Bonds_Display(true), jqx::Show_Bond_Tabs(); break;
+    case 40112: jqx::Set_Bonds_Display(false), jqx::Show_Bond_Tabs(); break;
     case 40114: jqx::Set_Magnetic_Atoms_Display(true); break;
     case 40113: jqx::Set_Magnetic_Atoms_Display(false); break;
     case 40118:
-      if (!state.file_name.empty()) jqx::Read_Scene_File(state.file_name);
+      if (!state.file_name.empty()) {
+        jqx::Read_Scene_File(state.file_name);
+        jqx::Refresh_All_Dialogs();
+      }
+      break;
+    case 40013: show_modeless(jqx::symmetry_dialog); break;
+    case 40021: show_modeless(jqx::cell_dialog); break;
+    case 40025: show_modeless(jqx::box_dialog); break;
+    case 40015: show_modeless(jqx::atoms_dialog); break;
+    case 40016: show_modeless(jqx::bonds_dialog); break;
+    case 40012: show_modeless(jqx::kvector_dialog); break;
+    case 40019: show_modeless(jqx::operators_dialog); break;
+    case 40023: show_modeless(jqx::axes_dialog); break;
+    case 40029: show_modeless(jqx::graphics_dialog); break;
+    case 40026: show_modeless(jqx::lamp_dialog); break;
+    case 40014: show_modeless(jqx::moment_dialog); break;
+    case 40009:
+      kit::WDialogSelect(jqx::about_dialog);
+      kit::WDialogShow(-1, -1, 0, kit::Modal);
+      kit::WDialogSelect(panel);
       break;
     default: break;
   }
@@ -323,11 +434,16 @@ int jqxstudio_main(int argc, char** argv) {
   kit::WInitialise();
   register_panel();
   register_menu();
+  register_toolbars();
   kit::WindowOpen({.title = "JqxStudio Ver-2.0", .dialog = panel});
   kit::WindowSelect(0);
   kit::WMenu(main_menu);
+  kit::WMenuToolbar(30102, 1);
+  kit::WMenuToolbar(30101, 2);
   // Commands without an action stay greyed.
   for (int id : {40002, 40018, 40020, 40115}) kit::WMenuSetState(id, kit::ItemEnabled, 0);
+  jqx::Load_Dialogs();
+  jqx::Refresh_All_Dialogs();
   kit::WDialogSelect(panel);
   kit::WDialogPutRadioButton(1002);
   kit::WMessageEnable(kit::MouseButUp, true);
@@ -338,8 +454,8 @@ int jqxstudio_main(int argc, char** argv) {
   if (!state.file_name.empty()) {
     jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
     jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
-    kit::WDialogSelect(panel);
-    kit::WDialogPutString(file_field, state.file_name);
+    jqx::Refresh_All_Dialogs();
+    jqx::Show_File_Name(state.file_name);
   }
   kit::WglSwapBuffers();
   for (;;) {
@@ -348,7 +464,11 @@ int jqxstudio_main(int argc, char** argv) {
     if (state.continuous) {
       kit::WMessageWait(static_cast<int>(jqx::watch_interval.count()), itype, m);
       if (itype == kit::NoMessage) {
-        if (jqx::Continuous_Pass(state.watch, std::chrono::steady_clock::now())) kit::WglSwapBuffers();
+        if (jqx::Continuous_Pass(state.watch, std::chrono::steady_clock::now())) {
+          // the box of the dialog holds over the file's
+          jqx::Apply_Box_Fields();
+          kit::WglSwapBuffers();
+        }
         continue;
       }
     } else {
@@ -375,21 +495,36 @@ int jqxstudio_main(int argc, char** argv) {
       case kit::MouseButUp:
       case kit::MouseMove: mouse(itype, m); break;
       case kit::FieldChanged: {
-        kit::WDialogSelect(panel);
-        int n = 0;
-        kit::WDialogGetRadioButton(1002, n);
-        if (n >= 1 && n <= 3) state.mouse_mode = n;
-        int on = 0;
-        kit::WDialogGetCheckBox(continuous_box, on);
-        if ((on != 0) != state.continuous) {
-          state.continuous = on != 0;
-          state.watch = jqx::File_Watch{state.file_name};
-          show_name();
-        }
+        bool was = state.continuous;
+        jqx::Dialog_Field_Changed(m.win, m.value1, state.mouse_mode, state.continuous, state.file_name);
+        if (state.continuous != was) state.watch = jqx::File_Watch{state.file_name};
+        kit::WglSwapBuffers();
         break;
       }
       case kit::PushButton:
-        if (m.value1 == 1005) jqx::view().pan = {0, 0};
+        if (m.value1 == 1) {
+          bool was = state.continuous;
+          jqx::Dialog_OK(m.win, state.mouse_mode, state.continuous, state.file_name);
+          if (state.continuous != was) state.watch = jqx::File_Watch{state.file_name};
+        } else if (m.value1 == 2) {
+          kit::WDialogSelect(m.win);
+          kit::WDialogHide();
+          kit::WDialogSelect(panel);
+        } else if (m.win == jqx::atoms_dialog && m.value1 == 1070) {
+          jqx::Insert_Atom_Row();
+        } else if (m.win == jqx::atoms_dialog && m.value1 == 1071) {
+          jqx::Delete_Atom_Row();
+        } else if (m.win == jqx::bonds_dialog && m.value1 == 1142) {
+          jqx::Insert_Bond_Row();
+        } else if (m.win == jqx::bonds_dialog && m.value1 == 1140) {
+          jqx::Delete_Bond_Row();
+        } else if (m.win == jqx::kvector_dialog && m.value1 == 1120) {
+          jqx::Insert_K_Vector_Row();
+        } else if (m.win == jqx::kvector_dialog && m.value1 == 1112) {
+          jqx::Delete_K_Vector_Row();
+        } else if (m.value1 == 1005) {
+          jqx::view().pan = {0, 0};
+        }
         kit::WglSwapBuffers();
         break;
       case kit::Resize:

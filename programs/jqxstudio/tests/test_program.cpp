@@ -113,4 +113,30 @@ TEST_F(Program, CloseWithoutSavingClearsTheStructure) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+TEST_F(Program, BoxDialogOpensFromTheMenuAndItsOkSetsTheBox) {
+  choose(40025);
+  kit::WIN_MESSAGE ok;
+  ok.win = 103;
+  ok.value1 = 1;
+  kit::test::post_message(kit::PushButton, ok);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  EXPECT_TRUE(kit::WDialogShown(103));
+  // the dialog holds the default box of the file, and OK applies what it shows
+  EXPECT_EQ(jqx::Box(), (std::array<float, 6>{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f}));
+}
+
+TEST_F(Program, ToolbarsSwitchTheDrawingAndAboutIsModal) {
+  kit::test::queue_dialog(108, {}, 1);
+  choose(40009);
+  choose(40103);  // toolbar: hide the cell
+  choose(40106);  // toolbar: hide the atoms
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  ASSERT_TRUE(jqx::view().cell);
+  EXPECT_TRUE(jqx::view().cell->hidden);
+  for (const auto& a : jqx::model().atoms) EXPECT_TRUE(a.hidden);
+}
+
 }  // namespace
