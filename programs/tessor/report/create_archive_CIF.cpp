@@ -398,7 +398,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
 
   // 13: the inputs into the job.
   create_archive = true;
-  READ_CIF_STRUCTURE(first, "NO_OUT");
+  READ_CIF_STRUCTURE(first, "?");
   READ_CIF_INPUT_FILE_OWN(first);
   for (std::size_t i = 1; i < archive_inputs.size(); ++i) {
     if (!present[i]) continue;
