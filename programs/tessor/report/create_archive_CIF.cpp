@@ -220,6 +220,55 @@ bool ABIN_flag = false;
 
 void stop_run(int status) { END_OF_PROGRAM(status); }
 
+}  // namespace
+
+void GET_ITEMS_FROM_IMPORT_CIF_HEADER(std::string& date, std::string& experimenter, std::string& proposer,
+                                      std::string& sample) {
+  std::ifstream in(resolve_file_name("import.cif"), std::ios::binary);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.size() > 256) l.resize(256);
+    const std::size_t colon = l.find(':'), hash = l.rfind('#');
+    if (colon == std::string::npos || hash == std::string::npos || hash <= colon + 1) continue;
+    const std::string value(brtl::trim(l.substr(colon + 1, hash - colon - 1)));
+    if (value.empty()) continue;
+    if (l.find("Date of experiment") != std::string::npos) date = value;
+    if (l.find("Experimenter") != std::string::npos) experimenter = value;
+    if (l.find("Proposer") != std::string::npos) proposer = value;
+    if (l.find("Sample ID") != std::string::npos) {
+      sample = value;
+      break;
+    }
+  }
+}
+
+void DATE_FORMAT_2(std::string& date) {
+  static constexpr std::array<std::string_view, 12> months = {"janvier", "fevrier", "mars",      "avril",
+                                                             "mai",     "juin",    "juillet",   "aout",
+                                                             "septembre", "octobre", "novembre", "decembre"};
+  const std::string d = rtrim(date);
+  const std::size_t first = d.find('/'), last = d.rfind('/');
+  std::string day = first == std::string::npos ? "" : d.substr(0, first);
+  std::string month = first == std::string::npos || last == first ? "" : d.substr(first + 1, last - first - 1);
+  std::string year = first == std::string::npos ? d : d.substr(last + 1);
+  if (month.size() > 16) month.resize(16);
+  if (year.size() > 16) year.resize(16);
+  if (month.size() >= 2 && std::isdigit(static_cast<unsigned char>(month[0])) &&
+      std::isdigit(static_cast<unsigned char>(month[1]))) {
+    const int m = (month[0] - '0') * 10 + (month[1] - '0');
+    if (m >= 1 && m <= 12) month = std::string(months[static_cast<std::size_t>(m - 1)]);
+  }
+  year = rtrim(year);
+  // A two-digit year is of this century; a four-digit year stays as it is.
+  bool four = year.size() >= 4;
+  for (std::size_t k = 0; k < 4 && k < year.size(); ++k)
+    four = four && std::isdigit(static_cast<unsigned char>(year[k]));
+  if (!four && year.rfind("20", 0) != 0) year = "20" + year;
+  date = day + " " + rtrim(month) + " " + year;
+}
+
+namespace {
+
 // One SHELXL file of the first input's stem as a text field.  A line
 // beginning with ";" would end the field early: it is written after one
 // blank, and the user is told.  False when a .res file is missing.
@@ -381,8 +430,35 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   CIF_OUT(frame_line);
   CIF_OUT(rule_line);
 
-  // Sample identifier: the first data block name of the refinement CIF.
-  std::string sample;
+  // 8-9: the experiment from the header of import.cif.
+  std::string date, experimenter, proposer = "?", sample;
+  if (present.size() > 1 && present[1]) {
+    GET_ITEMS_FROM_IMPORT_CIF_HEADER(date, experimenter, proposer, sample);
+    if (!date.empty() && date[0] != '?') DATE_FORMAT_2(date);
+    else date = "?";
+    CIF_OUT(frame_line);
+    WRITE_CIF_LINE(label("Date of experiment", date));
+  }
+  if (Include_experimenter) {
+    const std::string first_name = rtrim(USER_first_name.view()), name = rtrim(USER_name.view()),
+                      team = rtrim(USER_team.view());
+    auto unset = [](const std::string& t) { return t.empty() || t[0] == '?'; };
+    if (!experimenter.empty()) {
+      WRITE_CIF_LINE(label("Experimenter", experimenter));
+      CIF_OUT(frame_line);
+    } else if (!unset(first_name) && !unset(name) && !unset(team)) {
+      WRITE_CIF_LINE(label("Experimenter", first_name + " " + name + " [" + team + "]"));
+      CIF_OUT(frame_line);
+    }
+    // The device type without its quotes, when it has them.
+    std::string device = rtrim(CIF_PARAMETER.DIFFRN_measurement_device_type.view());
+    if (device.size() >= 2 && (device[0] == '\'' || device[0] == '"') && device.back() == device[0])
+      device = device.substr(1, device.size() - 2);
+    WRITE_CIF_LINE(label("Instrument", device));
+    WRITE_CIF_LINE(label("Laboratory", DEVICE_lab.view()));
+  }
+  // 10: else the first data block name of the refinement CIF.
+  if (sample.empty())
   for (const std::string& l : first.lines) {
     const std::string t(brtl::trim(l));
     if (t.rfind("data_", 0) == 0) {
@@ -392,6 +468,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   }
   WRITE_CIF_LINE(label("Vardex ID", "19-xxx"));
   WRITE_CIF_LINE(label("Sample ID", sample.empty() ? "?" : sample));
+  if (!proposer.empty() && proposer[0] != '?') WRITE_CIF_LINE(label("Proposer", proposer));
   for (const std::string& l : {frame_line, rule_line, frame_line, hash_line}) CIF_OUT(l);
   CIF_OUT("");
   CIF_OUT("");
@@ -411,6 +488,12 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   // 14: the data block.
   CIF_OUT(CIF_BLOCK_LINE(sample, "archive"));
   CIF_OUT("");
+  if (rtrim(CIF_PARAMETER.audit_creation_method.view()) != "?" && !date.empty()) {
+    CIF_OUT(rule_line);
+    WRITE_CIF_LINE(label("Date of experiment", date));
+    CIF_OUT(rule_line);
+    CIF_OUT("");
+  }
   WRITE_CIF_FILE("CHEMICAL_INFORMATION");
   CIF_OUT("");
   for (std::string_view l : {"_chemical_name_systematic", ";", " ?", ";"}) CIF_OUT(l);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brtl_text.h"
+#include "tessor_report.h"
 #include "tessor_test_util.h"
 
 namespace fs = std::filesystem;
@@ -22,8 +23,17 @@ namespace {
 const std::string data_dir = std::string(BRTL_TEST_DATA) + "/";
 const std::string lib_data = data_dir + "../../../../library/formats/tests/data/";
 
+// A framed header as the calculator writes it in import.cif.
+std::string framed(const std::string& text) {
+  std::string l = "# " + text;
+  l.resize(79, ' ');
+  return l + "#\n";
+}
+
 const std::string import_cif =
-    "# import header\n"
+    std::string(80, '#') + "\n" + framed("Date of experiment     : 15/01/2019") +
+    framed("Proposer               : A. Proposer [T1]") + framed("Experimenter           : B. Experimenter") +
+    framed("Sample ID              : xr42") + std::string(80, '#') + "\n"
     "data_collect\n"
     "_diffrn_measurement_device_type  'D8 VENTURE'\n"
     "_exptl_crystal_colour   colourless\n";
@@ -65,7 +75,11 @@ TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
   EXPECT_EQ(v[0], std::string(80, '#'));
   EXPECT_NE(a.find("#  1. job.cif"), std::string::npos);
   EXPECT_NE(a.find("#  2. import.cif"), std::string::npos);
-  EXPECT_NE(a.find("\ndata_I\n"), std::string::npos);
+  // The header of import.cif names the sample, its date and its people.
+  EXPECT_NE(a.find("\ndata_xr42\n"), std::string::npos);
+  EXPECT_NE(a.find("# Date of experiment: 15 janvier 2019"), std::string::npos) << a.substr(0, 2000);
+  EXPECT_NE(a.find("# Proposer          : A. Proposer [T1]"), std::string::npos);
+  EXPECT_NE(a.find("# Sample ID         : xr42"), std::string::npos);
   // The input's moiety is kept; the sum is written with cased symbols.
   EXPECT_NE(a.find("_chemical_formula_moiety              'C17 H18 N4 O4, H2 O'"), std::string::npos);
   // The embedded file is the .res without trailing blanks.
@@ -75,7 +89,7 @@ TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
   // The end line is 80 characters wide.
   bool end_found = false;
   for (const std::string& l : v)
-    if (l.rfind("#===END OF CIF FILE FOR I", 0) == 0) {
+    if (l.rfind("#===END OF CIF FILE FOR XR42", 0) == 0) {
       end_found = true;
       EXPECT_EQ(l.size(), 80u);
     }
@@ -154,6 +168,18 @@ TEST_F(Archive, FabLinesBeginningWithSemicolonKeepTheFieldClosed) {
   EXPECT_EQ(text_field(a, "_shelx_fab_file"), (std::vector<std::string>{" ;", "   1   0   0    1.00    2.00"}));
   EXPECT_EQ(text_field(a, "_shelx_hkl_file").size(), 2u);
   EXPECT_NE(r.screen.find("written after one blank"), std::string::npos) << r.screen;
+}
+
+TEST(ArchiveDate, LongFormKeepsFourDigitYears) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"15/01/19", "15 janvier 2019"},     {"15/01/2019", "15 janvier 2019"}, {"3/12/1999", "3 decembre 1999"},
+      {"1/1/20", "1 1 20"},                {"2019-01-15", "  2019-01-15"},
+  };
+  for (const auto& [in, want] : cases) {
+    std::string d = in;
+    tessor::DATE_FORMAT_2(d);
+    EXPECT_EQ(d, want) << in;
+  }
 }
 
 }  // namespace
