@@ -530,15 +530,56 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
                              "REFINEMENT_INFO"})
     WRITE_CIF_FILE(s);
   const CIF_PARAMETER_TYPE& P = CIF_PARAMETER;
-  const std::vector<std::pair<std::string_view, std::string>> refine = {
-      {"_refine_ls_number_reflns", rtrim(P.refine_ls_number_reflns.view())},
-      {"_refine_ls_number_parameters", rtrim(P.refine_ls_number_parameters.view())},
-      {"_refine_ls_R_factor_all", rtrim(P.refine_ls_R_factor_all.view())},
-      {"_refine_ls_R_factor_gt", rtrim(P.refine_ls_R_factor_gt.view())},
-      {"_refine_ls_wR_factor_ref", rtrim(P.refine_ls_wR_factor_ref.view())},
-      {"_refine_ls_goodness_of_fit_ref", rtrim(P.refine_ls_goodness_of_fit_ref.view())},
+  auto items = [](const std::vector<std::pair<std::string_view, const Text256*>>& list) {
+    for (const auto& [n, v] : list) {
+      const std::string t = rtrim(v->view());
+      CIF_OUT(item(n, t.empty() ? "?" : t));
+    }
   };
-  for (const auto& [n, v] : refine) CIF_OUT(item(n, v.empty() ? "?" : v));
+  items({{"_diffrn_reflns_av_R_equivalents", &P.diffrn_reflns_av_R_equivalents},
+         {"_diffrn_reflns_av_unetI/netI", &P.diffrn_reflns_av_sigmaI_netI},
+         {"_diffrn_reflns_number", &P.diffrn_reflns_number},
+         {"_diffrn_reflns_limit_h_min", &P.diffrn_reflns_limit_h_min},
+         {"_diffrn_reflns_limit_h_max", &P.diffrn_reflns_limit_h_max},
+         {"_diffrn_reflns_limit_k_min", &P.diffrn_reflns_limit_k_min},
+         {"_diffrn_reflns_limit_k_max", &P.diffrn_reflns_limit_k_max},
+         {"_diffrn_reflns_limit_l_min", &P.diffrn_reflns_limit_l_min},
+         {"_diffrn_reflns_limit_l_max", &P.diffrn_reflns_limit_l_max},
+         {"_diffrn_reflns_theta_min", &P.diffrn_reflns_theta_min},
+         {"_diffrn_reflns_theta_max", &P.diffrn_reflns_theta_max},
+         {"_diffrn_reflns_theta_full", &P.diffrn_reflns_theta_full},
+         {"_reflns_number_total", &P.reflns_number_total},
+         {"_reflns_number_gt", &P.reflns_number_gt}});
+  CIF_OUT(item("_reflns_threshold_expression", ">2sigma(I)"));
+  if (rtrim(P.reflns_Friedel_coverage.view()) != "?")
+    items({{"_reflns_Friedel_coverage", &P.reflns_Friedel_coverage},
+           {"_reflns_Friedel_fraction_max", &P.reflns_Friedel_fraction_max},
+           {"_reflns_Friedel_fraction_full", &P.reflns_Friedel_fraction_full}});
+  items({{"_atom_sites_solution_primary", &P.atom_sites_solution_primary},
+         {"_atom_sites_solution_secondary", &P.atom_sites_solution_secondary},
+         {"_atom_sites_solution_hydrogens", &P.atom_sites_solution_hydrogens},
+         {"_refine_ls_hydrogen_treatment", &P.refine_ls_hydrogen_treatment},
+         {"_refine_ls_extinction_method", &P.refine_ls_extinction_method},
+         {"_refine_ls_extinction_coef", &P.refine_ls_extinction_coef},
+         {"_refine_ls_number_reflns", &P.refine_ls_number_reflns},
+         {"_refine_ls_number_parameters", &P.refine_ls_number_parameters},
+         {"_refine_ls_number_restraints", &P.refine_ls_number_restraints},
+         {"_refine_ls_R_factor_all", &P.refine_ls_R_factor_all},
+         {"_refine_ls_R_factor_gt", &P.refine_ls_R_factor_gt},
+         {"_refine_ls_wR_factor_ref", &P.refine_ls_wR_factor_ref},
+         {"_refine_ls_wR_factor_gt", &P.refine_ls_wR_factor_gt},
+         {"_refine_ls_goodness_of_fit_ref", &P.refine_ls_goodness_of_fit_ref},
+         {"_refine_ls_restrained_S_all", &P.refine_ls_restrained_S_all},
+         {"_refine_ls_shift/su_max", &P.refine_ls_shift_su_max},
+         {"_refine_ls_shift/su_mean", &P.refine_ls_shift_su_mean},
+         {"_refine_diff_density_max", &P.refine_diff_density_max},
+         {"_refine_diff_density_min", &P.refine_diff_density_min},
+         {"_refine_diff_density_rms", &P.refine_diff_density_rms}});
+  if (rtrim(P.refine_ls_abs_structure_Flack.view()) != "?") items({{"_refine_ls_abs_structure_Flack", &P.refine_ls_abs_structure_Flack}});
+  if (details) {
+    WRITE_INFO("  > _chemical_formula_sum                           extracted from " + archive_inputs[0] + " [" +
+               brtl::upper(rtrim(P.chemical_formula_sum.view())) + "]");
+  }
 
   // 15: the loops.
   WRITE_CIF_FILE("ATOMS_HEADER");

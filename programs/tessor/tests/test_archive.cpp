@@ -82,6 +82,11 @@ TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
   EXPECT_NE(a.find("# Sample ID         : xr42"), std::string::npos);
   // The input's moiety is kept; the sum is written with cased symbols.
   EXPECT_NE(a.find("_chemical_formula_moiety              'C17 H18 N4 O4, H2 O'"), std::string::npos);
+  // Refinement and data-collection values of the source.
+  for (const char* line : {"_diffrn_reflns_number                   91832", "_reflns_number_gt                       3773",
+                           "_refine_ls_R_factor_gt                  0.0453",
+                           "_refine_ls_goodness_of_fit_ref          1.072"})
+    EXPECT_NE(a.find(std::string("\n") + line + "\n"), std::string::npos) << line;
   // The embedded file is the .res without trailing blanks.
   std::vector<std::string> want;
   for (const std::string& l : lines_of(res)) want.emplace_back(brtl::trim_right(l));
