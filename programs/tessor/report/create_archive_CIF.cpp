@@ -388,6 +388,18 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     stop_run(1);
   }
 
+  // The inputs into the job first: the header names the instrument they give.
+  create_archive = true;
+  READ_CIF_STRUCTURE(first, "?");
+  READ_CIF_INPUT_FILE_OWN(first);
+  for (std::size_t i = 1; i < archive_inputs.size(); ++i) {
+    if (!present[i]) continue;
+    CIF_TEXT t;
+    if (GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2(archive_inputs[i], t)) {
+      GET_UB_MATRIX_FROM_CIF_FILE(t, UB_matrix);
+    }
+  }
+
   // 4: the archive, under a temporary name until it is complete.
   const std::string final_name = Include_HKL_file ? "tessor_archive_hkl.cif" : "tessor_archive.cif";
   const std::string part_name = final_name + ".part";
@@ -451,7 +463,8 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
       CIF_OUT(frame_line);
     }
     // The device type without its quotes, when it has them.
-    std::string device = rtrim(CIF_PARAMETER.DIFFRN_measurement_device_type.view());
+    std::string device = rtrim(CIF_PARAMETER.MEASUREMENT_device_type.view());
+    if (device.empty() || device[0] == '?') device = rtrim(CIF_PARAMETER.DIFFRN_measurement_device_type.view());
     if (device.size() >= 2 && (device[0] == '\'' || device[0] == '"') && device.back() == device[0])
       device = device.substr(1, device.size() - 2);
     WRITE_CIF_LINE(label("Instrument", device));
@@ -472,18 +485,6 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   for (const std::string& l : {frame_line, rule_line, frame_line, hash_line}) CIF_OUT(l);
   CIF_OUT("");
   CIF_OUT("");
-
-  // 13: the inputs into the job.
-  create_archive = true;
-  READ_CIF_STRUCTURE(first, "?");
-  READ_CIF_INPUT_FILE_OWN(first);
-  for (std::size_t i = 1; i < archive_inputs.size(); ++i) {
-    if (!present[i]) continue;
-    CIF_TEXT t;
-    if (GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2(archive_inputs[i], t)) {
-      GET_UB_MATRIX_FROM_CIF_FILE(t, UB_matrix);
-    }
-  }
 
   // 14: the data block.
   CIF_OUT(CIF_BLOCK_LINE(sample, "archive"));

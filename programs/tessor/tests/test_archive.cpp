@@ -60,7 +60,7 @@ std::vector<std::string> text_field(const std::string& text, const std::string& 
 }
 
 TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
-  settings();
+  settings("include_experimenter = 1\n");
   write_file("job.cif", refinement);
   write_file("import.cif", import_cif);
   write_file("job.res", res);
@@ -80,6 +80,9 @@ TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
   EXPECT_NE(a.find("# Date of experiment: 15 janvier 2019"), std::string::npos) << a.substr(0, 2000);
   EXPECT_NE(a.find("# Proposer          : A. Proposer [T1]"), std::string::npos);
   EXPECT_NE(a.find("# Sample ID         : xr42"), std::string::npos);
+  EXPECT_NE(a.find("# Experimenter      : B. Experimenter"), std::string::npos);
+  // The quotes of the device type go, its letters stay.
+  EXPECT_NE(a.find("# Instrument        : D8 VENTURE "), std::string::npos);
   // The input's moiety is kept; the sum is written with cased symbols.
   EXPECT_NE(a.find("_chemical_formula_moiety              'C17 H18 N4 O4, H2 O'"), std::string::npos);
   // Refinement and data-collection values of the source.
