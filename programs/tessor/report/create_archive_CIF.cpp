@@ -489,11 +489,32 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   // 14: the data block.
   CIF_OUT(CIF_BLOCK_LINE(sample, "archive"));
   CIF_OUT("");
-  if (rtrim(CIF_PARAMETER.audit_creation_method.view()) != "?" && !date.empty()) {
-    CIF_OUT(rule_line);
-    WRITE_CIF_LINE(label("Date of experiment", date));
-    CIF_OUT(rule_line);
-    CIF_OUT("");
+  std::string method = rtrim(CIF_PARAMETER.audit_creation_method.view());
+  if (method != "?") {
+    if (method.size() >= 2 && method.front() == '\'' && method.back() == '\'') method = method.substr(1, method.size() - 2);
+    if (!date.empty()) {
+      CIF_OUT(rule_line);
+      WRITE_CIF_LINE(label("Date of experiment", date));
+      CIF_OUT(rule_line);
+      CIF_OUT("");
+    }
+    if (CIF_audit) {
+      const std::time_t now = std::time(nullptr);
+      char today[16];
+      std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+      CIF_OUT(item("_audit_creation_date", today));
+      CIF_OUT("_audit_creation_method                  '" + method + ", TESSOR (" + rtrim(TESSOR_version.view()) + ")'");
+      CIF_OUT("");
+      DEF_ACCENTS();
+      std::string name = rtrim(USER_name.view()), first_name = rtrim(USER_first_name.view()),
+                  address = rtrim(USER_address.view()), email = rtrim(USER_email.view());
+      for (std::string* t : {&name, &first_name, &address, &email}) VERIF_CIF_CHARACTER(*t);
+      // A blank e-mail gets "?" rather than a bare tag.
+      CIF_OUT(item("_audit_contact_author_name", "'" + name + ", " + first_name + "'"));
+      CIF_OUT(item("_audit_contact_author_email", email.empty() || email == "?" ? "?" : "'" + email + "'"));
+      CIF_OUT(item("_audit_contact_author_address", ""));
+      WRITE_CIF_ADDRESS(address.empty() ? "?" : address, "?", "?");
+    }
   }
   WRITE_CIF_FILE("CHEMICAL_INFORMATION");
   CIF_OUT("");
@@ -576,7 +597,23 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
          {"_refine_diff_density_max", &P.refine_diff_density_max},
          {"_refine_diff_density_min", &P.refine_diff_density_min},
          {"_refine_diff_density_rms", &P.refine_diff_density_rms}});
-  if (rtrim(P.refine_ls_abs_structure_Flack.view()) != "?") items({{"_refine_ls_abs_structure_Flack", &P.refine_ls_abs_structure_Flack}});
+  if (rtrim(P.refine_ls_abs_structure_Flack.view()) != "?") {
+    CIF_OUT(item("_refine_ls_abs_structure_details", ""));
+    const int n = std::min<int>(P.refine_ls_abs_structure_details_lines,
+                                static_cast<int>(P.refine_ls_abs_structure_details.size()));
+    std::vector<std::string> text;
+    for (int k = 0; k < n; ++k) text.push_back(rtrim(P.refine_ls_abs_structure_details[static_cast<std::size_t>(k)].view()));
+    // The kept lines form one value: a text field unless they are one token.
+    if (text.empty()) text.emplace_back("?");
+    if (text.size() == 1 && text[0].find(' ') == std::string::npos) CIF_OUT(text[0]);
+    else if (text.size() == 1 && text[0][0] == '\'' ) CIF_OUT(text[0]);
+    else {
+      CIF_OUT(";");
+      for (const std::string& t : text) CIF_OUT(t.rfind(';', 0) == 0 ? " " + t : t);
+      CIF_OUT(";");
+    }
+    items({{"_refine_ls_abs_structure_Flack", &P.refine_ls_abs_structure_Flack}});
+  }
   if (details) {
     WRITE_INFO("  > _chemical_formula_sum                           extracted from " + archive_inputs[0] + " [" +
                brtl::upper(rtrim(P.chemical_formula_sum.view())) + "]");

@@ -109,10 +109,10 @@ TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
 }
 
 TEST_F(Archive, TorsionAnglesLineUpOnTheirDecimalPoint) {
-  settings();
+  settings("CIF_audit = 1\n");
   std::string cif = "data_t\n_audit_creation_method 'SHELXL-2018/3'\n_cell_length_a 5\n_cell_length_b 5\n"
                     "_cell_length_c 5\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                    "_chemical_formula_sum 'C2 CL2'\n"
+                    "_chemical_formula_sum 'C2 CL2'\n_refine_ls_abs_structure_Flack 0.02(3)\n"
                     "_space_group_name_H-M_alt 'P 1'\nloop_\n_geom_torsion_atom_site_label_1\n"
                     "_geom_torsion_atom_site_label_2\n_geom_torsion_atom_site_label_3\n_geom_torsion_atom_site_label_4\n"
                     "_geom_torsion\n_geom_torsion_site_symmetry_1\n_geom_torsion_site_symmetry_2\n"
@@ -134,6 +134,12 @@ TEST_F(Archive, TorsionAnglesLineUpOnTheirDecimalPoint) {
   ASSERT_EQ(points.size(), angles.size()) << a;
   for (std::size_t p : points) EXPECT_EQ(p, points[0]) << a;
   EXPECT_NE(a.find("_chemical_formula_sum                 'C2 Cl2'"), std::string::npos);
+  // The audit items keep the method without its quotes; a Flack value asks
+  // for the absolute configuration.
+  EXPECT_NE(a.find("_audit_creation_method                  'SHELXL-2018/3, TESSOR ("), std::string::npos) << a;
+  EXPECT_NE(a.find("_chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.'"), std::string::npos);
+  EXPECT_NE(a.find("\n_refine_ls_abs_structure_Flack          0.02(3)\n"), std::string::npos);
+  EXPECT_NE(r.screen.find("  !!! Please adjust the _chemical_absolute_configuration"), std::string::npos);
 }
 
 TEST_F(Archive, StopsLeaveNoArchive) {
