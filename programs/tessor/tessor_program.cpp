@@ -1,5 +1,6 @@
 #include "tessor_writers.h"
 #include "tessor_program.h"
+#include "tessor_report.h"
 
 #include "help/tessor_help.h"
 
@@ -599,6 +600,11 @@ void analyse_first_argument() {
     END_OF_PROGRAM();
   }
   run_cif_file_arguments();
+  if (first_arg == "CREATE_ARCHIVE") {
+    WRITE_TESSOR_TITLE();
+    SET_ARCHIVE_INPUT_LIST(2);
+    READ_CIF_AND_CREATE_ARCHIVE();
+  }
   if (action_recognised || P4P_import || RAW_import) {
     WRITE_TESSOR_TITLE();
     not_available("command-line action " + (action_recognised ? first_arg : std::string("P4P=/RAW= import")));

@@ -245,6 +245,10 @@ bool CLOSE_CIF_OUTPUT() {
   return false;
 }
 
+void DISCARD_CIF_OUTPUT() {
+  if (!streams().empty()) streams().pop_back();
+}
+
 bool CIF_OUTPUT_IS_OPEN() { return !streams().empty(); }
 std::string CIF_OUTPUT_FILE() { return streams().empty() ? std::string() : streams().back().file; }
 

@@ -29,6 +29,9 @@ bool OPEN_CIF_OUTPUT(std::string_view file);
 // Writes and closes the file on top of the stream; false, with a message
 // naming the file, when it cannot be written (the file is then removed).
 bool CLOSE_CIF_OUTPUT();
+// Drops the file on top of the stream without writing its lines (the file
+// created by the opener stays, empty, for the caller to remove).
+void DISCARD_CIF_OUTPUT();
 // Whether the stream is open, and the name of its file ("" when closed).
 bool CIF_OUTPUT_IS_OPEN();
 std::string CIF_OUTPUT_FILE();

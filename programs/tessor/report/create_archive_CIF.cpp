@@ -1,0 +1,669 @@
+// The archive CIF of one structure determination: the framed header, the
+// data block written from the job's CIF values, the loops of the refinement
+// CIF rewritten in aligned columns, the embedded SHELXL files and the end.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "brtl_format.h"
+#include "brtl_stop.h"
+#include "brtl_text.h"
+#include "tessor_cif.h"
+#include "tessor_cif_write.h"
+#include "tessor_command_state.h"
+#include "tessor_calculations.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_program.h"
+#include "tessor_report.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+#include "tessor_tables.h"
+
+namespace tessor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> archive_inputs = {"job.cif", "import.cif"};
+
+const std::string hash_line(80, '#');
+const std::string frame_line = "#" + std::string(78, ' ') + "#";
+const std::string rule_line = "#" + std::string(78, '-') + "#";
+
+std::string rtrim(std::string_view s) { return std::string(brtl::trim_right(s)); }
+
+std::string label(std::string_view name, std::string_view value) {
+  std::string l(name);
+  l.resize(18, ' ');
+  return l + ": " + rtrim(value);
+}
+
+// An item line: the name padded to 40 characters, then the value.
+std::string item(std::string_view name, std::string_view value) {
+  std::string l(name);
+  if (l.size() < 40) l.resize(40, ' ');
+  return l + rtrim(value);
+}
+
+// The values of a row, each as written (a quoted text keeps its quotes).
+std::vector<std::string> words_of(std::string_view line) {
+  std::vector<std::string> w;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    std::size_t j = i;
+    if (line[i] == '\'' || line[i] == '"') {
+      const char q = line[i];
+      j = i + 1;
+      while (j < line.size() && !(line[j] == q && (j + 1 == line.size() || line[j + 1] == ' ' || line[j + 1] == '\t'))) ++j;
+      j = std::min(j + 1, line.size());
+    } else {
+      while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    }
+    w.emplace_back(line.substr(i, j - i));
+    i = j;
+  }
+  return w;
+}
+
+// A number as the loops hold it: -12.345(6), 0.88, 161.6, 4.
+bool numeric(const std::string& w) {
+  std::size_t i = (!w.empty() && (w[0] == '-' || w[0] == '+')) ? 1 : 0;
+  bool digit = false;
+  while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i, digit = true;
+  if (i < w.size() && w[i] == '.') ++i;
+  while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i, digit = true;
+  if (i < w.size() && w[i] == '(') {
+    ++i;
+    while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i;
+    if (i >= w.size() || w[i] != ')') return false;
+    ++i;
+  }
+  return digit && i == w.size();
+}
+
+// The part of a number left of its decimal point (all of it without one).
+std::size_t left_part(const std::string& w) {
+  const std::size_t p = w.find('.');
+  return p == std::string::npos ? w.find('(') == std::string::npos ? w.size() : w.find('(') : p;
+}
+
+// Rows laid out in columns: the numbers of a column line up on their
+// decimal point, every other value is left-aligned; a column is as wide as
+// its widest value, so nothing is ever cut.
+std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>>& rows) {
+  const std::size_t n = rows.empty() ? 0 : rows[0].size();
+  std::vector<std::size_t> left(n, 0), right(n, 0), width(n, 0);
+  for (const auto& r : rows)
+    for (std::size_t c = 0; c < n; ++c)
+      if (numeric(r[c])) {
+        left[c] = std::max(left[c], left_part(r[c]));
+        right[c] = std::max(right[c], r[c].size() - left_part(r[c]));
+      }
+  for (const auto& r : rows)
+    for (std::size_t c = 0; c < n; ++c) {
+      const std::size_t w = numeric(r[c]) ? left[c] + right[c] : r[c].size();
+      width[c] = std::max({width[c], w, left[c] + right[c]});
+    }
+  std::vector<std::string> out;
+  for (const auto& r : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < n; ++c) {
+      std::string cell = numeric(r[c]) ? std::string(left[c] - left_part(r[c]), ' ') + r[c] : r[c];
+      cell.resize(width[c], ' ');
+      line += (c ? " " : "") + cell;
+    }
+    out.push_back(rtrim(line));
+  }
+  return out;
+}
+
+struct LoopKind {
+  std::string_view prefix, message;
+};
+
+// The loops copied, by the prefix of their item names (the aniso prefix
+// before the atom-site one, which it begins with).
+const std::vector<LoopKind>& loop_kinds() {
+  static const std::vector<LoopKind> k = {
+      {"_atom_type_", "  > _atom_type_                            features extracted from "},
+      {"_atom_site_aniso_", "  > _atom_type_aniso_                      features extracted from "},
+      {"_atom_site_", "  > _atom_site_                            features extracted from "},
+      {"_geom_bond_", "  > _geom_bond_                            features extracted from "},
+      {"_geom_angle_", "  > _geom_angle_                           features extracted from "},
+      {"_geom_angle", "  > _geom_angle_                           features extracted from "},
+      {"_geom_torsion", "  > _geom_torsion_                         features extracted from "},
+      {"_geom_hbond_", "  > _geom_hbond_                           features extracted from "},
+  };
+  return k;
+}
+
+bool ends_rows(const std::string& t) {
+  return t.empty() || t[0] == '_' || t[0] == '#' || t[0] == ';' || brtl::upper(t.substr(0, 5)) == "LOOP_" ||
+         brtl::upper(t.substr(0, 5)) == "DATA_";
+}
+
+// The atom, displacement and geometry loops of the refinement CIF (its first
+// data block), each under its own item names with its rows in columns.  A
+// loop whose values do not fill its rows evenly is copied as read.
+void copy_loops(const CIF_TEXT& text, const std::string& file, bool details) {
+  const std::vector<std::string>& L = text.lines;
+  bool in_block = false;
+  for (std::size_t i = 0; i < L.size(); ++i) {
+    const std::string t(brtl::trim(L[i]));
+    if (brtl::upper(t.substr(0, 5)) == "DATA_") {
+      if (in_block) break;
+      in_block = true;
+      continue;
+    }
+    if (brtl::upper(t.substr(0, 5)) != "LOOP_") continue;
+    std::vector<std::string> header;
+    std::size_t j = i + 1;
+    for (; j < L.size(); ++j) {
+      const std::string h(brtl::trim(L[j]));
+      if (h.empty() || h[0] != '_') break;
+      header.push_back(h.substr(0, h.find_first_of(" \t")));
+    }
+    if (header.empty()) continue;
+    std::size_t kind = loop_kinds().size();
+    for (std::size_t k = 0; k < loop_kinds().size() && kind == loop_kinds().size(); ++k)
+      if (header[0].rfind(loop_kinds()[k].prefix, 0) == 0) kind = k;
+    if (kind == loop_kinds().size()) {
+      i = j - 1;
+      continue;
+    }
+    std::vector<std::string> raw, values;
+    for (; j < L.size(); ++j) {
+      const std::string r(brtl::trim(L[j]));
+      if (ends_rows(r)) break;
+      raw.push_back(rtrim(L[j]));
+      for (std::string& w : words_of(r)) values.push_back(std::move(w));
+    }
+    i = j - 1;
+    if (values.empty()) continue;
+    std::vector<std::string> rows;
+    const bool as_read = !CIF_format80 && (kind == 1 || kind == 2);
+    if (as_read || values.size() % header.size() != 0) {
+      rows = raw;
+    } else {
+      std::vector<std::vector<std::string>> table;
+      for (std::size_t v = 0; v < values.size(); v += header.size())
+        table.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(v),
+                           values.begin() + static_cast<std::ptrdiff_t>(v + header.size()));
+      rows = aligned_rows(table);
+    }
+    if (details) WRITE_INFO(std::string(loop_kinds()[kind].message) + file);
+    if (kind == 3) WRITE_CIF_FILE("MOLECULAR_GEOMETRY");
+    CIF_OUT("loop_");
+    for (const std::string& h : header) CIF_OUT("    " + h);
+    if (kind == 7) {
+      for (std::string_view c : {"#", "# Hydrogen bonding scheme", "# -----------------------", "#"}) CIF_OUT(c);
+      CIF_OUT("# " + std::string(78, '-'));
+    }
+    for (const std::string& r : rows) CIF_OUT(r);
+    CIF_OUT("");
+  }
+}
+
+bool archive_details = true;
+// An embedded .res file holds an ABIN instruction.
+bool ABIN_flag = false;
+
+void stop_run(int status) { END_OF_PROGRAM(status); }
+
+}  // namespace
+
+void GET_ITEMS_FROM_IMPORT_CIF_HEADER(std::string& date, std::string& experimenter, std::string& proposer,
+                                      std::string& sample) {
+  std::ifstream in(resolve_file_name("import.cif"), std::ios::binary);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.size() > 256) l.resize(256);
+    const std::size_t colon = l.find(':'), hash = l.rfind('#');
+    if (colon == std::string::npos || hash == std::string::npos || hash <= colon + 1) continue;
+    const std::string value(brtl::trim(l.substr(colon + 1, hash - colon - 1)));
+    if (value.empty()) continue;
+    if (l.find("Date of experiment") != std::string::npos) date = value;
+    if (l.find("Experimenter") != std::string::npos) experimenter = value;
+    if (l.find("Proposer") != std::string::npos) proposer = value;
+    if (l.find("Sample ID") != std::string::npos) {
+      sample = value;
+      break;
+    }
+  }
+}
+
+void DATE_FORMAT_2(std::string& date) {
+  static constexpr std::array<std::string_view, 12> months = {"janvier", "fevrier", "mars",      "avril",
+                                                             "mai",     "juin",    "juillet",   "aout",
+                                                             "septembre", "octobre", "novembre", "decembre"};
+  const std::string d = rtrim(date);
+  const std::size_t first = d.find('/'), last = d.rfind('/');
+  std::string day = first == std::string::npos ? "" : d.substr(0, first);
+  std::string month = first == std::string::npos || last == first ? "" : d.substr(first + 1, last - first - 1);
+  std::string year = first == std::string::npos ? d : d.substr(last + 1);
+  if (month.size() > 16) month.resize(16);
+  if (year.size() > 16) year.resize(16);
+  if (month.size() >= 2 && std::isdigit(static_cast<unsigned char>(month[0])) &&
+      std::isdigit(static_cast<unsigned char>(month[1]))) {
+    const int m = (month[0] - '0') * 10 + (month[1] - '0');
+    if (m >= 1 && m <= 12) month = std::string(months[static_cast<std::size_t>(m - 1)]);
+  }
+  year = rtrim(year);
+  // A two-digit year is of this century; a four-digit year stays as it is.
+  bool four = year.size() >= 4;
+  for (std::size_t k = 0; k < 4 && k < year.size(); ++k)
+    four = four && std::isdigit(static_cast<unsigned char>(year[k]));
+  if (!four && year.rfind("20", 0) != 0) year = "20" + year;
+  date = day + " " + rtrim(month) + " " + year;
+}
+
+namespace {
+
+// One SHELXL file of the first input's stem as a text field.  A line
+// beginning with ";" would end the field early: it is written after one
+// blank, and the user is told.  False when a .res file is missing.
+bool INCLUDE_FILE_INTO_CIF(std::string_view kind) {
+  const std::string& cif = archive_inputs[0];
+  const std::size_t dot = cif.find('.');
+  if (dot == std::string::npos) return true;
+  const std::string file = cif.substr(0, dot + 1) + std::string(kind);
+  const std::string KIND = brtl::upper(kind);
+  const CIF_PARAMETER_TYPE& P = CIF_PARAMETER;
+  const std::string checksum = rtrim(kind == "res" ? P.shelx_res_checksum.view()
+                                     : kind == "hkl" ? P.shelx_hkl_checksum.view()
+                                                     : P.shelx_fab_checksum.view());
+  bool exists = false;
+  TEST_FILE_EXIST(file, exists, "no");
+  if (!exists) {
+    if (kind == "res") {
+      WRITE_INFO("");
+      WRITE_INFO("  ! " + file + " SHELXL file does not exist. Program will be stopped !");
+      WRITE_INFO("");
+      return false;
+    }
+    if (kind == "hkl" || ABIN_flag) WRITE_INFO("  ... " + file + " SHELXL file does not exist.");
+    return true;
+  }
+  WRITE_INFO("  ... Include " + file + " SHELXL file: ok");
+  CIF_OUT("");
+  CIF_OUT("#" + std::string(79, '.'));
+  CIF_OUT("# ." + KIND + " SHELXL file: " + file);
+  CIF_OUT("#" + std::string(79, '.'));
+  CIF_OUT("");
+  CIF_OUT("_shelx_" + std::string(kind) + "_file");
+  CIF_OUT(";");
+  std::ifstream in(resolve_file_name(file), std::ios::binary);
+  int shifted = 0;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.size() > 256) l.resize(256);
+    if (kind == "res" && brtl::upper(brtl::trim(l)).rfind("ABIN", 0) == 0) ABIN_flag = true;
+    if (!l.empty() && l[0] == ';') {
+      l = " " + l;
+      ++shifted;
+    }
+    CIF_OUT(l);
+  }
+  CIF_OUT(";");
+  if (shifted > 0)
+    WRITE_INFO("  ! " + std::to_string(shifted) + " line(s) of " + file +
+               " beginning with \";\" written after one blank.");
+  if (!checksum.empty() && checksum[0] != '?') {
+    CIF_OUT("");
+    CIF_OUT("_shelx_" + std::string(kind) + "_checksum" + std::string(14, ' ') + checksum);
+    CIF_OUT("");
+  }
+  CIF_OUT("# ............... End of ." + KIND + " file " + std::string(43, '.') + " #");
+  return true;
+}
+
+}  // namespace
+
+void SET_ARCHIVE_INPUT_LIST(int first) {
+  std::vector<std::string> list;
+  for (int i = first; i <= nb_cmd_arg && list.size() < 10; ++i) {
+    const std::string a = std::string(brtl::trim(cmd_arg[static_cast<std::size_t>(i)]));
+    const std::string u = brtl::upper(a);
+    if (a.empty() || u == "INCLUDE_HKL" || u == "NO_HKL" || u == "CIFDEP" || u == "NO_DETAILS" || u == "NO_OUT" ||
+        u == "NO_SQUEEZE" || u == "NO_SQZ")
+      continue;
+    list.push_back(a.substr(0, a.find('.')) + ".cif");
+  }
+  archive_details = true;
+  for (int i = 1; i <= nb_cmd_arg; ++i) {
+    const std::string u = brtl::upper(std::string(brtl::trim(cmd_arg[static_cast<std::size_t>(i)])));
+    if (u == "NO_DETAILS" || u == "NO_OUT") archive_details = false;
+  }
+  if (list.size() == 1) list.emplace_back("import.cif");
+  if (!list.empty()) archive_inputs = list;
+}
+
+void READ_CIF_AND_CREATE_ARCHIVE() {
+  const bool details = archive_details;
+  // The readers work silently.
+  ON_SCREEN = false;
+  // 1-3: which inputs are there.
+  std::vector<bool> present;
+  int count = 0;
+  for (const std::string& f : archive_inputs) {
+    bool exists = false;
+    TEST_FILE_EXIST(f, exists, "out");
+    present.push_back(exists);
+    count += exists ? 1 : 0;
+  }
+  if (count == 0) {
+    WRITE_INFO("");
+    WRITE_INFO("CIF files do not exist. Program will be stopped !");
+    WRITE_INFO("");
+    stop_run(1);
+  }
+  if (count < static_cast<int>(archive_inputs.size())) {
+    WRITE_INFO("");
+    WRITE_INFO(" >>> Final archive CIF file will not be completed !!");
+    WRITE_INFO("     Do you want to continue (y/n[=def]) ?");
+    std::string answer;
+    // The end of the input answers "n".
+    if (!READ_INPUT_LINE(answer)) answer = "n";
+    const std::string a(brtl::trim(answer));
+    if (a.empty() || (a[0] != 'y' && a[0] != 'Y')) stop_run(1);
+    WRITE_INFO("");
+  }
+  if (!present[0]) {
+    WRITE_INFO(" > No lines can be read. Program will be stopped");
+    stop_run(1);
+  }
+  CIF_TEXT first;
+  if (!LOAD_CIF_TEXT(archive_inputs[0], first) || first.lines.empty()) {
+    WRITE_INFO(" > No lines can be read. Program will be stopped");
+    stop_run(1);
+  }
+
+  // The inputs into the job first: the header names the instrument they give.
+  create_archive = true;
+  READ_CIF_STRUCTURE(first, "?");
+  READ_CIF_INPUT_FILE_OWN(first);
+  for (std::size_t i = 1; i < archive_inputs.size(); ++i) {
+    if (!present[i]) continue;
+    CIF_TEXT t;
+    if (GET_CIF_PARAMETERS_FROM_IMPORT_CIF_2(archive_inputs[i], t)) {
+      GET_UB_MATRIX_FROM_CIF_FILE(t, UB_matrix);
+    }
+  }
+
+  // 4: the archive, under a temporary name until it is complete.
+  const std::string final_name = Include_HKL_file ? "tessor_archive_hkl.cif" : "tessor_archive.cif";
+  const std::string part_name = final_name + ".part";
+  if (!OPEN_CIF_OUTPUT(part_name)) {
+    WRITE_INFO("");
+    WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
+    WRITE_INFO("");
+    stop_run(1);
+  }
+  // A stop before the end removes the unfinished file.
+  auto abandon = [&](int status) {
+    DISCARD_CIF_OUTPUT();
+    std::error_code ec;
+    fs::remove(part_name, ec);
+    stop_run(status);
+  };
+
+  // 5: opening lines and the input list.
+  for (const std::string& l : {hash_line, frame_line, rule_line, frame_line}) CIF_OUT(l);
+  CENTER_CIF_LINE("CIF file created and formatted by TESSOR (ver. " + rtrim(TESSOR_version.view()) + ")");
+  for (const std::string& l : {frame_line, rule_line, frame_line}) CIF_OUT(l);
+  {
+    const std::time_t now = std::time(nullptr);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%d-%m-%Y at %H:%M:%S", std::localtime(&now));
+    WRITE_CIF_LINE(std::string("Date of archive creation: ") + buf);
+  }
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE("Input CIF files:");
+  WRITE_INFO("   Input CIF files used to create final archive:");
+  for (std::size_t i = 0; i < archive_inputs.size(); ++i) {
+    if (!present[i]) continue;
+    char num[8];
+    std::snprintf(num, sizeof num, "%2d", static_cast<int>(i + 1));
+    WRITE_CIF_LINE(std::string(num) + ". " + archive_inputs[i]);
+    WRITE_INFO("     " + std::string(num) + ". " + archive_inputs[i]);
+  }
+  WRITE_INFO("");
+  if (details) WRITE_INFO("");
+  CIF_OUT(frame_line);
+  CIF_OUT(rule_line);
+
+  // 8-9: the experiment from the header of import.cif.
+  std::string date, experimenter, proposer = "?", sample;
+  if (present.size() > 1 && present[1]) {
+    GET_ITEMS_FROM_IMPORT_CIF_HEADER(date, experimenter, proposer, sample);
+    if (!date.empty() && date[0] != '?') DATE_FORMAT_2(date);
+    else date = "?";
+    CIF_OUT(frame_line);
+    WRITE_CIF_LINE(label("Date of experiment", date));
+  }
+  if (Include_experimenter) {
+    const std::string first_name = rtrim(USER_first_name.view()), name = rtrim(USER_name.view()),
+                      team = rtrim(USER_team.view());
+    auto unset = [](const std::string& t) { return t.empty() || t[0] == '?'; };
+    if (!experimenter.empty()) {
+      WRITE_CIF_LINE(label("Experimenter", experimenter));
+      CIF_OUT(frame_line);
+    } else if (!unset(first_name) && !unset(name) && !unset(team)) {
+      WRITE_CIF_LINE(label("Experimenter", first_name + " " + name + " [" + team + "]"));
+      CIF_OUT(frame_line);
+    }
+    // The device type without its quotes, when it has them.
+    std::string device = rtrim(CIF_PARAMETER.MEASUREMENT_device_type.view());
+    if (device.empty() || device[0] == '?') device = rtrim(CIF_PARAMETER.DIFFRN_measurement_device_type.view());
+    if (device.size() >= 2 && (device[0] == '\'' || device[0] == '"') && device.back() == device[0])
+      device = device.substr(1, device.size() - 2);
+    WRITE_CIF_LINE(label("Instrument", device));
+    WRITE_CIF_LINE(label("Laboratory", DEVICE_lab.view()));
+  }
+  // 10: else the first data block name of the refinement CIF.
+  if (sample.empty())
+  for (const std::string& l : first.lines) {
+    const std::string t(brtl::trim(l));
+    if (t.rfind("data_", 0) == 0) {
+      sample = t.substr(5, t.find(' ') == std::string::npos ? std::string::npos : t.find(' ') - 5);
+      break;
+    }
+  }
+  WRITE_CIF_LINE(label("Vardex ID", "19-xxx"));
+  WRITE_CIF_LINE(label("Sample ID", sample.empty() ? "?" : sample));
+  if (!proposer.empty() && proposer[0] != '?') WRITE_CIF_LINE(label("Proposer", proposer));
+  for (const std::string& l : {frame_line, rule_line, frame_line, hash_line}) CIF_OUT(l);
+  CIF_OUT("");
+  CIF_OUT("");
+
+  // 14: the data block.
+  CIF_OUT(CIF_BLOCK_LINE(sample, "archive"));
+  CIF_OUT("");
+  std::string method = rtrim(CIF_PARAMETER.audit_creation_method.view());
+  if (method != "?") {
+    if (method.size() >= 2 && method.front() == '\'' && method.back() == '\'') method = method.substr(1, method.size() - 2);
+    if (!date.empty()) {
+      CIF_OUT(rule_line);
+      WRITE_CIF_LINE(label("Date of experiment", date));
+      CIF_OUT(rule_line);
+      CIF_OUT("");
+    }
+    if (CIF_audit) {
+      const std::time_t now = std::time(nullptr);
+      char today[16];
+      std::strftime(today, sizeof today, "%Y-%m-%d", std::localtime(&now));
+      CIF_OUT(item("_audit_creation_date", today));
+      CIF_OUT("_audit_creation_method                  '" + method + ", TESSOR (" + rtrim(TESSOR_version.view()) + ")'");
+      CIF_OUT("");
+      DEF_ACCENTS();
+      std::string name = rtrim(USER_name.view()), first_name = rtrim(USER_first_name.view()),
+                  address = rtrim(USER_address.view()), email = rtrim(USER_email.view());
+      for (std::string* t : {&name, &first_name, &address, &email}) VERIF_CIF_CHARACTER(*t);
+      // A blank e-mail gets "?" rather than a bare tag.
+      CIF_OUT(item("_audit_contact_author_name", "'" + name + ", " + first_name + "'"));
+      CIF_OUT(item("_audit_contact_author_email", email.empty() || email == "?" ? "?" : "'" + email + "'"));
+      CIF_OUT(item("_audit_contact_author_address", ""));
+      WRITE_CIF_ADDRESS(address.empty() ? "?" : address, "?", "?");
+    }
+  }
+  WRITE_CIF_FILE("CHEMICAL_INFORMATION");
+  CIF_OUT("");
+  for (std::string_view l : {"_chemical_name_systematic", ";", " ?", ";"}) CIF_OUT(l);
+  {
+    // Each element symbol with its first letter upper case.
+    std::string formula;
+    for (const std::string& w : words_of(brtl::upper(CIF_PARAMETER.chemical_formula_sum.view()))) {
+      std::string s;
+      for (char ch : w)
+        if (ch != '\'' && ch != '"') s += ch;
+      for (std::size_t k = 1; k < s.size(); ++k)
+        if (std::isalpha(static_cast<unsigned char>(s[k])) && std::isalpha(static_cast<unsigned char>(s[k - 1])))
+          s[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[k])));
+      formula += (formula.empty() ? "" : " ") + s;
+    }
+    if (formula.empty()) formula = "?";
+    std::string moiety;
+    bool found = false;
+    GET_CHAMP_VALUE(first, "_chemical_formula_moiety", moiety, found);
+    moiety = found ? std::string(brtl::trim(moiety)) : "'" + formula + "'";
+    CIF_OUT("_chemical_formula_moiety              " + moiety);
+    CIF_OUT("_chemical_formula_sum                 '" + formula + "'");
+    std::string weight;
+    GET_CHAMP_VALUE(first, "_chemical_formula_weight", weight, found);
+    CIF_OUT("_chemical_formula_weight               " + (found ? std::string(brtl::trim(weight)) : std::string("?")));
+    CIF_OUT("_chemical_compound_source             'synthesis as described'");
+    if (rtrim(CIF_PARAMETER.refine_ls_abs_structure_Flack.view()) != "?")
+      CIF_OUT("_chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.'");
+  }
+  for (std::string_view s : {"UNIT_CELL_INFO", "SPACE_GROUP", "CELL_PARAM_ESD", "CIF_THMIN,CIF_THMAX"})
+    WRITE_CIF_FILE(s);
+  if (UB_matrix_read) WRITE_CIF_FILE("UB_MATRIX");
+  for (std::string_view s : {"CRYSTAL_INFORMATION", "CRYSTAL_DENSITY", "ABSORPTION", "DATACOL", "COMPUTER_PROGRAMS",
+                             "REFINEMENT_INFO"})
+    WRITE_CIF_FILE(s);
+  const CIF_PARAMETER_TYPE& P = CIF_PARAMETER;
+  auto items = [](const std::vector<std::pair<std::string_view, const Text256*>>& list) {
+    for (const auto& [n, v] : list) {
+      const std::string t = rtrim(v->view());
+      CIF_OUT(item(n, t.empty() ? "?" : t));
+    }
+  };
+  items({{"_diffrn_reflns_av_R_equivalents", &P.diffrn_reflns_av_R_equivalents},
+         {"_diffrn_reflns_av_unetI/netI", &P.diffrn_reflns_av_sigmaI_netI},
+         {"_diffrn_reflns_number", &P.diffrn_reflns_number},
+         {"_diffrn_reflns_limit_h_min", &P.diffrn_reflns_limit_h_min},
+         {"_diffrn_reflns_limit_h_max", &P.diffrn_reflns_limit_h_max},
+         {"_diffrn_reflns_limit_k_min", &P.diffrn_reflns_limit_k_min},
+         {"_diffrn_reflns_limit_k_max", &P.diffrn_reflns_limit_k_max},
+         {"_diffrn_reflns_limit_l_min", &P.diffrn_reflns_limit_l_min},
+         {"_diffrn_reflns_limit_l_max", &P.diffrn_reflns_limit_l_max},
+         {"_diffrn_reflns_theta_min", &P.diffrn_reflns_theta_min},
+         {"_diffrn_reflns_theta_max", &P.diffrn_reflns_theta_max},
+         {"_diffrn_reflns_theta_full", &P.diffrn_reflns_theta_full},
+         {"_reflns_number_total", &P.reflns_number_total},
+         {"_reflns_number_gt", &P.reflns_number_gt}});
+  CIF_OUT(item("_reflns_threshold_expression", ">2sigma(I)"));
+  if (rtrim(P.reflns_Friedel_coverage.view()) != "?")
+    items({{"_reflns_Friedel_coverage", &P.reflns_Friedel_coverage},
+           {"_reflns_Friedel_fraction_max", &P.reflns_Friedel_fraction_max},
+           {"_reflns_Friedel_fraction_full", &P.reflns_Friedel_fraction_full}});
+  items({{"_atom_sites_solution_primary", &P.atom_sites_solution_primary},
+         {"_atom_sites_solution_secondary", &P.atom_sites_solution_secondary},
+         {"_atom_sites_solution_hydrogens", &P.atom_sites_solution_hydrogens},
+         {"_refine_ls_hydrogen_treatment", &P.refine_ls_hydrogen_treatment},
+         {"_refine_ls_extinction_method", &P.refine_ls_extinction_method},
+         {"_refine_ls_extinction_coef", &P.refine_ls_extinction_coef},
+         {"_refine_ls_number_reflns", &P.refine_ls_number_reflns},
+         {"_refine_ls_number_parameters", &P.refine_ls_number_parameters},
+         {"_refine_ls_number_restraints", &P.refine_ls_number_restraints},
+         {"_refine_ls_R_factor_all", &P.refine_ls_R_factor_all},
+         {"_refine_ls_R_factor_gt", &P.refine_ls_R_factor_gt},
+         {"_refine_ls_wR_factor_ref", &P.refine_ls_wR_factor_ref},
+         {"_refine_ls_wR_factor_gt", &P.refine_ls_wR_factor_gt},
+         {"_refine_ls_goodness_of_fit_ref", &P.refine_ls_goodness_of_fit_ref},
+         {"_refine_ls_restrained_S_all", &P.refine_ls_restrained_S_all},
+         {"_refine_ls_shift/su_max", &P.refine_ls_shift_su_max},
+         {"_refine_ls_shift/su_mean", &P.refine_ls_shift_su_mean},
+         {"_refine_diff_density_max", &P.refine_diff_density_max},
+         {"_refine_diff_density_min", &P.refine_diff_density_min},
+         {"_refine_diff_density_rms", &P.refine_diff_density_rms}});
+  if (rtrim(P.refine_ls_abs_structure_Flack.view()) != "?") {
+    CIF_OUT(item("_refine_ls_abs_structure_details", ""));
+    const int n = std::min<int>(P.refine_ls_abs_structure_details_lines,
+                                static_cast<int>(P.refine_ls_abs_structure_details.size()));
+    std::vector<std::string> text;
+    for (int k = 0; k < n; ++k) text.push_back(rtrim(P.refine_ls_abs_structure_details[static_cast<std::size_t>(k)].view()));
+    // The kept lines form one value: a text field unless they are one token.
+    if (text.empty()) text.emplace_back("?");
+    if (text.size() == 1 && text[0].find(' ') == std::string::npos) CIF_OUT(text[0]);
+    else if (text.size() == 1 && text[0][0] == '\'' ) CIF_OUT(text[0]);
+    else {
+      CIF_OUT(";");
+      for (const std::string& t : text) CIF_OUT(t.rfind(';', 0) == 0 ? " " + t : t);
+      CIF_OUT(";");
+    }
+    items({{"_refine_ls_abs_structure_Flack", &P.refine_ls_abs_structure_Flack}});
+  }
+  if (details) {
+    WRITE_INFO("  > _chemical_formula_sum                           extracted from " + archive_inputs[0] + " [" +
+               brtl::upper(rtrim(P.chemical_formula_sum.view())) + "]");
+  }
+
+  // 15: the loops.
+  WRITE_CIF_FILE("ATOMS_HEADER");
+  copy_loops(first, archive_inputs[0], details);
+  WRITE_INFO("");
+
+  // 16: embedded files and the end.
+  CIF_OUT(rule_line);
+  CENTER_CIF_LINE("EMBEDDED FILES");
+  CIF_OUT(rule_line);
+  CIF_OUT(frame_line);
+  if (Include_RES_file && !INCLUDE_FILE_INTO_CIF("res")) abandon(1);
+  if (Include_HKL_file) {
+    INCLUDE_FILE_INTO_CIF("hkl");
+    INCLUDE_FILE_INTO_CIF("fab");
+  }
+  WRITE_INFO("");
+  CIF_OUT("");
+  CIF_OUT(rule_line);
+  {
+    const std::string id = brtl::upper(sample);
+    const std::size_t pad = id.size() >= 55 ? 0 : 55 - id.size();
+    CIF_OUT("#===END OF CIF FILE FOR " + id + std::string(pad, ' ') + "#");
+  }
+  for (const std::string& l : {rule_line, frame_line, hash_line}) CIF_OUT(l);
+
+  if (!CLOSE_CIF_OUTPUT()) abandon(1);
+  std::error_code ec;
+  fs::rename(part_name, final_name, ec);
+  if (ec) {
+    fs::remove(part_name, ec);
+    WRITE_INFO("");
+    WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
+    WRITE_INFO("");
+    stop_run(1);
+  }
+  // 17.
+  if (details) WRITE_INFO("");
+  WRITE_INFO("   >>> " + final_name + " file has been created.");
+  WRITE_INFO("");
+  if (rtrim(P.refine_ls_abs_structure_Flack.view()) != "?") {
+    WRITE_INFO("");
+    WRITE_INFO("  !!! Please adjust the _chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.' line.");
+    WRITE_INFO("");
+  }
+  stop_run(0);
+}
+
+}  // namespace tessor

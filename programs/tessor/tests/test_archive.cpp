@@ -1,0 +1,199 @@
+// CREATE_ARCHIVE run as a user runs it: the archive of a refinement CIF and
+// import.cif, the stops that leave no archive behind, the aligned loops and
+// the embedded SHELXL files.  Every archive written here also goes through
+// gemmi and iotbx in the test labelled cif_check (tools/check_written_cifs.py).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "brtl_text.h"
+#include "tessor_report.h"
+#include "tessor_test_util.h"
+
+namespace fs = std::filesystem;
+using tessor_test::lines_of;
+using tessor_test::read_file;
+using tessor_test::run_tessor;
+using tessor_test::write_file;
+
+namespace {
+
+const std::string data_dir = std::string(BRTL_TEST_DATA) + "/";
+const std::string lib_data = data_dir + "../../../../library/formats/tests/data/";
+
+// A framed header as the calculator writes it in import.cif.
+std::string framed(const std::string& text) {
+  std::string l = "# " + text;
+  l.resize(79, ' ');
+  return l + "#\n";
+}
+
+const std::string import_cif =
+    std::string(80, '#') + "\n" + framed("Date of experiment     : 15/01/2019") +
+    framed("Proposer               : A. Proposer [T1]") + framed("Experimenter           : B. Experimenter") +
+    framed("Sample ID              : xr42") + std::string(80, '#') + "\n"
+    "data_collect\n"
+    "_diffrn_measurement_device_type  'D8 VENTURE'\n"
+    "_exptl_crystal_colour   colourless\n";
+
+struct Archive : tessor_test::OwnFolder {
+  Archive() : OwnFolder("archive_") {}
+  std::string refinement = read_file(lib_data + "cu3182sup1.cif");
+  std::string res = read_file(lib_data + "thpp.ins");
+  void settings(const std::string& extra = "") {
+    write_file("tessor.ini", "[ARCHIVE_AND_REPORT]\ninclude_RES_file = 1\n" + extra);
+  }
+};
+
+// The lines of `text` from the one equal to `from` up to the next ";" line.
+std::vector<std::string> text_field(const std::string& text, const std::string& from) {
+  std::vector<std::string> out;
+  auto v = lines_of(text);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (v[i] == from) {
+      for (std::size_t j = i + 2; j < v.size() && v[j] != ";"; ++j) out.push_back(v[j]);
+      break;
+    }
+  return out;
+}
+
+TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
+  settings("include_experimenter = 1\n");
+  write_file("job.cif", refinement);
+  write_file("import.cif", import_cif);
+  write_file("job.res", res);
+  auto r = run_tessor({"CREATE_ARCHIVE"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  ASSERT_TRUE(fs::exists("tessor_archive.cif")) << r.screen;
+  EXPECT_FALSE(fs::exists("tessor_archive.cif.part"));
+  EXPECT_NE(r.screen.find("   >>> tessor_archive.cif file has been created."), std::string::npos) << r.screen;
+  const std::string a = read_file("tessor_archive.cif");
+  auto v = lines_of(a);
+  ASSERT_GT(v.size(), 20u);
+  EXPECT_EQ(v[0], std::string(80, '#'));
+  EXPECT_NE(a.find("#  1. job.cif"), std::string::npos);
+  EXPECT_NE(a.find("#  2. import.cif"), std::string::npos);
+  // The header of import.cif names the sample, its date and its people.
+  EXPECT_NE(a.find("\ndata_xr42\n"), std::string::npos);
+  EXPECT_NE(a.find("# Date of experiment: 15 janvier 2019"), std::string::npos) << a.substr(0, 2000);
+  EXPECT_NE(a.find("# Proposer          : A. Proposer [T1]"), std::string::npos);
+  EXPECT_NE(a.find("# Sample ID         : xr42"), std::string::npos);
+  EXPECT_NE(a.find("# Experimenter      : B. Experimenter"), std::string::npos);
+  // The quotes of the device type go, its letters stay.
+  EXPECT_NE(a.find("# Instrument        : D8 VENTURE "), std::string::npos);
+  // The input's moiety is kept; the sum is written with cased symbols.
+  EXPECT_NE(a.find("_chemical_formula_moiety              'C17 H18 N4 O4, H2 O'"), std::string::npos);
+  // Refinement and data-collection values of the source.
+  for (const char* line : {"_diffrn_reflns_number                   91832", "_reflns_number_gt                       3773",
+                           "_refine_ls_R_factor_gt                  0.0453",
+                           "_refine_ls_goodness_of_fit_ref          1.072"})
+    EXPECT_NE(a.find(std::string("\n") + line + "\n"), std::string::npos) << line;
+  // The embedded file is the .res without trailing blanks.
+  std::vector<std::string> want;
+  for (const std::string& l : lines_of(res)) want.emplace_back(brtl::trim_right(l));
+  EXPECT_EQ(text_field(a, "_shelx_res_file"), want);
+  // The end line is 80 characters wide.
+  bool end_found = false;
+  for (const std::string& l : v)
+    if (l.rfind("#===END OF CIF FILE FOR XR42", 0) == 0) {
+      end_found = true;
+      EXPECT_EQ(l.size(), 80u);
+    }
+  EXPECT_TRUE(end_found);
+  // Every loop of the source comes through.
+  for (const char* name : {"_atom_site_fract_x", "_atom_site_aniso_U_12", "_geom_bond_distance", "_geom_angle",
+                           "_geom_torsion", "_geom_hbond_angle_DHA"})
+    EXPECT_NE(a.find(std::string("    ") + name + "\n"), std::string::npos) << name;
+}
+
+TEST_F(Archive, TorsionAnglesLineUpOnTheirDecimalPoint) {
+  settings("CIF_audit = 1\n");
+  std::string cif = "data_t\n_audit_creation_method 'SHELXL-2018/3'\n_cell_length_a 5\n_cell_length_b 5\n"
+                    "_cell_length_c 5\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                    "_chemical_formula_sum 'C2 CL2'\n_refine_ls_abs_structure_Flack 0.02(3)\n"
+                    "_space_group_name_H-M_alt 'P 1'\nloop_\n_geom_torsion_atom_site_label_1\n"
+                    "_geom_torsion_atom_site_label_2\n_geom_torsion_atom_site_label_3\n_geom_torsion_atom_site_label_4\n"
+                    "_geom_torsion\n_geom_torsion_site_symmetry_1\n_geom_torsion_site_symmetry_2\n"
+                    "_geom_torsion_site_symmetry_3\n_geom_torsion_site_symmetry_4\n_geom_torsion_publ_flag\n";
+  const std::vector<std::string> angles = {"-179.5(2)", "-65.3(3)", "-5.3(3)", "5.3(3)", "65.3(3)", "179.5(2)"};
+  for (const std::string& t : angles) cif += "C1 C2 C3 LONGLABEL7 " + t + " . . . . ?\n";
+  write_file("job.cif", cif + "\n");
+  write_file("job.res", res);
+  auto r = run_tessor({"CREATE_ARCHIVE", "job"}, "y\n");
+  // Only job.cif is there: import.cif is missing, the answer y goes on.
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string a = read_file("tessor_archive.cif");
+  std::vector<std::size_t> points;
+  for (const std::string& l : lines_of(a))
+    if (l.rfind("C1 ", 0) == 0 && l.find(" C2 ") != std::string::npos) {
+      EXPECT_NE(l.find("LONGLABEL7"), std::string::npos) << "labels are never cut: " << l;
+      points.push_back(l.find('.'));
+    }
+  ASSERT_EQ(points.size(), angles.size()) << a;
+  for (std::size_t p : points) EXPECT_EQ(p, points[0]) << a;
+  EXPECT_NE(a.find("_chemical_formula_sum                 'C2 Cl2'"), std::string::npos);
+  // The audit items keep the method without its quotes; a Flack value asks
+  // for the absolute configuration.
+  EXPECT_NE(a.find("_audit_creation_method                  'SHELXL-2018/3, TESSOR ("), std::string::npos) << a;
+  EXPECT_NE(a.find("_chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.'"), std::string::npos);
+  EXPECT_NE(a.find("\n_refine_ls_abs_structure_Flack          0.02(3)\n"), std::string::npos);
+  EXPECT_NE(r.screen.find("  !!! Please adjust the _chemical_absolute_configuration"), std::string::npos);
+}
+
+TEST_F(Archive, StopsLeaveNoArchive) {
+  struct Case {
+    const char* what;
+    bool cif, import, res;
+    std::string input;
+  };
+  const std::vector<Case> cases = {
+      {"no input at all", false, false, true, ""},
+      {"answer n", true, false, true, "n\n"},
+      {"end of input answers n", true, false, true, ""},
+      {"only import.cif, answer y", false, true, true, "\ny\n"},
+      {"missing .res", true, true, false, ""},
+  };
+  settings();
+  for (const Case& c : cases) {
+    for (const char* f : {"job.cif", "import.cif", "job.res"}) fs::remove(f);
+    if (c.cif) write_file("job.cif", refinement);
+    if (c.import) write_file("import.cif", import_cif);
+    if (c.res) write_file("job.res", res);
+    auto r = run_tessor({"CREATE_ARCHIVE"}, c.input);
+    EXPECT_NE(r.status, 0) << c.what << "\n" << r.screen;
+    EXPECT_FALSE(fs::exists("tessor_archive.cif")) << c.what;
+    EXPECT_FALSE(fs::exists("tessor_archive.cif.part")) << c.what;
+  }
+}
+
+TEST_F(Archive, FabLinesBeginningWithSemicolonKeepTheFieldClosed) {
+  settings();
+  write_file("job.cif", refinement);
+  write_file("import.cif", import_cif);
+  write_file("job.res", res);
+  write_file("job.hkl", "   1   0   0   10.00    1.00\n   0   0   0    0.00    0.00\n");
+  write_file("job.fab", ";\n   1   0   0    1.00    2.00\n");
+  auto r = run_tessor({"CREATE_ARCHIVE", "INCLUDE_HKL"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  ASSERT_TRUE(fs::exists("tessor_archive_hkl.cif")) << r.screen;
+  const std::string a = read_file("tessor_archive_hkl.cif");
+  EXPECT_EQ(text_field(a, "_shelx_fab_file"), (std::vector<std::string>{" ;", "   1   0   0    1.00    2.00"}));
+  EXPECT_EQ(text_field(a, "_shelx_hkl_file").size(), 2u);
+  EXPECT_NE(r.screen.find("written after one blank"), std::string::npos) << r.screen;
+}
+
+TEST(ArchiveDate, LongFormKeepsFourDigitYears) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"15/01/19", "15 janvier 2019"},     {"15/01/2019", "15 janvier 2019"}, {"3/12/1999", "3 decembre 1999"},
+      {"1/1/20", "1 1 20"},                {"2019-01-15", "  2019-01-15"},
+  };
+  for (const auto& [in, want] : cases) {
+    std::string d = in;
+    tessor::DATE_FORMAT_2(d);
+    EXPECT_EQ(d, want) << in;
+  }
+}
+
+}  // namespace
