@@ -103,11 +103,6 @@ std::vector<std::string> table_column(bool hall) {
   return out;
 }
 
-void prepare_grid(int n) {
-  const int rows = std::max(n, 3);
-  kit::WGridRows(1007, rows);
-  for (int r = 1; r <= rows; ++r) kit::WGridLabelRow(1007, r, "Atom " + std::to_string(r));
-}
 
 // One page: init, write or read (the other modes act through the loop).
 bool page_io(int page, char mode) {
@@ -242,7 +237,7 @@ bool page_io(int page, char mode) {
           kit::WDialogPutRadioButton(1005);
           enable({1006, 1271}, false);
           kit::WDialogPutInteger(1268, n);
-          prepare_grid(n);
+          Prepare_Atom_Grid(n);
           for (int r = 1; r <= n; ++r) {
             const auto& a = input.atoms.Atoms[static_cast<std::size_t>(r - 1)];
             kit::WGridPutCellString(1007, 1, r, strip(a.Label.view()));
@@ -375,6 +370,13 @@ void page_modify(int page, int field) {
       enable({1007}, n > 0);
       break;
     }
+    case 1268: {
+      int n = 0;
+      kit::WDialogGetInteger(1268, n);
+      enable({1007}, n > 0);
+      if (n > 0) Prepare_Atom_Grid(n);
+      break;
+    }
     case 1031: {
       int on = 0;
       kit::WDialogGetCheckBox(1031, on);
@@ -412,6 +414,18 @@ void page_button(int page, int button) {
 }
 
 }  // namespace
+
+void Prepare_Atom_Grid(int count) {
+  const int rows = std::max(count, 3);
+  kit::WGridRows(1007, rows);
+  for (int r = 1; r <= rows; ++r) {
+    kit::WGridLabelRow(1007, r, "Atom " + std::to_string(r));
+    // The rows the count leaves unused are greyed (state 2); a larger count
+    // opens them again.
+    const int state = r <= count ? kit::FieldEnabled : kit::FieldHidden;
+    for (int c = 1; c <= 6; ++c) kit::WGridStateCell(1007, c, r, state);
+  }
+}
 
 void Input_Data_Editor(std::optional<int> page) {
   register_editor();

@@ -251,6 +251,9 @@ int Depth_Shade_Index(float depth, float lo, float hi);
 // The input-data editor: no page for a new job (the pages start empty), a
 // page number to edit the current data with that tab in front (-1: title).
 void Input_Data_Editor(std::optional<int> page);
+// The atom grid (1007) of the selected atoms page laid out for `count`
+// atoms: max(count, 3) labelled rows, the rows past the count greyed.
+void Prepare_Atom_Grid(int count);
 
 // ----------------------------------------------------------------- program
 void Show_Help();

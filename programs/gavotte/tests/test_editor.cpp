@@ -89,4 +89,28 @@ TEST_F(GavotteTest, EditorTakesTheFirstSettingOfANumberAndAutomaticGrid) {
   EXPECT_TRUE(std::none_of(L.begin(), L.end(), [](const std::string& l) { return l.rfind(" Scan", 0) == 0; }));
 }
 
+
+// The atom grid keeps at least three rows; the rows past the count are
+// greyed, and a larger count opens them again.
+TEST_F(GavotteTest, AtomGridGreysTheRowsPastTheCount) {
+  struct Case {
+    int count, rows;
+  };
+  gavotte::input.spgr_symbol = "f m -3 m";
+  kit::test::queue_dialog(116, {}, 2);  // opened once and cancelled: the pages are known
+  gavotte::Input_Data_Editor(118);
+  kit::WDialogLoad(116);
+  kit::WDialogSelect(118);
+  for (const Case& k : {Case{0, 3}, Case{2, 3}, Case{5, 5}, Case{1, 3}}) {
+    SCOPED_TRACE(k.count);
+    gavotte::Prepare_Atom_Grid(k.count);
+    EXPECT_EQ(kit::WInfoGridRows(1007), k.rows);
+    for (int r = 1; r <= k.rows; ++r)
+      for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(kit::WGridGetStateCell(1007, c, r), r <= k.count ? kit::FieldEnabled : kit::FieldHidden)
+            << "row " << r << " column " << c;
+  }
+  kit::WDialogUnload(116);
+}
+
 }  // namespace
