@@ -242,6 +242,10 @@ void Sample_Oblique_Layer(int k);
 // Cartesian components of the view; sets the frame and the grid size.
 std::array<std::array<float, 2>, 4> Oblique_Frame();
 bool Oblique_View();
+// The section grid interpolated at (h, v) in the drawing's units: the plane
+// frame for a plane, fractions on a rectangular face, Cartesian components on
+// an oblique face.
+float Section_Value_At(float h, float v);
 // The plane through three fractional points with the window radius r; a
 // message text when the points define no plane to draw.
 std::string Set_Plane(const std::array<std::array<float, 3>, 3>& pts, float r);

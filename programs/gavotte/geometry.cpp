@@ -100,6 +100,46 @@ void Sample_Oblique_Layer(int k) {
     }
 }
 
+namespace {
+
+// The cell of a section-grid direction holding x: node index (0-based) of
+// its lower node and the fraction across it.
+void section_cell(float x, float start, float step, int nodes, int& m, float& t) {
+  m = 0;
+  t = 0;
+  if (nodes < 2 || !(step != 0)) return;
+  for (; m < nodes - 2; ++m) {
+    const float lo = start + m * step, hi = lo + step;
+    if (std::fabs(x - lo) <= 1e-4f || (lo <= x && x <= hi)) break;
+  }
+  t = (x - (start + m * step)) / step;
+}
+
+}  // namespace
+
+float Section_Value_At(float h, float v) {
+  float h0 = view.hs, dh = view.dh, v0 = view.vs, dv = view.dv;
+  if (view.plane) {
+    h0 = view.xp0;
+    v0 = view.yp0;
+    dh = std::fabs(view.xp1 - view.xp0) / 49;
+    dv = std::fabs(view.yp1 - view.yp0) / 49;
+    if (dh <= 1e-4f) dh = 1;
+    if (dv <= 1e-4f) dv = 1;
+  } else if (Oblique_View()) {
+    h0 = view.Hmin, dh = view.dH, v0 = view.Vmin, dv = view.dV;
+  }
+  const int N1 = view.sec_n1, N2 = view.sec_n2;
+  if (N1 < 2 || N2 < 2 || view.section.size() < static_cast<std::size_t>(N1) * N2) return 0;
+  int i = 0, j = 0;
+  float s = 0, t = 0;
+  section_cell(h, h0, dh, N1, i, s);
+  section_cell(v, v0, dv, N2, j, t);
+  auto g = [&](int a, int b) { return view.section[static_cast<std::size_t>(b) * N1 + a]; };
+  const float r00 = g(i, j), r10 = g(i + 1, j), r01 = g(i, j + 1), r11 = g(i + 1, j + 1);
+  return r00 + s * (r10 - r00) + t * (r01 - r00) + s * t * (r11 - r10 - r01 + r00);
+}
+
 std::array<std::array<float, 2>, 4> Oblique_Frame() {
   const int ah = view.axis == 2 ? 1 : view.axis == 3 ? 2 : 0;
   const int av = view.axis == 2 ? 2 : view.axis == 3 ? 0 : 1;

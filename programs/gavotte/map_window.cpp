@@ -88,31 +88,37 @@ void section_label() {
   kit::WindowOutStatusBar(1, t);
 }
 
-void draw_atoms(float wx0, float wx1) {
+void draw_atoms() {
   namespace A = BRTL_Atom_TypeDef;
   if (!view.cell_atoms_built) {
     A::Extend_Atom_List_To_Cell(map.spg, input.atoms, view.cell_atoms, true);
     view.cell_atoms_built = true;
   }
   const auto ax = view_axes();
+  const bool oblique = !view.plane && Oblique_View();
   const int k = view.layer[ax[2]];
   const float w = view.ws + (k - 1) * view.dw;
-  float lo_w = w - view.dw, hi_w = w + view.dw;
-  if (view.layer_sum) {
-    lo_w = view.from;
-    hi_w = view.to;
+  // The slab: the plane window with 0.1 on either side of the plane, or the
+  // face's box around the layer (the layer sum's depth range).
+  float lo[3] = {view.hs, view.vs, w - view.dw}, hi[3] = {view.he, view.ve, w + view.dw};
+  if (view.plane) {
+    lo[0] = view.xp0, hi[0] = view.xp1, lo[1] = view.yp0, hi[1] = view.yp1;
+    lo[2] = view.zp - 0.1f, hi[2] = view.zp + 0.1f;
+  } else if (view.layer_sum) {
+    lo[2] = view.from;
+    hi[2] = view.to;
   }
-  const float lo[3] = {view.hs, view.vs, lo_w};
-  const float hi[3] = {view.he + 1e-4f, view.ve + 1e-4f, hi_w + 1e-4f};
-  std::array<int, 3> t0{}, t1{};
-  for (int d = 0; d < 3; ++d) {
-    t0[d] = brtl::nint(map.limits[2 * d]) - 1;
-    t1[d] = brtl::nint(map.limits[2 * d + 1]);
-  }
+  for (float& x : hi) x += 1e-4f;
+  std::array<int, 3> t0{-1, -1, -1}, t1{1, 1, 1};
+  if (!view.plane)
+    for (int d = 0; d < 3; ++d) {
+      t0[d] = brtl::nint(map.limits[2 * d]) - 1;
+      t1[d] = brtl::nint(map.limits[2 * d + 1]);
+    }
   float px, py, qx, qy;
   draw::units_to_pixels(0, 0, px, py);
   draw::pixels_to_units(px + 15, py, qx, qy);
-  const float radius = std::fabs(qx) * (wx1 - wx0 >= 0 ? 1 : 1);
+  const float radius = std::fabs(qx);
   const int n = std::min<int>(view.cell_atoms.Atom_Count, static_cast<int>(view.cell_atoms.Atoms.size()));
   for (int a = 0; a < n; ++a) {
     const auto& at = view.cell_atoms.Atoms[static_cast<std::size_t>(a)];
@@ -120,19 +126,27 @@ void draw_atoms(float wx0, float wx1) {
     for (int tx = t0[0]; tx <= t1[0]; ++tx)
       for (int ty = t0[1]; ty <= t1[1]; ++ty)
         for (int tz = t0[2]; tz <= t1[2]; ++tz) {
-          const float p[3] = {at.Coords[0] + tx, at.Coords[1] + ty, at.Coords[2] + tz};
-          const float h = p[ax[0]], v = p[ax[1]], dp = p[ax[2]];
-          const float q[3] = {h, v, dp};
+          const std::array<float, 3> p = {at.Coords[0] + tx, at.Coords[1] + ty, at.Coords[2] + tz};
+          // q: the point in the slab's frame; (x, y) where it is drawn; d its
+          // distance from the section.
+          std::array<float, 3> q = {p[ax[0]], p[ax[1]], p[ax[2]]};
+          if (view.plane) q = To_Plane_Frame(Frac_To_Cart(p));
           bool in = true;
           for (int d = 0; d < 3; ++d) in = in && q[d] >= lo[d] && q[d] <= hi[d];
           if (!in) continue;
-          const float dd = dp - w;
+          float x = q[0], y = q[1];
+          if (oblique) {
+            const auto X = Frac_To_Cart(p);
+            x = X[ax[0]];
+            y = X[ax[1]];
+          }
+          const float dd = view.plane ? q[2] - view.zp : q[2] - w;
           kit::IGrColourN(std::fabs(dd) <= 1e-4f ? draw::rgb(195, 0, 0) : dd < 0 ? draw::rgb(0, 131, 131) : draw::rgb(131, 0, 131));
           kit::IGrFillPattern(draw::FillSolid);
-          kit::IGrCircle(h, v, radius);
+          kit::IGrCircle(x, y, radius);
           kit::IGrFillPattern(draw::FillOutline);
           kit::IGrColourN(palette.foreground);
-          kit::IGrCharOut(h, v, trim(at.Label.view()).substr(0, 20));
+          kit::IGrCharOut(x, y, trim(at.Label.view()).substr(0, 20));
         }
   }
 }
@@ -276,7 +290,7 @@ void Draw_Section() {
       kit::IGrArea(xc - o, 0.5f - e, xc + o, 0.5f + e);
       kit::IGrUnits(u0, v0, u1, v1);
       kit::WGrTextFont(103, 1, 0.02f, 0.04f);
-      if (!view.plane && !oblique) draw_atoms(u0, u1);
+      draw_atoms();
       draw::restore_state(saved);
     }
     if (oblique) {
@@ -843,21 +857,37 @@ void toggle_atoms() {
 void track_pointer(const kit::WIN_MESSAGE& msg) {
   if (view.mode == 3 || !view.pointer) return;
   const float h = msg.world_x, v = msg.world_y;
-  if (h < view.hs || h > view.he || v < view.vs || v > view.ve || view.sec_n1 < 2 || view.sec_n2 < 2) {
-    section_label();
-    return;
+  std::array<float, 3> c{};
+  if (view.plane) {
+    if (h < view.xp0 || h > view.xp1 || v < view.yp0 || v > view.yp1) {
+      section_label();
+      return;
+    }
+    c = Cart_To_Frac(From_Plane_Frame({h, v, view.zp}));
+  } else {
+    const auto ax = view_axes();
+    float first = h, second = v;
+    if (Oblique_View()) {
+      // The pointer is in Cartesian components: the layer depth completes the point.
+      std::array<float, 3> f{};
+      f[ax[2]] = view.ws + (view.layer[ax[2]] - 1) * view.dw;
+      std::array<float, 3> P{};
+      P[ax[0]] = h;
+      P[ax[1]] = v;
+      P[ax[2]] = Frac_To_Cart(f)[ax[2]];
+      const auto q = Cart_To_Frac(P);
+      first = q[ax[0]];
+      second = q[ax[1]];
+    }
+    if (first < view.hs || first > view.he || second < view.vs || second > view.ve) {
+      section_label();
+      return;
+    }
+    c[ax[0]] = first;
+    c[ax[1]] = second;
+    c[ax[2]] = map.limits[2 * ax[2]] + (view.layer[ax[2]] - 1) * map.steps[ax[2]];
   }
-  const float fi = (view.dh > 0 ? (h - view.hs) / view.dh : 0), fj = (view.dv > 0 ? (v - view.vs) / view.dv : 0);
-  const int i = std::clamp(static_cast<int>(fi), 0, view.sec_n1 - 2), j = std::clamp(static_cast<int>(fj), 0, view.sec_n2 - 2);
-  const float s = fi - i, t = fj - j;
-  auto g = [&](int a, int b) { return view.section[static_cast<std::size_t>(b) * view.sec_n1 + a]; };
-  const float r00 = g(i, j), r10 = g(i + 1, j), r01 = g(i, j + 1), r11 = g(i + 1, j + 1);
-  const float value = r00 + s * (r10 - r00) + t * (r01 - r00) + s * t * (r11 - r10 - r01 + r00);
-  const auto ax = view_axes();
-  float c[3];
-  c[ax[0]] = h;
-  c[ax[1]] = v;
-  c[ax[2]] = map.limits[2 * ax[2]] + (view.layer[ax[2]] - 1) * map.steps[ax[2]];
+  const float value = Section_Value_At(h, v);
   kit::WindowOutStatusBar(1, brtl::fmt::format_line("(a,f7.3,3x,a,f7.3,3x,a,f7.3,3x,a,f9.3)",
                                                     {"X:", c[0], "Y:", c[1], "Z:", c[2], "Density:", value}));
 }

@@ -1,7 +1,10 @@
 // Section geometry: the plane through three points sampled against the
 // trilinear oracle, the oblique face of a hexagonal cell, and the frames.
 #include <cmath>
+#include <functional>
+#include <sstream>
 
+#include "exports.h"
 #include "gavotte_test_support.h"
 
 namespace {
@@ -83,6 +86,120 @@ TEST_F(GavotteTest, ObliqueFaceOfAHexagonalCellIsResampledInCartesianSpace) {
   const auto dump = draw::dump_lines(draw::list_of_window(0));
   EXPECT_GE(std::count_if(dump.begin(), dump.end(), [](const std::string& l) { return l.find("polygon 3 ") != std::string::npos; }), 2);
   EXPECT_GE(std::count_if(dump.begin(), dump.end(), [](const std::string& l) { return l == "text 0 0 \"x/a\"" || l.find("\"x/a\"") != std::string::npos; }), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Each view's section value at its grid nodes, and halfway between two
+// nodes the mean of the two.
+TEST_F(GavotteTest, SectionValueAtFollowsTheFrameOfEachView) {
+  load_nacl();
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+  };
+  const std::vector<Case> cases = {
+      {"rectangular face", [] {}},
+      {"plane", [] { ASSERT_EQ(Set_Plane({{{0, 0, 0}, {0.5f, 0.5f, 0}, {0, 0, 0.5f}}}, 3.0f), ""); }},
+      {"oblique face",
+       [] {
+         BRTL_Crystal_Metrics::set_crystal_cell({5.64f, 5.64f, 5.64f}, {90, 90, 120}, input.cell);
+         Build_Display_Grid();
+         view.layer = {1, 1, 3};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    if (!view.plane) Set_View_Range();
+    Fill_Section();
+    float h0 = view.hs, dh = view.dh, v0 = view.vs, dv = view.dv;
+    if (view.plane) {
+      h0 = view.xp0, v0 = view.yp0, dh = (view.xp1 - view.xp0) / 49, dv = (view.yp1 - view.yp0) / 49;
+    } else if (Oblique_View()) {
+      h0 = view.Hmin, dh = view.dH, v0 = view.Vmin, dv = view.dV;
+    }
+    const int N1 = view.sec_n1;
+    auto node = [&](int i, int j) { return view.section[static_cast<std::size_t>(j) * N1 + i]; };
+    for (const auto& [i, j] : std::vector<std::pair<int, int>>{{0, 0}, {3, 5}, {N1 - 1, view.sec_n2 - 1}}) {
+      EXPECT_NEAR(Section_Value_At(h0 + i * dh, v0 + j * dv), node(i, j), 1e-4f) << i << "," << j;
+    }
+    EXPECT_NEAR(Section_Value_At(h0 + 3.5f * dh, v0 + 5 * dv), 0.5f * (node(3, 5) + node(4, 5)), 1e-4f);
+  }
+}
+
+// The centres of the atom circles of the last drawing, each with the colour
+// it was filled in.
+struct Circle {
+  float x, y;
+  std::string colour;
+};
+// The section drawn straight into window 0, as the hard copy draws it.
+void draw_into_window() {
+  kit::IGrSelect(kit::GrWindow, 0);
+  Draw_Section_Into_Hardcopy();
+}
+std::vector<Circle> atom_circles() {
+  std::vector<Circle> out;
+  std::string colour;
+  for (const auto& l : draw::dump_lines(draw::list_of_window(0))) {
+    std::istringstream in(l);
+    std::string op;
+    in >> op;
+    if (op == "colour") in >> colour;
+    if (op != "ellipse") continue;
+    Circle c{0, 0, colour};
+    in >> c.x >> c.y;
+    out.push_back(c);
+  }
+  return out;
+}
+
+// Atoms on a plane through three points are placed in the plane frame: the
+// NaCl sites on the plane x = y inside its window, each exactly on the plane
+// (red).  On an oblique face they stand at their Cartesian components.
+TEST_F(GavotteTest, AtomsAreDrawnOnPlaneAndObliqueViews) {
+  load_nacl();
+  kit::WindowOpen({.width = 800, .height = 600, .title = "t"});
+  view.atoms = true;
+  ASSERT_EQ(Set_Plane({{{0, 0, 0}, {0.5f, 0.5f, 0}, {0, 0, 0.5f}}}, 3.0f), "");
+  draw_into_window();
+  std::vector<std::array<float, 2>> want;
+  for (const auto& f : std::vector<std::array<float, 3>>{{0, 0, 0}, {0.5f, 0.5f, 0}, {0, 0, 0.5f}, {0.5f, 0.5f, 0.5f}}) {
+    const auto p = To_Plane_Frame(Frac_To_Cart(f));
+    want.push_back({p[0], p[1]});
+  }
+  auto circles = atom_circles();
+  ASSERT_EQ(circles.size(), want.size());
+  for (const auto& w : want) {
+    const bool found = std::any_of(circles.begin(), circles.end(), [&](const Circle& c) {
+      return std::fabs(c.x - w[0]) < 1e-3f && std::fabs(c.y - w[1]) < 1e-3f;
+    });
+    EXPECT_TRUE(found) << w[0] << " " << w[1];
+  }
+  for (const auto& c : circles) {
+    EXPECT_EQ(c.colour, "195,0,0");
+    EXPECT_TRUE(c.x >= view.xp0 && c.x <= view.xp1 && c.y >= view.yp0 && c.y <= view.yp1);
+  }
+
+  view.plane = false;
+  BRTL_Crystal_Metrics::set_crystal_cell({5.64f, 5.64f, 5.64f}, {90, 90, 120}, input.cell);
+  Build_Display_Grid();
+  view.axis = 1;
+  view.layer = {1, 1, 1};
+  draw_into_window();
+  ASSERT_TRUE(Oblique_View());
+  circles = atom_circles();
+  // The sites (1/2, 0, 0) and (0, 1/2, 0) of the layer z = 0.
+  for (const auto& f : std::vector<std::array<float, 3>>{{0.5f, 0, 0}, {0, 0.5f, 0}}) {
+    const auto X = Frac_To_Cart(f);
+    const bool found = std::any_of(circles.begin(), circles.end(), [&](const Circle& c) {
+      return std::fabs(c.x - X[0]) < 1e-3f && std::fabs(c.y - X[1]) < 1e-3f && c.colour == "195,0,0";
+    });
+    EXPECT_TRUE(found) << X[0] << " " << X[1];
+  }
 }
 
 }  // namespace
