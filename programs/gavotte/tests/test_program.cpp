@@ -478,3 +478,49 @@ TEST_F(GavotteTest, TheListingIsFoundByFennetsNameAndShownInItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer read-out on a plane through three points: the pointer's place
+// in the plane frame is shown as fractional coordinates; outside the
+// plane's window the plane's label comes back.
+TEST_F(GavotteTest, PointerReadOutOnAPlaneShowsFractionalCoordinates) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  auto move = [](float h, float v) {
+    kit::WIN_MESSAGE m;
+    m.win = 0;
+    m.world_x = h;
+    m.world_y = v;
+    kit::test::post_message(kit::MouseMove, m);
+  };
+  kit::test::queue_dialog(101, {{1095, "0 0 0"}, {1096, "0.5 0.5 0"}, {1097, "0 0 0.5"}}, 1);
+  command(40038);
+  command(40030);
+  // The moves are queued now and reach the program after it has switched
+  // the pointer on.
+  kit::WMessageEnable(kit::MouseMove, true);
+  move(0, 0);                           // the origin
+  move(0, 0.5f * std::sqrt(2.0f) * 5.64f);  // (1/2, 1/2, 0) on the plane x = y
+  move(50, 50);                         // outside the window
+  command(40033);
+  command(40024);
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  ASSERT_TRUE(view.plane);
+  std::vector<std::string> shown;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.rfind("status window=0 part=1 ", 0) == 0) shown.push_back(l);
+  auto at = [&](const std::string& what) {
+    return std::find_if(shown.begin(), shown.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  const auto origin = at("X:  0.000   Y:  0.000   Z:  0.000   Density:");
+  const auto half = at("X:  0.500   Y:  0.500   Z:  0.000   Density:");
+  ASSERT_NE(origin, shown.end());
+  ASSERT_NE(half, shown.end());
+  EXPECT_LT(origin, half);
+  // The density shown is the section's value there.
+  EXPECT_NE(origin->find(brtl::fmt::format_line("(a,f9.3)", {"Density:", Section_Value_At(0, 0)})), std::string::npos);
+  const auto label = std::find_if(half, shown.end(), [](const std::string& l) { return l.find("Plane ") != std::string::npos; });
+  EXPECT_NE(label, shown.end());
+}
+
+}  // namespace
