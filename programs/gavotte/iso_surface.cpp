@@ -90,6 +90,36 @@ void Centre_Bond_Atoms() {
   frame_from(bond_positions(), true);
 }
 
+void Set_Iso_Limits(const std::array<float, 3>& centre, float range) {
+  const float h = range / 2;
+  const auto& L = input.cell.Cell;
+  std::array<float, 6> box{};
+  for (int i = 0; i < 3; ++i) {
+    const float d = L[i] > 0 ? h / L[i] : 0;
+    box[2 * i] = centre[i] - d;
+    box[2 * i + 1] = centre[i] + d;
+  }
+  iso.fixed_box = true;
+  const auto C = frac_to_cart(centre);
+  if (iso.bonds_loaded && !iso.bonds.empty()) {
+    // The bond atoms are placed about C, and their extent is the box.
+    Centre_Bond_Atoms();
+    box = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+           std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+           std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    for (auto& b : iso.bonds) {
+      for (int i = 0; i < 3; ++i) {
+        b.cart[i] += iso.centre[i] - C[i];
+        box[2 * i] = std::min(box[2 * i], b.frac[i]);
+        box[2 * i + 1] = std::max(box[2 * i + 1], b.frac[i]);
+      }
+    }
+  }
+  iso.centre = C;
+  Build_Iso_Surface(&box);
+  frame_from(iso.bonds_loaded ? bond_positions() : vertex_positions(), false);
+}
+
 void Read_Bond_File() {
   std::ifstream in(brtl::sys::to_path(Iso_Bond_File_Name()));
   if (!in) return;

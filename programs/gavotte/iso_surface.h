@@ -31,6 +31,10 @@ void Read_Bond_File();
 void Centre_Bond_Atoms();
 // The surface at mean + level sigma of the whole cell, or of the box.
 void Build_Iso_Surface(const std::array<float, 6>* box = nullptr);
+// The surface of the box of edge `range` (A) about the fractional point
+// `centre`; with bond atoms, the box of the atoms placed about that point.
+// The plot frame is fixed from then on.
+void Set_Iso_Limits(const std::array<float, 3>& centre, float range);
 std::array<float, 3> Rotate_About(int axis, const std::array<float, 3>& v, float degrees);
 // Turns the atoms, the vertices and the orientation (axis 0 x, 1 y, 2 z).
 void Rotate_Iso(int axis, float degrees);

@@ -421,6 +421,34 @@ void iso_level() {
   Draw_Section();
 }
 
+void iso_limits() {
+  kit::DialogResource d;
+  d.id = 121;
+  d.title = "IsoSurface Limits";
+  d.fields = {{.id = 1261, .kind = kit::FieldKind::Real, .text = "x/a"},
+              {.id = 1262, .kind = kit::FieldKind::Real, .text = "y/b"},
+              {.id = 1263, .kind = kit::FieldKind::Real, .text = "z/c"},
+              {.id = 1260, .kind = kit::FieldKind::Real, .text = "Range"},
+              {.id = 1, .kind = kit::FieldKind::PushButton, .text = "OK"},
+              {.id = 2, .kind = kit::FieldKind::PushButton, .text = "Cancel"}};
+  kit::WDialogRegister(d);
+  kit::WDialogLoad(121);
+  for (int id : {1261, 1262, 1263}) kit::WDialogPutReal(id, 0.0f, "(f8.4)");
+  kit::WDialogPutReal(1260, 3.0f, "(f4.2)");
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  if (kit::WInfoDialog(kit::ExitButton) != 1) {
+    kit::WDialogUnload(121);
+    return;
+  }
+  std::array<float, 3> c{};
+  float range = 3.0f;
+  for (int i = 0; i < 3; ++i) kit::WDialogGetReal(1261 + i, c[static_cast<std::size_t>(i)]);
+  kit::WDialogGetReal(1260, range);
+  kit::WDialogUnload(121);
+  Set_Iso_Limits(c, range);
+  Draw_Section();
+}
+
 float last_x = 0, last_y = 0;
 int held = 0;
 
@@ -918,7 +946,10 @@ void command(int id) {
     case 40043: Export_Ascii(); break;
     case 40044: reset_view(); break;
     case 40033: leave = true; break;
-    case 40035: set_limits(); break;
+    case 40035:
+      if (view.mode == 4) iso_limits();
+      else set_limits();
+      break;
     case 40038: define_plane(); break;
     case 40047:
       if (view.mode == 4) iso_level();

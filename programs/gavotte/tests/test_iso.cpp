@@ -107,4 +107,58 @@ TEST_F(GavotteTest, TheIsosurfaceCommandGreysTheSectionCommands) {
   EXPECT_EQ(greyed, 2);
 }
 
+// The limits dialog takes the surface of a box of 3 A about a point: the
+// Cl site at the cell centre.  The vertices stay near the box, and the frame
+// is their extent without margin.
+TEST_F(GavotteTest, IsoSurfaceLimitsTakeTheBoxAboutAPoint) {
+  load_nacl();
+  Build_Iso_Surface();
+  const std::size_t whole = iso.vertices.size();
+  Set_Iso_Limits({0.5f, 0.5f, 0.5f}, 3.0f);
+  ASSERT_FALSE(iso.vertices.empty());
+  EXPECT_LT(iso.vertices.size(), whole / 4);
+  EXPECT_TRUE(iso.fixed_box);
+  const float step[3] = {5.64f / input.grid[0], 5.64f / input.grid[1], 5.64f / input.grid[2]};
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (const auto& v : iso.vertices) {
+    // The walk of the cubes reaches a cube or two past the box.
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i] + iso.centre[i], 2.82f, 1.5f + 3 * step[i]) << i;
+    x0 = std::min(x0, v[0]), x1 = std::max(x1, v[0]);
+    y0 = std::min(y0, v[1]), y1 = std::max(y1, v[1]);
+  }
+  EXPECT_FLOAT_EQ(iso.hmin, x0);
+  EXPECT_FLOAT_EQ(iso.hmax, x1);
+  EXPECT_FLOAT_EQ(iso.vmin, y0);
+  EXPECT_FLOAT_EQ(iso.vmax, y1);
+  // A later surface of the level keeps that frame.
+  Build_Iso_Surface();
+  EXPECT_FLOAT_EQ(iso.hmin, x0);
+}
+
+// Through the menu: the iso-surface, then command 40035 opens dialog 121
+// with the centre 0, 0, 0 and the range 3.00.
+TEST_F(GavotteTest, IsoSurfaceLimitsCommandShowsDialog121) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  auto command = [](int id) {
+    kit::WIN_MESSAGE m;
+    m.value1 = id;
+    kit::test::post_message(kit::MenuSelect, m);
+  };
+  kit::test::queue_dialog(121, {{1261, "0.5"}, {1262, "0.5"}, {1263, "0.5"}}, 1);
+  command(40076);
+  command(40035);
+  command(40033);
+  command(40024);
+  std::string name = "gavotte", file = "nacl.map";
+  char* argv[] = {name.data(), file.data()};
+  EXPECT_EQ(gavotte_main(2, argv), 0);
+  EXPECT_TRUE(iso.fixed_box);
+  const auto lines = kit::test::transcript_lines();
+  const auto shown = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("dialog 121 ", 0) == 0; });
+  ASSERT_NE(shown, lines.end());
+  EXPECT_NE(shown->find("1260=\"3.00\" 1261=\"0.0000\" 1262=\"0.0000\" 1263=\"0.0000\""), std::string::npos) << *shown;
+  // The surface is the one about the Cl site typed in.
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(iso.centre[i], 2.82f, 0.3f) << i;
+}
+
 }  // namespace
