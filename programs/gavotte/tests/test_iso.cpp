@@ -158,7 +158,9 @@ TEST_F(GavotteTest, IsoSurfaceLimitsCommandShowsDialog121) {
   ASSERT_NE(shown, lines.end());
   EXPECT_NE(shown->find("1260=\"3.00\" 1261=\"0.0000\" 1262=\"0.0000\" 1263=\"0.0000\""), std::string::npos) << *shown;
   // The surface is the one about the Cl site typed in.
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(iso.centre[i], 2.82f, 0.3f) << i;
+  ASSERT_FALSE(iso.vertices.empty());
+  for (const auto& v : iso.vertices)
+    for (int i = 0; i < 3; ++i) ASSERT_NEAR(v[i] + iso.centre[i], 2.82f, 1.5f + 3 * 5.64f / input.grid[i]) << i;
 }
 
 }  // namespace
