@@ -241,7 +241,7 @@ void Draw_Iso_View() {
   kit::IGrArea(0.05f, 0.05f, 0.95f, 0.95f);
   kit::IGrUnits(iso.hmin, iso.vmin, iso.hmax, iso.vmax);
   // Links, from the shallower end of each.
-  if (view.atoms && !iso.bonds.empty()) {
+  if (iso.bonds_loaded && !iso.bonds.empty()) {
     std::vector<std::size_t> order(iso.bonds.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) { return iso.bonds[a].cart[2] < iso.bonds[b].cart[2]; });

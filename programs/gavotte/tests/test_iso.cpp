@@ -1,6 +1,8 @@
 // The iso-surface view: the surface of the NaCl map, the bond file and its
 // refused lines, the empty surface, rotations, and the picture's shades.
 #include "BRTL_Crystallographic_Symmetry_algebra.h"
+#include <sstream>
+
 #include "iso_surface.h"
 #include "gavotte_test_support.h"
 
@@ -161,6 +163,39 @@ TEST_F(GavotteTest, IsoSurfaceLimitsCommandShowsDialog121) {
   ASSERT_FALSE(iso.vertices.empty());
   for (const auto& v : iso.vertices)
     for (int i = 0; i < 3; ++i) ASSERT_NEAR(v[i] + iso.centre[i], 2.82f, 1.5f + 3 * 5.64f / input.grid[i]) << i;
+}
+
+// The bond atoms of a loaded bond file are drawn with their links, each
+// link once from its shallower end, whatever the atoms switch of the
+// section views says.
+TEST_F(GavotteTest, BondAtomsAreDrawnWithTheirLinks) {
+  load_nacl();
+  shell.base_name = "nacl";
+  gavotte_test::write_text("nacl.enl",
+                           "! Na and Cl linked both ways, and a lone Na\n"
+                           "1 1 1 2\n"
+                           "2 1 1 1\n"
+                           "1 2 0\n");
+  Read_Bond_File();
+  ASSERT_TRUE(iso.bonds_loaded);
+  view.atoms = false;
+  kit::WindowOpen({.width = 600, .height = 600, .title = "t"});
+  draw::select_window(0);
+  Draw_Iso_View();
+  const auto dump = draw::dump_lines(draw::list_of_window(0));
+  std::vector<std::string> lines;
+  for (const auto& l : dump)
+    if (l.rfind("line ", 0) == 0) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 1u);
+  // From Na (the shallower, depth 0 - centre) to Cl.
+  const auto& a = iso.bonds[0].cart;
+  const auto& b = iso.bonds[1].cart;
+  const auto& from = a[2] <= b[2] ? a : b;
+  std::istringstream in(lines[0].substr(5));
+  float x0, y0;
+  in >> x0 >> y0;
+  EXPECT_NEAR(x0, from[0], 1e-4f);
+  EXPECT_NEAR(y0, from[1], 1e-4f);
 }
 
 }  // namespace
