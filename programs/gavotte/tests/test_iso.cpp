@@ -11,6 +11,13 @@ namespace {
 using namespace gavotte;
 using gavotte_test::GavotteTest;
 
+// Chooses a menu command of the main window, as the user does.
+void command(int id) {
+  kit::WIN_MESSAGE m;
+  m.value1 = id;
+  kit::test::post_message(kit::MenuSelect, m);
+}
+
 TEST_F(GavotteTest, IsoSurfaceOfTheMapIsCentredAndFramed) {
   load_nacl();
   Build_Iso_Surface();
@@ -89,11 +96,6 @@ TEST_F(GavotteTest, RotationsAboutTheAxes) {
 
 TEST_F(GavotteTest, TheIsosurfaceCommandGreysTheSectionCommands) {
   std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
-  auto command = [](int id) {
-    kit::WIN_MESSAGE m;
-    m.value1 = id;
-    kit::test::post_message(kit::MenuSelect, m);
-  };
   command(40076);
   command(40076);  // a second time rebuilds nothing
   command(40033);
@@ -141,11 +143,6 @@ TEST_F(GavotteTest, IsoSurfaceLimitsTakeTheBoxAboutAPoint) {
 // with the centre 0, 0, 0 and the range 3.00.
 TEST_F(GavotteTest, IsoSurfaceLimitsCommandShowsDialog121) {
   std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
-  auto command = [](int id) {
-    kit::WIN_MESSAGE m;
-    m.value1 = id;
-    kit::test::post_message(kit::MenuSelect, m);
-  };
   kit::test::queue_dialog(121, {{1261, "0.5"}, {1262, "0.5"}, {1263, "0.5"}}, 1);
   command(40076);
   command(40035);
