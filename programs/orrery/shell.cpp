@@ -8,6 +8,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_3D_core.h"
 #include "brtl_env.h"
+#include "cellchange.h"
 #include "cellfind.h"
 #include "resources/dialogs.h"
 #include "settings.h"
@@ -565,6 +566,9 @@ void Menu_Command() {
       if (!cancelled) replot();
       break;
     }
+    case CmdDynamicCell:
+      Open_Cell_Change_Dialog();
+      break;
     case CmdEdAngles:
       Show_ED_Plane_Angles();
       s.ed_angles_dialog_open = true;
@@ -739,7 +743,15 @@ void Dialog_Field_Changed() {
       Read_ED_Plane_Angles();
       break;
     }
-    default: break;
+    case 1050: {
+      // The typed group is built first: the limits rewrite the group field.
+      int result = -1;
+      std::string message;
+      Apply_Cell_Change(result, message);
+      Apply_Crystal_System_Limits();
+      break;
+    }
+    default: Cell_Change_Field_Changed(m.value1); break;
   }
   // The picture of the mode shown (the 2-D mode has no off-screen bitmap).
   redraw_current();

@@ -10,6 +10,7 @@ enum DialogId : int {
   DlgResolution = 110,
   DlgCells = 111,
   DlgEdAngles = 112,
+  DlgCellChange = 115,
   DlgXyzLimits = 116,
   DlgLevels = 118,
   DlgTolerances = 119,
