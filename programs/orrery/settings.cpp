@@ -255,6 +255,51 @@ bool Edit_Unit_Cells() {
   return cancelled;
 }
 
+void Show_Cell_Settings() {
+  State& s = S();
+  kit::WDialogLoad(DlgCellSettings);
+  const int cells = std::clamp(s.cell_count, 0, 3);
+  for (int c = 0; c < cells; ++c) {
+    kit::WGridPutCellCheckBox(1035, c + 1, 1, s.cell_shown[static_cast<std::size_t>(c)] ? 1 : 0);
+    kit::WGridPutCellCheckBox(1036, c + 1, 1, s.cell_moved[static_cast<std::size_t>(c)] ? 1 : 0);
+  }
+  for (int c = 0; c < 3; ++c)
+    for (int axis = 0; axis < 3; ++axis)
+      for (int m = 0; m < 2; ++m)
+        kit::WGridPutCellInteger(1046, axis + 1, 2 * c + m + 1,
+                                 s.cell_ranges[static_cast<std::size_t>(c)][static_cast<std::size_t>(axis)]
+                                              [static_cast<std::size_t>(m)]);
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+}
+
+void Read_Cell_Ranges() {
+  State& s = S();
+  kit::WDialogSelect(DlgCellSettings);
+  const int cells = std::clamp(s.cell_count, 0, 3);
+  for (int axis = 0; axis < 3; ++axis)
+    for (int row = 1; row <= 2 * cells; ++row) {
+      int v = 0;
+      kit::WInfoError();
+      kit::WGridGetCellInteger(1046, axis + 1, row, v);
+      // The grid's lines grow with the square of the ranges: beyond the
+      // declared -25 to 25 a value is refused as an unreadable one.
+      if (kit::WInfoError() == kit::ErrorNone && v >= -25 && v <= 25)
+        s.cell_ranges[static_cast<std::size_t>((row - 1) / 2)][static_cast<std::size_t>(axis)]
+                     [static_cast<std::size_t>((row - 1) % 2)] = v;
+    }
+}
+
+void Read_Cell_Flags(int grid) {
+  State& s = S();
+  kit::WDialogSelect(DlgCellSettings);
+  auto& flags = grid == 1035 ? s.cell_shown : s.cell_moved;
+  for (int c = 0; c < std::clamp(s.cell_count, 0, 3); ++c) {
+    int on = 0;
+    kit::WGridGetCellCheckBox(grid, c + 1, 1, on);
+    flags[static_cast<std::size_t>(c)] = on == 1;
+  }
+}
+
 bool Edit_XYZ_Limits() {
   State& s = S();
   return modal(

@@ -609,11 +609,18 @@ void Menu_Command() {
       if (!checked(CmdCell)) {
         check(CmdCell, true);
         s.show_reciprocal_cell = true;
-        if (s.lattice_mode) s.cell_shown[0] = true, s.cells_dialog_open = true;
+        if (s.lattice_mode) {
+          s.cell_shown[0] = true;
+          s.cells_dialog_open = true;
+          Show_Cell_Settings();
+        }
       } else {
         check(CmdCell, false);
         s.show_reciprocal_cell = false;
-        if (s.lattice_mode) s.cell_shown[0] = false, s.cells_dialog_open = false;
+        if (s.lattice_mode) {
+          s.cell_shown[0] = false;
+          s.cells_dialog_open = false;
+        }
       }
       redraw_current();
       break;
@@ -712,6 +719,9 @@ void Dialog_Field_Changed() {
   if (m.value1 != m.value2) return;
   const int rows = std::clamp(s.ed_plane_count, 0, ed_grid_rows);
   switch (m.value1) {
+    case 1035:
+    case 1036: Read_Cell_Flags(m.value1); break;
+    case 1046: Read_Cell_Ranges(); break;
     case 1043:
       Read_ED_Plane_Angles();
       break;

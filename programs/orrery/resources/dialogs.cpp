@@ -154,6 +154,28 @@ void Register_Dialogs() {
     f.push_back(button(2, "Close", 178, 156));
     kit::WDialogRegister(dialog(DlgCellChange, "Dynamic Change of Unit Cell", 229, 180, std::move(f)));
   }
+  {
+    // One check box per cell (columns 1 to 6), one row.
+    auto boxes = [](int id, int x, int y) {
+      Field g = field(id, FieldKind::Grid, "", x, y, 92, 40);
+      g.rows = 1;
+      for (int c = 1; c <= 6; ++c) g.columns.push_back({FieldKind::CheckBox, std::to_string(c), px(15)});
+      return g;
+    };
+    Field ranges = field(1046, FieldKind::Grid, "", 183, 14, 158, 92);
+    ranges.rows = 6;
+    ranges.columns = {{FieldKind::Integer, "X", px(50)}, {FieldKind::Integer, "Y", px(50)},
+                      {FieldKind::Integer, "Z", px(50)}};
+    kit::WDialogRegister(dialog(
+        DlgCellSettings, "Reciprocal Cells Settings", 349, 131,
+        {field(1006, FieldKind::Group, "Plotting Units Cells", 4, 8, 104, 56), boxes(1035, 10, 20),
+         field(1007, FieldKind::Group, "Movement Selection", 4, 69, 104, 59), boxes(1036, 10, 84), ranges,
+         label(1215, "Cell-1 (range)", 108, 38, 52, 11), label(1216, "Min", 166, 31, 16, 11),
+         label(1004, "Max", 166, 43, 16, 11), label(1011, "Cell-2 (range)", 108, 60, 52, 11),
+         label(1217, "Min", 166, 55, 16, 11), label(1005, "Max", 166, 67, 16, 11),
+         label(1012, "Cell-3 (range)", 108, 86, 52, 11), label(1218, "Min", 166, 79, 16, 11),
+         label(1008, "Max", 166, 90, 16, 11), button(1037, "Exit", 300, 112)}));
+  }
   kit::WDialogRegister(three_reals(DlgResolution, "Resolution and Wavelength", 176, 61,
                                    {1215, 1040, 1004, 1065, 1216, 1041},
                                    {"D_Min (Angstroms)", "D_Max (Angstroms)", "Wavelength"}, {8, 25, 41}));

@@ -6,6 +6,7 @@ namespace orrery {
 // Dialog numbers.
 enum DialogId : int {
   DlgZoneAxis = 105,
+  DlgCellSettings = 106,
   DlgSpaceGroup = 109,
   DlgResolution = 110,
   DlgCells = 111,

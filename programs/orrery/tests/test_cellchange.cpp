@@ -211,3 +211,74 @@ TEST_F(CellChange, TheTurned3DPictureKeepsItsDirectionsWhenTheCellChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace orrery;
+
+class CellSettings : public orrery_test::OrreryTest {
+ protected:
+  static void change(int field) {
+    kit::WIN_MESSAGE m;
+    m.win = DlgCellSettings;
+    m.value1 = m.value2 = field;
+    kit::WMessageEnable(kit::FieldChanged, true);
+    kit::test::post_message(kit::FieldChanged, m);
+  }
+  static int cell_box(int grid, int column) {
+    kit::WDialogSelect(DlgCellSettings);
+    int on = -1;
+    kit::WGridGetCellCheckBox(grid, column, 1, on);
+    return on;
+  }
+};
+
+TEST_F(CellSettings, GridsSetTheDrawnAndMovedCellsAndTheRanges) {
+  testing::internal::CaptureStdout();
+  open("ub_bis.qbf");
+  run();
+  command(CmdCell);
+  run();
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(kit::WDialogShown(DlgCellSettings));
+  EXPECT_EQ(cell_box(1035, 1), 1);
+  EXPECT_EQ(cell_box(1036, 1), 1);
+  EXPECT_TRUE(S().cells_dialog_open);
+
+  // Ranges: good numbers are taken, unreadable or out-of-range ones keep
+  // the value held.
+  struct Case {
+    const char* text;
+    int stored;
+  };
+  const Case cases[] = {{"-2", -2}, {"x", -2}, {"3", 3}, {"26", 3}, {"-25", -25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::WDialogSelect(DlgCellSettings);
+    kit::WGridPutCellString(1046, 2, 1, c.text);  // k minimum of cell 1
+    change(1046);
+    run();
+    EXPECT_EQ(S().cell_ranges[0][1][0], c.stored);
+  }
+  kit::WDialogSelect(DlgCellSettings);
+  kit::WGridPutCellCheckBox(1035, 1, 1, 0);
+  kit::WGridPutCellCheckBox(1036, 1, 1, 0);
+  change(1035);
+  change(1036);
+  run();
+  EXPECT_FALSE(S().cell_shown[0]);
+  EXPECT_FALSE(S().cell_moved[0]);
+
+  // Exit: the dialog goes, the cell is no longer drawn and follows the mouse.
+  kit::WIN_MESSAGE m;
+  m.win = DlgCellSettings;
+  m.value1 = 1037;
+  kit::test::post_message(kit::PushButton, m);
+  run();
+  EXPECT_FALSE(kit::WDialogLoaded(DlgCellSettings));
+  EXPECT_FALSE(S().cells_dialog_open);
+  EXPECT_TRUE(S().cell_moved[0]);
+  EXPECT_EQ(state(CmdCell, kit::ItemChecked), 0);
+}
+
+}  // namespace
