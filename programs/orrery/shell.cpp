@@ -525,7 +525,10 @@ void Menu_Command() {
       break;
     }
     case CmdClose: close_command(); break;
-    case CmdCircles: Draw_Reciprocal_Plane(); break;
+    case CmdCircles:
+      Edit_Resolution_Circles();
+      Draw_Reciprocal_Plane();
+      break;
     case CmdIObs:
     case CmdICalc:
     case CmdIDiff:

@@ -176,6 +176,20 @@ void Register_Dialogs() {
          label(1012, "Cell-3 (range)", 108, 86, 52, 11), label(1218, "Min", 166, 79, 16, 11),
          label(1008, "Max", 166, 90, 16, 11), button(1037, "Exit", 300, 112)}));
   }
+  {
+    Field grid = field(1009, FieldKind::Grid, "", 6, 27, 260, 76);
+    grid.rows = 5;
+    for (int half = 0; half < 2; ++half)
+      grid.columns.insert(grid.columns.end(), {{FieldKind::String, "N", px(20)},
+                                               {FieldKind::CheckBox, "", px(15)},
+                                               {FieldKind::Real, "D", px(50)},
+                                               {FieldKind::String, "Color", px(30)},
+                                               {FieldKind::CheckBox, "", px(15)}});
+    kit::WDialogRegister(dialog(DlgCircles, "Resolution Circles Plot", 320, 110,
+                                {label(1215, "Resolution d_min:", 8, 8, 62, 10),
+                                 field(1005, FieldKind::Real, "0.00", 82, 8, 32, 14), grid,
+                                 button(1, "OK", 271, 63), button(2, "Cancel", 271, 83)}));
+  }
   kit::WDialogRegister(three_reals(DlgResolution, "Resolution and Wavelength", 176, 61,
                                    {1215, 1040, 1004, 1065, 1216, 1041},
                                    {"D_Min (Angstroms)", "D_Max (Angstroms)", "Wavelength"}, {8, 25, 41}));

@@ -5,6 +5,7 @@ namespace orrery {
 
 // Dialog numbers.
 enum DialogId : int {
+  DlgCircles = 103,
   DlgZoneAxis = 105,
   DlgCellSettings = 106,
   DlgSpaceGroup = 109,
