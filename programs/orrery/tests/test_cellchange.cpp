@@ -27,13 +27,7 @@ class CellChange : public OrreryTest {
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(kit::WDialogShown(DlgCellChange));
   }
-  static void change(int field) {
-    kit::WIN_MESSAGE m;
-    m.win = DlgCellChange;
-    m.value1 = m.value2 = field;
-    kit::WMessageEnable(kit::FieldChanged, true);
-    kit::test::post_message(kit::FieldChanged, m);
-  }
+  static void change(int field) { field_changed(DlgCellChange, field); }
   void move(int bar, int p) {
     kit::WDialogSelect(DlgCellChange);
     kit::WDialogPutTrackbar(bar, p);
@@ -218,13 +212,7 @@ using namespace orrery;
 
 class CellSettings : public orrery_test::OrreryTest {
  protected:
-  static void change(int field) {
-    kit::WIN_MESSAGE m;
-    m.win = DlgCellSettings;
-    m.value1 = m.value2 = field;
-    kit::WMessageEnable(kit::FieldChanged, true);
-    kit::test::post_message(kit::FieldChanged, m);
-  }
+  static void change(int field) { field_changed(DlgCellSettings, field); }
   static int cell_box(int grid, int column) {
     kit::WDialogSelect(DlgCellSettings);
     int on = -1;

@@ -215,13 +215,10 @@ class Circles : public orrery_test::OrreryTest {
   void answer(const std::vector<std::pair<int, std::string>>& set, int press, const std::vector<Cell>& cells) {
     kit::test::queue_dialog(DlgCircles, set, 0, cells);
     command(CmdCircles);
+    field_changed(DlgCircles, 1009);
     kit::WIN_MESSAGE m;
     m.win = DlgCircles;
-    m.value1 = m.value2 = 1009;
-    kit::WMessageEnable(kit::FieldChanged, true);
-    kit::test::post_message(kit::FieldChanged, m);
     m.value1 = press;
-    m.value2 = 0;
     kit::test::post_message(kit::PushButton, m);
     run();
   }
