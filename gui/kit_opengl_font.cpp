@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "kit_internal.h"
 #include "kit_opengl.h"
 
 namespace kit {
@@ -151,6 +152,7 @@ OutlineGlyph glyph(const QFont& font, double unit, int code, float depth) {
 }  // namespace
 
 std::vector<OutlineGlyph> WglTextFont(int family, int style, float depth, std::string_view name) {
+  detail::ensure_started();  // fonts need the application
   QFont font;
   if (!name.empty()) {
     font.setFamily(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
