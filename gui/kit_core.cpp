@@ -218,6 +218,18 @@ void WMessageWait(int milliseconds, int& itype, WIN_MESSAGE& msg) {
   take(itype, msg);
 }
 
+void WTimedWait(int milliseconds) {
+  ensure_started();
+  pump(false);
+  if (state().test_mode || milliseconds <= 0) return;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer wake;  // ends the last wait for events
+  wake.setSingleShot(true);
+  wake.start(milliseconds);
+  while (clock.elapsed() < milliseconds) pump(true);
+}
+
 void WMessageEnable(int itype, bool on) {
   ensure_started();
   if (on)
