@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "jqx_glyphs.h"
 #include "jqx_render.h"
 #include "jqx_test_util.h"
 #include "kit.h"
@@ -57,6 +58,39 @@ TEST(GlWindow, BackgroundAtTheCornerAndTheAtomAtTheCentre) {
   EXPECT_TRUE(kit::WglSavePicture("frame.png", kit::GlPng));
   EXPECT_TRUE(std::ifstream("frame.png").good());
   EXPECT_FALSE(kit::WglSavePicture("no/such/folder/frame.png", kit::GlPng));
+  kit::WindowClose();
+}
+
+TEST(GlWindow, TheAxisLettersAreDrawn) {
+  if (!have_display()) GTEST_SKIP() << "needs an X display with OpenGL";
+  test::fresh();
+  test::write_file("axes.qod", "CELL 4 4 4 90 90 90 NODISPLAY\nBOX 0 1 0 1 0 1\nBKG 0 0 0 1\n");
+  Quat q{1, 0, 0, 0};
+  Read_Scene_File("axes.qod", &q);
+  kit::WInitialise();
+  kit::DialogResource d;
+  d.id = 902;
+  d.fields = {{.id = 1, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 0, .width = 200, .height = 200}};
+  kit::WDialogRegister(d);
+  kit::WindowOpen({.width = 200, .height = 200, .title = "test", .dialog = 902});
+  bool first = true;
+  ASSERT_TRUE(kit::WglSelect(902, 1, [&] {
+    view().width = kit::WglWidth();
+    view().height = kit::WglHeight();
+    if (first) Init_Scene(), first = false;
+    Draw_Scene(q);
+  }));
+  int w = 0, h = 0;
+  std::vector<unsigned char> with = kit::WglReadPicture(w, h);
+  // the same frame with empty letters
+  for (unsigned name : Text_Font_Lists()) gl::recorder().lists[name].clear();
+  std::vector<unsigned char> without = kit::WglReadPicture(w, h);
+  ASSERT_EQ(with.size(), without.size());
+  int differ = 0;
+  for (std::size_t i = 0; i + 3 < with.size(); i += 4)
+    if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) + std::abs(with[i + 2] - without[i + 2]) > 60)
+      ++differ;
+  EXPECT_GT(differ, 30);
   kit::WindowClose();
 }
 
