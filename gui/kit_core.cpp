@@ -327,6 +327,7 @@ int WInfoDialog(int item) {
 
 #if BRTL_KIT_ASAN
 // Under the leak checker: the font configuration library that Qt loads keeps
-// caches for the life of the process; they are not the program's leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// caches for the life of the process, and so does the message-bus library
+// that Qt's X11 platform opens; they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
