@@ -17,6 +17,23 @@ bool have_display() {
   return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
 }
 
+// A window of 200 x 200 pixels whose dialog `id` draws the scene.
+bool open_frame(int id, const Quat& q) {
+  kit::WInitialise();
+  kit::DialogResource d;
+  d.id = id;
+  d.fields = {{.id = 1, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 0, .width = 200, .height = 200}};
+  kit::WDialogRegister(d);
+  kit::WindowOpen({.width = 200, .height = 200, .title = "test", .dialog = id});
+  // the fixed state once per window, as the program does
+  return kit::WglSelect(id, 1, [q, first = true]() mutable {
+    view().width = kit::WglWidth();
+    view().height = kit::WglHeight();
+    if (first) Init_Scene(), first = false;
+    Draw_Scene(q);
+  });
+}
+
 TEST(GlWindow, BackgroundAtTheCornerAndTheAtomAtTheCentre) {
   if (!have_display()) GTEST_SKIP() << "needs an X display with OpenGL";
   test::fresh();
@@ -28,19 +45,7 @@ TEST(GlWindow, BackgroundAtTheCornerAndTheAtomAtTheCentre) {
   view().axes->hidden = true;
   view().specular = {0, 0, 0, 1};
 
-  kit::WInitialise();
-  kit::DialogResource d;
-  d.id = 901;
-  d.fields = {{.id = 1, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 0, .width = 200, .height = 200}};
-  kit::WDialogRegister(d);
-  kit::WindowOpen({.width = 200, .height = 200, .title = "test", .dialog = 901});
-  bool first = true;
-  ASSERT_TRUE(kit::WglSelect(901, 1, [&] {
-    view().width = kit::WglWidth();
-    view().height = kit::WglHeight();
-    if (first) Init_Scene(), first = false;
-    Draw_Scene(q);
-  }));
+  ASSERT_TRUE(open_frame(901, q));
   int w = 0, h = 0;
   std::vector<unsigned char> px = kit::WglReadPicture(w, h);
   ASSERT_GT(w, 10);
@@ -67,19 +72,7 @@ TEST(GlWindow, TheAxisLettersAreDrawn) {
   test::write_file("axes.qod", "CELL 4 4 4 90 90 90 NODISPLAY\nBOX 0 1 0 1 0 1\nBKG 0 0 0 1\n");
   Quat q{1, 0, 0, 0};
   Read_Scene_File("axes.qod", &q);
-  kit::WInitialise();
-  kit::DialogResource d;
-  d.id = 902;
-  d.fields = {{.id = 1, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 0, .width = 200, .height = 200}};
-  kit::WDialogRegister(d);
-  kit::WindowOpen({.width = 200, .height = 200, .title = "test", .dialog = 902});
-  bool first = true;
-  ASSERT_TRUE(kit::WglSelect(902, 1, [&] {
-    view().width = kit::WglWidth();
-    view().height = kit::WglHeight();
-    if (first) Init_Scene(), first = false;
-    Draw_Scene(q);
-  }));
+  ASSERT_TRUE(open_frame(902, q));
   int w = 0, h = 0;
   std::vector<unsigned char> with = kit::WglReadPicture(w, h);
   // the same frame with empty letters
