@@ -272,6 +272,14 @@ void lecture_fichier() {
       vp::Jqx_format[n - 1] = code == 3 ? 1 : code == 5 ? 4 : code == 7 ? 6 : 8;
       sigma[n - 1] = true;
       break;
+    case 11:
+      read_gsas();
+      raw_single_pattern = true;
+      for (int k = n; k <= vp::pattern_count; ++k) {
+        sigma[k - 1] = true;
+        vp::Jqx_format[k - 1] = 12;
+      }
+      break;
     case 16:
       lecture_fichier_format1();
       raw_single_pattern = false;
@@ -308,8 +316,15 @@ void lecture_fichier() {
   } else {
     std::string base, folder;
     macros::get_name_directory(name, base, folder);
-    vp::data_file[n - 1].title = base;
-    vp::data_file[n - 1].folder = folder;
+    for (int k = n; k <= last; ++k) {
+      auto& f = vp::data_file[k - 1];
+      // GSAS banks the reader labelled are named by their pattern number.
+      if (code == 11 && !brtl::trim(f.title).empty())
+        f.title = "BANK_" + std::to_string(k);
+      else
+        f.title = base;
+      f.folder = folder;
+    }
     data_directory = folder;
   }
   definition_legendes();
@@ -334,7 +349,7 @@ void lecture_fichier() {
       tmp_code = vp::data_file[main_pattern - 1].code;
       tmp_path = vp::data_file[main_pattern - 1].name;
     }
-  } else if (sigma_arays && sigma[n - 1]) {
+  } else if (sigma_arays && sigma[n - 1] && code != 11) {
     const int np = vp::nombre_de_points[n - 1];
     std::copy_n(sigY.begin(), np, sigY.begin() + static_cast<std::ptrdiff_t>(at(n, 1)));
     std::copy(tmp_sigY.begin(), tmp_sigY.end(), sigY.begin());

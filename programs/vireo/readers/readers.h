@@ -55,6 +55,12 @@ void lecture_fichier_instrm1();
 void lecture_fichier_instrm4();
 void lecture_fichier_instrm6();
 void lecture_fichier_instrm8();
+void read_gsas();
+void dialog_box_2theta_tof();
+
+// Whether the GSAS data of the run are 2theta (1) or time of flight (-1);
+// 0 until the first GSAS file decides (cleared by init_param).
+inline int gsas_x_choice = 0;
 
 // Shared by the readers: reals of a line read free-format (blanks or
 // commas, tabs as blanks); stops at the first field that is no number.
