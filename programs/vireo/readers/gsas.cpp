@@ -27,30 +27,6 @@ void gsas_problem(const std::string& text, const std::string& log_line) {
   read_ok = false;
 }
 
-bool next_line(std::string& line) {
-  if (!std::getline(data_unit, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
-
-// A fixed-width real field: blanks are ignored, an empty field is 0, and a
-// field without a decimal point takes `decimals` implied decimals.
-double fixed_field(const std::string& line, std::size_t from, std::size_t width, int decimals, bool& ok) {
-  ok = true;
-  if (from >= line.size()) return 0.0;
-  std::string f;
-  for (char c : line.substr(from, width))
-    if (c != ' ' && c != '\t') f += c;
-  if (f.empty()) return 0.0;
-  const auto v = free_values(f);
-  if (v.size() != 1) {
-    ok = false;
-    return 0.0;
-  }
-  const bool has_point = f.find('.') != std::string::npos;
-  return has_point ? v[0] : v[0] / std::pow(10.0, decimals);
-}
-
 // Reads `count` records of fixed fields (widths and implied decimals of one
 // record, `per_line` records a line) into `out` (count * widths.size()).
 // Stops quietly at the end of the file or at a field that is no number.
@@ -64,9 +40,9 @@ void read_fixed(int count, const std::vector<std::size_t>& widths, const std::ve
     std::size_t col = 0;
     for (int r = 0; r < per_line && done < count; ++r, ++done)
       for (std::size_t k = 0; k < widths.size(); ++k) {
-        bool ok = true;
-        out[static_cast<std::size_t>(done) * widths.size() + k] = fixed_field(line, col, widths[k], decimals[k], ok);
-        if (!ok) return;
+        float v = 0.0f;
+        if (!fixed_real(line, col, widths[k], v, decimals[k])) return;
+        out[static_cast<std::size_t>(done) * widths.size() + k] = v;
         col += widths[k];
       }
   }

@@ -54,28 +54,6 @@ bool scan_points(bool check_order, int& count) {
   return true;
 }
 
-// A real in columns [from, from + width) of a fixed layout, with
-// `decimals` implied when the field holds no decimal point; a blank field
-// is 0.  False for a field that is no number.
-bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0) {
-  const std::string field = from < line.size() ? line.substr(from, width) : std::string();
-  if (brtl::trim(field).empty()) {
-    value = 0.0f;
-    return true;
-  }
-  const auto v = free_values(field);
-  if (v.size() != 1) return false;
-  value = static_cast<float>(v[0]);
-  if (decimals > 0 && field.find('.') == std::string::npos) value = static_cast<float>(v[0] / std::pow(10.0, decimals));
-  return true;
-}
-
-bool next_line(std::string& line) {
-  if (!std::getline(data_unit, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
-
 // Line 1 as the title; false (reported) when it cannot be read.
 bool title_line(std::string& line) {
   if (!next_line(line)) {

@@ -66,6 +66,12 @@ inline int gsas_x_choice = 0;
 // commas, tabs as blanks); stops at the first field that is no number.
 std::vector<double> free_values(std::string_view line);
 void free_values(std::string_view line, std::vector<double>& out);
+// A real in columns [from, from + width) of a fixed layout, with
+// `decimals` implied when the field holds no decimal point; a blank field
+// is 0.  False for a field that is no number.
+bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0);
+// The next line of the open data file, without its carriage return.
+bool next_line(std::string& line);
 // sqrt(|y|), with a sigma at or below 1e-5 taken as 1.0.
 float counting_sigma(float y);
 float floor_sigma(float s);
