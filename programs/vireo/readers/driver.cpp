@@ -302,6 +302,12 @@ void lecture_fichier() {
         vp::Jqx_format[k - 1] = 12;
       }
       break;
+    case 14:
+      // Every bank keeps its sigmas in its own column.
+      sigma_arays = true;
+      lecture_fichier_instrm14();
+      raw_single_pattern = true;
+      break;
     case 16:
       lecture_fichier_format1();
       raw_single_pattern = false;
@@ -341,7 +347,7 @@ void lecture_fichier() {
     for (int k = n; k <= last; ++k) {
       auto& f = vp::data_file[k - 1];
       // GSAS banks the reader labelled are named by their pattern number.
-      if (code == 11 && !brtl::trim(f.title).empty())
+      if (code == 14 || (code == 11 && !brtl::trim(f.title).empty()))
         f.title = "BANK_" + std::to_string(k);
       else
         f.title = base;
@@ -371,7 +377,7 @@ void lecture_fichier() {
       tmp_code = vp::data_file[main_pattern - 1].code;
       tmp_path = vp::data_file[main_pattern - 1].name;
     }
-  } else if (sigma_arays && sigma[n - 1] && code != 11) {
+  } else if (sigma_arays && sigma[n - 1] && code != 11 && code != 14) {
     const int np = vp::nombre_de_points[n - 1];
     std::copy_n(sigY.begin(), np, sigY.begin() + static_cast<std::ptrdiff_t>(at(n, 1)));
     std::copy(tmp_sigY.begin(), tmp_sigY.end(), sigY.begin());

@@ -281,3 +281,80 @@ void lecture_fichier_instrm0() {
 }
 
 }  // namespace vireo::readers
+
+namespace vireo::readers {
+
+// Normalised time-of-flight banks: a line ignored, then each "BANK" line
+// starts the next pattern and every other line is X, Y, sigma of a point
+// (Y and sigma scaled by 1000).  Each bank's sigmas go to its own column.
+void lecture_fichier_instrm14() {
+  std::string line;
+  if (!next_line(line)) return header_error("Error reading line 1");
+  const int first = vp::pattern_count;
+  int p = first - 1;  // no bank yet
+  bool ralf = false;
+  std::vector<double> v;
+  read_ok = true;
+  while (next_line(line)) {
+    if (line.size() > 512) line.resize(512);
+    if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
+    if (line.compare(0, 4, "BANK") == 0) {
+      if (p + 1 > vp::Max_Patterns) {
+        // No free pattern for this bank: the banks read stay.
+        realwin::message_box("! Too many patterns: increase MaxPatterns in \"Vireo.set\" file !",
+                             "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+        break;
+      }
+      ++p;
+      vp::Jqx_format[p - 1] = 14;
+      raw_sigma[p - 1] = sigma[p - 1] = true;
+      vp::data_file[p - 1].name = vp::data_file_name;
+      vp::data_file[p - 1].code = vp::format_code;
+      vp::data_file[p - 1].title = " BANK: " + std::to_string(p % 10);
+      vp::nombre_de_points[p - 1] = 0;
+      if (line.find("RALF") != std::string::npos) ralf = true;
+      continue;
+    }
+    if (brtl::trim(line).empty()) continue;
+    free_values(line, v);
+    if (v.size() < 3) break;
+    if (p < first) {
+      header_error("Data line before the first BANK line: " + std::string(brtl::trim(line)));
+      return;
+    }
+    int& np = vp::nombre_de_points[p - 1];
+    if (np >= vp::Max_Points) {
+      int m = vp::Max_Points;
+      vp::pattern_count = p;
+      increase_maxpoints(m);
+      return;
+    }
+    ++np;
+    vp::X[at(p, np)] = static_cast<float>(v[0]);
+    vp::Y[at(p, np)] = static_cast<float>(v[1] * 1000.0);
+    sigY[at(p, np)] = static_cast<float>(v[2] * 1000.0);
+  }
+  if (p < first) {
+    // No bank in the file.
+    realwin::message_box(std::string(brtl::trim(vp::data_file_name)) + " file contains no data !!", "Vireo message:", 0);
+    read_ok = false;
+    return;
+  }
+  if (ralf)
+    for (int k = first; k <= p; ++k) {
+      int& np = vp::nombre_de_points[k - 1];
+      for (int i = 1; i < np; ++i) {
+        const float w = vp::X[at(k, i + 1)] - vp::X[at(k, i)];
+        if (w == 0.0f) continue;
+        vp::Y[at(k, i)] /= w;
+        sigY[at(k, i)] /= w;
+      }
+      if (np > 0) --np;
+    }
+  vp::pattern_count = p;
+  nb_files = p;
+  x_is_tof = true;
+  x_is_2theta = x_is_energy = false;
+}
+
+}  // namespace vireo::readers

@@ -55,6 +55,7 @@ void lecture_fichier_instrm1();
 void lecture_fichier_instrm4();
 void lecture_fichier_instrm6();
 void lecture_fichier_instrm8();
+void lecture_fichier_instrm14();
 void read_gsas();
 void dialog_box_2theta_tof();
 

@@ -1,5 +1,6 @@
-// Format code 11: GSAS banks of every data type, the 2theta/time-of-flight
-// choice, labels, and the refused banks, on small made files.
+// Files of several banks: GSAS (format code 11) of every data type, the
+// 2theta/time-of-flight choice, labels and refused banks, and normalised
+// time-of-flight banks (code 14), on small made files.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -30,11 +31,11 @@ class Gsas : public vireo_test::VireoShell {
   }
   // The type dialog answered: radio 1 constant wavelength, 2 time of flight.
   static void answer_type(bool tof) { kit::test::queue_dialog(kItemDialog, {{tof ? 2 : 1, "1"}}, 3); }
-  bool read(const std::string& name, const std::string& text, int boxes = 0) {
+  bool read(const std::string& name, const std::string& text, int boxes = 0, int code = 11) {
     write(name, text);
     for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
     vp::data_file_name = path(name);
-    vp::format_code = 11;
+    vp::format_code = code;
     rd::lecture_fichier();
     return rd::read_ok;
   }
@@ -216,6 +217,70 @@ TEST_F(Gsas, LimitsAndLabels) {
   const auto boxes = lines_with("box ");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("increase MaxPatterns"), std::string::npos) << boxes[0];
+}
+
+class Isis : public Gsas {};
+
+TEST_F(Isis, BanksScaledAndKeptApart) {
+  // A pattern already loaded keeps its label and sigmas.
+  answer_type(false);
+  ASSERT_TRUE(read("one.gsa", "t\nBANK 1 2 1 CONST 0 0 0 0 FXY\n1 2 3 4\n"));
+  const std::string file =
+      "first line ignored\n"
+      "BANK 1\n# a comment\n1000 0.5 0.01\n1010 0.6 0.02\n1030 0.7 0.03\n"
+      "BANK 2\n2000 1.0 0.1\n2010 2.0 0.2\n"
+      "BANK 3\n3000 3.0 0.3\n";
+  ASSERT_TRUE(read("isis.dat", file, 0, 14));
+  ASSERT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(rd::nb_files, 4);
+  EXPECT_EQ(vp::data_file[0].title, "BANK_1");
+  const int points[] = {3, 2, 1};
+  for (int p = 2; p <= 4; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(vp::nombre_de_points[p - 1], points[p - 2]);
+    EXPECT_EQ(vp::data_file[p - 1].title, "BANK_" + std::to_string(p));
+    EXPECT_EQ(vp::Jqx_format[p - 1], 14);
+    EXPECT_TRUE(rd::raw_sigma[p - 1]);
+  }
+  EXPECT_FLOAT_EQ(x(2, 3), 1030.0f);
+  EXPECT_FLOAT_EQ(y(2, 2), 600.0f);
+  EXPECT_FLOAT_EQ(s(2, 2), 20.0f);
+  EXPECT_FLOAT_EQ(y(3, 2), 2000.0f);
+  EXPECT_FLOAT_EQ(s(3, 2), 200.0f);
+  EXPECT_FLOAT_EQ(s(4, 1), 300.0f);
+  EXPECT_FLOAT_EQ(s(1, 2), 2.0f) << "the first pattern's sigmas stay";
+  EXPECT_TRUE(rd::x_is_tof);
+  EXPECT_TRUE(rd::sigma_arays);
+}
+
+TEST_F(Isis, RalfBinsAndRefusals) {
+  ASSERT_TRUE(read("ralf.dat", "h\nBANK 1 RALF\n100 1 0.1\n102 2 0.2\n106 3 0.3\n", 0, 14));
+  ASSERT_EQ(vp::nombre_de_points[0], 2) << "the last point has no width";
+  EXPECT_FLOAT_EQ(y(1, 1), 1000.0f / 2.0f);
+  EXPECT_FLOAT_EQ(y(1, 2), 2000.0f / 4.0f);
+  EXPECT_FLOAT_EQ(s(1, 2), 200.0f / 4.0f);
+
+  struct Case {
+    const char* text;
+    const char* box;
+  } cases[] = {
+      {"h\n1 2 3\nBANK 1\n", "Data line before the first BANK line: 1 2 3"},
+      {"h\nno banks\n", "file contains no data !!"},
+      {"h\nBANK 1\n1 1 1\n2 2 2\n3 3 3\n", "! NPTS = 2. Please increase MaxPoints"},
+  };
+  vp::Max_Points = 2;
+  vp::allocate_arrays();
+  rd::ensure_arrays();
+  vp::pattern_count = rd::nb_files = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(read("bad.dat", c.text, 1, 14));
+    EXPECT_EQ(vp::pattern_count, 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+  }
 }
 
 }  // namespace
