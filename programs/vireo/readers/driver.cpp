@@ -279,21 +279,30 @@ void lecture_fichier() {
       sigma[n - 1] = true;
       break;
     case 3:
+    case 4:
     case 5:
+    case 6:
     case 7:
     case 8:
-      if (code == 3)
-        lecture_fichier_instrm1();
-      else if (code == 5)
-        lecture_fichier_instrm4();
-      else if (code == 7)
-        lecture_fichier_instrm6();
-      else
-        lecture_fichier_instrm8();
+    case 10: {
+      // Code, reader and the refinement program's INSTRM number.
+      static const struct {
+        int code;
+        void (*reader)();
+        int instrm;
+      } table[] = {{3, lecture_fichier_instrm1, 1}, {4, lecture_fichier_instrm3, 3},
+                   {5, lecture_fichier_instrm4, 4}, {6, lecture_fichier_instrm5, 5},
+                   {7, lecture_fichier_instrm6, 6}, {8, lecture_fichier_instrm8, 8},
+                   {10, lecture_fichier_instrm11, 11}};
+      for (const auto& r : table)
+        if (r.code == code) {
+          r.reader();
+          vp::Jqx_format[n - 1] = r.instrm;
+        }
       raw_single_pattern = true;
-      vp::Jqx_format[n - 1] = code == 3 ? 1 : code == 5 ? 4 : code == 7 ? 6 : 8;
       sigma[n - 1] = true;
       break;
+    }
     case 11:
       read_gsas();
       raw_single_pattern = true;

@@ -56,6 +56,11 @@ void lecture_fichier_instrm4();
 void lecture_fichier_instrm6();
 void lecture_fichier_instrm8();
 void lecture_fichier_instrm14();
+void lecture_fichier_instrm3();
+void lecture_fichier_instrm5();
+void lecture_fichier_instrm11();
+// The counts-normalisation question of code 10: false when cancelled.
+bool instrm11_data_type(int& normalise);
 void read_gsas();
 void dialog_box_2theta_tof();
 

@@ -2,6 +2,7 @@
 // X,Y layouts and the free format, on real patterns (against numpy's
 // reading of them) and on small made files.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "readers/readers.h"
@@ -263,7 +264,7 @@ TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
       {path("noheader.dat"), 2, "Vireo message: ERROR in file " + path("noheader.dat"),
        " Error reading the \\\"2Theta_min step 2Theta_max\\\" line"},
       {path("scan.txt"), 9, "Vireo warning:", "Extension and data file format not compatible"},
-      {path("good.dat"), 4, "Vireo message:", "Format 4: not available in this build"},
+      {path("good.dat"), 12, "Vireo message:", "Format 12: not available in this build"},
       {path("sync_short.dat"), 5, "Vireo message: ERROR in file " + path("sync_short.dat"),
        "Error reading intensities at point 1"},
       {path("tof.dat"), 1, "Vireo message: " + path("tof.dat"),
@@ -308,6 +309,110 @@ TEST_F(Readers, FreeFormatAgreesWithTheLibrary) {
       ASSERT_EQ(y(n, i), p.Y[i - 1]) << i;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Pairs of a fixed layout: `width` columns each, the cell count in two.
+std::string pair_lines(int count, int per_line, int width, int cells_of_first) {
+  std::string t;
+  for (int i = 1; i <= count; ++i) {
+    char f[32];
+    std::snprintf(f, sizeof f, "%2d%*d", i == 1 ? cells_of_first : 1, width - 2, i == 2 ? 0 : 100 * i);
+    t += f;
+    if (i % per_line == 0 || i == count) t += "\n";
+  }
+  return t;
+}
+
+TEST_F(Readers, MerlinLayoutReadsTheLinesOfItsPoints) {
+  // 23 points: the third line holds the last three.
+  const std::string head = "ignored\n" + std::string(32, ' ') + "Merlin title\nignored\n";
+  write("m.dat", head + "0 0 10.0 0 0 0 0 0 0.1\n  23\n" + pair_lines(23, 10, 10, 4) + "trailing line\n");
+  ASSERT_TRUE(read(path("m.dat"), 4));
+  EXPECT_EQ(vp::nombre_de_points[0], 23);
+  EXPECT_EQ(rd::file_title, "Merlin title");
+  EXPECT_FLOAT_EQ(x(1, 23), 12.2f);
+  EXPECT_FLOAT_EQ(y(1, 23), 2300.0f);
+  EXPECT_FLOAT_EQ(y(1, 2), 1.0f);
+  EXPECT_FLOAT_EQ(s(1), 5.0f);  // sqrt(100 / 4)
+  EXPECT_EQ(vp::Jqx_format[0], 3);
+
+  struct Case {
+    std::string text, box;
+  } cases[] = {
+      {head + "0 0 200.0 0 0 0 0 0 0.1\n  2\n", "! Erroneous format: THmin > 180.00 !"},
+      {head + "0 0 179.0 0 0 0 0 0 1.0\n   3\n" + pair_lines(3, 10, 10, 1), "! Erroneous format: THmax > 180.00 !"},
+      {head + "0 0 10.0 0 0 0 0 0 0.1\n  30\n" + pair_lines(20, 10, 10, 1), "Error reading intensities at point 21"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    kit::test::clear_transcript();
+    write("bad.dat", c.text);
+    EXPECT_FALSE(read(path("bad.dat"), 4, 1));
+    EXPECT_EQ(vp::pattern_count, 1);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+  }
+}
+
+TEST_F(Readers, GannetLayoutSigmasReadOrFromMonitors) {
+  // Line 4: count, two values, the sigma switch, monitors m1 and m2.
+  auto file = [](int switch_on, const char* sigmas, const char* range = "10.0 0.5 11.0") {
+    char l4[80];
+    std::snprintf(l4, sizeof l4, "%6d %10.3f%10.3f%5d%10.1f%10.1f", 3, 0.0, 0.0, switch_on, 4.0, 2.0);
+    return std::string("Gannet title\nx\nx\n") + l4 + "\n" + range + "\n100 400\n900\n" + sigmas;
+  };
+  write("g1.dat", file(0, ""));
+  ASSERT_TRUE(read(path("g1.dat"), 6));
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_EQ(rd::file_title, "Gannet title");
+  EXPECT_FLOAT_EQ(s(2), std::sqrt(4.0f * 400.0f));  // f = (4/2)^2
+  EXPECT_FALSE(rd::raw_sigma[0]);
+  write("g2.dat", file(1, "    1.50    2.50     350\n"));
+  ASSERT_TRUE(read(path("g2.dat"), 6));
+  EXPECT_TRUE(rd::raw_sigma[1]);
+  EXPECT_FLOAT_EQ(y(2, 3), 900.0f);
+  EXPECT_FLOAT_EQ(s(3), 3.5f);  // implied decimals
+
+  kit::test::clear_transcript();
+  write("g3.dat", file(0, "", "11.0 0.5 10.0"));
+  EXPECT_FALSE(read(path("g3.dat"), 6, 1));
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_NE(lines_with("box ")[0].find("! THmin <= THmax !"), std::string::npos);
+}
+
+TEST_F(Readers, VariableTimeStepNormalisation) {
+  const std::string file = "1\n2\n3\n4\n10.0 0.1 10.2\n     2       100     2       100     4       100\n";
+  write("v.dat", file);
+  kit::test::queue_dialog(29900, {{1, "1"}}, 3);
+  ASSERT_TRUE(read(path("v.dat"), 10));
+  EXPECT_NEAR(y(1, 1), 133.333f, 1e-3);
+  EXPECT_NEAR(y(1, 2), 133.333f, 1e-3);
+  EXPECT_NEAR(y(1, 3), 66.667f, 1e-3);
+  EXPECT_NEAR(s(3), std::sqrt(66.667f), 1e-3);
+  EXPECT_EQ(vp::Jqx_format[0], 11);
+
+  // Raw counts; a cancelled question reads nothing and says nothing.
+  kit::test::queue_dialog(29900, {{2, "1"}}, 3);
+  ASSERT_TRUE(read(path("v.dat"), 10));
+  EXPECT_FLOAT_EQ(y(2, 3), 100.0f);
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(29900, {}, 4);
+  EXPECT_FALSE(read(path("v.dat"), 10));
+  EXPECT_EQ(vp::pattern_count, 2);
+  EXPECT_TRUE(lines_with("box ").empty());
+
+  // A zero counting time stops the normalisation (from the command line, no question).
+  vp::command_line_mode = true;
+  write("z.dat", "1\n2\n3\n4\n10.0 0.1 10.2\n     2       100     0       100     4       100\n");
+  EXPECT_FALSE(read(path("z.dat"), 10, 1));
+  vp::command_line_mode = false;
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_NE(lines_with("box ")[0].find(" ! Zero time at     2point !"), std::string::npos) << lines_with("box ")[0];
 }
 
 }  // namespace
