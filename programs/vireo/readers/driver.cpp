@@ -311,6 +311,11 @@ void lecture_fichier() {
         vp::Jqx_format[k - 1] = 12;
       }
       break;
+    case 12:
+      data_cpi();
+      raw_single_pattern = true;
+      sigma[n - 1] = true;
+      break;
     case 14:
       // Every bank keeps its sigmas in its own column.
       sigma_arays = true;

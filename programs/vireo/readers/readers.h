@@ -62,6 +62,7 @@ void lecture_fichier_instrm11();
 // The counts-normalisation question of code 10: false when cancelled.
 bool instrm11_data_type(int& normalise);
 void read_gsas();
+void data_cpi();
 void dialog_box_2theta_tof();
 
 // Whether the GSAS data of the run are 2theta (1) or time of flight (-1);

@@ -264,7 +264,7 @@ TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
       {path("noheader.dat"), 2, "Vireo message: ERROR in file " + path("noheader.dat"),
        " Error reading the \\\"2Theta_min step 2Theta_max\\\" line"},
       {path("scan.txt"), 9, "Vireo warning:", "Extension and data file format not compatible"},
-      {path("good.dat"), 12, "Vireo message:", "Format 12: not available in this build"},
+      {path("good.dat"), 15, "Vireo warning:", "Extension and data file format not compatible"},
       {path("sync_short.dat"), 5, "Vireo message: ERROR in file " + path("sync_short.dat"),
        "Error reading intensities at point 1"},
       {path("tof.dat"), 1, "Vireo message: " + path("tof.dat"),
@@ -413,6 +413,38 @@ TEST_F(Readers, VariableTimeStepNormalisation) {
   vp::command_line_mode = false;
   ASSERT_EQ(lines_with("box ").size(), 1u);
   EXPECT_NE(lines_with("box ")[0].find(" ! Zero time at     2point !"), std::string::npos) << lines_with("box ")[0];
+}
+
+TEST_F(Readers, CpiHeaderAndScanData) {
+  const std::string head = "CPI comment\n10.0\n10.2\n0.05\nCu\n1.5406\n";
+  write("c.cpi", head + "some line\nSCANDATA\n100\n0\n400\n9\n16\n");
+  ASSERT_TRUE(read(path("c.cpi"), 12));
+  EXPECT_EQ(vp::nombre_de_points[0], 5);
+  EXPECT_FLOAT_EQ(x(1, 5), 10.2f);
+  EXPECT_FLOAT_EQ(y(1, 3), 400.0f);
+  EXPECT_FLOAT_EQ(s(3), 20.0f);
+  EXPECT_FLOAT_EQ(s(2), 1.0f);
+  EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.5406f);
+
+  struct Case {
+    std::string text, box;
+  } cases[] = {
+      {"c\n10.0\n9.0\n", "! THmin <= THmax !"},
+      {"c\n10.0\n10.01\n0.05\n", "! Problem with THmin, step & THmax !"},
+      {"c\n10.0\nten\n", ": line3 (2Theta_max"},
+      {head, "file contains no data !!"},
+      {head + "SCANDATA\n1\n2\n", "Error reading intensities: 2 of 5 values read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    kit::test::clear_transcript();
+    write("bad.cpi", c.text);
+    EXPECT_FALSE(read(path("bad.cpi"), 12, 1));
+    EXPECT_EQ(vp::pattern_count, 1);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+  }
 }
 
 }  // namespace
