@@ -17,13 +17,6 @@ namespace vp = vireo::vireo_params;
 
 namespace {
 
-void cpi_error(const std::string& message) {
-  vp::global_io_status = 1;
-  macros::gestion_des_erreurs(vp::data_file_name, &message);
-  vp::global_io_status = 0;
-  read_ok = false;
-}
-
 void cpi_problem(const std::string& title, const std::string& text, const std::string& log_line) {
   realwin::message_box(text, title, 0);
   if (vp::settings.log_switch) {
@@ -50,12 +43,12 @@ void data_cpi() {
   const int p = vp::pattern_count;
   const std::string file(brtl::trim(vp::data_file_name));
   std::string line;
-  if (!next_line(line)) return cpi_error(": line 1 (comment)");
-  if (!number_line(first_x)) return cpi_error(": line 2 (2Theta_min) ");
-  if (!number_line(last_x)) return cpi_error(": line3 (2Theta_max");
+  if (!next_line(line)) return read_error(": line 1 (comment)");
+  if (!number_line(first_x)) return read_error(": line 2 (2Theta_min) ");
+  if (!number_line(last_x)) return read_error(": line3 (2Theta_max");
   if (!(last_x > first_x))
     return cpi_problem("Vireo message: " + file, "! THmin <= THmax !", " => Problem: ! THmin <= THmax !");
-  if (!number_line(step_x)) return cpi_error(": line 4 (2theta_step)");
+  if (!number_line(step_x)) return read_error(": line 4 (2theta_step)");
   const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
   if (!std::isfinite(steps) || steps > static_cast<double>(vp::Max_Points)) {
     int m = vp::Max_Points;
@@ -67,9 +60,9 @@ void data_cpi() {
   if (n <= 1)
     return cpi_problem("Vireo message:" + file, "! Problem with THmin, step & THmax !",
                        " => ! Problem with THmin, step & THmax !");
-  if (!next_line(line)) return cpi_error(": line 5 (target) ");
+  if (!next_line(line)) return read_error(": line 5 (target) ");
   float wave = 0.0f;
-  if (!number_line(wave)) return cpi_error(": line 6 (wavelength) ");
+  if (!number_line(wave)) return read_error(": line 6 (wavelength) ");
   longueur_d_onde[p - 1] = wave;
   bool found = false;
   while (!found && next_line(line)) found = line.compare(0, 8, "SCANDATA") == 0;
@@ -81,7 +74,7 @@ void data_cpi() {
   for (int i = 1; i <= n; ++i) {
     float y = 0.0f;
     if (!number_line(y))
-      return cpi_error("Error reading intensities: " + std::to_string(i - 1) + " of " + std::to_string(n) +
+      return read_error("Error reading intensities: " + std::to_string(i - 1) + " of " + std::to_string(n) +
                        " values read");
     vp::Y[at(p, i)] = y;
     vp::X[at(p, i)] = static_cast<float>(first_x + static_cast<double>(i - 1) * step_x);

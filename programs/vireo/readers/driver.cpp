@@ -89,6 +89,13 @@ bool next_line(std::string& line) {
   return true;
 }
 
+void read_error(const std::string& message) {
+  vp::global_io_status = 1;
+  macros::gestion_des_erreurs(vp::data_file_name, &message);
+  vp::global_io_status = 0;
+  read_ok = false;
+}
+
 float floor_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
 float counting_sigma(float y) { return floor_sigma(std::sqrt(std::fabs(y))); }
 

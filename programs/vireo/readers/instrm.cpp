@@ -16,12 +16,7 @@ namespace vp = vireo::vireo_params;
 
 namespace {
 
-void header_error(const std::string& message) {
-  vp::global_io_status = 1;
-  macros::gestion_des_erreurs(vp::data_file_name, &message);
-  vp::global_io_status = 0;
-  read_ok = false;
-}
+void header_error(const std::string& message) { read_error(message); }
 
 void problem(const std::string& text, const std::string& log_line) {
   realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);

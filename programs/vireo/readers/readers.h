@@ -77,6 +77,8 @@ void free_values(std::string_view line, std::vector<double>& out);
 // `decimals` implied when the field holds no decimal point; a blank field
 // is 0.  False for a field that is no number.
 bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0);
+// A read error of the data file, shown with the file's name; read_ok false.
+void read_error(const std::string& message);
 // The next line of the open data file, without its carriage return.
 bool next_line(std::string& line);
 // sqrt(|y|), with a sigma at or below 1e-5 taken as 1.0.

@@ -28,13 +28,6 @@ bool next_blank_line(std::string& line) {
   return true;
 }
 
-void read_error(const std::string& message) {
-  vp::global_io_status = 1;
-  macros::gestion_des_erreurs(vp::data_file_name, &message);
-  vp::global_io_status = 0;
-  read_ok = false;
-}
-
 bool starts_with(std::string_view line, std::string_view head) {
   return macros::u_case(brtl::trim(line)).rfind(head, 0) == 0;
 }
