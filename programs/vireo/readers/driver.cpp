@@ -319,7 +319,13 @@ void lecture_fichier() {
       }
       break;
     case 12:
-      data_cpi();
+    case 15:
+      if (code == 12)
+        data_cpi();
+      else if (ext == ".txt")
+        data_rigaku_txt();
+      else
+        data_rigaku_asc();
       raw_single_pattern = true;
       sigma[n - 1] = true;
       break;

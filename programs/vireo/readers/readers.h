@@ -63,6 +63,8 @@ void lecture_fichier_instrm11();
 bool instrm11_data_type(int& normalise);
 void read_gsas();
 void data_cpi();
+void data_rigaku_txt();
+void data_rigaku_asc();
 void dialog_box_2theta_tof();
 
 // Whether the GSAS data of the run are 2theta (1) or time of flight (-1);

@@ -447,4 +447,56 @@ TEST_F(Readers, CpiHeaderAndScanData) {
   }
 }
 
+TEST_F(Readers, RigakuTextAndAscFiles) {
+  // Text: keywords, then tab, comma or blank separated points.
+  write("r.txt", "Sample\tquartz\nStart\t10\nStep\t0.5\nAngle\tCounts\n10.0\t100\n10.5,400\n11.0   9\n");
+  ASSERT_TRUE(read(path("r.txt"), 15));
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_EQ(rd::file_title, "quartz");
+  EXPECT_FLOAT_EQ(y(1, 2), 400.0f);
+  EXPECT_FLOAT_EQ(s(2), 20.0f);
+  EXPECT_FLOAT_EQ(rd::step_x, 0.5f);
+  // Without keywords the abscissae and the step come from the data.
+  write("plain.txt", "20.0 1\n20.2 2\n20.4 3\n");
+  ASSERT_TRUE(read(path("plain.txt"), 15));
+  EXPECT_FLOAT_EQ(rd::first_x, 20.0f);
+  EXPECT_NEAR(rd::step_x, 0.2f, 1e-6);
+
+  // ASC: "*COUNT" points, eight intensities a line, "*START" without a tab skipped.
+  write("r.asc", "*SAMPLE\t= corundum\n*START   = 99\n*START\t= 5.0\n*STEP\t= 0.1\n*WAVE_LENGTH1\t= 1.5406\n"
+                 "*COUNT\t= 10\n1, 2, 3, 4, 5, 6, 7, 8\n9, 16\n*END\n");
+  ASSERT_TRUE(read(path("r.asc"), 15));
+  const int n = vp::pattern_count;
+  EXPECT_EQ(vp::nombre_de_points[n - 1], 10);
+  EXPECT_FLOAT_EQ(x(n, 1), 5.0f);
+  EXPECT_FLOAT_EQ(x(n, 10), 5.9f);
+  EXPECT_FLOAT_EQ(y(n, 10), 16.0f);
+  EXPECT_FLOAT_EQ(rd::longueur_d_onde[n - 1], 1.5406f);
+  EXPECT_EQ(rd::file_title, "corundum");
+
+  struct Case {
+    const char* name;
+    std::string text, box;
+  } cases[] = {
+      {"bad.txt", "1.0\tx\n", "Error reading Y data"},
+      {"full.txt", "1 1\n2 2\n3 3\n", "! NPTS = 4. Please increase MaxPoints"},
+      {"bad.asc", "*COUNT\t= 2\n1 two\n", "Error reading Y data"},
+      {"big.asc", "*COUNT\t= 3\n1 2 3\n", "! NPTS = 3. Please increase MaxPoints"},
+  };
+  vp::Max_Points = 3;
+  vp::allocate_arrays();
+  rd::ensure_arrays();
+  vp::pattern_count = rd::nb_files = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    write(c.name, c.text);
+    EXPECT_FALSE(read(path(c.name), 15, 1));
+    EXPECT_EQ(vp::pattern_count, 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+  }
+}
+
 }  // namespace
