@@ -16,19 +16,8 @@ namespace rd = vireo::readers;
 
 constexpr int kItemDialog = 29900;
 
-class Gsas : public vireo_test::VireoShell {
+class Gsas : public vireo_test::ReaderStore {
  protected:
-  void SetUp() override {
-    VireoShell::SetUp();
-    vp::pattern_count = 0;
-    rd::nb_files = 0;
-    rd::main_pattern = 0;
-    rd::buffer_mode = rd::multi_column = rd::keep_equal_x = rd::sigma_arays = false;
-    rd::x_is_tof = false;
-    rd::x_is_2theta = true;
-    rd::sigY.clear();
-    rd::ensure_arrays();
-  }
   // The type dialog answered: radio 1 constant wavelength, 2 time of flight.
   static void answer_type(bool tof) { kit::test::queue_dialog(kItemDialog, {{tof ? 2 : 1, "1"}}, 3); }
   bool read(const std::string& name, const std::string& text, int boxes = 0, int code = 11) {

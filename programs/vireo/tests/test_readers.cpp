@@ -18,19 +18,8 @@ std::string real_data(const std::string& name) {
   return std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/" + name;
 }
 
-class Readers : public vireo_test::VireoShell {
+class Readers : public vireo_test::ReaderStore {
  protected:
-  void SetUp() override {
-    VireoShell::SetUp();
-    vp::pattern_count = 0;
-    rd::nb_files = 0;
-    rd::main_pattern = 0;
-    rd::buffer_mode = rd::multi_column = rd::keep_equal_x = rd::sigma_arays = false;
-    rd::x_is_tof = false;
-    rd::x_is_2theta = true;
-    rd::sigY.clear();
-    rd::ensure_arrays();
-  }
   // Reads a file under a format code; the boxes it shows take OK.
   bool read(const std::string& file, int code, int boxes = 0) {
     for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
