@@ -54,6 +54,22 @@ void pump(bool wait) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Handles events for `milliseconds` or until `done`.  The timer is started
+// anew for the time left at each pass: a timer may fire a little early, and
+// a wait for events after it would last until the next event.
+template <class Done>
+void pump_for(int milliseconds, Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  for (qint64 left = milliseconds; left > 0 && !done(); left = milliseconds - clock.elapsed()) {
+    wake.start(static_cast<int>(left));
+    pump(true);
+  }
+}
+
 void post(int itype, const WIN_MESSAGE& msg) {
   if (state().disabled.count(itype)) return;
   state().queue.emplace_back(itype, msg);
@@ -206,16 +222,14 @@ void WMessageWait(int milliseconds, int& itype, WIN_MESSAGE& msg) {
   ensure_started();
   State& s = state();
   pump(false);
-  if (s.queue.empty() && !s.test_mode && milliseconds > 0) {
-    QElapsedTimer clock;
-    clock.start();
-    // The timer only wakes the wait when no event comes first.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(milliseconds);
-    while (s.queue.empty() && clock.elapsed() < milliseconds) pump(true);
-  }
+  if (!s.test_mode) pump_for(milliseconds, [&s] { return !s.queue.empty(); });
   take(itype, msg);
+}
+
+void WTimedWait(int milliseconds) {
+  ensure_started();
+  pump(false);
+  if (!state().test_mode) pump_for(milliseconds, [] { return false; });
 }
 
 void WMessageEnable(int itype, bool on) {
@@ -313,6 +327,7 @@ int WInfoDialog(int item) {
 
 #if BRTL_KIT_ASAN
 // Under the leak checker: the font configuration library that Qt loads keeps
-// caches for the life of the process; they are not the program's leaks.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// caches for the life of the process, and so does the message-bus library
+// that Qt's X11 platform opens; they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif

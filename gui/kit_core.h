@@ -92,6 +92,9 @@ void WMessagePeek(int& itype, WIN_MESSAGE& msg);
 // Waits at most `milliseconds` for the next message; NoMessage when none
 // came.  In test mode it does not wait.
 void WMessageWait(int milliseconds, int& itype, WIN_MESSAGE& msg);
+// Waits `milliseconds` while the windows are drawn; the messages that come
+// meanwhile stay queued for WMessage.  In test mode it does not wait.
+void WTimedWait(int milliseconds);
 
 // Switches the delivery of a message type on or off.  MouseButDown,
 // MouseButUp, MouseMove, FieldChanged and TimerExpired are off at start; the

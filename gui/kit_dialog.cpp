@@ -690,7 +690,12 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
     }
     const bool keep = d.updating;
     d.updating = true;
-    g->item(c.row - 1, c.column - 1)->setText(QString::fromUtf8(c.text.c_str()));
+    QTableWidgetItem* cell_item = g->item(c.row - 1, c.column - 1);
+    const auto& cols = it->second.spec.columns;
+    if (c.column - 1 < static_cast<int>(cols.size()) && cols[static_cast<std::size_t>(c.column - 1)].kind == FieldKind::CheckBox)
+      cell_item->setCheckState(trim_blanks(c.text) != "0" ? Qt::Checked : Qt::Unchecked);  // "0"/"1" as for a box
+    else
+      cell_item->setText(QString::fromUtf8(c.text.c_str()));
     d.updating = keep;
   }
 }
@@ -1302,6 +1307,28 @@ void WGridGetCheckBox(int field, int column, std::vector<int>& states) {
   if (!g) return;
   states.assign(static_cast<std::size_t>(g->rowCount()), 0);
   for (int r = 0; r < g->rowCount(); ++r) WGridGetCellCheckBox(field, column, r + 1, states[static_cast<std::size_t>(r)]);
+}
+
+void WGridColourCell(int field, int column, int row, int background) {
+  QTableWidgetItem* it = cell("WGridColourCell", field, column, row);
+  if (!it) return;
+  quietly([&] {
+    if (background < 0) {
+      it->setBackground(QBrush());
+      it->setData(Qt::UserRole + 1, -1);
+    } else {
+      const int rgb = background & 0xffffff;
+      it->setBackground(QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff));
+      it->setData(Qt::UserRole + 1, rgb);
+    }
+  });
+}
+
+int WGridGetColourCell(int field, int column, int row) {
+  QTableWidgetItem* it = cell("WGridGetColourCell", field, column, row);
+  if (!it) return -1;
+  const QVariant v = it->data(Qt::UserRole + 1);
+  return v.isValid() ? v.toInt() : -1;
 }
 
 void WGridStateCell(int field, int column, int row, int st) {

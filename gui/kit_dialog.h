@@ -214,6 +214,10 @@ void WGridPutCheckBox(int field, int column, const std::vector<int>& states);
 void WGridGetCheckBox(int field, int column, std::vector<int>& states);
 // The state of one cell (FieldEnabled, FieldDisabled, FieldReadOnly) and of
 // a whole column.
+// The background colour of a grid cell (colour number; -1 none, the
+// grid's own background), and the colour set (-1 when none).
+void WGridColourCell(int field, int column, int row, int background);
+int WGridGetColourCell(int field, int column, int row);
 void WGridStateCell(int field, int column, int row, int state);
 int WGridGetStateCell(int field, int column, int row);
 void WGridState(int field, int column, int state);

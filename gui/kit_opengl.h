@@ -3,6 +3,7 @@
 // the kit runs with the field's context current whenever the field is drawn.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,33 @@ constexpr int GlPng = 2;
 bool WglSavePicture(std::string_view file, int format);
 // Draws the selected area and gives its pixels, RGBA, top row first.
 std::vector<unsigned char> WglReadPicture(int& width, int& height);
+
+}  // namespace kit
+
+namespace kit {
+
+// One character of the outline font of WglTextFont: a solid glyph about one
+// unit high whose front face lies in z = 0 and whose back face lies in
+// z = -depth, as triangles with one normal each (counter-clockwise seen from
+// the side the normal points to).  The baseline is y = 0, the glyph starts
+// at x = 0 and the next character starts at x = advance.
+struct GlyphTriangle {
+  std::array<float, 3> normal;
+  std::array<std::array<float, 3>, 3> corner;
+};
+struct OutlineGlyph {
+  std::vector<GlyphTriangle> triangles;
+  int contours = 0;  // closed outlines of the character (holes included)
+  float advance = 0.0f;
+};
+// The first and last character code of the outline font.
+constexpr int GlFirstChar = 32;
+constexpr int GlLastChar = 255;
+// Builds the outline font of characters 32 to 255 (font family code 102 is
+// the sans-serif family; other codes the fixed-pitch one when 101, else
+// serif), style bit 1 bold, bit 2 italic, extruded `depth`; a non-empty
+// `name` chooses the typeface by name.  The glyphs of code c are
+// glyphs[c - GlFirstChar]; the program compiles one display list of each.
+std::vector<OutlineGlyph> WglTextFont(int family, int style, float depth, std::string_view name = {});
 
 }  // namespace kit

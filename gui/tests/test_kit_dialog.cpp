@@ -404,6 +404,36 @@ TEST_F(Kit, TabPagesAreDialogsOfTheirOwn) {
 // The user's changes of a grid cell, a spin field and a list come as field
 // changes of their dialog; the program's own Puts do not.  A field given a
 // place sits there.
+TEST_F(Kit, GridCellColoursAreSetClearedAndMoveWithTheirRow) {
+  register_grid();
+  kit::WDialogLoad(110);
+  kit::WGridRows(1013, 3);
+  EXPECT_EQ(kit::WGridGetColourCell(1013, 1, 1), -1);
+  kit::WGridColourCell(1013, 1, 3, kit::WRGB(255, 128, 0));
+  kit::WGridColourCell(1013, 1, 2, 0);  // black is a colour, not "none"
+  EXPECT_EQ(kit::WGridGetColourCell(1013, 1, 3), kit::WRGB(255, 128, 0));
+  EXPECT_EQ(kit::WGridGetColourCell(1013, 1, 2), 0);
+  kit::WGridDeleteRows(1013, 2);
+  EXPECT_EQ(kit::WGridGetColourCell(1013, 1, 2), kit::WRGB(255, 128, 0));
+  kit::WGridColourCell(1013, 1, 2, -1);
+  EXPECT_EQ(kit::WGridGetColourCell(1013, 1, 2), -1);
+}
+
+TEST_F(Kit, GridCellAnswersTickCheckBoxCells) {
+  register_grid();
+  kit::WDialogLoad(110);
+  kit::test::queue_dialog(110, {}, 0, {{1013, 4, 1, "1"}, {1013, 4, 2, "0"}, {1013, 1, 2, "Fe"}});
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+  int a = -1, b = -1;
+  std::string s;
+  kit::WGridGetCellCheckBox(1013, 4, 1, a);
+  kit::WGridGetCellCheckBox(1013, 4, 2, b);
+  kit::WGridGetCellString(1013, 1, 2, s);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(s, "Fe");
+}
+
 TEST_F(Kit, UserChangesOfGridsSpinsAndListsAreFieldChanges) {
   register_grid();
   kit::WDialogRegister({120, "Placed", 300, 200,

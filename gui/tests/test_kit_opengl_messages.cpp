@@ -49,6 +49,12 @@ TEST_F(Kit, PeekAndTimedWaitNeverBlockWithoutMessages) {
   kit::test::post_message(kit::PushButton, sent);
   kit::WMessagePeek(itype, m);
   EXPECT_EQ(itype, kit::PushButton);
+  // a plain timed wait takes no message
+  kit::test::post_message(kit::MenuSelect, sent);
+  kit::WTimedWait(2000);
+  kit::WMessagePeek(itype, m);
+  EXPECT_EQ(itype, kit::MenuSelect);
+  EXPECT_EQ(m.value1, 40007);
 }
 
 }  // namespace

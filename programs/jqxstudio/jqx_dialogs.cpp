@@ -217,6 +217,12 @@ void register_tables() {
                   Field{.id = 1, .kind = FieldKind::PushButton, .text = "OK"}};
   kit::WDialogRegister(about);
 
+  // The splash picture of the start: the program's name and what it is.
+  kit::DialogResource splash{.id = splash_dialog, .title = "JqxStudio"};
+  splash.fields = {Field{.id = 1199, .kind = FieldKind::Label,
+                         .text = "JqxStudio Ver-2.0\n\nStructure viewer of the Ondrel Suite"}};
+  kit::WDialogRegister(splash);
+
   kit::DialogResource cell{.id = cell_dialog, .title = "Cell parameters..."};
   // The angle captions are the Greek letters the Symbol font shows for a, b, g.
   const char* cell_names[] = {"a", "b", "c", "\u03b1", "\u03b2", "\u03b3"};
@@ -589,7 +595,7 @@ void Delete_K_Vector_Row() {
 void Load_Dialogs() {
   register_tables();
   for (int d : {symmetry_dialog, box_dialog, cell_dialog, atoms_dialog, bonds_dialog, graphics_dialog, lamp_dialog,
-                moment_dialog, about_dialog, kvector_dialog, operators_dialog, axes_dialog})
+                moment_dialog, about_dialog, kvector_dialog, operators_dialog, axes_dialog, splash_dialog})
     kit::WDialogLoad(d);
   kit::WDialogSelect(kvector_dialog);
   std::vector<std::string> letters;

@@ -20,6 +20,7 @@ constexpr int bond_general_tab = 115;
 constexpr int bond_display_tab = 116;
 constexpr int graphics_dialog = 117;
 constexpr int lamp_dialog = 118;
+constexpr int splash_dialog = 119;
 constexpr int moment_dialog = 120;
 constexpr int about_dialog = 108;
 constexpr int kvector_dialog = 110;

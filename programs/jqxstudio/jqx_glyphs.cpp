@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "jqx_gl.h"
+#include "kit_opengl.h"
 
 namespace jqx {
 
@@ -137,6 +138,39 @@ void Build_Axis_Arrow_List() {
   open(g.axis_arrow_list);
   arrow_shape(-0.5, 0.05, 0.07, 0.7, 0.27, 0.005, 15);
   gl::end_list();
+}
+
+const std::vector<unsigned>& Text_Font_Lists() {
+  auto& names = the_glyphs.font_lists;
+  if (names.empty())
+    for (int c = kit::GlFirstChar; c <= kit::GlLastChar; ++c) names.push_back(gl::gen_list());
+  return names;
+}
+
+void Build_Text_Font() {
+  const auto& names = Text_Font_Lists();
+  const auto font = kit::WglTextFont(102, 0, 0.1f);
+  for (std::size_t i = 0; i < names.size() && i < font.size(); ++i) {
+    gl::new_list(names[i]);
+    if (!font[i].triangles.empty()) {
+      gl::begin(gl::Triangles);
+      for (const auto& t : font[i].triangles) {
+        gl::normal(t.normal);
+        for (const auto& p : t.corner) gl::vertex(p);
+      }
+      gl::end();
+    }
+    gl::translate(font[i].advance, 0, 0);  // the next character follows
+    gl::end_list();
+  }
+}
+
+void Draw_Text_3D(std::string_view text) {
+  const auto& names = Text_Font_Lists();
+  for (char ch : text) {
+    int c = static_cast<unsigned char>(ch);
+    if (c >= kit::GlFirstChar && c <= kit::GlLastChar) gl::call_list(names[c - kit::GlFirstChar]);
+  }
 }
 
 namespace {

@@ -2,6 +2,9 @@
 // and the shared glyph display lists: unit sphere, bond cylinder and arrows.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include <array>
 
 namespace jqx {
@@ -33,6 +36,8 @@ struct Glyph_Set {
   int fine_sphere_slices = 20, fine_cylinder_slices = 20, fine_cylinder_stacks = 1, fine_arrow_slices = 20,
       fine_arrow_stacks = 1;
   bool fine = true;
+  // the outline font: one list per character code 32 to 255
+  std::vector<unsigned> font_lists;
 };
 
 Glyph_Set& glyphs();
@@ -41,6 +46,11 @@ void Build_Atom_Sphere_List();
 void Build_Bond_Cylinder_List();
 void Build_Moment_Arrow_List();
 void Build_Axis_Arrow_List();
+// The names of the outline font's lists (reserved on first use, filled by
+// Build_Text_Font) and the 3-D text drawn with them at the current place.
+const std::vector<unsigned>& Text_Font_Lists();
+void Build_Text_Font();
+void Draw_Text_3D(std::string_view text);
 void Glyphs_Coarse();
 void Glyphs_Fine();
 void Set_Glyph_Quality(int n);

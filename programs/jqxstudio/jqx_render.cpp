@@ -86,6 +86,7 @@ void Init_Scene() {
   glEnable(GL_BLEND);
   glEnable(GL_NORMALIZE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  Build_Text_Font();
 }
 
 void Draw_Cell() {

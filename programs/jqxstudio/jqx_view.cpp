@@ -37,6 +37,7 @@ void compile_outline(const Scene_Cell& c) {
 
 void compile_axes(const Scene_Cell& c, const Scene_Axes& ax) {
   if (glyphs().axis_arrow_list == 0) Build_Axis_Arrow_List();
+  Text_Font_Lists();  // names taken before the list is opened
   gl::new_list(ax.axes_list);
   for (int k = 0; k < 3; ++k) {
     V3 t{c.axis_dirs[3 * k] * ax.length, c.axis_dirs[3 * k + 1] * ax.length, c.axis_dirs[3 * k + 2] * ax.length};
@@ -48,6 +49,16 @@ void compile_axes(const Scene_Cell& c, const Scene_Axes& ax) {
     gl::translate(0.5f, 0, 0);
     gl::material(the_view.axis_colours[k]);
     gl::call_list(glyphs().axis_arrow_list);
+    gl::pop();
+    // the letter at the tip, along the arrow
+    const RGBA& col = the_view.axis_colours[k];
+    gl::push();
+    gl::translate(t[0], t[1], t[2]);
+    gl::colour({col[0], col[1], col[2]});
+    gl::rotate(s[1], 0, 0, 1);
+    gl::rotate(-s[2], 0, 1, 0);
+    gl::scale(1.5f, 1.5f, 1.5f);
+    Draw_Text_3D(std::string_view("abc" + k, 1));
     gl::pop();
   }
   gl::end_list();

@@ -444,6 +444,12 @@ int jqxstudio_main(int argc, char** argv) {
   for (int id : {40002, 40018, 40020, 40115}) kit::WMenuSetState(id, kit::ItemEnabled, 0);
   jqx::Load_Dialogs();
   jqx::Refresh_All_Dialogs();
+  // The splash picture, two seconds in the middle of the screen.
+  kit::WDialogSelect(jqx::splash_dialog);
+  kit::WDialogShow((kit::WInfoScreen(kit::ScreenWidth) - 483) / 2, (kit::WInfoScreen(kit::ScreenHeight) - 427) / 2 + 42,
+                   0, kit::Modeless);
+  kit::WTimedWait(2000);
+  kit::WDialogHide();
   kit::WDialogSelect(panel);
   kit::WDialogPutRadioButton(1002);
   kit::WMessageEnable(kit::MouseButUp, true);

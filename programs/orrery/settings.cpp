@@ -15,6 +15,8 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "lattice.h"
+#include "kit_colour.h"
+#include "kit_core.h"
 #include "kit_dialog.h"
 #include "resources/dialogs.h"
 #include "shell.h"
@@ -54,6 +56,14 @@ void default_xyz_window() {
   }
 }
 
+// Every generator divides by d_min: one that is not positive is refused
+// with a message (false) and the caller keeps the previous one.
+bool positive_d_min(float d_min) {
+  if (d_min > 0.0f) return true;
+  BRTL_IO_Messages::Show_Error_Message(" d_min must be a positive number: the previous value is kept");
+  return false;
+}
+
 // Reads the real fields into `v` (left unchanged when any fails).
 bool read_reals(std::initializer_list<int> ids, std::initializer_list<float*> v) {
   std::array<float, 8> tmp{};
@@ -86,10 +96,7 @@ bool Edit_Resolution_Limits() {
         if (!read_reals({1040, 1065, 1041}, {&d_min, &d_max, &wave})) return false;
         s.d_max = d_max;
         s.wavelength = wave;
-        if (!(d_min > 0.0f)) {
-          BRTL_IO_Messages::Show_Error_Message(" d_min must be a positive number: the previous value is kept");
-          return true;
-        }
+        if (!positive_d_min(d_min)) return true;
         const bool smaller = d_min < s.d_min;
         s.d_min = d_min;
         if (smaller) default_xyz_window();
@@ -253,6 +260,147 @@ bool Edit_Unit_Cells() {
   Set_Reciprocal_Axes();
   Show_Cell(s.cells[0]);
   return cancelled;
+}
+
+namespace {
+
+// Grid 1009 of dialog 103: circle k (0..9) in row k % 5 + 1 of its half.
+struct CircleCell {
+  int row, use, d, colour, choose;
+};
+CircleCell circle_cell(int k) {
+  const int base = k < 5 ? 0 : 5;
+  return {k % 5 + 1, base + 2, base + 3, base + 4, base + 5};
+}
+
+// A change in grid 1009: the colour cells follow the use boxes, and a set
+// colour-choice box opens the colour chooser for its row.
+void circle_grid_changed(std::array<int, 10>& colours) {
+  kit::WDialogSelect(DlgCircles);
+  for (int k = 0; k < 10; ++k) {
+    const CircleCell c = circle_cell(k);
+    int use = 0, choose = 0;
+    kit::WGridGetCellCheckBox(1009, c.use, c.row, use);
+    kit::WGridGetCellCheckBox(1009, c.choose, c.row, choose);
+    if (choose == 1) {
+      kit::WGridPutCellCheckBox(1009, c.choose, c.row, 0);
+      int rgb = colours[static_cast<std::size_t>(k)];
+      if (kit::WSelectColour(rgb)) colours[static_cast<std::size_t>(k)] = rgb;
+      kit::WDialogSelect(DlgCircles);
+      kit::WGridColourCell(1009, c.colour, c.row, colours[static_cast<std::size_t>(k)]);
+    } else {
+      kit::WGridColourCell(1009, c.colour, c.row, use == 1 ? colours[static_cast<std::size_t>(k)] : -1);
+    }
+  }
+}
+
+}  // namespace
+
+void Edit_Resolution_Circles() {
+  State& s = S();
+  std::array<int, 10> colours{};
+  std::copy(s.circle_colour.begin(), s.circle_colour.begin() + 10, colours.begin());
+  kit::WDialogLoad(DlgCircles);
+  kit::WDialogPutReal(1005, s.d_min, "(f6.2)");
+  for (int k = 0; k < 10; ++k) {
+    const CircleCell c = circle_cell(k);
+    kit::WGridPutCellString(1009, c.use - 1, c.row, brtl::fmt::edit_i(k + 1, 2));
+    kit::WGridStateCell(1009, c.use - 1, c.row, kit::FieldReadOnly);
+    if (k < std::clamp(s.circle_count, 0, 10)) {
+      kit::WGridPutCellCheckBox(1009, c.use, c.row, 1);
+      kit::WGridPutCellReal(1009, c.d, c.row, s.circle_d[static_cast<std::size_t>(k)], "(f6.2)");
+      kit::WGridColourCell(1009, c.colour, c.row, colours[static_cast<std::size_t>(k)]);
+    }
+  }
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  int pressed = 2;
+  for (;;) {
+    int type = 0;
+    kit::WIN_MESSAGE m;
+    kit::WMessage(type, m);
+    if (type == kit::PushButton && m.win == DlgCircles && (m.value1 == 1 || m.value1 == 2)) {
+      pressed = m.value1;
+      break;
+    }
+    if (type == kit::FieldChanged && m.win == DlgCircles && m.value1 == m.value2 && m.value1 == 1009)
+      circle_grid_changed(colours);
+    if (type == kit::NoMessage && kit::WTestMode()) break;  // a test ran out of answers: Cancel
+  }
+  if (pressed == 1) {
+    kit::WDialogSelect(DlgCircles);
+    float d_min = s.d_min;
+    kit::WInfoError();
+    kit::WDialogGetReal(1005, d_min);
+    if (kit::WInfoError() == kit::ErrorNone && positive_d_min(d_min)) s.d_min = d_min;
+    kit::WDialogSelect(DlgCircles);
+    int n = 0;
+    std::array<float, 10> d{};
+    std::array<int, 10> col{};
+    for (int k = 0; k < 10; ++k) {
+      const CircleCell c = circle_cell(k);
+      int use = 0;
+      kit::WGridGetCellCheckBox(1009, c.use, c.row, use);
+      if (use != 1) continue;
+      float v = 0;
+      kit::WInfoError();
+      kit::WGridGetCellReal(1009, c.d, c.row, v);
+      if (kit::WInfoError() != kit::ErrorNone) continue;
+      d[static_cast<std::size_t>(n)] = v;
+      col[static_cast<std::size_t>(n)] = colours[static_cast<std::size_t>(k)];
+      ++n;
+    }
+    s.circle_count = n;
+    for (int k = 0; k < n; ++k) {
+      s.circle_d[static_cast<std::size_t>(k)] = d[static_cast<std::size_t>(k)];
+      s.circle_colour[static_cast<std::size_t>(k)] = col[static_cast<std::size_t>(k)];
+    }
+  }
+  kit::WDialogUnload(DlgCircles);
+}
+
+void Show_Cell_Settings() {
+  State& s = S();
+  kit::WDialogLoad(DlgCellSettings);
+  const int cells = std::clamp(s.cell_count, 0, 3);
+  for (int c = 0; c < cells; ++c) {
+    kit::WGridPutCellCheckBox(1035, c + 1, 1, s.cell_shown[static_cast<std::size_t>(c)] ? 1 : 0);
+    kit::WGridPutCellCheckBox(1036, c + 1, 1, s.cell_moved[static_cast<std::size_t>(c)] ? 1 : 0);
+  }
+  for (int c = 0; c < 3; ++c)
+    for (int axis = 0; axis < 3; ++axis)
+      for (int m = 0; m < 2; ++m)
+        kit::WGridPutCellInteger(1046, axis + 1, 2 * c + m + 1,
+                                 s.cell_ranges[static_cast<std::size_t>(c)][static_cast<std::size_t>(axis)]
+                                              [static_cast<std::size_t>(m)]);
+  kit::WDialogShow(-1, -1, 0, kit::Modeless);
+}
+
+void Read_Cell_Ranges() {
+  State& s = S();
+  kit::WDialogSelect(DlgCellSettings);
+  const int cells = std::clamp(s.cell_count, 0, 3);
+  for (int axis = 0; axis < 3; ++axis)
+    for (int row = 1; row <= 2 * cells; ++row) {
+      int v = 0;
+      kit::WInfoError();
+      kit::WGridGetCellInteger(1046, axis + 1, row, v);
+      // The grid's lines grow with the square of the ranges: beyond the
+      // declared -25 to 25 a value is refused as an unreadable one.
+      if (kit::WInfoError() == kit::ErrorNone && v >= -25 && v <= 25)
+        s.cell_ranges[static_cast<std::size_t>((row - 1) / 2)][static_cast<std::size_t>(axis)]
+                     [static_cast<std::size_t>((row - 1) % 2)] = v;
+    }
+}
+
+void Read_Cell_Flags(int grid) {
+  State& s = S();
+  kit::WDialogSelect(DlgCellSettings);
+  auto& flags = grid == 1035 ? s.cell_shown : s.cell_moved;
+  for (int c = 0; c < std::clamp(s.cell_count, 0, 3); ++c) {
+    int on = 0;
+    kit::WGridGetCellCheckBox(grid, c + 1, 1, on);
+    flags[static_cast<std::size_t>(c)] = on == 1;
+  }
 }
 
 bool Edit_XYZ_Limits() {

@@ -23,6 +23,20 @@ bool Edit_Unit_Cells();
 // Dialog 116: the XYZ window of the spots, or the default +-1/d_min.
 bool Edit_XYZ_Limits();
 
+// Dialog 103: d_min and up to ten resolution circles, each with its use
+// box, d and colour; the used ones become circles 1.. in grid order.  The
+// dialog runs a message loop of its own until OK or Cancel.
+void Edit_Resolution_Circles();
+
+// Dialog 106, modeless: which cells are drawn and which follow the mouse,
+// and the index ranges of their grids.
+void Show_Cell_Settings();
+// The index ranges back from dialog 106 (a number the kit cannot read
+// keeps its value).
+void Read_Cell_Ranges();
+// Dialog 106's check boxes of grid 1035 (shown) or 1036 (moved).
+void Read_Cell_Flags(int grid);
+
 // Dialog 112, modeless: one grid row per electron-diffraction plane.
 void Show_ED_Plane_Angles();
 // The planes' check boxes and angles back from dialog 112 (an angle the kit

@@ -8,6 +8,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_3D_core.h"
 #include "brtl_env.h"
+#include "cellchange.h"
 #include "cellfind.h"
 #include "resources/dialogs.h"
 #include "settings.h"
@@ -524,7 +525,10 @@ void Menu_Command() {
       break;
     }
     case CmdClose: close_command(); break;
-    case CmdCircles: Draw_Reciprocal_Plane(); break;
+    case CmdCircles:
+      Edit_Resolution_Circles();
+      Draw_Reciprocal_Plane();
+      break;
     case CmdIObs:
     case CmdICalc:
     case CmdIDiff:
@@ -565,6 +569,9 @@ void Menu_Command() {
       if (!cancelled) replot();
       break;
     }
+    case CmdDynamicCell:
+      Open_Cell_Change_Dialog();
+      break;
     case CmdEdAngles:
       Show_ED_Plane_Angles();
       s.ed_angles_dialog_open = true;
@@ -605,11 +612,18 @@ void Menu_Command() {
       if (!checked(CmdCell)) {
         check(CmdCell, true);
         s.show_reciprocal_cell = true;
-        if (s.lattice_mode) s.cell_shown[0] = true, s.cells_dialog_open = true;
+        if (s.lattice_mode) {
+          s.cell_shown[0] = true;
+          s.cells_dialog_open = true;
+          Show_Cell_Settings();
+        }
       } else {
         check(CmdCell, false);
         s.show_reciprocal_cell = false;
-        if (s.lattice_mode) s.cell_shown[0] = false, s.cells_dialog_open = false;
+        if (s.lattice_mode) {
+          s.cell_shown[0] = false;
+          s.cells_dialog_open = false;
+        }
       }
       redraw_current();
       break;
@@ -708,6 +722,9 @@ void Dialog_Field_Changed() {
   if (m.value1 != m.value2) return;
   const int rows = std::clamp(s.ed_plane_count, 0, ed_grid_rows);
   switch (m.value1) {
+    case 1035:
+    case 1036: Read_Cell_Flags(m.value1); break;
+    case 1046: Read_Cell_Ranges(); break;
     case 1043:
       Read_ED_Plane_Angles();
       break;
@@ -739,7 +756,15 @@ void Dialog_Field_Changed() {
       Read_ED_Plane_Angles();
       break;
     }
-    default: break;
+    case 1050: {
+      // The typed group is built first: the limits rewrite the group field.
+      int result = -1;
+      std::string message;
+      Apply_Cell_Change(result, message);
+      Apply_Crystal_System_Limits();
+      break;
+    }
+    default: Cell_Change_Field_Changed(m.value1); break;
   }
   // The picture of the mode shown (the 2-D mode has no off-screen bitmap).
   redraw_current();

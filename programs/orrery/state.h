@@ -82,6 +82,10 @@ struct State {
   Vec3i hover_hkl{};
   bool ed_angles_dialog_open = false;
   bool cells_dialog_open = false;
+  // ---- dynamic cell change (dialog 115): a, b, c, alpha, beta, gamma
+  std::string crystal_system_text;
+  std::array<float, 6> cell_edit_reference{}, cell_edit_current{};
+  std::array<float, 6> trackbar_divisor{100, 100, 100, 100, 100, 100};
   std::string input_file_name;
   std::string input_stem;
   std::string plot_file_name;

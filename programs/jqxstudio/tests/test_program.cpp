@@ -6,6 +6,7 @@
 
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "jqx_dialogs.h"
 #include "jqx_test_util.h"
 #include "jqxstudio.h"
 #include "kit.h"
@@ -137,6 +138,25 @@ TEST_F(Program, ToolbarsSwitchTheDrawingAndAboutIsModal) {
   ASSERT_TRUE(jqx::view().cell);
   EXPECT_TRUE(jqx::view().cell->hidden);
   for (const auto& a : jqx::model().atoms) EXPECT_TRUE(a.hidden);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Program, TheSplashIsShownAtTheStartAndHiddenBeforeTheWindowIsUsed) {
+  choose(40009);  // the about box is the first dialog shown after the splash
+  kit::test::queue_dialog(jqx::about_dialog, {}, 1);
+  choose(40007);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  std::vector<std::string> shown;
+  for (const auto& l : kit::test::transcript_lines())
+    if (l.rfind("dialog ", 0) == 0) shown.push_back(l.substr(0, l.find(" fields")));
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0].substr(0, 11), "dialog 119 ");
+  EXPECT_NE(shown[0].find("show=modeless"), std::string::npos) << shown[0];
+  EXPECT_EQ(shown.back().substr(0, 11), "dialog 108 ");
+  EXPECT_FALSE(kit::WDialogShown(jqx::splash_dialog));
 }
 
 }  // namespace

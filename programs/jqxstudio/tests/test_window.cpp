@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "jqx_glyphs.h"
 #include "jqx_render.h"
 #include "jqx_test_util.h"
 #include "kit.h"
@@ -14,6 +15,23 @@ namespace {
 bool have_display() {
   const char* p = std::getenv("QT_QPA_PLATFORM");
   return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
+}
+
+// A window of 200 x 200 pixels whose dialog `id` draws the scene.
+bool open_frame(int id, const Quat& q) {
+  kit::WInitialise();
+  kit::DialogResource d;
+  d.id = id;
+  d.fields = {{.id = 1, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 0, .width = 200, .height = 200}};
+  kit::WDialogRegister(d);
+  kit::WindowOpen({.width = 200, .height = 200, .title = "test", .dialog = id});
+  // the fixed state once per window, as the program does
+  return kit::WglSelect(id, 1, [q, first = true]() mutable {
+    view().width = kit::WglWidth();
+    view().height = kit::WglHeight();
+    if (first) Init_Scene(), first = false;
+    Draw_Scene(q);
+  });
 }
 
 TEST(GlWindow, BackgroundAtTheCornerAndTheAtomAtTheCentre) {
@@ -27,19 +45,7 @@ TEST(GlWindow, BackgroundAtTheCornerAndTheAtomAtTheCentre) {
   view().axes->hidden = true;
   view().specular = {0, 0, 0, 1};
 
-  kit::WInitialise();
-  kit::DialogResource d;
-  d.id = 901;
-  d.fields = {{.id = 1, .kind = kit::FieldKind::OpenGL, .x = 0, .y = 0, .width = 200, .height = 200}};
-  kit::WDialogRegister(d);
-  kit::WindowOpen({.width = 200, .height = 200, .title = "test", .dialog = 901});
-  bool first = true;
-  ASSERT_TRUE(kit::WglSelect(901, 1, [&] {
-    view().width = kit::WglWidth();
-    view().height = kit::WglHeight();
-    if (first) Init_Scene(), first = false;
-    Draw_Scene(q);
-  }));
+  ASSERT_TRUE(open_frame(901, q));
   int w = 0, h = 0;
   std::vector<unsigned char> px = kit::WglReadPicture(w, h);
   ASSERT_GT(w, 10);
@@ -57,6 +63,27 @@ TEST(GlWindow, BackgroundAtTheCornerAndTheAtomAtTheCentre) {
   EXPECT_TRUE(kit::WglSavePicture("frame.png", kit::GlPng));
   EXPECT_TRUE(std::ifstream("frame.png").good());
   EXPECT_FALSE(kit::WglSavePicture("no/such/folder/frame.png", kit::GlPng));
+  kit::WindowClose();
+}
+
+TEST(GlWindow, TheAxisLettersAreDrawn) {
+  if (!have_display()) GTEST_SKIP() << "needs an X display with OpenGL";
+  test::fresh();
+  test::write_file("axes.qod", "CELL 4 4 4 90 90 90 NODISPLAY\nBOX 0 1 0 1 0 1\nBKG 0 0 0 1\n");
+  Quat q{1, 0, 0, 0};
+  Read_Scene_File("axes.qod", &q);
+  ASSERT_TRUE(open_frame(902, q));
+  int w = 0, h = 0;
+  std::vector<unsigned char> with = kit::WglReadPicture(w, h);
+  // the same frame with empty letters
+  for (unsigned name : Text_Font_Lists()) gl::recorder().lists[name].clear();
+  std::vector<unsigned char> without = kit::WglReadPicture(w, h);
+  ASSERT_EQ(with.size(), without.size());
+  int differ = 0;
+  for (std::size_t i = 0; i + 3 < with.size(); i += 4)
+    if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) + std::abs(with[i + 2] - without[i + 2]) > 60)
+      ++differ;
+  EXPECT_GT(differ, 30);
   kit::WindowClose();
 }
 

@@ -120,6 +120,76 @@ void Register_Dialogs() {
                                  grid, field(1064, FieldKind::CheckBox, "Default Values", 5, 96, 58, 14),
                                  button(1, "OK", 70, 96), button(2, "Cancel", 114, 96)}));
   }
+  {
+    struct Row {
+      int name_id;
+      const char* name;
+      int edit, left, bar, right, fine, top;
+    };
+    const Row rows[] = {{1012, "a :", 1051, 1513, 1057, 1524, 1507, 48},
+                        {1026, "b :", 1052, 1514, 1058, 1523, 1508, 65},
+                        {1017, "c :", 1053, 1516, 1059, 1522, 1510, 82},
+                        {1028, "alpha :", 1054, 1515, 1060, 1521, 1509, 99},
+                        {1027, "beta :", 1055, 1518, 1061, 1520, 1511, 117},
+                        {1029, "gamma :", 1056, 1517, 1062, 1519, 1512, 134}};
+    std::vector<Field> f = {label(1030, "Space group :", 4, 12, 60, 8),
+                            [] {
+                              Field e = field(1050, FieldKind::String, "", 69, 11, 74, 12);
+                              e.editable = true;
+                              return e;
+                            }(),
+                            field(1014, FieldKind::Group, "Cell parameters", 5, 31, 220, 124),
+                            label(1018, "0%", 137, 39, 20, 8), label(1219, "Fine", 202, 40, 20, 8)};
+    for (const Row& r : rows) {
+      f.push_back(label(r.name_id, r.name, 11, r.top + 3, 25, 8));
+      f.push_back(field(r.edit, FieldKind::Real, "", 38, r.top, 40, 14));
+      f.push_back(label(r.left, "-40%", 84, r.top + 4, 20, 8));
+      Field bar = field(r.bar, FieldKind::Trackbar, "0", 105, r.top, 80, 14);
+      bar.min = -50;
+      bar.max = 50;
+      f.push_back(bar);
+      f.push_back(label(r.right, "+40%", 186, r.top + 4, 20, 8));
+      f.push_back(field(r.fine, FieldKind::CheckBox, "", 207, r.top + 1, 15, 14));
+    }
+    f.push_back(button(2, "Close", 178, 156));
+    kit::WDialogRegister(dialog(DlgCellChange, "Dynamic Change of Unit Cell", 229, 180, std::move(f)));
+  }
+  {
+    // One check box per cell (columns 1 to 6), one row.
+    auto boxes = [](int id, int x, int y) {
+      Field g = field(id, FieldKind::Grid, "", x, y, 92, 40);
+      g.rows = 1;
+      for (int c = 1; c <= 6; ++c) g.columns.push_back({FieldKind::CheckBox, std::to_string(c), px(15)});
+      return g;
+    };
+    Field ranges = field(1046, FieldKind::Grid, "", 183, 14, 158, 92);
+    ranges.rows = 6;
+    ranges.columns = {{FieldKind::Integer, "X", px(50)}, {FieldKind::Integer, "Y", px(50)},
+                      {FieldKind::Integer, "Z", px(50)}};
+    kit::WDialogRegister(dialog(
+        DlgCellSettings, "Reciprocal Cells Settings", 349, 131,
+        {field(1006, FieldKind::Group, "Plotting Units Cells", 4, 8, 104, 56), boxes(1035, 10, 20),
+         field(1007, FieldKind::Group, "Movement Selection", 4, 69, 104, 59), boxes(1036, 10, 84), ranges,
+         label(1215, "Cell-1 (range)", 108, 38, 52, 11), label(1216, "Min", 166, 31, 16, 11),
+         label(1004, "Max", 166, 43, 16, 11), label(1011, "Cell-2 (range)", 108, 60, 52, 11),
+         label(1217, "Min", 166, 55, 16, 11), label(1005, "Max", 166, 67, 16, 11),
+         label(1012, "Cell-3 (range)", 108, 86, 52, 11), label(1218, "Min", 166, 79, 16, 11),
+         label(1008, "Max", 166, 90, 16, 11), button(1037, "Exit", 300, 112)}));
+  }
+  {
+    Field grid = field(1009, FieldKind::Grid, "", 6, 27, 260, 76);
+    grid.rows = 5;
+    for (int half = 0; half < 2; ++half)
+      grid.columns.insert(grid.columns.end(), {{FieldKind::String, "N", px(20)},
+                                               {FieldKind::CheckBox, "", px(15)},
+                                               {FieldKind::Real, "D", px(50)},
+                                               {FieldKind::String, "Color", px(30)},
+                                               {FieldKind::CheckBox, "", px(15)}});
+    kit::WDialogRegister(dialog(DlgCircles, "Resolution Circles Plot", 320, 110,
+                                {label(1215, "Resolution d_min:", 8, 8, 62, 10),
+                                 field(1005, FieldKind::Real, "0.00", 82, 8, 32, 14), grid,
+                                 button(1, "OK", 271, 63), button(2, "Cancel", 271, 83)}));
+  }
   kit::WDialogRegister(three_reals(DlgResolution, "Resolution and Wavelength", 176, 61,
                                    {1215, 1040, 1004, 1065, 1216, 1041},
                                    {"D_Min (Angstroms)", "D_Max (Angstroms)", "Wavelength"}, {8, 25, 41}));

@@ -5,11 +5,14 @@ namespace orrery {
 
 // Dialog numbers.
 enum DialogId : int {
+  DlgCircles = 103,
   DlgZoneAxis = 105,
+  DlgCellSettings = 106,
   DlgSpaceGroup = 109,
   DlgResolution = 110,
   DlgCells = 111,
   DlgEdAngles = 112,
+  DlgCellChange = 115,
   DlgXyzLimits = 116,
   DlgLevels = 118,
   DlgTolerances = 119,

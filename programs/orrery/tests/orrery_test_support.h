@@ -133,6 +133,15 @@ class OrreryTest : public ::testing::Test {
     kit::WMessageEnable(type, true);
     kit::test::post_message(type, m);
   }
+  // The user changes a field of a modeless dialog (the kit then reports
+  // it); queued ahead of the run, while the open dialog has them reported.
+  static void field_changed(int dialog, int field) {
+    kit::WIN_MESSAGE m;
+    m.win = dialog;
+    m.value1 = m.value2 = field;
+    kit::WMessageEnable(kit::FieldChanged, true);
+    kit::test::post_message(kit::FieldChanged, m);
+  }
   // Opens the main window, runs the loop on the posted messages and an
   // Exit; the window stays open for the checks.
   // The first run starts the loop from the reset state; later runs go on

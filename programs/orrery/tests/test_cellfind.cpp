@@ -229,14 +229,7 @@ class PlaneDialog : public orrery_test::OrreryTest {
     testing::internal::GetCapturedStdout();
   }
   // The user changes a field of dialog 112 (the kit then reports it).
-  static void change(int field) {
-    kit::WIN_MESSAGE m;
-    m.win = DlgEdAngles;
-    m.value1 = m.value2 = field;
-    // Queued ahead of the run, while the open dialog has them reported.
-    kit::WMessageEnable(kit::FieldChanged, true);
-    kit::test::post_message(kit::FieldChanged, m);
-  }
+  static void change(int field) { field_changed(DlgEdAngles, field); }
   static void set_box(int field, int on) {
     kit::WDialogSelect(DlgEdAngles);
     kit::WDialogPutCheckBox(field, on);

@@ -202,3 +202,67 @@ TEST_F(Settings, XyzLimitsFromTheGridOrTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace orrery;
+
+class Circles : public orrery_test::OrreryTest {
+ protected:
+  using Cell = kit::test::GridCellAnswer;
+  // The dialog's fields typed as it opens; then, in the dialog's own loop,
+  // a reported change of the grid and the button.
+  void answer(const std::vector<std::pair<int, std::string>>& set, int press, const std::vector<Cell>& cells) {
+    kit::test::queue_dialog(DlgCircles, set, 0, cells);
+    command(CmdCircles);
+    field_changed(DlgCircles, 1009);
+    kit::WIN_MESSAGE m;
+    m.win = DlgCircles;
+    m.value1 = press;
+    kit::test::post_message(kit::PushButton, m);
+    run();
+  }
+};
+
+TEST_F(Circles, UsedRowsBecomeCirclesInGridOrderWithTheirColours) {
+  testing::internal::CaptureStdout();
+  open("cubic4.qbf");
+  run();
+  testing::internal::GetCapturedStdout();
+  const auto start = S().circle_colour;
+  // Rows 1 and 3 of the first half (circles 1, 3), row 2 of the second
+  // half (circle 7); row 4 is used without a readable d and is left out.
+  answer({}, 1,
+         {{1009, 2, 1, "1"}, {1009, 3, 1, "2.0"}, {1009, 2, 3, "1"}, {1009, 3, 3, "1.5"}, {1009, 7, 2, "1"},
+          {1009, 8, 2, "1.2"}, {1009, 2, 4, "1"}, {1009, 3, 4, "x"}});
+  ASSERT_EQ(S().circle_count, 3);
+  EXPECT_EQ((std::array<float, 3>{S().circle_d[0], S().circle_d[1], S().circle_d[2]}),
+            (std::array<float, 3>{2.0f, 1.5f, 1.2f}));
+  EXPECT_EQ(S().circle_colour[0], start[0]);
+  EXPECT_EQ(S().circle_colour[1], start[2]);
+  EXPECT_EQ(S().circle_colour[2], start[6]);
+
+  // Clearing circle 1 renumbers the others; a chosen colour goes with its row.
+  const int orange = kit::WRGB(255, 128, 0);
+  kit::test::queue_colour(orange);
+  answer({}, 1, {{1009, 2, 1, "0"}, {1009, 5, 3, "1"}});
+  ASSERT_EQ(S().circle_count, 2);
+  EXPECT_EQ(S().circle_d[0], 1.5f);
+  EXPECT_EQ(S().circle_d[1], 1.2f);
+  EXPECT_EQ(S().circle_colour[1], orange);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+
+  // Cancel keeps everything; a d_min of 0 is refused with a message.
+  answer({{1005, "0.5"}}, 2, {{1009, 2, 1, "1"}, {1009, 3, 1, "3.0"}});
+  EXPECT_EQ(S().circle_count, 2);
+  EXPECT_EQ(S().d_min, 1.0f);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  answer({{1005, "0"}}, 1, {});
+  EXPECT_EQ(S().d_min, 1.0f);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes().back().find("d_min must be a positive number"), std::string::npos);
+  answer({{1005, "0.8"}}, 1, {});
+  EXPECT_EQ(S().d_min, 0.8f);
+}
+
+}  // namespace
