@@ -67,6 +67,35 @@ std::vector<double> free_values(std::string_view line) {
   return out;
 }
 
+// A real in columns [from, from + width) of a fixed layout, with
+// `decimals` implied when the field holds no decimal point; a blank field
+// is 0.  False for a field that is no number.
+bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals) {
+  const std::string field = from < line.size() ? line.substr(from, width) : std::string();
+  if (brtl::trim(field).empty()) {
+    value = 0.0f;
+    return true;
+  }
+  const auto v = free_values(field);
+  if (v.size() != 1) return false;
+  value = static_cast<float>(v[0]);
+  if (decimals > 0 && field.find('.') == std::string::npos) value = static_cast<float>(v[0] / std::pow(10.0, decimals));
+  return true;
+}
+
+bool next_line(std::string& line) {
+  if (!std::getline(data_unit, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+void read_error(const std::string& message) {
+  vp::global_io_status = 1;
+  macros::gestion_des_erreurs(vp::data_file_name, &message);
+  vp::global_io_status = 0;
+  read_ok = false;
+}
+
 float floor_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
 float counting_sigma(float y) { return floor_sigma(std::sqrt(std::fabs(y))); }
 
@@ -257,20 +286,54 @@ void lecture_fichier() {
       sigma[n - 1] = true;
       break;
     case 3:
+    case 4:
     case 5:
+    case 6:
     case 7:
     case 8:
-      if (code == 3)
-        lecture_fichier_instrm1();
-      else if (code == 5)
-        lecture_fichier_instrm4();
-      else if (code == 7)
-        lecture_fichier_instrm6();
-      else
-        lecture_fichier_instrm8();
+    case 10: {
+      // Code, reader and the refinement program's INSTRM number.
+      static const struct {
+        int code;
+        void (*reader)();
+        int instrm;
+      } table[] = {{3, lecture_fichier_instrm1, 1}, {4, lecture_fichier_instrm3, 3},
+                   {5, lecture_fichier_instrm4, 4}, {6, lecture_fichier_instrm5, 5},
+                   {7, lecture_fichier_instrm6, 6}, {8, lecture_fichier_instrm8, 8},
+                   {10, lecture_fichier_instrm11, 11}};
+      for (const auto& r : table)
+        if (r.code == code) {
+          r.reader();
+          vp::Jqx_format[n - 1] = r.instrm;
+        }
       raw_single_pattern = true;
-      vp::Jqx_format[n - 1] = code == 3 ? 1 : code == 5 ? 4 : code == 7 ? 6 : 8;
       sigma[n - 1] = true;
+      break;
+    }
+    case 11:
+      read_gsas();
+      raw_single_pattern = true;
+      for (int k = n; k <= vp::pattern_count; ++k) {
+        sigma[k - 1] = true;
+        vp::Jqx_format[k - 1] = 12;
+      }
+      break;
+    case 12:
+    case 15:
+      if (code == 12)
+        data_cpi();
+      else if (ext == ".txt")
+        data_rigaku_txt();
+      else
+        data_rigaku_asc();
+      raw_single_pattern = true;
+      sigma[n - 1] = true;
+      break;
+    case 14:
+      // Every bank keeps its sigmas in its own column.
+      sigma_arays = true;
+      lecture_fichier_instrm14();
+      raw_single_pattern = true;
       break;
     case 16:
       lecture_fichier_format1();
@@ -308,8 +371,15 @@ void lecture_fichier() {
   } else {
     std::string base, folder;
     macros::get_name_directory(name, base, folder);
-    vp::data_file[n - 1].title = base;
-    vp::data_file[n - 1].folder = folder;
+    for (int k = n; k <= last; ++k) {
+      auto& f = vp::data_file[k - 1];
+      // GSAS banks the reader labelled are named by their pattern number.
+      if (code == 14 || (code == 11 && !brtl::trim(f.title).empty()))
+        f.title = "BANK_" + std::to_string(k);
+      else
+        f.title = base;
+      f.folder = folder;
+    }
     data_directory = folder;
   }
   definition_legendes();
@@ -334,7 +404,7 @@ void lecture_fichier() {
       tmp_code = vp::data_file[main_pattern - 1].code;
       tmp_path = vp::data_file[main_pattern - 1].name;
     }
-  } else if (sigma_arays && sigma[n - 1]) {
+  } else if (sigma_arays && sigma[n - 1] && code != 11 && code != 14) {
     const int np = vp::nombre_de_points[n - 1];
     std::copy_n(sigY.begin(), np, sigY.begin() + static_cast<std::ptrdiff_t>(at(n, 1)));
     std::copy(tmp_sigY.begin(), tmp_sigY.end(), sigY.begin());

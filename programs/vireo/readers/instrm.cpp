@@ -1,6 +1,7 @@
 // Constant-step scans in the refinement program's free format: a header
 // line "first step last [title]" and then the counts, any number a line.
 #include <cmath>
+#include <cstdio>
 
 #include "brtl_text.h"
 #include "readers/readers.h"
@@ -15,12 +16,7 @@ namespace vp = vireo::vireo_params;
 
 namespace {
 
-void header_error(const std::string& message) {
-  vp::global_io_status = 1;
-  macros::gestion_des_erreurs(vp::data_file_name, &message);
-  vp::global_io_status = 0;
-  read_ok = false;
-}
+void header_error(const std::string& message) { read_error(message); }
 
 void problem(const std::string& text, const std::string& log_line) {
   realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
@@ -33,10 +29,10 @@ void problem(const std::string& text, const std::string& log_line) {
 
 // Number of points of a constant-step header; false (reported) when the
 // header does not describe a scan the store can hold.
-bool scan_points(bool check_order, int& count) {
+bool scan_points(bool check_order, int& count, const std::string& order_log = " => Problem: ! THmin <= THmax ! ") {
   const int n = vp::pattern_count;
   if (check_order && !(last_x > first_x)) {
-    problem("! THmin <= THmax !", " => Problem: ! THmin <= THmax ! ");
+    problem("! THmin <= THmax !", order_log);
     return false;
   }
   const double steps = step_x != 0.0f ? (static_cast<double>(last_x) - first_x) / step_x + 1.5 : 0.0;
@@ -51,28 +47,6 @@ bool scan_points(bool check_order, int& count) {
     problem("! Problem with THmin, step & THmax !", " => ! Problem with THmin, step & THmax !");
     return false;
   }
-  return true;
-}
-
-// A real in columns [from, from + width) of a fixed layout, with
-// `decimals` implied when the field holds no decimal point; a blank field
-// is 0.  False for a field that is no number.
-bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0) {
-  const std::string field = from < line.size() ? line.substr(from, width) : std::string();
-  if (brtl::trim(field).empty()) {
-    value = 0.0f;
-    return true;
-  }
-  const auto v = free_values(field);
-  if (v.size() != 1) return false;
-  value = static_cast<float>(v[0]);
-  if (decimals > 0 && field.find('.') == std::string::npos) value = static_cast<float>(v[0] / std::pow(10.0, decimals));
-  return true;
-}
-
-bool next_line(std::string& line) {
-  if (!std::getline(data_unit, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
@@ -299,6 +273,220 @@ void lecture_fichier_instrm0() {
     sigY[at(1, k)] = counting_sigma(vp::Y[at(n, k)]);
   }
   vp::nombre_de_points[n - 1] = count;
+  read_ok = true;
+}
+
+}  // namespace vireo::readers
+
+namespace vireo::readers {
+
+// Normalised time-of-flight banks: a line ignored, then each "BANK" line
+// starts the next pattern and every other line is X, Y, sigma of a point
+// (Y and sigma scaled by 1000).  Each bank's sigmas go to its own column.
+void lecture_fichier_instrm14() {
+  std::string line;
+  if (!next_line(line)) return header_error("Error reading line 1");
+  const int first = vp::pattern_count;
+  int p = first - 1;  // no bank yet
+  bool ralf = false;
+  std::vector<double> v;
+  read_ok = true;
+  while (next_line(line)) {
+    if (line.size() > 512) line.resize(512);
+    if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
+    if (line.compare(0, 4, "BANK") == 0) {
+      if (p + 1 > vp::Max_Patterns) {
+        // No free pattern for this bank: the banks read stay.
+        realwin::message_box("! Too many patterns: increase MaxPatterns in \"Vireo.set\" file !",
+                             "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+        break;
+      }
+      ++p;
+      vp::Jqx_format[p - 1] = 14;
+      raw_sigma[p - 1] = sigma[p - 1] = true;
+      vp::data_file[p - 1].name = vp::data_file_name;
+      vp::data_file[p - 1].code = vp::format_code;
+      vp::data_file[p - 1].title = " BANK: " + std::to_string(p % 10);
+      vp::nombre_de_points[p - 1] = 0;
+      if (line.find("RALF") != std::string::npos) ralf = true;
+      continue;
+    }
+    if (brtl::trim(line).empty()) continue;
+    free_values(line, v);
+    if (v.size() < 3) break;
+    if (p < first) {
+      header_error("Data line before the first BANK line: " + std::string(brtl::trim(line)));
+      return;
+    }
+    int& np = vp::nombre_de_points[p - 1];
+    if (np >= vp::Max_Points) {
+      int m = vp::Max_Points;
+      vp::pattern_count = p;
+      increase_maxpoints(m);
+      return;
+    }
+    ++np;
+    vp::X[at(p, np)] = static_cast<float>(v[0]);
+    vp::Y[at(p, np)] = static_cast<float>(v[1] * 1000.0);
+    sigY[at(p, np)] = static_cast<float>(v[2] * 1000.0);
+  }
+  if (p < first) {
+    // No bank in the file.
+    realwin::message_box(std::string(brtl::trim(vp::data_file_name)) + " file contains no data !!", "Vireo message:", 0);
+    read_ok = false;
+    return;
+  }
+  if (ralf)
+    for (int k = first; k <= p; ++k) {
+      int& np = vp::nombre_de_points[k - 1];
+      for (int i = 1; i < np; ++i) {
+        const float w = vp::X[at(k, i + 1)] - vp::X[at(k, i)];
+        if (w == 0.0f) continue;
+        vp::Y[at(k, i)] /= w;
+        sigY[at(k, i)] /= w;
+      }
+      if (np > 0) --np;
+    }
+  vp::pattern_count = p;
+  nb_files = p;
+  x_is_tof = true;
+  x_is_2theta = x_is_energy = false;
+}
+
+void lecture_fichier_instrm3() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  std::string line;
+  if (!next_line(line)) return header_error("Error reading line 1");
+  if (!next_line(line)) return header_error("Error reading line 2");
+  file_title = line.size() > 32 ? std::string(brtl::trim(line.substr(32))) : std::string();
+  if (!next_line(line)) return header_error("Error reading line 3");
+  if (!next_line(line)) return header_error("Error reading line 4");
+  const auto v = free_values(line);
+  if (v.size() < 9) return header_error("Error reading line 4");
+  first_x = static_cast<float>(v[2]);
+  step_x = static_cast<float>(v[8]);
+  if (first_x > 180.0f) return problem("! Erroneous format: THmin > 180.00 !", " => ! Erroneous format: THmin > 180.00 !");
+  float points = 0;
+  if (!next_line(line) || !fixed_real(line, 0, 4, points)) return header_error("Error reading line 5");
+  const int count = static_cast<int>(points);
+  if (count > vp::Max_Points) {
+    int m = vp::Max_Points;
+    vp::nombre_de_points[n - 1] = m;
+    increase_maxpoints(m);
+    return;
+  }
+  if (count < 1) return header_error("Error reading line 5");
+  // Exactly the lines of ten (cells, counts) pairs that hold the points.
+  for (int i = 0; i < count;) {
+    if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    for (int k = 0; k < 10 && i < count; ++k, ++i) {
+      float c = 0, y = 0;
+      if (!fixed_real(line, 10 * k, 2, c) || !fixed_real(line, 10 * k + 2, 8, y))
+        return header_error("Error reading intensities at point " + std::to_string(i + 1));
+      if (y <= 1.0e-5f) y = 1.0f;
+      if (c <= 1.0e-5f) c = 1.0f;
+      vp::Y[at(n, i + 1)] = y;
+      sigY[at(1, i + 1)] = std::sqrt(std::fabs(y) / c);
+    }
+  }
+  fill_x(n, count);
+  last_x = vp::X[at(n, count)];
+  if (last_x > 180.0f) return problem("! Erroneous format: THmax > 180.00 !", " => ! Erroneous format: THmax > 180.00 !");
+  raw_sigma[n - 1] = true;
+  read_ok = true;
+}
+
+void lecture_fichier_instrm5() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  std::string line;
+  if (!title_line(line)) return;
+  if (!next_line(line) || !next_line(line)) return header_error("Error reading lines 2 & 3");
+  float unused = 0, with_sigmas = 0, m1 = 0, m2 = 0;
+  if (!next_line(line) || !fixed_real(line, 0, 6, unused) || !fixed_real(line, 7, 10, unused, 3) ||
+      !fixed_real(line, 17, 10, unused, 3) || !fixed_real(line, 27, 5, with_sigmas) ||
+      !fixed_real(line, 32, 10, m1, 1) || !fixed_real(line, 42, 10, m2, 1))
+    return header_error("Error reading line 4");
+  if (!next_line(line) || !range_line(line))
+    return header_error("Error reading the \"2Theta_min step 2Theta_max\" line");
+  int count = 0;
+  if (!scan_points(true, count, " => ! THmin <= THmax !")) return;
+  std::vector<float> y;
+  if (!free_counts(count, y)) return header_error("Error reading intensities at point " + std::to_string(y.size() + 1));
+  for (int i = 0; i < count; ++i) vp::Y[at(n, i + 1)] = y[static_cast<std::size_t>(i)];
+  if (static_cast<int>(with_sigmas) != 0) {
+    for (int i = 0; i < count;) {
+      if (!next_line(line)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
+      for (int k = 0; k < 10 && i < count; ++k, ++i) {
+        float sg = 0;
+        if (!fixed_real(line, 8 * k, 8, sg, 2)) return header_error("Error reading sigmas at point " + std::to_string(i + 1));
+        sigY[at(1, i + 1)] = sg;
+      }
+    }
+    raw_sigma[n - 1] = true;
+  } else {
+    const float f = (m1 > 1.0f && m2 > 1.0f) ? (m1 / m2) * (m1 / m2) : 1.0f;
+    for (int i = 1; i <= count; ++i) sigY[at(1, i)] = floor_sigma(std::sqrt(f * std::fabs(vp::Y[at(n, i)])));
+  }
+  fill_x(n, count);
+  read_ok = true;
+}
+
+bool instrm11_data_type(int& normalise) {
+  std::vector<realwin::DialogItem> items;
+  realwin::set_dialog_item(items, 7, "normalised data", 1);
+  realwin::set_dialog_item(items, 7, "raw un-normalised data", 0);
+  realwin::set_dialog_item(items, 1, "OK", 1);
+  realwin::set_dialog_item(items, 1, "Cancel", 2);
+  if (realwin::dialog_box("INSTRM = 11 data file:", items) != 1) return false;
+  normalise = items[0].value != 0 ? 1 : 0;
+  return true;
+}
+
+void lecture_fichier_instrm11() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  int normalise = 1;
+  if (!vp::command_line_mode && !instrm11_data_type(normalise)) return;
+  std::string line;
+  for (int k = 0; k < 4; ++k)
+    if (!next_line(line)) return header_error("Error reading lines 1-4");
+  if (!next_line(line) || !range_line(line))
+    return header_error("Error reading the \"2Theta_min step 2Theta_max\" line");
+  int count = 0;
+  if (!scan_points(true, count)) return;
+  std::vector<float> t(static_cast<std::size_t>(count));
+  double total = 0.0;
+  for (int i = 0; i < count;) {
+    if (!next_line(line)) return header_error("Error reading intensities at point " + std::to_string(i + 1));
+    for (int k = 0; k < 5 && i < count; ++k, ++i) {
+      float y = 0;
+      if (!fixed_real(line, 16 * k, 6, t[static_cast<std::size_t>(i)]) || !fixed_real(line, 16 * k + 6, 10, y))
+        return header_error("Error reading intensities at point " + std::to_string(i + 1));
+      vp::Y[at(n, i + 1)] = y;
+      total += t[static_cast<std::size_t>(i)];
+    }
+  }
+  if (normalise != 0) {
+    const double mean = total / count;
+    for (int i = 1; i <= count; ++i) {
+      const float ti = t[static_cast<std::size_t>(i - 1)];
+      if (ti < 1.0e-6f) {
+        char point[8];
+        std::snprintf(point, sizeof point, "%5d", i);
+        const std::string text = " ! Zero time at " + std::string(point) + "point !";
+        return problem(text, text);
+      }
+      float& y = vp::Y[at(n, i)];
+      y = static_cast<float>(mean * y / ti);
+      sigY[at(1, i)] = std::sqrt(std::fabs(y));
+    }
+  } else {
+    for (int i = 1; i <= count; ++i) sigY[at(1, i)] = counting_sigma(vp::Y[at(n, i)]);
+  }
+  fill_x(n, count);
+  raw_sigma[n - 1] = true;
   read_ok = true;
 }
 

@@ -55,11 +55,34 @@ void lecture_fichier_instrm1();
 void lecture_fichier_instrm4();
 void lecture_fichier_instrm6();
 void lecture_fichier_instrm8();
+void lecture_fichier_instrm14();
+void lecture_fichier_instrm3();
+void lecture_fichier_instrm5();
+void lecture_fichier_instrm11();
+// The counts-normalisation question of code 10: false when cancelled.
+bool instrm11_data_type(int& normalise);
+void read_gsas();
+void data_cpi();
+void data_rigaku_txt();
+void data_rigaku_asc();
+void dialog_box_2theta_tof();
+
+// Whether the GSAS data of the run are 2theta (1) or time of flight (-1);
+// 0 until the first GSAS file decides (cleared by init_param).
+inline int gsas_x_choice = 0;
 
 // Shared by the readers: reals of a line read free-format (blanks or
 // commas, tabs as blanks); stops at the first field that is no number.
 std::vector<double> free_values(std::string_view line);
 void free_values(std::string_view line, std::vector<double>& out);
+// A real in columns [from, from + width) of a fixed layout, with
+// `decimals` implied when the field holds no decimal point; a blank field
+// is 0.  False for a field that is no number.
+bool fixed_real(const std::string& line, std::size_t from, std::size_t width, float& value, int decimals = 0);
+// A read error of the data file, shown with the file's name; read_ok false.
+void read_error(const std::string& message);
+// The next line of the open data file, without its carriage return.
+bool next_line(std::string& line);
 // sqrt(|y|), with a sigma at or below 1e-5 taken as 1.0.
 float counting_sigma(float y);
 float floor_sigma(float s);

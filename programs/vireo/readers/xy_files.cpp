@@ -19,19 +19,13 @@ namespace vp = vireo::vireo_params;
 
 namespace {
 
-bool next_line(std::string& line) {
+// Tabs read as blanks.
+bool next_blank_line(std::string& line) {
   if (!std::getline(data_unit, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   for (char& c : line)
     if (c == '\t') c = ' ';
   return true;
-}
-
-void read_error(const std::string& message) {
-  vp::global_io_status = 1;
-  macros::gestion_des_erreurs(vp::data_file_name, &message);
-  vp::global_io_status = 0;
-  read_ok = false;
 }
 
 bool starts_with(std::string_view line, std::string_view head) {
@@ -78,12 +72,12 @@ void no_data() {
 
 void read_igor(int n) {
   std::string line;
-  if (!next_line(line)) return read_error("");
+  if (!next_blank_line(line)) return read_error("");
   const std::string names(brtl::trim_right(line));
   const bool with_sigma = names.size() >= 4 && macros::l_case(names.substr(names.size() - 4)) == "yerr";
-  if (!next_line(line)) return read_error("");
+  if (!next_blank_line(line)) return read_error("");
   int i = 0;
-  while (next_line(line)) {
+  while (next_blank_line(line)) {
     if (starts_with(line, "END")) break;
     const auto v = free_values(line);
     if (v.size() < (with_sigma ? 3u : 2u))
@@ -102,8 +96,8 @@ void read_chi(int n, const std::string& first) {
   (void)first;
   std::string line;
   for (int k = 0; k < 2; ++k)
-    if (!next_line(line)) return read_error("! Error reading header line !");
-  const auto v = next_line(line) ? free_values(line) : std::vector<double>{};
+    if (!next_blank_line(line)) return read_error("! Error reading header line !");
+  const auto v = next_blank_line(line) ? free_values(line) : std::vector<double>{};
   if (v.empty()) return read_error(" ! Error reading the number of points (line 4) !");
   const int count = static_cast<int>(v[0]);
   if (count > vp::Max_Points) {
@@ -114,7 +108,7 @@ void read_chi(int n, const std::string& first) {
   }
   vp::nombre_de_points[n - 1] = std::max(count, 0);
   for (int i = 1; i <= count; ++i) {
-    const auto p = next_line(line) ? free_values(line) : std::vector<double>{};
+    const auto p = next_blank_line(line) ? free_values(line) : std::vector<double>{};
     if (p.size() < 2) return read_error("Error reading X and Y data");
     const float x = static_cast<float>(p[0]), y = static_cast<float>(p[1]);
     if (i > 1 && std::fabs(x - vp::X[at(n, i - 1)]) < 1.0e-6f) return read_error("Error reading X and Y data");
@@ -165,15 +159,15 @@ void lecture_fichier_format1() {
   if (const auto dot = path.rfind('.'); dot != std::string::npos) ext = macros::l_case(path.substr(dot));
   const auto start = data_unit.tellg();
   std::string line;
-  if (!next_line(line)) return read_error("Error reading line 1");
+  if (!next_blank_line(line)) return read_error("Error reading line 1");
   std::string data;  // the first data line
   if (starts_with(line, "XYDATA")) {
-    if (!next_line(line)) return read_error("Error reading \"XYDATA\" line");
+    if (!next_blank_line(line)) return read_error("Error reading \"XYDATA\" line");
     file_title = std::string(brtl::trim(line));
     for (int k = 0; k < 4; ++k)
-      if (!next_line(line)) return read_error("Error reading comment line");
+      if (!next_blank_line(line)) return read_error("Error reading comment line");
     bool have = false;
-    while (next_line(line)) {
+    while (next_blank_line(line)) {
       if (!line.empty() && brtl::trim(line).substr(0, 1) == "!") continue;
       have = true;
       break;
@@ -184,18 +178,18 @@ void lecture_fichier_format1() {
     data_unit.clear();
     data_unit.seekg(0);
     for (int k = 0; k < 2; ++k)
-      if (!next_line(line)) return read_error("Error reading comment line");
-    if (!next_line(data)) return no_data();
+      if (!next_blank_line(line)) return read_error("Error reading comment line");
+    if (!next_blank_line(data)) return no_data();
   } else if (starts_with(line, "IGOR")) {
     return read_igor(n);
   } else {
     std::string second;
-    if (next_line(second) && brtl::trim(second).rfind("----------", 0) == 0) {
-      if (!next_line(data)) return no_data();
+    if (next_blank_line(second) && brtl::trim(second).rfind("----------", 0) == 0) {
+      if (!next_blank_line(data)) return no_data();
     } else {
       data_unit.clear();
       data_unit.seekg(start);
-      if (!next_line(data)) return no_data();
+      if (!next_blank_line(data)) return no_data();
     }
   }
   if (ext == ".chi") return read_chi(n, data);
@@ -213,7 +207,7 @@ void lecture_fichier_format1() {
       vp::X[at(n, i)] = static_cast<float>(i);
       vp::Y[at(n, i)] = static_cast<float>(v[0]);
       sigY[at(1, i)] = counting_sigma(vp::Y[at(n, i)]);
-    } while (next_line(line) && !(v = free_values(line)).empty());
+    } while (next_blank_line(line) && !(v = free_values(line)).empty());
   } else if (fields <= 3) {
     const bool diffax = fields == 3 && code == 16;
     const bool with_sigma = fields == 3 && !diffax;
@@ -224,7 +218,7 @@ void lecture_fichier_format1() {
       const float y = static_cast<float>(diffax ? v[2] : v[1]);
       const float sig = with_sigma ? floor_sigma(static_cast<float>(v[2])) : counting_sigma(y);
       if (add_point(n, i, static_cast<float>(v[0]), y, sig, !keep_same) == Point::full) return;
-    } while (next_line(line) && (free_values(line, v), true));
+    } while (next_blank_line(line) && (free_values(line, v), true));
     if (code == 1) vp::Jqx_format[n - 1] = 10;
     if (with_sigma) raw_sigma[n - 1] = true;
   } else {
@@ -245,7 +239,7 @@ void lecture_fichier_format1() {
         vp::X[at(n + c, i)] = x;
         vp::Y[at(n + c, i)] = static_cast<float>(v[c + 1]);
       }
-    } while (next_line(line) && ((v = free_values(line)), true));
+    } while (next_blank_line(line) && ((v = free_values(line)), true));
     for (int c = 0; c < k; ++c) vp::nombre_de_points[n + c - 1] = i;
     vp::pattern_count = n + k - 1;
     nb_files = std::max(nb_files, 1);

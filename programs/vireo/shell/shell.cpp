@@ -8,6 +8,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "readers/readers.h"
 #include "realwin_text.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -177,6 +178,7 @@ int init_param() {
   vp::redo_command.clear();
   vp::redo_argv.clear();
   vp::redo_folder.clear();
+  readers::gsas_x_choice = 0;
   vp::pattern_count = vp::plotted_count = vp::selected_pattern = 0;
   vp::calculation_result = false;
   vp::global_success = false;

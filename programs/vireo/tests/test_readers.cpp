@@ -2,6 +2,7 @@
 // X,Y layouts and the free format, on real patterns (against numpy's
 // reading of them) and on small made files.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "readers/readers.h"
@@ -17,19 +18,8 @@ std::string real_data(const std::string& name) {
   return std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/" + name;
 }
 
-class Readers : public vireo_test::VireoShell {
+class Readers : public vireo_test::ReaderStore {
  protected:
-  void SetUp() override {
-    VireoShell::SetUp();
-    vp::pattern_count = 0;
-    rd::nb_files = 0;
-    rd::main_pattern = 0;
-    rd::buffer_mode = rd::multi_column = rd::keep_equal_x = rd::sigma_arays = false;
-    rd::x_is_tof = false;
-    rd::x_is_2theta = true;
-    rd::sigY.clear();
-    rd::ensure_arrays();
-  }
   // Reads a file under a format code; the boxes it shows take OK.
   bool read(const std::string& file, int code, int boxes = 0) {
     for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
@@ -263,7 +253,7 @@ TEST_F(Readers, RefusedFilesAddNoPatternAndNameTheFile) {
       {path("noheader.dat"), 2, "Vireo message: ERROR in file " + path("noheader.dat"),
        " Error reading the \\\"2Theta_min step 2Theta_max\\\" line"},
       {path("scan.txt"), 9, "Vireo warning:", "Extension and data file format not compatible"},
-      {path("good.dat"), 4, "Vireo message:", "Format 4: not available in this build"},
+      {path("good.dat"), 15, "Vireo warning:", "Extension and data file format not compatible"},
       {path("sync_short.dat"), 5, "Vireo message: ERROR in file " + path("sync_short.dat"),
        "Error reading intensities at point 1"},
       {path("tof.dat"), 1, "Vireo message: " + path("tof.dat"),
@@ -307,6 +297,194 @@ TEST_F(Readers, FreeFormatAgreesWithTheLibrary) {
       ASSERT_NEAR(x(n, i), p.X[i - 1], 1e-4) << i;
       ASSERT_EQ(y(n, i), p.Y[i - 1]) << i;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pairs of a fixed layout: `width` columns each, the cell count in two.
+std::string pair_lines(int count, int per_line, int width, int cells_of_first) {
+  std::string t;
+  for (int i = 1; i <= count; ++i) {
+    char f[32];
+    std::snprintf(f, sizeof f, "%2d%*d", i == 1 ? cells_of_first : 1, width - 2, i == 2 ? 0 : 100 * i);
+    t += f;
+    if (i % per_line == 0 || i == count) t += "\n";
+  }
+  return t;
+}
+
+TEST_F(Readers, MerlinLayoutReadsTheLinesOfItsPoints) {
+  // 23 points: the third line holds the last three.
+  const std::string head = "ignored\n" + std::string(32, ' ') + "Merlin title\nignored\n";
+  write("m.dat", head + "0 0 10.0 0 0 0 0 0 0.1\n  23\n" + pair_lines(23, 10, 10, 4) + "trailing line\n");
+  ASSERT_TRUE(read(path("m.dat"), 4));
+  EXPECT_EQ(vp::nombre_de_points[0], 23);
+  EXPECT_EQ(rd::file_title, "Merlin title");
+  EXPECT_FLOAT_EQ(x(1, 23), 12.2f);
+  EXPECT_FLOAT_EQ(y(1, 23), 2300.0f);
+  EXPECT_FLOAT_EQ(y(1, 2), 1.0f);
+  EXPECT_FLOAT_EQ(s(1), 5.0f);  // sqrt(100 / 4)
+  EXPECT_EQ(vp::Jqx_format[0], 3);
+
+  struct Case {
+    std::string text, box;
+  } cases[] = {
+      {head + "0 0 200.0 0 0 0 0 0 0.1\n  2\n", "! Erroneous format: THmin > 180.00 !"},
+      {head + "0 0 179.0 0 0 0 0 0 1.0\n   3\n" + pair_lines(3, 10, 10, 1), "! Erroneous format: THmax > 180.00 !"},
+      {head + "0 0 10.0 0 0 0 0 0 0.1\n  30\n" + pair_lines(20, 10, 10, 1), "Error reading intensities at point 21"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    kit::test::clear_transcript();
+    write("bad.dat", c.text);
+    EXPECT_FALSE(read(path("bad.dat"), 4, 1));
+    EXPECT_EQ(vp::pattern_count, 1);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+  }
+}
+
+TEST_F(Readers, GannetLayoutSigmasReadOrFromMonitors) {
+  // Line 4: count, two values, the sigma switch, monitors m1 and m2.
+  auto file = [](int switch_on, const char* sigmas, const char* range = "10.0 0.5 11.0") {
+    char l4[80];
+    std::snprintf(l4, sizeof l4, "%6d %10.3f%10.3f%5d%10.1f%10.1f", 3, 0.0, 0.0, switch_on, 4.0, 2.0);
+    return std::string("Gannet title\nx\nx\n") + l4 + "\n" + range + "\n100 400\n900\n" + sigmas;
+  };
+  write("g1.dat", file(0, ""));
+  ASSERT_TRUE(read(path("g1.dat"), 6));
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_EQ(rd::file_title, "Gannet title");
+  EXPECT_FLOAT_EQ(s(2), std::sqrt(4.0f * 400.0f));  // f = (4/2)^2
+  EXPECT_FALSE(rd::raw_sigma[0]);
+  write("g2.dat", file(1, "    1.50    2.50     350\n"));
+  ASSERT_TRUE(read(path("g2.dat"), 6));
+  EXPECT_TRUE(rd::raw_sigma[1]);
+  EXPECT_FLOAT_EQ(y(2, 3), 900.0f);
+  EXPECT_FLOAT_EQ(s(3), 3.5f);  // implied decimals
+
+  kit::test::clear_transcript();
+  write("g3.dat", file(0, "", "11.0 0.5 10.0"));
+  EXPECT_FALSE(read(path("g3.dat"), 6, 1));
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_NE(lines_with("box ")[0].find("! THmin <= THmax !"), std::string::npos);
+}
+
+TEST_F(Readers, VariableTimeStepNormalisation) {
+  const std::string file = "1\n2\n3\n4\n10.0 0.1 10.2\n     2       100     2       100     4       100\n";
+  write("v.dat", file);
+  kit::test::queue_dialog(29900, {{1, "1"}}, 3);
+  ASSERT_TRUE(read(path("v.dat"), 10));
+  EXPECT_NEAR(y(1, 1), 133.333f, 1e-3);
+  EXPECT_NEAR(y(1, 2), 133.333f, 1e-3);
+  EXPECT_NEAR(y(1, 3), 66.667f, 1e-3);
+  EXPECT_NEAR(s(3), std::sqrt(66.667f), 1e-3);
+  EXPECT_EQ(vp::Jqx_format[0], 11);
+
+  // Raw counts; a cancelled question reads nothing and says nothing.
+  kit::test::queue_dialog(29900, {{2, "1"}}, 3);
+  ASSERT_TRUE(read(path("v.dat"), 10));
+  EXPECT_FLOAT_EQ(y(2, 3), 100.0f);
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(29900, {}, 4);
+  EXPECT_FALSE(read(path("v.dat"), 10));
+  EXPECT_EQ(vp::pattern_count, 2);
+  EXPECT_TRUE(lines_with("box ").empty());
+
+  // A zero counting time stops the normalisation (from the command line, no question).
+  vp::command_line_mode = true;
+  write("z.dat", "1\n2\n3\n4\n10.0 0.1 10.2\n     2       100     0       100     4       100\n");
+  EXPECT_FALSE(read(path("z.dat"), 10, 1));
+  vp::command_line_mode = false;
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_NE(lines_with("box ")[0].find(" ! Zero time at     2point !"), std::string::npos) << lines_with("box ")[0];
+}
+
+TEST_F(Readers, CpiHeaderAndScanData) {
+  const std::string head = "CPI comment\n10.0\n10.2\n0.05\nCu\n1.5406\n";
+  write("c.cpi", head + "some line\nSCANDATA\n100\n0\n400\n9\n16\n");
+  ASSERT_TRUE(read(path("c.cpi"), 12));
+  EXPECT_EQ(vp::nombre_de_points[0], 5);
+  EXPECT_FLOAT_EQ(x(1, 5), 10.2f);
+  EXPECT_FLOAT_EQ(y(1, 3), 400.0f);
+  EXPECT_FLOAT_EQ(s(3), 20.0f);
+  EXPECT_FLOAT_EQ(s(2), 1.0f);
+  EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.5406f);
+
+  struct Case {
+    std::string text, box;
+  } cases[] = {
+      {"c\n10.0\n9.0\n", "! THmin <= THmax !"},
+      {"c\n10.0\n10.01\n0.05\n", "! Problem with THmin, step & THmax !"},
+      {"c\n10.0\nten\n", ": line3 (2Theta_max"},
+      {head, "file contains no data !!"},
+      {head + "SCANDATA\n1\n2\n", "Error reading intensities: 2 of 5 values read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    kit::test::clear_transcript();
+    write("bad.cpi", c.text);
+    EXPECT_FALSE(read(path("bad.cpi"), 12, 1));
+    EXPECT_EQ(vp::pattern_count, 1);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+  }
+}
+
+TEST_F(Readers, RigakuTextAndAscFiles) {
+  // Text: keywords, then tab, comma or blank separated points.
+  write("r.txt", "Sample\tquartz\nStart\t10\nStep\t0.5\nAngle\tCounts\n10.0\t100\n10.5,400\n11.0   9\n");
+  ASSERT_TRUE(read(path("r.txt"), 15));
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_EQ(rd::file_title, "quartz");
+  EXPECT_FLOAT_EQ(y(1, 2), 400.0f);
+  EXPECT_FLOAT_EQ(s(2), 20.0f);
+  EXPECT_FLOAT_EQ(rd::step_x, 0.5f);
+  // Without keywords the abscissae and the step come from the data.
+  write("plain.txt", "20.0 1\n20.2 2\n20.4 3\n");
+  ASSERT_TRUE(read(path("plain.txt"), 15));
+  EXPECT_FLOAT_EQ(rd::first_x, 20.0f);
+  EXPECT_NEAR(rd::step_x, 0.2f, 1e-6);
+
+  // ASC: "*COUNT" points, eight intensities a line, "*START" without a tab skipped.
+  write("r.asc", "*SAMPLE\t= corundum\n*START   = 99\n*START\t= 5.0\n*STEP\t= 0.1\n*WAVE_LENGTH1\t= 1.5406\n"
+                 "*COUNT\t= 10\n1, 2, 3, 4, 5, 6, 7, 8\n9, 16\n*END\n");
+  ASSERT_TRUE(read(path("r.asc"), 15));
+  const int n = vp::pattern_count;
+  EXPECT_EQ(vp::nombre_de_points[n - 1], 10);
+  EXPECT_FLOAT_EQ(x(n, 1), 5.0f);
+  EXPECT_FLOAT_EQ(x(n, 10), 5.9f);
+  EXPECT_FLOAT_EQ(y(n, 10), 16.0f);
+  EXPECT_FLOAT_EQ(rd::longueur_d_onde[n - 1], 1.5406f);
+  EXPECT_EQ(rd::file_title, "corundum");
+
+  struct Case {
+    const char* name;
+    std::string text, box;
+  } cases[] = {
+      {"bad.txt", "1.0\tx\n", "Error reading Y data"},
+      {"full.txt", "1 1\n2 2\n3 3\n", "! NPTS = 4. Please increase MaxPoints"},
+      {"bad.asc", "*COUNT\t= 2\n1 two\n", "Error reading Y data"},
+      {"big.asc", "*COUNT\t= 3\n1 2 3\n", "! NPTS = 3. Please increase MaxPoints"},
+  };
+  vp::Max_Points = 3;
+  vp::allocate_arrays();
+  rd::ensure_arrays();
+  vp::pattern_count = rd::nb_files = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    write(c.name, c.text);
+    EXPECT_FALSE(read(path(c.name), 15, 1));
+    EXPECT_EQ(vp::pattern_count, 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
   }
 }
 

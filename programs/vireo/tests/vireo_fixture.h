@@ -14,6 +14,7 @@
 #include "brtl_env.h"
 #include "kit.h"
 #include "kit_test.h"
+#include "readers/readers.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
@@ -75,6 +76,22 @@ class VireoShell : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+};
+
+// The shell with an empty pattern store and the readers' state cleared.
+class ReaderStore : public VireoShell {
+ protected:
+  void SetUp() override {
+    VireoShell::SetUp();
+    vp::pattern_count = 0;
+    vireo::readers::nb_files = 0;
+    vireo::readers::main_pattern = 0;
+    vireo::readers::buffer_mode = vireo::readers::multi_column = vireo::readers::keep_equal_x = vireo::readers::sigma_arays = false;
+    vireo::readers::x_is_tof = false;
+    vireo::readers::x_is_2theta = true;
+    vireo::readers::sigY.clear();
+    vireo::readers::ensure_arrays();
+  }
 };
 
 }  // namespace vireo_test

@@ -1,0 +1,282 @@
+// Format code 11: GSAS powder files, one pattern per bank (data types STD,
+// ESD, ALT, FXY and FXYE; bin types CONST and RALF; 2theta in centidegrees
+// or time of flight in microseconds).
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brtl_text.h"
+#include "readers/readers.h"
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::readers {
+
+namespace vp = vireo::vireo_params;
+
+namespace {
+
+void gsas_problem(const std::string& text, const std::string& log_line) {
+  realwin::message_box(text, "Vireo message: GSAS data", 0);
+  if (vp::settings.log_switch) {
+    write_log_file(log_line);
+    write_log_file(" ");
+  }
+  read_ok = false;
+}
+
+// Reads `count` records of fixed fields (widths and implied decimals of one
+// record, `per_line` records a line) into `out` (count * widths.size()).
+// Stops quietly at the end of the file or at a field that is no number.
+void read_fixed(int count, const std::vector<std::size_t>& widths, const std::vector<int>& decimals, int per_line,
+                std::vector<double>& out) {
+  out.assign(static_cast<std::size_t>(count) * widths.size(), 0.0);
+  std::string line;
+  int done = 0;
+  while (done < count) {
+    if (!next_line(line)) return;
+    std::size_t col = 0;
+    for (int r = 0; r < per_line && done < count; ++r, ++done)
+      for (std::size_t k = 0; k < widths.size(); ++k) {
+        float v = 0.0f;
+        if (!fixed_real(line, col, widths[k], v, decimals[k])) return;
+        out[static_cast<std::size_t>(done) * widths.size() + k] = v;
+        col += widths[k];
+      }
+  }
+}
+
+// Reads `wanted` free-format values over as many lines as they take.
+void read_free(std::size_t wanted, std::vector<double>& out) {
+  out.clear();
+  std::string line;
+  std::vector<double> v;
+  while (out.size() < wanted) {
+    const auto mark = data_unit.tellg();
+    if (!next_line(line)) return;
+    free_values(line, v);
+    if (v.empty() && !brtl::trim(line).empty()) {
+      // The next bank header or a damaged line: leave it for the search.
+      data_unit.clear();
+      data_unit.seekg(mark);
+      return;
+    }
+    for (double d : v) {
+      if (out.size() == wanted) break;
+      out.push_back(d);
+    }
+  }
+}
+
+std::vector<std::string> words_of(std::string_view s) {
+  std::vector<std::string> w;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i >= s.size()) break;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != ' ') ++j;
+    w.emplace_back(s.substr(i, j - i));
+    i = j;
+  }
+  return w;
+}
+
+bool number_word(const std::string& w, double& v) {
+  const auto r = free_values(w);
+  if (r.size() != 1) return false;
+  v = r[0];
+  return true;
+}
+
+}  // namespace
+
+void dialog_box_2theta_tof() {
+  std::vector<realwin::DialogItem> items;
+  realwin::set_dialog_item(items, 7, "Constant Wavelength data", x_is_tof ? 0 : 1);
+  realwin::set_dialog_item(items, 7, "Time of flight data", x_is_tof ? 1 : 0);
+  realwin::set_dialog_item(items, 1, "OK", 1);
+  realwin::set_dialog_item(items, 1, "Cancel", 2);
+  if (realwin::dialog_box("      Type of GSAS data       ", items) != 1) return;
+  const bool loaded = vp::pattern_count != 1;
+  if (items[0].value != 0) {
+    if (loaded && x_is_tof) {
+      realwin::message_box("! Constant wavelength data can not be midex with time of flight data !",
+                           "Vireo message:", 0);
+      if (vp::settings.log_switch) write_log_file(" => ! Constant wavelength data cannot be mixed with time of flight data !");
+      read_ok = false;
+      return;
+    }
+    x_is_tof = false;
+  } else {
+    if (loaded && !x_is_tof) {
+      realwin::message_box("! Time of flight data cannot be mixed with constant wavelength data !",
+                           "Vireo message:", 0);
+      if (vp::settings.log_switch) write_log_file(" => ! Time of flight data cannot be mixed with constant wavelength data !");
+      read_ok = false;
+      return;
+    }
+    x_is_tof = true;
+  }
+}
+
+void read_gsas() {
+  int banks = 0;
+  // Header items keep their values from one bank to the next.
+  double bank = 0, nchan = 0, nrec = 0, bcoef[4] = {0, 0, 0, 0};
+  std::string bintyp;
+  double divisor = 1.0;
+  std::string line;
+  std::vector<double> values;
+  for (;;) {
+    bool found = false;
+    for (int k = 0; k < 7; ++k) {
+      if (!next_line(line)) return;
+      if (line.size() > 128) line.resize(128);
+      if (line.compare(0, 4, "BANK") == 0) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      gsas_problem("=> Error in the input GSAS-file: BANK not found!",
+                   "=> Problem: Error in the input GSAS-file: BANK not found!");
+      return;
+    }
+    if (banks > 0 && vp::pattern_count >= vp::Max_Patterns) {
+      // No free pattern for this bank: the banks read stay.
+      realwin::message_box("! Too many patterns: increase MaxPatterns in \"Vireo.set\" file !",
+                           "Vireo message: GSAS data", 0);
+      return;
+    }
+    ++banks;
+    if (banks > 1) ++vp::pattern_count;
+    const int p = vp::pattern_count;
+    vp::data_file[p - 1].code = vp::format_code;
+    vp::data_file[p - 1].name = vp::data_file_name;
+    vp::data_file[p - 1].title.clear();
+    vp::nombre_de_points[p - 1] = 0;
+    // Header words.
+    const auto w = words_of(line.size() > 4 ? std::string_view(line).substr(4) : std::string_view());
+    std::string type = "STD";
+    double* numeric[] = {&bank, &nchan, &nrec, nullptr, &bcoef[0], &bcoef[1], &bcoef[2], &bcoef[3]};
+    for (std::size_t i = 0; i < w.size() && i < 9; ++i) {
+      if (i == 3) {
+        bintyp = w[i];
+      } else if (i == 8) {
+        type = w[i].substr(0, 5);
+      } else if (!number_word(w[i], *numeric[i])) {
+        gsas_problem("=> Error in the input GSAS-file: " + std::string(brtl::trim(line)),
+                     "=> Problem: Error in the input GSAS-file: " + std::string(brtl::trim(line)));
+        return;
+      }
+    }
+    int n_points = static_cast<int>(nchan);
+    if (n_points < 0) n_points = 0;
+    if (n_points > vp::Max_Points) {
+      int m = vp::Max_Points;
+      increase_maxpoints(m);
+      return;
+    }
+    const bool constant = bintyp == "CONST";
+    const std::string bad_std = " => Only BINTYP=CONST is allowed for standard data";
+    const std::string bad_std_log = " => Problem: Only BINTYP=CONST is allowed for standard data";
+    if (type != "ALT") {
+      if (type == "STD" || type == "ESD" || type == "FXY" || type == "FXYE") {
+        if (banks == 1) {
+          read_ok = true;
+          dialog_box_2theta_tof();
+          if (!read_ok) return;
+          if (gsas_x_choice == 0) gsas_x_choice = x_is_tof ? -1 : 1;
+          divisor = gsas_x_choice == 1 ? 100.0 : 1.0;
+        }
+        first_x = static_cast<float>(bcoef[0] / divisor);
+        step_x = static_cast<float>(bcoef[1] / divisor);
+        last_x = first_x + static_cast<float>(n_points - 1) * step_x;
+      }
+    }
+    // Sigmas go straight to the bank's own column (column 1 for pattern 1).
+    const std::size_t base = at(p, 1);
+    auto X = [&](int i) -> float& { return vp::X[base + static_cast<std::size_t>(i)]; };
+    auto Y = [&](int i) -> float& { return vp::Y[base + static_cast<std::size_t>(i)]; };
+    auto S = [&](int i) -> float& { return sigY[base + static_cast<std::size_t>(i)]; };
+    if (type == "STD") {
+      if (!constant) return gsas_problem(bad_std, bad_std_log);
+      read_fixed(n_points, {2, 6}, {0, 0}, 10, values);
+      for (int i = 0; i < n_points; ++i) {
+        float c = static_cast<float>(values[2 * i]);
+        Y(i) = static_cast<float>(values[2 * i + 1]);
+        if (Y(i) < 1.0e-5f) Y(i) = 1.0f;
+        if (c < 1.0e-5f) c = 1.0f;
+        X(i) = first_x + static_cast<float>(i) * step_x;
+        S(i) = std::sqrt(std::fabs(Y(i) / c));
+      }
+    } else if (type == "ESD") {
+      if (!constant)
+        return gsas_problem("=> Only BINTYP=CONST is allowed for ESD data",
+                            "=> Problem: only BINTYP=CONST is allowed for ESD data");
+      read_fixed(n_points, {8, 8}, {0, 0}, 5, values);
+      for (int i = 0; i < n_points; ++i) {
+        Y(i) = static_cast<float>(values[2 * i]);
+        S(i) = static_cast<float>(values[2 * i + 1]);
+        if (S(i) <= 1.0e-5f) S(i) = 1.0f;
+        X(i) = first_x + static_cast<float>(i) * step_x;
+      }
+    } else if (type == "ALT") {
+      if (bintyp != "RALF" && !constant)
+        return gsas_problem(" => Only BINTYP=RALF or CONST is allowed for ALT data",
+                            " => Problem: only BINTYP=RALF or CONST is allowed for ALT data");
+      read_fixed(n_points, {8, 7, 5}, {0, 4, 4}, 4, values);
+      for (int i = 0; i < n_points; ++i) {
+        X(i) = static_cast<float>(values[3 * i]) * 0.03125f;
+        Y(i) = static_cast<float>(values[3 * i + 1]);
+        S(i) = static_cast<float>(values[3 * i + 2]);
+        if (S(i) <= 1.0e-5f) S(i) = 1.0f;
+      }
+      if (constant) {
+        first_x = static_cast<float>(bcoef[0]);
+        step_x = static_cast<float>(bcoef[1]);
+      } else {
+        // Counts per bin width; a bank of one point has no width and stays as read.
+        for (int i = 0; i < n_points && n_points > 1; ++i) {
+          const int j = i < n_points - 1 ? i : n_points - 2;
+          const float wdt = X(j + 1) - X(j);
+          if (wdt == 0.0f) continue;
+          Y(i) = 1000.0f * Y(i) / wdt;
+          S(i) = 1000.0f * S(i) / wdt;
+        }
+        first_x = 0.03125f * static_cast<float>(bcoef[0]);
+        step_x = 0.03125f * static_cast<float>(bcoef[1]);
+      }
+      last_x = n_points > 0 ? X(n_points - 1) : first_x;
+    } else if (type == "FXYE" || type == "FXY") {
+      if (!constant) return gsas_problem(bad_std, bad_std_log);
+      const std::size_t per = type == "FXYE" ? 3 : 2;
+      read_free(static_cast<std::size_t>(n_points) * per, values);
+      values.resize(static_cast<std::size_t>(n_points) * per, 0.0);
+      for (int i = 0; i < n_points; ++i) {
+        X(i) = static_cast<float>(values[per * i]);
+        Y(i) = static_cast<float>(values[per * i + 1]);
+        S(i) = per == 3 ? static_cast<float>(values[per * i + 2]) : std::sqrt(std::fabs(Y(i)));
+        if (Y(i) < 1.0e-5f) Y(i) = 1.0f;
+        if (S(i) < 1.0e-5f) S(i) = 1.0f;
+      }
+    } else {
+      const std::string t = " !! " + std::string(brtl::trim(type)) + " keyword not recognized by Vireo !!";
+      return gsas_problem(t, t);
+    }
+    read_ok = true;
+    raw_sigma[p - 1] = true;
+    const int b = static_cast<int>(bank);
+    if (b >= 0 && b < 100) vp::data_file[p - 1].title = "BANK_" + std::to_string(b);
+    if (first_x > 180.0f) {
+      x_is_tof = true;
+      x_is_2theta = x_is_energy = false;
+    }
+    vp::nombre_de_points[p - 1] = n_points;
+  }
+}
+
+}  // namespace vireo::readers
