@@ -54,10 +54,10 @@ std::string transf_moiety_string(std::string_view kind, std::string_view formula
   return out;
 }
 
-void WRITE_CIF_AUTHOR() {
+void WRITE_CIF_AUTHOR(std::string_view block) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_author");
   CIF_OUT("");
-  CIF_OUT("data_global");
+  CIF_OUT("data_" + std::string(block));
   WRITE_CIF_SECTION("AUTHORS DETAILS");
   CIF_OUT("#   >> Person making the deposition :");
   CIF_OUT("");
@@ -79,7 +79,9 @@ void WRITE_CIF_AUTHOR() {
                              "#     The CCDC journal deposition number, eg. 182/357,",
                              "#     should be included only if it has been assigned by the journal", ""})
     CIF_OUT(l);
-  for (std::string_view l : {"loop_", "_publ_author_name", "_publ_author_address", ""}) CIF_OUT(l);
+  // The row follows the names directly: an empty line there would leave the
+  // loop without rows.
+  for (std::string_view l : {"loop_", "_publ_author_name", "_publ_author_address"}) CIF_OUT(l);
   CIF_OUT("     " + person);
   WRITE_CIF_ADDRESS(a1, "?", "?");
   CIF_OUT("");

@@ -68,8 +68,9 @@ std::string transf_moiety_string(std::string_view kind, std::string_view formula
 inline std::string moiety_formula = "?";
 // The data_global block of the contact author and the publication items,
 // and the TEXT section of the publication texts, on the CIF stream.  A
-// blank e-mail or ORCID identifier is written "?".
-void WRITE_CIF_AUTHOR();
+// blank e-mail or ORCID identifier is written "?".  The author block is
+// data_global unless the caller names another block.
+void WRITE_CIF_AUTHOR(std::string_view block = "global");
 void WRITE_CIF_TEXT();
 
 // ---------------------------------------------------------------------------

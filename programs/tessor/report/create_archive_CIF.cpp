@@ -717,6 +717,7 @@ std::string framed78(const std::string& text) {
 struct ArchiveFacts {
   bool symop = false, size_max = false, absorpt_details = false, squeeze = false, authors = false;
   bool hydrogens = false;
+  bool global = false;  // a data_global block of its own
 };
 
 // The positions of the atom-site loop: item count, first row, type-symbol
@@ -896,6 +897,7 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
     f.absorpt_details = f.absorpt_details || contains(l, "_exptl_absorpt_process_details");
     f.squeeze = f.squeeze || contains(l, "SQUEEZE RESULTS");
     f.authors = f.authors || contains(l, "AUTHORS DETAILS");
+    f.global = f.global || brtl::lower(brtl::trim(l)) == "data_global";
   }
   const AtomSiteLoop site = find_atom_site_loop(L);
   if (site.first_row > 0 && site.type > 0) {
@@ -926,7 +928,8 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
     if (contains(l, "#  CIF files read  :") && !f.authors) {
       CIF_OUT(l);
       if (CIF_author) {
-        WRITE_CIF_AUTHOR();
+        // Two blocks of one name would make the file unreadable.
+        WRITE_CIF_AUTHOR(f.global ? "global_author" : "global");
         if (ACTA_archive) WRITE_CIF_TEXT();
       }
       continue;
