@@ -220,6 +220,37 @@ bool ABIN_flag = false;
 
 [[noreturn]] void stop_run(int status) { END_OF_PROGRAM(status); }
 
+// Stops the run with the message of a file that cannot be written.
+[[noreturn]] void cannot_write(const std::string& final_name) {
+  WRITE_INFO("");
+  WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
+  WRITE_INFO("");
+  stop_run(1);
+}
+
+// The CIF stream opened on the temporary name of `final_name`, given back.
+std::string open_part(const std::string& final_name) {
+  const std::string part_name = final_name + ".part";
+  if (!OPEN_CIF_OUTPUT(part_name)) cannot_write(final_name);
+  return part_name;
+}
+
+// The file written under its temporary name closed and renamed to its
+// final name; a failure removes it and stops the run.
+void put_in_place(const std::string& part_name, const std::string& final_name) {
+  std::error_code ec;
+  if (!CLOSE_CIF_OUTPUT()) {
+    fs::remove(part_name, ec);
+    stop_run(1);
+  }
+  fs::rename(part_name, final_name, ec);
+  if (ec) {
+    fs::remove(part_name, ec);
+    cannot_write(final_name);
+  }
+}
+
+
 }  // namespace
 
 void GET_ITEMS_FROM_IMPORT_CIF_HEADER(std::string& date, std::string& experimenter, std::string& proposer,
@@ -409,13 +440,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
 
   // 4: the archive, under a temporary name until it is complete.
   const std::string final_name = Include_HKL_file ? "tessor_archive_hkl.cif" : "tessor_archive.cif";
-  const std::string part_name = final_name + ".part";
-  if (!OPEN_CIF_OUTPUT(part_name)) {
-    WRITE_INFO("");
-    WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
-    WRITE_INFO("");
-    stop_run(1);
-  }
+  const std::string part_name = open_part(final_name);
   // A stop before the end removes the unfinished file.
   auto abandon = [&](int status) {
     DISCARD_CIF_OUTPUT();
@@ -651,16 +676,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   }
   for (const std::string& l : {rule_line, frame_line, hash_line}) CIF_OUT(l);
 
-  if (!CLOSE_CIF_OUTPUT()) abandon(1);
-  std::error_code ec;
-  fs::rename(part_name, final_name, ec);
-  if (ec) {
-    fs::remove(part_name, ec);
-    WRITE_INFO("");
-    WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
-    WRITE_INFO("");
-    stop_run(1);
-  }
+  put_in_place(part_name, final_name);
   // 17.
   if (details) WRITE_INFO("");
   WRITE_INFO("   >>> " + final_name + " file has been created.");
@@ -788,27 +804,24 @@ void folder_names(std::string& compound, std::string& date) {
   if (last != std::string::npos) date = path.substr(last + 1);
 }
 
+// The device items of the diffractometer kind, the first kind that applies.
 void device_items() {
-  const CIF_PARAMETER_TYPE& P = CIF_PARAMETER;
-  auto w = [](std::string_view name, const Text256& value) { CIF_OUT(item(name, brtl::trim(value.view()))); };
-  if (DEVICE_APEX || DEVICE_X2S) {
-    w("_diffrn_measurement_device_type", P.MEASUREMENT_device_type);
-    w("_diffrn_measurement_method", P.MEASUREMENT_method);
-    w("_diffrn_detector", P.MEASUREMENT_detector);
-  } else if (DEVICE_KCCD) {
-    w("_diffrn_source", P.DIFFRACTION_source);
-    w("_diffrn_detector", P.MEASUREMENT_detector);
-    w("_diffrn_detector_area_resol_mean", P.DIFFRACTION_detector_area);
-    w("_diffrn_measurement_device", P.MEASUREMENT_device);
-    w("_diffrn_measurement_device_type", P.MEASUREMENT_device_type);
-    w("_diffrn_measurement_method", P.MEASUREMENT_method);
-  } else if (DEVICE_D8V) {
-    w("_diffrn_measurement_device_type", P.MEASUREMENT_device_type);
-    w("_diffrn_measurement_method", P.MEASUREMENT_method);
-    w("_diffrn_detector", P.MEASUREMENT_detector);
-    w("_diffrn_radiation_source", P.RADIATION_source);
-    w("_diffrn_radiation_monochromator", P.RADIATION_monochromator);
-  }
+  using Item = std::pair<std::string_view, Text256 CIF_PARAMETER_TYPE::*>;
+  using T = CIF_PARAMETER_TYPE;
+  const Item type{"_diffrn_measurement_device_type", &T::MEASUREMENT_device_type},
+      method{"_diffrn_measurement_method", &T::MEASUREMENT_method},
+      detector{"_diffrn_detector", &T::MEASUREMENT_detector};
+  std::vector<Item> items;
+  if (DEVICE_APEX || DEVICE_X2S)
+    items = {type, method, detector};
+  else if (DEVICE_KCCD)
+    items = {{"_diffrn_source", &T::DIFFRACTION_source}, detector,
+             {"_diffrn_detector_area_resol_mean", &T::DIFFRACTION_detector_area},
+             {"_diffrn_measurement_device", &T::MEASUREMENT_device}, type, method};
+  else if (DEVICE_D8V)
+    items = {type, method, detector, {"_diffrn_radiation_source", &T::RADIATION_source},
+             {"_diffrn_radiation_monochromator", &T::RADIATION_monochromator}};
+  for (const Item& i : items) CIF_OUT(item(i.first, brtl::trim((CIF_PARAMETER.*i.second).view())));
 }
 
 // The SHELXL files of the outside package's current structure.
@@ -818,34 +831,29 @@ void embed_wingx_files() {
   READ_WINGX_INI(name, folder);
   if (brtl::trim(name) == "?" || brtl::trim(name).empty()) return;
   const std::string stem = folder + "\\" + name;
-  bool exists = false;
-  TEST_FILE_EXIST(stem + ".res", exists, "out");
-  if (!exists) return;
-  WRITE_INFO("");
-  WRITE_INFO("   ... Include " + stem + ".res SHELXL file.");
-  WRITE_INFO("");
-  CIF_OUT("_iucr_refine_instructions_details");
-  CIF_OUT(";");
-  CIF_OUT(" .res SHELXL file: " + name + ".res");
-  CIF_OUT(std::string(65, '.'));
-  embed_lines(stem + ".res", false);
-  CIF_OUT("# End of res file");
+  // One file as a text field after its item; false when it is missing.
+  auto embed = [&](std::string_view ext, std::string_view item_name, std::string_view mode) {
+    const std::string file = stem + "." + std::string(ext);
+    bool exists = false;
+    TEST_FILE_EXIST(file, exists, mode);
+    if (!exists) return false;
+    WRITE_INFO("");
+    WRITE_INFO("   ... Include " + file + " SHELXL file.");
+    WRITE_INFO("");
+    CIF_OUT(item_name);
+    CIF_OUT(";");
+    CIF_OUT(" ." + std::string(ext) + " SHELXL file: " + name + "." + std::string(ext));
+    CIF_OUT(std::string(65, '.'));
+    embed_lines(file, false);
+    CIF_OUT("# End of " + std::string(ext) + " file");
+    return true;
+  };
+  if (!embed("res", "_iucr_refine_instructions_details", "out")) return;
   if (Include_HKL_file) {
-    TEST_FILE_EXIST(stem + ".hkl", exists, "no");
-    if (exists) {
-      WRITE_INFO("");
-      WRITE_INFO("   ... Include " + stem + ".hkl SHELXL file.");
-      WRITE_INFO("");
-      CIF_OUT("");
-      CIF_OUT("_iucr_refine_reflections_details");
-      CIF_OUT(";");
-      CIF_OUT(" .hkl SHELXL file: " + name + ".hkl");
-      CIF_OUT(std::string(65, '.'));
-      embed_lines(stem + ".hkl", false);
-      CIF_OUT("# End of hkl file");
-    }
+    CIF_OUT("");
+    embed("hkl", "_iucr_refine_reflections_details", "no");
   }
-  CIF_OUT(rule_line.substr(0, 1) + std::string(76, '-') + "#");
+  CIF_OUT("#" + std::string(76, '-') + "#");
 }
 
 }  // namespace
@@ -912,13 +920,7 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
   }
 
   const std::string final_name = Include_HKL_file ? "archive_tessor_hkl.cif" : "archive_tessor.cif";
-  const std::string part_name = final_name + ".part";
-  if (!OPEN_CIF_OUTPUT(part_name)) {
-    WRITE_INFO("");
-    WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
-    WRITE_INFO("");
-    stop_run(1);
-  }
+  const std::string part_name = open_part(final_name);
   const std::string frame = "#" + std::string(76, '-') + "#";
   std::string compound = "?";
 
@@ -1054,20 +1056,7 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
     CIF_OUT(end + "#");
   }
   CIF_OUT(frame);
-  if (!CLOSE_CIF_OUTPUT()) {
-    std::error_code ec;
-    fs::remove(part_name, ec);
-    stop_run(1);
-  }
-  std::error_code ec;
-  fs::rename(part_name, final_name, ec);
-  if (ec) {
-    fs::remove(part_name, ec);
-    WRITE_INFO("");
-    WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
-    WRITE_INFO("");
-    stop_run(1);
-  }
+  put_in_place(part_name, final_name);
   archive_written = true;
   stop_run(0);
 }

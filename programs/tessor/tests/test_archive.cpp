@@ -307,7 +307,7 @@ TEST_F(OutsideArchive, SmallArchiveWithoutHydrogensOrSymmetryLoop) {
                                 "_atom_sites_solution_hydrogens geom\n_refine_ls_hydrogen_treatment constr\n"
                                 "_exptl_absorpt_correction_type multi-scan\n"
                                 "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
-                                "_atom_site_fract_y\n_atom_site_fract_z\nNa1 Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n\n"
+                                "_atom_site_fract_y\n_atom_site_fract_z\nNa1abc Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n\n"
                                 "_refine_diff_density_rms 0.1\n");
   r = run_tessor({"archive.cif"});
   ASSERT_EQ(r.status, 0) << r.screen;
@@ -317,7 +317,8 @@ TEST_F(OutsideArchive, SmallArchiveWithoutHydrogensOrSymmetryLoop) {
   for (const char* gone : {"_atom_sites_solution_hydrogens", "_refine_ls_hydrogen_treatment",
                            "_iucr_refine_instructions_details", "data_global"})
     EXPECT_EQ(a.find(gone), std::string::npos) << gone;
-  EXPECT_NE(a.find("\nNa1 Na 0   0   0\nCl1 Cl 0.5 0.5 0.5\n"), std::string::npos) << a;
+  // A six-character label is kept whole: the columns widen.
+  EXPECT_NE(a.find("\nNa1abc Na 0   0   0\nCl1    Cl 0.5 0.5 0.5\n"), std::string::npos) << a;
   EXPECT_NE(a.find("\n_cell_length_a 5.64\n"), std::string::npos);
 }
 
