@@ -90,13 +90,14 @@ void END_OF_PROGRAM(int status) {
   WRITE_INFO(" ");
   WRITE_INFO("    All TESSOR results are stored in TESSOR.log file. ");
   WRITE_INFO(" ");
-  if (ACTA_MODE) {
+  // The archive change names the file it wrote, and only once it is there.
+  if (archive_change ? archive_written : ACTA_MODE) {
     WRITE_INFO(" ");
     WRITE_INFO(" ");
     if (archive_change && Include_HKL_file)
-      WRITE_INFO("   Results in CIF format are stored in ARCHIVE_TESSOR_hkl.CIF file. ");
+      WRITE_INFO("   Results in CIF format are stored in archive_tessor_hkl.cif file. ");
     else if (archive_change)
-      WRITE_INFO("   Results in CIF format are stored in ARCHIVE_TESSOR.CIF file. ");
+      WRITE_INFO("   Results in CIF format are stored in archive_tessor.cif file. ");
     else
       WRITE_INFO("   Results in CIF format are stored in TESSOR.CIF file. ");
     WRITE_INFO(" ");
@@ -604,6 +605,15 @@ void analyse_first_argument() {
     WRITE_TESSOR_TITLE();
     SET_ARCHIVE_INPUT_LIST(2);
     READ_CIF_AND_CREATE_ARCHIVE();
+  }
+  if (first_arg == "ARCHIVE.CIF") {
+    archive_change = true;
+    archive_CIF_name = trimmed(cmd_arg[1]);
+    WRITE_TESSOR_TITLE();
+    WRITE_TESSOR_TEXT("TESSOR routine : ", "1");
+    WRITE_TESSOR_TEXT("change of archive CIF file", "3");
+    READ_SQUEEZE_FILE("");
+    READ_AND_MODIF_ARCHIVE(11);
   }
   if (action_recognised || P4P_import || RAW_import) {
     WRITE_TESSOR_TITLE();

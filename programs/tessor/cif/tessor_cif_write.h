@@ -60,6 +60,19 @@ void WRITE_CIF_ADDRESS(std::string_view first, std::string_view second, std::str
 // reported once per text.
 void VERIF_CIF_CHARACTER(std::string& text);
 
+// The formula with its counts marked as subscripts for the output kind:
+// "CIF" puts "~" around each, "HTML" and "LATEX" use their markup; any
+// other kind leaves it as it is.
+std::string transf_moiety_string(std::string_view kind, std::string_view formula);
+// The moiety formula of the structure ("?" while unknown).
+inline std::string moiety_formula = "?";
+// The data_global block of the contact author and the publication items,
+// and the TEXT section of the publication texts, on the CIF stream.  A
+// blank e-mail or ORCID identifier is written "?".  The author block is
+// data_global unless the caller names another block.
+void WRITE_CIF_AUTHOR(std::string_view block = "global");
+void WRITE_CIF_TEXT();
+
 // ---------------------------------------------------------------------------
 // The item writer and its helpers.
 

@@ -218,7 +218,38 @@ bool archive_details = true;
 // An embedded .res file holds an ABIN instruction.
 bool ABIN_flag = false;
 
-void stop_run(int status) { END_OF_PROGRAM(status); }
+[[noreturn]] void stop_run(int status) { END_OF_PROGRAM(status); }
+
+// Stops the run with the message of a file that cannot be written.
+[[noreturn]] void cannot_write(const std::string& final_name) {
+  WRITE_INFO("");
+  WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
+  WRITE_INFO("");
+  stop_run(1);
+}
+
+// The CIF stream opened on the temporary name of `final_name`, given back.
+std::string open_part(const std::string& final_name) {
+  const std::string part_name = final_name + ".part";
+  if (!OPEN_CIF_OUTPUT(part_name)) cannot_write(final_name);
+  return part_name;
+}
+
+// The file written under its temporary name closed and renamed to its
+// final name; a failure removes it and stops the run.
+void put_in_place(const std::string& part_name, const std::string& final_name) {
+  std::error_code ec;
+  if (!CLOSE_CIF_OUTPUT()) {
+    fs::remove(part_name, ec);
+    stop_run(1);
+  }
+  fs::rename(part_name, final_name, ec);
+  if (ec) {
+    fs::remove(part_name, ec);
+    cannot_write(final_name);
+  }
+}
+
 
 }  // namespace
 
@@ -272,6 +303,28 @@ namespace {
 // One SHELXL file of the first input's stem as a text field.  A line
 // beginning with ";" would end the field early: it is written after one
 // blank, and the user is told.  False when a .res file is missing.
+// The lines of a text file inside a text field that is always closed: a
+// line beginning with ";" (which would end the field) is written after one
+// blank, and the user is told.  `abin` notes an ABIN instruction.
+void embed_lines(const std::string& file, bool abin) {
+  std::ifstream in(resolve_file_name(file), std::ios::binary);
+  int shifted = 0;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.size() > 256) l.resize(256);
+    if (abin && brtl::upper(brtl::trim(l)).rfind("ABIN", 0) == 0) ABIN_flag = true;
+    if (!l.empty() && l[0] == ';') {
+      l = " " + l;
+      ++shifted;
+    }
+    CIF_OUT(l);
+  }
+  CIF_OUT(";");
+  if (shifted > 0)
+    WRITE_INFO("  ! " + std::to_string(shifted) + " line(s) of " + file +
+               " beginning with \";\" written after one blank.");
+}
+
 bool INCLUDE_FILE_INTO_CIF(std::string_view kind) {
   const std::string& cif = archive_inputs[0];
   const std::size_t dot = cif.find('.');
@@ -302,22 +355,7 @@ bool INCLUDE_FILE_INTO_CIF(std::string_view kind) {
   CIF_OUT("");
   CIF_OUT("_shelx_" + std::string(kind) + "_file");
   CIF_OUT(";");
-  std::ifstream in(resolve_file_name(file), std::ios::binary);
-  int shifted = 0;
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (l.size() > 256) l.resize(256);
-    if (kind == "res" && brtl::upper(brtl::trim(l)).rfind("ABIN", 0) == 0) ABIN_flag = true;
-    if (!l.empty() && l[0] == ';') {
-      l = " " + l;
-      ++shifted;
-    }
-    CIF_OUT(l);
-  }
-  CIF_OUT(";");
-  if (shifted > 0)
-    WRITE_INFO("  ! " + std::to_string(shifted) + " line(s) of " + file +
-               " beginning with \";\" written after one blank.");
+  embed_lines(file, kind == "res");
   if (!checksum.empty() && checksum[0] != '?') {
     CIF_OUT("");
     CIF_OUT("_shelx_" + std::string(kind) + "_checksum" + std::string(14, ' ') + checksum);
@@ -402,13 +440,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
 
   // 4: the archive, under a temporary name until it is complete.
   const std::string final_name = Include_HKL_file ? "tessor_archive_hkl.cif" : "tessor_archive.cif";
-  const std::string part_name = final_name + ".part";
-  if (!OPEN_CIF_OUTPUT(part_name)) {
-    WRITE_INFO("");
-    WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
-    WRITE_INFO("");
-    stop_run(1);
-  }
+  const std::string part_name = open_part(final_name);
   // A stop before the end removes the unfinished file.
   auto abandon = [&](int status) {
     DISCARD_CIF_OUTPUT();
@@ -644,16 +676,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   }
   for (const std::string& l : {rule_line, frame_line, hash_line}) CIF_OUT(l);
 
-  if (!CLOSE_CIF_OUTPUT()) abandon(1);
-  std::error_code ec;
-  fs::rename(part_name, final_name, ec);
-  if (ec) {
-    fs::remove(part_name, ec);
-    WRITE_INFO("");
-    WRITE_INFO("  Error opening " + final_name + " file. Program will be stopped !!");
-    WRITE_INFO("");
-    stop_run(1);
-  }
+  put_in_place(part_name, final_name);
   // 17.
   if (details) WRITE_INFO("");
   WRITE_INFO("   >>> " + final_name + " file has been created.");
@@ -663,6 +686,378 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     WRITE_INFO("  !!! Please adjust the _chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.' line.");
     WRITE_INFO("");
   }
+  stop_run(0);
+}
+
+namespace {
+
+bool contains(std::string_view line, std::string_view what) { return line.find(what) != std::string_view::npos; }
+
+// The value of a one-value item: the rest of its line, else the next line
+// (a text field's first line), one pair of enclosing quotes removed.
+std::string item_value(const std::vector<std::string>& L, std::size_t i, std::string_view name) {
+  std::string v(brtl::trim(std::string_view(L[i]).substr(std::min(L[i].find(name) + name.size(), L[i].size()))));
+  if (v.empty() && i + 1 < L.size()) {
+    v = std::string(brtl::trim(L[i + 1]));
+    if (!v.empty() && v[0] == ';') v = std::string(brtl::trim(v.substr(1)));
+    if (v.empty() && i + 2 < L.size()) v = std::string(brtl::trim(L[i + 2]));
+  }
+  if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return v.empty() ? "?" : v;
+}
+
+// Lines after an item alone on its line that hold its value: one line, or
+// a whole text field.
+std::size_t value_lines_after(const std::vector<std::string>& L, std::size_t i) {
+  if (i + 1 >= L.size()) return 0;
+  if (!L[i + 1].empty() && L[i + 1][0] == ';') {
+    std::size_t j = i + 2;
+    while (j < L.size() && !(L[j].size() >= 1 && L[j][0] == ';')) ++j;
+    return std::min(j, L.size() - 1) - i;
+  }
+  const std::string_view t = brtl::trim(L[i + 1]);
+  if (t.empty() || t[0] == '_' || t[0] == '#' || brtl::upper(t.substr(0, 5)) == "LOOP_") return 0;
+  return 1;
+}
+
+bool alone(std::string_view line, std::string_view name) { return brtl::trim(line) == name; }
+
+// A frame line of 78 columns: "#", the text filled with blanks, "#" in
+// column 78; a text too long for it gets no filling.
+std::string framed78(const std::string& text) {
+  std::string l = "#" + text;
+  if (l.size() < 77) l.resize(77, ' ');
+  return l + "#";
+}
+
+struct ArchiveFacts {
+  bool symop = false, size_max = false, absorpt_details = false, squeeze = false, authors = false;
+  bool hydrogens = false;
+  bool global = false;  // a data_global block of its own
+};
+
+// The positions of the atom-site loop: item count, first row, type-symbol
+// and calc-flag columns (from 1, 0 when absent).
+struct AtomSiteLoop {
+  std::size_t first_row = 0;
+  int items = 0, type = 0, calc = 0;
+};
+
+AtomSiteLoop find_atom_site_loop(const std::vector<std::string>& L) {
+  AtomSiteLoop a;
+  for (std::size_t i = 0; i < L.size(); ++i) {
+    if (brtl::upper(brtl::trim(L[i]).substr(0, 5)) != "LOOP_") continue;
+    std::size_t j = i + 1;
+    std::vector<std::string> names;
+    while (j < L.size() && brtl::trim(L[j]).substr(0, 1) == "_") names.emplace_back(brtl::trim(L[j++]));
+    if (std::find(names.begin(), names.end(), "_atom_site_label") == names.end()) continue;
+    a.first_row = j;
+    a.items = static_cast<int>(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (names[k] == "_atom_site_type_symbol") a.type = static_cast<int>(k) + 1;
+      if (names[k] == "_atom_site_calc_flag") a.calc = static_cast<int>(k) + 1;
+    }
+    return a;
+  }
+  return a;
+}
+
+// The rows of a loop starting at line i: up to an empty line, a new item,
+// a comment, "loop_", "data_" or the end.
+std::size_t rows_end(const std::vector<std::string>& L, std::size_t i) {
+  while (i < L.size() && !ends_rows(std::string(brtl::trim(L[i])))) ++i;
+  return i;
+}
+
+// The loop rows from `from` to `to` in aligned columns; rows whose number
+// of values differs from the first row's, and rows of more than 80 columns
+// when `limit80` is set, are copied as read.
+void write_aligned_rows(const std::vector<std::string>& L, std::size_t from, std::size_t to, bool limit80) {
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = from; i < to; ++i) rows.push_back(words_of(L[i]));
+  bool even = !rows.empty();
+  for (const auto& r : rows) even = even && r.size() == rows[0].size();
+  if (!even) {
+    for (std::size_t i = from; i < to; ++i) CIF_OUT(L[i]);
+    return;
+  }
+  const std::vector<std::string> out = aligned_rows(rows);
+  for (std::size_t k = 0; k < out.size(); ++k)
+    CIF_OUT(limit80 && out[k].size() > 80 ? rtrim(L[from + k]) : out[k]);
+}
+
+// The compound name and the experiment date from the current folder: the
+// text between the last separator and the first underscore after it, and
+// the text after the path's last underscore.
+void folder_names(std::string& compound, std::string& date) {
+  std::error_code ec;
+  const std::string path = fs::current_path(ec).string();
+  compound = "job";
+  date.clear();
+  if (ec || path.empty()) return;
+  const std::size_t sep = path.find_last_of("/\\");
+  if (sep != std::string::npos) {
+    const std::size_t u = path.find('_', sep + 1);
+    if (u != std::string::npos && u > sep + 1) compound = path.substr(sep + 1, u - sep - 1);
+  }
+  const std::size_t last = path.rfind('_');
+  if (last != std::string::npos) date = path.substr(last + 1);
+}
+
+// The device items of the diffractometer kind, the first kind that applies.
+void device_items() {
+  using Item = std::pair<std::string_view, Text256 CIF_PARAMETER_TYPE::*>;
+  using T = CIF_PARAMETER_TYPE;
+  const Item type{"_diffrn_measurement_device_type", &T::MEASUREMENT_device_type},
+      method{"_diffrn_measurement_method", &T::MEASUREMENT_method},
+      detector{"_diffrn_detector", &T::MEASUREMENT_detector};
+  std::vector<Item> items;
+  if (DEVICE_APEX || DEVICE_X2S)
+    items = {type, method, detector};
+  else if (DEVICE_KCCD)
+    items = {{"_diffrn_source", &T::DIFFRACTION_source}, detector,
+             {"_diffrn_detector_area_resol_mean", &T::DIFFRACTION_detector_area},
+             {"_diffrn_measurement_device", &T::MEASUREMENT_device}, type, method};
+  else if (DEVICE_D8V)
+    items = {type, method, detector, {"_diffrn_radiation_source", &T::RADIATION_source},
+             {"_diffrn_radiation_monochromator", &T::RADIATION_monochromator}};
+  for (const Item& i : items) CIF_OUT(item(i.first, brtl::trim((CIF_PARAMETER.*i.second).view())));
+}
+
+// The SHELXL files of the outside package's current structure.
+void embed_wingx_files() {
+  if (!Include_RES_file) return;
+  std::string name, folder;
+  READ_WINGX_INI(name, folder);
+  if (brtl::trim(name) == "?" || brtl::trim(name).empty()) return;
+  const std::string stem = folder + "\\" + name;
+  // One file as a text field after its item; false when it is missing.
+  auto embed = [&](std::string_view ext, std::string_view item_name, std::string_view mode) {
+    const std::string file = stem + "." + std::string(ext);
+    bool exists = false;
+    TEST_FILE_EXIST(file, exists, mode);
+    if (!exists) return false;
+    WRITE_INFO("");
+    WRITE_INFO("   ... Include " + file + " SHELXL file.");
+    WRITE_INFO("");
+    CIF_OUT(item_name);
+    CIF_OUT(";");
+    CIF_OUT(" ." + std::string(ext) + " SHELXL file: " + name + "." + std::string(ext));
+    CIF_OUT(std::string(65, '.'));
+    embed_lines(file, false);
+    CIF_OUT("# End of " + std::string(ext) + " file");
+    return true;
+  };
+  if (!embed("res", "_iucr_refine_instructions_details", "out")) return;
+  if (Include_HKL_file) {
+    CIF_OUT("");
+    embed("hkl", "_iucr_refine_reflections_details", "no");
+  }
+  CIF_OUT("#" + std::string(76, '-') + "#");
+}
+
+}  // namespace
+
+void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
+  const std::string source = rtrim(archive_CIF_name.view());
+  std::vector<std::string> L;
+  {
+    std::ifstream in(resolve_file_name(source), std::ios::binary);
+    if (!in) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! " + source + " file does not exist. Program will be stopped !");
+      WRITE_INFO("");
+      stop_run(1);
+    }
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      if (l.size() > 256) l.resize(256);
+      L.push_back(rtrim(l));
+    }
+  }
+  std::vector<std::string> own;  // tessor.cif, for its absorption block
+  {
+    std::ifstream in(resolve_file_name("tessor.cif"), std::ios::binary);
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      own.push_back(rtrim(l));
+    }
+  }
+  std::size_t own_pos = 0;
+
+  // Pre-scan.
+  ArchiveFacts f;
+  bool moiety_seen = false, sum_seen = false;
+  std::string sum = "?";
+  for (std::size_t i = 0; i < L.size(); ++i) {
+    const std::string& l = L[i];
+    if (contains(l, "_space_group_symop_operation_xyz") || contains(l, "_symmetry_equiv_pos_as_xyz")) f.symop = true;
+    if (!moiety_seen && contains(l, "_chemical_formula_moiety")) {
+      moiety_formula = item_value(L, i, "_chemical_formula_moiety");
+      moiety_seen = true;
+    }
+    if (!sum_seen && contains(l, "_chemical_formula_sum")) {
+      sum = item_value(L, i, "_chemical_formula_sum");
+      CIF_PARAMETER.chemical_formula_sum = sum;
+      sum_seen = true;
+    }
+    f.size_max = f.size_max || contains(l, "_exptl_crystal_size_max");
+    f.absorpt_details = f.absorpt_details || contains(l, "_exptl_absorpt_process_details");
+    f.squeeze = f.squeeze || contains(l, "SQUEEZE RESULTS");
+    f.authors = f.authors || contains(l, "AUTHORS DETAILS");
+    f.global = f.global || brtl::lower(brtl::trim(l)) == "data_global";
+  }
+  const AtomSiteLoop site = find_atom_site_loop(L);
+  if (site.first_row > 0 && site.type > 0) {
+    for (std::size_t i = site.first_row; i < rows_end(L, site.first_row); ++i) {
+      const auto w = words_of(L[i]);
+      if (static_cast<int>(w.size()) < site.type || w[static_cast<std::size_t>(site.type - 1)] != "H") continue;
+      f.hydrogens = true;
+      if (site.calc == 0 || static_cast<int>(w.size()) < site.calc ||
+          w[static_cast<std::size_t>(site.calc - 1)].substr(0, 1) != "c")
+        CIF_PARAMETER.refine_ls_hydrogen_treatment = "mixed";
+    }
+  }
+
+  const std::string final_name = Include_HKL_file ? "archive_tessor_hkl.cif" : "archive_tessor.cif";
+  const std::string part_name = open_part(final_name);
+  const std::string frame = "#" + std::string(76, '-') + "#";
+  std::string compound = "?";
+
+  // Main pass.
+  for (std::size_t i = 0; i < L.size(); ++i) {
+    const std::string& l = L[i];
+    if (contains(l, "#  CIF files read  :") && !f.authors) {
+      CIF_OUT(l);
+      if (CIF_author) {
+        // Two blocks of one name would make the file unreadable.
+        WRITE_CIF_AUTHOR(f.global ? "global_author" : "global");
+        if (ACTA_archive) WRITE_CIF_TEXT();
+      }
+      continue;
+    }
+    if (contains(l, "data_") && compound == "?") {
+      std::string date;
+      folder_names(compound, date);
+      CIF_OUT(frame);
+      CIF_OUT(framed78("  CIF file completed and formatted by TESSOR (" + rtrim(TESSOR_version.view()) + ")"));
+      if (!date.empty()) CIF_OUT(framed78("  Date of diffraction experiment : " + date));
+      CIF_OUT(frame);
+      CIF_OUT("");
+      CIF_OUT(frame);
+      CIF_OUT(frame);
+      CIF_OUT("");
+      std::string block = compound;
+      for (char& c : block)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      CIF_OUT("data_" + block);
+      SAMPLE_ID = compound;
+      continue;
+    }
+    const bool is_moiety = contains(l, "_chemical_formula_moiety"), is_sum = contains(l, "_chemical_formula_sum");
+    if (is_moiety || is_sum) {
+      const std::string_view name = is_moiety ? "_chemical_formula_moiety" : "_chemical_formula_sum";
+      std::string v = is_moiety ? moiety_formula : sum;
+      CIF_OUT(item(name, v == "?" ? "?" : "'" + v + "'"));
+      // The value standing on the following line(s) is replaced as well.
+      if (alone(l, name)) i += value_lines_after(L, i);
+      continue;
+    }
+    if (contains(l, "_cell_length_a") && !f.symop) {
+      CIF_OUT("loop_");
+      CIF_OUT("_space_group_symop_operation_xyz");
+      const int n = std::min<int>(SPG.Multiplicity, static_cast<int>(SPG.SymopSymb.size()));
+      for (int k = 0; k < n; ++k) CIF_OUT("'" + rtrim(SPG.SymopSymb[static_cast<std::size_t>(k)].view()) + "'");
+      CIF_OUT(" ");
+    }
+    if (contains(l, "_exptl_absorpt_coefficient_mu") && !f.absorpt_details) {
+      while (own_pos < own.size() && !contains(own[own_pos], "_exptl_absorpt_coefficient_mu")) ++own_pos;
+      std::size_t end = own_pos;
+      while (end < own.size() && own[end].rfind("#----------", 0) != 0) ++end;
+      if (end < own.size())
+        for (std::size_t k = own_pos; k < end; ++k) CIF_OUT(own[k]);
+      own_pos = end;
+      continue;
+    }
+    if (contains(l, "_exptl_absorpt_correction_type")) {
+      if (!f.squeeze && SQUEEZE_used) {
+        CIF_OUT("");
+        CIF_OUT(rule_line.substr(0, 1) + std::string(76, '-') + "#");
+        CIF_OUT(framed78("                   SQUEEZE RESULTS"));
+        CIF_OUT(rule_line.substr(0, 1) + std::string(76, '-') + "#");
+        CIF_OUT("");
+        for (int k = 2; k <= std::min(SQUEEZE_nb_lines, MAX_SQUEEZE_LINES); ++k)
+          CIF_OUT(rtrim(SQUEEZE_lines[static_cast<std::size_t>(k)].view()));
+      }
+      if (alone(l, "_exptl_absorpt_correction_type")) i += value_lines_after(L, i);
+      continue;
+    }
+    if (contains(l, "_atom_sites_solution_hydrogens") && !f.hydrogens) {
+      if (alone(l, "_atom_sites_solution_hydrogens")) i += value_lines_after(L, i);
+      continue;
+    }
+    if (contains(l, "_refine_ls_hydrogen_treatment")) {
+      if (f.hydrogens) CIF_OUT(item("_refine_ls_hydrogen_treatment", brtl::trim(CIF_PARAMETER.refine_ls_hydrogen_treatment.view())));
+      if (alone(l, "_refine_ls_hydrogen_treatment")) i += value_lines_after(L, i);
+      continue;
+    }
+    if (contains(l, "_diffrn_ambient_temperature") && !f.size_max) {
+      device_items();
+      CIF_OUT(l);
+      continue;
+    }
+    if (contains(l, "_diffrn_radiation_monochromator") && DEVICE_D8V) {
+      if (alone(l, "_diffrn_radiation_monochromator")) i += value_lines_after(L, i);
+      continue;
+    }
+    if (contains(l, "_computing_structure_solution")) {
+      CIF_OUT(item("_computing_structure_solution", brtl::trim(CIF_PARAMETER.COMPUTING_structure_solution.view())));
+      if (alone(l, "_computing_structure_solution")) i += value_lines_after(L, i);
+      continue;
+    }
+    if (contains(l, "_computing_publication_material")) {
+      CIF_OUT("_computing_publication_material");
+      CIF_OUT(";");
+      CIF_OUT(std::string(10, ' ') + rtrim(CIF_PARAMETER.COMPUTING_publication_material.view()));
+      CIF_OUT(std::string(10, ' ') + rtrim(CIF_PARAMETER.COMPUTING_publication_material_2.view()));
+      CIF_OUT(";");
+      if (alone(l, "_computing_publication_material")) i += value_lines_after(L, i);
+      continue;
+    }
+    if (contains(l, "_refine_diff_density_rms")) {
+      CIF_OUT(l);
+      CIF_OUT("");
+      embed_wingx_files();
+      continue;
+    }
+    const bool loop_trigger = contains(l, "_atom_type_scat_source") || alone(l, "_atom_site_label") ||
+                              contains(l, "_atom_site_aniso_label") || contains(l, "_geom_bond_publ_flag") ||
+                              contains(l, "_geom_angle_publ_flag") || contains(l, "_geom_torsion_publ_flag") ||
+                              contains(l, "_geom_hbond_site_symmetry_A");
+    if (loop_trigger) {
+      CIF_OUT(l);
+      std::size_t j = i + 1;
+      while (j < L.size() && brtl::trim(L[j]).substr(0, 1) == "_") CIF_OUT(L[j++]);
+      const std::size_t end = rows_end(L, j);
+      const bool site_loop = alone(l, "_atom_site_label") || contains(l, "_atom_site_aniso_label");
+      write_aligned_rows(L, j, end, site_loop && !CIF_format80);
+      CIF_OUT("");
+      i = end - 1;
+      continue;
+    }
+    CIF_OUT(l);
+  }
+  if (compound != "?") {
+    std::string name = compound;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    CIF_OUT(frame);
+    std::string end = "#===END OF CIF FILE FOR " + name;
+    if (end.size() < 77) end.resize(77, ' ');
+    CIF_OUT(end + "#");
+  }
+  CIF_OUT(frame);
+  put_in_place(part_name, final_name);
+  archive_written = true;
   stop_run(0);
 }
 

@@ -24,4 +24,14 @@ void GET_ITEMS_FROM_IMPORT_CIF_HEADER(std::string& date, std::string& experiment
 // 15/01/2019 both give "15 janvier 2019".
 void DATE_FORMAT_2(std::string& date);
 
+// The outside package's archive CIF (`archive_CIF_name`) completed into
+// archive_tessor.cif (archive_tessor_hkl.cif with the reflections): framed
+// header, items of the settings, symmetry, absorption, SQUEEZE, author and
+// text blocks, the embedded SHELXL files and the main loops in aligned
+// columns.  Written under a temporary name and renamed at the end; ends the
+// program.
+[[noreturn]] void READ_AND_MODIF_ARCHIVE(int unit);
+// Set once the completed archive is in place (for the closing message).
+inline bool archive_written = false;
+
 }  // namespace tessor

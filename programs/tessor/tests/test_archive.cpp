@@ -4,6 +4,7 @@
 // gemmi and iotbx in the test labelled cif_check (tools/check_written_cifs.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -194,6 +195,131 @@ TEST(ArchiveDate, LongFormKeepsFourDigitYears) {
     tessor::DATE_FORMAT_2(d);
     EXPECT_EQ(d, want) << in;
   }
+}
+
+// The completion of an outside package's archive CIF (first argument
+// ARCHIVE.CIF), run in a folder named as a data collection is:
+// <sample>_<date>.
+struct OutsideArchive : tessor_test::OwnFolder {
+  OutsideArchive() : OwnFolder("outside_") {}
+  fs::path collection;
+  void SetUp() override {
+    OwnFolder::SetUp();
+    collection = fs::current_path() / "abc123_2019-10-04";
+    fs::create_directories(collection / "wingx");
+    fs::current_path(collection);
+    write_file("tessor.ini", "[ARCHIVE_AND_REPORT]\ninclude_RES_file = 1\n");
+  }
+  void TearDown() override {
+    unsetenv("WINGXDIR");
+    OwnFolder::TearDown();
+  }
+};
+
+const std::string banners =
+    "#==============================================================================\n"
+    "#  CIF files read  :  job.cif\n"
+    "#==============================================================================\n";
+
+TEST_F(OutsideArchive, CompletesTheArchiveWithHeaderAuthorsAndShelxlFiles) {
+  // The outside package's settings name the structure whose .res goes in;
+  // one of its lines begins with ";".
+  const std::string wingx = (collection / "wingx").string();
+  write_file("wingx/wingx.ini", "[Settings]\nStructureDirectory=" + collection.string() + "\nStructureName=thpp\n");
+  setenv("WINGXDIR", wingx.c_str(), 1);
+  const std::string res = read_file(lib_data + "thpp.ins");
+  write_file("thpp.res", res + ";odd line\nEND\n");
+  // The outside package's archive ends its refinement items with the rms.
+  std::string cif = read_file(lib_data + "cu3182sup1.cif");
+  const std::string after = "_refine_diff_density_min     -0.314\n";
+  ASSERT_NE(cif.find(after), std::string::npos);
+  cif.insert(cif.find(after) + after.size(), "_refine_diff_density_rms     0.062\n");
+  write_file("archive.cif", banners + cif);
+  auto r = run_tessor({"archive.cif", "CIFDEP", "ACTA"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(fs::exists("archive_tessor.cif.part"));
+  EXPECT_NE(r.screen.find("TESSOR routine : "), std::string::npos);
+  EXPECT_NE(r.screen.find("Results in CIF format are stored in archive_tessor.cif file."), std::string::npos);
+  const std::string a = read_file("archive_tessor.cif");
+  const auto v = lines_of(a);
+  const std::string frame = "#" + std::string(76, '-') + "#";
+  // The framed header before the block named after the folder.
+  auto at = std::find(v.begin(), v.end(), "data_ABC123");
+  ASSERT_NE(at, v.end()) << a;
+  const std::size_t d = static_cast<std::size_t>(at - v.begin());
+  ASSERT_GT(d, 8u);
+  const std::vector<std::string> head = {"#  Date of diffraction experiment : 2019-10-04                               #", frame, "", frame,
+      frame, ""};
+  EXPECT_EQ(std::vector<std::string>(v.begin() + static_cast<long>(d - 6), v.begin() + static_cast<long>(d)), head);
+  EXPECT_EQ(v[d - 8], frame);
+  EXPECT_EQ(v[d - 7].rfind("#  CIF file completed and formatted by TESSOR (", 0), 0u);
+  EXPECT_EQ(v[d - 7].size(), 78u);
+  // The end lines.
+  ASSERT_GE(v.size(), 3u);
+  EXPECT_EQ(v[v.size() - 2], "#===END OF CIF FILE FOR ABC123" + std::string(47, ' ') + "#");
+  EXPECT_EQ(v.back(), frame);
+  // The author block: blank e-mail and ORCID get "?", the archive's own
+  // data_global keeps its name alone.
+  EXPECT_NE(a.find("\ndata_global_author\n"), std::string::npos);
+  EXPECT_NE(a.find("\n_publ_contact_author_email          ?\n"), std::string::npos);
+  EXPECT_NE(a.find("\n_publ_contact_author_id_orcid       ?\n"), std::string::npos);
+  // The text block: the moiety with its counts marked.
+  EXPECT_NE(a.find("The molecule of the title compound C~17~ H~18~ N~4~ O~4~, H~2~ O\n"), std::string::npos);
+  // The input's moiety is kept, quoted once.
+  EXPECT_NE(a.find("\n_chemical_formula_moiety                'C17 H18 N4 O4, H2 O'\n"), std::string::npos);
+  // The .res lines without trailing blanks, the ";" line after one blank,
+  // the field closed.
+  std::vector<std::string> want = {" .res SHELXL file: thpp.res", std::string(65, '.')};
+  for (const std::string& l : lines_of(res)) want.emplace_back(brtl::trim_right(l));
+  want.push_back(" ;odd line");
+  want.push_back("END");
+  EXPECT_EQ(text_field(a, "_iucr_refine_instructions_details"), want);
+  EXPECT_NE(a.find("\n;\n# End of res file\n"), std::string::npos);
+  // The archive's correction type never comes through; the torsion angles
+  // line up on their decimal points.
+  EXPECT_EQ(a.find("_exptl_absorpt_correction_type"), std::string::npos);
+  std::vector<std::size_t> points;
+  bool in = false;
+  for (const std::string& l : v) {
+    if (l.find("_geom_torsion_publ_flag") != std::string::npos) { in = true; continue; }
+    if (in && l.empty()) break;
+    if (in) {
+      const auto w = tessor_test::lines_of(l);
+      std::size_t p = l.find('(');
+      points.push_back(l.rfind('.', p));
+    }
+  }
+  ASSERT_GT(points.size(), 3u);
+  for (std::size_t p : points) EXPECT_EQ(p, points[0]) << a;
+}
+
+TEST_F(OutsideArchive, SmallArchiveWithoutHydrogensOrSymmetryLoop) {
+  // The formula's value on the next line, no hydrogen atom, no operator
+  // loop, no outside package: nothing embedded.
+  // No archive yet: a stop with no file left.
+  auto r = run_tessor({"archive.cif"});
+  EXPECT_NE(r.status, 0) << r.screen;
+  EXPECT_FALSE(fs::exists("archive_tessor.cif"));
+  EXPECT_EQ(r.screen.find("Results in CIF format are stored"), std::string::npos) << r.screen;
+  write_file("archive.cif", banners +
+                                "data_x\n_chemical_formula_moiety\n'Na Cl'\n_chemical_formula_sum 'Cl Na'\n"
+                                "_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+                                "_atom_sites_solution_hydrogens geom\n_refine_ls_hydrogen_treatment constr\n"
+                                "_exptl_absorpt_correction_type multi-scan\n"
+                                "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                                "_atom_site_fract_y\n_atom_site_fract_z\nNa1abc Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n\n"
+                                "_refine_diff_density_rms 0.1\n");
+  r = run_tessor({"archive.cif"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string a = read_file("archive_tessor.cif");
+  EXPECT_NE(a.find("\n_chemical_formula_moiety                'Na Cl'\n_chemical_formula_sum"), std::string::npos)
+      << a;
+  for (const char* gone : {"_atom_sites_solution_hydrogens", "_refine_ls_hydrogen_treatment",
+                           "_iucr_refine_instructions_details", "data_global"})
+    EXPECT_EQ(a.find(gone), std::string::npos) << gone;
+  // A six-character label is kept whole: the columns widen.
+  EXPECT_NE(a.find("\nNa1abc Na 0   0   0\nCl1    Cl 0.5 0.5 0.5\n"), std::string::npos) << a;
+  EXPECT_NE(a.find("\n_cell_length_a 5.64\n"), std::string::npos);
 }
 
 }  // namespace

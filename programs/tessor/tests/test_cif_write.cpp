@@ -830,3 +830,62 @@ TEST_F(CifWrite, SampleIdAndPymolFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The publication text: the hydrogen sentences follow the treatment's first
+// five characters, the SQUEEZE sentences the refinement program.
+TEST_F(CifWrite, PublicationTextSentences) {
+  moiety_formula = "C17 H18 N4 O4, 2(H2 O)";
+  struct Case {
+    const char* treatment;
+    bool squeeze;
+    const char* program;
+    bool except, platon, bypass;
+  };
+  const Case cases[] = {
+      {"constr", false, "SHELXL-2014", false, false, false}, {"mixed", false, "", true, false, false},
+      {"Mixed", false, "", false, false, false},             {"mixedxx", true, "SHELXL-2016", true, true, false},
+      {"constr", true, "SHELXL-2014", false, true, false},   {"constr", true, "SHELXL-2018/3", false, false, true},
+  };
+  for (const Case& c : cases) {
+    CIF_PARAMETER.refine_ls_hydrogen_treatment = c.treatment;
+    SQUEEZE_used = c.squeeze;
+    Structure_refinement_name = c.program;
+    const std::string t = written([] { WRITE_CIF_TEXT(); });
+    const std::string what = std::string(c.treatment) + " " + c.program;
+    EXPECT_NE(t.find("\n;\nThe molecule of the title compound C~17~ H~18~ N~4~ O~4~, 2(H~2~ O)\n;\n"),
+              std::string::npos) << t;
+    EXPECT_NE(t.find("\n_publ_section_comment\n;\n;\n"), std::string::npos);
+    EXPECT_EQ(t.find("Except XXX linked atoms") != std::string::npos, c.except) << what;
+    EXPECT_EQ(t.find("in the final SHELXL-2014 least-square refinement.") != std::string::npos, c.platon) << what;
+    EXPECT_EQ(t.find("was estimated following the BYPASS algorithm") != std::string::npos, c.bypass) << what;
+  }
+  SQUEEZE_used = false;
+  moiety_formula = "?";
+}
+
+TEST(MoietyMarkup, SubscriptsForEachKind) {
+  EXPECT_EQ(tessor::transf_moiety_string("CIF", "C6 H12 O6, 0.5(C2 H6 O)"), "C~6~ H~12~ O~6~, 0.5(C~2~ H~6~ O)");
+  EXPECT_EQ(tessor::transf_moiety_string("HTML", "H2 O"), "H<sub>2</sub> O");
+  EXPECT_EQ(tessor::transf_moiety_string("LATEX", "Cl2"), "Cl$_{2}$");
+  EXPECT_EQ(tessor::transf_moiety_string("TEXT", "H2 O"), "H2 O");
+}
+
+// A blank e-mail or ORCID identifier gets "?", never a bare item name.
+TEST_F(CifWrite, AuthorBlockWithBlankContacts) {
+  USER_name = "Dupont";
+  USER_first_name = "Anne";
+  USER_email = "";
+  USER_orcid = "0000-0002-1825-0097";
+  const std::string t = written([] { WRITE_CIF_AUTHOR(); });
+  EXPECT_EQ(t.rfind("\ndata_global\n", 0), 0u) << t;
+  EXPECT_NE(t.find("\n_publ_contact_author_name           'Dupont, Anne'\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n_publ_contact_author_email          ?\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\n_publ_contact_author_id_orcid       0000-0002-1825-0097\n"), std::string::npos);
+  EXPECT_NE(t.find("\nloop_\n_publ_author_name\n_publ_author_address\n     'Dupont, Anne'\n;\n"), std::string::npos)
+      << t;
+  EXPECT_NE(t.find("\n_journal_name_full                 'private communication'\n"), std::string::npos);
+}
+
+}  // namespace
