@@ -265,24 +265,10 @@ void save_vireo_setup() {
 
   // Written beside the file and then renamed over it, so that a failed
   // write leaves the former settings in place.
-  const fs::path target = fs::absolute(fs::path(name), ec);
-  bool written = false;
-  fs::path temp;
-  try {
-    temp = brtl::sys::unique_file_in(target.parent_path(), target.filename().string());
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const std::string& l : settings_file_lines()) out << l << '\n';
-    out.close();
-    written = static_cast<bool>(out);
-    if (written) {
-      fs::rename(temp, target, ec);
-      written = !ec;
-    }
-  } catch (const std::exception&) {
-    written = false;
-  }
+  std::string text;
+  for (const std::string& l : settings_file_lines()) text.append(l).push_back('\n');
+  const bool written = brtl::sys::replace_file(fs::absolute(fs::path(name), ec), text);
   if (!written) {
-    if (!temp.empty()) fs::remove(temp, ec);
     realwin::message_box("! The settings file " + name + " could not be written !", "Save Vireo settings: ", 48);
     return;
   }
