@@ -319,7 +319,6 @@ void mouse_mode(int id) {
 }
 
 void three_d_command() {
-  State& s = S();
   if (checked(Cmd3D)) return;
   check(Cmd2D, false);
   check(Cmd3D, true);

@@ -54,8 +54,6 @@ using brtl::fmt::edit_f;
 using brtl::Mat3f;
 using brtl::Vec3f;
 
-std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
-bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 float det3(const Mat3f& m) { return BRTL_Math_3D::determ_a_r(m); }
 
 // Inverse by the transposed cofactors; false for a singular matrix.
@@ -91,20 +89,6 @@ float mod1(float x) {
   float r = x - std::floor(x);
   if (r > 0.9995f || r < 0.0005f) r = 0.0f;
   return r;
-}
-
-bool singular_stop() {
-  if (std::fabs(transf_matrix_det) < 1.0e-4f) {
-    WRITE_INFO("");
-    WRITE_INFO("  !!! matrix determinant equal to zero !!!");
-    return true;
-  }
-  return false;
-}
-
-void set_matrix(int n) {
-  current_matrix = TRANSF_MATRIX[static_cast<std::size_t>(n)];
-  matrix_number = n;
 }
 
 bool any_series_on() {
