@@ -86,15 +86,6 @@ std::map<std::string, int>& remembered_filters() {
 
 std::string g_print_folder;
 
-void record_dialog(std::string_view title, const std::string& folder, std::string_view filter, const std::string& answer) {
-  test::Entry e;
-  e.kind = test::Entry::Kind::FileDialog;
-  e.title = trim_right(title);
-  e.folder = folder;
-  e.filter = std::string(filter);
-  e.text = answer;
-  record(std::move(e));
-}
 
 std::string take_file_answer(std::string_view title) {
   State& s = state();
@@ -137,6 +128,16 @@ QWidget* dialog_parent() {
 }
 
 }  // namespace
+
+void record_file_dialog(std::string_view title, const std::string& folder, std::string_view filter, const std::string& answer) {
+  test::Entry e;
+  e.kind = test::Entry::Kind::FileDialog;
+  e.title = trim_right(title);
+  e.folder = folder;
+  e.filter = std::string(filter);
+  e.text = answer;
+  record(std::move(e));
+}
 
 void reset_files() {
   remembered_filters().clear();
@@ -238,7 +239,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
     while (answer.size() > 1 && answer.back() == '/') answer.pop_back();
     for (const fs::path& p : chosen) answer += '\0' + p.filename().string();
   }
-  record_dialog(title, start_dir.string(), filter, answer);
+  record_file_dialog(title, start_dir.string(), filter, answer);
   if (answer.empty()) {
     s.exit_button = 2;
     return false;
@@ -272,7 +273,7 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title) {
     answer = p.lexically_normal().string();
     while (answer.size() > 1 && answer.back() == '/') answer.pop_back();
   }
-  record_dialog(title, start, "", answer);
+  record_file_dialog(title, start, "", answer);
   if (answer.empty()) {
     s.exit_button = 2;
     return false;

@@ -82,13 +82,7 @@ bool WSelectFileOpen(std::string_view title, std::string_view folder, std::strin
                                         QString::fromStdString(dir), QString::fromStdString(filter))
                .toStdString();
   }
-  test::Entry e;
-  e.kind = test::Entry::Kind::FileDialog;
-  e.title = trimmed(title);
-  e.folder = dir;
-  e.filter = std::string(patterns);
-  e.text = file;
-  record(std::move(e));
+  record_file_dialog(title, dir, patterns, file);
   return !file.empty();
 }
 
