@@ -168,6 +168,11 @@ QString display_text(std::string_view s);
 // Forgets a window the user closed through its frame.
 void user_closed(KitWindow* w);
 void reset_disabled();
+// Test mode: lets the running timer that ends first expire (kit_timer.cpp);
+// false when no timer runs or its message is not delivered.
+bool expire_next_timer();
+// Stops every timer (the test kit's reset).
+void reset_timers();
 // Trailing blanks dropped; leading and trailing blanks dropped.
 std::string trim_right(std::string_view s);
 std::string trim_blanks(std::string_view s);

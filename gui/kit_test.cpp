@@ -313,6 +313,7 @@ void reset() {
   s.screen_height = 0;
   s.hook = nullptr;
   reset_disabled();
+  reset_timers();
   // The recorded drawing and the graphics state belong to the windows just
   // closed: a test that starts afresh starts them afresh too.
   pg::reset();
