@@ -306,10 +306,13 @@ int create_text_window(std::string_view title) {
   return handle;
 }
 
-bool window_exists(int handle) { return handle > 0 && kit::WindowHandleOpen(handle); }
+bool window_exists(int handle) { return handle > 0 && (detail::is_modeless(handle) || kit::WindowHandleOpen(handle)); }
 
 void destroy_window(int handle) {
-  if (window_exists(handle)) kit::WindowCloseChild(handle);
+  if (detail::is_modeless(handle))
+    detail::close_modeless(handle);
+  else if (window_exists(handle))
+    kit::WindowCloseChild(handle);
 }
 
 void set_dialog_item(std::vector<DialogItem>& items, int kind, std::string_view text, int value,
