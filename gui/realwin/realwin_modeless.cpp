@@ -4,6 +4,7 @@
 #include "realwin_modeless.h"
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,12 @@ constexpr int button_field = 1;
 struct Modeless {
   ButtonProc proc;  // empty: a message window
 };
+
+// Titles of the button windows to be pressed when opened (test mode).
+std::map<std::string, int>& queued_presses() {
+  static std::map<std::string, int> q;
+  return q;
+}
 
 std::map<int, Modeless>& windows() {
   static std::map<int, Modeless> w;
@@ -109,7 +116,13 @@ int create_button_window(std::string_view title, std::string_view button, Button
   kit::Field f;
   f.kind = kit::FieldKind::PushButton;
   f.text = std::string(button);
-  return open(title, std::move(f), std::move(proc));
+  const int handle = open(title, std::move(f), std::move(proc));
+  auto& q = queued_presses();
+  if (auto it = q.find(std::string(title)); it != q.end() && kit::WTestMode()) {
+    if (--it->second == 0) q.erase(it);
+    press_window_button(handle);
+  }
+  return handle;
 }
 
 bool press_window_button(int handle) {
@@ -143,5 +156,9 @@ void wait_events(int milliseconds) {
   }
   kit::WTimerStop(timer);
 }
+
+namespace test {
+void queue_button_press(std::string_view title) { ++queued_presses()[std::string(title)]; }
+}  // namespace test
 
 }  // namespace realwin

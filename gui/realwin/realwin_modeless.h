@@ -28,4 +28,11 @@ bool press_window_button(int handle);
 // wait: the buttons pressed before the call are taken, then it returns.
 void wait_events(int milliseconds);
 
+namespace test {
+// Test mode: the next button window opened with this title gets its button
+// pressed as soon as it is shown (the press waits in the queue like the
+// user's), so that a program's own loop can be stopped from a test.
+void queue_button_press(std::string_view title);
+}  // namespace test
+
 }  // namespace realwin

@@ -54,6 +54,26 @@ TEST_F(RealWinModeless, WindowsOpenWithoutWaitingAndClose) {
   realwin::destroy_window(stop);  // closing twice is harmless
 }
 
+TEST_F(RealWinModeless, AQueuedPressReachesTheNextWindowOfItsTitle) {
+  int presses = 0;
+  auto count = [&] {
+    ++presses;
+    return 0;
+  };
+  realwin::test::queue_button_press("Stop");
+  const int other = realwin::create_button_window("Other", "Go", count);
+  const int stop = realwin::create_button_window("Stop", "Stop", count);
+  realwin::wait_events(100);
+  EXPECT_EQ(presses, 1);
+  realwin::destroy_window(stop);
+  // Taken once: the next window of that title is not pressed.
+  const int again = realwin::create_button_window("Stop", "Stop", count);
+  realwin::wait_events(100);
+  EXPECT_EQ(presses, 1);
+  realwin::destroy_window(again);
+  realwin::destroy_window(other);
+}
+
 TEST_F(RealWinModeless, AButtonRoutineMayCloseItsWindow) {
   int stop = 0;
   stop = realwin::create_button_window("HKLrama", "Stop HKLrama", [&] {

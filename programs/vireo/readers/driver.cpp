@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "brtl_text.h"
+#include "readers/dialogs.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -96,6 +97,37 @@ void read_error(const std::string& message) {
   read_ok = false;
 }
 
+void reader_problem(const std::string& text, const std::string& log_line) {
+  realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+  if (vp::settings.log_switch) {
+    write_log_file(log_line);
+    write_log_file(" ");
+  }
+  read_ok = false;
+}
+
+int read_free_values(std::size_t count, std::vector<double>& out) {
+  out.clear();
+  std::string line;
+  std::vector<double> one;
+  while (out.size() < count) {
+    if (!next_line(line)) return -1;
+    std::size_t i = 0;
+    auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+    while (out.size() < count) {
+      while (i < line.size() && sep(line[i])) ++i;
+      if (i >= line.size()) break;
+      std::size_t j = i;
+      while (j < line.size() && !sep(line[j])) ++j;
+      free_values(std::string_view(line).substr(i, j - i), one);
+      if (one.size() != 1) return 1;
+      out.push_back(one[0]);
+      i = j;
+    }
+  }
+  return 0;
+}
+
 float floor_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
 float counting_sigma(float y) { return floor_sigma(std::sqrt(std::fabs(y))); }
 
@@ -120,8 +152,8 @@ bool open_data(const std::string& name) {
 }
 
 void take_back() {
-  --vp::pattern_count;
-  --nb_files;
+  vp::pattern_count = std::max(vp::pattern_count - 1, 0);
+  nb_files = std::max(nb_files - 1, 0);
   read_ok = false;
 }
 
@@ -220,6 +252,8 @@ void lecture_fichier() {
   std::string name(brtl::trim(vp::data_file_name));
   vp::data_file_name = name;
   const int code = vp::format_code;
+  // Only a scan file keeps the scan display.
+  if (code != 57) sc_scan_mode = false;
   if (!open_data(name)) {
     box("! ERROR OPENING THE " + name + " FILE !", "Vireo message:");
     read_ok = false;
@@ -270,6 +304,7 @@ void lecture_fichier() {
       return;
     }
   }
+  if (!vp::command_line_mode) create_reading_data_box("read");
   raw_sigma[n - 1] = false;
   longueur_d_onde[n - 1] = 0.0f;
   read_ok = false;
@@ -340,6 +375,14 @@ void lecture_fichier() {
       raw_single_pattern = false;
       sigma[n - 1] = true;
       break;
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 57:
+      read_raw_data(code);
+      break;
     default:
       box("Format " + std::to_string(code) + ": not available in this build", "Vireo message:");
       read_ok = false;
@@ -347,7 +390,11 @@ void lecture_fichier() {
   }
   data_unit.close();
   if (!read_ok) {
-    if (!buffer_mode) {
+    close_reading_data_box();
+    if (raw_store_replaced(code)) {
+      vp::pattern_count = 0;
+      nb_files = 0;
+    } else if (!buffer_mode) {
       if (multi_column) {
         vp::pattern_count = n - 1;
         nb_files = std::max(nb_files - 1, 0);
@@ -360,7 +407,8 @@ void lecture_fichier() {
     return;
   }
   const int last = vp::pattern_count;
-  if (multi_column) {
+  if (raw_labels(code)) {
+  } else if (multi_column) {
     for (int k = n; k <= last; ++k) {
       std::string c = std::to_string(k - n + 2);
       if (c.size() < 2) c = " " + c;
@@ -368,7 +416,7 @@ void lecture_fichier() {
       vp::data_file[k - 1].name = name;
       vp::data_file[k - 1].title = "column " + c;
     }
-  } else {
+  } else if (!sc_scan_mode) {
     std::string base, folder;
     macros::get_name_directory(name, base, folder);
     for (int k = n; k <= last; ++k) {
@@ -391,7 +439,8 @@ void lecture_fichier() {
     if (std::fabs(longueur_d_onde[k - 1] - longueur_d_onde[0]) > 0.001f) same_wavelength = false;
   common_wavelength = same_wavelength ? longueur_d_onde[0] : common_wavelength;
   // First-pattern copy and the sigma column.
-  if (n == 1) {
+  if (sc_scan_mode) {
+  } else if (n == 1) {
     const int np = vp::nombre_de_points[0];
     std::copy_n(vp::X.begin(), np, vp::tmp_X.begin());
     std::copy_n(vp::Y.begin(), np, vp::tmp_Y.begin());
@@ -410,6 +459,7 @@ void lecture_fichier() {
     std::copy(tmp_sigY.begin(), tmp_sigY.end(), sigY.begin());
   }
   vp::loaded.pattern_read = true;
+  if (!vp::command_line_mode) create_reading_data_box("process");
 }
 
 }  // namespace vireo::readers
