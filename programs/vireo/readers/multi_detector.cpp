@@ -335,8 +335,14 @@ void empty_store() {
 // Whether an ESRF file's first line names a number of analysers the store
 // holds (reported otherwise), before the store is emptied for it.
 bool esrf_fits() {
+  data_unit.clear();
+  data_unit.seekg(0);
   std::string line;
   if (!next_line(line)) return true;  // the reader reports it
+  if (brtl::trim(line).empty()) {
+    plain_problem();
+    return false;
+  }
   int fields = 0;
   macros::nombre_de_colonnes(line, fields);
   data_unit.clear();
@@ -376,14 +382,21 @@ std::string numbered(const char* stem, int k) { return stem + std::to_string(k);
 
 }  // namespace
 
+// Whether the last raw read replaced the store's patterns.
+namespace {
+bool replaced = false;
+}  // namespace
+
 void read_raw_data(int code) {
   const int n = vp::pattern_count;
+  replaced = false;
   switch (code) {
     case 51:
       if (!esrf_fits()) {
         read_ok = false;
         return;
       }
+      replaced = true;
       empty_store();
       data_esrf_multi_analysers();
       raw_single_pattern = false;
@@ -392,6 +405,7 @@ void read_raw_data(int code) {
       break;
     case 52:
     case 53:
+      replaced = true;
       multi_counters(code);
       raw_single_pattern = false;
       break;
@@ -415,7 +429,7 @@ void read_raw_data(int code) {
   }
 }
 
-bool raw_store_replaced(int code) { return code >= 51 && code <= 53; }
+bool raw_store_replaced(int code) { return code >= 51 && code <= 53 && replaced; }
 
 bool raw_labels(int code) {
   if (code < 51 || code > 53) return false;
