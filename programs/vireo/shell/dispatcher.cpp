@@ -391,6 +391,10 @@ int rw_control(int command) {
       log_command(id);
       open_pattern_file(id == 102);
       return 1;
+    case 110:
+      log_command(id);
+      open_buffer_file();
+      return 1;
     case 220:
       log_command(id);
       select_scan_command();

@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "readers/buffer_list.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
@@ -91,6 +92,31 @@ void open_pattern_file(bool raw) {
   if (!rd::read_ok) return;
   vp::previous_format_code = code;
   if (vp::plotted_count == 0 || !rd::multi_scan_file) vp::plotted_count = rd::nb_files;
+  vp::calculation_result = false;
+  modification_menus();
+}
+
+void open_buffer_file() {
+  reinitialisation();
+  std::string file;
+  if (!realwin::get_open_file_name(file, "Select a buffer file:", work_folder(), "Buffer file|*.buf|", true)) return;
+  log("          buffer file name: " + file);
+  // The chosen folder is the current one: the names of the list lie there.
+  std::string base;
+  macros::get_name_directory(file, base, rd::data_directory);
+  vp::data_file_name = file;
+  rd::lecture_fichier_tampon();
+  std::string name;
+  if (rd::read_ok) rd::dialog_box_format(name);
+  if (!rd::read_ok || vp::format_code == 0) {
+    rd::buffer_mode = rd::file_list = false;
+    return;
+  }
+  log("          format:    " + std::string(brtl::trim_right(rd::file_description)));
+  const bool ok = rd::read_buffer_files(true);
+  rd::close_reading_data_box();
+  if (!ok) return;
+  vp::plotted_count = vp::pattern_count;
   vp::calculation_result = false;
   modification_menus();
 }

@@ -1,5 +1,6 @@
 // The File menu's open commands as the user drives them: the format
 // dialog, the file dialog and the read; the menu's scan commands.
+#include "readers/buffer_list.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
@@ -103,6 +104,47 @@ TEST_F(OpenFile, RawDataAndTheScanCommands) {
   vireo::rw_control(2031);
   EXPECT_EQ(rd::current_pattern, 1);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+TEST_F(OpenFile, BufferFilesThroughTheMenu) {
+  write("a.xy", "10 5\n11 6\n");
+  write("b c.xy", "20 5\n21 6\n22 7\n");
+  write("list.buf", "# made by hand\nCOMMENT  two patterns\n! names follow\na.xy  first\n'b c.xy'\n-- end\nnot.xy\n");
+  rd::data_directory = dir_.string() + "/";
+  vp::data_file_name = path("list.buf");
+  rd::lecture_fichier_tampon();
+  ASSERT_TRUE(rd::read_ok);
+  EXPECT_EQ(rd::main_title, " two patterns");
+  EXPECT_EQ(rd::buffer_files, (std::vector<std::string>{path("a.xy"), path("b c.xy")}));
+  EXPECT_EQ(rd::nb_files, 2);
+  EXPECT_TRUE(rd::buffer_mode);
+  // A blank line after the header: no names, still a list.
+  write("empty.buf", "TITLE none\n\na.xy\n");
+  vp::data_file_name = path("empty.buf");
+  rd::lecture_fichier_tampon();
+  EXPECT_TRUE(rd::read_ok);
+  EXPECT_EQ(rd::nb_files, 0);
+  EXPECT_TRUE(rd::buffer_mode);
+  rd::buffer_mode = rd::file_list = false;
+  rd::data_directory.clear();  // the menu's list is read from its own folder
+  // Command 110: the list, the format, then every file as patterns 1, 2.
+  kit::test::queue_file(path("list.buf"));
+  choose(1, 16);
+  vireo::rw_control(110);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  ASSERT_EQ(vp::pattern_count, 2);
+  EXPECT_EQ(vp::nombre_de_points[0], 2);
+  EXPECT_EQ(vp::nombre_de_points[1], 3);
+  EXPECT_EQ(vp::data_file[1].title, "b c.xy");
+  EXPECT_FALSE(rd::buffer_mode);
+  // An unreadable entry leaves no pattern.
+  write("bad.buf", "a.xy\nmissing.xy\n");
+  kit::test::queue_file(path("bad.buf"));
+  choose(1, 16);
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(110);
+  EXPECT_EQ(vp::pattern_count, 0);
+  EXPECT_FALSE(rd::buffer_mode);
 }
 
 TEST_F(OpenFile, SelectionAndXSpaceDialogs) {
