@@ -54,23 +54,36 @@ void finish_single(int p, int count) {
 
 }  // namespace
 
-void resize_store(int patterns, int points) {
+namespace {
+
+// Makes the store again (`remake`), keeping the data file's name and
+// format code and the command-line mode; no pattern is held afterwards.
+template <class Remake>
+void remake_store(Remake remake) {
   const std::string name = vp::data_file_name;
   const int code = vp::format_code;
   const bool command_line = vp::command_line_mode;
-  vp::deallocate_arrays();
-  vp::Max_Patterns = patterns;
-  vp::Max_Points = points;
-  if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) brtl::stop(1);
-  read_vireo_set(0);
-  definition_couleurs();
-  init_param();
+  remake();
   ensure_arrays();
   vp::data_file_name = name;
   vp::format_code = code;
   vp::command_line_mode = command_line;
   nb_files = 0;
   main_pattern = 0;
+}
+
+}  // namespace
+
+void resize_store(int patterns, int points) {
+  remake_store([&] {
+    vp::deallocate_arrays();
+    vp::Max_Patterns = patterns;
+    vp::Max_Points = points;
+    if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) brtl::stop(1);
+    read_vireo_set(0);
+    definition_couleurs();
+    init_param();
+  });
 }
 
 void data_esrf_multi_analysers() {
@@ -317,20 +330,8 @@ namespace vireo::readers {
 
 namespace {
 
-// Empties the store before an ESRF file: the reset of the shell, the data
-// file's name, format code and command-line mode kept.
-void empty_store() {
-  const std::string name = vp::data_file_name;
-  const int code = vp::format_code;
-  const bool command_line = vp::command_line_mode;
-  reinitialisation();
-  ensure_arrays();
-  vp::data_file_name = name;
-  vp::format_code = code;
-  vp::command_line_mode = command_line;
-  nb_files = 0;
-  main_pattern = 0;
-}
+// Empties the store before an ESRF file: the reset of the shell.
+void empty_store() { remake_store([] { reinitialisation(); }); }
 
 // Whether an ESRF file's first line names a number of analysers the store
 // holds (reported otherwise), before the store is emptied for it.
