@@ -50,7 +50,13 @@ int WTimerStart(int milliseconds, bool repeat) {
     r.timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(r.timer.get(), &QTimer::timeout, [number, repeat] {
       expired(number);
-      if (!repeat) timers().running.erase(number);
+      if (repeat) return;
+      // A timer is not deleted inside its own signal: Qt deletes it later.
+      auto& running = timers().running;
+      if (auto it = running.find(number); it != running.end()) {
+        it->second.timer.release()->deleteLater();
+        running.erase(it);
+      }
     });
     r.timer->start(r.period);
   }

@@ -453,7 +453,8 @@ void lecture_fichier() {
       tmp_code = vp::data_file[main_pattern - 1].code;
       tmp_path = vp::data_file[main_pattern - 1].name;
     }
-  } else if (sigma_arays && sigma[n - 1] && code != 11 && code != 14) {
+  } else if (sigma_arays && !raw_store_replaced(code) && n <= static_cast<int>(sigma.size()) && sigma[n - 1] &&
+             code != 11 && code != 14) {
     const int np = vp::nombre_de_points[n - 1];
     std::copy_n(sigY.begin(), np, sigY.begin() + static_cast<std::ptrdiff_t>(at(n, 1)));
     std::copy(tmp_sigY.begin(), tmp_sigY.end(), sigY.begin());
