@@ -152,6 +152,7 @@ void wait_events(int milliseconds) {
     kit::WIN_MESSAGE m;
     kit::WMessage(itype, m);
     if (itype == kit::TimerExpired && m.value1 == timer) break;
+    if (itype == kit::Expose && m.win == 0) detail::repaint_main();
     take_button(itype, m);
   }
   kit::WTimerStop(timer);

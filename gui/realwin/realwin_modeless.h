@@ -22,10 +22,11 @@ int create_button_window(std::string_view title, std::string_view button, Button
 // when the handle names no open button window.
 bool press_window_button(int handle);
 
-// Waits `milliseconds` on the kit's timer while the windows are drawn and
-// the buttons of the button windows are taken (their routines run); the
-// other input that comes meanwhile is dropped.  In test mode it does not
-// wait: the buttons pressed before the call are taken, then it returns.
+// Waits `milliseconds` on the kit's timer while the windows are drawn (the
+// main window's paint routine runs when it is exposed) and the buttons of
+// the button windows are taken (their routines run); the other input that
+// comes meanwhile is dropped.  In test mode it does not wait: the buttons
+// pressed before the call are taken, every other message stays queued.
 void wait_events(int milliseconds);
 
 namespace test {

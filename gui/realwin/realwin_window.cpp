@@ -166,6 +166,11 @@ void close_main_window() {
 
 bool realwin_knows_command(int) { return false; }
 
+void detail::repaint_main() {
+  MainState& s = main_state();
+  if (s.open && s.paint && kit::WindowHandleOpen(0)) s.paint(0);
+}
+
 void realwin_loop(const ControlProc& control) {
   MainState& s = main_state();
   while (s.open && kit::WindowHandleOpen(0)) {
