@@ -51,15 +51,18 @@ struct SavedScan {
     title = file_title;
   }
   void restore() const {
-    std::copy(x.begin(), x.end(), vp::X.begin());
-    std::copy(y.begin(), y.end(), vp::Y.begin());
-    std::copy(s.begin(), s.end(), sigY.begin());
-    vp::nombre_de_points[0] = points;
+    // A neighbour that made the store again may have made it smaller.
+    const int n = std::min(points, vp::Max_Points);
+    std::copy_n(x.begin(), n, vp::X.begin());
+    std::copy_n(y.begin(), n, vp::Y.begin());
+    std::copy_n(s.begin(), n, sigY.begin());
+    vp::nombre_de_points[0] = n;
     vp::data_file[0] = info;
     if (!scan_line.empty()) scan_line[0] = line;
     vp::data_file_name = name;
     vp::pattern_count = 1;
     nb_files = files;
+    multi_scan_file = false;  // the shown scan is one of a series
     file_title = title;
   }
 };

@@ -172,6 +172,7 @@ void read_snowy() {
   // Second pass: the scans.
   while (next_line(line)) {
     if (!is_file_line(line)) continue;
+    if (multi_scan_file && vp::pattern_count >= vp::Max_Patterns) break;
     if (multi_scan_file) ++vp::pattern_count;
     const int p = vp::pattern_count;
     scan_line[static_cast<std::size_t>(p - 1)] = line;
