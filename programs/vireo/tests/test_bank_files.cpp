@@ -22,15 +22,8 @@ class Gsas : public vireo_test::ReaderStore {
   static void answer_type(bool tof) { kit::test::queue_dialog(kItemDialog, {{tof ? 2 : 1, "1"}}, 3); }
   bool read(const std::string& name, const std::string& text, int boxes = 0, int code = 11) {
     write(name, text);
-    for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
-    vp::data_file_name = path(name);
-    vp::format_code = code;
-    rd::lecture_fichier();
-    return rd::read_ok;
+    return read_file(path(name), code, boxes);
   }
-  static float x(int n, int i) { return vp::X[rd::at(n, i)]; }
-  static float y(int n, int i) { return vp::Y[rd::at(n, i)]; }
-  static float s(int n, int i) { return rd::sigY[rd::at(n, i)]; }
 };
 
 // STD data: ten (F2.0,F6.0) pairs a line; point 1 "10   500", point 2 a
