@@ -95,8 +95,9 @@ void erroneous_format(bool logged) {
 }
 
 void max_patterns_warning() {
-  const std::string text =
-      brtl::fmt::format_line("(a,i3,a)", {"!! Max_Patterns = ", vp::Max_Patterns, " in Vireo.set !!"});
+  // Three columns, wider for a limit that does not fit them.
+  const int width = std::max(3, static_cast<int>(std::to_string(vp::Max_Patterns).size()));
+  const std::string text = "!! Max_Patterns = " + brtl::fmt::edit_i(vp::Max_Patterns, width) + " in Vireo.set !!";
   realwin::message_box(text, "Vireo warning:", 0);
   if (vp::settings.log_switch) {
     write_log_file(" => WARNING: " + text);
