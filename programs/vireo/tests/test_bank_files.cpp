@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "BRTL_Diffraction_Patterns_files.h"
+#include "BRTL_Diffraction_Patterns_record.h"
 #include "readers/readers.h"
 #include "vireo_fixture.h"
 
@@ -199,6 +201,32 @@ TEST_F(Gsas, LimitsAndLabels) {
   const auto boxes = lines_with("box ");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("increase MaxPatterns"), std::string::npos) << boxes[0];
+}
+
+// The library's GSAS reader gives every point of the real counts the same
+// abscissa, count and standard deviation (its Sigma is a variance).
+TEST_F(Gsas, RealCountsAgreeWithTheLibrary) {
+  int n = 0;
+  for (const char* file : {"pbso4_std.gsa", "pbso4_esd.gsa"}) {
+    SCOPED_TRACE(file);
+    const std::string name = std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/" + file;
+    BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE p;
+    BRTL_Diffraction_Patterns::Read_Pattern_File(name, p, "GSAS");
+    ASSERT_FALSE(BRTL_Diffraction_Patterns::err_diffpatt) << BRTL_Diffraction_Patterns::err_diffpatt_mess.trimmed();
+    answer_type(false);
+    ASSERT_TRUE(read_file(name, 11));
+    ++n;
+    ASSERT_EQ(vp::pattern_count, n);
+    ASSERT_EQ(vp::nombre_de_points[n - 1], p.Npts);
+    ASSERT_EQ(p.Npts, 600);
+    for (int i = 1; i <= p.Npts; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1);
+      ASSERT_NEAR(x(n, i), p.X[k], 1e-4) << i;
+      ASSERT_EQ(y(n, i), p.Y[k]) << i;
+      ASSERT_NEAR(s(n, i), std::sqrt(p.Sigma[k]), 1e-3) << i;  // each bank in its own column
+    }
+    EXPECT_EQ(vp::data_file[n - 1].title, "BANK_" + std::to_string(n));
+  }
 }
 
 class Isis : public Gsas {};
