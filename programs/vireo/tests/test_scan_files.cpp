@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "BRTL_Diffraction_Patterns_files.h"
+#include "BRTL_Diffraction_Patterns_record.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
 #include "vireo_fixture.h"
@@ -254,7 +256,9 @@ TEST_F(ScanFiles, XrdmlMultiScanStopsAtThePatternLimit) {
 
 // ----------------------------------------------------- UDF, JCP and CSV
 
-TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
+// 5 to 80 degrees in steps of 0.02: 3751 counts, 468 lines of eight and
+// one of seven; point 2 counts 0.
+std::string udf_text() {
   std::string t = "SampleIdent,Quartz standard ,/\nDiffrType,PW3710 BASED,/\nLabdaAlpha1,   1.54060,/\n"
                   "LabdaAlpha2,1.54443,/\nRatioAlpha21,0.5,/\nMonochromatorUsed,YES ,/\n"
                   "DataAngleRange,   5.0000,  80.0000,/\nScanStepSize,    0.020,/\nRawScan\n";
@@ -264,7 +268,28 @@ TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
     t += f;
     t += (i % 8 == 0 || i == 3751) ? "\n" : ",";
   }
-  ASSERT_TRUE(read("q.udf", t, 13));
+  return t;
+}
+
+// Twelve points: the table lines start at points 1, 6 and 11.
+std::string jcp_text() {
+  std::string jcp = "##TITLE= ignored\n## TITLE=Corundum\n##$WAVELENGTH ALPHA1= 1.5406\n## FIRSTX= 10.0\n"
+                    "## DELTAX= 0.5\n## NPOINTS= 12\n## XYDATA= X++<Y..Y>\n";
+  for (int k = 1; k <= 11; k += 5) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%9.3f %11.1f%11.1f%11.1f%11.1f%11.1f\n", 10.0 + 0.5 * (k - 1), k * 1.0,
+                  k + 1.0, k < 11 ? k + 2.0 : 99.0, k < 11 ? k + 3.0 : 99.0, k < 11 ? k + 4.0 : 99.0);
+    jcp += line;
+  }
+  return jcp + "## END=\n";
+}
+
+const std::string kCsv = "Title 1,Silicon\nK-Alpha1 wavelength,1.5406\nK-Alpha2 wavelength,1.5444\n"
+                         "Ratio K-Alpha2/K-Alpha1,0.5\nData angle range,20.0,20.2\nScan step size,0.1\n"
+                         "No. of points,3\n[Scan points]\nAngle,Intensity\n20.0,100\n20.1,0\n20.2,25\n";
+
+TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
+  ASSERT_TRUE(read("q.udf", udf_text(), 13));
   ASSERT_EQ(vp::nombre_de_points[0], 3751);
   EXPECT_FLOAT_EQ(y(1, 3744), 3744.0f);  // the last full line
   EXPECT_FLOAT_EQ(y(1, 3751), 3751.0f);  // the last of the seven
@@ -288,16 +313,7 @@ TEST_F(ScanFiles, UdfHeaderAndFixedColumnCounts) {
 }
 
 TEST_F(ScanFiles, JcpTableLinesAndCsvPoints) {
-  std::string jcp = "##TITLE= ignored\n## TITLE=Corundum\n##$WAVELENGTH ALPHA1= 1.5406\n## FIRSTX= 10.0\n"
-                    "## DELTAX= 0.5\n## NPOINTS= 12\n## XYDATA= X++<Y..Y>\n";
-  for (int k = 1; k <= 11; k += 5) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%9.3f %11.1f%11.1f%11.1f%11.1f%11.1f\n", 10.0 + 0.5 * (k - 1), k * 1.0,
-                  k + 1.0, k < 11 ? k + 2.0 : 99.0, k < 11 ? k + 3.0 : 99.0, k < 11 ? k + 4.0 : 99.0);
-    jcp += line;
-  }
-  jcp += "## END=\n";
-  ASSERT_TRUE(read("c.jcp", jcp, 13));
+  ASSERT_TRUE(read("c.jcp", jcp_text(), 13));
   ASSERT_EQ(vp::nombre_de_points[0], 12);
   EXPECT_FLOAT_EQ(y(1, 12), 12.0f);
   EXPECT_FLOAT_EQ(y(1, 13), 0.0f);  // beyond the count: not stored
@@ -306,10 +322,7 @@ TEST_F(ScanFiles, JcpTableLinesAndCsvPoints) {
   EXPECT_EQ(rd::file_title, "Corundum");
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.5406f);
 
-  const std::string csv = "Title 1,Silicon\nK-Alpha1 wavelength,1.5406\nK-Alpha2 wavelength,1.5444\n"
-                          "Ratio K-Alpha2/K-Alpha1,0.5\nData angle range,20.0,20.2\nScan step size,0.1\n"
-                          "No. of points,3\n[Scan points]\nAngle,Intensity\n20.0,100\n20.1,0\n20.2,25\n";
-  ASSERT_TRUE(read("s.csv", csv, 13));
+  ASSERT_TRUE(read("s.csv", kCsv, 13));
   ASSERT_EQ(vp::nombre_de_points[1], 3);
   EXPECT_FLOAT_EQ(x(2, 2), 20.1f);
   EXPECT_FLOAT_EQ(y(2, 3), 25.0f);
@@ -531,6 +544,47 @@ TEST_F(ScanFiles, DqlAngleAndCount) {
   EXPECT_FLOAT_EQ(s(2), 0.0f);  // no 1.0 for a zero count here
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.78897f);
   EXPECT_NE(vp::Jqx_format[0], 9);  // not set for a DQL file
+}
+
+// Where both read the same values, the library's readers give every point
+// the same abscissa and count.
+TEST_F(ScanFiles, SameValuesAsTheLibrary) {
+  const std::string xrdml_one =
+      "<xrdMeasurements>\n <xrdMeasurement>\n  <usedWavelength intended=\"K-Alpha\">\n"
+      "   <kAlpha1 unit=\"Angstrom\">1.5405980</kAlpha1>\n   <kAlpha2 unit=\"Angstrom\">1.5444260</kAlpha2>\n"
+      "   <kBeta unit=\"Angstrom\">1.3922500</kBeta>\n   <ratioKAlpha2KAlpha1>0.5000</ratioKAlpha2KAlpha1>\n"
+      "  </usedWavelength>\n  <scan>\n   <positions axis=\"2Theta\" unit=\"deg\">\n"
+      "    <startPosition>10.0000</startPosition>\n    <endPosition>10.5000</endPosition>\n   </positions>\n"
+      "   <commonCountingTime unit=\"seconds\">1.00</commonCountingTime>\n"
+      "   <intensities unit=\"counts\">179 147 165 172 150 165</intensities>\n  </scan>\n"
+      " </xrdMeasurement>\n</xrdMeasurements>\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int code;
+    const char* mode;
+  } cases[] = {{"q.udf", udf_text(), 13, "PANALYTICAL"},
+               {"c.jcp", jcp_text(), 13, "PANALYTICAL"},
+               {"s.csv", kCsv, 13, "PANALYTICAL"},
+               {"one.xrdml", xrdml_one, 13, "PANALYTICAL"},
+               {"u.uxd", "_START = 10.0\n_STEPSIZE = 0.5\n_STEPCOUNT = 5\n_COUNTS\n4 9 16\n25 36\n", 9, "SOCABIM"},
+               {"t.uxd", "_START = 10.0\n_STEPSIZE = 0.5\n_STEPCOUNT = 4\n_2THETACOUNTS\n10.0\t4\n10.5\t9\n11.0\t0\n"
+                         "11.5\t1\n", 9, "SOCABIM"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.text);
+    BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE p;
+    BRTL_Diffraction_Patterns::Read_Pattern_File(path(c.name), p, std::string_view(c.mode));
+    ASSERT_FALSE(BRTL_Diffraction_Patterns::err_diffpatt) << BRTL_Diffraction_Patterns::err_diffpatt_mess.trimmed();
+    ASSERT_TRUE(read_file(path(c.name), c.code));
+    ++n;
+    ASSERT_EQ(vp::nombre_de_points[n - 1], p.Npts);
+    for (int i = 1; i <= p.Npts; ++i) {
+      ASSERT_NEAR(x(n, i), p.X[static_cast<std::size_t>(i - 1)], 1e-4) << i;
+      ASSERT_EQ(y(n, i), p.Y[static_cast<std::size_t>(i - 1)]) << i;
+    }
+  }
 }
 
 }  // namespace
