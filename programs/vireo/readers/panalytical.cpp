@@ -4,6 +4,7 @@
 // the old Philips records), and code 58: every scan of an XRDML file.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,29 @@ void sigma_rule(int n, int count) {
 
 void clear_counts(int n, int count) {
   for (int i = 1; i <= count; ++i) vp::Y[at(n, i)] = 0.0f;
+}
+
+// A key whose real value starts in a given column.
+struct RealKey {
+  const char* key;
+  std::size_t column;
+  float* to;
+};
+
+// The value of the first key the line starts with: 1 taken, 0 no key, -1
+// a value that does not read (reported).  The first wavelength is also
+// pattern n's.
+int real_key(const std::string& line, std::span<const RealKey> keys, int n) {
+  for (const RealKey& k : keys) {
+    if (line.rfind(k.key, 0) != 0) continue;
+    if (!real_of(from_column(line, k.column), *k.to)) {
+      read_error("Error reading the \"" + std::string(brtl::trim(k.key)) + "\" line");
+      return -1;
+    }
+    if (k.to == &wave_1) longueur_d_onde[n - 1] = wave_1;
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -207,12 +231,7 @@ void data_panalytical_jcp() {
   const int n = vp::pattern_count;
   bool table = false;
   std::string line;
-  struct Key {
-    const char* key;
-    std::size_t column;
-    float* to;
-  };
-  const Key reals[] = {{"##$WAVELENGTH ALPHA1=", 22, &wave_1},
+  const RealKey reals[] = {{"##$WAVELENGTH ALPHA1=", 22, &wave_1},
                        {"##$WAVELENGTH ALPHA2=", 22, &wave_2},
                        {"##$INTENSITY RATIO ALPHA2/ALPHA1=", 34, &wave_ratio},
                        {"## FIRSTX=", 11, &first_x},
@@ -230,16 +249,10 @@ void data_panalytical_jcp() {
       file_title = from_column(line, 10);
       continue;
     }
-    bool matched = false;
-    for (const Key& k : reals) {
-      if (line.rfind(k.key, 0) != 0) continue;
-      matched = true;
-      if (!real_of(from_column(line, k.column), *k.to))
-        return read_error("Error reading the \"" + std::string(brtl::trim(k.key)) + "\" line");
-      if (k.to == &wave_1) longueur_d_onde[n - 1] = wave_1;
-      break;
+    if (const int r = real_key(line, reals, n); r != 0) {
+      if (r < 0) return;
+      continue;
     }
-    if (matched) continue;
     if (line.rfind("## NPOINTS=", 0) == 0) {
       int count = 0;
       if (!int_of(from_column(line, 12), count)) return read_error("Error reading the \"## NPOINTS=\" line");
@@ -271,12 +284,7 @@ void data_panalytical_csv() {
   read_ok = false;
   const int n = vp::pattern_count;
   std::string line;
-  struct Key {
-    const char* key;
-    std::size_t column;
-    float* to;
-  };
-  const Key reals[] = {{"K-Alpha1 wavelength", 21, &wave_1},
+  const RealKey reals[] = {{"K-Alpha1 wavelength", 21, &wave_1},
                        {"K-Alpha2 wavelength", 21, &wave_2},
                        {"Ratio K-Alpha2/K-Alpha1", 25, &wave_ratio},
                        {"Scan step size", 16, &step_x}};
@@ -288,16 +296,10 @@ void data_panalytical_csv() {
       file_title = from_column(line, 9);
       continue;
     }
-    bool matched = false;
-    for (const Key& k : reals) {
-      if (line.rfind(k.key, 0) != 0) continue;
-      matched = true;
-      if (!real_of(from_column(line, k.column), *k.to))
-        return read_error("Error reading the \"" + std::string(k.key) + "\" line");
-      if (k.to == &wave_1) longueur_d_onde[n - 1] = wave_1;
-      break;
+    if (const int r = real_key(line, reals, n); r != 0) {
+      if (r < 0) return;
+      continue;
     }
-    if (matched) continue;
     if (line.rfind("Data angle range", 0) == 0) {
       const auto v = free_values(brtl::trim(from_column(line, 18)));
       if (v.size() < 2) return read_error("Error reading the \"Data angle range\" line");
