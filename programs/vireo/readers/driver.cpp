@@ -333,8 +333,10 @@ void lecture_fichier() {
       else
         data_baxs_dql();
       raw_single_pattern = true;
-      sigma[vp::pattern_count - 1] = true;
-      if (ext == ".uxd" || code == 56) vp::Jqx_format[vp::pattern_count - 1] = 9;
+      for (int k = code == 56 ? 1 : n; k <= vp::pattern_count; ++k) {
+        sigma[k - 1] = true;
+        if (ext == ".uxd" || code == 56) vp::Jqx_format[k - 1] = 9;
+      }
       break;
     case 13:
     case 58: {

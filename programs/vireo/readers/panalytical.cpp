@@ -230,6 +230,7 @@ void data_panalytical_jcp() {
   read_ok = false;
   const int n = vp::pattern_count;
   bool table = false;
+  vp::nombre_de_points[n - 1] = 0;  // until the file gives its count
   std::string line;
   const RealKey reals[] = {{"##$WAVELENGTH ALPHA1=", 22, &wave_1},
                        {"##$WAVELENGTH ALPHA2=", 22, &wave_2},
@@ -556,14 +557,14 @@ void data_old_philips() {
   for (;;) {
     if (!record(c)) break;
     if (!record(s)) return erroneous_format(false);
-    last_field = static_cast<int>(s);
+    last_field = static_cast<int>(std::clamp(s, -1.0e6f, 1.0e6f));
     p = last_field + p - 1;
     if (p < n) return erroneous_format(false);  // never over the patterns loaded before
     if (p > vp::Max_Patterns) {
       max_patterns_warning();
       return;
     }
-    const int count = static_cast<int>(c) + 1;
+    const int count = static_cast<int>(std::clamp(c, -1.0f, 2.0e9f)) + 1;
     if (count > vp::Max_Points) {
       int reached = count;
       increase_maxpoints(reached);

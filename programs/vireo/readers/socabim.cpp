@@ -153,7 +153,8 @@ std::vector<std::string> split(const std::string& line, char sep) {
 int blank_fields(const std::string& line) {
   int n = 0;
   for (std::size_t i = 0; i < line.size(); ++i)
-    if (line[i] != ' ' && line[i] != ',' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == ',')) ++n;
+    if (line[i] != ' ' && line[i] != ',' && line[i] != '\t' &&
+        (i == 0 || line[i - 1] == ' ' || line[i - 1] == ',' || line[i - 1] == '\t')) ++n;
   return n;
 }
 

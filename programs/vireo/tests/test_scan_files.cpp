@@ -342,6 +342,8 @@ TEST_F(ScanFiles, JcpTableLinesAndCsvPoints) {
       {"noend.jcp", "## NPOINTS= 2\n## XYDATA= X++<Y..Y>\n   10.000         1.0         2.0\n", "Vireo message: ",
        "! Erroneous format !"},
       {"x.jcp", "## FIRSTX= ten\n", "Vireo message: ERROR in file ", "Error reading the \"## FIRSTX=\" line"},
+      {"nocount.jcp", "## XYDATA= X++<Y..Y>\n   10.000         1.0\n## END=\n", "Vireo message: ",
+       "! Erroneous format !"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,6 +373,14 @@ TEST_F(ScanFiles, OldPhilipsRecordsAndScans) {
   EXPECT_EQ(vp::data_file[1].title, "scan_#2");
   EXPECT_EQ(vp::data_file[2].title, "scan_#3");
   EXPECT_EQ(vp::data_file[0].title, "OLDSCAN");
+
+  // Counts and scan numbers beyond the store are not stored.
+  kit::test::clear_transcript();
+  EXPECT_FALSE(read("HUGE", "1e30\n1\n1\n0\n10\n5\n", 13, 1));
+  EXPECT_NE(boxes()[0].find("Please increase MaxPoints"), std::string::npos) << boxes()[0];
+  EXPECT_FALSE(read("FAR", "1\n40\n1\n0\n10\n5\n6\n", 13, 1));
+  EXPECT_TRUE(shown("Vireo warning:", "!! Max_Patterns =  15 in Vireo.set !!"));
+  EXPECT_EQ(vp::pattern_count, 3);
 }
 
 TEST_F(ScanFiles, ExtensionsWithoutAReaderAreRefused) {
@@ -489,6 +499,8 @@ TEST_F(ScanFiles, UxdScansOneOrAll) {
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(vp::data_file[k - 1].title, "scan_#" + std::to_string(k));
     EXPECT_EQ(vp::data_file[k - 1].code, 56);
+    EXPECT_EQ(vp::Jqx_format[k - 1], 9);
+    EXPECT_TRUE(rd::sigma[k - 1]);
   }
   // The pattern limit: at most Max_Patterns - 1 scans.
   vp::pattern_count = rd::nb_files = 0;
