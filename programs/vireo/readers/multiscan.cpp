@@ -168,8 +168,9 @@ void constant_time_normalization(std::string_view mode) {
   }
 
   if (realwin::window_exists(normalization_window)) realwin::destroy_window(normalization_window);
-  normalization_window = realwin::create_text_window(code == 56 ? " Constant time normalization of UXD data:  "
-                                                                : " Constant time normalization of XRDML data:  ");
+  normalization_window = realwin::create_text_window(
+      code == 56 ? " Constant time normalization of UXD data:  " : " Constant time normalization of XRDML data:  ",
+      0.2f, 0.05f, 0.6f, 0.35f);
   auto show = [](std::string_view line) { realwin::write_scroll_line(normalization_window, line); };
 
   out << "! file created from: " << cut << (code == 56 ? ".uxd" : ".xrdml") << "\n";
