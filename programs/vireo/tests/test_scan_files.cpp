@@ -345,13 +345,20 @@ TEST_F(ScanFiles, JcpTableLinesAndCsvPoints) {
       {"nocount.jcp", "## XYDATA= X++<Y..Y>\n   10.000         1.0\n## END=\n", "Vireo message: ",
        "! Erroneous format !"},
   };
+  vp::settings.log_switch = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit::test::clear_transcript();
     EXPECT_FALSE(read(c.name, c.text, 13, 1));
     EXPECT_TRUE(shown(c.title + path(c.name), c.message)) << (boxes().empty() ? "" : boxes()[0]);
     EXPECT_EQ(vp::pattern_count, 2);
+    // The format error is logged too.
+    bool logged = false;
+    for (const auto& l : kit::test::transcript_lines())
+      if (l.rfind("edit ", 0) == 0 && l.find(" => ! Erroneous format !") != std::string::npos) logged = true;
+    EXPECT_EQ(logged, c.message == "! Erroneous format !");
   }
+  vp::settings.log_switch = false;
 }
 
 TEST_F(ScanFiles, OldPhilipsRecordsAndScans) {
