@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "BRTL_Diffraction_Patterns_files.h"
@@ -602,6 +603,44 @@ TEST_F(ScanFiles, SameValuesAsTheLibrary) {
     for (int i = 1; i <= p.Npts; ++i) {
       ASSERT_NEAR(x(n, i), p.X[static_cast<std::size_t>(i - 1)], 1e-4) << i;
       ASSERT_EQ(y(n, i), p.Y[static_cast<std::size_t>(i - 1)]) << i;
+    }
+  }
+}
+
+// A file cut after any of its lines is read or refused, never more: the
+// patterns loaded before stay when it is refused.
+TEST_F(ScanFiles, FilesCutAfterAnyLine) {
+  std::ifstream fx(fixture("pbso4.xrdml"));
+  const std::string xrdml_text((std::istreambuf_iterator<char>(fx)), std::istreambuf_iterator<char>());
+  const std::string uxd = uxd_header("COUPLED", "_COUNTS") + "1 2 3\n; range 2\n" +
+                          uxd_header("COUPLED", "_2THETACOUNTS") + "10.0;4\n10.5;9\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int code;
+  } cases[] = {{"a.xrdml", xrdml_text, 58}, {"b.xrdml", xrdml_text, 13}, {"c.uxd", uxd, 56},  {"d.uxd", uxd, 9},
+               {"e.jcp", jcp_text(), 13},   {"f.csv", kCsv, 13},           {"g.udf", udf_text().substr(0, 900), 13},
+               {"h.dql", "Alpha1=1.5\n[Data]\nA,C,\n10,4,\n11,5,\n", 9},
+               {"OLD", "2\n1\n5\n100\n200\n4\n9\n16\n2\n2\n5\n200\n300\n1\n2\n3\n", 13}};
+  load_first();
+  for (const auto& c : cases) {
+    std::size_t cut = 0;
+    while ((cut = c.text.find('\n', cut)) != std::string::npos) {
+      ++cut;
+      SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+      kit::test::reset();
+      kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+      for (int i = 0; i < 3; ++i) kit::test::queue_answer(Answer::OK);
+      const bool ok = read(c.name, c.text.substr(0, cut), c.code);
+      if (ok) {
+        EXPECT_GE(vp::pattern_count, 1);
+        EXPECT_GE(vp::nombre_de_points[vp::pattern_count - 1], 1);
+        // Back to the one pattern for the next cut.
+        vp::pattern_count = rd::nb_files = 0;
+        load_first();
+      } else {
+        expect_first_kept();
+      }
     }
   }
 }
