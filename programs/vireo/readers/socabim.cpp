@@ -253,8 +253,13 @@ void data_socabim(std::string_view mode) {
       ++vp::pattern_count;
     }
     const int n = vp::pattern_count;
+    // Each scan gives its own wavelength and temperature; the step and the
+    // step time stay from the scan before until a scan gives its own.
+    longueur_d_onde[n - 1] = temperature[n - 1] = 0.0f;
     Block block = Block::none;
     if (!uxd_header(n, block, step_time, multi && n > 1)) return;
+    moniteur[n - 1] = step_time;
+    step_size[n - 1] = step_x;
     if (block == Block::none) {
       --vp::pattern_count;
       break;

@@ -504,6 +504,7 @@ TEST_F(ScanFiles, UxdScansOneOrAll) {
   EXPECT_EQ(vp::nombre_de_points[1], 2);
   EXPECT_FLOAT_EQ(y(3, 1), 6.0f);
   EXPECT_FLOAT_EQ(rd::moniteur[1], 2.0f);
+  EXPECT_FLOAT_EQ(rd::longueur_d_onde[2], 1.5406f);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(vp::data_file[k - 1].title, "scan_#" + std::to_string(k));
     EXPECT_EQ(vp::data_file[k - 1].code, 56);
