@@ -10,6 +10,7 @@
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit_draw.h"
+#include "mouse/mouse_calc.h"
 #include "preferences/preferences.h"
 #include "shell/menu_states.h"
 
@@ -181,7 +182,9 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
       if (!calculation) {
         click_pattern_modes(gx, gy);
       } else if (b.inside) {
-        // The click actions of the calculations come with them.
+        float x, y;
+        graphics_to_plot(gx, gy, x, y);
+        Calc_Click_Action(x, y);
         Plot_Refresh();
       }
       break;
