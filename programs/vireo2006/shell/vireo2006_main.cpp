@@ -13,6 +13,7 @@
 #include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
+#include "mouse/reflection_id.h"
 #include "shell/resources.h"
 #include "shell/root_window.h"
 #include "vireo2006.h"
@@ -117,6 +118,7 @@ int vireo2006_main(int argc, char** argv) {
     }
     const int window = msg.win;
     if (window == 0) Ihand_WinRoot(itype, msg);
+    else if (window == dialog_clipboard) Ihand_ClipBoard(itype, msg);
   }
   return 0;
 }
