@@ -28,6 +28,7 @@
 #include "mouse/mouse_drag.h"
 #include "mouse/mouse_general.h"
 #include "mouse/mouse_series.h"
+#include "mouse/mouse_shift.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
 #include "kit_menu.h"
@@ -446,7 +447,12 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
         MouseMovement_graph2dcontour(itype, msg);
       else if (mode == "graph3d" || mode == "graph3dsurf")
         MouseMovement_graph3d(itype, msg);
-      // The offset and scaling modes are not part of this build.
+      else if (pattern_mode && plot().Move_Mode == 3)
+        MouseMovement_OffsetAlign(itype, msg, mouse_selection());
+      else if (pattern_mode && plot().Move_Mode == 4)
+        MouseMovement_ScaleY(itype, msg, mouse_selection());
+      else if (pattern_mode && plot().Move_Mode == 5)
+        MouseMovement_ScaleX(itype, msg, mouse_selection());
       break;
     }
     default:
