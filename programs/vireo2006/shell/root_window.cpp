@@ -15,6 +15,7 @@
 #include "data_io/profile_store.h"
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
+#include "dialogs/excluded_regions.h"
 #include "brtl_format.h"
 #include "graphics/contour_grid.h"
 #include "graphics/graph2d.h"
@@ -219,7 +220,7 @@ bool command_built(int id) {
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
                                       40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148};
+                                      40145, 40148, 40034, 40151};
   return built.count(id) > 0;
 }
 
@@ -403,6 +404,19 @@ void Run_Command(int id) {
     case 40138: case 40139: case 40144: case 40145: case 40148:
       calc_edit_command(id);
       break;
+    case 40034:
+      Admin_ExclReg();
+      Plot_ReMake();
+      break;
+    case 40151: {
+      int status = 0;
+      std::string message;
+      Insert_ExclReg(0.0f, 0.0f, status, message);
+      if (status == -1 && brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(message);
+      if (prefs().Ignore_Excl_Sides) Plot_ReMake();
+      else Plot_Refresh();
+      break;
+    }
     case 40087: {
       bool cancelled = false;
       Change_Wavelength(cancelled);
