@@ -5,6 +5,7 @@
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_general.h"
 #include "shell/root_window.h"
+#include "mouse_messages.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -34,20 +35,8 @@ void gaussian_profile(const char* xspace = "2theta") {
   Plot_ReMake();
 }
 
-void send(int itype, int button, float gx, float gy) {
-  kit::WIN_MESSAGE m;
-  m.value1 = button;
-  m.world_x = gx, m.world_y = gy;
-  Ihand_WinRoot(itype, m);
-}
-// A left click at a point in plot units.
-void click(float x, float y) {
-  float gx, gy;
-  plot_to_graphics(x, y, gx, gy);
-  send(kit::MouseMove, 0, gx, gy);
-  send(kit::MouseButDown, 1, gx, gy);
-  send(kit::MouseButUp, 1, gx, gy);
-}
+using vireo_test::send;
+void click(float x, float y) { vireo_test::click_at(x, y); }
 
 void set_peaks(std::initializer_list<std::array<float, 2>> xw) {
   PKB_TYPE& l = lists().peak_list;

@@ -6,6 +6,7 @@
 #include "mouse/mouse_general.h"
 #include "mouse/mouse_shift.h"
 #include "shell/root_window.h"
+#include "mouse_messages.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -15,25 +16,9 @@ using namespace vireo2006;
 // Profiles 1 and 2 on x 10..59, y 100 and 300; profile 1 has the excluded
 // region 20..30.
 void two_profiles() {
-  Set_Plot_Mode_None();
-  ProfileStore& s = store();
-  for (int k = 0; k < 2; ++k) {
-    const int i = ++s.num_profiles;
-    auto& p = s.pattern(i);
-    p = DIFFRACTION_PATTERN_TYPE{};
-    p.Npts = 50;
-    p.Scattering_Variable = "2theta";
-    for (int j = 0; j < 50; ++j) {
-      p.X.push_back(10.0f + static_cast<float>(j));
-      p.Y.push_back(k == 0 ? 100.0f : 300.0f);
-    }
-    p.X_Min = 10, p.X_Max = 59, p.Y_Min = p.Y_Max = p.Y.front();
-    Clear_Profile_Extra(s.info(i));
-    s.info(i).file_name = k == 0 ? "one.dat" : "two.dat";
-  }
-  s.info(1).num_excluded = 1;
-  s.info(1).excluded_low[0] = 20, s.info(1).excluded_high[0] = 30;
-  Plot_ReMake();
+  vireo_test::flat_profiles({100.0f, 300.0f}, {"one.dat", "two.dat"});
+  store().info(1).num_excluded = 1;
+  store().info(1).excluded_low[0] = 20, store().info(1).excluded_high[0] = 30;
 }
 
 // A view in which plot x and y 0 fall on whole graphics units.
@@ -45,14 +30,7 @@ void symmetric_view() {
   ASSERT_FLOAT_EQ(p.Ydrawn_Max, 400.0f);
 }
 
-void send(int itype, int button, float x, float y) {  // plot units
-  float gx, gy;
-  plot_to_graphics(x, y, gx, gy);
-  kit::WIN_MESSAGE m;
-  m.value1 = button;
-  m.world_x = gx, m.world_y = gy;
-  Ihand_WinRoot(itype, m);
-}
+void send(int itype, int button, float x, float y) { vireo_test::send_at(itype, button, x, y); }
 void drag(float x0, float y0, float x1, float y1) {
   send(kit::MouseMove, 0, x0, y0);
   send(kit::MouseButDown, 1, x0, y0);

@@ -10,30 +10,16 @@
 #include "mouse/reflection_id.h"
 #include "shell/resources.h"
 #include "shell/root_window.h"
+#include "mouse_messages.h"
 #include "vireo_test_support.h"
 
 namespace {
 
 using namespace vireo2006;
 
-void send(int itype, int button, float gx, float gy) {
-  kit::WIN_MESSAGE m;
-  m.value1 = button;
-  m.world_x = gx, m.world_y = gy;
-  Ihand_WinRoot(itype, m);
-}
-void move_to(float x, float y) {
-  float gx, gy;
-  plot_to_graphics(x, y, gx, gy);
-  send(kit::MouseMove, 0, gx, gy);
-}
-void click_at(float x, float y) {
-  float gx, gy;
-  plot_to_graphics(x, y, gx, gy);
-  send(kit::MouseMove, 0, gx, gy);
-  send(kit::MouseButDown, 1, gx, gy);
-  send(kit::MouseButUp, 1, gx, gy);
-}
+using vireo_test::send;
+void move_to(float x, float y) { vireo_test::send_at(kit::MouseMove, 0, x, y); }
+using vireo_test::click_at;
 
 std::vector<std::string> window_lines() { return draw::dump_lines(draw::list_of_window(0)); }
 // The texts drawn on the window, in order.
