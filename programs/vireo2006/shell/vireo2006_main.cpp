@@ -13,6 +13,7 @@
 #include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
+#include "draw.h"
 #include "mouse/reflection_id.h"
 #include "shell/resources.h"
 #include "shell/root_window.h"
@@ -83,6 +84,9 @@ int vireo2006_main(int argc, char** argv) {
                    .title = std::string(c.Program_Title.trimmed()) + " " + std::string(c.Version_Text.trimmed()) +
                             "-2012"});
   kit::WindowSelect(0);
+  // Every mouse routine reads the pointer in the page units of the plot,
+  // whatever was drawn on the window last.
+  draw::set_window_pointer_units(0, 0, 0, 1200, 800);
   kit::WMenu(root_menu);
   kit::WMenuToolbar(toolbar_none, 1);
   kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});

@@ -148,6 +148,14 @@ TEST_F(ReflectionIdTest, LabelsFollowTheFoundSetAndVanishOnce) {
       found_box = found_box || (std::abs(op.v[0] - gx) < 1e-2f && std::abs(op.v[2] - gx - 110.0f) < 1e-2f &&
                                 std::abs(op.v[3] - gy - 40.0f) < 1e-2f);
   EXPECT_TRUE(found_box);
+  // The next pointer positions are read in page units again (the window's
+  // pixels map to 0..1200 by 0..800), else a click after a label would be
+  // taken for a drag.
+  const auto& window = draw::list_of_window(0);
+  float wx = 0, wy = 0;
+  draw::window_pixels_to_units(0, 0.5f * static_cast<float>(window.width), 0.25f * static_cast<float>(window.height), wx, wy);
+  EXPECT_NEAR(wx, 600.0f, 1.0f);
+  EXPECT_NEAR(wy, 600.0f, 1.0f);
   // Moving with the same two under the pointer draws nothing more.
   const std::size_t ops = window_ops();
   move_to(30.12f, tick_y());
