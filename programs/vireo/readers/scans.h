@@ -19,7 +19,7 @@ inline bool multi_scan_file = false;
 // The "FILE" line of each scan pattern (its further text).
 inline std::vector<std::string> scan_line;
 // Axis legends and the X space the scans set.
-inline std::string x_legend, y_legend;
+inline std::string y_legend;  // x_legend is the readers' (readers.h)
 inline bool colour_changed = false;
 
 using Vector3 = std::array<float, 3>;
