@@ -44,7 +44,7 @@ std::array<float, 6> niggli_of(const std::string& name) {
 }
 
 TEST_F(CellFinder, RecoversTheNiggliCellOfEveryTiltSeries) {
-  for (const char* name : {"cubic_f", "ortho_c", "mono_p", "tric_p"}) {
+  for (const char* name : {"cubic_f", "ortho_c", "mono_p", "tric_p", "ortho_p"}) {
     SCOPED_TRACE(name);
     const std::string screen = determine(name);
     ASSERT_TRUE(S().ed_mode);
