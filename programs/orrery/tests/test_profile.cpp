@@ -67,12 +67,17 @@ class Profile : public OrreryTest {
     kit::WMessageEnable(kit::MouseMove, true);
     kit::test::post_message(kit::MouseMove, m);
   }
-  // Picks 1 0 0 with the left button and opens its profile with the right.
+  // Picks 1 0 0 with the left button and opens its profile with the right,
+  // at the world position the kit reports for the pixel of that point.
   void open_profile() {
     const float ps = S().plot_scale;
-    move(0, 0.25f * ps, 0.0f);  // the cursor over 1 0 0 (the indices of a drag)
-    button(0, 1, 0.25f * ps, 0.0f);
-    button(0, 3, 0.25f * ps, 0.0f);
+    draw::select_window(0);
+    float px = 0, py = 0, wx = 0, wy = 0;
+    draw::units_to_pixels(0.25f * ps, 0.0f, px, py);
+    draw::window_pixels_to_units(0, px, py, wx, wy);
+    move(0, wx, wy);  // the cursor over 1 0 0 (the indices of a drag)
+    button(0, 1, wx, wy);
+    button(0, 3, wx, wy);
     run();
     ASSERT_EQ(S().selected_hkl, (Vec3i{1, 0, 0}));
     ASSERT_EQ(S().profile_window, 1);
