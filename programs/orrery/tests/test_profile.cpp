@@ -276,6 +276,24 @@ TEST_F(Profile, DragTurnsAndTiltsTheSurfaceInStepsOfTwoDegrees) {
   EXPECT_EQ(S().profile_rotation, -8.0f);
 }
 
+// Points that lie close together across x still grid with half-widths of
+// 0.1 (tick steps of at least 0.2): three columns 0.05 apart give data at
+// every node, and the surface has all its cells.
+TEST_F(Profile, NarrowSpreadStillGridsWithTheSmallestTickStep) {
+  State& s = S();
+  s.view_direction = 3;
+  for (int j = 0; j <= 20; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const float h = 0.95f + 0.05f * i, k = -0.5f + 0.05f * j;
+      s.psd_points.push_back({h, k, 0, 0, 0, 0, peak(h, k)});
+    }
+  s.psd_point_count = static_cast<int>(s.psd_points.size());
+  s.profile_elevation = 30.0f;
+  Show_Reflection_Profile({1, 0, 0}, 1);
+  ASSERT_EQ(s.profile_window, 1);
+  EXPECT_EQ(polygons(1, true).size(), 49u * 49u);
+}
+
 TEST_F(Profile, ClosedOrRefusedWindowsKeepTheProgramRunning) {
   open_plane();
   const std::string main_before = draw::dump(draw::list_of_window(0));
