@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "BRTL_Math_3D_core.h"
 #include "orrery_test_support.h"
 
 namespace {
@@ -72,28 +73,9 @@ std::vector<double> values(const std::string& line) {
   return v;
 }
 
-using M3 = std::array<std::array<double, 3>, 3>;
-
-M3 inverse(const M3& a) {
-  const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                     a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                     a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  M3 r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
-      r[i][j] = (a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1]) / det;
-    }
-  return r;
-}
-
-M3 mul(const M3& a, const M3& b) {
-  M3 r{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
-  return r;
-}
+using M3 = brtl::Mat3d;
+using BRTL_Math_3D::invert_dp;
+using brtl::matmul;
 
 // Reciprocal metric of a cell a, b, c, alpha, beta, gamma.
 M3 reciprocal_metric(const std::vector<double>& c) {
@@ -102,23 +84,13 @@ M3 reciprocal_metric(const std::vector<double>& c) {
   const M3 g{{{c[0] * c[0], c[0] * c[1] * cg, c[0] * c[2] * cb},
               {c[0] * c[1] * cg, c[1] * c[1], c[1] * c[2] * ca},
               {c[0] * c[2] * cb, c[1] * c[2] * ca, c[2] * c[2]}}};
-  return inverse(g);
+  return invert_dp(g);
 }
 
 class CellFinderReport : public OrreryTest {
  protected:
-  std::vector<std::string> determine(const std::string& name) {
-    for (const char* ext : {".qbf", ".ed"})
-      std::filesystem::copy_file(orrery_test::data("cellfind/" + name + ext), name + ext,
-                                 std::filesystem::copy_options::overwrite_existing);
-    testing::internal::CaptureStdout();
-    open(name + ".qbf");
-    run();
-    testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
-    command(CmdDetermineCell);
-    run();
-    std::istringstream in(testing::internal::GetCapturedStdout());
+  std::vector<std::string> report(const std::string& name) {
+    std::istringstream in(determine(name));
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
@@ -129,7 +101,7 @@ TEST_F(CellFinderReport, EveryStageAsTheIndependentSearchGivesIt) {
   for (const char* name : {"ortho_p", "cubic_f", "tric_p"}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> want = orrery_test::lines_of(orrery_test::data(std::string("cellfind/") + name + ".report"));
-    const std::vector<std::string> got = determine(name);
+    const std::vector<std::string> got = report(name);
     ASSERT_GT(want.size(), 20u);
     ASSERT_EQ(got.size(), want.size());
     const auto is_spot = [](const std::string& l) { return l.rfind(" Cartesian components: [", 0) == 0; };
@@ -169,43 +141,34 @@ TEST_F(CellFinderReport, EveryStageAsTheIndependentSearchGivesIt) {
     // The symmetry S that takes the reference's indices to ours, from three
     // spots of independent indices.
     std::vector<std::size_t> basis;
+    brtl::Vec3d first{}, normal{};
     for (std::size_t j = 0; j < hw.size() && basis.size() < 3; ++j) {
-      std::vector<std::size_t> t = basis;
-      t.push_back(j);
-      if (t.size() < 3) {
-        const auto& p = hw[t[0]];
-        const auto& q = hw[j];
-        const double cx = p[1] * q[2] - p[2] * q[1], cy = p[2] * q[0] - p[0] * q[2], cz = p[0] * q[1] - p[1] * q[0];
-        if (t.size() == 1 ? (p[0] != 0 || p[1] != 0 || p[2] != 0) : (cx != 0 || cy != 0 || cz != 0)) basis = t;
-      } else {
-        M3 h{};
-        for (int r = 0; r < 3; ++r)
-          for (int c = 0; c < 3; ++c) h[r][c] = hw[t[c]][r];
-        const double det = h[0][0] * (h[1][1] * h[2][2] - h[1][2] * h[2][1]) -
-                           h[0][1] * (h[1][0] * h[2][2] - h[1][2] * h[2][0]) +
-                           h[0][2] * (h[1][0] * h[2][1] - h[1][1] * h[2][0]);
-        if (det != 0) basis = t;
-      }
+      const brtl::Vec3d h{hw[j][0], hw[j][1], hw[j][2]};
+      const brtl::Vec3d n = BRTL_Math_3D::cross_product_dp(first, h);
+      const bool independent = basis.empty()    ? h != brtl::Vec3d{}
+                               : basis.size() == 1 ? n != brtl::Vec3d{}
+                                                   : normal[0] * h[0] + normal[1] * h[1] + normal[2] * h[2] != 0;
+      if (!independent) continue;
+      if (basis.empty()) first = h;
+      if (basis.size() == 1) normal = n;
+      basis.push_back(j);
     }
     ASSERT_EQ(basis.size(), 3u);
     M3 hw3{}, hg3{};
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) hw3[r][c] = hw[basis[c]][r], hg3[r][c] = hg[basis[c]][r];
-    M3 s = mul(hg3, inverse(hw3));
+    M3 s = matmul(hg3, invert_dp(hw3));
     for (auto& row : s)
       for (double& x : row) {
         EXPECT_NEAR(x, std::round(x), 1e-9);
         x = std::round(x);
       }
-    const M3 si = inverse(s);
+    const M3 si = invert_dp(s);
     for (const auto& row : si)
       for (double x : row) EXPECT_NEAR(x, std::round(x), 1e-9) << "not unimodular";
     // S keeps the metric of the best cell: a symmetry of its lattice.
     const M3 g = reciprocal_metric(best);
-    M3 st{};
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) st[r][c] = s[c][r];
-    const M3 gs = mul(mul(st, g), s);
+    const M3 gs = matmul(matmul(brtl::transpose(s), g), s);
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) EXPECT_NEAR(gs[r][c], g[r][c], 1e-4 * g[0][0]);
     // Every spot: our indices are S times the reference's.
@@ -217,7 +180,7 @@ TEST_F(CellFinderReport, EveryStageAsTheIndependentSearchGivesIt) {
         EXPECT_NEAR(hg[j][3 + r], want_real, 0.0101) << "spot " << j + 1;
       }
     // UB: q = UB_ref h_ref = UB h with h = S h_ref, so UB = UB_ref S^-1.
-    const M3 ub = mul(ubw, si);
+    const M3 ub = matmul(ubw, si);
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) EXPECT_NEAR(ubg[r][c], ub[r][c], 1.01e-6) << "UB " << r + 1 << "," << c + 1;
   }
