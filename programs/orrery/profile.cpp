@@ -18,7 +18,9 @@ namespace {
 constexpr float kHuge = 3.4028235e38f;
 constexpr int kContourLevels = 10;
 constexpr int kSurfaceLevels = 7;
-constexpr int kSurfaceColours[kSurfaceLevels] = {255, 65535, 65280, 16711680, 16776960, 16711935, 16777215};
+constexpr int kBlue = 16711680, kGreen = 65280;
+// Red, yellow, green, blue, cyan, magenta, white from the lowest band up.
+constexpr int kSurfaceColours[kSurfaceLevels] = {255, 65535, kGreen, kBlue, 16776960, 16711935, 16777215};
 
 std::string profile_title(const Vec3i& h) {
   std::string t = "HKL ";
@@ -44,12 +46,74 @@ bool select_profile_window() {
   return s.profile_window >= 1;
 }
 
-void draw_profile(const Vec3i& hkl, int mode);
-
 // index - tol <= value <= index + tol, the window of a point.
 bool near(float value, int index, float tol) {
   const float h = static_cast<float>(index);
   return value >= h - tol && value <= h + tol;
+}
+
+void draw_profile(const Vec3i& hkl, int mode) {
+  State& s = S();
+  draw::select_window(s.profile_window);
+  draw::set_area(0, 0, 1, 1);
+  draw::set_units(0, 0, 1, 1);
+  draw::set_background(0);
+  draw::clear();
+
+  const ProfilePoints pts = Collect_Profile_Points(hkl);
+  float xmin = kHuge, xmax = -kHuge, ymin = kHuge, ymax = -kHuge, vmin = kHuge, vmax = -kHuge;
+  for (std::size_t k = 0; k < pts.x.size(); ++k) {
+    xmin = std::min(xmin, pts.x[k]);
+    xmax = std::max(xmax, pts.x[k]);
+    ymin = std::min(ymin, pts.y[k]);
+    ymax = std::max(ymax, pts.y[k]);
+    vmin = std::min(vmin, pts.v[k]);
+    vmax = std::max(vmax, pts.v[k]);
+  }
+  const float sx = std::max(0.2f, (xmax - xmin) / 20.0f), sy = std::max(0.2f, (ymax - ymin) / 20.0f);
+
+  const bool surface = mode == 1;
+  const int nlevels = surface ? kSurfaceLevels : kContourLevels;
+  pg::new_plot(8, nlevels, profile_grid_nodes * profile_grid_nodes);
+  if (surface) {
+    for (int k = 0; k < kSurfaceLevels; ++k)
+      pg::set_style(k + 1, 0, 0, draw::FillSolid, kSurfaceColours[k], kSurfaceColours[k]);
+  } else {
+    pg::set_style(1, 0, 0, 0, kBlue, kBlue);
+    pg::set_style(2, 0, 0, 0, kGreen, kGreen);
+  }
+  pg::set_area(0.05f, 0.05f, 0.95f, 0.95f);
+  draw::set_colour(draw::rgb(255, 255, 255));
+  pg::title(profile_title(hkl), "C");
+  // No points: an empty plot.
+  if (pts.x.empty() || !pg::set_units(xmin, ymin, xmax, ymax)) return;
+
+  constexpr int nodes = profile_grid_nodes * profile_grid_nodes;
+  std::vector<float> grid(nodes);
+  pg::grid_points(pts.x.data(), pts.y.data(), pts.v.data(), static_cast<int>(pts.x.size()), xmin, ymin, xmax, ymax,
+                  profile_grid_nodes, profile_grid_nodes, sx / 2, sy / 2, profile_no_data, grid.data());
+  // Nodes without data take no part in the lines or the surface.
+  for (float& z : grid)
+    if (z == profile_no_data) z = std::nanf("");
+  const float* shown = grid.data();
+
+  float levels[kContourLevels];
+  if (surface) {
+    // Bands from the lowest value up, one colour each.
+    for (int k = 0; k < kSurfaceLevels; ++k) levels[k] = vmin + k * (vmax - vmin) / kSurfaceLevels;
+    const float elevation = std::clamp(s.profile_elevation, 0.0f, 45.0f);
+    float rotation = std::fmod(s.profile_rotation, 360.0f);
+    if (rotation < 0) rotation += 360.0f;
+    draw::set_colour(0);
+    pg::surface(shown, profile_grid_nodes, profile_grid_nodes, vmin, vmax, elevation, rotation, levels,
+                kSurfaceLevels);
+  } else {
+    // Ten lines between the lowest and the highest value, all in the colour
+    // and line type of data set 1.
+    for (int k = 0; k < kContourLevels; ++k) levels[k] = vmin + (k + 1) * (vmax - vmin) / (kContourLevels + 1);
+    for (int k = 0; k < kContourLevels; ++k)
+      pg::contour_lines(shown, profile_grid_nodes, profile_grid_nodes, &levels[k], 1);
+  }
 }
 
 }  // namespace
@@ -85,71 +149,5 @@ void Show_Reflection_Profile(const Vec3i& hkl, int mode) {
   else if (target.kind == draw::TargetKind::Bitmap) draw::select_bitmap(target.handle);
   draw::restore_state(saved);
 }
-
-namespace {
-
-void draw_profile(const Vec3i& hkl, int mode) {
-  State& s = S();
-  draw::select_window(s.profile_window);
-  draw::set_area(0, 0, 1, 1);
-  draw::set_units(0, 0, 1, 1);
-  draw::set_background(0);
-  draw::clear();
-
-  const ProfilePoints pts = Collect_Profile_Points(hkl);
-  float xmin = kHuge, xmax = -kHuge, ymin = kHuge, ymax = -kHuge, vmin = kHuge, vmax = -kHuge;
-  for (std::size_t k = 0; k < pts.x.size(); ++k) {
-    xmin = std::min(xmin, pts.x[k]);
-    xmax = std::max(xmax, pts.x[k]);
-    ymin = std::min(ymin, pts.y[k]);
-    ymax = std::max(ymax, pts.y[k]);
-    vmin = std::min(vmin, pts.v[k]);
-    vmax = std::max(vmax, pts.v[k]);
-  }
-  const float sx = std::max(0.2f, (xmax - xmin) / 20.0f), sy = std::max(0.2f, (ymax - ymin) / 20.0f);
-
-  const bool surface = mode == 1;
-  const int nlevels = surface ? kSurfaceLevels : kContourLevels;
-  pg::new_plot(8, nlevels, profile_grid_nodes * profile_grid_nodes);
-  if (surface) {
-    for (int k = 0; k < kSurfaceLevels; ++k) pg::set_style(k + 1, 0, 0, draw::FillSolid, kSurfaceColours[k], kSurfaceColours[k]);
-  } else {
-    pg::set_style(1, 0, 0, 0, 16711680, 16711680);
-    pg::set_style(2, 0, 0, 0, 65280, 65280);
-  }
-  pg::set_area(0.05f, 0.05f, 0.95f, 0.95f);
-  draw::set_colour(draw::rgb(255, 255, 255));
-  pg::title(profile_title(hkl), "C");
-  // No points: an empty plot.
-  if (pts.x.empty() || !pg::set_units(xmin, ymin, xmax, ymax)) return;
-
-  constexpr int nodes = profile_grid_nodes * profile_grid_nodes;
-  std::vector<float> grid(nodes);
-  pg::grid_points(pts.x.data(), pts.y.data(), pts.v.data(), static_cast<int>(pts.x.size()), xmin, ymin, xmax, ymax,
-                  profile_grid_nodes, profile_grid_nodes, sx / 2, sy / 2, profile_no_data, grid.data());
-  // Nodes without data take no part in the lines or the surface.
-  for (float& z : grid)
-    if (z == profile_no_data) z = std::nanf("");
-  const float* shown = grid.data();
-
-  float levels[kContourLevels];
-  if (surface) {
-    // Bands from the lowest value up, one colour each.
-    for (int k = 0; k < kSurfaceLevels; ++k) levels[k] = vmin + k * (vmax - vmin) / kSurfaceLevels;
-    const float elevation = std::clamp(s.profile_elevation, 0.0f, 45.0f);
-    float rotation = std::fmod(s.profile_rotation, 360.0f);
-    if (rotation < 0) rotation += 360.0f;
-    draw::set_colour(0);
-    pg::surface(shown, profile_grid_nodes, profile_grid_nodes, vmin, vmax, elevation, rotation, levels,
-                kSurfaceLevels);
-  } else {
-    // Ten lines between the lowest and the highest value, all in the colour
-    // and line type of data set 1.
-    for (int k = 0; k < kContourLevels; ++k) levels[k] = vmin + (k + 1) * (vmax - vmin) / (kContourLevels + 1);
-    for (int k = 0; k < kContourLevels; ++k) pg::contour_lines(shown, profile_grid_nodes, profile_grid_nodes, &levels[k], 1);
-  }
-}
-
-}  // namespace
 
 }  // namespace orrery
