@@ -258,6 +258,7 @@ CELL_TYPES = {
     ("Monoclinic", "P"): "Monoclinic, primitive cell",
     ("Monoclinic", "C"): "Monoclinic, C-centred cell",
     ("Tetragonal", "P"): "Tetragonal, Primitive cell",
+    ("Hexagonal", "P"): "Hexagonal, Primitive cell",
     ("Tetragonal", "I"): "Tetragonal, I-centred cell",
     ("Cubic", "P"): "Cubic, Primitive cell",
     ("Cubic", "I"): "Cubic, I-centred cell",
