@@ -98,7 +98,7 @@ class CellFinderReport : public OrreryTest {
 };
 
 TEST_F(CellFinderReport, EveryStageAsTheIndependentSearchGivesIt) {
-  for (const char* name : {"ortho_p", "cubic_f", "tric_p", "mono_p", "ortho_c"}) {
+  for (const char* name : {"ortho_p", "cubic_f", "tric_p", "mono_p", "ortho_c", "ortho_n"}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> want = orrery_test::lines_of(orrery_test::data(std::string("cellfind/") + name + ".report"));
     const std::vector<std::string> got = report(name);
