@@ -31,6 +31,7 @@
 #include "kit_files.h"
 #include "kit_menu.h"
 #include "preferences/preferences.h"
+#include "preferences/preferences_dialog.h"
 #include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
@@ -161,7 +162,8 @@ bool command_built(int id) {
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
-                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110};
+                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
+                                      40033};
   return built.count(id) > 0;
 }
 
@@ -251,6 +253,9 @@ void Run_Command(int id) {
       break;
     case 40044:
       Export_Plot_File();
+      break;
+    case 40033:
+      Preferences_Dialog();
       break;
     case 40122:
       Print_Plot();
