@@ -754,7 +754,7 @@ void register_preferences_dialog() {
   register_prf();
   register_quickview();
   register_contour();
-  kit::DialogResource d{dialog_preferences, "Preferences", 0, 0, {}};
+  kit::DialogResource d{dialog_preferences, "Preferences", 860, 500, {}};  // all eight tabs in view
   kit::Field tabs = field(preferences_tabs, K::Tabs);
   tabs.tabs = {page_environment, page_graph2d, page_graph3d, page_surface,
                page_profiles,    page_prf,     page_quickview, page_contour};
