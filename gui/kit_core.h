@@ -129,6 +129,7 @@ struct ChildWindow {
   int height = UseDefault;  // pixels; default: half the screen height
   std::string title{};
 };
+// A window that cannot be made leaves handle at -1 and opens nothing.
 void WindowOpenChild(int& handle, const ChildWindow& spec);
 // Closes a child window; a handle that names no open window is ignored
 // (a handle whose window the user closed is freed for reuse).

@@ -692,11 +692,23 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
       for (auto& [pid, p] : loaded())
         if (p.parent == d.spec.id && p.fields.count(field)) owner = &p;
     const bool keep = owner->updating;
-    owner->updating = d.modal_running;  // inside a modal dialog no change is reported
+    auto slot_it = owner->fields.find(field);
+    const std::string before = slot_it != owner->fields.end() && slot_it->second.widget ? value_text(slot_it->second) : "";
+    owner->updating = true;  // the change is reported below, once, as the user's
     if (!set_from_text(*owner, field, text))
       test::fail("dialog " + std::to_string(d.spec.id) + ": the answer cannot set field " + std::to_string(field) +
                  " to \"" + text + "\"");
     owner->updating = keep;
+    // Outside a modal dialog a changed value is reported as the user's
+    // edit: the field took the focus and its value changed.
+    if (!d.modal_running && slot_it != owner->fields.end() && slot_it->second.widget &&
+        value_text(slot_it->second) != before) {
+      WIN_MESSAGE m;
+      m.win = owner->spec.id;
+      m.value1 = field;
+      m.value2 = field;
+      post(FieldChanged, m);
+    }
   }
   for (const auto& c : a.cells) {
     int field = c.field;
@@ -1478,6 +1490,58 @@ int WDialogWaitButton(int dialog) {
     if (itype == PushButton && msg.win == dialog) return msg.value1;
     if (itype == CloseRequest && msg.win == dialog) return 2;
   }
+}
+
+void WDialogMessage(int dialog, int& itype, WIN_MESSAGE& msg) {
+  ensure_started();
+  State& s = state();
+  itype = NoMessage;
+  msg = WIN_MESSAGE{};
+  while (true) {
+    pump(false);
+    if (!s.queue.empty() || !s.test_mode) {
+      WMessage(itype, msg);
+      return;
+    }
+    // Test mode: the dialog's next queued answer is what the user does now.
+    Loaded* d = find_dialog(dialog);
+    DialogAnswer a;
+    if (!d || !take_answer(dialog, a)) {
+      test::fail("dialog " + std::to_string(dialog) + " waits for the user without a queued answer");
+      itype = CloseRequest;
+      msg.win = dialog;
+      return;
+    }
+    apply_answer(*d, a);
+    record_dialog(*d, true, a.press);
+    if (a.press) press(dialog, a.press);
+  }
+}
+
+void WDialogTabState(int field, int page_dialog, int st) {
+  FieldSlot* s = slot("WDialogTabState", field);
+  if (!s) return;
+  auto* tabs = qobject_cast<QTabWidget*>(s->widget.data());
+  Loaded* page = find_dialog(page_dialog);
+  const int index = tabs && page ? tabs->indexOf(page->body) : -1;
+  if (index < 0) {
+    wrong_kind("WDialogTabState", field);
+    return;
+  }
+  tabs->setTabEnabled(index, st != FieldDisabled);
+}
+
+int WDialogGetTabState(int field, int page_dialog) {
+  FieldSlot* s = slot("WDialogGetTabState", field);
+  if (!s) return FieldDisabled;
+  auto* tabs = qobject_cast<QTabWidget*>(s->widget.data());
+  Loaded* page = find_dialog(page_dialog);
+  const int index = tabs && page ? tabs->indexOf(page->body) : -1;
+  if (index < 0) {
+    wrong_kind("WDialogGetTabState", field);
+    return FieldDisabled;
+  }
+  return tabs->isTabEnabled(index) ? FieldEnabled : FieldDisabled;
 }
 
 int WInfoError(int item) {

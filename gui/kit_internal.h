@@ -135,6 +135,7 @@ struct State {
   std::vector<test::Entry> transcript;
   int screen_width = 0;    // test overrides; 0: the real screen
   int screen_height = 0;
+  int refused_windows = 0;  // test: child windows the platform cannot make
   test::FailureHook hook = nullptr;
 };
 

@@ -156,6 +156,8 @@ void close_by_frame(int handle) {
   pump(false);
 }
 
+void refuse_child_windows(int count) { state().refused_windows = count; }
+
 void set_screen_size(int width, int height) {
   state().screen_width = width;
   state().screen_height = height;
@@ -311,6 +313,7 @@ void reset() {
   s.error_code = 0;
   s.screen_width = 0;
   s.screen_height = 0;
+  s.refused_windows = 0;
   s.hook = nullptr;
   reset_disabled();
   reset_timers();

@@ -102,6 +102,9 @@ std::string print_folder();
 // Closes a window as the user does through its frame.
 void close_by_frame(int handle);
 
+// The next `count` child windows cannot be made (WindowOpenChild gives -1).
+void refuse_child_windows(int count);
+
 // Replaces the screen size reported by WInfoScreen (0 restores the real one).
 void set_screen_size(int width, int height);
 

@@ -2,6 +2,7 @@
 // from its record, and the copy into the window.
 #include <algorithm>
 
+#include "graphics/calc_overlays.h"
 #include "graphics/graph2d.h"
 #include "graphics/plot_state.h"
 #include "kit.h"
@@ -101,12 +102,7 @@ void render_frame() {
 namespace {
 
 // The two-colour mark of a fitting point.
-void fit_mark(float x, float y, float r) {
-  kit::IGrColourN(rgb(128, 128, 0));
-  kit::IGrEllipse(x, y, 1.2f * r, 0.75f);
-  kit::IGrColourN(rgb(0, 0, 200));
-  kit::IGrEllipse(x, y, r, 0.75f);
-}
+void fit_mark(float x, float y, float r) { Draw_Background_Mark(x, y, r); }
 
 }  // namespace
 
@@ -163,6 +159,7 @@ void Redisplay_Plot() {
   const PlotState& p = plot();
   if (graph_mode() == "calculation" && p.Calc_Kind == 1 && !lists().Fit_Overlay_Skip)
     Draw_Fit_Overlay(p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max);
+  Draw_Point_Overlays();
 }
 
 void render_graph2d(const Graph2D& g) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data_io/profile_store.h"
+#include "graphics/calc_overlays.h"
 #include "graphics/graph2d.h"
 #include "graphics/graph_contour.h"
 #include "graphics/graph_modes.h"
@@ -207,6 +208,7 @@ void Plot_Refresh() {
       draw::select_window(0);
       Draw_Fit_Overlay(ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
     }
+    Draw_Point_Overlays();
   } else if (mode == "multi_log") {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max, "log");
   }

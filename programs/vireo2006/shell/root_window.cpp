@@ -34,6 +34,7 @@
 #include "kit_files.h"
 #include "kit_menu.h"
 #include "preferences/preferences.h"
+#include "preferences/preferences_dialog.h"
 #include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
@@ -220,7 +221,7 @@ bool command_built(int id) {
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
                                       40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148, 40034, 40151};
+                                      40145, 40148, 40034, 40151, 40033};
   return built.count(id) > 0;
 }
 
@@ -310,6 +311,9 @@ void Run_Command(int id) {
       break;
     case 40044:
       Export_Plot_File();
+      break;
+    case 40033:
+      Preferences_Dialog();
       break;
     case 40122:
       Print_Plot();
