@@ -108,10 +108,11 @@ void reader_problem(const std::string& text, const std::string& log_line) {
   read_ok = false;
 }
 
-int read_free_values(std::size_t count, std::vector<double>& out) {
+int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors) {
   out.clear();
   std::string line;
   std::vector<double> one;
+  bool bad = false;
   while (out.size() < count) {
     if (!next_line(line)) return -1;
     std::size_t i = 0;
@@ -122,12 +123,16 @@ int read_free_values(std::size_t count, std::vector<double>& out) {
       std::size_t j = i;
       while (j < line.size() && !sep(line[j])) ++j;
       free_values(std::string_view(line).substr(i, j - i), one);
-      if (one.size() != 1) return 1;
+      if (one.size() != 1) {
+        if (!past_errors) return 1;
+        bad = true;
+        one.assign(1, 0.0);
+      }
       out.push_back(one[0]);
       i = j;
     }
   }
-  return 0;
+  return bad ? 1 : 0;
 }
 
 float floor_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }

@@ -206,16 +206,14 @@ void read_mpd() {
       }
       return;
     }
-    const int c = read_free_values(70, counts);
+    // An unreadable count reads as 0, so that the block keeps its place;
+    // the reading goes on after the report.
+    const int c = read_free_values(70, counts, true);
     if (c < 0) {
       ended = true;
       break;
     }
-    if (c > 0) {
-      // The counts read before the bad field are kept; the reading goes on.
-      plain_problem();
-      read_ok = false;
-    }
+    if (c > 0) plain_problem();
     for (std::size_t k = 0; k < counts.size(); ++k) vp::Y[at(static_cast<int>(k) + 1, nb_points_read)] = static_cast<float>(counts[k]);
     for (int j = 1; j <= 7; ++j)
       for (int k = 1; k <= 10; ++k)

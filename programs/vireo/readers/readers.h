@@ -141,8 +141,9 @@ void resize_store(int patterns, int points);
 // Free-format read of `count` values from the open data file: it starts on
 // the next line and goes on over as many lines as the values need (the
 // rest of the last line is dropped).  0 read, -1 the end of the file came
-// first, 1 a field that is no number.
-int read_free_values(std::size_t count, std::vector<double>& out);
+// first, 1 a field that is no number (with `past_errors` such a field
+// reads as 0 and the values after it are still read).
+int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors = false);
 // "! Problem !"-style report of a reader: the box titled "Vireo message: "
 // and the file name, the log line and an empty line; read_ok false.
 void reader_problem(const std::string& text, const std::string& log_line);

@@ -180,6 +180,18 @@ TEST_F(RawReaders, PetrelDetectorsOfSevenGroups) {
   ASSERT_TRUE(read("b.mpd", 53));
   EXPECT_EQ(vp::nombre_de_points[0], 2);
   EXPECT_FLOAT_EQ(x(1, 1), 20.0f);
+  // An unreadable count: the box, and the reading goes on.
+  std::string bad = petrel_block(10, 100);
+  bad.replace(bad.find("105"), 3, "1x5");
+  write("d.mpd", header + petrel_block(10, 0) + bad + petrel_block(10.1, 200));
+  ASSERT_TRUE(read("d.mpd", 53, 1));
+  EXPECT_NE(first_box().find("text=\"! Problem !\""), std::string::npos) << first_box();
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_FLOAT_EQ(y(4, 2), 104.0f);
+  EXPECT_FLOAT_EQ(y(5, 2), 0.0f);  // the bad field
+  EXPECT_FLOAT_EQ(y(6, 2), 106.0f);
+  EXPECT_FLOAT_EQ(y(70, 3), 270.0f);  // the next block in its place
+  kit::test::clear_transcript();
   // A first angle above 360 ends the read.
   write("c.mpd", header + petrel_block(361, 0));
   EXPECT_FALSE(read("c.mpd", 53, 1));
@@ -228,7 +240,10 @@ TEST_F(RawReaders, GannetAndFulmarFirstAngles) {
   EXPECT_EQ(vp::pattern_count, 2);
 }
 
-TEST_F(RawReaders, SinglePatternReadersStopAtThePointLimit) {
+TEST_F(RawReaders, ReadersStopAtThePointLimit) {
+  // A store large enough in patterns for the counters and detectors: it is
+  // not made again, and 399 points is the limit.
+  vp::Max_Patterns = 80;
   vp::Max_Points = 399;
   vp::allocate_arrays();
   rd::sigY.clear();
@@ -237,14 +252,24 @@ TEST_F(RawReaders, SinglePatternReadersStopAtThePointLimit) {
   std::string scops = "FILE\n1\n2\n3\n4\n5\n6\n";
   for (int i = 0; i < 400; ++i) scops += std::to_string(1000 + i) + " 0 0 0 5\n";
   write("s.dat", scops);
-  for (auto [name, code, count] : {std::tuple{"g.00", 54, 400}, std::tuple{"s.dat", 55, 400}}) {
+  write("t.tawny", tawny_file(20, 401));
+  write("ok.tawny", tawny_file(20, 400));  // the last set is not kept: 399 points fit
+  std::string mpd = "h1\nh2\nh3\nh4\nh5\nh6\nh7\n";
+  for (int b = 0; b < 400; ++b) mpd += petrel_block(10, b);
+  write("p.mpd", mpd);
+  for (auto [name, code, count] : {std::tuple{"g.00", 54, 400}, std::tuple{"s.dat", 55, 400},
+                                   std::tuple{"t.tawny", 52, 400}, std::tuple{"p.mpd", 53, 399}}) {
     SCOPED_TRACE(name);
     kit::test::clear_transcript();
+    vp::pattern_count = rd::nb_files = 0;
     EXPECT_FALSE(read(name, code, 1));
     EXPECT_NE(first_box().find("! NPTS = " + std::to_string(count) + ". Please increase MaxPoints"), std::string::npos)
         << first_box();
     EXPECT_EQ(vp::pattern_count, 0);
   }
+  EXPECT_EQ(vp::Max_Points, 399);
+  ASSERT_TRUE(read("ok.tawny", 52));
+  EXPECT_EQ(vp::nombre_de_points[0], 399);
 }
 
 TEST_F(RawReaders, ScopsPoints) {
