@@ -10,6 +10,7 @@
 
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
 
@@ -223,6 +224,7 @@ void register_resources() {
   register_export_dialogs();
   register_peak_dialogs();
   register_raw_dialogs();
+  register_hklgen_dialogs();
 }
 
 }  // namespace vireo2006

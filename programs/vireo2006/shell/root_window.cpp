@@ -23,6 +23,7 @@
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit.h"
 #include "mouse/mouse_drag.h"
 #include "mouse/mouse_general.h"
@@ -161,7 +162,8 @@ bool command_built(int id) {
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
-                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110};
+                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
+                                      40154};
   return built.count(id) > 0;
 }
 
@@ -292,6 +294,9 @@ void Run_Command(int id) {
       break;
     case 40018:
       about();
+      break;
+    case 40154:
+      Open_HKLGen_Tool();
       break;
     case 40042: case 40043: case 40017: case 40089: case 40081: {
       static const std::map<int, const char*> targets = {
