@@ -1,12 +1,12 @@
 #include "hkl_quickview/hkl_positions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_Math_General_core.h"
-#include "BRTL_Math_General_predicates.h"
 #include "BRTL_Reflections_Utilities_generate.h"
 #include "brtl_text.h"
 
@@ -80,11 +80,34 @@ bool HKLGen_S_Limits(std::string_view xspace, float xmin, float xmax, float c1, 
   return true;
 }
 
+namespace {
+
+// " h k l" into buf (at most 3 x 12 characters); its length.
+std::size_t write_label(int h, int k, int l, char (&buf)[40]) {
+  char* p = buf;
+  for (int v : {h, k, l}) {
+    *p++ = ' ';
+    p = std::to_chars(p, buf + sizeof buf, v).ptr;
+  }
+  return std::min<std::size_t>(static_cast<std::size_t>(p - buf), 30);
+}
+
+// The number of points at or below `pos` in the ascending x array,
+// clamped to 1..n: the point whose y is the mark's height.  Successive
+// marks are near each other, so the walk starts at the last answer.
+int point_at(std::span<const float> x, int n, float pos, int& hint) {
+  int c = std::clamp(hint, 0, n);
+  while (c < n && x[static_cast<std::size_t>(c)] <= pos) ++c;
+  while (c > 0 && x[static_cast<std::size_t>(c - 1)] > pos) --c;
+  hint = c;
+  return std::clamp(c, 1, n);
+}
+
+}  // namespace
+
 std::string HKLGen_Label(int h, int k, int l) {
-  std::string t;
-  for (int v : {h, k, l}) t += " " + std::to_string(v);
-  if (t.size() > 30) t.resize(30);
-  return t;
+  char buf[40];
+  return std::string(buf, write_label(h, k, l, buf));
 }
 
 bool HKLGen_Generate(const HklGenRequest& r, std::vector<HKLGEN_REFL_TYPE>& out, std::string& crystal_system,
@@ -120,17 +143,16 @@ bool HKLGen_Generate(const HklGenRequest& r, std::vector<HKLGEN_REFL_TYPE>& out,
   ref::hkl_uni(cell, group, true, s_lo, s_hi, "s", count, std::span<ref::REFLECT_TYPE>(work));
   count = std::clamp(count, 0, static_cast<int>(work.size()));
 
-  out.assign(static_cast<std::size_t>(count), HKLGEN_REFL_TYPE{});
+  out.resize(static_cast<std::size_t>(count));
   const int npts = static_cast<int>(std::min(r.x.size(), r.y.size()));
+  int hint = 0;
+  char buf[40];
   for (int i = 0; i < count; ++i) {
     const ref::REFLECT_TYPE& w = work[static_cast<std::size_t>(i)];
     HKLGEN_REFL_TYPE& e = out[static_cast<std::size_t>(i)];
-    e.label = HKLGen_Label(w.H[0], w.H[1], w.H[2]);
+    e.label = std::string_view(buf, write_label(w.H[0], w.H[1], w.H[2], buf));
     e.position = to_xspace(r.xspace, w.Stl, r.conv1, r.conv2);
-    if (npts > 0) {
-      const int j = BRTL_Math_General::locate_r(r.x, npts, e.position);
-      e.height = r.y[static_cast<std::size_t>(std::clamp(j, 1, npts) - 1)];
-    }
+    e.height = npts > 0 ? r.y[static_cast<std::size_t>(point_at(r.x, npts, e.position, hint) - 1)] : 0.0f;
   }
   return true;
 }
