@@ -429,6 +429,14 @@ void HKLGen_Calc_Refl(bool& failed, std::string& message) {
   failed = false;
 }
 
+void HKLGen_Forget() {
+  HklGenState& s = hklgen();
+  if (kit::WDialogLoaded(dialog_hklgen)) kit::WDialogUnload(dialog_hklgen);
+  if (s.generating) kit::WMessageEnable(kit::FieldChanged, false);
+  s.generating = false;
+  s.HKLGen_Active = false;
+}
+
 void Open_HKLGen_Tool() {
   HklGenState& s = hklgen();
   bool failed = false;

@@ -50,5 +50,8 @@ void HKLGen_Reset_Scales();
 // (into lists().HKLGen_Refl); failed with the reason when refused, the old
 // marks then kept.
 void HKLGen_Calc_Refl(bool& failed, std::string& message);
+// The tool is gone with the profiles (Reset): closed, messages of field
+// changes off.
+void HKLGen_Forget();
 
 }  // namespace vireo2006

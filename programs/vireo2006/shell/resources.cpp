@@ -10,6 +10,7 @@
 
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
+#include "dialogs/profile_lists.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
@@ -225,6 +226,7 @@ void register_resources() {
   register_peak_dialogs();
   register_raw_dialogs();
   register_hklgen_dialogs();
+  register_profile_list_dialogs();
 }
 
 }  // namespace vireo2006

@@ -15,6 +15,7 @@
 #include "data_io/profile_store.h"
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
+#include "dialogs/profile_lists.h"
 #include "brtl_format.h"
 #include "graphics/contour_grid.h"
 #include "graphics/graph2d.h"
@@ -163,7 +164,7 @@ bool command_built(int id) {
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
                                       40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
-                                      40154};
+                                      40154, 40037, 40025, 40023};
   return built.count(id) > 0;
 }
 
@@ -297,6 +298,18 @@ void Run_Command(int id) {
       break;
     case 40154:
       Open_HKLGen_Tool();
+      break;
+    case 40037:
+      Delete_Profiles();
+      Plot_ReMake();
+      break;
+    case 40025:
+      Sort_Profiles();
+      Plot_Refresh();
+      break;
+    case 40023:
+      ShowProfile_Config();
+      Plot_Refresh();
       break;
     case 40042: case 40043: case 40017: case 40089: case 40081: {
       static const std::map<int, const char*> targets = {
