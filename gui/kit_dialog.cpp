@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <tuple>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -655,7 +656,17 @@ bool take_answer(int id, DialogAnswer& a) {
   return true;
 }
 
-void apply_answer(Loaded& d, const DialogAnswer& a) {
+// A change typed by the user into `field`, with the focus on it.
+void report_change(int dialog, int field) {
+  WIN_MESSAGE m;
+  m.win = dialog;
+  m.value1 = m.value2 = field;
+  post(FieldChanged, m);
+}
+
+// With `report`, every field and cell the answer types is reported once as
+// a change (the user's typing), whatever the kind of its widget.
+void apply_answer(Loaded& d, const DialogAnswer& a, bool report = false) {
   for (const auto& [field, text] : a.set) {
     // A field of a page is answered through the dialog that holds it.
     Loaded* owner = &d;
@@ -663,11 +674,12 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
       for (auto& [pid, p] : loaded())
         if (p.parent == d.spec.id && p.fields.count(field)) owner = &p;
     const bool keep = owner->updating;
-    owner->updating = d.modal_running;  // inside a modal dialog no change is reported
+    owner->updating = d.modal_running || report;  // inside a modal dialog no change is reported
     if (!set_from_text(*owner, field, text))
       test::fail("dialog " + std::to_string(d.spec.id) + ": the answer cannot set field " + std::to_string(field) +
                  " to \"" + text + "\"");
     owner->updating = keep;
+    if (report) report_change(d.spec.id, field);
   }
   for (const auto& c : a.cells) {
     int field = c.field;
@@ -697,6 +709,7 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
     else
       cell_item->setText(QString::fromUtf8(c.text.c_str()));
     d.updating = keep;
+    if (report) report_change(d.spec.id, field);
   }
 }
 
@@ -1395,6 +1408,35 @@ int WDialogWaitButton(int dialog) {
     s.queue.pop_front();
     if (itype == PushButton && msg.win == dialog) return msg.value1;
     if (itype == CloseRequest && msg.win == dialog) return 2;
+  }
+}
+
+void WDialogWaitMessage(int dialog, int& itype, WIN_MESSAGE& msg) {
+  ensure_started();
+  State& s = state();
+  while (true) {
+    pump(false);
+    if (!s.queue.empty()) {
+      std::tie(itype, msg) = s.queue.front();
+      s.queue.pop_front();
+      return;
+    }
+    if (!s.test_mode) {
+      pump(true);
+      continue;
+    }
+    Loaded* d = find_dialog(dialog);
+    DialogAnswer a;
+    if (!d || !take_answer(dialog, a)) {
+      test::fail("dialog " + std::to_string(dialog) + " waits for a message without a queued answer");
+      itype = CloseRequest;
+      msg = WIN_MESSAGE{};
+      msg.win = dialog;
+      return;
+    }
+    apply_answer(*d, a, true);
+    record_dialog(*d, true, a.press);
+    if (a.press) press(dialog, a.press);
   }
 }
 

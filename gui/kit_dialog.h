@@ -43,6 +43,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit_core.h"
+
 namespace kit {
 
 enum class FieldKind {
@@ -235,6 +237,14 @@ bool WInfoGridBadCell(int& field, int& column, int& row);
 // without a button only types; a missing answer is a test failure and
 // returns 2), so a test queues one answer per button the user presses.
 int WDialogWaitButton(int dialog);
+// The loop of a dialog that also wants its field changes, timer or expose
+// messages: takes the next message of any kind (waiting for one).  In test
+// mode, when no message is waiting, the dialog's next queued answer is
+// applied first (its typing reports field changes while they are switched
+// on, its button is pressed), so a test queues one answer per step of the
+// user; with no answer left it is a test failure and gives a close request
+// of the dialog.
+void WDialogWaitMessage(int dialog, int& itype, WIN_MESSAGE& msg);
 
 // The kit's last error code, cleared by the query (item 1); 0 none.
 constexpr int ErrorNone = 0;
