@@ -10,7 +10,9 @@
 
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
+#include "dialogs/playing.h"
 #include "dialogs/profile_lists.h"
+#include "dialogs/spectral_lines.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
@@ -227,6 +229,8 @@ void register_resources() {
   register_raw_dialogs();
   register_hklgen_dialogs();
   register_profile_list_dialogs();
+  register_spectral_dialogs();
+  register_playing_dialog();
 }
 
 }  // namespace vireo2006

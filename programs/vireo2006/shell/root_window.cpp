@@ -15,7 +15,9 @@
 #include "data_io/profile_store.h"
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
+#include "dialogs/playing.h"
 #include "dialogs/profile_lists.h"
+#include "dialogs/spectral_lines.h"
 #include "brtl_format.h"
 #include "graphics/contour_grid.h"
 #include "graphics/graph2d.h"
@@ -164,7 +166,8 @@ bool command_built(int id) {
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
                                       40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
-                                      40154, 40037, 40025, 40023};
+                                      40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
+                                      40222, 40158};
   return built.count(id) > 0;
 }
 
@@ -298,6 +301,13 @@ void Run_Command(int id) {
       break;
     case 40154:
       Open_HKLGen_Tool();
+      break;
+    case 40220: case 40221: case 40216: case 40217: case 40218: case 40219: case 40222:
+      Spectral_Lines_Command(id);
+      break;
+    case 40158:
+      Playing_Control();
+      Plot_Refresh();
       break;
     case 40037:
       Delete_Profiles();
