@@ -11,6 +11,7 @@
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
 #include "dialogs/playing.h"
+#include "dialogs/profile_arith.h"
 #include "dialogs/profile_lists.h"
 #include "dialogs/spectral_lines.h"
 #include "hkl_quickview/hkl_gen.h"
@@ -231,6 +232,7 @@ void register_resources() {
   register_profile_list_dialogs();
   register_spectral_dialogs();
   register_playing_dialog();
+  register_profile_arith_dialogs();
 }
 
 }  // namespace vireo2006

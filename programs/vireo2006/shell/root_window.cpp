@@ -16,6 +16,7 @@
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
 #include "dialogs/playing.h"
+#include "dialogs/profile_arith.h"
 #include "dialogs/profile_lists.h"
 #include "dialogs/spectral_lines.h"
 #include "brtl_format.h"
@@ -142,6 +143,30 @@ bool contour_grid(int first, int last, bool log) {
   return status == 0;
 }
 
+// The profile-choice step of the offset and scaling commands: the dialog
+// chooses the profiles and either changes them by its numbers or leaves
+// the work to the mouse mode (3 offset, 5 scaling x, 4 scaling y).
+void profile_choice(int id) {
+  bool manual = false;
+  int status = 0;
+  std::string message;
+  std::vector<int>& selection = profile_selection();
+  if (id == 40149) Offset_Align_Dialog(manual, selection, status, message);
+  else if (id == 40124) Scale_X_Dialog(manual, selection, status, message);
+  else Scale_Y_Dialog(manual, selection, status, message);
+  if (status != 0) {
+    if (brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+    else Plot_Refresh();
+    return;
+  }
+  if (manual) {
+    plot().Move_Mode = id == 40149 ? 3 : id == 40124 ? 5 : 4;
+    if (id == 40124) menu::set_status(1, "Select pivot reference point to scaling X");
+    if (id == 40115) menu::set_status(1, "Select pivot reference point to scaling Y");
+  }
+  Plot_Refresh();
+}
+
 void show_view_angles() {
   const PlotState& p = plot();
   menu::set_status(3, " Rotation : " + brtl::fmt::edit_f(p.Rotation_3D, 8, 2));
@@ -167,7 +192,7 @@ bool command_built(int id) {
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
                                       40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
-                                      40222, 40158};
+                                      40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036};
   return built.count(id) > 0;
 }
 
@@ -305,6 +330,20 @@ void Run_Command(int id) {
     case 40220: case 40221: case 40216: case 40217: case 40218: case 40219: case 40222:
       Spectral_Lines_Command(id);
       break;
+    case 40149: case 40124: case 40115:
+      profile_choice(id);
+      break;
+    case 40141: case 40026: case 40036: {
+      int status = 0;
+      std::string message;
+      if (id == 40141) Shift_Profiles(status, message);
+      else if (id == 40026) Normalise_Profiles(status, message);
+      else Focus_Dialog(status, message);
+      if (status != 0 && brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+      if (id == 40036) Plot_Refresh();
+      else Plot_ReMake();
+      break;
+    }
     case 40158:
       Playing_Control();
       Plot_Refresh();
