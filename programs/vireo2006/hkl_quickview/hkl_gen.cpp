@@ -221,32 +221,32 @@ int index_of(const std::array<int, 6>& ids, int id) {
 }  // namespace
 
 void register_hklgen_dialogs() {
-  kit::DialogResource d{dialog_hklgen, "HKL Gen", 344, 289, {}};
-  d.fields = {at(field(1030, K::Label, "Space group :"), 6, 6, 50, 9),
-              at(field(1439, K::Label, "---"), 58, 6, 90, 9),
-              at(field(1032, K::Label, "Crystal system :"), 6, 18, 50, 9),
-              at(field(1440, K::Label, "---"), 58, 18, 90, 9),
-              at(field(1441, K::PushButton, "Change"), 170, 8, 50, 14),
-              at(field(1055, K::Group, "Cell parameters"), 4, 32, 221, 120),
-              at(field(1018, K::Label, "0%"), 132, 40, 20, 8),
-              at(field(1219, K::Label, "Fine"), 201, 40, 20, 8)};
+  kit::DialogResource d{dialog_hklgen, "HKL Gen", 360, 289, {}};
+  d.fields = {at(field(1030, K::Label, "Space group :"), 6, 6, 58, 9),
+              at(field(1439, K::Label, "---"), 66, 6, 96, 9),
+              at(field(1032, K::Label, "Crystal system :"), 6, 18, 58, 9),
+              at(field(1440, K::Label, "---"), 66, 18, 96, 9),
+              at(field(1441, K::PushButton, "Change"), 182, 8, 50, 14),
+              at(field(1055, K::Group, "Cell parameters"), 4, 32, 232, 120),
+              at(field(1018, K::Label, "0%"), 140, 40, 20, 8),
+              at(field(1219, K::Label, "Fine"), 212, 40, 20, 8)};
   static const char* const names[6] = {"a :", "b :", "c :", "alpha :", "beta :", "gamma :"};
   static const int name_ids[6] = {1015, 1026, 1017, 1028, 1027, 1029};
   for (int k = 0; k < 6; ++k) {
     const double y = 50 + 16.5 * k;
-    d.fields.push_back(at(field(name_ids[k], K::Label, names[k]), 8, y + 3, 26, 8));
-    d.fields.push_back(at(field(edit_fields[k], K::Real), 36, y, 44, 13));
-    d.fields.push_back(at(field(minus_labels[k], K::Label, std::string("-") + hklgen_coarse_word), 82, y + 3, 20, 8));
-    kit::Field bar = at(field(trackbars[k], K::Trackbar), 103, y, 78, 13);
+    d.fields.push_back(at(field(name_ids[k], K::Label, names[k]), 8, y + 3, 32, 8));
+    d.fields.push_back(at(field(edit_fields[k], K::Real), 42, y, 44, 13));
+    d.fields.push_back(at(field(minus_labels[k], K::Label, std::string("-") + hklgen_coarse_word), 88, y + 3, 22, 8));
+    kit::Field bar = at(field(trackbars[k], K::Trackbar), 111, y, 74, 13);
     bar.min = -40;
     bar.max = 40;
     d.fields.push_back(bar);
-    d.fields.push_back(at(field(plus_labels[k], K::Label, std::string("+") + hklgen_coarse_word), 182, y + 3, 20, 8));
-    d.fields.push_back(at(field(fine_boxes[k], K::CheckBox), 205, y, 14, 13));
+    d.fields.push_back(at(field(plus_labels[k], K::Label, std::string("+") + hklgen_coarse_word), 187, y + 3, 24, 8));
+    d.fields.push_back(at(field(fine_boxes[k], K::CheckBox), 214, y, 14, 13));
   }
   d.fields.push_back(at(field(button_start, K::PushButton, "Start HKL Gen"), 6, 158, 64, 14));
   d.fields.push_back(at(field(button_stop, K::PushButton, "Stop HKL Gen"), 76, 158, 64, 14));
-  d.fields.push_back(at(field(2, K::PushButton, "Close"), 172, 158, 50, 14));
+  d.fields.push_back(at(field(2, K::PushButton, "Close"), 182, 158, 50, 14));
   kit::WDialogRegister(d);
 
   kit::DialogResource g{dialog_hklgen_group, "HKL Gen", 0, 0, {}};
