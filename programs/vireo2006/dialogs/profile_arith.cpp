@@ -263,28 +263,30 @@ void Offset_Align_Dialog(bool& manual, std::vector<int>& selection, int& status,
   });
 }
 
-void Scale_X_Dialog(bool& manual, std::vector<int>& selection, int& status, std::string& message) {
+namespace {
+
+// Dialog 154 or 152: reference, present and new value in its fields.
+void scale_dialog(const SelectionDialog& d, void (*apply)(int, float, float), bool& manual,
+                  std::vector<int>& selection, int& status, std::string& message) {
   std::vector<float> v;
-  run_selection(scale_x_dialog, manual, selection, v, status, message);
+  run_selection(d, manual, selection, v, status, message);
   if (status != 0 || manual) return;
   float t = 1.0f, o = 0.0f;
   if (!scaling(v[0], v[1], v[2], t, o, message)) {
     status = -1;
     return;
   }
-  for_selected(selection, [&](int k) { affine_x(k, t, o); });
+  for_selected(selection, [&](int k) { apply(k, t, o); });
+}
+
+}  // namespace
+
+void Scale_X_Dialog(bool& manual, std::vector<int>& selection, int& status, std::string& message) {
+  scale_dialog(scale_x_dialog, affine_x, manual, selection, status, message);
 }
 
 void Scale_Y_Dialog(bool& manual, std::vector<int>& selection, int& status, std::string& message) {
-  std::vector<float> v;
-  run_selection(scale_y_dialog, manual, selection, v, status, message);
-  if (status != 0 || manual) return;
-  float t = 1.0f, o = 0.0f;
-  if (!scaling(v[0], v[1], v[2], t, o, message)) {
-    status = -1;
-    return;
-  }
-  for_selected(selection, [&](int k) { affine_y(k, t, o); });
+  scale_dialog(scale_y_dialog, affine_y, manual, selection, status, message);
 }
 
 void Shift_Profiles(int& status, std::string& message) {

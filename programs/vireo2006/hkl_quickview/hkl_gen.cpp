@@ -54,6 +54,13 @@ bool system_in(std::initializer_list<const char*> names) {
   return false;
 }
 
+// One of the seven crystal-system words.
+bool system_known() {
+  for (std::string_view w : BRTL_Crystallographic_Symmetry::Crystal_System_Table)
+    if (system_word() == w) return true;
+  return false;
+}
+
 // The free parameters of a crystal system (none for an unknown word).
 std::array<bool, 6> free_parameters() {
   if (system_in({"Triclinic"})) return {true, true, true, true, true, true};
@@ -336,9 +343,7 @@ void HKLGen_Change_SpGr(bool& failed, std::string& message) {
   BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
   BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, group);
   s.HKLGen_CrystalSys = group.Crystal_System.trimmed();
-  bool known = false;
-  for (std::string_view w : BRTL_Crystallographic_Symmetry::Crystal_System_Table) known |= system_word() == w;
-  if (!known) {
+  if (!system_known()) {
     message = "Bad SPGR, unknow CrystalSys";
     return;
   }
@@ -358,9 +363,7 @@ void HKLGen_Set_Fields() {
     kit::WDialogFieldState(trackbars[k], kit::FieldDisabled);
     kit::WDialogFieldState(fine_boxes[k], kit::FieldReadOnly);
   }
-  bool known = false;
-  for (std::string_view w : BRTL_Crystallographic_Symmetry::Crystal_System_Table) known |= system_word() == w;
-  if (!known) return;
+  if (!system_known()) return;
   force_cell(s.HKLGen_Cell);
   const std::array<bool, 6> free = free_parameters();
   for (int k = 0; k < 6; ++k) kit::WDialogFieldState(edit_fields[k], free[k] ? kit::FieldEnabled : kit::FieldReadOnly);
@@ -394,9 +397,7 @@ void HKLGen_Calc_Refl(bool& failed, std::string& message) {
     return;
   // The cell as the fields show it; the crystal system fixes the rest.
   std::array<float, 6> c = s.HKLGen_Cell;
-  bool known = false;
-  for (std::string_view w : BRTL_Crystallographic_Symmetry::Crystal_System_Table) known |= system_word() == w;
-  if (known) {
+  if (system_known()) {
     const std::array<bool, 6> free = free_parameters();
     for (int k = 0; k < 6; ++k)
       if (free[k]) kit::WDialogGetReal(edit_fields[k], c[k]);

@@ -207,9 +207,7 @@ class HklGenDialogTest : public vireo_test::VireoTest {
   void SetUp() override {
     VireoTest::SetUp();
     hklgen() = HklGenState{};
-    register_resources();
-    kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});
-    install_kit_dialogs();
+    vireo_test::open_root_window();
   }
   // One 2theta profile 20..80 degrees, lambda 1.5406.
   static void profile_2theta() {

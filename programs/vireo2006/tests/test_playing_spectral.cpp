@@ -19,9 +19,7 @@ class PlayTest : public vireo_test::VireoTest {
  protected:
   void SetUp() override {
     VireoTest::SetUp();
-    register_resources();
-    kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});
-    install_kit_dialogs();
+    vireo_test::open_root_window();
     spectral_lines() = SpectralLines{};
     Set_Plot_Mode_None();
     for (int k = 1; k <= 3; ++k) {

@@ -19,9 +19,7 @@ class ProfileDialogTest : public vireo_test::VireoTest {
  protected:
   void SetUp() override {
     VireoTest::SetUp();
-    register_resources();
-    kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});
-    install_kit_dialogs();
+    vireo_test::open_root_window();
     Set_Plot_Mode_None();
   }
   // Profile "pK.dat" with x 10..19, y = 100 K, temperature T and one
