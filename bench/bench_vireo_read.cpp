@@ -1,5 +1,6 @@
-// Reading a 50,000-point three-column X,Y,sigma file through the plotting
-// program's reading driver.
+// Reading a 50,000-point three-column X,Y,sigma file, and an XRDML file of
+// five scans of 10,000 counts, through the plotting program's reading
+// driver.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -50,5 +51,51 @@ void BM_lecture_fichier_xys(benchmark::State& state) {
   std::filesystem::remove_all(file.parent_path());
 }
 BENCHMARK(BM_lecture_fichier_xys)->Unit(benchmark::kMillisecond);
+
+// Five scans of 10,000 counts, one line of counts each (as the
+// diffractometer software writes them).
+std::filesystem::path make_xrdml() {
+  const auto dir = std::filesystem::temp_directory_path() / ("bench_vireo_xrdml_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "scans.xrdml";
+  std::ofstream out(file);
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> y(10, 50000);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xrdMeasurements>\n <xrdMeasurement>\n"
+         "  <usedWavelength intended=\"K-Alpha\">\n   <kAlpha1 unit=\"Angstrom\">1.5405980</kAlpha1>\n"
+         "   <kAlpha2 unit=\"Angstrom\">1.5444260</kAlpha2>\n   <ratioKAlpha2KAlpha1>0.5</ratioKAlpha2KAlpha1>\n"
+         "  </usedWavelength>\n";
+  for (int k = 0; k < 5; ++k) {
+    out << "  <scan>\n   <dataPoints>\n    <positions axis=\"2Theta\" unit=\"deg\">\n     <startPosition>"
+        << 10 + 20 * k << "</startPosition>\n     <endPosition>" << 10 + 20 * k + 19.998
+        << "</endPosition>\n    </positions>\n    <commonCountingTime unit=\"seconds\">1.0</commonCountingTime>\n"
+           "    <intensities unit=\"counts\">";
+    for (int i = 0; i < 10000; ++i) out << (i ? " " : "") << y(gen);
+    out << "</intensities>\n   </dataPoints>\n  </scan>\n";
+  }
+  out << " </xrdMeasurement>\n</xrdMeasurements>\n";
+  return file;
+}
+
+void BM_lecture_fichier_xrdml_scans(benchmark::State& state) {
+  const auto file = make_xrdml();
+  vp::Max_Patterns = 8;
+  vp::Max_Points = 20000;
+  vp::allocate_arrays();
+  rd::ensure_arrays();
+  vp::command_line_mode = true;
+  for (auto _ : state) {
+    vp::pattern_count = 0;
+    rd::nb_files = 0;
+    vp::data_file_name = file.string();
+    vp::format_code = 58;
+    rd::lecture_fichier();
+    if (!rd::read_ok || vp::pattern_count != 5 || vp::nombre_de_points[4] != 10000) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(vp::Y.data());
+  }
+  vp::command_line_mode = false;
+  std::filesystem::remove_all(file.parent_path());
+}
+BENCHMARK(BM_lecture_fichier_xrdml_scans)->Unit(benchmark::kMillisecond);
 
 }  // namespace

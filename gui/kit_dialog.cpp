@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <charconv>
 #include <cmath>
@@ -290,6 +291,10 @@ std::string value_text(const FieldSlot& s) {
     case FieldKind::Menu: return std::to_string(static_cast<QComboBox*>(w)->currentIndex() + 1);
     case FieldKind::List: return std::to_string(static_cast<QListWidget*>(w)->currentRow() + 1);
     case FieldKind::Text: return static_cast<QPlainTextEdit*>(w)->toPlainText().toStdString();
+    case FieldKind::Tree: {
+      const QTreeWidgetItem* it = static_cast<QTreeWidget*>(w)->currentItem();
+      return std::to_string(it ? it->data(0, Qt::UserRole).toInt() : 0);
+    }
     case FieldKind::Trackbar: return std::to_string(static_cast<QSlider*>(w)->value());
     case FieldKind::Progress: return std::to_string(static_cast<QProgressBar*>(w)->value());
     case FieldKind::Grid: {
@@ -337,6 +342,14 @@ std::string fields_text(const Loaded& d) {
   return r;
 }
 
+// The item of a tree with this identifier (none for 0 or an unknown one).
+QTreeWidgetItem* tree_item(QTreeWidget* t, int id) {
+  if (id == 0) return nullptr;
+  for (QTreeWidgetItemIterator it(t); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toInt() == id) return *it;
+  return nullptr;
+}
+
 // Sets a field from a text as the user would (a test answer).
 bool set_from_text(Loaded& d, int field, const std::string& text) {
   auto it = d.fields.find(field);
@@ -373,6 +386,14 @@ bool set_from_text(Loaded& d, int field, const std::string& text) {
       if (!parse_int(text, n)) return false;
       static_cast<QSlider*>(w)->setValue(n);
       return true;
+    case FieldKind::Tree: {
+      if (!parse_int(text, n)) return false;
+      auto* t = static_cast<QTreeWidget*>(w);
+      QTreeWidgetItem* it = tree_item(t, n);
+      if (n != 0 && !it) return false;
+      t->setCurrentItem(it);
+      return true;
+    }
     default: return false;
   }
 }
@@ -510,6 +531,14 @@ QWidget* make_widget(Loaded& d, FieldSlot& s, QWidget* parent) {
     case FieldKind::Tabs: w = new QTabWidget(parent); break;
     case FieldKind::Group: w = new QGroupBox(q(f.text), parent); break;
     case FieldKind::OpenGL: w = make_opengl_field(dialog, parent); break;
+    case FieldKind::Tree: {
+      auto* e = new QTreeWidget(parent);
+      e->setHeaderHidden(true);
+      e->setColumnCount(1);
+      QObject::connect(e, &QTreeWidget::currentItemChanged, e, changed);
+      w = e;
+      break;
+    }
   }
   w->setProperty("kit_field", id);
   return w;
@@ -1156,11 +1185,64 @@ void WDialogClearField(int field) {
     else if (auto* e = qobject_cast<QLabel*>(w)) e->clear();
     else if (auto* e = qobject_cast<QComboBox*>(w)) e->clear();
     else if (auto* e = qobject_cast<QListWidget*>(w)) e->clear();
+    else if (auto* e = qobject_cast<QTreeWidget*>(w)) e->clear();
     else if (qobject_cast<QTableWidget*>(w)) set_rows(*s, 0);
     else if (auto* e = qobject_cast<QSpinBox*>(w)) e->setValue(e->minimum());
     else if (auto* e = qobject_cast<QDoubleSpinBox*>(w)) e->setValue(e->minimum());
     else if (auto* e = qobject_cast<QCheckBox*>(w)) e->setChecked(false);
   });
+}
+
+namespace {
+QTreeWidget* tree_of(const char* call, int field) {
+  FieldSlot* s = detail::slot(call, field);
+  if (!s) return nullptr;
+  auto* t = qobject_cast<QTreeWidget*>(s->widget.data());
+  if (!t) detail::wrong_kind(call, field);
+  return t;
+}
+}  // namespace
+
+void WDialogTreeAdd(int field, int parent, int item, std::string_view text) {
+  QTreeWidget* t = tree_of("WDialogTreeAdd", field);
+  if (!t) return;
+  QTreeWidgetItem* up = detail::tree_item(t, parent);
+  if (item == 0 || detail::tree_item(t, item) || (parent != 0 && !up)) {
+    test::fail("WDialogTreeAdd: field " + std::to_string(field) + ": item " + std::to_string(item) +
+               (item != 0 && detail::tree_item(t, item) ? " exists already" : parent != 0 && !up ? ": no parent " + std::to_string(parent) : " is 0"));
+    return;
+  }
+  detail::quietly([&] {
+    auto* it = up ? new QTreeWidgetItem(up) : new QTreeWidgetItem(t);
+    it->setText(0, detail::q(trim_right(text)));
+    it->setData(0, Qt::UserRole, item);
+    if (up) up->setExpanded(true);
+  });
+}
+
+void WDialogGetTreeSelected(int field, int& item) {
+  QTreeWidget* t = tree_of("WDialogGetTreeSelected", field);
+  if (!t) return;
+  const QTreeWidgetItem* it = t->currentItem();
+  item = it ? it->data(0, Qt::UserRole).toInt() : 0;
+}
+
+void WDialogPutTreeSelected(int field, int item) {
+  QTreeWidget* t = tree_of("WDialogPutTreeSelected", field);
+  if (!t) return;
+  detail::quietly([&] { t->setCurrentItem(detail::tree_item(t, item)); });
+}
+
+std::vector<TreeItem> WDialogGetTreeItems(int field) {
+  std::vector<TreeItem> out;
+  QTreeWidget* t = tree_of("WDialogGetTreeItems", field);
+  if (!t) return out;
+  for (QTreeWidgetItemIterator it(t); *it; ++it) {
+    const QTreeWidgetItem* up = (*it)->parent();
+    out.push_back({(*it)->data(0, Qt::UserRole).toInt(), up ? up->data(0, Qt::UserRole).toInt() : 0,
+                   (*it)->text(0).toStdString()});
+  }
+  return out;
 }
 
 void WDialogSetTab(int field, int page_dialog) {

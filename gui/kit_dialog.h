@@ -66,6 +66,7 @@ enum class FieldKind {
   Tabs,         // tab pages, each a registered dialog of its own (`tabs`)
   Group,        // a frame with a caption, for looks only
   OpenGL,       // an OpenGL drawing area (see kit_opengl.h)
+  Tree,         // a tree of items, each with a text and an identifier (see the tree calls below)
 };
 
 // A grid column: the kind of its cells (String, Integer, Real or CheckBox),
@@ -223,6 +224,25 @@ int WGridGetColourCell(int field, int column, int row);
 void WGridStateCell(int field, int column, int row, int state);
 int WGridGetStateCell(int field, int column, int row);
 void WGridState(int field, int column, int state);
+
+// Tree fields of the selected dialog.  Every item has a text and an
+// identifier of the program's choice, unique in the field (not 0); items
+// hang under a parent item (0: the top level) in the order added.  In test
+// answers and the transcript the field's value is the selected item's
+// identifier ("0": none); the user choosing an item is a field change.
+// WDialogClearField removes every item.  An unknown parent or a repeated
+// identifier is a test failure.
+void WDialogTreeAdd(int field, int parent, int item, std::string_view text);
+// The identifier of the selected item (0: none); selecting 0 clears the
+// selection.
+void WDialogGetTreeSelected(int field, int& item);
+void WDialogPutTreeSelected(int field, int item);
+// The items in display order (each parent before its children).
+struct TreeItem {
+  int item = 0, parent = 0;
+  std::string text{};
+};
+std::vector<TreeItem> WDialogGetTreeItems(int field);
 
 // The grid cell whose text the last cell read (WGridGetCellReal) found not
 // to be a number: true and its field, column and row; false when there is

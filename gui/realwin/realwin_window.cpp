@@ -297,13 +297,29 @@ bool get_save_file_name(std::string& file, std::string_view title, std::string_v
   return file_dialog(file, title, folder, filters, kit::SaveDialog | kit::PromptOn);
 }
 
-int create_text_window(std::string_view title) {
+namespace {
+
+int open_text_window(const kit::ChildWindow& spec) {
   int handle = 0;
-  kit::WindowOpenChild(handle, {.title = std::string(title)});
+  kit::WindowOpenChild(handle, spec);
   kit::WindowSelect(handle);
   kit::WEditFile("", kit::EditViewOnly | kit::EditNoMenu | kit::EditNoWrap, kit::FontFixed);
   kit::WindowSelect(0);
   return handle;
+}
+
+}  // namespace
+
+int create_text_window(std::string_view title) { return open_text_window({.title = std::string(title)}); }
+
+int create_text_window(std::string_view title, float left, float top, float width, float height) {
+  const float sw = static_cast<float>(kit::WInfoScreen(kit::ScreenWidth));
+  const float sh = static_cast<float>(kit::WInfoScreen(kit::ScreenHeight));
+  return open_text_window({.x = static_cast<int>(left * sw),
+                           .y = static_cast<int>(top * sh),
+                           .width = static_cast<int>(width * sw),
+                           .height = static_cast<int>(height * sh),
+                           .title = std::string(title)});
 }
 
 bool window_exists(int handle) { return handle > 0 && kit::WindowHandleOpen(handle); }

@@ -117,6 +117,8 @@ bool get_save_file_name(std::string& file, std::string_view title, std::string_v
 // A scrolling text window (a child window with a read-only editor): its
 // handle; lines are appended by write_scroll_line (realwin_text.h).
 int create_text_window(std::string_view title);
+// The same, placed by fractions of the screen (left, top, width, height).
+int create_text_window(std::string_view title, float left, float top, float width, float height);
 bool window_exists(int handle);
 void destroy_window(int handle);
 

@@ -514,3 +514,54 @@ TEST_F(Kit, GridDialogLoopTakesOneAnswerPerButton) {
   // No answer left: a failure, and the loop ends as Cancel.
   EXPECT_THROW(kit::WDialogWaitButton(110), kit::test::Failure);
 }
+
+// A tree: items under their parents in the order added, the selected
+// item's identifier as the value of answers and of the transcript, and the
+// refusals of a repeated identifier and an unknown parent.
+TEST_F(Kit, TreeItemsSelectionAndAnswers) {
+  kit::WDialogRegister({115,
+                        "Regions",
+                        0,
+                        0,
+                        {kit::Field{.id = 1319, .kind = FieldKind::Tree},
+                         kit::Field{.id = 1322, .kind = FieldKind::PushButton, .text = "Delete"},
+                         kit::Field{.id = 1, .kind = FieldKind::PushButton, .text = "Return"}}});
+  kit::WDialogLoad(115);
+  kit::WDialogTreeAdd(1319, 0, 1000, "a.dat");
+  kit::WDialogTreeAdd(1319, 0, 2000, "b.dat   ");
+  kit::WDialogTreeAdd(1319, 1000, 1001, "( 1) region");
+  kit::WDialogTreeAdd(1319, 2000, 2101, "No excluded regions");
+  kit::WDialogTreeAdd(1319, 1000, 1002, "( 2) region");
+  const auto items = kit::WDialogGetTreeItems(1319);
+  ASSERT_EQ(items.size(), 5u);
+  const int want[][2] = {{1000, 0}, {1001, 1000}, {1002, 1000}, {2000, 0}, {2101, 2000}};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].item, want[i][0]);
+    EXPECT_EQ(items[i].parent, want[i][1]);
+  }
+  EXPECT_EQ(items[3].text, "b.dat");
+  int sel = -1;
+  kit::WDialogGetTreeSelected(1319, sel);
+  EXPECT_EQ(sel, 0);
+  kit::WDialogPutTreeSelected(1319, 1002);
+  kit::WDialogGetTreeSelected(1319, sel);
+  EXPECT_EQ(sel, 1002);
+  EXPECT_THROW(kit::WDialogTreeAdd(1319, 0, 1002, "again"), kit::test::Failure);
+  EXPECT_THROW(kit::WDialogTreeAdd(1319, 7, 3000, "orphan"), kit::test::Failure);
+  EXPECT_EQ(kit::WDialogGetTreeItems(1319).size(), 5u);
+
+  // The user picks an item and presses Delete: a field change, the button,
+  // and the answer in the transcript by the item's identifier.
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  kit::test::queue_dialog(115, {{1319, "2101"}}, 1322);
+  EXPECT_EQ(kit::WDialogWaitButton(115), 1322);
+  kit::WDialogSelect(115);
+  kit::WDialogGetTreeSelected(1319, sel);
+  EXPECT_EQ(sel, 2101);
+  const auto lines = kit::test::transcript_lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "answer dialog=115 press=1322 fields: 1319=\"2101\""), lines.end());
+  kit::WDialogClearField(1319);
+  EXPECT_TRUE(kit::WDialogGetTreeItems(1319).empty());
+  kit::WDialogGetTreeSelected(1319, sel);
+  EXPECT_EQ(sel, 0);
+}

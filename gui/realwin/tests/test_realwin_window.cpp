@@ -158,3 +158,21 @@ TEST_F(RealWinWindow, BoxesDialogsFilesAndPrograms) {
             (std::vector<std::string>{"command argv=[\"true\", \"a b; rm -rf x\"] flags=256 folder=\"" + dir.string() +
                                       "\" started=1"}));
 }
+
+// Text windows: at the kit's default size, or placed by fractions of the
+// screen; each exists until it is destroyed.
+TEST_F(RealWinWindow, TextWindowsPlacedAndDestroyed) {
+  const int plain = realwin::create_text_window("Log file:");
+  const int placed = realwin::create_text_window("Listing:", 0.2f, 0.05f, 0.6f, 0.35f);
+  EXPECT_TRUE(realwin::window_exists(plain));
+  EXPECT_TRUE(realwin::window_exists(placed));
+  const int sw = kit::WInfoScreen(kit::ScreenWidth), sh = kit::WInfoScreen(kit::ScreenHeight);
+  const std::string size = "size=" + std::to_string(static_cast<int>(0.6f * static_cast<float>(sw))) + "x" +
+                           std::to_string(static_cast<int>(0.35f * static_cast<float>(sh)));
+  const auto opened = lines_with("open window=" + std::to_string(placed));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find("title=\"Listing:\" " + size), std::string::npos) << opened[0];
+  realwin::destroy_window(placed);
+  EXPECT_FALSE(realwin::window_exists(placed));
+  EXPECT_TRUE(realwin::window_exists(plain));
+}

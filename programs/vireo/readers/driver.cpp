@@ -26,6 +26,8 @@ void ensure_arrays() {
   if (sigma.size() != p) sigma.assign(p, false);
   if (raw_sigma.size() != p) raw_sigma.assign(p, false);
   if (diffractometer.size() != p) diffractometer.assign(p, "");
+  for (auto* v : {&moniteur, &step_size, &temperature})
+    if (v->size() != p) v->assign(p, 0.0f);
   if (vp::tmp_X.size() != n) vp::tmp_X.assign(n, 0.0f);
   if (vp::tmp_Y.size() != n) vp::tmp_Y.assign(n, 0.0f);
 }
@@ -255,7 +257,8 @@ void lecture_fichier() {
     const bool ok = std::find(std::begin(known), std::end(known), ext) != std::end(known) ||
                     (code == 13 && ext.empty());
     // Codes 9 and 15 have readers for only some of the accepted extensions.
-    const bool fits = code == 13 || (code == 9 && (ext == ".uxd" || ext == ".dql")) ||
+    const bool fits = (code == 13 && (ext == ".udf" || ext == ".csv" || ext == ".jcp" || ext == ".xrdml" || ext.empty())) ||
+                      (code == 9 && (ext == ".uxd" || ext == ".dql")) ||
                       (code == 15 && (ext == ".txt" || ext == ".asc"));
     if (!ok || !fits) {
       box("Extension and data file format not compatible", "Vireo warning:");
@@ -273,6 +276,9 @@ void lecture_fichier() {
   raw_sigma[n - 1] = false;
   longueur_d_onde[n - 1] = 0.0f;
   read_ok = false;
+  several_scans = false;
+  const bool multi_scan = code == 56 || code == 58;
+  if (multi_scan) keep_store_for_multiscan();
   switch (code) {
     case 1:
       lecture_fichier_format1();
@@ -318,6 +324,38 @@ void lecture_fichier() {
         vp::Jqx_format[k - 1] = 12;
       }
       break;
+    case 9:
+    case 56:
+      if (code == 56)
+        data_socabim("multi");
+      else if (ext == ".uxd")
+        data_socabim("single");
+      else
+        data_baxs_dql();
+      raw_single_pattern = true;
+      for (int k = code == 56 ? 1 : n; k <= vp::pattern_count; ++k) {
+        sigma[k - 1] = true;
+        if (ext == ".uxd" || code == 56) vp::Jqx_format[k - 1] = 9;
+      }
+      break;
+    case 13:
+    case 58: {
+      static const struct {
+        const char* ext;
+        void (*reader)();
+      } by_extension[] = {{".udf", data_panalytical_udf}, {".jcp", data_panalytical_jcp},
+                          {".csv", data_panalytical_csv}, {"", data_old_philips}};
+      if (code == 58 || ext == ".xrdml")
+        data_panalytical_xrdml(code == 58 ? "multi" : "single");
+      for (const auto& r : by_extension)
+        if (code == 13 && ext == r.ext) r.reader();
+      raw_single_pattern = true;
+      for (int k = code == 58 ? 1 : n; k <= vp::pattern_count; ++k) {
+        sigma[k - 1] = true;
+        vp::Jqx_format[k - 1] = 13;
+      }
+      break;
+    }
     case 12:
     case 15:
       if (code == 12)
@@ -346,6 +384,11 @@ void lecture_fichier() {
       break;
   }
   data_unit.close();
+  if (!read_ok && multi_scan) {
+    restore_store_after_multiscan();
+    if (!buffer_mode) take_back();
+    return;
+  }
   if (!read_ok) {
     if (!buffer_mode) {
       if (multi_column) {
@@ -360,7 +403,15 @@ void lecture_fichier() {
     return;
   }
   const int last = vp::pattern_count;
-  if (multi_column) {
+  // The scans of a multi-scan file fill the store from pattern 1.
+  const int first = multi_scan ? 1 : n;
+  if (several_scans) {
+    for (int k = first; k <= last; ++k) {
+      vp::data_file[k - 1].code = code;
+      vp::data_file[k - 1].name = name;
+      vp::data_file[k - 1].title = "scan_#" + std::to_string(k);
+    }
+  } else if (multi_column) {
     for (int k = n; k <= last; ++k) {
       std::string c = std::to_string(k - n + 2);
       if (c.size() < 2) c = " " + c;
@@ -382,16 +433,26 @@ void lecture_fichier() {
     }
     data_directory = folder;
   }
+  if (several_scans) {
+    std::string base, folder;
+    macros::get_name_directory(name, base, folder);
+    for (int k = first; k <= last; ++k) vp::data_file[k - 1].folder = folder;
+    data_directory = folder;
+    if (multi_scan) {
+      nb_files = last;
+      main_pattern = 1;
+    }
+  }
   definition_legendes();
   // Wavelength.
-  for (int k = n; k <= last; ++k)
+  for (int k = first; k <= last; ++k)
     if (longueur_d_onde[k - 1] < 1.0e-6f) longueur_d_onde[k - 1] = wave_1;
   same_wavelength = true;
   for (int k = 2; k <= last; ++k)
     if (std::fabs(longueur_d_onde[k - 1] - longueur_d_onde[0]) > 0.001f) same_wavelength = false;
   common_wavelength = same_wavelength ? longueur_d_onde[0] : common_wavelength;
   // First-pattern copy and the sigma column.
-  if (n == 1) {
+  if (first == 1) {
     const int np = vp::nombre_de_points[0];
     std::copy_n(vp::X.begin(), np, vp::tmp_X.begin());
     std::copy_n(vp::Y.begin(), np, vp::tmp_Y.begin());

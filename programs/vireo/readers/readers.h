@@ -28,6 +28,16 @@ inline float wave_1 = 1.540598f, wave_2 = 1.54439f, wave_ratio = 0.5f;
 inline float mean_counters = 1.0f;  // mean number of detector cells of a point
 inline float first_x = 0.0f, step_x = 0.0f, last_x = 0.0f;
 inline std::string file_title, data_directory;
+// Per pattern: the monitor (the counting time per step of the scan files),
+// the step and the temperature.
+inline std::vector<float> moniteur, step_size, temperature;
+inline std::string date_measured;  // of the last UXD file
+// The X legend a reader chose, and whether the legends are fixed; the
+// single-crystal display of the phi and omega scans.
+inline std::string x_legend;
+inline bool legend_fixed = false, sc_display = false;
+// Set by a multi-scan reader: the patterns are labelled "scan_#n".
+inline bool several_scans = false;
 // The first-pattern copy.
 inline int tmp_count = 0, tmp_code = 0;
 inline bool tmp_2theta = true, tmp_tof = false;
@@ -67,6 +77,37 @@ void data_rigaku_txt();
 void data_rigaku_asc();
 void dialog_box_2theta_tof();
 
+// Code 13 by extension (".udf", ".jcp", ".csv", ".xrdml", none) and the
+// XRDML scans, mode "single" or "multi" (code 58).
+void data_panalytical_udf();
+void data_panalytical_jcp();
+void data_panalytical_csv();
+void data_panalytical_xrdml(std::string_view mode);
+void data_old_philips();
+// Code 9 (".uxd" single, ".dql") and the UXD scans of code 56.
+void data_socabim(std::string_view mode);
+void data_baxs_dql();
+// The counts-per-second question: `cps` in and out; false when cancelled.
+bool dialog_box_cps(int& cps, const std::string& title);
+// Counts or counts per second for a scan file named `file`: asked unless
+// the command line runs or the settings give it; false when cancelled.
+bool counts_per_second(bool& cps, std::string_view file, std::string_view title_end);
+// The reports the scan readers share: the format error (logged when
+// `logged`), and the pattern limit of the multi-scan modes.
+void erroneous_format(bool logged);
+void max_patterns_warning();
+// A multi-scan read rewrites the store from pattern 1; a failed one puts
+// the store back as it was (driver).
+void keep_store_for_multiscan();
+void restore_store_after_multiscan();
+// The XYY multi-column file (not a format code): replaces the store.
+void lecture_fichier_xyy();
+int get_tab_nb(std::string_view line);
+// Scales the scans of a multi-scan file to one counting time and loads the
+// merged pattern; mode "CMD" from a command file writes the file only.
+void constant_time_normalization(std::string_view mode);
+inline int normalization_window = 0;
+
 // Whether the GSAS data of the run are 2theta (1) or time of flight (-1);
 // 0 until the first GSAS file decides (cleared by init_param).
 inline int gsas_x_choice = 0;
@@ -83,6 +124,8 @@ bool fixed_real(const std::string& line, std::size_t from, std::size_t width, fl
 void read_error(const std::string& message);
 // The next line of the open data file, without its carriage return.
 bool next_line(std::string& line);
+// The first list-directed item of a text: quoted, or up to a blank or comma.
+std::string first_item(std::string_view text);
 // sqrt(|y|), with a sigma at or below 1e-5 taken as 1.0.
 float counting_sigma(float y);
 float floor_sigma(float s);

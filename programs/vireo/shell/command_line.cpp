@@ -106,8 +106,13 @@ void lecture_fichier_cmd(int code, bool& refused) {
     return;
   }
   if (code == 998) return;
-  if (code == -1 || code == -2 || (code >= 100 && code <= 106) || (code >= 201 && code <= 204)) {
-    // Result, microstructure, plot and XYY files are read elsewhere.
+  if (code == -2) {
+    readers::lecture_fichier_xyy();
+    vp::global_success = readers::read_ok;
+    return;
+  }
+  if (code == -1 || (code >= 100 && code <= 106) || (code >= 201 && code <= 204)) {
+    // Result, microstructure and plot files are read elsewhere.
     say("Format " + std::to_string(code) + ": not available in this build");
     vp::global_success = false;
   }

@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "readers/readers.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
@@ -340,6 +341,22 @@ bool room_for_a_pattern() {
   return false;
 }
 
+// Command 109: the store is emptied, then the chosen XYY file fills it.
+void open_xyy_file() {
+  reinitialisation();
+  std::string file;
+  if (!realwin::get_open_file_name(file, "Select a XYY multicolumns  file:", work_folder(), "XYY file|*.xyy|", true))
+    return;
+  log("Multicolumns XYY file name: " + file);
+  vp::data_file_name = file;
+  readers::lecture_fichier_xyy();
+  vp::global_success = readers::read_ok;
+  if (readers::read_ok) {
+    vp::calculation_result = false;
+    modification_menus();
+  }
+}
+
 void run_redo() {
   if (brtl::trim(vp::redo_command).empty()) return;
   log("> Execute REDO instruction: " + std::string(brtl::trim_right(vp::redo_command)));
@@ -399,6 +416,14 @@ int rw_control(int command) {
     case 102:
       log_command(id);
       if (room_for_a_pattern()) not_available(id);
+      return 1;
+    case 109:
+      log_command(id);
+      open_xyy_file();
+      return 1;
+    case 609:
+      log_command(id);
+      readers::constant_time_normalization("");
       return 1;
     case 901:
       log_command(id);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "BRTL_Diffraction_Patterns_files.h"
+#include "BRTL_Diffraction_Patterns_record.h"
 #include "readers/readers.h"
 #include "vireo_fixture.h"
 
@@ -22,15 +24,8 @@ class Gsas : public vireo_test::ReaderStore {
   static void answer_type(bool tof) { kit::test::queue_dialog(kItemDialog, {{tof ? 2 : 1, "1"}}, 3); }
   bool read(const std::string& name, const std::string& text, int boxes = 0, int code = 11) {
     write(name, text);
-    for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
-    vp::data_file_name = path(name);
-    vp::format_code = code;
-    rd::lecture_fichier();
-    return rd::read_ok;
+    return read_file(path(name), code, boxes);
   }
-  static float x(int n, int i) { return vp::X[rd::at(n, i)]; }
-  static float y(int n, int i) { return vp::Y[rd::at(n, i)]; }
-  static float s(int n, int i) { return rd::sigY[rd::at(n, i)]; }
 };
 
 // STD data: ten (F2.0,F6.0) pairs a line; point 1 "10   500", point 2 a
@@ -206,6 +201,32 @@ TEST_F(Gsas, LimitsAndLabels) {
   const auto boxes = lines_with("box ");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("increase MaxPatterns"), std::string::npos) << boxes[0];
+}
+
+// The library's GSAS reader gives every point of the real counts the same
+// abscissa, count and standard deviation (its Sigma is a variance).
+TEST_F(Gsas, RealCountsAgreeWithTheLibrary) {
+  int n = 0;
+  for (const char* file : {"pbso4_std.gsa", "pbso4_esd.gsa"}) {
+    SCOPED_TRACE(file);
+    const std::string name = std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/" + file;
+    BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE p;
+    BRTL_Diffraction_Patterns::Read_Pattern_File(name, p, "GSAS");
+    ASSERT_FALSE(BRTL_Diffraction_Patterns::err_diffpatt) << BRTL_Diffraction_Patterns::err_diffpatt_mess.trimmed();
+    answer_type(false);
+    ASSERT_TRUE(read_file(name, 11));
+    ++n;
+    ASSERT_EQ(vp::pattern_count, n);
+    ASSERT_EQ(vp::nombre_de_points[n - 1], p.Npts);
+    ASSERT_EQ(p.Npts, 600);
+    for (int i = 1; i <= p.Npts; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1);
+      ASSERT_NEAR(x(n, i), p.X[k], 1e-4) << i;
+      ASSERT_EQ(y(n, i), p.Y[k]) << i;
+      ASSERT_NEAR(s(n, i), std::sqrt(p.Sigma[k]), 1e-3) << i;  // each bank in its own column
+    }
+    EXPECT_EQ(vp::data_file[n - 1].title, "BANK_" + std::to_string(n));
+  }
 }
 
 class Isis : public Gsas {};

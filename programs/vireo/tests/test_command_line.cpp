@@ -42,6 +42,16 @@ class CommandLine : public vireo_test::VireoShell {
 TEST_F(CommandLine, ReadableFilesOpenTheWindowOnce) {
   write("scan one.dat", "10 0.5 12\n1 2 3 4 5\n");
   write("two.xy", "10 5\n11 6\n");
+  // One file of each family of diffractometer-software files.
+  write("s.uxd", "_START = 10\n_STEPSIZE = 0.1\n_STEPTIME = 1\n_COUNTS\n1 2 3\n");
+  write("d.dql", "Alpha1=1.54\n[Data]\nAngle,Count,\n10.0,4,\n10.1,5,\n");
+  write("p.xrdml", "<xrdMeasurements>\n<startPosition>10</startPosition>\n<endPosition>11</endPosition>\n"
+                   "<commonCountingTime unit=\"seconds\">1</commonCountingTime>\n"
+                   "<counts unit=\"counts\">5 6 7 8</counts>\n</xrdMeasurements>\n");
+  write("q.udf", "DataAngleRange,10.0,10.2,/\nScanStepSize,0.1,/\nRawScan\n       1,       2,       3\n");
+  write("c.csv", "No. of points,2\n[Scan points]\nAngle,Intensity\n10.0,4\n10.1,5\n");
+  write("j.jcp", "## DELTAX= 0.1\n## NPOINTS= 2\n## XYDATA= X++<Y..Y>\n   10.000         4.0         5.0\n## END=\n");
+  write("t.xyy", "X\tA\n1\t5\n2\t6\n");
   struct Case {
     std::vector<std::string> args;
     int code, points;
@@ -51,6 +61,15 @@ TEST_F(CommandLine, ReadableFilesOpenTheWindowOnce) {
       {{path("scan one.dat"), "2"}, 2, 5},
       {{path("two.xy")}, 1, 2},
       {{path("two.xy"), "INSTRM=10"}, 1, 2},
+      {{path("t.xyy")}, 1, 2},  // keeps the format code of the read before
+      {{path("s.uxd"), "9"}, 9, 3},
+      {{path("s.uxd"), "56"}, 56, 3},
+      {{path("d.dql")}, 9, 2},
+      {{path("p.xrdml")}, 13, 4},
+      {{path("p.xrdml"), "58"}, 58, 4},
+      {{path("q.udf")}, 13, 3},
+      {{path("c.csv")}, 13, 2},
+      {{path("j.jcp")}, 13, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));

@@ -21,16 +21,7 @@ std::string real_data(const std::string& name) {
 class Readers : public vireo_test::ReaderStore {
  protected:
   // Reads a file under a format code; the boxes it shows take OK.
-  bool read(const std::string& file, int code, int boxes = 0) {
-    for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
-    vp::data_file_name = file;
-    vp::format_code = code;
-    rd::lecture_fichier();
-    return rd::read_ok;
-  }
-  static float x(int n, int i) { return vp::X[rd::at(n, i)]; }
-  static float y(int n, int i) { return vp::Y[rd::at(n, i)]; }
-  static float s(int i) { return rd::sigY[rd::at(1, i)]; }
+  bool read(const std::string& file, int code, int boxes = 0) { return read_file(file, code, boxes); }
 };
 
 struct Oracle {

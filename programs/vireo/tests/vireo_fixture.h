@@ -92,6 +92,19 @@ class ReaderStore : public VireoShell {
     vireo::readers::sigY.clear();
     vireo::readers::ensure_arrays();
   }
+  // Reads a file under a format code; the boxes it shows take OK.
+  static bool read_file(const std::string& file, int code, int boxes = 0) {
+    for (int i = 0; i < boxes; ++i) kit::test::queue_answer(kit::test::Answer::OK);
+    vp::data_file_name = file;
+    vp::format_code = code;
+    vireo::readers::lecture_fichier();
+    return vireo::readers::read_ok;
+  }
+  static float x(int n, int i) { return vp::X[vireo::readers::at(n, i)]; }
+  static float y(int n, int i) { return vp::Y[vireo::readers::at(n, i)]; }
+  // The sigma of point i in the readers' work column 1, or of pattern n.
+  static float s(int i) { return vireo::readers::sigY[vireo::readers::at(1, i)]; }
+  static float s(int n, int i) { return vireo::readers::sigY[vireo::readers::at(n, i)]; }
 };
 
 }  // namespace vireo_test

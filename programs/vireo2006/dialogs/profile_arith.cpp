@@ -10,17 +10,13 @@
 #include "graphics/plot_state.h"
 #include "kit_core.h"
 #include "kit_dialog.h"
+#include "mouse/mouse_shift.h"
 #include "shell/resources.h"
 
 namespace vireo2006 {
 
 ShiftState& shift_state() {
   static ShiftState s;
-  return s;
-}
-
-std::vector<int>& profile_selection() {
-  static std::vector<int> s;
   return s;
 }
 
@@ -256,11 +252,7 @@ void Offset_Align_Dialog(bool& manual, std::vector<int>& selection, int& status,
   std::vector<float> v;
   run_selection(offset_dialog, manual, selection, v, status, message);
   if (status != 0 || manual) return;
-  const float dx = v[0], dy = v[1];
-  for_selected(selection, [&](int k) {
-    affine_x(k, 1.0f, dx);
-    affine_y(k, 1.0f, dy);
-  });
+  Offset_Profiles(selection, v[0], v[1]);
 }
 
 namespace {

@@ -41,8 +41,4 @@ struct ShiftState {
 };
 ShiftState& shift_state();
 
-// The profiles chosen for the mouse modes 3 (offset), 4 (scaling y) and 5
-// (scaling x), one entry per loaded profile.
-std::vector<int>& profile_selection();
-
 }  // namespace vireo2006

@@ -12,6 +12,7 @@
 #include "graphics/plot_state.h"
 #include "hkl_quickview/hkl_positions.h"
 #include "kit_dialog.h"
+#include "mouse/reflection_id.h"
 #include "shell/resources.h"
 
 namespace vireo2006 {
@@ -228,6 +229,9 @@ int index_of(const std::array<int, 6>& ids, int id) {
 }  // namespace
 
 void register_hklgen_dialogs() {
+  // The reflection labels under the pointer search the marks while the
+  // tool is open.
+  hklgen_tool_open = [] { return hklgen().HKLGen_Active; };
   kit::DialogResource d{dialog_hklgen, "HKL Gen", 360, 289, {}};
   d.fields = {at(field(1030, K::Label, "Space group :"), 6, 6, 58, 9),
               at(field(1439, K::Label, "---"), 66, 6, 96, 9),

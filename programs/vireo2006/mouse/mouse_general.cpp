@@ -11,6 +11,8 @@
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit_draw.h"
+#include "mouse/mouse_calc.h"
+#include "mouse/reflection_id.h"
 #include "preferences/preferences.h"
 #include "shell/menu_states.h"
 
@@ -69,8 +71,10 @@ void readout(float gx, float gy) {
 
 void click_pattern_modes(float gx, float gy) {
   if (prefs().Refl_Live_Mode) {
-    // The clipboard of reflections comes with the reflection identification.
-    redraw_view();
+    if (store().prf_profile_shown && plot().Show_Reflections)
+      ClipBoard_Add_Reflections(last_prf_count(), last_prf_list());
+    else
+      redraw_view();
   } else {
     kit::IGrSelect(kit::GrWindow, 0);
     kit::WBitmapPut(plot_bitmap(), 0, 0);
@@ -142,9 +146,11 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
         box_to(b, b.corner_x, b.corner_y);
         box_to(b, gx, gy);
         b.corner_x = gx, b.corner_y = gy;
+      } else if (b.state == 0) {
+        float x, y;
+        graphics_to_plot(gx, gy, x, y);
+        Identify_Reflections(x, y);
       }
-      // The reflection identification under the pointer comes with the
-      // reflection lists of the calculations.
       break;
     case kit::MouseButDown:
       if (msg.value1 == 1) {
@@ -198,7 +204,9 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
       if (!calculation) {
         click_pattern_modes(gx, gy);
       } else if (b.inside) {
-        // The click actions of the calculations come with them.
+        float x, y;
+        graphics_to_plot(gx, gy, x, y);
+        Calc_Click_Action(x, y);
         Plot_Refresh();
       }
       break;

@@ -1,5 +1,8 @@
 #include "shell/resources.h"
 
+#include "dialogs/excluded_regions.h"
+#include "mouse/reflection_id.h"
+
 #include "data_io/export_files.h"
 #include "data_io/peak_files.h"
 #include "data_io/raw_files.h"
@@ -197,6 +200,8 @@ std::string command_text(int id) {
 void register_resources() {
   kit::WMenuRegister({root_menu, menu_items()});
   for (int id : {toolbar_none, toolbar_single, toolbar_multi, toolbar_move}) register_toolbar(id);
+  register_clipboard_dialog();
+  register_excluded_dialogs();
 
   using K = kit::FieldKind;
   kit::DialogResource fmt{dialog_format, "Format of the data file", 0, 0, {}};

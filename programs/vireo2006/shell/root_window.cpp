@@ -15,6 +15,7 @@
 #include "data_io/profile_store.h"
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
+#include "dialogs/excluded_regions.h"
 #include "dialogs/playing.h"
 #include "dialogs/profile_arith.h"
 #include "dialogs/profile_lists.h"
@@ -29,9 +30,11 @@
 #include "graphics/plot_state.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "kit.h"
+#include "mouse/mouse_calc.h"
 #include "mouse/mouse_drag.h"
 #include "mouse/mouse_general.h"
 #include "mouse/mouse_series.h"
+#include "mouse/mouse_shift.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
 #include "kit_menu.h"
@@ -150,7 +153,7 @@ void profile_choice(int id) {
   bool manual = false;
   int status = 0;
   std::string message;
-  std::vector<int>& selection = profile_selection();
+  std::vector<int> selection;
   if (id == 40149) Offset_Align_Dialog(manual, selection, status, message);
   else if (id == 40124) Scale_X_Dialog(manual, selection, status, message);
   else Scale_Y_Dialog(manual, selection, status, message);
@@ -159,10 +162,60 @@ void profile_choice(int id) {
     else Plot_Refresh();
     return;
   }
-  if (manual) {
-    plot().Move_Mode = id == 40149 ? 3 : id == 40124 ? 5 : 4;
-    if (id == 40124) menu::set_status(1, "Select pivot reference point to scaling X");
-    if (id == 40115) menu::set_status(1, "Select pivot reference point to scaling Y");
+  if (manual) Enter_Profile_Mouse_Mode(id == 40149 ? 3 : id == 40124 ? 5 : 4, std::move(selection));
+  Plot_Refresh();
+}
+
+// The calculation modes of the peak detection, the background points and
+// the profile fitting, and the insert/delete switches of their mouse edits.
+void calc_edit_command(int id) {
+  EditSwitches& e = edit_switches();
+  constexpr int cursor_cross = 3;
+  auto leave = [] {
+    Set_Plot_Mode_Calculation(0);
+    Set_Plot_Mode_Single();
+    kit::WCursorShape(kit::CursorArrow);
+    menu::set_status(1, " ");
+  };
+  switch (id) {
+    case 40095:
+      Set_Plot_Mode_Calculation(1);
+      menu::set_status(1, "Select the range for fitting procedure on two Background points");
+      break;
+    case 40099:
+      if (menu::checked(40194)) menu::set_checked(40194, false);
+      Set_Plot_Mode_Calculation(0);
+      Set_Plot_Mode_Single(0);
+      lists().Fit_Overlay_Skip = false;
+      store().prf_profile_shown = false;
+      BRTL_IO_Messages::Close_Info_Window();
+      menu::set_status(1, " ");
+      break;
+    case 40096:
+      e.peak_insert = e.peak_delete = false;
+      Set_Plot_Mode_Calculation(2);
+      menu::set_status(1, "Peaks allocation: ");
+      break;
+    case 40138:
+      e.background_insert = e.background_delete = false;
+      Set_Plot_Mode_Calculation(3);
+      menu::set_status(1, "Background allocation: ");
+      break;
+    case 40097: case 40139: leave(); break;
+    case 40147: lists().peak_list.np = 0; break;
+    case 40148: lists().Background_Points.np = 0; break;
+    case 40093: case 40094:
+      e.peak_insert = id == 40093, e.peak_delete = id == 40094;
+      kit::WCursorShape(cursor_cross);
+      menu::set_status(1, id == 40093 ? "Peaks allocation: Insert peak" : "Peaks allocation: Delete peak");
+      return;
+    case 40144: case 40145:
+      e.background_insert = id == 40144, e.background_delete = id == 40145;
+      kit::WCursorShape(cursor_cross);
+      menu::set_status(1, id == 40144 ? "Background allocation: Insert point" : "Background allocation: Delete point");
+      return;
+    default:
+      return;
   }
   Plot_Refresh();
 }
@@ -192,7 +245,9 @@ bool command_built(int id) {
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
                                       40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
-                                      40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036};
+                                      40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
+                                      40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
+                                      40145, 40148, 40034, 40151};
   return built.count(id) > 0;
 }
 
@@ -408,6 +463,23 @@ void Run_Command(int id) {
       if (error && brtl::trim_right(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
       break;
     }
+    case 40095: case 40099: case 40096: case 40097: case 40093: case 40094: case 40147:
+    case 40138: case 40139: case 40144: case 40145: case 40148:
+      calc_edit_command(id);
+      break;
+    case 40034:
+      Admin_ExclReg();
+      Plot_ReMake();
+      break;
+    case 40151: {
+      int status = 0;
+      std::string message;
+      Insert_ExclReg(0.0f, 0.0f, status, message);
+      if (status == -1 && brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(message);
+      if (prefs().Ignore_Excl_Sides) Plot_ReMake();
+      else Plot_Refresh();
+      break;
+    }
     case 40087: {
       bool cancelled = false;
       Change_Wavelength(cancelled);
@@ -452,7 +524,12 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
         MouseMovement_graph2dcontour(itype, msg);
       else if (mode == "graph3d" || mode == "graph3dsurf")
         MouseMovement_graph3d(itype, msg);
-      // The offset and scaling modes are not part of this build.
+      else if (pattern_mode && plot().Move_Mode == 3)
+        MouseMovement_OffsetAlign(itype, msg, mouse_selection());
+      else if (pattern_mode && plot().Move_Mode == 4)
+        MouseMovement_ScaleY(itype, msg, mouse_selection());
+      else if (pattern_mode && plot().Move_Mode == 5)
+        MouseMovement_ScaleX(itype, msg, mouse_selection());
       break;
     }
     default:

@@ -6,6 +6,7 @@
 #include "dialogs/profile_arith.h"
 #include "dialogs/profile_lists.h"
 #include "kit_dialog.h"
+#include "mouse/mouse_shift.h"
 #include "shell/resources.h"
 #include "shell/root_window.h"
 #include "vireo_test_support.h"
@@ -186,15 +187,20 @@ TEST_F(ArithTest, OffsetMovesTheTickedProfilesAndTheirRegions) {
   five();
   kit::test::queue_dialog(dialog_offset, {{1343, "0"}, {1341, "1.5"}, {1342, "-10"}}, 1,
                           {tick(1340, 3, 2), tick(1340, 3, 3)});
-  Run_Command(40149);
+  bool manual = true;
+  std::vector<int> selection;
+  int status = -1;
+  std::string message;
+  Offset_Align_Dialog(manual, selection, status, message);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(manual);
   EXPECT_EQ(xs(1).front(), 10.0f);
   EXPECT_EQ(xs(2).front(), 11.5f);
   EXPECT_EQ(store().pattern(2).X_Max, 20.5f);
   EXPECT_EQ(store().pattern(3).Y[0], 290.0f);
   EXPECT_EQ(store().pattern(3).Y_Min, 290.0f);
   EXPECT_EQ(store().info(3).excluded_low[0], 4.5f);
-  EXPECT_EQ(plot().Move_Mode, 0);
-  EXPECT_EQ(profile_selection(), (std::vector<int>{0, 1, 1, 0, 0}));
+  EXPECT_EQ(selection, (std::vector<int>{0, 1, 1, 0, 0}));
 }
 
 TEST_F(ArithTest, ManualChoiceChangesNoDataAndNeverTicksARietveldProfile) {
@@ -204,7 +210,7 @@ TEST_F(ArithTest, ManualChoiceChangesNoDataAndNeverTicksARietveldProfile) {
   kit::test::queue_dialog(dialog_scale_x, {}, 1332);  // Select all
   kit::test::queue_dialog(dialog_scale_x, {{1418, "10"}, {1419, "20"}, {1420, "30"}}, 1, {tick(1416, 3, 2)});
   Run_Command(40124);
-  EXPECT_EQ(profile_selection(), (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(mouse_selection(), (std::vector<int>{1, 0, 1}));
   EXPECT_EQ(xs(1), before);
   EXPECT_EQ(plot().Move_Mode, 5);
   EXPECT_EQ(kit::test::status_text(0, 1), "Select pivot reference point to scaling X");
@@ -280,10 +286,13 @@ TEST_F(ArithTest, RefusalsKeepTheProfiles) {
 TEST_F(ArithTest, TheGridHoldsEveryLoadedProfile) {
   for (int k = 1; k <= 350; ++k) add(k, 300.0f);
   Plot_ReMake();
+  kit::test::queue_dialog(dialog_offset, {{1341, "1"}}, 1, {tick(1340, 3, 350)});
+  Run_Command(40149);  // left to the mouse
+  ASSERT_EQ(mouse_selection().size(), 350u);
+  EXPECT_EQ(mouse_selection()[349], 1);
+  EXPECT_EQ(plot().Move_Mode, 3);
   kit::test::queue_dialog(dialog_offset, {{1343, "0"}, {1341, "1"}}, 1, {tick(1340, 3, 350)});
   Run_Command(40149);
-  ASSERT_EQ(profile_selection().size(), 350u);
-  EXPECT_EQ(profile_selection()[349], 1);
   EXPECT_EQ(xs(350).front(), 11.0f);
 }
 

@@ -1,0 +1,598 @@
+// Format code 13: the PANalytical and Philips layouts, chosen by extension
+// (".udf" key lines and a fixed-column raw scan, ".jcp" JCAMP-DX table,
+// ".csv" key lines and angle-count lines, ".xrdml" XML scans, no extension
+// the old Philips records), and code 58: every scan of an XRDML file.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "readers/readers.h"
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::readers {
+
+namespace vp = vireo::vireo_params;
+
+namespace {
+
+// The next line cut to `width` characters.
+bool line_of(std::string& line, std::size_t width) {
+  if (!next_line(line)) return false;
+  if (line.size() > width) line.resize(width);
+  return true;
+}
+
+// The text of a line from column `from` (1-based) on.
+std::string from_column(const std::string& line, std::size_t from) {
+  return from <= line.size() ? line.substr(from - 1) : std::string();
+}
+
+// The first free-format real of a text; false when it holds none.
+bool real_of(std::string_view text, float& v) {
+  const auto r = free_values(brtl::trim(text));
+  if (r.empty()) return false;
+  v = static_cast<float>(r[0]);
+  return true;
+}
+
+bool int_of(std::string_view text, int& v) {
+  float f = 0.0f;
+  if (!real_of(text, f) || f != std::floor(f) || std::fabs(f) > 2.0e9f) return false;
+  v = static_cast<int>(f);
+  return true;
+}
+
+}  // namespace
+
+std::string first_item(std::string_view text) {
+  text = brtl::trim(text);
+  if (text.empty()) return {};
+  if (text[0] == '\'' || text[0] == '"') {
+    const auto end = text.find(text[0], 1);
+    return std::string(text.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
+  }
+  return std::string(text.substr(0, text.find_first_of(" ,\t")));
+}
+
+namespace {
+
+void single_line() {
+  wave_2 = wave_1;
+  wave_ratio = 1.0f;
+}
+
+// A declared point count above the limit is cut to it and reported; the
+// reading goes on.
+void cut_to_limit(int& count) {
+  if (count <= vp::Max_Points) return;
+  count = vp::Max_Points;
+  increase_maxpoints(count);
+}
+
+void sigma_rule(int n, int count) {
+  for (int i = 1; i <= count; ++i) sigY[at(1, i)] = counting_sigma(vp::Y[at(n, i)]);
+}
+
+void clear_counts(int n, int count) {
+  for (int i = 1; i <= count; ++i) vp::Y[at(n, i)] = 0.0f;
+}
+
+// A key whose real value starts in a given column.
+struct RealKey {
+  const char* key;
+  std::size_t column;
+  float* to;
+};
+
+// The value of the first key the line starts with: 1 taken, 0 no key, -1
+// a value that does not read (reported).  The first wavelength is also
+// pattern n's.
+int real_key(const std::string& line, std::span<const RealKey> keys, int n) {
+  for (const RealKey& k : keys) {
+    if (line.rfind(k.key, 0) != 0) continue;
+    if (!real_of(from_column(line, k.column), *k.to)) {
+      read_error("Error reading the \"" + std::string(brtl::trim(k.key)) + "\" line");
+      return -1;
+    }
+    if (k.to == &wave_1) longueur_d_onde[n - 1] = wave_1;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void erroneous_format(bool logged) {
+  realwin::message_box("! Erroneous format !", "Vireo message: " + vp::data_file_name, 0);
+  if (logged && vp::settings.log_switch) {
+    write_log_file(" => ! Erroneous format !");
+    write_log_file(" ");
+  }
+  read_ok = false;
+}
+
+void max_patterns_warning() {
+  // Three columns, wider for a limit that does not fit them.
+  const int width = std::max(3, static_cast<int>(std::to_string(vp::Max_Patterns).size()));
+  const std::string text = "!! Max_Patterns = " + brtl::fmt::edit_i(vp::Max_Patterns, width) + " in Vireo.set !!";
+  realwin::message_box(text, "Vireo warning:", 0);
+  if (vp::settings.log_switch) {
+    write_log_file(" => WARNING: " + text);
+    write_log_file(" ");
+  }
+}
+
+bool dialog_box_cps(int& cps, const std::string& title) {
+  std::vector<realwin::DialogItem> items;
+  realwin::set_dialog_item(items, 7, "Countings", cps == 0 ? 1 : 0);
+  realwin::set_dialog_item(items, 7, "Counts per second", cps != 0 ? 1 : 0);
+  realwin::set_dialog_item(items, 1, "OK", 1);
+  realwin::set_dialog_item(items, 1, "Cancel", 2);
+  if (realwin::dialog_box(title, items) != 1) return false;
+  cps = items[1].value != 0 ? 1 : 0;
+  return true;
+}
+
+bool counts_per_second(bool& cps, std::string_view file, std::string_view title_end) {
+  if (!vp::command_line_mode && !vp::settings.data_cps_given) {
+    std::string name, folder;
+    macros::get_name_directory(file, name, folder);
+    int choice = vp::settings.data_cps ? 1 : 0;
+    if (!dialog_box_cps(choice, std::string(brtl::trim(name)) + std::string(title_end))) return false;
+    vp::settings.data_cps = choice != 0;
+  }
+  cps = vp::settings.data_cps;
+  return true;
+}
+
+// ------------------------------------------------------------------- UDF
+
+void data_panalytical_udf() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  bool mono = false;
+  int count = 0;
+  std::string line;
+  for (;;) {
+    if (!line_of(line, 132)) return erroneous_format(true);
+    // The value stands between the key's comma and the closing ",/".
+    auto value = [&](std::size_t key) {
+      const std::size_t len = brtl::trim_right(line).size();
+      return len >= key + 2 ? line.substr(key, len - 2 - key) : std::string();
+    };
+    auto real_key = [&](const char* key, const char* name, float& to) {
+      if (line.rfind(key, 0) != 0) return 0;
+      if (!real_of(value(std::string_view(key).size()), to)) {
+        read_error(std::string("Error reading the \"") + name + "\" value");
+        return -1;
+      }
+      return 1;
+    };
+    int r = 0;
+    if (line.rfind("SampleIdent,", 0) == 0) {
+      file_title = std::string(brtl::trim(value(12)));
+    } else if (line.rfind("DiffrType,", 0) == 0) {
+      diffractometer[n - 1] = first_item(value(10)).substr(0, 64);
+    } else if ((r = real_key("LabdaAlpha1,", "LabdaAlpha1", wave_1)) != 0) {
+      if (r < 0) return;
+      longueur_d_onde[n - 1] = wave_1;
+    } else if ((r = real_key("LabdaAlpha2,", "LabdaAlpha2", wave_2)) != 0) {
+      if (r < 0) return;
+    } else if ((r = real_key("RatioAlpha21,", "RatioAlpha21", wave_ratio)) != 0) {
+      if (r < 0) return;
+    } else if (line.rfind("MonochromatorUsed,", 0) == 0) {
+      mono = first_item(value(18)).substr(0, 16).rfind("YES", 0) == 0;
+    } else if (line.rfind("DataAngleRange,", 0) == 0) {
+      const std::string range = value(15);
+      const auto comma = range.find(',');
+      if (comma == std::string::npos) return;  // no message
+      if (!real_of(range.substr(0, comma), first_x)) return read_error("Error reading the \"2Thmin\" value");
+      if (!real_of(range.substr(comma + 1), last_x)) return read_error("Error reading the \"2Thmax\" value");
+    } else if ((r = real_key("ScanStepSize,", "ScanStepSize", step_x)) != 0) {
+      if (r < 0) return;
+      const double c = (static_cast<double>(last_x) - first_x) / step_x + 1.5;
+      if (!std::isfinite(c) || c < 1.0 || c > 2.0e9) return read_error("Error reading the \"ScanStepSize\" value");
+      count = static_cast<int>(c);
+      cut_to_limit(count);
+    } else if (line.rfind("RawScan", 0) == 0) {
+      break;
+    }
+  }
+  if (count < 1) return erroneous_format(true);
+  // Eight counts of 8 columns a line, the first seven followed by a blank
+  // column; a field that does not read stays 0.
+  clear_counts(n, count);
+  for (int done = 0; done < count;) {
+    if (!line_of(line, 132)) return erroneous_format(true);
+    for (int k = 0; k < 8 && done < count; ++k, ++done) {
+      float v = 0.0f;
+      if (fixed_real(line, 9 * static_cast<std::size_t>(k), 8, v)) vp::Y[at(n, done + 1)] = v;
+    }
+  }
+  vp::nombre_de_points[n - 1] = count;
+  for (int i = 1; i <= count; ++i) vp::X[at(n, i)] = first_x + static_cast<float>(i - 1) * step_x;
+  sigma_rule(n, count);
+  longueur_d_onde[n - 1] = wave_1;
+  if (mono) single_line();
+  read_ok = true;
+}
+
+// -------------------------------------------------------------- JCAMP-DX
+
+void data_panalytical_jcp() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  bool table = false;
+  vp::nombre_de_points[n - 1] = 0;  // until the file gives its count
+  std::string line;
+  const RealKey reals[] = {{"##$WAVELENGTH ALPHA1=", 22, &wave_1},
+                       {"##$WAVELENGTH ALPHA2=", 22, &wave_2},
+                       {"##$INTENSITY RATIO ALPHA2/ALPHA1=", 34, &wave_ratio},
+                       {"## FIRSTX=", 11, &first_x},
+                       {"## LASTX= ", 11, &last_x},
+                       {"## DELTAX=", 11, &step_x}};
+  for (;;) {
+    if (!line_of(line, 132)) return erroneous_format(true);
+    if (line.rfind("## END=", 0) == 0) {
+      if (!table || vp::nombre_de_points[n - 1] < 1) return erroneous_format(true);
+      sigma_rule(n, vp::nombre_de_points[n - 1]);
+      read_ok = true;
+      return;
+    }
+    if (line.rfind("## TITLE=", 0) == 0) {
+      file_title = from_column(line, 10);
+      continue;
+    }
+    if (const int r = real_key(line, reals, n); r != 0) {
+      if (r < 0) return;
+      continue;
+    }
+    if (line.rfind("## NPOINTS=", 0) == 0) {
+      int count = 0;
+      if (!int_of(from_column(line, 12), count)) return read_error("Error reading the \"## NPOINTS=\" line");
+      cut_to_limit(count);
+      vp::nombre_de_points[n - 1] = count;
+    } else if (line.rfind("## XYDATA= X++<Y..Y>", 0) == 0) {
+      // (F9.3,1X,5F11.3): the abscissa, then five counts; a field that does
+      // not read stays 0, values beyond the count are not stored.
+      const int count = vp::nombre_de_points[n - 1];
+      clear_counts(n, count);
+      for (int k = 1; k <= count; k += 5) {
+        if (!line_of(line, 132)) return erroneous_format(true);
+        float x0 = 0.0f;
+        if (!fixed_real(line, 0, 9, x0, 3)) x0 = 0.0f;
+        for (int j = 0; j < 5 && k + j <= count; ++j) {
+          float v = 0.0f;
+          if (fixed_real(line, 10 + 11 * static_cast<std::size_t>(j), 11, v, 3)) vp::Y[at(n, k + j)] = v;
+          vp::X[at(n, k + j)] = x0 + static_cast<float>(j) * step_x;
+        }
+      }
+      table = true;
+    }
+  }
+}
+
+// ------------------------------------------------------------------- CSV
+
+void data_panalytical_csv() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  std::string line;
+  const RealKey reals[] = {{"K-Alpha1 wavelength", 21, &wave_1},
+                       {"K-Alpha2 wavelength", 21, &wave_2},
+                       {"Ratio K-Alpha2/K-Alpha1", 25, &wave_ratio},
+                       {"Scan step size", 16, &step_x}};
+  int count = 0;
+  for (;;) {
+    if (!line_of(line, 132)) return erroneous_format(true);
+    if (line.rfind("[Scan points]", 0) == 0) break;
+    if (line.rfind("Title 1", 0) == 0) {
+      file_title = from_column(line, 9);
+      continue;
+    }
+    if (const int r = real_key(line, reals, n); r != 0) {
+      if (r < 0) return;
+      continue;
+    }
+    if (line.rfind("Data angle range", 0) == 0) {
+      const auto v = free_values(brtl::trim(from_column(line, 18)));
+      if (v.size() < 2) return read_error("Error reading the \"Data angle range\" line");
+      first_x = static_cast<float>(v[0]);
+      last_x = static_cast<float>(v[1]);
+    } else if (line.rfind("No. of points", 0) == 0) {
+      if (!int_of(from_column(line, 15), count)) return read_error("Error reading the \"No. of points\" line");
+      cut_to_limit(count);
+    }
+  }
+  if (!line_of(line, 132) || count < 1) return erroneous_format(true);  // the column titles
+  clear_counts(n, count);
+  std::vector<double> v;
+  for (int i = 1; i <= count; ++i) {
+    // A file cut short is refused; a line that does not read keeps 0.
+    if (!line_of(line, 132)) return erroneous_format(true);
+    free_values(line, v);
+    vp::X[at(n, i)] = v.size() >= 1 ? static_cast<float>(v[0]) : 0.0f;
+    if (v.size() >= 2) vp::Y[at(n, i)] = static_cast<float>(v[1]);
+  }
+  vp::nombre_de_points[n - 1] = count;
+  sigma_rule(n, count);
+  read_ok = true;
+}
+
+// ----------------------------------------------------------------- XRDML
+
+namespace {
+
+// The open file, line by line, each line left-adjusted.
+bool xml_line(std::string& line) {
+  if (!line_of(line, 256000)) return false;
+  const auto first = line.find_first_not_of(" \t");
+  line.erase(0, first == std::string::npos ? line.size() : first);
+  return true;
+}
+
+void rewind_data() {
+  data_unit.clear();
+  data_unit.seekg(0);
+}
+
+// Reads lines up to one holding `tag` (true) or the end of the file.
+bool search(std::string_view tag, std::string& line) {
+  while (xml_line(line))
+    if (line.find(tag) != std::string::npos) return true;
+  return false;
+}
+
+// The number between `from` (its end) and `close` on the line.
+bool number_between(const std::string& line, std::size_t from, std::string_view close, float& v) {
+  if (from == std::string::npos) return false;
+  const auto end = line.find(close, from);
+  if (end == std::string::npos) return false;
+  return real_of(std::string_view(line).substr(from, end - from), v);
+}
+
+std::size_t after_first(const std::string& line, char c) {
+  const auto p = line.find(c);
+  return p == std::string::npos ? p : p + 1;
+}
+
+std::size_t after_tag(const std::string& line, std::string_view tag) {
+  const auto p = line.find(tag);
+  return p == std::string::npos ? p : p + tag.size();
+}
+
+enum class Scan { read, end, failed };
+
+// One scan into pattern n: positions, counting time, the counts choice and
+// the counts.  `end` when the measurements end (or the file does) before
+// the scan starts.
+Scan xrdml_scan(int n, bool mono, float k1, float k2, float ratio) {
+  std::string line;
+  auto missing = [](const char* tag) {
+    read_error(std::string(" \"") + tag + "\" string has not been found");
+    return Scan::failed;
+  };
+  for (;;) {
+    if (!xml_line(line)) return Scan::end;
+    if (line.rfind("</xrdMeasurements>", 0) == 0) return Scan::end;
+    if (line.find("<startPosition>") != std::string::npos) break;
+  }
+  if (!number_between(line, after_tag(line, "<startPosition>"), "</startPosition>", first_x))
+    return missing("<startPosition>");
+  if (!search("<endPosition>", line) ||
+      !number_between(line, after_tag(line, "<endPosition>"), "</endPosition>", last_x))
+    return missing("<endPosition>");
+  float t = 0.0f;
+  if (!search("<commonCountingTime", line) ||
+      !number_between(line, after_first(line, '>'), "</commonCountingTime>", t))
+    return missing("<commonCountingTime");
+  moniteur[n - 1] = t;
+  bool cps = false;
+  if (!counts_per_second(cps, vp::data_file_name, " :")) {
+    read_ok = false;
+    return Scan::failed;
+  }
+  if (cps && t < 1.0e-6f) {
+    realwin::message_box(" \"commonCountingTime\" item not defined in the .XRDML file !", "Vireo message: ", 0);
+    read_ok = false;
+    return Scan::failed;
+  }
+  // The counts: on the tag's line, or continued over lines that each hold
+  // a "!" up to the one with the closing tag.
+  const std::string_view intensities = "<intensities unit=\"counts\">", counts_tag = "<counts unit=\"counts\">";
+  for (;;) {
+    if (!xml_line(line)) return missing("<intensities unit=\"counts\">");
+    if (line.find(intensities) != std::string::npos || line.find(counts_tag) != std::string::npos) break;
+  }
+  const bool older = line.find(intensities) != std::string::npos;
+  const std::string_view open = older ? intensities : counts_tag;
+  const std::string_view close = older ? "</intensities>" : "</counts>";
+  std::string text;
+  const std::size_t from = line.find(open) + open.size();
+  if (const auto end = line.find(close, from); end != std::string::npos) {
+    text = line.substr(from, end - from);
+  } else {
+    auto bang = line.find('!', from);
+    if (bang == std::string::npos) {
+      erroneous_format(false);
+      return Scan::failed;
+    }
+    text = line.substr(from, bang - from);
+    for (;;) {
+      if (!xml_line(line)) {
+        erroneous_format(false);
+        return Scan::failed;
+      }
+      if (const auto end = line.find(close); end != std::string::npos) {
+        text += " " + line.substr(0, end);
+        break;
+      }
+      bang = line.find('!');
+      if (bang == std::string::npos) {
+        erroneous_format(false);
+        return Scan::failed;
+      }
+      text += " " + line.substr(0, bang);
+    }
+  }
+  // Every blank-separated field must be a count.
+  int fields = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != ' ' && text[i] != '\t' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) ++fields;
+  const auto counts = free_values(text);
+  if (fields == 0 || counts.size() != static_cast<std::size_t>(fields)) {
+    erroneous_format(false);
+    return Scan::failed;
+  }
+  int count = fields;
+  if (count > vp::Max_Points) {
+    increase_maxpoints(count);
+    return Scan::failed;
+  }
+  step_x = count > 1 ? (last_x - first_x) / static_cast<float>(count - 1) : 0.0f;
+  step_size[n - 1] = step_x;
+  vp::Xmin[n - 1] = first_x;
+  vp::Xmax[n - 1] = last_x;
+  float lo = 3.4028235e38f, hi = -3.4028235e38f;
+  for (int i = 1; i <= count; ++i) {
+    const float c = static_cast<float>(counts[static_cast<std::size_t>(i - 1)]);
+    lo = std::min(lo, c);
+    hi = std::max(hi, c);
+    vp::X[at(n, i)] = first_x + static_cast<float>(i - 1) * step_x;
+    if (cps) {
+      vp::Y[at(n, i)] = c / t;
+      sigY[at(1, i)] = floor_sigma(std::sqrt(std::fabs(c)) / t);
+    } else {
+      vp::Y[at(n, i)] = c;
+      sigY[at(1, i)] = counting_sigma(c);
+    }
+  }
+  vp::Ymin[n - 1] = lo;
+  vp::Ymax[n - 1] = hi;
+  vp::nombre_de_points[n - 1] = count;
+  // A wavelength the file does not give is left to the driver's default.
+  longueur_d_onde[n - 1] = k1;
+  if (k1 > 1.0e-6f) wave_1 = k1;
+  if (mono) {
+    single_line();
+  } else {
+    if (k2 > 1.0e-6f) wave_2 = k2;
+    if (ratio > 0.0f) wave_ratio = ratio;
+  }
+  read_ok = true;
+  return Scan::read;
+}
+
+}  // namespace
+
+void data_panalytical_xrdml(std::string_view mode) {
+  read_ok = false;
+  const bool multi = mode == "multi";
+  if (multi) vp::pattern_count = 0;
+  // Every reading starts from no wavelength.
+  float k1 = 0.0f, k2 = 0.0f, ratio = 0.0f;
+  bool mono = false;
+  std::string line;
+  if (search("<usedWavelength intended=", line)) {
+    mono = line.find("\"K-Alpha 1\"") != std::string::npos;
+    if (search("<kAlpha1 unit=", line)) number_between(line, after_first(line, '>'), "</kAlpha1>", k1);
+  }
+  rewind_data();
+  if (search("<kAlpha2 unit=", line)) number_between(line, after_first(line, '>'), "</kAlpha2>", k2);
+  rewind_data();
+  if (search("<ratioKAlpha2KAlpha1>", line))
+    number_between(line, after_tag(line, "<ratioKAlpha2KAlpha1>"), "</ratioKAlpha2KAlpha1>", ratio);
+  rewind_data();
+  if (search("<entry>Diffractometer system=", line)) {
+    const auto eq = line.find('=');
+    const auto end = line.find("</entry>", eq);
+    const int first = multi ? 1 : vp::pattern_count;
+    if (first >= 1)
+      diffractometer[first - 1] =
+          first_item(line.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1)).substr(0, 64);
+  }
+  rewind_data();
+  if (!multi) {
+    if (xrdml_scan(vp::pattern_count, mono, k1, k2, ratio) == Scan::end)
+      read_error(" \"<startPosition>\" string has not been found");
+    return;
+  }
+  for (;;) {
+    if (vp::pattern_count + 1 > vp::Max_Patterns) {
+      max_patterns_warning();
+      break;
+    }
+    const Scan s = xrdml_scan(vp::pattern_count + 1, mono, k1, k2, ratio);
+    if (s == Scan::failed) return;
+    if (s == Scan::end) break;
+    ++vp::pattern_count;
+  }
+  if (vp::pattern_count == 0) return read_error(" \"<startPosition>\" string has not been found");
+  nb_files = vp::pattern_count;
+  several_scans = true;
+  read_ok = true;
+}
+
+// ----------------------------------------------------------- old Philips
+
+void data_old_philips() {
+  read_ok = false;
+  const int n = vp::pattern_count;
+  int p = n, last_field = 1;
+  std::string line;
+  // One value a record; a record that does not read leaves the value.
+  auto record = [&](float& v) {
+    if (!next_line(line)) return false;
+    real_of(line, v);
+    return true;
+  };
+  float c = 0.0f, s = 1.0f, first = 0.0f, last = 0.0f;
+  for (;;) {
+    if (!record(c)) break;
+    if (!record(s)) return erroneous_format(false);
+    last_field = static_cast<int>(std::clamp(s, -1.0e6f, 1.0e6f));
+    p = last_field + p - 1;
+    if (p < n) return erroneous_format(false);  // never over the patterns loaded before
+    if (p > vp::Max_Patterns) {
+      max_patterns_warning();
+      return;
+    }
+    const int count = static_cast<int>(std::clamp(c, -1.0f, 2.0e9f)) + 1;
+    if (count > vp::Max_Points) {
+      int reached = count;
+      increase_maxpoints(reached);
+      return;
+    }
+    float monitor = moniteur[p - 1];
+    if (!record(monitor) || !record(first) || !record(last)) return erroneous_format(false);
+    moniteur[p - 1] = monitor;
+    vp::nombre_de_points[p - 1] = std::max(count, 0);
+    first *= 0.1f;
+    last *= 0.1f;
+    if (count <= 0) continue;
+    const float step = (last - first) / (static_cast<float>(count) - 1.5f);
+    for (int i = 1; i <= count; ++i) {
+      vp::X[at(p, i)] = first + static_cast<float>(i - 1) * step;
+      float y = 0.0f;
+      if (!record(y)) return erroneous_format(false);
+      vp::Y[at(p, i)] = y;
+      sigY[at(1, i)] = counting_sigma(y);
+    }
+    first_x = first;
+    last_x = last;
+    step_x = step;
+  }
+  if (p < 1) return erroneous_format(false);
+  several_scans = last_field != 1;
+  vp::pattern_count = p;
+  read_ok = true;
+}
+
+}  // namespace vireo::readers
