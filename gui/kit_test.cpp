@@ -298,6 +298,7 @@ void reset() {
   }
   reset_dialogs();
   reset_files();
+  stop_timers();
   pump(false);
   s.windows.clear();
   s.frame_closed.clear();
