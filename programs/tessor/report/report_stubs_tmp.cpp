@@ -6,9 +6,6 @@
 #include "report_values.h"
 
 namespace tessor {
-void reset_report_values() {}
-void get_CIF_parameter() {}
-void get_CIF_item_value(CIF_LINES&, std::string_view rest, std::string& value) { value = std::string(rest); }
 std::string report_escape(std::string_view, std::string_view value) { return std::string(value); }
 void sg_symbol_markup(std::string&, std::string_view) {}
 void sg_subscript_markup(std::string&, std::string_view) {}

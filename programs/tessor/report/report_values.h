@@ -36,6 +36,10 @@ void reset_report_values();
 // values read so far.
 void get_CIF_parameter();
 
+// The report value of a data name of the reader's table (any letter case),
+// trimmed; blank for a name the reader does not know.
+std::string report_value(std::string_view data_name);
+
 // Lines of the archive held in memory with the position of the next one.
 struct CIF_LINES {
   std::vector<std::string> lines;
@@ -44,7 +48,7 @@ struct CIF_LINES {
 // The value of one item: `rest` (the rest of the item's line, cleaned), else
 // the next line, else the first content line of a text field.  A line
 // beginning with "_", "loop_", "data_" or "#" is never a value: it is left
-// for the caller and the value stays blank.
+// for the caller and the value is "?".
 void get_CIF_item_value(CIF_LINES& file, std::string_view rest, std::string& value);
 
 }  // namespace tessor
