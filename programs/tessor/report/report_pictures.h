@@ -6,9 +6,14 @@
 
 namespace tessor {
 
+// The image converter (a program found on the search path, or a path).
+inline std::string report_image_converter = "convert";
+
 // kind "pict" (base.png / base.jpg) or "sfrm" (base_sfrm.png / .jpg).  A PNG
 // is given a bordered JPEG copy by the image converter (started by argument
-// vector).  picture "?" and found false when neither file exists.
+// vector); the PNG is used when the converter cannot make it, and for the
+// LaTeX report.  picture "?" and found false when neither file exists, or
+// when the base names a file outside the current folder.
 void get_frame_image(std::string_view base, std::string_view kind, std::string& picture, bool& found);
 
 // The first existing ORTEP drawing among the names other programs write.
