@@ -1,0 +1,16 @@
+// The data-collection report nreport.html, shown as text or in the browser.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessor {
+
+// Set by READ_NREPORT BROWSE, cleared by READ_NREPORT alone.
+inline bool nreport_browse = false;
+
+void READ_NREPORT_HTML();
+// One line of the report with its tags and entities replaced.
+std::string HTML_TO_TEXT(std::string_view line);
+
+}  // namespace tessor
