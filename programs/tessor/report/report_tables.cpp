@@ -63,6 +63,25 @@ std::vector<std::string> free_format_words(std::string_view line, bool* ok) {
   return words;
 }
 
+namespace {
+
+// Whether the first word of a line can be read as a text: a word opened by a
+// quote must be closed by it (before a blank or the end of the line), and a
+// line of a text file holds no control character other than a tab.
+bool readable_first_word(std::string_view line) {
+  for (char c : line)
+    if (static_cast<unsigned char>(c) < 32 && c != '\t') return false;
+  const std::size_t p = line.find_first_not_of(' ');
+  if (p == std::string_view::npos) return true;
+  const char q = line[p];
+  if (q != '\'' && q != '"') return true;
+  for (std::size_t i = p + 1; i < line.size(); ++i)
+    if (line[i] == q && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) return true;
+  return false;
+}
+
+}  // namespace
+
 LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool hbond,
                            const std::function<void(const std::string&)>& on_row,
                            const std::function<void()>& on_key, std::string* bad_line) {
@@ -75,8 +94,8 @@ LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool h
     pending = false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (is_blank(line)) continue;
-    bool ok = true;
-    const std::vector<std::string> first = free_format_words(line, &ok);
+    bool ok = readable_first_word(line);
+    const std::vector<std::string> first = ok ? free_format_words(line, &ok) : std::vector<std::string>{};
     if (!ok || first.empty()) {
       if (bad_line) *bad_line = rtrim(line);
       return LoopScan::read_error;
