@@ -82,13 +82,14 @@ bool readable_first_word(std::string_view line) {
 
 }  // namespace
 
-LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool hbond,
-                           const std::function<void(const std::string&)>& on_row,
+LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool hbond, const LoopRow& on_row,
                            const std::function<void()>& on_key, std::string* bad_line) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return LoopScan::no_file;
   const std::string lkey = L_CASE_STRING(key);
   std::string line;
+  std::vector<std::string> names;  // data names of the loop being read, in lower case
+  bool in_header = false;
   bool pending = false;  // a line read by the loop that the scan must look at
   while (pending || std::getline(in, line)) {
     pending = false;
@@ -100,7 +101,16 @@ LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool h
       if (bad_line) *bad_line = rtrim(line);
       return LoopScan::read_error;
     }
-    if (L_CASE_STRING(first[0]) != lkey) continue;
+    const std::string word = L_CASE_STRING(first[0]);
+    if (word == "loop_") {
+      names.clear();
+      in_header = true;
+      continue;
+    }
+    if (word[0] != '_') in_header = false;
+    else if (in_header) names.push_back(word);
+    if (word != lkey) continue;
+    if (!in_header) names = {word};
     if (on_key) on_key();
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -109,14 +119,19 @@ LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool h
         pending = !row.empty();
         break;
       }
-      if (row[0] == '_') continue;
+      if (row[0] == '_') {
+        if (in_header) names.push_back(L_CASE_STRING(free_format_words(row).at(0)));
+        continue;
+      }
       if (row[0] == '#') {
         if (hbond) continue;
         pending = true;
         break;
       }
-      on_row(rtrim(row));
+      in_header = false;
+      on_row(rtrim(row), names);
     }
+    in_header = false;
   }
   return LoopScan::ok;
 }
@@ -131,62 +146,50 @@ bool written_by_tessor(const std::string& file) {
   return false;
 }
 
-namespace {
-
-// The row text with its trailing "?" and "." flags removed.
-std::string without_trailing_flags(std::string_view line) {
-  std::string t = trim(line);
-  while (!t.empty() && (t.back() == '?' || t.back() == '.')) {
-    t.pop_back();
-    t = rtrim(t);
+std::vector<std::string> loop_items(std::string_view row, const std::vector<std::string>& names,
+                                    const std::vector<std::string_view>& wanted) {
+  const std::vector<std::string> words = free_format_words(row);
+  std::vector<std::string> items;
+  std::size_t i = 0;
+  for (std::string_view w : wanted) {
+    std::size_t col = i++;
+    if (!names.empty()) {
+      const auto it = std::find(names.begin(), names.end(), w);
+      col = it == names.end() ? words.size() : static_cast<std::size_t>(it - names.begin());
+    }
+    items.push_back(col < words.size() ? words[col] : std::string("?"));
   }
-  return t;
+  return items;
 }
 
-// Reads words into `items` (kept from the earlier row where the row is short).
-void read_items(std::string_view line, std::vector<std::string>& items, std::size_t count) {
-  if (items.size() < count) items.resize(count, std::string(12, ' '));
-  const std::vector<std::string> w = free_format_words(line);
-  for (std::size_t i = 0; i < count && i < w.size(); ++i) items[i] = w[i];
-}
-
-}  // namespace
-
-std::string atom_row(std::string_view line, bool own, std::vector<std::string>& items) {
-  const std::string t = without_trailing_flags(line);
-  // label, type, x, y, z, U(eq), adp type, occupancy
-  if (!own && COUNT_WORDS(t) == 5) {
-    read_items(t, items, 8);
-    items[5] = items[6] = items[7] = "?";
-  } else {
-    read_items(t, items, 8);
-  }
-  const std::string& label = items[0];
+std::string atom_row(std::string_view line, bool own, const std::vector<std::string>& names) {
+  const std::vector<std::string> it =
+      loop_items(line, names,
+                 {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
+                  "_atom_site_fract_z", "_atom_site_u_iso_or_equiv", "_atom_site_adp_type", "_atom_site_occupancy"});
+  const std::string& label = it[0];
+  const std::string &x = it[2], &y = it[3], &z = it[4], &u = it[5], &adp = it[6], &occ = it[7];
   std::string row;
   if (own) {
-    row = "     " + left(label, 4) + "    " + left(items[2], 13) + left(items[3], 13) + left(items[4], 13) + "    " +
-          left(items[7], 12) + left(items[5], 12) + left(items[6], 12);
-  } else if (items[7].rfind('?', 0) == 0 && items[5].rfind('?', 0) == 0 && items[6].rfind('?', 0) == 0) {
-    row = "     " + left(label, 4) + "    " + left(items[2], 12) + left(items[3], 12) + left(items[4], 12) +
-          right_cut(items[7], 6) + right_cut(items[5], 10) + right_cut(items[6], 10);
+    row = "     " + left(label, 4) + "    " + left(x, 13) + left(y, 13) + left(z, 13) + "    " + left(occ, 12) +
+          left(u, 12) + left(adp, 12);
+  } else if (occ.rfind('?', 0) == 0 && u.rfind('?', 0) == 0 && adp.rfind('?', 0) == 0) {
+    row = "     " + left(label, 4) + "    " + left(x, 12) + left(y, 12) + left(z, 12) + right_cut(occ, 6) +
+          right_cut(u, 10) + right_cut(adp, 10);
   } else {
-    row = "     " + left(label, 4) + "    " + left(items[2], 12) + left(items[3], 12) + left(items[4], 12) + "    " +
-          left(items[7], 12) + left(items[5], 12) + left(items[6], 12);
+    row = "     " + left(label, 4) + "    " + left(x, 12) + left(y, 12) + left(z, 12) + "    " + left(occ, 12) +
+          left(u, 12) + left(adp, 12);
   }
   return bounded(rtrim(row));
 }
 
-std::string aniso_row(std::string_view line, bool own, std::vector<std::string>& items) {
-  const std::string t = trim(line);
-  if (own) {
-    const std::size_t end = t.find(' ');
-    const std::string label = t.substr(0, end);
-    const std::string rest = end == std::string::npos ? std::string() : t.substr(end + 1);
-    return bounded(rtrim("     " + left(label, 4) + "    " + rest));
-  }
-  read_items(t, items, 7);
-  std::string row = "     " + left(items[0], 4) + "   ";
-  for (std::size_t i = 1; i <= 6; ++i) row += left(items[i], 12) + "   ";
+std::string aniso_row(std::string_view line, const std::vector<std::string>& names) {
+  const std::vector<std::string> it =
+      loop_items(line, names,
+                 {"_atom_site_aniso_label", "_atom_site_aniso_u_11", "_atom_site_aniso_u_22", "_atom_site_aniso_u_33",
+                  "_atom_site_aniso_u_23", "_atom_site_aniso_u_13", "_atom_site_aniso_u_12"});
+  std::string row = "     " + left(it[0], 4) + "   ";
+  for (std::size_t i = 1; i <= 6; ++i) row += left(it[i], 12) + "   ";
   return bounded(rtrim(row));
 }
 
@@ -264,12 +267,11 @@ bool write_atom_tables() {
       own ? "Atom     x            y            z               occ.        U(eq)       adp"
           : "Atom     x            y            z           occ.        U(eq)    adp ";
   const std::string rule = "     " + std::string(own ? 85 : 80, '-');
-  std::vector<std::string> items;
   std::string bad;
   LoopScan st = scan_archive_loop(
       file, "_atom_site_label", false,
-      [&](const std::string& line) {
-        const std::string row = atom_row(line, own, items);
+      [&](const std::string& line, const std::vector<std::string>& names) {
+        const std::string row = atom_row(line, own, names);
         html("     " + html_row(row));
         txt("     " + row);
         latex(verbatim_row(row));
@@ -304,10 +306,9 @@ bool write_atom_tables() {
   const std::string aniso_head = "Atom     U11          U22          U33          U23          U13          U12";
   const std::string aniso_rule = "     " + std::string(90, '-');
   int rows = 0;
-  items.clear();
   st = scan_archive_loop(
       file, "_atom_site_aniso_label", false,
-      [&](const std::string& line) {
+      [&](const std::string& line, const std::vector<std::string>& names) {
         if (rows++ == 0) {
           html("<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (\xC5<sup>2</sup>)</p>");
           html("<p class='retrait_1'>The anisotropic displacement factor exponent takes the form:&nbsp;&nbsp;"
@@ -332,7 +333,7 @@ bool write_atom_tables() {
           latex("     " + aniso_head);
           latex("");
         }
-        const std::string row = aniso_row(line, own, items);
+        const std::string row = aniso_row(line, names);
         html("     " + html_row(row));
         txt("     " + row);
         latex(verbatim_row(row));
@@ -355,18 +356,44 @@ namespace {
 
 struct GeomKind {
   const char* key;
-  const char* check;              // kind of the array-dimension check
-  std::size_t items;              // items read from a row
-  std::vector<std::size_t> atoms; // coded atoms
-  std::vector<std::size_t> codes; // their codes
-  const char* name;               // for the message of an unreadable code
+  const char* check;                     // kind of the array-dimension check
+  std::vector<std::string_view> wanted;  // items of a row, by their data names
+  std::vector<std::size_t> atoms;        // coded atoms
+  std::vector<std::size_t> codes;        // their codes
+  const char* name;                      // for the message of an unreadable code
 };
 
 const GeomKind geom_kinds[4] = {
-    {"_geom_bond_atom_site_label_1", "dist", 4, {1}, {3}, "bond lengths"},
-    {"_geom_angle_atom_site_label_1", "angl", 6, {0, 2}, {4, 5}, "angles"},
-    {"_geom_torsion_atom_site_label_1", "tors", 9, {0, 1, 2, 3}, {5, 6, 7, 8}, "torsion angles"},
-    {"_geom_hbond_atom_site_label_D", "htab", 8, {2}, {7}, "hydrogen bonds"},
+    {"_geom_bond_atom_site_label_1",
+     "dist",
+     {"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
+      "_geom_bond_site_symmetry_2"},
+     {1},
+     {3},
+     "bond lengths"},
+    {"_geom_angle_atom_site_label_1",
+     "angl",
+     {"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
+      "_geom_angle", "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_3"},
+     {0, 2},
+     {4, 5},
+     "angles"},
+    {"_geom_torsion_atom_site_label_1",
+     "tors",
+     {"_geom_torsion_atom_site_label_1", "_geom_torsion_atom_site_label_2", "_geom_torsion_atom_site_label_3",
+      "_geom_torsion_atom_site_label_4", "_geom_torsion", "_geom_torsion_site_symmetry_1",
+      "_geom_torsion_site_symmetry_2", "_geom_torsion_site_symmetry_3", "_geom_torsion_site_symmetry_4"},
+     {0, 1, 2, 3},
+     {5, 6, 7, 8},
+     "torsion angles"},
+    {"_geom_hbond_atom_site_label_D",
+     "htab",
+     {"_geom_hbond_atom_site_label_d", "_geom_hbond_atom_site_label_h", "_geom_hbond_atom_site_label_a",
+      "_geom_hbond_distance_dh", "_geom_hbond_distance_ha", "_geom_hbond_distance_da", "_geom_hbond_angle_dha",
+      "_geom_hbond_site_symmetry_a"},
+     {2},
+     {7},
+     "hydrogen bonds"},
 };
 
 void geometry_head(GeomTable t) {
@@ -483,12 +510,11 @@ bool write_geometry_tables() {
     std::vector<int> ops;
     std::vector<std::array<int, 3>> trans;
     std::vector<std::string> unreadable;
-    std::vector<std::string> items;
     std::string bad;
     const LoopScan st = scan_archive_loop(
         file, g.key, t == GeomTable::hbonds,
-        [&](const std::string& line) {
-          read_items(line, items, g.items);
+        [&](const std::string& line, const std::vector<std::string>& names) {
+          const std::vector<std::string> items = loop_items(line, names, g.wanted);
           std::vector<std::string> atom_text;
           for (std::size_t j = 0; j < g.atoms.size(); ++j) {
             const std::string label = trim(items[g.atoms[j]]);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,10 @@ enum class LoopScan { ok, read_error, no_file };
 // a ";" line or a "#" line (skipped instead in the hydrogen-bond loop) ends
 // a loop.  read_error when the first word of a line cannot be read; the line
 // is then in `bad_line`.
-LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool hbond,
-                           const std::function<void(const std::string&)>& on_row,
+// `on_row` also gets the loop's data names in lower case (only the key when
+// the key stands outside a loop header).
+using LoopRow = std::function<void(const std::string& row, const std::vector<std::string>& names)>;
+LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool hbond, const LoopRow& on_row,
                            const std::function<void()>& on_key = {}, std::string* bad_line = nullptr);
 
 // Whether the archive was written by this program: the line "CIF file
@@ -36,11 +39,17 @@ bool written_by_tessor(const std::string& file);
 // `ok` false when the line cannot be read (an open quote).
 std::vector<std::string> free_format_words(std::string_view line, bool* ok = nullptr);
 
+// The items of a loop row named `wanted`, found by the loop's data names
+// (`names`, lower case); without names, in the order of `wanted`.  An item
+// the row lacks is "?".
+std::vector<std::string> loop_items(std::string_view row, const std::vector<std::string>& names,
+                                    const std::vector<std::string_view>& wanted);
+
 // The atom row of Table 2 (without the 5 blanks the HTML and text kinds add):
 // `own` for an archive of this program.
-std::string atom_row(std::string_view line, bool own, std::vector<std::string>& items);
+std::string atom_row(std::string_view line, bool own, const std::vector<std::string>& names);
 // The anisotropic row of Table 3.
-std::string aniso_row(std::string_view line, bool own, std::vector<std::string>& items);
+std::string aniso_row(std::string_view line, const std::vector<std::string>& names);
 
 // An angle or torsion value as printed: the number in 7 columns with 2
 // decimals and its parenthesised uncertainty in 12 columns; a value that is

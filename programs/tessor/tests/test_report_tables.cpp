@@ -18,11 +18,17 @@ namespace {
 
 struct LoopScanTest : tessor_test::OwnFolder {
   LoopScanTest() : OwnFolder("report_scan_") {}
+  std::vector<std::string> names;
   std::vector<std::string> rows(const std::string& key, bool hbond = false, int* keys = nullptr) {
     std::vector<std::string> out;
     int k = 0;
-    EXPECT_EQ(tessor::scan_archive_loop("a.cif", key, hbond, [&](const std::string& r) { out.push_back(r); },
-                                        [&] { ++k; }),
+    EXPECT_EQ(tessor::scan_archive_loop(
+                  "a.cif", key, hbond,
+                  [&](const std::string& r, const std::vector<std::string>& n) {
+                    out.push_back(r);
+                    names = n;
+                  },
+                  [&] { ++k; }),
               tessor::LoopScan::ok);
     if (keys) *keys = k;
     return out;
@@ -59,6 +65,10 @@ TEST_F(LoopScanTest, FindsEveryLoopOfTheKeyWithoutCaseAndStopsWhereTheLoopEnds) 
   EXPECT_EQ(rows("_atom_site_label", false, &keys),
             (std::vector<std::string>{"C1 0.1", "C2 0.2", "N1 0.3", "O1 0.4", "S1 0.5"}));
   EXPECT_EQ(keys, 4);
+  // The data names of the loop come with its rows, in lower case, also those before the key.
+  write_file("a.cif", "loop_\n_atom_site_type_symbol\n_ATOM_SITE_LABEL\n_atom_site_fract_x\nC C1 0.1\n");
+  EXPECT_EQ(rows("_atom_site_label"), (std::vector<std::string>{"C C1 0.1"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"_atom_site_type_symbol", "_atom_site_label", "_atom_site_fract_x"}));
 }
 
 TEST_F(LoopScanTest, HydrogenBondLoopSkipsCommentLinesAndTheLastRowNeedsNoLineEnd) {
@@ -73,12 +83,14 @@ TEST_F(LoopScanTest, ALineWhoseFirstWordCannotBeReadStopsTheScanWithThatLine) {
   write_file("a.cif", "data_x\n'unclosed quote\nloop_\n_atom_site_label\nC1 0.1\n");
   std::string bad;
   int seen = 0;
-  EXPECT_EQ(tessor::scan_archive_loop("a.cif", "_atom_site_label", false, [&](const std::string&) { ++seen; }, {},
-                                      &bad),
+  EXPECT_EQ(tessor::scan_archive_loop(
+                "a.cif", "_atom_site_label", false,
+                [&](const std::string&, const std::vector<std::string>&) { ++seen; }, {}, &bad),
             tessor::LoopScan::read_error);
   EXPECT_EQ(bad, "'unclosed quote");
   EXPECT_EQ(seen, 0);
-  EXPECT_EQ(tessor::scan_archive_loop("missing.cif", "_atom_site_label", false, [](const std::string&) {}),
+  EXPECT_EQ(tessor::scan_archive_loop("missing.cif", "_atom_site_label", false,
+                                      [](const std::string&, const std::vector<std::string>&) {}),
             tessor::LoopScan::no_file);
 }
 
@@ -91,30 +103,38 @@ TEST_F(LoopScanTest, OwnArchiveIsToldByItsHeaderLineBeforeTheDataBlock) {
 }
 
 TEST(ReportRows, AtomRowsOfOtherArchives) {
+  const std::vector<std::string> shelxl = {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
+                                           "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_u_iso_or_equiv",
+                                           "_atom_site_adp_type", "_atom_site_occupancy"};
+  const std::vector<std::string> other = {"_atom_site_type_symbol", "_atom_site_label", "_atom_site_fract_x",
+                                          "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_u_iso_or_equiv",
+                                          "_atom_site_adp_type", "_atom_site_calc_flag",
+                                          "_atom_site_refinement_flags", "_atom_site_occupancy"};
   struct Case {
     const char* line;
+    const std::vector<std::string>* names;
     const char* row;
   } cases[] = {
-      // SHELXL order: label type x y z U adp occ, trailing flags dropped.
-      {"C1 C 0.1234(5) 0.5 0.25 0.0123(4) Uani 1 1 d . . .",
+      {"C1 C 0.1234(5) 0.5 0.25 0.0123(4) Uani 1 1 d . . .", &shelxl,
        "     C1      0.1234(5)   0.5         0.25            1           0.0123(4)   Uani"},
+      // Columns found by their data names, whatever their order.
+      {"C C11C 0.1273(3) 0.1164(2) 0.86156(6) 0.0122(5) Uani d . 1 1 . .", &other,
+       "     C11C    0.1273(3)   0.1164(2)   0.86156(6)      1           0.0122(5)   Uani"},
       // Five words: "?" right-aligned in the occupancy, U(eq) and type columns.
-      {"Cl1 Cl 0.1 0.2 0.3", "     Cl1     0.1         0.2         0.3              ?         ?         ?"},
+      {"Cl1 Cl 0.1 0.2 0.3", &shelxl, "     Cl1     0.1         0.2         0.3              ?         ?         ?"},
       // A long label stays whole.
-      {"C12A_long C 0.1 0.2 0.3 0.05 Uiso 0.5 1 calc R",
+      {"C12A_long C 0.1 0.2 0.3 0.05 Uiso 0.5 1 calc R", &shelxl,
        "     C12A_long    0.1         0.2         0.3             0.5         0.05        Uiso"},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> items;
-    EXPECT_EQ(tessor::atom_row(c.line, false, items), c.row) << c.line;
-  }
+  for (const Case& c : cases) EXPECT_EQ(tessor::atom_row(c.line, false, *c.names), c.row) << c.line;
 }
 
-TEST(ReportRows, AnisoRowsKeepTheLabelWholeAndOwnArchivesKeepTheirColumns) {
-  std::vector<std::string> items;
-  EXPECT_EQ(tessor::aniso_row("C12A 0.01 0.02 0.03 0.004 0.005 0.006", false, items),
+TEST(ReportRows, AnisoRowsFindTheirColumnsAndKeepTheLabelWhole) {
+  EXPECT_EQ(tessor::aniso_row("C12A 0.01 0.02 0.03 0.004 0.005 0.006", {}),
             "     C12A   0.01           0.02           0.03           0.004          0.005          0.006");
-  EXPECT_EQ(tessor::aniso_row("C123456 0.011(2)  0.022(2)", true, items), "     C123456    0.011(2)  0.022(2)");
+  EXPECT_EQ(tessor::aniso_row("C123456 0.011(2) 0.022(2)",
+                              {"_atom_site_aniso_label", "_atom_site_aniso_u_22", "_atom_site_aniso_u_11"}),
+            "     C123456   0.022(2)       0.011(2)       ?              ?              ?              ?");
 }
 
 TEST(ReportRows, AngleValues) {
