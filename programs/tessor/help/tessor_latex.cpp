@@ -28,15 +28,6 @@ void line(std::string_view l) { u::write_line(LATEX_CHAPTER_UNIT, l); }
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  std::size_t p = 0;
-  while ((p = s.find(from, p)) != std::string::npos) {
-    s.replace(p, from.size(), to);
-    p += to.size();
-  }
-}
-
 // Opens a chapter file; false (with a message naming it) when it cannot be
 // created.
 bool open_chapter(const std::string& file, std::string_view heading) {
@@ -58,11 +49,11 @@ std::string colour_value(const COLOR_TYPE& c) {
 }  // namespace
 
 void CREATE_LTX_LINE(std::string& l) {
-  replace_all(l, "\\", "\\bs ");
-  replace_all(l, "_", "\\_");
-  replace_all(l, "#", "\\#");
-  replace_all(l, "TESSOR,", "\\tsrx ,");
-  replace_all(l, "TESSOR", "\\tsrx~");
+  l = replace_all(l, "\\", "\\bs ");
+  l = replace_all(l, "_", "\\_");
+  l = replace_all(l, "#", "\\#");
+  l = replace_all(l, "TESSOR,", "\\tsrx ,");
+  l = replace_all(l, "TESSOR", "\\tsrx~");
 }
 
 void latex_preambule(std::string_view kind) {
@@ -172,8 +163,8 @@ void TSRX_MANUAL_INTRODUCTION() {
     } else {
       simple = false;
       if (n == 50 || n == 54) {
-        replace_all(w, "\"MAN\"", "\\kw{MAN}");
-        replace_all(w, "\"HELP\"", "\\kw{HELP}");
+        w = replace_all(w, "\"MAN\"", "\\kw{MAN}");
+        w = replace_all(w, "\"HELP\"", "\\kw{HELP}");
         line(w);
       } else if (n == 52 || n == 53 || n == 55 || n == 59) {
         line("\\hspace*{1.0cm} \\dos{" + w + "}\\\\");
@@ -205,7 +196,7 @@ void TSRX_MANUAL_LIST_KW() {
     CREATE_LTX_LINE(e);
     KEYWORD_LATEX_NAME[k] = e;
     std::string target = KEYWORD_LATEX_NAME[k].tstr();
-    replace_all(target, "\\_", "");
+    target = replace_all(target, "\\_", "");
     line("\\item \\hyperlink{" + target + "}{" + KEYWORD_LATEX_NAME[k].tstr() + "}");
   }
   line("\\end{itemize}");
@@ -220,7 +211,7 @@ void TSRX_MANUAL_KW_DETAILS() {
   for (int i = 1; i <= KEYWORD_COUNT; ++i) {
     auto k = static_cast<std::size_t>(i);
     std::string target = HELP_KEYWORD_LIST[k].tstr();
-    replace_all(target, "_", "");
+    target = replace_all(target, "_", "");
     line("\\hypertarget{" + target + "}{}");
     line("\\item \\keyword{" + KEYWORD_LATEX_NAME[k].tstr() + "}");
     line("\\begin{verbatim}");

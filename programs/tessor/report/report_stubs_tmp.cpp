@@ -6,13 +6,6 @@
 #include "report_values.h"
 
 namespace tessor {
-std::string report_escape(std::string_view, std::string_view value) { return std::string(value); }
-void sg_symbol_markup(std::string&, std::string_view) {}
-void sg_subscript_markup(std::string&, std::string_view) {}
-void latex_escape_string(std::string&) {}
-void reference_markup(std::string&, std::string_view) {}
-void font_markup_word(std::string&, std::string_view, std::string_view, std::string_view) {}
-void replace_via_placeholder(std::string&, std::string_view, std::string_view) {}
 void number_symm_code(int n, const std::vector<std::string>&, std::string_view, std::vector<int>& numbers) {
   if (n >= 1 && static_cast<std::size_t>(n) <= numbers.size()) numbers[static_cast<std::size_t>(n - 1)] = n;
 }
