@@ -266,7 +266,7 @@ void write_experimental_paragraph() {
   const std::string number = rtrim(P.symmetry_Int_Tables_number.view());
   const std::string symbol = rtrim(P.symmetry_space_group_name_HM.view());
   if (report_html) {
-    std::string s = H(symbol);
+    std::string s = symbol;  // the markup escapes the symbol itself
     sg_symbol_markup(s, "HTML");
     sg_subscript_markup(s, "HTML");
     html(H(system) + " " + rtrim(s) + " (I.T.#" + H(number) + "), ");
@@ -276,7 +276,7 @@ void write_experimental_paragraph() {
     html("<i>&mu;</i> = " + H(P.exptl_absorpt_coefficient_mu.view()) + " mm<sup>-1</sup>. ");
   }
   if (report_latex) {
-    std::string s = L(symbol);
+    std::string s = symbol;
     sg_symbol_markup(s, "LATEX");
     sg_subscript_markup(s, "LATEX");
     latex(L(system) + " $" + rtrim(s) + "$ (I.T.\\#" + L(number) + "), ");

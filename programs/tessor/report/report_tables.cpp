@@ -690,7 +690,7 @@ void table1_html() {
   html(data_row("Formula weight", t.weight + " g/mol"));
   html(data_row("Temperature", t.temp + " <i>K</i>"));
   html(data_row("Wavelength", t.wave + " \xC5 "));
-  std::string symbol = t.symbol;
+  std::string symbol = rtrim(P.symmetry_space_group_name_HM.view());  // the markup escapes it
   sg_symbol_markup(symbol, "HTML");
   sg_subscript_markup(symbol, "HTML");
   html(data_row("Crystal system, space group", t.system + ", " + rtrim(symbol)));
