@@ -35,6 +35,13 @@ std::string left(std::string_view s, std::size_t w) {
   if (r.size() < w) r.resize(w, ' ');
   return r;
 }
+// A value column of `w` columns: a value that fills it gets one blank after
+// it, so that two values never run together.
+std::string col(std::string_view s, std::size_t w) {
+  std::string r(s);
+  r.resize(std::max(w, r.size() + 1), ' ');
+  return r;
+}
 // The text in exactly `w` columns, right-aligned; a longer text keeps its
 // first `w` characters.
 std::string right_cut(std::string_view s, std::size_t w) {
@@ -120,8 +127,18 @@ LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool h
         break;
       }
       if (row[0] == '_') {
-        if (in_header) names.push_back(L_CASE_STRING(free_format_words(row).at(0)));
-        continue;
+        if (in_header) {
+          names.push_back(L_CASE_STRING(free_format_words(row).at(0)));
+          continue;
+        }
+        // An item after the rows: the loop has ended.
+        pending = true;
+        break;
+      }
+      const std::string head = L_CASE_STRING(row.substr(0, 7));
+      if (head.rfind("data_", 0) == 0 || head.rfind("global_", 0) == 0 || head.rfind("save_", 0) == 0) {
+        pending = true;
+        break;
       }
       if (row[0] == '#') {
         if (hbond) continue;
@@ -171,14 +188,14 @@ std::string atom_row(std::string_view line, bool own, const std::vector<std::str
   const std::string &x = it[2], &y = it[3], &z = it[4], &u = it[5], &adp = it[6], &occ = it[7];
   std::string row;
   if (own) {
-    row = "     " + left(label, 4) + "    " + left(x, 13) + left(y, 13) + left(z, 13) + "    " + left(occ, 12) +
-          left(u, 12) + left(adp, 12);
+    row = "     " + left(label, 4) + "    " + col(x, 13) + col(y, 13) + col(z, 13) + "    " + col(occ, 12) +
+          col(u, 12) + col(adp, 12);
   } else if (occ.rfind('?', 0) == 0 && u.rfind('?', 0) == 0 && adp.rfind('?', 0) == 0) {
-    row = "     " + left(label, 4) + "    " + left(x, 12) + left(y, 12) + left(z, 12) + right_cut(occ, 6) +
+    row = "     " + left(label, 4) + "    " + col(x, 12) + col(y, 12) + col(z, 12) + right_cut(occ, 6) +
           right_cut(u, 10) + right_cut(adp, 10);
   } else {
-    row = "     " + left(label, 4) + "    " + left(x, 12) + left(y, 12) + left(z, 12) + "    " + left(occ, 12) +
-          left(u, 12) + left(adp, 12);
+    row = "     " + left(label, 4) + "    " + col(x, 12) + col(y, 12) + col(z, 12) + "    " + col(occ, 12) +
+          col(u, 12) + col(adp, 12);
   }
   return bounded(rtrim(row));
 }
@@ -203,11 +220,24 @@ std::string angle_value(std::string_view text) {
   }
   float v = 0;
   int got = 0;
-  const bool numeric = !number.empty() && number.find_first_of("0123456789") != std::string::npos &&
-                       brtl::fmt::read_list(number, {v}, &got) == brtl::fmt::read_ok && got == 1 &&
-                       COUNT_WORDS(number) == 1;
-  if (!numeric) return left(right_cut(t.size() > 7 ? t.substr(0, 7) : t, 7) + t.substr(std::min<std::size_t>(7, t.size())), 19);
-  return brtl::fmt::format_line("(f7.2)", {v}) + left(su, 12);
+  const bool numeric = number.find_first_of("0123456789") != std::string::npos && COUNT_WORDS(number) == 1 &&
+                       brtl::fmt::read_list(number, {v}, &got) == brtl::fmt::read_ok && got == 1;
+  if (!numeric) return col(t.size() < 7 ? std::string(7 - t.size(), ' ') + t : t, 19);
+  // The uncertainty belongs to the last digit written: with fewer than two
+  // decimals it is scaled to the second one (118.0(2) gives 118.00(20)); a
+  // value written with more decimals is kept as written, so neither it nor
+  // its uncertainty is rounded.
+  const std::size_t point = number.find('.');
+  const std::size_t decimals = point == std::string::npos ? 0 : number.size() - point - 1;
+  const bool plain = number.find_first_of("eEdD") == std::string::npos;
+  if (!su.empty() && plain && decimals > 2) {
+    const std::size_t p = point == std::string::npos ? number.size() : point;
+    return col(std::string(p < 4 ? 4 - p : 0, ' ') + number + su, 19);
+  }
+  if (!su.empty() && plain && decimals < 2 && su.size() > 2 &&
+      su.find_first_not_of("0123456789", 1) == su.size() - 1)
+    su = su.substr(0, su.size() - 1) + std::string(2 - decimals, '0') + ")";
+  return brtl::fmt::format_line("(f7.2)", {v}) + col(su, 12);
 }
 
 }  // namespace tessor
@@ -492,8 +522,8 @@ std::string geometry_row(GeomTable t, const std::vector<std::string>& it, const 
             left(atom_text[3], 8) + " = " + angle_value(a(4));
       break;
     case GeomTable::hbonds:
-      row = left(a(0), 4) + " - " + left(a(1), 4) + ".... " + left(atom_text[0], 12) + "   " + left(a(3), 12) +
-            left(a(4), 12) + left(a(5), 12) + left(a(6), 12);
+      row = left(a(0), 4) + " - " + left(a(1), 4) + ".... " + left(atom_text[0], 12) + "   " + col(a(3), 12) +
+            col(a(4), 12) + col(a(5), 12) + col(a(6), 12);
       break;
   }
   return bounded(rtrim(row));

@@ -264,7 +264,7 @@ TEST_F(Report, EdgeArchiveKeepsLabelsWholeEscapesValuesAndPrintsTextAngles) {
   EXPECT_NE(r.screen.find("Symmetry code x_y of the bond lengths table cannot be read"), std::string::npos) << r.screen;
   // An angle that is no number is printed as it stands.
   EXPECT_TRUE(has("          O1       - C1_long_label - O1_#1    =       ?")) << text;
-  EXPECT_TRUE(has("          O1       - C1_long_label - O1       =  109.50(2)")) << text;
+  EXPECT_TRUE(has("          O1       - C1_long_label - O1       =  109.50(20)")) << text;
   // The legend: operator 2 of the archive with the translation of 2_565.
   EXPECT_TRUE(has("           #1   -x, -y, -z                T = [ 0,  1,  0]")) << text;
   // The value holding markup is text in the HTML page.

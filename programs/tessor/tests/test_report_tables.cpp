@@ -71,12 +71,14 @@ TEST_F(LoopScanTest, FindsEveryLoopOfTheKeyWithoutCaseAndStopsWhereTheLoopEnds) 
   EXPECT_EQ(names, (std::vector<std::string>{"_atom_site_type_symbol", "_atom_site_label", "_atom_site_fract_x"}));
 }
 
-TEST_F(LoopScanTest, HydrogenBondLoopSkipsCommentLinesAndTheLastRowNeedsNoLineEnd) {
+TEST_F(LoopScanTest, HydrogenBondLoopSkipsCommentLinesAndAnItemOrABlockEndsALoop) {
   write_file("a.cif",
              "loop_\n_geom_hbond_atom_site_label_D\n_geom_hbond_site_symmetry_A\n"
-             "O1 H1 N2 0.8 2.0 2.8 170 2_565\n#D-H...A\nO2 H2 N3 0.8 2.1 2.9 165 .");
+             "O1 H1 N2 0.8 2.0 2.8 170 2_565\n#D-H...A\nO2 H2 N3 0.8 2.1 2.9 165 .\ndata_global\nO9 H9\n"
+             "loop_\n_geom_hbond_atom_site_label_D\nO3 H3 N4 0.8 2.2 3.0 160 .\n_refine_special_details x\nO9 H9");
   EXPECT_EQ(rows("_geom_hbond_atom_site_label_D", true),
-            (std::vector<std::string>{"O1 H1 N2 0.8 2.0 2.8 170 2_565", "O2 H2 N3 0.8 2.1 2.9 165 ."}));
+            (std::vector<std::string>{"O1 H1 N2 0.8 2.0 2.8 170 2_565", "O2 H2 N3 0.8 2.1 2.9 165 .",
+                                      "O3 H3 N4 0.8 2.2 3.0 160 ."}));
 }
 
 TEST_F(LoopScanTest, ALineWhoseFirstWordCannotBeReadStopsTheScanWithThatLine) {
@@ -142,9 +144,13 @@ TEST(ReportRows, AngleValues) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"109.5(2)", " 109.50(2)"},
+      // The uncertainty stays that of the value's last digit.
+      {"109.5(2)", " 109.50(20)"},
+      {"109.52(13)", " 109.52(13)"},
+      {"109.512(13)", " 109.512(13)"},
+      {"-1.5(12)", "  -1.50(120)"},
       {"120", " 120.00"},
-      {"-65.3(12)", " -65.30(12)"},
+      {"119.6", " 119.60"},
       {"?", "      ?"},           // not a number: printed as text
       {"abc(3)", " abc(3)"},
       {"1.2.3", "  1.2.3"},
@@ -162,11 +168,15 @@ TEST(ReportRows, GeometryRowsKeepLongLabelsAndSuffixesWhole) {
             "C1   - C2_#12   = 1.523(3)");
   EXPECT_EQ(tessor::geometry_row(GeomTable::bonds, {"C1long", "O2", "1.2", "."}, {"O2verylong_#3"}),
             "C1long - O2verylong_#3 = 1.2");
-  EXPECT_EQ(tessor::geometry_row(GeomTable::angles, {"C1", "C2", "C3", "109.5(2)", ".", "."}, {"C1", "C3_#1"}),
-            "C1       - C2       - C3_#1    =  109.50(2)");
+  EXPECT_EQ(tessor::geometry_row(GeomTable::angles, {"C1", "C2", "C3", "109.52(2)", ".", "."}, {"C1", "C3_#1"}),
+            "C1       - C2       - C3_#1    =  109.52(2)");
   EXPECT_EQ(tessor::geometry_row(GeomTable::hbonds, {"O1", "H1", "N2", "0.82", "2.01", "2.83(1)", "171", "2"},
                                  {"N2_#1"}),
             "O1   - H1  .... N2_#1          0.82        2.01        2.83(1)     171");
+  // Values that fill their columns stay apart.
+  const std::vector<std::string> names = {};
+  EXPECT_EQ(tessor::atom_row("O27 O 0.4581(3) -0.27703(16) 0.83627(4) 0.0177(4) Uani 1", false, names),
+            "     O27     0.4581(3)   -0.27703(16) 0.83627(4)      1           0.0177(4)   Uani");
 }
 
 struct Request : ::testing::Test {
