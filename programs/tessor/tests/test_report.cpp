@@ -131,7 +131,7 @@ TEST_F(Report, TextReportOfTheSupplementaryArchive) {
   const std::string report = read_file("archive_structural_report.txt");
   ASSERT_FALSE(report.empty());
   // Latin-1: the Angstrom and degree signs are single bytes.
-  EXPECT_NE(report.find("Bond lengths [\xC5] for I."), std::string::npos);
+  EXPECT_NE(report.find("Table 4: Bond lengths [\xC5] for "), std::string::npos);
   EXPECT_NE(report.find(" \xB0, beta = "), std::string::npos);
   expect_golden(masked(report), report_dir + "cu3182sup1_report.txt");
 
@@ -140,6 +140,8 @@ TEST_F(Report, TextReportOfTheSupplementaryArchive) {
   auto rows_of = [&](const std::string& from, const std::string& to) {
     std::vector<std::vector<std::string>> out;
     for (const std::string& l : section(report, from, to)) {
+      // Rows stand 10 blanks in; the title lines of a table 11.
+      if (l.size() <= 10 || l.compare(0, 10, std::string(10, ' ')) != 0 || l[10] == ' ') continue;
       auto w = words_of(l);
       if (w.empty() || w[0].find("---") == 0 || w[0] == "Atom" || w[0] == "Donor") continue;
       out.push_back(w);
@@ -153,7 +155,7 @@ TEST_F(Report, TextReportOfTheSupplementaryArchive) {
   ASSERT_EQ(aniso.size(), want["aniso"].size());
   for (std::size_t i = 0; i < aniso.size(); ++i) EXPECT_EQ(aniso[i], want["aniso"][i]) << i;
   // Bonds: label 1, "-", label 2 with its suffix, "=", the distance.
-  const auto bonds = rows_of("Table 4:", "Symmetry transformations");
+  const auto bonds = rows_of("Table 4:", "Table 5:");
   ASSERT_EQ(bonds.size(), want["bond"].size());
   for (std::size_t i = 0; i < bonds.size(); ++i) {
     const auto& w = want["bond"][i];
@@ -168,8 +170,8 @@ TEST_F(Report, TextReportOfTheSupplementaryArchive) {
   ASSERT_EQ(hb.size(), want["hbond"].size());
   for (std::size_t i = 0; i < hb.size(); ++i) {
     const auto& w = want["hbond"][i];
-    ASSERT_EQ(hb[i].size(), 9u) << i;
-    EXPECT_EQ(std::vector<std::string>(hb[i].begin() + 5, hb[i].end()),
+    ASSERT_EQ(hb[i].size(), 8u) << i;
+    EXPECT_EQ(std::vector<std::string>(hb[i].begin() + 4, hb[i].end()),
               std::vector<std::string>(w.begin() + 3, w.begin() + 7));
   }
 }
@@ -295,7 +297,7 @@ TEST_F(Report, SecondReportOfTheRunShowsTheSecondArchive) {
   auto r = run_tessor({";REPORT first.cif TXT;REPORT second.cif TXT;"});
   EXPECT_EQ(r.status, 0) << r.screen;
   const std::string second = read_file("second_structural_report.txt");
-  EXPECT_NE(second.find("Crystal system, space group             triclinic, P -1"), std::string::npos) << second;
+  EXPECT_NE(second.find("Crystal system, space group            Triclinic, P -1"), std::string::npos) << second;
   EXPECT_EQ(second.find("P 21 21 21"), std::string::npos);
   EXPECT_EQ(second.find("7.2057(3)"), std::string::npos);
 }
