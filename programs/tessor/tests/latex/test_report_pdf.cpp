@@ -43,9 +43,16 @@ TEST_F(ReportPdf, PdflatexMakesTheReportOfTheSupplementaryArchive) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(Output written on archive_structural_report\.pdf \((\d+) pages?)")));
   EXPECT_GE(std::stoi(m[1]), 1);
-  // A4: 595 x 842 points.
-  const std::string pdf = read_file("archive_structural_report.pdf");
-  EXPECT_TRUE(std::regex_search(pdf, std::regex(R"(/MediaBox\s*\[\s*0 0 595\.\d+ 841\.\d+\s*\])"))) << "not A4";
+  // Pages and A4 size (595 x 842 points), read from the PDF's objects.
+  auto size = brtl_test::run_with_input(
+      "/usr/bin/python3",
+      {std::string(BRTL_TEST_DATA) + "/../../../../tools/pdf_page_size.py", "archive_structural_report.pdf"}, "");
+  std::istringstream in(size.screen);
+  int pages = 0, width = 0, height = 0;
+  in >> pages >> width >> height;
+  EXPECT_EQ(pages, std::stoi(m[1])) << size.screen;
+  EXPECT_EQ(width, 595) << size.screen;
+  EXPECT_EQ(height, 842) << size.screen;
   const std::string pdftotext = find_on_path("pdftotext");
   if (pdftotext.empty()) {
     // The set-up script installs it (poppler-utils); the PDF itself was checked.
