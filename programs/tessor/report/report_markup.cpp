@@ -138,10 +138,7 @@ void sg_subscript_markup(std::string& text, std::string_view kind) {
   for (std::string_view s : {"-1", "-3", "-4"}) text = replace_all(text, s, "\\overline{" + std::string(1, s[1]) + "}");
 }
 
-void latex_escape_string(std::string& text) {
-  text = replace_all(text, "\\", "\\bs ");
-  text = replace_all(text, "_", "\\_");
-}
+void latex_escape_string(std::string& text) { text = report_escape("LATEX", text); }
 
 void replace_via_placeholder(std::string& text, std::string_view old_text, std::string_view new_text) {
   text = replace_all(text, old_text, new_text);

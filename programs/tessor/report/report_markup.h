@@ -24,7 +24,9 @@ std::string transf_moiety_string(std::string_view kind, std::string_view formula
 void sg_symbol_markup(std::string& text, std::string_view kind);
 // Screw axes subscripted, and in LaTeX -1, -3, -4 overlined.
 void sg_subscript_markup(std::string& text, std::string_view kind);
-// "\" as "\bs ", then "_" as "\_" (file and folder names).
+// A file or folder name for LaTeX: "\" as "\bs ", "_" as "\_", and the
+// other characters LaTeX gives a meaning (% & # $ { } ~ ^) escaped as in
+// report_escape.
 void latex_escape_string(std::string& text);
 // Journal names and volumes in italic, years in bold.
 void reference_markup(std::string& text, std::string_view kind);
