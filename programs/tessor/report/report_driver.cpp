@@ -43,11 +43,11 @@ struct Pictures {
 };
 Pictures pictures;
 
+// Set when the report stopped on an archive line, or no PDF was made.
+bool report_failed = false;
+
 // The diffractometer was funded (its acknowledgement closes the references).
 bool funded_instrument = false;
-
-// The logo copies the HTML title block made in the current folder.
-std::vector<std::string> html_logo_copies;
 
 void html(std::string_view l) { report_put("HTML", l); }
 void latex(std::string_view l) { report_put("LATEX", l); }
@@ -64,25 +64,9 @@ std::string settings_file_name() { return TESSOR_ini.blank() ? std::string("tess
 std::string H(std::string_view v) { return report_escape("HTML", rtrim(v)); }
 std::string L(std::string_view v) { return report_escape("LATEX", rtrim(v)); }
 
-// Copies a logo of the calculator's folder into the current folder, never
-// over an existing file; true when the logo is there to be shown.
-bool copy_logo(const std::string& name) {
-  const std::string n = trim(name);
-  if (n.empty() || n == "?") return false;
-  const fs::path source = fs::path(TESSOR_path.tstr()) / "img" / n;
-  std::error_code ec;
-  if (!fs::is_regular_file(source, ec)) return false;
-  if (fs::exists(n, ec)) return true;  // a file of that name is already here
-  if (!fs::copy_file(source, n, fs::copy_options::none, ec)) return false;
-  html_logo_copies.push_back(n);
-  return true;
-}
-
 // The HTML logos of the title block.
 void title_logos() {
-  std::vector<std::string> found;
-  for (const Text256* logo : {&Report_logo_1, &Report_logo_2})
-    if (copy_logo(logo->tstr())) found.push_back(trim(logo->view()));
+  const std::vector<std::string> found = report_logos();
   html("<br>");
   html("<div class='cadre'>");
   if (found.empty()) return;
@@ -508,8 +492,12 @@ void report_read_error(bool with_line, const std::string& line) {
 
 void create_structural_report() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_structural_report");
+  report_failed = false;
   get_CIF_parameter();
-  if (!create_report_header()) return;
+  if (!create_report_header()) {
+    report_failed = true;
+    return;
+  }
   create_report();
 }
 
@@ -565,6 +553,7 @@ void make_pdf() {
   const bool ran = LAUNCH_PDFLATEX(ltx.filename().string(), folder);
   if (!report_html) remove_logo_copies();
   if (!ran || !fs::is_regular_file(pdf, ec)) {
+    report_failed = true;
     fs::path log = ltx;
     log.replace_extension(".log");
     WRITE_INFO("");
@@ -594,6 +583,7 @@ void create_report() {
   write_crystal_data_table();
   if (!write_atom_tables() || !write_geometry_tables()) {
     close_report_files();
+    report_failed = true;
     return;
   }
   if (!report_txt) structure_picture();
@@ -653,7 +643,7 @@ void run_report_argument(std::string_view first_word, std::string_view archive) 
   if (!set_report_request_command_line(first_word, archive)) return;
   WRITE_TESSOR_TITLE();
   create_structural_report();
-  END_OF_PROGRAM();
+  END_OF_PROGRAM(report_failed ? 1 : 0);
 }
 
 }  // namespace tessor

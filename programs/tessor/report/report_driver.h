@@ -30,7 +30,8 @@ void create_report();
 // typed at the prompt; false for other keywords.
 bool RUN_REPORT_KEYWORD(std::string_view keyword);
 // A command line whose first word is a report word: the report, then the
-// end of the program.  Returns for other words.
+// end of the program (status 1 when the report stopped on an archive line
+// or no PDF could be made).  Returns for other words.
 void run_report_argument(std::string_view first_word, std::string_view archive);
 
 // The experimental paragraph with its references (HTML and LaTeX kinds).

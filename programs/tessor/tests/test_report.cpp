@@ -303,3 +303,55 @@ TEST_F(Report, SecondReportOfTheRunShowsTheSecondArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Report, LogosAreCopiedNeverOverAUsersFileAndTheBrowserIsStarted) {
+  fs::create_directories("suite/img");
+  write_file("suite/img/logo_a.png", "logo a");
+  write_file("suite/img/logo_b.png", "logo b");
+  write_file("logo_b.png", "the user's own file");
+  settings("report_logo_1 = logo_a.png\nreport_logo_2 = logo_b.png\n");
+  // A "browser" that notes its argument.
+  write_file("browser.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" > browsed.txt\n");
+  fs::permissions("browser.sh", fs::perms::owner_all);
+  write_file("tessor.ini", read_file("tessor.ini") + "[EXTERNAL APPLICATIONS]\nbrowser = " +
+                               (fs::current_path() / "browser.sh").string() + "\n");
+  fs::copy_file(lib_data + "cu3182sup1.cif", "archive.cif");
+  setenv("TESSOR", (fs::current_path() / "suite").c_str(), 1);
+  auto r = run_tessor({";REPORT;"});
+  unsetenv("TESSOR");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("logo_a.png"), "logo a");
+  EXPECT_EQ(read_file("logo_b.png"), "the user's own file");
+  const std::string page = read_file("archive_structural_report.html");
+  EXPECT_NE(page.find("<p class='retrait_1'><img width=100 src='logo_a.png'>&nbsp;&nbsp;<img width=100 "
+                      "src='logo_b.png'></p>\n<br><br>\n"),
+            std::string::npos);
+  EXPECT_EQ(html_check("archive_structural_report.html"), "balanced\n");
+  EXPECT_NE(r.screen.find("    Please wait. Your browser will be launched to display the HTML report."),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(read_file("browsed.txt"), "archive_structural_report.html\n");
+}
+
+TEST_F(Report, FailedPdflatexIsReportedWithItsLogAndAFailureStatus) {
+  settings();
+  write_file("tessor.ini", read_file("tessor.ini") + "[EXTERNAL APPLICATIONS]\npdflatex = /bin/false\n");
+  fs::copy_file(lib_data + "cu3182sup1.cif", "archive.cif");
+  auto r = run_tessor({"REPORT_LATEX"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(fs::exists("archive_structural_report.ltx"));
+  EXPECT_NE(r.screen.find("  !! pdflatex could not make archive_structural_report.pdf: see the "
+                          "archive_structural_report.log file !!"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("LATEX pdf :"), std::string::npos);
+  // Without pdflatex in the settings: its line, and the LaTeX file all the same.
+  settings();
+  r = run_tessor({"REPORT_LATEX"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("  No LATEX to PDF convertor defined in the "), std::string::npos) << r.screen;
+}
+
+}  // namespace

@@ -235,3 +235,28 @@ TEST_F(Request, CommandLineWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The image converter is started by argument vector: a picture name with
+// blanks, a ";" and parentheses reaches it as one argument.
+TEST_F(LoopScanTest, PngCopyForLatexStartsTheConverterByArgumentVector) {
+  std::filesystem::create_directories("bin");
+  write_file("bin/convert", "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\ncp \"$5\" \"$6\"\n");
+  std::filesystem::permissions("bin/convert", std::filesystem::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((std::filesystem::current_path() / "bin").string() + ":" + old_path).c_str(), 1);
+  write_file("my pic;touch hacked (1).gif", "GIF");
+  const std::string png = tessor::latex_png_copy("my pic;touch hacked (1).gif");
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(png, "my pic;touch hacked (1).png");
+  EXPECT_EQ(tessor_test::read_file("args.txt"),
+            "-bordercolor|rgb(255,255,255)|-border|1|my pic;touch hacked (1).gif|my pic;touch hacked (1).png|");
+  EXPECT_FALSE(std::filesystem::exists("hacked"));
+  // No converter: no copy, and the caller leaves the picture out.
+  setenv("PATH", "/nonexistent", 1);
+  EXPECT_EQ(tessor::latex_png_copy("other.gif"), "");
+  setenv("PATH", old_path.c_str(), 1);
+}
+
+}  // namespace
