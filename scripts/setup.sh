@@ -5,9 +5,12 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ libgomp1 libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev
       libqt6opengl6-dev libglu1-mesa-dev qt6-qpa-plugins libgl1-mesa-dri  # the OpenGL surface (llvmpipe under Xvfb)
-      python3 python3-gemmi gemmi python3-cctbx)
+      python3 python3-gemmi gemmi python3-cctbx
+      texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-french poppler-utils)
 # python3-gemmi, gemmi and python3-cctbx: only the tests use them (the written
 # CIFs are read by gemmi's validate command and by iotbx.cif in strict mode).
+# The texlive packages and poppler-utils: the tests labelled "latex" make the
+# manual and the structural report into PDFs and read their text back.
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

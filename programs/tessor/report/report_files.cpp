@@ -250,6 +250,8 @@ void remove_logo_copies() {
 
 const std::vector<std::string>& logo_copies() { return copied_logos; }
 
+std::vector<std::string> report_logos() { return find_logos(); }
+
 void latex_preambule(std::string_view kind) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "latex_preambule");
   const bool report = brtl::trim_right(kind).substr(0, 6) == "report";

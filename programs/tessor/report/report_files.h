@@ -38,6 +38,10 @@ void close_report_files();
 void latex_preambule(std::string_view kind);
 void write_latex_comment_line(std::string_view text);
 void center_latex_comment_line(std::string_view text);
+// The logos of the settings (Report_logo_1, Report_logo_2) present in the
+// current folder, copied there from the calculator's folder when missing
+// (never over an existing file; the copies are those logo_copies lists).
+std::vector<std::string> report_logos();
 // Removes the logo copies made by this run's preamble (and only those).
 void remove_logo_copies();
 // The logo copies made by this run, for the caller's messages and tests.

@@ -105,7 +105,7 @@ void write_symm_transformations(int count, const std::vector<int>& ops,
       if (static_cast<std::size_t>(k) == n) write_report_line("LATEX", "\\end{verbatim}");
     }
   }
-  if (report_html) write_report_line("HTML", "</pre></ul>");
+  if (report_html) write_report_line("HTML", "</pre>");
 }
 
 }  // namespace tessor
