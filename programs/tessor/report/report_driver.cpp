@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "brtl_text.h"
-#include "nreport.h"
 #include "report_files.h"
 #include "report_markup.h"
 #include "report_pictures.h"
@@ -475,8 +474,7 @@ std::string latex_png_copy(const std::string& picture) {
   if (p.empty() || dot == std::string::npos) return {};
   const std::string png = p.substr(0, dot + 1) + "png";
   if (png == p) return p;
-  const brtl::sys::RunResult r =
-      RUN_PROGRAM({"convert", "-bordercolor", "rgb(255,255,255)", "-border", "1", p, png});
+  const brtl::sys::RunResult r = convert_picture(p, "", png, "png");
   std::error_code ec;
   if (!r.started || r.exit_status != 0 || !fs::is_regular_file(png, ec)) {
     WRITE_INFO("");
@@ -634,11 +632,6 @@ bool RUN_REPORT_KEYWORD(std::string_view keyword) {
       args.push_back(trim(arg_string[static_cast<std::size_t>(i)]));
     set_report_request_prompt(args);
     create_structural_report();
-    return true;
-  }
-  if (k == "READ_NREPORT" || k == "READ_NREPORT_HTML" || k == "READ_HTML_REPORT") {
-    nreport_browse = nb_arg >= 1 && upper(trim(arg_string[0])) == "BROWSE";
-    READ_NREPORT_HTML();
     return true;
   }
   return false;
