@@ -9,6 +9,7 @@
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_launch.h"
+#include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 
@@ -53,6 +54,13 @@ void READ_NREPORT_HTML() {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     WRITE_INFO(brtl::trim_right(HTML_TO_TEXT(line)));
   }
+}
+
+bool RUN_NREPORT_KEYWORD(std::string_view keyword) {
+  if (!one_of(keyword, {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTML_REPORT"})) return false;
+  nreport_browse = nb_arg >= 1 && U_CASE_STRING(brtl::trim(arg_string[0])) == "BROWSE";
+  READ_NREPORT_HTML();
+  return true;
 }
 
 }  // namespace tessor

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "brtl_text.h"
-#include "nreport.h"
 #include "report_files.h"
 #include "report_markup.h"
 #include "report_pictures.h"
@@ -249,25 +248,30 @@ void write_experimental_paragraph() {
   const std::string system = rtrim(P.symmetry_cell_setting.view());
   const std::string number = rtrim(P.symmetry_Int_Tables_number.view());
   const std::string symbol = rtrim(P.symmetry_space_group_name_HM.view());
-  if (report_html) {
+  struct Piece {
+    const char* kind;
+    bool on;
+    void (*put)(std::string_view);
+    void (*more)(std::string_view);
+    std::string (*esc)(std::string_view);
+    const char *open, *number, *z, *d, *d_unit, *mu, *mu_unit;
+  };
+  const Piece pieces[2] = {
+      {"HTML", report_html, html, html_more, H, " ", " (I.T.#", "&nbsp;<i>Z</i> = ", "<i>d</i> = ",
+       " g.cm<sup>-3</sup>, ", "<i>&mu;</i> = ", " mm<sup>-1</sup>. "},
+      {"LATEX", report_latex, latex, latex_more, L, " $", "$ (I.T.\\#", "~\\textit{Z} = ", "\\textit{d} = ",
+       "~g.cm$^{-3}$,~", "\\textit{$\\mu~$}=~", "~mm$^{-1}$. "},
+  };
+  for (const Piece& k : pieces) {
+    if (!k.on) continue;
     std::string s = symbol;  // the markup escapes the symbol itself
-    sg_symbol_markup(s, "HTML");
-    sg_subscript_markup(s, "HTML");
-    html(H(system) + " " + rtrim(s) + " (I.T.#" + H(number) + "), ");
-    report_cell_parameters("HTML");
-    html_more("&nbsp;<i>Z</i> = " + H(P.cell_formula_units_Z.view()) + ", ");
-    html_more("<i>d</i> = " + H(P.exptl_crystal_density_diffrn.view()) + " g.cm<sup>-3</sup>, ");
-    html("<i>&mu;</i> = " + H(P.exptl_absorpt_coefficient_mu.view()) + " mm<sup>-1</sup>. ");
-  }
-  if (report_latex) {
-    std::string s = symbol;
-    sg_symbol_markup(s, "LATEX");
-    sg_subscript_markup(s, "LATEX");
-    latex(L(system) + " $" + rtrim(s) + "$ (I.T.\\#" + L(number) + "), ");
-    report_cell_parameters("LATEX");
-    latex_more("~\\textit{Z} = " + L(P.cell_formula_units_Z.view()) + ", ");
-    latex_more("\\textit{d} = " + L(P.exptl_crystal_density_diffrn.view()) + "~g.cm$^{-3}$,~");
-    latex("\\textit{$\\mu~$}=~" + L(P.exptl_absorpt_coefficient_mu.view()) + "~mm$^{-1}$. ");
+    sg_symbol_markup(s, k.kind);
+    sg_subscript_markup(s, k.kind);
+    k.put(k.esc(system) + k.open + rtrim(s) + k.number + k.esc(number) + "), ");
+    report_cell_parameters(k.kind);
+    k.more(k.z + k.esc(P.cell_formula_units_Z.view()) + ", ");
+    k.more(k.d + k.esc(P.exptl_crystal_density_diffrn.view()) + k.d_unit);
+    k.put(k.mu + k.esc(P.exptl_absorpt_coefficient_mu.view()) + k.mu_unit);
   }
 
   // 13. Solution method and refinement program.
@@ -470,8 +474,7 @@ std::string latex_png_copy(const std::string& picture) {
   if (p.empty() || dot == std::string::npos) return {};
   const std::string png = p.substr(0, dot + 1) + "png";
   if (png == p) return p;
-  const brtl::sys::RunResult r =
-      RUN_PROGRAM({"convert", "-bordercolor", "rgb(255,255,255)", "-border", "1", p, png});
+  const brtl::sys::RunResult r = convert_picture(p, "", png, "png");
   std::error_code ec;
   if (!r.started || r.exit_status != 0 || !fs::is_regular_file(png, ec)) {
     WRITE_INFO("");
@@ -629,11 +632,6 @@ bool RUN_REPORT_KEYWORD(std::string_view keyword) {
       args.push_back(trim(arg_string[static_cast<std::size_t>(i)]));
     set_report_request_prompt(args);
     create_structural_report();
-    return true;
-  }
-  if (k == "READ_NREPORT" || k == "READ_NREPORT_HTML" || k == "READ_HTML_REPORT") {
-    nreport_browse = nb_arg >= 1 && upper(trim(arg_string[0])) == "BROWSE";
-    READ_NREPORT_HTML();
     return true;
   }
   return false;

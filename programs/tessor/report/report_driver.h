@@ -26,8 +26,7 @@ void create_structural_report();
 // footers and the messages of the end.
 void create_report();
 
-// REPORT, CREATE_REPORT, READ_NREPORT (READ_NREPORT_HTML, READ_HTML_REPORT)
-// typed at the prompt; false for other keywords.
+// REPORT and CREATE_REPORT typed at the prompt; false for other keywords.
 bool RUN_REPORT_KEYWORD(std::string_view keyword);
 // A command line whose first word is a report word: the report, then the
 // end of the program (status 1 when the report stopped on an archive line
@@ -41,9 +40,9 @@ void write_experimental_paragraph();
 // kind is on.
 void report_put(std::string_view kind, std::string_view line);
 
-// A PNG copy of a picture for LaTeX, made by the image converter with a
-// one-pixel white border (started by argument vector): the picture's name
-// up to its last "." followed by "png".  Blank when no copy could be made.
+// A PNG copy of a picture for LaTeX (convert_picture): the picture's name
+// up to its last "." followed by "png".  Blank, with a message, when no
+// copy could be made.
 std::string latex_png_copy(const std::string& picture);
 
 // The report's table scan failed on an archive line (the report stops).

@@ -28,11 +28,21 @@ bool plain_name(std::string_view base) {
          base.find('\\') == std::string_view::npos;
 }
 
+}  // namespace
+
+brtl::sys::RunResult convert_picture(const std::string& from, std::string_view from_format, const std::string& to,
+                                     std::string_view to_format) {
+  const std::string in = from_format.empty() ? "./" + from : std::string(from_format) + ":./" + from;
+  return RUN_PROGRAM({report_image_converter, "-bordercolor", "rgb(255,255,255)", "-border", "1", in,
+                      std::string(to_format) + ":./" + to});
+}
+
+namespace {
+
 // The converter reads and writes the named files as PNG and JPEG, whatever
 // the name holds (a leading "-" or a "format:" prefix is no option).
 bool convert_to_jpeg(const std::string& png, const std::string& jpg) {
-  const brtl::sys::RunResult r = RUN_PROGRAM(
-      {report_image_converter, "-bordercolor", "rgb(255,255,255)", "-border", "1", "png:./" + png, "jpg:./" + jpg});
+  const brtl::sys::RunResult r = convert_picture(png, "png", jpg, "jpg");
   if (r.started && r.exit_status != 0) {
     WRITE_INFO("");
     WRITE_INFO("  >> " + report_image_converter + " could not make " + jpg + ": " + png + " is used.");

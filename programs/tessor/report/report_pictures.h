@@ -4,10 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "brtl_system.h"
+
 namespace tessor {
 
 // The image converter (a program found on the search path, or a path).
 inline std::string report_image_converter = "convert";
+
+// A copy of a picture of the current folder with a one-pixel white border,
+// made by the image converter started by argument vector: both names are
+// files of the current folder ("./" before them, so that no name is taken
+// as an option or a format prefix); `from_format` may be empty (the
+// converter tells the format from the file).
+brtl::sys::RunResult convert_picture(const std::string& from, std::string_view from_format, const std::string& to,
+                                     std::string_view to_format);
 
 // kind "pict" (base.png / base.jpg) or "sfrm" (base_sfrm.png / .jpg).  A PNG
 // is given a bordered JPEG copy by the image converter (started by argument

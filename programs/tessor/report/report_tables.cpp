@@ -708,59 +708,108 @@ bool with_transmission() {
 }
 bool with_flack() { return CIF_parameter.refine_ls_abs_structure_Flack.view().substr(0, 1) != "?"; }
 
-void table1_html() {
-  const Table1Values t = table1_values("HTML");
+enum class T1 { html, latex, txt };
+
+struct T1Row {
+  std::string label, value;
+  bool blank_after = true;  // the text kind's empty line after the row
+};
+
+// The rows of Table 1 in one kind: labels, value pieces and units.
+std::vector<T1Row> table1_rows(T1 k) {
+  const bool H = k == T1::html, Lx = k == T1::latex, Tx = k == T1::txt;
+  const Table1Values t = table1_values(H ? "HTML" : Lx ? "LATEX" : "TXT");
   const auto& P = CIF_parameter;
-  const bool lng = report_long;
+  // Rows 11 to 26: always in LaTeX and text, in HTML with the long form.
+  const bool full = !H || report_long;
+  auto pick = [k](std::string_view h, std::string_view l, std::string_view x) {
+    return std::string(k == T1::html ? h : k == T1::latex ? l : x);
+  };
+  const std::string A = pick(" \xC5", " \\AA ", " \xC5"), deg = pick(" \xB0", " \\degre ", " \xB0");
+  auto formula = [&](std::string_view f) {
+    if (H) return ltrim(transf_moiety_string("HTML", trim(f)));
+    return "\\(" + rtrim(ltrim(transf_moiety_string("LATEX_alltt", trim(f)))) + "\\)";
+  };
+  std::vector<T1Row> r;
+  auto add = [&r](std::string label, std::string value, bool blank_after = true) {
+    r.push_back({std::move(label), std::move(value), blank_after});
+  };
+  add("Empirical formula", Tx ? t.sum : formula(P.chemical_formula_sum.view()));
+  if (!Tx && moiety_differs()) add("Extended  formula", formula(P.chemical_formula_moiety.view()));
+  add("Formula weight", t.weight + " g/mol");
+  add("Temperature", t.temp + pick(" <i>K</i>", " K", " K"));
+  add("Wavelength", t.wave + pick(" \xC5 ", " \\AA ", " \xC5 "));
+  std::string symbol = t.symbol;
+  if (H) {
+    symbol = rtrim(P.symmetry_space_group_name_HM.view());  // the markup escapes it
+    sg_symbol_markup(symbol, "HTML");
+    sg_subscript_markup(symbol, "HTML");
+  } else if (Lx) {
+    sg_subscript_markup(symbol, "LATEX");
+    symbol = "\\(" + rtrim(symbol) + "\\)";
+  }
+  add("Crystal system, space group", t.system + ", " + rtrim(symbol));
+  const std::string pad39(39, ' ');
+  if (Tx) {
+    add("Unit cell dimensions", "a = " + t.a + " \xC5, b = " + t.b + " \xC5, c = " + t.c + " \xC5, ", false);
+    add(pad39, "alpha = " + t.alpha + " \xB0, beta = " + t.beta + " \xB0, gamma = " + t.gamma + " \xB0");
+  } else {
+    const std::string len_unit = H ? " \xC5" : " \\AA ";
+    add("Unit cell dimensions", "a = " + t.a + len_unit);
+    add(pad39, "b = " + t.b + len_unit);
+    add(pad39, "c = " + t.c + len_unit);
+    add(pad39, pick("&alpha; = ", "\\(\\alpha\\) = ", "") + t.alpha + deg);
+    add(pad39, pick("&beta; = ", "\\(\\beta\\) = ", "") + t.beta + deg);
+    add(pad39, pick("&gamma; = ", "\\(\\gamma\\) = ", "") + t.gamma + deg);
+  }
+  add("Volume", t.volume + pick(" \xC5<sup>3</sup>", " \\AA\\(\\sp{3}\\)", " \xC5" "3"));
+  add(pick("<i>Z</i>, Calculated density", "Z, Calculated density", "Z, Calculated density"),
+      t.z + ", " + t.density + pick(" g.cm<sup>-3</sup>", " \\(g.cm\\sp{-3}\\)", " g.cm-3"));
+  add("Absorption coefficient", t.mu + pick(" mm<sup>-1</sup>", " \\(mm\\sp{-1}\\)", " mm-1"));
+  if (full) {
+    add(pick("<i>F</i>(000)", "F(000)", "F(000)"), t.f000);
+    add("Crystal size", t.size_max + " x " + t.size_mid + " x " + t.size_min + " mm");
+    add("Crystal color", t.colour);
+    add("Theta range for data collection",
+        t.theta_min + " to " + t.theta_max + pick(" \xB0", " \\degre", " \xB0"));
+    add("h_min, h_max", t.h_min + ", " + t.h_max, false);
+    add("k_min, k_max", t.k_min + ", " + t.k_max, false);
+    add("l_min, l_max", t.l_min + ", " + t.l_max);
+    add("Reflections collected / unique",
+        t.n_refl + " / " + t.n_unique + pick(" [R(int)<sup>a</sup> = ", " [\\(\\sp{a}\\)R(int) = ", " [R(int) = ") +
+            t.r_int + "]");
+    add(pick("Reflections [I>2&sigma;]", "Reflections [\\(I>2\\sigma\\)]", "Reflections [I>2sigma(I)]"), t.n_gt);
+    add("Completeness to theta_max", t.completeness);
+    add("Absorption correction type", t.abs_type);
+    if (with_transmission()) add("Max. and min. transmission", t.t_max + pick(", ", " , ", " , ") + t.t_min);
+    add("Refinement method", pick("Full-matrix least-squares on <i>F</i><sup>2</sup>",
+                                  "Full-matrix least-squares on \\(F\\sp{2}\\)", "Full-matrix least-squares on F^2"));
+    add("Data / restraints / parameters", t.n_unique + " / " + t.restraints + " / " + t.parameters);
+    // The Flack row: before the goodness of fit in HTML, after it in the
+    // text kind, never in LaTeX.
+    if (H && with_flack()) add("Flack parameter", t.flack);
+    add(pick("<sup>b</sup>S (Goodness-of-fit)", "\\(\\sp{b}\\)Goodness-of-fit", "Goodness-of-fit"), t.gof);
+    if (Tx && with_flack()) add("Flack parameter", t.flack);
+  } else {
+    add("Unique reflections", t.n_unique);
+    add("Refined parameters", t.parameters);
+  }
+  const std::string r1 = pick("<i>R</i>1<sup><i>c</i></sup> = ", "\\(\\sp{c}R\\sb{1}\\) = ", "R1  = ");
+  const std::string wr2 = pick(", <i>wR</i>2<sup><i>d</i></sup> = ", ", \\(\\sp{d}wR\\sb{2}\\) = ", ", wR2  = ");
+  add(pick("Final <i>R</i> indices [I>2&sigma;]", "Final R indices [\\(I>2\\sigma\\)]", "Final R indices [I>2sigma(I)]"),
+      r1 + t.r1 + wr2 + t.wr2);
+  add(pick("<i>R</i> indices (all data)", "R indices (all data)", "R indices (all data)"),
+      r1 + t.r1_all + wr2 + t.wr2_all);
+  add("Largest diff. peak and hole",
+      t.peak + " and " + t.hole +
+          pick(" e<sup>-</sup>.\xC5<sup>-3</sup>", "  \\(\\overline{e}\\).\\AA\\(\\sp{-3}\\)", "  e.\xC5-3"));
+  return r;
+}
+
+void table1_html() {
   html("<p class='title_2'>&nbsp;&nbsp;Structural data</p>");
   html("<pre style='font-size:14' class='color_grey1'>");
-  html(data_row("Empirical formula", ltrim(transf_moiety_string("HTML", trim(P.chemical_formula_sum.view())))));
-  if (moiety_differs())
-    html(data_row("Extended  formula", ltrim(transf_moiety_string("HTML", trim(P.chemical_formula_moiety.view())))));
-  html(data_row("Formula weight", t.weight + " g/mol"));
-  html(data_row("Temperature", t.temp + " <i>K</i>"));
-  html(data_row("Wavelength", t.wave + " \xC5 "));
-  std::string symbol = rtrim(P.symmetry_space_group_name_HM.view());  // the markup escapes it
-  sg_symbol_markup(symbol, "HTML");
-  sg_subscript_markup(symbol, "HTML");
-  html(data_row("Crystal system, space group", t.system + ", " + rtrim(symbol)));
-  const std::string pad39(39, ' ');
-  html(data_row("Unit cell dimensions", "a = " + t.a + " \xC5"));
-  html(data_row(pad39, "b = " + t.b + " \xC5"));
-  html(data_row(pad39, "c = " + t.c + " \xC5"));
-  html(data_row(pad39, "&alpha; = " + t.alpha + " \xB0"));
-  html(data_row(pad39, "&beta; = " + t.beta + " \xB0"));
-  html(data_row(pad39, "&gamma; = " + t.gamma + " \xB0"));
-  html(data_row("Volume", t.volume + " \xC5<sup>3</sup>"));
-  html(data_row("<i>Z</i>, Calculated density", t.z + ", " + t.density + " g.cm<sup>-3</sup>"));
-  html(data_row("Absorption coefficient", t.mu + " mm<sup>-1</sup>"));
-  if (lng) {
-    html(data_row("<i>F</i>(000)", t.f000));
-    html(data_row("Crystal size", t.size_max + " x " + t.size_mid + " x " + t.size_min + " mm"));
-    html(data_row("Crystal color", t.colour));
-    html(data_row("Theta range for data collection", t.theta_min + " to " + t.theta_max + " \xB0"));
-    html(data_row("h_min, h_max", t.h_min + ", " + t.h_max));
-    html(data_row("k_min, k_max", t.k_min + ", " + t.k_max));
-    html(data_row("l_min, l_max", t.l_min + ", " + t.l_max));
-    html(data_row("Reflections collected / unique",
-                  t.n_refl + " / " + t.n_unique + " [R(int)<sup>a</sup> = " + t.r_int + "]"));
-    html(data_row("Reflections [I>2&sigma;]", t.n_gt));
-    html(data_row("Completeness to theta_max", t.completeness));
-    html(data_row("Absorption correction type", t.abs_type));
-    if (with_transmission()) html(data_row("Max. and min. transmission", t.t_max + ", " + t.t_min));
-    html(data_row("Refinement method", "Full-matrix least-squares on <i>F</i><sup>2</sup>"));
-    html(data_row("Data / restraints / parameters", t.n_unique + " / " + t.restraints + " / " + t.parameters));
-    if (with_flack()) html(data_row("Flack parameter", t.flack));
-    html(data_row("<sup>b</sup>S (Goodness-of-fit)", t.gof));
-  } else {
-    html(data_row("Unique reflections", t.n_unique));
-    html(data_row("Refined parameters", t.parameters));
-  }
-  html(data_row("Final <i>R</i> indices [I>2&sigma;]",
-                "<i>R</i>1<sup><i>c</i></sup> = " + t.r1 + ", <i>wR</i>2<sup><i>d</i></sup> = " + t.wr2));
-  html(data_row("<i>R</i> indices (all data)",
-                "<i>R</i>1<sup><i>c</i></sup> = " + t.r1_all + ", <i>wR</i>2<sup><i>d</i></sup> = " + t.wr2_all));
-  html(data_row("Largest diff. peak and hole", t.peak + " and " + t.hole + " e<sup>-</sup>.\xC5<sup>-3</sup>"));
+  for (const T1Row& row : table1_rows(T1::html)) html(data_row(row.label, row.value));
   html("");
   html(std::string(12, ' ') + "<sup><i>a</i></sup><i>R<sub>int</sub></i>&nbsp;=&nbsp;&#8721; &#124;F<sub>o</sub><sup>2</sup> "
        "&nbsp;-&nbsp;< F<sub>o</sub><sup>2</sup>>&#124; / &#8721;[F<sub>o</sub><sup>2</sup>]<br>");
@@ -778,54 +827,10 @@ void table1_html() {
 }
 
 void table1_latex() {
-  const Table1Values t = table1_values("LATEX");
-  const auto& P = CIF_parameter;
   latex("\\newpage");
   latex("\\SousTitre{Structural data}");
   latex("\\begin{alltt}");
-  latex(data_row("Empirical formula",
-                 "\\(" + rtrim(ltrim(transf_moiety_string("LATEX_alltt", trim(P.chemical_formula_sum.view())))) + "\\)"));
-  if (moiety_differs())
-    latex(data_row("Extended  formula",
-                   "\\(" + rtrim(ltrim(transf_moiety_string("LATEX_alltt", trim(P.chemical_formula_moiety.view())))) +
-                       "\\)"));
-  latex(data_row("Formula weight", t.weight + " g/mol"));
-  latex(data_row("Temperature", t.temp + " K"));
-  latex(data_row("Wavelength", t.wave + " \\AA "));
-  std::string symbol = t.symbol;
-  sg_subscript_markup(symbol, "LATEX");
-  latex(data_row("Crystal system, space group", t.system + ", \\(" + rtrim(symbol) + "\\)"));
-  const std::string pad39(39, ' ');
-  latex(data_row("Unit cell dimensions", "a = " + t.a + " \\AA "));
-  latex(data_row(pad39, "b = " + t.b + " \\AA "));
-  latex(data_row(pad39, "c = " + t.c + " \\AA "));
-  latex(data_row(pad39, "\\(\\alpha\\) = " + t.alpha + " \\degre "));
-  latex(data_row(pad39, "\\(\\beta\\) = " + t.beta + " \\degre "));
-  latex(data_row(pad39, "\\(\\gamma\\) = " + t.gamma + " \\degre "));
-  latex(data_row("Volume", t.volume + " \\AA\\(\\sp{3}\\)"));
-  latex(data_row("Z, Calculated density", t.z + ", " + t.density + " \\(g.cm\\sp{-3}\\)"));
-  latex(data_row("Absorption coefficient", t.mu + " \\(mm\\sp{-1}\\)"));
-  latex(data_row("F(000)", t.f000));
-  latex(data_row("Crystal size", t.size_max + " x " + t.size_mid + " x " + t.size_min + " mm"));
-  latex(data_row("Crystal color", t.colour));
-  latex(data_row("Theta range for data collection", t.theta_min + " to " + t.theta_max + " \\degre"));
-  latex(data_row("h_min, h_max", t.h_min + ", " + t.h_max));
-  latex(data_row("k_min, k_max", t.k_min + ", " + t.k_max));
-  latex(data_row("l_min, l_max", t.l_min + ", " + t.l_max));
-  latex(data_row("Reflections collected / unique",
-                 t.n_refl + " / " + t.n_unique + " [\\(\\sp{a}\\)R(int) = " + t.r_int + "]"));
-  latex(data_row("Reflections [\\(I>2\\sigma\\)]", t.n_gt));
-  latex(data_row("Completeness to theta_max", t.completeness));
-  latex(data_row("Absorption correction type", t.abs_type));
-  if (with_transmission()) latex(data_row("Max. and min. transmission", t.t_max + " , " + t.t_min));
-  latex(data_row("Refinement method", "Full-matrix least-squares on \\(F\\sp{2}\\)"));
-  latex(data_row("Data / restraints / parameters", t.n_unique + " / " + t.restraints + " / " + t.parameters));
-  latex(data_row("\\(\\sp{b}\\)Goodness-of-fit", t.gof));
-  latex(data_row("Final R indices [\\(I>2\\sigma\\)]",
-                 "\\(\\sp{c}R\\sb{1}\\) = " + t.r1 + ", \\(\\sp{d}wR\\sb{2}\\) = " + t.wr2));
-  latex(data_row("R indices (all data)",
-                 "\\(\\sp{c}R\\sb{1}\\) = " + t.r1_all + ", \\(\\sp{d}wR\\sb{2}\\) = " + t.wr2_all));
-  latex(data_row("Largest diff. peak and hole", t.peak + " and " + t.hole + "  \\(\\overline{e}\\).\\AA\\(\\sp{-3}\\)"));
+  for (const T1Row& row : table1_rows(T1::latex)) latex(data_row(row.label, row.value));
   latex("\\end{alltt}");
   latex("");
   const char* formulas[5] = {
@@ -845,44 +850,14 @@ void table1_latex() {
 }
 
 void table1_text() {
-  const Table1Values t = table1_values("TXT");
-  auto row = [](std::string_view label, std::string_view value) {
-    txt(data_row(label, value));
-    txt("");
-  };
   txt("");
-  txt("  Table 1: Crystal data and structure refinement for " + t.block + ".");
+  txt("  Table 1: Crystal data and structure refinement for " + block_name() + ".");
   txt("");
   txt("");
-  row("Empirical formula", t.sum);
-  row("Formula weight", t.weight + " g/mol");
-  row("Temperature", t.temp + " K");
-  row("Wavelength", t.wave + " \xC5 ");
-  row("Crystal system, space group", t.system + ", " + t.symbol);
-  txt(data_row("Unit cell dimensions", "a = " + t.a + " \xC5, b = " + t.b + " \xC5, c = " + t.c + " \xC5, "));
-  row(std::string(39, ' '), "alpha = " + t.alpha + " \xB0, beta = " + t.beta + " \xB0, gamma = " + t.gamma + " \xB0");
-  row("Volume", t.volume + " \xC5" "3");
-  row("Z, Calculated density", t.z + ", " + t.density + " g.cm-3");
-  row("Absorption coefficient", t.mu + " mm-1");
-  row("F(000)", t.f000);
-  row("Crystal size", t.size_max + " x " + t.size_mid + " x " + t.size_min + " mm");
-  row("Crystal color", t.colour);
-  row("Theta range for data collection", t.theta_min + " to " + t.theta_max + " \xB0");
-  txt(data_row("h_min, h_max", t.h_min + ", " + t.h_max));
-  txt(data_row("k_min, k_max", t.k_min + ", " + t.k_max));
-  row("l_min, l_max", t.l_min + ", " + t.l_max);
-  row("Reflections collected / unique", t.n_refl + " / " + t.n_unique + " [R(int) = " + t.r_int + "]");
-  row("Reflections [I>2sigma(I)]", t.n_gt);
-  row("Completeness to theta_max", t.completeness);
-  row("Absorption correction type", t.abs_type);
-  if (with_transmission()) row("Max. and min. transmission", t.t_max + " , " + t.t_min);
-  row("Refinement method", "Full-matrix least-squares on F^2");
-  row("Data / restraints / parameters", t.n_unique + " / " + t.restraints + " / " + t.parameters);
-  row("Goodness-of-fit", t.gof);
-  if (with_flack()) row("Flack parameter", t.flack);
-  row("Final R indices [I>2sigma(I)]", "R1  = " + t.r1 + ", wR2  = " + t.wr2);
-  row("R indices (all data)", "R1  = " + t.r1_all + ", wR2  = " + t.wr2_all);
-  row("Largest diff. peak and hole", t.peak + " and " + t.hole + "  e.\xC5-3");
+  for (const T1Row& row : table1_rows(T1::txt)) {
+    txt(data_row(row.label, row.value));
+    if (row.blank_after) txt("");
+  }
 }
 
 }  // namespace

@@ -355,3 +355,27 @@ TEST_F(Report, FailedPdflatexIsReportedWithItsLogAndAFailureStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Report, OrtepDrawingIsShownInTheTitleBlockAndAsTheStructurePicture) {
+  fs::copy_file(lib_data + "cu3182sup1.cif", "archive.cif");
+  write_file("ortep.gif", "GIF89a");
+  auto r = run_tessor({";REPORT;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("    . ortep.gif file (ORTEP drawing) has been embedded into the report."), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("No ortep.gif file"), std::string::npos);
+  const std::string page = read_file("archive_structural_report.html");
+  EXPECT_NE(page.find("<center>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;<img height=250 src=\"ortep.gif\">&nbsp;&nbsp;</center>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>\n"
+                      "<center><img width=600 src=\"ortep.gif\"></center>\n"),
+            std::string::npos);
+  EXPECT_EQ(html_check("archive_structural_report.html"), "balanced\n");
+  // The text kind has no pictures.
+  r = run_tessor({"REPORT_TXT"});
+  EXPECT_EQ(r.screen.find("ortep"), std::string::npos) << r.screen;
+}
+
+}  // namespace

@@ -242,7 +242,7 @@ namespace {
 // blanks, a ";" and parentheses reaches it as one argument.
 TEST_F(LoopScanTest, PngCopyForLatexStartsTheConverterByArgumentVector) {
   std::filesystem::create_directories("bin");
-  write_file("bin/convert", "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\ncp \"$5\" \"$6\"\n");
+  write_file("bin/convert", "#!/bin/sh\nprintf '%s|' \"$@\" > args.txt\ncp \"$5\" \"${6#png:}\"\n");
   std::filesystem::permissions("bin/convert", std::filesystem::perms::owner_all);
   const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", ((std::filesystem::current_path() / "bin").string() + ":" + old_path).c_str(), 1);
@@ -251,8 +251,13 @@ TEST_F(LoopScanTest, PngCopyForLatexStartsTheConverterByArgumentVector) {
   setenv("PATH", old_path.c_str(), 1);
   EXPECT_EQ(png, "my pic;touch hacked (1).png");
   EXPECT_EQ(tessor_test::read_file("args.txt"),
-            "-bordercolor|rgb(255,255,255)|-border|1|my pic;touch hacked (1).gif|my pic;touch hacked (1).png|");
+            "-bordercolor|rgb(255,255,255)|-border|1|./my pic;touch hacked (1).gif|png:./my pic;touch hacked (1).png|");
   EXPECT_FALSE(std::filesystem::exists("hacked"));
+  // A name that begins like an option reaches the converter as a file of the folder.
+  write_file("-help.gif", "GIF");
+  setenv("PATH", ((std::filesystem::current_path() / "bin").string() + ":" + old_path).c_str(), 1);
+  EXPECT_EQ(tessor::latex_png_copy("-help.gif"), "-help.png");
+  EXPECT_EQ(tessor_test::read_file("args.txt"), "-bordercolor|rgb(255,255,255)|-border|1|./-help.gif|png:./-help.png|");
   // No converter: no copy, and the caller leaves the picture out.
   setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(tessor::latex_png_copy("other.gif"), "");
