@@ -62,6 +62,12 @@ std::string settings_file_name() { return TESSOR_ini.blank() ? std::string("tess
 // The value as it goes into the HTML and the LaTeX kinds.
 std::string H(std::string_view v) { return report_escape("HTML", rtrim(v)); }
 std::string L(std::string_view v) { return report_escape("LATEX", rtrim(v)); }
+// A file name as the value of an HTML attribute: the quotes escaped too.
+std::string attr(std::string_view v) {
+  std::string out;
+  for (char c : H(v)) out += c == '"' ? std::string("&quot;") : c == '\'' ? std::string("&#39;") : std::string(1, c);
+  return out;
+}
 
 // The HTML logos of the title block.
 void title_logos() {
@@ -70,8 +76,8 @@ void title_logos() {
   html("<div class='cadre'>");
   if (found.empty()) return;
   html("<br>");
-  std::string l = "<p class='retrait_1'><img width=100 src='" + H(found[0]) + "'>";
-  if (found.size() == 2) l += "&nbsp;&nbsp;<img width=100 src='" + H(found[1]) + "'>";
+  std::string l = "<p class='retrait_1'><img width=100 src='" + attr(found[0]) + "'>";
+  if (found.size() == 2) l += "&nbsp;&nbsp;<img width=100 src='" + attr(found[1]) + "'>";
   html(l + "</p>");
   html("<br><br>");
 }
@@ -114,15 +120,15 @@ void title_block() {
   pictures.ortep = rtrim(pictures.ortep);
   std::string tag_html[3], tag_latex[3];
   if (crystal_found) {
-    tag_html[0] = "<img height=250 src=\"" + H(crystal) + "\">";
+    tag_html[0] = "<img height=250 src=\"" + attr(crystal) + "\">";
     tag_latex[0] = "\\includegraphics[height=100.pt]{" + crystal + "}";
   }
   if (frame_found) {
-    tag_html[1] = "<img height=250 src=\"" + H(frame) + "\">";
+    tag_html[1] = "<img height=250 src=\"" + attr(frame) + "\">";
     tag_latex[1] = " \\includegraphics[height=100.pt]{" + frame + "}";
   }
   if (pictures.ortep_found) {
-    tag_html[2] = "<img height=250 src=\"" + H(pictures.ortep) + "\">";
+    tag_html[2] = "<img height=250 src=\"" + attr(pictures.ortep) + "\">";
     if (report_latex) {
       pictures.ortep_png = latex_png_copy(pictures.ortep);
       if (!pictures.ortep_png.empty()) tag_latex[2] = "\\includegraphics[height=100.pt]{" + pictures.ortep_png + "}";
@@ -516,7 +522,7 @@ void structure_picture() {
   html("");
   html("<br>");
   html("<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>");
-  html("<center><img width=600 src=\"" + H(pictures.ortep) + "\"></center>");
+  html("<center><img width=600 src=\"" + attr(pictures.ortep) + "\"></center>");
   if (report_latex && !pictures.ortep_png.empty()) {
     latex("");
     latex("\\newpage");

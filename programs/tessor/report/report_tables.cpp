@@ -97,18 +97,26 @@ LoopScan scan_archive_loop(const std::string& file, std::string_view key, bool h
   std::string line;
   std::vector<std::string> names;  // data names of the loop being read, in lower case
   bool in_header = false;
+  bool in_text = false;  // inside a text field (";" lines), whose lines are text
   bool pending = false;  // a line read by the loop that the scan must look at
   while (pending || std::getline(in, line)) {
     pending = false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (is_blank(line)) continue;
+    if (!line.empty() && line[0] == ';') {
+      in_text = !in_text;
+      in_header = false;
+      continue;
+    }
+    if (in_text || is_blank(line)) continue;
     bool ok = readable_first_word(line);
-    const std::vector<std::string> first = ok ? free_format_words(line, &ok) : std::vector<std::string>{};
-    if (!ok || first.empty()) {
+    std::string first;
+    int got = 0;
+    if (ok) ok = brtl::fmt::read_list(line, {first}, &got) == brtl::fmt::read_ok && got == 1;
+    if (!ok) {
       if (bad_line) *bad_line = rtrim(line);
       return LoopScan::read_error;
     }
-    const std::string word = L_CASE_STRING(first[0]);
+    const std::string word = L_CASE_STRING(rtrim(first));
     if (word == "loop_") {
       names.clear();
       in_header = true;

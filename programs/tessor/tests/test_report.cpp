@@ -379,3 +379,58 @@ TEST_F(Report, OrtepDrawingIsShownInTheTitleBlockAndAsTheStructurePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Report, ExperimentalParagraphOfAFundedInstrumentWithWingxAndSqueeze) {
+  settings();
+  write_file("tessor.ini", read_file("tessor.ini") +
+                               "[DEVICE]\ndiffractometer = D8V_MO\n[STRUCTURE PROGRAMS]\nstructure_solution_name = shelxt\n");
+  std::string cif = read_file(lib_data + "cu3182sup1.cif");
+  const std::size_t p = cif.find("_computing_structure_refinement");
+  cif = cif.substr(0, p) + "_computing_structure_refinement 'SHELXL-2014/7 (Sheldrick, 2014)'\n" +
+        cif.substr(cif.find('\n', cif.find('\n', p) + 1) + 1);
+  write_file("archive.cif", "#  CIF produced by WinGX routine CIF_UPDATE\n" + cif + "_platon_squeeze_void_nr 1\n");
+  auto r = run_tessor({"REPORT_HTML"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string page = read_file("archive_structural_report.html");
+  for (const char* want : {
+           "&nbsp;D8 VENTURE Bruker AXS diffractometer\nequipped with a (CMOS) PHOTON 100 detector, [*],&nbsp;\n"
+           "Mo-<i>K&alpha;</i> radiation (<i>&lambda;</i> = 0.71073 \xC5, multilayer monochromator),\n",
+           "The structure was solved by dual-space algorithm using the <i>SHELXT</i> program [1],\n",
+           "(<i>SHELXL</i>) [2] with the aid of the <i>WINGX</i> [3] program.\n",
+           "<i>PLATON</i> SQUEEZE procedure [4] and then taken into account in the final <i>SHELXL-2014</i> "
+           "least-squares refinement.\n",
+           "[3] &nbsp; Farrugia, L. J., <i>J. Appl. Cryst.</i> <b>2012</b>, <i>45</i>, 849-854<br>\n"
+           "[4] &nbsp; Spek, A. L., <i>Acta Cryst.</i> <b>2015</b>, <i>C71</i>, 9-18<br>\n<br><span class=\"founds\">[*] ",
+       })
+    EXPECT_NE(page.find(want), std::string::npos) << want;
+  // The quoted device type writes no device line of its own.
+  EXPECT_EQ(page.find("'D8 VENTURE"), std::string::npos);
+  EXPECT_EQ(html_check("archive_structural_report.html"), "balanced\n");
+}
+
+// An archive written by this program: its atom table has the own head and
+// its labels stay whole.
+TEST_F(Report, ArchiveOfThisProgramIsToldAndCopiedWithWholeLabels) {
+  write_file("archive.cif",
+             "#  CIF file created and formatted by TESSOR (ver. x)  #\n"
+             "data_own\n"
+             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+             "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy\n"
+             "C1A_long C  0.1234(5)  0.2345(6) -0.3456(7) 0.0123(4) Uani 1\n"
+             "O2       O -0.5       0.5        0.5       0.02     Uiso 0.5\n");
+  auto r = run_tessor({"REPORT_TXT"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string text = read_file("archive_structural_report.txt");
+  const auto v = lines_of(text);
+  auto has = [&](const std::string& l) { return std::find(v.begin(), v.end(), l) != v.end(); };
+  EXPECT_TRUE(has("          Atom     x            y            z               occ.        U(eq)       adp")) << text;
+  EXPECT_TRUE(has("     " + std::string(85, '-')));
+  EXPECT_TRUE(has("          C1A_long    0.1234(5)    0.2345(6)    -0.3456(7)       1           0.0123(4)   Uani"))
+      << text;
+  EXPECT_TRUE(has("          O2      -0.5         0.5          0.5              0.5         0.02        Uiso"))
+      << text;
+}
+
+}  // namespace

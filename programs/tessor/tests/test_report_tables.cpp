@@ -55,6 +55,8 @@ TEST_F(LoopScanTest, FindsEveryLoopOfTheKeyWithoutCaseAndStopsWhereTheLoopEnds) 
              "_atom_site_label\n"
              "O1 0.4\n"
              ";\n"
+             "a text field: C8 0.8\n"
+             ";\n"
              "O9 0.0\n"
              "loop_\n"
              "_atom_site_label\n"
@@ -82,6 +84,9 @@ TEST_F(LoopScanTest, HydrogenBondLoopSkipsCommentLinesAndAnItemOrABlockEndsALoop
 }
 
 TEST_F(LoopScanTest, ALineWhoseFirstWordCannotBeReadStopsTheScanWithThatLine) {
+  // Inside a text field (an embedded file) a line is text, never read.
+  write_file("a.cif", "data_x\n_shelx_res_file\n;\n'unclosed quote\n;\nloop_\n_atom_site_label\nC1 0.1\n");
+  EXPECT_EQ(rows("_atom_site_label"), (std::vector<std::string>{"C1 0.1"}));
   write_file("a.cif", "data_x\n'unclosed quote\nloop_\n_atom_site_label\nC1 0.1\n");
   std::string bad;
   int seen = 0;
