@@ -98,7 +98,7 @@ TEST_F(ReportLegend, LinesOfEachKind) {
   EXPECT_EQ(h[1], "<p class='retrait_st'>Symmetry transformations used to generate equivalent atoms:</p>");
   EXPECT_EQ(h[2], "<pre style='font-size:14' class='color_grey1'>");
   EXPECT_EQ(h[4], std::string(15, ' ') + " #2   x&lt;y,z,a_b                 T = [-1,  0,  4]");
-  EXPECT_EQ(h.back(), "</pre></ul>");
+  EXPECT_EQ(h.back(), "</pre>");
 
   const std::vector<std::string> l = after("archive_structural_report.ltx", "\\rule{\\linewidth}{0.5pt}");
   EXPECT_EQ(l[1], " Symmetry transformations used to generate equivalent atoms:");
@@ -111,7 +111,7 @@ TEST_F(ReportLegend, NoCodeWritesTheHeadsOnly) {
   write_symm_transformations(0, {}, {});
   close_report_files();
   EXPECT_EQ(after("archive_structural_report.txt", "!").size(), 3u);
-  EXPECT_EQ(after("archive_structural_report.html", "<hr>").back(), "</pre></ul>");
+  EXPECT_EQ(after("archive_structural_report.html", "<hr>").back(), "</pre>");
   const std::vector<std::string> l = after("archive_structural_report.ltx", "\\rule{\\linewidth}{0.5pt}");
   EXPECT_EQ(l.size(), 3u);
 }
