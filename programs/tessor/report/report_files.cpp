@@ -491,136 +491,125 @@ std::string transmission_ratio() {
 
 }  // namespace
 
+namespace {
+
+// What the benchtop paragraph writes differently in HTML and in LaTeX.
+struct StudyWords {
+  std::string kind, mm, radiation, lambda, celsius, omega, phi, strategy_end, detector, swing, table_open, run_head,
+      table_close, theta, degree_line, i_sigma, le, sentence_end, rint, rsigma, f2, r1, wr2, unit;
+  bool numbered_list;
+};
+
+StudyWords study_words(bool html_kind) {
+  if (html_kind)
+    return {"HTML", " mm", "Mo-K&alpha;", "(&lambda;=0.71073 " + std::string(angstrom) + ")",
+            "21" + std::string(degree) + "C", "&Omega;", "&phi;", "<br>", "&nbsp;&nbsp;  Detector distance : 40 mm<br>",
+            "&nbsp;&nbsp;  Detector swing angle (fixed 2&theta;) : -20" + std::string(degree), "<pre>",
+            "  Run       &Omega;(start)     &Omega;(end)         &Phi;     Frames", "</pre>", "&theta;",
+            " " + std::string(degree) + ".", "I/&sigma;(I)", "<=", ".", "R<sub>int</sub>", "R&sigma;", "F<sup>2</sup>",
+            "R<sub>1</sub>", "wR<sub>2</sub>", " e<sup>-</sup>." + std::string(angstrom) + "<sup>-3</sup>", false};
+  return {"LATEX", "mm", "$Mo-K_{\\alpha}$", "($\\lambda$ =0.71073 \\AA)", "21\\degre C", "$\\Omega$", "$\\phi$",
+          "\\\\", "\\hspace*{1.cm} Detector distance : 40 mm\\\\",
+          "\\hspace*{1.cm} Detector swing angle (fixed $2\\theta$) : -20\\degre", "\\begin{alltt}",
+          "  Run      \\(\\Omega\\)(start)     \\(\\Omega\\)(end)         \\(\\phi\\)     Frames", "\\end{alltt}",
+          "$\\theta$", " \\degre.\\\\", "$I/\\sigma(I)$", "$\\le$", ".\\\\", "$R_{int}$", "$R_{\\sigma}$", "$F^2$",
+          "$R_1$", "$\\omega R_2$", " $e^-.\\AA^{-3}$", true};
+}
+
+void write_crystal_study(const StudyWords& w, const std::string& ratio) {
+  const std::string& K = w.kind;
+  auto v = [&](const char* item) { return value(K, item); };
+  auto put = [&](const std::string& l) { write_report_line(K, l); };
+  if (w.numbered_list) put("");
+  else {
+    put("<p class='retrait_1'>");
+    put("");
+  }
+  put("A " + v("_exptl_crystal_colour") + " crystal of " + report_escape(K, report_data_block.trimmed()) +
+      " with the dimensions of ");
+  put(v("_exptl_crystal_size_max") + " mm x " + v("_exptl_crystal_size_mid") + " mm x " + v("_exptl_crystal_size_min") +
+      w.mm +
+      " mounted on a Mitegen Micromount was automatically centered on a Bruker SMART X2S benchtop crystallographic "
+      "system. Intensity measurements were performed using monochromated (doubly curved silicon crystal) " +
+      w.radiation + " radiation " + w.lambda + " from a sealed microfocus tube. Generator settings were 50 kV, 1 mA. "
+      "Data collection temperature was " + w.celsius + ". Data were acquired using three sets of " + w.omega +
+      " scans at different " + w.phi + " settings.");
+  put("");
+  put("The detailed data collection stategy was as follows:" + w.strategy_end);
+  put(w.detector);
+  put(w.swing);
+  put(w.table_open);
+  const std::string pad(10, ' ');
+  for (const std::string& l : {w.run_head, std::string("    1           -20.       160.       0.0        360"),
+                               std::string("    2           -20.       100.     120.0        240"),
+                               std::string("    3           -20.        40.     240.0        120")})
+    put(pad + l);
+  put(w.numbered_list ? w.table_close : pad + w.table_close);
+  if (!w.numbered_list) {
+    put("");
+    put("<p class='retrait_1'>");
+  }
+  put("APEX2 [1] software was used for preliminary determination of the unit cell. Determination of integrated "
+      "intensities and unit cell refinement were performed using SAINT [2]. The integration of the data yielded a "
+      "total of " + v("_diffrn_reflns_number") + " reflections to a maximum " + w.theta + " angle of " +
+      v("_diffrn_reflns_theta_max"));
+  put(w.degree_line);
+  put("The constants for the " + v("_symmetry_cell_setting") + " unit cell are ");
+  report_cell_parameters(K);
+  put("They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
+  put(" reflections above 20.0 " + w.i_sigma + " with " + v("_cell_measurement_theta_min") + " " + w.le + " " +
+      v("_cell_measurement_theta_max") + w.sentence_end);
+  put("Data were corrected for absorption effects with SADABS [3] using the multiscan technique. The ratio of "
+      "minimum apparent transmission is " + ratio + " :100. The average residual for symmetry equivalent "
+      "reflections is " + w.rint + " = " + v("_diffrn_reflns_av_R_equivalents") + " and " + w.rsigma + " = " +
+      v("_diffrn_reflns_av_sigmaI/netI") + ".");
+  if (w.numbered_list) {
+    std::string symbol = v("_symmetry_space_group_name_H-M");
+    sg_subscript_markup(symbol, K);
+    put("XPREP [4] determined the space goup to be $" + symbol + "$ with $Z = ");
+    put(v("_cell_formula_units_Z") + "$ for the fomula unit $" +
+        transf_moiety_string("LATEX", report_value("_chemical_formula_moiety")) + "$.\\\\");
+  } else {
+    put("XPREP [4] determined the space goup to be " + v("_symmetry_space_group_name_H-M") + " with Z = " +
+        v("_cell_formula_units_Z") + " for the fomula unit " + v("_chemical_formula_moiety") + ".");
+  }
+  put("The structure was solved with XS [5] and subsequent structure refinements were performed with XL [6]. The "
+      "final anisotropic full-matrix least-squares refinements on " + w.f2 + " with " +
+      v("_refine_ls_number_parameters") + " variables converged at " + w.r1 + " = " + v("_refine_ls_R_factor_gt") +
+      " for the observed data and " + w.wr2 + " = " + v("_refine_ls_wR_factor_ref") +
+      " for all data. The goodness-of-fit was " + v("_refine_ls_goodness_of_fit_ref") +
+      ". The largest peak on the final difference electron density synthesis was " + v("_refine_diff_density_max") +
+      w.unit + " and the deepest hole was " + v("_refine_diff_density_min") + w.unit + " with an RMS deviation of " +
+      v("_refine_diff_density_rms") + w.unit + ".");
+  const std::string a = program_author, full = program_author_full;
+  const std::string acta = w.numbered_list ? "Acta Cryst. (2008), A64,112-122)"
+                                           : "<i>Acta Cryst.</i> <b>2008</b>, A<i>64</i>,112-122)";
+  const std::array<std::string, 6> refs = {"APEX2 version 2009.9 (Bruker AXS Inc.)",
+                                           "SAINT version 7.68 A (Bruker AXS Inc., 2009)",
+                                           "SADABS version 2008/1 (" + a + ", Bruker AXS Inc.)",
+                                           "XPREP version 2008/2 (" + a + ", Bruker AXS Inc.)",
+                                           "XS version 2008/1 (" + full + ", " + acta,
+                                           "XL version 2008/4 (" + full + ", " + acta};
+  if (w.numbered_list) {
+    put("\\vspace{0.5cm}");
+    put("\\begin{enumerate}");
+    for (const std::string& r : refs) put("\\item " + r);
+    put("\\end{enumerate}");
+    return;
+  }
+  put("<p class='retrait_1'>");
+  for (std::size_t i = 0; i < refs.size(); ++i) put("[" + std::to_string(i + 1) + "] " + refs[i] + "<br>");
+  put("");
+}
+
+}  // namespace
+
 void report_crystal_study(std::string_view device) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_study");
   if (brtl::trim(device) != "X2S") return;
   const std::string ratio = transmission_ratio();
-  if (report_html) {
-    const std::string K = "HTML";
-    auto v = [&](const char* item) { return value(K, item); };
-    const std::string unit = std::string(" e<sup>-</sup>.") + angstrom + "<sup>-3</sup>";
-    html("<p class='retrait_1'>");
-    html("");
-    html("A " + v("_exptl_crystal_colour") + " crystal of " + report_escape(K, report_data_block.trimmed()) +
-         " with the dimensions of ");
-    html(v("_exptl_crystal_size_max") + " mm x " + v("_exptl_crystal_size_mid") + " mm x " +
-         v("_exptl_crystal_size_min") +
-         " mm mounted on a Mitegen Micromount was automatically centered on a Bruker "
-         "SMART X2S benchtop crystallographic system. Intensity measurements were performed using monochromated "
-         "(doubly curved silicon crystal) Mo-K&alpha; radiation (&lambda;=0.71073 " + angstrom +
-         ") from a sealed microfocus tube. Generator settings were 50 kV, 1 mA. Data collection temperature was 21" +
-         degree + "C. Data were acquired using three sets of &Omega; scans at different &phi; settings.");
-    html("");
-    html("The detailed data collection stategy was as follows:<br>");
-    html("&nbsp;&nbsp;  Detector distance : 40 mm<br>");
-    html(std::string("&nbsp;&nbsp;  Detector swing angle (fixed 2&theta;) : -20") + degree);
-    html("<pre>");
-    const std::string pad(10, ' ');
-    for (const char* l : {"  Run       &Omega;(start)     &Omega;(end)         &Phi;     Frames",
-                          "    1           -20.       160.       0.0        360",
-                          "    2           -20.       100.     120.0        240",
-                          "    3           -20.        40.     240.0        120", "</pre>"})
-      html(pad + l);
-    html("");
-    html("<p class='retrait_1'>");
-    html("APEX2 [1] software was used for preliminary determination of the unit cell. Determination of "
-         "integrated intensities and unit cell refinement were performed using SAINT [2]. The integration "
-         "of the data yielded a total of " + v("_diffrn_reflns_number") + " reflections to a maximum &theta; angle of " +
-         v("_diffrn_reflns_theta_max"));
-    html(std::string(" ") + degree + ".");
-    html("The constants for the " + v("_symmetry_cell_setting") + " unit cell are ");
-    report_cell_parameters(K);
-    html("They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
-    html(" reflections above 20.0 I/&sigma;(I) with " + v("_cell_measurement_theta_min") + " <= " +
-         v("_cell_measurement_theta_max") + ".");
-    html("Data were corrected for absorption effects with SADABS [3] using the multiscan technique. "
-         "The ratio of minimum apparent transmission is " + ratio + " :100. The average "
-         "residual for symmetry equivalent reflections is R<sub>int</sub> = " + v("_diffrn_reflns_av_R_equivalents") +
-         " and R&sigma; = " + v("_diffrn_reflns_av_sigmaI/netI") + ".");
-    html("XPREP [4] determined the space goup to be " + v("_symmetry_space_group_name_H-M") + " with Z = " +
-         v("_cell_formula_units_Z") + " for the fomula unit " + v("_chemical_formula_moiety") + ".");
-    html("The structure was solved with XS [5] and subsequent structure refinements were performed with "
-         "XL [6]. The final anisotropic full-matrix least-squares refinements on F<sup>2</sup> with " +
-         v("_refine_ls_number_parameters") + " variables converged at R<sub>1</sub> = " + v("_refine_ls_R_factor_gt") +
-         " for the observed data and wR<sub>2</sub> = " + v("_refine_ls_wR_factor_ref") +
-         " for all data. The goodness-of-fit was " + v("_refine_ls_goodness_of_fit_ref") +
-         ". The largest peak on the final difference electron density synthesis was " +
-         v("_refine_diff_density_max") + unit + " and the deepest hole was " + v("_refine_diff_density_min") + unit +
-         " with an RMS deviation of " + v("_refine_diff_density_rms") + unit + ".");
-    html("<p class='retrait_1'>");
-    html("[1] APEX2 version 2009.9 (Bruker AXS Inc.)<br>");
-    html("[2] SAINT version 7.68 A (Bruker AXS Inc., 2009)<br>");
-    html(std::string("[3] SADABS version 2008/1 (") + program_author + ", Bruker AXS Inc.)<br>");
-    html(std::string("[4] XPREP version 2008/2 (") + program_author + ", Bruker AXS Inc.)<br>");
-    html(std::string("[5] XS version 2008/1 (") + program_author_full +
-         ", <i>Acta Cryst.</i> <b>2008</b>, A<i>64</i>,112-122)<br>");
-    html(std::string("[6] XL version 2008/4 (") + program_author_full +
-         ", <i>Acta Cryst.</i> <b>2008</b>, A<i>64</i>,112-122)<br>");
-    html("");
-  }
-  if (report_latex) {
-    const std::string K = "LATEX";
-    auto v = [&](const char* item) { return value(K, item); };
-    const std::string unit = " $e^-.\\AA^{-3}$";
-    latex("");
-    latex("A " + v("_exptl_crystal_colour") + " crystal of " + report_escape(K, report_data_block.trimmed()) +
-          " with the dimensions of ");
-    latex(v("_exptl_crystal_size_max") + " mm x " + v("_exptl_crystal_size_mid") + " mm x " +
-          v("_exptl_crystal_size_min") +
-          "mm mounted on a Mitegen Micromount was automatically centered on a Bruker "
-          "SMART X2S benchtop crystallographic system. Intensity measurements were performed using monochromated "
-          "(doubly curved silicon crystal) $Mo-K_{\\alpha}$ radiation ($\\lambda$ =0.71073 \\AA) from a sealed "
-          "microfocus tube. Generator settings were 50 kV, 1 mA. Data collection temperature was 21\\degre C. Data "
-          "were acquired using three sets of $\\Omega$ scans at different $\\phi$ settings.");
-    latex("");
-    latex("The detailed data collection stategy was as follows:\\\\");
-    latex("\\hspace*{1.cm} Detector distance : 40 mm\\\\");
-    latex("\\hspace*{1.cm} Detector swing angle (fixed $2\\theta$) : -20\\degre");
-    latex("\\begin{alltt}");
-    const std::string pad(10, ' ');
-    for (const char* l : {"  Run      \\(\\Omega\\)(start)     \\(\\Omega\\)(end)         \\(\\phi\\)     Frames",
-                          "    1           -20.       160.       0.0        360",
-                          "    2           -20.       100.     120.0        240",
-                          "    3           -20.        40.     240.0        120"})
-      u::write_line(report_latex_unit(), pad + l);
-    latex("\\end{alltt}");
-    latex("APEX2 [1] software was used for preliminary determination of the unit cell. Determination of "
-          "integrated intensities and unit cell refinement were performed using SAINT [2]. The integration "
-          "of the data yielded a total of " + v("_diffrn_reflns_number") + " reflections to a maximum $\\theta$ angle of " +
-          v("_diffrn_reflns_theta_max"));
-    latex(" \\degre.\\\\");
-    latex("The constants for the " + v("_symmetry_cell_setting") + " unit cell are ");
-    report_cell_parameters(K);
-    write_report_line(K, "They are based upon the refinement of the XYZ-centroid of " + v("_cell_measurement_reflns_used"));
-    latex(" reflections above 20.0 $I/\\sigma(I)$ with " + v("_cell_measurement_theta_min") + " $\\le$ " +
-          v("_cell_measurement_theta_max") + ".\\\\");
-    latex("Data were corrected for absorption effects with SADABS [3] using the multiscan technique. "
-          "The ratio of minimum apparent transmission is " + ratio + " :100. The average "
-          "residual for symmetry equivalent reflections is $R_{int}$ = " + v("_diffrn_reflns_av_R_equivalents") +
-          " and $R_{\\sigma}$ = " + v("_diffrn_reflns_av_sigmaI/netI") + ".");
-    std::string symbol = v("_symmetry_space_group_name_H-M");
-    sg_subscript_markup(symbol, K);
-    latex("XPREP [4] determined the space goup to be $" + symbol + "$ with $Z = ");
-    latex(v("_cell_formula_units_Z") + "$ for the fomula unit $" +
-          transf_moiety_string("LATEX", report_value("_chemical_formula_moiety")) + "$.\\\\");
-    latex("The structure was solved with XS [5] and subsequent structure refinements were performed with "
-          "XL [6]. The final anisotropic full-matrix least-squares refinements on $F^2$ with " +
-          v("_refine_ls_number_parameters") + " variables converged at $R_1$ = " + v("_refine_ls_R_factor_gt") +
-          " for the observed data and $\\omega R_2$ = " + v("_refine_ls_wR_factor_ref") +
-          " for all data. The goodness-of-fit was " + v("_refine_ls_goodness_of_fit_ref") +
-          ". The largest peak on the final difference electron density synthesis was " +
-          v("_refine_diff_density_max") + unit + " and the deepest hole was " + v("_refine_diff_density_min") + unit +
-          " with an RMS deviation of " + v("_refine_diff_density_rms") + unit + ".");
-    latex("\\vspace{0.5cm}");
-    latex("\\begin{enumerate}");
-    latex("\\item APEX2 version 2009.9 (Bruker AXS Inc.)");
-    latex("\\item SAINT version 7.68 A (Bruker AXS Inc., 2009)");
-    latex(std::string("\\item SADABS version 2008/1 (") + program_author + ", Bruker AXS Inc.)");
-    latex(std::string("\\item XPREP version 2008/2 (") + program_author + ", Bruker AXS Inc.)");
-    latex(std::string("\\item XS version 2008/1 (") + program_author_full + ", Acta Cryst. (2008), A64,112-122)");
-    latex(std::string("\\item XL version 2008/4 (") + program_author_full + ", Acta Cryst. (2008), A64,112-122)");
-    latex("\\end{enumerate}");
-  }
+  if (report_html) write_crystal_study(study_words(true), ratio);
+  if (report_latex) write_crystal_study(study_words(false), ratio);
 }
 
 }  // namespace tessor

@@ -237,8 +237,14 @@ void get_CIF_item_value(CIF_LINES& file, std::string_view rest, std::string& val
   }
   value = left_trimmed(file.lines[file.next++]);
   if (!value.empty() && value[0] == ';') {
-    if (file.next >= file.lines.size()) return;
-    value = left_trimmed(file.lines[file.next++]);
+    // A text field: its first line of content, on the opening line itself
+    // when the text begins there.
+    if (value.size() > 1) {
+      value = left_trimmed(std::string_view(value).substr(1));
+    } else {
+      if (file.next >= file.lines.size()) return;
+      value = left_trimmed(file.lines[file.next++]);
+    }
   }
   unquote(value);
 }

@@ -60,7 +60,7 @@ TEST_F(ReportValues, PublishedArchiveMatchesGemmi) {
 }
 
 // The value rules: uncertainties kept, quotes removed, "?" kept, a text
-// field's first content line, names in capitals, the first synonym of the
+// field's first content line (also on its opening line), names in capitals, the first synonym of the
 // crystal system, the last of a repeated item, the colour as the whole rest
 // of its line, the block name cut to 32 characters.
 TEST_F(ReportValues, ValueRules) {
@@ -71,6 +71,9 @@ TEST_F(ReportValues, ValueRules) {
        "_chemical_formula_moiety\n"
        ";\n"
        "C6 H12 O6\n"
+       ";\n"
+       "_chemical_formula_sum\n"
+       ";C6 H12 O6 Na\n"
        ";\n"
        "_CELL_LENGTH_C 7.1\n"
        "_space_group_crystal_system monoclinic\n"
@@ -83,6 +86,7 @@ TEST_F(ReportValues, ValueRules) {
   EXPECT_EQ(report_value("_diffrn_radiation_type"), "Mo K\\a");
   EXPECT_EQ(report_value("_cell_length_b"), "?");
   EXPECT_EQ(report_value("_chemical_formula_moiety"), "C6 H12 O6");
+  EXPECT_EQ(report_value("_chemical_formula_sum"), "C6 H12 O6 Na");
   EXPECT_EQ(report_value("_cell_length_c"), "7.1");
   EXPECT_EQ(report_value("_symmetry_cell_setting"), "monoclinic");
   EXPECT_EQ(report_value("_cell_angle_beta"), "92.5(1)");
