@@ -17,17 +17,13 @@
 #include "tessor_test_util.h"
 
 namespace fs = std::filesystem;
-using tessor_test::lines_of;
-using tessor_test::read_file;
-using tessor_test::run_tessor;
-using tessor_test::write_file;
+using namespace tessor_test;
 
 namespace {
 
-const std::string data_dir = std::string(BRTL_TEST_DATA) + "/";
-const std::string report_dir = data_dir + "report/";
-const std::string lib_data = data_dir + "../../../../library/formats/tests/data/";
-const std::string tools_dir = data_dir + "../../../../tools/";
+const std::string report_dir = test_data + "report/";
+const std::string& lib_data = library_test_data;
+const std::string tools_dir = test_data + "../../../../tools/";
 
 struct Report : tessor_test::OwnFolder {
   Report() : OwnFolder("report_") {}
