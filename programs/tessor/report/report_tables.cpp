@@ -398,7 +398,6 @@ struct GeomKind {
   std::vector<std::string_view> wanted;  // items of a row, by their data names
   std::vector<std::size_t> atoms;        // coded atoms
   std::vector<std::size_t> codes;        // their codes
-  const char* name;                      // for the message of an unreadable code
 };
 
 const GeomKind geom_kinds[4] = {
@@ -407,31 +406,27 @@ const GeomKind geom_kinds[4] = {
      {"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
       "_geom_bond_site_symmetry_2"},
      {1},
-     {3},
-     "bond lengths"},
+     {3}},
     {"_geom_angle_atom_site_label_1",
      "angl",
      {"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
       "_geom_angle", "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_3"},
      {0, 2},
-     {4, 5},
-     "angles"},
+     {4, 5}},
     {"_geom_torsion_atom_site_label_1",
      "tors",
      {"_geom_torsion_atom_site_label_1", "_geom_torsion_atom_site_label_2", "_geom_torsion_atom_site_label_3",
       "_geom_torsion_atom_site_label_4", "_geom_torsion", "_geom_torsion_site_symmetry_1",
       "_geom_torsion_site_symmetry_2", "_geom_torsion_site_symmetry_3", "_geom_torsion_site_symmetry_4"},
      {0, 1, 2, 3},
-     {5, 6, 7, 8},
-     "torsion angles"},
+     {5, 6, 7, 8}},
     {"_geom_hbond_atom_site_label_D",
      "htab",
      {"_geom_hbond_atom_site_label_d", "_geom_hbond_atom_site_label_h", "_geom_hbond_atom_site_label_a",
       "_geom_hbond_distance_dh", "_geom_hbond_distance_ha", "_geom_hbond_distance_da", "_geom_hbond_angle_dha",
       "_geom_hbond_site_symmetry_a"},
      {2},
-     {7},
-     "hydrogen bonds"},
+     {7}},
 };
 
 void geometry_head(GeomTable t) {
@@ -561,15 +556,11 @@ bool write_geometry_tables() {
             int op = 0;
             std::array<int, 3> tr{0, 0, 0};
             if (!code.empty() && code[0] != '.') {
-              if (!decode_symm_code(code, op, tr)) {
-                if (std::find(unreadable.begin(), unreadable.end(), code) == unreadable.end()) {
-                  unreadable.push_back(code);
-                  WRITE_INFO("");
-                  WRITE_INFO("    . Symmetry code " + code + " of the " + g.name +
-                             " table cannot be read: no suffix is given to " + label + ".");
-                  WRITE_INFO("");
-                }
-              } else {
+              // An unreadable code is told once (by the decoder) and gives no suffix.
+              const bool told = std::find(unreadable.begin(), unreadable.end(), code) != unreadable.end();
+              const bool readable = !told && decode_symm_code(code, op, tr);
+              if (!told && !readable) unreadable.push_back(code);
+              if (readable) {
                 CHECK_MAX(++n, g.check);
                 codes.push_back(code);
                 numbers.push_back(0);

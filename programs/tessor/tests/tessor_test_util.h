@@ -179,6 +179,12 @@ inline std::string run_keywords(const std::string& list) {
   return read_file("tessor.log");
 }
 
+#ifdef BRTL_TEST_DATA
+// The fixtures of the calculator's tests and those of the library's formats.
+inline const std::string test_data = std::string(BRTL_TEST_DATA) + "/";
+inline const std::string library_test_data = test_data + "../../../../library/formats/tests/data/";
+#endif
+
 // The program of that name on the PATH; empty when there is none.
 inline std::string find_on_path(const std::string& program) {
   const char* path = std::getenv("PATH");

@@ -17,17 +17,13 @@
 #include "tessor_test_util.h"
 
 namespace fs = std::filesystem;
-using tessor_test::lines_of;
-using tessor_test::read_file;
-using tessor_test::run_tessor;
-using tessor_test::write_file;
+using namespace tessor_test;
 
 namespace {
 
-const std::string data_dir = std::string(BRTL_TEST_DATA) + "/";
-const std::string report_dir = data_dir + "report/";
-const std::string lib_data = data_dir + "../../../../library/formats/tests/data/";
-const std::string tools_dir = data_dir + "../../../../tools/";
+const std::string report_dir = test_data + "report/";
+const std::string& lib_data = library_test_data;
+const std::string tools_dir = test_data + "../../../../tools/";
 
 struct Report : tessor_test::OwnFolder {
   Report() : OwnFolder("report_") {}
@@ -238,6 +234,7 @@ const std::string edge_archive =
     "C1_long_label O1 1.43(2) 2_565\n"
     "O1 C1_long_label 1.43(2) 2_565\n"
     "O1 O1 2.9 x_y\n"
+    "O1 O1 3.1 x_y\n"
     "\n"
     "loop_\n"
     "_geom_angle_atom_site_label_1\n"
@@ -263,7 +260,9 @@ TEST_F(Report, EdgeArchiveKeepsLabelsWholeEscapesValuesAndPrintsTextAngles) {
   EXPECT_TRUE(has("          C1_long_label - O1_#1    = 1.43(2)")) << text;
   EXPECT_TRUE(has("          O1   - C1_long_label_#1 = 1.43(2)")) << text;
   EXPECT_TRUE(has("          O1   - O1       = 2.9")) << text;
-  EXPECT_NE(r.screen.find("Symmetry code x_y of the bond lengths table cannot be read"), std::string::npos) << r.screen;
+  const std::string told = "  >> Symmetry code x_y cannot be read: the atom is listed without it.";
+  ASSERT_NE(r.screen.find(told), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find(told, r.screen.find(told) + 1), std::string::npos) << "told twice";
   // An angle that is no number is printed as it stands.
   EXPECT_TRUE(has("          O1       - C1_long_label - O1_#1    =       ?")) << text;
   EXPECT_TRUE(has("          O1       - C1_long_label - O1       =  109.50(20)")) << text;

@@ -33,7 +33,7 @@ TEST_F(ReportPdf, PdflatexMakesTheReportOfTheSupplementaryArchive) {
   // The PDF is "opened" with a program that does nothing.
   write_file("tessor.ini", "[EXTERNAL APPLICATIONS]\nbrowser = /bin/true\npdflatex = " + pdflatex +
                                "\n[ARCHIVE_AND_REPORT]\nreport_header = 1\n");
-  fs::copy_file(std::string(BRTL_TEST_DATA) + "/../../../../library/formats/tests/data/cu3182sup1.cif", "archive.cif");
+  fs::copy_file(tessor_test::library_test_data + "cu3182sup1.cif", "archive.cif");
   auto r = tessor_test::run_tessor({"REPORT_LATEX"});
   EXPECT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find("\n   LATEX pdf : archive_structural_report.pdf\n"), std::string::npos)
@@ -46,7 +46,7 @@ TEST_F(ReportPdf, PdflatexMakesTheReportOfTheSupplementaryArchive) {
   // Pages and A4 size (595 x 842 points), read from the PDF's objects.
   auto size = brtl_test::run_with_input(
       "/usr/bin/python3",
-      {std::string(BRTL_TEST_DATA) + "/../../../../tools/pdf_page_size.py", "archive_structural_report.pdf"}, "");
+      {tessor_test::test_data + "../../../../tools/pdf_page_size.py", "archive_structural_report.pdf"}, "");
   std::istringstream in(size.screen);
   int pages = 0, width = 0, height = 0;
   in >> pages >> width >> height;
