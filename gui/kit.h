@@ -12,5 +12,4 @@
 #include "kit_menu.h"
 #include "kit_opengl.h"
 #include "kit_process.h"
-#include "kit_timer.h"
 #include "kit_viewer.h"

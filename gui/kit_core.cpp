@@ -186,7 +186,6 @@ void WMessage(int& itype, WIN_MESSAGE& msg) {
   pump(false);
   while (s.queue.empty()) {
     if (s.test_mode) {
-      if (expire_next_timer()) break;
       test::fail("message call with no message queued");
       itype = NoMessage;
       msg = WIN_MESSAGE{};

@@ -101,6 +101,13 @@ void WTimedWait(int milliseconds);
 // others are always delivered.
 void WMessageEnable(int itype, bool on);
 
+// A repeating timer: every `milliseconds` a TimerExpired message with
+// value1 = `id` (win 0) is queued, while TimerExpired is switched on.  A
+// new call for the same id restarts it with the new interval; 0 (or less)
+// stops it.  In test mode the timer never fires by itself:
+// kit::test::tick_timer stands for one expiry.
+void WMessageTimer(int milliseconds, int id = 1);
+
 // Main window.
 struct MainWindow {
   int flags = 0;

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <tuple>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -684,7 +685,17 @@ bool take_answer(int id, DialogAnswer& a) {
   return true;
 }
 
-void apply_answer(Loaded& d, const DialogAnswer& a) {
+// A change typed by the user into `field`, with the focus on it.
+void report_change(int dialog, int field) {
+  WIN_MESSAGE m;
+  m.win = dialog;
+  m.value1 = m.value2 = field;
+  post(FieldChanged, m);
+}
+
+// With `report`, every field and cell the answer types is reported once as
+// a change (the user's typing), whatever the kind of its widget.
+void apply_answer(Loaded& d, const DialogAnswer& a, bool report = false) {
   for (const auto& [field, text] : a.set) {
     // A field of a page is answered through the dialog that holds it.
     Loaded* owner = &d;
@@ -699,16 +710,14 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
       test::fail("dialog " + std::to_string(d.spec.id) + ": the answer cannot set field " + std::to_string(field) +
                  " to \"" + text + "\"");
     owner->updating = keep;
-    // Outside a modal dialog a changed value is reported as the user's
-    // edit: the field took the focus and its value changed.
-    if (!d.modal_running && slot_it != owner->fields.end() && slot_it->second.widget &&
-        value_text(slot_it->second) != before) {
-      WIN_MESSAGE m;
-      m.win = owner->spec.id;
-      m.value1 = field;
-      m.value2 = field;
-      post(FieldChanged, m);
-    }
+    // With `report` every typed field counts as the user's typing; otherwise,
+    // outside a modal dialog, a changed value is reported as the user's edit
+    // (the field took the focus and its value changed).
+    if (report)
+      report_change(d.spec.id, field);
+    else if (!d.modal_running && slot_it != owner->fields.end() && slot_it->second.widget &&
+             value_text(slot_it->second) != before)
+      report_change(owner->spec.id, field);
   }
   for (const auto& c : a.cells) {
     int field = c.field;
@@ -738,6 +747,7 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
     else
       cell_item->setText(QString::fromUtf8(c.text.c_str()));
     d.updating = keep;
+    if (report) report_change(d.spec.id, field);
   }
 }
 
@@ -1492,7 +1502,10 @@ int WDialogWaitButton(int dialog) {
   }
 }
 
-void WDialogMessage(int dialog, int& itype, WIN_MESSAGE& msg) {
+// The loop of a semi-modeless dialog: the next message of any kind; in test
+// mode, when nothing is waiting, the dialog's next queued answer is what the
+// user does now (`report_typing`: each typed field counts as a change).
+static void dialog_message(int dialog, int& itype, WIN_MESSAGE& msg, bool report_typing) {
   ensure_started();
   State& s = state();
   itype = NoMessage;
@@ -1503,7 +1516,6 @@ void WDialogMessage(int dialog, int& itype, WIN_MESSAGE& msg) {
       WMessage(itype, msg);
       return;
     }
-    // Test mode: the dialog's next queued answer is what the user does now.
     Loaded* d = find_dialog(dialog);
     DialogAnswer a;
     if (!d || !take_answer(dialog, a)) {
@@ -1512,11 +1524,15 @@ void WDialogMessage(int dialog, int& itype, WIN_MESSAGE& msg) {
       msg.win = dialog;
       return;
     }
-    apply_answer(*d, a);
+    apply_answer(*d, a, report_typing);
     record_dialog(*d, true, a.press);
     if (a.press) press(dialog, a.press);
   }
 }
+
+void WDialogMessage(int dialog, int& itype, WIN_MESSAGE& msg) { dialog_message(dialog, itype, msg, false); }
+
+void WDialogWaitMessage(int dialog, int& itype, WIN_MESSAGE& msg) { dialog_message(dialog, itype, msg, true); }
 
 void WDialogTabState(int field, int page_dialog, int st) {
   FieldSlot* s = slot("WDialogTabState", field);

@@ -257,15 +257,17 @@ bool WInfoGridBadCell(int& field, int& column, int& row);
 // without a button only types; a missing answer is a test failure and
 // returns 2), so a test queues one answer per button the user presses.
 int WDialogWaitButton(int dialog);
-
-// The message call of the own loop of a shown semi-modeless dialog: as
-// WMessage (every message, of every window, comes back).  In test mode,
-// when no message is waiting, the dialog's next queued answer is what the
-// user does now: its fields are set (a changed value sends FieldChanged
-// with the field as value1 and value2, when enabled) and its button is
-// pressed; an answer without a button only types.  No answer left is a
-// test failure and gives CloseRequest of the dialog, so the loop ends.
+// The loop of a shown semi-modeless dialog that runs its own messages
+// (field changes, timer, expose): as WMessage, every message of every window
+// comes back.  In test mode, when no message is waiting, the dialog's next
+// queued answer is what the user does now: its fields are set and its
+// button is pressed (an answer without a button only types).  WDialogMessage
+// reports a changed value as FieldChanged (the field as value1 and value2,
+// when enabled); WDialogWaitMessage reports every typed field and cell, as
+// typing would.  No answer left is a test failure and gives CloseRequest of
+// the dialog, so the loop ends.  Both are one loop.
 void WDialogMessage(int dialog, int& itype, WIN_MESSAGE& msg);
+void WDialogWaitMessage(int dialog, int& itype, WIN_MESSAGE& msg);
 
 // A page of a Tabs field: enabled (FieldEnabled) or greyed out with its tab
 // (FieldDisabled); and the page's state.

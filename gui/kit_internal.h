@@ -145,6 +145,8 @@ void ensure_started();
 void pump(bool wait);
 // Queues a kit message unless its type is switched off.
 void post(int itype, const WIN_MESSAGE& msg);
+// Stops every timer of WMessageTimer (kit_timer.cpp).
+void stop_timers();
 
 // Mouse buttons as the kit numbers them (1 left, 2 middle, 3 right; the
 // first one held for a move, 0 none) and the message of a mouse event over
@@ -169,11 +171,6 @@ QString display_text(std::string_view s);
 // Forgets a window the user closed through its frame.
 void user_closed(KitWindow* w);
 void reset_disabled();
-// Test mode: lets the running timer that ends first expire (kit_timer.cpp);
-// false when no timer runs or its message is not delivered.
-bool expire_next_timer();
-// Stops every timer (the test kit's reset).
-void reset_timers();
 // Trailing blanks dropped; leading and trailing blanks dropped.
 std::string trim_right(std::string_view s);
 std::string trim_blanks(std::string_view s);

@@ -298,6 +298,7 @@ void reset() {
   }
   reset_dialogs();
   reset_files();
+  stop_timers();
   pump(false);
   s.windows.clear();
   s.frame_closed.clear();
@@ -316,7 +317,6 @@ void reset() {
   s.refused_windows = 0;
   s.hook = nullptr;
   reset_disabled();
-  reset_timers();
   // The recorded drawing and the graphics state belong to the windows just
   // closed: a test that starts afresh starts them afresh too.
   pg::reset();

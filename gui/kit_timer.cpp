@@ -1,100 +1,72 @@
-#include "kit_timer.h"
-
+// The repeating timers of WMessageTimer.
 #include <QTimer>
 #include <map>
 #include <memory>
 
+#include "kit_core.h"
 #include "kit_internal.h"
+#include "kit_test.h"
 
 namespace kit {
 
+namespace detail {
+
 namespace {
 
-struct Running {
-  std::unique_ptr<QTimer> timer;  // real mode only
-  long long due = 0;              // test mode: virtual time of the next expiry
-  int period = 0;
-  bool repeat = false;
+struct Timer {
+  int interval = 0;
+  std::unique_ptr<QTimer> qt;  // none in test mode
 };
 
-struct Timers {
-  std::map<int, Running> running;
-  int next = 1;
-  long long now = 0;  // test mode's virtual clock, milliseconds
-};
-
-Timers& timers() {
-  static Timers t;
+std::map<int, Timer>& timers() {
+  static std::map<int, Timer> t;
   return t;
 }
 
-void expired(int number) {
+void expired(int id) {
   WIN_MESSAGE m;
-  m.value1 = number;
-  detail::post(TimerExpired, m);
+  m.win = 0;
+  m.value1 = id;
+  post(TimerExpired, m);
 }
 
 }  // namespace
 
-int WTimerStart(int milliseconds, bool repeat) {
-  detail::ensure_started();
-  Timers& t = timers();
-  const int number = t.next++;
-  Running r;
-  r.period = milliseconds > 0 ? milliseconds : 0;
-  r.repeat = repeat;
-  r.due = t.now + r.period;
-  if (!detail::state().test_mode) {
-    r.timer = std::make_unique<QTimer>();
-    r.timer->setSingleShot(!repeat);
-    r.timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(r.timer.get(), &QTimer::timeout, [number, repeat] {
-      expired(number);
-      if (repeat) return;
-      // A timer is not deleted inside its own signal: Qt deletes it later.
-      auto& running = timers().running;
-      if (auto it = running.find(number); it != running.end()) {
-        it->second.timer.release()->deleteLater();
-        running.erase(it);
-      }
-    });
-    r.timer->start(r.period);
-  }
-  t.running.emplace(number, std::move(r));
-  WMessageEnable(TimerExpired, true);
-  return number;
-}
-
-void WTimerStop(int timer) {
-  auto& running = timers().running;
-  auto it = running.find(timer);
-  if (it == running.end()) return;
-  if (it->second.timer) it->second.timer->stop();
-  running.erase(it);
-}
-
-bool WTimerRunning(int timer) { return timers().running.count(timer) != 0; }
-
-namespace detail {
-
-bool expire_next_timer() {
-  Timers& t = timers();
-  if (t.running.empty()) return false;
-  auto first = t.running.begin();
-  for (auto it = t.running.begin(); it != t.running.end(); ++it)
-    if (it->second.due < first->second.due) first = it;
-  const int number = first->first;
-  t.now = std::max(t.now, first->second.due);
-  if (first->second.repeat)
-    first->second.due = t.now + std::max(first->second.period, 1);
-  else
-    t.running.erase(first);
-  expired(number);
-  return !state().queue.empty();
-}
-
-void reset_timers() { timers().running.clear(); }
+void stop_timers() { timers().clear(); }
 
 }  // namespace detail
+
+void WMessageTimer(int milliseconds, int id) {
+  using namespace detail;
+  ensure_started();
+  if (milliseconds <= 0) {
+    timers().erase(id);
+    return;
+  }
+  Timer& t = timers()[id];
+  t.interval = milliseconds;
+  if (state().test_mode) return;
+  if (!t.qt) {
+    t.qt = std::make_unique<QTimer>();
+    QObject::connect(t.qt.get(), &QTimer::timeout, [id] { expired(id); });
+  }
+  t.qt->start(milliseconds);
+}
+
+namespace test {
+
+bool tick_timer(int id) {
+  detail::ensure_started();
+  if (!detail::timers().count(id)) return false;
+  detail::expired(id);
+  return true;
+}
+
+int timer_interval(int id) {
+  auto it = detail::timers().find(id);
+  return it == detail::timers().end() ? 0 : it->second.interval;
+}
+
+}  // namespace test
 
 }  // namespace kit

@@ -5,8 +5,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "kit.h"
 #include "kit_test.h"
@@ -21,6 +19,8 @@ namespace {
 constexpr int first_modeless = 29910;
 constexpr int last_modeless = 29989;
 constexpr int button_field = 1;
+// The kit timer of the timed wait.
+constexpr int wait_timer = 29990;
 
 struct Modeless {
   ButtonProc proc;  // empty: a message window
@@ -133,29 +133,28 @@ bool press_window_button(int handle) {
 
 void wait_events(int milliseconds) {
   if (kit::WTestMode()) {
-    // Nothing waits: the buttons pressed already are taken, every other
-    // message stays queued, in its order, for the program's loop.
-    std::vector<std::pair<int, kit::WIN_MESSAGE>> others;
+    // Nothing waits: what the user did before the call is taken as it would
+    // be during the wait.
     for (;;) {
       int itype = 0;
       kit::WIN_MESSAGE m;
       kit::WMessagePeek(itype, m);
-      if (itype == kit::NoMessage) break;
-      if (!take_button(itype, m)) others.emplace_back(itype, m);
+      if (itype == kit::NoMessage) return;
+      if (itype == kit::Expose && m.win == 0) detail::repaint_main();
+      take_button(itype, m);
     }
-    for (const auto& [itype, m] : others) kit::test::post_message(itype, m);
-    return;
   }
-  const int timer = kit::WTimerStart(milliseconds, false);
+  kit::WMessageEnable(kit::TimerExpired, true);
+  kit::WMessageTimer(milliseconds, wait_timer);
   for (;;) {
     int itype = 0;
     kit::WIN_MESSAGE m;
     kit::WMessage(itype, m);
-    if (itype == kit::TimerExpired && m.value1 == timer) break;
+    if (itype == kit::TimerExpired && m.value1 == wait_timer) break;
     if (itype == kit::Expose && m.win == 0) detail::repaint_main();
     take_button(itype, m);
   }
-  kit::WTimerStop(timer);
+  kit::WMessageTimer(0, wait_timer);
 }
 
 namespace test {

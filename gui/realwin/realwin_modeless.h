@@ -22,11 +22,12 @@ int create_button_window(std::string_view title, std::string_view button, Button
 // when the handle names no open button window.
 bool press_window_button(int handle);
 
-// Waits `milliseconds` on the kit's timer while the windows are drawn (the
-// main window's paint routine runs when it is exposed) and the buttons of
-// the button windows are taken (their routines run); the other input that
-// comes meanwhile is dropped.  In test mode it does not wait: the buttons
-// pressed before the call are taken, every other message stays queued.
+// Waits `milliseconds` on a kit timer (WMessageTimer) while the windows are
+// drawn (the main window's paint routine runs when it is exposed) and the
+// buttons of the button windows are taken (their routines run); the other
+// input that comes meanwhile is dropped, as during a waited program start.
+// In test mode it does not wait: the messages queued before the call are
+// taken so.
 void wait_events(int milliseconds);
 
 namespace test {

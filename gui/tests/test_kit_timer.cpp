@@ -1,52 +1,45 @@
-// Timers: their messages come after the ones queued, the one due first
-// first; one-shot timers end, periodic ones go on until stopped.
+// The repeating timer of WMessageTimer: its messages, its restart and stop,
+// and the switch of TimerExpired.
 #include "kit_fixture.h"
 
 namespace {
 
 using kit_fixture::Kit;
 
-class Timer : public Kit {};
-
-TEST_F(Timer, ExpiriesComeInTheOrderTheyAreDueAfterQueuedMessages) {
-  const int slow = kit::WTimerStart(1000, true);
-  const int fast = kit::WTimerStart(300, false);
-  ASSERT_GT(slow, 0);
-  ASSERT_NE(slow, fast);
-  kit::WIN_MESSAGE button;
-  button.win = 7;
-  button.value1 = 2;
-  kit::test::post_message(kit::PushButton, button);
-  // The queued button first, then the expiries by their virtual times:
-  // 300 (one shot), 1000, 2000, 3000.
-  auto m = next_message();
-  EXPECT_EQ(m.first, kit::PushButton);
-  std::vector<int> order;
-  for (int i = 0; i < 4; ++i) {
-    m = next_message();
-    ASSERT_EQ(m.first, kit::TimerExpired);
-    EXPECT_EQ(m.second.win, 0);
-    order.push_back(m.second.value1);
-  }
-  EXPECT_EQ(order, (std::vector<int>{fast, slow, slow, slow}));
-  EXPECT_FALSE(kit::WTimerRunning(fast));
-  EXPECT_TRUE(kit::WTimerRunning(slow));
-  kit::WTimerStop(slow);
-  kit::WTimerStop(slow);  // stopping twice is harmless
-  EXPECT_FALSE(kit::WTimerRunning(slow));
-  // No timer left: an empty queue is the usual failure again.
-  EXPECT_THROW(next_message(), kit::test::Failure);
+int next_type(kit::WIN_MESSAGE& m) {
+  int t = kit::NoMessage;
+  kit::WMessagePeek(t, m);
+  return t;
 }
 
-TEST_F(Timer, ResetStopsEveryTimer) {
-  const int t = kit::WTimerStart(10, true);
-  kit::test::reset();
-  kit::test::set_failure_hook(kit::test::throwing_failure_hook);
-  EXPECT_FALSE(kit::WTimerRunning(t));
-  int itype = 0;
+TEST_F(Kit, TimerTicksWhileRunningAndSwitchedOn) {
   kit::WIN_MESSAGE m;
-  kit::WMessagePeek(itype, m);
-  EXPECT_EQ(itype, kit::NoMessage);
+  EXPECT_FALSE(kit::test::tick_timer(1));  // no timer yet
+  kit::WMessageTimer(250, 1);
+  EXPECT_EQ(kit::test::timer_interval(1), 250);
+  // TimerExpired is off at start: the tick is dropped.
+  EXPECT_TRUE(kit::test::tick_timer(1));
+  EXPECT_EQ(next_type(m), kit::NoMessage);
+  kit::WMessageEnable(kit::TimerExpired, true);
+  ASSERT_TRUE(kit::test::tick_timer(1));
+  ASSERT_EQ(next_type(m), kit::TimerExpired);
+  EXPECT_EQ(m.value1, 1);
+  EXPECT_EQ(m.win, 0);
+  // A second timer keeps its own id; a new interval restarts the first.
+  kit::WMessageTimer(40, 7);
+  kit::WMessageTimer(100, 1);
+  EXPECT_EQ(kit::test::timer_interval(1), 100);
+  ASSERT_TRUE(kit::test::tick_timer(7));
+  ASSERT_EQ(next_type(m), kit::TimerExpired);
+  EXPECT_EQ(m.value1, 7);
+  // Interval 0 stops it.
+  kit::WMessageTimer(0, 1);
+  EXPECT_EQ(kit::test::timer_interval(1), 0);
+  EXPECT_FALSE(kit::test::tick_timer(1));
+  EXPECT_EQ(next_type(m), kit::NoMessage);
+  // The kit's reset stops the rest.
+  kit::test::reset();
+  EXPECT_EQ(kit::test::timer_interval(7), 0);
 }
 
 }  // namespace

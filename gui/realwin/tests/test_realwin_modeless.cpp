@@ -33,8 +33,8 @@ TEST_F(RealWinModeless, WindowsOpenWithoutWaitingAndClose) {
   realwin::destroy_window(info);
   EXPECT_FALSE(realwin::window_exists(info));
   EXPECT_TRUE(realwin::window_exists(stop));
-  // A press during the wait runs the routine; the main window's command
-  // queued with it stays for the program's loop.
+  // A press during the wait runs the routine; a command of the main
+  // window chosen meanwhile is dropped.
   ASSERT_TRUE(realwin::press_window_button(stop));
   kit::WIN_MESSAGE menu;
   menu.value1 = 101;
@@ -44,8 +44,7 @@ TEST_F(RealWinModeless, WindowsOpenWithoutWaitingAndClose) {
   int itype = 0;
   kit::WIN_MESSAGE m;
   kit::WMessagePeek(itype, m);
-  EXPECT_EQ(itype, kit::MenuSelect);
-  EXPECT_EQ(m.value1, 101);
+  EXPECT_EQ(itype, kit::NoMessage);
   realwin::wait_events(1000);  // nothing pressed: nothing runs
   EXPECT_EQ(presses, 1);
   realwin::destroy_window(stop);

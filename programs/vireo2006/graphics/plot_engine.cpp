@@ -204,11 +204,8 @@ void Plot_Refresh() {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
   } else if (mode == "calculation") {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
-    if (ps.Calc_Kind == 1 && !lists().Fit_Overlay_Skip) {
-      draw::select_window(0);
-      Draw_Fit_Overlay(ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
-    }
-    Draw_Point_Overlays();
+    draw::select_window(0);
+    Draw_Calculation_Overlay();
   } else if (mode == "multi_log") {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max, "log");
   }

@@ -6,6 +6,7 @@
 #include "BRTL_Math_General_predicates.h"
 #include "brtl_format.h"
 #include "data_io/profile_store.h"
+#include "dialogs/spectral_lines.h"
 #include "graphics/graph2d.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
@@ -50,6 +51,7 @@ void readout(float gx, float gy) {
   const PlotState& p = plot();
   float x, y;
   graphics_to_plot(gx, gy, x, y);
+  b.inside_x = x >= p.Xdrawn_Min && x <= p.Xdrawn_Max;
   if (x >= p.Xdrawn_Min && x <= p.Xdrawn_Max && y >= p.Ydrawn_Min && y <= p.Ydrawn_Max) {
     int n = 1;
     if (store().num_profiles >= 1) {
@@ -132,7 +134,14 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
   switch (itype) {
     case kit::MouseMove:
       readout(gx, gy);
-      if (b.state == 1) {
+      if (b.state == 1 && spectral_lines().display) {
+        if (b.inside_x) {
+          set_rubber(true);
+          Draw_Spectral_Markers(b.corner_x);
+          Draw_Spectral_Markers(gx);
+          b.corner_x = gx, b.corner_y = gy;
+        }
+      } else if (b.state == 1) {
         set_rubber(true);
         box_to(b, b.corner_x, b.corner_y);
         box_to(b, gx, gy);
@@ -150,7 +159,10 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
         b.anchor_x = b.corner_x = gx;
         b.anchor_y = b.corner_y = gy;
         set_rubber(true);
-        box_to(b, gx, gy);
+        if (spectral_lines().display)
+          Draw_Spectral_Markers(gx);
+        else
+          box_to(b, gx, gy);
       } else if (msg.value1 == 3) {
         if (calculation) {
           const float h = p.Ydata_Max - p.Ydata_Min;
@@ -167,6 +179,11 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
       b.state = 0;
       enable_release(false);
       set_rubber(true);
+      if (spectral_lines().display) {
+        Draw_Spectral_Markers(b.corner_x);  // the markers never zoom
+        set_rubber(false);
+        break;
+      }
       box_to(b, b.corner_x, b.corner_y);
       set_rubber(false);
       kit::IGrColour("Yellow");

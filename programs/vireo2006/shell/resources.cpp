@@ -13,6 +13,11 @@
 
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
+#include "dialogs/playing.h"
+#include "dialogs/profile_arith.h"
+#include "dialogs/profile_lists.h"
+#include "dialogs/spectral_lines.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
 
@@ -228,6 +233,11 @@ void register_resources() {
   register_export_dialogs();
   register_peak_dialogs();
   register_raw_dialogs();
+  register_hklgen_dialogs();
+  register_profile_list_dialogs();
+  register_spectral_dialogs();
+  register_playing_dialog();
+  register_profile_arith_dialogs();
 }
 
 }  // namespace vireo2006

@@ -16,6 +16,10 @@
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
 #include "dialogs/excluded_regions.h"
+#include "dialogs/playing.h"
+#include "dialogs/profile_arith.h"
+#include "dialogs/profile_lists.h"
+#include "dialogs/spectral_lines.h"
 #include "brtl_format.h"
 #include "graphics/contour_grid.h"
 #include "graphics/graph2d.h"
@@ -24,6 +28,7 @@
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit.h"
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_drag.h"
@@ -142,6 +147,26 @@ bool contour_grid(int first, int last, bool log) {
   return status == 0;
 }
 
+// The profile-choice step of the offset and scaling commands: the dialog
+// chooses the profiles and either changes them by its numbers or leaves
+// the work to the mouse mode (3 offset, 5 scaling x, 4 scaling y).
+void profile_choice(int id) {
+  bool manual = false;
+  int status = 0;
+  std::string message;
+  std::vector<int> selection;
+  if (id == 40149) Offset_Align_Dialog(manual, selection, status, message);
+  else if (id == 40124) Scale_X_Dialog(manual, selection, status, message);
+  else Scale_Y_Dialog(manual, selection, status, message);
+  if (status != 0) {
+    if (brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+    else Plot_Refresh();
+    return;
+  }
+  if (manual) Enter_Profile_Mouse_Mode(id == 40149 ? 3 : id == 40124 ? 5 : 4, std::move(selection));
+  Plot_Refresh();
+}
+
 // The calculation modes of the peak detection, the background points and
 // the profile fitting, and the insert/delete switches of their mouse edits.
 void calc_edit_command(int id) {
@@ -220,6 +245,8 @@ bool command_built(int id) {
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
                                       40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
+                                      40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
+                                      40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
                                       40145, 40148, 40034, 40151, 40033};
   return built.count(id) > 0;
@@ -355,6 +382,42 @@ void Run_Command(int id) {
       break;
     case 40018:
       about();
+      break;
+    case 40154:
+      Open_HKLGen_Tool();
+      break;
+    case 40220: case 40221: case 40216: case 40217: case 40218: case 40219: case 40222:
+      Spectral_Lines_Command(id);
+      break;
+    case 40149: case 40124: case 40115:
+      profile_choice(id);
+      break;
+    case 40141: case 40026: case 40036: {
+      int status = 0;
+      std::string message;
+      if (id == 40141) Shift_Profiles(status, message);
+      else if (id == 40026) Normalise_Profiles(status, message);
+      else Focus_Dialog(status, message);
+      if (status != 0 && brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+      if (id == 40036) Plot_Refresh();
+      else Plot_ReMake();
+      break;
+    }
+    case 40158:
+      Playing_Control();
+      Plot_Refresh();
+      break;
+    case 40037:
+      Delete_Profiles();
+      Plot_ReMake();
+      break;
+    case 40025:
+      Sort_Profiles();
+      Plot_Refresh();
+      break;
+    case 40023:
+      ShowProfile_Config();
+      Plot_Refresh();
       break;
     case 40042: case 40043: case 40017: case 40089: case 40081: {
       static const std::map<int, const char*> targets = {

@@ -6,6 +6,7 @@
 #include "brtl_format.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit.h"
 #include "kit_menu.h"
 #include "brtl_system.h"
@@ -123,6 +124,7 @@ int vireo2006_main(int argc, char** argv) {
     const int window = msg.win;
     if (window == 0) Ihand_WinRoot(itype, msg);
     else if (window == dialog_clipboard) Ihand_ClipBoard(itype, msg);
+    else if (window == dialog_hklgen) Ihand_DlgHKLGen(itype, msg);
   }
   return 0;
 }

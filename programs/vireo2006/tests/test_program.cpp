@@ -6,6 +6,7 @@
 
 #include "data_io/data_files.h"
 #include "graphics/plot_engine.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "shell/resources.h"
 #include "shell/root_window.h"
 #include "kit_dialog.h"
@@ -387,6 +388,24 @@ bool has_line(const std::vector<std::string>& lines, const std::string& l) {
 }
 
 // The display list of the plot as the commands leave it.
+TEST_F(ProgramTest, HklGenerationThroughTheMessageLoop) {
+  answer_boxes(1);  // no preferences file yet
+  answer_format(1);
+  hklgen() = HklGenState{};
+  command(40154);
+  // The free-format file has no wavelength: the user types it.
+  kit::test::queue_dialog(dialog_hklgen_group, {{1424, "P b n m"}, {1421, "1.5406"}}, 1);
+  kit::test::post_message(kit::PushButton, {.win = dialog_hklgen, .value1 = 1437});
+  kit::test::post_message(kit::PushButton, {.win = dialog_hklgen, .value1 = 2});
+  command(40005);
+  EXPECT_EQ(run({vireo_test::data("xray.dat")}), 0);
+  EXPECT_EQ(hklgen().HKLGen_CrystalSys, "Orthorhombic");
+  EXPECT_GT(lists().NHKLGen_Lines, 100);  // a 5 A cell over 2theta 8..128 degrees
+  EXPECT_FALSE(hklgen().HKLGen_Active);   // closed by its Close button
+  EXPECT_EQ(graph_mode(), "single");
+  EXPECT_EQ(store().pattern(1).Wavelengths[0], 1.5406f);
+}
+
 TEST_F(DrawTest, PlotListShowsSlotStylesLogValuesAndTheLegendLimit) {
   using namespace vireo2006;
   vireo_test::load_plot("neutron.dat");
