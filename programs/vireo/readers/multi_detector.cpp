@@ -395,9 +395,17 @@ void read_raw_data(int code) {
         read_ok = false;
         return;
       }
+      // A file refused once the store was emptied gives the loaded
+      // patterns back.
+      keep_store_for_multiscan();
       replaced = true;
       empty_store();
       data_esrf_multi_analysers();
+      if (!read_ok) {
+        restore_store_after_multiscan();
+        replaced = false;
+        return;
+      }
       raw_single_pattern = false;
       nb_files = vp::pattern_count;
       sigmas_off(vp::pattern_count);

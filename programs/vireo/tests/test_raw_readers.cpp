@@ -88,6 +88,17 @@ TEST_F(RawReaders, EsrfRefusals) {
   EXPECT_FALSE(read("blank.dat", 51, 1));
   EXPECT_NE(first_box().find("text=\"! Problem !\""), std::string::npos) << first_box();
   EXPECT_EQ(vp::pattern_count, 1);
+  // A first line that fits but no data after it: refused once the store was
+  // emptied, and the loaded pattern comes back whole.
+  kit::test::clear_transcript();
+  write("nodata.dat", "a b c d e f g h\nno counts here\n");
+  EXPECT_FALSE(read("nodata.dat", 51, 1));
+  EXPECT_EQ(vp::pattern_count, 1);
+  EXPECT_EQ(rd::nb_files, 1);
+  EXPECT_EQ(vp::data_file[0].title, "one.xy");
+  EXPECT_EQ(vp::nombre_de_points[0], 2);
+  EXPECT_FLOAT_EQ(x(1, 2), 11.0f);
+  EXPECT_FLOAT_EQ(y(1, 2), 6.0f);
 }
 
 std::string tawny_file(int counters, int sets, bool lambda = true) {
