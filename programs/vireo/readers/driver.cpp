@@ -472,6 +472,8 @@ void lecture_fichier() {
       vp::data_file[k - 1].name = name;
       vp::data_file[k - 1].title = "column " + c;
     }
+    // The user picks the columns to plot while the list fits the dialog.
+    if (vp::pattern_count <= 80) dialob_box_select_files_nb_item();
   } else if (!sc_scan_mode) {
     std::string base, folder;
     macros::get_name_directory(name, base, folder);
