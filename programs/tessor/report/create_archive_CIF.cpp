@@ -21,6 +21,7 @@
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_program.h"
+#include "tessor_recip_chem.h"
 #include "tessor_report.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -386,6 +387,109 @@ void SET_ARCHIVE_INPUT_LIST(int first) {
   if (!list.empty()) archive_inputs = list;
 }
 
+namespace {
+
+std::string or_unknown(std::string_view v) {
+  const std::string t(brtl::trim(v));
+  return t.empty() ? "?" : t;
+}
+
+// The weighting scheme as one CIF value on its own line: quoted unless it
+// is one word (a scheme holds blanks, and may hold one kind of quote).
+std::string weighting_value(std::string_view v) {
+  const std::string t = or_unknown(v);
+  if (t.find_first_of(" \t") == std::string::npos) return t;
+  if (t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front()) return t;
+  return t.find('\'') == std::string::npos ? "'" + t + "'" : "\"" + t + "\"";
+}
+
+// The absorption coefficient of the refinement CIF (per mm) kept per cm for
+// the expected transmission factors; an unreadable value keeps the last one.
+void archive_absorption() {
+  const std::string v = or_unknown(CIF_PARAMETER.exptl_absorpt_coefficient_mu.view());
+  float mu = 0.0f, esd = 0.0f;
+  if (v != "?" && (std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '.')) {
+    GET_CELL_PARAM(v, mu, esd);
+    absorption_mu = 10.0f * mu;
+  }
+  // The factors only: the blocks are written by the archive itself.
+  const bool cif = CIF_OUTPUT;
+  CIF_OUTPUT = false;
+  WRITE_MU("no");
+  CIF_OUTPUT = cif;
+}
+
+}  // namespace
+
+namespace {
+
+// The user (the [USER] name, upper case) is the one named, or one of the
+// names joined by ",": each compared with as many leading characters of the
+// user name.  An empty list names no one.
+bool facility_user(std::string_view names) {
+  const std::string user = brtl::upper(brtl::trim(USER_name.view()));
+  std::string_view rest = names;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string name = brtl::upper(brtl::trim(rest.substr(0, comma)));
+    if (!name.empty() && user.substr(0, name.size()) == name) return true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+bool facility_crystallographer() { return facility_user(FACILITY_crystallographers.view()); }
+
+// The details a facility crystallographer deposits the structure with, and
+// the address for publication: the experimenter and the facility's two
+// address lines.
+void crystallographer_details(const std::string& experimenter) {
+  const std::string person = brtl::upper(rtrim(USER_first_name.view()) + " " + rtrim(USER_name.view()));
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE("Please use the following crystallographer details for CIF file deposition");
+  WRITE_CIF_LINE("at CCDC or FIZ Karsruhe :");
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE("Crystallographer name : " + person);
+  WRITE_CIF_LINE("Publishing name :       " + person);
+  WRITE_CIF_LINE("Email adress :          " + rtrim(USER_email.view()));
+  WRITE_CIF_LINE("Affiliation :           " + rtrim(USER_CSD_affiliation.view()));
+  WRITE_CIF_LINE("Country :               " + rtrim(USER_CSD_country.view()));
+  WRITE_CIF_LINE("ORCID ID :              " + rtrim(USER_orcid.view()));
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE("Please use the following address for further publication:");
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE(experimenter);
+  const std::string address = rtrim(FACILITY_address.view());
+  const std::size_t bar = address.find('|');
+  WRITE_CIF_LINE(brtl::trim(address.substr(0, bar)));
+  WRITE_CIF_LINE(bar == std::string::npos ? std::string_view() : brtl::trim(std::string_view(address).substr(bar + 1)));
+}
+
+}  // namespace
+
+std::string VARDEX_ID() {
+  std::error_code ec;
+  if (fs::is_regular_file("vardex_id", ec)) {
+    std::ifstream in("vardex_id", std::ios::binary);
+    std::string l;
+    std::getline(in, l);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    return rtrim(l);
+  }
+  WRITE_INFO("");
+  WRITE_INFO_NO_ADVANCE("  >> Enter Vardex ID (19-xxx): ");
+  std::string answer;
+  // The end of the input keeps the placeholder, and nothing is stored.
+  if (!read_console_line(&answer)) return "19-xxx";
+  answer = rtrim(answer);
+  if (answer.rfind("19-", 0) != 0) answer = "19-" + std::string(brtl::trim(answer));
+  std::ofstream out("vardex_id", std::ios::binary | std::ios::trunc);
+  out << answer << "\n";
+  if (!out) WRITE_INFO("  ! vardex_id cannot be written: the ID is asked again next time.");
+  return answer;
+}
+
 void READ_CIF_AND_CREATE_ARCHIVE() {
   const bool details = archive_details;
   // The readers work silently.
@@ -474,6 +578,9 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   CIF_OUT(frame_line);
   CIF_OUT(rule_line);
 
+  // 7: the facility's sample ID, asked of its operator once per sample.
+  const std::string vardex = facility_user(FACILITY_operator.view()) ? VARDEX_ID() : "19-xxx";
+
   // 8-9: the experiment from the header of import.cif.
   std::string date, experimenter, proposer = "?", sample;
   if (present.size() > 1 && present[1]) {
@@ -511,10 +618,12 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
       break;
     }
   }
-  WRITE_CIF_LINE(label("Vardex ID", "19-xxx"));
+  WRITE_CIF_LINE(label("Vardex ID", vardex));
   WRITE_CIF_LINE(label("Sample ID", sample.empty() ? "?" : sample));
   if (!proposer.empty() && proposer[0] != '?') WRITE_CIF_LINE(label("Proposer", proposer));
-  for (const std::string& l : {frame_line, rule_line, frame_line, hash_line}) CIF_OUT(l);
+  for (const std::string& l : {frame_line, rule_line}) CIF_OUT(l);
+  if (facility_crystallographer()) crystallographer_details(experimenter);
+  for (const std::string& l : {frame_line, hash_line}) CIF_OUT(l);
   CIF_OUT("");
   CIF_OUT("");
 
@@ -579,56 +688,84 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   }
   for (std::string_view s : {"UNIT_CELL_INFO", "SPACE_GROUP", "CELL_PARAM_ESD", "CIF_THMIN,CIF_THMAX"})
     WRITE_CIF_FILE(s);
-  if (UB_matrix_read) WRITE_CIF_FILE("UB_MATRIX");
-  for (std::string_view s : {"CRYSTAL_INFORMATION", "CRYSTAL_DENSITY", "ABSORPTION", "DATACOL", "COMPUTER_PROGRAMS",
-                             "REFINEMENT_INFO"})
-    WRITE_CIF_FILE(s);
   const CIF_PARAMETER_TYPE& P = CIF_PARAMETER;
-  auto items = [](const std::vector<std::pair<std::string_view, const Text256*>>& list) {
-    for (const auto& [n, v] : list) {
-      const std::string t = rtrim(v->view());
-      CIF_OUT(item(n, t.empty() ? "?" : t));
-    }
+  CIF_OUT("_cell_measurement_wavelength        " + or_unknown(P.cell_measurement_wavelength.view()));
+  if (UB_matrix_read) WRITE_CIF_FILE("UB_MATRIX");
+  for (std::string_view s : {"CRYSTAL_INFORMATION", "CRYSTAL_DENSITY", "ABSORPTION"}) WRITE_CIF_FILE(s);
+  archive_absorption();
+  for (std::string_view s : {"SADABS", "TMIN", "TMAX"}) WRITE_CIF_FILE(s);
+  READ_SQUEEZE_FILE(sample);
+  WRITE_CIF_FILE("DATACOL");
+  auto items = [](const std::vector<std::pair<std::string_view, std::string>>& list) {
+    for (const auto& [n, v] : list) CIF_OUT(item(n, or_unknown(v)));
   };
-  items({{"_diffrn_reflns_av_R_equivalents", &P.diffrn_reflns_av_R_equivalents},
-         {"_diffrn_reflns_av_unetI/netI", &P.diffrn_reflns_av_sigmaI_netI},
-         {"_diffrn_reflns_number", &P.diffrn_reflns_number},
-         {"_diffrn_reflns_limit_h_min", &P.diffrn_reflns_limit_h_min},
-         {"_diffrn_reflns_limit_h_max", &P.diffrn_reflns_limit_h_max},
-         {"_diffrn_reflns_limit_k_min", &P.diffrn_reflns_limit_k_min},
-         {"_diffrn_reflns_limit_k_max", &P.diffrn_reflns_limit_k_max},
-         {"_diffrn_reflns_limit_l_min", &P.diffrn_reflns_limit_l_min},
-         {"_diffrn_reflns_limit_l_max", &P.diffrn_reflns_limit_l_max},
-         {"_diffrn_reflns_theta_min", &P.diffrn_reflns_theta_min},
-         {"_diffrn_reflns_theta_max", &P.diffrn_reflns_theta_max},
-         {"_diffrn_reflns_theta_full", &P.diffrn_reflns_theta_full},
-         {"_reflns_number_total", &P.reflns_number_total},
-         {"_reflns_number_gt", &P.reflns_number_gt}});
-  CIF_OUT(item("_reflns_threshold_expression", ">2sigma(I)"));
-  if (rtrim(P.reflns_Friedel_coverage.view()) != "?")
-    items({{"_reflns_Friedel_coverage", &P.reflns_Friedel_coverage},
-           {"_reflns_Friedel_fraction_max", &P.reflns_Friedel_fraction_max},
-           {"_reflns_Friedel_fraction_full", &P.reflns_Friedel_fraction_full}});
-  items({{"_atom_sites_solution_primary", &P.atom_sites_solution_primary},
-         {"_atom_sites_solution_secondary", &P.atom_sites_solution_secondary},
-         {"_atom_sites_solution_hydrogens", &P.atom_sites_solution_hydrogens},
-         {"_refine_ls_hydrogen_treatment", &P.refine_ls_hydrogen_treatment},
-         {"_refine_ls_extinction_method", &P.refine_ls_extinction_method},
-         {"_refine_ls_extinction_coef", &P.refine_ls_extinction_coef},
-         {"_refine_ls_number_reflns", &P.refine_ls_number_reflns},
-         {"_refine_ls_number_parameters", &P.refine_ls_number_parameters},
-         {"_refine_ls_number_restraints", &P.refine_ls_number_restraints},
-         {"_refine_ls_R_factor_all", &P.refine_ls_R_factor_all},
-         {"_refine_ls_R_factor_gt", &P.refine_ls_R_factor_gt},
-         {"_refine_ls_wR_factor_ref", &P.refine_ls_wR_factor_ref},
-         {"_refine_ls_wR_factor_gt", &P.refine_ls_wR_factor_gt},
-         {"_refine_ls_goodness_of_fit_ref", &P.refine_ls_goodness_of_fit_ref},
-         {"_refine_ls_restrained_S_all", &P.refine_ls_restrained_S_all},
-         {"_refine_ls_shift/su_max", &P.refine_ls_shift_su_max},
-         {"_refine_ls_shift/su_mean", &P.refine_ls_shift_su_mean},
-         {"_refine_diff_density_max", &P.refine_diff_density_max},
-         {"_refine_diff_density_min", &P.refine_diff_density_min},
-         {"_refine_diff_density_rms", &P.refine_diff_density_rms}});
+  {
+    // The temperature of the cell measurement, else the one of the settings.
+    std::string temperature = or_unknown(P.cell_measurement_temperature.view());
+    if (temperature == "?") temperature = or_unknown(DEVICE_temperature.view());
+    items({{"_diffrn_ambient_temperature", temperature},
+           {"_diffrn_radiation_wavelength", P.RADIATION_wavelength.tstr()},
+           {"_diffrn_radiation_type", P.RADIATION_type.tstr()},
+           {"_diffrn_radiation_probe", P.RADIATION_probe.tstr()},
+           {"_diffrn_radiation_source", P.RADIATION_source.tstr()},
+           {"_diffrn_radiation_monochromator", P.RADIATION_monochromator.tstr()}});
+  }
+  if (brtl::upper(brtl::trim(DEVICE_diffractometer.view())) == "CAD4")
+    for (std::string_view l : {"_diffrn_standards_number                ?", "_diffrn_standards_interval_count        ?",
+                               "_diffrn_standards_interval_time         ?", "_diffrn_standards_decay_%               ?"})
+      CIF_OUT(l);
+  items({{"_diffrn_reflns_av_r_equivalents", P.diffrn_reflns_av_R_equivalents.tstr()},
+         {"_diffrn_reflns_av_uneti/neti", P.diffrn_reflns_av_sigmaI_netI.tstr()},
+         {"_diffrn_reflns_number", P.diffrn_reflns_number.tstr()},
+         {"_diffrn_reflns_limit_h_min", P.diffrn_reflns_limit_h_min.tstr()},
+         {"_diffrn_reflns_limit_h_max", P.diffrn_reflns_limit_h_max.tstr()},
+         {"_diffrn_reflns_limit_k_min", P.diffrn_reflns_limit_k_min.tstr()},
+         {"_diffrn_reflns_limit_k_max", P.diffrn_reflns_limit_k_max.tstr()},
+         {"_diffrn_reflns_limit_l_min", P.diffrn_reflns_limit_l_min.tstr()},
+         {"_diffrn_reflns_limit_l_max", P.diffrn_reflns_limit_l_max.tstr()},
+         {"_diffrn_reflns_theta_min", P.diffrn_reflns_theta_min.tstr()},
+         {"_diffrn_reflns_theta_max", P.diffrn_reflns_theta_max.tstr()},
+         {"_diffrn_reflns_theta_full", P.diffrn_reflns_theta_full.tstr()},
+         {"_diffrn_measured_fraction_theta_full", P.DIFFRN_measured_fraction_theta_full.tstr()},
+         {"_diffrn_measured_fraction_theta_max", P.DIFFRN_measured_fraction_theta_max.tstr()},
+         {"_reflns_number_total", P.reflns_number_total.tstr()},
+         {"_reflns_number_gt", P.reflns_number_gt.tstr()},
+         {"_reflns_threshold_expression", ">2sigma(I)"}});
+  if (rtrim(P.reflns_Friedel_coverage.view()) != "?") {
+    items({{"_reflns_Friedel_coverage", P.reflns_Friedel_coverage.tstr()},
+           {"_reflns_Friedel_fraction_max", P.reflns_Friedel_fraction_max.tstr()},
+           {"_reflns_Friedel_fraction_full", P.reflns_Friedel_fraction_full.tstr()}});
+    for (std::string_view l : {"", "_reflns_special_details", ";",
+                               "Reflections were merged by SHELXL according to the crystal",
+                               "class for the calculation of statistics and refinement.", "",
+                               "_reflns_Friedel_fraction is defined as the number of unique",
+                               "Friedel pairs measured divided by the number that would be",
+                               "possible theoretically, ignoring centric projections and", "systematic absences.", ";"})
+      CIF_OUT(l);
+  }
+  for (std::string_view s : {"COMPUTER_PROGRAMS", "REFINEMENT_INFO"}) WRITE_CIF_FILE(s);
+  CIF_OUT(item("_refine_ls_weighting_details", ""));
+  CIF_OUT(std::string(8, ' ') + weighting_value(P.refine_ls_weighting_details.view()));
+  items({{"_atom_sites_solution_primary", P.atom_sites_solution_primary.tstr()},
+         {"_atom_sites_solution_secondary", P.atom_sites_solution_secondary.tstr()},
+         {"_atom_sites_solution_hydrogens", P.atom_sites_solution_hydrogens.tstr()},
+         {"_refine_ls_hydrogen_treatment", P.refine_ls_hydrogen_treatment.tstr()},
+         {"_refine_ls_extinction_method", P.refine_ls_extinction_method.tstr()},
+         {"_refine_ls_extinction_coef", P.refine_ls_extinction_coef.tstr()},
+         {"_refine_ls_number_reflns", P.refine_ls_number_reflns.tstr()},
+         {"_refine_ls_number_parameters", P.refine_ls_number_parameters.tstr()},
+         {"_refine_ls_number_restraints", P.refine_ls_number_restraints.tstr()},
+         {"_refine_ls_R_factor_all", P.refine_ls_R_factor_all.tstr()},
+         {"_refine_ls_R_factor_gt", P.refine_ls_R_factor_gt.tstr()},
+         {"_refine_ls_wR_factor_ref", P.refine_ls_wR_factor_ref.tstr()},
+         {"_refine_ls_wR_factor_gt", P.refine_ls_wR_factor_gt.tstr()},
+         {"_refine_ls_goodness_of_fit_ref", P.refine_ls_goodness_of_fit_ref.tstr()},
+         {"_refine_ls_restrained_S_all", P.refine_ls_restrained_S_all.tstr()},
+         {"_refine_ls_shift/su_max", P.refine_ls_shift_su_max.tstr()},
+         {"_refine_ls_shift/su_mean", P.refine_ls_shift_su_mean.tstr()},
+         {"_refine_diff_density_max", P.refine_diff_density_max.tstr()},
+         {"_refine_diff_density_min", P.refine_diff_density_min.tstr()},
+         {"_refine_diff_density_rms", P.refine_diff_density_rms.tstr()}});
   if (rtrim(P.refine_ls_abs_structure_Flack.view()) != "?") {
     CIF_OUT(item("_refine_ls_abs_structure_details", ""));
     const int n = std::min<int>(P.refine_ls_abs_structure_details_lines,
@@ -644,11 +781,13 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
       for (const std::string& t : text) CIF_OUT(t.rfind(';', 0) == 0 ? " " + t : t);
       CIF_OUT(";");
     }
-    items({{"_refine_ls_abs_structure_Flack", &P.refine_ls_abs_structure_Flack}});
+    items({{"_refine_ls_abs_structure_Flack", P.refine_ls_abs_structure_Flack.tstr()}});
   }
   if (details) {
     WRITE_INFO("  > _chemical_formula_sum                           extracted from " + archive_inputs[0] + " [" +
                brtl::upper(rtrim(P.chemical_formula_sum.view())) + "]");
+    WRITE_INFO("  > _space group                           features extracted from " + archive_inputs[0] + " [" +
+               rtrim(SPG.HM_Symbol.view()) + "]");
   }
 
   // 15: the loops.
