@@ -378,11 +378,9 @@ void SET_ARCHIVE_INPUT_LIST(int first) {
       continue;
     list.push_back(a.substr(0, a.find('.')) + ".cif");
   }
-  archive_details = true;
-  for (int i = 1; i <= nb_cmd_arg; ++i) {
-    const std::string u = brtl::upper(std::string(brtl::trim(cmd_arg[static_cast<std::size_t>(i)])));
-    if (u == "NO_DETAILS" || u == "NO_OUT") archive_details = false;
-  }
+  // The options are taken off the command line when it is read: NO_DETAILS
+  // and NO_OUT have switched the details off by now.
+  archive_details = ON_SCREEN;
   if (list.size() == 1) list.emplace_back("import.cif");
   if (!list.empty()) archive_inputs = list;
 }
