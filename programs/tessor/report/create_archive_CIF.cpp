@@ -99,9 +99,11 @@ std::size_t left_part(const std::string& w) {
 }
 
 // Rows laid out in columns: the numbers of a column line up on their
-// decimal point, every other value is left-aligned; a column is as wide as
-// its widest value, so nothing is ever cut.
-std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>>& rows) {
+// decimal point, every other value is left-aligned.  A column takes at
+// least its field width of `fields` (none when absent) and always its widest
+// value and one blank, so nothing is ever cut or run together.
+std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>>& rows,
+                                      const std::vector<std::size_t>& fields = {}) {
   const std::size_t n = rows.empty() ? 0 : rows[0].size();
   std::vector<std::size_t> left(n, 0), right(n, 0), width(n, 0);
   for (const auto& r : rows)
@@ -113,7 +115,7 @@ std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>
   for (const auto& r : rows)
     for (std::size_t c = 0; c < n; ++c) {
       const std::size_t w = numeric(r[c]) ? left[c] + right[c] : r[c].size();
-      width[c] = std::max({width[c], w, left[c] + right[c]});
+      width[c] = std::max({width[c], w + 1, left[c] + right[c] + 1, c < fields.size() ? fields[c] : 0});
     }
   std::vector<std::string> out;
   for (const auto& r : rows) {
@@ -121,11 +123,72 @@ std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>
     for (std::size_t c = 0; c < n; ++c) {
       std::string cell = numeric(r[c]) ? std::string(left[c] - left_part(r[c]), ' ') + r[c] : r[c];
       cell.resize(width[c], ' ');
-      line += (c ? " " : "") + cell;
+      line += cell;
     }
     out.push_back(rtrim(line));
   }
   return out;
+}
+
+// The field widths of the completed archive's loops by item name: five
+// columns for a label (four in the displacement loop), thirteen for a
+// coordinate, a displacement parameter or an angle (one more for a torsion
+// angle), the symmetry codes after them.
+std::vector<std::size_t> archive_fields(const std::vector<std::string>& names) {
+  static const std::vector<std::pair<std::string_view, std::size_t>> widths = {
+      {"_atom_type_symbol", 4},
+      {"_atom_type_description", 4},
+      {"_atom_type_scat_dispersion_real", 9},
+      {"_atom_type_scat_dispersion_imag", 8},
+      {"_atom_site_label", 5},
+      {"_atom_site_type_symbol", 3},
+      {"_atom_site_fract_x", 13},
+      {"_atom_site_fract_y", 13},
+      {"_atom_site_fract_z", 13},
+      {"_atom_site_U_iso_or_equiv", 13},
+      {"_atom_site_aniso_label", 4},
+      {"_atom_site_aniso_U_11", 13},
+      {"_atom_site_aniso_U_22", 13},
+      {"_atom_site_aniso_U_33", 13},
+      {"_atom_site_aniso_U_23", 13},
+      {"_atom_site_aniso_U_13", 13},
+      {"_atom_site_aniso_U_12", 13},
+      {"_geom_bond_atom_site_label_1", 5},
+      {"_geom_bond_atom_site_label_2", 5},
+      {"_geom_bond_distance", 12},
+      {"_geom_bond_site_symmetry_2", 12},
+      {"_geom_angle_atom_site_label_1", 5},
+      {"_geom_angle_atom_site_label_2", 5},
+      {"_geom_angle_atom_site_label_3", 5},
+      {"_geom_angle", 13},
+      {"_geom_angle_site_symmetry_1", 8},
+      {"_geom_angle_site_symmetry_3", 8},
+      {"_geom_torsion_atom_site_label_1", 5},
+      {"_geom_torsion_atom_site_label_2", 5},
+      {"_geom_torsion_atom_site_label_3", 5},
+      {"_geom_torsion_atom_site_label_4", 5},
+      {"_geom_torsion", 14},
+      {"_geom_torsion_site_symmetry_1", 8},
+      {"_geom_torsion_site_symmetry_2", 8},
+      {"_geom_torsion_site_symmetry_3", 8},
+      {"_geom_torsion_site_symmetry_4", 8},
+      {"_geom_hbond_atom_site_label_D", 5},
+      {"_geom_hbond_atom_site_label_H", 5},
+      {"_geom_hbond_atom_site_label_A", 5},
+      {"_geom_hbond_distance_DH", 12},
+      {"_geom_hbond_distance_HA", 12},
+      {"_geom_hbond_distance_DA", 12},
+      {"_geom_hbond_angle_DHA", 12},
+      {"_geom_hbond_site_symmetry_A", 6},
+  };
+  std::vector<std::size_t> f;
+  for (const std::string& name : names) {
+    std::size_t w = 0;
+    for (const auto& [n, width] : widths)
+      if (brtl::lower(name) == brtl::lower(n)) w = width;
+    f.push_back(w);
+  }
+  return f;
 }
 
 struct LoopKind {
@@ -909,7 +972,8 @@ std::size_t rows_end(const std::vector<std::string>& L, std::size_t i) {
 // The loop rows from `from` to `to` in aligned columns; rows whose number
 // of values differs from the first row's, and rows of more than 80 columns
 // when `limit80` is set, are copied as read.
-void write_aligned_rows(const std::vector<std::string>& L, std::size_t from, std::size_t to, bool limit80) {
+void write_aligned_rows(const std::vector<std::string>& L, std::size_t from, std::size_t to, bool limit80,
+                        const std::vector<std::size_t>& fields) {
   std::vector<std::vector<std::string>> rows;
   for (std::size_t i = from; i < to; ++i) rows.push_back(words_of(L[i]));
   bool even = !rows.empty();
@@ -918,7 +982,7 @@ void write_aligned_rows(const std::vector<std::string>& L, std::size_t from, std
     for (std::size_t i = from; i < to; ++i) CIF_OUT(L[i]);
     return;
   }
-  const std::vector<std::string> out = aligned_rows(rows);
+  const std::vector<std::string> out = aligned_rows(rows, fields);
   for (std::size_t k = 0; k < out.size(); ++k)
     CIF_OUT(limit80 && out[k].size() > 80 ? rtrim(L[from + k]) : out[k]);
 }
@@ -1056,6 +1120,15 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
     }
   }
 
+  // An archive without an operator loop gets the operators of the group its
+  // own symbol lines state, when no group is known yet.
+  if (!f.symop && SPG.Number == 0) {
+    CIF_TEXT own_lines;
+    own_lines.lines = L;
+    CIF_SYMMETRY sym = READ_CIF_SYMMETRY(own_lines);
+    if (sym.group.Number != 0) SPG = std::move(sym.group);
+  }
+
   const std::string final_name = Include_HKL_file ? "archive_tessor_hkl.cif" : "archive_tessor.cif";
   const std::string part_name = open_part(final_name);
   const std::string frame = "#" + std::string(76, '-') + "#";
@@ -1100,7 +1173,7 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
       if (alone(l, name)) i += value_lines_after(L, i);
       continue;
     }
-    if (contains(l, "_cell_length_a") && !f.symop) {
+    if (contains(l, "_cell_length_a") && !f.symop && SPG.Multiplicity > 0) {
       CIF_OUT("loop_");
       CIF_OUT("_space_group_symop_operation_xyz");
       const int n = std::min<int>(SPG.Multiplicity, static_cast<int>(SPG.SymopSymb.size()));
@@ -1173,11 +1246,19 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
                               contains(l, "_geom_hbond_site_symmetry_A");
     if (loop_trigger) {
       CIF_OUT(l);
+      // The loop's item names, those before the trigger line included.
+      std::size_t head = i;
+      while (head > 0 && brtl::trim(L[head - 1]).substr(0, 1) == "_") --head;
       std::size_t j = i + 1;
       while (j < L.size() && brtl::trim(L[j]).substr(0, 1) == "_") CIF_OUT(L[j++]);
+      std::vector<std::string> names;
+      for (std::size_t k = head; k < j; ++k) {
+        const std::string_view h = brtl::trim(L[k]);
+        names.emplace_back(h.substr(0, h.find_first_of(" \t")));
+      }
       const std::size_t end = rows_end(L, j);
       const bool site_loop = alone(l, "_atom_site_label") || contains(l, "_atom_site_aniso_label");
-      write_aligned_rows(L, j, end, site_loop && !CIF_format80);
+      write_aligned_rows(L, j, end, site_loop && !CIF_format80, archive_fields(names));
       CIF_OUT("");
       i = end - 1;
       continue;

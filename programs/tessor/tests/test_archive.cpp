@@ -481,9 +481,60 @@ TEST_F(OutsideArchive, SmallArchiveWithoutHydrogensOrSymmetryLoop) {
   for (const char* gone : {"_atom_sites_solution_hydrogens", "_refine_ls_hydrogen_treatment",
                            "_iucr_refine_instructions_details", "data_global"})
     EXPECT_EQ(a.find(gone), std::string::npos) << gone;
-  // A six-character label is kept whole: the columns widen.
-  EXPECT_NE(a.find("\nNa1abc Na 0   0   0\nCl1    Cl 0.5 0.5 0.5\n"), std::string::npos) << a;
+  // Fields of 5 columns for the label, 3 for the type and 13 for each
+  // coordinate; a six-character label is kept whole: its column widens.
+  EXPECT_NE(a.find("\nNa1abc Na 0            0            0\nCl1    Cl 0.5          0.5          0.5\n"),
+            std::string::npos)
+      << a;
   EXPECT_NE(a.find("\n_cell_length_a 5.64\n"), std::string::npos);
+}
+
+// An archive without an operator loop gets the operators of the group its
+// own symbol (or Hall symbol) names; its bond rows take fields of 5, 5, 12,
+// 12 and 12 columns, widened for a longer value.
+TEST_F(OutsideArchive, OperatorsFromTheArchivesSymbolAndBondFields) {
+  const std::string body =
+      "_cell_length_a 5.1\n_cell_length_b 6.2\n_cell_length_c 7.3\n_cell_angle_beta 101.5\n"
+      "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+      "_geom_bond_site_symmetry_2\n_geom_bond_publ_flag\n"
+      "C1 C2 1.523(3) . ?\nC2 O1 10.12(2) 2_655 ?\nC10AB C2 1.400(4) . ?\n\n";
+  // The operators of P 1 21/c 1 (International Tables, unique axis b).
+  const std::vector<std::string> p21c = {"-x,-y,-z", "-x,y+1/2,-z+1/2", "x,-y+1/2,z+1/2", "x,y,z"};
+  for (const std::string symbol : {"_space_group_name_H-M_alt 'P 21/c'", "_space_group_name_Hall '-P 2ybc'"}) {
+    write_file("archive.cif", banners + "data_x\n" + symbol + "\n" + body);
+    auto r = run_tessor({"archive.cif"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string a = read_file("archive_tessor.cif");
+    const auto v = lines_of(a);
+    auto at = std::find(v.begin(), v.end(), "_space_group_symop_operation_xyz");
+    ASSERT_NE(at, v.end()) << symbol << "\n" << a;
+    ASSERT_EQ(at[-1], "loop_");
+    std::vector<std::string> ops;
+    for (auto k = at + 1; k != v.end() && k->size() > 2 && k->front() == '\''; ++k) {
+      std::string o;
+      for (char c : k->substr(1, k->size() - 2))
+        if (c != ' ') o += c;
+      ops.push_back(o);
+    }
+    std::sort(ops.begin(), ops.end());
+    EXPECT_EQ(ops, p21c) << symbol << "\n" << a;
+    // The loop stands before the cell.
+    EXPECT_NE(a.find("\n \n_cell_length_a 5.1\n"), std::string::npos) << a;
+    const std::vector<std::string> rows = {"C1    C2    1.523(3)   .           ?",
+                                           "C2    O1   10.12(2)    2_655       ?",
+                                           "C10AB C2    1.400(4)   .           ?"};
+    auto flag = std::find(v.begin(), v.end(), "_geom_bond_publ_flag");
+    ASSERT_NE(flag, v.end());
+    EXPECT_EQ(std::vector<std::string>(flag + 1, flag + 4), rows) << a;
+  }
+  // An archive with its own operators gets no second loop.
+  write_file("archive.cif", banners + "data_x\n_space_group_name_H-M_alt 'P 21/c'\nloop_\n"
+                                      "_space_group_symop_operation_xyz\n'x, y, z'\n'-x, y+1/2, -z+1/2'\n"
+                                      "'-x, -y, -z'\n'x, -y+1/2, z+1/2'\n\n" + body);
+  auto r = run_tessor({"archive.cif"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string a = read_file("archive_tessor.cif");
+  EXPECT_EQ(a.find("_space_group_symop_operation_xyz"), a.rfind("_space_group_symop_operation_xyz")) << a;
 }
 
 }  // namespace
