@@ -118,6 +118,9 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& text);
 // being built also the data-collection, data-reduction and refinement items,
 // the hydrogen treatment and the absolute-structure text.
 inline bool create_archive = false;
+// The operators the refinement CIF of an archive lists, in its order and
+// form; the archive's symmetry loop writes them in place of the group's.
+inline std::vector<std::string> archive_operators;
 void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& text);
 // "constr", or "mixed" when a hydrogen atom of the atom-site loop carries a
 // calc flag not beginning with "c"; unchanged when the file has no atom-site

@@ -747,6 +747,13 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     if (rtrim(CIF_PARAMETER.refine_ls_abs_structure_Flack.view()) != "?")
       CIF_OUT("_chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.'");
   }
+  {
+    // The operators as the refinement CIF lists them, at most as many as
+    // the group has.
+    archive_operators = READ_CIF_SYMMETRY(first).operators;
+    if (SPG.Number != 0 && static_cast<int>(archive_operators.size()) > SPG.Multiplicity)
+      archive_operators.resize(static_cast<std::size_t>(SPG.Multiplicity));
+  }
   for (std::string_view s : {"UNIT_CELL_INFO", "SPACE_GROUP", "CELL_PARAM_ESD", "CIF_THMIN,CIF_THMAX"})
     WRITE_CIF_FILE(s);
   const CIF_PARAMETER_TYPE& P = CIF_PARAMETER;

@@ -84,6 +84,11 @@ TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
   EXPECT_NE(a.find("# Experimenter      : B. Experimenter"), std::string::npos);
   // The quotes of the device type go, its letters stay.
   EXPECT_NE(a.find("# Instrument        : D8 VENTURE "), std::string::npos);
+  // The operators as the source lists them, in its order.
+  EXPECT_NE(a.find("\n  _space_group_symop_operation_xyz\n'x, y, z'\n'-x+1/2, -y, z+1/2'\n'-x, y+1/2, -z+1/2'\n"
+                   "'x+1/2, -y+1/2, -z'\n\n"),
+            std::string::npos)
+      << a;
   // The input's moiety is kept; the sum is written with cased symbols.
   EXPECT_NE(a.find("_chemical_formula_moiety              'C17 H18 N4 O4, H2 O'"), std::string::npos);
   // Refinement and data-collection values of the source.
