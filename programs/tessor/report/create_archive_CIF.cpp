@@ -688,6 +688,14 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   CIF_OUT("");
   CIF_OUT("");
 
+  // 12: the authors' block; two blocks of one name would make the file
+  // unreadable.
+  if (CIF_author) {
+    WRITE_CIF_AUTHOR(brtl::lower(brtl::trim(sample)) == "global" ? "global_author" : "global");
+    WRITE_CIF_TEXT();
+    CIF_OUT("");
+  }
+
   // 14: the data block.
   CIF_OUT(CIF_BLOCK_LINE(sample, "archive"));
   CIF_OUT("");

@@ -354,6 +354,29 @@ TEST_F(Archive, FacilityOperatorAndCrystallographers) {
   EXPECT_EQ(read_file("tessor_archive.cif").find("crystallographer details"), std::string::npos);
 }
 
+// CIFDEP puts the authors' block before the structure's block; a sample
+// named "global" keeps its block name and the authors' block takes another.
+TEST_F(Archive, AuthorsBlockWithCifdep) {
+  settings("[USER]\nname = Smith\nfirst_name = Ann\n");
+  write_file("job.cif", refinement);
+  write_file("job.res", res);
+  for (const auto& [sample, authors] : {std::pair<std::string, std::string>{"xr42", "data_global"},
+                                        {"global", "data_global_author"}}) {
+    std::string import = import_cif;
+    import.replace(import.find("xr42"), 4, sample);
+    write_file("import.cif", import);
+    auto r = run_tessor({"CREATE_ARCHIVE", "CIFDEP"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string a = read_file("tessor_archive.cif");
+    const std::size_t at = a.find("\n" + authors + "\n"), block = a.find("\ndata_" + sample + "\n");
+    ASSERT_NE(at, std::string::npos) << a.substr(0, 3000);
+    ASSERT_NE(block, std::string::npos);
+    EXPECT_LT(at, block);
+    EXPECT_NE(a.find("\n_publ_contact_author_name           'Smith, Ann'\n"), std::string::npos);
+    EXPECT_LT(a.find("_publ_contact_author_name"), block);
+  }
+}
+
 TEST(ArchiveDate, LongFormKeepsFourDigitYears) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"15/01/19", "15 janvier 2019"},     {"15/01/2019", "15 janvier 2019"}, {"3/12/1999", "3 decembre 1999"},
