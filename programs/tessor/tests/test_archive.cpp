@@ -565,4 +565,30 @@ TEST_F(OutsideArchive, OperatorsFromTheArchivesSymbolAndBondFields) {
   EXPECT_EQ(a.find("_space_group_symop_operation_xyz"), a.rfind("_space_group_symop_operation_xyz")) << a;
 }
 
+// The atom-site rows of a SHELXL archive: label 5, type 3, coordinates
+// and U 13 columns each, then adp type 5, occupancy 2, multiplicity 2, calc
+// flag 5, refinement flags 3, disorder assembly and group 2; a negative
+// value starts one column to the left, a longer one widens its column.
+TEST_F(OutsideArchive, AtomSiteRowsTakeTheirFields) {
+  std::string cif = banners + "data_x\n_space_group_name_H-M_alt 'P 1'\nloop_\n_atom_site_label\n";
+  for (const char* n : {"type_symbol", "fract_x", "fract_y", "fract_z", "U_iso_or_equiv", "adp_type", "occupancy",
+                        "symmetry_multiplicity", "calc_flag", "refinement_flags", "disorder_assembly",
+                        "disorder_group"})
+    cif += std::string("_atom_site_") + n + "\n";
+  cif += "C1 C 0.1234(5) -0.1234(5) 0.5 0.0122(5) Uani 1 1 d . . .\n"
+         "O1A O -0.1234(5) 0.25 0.75 0.020 Uani 0.512(4) 1 d P A 1\n\n";
+  write_file("archive.cif", cif);
+  auto r = run_tessor({"archive.cif"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const auto v = lines_of(read_file("archive_tessor.cif"));
+  auto at = std::find(v.begin(), v.end(), "_atom_site_disorder_group");
+  ASSERT_NE(at, v.end());
+  const std::vector<std::string> rows = {
+      std::string("C1   ") + "C  " + " 0.1234(5)   " + "-0.1234(5)   " + "0.5          " + "0.0122(5)    " + "Uani " +
+          "1        " + "1 " + "d    " + ".  " + ". " + ".",
+      std::string("O1A  ") + "O  " + "-0.1234(5)   " + " 0.25        " + "0.75         " + "0.020        " + "Uani " +
+          "0.512(4) " + "1 " + "d    " + "P  " + "A " + "1"};
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 3), rows);
+}
+
 }  // namespace
