@@ -275,6 +275,11 @@ void WindowClose() {
 void WindowOpenChild(int& handle, const ChildWindow& spec) {
   ensure_started();
   State& s = state();
+  if (s.refused_windows > 0) {  // the platform made no window
+    --s.refused_windows;
+    handle = -1;
+    return;
+  }
   int h = 1;
   while (window(h) || s.frame_closed.count(h)) ++h;
   int width = spec.width > 0 ? spec.width : screen_size(false) / 2;

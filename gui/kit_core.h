@@ -101,6 +101,13 @@ void WTimedWait(int milliseconds);
 // others are always delivered.
 void WMessageEnable(int itype, bool on);
 
+// A repeating timer: every `milliseconds` a TimerExpired message with
+// value1 = `id` (win 0) is queued, while TimerExpired is switched on.  A
+// new call for the same id restarts it with the new interval; 0 (or less)
+// stops it.  In test mode the timer never fires by itself:
+// kit::test::tick_timer stands for one expiry.
+void WMessageTimer(int milliseconds, int id = 1);
+
 // Main window.
 struct MainWindow {
   int flags = 0;
@@ -129,6 +136,7 @@ struct ChildWindow {
   int height = UseDefault;  // pixels; default: half the screen height
   std::string title{};
 };
+// A window that cannot be made leaves handle at -1 and opens nothing.
 void WindowOpenChild(int& handle, const ChildWindow& spec);
 // Closes a child window; a handle that names no open window is ignored
 // (a handle whose window the user closed is freed for reuse).

@@ -24,9 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <tuple>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <charconv>
 #include <cmath>
@@ -289,6 +291,10 @@ std::string value_text(const FieldSlot& s) {
     case FieldKind::Menu: return std::to_string(static_cast<QComboBox*>(w)->currentIndex() + 1);
     case FieldKind::List: return std::to_string(static_cast<QListWidget*>(w)->currentRow() + 1);
     case FieldKind::Text: return static_cast<QPlainTextEdit*>(w)->toPlainText().toStdString();
+    case FieldKind::Tree: {
+      const QTreeWidgetItem* it = static_cast<QTreeWidget*>(w)->currentItem();
+      return std::to_string(it ? it->data(0, Qt::UserRole).toInt() : 0);
+    }
     case FieldKind::Trackbar: return std::to_string(static_cast<QSlider*>(w)->value());
     case FieldKind::Progress: return std::to_string(static_cast<QProgressBar*>(w)->value());
     case FieldKind::Grid: {
@@ -336,6 +342,14 @@ std::string fields_text(const Loaded& d) {
   return r;
 }
 
+// The item of a tree with this identifier (none for 0 or an unknown one).
+QTreeWidgetItem* tree_item(QTreeWidget* t, int id) {
+  if (id == 0) return nullptr;
+  for (QTreeWidgetItemIterator it(t); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole).toInt() == id) return *it;
+  return nullptr;
+}
+
 // Sets a field from a text as the user would (a test answer).
 bool set_from_text(Loaded& d, int field, const std::string& text) {
   auto it = d.fields.find(field);
@@ -372,6 +386,14 @@ bool set_from_text(Loaded& d, int field, const std::string& text) {
       if (!parse_int(text, n)) return false;
       static_cast<QSlider*>(w)->setValue(n);
       return true;
+    case FieldKind::Tree: {
+      if (!parse_int(text, n)) return false;
+      auto* t = static_cast<QTreeWidget*>(w);
+      QTreeWidgetItem* it = tree_item(t, n);
+      if (n != 0 && !it) return false;
+      t->setCurrentItem(it);
+      return true;
+    }
     default: return false;
   }
 }
@@ -509,6 +531,14 @@ QWidget* make_widget(Loaded& d, FieldSlot& s, QWidget* parent) {
     case FieldKind::Tabs: w = new QTabWidget(parent); break;
     case FieldKind::Group: w = new QGroupBox(q(f.text), parent); break;
     case FieldKind::OpenGL: w = make_opengl_field(dialog, parent); break;
+    case FieldKind::Tree: {
+      auto* e = new QTreeWidget(parent);
+      e->setHeaderHidden(true);
+      e->setColumnCount(1);
+      QObject::connect(e, &QTreeWidget::currentItemChanged, e, changed);
+      w = e;
+      break;
+    }
   }
   w->setProperty("kit_field", id);
   return w;
@@ -655,7 +685,17 @@ bool take_answer(int id, DialogAnswer& a) {
   return true;
 }
 
-void apply_answer(Loaded& d, const DialogAnswer& a) {
+// A change typed by the user into `field`, with the focus on it.
+void report_change(int dialog, int field) {
+  WIN_MESSAGE m;
+  m.win = dialog;
+  m.value1 = m.value2 = field;
+  post(FieldChanged, m);
+}
+
+// With `report`, every field and cell the answer types is reported once as
+// a change (the user's typing), whatever the kind of its widget.
+void apply_answer(Loaded& d, const DialogAnswer& a, bool report = false) {
   for (const auto& [field, text] : a.set) {
     // A field of a page is answered through the dialog that holds it.
     Loaded* owner = &d;
@@ -663,11 +703,21 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
       for (auto& [pid, p] : loaded())
         if (p.parent == d.spec.id && p.fields.count(field)) owner = &p;
     const bool keep = owner->updating;
-    owner->updating = d.modal_running;  // inside a modal dialog no change is reported
+    auto slot_it = owner->fields.find(field);
+    const std::string before = slot_it != owner->fields.end() && slot_it->second.widget ? value_text(slot_it->second) : "";
+    owner->updating = true;  // the change is reported below, once, as the user's
     if (!set_from_text(*owner, field, text))
       test::fail("dialog " + std::to_string(d.spec.id) + ": the answer cannot set field " + std::to_string(field) +
                  " to \"" + text + "\"");
     owner->updating = keep;
+    // With `report` every typed field counts as the user's typing; otherwise,
+    // outside a modal dialog, a changed value is reported as the user's edit
+    // (the field took the focus and its value changed).
+    if (report)
+      report_change(d.spec.id, field);
+    else if (!d.modal_running && slot_it != owner->fields.end() && slot_it->second.widget &&
+             value_text(slot_it->second) != before)
+      report_change(owner->spec.id, field);
   }
   for (const auto& c : a.cells) {
     int field = c.field;
@@ -697,6 +747,7 @@ void apply_answer(Loaded& d, const DialogAnswer& a) {
     else
       cell_item->setText(QString::fromUtf8(c.text.c_str()));
     d.updating = keep;
+    if (report) report_change(d.spec.id, field);
   }
 }
 
@@ -1143,11 +1194,64 @@ void WDialogClearField(int field) {
     else if (auto* e = qobject_cast<QLabel*>(w)) e->clear();
     else if (auto* e = qobject_cast<QComboBox*>(w)) e->clear();
     else if (auto* e = qobject_cast<QListWidget*>(w)) e->clear();
+    else if (auto* e = qobject_cast<QTreeWidget*>(w)) e->clear();
     else if (qobject_cast<QTableWidget*>(w)) set_rows(*s, 0);
     else if (auto* e = qobject_cast<QSpinBox*>(w)) e->setValue(e->minimum());
     else if (auto* e = qobject_cast<QDoubleSpinBox*>(w)) e->setValue(e->minimum());
     else if (auto* e = qobject_cast<QCheckBox*>(w)) e->setChecked(false);
   });
+}
+
+namespace {
+QTreeWidget* tree_of(const char* call, int field) {
+  FieldSlot* s = detail::slot(call, field);
+  if (!s) return nullptr;
+  auto* t = qobject_cast<QTreeWidget*>(s->widget.data());
+  if (!t) detail::wrong_kind(call, field);
+  return t;
+}
+}  // namespace
+
+void WDialogTreeAdd(int field, int parent, int item, std::string_view text) {
+  QTreeWidget* t = tree_of("WDialogTreeAdd", field);
+  if (!t) return;
+  QTreeWidgetItem* up = detail::tree_item(t, parent);
+  if (item == 0 || detail::tree_item(t, item) || (parent != 0 && !up)) {
+    test::fail("WDialogTreeAdd: field " + std::to_string(field) + ": item " + std::to_string(item) +
+               (item != 0 && detail::tree_item(t, item) ? " exists already" : parent != 0 && !up ? ": no parent " + std::to_string(parent) : " is 0"));
+    return;
+  }
+  detail::quietly([&] {
+    auto* it = up ? new QTreeWidgetItem(up) : new QTreeWidgetItem(t);
+    it->setText(0, detail::q(trim_right(text)));
+    it->setData(0, Qt::UserRole, item);
+    if (up) up->setExpanded(true);
+  });
+}
+
+void WDialogGetTreeSelected(int field, int& item) {
+  QTreeWidget* t = tree_of("WDialogGetTreeSelected", field);
+  if (!t) return;
+  const QTreeWidgetItem* it = t->currentItem();
+  item = it ? it->data(0, Qt::UserRole).toInt() : 0;
+}
+
+void WDialogPutTreeSelected(int field, int item) {
+  QTreeWidget* t = tree_of("WDialogPutTreeSelected", field);
+  if (!t) return;
+  detail::quietly([&] { t->setCurrentItem(detail::tree_item(t, item)); });
+}
+
+std::vector<TreeItem> WDialogGetTreeItems(int field) {
+  std::vector<TreeItem> out;
+  QTreeWidget* t = tree_of("WDialogGetTreeItems", field);
+  if (!t) return out;
+  for (QTreeWidgetItemIterator it(t); *it; ++it) {
+    const QTreeWidgetItem* up = (*it)->parent();
+    out.push_back({(*it)->data(0, Qt::UserRole).toInt(), up ? up->data(0, Qt::UserRole).toInt() : 0,
+                   (*it)->text(0).toStdString()});
+  }
+  return out;
 }
 
 void WDialogSetTab(int field, int page_dialog) {
@@ -1396,6 +1500,64 @@ int WDialogWaitButton(int dialog) {
     if (itype == PushButton && msg.win == dialog) return msg.value1;
     if (itype == CloseRequest && msg.win == dialog) return 2;
   }
+}
+
+// The loop of a semi-modeless dialog: the next message of any kind; in test
+// mode, when nothing is waiting, the dialog's next queued answer is what the
+// user does now (`report_typing`: each typed field counts as a change).
+static void dialog_message(int dialog, int& itype, WIN_MESSAGE& msg, bool report_typing) {
+  ensure_started();
+  State& s = state();
+  itype = NoMessage;
+  msg = WIN_MESSAGE{};
+  while (true) {
+    pump(false);
+    if (!s.queue.empty() || !s.test_mode) {
+      WMessage(itype, msg);
+      return;
+    }
+    Loaded* d = find_dialog(dialog);
+    DialogAnswer a;
+    if (!d || !take_answer(dialog, a)) {
+      test::fail("dialog " + std::to_string(dialog) + " waits for the user without a queued answer");
+      itype = CloseRequest;
+      msg.win = dialog;
+      return;
+    }
+    apply_answer(*d, a, report_typing);
+    record_dialog(*d, true, a.press);
+    if (a.press) press(dialog, a.press);
+  }
+}
+
+void WDialogMessage(int dialog, int& itype, WIN_MESSAGE& msg) { dialog_message(dialog, itype, msg, false); }
+
+void WDialogWaitMessage(int dialog, int& itype, WIN_MESSAGE& msg) { dialog_message(dialog, itype, msg, true); }
+
+void WDialogTabState(int field, int page_dialog, int st) {
+  FieldSlot* s = slot("WDialogTabState", field);
+  if (!s) return;
+  auto* tabs = qobject_cast<QTabWidget*>(s->widget.data());
+  Loaded* page = find_dialog(page_dialog);
+  const int index = tabs && page ? tabs->indexOf(page->body) : -1;
+  if (index < 0) {
+    wrong_kind("WDialogTabState", field);
+    return;
+  }
+  tabs->setTabEnabled(index, st != FieldDisabled);
+}
+
+int WDialogGetTabState(int field, int page_dialog) {
+  FieldSlot* s = slot("WDialogGetTabState", field);
+  if (!s) return FieldDisabled;
+  auto* tabs = qobject_cast<QTabWidget*>(s->widget.data());
+  Loaded* page = find_dialog(page_dialog);
+  const int index = tabs && page ? tabs->indexOf(page->body) : -1;
+  if (index < 0) {
+    wrong_kind("WDialogGetTabState", field);
+    return FieldDisabled;
+  }
+  return tabs->isTabEnabled(index) ? FieldEnabled : FieldDisabled;
 }
 
 int WInfoError(int item) {

@@ -43,6 +43,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit_core.h"
+
 namespace kit {
 
 enum class FieldKind {
@@ -64,6 +66,7 @@ enum class FieldKind {
   Tabs,         // tab pages, each a registered dialog of its own (`tabs`)
   Group,        // a frame with a caption, for looks only
   OpenGL,       // an OpenGL drawing area (see kit_opengl.h)
+  Tree,         // a tree of items, each with a text and an identifier (see the tree calls below)
 };
 
 // A grid column: the kind of its cells (String, Integer, Real or CheckBox),
@@ -222,6 +225,25 @@ void WGridStateCell(int field, int column, int row, int state);
 int WGridGetStateCell(int field, int column, int row);
 void WGridState(int field, int column, int state);
 
+// Tree fields of the selected dialog.  Every item has a text and an
+// identifier of the program's choice, unique in the field (not 0); items
+// hang under a parent item (0: the top level) in the order added.  In test
+// answers and the transcript the field's value is the selected item's
+// identifier ("0": none); the user choosing an item is a field change.
+// WDialogClearField removes every item.  An unknown parent or a repeated
+// identifier is a test failure.
+void WDialogTreeAdd(int field, int parent, int item, std::string_view text);
+// The identifier of the selected item (0: none); selecting 0 clears the
+// selection.
+void WDialogGetTreeSelected(int field, int& item);
+void WDialogPutTreeSelected(int field, int item);
+// The items in display order (each parent before its children).
+struct TreeItem {
+  int item = 0, parent = 0;
+  std::string text{};
+};
+std::vector<TreeItem> WDialogGetTreeItems(int field);
+
 // The grid cell whose text the last cell read (WGridGetCellReal) found not
 // to be a number: true and its field, column and row; false when there is
 // none.  The query forgets the cell.
@@ -235,6 +257,22 @@ bool WInfoGridBadCell(int& field, int& column, int& row);
 // without a button only types; a missing answer is a test failure and
 // returns 2), so a test queues one answer per button the user presses.
 int WDialogWaitButton(int dialog);
+// The loop of a shown semi-modeless dialog that runs its own messages
+// (field changes, timer, expose): as WMessage, every message of every window
+// comes back.  In test mode, when no message is waiting, the dialog's next
+// queued answer is what the user does now: its fields are set and its
+// button is pressed (an answer without a button only types).  WDialogMessage
+// reports a changed value as FieldChanged (the field as value1 and value2,
+// when enabled); WDialogWaitMessage reports every typed field and cell, as
+// typing would.  No answer left is a test failure and gives CloseRequest of
+// the dialog, so the loop ends.  Both are one loop.
+void WDialogMessage(int dialog, int& itype, WIN_MESSAGE& msg);
+void WDialogWaitMessage(int dialog, int& itype, WIN_MESSAGE& msg);
+
+// A page of a Tabs field: enabled (FieldEnabled) or greyed out with its tab
+// (FieldDisabled); and the page's state.
+void WDialogTabState(int field, int page_dialog, int state);
+int WDialogGetTabState(int field, int page_dialog);
 
 // The kit's last error code, cleared by the query (item 1); 0 none.
 constexpr int ErrorNone = 0;

@@ -135,6 +135,7 @@ struct State {
   std::vector<test::Entry> transcript;
   int screen_width = 0;    // test overrides; 0: the real screen
   int screen_height = 0;
+  int refused_windows = 0;  // test: child windows the platform cannot make
   test::FailureHook hook = nullptr;
 };
 
@@ -144,6 +145,8 @@ void ensure_started();
 void pump(bool wait);
 // Queues a kit message unless its type is switched off.
 void post(int itype, const WIN_MESSAGE& msg);
+// Stops every timer of WMessageTimer (kit_timer.cpp).
+void stop_timers();
 
 // Mouse buttons as the kit numbers them (1 left, 2 middle, 3 right; the
 // first one held for a move, 0 none) and the message of a mouse event over

@@ -156,6 +156,8 @@ void close_by_frame(int handle) {
   pump(false);
 }
 
+void refuse_child_windows(int count) { state().refused_windows = count; }
+
 void set_screen_size(int width, int height) {
   state().screen_width = width;
   state().screen_height = height;
@@ -296,6 +298,7 @@ void reset() {
   }
   reset_dialogs();
   reset_files();
+  stop_timers();
   pump(false);
   s.windows.clear();
   s.frame_closed.clear();
@@ -311,6 +314,7 @@ void reset() {
   s.error_code = 0;
   s.screen_width = 0;
   s.screen_height = 0;
+  s.refused_windows = 0;
   s.hook = nullptr;
   reset_disabled();
   // The recorded drawing and the graphics state belong to the windows just

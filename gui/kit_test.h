@@ -99,8 +99,17 @@ void set_print_folder(std::string_view folder);
 // that prints a picture of its own writes its test PDF there.
 std::string print_folder();
 
+// One expiry of the running timer `id` (WMessageTimer): queues its
+// TimerExpired message; false (nothing queued) when that timer is stopped.
+bool tick_timer(int id = 1);
+// The interval of timer `id` in milliseconds, 0 when it is stopped.
+int timer_interval(int id = 1);
+
 // Closes a window as the user does through its frame.
 void close_by_frame(int handle);
+
+// The next `count` child windows cannot be made (WindowOpenChild gives -1).
+void refuse_child_windows(int count);
 
 // Replaces the screen size reported by WInfoScreen (0 restores the real one).
 void set_screen_size(int width, int height);
@@ -181,7 +190,7 @@ struct Failure : std::runtime_error {
 [[noreturn]] void throwing_failure_hook(const std::string& what);
 
 // Closes every window, empties the message and answer queues and the
-// transcript, restores the screen size and the default hook, and clears the
+// transcript, stops the timers, restores the screen size and the default hook, and clears the
 // recorded drawing and the graphics state (draw::reset, pg::reset).
 void reset();
 

@@ -22,6 +22,8 @@ CELLS = [
     ("ortho_c", (5.2, 9.1, 4.3, 90, 90, 90), "C m m m", 1.0, 4),
     ("mono_p", (6.1, 7.3, 8.4, 90, 104.5, 90), "P 1 2/m 1", 1.1, 4),
     ("tric_p", (5.3, 6.2, 7.4, 81.0, 97.0, 106.0), "P -1", 1.1, 4),
+    # A small primitive cell for the report's golden text (few spots).
+    ("ortho_p", (3.9, 4.7, 6.1, 90, 90, 90), "P m m m", 1.6, 3),
 ]
 
 

@@ -38,6 +38,9 @@ struct Surface {
   // Area and units of the picture shown (for the mouse).
   float shown_area[4] = {0, 0, 1, 1};
   float shown_units[4] = {0, 0, 1, 1};
+  // Units fixed for the mouse (set_window_pointer_units).
+  bool pointer_fixed = false;
+  float pointer_units[4] = {0, 0, 1, 1};
 
   List& edit() {
     if (list.use_count() > 1) list = std::make_shared<List>(*list);
@@ -552,10 +555,25 @@ void window_pixels_to_units(int handle, float px, float py, float& x, float& y) 
   State st;
   std::copy(s.shown_area, s.shown_area + 4, st.area);
   std::copy(s.shown_units, s.shown_units + 4, st.units);
+  if (s.pointer_fixed) {
+    const float whole[4] = {0, 0, 1, 1};
+    std::copy(whole, whole + 4, st.area);
+    std::copy(s.pointer_units, s.pointer_units + 4, st.units);
+  }
   double dx, dy;
   detail::Mapping(st, w, h).unmap(px, py, dx, dy);
   x = static_cast<float>(dx);
   y = static_cast<float>(dy);
+}
+
+void set_window_pointer_units(int handle, float x1, float y1, float x2, float y2) {
+  if (!(x1 != x2) || !(y1 != y2) || !std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) ||
+      !std::isfinite(y2))
+    return;
+  Surface& s = window_surface(handle);
+  s.pointer_fixed = true;
+  const float u[4] = {x1, y1, x2, y2};
+  std::copy(u, u + 4, s.pointer_units);
 }
 
 // ---------------------------------------------------------------- bitmaps

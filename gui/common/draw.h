@@ -220,6 +220,10 @@ void units_to_pixels(float x, float y, float& px, float& py);
 // bitmap last put into it).  Used for the world coordinates of mouse
 // messages.
 void window_pixels_to_units(int handle, float px, float py, float& x, float& y);
+// Fixes the world units of window `handle`'s mouse messages to x1..x2 by
+// y1..y2 over the whole window, whatever is drawn into it afterwards (a
+// program whose mouse code works in one page frame).
+void set_window_pointer_units(int handle, float x1, float y1, float x2, float y2);
 
 // ---------------------------------------------------------------- images
 

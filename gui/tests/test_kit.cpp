@@ -122,6 +122,18 @@ TEST_F(Kit, ChildWindowHandlesAndTranscript) {
   EXPECT_EQ(kit::test::transcript()[3].height, kit::WInfoScreen(kit::ScreenHeight) / 2);
 }
 
+TEST_F(Kit, AChildWindowThatCannotBeMadeGivesMinusOne) {
+  int a = 5, b = 0;
+  kit::test::refuse_child_windows(1);
+  kit::WindowOpenChild(a, {.width = 400, .height = 400, .title = "Refused"});
+  EXPECT_EQ(a, -1);
+  EXPECT_EQ(kit::WindowCurrent(), 0);  // the current window stays
+  EXPECT_TRUE(kit::test::transcript_lines().empty());
+  kit::WindowOpenChild(b, {.title = "Next"});  // only the one was refused
+  EXPECT_EQ(b, 1);
+  EXPECT_TRUE(kit::WindowHandleOpen(b));
+}
+
 TEST_F(Kit, ChildClosedByFrameIsGoneAndReported) {
   int h = -1;
   kit::WindowOpenChild(h, {.title = "Info"});

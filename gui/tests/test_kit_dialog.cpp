@@ -4,6 +4,7 @@
 #include <QTableWidget>
 #include <QPushButton>
 #include <fstream>
+#include <tuple>
 
 #include "kit_fixture.h"
 
@@ -513,4 +514,103 @@ TEST_F(Kit, GridDialogLoopTakesOneAnswerPerButton) {
   EXPECT_NE(answered[0].find("press=1050"), std::string::npos);
   // No answer left: a failure, and the loop ends as Cancel.
   EXPECT_THROW(kit::WDialogWaitButton(110), kit::test::Failure);
+}
+
+// The own loop of a semi-modeless dialog with tab pages: each queued answer
+// is what the user does when nothing is waiting; its changed values (a page's
+// check box and menu) come as field changes of their page, an unchanged one
+// not at all; a disabled page greys out its tab.  No answer left ends the
+// loop with a close request.
+TEST_F(Kit, SemiModelessLoopTakesAnswersAsTheUsersEdits) {
+  kit::WDialogRegister({211, "Lines", 0, 0,
+                        {kit::Field{.id = 1114, .kind = FieldKind::CheckBox, .text = "Match"},
+                         kit::Field{.id = 1108, .kind = FieldKind::Menu, .text = "Style"}}});
+  kit::WDialogRegister({212, "Titles", 0, 0, {kit::Field{.id = 1286, .kind = FieldKind::String, .text = "Title"}}});
+  kit::WDialogRegister({210, "Preferences", 0, 0,
+                        {kit::Field{.id = 1075, .kind = FieldKind::Tabs, .tabs = {211, 212}},
+                         kit::Field{.id = 1, .kind = FieldKind::PushButton, .text = "Apply"},
+                         kit::Field{.id = 2, .kind = FieldKind::PushButton, .text = "Exit"}}});
+  kit::WDialogLoad(210);
+  kit::WDialogSelect(211);
+  kit::WDialogPutMenu(1108, {"-None-", "Solid", "Dotted"}, 2);
+  kit::WDialogSelect(210);
+  EXPECT_EQ(kit::WDialogGetTabState(1075, 212), kit::FieldEnabled);
+  kit::WDialogTabState(1075, 212, kit::FieldDisabled);
+  EXPECT_EQ(kit::WDialogGetTabState(1075, 212), kit::FieldDisabled);
+  EXPECT_THROW(kit::WDialogTabState(1, 212, kit::FieldEnabled), kit::test::Failure);
+
+  kit::test::queue_dialog(210, {{1114, "1"}, {1108, "2"}}, 0);  // the menu keeps its entry: no change
+  kit::test::queue_dialog(210, {{1108, "1"}, {1286, "Map"}}, 1);
+  kit::WMessageEnable(kit::FieldChanged, true);
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  std::vector<std::tuple<int, int, int, int>> seen;
+  for (int i = 0; i < 4; ++i) {
+    int itype = 0;
+    kit::WIN_MESSAGE m;
+    kit::WDialogMessage(210, itype, m);
+    seen.emplace_back(itype, m.win, m.value1, m.value2);
+  }
+  EXPECT_EQ(seen, (std::vector<std::tuple<int, int, int, int>>{{kit::FieldChanged, 211, 1114, 1114},
+                                                               {kit::FieldChanged, 211, 1108, 1108},
+                                                               {kit::FieldChanged, 212, 1286, 1286},
+                                                               {kit::PushButton, 210, 1, 0}}));
+  EXPECT_EQ(kit::test::dialog_field(212, 1286), "Map");
+  int itype = 0;
+  kit::WIN_MESSAGE m;
+  EXPECT_THROW(kit::WDialogMessage(210, itype, m), kit::test::Failure);
+  kit::test::set_failure_hook([](const std::string&) {});
+  kit::WDialogMessage(210, itype, m);
+  EXPECT_EQ(itype, kit::CloseRequest);
+  EXPECT_EQ(m.win, 210);
+}
+
+// A tree: items under their parents in the order added, the selected
+// item's identifier as the value of answers and of the transcript, and the
+// refusals of a repeated identifier and an unknown parent.
+TEST_F(Kit, TreeItemsSelectionAndAnswers) {
+  kit::WDialogRegister({115,
+                        "Regions",
+                        0,
+                        0,
+                        {kit::Field{.id = 1319, .kind = FieldKind::Tree},
+                         kit::Field{.id = 1322, .kind = FieldKind::PushButton, .text = "Delete"},
+                         kit::Field{.id = 1, .kind = FieldKind::PushButton, .text = "Return"}}});
+  kit::WDialogLoad(115);
+  kit::WDialogTreeAdd(1319, 0, 1000, "a.dat");
+  kit::WDialogTreeAdd(1319, 0, 2000, "b.dat   ");
+  kit::WDialogTreeAdd(1319, 1000, 1001, "( 1) region");
+  kit::WDialogTreeAdd(1319, 2000, 2101, "No excluded regions");
+  kit::WDialogTreeAdd(1319, 1000, 1002, "( 2) region");
+  const auto items = kit::WDialogGetTreeItems(1319);
+  ASSERT_EQ(items.size(), 5u);
+  const int want[][2] = {{1000, 0}, {1001, 1000}, {1002, 1000}, {2000, 0}, {2101, 2000}};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].item, want[i][0]);
+    EXPECT_EQ(items[i].parent, want[i][1]);
+  }
+  EXPECT_EQ(items[3].text, "b.dat");
+  int sel = -1;
+  kit::WDialogGetTreeSelected(1319, sel);
+  EXPECT_EQ(sel, 0);
+  kit::WDialogPutTreeSelected(1319, 1002);
+  kit::WDialogGetTreeSelected(1319, sel);
+  EXPECT_EQ(sel, 1002);
+  EXPECT_THROW(kit::WDialogTreeAdd(1319, 0, 1002, "again"), kit::test::Failure);
+  EXPECT_THROW(kit::WDialogTreeAdd(1319, 7, 3000, "orphan"), kit::test::Failure);
+  EXPECT_EQ(kit::WDialogGetTreeItems(1319).size(), 5u);
+
+  // The user picks an item and presses Delete: a field change, the button,
+  // and the answer in the transcript by the item's identifier.
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  kit::test::queue_dialog(115, {{1319, "2101"}}, 1322);
+  EXPECT_EQ(kit::WDialogWaitButton(115), 1322);
+  kit::WDialogSelect(115);
+  kit::WDialogGetTreeSelected(1319, sel);
+  EXPECT_EQ(sel, 2101);
+  const auto lines = kit::test::transcript_lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "answer dialog=115 press=1322 fields: 1319=\"2101\""), lines.end());
+  kit::WDialogClearField(1319);
+  EXPECT_TRUE(kit::WDialogGetTreeItems(1319).empty());
+  kit::WDialogGetTreeSelected(1319, sel);
+  EXPECT_EQ(sel, 0);
 }

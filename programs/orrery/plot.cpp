@@ -113,6 +113,34 @@ void Set_Plot_Units() {
   draw::set_units(lim[0] * scale - mx, lim[2] * scale - my, lim[1] * scale + mx, lim[3] * scale + my);
 }
 
+namespace {
+
+// The axis indicator and the title of the layer, in units of the whole area.
+void draw_plane_frame() {
+  State& s = S();
+  Draw_Plane_Axes();
+  // Title.
+  if (s.view_direction >= 1 && s.view_direction <= 3) {
+    static const char* names[3] = {"H= ", "K= ", "L= "};
+    s.plot_title = names[s.view_direction - 1] +
+                   std::string(brtl::trim(brtl::fmt::edit_i(s.layer_index[s.view_direction - 1], 4)));
+  } else if (s.view_direction == 4) {
+    s.plot_title = "View [uvw]= " + ints_left(s.zone_axis_uvw);
+  } else {
+    s.plot_title.clear();
+  }
+  const draw::State saved = draw::state();
+  draw::set_units(0, 0, 1, 1);
+  draw::set_justify(draw::JustRight);
+  draw::set_font(101, 1, 0.01f, 0.03f);
+  draw::set_colour(std::string_view("Yellow"));
+  draw::text(0.95f, 0.95f, s.plot_title);
+  draw::set_font(101, 0, 0.013333f, 0.033333f);
+  draw::restore_state(saved);
+}
+
+}  // namespace
+
 void Draw_Reciprocal_Plane() {
   State& s = S();
   const float ps = s.plot_scale;
@@ -120,6 +148,9 @@ void Draw_Reciprocal_Plane() {
   const Vec3f& u1 = s.plane_basis[0];
   const Vec3f& u2 = s.plane_basis[1];
   draw::clear();
+  // The frame first: the mouse reads the window in the units of the last
+  // figure drawn, which must be those of the lattice points.
+  draw_plane_frame();
   // Cell net.
   if (s.show_reciprocal_cell) {
     const float m1 = norm_r(u1, cell), m2 = norm_r(u2, cell);
@@ -207,25 +238,6 @@ void Draw_Reciprocal_Plane() {
       draw::circle(0.0f, 0.0f, std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]) * ps);
     }
   }
-  Draw_Plane_Axes();
-  // Title.
-  if (s.view_direction >= 1 && s.view_direction <= 3) {
-    static const char* names[3] = {"H= ", "K= ", "L= "};
-    s.plot_title = names[s.view_direction - 1] +
-                   std::string(brtl::trim(brtl::fmt::edit_i(s.layer_index[s.view_direction - 1], 4)));
-  } else if (s.view_direction == 4) {
-    s.plot_title = "View [uvw]= " + ints_left(s.zone_axis_uvw);
-  } else {
-    s.plot_title.clear();
-  }
-  const draw::State saved = draw::state();
-  draw::set_units(0, 0, 1, 1);
-  draw::set_justify(draw::JustRight);
-  draw::set_font(101, 1, 0.01f, 0.03f);
-  draw::set_colour(std::string_view("Yellow"));
-  draw::text(0.95f, 0.95f, s.plot_title);
-  draw::set_font(101, 0, 0.013333f, 0.033333f);
-  draw::restore_state(saved);
 }
 
 void Draw_Plane_Axes() {

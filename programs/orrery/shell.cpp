@@ -25,6 +25,7 @@
 #include "kit_test.h"
 #include "lattice.h"
 #include "plot.h"
+#include "profile.h"
 
 namespace orrery {
 
@@ -699,6 +700,7 @@ void Mouse_Move() {
       s.profile_elevation = std::clamp(s.profile_elevation, 0.0f, 45.0f);
       s.drag_start_world[0] = m.world_x;
       s.drag_start_world[1] = m.world_y;
+      Show_Reflection_Profile(s.hover_hkl, 1);
     }
   }
 }
@@ -823,8 +825,11 @@ void Dispatch_Messages() {
             Vec3i h{};
             s.selected_hkl = point_near(m.world_x, m.world_y, h) ? h : Vec3i{};
           }
-        } else if (m.value1 == 3 && s.lattice_mode) {
-          start_drag(true);
+        } else if (m.value1 == 3) {
+          if (s.lattice_mode)
+            start_drag(true);
+          else if (s.plane_mode)
+            Show_Reflection_Profile(s.selected_hkl);
         }
         break;
       case kit::MouseButUp:

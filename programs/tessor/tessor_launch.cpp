@@ -28,10 +28,10 @@ void run_with_target(std::string_view command, std::string_view target) {
 
 }  // namespace
 
-brtl::sys::RunResult RUN_PROGRAM(const std::vector<std::string>& argv) {
+brtl::sys::RunResult RUN_PROGRAM(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
   if (argv.empty()) return {};
   std::filesystem::path out = brtl::sys::unique_temp_file("tessor-run");
-  brtl::sys::RunResult r = brtl::sys::run_program(argv, out.empty() ? std::filesystem::path("/dev/null") : out);
+  brtl::sys::RunResult r = brtl::sys::run_program(argv, out.empty() ? std::filesystem::path("/dev/null") : out, folder);
   if (!out.empty()) {
     std::ifstream in(out);
     std::string line;
@@ -64,7 +64,7 @@ void LAUNCH_BROWSER(std::string_view target) {
   run_with_target(BROWSER.view(), target);
 }
 
-bool LAUNCH_PDFLATEX(std::string_view file) {
+bool LAUNCH_PDFLATEX(std::string_view file, const std::filesystem::path& folder) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "launch_pdflatex");
   // Without a console dialogue: a LaTeX error ends the run with a failure
   // status instead of waiting for an answer.
@@ -75,7 +75,7 @@ bool LAUNCH_PDFLATEX(std::string_view file) {
   argv.emplace_back(brtl::trim_right(file));
   const int runs = brtl::trim_right(file) == "tessor_manual.tex" ? 2 : 1;
   for (int i = 0; i < runs; ++i) {
-    brtl::sys::RunResult r = RUN_PROGRAM(argv);
+    brtl::sys::RunResult r = RUN_PROGRAM(argv, folder);
     if (!r.started || r.exit_status != 0) return false;
   }
   return true;

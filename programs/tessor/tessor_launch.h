@@ -8,6 +8,7 @@
 // on the screen afterwards.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,14 @@ using brtl::sys::command_words;
 // Runs the program of argv[0] with the other words as its arguments, waits,
 // and shows its standard output on the screen; a program that cannot be
 // started is reported.  Gives whether it started and its exit status.
-brtl::sys::RunResult RUN_PROGRAM(const std::vector<std::string>& argv);
+// `folder`, when not empty, is the program's working folder.
+brtl::sys::RunResult RUN_PROGRAM(const std::vector<std::string>& argv, const std::filesystem::path& folder = {});
 
 void LAUNCH_BROWSER(std::string_view target);
 // Runs pdflatex on the file (twice for the manual) without a console
-// dialogue; true when every run started and ended with status 0.
-bool LAUNCH_PDFLATEX(std::string_view file);
+// dialogue, in `folder` when one is given; true when every run started and
+// ended with status 0.
+bool LAUNCH_PDFLATEX(std::string_view file, const std::filesystem::path& folder = {});
 void EDIT_A_FILE();
 // Starts the plotting program (Vireo_exe, a path taken whole) on the file.
 void LAUNCH_VIREO(std::string_view file);

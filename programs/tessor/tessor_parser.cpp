@@ -15,9 +15,11 @@
 #include "tessor_io_console.h"
 #include "tessor_keywords.h"
 #include "tessor_sfcalc.h"
+#include "report_driver.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
 #include "tessor_fcf.h"
+#include "nreport.h"
 #include "tessor_reflections.h"
 #include "search_hkl.h"
 #include "tessor_command_state.h"
@@ -142,6 +144,8 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_CIF_WRITER_KEYWORD(k)) return;
   if (RUN_CIF_KEYWORD(k)) return;
   if (RUN_FCF_KEYWORD(k)) return;
+  if (RUN_REPORT_KEYWORD(k)) return;
+  if (RUN_NREPORT_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");

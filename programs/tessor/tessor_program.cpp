@@ -19,6 +19,7 @@
 #include "tessor_interactive.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
+#include "report_driver.h"
 #include "tessor_settings.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -601,6 +602,7 @@ void analyse_first_argument() {
     END_OF_PROGRAM();
   }
   run_cif_file_arguments();
+  run_report_argument(first_arg, nb_cmd_arg >= 2 ? trimmed(cmd_arg[2]) : std::string());
   if (first_arg == "CREATE_ARCHIVE") {
     WRITE_TESSOR_TITLE();
     SET_ARCHIVE_INPUT_LIST(2);

@@ -650,6 +650,12 @@ struct CIF_PARAMETER_TYPE : CIF_DEVICE_ITEMS {
   int refine_ls_abs_structure_details_lines = 0;
   Text256 refine_diff_density_max = "?", refine_diff_density_min = "?", refine_diff_density_rms = "?";
   Text256 shelx_res_checksum = "?", shelx_hkl_checksum = "?", shelx_fab_checksum = "?";
+  // Read by the structural report from the archive CIF.
+  Text256 chemical_formula_moiety = "?";
+  Text256 symmetry_cell_setting = "?", symmetry_space_group_name_HM = "?", symmetry_Int_Tables_number = "?";
+  Text256 exptl_crystal_size_max = "?", exptl_crystal_size_mid = "?", exptl_crystal_size_min = "?";
+  Text256 exptl_absorpt_correction_type = "?";
+  Text256 exptl_absorpt_correction_T_min = "?", exptl_absorpt_correction_T_max = "?";
 };
 inline CIF_PARAMETER_TYPE CIF_PARAMETER;
 inline CIF_PARAMETER_TYPE CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S;

@@ -140,6 +140,13 @@ std::string REPLACE_CHARACTERS(std::string_view text, std::string_view old_text,
   return REPLACE_STRING_BY(text, old_text, new_text);
 }
 
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  if (from.empty()) return text;
+  for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+    text.replace(p, from.size(), to);
+  return text;
+}
+
 void QUOTE_STRING(std::string& text) {
   std::string_view t = brtl::trim_right(text);
   if (t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front() && text[0] == t.front())

@@ -31,6 +31,9 @@ std::string REMOVE_SUBSTRING(std::string_view text, std::string_view sub);
 std::string BLANK_IF_CONTAINS(std::string_view text, std::string_view sub);
 std::string REPLACE_STRING_BY(std::string_view text, std::string_view old_text, std::string_view new_text);
 std::string REPLACE_CHARACTERS(std::string_view text, std::string_view old_text, std::string_view new_text);
+// Every occurrence of `from` replaced by `to`, left to right, each once
+// (a `to` that holds `from` is not searched again).
+std::string replace_all(std::string text, std::string_view from, std::string_view to);
 void QUOTE_STRING(std::string& text);
 void GET_QUOTED_STRING(std::string& text);
 std::string CLEAN_FORMAT_STRING(std::string_view text);  // 32 characters

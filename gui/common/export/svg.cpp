@@ -95,16 +95,28 @@ class SvgWriter : public FormatWriter {
             const std::optional<QRectF>& clip) override {
     if (s.isEmpty()) return;
     double angle = std::atan2(dy, dx) * 180 / M_PI;
-    std::string fam = f.family().contains(QLatin1String("Courier")) ? "Courier New, monospace"
-                      : f.family().contains(QLatin1String("Times")) ? "Times New Roman, serif"
-                                                                   : "Arial, Helvetica, sans-serif";
-    std::string t = "<text x=\"" + n(at.x()) + "\" y=\"" + n(at.y()) + "\" font-family=\"" + fam +
+    // One family, the one the text was placed with: a list of families is
+    // taken whole as one unknown name by some renderers (Qt's among them),
+    // which then draw another font and move right- and centre-justified texts.
+    std::string fam = f.family().contains(QLatin1String("Courier")) ? "Courier New"
+                      : f.family().contains(QLatin1String("Times")) ? "Times New Roman"
+                                                                   : "Arial";
+    // The layer narrows or widens a font to its character width (the
+    // font's stretch): SVG has no stretch of its own, so a scale along the
+    // text carries it.
+    const double sx = f.stretch() > 0 && f.stretch() != 100 ? f.stretch() / 100.0 : 1.0;
+    const bool turned = std::abs(angle) > 1e-6;
+    std::string t = "<text x=\"" + (sx != 1.0 ? std::string("0") : n(at.x())) + "\" y=\"" +
+                    (sx != 1.0 ? std::string("0") : n(at.y())) + "\" font-family=\"" + fam +
                     "\" font-size=\"" + n(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF()) +
                     "\" fill=\"" + hex(c) + "\"";
     if (f.bold()) t += " font-weight=\"bold\"";
     if (f.italic()) t += " font-style=\"italic\"";
     if (f.underline()) t += " text-decoration=\"underline\"";
-    if (std::abs(angle) > 1e-6)
+    if (sx != 1.0)
+      t += " transform=\"translate(" + n(at.x()) + " " + n(at.y()) + ")" +
+           (turned ? " rotate(" + n(angle) + ")" : std::string()) + " scale(" + n(sx) + " 1)\"";
+    else if (turned)
       t += " transform=\"rotate(" + n(angle) + " " + n(at.x()) + " " + n(at.y()) + ")\"";
     t += " xml:space=\"preserve\">" + escaped(s) + "</text>";
     out_ += open_clip(clip) + t + close_clip(clip) + "\n";

@@ -138,6 +138,17 @@ void key(const std::vector<std::string>& labels);
 void contour_lines(const float* z, int nx, int ny, const float* levels, int nlevels);
 void contour_fill(const float* z, int nx, int ny, const float* levels, int nlevels);
 
+// Gridding of scattered points (x[k], y[k]) with values v[k], k < n, onto
+// nx x ny nodes laid out as for the contours over x1..x2 and y1..y2 (one
+// node column or row sits at x1 or y1).  A node takes the mean of the
+// values of the points with |x - node x| <= half_x and |y - node y| <=
+// half_y, each weighted by the inverse square of its distance in units of
+// the half-widths (a point on the node gives its value alone); a node with
+// no such point gets `missing`.  z[i + nx j] as for the contours; the
+// caller gives nx * ny values of room.  nx or ny below 1 fills nothing.
+void grid_points(const float* x, const float* y, const float* v, int n, float x1, float y1, float x2,
+                 float y2, int nx, int ny, float half_x, float half_y, float missing, float* z);
+
 // A surface of a grid as for the contours, seen from `elevation` degrees
 // above the grid's plane (90: from straight above) with the grid turned by
 // `azimuth` degrees about the vertical; z from zmin to zmax rises to half

@@ -244,6 +244,28 @@ TEST_F(Draw, BitmapPictureIsASnapshotAndGivesWindowUnits) {
   EXPECT_EQ(draw::bitmap_create(3, 3), b);  // the lowest free handle again
 }
 
+// Fixed pointer units: a figure drawn in other units afterwards no longer
+// changes the world units of the mouse; another window is not touched.
+TEST_F(Draw, FixedPointerUnitsOutliveLaterFigures) {
+  draw::select_window(0);
+  draw::set_window_pointer_units(0, 0, 0, 1200, 800);
+  draw::set_area(0.15f, 0.15f, 0.85f, 0.85f);
+  draw::set_units(20, -5, 50, 5);
+  draw::line(25, 0, 30, 1);
+  float x, y;
+  draw::window_pixels_to_units(0, 600, 200, x, y);
+  EXPECT_FLOAT_EQ(x, 600);
+  EXPECT_FLOAT_EQ(y, 600);
+  draw::set_window_pointer_units(0, 1, 1, 1, 2);  // degenerate: ignored
+  draw::window_pixels_to_units(0, 600, 200, x, y);
+  EXPECT_FLOAT_EQ(x, 600);
+  draw::select_window(1);
+  draw::set_units(20, -5, 50, 5);
+  draw::line(25, 0, 30, 1);
+  draw::window_pixels_to_units(1, 600, 200, x, y);
+  EXPECT_FLOAT_EQ(x, 35);
+}
+
 // Resource bitmaps: loaded from registered file contents, drawn at a pixel
 // position at their size; unknown ids and unreadable data give 0.
 TEST_F(Draw, ResourceBitmapsDrawAtPixelPositions) {

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
+#ifdef BRTL_HAVE_QT_SVG
+#include <QPainter>
+#include <QSvgRenderer>
+#endif
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -197,6 +201,47 @@ TEST_F(Export, SvgIsWellFormed) {
   EXPECT_EQ(dashed, 1);
   EXPECT_EQ(red, 1);
   EXPECT_EQ(text, QLatin1String("Ondrel (1)"));
+}
+
+// Texts of the SVG file drawn by Qt's SVG renderer end where the layer
+// put them, in their font narrowed to the character width asked for: a
+// right-justified text of each family ends at its point.
+TEST_F(Export, SvgTextsKeepTheirPlaceInQtsRenderer) {
+#ifndef BRTL_HAVE_QT_SVG
+  GTEST_SKIP() << "Qt's SVG module (qt6-svg-dev) is not installed";
+#else
+  int b = draw::bitmap_create(600, 300);
+  draw::select_bitmap(b);
+  draw::set_units(0, 0, 600, 300);
+  draw::clear();
+  draw::set_colour(draw::rgb(0, 0, 255));
+  draw::set_justify(draw::JustRight);
+  const int families[] = {101, 102, 103};
+  for (int i = 0; i < 3; ++i) {
+    draw::set_font(families[i], 0, 0.012f, 0.05f);
+    draw::text(500, 60.0f + 80.0f * static_cast<float>(i), "Vireo-2006 Version: 0.50");
+  }
+  std::string msg;
+  ASSERT_TRUE(hardcopy::write(draw::list_of_bitmap(b), hardcopy::Device::Svg, file("t.svg"), {}, msg)) << msg;
+  QSvgRenderer r(QString::fromStdString(file("t.svg")));
+  ASSERT_TRUE(r.isValid());
+  QImage im(600, 300, QImage::Format_RGB32);
+  im.fill(Qt::white);
+  QPainter painter(&im);
+  r.render(&painter);
+  painter.end();
+  for (int i = 0; i < 3; ++i) {
+    // Rows of text i: y (from the top) around 300 - (60 + 80 i).
+    const int mid = 300 - (60 + 80 * i);
+    int right = -1, left = 600;
+    for (int y = mid - 25; y < mid + 10; ++y)
+      for (int x = 0; x < 600; ++x)
+        if (qBlue(im.pixel(x, y)) > 150 && qRed(im.pixel(x, y)) < 120) right = std::max(right, x), left = std::min(left, x);
+    ASSERT_GT(right, 0) << families[i];
+    EXPECT_NEAR(right, 500, 6) << "family " << families[i];
+    EXPECT_LT(left, 400) << "family " << families[i];
+  }
+#endif
 }
 
 // PNG and BMP: the list's own size or the size asked for; pixels as drawn.

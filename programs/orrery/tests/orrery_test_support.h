@@ -171,6 +171,23 @@ class OrreryTest : public ::testing::Test {
     }
   }
 
+  // Opens the electron-diffraction input of a cell-finder fixture (its
+  // .qbf, .ed and .niggli, where there is one, copied into the test's folder) and runs the
+  // determination from the menu; returns the screen of the determination.
+  std::string determine(const std::string& name) {
+    for (const char* ext : {".qbf", ".ed", ".niggli"})
+      if (fs::exists(data("cellfind/" + name + ext)))
+        fs::copy_file(data("cellfind/" + name + ext), name + ext, fs::copy_options::overwrite_existing);
+    testing::internal::CaptureStdout();
+    open(name + ".qbf");
+    run();
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    command(orrery::CmdDetermineCell);
+    run();
+    return testing::internal::GetCapturedStdout();
+  }
+
   static std::vector<std::string> boxes() {
     std::vector<std::string> r;
     for (const auto& e : kit::test::transcript())

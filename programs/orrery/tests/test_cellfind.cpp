@@ -17,24 +17,7 @@ namespace {
 using namespace orrery;
 using orrery_test::OrreryTest;
 
-class CellFinder : public OrreryTest {
- protected:
-  // Opens the electron-diffraction input of a fixture and runs the
-  // determination from the menu; returns the screen of the determination.
-  std::string determine(const std::string& name) {
-    for (const char* ext : {".qbf", ".ed", ".niggli"})
-      std::filesystem::copy_file(orrery_test::data("cellfind/" + name + ext), name + ext,
-                                 std::filesystem::copy_options::overwrite_existing);
-    testing::internal::CaptureStdout();
-    open(name + ".qbf");
-    run();
-    testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
-    command(CmdDetermineCell);
-    run();
-    return testing::internal::GetCapturedStdout();
-  }
-};
+class CellFinder : public OrreryTest {};
 
 std::array<float, 6> niggli_of(const std::string& name) {
   std::ifstream in(name + ".niggli");
@@ -44,7 +27,7 @@ std::array<float, 6> niggli_of(const std::string& name) {
 }
 
 TEST_F(CellFinder, RecoversTheNiggliCellOfEveryTiltSeries) {
-  for (const char* name : {"cubic_f", "ortho_c", "mono_p", "tric_p"}) {
+  for (const char* name : {"cubic_f", "ortho_c", "mono_p", "tric_p", "ortho_p"}) {
     SCOPED_TRACE(name);
     const std::string screen = determine(name);
     ASSERT_TRUE(S().ed_mode);

@@ -77,12 +77,6 @@ std::string rotation_row(const brtl::Mat3f& r, int i) {
   return t;
 }
 
-std::string replace_all(std::string s, std::string_view from, std::string_view to) {
-  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-    s.replace(p, from.size(), to);
-  return s;
-}
-
 void too_many_distances() {
   blank();
   WRITE_INFO(" !! Number of calculated distances too large (max=1000).");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "brtl_text.h"
+#include "report_markup.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
 #include "tessor_debug.h"
@@ -26,33 +27,6 @@ std::string author_item(std::string_view name, std::string_view value) {
 }
 
 }  // namespace
-
-std::string transf_moiety_string(std::string_view kind, std::string_view formula) {
-  std::string open, close;
-  if (kind == "CIF") open = close = "~";
-  else if (kind == "HTML") open = "<sub>", close = "</sub>";
-  else if (kind == "LATEX") open = "$_{", close = "}$";
-  else return std::string(formula);
-  std::string out;
-  std::size_t i = 0;
-  while (i < formula.size()) {
-    const char c = formula[i];
-    const bool after_symbol =
-        i > 0 && (std::isalpha(static_cast<unsigned char>(formula[i - 1])) || formula[i - 1] == ')' ||
-                  formula[i - 1] == ']');
-    if (std::isdigit(static_cast<unsigned char>(c)) && after_symbol) {
-      std::size_t j = i;
-      while (j < formula.size() && (std::isdigit(static_cast<unsigned char>(formula[j])) || formula[j] == '.')) ++j;
-      out += open + std::string(formula.substr(i, j - i)) + close;
-      i = j;
-      continue;
-    }
-    out += c;
-    ++i;
-  }
-  if (out.size() > 512) out.resize(512);
-  return out;
-}
 
 void WRITE_CIF_AUTHOR(std::string_view block) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_author");

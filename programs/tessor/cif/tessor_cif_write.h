@@ -60,10 +60,6 @@ void WRITE_CIF_ADDRESS(std::string_view first, std::string_view second, std::str
 // reported once per text.
 void VERIF_CIF_CHARACTER(std::string& text);
 
-// The formula with its counts marked as subscripts for the output kind:
-// "CIF" puts "~" around each, "HTML" and "LATEX" use their markup; any
-// other kind leaves it as it is.
-std::string transf_moiety_string(std::string_view kind, std::string_view formula);
 // The moiety formula of the structure ("?" while unknown).
 inline std::string moiety_formula = "?";
 // The data_global block of the contact author and the publication items,

@@ -124,11 +124,9 @@ void WRITE_TESSOR_HTML();
 
 // LaTeX.  Escape of a line outside verbatim blocks.
 void CREATE_LTX_LINE(std::string& line);
-// The preamble (kind "notice": the user's guide; "report": the structural
-// report) on LATEX_MAIN_UNIT, up to \begin{document} and the page set-up.
-void latex_preambule(std::string_view kind);
-// The closing notice of the guide on LATEX_CHAPTER_UNIT (kind "notice").
-void latex_end(std::string_view kind);
+// The preamble and closing lines of the guide are those of the structural
+// report (report_files.h): latex_preambule on LATEX_MAIN_UNIT, latex_end
+// ("notice") on LATEX_CHAPTER_UNIT.
 void TSRX_MANUAL_INTRODUCTION();
 void TSRX_MANUAL_LIST_KW();
 void TSRX_MANUAL_KW_DETAILS();

@@ -9,6 +9,7 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
+#include "report_files.h"
 #include "tessor_help.h"
 #include "tessor_io_console.h"
 #include "tessor_launch.h"
@@ -28,15 +29,6 @@ void line(std::string_view l) { u::write_line(LATEX_CHAPTER_UNIT, l); }
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim_right(s)); }
 
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  std::size_t p = 0;
-  while ((p = s.find(from, p)) != std::string::npos) {
-    s.replace(p, from.size(), to);
-    p += to.size();
-  }
-}
-
 // Opens a chapter file; false (with a message naming it) when it cannot be
 // created.
 bool open_chapter(const std::string& file, std::string_view heading) {
@@ -50,103 +42,15 @@ void close_chapter() { u::close(LATEX_CHAPTER_UNIT); }
 
 const std::string& site = TESSOR_SITE;
 
-std::string colour_value(const COLOR_TYPE& c) {
-  std::string s = trimmed(c.latex);
-  return s.empty() ? std::string("{rgb}{0,0,0}") : s;
-}
 
 }  // namespace
 
 void CREATE_LTX_LINE(std::string& l) {
-  replace_all(l, "\\", "\\bs ");
-  replace_all(l, "_", "\\_");
-  replace_all(l, "#", "\\#");
-  replace_all(l, "TESSOR,", "\\tsrx ,");
-  replace_all(l, "TESSOR", "\\tsrx~");
-}
-
-void latex_preambule(std::string_view kind) {
-  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "latex_preambule (" + trimmed(kind) + ")");
-  const bool report = trimmed(kind) == "report";
-  const std::string rule = "%" + std::string(70, '%');
-  main_line(rule);
-  main_line(report ? "%  TESSOR structural report (LATEX file) created by TESSOR.exe"
-                   : "%  TESSOR user's guide (LATEX file) created by TESSOR.exe");
-  main_line("%  Web site : http://" + TESSOR_web.tstr());
-  main_line("%  Version  : " + TESSOR_version.tstr());
-  main_line("%  Author   : " + TESSOR_author.tstr());
-  main_line(rule);
-  main_line("\\documentclass[11pt , a4paper]{article}");
-  for (const char* l : {
-           "\\usepackage[english]{babel}",
-           "\\usepackage[top=2cm, bottom=2cm, left=2cm, right=2cm]{geometry}",
-           "\\usepackage{color}",
-           "\\usepackage{graphicx}",
-           "\\IfFileExists{fancybox.sty}{\\usepackage{fancybox}}{}",
-           "\\IfFileExists{fancyhdr.sty}{\\usepackage{fancyhdr}}{}",
-           "\\IfFileExists{footmisc.sty}{\\usepackage[bottom]{footmisc}}{}",
-           "\\IfFileExists{lastpage.sty}{\\usepackage{lastpage}\\newcommand{\\lastpagenumber}{\\pageref{LastPage}}}"
-           "{\\newcommand{\\lastpagenumber}{?}}",
-       })
-    main_line(l);
-  if (latex_cmb) {
-    main_line("\\usepackage[T1]{fontenc}");
-    main_line("\\IfFileExists{cmbright.sty}{\\usepackage{cmbright}}{}");
-  }
-  main_line("\\usepackage[colorlinks=true, linkcolor=gris50, urlcolor=gris50]{hyperref}");
-  main_line("\\usepackage{alltt}");
-  for (const char* l : {
-           "\\definecolor{gris50}{gray}{0.50}",
-           "\\definecolor{gris75}{gray}{0.75}",
-           "\\definecolor{grisdos}{gray}{0.90}",
-           "\\definecolor{vertfonce}{rgb}{0.0, 0.4, 0.0}",
-           "\\definecolor{vert_trees}{rgb}{0.0, 0.5, 0.0}",
-           "\\definecolor{rougefonce}{rgb}{0.55, 0.0, 0.0}",
-       })
-    main_line(l);
-  main_line("\\definecolor{title_back}" + colour_value(latex_title_back_color));
-  main_line("\\definecolor{title_text}" + colour_value(latex_title_text_color));
-  main_line("\\definecolor{title_border}" + colour_value(latex_title_border_color));
-  main_line("\\definecolor{title1_back}" + colour_value(latex_title1_back_color));
-  main_line("\\definecolor{title1_text}" + colour_value(latex_title1_text_color));
-  main_line("\\definecolor{title1_border}" + colour_value(latex_title1_border_color));
-  for (const char* l : {
-           "\\newcommand{\\keyword}[1]{\\textcolor{rougefonce}{\\texttt{#1}}}",
-           "\\newcommand{\\kw}[1]{\\texttt{#1}}",
-           "\\newcommand{\\dos}[1]{\\colorbox{grisdos}{\\texttt{#1}}}",
-           "\\newcommand{\\tsrx}{\\textbf{\\textsf{TESSOR}}}",
-           "\\newcommand{\\file}[1]{\\texttt{#1}}",
-           "\\newcommand{\\bs}{\\textbackslash}",
-           "\\newcommand{\\header}[1]{\\noindent\\textcolor{gris50}{\\small #1}}",
-           "\\newcommand{\\titre}[2]{\\begin{center}\\fcolorbox{title_border}{title_back}{\\parbox{0.9\\textwidth}"
-           "{\\centering \\vspace{0.2cm} \\textcolor{title_text}{\\Large \\textbf{#1 #2}} \\vspace{0.2cm}}}"
-           "\\end{center}}",
-           "\\newcommand{\\SousTitre}[1]{\\begin{center}\\fcolorbox{title1_border}{title1_back}{\\parbox{0.9\\textwidth}"
-           "{\\centering \\textcolor{title1_text}{\\large \\textbf{#1}}}}\\end{center}}",
-           "\\begin{document}",
-       })
-    main_line(l);
-  if (!report) {
-    main_line("\\makeatletter\\@ifpackageloaded{fancyhdr}{\\setlength{\\headheight}{14pt}\\pagestyle{fancy}"
-              "\\fancyhead[L]{\\tsrx~ user's guide}\\fancyhead[R]{" + TESSOR_version.tstr() + "}}{}\\makeatother");
-  }
-  if (latex_sans_serif) main_line("\\renewcommand{\\familydefault}{\\sfdefault}");
-  main_line("\\makeatletter\\@ifpackageloaded{fancyhdr}{\\fancyfoot[C]{\\thepage/\\lastpagenumber}}{}\\makeatother");
-}
-
-void latex_end(std::string_view kind) {
-  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "latex_end");
-  if (trimmed(kind) == "report") {
-    main_line("\\end{document}");
-    return;
-  }
-  line("");
-  line("\\footnote{\\noindent \\textcolor{gris50}{This user's guide has been created by \\href{http://" +
-       TESSOR_web.tstr() + "}{\\tsrx~} (" + TESSOR_version.tstr() + ").");
-  line("Please report bugs and problems to: \\\\ \\href{mailto:" + TESSOR_author_email.tstr() +
-       "?subject=TESSOR manual}{" + TESSOR_author_email.tstr() + "}.\\\\}");
-  line("");
-  line("\\noindent \\textcolor{vert_trees}{Save trees and paper! Please do not print this document.}}");
+  l = replace_all(l, "\\", "\\bs ");
+  l = replace_all(l, "_", "\\_");
+  l = replace_all(l, "#", "\\#");
+  l = replace_all(l, "TESSOR,", "\\tsrx ,");
+  l = replace_all(l, "TESSOR", "\\tsrx~");
 }
 
 void TSRX_MANUAL_INTRODUCTION() {
@@ -172,8 +76,8 @@ void TSRX_MANUAL_INTRODUCTION() {
     } else {
       simple = false;
       if (n == 50 || n == 54) {
-        replace_all(w, "\"MAN\"", "\\kw{MAN}");
-        replace_all(w, "\"HELP\"", "\\kw{HELP}");
+        w = replace_all(w, "\"MAN\"", "\\kw{MAN}");
+        w = replace_all(w, "\"HELP\"", "\\kw{HELP}");
         line(w);
       } else if (n == 52 || n == 53 || n == 55 || n == 59) {
         line("\\hspace*{1.0cm} \\dos{" + w + "}\\\\");
@@ -205,7 +109,7 @@ void TSRX_MANUAL_LIST_KW() {
     CREATE_LTX_LINE(e);
     KEYWORD_LATEX_NAME[k] = e;
     std::string target = KEYWORD_LATEX_NAME[k].tstr();
-    replace_all(target, "\\_", "");
+    target = replace_all(target, "\\_", "");
     line("\\item \\hyperlink{" + target + "}{" + KEYWORD_LATEX_NAME[k].tstr() + "}");
   }
   line("\\end{itemize}");
@@ -220,7 +124,7 @@ void TSRX_MANUAL_KW_DETAILS() {
   for (int i = 1; i <= KEYWORD_COUNT; ++i) {
     auto k = static_cast<std::size_t>(i);
     std::string target = HELP_KEYWORD_LIST[k].tstr();
-    replace_all(target, "_", "");
+    target = replace_all(target, "_", "");
     line("\\hypertarget{" + target + "}{}");
     line("\\item \\keyword{" + KEYWORD_LATEX_NAME[k].tstr() + "}");
     line("\\begin{verbatim}");

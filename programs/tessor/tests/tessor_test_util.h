@@ -179,6 +179,25 @@ inline std::string run_keywords(const std::string& list) {
   return read_file("tessor.log");
 }
 
+#ifdef BRTL_TEST_DATA
+// The fixtures of the calculator's tests and those of the library's formats.
+inline const std::string test_data = std::string(BRTL_TEST_DATA) + "/";
+inline const std::string library_test_data = test_data + "../../../../library/formats/tests/data/";
+#endif
+
+// The program of that name on the PATH; empty when there is none.
+inline std::string find_on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string d;
+  while (std::getline(dirs, d, ':')) {
+    std::filesystem::path p = std::filesystem::path(d.empty() ? "." : d) / program;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+  }
+  return "";
+}
+
 // Whether the log holds the line written as `text` (the log puts two
 // blanks before each line).
 inline bool has_log_line(const std::string& log, const std::string& text) {

@@ -456,7 +456,7 @@ TEST_F(OutsideArchive, CompletesTheArchiveWithHeaderAuthorsAndShelxlFiles) {
   EXPECT_NE(a.find("\n_publ_contact_author_email          ?\n"), std::string::npos);
   EXPECT_NE(a.find("\n_publ_contact_author_id_orcid       ?\n"), std::string::npos);
   // The text block: the moiety with its counts marked.
-  EXPECT_NE(a.find("The molecule of the title compound C~17~ H~18~ N~4~ O~4~, H~2~ O\n"), std::string::npos);
+  EXPECT_NE(a.find("The molecule of the title compound C~17~H~18~N~4~O~4~,H~2~O\n"), std::string::npos);
   // The input's moiety is kept, quoted once.
   EXPECT_NE(a.find("\n_chemical_formula_moiety                'C17 H18 N4 O4, H2 O'\n"), std::string::npos);
   // The .res lines without trailing blanks, the ";" line after one blank,

@@ -17,6 +17,7 @@
 #include "brtl_text.h"
 #include "hkl_cif.h"
 #include "tessor_cif.h"
+#include "report_markup.h"
 #include "tessor_cif_write.h"
 #include "tessor_io_console.h"
 #include "tessor_recip_chem.h"
@@ -854,7 +855,7 @@ TEST_F(CifWrite, PublicationTextSentences) {
     Structure_refinement_name = c.program;
     const std::string t = written([] { WRITE_CIF_TEXT(); });
     const std::string what = std::string(c.treatment) + " " + c.program;
-    EXPECT_NE(t.find("\n;\nThe molecule of the title compound C~17~ H~18~ N~4~ O~4~, 2(H~2~ O)\n;\n"),
+    EXPECT_NE(t.find("\n;\nThe molecule of the title compound C~17~H~18~N~4~O~4~,2(H~2~O)\n;\n"),
               std::string::npos) << t;
     EXPECT_NE(t.find("\n_publ_section_comment\n;\n;\n"), std::string::npos);
     EXPECT_EQ(t.find("Except XXX linked atoms") != std::string::npos, c.except) << what;
@@ -866,9 +867,9 @@ TEST_F(CifWrite, PublicationTextSentences) {
 }
 
 TEST(MoietyMarkup, SubscriptsForEachKind) {
-  EXPECT_EQ(tessor::transf_moiety_string("CIF", "C6 H12 O6, 0.5(C2 H6 O)"), "C~6~ H~12~ O~6~, 0.5(C~2~ H~6~ O)");
-  EXPECT_EQ(tessor::transf_moiety_string("HTML", "H2 O"), "H<sub>2</sub> O");
-  EXPECT_EQ(tessor::transf_moiety_string("LATEX", "Cl2"), "Cl$_{2}$");
+  EXPECT_EQ(tessor::transf_moiety_string("CIF", "C6 H12 O6, 0.5(C2 H6 O)"), "C~6~H~12~O~6~,0.5(C~2~H~6~O)");
+  EXPECT_EQ(tessor::transf_moiety_string("HTML", "H2 O"), "H<sub>2</sub>O");
+  EXPECT_EQ(tessor::transf_moiety_string("LATEX", "Cl2"), "Cl_{2}");
   EXPECT_EQ(tessor::transf_moiety_string("TEXT", "H2 O"), "H2 O");
 }
 

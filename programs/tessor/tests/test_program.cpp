@@ -174,7 +174,7 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
 }
 
 TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
-  for (const char* a : {"KEYS", "report_latex", "man_pdf"}) {
+  for (const char* a : {"KEYS", "report_latexx", "man_pdf"}) {
     auto r = run_tessor({a});
     EXPECT_EQ(r.status, 0);
     std::string u = a;
@@ -182,6 +182,9 @@ TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
     EXPECT_EQ(mask(r.screen), banner + "   \n    > command-line action " + u + ": not available in this build.\n   \n")
         << a;
   }
+  // A report word of the command line reads the archive (here missing).
+  auto report = run_tessor({"report_latex"});
+  EXPECT_NE(report.screen.find("   >>> archive.cif does not exist !\n"), std::string::npos) << report.screen;
   // A .P4P first argument starts the import of its data set.
   auto r = run_tessor({"x.p4p"});
   EXPECT_EQ(r.status, 0);

@@ -2,6 +2,7 @@
 // from its record, and the copy into the window.
 #include <algorithm>
 
+#include "graphics/calc_overlays.h"
 #include "graphics/graph2d.h"
 #include "graphics/plot_state.h"
 #include "kit.h"
@@ -101,12 +102,7 @@ void render_frame() {
 namespace {
 
 // The two-colour mark of a fitting point.
-void fit_mark(float x, float y, float r) {
-  kit::IGrColourN(rgb(128, 128, 0));
-  kit::IGrEllipse(x, y, 1.2f * r, 0.75f);
-  kit::IGrColourN(rgb(0, 0, 200));
-  kit::IGrEllipse(x, y, r, 0.75f);
-}
+void fit_mark(float x, float y, float r) { Draw_Background_Mark(x, y, r); }
 
 }  // namespace
 
@@ -155,14 +151,35 @@ void Draw_Fit_Overlay(float x1, float x2, float y1, float y2) {
   kit::IGrUnits(0, 0, page_w, page_h);
 }
 
+void Draw_HklGen_Lines(float x1, float x2, float y1, float y2) {
+  const PeakLists& l = lists();
+  const int n = std::clamp(l.NHKLGen_Lines, 0, static_cast<int>(l.HKLGen_Refl.size()));
+  if (n < 1 || !(x2 > x1) || !(y2 > y1)) return;
+  kit::IGrArea(0.15f, 0.15f, 0.85f, 0.85f);
+  kit::IGrUnits(x1, y1, x2, y2);
+  kit::IGrColourN(rgb(0, 128, 0));
+  kit::IGrLineWidth(1);
+  for (int i = 0; i < n; ++i) {
+    const HKLGEN_REFL_TYPE& e = l.HKLGen_Refl[static_cast<std::size_t>(i)];
+    kit::IGrJoin(e.position, y1, e.position, e.height);
+  }
+  kit::IGrArea(0, 0, 1, 1);
+  kit::IGrUnits(0, 0, page_w, page_h);
+}
+
+void Draw_Calculation_Overlay() {
+  const PlotState& p = plot();
+  if (graph_mode() != "calculation") return;
+  if (p.Calc_Kind == 1 && !lists().Fit_Overlay_Skip) Draw_Fit_Overlay(p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max);
+  if (p.Calc_Kind == 4) Draw_HklGen_Lines(p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max);
+  Draw_Point_Overlays();  // peak sticks and background points (kinds 2 and 3)
+}
+
 void Redisplay_Plot() {
   show_bitmap();
   // The overlay of an interactive calculation is drawn on the window, on
-  // top of the picture; the peak, background and reflection-line overlays
-  // belong to calculations of later builds.
-  const PlotState& p = plot();
-  if (graph_mode() == "calculation" && p.Calc_Kind == 1 && !lists().Fit_Overlay_Skip)
-    Draw_Fit_Overlay(p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max);
+  // top of the picture.
+  Draw_Calculation_Overlay();
 }
 
 void render_graph2d(const Graph2D& g) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data_io/profile_store.h"
+#include "graphics/calc_overlays.h"
 #include "graphics/graph2d.h"
 #include "graphics/graph_contour.h"
 #include "graphics/graph_modes.h"
@@ -203,10 +204,8 @@ void Plot_Refresh() {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
   } else if (mode == "calculation") {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
-    if (ps.Calc_Kind == 1 && !lists().Fit_Overlay_Skip) {
-      draw::select_window(0);
-      Draw_Fit_Overlay(ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max);
-    }
+    draw::select_window(0);
+    Draw_Calculation_Overlay();
   } else if (mode == "multi_log") {
     plot_graph2d(n, ps.Xwin_Min, ps.Xwin_Max, ps.Ywin_Min, ps.Ywin_Max, "log");
   }

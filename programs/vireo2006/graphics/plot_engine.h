@@ -20,6 +20,12 @@ void Redisplay_Plot();
 // The markers of the profile fitting (end points, background points, peaks
 // with their half-width bars) in the plot rectangle with these limits.
 void Draw_Fit_Overlay(float x1, float x2, float y1, float y2);
+// The generated reflection lines of the hkl-generation tool: green, from
+// the bottom of the window to each mark's height.
+void Draw_HklGen_Lines(float x1, float x2, float y1, float y2);
+// The overlay of the calculation kind of mode "calculation" (fit markers,
+// reflection lines), drawn on the window over the picture.
+void Draw_Calculation_Overlay();
 // Character height and width (fractions of the drawing area) of a font
 // size of the preferences: 2 size / 1000 and size / 1000.
 float Font_Char_Height(int size);

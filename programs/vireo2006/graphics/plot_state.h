@@ -48,6 +48,14 @@ struct PEAK_MARK {
   float x = 0.0f, height = 0.0f, background = 0.0f;
 };
 
+// One generated reflection of the hkl-generation tool: its position in the
+// plot's x space, the top of its mark (profile 1 there) and " h k l".
+struct HKLGEN_REFL_TYPE {
+  float position = 0.0f;
+  float height = 0.0f;
+  brtl::FString<30> label;
+};
+
 struct PeakLists {
   PKB_TYPE peak_list;          // peaks of the peak detection
   PKB_TYPE Background_Points;  // background points
@@ -60,8 +68,10 @@ struct PeakLists {
   std::int32_t Npeak = 0, Nbac_Counter = 0;
   bool Fit_Overlay_Skip = false;
   bool Job_Defined = false;
-  // Generated reflection lines (count).
+  // Generated reflection lines: the count (NHKLGen_Refl) and the list
+  // (HKLGen_Refl, entry i-1 is line i).
   std::int32_t NHKLGen_Lines = 0;
+  std::vector<HKLGEN_REFL_TYPE> HKLGen_Refl;
   // Radiation of the peak search: 1 the pattern's wavelength, 2..4 the
   // built-in anodes (Cu, Mo, Co).
   std::int32_t radiation_choice = 1;

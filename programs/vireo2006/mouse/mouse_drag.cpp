@@ -6,6 +6,7 @@
 #include "BRTL_IO_Messages.h"
 #include "brtl_format.h"
 #include "data_io/profile_store.h"
+#include "dialogs/excluded_regions.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit_draw.h"
@@ -88,10 +89,10 @@ void store_region(float x1, float x2) {
     e.excluded_low[k] = std::min(x1, x2);
     e.excluded_high[k] = std::max(x1, x2);
   } else if (s.num_profiles > 1) {
-    // The choice of profiles for a region comes with the excluded-regions
-    // dialogs.
-    kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1,
-                     "\"Insert excluded regions\": not available in this build", "Vireo-2006");
+    int status = 0;
+    std::string message;
+    Insert_ExclReg(x1, x2, status, message);
+    if (status == -1 && brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(message);
   }
 }
 

@@ -6,10 +6,13 @@
 #include "BRTL_Math_General_predicates.h"
 #include "brtl_format.h"
 #include "data_io/profile_store.h"
+#include "dialogs/spectral_lines.h"
 #include "graphics/graph2d.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit_draw.h"
+#include "mouse/mouse_calc.h"
+#include "mouse/reflection_id.h"
 #include "preferences/preferences.h"
 #include "shell/menu_states.h"
 
@@ -48,6 +51,7 @@ void readout(float gx, float gy) {
   const PlotState& p = plot();
   float x, y;
   graphics_to_plot(gx, gy, x, y);
+  b.inside_x = x >= p.Xdrawn_Min && x <= p.Xdrawn_Max;
   if (x >= p.Xdrawn_Min && x <= p.Xdrawn_Max && y >= p.Ydrawn_Min && y <= p.Ydrawn_Max) {
     int n = 1;
     if (store().num_profiles >= 1) {
@@ -67,8 +71,10 @@ void readout(float gx, float gy) {
 
 void click_pattern_modes(float gx, float gy) {
   if (prefs().Refl_Live_Mode) {
-    // The clipboard of reflections comes with the reflection identification.
-    redraw_view();
+    if (store().prf_profile_shown && plot().Show_Reflections)
+      ClipBoard_Add_Reflections(last_prf_count(), last_prf_list());
+    else
+      redraw_view();
   } else {
     kit::IGrSelect(kit::GrWindow, 0);
     kit::WBitmapPut(plot_bitmap(), 0, 0);
@@ -128,14 +134,23 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
   switch (itype) {
     case kit::MouseMove:
       readout(gx, gy);
-      if (b.state == 1) {
+      if (b.state == 1 && spectral_lines().display) {
+        if (b.inside_x) {
+          set_rubber(true);
+          Draw_Spectral_Markers(b.corner_x);
+          Draw_Spectral_Markers(gx);
+          b.corner_x = gx, b.corner_y = gy;
+        }
+      } else if (b.state == 1) {
         set_rubber(true);
         box_to(b, b.corner_x, b.corner_y);
         box_to(b, gx, gy);
         b.corner_x = gx, b.corner_y = gy;
+      } else if (b.state == 0) {
+        float x, y;
+        graphics_to_plot(gx, gy, x, y);
+        Identify_Reflections(x, y);
       }
-      // The reflection identification under the pointer comes with the
-      // reflection lists of the calculations.
       break;
     case kit::MouseButDown:
       if (msg.value1 == 1) {
@@ -144,7 +159,10 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
         b.anchor_x = b.corner_x = gx;
         b.anchor_y = b.corner_y = gy;
         set_rubber(true);
-        box_to(b, gx, gy);
+        if (spectral_lines().display)
+          Draw_Spectral_Markers(gx);
+        else
+          box_to(b, gx, gy);
       } else if (msg.value1 == 3) {
         if (calculation) {
           const float h = p.Ydata_Max - p.Ydata_Min;
@@ -161,6 +179,11 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
       b.state = 0;
       enable_release(false);
       set_rubber(true);
+      if (spectral_lines().display) {
+        Draw_Spectral_Markers(b.corner_x);  // the markers never zoom
+        set_rubber(false);
+        break;
+      }
       box_to(b, b.corner_x, b.corner_y);
       set_rubber(false);
       kit::IGrColour("Yellow");
@@ -181,7 +204,9 @@ void MouseMovement_General(int itype, const kit::WIN_MESSAGE& msg) {
       if (!calculation) {
         click_pattern_modes(gx, gy);
       } else if (b.inside) {
-        // The click actions of the calculations come with them.
+        float x, y;
+        graphics_to_plot(gx, gy, x, y);
+        Calc_Click_Action(x, y);
         Plot_Refresh();
       }
       break;

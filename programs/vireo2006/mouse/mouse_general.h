@@ -33,6 +33,7 @@ struct ZoomBox {
   int state = 0;
   float anchor_x = 0, anchor_y = 0, corner_x = 0, corner_y = 0;
   bool inside = false;
+  bool inside_x = false;  // the last pointer x lay inside the drawn x range
 };
 ZoomBox& zoom_box();
 

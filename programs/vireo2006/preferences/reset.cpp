@@ -4,6 +4,7 @@
 #include "data_io/profile_store.h"
 #include "data_io/raw_files.h"
 #include "graphics/plot_state.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit_dialog.h"
 #include "preferences/preferences.h"
 #include "shell/menu_states.h"
@@ -24,8 +25,8 @@ void Clear_All_Profiles() {
   menu::set_status(3, " ");
   menu::set_status(4, " ");
   // The hkl-generation dialog and the clipboard dialog go with the profiles.
-  for (int dialog : {156, 128})
-    if (kit::WDialogLoaded(dialog)) kit::WDialogUnload(dialog);
+  HKLGen_Forget();
+  if (kit::WDialogLoaded(128)) kit::WDialogUnload(128);
   BRTL_IO_Messages::Close_Info_Window();
 }
 

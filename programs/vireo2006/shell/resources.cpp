@@ -1,5 +1,8 @@
 #include "shell/resources.h"
 
+#include "dialogs/excluded_regions.h"
+#include "mouse/reflection_id.h"
+
 #include "data_io/export_files.h"
 #include "data_io/peak_files.h"
 #include "data_io/raw_files.h"
@@ -10,6 +13,11 @@
 
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
+#include "dialogs/playing.h"
+#include "dialogs/profile_arith.h"
+#include "dialogs/profile_lists.h"
+#include "dialogs/spectral_lines.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
 
@@ -192,6 +200,8 @@ std::string command_text(int id) {
 void register_resources() {
   kit::WMenuRegister({root_menu, menu_items()});
   for (int id : {toolbar_none, toolbar_single, toolbar_multi, toolbar_move}) register_toolbar(id);
+  register_clipboard_dialog();
+  register_excluded_dialogs();
 
   using K = kit::FieldKind;
   kit::DialogResource fmt{dialog_format, "Format of the data file", 0, 0, {}};
@@ -223,6 +233,11 @@ void register_resources() {
   register_export_dialogs();
   register_peak_dialogs();
   register_raw_dialogs();
+  register_hklgen_dialogs();
+  register_profile_list_dialogs();
+  register_spectral_dialogs();
+  register_playing_dialog();
+  register_profile_arith_dialogs();
 }
 
 }  // namespace vireo2006

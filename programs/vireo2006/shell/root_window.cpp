@@ -15,6 +15,11 @@
 #include "data_io/profile_store.h"
 #include "data_io/raw_files.h"
 #include "data_io/xspace_all.h"
+#include "dialogs/excluded_regions.h"
+#include "dialogs/playing.h"
+#include "dialogs/profile_arith.h"
+#include "dialogs/profile_lists.h"
+#include "dialogs/spectral_lines.h"
 #include "brtl_format.h"
 #include "graphics/contour_grid.h"
 #include "graphics/graph2d.h"
@@ -23,14 +28,18 @@
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit.h"
+#include "mouse/mouse_calc.h"
 #include "mouse/mouse_drag.h"
 #include "mouse/mouse_general.h"
 #include "mouse/mouse_series.h"
+#include "mouse/mouse_shift.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
 #include "kit_menu.h"
 #include "preferences/preferences.h"
+#include "preferences/preferences_dialog.h"
 #include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
@@ -138,6 +147,80 @@ bool contour_grid(int first, int last, bool log) {
   return status == 0;
 }
 
+// The profile-choice step of the offset and scaling commands: the dialog
+// chooses the profiles and either changes them by its numbers or leaves
+// the work to the mouse mode (3 offset, 5 scaling x, 4 scaling y).
+void profile_choice(int id) {
+  bool manual = false;
+  int status = 0;
+  std::string message;
+  std::vector<int> selection;
+  if (id == 40149) Offset_Align_Dialog(manual, selection, status, message);
+  else if (id == 40124) Scale_X_Dialog(manual, selection, status, message);
+  else Scale_Y_Dialog(manual, selection, status, message);
+  if (status != 0) {
+    if (brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+    else Plot_Refresh();
+    return;
+  }
+  if (manual) Enter_Profile_Mouse_Mode(id == 40149 ? 3 : id == 40124 ? 5 : 4, std::move(selection));
+  Plot_Refresh();
+}
+
+// The calculation modes of the peak detection, the background points and
+// the profile fitting, and the insert/delete switches of their mouse edits.
+void calc_edit_command(int id) {
+  EditSwitches& e = edit_switches();
+  constexpr int cursor_cross = 3;
+  auto leave = [] {
+    Set_Plot_Mode_Calculation(0);
+    Set_Plot_Mode_Single();
+    kit::WCursorShape(kit::CursorArrow);
+    menu::set_status(1, " ");
+  };
+  switch (id) {
+    case 40095:
+      Set_Plot_Mode_Calculation(1);
+      menu::set_status(1, "Select the range for fitting procedure on two Background points");
+      break;
+    case 40099:
+      if (menu::checked(40194)) menu::set_checked(40194, false);
+      Set_Plot_Mode_Calculation(0);
+      Set_Plot_Mode_Single(0);
+      lists().Fit_Overlay_Skip = false;
+      store().prf_profile_shown = false;
+      BRTL_IO_Messages::Close_Info_Window();
+      menu::set_status(1, " ");
+      break;
+    case 40096:
+      e.peak_insert = e.peak_delete = false;
+      Set_Plot_Mode_Calculation(2);
+      menu::set_status(1, "Peaks allocation: ");
+      break;
+    case 40138:
+      e.background_insert = e.background_delete = false;
+      Set_Plot_Mode_Calculation(3);
+      menu::set_status(1, "Background allocation: ");
+      break;
+    case 40097: case 40139: leave(); break;
+    case 40147: lists().peak_list.np = 0; break;
+    case 40148: lists().Background_Points.np = 0; break;
+    case 40093: case 40094:
+      e.peak_insert = id == 40093, e.peak_delete = id == 40094;
+      kit::WCursorShape(cursor_cross);
+      menu::set_status(1, id == 40093 ? "Peaks allocation: Insert peak" : "Peaks allocation: Delete peak");
+      return;
+    case 40144: case 40145:
+      e.background_insert = id == 40144, e.background_delete = id == 40145;
+      kit::WCursorShape(cursor_cross);
+      menu::set_status(1, id == 40144 ? "Background allocation: Insert point" : "Background allocation: Delete point");
+      return;
+    default:
+      return;
+  }
+  Plot_Refresh();
+}
+
 void show_view_angles() {
   const PlotState& p = plot();
   menu::set_status(3, " Rotation : " + brtl::fmt::edit_f(p.Rotation_3D, 8, 2));
@@ -161,7 +244,11 @@ bool command_built(int id) {
                                       40106, 40109, 40133, 40116, 40118, 40119, 40136, 40137, 40021, 40111,
                                       40102, 40018, 40042, 40043, 40017, 40089, 40081, 40087, 40088,
                                       40208, 40209, 40002, 40010, 40098, 40160, 40177, 40191, 40157,
-                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110};
+                                      40016, 40015, 40009, 40028, 40125, 40031, 40227, 40044, 40122, 40105, 40113, 40110,
+                                      40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
+                                      40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
+                                      40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
+                                      40145, 40148, 40034, 40151, 40033};
   return built.count(id) > 0;
 }
 
@@ -252,6 +339,9 @@ void Run_Command(int id) {
     case 40044:
       Export_Plot_File();
       break;
+    case 40033:
+      Preferences_Dialog();
+      break;
     case 40122:
       Print_Plot();
       break;
@@ -292,6 +382,42 @@ void Run_Command(int id) {
       break;
     case 40018:
       about();
+      break;
+    case 40154:
+      Open_HKLGen_Tool();
+      break;
+    case 40220: case 40221: case 40216: case 40217: case 40218: case 40219: case 40222:
+      Spectral_Lines_Command(id);
+      break;
+    case 40149: case 40124: case 40115:
+      profile_choice(id);
+      break;
+    case 40141: case 40026: case 40036: {
+      int status = 0;
+      std::string message;
+      if (id == 40141) Shift_Profiles(status, message);
+      else if (id == 40026) Normalise_Profiles(status, message);
+      else Focus_Dialog(status, message);
+      if (status != 0 && brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+      if (id == 40036) Plot_Refresh();
+      else Plot_ReMake();
+      break;
+    }
+    case 40158:
+      Playing_Control();
+      Plot_Refresh();
+      break;
+    case 40037:
+      Delete_Profiles();
+      Plot_ReMake();
+      break;
+    case 40025:
+      Sort_Profiles();
+      Plot_Refresh();
+      break;
+    case 40023:
+      ShowProfile_Config();
+      Plot_Refresh();
       break;
     case 40042: case 40043: case 40017: case 40089: case 40081: {
       static const std::map<int, const char*> targets = {
@@ -341,6 +467,23 @@ void Run_Command(int id) {
       if (error && brtl::trim_right(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
       break;
     }
+    case 40095: case 40099: case 40096: case 40097: case 40093: case 40094: case 40147:
+    case 40138: case 40139: case 40144: case 40145: case 40148:
+      calc_edit_command(id);
+      break;
+    case 40034:
+      Admin_ExclReg();
+      Plot_ReMake();
+      break;
+    case 40151: {
+      int status = 0;
+      std::string message;
+      Insert_ExclReg(0.0f, 0.0f, status, message);
+      if (status == -1 && brtl::trim(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(message);
+      if (prefs().Ignore_Excl_Sides) Plot_ReMake();
+      else Plot_Refresh();
+      break;
+    }
     case 40087: {
       bool cancelled = false;
       Change_Wavelength(cancelled);
@@ -385,7 +528,12 @@ void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
         MouseMovement_graph2dcontour(itype, msg);
       else if (mode == "graph3d" || mode == "graph3dsurf")
         MouseMovement_graph3d(itype, msg);
-      // The offset and scaling modes are not part of this build.
+      else if (pattern_mode && plot().Move_Mode == 3)
+        MouseMovement_OffsetAlign(itype, msg, mouse_selection());
+      else if (pattern_mode && plot().Move_Mode == 4)
+        MouseMovement_ScaleY(itype, msg, mouse_selection());
+      else if (pattern_mode && plot().Move_Mode == 5)
+        MouseMovement_ScaleX(itype, msg, mouse_selection());
       break;
     }
     default:

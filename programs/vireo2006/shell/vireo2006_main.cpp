@@ -6,6 +6,7 @@
 #include "brtl_format.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "kit.h"
 #include "kit_menu.h"
 #include "brtl_system.h"
@@ -13,6 +14,8 @@
 #include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
+#include "draw.h"
+#include "mouse/reflection_id.h"
 #include "shell/resources.h"
 #include "shell/root_window.h"
 #include "vireo2006.h"
@@ -82,6 +85,9 @@ int vireo2006_main(int argc, char** argv) {
                    .title = std::string(c.Program_Title.trimmed()) + " " + std::string(c.Version_Text.trimmed()) +
                             "-2012"});
   kit::WindowSelect(0);
+  // Every mouse routine reads the pointer in the page units of the plot,
+  // whatever was drawn on the window last.
+  draw::set_window_pointer_units(0, 0, 0, 1200, 800);
   kit::WMenu(root_menu);
   kit::WMenuToolbar(toolbar_none, 1);
   kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});
@@ -117,6 +123,8 @@ int vireo2006_main(int argc, char** argv) {
     }
     const int window = msg.win;
     if (window == 0) Ihand_WinRoot(itype, msg);
+    else if (window == dialog_clipboard) Ihand_ClipBoard(itype, msg);
+    else if (window == dialog_hklgen) Ihand_DlgHKLGen(itype, msg);
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 // The contour grid of a profile series and the custom-fill colour classes.
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "brtl_format.h"
 
@@ -256,6 +258,94 @@ TEST_F(ContourGridTest, StackAndSurfaceCommands) {
   answer_boxes(1);
   Run_Command(40125);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Graphic type not permitted in present xspace"}));
+}
+
+// A real temperature series (tools/vireo2006_contour_series.py from
+// fityk's SiC_Zn.dat) opened by the pattern reader: the map's grid holds the
+// files' counts on their one x grid, the temperatures as its y axis, and
+// the strongest line of each row where numpy found it.
+TEST_F(ContourGridTest, TemperatureSeriesOfRealPatterns) {
+  struct Probe {
+    std::string file;
+    float x;
+    float value;
+  };
+  std::vector<std::pair<std::string, float>> files;  // name, temperature
+  std::vector<Probe> peaks, values;
+  int points = 0;
+  {
+    std::ifstream in(vireo_test::data("contour_series.oracle"));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream w(line);
+      std::string kind, name;
+      w >> kind >> name;
+      if (kind == "file") {
+        float t = 0;
+        w >> t >> points;
+        files.emplace_back(name, t);
+      } else if (kind == "peak" || kind == "z") {
+        Probe p{name, 0, 0};
+        w >> p.x >> p.value;
+        (kind == "peak" ? peaks : values).push_back(p);
+      }
+    }
+  }
+  ASSERT_EQ(files.size(), 6u);
+  Set_Plot_Mode_None();
+  prefs().Saturation_On = false;
+  vireo_test::format_answer = 1;
+  for (const auto& [name, t] : files) Open_Data_Files(vireo_test::data(name));
+  ASSERT_EQ(store().num_profiles, 6);
+  Plot_ReMake();
+  Run_Command(40031);
+  ASSERT_EQ(graph_mode(), "graph2dcontour");
+  const PlotState& ps = plot();
+  std::vector<float> temperatures;
+  for (const auto& f : files) temperatures.push_back(f.second);
+  EXPECT_EQ(ps.Contour_Y, temperatures);
+  EXPECT_EQ(ps.Contour_Y_Label, "Temperature");
+  // The points strictly inside the data range: all but the two ends.
+  const std::size_t nx = ps.Contour_X.size();
+  ASSERT_EQ(nx, static_cast<std::size_t>(points - 2));
+  ASSERT_EQ(ps.Contour_Z.size(), nx * files.size());
+  auto row_of = [&](const std::string& name) {
+    for (std::size_t k = 0; k < files.size(); ++k)
+      if (files[k].first == name) return k;
+    return files.size();
+  };
+  auto column_of = [&](float x) {
+    std::size_t best = 0;
+    for (std::size_t j = 0; j < nx; ++j)
+      if (std::fabs(ps.Contour_X[j] - x) < std::fabs(ps.Contour_X[best] - x)) best = j;
+    EXPECT_NEAR(ps.Contour_X[best], x, 1e-3f);
+    return best;
+  };
+  for (const Probe& p : values) {
+    SCOPED_TRACE(p.file + " " + std::to_string(p.x));
+    EXPECT_FLOAT_EQ(ps.Contour_Z[column_of(p.x) + nx * row_of(p.file)], p.value);
+  }
+  for (const Probe& p : peaks) {
+    SCOPED_TRACE(p.file);
+    const std::size_t k = row_of(p.file);
+    std::size_t best = nx;
+    for (std::size_t j = 0; j < nx; ++j) {
+      const float x = ps.Contour_X[j];
+      if (x < 35.0f - 1e-3f || x > 36.5f + 1e-3f) continue;
+      if (best == nx || ps.Contour_Z[j + nx * k] > ps.Contour_Z[best + nx * k]) best = j;
+    }
+    ASSERT_LT(best, nx);
+    EXPECT_NEAR(ps.Contour_X[best], p.x, 1e-3f);
+    EXPECT_FLOAT_EQ(ps.Contour_Z[best + nx * k], p.value);
+  }
+  // The map is drawn: the line levels and the title.
+  const auto lines = plot_list();
+  EXPECT_GT(count_prefix(lines, "polyline "), 20);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("\"Plot 2D contour multi file\"") != std::string::npos; }));
+  // The logarithmic map holds the logarithms of the same counts.
+  const float top = *std::max_element(ps.Contour_Z.begin(), ps.Contour_Z.end());
+  Run_Command(40227);
+  EXPECT_NEAR(*std::max_element(ps.Contour_Z.begin(), ps.Contour_Z.end()), std::log(top), 1e-5f);
 }
 
 void send(int itype, int button, float gx, float gy) {

@@ -6,39 +6,17 @@
 #include "graphics/graph2d.h"
 #include "mouse/mouse_general.h"
 #include "shell/root_window.h"
+#include "mouse_messages.h"
 #include "vireo_test_support.h"
 
 namespace {
 
 using namespace vireo2006;
 
-// Two profiles on 10..59 (graphics units of the window for the messages).
-void two_profiles() {
-  Set_Plot_Mode_None();
-  for (int k = 0; k < 2; ++k) {
-    ProfileStore& s = store();
-    const int i = ++s.num_profiles;
-    auto& p = s.pattern(i);
-    p = DIFFRACTION_PATTERN_TYPE{};
-    p.Npts = 50;
-    p.Scattering_Variable = "2theta";
-    for (int j = 0; j < 50; ++j) {
-      p.X.push_back(10.0f + static_cast<float>(j));
-      p.Y.push_back(k == 0 ? 100.0f : 300.0f);
-    }
-    p.X_Min = 10, p.X_Max = 59, p.Y_Min = p.Y_Max = p.Y.front();
-    Clear_Profile_Extra(s.info(i));
-    s.info(i).file_name = "p.dat";
-  }
-  Plot_ReMake();
-}
+// Two profiles on 10..59 at heights 100 and 300.
+void two_profiles() { vireo_test::flat_profiles({100.0f, 300.0f}, {"p.dat"}); }
 
-void send(int itype, int button, float gx, float gy) {
-  kit::WIN_MESSAGE m;
-  m.value1 = button;
-  m.world_x = gx, m.world_y = gy;
-  Ihand_WinRoot(itype, m);
-}
+using vireo_test::send;
 void drag(float x0, float y0, float x1, float y1) {
   send(kit::MouseButDown, 1, x0, y0);
   send(kit::MouseMove, 1, 0.5f * (x0 + x1), 0.5f * (y0 + y1));

@@ -6,6 +6,7 @@
 
 #include "data_io/data_files.h"
 #include "graphics/plot_engine.h"
+#include "hkl_quickview/hkl_gen.h"
 #include "shell/resources.h"
 #include "shell/root_window.h"
 #include "kit_dialog.h"
@@ -202,7 +203,7 @@ TEST_F(ProgramTest, WindowSizeFromBothArgumentsOnly) {
 
 TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
   answer_boxes(2);
-  command(40033);
+  command(40022);
   command(40005);
   run({});
   // Nothing loaded: the window shows the command states of the none column.
@@ -214,7 +215,7 @@ TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
   }
   EXPECT_EQ(last_state(40106, 1, -1), 0);
   ASSERT_EQ(boxes().size(), 2u);
-  EXPECT_EQ(boxes()[1], "\"Preferences...\": not available in this build");
+  EXPECT_EQ(boxes()[1], "\"OpenGL 3D model\": not available in this build");
   // Every unbuilt command has a text for its box.
   for (int id : unbuilt_commands()) EXPECT_FALSE(command_text(id).empty()) << id;
 }
@@ -387,6 +388,24 @@ bool has_line(const std::vector<std::string>& lines, const std::string& l) {
 }
 
 // The display list of the plot as the commands leave it.
+TEST_F(ProgramTest, HklGenerationThroughTheMessageLoop) {
+  answer_boxes(1);  // no preferences file yet
+  answer_format(1);
+  hklgen() = HklGenState{};
+  command(40154);
+  // The free-format file has no wavelength: the user types it.
+  kit::test::queue_dialog(dialog_hklgen_group, {{1424, "P b n m"}, {1421, "1.5406"}}, 1);
+  kit::test::post_message(kit::PushButton, {.win = dialog_hklgen, .value1 = 1437});
+  kit::test::post_message(kit::PushButton, {.win = dialog_hklgen, .value1 = 2});
+  command(40005);
+  EXPECT_EQ(run({vireo_test::data("xray.dat")}), 0);
+  EXPECT_EQ(hklgen().HKLGen_CrystalSys, "Orthorhombic");
+  EXPECT_GT(lists().NHKLGen_Lines, 100);  // a 5 A cell over 2theta 8..128 degrees
+  EXPECT_FALSE(hklgen().HKLGen_Active);   // closed by its Close button
+  EXPECT_EQ(graph_mode(), "single");
+  EXPECT_EQ(store().pattern(1).Wavelengths[0], 1.5406f);
+}
+
 TEST_F(DrawTest, PlotListShowsSlotStylesLogValuesAndTheLegendLimit) {
   using namespace vireo2006;
   vireo_test::load_plot("neutron.dat");
@@ -450,6 +469,62 @@ TEST_F(DrawTest, FitOverlayStopsAtTheFirstUnsetEndPointAndTheFirstPeakNotInUse) 
   EXPECT_EQ(ellipses(), 0);
   EXPECT_FLOAT_EQ(Font_Char_Height(20), 0.04f);
   EXPECT_FLOAT_EQ(Font_Char_Width(20), 0.02f);
+}
+
+// The peak sticks and the background points of the calculation modes:
+// drawn on the window over the picture, clipped to the plot, only with
+// enough entries, and gone from the window once the mode is left.
+TEST_F(DrawTest, PeakAndBackgroundOverlaysNeedTheirEntries) {
+  using namespace vireo2006;
+  vireo_test::load_plot("neutron.dat");
+  PeakLists& l = lists();
+  auto window = [] { return draw::dump_lines(draw::list_of_window(0)); };
+  auto count = [&](const std::string& prefix) {
+    int n = 0;
+    for (const auto& line : window()) n += line.rfind(prefix, 0) == 0;
+    return n;
+  };
+  Set_Plot_Mode_Calculation(2);
+  Redisplay_Plot();
+  EXPECT_EQ(count("line "), 0);  // no peak: nothing
+  l.peak_list.np = 2;
+  l.peak_list.x[0] = 30, l.peak_list.y[0] = 900;
+  l.peak_list.x[1] = 60, l.peak_list.y[1] = 400;
+  Redisplay_Plot();
+  auto lines = window();
+  auto has = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
+  EXPECT_TRUE(has("colour 0,0,0"));
+  EXPECT_TRUE(has("linewidth 2"));
+  EXPECT_EQ(count("line 30 "), 1);
+  EXPECT_EQ(count("line 60 "), 1);
+  for (const auto& line : lines)  // from the bottom of the view up to the peak
+    if (line.rfind("line 30 ", 0) == 0) EXPECT_EQ(line.substr(line.size() - 7), " 30 900") << line;
+  EXPECT_EQ(count("clip 0.15 0.15 0.85 0.85"), 1);
+  Plot_Refresh();  // a full redraw draws them again
+  EXPECT_EQ(count("line 30 "), 1);
+
+  Set_Plot_Mode_Calculation(3);
+  l.Background_Points.np = 1;
+  l.Background_Points.x[0] = 20, l.Background_Points.y[0] = 200;
+  Redisplay_Plot();
+  EXPECT_EQ(count("ellipse "), 0);  // one point: no polyline, no marks
+  EXPECT_EQ(count("polyline "), 0);
+  l.Background_Points.np = 3;
+  l.Background_Points.x[1] = 40, l.Background_Points.y[1] = 220;
+  l.Background_Points.x[2] = 80, l.Background_Points.y[2] = 180;
+  Redisplay_Plot();
+  EXPECT_EQ(count("polyline "), 1);
+  EXPECT_EQ(count("ellipse "), 6);
+  lines = window();
+  EXPECT_TRUE(has("colour 0,0,255"));
+  EXPECT_TRUE(has("colour 128,128,0"));
+  EXPECT_TRUE(has("colour 0,0,200"));
+  EXPECT_EQ(count("line 30 "), 0);  // the peaks belong to the other kind
+
+  Set_Plot_Mode_Calculation(0);
+  Redisplay_Plot();
+  EXPECT_EQ(count("ellipse "), 0);
+  EXPECT_EQ(count("polyline "), 0);
 }
 
 TEST_F(DrawTest, LogScaleDrawsIntensitiesUpToOneAtZero) {

@@ -21,6 +21,8 @@
 #include "preferences/preferences.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
+#include "shell/resources.h"
+#include "shell/root_window.h"
 #include "shell/user_dialogs.h"
 
 namespace vireo_test {
@@ -88,6 +90,14 @@ class VireoTest : public ::testing::Test {
 
   std::filesystem::path home_;
 };
+
+// The root window and the program's dialogs, as the program opens them,
+// for tests that drive its dialogs.
+inline void open_root_window() {
+  vireo2006::register_resources();
+  kit::WindowOpen({.width = 600, .height = 400, .title = "Vireo-2006"});
+  vireo2006::install_kit_dialogs();
+}
 
 // An empty plot, then one pattern of the test data in free format, drawn.
 inline void load_plot(const std::string& name) {

@@ -15,17 +15,7 @@ using tessor_test::write_file;
 
 namespace {
 
-std::string find_on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string d;
-  while (std::getline(dirs, d, ':')) {
-    fs::path p = fs::path(d.empty() ? "." : d) / program;
-    std::error_code ec;
-    if (fs::is_regular_file(p, ec)) return p.string();
-  }
-  return "";
-}
+using tessor_test::find_on_path;
 
 TEST(TessorManualPdf, PdflatexBuildsTheManual) {
   const std::string pdflatex = find_on_path("pdflatex");

@@ -1,0 +1,66 @@
+// The data-collection report nreport.html as text or in the browser.
+#include "nreport.h"
+
+#include <fstream>
+
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "tessor_debug.h"
+#include "tessor_files.h"
+#include "tessor_io_console.h"
+#include "tessor_launch.h"
+#include "tessor_parser.h"
+#include "tessor_state.h"
+#include "tessor_strings.h"
+
+namespace tessor {
+
+namespace {
+
+constexpr std::size_t NREPORT_LINE = 265;
+constexpr const char* NREPORT_FILE = "nreport.html";
+
+}  // namespace
+
+std::string HTML_TO_TEXT(std::string_view line) {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "HTML_TO_TEXT");
+  std::string t(line.substr(0, std::min(line.size(), NREPORT_LINE)));
+  if (t.find("<ADDRESS>") != std::string::npos) return std::string(NREPORT_LINE, ' ');
+  static constexpr std::pair<const char*, const char*> steps[] = {
+      {"&deg;", " deg."}, {"&lt;", " < "}, {"<TD>", "  "}, {"</TH>", "  "}, {"&nbsp;", "  "},
+      {"<TD ALIGN=RIGHT>", "  "}, {"<P>", ""}, {"<BR>", " "}, {"<HR>", ""}, {"</TD>", ""}, {"<TR>", ""},
+      {"</TR>", ""}, {"<TH ALIGN='LEFT'>", ""}, {"<TH>", ""}, {"<TT>", ""}, {"</TT>", ""}, {"<HTML>", ""},
+      {"</HTML>", ""}, {"<HEAD>", ""}, {"</HEAD>", ""}, {"<TITLE>", ""}, {"</TITLE>", ""}, {"<BODY>", ""},
+      {"</BODY>", ""}, {"<TABLE BORDER>", ""}, {"</TABLE>", ""}, {"<H1>", ""}, {"</H1>", ""},
+      {"<H2>", "*** "}, {"</H2>", " ***"}, {"<H3>", " >> "}, {"</H3>", ""},
+  };
+  for (const auto& [from, to] : steps) t = replace_all(t, from, to);
+  t.resize(NREPORT_LINE, ' ');
+  return t;
+}
+
+void READ_NREPORT_HTML() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_NREPORT_HTML");
+  bool exists = false;
+  TEST_FILE_EXIST(NREPORT_FILE, exists, "out");
+  if (!exists) return;
+  if (nreport_browse && BROWSER_exist) {
+    LAUNCH_BROWSER(NREPORT_FILE);
+    return;
+  }
+  std::ifstream in(brtl::sys::to_path(resolve_file_name(NREPORT_FILE)), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    WRITE_INFO(brtl::trim_right(HTML_TO_TEXT(line)));
+  }
+}
+
+bool RUN_NREPORT_KEYWORD(std::string_view keyword) {
+  if (!one_of(keyword, {"READ_NREPORT", "READ_NREPORT_HTML", "READ_HTML_REPORT"})) return false;
+  nreport_browse = nb_arg >= 1 && U_CASE_STRING(brtl::trim(arg_string[0])) == "BROWSE";
+  READ_NREPORT_HTML();
+  return true;
+}
+
+}  // namespace tessor

@@ -1,0 +1,247 @@
+// Clicks of the mouse in "calculation": peaks, background points and the
+// fitting range with its peaks.
+#include <cmath>
+
+#include "mouse/mouse_calc.h"
+#include "mouse/mouse_general.h"
+#include "shell/root_window.h"
+#include "mouse_messages.h"
+#include "vireo_test_support.h"
+
+namespace {
+
+using namespace vireo2006;
+
+// One profile 20..40 (step 0.01): a Gaussian of full width at half maximum
+// 0.5 and height 1000 at 30 over a flat background of 10.
+constexpr float fwhm = 0.5f;
+void gaussian_profile(const char* xspace = "2theta") {
+  Set_Plot_Mode_None();
+  ProfileStore& s = store();
+  s.num_profiles = 1;
+  auto& p = s.pattern(1);
+  p = DIFFRACTION_PATTERN_TYPE{};
+  p.Scattering_Variable = xspace;
+  const float sigma = fwhm / 2.3548200f;
+  for (int j = 0; j <= 2000; ++j) {
+    const float x = 20.0f + 0.01f * static_cast<float>(j);
+    p.X.push_back(x);
+    p.Y.push_back(10.0f + 1000.0f * std::exp(-0.5f * (x - 30.0f) * (x - 30.0f) / (sigma * sigma)));
+  }
+  p.Npts = static_cast<int>(p.X.size());
+  p.X_Min = 20, p.X_Max = 40, p.Y_Min = 10, p.Y_Max = 1010;
+  Clear_Profile_Extra(s.info(1));
+  s.info(1).file_name = "gauss.dat";
+  Plot_ReMake();
+}
+
+using vireo_test::send;
+void click(float x, float y) { vireo_test::click_at(x, y); }
+
+void set_peaks(std::initializer_list<std::array<float, 2>> xw) {
+  PKB_TYPE& l = lists().peak_list;
+  l.np = 0;
+  for (auto [x, w] : xw) {
+    l.x[static_cast<std::size_t>(l.np)] = x, l.y[static_cast<std::size_t>(l.np)] = 100, l.w[static_cast<std::size_t>(l.np)] = w;
+    ++l.np;
+  }
+}
+
+using MouseCalcTest = vireo_test::VireoTest;
+
+TEST_F(MouseCalcTest, InsertedPeakTakesItsNeighboursWidthAndTheListStaysSorted) {
+  gaussian_profile();
+  plot().Xwin_Min = 20, plot().Xwin_Max = 40;
+  struct Case { float x; float want_w; int want_index; } cases[] = {
+      {25.0f, 0.15f, 1},  // between 0.10 and 0.20
+      {35.0f, 0.20f, 2},  // right of the last: the last one's
+      {15.0f, 0.15f, 0},  // left of the first: the mean of the first two
+      {20.0f, 0.15f, 0},  // at the first: as left of it (the new one stands after it)
+  };
+  for (const Case& c : cases) {
+    set_peaks({{20.0f, 0.10f}, {30.0f, 0.20f}});
+    Peak_Point_Edit(c.x, 500.0f, true, false);
+    const PKB_TYPE& l = lists().peak_list;
+    ASSERT_EQ(l.np, 3) << c.x;
+    for (int i = 0; i + 1 < l.np; ++i) EXPECT_LE(l.x[static_cast<std::size_t>(i)], l.x[static_cast<std::size_t>(i + 1)]);
+    int k = 0;
+    while (k < 3 && !(l.x[static_cast<std::size_t>(k)] == c.x && l.y[static_cast<std::size_t>(k)] == 500.0f)) ++k;
+    if (c.x == 20.0f) EXPECT_EQ(k, 1);
+    else EXPECT_EQ(k, c.want_index) << c.x;
+    EXPECT_FLOAT_EQ(l.w[static_cast<std::size_t>(k)], c.want_w) << c.x;
+  }
+  // One peak: its width wherever the new one goes.  None: width 0, nothing
+  // read before the list (the slot held garbage).
+  set_peaks({{30.0f, 0.3f}});
+  Peak_Point_Edit(10.0f, 1.0f, true, false);
+  EXPECT_FLOAT_EQ(lists().peak_list.w[0], 0.3f);
+  set_peaks({});
+  lists().peak_list.w[0] = 7.0f;
+  lists().peak_list.w[MAX_POINT_LIST - 1] = 9.0f;
+  Peak_Point_Edit(28.0f, 2.0f, true, false);
+  ASSERT_EQ(lists().peak_list.np, 1);
+  EXPECT_FLOAT_EQ(lists().peak_list.x[0], 28.0f);
+  EXPECT_FLOAT_EQ(lists().peak_list.w[0], 0.0f);
+}
+
+TEST_F(MouseCalcTest, DeletesAndRefusalsOfPeaksAndBackgroundPoints) {
+  gaussian_profile();
+  PlotState& p = plot();
+  p.Xwin_Min = 20, p.Xwin_Max = 40, p.Ywin_Min = 0, p.Ywin_Max = 1000;  // tolerances 0.2 in x, 10 in y
+  // Only the first peak within 1% of the view goes; one far away finds none.
+  set_peaks({{29.9f, 0.1f}, {30.1f, 0.2f}, {35.0f, 0.3f}});
+  Peak_Point_Edit(30.0f, 900.0f, false, true);
+  ASSERT_EQ(lists().peak_list.np, 2);
+  EXPECT_FLOAT_EQ(lists().peak_list.x[0], 30.1f);
+  EXPECT_FLOAT_EQ(lists().peak_list.w[1], 0.3f);
+  answer_boxes(4);
+  Peak_Point_Edit(32.0f, 900.0f, false, true);
+  // Both switches or neither: nothing at all.
+  Peak_Point_Edit(32.0f, 900.0f, true, true);
+  Peak_Point_Edit(32.0f, 900.0f, false, false);
+  EXPECT_EQ(lists().peak_list.np, 2);
+
+  // Background points: close in x alone is not enough.
+  Background_Point_Edit(30.0f, 100.0f, true, false);
+  Background_Point_Edit(25.0f, 50.0f, true, false);
+  const PKB_TYPE& b = lists().Background_Points;
+  ASSERT_EQ(b.np, 2);
+  EXPECT_FLOAT_EQ(b.x[0], 25.0f);
+  Background_Point_Edit(30.1f, 120.0f, false, true);
+  EXPECT_EQ(b.np, 2);
+  Background_Point_Edit(30.1f, 105.0f, false, true);
+  ASSERT_EQ(b.np, 1);
+  EXPECT_FLOAT_EQ(b.x[0], 25.0f);
+
+  // Full lists refuse an insertion.
+  lists().peak_list.np = MAX_POINT_LIST;
+  lists().Background_Points.np = MAX_POINT_LIST;
+  Peak_Point_Edit(21.0f, 1.0f, true, false);
+  Background_Point_Edit(21.0f, 1.0f, true, false);
+  EXPECT_EQ(lists().peak_list.np, MAX_POINT_LIST);
+  EXPECT_EQ(lists().Background_Points.np, MAX_POINT_LIST);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"No peaks found in this position for removing",
+                                               "No background point found in this position for removing",
+                                               "The limit number of peaks has been attained!",
+                                               "The limit number of background points has been attained!"}));
+}
+
+TEST_F(MouseCalcTest, FittingRangeThenPeaksWithTheirMeasuredWidth) {
+  gaussian_profile();
+  const PeakLists& l = lists();
+  // Right to left is refused at the second click; the third sets the upper end.
+  Fit_Range_Peak_Edit(35.0f, 10.0f, false, false, false);
+  EXPECT_TRUE(l.Init_Set);
+  EXPECT_EQ(menu::status(1), "Select now the upper limit on background points");
+  answer_boxes(1);
+  Fit_Range_Peak_Edit(25.0f, 10.0f, false, false, false);
+  EXPECT_FALSE(l.Fin_Set);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: The maximal X-value CANNOT\r       be lower than the minimal X-value"}));
+  EXPECT_EQ(menu::status(1), "Select now the upper limit on background points");
+  lists().X_Init = 25.0f;  // start again from the left
+  Fit_Range_Peak_Edit(35.0f, 10.0f, true, false, false);
+  EXPECT_TRUE(l.Fin_Set);
+  EXPECT_EQ(l.Npeak, 0);
+  EXPECT_EQ(menu::status(1), "From now, you only need add/delete peaks into the range defined previously");
+
+  // A peak at the top of the Gaussian: its width is the Gaussian's.
+  Fit_Range_Peak_Edit(30.0f, 1010.0f, true, false, false);
+  ASSERT_EQ(l.Npeak, 1);
+  const PICKED_PEAK& pk = l.Picked_Peaks.peaks[0];
+  EXPECT_FLOAT_EQ(pk.Peak_Position, 30.0f);
+  EXPECT_FLOAT_EQ(pk.Peak_Intensity, 1010.0f);
+  EXPECT_NEAR(pk.Shift_Width, fwhm, 0.01f);
+  EXPECT_NEAR(pk.Shift_Alpha, 30.0f - 0.5f * pk.Shift_Width, 1e-5f);
+  EXPECT_FLOAT_EQ(pk.Shift_Beta, 510.0f);
+  EXPECT_TRUE(pk.Marker_Shown && pk.Half_Width_Shown);
+  EXPECT_EQ(menu::status(1), "A peak has been added");
+
+  // Outside the range: nothing; delete far from every peak: nothing shown.
+  Fit_Range_Peak_Edit(36.0f, 500.0f, true, false, false);
+  Fit_Range_Peak_Edit(30.5f, 500.0f, false, true, false);
+  EXPECT_EQ(l.Npeak, 1);
+  EXPECT_EQ(boxes().size(), 1u);
+  // Delete near the peak (0.1% of the range): gone, and the freed slot no
+  // longer shows a marker.
+  Fit_Range_Peak_Edit(30.005f, 1010.0f, false, true, false);
+  EXPECT_EQ(l.Npeak, 0);
+  EXPECT_FALSE(l.Picked_Peaks.peaks[0].Marker_Shown);
+  EXPECT_EQ(menu::status(1), "A peak has been deleted");
+
+  // Time of flight: no width, only position, intensity and the first flag.
+  Fit_Range_Peak_Edit(28.0f, 300.0f, true, false, true);
+  ASSERT_EQ(l.Npeak, 1);
+  EXPECT_TRUE(l.Picked_Peaks.peaks[0].Marker_Shown);
+  EXPECT_FALSE(l.Picked_Peaks.peaks[0].Half_Width_Shown);
+  EXPECT_FLOAT_EQ(l.Picked_Peaks.peaks[0].Shift_Width, 0.0f);
+  // 400 fit peaks: an information box.
+  lists().Npeak = MAX_POINT_LIST;
+  answer_boxes(1);
+  Fit_Range_Peak_Edit(30.0f, 1010.0f, true, false, false);
+  EXPECT_EQ(l.Npeak, MAX_POINT_LIST);
+  EXPECT_EQ(boxes().back(), "The maximum number of peaks to fit was reached!");
+}
+
+TEST_F(MouseCalcTest, CommandsAndClicksThroughTheRootWindow) {
+  gaussian_profile();
+  Run_Command(40096);
+  EXPECT_EQ(graph_mode(), "calculation");
+  EXPECT_EQ(plot().Calc_Kind, 2);
+  EXPECT_EQ(menu::status(1), "Peaks allocation: ");
+  // With neither switch on a click only redraws.
+  click(30.0f, 800.0f);
+  EXPECT_EQ(lists().peak_list.np, 0);
+  Run_Command(40093);
+  EXPECT_EQ(menu::status(1), "Peaks allocation: Insert peak");
+  click(30.0f, 800.0f);
+  click(25.0f, 400.0f);
+  const PKB_TYPE& l = lists().peak_list;
+  ASSERT_EQ(l.np, 2);
+  EXPECT_NEAR(l.x[0], 25.0f, 1e-3f);
+  EXPECT_NEAR(l.y[1], 800.0f, 0.5f);
+  // A drag zooms and edits nothing; a click outside the drawn ranges does nothing.
+  send(kit::MouseButDown, 1, 300, 300);
+  send(kit::MouseMove, 1, 700, 600);
+  send(kit::MouseButUp, 1, 700, 600);
+  EXPECT_EQ(l.np, 2);
+  send(kit::MouseMove, 0, 100, 400);
+  send(kit::MouseButDown, 1, 100, 400);
+  send(kit::MouseButUp, 1, 100, 400);
+  EXPECT_EQ(l.np, 2);
+  send(kit::MouseButDown, 3, 600, 400);  // whole data again
+  Run_Command(40094);
+  click(25.0f, 0.0f);
+  ASSERT_EQ(l.np, 1);
+  EXPECT_NEAR(l.x[0], 30.0f, 1e-3f);
+  Run_Command(40147);
+  EXPECT_EQ(l.np, 0);
+
+  // The background points, and their switches cleared by "Enable".
+  Run_Command(40138);
+  EXPECT_EQ(plot().Calc_Kind, 3);
+  EXPECT_FALSE(edit_switches().background_insert);
+  Run_Command(40144);
+  click(22.0f, 12.0f);
+  click(38.0f, 12.0f);
+  EXPECT_EQ(lists().Background_Points.np, 2);
+  Run_Command(40139);
+  EXPECT_EQ(graph_mode(), "single");
+  EXPECT_EQ(menu::status(1), " ");
+
+  // Profile fitting in 2theta: two range clicks, then a peak.
+  Run_Command(40095);
+  EXPECT_EQ(plot().Calc_Kind, 1);
+  Run_Command(40096);  // the peak switches are those of the fitting too
+  Run_Command(40093);
+  Run_Command(40095);
+  click(25.0f, 10.0f);
+  click(35.0f, 10.0f);
+  click(30.0f, 1010.0f);
+  EXPECT_TRUE(lists().Init_Set && lists().Fin_Set);
+  ASSERT_EQ(lists().Npeak, 1);
+  EXPECT_NEAR(lists().Picked_Peaks.peaks[0].Shift_Width, fwhm, 0.01f);
+  for (int id : {40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144, 40145, 40148})
+    EXPECT_TRUE(command_built(id)) << id;
+}
+
+}  // namespace
