@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "calculations/calculations.h"
 #include "readers/readers.h"
 #include "shell/open_file.h"
 #include "shell/shell.h"
@@ -428,6 +429,19 @@ int rw_control(int command) {
     case 109:
       log_command(id);
       open_xyy_file();
+      return 1;
+    case 512:
+    case 601:
+    case 602:
+    case 603:
+    case 604:
+    case 605:
+    case 606:
+    case 607:
+    case 608:
+    case 610:
+      log_command(id);
+      calculations::calculation_command(id);
       return 1;
     case 609:
       log_command(id);

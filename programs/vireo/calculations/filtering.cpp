@@ -1,0 +1,216 @@
+// The derivative, the smoothing by weighted averages and the low-pass
+// Fourier filtering of the current pattern, with their transforms.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "BRTL_FFT_split_radix.h"
+#include "BRTL_String_Utilities_words.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "calculations/calc_common.h"
+#include "calculations/calculations.h"
+#include "readers/scans.h"
+#include "realwin_window.h"
+#include "shell/math_utils.h"
+
+namespace vireo::calculations {
+
+using namespace detail;
+
+namespace {
+
+int current() {
+  const int p = readers::current_pattern;
+  return p >= 1 && p <= vp::pattern_count ? p : 0;
+}
+
+bool check_current(std::string_view title) {
+  if (current() != 0) return true;
+  box("! No current pattern !", title);
+  log(" => WARNING: no current pattern");
+  log(" ");
+  return false;
+}
+
+// The label, then a number in two columns, then a text (as a fixed edit).
+std::string describe(int p, std::string_view middle, int number, std::string_view end) {
+  return (label(p) + std::string(middle) + brtl::fmt::format_line("(i2)", {number}) + std::string(end)).substr(0, 128);
+}
+
+}  // namespace
+
+void dialog_box_enter_integer(std::string_view keyword, int& value) {
+  const bool passes = keyword == "iterations";
+  const int top = passes ? 100 : 1000;
+  std::vector<realwin::DialogItem> items;
+  realwin::set_dialog_item(items, 2,
+                           "Number of " + std::string(keyword) + (passes ? " for smoothing procedure:" : " for Fourier filtering:"));
+  realwin::set_dialog_item(items, 11, std::to_string(value));
+  realwin::set_dialog_item(items, 1, "OK", 1);
+  realwin::set_dialog_item(items, 1, "Cancel", 0);
+  dialog_ok = false;
+  if (realwin::dialog_box("Vireo", items) != 1) return;
+  int v = 0;
+  if (!BRTL_String_Utilities::detail::read_free_int(brtl::trim(items[1].text), v)) return;
+  value = std::clamp(v, 0, top);
+  dialog_ok = true;
+}
+
+void calcul_derivative() {
+  if (!check_current("Vireo message:")) return;
+  const int p = current(), n = vp::nombre_de_points[p - 1];
+  if (n < 2) return;
+  std::vector<float> xx(static_cast<std::size_t>(n)), yy(xx.size()), yd1(xx.size()), yd2(xx.size());
+  for (int i = 1; i <= n; ++i) {
+    xx[i - 1] = x(i, p);
+    yy[i - 1] = y(i, p);
+  }
+  math::derivee_seconde(xx.data(), yy.data(), n, yd2.data());
+  math::derivee_premiere(xx.data(), yy.data(), n, yd1.data(), yd2.data());
+  // The derivatives are computed only: the store and the plot stay as they were.
+}
+
+void calcul_smoothing() {
+  const char* title = "Vireo message:";
+  if (!check_current(title)) return;
+  dialog_box_enter_integer("iterations", smoothing_iterations);
+  if (!dialog_ok || smoothing_iterations == 0) return;
+  if (!room_for_result(title)) return;
+  const int p = current(), n = vp::nombre_de_points[p - 1];
+  if (n < 7) {
+    dialog_ok = false;
+    box("! At least 7 points are needed for the smoothing !", title);
+    log(" => WARNING: at least 7 points are needed for the smoothing");
+    log(" ");
+    return;
+  }
+  std::vector<float> w(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) w[i - 1] = y(i, p);
+  math::smoothing_proc(w.data(), n, smoothing_iterations);
+  const int r = result_slot();
+  for (int i = 1; i <= n; ++i) {
+    x(i, r) = x(i, p);
+    y(i, r) = w[i - 1];
+  }
+  // The smoothed curve carries no sigmas (none of an earlier result either).
+  readers::sigma[r - 1] = false;
+  set_result(n, "smoothed_curve");
+  result_label = describe(p, " smoothed_curve with ", smoothing_iterations, " iterations:");
+  log("          " + result_label);
+}
+
+void calcul_fourier_filtering() {
+  const char* title = "Vireo message:";
+  if (!check_current(title)) return;
+  const int p = current(), n = vp::nombre_de_points[p - 1];
+  std::vector<float> w(static_cast<std::size_t>(4) * static_cast<std::size_t>(n), 0.0f);
+  dialog_box_enter_integer("points in window", fourier_window);
+  if (!dialog_ok || fourier_window == 0) return;
+  if (!room_for_result(title)) return;
+  for (int i = 1; i <= n; ++i) w[i - 1] = y(i, p);
+  if (!smooft(w, 2 * n, static_cast<float>(fourier_window), 4 * n)) return;
+  const int r = result_slot();
+  for (int i = 1; i <= n; ++i) {
+    x(i, r) = x(i, p);
+    y(i, r) = 2.0f * w[i - 1];
+  }
+  readers::sigma[r - 1] = false;
+  set_result(n, "Fourier_smoothed_curve");
+  result_label = describe(p, " smoothed_curve with a window of ", fourier_window, " points");
+  log("          " + result_label);
+}
+
+bool smooft(std::vector<float>& yv, int n, float pts, int mmax) {
+  int m = 2;
+  const int need = static_cast<int>(static_cast<float>(n) + 2.0f * pts);
+  while (m < need) m *= 2;
+  if (m > mmax || m > static_cast<int>(yv.size())) {
+    box(" M is too big! ....m = " + brtl::fmt::format_line("(i6)", {m}) + "  Maximun: " +
+            brtl::fmt::format_line("(i6)", {mmax}),
+        "Vireo message:");
+    return false;
+  }
+  const float c = (pts / static_cast<float>(m)) * (pts / static_cast<float>(m));
+  for (int j = n; j < m; ++j) yv[static_cast<std::size_t>(j)] = 0.0f;
+  const int l = m / 2;
+  float* d = yv.data() - 1;  // 1-based view
+  realft(yv.data(), l, 1);
+  const float fl = static_cast<float>(l);
+  d[1] /= fl;
+  float fac = 1.0f;
+  for (int j = 1; j <= l - 1; ++j) {
+    const int k = 2 * j + 1;
+    if (std::fabs(fac) > 1e-8f) {
+      fac = std::max(0.0f, (1.0f - c * static_cast<float>(j) * static_cast<float>(j)) / fl);
+      d[k] *= fac;
+      d[k + 1] *= fac;
+    } else {
+      d[k] = d[k + 1] = 0.0f;
+    }
+  }
+  d[2] *= std::max(0.0f, (1.0f - 0.25f * pts * pts) / fl);
+  realft(yv.data(), l, -1);
+  return true;
+}
+
+void realft(float* data, int n, int isign) {
+  float* d = data - 1;
+  double theta = 3.141592653589793 / static_cast<double>(n / 2);
+  const float c1 = 0.5f;
+  float c2 = 0.0f;
+  if (isign == 1) {
+    c2 = -0.5f;
+    fourier(data, n / 2, 1);
+  } else {
+    c2 = 0.5f;
+    theta = -theta;
+  }
+  const double wtemp = std::sin(0.5 * theta);
+  const double wpr = -2.0 * wtemp * wtemp, wpi = std::sin(theta);
+  double wr = 1.0 + wpr, wi = wpi;
+  for (int i = 2; i <= n / 4; ++i) {
+    const int i1 = 2 * i - 1, i2 = i1 + 1, i3 = n + 3 - i2, i4 = i3 + 1;
+    const float wrs = static_cast<float>(wr), wis = static_cast<float>(wi);
+    const float h1r = c1 * (d[i1] + d[i3]), h1i = c1 * (d[i2] - d[i4]);
+    const float h2r = -c2 * (d[i2] + d[i4]), h2i = c2 * (d[i1] - d[i3]);
+    d[i1] = h1r + wrs * h2r - wis * h2i;
+    d[i2] = h1i + wrs * h2i + wis * h2r;
+    d[i3] = h1r - wrs * h2r + wis * h2i;
+    d[i4] = -h1i + wrs * h2i + wis * h2r;
+    const double t = wr;
+    wr = t * wpr - wi * wpi + wr;
+    wi = wi * wpr + t * wpi + wi;
+  }
+  const float h1r = d[1];
+  if (isign == 1) {
+    d[1] = h1r + d[2];
+    d[2] = h1r - d[2];
+  } else {
+    d[1] = c1 * (h1r + d[2]);
+    d[2] = c1 * (h1r - d[2]);
+    fourier(data, n / 2, -1);
+  }
+}
+
+void fourier(float* data, int nn, int isign) {
+  if (nn < 1) return;
+  if (nn == 1) return;  // a single value is its own transform
+  std::vector<std::complex<float>> v(static_cast<std::size_t>(nn));
+  for (int k = 0; k < nn; ++k) v[k] = {data[2 * k], data[2 * k + 1]};
+  // The library's forward transform has the exponent -i, its inverse +i
+  // scaled by 1/nn; this transform is unscaled with the sign of isign.
+  if (isign == 1) {
+    BRTL_FFT::Split_Radix_FFT(std::span(v), "INV");
+    for (auto& c : v) c *= static_cast<float>(nn);
+  } else {
+    BRTL_FFT::Split_Radix_FFT(std::span(v));
+  }
+  for (int k = 0; k < nn; ++k) {
+    data[2 * k] = v[k].real();
+    data[2 * k + 1] = v[k].imag();
+  }
+}
+
+}  // namespace vireo::calculations
