@@ -304,11 +304,11 @@ bool get_save_file_name(std::string& file, std::string_view title, std::string_v
 
 namespace {
 
-int open_text_window(const kit::ChildWindow& spec) {
+int open_text_window(const kit::ChildWindow& spec, int extra = 0) {
   int handle = 0;
   kit::WindowOpenChild(handle, spec);
   kit::WindowSelect(handle);
-  kit::WEditFile("", kit::EditViewOnly | kit::EditNoMenu | kit::EditNoWrap, kit::FontFixed);
+  kit::WEditFile("", kit::EditViewOnly | kit::EditNoMenu | kit::EditNoWrap | extra, kit::FontFixed);
   kit::WindowSelect(0);
   return handle;
 }
@@ -325,6 +325,10 @@ int create_text_window(std::string_view title, float left, float top, float widt
                            .width = static_cast<int>(width * sw),
                            .height = static_cast<int>(height * sh),
                            .title = std::string(title)});
+}
+
+int create_input_text_window(std::string_view title) {
+  return open_text_window({.title = std::string(title)}, kit::EditCommandLine);
 }
 
 bool window_exists(int handle) { return handle > 0 && (detail::is_modeless(handle) || kit::WindowHandleOpen(handle)); }

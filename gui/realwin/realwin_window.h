@@ -119,6 +119,9 @@ bool get_save_file_name(std::string& file, std::string_view title, std::string_v
 int create_text_window(std::string_view title);
 // The same, placed by fractions of the screen (left, top, width, height).
 int create_text_window(std::string_view title, float left, float top, float width, float height);
+// The same with an input line under the text: read_scroll_line
+// (realwin_text.h) waits there for a typed line.
+int create_input_text_window(std::string_view title);
 bool window_exists(int handle);
 void destroy_window(int handle);
 

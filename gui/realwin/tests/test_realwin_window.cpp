@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "../../tests/kit_fixture.h"
+#include "realwin_text.h"
 #include "realwin_window.h"
 
 using RealWinWindow = kit_fixture::Kit;
@@ -175,4 +176,21 @@ TEST_F(RealWinWindow, TextWindowsPlacedAndDestroyed) {
   realwin::destroy_window(placed);
   EXPECT_FALSE(realwin::window_exists(placed));
   EXPECT_TRUE(realwin::window_exists(plain));
+}
+
+// A text window with an input line takes typed lines; the plain one has no
+// input line and none comes from it; neither once the window is gone.
+TEST_F(RealWinWindow, InputTextWindowReadsTypedLines) {
+  const int plain = realwin::create_text_window("Listing:");
+  const int input = realwin::create_input_text_window("Question:");
+  realwin::write_scroll_line(input, "Enter a value:");
+  kit::test::queue_line("42");
+  std::string line;
+  EXPECT_FALSE(realwin::read_scroll_line(plain, line));
+  EXPECT_TRUE(realwin::read_scroll_line(input, line));
+  EXPECT_EQ(line, "42");
+  realwin::destroy_window(input);
+  kit::test::queue_line("lost");
+  EXPECT_FALSE(realwin::read_scroll_line(input, line));
+  kit::test::reset();
 }

@@ -74,7 +74,7 @@ void data_normalization();
 float get_ymax_zoom(int n);
 void calcul_extrema();
 
-// The commands 512, 601-608 and 610; false for another id.
+// The commands 512, 601-608, 610 and 1008; false for another id.
 bool calculation_command(int id);
 // The centroid of the last command 610 (its marks for the plot).
 inline CentroidResult last_centroid;

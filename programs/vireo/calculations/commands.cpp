@@ -2,6 +2,7 @@
 // hands them over.
 #include "calculations/calc_common.h"
 #include "calculations/calculations.h"
+#include "calculations/tables.h"
 
 namespace vireo::calculations {
 
@@ -30,6 +31,7 @@ bool calculation_command(int id) {
     case 606: calcul_smoothing(); break;
     case 607: calcul_fourier_filtering(); break;
     case 608: data_normalization(); return true;
+    case 1008: molecular_weight(); return true;
     case 610: last_centroid = calcul_centroide(); return true;
     case 512:
       change_wave_length();

@@ -440,6 +440,7 @@ int rw_control(int command) {
     case 607:
     case 608:
     case 610:
+    case 1008:
       log_command(id);
       calculations::calculation_command(id);
       return 1;
