@@ -108,9 +108,14 @@ void molecular_weight() {
   say(w, "   >> Enter number of different atoms in the molecule (max=10):");
   std::string line;
   int n = 0;
-  if (!ask(w, line) || brtl::trim(line).empty() ||
-      !BRTL_String_Utilities::detail::read_free_int(brtl::trim(line), n) || n < 1 || n > 10)
-    return close(w);
+  // A blank line or a number outside 1-10 ends; an answer that is not a
+  // number is asked again.
+  for (;;) {
+    if (!ask(w, line) || brtl::trim(line).empty()) return close(w);
+    if (BRTL_String_Utilities::detail::read_free_int(brtl::trim(line), n)) break;
+    say(w, "   >> Enter number of different atoms in the molecule (max=10):");
+  }
+  if (n < 1 || n > 10) return close(w);
   std::vector<std::string> labels(static_cast<std::size_t>(n));
   std::vector<float> number(labels.size()), weight(labels.size());
   std::string formula;

@@ -92,11 +92,17 @@ TEST_F(MolecularWeight, LabelsCountsAndRefusals) {
     EXPECT_TRUE(has(t, " >>> incorrect atomic symbol !!")) << bad;
     EXPECT_FALSE(has(t, "Molecular weight (g)")) << bad;
   }
-  for (const char* first : {"11", "", "abc", "0"}) {
+  for (const char* first : {"11", "", "0"}) {
     kit::test::clear_transcript();
     const auto t = run({first});
     EXPECT_FALSE(has(t, "Enter label")) << first;
   }
+  // Not a number: asked again; 10 is accepted.
+  kit::test::clear_transcript();
+  std::vector<std::string> ten = {"abc", "10"};
+  for (int i = 0; i < 10; ++i) ten.insert(ten.end(), {"H", "1"});
+  ten.push_back("");
+  EXPECT_TRUE(has(run(ten), "Molecular weight (g)"));
   // A window from which no line can come ends the calculation.
   kit::test::clear_transcript();
   kit::test::refuse_child_windows(1);
