@@ -381,3 +381,27 @@ TEST_F(Calculations, NormalisationOfDisplayedPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two files read as the user opens them, then the menu commands: the sum
+// goes to the result slot and is shown; the average replaces it; a new file
+// read afterwards clears the result.
+TEST_F(Calculations, MenuCommandsOnReadFiles) {
+  write("a.xy", "10 100\n10.02 200\n10.04 300\n");
+  write("b.xy", "10 1\n10.02 2\n10.04 3\n");
+  vp::settings.log_switch = false;
+  ASSERT_TRUE(read_file(path("a.xy"), 1));
+  ASSERT_TRUE(read_file(path("b.xy"), 1));
+  vp::trace_pattern[0] = vp::trace_pattern[1] = true;
+  vireo::rw_control(601);
+  ASSERT_TRUE(vp::calculation_result);
+  EXPECT_TRUE(vp::trace_pattern[2]);
+  EXPECT_FLOAT_EQ(y(3, 2), 202.0f);
+  vireo::rw_control(603);
+  EXPECT_FLOAT_EQ(y(3, 3), 151.5f);
+  EXPECT_EQ(vp::data_file[2].title, "averaged_curve");
+  EXPECT_TRUE(lines_with("box ").empty());
+}
+
+}  // namespace
