@@ -2,10 +2,9 @@
 // Fourier filtering of the current pattern, with their transforms.
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <vector>
 
-#include "BRTL_FFT_split_radix.h"
+#include "BRTL_FFT_packed.h"
 #include "BRTL_String_Utilities_words.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -155,62 +154,8 @@ bool smooft(std::vector<float>& yv, int n, float pts, int mmax) {
   return true;
 }
 
-void realft(float* data, int n, int isign) {
-  float* d = data - 1;
-  double theta = 3.141592653589793 / static_cast<double>(n / 2);
-  const float c1 = 0.5f;
-  float c2 = 0.0f;
-  if (isign == 1) {
-    c2 = -0.5f;
-    fourier(data, n / 2, 1);
-  } else {
-    c2 = 0.5f;
-    theta = -theta;
-  }
-  const double wtemp = std::sin(0.5 * theta);
-  const double wpr = -2.0 * wtemp * wtemp, wpi = std::sin(theta);
-  double wr = 1.0 + wpr, wi = wpi;
-  for (int i = 2; i <= n / 4; ++i) {
-    const int i1 = 2 * i - 1, i2 = i1 + 1, i3 = n + 3 - i2, i4 = i3 + 1;
-    const float wrs = static_cast<float>(wr), wis = static_cast<float>(wi);
-    const float h1r = c1 * (d[i1] + d[i3]), h1i = c1 * (d[i2] - d[i4]);
-    const float h2r = -c2 * (d[i2] + d[i4]), h2i = c2 * (d[i1] - d[i3]);
-    d[i1] = h1r + wrs * h2r - wis * h2i;
-    d[i2] = h1i + wrs * h2i + wis * h2r;
-    d[i3] = h1r - wrs * h2r + wis * h2i;
-    d[i4] = -h1i + wrs * h2i + wis * h2r;
-    const double t = wr;
-    wr = t * wpr - wi * wpi + wr;
-    wi = wi * wpr + t * wpi + wi;
-  }
-  const float h1r = d[1];
-  if (isign == 1) {
-    d[1] = h1r + d[2];
-    d[2] = h1r - d[2];
-  } else {
-    d[1] = c1 * (h1r + d[2]);
-    d[2] = c1 * (h1r - d[2]);
-    fourier(data, n / 2, -1);
-  }
-}
+void realft(float* data, int n, int isign) { BRTL_FFT::Packed_Real_FFT(data, n, isign); }
 
-void fourier(float* data, int nn, int isign) {
-  if (nn < 1) return;
-  if (nn == 1) return;  // a single value is its own transform
-  std::vector<std::complex<float>> v(static_cast<std::size_t>(nn));
-  for (int k = 0; k < nn; ++k) v[k] = {data[2 * k], data[2 * k + 1]};
-  // The library's forward transform has the exponent -i, its inverse +i
-  // scaled by 1/nn; this transform is unscaled with the sign of isign.
-  if (isign == 1) {
-    BRTL_FFT::Split_Radix_FFT(std::span(v), "INV");
-    for (auto& c : v) c *= static_cast<float>(nn);
-  } else {
-    BRTL_FFT::Split_Radix_FFT(std::span(v));
-  }
-  for (int k = 0; k < nn; ++k) {
-    data[2 * k] = v[k].real();
-    data[2 * k + 1] = v[k].imag();
-  }
-}
+void fourier(float* data, int nn, int isign) { BRTL_FFT::Packed_Complex_FFT(data, nn, isign); }
 
 }  // namespace vireo::calculations
