@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "BRTL_FFT_packed.h"
 #include "BRTL_IO_Messages.h"
 #include "calculations/calc_common.h"
 #include "data_io/profile_store.h"
@@ -25,87 +26,13 @@ void Smooth_Five_Points(std::span<float> y) {
 }
 
 void Complex_FFT(std::span<float> data, int nn, int direction) {
-  // 1-based view of the packed values.
-  auto d = [&](std::size_t i) -> float& { return data[i - 1]; };
-  const std::size_t n = 2 * static_cast<std::size_t>(nn);
-  if (nn < 1 || data.size() < n) return;
-  std::size_t j = 1;
-  for (std::size_t i = 1; i < n; i += 2) {
-    if (j > i) {
-      std::swap(d(j), d(i));
-      std::swap(d(j + 1), d(i + 1));
-    }
-    std::size_t m = n / 2;
-    while (m >= 2 && j > m) {
-      j -= m;
-      m /= 2;
-    }
-    j += m;
-  }
-  std::size_t mmax = 2;
-  while (n > mmax) {
-    const std::size_t istep = 2 * mmax;
-    const double theta = 6.28318530717959 / (direction * static_cast<double>(mmax));
-    const double wtemp = std::sin(0.5 * theta);
-    const double wpr = -2.0 * wtemp * wtemp, wpi = std::sin(theta);
-    double wr = 1.0, wi = 0.0;
-    for (std::size_t m = 1; m < mmax; m += 2) {
-      for (std::size_t i = m; i <= n; i += istep) {
-        const std::size_t k = i + mmax;
-        const float tr = static_cast<float>(wr) * d(k) - static_cast<float>(wi) * d(k + 1);
-        const float ti = static_cast<float>(wr) * d(k + 1) + static_cast<float>(wi) * d(k);
-        d(k) = d(i) - tr;
-        d(k + 1) = d(i + 1) - ti;
-        d(i) += tr;
-        d(i + 1) += ti;
-      }
-      const double w = wr;
-      wr = w * wpr - wi * wpi + wr;
-      wi = wi * wpr + w * wpi + wi;
-    }
-    mmax = istep;
-  }
+  if (nn < 1 || data.size() < 2 * static_cast<std::size_t>(nn)) return;
+  BRTL_FFT::Packed_Complex_FFT(data.data(), nn, direction);
 }
 
 void realft(std::span<float> data, int n, int direction) {
-  auto d = [&](std::size_t i) -> float& { return data[i - 1]; };
   if (n < 2 || data.size() < static_cast<std::size_t>(n)) return;
-  double theta = 3.141592653589793 / static_cast<double>(n / 2);
-  const float c1 = 0.5f;
-  float c2 = 0.0f;
-  if (direction == 1) {
-    c2 = -0.5f;
-    Complex_FFT(data, n / 2, 1);
-  } else {
-    c2 = 0.5f;
-    theta = -theta;
-  }
-  const double wtemp = std::sin(0.5 * theta);
-  const double wpr = -2.0 * wtemp * wtemp, wpi = std::sin(theta);
-  double wr = 1.0 + wpr, wi = wpi;
-  const std::size_t np3 = static_cast<std::size_t>(n) + 3;
-  for (std::size_t i = 2; i <= static_cast<std::size_t>(n / 4); ++i) {
-    const std::size_t i1 = 2 * i - 1, i2 = i1 + 1, i3 = np3 - i2, i4 = i3 + 1;
-    const float h1r = c1 * (d(i1) + d(i3)), h1i = c1 * (d(i2) - d(i4));
-    const float h2r = -c2 * (d(i2) + d(i4)), h2i = c2 * (d(i1) - d(i3));
-    const float fr = static_cast<float>(wr), fi = static_cast<float>(wi);
-    d(i1) = h1r + fr * h2r - fi * h2i;
-    d(i2) = h1i + fr * h2i + fi * h2r;
-    d(i3) = h1r - fr * h2r + fi * h2i;
-    d(i4) = -h1i + fr * h2i + fi * h2r;
-    const double w = wr;
-    wr = w * wpr - wi * wpi + wr;
-    wi = wi * wpr + w * wpi + wi;
-  }
-  const float h1r = d(1);
-  if (direction == 1) {
-    d(1) = h1r + d(2);
-    d(2) = h1r - d(2);
-  } else {
-    d(1) = c1 * (h1r + d(2));
-    d(2) = c1 * (h1r - d(2));
-    Complex_FFT(data, n / 2, -1);
-  }
+  BRTL_FFT::Packed_Real_FFT(data.data(), n, direction);
 }
 
 void smooft(std::span<float> y, int n, float pts) {
