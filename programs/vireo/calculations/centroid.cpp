@@ -172,8 +172,12 @@ void change_wave_length() {
   vp::pattern_count = q;
   const float lold = readers::longueur_d_onde[p - 1], lnew = readers::longueur_d_onde[q - 1];
   const std::string path(brtl::trim(vp::data_file[p - 1].name));
+  // Beside the data file: its name without the extension; a dot in a folder
+  // name is no extension, and a name without one keeps its whole path.
+  const auto sep = path.find_last_of("/\\");
   const auto dot = path.rfind('.');
-  const std::string out = std::string(brtl::trim(dot == std::string::npos ? std::string() : path.substr(0, dot))) + ".NWL";
+  const bool has_ext = dot != std::string::npos && (sep == std::string::npos || dot > sep);
+  const std::string out = std::string(brtl::trim(has_ext ? path.substr(0, dot) : path)) + ".NWL";
   std::ofstream f(out, std::ios::binary | std::ios::trunc);
   auto wave_line = [](const char* text, float w) {
     return text + brtl::fmt::format_line("(f10.5)", {w}) + " \xC5";

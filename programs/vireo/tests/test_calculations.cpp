@@ -333,6 +333,16 @@ TEST_F(Calculations, WavelengthChangeWritesTheNewPattern) {
   EXPECT_EQ(lines[10], "       37.99847       90.00000");  // numpy: 37.99846923
   EXPECT_NE(lines_with("box ").back().find("run.01.NWL has been created"), std::string::npos);
 
+  // The file goes beside the data file, whatever dots its folders hold.
+  for (auto [data, nwl] : {std::pair{"dir.v2/quartz", "dir.v2/quartz.NWL"}, std::pair{"dir.v2/q.dat", "dir.v2/q.NWL"}}) {
+    std::filesystem::create_directories(path("dir.v2"));
+    vp::data_file[0].name = path(data);
+    vp::pattern_count = 1;
+    kit::test::queue_dialog(items, {{2, "0.7093"}}, 3);
+    kit::test::queue_answer(Answer::OK);
+    calc::change_wave_length();
+    EXPECT_TRUE(std::filesystem::exists(path(nwl))) << nwl;
+  }
   // A longer wavelength drops the angles that no longer exist.
   kit::test::queue_dialog(items, {{2, "2.5"}}, 3);
   kit::test::queue_answer(Answer::OK);
