@@ -7,6 +7,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
+#include "readers/microstructure.h"
 #include "readers/readers.h"
 #include "shell/open_file.h"
 #include "shell/shell.h"
@@ -429,6 +430,17 @@ int rw_control(int command) {
     case 109:
       log_command(id);
       open_xyy_file();
+      return 1;
+    case 105:
+    case 106:
+    case 107:
+    case 108:
+    case 508:
+    case 509:
+    case 510:
+    case 511:
+      log_command(id);
+      readers::microstructure::microstructure_command(id);
       return 1;
     case 512:
     case 601:
