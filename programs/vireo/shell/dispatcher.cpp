@@ -9,6 +9,7 @@
 #include "calculations/calculations.h"
 #include "readers/microstructure.h"
 #include "readers/readers.h"
+#include "readers/sequential_mic.h"
 #include "shell/open_file.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -420,7 +421,8 @@ int rw_control(int command) {
       return 1;
     case 2013:
     case 2014:
-      if (!scan_step_command(id == 2013 ? -1 : 1)) not_available(id);
+      if (!readers::sequential::step_reflection(id == 2013 ? -1 : 1) && !scan_step_command(id == 2013 ? -1 : 1))
+        not_available(id);
       return 1;
     case 2031:
     case 2032:
@@ -442,6 +444,14 @@ int rw_control(int command) {
       log_command(id);
       readers::microstructure::microstructure_command(id);
       return 1;
+    case 922: {
+      log_command(id);
+      std::string file;
+      if (!realwin::get_open_file_name(file, "", work_folder(), "Sequential microstructure file|*.*|", true)) return 1;
+      readers::sequential::seq_file_name = file;
+      readers::sequential::lecture_seq_mic("?");
+      return 1;
+    }
     case 512:
     case 601:
     case 602:
