@@ -1,6 +1,7 @@
 // The main window of the second GUI kit over the kit of gui/.
 
 #include "realwin_window.h"
+#include "realwin_draw.h"
 
 #include <filesystem>
 #include <map>
@@ -182,6 +183,11 @@ void realwin_loop(const ControlProc& control) {
         break;
       case kit::Expose:
         if (msg.win == 0 && s.paint) s.paint(0);
+        break;
+      case kit::MouseButDown:
+      case kit::MouseButUp:
+      case kit::MouseMove:
+        if (msg.win == 0) deliver_mouse(itype, msg.value1, msg.x, msg.y);
         break;
       case kit::CloseRequest:
         if (msg.win == 0 && (!s.close || s.close(0) != 0)) close_main_window();
