@@ -1,0 +1,98 @@
+// The plot window of the plotting program: the one redraw `dessin` (the
+// picture recorded with the kit, which replays it on repaint), the drawing
+// of patterns, frame and graduations, the axis mapping, the status-bar
+// read-out and the mouse handler of the zoom mode.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "realwin_draw.h"
+
+namespace vireo::plotting {
+
+// Extrema over the drawn patterns, the view and the unzoomed range.
+inline float xmin_all = 0, xmax_all = 0, ymin_all = 0, ymax_all = 0;
+inline float x_min_plot = 0, x_max_plot = 0, y_min_plot = 0, y_max_plot = 0;
+inline float x_min_full = 1, x_max_full = 0, y_min_full = 1, y_max_full = 0;
+inline float x_range = 0, y_range = 0;
+inline bool keep_plot_limits = false, zoom_on = false, focus_on = false, box_zoom_busy = false;
+inline float sigma_max = 0;
+
+// Frame (portions from the left and from the top) and the axis mapping.
+inline float frame_left = 0.15f, frame_right = 0.85f, frame_top = 0.15f, frame_bottom = 0.85f;
+inline float frame_width = 0.7f, frame_height = 0.7f;
+inline float x_frame_min = 0, x_frame_max = 1, y_frame_min = 0, y_frame_max = 1, x_scale = 1, y_scale = 1;
+inline float pick_tol_x = 0.0035f, pick_tol_y = 0.007f;
+
+// Drawing loop.
+inline bool draw_upward = true;
+inline int pat_first = 1, pat_last = 1, pat_step = 1;
+
+// Mouse modes in the order they are tested; none set is the zoom mode.
+inline bool mode_background = false, mode_selected_points = false, mode_integration = false,
+            mode_profile_fit = false, mode_add_peaks = false, mode_remove_peaks = false;
+// The handlers of the picking modes, given by the parts that build them
+// (a mode without one takes no mouse events).
+inline std::array<realwin::MouseHandler, 6> picking_handlers{};
+
+// Kinds of the loaded data.
+inline bool mic_file = false, sequence_file = false, single_crystal_prf = false, plot_f2calc_f2obs = false,
+            draw_diagonal = true, data_2theta = true, show_excluded = false;
+// The user's lines and the zero line of the difference curve.
+inline bool horiz_line_on = false, vert_line_on = false, zero_diff_line = false;
+inline float horiz_line_y = 0, vert_line_x = 0, difference_shift = 0;
+inline int diff_first_point = 0, diff_last_point = 0;
+
+// Graduations.
+inline bool x_grad_automatic = true, y_grad_automatic = true;
+inline int nb_x_grad = 0, nb_y_grad = 0;
+inline bool x_start_auto = true, x_end_auto = true, y_start_auto = true, y_end_auto = true;
+inline float x_grad_start_user = 0, x_grad_end_user = 0, y_grad_start_user = 0, y_grad_end_user = 0;
+inline float x_grad_step = 0, y_grad_step = 0, x_grad_first = 0, x_grad_last = 0, y_grad_first = 0, y_grad_last = 0;
+inline int x_minor_nb = 5, y_minor_nb = 5;
+inline bool x_extra_minor = false, y_extra_minor = false;
+inline bool frame_side_bottom = true, frame_side_top = true, frame_side_left = true, frame_side_right = true;
+inline bool write_x_grad = true, write_y_grad = true, measure_labels = false;
+inline float y_labels_left = 0.15f;
+
+// Status bar: 6 the general layout, 3 the picking layout.
+inline int status_layout = 6;
+
+// The redraw and its parts.
+void dessin();
+void plot_patterns();
+void calcul_extrema();
+void calcul_yextrema_range();
+// View back to the data extrema, no zoom, automatic graduations.
+void init_grad();
+
+void trace_des_points();
+void trace_symbole(float x, float y, int marker, float size, int colour);
+void plot_error_bar(float x, float y, float half_length);
+void gestion_parties_cachees(int pattern);
+void trace_zero_difference();
+void trace_ligne_horizontale();
+void trace_ligne_verticale();
+// Whether point `point` of `pattern` is in an excluded region.
+bool zone_exclue(int point, int pattern);
+
+void new_graduations();
+void graduations_automatiques(float vmin, float vmax, float& step, int& count, float& first, float& last);
+void new_trace_cadre();
+void draw_extra_minor_tics(std::string_view axis, float spacing);
+
+// Data value and portion ("X" or "Y"; another letter leaves the result).
+void get_coord_pixel(std::string_view axis, float value, float& portion);
+void get_position_curseur(std::string_view axis, float portion, float& value);
+// The X and Y read-out of a cursor position in the status bar; the two
+// texts also returned (64 characters each).
+void affichage_coordonnees(float px, float py);
+std::string readout_x(float px, float py);
+std::string readout_y(float px, float py);
+
+void mouse_zoom(const realwin::MouseEvent& e);
+
+}  // namespace vireo::plotting

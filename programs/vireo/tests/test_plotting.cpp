@@ -1,0 +1,271 @@
+// The plot window: graduations, the recorded picture of a redraw replayed
+// at two sizes, the view rules, and zoom and read-out by mouse events.
+
+#include <cmath>
+
+#include "calculations/calculations.h"
+#include "draw.h"
+#include "plotting/plotting.h"
+#include "realwin_draw.h"
+#include "shell/shell.h"
+#include "shell/state_aliases.h"
+#include "vireo_fixture.h"
+
+namespace {
+
+namespace vp = vireo::vireo_params;
+namespace rd = vireo::readers;
+namespace pl = vireo::plotting;
+
+class Plot : public vireo_test::ReaderStore {
+ protected:
+  void SetUp() override {
+    ReaderStore::SetUp();
+    pl::zoom_on = pl::focus_on = pl::keep_plot_limits = pl::mic_file = pl::sequence_file = false;
+    pl::single_crystal_prf = pl::plot_f2calc_f2obs = false;
+    pl::draw_upward = true;
+    pl::x_min_full = 1, pl::x_max_full = 0, pl::y_min_full = 1, pl::y_max_full = 0;
+    pl::init_grad();
+    pl::mode_background = pl::mode_selected_points = pl::mode_integration = false;
+    pl::mode_profile_fit = pl::mode_add_peaks = pl::mode_remove_peaks = false;
+    vp::nb_result_patterns = 0;
+    vp::nb_excluded_regions = 0;
+    vp::error_bars = false;
+    vp::lecture_ok = true;
+    vireo::general_status_bar();
+    std::vector<realwin::MenuItem> menu;
+    realwin::create_main_window("Vireo", menu, vireo::menu_module::status_bar, {}, 0.1f, 0.1f, 0.5f, 0.5f, nullptr,
+                                nullptr);
+  }
+  // Pattern n: points (x, y), a red or blue line.
+  static void put(int n, const std::vector<float>& xs, const std::vector<float>& ys, int colour, int style = 1,
+                  int marker = 0, float size = 0) {
+    vp::pattern_count = std::max(vp::pattern_count, n);
+    vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      vp::X[rd::at(n, static_cast<int>(i) + 1)] = xs[i];
+      vp::Y[rd::at(n, static_cast<int>(i) + 1)] = ys[i];
+    }
+    vp::trace_pattern[n - 1] = true;
+    vp::pattern[n - 1] = {colour, marker, size, style, 1};
+  }
+  // Two patterns of 2theta 10 to 130: a ramp and a peak.
+  static void two_patterns() {
+    std::vector<float> x, y1, y2;
+    for (int i = 0; i <= 120; ++i) {
+      x.push_back(10.0f + i);
+      y1.push_back(10.0f * i);
+      y2.push_back(1200.0f * std::exp(-0.01f * (i - 60) * (i - 60)));
+    }
+    put(1, x, y1, 0xFF);
+    put(2, x, y2, 0xFF0000, 1, 4, 2.0f);
+  }
+  static std::vector<std::string> dump() { return draw::dump_lines(draw::list_of_window(0)); }
+  static int count_prefix(const std::string& prefix) {
+    int n = 0;
+    for (const auto& l : dump()) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+  static void post_mouse(int itype, int button, float x, float y) {
+    int w = 0, h = 0;
+    window_pixels(w, h);
+    kit::WIN_MESSAGE m;
+    m.win = 0;
+    m.value1 = button;
+    m.x = static_cast<int>(std::lround(x * w)), m.y = static_cast<int>(std::lround(y * h));
+    kit::test::post_message(itype, m);
+  }
+  static void window_pixels(int& w, int& h) {
+    float x = 0, y = 0;
+    realwin::point_to_portion(1000, 1000, x, y);
+    w = static_cast<int>(std::lround(1000 / x)), h = static_cast<int>(std::lround(1000 / y));
+  }
+};
+
+TEST(Graduations, AutomaticExamples) {
+  struct Case {
+    float vmin, vmax, step, first, last;
+    int count;
+  } cases[] = {{10, 130, 20, 10, 130, 6},  {0, 0.5f, 0.1f, 0, 0.5f, 5}, {0, 37, 10, 0, 40, 4},
+               {-5, 5, 1, -5, 5, 10},      {2.5f, 9.5f, 1, 2, 10, 8},   {7, 7, 1, 7, 8, 1}};
+  for (const auto& c : cases) {
+    float step = 0, first = 0, last = 0;
+    int count = 0;
+    pl::graduations_automatiques(c.vmin, c.vmax, step, count, first, last);
+    EXPECT_NEAR(step, c.step, 1e-5) << c.vmin << " " << c.vmax;
+    EXPECT_NEAR(first, c.first, 1e-5) << c.vmin << " " << c.vmax;
+    EXPECT_NEAR(last, c.last, 1e-5) << c.vmin << " " << c.vmax;
+    EXPECT_EQ(count, c.count) << c.vmin << " " << c.vmax;
+  }
+}
+
+// The redraw records the frame, both curves, ticks and labels; replayed at
+// 800 x 600 and 1200 x 800 the frame and the curves land at the same
+// fractions of the window.
+TEST_F(Plot, RedrawRecordsThePictureAndReplaysAtAnySize) {
+  two_patterns();
+  pl::dessin();
+  EXPECT_FLOAT_EQ(pl::x_frame_min, 10);
+  EXPECT_FLOAT_EQ(pl::x_frame_max, 130);
+  EXPECT_FLOAT_EQ(pl::y_frame_min, 0);
+  EXPECT_FLOAT_EQ(pl::y_frame_max, 1200);
+  EXPECT_FLOAT_EQ(pl::frame_left, 0.15f);
+  const auto lines = dump();
+  for (const std::string label : {"10", "30", "130", "0", "200", "1200"}) {
+    bool found = false;
+    for (const auto& l : lines) found = found || (l.rfind("text ", 0) == 0 && l.find("\"" + label + "\"") != std::string::npos);
+    EXPECT_TRUE(found) << label;
+  }
+  EXPECT_EQ(count_prefix("polyline"), 2);
+  EXPECT_EQ(count_prefix("ellipse"), 2 * 121);  // the markers of pattern 2, filled and outlined
+  EXPECT_EQ(realwin::mouse_event_mask(), 0x9A00);
+  EXPECT_EQ(realwin::current_cursor(), realwin::cursor_arrow);
+
+  for (auto [w, h] : {std::pair{800, 600}, std::pair{1200, 800}}) {
+    const draw::Image im = draw::render_image(draw::list_of_window(0), w, h);
+    const int left = static_cast<int>(std::lround(0.15 * w)), bottom = static_cast<int>(std::lround(0.85 * h));
+    EXPECT_EQ(im.at(left, h / 2 + 3), 0) << w;                  // left side of the frame
+    EXPECT_EQ(im.at(w / 2 + 3, bottom), 0) << w;                // bottom side
+    EXPECT_EQ(im.at(3, 3), vp::settings.screen_color) << w;
+    // The ramp at 2theta 70 (Y 600): the middle of the frame.
+    bool red = false;
+    for (int d = -2; d <= 2; ++d) red = red || im.at(w / 2, h / 2 + d) == 0xFF;
+    EXPECT_TRUE(red) << w;
+  }
+}
+
+// A box zoom keeps its view through redraws; the peak is clipped at the
+// top edge; a right click returns to the data range.
+TEST_F(Plot, BoxZoomClipsAndRightClickReturns) {
+  two_patterns();
+  pl::dessin();
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  pl::get_coord_pixel("X", 50, x0);
+  pl::get_coord_pixel("X", 90, x1);
+  pl::get_coord_pixel("Y", 0, y0);
+  pl::get_coord_pixel("Y", 600, y1);
+  post_mouse(kit::MouseButDown, 1, x0, y1);
+  post_mouse(kit::MouseMove, 1, (x0 + x1) / 2, (y0 + y1) / 2);
+  post_mouse(kit::MouseButUp, 1, x1, y0);
+  realwin::process_messages(nullptr);
+  EXPECT_TRUE(pl::zoom_on);
+  EXPECT_NEAR(pl::x_min_plot, 50, 0.5);
+  EXPECT_NEAR(pl::x_max_plot, 90, 0.5);
+  EXPECT_NEAR(pl::y_max_plot, 600, 5);
+  // The frame stretches to the rounded graduations around the box.
+  EXPECT_NEAR(pl::x_frame_min, 40, 1e-3);
+  EXPECT_NEAR(pl::x_frame_max, 100, 1e-3);
+  // The ramp beyond 600 is drawn on the top edge of the frame, not above.
+  const draw::Image im = draw::render_image(draw::list_of_window(0), 800, 600);
+  int above = 0, on_top = 0;
+  for (int x = 130; x < 670; ++x) {
+    for (int y = 0; y < 88; ++y) above += im.at(x, y) == 0xFF;
+    for (int y = 89; y <= 92; ++y) on_top += im.at(x, y) == 0xFF;
+  }
+  EXPECT_EQ(above, 0);
+  EXPECT_GT(on_top, 0);
+  vp::Y[rd::at(1, 1)] = -500;  // data change: the zoom keeps its view
+  pl::dessin();
+  EXPECT_NEAR(pl::x_min_plot, 50, 0.5);
+
+  post_mouse(kit::MouseButDown, 3, 0.5f, 0.5f);
+  post_mouse(kit::MouseButUp, 3, 0.5f, 0.5f);
+  realwin::process_messages(nullptr);
+  EXPECT_FALSE(pl::zoom_on);
+  EXPECT_FLOAT_EQ(pl::x_min_plot, 10);
+  EXPECT_FLOAT_EQ(pl::y_min_plot, -500);
+}
+
+// The status-bar read-out of a move, inside and outside the frame.
+TEST_F(Plot, MoveShowsTheReadOut) {
+  two_patterns();
+  rd::same_wavelength = true;
+  rd::common_wavelength = 1.5406f;
+  pl::dessin();
+  float px = 0, py = 0;
+  pl::get_coord_pixel("X", 40, px);
+  pl::get_coord_pixel("Y", 300, py);
+  post_mouse(kit::MouseMove, 0, px, py);
+  realwin::process_messages(nullptr);
+  const std::string x_text = kit::test::status_text(0, 5), y_text = kit::test::status_text(0, 6);
+  ASSERT_EQ(x_text.rfind("2Th = ", 0), 0u) << x_text;
+  const double tt = std::stod(x_text.substr(6, 12));
+  EXPECT_NEAR(tt, 40, 0.3);
+  const double d = std::stod(x_text.substr(x_text.find("[d=") + 3, 10));
+  EXPECT_NEAR(d, 1.5406 / (2 * std::sin(tt * M_PI / 360)), 2e-5);
+  EXPECT_NE(x_text.find("(wl =    1.54060 A)]"), std::string::npos) << x_text;
+  ASSERT_EQ(y_text.rfind("Y = ", 0), 0u);
+  EXPECT_NEAR(std::stod(y_text.substr(4)), 300, 5);
+  // On the frame edge: no numbers.
+  EXPECT_EQ(pl::readout_x(pl::frame_left, py).substr(0, 5), "X =  ");
+  rd::same_wavelength = false;
+  EXPECT_EQ(pl::readout_x(px, py).rfind("X = ", 0), 0u);
+}
+
+// The view rules of the redraw.
+TEST_F(Plot, ViewRules) {
+  // Nothing drawn: -10 to 130.
+  pl::dessin();
+  EXPECT_FLOAT_EQ(pl::x_min_plot, -10);
+  EXPECT_FLOAT_EQ(pl::x_max_plot, 130);
+  put(1, {10, 20, 30}, {5, 15, 10}, 0xFF);
+  pl::mic_file = true;
+  pl::dessin();
+  EXPECT_EQ(pl::x_min_plot, 0);
+  EXPECT_EQ(pl::y_min_plot, 0);
+  pl::mic_file = false;
+  pl::sequence_file = true;
+  pl::dessin();
+  EXPECT_FLOAT_EQ(pl::x_min_plot, 8);
+  EXPECT_FLOAT_EQ(pl::x_max_plot, 32.2f);
+  pl::sequence_file = false;
+  // A failed read: nothing recorded, the picture stays.
+  const auto before = dump();
+  vp::lecture_ok = false;
+  vp::Y[rd::at(1, 2)] = 100;
+  pl::dessin();
+  EXPECT_EQ(dump(), before);
+  vp::lecture_ok = true;
+  // A picking mode takes the cross-hair and no box.
+  pl::mode_integration = pl::mode_add_peaks = true;
+  pl::dessin();
+  EXPECT_EQ(realwin::mouse_event_mask(), 0x1A00);
+  EXPECT_EQ(realwin::current_cursor(), realwin::cursor_cross);
+}
+
+// Drawing order: cleared draw_upward draws the last pattern first.
+TEST_F(Plot, DrawingOrderAndHiddenRegions) {
+  put(1, {10, 20, 30, 40}, {1, 2, 3, 4}, 0xFF);
+  put(2, {10, 20, 30, 40}, {4, 3, 2, 1}, 0xFF0000);
+  auto first_curve_colour = [] {
+    std::string colour;
+    for (const auto& l : dump()) {
+      if (l.rfind("colour", 0) == 0) colour = l;
+      if (l.rfind("polyline", 0) == 0) return colour;
+    }
+    return colour;
+  };
+  pl::dessin();
+  EXPECT_EQ(first_curve_colour(), "colour 255,0,0");
+  pl::draw_upward = false;
+  pl::dessin();
+  EXPECT_EQ(first_curve_colour(), "colour 0,0,255");
+  pl::draw_upward = true;
+  // A region [20, 30] hidden: both ends excluded, left out of the extrema.
+  vp::nb_excluded_regions = 1;
+  vp::angle_min_zone_exclue[0] = 20, vp::angle_max_zone_exclue[0] = 30;
+  pl::dessin();
+  EXPECT_FLOAT_EQ(vp::Ymax[0], 4);
+  EXPECT_FLOAT_EQ(vp::Ymin[0], 1);
+  EXPECT_FLOAT_EQ(vp::Xmin[1], 10);
+  int plot_colour_runs = 0;
+  const std::string plot_colour = "colour 255,255,255";
+  std::string colour;
+  for (const auto& l : dump()) {
+    if (l.rfind("colour", 0) == 0) colour = l;
+    if (l.rfind("polyline", 0) == 0 && colour == plot_colour) ++plot_colour_runs;
+  }
+  EXPECT_EQ(plot_colour_runs, 2);  // one hidden run per pattern
+}
+
+}  // namespace
