@@ -35,19 +35,49 @@ float x_portion(float x) { return (x - x_frame_min) * x_scale + frame_left; }
 float y_portion(float y) { return std::clamp(frame_bottom - (y - y_frame_min) * y_scale, frame_top, frame_bottom); }
 bool inside_x(float xp) { return xp >= frame_left && xp <= frame_right; }
 
+// The window's size in pixels, for thinning what a pixel cannot show.
+struct Pixels {
+  float w = 1200, h = 800;
+  Pixels() {
+    const float px = realwin::x_pixel_to_portion(1), py = realwin::y_pixel_to_portion(1);
+    if (px > 0) w = 1.0f / px;
+    if (py > 0) h = 1.0f / py;
+  }
+};
+
 // A curve drawn as runs of one pen: a pen change starts a new run at the
-// previous kept point, so that segment takes the new pen.
+// previous kept point, so that segment takes the new pen.  Within one
+// pixel column only the first, lowest, highest and last points are kept
+// (the column shows the same strokes).
 class Runs {
  public:
-  explicit Runs(int style, float width) : style_(style), width_(width) {}
+  Runs(int style, float width, const Pixels& px) : line_style_(style), width_(width), w_(px.w) {}
   void pen(int colour, int style) {
-    if (colour == colour_ && style == line_style_ && !x_.empty()) return;
+    if (colour == colour_ && style == line_style_) return;
+    close_column();
     flush(true);
     colour_ = colour, line_style_ = style;
   }
-  void point(float x, float y) { x_.push_back(x), y_.push_back(y); }
+  void point(float x, float y) {
+    const long column = std::lround(x * w_);
+    if (count_ > 0 && column == column_) {
+      if (y < lo_y_) lo_y_ = y, lo_x_ = x, lo_at_ = count_;
+      if (y > hi_y_) hi_y_ = y, hi_x_ = x, hi_at_ = count_;
+      last_x_ = x, last_y_ = y;
+      ++count_;
+      return;
+    }
+    close_column();
+    column_ = column;
+    count_ = 1;
+    lo_y_ = hi_y_ = last_y_ = y;
+    lo_x_ = hi_x_ = last_x_ = x;
+    lo_at_ = hi_at_ = 0;
+    x_.push_back(x), y_.push_back(y);
+  }
   void flush(bool keep_last = false) {
-    if (!x_.empty()) {
+    close_column();
+    if (!x_.empty() && colour_ >= 0) {
       realwin::new_pen(colour_, line_style_, width_);
       if (x_.size() == 1)
         realwin::draw_line(x_[0], y_[0], x_[0], y_[0]);
@@ -57,19 +87,34 @@ class Runs {
     if (keep_last && !x_.empty()) {
       const float lx = x_.back(), ly = y_.back();
       x_.assign(1, lx), y_.assign(1, ly);
-      single_ = true;
     } else {
       x_.clear(), y_.clear();
     }
+    count_ = 0;
   }
-  int style() const { return style_; }
 
  private:
-  int style_;
-  float width_;
+  // The column's first point is in the run; its extremes and last point follow in order.
+  void close_column() {
+    if (count_ > 1) {
+      struct P { int at; float x, y; };
+      P ps[3] = {{lo_at_, lo_x_, lo_y_}, {hi_at_, hi_x_, hi_y_}, {count_ - 1, last_x_, last_y_}};
+      std::sort(ps, ps + 3, [](const P& a, const P& b) { return a.at < b.at; });
+      int previous = 0;
+      for (const P& q : ps) {
+        if (q.at == previous) continue;
+        previous = q.at;
+        x_.push_back(q.x), y_.push_back(q.y);
+      }
+    }
+    count_ = 0;
+  }
   int colour_ = -1, line_style_ = 0;
-  bool single_ = false;
+  float width_, w_;
   std::vector<float> x_, y_;
+  long column_ = 0;
+  int count_ = 0, lo_at_ = 0, hi_at_ = 0;
+  float lo_x_ = 0, lo_y_ = 0, hi_x_ = 0, hi_y_ = 0, last_x_ = 0, last_y_ = 0;
 };
 
 void draw_lines(int p, const Features& f) {
@@ -77,7 +122,7 @@ void draw_lines(int p, const Features& f) {
   const bool regions = vp::nb_excluded_regions != 0;
   const int dash = f.style == 2 ? 1 : f.style == 3 ? 2 : 0;
   const bool prf_curve = profile_plot();
-  Runs runs(dash, f.pen_width);
+  Runs runs(dash, f.pen_width, Pixels());
   runs.pen(f.colour, dash);
   bool previous_excluded = false;
   int kept = 0;
@@ -124,6 +169,9 @@ void draw_bars(int p, const Features& f) {
 void draw_markers(int p, const Features& f, float x_min_pat1, float x_max_pat1) {
   const bool regions = vp::nb_excluded_regions != 0;
   const bool ticks = profile_plot() && p == 4;
+  const Pixels px;
+  long last_px = -1, last_py = -1;
+  int last_colour = -1;
   for (int i = 1; i <= vp::nombre_de_points[p - 1]; ++i) {
     const bool excluded = regions && zone_exclue(i, p);
     const float x = vp::X[at(i, p)];
@@ -141,8 +189,13 @@ void draw_markers(int p, const Features& f, float x_min_pat1, float x_max_pat1) 
         if (phase >= 1 && phase <= static_cast<int>(vp::pattern.size())) colour = vp::pattern[phase - 1].color;
       }
     }
+    const float yp = y_portion(vp::Y[at(i, p)]);
+    // A marker on the pixel of the one before it, in its colour, shows nothing new.
+    const long kx = std::lround(xp * px.w), ky = std::lround(yp * px.h);
+    if (kx == last_px && ky == last_py && colour == last_colour) continue;
+    last_px = kx, last_py = ky, last_colour = colour;
     realwin::new_pen(colour, 0, f.pen_width);
-    trace_symbole(xp, y_portion(vp::Y[at(i, p)]), f.marker, f.size, colour);
+    trace_symbole(xp, yp, f.marker, f.size, colour);
   }
 }
 
