@@ -9,6 +9,7 @@
 
 #include "draw.h"
 #include "kit.h"
+#include "realwin_internal.h"
 #include "realwin_window.h"
 
 namespace realwin {
@@ -85,10 +86,21 @@ void rubber_box(float x1, float y1, float x2, float y2) {
 
 constexpr int drag_threshold = 4;  // pixels
 
+// A picture was recorded (end_autopaint after start_autopaint).
+bool& recorded() {
+  static bool r = false;
+  return r;
+}
+
 }  // namespace
 
 void restart_autopaint() { select_portions(); }
-void end_autopaint() { draw::select_none(); }
+void end_autopaint() {
+  draw::select_none();
+  recorded() = true;
+}
+void detail::forget_recorded_picture() { recorded() = false; }
+bool replay_recorded_picture() { return recorded() && draw::repaint_window(0); }
 
 void new_pen(int colour, int style, float width) { ds().pen_colour = colour, ds().pen_style = style, ds().pen_width = width; }
 void new_brush(int colour) { ds().brush = colour; }

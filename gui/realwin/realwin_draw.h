@@ -20,6 +20,9 @@ namespace realwin {
 void restart_autopaint();
 // Closes the recording; the kit repaints from it.
 void end_autopaint();
+// Paints the recorded picture again at the window's size (what a repaint
+// does once a picture was recorded); false when none was.
+bool replay_recorded_picture();
 
 // Pen: colour, style (0 solid, 1 dashed, 2 dotted), width in portions (a
 // width of 0.001 is one normal line).  Brush: fill colour.

@@ -182,7 +182,7 @@ void realwin_loop(const ControlProc& control) {
         if (msg.win == 0 && control) control(msg.value1);
         break;
       case kit::Expose:
-        if (msg.win == 0 && s.paint) s.paint(0);
+        if (msg.win == 0 && !replay_recorded_picture() && s.paint) s.paint(0);
         break;
       case kit::MouseButDown:
       case kit::MouseButUp:
@@ -250,6 +250,7 @@ void set_status_bar(const std::vector<StatusItem>& status) {
 }
 
 void start_autopaint(int background) {
+  detail::forget_recorded_picture();
   if (!kit::WindowHandleOpen(0)) return;
   kit::IGrSelect(kit::GrWindow, 0);
   kit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);

@@ -55,6 +55,13 @@ TEST_F(RealWinDraw, PortionsReplayAtEverySize) {
     EXPECT_TRUE(red) << w;
     EXPECT_EQ(im.at(5, 5), 0xFFFFFF) << w;
   }
+  // A repaint paints the recorded picture again into the window.
+  EXPECT_TRUE(realwin::replay_recorded_picture());
+  const draw::Image shown = draw::window_image(0);
+  ASSERT_GT(shown.width, 0);
+  EXPECT_EQ(shown.at(shown.width / 2, shown.height / 2), 0xFF0000);
+  realwin::start_autopaint(0xFFFFFF);  // a new picture not yet recorded
+  EXPECT_FALSE(realwin::replay_recorded_picture());
   EXPECT_NEAR(realwin::x_pixel_to_portion(600), 600.0f / draw::render_image(list).width * 1.0f, 0.5f);
 }
 

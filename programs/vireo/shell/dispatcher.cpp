@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -354,6 +355,7 @@ void open_xyy_file() {
   if (readers::read_ok) {
     vp::calculation_result = false;
     modification_menus();
+    plotting::dessin();
   }
 }
 
