@@ -10,4 +10,12 @@ void open_placed_main_window(std::string_view title, float left, float top, floa
 // A new picture starts: repaints call the paint routine until it is recorded.
 void forget_recorded_picture();
 
+// Calls the main window's paint routine (nothing when it has none).
+void repaint_main();
+
+// Whether a handle names an open modeless window (realwin_modeless.h), and
+// closing one.
+bool is_modeless(int handle);
+void close_modeless(int handle);
+
 }  // namespace realwin::detail
