@@ -95,4 +95,20 @@ std::string readout_y(float px, float py);
 
 void mouse_zoom(const realwin::MouseEvent& e);
 
+// Y scales: the store's Y values rewritten in place (the scale in force
+// undone first); `option` "plot" ends with a redraw.  Undoing Y.Q**2 at
+// X = 0 leaves the value (no finite quotient).
+inline std::string y_legend_saved;
+void linear_y_scale(std::string_view option);
+void sqrt_y_scale(std::string_view option);
+void log_y_scale(std::string_view option);
+void y_q2_scale(std::string_view option);
+void get_ymin_ymax();
+
+// X spaces: "2theta", "tof", "energy" (each the native space of the data),
+// "q", "d", "stl", "1sd".  The caller records `x_space` and redraws.
+inline bool data_tof = false, data_energy = false, cif_profile_file = false, tof_conv_ok = false;
+void transf_x_space(std::string_view from, std::string_view to);
+void multiplication_x(float factor);
+
 }  // namespace vireo::plotting

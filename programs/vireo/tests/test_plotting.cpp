@@ -7,6 +7,7 @@
 #include "draw.h"
 #include "plotting/plotting.h"
 #include "realwin_draw.h"
+#include "readers/scans.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
 #include "vireo_fixture.h"
@@ -266,6 +267,80 @@ TEST_F(Plot, DrawingOrderAndHiddenRegions) {
     if (l.rfind("polyline", 0) == 0 && colour == plot_colour) ++plot_colour_runs;
   }
   EXPECT_EQ(plot_colour_runs, 2);  // one hidden run per pattern
+}
+
+// The four Y scales rewrite the store and the legend; LOG is refused with
+// a negative minimum.
+TEST_F(Plot, YScales) {
+  put(1, {0, 1, 2, 3}, {-4, 0, 9, 16}, 0xFF);
+  pl::y_legend_saved = "Counts   ";
+  vp::y_linear = true, vp::y_sqrt = vp::y_log = vp::y_q2 = false;
+  auto y = [](int i) { return vp::Y[rd::at(1, i)]; };
+  pl::sqrt_y_scale("no_plot");
+  EXPECT_FLOAT_EQ(y(1), -2);
+  EXPECT_FLOAT_EQ(y(4), 4);
+  EXPECT_EQ(vireo::readers::y_legend, "SQRT[Counts]");
+  pl::linear_y_scale("plot");
+  EXPECT_FLOAT_EQ(y(1), -4);
+  EXPECT_FLOAT_EQ(y(3), 9);
+  EXPECT_EQ(vireo::readers::y_legend, "Counts   ");
+  // A negative minimum: LOG refused, nothing changed.
+  kit::test::queue_answer(kit::test::Answer::OK);
+  pl::log_y_scale("plot");
+  EXPECT_TRUE(vp::y_linear);
+  EXPECT_FLOAT_EQ(y(1), -4);
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("LOG(Y) can not be calculated"), std::string::npos) << boxes[0];
+  EXPECT_EQ(vireo::readers::y_legend, "Counts   ");
+  // Without it: zeros become 0, and 1 after the way back.
+  vp::Y[rd::at(1, 1)] = 0;
+  pl::get_ymin_ymax();
+  pl::log_y_scale("no_plot");
+  EXPECT_EQ(vireo::readers::y_legend, "log[Counts]");
+  EXPECT_FLOAT_EQ(y(1), 0);
+  EXPECT_NEAR(y(3), std::log(9.0), 1e-6);
+  pl::sqrt_y_scale("no_plot");  // exp first, then the root
+  EXPECT_NEAR(y(3), 3, 1e-5);
+  EXPECT_NEAR(y(1), 1, 1e-6);
+  pl::y_q2_scale("no_plot");    // squares back, then X^2 Y
+  EXPECT_NEAR(y(3), 36, 1e-4);
+  EXPECT_EQ(vireo::readers::y_legend, "Y(Q).Q**2");
+  pl::linear_y_scale("no_plot");
+  EXPECT_NEAR(y(3), 9, 1e-4);
+  EXPECT_TRUE(std::isfinite(y(1)));  // X = 0 is left, not divided
+  EXPECT_LE(pl::y_min_full, 0);       // empty slots of the store count
+}
+
+TEST_F(Plot, XSpaceChanges) {
+  put(1, {20, 40, 60}, {1, 2, 3}, 0xFF);
+  rd::longueur_d_onde[0] = 1.5406f;
+  pl::data_2theta = true;
+  pl::dessin();
+  auto x = [](int i) { return vp::X[rd::at(1, i)]; };
+  pl::transf_x_space("2theta", "d");
+  EXPECT_NEAR(x(1), 1.5406 / (2 * std::sin(10 * M_PI / 180)), 1e-5);
+  EXPECT_EQ(vireo::readers::x_legend, "d (\xC5)");
+  EXPECT_NEAR(pl::x_max_plot, x(1), 1e-5);
+  pl::transf_x_space("d", "stl");
+  EXPECT_NEAR(x(1), std::sin(10 * M_PI / 180) / 1.5406, 1e-6);
+  pl::transf_x_space("stl", "1sd");
+  EXPECT_NEAR(x(1), 2 * std::sin(10 * M_PI / 180) / 1.5406, 1e-6);
+  pl::transf_x_space("1sd", "stl");
+  EXPECT_EQ(vireo::readers::x_legend, "sinTheta / lambda (\xC5-1)");
+  pl::transf_x_space("stl", "2theta");
+  EXPECT_NEAR(x(1), 20, 1e-3);
+  EXPECT_NEAR(x(3), 60, 1e-3);
+  EXPECT_EQ(vireo::readers::x_legend, "2 Theta (deg.)");
+  // No kind of data: the native space is unknown, nothing changes.
+  pl::transf_x_space("2theta", "q");
+  const float q = x(1);
+  pl::data_2theta = false;
+  pl::transf_x_space("q", "2theta");
+  EXPECT_EQ(x(1), q);
+  pl::data_2theta = true;
+  pl::transf_x_space("q", "xyz");
+  EXPECT_EQ(x(1), q);
 }
 
 }  // namespace
