@@ -111,4 +111,8 @@ inline bool data_tof = false, data_energy = false, cif_profile_file = false, tof
 void transf_x_space(std::string_view from, std::string_view to);
 void multiplication_x(float factor);
 
+// The menu commands of the plot (Y scales, X spaces, zoom): false when `id`
+// is none of them.
+bool plot_command(int id);
+
 }  // namespace vireo::plotting

@@ -214,3 +214,52 @@ void transf_x_space(std::string_view from, std::string_view to) {
 }
 
 }  // namespace vireo::plotting
+
+namespace vireo::plotting {
+
+namespace {
+
+const char* space_name(int space) {
+  switch (space) {
+    case 2: return "q";
+    case 3: return "d";
+    case 4: return "stl";
+    case 5: return "1sd";
+    default: return data_tof ? "tof" : data_energy ? "energy" : "2theta";
+  }
+}
+
+}  // namespace
+
+bool plot_command(int id) {
+  switch (id) {
+    case 302:
+      if (!vp::y_linear) linear_y_scale("plot");
+      return true;
+    case 303:
+      if (!vp::y_log) log_y_scale("plot");
+      return true;
+    case 304:
+      if (!vp::y_sqrt) sqrt_y_scale("plot");
+      return true;
+    case 305:
+      if (!vp::y_q2 && vp::x_space == 2) y_q2_scale("plot");
+      return true;
+    case 502:
+    case 503:
+    case 504:
+    case 505:
+    case 506: {
+      const int target = id - 501;
+      if (target == vp::x_space) return true;
+      transf_x_space(space_name(vp::x_space), space_name(target));
+      vp::x_space = target;
+      dessin();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace vireo::plotting

@@ -469,7 +469,7 @@ int rw_control(int command) {
       return 1;
     default:
       log_command(id);
-      not_available(id);
+      if (!plotting::plot_command(id)) not_available(id);
       return 1;
   }
 }

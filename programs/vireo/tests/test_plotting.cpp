@@ -343,4 +343,25 @@ TEST_F(Plot, XSpaceChanges) {
   EXPECT_EQ(x(1), q);
 }
 
+// The menu commands of the scales and spaces reach the plot.
+TEST_F(Plot, MenuCommandsOfScalesAndSpaces) {
+  put(1, {20, 40}, {4, 9}, 0xFF);
+  rd::longueur_d_onde[0] = 1.5406f;
+  pl::data_2theta = true;
+  vp::x_space = 1;
+  vp::y_linear = true, vp::y_sqrt = vp::y_log = vp::y_q2 = false;
+  kit::test::clear_transcript();
+  vireo::rw_control(304);
+  EXPECT_FLOAT_EQ(vp::Y[rd::at(1, 2)], 3);
+  vireo::rw_control(305);  // Y.Q**2 only in Q
+  EXPECT_TRUE(vp::y_sqrt);
+  vireo::rw_control(503);
+  EXPECT_EQ(vp::x_space, 2);
+  EXPECT_NEAR(vp::X[rd::at(1, 1)], 4 * M_PI * std::sin(10 * M_PI / 180) / 1.5406, 1e-5);
+  vireo::rw_control(502);
+  EXPECT_EQ(vp::x_space, 1);
+  EXPECT_NEAR(vp::X[rd::at(1, 1)], 20, 1e-3);
+  EXPECT_TRUE(lines_with("box ").empty());
+}
+
 }  // namespace
