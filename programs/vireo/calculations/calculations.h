@@ -4,6 +4,7 @@
 // offsets and lower rows of a Rietveld plot.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace vireo::calculations {
@@ -39,6 +40,10 @@ void calcul_tof(float tof, float& t, float& d);
 // when not 0; sets `coef_ok`).
 void select_longueurdonde(int pattern);
 void dialog_box_coefficient(int pattern);
+// A number typed in a dialog's edit box, free format; a blank box reads as
+// 0; none when the text is no number.
+std::optional<float> read_dialog_real(std::string_view text);
+std::optional<int> read_dialog_int(std::string_view text);
 
 // Whether point `point` of pattern `pattern` lies in an excluded region
 // (both ends inclusive).

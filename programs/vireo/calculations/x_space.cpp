@@ -2,6 +2,7 @@
 // the plot limits, and the single-value helpers of the result readers.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brtl_text.h"
 #include "calculations/calculations.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -150,17 +152,6 @@ float two_theta_of_d(float d, float w) {
 float times(float v, double c) { return static_cast<float>(c * v); }
 float divided(float v, float c) { return std::fabs(c) > tiny ? static_cast<float>(v * (1.0 / c)) : 0.0f; }
 
-std::optional<float> read_real(const std::string& text) {
-  std::string t = text;
-  t.erase(0, t.find_first_not_of(" \t"));
-  t.erase(t.find_last_not_of(" \t") + 1);
-  if (t.empty()) return 0.0f;
-  char* end = nullptr;
-  const float v = std::strtof(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 // One real in an item-list dialog: the typed value after OK, none else.
 std::optional<float> ask_real(const std::string& title, const std::string& label, float current) {
   std::vector<realwin::DialogItem> items;
@@ -170,12 +161,31 @@ std::optional<float> ask_real(const std::string& title, const std::string& label
   realwin::set_dialog_item(items, 1, "Cancel", 2);
   vp::dialog_confirmed = 0;
   if (realwin::dialog_box(title, items) != 1) return std::nullopt;
-  auto v = read_real(items[1].text);
+  auto v = read_dialog_real(items[1].text);
   if (v) vp::dialog_confirmed = 1;
   return v;
 }
 
 }  // namespace
+
+std::optional<float> read_dialog_real(std::string_view text) {
+  std::string t(brtl::trim(text));
+  if (t.empty()) return 0.0f;
+  char* end = nullptr;
+  const float v = std::strtof(t.c_str(), &end);
+  if (end == t.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> read_dialog_int(std::string_view text) {
+  std::string t(brtl::trim(text));
+  if (t.empty()) return 0;
+  if (t[0] == '+') t.erase(0, 1);
+  int v = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+  return v;
+}
 
 void select_longueurdonde(int pattern) {
   readers::ensure_arrays();

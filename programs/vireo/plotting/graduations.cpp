@@ -122,7 +122,7 @@ void new_trace_cadre() {
   const auto& ff = s.frame_features;
   const int frame_color = s.frame_color;
   const float xr = x_max_plot - x_min_plot, yr = y_max_plot - y_min_plot;
-  x_minor_nb = std::max(s.minor_x, 1), y_minor_nb = std::max(s.minor_y, 1);
+  x_minor_nb = std::max(x_minor_nb, 1), y_minor_nb = std::max(y_minor_nb, 1);
 
   realwin::new_pen(frame_color, 0, width_of(ff[0]));
   if (ff[0] != 0) {

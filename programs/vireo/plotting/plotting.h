@@ -95,6 +95,9 @@ std::string readout_y(float px, float py);
 
 void mouse_zoom(const realwin::MouseEvent& e);
 
+// The zoom dialog (menu command 202): view limits and graduations typed.
+void new_dialog_box_zoom();
+
 // Y scales: the store's Y values rewritten in place (the scale in force
 // undone first); `option` "plot" ends with a redraw.  Undoing Y.Q**2 at
 // X = 0 leaves the value (no finite quotient).

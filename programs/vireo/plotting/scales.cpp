@@ -257,6 +257,9 @@ bool plot_command(int id) {
       dessin();
       return true;
     }
+    case 202:
+      new_dialog_box_zoom();
+      return true;
     default:
       return false;
   }

@@ -364,4 +364,84 @@ TEST_F(Plot, MenuCommandsOfScalesAndSpaces) {
   EXPECT_TRUE(lines_with("box ").empty());
 }
 
+// The zoom dialog: field ids of row r (0 Xmin ... 11 minor Y) are the
+// edit 3 + 3r and the check box 4 + 3r; OK is 38, Cancel 39.
+class ZoomDialog : public Plot {
+ protected:
+  static int edit(int row) { return 3 + 3 * row; }
+  static int check(int row) { return 4 + 3 * row; }
+  static void answer(const std::vector<std::pair<int, std::string>>& set, int press = 38) {
+    kit::test::queue_dialog(29900, set, press);
+  }
+  std::vector<std::string> boxes() {
+    auto b = lines_with("box ");
+    kit::test::clear_transcript();
+    return b;
+  }
+  void SetUp() override {
+    Plot::SetUp();
+    put(1, {0, 50, 100}, {0, 500, 1000}, 0xFF);
+    pl::dessin();
+    kit::test::clear_transcript();
+  }
+};
+
+TEST_F(ZoomDialog, TypedViewAndGraduations) {
+  // Xmin emptied keeps its value; a last graduation above Xmax raises it.
+  answer({{edit(0), ""}, {edit(1), "60"}, {check(2), "0"}, {edit(2), "0"}, {check(3), "0"}, {edit(3), "10"},
+          {check(4), "0"}, {edit(4), "70"}, {edit(5), "100"}, {edit(6), "900"}, {edit(10), "2.6"}, {edit(11), "-4"},
+          {check(10), "1"}});
+  pl::new_dialog_box_zoom();
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(pl::zoom_on);
+  EXPECT_FLOAT_EQ(pl::x_min_plot, 0);
+  EXPECT_FLOAT_EQ(pl::x_max_plot, 70);  // raised to the last graduation
+  EXPECT_EQ(pl::nb_x_grad, 5);          // 0 with graduations given: 5
+  EXPECT_FALSE(pl::x_grad_automatic);
+  EXPECT_FLOAT_EQ(pl::x_grad_step, 12);
+  EXPECT_FLOAT_EQ(pl::y_min_plot, 100);
+  EXPECT_EQ(pl::x_minor_nb, 3);
+  EXPECT_EQ(pl::y_minor_nb, 1);
+  EXPECT_TRUE(pl::x_extra_minor);
+  // The redraw kept the typed view.
+  EXPECT_FLOAT_EQ(pl::x_frame_max, 70);
+  EXPECT_FLOAT_EQ(pl::x_frame_min, 0);
+}
+
+TEST_F(ZoomDialog, BadValuesStopWithTheirMessage) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> set;
+    std::string message;
+  } cases[] = {
+      {{{edit(1), "abc"}}, " ! Erroneous value for Xmax !"},
+      {{{edit(0), "0"}, {edit(1), "100"}, {check(3), "0"}, {edit(3), "10"}, {check(4), "0"}, {edit(4), "10.05"}},
+       " ! Warning: First and last X graduations are identical !"},
+      {{{check(3), "0"}, {edit(3), "40"}, {check(4), "0"}, {edit(4), "20"}}, " ! Warning: last X graduation < first X graduation !"},
+      {{{edit(5), "0"}, {edit(6), "100"}, {check(7), "0"}, {edit(7), "x"}}, " ! Erroneous value for the number of Y intervals !"},
+  };
+  for (const auto& c : cases) {
+    pl::zoom_on = true;
+    answer(c.set);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    pl::new_dialog_box_zoom();
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 1u) << c.message;
+    EXPECT_NE(b[0].find(c.message), std::string::npos) << b[0];
+    EXPECT_FALSE(pl::zoom_on);
+    pl::x_start_auto = pl::x_end_auto = pl::y_start_auto = pl::y_end_auto = true;
+    pl::x_grad_automatic = pl::y_grad_automatic = true;
+  }
+  // On Y the same ratio as the refused X one is accepted.
+  answer({{edit(5), "0"}, {edit(6), "100"}, {check(8), "0"}, {edit(8), "10"}, {check(9), "0"}, {edit(9), "10.05"},
+          {check(7), "0"}, {edit(7), "2"}});
+  pl::new_dialog_box_zoom();
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(pl::zoom_on);
+  // Cancel only clears the zoom.
+  answer({{edit(0), "20"}}, 39);
+  pl::new_dialog_box_zoom();
+  EXPECT_FALSE(pl::zoom_on);
+  EXPECT_NE(pl::x_min_plot, 20);
+}
+
 }  // namespace
