@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calculations/calculations.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/state_aliases.h"
@@ -239,13 +240,50 @@ void trace_des_points() {
   for (int p = pat_first; pat_step > 0 ? p <= pat_last : p >= pat_last; p += pat_step) {
     if (p < 1 || p > static_cast<int>(vp::trace_pattern.size()) || !vp::trace_pattern[p - 1]) continue;
     const Features f = get_plot_features(p);
+    if (!show_hidden_parts) gestion_parties_cachees(p);
     if (f.style >= 1 && f.style <= 3) draw_lines(p, f);
     else if (f.style == 4) draw_bars(p, f);
     else if (f.style == 5) gestion_parties_cachees(p);
     if (std::fabs(f.size) > 1.0e-5f) draw_markers(p, f, x_min_pat1, x_max_pat1);
     if (profile_plot() && p == 3 && !zero_diff_line) diff_first_point = diff_last_point = 0;
   }
+  if (draw_3d_lines) trace_3dlines();
   if (vp::error_bars) draw_error_bars();
+}
+
+void trace_3dlines() {
+  const int step = std::max(vp::settings.d3_lines_step, 1);
+  if (pat_last < 1) return;
+  realwin::new_pen(color_3d_lines, 0, 0.001f * static_cast<float>(width_3d_lines));
+  for (int i = 1; i <= vp::nombre_de_points[pat_last - 1]; i += step) {
+    std::vector<float> xs, ys;
+    for (int p = pat_first; pat_step > 0 ? p <= pat_last : p >= pat_last; p += pat_step) {
+      if (!vp::trace_pattern[p - 1]) continue;
+      if (!show_excluded && zone_exclue(i, p)) continue;
+      const float xp = x_portion(vp::X[at(i, p)]);
+      if (!inside_x(xp)) continue;
+      xs.push_back(xp);
+      ys.push_back(y_portion(vp::Y[at(i, p)]));
+    }
+    if (xs.size() == 1) realwin::draw_line(xs[0], ys[0], xs[0], ys[0]);
+    else if (xs.size() > 1) realwin::draw_polyline(xs, ys);
+  }
+}
+
+void plot_3d_options(std::string_view direction) {
+  const float sign = direction == "-" ? -1.0f : 1.0f;
+  const float n = static_cast<float>(std::max(vp::nb_patterns, 1));
+  if (!shift_x_user) shift_x_step = sign * 0.1f * x_range_3d / n;
+  if (!shift_y_user) shift_y_step = sign * 2.0f * y_range_3d / n;
+  shift_x_total += shift_x_step;
+  shift_y_total += shift_y_step;
+  for (int p = 1; p <= vp::nb_patterns; ++p) vp::pattern[p - 1] = vp::settings.d3;
+  if (std::fabs(shift_x_step) >= 1.0e-5f) calculations::shift_calc("X", shift_x_step);
+  if (std::fabs(shift_y_step) >= 1.0e-5f) calculations::shift_calc("Y", shift_y_step);
+  color_3d_lines = vp::settings.d3.color;
+  user_color_set = user_marker_set = user_width_set = user_style_set = true;
+  show_hidden_parts = direction != "-";
+  write_file_names = false;
 }
 
 void trace_symbole(float x, float y, int marker, float size, int colour) {

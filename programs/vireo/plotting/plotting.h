@@ -95,6 +95,17 @@ std::string readout_y(float px, float py);
 
 void mouse_zoom(const realwin::MouseEvent& e);
 
+// The 3-D stack: each further pattern one more step right and up in a
+// common style; "-" negates a computed step and hides the parts behind.
+inline float x_range_3d = -1, y_range_3d = -1;
+inline float shift_x_step = 0, shift_y_step = 0, shift_x_total = 0, shift_y_total = 0;
+inline bool shift_x_user = false, shift_y_user = false, show_hidden_parts = true, draw_3d_lines = false;
+inline bool user_color_set = false, user_marker_set = false, user_style_set = false, user_width_set = false,
+            write_file_names = true;
+inline int color_3d_lines = 0xFF, width_3d_lines = 1;
+void plot_3d_options(std::string_view direction);
+void trace_3dlines();
+
 // The zoom dialog (menu command 202): view limits and graduations typed.
 void new_dialog_box_zoom();
 

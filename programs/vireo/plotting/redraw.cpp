@@ -146,6 +146,8 @@ void dessin() {
   new_graduations();
   x_range = x_max_plot - x_min_plot;
   y_range = y_max_plot - y_min_plot;
+  if (x_range_3d < 0) x_range_3d = x_range;
+  if (y_range_3d < 0) y_range_3d = y_range;
 
   realwin::start_autopaint(vp::settings.screen_color);
   plot_patterns();

@@ -260,6 +260,11 @@ bool plot_command(int id) {
     case 202:
       new_dialog_box_zoom();
       return true;
+    case 207:
+    case 208:
+      plot_3d_options(id == 207 ? "-" : "+");
+      dessin();
+      return true;
     default:
       return false;
   }

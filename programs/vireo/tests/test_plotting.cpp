@@ -364,6 +364,39 @@ TEST_F(Plot, MenuCommandsOfScalesAndSpaces) {
   EXPECT_TRUE(lines_with("box ").empty());
 }
 
+// The 3-D stack: "+" moves pattern p by p - 1 steps in the 3-D style,
+// "-" moves back and hides the parts behind each pattern.
+TEST_F(Plot, ThreeDStack) {
+  for (int n = 1; n <= 3; ++n) put(n, {10, 20, 30}, {0, 100, 50}, 0xFF * n);
+  pl::x_range_3d = pl::y_range_3d = -1;
+  pl::show_hidden_parts = true;
+  pl::shift_x_user = pl::shift_y_user = false;
+  pl::dessin();
+  EXPECT_FLOAT_EQ(pl::x_range_3d, 20);
+  EXPECT_FLOAT_EQ(pl::y_range_3d, 100);
+  vireo::rw_control(208);
+  const float sx = 0.1f * 20 / 3, sy = 2.0f * 100 / 3;
+  EXPECT_FLOAT_EQ(vp::X[rd::at(1, 1)], 10);
+  EXPECT_FLOAT_EQ(vp::X[rd::at(2, 1)], 10 + sx);
+  EXPECT_FLOAT_EQ(vp::Y[rd::at(3, 2)], 100 + 2 * sy);
+  EXPECT_EQ(vp::pattern[1].color, vp::settings.d3.color);
+  EXPECT_EQ(count_prefix("polygon"), 0);
+  vireo::rw_control(207);
+  EXPECT_NEAR(vp::X[rd::at(3, 1)], 10, 1e-5);
+  EXPECT_FALSE(pl::show_hidden_parts);
+  EXPECT_EQ(count_prefix("polygon"), 2 * 3);  // each pattern blanks its area (fill and outline)
+  // 3-D lines: one polyline per point index, through the three patterns.
+  pl::draw_3d_lines = true;
+  vp::settings.d3_lines_step = 1;
+  pl::show_hidden_parts = true;
+  pl::dessin();
+  EXPECT_EQ(count_prefix("polyline"), 3 + 3);
+  vp::settings.d3_lines_step = 5;
+  pl::dessin();
+  EXPECT_EQ(count_prefix("polyline"), 3 + 1);
+  pl::draw_3d_lines = false;
+}
+
 // The zoom dialog: field ids of row r (0 Xmin ... 11 minor Y) are the
 // edit 3 + 3r and the check box 4 + 3r; OK is 38, Cancel 39.
 class ZoomDialog : public Plot {
