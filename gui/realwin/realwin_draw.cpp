@@ -154,19 +154,46 @@ void set_text_font(int extra_style) {
 }
 }  // namespace
 
-void write_text(std::string_view text, float x, float y, int colour) {
+namespace {
+// A symbol face shows the Latin letters of its code page as Greek ones.
+std::string symbol_text(std::string_view text) {
+  static const char* lower[26] = {"\u03B1", "\u03B2", "\u03C7", "\u03B4", "\u03B5", "\u03C6", "\u03B3",
+                                  "\u03B7", "\u03B9", "\u03D5", "\u03BA", "\u03BB", "\u03BC", "\u03BD",
+                                  "\u03BF", "\u03C0", "\u03B8", "\u03C1", "\u03C3", "\u03C4", "\u03C5",
+                                  "\u03D6", "\u03C9", "\u03BE", "\u03C8", "\u03B6"};
+  static const char* upper[26] = {"\u0391", "\u0392", "\u03A7", "\u0394", "\u0395", "\u03A6", "\u0393",
+                                  "\u0397", "\u0399", "\u03D1", "\u039A", "\u039B", "\u039C", "\u039D",
+                                  "\u039F", "\u03A0", "\u0398", "\u03A1", "\u03A3", "\u03A4", "\u03A5",
+                                  "\u03C2", "\u03A9", "\u039E", "\u03A8", "\u0396"};
+  std::string out;
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') out += lower[c - 'a'];
+    else if (c >= 'A' && c <= 'Z') out += upper[c - 'A'];
+    else out += c;
+  }
+  return out;
+}
+std::string shown(std::string_view text) {
+  return ds().font_family == 104 ? symbol_text(text) : std::string(text);
+}
+}  // namespace
+
+void write_text(std::string_view raw, float x, float y, int colour) {
+  const std::string text = shown(raw);
   set_text_font(0);
   draw::set_colour(colour);
   // The kit places a text by the middle of its characters.
   draw::text(x, y + 0.5f * ds().font_height, text);
 }
-void write_text(std::string_view text, float x, float y, int colour, int background) {
+void write_text(std::string_view raw, float x, float y, int colour, int background) {
+  const std::string text = shown(raw);
   set_text_font(8);
   draw::set_background(background);
   draw::set_colour(colour);
   draw::text(x, y + 0.5f * ds().font_height, text);
 }
-float get_text_extent(std::string_view text) {
+float get_text_extent(std::string_view raw) {
+  const std::string text = shown(raw);
   const draw::State keep = draw::state();
   set_text_font(0);
   const float w = draw::text_width(text);

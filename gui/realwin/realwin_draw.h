@@ -35,6 +35,8 @@ void draw_circle(float x, float y, float radius);
 void draw_polygon(const std::vector<float>& x, const std::vector<float>& y);
 // Text at (x, y), its top-left corner there, in the font chosen by
 // select_font; a text with a background colour covers what is below it.
+// In a "Symbol" face Latin letters show as the Greek letters of that code
+// page (q theta, l lambda, m mu, ...).
 void select_font(std::string_view face, float height, bool italic = false, bool bold = false, float angle = 0.0f);
 // The height (portions of the window's height) of the font in use.
 float get_font_data();

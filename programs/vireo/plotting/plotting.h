@@ -106,6 +106,14 @@ inline int color_3d_lines = 0xFF, width_3d_lines = 1;
 void plot_3d_options(std::string_view direction);
 void trace_3dlines();
 
+// Texts: the axis legends and the title; the drawn patterns' names with
+// their style samples (when `write_file_names` holds and no more than
+// `max_write_filenames` patterns are on screen).
+inline std::string plot_title;
+inline bool x_legend_font_chosen = false;
+void display_legendes();
+void display_file_name();
+
 // The zoom dialog (menu command 202): view limits and graduations typed.
 void new_dialog_box_zoom();
 

@@ -181,6 +181,12 @@ void plot_patterns() {
   if (zero_diff_line) trace_zero_difference();
   if (horiz_line_on) trace_ligne_horizontale();
   if (vert_line_on) trace_ligne_verticale();
+  display_legendes();
+  int on_screen = 0;
+  for (int p = 1; p <= drawn_slots(); ++p) on_screen += vp::trace_pattern[p - 1] ? 1 : 0;
+  if (vp::settings.max_write_filenames < on_screen) write_file_names = false;
+  if (vp::loaded.rietveld_file) write_file_names = vp::settings.write_prf_filename;
+  if (write_file_names) display_file_name();
 }
 
 }  // namespace vireo::plotting

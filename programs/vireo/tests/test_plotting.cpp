@@ -2,6 +2,7 @@
 // at two sizes, the view rules, and zoom and read-out by mouse events.
 
 #include <cmath>
+#include <sstream>
 
 #include "calculations/calculations.h"
 #include "draw.h"
@@ -395,6 +396,58 @@ TEST_F(Plot, ThreeDStack) {
   pl::dessin();
   EXPECT_EQ(count_prefix("polyline"), 3 + 1);
   pl::draw_3d_lines = false;
+}
+
+// Legends, title and the names list as texts of the picture.
+TEST_F(Plot, LegendsTitleAndNames) {
+  put(1, {10, 20}, {1, 2}, 0xFF, 1, 1, 2.0f);
+  put(2, {10, 20}, {2, 1}, 0xFF0000, 2);
+  vp::data_file[0].name = "first.dat";
+  vp::data_file[1].name = "_";
+  vp::settings.max_write_filenames = 15;
+  pl::write_file_names = true;
+  pl::plot_title = "A title";
+  vp::settings.legends = {{{0.6f, 0.92f, 0.0f}, {0.07f, 0.5f, 90.0f}, {-1.0f, 0.05f, 0.0f}, {0.7f, 0.25f, 0.0f}}};
+  auto texts = [] {
+    std::vector<std::string> t;
+    for (const auto& l : dump())
+      if (l.rfind("text ", 0) == 0) t.push_back(l);
+    return t;
+  };
+  auto has = [&](const std::string& piece) {
+    for (const auto& l : texts())
+      if (l.find("\"" + piece + "\"") != std::string::npos) return true;
+    return false;
+  };
+  struct Case {
+    std::string legend;
+    std::vector<std::string> shown;
+  } cases[] = {{"2 Theta (deg.)", {"2\u03B8 (\u00B0)"}},
+               {"t.o.f. (microsec.)", {"t.o.f. (", "\u03BC", "sec.)"}},
+               {"sinTheta / lambda (\xC5-1)", {"sin", "\u03B8", "/", "\u03BB", " (\u00C5-1)"}},
+               {"Energy (Kev)", {"Energy (Kev)"}}};
+  for (const auto& c : cases) {
+    vireo::readers::x_legend = c.legend;
+    pl::dessin();
+    for (const auto& piece : c.shown) EXPECT_TRUE(has(piece)) << c.legend << " / " << piece;
+  }
+  EXPECT_TRUE(has("A title"));
+  EXPECT_TRUE(has("     1. first.dat"));
+  EXPECT_TRUE(has("     2. _"));
+  // The centred title: its middle at the window's middle.
+  for (const auto& l : texts())
+    if (l.find("\"A title\"") != std::string::npos) {
+      std::istringstream in(l.substr(5));
+      float x = 0;
+      in >> x;
+      EXPECT_LT(x, 0.5f);
+      EXPECT_GT(x, 0.3f);
+    }
+  // More patterns on screen than names allowed: no list from then on.
+  vp::settings.max_write_filenames = 1;
+  pl::dessin();
+  EXPECT_FALSE(has("     1. first.dat"));
+  EXPECT_FALSE(pl::write_file_names);
 }
 
 // The zoom dialog: field ids of row r (0 Xmin ... 11 minor Y) are the
