@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "brtl_format.h"
@@ -142,18 +144,24 @@ void new_dialog_box_zoom() {
     realwin::set_dialog_item(it, 11, value);
     realwin::set_dialog_item(it, 6, "", check ? 1 : 0);
   };
-  const std::size_t x_first = it.size();
-  row("Xmin (" + text_of(xmin_all) + ") : ", text_of(x_min_full), x_min_auto);
-  row("Xmax (" + text_of(xmax_all) + ") : ", text_of(x_max_full), x_max_auto);
-  row("Number of major X intervals:", text_of(static_cast<float>(nb_x_grad)), x_grad_automatic);
-  row("First X graduation:", text_of(x_grad_start_user), x_start_auto);
-  row("Last X graduation:", text_of(x_grad_end_user), x_end_auto);
-  const std::size_t y_first = it.size();
-  row("Ymin (" + text_of(ymin_all) + ") : ", text_of(y_min_full), y_min_auto);
-  row("Ymax (" + text_of(ymax_all) + ") : ", text_of(y_max_full), y_max_auto);
-  row("Number of major Y intervals:", text_of(static_cast<float>(nb_y_grad)), y_grad_automatic);
-  row("First Y graduation:", text_of(y_grad_start_user), y_start_auto);
-  row("Last Y graduation:", text_of(y_grad_end_user), y_end_auto);
+  // The five rows of an axis; the index of its first item.
+  auto axis_rows = [&](const std::string& n, float all_min, float all_max, float full_min, float full_max,
+                       bool min_auto, bool max_auto, int nb, bool automatic, float start, bool start_auto, float end,
+                       bool end_auto) {
+    const std::size_t first = it.size();
+    row(n + "min (" + text_of(all_min) + ") : ", text_of(full_min), min_auto);
+    row(n + "max (" + text_of(all_max) + ") : ", text_of(full_max), max_auto);
+    row("Number of major " + n + " intervals:", text_of(static_cast<float>(nb)), automatic);
+    row("First " + n + " graduation:", text_of(start), start_auto);
+    row("Last " + n + " graduation:", text_of(end), end_auto);
+    return first;
+  };
+  const std::size_t x_first = axis_rows("X", xmin_all, xmax_all, x_min_full, x_max_full, x_min_auto, x_max_auto,
+                                        nb_x_grad, x_grad_automatic, x_grad_start_user, x_start_auto,
+                                        x_grad_end_user, x_end_auto);
+  const std::size_t y_first = axis_rows("Y", ymin_all, ymax_all, y_min_full, y_max_full, y_min_auto, y_max_auto,
+                                        nb_y_grad, y_grad_automatic, y_grad_start_user, y_start_auto,
+                                        y_grad_end_user, y_end_auto);
   const std::size_t minor_first = it.size();
   row("Number of minor X intervals:", text_of(static_cast<float>(x_minor_nb)), x_extra_minor);
   row("Number of minor Y intervals:", text_of(static_cast<float>(y_minor_nb)), y_extra_minor);
@@ -184,12 +192,13 @@ void new_dialog_box_zoom() {
   y_extra_minor = it[minor_first + 5].value != 0;
   if (vp::logging) {
     const std::string pad(10, ' ');
-    write_log_file(pad + brtl::fmt::format_line("(a,2f10.4)", {"X:", x_min_plot, x_max_plot}));
-    write_log_file(pad + brtl::fmt::format_line("(a,2f10.4)", {"Y:", y_min_plot, y_max_plot}));
-    write_log_file(pad + brtl::fmt::format_line("(a,i4)", {". Number of X major intervals:", nb_x_grad}));
-    write_log_file(pad + brtl::fmt::format_line("(a,i4)", {". Number of Y major intervals:", nb_y_grad}));
-    write_log_file(pad + brtl::fmt::format_line("(a,i4)", {". Number of X minor intervals:", x_minor_nb}));
-    write_log_file(pad + brtl::fmt::format_line("(a,i4)", {". Number of Y minor intervals:", y_minor_nb}));
+    for (const auto& [axis, lo, hi] : {std::tuple{"X:", x_min_plot, x_max_plot}, std::tuple{"Y:", y_min_plot, y_max_plot}})
+      write_log_file(pad + brtl::fmt::format_line("(a,2f10.4)", {axis, lo, hi}));
+    const std::pair<const char*, int> counts[] = {{". Number of X major intervals:", nb_x_grad},
+                                                  {". Number of Y major intervals:", nb_y_grad},
+                                                  {". Number of X minor intervals:", x_minor_nb},
+                                                  {". Number of Y minor intervals:", y_minor_nb}};
+    for (const auto& [text, n] : counts) write_log_file(pad + brtl::fmt::format_line("(a,i4)", {text, n}));
     write_log_file(pad + ". Extra X minor tics         : " + (x_extra_minor ? "1" : "0"));
     write_log_file(pad + ". Extra Y minor tics         : " + (y_extra_minor ? "1" : "0"));
   }
