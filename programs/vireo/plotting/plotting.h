@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "realwin_draw.h"
 
@@ -37,6 +38,7 @@ inline bool mode_background = false, mode_selected_points = false, mode_integrat
 // The handlers of the picking modes, given by the parts that build them
 // (a mode without one takes no mouse events).
 inline std::array<realwin::MouseHandler, 6> picking_handlers{};
+void register_picking_handlers();
 
 // Kinds of the loaded data.
 inline bool mic_file = false, sequence_file = false, single_crystal_prf = false, plot_f2calc_f2obs = false,
@@ -113,6 +115,21 @@ inline std::string plot_title;
 inline bool x_legend_font_chosen = false;
 void display_legendes();
 void display_file_name();
+
+// Point picking: background points, selected points and integration
+// limits, each pattern-backed list at most Max_Points long.  A click the
+// store has no room for is refused with a message and not counted.
+inline int nb_background_points = 0, nb_selected_points = 0;
+inline std::vector<float> background_X, background_Y, select_point_X, select_point_Y;
+inline int bg_points_window = -1, sel_points_window = -1, current_pattern = 1;
+inline bool crystallinity_on = false, draw_last_only_bg = false, draw_last_only_sel = false;
+// What the integration does with its two limits (the integration command
+// gives it) and what the crystallinity rate does with the background list.
+inline std::function<void(int, int)> calcul_integration;
+inline std::function<void()> crystallinity_rate;
+void mouse_background(const realwin::MouseEvent& e);
+void selected_points_proc(const realwin::MouseEvent& e);
+void integration_proc(const realwin::MouseEvent& e);
 
 // The zoom dialog (menu command 202): view limits and graduations typed.
 void new_dialog_box_zoom();

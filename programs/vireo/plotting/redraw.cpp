@@ -157,6 +157,7 @@ void dessin() {
   int mode = -1;
   for (int k = 0; k < 6 && mode < 0; ++k)
     if (modes[k]) mode = k;
+  if (!picking_handlers[0]) register_picking_handlers();
   if (mode >= 0) {
     realwin::set_cursor(realwin::cursor_cross);
     realwin::capture_mouse_events(picking_handlers[static_cast<std::size_t>(mode)], 0x1A00);

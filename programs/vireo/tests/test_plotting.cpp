@@ -450,6 +450,86 @@ TEST_F(Plot, LegendsTitleAndNames) {
   EXPECT_FALSE(pl::write_file_names);
 }
 
+// Picking by scripted clicks: background points, refused clicks, the
+// integration limits.
+TEST_F(Plot, BackgroundPointsByClicks) {
+  two_patterns();
+  pl::mode_background = true;
+  pl::nb_background_points = 0;
+  pl::dessin();
+  EXPECT_EQ(realwin::mouse_event_mask(), 0x1A00);
+  auto click = [&](float x, float y, int button = 1) {
+    float px = 0, py = 0;
+    pl::get_coord_pixel("X", x, px);
+    pl::get_coord_pixel("Y", y, py);
+    post_mouse(kit::MouseButDown, button, px, py);
+    post_mouse(kit::MouseButUp, button, px, py);
+    realwin::process_messages(nullptr);
+  };
+  click(40, 100);
+  click(20, 50);
+  {  // outside the frame: nothing, not even the count
+    post_mouse(kit::MouseButDown, 1, 0.05f, 0.5f);
+    post_mouse(kit::MouseButUp, 1, 0.05f, 0.5f);
+    realwin::process_messages(nullptr);
+  }
+  EXPECT_EQ(pl::nb_background_points, 2);
+  EXPECT_EQ(vp::nb_patterns, 3);
+  EXPECT_EQ(vp::nombre_de_points[2], 2);
+  EXPECT_NEAR(vp::X[rd::at(3, 1)], 40, 0.3);  // click order kept
+  EXPECT_EQ(vp::pattern[2].color, 0x8000);
+  click(50, 50, 3);
+  EXPECT_FALSE(pl::mode_background);
+  ASSERT_EQ(pl::background_X.size(), 2u);
+  EXPECT_NEAR(pl::background_X[1], 20, 0.3);
+  EXPECT_EQ(realwin::mouse_event_mask(), 0x9A00);
+
+  // A full store: the first click of a new list is refused and not counted.
+  vp::nb_patterns = vp::Max_Patterns;
+  pl::mode_background = true;
+  pl::nb_background_points = 0;
+  pl::dessin();
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  click(40, 100);
+  EXPECT_EQ(pl::nb_background_points, 0);
+  EXPECT_EQ(vp::nb_patterns, vp::Max_Patterns);
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  pl::mode_background = false;
+}
+
+TEST_F(Plot, IntegrationLimits) {
+  two_patterns();
+  pl::mode_integration = true;
+  pl::current_pattern = 1;
+  std::pair<int, int> got{0, 0};
+  pl::calcul_integration = [&](int i1, int i2) { got = {i1, i2}; };
+  pl::dessin();
+  auto click = [&](float x, float y) {
+    float px = 0, py = 0;
+    pl::get_coord_pixel("X", x, px);
+    pl::get_coord_pixel("Y", y, py);
+    post_mouse(kit::MouseButDown, 1, px, py);
+    post_mouse(kit::MouseButUp, 1, px, py);
+    realwin::process_messages(nullptr);
+  };
+  click(30.3f, 100);
+  click(50.4f, 200);
+  EXPECT_EQ(got.first, 21);   // 30: at or below the click
+  EXPECT_EQ(got.second, 42);  // 51: the first beyond it
+  EXPECT_EQ(pl::nb_selected_points, 0);
+  EXPECT_NEAR(vp::X[rd::at(3, 2)], 51, 1e-4);
+  EXPECT_NEAR(vp::Y[rd::at(3, 2)], 200, 10);  // the clicked height
+  // A limit beyond the last point takes the last point.
+  click(129.9f, 100);
+  float right = 0;
+  pl::get_position_curseur("X", pl::frame_right, right);
+  click(right, 100);
+  EXPECT_EQ(got.second, 121);
+  pl::calcul_integration = nullptr;
+  pl::mode_integration = false;
+}
+
 // The zoom dialog: field ids of row r (0 Xmin ... 11 minor Y) are the
 // edit 3 + 3r and the check box 4 + 3r; OK is 38, Cancel 39.
 class ZoomDialog : public Plot {
