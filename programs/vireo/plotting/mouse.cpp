@@ -81,6 +81,12 @@ void affichage_coordonnees(float px, float py) {
   write_status(readout_x(px, py), readout_y(px, py), !vp::y_q2);
 }
 
+void general_status_layout() {
+  general_status_bar();
+  realwin::set_status_bar(menu_module::status_bar);
+  status_layout = 6;
+}
+
 void mouse_zoom(const realwin::MouseEvent& e) {
   switch (e.event) {
     case realwin::mouse_box: {
@@ -106,9 +112,7 @@ void mouse_zoom(const realwin::MouseEvent& e) {
     case realwin::mouse_right_click:
       zoom_on = focus_on = false;
       init_grad();
-      general_status_bar();
-      realwin::set_status_bar(menu_module::status_bar);
-      status_layout = 6;
+      general_status_layout();
       if (vp::rietveld_loaded) calculations::position_y3y4();
       dessin();
       break;

@@ -129,9 +129,7 @@ void mouse_background(const realwin::MouseEvent& e) {
   } else if (e.event == realwin::mouse_right_click) {
     draw_last_only_bg = mode_background = focus_on = false;
     list_of_pattern(nb_background_points, background_X, background_Y);
-    general_status_bar();
-    realwin::set_status_bar(menu_module::status_bar);
-    status_layout = 6;
+    general_status_layout();
     init_grad();
     enable_items(false);
     if (crystallinity_on) {
@@ -161,9 +159,7 @@ void selected_points_proc(const realwin::MouseEvent& e) {
   } else if (e.event == realwin::mouse_right_click) {
     draw_last_only_sel = mode_selected_points = false;
     list_of_pattern(nb_selected_points, select_point_X, select_point_Y);
-    general_status_bar();
-    realwin::set_status_bar(menu_module::status_bar);
-    status_layout = 6;
+    general_status_layout();
     enable_items(true);
     dessin();
   }
@@ -212,9 +208,7 @@ void integration_proc(const realwin::MouseEvent& e) {
     x_min_plot = xmin_all, x_max_plot = xmax_all, y_min_plot = ymin_all, y_max_plot = ymax_all;
     zoom_on = mode_selected_points = mode_integration = false;
     vp::nb_result_patterns = 0;
-    general_status_bar();
-    realwin::set_status_bar(menu_module::status_bar);
-    status_layout = 6;
+    general_status_layout();
     dessin();
   }
 }

@@ -62,6 +62,8 @@ inline float y_labels_left = 0.15f;
 
 // Status bar: 6 the general layout, 3 the picking layout.
 inline int status_layout = 6;
+// The general layout shown again.
+void general_status_layout();
 
 // The redraw and its parts.
 void dessin();
