@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "calculations/calculations.h"
+#include "fitting/tch.h"
 #include "shell/state_aliases.h"
 #include "vireo_fixture.h"
 
@@ -336,6 +337,48 @@ TEST_F(Rows, RowsFollowTheWindowAndSurviveAnEmptyOne) {
   calc::position_y3y4();
   EXPECT_EQ(vp::plot_xmin, 10);
   EXPECT_EQ(vp::plot_xmax, 20);
+}
+
+// The TCH widths: both relations hold at the roots; eta 0 and 1 are the
+// pure Gaussian and Lorentzian ends; no bracket gives the message.
+TEST_F(Calculations, TchWidths) {
+  namespace pv = vireo::cw_diffraction_pv;
+  auto widths = [](float eta, float h, float& hg, float& hl) {
+    pv::eta_cur = eta;
+    const float q = pv::zbrent(pv::feta, 0.0f, 1.0f, 1e-6f);
+    if (!vp::lecture_ok) return false;
+    hl = q * h;
+    pv::tch_fwhm = h, pv::tch_hl = hl;
+    hg = pv::zbrent(pv::fgau, 0.0f, h, 1e-6f);
+    return static_cast<bool>(vp::lecture_ok);
+  };
+  kit::test::clear_transcript();
+  for (float eta : {0.0f, 0.2f, 0.5f, 0.8f, 1.0f}) {
+    float hg = -1, hl = -1;
+    ASSERT_TRUE(widths(eta, 0.1f, hg, hl)) << eta;
+    const double q = hl / 0.1;
+    EXPECT_NEAR(1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q, eta, 2e-6) << eta;
+    const double s = std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                     4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5);
+    EXPECT_NEAR(std::pow(s, 0.2), 0.1, 2e-6) << eta;
+    if (eta == 0.0f) {
+      EXPECT_NEAR(hg, 0.1, 1e-6);
+      EXPECT_NEAR(hl, 0.0, 1e-6);
+    }
+    if (eta == 1.0f) {
+      EXPECT_NEAR(hg, 0.0, 1e-5);
+      EXPECT_NEAR(hl, 0.1, 1e-6);
+    }
+  }
+  EXPECT_TRUE(lines_with("box ").empty());  // zeros at the ends need no message
+  for (float eta : {1.2f, -0.1f}) {
+    kit::test::queue_answer(kit::test::Answer::OK);
+    float hg = 0, hl = 0;
+    EXPECT_FALSE(widths(eta, 0.1f, hg, hl)) << eta;
+  }
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("Wrong values to apply T.C.H. formulae !!"), std::string::npos);
 }
 
 }  // namespace
