@@ -1,0 +1,199 @@
+// The 3-D surface model of the contour grid (vertices, facets, extents,
+// scales, the z labels by the number of profiles, flat and one-row grids),
+// the five-point smoothing, and the view state: positions, dragging, the
+// wheel, the spin and the .w3d names.
+#include <cmath>
+
+#include "kit_w3d.h"
+#include "model3d/model3d.h"
+#include "own_folder.h"
+
+namespace {
+
+using namespace vireo2006;
+using vireo_test::OwnFolderTest;
+
+class Model3DTest : public OwnFolderTest {
+ protected:
+  void SetUp() override {
+    OwnFolderTest::SetUp();
+    view3d() = Model3DView{};
+    Reset_3D_View();
+  }
+  // A grid of nx x values and ny rows, z(i, j) = value(i, j).
+  template <class F>
+  static void grid(int nx, int ny, F value) {
+    PlotState& p = plot();
+    p.Contour_X.clear(), p.Contour_Y.clear(), p.Contour_Z.clear();
+    for (int i = 1; i <= nx; ++i) p.Contour_X.push_back(10.0f + static_cast<float>(i - 1));
+    for (int j = 1; j <= ny; ++j) p.Contour_Y.push_back(static_cast<float>(100 * j));
+    for (int j = 1; j <= ny; ++j)
+      for (int i = 1; i <= nx; ++i) p.Contour_Z.push_back(value(i, j));
+    p.Contour_Y_Label = "Temperature";
+  }
+  static int surface_facets() {
+    int n = 0;
+    for (const auto& f : kit::W3dCurrent().facets) n += f.material == 1;
+    return n;
+  }
+  static std::vector<std::string> texts() {
+    std::vector<std::string> t;
+    for (const auto& x : kit::W3dCurrent().texts) t.push_back(x.text);
+    return t;
+  }
+};
+
+TEST_F(Model3DTest, SurfaceOfTheGrid) {
+  grid(3, 2, [](int i, int j) { return static_cast<float>(i * j); });
+  store().num_profiles = 2;
+  store().x_axis_label = "2Theta(degrees)";
+  Build_3D_Model();
+  const auto& m = kit::W3dCurrent();
+  EXPECT_EQ(surface_facets(), 2);
+  EXPECT_EQ(m.facets[0].vertices, (std::vector<int>{1, 2, 5, 4}));
+  // Vertex k = (j-1) nx + i: corners at the model's extents, z from 1 to 6
+  // mapped onto -H/3 .. 2H/3.
+  const float H = 2.5f;
+  EXPECT_FLOAT_EQ(m.vertices[0][0], -1.5f);
+  EXPECT_FLOAT_EQ(m.vertices[0][1], -H / 3.0f);
+  EXPECT_FLOAT_EQ(m.vertices[0][2], -1.0f);
+  EXPECT_FLOAT_EQ(m.vertices[5][0], 1.5f);
+  EXPECT_FLOAT_EQ(m.vertices[5][1], 2.0f * H / 3.0f);
+  EXPECT_FLOAT_EQ(m.vertices[5][2], 1.0f);
+  EXPECT_FLOAT_EQ(m.vertices[1][1], (2.0f - 1.0f) * H / 5.0f - H / 3.0f);
+  // x labels at the quarters, the caption; two z end labels and the row caption.
+  EXPECT_EQ(texts(), (std::vector<std::string>{"10.0", "10.5", "11.0", "11.5", "12.0", "2Theta(degrees)", "200.0", "",
+                                               "", "", "100.0", "Temperature"}));
+  // Materials 1..6, the surface in the material colour.
+  ASSERT_EQ(m.materials.size(), 6u);
+  EXPECT_EQ(m.materials[0], (std::pair<int, int>{1, 160 + 256 * 50 + 65536 * 192}));
+  EXPECT_EQ(m.materials[5], (std::pair<int, int>{6, 0}));
+
+  view3d().Scale_Y = 2.0f;
+  Build_3D_Model();
+  EXPECT_FLOAT_EQ(kit::W3dCurrent().vertices[0][1], -2.0f * 2.5f / 3.0f);
+  EXPECT_FLOAT_EQ(kit::W3dCurrent().vertices[5][1], 2.0f * 2.0f * 2.5f / 3.0f);
+
+  ASSERT_TRUE(kit::W3dSave("surface.w3d"));
+  kit::W3dModel back;
+  ASSERT_TRUE(kit::W3dRead("surface.w3d", back));
+  EXPECT_EQ(back.vertices.size(), kit::W3dCurrent().vertices.size());
+  EXPECT_EQ(back.facets.size(), kit::W3dCurrent().facets.size());
+}
+
+TEST_F(Model3DTest, RowLabelsByNumberOfProfiles) {
+  struct Case {
+    int ny, profiles;
+    std::vector<std::string> z;
+  };
+  const Case cases[] = {
+      {8, 8, {"800.0", "600.0", "400.0", "200.0", "100.0"}},
+      {8, 4, {"800.0", "", "", "", "100.0"}},
+      // a narrowed range of rows: ny/4 is 0, shown as row 1
+      {3, 6, {"300.0", "200.0", "100.0", "100.0", "100.0"}},
+  };
+  for (const Case& c : cases) {
+    grid(4, c.ny, [](int i, int j) { return static_cast<float>(i + j); });
+    store().num_profiles = c.profiles;
+    Build_3D_Model();
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(t.begin() + 6, t.begin() + 11), c.z) << c.ny << " " << c.profiles;
+  }
+}
+
+TEST_F(Model3DTest, DegenerateGridsGiveAFlatModel) {
+  struct Case {
+    int nx, ny;
+    float value;
+    int facets;
+  };
+  const Case cases[] = {{4, 3, 7.0f, 6}, {1, 3, 0.0f, 0}, {4, 1, 0.0f, 0}};
+  for (const Case& c : cases) {
+    grid(c.nx, c.ny, [&](int i, int) { return c.value == 0.0f ? static_cast<float>(i) : c.value; });
+    store().num_profiles = c.ny;
+    Build_3D_Model();
+    EXPECT_EQ(surface_facets(), c.facets);
+    for (const auto& v : kit::W3dCurrent().vertices)
+      for (float x : v) ASSERT_TRUE(std::isfinite(x)) << c.nx << " " << c.ny;
+    if (c.value != 0.0f)
+      for (int k = 0; k < c.nx * c.ny; ++k) EXPECT_FLOAT_EQ(kit::W3dCurrent().vertices[static_cast<std::size_t>(k)][1], 2.5f / 6.0f);
+  }
+  // No grid at all: an empty model, no failure.
+  plot().Contour_X.clear(), plot().Contour_Y.clear(), plot().Contour_Z.clear();
+  Build_3D_Model();
+  EXPECT_EQ(kit::W3dInfo(1), 0);
+}
+
+TEST_F(Model3DTest, FivePointSmoothing) {
+  std::vector<float> a = {0, 0, 0, 35, 0, 0, 0};
+  Smooth_Five_Points(a.data(), 7);
+  EXPECT_EQ(a, (std::vector<float>{0, 0, 12, 17, 12, 0, 0}));
+  std::vector<float> short4 = {1, 9, 3, 7};
+  Smooth_Five_Points(short4.data(), 4);
+  EXPECT_EQ(short4, (std::vector<float>{1, 9, 3, 7}));
+  // A straight line and a parabola pass unchanged.
+  std::vector<float> q;
+  for (int i = 0; i < 9; ++i) q.push_back(static_cast<float>(i * i));
+  auto before = q;
+  Smooth_Five_Points(q.data(), 9);
+  for (std::size_t i = 0; i < q.size(); ++i) EXPECT_NEAR(q[i], before[i], 1e-4);
+
+  // The grid: rows first, then columns; twice is not once.
+  grid(7, 7, [](int i, int j) { return i == 4 && j == 4 ? 35.0f * 35.0f : 0.0f; });
+  Smooth_3D_Grid();
+  const auto& z = plot().Contour_Z;
+  EXPECT_FLOAT_EQ(z[3 * 7 + 3], 17.0f * 17.0f);
+  EXPECT_FLOAT_EQ(z[2 * 7 + 3], 12.0f * 17.0f);
+  EXPECT_FLOAT_EQ(z[2 * 7 + 2], 12.0f * 12.0f);
+  EXPECT_FLOAT_EQ(z[1 * 7 + 3], 0.0f);
+  const float once = z[3 * 7 + 3];
+  Smooth_3D_Grid();
+  EXPECT_NE(plot().Contour_Z[3 * 7 + 3], once);
+}
+
+TEST_F(Model3DTest, ViewState) {
+  Model3DView& v = view3d();
+  EXPECT_NEAR(v.Eye_X, -13.0656f, 1e-3);
+  EXPECT_NEAR(v.Eye_Y, 7.6537f, 1e-3);
+  EXPECT_NEAR(v.Eye_Z, 13.0656f, 1e-3);
+  EXPECT_NEAR(v.Light_X, 0.0f, 1e-4);
+  EXPECT_NEAR(v.Light_Y, 8.4853f, 1e-3);
+  EXPECT_NEAR(v.Light_Z, 8.4853f, 1e-3);
+
+  // Left to right across the whole width: -180 degrees (from -45 to 135).
+  v.Last_X = 0.0f, v.Last_Y = 0.0f;
+  Drag_Eye(1200.0f, 0.0f);
+  EXPECT_FLOAT_EQ(v.Eye_Rotation, 135.0f);
+  // Upwards over the whole height: down to the floor.
+  v.Last_Y = 0.0f;
+  Drag_Eye(1200.0f, 800.0f);
+  EXPECT_FLOAT_EQ(v.Eye_Elevation, -89.9f);
+
+  for (int k = 0; k < 40; ++k) Wheel_Eye(4);
+  EXPECT_EQ(v.Eye_Distance, 30.0f);
+  for (int k = 0; k < 40; ++k) Wheel_Eye(5);
+  EXPECT_EQ(v.Eye_Distance, 2.0f);
+
+  v.Spin_Step = 5.0f, v.Eye_Rotation = 178.0f;
+  Spin_Tick();
+  EXPECT_FLOAT_EQ(v.Eye_Rotation, -175.0f);
+  v.Spin_Step = -5.0f, v.Eye_Rotation = -178.0f;
+  Spin_Tick();
+  EXPECT_FLOAT_EQ(v.Eye_Rotation, 175.0f);
+
+  // An opening keeps the spin step and the colours, and resets the rest.
+  v.Material_Colour = 255;
+  Reset_3D_View();
+  EXPECT_EQ(v.Spin_Step, -5.0f);
+  EXPECT_EQ(v.Material_Colour, 255);
+  EXPECT_EQ(v.Eye_Distance, 20.0f);
+}
+
+TEST(Model3DNames, W3dFileName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"model.dat", "model.w3d"}, {"model", "model.w3d"}, {"a.b.c", "a.b.w3d"}, {"/x/y.z/m  ", "/x/y.z/m.w3d"}, {"C:\\a.b\\m.ps", "C:\\a.b\\m.w3d"}};
+  for (const auto& [in, want] : cases) EXPECT_EQ(w3d_file_name(in), want) << in;
+}
+
+}  // namespace
