@@ -53,3 +53,23 @@ void Spin_Tick();
 std::string w3d_file_name(std::string_view name);
 
 }  // namespace vireo2006
+
+namespace vireo2006 {
+
+inline constexpr int menu_model3d = 30002;
+inline constexpr int dialog_observer = 123, dialog_light = 130, dialog_scale3d = 131, dialog_info3d = 132;
+inline constexpr const char* w3d_filter = "Winteracter 3D model files|*.w3d|";
+
+// The OpenGL model window of the contour grid: its own message loop until
+// the window is closed, then the root window in its graph mode again.
+void Model3D_Main();
+// Selects the model window's drawing area and draws the model.
+void Draw_3D_Scene();
+// Handle of the open model window, -1 when closed.
+int model3d_window();
+// Commands of menu 30002 (false: leave the window).
+bool Model3D_Command(int id);
+
+void register_model3d_resources();
+
+}  // namespace vireo2006

@@ -30,6 +30,7 @@
 #include "graphics/plot_state.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "data_io/numor_files.h"
+#include "model3d/model3d.h"
 #include "kit.h"
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_drag.h"
@@ -249,7 +250,7 @@ bool command_built(int id) {
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
                                       40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148, 40034, 40151, 40033, 40210, 40211, 40212};
+                                      40145, 40148, 40034, 40151, 40033, 40210, 40211, 40212, 40022};
   return built.count(id) > 0;
 }
 
@@ -449,6 +450,9 @@ void Run_Command(int id) {
       Plot_ReMake();
       break;
     }
+    case 40022:
+      if (contour_grid(p.Contour_First, p.Contour_Last, p.Graph_Log_Scale)) Model3D_Main();
+      break;
     case 40210:
       View_Numor_Header();
       break;

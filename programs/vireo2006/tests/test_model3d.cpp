@@ -6,6 +6,7 @@
 
 #include "kit_w3d.h"
 #include "model3d/model3d.h"
+#include "graphics/contour_grid.h"
 #include "own_folder.h"
 
 namespace {
@@ -188,6 +189,103 @@ TEST_F(Model3DTest, ViewState) {
   EXPECT_EQ(v.Spin_Step, -5.0f);
   EXPECT_EQ(v.Material_Colour, 255);
   EXPECT_EQ(v.Eye_Distance, 20.0f);
+}
+
+// Five profiles of 30 points on one grid, a peak moving along the series,
+// shown as a multi plot.
+void load_series() {
+  ProfileStore& s = store();
+  for (int k = 0; k < 5; ++k) {
+    auto& p = s.pattern(++s.num_profiles);
+    p = DIFFRACTION_PATTERN_TYPE{};
+    p.Npts = 30;
+    p.Scattering_Variable = "2theta";
+    p.T_Sample = 300.0f + 10.0f * static_cast<float>(k);
+    for (int j = 0; j < 30; ++j) {
+      const float d = static_cast<float>(j - 10 - 2 * k);
+      p.X.push_back(10.0f + static_cast<float>(j));
+      p.Y.push_back(10.0f + 1000.0f * std::exp(-d * d / 8.0f));
+    }
+    p.X_Min = p.X.front(), p.X_Max = p.X.back(), p.Y_Min = 10.0f, p.Y_Max = 1010.0f;
+  }
+  store().present_xspace = "2theta";
+  Plot_ReMake();
+}
+
+void post(int itype, int win, int value1, int x = 0, int y = 0) {
+  kit::WIN_MESSAGE m;
+  m.win = win, m.value1 = value1, m.x = x, m.y = y;
+  kit::test::post_message(itype, m);
+}
+
+TEST_F(Model3DTest, WindowCommandsMouseSpinAndSave) {
+  vireo_test::open_root_window();
+  load_series();
+  Set_Plot_Mode_Multi();
+  view3d().Spin_Step = 3.0f;
+  const int h = 1;  // the first child window
+  post(kit::MenuSelect, h, 40052);
+  post(kit::MouseButDown, h, 4);
+  post(kit::MouseButDown, h, 4);
+  post(kit::MenuSelect, h, 40040);  // spin high: 5 degrees a tick
+  kit::WMessageEnable(kit::TimerExpired, true);  // as the command does, for the tick queued now
+  post(kit::TimerExpired, 0, 1);
+  post(kit::TimerExpired, 0, 2);    // another timer: no tick
+  post(kit::MenuSelect, 0, 40050);  // a message of the root window is dropped
+  post(kit::MenuSelect, h, 40223);
+  post(kit::CloseRequest, h, 0);
+  answer_boxes(1);
+  kit::test::queue_file((folder_ / "series.dat").string());
+  Run_Command(40022);
+
+  std::string title;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::WindowOpened && e.window == h) title = e.title;
+  EXPECT_EQ(title, "Vireo-2006 Version: 0.50");
+  EXPECT_EQ(model3d_window(), -1);
+  const Model3DView& v = view3d();
+  EXPECT_EQ(v.Render_Method, 2);
+  EXPECT_EQ(v.Eye_Distance, 22.0f);
+  EXPECT_EQ(v.Spin_Step, 5.0f);
+  EXPECT_FLOAT_EQ(v.Eye_Rotation, -40.0f);
+  // The model of the 5 profiles was saved, with the surface facets of the
+  // grid inside the view window.
+  kit::W3dModel back;
+  ASSERT_TRUE(kit::W3dRead((folder_ / "series.w3d").string(), back));
+  const std::size_t nx = plot().Contour_X.size(), ny = plot().Contour_Y.size();
+  EXPECT_EQ(ny, 5u);
+  int surface = 0;
+  for (const auto& f : back.facets) surface += f.material == 1;
+  EXPECT_EQ(static_cast<std::size_t>(surface), (nx - 1) * (ny - 1));
+  // The opening smoothed the grid in place; the root window is back in its mode.
+  EXPECT_EQ(graph_mode(), "multi");
+}
+
+TEST_F(Model3DTest, ScaleDialogAcceptsItsEndsOnly) {
+  vireo_test::open_root_window();
+  load_series();
+  Set_Plot_Mode_Multi();
+  // The ends are accepted; a value outside keeps the scales of the window.
+  post(kit::MenuSelect, 1, 40062);
+  post(kit::MenuSelect, 1, 40062);
+  post(kit::CloseRequest, 1, 0);
+  kit::test::queue_dialog(dialog_scale3d, {{1308, "0.2"}, {1309, "5.0"}, {1310, "1"}}, 1);
+  kit::test::queue_dialog(dialog_scale3d, {{1308, "0.19"}}, 1);
+  answer_boxes(1);
+  Model3D_Main();
+  EXPECT_EQ(view3d().Scale_X, 0.2f);
+  EXPECT_EQ(view3d().Scale_Y, 5.0f);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Invalid value. Try again."});
+  // Each opening starts from the scales 1.
+  kit::test::clear_transcript();
+  post(kit::MenuSelect, 1, 40062);
+  post(kit::CloseRequest, 1, 0);
+  kit::test::queue_dialog(dialog_scale3d, {{1309, "5.01"}}, 1);
+  answer_boxes(1);
+  Model3D_Main();
+  EXPECT_EQ(view3d().Scale_Y, 1.0f);
+  EXPECT_EQ(view3d().Scale_X, 1.0f);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Invalid value. Try again."});
 }
 
 TEST(Model3DNames, W3dFileName) {
