@@ -132,17 +132,7 @@ LoadResult load_numor(const std::string& path, const std::string& instrument, co
   const auto idx = static_cast<std::size_t>(n - 1);
   s.profile_has_calc[idx] = false;
   s.profile_from_cif[idx] = false;
-  bool refused = true;
-  std::string message(200, ' ');
-  Add_Profile_Checked(p, e, refused, message);
-  if (refused) {
-    BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
-    --s.num_profiles;
-    return LoadResult::Skipped;
-  }
-  Add_Recent_File(recent);
-  Update_Recent_Files();
-  return LoadResult::Loaded;
+  return Gate_Last_Profile(n, recent) ? LoadResult::Loaded : LoadResult::Skipped;
 }
 
 void finish_series() {

@@ -168,20 +168,26 @@ void Build_3D_Model() {
   kit::W3dMaterial(6, rgb(0, 0, 0));
 }
 
+namespace {
+
+// The point at distance d, elevation e and rotation r (degrees), y up.
+void position(float e, float r, float d, float& x, float& y, float& z) {
+  e *= deg, r *= deg;
+  x = d * std::cos(e) * std::sin(r);
+  y = d * std::sin(e);
+  z = d * std::cos(e) * std::cos(r);
+}
+
+}  // namespace
+
 void Update_Eye_Position() {
   Model3DView& v = view3d();
-  const float e = v.Eye_Elevation * deg, r = v.Eye_Rotation * deg;
-  v.Eye_X = v.Eye_Distance * std::cos(e) * std::sin(r);
-  v.Eye_Y = v.Eye_Distance * std::sin(e);
-  v.Eye_Z = v.Eye_Distance * std::cos(e) * std::cos(r);
+  position(v.Eye_Elevation, v.Eye_Rotation, v.Eye_Distance, v.Eye_X, v.Eye_Y, v.Eye_Z);
 }
 
 void Update_Light_Position() {
   Model3DView& v = view3d();
-  const float e = v.Light_Elevation * deg, r = v.Light_Rotation * deg;
-  v.Light_X = v.Light_Distance * std::cos(e) * std::sin(r);
-  v.Light_Y = v.Light_Distance * std::sin(e);
-  v.Light_Z = v.Light_Distance * std::cos(e) * std::cos(r);
+  position(v.Light_Elevation, v.Light_Rotation, v.Light_Distance, v.Light_X, v.Light_Y, v.Light_Z);
 }
 
 void Drag_Eye(float x, float y) {

@@ -25,6 +25,7 @@
 #include "preferences/preferences.h"
 #include "preferences/startup_config.h"
 #include "shell/resources.h"
+#include "shell/root_window.h"
 
 namespace vireo2006 {
 
@@ -240,15 +241,7 @@ bool Model3D_Command(int id) {
       kit::WDialogShow(-1, -1, 0, kit::Modal);
       kit::WDialogUnload(dialog_info3d);
       break;
-    case 40066: {
-      const StartupConfig& c = config();
-      kit::WDialogLoad(dialog_about);
-      kit::WDialogPutString(1230, c.Program_Title.trimmed());
-      kit::WDialogPutString(1231, std::string(c.Version_Text.trimmed()) + " " + std::string(c.Date_Text.trimmed()));
-      kit::WDialogShow(-1, -1, 0, kit::Modal);
-      kit::WDialogUnload(dialog_about);
-      break;
-    }
+    case 40066: Show_About(); break;
     case 40065: {
       // The browser preference's words, then the address: no shell.
       std::vector<std::string> argv;

@@ -119,14 +119,6 @@ void copy_profile() {
   s.num_profiles = n;
 }
 
-void about() {
-  const StartupConfig& c = config();
-  kit::WDialogLoad(dialog_about);
-  kit::WDialogPutString(1230, c.Program_Title.trimmed());
-  kit::WDialogPutString(1231, std::string(c.Version_Text.trimmed()) + " " + std::string(c.Date_Text.trimmed()));
-  kit::WDialogShow(-1, -1, 0, kit::Modal);
-  kit::WDialogUnload(dialog_about);
-}
 
 void exit_sequence() {
   StartupConfig& c = config();
@@ -256,6 +248,16 @@ bool command_built(int id) {
 
 bool exit_requested() { return g_exit; }
 
+void Show_About() {
+  const StartupConfig& c = config();
+  kit::WDialogLoad(dialog_about);
+  kit::WDialogPutString(1230, c.Program_Title.trimmed());
+  kit::WDialogPutString(1231, std::string(c.Version_Text.trimmed()) + " " + std::string(c.Date_Text.trimmed()));
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  kit::WDialogUnload(dialog_about);
+}
+
+
 namespace {
 
 std::string lower_extension(const std::string& name) {
@@ -383,7 +385,7 @@ void Run_Command(int id) {
       Plot_ReMake();
       break;
     case 40018:
-      about();
+      Show_About();
       break;
     case 40154:
       Open_HKLGen_Tool();
