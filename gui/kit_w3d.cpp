@@ -3,11 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "draw.h"
 #include "kit_opengl.h"
 
 namespace kit {
@@ -339,6 +341,86 @@ void draw_texts(const W3dModel& m, bool lit) {
 }
 
 }  // namespace
+
+void W3dDrawPage(int method, int edge_colour, float x1, float y1, float x2, float y2) {
+  const State& s = st();
+  const W3dModel& m = s.model;
+  if (m.facets.empty()) return;
+  // The eye's frame: f towards the origin, r to the right, u up.
+  const std::array<float, 3> e = s.eye;
+  auto norm = [](std::array<float, 3> v) {
+    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 0.0f) v[0] /= l, v[1] /= l, v[2] /= l;
+    return v;
+  };
+  auto cross = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    return std::array<float, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  const auto f = norm({-e[0], -e[1], -e[2]});
+  auto r = cross(f, {0.0f, 1.0f, 0.0f});
+  if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) < 1e-6f) r = {1.0f, 0.0f, 0.0f};
+  r = norm(r);
+  const auto u = cross(r, f);
+  const float focal = 1.0f / std::tan(15.0f * 3.14159265f / 180.0f);  // the 30 degree view of W3dRender
+  const float cx = 0.5f * (x1 + x2), cy = 0.5f * (y1 + y2);
+  const float half = 0.5f * std::min(std::fabs(x2 - x1), std::fabs(y2 - y1));
+  struct Item {
+    float depth;
+    std::size_t facet;
+  };
+  std::vector<Item> order;
+  for (std::size_t k = 0; k < m.facets.size(); ++k) {
+    float d = 0.0f;
+    for (int v : m.facets[k].vertices) {
+      const auto& p = m.vertices[static_cast<std::size_t>(v - 1)];
+      d += (p[0] - e[0]) * f[0] + (p[1] - e[1]) * f[1] + (p[2] - e[2]) * f[2];
+    }
+    order.push_back({d / static_cast<float>(m.facets[k].vertices.size()), k});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  const draw::State saved = draw::state();
+  std::vector<float> px, py;
+  for (const Item& it : order) {
+    const W3dFacetRec& fc = m.facets[it.facet];
+    px.clear(), py.clear();
+    bool behind = false;
+    for (int v : fc.vertices) {
+      const auto& p = m.vertices[static_cast<std::size_t>(v - 1)];
+      const float dx = p[0] - e[0], dy = p[1] - e[1], dz = p[2] - e[2];
+      const float depth = dx * f[0] + dy * f[1] + dz * f[2];
+      if (depth <= 1e-3f) {
+        behind = true;
+        break;
+      }
+      px.push_back(cx + half * focal * (dx * r[0] + dy * r[1] + dz * r[2]) / depth);
+      py.push_back(cy + half * focal * (dx * u[0] + dy * u[1] + dz * u[2]) / depth);
+    }
+    if (behind) continue;
+    const int n = static_cast<int>(px.size());
+    if (method != W3dWireframe && method != W3dHiddenLines) {
+      int c = colour_of(m, fc.material);
+      if (method >= W3dFlat) {
+        const auto nrm = facet_normal(m, fc);
+        const auto& p0 = m.vertices[static_cast<std::size_t>(fc.vertices[0] - 1)];
+        const auto l = norm({s.light[0] - p0[0], s.light[1] - p0[1], s.light[2] - p0[2]});
+        const float shade = 0.25f + 0.75f * std::fabs(nrm[0] * l[0] + nrm[1] * l[1] + nrm[2] * l[2]);
+        auto ch = [&](int sh) { return std::min(255, static_cast<int>(static_cast<float>((c >> sh) & 255) * shade)); };
+        c = ch(0) + 256 * ch(8) + 65536 * ch(16);
+      }
+      draw::set_colour(c);
+      draw::set_fill(draw::FillSolid);
+      draw::polygon(px.data(), py.data(), n);
+    } else if (method == W3dHiddenLines) {
+      draw::set_colour(0xffffff);
+      draw::set_fill(draw::FillSolid);
+      draw::polygon(px.data(), py.data(), n);
+    }
+    draw::set_colour(edge_colour);
+    draw::set_fill(draw::FillOutline);
+    draw::polygon(px.data(), py.data(), n);
+  }
+  draw::restore_state(saved);
+}
 
 void W3dRender(int method, int edge_colour, int background) {
   const State& s = st();

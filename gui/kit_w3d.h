@@ -92,4 +92,12 @@ void W3dEye(float x, float y, float z);
 // context (a paint routine of WglSelect), edges in `edge_colour`.
 void W3dRender(int method, int edge_colour, int background);
 
+// Draws the current model into the current 2-D drawing (a window, bitmap
+// or hard copy, kit_draw.h) filling the world rectangle (x1, y1)-(x2, y2):
+// the facets seen from the eye, farthest first, wireframe methods as
+// outlines in `edge_colour`, the others filled in their material colours
+// (lit ones shaded by the light on each facet) with edges in
+// `edge_colour`.  Texts are not drawn.
+void W3dDrawPage(int method, int edge_colour, float x1, float y1, float x2, float y2);
+
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "kit_draw.h"
 #include "kit_w3d.h"
 
 namespace {
@@ -92,6 +93,49 @@ TEST(W3d, RevolveAndFileRoundTrip) {
   for (const char* f : {"bad1.w3d", "bad2.w3d", "none.w3d"}) EXPECT_FALSE(kit::W3dRead(f, back)) << f;
   EXPECT_EQ(back.texts.size(), 1u);
   EXPECT_FALSE(kit::W3dSave("no/such/folder/m.w3d"));
+}
+
+TEST(W3d, PageDrawingFarthestFirst) {
+  // Two unit squares facing the eye on the z axis, the far one red.
+  kit::W3dNew(100, 100, 30);
+  const float x[8] = {-1, 1, 1, -1, -1, 1, 1, -1}, y[8] = {-1, -1, 1, 1, -1, -1, 1, 1};
+  const float z[8] = {0, 0, 0, 0, -5, -5, -5, -5};
+  kit::W3dVertices(x, y, z, 8);
+  kit::W3dMaterial(1, 0x0000ff);
+  kit::W3dMaterial(2, 0x00ff00);
+  kit::W3dMaterialN(1);
+  const int near_q[4] = {1, 2, 3, 4}, far_q[4] = {5, 6, 7, 8};
+  kit::W3dFacet(near_q, 4);
+  kit::W3dMaterialN(2);
+  kit::W3dFacet(far_q, 4);
+  kit::W3dEye(0.0f, 0.0f, 10.0f);
+  int bmp = 0;
+  kit::WBitmapCreate(bmp, 300, 200);
+  kit::IGrSelect(kit::GrBitmap, bmp);
+  kit::IGrUnits(0, 0, 300, 200);
+  kit::W3dDrawPage(kit::W3dSolid, 0, 0, 0, 300, 200);
+  // The colour in force at each polygon.
+  std::vector<std::string> polygons, colours;
+  std::string colour;
+  for (const auto& l : draw::dump_lines(draw::list_of_bitmap(bmp))) {
+    if (l.rfind("colour", 0) == 0) colour = l;
+    if (l.rfind("polygon", 0) == 0) polygons.push_back(l), colours.push_back(colour);
+  }
+  ASSERT_EQ(polygons.size(), 4u);  // each facet filled, then outlined
+  // The far square first (depth 15: 150 -+ 100 / tan(15 deg) / 15), the
+  // near one over it (depth 10).
+  EXPECT_EQ(polygons[0].rfind("polygon 4 125.1", 0), 0u) << polygons[0];
+  EXPECT_EQ(polygons[2].rfind("polygon 4 112.6", 0), 0u) << polygons[2];
+  EXPECT_NE(colours[0], colours[2]);
+  EXPECT_EQ(colours[1], colours[3]);  // both outlines in the edge colour
+  // The eye behind the far square, between the two: only the near square is drawn.
+  kit::W3dEye(0.0f, 0.0f, -2.0f);
+  kit::IGrAreaClear();
+  kit::W3dDrawPage(kit::W3dWireframe, 0, 0, 0, 300, 200);
+  int outlines = 0;
+  for (const auto& l : draw::dump_lines(draw::list_of_bitmap(bmp))) outlines += l.rfind("polygon", 0) == 0;
+  EXPECT_EQ(outlines, 1);
+  kit::WBitmapDestroy(bmp);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The OpenGL model window: menu 30002, the observer, light, scale and
 // information dialogs, the spin, saving the model as .w3d.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "graphics/export_plot.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
@@ -16,6 +18,7 @@
 #include "kit_colour.h"
 #include "kit_core.h"
 #include "kit_dialog.h"
+#include "kit_draw.h"
 #include "kit_files.h"
 #include "kit_menu.h"
 #include "kit_opengl.h"
@@ -48,12 +51,15 @@ void paint() {
   kit::W3dRender(v.Render_Method, v.Edge_Colour, background);
 }
 
+// The x, y and z of a position into the three texts of its dialog.
+void put_position(int dialog, std::array<int, 3> fields, std::array<float, 3> xyz) {
+  kit::WDialogSelect(dialog);
+  for (std::size_t k = 0; k < 3; ++k) kit::WDialogPutString(fields[k], f82(xyz[k]));
+}
+
 void Draw_Eye_Sketch() {
   const Model3DView& v = view3d();
-  kit::WDialogSelect(dialog_observer);
-  kit::WDialogPutString(1268, f82(v.Eye_X));
-  kit::WDialogPutString(1269, f82(v.Eye_Y));
-  kit::WDialogPutString(1270, f82(v.Eye_Z));
+  put_position(dialog_observer, {1268, 1269, 1270}, {v.Eye_X, v.Eye_Y, v.Eye_Z});
   kit::WindowSelect(g_window);
   kit::WindowOutStatusBar(3, " Rotation : " + f82(v.Eye_Rotation));
   kit::WindowOutStatusBar(4, " Elevation : " + f82(v.Eye_Elevation));
@@ -61,10 +67,7 @@ void Draw_Eye_Sketch() {
 
 void Draw_Light_Sketch() {
   const Model3DView& v = view3d();
-  kit::WDialogSelect(dialog_light);
-  kit::WDialogPutString(1271, f82(v.Light_X));
-  kit::WDialogPutString(1272, f82(v.Light_Y));
-  kit::WDialogPutString(1293, f82(v.Light_Z));
+  put_position(dialog_light, {1271, 1272, 1293}, {v.Light_X, v.Light_Y, v.Light_Z});
 }
 
 // The observer (eye) or light dialog: the sliders move the position while
@@ -153,6 +156,42 @@ void Save_3D_Model() {
   if (!kit::W3dSave(file)) BRTL_IO_Messages::Show_Error_Message("The model file " + file + " cannot be written");
 }
 
+// The model drawn flat on the page with the program stamp: on Linux and Mac
+// into a PostScript file chosen in a save dialog, on Windows to the printer.
+void Print_3D_Model() {
+  const std::string os(config().OS_Tag.trimmed());
+  std::string name = "filename.ps";
+  if (os == "LINU" || os == "MACO") {
+    kit::IGrHardCopySelect(1, 2);
+    if (!kit::WSelectFile("PostScript files|*.ps|", kit::SaveDialog | kit::PromptOn, name, "Print...")) return;
+    if (brtl::trim(name).empty()) {
+      BRTL_IO_Messages::Show_Error_Message("Incorrect Filename ");
+      return;
+    }
+  } else if (os == "WIND") {
+    kit::IGrHardCopySelect(1, 10);
+    name.clear();
+  } else {
+    BRTL_IO_Messages::Show_Error_Message("Error detecting the Operating System");
+    return;
+  }
+  const Model3DView& v = view3d();
+  kit::IGrHardCopyFile(name);
+  kit::IGrHardCopyOptions(2, 1200);
+  kit::IGrHardCopyOptions(3, 800);
+  kit::IGrHardCopy("S");
+  kit::IGrArea(0, 0, 1, 1);
+  kit::IGrUnits(0, 0, 1200, 800);
+  kit::W3dLight(v.Light_X, v.Light_Y, v.Light_Z);
+  kit::W3dEye(v.Eye_X, v.Eye_Y, v.Eye_Z);
+  kit::W3dDrawPage(v.Render_Method, v.Edge_Colour, 0, 0, 1200, 800);
+  Stamp_Program_Name();
+  kit::IGrHardCopy("E");
+  kit::IGrSelect(kit::GrWindow, 0);
+  std::string message;
+  if (!kit::IGrHardCopyResult(message)) BRTL_IO_Messages::Show_Error_Message(message);
+}
+
 void start_spin(float step) {
   view3d().Spin_Step = step;
   kit::WMessageEnable(kit::TimerExpired, true);
@@ -200,10 +239,7 @@ bool Model3D_Command(int id) {
                        "This option is not working presently, please use the W3D option. ", "Information");
       break;
     case 40223: Save_3D_Model(); break;
-    case 40039:
-      kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1,
-                       "\"Print...(low quality)\": not available in this build", "Vireo-2006");
-      break;
+    case 40039: Print_3D_Model(); break;
     case 40041: return false;
     case 40050: case 40051: case 40052: case 40053: case 40054: case 40055:
       v.Render_Method = id - 40050;

@@ -3,6 +3,8 @@
 // the five-point smoothing, and the view state: positions, dragging, the
 // wheel, the spin and the .w3d names.
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "kit_w3d.h"
 #include "model3d/model3d.h"
@@ -286,6 +288,31 @@ TEST_F(Model3DTest, ScaleDialogAcceptsItsEndsOnly) {
   EXPECT_EQ(view3d().Scale_Y, 1.0f);
   EXPECT_EQ(view3d().Scale_X, 1.0f);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Invalid value. Try again."});
+}
+
+TEST_F(Model3DTest, PrintWritesThePageOffWindows) {
+  vireo_test::open_root_window();
+  load_series();
+  Set_Plot_Mode_Multi();
+  post(kit::MenuSelect, 1, 40039);
+  post(kit::MenuSelect, 1, 40039);
+  post(kit::CloseRequest, 1, 0);
+  kit::test::queue_file((folder_ / "model.ps").string());
+  kit::test::queue_file("");  // the second print cancelled
+  Model3D_Main();
+  std::ifstream in(folder_ / "model.ps");
+  const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(body.rfind("%!PS", 0), 0u);
+  EXPECT_NE(body.find("Vireo-2006"), std::string::npos);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+
+  config().OS_Tag = "AMIG";
+  post(kit::MenuSelect, 1, 40039);
+  post(kit::CloseRequest, 1, 0);
+  answer_boxes(1);
+  Model3D_Main();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Error detecting the Operating System"});
 }
 
 TEST(Model3DNames, W3dFileName) {
