@@ -217,6 +217,7 @@ void load_series() {
 void post(int itype, int win, int value1, int x = 0, int y = 0) {
   kit::WIN_MESSAGE m;
   m.win = win, m.value1 = value1, m.x = x, m.y = y;
+  if (itype == kit::FieldChanged) m.value2 = value1;  // the focus on the changed field
   kit::test::post_message(itype, m);
 }
 
@@ -313,6 +314,37 @@ TEST_F(Model3DTest, PrintWritesThePageOffWindows) {
   answer_boxes(1);
   Model3D_Main();
   EXPECT_EQ(boxes(), std::vector<std::string>{"Error detecting the Operating System"});
+}
+
+TEST_F(Model3DTest, ObserverAndLightSliders) {
+  vireo_test::open_root_window();
+  load_series();
+  Set_Plot_Mode_Multi();
+  kit::WMessageEnable(kit::FieldChanged, true);  // as the dialogs do, for the changes queued now
+  post(kit::MenuSelect, 1, 40047);
+  post(kit::FieldChanged, dialog_observer, 1263);
+  post(kit::FieldChanged, dialog_observer, 1265);
+  post(kit::PushButton, dialog_observer, 1257);
+  post(kit::MenuSelect, 1, 40046);
+  post(kit::FieldChanged, dialog_light, 1259);
+  post(kit::PushButton, dialog_light, 1257);
+  post(kit::CloseRequest, 1, 0);
+  kit::test::queue_dialog(dialog_observer, {{1263, "89"}, {1265, "90"}}, 0);
+  kit::test::queue_dialog(dialog_light, {{1259, "-90"}}, 0);
+  Model3D_Main();
+  const Model3DView& v = view3d();
+  EXPECT_FLOAT_EQ(v.Eye_Elevation, 89.0f);
+  EXPECT_FLOAT_EQ(v.Eye_Rotation, 90.0f);
+  EXPECT_NEAR(v.Eye_X, 20.0f * std::cos(89.0f * 0.017453292f), 1e-4);
+  EXPECT_NEAR(v.Eye_Z, 0.0f, 1e-4);
+  EXPECT_FLOAT_EQ(v.Light_Rotation, -90.0f);
+  EXPECT_NEAR(v.Light_X, -8.4853f, 1e-3);
+  std::vector<std::string> status;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::StatusText && e.window == 1 && (e.id == 3 || e.id == 4)) status.push_back(e.text);
+  ASSERT_GE(status.size(), 2u);
+  EXPECT_EQ(status[status.size() - 2], " Rotation : 90.00");
+  EXPECT_EQ(status.back(), " Elevation : 89.00");
 }
 
 TEST(Model3DNames, W3dFileName) {

@@ -68,6 +68,7 @@ TEST_F(Model3DGlTest, LitSurfaceOnTheGreyBackground) {
   EXPECT_GT(c[0], 60);
   EXPECT_LT(c[1], 60);
   EXPECT_LT(c[2], 60);
+  EXPECT_TRUE(kit::WglSavePicture("model.png", kit::GlPng));
   // Wireframe covers far fewer pixels than the solid surface.
   method = 0;
   const std::vector<unsigned char> wire = kit::WglReadPicture(w, ht);
