@@ -235,6 +235,8 @@ TEST_F(Model3DTest, WindowCommandsMouseSpinAndSave) {
   post(kit::TimerExpired, 0, 1);
   post(kit::TimerExpired, 0, 2);    // another timer: no tick
   post(kit::MenuSelect, 0, 40050);  // a message of the root window is dropped
+  post(kit::MenuSelect, h, 40074);  // anti clockwise, then low: clockwise again
+  post(kit::MenuSelect, h, 40071);
   post(kit::MenuSelect, h, 40223);
   post(kit::CloseRequest, h, 0);
   answer_boxes(1);
@@ -249,8 +251,9 @@ TEST_F(Model3DTest, WindowCommandsMouseSpinAndSave) {
   const Model3DView& v = view3d();
   EXPECT_EQ(v.Render_Method, 2);
   EXPECT_EQ(v.Eye_Distance, 22.0f);
-  EXPECT_EQ(v.Spin_Step, 5.0f);
+  EXPECT_EQ(v.Spin_Step, 1.0f);
   EXPECT_FLOAT_EQ(v.Eye_Rotation, -40.0f);
+  EXPECT_EQ(kit::test::timer_interval(1), 0);  // the spin stops with the window
   // The model of the 5 profiles was saved, with the surface facets of the
   // grid inside the view window.
   kit::W3dModel back;

@@ -93,6 +93,19 @@ TEST_F(NumorTest, RangeOfNumorsReplacesTheStore) {
   EXPECT_TRUE(store().profiles_uniform);
 }
 
+TEST_F(NumorTest, LastProfileTrimmedByTheSizeOfTheSeries) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 1, 25);
+  for (const auto& [last, sigma_kept] : {std::pair{3, true}, std::pair{25, false}}) {
+    answer_range(1, dir, 1, last, false);
+    Open_Instrument_Numors();
+    ASSERT_EQ(store().num_profiles, last);
+    EXPECT_EQ(store().pattern(last).Sigma.empty(), !sigma_kept) << last;
+    EXPECT_FALSE(store().pattern(1).Sigma.empty());
+    EXPECT_TRUE(store().pattern(last).Point_Status.empty());
+  }
+}
+
 TEST_F(NumorTest, CompressedNumorsExpandPrivatelyWithTheOldDefault) {
   const fs::path dir = folder_ / "data" / "Merlin";
   write_merlin(dir, 7, 8, true);
