@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "brtl_format.h"
+#include "calculations/smoothing.h"
 #include "brtl_text.h"
 #include "data_io/store_aliases.h"
 #include "graphics/plot_state.h"
@@ -56,23 +58,18 @@ void Reset_3D_View() {
   Update_Light_Position();
 }
 
-void Smooth_Five_Points(float* first, int n, int stride) {
-  if (n < 5 || !first) return;
-  std::vector<float> y(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = first[static_cast<std::ptrdiff_t>(i) * stride];
-  for (int i = 2; i < n - 2; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    first[static_cast<std::ptrdiff_t>(i) * stride] =
-        (-3.0f * y[k - 2] + 12.0f * y[k - 1] + 17.0f * y[k] + 12.0f * y[k + 1] - 3.0f * y[k + 2]) / 35.0f;
-  }
-}
-
 void Smooth_3D_Grid() {
   PlotState& p = plot();
   const int nx = static_cast<int>(p.Contour_X.size()), ny = static_cast<int>(p.Contour_Y.size());
   if (nx < 1 || ny < 1 || p.Contour_Z.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)) return;
-  for (int j = 0; j < ny; ++j) Smooth_Five_Points(&p.Contour_Z[static_cast<std::size_t>(j * nx)], nx, 1);
-  for (int i = 0; i < nx; ++i) Smooth_Five_Points(&p.Contour_Z[static_cast<std::size_t>(i)], ny, nx);
+  const auto unx = static_cast<std::size_t>(nx), uny = static_cast<std::size_t>(ny);
+  for (std::size_t j = 0; j < uny; ++j) Smooth_Five_Points(std::span<float>(p.Contour_Z).subspan(j * unx, unx));
+  std::vector<float> column(uny);
+  for (std::size_t i = 0; i < unx; ++i) {
+    for (std::size_t j = 0; j < uny; ++j) column[j] = p.Contour_Z[j * unx + i];
+    Smooth_Five_Points(column);
+    for (std::size_t j = 0; j < uny; ++j) p.Contour_Z[j * unx + i] = column[j];
+  }
 }
 
 void Build_3D_Model() {

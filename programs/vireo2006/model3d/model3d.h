@@ -29,11 +29,8 @@ Model3DView& view3d();
 // The initial view of an opening (the spin step and colours are kept).
 void Reset_3D_View();
 
-// Smooths n values starting at `first`, `stride` apart, in place with the
-// five-point quadratic filter; the two values at each end, and sections of
-// fewer than five values, are unchanged.
-void Smooth_Five_Points(float* first, int n, int stride = 1);
-// The contour grid smoothed along its rows, then along its columns.
+// The contour grid smoothed in place along its rows, then along its
+// columns, with the five-point quadratic filter (calculations/smoothing.h).
 void Smooth_3D_Grid();
 // The kit's model built anew from the contour grid and the view's scales and
 // colours.  A flat grid, or one of a single x value or row, gives a flat

@@ -1,6 +1,6 @@
 // The 3-D surface model of the contour grid (vertices, facets, extents,
 // scales, the z labels by the number of profiles, flat and one-row grids),
-// the five-point smoothing, and the view state: positions, dragging, the
+// the grid smoothing, and the view state: positions, dragging, the
 // wheel, the spin and the .w3d names.
 #include <cmath>
 #include <fstream>
@@ -128,20 +128,7 @@ TEST_F(Model3DTest, DegenerateGridsGiveAFlatModel) {
   EXPECT_EQ(kit::W3dInfo(1), 0);
 }
 
-TEST_F(Model3DTest, FivePointSmoothing) {
-  std::vector<float> a = {0, 0, 0, 35, 0, 0, 0};
-  Smooth_Five_Points(a.data(), 7);
-  EXPECT_EQ(a, (std::vector<float>{0, 0, 12, 17, 12, 0, 0}));
-  std::vector<float> short4 = {1, 9, 3, 7};
-  Smooth_Five_Points(short4.data(), 4);
-  EXPECT_EQ(short4, (std::vector<float>{1, 9, 3, 7}));
-  // A straight line and a parabola pass unchanged.
-  std::vector<float> q;
-  for (int i = 0; i < 9; ++i) q.push_back(static_cast<float>(i * i));
-  auto before = q;
-  Smooth_Five_Points(q.data(), 9);
-  for (std::size_t i = 0; i < q.size(); ++i) EXPECT_NEAR(q[i], before[i], 1e-4);
-
+TEST_F(Model3DTest, GridSmoothing) {
   // The grid: rows first, then columns; twice is not once.
   grid(7, 7, [](int i, int j) { return i == 4 && j == 4 ? 35.0f * 35.0f : 0.0f; });
   Smooth_3D_Grid();
