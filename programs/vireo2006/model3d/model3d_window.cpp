@@ -159,22 +159,8 @@ void Save_3D_Model() {
 // The model drawn flat on the page with the program stamp: on Linux and Mac
 // into a PostScript file chosen in a save dialog, on Windows to the printer.
 void Print_3D_Model() {
-  const std::string os(config().OS_Tag.trimmed());
-  std::string name = "filename.ps";
-  if (os == "LINU" || os == "MACO") {
-    kit::IGrHardCopySelect(1, 2);
-    if (!kit::WSelectFile("PostScript files|*.ps|", kit::SaveDialog | kit::PromptOn, name, "Print...")) return;
-    if (brtl::trim(name).empty()) {
-      BRTL_IO_Messages::Show_Error_Message("Incorrect Filename ");
-      return;
-    }
-  } else if (os == "WIND") {
-    kit::IGrHardCopySelect(1, 10);
-    name.clear();
-  } else {
-    BRTL_IO_Messages::Show_Error_Message("Error detecting the Operating System");
-    return;
-  }
+  std::string name;
+  if (!Choose_Print_Device(name)) return;
   const Model3DView& v = view3d();
   kit::IGrHardCopyFile(name);
   kit::IGrHardCopyOptions(2, 1200);
