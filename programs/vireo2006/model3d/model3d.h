@@ -64,6 +64,10 @@ void Model3D_Main();
 void Draw_3D_Scene();
 // Handle of the open model window, -1 when closed.
 int model3d_window();
+// The position texts and the top and side sketch of the observer (123) and
+// light (130) dialogs; the observer's also the status parts 3 and 4.
+void Draw_Eye_Sketch();
+void Draw_Light_Sketch();
 // Commands of menu 30002 (false: leave the window).
 bool Model3D_Command(int id);
 

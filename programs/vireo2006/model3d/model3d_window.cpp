@@ -57,9 +57,65 @@ void put_position(int dialog, std::array<int, 3> fields, std::array<float, 3> xy
   for (std::size_t k = 0; k < 3; ++k) kit::WDialogPutString(fields[k], f82(xyz[k]));
 }
 
+// The top and side views of the position (rotation r, elevation e) in a
+// 300 x 100 picture put into the dialog's bitmap field.
+void draw_sketch(int dialog, int field, int background, int mark, float r, float e) {
+  const Model3DView& v = view3d();
+  constexpr int blue = 65536 * 255;
+  int bmp = 0;
+  kit::WBitmapCreate(bmp, 300, 100);
+  kit::IGrSelect(kit::GrBitmap, bmp);
+  kit::IGrArea(0, 0, 1, 1);
+  kit::IGrUnits(0, 0, 300, 100);
+  kit::IGrFillPattern(draw::FillSolid);
+  kit::IGrColourN(background);
+  kit::IGrRectangle(0, 0, 300, 100);
+  kit::IGrFillPattern(draw::FillOutline);
+  kit::IGrColourN(0);
+  kit::IGrRectangle(0, 0, 150, 100);
+  kit::IGrRectangle(150, 0, 300, 100);
+  kit::IGrJoin(75, 5, 75, 95);
+  kit::IGrJoin(20, 50, 130, 50);
+  kit::WGrTextFont(101, 0, 0.04f, 0.16f);
+  kit::IGrCharOut(135, 60, "+X");
+  kit::IGrCharOut(100, 10, "+Z");
+  kit::IGrCharOut(205, 90, "+Y");
+  kit::IGrCharOut(205, 10, "-Y");
+  kit::IGrCircle(75, 50, 40);
+  kit::IGrArc(225, 50, 40, 270, 180);
+  for (const float x0 : {69.0f, 219.0f}) {  // the model in the two views
+    kit::IGrFillPattern(draw::FillSolid);
+    kit::IGrColourN(v.Material_Colour);
+    kit::IGrRectangle(x0, 46, x0 + 12, 54);
+    kit::IGrFillPattern(draw::FillOutline);
+    kit::IGrColourN(blue);
+    kit::IGrRectangle(x0, 46, x0 + 12, 54);
+  }
+  const float rr = r * 0.017453292f, er = e * 0.017453292f;
+  const float marks[2][2] = {{75.0f + 40.0f * std::sin(rr), 50.0f - 40.0f * std::cos(rr)},
+                             {225.0f + 40.0f * std::cos(er), 50.0f + 40.0f * std::sin(er)}};
+  for (const auto& m : marks) {
+    kit::IGrFillPattern(draw::FillSolid);
+    kit::IGrColourN(mark);
+    kit::IGrCircle(m[0], m[1], 5);
+    kit::IGrFillPattern(draw::FillOutline);
+    kit::IGrColourN(blue);
+    kit::IGrCircle(m[0], m[1], 5);
+  }
+  kit::WDialogSelect(dialog);
+  kit::WDialogPutImage(field, bmp);
+  kit::WBitmapDestroy(bmp);
+  kit::IGrSelect(kit::GrWindow, g_window);
+}
+
+}  // namespace
+
 void Draw_Eye_Sketch() {
   const Model3DView& v = view3d();
   put_position(dialog_observer, {1268, 1269, 1270}, {v.Eye_X, v.Eye_Y, v.Eye_Z});
+  draw_sketch(dialog_observer, 1311, 194 + 256 * 162 + 65536 * 156, 255 + 256 * 50 + 65536 * 50, v.Eye_Rotation,
+              v.Eye_Elevation);
+  if (g_window < 0) return;
   kit::WindowSelect(g_window);
   kit::WindowOutStatusBar(3, " Rotation : " + f82(v.Eye_Rotation));
   kit::WindowOutStatusBar(4, " Elevation : " + f82(v.Eye_Elevation));
@@ -68,7 +124,11 @@ void Draw_Eye_Sketch() {
 void Draw_Light_Sketch() {
   const Model3DView& v = view3d();
   put_position(dialog_light, {1271, 1272, 1293}, {v.Light_X, v.Light_Y, v.Light_Z});
+  draw_sketch(dialog_light, 1045, 100 + 256 * 162 + 65536 * 80, 220 + 256 * 220 + 65536 * 220, v.Light_Rotation,
+              v.Light_Elevation);
 }
+
+namespace {
 
 // The observer (eye) or light dialog: the sliders move the position while
 // the dialog is open.
@@ -388,6 +448,7 @@ void register_model3d_resources() {
                 field(1268, FieldKind::Label, "X"),
                 field(1269, FieldKind::Label, "Y"),
                 field(1270, FieldKind::Label, "Z"),
+                field(1311, FieldKind::Label, ""),
                 field(1257, FieldKind::PushButton, "Close Obs. Control")};
   kit::WDialogRegister(obs);
   kit::DialogResource light{dialog_light, "Vireo 3D Light Control", 0, 0, {}};
@@ -396,6 +457,7 @@ void register_model3d_resources() {
                   field(1271, FieldKind::Label, "X"),
                   field(1272, FieldKind::Label, "Y"),
                   field(1293, FieldKind::Label, "Z"),
+                  field(1045, FieldKind::Label, ""),
                   field(1257, FieldKind::PushButton, "Close Light Control")};
   kit::WDialogRegister(light);
   kit::DialogResource scale{dialog_scale3d, "Scaling model 3D", 0, 0, {}};

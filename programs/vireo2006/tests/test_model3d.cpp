@@ -4,6 +4,7 @@
 // wheel, the spin and the .w3d names.
 #include <cmath>
 #include <fstream>
+#include <tuple>
 #include <iterator>
 
 #include "kit_w3d.h"
@@ -335,6 +336,15 @@ TEST_F(Model3DTest, ObserverAndLightSliders) {
   ASSERT_GE(status.size(), 2u);
   EXPECT_EQ(status[status.size() - 2], " Rotation : 90.00");
   EXPECT_EQ(status.back(), " Elevation : 89.00");
+  // The sketches of both dialogs, with the positions' texts.
+  register_model3d_resources();
+  for (const auto& [dialog, field, text] : {std::tuple{dialog_observer, 1311, 1268}, std::tuple{dialog_light, 1045, 1271}}) {
+    kit::WDialogLoad(dialog);
+    dialog == dialog_observer ? Draw_Eye_Sketch() : Draw_Light_Sketch();
+    EXPECT_EQ(kit::test::dialog_field(dialog, field), "image 300x100");
+    EXPECT_EQ(kit::test::dialog_field(dialog, text), dialog == dialog_observer ? "0.35" : "-8.49");
+    kit::WDialogUnload(dialog);
+  }
 }
 
 TEST(Model3DNames, W3dFileName) {
