@@ -315,6 +315,7 @@ TEST_F(NumorTest, HeaderBlocksOfEachNumor) {
   const fs::path dir = folder_ / "data" / "Merlin";
   write_merlin(dir, 21, 22, true);
   const fs::path out = folder_ / "headers.txt";
+  BRTL_QNL_Instrm_Data::Get_Instrm_Data_Directory();  // the temporary folder, as the viewer does first
   brtl::units::open(40, out.string(), {brtl::units::Status::Replace, brtl::units::Action::Write});
   EXPECT_EQ(Write_Numor_Headers(dir.string(), {"000021.Z", "000022.Z"}, "merlin", 40), headers_written);
   brtl::units::close(40);
