@@ -21,12 +21,17 @@ void ensure_state() {
   if (total_coef_mult_Y.size() != p) total_coef_mult_Y.assign(p, 1.0f);
   if (vp::coef_mult_X.size() < p) vp::coef_mult_X.resize(p, 1.0f);
   if (vp::coef_mult_Y.size() < p) vp::coef_mult_Y.resize(p, 1.0f);
-  if (angle_min_zone_exclue.size() != 100) angle_min_zone_exclue.assign(100, 0.0f);
-  if (angle_max_zone_exclue.size() != 100) angle_max_zone_exclue.assign(100, 0.0f);
 }
 
 int result_slot() { return vp::pattern_count + 1; }
-int nb_result_patterns() { return vp::calculation_result ? 1 : 0; }
+int nb_result_patterns() { return vp::calculation_result && vp::nb_result_patterns > 0 ? 1 : 0; }
+
+namespace detail {
+void set_result_flag(bool on) {
+  vp::calculation_result = on;
+  vp::nb_result_patterns = on ? 1 : 0;
+}
+}  // namespace detail
 
 namespace detail {
 
@@ -62,7 +67,7 @@ void set_result(int points, std::string_view label_text) {
   const int r = result_slot();
   vp::nombre_de_points[r - 1] = points;
   vp::data_file[r - 1].title = std::string(label_text);
-  vp::calculation_result = true;
+  set_result_flag(true);
 }
 
 }  // namespace detail
@@ -85,7 +90,7 @@ void not_identical(std::string_view title) {
 }
 
 void no_display(std::string_view title) {
-  vp::calculation_result = false;
+  set_result_flag(false);
   box("! No pattern is displayed !", title);
   log(" => WARNING: no pattern is displayed");
   log(" ");
@@ -134,9 +139,9 @@ void addition() {
   if (ref == 0) return no_display(title);
   int counted = 0, with_sigmas = 0;
   accumulate(ref, counted, with_sigmas, false);
-  vp::calculation_result = true;
+  set_result_flag(true);
   if (counted == 1) {
-    vp::calculation_result = false;
+    set_result_flag(false);
     return not_identical(title);
   }
   copy_grid(ref);
@@ -153,7 +158,7 @@ void moyenne() {
   const int r = result_slot();
   readers::sigma[r - 1] = with_sigmas == vp::pattern_count;
   if (counted == 1) {
-    vp::calculation_result = false;
+    set_result_flag(false);
     readers::sigma[r - 1] = false;
     return not_identical(title);
   }
@@ -188,7 +193,7 @@ void soustraction(std::string_view mode) {
   for (int n = 1; n <= vp::pattern_count && b == 0; ++n)
     if (displayed(n)) (a == 0 ? a : b) = n;
   if (b == 0) {
-    vp::calculation_result = false;
+    set_result_flag(false);
     box("! Two displayed patterns are needed !", title);
     log(" => WARNING: two displayed patterns are needed");
     log(" ");
@@ -202,7 +207,7 @@ void soustraction(std::string_view mode) {
     realwin::set_dialog_item(items, 1, "OK", 1);
     realwin::set_dialog_item(items, 1, "Cancel", 0);
     const int answer = realwin::dialog_box("- Difference curve -", items);
-    vp::calculation_result = false;
+    set_result_flag(false);
     if (answer != 1) return;
     if (items[1].value == 1) {
       std::swap(a, b);
@@ -210,7 +215,7 @@ void soustraction(std::string_view mode) {
     } else {
       result_label = brtl::trim(s1);
     }
-    vp::calculation_result = true;
+    set_result_flag(true);
   }
   const int r = result_slot();
   readers::sigma[r - 1] = false;
@@ -244,7 +249,7 @@ void soustraction(std::string_view mode) {
     }
   }
   if (k == 0) {
-    vp::calculation_result = false;
+    set_result_flag(false);
     readers::sigma[r - 1] = false;
     not_identical(title);
   } else {
@@ -308,14 +313,14 @@ void multiplication_x(float factor) {
     if (!displayed(n)) continue;
     for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) x(i, n) *= factor;
   }
-  for (int k = 0; k < std::min(nb_excluded_regions, 100); ++k) {
-    angle_min_zone_exclue[k] *= factor;
-    angle_max_zone_exclue[k] *= factor;
+  for (int k = 0; k < std::min(vp::nb_excluded_regions, 100); ++k) {
+    vp::angle_min_zone_exclue[k] *= factor;
+    vp::angle_max_zone_exclue[k] *= factor;
   }
-  plot_xmin *= factor;
-  plot_xmax *= factor;
-  data_xmin = plot_xmin;
-  data_xmax = plot_xmax;
+  vp::plot_xmin *= factor;
+  vp::plot_xmax *= factor;
+  vp::data_xmin = vp::plot_xmin;
+  vp::data_xmax = vp::plot_xmax;
 }
 
 }  // namespace vireo::calculations

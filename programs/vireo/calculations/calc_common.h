@@ -26,6 +26,8 @@ void box(std::string_view text, std::string_view title);
 bool room_for_result(std::string_view title);
 // Point count and label of the result slot; the slot is in use.
 void set_result(int points, std::string_view label_text);
+// The result slot in use or not (both of the store's flags).
+void set_result_flag(bool on);
 
 }  // namespace vireo::calculations::detail
 

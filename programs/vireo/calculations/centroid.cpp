@@ -168,7 +168,7 @@ void change_wave_length() {
   select_longueurdonde(q, true);
   if (!dialog_ok) return;
   // The new pattern replaces any result curve.
-  vp::calculation_result = false;
+  set_result_flag(false);
   vp::pattern_count = q;
   const float lold = readers::longueur_d_onde[p - 1], lnew = readers::longueur_d_onde[q - 1];
   const std::string path(brtl::trim(vp::data_file[p - 1].name));
@@ -218,8 +218,8 @@ void change_wave_length() {
 float get_ymax_zoom(int n) {
   float ymax = -999.0f;
   for (int j = 1; j <= vp::nombre_de_points[n - 1]; ++j) {
-    if (x(j, n) < plot_xmin) continue;
-    if (x(j, n) > plot_xmax) break;
+    if (x(j, n) < vp::plot_xmin) continue;
+    if (x(j, n) > vp::plot_xmax) break;
     if (y(j, n) > ymax) ymax = y(j, n);
   }
   return ymax;

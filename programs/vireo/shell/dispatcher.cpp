@@ -7,6 +7,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
+#include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/readers.h"
 #include "readers/sequential_mic.h"
@@ -348,6 +349,7 @@ void open_xyy_file() {
   if (readers::read_ok) {
     vp::calculation_result = false;
     modification_menus();
+    plotting::dessin();
   }
 }
 
@@ -504,7 +506,7 @@ int rw_control(int command) {
       return 1;
     default:
       log_command(id);
-      not_available(id);
+      if (!plotting::plot_command(id)) not_available(id);
       return 1;
   }
 }

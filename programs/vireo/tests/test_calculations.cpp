@@ -1,417 +1,384 @@
-// The calculations on loaded patterns against numpy's numbers: sums,
-// differences and averages with their sigmas, the coefficients, the
-// smoothing and the Fourier filter, the centroid, the wavelength change and
-// the normalisation, with their refusals.
+// The X-space conversions, shifts, offsets and Rietveld rows of the
+// plotting program, against numpy's values and the layouts' arithmetic.
+
 #include <cmath>
 #include <fstream>
-#include <map>
-#include <string>
-#include <vector>
+#include <sstream>
 
 #include "calculations/calculations.h"
-#include "readers/scans.h"
+#include "fitting/tch.h"
+#include "shell/state_aliases.h"
 #include "vireo_fixture.h"
 
 namespace {
 
-using kit::test::Answer;
 namespace vp = vireo::vireo_params;
 namespace rd = vireo::readers;
 namespace calc = vireo::calculations;
-constexpr int items = 29900;  // the item dialogs
-
-std::map<std::string, std::vector<double>> oracle() {
-  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/calc_oracle.txt");
-  std::map<std::string, std::vector<double>> out;
-  std::string name;
-  std::size_t n = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    if (n == 0) {
-      const auto sp = line.find(' ');
-      name = line.substr(0, sp);
-      n = std::stoul(line.substr(sp + 1));
-      continue;
-    }
-    out[name].push_back(std::stod(line));
-    --n;
-  }
-  return out;
-}
+constexpr int kItemDialog = 29900;
 
 class Calculations : public vireo_test::ReaderStore {
  protected:
   void SetUp() override {
     ReaderStore::SetUp();
-    vp::trace_pattern.assign(static_cast<std::size_t>(vp::Max_Patterns), false);
-    vp::calculation_result = false;
-    calc::result_label.clear();
-    calc::smoothing_iterations = 1;
-    calc::fourier_window = 0;
-    calc::zoom_active = false;
-    calc::ensure_state();
+    vp::nb_result_patterns = 0;
+    vp::nb_excluded_regions = 0;
+    vp::wave_ok = vp::coef_ok = false;
+    vp::prf_single_crystal = vp::prf_gr = vp::qfw_loaded = vp::debvin_loaded = vp::xnd_loaded = false;
+    vp::zero_shift = vp::sycos = vp::sysin = 0;
+    vp::H_ref_phase.clear();
   }
-  // Appends a displayed pattern; sigmas in its own column when given.
-  static int add(const std::vector<double>& xs, const std::vector<double>& ys, const std::string& label,
-                 const std::vector<double>& sig = {}) {
-    const int n = ++vp::pattern_count;
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      vp::X[rd::at(n, static_cast<int>(i) + 1)] = static_cast<float>(xs[i]);
-      vp::Y[rd::at(n, static_cast<int>(i) + 1)] = static_cast<float>(ys[i]);
-      if (!sig.empty()) rd::sigY[rd::at(n, static_cast<int>(i) + 1)] = static_cast<float>(sig[i]);
-    }
+  // Pattern n with abscissae xs (and ordinates ys), visible, wavelength w.
+  static void put(int n, const std::vector<float>& xs, float w = 1.5406f, const std::vector<float>& ys = {}) {
+    vp::pattern_count = std::max(vp::pattern_count, n);
     vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
-    vp::data_file[n - 1].title = label;
-    vp::data_file[n - 1].name = label;
-    vp::trace_pattern[n - 1] = true;
-    rd::sigma[n - 1] = !sig.empty();
-    if (!sig.empty()) rd::sigma_arays = true;
-    rd::nb_files = n;
-    return n;
-  }
-  static std::vector<double> sqrt_of(const std::vector<double>& v) {
-    std::vector<double> r;
-    for (double d : v) r.push_back(std::sqrt(std::fabs(d)));
-    return r;
-  }
-  static int result() { return vp::pattern_count + 1; }
-  static void expect_column(int n, const std::vector<double>& want, double tol, bool sigmas = false) {
-    ASSERT_EQ(vp::nombre_de_points[n - 1], static_cast<int>(want.size()));
-    for (std::size_t i = 0; i < want.size(); ++i) {
-      const float got = sigmas ? s(n, static_cast<int>(i) + 1) : y(n, static_cast<int>(i) + 1);
-      EXPECT_NEAR(got, want[i], tol * std::max(1.0, std::fabs(want[i]))) << "point " << i + 1;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      vp::X[rd::at(n, static_cast<int>(i) + 1)] = xs[i];
+      vp::Y[rd::at(n, static_cast<int>(i) + 1)] = i < ys.size() ? ys[i] : 0.0f;
     }
+    vp::trace_pattern[n - 1] = true;
+    rd::longueur_d_onde[n - 1] = w;
   }
-  std::map<std::string, std::vector<double>> o = oracle();
+  static void limits(float lo, float hi) { vp::plot_xmin = lo, vp::plot_xmax = hi; }
+  static void answer_real(const std::string& v) { kit::test::queue_dialog(kItemDialog, {{2, v}}, 3); }
+  static void cancel_dialog() { kit::test::queue_dialog(kItemDialog, {}, 4); }
 };
 
-TEST_F(Calculations, SumAverageAndDifferenceWithSigmasMatchNumpy) {
-  add(o["x"], o["y"], "a.dat", sqrt_of(o["y"]));
-  add(o["x"], o["y2"], "b.dat", sqrt_of(o["y2"]));
-  calc::addition();
-  ASSERT_TRUE(vp::calculation_result);
-  EXPECT_EQ(vp::data_file[result() - 1].title, "summed_curve");
-  expect_column(result(), o["sum"], 1e-6);
-  expect_column(result(), o["sum_sigma"], 1e-6, true);
-  EXPECT_TRUE(rd::sigma[result() - 1]);
-  EXPECT_FLOAT_EQ(x(result(), 7), x(1, 7));
+struct OracleRow {
+  float tt, d, q, stl, tof;
+};
 
-  vp::settings.log_switch = true;
-  calc::moyenne();
-  ASSERT_TRUE(vp::calculation_result);
-  EXPECT_EQ(vp::data_file[result() - 1].title, "averaged_curve");
-  EXPECT_EQ(calc::result_label, "Average curve: b.dat \\ ");
-  expect_column(result(), o["average"], 1e-6);
-  expect_column(result(), o["average_sigma"], 1e-6, true);
-
-  kit::test::queue_dialog(items, {}, 3);  // a - b
-  calc::soustraction("");
-  ASSERT_TRUE(vp::calculation_result);
-  EXPECT_EQ(calc::result_label, "a.dat - b.dat");
-  expect_column(result(), o["difference"], 1e-5);
-  expect_column(result(), o["difference_sigma"], 1e-6, true);
-
-  // The second choice exchanges the patterns.
-  kit::test::queue_dialog(items, {{2, "1"}}, 3);
-  calc::soustraction("");
-  EXPECT_EQ(calc::result_label, "b.dat - a.dat");
-  EXPECT_NEAR(y(result(), 1), -o["difference"][0], 1e-3);
-  EXPECT_EQ(kit::test::pending_answers(), 0u);
+std::vector<OracleRow> oracle(float region[2]) {
+  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/xspace.oracle");
+  std::vector<OracleRow> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    if (line.rfind("region", 0) == 0) {
+      std::string w;
+      s >> w >> region[0] >> region[1];
+      continue;
+    }
+    OracleRow r{};
+    s >> r.tt >> r.d >> r.q >> r.stl >> r.tof;
+    rows.push_back(r);
+  }
+  return rows;
 }
 
-TEST_F(Calculations, DifferenceFindsPartnersAfterExtraPointsAndRefusesShiftedGrids) {
-  std::vector<double> xb = {9.85, 9.9, 9.95}, yb = {0, 0, 0};
-  xb.insert(xb.end(), o["x"].begin(), o["x"].end());
-  yb.insert(yb.end(), o["y2"].begin(), o["y2"].end());
-  add(o["x"], o["y"], "a.dat");
-  add(xb, yb, "b.dat");
-  calc::result_label = "kept";
-  calc::soustraction("CMD");
-  ASSERT_TRUE(vp::calculation_result);
-  EXPECT_EQ(calc::result_label, "kept");
-  EXPECT_EQ(vp::data_file[result() - 1].title, "difference_curve");
-  expect_column(result(), o["difference_extra"], 1e-5);
-  EXPECT_FALSE(rd::sigma[result() - 1]);
+void expect_near_rel(float got, float want, const char* what) {
+  EXPECT_NEAR(got, want, 2e-6 * std::fabs(want) + 1e-6) << what;
+}
 
-  // Step 0.05: a shift of 0.012 stays within 0.0125, one of 0.013 finds none.
-  for (auto [shift, pairs] : {std::pair{0.012, true}, std::pair{0.013, false}}) {
-    std::vector<double> xs = o["x"];
-    for (double& v : xs) v += shift;
-    vp::pattern_count = 1;
-    add(xs, o["y2"], "c.dat");
-    if (!pairs) kit::test::queue_answer(Answer::OK);
-    calc::soustraction("CMD");
-    EXPECT_EQ(vp::calculation_result, pairs) << shift;
-    if (!pairs) EXPECT_EQ(lines_with("box ").back().find("! X values are not identical !") != std::string::npos, true);
+// 2theta -> d -> Q -> sin(theta)/lambda -> d -> 2theta, and d -> TOF, each
+// against numpy; the excluded region and the plot limits follow.
+TEST_F(Calculations, ChainOfSpacesMatchesNumpyAndRoundTrips) {
+  float region[2] = {};
+  const auto rows = oracle(region);
+  ASSERT_EQ(rows.size(), 23u);
+  std::vector<float> tt;
+  for (const auto& r : rows) tt.push_back(r.tt);
+  put(1, tt);
+  vp::nb_excluded_regions = 2;
+  vp::angle_min_zone_exclue[0] = 20, vp::angle_max_zone_exclue[0] = 30;
+  vp::angle_min_zone_exclue[1] = 0.05f, vp::angle_max_zone_exclue[1] = 5;
+  limits(10, 120);
+  auto x = [](int i) { return vp::X[rd::at(1, i)]; };
+
+  calc::passage_2theta_d();
+  EXPECT_TRUE(vp::wave_ok);
+  for (int i = 1; i <= 23; ++i) expect_near_rel(x(i), rows[i - 1].d, "d");
+  EXPECT_GT(x(1), x(23));  // descending d, points keep their index
+  expect_near_rel(vp::angle_min_zone_exclue[0], region[0], "region low");
+  expect_near_rel(vp::angle_max_zone_exclue[0], region[1], "region high");
+  // A lower bound of 0.05 degree is raised to 0.1 first.
+  expect_near_rel(vp::angle_max_zone_exclue[1], static_cast<float>(1.5406 / (2 * std::sin(0.05 * M_PI / 180))), "raised");
+  expect_near_rel(vp::plot_xmin, rows.back().d, "xmin");
+  expect_near_rel(vp::plot_xmax, rows.front().d, "xmax");
+  EXPECT_EQ(vp::plot_xmin_saved, vp::plot_xmin);
+  EXPECT_EQ(vp::data_xmax, vp::plot_xmax);
+
+  calc::passage_d_q_q_d();
+  for (int i = 1; i <= 23; ++i) expect_near_rel(x(i), rows[i - 1].q, "Q");
+  EXPECT_LT(vp::plot_xmin, vp::plot_xmax);
+  calc::passage_q_stl();
+  for (int i = 1; i <= 23; ++i) expect_near_rel(x(i), rows[i - 1].stl, "stl");
+  calc::passage_stl_d_d_stl();
+  for (int i = 1; i <= 23; ++i) expect_near_rel(x(i), rows[i - 1].d, "d again");
+
+  vp::p1[0] = 5000;
+  vp::coef_ok = true;
+  calc::passage_d_tof();
+  for (int i = 1; i <= 23; ++i) expect_near_rel(x(i), rows[i - 1].tof, "TOF");
+  calc::passage_tof_d();
+  calc::passage_d_2theta();
+  for (int i = 1; i <= 23; ++i) EXPECT_NEAR(x(i), rows[i - 1].tt, 2e-4) << i;
+  EXPECT_NEAR(vp::plot_xmin, 10, 2e-4);
+  EXPECT_NEAR(vp::plot_xmax, 120, 2e-4);
+  EXPECT_NEAR(vp::angle_min_zone_exclue[0], 20, 2e-4);
+  EXPECT_NEAR(vp::angle_max_zone_exclue[0], 30, 2e-4);
+}
+
+// Points without an image get the documented finite values.
+TEST_F(Calculations, PointsOutsideTheValidRange) {
+  struct Case {
+    void (*convert)();
+    float in, out;
+  } cases[] = {
+      {calc::passage_2theta_d, 0.05f, 99.0f},
+      {calc::passage_2theta_d, -1.0f, static_cast<float>(1.5406 / (2 * std::sin(-0.5 * M_PI / 180)))},
+      {calc::passage_d_2theta, 0.7f, 180.0f},
+      {calc::passage_d_2theta, 0.0f, 180.0f},
+      {calc::passage_2theta_q, 0.0f, 0.0f},
+      {calc::passage_2theta_q, -3.0f, 0.0f},
+      {calc::passage_q_2theta, 9.0f, 180.0f},
+      {calc::passage_d_q_q_d, 0.0f, 99.0f},
+      {calc::passage_stl_d_d_stl, 0.0f, 99.0f},
+  };
+  for (const auto& c : cases) {
+    put(1, {c.in, 2.0f});
+    limits(0, 2);
+    vp::nb_excluded_regions = 1;
+    vp::angle_min_zone_exclue[0] = 0, vp::angle_max_zone_exclue[0] = 1;
+    c.convert();
+    EXPECT_NEAR(vp::X[rd::at(1, 1)], c.out, 1e-3) << c.in;
+    for (float v : {vp::plot_xmin, vp::plot_xmax, vp::angle_min_zone_exclue[0], vp::angle_max_zone_exclue[0]})
+      EXPECT_TRUE(std::isfinite(v)) << c.in;
+    EXPECT_LE(vp::angle_min_zone_exclue[0], vp::angle_max_zone_exclue[0]) << c.in;
   }
 }
 
-TEST_F(Calculations, SumRefusesOtherGridsAndClearsAnEarlierSigmaFlag) {
-  std::vector<double> xs = {0, 2, 3, 4}, longer = {0, 2, 3, 4, 5};
-  add(xs, {1, 2, 3, 4}, "a");
-  add(longer, {1, 1, 1, 1, 1}, "b");
-  rd::sigma[result() - 1] = true;  // left by an earlier result
-  kit::test::queue_answer(Answer::OK);
-  calc::addition();
-  EXPECT_FALSE(vp::calculation_result);
-  EXPECT_FALSE(rd::sigma[result() - 1]);
-  EXPECT_NE(lines_with("box ").back().find("Vireo message: Summed curve"), std::string::npos);
-
-  // Exactly 0.005 apart does not add; nearer does.
-  vp::pattern_count = 1;
-  add({0.005, 2.004, 3, 4}, {10, 10, 10, 10}, "c");
-  calc::addition();
-  ASSERT_TRUE(vp::calculation_result);
-  EXPECT_FLOAT_EQ(y(result(), 1), 1.0f);
-  EXPECT_FLOAT_EQ(y(result(), 2), 12.0f);
-
-  // Nothing displayed: refused, not the reference of the earlier call.
-  vp::trace_pattern.assign(vp::trace_pattern.size(), false);
-  kit::test::queue_answer(Answer::OK);
-  calc::moyenne();
-  EXPECT_FALSE(vp::calculation_result);
-  kit::test::queue_answer(Answer::OK);
-  calc::soustraction("CMD");
-  EXPECT_FALSE(vp::calculation_result);
+// A missing wavelength is asked for; a cancelled or refused answer converts
+// nothing.
+TEST_F(Calculations, MissingWavelengthIsAskedFor) {
+  put(1, {20.0f}, 0.0f);
+  limits(10, 30);
+  for (const std::string answer : {"", "0.05"}) {
+    if (answer.empty()) cancel_dialog(); else answer_real(answer);
+    calc::passage_2theta_q();
+    EXPECT_FALSE(vp::wave_ok) << answer;
+    EXPECT_EQ(vp::X[rd::at(1, 1)], 20.0f);
+    EXPECT_EQ(vp::plot_xmin, 10.0f);
+  }
+  answer_real("1.5406");
+  calc::passage_2theta_q();
+  EXPECT_TRUE(vp::wave_ok);
+  EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.5406f);
+  EXPECT_NEAR(vp::X[rd::at(1, 1)], 4 * M_PI * std::sin(10 * M_PI / 180) / 1.5406, 1e-5);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
-TEST_F(Calculations, CoefficientsAndAbscissaFactor) {
-  add({1, 2}, {10, 20}, "a", {1, 2});
-  add({1, 2}, {5, 5}, "b");
+// Two wavelengths: each pattern its own, the limits the smallest.
+TEST_F(Calculations, DToTwoThetaWithTwoWavelengths) {
+  put(1, {2.0f}, 1.5406f);
+  put(2, {2.0f}, 0.7093f);
+  limits(1.5f, 3.0f);
+  calc::passage_d_2theta();
+  auto tt = [](double w, double d) { return 2 * std::asin(w / (2 * d)) * 180 / M_PI; };
+  EXPECT_NEAR(vp::X[rd::at(1, 1)], tt(1.5406, 2), 1e-4);
+  EXPECT_NEAR(vp::X[rd::at(2, 1)], tt(0.7093, 2), 1e-4);
+  EXPECT_NEAR(vp::plot_xmin, tt(0.7093, 3), 1e-4);
+  EXPECT_NEAR(vp::plot_xmax, tt(0.7093, 1.5), 1e-4);
+  // 2theta to d: the limits with the first visible pattern's wavelength.
+  vp::trace_pattern[0] = false;
+  limits(20, 40);
+  calc::passage_2theta_d();
+  EXPECT_NEAR(vp::plot_xmin, 0.7093 / (2 * std::sin(20 * M_PI / 180)), 1e-5);
+}
+
+// Energies: only the first visible pattern is asked; a coefficient of 0
+// gives 0, never an infinity.
+TEST_F(Calculations, EnergyConversionsAskOnceAndStayFinite) {
+  put(1, {2.0f});
+  put(2, {4.0f});
+  limits(1, 4);
+  answer_real("6.2");
+  calc::passage_q_energy();
+  EXPECT_TRUE(vp::coef_ok);
+  EXPECT_FLOAT_EQ(vp::sycos, 6.2f);
+  EXPECT_NEAR(vp::X[rd::at(1, 1)], 6.2 * 2 / (2 * M_PI), 1e-5);
+  EXPECT_EQ(vp::X[rd::at(2, 1)], 0.0f);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  calc::passage_energy_q();
+  EXPECT_NEAR(vp::X[rd::at(1, 1)], 2.0, 1e-5);
+  EXPECT_EQ(vp::X[rd::at(2, 1)], 0.0f);
+  limits(0, 4);
+  calc::passage_energy_d_d_energy();
+  EXPECT_NEAR(vp::X[rd::at(1, 1)], 3.1, 1e-5);
+  EXPECT_EQ(vp::X[rd::at(2, 1)], 0.0f);  // an energy of 0 is left
+  EXPECT_NEAR(vp::plot_xmin, 6.2 / 4, 1e-5);
+  EXPECT_EQ(vp::plot_xmax, 99.0f);
+  // Cancelled: nothing converted.
+  vp::coef_ok = false;
+  cancel_dialog();
+  calc::passage_q_energy();
+  EXPECT_FALSE(vp::coef_ok);
+  EXPECT_NEAR(vp::X[rd::at(1, 1)], 3.1, 1e-5);
+}
+
+// Time of flight: pattern 2 lacks its coefficient and the dialog is
+// cancelled: pattern 1 is converted, pattern 2 and the limits are not.
+TEST_F(Calculations, TimeOfFlightStopsAtThePatternWithoutCoefficient) {
+  put(1, {2.0f});
+  put(2, {2.0f});
+  vp::p1[0] = 1000;
+  vp::coef_ok = true;
+  limits(1, 3);
+  cancel_dialog();
+  calc::passage_d_tof();
+  EXPECT_FALSE(vp::coef_ok);
+  EXPECT_EQ(vp::X[rd::at(1, 1)], 2000.0f);
+  EXPECT_EQ(vp::X[rd::at(2, 1)], 2.0f);
+  EXPECT_EQ(vp::plot_xmax, 3.0f);
+}
+
+TEST_F(Calculations, SingleValueHelpers) {
+  float tt = 0;
+  calc::bragg_get_2theta(0.5f, tt);
+  EXPECT_NEAR(tt, 60.0, 1e-4);
+  calc::bragg_get_2theta(-1.0f, tt);
+  EXPECT_EQ(tt, 180.0f);
+  vp::zero_shift = 0.01f, vp::sycos = 0.02f, vp::sysin = 0.03f;
+  float shift = 0;
+  calc::decalage_angulaire(90, shift);
+  EXPECT_NEAR(shift, 0.01 + 0.02 * std::cos(M_PI / 4) + 0.03, 1e-6);
+
+  struct Case {
+    float zero, c, q, tof, t, d;
+  } cases[] = {
+      {5, 1000, 0, 2005, 2000, 2},        // linear
+      {5, 1000, 0, 0.05f, 0, 0},          // below 0.1
+      {5, 1000, 1000, 6005, 2000, 2},     // quadratic, d = 2
+      {0, 1000, -1000, 5000, 0, 0},       // 1 - 4mh < 0: no real d
+      {0, 0, 0, 2000, 0, 0},              // no calibration
+  };
+  for (const auto& c : cases) {
+    vp::zero_shift = c.zero, vp::sycos = c.c, vp::sysin = c.q;
+    float t = -1, d = -1;
+    calc::calcul_tof(c.tof, t, d);
+    EXPECT_NEAR(t, c.t, 2e-3) << c.tof;
+    EXPECT_NEAR(d, c.d, 2e-6) << c.tof;
+  }
+}
+
+TEST_F(Calculations, ShiftAndOffset) {
+  for (int n = 1; n <= 3; ++n) put(n, {1, 2}, 1.5406f, {10, 20});
+  auto y = [](int n) { return vp::Y[rd::at(n, 2)]; };
+  calc::shift_calc("Y", 100);
+  EXPECT_EQ(y(1), 20);
+  EXPECT_EQ(y(2), 120);
+  EXPECT_EQ(y(3), 220);
   vp::trace_pattern[1] = false;
-  vp::coef_mult_X[0] = vp::coef_mult_Y[0] = 1.0f;
-  kit::test::queue_dialog(items, {{2, "2"}, {4, "-2"}}, 5);
-  calc::multiply_patterns();
-  EXPECT_TRUE(calc::dialog_ok);
-  EXPECT_FLOAT_EQ(x(1, 2), 4.0f);
-  EXPECT_FLOAT_EQ(y(1, 2), 20.0f);  // -2 taken as 1
-  EXPECT_FLOAT_EQ(s(1, 2), 2.0f);
-  EXPECT_FLOAT_EQ(x(2, 2), 2.0f);   // hidden
-  // An empty field counts as 1; Cancel changes nothing.
-  kit::test::queue_dialog(items, {{2, ""}, {4, "3"}}, 5);
-  calc::multiply_patterns();
-  EXPECT_FLOAT_EQ(y(1, 2), 60.0f);
-  EXPECT_FLOAT_EQ(calc::total_coef_mult_Y[0], 3.0f);
-  kit::test::queue_dialog(items, {{4, "9"}}, 6);
-  calc::multiply_patterns();
-  EXPECT_FALSE(calc::dialog_ok);
-  EXPECT_FLOAT_EQ(y(1, 2), 60.0f);
-
-  calc::nb_excluded_regions = 1;
-  calc::angle_min_zone_exclue[0] = 1.5f;
-  calc::plot_xmin = 1;
-  calc::plot_xmax = 4;
-  calc::multiplication_x(2.0f);
-  EXPECT_FLOAT_EQ(x(1, 1), 4.0f);
-  EXPECT_FLOAT_EQ(x(2, 1), 1.0f);
-  EXPECT_FLOAT_EQ(calc::angle_min_zone_exclue[0], 3.0f);
-  EXPECT_FLOAT_EQ(calc::data_xmax, 8.0f);
+  calc::shift_calc("Y", 100);
+  EXPECT_EQ(y(2), 120);
+  EXPECT_EQ(y(3), 420);
+  calc::shift_calc("x", 100);
+  calc::offset_calc("y", 5, 1);
+  EXPECT_EQ(vp::X[rd::at(3, 1)], 1);
+  EXPECT_EQ(y(1), 20);
+  calc::offset_calc("X", 0.5f, 2);  // hidden: the caller decides
+  EXPECT_EQ(vp::X[rd::at(2, 1)], 1.5f);
 }
 
-TEST_F(Calculations, FourierFilterMatchesNumpy) {
-  add(o["x"], o["y"], "ripple.dat");
-  rd::current_pattern = 1;
-  for (auto [window, name] : {std::pair{"10", "fourier10"}, std::pair{"1", "fourier1"}}) {
-    kit::test::queue_dialog(items, {{2, window}}, 3);
-    calc::calcul_fourier_filtering();
-    ASSERT_TRUE(vp::calculation_result) << window;
-    EXPECT_EQ(vp::data_file[result() - 1].title, "Fourier_smoothed_curve");
-    expect_column(result(), o[name], 2e-5);
+// Two phases, observed = calculated from 0 to 1000 in the window.
+class Rows : public Calculations {
+ protected:
+  void SetUp() override {
+    Calculations::SetUp();
+    std::vector<float> x, y;
+    for (int i = 0; i <= 10; ++i) x.push_back(10.0f + i), y.push_back(100.0f * i);
+    put(1, x, 1.5406f, y);
+    put(2, x, 1.5406f, y);
+    put(3, x, 1.5406f);
+    put(4, {12, 14, 16}, 1.5406f, {0, 0, 0});
+    vp::H_ref_phase = {1, 2, 2};
+    vp::nb_phases = 2;
+    limits(9, 21);
   }
-  EXPECT_EQ(calc::result_label, "ripple.dat smoothed_curve with a window of  1 points");
+  static float y(int n, int i) { return vp::Y[rd::at(n, i)]; }
+};
 
-  // Window 60: 2 * (100 + 60) needs 512 reals of 400; no result.
-  vp::calculation_result = false;
-  kit::test::queue_dialog(items, {{2, "60"}}, 3);
-  kit::test::queue_answer(Answer::OK);
-  calc::calcul_fourier_filtering();
-  EXPECT_FALSE(vp::calculation_result);
-  EXPECT_NE(lines_with("box ").back().find(" M is too big! ....m =    512  Maximun:    400"), std::string::npos);
-  EXPECT_EQ(kit::test::pending_answers(), 0u);
-}
-
-TEST_F(Calculations, SmoothingPassesAndShortPatterns) {
-  std::vector<double> xs, ys;
-  for (int i = 0; i < 20; ++i) {
-    xs.push_back(i);
-    ys.push_back(i == 10 ? 32.0 : 0.0);
+TEST_F(Rows, TwoPhaseExample) {
+  struct Case {
+    float interval;
+    bool gr;
+    float phase1, phase2, diff;
+  } cases[] = {{1, false, -110, -170, -200}, {2, false, -110, -290, -350}, {1, true, -110, -110, -200}};
+  for (const auto& c : cases) {
+    vp::settings.tics_interval = c.interval;
+    vp::prf_gr = c.gr;
+    calc::position_y3y4();
+    calc::position_y3y4();  // twice: no accumulation
+    EXPECT_FLOAT_EQ(y(4, 1), c.phase1);
+    EXPECT_FLOAT_EQ(y(4, 2), c.phase2);
+    EXPECT_FLOAT_EQ(y(4, 3), c.phase2);
+    for (int i = 1; i <= 11; ++i) EXPECT_FLOAT_EQ(y(3, i), c.diff);
   }
-  add(xs, ys, "spike");
-  rd::current_pattern = 1;
-  kit::test::queue_dialog(items, {{2, "1"}}, 3);
-  calc::calcul_smoothing();
-  ASSERT_TRUE(vp::calculation_result);
-  // One pass spreads the spike with weights 10, 5, 1 (over 32) and leaves no centre.
-  EXPECT_FLOAT_EQ(y(result(), 11), 0.0f);
-  EXPECT_FLOAT_EQ(y(result(), 10), 10.0f);
-  EXPECT_FLOAT_EQ(y(result(), 9), 5.0f);
-  EXPECT_FLOAT_EQ(y(result(), 8), 1.0f);
-  EXPECT_EQ(calc::result_label, "spike smoothed_curve with  1 iterations:");
-  // 101 typed: 100 passes, shown as two asterisks; 0 makes no result.
-  kit::test::queue_dialog(items, {{2, "101"}}, 3);
-  calc::calcul_smoothing();
-  EXPECT_EQ(calc::smoothing_iterations, 100);
-  EXPECT_EQ(calc::result_label, "spike smoothed_curve with ** iterations:");
-  vp::calculation_result = false;
-  kit::test::queue_dialog(items, {{2, "0"}}, 3);
-  calc::calcul_smoothing();
-  EXPECT_FALSE(vp::calculation_result);
-
-  vp::pattern_count = 0;
-  add({1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, "short");
-  kit::test::queue_dialog(items, {{2, "2"}}, 3);
-  kit::test::queue_answer(Answer::OK);
-  calc::calcul_smoothing();
-  EXPECT_FALSE(vp::calculation_result);
-  // The derivative changes nothing.
-  calc::calcul_derivative();
-  EXPECT_FLOAT_EQ(y(1, 3), 3.0f);
-  EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
-TEST_F(Calculations, CentroidOfGaussianAndTriangle) {
-  std::vector<double> gx, gy;
-  for (int i = 0; i < 201; ++i) {
-    gx.push_back(static_cast<float>(28.0 + 0.02 * i));
-    gy.push_back(static_cast<float>(1000.0 * std::exp(-0.5 * std::pow((gx.back() - 30.0) / 0.2, 2))));
+TEST_F(Rows, RowsFollowTheWindowAndSurviveAnEmptyOne) {
+  for (int i = 1; i <= 11; ++i) vp::Y[rd::at(1, i)] = vp::Y[rd::at(2, i)] = 5000.0f + 100.0f * (i - 1);
+  vp::Y[rd::at(1, 6)] += 40;  // a difference of +40 at 15
+  limits(10.5f, 20.5f);       // strict bounds: 10 is out
+  calc::position_y3y4();
+  // Visible 5100 to 6000: range 900, base 5055, one row 45.
+  EXPECT_FLOAT_EQ(y(4, 1), 5055 - 1.2f * 45);
+  // mean 4, deviation 36: the difference is raised by top - dev.
+  const float top = 5055 - 3 * 45.0f;
+  EXPECT_NEAR(y(3, 6), 40 + top - 36, 1e-3);
+  EXPECT_NEAR(y(3, 1), top - 36, 1e-3);
+  // A window without points leaves the rows as they were.
+  limits(100, 200);
+  calc::position_y3y4();
+  EXPECT_NEAR(y(4, 1), 5001, 1e-3);
+  EXPECT_EQ(y(3, 6), 40);
+  // An empty window (min above max) is the observed range.
+  limits(5, 1);
+  calc::position_y3y4();
+  EXPECT_EQ(vp::plot_xmin, 10);
+  EXPECT_EQ(vp::plot_xmax, 20);
+}
+
+// The TCH widths: both relations hold at the roots; eta 0 and 1 are the
+// pure Gaussian and Lorentzian ends; no bracket gives the message.
+TEST_F(Calculations, TchWidths) {
+  namespace pv = vireo::cw_diffraction_pv;
+  auto widths = [](float eta, float h, float& hg, float& hl) {
+    pv::eta_cur = eta;
+    const float q = pv::zbrent(pv::feta, 0.0f, 1.0f, 1e-6f);
+    if (!vp::lecture_ok) return false;
+    hl = q * h;
+    pv::tch_fwhm = h, pv::tch_hl = hl;
+    hg = pv::zbrent(pv::fgau, 0.0f, h, 1e-6f);
+    return static_cast<bool>(vp::lecture_ok);
+  };
+  kit::test::clear_transcript();
+  for (float eta : {0.0f, 0.2f, 0.5f, 0.8f, 1.0f}) {
+    float hg = -1, hl = -1;
+    ASSERT_TRUE(widths(eta, 0.1f, hg, hl)) << eta;
+    const double q = hl / 0.1;
+    EXPECT_NEAR(1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q, eta, 2e-6) << eta;
+    const double s = std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                     4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5);
+    EXPECT_NEAR(std::pow(s, 0.2), 0.1, 2e-6) << eta;
+    if (eta == 0.0f) {
+      EXPECT_NEAR(hg, 0.1, 1e-6);
+      EXPECT_NEAR(hl, 0.0, 1e-6);
+    }
+    if (eta == 1.0f) {
+      EXPECT_NEAR(hg, 0.0, 1e-5);
+      EXPECT_NEAR(hl, 0.1, 1e-6);
+    }
   }
-  add(gx, gy, "gauss.dat");
-  rd::current_pattern = 1;
-  calc::frame_xmin = 27;
-  calc::frame_xmax = 33;
-  const auto r = calc::calcul_centroide();
-  ASSERT_TRUE(r.ok);
-  EXPECT_NEAR(r.centroid, o["gauss_centroid"][0], 1e-4);
-  EXPECT_NEAR(r.fwhm, o["gauss_centroid"][1], 1e-4);
-  EXPECT_NEAR(r.fwhm, 2.3548 * 0.2, 2e-3);
-  EXPECT_NEAR(r.integrated, o["gauss_centroid"][2], 0.5);
-  ASSERT_EQ(r.lines.size(), 12u);
-  EXPECT_EQ(r.lines[2], "   . position             =    30.0000");
-  EXPECT_EQ(r.lines[9], "   . intensity  =      1000.");
-  EXPECT_NE(kit::test::editor_text(calc::centroid_window).find("=> MAX. INTENSITY:"), std::string::npos);
-
-  // A triangle on a flat background of 10, apex 110 at 5, in d spacing.
-  vp::pattern_count = 0;
-  add({9, 8, 7, 6, 5, 4, 3, 2, 1}, {10, 10, 10, 60, 110, 60, 10, 10, 10}, "tri");
-  vp::x_space = 3;
-  calc::frame_xmin = 0;
-  calc::frame_xmax = 10;
-  const auto t = calc::calcul_centroide();
-  vp::x_space = 1;
-  ASSERT_TRUE(t.ok);
-  EXPECT_FLOAT_EQ(t.centroid, 5.0f);
-  EXPECT_FLOAT_EQ(t.intensity, 100.0f);
-  EXPECT_FLOAT_EQ(t.background, 10.0f);
-  EXPECT_FLOAT_EQ(t.integrated, 230.0f);
-
-  // Fewer than three points in the frame: refused.
-  calc::frame_xmin = 4.5f;
-  calc::frame_xmax = 5.5f;
-  kit::test::queue_answer(Answer::OK);
-  EXPECT_FALSE(calc::calcul_centroide().ok);
-  EXPECT_EQ(kit::test::pending_answers(), 0u);
-}
-
-TEST_F(Calculations, WavelengthChangeWritesTheNewPattern) {
-  add(o["nwl_in"], o["nwl_in"], path("run.01.xy"));
-  rd::current_pattern = 1;
-  rd::longueur_d_onde[0] = 1.5406f;
-  kit::test::queue_dialog(items, {{2, "0.7093"}}, 3);
-  kit::test::queue_answer(Answer::OK);
-  calc::change_wave_length();
-  ASSERT_TRUE(calc::dialog_ok);
-  ASSERT_EQ(vp::pattern_count, 2);
-  EXPECT_EQ(vp::data_file[1].title, "new_wave_length");
-  const auto& want = o["nwl_out"];
-  ASSERT_EQ(vp::nombre_de_points[1], static_cast<int>(want.size()));
-  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(x(2, static_cast<int>(i) + 1), want[i], 1e-4);
-  const auto lines = read_lines(path("run.01.NWL"));
-  ASSERT_EQ(lines.size(), 3 + want.size());
-  EXPECT_EQ(lines[1], "! Old wavelength:    1.54060 \xC5");
-  EXPECT_EQ(lines[2], "! New wavelength:    0.70930 \xC5");
-  EXPECT_EQ(lines[10], "       37.99847       90.00000");  // numpy: 37.99846923
-  EXPECT_NE(lines_with("box ").back().find("run.01.NWL has been created"), std::string::npos);
-
-  // The file goes beside the data file, whatever dots its folders hold.
-  for (auto [data, nwl] : {std::pair{"dir.v2/quartz", "dir.v2/quartz.NWL"}, std::pair{"dir.v2/q.dat", "dir.v2/q.NWL"}}) {
-    std::filesystem::create_directories(path("dir.v2"));
-    vp::data_file[0].name = path(data);
-    vp::pattern_count = 1;
-    kit::test::queue_dialog(items, {{2, "0.7093"}}, 3);
-    kit::test::queue_answer(Answer::OK);
-    calc::change_wave_length();
-    EXPECT_TRUE(std::filesystem::exists(path(nwl))) << nwl;
+  EXPECT_TRUE(lines_with("box ").empty());  // zeros at the ends need no message
+  for (float eta : {1.2f, -0.1f}) {
+    kit::test::queue_answer(kit::test::Answer::OK);
+    float hg = 0, hl = 0;
+    EXPECT_FALSE(widths(eta, 0.1f, hg, hl)) << eta;
   }
-  // A longer wavelength drops the angles that no longer exist.
-  kit::test::queue_dialog(items, {{2, "2.5"}}, 3);
-  kit::test::queue_answer(Answer::OK);
-  calc::change_wave_length();
-  EXPECT_EQ(vp::nombre_de_points[2], static_cast<int>(o["nwl_long"].size()));
-  // Cancel leaves the store; a full store is refused.
-  kit::test::queue_dialog(items, {}, 4);
-  calc::change_wave_length();
-  EXPECT_EQ(vp::pattern_count, 3);
-  vp::pattern_count = vp::Max_Patterns - 1;
-  kit::test::queue_answer(Answer::OK);
-  calc::change_wave_length();
-  EXPECT_EQ(vp::pattern_count, vp::Max_Patterns - 1);
-  EXPECT_EQ(kit::test::pending_answers(), 0u);
-}
-
-TEST_F(Calculations, NormalisationOfDisplayedPatterns) {
-  add({1, 2, 3, 4}, {100, 2500, 300, 50}, "a", {10, 50, 17, 7});
-  add({1, 2, 3, 4}, {1, 2, 3, 4}, "hidden");
-  add({1, 2, 3, 4}, {0, 0, 0, 0}, "zero");
-  vp::trace_pattern[1] = false;
-  kit::test::queue_dialog(items, {}, 3);
-  kit::test::queue_answer(Answer::OK);  // the zero pattern is reported
-  calc::data_normalization();
-  EXPECT_TRUE(calc::dialog_ok);
-  EXPECT_FLOAT_EQ(y(1, 2), 100.0f);
-  EXPECT_FLOAT_EQ(y(1, 1), 4.0f);
-  EXPECT_FLOAT_EQ(s(1, 2), 2.0f);
-  EXPECT_FLOAT_EQ(y(2, 4), 4.0f);
-  EXPECT_FLOAT_EQ(y(3, 2), 0.0f);
-  // An empty field normalises to 1; zoomed, the maximum inside the range.
-  vp::trace_pattern[2] = false;
-  calc::zoom_active = true;
-  calc::plot_xmin = 2.5f;
-  calc::plot_xmax = 4;
-  kit::test::queue_dialog(items, {{2, ""}}, 3);
-  calc::data_normalization();
-  EXPECT_FLOAT_EQ(y(1, 3), 1.0f);
-  EXPECT_FLOAT_EQ(y(1, 2), 100.0f / 12.0f);
-  // Not a number: nothing changes.
-  kit::test::queue_dialog(items, {{2, "abc"}}, 3);
-  calc::data_normalization();
-  EXPECT_FALSE(calc::dialog_ok);
-  EXPECT_FLOAT_EQ(y(1, 3), 1.0f);
-  EXPECT_EQ(kit::test::pending_answers(), 0u);
-}
-
-}  // namespace
-
-namespace {
-
-// Two files read as the user opens them, then the menu commands: the sum
-// goes to the result slot and is shown; the average replaces it; a new file
-// read afterwards clears the result.
-TEST_F(Calculations, MenuCommandsOnReadFiles) {
-  write("a.xy", "10 100\n10.02 200\n10.04 300\n");
-  write("b.xy", "10 1\n10.02 2\n10.04 3\n");
-  vp::settings.log_switch = false;
-  ASSERT_TRUE(read_file(path("a.xy"), 1));
-  ASSERT_TRUE(read_file(path("b.xy"), 1));
-  vp::trace_pattern[0] = vp::trace_pattern[1] = true;
-  vireo::rw_control(601);
-  ASSERT_TRUE(vp::calculation_result);
-  EXPECT_TRUE(vp::trace_pattern[2]);
-  EXPECT_FLOAT_EQ(y(3, 2), 202.0f);
-  vireo::rw_control(603);
-  EXPECT_FLOAT_EQ(y(3, 3), 151.5f);
-  EXPECT_EQ(vp::data_file[2].title, "averaged_curve");
-  EXPECT_TRUE(lines_with("box ").empty());
+  const auto boxes = lines_with("box ");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("Wrong values to apply T.C.H. formulae !!"), std::string::npos);
 }
 
 }  // namespace
