@@ -116,9 +116,6 @@ struct CentroidResult {
   std::vector<std::string> lines; // the results window's twelve lines
 };
 CentroidResult calcul_centroide();
-// The wavelength dialog of the wavelength change for pattern n: sets its
-// wavelength and dialog_ok.
-void select_longueurdonde(int n, bool new_wavelength);
 void change_wave_length();
 void data_normalization();
 float get_ymax_zoom(int n);

@@ -129,24 +129,17 @@ CentroidResult calcul_centroide() {
   return res;
 }
 
-void select_longueurdonde(int n, bool new_wavelength) {
-  ensure_state();
-  std::vector<realwin::DialogItem> items;
-  realwin::set_dialog_item(items, 2, new_wavelength ? "Enter new wavelength:" : "Enter wavelength:");
-  realwin::set_dialog_item(items, 11, macros::transf_variable_text_formate(readers::longueur_d_onde[n - 1]));
-  realwin::set_dialog_item(items, 1, "OK", 1);
-  realwin::set_dialog_item(items, 1, "Cancel", 0);
-  dialog_ok = false;
-  float v = 0.0f;
-  while (realwin::dialog_box("Wavelength", items) == 1) {
-    if (BRTL_String_Utilities::detail::read_free_real(brtl::trim(items[1].text), v) && v >= 0.1f) {
-      readers::longueur_d_onde[n - 1] = v;
-      dialog_ok = true;
-      return;
-    }
-    box("! Wrong wavelength value !", "Vireo message:");
-  }
+namespace {
+
+// The wavelength dialog of the X-space conversions, with its answer in
+// dialog_ok.
+bool ask_wavelength(int n) {
+  select_longueurdonde(n);
+  dialog_ok = vp::wave_ok;
+  return dialog_ok;
 }
+
+}  // namespace
 
 void change_wave_length() {
   ensure_state();
@@ -154,8 +147,7 @@ void change_wave_length() {
   dialog_ok = false;
   if (p == 0) return;
   if (readers::longueur_d_onde[p - 1] < 0.1f) {
-    select_longueurdonde(p, true);
-    if (!dialog_ok) return;
+    if (!ask_wavelength(p)) return;
   }
   if (vp::pattern_count >= vp::Max_Patterns - 1) {
     dialog_ok = false;
@@ -165,8 +157,7 @@ void change_wave_length() {
     return;
   }
   const int q = vp::pattern_count + 1;
-  select_longueurdonde(q, true);
-  if (!dialog_ok) return;
+  if (!ask_wavelength(q)) return;
   // The new pattern replaces any result curve.
   set_result_flag(false);
   vp::pattern_count = q;
