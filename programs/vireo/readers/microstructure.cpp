@@ -40,22 +40,6 @@ void to_ass(float& x, float& y) {
   y = (b / d) * (b / d);
 }
 
-// A value of a fixed field; blanks read as zero.  False when the field
-// holds something that is not a number.
-bool field(const std::string& line, std::size_t from, std::size_t width, double& value) {
-  value = 0.0;
-  if (from >= line.size()) return true;
-  std::string f(brtl::trim(line.substr(from, width)));
-  if (f.empty()) return true;
-  try {
-    std::size_t used = 0;
-    value = std::stod(f, &used);
-    return used == f.size();
-  } catch (...) {
-    return false;
-  }
-}
-
 // The status of a failed data line, reported as the reader's text.
 void data_error(const char* text) {
   vp::global_io_status = 1;
@@ -75,6 +59,22 @@ bool room(int i) {
 
 }  // namespace
 
+// A value of a fixed field; blanks read as zero.  False when the field
+// holds something that is not a number.
+bool fixed_field(const std::string& line, std::size_t from, std::size_t width, double& value) {
+  value = 0.0;
+  if (from >= line.size()) return true;
+  std::string f(brtl::trim(line.substr(from, width)));
+  if (f.empty()) return true;
+  try {
+    std::size_t used = 0;
+    value = std::stod(f, &used);
+    return used == f.size();
+  } catch (...) {
+    return false;
+  }
+}
+
 std::string reflection_label(int h, int k, int l) {
   return "(" + brtl::fmt::format_line("(3i3)", {h, k, l}) + ")";
 }
@@ -88,9 +88,9 @@ void lecture_fichier_jqxmic() {
   while (std::getline(data_unit, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     double v1 = 0, v8 = 0, h = 0, k = 0, l = 0, tmp = 0;
-    bool ok = field(line, 0, 10, v1) && field(line, 70, 10, v8);
-    for (std::size_t c = 10; c < 110 && ok; c += 10) ok = field(line, c, 10, tmp);
-    ok = ok && field(line, 110, 6, h) && field(line, 116, 6, k) && field(line, 122, 6, l);
+    bool ok = fixed_field(line, 0, 10, v1) && fixed_field(line, 70, 10, v8);
+    for (std::size_t c = 10; c < 110 && ok; c += 10) ok = fixed_field(line, c, 10, tmp);
+    ok = ok && fixed_field(line, 110, 6, h) && fixed_field(line, 116, 6, k) && fixed_field(line, 122, 6, l);
     if (!ok || h != std::floor(h) || k != std::floor(k) || l != std::floor(l)) {
       data_error("!! Erroneous JQXMIC format !!");
       return;

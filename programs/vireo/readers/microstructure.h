@@ -23,6 +23,9 @@ inline bool pattern_placed = false;  // the caller has placed the pattern
 inline std::string y_legend;
 
 std::string reflection_label(int h, int k, int l);
+// A number in columns from + 1 .. from + width of a line; blanks (or a line
+// that ends before) read as zero; false when the field is not a number.
+bool fixed_field(const std::string& line, std::size_t from, std::size_t width, double& value);
 
 // Reads `data_file_name` under `format_code` (201-204) into a new pattern;
 // the result in read_ok.

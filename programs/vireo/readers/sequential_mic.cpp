@@ -38,18 +38,12 @@ bool to_header(std::ifstream& in) {
   return false;
 }
 
+// An integer of a fixed six-column field.
 bool fixed_int(const std::string& line, std::size_t from, int& v) {
-  v = 0;
-  if (from >= line.size()) return true;
-  const std::string f(brtl::trim(line.substr(from, 6)));
-  if (f.empty()) return true;
-  try {
-    std::size_t used = 0;
-    v = std::stoi(f, &used);
-    return used == f.size();
-  } catch (...) {
-    return false;
-  }
+  double d = 0.0;
+  if (!microstructure::fixed_field(line, from, 6, d) || d != std::floor(d)) return false;
+  v = static_cast<int>(d);
+  return true;
 }
 
 void box(const std::string& text, const std::string& title) { vp::message_answer = realwin::message_box(text, title, 0); }
