@@ -9,6 +9,7 @@
 #include "brtl_text.h"
 #include "plotting/plotting.h"
 #include "readers/buffer_list.h"
+#include "readers/microstructure.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -148,8 +149,24 @@ void lecture_fichier_cmd(int code, bool& refused) {
     vp::global_success = readers::read_ok;
     return;
   }
-  if (code == -1 || (code >= 100 && code <= 106) || (code >= 201 && code <= 204)) {
-    // Result, microstructure and plot files are read elsewhere.
+  if (code >= 201 && code <= 204) {
+    // A .MIC or .IPC file named on the command line is a Williamson-Hall
+    // plot (the plot-kind dialog is the menu command's).
+    namespace mic = readers::microstructure;
+    vp::format_code = code;
+    mic::ss_kind = code == 203;
+    mic::wh_kind = !mic::ss_kind;
+    mic::lecture_mic_file();
+    vp::global_success = readers::read_ok;
+    if (readers::read_ok) {
+      vp::loaded.microstructure_file = true;
+      vp::loaded.wh_plot = mic::wh_kind;
+      vp::loaded.ss_plot = mic::ss_kind;
+    }
+    return;
+  }
+  if (code == -1 || (code >= 100 && code <= 106)) {
+    // Result and plot files are read elsewhere.
     say("Format " + std::to_string(code) + ": not available in this build");
     vp::global_success = false;
   }

@@ -1,0 +1,2 @@
+! comment only
+# and another
