@@ -350,3 +350,142 @@ TEST_F(Detector2D, CrossSectionAndOmegaScan) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flat 32 x 32 detector of 2 mm pixels at 300 mm, wavelength 1.2.
+void read_instrument(const char* file) {
+  std::ofstream(file) << "NAME  Lanner\n"
+                         "GEOM  2 Eulerian_4C\n"
+                         "DIST_DET 300.0\n"
+                         "DIM_XZ 64.0 64.0 32 32\n"
+                         "GAPS_DET 2.0 2.0\n"
+                         "DET_TYPE Flat ipsd 2\n"
+                         "WAVE 1.2\n"
+                         "NUM_ANG 4\n"
+                         "ANG_LIMITS\n"
+                         " 2Theta  -5 130 0 1\n"
+                         " Omega  -180 180 0 1\n"
+                         " Chi  -100 200 0 1\n"
+                         " Phi  -360 360 0 1\n";
+  qnl::Init_Err_Instrm_Data();
+  qnl::Read_Current_Instrm(file);
+  ASSERT_FALSE(qnl::err_instrm) << qnl::err_instrm_mess.tstr();
+}
+
+class RecipGrid : public Detector2D {
+ protected:
+  void SetUp() override {
+    Detector2D::SetUp();
+    keep_instrm_ = qnl::Current_Instrm;
+    keep_orient_ = qnl::Current_Orient;
+    keep_geom_ = BRTL_Geometry_SXTAL::Detector_Geometry;
+  }
+  void TearDown() override {
+    qnl::Current_Instrm = keep_instrm_;
+    qnl::Current_Orient = keep_orient_;
+    BRTL_Geometry_SXTAL::Detector_Geometry = keep_geom_;
+    Detector2D::TearDown();
+  }
+  // Reads numor 1 of `nframes` frames with the instrument and builds the grid.
+  std::string build(int nframes, int (*count)(int, int), std::string* report = nullptr) {
+    fs::create_directory("data");
+    write_lanner("data/000001", 1, nframes, count);
+    read_instrument("lanner.geom");
+    EXPECT_EQ(read_range(folder_ / "data", 1, 1), "");
+    det2d().Current_Numor_Index = Find_Numor_Index(1);
+    Apply_Numor_Orientation();
+    std::ostringstream out;
+    std::string m = Build_Recip_Grid(out);
+    if (report) *report = out.str();
+    return m;
+  }
+  brtl::Vec3f hkl(int x, int y, int f) {
+    brtl::Vec3f z{};
+    BRTL_Geometry_SXTAL::Pixel_Frame_To_Angles(x, y, f, *det2d().current_numor(), z);
+    const auto& m = qnl::Current_Orient.UBinv;
+    return {m[0][0] * z[0] + m[0][1] * z[1] + m[0][2] * z[2], m[1][0] * z[0] + m[1][1] * z[1] + m[1][2] * z[2],
+            m[2][0] * z[0] + m[2][1] * z[1] + m[2][2] * z[2]};
+  }
+  qnl::DIFFRACTOMETER_TYPE keep_instrm_;
+  qnl::SXTAL_ORIENT_TYPE keep_orient_;
+  BRTL_Geometry_SXTAL::DETECTOR_GEOMETRY_TYPE keep_geom_;
+};
+
+TEST_F(RecipGrid, EveryPixelLandsInTheCellOfItsHkl) {
+  std::string report;
+  ASSERT_EQ(build(8, [](int, int) { return 5; }, &report), "");
+  Det2DState& s = det2d();
+  // The report: six labelled lines.
+  std::istringstream in(report);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 6u);
+  const char* labels[] = {"       h-min(r.l.u.) : ", "       h-max(r.l.u.) : ", "     h-range(r.l.u.) : ",
+                          "   Initial divisions : ", "     h-steps(r.l.u.) : ", "   h-steps(1/angstr) : "};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[i].substr(0, 23), labels[i]);
+
+  // About one cell per pixel; axes from the minimum by the step.
+  const double cells = double(s.N_Grid_H) * s.N_Grid_K * s.N_Grid_L, pixels = 8.0 * 32 * 32;
+  EXPECT_GT(cells, 0.5 * pixels);
+  EXPECT_LT(cells, 2.0 * pixels);
+  EXPECT_FLOAT_EQ(s.Grid_K[2], s.Grid_HKL_Min[1] + 2 * s.Grid_Step[1]);
+  // The recorded start and end hkl (0, 0, 0) lie inside the range.
+  for (int c = 0; c < 3; ++c) EXPECT_LE(s.Grid_HKL_Min[c], 0.0f);
+
+  // Constant counts: the cell nearest every pixel's hkl holds exactly 5,
+  // and no cell holds more (the range comes from the corners, so pixels of
+  // the curved scan beyond them are dropped).
+  int inside = 0;
+  for (int f = 1; f <= 8; ++f)
+    for (int y = 1; y <= 32; y += 3)
+      for (int x = 1; x <= 32; x += 3) {
+        const auto v = hkl(x, y, f);
+        int i[3];
+        for (int c = 0; c < 3; ++c) {
+          i[c] = static_cast<int>(std::lround((v[c] - s.Grid_HKL_Min[c]) / s.Grid_Step[c])) + 1;
+        }
+        if (i[0] < 1 || i[1] < 1 || i[2] < 1 || i[0] > s.N_Grid_H || i[1] > s.N_Grid_K || i[2] > s.N_Grid_L) continue;
+        ++inside;
+        EXPECT_FLOAT_EQ(s.grid(i[0], i[1], i[2]), 5.0f) << x << " " << y << " " << f;
+      }
+  EXPECT_GT(inside, 500);
+  for (float v : s.Grid_Counts) EXPECT_LE(v, 5.0f + 1e-5f);
+}
+
+TEST_F(RecipGrid, CountsAreTruncatedAndGapsFilledFromNeighbours) {
+  ASSERT_EQ(build(4, [](int, int) { return 1; }), "");
+  Det2DState& s = det2d();
+  // Counts of 2.9 add 2 each, so every reached cell holds 2.
+  for (float& c : s.SX_Numors[0].Counts.v) c = 2.9f;
+  std::ostringstream out;
+  ASSERT_EQ(Build_Recip_Grid(out), "");
+  int twos = 0;
+  for (float v : s.Grid_Counts) {
+    EXPECT_LE(v, 2.0f + 1e-5f);
+    twos += v == 2.0f;
+  }
+  EXPECT_GT(twos, 100);
+  // No face cell is filled: a face cell is 0 or a mean of 2s.
+  for (int l = 1; l <= s.N_Grid_L; ++l)
+    for (int k = 1; k <= s.N_Grid_K; ++k)
+      for (int h : {1, s.N_Grid_H}) {
+        const float v = s.grid(h, k, l);
+        EXPECT_TRUE(v == 0.0f || v == 2.0f) << h << " " << k << " " << l << " " << v;
+      }
+}
+
+TEST_F(RecipGrid, OneFrameNumorBuildsFromTheDetectorSteps) {
+  ASSERT_EQ(build(1, ramp), "");
+  const Det2DState& s = det2d();
+  EXPECT_GT(s.N_Grid_H * s.N_Grid_K * s.N_Grid_L, 0);
+  for (int c = 0; c < 3; ++c) EXPECT_GT(s.Grid_Step[c], 0.0f);
+}
+
+TEST_F(RecipGrid, NoNumorIsRefused) {
+  std::ostringstream out;
+  EXPECT_FALSE(Build_Recip_Grid(out).empty());
+  EXPECT_TRUE(out.str().empty());
+}
+
+}  // namespace
