@@ -829,6 +829,14 @@ void attach_dialog(KitWindow* w, int dialog) {
   g_selected = dialog;
 }
 
+void attach_dialog_pane(KitWindow* w, int dialog) {
+  Loaded* d = load(dialog, w);
+  if (!d) return;
+  w->set_side_pane(d->body);
+  d->show_type = Modeless;
+  g_selected = dialog;
+}
+
 }  // namespace kit::detail
 
 namespace kit {

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCursor>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "draw_qt.h"
@@ -139,6 +140,20 @@ void KitWindow::set_content(QWidget* w) {
   w->setParent(stack_);
   stack_->addWidget(w);
   stack_->setCurrentWidget(w);
+}
+
+void KitWindow::set_side_pane(QWidget* w) {
+  auto* body = new QWidget(this);
+  auto* lay = new QHBoxLayout(body);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  w->setParent(body);
+  lay->addWidget(w, 0);
+  // takeCentralWidget keeps the stack (and its canvas) alive for the new body.
+  QWidget* stack = takeCentralWidget();
+  stack->setParent(body);
+  lay->addWidget(stack, 1);
+  setCentralWidget(body);
 }
 
 void KitWindow::closeEvent(QCloseEvent* e) {
