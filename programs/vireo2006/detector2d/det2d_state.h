@@ -72,7 +72,11 @@ struct Det2DState {
   std::array<float, 59> Section_Values{};
   std::vector<float> Scan_Profile;
 
-  // Window and mode variables.
+  // Window and mode variables (handles -1 when closed).
+  int Window_2D = -1, Image_Window = -1, Section_Window = -1, Surface_Window = -1;
+  int Plot_Bitmap = 0;
+  // The zoom window of the picture and the zone of the 3-D surface.
+  float Zone_X1 = 0, Zone_X2 = 1, Zone_Y1 = 0, Zone_Y2 = 1;
   int Plot_Kind = 0, Child_Kind = 0, Intensity_Scale = 0, Select_Mode = 0;
   bool Plot_Done = false;
   std::array<PlotRecord, 4> Plot_Records{};

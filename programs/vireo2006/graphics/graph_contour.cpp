@@ -72,6 +72,48 @@ float view_rotation(float rotation) {
 
 float view_elevation(float elevation) { return std::clamp(elevation, 0.0f, 45.0f); }
 
+void Draw_Contour_Kinds(const float* z, int nx, int ny, float zmin, float zmax) {
+  Preferences& p = prefs();
+  switch (p.Contour_Kind) {
+    case 1:
+    case 2: {  // contour lines, fine or gross
+      const int n = p.Contour_Kind == 1 ? 20 : 10;
+      pg::new_plot(8, n, nx * ny);
+      const auto levels = graded_levels(zmin, zmax, n, p.Contour_Min_Colour, p.Contour_Max_Colour, false);
+      kit::IGrLineWidth(1);
+      pg::contour_lines(z, nx, ny, levels.data(), n);
+      break;
+    }
+    case 3:
+    case 4: {  // graded fill, granulated or smooth
+      const int n = p.Contour_Kind == 3 ? 10 : 40;
+      pg::new_plot(8, n, nx * ny);
+      const auto levels = graded_levels(zmin, zmax, n, p.Contour_Min_Colour, p.Contour_Max_Colour, true);
+      pg::contour_fill(z, nx, ny, levels.data(), n);
+      break;
+    }
+    case 5: {  // the user's colour classes
+      const int g = Clamp_Contour_Classes();
+      pg::new_plot(8, g, nx * ny);
+      std::vector<float> levels;
+      for (int i = 1; i <= g; ++i) {
+        pg::set_style(i, 4, 0, 0, p.Custom_Colours[static_cast<std::size_t>(i - 1)], 0);
+        levels.push_back(zmin + static_cast<float>(i) * (zmax - zmin) / static_cast<float>(g));
+      }
+      pg::contour_fill(z, nx, ny, levels.data(), g);
+      kit::IGrColourN(p.ScaleY_Colour);
+      kit::WGrTextFont(styles::font_code(p.ScaleY_Font), styles::text_style_code(p.ScaleY_Style),
+                       0.8f * static_cast<float>(p.ScaleY_Size) / 1000.0f,
+                       1.6f * static_cast<float>(p.ScaleY_Size) / 1000.0f);
+      pg::set_key_area(0.87f, yb, 0.99f, yt);
+      pg::key(contour_key_labels(g));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void Plot_Graph2D_Contour(float x1, float x2, int first, int last) {
   PlotState& ps = plot();
   Preferences& p = prefs();
@@ -95,44 +137,7 @@ void Plot_Graph2D_Contour(float x1, float x2, int first, int last) {
   const bool units_ok = pg::set_units(gx1, gy1, gx2, gy2);
   const float* z = ps.Contour_Z.data();
   if (grid_ok && units_ok) {
-    switch (p.Contour_Kind) {
-      case 1:
-      case 2: {  // contour lines, fine or gross
-        const int n = p.Contour_Kind == 1 ? 20 : 10;
-        pg::new_plot(8, n, nx * ny);
-        const auto levels = graded_levels(zmin, zmax, n, p.Contour_Min_Colour, p.Contour_Max_Colour, false);
-        kit::IGrLineWidth(1);
-        pg::contour_lines(z, nx, ny, levels.data(), n);
-        break;
-      }
-      case 3:
-      case 4: {  // graded fill, granulated or smooth
-        const int n = p.Contour_Kind == 3 ? 10 : 40;
-        pg::new_plot(8, n, nx * ny);
-        const auto levels = graded_levels(zmin, zmax, n, p.Contour_Min_Colour, p.Contour_Max_Colour, true);
-        pg::contour_fill(z, nx, ny, levels.data(), n);
-        break;
-      }
-      case 5: {  // the user's colour classes
-        const int g = Clamp_Contour_Classes();
-        pg::new_plot(8, g, nx * ny);
-        std::vector<float> levels;
-        for (int i = 1; i <= g; ++i) {
-          pg::set_style(i, 4, 0, 0, p.Custom_Colours[static_cast<std::size_t>(i - 1)], 0);
-          levels.push_back(zmin + static_cast<float>(i) * (zmax - zmin) / static_cast<float>(g));
-        }
-        pg::contour_fill(z, nx, ny, levels.data(), g);
-        kit::IGrColourN(p.ScaleY_Colour);
-        kit::WGrTextFont(styles::font_code(p.ScaleY_Font), styles::text_style_code(p.ScaleY_Style),
-                         0.8f * static_cast<float>(p.ScaleY_Size) / 1000.0f,
-                         1.6f * static_cast<float>(p.ScaleY_Size) / 1000.0f);
-        pg::set_key_area(0.87f, yb, 0.99f, yt);
-        pg::key(contour_key_labels(g));
-        break;
-      }
-      default:
-        break;
-    }
+    Draw_Contour_Kinds(z, nx, ny, zmin, zmax);
   }
 
   if (p.Title_Position != 1) {
