@@ -480,12 +480,12 @@ void register_2d_resources() {
   add(1583, K::Spin, "to:", 0, 999999);
   add(1584, K::PushButton, "Read");
   add(1592, K::Label, "  loaded  ");
-  add(1585, K::Integer, "Display Numor");
+  add(1585, K::Spin, "Display Numor", 0, 999999);
   add(2023, K::PushButton, "|<");
   add(2017, K::PushButton, "<-");
   add(2019, K::PushButton, "->");
   add(2021, K::PushButton, ">|");
-  add(1586, K::Integer, "Display Frames");
+  add(1586, K::Spin, "Display Frames", 0, 999999);
   add(2022, K::PushButton, "<<");
   add(2016, K::PushButton, "<");
   add(2018, K::PushButton, ">");
