@@ -1,5 +1,7 @@
 // The Qt widgets behind the kit's windows.
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -7,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCursor>
@@ -147,8 +150,16 @@ void KitWindow::set_side_pane(QWidget* w) {
   auto* lay = new QHBoxLayout(body);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  w->setParent(body);
-  lay->addWidget(w, 0);
+  // The pane scrolls when the window is smaller than the dialog, so that the
+  // dialog never forces the window's size; its width is the dialog's own,
+  // at most a third of the window.
+  auto* area = new QScrollArea(body);
+  area->setWidget(w);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  const int pane = std::min(w->sizeHint().width(), std::max(width() / 3, 200));
+  area->setFixedWidth(pane + area->verticalScrollBar()->sizeHint().width() + 4);
+  lay->addWidget(area, 0);
   // takeCentralWidget keeps the stack (and its canvas) alive for the new body.
   QWidget* stack = takeCentralWidget();
   stack->setParent(body);
