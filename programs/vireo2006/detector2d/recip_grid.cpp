@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "BRTL_Geometry_SXTAL_detector.h"
+#include "BRTL_Geometry_SXTAL_frames.h"
+#include "BRTL_Math_3D_core.h"
 #include "BRTL_QNL_Instrm_Data_instrument.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
@@ -106,15 +108,64 @@ std::string Build_Recip_Grid(std::ostream& report) {
   s.Grid_Counts.assign(ncell, 0.0f);
   std::vector<float> hits(ncell, 0.0f);
 
+  // Binning.  In an omega or phi scan the detector arm stays, so the frames
+  // differ by one rotation of the crystal: every pixel's scattering vector
+  // of frame f is T_f times its vector of frame 1.  The geometry gives the
+  // vectors of frame 1 once per pixel and, for each frame, those of three
+  // independent directions, from which T_f follows.  A q-scan moves the
+  // arm and takes the geometry once per pixel and frame.
   const int npix = std::min(NX * NY, num->Counts.n1);
+  const std::string scan(num->Scan_Type.trimmed());
+  const bool rotation_scan = scan != "q-scan";
+  std::vector<Vec3f> z_first;
+  if (rotation_scan) {
+    z_first.resize(static_cast<std::size_t>(NX) * NY);
+    for (int y = 1; y <= NY; ++y)
+      for (int x = 1; x <= NX; ++x) z_first[static_cast<std::size_t>(y - 1) * NX + (x - 1)] = zvec(x, y, 1);
+  }
+  const auto& tab = num->TMC_Ang;
+  // The frame's angles by the geometry's own rule (a table of fewer than
+  // seven rows leaves the numor's angles).
+  auto frame_angles = [&](int f, float& ph, float& ch, float& om, float& gd) {
+    ph = num->Angles[0], ch = num->Angles[1], om = num->Angles[2], gd = num->Angles[3];
+    if (!tab.allocated || f < 1 || f > tab.n2 || tab.n1 < 7) return;
+    if (scan == "omega") om = tab(4, f);
+    else if (scan == "phi") ph = tab(4, f);
+  };
+  const float wave = BRTL_QNL_Instrm_Data::Current_Orient.Wave;
+  auto basis = [&](int f) {
+    float ph, ch, om, gd;
+    frame_angles(f, ph, ch, om, gd);
+    const float g[3] = {90.0f, -90.0f, 0.0f}, n[3] = {0.0f, 0.0f, 90.0f};
+    brtl::Mat3d b{};
+    for (int i = 0; i < 3; ++i) {
+      Vec3f w{};
+      geo::Z1_From_Gamma_Omega_Nu_Chi_Phi(wave, ch, ph, g[i], om, n[i], w);
+      for (int r = 0; r < 3; ++r) b[r][i] = w[r];
+    }
+    return b;
+  };
+  const brtl::Mat3d b1_inv = rotation_scan ? BRTL_Math_3D::invert(basis(1)) : brtl::Mat3d{};
   for (int f = 1; f <= NF && f <= num->Counts.n2; ++f) {
     const float* cnt = num->Counts.column(f);
+    brtl::Mat3f H{};  // hkl = H z_first for this frame
+    if (rotation_scan) {
+      const brtl::Mat3d bf = basis(f);
+      brtl::Mat3d T{};
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+          T[r][c] = bf[r][0] * b1_inv[0][c] + bf[r][1] * b1_inv[1][c] + bf[r][2] * b1_inv[2][c];
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+          H[r][c] = static_cast<float>(double(UBinv[r][0]) * T[0][c] + double(UBinv[r][1]) * T[1][c] +
+                                       double(UBinv[r][2]) * T[2][c]);
+    }
     for (int y = 1; y <= NY; ++y)
       for (int x = 1; x <= NX; ++x) {
         const int p = (y - 1) * NX + x;
         if (p > npix) continue;
         const float c = static_cast<float>(brtl::int_trunc(cnt[p - 1]));
-        const Vec3f v = hkl(x, y, f);
+        const Vec3f v = rotation_scan ? times(H, z_first[static_cast<std::size_t>(p - 1)]) : hkl(x, y, f);
         int idx[3];
         bool inside = true;
         for (int k = 0; k < 3; ++k) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <sstream>
 
 #include "BRTL_Geometry_SXTAL_detector.h"
@@ -486,6 +487,63 @@ TEST_F(RecipGrid, NoNumorIsRefused) {
   std::ostringstream out;
   EXPECT_FALSE(Build_Recip_Grid(out).empty());
   EXPECT_TRUE(out.str().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A numor made in memory whose frame table has the seven rows the geometry
+// reads, so that the scanned angle moves from frame to frame.
+void scan_numor(const char* scan, int nf) {
+  Det2DState& s = det2d();
+  s = Det2DState{};
+  s.SX_Numors.resize(1);
+  auto& n = s.SX_Numors[0];
+  qnl::Init_SXTAL_Numor(n, 7, 32 * 32, nf);
+  n.Numor = 7;
+  n.Scan_Type = scan;
+  n.Angles = {5.0f, 10.0f, 20.0f, 40.0f, 0.0f};
+  n.Wave = 1.2f;
+  n.NFrames = nf;
+  for (int f = 1; f <= nf; ++f) {
+    n.TMC_Ang(4, f) = 15.0f + 0.7f * static_cast<float>(f);
+    n.TMC_Ang(5, f) = 20.0f + 0.5f * static_cast<float>(f);  // read by a q-scan only
+    n.TMC_Ang(6, f) = 10.0f, n.TMC_Ang(7, f) = 5.0f;
+    for (float& c : std::span<float>(n.Counts.column(f), 1024)) c = 5.0f;
+  }
+  s.Current_Numor_Index = 1;
+  s.N_Loaded_Numors = 1;
+  qnl::Set_Orientation_UB(1.2f, {{{0.2f, 0.01f, 0}, {0, 0.25f, 0.02f}, {0.01f, 0, 0.3f}}});
+  BRTL_Geometry_SXTAL::Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);
+}
+
+// Every pixel of every frame goes to the cell nearest its hkl as the
+// geometry gives it for that frame, whatever the scan.
+TEST_F(RecipGrid, ScannedFramesLandInTheCellsOfTheirHkl) {
+  for (const char* scan : {"omega", "phi", "q-scan"}) {
+    scan_numor(scan, 6);
+    std::ostringstream out;
+    ASSERT_EQ(Build_Recip_Grid(out), "") << scan;
+    Det2DState& s = det2d();
+    int inside = 0;
+    for (int f = 1; f <= 6; ++f)
+      for (int y = 1; y <= 32; y += 2)
+        for (int x = 1; x <= 32; x += 2) {
+          const auto v = hkl(x, y, f);
+          int i[3];
+          for (int c = 0; c < 3; ++c) {
+            const float u = (v[c] - s.Grid_HKL_Min[c]) / s.Grid_Step[c];
+            i[c] = static_cast<int>(std::lround(u)) + 1;
+            if (std::fabs(u - std::floor(u) - 0.5f) < 1e-3f) i[c] = -1;  // on a cell border
+          }
+          if (i[0] < 1 || i[1] < 1 || i[2] < 1 || i[0] > s.N_Grid_H || i[1] > s.N_Grid_K || i[2] > s.N_Grid_L)
+            continue;
+          ++inside;
+          ASSERT_FLOAT_EQ(s.grid(i[0], i[1], i[2]), 5.0f) << scan << " " << x << " " << y << " " << f;
+        }
+    EXPECT_GT(inside, 300) << scan;
+  }
 }
 
 }  // namespace
