@@ -141,19 +141,7 @@ void Draw_Contour_Image(float x1, float x2, float y1, float y2) {
     if (graph_mode() == "graph2dcontour_log") t += " (Log-Scale)";
     pg::title(t, styles::title_position_code(p.Title_Position));
   }
-  caption_font(p.LabelX_Font, p.LabelX_Style, p.LabelX_Size, p.LabelX_Colour);
-  pg::x_label(Contour_X_Label(), styles::title_position_code(p.LabelX_Position));
-  caption_font(p.LabelY_Font, p.LabelY_Style, p.LabelY_Size, p.LabelY_Colour);
-  pg::y_label(Contour_Y_Label(), styles::y_label_position_code(p.LabelY_Position));
-  if (units_ok) {
-    pg::set_scale_angles(0, 0);
-    caption_font(p.ScaleX_Font, p.ScaleX_Style, p.ScaleX_Size, p.ScaleX_Colour);
-    pg::set_x_axis_at(y1);
-    pg::x_scale("NT");
-    caption_font(p.ScaleY_Font, p.ScaleY_Style, p.ScaleY_Size, p.ScaleY_Colour);
-    pg::set_y_axis_at(x1);
-    pg::y_scale("NT");
-  }
+  Draw_Contour_Captions(Contour_X_Label(), Contour_Y_Label(), units_ok, x1, y1);
   kit::IGrArea(0, 0, 1, 1);
   kit::IGrUnits(0, 0, page_w, page_h);
   kit::IGrLineWidth(2);

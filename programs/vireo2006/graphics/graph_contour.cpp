@@ -147,22 +147,28 @@ void Plot_Graph2D_Contour(float x1, float x2, int first, int last) {
     pg::title(t, styles::title_position_code(p.Title_Position));
   }
   kit::IGrLineWidth(1);
-  caption_font(p.LabelX_Font, p.LabelX_Style, p.LabelX_Size, p.LabelX_Colour);
-  pg::x_label(store().x_axis_label.trimmed(), styles::title_position_code(p.LabelX_Position));
-  caption_font(p.LabelY_Font, p.LabelY_Style, p.LabelY_Size, p.LabelY_Colour);
   const bool patterns = std::string_view(ps.Contour_Y_Label.trimmed()).find("Patt") != std::string_view::npos;
-  pg::y_label(patterns ? "Pattern" : "Temperature", styles::y_label_position_code(p.LabelY_Position));
-  if (units_ok) {
-    pg::set_scale_angles(0, 0);
-    caption_font(p.ScaleX_Font, p.ScaleX_Style, p.ScaleX_Size, p.ScaleX_Colour);
-    pg::set_x_axis_at(gy1);
-    pg::x_scale("TN");
-    caption_font(p.ScaleY_Font, p.ScaleY_Style, p.ScaleY_Size, p.ScaleY_Colour);
-    pg::set_y_axis_at(gx1);
-    pg::y_scale("TN");
-  }
+  Draw_Contour_Captions(store().x_axis_label.trimmed(), patterns ? "Pattern" : "Temperature", units_ok, gx1, gy1);
   frame_border();
   show_bitmap();
+}
+
+void Draw_Contour_Captions(std::string_view x_label, std::string_view y_label, bool scales, float x_axis_at,
+                           float y_axis_at) {
+  const Preferences& p = prefs();
+  kit::IGrLineWidth(1);
+  caption_font(p.LabelX_Font, p.LabelX_Style, p.LabelX_Size, p.LabelX_Colour);
+  pg::x_label(x_label, styles::title_position_code(p.LabelX_Position));
+  caption_font(p.LabelY_Font, p.LabelY_Style, p.LabelY_Size, p.LabelY_Colour);
+  pg::y_label(y_label, styles::y_label_position_code(p.LabelY_Position));
+  if (!scales) return;
+  pg::set_scale_angles(0, 0);
+  caption_font(p.ScaleX_Font, p.ScaleX_Style, p.ScaleX_Size, p.ScaleX_Colour);
+  pg::set_x_axis_at(y_axis_at);
+  pg::x_scale("TN");
+  caption_font(p.ScaleY_Font, p.ScaleY_Style, p.ScaleY_Size, p.ScaleY_Colour);
+  pg::set_y_axis_at(x_axis_at);
+  pg::y_scale("TN");
 }
 
 namespace {
