@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "BRTL_Geometry_SXTAL_detector.h"
@@ -28,6 +30,7 @@ namespace vireo2006 {
 namespace {
 
 namespace qnl = BRTL_QNL_Instrm_Data;
+namespace fs = std::filesystem;
 using F = kit::Field;
 using K = kit::FieldKind;
 
@@ -449,6 +452,67 @@ void zone_from_band(float x0, float y0, float x1, float y1) {
   }
 }
 
+// "Search": the numor of field 1620 in the data base, by year and cycle
+// when both are chosen; its folder becomes the data folder and the read
+// range that numor alone.
+void search_numor() {
+  Det2DState& s = det2d();
+  select_panel();
+  int numor = 0, year_entry = 1, cycle = 8;
+  kit::WDialogGetInteger(1620, numor);
+  kit::WDialogGetMenu(1626, year_entry);
+  kit::WDialogGetMenu(1627, cycle);
+  int year = -1;
+  if (year_entry > 1) {
+    std::string t;
+    kit::WDialogGetMenuText(1626, t);
+    year = t.size() >= 2 ? std::atoi(t.substr(t.size() - 2).c_str()) : -1;
+  }
+  if (cycle == 8) cycle = -1;
+  const bool none = year == -1 && cycle == -1, both = year_entry > 1 && year >= 0 && cycle > 0;
+  if (!none && !both) {
+    BRTL_IO_Messages::Show_Info_Message("Please, Select a Year and the Reactor cycle on the respective list!!");
+    return;
+  }
+  qnl::Get_Instrm_Data_Directory();
+  qnl::Init_Err_Instrm_Data();
+  std::string path;
+  kit::WCursorShape(kit::CursorBusy);
+  if (both) qnl::Uncompress_Numor(numor, s.Instrm_Name, path, year, cycle);
+  else qnl::Uncompress_Numor(numor, s.Instrm_Name, path);
+  kit::WCursorShape(kit::CursorArrow);
+  select_panel();
+  if (path.empty()) {
+    BRTL_IO_Messages::Show_Error_Message(qnl::err_instrm ? std::string(qnl::err_instrm_mess.trimmed())
+                                                         : std::string("Given Numor not found! Please check it!"));
+    qnl::Init_Err_Instrm_Data();
+    kit::WDialogPutInteger(1620, 1);
+    kit::WDialogPutOption(1626, 1);
+    kit::WDialogPutOption(1627, 8);
+    return;
+  }
+  const fs::path file(path);
+  s.Data_Directory = file.parent_path().string();
+  kit::WDialogPutString(1579, s.Data_Directory);
+  List_Numor_Files();
+  // An expanded copy is named after the instrument, not the number: it is
+  // listed under the numor searched.
+  const std::string name = file.filename().string();
+  const auto it = std::find(s.Dir_File_List.begin(), s.Dir_File_List.end(), name);
+  if (it == s.Dir_File_List.end()) {
+    s.Dir_File_List.push_back(name);
+    s.Dir_Numor_List.push_back(numor);
+  } else {
+    s.Dir_Numor_List[static_cast<std::size_t>(it - s.Dir_File_List.begin())] = numor;
+  }
+  select_panel();
+  states({1582, 1583, 1584}, kit::FieldEnabled);
+  kit::WDialogRangeInteger(1582, numor, numor);
+  kit::WDialogRangeInteger(1583, numor, numor);
+  kit::WDialogPutInteger(1582, numor);
+  kit::WDialogPutInteger(1583, numor);
+}
+
 }  // namespace
 
 void register_2d_resources() {
@@ -707,6 +771,9 @@ void Data_Panel_Handler(int button) {
     }
     case 1584:
       read_numors();
+      break;
+    case 1628:
+      search_numor();
       break;
     case 1654:
       read_ub_matrix();

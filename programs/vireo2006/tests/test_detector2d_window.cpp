@@ -213,3 +213,47 @@ TEST_F(Detector2DWindow, ReciprocalSpaceAndTheSectionWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Detector2DWindow, SearchFindsTheNumorInTheDataBase) {
+  fs::create_directories("qnl/data/lanner/lanner_0");  // numors 0xxxxx
+  fs::create_directories("tmp");
+  write_numor("qnl/data/lanner/lanner_0/000101", 101, 1);
+  brtl::env::set_override("QNLDATA", (folder_ / "qnl").string());
+  brtl::env::set_override("TEMP", (folder_ / "tmp").string());
+  Enter_2D_Mode(2026);
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1577, 3);
+  answer_boxes(1);
+  Data_Panel_Field_Changed(field_change(1577));
+  kit::WDialogSelect(165);
+
+  // A cycle without a year is refused.
+  kit::WDialogPutOption(1627, 2);
+  answer_boxes(1);
+  Data_Panel_Handler(1628);
+  EXPECT_EQ(boxes().back(), "Please, Select a Year and the Reactor cycle on the respective list!!");
+
+  // A numor that is not there resets the search fields.
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1627, 8);
+  kit::WDialogPutInteger(1620, 555);
+  answer_boxes(1);
+  Data_Panel_Handler(1628);
+  EXPECT_EQ(boxes().back(), "Given Numor not found! Please check it!");
+  EXPECT_EQ(kit::test::dialog_field(165, 1620), "1");
+
+  kit::WDialogSelect(165);
+  kit::WDialogPutInteger(1620, 101);
+  Data_Panel_Handler(1628);
+  EXPECT_EQ(kit::test::dialog_field(165, 1582), "101");
+  EXPECT_EQ(kit::test::dialog_field(165, 1583), "101");
+  Data_Panel_Handler(1584);
+  EXPECT_TRUE(det2d().Data_Loaded);
+  EXPECT_EQ(det2d().Current_Numor, 101);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+}  // namespace
