@@ -19,6 +19,7 @@
 #include "detector2d/data_set.h"
 #include "detector2d/picture2d.h"
 #include "detector2d/recip_grid.h"
+#include "detector2d/surface3d.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
@@ -1011,6 +1012,13 @@ void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg) {
   }
   zone_from_band(g_ax, g_ay, x, y);
   kit::WindowSelect(s.Window_2D);
+  if (s.Child_Kind == 2) {
+    // The zone of the 3-D surface; the picture stays as it is.
+    ZoneSurface surface;
+    if (!Build_Zone_Surface(surface)) BRTL_IO_Messages::Show_Info_Message("You need to increase the zone to PLOT");
+    else BRTL_IO_Messages::Show_Info_Message("\"3D Plot\": not available in this build");
+    return;
+  }
   Draw_Contour_Image(s.Zone_X1, s.Zone_X2, s.Zone_Y1, s.Zone_Y2);
 }
 

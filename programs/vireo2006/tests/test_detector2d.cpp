@@ -547,3 +547,46 @@ TEST_F(RecipGrid, ScannedFramesLandInTheCellsOfTheirHkl) {
 }
 
 }  // namespace
+
+#include "detector2d/surface3d.h"
+
+namespace {
+
+TEST_F(Detector2D, ZoneSurfaceVerticesFacetsAndClipping) {
+  ASSERT_TRUE(Select_Instrument(3));  // 32 x 32
+  Det2DState& s = det2d();
+  for (int j = 1; j <= 32; ++j)
+    for (int i = 1; i <= 32; ++i) s.contour(i, j) = static_cast<float>(i + 100 * j);
+  struct Case {
+    float x1, x2, y1, y2;
+    bool ok;
+    int i1, i2, j1, j2;
+    std::size_t facets;
+  } cases[] = {
+      {4, 6, 10, 12, true, 4, 6, 10, 12, 4},        // 3 x 3 pixels: four cells
+      {4, 5, 10, 20, false, 4, 5, 10, 20, 0},       // 2 columns
+      {-3, 2.6f, 30.4f, 40, true, 1, 3, 30, 32, 4}, // cut to the detector
+      {1, 32, 1, 32, true, 1, 32, 1, 32, 31 * 31},
+  };
+  for (const Case& c : cases) {
+    s.Zone_X1 = c.x1, s.Zone_X2 = c.x2, s.Zone_Y1 = c.y1, s.Zone_Y2 = c.y2;
+    ZoneSurface z;
+    EXPECT_EQ(Build_Zone_Surface(z), c.ok) << c.x1;
+    EXPECT_EQ((std::array<int, 4>{z.i1, z.i2, z.j1, z.j2}), (std::array<int, 4>{c.i1, c.i2, c.j1, c.j2})) << c.x1;
+    EXPECT_EQ(z.facets.size(), c.facets);
+    if (!c.ok) continue;
+    const int nx = c.i2 - c.i1 + 1;
+    EXPECT_EQ(z.facets[0], (std::array<int, 4>{1, 2, nx + 2, nx + 1}));
+    EXPECT_EQ(z.z.back(), static_cast<float>(c.i2 + 100 * c.j2));
+    EXPECT_EQ(z.distance, 3.0f * (32 + 3200));
+  }
+  float d = 20;
+  d = Wheel_Distance(d, 4);
+  EXPECT_EQ(d, 15.0f);
+  d = Wheel_Distance(Wheel_Distance(d, 4), 4);
+  EXPECT_EQ(d, 10.0f);
+  EXPECT_EQ(Wheel_Distance(497, 5), 500.0f);
+  EXPECT_EQ(Wheel_Distance(40, 1), 40.0f);
+}
+
+}  // namespace
