@@ -590,3 +590,49 @@ TEST_F(Detector2D, ZoneSurfaceVerticesFacetsAndClipping) {
 }
 
 }  // namespace
+
+#include "detector2d/picture2d.h"
+
+namespace {
+
+// A UB matrix without inverse gives no hkl step at all: refused, and the
+// grid of the last build is kept.
+TEST_F(RecipGrid, ZeroStepIsRefusedAndTheOldGridKept) {
+  scan_numor("omega", 4);
+  std::ostringstream out;
+  ASSERT_EQ(Build_Recip_Grid(out), "");
+  const auto kept = det2d().Grid_Counts;
+  qnl::Set_Orientation_UB(1.2f, {{{0.2f, 0, 0}, {0, 0.25f, 0}, {0, 0, 0}}});
+  EXPECT_NE(Build_Recip_Grid(out).find("step of zero"), std::string::npos);
+  EXPECT_EQ(det2d().Grid_Counts, kept);
+}
+
+TEST_F(Detector2D, IndexWindowOfThePictureStaysInsideTheArray) {
+  ASSERT_TRUE(Select_Instrument(3));  // 32 x 32, axes 1..32
+  struct Case {
+    float x1, x2, y1, y2;
+    int i1, i2, j1, j2;
+  } cases[] = {{0.5f, 32.5f, 1, 32, 1, 32, 1, 32},  // 32.5 rounds to 33, cut to 32
+               {-10, 5, 3.4f, 3.6f, 1, 5, 3, 4},
+               {40, 50, 20, 10, 32, 32, 10, 20}};
+  for (const Case& c : cases) {
+    int i1, i2, j1, j2;
+    Contour_Index_Window(c.x1, c.x2, c.y1, c.y2, i1, i2, j1, j2);
+    EXPECT_EQ((std::array<int, 4>{i1, i2, j1, j2}), (std::array<int, 4>{c.i1, c.i2, c.j1, c.j2})) << c.x1;
+  }
+  // Reciprocal axes: the cells by bisection, within the axis.
+  Det2DState& s = det2d();
+  s.Recip_Mode = true;
+  s.Contour_NX = 3, s.Contour_NY = 2;
+  s.Contour_X = {-0.5f, 0.0f, 0.5f}, s.Contour_Y = {1.0f, 2.0f};
+  int i1, i2, j1, j2;
+  Contour_Index_Window(-3, 0.2f, 0, 9, i1, i2, j1, j2);
+  EXPECT_EQ((std::array<int, 4>{i1, i2, j1, j2}), (std::array<int, 4>{1, 2, 1, 2}));
+  EXPECT_EQ(Contour_X_Label(), " H-(r.l.u.)");
+  EXPECT_EQ(Contour_Y_Label(), " K-(r.l.u.)");
+  s.View_L = false;  // the H view
+  EXPECT_EQ(Contour_X_Label(), " K-(r.l.u.)");
+  EXPECT_EQ(Contour_Y_Label(), " L-(r.l.u.)");
+}
+
+}  // namespace
