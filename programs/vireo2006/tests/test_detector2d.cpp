@@ -636,3 +636,60 @@ TEST_F(Detector2D, IndexWindowOfThePictureStaysInsideTheArray) {
 }
 
 }  // namespace
+
+#include <fstream>
+
+namespace {
+
+// The grid of a 16 x 16 omega scan against the numpy build of
+// tools/det2d_grid_numpy.py (same detector, angles, UB and counts).
+TEST_F(RecipGrid, GridAgreesWithNumpy) {
+  Det2DState& s = det2d();
+  s = Det2DState{};
+  s.SX_Numors.resize(1);
+  auto& n = s.SX_Numors[0];
+  qnl::Init_SXTAL_Numor(n, 7, 16 * 16, 6);
+  n.Numor = 3;
+  n.Scan_Type = "omega";
+  n.Angles = {5.0f, 10.0f, 20.0f, 40.0f, 0.0f};
+  n.NFrames = 6;
+  for (int f = 1; f <= 6; ++f) {
+    n.TMC_Ang(4, f) = 15.0f + 0.7f * static_cast<float>(f);
+    for (int p = 1; p <= 256; ++p) n.Counts(p, f) = static_cast<float>((7 * p + 13 * f) % 50);
+  }
+  s.Current_Numor_Index = 1;
+  s.N_Loaded_Numors = 1;
+  qnl::Set_Orientation_UB(1.2f, {{{0.2f, 0.01f, 0}, {0, 0.25f, 0.02f}, {0.01f, 0, 0.3f}}});
+  BRTL_Geometry_SXTAL::Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 16, 16, 2);
+  std::ostringstream out;
+  ASSERT_EQ(Build_Recip_Grid(out), "");
+
+  std::ifstream in(vireo_test::data("det2d_grid_numpy.txt"));
+  ASSERT_TRUE(in);
+  std::string comment;
+  std::getline(in, comment);
+  int nh, nk, nl;
+  in >> nh >> nk >> nl;
+  ASSERT_EQ((std::array<int, 3>{s.N_Grid_H, s.N_Grid_K, s.N_Grid_L}), (std::array<int, 3>{nh, nk, nl}));
+  for (int c = 0; c < 3; ++c) {
+    float v;
+    in >> v;
+    EXPECT_NEAR(s.Grid_HKL_Min[c], v, 1e-5f) << c;
+  }
+  for (int c = 0; c < 3; ++c) {
+    float v;
+    in >> v;
+    EXPECT_NEAR(s.Grid_Step[c], v, 1e-4f * v) << c;  // a difference of close vectors in single precision
+  }
+  int mismatches = 0;
+  for (std::size_t i = 0; i < s.Grid_Counts.size(); ++i) {
+    float v;
+    ASSERT_TRUE(in >> v) << i;
+    if (std::fabs(s.Grid_Counts[i] - v) > 1e-3f * std::max(1.0f, v)) ++mismatches;
+  }
+  // A pixel within rounding of a cell border may fall on either side in
+  // single precision: a handful of the cells may differ, no more.
+  EXPECT_LE(mismatches, static_cast<int>(s.Grid_Counts.size() / 200));
+}
+
+}  // namespace
