@@ -1,6 +1,8 @@
 // The reciprocal-space grid of the plotting program's 2D-detector mode for
 // a numor of 100 frames of a 256 x 256 detector (6.5 million pixels), an
 // omega scan over 10 degrees at gamma 40 degrees, through Build_Recip_Grid.
+// tools/bench_vireo2006_grid_vs_numpy.sh times the numpy build of the same
+// scan (tools/det2d_grid_numpy.py) in the same run.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -30,7 +32,7 @@ void setup() {
   for (int f = 1; f <= nf; ++f) {
     n.TMC_Ang(4, f) = 15.0f + 0.1f * static_cast<float>(f);
     float* c = n.Counts.column(f);
-    for (int p = 0; p < nx * ny; ++p) c[p] = static_cast<float>((p * 7 + f * 13) % 50);
+    for (int p = 1; p <= nx * ny; ++p) c[p - 1] = static_cast<float>((p * 7 + f * 13) % 50);
   }
   s.Current_Numor_Index = 1;
   s.N_Loaded_Numors = 1;

@@ -11,6 +11,7 @@ import numpy as np
 NX = NY = 16
 NF = 6
 D, PITCH = 488.0, 2.0
+OMEGA_STEP = 0.7
 GD, CHI, PHI, WAVE = 40.0, 10.0, 5.0, 1.2
 UB = np.array([[0.2, 0.01, 0.0], [0.0, 0.25, 0.02], [0.01, 0.0, 0.3]])
 UBINV = np.linalg.inv(UB)
@@ -28,7 +29,7 @@ def rot_chi(a):
 
 def hkl(px, py, f):
     """hkl of pixels (arrays) of frame f (omega from the frame)."""
-    om = 15.0 + 0.7 * f
+    om = 15.0 + OMEGA_STEP * f
     cx, cz = (NX - 1) / 2.0, (NY - 1) / 2.0
     x = (cx - px) * PITCH
     z = (py - cz) * PITCH
@@ -40,7 +41,7 @@ def hkl(px, py, f):
     return UBINV @ (r @ z4.reshape(3, -1))
 
 
-def main(out):
+def build():
     # Range: recorded hkl (0, 0, 0) widened by the eight corners.
     mn, mx = np.zeros(3), np.zeros(3)
     for f in (1, NF):
@@ -78,6 +79,11 @@ def main(out):
     mean = (copy[1:-1, 1:-1, :-2] + copy[1:-1, 1:-1, 2:] + copy[1:-1, :-2, 1:-1] + copy[1:-1, 2:, 1:-1] +
             copy[:-2, 1:-1, 1:-1] + copy[2:, 1:-1, 1:-1]) / 6.0
     grid[1:-1, 1:-1, 1:-1] = np.where(inner < 0.001, mean, inner)
+    return nh, nk, nl, mn, step, grid
+
+
+def main(out):
+    nh, nk, nl, mn, step, grid = build()
     with open(out, "w") as o:
         o.write("# numpy grid of tools/det2d_grid_numpy.py: sizes, minimum, steps, cells (h fastest)\n")
         o.write("%d %d %d\n" % (nh, nk, nl))
@@ -88,4 +94,14 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "programs/vireo2006/tests/data/det2d_grid_numpy.txt")
+    if len(sys.argv) > 1 and sys.argv[1] == "--time":
+        # The size of bench/bench_vireo2006_grid.cpp: 256 x 256 pixels of 1 mm,
+        # 100 frames in omega steps of 0.1 degree.
+        import time
+        NX = NY = 256
+        NF, PITCH, OMEGA_STEP = 100, 1.0, 0.1
+        t0 = time.perf_counter()
+        build()
+        print("numpy grid build: %.0f ms" % (1000 * (time.perf_counter() - t0)))
+    else:
+        main(sys.argv[1] if len(sys.argv) > 1 else "programs/vireo2006/tests/data/det2d_grid_numpy.txt")
