@@ -453,6 +453,26 @@ void zone_from_band(float x0, float y0, float x1, float y1) {
   }
 }
 
+// Lists the data folder into the range fields: "Numor initial:" and "Numor
+// final:", the limits of the two read spins and, with `preset`, their
+// values (the first numor and the numor of the middle file).
+void list_numor_fields(bool preset) {
+  Det2DState& s = det2d();
+  int middle = 0;
+  if (!List_Numor_Files(&middle)) return;
+  select_panel();
+  const bool numbers = s.Dir_Last > 0;
+  kit::WDialogPutInteger(1580, numbers ? s.Dir_First : 0);
+  kit::WDialogPutInteger(1581, std::max(s.Dir_Last, 0));
+  if (!numbers) return;
+  states({1582, 1583, 1584}, kit::FieldEnabled);
+  kit::WDialogRangeInteger(1582, s.Dir_First, s.Dir_Last);
+  kit::WDialogRangeInteger(1583, s.Dir_First, s.Dir_Last);
+  if (!preset) return;
+  kit::WDialogPutInteger(1582, s.Dir_First);
+  kit::WDialogPutInteger(1583, middle > 0 ? middle : s.Dir_Last);
+}
+
 // "Search": the numor of field 1620 in the data base, by year and cycle
 // when both are chosen; its folder becomes the data folder and the read
 // range that numor alone.
@@ -756,18 +776,7 @@ void Data_Panel_Handler(int button) {
       }
       s.Data_Directory = std::string(qnl::Instrm_Directory.trimmed());
       kit::WDialogPutString(1579, s.Data_Directory);
-      int preset = 0;
-      if (List_Numor_Files(&preset)) {
-        kit::WDialogPutInteger(1580, s.Dir_First > 0 && s.Dir_First != 2147483647 ? s.Dir_First : 0);
-        kit::WDialogPutInteger(1581, std::max(s.Dir_Last, 0));
-        if (s.Dir_Last > 0) {
-          states({1582, 1583, 1584}, kit::FieldEnabled);
-          kit::WDialogRangeInteger(1582, s.Dir_First, s.Dir_Last);
-          kit::WDialogRangeInteger(1583, s.Dir_First, s.Dir_Last);
-          kit::WDialogPutInteger(1582, s.Dir_First);
-          kit::WDialogPutInteger(1583, preset > 0 ? preset : s.Dir_Last);
-        }
-      }
+      list_numor_fields(true);
       break;
     }
     case 1584:
@@ -837,6 +846,7 @@ void Data_Panel_Field_Changed(const kit::WIN_MESSAGE& msg) {
       }
       s.Data_Directory = std::string(qnl::Instrm_Directory.trimmed());
       kit::WDialogPutString(1579, s.Data_Directory);
+      list_numor_fields(true);
       break;
     }
     case 1648: {
@@ -877,6 +887,7 @@ void Data_Panel_Field_Changed(const kit::WIN_MESSAGE& msg) {
     case 1583:
       kit::WDialogColour(1592, 255, -1);
       kit::WDialogFieldState(1584, kit::FieldEnabled);
+      list_numor_fields(false);
       states(numor_controls, kit::FieldDisabled);
       break;
     case 1656: {

@@ -163,6 +163,15 @@ TEST_F(Detector2DWindow, ReadShowsTheLargestFrameAndTheControlsFollow) {
   EXPECT_EQ(s.Plot_Kind, 0);
   EXPECT_EQ(s.Current_Frame, 3);
 
+  // Turning the "to:" spin marks the range as not read.
+  Data_Panel_Field_Changed(field_change(1583));
+  kit::WDialogSelect(165);
+  int bg = 0, fg = 0;
+  kit::WDialogGetColour(1592, bg, fg);
+  EXPECT_EQ(bg, 255);
+  EXPECT_EQ(kit::WDialogGetFieldState(2018), kit::FieldDisabled);
+  EXPECT_EQ(kit::WDialogGetFieldState(1584), kit::FieldEnabled);
+
   answer_boxes(1);
   Leave_2D_Mode();
   EXPECT_EQ(boxes().back(), " Leaving 2D mode");
