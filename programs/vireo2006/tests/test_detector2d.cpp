@@ -408,6 +408,30 @@ class RecipGrid : public Detector2D {
     return {m[0][0] * z[0] + m[0][1] * z[1] + m[0][2] * z[2], m[1][0] * z[0] + m[1][1] * z[1] + m[1][2] * z[2],
             m[2][0] * z[0] + m[2][1] * z[1] + m[2][2] * z[2]};
   }
+  // For every sampled pixel (every `stride`-th column and row of frames
+  // 1..nf) whose nearest cell lies inside the grid, that cell holds `value`;
+  // pixels within rounding of a cell border are left out.  Returns the
+  // number of pixels checked.
+  int cells_hold(float value, int nf, int stride) {
+    Det2DState& s = det2d();
+    int inside = 0;
+    for (int f = 1; f <= nf; ++f)
+      for (int y = 1; y <= 32; y += stride)
+        for (int x = 1; x <= 32; x += stride) {
+          const auto v = hkl(x, y, f);
+          int i[3];
+          for (int c = 0; c < 3; ++c) {
+            const float u = (v[c] - s.Grid_HKL_Min[c]) / s.Grid_Step[c];
+            i[c] = static_cast<int>(std::lround(u)) + 1;
+            if (std::fabs(u - std::floor(u) - 0.5f) < 1e-3f) i[c] = -1;
+          }
+          if (i[0] < 1 || i[1] < 1 || i[2] < 1 || i[0] > s.N_Grid_H || i[1] > s.N_Grid_K || i[2] > s.N_Grid_L)
+            continue;
+          ++inside;
+          EXPECT_FLOAT_EQ(s.grid(i[0], i[1], i[2]), value) << x << " " << y << " " << f;
+        }
+    return inside;
+  }
   qnl::DIFFRACTOMETER_TYPE keep_instrm_;
   qnl::SXTAL_ORIENT_TYPE keep_orient_;
   BRTL_Geometry_SXTAL::DETECTOR_GEOMETRY_TYPE keep_geom_;
@@ -437,19 +461,7 @@ TEST_F(RecipGrid, EveryPixelLandsInTheCellOfItsHkl) {
   // Constant counts: the cell nearest every pixel's hkl holds exactly 5,
   // and no cell holds more (the range comes from the corners, so pixels of
   // the curved scan beyond them are dropped).
-  int inside = 0;
-  for (int f = 1; f <= 8; ++f)
-    for (int y = 1; y <= 32; y += 3)
-      for (int x = 1; x <= 32; x += 3) {
-        const auto v = hkl(x, y, f);
-        int i[3];
-        for (int c = 0; c < 3; ++c) {
-          i[c] = static_cast<int>(std::lround((v[c] - s.Grid_HKL_Min[c]) / s.Grid_Step[c])) + 1;
-        }
-        if (i[0] < 1 || i[1] < 1 || i[2] < 1 || i[0] > s.N_Grid_H || i[1] > s.N_Grid_K || i[2] > s.N_Grid_L) continue;
-        ++inside;
-        EXPECT_FLOAT_EQ(s.grid(i[0], i[1], i[2]), 5.0f) << x << " " << y << " " << f;
-      }
+  const int inside = cells_hold(5.0f, 8, 3);
   EXPECT_GT(inside, 500);
   for (float v : s.Grid_Counts) EXPECT_LE(v, 5.0f + 1e-5f);
 }
@@ -526,22 +538,8 @@ TEST_F(RecipGrid, ScannedFramesLandInTheCellsOfTheirHkl) {
     std::ostringstream out;
     ASSERT_EQ(Build_Recip_Grid(out), "") << scan;
     Det2DState& s = det2d();
-    int inside = 0;
-    for (int f = 1; f <= 6; ++f)
-      for (int y = 1; y <= 32; y += 2)
-        for (int x = 1; x <= 32; x += 2) {
-          const auto v = hkl(x, y, f);
-          int i[3];
-          for (int c = 0; c < 3; ++c) {
-            const float u = (v[c] - s.Grid_HKL_Min[c]) / s.Grid_Step[c];
-            i[c] = static_cast<int>(std::lround(u)) + 1;
-            if (std::fabs(u - std::floor(u) - 0.5f) < 1e-3f) i[c] = -1;  // on a cell border
-          }
-          if (i[0] < 1 || i[1] < 1 || i[2] < 1 || i[0] > s.N_Grid_H || i[1] > s.N_Grid_K || i[2] > s.N_Grid_L)
-            continue;
-          ++inside;
-          ASSERT_FLOAT_EQ(s.grid(i[0], i[1], i[2]), 5.0f) << scan << " " << x << " " << y << " " << f;
-        }
+    SCOPED_TRACE(scan);
+    const int inside = cells_hold(5.0f, 6, 2);
     EXPECT_GT(inside, 300) << scan;
   }
 }
