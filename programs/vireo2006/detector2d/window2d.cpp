@@ -149,9 +149,7 @@ void restore_image_frame() {
 
 void draw_section_into(int window) {
   kit::IGrSelect(kit::GrWindow, window);
-  Compute_Section_Data();
-  Plot_Section();
-  det2d().Plot_Done = true;
+  Redraw_Omega_Scan();
 }
 
 void read_numors() {
@@ -187,8 +185,7 @@ void read_numors() {
   kit::WDialogPutInteger(1586, s.Current_Frame);
   states({2022, 2016}, kit::FieldDisabled);
   states({1648, 1653, 1654}, kit::FieldEnabled);
-  check(40189, true), check(40190, false), check(40181, false), check(40182, false);
-  check(40183, true), check(40185, false), check(40184, false), check(40186, true), check(40187, false);
+  Reset_Toolbar_Checks();
   show_numor_info();
   Redraw_2D();
 }
@@ -626,10 +623,7 @@ void Enter_2D_Mode(int current_year) {
   kit::WDialogPutMenu(1577, instrument_choices(), 1);
   kit::WDialogPutMenu(1627, {"1", "2", "3", "4", "5", "6", "7", "----"}, 8);
   kit::WDialogPutMenu(1648, {"Detector Space", "Reciprocal Space"}, s.Recip_Mode ? 2 : 1);
-  kit::WDialogPutMenu(1626, Year_List(current_year > 0 ? current_year : current_year_of_clock()), 1);
-  states({1620, 1626, 1627, 1628, 1579, 1578, 1582, 1583, 1584, 1648, 1649, 1650, 1651, 1652, 1653, 1654},
-         kit::FieldDisabled);
-  states(numor_controls, kit::FieldDisabled);
+  Fill_Year_List(current_year);
   states({1657, 1658}, s.Use_Instrm_File ? kit::FieldEnabled : kit::FieldDisabled);
   kit::WindowSelect(s.Window_2D);
   kit::WindowStatusBarParts({4500, 2500, 1500, -1});
@@ -645,6 +639,42 @@ void Enter_2D_Mode(int current_year) {
   kit::WMessageEnable(kit::MouseButUp, true);
   kit::WMessageEnable(kit::MouseMove, true);
 }
+
+void Reset_Toolbar_Checks() {
+  check(40189, true), check(40190, false), check(40181, false), check(40182, false);
+  check(40183, true), check(40185, false), check(40184, false), check(40186, true), check(40187, false);
+}
+
+void Menu_To_Mode_Vars() {
+  Det2DState& s = det2d();
+  auto on = [](int id) { return kit::WMenuGetState(id, kit::ItemChecked) != 0; };
+  for (auto [id, kind] : {std::pair{40189, 0}, {40181, 1}, {40182, 2}})
+    if (on(id)) s.Plot_Kind = kind;
+  for (auto [id, scale] : {std::pair{40183, 0}, {40185, 1}, {40184, 2}})
+    if (on(id)) s.Intensity_Scale = scale;
+  for (auto [id, mode] : {std::pair{40186, 0}, {40187, 1}})
+    if (on(id)) s.Select_Mode = mode;
+}
+
+void List_Numor_Files_Keep(bool keep) { list_numor_fields(!keep); }
+
+void Redraw_Omega_Scan() {
+  Compute_Section_Data();
+  Plot_Section();
+  det2d().Plot_Done = true;
+}
+
+void Draw_Title_Screen() { Draw_Banner_2D(); }
+
+void Fill_Year_List(int current_year) {
+  select_panel();
+  kit::WDialogPutMenu(1626, Year_List(current_year > 0 ? current_year : current_year_of_clock()), 1);
+  states({1620, 1626, 1627, 1628, 1579, 1578, 1582, 1583, 1584, 1648, 1649, 1650, 1651, 1652, 1653, 1654},
+         kit::FieldDisabled);
+  states(numor_controls, kit::FieldDisabled);
+}
+
+void UB_Dialog_Copy() { read_ub_matrix(); }
 
 void Redraw_2D() {
   Det2DState& s = det2d();

@@ -31,4 +31,23 @@ void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg);
 // The picture and the open child plots drawn again.
 void Redraw_2D();
 
+// Single steps of the mode, each as the mode runs it:
+// the check marks of a fresh read (40189, 40183 and 40186 on, the others off);
+void Reset_Toolbar_Checks();
+// the toolbar's check marks read back into Plot_Kind (40189 0, 40181 1,
+// 40182 2), Intensity_Scale (40183 0, 40185 1, 40184 2) and Select_Mode
+// (40186 0, 40187 1), a later marked item overriding an earlier one;
+void Menu_To_Mode_Vars();
+// the listing of the data folder into the range fields, the read spins
+// kept as they are when `keep`, else preset;
+void List_Numor_Files_Keep(bool keep);
+// the omega scan computed and drawn into the current window;
+void Redraw_Omega_Scan();
+// the banner of the graphics pane;
+void Draw_Title_Screen();
+// the year list into combo box 1626 and the entry's disabled controls;
+void Fill_Year_List(int current_year = 0);
+// the UB-matrix dialog 181.
+void UB_Dialog_Copy();
+
 }  // namespace vireo2006

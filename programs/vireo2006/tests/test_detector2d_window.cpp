@@ -266,3 +266,48 @@ TEST_F(Detector2DWindow, SearchFindsTheNumorInTheDataBase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Detector2DWindow, ToolbarMarksReadBackAndTheUBDialog) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  // 40189 and 40182 both marked: the later one wins.
+  kit::WMenuSetState(40182, kit::ItemChecked, 1);
+  kit::WMenuSetState(40184, kit::ItemChecked, 1);
+  Menu_To_Mode_Vars();
+  EXPECT_EQ(s.Plot_Kind, 2);
+  EXPECT_EQ(s.Intensity_Scale, 2);
+  EXPECT_EQ(s.Select_Mode, 0);
+  Reset_Toolbar_Checks();
+  Menu_To_Mode_Vars();
+  EXPECT_EQ(s.Plot_Kind, 0);
+  EXPECT_EQ(s.Intensity_Scale, 0);
+  s.Plot_Kind = 0;
+
+  // The UB dialog starts from the numor's matrix and takes the typed one.
+  kit::test::queue_dialog(181, {{1655, "0.1 0 0\n0 0.2 0\n0 0 0.3\n"}}, 1);
+  Data_Panel_Handler(1654);
+  EXPECT_TRUE(s.UB_User_Set);
+  EXPECT_EQ(s.UB_User[2][2], 0.3f);
+  // An unreadable text keeps the matrix and says so.
+  kit::test::queue_dialog(181, {{1655, "0.5 0 0"}}, 1);
+  answer_boxes(1);
+  Data_Panel_Handler(1654);
+  EXPECT_EQ(boxes().back(), " Error reading the UB-Matrix");
+  EXPECT_EQ(s.UB_User[2][2], 0.3f);
+
+  // Keeping the spins: an empty folder sets only the two range fields.
+  fs::create_directory(folder_ / "empty");  // the listing made the data folder current
+  s.Data_Directory = (folder_ / "empty").string();
+  kit::WDialogSelect(165);
+  const std::string from = kit::test::dialog_field(165, 1582);
+  List_Numor_Files_Keep(true);
+  EXPECT_EQ(kit::test::dialog_field(165, 1580), "0");
+  EXPECT_EQ(kit::test::dialog_field(165, 1581), "0");
+  EXPECT_EQ(kit::test::dialog_field(165, 1582), from);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+}  // namespace
