@@ -354,26 +354,6 @@ TEST_F(Detector2D, CrossSectionAndOmegaScan) {
 
 namespace {
 
-// A flat 32 x 32 detector of 2 mm pixels at 300 mm, wavelength 1.2.
-void read_instrument(const char* file) {
-  std::ofstream(file) << "NAME  Lanner\n"
-                         "GEOM  2 Eulerian_4C\n"
-                         "DIST_DET 300.0\n"
-                         "DIM_XZ 64.0 64.0 32 32\n"
-                         "GAPS_DET 2.0 2.0\n"
-                         "DET_TYPE Flat ipsd 2\n"
-                         "WAVE 1.2\n"
-                         "NUM_ANG 4\n"
-                         "ANG_LIMITS\n"
-                         " 2Theta  -5 130 0 1\n"
-                         " Omega  -180 180 0 1\n"
-                         " Chi  -100 200 0 1\n"
-                         " Phi  -360 360 0 1\n";
-  qnl::Init_Err_Instrm_Data();
-  qnl::Read_Current_Instrm(file);
-  ASSERT_FALSE(qnl::err_instrm) << qnl::err_instrm_mess.tstr();
-}
-
 class RecipGrid : public Detector2D {
  protected:
   void SetUp() override {
@@ -392,10 +372,11 @@ class RecipGrid : public Detector2D {
   std::string build(int nframes, int (*count)(int, int), std::string* report = nullptr) {
     fs::create_directory("data");
     write_lanner("data/000001", 1, nframes, count);
-    read_instrument("lanner.geom");
     EXPECT_EQ(read_range(folder_ / "data", 1, 1), "");
     det2d().Current_Numor_Index = Find_Numor_Index(1);
     Apply_Numor_Orientation();
+    // A flat 32 x 32 detector of 2 mm pixels at 300 mm.
+    BRTL_Geometry_SXTAL::Set_Detector_Geometry(300.0f, 2.0f, 2.0f, 32, 32, 2);
     std::ostringstream out;
     std::string m = Build_Recip_Grid(out);
     if (report) *report = out.str();
