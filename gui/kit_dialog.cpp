@@ -830,13 +830,23 @@ bool queue_dialog_line(std::string_view text) {
   return true;
 }
 
-void attach_dialog(KitWindow* w, int dialog) {
+namespace {
+
+// Loads `dialog` into `w` as its whole content or as its side pane.
+void attach(KitWindow* w, int dialog, bool pane) {
   Loaded* d = load(dialog, w);
   if (!d) return;
-  w->set_content(d->body);
+  if (pane) w->set_side_pane(d->body);
+  else w->set_content(d->body);
   d->show_type = Modeless;
   g_selected = dialog;
 }
+
+}  // namespace
+
+void attach_dialog(KitWindow* w, int dialog) { attach(w, dialog, false); }
+
+void attach_dialog_pane(KitWindow* w, int dialog) { attach(w, dialog, true); }
 
 }  // namespace kit::detail
 

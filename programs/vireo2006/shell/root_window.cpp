@@ -28,6 +28,7 @@
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
+#include "detector2d/window2d.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "data_io/numor_files.h"
 #include "model3d/model3d.h"
@@ -239,7 +240,7 @@ bool command_built(int id) {
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
                                       40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148, 40034, 40151, 40033, 40210, 40211, 40212, 40022};
+                                      40145, 40148, 40034, 40151, 40033, 40210, 40211, 40212, 40022, 40169};
   const auto& calc = calculation_commands();
   return built.count(id) > 0 || std::find(calc.begin(), calc.end(), id) != calc.end();
 }
@@ -388,6 +389,10 @@ void Run_Command(int id) {
       break;
     case 40154:
       Open_HKLGen_Tool();
+      break;
+    case 40169:
+      Graphics2D_Main();
+      Plot_ReMake();
       break;
     case 40220: case 40221: case 40216: case 40217: case 40218: case 40219: case 40222:
       Spectral_Lines_Command(id);
