@@ -10,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
+#include "readers/scans.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "shell/shell.h"

@@ -20,7 +20,6 @@ inline bool wh_kind = false, ss_kind = false;
 inline bool hkl = false;          // the points carry h, k, l
 inline bool quiet = false;        // no reading boxes
 inline bool pattern_placed = false;  // the caller has placed the pattern
-inline std::string y_legend;
 
 std::string reflection_label(int h, int k, int l);
 // A number in columns from + 1 .. from + width of a line; blanks (or a line

@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "readers/microstructure.h"
+#include "readers/scans.h"
 #include "vireo_fixture.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST_F(Microstructure, WhpWithAndWithoutReflections) {
   EXPECT_FALSE(mic::hkl);
   EXPECT_FLOAT_EQ(y(1, 2), 14.1f);
   EXPECT_EQ(rd::x_legend, "d* (A-1)");
-  EXPECT_EQ(mic::y_legend, "Beta* x1000 (A-1)");
+  EXPECT_EQ(rd::y_legend, "Beta* x1000 (A-1)");
   EXPECT_EQ(vp::x_space, 0);
   EXPECT_EQ(vp::data_file[0].title, "a.whp");
 

@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "readers/microstructure.h"
+#include "readers/scans.h"
 #include "readers/sequential_mic.h"
 #include "vireo_fixture.h"
 
@@ -65,7 +66,7 @@ TEST_F(SequentialMic, SizeAndStrainOfTheChosenReflection) {
     EXPECT_FLOAT_EQ(y(k), 100.0f * k + 2);
   }
   EXPECT_EQ(vp::data_file[0].title, "(   2   0   0)");
-  EXPECT_EQ(vireo::readers::microstructure::y_legend, "size (\xC5)");
+  EXPECT_EQ(vireo::readers::y_legend, "size (\xC5)");
 
   // Next reflection; beyond the last it stays.
   vireo::rw_control(2014);
@@ -81,7 +82,7 @@ TEST_F(SequentialMic, SizeAndStrainOfTheChosenReflection) {
   seq::lecture_seq_mic("#2");
   ASSERT_TRUE(seq::dialog_ok);
   EXPECT_FLOAT_EQ(y(3), 35.0f);
-  EXPECT_EQ(vireo::readers::microstructure::y_legend, "strain (%% x10000)");
+  EXPECT_EQ(vireo::readers::y_legend, "strain (%% x10000)");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
