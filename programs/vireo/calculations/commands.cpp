@@ -3,6 +3,7 @@
 #include "calculations/calc_common.h"
 #include "calculations/calculations.h"
 #include "calculations/tables.h"
+#include "plotting/plotting.h"
 
 namespace vireo::calculations {
 
@@ -16,6 +17,7 @@ void show_result() {
   const int r = result_slot();
   if (r <= static_cast<int>(vp::trace_pattern.size())) vp::trace_pattern[r - 1] = true;
   modification_menus();
+  plotting::dessin();
 }
 
 }  // namespace
@@ -30,12 +32,18 @@ bool calculation_command(int id) {
     case 605: calcul_derivative(); break;
     case 606: calcul_smoothing(); break;
     case 607: calcul_fourier_filtering(); break;
-    case 608: data_normalization(); return true;
+    case 608:
+      data_normalization();
+      if (dialog_ok) plotting::dessin();
+      return true;
     case 1008: molecular_weight(); return true;
     case 610: last_centroid = calcul_centroide(); return true;
     case 512:
       change_wave_length();
-      if (dialog_ok) modification_menus();
+      if (dialog_ok) {
+        modification_menus();
+        plotting::dessin();
+      }
       return true;
     default: return false;
   }

@@ -10,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
+#include "plotting/plotting.h"
 #include "readers/scans.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -362,6 +363,7 @@ bool microstructure_command(int id) {
     vp::loaded.wh_plot = wh_kind;
     vp::loaded.ss_plot = ss_kind;
     modification_menus();
+    plotting::dessin();
   };
   switch (id) {
     case 105:

@@ -12,6 +12,7 @@
 #include "brtl_text.h"
 #include "readers/microstructure.h"
 #include "readers/readers.h"
+#include "plotting/plotting.h"
 #include "readers/scans.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -103,6 +104,7 @@ void lecture_seq_mic(std::string_view phase) {
   if (H_ref.empty()) return give_back();
   mic_hkl_list_dialog_box(phase);
   if (!dialog_ok) return give_back();
+  plotting::dessin();
   modification_menus();
 }
 
@@ -199,6 +201,7 @@ bool step_reflection(int step) {
   if (next < 1 || next > static_cast<int>(H_ref.size())) return true;
   selected_reflection = next;
   read_jqxseq_mic_file();
+  if (vp::global_success) plotting::dessin();
   return true;
 }
 
