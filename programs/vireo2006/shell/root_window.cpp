@@ -43,6 +43,7 @@
 #include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
+#include "shell/outside_programs.h"
 #include "shell/resources.h"
 #include "shell/user_dialogs.h"
 
@@ -248,7 +249,11 @@ bool command_built(int id) {
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
                                       40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148, 40034, 40151, 40033};
+                                      40145, 40148, 40034, 40151, 40033,
+                                      // programs of the suite, runs, documents and text windows
+                                      40117, 40129, 40134, 40108, 40142, 40188, 40193, 40192, 40178, 40197,
+                                      40207, 40135, 40161, 40076, 40082, 40121, 40084, 40156, 40085, 40086,
+                                      40130, 40079, 40080, 40128, 40132, 40107, 40104, 40225};
   return built.count(id) > 0;
 }
 
@@ -295,6 +300,7 @@ void Run_Command(int id) {
     if (std::find(table_commands().begin(), table_commands().end(), id) != table_commands().end()) not_available(id);
     return;
   }
+  if (Outside_Program_Command(id)) return;
   PlotState& p = plot();
   switch (id) {
     case 40014:
@@ -454,10 +460,8 @@ void Run_Command(int id) {
     case 40209:
       Export_XYS();
       break;
-    case 40002: case 40010: case 40098: case 40160: case 40177: case 40191: {
-      static const std::map<int, const char*> formats = {{40010, "FreeFormat"},     {40098, "PelkinFormat"},
-                                                         {40160, "GarganeyFormat"}, {40177, "ostrumFormat"},
-                                                         {40191, "MarlowFormat"}};
+    case 40002: case 40010: {
+      static const std::map<int, const char*> formats = {{40010, "FreeFormat"}};
       bool error = false;
       std::string message;
       if (id == 40002)

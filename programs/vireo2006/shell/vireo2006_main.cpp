@@ -17,6 +17,7 @@
 #include "draw.h"
 #include "mouse/reflection_id.h"
 #include "shell/resources.h"
+#include "shell/outside_programs.h"
 #include "shell/root_window.h"
 #include "vireo2006.h"
 
@@ -125,6 +126,7 @@ int vireo2006_main(int argc, char** argv) {
     if (window == 0) Ihand_WinRoot(itype, msg);
     else if (window == dialog_clipboard) Ihand_ClipBoard(itype, msg);
     else if (window == dialog_hklgen) Ihand_DlgHKLGen(itype, msg);
+    else if (window == text_window_handle()) Ihand_WinText(itype, msg);
   }
   return 0;
 }
