@@ -11,6 +11,7 @@
 #include "data_io/peak_files.h"
 #include "data_io/profile_gate.h"
 #include "data_io/profile_store.h"
+#include "dialogs/pdf_job.h"
 #include "dialogs/program_runs.h"
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
@@ -224,6 +225,13 @@ bool Outside_Program_Command(int id) {
     case 40098: case 40191: case 40160: case 40177:
       save_peaks_then_run(id);
       break;
+    case 40213: {
+      std::string file;
+      int status = 0;
+      Prepare_Pdf_Job(file, status);
+      if (status == -1) pdf_run(file);
+      break;
+    }
     case 40135: {
       Set_Plot_Mode_None();
       int status = -1;

@@ -16,6 +16,7 @@
 #include "dialogs/playing.h"
 #include "dialogs/profile_arith.h"
 #include "dialogs/profile_lists.h"
+#include "dialogs/pdf_job.h"
 #include "dialogs/program_runs.h"
 #include "dialogs/spectral_lines.h"
 #include "hkl_quickview/hkl_gen.h"
@@ -240,6 +241,7 @@ void register_resources() {
   register_playing_dialog();
   register_profile_arith_dialogs();
   register_program_run_dialogs();
+  register_pdf_job_dialog();
 }
 
 }  // namespace vireo2006
