@@ -20,6 +20,7 @@
 #include "dialogs/program_runs.h"
 #include "dialogs/spectral_lines.h"
 #include "hkl_quickview/hkl_gen.h"
+#include "hkl_quickview/quickview_prf.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
 
@@ -242,6 +243,7 @@ void register_resources() {
   register_profile_arith_dialogs();
   register_program_run_dialogs();
   register_pdf_job_dialog();
+  register_qvprf_resources();
 }
 
 }  // namespace vireo2006

@@ -29,6 +29,7 @@
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "hkl_quickview/hkl_gen.h"
+#include "hkl_quickview/quickview_prf.h"
 #include "kit.h"
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_drag.h"
@@ -253,7 +254,8 @@ bool command_built(int id) {
                                       // programs of the suite, runs, documents and text windows
                                       40117, 40129, 40134, 40108, 40142, 40188, 40193, 40192, 40178, 40197,
                                       40207, 40135, 40161, 40076, 40082, 40121, 40084, 40156, 40085, 40086,
-                                      40130, 40079, 40080, 40128, 40132, 40107, 40104, 40225, 40213};
+                                      40130, 40079, 40080, 40128, 40132, 40107, 40104, 40225, 40213,
+                                      40030};
   return built.count(id) > 0;
 }
 
@@ -391,6 +393,10 @@ void Run_Command(int id) {
       break;
     case 40154:
       Open_HKLGen_Tool();
+      break;
+    case 40030:
+      menu::set_enabled(40030, false);
+      Open_Win_QVPRF();
       break;
     case 40220: case 40221: case 40216: case 40217: case 40218: case 40219: case 40222:
       Spectral_Lines_Command(id);
