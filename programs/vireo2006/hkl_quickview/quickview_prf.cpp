@@ -381,6 +381,7 @@ void Open_Win_QVPRF() {
   q.labels.clear();
   q.current = 0;
   kit::WindowSelect(q.handle);
+  draw::set_window_pointer_units(q.handle, 0, 0, page_w, page_h);
   kit::WMenuToolbar(toolbar_qvprf, 1);
   kit::WindowStatusBarParts({750, 80, 100, -1});
   for (int id : {cmd_previous, cmd_next, cmd_copy}) set_command(id, false);
