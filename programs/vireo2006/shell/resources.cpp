@@ -21,6 +21,7 @@
 #include "dialogs/spectral_lines.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "hkl_quickview/quickview_prf.h"
+#include "generic_graphs/generic_graphs.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
 
@@ -244,6 +245,7 @@ void register_resources() {
   register_program_run_dialogs();
   register_pdf_job_dialog();
   register_qvprf_resources();
+  register_generic_resources();
 }
 
 }  // namespace vireo2006
