@@ -438,8 +438,15 @@ void Redraw_Generic_Graph() {
 
 namespace {
 
-std::string extension_of(std::string_view name) {
+// The position of the last "." of the file name itself (npos: none).
+std::size_t name_dot(std::string_view name) {
   const auto dot = name.rfind('.');
+  const auto sep = name.find_last_of("/\\");
+  return dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep) ? dot : std::string_view::npos;
+}
+
+std::string extension_of(std::string_view name) {
+  const auto dot = name_dot(name);
   if (dot == std::string_view::npos) return {};
   return brtl::lower(name.substr(dot, 4));
 }
@@ -521,7 +528,7 @@ void Export_Generic_Graph(std::string_view format) {
                         "Export Graphics Files") ||
       brtl::trim(name).empty())
     return;
-  const auto dot = name.rfind('.');
+  const auto dot = name_dot(name);
   hardcopy::Device device;
   if (format == "ps") device = hardcopy::Device::PostScript;
   else if (format == "emf") device = hardcopy::Device::Emf;
