@@ -1,4 +1,5 @@
 #include "generic_graphs/generic_graphs.h"
+#include "generic_graphs/sequential_results.h"
 
 #include <algorithm>
 #include <cmath>
@@ -458,13 +459,13 @@ void redraw_window() {
   else Redraw_Generic_Graph();
 }
 
-void read_by_extension(const std::string& name, int& status) {
+void read_by_extension(const std::string& name, int& status, bool read_file = true) {
   const std::string ext = extension_of(name);
   if (ext == ".gdf") {
     Read_Generic_Data_File(name, status);
   } else if (ext == ".seq") {
-    BRTL_IO_Messages::Show_Error_Message("Sequential refinement results files: not available in this build");
-    status = 1;
+    Read_Sequential_Results_File(name, read_file, status);
+    if (status == 0) generic_graph().file = name;
   } else {
     BRTL_IO_Messages::Show_Error_Message(incompatible);
     status = 1;
@@ -509,6 +510,7 @@ void register_generic_resources() {
     tb.buttons.push_back(b);
   }
   kit::WToolbarRegister(tb);
+  register_seq_plot_dialog();
 }
 
 void Open_Generic_File(int& status) {
@@ -573,18 +575,20 @@ void Generic_Graphs_Command(int id, int& status) {
       break;
     case 40198:
       if (brtl::trim(g.file).empty()) Open_Generic_File(status);
-      else read_by_extension(g.file, status);
+      else read_by_extension(g.file, status, false);
       if (status == 0) redraw_window();
       break;
     case 40201: Print_Generic_Graph(); break;
     case 40195: Export_Generic_Graph("ps"); break;
     case 40196: Export_Generic_Graph("emf"); break;
     case 40203:
+      release_sequential_data();
       kit::IGrSelect(kit::GrWindow, g_window);
       Reset_Generic_Graph();
       Draw_Generic_Placeholder();
       break;
     case 40205:
+      release_sequential_data();
       kit::WindowCloseChild(g_window);
       g_window = -1;
       status = -1;

@@ -256,7 +256,7 @@ bool command_built(int id) {
                                       40117, 40129, 40134, 40108, 40142, 40188, 40193, 40192, 40178, 40197,
                                       40207, 40135, 40161, 40076, 40082, 40121, 40084, 40156, 40085, 40086,
                                       40130, 40079, 40080, 40128, 40132, 40107, 40104, 40225, 40213,
-                                      40030, 40179};
+                                      40030, 40179, 40155};
   return built.count(id) > 0;
 }
 
@@ -394,6 +394,9 @@ void Run_Command(int id) {
       break;
     case 40154:
       Open_HKLGen_Tool();
+      break;
+    case 40155:
+      Generic_Graphs_Window(true);
       break;
     case 40179:
       Generic_Graphs_Window();
