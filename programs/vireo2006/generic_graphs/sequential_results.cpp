@@ -174,6 +174,42 @@ void editable_marks(bool on) {
   kit::WGridState(1634, 4, on ? kit::FieldEnabled : kit::FieldReadOnly);
 }
 
+// At most one x quantity: a box just ticked (against `before`) unticks the
+// others.  `before` becomes the boxes now.
+void one_x_quantity(std::vector<int>& before) {
+  std::vector<int> now = column(1633, 1);
+  for (std::size_t r = 0; r < now.size(); ++r)
+    if (now[r] && (r >= before.size() || !before[r])) {
+      std::fill(now.begin(), now.end(), 0);
+      now[r] = 1;
+      kit::WGridPutCheckBox(1633, 1, now);
+      break;
+    }
+  before = now;
+}
+
+// At most 40 y quantities: rows ticked since `before` are kept while there
+// is room, the others unticked with the message.
+void at_most_40_curves(std::vector<int>& before) {
+  std::vector<int> now = column(1634, 1);
+  long kept = 0;
+  for (std::size_t r = 0; r < now.size(); ++r)
+    if (now[r] && r < before.size() && before[r]) ++kept;
+  bool refused = false;
+  for (std::size_t r = 0; r < now.size(); ++r) {
+    if (!now[r] || (r < before.size() && before[r])) continue;
+    if (kept < gg_max_curves) {
+      ++kept;
+    } else {
+      kit::WGridPutCellCheckBox(1634, 1, static_cast<int>(r) + 1, 0);
+      now[r] = 0;
+      refused = true;
+    }
+  }
+  if (refused) BRTL_IO_Messages::Show_Info_Message("Maximum number of curves attained!");
+  before = now;
+}
+
 }  // namespace
 
 const std::vector<std::string>& seq_quantity_names() { return seq().names; }
@@ -243,51 +279,29 @@ void Read_Sequential_Results_File(std::string_view file, bool read_file, int& st
   }
   kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
   kit::WMessageEnable(kit::FieldChanged, true);
-  std::vector<int> xs = column(1633, 1), ys = column(1634, 1);
+  // The boxes as put: what the user ticks is told against them.
+  std::vector<int> xs = d.sel_x, ys = d.sel_y;
   for (;;) {
     int itype = kit::NoMessage;
     kit::WIN_MESSAGE msg;
-    kit::WDialogMessage(dialog_seq_plots, itype, msg);
+    kit::WDialogWaitMessage(dialog_seq_plots, itype, msg);
     kit::WDialogSelect(dialog_seq_plots);
-    if (itype == kit::CloseRequest || (itype == kit::PushButton && msg.value1 == 2)) {
+    if ((itype == kit::CloseRequest && msg.win == dialog_seq_plots) || (itype == kit::PushButton && msg.value1 == 2)) {
       kit::WMessageEnable(kit::FieldChanged, false);
       kit::WDialogUnload(dialog_seq_plots);
       status = 1;
       return;
     }
-    if (itype == kit::PushButton && msg.value1 == 1) break;
+    if (itype == kit::PushButton && msg.value1 == 1) {
+      // The rules hold also for boxes ticked without a change message.
+      one_x_quantity(xs);
+      at_most_40_curves(ys);
+      break;
+    }
     if (itype != kit::FieldChanged || msg.value1 != msg.value2) continue;
-    if (msg.value1 == 1633) {
-      // At most one x quantity: a box just ticked unticks the others.
-      std::vector<int> now = column(1633, 1);
-      for (std::size_t r = 0; r < now.size(); ++r)
-        if (now[r] && (r >= xs.size() || !xs[r])) {
-          std::fill(now.begin(), now.end(), 0);
-          now[r] = 1;
-          kit::WGridPutCheckBox(1633, 1, now);
-          break;
-        }
-      xs = now;
-    } else if (msg.value1 == 1634) {
-      // Rows ticked now are kept while there is room for them.
-      std::vector<int> now = column(1634, 1);
-      long kept = 0;
-      for (std::size_t r = 0; r < now.size(); ++r)
-        if (now[r] && r < ys.size() && ys[r]) ++kept;
-      bool refused = false;
-      for (std::size_t r = 0; r < now.size(); ++r) {
-        if (!now[r] || (r < ys.size() && ys[r])) continue;
-        if (kept < gg_max_curves) {
-          ++kept;
-        } else {
-          kit::WGridPutCellCheckBox(1634, 1, static_cast<int>(r) + 1, 0);
-          now[r] = 0;
-          refused = true;
-        }
-      }
-      if (refused) BRTL_IO_Messages::Show_Info_Message("Maximum number of curves attained!");
-      ys = now;
-    } else if (msg.value1 == 1638 || msg.value1 == 1639 || msg.value1 == 1640) {
+    if (msg.value1 == 1633) one_x_quantity(xs);
+    else if (msg.value1 == 1634) at_most_40_curves(ys);
+    else if (msg.value1 == 1638 || msg.value1 == 1639 || msg.value1 == 1640) {
       editable_marks(msg.value1 == 1638);
     }
   }
