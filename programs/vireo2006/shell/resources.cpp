@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "calculations/calc_commands.h"
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
 #include "dialogs/playing.h"
@@ -246,6 +247,7 @@ void register_resources() {
   register_pdf_job_dialog();
   register_qvprf_resources();
   register_generic_resources();
+  register_calculation_dialogs();
 }
 
 }  // namespace vireo2006
