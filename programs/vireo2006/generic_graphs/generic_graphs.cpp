@@ -23,6 +23,7 @@
 #include "preferences/preferences.h"
 #include "preferences/preferences_dialog.h"
 #include "preferences/startup_config.h"
+#include "shell/resources.h"
 
 namespace vireo2006 {
 
@@ -495,21 +496,11 @@ void register_generic_resources() {
                       {sub("&File", {cmd(40200, "Open ..."), cmd(40201, "Print"), exp, cmd(40203, "Close"),
                                      cmd(40205, "Exit")}),
                        sub("Options", {cmd(40206, "Preferences")})}});
-  kit::ToolbarResource tb;
-  tb.id = toolbar_generic;
-  tb.button_size = 16;
-  const std::pair<int, const char*> buttons[] = {{40198, "Reload Information for plots"},
+  register_toolbar_buttons(toolbar_generic, {{40198, "Reload Information for plots"},
                                                  {40200, "Open a generic graphics file"},
                                                  {40201, "Print the plot"},
                                                  {40203, "Close a generic graphics file"},
-                                                 {40205, "Exit from generic graphics mode"}};
-  for (const auto& [id, tip] : buttons) {
-    kit::ToolbarButton b;
-    b.id = id;
-    b.tooltip = b.label = tip;
-    tb.buttons.push_back(b);
-  }
-  kit::WToolbarRegister(tb);
+                                                 {40205, "Exit from generic graphics mode"}});
   register_seq_plot_dialog();
 }
 

@@ -43,26 +43,12 @@ struct Refusal {
   throw Refusal{text + " (" + std::string(file) + ")"};
 }
 
-// Words separated by blanks; a double-quoted part is one word.
+// Words separated by blanks (tabs count as blanks); a double-quoted part
+// is one word.
 std::vector<std::string> words(std::string_view line) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool quoted = false, in = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      in = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (in) out.push_back(cur);
-      cur.clear();
-      in = false;
-    } else {
-      cur += c;
-      in = true;
-    }
-  }
-  if (in) out.push_back(cur);
-  return out;
+  std::string t(line);
+  std::replace(t.begin(), t.end(), '\t', ' ');
+  return brtl::sys::command_words(t);
 }
 
 bool is_comment(const std::string& l) {

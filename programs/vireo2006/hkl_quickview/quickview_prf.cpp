@@ -346,21 +346,11 @@ std::array<float, 4> qvprf_drawn_range() { return qv().drawn; }
 void reset_qvprf() { qv() = QuickView{}; }
 
 void register_qvprf_resources() {
-  kit::ToolbarResource tb;
-  tb.id = toolbar_qvprf;
-  tb.button_size = 16;
-  const std::pair<int, const char*> buttons[] = {{cmd_folder, "Select the directory to view"},
+  register_toolbar_buttons(toolbar_qvprf, {{cmd_folder, "Select the directory to view"},
                                                  {cmd_previous, "Previous PRF file"},
                                                  {cmd_next, "Next PRF file"},
                                                  {cmd_copy, "Set PRF file to Main Window"},
-                                                 {cmd_close, "Close QuickView PRF window"}};
-  for (const auto& [id, tip] : buttons) {
-    kit::ToolbarButton b;
-    b.id = id;
-    b.tooltip = b.label = tip;
-    tb.buttons.push_back(b);
-  }
-  kit::WToolbarRegister(tb);
+                                                 {cmd_close, "Close QuickView PRF window"}});
   kit::DialogResource d{dialog_qvprf_progress, "Analizing directory for PRF files", 0, 0, {}};
   kit::Field bar = field(1221, kit::FieldKind::Progress);
   bar.width = 300;

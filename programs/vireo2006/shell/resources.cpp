@@ -187,6 +187,19 @@ void register_toolbar(int id) {
 
 }  // namespace
 
+void register_toolbar_buttons(int id, const std::vector<std::pair<int, std::string>>& buttons) {
+  kit::ToolbarResource tb;
+  tb.id = id;
+  tb.button_size = 16;
+  for (const auto& [command, tip] : buttons) {
+    kit::ToolbarButton b;
+    b.id = command;
+    b.tooltip = b.label = tip;
+    tb.buttons.push_back(b);
+  }
+  kit::WToolbarRegister(tb);
+}
+
 kit::Field field(int id, kit::FieldKind kind, std::string text, int group) {
   kit::Field f;
   f.id = id;

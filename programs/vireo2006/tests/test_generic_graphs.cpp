@@ -9,7 +9,7 @@
 #include "brtl_system.h"
 #include "draw.h"
 #include "generic_graphs/generic_graphs.h"
-#include "own_folder.h"
+#include "generic_window_test.h"
 #include "pg/pg.h"
 
 namespace {
@@ -39,23 +39,8 @@ const char* const two_curves =
     "20 5\n"
     "/}\n";
 
-class GenericGraphs : public vireo_test::OwnFolderTest {
+class GenericGraphs : public vireo_test::GenericWindowTest {
  protected:
-  void SetUp() override {
-    OwnFolderTest::SetUp();
-    vireo_test::open_root_window();
-    open_generic_window();
-    ASSERT_GE(generic_window_handle(), 1);
-  }
-  void TearDown() override {
-    int status = 0;
-    if (kit::WindowHandleOpen(generic_window_handle())) Generic_Graphs_Command(40205, status);
-    OwnFolderTest::TearDown();
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
-    return (folder_ / name).string();
-  }
   static Lines window_dump() { return draw::dump_lines(draw::list_of_window(generic_window_handle())); }
   static bool has(const Lines& d, const std::string& s) {
     for (const auto& l : d)

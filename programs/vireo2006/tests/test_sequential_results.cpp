@@ -7,7 +7,7 @@
 
 #include "generic_graphs/generic_graphs.h"
 #include "generic_graphs/sequential_results.h"
-#include "own_folder.h"
+#include "generic_window_test.h"
 
 namespace {
 
@@ -27,22 +27,8 @@ std::string block(const std::string& order, const std::string& temp, float chi2,
   return b;
 }
 
-class SequentialResults : public vireo_test::OwnFolderTest {
+class SequentialResults : public vireo_test::GenericWindowTest {
  protected:
-  void SetUp() override {
-    OwnFolderTest::SetUp();
-    vireo_test::open_root_window();
-    open_generic_window();
-  }
-  void TearDown() override {
-    int status = 0;
-    if (kit::WindowHandleOpen(generic_window_handle())) Generic_Graphs_Command(40205, status);
-    OwnFolderTest::TearDown();
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
-    return (folder_ / name).string();
-  }
   using Cell = kit::test::GridCellAnswer;
 };
 
