@@ -353,7 +353,9 @@ void Draw_XY_Chart() {
     const Profile_Slot& s = slot_of_curve(j);
     const int set = j + 1, n = g.npoints[ju];
     if (g.markers[ju] || g.scatter[ju]) {
-      pg::set_style(set, s.Line_Style, styles::marker_second_value(s.Marker_Kind), 0, s.Line_Colour, s.Marker_Colour);
+      // Scatter curves have no line, in the chart and in the key.
+      pg::set_style(set, g.scatter[ju] ? -1 : s.Line_Style, styles::marker_second_value(s.Marker_Kind), 0, s.Line_Colour,
+                    s.Marker_Colour);
       pg::set_marker(set, styles::marker_symbol(s.Marker_Kind));
     } else {
       pg::set_style(set, s.Line_Style, 0, 0, s.Line_Colour, 0);

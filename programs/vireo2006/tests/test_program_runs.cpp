@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brtl_system.h"
+#include "dialogs/pdf_job.h"
 #include "dialogs/program_runs.h"
 #include "shell/outside_programs.h"
 #include "own_folder.h"
@@ -230,6 +231,23 @@ TEST_F(ProgramRuns, PdfRunOnAChosenJob) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("ni"), std::string::npos);
   EXPECT_TRUE(started().empty());
+}
+
+// "Prepare a QBF file for Parvel" with "Run Parvel": the job written, the
+// PDF program run on it and its profile shown.
+TEST_F(ProgramRuns, PreparedJobIsRun) {
+  reset_pdf_job();
+  writes("cu.prf");
+  kit::test::queue_dialog(dialog_pdf_job,
+                          {{1709, "3.61 3.61 3.61 90 90 90"}, {1373, "F m -3 m"},
+                           {1687, "Atom Cu Cu 0 0 0 0.5 1\r\n"}, {1707, "cu.qbf"}},
+                          1708);
+  Run_Command(40213);
+  EXPECT_TRUE(fs::exists(folder_ / "cu.qbf"));
+  ASSERT_EQ(started().size(), 1u);
+  EXPECT_EQ(started()[0], (Lines{"term", "-e", (bin_ / "quenby").string(), "cu.qbf", "calcp"}));
+  EXPECT_EQ(store().num_profiles, 1);
+  EXPECT_TRUE(boxes().empty());
 }
 
 // Dialog 151: the argument text of the example, the script beside the PCR
