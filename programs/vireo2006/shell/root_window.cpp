@@ -349,6 +349,12 @@ void Run_Command(int id) {
       break;
     case 40033:
       Preferences_Dialog();
+      if (QVPRF_Active() && qvprf_current() > 0) {
+        // The Quick View window shows the new colours over its full range.
+        const auto f = qvprf_full_range();
+        Plot_QVPRF(f[0], f[1], f[2], f[3]);
+        kit::WindowSelect(0);
+      }
       break;
     case 40122:
       Print_Plot();

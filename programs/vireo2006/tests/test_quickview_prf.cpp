@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hkl_quickview/quickview_prf.h"
+#include "preferences/preferences_dialog.h"
 #include "own_folder.h"
 
 namespace {
@@ -122,6 +123,19 @@ TEST_F(QuickViewPrf, ZoomIsKeptWhileBrowsing) {
   command(40131);
   EXPECT_EQ(qvprf_drawn_range(), z);
   mouse(kit::MouseButDown, 3, 500, 400);
+  EXPECT_EQ(qvprf_drawn_range(), qvprf_full_range());
+}
+
+// Leaving the preferences dialog redraws the open window over the full
+// range of the file shown.
+TEST_F(QuickViewPrf, PreferencesRedrawTheFullRange) {
+  open_on(folder_of("prefs", {"pbso4_a.prf"}));
+  mouse(kit::MouseButDown, 1, 400, 300);
+  mouse(kit::MouseMove, 0, 700, 500);
+  mouse(kit::MouseButUp, 1, 700, 500);
+  ASSERT_NE(qvprf_drawn_range(), qvprf_full_range());
+  kit::test::queue_dialog(dialog_preferences, {}, 2);
+  Run_Command(40033);
   EXPECT_EQ(qvprf_drawn_range(), qvprf_full_range());
 }
 
