@@ -31,7 +31,7 @@ struct FIT_JOB_TYPE {
   float Y_Init = 0.0f, Y_Fin = 0.0f;
   std::int32_t Nbac = 0;
   std::int32_t Npeak = 0;
-  std::int32_t Ncycles = 0;
+  std::int32_t Ncycles = 30;
   std::int32_t Inst = 0;  // 1 (or 3): the K-alpha doublet; 0 (or 2): one wavelength
   float Lambda1 = 0.0f, Lambda2 = 0.0f;
   float Lambda_Ratio = 0.0f;

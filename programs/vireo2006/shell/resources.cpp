@@ -17,6 +17,7 @@
 #include "dialogs/profile_arith.h"
 #include "dialogs/profile_lists.h"
 #include "dialogs/spectral_lines.h"
+#include "calculations/peak_fit_dialog.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
@@ -236,6 +237,7 @@ void register_resources() {
   register_hklgen_dialogs();
   register_profile_list_dialogs();
   register_spectral_dialogs();
+  register_fit_dialogs();
   register_playing_dialog();
   register_profile_arith_dialogs();
 }

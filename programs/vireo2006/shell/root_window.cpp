@@ -45,6 +45,7 @@
 #include "shell/menu_states.h"
 #include "shell/resources.h"
 #include "shell/user_dialogs.h"
+#include "calculations/peak_fit_command.h"
 
 namespace vireo2006 {
 
@@ -248,7 +249,7 @@ bool command_built(int id) {
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
                                       40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148, 40034, 40151, 40033};
+                                      40145, 40148, 40034, 40151, 40033, 40224, 40150};
   return built.count(id) > 0;
 }
 
@@ -484,6 +485,10 @@ void Run_Command(int id) {
       else Plot_Refresh();
       break;
     }
+    case 40224:
+    case 40150:
+      Peak_Fit_Command(id);
+      break;
     case 40087: {
       bool cancelled = false;
       Change_Wavelength(cancelled);

@@ -1,0 +1,367 @@
+#include "calculations/peak_fit_dialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "BRTL_IO_Messages.h"
+#include "BRTL_PowderProfiles_Finger.h"
+#include "calculations/fit_job.h"
+#include "data_io/irf_file.h"
+#include "kit_dialog.h"
+#include "kit_files.h"
+#include "shell/resources.h"
+
+namespace vireo2006 {
+namespace {
+
+using K = kit::FieldKind;
+namespace msg = BRTL_IO_Messages;
+
+constexpr int spin_cycles = 1612, radio_none = 1621, radio_irf = 1622, radio_ipc = 1623;
+constexpr int grid_bg = 1624, grid_wave = 1614, grid_shape = 1615, grid_asym = 1619, grid_peaks = 1625;
+constexpr int field_irf = 1632, button_irf = 1050, check_save = 1737, check_peaks = 1738;
+
+kit::Field grid(int id, std::vector<kit::GridColumn> cols, int rows, int w, int h) {
+  kit::Field g = field(id, K::Grid);
+  g.columns = std::move(cols);
+  g.rows = rows;
+  g.width = w;
+  g.height = h;
+  return g;
+}
+
+kit::GridColumn real(const char* t) { return {K::Real, t, 80}; }
+kit::GridColumn flag() { return {K::CheckBox, "", 30}; }
+
+// The intensity shown for peak j: the stored one after a .pik load or a
+// fit, else height times FWHM times the pseudo-Voigt area factor.
+float shown_intensity(const PICKED_PEAK& p) {
+  if (Fit_Job.Pik_Loaded || Fit_Job.Fit_Done) return p.Peak_Intensity;
+  return p.Peak_Intensity * 1.6064467f * p.Shift_Width;
+}
+
+void show_wave() {
+  kit::WGridPutCellReal(grid_wave, 1, 1, Fit_Job.Lambda1);
+  kit::WGridPutCellReal(grid_wave, 2, 1, Fit_Job.Lambda2);
+  kit::WGridPutCellReal(grid_wave, 3, 1, Fit_Job.Ka_Ratio);
+  kit::WGridPutCellCheckBox(grid_wave, 4, 1, Fit_Job.Ka_Ratio_Flag);
+}
+void show_shape() {
+  for (int t = 1; t <= 6; ++t) {
+    kit::WGridPutCellReal(grid_shape, 2 * t - 1, 1, Fit_Job.Shape[static_cast<std::size_t>(t - 1)]);
+    kit::WGridPutCellCheckBox(grid_shape, 2 * t, 1, Fit_Job.Shape_Flag[static_cast<std::size_t>(t - 1)]);
+  }
+}
+void show_asym() {
+  for (int t = 1; t <= 2; ++t) {
+    kit::WGridPutCellReal(grid_asym, 2 * t - 1, 1, Fit_Job.Asym[static_cast<std::size_t>(t - 1)]);
+    kit::WGridPutCellCheckBox(grid_asym, 2 * t, 1, Fit_Job.Asym_Flag[static_cast<std::size_t>(t - 1)]);
+  }
+}
+
+// The background of the job from the plot's points: the points themselves,
+// or a line of one or two points picked on the plot rebuilt with the marks
+// of every other peak.  The points of a job read from a file or fitted
+// stay as they are (no marks belong to them).
+void job_background() {
+  auto& bp = lists().Background_Points;
+  auto& L = lists();
+  if (bp.np > 2 || Fit_Job.Pik_Loaded || Fit_Job.Fit_Done) {
+    Fit_Job.Nbac = bp.np;
+    Fit_Job.X_Init = bp.x[0];
+    Fit_Job.Y_Init = bp.y[0];
+    Fit_Job.X_Fin = bp.x[static_cast<std::size_t>(bp.np - 1)];
+    Fit_Job.Y_Fin = bp.y[static_cast<std::size_t>(bp.np - 1)];
+    return;
+  }
+  const int m = L.Picked_Peaks.count;
+  const int nbac = std::min(m / 2 + 2, MAX_POINT_LIST);
+  PKB_TYPE b;
+  b.np = nbac;
+  b.x[0] = Fit_Job.X_Init;
+  b.y[0] = Fit_Job.Y_Init;
+  for (int i = 1; i < nbac - 1; ++i) {
+    const int mark = 2 * (i - 1);  // marks 1, 3, 5, ...
+    if (mark >= m) break;
+    b.x[static_cast<std::size_t>(i)] = L.Peak_Marks[static_cast<std::size_t>(mark)].x;
+    b.y[static_cast<std::size_t>(i)] = L.Peak_Marks[static_cast<std::size_t>(mark)].background;
+  }
+  b.x[static_cast<std::size_t>(nbac - 1)] = Fit_Job.X_Fin;
+  b.y[static_cast<std::size_t>(nbac - 1)] = Fit_Job.Y_Fin;
+  bp = b;
+  Fit_Job.Nbac = nbac;
+}
+
+void show_job() {
+  const auto& bp = lists().Background_Points;
+  kit::WDialogPutInteger(spin_cycles, Fit_Job.Ncycles);
+  Fit_Job.Make_Irf = false;
+  kit::WDialogPutRadioButton(radio_none);
+  kit::WGridRows(grid_bg, std::max(Fit_Job.Nbac, 2));
+  for (int i = 1; i <= Fit_Job.Nbac; ++i) {
+    const auto I = static_cast<std::size_t>(i - 1);
+    kit::WGridPutCellReal(grid_bg, 1, i, bp.x[I]);
+    kit::WGridPutCellReal(grid_bg, 2, i, bp.y[I]);
+    kit::WGridPutCellCheckBox(grid_bg, 3, i, Fit_Job.Bg_Flag[I]);
+  }
+  show_wave();
+  show_shape();
+  show_asym();
+  const int rows = std::max(Fit_Job.Npeak, 5);
+  kit::WGridRows(grid_peaks, rows);
+  for (int j = 1; j <= Fit_Job.Npeak; ++j) {
+    const auto& p = lists().Picked_Peaks.peaks[static_cast<std::size_t>(j - 1)];
+    kit::WGridPutCellCheckBox(grid_peaks, 1, j, p.Active != 0 ? 1 : 0);
+    const float values[4] = {p.Peak_Position, shown_intensity(p), p.Shift_Width, p.Shift_Eta};
+    for (int q = 0; q < 4; ++q) {
+      kit::WGridPutCellReal(grid_peaks, 2 + 2 * q, j, values[q]);
+      kit::WGridPutCellCheckBox(grid_peaks, 3 + 2 * q, j, p.Flags[static_cast<std::size_t>(q)]);
+    }
+  }
+  for (int j = Fit_Job.Npeak + 1; j <= rows; ++j)
+    for (int col = 1; col <= 9; ++col) kit::WGridStateCell(grid_peaks, col, j, kit::FieldDisabled);
+}
+
+void load_irf() {
+  std::string file;
+  if (!kit::WSelectFile("Instrumental Resolution Files|*.irf|", kit::MustExist, file, "Vireo: TOF Fitting Procedure")) {
+    kit::WDialogPutString(field_irf, "");
+    return;
+  }
+  kit::WDialogPutString(field_irf, file);
+  if (file.empty()) return;
+  bool error = false;
+  Read_Irf_File(file, error);
+  if (error) return;
+  const auto& r = irf_info;
+  if (r.flags[irf_wave]) {
+    Fit_Job.Lambda1 = r.wave[0];
+    Fit_Job.Lambda2 = r.wave[1];
+    Fit_Job.Ka_Ratio = r.wave[2];
+    show_wave();
+  }
+  if (r.flags[irf_asym]) {
+    Fit_Job.Asym = r.asym;
+    show_asym();
+  }
+  if (r.flags[irf_table6]) {
+    // U, V, W, X, Eta0, Z in the file; U, V, W, Z, Eta0, X in the job.
+    const auto& t = r.table6[0];
+    Fit_Job.Shape = {t[0], t[1], t[2], t[5], t[4], t[3]};
+    show_shape();
+  }
+}
+
+void set_column(int g, int col, int rows, int state) {
+  for (int r = 1; r <= rows; ++r) kit::WGridPutCellCheckBox(g, col, r, state);
+}
+void set_column_real(int g, int col, int rows, float v) {
+  for (int r = 1; r <= rows; ++r) kit::WGridPutCellReal(g, col, r, v);
+}
+
+bool bad_read() { return kit::WInfoError() != kit::ErrorNone; }
+
+std::string row_text(int i) {
+  std::string t = std::to_string(i);
+  t.resize(std::max<std::size_t>(4, t.size()), ' ');
+  return t + "!";
+}
+
+// Reads the grids back into the job and the vector; false on a grid
+// the fit cannot go without.
+bool read_back() {
+  auto& v = Fit_Vector;
+  auto& bp = lists().Background_Points;
+  int n = 0;
+  kit::WDialogGetInteger(spin_cycles, n);
+  Fit_Job.Ncycles = n;
+  Fit_Settings.Max_Cycles = n;
+  int radio = 0;
+  kit::WDialogGetRadioButton(radio_none, radio);
+  Fit_Job.Make_Irf = radio == 2;
+  int ticked = 0;
+  kit::WDialogGetCheckBox(check_peaks, ticked);
+  if (ticked == 1) Fit_Job.Plot_Peaks = true;
+  kit::WInfoError();
+  for (int i = 1; i <= Fit_Job.Nbac; ++i) {
+    const auto I = static_cast<std::size_t>(i - 1);
+    kit::WGridGetCellReal(grid_bg, 1, i, bp.x[I]);
+    kit::WGridGetCellReal(grid_bg, 2, i, bp.y[I]);
+    if (bad_read()) {
+      msg::Show_Error_Message(" Error in the Background parameters on line: " + row_text(i));
+      Fit_Job.Bg_Flag[I] = 0;
+    } else {
+      kit::WGridGetCellCheckBox(grid_bg, 3, i, Fit_Job.Bg_Flag[I]);
+    }
+    v.Code[8 + I] = static_cast<std::int16_t>(Fit_Job.Bg_Flag[I]);
+    v.Value[8 + I] = bp.y[I];
+  }
+  kit::WGridGetCellReal(grid_wave, 1, 1, Fit_Job.Lambda1);
+  kit::WGridGetCellReal(grid_wave, 2, 1, Fit_Job.Lambda2);
+  kit::WGridGetCellReal(grid_wave, 3, 1, Fit_Job.Ka_Ratio);
+  if (bad_read()) {
+    msg::Show_Error_Message(" Error in the wavelength fields!");
+    return false;
+  }
+  kit::WGridGetCellCheckBox(grid_wave, 4, 1, Fit_Job.Ka_Ratio_Flag);
+  v.Code[0] = static_cast<std::int16_t>(Fit_Job.Ka_Ratio_Flag);
+  v.Value[0] = Fit_Job.Ka_Ratio;
+  if (std::fabs(Fit_Job.Lambda1 - Fit_Job.Lambda2) < 1.0e-6f) {
+    Fit_Job.Inst = 0;
+    Fit_Job.Lambda_Ratio = 1.0f;
+  } else {
+    Fit_Job.Inst = 1;
+    Fit_Job.Lambda_Ratio = Fit_Job.Lambda2 / Fit_Job.Lambda1;
+  }
+  for (int t = 1; t <= 6; ++t) kit::WGridGetCellReal(grid_shape, 2 * t - 1, 1, Fit_Job.Shape[static_cast<std::size_t>(t - 1)]);
+  if (bad_read()) {
+    msg::Show_Error_Message(" Errors in the Profiles parameters!");
+    return false;
+  }
+  for (int t = 1; t <= 6; ++t) {
+    const auto T = static_cast<std::size_t>(t - 1);
+    kit::WGridGetCellCheckBox(grid_shape, 2 * t, 1, Fit_Job.Shape_Flag[T]);
+    v.Code[3 + T] = static_cast<std::int16_t>(Fit_Job.Shape_Flag[T]);
+    v.Value[3 + T] = Fit_Job.Shape[T];
+  }
+  for (int t = 1; t <= 2; ++t) kit::WGridGetCellReal(grid_asym, 2 * t - 1, 1, Fit_Job.Asym[static_cast<std::size_t>(t - 1)]);
+  if (bad_read()) {
+    msg::Show_Error_Message(" Errors in the Asymmetry parameters!");
+    return false;
+  }
+  for (int t = 1; t <= 2; ++t) {
+    const auto T = static_cast<std::size_t>(t - 1);
+    kit::WGridGetCellCheckBox(grid_asym, 2 * t, 1, Fit_Job.Asym_Flag[T]);
+    v.Code[1 + T] = static_cast<std::int16_t>(Fit_Job.Asym_Flag[T]);
+    v.Value[1 + T] = Fit_Job.Asym[T];
+  }
+  auto& pk = lists().Picked_Peaks;
+  for (int j = 1; j <= Fit_Job.Npeak; ++j) {
+    auto& p = pk.peaks[static_cast<std::size_t>(j - 1)];
+    kit::WGridGetCellReal(grid_peaks, 2, j, p.Peak_Position);
+    kit::WGridGetCellReal(grid_peaks, 4, j, p.Peak_Intensity);
+    kit::WGridGetCellReal(grid_peaks, 6, j, p.Shift_Width);
+    kit::WGridGetCellReal(grid_peaks, 8, j, p.Shift_Eta);
+    if (bad_read()) {
+      msg::Show_Error_Message(" Error in the Peak parameters on line: " + row_text(j));
+      p.Active = 0;
+      p.Flags = {};
+      continue;
+    }
+    kit::WGridGetCellCheckBox(grid_peaks, 1, j, p.Active);
+    for (int q = 0; q < 4; ++q) kit::WGridGetCellCheckBox(grid_peaks, 3 + 2 * q, j, p.Flags[static_cast<std::size_t>(q)]);
+  }
+  int k = 0;
+  for (int j = 0; j < Fit_Job.Npeak; ++j) {
+    const auto& p = pk.peaks[static_cast<std::size_t>(j)];
+    if (p.Active == 0) continue;
+    const auto b = static_cast<std::size_t>(9 + Fit_Job.Nbac + 4 * k++);
+    const float vals[4] = {p.Peak_Position, p.Peak_Intensity, p.Shift_Width, p.Shift_Eta};
+    for (std::size_t q = 0; q < 4; ++q) {
+      v.Value[b + q] = vals[q];
+      v.Code[b + q] = static_cast<std::int16_t>(p.Flags[q]);
+    }
+  }
+  v.N_Params = 9 + Fit_Job.Nbac + 4 * k;
+  v.Name.fill(BRTL_Optimization_LSQ::ParamName{});
+  Set_CW_Parameter_Names(Fit_Job.Nbac, k);
+  return true;
+}
+
+}  // namespace
+
+void register_fit_dialogs() {
+  kit::DialogResource d{dialog_cw_fit, "Starting parameters for CWL data profile fitting procedure", 0, 0, {}};
+  kit::Field spin = field(spin_cycles, K::Spin, "Number of Cycles:");
+  spin.min = 0;
+  spin.max = 100000;
+  d.fields = {spin,
+              field(radio_none, K::Radio, "None", radio_none),
+              field(radio_irf, K::Radio, "Create .IRF File", radio_none),
+              field(radio_ipc, K::Radio, "Create .IPC File", radio_none),
+              grid(grid_bg, {real("Position"), real("Background"), flag()}, 2, 260, 120),
+              grid(grid_wave, {real("Lambda1"), real("Lambda2"), real("I (Ka2/Ka1)"), flag()}, 1, 300, 50),
+              grid(grid_shape, {real("U"), flag(), real("V"), flag(), real("W"), flag(), real("Z"), flag(), real("Eta"),
+                                flag(), real("X"), flag()},
+                   1, 680, 50),
+              grid(grid_asym, {real("S_L"), flag(), real("D_L"), flag()}, 1, 240, 50),
+              grid(grid_peaks, {flag(), real("2Theta-Position"), flag(), real("Intensity"), flag(), real("Shift FWHM"),
+                                flag(), real("Shift ETA"), flag()},
+                   5, 560, 160),
+              field(field_irf, K::String, "IRF  File"),
+              field(button_irf, K::PushButton, "Load IRF file"),
+              field(1718, K::PushButton, "Vary all backg. points"),
+              field(1719, K::PushButton, "Fix all backg. points"),
+              field(1727, K::PushButton, "Vary all 2Theta_Positions"),
+              field(1728, K::PushButton, "Fix all 2Theta_Positions"),
+              field(1729, K::PushButton, "Vary all Shift-FWHM"),
+              field(1730, K::PushButton, "Fix all Shift-FWHM"),
+              field(1731, K::PushButton, "Vary all Shift-ETA"),
+              field(1732, K::PushButton, "Fix all Shift-ETA"),
+              field(1733, K::PushButton, "Fix all Shifts"),
+              field(1726, K::PushButton, "Nullify all Shifts"),
+              field(check_save, K::CheckBox, "Save Calculated Pattern"),
+              field(check_peaks, K::CheckBox, "Plot Individual Peaks"),
+              field(1, K::PushButton, "OK/Start Refinement"),
+              field(2, K::PushButton, "Cancel")};
+  kit::WDialogRegister(d);
+}
+
+void Set_CW_Parameter_Names(int nbac, int npeak) {
+  auto& n = Fit_Vector.Name;
+  static const char* globals[9] = {"Ka2/Ka1-ratio", "Asym-1(S_L)", "Asym-2(D_L)", "U-Caglioti", "V-Caglioti",
+                                   "W-Caglioti",    "Z-parameter", "Eta0-PV",     "X-PV"};
+  for (std::size_t k = 0; k < 9; ++k) n[k] = globals[k];
+  for (int i = 1; i <= nbac; ++i) n[static_cast<std::size_t>(8 + i)] = "background_" + std::to_string(i);
+  static const char* per_peak[4] = {"Bragg_Pos_", "Intensity_", "Shf_Gamma_", "Shf_EtaPV_"};
+  for (int j = 1; j <= npeak; ++j)
+    for (int q = 0; q < 4; ++q)
+      n[static_cast<std::size_t>(9 + nbac + 4 * (j - 1) + q)] = per_peak[q] + std::to_string(j);
+}
+
+void CW_Fit_Dialog(bool& failed) {
+  failed = false;
+  auto& L = lists();
+  if (L.Background_Points.np <= 0) {
+    msg::Show_Error_Message("ERROR: The background line is not yet selected!");
+    failed = true;
+    return;
+  }
+  if (L.Picked_Peaks.count > 0) Fit_Job.Npeak = L.Picked_Peaks.count;
+  if (Fit_Job.Npeak <= 0) {
+    msg::Show_Error_Message("ERROR: No peak has been selected!");
+    failed = true;
+    return;
+  }
+  if (!BRTL_PowderProfiles_Finger::prof_tables_ready) BRTL_PowderProfiles_Finger::init_prof_val();
+  kit::WDialogLoad(dialog_cw_fit);
+  job_background();
+  show_job();
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  for (;;) {
+    const int b = kit::WDialogWaitButton(dialog_cw_fit);
+    kit::WDialogSelect(dialog_cw_fit);
+    const int nb = Fit_Job.Nbac, np = Fit_Job.Npeak;
+    switch (b) {
+      case 1: failed = !read_back(); break;
+      case 2: failed = true; break;
+      case button_irf: load_irf(); continue;
+      case 1718: set_column(grid_bg, 3, nb, 1); continue;
+      case 1719: set_column(grid_bg, 3, nb, 0); continue;
+      case 1727: set_column(grid_peaks, 3, np, 1); continue;
+      case 1728: set_column(grid_peaks, 3, np, 0); continue;
+      case 1729: set_column(grid_peaks, 7, np, 1); continue;
+      case 1730: set_column(grid_peaks, 7, np, 0); continue;
+      case 1731: set_column(grid_peaks, 9, np, 1); continue;
+      case 1732: set_column(grid_peaks, 9, np, 0); continue;
+      case 1733: set_column(grid_peaks, 7, np, 0), set_column(grid_peaks, 9, np, 0); continue;
+      case 1726: set_column_real(grid_peaks, 6, np, 0.0f), set_column_real(grid_peaks, 8, np, 0.0f); continue;
+      default: continue;
+    }
+    break;
+  }
+  kit::WDialogUnload(dialog_cw_fit);
+}
+
+}  // namespace vireo2006
