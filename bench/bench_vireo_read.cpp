@@ -39,6 +39,8 @@ void BM_lecture_fichier_xys(benchmark::State& state) {
   vp::Max_Points = 60000;
   vp::allocate_arrays();
   rd::ensure_arrays();
+  // Read as from the command line: no waiting box, the reading alone.
+  vp::command_line_mode = true;
   for (auto _ : state) {
     vp::pattern_count = 0;
     rd::nb_files = 0;

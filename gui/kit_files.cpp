@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 
 #include <QFileDialog>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -285,18 +286,23 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title) {
 }
 
 int IOsDirCount(std::string_view folder, std::string_view pattern) {
+  return static_cast<int>(IOsDirList(folder, pattern).size());
+}
+
+std::vector<std::string> IOsDirList(std::string_view folder, std::string_view pattern) {
   const std::string dir = trim_blanks(folder);
   const std::string pat = trim_blanks(pattern);
+  std::vector<std::string> names;
   std::error_code ec;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : brtl::sys::to_path(dir), ec);
-  if (ec) return 0;
-  int n = 0;
+  if (ec) return names;
   for (const fs::directory_entry& e : it) {
     std::error_code ec2;
     if (e.is_directory(ec2)) continue;
-    if (fnmatch(pat.c_str(), e.path().filename().c_str(), FNM_PERIOD) == 0) ++n;
+    if (fnmatch(pat.c_str(), e.path().filename().c_str(), FNM_PERIOD) == 0) names.push_back(e.path().filename().string());
   }
-  return n;
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string IOsDirName() {

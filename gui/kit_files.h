@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -49,6 +50,9 @@ bool WSelectDir(int flags, std::string& folder, std::string_view title);
 // folder) whose names match `pattern` ("*.prf"; "*" and "?" wildcards,
 // case-sensitive).  0 when the folder cannot be read.
 int IOsDirCount(std::string_view folder, std::string_view pattern);
+// The names (without folder) of those files, in name order; empty when the
+// folder cannot be read.
+std::vector<std::string> IOsDirList(std::string_view folder, std::string_view pattern);
 
 // The current folder, without a closing separator.
 std::string IOsDirName();

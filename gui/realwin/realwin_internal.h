@@ -8,4 +8,12 @@ namespace realwin::detail {
 // Opens the kit's main window placed by fractions of the screen and selects it.
 void open_placed_main_window(std::string_view title, float left, float top, float width, float height);
 
+// Calls the main window's paint routine (nothing when it has none).
+void repaint_main();
+
+// Whether a handle names an open modeless window (realwin_modeless.h), and
+// closing one.
+bool is_modeless(int handle);
+void close_modeless(int handle);
+
 }  // namespace realwin::detail

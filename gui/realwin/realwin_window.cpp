@@ -166,6 +166,11 @@ void close_main_window() {
 
 bool realwin_knows_command(int) { return false; }
 
+void detail::repaint_main() {
+  MainState& s = main_state();
+  if (s.open && s.paint && kit::WindowHandleOpen(0)) s.paint(0);
+}
+
 void realwin_loop(const ControlProc& control) {
   MainState& s = main_state();
   while (s.open && kit::WindowHandleOpen(0)) {
@@ -322,10 +327,13 @@ int create_text_window(std::string_view title, float left, float top, float widt
                            .title = std::string(title)});
 }
 
-bool window_exists(int handle) { return handle > 0 && kit::WindowHandleOpen(handle); }
+bool window_exists(int handle) { return handle > 0 && (detail::is_modeless(handle) || kit::WindowHandleOpen(handle)); }
 
 void destroy_window(int handle) {
-  if (window_exists(handle)) kit::WindowCloseChild(handle);
+  if (detail::is_modeless(handle))
+    detail::close_modeless(handle);
+  else if (window_exists(handle))
+    kit::WindowCloseChild(handle);
 }
 
 void set_dialog_item(std::vector<DialogItem>& items, int kind, std::string_view text, int value,

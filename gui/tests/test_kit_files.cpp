@@ -125,6 +125,10 @@ TEST_F(Kit, CountsTheFilesOfAFolderByPattern) {
     SCOPED_TRACE(std::string(c.folder) + " " + c.pattern);
     EXPECT_EQ(kit::IOsDirCount(c.folder, c.pattern), c.count);
   }
+  // The same files by name, sorted.
+  EXPECT_EQ(kit::IOsDirList("d", "*.prf"), (std::vector<std::string>{"a.prf", "b.prf"}));
+  EXPECT_EQ(kit::IOsDirList("d", "*"), (std::vector<std::string>{"A.PRF", "a.prf", "b.prf", "c.qfw", "x.prf.bak"}));
+  EXPECT_TRUE(kit::IOsDirList("gone", "*").empty());
 }
 
 TEST_F(Kit, CurrentFolderAndVariables) {

@@ -29,6 +29,9 @@ void init_archive_and_report() {
   CIF_audit = false;
   include_squeeze = true;
   Report_logo_1 = "Vardex_logo.jpg";
+  FACILITY_operator = "";
+  FACILITY_crystallographers = "";
+  FACILITY_address = "";
   Report_logo_2 = "Nolv_logo.jpg";
   latex_cmb = latex_sans_serif = latex_title1_text_center = false;
   color(latex_title_back_color, "cccfe2", "rgb(204,207,226)", "{rgb}{0.800,   0.812,   0.886}");

@@ -768,6 +768,12 @@ Next archive_line(const std::string& line, const std::string& low) {
     if (IS_YES_ANSWER(v)) Include_experimenter = true;
   } else if (starts_with(low, "html_report_header") || starts_with(low, "report_header")) {
     if (IS_NO_ANSWER(v)) Report_header = false;
+  } else if (starts_with(low, "facility_operator")) {
+    FACILITY_operator = v;
+  } else if (starts_with(low, "facility_crystallographers")) {
+    FACILITY_crystallographers = v;
+  } else if (starts_with(low, "facility_address")) {
+    FACILITY_address = v;
   } else if (starts_with(low, "report_logo_1")) {
     Report_logo_1 = v;
   } else if (starts_with(low, "report_logo_2")) {

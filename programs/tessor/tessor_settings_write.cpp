@@ -223,6 +223,11 @@ void archive(Lines& o) {
   sw("include_RES_file", Include_RES_file, "include .RES file in the archive_tessor.cif file");
   sw("include_HKL_file", Include_HKL_file, "include .HKL file in the archive_tessor.cif file");
   sw("include_experimenter", Include_experimenter, "include experimenter name in the archive_tessor.cif file");
+  // The facility keys only when set: they are empty unless a facility uses them.
+  for (const auto& [key, value] : {std::pair<const char*, const Text256*>{"facility_operator", &FACILITY_operator},
+                                   {"facility_crystallographers", &FACILITY_crystallographers},
+                                   {"facility_address", &FACILITY_address}})
+    if (!brtl::trim(value->view()).empty()) o.add(brtl::pad(key, 27) + "= " + text(*value) + " !");
   sw("report_header", Report_header, "Write header in structural report");
   o.add("report_logo_1              = " + text(Report_logo_1) + " !");
   o.add("report_logo_2              = " + text(Report_logo_2) + " !");

@@ -554,6 +554,11 @@ inline Text256 Absorption_correction_name, Absorption_correction_reference, Abso
 inline Text256 SHELXL_reference_2008, SHELXL_reference_2015;
 
 inline bool CIF_audit = false;                // audit items in the CIF
+// The facility of the archive CIF ([ARCHIVE_AND_REPORT]): its operator (who
+// is asked the facility's sample ID), its crystallographers (names joined by
+// ","; they get the deposition details) and its address (two lines joined by
+// "|").  All empty by default, which leaves these parts out.
+inline Text256 FACILITY_operator, FACILITY_crystallographers, FACILITY_address;
 // Structural report.
 inline Text256 Report_logo_1, Report_logo_2;
 inline bool latex_cmb = false, latex_sans_serif = false, latex_title1_text_center = false;

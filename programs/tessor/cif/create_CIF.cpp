@@ -80,6 +80,7 @@ bool aniso(int n) { return brtl::trim(ATOM_ADP_TYPE[static_cast<std::size_t>(n)]
 // else the operators given.
 std::vector<std::string> operators() {
   std::vector<std::string> ops;
+  if (create_archive && !archive_operators.empty()) return archive_operators;
   if (SPG.Number != 0) {
     for (int i = 0; i < SPG.Multiplicity && i < static_cast<int>(SPG.SymopSymb.size()); ++i)
       ops.push_back(t(SPG.SymopSymb[static_cast<std::size_t>(i)].view()));

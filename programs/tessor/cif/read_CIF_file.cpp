@@ -165,6 +165,33 @@ void release_cif_atoms() {
 
 }  // namespace
 
+CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
+  namespace IO = BRTL_IO_Formats;
+  CIF_SYMMETRY sym;
+  const std::span<const std::string> lines(text.lines);
+  const int last = static_cast<int>(lines.size());
+  if (last == 0) return sym;
+  std::string hm(40, ' '), hall(40, ' ');
+  int first = 1;
+  IO::Read_CIF_HM_Symbol(lines, first, last, hm);
+  sym.hm_line = first != 1;
+  sym.hm = prepared_symbol(hm);
+  first = 1;
+  IO::Read_CIF_Hall_Symbol(lines, first, last, hall);
+  sym.hall = std::string(brtl::trim(hall));
+  std::vector<std::string> ops(IO::max_cif_operators, std::string(60, ' '));
+  int n_op = 0;
+  first = 1;
+  IO::Read_CIF_Symmetry_Operators(lines, first, last, n_op, ops);
+  ops.resize(static_cast<std::size_t>(std::max(n_op, 0)));
+  for (auto& o : ops) o = std::string(brtl::trim(o));
+  sym.operators = std::move(ops);
+  if (sym.hm.empty() && sym.hall.empty() && sym.operators.empty()) return sym;
+  IO::Build_CIF_Space_Group(sym.hm, sym.hall, sym.operators, sym.group);
+  BRTL_Crystallographic_Symmetry::init_err_symm();
+  return sym;
+}
+
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option) {
   CIF_TEXT text;
   if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
@@ -222,20 +249,10 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   if (cell_only || FCF_plot_stl) return;
 
   // Space group: symbol, Hall symbol, operators.
-  std::string hm(40, ' '), hall(40, ' ');
-  first = 1;
-  IO::Read_CIF_HM_Symbol(lines, first, last, hm);
-  const bool hm_line = first != 1;
-  hm = prepared_symbol(hm);
-  first = 1;
-  IO::Read_CIF_Hall_Symbol(lines, first, last, hall);
-  hall = std::string(brtl::trim(hall));
-  std::vector<std::string> ops(IO::max_cif_operators, std::string(60, ' '));
-  int n_op = 0;
-  first = 1;
-  IO::Read_CIF_Symmetry_Operators(lines, first, last, n_op, ops);
-  ops.resize(static_cast<std::size_t>(std::max(n_op, 0)));
-  for (auto& o : ops) o = std::string(brtl::trim(o));
+  CIF_SYMMETRY sym = READ_CIF_SYMMETRY(text);
+  const std::string &hm = sym.hm, &hall = sym.hall;
+  const std::vector<std::string>& ops = sym.operators;
+  const bool hm_line = sym.hm_line;
   if (hm.empty() && hm_line) {
     const std::string q = "\"_symmetry_space_group_name_H-M CIF\"";
     say(" ");
@@ -250,9 +267,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     say("");
     return;
   }
-  CS::SPACE_GROUP_TYPE g;
-  IO::Build_CIF_Space_Group(hm, hall, ops, g);
-  CS::init_err_symm();
+  CS::SPACE_GROUP_TYPE& g = sym.group;
   if (g.Number != 0 && !hm.empty()) {
     say(" ");
     say("     >> SPACE GROUP extracted from \"_symmetry_space_group_name_H-M\"");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brtl_text.h"
+#include "BRTL_Crystallographic_Symmetry_records.h"
 #include "BRTL_Math_types.h"
 
 namespace tessor {
@@ -49,6 +50,18 @@ void WRITE_EXTRACTED_CIF_PARAMETER(std::string_view item, std::string_view file,
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option);
 // The same on a file already read.
 void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option);
+
+// The symmetry a CIF states: its Hermann-Mauguin symbol (setting suffix
+// ":H" dropped, "::R" read ":R"), Hall symbol and listed operators, and the
+// group they build (the symbol first, then the Hall symbol, then the
+// operators; number 0 when none gives one).
+struct CIF_SYMMETRY {
+  std::string hm, hall;
+  bool hm_line = false;  // an H-M item is there, whatever its value
+  std::vector<std::string> operators;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE group;
+};
+CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text);
 
 // Smallest and largest Ueq of the atoms whose symbol begins with C, listed
 // when `listing` (the caller's listing is on) and the screen output are on.
@@ -105,6 +118,9 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& text);
 // being built also the data-collection, data-reduction and refinement items,
 // the hydrogen treatment and the absolute-structure text.
 inline bool create_archive = false;
+// The operators the refinement CIF of an archive lists, in its order and
+// form; the archive's symmetry loop writes them in place of the group's.
+inline std::vector<std::string> archive_operators;
 void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& text);
 // "constr", or "mixed" when a hydrogen atom of the atom-site loop carries a
 // calc flag not beginning with "c"; unchanged when the file has no atom-site

@@ -21,6 +21,7 @@
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_program.h"
+#include "tessor_recip_chem.h"
 #include "tessor_report.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -98,9 +99,11 @@ std::size_t left_part(const std::string& w) {
 }
 
 // Rows laid out in columns: the numbers of a column line up on their
-// decimal point, every other value is left-aligned; a column is as wide as
-// its widest value, so nothing is ever cut.
-std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>>& rows) {
+// decimal point, every other value is left-aligned.  A column takes at
+// least its field width of `fields` (none when absent) and always its widest
+// value and one blank, so nothing is ever cut or run together.
+std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>>& rows,
+                                      const std::vector<std::size_t>& fields = {}) {
   const std::size_t n = rows.empty() ? 0 : rows[0].size();
   std::vector<std::size_t> left(n, 0), right(n, 0), width(n, 0);
   for (const auto& r : rows)
@@ -112,7 +115,7 @@ std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>
   for (const auto& r : rows)
     for (std::size_t c = 0; c < n; ++c) {
       const std::size_t w = numeric(r[c]) ? left[c] + right[c] : r[c].size();
-      width[c] = std::max({width[c], w, left[c] + right[c]});
+      width[c] = std::max({width[c], w + 1, left[c] + right[c] + 1, c < fields.size() ? fields[c] : 0});
     }
   std::vector<std::string> out;
   for (const auto& r : rows) {
@@ -120,11 +123,83 @@ std::vector<std::string> aligned_rows(const std::vector<std::vector<std::string>
     for (std::size_t c = 0; c < n; ++c) {
       std::string cell = numeric(r[c]) ? std::string(left[c] - left_part(r[c]), ' ') + r[c] : r[c];
       cell.resize(width[c], ' ');
-      line += (c ? " " : "") + cell;
+      line += cell;
     }
     out.push_back(rtrim(line));
   }
   return out;
+}
+
+// The field widths of the completed archive's loops by item name: five
+// columns for a label (four in the displacement loop), thirteen for a
+// coordinate, a displacement parameter or an angle (one more for a torsion
+// angle), the symmetry codes after them.
+std::vector<std::size_t> archive_fields(const std::vector<std::string>& names) {
+  static const std::vector<std::pair<std::string_view, std::size_t>> widths = {
+      {"_atom_type_symbol", 4},
+      {"_atom_type_description", 4},
+      {"_atom_type_scat_dispersion_real", 9},
+      {"_atom_type_scat_dispersion_imag", 8},
+      {"_atom_site_label", 5},
+      {"_atom_site_type_symbol", 3},
+      {"_atom_site_fract_x", 13},
+      {"_atom_site_fract_y", 13},
+      {"_atom_site_fract_z", 13},
+      {"_atom_site_U_iso_or_equiv", 13},
+      {"_atom_site_adp_type", 5},
+      {"_atom_site_occupancy", 2},
+      {"_atom_site_symmetry_multiplicity", 2},
+      {"_atom_site_site_symmetry_order", 5},
+      {"_atom_site_calc_flag", 5},
+      {"_atom_site_refinement_flags", 3},
+      {"_atom_site_refinement_flags_posn", 2},
+      {"_atom_site_refinement_flags_adp", 2},
+      {"_atom_site_refinement_flags_occupancy", 2},
+      {"_atom_site_disorder_assembly", 2},
+      {"_atom_site_disorder_group", 2},
+      {"_atom_site_aniso_label", 4},
+      {"_atom_site_aniso_U_11", 13},
+      {"_atom_site_aniso_U_22", 13},
+      {"_atom_site_aniso_U_33", 13},
+      {"_atom_site_aniso_U_23", 13},
+      {"_atom_site_aniso_U_13", 13},
+      {"_atom_site_aniso_U_12", 13},
+      {"_geom_bond_atom_site_label_1", 5},
+      {"_geom_bond_atom_site_label_2", 5},
+      {"_geom_bond_distance", 12},
+      {"_geom_bond_site_symmetry_2", 12},
+      {"_geom_angle_atom_site_label_1", 5},
+      {"_geom_angle_atom_site_label_2", 5},
+      {"_geom_angle_atom_site_label_3", 5},
+      {"_geom_angle", 13},
+      {"_geom_angle_site_symmetry_1", 8},
+      {"_geom_angle_site_symmetry_3", 8},
+      {"_geom_torsion_atom_site_label_1", 5},
+      {"_geom_torsion_atom_site_label_2", 5},
+      {"_geom_torsion_atom_site_label_3", 5},
+      {"_geom_torsion_atom_site_label_4", 5},
+      {"_geom_torsion", 14},
+      {"_geom_torsion_site_symmetry_1", 8},
+      {"_geom_torsion_site_symmetry_2", 8},
+      {"_geom_torsion_site_symmetry_3", 8},
+      {"_geom_torsion_site_symmetry_4", 8},
+      {"_geom_hbond_atom_site_label_D", 5},
+      {"_geom_hbond_atom_site_label_H", 5},
+      {"_geom_hbond_atom_site_label_A", 5},
+      {"_geom_hbond_distance_DH", 12},
+      {"_geom_hbond_distance_HA", 12},
+      {"_geom_hbond_distance_DA", 12},
+      {"_geom_hbond_angle_DHA", 12},
+      {"_geom_hbond_site_symmetry_A", 6},
+  };
+  std::vector<std::size_t> f;
+  for (const std::string& name : names) {
+    std::size_t w = 0;
+    for (const auto& [n, width] : widths)
+      if (brtl::lower(name) == brtl::lower(n)) w = width;
+    f.push_back(w);
+  }
+  return f;
 }
 
 struct LoopKind {
@@ -377,13 +452,114 @@ void SET_ARCHIVE_INPUT_LIST(int first) {
       continue;
     list.push_back(a.substr(0, a.find('.')) + ".cif");
   }
-  archive_details = true;
-  for (int i = 1; i <= nb_cmd_arg; ++i) {
-    const std::string u = brtl::upper(std::string(brtl::trim(cmd_arg[static_cast<std::size_t>(i)])));
-    if (u == "NO_DETAILS" || u == "NO_OUT") archive_details = false;
-  }
+  // The options are taken off the command line when it is read: NO_DETAILS
+  // and NO_OUT have switched the details off by now.
+  archive_details = ON_SCREEN;
   if (list.size() == 1) list.emplace_back("import.cif");
   if (!list.empty()) archive_inputs = list;
+}
+
+namespace {
+
+std::string or_unknown(std::string_view v) {
+  const std::string t(brtl::trim(v));
+  return t.empty() ? "?" : t;
+}
+
+// The weighting scheme as one CIF value on its own line: quoted unless it
+// is one word (a scheme holds blanks, and may hold one kind of quote).
+std::string weighting_value(std::string_view v) {
+  const std::string t = or_unknown(v);
+  if (t.find_first_of(" \t") == std::string::npos) return t;
+  if (t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front()) return t;
+  return t.find('\'') == std::string::npos ? "'" + t + "'" : "\"" + t + "\"";
+}
+
+// The absorption coefficient of the refinement CIF (per mm) kept per cm for
+// the expected transmission factors; an unreadable value keeps the last one.
+void archive_absorption() {
+  const std::string v = or_unknown(CIF_PARAMETER.exptl_absorpt_coefficient_mu.view());
+  float mu = 0.0f, esd = 0.0f;
+  if (v != "?" && (std::isdigit(static_cast<unsigned char>(v[0])) || v[0] == '.')) {
+    GET_CELL_PARAM(v, mu, esd);
+    absorption_mu = 10.0f * mu;
+  }
+  // The factors only: the blocks are written by the archive itself.
+  const bool cif = CIF_OUTPUT;
+  CIF_OUTPUT = false;
+  WRITE_MU("no");
+  CIF_OUTPUT = cif;
+}
+
+}  // namespace
+
+namespace {
+
+// The user (the [USER] name, upper case) is the one named, or one of the
+// names joined by ",": each compared with as many leading characters of the
+// user name.  An empty list names no one.
+bool facility_user(std::string_view names) {
+  const std::string user = brtl::upper(brtl::trim(USER_name.view()));
+  std::string_view rest = names;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string name = brtl::upper(brtl::trim(rest.substr(0, comma)));
+    if (!name.empty() && user.substr(0, name.size()) == name) return true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+bool facility_crystallographer() { return facility_user(FACILITY_crystallographers.view()); }
+
+// The details a facility crystallographer deposits the structure with, and
+// the address for publication: the experimenter and the facility's two
+// address lines.
+void crystallographer_details(const std::string& experimenter) {
+  const std::string person = brtl::upper(rtrim(USER_first_name.view()) + " " + rtrim(USER_name.view()));
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE("Please use the following crystallographer details for CIF file deposition");
+  WRITE_CIF_LINE("at CCDC or FIZ Karsruhe :");
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE("Crystallographer name : " + person);
+  WRITE_CIF_LINE("Publishing name :       " + person);
+  WRITE_CIF_LINE("Email adress :          " + rtrim(USER_email.view()));
+  WRITE_CIF_LINE("Affiliation :           " + rtrim(USER_CSD_affiliation.view()));
+  WRITE_CIF_LINE("Country :               " + rtrim(USER_CSD_country.view()));
+  WRITE_CIF_LINE("ORCID ID :              " + rtrim(USER_orcid.view()));
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE("Please use the following address for further publication:");
+  CIF_OUT(frame_line);
+  WRITE_CIF_LINE(experimenter);
+  const std::string address = rtrim(FACILITY_address.view());
+  const std::size_t bar = address.find('|');
+  WRITE_CIF_LINE(brtl::trim(address.substr(0, bar)));
+  WRITE_CIF_LINE(bar == std::string::npos ? std::string_view() : brtl::trim(std::string_view(address).substr(bar + 1)));
+}
+
+}  // namespace
+
+std::string VARDEX_ID() {
+  std::error_code ec;
+  if (fs::is_regular_file("vardex_id", ec)) {
+    std::ifstream in("vardex_id", std::ios::binary);
+    std::string l;
+    std::getline(in, l);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    return rtrim(l);
+  }
+  WRITE_INFO("");
+  WRITE_INFO_NO_ADVANCE("  >> Enter Vardex ID (19-xxx): ");
+  std::string answer;
+  // The end of the input keeps the placeholder, and nothing is stored.
+  if (!read_console_line(&answer)) return "19-xxx";
+  answer = rtrim(answer);
+  if (answer.rfind("19-", 0) != 0) answer = "19-" + std::string(brtl::trim(answer));
+  std::ofstream out("vardex_id", std::ios::binary | std::ios::trunc);
+  out << answer << "\n";
+  if (!out) WRITE_INFO("  ! vardex_id cannot be written: the ID is asked again next time.");
+  return answer;
 }
 
 void READ_CIF_AND_CREATE_ARCHIVE() {
@@ -474,6 +650,9 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
   CIF_OUT(frame_line);
   CIF_OUT(rule_line);
 
+  // 7: the facility's sample ID, asked of its operator once per sample.
+  const std::string vardex = facility_user(FACILITY_operator.view()) ? VARDEX_ID() : "19-xxx";
+
   // 8-9: the experiment from the header of import.cif.
   std::string date, experimenter, proposer = "?", sample;
   if (present.size() > 1 && present[1]) {
@@ -511,12 +690,22 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
       break;
     }
   }
-  WRITE_CIF_LINE(label("Vardex ID", "19-xxx"));
+  WRITE_CIF_LINE(label("Vardex ID", vardex));
   WRITE_CIF_LINE(label("Sample ID", sample.empty() ? "?" : sample));
   if (!proposer.empty() && proposer[0] != '?') WRITE_CIF_LINE(label("Proposer", proposer));
-  for (const std::string& l : {frame_line, rule_line, frame_line, hash_line}) CIF_OUT(l);
+  for (const std::string& l : {frame_line, rule_line}) CIF_OUT(l);
+  if (facility_crystallographer()) crystallographer_details(experimenter);
+  for (const std::string& l : {frame_line, hash_line}) CIF_OUT(l);
   CIF_OUT("");
   CIF_OUT("");
+
+  // 12: the authors' block; two blocks of one name would make the file
+  // unreadable.
+  if (CIF_author) {
+    WRITE_CIF_AUTHOR(brtl::lower(brtl::trim(sample)) == "global" ? "global_author" : "global");
+    WRITE_CIF_TEXT();
+    CIF_OUT("");
+  }
 
   // 14: the data block.
   CIF_OUT(CIF_BLOCK_LINE(sample, "archive"));
@@ -577,58 +766,93 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     if (rtrim(CIF_PARAMETER.refine_ls_abs_structure_Flack.view()) != "?")
       CIF_OUT("_chemical_absolute_configuration      'rm/ad/rmad/syn/unk/.'");
   }
+  {
+    // The operators as the refinement CIF lists them, at most as many as
+    // the group has.
+    archive_operators = READ_CIF_SYMMETRY(first).operators;
+    if (SPG.Number != 0 && static_cast<int>(archive_operators.size()) > SPG.Multiplicity)
+      archive_operators.resize(static_cast<std::size_t>(SPG.Multiplicity));
+  }
   for (std::string_view s : {"UNIT_CELL_INFO", "SPACE_GROUP", "CELL_PARAM_ESD", "CIF_THMIN,CIF_THMAX"})
     WRITE_CIF_FILE(s);
-  if (UB_matrix_read) WRITE_CIF_FILE("UB_MATRIX");
-  for (std::string_view s : {"CRYSTAL_INFORMATION", "CRYSTAL_DENSITY", "ABSORPTION", "DATACOL", "COMPUTER_PROGRAMS",
-                             "REFINEMENT_INFO"})
-    WRITE_CIF_FILE(s);
   const CIF_PARAMETER_TYPE& P = CIF_PARAMETER;
-  auto items = [](const std::vector<std::pair<std::string_view, const Text256*>>& list) {
-    for (const auto& [n, v] : list) {
-      const std::string t = rtrim(v->view());
-      CIF_OUT(item(n, t.empty() ? "?" : t));
-    }
+  CIF_OUT("_cell_measurement_wavelength        " + or_unknown(P.cell_measurement_wavelength.view()));
+  if (UB_matrix_read) WRITE_CIF_FILE("UB_MATRIX");
+  for (std::string_view s : {"CRYSTAL_INFORMATION", "CRYSTAL_DENSITY", "ABSORPTION"}) WRITE_CIF_FILE(s);
+  archive_absorption();
+  for (std::string_view s : {"SADABS", "TMIN", "TMAX"}) WRITE_CIF_FILE(s);
+  READ_SQUEEZE_FILE(sample);
+  WRITE_CIF_FILE("DATACOL");
+  auto items = [](const std::vector<std::pair<std::string_view, std::string>>& list) {
+    for (const auto& [n, v] : list) CIF_OUT(item(n, or_unknown(v)));
   };
-  items({{"_diffrn_reflns_av_R_equivalents", &P.diffrn_reflns_av_R_equivalents},
-         {"_diffrn_reflns_av_unetI/netI", &P.diffrn_reflns_av_sigmaI_netI},
-         {"_diffrn_reflns_number", &P.diffrn_reflns_number},
-         {"_diffrn_reflns_limit_h_min", &P.diffrn_reflns_limit_h_min},
-         {"_diffrn_reflns_limit_h_max", &P.diffrn_reflns_limit_h_max},
-         {"_diffrn_reflns_limit_k_min", &P.diffrn_reflns_limit_k_min},
-         {"_diffrn_reflns_limit_k_max", &P.diffrn_reflns_limit_k_max},
-         {"_diffrn_reflns_limit_l_min", &P.diffrn_reflns_limit_l_min},
-         {"_diffrn_reflns_limit_l_max", &P.diffrn_reflns_limit_l_max},
-         {"_diffrn_reflns_theta_min", &P.diffrn_reflns_theta_min},
-         {"_diffrn_reflns_theta_max", &P.diffrn_reflns_theta_max},
-         {"_diffrn_reflns_theta_full", &P.diffrn_reflns_theta_full},
-         {"_reflns_number_total", &P.reflns_number_total},
-         {"_reflns_number_gt", &P.reflns_number_gt}});
-  CIF_OUT(item("_reflns_threshold_expression", ">2sigma(I)"));
-  if (rtrim(P.reflns_Friedel_coverage.view()) != "?")
-    items({{"_reflns_Friedel_coverage", &P.reflns_Friedel_coverage},
-           {"_reflns_Friedel_fraction_max", &P.reflns_Friedel_fraction_max},
-           {"_reflns_Friedel_fraction_full", &P.reflns_Friedel_fraction_full}});
-  items({{"_atom_sites_solution_primary", &P.atom_sites_solution_primary},
-         {"_atom_sites_solution_secondary", &P.atom_sites_solution_secondary},
-         {"_atom_sites_solution_hydrogens", &P.atom_sites_solution_hydrogens},
-         {"_refine_ls_hydrogen_treatment", &P.refine_ls_hydrogen_treatment},
-         {"_refine_ls_extinction_method", &P.refine_ls_extinction_method},
-         {"_refine_ls_extinction_coef", &P.refine_ls_extinction_coef},
-         {"_refine_ls_number_reflns", &P.refine_ls_number_reflns},
-         {"_refine_ls_number_parameters", &P.refine_ls_number_parameters},
-         {"_refine_ls_number_restraints", &P.refine_ls_number_restraints},
-         {"_refine_ls_R_factor_all", &P.refine_ls_R_factor_all},
-         {"_refine_ls_R_factor_gt", &P.refine_ls_R_factor_gt},
-         {"_refine_ls_wR_factor_ref", &P.refine_ls_wR_factor_ref},
-         {"_refine_ls_wR_factor_gt", &P.refine_ls_wR_factor_gt},
-         {"_refine_ls_goodness_of_fit_ref", &P.refine_ls_goodness_of_fit_ref},
-         {"_refine_ls_restrained_S_all", &P.refine_ls_restrained_S_all},
-         {"_refine_ls_shift/su_max", &P.refine_ls_shift_su_max},
-         {"_refine_ls_shift/su_mean", &P.refine_ls_shift_su_mean},
-         {"_refine_diff_density_max", &P.refine_diff_density_max},
-         {"_refine_diff_density_min", &P.refine_diff_density_min},
-         {"_refine_diff_density_rms", &P.refine_diff_density_rms}});
+  {
+    // The temperature of the cell measurement, else the one of the settings.
+    std::string temperature = or_unknown(P.cell_measurement_temperature.view());
+    if (temperature == "?") temperature = or_unknown(DEVICE_temperature.view());
+    items({{"_diffrn_ambient_temperature", temperature},
+           {"_diffrn_radiation_wavelength", P.RADIATION_wavelength.tstr()},
+           {"_diffrn_radiation_type", P.RADIATION_type.tstr()},
+           {"_diffrn_radiation_probe", P.RADIATION_probe.tstr()},
+           {"_diffrn_radiation_source", P.RADIATION_source.tstr()},
+           {"_diffrn_radiation_monochromator", P.RADIATION_monochromator.tstr()}});
+  }
+  if (brtl::upper(brtl::trim(DEVICE_diffractometer.view())) == "CAD4")
+    for (std::string_view l : {"_diffrn_standards_number                ?", "_diffrn_standards_interval_count        ?",
+                               "_diffrn_standards_interval_time         ?", "_diffrn_standards_decay_%               ?"})
+      CIF_OUT(l);
+  items({{"_diffrn_reflns_av_r_equivalents", P.diffrn_reflns_av_R_equivalents.tstr()},
+         {"_diffrn_reflns_av_uneti/neti", P.diffrn_reflns_av_sigmaI_netI.tstr()},
+         {"_diffrn_reflns_number", P.diffrn_reflns_number.tstr()},
+         {"_diffrn_reflns_limit_h_min", P.diffrn_reflns_limit_h_min.tstr()},
+         {"_diffrn_reflns_limit_h_max", P.diffrn_reflns_limit_h_max.tstr()},
+         {"_diffrn_reflns_limit_k_min", P.diffrn_reflns_limit_k_min.tstr()},
+         {"_diffrn_reflns_limit_k_max", P.diffrn_reflns_limit_k_max.tstr()},
+         {"_diffrn_reflns_limit_l_min", P.diffrn_reflns_limit_l_min.tstr()},
+         {"_diffrn_reflns_limit_l_max", P.diffrn_reflns_limit_l_max.tstr()},
+         {"_diffrn_reflns_theta_min", P.diffrn_reflns_theta_min.tstr()},
+         {"_diffrn_reflns_theta_max", P.diffrn_reflns_theta_max.tstr()},
+         {"_diffrn_reflns_theta_full", P.diffrn_reflns_theta_full.tstr()},
+         {"_diffrn_measured_fraction_theta_full", P.DIFFRN_measured_fraction_theta_full.tstr()},
+         {"_diffrn_measured_fraction_theta_max", P.DIFFRN_measured_fraction_theta_max.tstr()},
+         {"_reflns_number_total", P.reflns_number_total.tstr()},
+         {"_reflns_number_gt", P.reflns_number_gt.tstr()},
+         {"_reflns_threshold_expression", ">2sigma(I)"}});
+  if (rtrim(P.reflns_Friedel_coverage.view()) != "?") {
+    items({{"_reflns_Friedel_coverage", P.reflns_Friedel_coverage.tstr()},
+           {"_reflns_Friedel_fraction_max", P.reflns_Friedel_fraction_max.tstr()},
+           {"_reflns_Friedel_fraction_full", P.reflns_Friedel_fraction_full.tstr()}});
+    for (std::string_view l : {"", "_reflns_special_details", ";",
+                               "Reflections were merged by SHELXL according to the crystal",
+                               "class for the calculation of statistics and refinement.", "",
+                               "_reflns_Friedel_fraction is defined as the number of unique",
+                               "Friedel pairs measured divided by the number that would be",
+                               "possible theoretically, ignoring centric projections and", "systematic absences.", ";"})
+      CIF_OUT(l);
+  }
+  for (std::string_view s : {"COMPUTER_PROGRAMS", "REFINEMENT_INFO"}) WRITE_CIF_FILE(s);
+  CIF_OUT(item("_refine_ls_weighting_details", ""));
+  CIF_OUT(std::string(8, ' ') + weighting_value(P.refine_ls_weighting_details.view()));
+  items({{"_atom_sites_solution_primary", P.atom_sites_solution_primary.tstr()},
+         {"_atom_sites_solution_secondary", P.atom_sites_solution_secondary.tstr()},
+         {"_atom_sites_solution_hydrogens", P.atom_sites_solution_hydrogens.tstr()},
+         {"_refine_ls_hydrogen_treatment", P.refine_ls_hydrogen_treatment.tstr()},
+         {"_refine_ls_extinction_method", P.refine_ls_extinction_method.tstr()},
+         {"_refine_ls_extinction_coef", P.refine_ls_extinction_coef.tstr()},
+         {"_refine_ls_number_reflns", P.refine_ls_number_reflns.tstr()},
+         {"_refine_ls_number_parameters", P.refine_ls_number_parameters.tstr()},
+         {"_refine_ls_number_restraints", P.refine_ls_number_restraints.tstr()},
+         {"_refine_ls_R_factor_all", P.refine_ls_R_factor_all.tstr()},
+         {"_refine_ls_R_factor_gt", P.refine_ls_R_factor_gt.tstr()},
+         {"_refine_ls_wR_factor_ref", P.refine_ls_wR_factor_ref.tstr()},
+         {"_refine_ls_wR_factor_gt", P.refine_ls_wR_factor_gt.tstr()},
+         {"_refine_ls_goodness_of_fit_ref", P.refine_ls_goodness_of_fit_ref.tstr()},
+         {"_refine_ls_restrained_S_all", P.refine_ls_restrained_S_all.tstr()},
+         {"_refine_ls_shift/su_max", P.refine_ls_shift_su_max.tstr()},
+         {"_refine_ls_shift/su_mean", P.refine_ls_shift_su_mean.tstr()},
+         {"_refine_diff_density_max", P.refine_diff_density_max.tstr()},
+         {"_refine_diff_density_min", P.refine_diff_density_min.tstr()},
+         {"_refine_diff_density_rms", P.refine_diff_density_rms.tstr()}});
   if (rtrim(P.refine_ls_abs_structure_Flack.view()) != "?") {
     CIF_OUT(item("_refine_ls_abs_structure_details", ""));
     const int n = std::min<int>(P.refine_ls_abs_structure_details_lines,
@@ -644,11 +868,13 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
       for (const std::string& t : text) CIF_OUT(t.rfind(';', 0) == 0 ? " " + t : t);
       CIF_OUT(";");
     }
-    items({{"_refine_ls_abs_structure_Flack", &P.refine_ls_abs_structure_Flack}});
+    items({{"_refine_ls_abs_structure_Flack", P.refine_ls_abs_structure_Flack.tstr()}});
   }
   if (details) {
     WRITE_INFO("  > _chemical_formula_sum                           extracted from " + archive_inputs[0] + " [" +
                brtl::upper(rtrim(P.chemical_formula_sum.view())) + "]");
+    WRITE_INFO("  > _space group                           features extracted from " + archive_inputs[0] + " [" +
+               rtrim(SPG.HM_Symbol.view()) + "]");
   }
 
   // 15: the loops.
@@ -772,7 +998,8 @@ std::size_t rows_end(const std::vector<std::string>& L, std::size_t i) {
 // The loop rows from `from` to `to` in aligned columns; rows whose number
 // of values differs from the first row's, and rows of more than 80 columns
 // when `limit80` is set, are copied as read.
-void write_aligned_rows(const std::vector<std::string>& L, std::size_t from, std::size_t to, bool limit80) {
+void write_aligned_rows(const std::vector<std::string>& L, std::size_t from, std::size_t to, bool limit80,
+                        const std::vector<std::size_t>& fields) {
   std::vector<std::vector<std::string>> rows;
   for (std::size_t i = from; i < to; ++i) rows.push_back(words_of(L[i]));
   bool even = !rows.empty();
@@ -781,7 +1008,7 @@ void write_aligned_rows(const std::vector<std::string>& L, std::size_t from, std
     for (std::size_t i = from; i < to; ++i) CIF_OUT(L[i]);
     return;
   }
-  const std::vector<std::string> out = aligned_rows(rows);
+  const std::vector<std::string> out = aligned_rows(rows, fields);
   for (std::size_t k = 0; k < out.size(); ++k)
     CIF_OUT(limit80 && out[k].size() > 80 ? rtrim(L[from + k]) : out[k]);
 }
@@ -919,6 +1146,15 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
     }
   }
 
+  // An archive without an operator loop gets the operators of the group its
+  // own symbol lines state, when no group is known yet.
+  if (!f.symop && SPG.Number == 0) {
+    CIF_TEXT own_lines;
+    own_lines.lines = L;
+    CIF_SYMMETRY sym = READ_CIF_SYMMETRY(own_lines);
+    if (sym.group.Number != 0) SPG = std::move(sym.group);
+  }
+
   const std::string final_name = Include_HKL_file ? "archive_tessor_hkl.cif" : "archive_tessor.cif";
   const std::string part_name = open_part(final_name);
   const std::string frame = "#" + std::string(76, '-') + "#";
@@ -963,7 +1199,7 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
       if (alone(l, name)) i += value_lines_after(L, i);
       continue;
     }
-    if (contains(l, "_cell_length_a") && !f.symop) {
+    if (contains(l, "_cell_length_a") && !f.symop && SPG.Multiplicity > 0) {
       CIF_OUT("loop_");
       CIF_OUT("_space_group_symop_operation_xyz");
       const int n = std::min<int>(SPG.Multiplicity, static_cast<int>(SPG.SymopSymb.size()));
@@ -1036,11 +1272,19 @@ void READ_AND_MODIF_ARCHIVE(int /*unit*/) {
                               contains(l, "_geom_hbond_site_symmetry_A");
     if (loop_trigger) {
       CIF_OUT(l);
+      // The loop's item names, those before the trigger line included.
+      std::size_t head = i;
+      while (head > 0 && brtl::trim(L[head - 1]).substr(0, 1) == "_") --head;
       std::size_t j = i + 1;
       while (j < L.size() && brtl::trim(L[j]).substr(0, 1) == "_") CIF_OUT(L[j++]);
+      std::vector<std::string> names;
+      for (std::size_t k = head; k < j; ++k) {
+        const std::string_view h = brtl::trim(L[k]);
+        names.emplace_back(h.substr(0, h.find_first_of(" \t")));
+      }
       const std::size_t end = rows_end(L, j);
       const bool site_loop = alone(l, "_atom_site_label") || contains(l, "_atom_site_aniso_label");
-      write_aligned_rows(L, j, end, site_loop && !CIF_format80);
+      write_aligned_rows(L, j, end, site_loop && !CIF_format80, archive_fields(names));
       CIF_OUT("");
       i = end - 1;
       continue;

@@ -20,6 +20,11 @@ void SET_ARCHIVE_INPUT_LIST(int first_arg_index);
 // header of import.cif in the current folder; each is kept when absent.
 void GET_ITEMS_FROM_IMPORT_CIF_HEADER(std::string& date, std::string& experimenter, std::string& proposer,
                                       std::string& sample);
+// The facility's sample ID: the first line of vardex_id in the current
+// folder, else asked (an answer gets the prefix "19-" it lacks) and kept in
+// vardex_id; "19-xxx" at the end of the input.
+std::string VARDEX_ID();
+
 // dd/mm/yy or dd/mm/yyyy in long form with the month's name: 15/01/19 and
 // 15/01/2019 both give "15 janvier 2019".
 void DATE_FORMAT_2(std::string& date);

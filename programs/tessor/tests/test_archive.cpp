@@ -84,6 +84,11 @@ TEST_F(Archive, BuildsTheArchiveOfBothInputs) {
   EXPECT_NE(a.find("# Experimenter      : B. Experimenter"), std::string::npos);
   // The quotes of the device type go, its letters stay.
   EXPECT_NE(a.find("# Instrument        : D8 VENTURE "), std::string::npos);
+  // The operators as the source lists them, in its order.
+  EXPECT_NE(a.find("\n  _space_group_symop_operation_xyz\n'x, y, z'\n'-x+1/2, -y, z+1/2'\n'-x, y+1/2, -z+1/2'\n"
+                   "'x+1/2, -y+1/2, -z'\n\n"),
+            std::string::npos)
+      << a;
   // The input's moiety is kept; the sum is written with cased symbols.
   EXPECT_NE(a.find("_chemical_formula_moiety              'C17 H18 N4 O4, H2 O'"), std::string::npos);
   // Refinement and data-collection values of the source.
@@ -183,6 +188,193 @@ TEST_F(Archive, FabLinesBeginningWithSemicolonKeepTheFieldClosed) {
   EXPECT_EQ(text_field(a, "_shelx_fab_file"), (std::vector<std::string>{" ;", "   1   0   0    1.00    2.00"}));
   EXPECT_EQ(text_field(a, "_shelx_hkl_file").size(), 2u);
   EXPECT_NE(r.screen.find("written after one blank"), std::string::npos) << r.screen;
+}
+
+// The lines of `text` from the first one equal to `from`, `count` of them.
+std::vector<std::string> lines_from(const std::string& text, const std::string& from, std::size_t count) {
+  const auto v = lines_of(text);
+  const auto at = std::find(v.begin(), v.end(), from);
+  if (at == v.end()) return {};
+  return std::vector<std::string>(at, at + static_cast<long>(std::min<std::size_t>(count, v.end() - at)));
+}
+
+TEST_F(Archive, DataBlockCarriesCollectionRefinementAndSqueezeItems) {
+  // A CAD4 setting, a refinement with Friedel coverage and a SQUEEZE
+  // listing beside it.
+  settings("[DEVICE]\ndiffractometer = CAD4\n");
+  std::string cif = refinement;
+  const std::string gt = "_reflns_number_gt     3773\n";
+  ASSERT_NE(cif.find(gt), std::string::npos);
+  cif.insert(cif.find(gt) + gt.size(),
+             "_reflns_Friedel_coverage 0.743\n_reflns_Friedel_fraction_max 0.712\n_reflns_Friedel_fraction_full 0.745\n");
+  write_file("job.cif", cif);
+  write_file("import.cif", import_cif);
+  write_file("job.res", res);
+  write_file("sqz.sqf", "first line, left out\n_platon_squeeze_details ?\n");
+  auto r = run_tessor({"CREATE_ARCHIVE"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string a = read_file("tessor_archive.cif");
+  // Values of the source CIF, the standards of a CAD4, the probe of the
+  // device preset.
+  const std::vector<std::string> collection = {
+      "_diffrn_ambient_temperature             100(2)",
+      "_diffrn_radiation_wavelength            0.71073",
+      "_diffrn_radiation_type                  MoK\\a",
+      "_diffrn_radiation_probe                 x-ray",
+      "_diffrn_radiation_source                'fine-focus sealed tube'",
+      "_diffrn_radiation_monochromator         graphite",
+      "_diffrn_standards_number                ?",
+      "_diffrn_standards_interval_count        ?",
+      "_diffrn_standards_interval_time         ?",
+      "_diffrn_standards_decay_%               ?",
+      "_diffrn_reflns_av_r_equivalents         0.1182",
+      "_diffrn_reflns_av_uneti/neti            0.0500",
+      "_diffrn_reflns_number                   91832",
+  };
+  EXPECT_EQ(lines_from(a, collection[0], collection.size()), collection) << a;
+  const std::vector<std::string> friedel = {
+      "_reflns_threshold_expression            >2sigma(I)",
+      "_reflns_Friedel_coverage                0.743",
+      "_reflns_Friedel_fraction_max            0.712",
+      "_reflns_Friedel_fraction_full           0.745",
+      "",
+      "_reflns_special_details",
+      ";",
+      "Reflections were merged by SHELXL according to the crystal",
+      "class for the calculation of statistics and refinement.",
+      "",
+      "_reflns_Friedel_fraction is defined as the number of unique",
+      "Friedel pairs measured divided by the number that would be",
+      "possible theoretically, ignoring centric projections and",
+      "systematic absences.",
+      ";",
+  };
+  EXPECT_EQ(lines_from(a, friedel[0], friedel.size()), friedel) << a;
+  EXPECT_EQ(lines_from(a, "_refine_ls_weighting_details", 3),
+            (std::vector<std::string>{
+                "_refine_ls_weighting_details",
+                "        'calc w=1/[\\s^2^(Fo^2^)+(0.0414P)^2^+1.1870P] where P=(Fo^2^+2Fc^2^)/3'",
+                "_atom_sites_solution_primary            direct"}))
+      << a;
+  // Expected transmission from mu = 0.109 mm-1 and the crystal's largest
+  // and smallest sizes, 0.19 and 0.09 mm: exp(-mu x).
+  EXPECT_NE(a.find("\n_exptl_absorpt_correction_T_min                         0.980\n"), std::string::npos) << a;
+  EXPECT_NE(a.find("\n_exptl_absorpt_correction_T_max                         0.990\n"), std::string::npos);
+  // The SQUEEZE listing without its first line.
+  EXPECT_NE(a.find("SQUEEZE RESULTS"), std::string::npos);
+  EXPECT_NE(a.find("\n_platon_squeeze_details ?\n"), std::string::npos) << a;
+  EXPECT_EQ(a.find("first line, left out"), std::string::npos);
+  EXPECT_NE(r.screen.find("  > _space group                           features extracted from job.cif [P 21 21 21]"),
+            std::string::npos)
+      << r.screen;
+
+  // Without a Friedel coverage, another diffractometer and NO_SQUEEZE:
+  // none of these lines.
+  settings("[DEVICE]\ndiffractometer = APEX\n");
+  write_file("job.cif", refinement);
+  r = run_tessor({"CREATE_ARCHIVE", "NO_SQUEEZE", "NO_DETAILS"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string b = read_file("tessor_archive.cif");
+  for (const char* gone : {"_diffrn_standards_number", "_reflns_Friedel_coverage", "_reflns_special_details",
+                           "SQUEEZE RESULTS"})
+    EXPECT_EQ(b.find(gone), std::string::npos) << gone;
+  EXPECT_EQ(r.screen.find("features extracted from"), std::string::npos) << r.screen;
+}
+
+// The facility's sample ID is asked of the facility operator once per
+// sample (kept in vardex_id); a facility crystallographer gets the
+// deposition details in the header.
+TEST_F(Archive, FacilityOperatorAndCrystallographers) {
+  struct Case {
+    const char* what;
+    std::string user, stored, input, want;
+    bool asked, stored_after;
+  };
+  const std::vector<Case> cases = {
+      {"typed number gets the prefix", "Smith", "", "421\n", "19-421", true, true},
+      {"typed ID kept as typed", "smithson", "", "19-055\n", "19-055", true, true},
+      {"empty answer", "Smith", "", "\n", "19-", true, true},
+      {"end of input keeps the placeholder", "Smith", "", "", "19-xxx", true, false},
+      {"earlier run's file, no question", "Smith", "19-300\n", "", "19-300", false, true},
+      {"another user is not asked", "Jones", "", "", "19-xxx", false, false},
+  };
+  write_file("job.cif", refinement);
+  write_file("import.cif", import_cif);
+  write_file("job.res", res);
+  for (const Case& c : cases) {
+    fs::remove("vardex_id");
+    if (!c.stored.empty()) write_file("vardex_id", c.stored);
+    settings("facility_operator = SMITH\n[USER]\nname = " + c.user + "\n");
+    auto r = run_tessor({"CREATE_ARCHIVE"}, c.input);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.screen;
+    EXPECT_EQ(r.screen.find("  >> Enter Vardex ID (19-xxx): ") != std::string::npos, c.asked) << c.what;
+    const std::string a = read_file("tessor_archive.cif");
+    std::string line = "# Vardex ID         : " + c.want;
+    line.resize(79, ' ');
+    EXPECT_NE(a.find("\n" + line + "#\n"), std::string::npos) << c.what << "\n" << a.substr(0, 2000);
+    EXPECT_EQ(fs::exists("vardex_id"), c.stored_after) << c.what;
+    if (c.stored_after) EXPECT_EQ(read_file("vardex_id"), c.want + "\n") << c.what;
+  }
+  fs::remove("vardex_id");
+
+  // The deposition details of a facility crystallographer, between the
+  // identification lines and the closing lines.
+  settings("include_experimenter = 1\nfacility_crystallographers = Dupont, SMI\n"
+           "facility_address = Facility for X-ray diffraction | 1 Crystal Road, 35000 Town\n"
+           "[USER]\nname = Smith\nfirst_name = Ann\nemail = ann.smith@example.org\nCSD_affiliation = Facility\n"
+           "CSD_country = France\norcid = 0000-0002-1825-0097\n");
+  auto r = run_tessor({"CREATE_ARCHIVE"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.screen.find("Enter Vardex ID"), std::string::npos);
+  const std::string a = read_file("tessor_archive.cif");
+  std::vector<std::string> block;
+  for (const std::string& t :
+       {"#", "# Please use the following crystallographer details for CIF file deposition", "# at CCDC or FIZ Karsruhe :",
+        "#", "# Crystallographer name : ANN SMITH", "# Publishing name :       ANN SMITH",
+        "# Email adress :          ann.smith@example.org", "# Affiliation :           Facility",
+        "# Country :               France", "# ORCID ID :              0000-0002-1825-0097", "#",
+        "# Please use the following address for further publication:", "#", "# B. Experimenter",
+        "# Facility for X-ray diffraction", "# 1 Crystal Road, 35000 Town", "#"}) {
+    std::string l = t;
+    l.resize(79, ' ');
+    block.push_back(l + "#");
+  }
+  block.push_back(std::string(80, '#'));
+  const std::string rule = "#" + std::string(78, '-') + "#";
+  auto got = lines_from(a, rule, 200);
+  // The block follows the second rule line of the header.
+  got = lines_from(a, "# Proposer          : A. Proposer [T1]" + std::string(41, ' ') + "#", 3 + block.size());
+  ASSERT_EQ(got.size(), 3 + block.size()) << a.substr(0, 3000);
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 3, got.end()), block) << a.substr(0, 3000);
+
+  // No crystallographer of that name: no block.
+  settings("facility_crystallographers = Dupont\n[USER]\nname = Smith\n");
+  r = run_tessor({"CREATE_ARCHIVE"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("tessor_archive.cif").find("crystallographer details"), std::string::npos);
+}
+
+// CIFDEP puts the authors' block before the structure's block; a sample
+// named "global" keeps its block name and the authors' block takes another.
+TEST_F(Archive, AuthorsBlockWithCifdep) {
+  settings("[USER]\nname = Smith\nfirst_name = Ann\n");
+  write_file("job.cif", refinement);
+  write_file("job.res", res);
+  for (const auto& [sample, authors] : {std::pair<std::string, std::string>{"xr42", "data_global"},
+                                        {"global", "data_global_author"}}) {
+    std::string import = import_cif;
+    import.replace(import.find("xr42"), 4, sample);
+    write_file("import.cif", import);
+    auto r = run_tessor({"CREATE_ARCHIVE", "CIFDEP"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string a = read_file("tessor_archive.cif");
+    const std::size_t at = a.find("\n" + authors + "\n"), block = a.find("\ndata_" + sample + "\n");
+    ASSERT_NE(at, std::string::npos) << a.substr(0, 3000);
+    ASSERT_NE(block, std::string::npos);
+    EXPECT_LT(at, block);
+    EXPECT_NE(a.find("\n_publ_contact_author_name           'Smith, Ann'\n"), std::string::npos);
+    EXPECT_LT(a.find("_publ_contact_author_name"), block);
+  }
 }
 
 TEST(ArchiveDate, LongFormKeepsFourDigitYears) {
@@ -317,9 +509,86 @@ TEST_F(OutsideArchive, SmallArchiveWithoutHydrogensOrSymmetryLoop) {
   for (const char* gone : {"_atom_sites_solution_hydrogens", "_refine_ls_hydrogen_treatment",
                            "_iucr_refine_instructions_details", "data_global"})
     EXPECT_EQ(a.find(gone), std::string::npos) << gone;
-  // A six-character label is kept whole: the columns widen.
-  EXPECT_NE(a.find("\nNa1abc Na 0   0   0\nCl1    Cl 0.5 0.5 0.5\n"), std::string::npos) << a;
+  // Fields of 5 columns for the label, 3 for the type and 13 for each
+  // coordinate; a six-character label is kept whole: its column widens.
+  EXPECT_NE(a.find("\nNa1abc Na 0            0            0\nCl1    Cl 0.5          0.5          0.5\n"),
+            std::string::npos)
+      << a;
   EXPECT_NE(a.find("\n_cell_length_a 5.64\n"), std::string::npos);
+}
+
+// An archive without an operator loop gets the operators of the group its
+// own symbol (or Hall symbol) names; its bond rows take fields of 5, 5, 12,
+// 12 and 12 columns, widened for a longer value.
+TEST_F(OutsideArchive, OperatorsFromTheArchivesSymbolAndBondFields) {
+  const std::string body =
+      "_cell_length_a 5.1\n_cell_length_b 6.2\n_cell_length_c 7.3\n_cell_angle_beta 101.5\n"
+      "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+      "_geom_bond_site_symmetry_2\n_geom_bond_publ_flag\n"
+      "C1 C2 1.523(3) . ?\nC2 O1 10.12(2) 2_655 ?\nC10AB C2 1.400(4) . ?\n\n";
+  // The operators of P 1 21/c 1 (International Tables, unique axis b).
+  const std::vector<std::string> p21c = {"-x,-y,-z", "-x,y+1/2,-z+1/2", "x,-y+1/2,z+1/2", "x,y,z"};
+  for (const std::string symbol : {"_space_group_name_H-M_alt 'P 21/c'", "_space_group_name_Hall '-P 2ybc'"}) {
+    write_file("archive.cif", banners + "data_x\n" + symbol + "\n" + body);
+    auto r = run_tessor({"archive.cif"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::string a = read_file("archive_tessor.cif");
+    const auto v = lines_of(a);
+    auto at = std::find(v.begin(), v.end(), "_space_group_symop_operation_xyz");
+    ASSERT_NE(at, v.end()) << symbol << "\n" << a;
+    ASSERT_EQ(at[-1], "loop_");
+    std::vector<std::string> ops;
+    for (auto k = at + 1; k != v.end() && k->size() > 2 && k->front() == '\''; ++k) {
+      std::string o;
+      for (char c : k->substr(1, k->size() - 2))
+        if (c != ' ') o += c;
+      ops.push_back(o);
+    }
+    std::sort(ops.begin(), ops.end());
+    EXPECT_EQ(ops, p21c) << symbol << "\n" << a;
+    // The loop stands before the cell.
+    EXPECT_NE(a.find("\n \n_cell_length_a 5.1\n"), std::string::npos) << a;
+    const std::vector<std::string> rows = {"C1    C2    1.523(3)   .           ?",
+                                           "C2    O1   10.12(2)    2_655       ?",
+                                           "C10AB C2    1.400(4)   .           ?"};
+    auto flag = std::find(v.begin(), v.end(), "_geom_bond_publ_flag");
+    ASSERT_NE(flag, v.end());
+    EXPECT_EQ(std::vector<std::string>(flag + 1, flag + 4), rows) << a;
+  }
+  // An archive with its own operators gets no second loop.
+  write_file("archive.cif", banners + "data_x\n_space_group_name_H-M_alt 'P 21/c'\nloop_\n"
+                                      "_space_group_symop_operation_xyz\n'x, y, z'\n'-x, y+1/2, -z+1/2'\n"
+                                      "'-x, -y, -z'\n'x, -y+1/2, z+1/2'\n\n" + body);
+  auto r = run_tessor({"archive.cif"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string a = read_file("archive_tessor.cif");
+  EXPECT_EQ(a.find("_space_group_symop_operation_xyz"), a.rfind("_space_group_symop_operation_xyz")) << a;
+}
+
+// The atom-site rows of a SHELXL archive: label 5, type 3, coordinates
+// and U 13 columns each, then adp type 5, occupancy 2, multiplicity 2, calc
+// flag 5, refinement flags 3, disorder assembly and group 2; a negative
+// value starts one column to the left, a longer one widens its column.
+TEST_F(OutsideArchive, AtomSiteRowsTakeTheirFields) {
+  std::string cif = banners + "data_x\n_space_group_name_H-M_alt 'P 1'\nloop_\n_atom_site_label\n";
+  for (const char* n : {"type_symbol", "fract_x", "fract_y", "fract_z", "U_iso_or_equiv", "adp_type", "occupancy",
+                        "symmetry_multiplicity", "calc_flag", "refinement_flags", "disorder_assembly",
+                        "disorder_group"})
+    cif += std::string("_atom_site_") + n + "\n";
+  cif += "C1 C 0.1234(5) -0.1234(5) 0.5 0.0122(5) Uani 1 1 d . . .\n"
+         "O1A O -0.1234(5) 0.25 0.75 0.020 Uani 0.512(4) 1 d P A 1\n\n";
+  write_file("archive.cif", cif);
+  auto r = run_tessor({"archive.cif"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const auto v = lines_of(read_file("archive_tessor.cif"));
+  auto at = std::find(v.begin(), v.end(), "_atom_site_disorder_group");
+  ASSERT_NE(at, v.end());
+  const std::vector<std::string> rows = {
+      std::string("C1   ") + "C  " + " 0.1234(5)   " + "-0.1234(5)   " + "0.5          " + "0.0122(5)    " + "Uani " +
+          "1        " + "1 " + "d    " + ".  " + ". " + ".",
+      std::string("O1A  ") + "O  " + "-0.1234(5)   " + " 0.25        " + "0.75         " + "0.020        " + "Uani " +
+          "0.512(4) " + "1 " + "d    " + "P  " + "A " + "1"};
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 3), rows);
 }
 
 }  // namespace

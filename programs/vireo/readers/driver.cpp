@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "brtl_text.h"
+#include "readers/dialogs.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -98,6 +99,42 @@ void read_error(const std::string& message) {
   read_ok = false;
 }
 
+void reader_problem(const std::string& text, const std::string& log_line) {
+  realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+  if (vp::settings.log_switch) {
+    write_log_file(log_line);
+    write_log_file(" ");
+  }
+  read_ok = false;
+}
+
+int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors) {
+  out.clear();
+  std::string line;
+  std::vector<double> one;
+  bool bad = false;
+  while (out.size() < count) {
+    if (!next_line(line)) return -1;
+    std::size_t i = 0;
+    auto sep = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+    while (out.size() < count) {
+      while (i < line.size() && sep(line[i])) ++i;
+      if (i >= line.size()) break;
+      std::size_t j = i;
+      while (j < line.size() && !sep(line[j])) ++j;
+      free_values(std::string_view(line).substr(i, j - i), one);
+      if (one.size() != 1) {
+        if (!past_errors) return 1;
+        bad = true;
+        one.assign(1, 0.0);
+      }
+      out.push_back(one[0]);
+      i = j;
+    }
+  }
+  return bad ? 1 : 0;
+}
+
 float floor_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }
 float counting_sigma(float y) { return floor_sigma(std::sqrt(std::fabs(y))); }
 
@@ -122,8 +159,8 @@ bool open_data(const std::string& name) {
 }
 
 void take_back() {
-  --vp::pattern_count;
-  --nb_files;
+  vp::pattern_count = std::max(vp::pattern_count - 1, 0);
+  nb_files = std::max(nb_files - 1, 0);
   read_ok = false;
 }
 
@@ -222,6 +259,8 @@ void lecture_fichier() {
   std::string name(brtl::trim(vp::data_file_name));
   vp::data_file_name = name;
   const int code = vp::format_code;
+  // Only a scan file keeps the scan display.
+  if (code != 57) sc_scan_mode = false;
   if (!open_data(name)) {
     box("! ERROR OPENING THE " + name + " FILE !", "Vireo message:");
     read_ok = false;
@@ -273,6 +312,7 @@ void lecture_fichier() {
       return;
     }
   }
+  if (!vp::command_line_mode) create_reading_data_box("read");
   raw_sigma[n - 1] = false;
   longueur_d_onde[n - 1] = 0.0f;
   read_ok = false;
@@ -378,19 +418,31 @@ void lecture_fichier() {
       raw_single_pattern = false;
       sigma[n - 1] = true;
       break;
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 57:
+      read_raw_data(code);
+      break;
     default:
       box("Format " + std::to_string(code) + ": not available in this build", "Vireo message:");
       read_ok = false;
       break;
   }
   data_unit.close();
+  if (!read_ok) close_reading_data_box();
   if (!read_ok && multi_scan) {
     restore_store_after_multiscan();
     if (!buffer_mode) take_back();
     return;
   }
   if (!read_ok) {
-    if (!buffer_mode) {
+    if (raw_store_replaced(code)) {
+      vp::pattern_count = 0;
+      nb_files = 0;
+    } else if (!buffer_mode) {
       if (multi_column) {
         vp::pattern_count = n - 1;
         nb_files = std::max(nb_files - 1, 0);
@@ -405,7 +457,8 @@ void lecture_fichier() {
   const int last = vp::pattern_count;
   // The scans of a multi-scan file fill the store from pattern 1.
   const int first = multi_scan ? 1 : n;
-  if (several_scans) {
+  if (raw_labels(code)) {
+  } else if (several_scans) {
     for (int k = first; k <= last; ++k) {
       vp::data_file[k - 1].code = code;
       vp::data_file[k - 1].name = name;
@@ -419,7 +472,9 @@ void lecture_fichier() {
       vp::data_file[k - 1].name = name;
       vp::data_file[k - 1].title = "column " + c;
     }
-  } else {
+    // The user picks the columns to plot while the list fits the dialog.
+    if (vp::pattern_count <= 80) dialob_box_select_files_nb_item();
+  } else if (!sc_scan_mode) {
     std::string base, folder;
     macros::get_name_directory(name, base, folder);
     for (int k = n; k <= last; ++k) {
@@ -452,7 +507,8 @@ void lecture_fichier() {
     if (std::fabs(longueur_d_onde[k - 1] - longueur_d_onde[0]) > 0.001f) same_wavelength = false;
   common_wavelength = same_wavelength ? longueur_d_onde[0] : common_wavelength;
   // First-pattern copy and the sigma column.
-  if (first == 1) {
+  if (sc_scan_mode) {
+  } else if (first == 1) {
     const int np = vp::nombre_de_points[0];
     std::copy_n(vp::X.begin(), np, vp::tmp_X.begin());
     std::copy_n(vp::Y.begin(), np, vp::tmp_Y.begin());
@@ -465,12 +521,14 @@ void lecture_fichier() {
       tmp_code = vp::data_file[main_pattern - 1].code;
       tmp_path = vp::data_file[main_pattern - 1].name;
     }
-  } else if (sigma_arays && sigma[n - 1] && code != 11 && code != 14) {
+  } else if (sigma_arays && !raw_store_replaced(code) && n <= static_cast<int>(sigma.size()) && sigma[n - 1] &&
+             code != 11 && code != 14) {
     const int np = vp::nombre_de_points[n - 1];
     std::copy_n(sigY.begin(), np, sigY.begin() + static_cast<std::ptrdiff_t>(at(n, 1)));
     std::copy(tmp_sigY.begin(), tmp_sigY.end(), sigY.begin());
   }
   vp::loaded.pattern_read = true;
+  if (!vp::command_line_mode) create_reading_data_box("process");
 }
 
 }  // namespace vireo::readers

@@ -18,14 +18,7 @@ namespace {
 
 void header_error(const std::string& message) { read_error(message); }
 
-void problem(const std::string& text, const std::string& log_line) {
-  realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
-  if (vp::settings.log_switch) {
-    write_log_file(log_line);
-    write_log_file(" ");
-  }
-  read_ok = false;
-}
+void problem(const std::string& text, const std::string& log_line) { reader_problem(text, log_line); }
 
 // Number of points of a constant-step header; false (reported) when the
 // header does not describe a scan the store can hold.

@@ -112,6 +112,42 @@ inline int normalization_window = 0;
 // 0 until the first GSAS file decides (cleared by init_param).
 inline int gsas_x_choice = 0;
 
+// The multi-detector and KTB raw readers (codes 51-55); read_tawny takes
+// the room made (50) and gives the number of counters read (20 or 50).
+void data_esrf_multi_analysers();
+void read_tawny(int& counters);
+void read_mpd();
+void data_gannet_fulmar();
+void read_scops();
+// The single-crystal scan files of code 57.
+void read_snowy();
+inline bool write_file_names = true;
+// The driver's steps around the raw readers (codes 51-57): the reader with
+// its store preparation and flags; whether a failed read of the code
+// leaves the store empty (the readers replace it); the labels of the
+// patterns read (false: the driver's own labels apply).
+void read_raw_data(int code);
+bool raw_store_replaced(int code);
+bool raw_labels(int code);
+// Set after a single-crystal scan file was read: no file-name label, no
+// first-pattern copy, no sigma-column step.
+inline bool sc_scan_mode = false;
+inline int nb_points_read = 0;
+// The store made again with other limits (contents lost), the settings,
+// colours and defaults read anew; the data file's name and format code and
+// the command-line mode are kept.
+void resize_store(int patterns, int points);
+
+// Free-format read of `count` values from the open data file: it starts on
+// the next line and goes on over as many lines as the values need (the
+// rest of the last line is dropped).  0 read, -1 the end of the file came
+// first, 1 a field that is no number (with `past_errors` such a field
+// reads as 0 and the values after it are still read).
+int read_free_values(std::size_t count, std::vector<double>& out, bool past_errors = false);
+// "! Problem !"-style report of a reader: the box titled "Vireo message: "
+// and the file name, the log line and an empty line; read_ok false.
+void reader_problem(const std::string& text, const std::string& log_line);
+
 // Shared by the readers: reals of a line read free-format (blanks or
 // commas, tabs as blanks); stops at the first field that is no number.
 std::vector<double> free_values(std::string_view line);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "brtl_text.h"
+#include "readers/buffer_list.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -55,6 +56,34 @@ bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// A word read as a free-form value: the text inside its quotes when it is
+// quoted; false for a quote that is not closed.
+bool free_word(std::string_view word, std::string& out) {
+  const std::string w(brtl::trim(word));
+  if (!w.empty() && (w[0] == '"' || w[0] == '\'')) {
+    const auto end = w.find(w[0], 1);
+    if (end == std::string::npos) return false;
+    out = w.substr(1, end - 1);
+    return true;
+  }
+  out = w;
+  return true;
+}
+
+// The word counter's check of the words (each one word, whatever it holds).
+bool words_readable(const std::vector<std::string>& words) {
+  std::string line;
+  for (const auto& w : words) {
+    std::string one(brtl::trim(w));
+    for (char& c : one)
+      if (c == ' ' || c == '"' || c == '\'' || c == ',') c = '_';
+    line += (line.empty() ? "" : " ") + (one.empty() ? std::string("_") : one);
+  }
+  int count = 0;
+  macros::nombre_de_colonnes(line, count);
+  return vp::global_success;
+}
+
 }  // namespace
 
 void get_numero_format(std::string_view name, int& code) {
@@ -87,6 +116,10 @@ bool test_format(int code) {
 
 void lecture_fichier_cmd(int code, bool& refused) {
   const std::string tag = " (format=" + std::to_string(code) + ")";
+  // A list is read only by the pattern and raw readers.
+  if (!((code >= 1 && code <= 16) || (code >= 51 && code <= 58))) readers::buffer_mode = readers::file_list = false;
+  // A buffer list's own code reads nothing.
+  if (code == 998) return;
   if (code > 204 || code < -2) {
     say("! Erroneous (or unknown) format in command line !" + tag);
     vp::command_line_mode = false;
@@ -101,11 +134,14 @@ void lecture_fichier_cmd(int code, bool& refused) {
   }
   if ((code >= 1 && code <= 16) || (code >= 51 && code <= 58)) {
     vp::format_code = code;
-    readers::lecture_fichier();
-    vp::global_success = readers::read_ok;
+    if (readers::file_list) {
+      readers::read_buffer_files(false);
+    } else {
+      readers::lecture_fichier();
+      vp::global_success = readers::read_ok;
+    }
     return;
   }
-  if (code == 998) return;
   if (code == -2) {
     readers::lecture_fichier_xyy();
     vp::global_success = readers::read_ok;
@@ -137,12 +173,20 @@ bool ligne_commande(const std::vector<std::string>& words) {
   if (blank) return false;
   vp::command_line_mode = true;
   readers::ensure_arrays();
+  if (!words_readable(words)) {
+    vp::command_line_mode = false;
+    return false;
+  }
   int code = 0;
   std::string name;
   if (words.size() == 1) {
     // Compared in lower case; the name itself keeps its case (the folders
     // of this system tell the cases apart).
-    name = std::string(brtl::trim(words[0]));
+    if (!free_word(words[0], name)) {
+      say("! Problem in reading first command line argument !");
+      vp::command_line_mode = false;
+      return false;
+    }
     const std::string lower = macros::l_case(name);
     if (lower.rfind("last", 0) == 0) {
       say("Last plot: not available in this build");
@@ -157,8 +201,13 @@ bool ligne_commande(const std::vector<std::string>& words) {
     }
     get_numero_format(name, code);
   } else {
-    name = std::string(brtl::trim(words[0]));
-    const std::string second(brtl::trim(words[1]));
+    std::string second, third;
+    if (!free_word(words[0], name) || !free_word(words[1], second) ||
+        (words.size() >= 3 && !free_word(words[2], third))) {
+      say("! Problem in reading the arguments !");
+      vp::command_line_mode = false;
+      return false;
+    }
     int instrm = -1;
     bool ok = true;
     if (second.rfind("INSTRM=", 0) == 0 || second.rfind("INSTR=", 0) == 0)
@@ -170,7 +219,7 @@ bool ligne_commande(const std::vector<std::string>& words) {
       vp::command_line_mode = false;
       return false;
     }
-    if (words.size() >= 3 && !read_int(words[2], vp::selected_pattern)) {
+    if (words.size() >= 3 && !read_int(third, vp::selected_pattern)) {
       say("! Problem in reading third command line argument !");
       vp::command_line_mode = false;
       return false;
@@ -193,12 +242,16 @@ bool ligne_commande(const std::vector<std::string>& words) {
     vp::command_line_mode = false;
     return false;
   }
-  if (name.find(".buf") != std::string::npos) {
-    say("Buffer lists: not available in this build");
-    vp::command_line_mode = false;
-    return false;
-  }
   vp::data_file_name = name;
+  if (name.find(".buf") != std::string::npos) {
+    readers::lecture_fichier_tampon();
+    if (!readers::read_ok) {
+      readers::buffer_mode = readers::file_list = false;
+      vp::command_line_mode = false;
+      return false;
+    }
+    if (!readers::buffer_files.empty()) get_numero_format(readers::buffer_files[0], code);
+  }
   vp::global_success = false;
   bool refused = false;
   lecture_fichier_cmd(code, refused);

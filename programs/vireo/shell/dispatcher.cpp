@@ -7,6 +7,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
+#include "shell/open_file.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
@@ -331,16 +332,6 @@ void toggle_item(int id, bool& flag) {
   set_item_state(id, flag ? realwin::item_checked : realwin::item_enabled);
 }
 
-// The open commands refuse a further pattern once the store is full.
-bool room_for_a_pattern() {
-  if (vp::pattern_count < vp::Max_Patterns) return true;
-  const std::string text = brtl::fmt::format_line("(a,i3,a)", {"!! Max_Patterns = ", vp::Max_Patterns, " in Vireo.set !!"});
-  realwin::message_box(text, "Vireo Warning!", 0);
-  log(" => WARNING: " + text);
-  log(" ");
-  return false;
-}
-
 // Command 109: the store is emptied, then the chosen XYY file fills it.
 void open_xyy_file() {
   reinitialisation();
@@ -415,7 +406,24 @@ int rw_control(int command) {
     case 101:
     case 102:
       log_command(id);
-      if (room_for_a_pattern()) not_available(id);
+      open_pattern_file(id == 102);
+      return 1;
+    case 110:
+      log_command(id);
+      open_buffer_file();
+      return 1;
+    case 220:
+      log_command(id);
+      select_scan_command();
+      return 1;
+    case 2013:
+    case 2014:
+      if (!scan_step_command(id == 2013 ? -1 : 1)) not_available(id);
+      return 1;
+    case 2031:
+    case 2032:
+    case 2033:
+      hklrama_command(id);
       return 1;
     case 109:
       log_command(id);

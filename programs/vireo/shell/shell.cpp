@@ -9,6 +9,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "readers/readers.h"
+#include "readers/scans.h"
 #include "realwin_text.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -179,6 +180,7 @@ int init_param() {
   vp::redo_argv.clear();
   vp::redo_folder.clear();
   readers::gsas_x_choice = 0;
+  readers::sc_scan_mode = readers::multi_scan_file = false;
   vp::pattern_count = vp::plotted_count = vp::selected_pattern = 0;
   vp::calculation_result = false;
   vp::global_success = false;

@@ -2,6 +2,7 @@
 // the failures that fall back to the ordinary start, and the format codes
 // of extensions.
 #include "readers/readers.h"
+#include "readers/scans.h"
 #include "shell/command_line.h"
 #include "vireo.h"
 #include "vireo_fixture.h"
@@ -89,6 +90,8 @@ TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
   write("data.dat", "10 5\n11 6\n");
   write("run.cmdx", "x\n");
   write("bad.dat", "! only a comment\n");
+  write("list.seq", "a.dat\n");
+  write("bad.buf", "! a list\n" + path("data.dat") + "\n" + path("bad.dat") + "\n");
   const std::string d = path("data.dat");
   struct Case {
     std::vector<std::string> args;
@@ -105,6 +108,13 @@ TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
       {{path("data.seq")}, "Vireo WARNING:", " ==> " + path("data.seq") + " does not exist in the current directory"},
       {{path("bad.dat")}, "Vireo message:", path("bad.dat") + " file contains no data !!"},
       {{"Last"}, "Vireo message:", "Last plot: not available in this build"},
+      {{d, "-NaN"}, "Vireo WARNING:", " ==> Error reading: string  2 is -NaN !!!"},
+      {{"'" + d}, "Vireo message:", "! Problem in reading first command line argument !"},
+      {{d, "'2"}, "Vireo message:", "! Problem in reading the arguments !"},
+      {{d, "1", "\"3"}, "Vireo message:", "! Problem in reading the arguments !"},
+      {{path("list.seq")}, "Vireo message:", "! Erroneous (or unknown) format in command line ! (format=-10)"},
+      {{path("gone.buf")}, "Vireo WARNING:", " ==> " + path("gone.buf") + " does not exist in the current directory"},
+      {{path("bad.buf")}, "Vireo message:", path("bad.dat") + " file contains no data !!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -116,7 +126,111 @@ TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
     EXPECT_NE(boxes[0].find("title=\"" + c.title + "\" text=\"" + c.text + "\""), std::string::npos) << boxes[0];
     EXPECT_FALSE(vp::command_line_mode);
     EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_FALSE(vireo::readers::buffer_mode);
     EXPECT_EQ(windows(), 1u);
+  }
+}
+
+// A file of every raw family, a buffer list and the code 998 on the
+// command line: read without a dialog, then the main window opens once.
+TEST_F(CommandLine, RawFamiliesAndListsOpenTheWindow) {
+  write("esrf.dat", "5 1 0.5 2 10 20 7 8\n5.5 1 0.5 2 11 21 7 8\n");
+  std::string tawny = "t\nlambda : 1.5\nl3\nl4\n";
+  for (int k = 1; k <= 20; ++k) tawny += "0 ";
+  tawny += "\nl6\nl7\nl8\nl9\nl10\nl11\nl12\n";
+  for (int i = 0; i < 3; ++i) {
+    tawny += std::to_string(10 + i);
+    for (int k = 1; k <= 20; ++k) tawny += " " + std::to_string(k);
+    tawny += " 100\n";
+  }
+  write("run.tawny", tawny);
+  std::string mpd = "1\n2\n3\n4\n5\n6\n7\n";
+  for (int b = 0; b < 2; ++b) {
+    mpd += "1 0.5 10 30 50 70 90 110 130\n";
+    for (int k = 1; k <= 70; ++k) mpd += std::to_string(k) + (k % 10 ? " " : "\n");
+  }
+  write("run.mpd", mpd);
+  std::string gannet = "title\n2\n3\n4\n5\n6\n7 first angle  22000\n";
+  for (int l = 0; l < 50; ++l) gannet += "  1        1        2        3        4        5        6        7        8\n";
+  write("run.00", gannet);
+  write("scops.dat", "FILE\n1\n2\n3\n4\n5\n6\n1000 0 0 0 5\n1010 0 0 0 6\n");
+  write("snowy.dat", "FILE a\nx\n2\nx\nmode : 1\nx\nx\n0 0 0 0 1 0 2\n2000 1000 0 0 49\n2010 1010 0 0 16\n");
+  write("one.xy", "10 5\n11 6\n12 7\n");
+  write("two.xy", "20 5\n21 6\n");
+  write("list.buf", "TITLE two files\n! names\n" + path("one.xy") + "\n\"" + path("two.xy") + "\" comment\n");
+  write("empty.buf", "! nothing listed\n");
+  struct Case {
+    std::vector<std::string> args;
+    int code, patterns, points;
+  } cases[] = {
+      {{path("esrf.dat"), "51"}, 51, 2, 2},
+      {{path("run.tawny")}, 52, 20, 2},
+      {{path("run.mpd")}, 53, 70, 2},
+      {{path("run.00")}, 54, 1, 400},
+      {{path("scops.dat"), "55"}, 55, 1, 2},
+      {{path("snowy.dat"), "57"}, 57, 1, 2},
+      {{path("list.buf")}, 1, 2, 3},
+      {{path("one.xy"), "998"}, 998, 0, 0},
+      {{path("empty.buf")}, 998, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    vireo::readers::nb_files = 0;
+    vireo::readers::sc_scan_mode = false;
+    ASSERT_EQ(run(c.args, 0), 0);
+    if (c.code != 998) EXPECT_EQ(vp::format_code, c.code);
+    EXPECT_EQ(vp::pattern_count, c.patterns);
+    if (c.patterns > 0) EXPECT_EQ(vp::nombre_de_points[0], c.points);
+    EXPECT_EQ(windows(), 1u);
+    EXPECT_EQ(lines_with("box ").size(), 1u);  // the exit question
+    EXPECT_FALSE(vireo::readers::buffer_mode);
+  }
+}
+
+// Every extension of the code table on the command line: a file of
+// comment lines only gives the reader's "no data" message under the
+// extension's code; the codes read elsewhere, and those refused, give
+// their own messages.
+TEST_F(CommandLine, EveryExtensionOfTheCodeTable) {
+  struct Case {
+    const char* ext;
+    int code;
+    const char* text;  // empty: the reader's "no data" message
+  } cases[] = {
+      {"xy", 1, ""},   {"int", 1, ""},   {"sub", 2, ""},   {"sim", 2, ""},   {"dat", 1, ""},  {"uxd", 56, ""},
+      {"dql", 9, ""},  {"cpi", 12, ""},  {"udf", 13, ""},  {"jcp", 13, nullptr}, {"csv", 13, ""}, {"xrdml", 13, ""},
+      {"txt", 15, ""}, {"asc", 15, ""},  {"spc", 16, ""},  {"tawny", 52, ""}, {"mpd", 53, ""}, {"00", 54, ""},
+      {"qfw", 100, "Format 100: not available in this build"}, {"prf", 101, "Format 101: not available in this build"},
+      {"pat", 103, "Format 103: not available in this build"}, {"gra", 104, "Format 104: not available in this build"},
+      {"cif", 105, "Format 105: not available in this build"}, {"plg", 106, "Format 106: not available in this build"},
+      {"mic", 201, "Format 201: not available in this build"}, {"whp", 202, "Format 202: not available in this build"},
+      {"ass", 203, "Format 203: not available in this build"}, {"pgf", -1, "Format -1: not available in this build"},
+      {"xyy", -2, ""},
+      {"seq", -10, "! Erroneous (or unknown) format in command line ! (format=-10)"},
+      {"xye", 999, "! Erroneous (or unknown) format in command line ! (format=999)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    const std::string name = path(std::string("data.") + c.ext);
+    write(std::string("data.") + c.ext, "! comment only\n# and another\n");
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    vp::format_code = 7777;
+    ASSERT_EQ(run({name}, 1), 0);
+    const auto boxes = lines_with("box ");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(windows(), 1u);
+    EXPECT_EQ(vp::pattern_count, 0);
+    if (!c.text) {
+      EXPECT_EQ(vp::format_code, c.code);  // the reader's own message
+    } else if (*c.text == 0) {
+      if (c.code > 0) EXPECT_EQ(vp::format_code, c.code);  // the XYY table has a reader of its own
+      EXPECT_NE(boxes[0].find("text=\"" + name + " file contains no data !!\""), std::string::npos) << boxes[0];
+    } else {
+      EXPECT_NE(boxes[0].find(std::string("text=\"") + c.text + "\""), std::string::npos) << boxes[0];
+    }
   }
 }
 

@@ -177,8 +177,14 @@ TEST_F(Readers, ColumnLayouts) {
   std::string five;
   for (int i = 0; i < 10; ++i) five += std::to_string(5 + i) + " 1 2 3 " + std::to_string(i) + "\n";
   write("five.dat", five);
+  // The file-selection dialog lists the seven patterns; the user leaves
+  // out column 5 (item 7) and presses OK (item 8).
+  kit::test::queue_dialog(29900, {{7, "0"}}, 8);
   ASSERT_TRUE(read(path("five.dat"), 1));
   EXPECT_EQ(vp::pattern_count, 7);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  EXPECT_TRUE(vp::trace_pattern[3]);
+  EXPECT_FALSE(vp::trace_pattern[6]);
   for (int k = 4; k <= 7; ++k) {
     EXPECT_EQ(vp::nombre_de_points[k - 1], 10);
     EXPECT_FLOAT_EQ(x(k, 10), 14.0f);

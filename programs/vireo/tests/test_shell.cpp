@@ -425,10 +425,10 @@ TEST_F(VireoShell, CommandsWithoutALogLine) {
   vp::log_file_path = path("vireo.log");
   for (int i = 0; i < 3; ++i) kit::test::queue_answer(Answer::OK);
   EXPECT_EQ(vireo::rw_control(1139), 1);
-  EXPECT_EQ(vireo::rw_control(101), 1);
+  EXPECT_EQ(vireo::rw_control(105), 1);
   EXPECT_EQ(vireo::rw_control(1126), 1);
   EXPECT_EQ(read_lines(path("vireo.log")),
-            (std::vector<std::string>{" => not available in this build", " ", "> Open a data file:",
+            (std::vector<std::string>{" => not available in this build", " ", "> Open a .MIC file (created by Ondrel)",
                                       " => not available in this build", " ", "> Load the Vireo.HLP file",
                                       " => not available in this build"}));
   EXPECT_EQ(lines_with("box ").back(),

@@ -1,0 +1,137 @@
+// Opening pattern and raw data files from the menus, and the commands that
+// move through single-crystal scans.
+#include "shell/open_file.h"
+
+#include <string>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "readers/buffer_list.h"
+#include "readers/dialogs.h"
+#include "readers/readers.h"
+#include "readers/scans.h"
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo {
+
+namespace vp = vireo_params;
+namespace rd = readers;
+
+namespace {
+
+void log(const std::string& text) {
+  if (vp::settings.log_switch) write_log_file(text);
+}
+
+void refuse(const std::string& text, const std::string& log_text) {
+  realwin::message_box(text, "Vireo message: ", 0);
+  log(log_text);
+  log(" ");
+}
+
+}  // namespace
+
+void open_pattern_file(bool raw) {
+  std::string name;
+  int code = 0;
+  for (;;) {
+    // The open commands refuse a further pattern once the store is full.
+    if (vp::pattern_count >= vp::Max_Patterns) {
+      const std::string text =
+          brtl::fmt::format_line("(a,i3,a)", {"!! Max_Patterns = ", vp::Max_Patterns, " in Vireo.set !!"});
+      realwin::message_box(text, "Vireo Warning!", 0);
+      log(" => WARNING: " + text);
+      log(" ");
+      return;
+    }
+    rd::room_left = vp::pattern_count + 2 != vp::Max_Patterns;
+    vp::format_code = 0;
+    if (raw)
+      rd::dialog_box_format_raw_data(name);
+    else
+      rd::dialog_box_format(name);
+    code = vp::format_code;
+    if (code == 0) return;
+    if (vp::pattern_count == 0) break;
+    // Patterns of another kind of abscissa may not be mixed.
+    if (!raw && code != vp::previous_format_code && vp::time_of_flight && code != 1 && code != 14) {
+      refuse("! Constant wavelength data cannot be mixed with time of flight data !",
+             " => ! Constant wavelength data can not be mixed with time of flight data !");
+      continue;
+    }
+    if (raw && vp::time_of_flight) {
+      refuse("! Constant wavelength data cannot be mixed with time of flight data: please reset !",
+             " => ! Constant wavelength data cannot be mixed with time of flight data: please reset !");
+      continue;
+    }
+    break;
+  }
+  if (raw && !brtl::trim(vp::data_file_name).empty()) name = vp::data_file_name;
+  std::string file = brtl::trim(name).empty() || name == rd::file_filter ? std::string() : name;
+  const std::string filters = rd::file_description + "|" + rd::file_filter + "|";
+  if (!realwin::get_open_file_name(file, "Select a data file:", work_folder(), filters, true)) return;
+  std::string base, folder;
+  macros::get_name_directory(file, base, folder);
+  if (!folder.empty()) vp::working_folder = folder;
+  vp::data_file_name = vp::last_file_name = file;
+  if (!raw || code != 0) {
+    log("          format:    " + std::string(brtl::trim_right(rd::file_description)));
+    log("          file name: " + file);
+  }
+  vp::format_code = code;
+  rd::lecture_fichier();
+  // A store made again for the file read its settings anew: the format
+  // chosen stays the default of the run.
+  (raw ? vp::settings.default_raw_format : vp::settings.default_pattern_format) = code;
+  vp::global_success = rd::read_ok;
+  // Nothing is drawn in this build after the read: the box goes now.
+  rd::close_reading_data_box();
+  if (!rd::read_ok) return;
+  vp::previous_format_code = code;
+  if (vp::plotted_count == 0 || !rd::multi_scan_file) vp::plotted_count = rd::nb_files;
+  vp::calculation_result = false;
+  modification_menus();
+}
+
+void open_buffer_file() {
+  reinitialisation();
+  std::string file;
+  if (!realwin::get_open_file_name(file, "Select a buffer file:", work_folder(), "Buffer file|*.buf|", true)) return;
+  log("          buffer file name: " + file);
+  // The chosen folder is the current one: the names of the list lie there.
+  std::string base;
+  macros::get_name_directory(file, base, rd::data_directory);
+  vp::data_file_name = file;
+  rd::lecture_fichier_tampon();
+  std::string name;
+  if (rd::read_ok) rd::dialog_box_format(name);
+  if (!rd::read_ok || vp::format_code == 0) {
+    rd::buffer_mode = rd::file_list = false;
+    return;
+  }
+  log("          format:    " + std::string(brtl::trim_right(rd::file_description)));
+  const bool ok = rd::read_buffer_files(true);
+  rd::close_reading_data_box();
+  if (!ok) return;
+  vp::plotted_count = vp::pattern_count;
+  vp::calculation_result = false;
+  modification_menus();
+}
+
+bool scan_step_command(int step) {
+  if (!rd::sc_scan_mode) return false;
+  int end = 0;
+  rd::plot_another_hkl(step, end);
+  return true;
+}
+
+void select_scan_command() { rd::select_hkl_reflexion(); }
+
+void hklrama_command(int id) {
+  rd::hklrama(id == 2031 ? "rewind" : id == 2032 ? "stop" : "forward");
+}
+
+}  // namespace vireo

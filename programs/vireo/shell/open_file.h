@@ -1,0 +1,20 @@
+// The open commands of the File menu that read pattern and raw data files,
+// and the single-crystal scan commands.
+#pragma once
+
+namespace vireo {
+
+// Opens a pattern file (command 101) or a raw data file (102): the format
+// dialog, the file dialog, then the reading driver.  False when the store
+// is full (the command's own message was shown).
+void open_pattern_file(bool raw);
+// Command 110: a buffer file's data files, read under the format chosen.
+void open_buffer_file();
+// Previous (-1) or next (+1) scan; 220 chooses one from the list; the
+// HKLrama commands "rewind", "stop", "forward".  False when no scan data
+// are loaded (the caller answers as for other data).
+bool scan_step_command(int step);
+void select_scan_command();
+void hklrama_command(int id);
+
+}  // namespace vireo
