@@ -11,7 +11,10 @@
 #include "calculations/peak_fit_dialog.h"
 #include "calculations/pik_file.h"
 #include "data_io/profile_store.h"
+#include "BRTL_Diffraction_Patterns_utilities.h"
+#include "calculations/peak_search.h"
 #include "graphics/graph2d.h"
+#include "shell/menu_states.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
 #include "kit_files.h"
@@ -84,16 +87,21 @@ void Start_Profile_Fitting() {
     Fit_Job.Y_Init = bp.y[0];
     Fit_Job.X_Fin = bp.x[static_cast<std::size_t>(bp.np - 1)];
     Fit_Job.Y_Fin = bp.y[static_cast<std::size_t>(bp.np - 1)];
-  } else if (pat.Npts > 0) {
-    auto height = [&](float x) {
-      int j = BRTL_Math_General::locate_r(pat.X, pat.Npts, x);
-      j = std::clamp(j, 1, pat.Npts);
-      return pat.Y[static_cast<std::size_t>(j - 1)];
-    };
-    Fit_Job.X_Init = plot().Xwin_Min;
-    Fit_Job.X_Fin = plot().Xwin_Max;
-    Fit_Job.Y_Init = height(Fit_Job.X_Init);
-    Fit_Job.Y_Fin = height(Fit_Job.X_Fin);
+  } else {
+    if (L.Init_Set && L.Fin_Set) {
+      // The range ends clicked on the background.
+      Fit_Job.X_Init = L.X_Init, Fit_Job.Y_Init = L.Y_Init;
+      Fit_Job.X_Fin = L.X_Fin, Fit_Job.Y_Fin = L.Y_Fin;
+    } else if (pat.Npts > 0) {
+      auto height = [&](float x) {
+        const int j = std::clamp(BRTL_Math_General::locate_r(pat.X, pat.Npts, x), 1, pat.Npts);
+        return pat.Y[static_cast<std::size_t>(j - 1)];
+      };
+      Fit_Job.X_Init = plot().Xwin_Min;
+      Fit_Job.X_Fin = plot().Xwin_Max;
+      Fit_Job.Y_Init = height(Fit_Job.X_Init);
+      Fit_Job.Y_Fin = height(Fit_Job.X_Fin);
+    }
     bp.np = 2;
     bp.x[0] = Fit_Job.X_Init;
     bp.y[0] = Fit_Job.Y_Init;
@@ -102,11 +110,49 @@ void Start_Profile_Fitting() {
   }
   L.Init_Set = L.Fin_Set = true;
   auto& pk = L.Picked_Peaks;
-  if (pk.count > max_fit_peaks) {
-    msg::Show_Info_Message("The maximum number of peaks to fit was reached!");
-    pk.count = max_fit_peaks;
+  if (pk.count == 0) pk.count = L.Npeak;  // the peaks clicked on the plot
+  if (pk.count == 0) {
+    int status = 0;
+    std::string message;
+    Auto_Peak_Detection(status, message);
+    if (status == -1) {
+      if (brtl::trim(message) != "Cancelled") msg::Show_Error_Message(message);
+      return;
+    }
+    if (pk.count == 0) {
+      menu::set_status(1, "No peak found: the fitting job keeps its former peaks");
+    } else {
+      if (pk.count > max_fit_peaks) {
+        msg::Show_Info_Message("The maximum number of peaks to fit was reached!");
+        pk.count = max_fit_peaks;
+      }
+      // The peaks found: their marks, with the width measured on the data.
+      const float w = 10.0f * (pat.Step > 0.0f ? pat.Step : (pat.Npts > 1 ? pat.X[1] - pat.X[0] : 0.0f));
+      const std::string sv = scat_var();
+      for (int e = 0; e < pk.count; ++e) {
+        const auto E = static_cast<std::size_t>(e);
+        auto& p = pk.peaks[E];
+        const auto& m = L.Peak_Marks[E];
+        p.Peak_Position = m.x;
+        p.Peak_Intensity = m.height;
+        p.Marker_Shown = true;
+        if (sv != "2theta" && sv != "tof") continue;
+        const float W = BRTL_Diffraction_Patterns::Measure_Peak_FWHM(pat, m.x, m.height, m.background, w);
+        p.Shift_Width = W;
+        p.Shift_Alpha = sv == "2theta" ? m.x - 0.5f * W : 0.0f;
+        p.Shift_Beta = sv == "2theta" ? (m.height - m.background) * 0.5f + m.background : 0.0f;
+        p.Half_Width_Shown = true;
+      }
+      Fit_Job.Npeak = pk.count;
+      L.Npeak = pk.count;
+    }
+  } else {
+    if (pk.count > max_fit_peaks) {
+      msg::Show_Info_Message("The maximum number of peaks to fit was reached!");
+      pk.count = max_fit_peaks;
+    }
+    Fit_Job.Npeak = pk.count;
   }
-  Fit_Job.Npeak = pk.count;
   float sum = 0.0f;
   int n = 0;
   for (int e = 0; e < Fit_Job.Npeak; ++e) {
@@ -138,7 +184,17 @@ void Peak_Fit_Command(int id) {
     open_dialog_of_kind(false);
     return;
   }
-  if (!L.Job_Defined && L.Background_Points.np >= 2 && L.Picked_Peaks.count >= 1) {
+  if (id == 40194) {
+    menu::set_checked(40194, true);
+    menu::set_status(1, "Insert or delete peaks can be done before fitting procedure");
+    Start_Profile_Fitting();
+    L.Job_Defined = true;
+    L.Peaks_Auto_Found = true;
+    Plot_Refresh();
+    return;
+  }
+  const bool have_range = L.Background_Points.np >= 2 || (L.Init_Set && L.Fin_Set);
+  if (!L.Job_Defined && have_range && std::max(L.Picked_Peaks.count, L.Npeak) >= 1) {
     Start_Profile_Fitting();
     L.Job_Defined = true;
   }

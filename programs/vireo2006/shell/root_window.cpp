@@ -246,7 +246,7 @@ bool command_built(int id) {
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
                                       40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148, 40034, 40151, 40033, 40224, 40150};
+                                      40145, 40148, 40034, 40151, 40033, 40224, 40150, 40194};
   const auto& calc = calculation_commands();
   return built.count(id) > 0 || std::find(calc.begin(), calc.end(), id) != calc.end();
 }
@@ -486,6 +486,7 @@ void Run_Command(int id) {
     }
     case 40224:
     case 40150:
+    case 40194:
       Peak_Fit_Command(id);
       break;
     case 40087: {

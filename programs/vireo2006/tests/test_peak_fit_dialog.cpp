@@ -3,6 +3,7 @@
 // vector; the background rebuilt from a line and the picked peaks.
 #include <fstream>
 
+#include "calculations/peak_fit_command.h"
 #include "calculations/peak_fit_dialog.h"
 #include "calculations/pik_file.h"
 #include "kit_dialog.h"
@@ -128,6 +129,36 @@ TEST_F(FitDialog, LoadPikConfirmAndFit) {
   EXPECT_EQ(Fit_Job.Nbac, 2);  // the file's points stay: no marks belong to them
   EXPECT_EQ(Fit_Vector.Name[11].trimmed(), "Bragg_Pos_1");
   EXPECT_TRUE(store().profile_has_calc[0]);
+}
+
+TEST_F(FitDialog, JobFromThePlot) {
+  kit::test::queue_dialog(104, {{1002, "1"}}, 1);  // free format
+  vireo_test::load_plot("neutron.dat");
+  // No background point: the view's ends with the data there.
+  plot().Xwin_Min = 20.0f;
+  plot().Xwin_Max = 40.0f;
+  auto& L = lists();
+  L.Picked_Peaks.count = 3;
+  const float widths[3] = {0.1f, -1.0f, 0.3f};
+  for (int k = 0; k < 3; ++k) L.Picked_Peaks.peaks[static_cast<std::size_t>(k)].Shift_Width = widths[k];
+  Start_Profile_Fitting();
+  const auto& pat = store().pattern(1);
+  EXPECT_EQ(L.Background_Points.np, 2);
+  EXPECT_FLOAT_EQ(Fit_Job.X_Init, 20.0f);
+  EXPECT_FLOAT_EQ(Fit_Job.X_Fin, 40.0f);
+  std::size_t j = 0;  // the last point below 20 degrees (the table search)
+  while (pat.X[j + 1] < 20.0f) ++j;
+  EXPECT_FLOAT_EQ(Fit_Job.Y_Init, pat.Y[j]);
+  EXPECT_EQ(Fit_Job.Npeak, 3);
+  EXPECT_FLOAT_EQ(L.Picked_Peaks.peaks[1].Shift_Width, 0.2f);  // the mean of the others
+
+  // More than 400 peaks: said once, the first 400 kept.
+  L.Picked_Peaks.count = 450;
+  answer_boxes(1);
+  Start_Profile_Fitting();
+  EXPECT_EQ(Fit_Job.Npeak, 400);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "The maximum number of peaks to fit was reached!");
 }
 
 }  // namespace
