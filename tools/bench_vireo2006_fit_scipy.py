@@ -9,7 +9,12 @@ background heights), the same data formula, weights and start.  Prints
 """
 import sys
 import time
+import os
+import sys
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from vireo2006_pv import pv  # noqa: E402
 from scipy.optimize import least_squares
 
 NPK, NPT = 40, 4000
@@ -18,13 +23,6 @@ x = (np.float32(10.0) + np.float32(0.02) * np.arange(NPT, dtype=np.float32)).ast
 pos0 = 12.0 + 1.9 * np.arange(NPK)
 int0 = 500.0 + 20.0 * np.arange(NPK)
 
-
-def pv(x, x0, H, eta):
-    dx = x - x0
-    g = 0.93943727 / H * np.exp(-(1.6651093 * dx / H) ** 2)
-    g = np.where(np.abs(dx) / H > 6.0, 0.0, g)
-    l = 0.63661975 * H / (H * H + 4.0 * dx * dx)
-    return eta * l + (1.0 - eta) * g
 
 
 def model(p):

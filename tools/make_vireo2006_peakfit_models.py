@@ -10,7 +10,11 @@ background polyline; back-to-back exponentials convolved with a Gaussian
 Run once; the files are committed.
 """
 import os
+import sys
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from vireo2006_pv import pv  # noqa: E402
 from scipy.special import erfc, exp1
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "programs", "vireo2006", "tests", "data", "peakfit")
@@ -19,13 +23,6 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "programs", "vireo2006", "te
 def background(x, bx, bh):
     return np.interp(x, bx, bh)
 
-
-def pv(x, x0, H, eta):
-    dx = x - x0
-    g = 0.93943727 / H * np.exp(-(1.6651093 * dx / H) ** 2)
-    g = np.where(np.abs(dx) / H > 6.0, 0.0, g)
-    l = 0.63661975 * H / (H * H + 4.0 * dx * dx)
-    return eta * l + (1.0 - eta) * g
 
 
 def cw_model(x, p, nbac, bx, inst_two, lratio):

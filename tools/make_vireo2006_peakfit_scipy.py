@@ -17,7 +17,11 @@ case: the case line (file, range, W start, Eta0 start), the start peaks
 and its standard deviation.  Run once; the file is committed.
 """
 import os
+import sys
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from vireo2006_pv import pv  # noqa: E402
 from scipy.optimize import least_squares
 
 HERE = os.path.dirname(__file__)
@@ -34,13 +38,6 @@ def load(name):
     d = np.loadtxt(path)
     return d[:, 0], d[:, 1]
 
-
-def pv(x, x0, H, eta):
-    dx = x - x0
-    g = 0.93943727 / H * np.exp(-(1.6651093 * dx / H) ** 2)
-    g = np.where(np.abs(dx) / H > 6.0, 0.0, g)
-    l = 0.63661975 * H / (H * H + 4.0 * dx * dx)
-    return eta * l + (1.0 - eta) * g
 
 
 def model(p, x, x0, x1, npk):
