@@ -22,12 +22,10 @@ constexpr int spin_cycles = 1612, radio_none = 1621, radio_irf = 1622, radio_ipc
 constexpr int grid_bg = 1624, grid_wave = 1614, grid_shape = 1615, grid_asym = 1619, grid_peaks = 1625;
 constexpr int field_irf = 1632, button_irf = 1050, check_save = 1737, check_peaks = 1738;
 
-kit::Field grid(int id, std::vector<kit::GridColumn> cols, int rows, int w, int h) {
+kit::Field grid(int id, std::vector<kit::GridColumn> cols, int rows, int, int) {
   kit::Field g = field(id, K::Grid);
   g.columns = std::move(cols);
   g.rows = rows;
-  g.width = w;
-  g.height = h;
   return g;
 }
 
@@ -194,8 +192,8 @@ bool read_back() {
     } else {
       kit::WGridGetCellCheckBox(grid_bg, 3, i, Fit_Job.Bg_Flag[I]);
     }
-    v.Code[8 + I] = static_cast<std::int16_t>(Fit_Job.Bg_Flag[I]);
-    v.Value[8 + I] = bp.y[I];
+    v.Code[9 + I] = static_cast<std::int16_t>(Fit_Job.Bg_Flag[I]);
+    v.Value[9 + I] = bp.y[I];
   }
   kit::WGridGetCellReal(grid_wave, 1, 1, Fit_Job.Lambda1);
   kit::WGridGetCellReal(grid_wave, 2, 1, Fit_Job.Lambda2);
@@ -272,39 +270,47 @@ bool read_back() {
 }  // namespace
 
 void register_fit_dialogs() {
-  kit::DialogResource d{dialog_cw_fit, "Starting parameters for CWL data profile fitting procedure", 0, 0, {}};
+  kit::DialogResource d{dialog_cw_fit, "Starting parameters for CWL data profile fitting procedure", 1000, 570, {}};
+  auto at = [](kit::Field f, int x, int y, int w, int h) {
+    f.x = x, f.y = y, f.width = w, f.height = h;
+    return f;
+  };
   kit::Field spin = field(spin_cycles, K::Spin, "Number of Cycles:");
   spin.min = 0;
   spin.max = 100000;
-  d.fields = {spin,
-              field(radio_none, K::Radio, "None", radio_none),
-              field(radio_irf, K::Radio, "Create .IRF File", radio_none),
-              field(radio_ipc, K::Radio, "Create .IPC File", radio_none),
-              grid(grid_bg, {real("Position"), real("Background"), flag()}, 2, 260, 120),
-              grid(grid_wave, {real("Lambda1"), real("Lambda2"), real("I (Ka2/Ka1)"), flag()}, 1, 300, 50),
-              grid(grid_shape, {real("U"), flag(), real("V"), flag(), real("W"), flag(), real("Z"), flag(), real("Eta"),
-                                flag(), real("X"), flag()},
-                   1, 680, 50),
-              grid(grid_asym, {real("S_L"), flag(), real("D_L"), flag()}, 1, 240, 50),
-              grid(grid_peaks, {flag(), real("2Theta-Position"), flag(), real("Intensity"), flag(), real("Shift FWHM"),
-                                flag(), real("Shift ETA"), flag()},
-                   5, 560, 160),
-              field(field_irf, K::String, "IRF  File"),
-              field(button_irf, K::PushButton, "Load IRF file"),
-              field(1718, K::PushButton, "Vary all backg. points"),
-              field(1719, K::PushButton, "Fix all backg. points"),
-              field(1727, K::PushButton, "Vary all 2Theta_Positions"),
-              field(1728, K::PushButton, "Fix all 2Theta_Positions"),
-              field(1729, K::PushButton, "Vary all Shift-FWHM"),
-              field(1730, K::PushButton, "Fix all Shift-FWHM"),
-              field(1731, K::PushButton, "Vary all Shift-ETA"),
-              field(1732, K::PushButton, "Fix all Shift-ETA"),
-              field(1733, K::PushButton, "Fix all Shifts"),
-              field(1726, K::PushButton, "Nullify all Shifts"),
-              field(check_save, K::CheckBox, "Save Calculated Pattern"),
-              field(check_peaks, K::CheckBox, "Plot Individual Peaks"),
-              field(1, K::PushButton, "OK/Start Refinement"),
-              field(2, K::PushButton, "Cancel")};
+  auto button = [&](int id, const char* text, int x, int y, int w) { return at(field(id, K::PushButton, text), x, y, w, 26); };
+  d.fields = {at(spin, 10, 10, 240, 26),
+              at(field(radio_none, K::Radio, "None", radio_none), 10, 42, 110, 24),
+              at(field(radio_irf, K::Radio, "Create .IRF File", radio_none), 130, 42, 160, 24),
+              at(field(radio_ipc, K::Radio, "Create .IPC File", radio_none), 300, 42, 160, 24),
+              at(grid(grid_wave, {real("Lambda1"), real("Lambda2"), real("I (Ka2/Ka1)"), flag()}, 1, 0, 0), 10, 72,
+                 380, 60),
+              at(grid(grid_asym, {real("S_L"), flag(), real("D_L"), flag()}, 1, 0, 0), 400, 72, 300, 60),
+              at(grid(grid_shape, {real("U"), flag(), real("V"), flag(), real("W"), flag(), real("Z"), flag(),
+                                   real("Eta"), flag(), real("X"), flag()},
+                      1, 0, 0),
+                 10, 140, 900, 60),
+              at(grid(grid_bg, {real("Position"), real("Background"), flag()}, 2, 0, 0), 10, 208, 300, 150),
+              at(grid(grid_peaks, {flag(), real("2Theta-Position"), flag(), real("Intensity"), flag(),
+                                   real("Shift FWHM"), flag(), real("Shift ETA"), flag()},
+                      5, 0, 0),
+                 320, 208, 670, 150),
+              button(1718, "Vary all backg. points", 10, 368, 150),
+              button(1719, "Fix all backg. points", 170, 368, 150),
+              button(1727, "Vary all 2Theta_Positions", 330, 368, 170),
+              button(1728, "Fix all 2Theta_Positions", 510, 368, 170),
+              button(1729, "Vary all Shift-FWHM", 10, 400, 150),
+              button(1730, "Fix all Shift-FWHM", 170, 400, 150),
+              button(1731, "Vary all Shift-ETA", 330, 400, 170),
+              button(1732, "Fix all Shift-ETA", 510, 400, 170),
+              button(1733, "Fix all Shifts", 690, 400, 130),
+              button(1726, "Nullify all Shifts", 830, 400, 150),
+              at(field(field_irf, K::String, "IRF  File"), 10, 440, 500, 26),
+              button(button_irf, "Load IRF file", 520, 440, 130),
+              at(field(check_save, K::CheckBox, "Save Calculated Pattern"), 10, 480, 220, 24),
+              at(field(check_peaks, K::CheckBox, "Plot Individual Peaks"), 240, 480, 220, 24),
+              button(1, "OK/Start Refinement", 640, 525, 180),
+              button(2, "Cancel", 830, 525, 100)};
   kit::WDialogRegister(d);
 }
 

@@ -73,6 +73,10 @@ TEST_F(FitDialog, GridsBecomeTheVector) {
   EXPECT_FLOAT_EQ(Fit_Vector.Value[5], 0.02f);
   EXPECT_EQ(Fit_Vector.Code[5], 1);
   EXPECT_EQ(Fit_Vector.Name[9].trimmed(), "background_1");
+  EXPECT_FLOAT_EQ(Fit_Vector.Value[9], 200.0f);  // background heights 1..3 at entries 10..12
+  EXPECT_FLOAT_EQ(Fit_Vector.Value[10], 190.0f);
+  EXPECT_FLOAT_EQ(Fit_Vector.Value[11], 180.0f);
+  EXPECT_EQ(Fit_Vector.Code[8], 0);  // X stays fixed
   EXPECT_EQ(Fit_Settings.Max_Cycles, 30);
 }
 
@@ -125,7 +129,9 @@ TEST_F(FitDialog, LoadPikConfirmAndFit) {
   EXPECT_TRUE(Fit_Job.Fit_Done);
   EXPECT_TRUE(std::filesystem::exists("neutron_pf.out"));
   EXPECT_TRUE(std::filesystem::exists("neutron-315-425.pik"));
-  EXPECT_NEAR(lists().Picked_Peaks.peaks[1].Peak_Position, 36.919f, 0.01f);
+  // scipy's fit of the same job (tests/data/peakfit/scipy_fits.txt).
+  EXPECT_NEAR(lists().Picked_Peaks.peaks[1].Peak_Position, 36.919154f, 0.0082f);
+  EXPECT_NEAR(Fit_Job.Shape[2], 0.33984f, 0.01f);
   EXPECT_EQ(Fit_Job.Nbac, 2);  // the file's points stay: no marks belong to them
   EXPECT_EQ(Fit_Vector.Name[11].trimmed(), "Bragg_Pos_1");
   EXPECT_TRUE(store().profile_has_calc[0]);
