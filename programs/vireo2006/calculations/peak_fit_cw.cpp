@@ -28,13 +28,6 @@ using Pattern = BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE;
 
 const char* const dashes = "            ------------------------------------ ";
 
-int active_count() {
-  int n = 0;
-  for (int k = 0; k < std::min(Fit_Job.Npeak, max_fit_peaks); ++k)
-    if (lists().Picked_Peaks.peaks[static_cast<std::size_t>(k)].Active > 0) ++n;
-  return n;
-}
-
 float v(int k) { return Fit_Vector.Value[static_cast<std::size_t>(k - 1)]; }
 int c(int k) { return Fit_Vector.Code[static_cast<std::size_t>(k - 1)]; }
 float sd(int k) { return Fit_Vector.Std_Dev[static_cast<std::size_t>(k - 1)]; }
@@ -189,6 +182,61 @@ void copy_back(int npk) {
 
 }  // namespace
 
+int Active_Fit_Peaks() {
+  int n = 0;
+  for (int k = 0; k < std::min(Fit_Job.Npeak, max_fit_peaks); ++k)
+    if (lists().Picked_Peaks.peaks[static_cast<std::size_t>(k)].Active > 0) ++n;
+  return n;
+}
+
+int Count_Fit_Points(const Pattern& pat) {
+  int m = 0;
+  for (int i = 0; i < pat.Npts; ++i) {
+    const float x = pat.X[static_cast<std::size_t>(i)];
+    if (x > Fit_Job.X_Init && x < Fit_Job.X_Fin) ++m;
+  }
+  return m;
+}
+
+int Fill_Fit_Points(const Pattern& pat) {
+  auto& p = Fit_Points;
+  p.resize(static_cast<std::size_t>(Count_Fit_Points(pat)));
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(pat.Npts); ++i) {
+    const float x = pat.X[i];
+    if (!(x > Fit_Job.X_Init && x < Fit_Job.X_Fin)) continue;
+    float s = i < pat.Sigma.size() ? std::sqrt(pat.Sigma[i]) : 0.0f;
+    if (!(s >= 1.0e-5f)) s = 10.0f;  // also a negative or undefined variance
+    p.x[j] = x;
+    p.y[j] = pat.Y[i];
+    p.sigma[j] = s;
+    p.weight[j] = 1.0f / (s * s);
+    ++j;
+  }
+  return static_cast<int>(j);
+}
+
+void Run_LM_With_Continuation(
+    const std::function<void(int, int, std::span<const float>, std::span<float>, brtl::MatrixView<float>, int&)>& model,
+    int m, float& chi2, std::string& text) {
+  BRTL_Optimization_LSQ::LM_DER(model, m, Fit_Settings, Fit_Vector, chi2, true, text);
+  for (float prev = 1.0e8f; !Fit_Settings.Converged;) {
+    if (std::fabs(prev - chi2) <= Fit_Settings.Tolerance) break;
+    msg::Message_Box_Titled("Convergence not reached!. Do you want continue?", " ");
+    if (kit::WInfoDialog(kit::ExitButtonCommon) != 1) break;
+    prev = chi2;
+    BRTL_Optimization_LSQ::LM_DER(model, m, Fit_Settings, Fit_Vector, chi2, true, text);
+  }
+}
+
+void Store_Calculated_Profile(Pattern& pat) {
+  pat.Y_Calc.resize(static_cast<std::size_t>(pat.Npts));
+  for (std::size_t i = 0, j = 0; i < static_cast<std::size_t>(pat.Npts); ++i) {
+    const float x = pat.X[i];
+    pat.Y_Calc[i] = (x > Fit_Job.X_Init && x < Fit_Job.X_Fin) ? Fit_Points.ycalc[j++] : pat.Y[i];
+  }
+}
+
 float feta(float q, float eta_target) { return eta_target - (1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q); }
 
 float fgau(float hg, float h, float hl) {
@@ -304,7 +352,7 @@ void List_CW_Final_Parameters(const std::string& scat_var) {
 }
 
 void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {
-  const int npk = active_count();
+  const int npk = Active_Fit_Peaks();
   const int nb = Fit_Job.Nbac;
   Fit_Settings.Converged = false;
   Fit_Settings.Corr_Max = 70;
@@ -325,11 +373,7 @@ void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {
   Use_HPS = v(3) <= 1.0e-5f;
   if (Use_HPS) Fit_Vector.Value[2] = 0.0f;
 
-  int m = 0;
-  for (int i = 0; i < pat.Npts; ++i) {
-    const float x = pat.X[static_cast<std::size_t>(i)];
-    if (x > Fit_Job.X_Init && x < Fit_Job.X_Fin) ++m;
-  }
+  const int m = Count_Fit_Points(pat);
   if (const std::string why = refusal(m, nfree, npk); !why.empty()) {
     msg::Show_Error_Message(why);
     status = 1;
@@ -358,29 +402,11 @@ void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {
   write_parameters(u, npk);
 
   auto& p = Fit_Points;
-  p.resize(static_cast<std::size_t>(m));
-  for (std::size_t i = 0, j = 0; i < static_cast<std::size_t>(pat.Npts); ++i) {
-    const float x = pat.X[i];
-    if (!(x > Fit_Job.X_Init && x < Fit_Job.X_Fin)) continue;
-    float s = i < pat.Sigma.size() ? std::sqrt(pat.Sigma[i]) : 0.0f;
-    if (!(s >= 1.0e-5f)) s = 10.0f;  // also a negative or undefined variance
-    p.x[j] = x;
-    p.y[j] = pat.Y[i];
-    p.sigma[j] = s;
-    p.weight[j] = 1.0f / (s * s);
-    ++j;
-  }
+  Fill_Fit_Points(pat);
 
   float chi2 = 0.0f;
   std::string text(256, ' ');
-  BRTL_Optimization_LSQ::LM_DER(CW_Residuals, m, Fit_Settings, Fit_Vector, chi2, true, text);
-  for (float prev = 1.0e8f; !Fit_Settings.Converged;) {
-    if (std::fabs(prev - chi2) <= Fit_Settings.Tolerance) break;
-    msg::Message_Box_Titled("Convergence not reached!. Do you want continue?", " ");
-    if (kit::WInfoDialog(kit::ExitButtonCommon) != 1) break;
-    prev = chi2;
-    BRTL_Optimization_LSQ::LM_DER(CW_Residuals, m, Fit_Settings, Fit_Vector, chi2, true, text);
-  }
+  Run_LM_With_Continuation(CW_Residuals, m, chi2, text);
   const std::string final_line = fmt::format_line("(A,F15.5)", {" => Final   Chi2:", chi2});
   const std::string shown = std::string(brtl::trim_right(text)) + "\n" + final_line;
   msg::Show_Info_Message(shown);
@@ -401,11 +427,7 @@ void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {
   units::close(u);
 
   if (Fit_Job.Make_Irf) resolution_rows(irf, npk);
-  pat.Y_Calc.resize(static_cast<std::size_t>(pat.Npts));
-  for (std::size_t i = 0, j = 0; i < static_cast<std::size_t>(pat.Npts); ++i) {
-    const float x = pat.X[i];
-    pat.Y_Calc[i] = (x > Fit_Job.X_Init && x < Fit_Job.X_Fin) ? p.ycalc[j++] : pat.Y[i];
-  }
+  Store_Calculated_Profile(pat);
   single_peaks(pat, npk);
   copy_back(npk);
   Write_CW_Pik_File(chi2, file_name, std::string(pat.Title.view()), sv);

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "BRTL_Diffraction_Patterns_record.h"
+#include "BRTL_Math_types.h"
 
 namespace vireo2006 {
 
@@ -18,6 +20,19 @@ namespace vireo2006 {
 // else unchanged.
 void Run_CW_Fit(const std::string& file_name, BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& pattern,
                 int& status);
+
+// What both fit runs share: the active peaks of the job, the work arrays
+// from the points strictly inside the range (sigma the square root of the
+// variance; a variance that gives no sigma of at least 1E-5 gives sigma
+// 10), and the engine with the continuation question.
+int Active_Fit_Peaks();
+int Fill_Fit_Points(const BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& pattern);
+int Count_Fit_Points(const BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& pattern);
+void Run_LM_With_Continuation(
+    const std::function<void(int, int, std::span<const float>, std::span<float>, brtl::MatrixView<float>, int&)>& model,
+    int m, float& chi2, std::string& text);
+// The calculated profile: the model inside the range, the data outside.
+void Store_Calculated_Profile(BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& pattern);
 
 // Lists the refined parameters in the Info Window.
 void List_CW_Final_Parameters(const std::string& scat_var);

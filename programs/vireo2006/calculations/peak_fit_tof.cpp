@@ -1,0 +1,204 @@
+#include "calculations/peak_fit_tof.h"
+
+#include <algorithm>
+
+#include "BRTL_IO_Messages.h"
+#include "BRTL_Optimization_LSQ_reports.h"
+#include "BRTL_String_Utilities_files.h"
+#include "BRTL_String_Utilities_sigma.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "brtl_units.h"
+#include "calculations/peak_fit_cw.h"
+#include "calculations/peak_fit_models.h"
+#include "calculations/pik_file.h"
+
+namespace vireo2006 {
+namespace {
+
+namespace fmt = brtl::fmt;
+namespace units = brtl::units;
+namespace msg = BRTL_IO_Messages;
+using Pattern = BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE;
+
+const char* const dashes = "            ------------------------------------ ";
+
+float v(int k) { return Fit_Vector.Value[static_cast<std::size_t>(k - 1)]; }
+int c(int k) { return Fit_Vector.Code[static_cast<std::size_t>(k - 1)]; }
+
+std::string value_text(int k, std::size_t w) {
+  std::string t(w, ' ');
+  BRTL_String_Utilities::SetNum_Std(v(k), Fit_Vector.Std_Dev[static_cast<std::size_t>(k - 1)], t);
+  return t;
+}
+
+void write_listing_head(int u, const Pattern& pat, int npk) {
+  fmt::write(u, "(A)", {" "});
+  fmt::write(u, "(A)", {dashes});
+  fmt::write(u, "(A)", {"               Wigeon: time-of-flight peak fitting"});
+  fmt::write(u, "(A)", {"                       in Vireo-2006"});
+  fmt::write(u, "(A)", {dashes});
+  fmt::write(u, "(/,A,A)", {" => TITLE: ", pat.Title.view()});
+  fmt::write(u, "(/,A)", {" => TOF range, peaks and cycles read "});
+  fmt::write(u, "(A,F14.3)", {" => TOF(init)       : ", Fit_Job.X_Init});
+  fmt::write(u, "(A,F14.3)", {" => TOF(fin )       : ", Fit_Job.X_Fin});
+  fmt::write(u, "(A,I5)", {" => Number of peaks : ", npk});
+  fmt::write(u, "(A,I5)", {" => Number of background points : ", Fit_Job.Nbac});
+  fmt::write(u, "(A,I5)", {" => Number of cycles: ", Fit_Settings.Max_Cycles});
+}
+
+void write_listing_parameters(int u, int npk) {
+  const auto& bp = lists().Background_Points;
+  fmt::write(u, "(/,A)", {" => Global parameters          Flag"});
+  const char* g[6] = {" => Global-Alpha", " => Global-Beta ", " => Sig-2       ",
+                      " => Sig-1       ", " => Sig-0       ", " => Global-Eta  "};
+  for (int k = 1; k <= 6; ++k) fmt::write(u, "(A,F14.6,I3)", {g[k - 1], v(k), c(k)});
+  fmt::write(u, "(/,A)", {" => Background parameters"});
+  fmt::write(u, "(A)", {"      Scatt. Variable     Background  Flag"});
+  for (int i = 1; i <= Fit_Job.Nbac; ++i)
+    fmt::write(u, "(2F18.4,I4)", {bp.x[static_cast<std::size_t>(i - 1)], v(6 + i), c(6 + i)});
+  fmt::write(u, "(/,A,/)",
+             {"    Position       Intensity    Shift-Sigma   Shift-alpha    Shift-beta    Shift-Eta       Flags"});
+  for (int k = 0; k < npk; ++k) {
+    const int b = Fit_Job.Nbac + 7 + 6 * k;
+    std::vector<fmt::Arg> a;
+    for (int q = 0; q < 6; ++q) a.emplace_back(v(b + q));
+    for (int q = 0; q < 6; ++q) a.emplace_back(c(b + q));
+    fmt::write(u, "(F14.6,F14.2,4F14.6,5X,6I2)", a);
+  }
+  fmt::write(u, "(/,A,I4,/)", {" => Total number of refined parameters: ", Fit_Settings.N_Free});
+}
+
+void copy_back(int npk) {
+  for (int k = 0; k < 6; ++k) Fit_Job.Shape[static_cast<std::size_t>(k)] = v(1 + k);
+  auto& bp = lists().Background_Points;
+  for (int i = 1; i <= Fit_Job.Nbac; ++i) bp.y[static_cast<std::size_t>(i - 1)] = v(6 + i);
+  Fit_Job.Y_Init = v(7);
+  Fit_Job.Y_Fin = v(6 + Fit_Job.Nbac);
+  int k = 0;
+  for (int r = 0; r < std::min(Fit_Job.Npeak, max_fit_peaks) && k < npk; ++r) {
+    auto& p = lists().Picked_Peaks.peaks[static_cast<std::size_t>(r)];
+    if (p.Active == 0) continue;
+    const int b = Fit_Job.Nbac + 7 + 6 * k++;
+    p.Peak_Position = v(b);
+    p.Peak_Intensity = v(b + 1);
+    p.Shift_Width = v(b + 2);
+    p.Shift_Alpha = v(b + 3);
+    p.Shift_Beta = v(b + 4);
+    p.Shift_Eta = v(b + 5);
+  }
+}
+
+}  // namespace
+
+void List_TOF_Final_Parameters() {
+  Fit_Job.Fit_Done = true;
+  auto info = [](std::string_view t) { msg::Show_Info_Window(brtl::trim_right(t)); };
+  info("  ----------------------------------------");
+  info("  Final parameters and Standard Deviations");
+  info("  ----------------------------------------");
+  info("  ");
+  info("  Global Profile Parameters:  ");
+  const char* labels[6] = {"     Global-Alpha  : ", "     Global-Beta   : ", "        Sig-2      : ",
+                           "        Sig-1      : ", "        Sig-0      : ", "  Eta (PV-function): "};
+  for (int k = 1; k <= 6; ++k) info(labels[k - 1] + value_text(k, 30));
+  info(" ");
+  info("  Background Parameters:");
+  info("        TOF        Background ");
+  const auto& bp = lists().Background_Points;
+  for (int i = 1; i <= Fit_Job.Nbac; ++i)
+    info(fmt::format_line("(F14.4)", {bp.x[static_cast<std::size_t>(i - 1)]}) + "   " + value_text(6 + i, 30));
+  const int npk = (Fit_Vector.N_Params - 6 - Fit_Job.Nbac) / 6;
+  float big = 0.0f;
+  for (int k = 0; k < npk; ++k) big = std::max(big, v(Fit_Job.Nbac + 8 + 6 * k));
+  float s = 1.0f;
+  if (big > 10000.0f) {
+    s = 10000.0f / big;
+    info(" ");
+    info(fmt::format_line("(A,F12.7)", {"  Scale factor applied to all integrated intensities:", s}));
+    info(" ");
+  }
+  info(" ");
+  info("  Reflection Parameters:");
+  info("         TOF-Bragg         Intensity       Shift-sigma       Shift-alpha        Shift-beta         Shift-eta");
+  for (int k = 0; k < npk; ++k) {
+    const int b = Fit_Job.Nbac + 7 + 6 * k;
+    std::string line;
+    for (int q = 0; q < 6; ++q) {
+      std::string t(18, ' ');
+      const float scale = q == 1 ? s : 1.0f;
+      BRTL_String_Utilities::SetNum_Std(v(b + q) * scale, Fit_Vector.Std_Dev[static_cast<std::size_t>(b + q - 1)] * scale,
+                                        t);
+      line += brtl::pad(brtl::adjustl(t), 18);
+    }
+    info(line);
+  }
+}
+
+void Run_TOF_Peak_Fit(const std::string& file_name, Pattern& pat, int& status) {
+  status = 0;
+  const int npk = Active_Fit_Peaks();
+  const int nb = Fit_Job.Nbac;
+  Fit_Settings.Converged = false;
+  Fit_Settings.Corr_Max = 70;
+  Fit_Settings.Tolerance = 1.0e-5f;
+  const int np = nb + 6 + 6 * npk;
+  Fit_Vector.N_Params = np;
+  int nfree = 0;
+  for (int k = 1; k <= np; ++k) nfree += c(k) != 0 ? 1 : 0;
+  Fit_Settings.N_Free = nfree;
+  const int m = Count_Fit_Points(pat);
+  std::string why;
+  if (nb < 2) why = "The fit needs at least two background points";
+  else if (npk < 1) why = "The fit needs at least one active peak";
+  else if (nfree < 1) why = "No parameter is refined: nothing to fit";
+  else if (Fit_Job.D2tof == 0.0f) why = "The d-to-TOF coefficient must not be 0";
+  else if (m <= nfree)
+    why = "Too few points in the fitted range: " + std::to_string(m) + " points for " + std::to_string(nfree) +
+          " refined parameters";
+  if (!why.empty()) {
+    msg::Show_Error_Message(why);
+    status = 1;
+    return;
+  }
+  auto& bp = lists().Background_Points;
+  bp.x[0] = Fit_Job.X_Init;
+  bp.x[static_cast<std::size_t>(nb - 1)] = Fit_Job.X_Fin;
+  const std::string stem = Pik_Stem(file_name);
+  int u = 0;
+  BRTL_String_Utilities::get_logunit(u);
+  if (units::open(u, stem + "_pf.out", {.status = units::Status::Replace, .action = units::Action::Write}) !=
+      units::io_ok) {
+    msg::Show_Error_Message("The listing cannot be written: " + stem + "_pf.out");
+    status = 1;
+    return;
+  }
+  write_listing_head(u, pat, npk);
+  write_listing_parameters(u, npk);
+  // A point of zero variance takes sigma 10, as in the constant-wavelength fit.
+  Fill_Fit_Points(pat);
+  auto& p = Fit_Points;
+
+  float chi2 = 0.0f;
+  std::string text(256, ' ');
+  Run_LM_With_Continuation(TOF_Residuals, m, chi2, text);
+  const std::string final_line = fmt::format_line("(A,F15.5)", {" => Final   Chi2:", chi2});
+  msg::Show_Info_Message(std::string(brtl::trim_right(text)) + "\n" + final_line);
+  // The model at the final parameters.
+  for (int i = 0; i < p.size(); ++i) {
+    const auto I = static_cast<std::size_t>(i);
+    TOF_Profile_Point(i + 1, p.x[I], p.ycalc[I], Fit_Vector);
+  }
+  msg::Show_Info_Window(" => " + text.substr(0, 26));
+  msg::Show_Info_Window(" => " + std::string(brtl::trim_right(text.substr(30))));
+  List_TOF_Final_Parameters();
+  msg::Show_Info_Window(final_line);
+  fmt::write(u, "(A)", {final_line});
+  BRTL_Optimization_LSQ::info_lsq_output(chi2, 0.0f, m, p.x, p.y, p.ycalc, p.weight, u, Fit_Settings, Fit_Vector);
+  units::close(u);
+  Store_Calculated_Profile(pat);
+  copy_back(npk);
+  Write_TOF_Pik_File(chi2, file_name, std::string(pat.Title.view()), std::string(pat.Scattering_Variable.view()));
+}
+
+}  // namespace vireo2006
