@@ -9,6 +9,7 @@
 #include "calculations/fit_job.h"
 #include "calculations/peak_fit_cw.h"
 #include "calculations/peak_fit_dialog.h"
+#include "calculations/peak_fit_tof.h"
 #include "calculations/pik_file.h"
 #include "data_io/profile_store.h"
 #include "BRTL_Diffraction_Patterns_utilities.h"
@@ -28,6 +29,8 @@ std::string scat_var() {
   return brtl::lower(brtl::trim(store().pattern(1).Scattering_Variable.view()));
 }
 
+void draw_fit();
+
 // The constant-wavelength dialog, then the fit and the new picture.
 void cw_dialog_and_fit() {
   bool failed = false;
@@ -41,7 +44,11 @@ void cw_dialog_and_fit() {
   Run_CW_Fit(name, pat, status);
   if (status != 0 || !Fit_Job.Fit_Done) return;
   store().profile_has_calc[0] = true;
-  // The fitted range, with room below the pattern for the peak marks.
+  draw_fit();
+}
+
+// The fitted range, with room below the pattern for the peak marks.
+void draw_fit() {
   const auto& p = Fit_Points;
   float lo = highest_real, hi = -highest_real;
   for (int i = 0; i < p.size(); ++i) {
@@ -53,12 +60,27 @@ void cw_dialog_and_fit() {
   plot_graph2d(store().num_profiles, Fit_Job.X_Init, Fit_Job.X_Fin, lo - 0.3f * range, hi + 0.05f * range);
 }
 
+void tof_dialog_and_fit() {
+  bool failed = false;
+  TOF_Peak_Fit_Dialog(failed);
+  if (failed) return;
+  auto& pat = store().pattern(1);
+  const std::string name = std::string(brtl::trim_right(pat.File_Path.view())) +
+                           std::string(brtl::trim_right(pat.File_Name.view()));
+  int status = 0;
+  Fit_Job.Fit_Done = false;
+  Run_TOF_Peak_Fit(name, pat, status);
+  if (status != 0 || !Fit_Job.Fit_Done) return;
+  store().profile_has_calc[0] = true;
+  draw_fit();
+}
+
 void open_dialog_of_kind(bool rlu_too) {
   const std::string sv = scat_var();
   if (sv == "2theta" || sv == "distance" || (rlu_too && sv == "r.l.u.")) {
     cw_dialog_and_fit();
   } else if (sv == "tof") {
-    msg::Show_Info_Message("The time-of-flight fitting is not available in this build");
+    tof_dialog_and_fit();
   } else {
     msg::Show_Error_Message("Fitting procedure is not available for this type of data");
   }

@@ -312,6 +312,38 @@ void register_fit_dialogs() {
               button(1, "OK/Start Refinement", 640, 525, 180),
               button(2, "Cancel", 830, 525, 100)};
   kit::WDialogRegister(d);
+
+  kit::DialogResource t{dialog_tof_fit, "Starting parameters for TOF data profile fitting procedure", 1000, 540, {}};
+  kit::Field tspin = field(1051, K::Spin, "Number of Cycles:");
+  tspin.min = 0;
+  tspin.max = 100000;
+  t.fields = {at(tspin, 10, 10, 240, 26),
+              at(field(1631, K::Real, "d to TOF Coeff:"), 270, 10, 200, 26),
+              at(grid(1053, {real("Alpha"), flag(), real("Beta"), flag(), real("Sig_2"), flag(), real("Sig_1"), flag(),
+                             real("Sig_0"), flag(), real("Eta"), flag()},
+                      1, 0, 0),
+                 10, 46, 900, 60),
+              at(grid(1052, {real("Position"), real("Background"), flag()}, 2, 0, 0), 10, 116, 300, 180),
+              at(grid(1630, {flag(), real("TOF_Position"), flag(), real("Intensity"), flag(), real("Shift Sigma"),
+                             flag(), real("Shift Alpha"), flag(), real("Shift Beta"), flag(), real("Shift Eta"), flag()},
+                      5, 0, 0),
+                 320, 116, 670, 180),
+              button(1718, "Vary all backg. points", 10, 306, 150),
+              button(1719, "Fix all backg. points", 170, 306, 150),
+              button(1723, "Vary all TOF_Positions", 330, 306, 170),
+              button(1724, "Fix all TOF_Positions", 510, 306, 170),
+              button(1720, "Vary all Shift-Sigma", 10, 338, 150),
+              button(1721, "Fix all Shift-Sigma", 170, 338, 150),
+              button(1722, "Fix all Shifts", 330, 338, 130),
+              button(1725, "Fix All Parameters", 470, 338, 150),
+              button(1726, "Nullify all Shifts", 630, 338, 150),
+              at(field(1035, K::String, "IRF  File"), 10, 380, 500, 26),
+              button(button_irf, "Load IRF file", 520, 380, 130),
+              at(field(check_save, K::CheckBox, "Save Calculated Pattern"), 10, 420, 220, 24),
+              at(field(check_peaks, K::CheckBox, "Plot Individual Peaks"), 240, 420, 220, 24),
+              button(1, "OK/Start Refinement", 640, 495, 180),
+              button(2, "Cancel", 830, 495, 100)};
+  kit::WDialogRegister(t);
 }
 
 void Set_CW_Parameter_Names(int nbac, int npeak) {
@@ -324,6 +356,213 @@ void Set_CW_Parameter_Names(int nbac, int npeak) {
   for (int j = 1; j <= npeak; ++j)
     for (int q = 0; q < 4; ++q)
       n[static_cast<std::size_t>(9 + nbac + 4 * (j - 1) + q)] = per_peak[q] + std::to_string(j);
+}
+
+void Set_TOF_Parameter_Names(int nbac, int npeak) {
+  auto& n = Fit_Vector.Name;
+  static const char* globals[6] = {"Global-alpha", "Global-beta", "Global-Sig-2",
+                                   "Global-Sig-1", "Global-Sig-0", "Global-eta"};
+  for (std::size_t k = 0; k < 6; ++k) n[k] = globals[k];
+  for (int i = 1; i <= nbac; ++i) n[static_cast<std::size_t>(5 + i)] = "background_" + std::to_string(i);
+  static const char* per_peak[6] = {"TOF___Pos_", "Intensity_", "Shf_Sigma_", "Shf_Alpha_", "Shf__Beta_", "Shf___Eta_"};
+  for (int j = 1; j <= npeak; ++j)
+    for (int q = 0; q < 6; ++q)
+      n[static_cast<std::size_t>(6 + nbac + 6 * (j - 1) + q)] = per_peak[q] + std::to_string(j);
+}
+
+namespace {
+
+constexpr int tof_bg = 1052, tof_shape = 1053, tof_peaks = 1630;
+
+void tof_show_shape() {
+  for (int t = 1; t <= 6; ++t) {
+    kit::WGridPutCellReal(tof_shape, 2 * t - 1, 1, Fit_Job.Shape[static_cast<std::size_t>(t - 1)]);
+    kit::WGridPutCellCheckBox(tof_shape, 2 * t, 1, Fit_Job.Shape_Flag[static_cast<std::size_t>(t - 1)]);
+  }
+}
+
+void tof_load_irf() {
+  std::string file;
+  if (!kit::WSelectFile("Instrumental Resolution Files|*.irf|", kit::MustExist, file, "Vireo: TOF Fitting Procedure")) {
+    kit::WDialogPutString(1035, "");
+    return;
+  }
+  kit::WDialogPutString(1035, file);
+  if (file.empty()) return;
+  bool error = false;
+  Read_Irf_File(file, error);
+  if (error) return;
+  const auto& r = irf_info;
+  if (r.flags[irf_d2tof]) {
+    Fit_Job.D2tof = r.d2tof[0];
+    kit::WDialogPutReal(1631, Fit_Job.D2tof);
+  }
+  if (r.flags[irf_sigma])
+    for (std::size_t k = 0; k < 3; ++k) Fit_Job.Shape[2 + k] = r.sigma_coeffs[k];
+  if (r.flags[irf_alfbe]) Fit_Job.Shape[0] = r.alfbe[2], Fit_Job.Shape[1] = r.alfbe[1];
+  if (r.flags[irf_alfbt]) Fit_Job.Shape[0] = r.alfbt[2], Fit_Job.Shape[1] = r.alfbt[1];
+  tof_show_shape();
+}
+
+// The grids back into the job and the vector; false keeps the dialog open.
+bool tof_read_back() {
+  auto& v = Fit_Vector;
+  auto& bp = lists().Background_Points;
+  int n = 0;
+  kit::WDialogGetInteger(1051, n);
+  Fit_Job.Ncycles = n;
+  Fit_Settings.Max_Cycles = n;
+  kit::WDialogGetReal(1631, Fit_Job.D2tof);
+  if (Fit_Job.D2tof < 10.0f) Fit_Job.D2tof = 6000.0f;
+  int ticked = 0;
+  kit::WDialogGetCheckBox(check_peaks, ticked);
+  if (ticked == 1) Fit_Job.Plot_Peaks = true;
+  kit::WInfoError();
+  for (int i = 1; i <= Fit_Job.Nbac; ++i) {
+    const auto I = static_cast<std::size_t>(i - 1);
+    kit::WGridGetCellReal(tof_bg, 1, i, bp.x[I]);
+    kit::WGridGetCellReal(tof_bg, 2, i, bp.y[I]);
+    if (bad_read()) {
+      msg::Show_Error_Message(" Error in the Background parameters on line: " + row_text(i));
+      Fit_Job.Bg_Flag[I] = 0;
+    } else {
+      kit::WGridGetCellCheckBox(tof_bg, 3, i, Fit_Job.Bg_Flag[I]);
+    }
+    v.Code[6 + I] = static_cast<std::int16_t>(Fit_Job.Bg_Flag[I]);
+    v.Value[6 + I] = bp.y[I];
+  }
+  for (int t = 1; t <= 6; ++t) kit::WGridGetCellReal(tof_shape, 2 * t - 1, 1, Fit_Job.Shape[static_cast<std::size_t>(t - 1)]);
+  if (bad_read()) {
+    msg::Show_Error_Message("Profiles values were undefined! Please check it!");
+    return false;
+  }
+  for (int t = 1; t <= 6; ++t) {
+    const auto T = static_cast<std::size_t>(t - 1);
+    kit::WGridGetCellCheckBox(tof_shape, 2 * t, 1, Fit_Job.Shape_Flag[T]);
+    v.Code[T] = static_cast<std::int16_t>(Fit_Job.Shape_Flag[T]);
+    v.Value[T] = Fit_Job.Shape[T];
+  }
+  auto& pk = lists().Picked_Peaks;
+  for (int j = 1; j <= Fit_Job.Npeak; ++j) {
+    auto& p = pk.peaks[static_cast<std::size_t>(j - 1)];
+    float* vals[6] = {&p.Peak_Position, &p.Peak_Intensity, &p.Shift_Width, &p.Shift_Alpha, &p.Shift_Beta, &p.Shift_Eta};
+    for (int q = 0; q < 6; ++q) kit::WGridGetCellReal(tof_peaks, 2 + 2 * q, j, *vals[q]);
+    if (bad_read()) {
+      msg::Show_Error_Message(" Error in the Peak parameters on line: " + row_text(j));
+      p.Active = 0;
+      p.Flags = {};
+      continue;
+    }
+    kit::WGridGetCellCheckBox(tof_peaks, 1, j, p.Active);
+    for (int q = 0; q < 6; ++q) kit::WGridGetCellCheckBox(tof_peaks, 3 + 2 * q, j, p.Flags[static_cast<std::size_t>(q)]);
+  }
+  int k = 0;
+  for (int j = 0; j < Fit_Job.Npeak; ++j) {
+    const auto& p = pk.peaks[static_cast<std::size_t>(j)];
+    if (p.Active == 0) continue;
+    const auto b = static_cast<std::size_t>(6 + Fit_Job.Nbac + 6 * k++);
+    const float vals[6] = {p.Peak_Position, p.Peak_Intensity, p.Shift_Width, p.Shift_Alpha, p.Shift_Beta, p.Shift_Eta};
+    for (std::size_t q = 0; q < 6; ++q) {
+      v.Value[b + q] = vals[q];
+      v.Code[b + q] = static_cast<std::int16_t>(p.Flags[q]);
+    }
+  }
+  v.N_Params = 6 + Fit_Job.Nbac + 6 * k;
+  v.Name.fill(BRTL_Optimization_LSQ::ParamName{});
+  Set_TOF_Parameter_Names(Fit_Job.Nbac, k);
+  return true;
+}
+
+}  // namespace
+
+void TOF_Peak_Fit_Dialog(bool& failed) {
+  failed = false;
+  auto& L = lists();
+  if (L.Background_Points.np <= 0) {
+    msg::Show_Error_Message("ERROR: The background line is not yet selected!");
+    failed = true;
+    return;
+  }
+  if (L.Picked_Peaks.count > 0) Fit_Job.Npeak = L.Picked_Peaks.count;
+  if (Fit_Job.Npeak <= 0) {
+    msg::Show_Error_Message("ERROR: No peak has been selected!");
+    failed = true;
+    return;
+  }
+  kit::WDialogLoad(dialog_tof_fit);
+  kit::WDialogPutInteger(1051, Fit_Job.Ncycles);
+  kit::WDialogPutReal(1631, Fit_Job.D2tof);
+  job_background();
+  if (L.Peaks_Auto_Found) {
+    const float kk = 10000.0f / ((Fit_Job.X_Fin - Fit_Job.X_Init) * 2.35482f);
+    float s = 0.0f;
+    for (int e = 0; e < Fit_Job.Npeak; ++e) s += L.Picked_Peaks.peaks[static_cast<std::size_t>(e)].Shift_Width;
+    Fit_Job.D2tof = 5000.0f;
+    for (auto& p : L.Picked_Peaks.peaks) p.Shift_Width = 0.0f, p.Flags[2] = 0;
+    Fit_Job.Shape[3] = kk * kk * s / static_cast<float>(Fit_Job.Npeak);
+    Fit_Job.Shape_Flag[3] = 1;
+    L.Peaks_Auto_Found = false;
+  }
+  Fit_Job.Bg_Flag.fill(1);
+  if (Fit_Job.Shape[0] < 1.0e-4f) Fit_Job.Shape[0] = 0.7f;
+  if (Fit_Job.Shape[1] < 1.0e-4f) Fit_Job.Shape[1] = 0.3f;
+  const auto& bp = L.Background_Points;
+  kit::WGridRows(tof_bg, std::max(Fit_Job.Nbac, 2));
+  for (int i = 1; i <= Fit_Job.Nbac; ++i) {
+    const auto I = static_cast<std::size_t>(i - 1);
+    kit::WGridPutCellReal(tof_bg, 1, i, bp.x[I]);
+    kit::WGridPutCellReal(tof_bg, 2, i, bp.y[I]);
+    kit::WGridPutCellCheckBox(tof_bg, 3, i, Fit_Job.Bg_Flag[I]);
+  }
+  tof_show_shape();
+  const int rows = std::max(Fit_Job.Npeak, 5);
+  kit::WGridRows(tof_peaks, rows);
+  for (int j = 1; j <= Fit_Job.Npeak; ++j) {
+    const auto& p = L.Picked_Peaks.peaks[static_cast<std::size_t>(j - 1)];
+    kit::WGridPutCellCheckBox(tof_peaks, 1, j, p.Active != 0 ? 1 : 0);
+    const float vals[6] = {p.Peak_Position, p.Peak_Intensity, p.Shift_Width, p.Shift_Alpha, p.Shift_Beta, p.Shift_Eta};
+    for (int q = 0; q < 6; ++q) {
+      kit::WGridPutCellReal(tof_peaks, 2 + 2 * q, j, vals[q]);
+      kit::WGridPutCellCheckBox(tof_peaks, 3 + 2 * q, j, p.Flags[static_cast<std::size_t>(q)]);
+    }
+  }
+  for (int j = Fit_Job.Npeak + 1; j <= rows; ++j)
+    for (int col = 1; col <= 13; ++col) kit::WGridStateCell(tof_peaks, col, j, kit::FieldDisabled);
+  kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
+  for (;;) {
+    const int b = kit::WDialogWaitButton(dialog_tof_fit);
+    kit::WDialogSelect(dialog_tof_fit);
+    const int nb = Fit_Job.Nbac, np = Fit_Job.Npeak;
+    if (b == 1) {
+      if (!tof_read_back()) continue;
+      break;
+    }
+    if (b == 2) {
+      failed = true;
+      break;
+    }
+    switch (b) {
+      case button_irf: tof_load_irf(); break;
+      case 1718: set_column(tof_bg, 3, nb, 1); break;
+      case 1719: set_column(tof_bg, 3, nb, 0); break;
+      case 1723: set_column(tof_peaks, 3, np, 1); break;
+      case 1724: set_column(tof_peaks, 3, np, 0); break;
+      case 1720: set_column(tof_peaks, 7, np, 1); break;
+      case 1721: set_column(tof_peaks, 7, np, 0); break;
+      case 1722:
+        for (int col : {7, 9, 11, 13}) set_column(tof_peaks, col, np, 0);
+        break;
+      case 1725:
+        set_column(tof_bg, 3, nb, 0);
+        for (int col : {3, 5, 7, 9, 11, 13}) set_column(tof_peaks, col, np, 0);
+        break;
+      case 1726:
+        for (int col : {6, 8, 10, 12}) set_column_real(tof_peaks, col, np, 0.0f);
+        break;
+      default: break;
+    }
+  }
+  kit::WDialogUnload(dialog_tof_fit);
 }
 
 void CW_Fit_Dialog(bool& failed) {

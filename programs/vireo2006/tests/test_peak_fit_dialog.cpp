@@ -137,6 +137,47 @@ TEST_F(FitDialog, LoadPikConfirmAndFit) {
   EXPECT_TRUE(store().profile_has_calc[0]);
 }
 
+TEST_F(FitDialog, TimeOfFlightDialog) {
+  // After an automatic search from 5000 to 15000 with widths 20, 30, 40.
+  auto& L = lists();
+  L.Background_Points.np = 2;
+  L.Background_Points.x[0] = 5000.0f;
+  L.Background_Points.x[1] = 15000.0f;
+  Fit_Job.X_Init = 5000.0f;
+  Fit_Job.X_Fin = 15000.0f;
+  Fit_Job.D2tof = 7000.0f;
+  L.Picked_Peaks.count = 3;
+  for (int k = 0; k < 3; ++k) {
+    auto& p = L.Picked_Peaks.peaks[static_cast<std::size_t>(k)];
+    p.Peak_Position = 6000.0f + 3000.0f * static_cast<float>(k);
+    p.Peak_Intensity = 50.0f;
+    p.Shift_Width = 20.0f + 10.0f * static_cast<float>(k);
+    p.Active = 1;
+    p.Flags = {1, 1, 1, 0, 0, 0};
+    L.Peak_Marks[static_cast<std::size_t>(k)] = {p.Peak_Position, 50.0f, 10.0f};
+  }
+  L.Peaks_Auto_Found = true;
+  Fit_Job.Bg_Flag.fill(0);
+  // The coefficient typed as 5 becomes 6000.
+  kit::test::queue_dialog(dialog_tof_fit, {{1631, "5"}}, 1);
+  bool failed = true;
+  TOF_Peak_Fit_Dialog(failed);
+  ASSERT_FALSE(failed);
+  EXPECT_FLOAT_EQ(Fit_Job.D2tof, 6000.0f);
+  EXPECT_FALSE(L.Peaks_Auto_Found);
+  EXPECT_NEAR(Fit_Job.Shape[3], 5.4101f, 1e-3f);
+  EXPECT_EQ(Fit_Vector.Code[3], 1);
+  EXPECT_FLOAT_EQ(Fit_Job.Shape[0], 0.7f);
+  EXPECT_FLOAT_EQ(Fit_Job.Shape[1], 0.3f);
+  EXPECT_EQ(Fit_Job.Nbac, 3);  // the line's ends and the mark of peak 1
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Fit_Vector.Code[static_cast<std::size_t>(6 + i)], 1);  // all ticked
+  EXPECT_EQ(Fit_Vector.N_Params, 6 + 3 + 18);
+  EXPECT_EQ(Fit_Vector.Name[9].trimmed(), "TOF___Pos_1");
+  EXPECT_FLOAT_EQ(Fit_Vector.Value[11], 0.0f);  // width shift cleared
+  EXPECT_EQ(Fit_Vector.Code[11], 0);
+  EXPECT_EQ(Fit_Vector.Name[26].trimmed(), "Shf___Eta_3");
+}
+
 TEST_F(FitDialog, JobFromThePlot) {
   kit::test::queue_dialog(104, {{1002, "1"}}, 1);  // free format
   vireo_test::load_plot("neutron.dat");
