@@ -24,6 +24,7 @@ namespace vireo2006 {
 namespace {
 
 namespace msg = BRTL_IO_Messages;
+using Pattern = BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE;
 
 std::string scat_var() {
   return brtl::lower(brtl::trim(store().pattern(1).Scattering_Variable.view()));
@@ -31,17 +32,17 @@ std::string scat_var() {
 
 void draw_fit();
 
-// The constant-wavelength dialog, then the fit and the new picture.
-void cw_dialog_and_fit() {
+// A fitting dialog, then its fit and the new picture.
+void dialog_and_fit(void (*dialog)(bool&), void (*run)(const std::string&, Pattern&, int&)) {
   bool failed = false;
-  CW_Fit_Dialog(failed);
+  dialog(failed);
   if (failed) return;
   auto& pat = store().pattern(1);
   const std::string name = std::string(brtl::trim_right(pat.File_Path.view())) +
                            std::string(brtl::trim_right(pat.File_Name.view()));
   int status = 0;
   Fit_Job.Fit_Done = false;
-  Run_CW_Fit(name, pat, status);
+  run(name, pat, status);
   if (status != 0 || !Fit_Job.Fit_Done) return;
   store().profile_has_calc[0] = true;
   draw_fit();
@@ -60,27 +61,12 @@ void draw_fit() {
   plot_graph2d(store().num_profiles, Fit_Job.X_Init, Fit_Job.X_Fin, lo - 0.3f * range, hi + 0.05f * range);
 }
 
-void tof_dialog_and_fit() {
-  bool failed = false;
-  TOF_Peak_Fit_Dialog(failed);
-  if (failed) return;
-  auto& pat = store().pattern(1);
-  const std::string name = std::string(brtl::trim_right(pat.File_Path.view())) +
-                           std::string(brtl::trim_right(pat.File_Name.view()));
-  int status = 0;
-  Fit_Job.Fit_Done = false;
-  Run_TOF_Peak_Fit(name, pat, status);
-  if (status != 0 || !Fit_Job.Fit_Done) return;
-  store().profile_has_calc[0] = true;
-  draw_fit();
-}
-
 void open_dialog_of_kind(bool rlu_too) {
   const std::string sv = scat_var();
   if (sv == "2theta" || sv == "distance" || (rlu_too && sv == "r.l.u.")) {
-    cw_dialog_and_fit();
+    dialog_and_fit(CW_Fit_Dialog, Run_CW_Fit);
   } else if (sv == "tof") {
-    tof_dialog_and_fit();
+    dialog_and_fit(TOF_Peak_Fit_Dialog, Run_TOF_Peak_Fit);
   } else {
     msg::Show_Error_Message("Fitting procedure is not available for this type of data");
   }

@@ -160,26 +160,6 @@ void single_peaks(const Pattern& pat, int npk) {
   }
 }
 
-void copy_back(int npk) {
-  Fit_Job.Ka_Ratio = v(1);
-  Fit_Job.Asym = {v(2), v(3)};
-  for (int k = 0; k < 6; ++k) Fit_Job.Shape[static_cast<std::size_t>(k)] = v(4 + k);
-  auto& bp = lists().Background_Points;
-  for (int i = 1; i <= Fit_Job.Nbac; ++i) bp.y[static_cast<std::size_t>(i - 1)] = v(9 + i);
-  Fit_Job.Y_Init = v(10);
-  Fit_Job.Y_Fin = v(9 + Fit_Job.Nbac);
-  int k = 0;
-  for (int r = 0; r < std::min(Fit_Job.Npeak, max_fit_peaks) && k < npk; ++r) {
-    auto& p = lists().Picked_Peaks.peaks[static_cast<std::size_t>(r)];
-    if (p.Active == 0) continue;
-    const int b = Fit_Job.Nbac + 10 + 4 * k++;
-    p.Peak_Position = v(b);
-    p.Peak_Intensity = v(b + 1);
-    p.Shift_Width = v(b + 2);
-    p.Shift_Eta = v(b + 3);
-  }
-}
-
 }  // namespace
 
 int Active_Fit_Peaks() {
@@ -226,6 +206,38 @@ void Run_LM_With_Continuation(
     if (kit::WInfoDialog(kit::ExitButtonCommon) != 1) break;
     prev = chi2;
     BRTL_Optimization_LSQ::LM_DER(model, m, Fit_Settings, Fit_Vector, chi2, true, text);
+  }
+}
+
+void Copy_Refined_Job(bool tof, int npk) {
+  // First global, first background height and first peak entry (1-based)
+  // and the entries per peak of the two layouts.
+  const int nshape = 6, g0 = tof ? 1 : 4, h0 = tof ? 7 : 10, per = tof ? 6 : 4;
+  const int p0 = Fit_Job.Nbac + h0;
+  if (!tof) {
+    Fit_Job.Ka_Ratio = v(1);
+    Fit_Job.Asym = {v(2), v(3)};
+  }
+  for (int k = 0; k < nshape; ++k) Fit_Job.Shape[static_cast<std::size_t>(k)] = v(g0 + k);
+  auto& bp = lists().Background_Points;
+  for (int i = 0; i < Fit_Job.Nbac; ++i) bp.y[static_cast<std::size_t>(i)] = v(h0 + i);
+  Fit_Job.Y_Init = v(h0);
+  Fit_Job.Y_Fin = v(h0 + Fit_Job.Nbac - 1);
+  int k = 0;
+  for (int r = 0; r < std::min(Fit_Job.Npeak, max_fit_peaks) && k < npk; ++r) {
+    auto& p = lists().Picked_Peaks.peaks[static_cast<std::size_t>(r)];
+    if (p.Active == 0) continue;
+    const int b = p0 + per * k++;
+    p.Peak_Position = v(b);
+    p.Peak_Intensity = v(b + 1);
+    p.Shift_Width = v(b + 2);
+    if (tof) {
+      p.Shift_Alpha = v(b + 3);
+      p.Shift_Beta = v(b + 4);
+      p.Shift_Eta = v(b + 5);
+    } else {
+      p.Shift_Eta = v(b + 3);
+    }
   }
 }
 
@@ -429,7 +441,7 @@ void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {
   if (Fit_Job.Make_Irf) resolution_rows(irf, npk);
   Store_Calculated_Profile(pat);
   single_peaks(pat, npk);
-  copy_back(npk);
+  Copy_Refined_Job(false, npk);
   Write_CW_Pik_File(chi2, file_name, std::string(pat.Title.view()), sv);
 }
 

@@ -31,6 +31,9 @@ int Count_Fit_Points(const BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& 
 void Run_LM_With_Continuation(
     const std::function<void(int, int, std::span<const float>, std::span<float>, brtl::MatrixView<float>, int&)>& model,
     int m, float& chi2, std::string& text);
+// The refined values of the vector back into the job, the background
+// points and the active peaks (time-of-flight or constant-wavelength layout).
+void Copy_Refined_Job(bool tof, int npk);
 // The calculated profile: the model inside the range, the data outside.
 void Store_Calculated_Profile(BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& pattern);
 

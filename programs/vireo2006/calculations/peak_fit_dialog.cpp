@@ -166,11 +166,32 @@ std::string row_text(int i) {
   return t + "!";
 }
 
+// The background rows of grid `g` into the points, the flags and the
+// vector entries from `first` (0-based) on; a row that does not read is
+// said and its flag cleared.
+void read_background_rows(int g, std::size_t first) {
+  auto& v = Fit_Vector;
+  auto& bp = lists().Background_Points;
+  kit::WInfoError();
+  for (int i = 1; i <= Fit_Job.Nbac; ++i) {
+    const auto I = static_cast<std::size_t>(i - 1);
+    kit::WGridGetCellReal(g, 1, i, bp.x[I]);
+    kit::WGridGetCellReal(g, 2, i, bp.y[I]);
+    if (bad_read()) {
+      msg::Show_Error_Message(" Error in the Background parameters on line: " + row_text(i));
+      Fit_Job.Bg_Flag[I] = 0;
+    } else {
+      kit::WGridGetCellCheckBox(g, 3, i, Fit_Job.Bg_Flag[I]);
+    }
+    v.Code[first + I] = static_cast<std::int16_t>(Fit_Job.Bg_Flag[I]);
+    v.Value[first + I] = bp.y[I];
+  }
+}
+
 // Reads the grids back into the job and the vector; false on a grid
 // the fit cannot go without.
 bool read_back() {
   auto& v = Fit_Vector;
-  auto& bp = lists().Background_Points;
   int n = 0;
   kit::WDialogGetInteger(spin_cycles, n);
   Fit_Job.Ncycles = n;
@@ -181,20 +202,7 @@ bool read_back() {
   int ticked = 0;
   kit::WDialogGetCheckBox(check_peaks, ticked);
   if (ticked == 1) Fit_Job.Plot_Peaks = true;
-  kit::WInfoError();
-  for (int i = 1; i <= Fit_Job.Nbac; ++i) {
-    const auto I = static_cast<std::size_t>(i - 1);
-    kit::WGridGetCellReal(grid_bg, 1, i, bp.x[I]);
-    kit::WGridGetCellReal(grid_bg, 2, i, bp.y[I]);
-    if (bad_read()) {
-      msg::Show_Error_Message(" Error in the Background parameters on line: " + row_text(i));
-      Fit_Job.Bg_Flag[I] = 0;
-    } else {
-      kit::WGridGetCellCheckBox(grid_bg, 3, i, Fit_Job.Bg_Flag[I]);
-    }
-    v.Code[9 + I] = static_cast<std::int16_t>(Fit_Job.Bg_Flag[I]);
-    v.Value[9 + I] = bp.y[I];
-  }
+  read_background_rows(grid_bg, 9);
   kit::WGridGetCellReal(grid_wave, 1, 1, Fit_Job.Lambda1);
   kit::WGridGetCellReal(grid_wave, 2, 1, Fit_Job.Lambda2);
   kit::WGridGetCellReal(grid_wave, 3, 1, Fit_Job.Ka_Ratio);
@@ -407,7 +415,6 @@ void tof_load_irf() {
 // The grids back into the job and the vector; false keeps the dialog open.
 bool tof_read_back() {
   auto& v = Fit_Vector;
-  auto& bp = lists().Background_Points;
   int n = 0;
   kit::WDialogGetInteger(1051, n);
   Fit_Job.Ncycles = n;
@@ -417,20 +424,7 @@ bool tof_read_back() {
   int ticked = 0;
   kit::WDialogGetCheckBox(check_peaks, ticked);
   if (ticked == 1) Fit_Job.Plot_Peaks = true;
-  kit::WInfoError();
-  for (int i = 1; i <= Fit_Job.Nbac; ++i) {
-    const auto I = static_cast<std::size_t>(i - 1);
-    kit::WGridGetCellReal(tof_bg, 1, i, bp.x[I]);
-    kit::WGridGetCellReal(tof_bg, 2, i, bp.y[I]);
-    if (bad_read()) {
-      msg::Show_Error_Message(" Error in the Background parameters on line: " + row_text(i));
-      Fit_Job.Bg_Flag[I] = 0;
-    } else {
-      kit::WGridGetCellCheckBox(tof_bg, 3, i, Fit_Job.Bg_Flag[I]);
-    }
-    v.Code[6 + I] = static_cast<std::int16_t>(Fit_Job.Bg_Flag[I]);
-    v.Value[6 + I] = bp.y[I];
-  }
+  read_background_rows(tof_bg, 6);
   for (int t = 1; t <= 6; ++t) kit::WGridGetCellReal(tof_shape, 2 * t - 1, 1, Fit_Job.Shape[static_cast<std::size_t>(t - 1)]);
   if (bad_read()) {
     msg::Show_Error_Message("Profiles values were undefined! Please check it!");

@@ -69,26 +69,6 @@ void write_listing_parameters(int u, int npk) {
   fmt::write(u, "(/,A,I4,/)", {" => Total number of refined parameters: ", Fit_Settings.N_Free});
 }
 
-void copy_back(int npk) {
-  for (int k = 0; k < 6; ++k) Fit_Job.Shape[static_cast<std::size_t>(k)] = v(1 + k);
-  auto& bp = lists().Background_Points;
-  for (int i = 1; i <= Fit_Job.Nbac; ++i) bp.y[static_cast<std::size_t>(i - 1)] = v(6 + i);
-  Fit_Job.Y_Init = v(7);
-  Fit_Job.Y_Fin = v(6 + Fit_Job.Nbac);
-  int k = 0;
-  for (int r = 0; r < std::min(Fit_Job.Npeak, max_fit_peaks) && k < npk; ++r) {
-    auto& p = lists().Picked_Peaks.peaks[static_cast<std::size_t>(r)];
-    if (p.Active == 0) continue;
-    const int b = Fit_Job.Nbac + 7 + 6 * k++;
-    p.Peak_Position = v(b);
-    p.Peak_Intensity = v(b + 1);
-    p.Shift_Width = v(b + 2);
-    p.Shift_Alpha = v(b + 3);
-    p.Shift_Beta = v(b + 4);
-    p.Shift_Eta = v(b + 5);
-  }
-}
-
 }  // namespace
 
 void List_TOF_Final_Parameters() {
@@ -197,7 +177,7 @@ void Run_TOF_Peak_Fit(const std::string& file_name, Pattern& pat, int& status) {
   BRTL_Optimization_LSQ::info_lsq_output(chi2, 0.0f, m, p.x, p.y, p.ycalc, p.weight, u, Fit_Settings, Fit_Vector);
   units::close(u);
   Store_Calculated_Profile(pat);
-  copy_back(npk);
+  Copy_Refined_Job(true, npk);
   Write_TOF_Pik_File(chi2, file_name, std::string(pat.Title.view()), std::string(pat.Scattering_Variable.view()));
 }
 
