@@ -63,6 +63,15 @@ struct FIT_POINTS_TYPE {
 };
 inline FIT_POINTS_TYPE Fit_Points;
 
+// Entry k (1-based) of the job's vector: value, refinement code and
+// standard deviation.
+inline float fit_value(int k) { return Fit_Vector.Value[static_cast<std::size_t>(k - 1)]; }
+inline int fit_code(int k) { return Fit_Vector.Code[static_cast<std::size_t>(k - 1)]; }
+inline float fit_sd(int k) { return Fit_Vector.Std_Dev[static_cast<std::size_t>(k - 1)]; }
+
+// The rule above and below the program line of the fit listings.
+inline constexpr const char* listing_rule = "            ------------------------------------ ";
+
 // The two wavelengths of the constant-wavelength model are on when Inst,
 // its bit of value 2 cleared, is 1.
 inline bool two_wavelengths(std::int32_t inst) { return (inst & ~2) == 1; }

@@ -26,11 +26,9 @@ namespace units = brtl::units;
 namespace msg = BRTL_IO_Messages;
 using Pattern = BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE;
 
-const char* const dashes = "            ------------------------------------ ";
-
-float v(int k) { return Fit_Vector.Value[static_cast<std::size_t>(k - 1)]; }
-int c(int k) { return Fit_Vector.Code[static_cast<std::size_t>(k - 1)]; }
-float sd(int k) { return Fit_Vector.Std_Dev[static_cast<std::size_t>(k - 1)]; }
+constexpr auto v = fit_value;
+constexpr auto c = fit_code;
+constexpr auto sd = fit_sd;
 
 // A reason to refuse the fit before anything is written, or "".
 std::string refusal(int m, int nfree, int npk) {
@@ -48,10 +46,10 @@ std::string refusal(int m, int nfree, int npk) {
 void write_head(int u, const Pattern& pat, const std::string& sv, int npk) {
   fmt::write(u, "(A)", {" "});
   fmt::write(u, "(A)", {" "});
-  fmt::write(u, "(A)", {dashes});
+  fmt::write(u, "(A)", {listing_rule});
   fmt::write(u, "(A)", {"               Farrow: constant-wavelength peak fitting"});
   fmt::write(u, "(A)", {"                       in Vireo-2006"});
-  fmt::write(u, "(A)", {dashes});
+  fmt::write(u, "(A)", {listing_rule});
   fmt::write(u, "(/,A,A)", {" => TITLE: ", pat.Title.view()});
   fmt::write(u, "(/,A)", {" => " + sv + " range, peaks and cycles read "});
   fmt::write(u, "(A,1X,F12.6)", {" => " + sv + "(init)    :", Fit_Job.X_Init});

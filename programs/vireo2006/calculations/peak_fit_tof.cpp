@@ -21,23 +21,21 @@ namespace units = brtl::units;
 namespace msg = BRTL_IO_Messages;
 using Pattern = BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE;
 
-const char* const dashes = "            ------------------------------------ ";
-
-float v(int k) { return Fit_Vector.Value[static_cast<std::size_t>(k - 1)]; }
-int c(int k) { return Fit_Vector.Code[static_cast<std::size_t>(k - 1)]; }
+constexpr auto v = fit_value;
+constexpr auto c = fit_code;
 
 std::string value_text(int k, std::size_t w) {
   std::string t(w, ' ');
-  BRTL_String_Utilities::SetNum_Std(v(k), Fit_Vector.Std_Dev[static_cast<std::size_t>(k - 1)], t);
+  BRTL_String_Utilities::SetNum_Std(v(k), fit_sd(k), t);
   return t;
 }
 
 void write_listing_head(int u, const Pattern& pat, int npk) {
   fmt::write(u, "(A)", {" "});
-  fmt::write(u, "(A)", {dashes});
+  fmt::write(u, "(A)", {listing_rule});
   fmt::write(u, "(A)", {"               Wigeon: time-of-flight peak fitting"});
   fmt::write(u, "(A)", {"                       in Vireo-2006"});
-  fmt::write(u, "(A)", {dashes});
+  fmt::write(u, "(A)", {listing_rule});
   fmt::write(u, "(/,A,A)", {" => TITLE: ", pat.Title.view()});
   fmt::write(u, "(/,A)", {" => TOF range, peaks and cycles read "});
   fmt::write(u, "(A,F14.3)", {" => TOF(init)       : ", Fit_Job.X_Init});

@@ -95,8 +95,8 @@ std::vector<fmt::Arg> job_values() {
           brtl::nint(Fit_Settings.Box_Percent)};
 }
 
-float val(int k) { return Fit_Vector.Value[static_cast<std::size_t>(k - 1)]; }
-int code(int k) { return Fit_Vector.Code[static_cast<std::size_t>(k - 1)]; }
+constexpr auto val = fit_value;
+constexpr auto code = fit_code;
 
 }  // namespace
 
