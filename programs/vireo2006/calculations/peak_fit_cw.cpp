@@ -310,13 +310,13 @@ float zbrent(const std::function<float(float)>& f, float x1, float x2, float tol
   return b;
 }
 
-void List_CW_Final_Parameters(const std::string& scat_var) {
+void List_Final_Parameters(const std::vector<std::string>& labels, int h0, const std::string& bg_header,
+                           const std::string& peak_header, int per) {
   Fit_Job.Fit_Done = true;
-  const std::string sv(brtl::trim_right(scat_var));
-  auto info = [](const std::string& t) { msg::Show_Info_Window(t); };
-  auto num = [](int k, std::size_t w) {
+  auto info = [](std::string_view t) { msg::Show_Info_Window(brtl::trim_right(t)); };
+  auto num = [](int k, std::size_t w, float scale = 1.0f) {
     std::string t(w, ' ');
-    BRTL_String_Utilities::SetNum_Std(v(k), sd(k), t);
+    BRTL_String_Utilities::SetNum_Std(v(k) * scale, sd(k) * scale, t);
     return t;
   };
   info("  ----------------------------------------");
@@ -324,20 +324,17 @@ void List_CW_Final_Parameters(const std::string& scat_var) {
   info("  ----------------------------------------");
   info("  ");
   info("  Global Profile Parameters:  ");
-  const char* labels[9] = {"Kalph2/Kalph1 ratio: ", "Asymmetry-1(S_L)   : ", "Asymmetry-2(D_L)   : ",
-                           "  U-Caglioti       : ", "  V-Caglioti       : ", "  W-Caglioti       : ",
-                           "  Z-(Z/cosTheta)   : ", "  Eta0(PV-function): ", "X(Eta=Eta0+X 2Theta: "};
-  for (int k = 1; k <= 9; ++k) info(std::string(brtl::trim_right(labels[k - 1] + num(k, 30))));
+  for (std::size_t k = 0; k < labels.size(); ++k) info(labels[k] + num(static_cast<int>(k) + 1, 30));
   info(" ");
   info("  Background Parameters:");
-  info("       " + sv + "        Background ");
+  info(bg_header);
   const auto& bp = lists().Background_Points;
-  for (int i = 1; i <= Fit_Job.Nbac; ++i)
-    info(std::string(brtl::trim_right(fmt::format_line("(F14.4)", {bp.x[static_cast<std::size_t>(i - 1)]}) + "   " +
-                                      num(9 + i, 30))));
-  const int npk = (Fit_Vector.N_Params - 9 - Fit_Job.Nbac) / 4;
+  for (int i = 0; i < Fit_Job.Nbac; ++i)
+    info(fmt::format_line("(F14.4)", {bp.x[static_cast<std::size_t>(i)]}) + "   " + num(h0 + i, 30));
+  const int first = Fit_Job.Nbac + h0;
+  const int npk = (Fit_Vector.N_Params - first + 1) / per;
   float big = 0.0f;
-  for (int k = 0; k < npk; ++k) big = std::max(big, v(Fit_Job.Nbac + 11 + 4 * k));
+  for (int k = 0; k < npk; ++k) big = std::max(big, v(first + 1 + per * k));
   float s = 1.0f;
   if (big > 10000.0f) {
     s = 10000.0f / big;
@@ -347,18 +344,22 @@ void List_CW_Final_Parameters(const std::string& scat_var) {
   }
   info(" ");
   info("  Reflection Parameters:");
-  info("            " + sv + "         Intensity        Shift-FWHM         Shift-Eta");
+  info(peak_header);
   for (int k = 0; k < npk; ++k) {
-    const int b = Fit_Job.Nbac + 10 + 4 * k;
+    const int b = first + per * k;
     std::string line;
-    for (int q = 0; q < 4; ++q) {
-      std::string t(18, ' ');
-      const float scale = q == 1 ? s : 1.0f;
-      BRTL_String_Utilities::SetNum_Std(v(b + q) * scale, sd(b + q) * scale, t);
-      line += brtl::pad(brtl::adjustl(t), 18);
-    }
-    info(std::string(brtl::trim_right(line)));
+    for (int q = 0; q < per; ++q) line += brtl::pad(brtl::adjustl(num(b + q, 18, q == 1 ? s : 1.0f)), 18);
+    info(line);
   }
+}
+
+void List_CW_Final_Parameters(const std::string& scat_var) {
+  const std::string sv(brtl::trim_right(scat_var));
+  List_Final_Parameters({"Kalph2/Kalph1 ratio: ", "Asymmetry-1(S_L)   : ", "Asymmetry-2(D_L)   : ",
+                         "  U-Caglioti       : ", "  V-Caglioti       : ", "  W-Caglioti       : ",
+                         "  Z-(Z/cosTheta)   : ", "  Eta0(PV-function): ", "X(Eta=Eta0+X 2Theta: "},
+                        10, "       " + sv + "        Background ",
+                        "            " + sv + "         Intensity        Shift-FWHM         Shift-Eta", 4);
 }
 
 void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {

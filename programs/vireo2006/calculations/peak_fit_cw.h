@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "BRTL_Diffraction_Patterns_record.h"
 #include "BRTL_Math_types.h"
@@ -36,6 +37,12 @@ void Run_LM_With_Continuation(
 void Copy_Refined_Job(bool tof, int npk);
 // The calculated profile: the model inside the range, the data outside.
 void Store_Calculated_Profile(BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& pattern);
+
+// The refined parameters in the Info Window: the global ones under their
+// labels, the background heights from entry h0, the peaks of `per`
+// entries each (the intensities scaled to at most 10000).  Sets Fit_Done.
+void List_Final_Parameters(const std::vector<std::string>& labels, int h0, const std::string& bg_header,
+                           const std::string& peak_header, int per);
 
 // Lists the refined parameters in the Info Window.
 void List_CW_Final_Parameters(const std::string& scat_var);

@@ -24,12 +24,6 @@ using Pattern = BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE;
 constexpr auto v = fit_value;
 constexpr auto c = fit_code;
 
-std::string value_text(int k, std::size_t w) {
-  std::string t(w, ' ');
-  BRTL_String_Utilities::SetNum_Std(v(k), fit_sd(k), t);
-  return t;
-}
-
 void write_listing_head(int u, const Pattern& pat, int npk) {
   fmt::write(u, "(A)", {" "});
   fmt::write(u, "(A)", {listing_rule});
@@ -70,47 +64,12 @@ void write_listing_parameters(int u, int npk) {
 }  // namespace
 
 void List_TOF_Final_Parameters() {
-  Fit_Job.Fit_Done = true;
-  auto info = [](std::string_view t) { msg::Show_Info_Window(brtl::trim_right(t)); };
-  info("  ----------------------------------------");
-  info("  Final parameters and Standard Deviations");
-  info("  ----------------------------------------");
-  info("  ");
-  info("  Global Profile Parameters:  ");
-  const char* labels[6] = {"     Global-Alpha  : ", "     Global-Beta   : ", "        Sig-2      : ",
-                           "        Sig-1      : ", "        Sig-0      : ", "  Eta (PV-function): "};
-  for (int k = 1; k <= 6; ++k) info(labels[k - 1] + value_text(k, 30));
-  info(" ");
-  info("  Background Parameters:");
-  info("        TOF        Background ");
-  const auto& bp = lists().Background_Points;
-  for (int i = 1; i <= Fit_Job.Nbac; ++i)
-    info(fmt::format_line("(F14.4)", {bp.x[static_cast<std::size_t>(i - 1)]}) + "   " + value_text(6 + i, 30));
-  const int npk = (Fit_Vector.N_Params - 6 - Fit_Job.Nbac) / 6;
-  float big = 0.0f;
-  for (int k = 0; k < npk; ++k) big = std::max(big, v(Fit_Job.Nbac + 8 + 6 * k));
-  float s = 1.0f;
-  if (big > 10000.0f) {
-    s = 10000.0f / big;
-    info(" ");
-    info(fmt::format_line("(A,F12.7)", {"  Scale factor applied to all integrated intensities:", s}));
-    info(" ");
-  }
-  info(" ");
-  info("  Reflection Parameters:");
-  info("         TOF-Bragg         Intensity       Shift-sigma       Shift-alpha        Shift-beta         Shift-eta");
-  for (int k = 0; k < npk; ++k) {
-    const int b = Fit_Job.Nbac + 7 + 6 * k;
-    std::string line;
-    for (int q = 0; q < 6; ++q) {
-      std::string t(18, ' ');
-      const float scale = q == 1 ? s : 1.0f;
-      BRTL_String_Utilities::SetNum_Std(v(b + q) * scale, Fit_Vector.Std_Dev[static_cast<std::size_t>(b + q - 1)] * scale,
-                                        t);
-      line += brtl::pad(brtl::adjustl(t), 18);
-    }
-    info(line);
-  }
+  List_Final_Parameters({"     Global-Alpha  : ", "     Global-Beta   : ", "        Sig-2      : ",
+                         "        Sig-1      : ", "        Sig-0      : ", "  Eta (PV-function): "},
+                        7, "        TOF        Background ",
+                        "         TOF-Bragg         Intensity       Shift-sigma       Shift-alpha        Shift-beta"
+                        "         Shift-eta",
+                        6);
 }
 
 void Run_TOF_Peak_Fit(const std::string& file_name, Pattern& pat, int& status) {
