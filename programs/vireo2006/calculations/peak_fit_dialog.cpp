@@ -188,6 +188,47 @@ void read_background_rows(int g, std::size_t first) {
   }
 }
 
+// The values of peak p in grid order: position, intensity, then the
+// shifts (FWHM or sigma, [alpha, beta,] eta).
+std::vector<float*> peak_values(PICKED_PEAK& p, int per) {
+  if (per == 4) return {&p.Peak_Position, &p.Peak_Intensity, &p.Shift_Width, &p.Shift_Eta};
+  return {&p.Peak_Position, &p.Peak_Intensity, &p.Shift_Width, &p.Shift_Alpha, &p.Shift_Beta, &p.Shift_Eta};
+}
+
+// The peak rows of grid `g` (active box, then `per` values each followed
+// by its flag) into the peaks; a row that does not read is said and leaves
+// the fit.  The active peaks then fill the vector from entry `global` +
+// Nbac + 1 on; returns their number.
+int read_peak_rows(int g, int per, int global) {
+  auto& pk = lists().Picked_Peaks;
+  for (int j = 1; j <= Fit_Job.Npeak; ++j) {
+    auto& p = pk.peaks[static_cast<std::size_t>(j - 1)];
+    const auto vals = peak_values(p, per);
+    for (int q = 0; q < per; ++q) kit::WGridGetCellReal(g, 2 + 2 * q, j, *vals[static_cast<std::size_t>(q)]);
+    if (bad_read()) {
+      msg::Show_Error_Message(" Error in the Peak parameters on line: " + row_text(j));
+      p.Active = 0;
+      p.Flags = {};
+      continue;
+    }
+    kit::WGridGetCellCheckBox(g, 1, j, p.Active);
+    for (int q = 0; q < per; ++q) kit::WGridGetCellCheckBox(g, 3 + 2 * q, j, p.Flags[static_cast<std::size_t>(q)]);
+  }
+  auto& v = Fit_Vector;
+  int k = 0;
+  for (int j = 0; j < Fit_Job.Npeak; ++j) {
+    auto& p = pk.peaks[static_cast<std::size_t>(j)];
+    if (p.Active == 0) continue;
+    const auto b = static_cast<std::size_t>(global + Fit_Job.Nbac + per * k++);
+    const auto vals = peak_values(p, per);
+    for (std::size_t q = 0; q < static_cast<std::size_t>(per); ++q) {
+      v.Value[b + q] = *vals[q];
+      v.Code[b + q] = static_cast<std::int16_t>(p.Flags[q]);
+    }
+  }
+  return k;
+}
+
 // Reads the grids back into the job and the vector; false on a grid
 // the fit cannot go without.
 bool read_back() {
@@ -242,33 +283,7 @@ bool read_back() {
     v.Code[1 + T] = static_cast<std::int16_t>(Fit_Job.Asym_Flag[T]);
     v.Value[1 + T] = Fit_Job.Asym[T];
   }
-  auto& pk = lists().Picked_Peaks;
-  for (int j = 1; j <= Fit_Job.Npeak; ++j) {
-    auto& p = pk.peaks[static_cast<std::size_t>(j - 1)];
-    kit::WGridGetCellReal(grid_peaks, 2, j, p.Peak_Position);
-    kit::WGridGetCellReal(grid_peaks, 4, j, p.Peak_Intensity);
-    kit::WGridGetCellReal(grid_peaks, 6, j, p.Shift_Width);
-    kit::WGridGetCellReal(grid_peaks, 8, j, p.Shift_Eta);
-    if (bad_read()) {
-      msg::Show_Error_Message(" Error in the Peak parameters on line: " + row_text(j));
-      p.Active = 0;
-      p.Flags = {};
-      continue;
-    }
-    kit::WGridGetCellCheckBox(grid_peaks, 1, j, p.Active);
-    for (int q = 0; q < 4; ++q) kit::WGridGetCellCheckBox(grid_peaks, 3 + 2 * q, j, p.Flags[static_cast<std::size_t>(q)]);
-  }
-  int k = 0;
-  for (int j = 0; j < Fit_Job.Npeak; ++j) {
-    const auto& p = pk.peaks[static_cast<std::size_t>(j)];
-    if (p.Active == 0) continue;
-    const auto b = static_cast<std::size_t>(9 + Fit_Job.Nbac + 4 * k++);
-    const float vals[4] = {p.Peak_Position, p.Peak_Intensity, p.Shift_Width, p.Shift_Eta};
-    for (std::size_t q = 0; q < 4; ++q) {
-      v.Value[b + q] = vals[q];
-      v.Code[b + q] = static_cast<std::int16_t>(p.Flags[q]);
-    }
-  }
+  const int k = read_peak_rows(grid_peaks, 4, 9);
   v.N_Params = 9 + Fit_Job.Nbac + 4 * k;
   v.Name.fill(BRTL_Optimization_LSQ::ParamName{});
   Set_CW_Parameter_Names(Fit_Job.Nbac, k);
@@ -436,31 +451,7 @@ bool tof_read_back() {
     v.Code[T] = static_cast<std::int16_t>(Fit_Job.Shape_Flag[T]);
     v.Value[T] = Fit_Job.Shape[T];
   }
-  auto& pk = lists().Picked_Peaks;
-  for (int j = 1; j <= Fit_Job.Npeak; ++j) {
-    auto& p = pk.peaks[static_cast<std::size_t>(j - 1)];
-    float* vals[6] = {&p.Peak_Position, &p.Peak_Intensity, &p.Shift_Width, &p.Shift_Alpha, &p.Shift_Beta, &p.Shift_Eta};
-    for (int q = 0; q < 6; ++q) kit::WGridGetCellReal(tof_peaks, 2 + 2 * q, j, *vals[q]);
-    if (bad_read()) {
-      msg::Show_Error_Message(" Error in the Peak parameters on line: " + row_text(j));
-      p.Active = 0;
-      p.Flags = {};
-      continue;
-    }
-    kit::WGridGetCellCheckBox(tof_peaks, 1, j, p.Active);
-    for (int q = 0; q < 6; ++q) kit::WGridGetCellCheckBox(tof_peaks, 3 + 2 * q, j, p.Flags[static_cast<std::size_t>(q)]);
-  }
-  int k = 0;
-  for (int j = 0; j < Fit_Job.Npeak; ++j) {
-    const auto& p = pk.peaks[static_cast<std::size_t>(j)];
-    if (p.Active == 0) continue;
-    const auto b = static_cast<std::size_t>(6 + Fit_Job.Nbac + 6 * k++);
-    const float vals[6] = {p.Peak_Position, p.Peak_Intensity, p.Shift_Width, p.Shift_Alpha, p.Shift_Beta, p.Shift_Eta};
-    for (std::size_t q = 0; q < 6; ++q) {
-      v.Value[b + q] = vals[q];
-      v.Code[b + q] = static_cast<std::int16_t>(p.Flags[q]);
-    }
-  }
+  const int k = read_peak_rows(tof_peaks, 6, 6);
   v.N_Params = 6 + Fit_Job.Nbac + 6 * k;
   v.Name.fill(BRTL_Optimization_LSQ::ParamName{});
   Set_TOF_Parameter_Names(Fit_Job.Nbac, k);
