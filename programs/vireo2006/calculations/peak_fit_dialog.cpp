@@ -229,6 +229,22 @@ int read_peak_rows(int g, int per, int global) {
   return k;
 }
 
+// A dialog opens on a job with background points and peaks (their count
+// taken from the plot's picked peaks when there are any).
+bool job_can_open() {
+  const auto& L = lists();
+  if (L.Background_Points.np <= 0) {
+    msg::Show_Error_Message("ERROR: The background line is not yet selected!");
+    return false;
+  }
+  if (L.Picked_Peaks.count > 0) Fit_Job.Npeak = L.Picked_Peaks.count;
+  if (Fit_Job.Npeak <= 0) {
+    msg::Show_Error_Message("ERROR: No peak has been selected!");
+    return false;
+  }
+  return true;
+}
+
 // Reads the grids back into the job and the vector; false on a grid
 // the fit cannot go without.
 bool read_back() {
@@ -461,19 +477,9 @@ bool tof_read_back() {
 }  // namespace
 
 void TOF_Peak_Fit_Dialog(bool& failed) {
-  failed = false;
   auto& L = lists();
-  if (L.Background_Points.np <= 0) {
-    msg::Show_Error_Message("ERROR: The background line is not yet selected!");
-    failed = true;
-    return;
-  }
-  if (L.Picked_Peaks.count > 0) Fit_Job.Npeak = L.Picked_Peaks.count;
-  if (Fit_Job.Npeak <= 0) {
-    msg::Show_Error_Message("ERROR: No peak has been selected!");
-    failed = true;
-    return;
-  }
+  failed = !job_can_open();
+  if (failed) return;
   kit::WDialogLoad(dialog_tof_fit);
   kit::WDialogPutInteger(1051, Fit_Job.Ncycles);
   kit::WDialogPutReal(1631, Fit_Job.D2tof);
@@ -551,19 +557,8 @@ void TOF_Peak_Fit_Dialog(bool& failed) {
 }
 
 void CW_Fit_Dialog(bool& failed) {
-  failed = false;
-  auto& L = lists();
-  if (L.Background_Points.np <= 0) {
-    msg::Show_Error_Message("ERROR: The background line is not yet selected!");
-    failed = true;
-    return;
-  }
-  if (L.Picked_Peaks.count > 0) Fit_Job.Npeak = L.Picked_Peaks.count;
-  if (Fit_Job.Npeak <= 0) {
-    msg::Show_Error_Message("ERROR: No peak has been selected!");
-    failed = true;
-    return;
-  }
+  failed = !job_can_open();
+  if (failed) return;
   if (!BRTL_PowderProfiles_Finger::prof_tables_ready) BRTL_PowderProfiles_Finger::init_prof_val();
   kit::WDialogLoad(dialog_cw_fit);
   job_background();
