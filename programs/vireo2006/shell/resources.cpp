@@ -20,6 +20,7 @@
 #include "dialogs/pdf_job.h"
 #include "dialogs/program_runs.h"
 #include "dialogs/spectral_lines.h"
+#include "calculations/peak_fit_dialog.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "hkl_quickview/quickview_prf.h"
 #include "generic_graphs/generic_graphs.h"
@@ -254,6 +255,7 @@ void register_resources() {
   register_hklgen_dialogs();
   register_profile_list_dialogs();
   register_spectral_dialogs();
+  register_fit_dialogs();
   register_playing_dialog();
   register_profile_arith_dialogs();
   register_program_run_dialogs();

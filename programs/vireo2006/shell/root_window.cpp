@@ -53,6 +53,7 @@
 #include "shell/outside_programs.h"
 #include "shell/resources.h"
 #include "shell/user_dialogs.h"
+#include "calculations/peak_fit_command.h"
 
 namespace vireo2006 {
 
@@ -248,7 +249,9 @@ bool command_built(int id) {
                                       40117, 40129, 40134, 40108, 40142, 40188, 40193, 40192, 40178, 40197,
                                       40207, 40135, 40161, 40076, 40082, 40121, 40084, 40156, 40085, 40086,
                                       40130, 40079, 40080, 40128, 40132, 40107, 40104, 40225, 40213,
-                                      40030, 40179, 40155};
+                                      40030, 40179, 40155,
+                                      // the peak fitting
+                                      40224, 40150, 40194};
   const auto& calc = calculation_commands();
   return built.count(id) > 0 || std::find(calc.begin(), calc.end(), id) != calc.end();
 }
@@ -532,6 +535,11 @@ void Run_Command(int id) {
       else Plot_Refresh();
       break;
     }
+    case 40224:
+    case 40150:
+    case 40194:
+      Peak_Fit_Command(id);
+      break;
     case 40087: {
       bool cancelled = false;
       Change_Wavelength(cancelled);
