@@ -408,6 +408,10 @@ int rw_control(int command) {
       log_command(id);
       open_pattern_file(id == 102);
       return 1;
+    case 2017:
+      log_command(id);
+      if (!open_prf_file()) not_available(id);
+      return 1;
     case 110:
       log_command(id);
       open_buffer_file();

@@ -1,0 +1,92 @@
+// The result files of refinements and profile fits: the driver that loads
+// one into the store as a result family (slot 1 observed, 2 calculated,
+// 3 difference, 4 Bragg positions or background), the array growth the
+// readers share and the PRF reader.  Inputs are the store's
+// `data_file_name` and `format_code`; the result is `read_ok`.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "readers/scans.h"
+
+namespace vireo::readers {
+
+// One reflection of a result family.
+struct ReflectionRecord {
+  int packed = 0;       // packed code (old PRF layout only)
+  int k_indicator = 0;  // propagation-vector indicator
+  int phase = 0;
+  int component = 1;    // wavelength component 1 or 2
+  float wavelength = 0.0f;
+  std::string label;    // "(" h k l ")"
+  int h = 0, k = 0, l = 0;
+  float f2_obs = 0.0f, f2_calc = 0.0f, phase_calc = 0.0f;
+};
+
+constexpr int max_phases = 16, max_vectors = 64, max_excluded = 100;
+
+inline std::vector<ReflectionRecord> H_ref;  // Max_Refl records
+// Per-point arrays sized by Max_Points beside X and Y.
+inline std::vector<int> code;
+inline std::vector<float> tempo_X;
+
+inline bool alloc_ok = true;
+inline bool dialog_ok = true;
+// y_legend: scans.h.
+
+inline bool qfw_loaded = false, prf_loaded = false, jana_loaded = false, rietan_loaded = false,
+            debvin_loaded = false, cif_loaded = false, xnd_loaded = false, xnd_with_hkl = false;
+inline bool rietveld_loaded = false;
+inline bool prf_single_crystal = false, sx_plot_f2 = false, sx_plot_f2calc = false, sx_plot_r = false,
+            prf_gr = false;
+inline bool prf_series_mode = false, fixed_x_range = false;
+inline int x_space_code = 1;
+inline float plot_xmin = 0.0f, plot_xmax = 0.0f;
+inline bool wave_ok = false, coef_ok = false;
+inline std::vector<float> p1, p2;  // per pattern: TOF or energy coefficients
+inline std::vector<std::string> prf_file_list;
+inline int prf_list_count = 0, prf_list_index = 0, series_count = 0;
+inline bool prf_list_made = false;
+inline long long prf_file_time = 0;
+
+// What the PRF reader takes from its file.
+inline std::string prf_title, prf_cell, prf_spgr;
+inline int prf_layout = 0, nb_phases = 0, nb_excluded_regions = 0;
+inline float zero_shift = 0.0f, sycos = 0.0f, sysin = 0.0f;
+inline std::array<std::array<std::string, max_vectors>, max_phases> vecteur_k{};
+inline std::vector<float> angle_min_zone_exclue, angle_max_zone_exclue;
+
+// Called after a result file filled the store: places the difference and
+// tick rows (the plotting sets it; nothing when unset).
+inline void (*position_y3y4_hook)() = nullptr;
+void position_y3y4();
+
+// Loads the result file `data_file_name` of code `format_code` (100-106).
+void lecture_rietveld_file();
+// What the open commands do: the store emptied, the result-kind flags
+// cleared, then the driver; the loaded state of the menus follows.
+void load_result_family();
+// The PRF files of the data file's folder, for stepping through them.
+void dir_prf_files();
+// Grow the point arrays (every array sized by Max_Points, contents kept)
+// or the reflection records to n; result in `alloc_ok`.
+void verif_allocate_xy(int n);
+void verif_allocate_reflexions(int n);
+void info_erroneous_format();
+
+// Readers of the open result file.
+void lecture_fichier_prf();
+void lecture_fichier_prf_1();
+void lecture_fichier_prf_3();
+void lecture_fichier_prf2();
+// Whether the reader of a result code is in this build.
+bool result_code_built(int code);
+
+// The shift of an angle 2theta (degrees) and the linear time of flight t
+// (with d) of a time of flight, from zero_shift, sycos and sysin.
+float decalage_angulaire(float two_theta);
+void calcul_tof(float tof, float& t, float& d);
+
+}  // namespace vireo::readers

@@ -1,0 +1,397 @@
+// The result files: the driver's counting, labels and legends, the put
+// back of the store after a failed read, the array growth, and the PRF
+// layouts (current space- and tab-separated, old fixed columns, IGOR)
+// on files made after those layouts and on the fixed-column fixtures.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "readers/readers.h"
+#include "readers/results.h"
+#include "vireo_fixture.h"
+
+namespace {
+
+using kit::test::Answer;
+namespace vp = vireo::vireo_params;
+namespace rd = vireo::readers;
+
+std::string fixture(const std::string& name) {
+  return std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/" + name;
+}
+
+std::string fmt(const char* f, auto... v) {
+  char b[256];
+  std::snprintf(b, sizeof b, f, v...);
+  return b;
+}
+
+// A reflection of a made file.
+struct Refl {
+  float pos, tick;
+  int h, k, l;
+};
+
+// A PRF file of the current layout: `tab` gives the tab-separated form.
+struct MadePrf {
+  bool tab = false;
+  std::string title = "PbSO4 test CELL: 8.48 5.39 6.96 90 90 90 SPGR: P n m a";
+  std::string second;  // line 2; made from the values below when empty
+  int phases = 2;
+  std::vector<int> nref{2, 1};
+  std::vector<int> nk{0, 0};
+  std::vector<std::pair<float, float>> excluded{{20.1f, 20.2f}};
+  float lambda = 1.909f, zero = 0.0f, glb8 = 0.0f, glb9 = 0.0f;
+  int points = 6;
+  std::vector<Refl> refl{{20.05f, -50, 1, 1, 1}, {20.15f, -50, 2, 0, 0}, {20.1f, -100, 0, 1, 1}};
+  int comment_length = 0;  // 0: the form's own
+
+  std::string text() const {
+    std::string s = title + "\n";
+    s += second.empty() ? fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f", phases, points, lambda, lambda, zero, glb8, glb9)
+                        : second;
+    s += "\n";
+    auto counts = [&](std::size_t from, std::size_t to, bool last) {
+      std::string l;
+      for (std::size_t i = from; i < to; ++i) l += " " + std::to_string(nref[i]);
+      for (std::size_t i = from; i < to; ++i) l += " " + std::to_string(nk[i]);
+      if (last) l += " " + std::to_string(excluded.size());
+      return l + "\n";
+    };
+    const auto n = static_cast<std::size_t>(phases);
+    s += n <= 8 ? counts(0, n, true) : counts(0, 8, false) + counts(8, n, true);
+    for (const auto& e : excluded) s += fmt("%14.5f%14.5f\n", e.first, e.second);
+    std::string comment = " 2Theta Yobs Ycal Yobs-Ycal Backg Posr";
+    const std::size_t len = comment_length ? comment_length : tab ? 52 : 46;
+    comment.resize(len - 1, ' ');
+    s += comment + "h\n";
+    const char sep = tab ? '\t' : ' ';
+    for (int i = 1; i <= points; ++i) {
+      const float x = 20.0f + 0.05f * static_cast<float>(i - 1);
+      s += fmt("%12.4f%c%8.0f%c%8.0f%c%8.0f%c%8.0f", x, sep, 100.0 + i, sep, 90.0 + i, sep, 10.0, sep, 80.0);
+      if (tab && i <= static_cast<int>(refl.size())) {
+        const Refl& r = refl[static_cast<std::size_t>(i - 1)];
+        s += fmt("%c%12.4f%c%8.0f%c%c%3d%3d%3d%c%c%3d", sep, r.pos, sep, r.tick, sep, '(', r.h, r.k, r.l, ')', sep, 0);
+      }
+      s += "\n";
+    }
+    if (!tab)
+      for (const Refl& r : refl)
+        s += fmt("%12.4f%37s%8.0f%c%c%3d%3d%3d%c%c%3d%3d\n", r.pos, "", r.tick, sep, '(', r.h, r.k, r.l, ')', sep, 0, 1);
+    return s;
+  }
+};
+
+class ResultFiles : public vireo_test::ReaderStore {
+ protected:
+  void SetUp() override {
+    ReaderStore::SetUp();
+    rd::H_ref.clear();
+    rd::legend_fixed = false;
+    rd::prf_series_mode = rd::fixed_x_range = false;
+    rd::prf_list_made = false;
+    rd::x_space_code = 1;
+    vp::command_line_mode = true;  // no wait box
+  }
+  // Reads a result file into an emptied store; `boxes` boxes take OK.
+  bool load(const std::string& file, int code = 101, int boxes = 0) {
+    for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
+    vp::data_file_name = file;
+    vp::format_code = code;
+    rd::load_result_family();
+    return rd::read_ok;
+  }
+  std::vector<std::string> boxes() const { return lines_with("box "); }
+};
+
+TEST_F(ResultFiles, CurrentLayoutFillsTheFamilyInBothForms) {
+  for (bool tab : {false, true}) {
+    SCOPED_TRACE(tab ? "tab-separated" : "space-separated");
+    MadePrf m;
+    m.tab = tab;
+    m.zero = 0.01f;
+    write("r.prf", m.text());
+    kit::test::clear_transcript();
+    ASSERT_TRUE(load(path("r.prf")));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(rd::prf_layout, tab ? -3 : 3);
+    EXPECT_EQ(vp::pattern_count, 4);
+    EXPECT_EQ(rd::nb_files, 4);
+    const char* labels[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Bragg_position"};
+    for (int p = 1; p <= 4; ++p) {
+      EXPECT_EQ(vp::data_file[p - 1].title, labels[p - 1]);
+      EXPECT_EQ(vp::data_file[p - 1].code, 101);
+      EXPECT_FALSE(rd::sigma[p - 1]);
+    }
+    EXPECT_EQ(vp::nombre_de_points[0], 6);
+    EXPECT_EQ(vp::nombre_de_points[2], 6);
+    EXPECT_EQ(vp::nombre_de_points[3], 3);
+    // Every abscissa less the zero shift (no angular terms).
+    EXPECT_NEAR(x(1, 1), 19.99f, 1e-5);
+    EXPECT_NEAR(x(3, 6), 20.24f, 1e-5);
+    EXPECT_FLOAT_EQ(y(1, 2), 102.0f);
+    EXPECT_FLOAT_EQ(y(2, 2), 92.0f);
+    EXPECT_NEAR(x(4, 3), 20.09f, 1e-5);
+    EXPECT_NEAR(rd::angle_min_zone_exclue[0], 20.09f, 1e-5);
+    EXPECT_NEAR(rd::angle_max_zone_exclue[0], 20.19f, 1e-5);
+    EXPECT_EQ(rd::nb_excluded_regions, 1);
+    // Ticks at -50 and -100 are phases 1 and 2.
+    EXPECT_EQ(rd::H_ref[0].phase, 1);
+    EXPECT_EQ(rd::H_ref[1].phase, 1);
+    EXPECT_EQ(rd::H_ref[2].phase, 2);
+    EXPECT_EQ(rd::H_ref[1].label, "(  2  0  0)");
+    EXPECT_FLOAT_EQ(rd::H_ref[0].wavelength, tab ? 1.909f : 1.909f);
+    EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.909f);
+    EXPECT_EQ(rd::prf_title, "PbSO4 test ");
+    EXPECT_EQ(rd::prf_cell, "8.48 5.39 6.96 90 90 90");
+    EXPECT_EQ(rd::prf_spgr, "P n m a");
+    EXPECT_EQ(rd::x_legend, "2 Theta (deg.)");
+    EXPECT_TRUE(rd::x_is_2theta);
+    EXPECT_NEAR(rd::plot_xmin, 19.99f, 1e-5);
+    EXPECT_NEAR(rd::plot_xmax, 20.24f, 1e-5);
+  }
+}
+
+TEST_F(ResultFiles, SecondLineDecidesTheAbscissa) {
+  struct Case {
+    std::string second;
+    bool tof, energy;
+    const char* legend;
+  } cases[] = {
+      {fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f", 2, 6, 0.0, 0.0, 0.0, 12000.0, 0.0), true, false, "t.o.f. (microsec.)"},
+      {fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d", 2, 6, 0.0, 0.0, 0.0, 5.0, 0.0, 1), true, false, "t.o.f. (microsec.)"},
+      {fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d", 2, 6, 0.0, 0.0, 1.0, 5.0, 0.0, 2), false, true, "Energy (Kev)"},
+      {fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d", 2, 6, 1.5, 1.5, 0.0, 12000.0, 0.0, 0), false, false, "2 Theta (deg.)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    MadePrf m;
+    m.second = c.second;
+    m.excluded.clear();
+    write("t.prf", m.text());
+    ASSERT_TRUE(load(path("t.prf")));
+    EXPECT_EQ(rd::x_is_tof, c.tof);
+    EXPECT_EQ(rd::x_is_energy, c.energy);
+    EXPECT_EQ(rd::x_legend, c.legend);
+    if (c.energy) EXPECT_NEAR(x(1, 1), 19.0f, 1e-5);  // less the zero
+    if (c.tof) EXPECT_FLOAT_EQ(rd::p1[0], c.second.size() > 70 ? 5.0f : 12000.0f);
+  }
+}
+
+TEST_F(ResultFiles, NinePhasesReadTheirCountsInTwoReads) {
+  MadePrf m;
+  m.phases = 9;
+  m.nref = {0, 0, 0, 0, 0, 0, 0, 0, 3};
+  m.nk = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  write("n.prf", m.text());
+  ASSERT_TRUE(load(path("n.prf")));
+  EXPECT_EQ(rd::nb_phases, 9);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_EQ(rd::nb_excluded_regions, 1);
+}
+
+TEST_F(ResultFiles, OldFixedColumnFilesUnpackTheirReflections) {
+  ASSERT_TRUE(load(fixture("pbso4_fix3.prf")));
+  EXPECT_EQ(rd::prf_layout, 1);
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(vp::nombre_de_points[0], 401);
+  EXPECT_EQ(vp::nombre_de_points[3], 24);
+  EXPECT_FLOAT_EQ(x(1, 1), 20.0f);
+  EXPECT_NEAR(x(2, 401), 40.0f, 1e-4);
+  EXPECT_FLOAT_EQ(y(1, 1), 224.0f);
+  EXPECT_FLOAT_EQ(y(2, 1), 180.0f);
+  // 159416705: phase 1, component 1, (0 1 1); 427852161: phase 3.
+  EXPECT_EQ(rd::H_ref[0].packed, 159416705);
+  EXPECT_EQ(rd::H_ref[0].phase, 1);
+  EXPECT_EQ(rd::H_ref[0].component, 1);
+  EXPECT_EQ(rd::H_ref[0].label, "(  0  1  1)");
+  EXPECT_EQ(rd::H_ref[16].packed, 427852161);
+  EXPECT_EQ(rd::H_ref[16].phase, 3);
+  EXPECT_NEAR(x(4, 1), 25.863f, 1e-4);
+  EXPECT_NEAR(x(4, 24), 36.706f, 1e-4);
+  EXPECT_EQ(rd::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(rd::angle_min_zone_exclue[0], 30.0f);
+  EXPECT_EQ(rd::vecteur_k[1][0], "[   0.50000   0.00000   0.50000]");
+  EXPECT_EQ(rd::H_ref[8].k_indicator, 1);
+  EXPECT_EQ(rd::H_ref[0].k_indicator, 0);
+
+  // Ten phases: the second count record is read with its own width.
+  ASSERT_TRUE(load(fixture("pbso4_fix10.prf")));
+  EXPECT_EQ(rd::nb_phases, 10);
+  EXPECT_EQ(vp::nombre_de_points[3], 8 * 6 + 9 * 4);
+}
+
+TEST_F(ResultFiles, IgorBlocksAndTheirErrors) {
+  std::string text = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n";
+  for (int i = 0; i < 5; ++i) text += fmt(" %.2f %d %d %d\n", 10.0 + 0.1 * i, 50 + i, 40 + i, 10);
+  text += "END\nWAVES     Phase1\nBEGIN\n 10.15 -5\n 10.25 -5\nEND\n";
+  text += "WAVES     Phase2\nBEGIN\n 10.05 -9\nEND\n";
+  text += "WAVES Excrg\nBEGIN\n 10.4 0\n 10.3 0\nEND\nX end\nWAVES Excrg\n";
+  write("i.prf", text);
+  ASSERT_TRUE(load(path("i.prf")));
+  EXPECT_EQ(vp::nombre_de_points[0], 5);
+  EXPECT_NEAR(x(3, 5), 10.4f, 1e-5);
+  EXPECT_FLOAT_EQ(y(2, 5), 44.0f);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_EQ(rd::nb_phases, 2);
+  EXPECT_EQ(rd::H_ref[2].phase, 2);
+  EXPECT_EQ(rd::H_ref[2].label, "(  ?  ?  ?)");
+  // The limits come in order.
+  EXPECT_FLOAT_EQ(rd::angle_min_zone_exclue[0], 10.3f);
+  EXPECT_FLOAT_EQ(rd::angle_max_zone_exclue[0], 10.4f);
+
+  // A block header not followed by BEGIN.
+  write("bad.prf", "IGOR\nWAVES     Phase1\n 10.15 -5\n");
+  kit::test::clear_transcript();
+  EXPECT_FALSE(load(path("bad.prf"), 101, 2));
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NE(b[0].find("! Erroneous format!"), std::string::npos);
+  EXPECT_NE(b[1].find("Problem reading the data file: erroneous format ?"), std::string::npos);
+}
+
+TEST_F(ResultFiles, AFailedReadPutsTheStoreBack) {
+  // Two patterns loaded, then result files that fail at different steps.
+  vp::pattern_count = 2;
+  rd::nb_files = 2;
+  rd::main_pattern = 1;
+  for (int p = 1; p <= 2; ++p) {
+    vp::nombre_de_points[p - 1] = 3;
+    vp::data_file[p - 1].title = "pattern " + std::to_string(p);
+    for (int i = 1; i <= 3; ++i) {
+      vp::X[rd::at(p, i)] = static_cast<float>(i);
+      vp::Y[rd::at(p, i)] = static_cast<float>(10 * p + i);
+    }
+  }
+  MadePrf damaged;
+  std::string text = damaged.text();
+  text.replace(text.find("    102"), 7, "    1x2");
+  MadePrf phases;
+  phases.phases = 17;
+  phases.nref.assign(17, 0);
+  phases.nk.assign(17, 0);
+  MadePrf comment;
+  comment.comment_length = 40;
+  MadePrf vectors;
+  vectors.nk = {65, 0};
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+    int code;
+  } cases[] = {
+      {"damaged.prf", text, "Error reading profile line ! (line 7)", 101},
+      {"phases.prf", phases.text(), "! More than 16 phases in ", 101},
+      {"vectors.prf", vectors.text(), "! More than 64 propagation vectors in a phase in ", 101},
+      {"comment.prf", comment.text(), "Error reading comment line !", 101},
+      {"short.prf", "title only\n", "Error reading second line !", 101},
+      {"other.pat", "1 2\n", "Problem reading the data file: erroneous format ?", 110},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.text);
+    kit::test::clear_transcript();
+    for (int i = 0; i < 4; ++i) kit::test::queue_answer(Answer::OK);
+    vp::data_file_name = path(c.name);
+    vp::format_code = c.code;
+    rd::lecture_rietveld_file();
+    EXPECT_FALSE(rd::read_ok);
+    const auto b = boxes();
+    // The answers not taken go.
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    ASSERT_FALSE(b.empty());
+    bool found = false;
+    for (const auto& l : b) found = found || l.find(c.message) != std::string::npos;
+    EXPECT_TRUE(found) << b[0];
+    EXPECT_NE(b.back().find(path(c.name)), std::string::npos);
+    EXPECT_EQ(vp::pattern_count, 2);
+    EXPECT_EQ(rd::nb_files, 2);
+    for (int p = 1; p <= 2; ++p) {
+      EXPECT_EQ(vp::nombre_de_points[p - 1], 3);
+      EXPECT_EQ(vp::data_file[p - 1].title, "pattern " + std::to_string(p));
+      EXPECT_FLOAT_EQ(y(p, 3), static_cast<float>(10 * p + 3));
+    }
+    EXPECT_EQ(vp::nombre_de_points[3], 0);
+  }
+}
+
+TEST_F(ResultFiles, AFamilyAfterLoadedPatternsCountsOnAndNamesItsLastSlot) {
+  vp::pattern_count = 2;
+  rd::nb_files = 2;
+  write("f.prf", MadePrf{}.text());
+  vp::data_file_name = path("f.prf");
+  vp::format_code = 101;
+  rd::lecture_rietveld_file();
+  ASSERT_TRUE(rd::read_ok);
+  EXPECT_EQ(vp::pattern_count, 6);
+  EXPECT_EQ(vp::data_file[5].title, "f.prf");
+  EXPECT_EQ(vp::data_file[0].title, "");
+}
+
+TEST_F(ResultFiles, GrowingThePointArraysKeepsTheLoadedPatterns) {
+  vp::Max_Points = 10;
+  vp::allocate_arrays();
+  rd::sigY.clear();
+  rd::ensure_arrays();
+  for (int p = 1; p <= 3; ++p)
+    for (int i = 1; i <= 10; ++i) {
+      vp::X[rd::at(p, i)] = static_cast<float>(p * 100 + i);
+      rd::sigY[rd::at(p, i)] = static_cast<float>(p + i);
+    }
+  rd::verif_allocate_xy(25);
+  ASSERT_TRUE(rd::alloc_ok);
+  EXPECT_EQ(vp::Max_Points, 25);
+  for (auto* v : {&vp::X, &vp::Y, &rd::sigY}) EXPECT_EQ(v->size(), 25u * vp::Max_Patterns);
+  for (auto* v : {&vp::tmp_X, &vp::tmp_Y, &rd::tmp_sigY, &rd::tempo_X}) EXPECT_EQ(v->size(), 25u);
+  EXPECT_EQ(rd::code.size(), 25u);
+  for (int p = 1; p <= 3; ++p) {
+    EXPECT_FLOAT_EQ(x(p, 10), static_cast<float>(p * 100 + 10));
+    EXPECT_FLOAT_EQ(s(p, 1), static_cast<float>(p + 1));
+    EXPECT_FLOAT_EQ(x(p, 11), 0.0f);
+  }
+  // A file of more points than the store can hold at all.
+  kit::test::queue_answer(Answer::OK);
+  rd::verif_allocate_xy(static_cast<int>(vp::max_limit_points + 1));
+  EXPECT_FALSE(rd::alloc_ok);
+  EXPECT_EQ(vp::Max_Points, 25);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(" ! Error allocating X and Y arrays !"), std::string::npos);
+
+  // A result file of more points grows the store as it is read.
+  MadePrf m;
+  m.points = 40;
+  write("g.prf", m.text());
+  ASSERT_TRUE(load(path("g.prf")));
+  EXPECT_EQ(vp::Max_Points, 40);
+  EXPECT_FLOAT_EQ(y(1, 40), 140.0f);
+}
+
+TEST_F(ResultFiles, AngularShiftAndTimeOfFlight) {
+  rd::zero_shift = 0.01f;
+  rd::sycos = 0.02f;
+  rd::sysin = 0.03f;
+  EXPECT_NEAR(rd::decalage_angulaire(90.0f), 0.05414f, 1e-5);
+  float t = 1, d = 1;
+  rd::zero_shift = 5.0f;
+  rd::sycos = 1000.0f;
+  rd::sysin = 0.0f;
+  rd::calcul_tof(0.05f, t, d);
+  EXPECT_EQ(t, 0.0f);
+  EXPECT_EQ(d, 0.0f);
+  rd::calcul_tof(2005.0f, t, d);
+  EXPECT_FLOAT_EQ(t, 2000.0f);
+  EXPECT_FLOAT_EQ(d, 2.0f);
+  // A quadratic term too small to count: m = 1e-5.
+  rd::sysin = 10.0f;
+  rd::calcul_tof(2045.0f, t, d);
+  EXPECT_FLOAT_EQ(t, 2040.0f);
+  // With it: TOF = 5 + 100 d + 10 d^2 at d = 2.
+  rd::sycos = 100.0f;
+  rd::calcul_tof(245.0f, t, d);
+  EXPECT_NEAR(t, 200.0f, 1e-3);
+  EXPECT_NEAR(d, 2.0f, 1e-5);
+}
+
+}  // namespace
