@@ -175,7 +175,11 @@ void position_y3y4() {
   if (position_y3y4_hook) position_y3y4_hook();
 }
 
-bool result_code_built(int code) { return code == 101; }
+void draw_hook() {
+  if (dessin_hook) dessin_hook();
+}
+
+bool result_code_built(int code) { return code == 100 || code == 101; }
 
 void info_erroneous_format() {
   realwin::message_box("! Erroneous format!", "Vireo message: " + trimmed_name(), 0);
@@ -318,6 +322,12 @@ void lecture_rietveld_file() {
         const auto t = fs::last_write_time(name, ec);
         if (!ec) prf_file_time = static_cast<long long>(t.time_since_epoch().count());
       }
+      break;
+    case 100:
+      lecture_fichier_qfw();
+      qfw_loaded = true;
+      vp::data_file[0].code = 100;
+      raise(4);
       break;
     default:
       // Codes whose reader is not in this build read nothing.

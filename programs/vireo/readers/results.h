@@ -62,6 +62,9 @@ inline std::vector<float> angle_min_zone_exclue, angle_max_zone_exclue;
 // tick rows (the plotting sets it; nothing when unset).
 inline void (*position_y3y4_hook)() = nullptr;
 void position_y3y4();
+// The redraw after markers were added (the plotting sets it).
+inline void (*dessin_hook)() = nullptr;
+void draw_hook();
 
 // Loads the result file `data_file_name` of code `format_code` (100-106).
 void lecture_rietveld_file();
@@ -81,6 +84,15 @@ void lecture_fichier_prf();
 void lecture_fichier_prf_1();
 void lecture_fichier_prf_3();
 void lecture_fichier_prf2();
+void lecture_fichier_qfw();
+// The peak-shape values of each peak of a QFW file.
+inline std::vector<std::array<float, 3>> Profile_parameter;
+
+// The reflections file: positions in the slot after the last pattern,
+// comments as the reflection labels; result in the global success flag.
+void read_reflections_file();
+void open_reflections_file();
+inline bool write_comments = false, write_positions = true;
 // Whether the reader of a result code is in this build.
 bool result_code_built(int code);
 

@@ -395,3 +395,121 @@ TEST_F(ResultFiles, AngularShiftAndTimeOfFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A QFW file after its layout: seven header lines, then the points, the
+// first lines carrying a peak each.
+std::string qfw_text(int points, int peaks) {
+  std::string s = "Fit of a test pattern\nfile: test.dat\nformat: 1\nwavelength: 1.5406\n";
+  s += "Number of points: " + std::to_string(points) + "\nNumber of peaks: " + std::to_string(peaks) + "\n";
+  s += "   2theta   Yobs   Ycalc   Diff   Back   Pos  Int  Shape\n";
+  for (int j = 1; j <= points; ++j) {
+    const double x = 10.0 + 0.02 * (j - 1);
+    s += fmt("%10.4f%10.2f%10.2f%10.2f%10.2f", x, 100.0 + j, 95.0 + j, 5.0, 50.0);
+    if (j <= peaks) s += fmt("%10.4f%10.2f %10.2f%8.4f%8.4f", 12.0 + j, 1000.0 * j, 0.5 * j, 0.1 * j, 0.01 * j);
+    s += "\n";
+  }
+  return s;
+}
+
+TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
+  struct Case {
+    int points, peaks;
+  } cases[] = {{2000, 35}, {3, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.peaks) + " peaks");
+    write("f.qfw", qfw_text(c.points, c.peaks));
+    ASSERT_TRUE(load(path("f.qfw"), 100));
+    EXPECT_EQ(vp::pattern_count, 5);
+    const char* labels[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Background_points", "Bragg_position"};
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(vp::data_file[p - 1].title, labels[p - 1]);
+    EXPECT_EQ(vp::nombre_de_points[3], c.points);
+    EXPECT_EQ(vp::nombre_de_points[4], c.peaks);
+    EXPECT_EQ(rd::file_title, "Fit of a test pattern");
+    const int n = c.points;
+    EXPECT_NEAR(x(4, n), 10.0f + 0.02f * (n - 1), 1e-3);
+    EXPECT_FLOAT_EQ(y(1, n), 100.0f + n);
+    EXPECT_FLOAT_EQ(y(3, n), 5.0f);
+    EXPECT_FLOAT_EQ(y(4, 1), 50.0f);
+    const int m = std::min(c.points, c.peaks);
+    EXPECT_NEAR(x(5, m), 12.0f + m, 1e-4);
+    EXPECT_FLOAT_EQ(y(5, m), 1000.0f * m);
+    ASSERT_EQ(rd::Profile_parameter.size(), static_cast<std::size_t>(c.peaks));
+    EXPECT_NEAR(rd::Profile_parameter[m - 1][0], 0.5f * m, 1e-4);
+    EXPECT_NEAR(rd::Profile_parameter[m - 1][2], 0.01f * m, 1e-5);
+    EXPECT_TRUE(rd::qfw_loaded);
+  }
+  // No ":" on the points line; a file that ends in its header.
+  std::string bad = qfw_text(3, 1);
+  bad.replace(bad.find("points:"), 7, "points ");
+  write("bad.qfw", bad);
+  write("short.qfw", "title\nfile\n");
+  for (const char* f : {"bad.qfw", "short.qfw"}) {
+    SCOPED_TRACE(f);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(load(path(f), 100, 2));
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(boxes().size(), 2u);
+  }
+}
+
+TEST_F(ResultFiles, ReflectionsFileAddsMarkersAfterThePatterns) {
+  vp::pattern_count = 1;
+  vp::nombre_de_points[0] = 7;
+  write("r.txt", "! comment\n28.44 (1 1 1)\n   47.30   (2 2 0)  \n56.12\n");
+  vp::data_file_name = path("r.txt");
+  rd::read_reflections_file();
+  ASSERT_TRUE(vp::global_success);
+  EXPECT_EQ(vp::pattern_count, 1);
+  EXPECT_EQ(vp::nombre_de_points[0], 7);
+  EXPECT_EQ(vp::nombre_de_points[1], 3);
+  EXPECT_FLOAT_EQ(x(2, 1), 28.44f);
+  EXPECT_FLOAT_EQ(x(2, 2), 47.30f);
+  EXPECT_EQ(rd::H_ref[0].label, "(1 1 1)");
+  EXPECT_EQ(rd::H_ref[1].label, "(2 2 0)");
+  EXPECT_EQ(rd::H_ref[2].label, "");
+  EXPECT_TRUE(vp::loaded.reflections_file);
+  EXPECT_TRUE(rd::write_comments);
+  EXPECT_FALSE(rd::write_positions);
+
+  // More reflections than the labels and points held grow both.
+  vp::Max_Points = 5;
+  vp::Max_Refl = 4;
+  vp::allocate_arrays();
+  rd::sigY.clear();
+  rd::ensure_arrays();
+  rd::H_ref.clear();
+  std::string many;
+  for (int i = 0; i < 9; ++i) many += std::to_string(20 + i) + " r" + std::to_string(i) + "\n";
+  write("many.txt", many);
+  vp::data_file_name = path("many.txt");
+  rd::read_reflections_file();
+  ASSERT_TRUE(vp::global_success);
+  EXPECT_EQ(vp::nombre_de_points[1], 9);
+  EXPECT_EQ(rd::H_ref[8].label, "r8");
+
+  // A line without a position; a full store.
+  write("bad.txt", "28.44 (1 1 1)\n(2 2 0) 47.3\n");
+  write("ok.txt", "28.44 (1 1 1)\n");
+  struct Case {
+    const char* file;
+    int loaded;
+    const char* message;
+  } cases[] = {{"bad.txt", 1, "line 2"}, {"ok.txt", 15, "increase Max_Patterns"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    vp::pattern_count = c.loaded;
+    vp::nombre_de_points[1] = 9;
+    kit::test::clear_transcript();
+    kit::test::queue_answer(Answer::OK);
+    vp::data_file_name = path(c.file);
+    rd::read_reflections_file();
+    EXPECT_FALSE(vp::global_success);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(c.message), std::string::npos) << boxes()[0];
+    EXPECT_EQ(vp::nombre_de_points[1], 9);
+  }
+}
+
+}  // namespace
