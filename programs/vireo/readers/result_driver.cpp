@@ -179,7 +179,7 @@ void draw_hook() {
   if (dessin_hook) dessin_hook();
 }
 
-bool result_code_built(int code) { return code == 100 || code == 101; }
+bool result_code_built(int code) { return code == 100 || code == 101 || code == 103 || code == 104 || code == 106; }
 
 void info_erroneous_format() {
   realwin::message_box("! Erroneous format!", "Vireo message: " + trimmed_name(), 0);
@@ -328,6 +328,24 @@ void lecture_rietveld_file() {
       qfw_loaded = true;
       vp::data_file[0].code = 100;
       raise(4);
+      break;
+    case 103:
+      lecture_fichier_rietan2000_pat();
+      rietan_loaded = true;
+      vp::data_file[0].code = 103;
+      raise(3);
+      break;
+    case 104:
+      lecture_fichier_debvin_gra();
+      debvin_loaded = true;
+      vp::data_file[0].code = 104;
+      raise(3);
+      break;
+    case 106:
+      lecture_fichier_xnd();
+      xnd_loaded = true;
+      vp::data_file[0].code = 106;
+      raise(3);
       break;
     default:
       // Codes whose reader is not in this build read nothing.

@@ -85,6 +85,10 @@ void lecture_fichier_prf_1();
 void lecture_fichier_prf_3();
 void lecture_fichier_prf2();
 void lecture_fichier_qfw();
+void lecture_fichier_rietan2000_pat();
+void lecture_fichier_debvin_gra();
+void lecture_fichier_xnd();
+void read_xnd_hkl(const std::string& path);
 // The peak-shape values of each peak of a QFW file.
 inline std::vector<std::array<float, 3>> Profile_parameter;
 

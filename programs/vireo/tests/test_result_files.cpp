@@ -174,8 +174,12 @@ TEST_F(ResultFiles, SecondLineDecidesTheAbscissa) {
     EXPECT_EQ(rd::x_is_tof, c.tof);
     EXPECT_EQ(rd::x_is_energy, c.energy);
     EXPECT_EQ(rd::x_legend, c.legend);
-    if (c.energy) EXPECT_NEAR(x(1, 1), 19.0f, 1e-5);  // less the zero
-    if (c.tof) EXPECT_FLOAT_EQ(rd::p1[0], c.second.size() > 70 ? 5.0f : 12000.0f);
+    if (c.energy) {
+      EXPECT_NEAR(x(1, 1), 19.0f, 1e-5);  // less the zero
+    }
+    if (c.tof) {
+      EXPECT_FLOAT_EQ(rd::p1[0], c.second.size() > 70 ? 5.0f : 12000.0f);
+    }
   }
 }
 
@@ -510,6 +514,84 @@ TEST_F(ResultFiles, ReflectionsFileAddsMarkersAfterThePatterns) {
     EXPECT_NE(boxes()[0].find(c.message), std::string::npos) << boxes()[0];
     EXPECT_EQ(vp::nombre_de_points[1], 9);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultFiles, RietanDebvinAndXndProfiles) {
+  // Rietan: the reflections of phase 2 come first and keep the file order.
+  std::string pat = "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n";
+  for (int i = 0; i < 4; ++i) pat += fmt(" %.2f %d %d 0 1\n", 10.0 + 0.1 * i, 20 + i, 18 + i);
+  pat += "NaN NaN NaN NaN NaN\nEND\n";
+  pat += "WAVES/O xphase_2\nBEGIN\n 10.05 -1 0\n 10.25 -1 0\nEND\n";
+  pat += "WAVES/B/O h_2\nBEGIN\n  1   1   0\n  2   0   0\nEND\n";
+  pat += "WAVES/O xphase_1\nBEGIN\n 10.15 -2 0\nEND\nWAVES/B/O h_1\nBEGIN\n  1   1   1\nEND\n";
+  pat += "WAVES Excrg\nBEGIN\n 10.3 0\n 10.35 0\nEND\nX end\n";
+  write("r.pat", pat);
+  ASSERT_TRUE(load(path("r.pat"), 103));
+  EXPECT_EQ(vp::nombre_de_points[0], 4);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_FLOAT_EQ(x(4, 1), 10.05f);
+  EXPECT_EQ(rd::H_ref[0].phase, 2);
+  EXPECT_EQ(rd::H_ref[1].label, "(  2  0  0)");
+  EXPECT_EQ(rd::H_ref[2].phase, 1);
+  EXPECT_EQ(rd::H_ref[2].label, "(  1  1  1)");
+  EXPECT_EQ(rd::nb_phases, 2);
+  EXPECT_FLOAT_EQ(rd::angle_max_zone_exclue[0], 10.35f);
+  EXPECT_EQ(vp::data_file[3].title, "Bragg_position");
+
+  // DEBVIN: the background in slot 4.
+  write("d.gra", "10.0 5 4 1\n10.1 6 5 1\n10.2 7 6 2\n");
+  ASSERT_TRUE(load(path("d.gra"), 104));
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_FLOAT_EQ(x(4, 3), 10.2f);
+  EXPECT_FLOAT_EQ(y(4, 3), 2.0f);
+  EXPECT_EQ(vp::data_file[3].title, "Background_points");
+
+  // XND: with the .hkl file beside the .plg, Bragg positions; without, the
+  // background.
+  const std::string plg = "# XND test profile\n20.0 10 9 1\n20.1 11 10 1\n20.2 12 11 1\n";
+  write("x.plg", plg);
+  ASSERT_TRUE(load(path("x.plg"), 106));
+  EXPECT_FALSE(rd::xnd_with_hkl);
+  EXPECT_EQ(rd::file_title, "XND test profile");
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_EQ(vp::data_file[3].title, "Background_points");
+  write("x.hkl", "header one\nheader two\n      0   1  1  1  1 20.0500\n      1   2  0  0  1 20.1500\n");
+  ASSERT_TRUE(load(path("x.plg"), 106));
+  EXPECT_TRUE(rd::xnd_with_hkl);
+  EXPECT_EQ(vp::nombre_de_points[3], 2);
+  EXPECT_FLOAT_EQ(x(4, 2), 20.15f);
+  EXPECT_EQ(rd::H_ref[1].phase, 2);
+  EXPECT_EQ(rd::H_ref[1].label, "(  2  0  0)");
+  EXPECT_EQ(rd::nb_phases, 2);
+  EXPECT_EQ(vp::data_file[3].title, "Bragg_position");
+
+  // A family whose last slot holds one point is refused.
+  write("one.gra", "10.0 5 4 1\n");
+  kit::test::clear_transcript();
+  EXPECT_FALSE(load(path("one.gra"), 104, 2));
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_NE(boxes()[0].find("! Erroneous format: NPTS = 1 !"), std::string::npos);
+  EXPECT_EQ(vp::pattern_count, 0);
+}
+
+TEST_F(ResultFiles, ProfileLoopsStopAtThePointLimit) {
+  vp::Max_Points = 5;
+  vp::allocate_arrays();
+  rd::sigY.clear();
+  rd::ensure_arrays();
+  std::string gra;
+  for (int i = 0; i < 8; ++i) gra += fmt("%.1f 5 4 1\n", 10.0 + 0.1 * i);
+  write("big.gra", gra);
+  kit::test::clear_transcript();
+  ASSERT_TRUE(load(path("big.gra"), 104, 1));
+  EXPECT_EQ(vp::nombre_de_points[0], 5);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("! NPTS = 6."), std::string::npos);
 }
 
 }  // namespace
