@@ -179,7 +179,7 @@ void draw_hook() {
   if (dessin_hook) dessin_hook();
 }
 
-bool result_code_built(int code) { return code == 100 || code == 101 || code == 103 || code == 104 || code == 106; }
+bool result_code_built(int code) { return code == 100 || code == 101 || (code >= 103 && code <= 106); }
 
 void info_erroneous_format() {
   realwin::message_box("! Erroneous format!", "Vireo message: " + trimmed_name(), 0);
@@ -340,6 +340,13 @@ void lecture_rietveld_file() {
       debvin_loaded = true;
       vp::data_file[0].code = 104;
       raise(3);
+      break;
+    case 105:
+      lecture_fichier_cif_profile_nb_pattern();
+      if (read_ok) lecture_fichier_cif_profile();
+      cif_loaded = true;
+      vp::data_file[0].code = 105;
+      raise(vp::nombre_de_points[3] > 0 ? 3 : 2);
       break;
     case 106:
       lecture_fichier_xnd();

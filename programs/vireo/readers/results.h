@@ -89,6 +89,14 @@ void lecture_fichier_rietan2000_pat();
 void lecture_fichier_debvin_gra();
 void lecture_fichier_xnd();
 void read_xnd_hkl(const std::string& path);
+// Powder CIF profiles: the blocks counted, then one block a call.
+void lecture_fichier_cif_profile_nb_pattern();
+void lecture_fichier_cif_profile();
+// The abscissa of a time-of-flight CIF profile between time of flight and
+// d-spacing (slot 4 shown with d).
+void passage_tof_d_cif();
+void passage_d_tof_cif();
+inline int cif_block_index = 0, cif_bragg_count = 0;
 // The peak-shape values of each peak of a QFW file.
 inline std::vector<std::array<float, 3>> Profile_parameter;
 

@@ -595,3 +595,169 @@ TEST_F(ResultFiles, ProfileLoopsStopAtThePointLimit) {
 }
 
 }  // namespace
+
+#include "vireo.h"
+
+namespace {
+
+struct OracleBlock {
+  std::string name;
+  float wavelength = 0;
+  std::vector<std::array<float, 3>> points;
+  std::vector<std::pair<std::string, float>> refl;  // "h k l phase", position
+};
+
+std::vector<OracleBlock> cif_oracle() {
+  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/three_blocks.cif.oracle");
+  std::vector<OracleBlock> out;
+  std::string kind;
+  while (in >> kind) {
+    if (kind == "block") {
+      out.emplace_back();
+      in >> out.back().name >> out.back().wavelength;
+    } else if (kind == "point") {
+      std::array<float, 3> p{};
+      in >> p[0] >> p[1] >> p[2];
+      out.back().points.push_back(p);
+    } else {
+      std::string h, k, l, ph;
+      float pos = 0;
+      in >> h >> k >> l >> ph >> pos;
+      out.back().refl.emplace_back(h + " " + k + " " + l + " " + ph, pos);
+    }
+  }
+  return out;
+}
+
+TEST_F(ResultFiles, PowderCifBlocksMatchGemmi) {
+  const auto oracle = cif_oracle();
+  ASSERT_EQ(oracle.size(), 3u);
+  const std::string file = std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/three_blocks.cif";
+  ASSERT_TRUE(load(file, 105));
+  EXPECT_EQ(rd::series_count, 3);
+  EXPECT_TRUE(rd::prf_series_mode);
+  EXPECT_EQ(rd::prf_list_index, 1);
+  EXPECT_EQ(rd::cif_block_index, 1);
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(vp::data_file[3].title, "Bragg_position");
+  for (std::size_t b = 0; b < 3; ++b) {
+    SCOPED_TRACE(oracle[b].name);
+    const auto& o = oracle[b];
+    if (b > 0) {
+      // The next block, as the series command reads it; the block of 2theta
+      // d = 0 reflection is reported and skipped.
+      if (b == 1) kit::test::queue_answer(Answer::OK);
+      kit::test::clear_transcript();
+      rd::lecture_fichier_cif_profile();
+      ASSERT_TRUE(rd::read_ok);
+      EXPECT_EQ(boxes().size(), b == 1 ? 1u : 0u);
+      if (b == 1) EXPECT_NE(boxes()[0].find("first at line"), std::string::npos);
+    }
+    EXPECT_EQ(rd::file_title, o.name);
+    ASSERT_EQ(vp::nombre_de_points[0], static_cast<int>(o.points.size()));
+    for (std::size_t i = 0; i < o.points.size(); ++i) {
+      const int n = static_cast<int>(i) + 1;
+      EXPECT_NEAR(x(1, n), o.points[i][0], 1e-3);
+      EXPECT_NEAR(y(1, n), o.points[i][1], 1e-3);
+      EXPECT_NEAR(y(2, n), o.points[i][2], 1e-3);
+      EXPECT_EQ(x(3, n), x(1, n));
+    }
+    const bool tof = b == 2;
+    EXPECT_EQ(rd::x_is_tof, tof);
+    EXPECT_EQ(vp::nombre_de_points[3], tof ? 0 : static_cast<int>(o.refl.size()));
+    if (tof) {
+      EXPECT_EQ(rd::cif_bragg_count, 2);
+      // The d-spacing column shows the reflections, and back.
+      rd::passage_tof_d_cif();
+      EXPECT_EQ(vp::pattern_count, 4);
+      EXPECT_EQ(vp::nombre_de_points[3], 2);
+      EXPECT_NEAR(x(1, 1), 2.0f, 1e-5);
+      rd::passage_d_tof_cif();
+      EXPECT_EQ(vp::pattern_count, 3);
+      EXPECT_FLOAT_EQ(x(1, 1), 5000.0f);
+    }
+    for (std::size_t j = 0; j < o.refl.size(); ++j) {
+      EXPECT_NEAR(x(4, static_cast<int>(j) + 1), o.refl[j].second, 2e-3);
+      const auto& r = rd::H_ref[j];
+      EXPECT_EQ(std::to_string(r.phase), o.refl[j].first.substr(o.refl[j].first.rfind(' ') + 1));
+    }
+  }
+  // The label forms: integer indices in four columns, decimal ones in seven.
+  ASSERT_TRUE(load(file, 105));
+  EXPECT_EQ(rd::H_ref[0].label, "(   1   0   2)");
+  EXPECT_FLOAT_EQ(rd::H_ref[0].f2_obs, 100.5f);
+  EXPECT_FLOAT_EQ(rd::H_ref[0].f2_calc, 98.2f);
+  kit::test::queue_answer(Answer::OK);
+  rd::lecture_fichier_cif_profile();
+  EXPECT_EQ(rd::H_ref[0].label, "(   1.50   0.00   0.50)");
+  EXPECT_EQ(rd::nb_phases, 2);
+}
+
+TEST_F(ResultFiles, CifFilesWithoutBlockOrWavelength) {
+  const std::string profile = "loop_\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+                              "10.0 5 4\n10.1 6 5\n\n";
+  const std::string refl = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_d_spacing\n1 1 1 3.0\n\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"noblock.cif", "data_a\n" + profile, "'_pd_block_id' not detected: No profile data included in the CIF file !!"},
+      {"nowave.cif", "data_a\n_pd_block_id a\n" + profile + refl + "_diffrn_radiation_wavelength 1.54\n",
+       "Wavelength is missing in the CIF file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rd::wave_ok = false;
+    write(c.name, c.text);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(load(path(c.name), 105, 2));
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_NE(boxes()[0].find(c.message), std::string::npos) << boxes()[0];
+    EXPECT_EQ(vp::pattern_count, 0);
+  }
+  // No reflection loop: a block of three slots.
+  write("plain.cif", "data_a\n_pd_block_id a\n" + profile);
+  ASSERT_TRUE(load(path("plain.cif"), 105));
+  EXPECT_EQ(vp::pattern_count, 3);
+  EXPECT_EQ(vp::nombre_de_points[0], 2);
+  EXPECT_FALSE(rd::prf_series_mode);
+}
+
+// The result files open from the command line in the main window.
+TEST_F(ResultFiles, ResultFilesOpenFromTheCommandLine) {
+  MadePrf m;
+  write("cl.prf", m.text());
+  write("cl.qfw", qfw_text(4, 2));
+  write("cl.cif", "data_a\n_pd_block_id a\n_diffrn_radiation_wavelength 1.54\nloop_\n_pd_proc_2theta_corrected\n"
+                  "_pd_proc_intensity_total\n_pd_calc_intensity_total\n10.0 5 4\n10.1 6 5\n\nloop_\n_refln_index_h\n"
+                  "_refln_index_k\n_refln_index_l\n_refln_d_spacing\n1 1 1 3.0\n2 0 0 2.5\n\n");
+  write("bad.prf", "title\n  1  x\n");
+  struct Case {
+    const char* file;
+    int patterns, boxes;
+  } cases[] = {{"cl.prf", 4, 1}, {"cl.qfw", 5, 1}, {"cl.cif", 4, 1}, {"bad.prf", 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    vp::pattern_count = 0;
+    rd::nb_files = 0;
+    rd::prf_series_mode = false;
+    for (int i = 0; i + 1 < c.boxes; ++i) kit::test::queue_answer(Answer::OK);
+    kit::WIN_MESSAGE msg;
+    msg.win = 0;
+    msg.value1 = 16385;
+    kit::test::post_message(kit::MenuSelect, msg);
+    kit::test::queue_answer(Answer::Yes);
+    std::vector<std::string> args{"vireo", path(c.file)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ASSERT_EQ(vireo::vireo_main(static_cast<int>(argv.size()), argv.data()), 0);
+    EXPECT_EQ(vp::pattern_count, c.patterns);
+    EXPECT_EQ(boxes().size(), static_cast<std::size_t>(c.boxes));
+    EXPECT_EQ(lines_with("open window=").size(), 1u);
+  }
+}
+
+}  // namespace
