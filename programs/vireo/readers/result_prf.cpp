@@ -305,15 +305,18 @@ void lecture_fichier_prf() {
       prf_layout = 1;
       lecture_fichier_prf_1();
       failure = "      file (IPL2 = 1)";
-    } else if (line2.rfind(" Sinthet/lamb", 0) == 0 || line2.rfind("# R", 0) == 0) {
-      // The single-crystal and G(r) files are read by a later build.
-      prf_single_crystal = line2[0] == ' ';
-      prf_gr = !prf_single_crystal;
-      read_ok = false;
-      realwin::message_box("Single-crystal and G(r) PRF files: not available in this build", "Vireo message: ", 0);
-      prf_single_crystal = false;
-      prf_gr = false;
-      return;
+    } else if (line2.rfind(" Sinthet/lamb", 0) == 0) {
+      prf_single_crystal = true;
+      lecture_fichier_prf_cristal();
+      if (!dialog_ok) {
+        read_ok = false;
+        vp::pattern_count = 0;
+        return;
+      }
+      failure = "      file (crystal DATA)";
+    } else if (line2.rfind("# R", 0) == 0) {
+      prf_gr = true;
+      lecture_fichier_prf_gr();
     } else {
       lecture_fichier_prf_3();
       failure = "      file (IPL2=+/- 3)";

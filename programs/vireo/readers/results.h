@@ -84,6 +84,12 @@ void lecture_fichier_prf();
 void lecture_fichier_prf_1();
 void lecture_fichier_prf_3();
 void lecture_fichier_prf2();
+// Single-crystal and G(r) PRF files; the plot-type dialog and the sort.
+void lecture_fichier_prf_cristal();
+void lecture_fichier_prf_gr();
+void select_plot_type();
+void sort_single_crystal_data();
+inline bool sx_sort = false;
 void lecture_fichier_qfw();
 void lecture_fichier_rietan2000_pat();
 void lecture_fichier_debvin_gra();

@@ -761,3 +761,94 @@ TEST_F(ResultFiles, ResultFilesOpenFromTheCommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kItemDialog = 29900;
+
+// A single-crystal PRF file: reflections of decreasing sin(theta)/lambda.
+std::string single_crystal(int count) {
+  std::string s = "Single crystal test\n Sinthet/lamb  F2obs  F2calc\n";
+  for (int b = 0; b < count; ++b)
+    s += fmt("%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d%s\n", 0.9 - 0.001 * b, 100.0 + b, 98.0 + b, 2.5, 0.0, b % 5,
+             1, 2, b == 0 ? " first" : "");
+  return s;
+}
+
+TEST_F(ResultFiles, SingleCrystalPlotTypes) {
+  write("sc.prf", single_crystal(250));
+  vp::command_line_mode = false;
+  struct Case {
+    int choice;  // radio 1 F2 against sin(theta)/lambda, 2 F2calc against F2obs, 3 flipping ratios
+    bool sorted;
+    int patterns;
+    const char* label1;
+    int space;
+  } cases[] = {{1, false, 3, "F2obs", 4}, {2, false, 1, "F2calc", -1}, {3, false, 3, "R+/-_obs", -2}, {1, true, 3, "F2obs", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    rd::sx_plot_f2 = rd::sx_plot_f2calc = rd::sx_plot_r = rd::sx_sort = false;
+    std::vector<std::pair<int, std::string>> set{{c.choice, "1"}};
+    set.emplace_back(4, c.sorted ? "1" : "0");
+    kit::test::queue_dialog(kItemDialog, set, 5);
+    ASSERT_TRUE(load(path("sc.prf")));
+    EXPECT_EQ(vp::pattern_count, c.patterns);
+    EXPECT_EQ(vp::data_file[0].title, c.label1);
+    EXPECT_EQ(rd::x_space_code, c.space);
+    EXPECT_EQ(vp::nombre_de_points[0], 250);
+    if (c.choice == 3) {
+      EXPECT_FLOAT_EQ(x(1, 1), 1.0f);
+      EXPECT_FLOAT_EQ(x(1, 250), 250.0f);
+      EXPECT_EQ(rd::y_legend, "Flipping ratio I+/I-");
+    } else if (c.choice == 2) {
+      EXPECT_FLOAT_EQ(x(1, 1), 100.0f);
+      EXPECT_FLOAT_EQ(y(1, 1), 98.0f);
+    } else if (c.sorted) {
+      // Increasing sin(theta)/lambda, the labels with their reflections.
+      EXPECT_NEAR(x(1, 1), 0.651f, 1e-5);
+      EXPECT_NEAR(x(4, 250), 0.9f, 1e-5);
+      EXPECT_FLOAT_EQ(y(1, 250), 100.0f);
+      EXPECT_EQ(rd::H_ref[249].label, "(  0  1  2)first");
+    } else {
+      EXPECT_NEAR(x(1, 1), 0.9f, 1e-5);
+      EXPECT_EQ(rd::H_ref[0].label, "(  0  1  2)first");
+      EXPECT_EQ(rd::H_ref[1].label, "(  1  1  2)");
+    }
+  }
+  // Cancelled: nothing is read and no message comes.
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(kItemDialog, {}, 6);
+  EXPECT_FALSE(load(path("sc.prf")));
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(vp::pattern_count, 0);
+}
+
+TEST_F(ResultFiles, PairDistributionWithAndWithoutItsPairsFile) {
+  write("g.prf", "G(r) test\n# R  G(r)\nPairs file: g.dis\nNPOINTS: 3\nLegend_X r\nLegend_Y G\n"
+                 "1.52 0.345 0.01 0.339\n1.60 0.2 0.01 0.21\n1.70 -0.1 0.01 -0.09\n");
+  write("g.dis", "pairs of the test\nNumber of pair types: 2\ncounts\n       2\n       1\n"
+                 "Label    bi  bj\nPb-O  extra\nNum   Rij  sigma  mult\n1 2.61 0.01 2\n2 2.75 0.01 4\n"
+                 "Label    bi  bj\nS-O\nNum   Rij  sigma  mult\n1 1.47 0.01 4\n");
+  ASSERT_TRUE(load(path("g.prf")));
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_FLOAT_EQ(x(1, 1), 1.52f);
+  EXPECT_FLOAT_EQ(y(1, 1), 345.0f);
+  EXPECT_FLOAT_EQ(y(2, 1), 339.0f);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_FLOAT_EQ(x(4, 3), 1.47f);
+  EXPECT_EQ(rd::H_ref[1].label, " Pb-O mult=4");
+  EXPECT_EQ(rd::H_ref[2].phase, 2);
+  EXPECT_EQ(vp::data_file[3].title, "Distance r (A)");
+  EXPECT_EQ(rd::x_space_code, -10);
+  EXPECT_EQ(rd::y_legend, "G(r) * 1000");
+
+  std::filesystem::remove(path("g.dis"));
+  kit::test::clear_transcript();
+  ASSERT_TRUE(load(path("g.prf"), 101, 1));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(" ==> g.dis does not exist in the current directory"), std::string::npos);
+  EXPECT_EQ(vp::nombre_de_points[3], 0);
+  EXPECT_FLOAT_EQ(y(2, 3), -90.0f);
+}
+
+}  // namespace
