@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "brtl_text.h"
+#include "plotting/plotting.h"
 #include "readers/buffer_list.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -169,6 +170,7 @@ void plot_from_cmd(bool ok) {
   rw_main();
   vp::loaded.pattern_read = true;
   modification_menus();
+  plotting::dessin();
   realwin::realwin_loop(rw_control);
 }
 

@@ -75,6 +75,8 @@ struct PeakLists {
   // Radiation of the peak search: 1 the pattern's wavelength, 2..4 the
   // built-in anodes (Cu, Mo, Co).
   std::int32_t radiation_choice = 1;
+  // Set by the automatic peak searches, cleared by "Clear all".
+  bool Peaks_Auto_Found = false;
 };
 PeakLists& lists();
 

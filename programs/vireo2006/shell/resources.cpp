@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "calculations/calc_commands.h"
 #include "data_io/data_files.h"
 #include "graphics/graph_modes.h"
 #include "dialogs/playing.h"
@@ -238,6 +239,7 @@ void register_resources() {
   register_spectral_dialogs();
   register_playing_dialog();
   register_profile_arith_dialogs();
+  register_calculation_dialogs();
 }
 
 }  // namespace vireo2006

@@ -38,6 +38,8 @@
 #include "kit_dialog.h"
 #include "kit_files.h"
 #include "kit_menu.h"
+#include "calculations/calc_commands.h"
+#include "calculations/calc_common.h"
 #include "preferences/preferences.h"
 #include "preferences/preferences_dialog.h"
 #include "preferences/reset.h"
@@ -102,19 +104,14 @@ void view_command(int id) {
 void copy_profile() {
   ProfileStore& s = store();
   if (s.num_profiles < 1) return;
-  if (!can_append()) {
+  const int n = Append_Profile_Copy(1);
+  if (n == 0) {
     BRTL_IO_Messages::Show_Error_Message(full_store_message);
     return;
   }
-  const int n = s.num_profiles + 1;
-  Clear_Profile_Record(s.pattern(n));
-  Clear_Profile_Extra(s.info(n));
-  Init_Profile_Arrays(s.pattern(1), s.pattern(n));
-  Init_Profile_Records(s.info(1), s.info(n));
   s.pattern(n).Title = "Copy of " + std::string(s.info(1).file_name.trimmed());
   s.info(n).file_name = "<copy>";
   s.info(n).file_kind = "COPY";
-  s.num_profiles = n;
 }
 
 void about() {
@@ -203,7 +200,7 @@ void calc_edit_command(int id) {
       menu::set_status(1, "Background allocation: ");
       break;
     case 40097: case 40139: leave(); break;
-    case 40147: lists().peak_list.np = 0; break;
+    case 40147: lists().peak_list.np = 0, lists().Peaks_Auto_Found = false; break;
     case 40148: lists().Background_Points.np = 0; break;
     case 40093: case 40094:
       e.peak_insert = id == 40093, e.peak_delete = id == 40094;
@@ -249,7 +246,8 @@ bool command_built(int id) {
                                       40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
                                       40145, 40148, 40034, 40151, 40033};
-  return built.count(id) > 0;
+  const auto& calc = calculation_commands();
+  return built.count(id) > 0 || std::find(calc.begin(), calc.end(), id) != calc.end();
 }
 
 bool exit_requested() { return g_exit; }
@@ -295,6 +293,7 @@ void Run_Command(int id) {
     if (std::find(table_commands().begin(), table_commands().end(), id) != table_commands().end()) not_available(id);
     return;
   }
+  if (Run_Calculation_Command(id)) return;
   PlotState& p = plot();
   switch (id) {
     case 40014:
