@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "brtl_text.h"
+#include "calculations/calculations.h"
+#include "plotting/plotting.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -172,12 +174,14 @@ void set_legends() {
 }  // namespace
 
 void position_y3y4() {
-  if (position_y3y4_hook) position_y3y4_hook();
+  const int m = vp::nombre_de_points.size() > 3 ? vp::nombre_de_points[3] : 0;
+  vp::H_ref_phase.assign(static_cast<std::size_t>(std::max(m, 0)), 1);
+  for (int j = 0; j < m && j < static_cast<int>(H_ref.size()); ++j)
+    vp::H_ref_phase[static_cast<std::size_t>(j)] = std::max(H_ref[static_cast<std::size_t>(j)].phase, 1);
+  calculations::position_y3y4();
 }
 
-void draw_hook() {
-  if (dessin_hook) dessin_hook();
-}
+void draw_hook() { plotting::dessin(); }
 
 bool result_code_built(int code) { return code == 100 || code == 101 || (code >= 103 && code <= 106); }
 

@@ -70,8 +70,8 @@ void lecture_fichier_rietan2000_pat() {
   read_ok = true;
   nb_phases = 0;
   nb_excluded_regions = 0;
-  angle_min_zone_exclue.assign(max_excluded, 0.0f);
-  angle_max_zone_exclue.assign(max_excluded, 0.0f);
+  angle_min_zone_exclue.fill(0.0f);
+  angle_max_zone_exclue.fill(0.0f);
   vp::nombre_de_points[3] = 0;
   int points = 0;
   std::string line;

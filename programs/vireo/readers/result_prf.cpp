@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "brtl_text.h"
+#include "calculations/calculations.h"
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "realwin_window.h"
@@ -181,8 +182,8 @@ bool read_vectors(const std::vector<int>& nk) {
 }
 
 bool read_excluded(std::size_t width, Space space) {
-  angle_min_zone_exclue.assign(max_excluded, 0.0f);
-  angle_max_zone_exclue.assign(max_excluded, 0.0f);
+  angle_min_zone_exclue.fill(0.0f);
+  angle_max_zone_exclue.fill(0.0f);
   std::string line;
   for (int i = 0; i < nb_excluded_regions; ++i) {
     if (!get_line(line)) return true;
@@ -229,38 +230,12 @@ bool reopen() {
 }  // namespace
 
 float decalage_angulaire(float two_theta) {
-  const double pi = 3.14159265358979323846;
-  return static_cast<float>(zero_shift + sycos * std::cos(two_theta * pi / 360.0) + sysin * std::sin(two_theta * pi / 180.0));
+  float shift = 0.0f;
+  calculations::decalage_angulaire(two_theta, shift);
+  return shift;
 }
 
-void calcul_tof(float tof, float& t, float& d) {
-  if (tof < 0.1f) {
-    t = 0.0f;
-    d = 0.0f;
-    return;
-  }
-  const float m = sysin / (sycos * sycos);
-  const float h = zero_shift - tof;
-  if (std::fabs(m) <= 1.0e-4f || !std::isfinite(m)) {
-    t = tof - zero_shift;
-  } else {
-    const float disc = 1.0f - 4.0f * m * h;
-    // No real d for that time of flight: the linear time is the best answer.
-    if (disc < 0.0f) {
-      t = tof - zero_shift;
-    } else {
-      const float r = std::sqrt(disc);
-      float u = (r - 1.0f) / (2.0f * m), w = (-1.0f - r) / (2.0f * m);
-      if (std::fabs(u) > std::fabs(w)) {
-        if (u != 0.0f) w = (h / m) / u;
-      } else if (w != 0.0f) {
-        u = (h / m) / w;
-      }
-      t = u > 0.0f ? u : w;
-    }
-  }
-  d = std::fabs(sycos) > 1.0e-6f ? t / sycos : 0.0f;
-}
+void calcul_tof(float tof, float& t, float& d) { calculations::calcul_tof(tof, t, d); }
 
 void lecture_fichier_prf() {
   line_number = 0;
@@ -607,8 +582,8 @@ void lecture_fichier_prf_1() {
 void lecture_fichier_prf2() {
   nb_phases = 0;
   nb_excluded_regions = 0;
-  angle_min_zone_exclue.assign(max_excluded, 0.0f);
-  angle_max_zone_exclue.assign(max_excluded, 0.0f);
+  angle_min_zone_exclue.fill(0.0f);
+  angle_max_zone_exclue.fill(0.0f);
   vp::nombre_de_points[3] = 0;
   std::string line;
   std::vector<double> v;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "readers/scans.h"
+#include "shell/vireo_params.h"
 
 namespace vireo::readers {
 
@@ -35,17 +36,32 @@ inline std::vector<float> tempo_X;
 inline bool alloc_ok = true;
 inline bool dialog_ok = true;
 // y_legend: scans.h.
-
-inline bool qfw_loaded = false, prf_loaded = false, jana_loaded = false, rietan_loaded = false,
-            debvin_loaded = false, cif_loaded = false, xnd_loaded = false, xnd_with_hkl = false;
-inline bool rietveld_loaded = false;
-inline bool prf_single_crystal = false, sx_plot_f2 = false, sx_plot_f2calc = false, sx_plot_r = false,
-            prf_gr = false;
+// The plot state shared with the plotting and the calculations lives in
+// the store; the readers know it under these names.
+inline bool& qfw_loaded = vireo_params::qfw_loaded;
+inline bool& debvin_loaded = vireo_params::debvin_loaded;
+inline bool& xnd_loaded = vireo_params::xnd_loaded;
+inline bool& xnd_with_hkl = vireo_params::xnd_with_hkl;
+inline bool& rietveld_loaded = vireo_params::rietveld_loaded;
+inline bool& prf_single_crystal = vireo_params::prf_single_crystal;
+inline bool& prf_gr = vireo_params::prf_gr;
+inline bool& wave_ok = vireo_params::wave_ok;
+inline bool& coef_ok = vireo_params::coef_ok;
+inline int& x_space_code = vireo_params::x_space;
+inline float& plot_xmin = vireo_params::plot_xmin;
+inline float& plot_xmax = vireo_params::plot_xmax;
+inline std::vector<float>& p1 = vireo_params::p1;
+inline float& zero_shift = vireo_params::zero_shift;
+inline float& sycos = vireo_params::sycos;
+inline float& sysin = vireo_params::sysin;
+inline int& nb_phases = vireo_params::nb_phases;
+inline int& nb_excluded_regions = vireo_params::nb_excluded_regions;
+inline auto& angle_min_zone_exclue = vireo_params::angle_min_zone_exclue;
+inline auto& angle_max_zone_exclue = vireo_params::angle_max_zone_exclue;
+inline bool prf_loaded = false, jana_loaded = false, rietan_loaded = false, cif_loaded = false;
+inline bool sx_plot_f2 = false, sx_plot_f2calc = false, sx_plot_r = false;
 inline bool prf_series_mode = false, fixed_x_range = false;
-inline int x_space_code = 1;
-inline float plot_xmin = 0.0f, plot_xmax = 0.0f;
-inline bool wave_ok = false, coef_ok = false;
-inline std::vector<float> p1, p2;  // per pattern: TOF or energy coefficients
+inline std::vector<float> p2;  // per pattern: the quadratic TOF coefficient
 inline std::vector<std::string> prf_file_list;
 inline int prf_list_count = 0, prf_list_index = 0, series_count = 0;
 inline bool prf_list_made = false;
@@ -53,17 +69,13 @@ inline long long prf_file_time = 0;
 
 // What the PRF reader takes from its file.
 inline std::string prf_title, prf_cell, prf_spgr;
-inline int prf_layout = 0, nb_phases = 0, nb_excluded_regions = 0;
-inline float zero_shift = 0.0f, sycos = 0.0f, sysin = 0.0f;
+inline int prf_layout = 0;
 inline std::array<std::array<std::string, max_vectors>, max_phases> vecteur_k{};
-inline std::vector<float> angle_min_zone_exclue, angle_max_zone_exclue;
 
-// Called after a result file filled the store: places the difference and
-// tick rows (the plotting sets it; nothing when unset).
-inline void (*position_y3y4_hook)() = nullptr;
+// Places the difference and tick rows of the family read (the store's
+// reflection phases made from H_ref first).
 void position_y3y4();
-// The redraw after markers were added (the plotting sets it).
-inline void (*dessin_hook)() = nullptr;
+// The redraw after markers were added.
 void draw_hook();
 
 // Loads the result file `data_file_name` of code `format_code` (100-106).
@@ -114,8 +126,8 @@ inline bool write_comments = false, write_positions = true;
 // Whether the reader of a result code is in this build.
 bool result_code_built(int code);
 
-// The shift of an angle 2theta (degrees) and the linear time of flight t
-// (with d) of a time of flight, from zero_shift, sycos and sysin.
+// The angular shift and the linear time of flight of the calculations,
+// from zero_shift, sycos and sysin.
 float decalage_angulaire(float two_theta);
 void calcul_tof(float tof, float& t, float& d);
 

@@ -151,7 +151,9 @@ bool open_prf_file() {
   vp::format_code = 101;
   readers::load_result_family();
   rd::close_reading_data_box();
-  if (rd::read_ok) modification_menus();
+  if (!rd::read_ok) return true;
+  modification_menus();
+  plotting::dessin();
   return true;
 }
 

@@ -372,32 +372,6 @@ TEST_F(ResultFiles, GrowingThePointArraysKeepsTheLoadedPatterns) {
   EXPECT_FLOAT_EQ(y(1, 40), 140.0f);
 }
 
-TEST_F(ResultFiles, AngularShiftAndTimeOfFlight) {
-  rd::zero_shift = 0.01f;
-  rd::sycos = 0.02f;
-  rd::sysin = 0.03f;
-  EXPECT_NEAR(rd::decalage_angulaire(90.0f), 0.05414f, 1e-5);
-  float t = 1, d = 1;
-  rd::zero_shift = 5.0f;
-  rd::sycos = 1000.0f;
-  rd::sysin = 0.0f;
-  rd::calcul_tof(0.05f, t, d);
-  EXPECT_EQ(t, 0.0f);
-  EXPECT_EQ(d, 0.0f);
-  rd::calcul_tof(2005.0f, t, d);
-  EXPECT_FLOAT_EQ(t, 2000.0f);
-  EXPECT_FLOAT_EQ(d, 2.0f);
-  // A quadratic term too small to count: m = 1e-5.
-  rd::sysin = 10.0f;
-  rd::calcul_tof(2045.0f, t, d);
-  EXPECT_FLOAT_EQ(t, 2040.0f);
-  // With it: TOF = 5 + 100 d + 10 d^2 at d = 2.
-  rd::sycos = 100.0f;
-  rd::calcul_tof(245.0f, t, d);
-  EXPECT_NEAR(t, 200.0f, 1e-3);
-  EXPECT_NEAR(d, 2.0f, 1e-5);
-}
-
 }  // namespace
 
 namespace {
@@ -434,8 +408,8 @@ TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
     const int n = c.points;
     EXPECT_NEAR(x(4, n), 10.0f + 0.02f * (n - 1), 1e-3);
     EXPECT_FLOAT_EQ(y(1, n), 100.0f + n);
-    EXPECT_FLOAT_EQ(y(3, n), 5.0f);
-    EXPECT_FLOAT_EQ(y(4, 1), 50.0f);
+    // Slots 3 and 4 hold the plot rows that position_y3y4 places.
+    EXPECT_FLOAT_EQ(y(2, n), 95.0f + n);
     const int m = std::min(c.points, c.peaks);
     EXPECT_NEAR(x(5, m), 12.0f + m, 1e-4);
     EXPECT_FLOAT_EQ(y(5, m), 1000.0f * m);
@@ -548,7 +522,6 @@ TEST_F(ResultFiles, RietanDebvinAndXndProfiles) {
   EXPECT_EQ(vp::pattern_count, 4);
   EXPECT_EQ(vp::nombre_de_points[3], 3);
   EXPECT_FLOAT_EQ(x(4, 3), 10.2f);
-  EXPECT_FLOAT_EQ(y(4, 3), 2.0f);
   EXPECT_EQ(vp::data_file[3].title, "Background_points");
 
   // XND: with the .hkl file beside the .plg, Bragg positions; without, the
