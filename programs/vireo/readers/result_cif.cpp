@@ -150,23 +150,14 @@ void lecture_fichier_cif_profile() {
         int cx = -1, cd = -1, co = -1, cc = -1;
         for (int c = 0; c < static_cast<int>(loop.tags.size()); ++c) {
           const std::string& t = loop.tags[static_cast<std::size_t>(c)];
-          if (starts(t, "_pd_proc_2theta_corrected")) {
-            cx = c;
-            x_is_2theta = true;
-            x_is_tof = x_is_energy = false;
-            x_legend = "2 Theta (deg.)";
-            x_space_code = 1;
-          } else if (starts(t, "_pd_meas_time_of_flight")) {
-            cx = c;
-            x_is_tof = true;
-            x_is_2theta = x_is_energy = false;
-            x_legend = "t.o.f. (microsec.)";
-            x_space_code = 1;
-          } else if (starts(t, "_pd_proc_d_spacing")) {
-            cd = c;
-            x_is_tof = true;
-            x_is_2theta = x_is_energy = false;
-            x_legend = "t.o.f. (microsec.)";
+          const bool two_theta = starts(t, "_pd_proc_2theta_corrected");
+          const bool tof = starts(t, "_pd_meas_time_of_flight"), d_spacing = starts(t, "_pd_proc_d_spacing");
+          if (two_theta || tof || d_spacing) {
+            (d_spacing ? cd : cx) = c;
+            x_is_2theta = two_theta;
+            x_is_tof = !two_theta;
+            x_is_energy = false;
+            x_legend = two_theta ? "2 Theta (deg.)" : "t.o.f. (microsec.)";
             x_space_code = 1;
           } else if (starts(t, "_pd_calc_intensity_total")) {
             cc = c;

@@ -22,19 +22,6 @@ float& Yat(int p, int i) { return vp::Y[at(p, i)]; }
 
 std::string header_message(const std::string& header) { return "Error reading \"" + header + "\" line !"; }
 
-// Whether point `count` + 1 still fits; the first point beyond the limit
-// is reported once and not stored (the points kept are shown).
-bool point_fits(int count, bool& reported) {
-  if (count < vp::Max_Points) return true;
-  if (!reported) {
-    int n = count + 1;
-    increase_maxpoints(n);
-    read_ok = true;
-    reported = true;
-  }
-  return false;
-}
-
 bool reflection_fits(int count, bool& reported) {
   if (count < static_cast<int>(H_ref.size()) && count < vp::Max_Points) return true;
   if (!reported)
@@ -65,6 +52,17 @@ void finish_profile(int points, int slots) {
 }
 
 }  // namespace
+
+bool point_fits(int count, bool& reported) {
+  if (count < vp::Max_Points) return true;
+  if (!reported) {
+    int n = count + 1;
+    increase_maxpoints(n);
+    read_ok = true;
+    reported = true;
+  }
+  return false;
+}
 
 void lecture_fichier_rietan2000_pat() {
   read_ok = true;

@@ -171,6 +171,20 @@ bool counts_in_range(const std::vector<int>& nref, const std::vector<int>& nk) {
   return true;
 }
 
+// The counts checked and the reflection records made for their sum;
+// false (read_ok cleared) when they do not fit.
+bool reflection_room(const std::vector<int>& nref, const std::vector<int>& nk, int& reflections) {
+  if (!counts_in_range(nref, nk)) {
+    read_ok = false;
+    return false;
+  }
+  reflections = 0;
+  for (int r : nref) reflections += r;
+  verif_allocate_reflexions(reflections);
+  if (!alloc_ok) read_ok = false;
+  return alloc_ok;
+}
+
 bool read_vectors(const std::vector<int>& nk) {
   std::string line;
   for (std::size_t p = 0; p < nk.size(); ++p)
@@ -387,17 +401,12 @@ void lecture_fichier_prf_3() {
   }
   std::vector<int> nref, nk;
   nb_excluded_regions = 0;
-  if (!read_counts(nref, nk, true) || !counts_in_range(nref, nk)) {
-    read_ok = false;
-    return;
-  }
   int reflections = 0;
-  for (int r : nref) reflections += r;
-  verif_allocate_reflexions(reflections);
-  if (!alloc_ok) {
+  if (!read_counts(nref, nk, true)) {
     read_ok = false;
     return;
   }
+  if (!reflection_room(nref, nk, reflections)) return;
   if (!read_vectors(nk) || !read_excluded(14, space)) return;
   if (!get_line(line)) {
     fail("Error reading comment line !");
@@ -517,17 +526,8 @@ void lecture_fichier_prf_1() {
   };
   if (!(n <= 8 ? counts(0, n) : counts(0, 8) && counts(8, n))) return;
   nb_excluded_regions = 0;
-  if (!counts_in_range(nref, nk)) {
-    read_ok = false;
-    return;
-  }
   int reflections = 0;
-  for (int r : nref) reflections += r;
-  verif_allocate_reflexions(reflections);
-  if (!alloc_ok) {
-    read_ok = false;
-    return;
-  }
+  if (!reflection_room(nref, nk, reflections)) return;
   std::vector<float> v;
   if (!fixed_reals(static_cast<std::size_t>(points), 8, 7, 1, v, "Error reading observed pattern: scale factor problem ?"))
     return;
@@ -607,15 +607,7 @@ void lecture_fichier_prf2() {
     bool over = false;
     const bool ok = block([&](int&, const std::vector<double>& vals, bool&) {
       if (vals.size() < (four ? 4u : 2u)) return true;
-      if (count >= vp::Max_Points) {
-        if (!over) {
-          int c = count + 1;
-          increase_maxpoints(c);
-          read_ok = true;
-          over = true;
-        }
-        return true;
-      }
+      if (!point_fits(count, over)) return true;
       ++count;
       Xat(1, count) = Xat(2, count) = Xat(3, count) = static_cast<float>(vals[0]);
       Yat(1, count) = static_cast<float>(vals[1]);

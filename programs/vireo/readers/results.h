@@ -90,6 +90,9 @@ void dir_prf_files();
 void verif_allocate_xy(int n);
 void verif_allocate_reflexions(int n);
 void info_erroneous_format();
+// Whether point `count` + 1 of a profile still fits; the first point
+// beyond the limit is reported once and not stored (the read goes on).
+bool point_fits(int count, bool& reported);
 
 // Readers of the open result file.
 void lecture_fichier_prf();

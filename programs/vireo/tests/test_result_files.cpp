@@ -624,7 +624,9 @@ TEST_F(ResultFiles, PowderCifBlocksMatchGemmi) {
       rd::lecture_fichier_cif_profile();
       ASSERT_TRUE(rd::read_ok);
       EXPECT_EQ(boxes().size(), b == 1 ? 1u : 0u);
-      if (b == 1) EXPECT_NE(boxes()[0].find("first at line"), std::string::npos);
+      if (b == 1) {
+        EXPECT_NE(boxes()[0].find("first at line"), std::string::npos);
+      }
     }
     EXPECT_EQ(rd::file_title, o.name);
     ASSERT_EQ(vp::nombre_de_points[0], static_cast<int>(o.points.size()));
