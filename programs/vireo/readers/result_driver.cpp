@@ -183,7 +183,7 @@ void position_y3y4() {
 
 void draw_hook() { plotting::dessin(); }
 
-bool result_code_built(int code) { return code == 100 || code == 101 || (code >= 103 && code <= 106); }
+bool result_code_built(int code) { return code >= 100 && code <= 106; }
 
 void info_erroneous_format() {
   realwin::message_box("! Erroneous format!", "Vireo message: " + trimmed_name(), 0);
@@ -332,6 +332,13 @@ void lecture_rietveld_file() {
       qfw_loaded = true;
       vp::data_file[0].code = 100;
       raise(4);
+      break;
+    case 102:
+      if (!vp::command_line_mode && !prf_series_mode) dir_prf_files();
+      lecture_fichier_jana2000_2006_prf();
+      jana_loaded = true;
+      vp::data_file[0].code = 102;
+      raise(3);
       break;
     case 103:
       lecture_fichier_rietan2000_pat();

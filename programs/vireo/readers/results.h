@@ -106,6 +106,7 @@ void select_plot_type();
 void sort_single_crystal_data();
 inline bool sx_sort = false;
 void lecture_fichier_qfw();
+void lecture_fichier_jana2000_2006_prf();
 void lecture_fichier_rietan2000_pat();
 void lecture_fichier_debvin_gra();
 void lecture_fichier_xnd();

@@ -827,3 +827,56 @@ TEST_F(ResultFiles, PairDistributionWithAndWithoutItsPairsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultFiles, JanaProfilesWithIndicesPhasesAndExcludedRuns) {
+  // Jana2006: phases of 3 and 4 indices read four index fields.
+  std::string t = "   2   0   0   2   3   4\n";
+  t += fmt("%4d%4d%4d%4d%5.0f%4d%10.4f%10.4f\n", 1, 0, 2, 0, 1.0, 1, 25.1234, 0.0);
+  t += fmt("%4d%4d%4d%4d%5.0f%4d%10.4f%10.4f\n", 1, 1, 1, 1, 1.0, 2, 26.5, 0.0);
+  t += " 999\n";
+  for (int i = 1; i <= 150; ++i)
+    t += fmt("%.3f %d %d %.2f %.3f %d\n", 20.0 + 0.05 * (i - 1), 100 + i, 99 + i, 3.5, 20.0 + 0.05 * (i - 1),
+             i >= 101 && i <= 140 ? 0 : 1);
+  t += "999.\n";
+  write("j.prf", t);
+  ASSERT_TRUE(load(path("j.prf"), 102));
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(vp::nombre_de_points[0], 150);
+  EXPECT_EQ(vp::nombre_de_points[3], 2);
+  EXPECT_NEAR(x(4, 1), 25.1234f, 1e-4);
+  EXPECT_EQ(rd::H_ref[0].label, "(  1  0  2  0)");
+  EXPECT_EQ(rd::H_ref[1].phase, 2);
+  EXPECT_EQ(rd::nb_phases, 2);
+  EXPECT_FLOAT_EQ(s(1), 3.5f);
+  EXPECT_EQ(rd::nb_excluded_regions, 1);
+  EXPECT_NEAR(rd::angle_min_zone_exclue[0], x(1, 101), 1e-5);
+  EXPECT_NEAR(rd::angle_max_zone_exclue[0], x(1, 140), 1e-5);
+  EXPECT_EQ(vp::data_file[0].title, "Yobs");
+  EXPECT_TRUE(rd::jana_loaded);
+
+  // Jana2000: the indices counted from the first "." of line 2; five
+  // profile fields, a sigma of 0 marks the point excluded up to the end.
+  std::string o = "   1   0\n";
+  // Lines of six fields: the long layout.
+  o += fmt("%4d%4d%4d%4d.%4d%10.4f\n", 2, 0, 0, 1, 1, 30.5);
+  o += fmt("%4d%4d%4d%4d.%4d%10.4f\n", 2, 1, 0, 1, 1, 33.5);
+  o += " 999\n20.0 5 4 1.0 20.0\n20.1 6 5 1.0 20.1\n20.2 7 6 0.0 20.2\n999.\n";
+  write("o.prf", o);
+  ASSERT_TRUE(load(path("o.prf"), 102));
+  EXPECT_EQ(rd::H_ref[0].label, "(  2  0  0)");
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_EQ(rd::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(rd::angle_min_zone_exclue[0], 20.2f);
+  EXPECT_FLOAT_EQ(rd::angle_max_zone_exclue[0], 20.2f);
+
+  // Sixteen phases are refused with the Part's text.
+  write("p.prf", "   2   0   0  16   3\n");
+  kit::test::clear_transcript();
+  EXPECT_FALSE(load(path("p.prf"), 102, 2));
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_NE(boxes()[0].find("Max. number of phases > 15 !."), std::string::npos);
+}
+
+}  // namespace
