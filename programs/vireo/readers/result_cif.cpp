@@ -291,7 +291,10 @@ void lecture_fichier_cif_profile() {
   position_y3y4();
 }
 
-void passage_tof_d_cif() {
+namespace {
+
+// X of slots 1 to 3 and tmp_X exchanged: time of flight and d-spacing.
+void swap_cif_abscissa() {
   const int n = vp::nombre_de_points[0];
   for (int i = 1; i <= n; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
@@ -299,19 +302,19 @@ void passage_tof_d_cif() {
     vp::X[at(1, i)] = vp::X[at(2, i)] = vp::X[at(3, i)] = vp::tmp_X[k];
     vp::tmp_X[k] = vp::tmp_Y[k];
   }
+}
+
+}  // namespace
+
+void passage_tof_d_cif() {
+  swap_cif_abscissa();
   vp::nombre_de_points[3] = cif_bragg_count;
   vp::pattern_count = 4;
   vp::data_file[3].title = "Bragg_position";
 }
 
 void passage_d_tof_cif() {
-  const int n = vp::nombre_de_points[0];
-  for (int i = 1; i <= n; ++i) {
-    const auto k = static_cast<std::size_t>(i - 1);
-    vp::tmp_Y[k] = vp::X[at(1, i)];
-    vp::X[at(1, i)] = vp::X[at(2, i)] = vp::X[at(3, i)] = vp::tmp_X[k];
-    vp::tmp_X[k] = vp::tmp_Y[k];
-  }
+  swap_cif_abscissa();
   vp::nombre_de_points[3] = 0;
   vp::pattern_count = 3;
 }

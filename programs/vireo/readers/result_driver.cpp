@@ -300,6 +300,12 @@ void lecture_rietveld_file() {
     vp::pattern_count += by;
     nb_files += by;
   };
+  // The kind read, its code on the first slot and the slots it adds.
+  auto family = [&](bool& kind, int by) {
+    kind = true;
+    vp::data_file[0].code = fc;
+    raise(by);
+  };
   bool ran = true;
   prf_single_crystal = false;
   prf_gr = false;
@@ -329,41 +335,29 @@ void lecture_rietveld_file() {
       break;
     case 100:
       lecture_fichier_qfw();
-      qfw_loaded = true;
-      vp::data_file[0].code = 100;
-      raise(4);
+      family(qfw_loaded, 4);
       break;
     case 102:
       if (!vp::command_line_mode && !prf_series_mode) dir_prf_files();
       lecture_fichier_jana2000_2006_prf();
-      jana_loaded = true;
-      vp::data_file[0].code = 102;
-      raise(3);
+      family(jana_loaded, 3);
       break;
     case 103:
       lecture_fichier_rietan2000_pat();
-      rietan_loaded = true;
-      vp::data_file[0].code = 103;
-      raise(3);
+      family(rietan_loaded, 3);
       break;
     case 104:
       lecture_fichier_debvin_gra();
-      debvin_loaded = true;
-      vp::data_file[0].code = 104;
-      raise(3);
+      family(debvin_loaded, 3);
       break;
     case 105:
       lecture_fichier_cif_profile_nb_pattern();
       if (read_ok) lecture_fichier_cif_profile();
-      cif_loaded = true;
-      vp::data_file[0].code = 105;
-      raise(vp::nombre_de_points[3] > 0 ? 3 : 2);
+      family(cif_loaded, vp::nombre_de_points[3] > 0 ? 3 : 2);
       break;
     case 106:
       lecture_fichier_xnd();
-      xnd_loaded = true;
-      vp::data_file[0].code = 106;
-      raise(3);
+      family(xnd_loaded, 3);
       break;
     default:
       // Codes whose reader is not in this build read nothing.
