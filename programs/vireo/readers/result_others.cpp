@@ -141,9 +141,7 @@ void lecture_fichier_rietan2000_pat() {
         l = static_cast<int>(fl);
         // Only the records of that phase get labels.
         if (j < phase_count[phase]) {
-          char b[16];
-          std::snprintf(b, sizeof b, "(%3d%3d%3d)", h, k, l);
-          H_ref[static_cast<std::size_t>(phase_first[phase] + j)].label = b;
+          H_ref[static_cast<std::size_t>(phase_first[phase] + j)].label = hkl_label(h, k, l);
         }
         ++j;
       }
@@ -227,9 +225,7 @@ void read_xnd_hkl(const std::string& path) {
     r.h = static_cast<int>(h);
     r.k = static_cast<int>(k);
     r.l = static_cast<int>(l);
-    char b[16];
-    std::snprintf(b, sizeof b, "(%3d%3d%3d)", r.h, r.k, r.l);
-    r.label = b;
+    r.label = hkl_label(r.h, r.k, r.l);
     phases = std::max(phases, r.phase);
   }
   vp::nombre_de_points[3] = n;

@@ -113,12 +113,6 @@ void set_space(Space s) {
   x_is_energy = s == Space::energy;
 }
 
-std::string hkl_label(int h, int k, int l) {
-  char b[16];
-  std::snprintf(b, sizeof b, "(%3d%3d%3d)", h, k, l);
-  return b;
-}
-
 float& Xat(int p, int i) { return vp::X[at(p, i)]; }
 float& Yat(int p, int i) { return vp::Y[at(p, i)]; }
 
@@ -242,6 +236,12 @@ bool reopen() {
 }
 
 }  // namespace
+
+std::string hkl_label(int h, int k, int l) {
+  char b[16];
+  std::snprintf(b, sizeof b, "(%3d%3d%3d)", h, k, l);
+  return b;
+}
 
 float decalage_angulaire(float two_theta) {
   float shift = 0.0f;

@@ -117,15 +117,13 @@ void lecture_fichier_prf_cristal() {
       Yat(2, b) = fc;
       for (int p = 2; p <= 4; ++p) Xat(p, b) = Xat(1, b);
     }
-    char lab[16];
-    std::snprintf(lab, sizeof lab, "(%3d%3d%3d)", h, k, l);
     auto& r = H_ref[static_cast<std::size_t>(b - 1)];
     r = {};
     r.h = h;
     r.k = k;
     r.l = l;
     r.phase = 1;
-    r.label = std::string(lab) + std::string(brtl::trim(line.size() > 72 ? line.substr(72, 64) : std::string()));
+    r.label = hkl_label(h, k, l) + std::string(brtl::trim(line.size() > 72 ? line.substr(72, 64) : std::string()));
   }
   const int slots = sx_plot_f2calc ? 1 : 4;
   for (int p = 0; p < slots; ++p) vp::nombre_de_points[static_cast<std::size_t>(p)] = b;

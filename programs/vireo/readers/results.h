@@ -90,6 +90,8 @@ void dir_prf_files();
 void verif_allocate_xy(int n);
 void verif_allocate_reflexions(int n);
 void info_erroneous_format();
+// The label "(" h k l ")" of a reflection, three columns an index.
+std::string hkl_label(int h, int k, int l);
 // Whether point `count` + 1 of a profile still fits; the first point
 // beyond the limit is reported once and not stored (the read goes on).
 bool point_fits(int count, bool& reported);
