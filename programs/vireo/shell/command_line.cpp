@@ -10,6 +10,7 @@
 #include "plotting/plotting.h"
 #include "readers/buffer_list.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -146,6 +147,11 @@ void lecture_fichier_cmd(int code, bool& refused) {
   if (code == -2) {
     readers::lecture_fichier_xyy();
     vp::global_success = readers::read_ok;
+    return;
+  }
+  if (readers::result_code_built(code)) {
+    vp::format_code = code;
+    readers::load_result_family();
     return;
   }
   if (code == -1 || (code >= 100 && code <= 106) || (code >= 201 && code <= 204)) {

@@ -8,6 +8,7 @@
 #include "brtl_text.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "shell/open_file.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -409,6 +410,14 @@ int rw_control(int command) {
     case 102:
       log_command(id);
       open_pattern_file(id == 102);
+      return 1;
+    case 800:
+      log("> Open a reflexions file:");
+      readers::open_reflections_file();
+      return 1;
+    case 2017:
+      log_command(id);
+      if (!open_prf_file()) not_available(id);
       return 1;
     case 110:
       log_command(id);
