@@ -46,6 +46,23 @@ std::vector<std::string> command_words(std::string_view command) {
   return words;
 }
 
+std::string suite_program_name(std::string_view word) {
+  // The indexing programs whose Windows names carry a leading "w".
+  static const char* const windowed_names[] = {"pelkin06", "marlow90"};
+  std::string w(brtl::trim(word));
+  std::string folder;
+  if (const auto p = w.find_last_of("/\\"); p != std::string::npos) {
+    folder = w.substr(0, p + 1);
+    w = w.substr(p + 1);
+  }
+  w = brtl::lower(w);
+  if (w.size() > 4 && w.compare(w.size() - 4, 4, ".exe") == 0) w.resize(w.size() - 4);
+  if (!w.empty() && w[0] == 'w')
+    for (const char* n : windowed_names)
+      if (w.compare(1, std::string::npos, n) == 0) w.erase(0, 1);
+  return folder + w;
+}
+
 
 namespace {
 

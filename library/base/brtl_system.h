@@ -49,6 +49,14 @@ std::string resolve_file_name(std::string_view name);
 // the program's own arguments, each one word.
 std::vector<std::string> command_words(std::string_view command);
 
+// The executable that a program word of the settings names among the
+// programs this suite builds: lower case, without a closing ".exe", and
+// without the leading "w" of the windowed indexing names ("Wpelkin06.exe"
+// gives pelkin06, "WMARLOW90" marlow90, "Haulier" haulier).  Every start
+// of a suite program goes through it.  A word with a folder keeps its
+// folder; other words come back lower-cased without ".exe".
+std::string suite_program_name(std::string_view word);
+
 // The current year of the local clock (e.g. 2026), or the year set below.
 int current_year();
 // Fixes the year that current_year returns; nullopt goes back to the clock.

@@ -139,6 +139,15 @@ TEST(SystemLayer, CommandWordsKeepQuotedPathsWhole) {
   EXPECT_TRUE(command_words("").empty());
 }
 
+TEST(SystemLayer, SuiteProgramWordsNameTheBuiltExecutables) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Haulier", "haulier"},         {"Quenby", "quenby"},       {"Wpelkin06", "pelkin06"},
+      {"wpelkin06.exe", "pelkin06"},  {"WMARLOW90", "marlow90"},  {"Jqx_studio", "jqx_studio"},
+      {"wjqx2k", "wjqx2k"},           {"Gavotte.EXE  ", "gavotte"}, {"/opt/Suite/WPelkin06", "/opt/Suite/pelkin06"},
+      {"w", "w"},                     {"", ""}};
+  for (const auto& [word, exe] : cases) EXPECT_EQ(brtl::sys::suite_program_name(word), exe) << word;
+}
+
 TEST(SystemLayer, ReplaceFileWritesBesideAndRenames) {
   namespace fs = std::filesystem;
   fs::create_directories("rf");

@@ -11,6 +11,7 @@
 #include "readers/buffer_list.h"
 #include "readers/microstructure.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -147,6 +148,11 @@ void lecture_fichier_cmd(int code, bool& refused) {
   if (code == -2) {
     readers::lecture_fichier_xyy();
     vp::global_success = readers::read_ok;
+    return;
+  }
+  if (readers::result_code_built(code)) {
+    vp::format_code = code;
+    readers::load_result_family();
     return;
   }
   if (code >= 201 && code <= 204) {

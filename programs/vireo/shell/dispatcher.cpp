@@ -10,6 +10,7 @@
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/sequential_mic.h"
 #include "shell/open_file.h"
 #include "shell/shell.h"
@@ -412,6 +413,14 @@ int rw_control(int command) {
     case 102:
       log_command(id);
       open_pattern_file(id == 102);
+      return 1;
+    case 800:
+      log("> Open a reflexions file:");
+      readers::open_reflections_file();
+      return 1;
+    case 2017:
+      log_command(id);
+      if (!open_prf_file()) not_available(id);
       return 1;
     case 110:
       log_command(id);

@@ -10,6 +10,7 @@
 #include "readers/buffer_list.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -135,6 +136,25 @@ void select_scan_command() { rd::select_hkl_reflexion(); }
 
 void hklrama_command(int id) {
   rd::hklrama(id == 2031 ? "rewind" : id == 2032 ? "stop" : "forward");
+}
+
+bool open_prf_file() {
+  if (vp::settings.rietveld_format != 101) return false;
+  std::string file;
+  if (!realwin::get_open_file_name(file, "Select a .PRF file:", work_folder(), "PRF files (*.prf)|*.prf|", true))
+    return true;
+  std::string base, folder;
+  macros::get_name_directory(file, base, folder);
+  if (!folder.empty()) vp::working_folder = folder;
+  vp::data_file_name = vp::last_profile_file = file;
+  log("          file name: " + file);
+  vp::format_code = 101;
+  readers::load_result_family();
+  rd::close_reading_data_box();
+  if (!rd::read_ok) return true;
+  modification_menus();
+  plotting::dessin();
+  return true;
 }
 
 }  // namespace vireo

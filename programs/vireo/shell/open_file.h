@@ -10,6 +10,9 @@ namespace vireo {
 void open_pattern_file(bool raw);
 // Command 110: a buffer file's data files, read under the format chosen.
 void open_buffer_file();
+// Command 2017: a PRF result file chosen in the file dialog.  False when
+// the settings' result format has no reader in this build.
+bool open_prf_file();
 // Previous (-1) or next (+1) scan; 220 chooses one from the list; the
 // HKLrama commands "rewind", "stop", "forward".  False when no scan data
 // are loaded (the caller answers as for other data).

@@ -202,9 +202,7 @@ TEST_F(CommandLine, EveryExtensionOfTheCodeTable) {
       {"xy", 1, ""},   {"int", 1, ""},   {"sub", 2, ""},   {"sim", 2, ""},   {"dat", 1, ""},  {"uxd", 56, ""},
       {"dql", 9, ""},  {"cpi", 12, ""},  {"udf", 13, ""},  {"jcp", 13, nullptr}, {"csv", 13, ""}, {"xrdml", 13, ""},
       {"txt", 15, ""}, {"asc", 15, ""},  {"spc", 16, ""},  {"tawny", 52, ""}, {"mpd", 53, ""}, {"00", 54, ""},
-      {"qfw", 100, "Format 100: not available in this build"}, {"prf", 101, "Format 101: not available in this build"},
-      {"pat", 103, "Format 103: not available in this build"}, {"gra", 104, "Format 104: not available in this build"},
-      {"cif", 105, "Format 105: not available in this build"}, {"plg", 106, "Format 106: not available in this build"},
+      // The result files (100 to 106) are read as result families (test_result_files).
       {"mic", 201, ""}, {"whp", 202, ""}, {"ass", 203, ""}, {"pgf", -1, "Format -1: not available in this build"},
       {"xyy", -2, ""},
       {"seq", -10, "! Erroneous (or unknown) format in command line ! (format=-10)"},

@@ -5,6 +5,8 @@
 // root window.
 #pragma once
 
+#include <array>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +73,8 @@ struct Graph2D {
   bool centre_target = false;
   FontSpec legend_font;
   std::vector<LegendEntry> legend;
+  std::vector<std::array<float, 2>> covers;  // x bands filled over the whole y range, after the data
+  int cover_colour = 0;
 };
 
 // The picture of n profiles in the limits (x1, x2, y1, y2); `scale` present
@@ -92,6 +96,9 @@ int plot_bitmap();
 // alone).
 void new_bitmap();
 void show_bitmap();
+// Draws the picture into the target selected now (a window or bitmap),
+// over its whole area in the record's frame units.
+void draw_graph2d_picture(const Graph2D& g);
 // The font of a preference text (font, style and size codes) and its use
 // as the current font (family 0 keeps the current family and style).
 FontSpec text_font(int font, int style, int size, int colour);

@@ -183,9 +183,16 @@ void Redisplay_Plot() {
 }
 
 void render_graph2d(const Graph2D& g) {
+  new_bitmap();
+  draw_graph2d_picture(g);
+  show_bitmap();
+}
+
+void draw_graph2d_picture(const Graph2D& g) {
   const float W = g.frame_w, H = g.frame_h;
   const float xl = g.area[0], yb = g.area[1], xr = g.area[2], yt = g.area[3];
-  new_bitmap();
+  kit::IGrArea(0, 0, 1, 1);
+  kit::IGrUnits(0, 0, W, H);
   pg::set_area(xl, yb, xr, yt);
   pg::set_scales(false, false);
   kit::IGrBackgroundColourN(g.back_colour);
@@ -197,6 +204,19 @@ void render_graph2d(const Graph2D& g) {
 
   if (units_ok)
     for (const DataSet& s : g.sets) draw_set(s);
+  if (units_ok && !g.covers.empty()) {
+    // Bands over the whole y range that hide the curves inside them.
+    pg::clip_to_plot();
+    kit::IGrColourN(g.cover_colour);
+    kit::IGrFillPattern(draw::FillSolid);
+    for (const auto& c : g.covers) {
+      float ax, ay, bx, by;
+      pg::to_world(c[0], g.y1, ax, ay);
+      pg::to_world(c[1], g.y2, bx, by);
+      kit::IGrRectangle(ax, ay, bx, by);
+    }
+    pg::clip_off();
+  }
 
   kit::IGrLineWidth(1);
   if (g.title_shown) {
@@ -263,7 +283,6 @@ void render_graph2d(const Graph2D& g) {
       pg::legend_entry(1, e.x, e.y, e.text);
     }
   }
-  show_bitmap();
 }
 
 }  // namespace vireo2006

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "calculations/peak_fit_command.h"
 #include "data_io/profile_store.h"
 #include "graphics/plot_state.h"
 #include "shell/menu_states.h"
@@ -99,6 +100,7 @@ void Reset_Fit_Peaks() {
   l.Fit_Overlay_Skip = false;
   l.Job_Defined = false;
   l.Ncycles = 30;
+  Reset_Fit_Job();
   for (PICKED_PEAK& pk : l.Picked_Peaks.peaks) {
     pk = PICKED_PEAK{};
     pk.Active = 1;

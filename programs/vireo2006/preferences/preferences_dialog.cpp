@@ -702,7 +702,7 @@ void apply() {
   p.Compression_Program = text_of(1645);
   p.Console_Prefix = text_of(1576);
   kit::WDialogSelect(dialog_preferences);
-  // The Quick View PRF window is not part of this build: nothing to redraw.
+  // An open Quick View PRF window is drawn again when the dialog closes.
   if (graph_mode() != "graph_2dcontour") {
     Set_Plot_X_Limits();
     Plot_Refresh();
@@ -957,8 +957,7 @@ void Preferences_Dialog() {
   Fill_Preference_Fields();
   kit::WDialogSelect(dialog_preferences);
   Select_Preferences_Tab();
-  // The Quick View PRF window is not part of this build, so its page is
-  // never the one shown first.
+  // The QuickView PRF page is never the one shown first.
   kit::WMessageEnable(kit::FieldChanged, true);
   kit::WDialogShow(-1, -1, 0, kit::SemiModeless);
   for (bool open = true; open;) {

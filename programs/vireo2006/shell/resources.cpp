@@ -17,8 +17,13 @@
 #include "dialogs/playing.h"
 #include "dialogs/profile_arith.h"
 #include "dialogs/profile_lists.h"
+#include "dialogs/pdf_job.h"
+#include "dialogs/program_runs.h"
 #include "dialogs/spectral_lines.h"
+#include "calculations/peak_fit_dialog.h"
 #include "hkl_quickview/hkl_gen.h"
+#include "hkl_quickview/quickview_prf.h"
+#include "generic_graphs/generic_graphs.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
 
@@ -183,6 +188,19 @@ void register_toolbar(int id) {
 
 }  // namespace
 
+void register_toolbar_buttons(int id, const std::vector<std::pair<int, std::string>>& buttons) {
+  kit::ToolbarResource tb;
+  tb.id = id;
+  tb.button_size = 16;
+  for (const auto& [command, tip] : buttons) {
+    kit::ToolbarButton b;
+    b.id = command;
+    b.tooltip = b.label = tip;
+    tb.buttons.push_back(b);
+  }
+  kit::WToolbarRegister(tb);
+}
+
 kit::Field field(int id, kit::FieldKind kind, std::string text, int group) {
   kit::Field f;
   f.id = id;
@@ -237,8 +255,13 @@ void register_resources() {
   register_hklgen_dialogs();
   register_profile_list_dialogs();
   register_spectral_dialogs();
+  register_fit_dialogs();
   register_playing_dialog();
   register_profile_arith_dialogs();
+  register_program_run_dialogs();
+  register_pdf_job_dialog();
+  register_qvprf_resources();
+  register_generic_resources();
   register_calculation_dialogs();
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kit_dialog.h"
 
@@ -20,6 +22,10 @@ void register_resources();
 
 // A dialog field of the resource tables: id, kind, caption, radio group.
 kit::Field field(int id, kit::FieldKind kind, std::string text = {}, int group = 0);
+
+// Registers a toolbar of 16-pixel buttons, each a command id and its
+// tooltip (shown as the label where there is no image).
+void register_toolbar_buttons(int id, const std::vector<std::pair<int, std::string>>& buttons);
 
 // The menu text of a command (without "&"), its tooltip when it has no
 // menu item; empty for unknown ids.

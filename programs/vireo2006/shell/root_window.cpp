@@ -32,6 +32,8 @@
 #include "hkl_quickview/hkl_gen.h"
 #include "data_io/numor_files.h"
 #include "model3d/model3d.h"
+#include "hkl_quickview/quickview_prf.h"
+#include "generic_graphs/generic_graphs.h"
 #include "kit.h"
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_drag.h"
@@ -48,8 +50,10 @@
 #include "preferences/reset.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
+#include "shell/outside_programs.h"
 #include "shell/resources.h"
 #include "shell/user_dialogs.h"
+#include "calculations/peak_fit_command.h"
 
 namespace vireo2006 {
 
@@ -240,7 +244,14 @@ bool command_built(int id) {
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
                                       40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148, 40034, 40151, 40033, 40210, 40211, 40212, 40022, 40169};
+                                      40145, 40148, 40034, 40151, 40033, 40210, 40211, 40212, 40022, 40169,
+                                      // programs of the suite, runs, documents and text windows
+                                      40117, 40129, 40134, 40108, 40142, 40188, 40193, 40192, 40178, 40197,
+                                      40207, 40135, 40161, 40076, 40082, 40121, 40084, 40156, 40085, 40086,
+                                      40130, 40079, 40080, 40128, 40132, 40107, 40104, 40225, 40213,
+                                      40030, 40179, 40155,
+                                      // the peak fitting
+                                      40224, 40150, 40194};
   const auto& calc = calculation_commands();
   return built.count(id) > 0 || std::find(calc.begin(), calc.end(), id) != calc.end();
 }
@@ -298,6 +309,7 @@ void Run_Command(int id) {
     if (std::find(table_commands().begin(), table_commands().end(), id) != table_commands().end()) not_available(id);
     return;
   }
+  if (Outside_Program_Command(id)) return;
   if (Run_Calculation_Command(id)) return;
   PlotState& p = plot();
   switch (id) {
@@ -345,6 +357,12 @@ void Run_Command(int id) {
       break;
     case 40033:
       Preferences_Dialog();
+      if (QVPRF_Active() && qvprf_current() > 0) {
+        // The Quick View window shows the new colours over its full range.
+        const auto f = qvprf_full_range();
+        Plot_QVPRF(f[0], f[1], f[2], f[3]);
+        kit::WindowSelect(0);
+      }
       break;
     case 40122:
       Print_Plot();
@@ -393,6 +411,19 @@ void Run_Command(int id) {
     case 40169:
       Graphics2D_Main();
       Plot_ReMake();
+      break;
+    case 40155:
+      Generic_Graphs_Window(true);
+      break;
+    case 40179:
+      Generic_Graphs_Window();
+      kit::WindowSelect(0);
+      kit::IGrSelect(kit::GrWindow, 0);
+      Plot_ReMake();
+      break;
+    case 40030:
+      menu::set_enabled(40030, false);
+      Open_Win_QVPRF();
       break;
     case 40220: case 40221: case 40216: case 40217: case 40218: case 40219: case 40222:
       Spectral_Lines_Command(id);
@@ -476,10 +507,8 @@ void Run_Command(int id) {
     case 40209:
       Export_XYS();
       break;
-    case 40002: case 40010: case 40098: case 40160: case 40177: case 40191: {
-      static const std::map<int, const char*> formats = {{40010, "FreeFormat"},     {40098, "PelkinFormat"},
-                                                         {40160, "GarganeyFormat"}, {40177, "ostrumFormat"},
-                                                         {40191, "MarlowFormat"}};
+    case 40002: case 40010: {
+      static const std::map<int, const char*> formats = {{40010, "FreeFormat"}};
       bool error = false;
       std::string message;
       if (id == 40002)
@@ -506,6 +535,11 @@ void Run_Command(int id) {
       else Plot_Refresh();
       break;
     }
+    case 40224:
+    case 40150:
+    case 40194:
+      Peak_Fit_Command(id);
+      break;
     case 40087: {
       bool cancelled = false;
       Change_Wavelength(cancelled);

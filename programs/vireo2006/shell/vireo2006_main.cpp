@@ -17,6 +17,8 @@
 #include "draw.h"
 #include "mouse/reflection_id.h"
 #include "shell/resources.h"
+#include "hkl_quickview/quickview_prf.h"
+#include "shell/outside_programs.h"
 #include "shell/root_window.h"
 #include "vireo2006.h"
 
@@ -125,6 +127,8 @@ int vireo2006_main(int argc, char** argv) {
     if (window == 0) Ihand_WinRoot(itype, msg);
     else if (window == dialog_clipboard) Ihand_ClipBoard(itype, msg);
     else if (window == dialog_hklgen) Ihand_DlgHKLGen(itype, msg);
+    else if (window == text_window_handle()) Ihand_WinText(itype, msg);
+    else if (QVPRF_Active() && window == qvprf_handle()) ihand_winqvprf(itype, msg);
   }
   return 0;
 }

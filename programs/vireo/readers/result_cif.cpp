@@ -1,0 +1,322 @@
+// Powder CIF profiles (format code 105): the observed and calculated
+// profile of a data block and its reflections; a file of several blocks
+// is read one block a call.  The values come from the library's CIF
+// syntax layer.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <span>
+
+#include "BRTL_IO_Formats_cif_syntax.h"
+#include "brtl_text.h"
+#include "readers/readers.h"
+#include "readers/results.h"
+#include "realwin_window.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::readers {
+
+namespace vp = vireo::vireo_params;
+namespace cs = BRTL_IO_Formats::detail::cif_syntax;
+
+namespace {
+
+std::vector<std::string> cif_lines;  // the open CIF file
+int cif_position = 1;                // first line of the next call (1-based)
+
+std::string_view lead_trim(std::string_view s) { return brtl::trim(s); }
+
+bool starts(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// A plain number; false for "?", "." or any other text.
+bool number(std::string_view t, double& v) {
+  const auto vals = free_values(t);
+  if (vals.size() != 1) return false;
+  // The whole value must be the number (free_values stops at the first
+  // field that is no number).
+  const std::string_view s = brtl::trim(t);
+  if (s.find_first_of(" ,") != std::string_view::npos) return false;
+  v = vals[0];
+  return true;
+}
+
+// An intensity with its standard uncertainty, 1234(35), reads as 1234.
+bool intensity(std::string_view t, double& v) {
+  const auto open = t.find('(');
+  if (open != std::string_view::npos && t.find(')') != std::string_view::npos) t = t.substr(0, open);
+  return number(t, v);
+}
+
+// The first line (1-based) of each "data_" block from `from` on, and
+// the end of the file as the last entry.
+std::vector<int> block_starts(int from) {
+  std::vector<int> starts_at;
+  for (int i = from; i <= static_cast<int>(cif_lines.size()); ++i)
+    if (cs::starts_ci(lead_trim(cif_lines[static_cast<std::size_t>(i - 1)]), "data_")) starts_at.push_back(i);
+  if (starts_at.empty() || starts_at.front() != from) starts_at.insert(starts_at.begin(), from);
+  starts_at.push_back(static_cast<int>(cif_lines.size()) + 1);
+  return starts_at;
+}
+
+void cif_problem(const std::string& text) {
+  realwin::message_box(text, "Vireo message: CIF file: " + std::string(brtl::trim(vp::data_file_name)), 0);
+  if (vp::settings.log_switch) {
+    write_log_file(" => " + text);
+    write_log_file(" ");
+  }
+}
+
+}  // namespace
+
+void lecture_fichier_cif_profile_nb_pattern() {
+  read_ok = true;
+  cif_lines.clear();
+  data_unit.close();
+  std::ifstream in(vp::data_file_name, std::ios::binary);
+  if (!in) return read_error("Error reading CIF file");
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    cif_lines.push_back(std::move(l));
+  }
+  series_count = 0;
+  cif_block_index = 0;
+  cif_position = 1;
+  std::size_t i = 0;
+  for (; i < cif_lines.size(); ++i) {
+    const std::string_view t = cif_lines[i];
+    const auto at_tag = t.find("_pd_block_diffractogram_id");
+    if (at_tag == std::string_view::npos) continue;
+    const auto after = at_tag + std::string_view("_pd_block_diffractogram_id").size();
+    if (after == t.size() || t[after] == ' ' || t[after] == '\t') break;
+  }
+  std::size_t j = i + 1;
+  if (i < cif_lines.size())
+    for (; j <= cif_lines.size() && j - 1 + 1 < cif_lines.size() + 1; ++j) {
+      if (j >= cif_lines.size() || brtl::trim(cif_lines[j]).empty()) break;
+      ++series_count;
+    }
+  if (series_count > 1) {
+    prf_series_mode = true;
+    prf_list_index = 1;
+    cif_position = static_cast<int>(j) + 1;
+  }
+}
+
+void lecture_fichier_cif_profile() {
+  read_ok = true;
+  bool found = false, done = false;
+  const int last_line = static_cast<int>(cif_lines.size());
+  const std::vector<int> starts_at = block_starts(std::min(cif_position, last_line + 1));
+  int bad_rows = 0, first_bad = 0;
+  auto bad = [&](int line) {
+    if (bad_rows++ == 0) first_bad = line;
+  };
+  for (std::size_t b = 0; b + 1 < starts_at.size() && !done; ++b) {
+    const int first = starts_at[b], last = starts_at[b + 1] - 1;
+    if (first > last) continue;
+    const cs::Block block = cs::parse_block(std::span<const std::string>(cif_lines), first, last,
+                                            [](const std::string&) { return true; });
+    cif_position = last + 1;
+    if (const cs::Value* v = block.item("_pd_block_id")) {
+      found = true;
+      file_title = std::string(v->text());
+    }
+    const cs::Value* wave = block.item("_diffrn_radiation_wavelength");
+    double lambda = 0.0;
+    const bool wave_here = wave && intensity(wave->text(), lambda);
+    auto take_wave = [&](int before_line) {
+      if (wave_here && wave->line < before_line) {
+        for (std::size_t p = 0; p < 4; ++p) longueur_d_onde[p] = static_cast<float>(lambda);
+        wave_ok = true;
+      }
+    };
+    // The wavelength item counts when it stands before the reflection
+    // loop of the block (a later one is met only after the reflections).
+    int reflection_line = last + 1;
+    for (const cs::Loop& l : block.loops)
+      if (std::any_of(l.tags.begin(), l.tags.end(), [](const std::string& t) { return starts(t, "_refln_d_spacing"); }))
+        reflection_line = std::min(reflection_line, l.first_line);
+    take_wave(reflection_line);
+    for (const cs::Loop& loop : block.loops) {
+      const bool profile = loop.column("_pd_calc_intensity_total") >= 0 ||
+                           std::any_of(loop.tags.begin(), loop.tags.end(), [](const std::string& t) {
+                             return starts(t, "_pd_calc_intensity_total");
+                           });
+      const bool reflections = std::any_of(loop.tags.begin(), loop.tags.end(),
+                                           [](const std::string& t) { return starts(t, "_refln_d_spacing"); });
+      if (profile) {
+        if (prf_series_mode) ++cif_block_index;
+        int cx = -1, cd = -1, co = -1, cc = -1;
+        for (int c = 0; c < static_cast<int>(loop.tags.size()); ++c) {
+          const std::string& t = loop.tags[static_cast<std::size_t>(c)];
+          const bool two_theta = starts(t, "_pd_proc_2theta_corrected");
+          const bool tof = starts(t, "_pd_meas_time_of_flight"), d_spacing = starts(t, "_pd_proc_d_spacing");
+          if (two_theta || tof || d_spacing) {
+            (d_spacing ? cd : cx) = c;
+            x_is_2theta = two_theta;
+            x_is_tof = !two_theta;
+            x_is_energy = false;
+            x_legend = two_theta ? "2 Theta (deg.)" : "t.o.f. (microsec.)";
+            x_space_code = 1;
+          } else if (starts(t, "_pd_calc_intensity_total")) {
+            cc = c;
+          } else if (starts(t, "_pd_proc_intensity_total") || starts(t, "_pd_meas_intensity_total")) {
+            co = c;
+          }
+        }
+        const std::size_t width = loop.tags.size();
+        int n = 0;
+        for (std::size_t r = 0; r < loop.rows(); ++r) {
+          const cs::Value* row = &loop.values[r * width];
+          if (std::any_of(row, row + width, [](const cs::Value& v) { return !v.quoted && v.text() == "."; }))
+            continue;
+          double x = 0, d = 0, yo = 0, yc = 0;
+          const bool ok = cx >= 0 && co >= 0 && number(row[cx].text(), x) && intensity(row[co].text(), yo) &&
+                          (cc < 0 || number(row[cc].text(), yc)) && (cd < 0 || number(row[cd].text(), d));
+          if (!ok) {
+            bad(row[0].line);
+            continue;
+          }
+          if (n >= vp::Max_Points) break;
+          ++n;
+          vp::X[at(1, n)] = vp::X[at(2, n)] = vp::X[at(3, n)] = static_cast<float>(x);
+          if (cd >= 0) vp::tmp_X[static_cast<std::size_t>(n - 1)] = static_cast<float>(d);
+          vp::Y[at(1, n)] = static_cast<float>(yo);
+          vp::Y[at(2, n)] = static_cast<float>(yc);
+          if (n == vp::Max_Points) {
+            int count = n;
+            increase_maxpoints(count);
+            read_ok = true;
+            break;
+          }
+        }
+        for (std::size_t p = 0; p < 3; ++p) vp::nombre_de_points[p] = n;
+        vp::nombre_de_points[3] = 0;
+      } else if (reflections) {
+        done = true;
+        int ch = -1, ck = -1, cl = -1, cdd = -1, cph = -1, cfm = -1, cfc = -1, cpc = -1;
+        for (int c = 0; c < static_cast<int>(loop.tags.size()); ++c) {
+          const std::string& t = loop.tags[static_cast<std::size_t>(c)];
+          if (starts(t, "_refln_index_h")) ch = c;
+          else if (starts(t, "_refln_index_k")) ck = c;
+          else if (starts(t, "_refln_index_l")) cl = c;
+          else if (starts(t, "_refln_d_spacing")) cdd = c;
+          else if (starts(t, "_pd_refln_phase_id")) cph = c;
+          else if (starts(t, "_refln_f_squared_meas")) cfm = c;
+          else if (starts(t, "_refln_f_squared_calc")) cfc = c;
+          else if (starts(t, "_refln_phase_calc")) cpc = c;
+        }
+        if (x_is_2theta && !wave_ok) {
+          realwin::message_box("Wavelength is missing in the CIF file.", "Vireo message: CIF file:", 0);
+          read_ok = false;
+          break;
+        }
+        const std::size_t width = loop.tags.size();
+        int m = 0, phases = 0;
+        bool full = false;
+        for (std::size_t r = 0; r < loop.rows(); ++r) {
+          const cs::Value* row = &loop.values[r * width];
+          double h = 0, k = 0, l = 0, d = 0, ph = 1, fm = 0, fc = 0, pc = 0;
+          bool ok = ch >= 0 && ck >= 0 && cl >= 0 && number(row[ch].text(), h) && number(row[ck].text(), k) &&
+                    number(row[cl].text(), l) && number(row[cdd].text(), d) && (cph < 0 || number(row[cph].text(), ph));
+          // The F squared and phase columns are optional values.
+          if (ok && cfm >= 0 && !number(row[cfm].text(), fm)) fm = 0;
+          if (ok && cfc >= 0 && !number(row[cfc].text(), fc)) fc = 0;
+          if (ok && cpc >= 0 && !number(row[cpc].text(), pc)) pc = 0;
+          // A d of no size has no position.
+          if (ok && std::fabs(d) <= 1.0e-6) ok = false;
+          if (!ok) {
+            bad(row[0].line);
+            continue;
+          }
+          if (m >= static_cast<int>(H_ref.size()) || m >= vp::Max_Points) {
+            full = true;
+            break;
+          }
+          ++m;
+          auto& rec = H_ref[static_cast<std::size_t>(m - 1)];
+          rec = {};
+          rec.phase = static_cast<int>(ph);
+          rec.f2_obs = static_cast<float>(fm);
+          rec.f2_calc = static_cast<float>(fc);
+          rec.phase_calc = static_cast<float>(pc);
+          char lab[64];
+          if (row[ch].text().find('.') == std::string_view::npos) {
+            rec.h = static_cast<int>(h);
+            rec.k = static_cast<int>(k);
+            rec.l = static_cast<int>(l);
+            std::snprintf(lab, sizeof lab, "(%4d%4d%4d)", rec.h, rec.k, rec.l);
+          } else {
+            std::snprintf(lab, sizeof lab, "(%7.2f%7.2f%7.2f)", h, k, l);
+          }
+          rec.label = lab;
+          phases = std::max(phases, rec.phase);
+          float pos = 0.0f;
+          if (x_is_2theta) {
+            const double s = longueur_d_onde[0] / (2.0 * d);
+            pos = std::fabs(s) >= 1.0 ? 180.0f : static_cast<float>(2.0 * std::asin(s) * 180.0 / 3.14159265358979323846);
+          } else {
+            pos = static_cast<float>(d);
+          }
+          vp::X[at(4, m)] = pos;
+        }
+        if (full)
+          cif_problem("! More reflections in " + std::string(brtl::trim(vp::data_file_name)) +
+                      " than the store holds: increase Max_Refl in Vireo.set !");
+        vp::nombre_de_points[3] = m;
+        nb_phases = phases;
+        if (x_is_tof) {
+          cif_bragg_count = m;
+          vp::nombre_de_points[3] = 0;
+        }
+        cif_position = loop.last_line + 1;
+        break;
+      }
+    }
+  }
+  if (bad_rows > 0)
+    cif_problem(std::to_string(bad_rows) + " row(s) of " + std::string(brtl::trim(vp::data_file_name)) +
+                " without usable values skipped (first at line " + std::to_string(first_bad) + ")");
+  if (!found) {
+    realwin::message_box("'_pd_block_id' not detected: No profile data included in the CIF file !!",
+                         "Vireo message: CIF file", 0);
+    read_ok = false;
+  }
+  const int n = vp::nombre_de_points[0];
+  if (n >= 1) {
+    plot_xmin = vp::X[at(1, 1)];
+    plot_xmax = vp::X[at(1, n)];
+  }
+  position_y3y4();
+}
+
+namespace {
+
+// X of slots 1 to 3 and tmp_X exchanged: time of flight and d-spacing.
+void swap_cif_abscissa() {
+  const int n = vp::nombre_de_points[0];
+  for (int i = 1; i <= n; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    vp::tmp_Y[k] = vp::X[at(1, i)];
+    vp::X[at(1, i)] = vp::X[at(2, i)] = vp::X[at(3, i)] = vp::tmp_X[k];
+    vp::tmp_X[k] = vp::tmp_Y[k];
+  }
+}
+
+}  // namespace
+
+void passage_tof_d_cif() {
+  swap_cif_abscissa();
+  vp::nombre_de_points[3] = cif_bragg_count;
+  vp::pattern_count = 4;
+  vp::data_file[3].title = "Bragg_position";
+}
+
+void passage_d_tof_cif() {
+  swap_cif_abscissa();
+  vp::nombre_de_points[3] = 0;
+  vp::pattern_count = 3;
+}
+
+}  // namespace vireo::readers

@@ -1,0 +1,94 @@
+// The QFW file of the embedded profile fitting (format code 100): the
+// fitted pattern in slots 1 to 4 and its peaks in slot 5 with their shape
+// values.
+#include <algorithm>
+
+#include "brtl_text.h"
+#include "readers/readers.h"
+#include "readers/results.h"
+#include "realwin_window.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::readers {
+
+namespace vp = vireo::vireo_params;
+
+namespace {
+
+// The count after the first ":" of a header line; false without ":".
+bool count_after_colon(const std::string& line, int& n) {
+  const auto c = line.find(':');
+  if (c == std::string::npos) return false;
+  const auto v = free_values(std::string_view(line).substr(c + 1));
+  n = v.empty() ? 0 : static_cast<int>(v[0]);
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_qfw() {
+  read_ok = true;
+  std::string line;
+  // A file that ends inside its header holds no fit: the step's message.
+  const char* header[] = {"Error reading line 1", "Error reading line 2: filename", "Error reading line 3: format",
+                          "Error reading line 4: wavelength:", "Error reading line 5: number of points",
+                          "Error reading line 6: number of peaks", "Error reading line 7"};
+  int points = 0, peaks = 0;
+  for (int i = 0; i < 7; ++i) {
+    if (!next_line(line)) return read_error(header[i]);
+    if (i == 0) file_title = line.substr(0, 256);
+    if ((i == 4 || i == 5) && !count_after_colon(line.substr(0, 132), i == 4 ? points : peaks)) {
+      realwin::message_box("! Erroneous format !", "Vireo message: ", 0);
+      read_ok = false;
+      return;
+    }
+  }
+  if (points < 0 || peaks < 0) return info_erroneous_format();
+  if (vp::Max_Patterns < 5) {
+    reader_problem("!! Max_Patterns has to be greater than 5 in Vireo.set !!",
+                   " => !! Max_Patterns has to be greater than 5 in Vireo.set !!");
+    return;
+  }
+  // Every point and every peak gets its place in the store.
+  verif_allocate_xy(std::max(points, peaks));
+  if (!alloc_ok) {
+    read_ok = false;
+    return;
+  }
+  Profile_parameter.assign(static_cast<std::size_t>(peaks), {});
+  nb_points_read = points;
+  auto X = [](int p, int i) -> float& { return vp::X[at(p, i)]; };
+  auto Y = [](int p, int i) -> float& { return vp::Y[at(p, i)]; };
+  const int both = std::min(points, peaks);
+  for (int j = 1; j <= points; ++j) {
+    if (!next_line(line)) break;
+    float v[5] = {};
+    bool ok = fixed_real(line, 0, 10, v[0], 4);
+    for (int k = 1; k < 5; ++k) ok = ok && fixed_real(line, 10 * static_cast<std::size_t>(k), 10, v[k], 2);
+    float pos = 0, value = 0;
+    std::array<float, 3> shape{};
+    if (ok && j <= both)
+      ok = fixed_real(line, 50, 10, pos, 4) && fixed_real(line, 60, 10, value, 2) &&
+           fixed_real(line, 71, 10, shape[0], 2) && fixed_real(line, 81, 8, shape[1], 4) &&
+           fixed_real(line, 89, 8, shape[2], 4);
+    if (!ok) {
+      read_error("Error reading data line " + std::to_string(j + 7));
+      return;
+    }
+    for (int p = 1; p <= 4; ++p) {
+      X(p, j) = v[0];
+      Y(p, j) = v[p];
+    }
+    if (j <= both) {
+      X(5, j) = pos;
+      Y(5, j) = value;
+      Profile_parameter[static_cast<std::size_t>(j - 1)] = shape;
+    }
+  }
+  for (int p = 0; p < 4; ++p) vp::nombre_de_points[static_cast<std::size_t>(p)] = points;
+  vp::nombre_de_points[4] = peaks;
+  nb_phases = 1;
+  position_y3y4();
+}
+
+}  // namespace vireo::readers

@@ -1,0 +1,882 @@
+// The result files: the driver's counting, labels and legends, the put
+// back of the store after a failed read, the array growth, and the PRF
+// layouts (current space- and tab-separated, old fixed columns, IGOR)
+// on files made after those layouts and on the fixed-column fixtures.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "readers/readers.h"
+#include "readers/results.h"
+#include "vireo_fixture.h"
+
+namespace {
+
+using kit::test::Answer;
+namespace vp = vireo::vireo_params;
+namespace rd = vireo::readers;
+
+std::string fixture(const std::string& name) {
+  return std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/" + name;
+}
+
+std::string fmt(const char* f, auto... v) {
+  char b[256];
+  std::snprintf(b, sizeof b, f, v...);
+  return b;
+}
+
+// A reflection of a made file.
+struct Refl {
+  float pos, tick;
+  int h, k, l;
+};
+
+// A PRF file of the current layout: `tab` gives the tab-separated form.
+struct MadePrf {
+  bool tab = false;
+  std::string title = "PbSO4 test CELL: 8.48 5.39 6.96 90 90 90 SPGR: P n m a";
+  std::string second;  // line 2; made from the values below when empty
+  int phases = 2;
+  std::vector<int> nref{2, 1};
+  std::vector<int> nk{0, 0};
+  std::vector<std::pair<float, float>> excluded{{20.1f, 20.2f}};
+  float lambda = 1.909f, zero = 0.0f, glb8 = 0.0f, glb9 = 0.0f;
+  int points = 6;
+  std::vector<Refl> refl{{20.05f, -50, 1, 1, 1}, {20.15f, -50, 2, 0, 0}, {20.1f, -100, 0, 1, 1}};
+  int comment_length = 0;  // 0: the form's own
+
+  std::string text() const {
+    std::string s = title + "\n";
+    s += second.empty() ? fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f", phases, points, lambda, lambda, zero, glb8, glb9)
+                        : second;
+    s += "\n";
+    auto counts = [&](std::size_t from, std::size_t to, bool last) {
+      std::string l;
+      for (std::size_t i = from; i < to; ++i) l += " " + std::to_string(nref[i]);
+      for (std::size_t i = from; i < to; ++i) l += " " + std::to_string(nk[i]);
+      if (last) l += " " + std::to_string(excluded.size());
+      return l + "\n";
+    };
+    const auto n = static_cast<std::size_t>(phases);
+    s += n <= 8 ? counts(0, n, true) : counts(0, 8, false) + counts(8, n, true);
+    for (const auto& e : excluded) s += fmt("%14.5f%14.5f\n", e.first, e.second);
+    std::string comment = " 2Theta Yobs Ycal Yobs-Ycal Backg Posr";
+    const std::size_t len = comment_length ? comment_length : tab ? 52 : 46;
+    comment.resize(len - 1, ' ');
+    s += comment + "h\n";
+    const char sep = tab ? '\t' : ' ';
+    for (int i = 1; i <= points; ++i) {
+      const float x = 20.0f + 0.05f * static_cast<float>(i - 1);
+      s += fmt("%12.4f%c%8.0f%c%8.0f%c%8.0f%c%8.0f", x, sep, 100.0 + i, sep, 90.0 + i, sep, 10.0, sep, 80.0);
+      if (tab && i <= static_cast<int>(refl.size())) {
+        const Refl& r = refl[static_cast<std::size_t>(i - 1)];
+        s += fmt("%c%12.4f%c%8.0f%c%c%3d%3d%3d%c%c%3d", sep, r.pos, sep, r.tick, sep, '(', r.h, r.k, r.l, ')', sep, 0);
+      }
+      s += "\n";
+    }
+    if (!tab)
+      for (const Refl& r : refl)
+        s += fmt("%12.4f%37s%8.0f%c%c%3d%3d%3d%c%c%3d%3d\n", r.pos, "", r.tick, sep, '(', r.h, r.k, r.l, ')', sep, 0, 1);
+    return s;
+  }
+};
+
+class ResultFiles : public vireo_test::ReaderStore {
+ protected:
+  void SetUp() override {
+    ReaderStore::SetUp();
+    rd::H_ref.clear();
+    rd::legend_fixed = false;
+    rd::prf_series_mode = rd::fixed_x_range = false;
+    rd::prf_list_made = false;
+    rd::x_space_code = 1;
+    vp::command_line_mode = true;  // no wait box
+  }
+  // Reads a result file into an emptied store; `boxes` boxes take OK.
+  bool load(const std::string& file, int code = 101, int boxes = 0) {
+    for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
+    vp::data_file_name = file;
+    vp::format_code = code;
+    rd::load_result_family();
+    return rd::read_ok;
+  }
+  std::vector<std::string> boxes() const { return lines_with("box "); }
+};
+
+TEST_F(ResultFiles, CurrentLayoutFillsTheFamilyInBothForms) {
+  for (bool tab : {false, true}) {
+    SCOPED_TRACE(tab ? "tab-separated" : "space-separated");
+    MadePrf m;
+    m.tab = tab;
+    m.zero = 0.01f;
+    write("r.prf", m.text());
+    kit::test::clear_transcript();
+    ASSERT_TRUE(load(path("r.prf")));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(rd::prf_layout, tab ? -3 : 3);
+    EXPECT_EQ(vp::pattern_count, 4);
+    EXPECT_EQ(rd::nb_files, 4);
+    const char* labels[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Bragg_position"};
+    for (int p = 1; p <= 4; ++p) {
+      EXPECT_EQ(vp::data_file[p - 1].title, labels[p - 1]);
+      EXPECT_EQ(vp::data_file[p - 1].code, 101);
+      EXPECT_FALSE(rd::sigma[p - 1]);
+    }
+    EXPECT_EQ(vp::nombre_de_points[0], 6);
+    EXPECT_EQ(vp::nombre_de_points[2], 6);
+    EXPECT_EQ(vp::nombre_de_points[3], 3);
+    // Every abscissa less the zero shift (no angular terms).
+    EXPECT_NEAR(x(1, 1), 19.99f, 1e-5);
+    EXPECT_NEAR(x(3, 6), 20.24f, 1e-5);
+    EXPECT_FLOAT_EQ(y(1, 2), 102.0f);
+    EXPECT_FLOAT_EQ(y(2, 2), 92.0f);
+    EXPECT_NEAR(x(4, 3), 20.09f, 1e-5);
+    EXPECT_NEAR(rd::angle_min_zone_exclue[0], 20.09f, 1e-5);
+    EXPECT_NEAR(rd::angle_max_zone_exclue[0], 20.19f, 1e-5);
+    EXPECT_EQ(rd::nb_excluded_regions, 1);
+    // Ticks at -50 and -100 are phases 1 and 2.
+    EXPECT_EQ(rd::H_ref[0].phase, 1);
+    EXPECT_EQ(rd::H_ref[1].phase, 1);
+    EXPECT_EQ(rd::H_ref[2].phase, 2);
+    EXPECT_EQ(rd::H_ref[1].label, "(  2  0  0)");
+    EXPECT_FLOAT_EQ(rd::H_ref[0].wavelength, tab ? 1.909f : 1.909f);
+    EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.909f);
+    EXPECT_EQ(rd::prf_title, "PbSO4 test ");
+    EXPECT_EQ(rd::prf_cell, "8.48 5.39 6.96 90 90 90");
+    EXPECT_EQ(rd::prf_spgr, "P n m a");
+    EXPECT_EQ(rd::x_legend, "2 Theta (deg.)");
+    EXPECT_TRUE(rd::x_is_2theta);
+    EXPECT_NEAR(rd::plot_xmin, 19.99f, 1e-5);
+    EXPECT_NEAR(rd::plot_xmax, 20.24f, 1e-5);
+  }
+}
+
+TEST_F(ResultFiles, SecondLineDecidesTheAbscissa) {
+  struct Case {
+    std::string second;
+    bool tof, energy;
+    const char* legend;
+  } cases[] = {
+      {fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f", 2, 6, 0.0, 0.0, 0.0, 12000.0, 0.0), true, false, "t.o.f. (microsec.)"},
+      {fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d", 2, 6, 0.0, 0.0, 0.0, 5.0, 0.0, 1), true, false, "t.o.f. (microsec.)"},
+      {fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d", 2, 6, 0.0, 0.0, 1.0, 5.0, 0.0, 2), false, true, "Energy (Kev)"},
+      {fmt("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f%5d", 2, 6, 1.5, 1.5, 0.0, 12000.0, 0.0, 0), false, false, "2 Theta (deg.)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    MadePrf m;
+    m.second = c.second;
+    m.excluded.clear();
+    write("t.prf", m.text());
+    ASSERT_TRUE(load(path("t.prf")));
+    EXPECT_EQ(rd::x_is_tof, c.tof);
+    EXPECT_EQ(rd::x_is_energy, c.energy);
+    EXPECT_EQ(rd::x_legend, c.legend);
+    if (c.energy) {
+      EXPECT_NEAR(x(1, 1), 19.0f, 1e-5);  // less the zero
+    }
+    if (c.tof) {
+      EXPECT_FLOAT_EQ(rd::p1[0], c.second.size() > 70 ? 5.0f : 12000.0f);
+    }
+  }
+}
+
+TEST_F(ResultFiles, NinePhasesReadTheirCountsInTwoReads) {
+  MadePrf m;
+  m.phases = 9;
+  m.nref = {0, 0, 0, 0, 0, 0, 0, 0, 3};
+  m.nk = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  write("n.prf", m.text());
+  ASSERT_TRUE(load(path("n.prf")));
+  EXPECT_EQ(rd::nb_phases, 9);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_EQ(rd::nb_excluded_regions, 1);
+}
+
+TEST_F(ResultFiles, OldFixedColumnFilesUnpackTheirReflections) {
+  ASSERT_TRUE(load(fixture("pbso4_fix3.prf")));
+  EXPECT_EQ(rd::prf_layout, 1);
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(vp::nombre_de_points[0], 401);
+  EXPECT_EQ(vp::nombre_de_points[3], 24);
+  EXPECT_FLOAT_EQ(x(1, 1), 20.0f);
+  EXPECT_NEAR(x(2, 401), 40.0f, 1e-4);
+  EXPECT_FLOAT_EQ(y(1, 1), 224.0f);
+  EXPECT_FLOAT_EQ(y(2, 1), 180.0f);
+  // 159416705: phase 1, component 1, (0 1 1); 427852161: phase 3.
+  EXPECT_EQ(rd::H_ref[0].packed, 159416705);
+  EXPECT_EQ(rd::H_ref[0].phase, 1);
+  EXPECT_EQ(rd::H_ref[0].component, 1);
+  EXPECT_EQ(rd::H_ref[0].label, "(  0  1  1)");
+  EXPECT_EQ(rd::H_ref[16].packed, 427852161);
+  EXPECT_EQ(rd::H_ref[16].phase, 3);
+  EXPECT_NEAR(x(4, 1), 25.863f, 1e-4);
+  EXPECT_NEAR(x(4, 24), 36.706f, 1e-4);
+  EXPECT_EQ(rd::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(rd::angle_min_zone_exclue[0], 30.0f);
+  EXPECT_EQ(rd::vecteur_k[1][0], "[   0.50000   0.00000   0.50000]");
+  EXPECT_EQ(rd::H_ref[8].k_indicator, 1);
+  EXPECT_EQ(rd::H_ref[0].k_indicator, 0);
+
+  // Ten phases: the second count record is read with its own width.
+  ASSERT_TRUE(load(fixture("pbso4_fix10.prf")));
+  EXPECT_EQ(rd::nb_phases, 10);
+  EXPECT_EQ(vp::nombre_de_points[3], 8 * 6 + 9 * 4);
+}
+
+TEST_F(ResultFiles, IgorBlocksAndTheirErrors) {
+  std::string text = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n";
+  for (int i = 0; i < 5; ++i) text += fmt(" %.2f %d %d %d\n", 10.0 + 0.1 * i, 50 + i, 40 + i, 10);
+  text += "END\nWAVES     Phase1\nBEGIN\n 10.15 -5\n 10.25 -5\nEND\n";
+  text += "WAVES     Phase2\nBEGIN\n 10.05 -9\nEND\n";
+  text += "WAVES Excrg\nBEGIN\n 10.4 0\n 10.3 0\nEND\nX end\nWAVES Excrg\n";
+  write("i.prf", text);
+  ASSERT_TRUE(load(path("i.prf")));
+  EXPECT_EQ(vp::nombre_de_points[0], 5);
+  EXPECT_NEAR(x(3, 5), 10.4f, 1e-5);
+  EXPECT_FLOAT_EQ(y(2, 5), 44.0f);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_EQ(rd::nb_phases, 2);
+  EXPECT_EQ(rd::H_ref[2].phase, 2);
+  EXPECT_EQ(rd::H_ref[2].label, "(  ?  ?  ?)");
+  // The limits come in order.
+  EXPECT_FLOAT_EQ(rd::angle_min_zone_exclue[0], 10.3f);
+  EXPECT_FLOAT_EQ(rd::angle_max_zone_exclue[0], 10.4f);
+
+  // A block header not followed by BEGIN.
+  write("bad.prf", "IGOR\nWAVES     Phase1\n 10.15 -5\n");
+  kit::test::clear_transcript();
+  EXPECT_FALSE(load(path("bad.prf"), 101, 2));
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NE(b[0].find("! Erroneous format!"), std::string::npos);
+  EXPECT_NE(b[1].find("Problem reading the data file: erroneous format ?"), std::string::npos);
+}
+
+TEST_F(ResultFiles, AFailedReadPutsTheStoreBack) {
+  // Two patterns loaded, then result files that fail at different steps.
+  vp::pattern_count = 2;
+  rd::nb_files = 2;
+  rd::main_pattern = 1;
+  for (int p = 1; p <= 2; ++p) {
+    vp::nombre_de_points[p - 1] = 3;
+    vp::data_file[p - 1].title = "pattern " + std::to_string(p);
+    for (int i = 1; i <= 3; ++i) {
+      vp::X[rd::at(p, i)] = static_cast<float>(i);
+      vp::Y[rd::at(p, i)] = static_cast<float>(10 * p + i);
+    }
+  }
+  MadePrf damaged;
+  std::string text = damaged.text();
+  text.replace(text.find("    102"), 7, "    1x2");
+  MadePrf phases;
+  phases.phases = 17;
+  phases.nref.assign(17, 0);
+  phases.nk.assign(17, 0);
+  MadePrf comment;
+  comment.comment_length = 40;
+  MadePrf vectors;
+  vectors.nk = {65, 0};
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+    int code;
+  } cases[] = {
+      {"damaged.prf", text, "Error reading profile line ! (line 7)", 101},
+      {"phases.prf", phases.text(), "! More than 16 phases in ", 101},
+      {"vectors.prf", vectors.text(), "! More than 64 propagation vectors in a phase in ", 101},
+      {"comment.prf", comment.text(), "Error reading comment line !", 101},
+      {"short.prf", "title only\n", "Error reading second line !", 101},
+      {"other.pat", "1 2\n", "Problem reading the data file: erroneous format ?", 110},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.text);
+    kit::test::clear_transcript();
+    for (int i = 0; i < 4; ++i) kit::test::queue_answer(Answer::OK);
+    vp::data_file_name = path(c.name);
+    vp::format_code = c.code;
+    rd::lecture_rietveld_file();
+    EXPECT_FALSE(rd::read_ok);
+    const auto b = boxes();
+    // The answers not taken go.
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    ASSERT_FALSE(b.empty());
+    bool found = false;
+    for (const auto& l : b) found = found || l.find(c.message) != std::string::npos;
+    EXPECT_TRUE(found) << b[0];
+    EXPECT_NE(b.back().find(path(c.name)), std::string::npos);
+    EXPECT_EQ(vp::pattern_count, 2);
+    EXPECT_EQ(rd::nb_files, 2);
+    for (int p = 1; p <= 2; ++p) {
+      EXPECT_EQ(vp::nombre_de_points[p - 1], 3);
+      EXPECT_EQ(vp::data_file[p - 1].title, "pattern " + std::to_string(p));
+      EXPECT_FLOAT_EQ(y(p, 3), static_cast<float>(10 * p + 3));
+    }
+    EXPECT_EQ(vp::nombre_de_points[3], 0);
+  }
+}
+
+TEST_F(ResultFiles, AFamilyAfterLoadedPatternsCountsOnAndNamesItsLastSlot) {
+  vp::pattern_count = 2;
+  rd::nb_files = 2;
+  write("f.prf", MadePrf{}.text());
+  vp::data_file_name = path("f.prf");
+  vp::format_code = 101;
+  rd::lecture_rietveld_file();
+  ASSERT_TRUE(rd::read_ok);
+  EXPECT_EQ(vp::pattern_count, 6);
+  EXPECT_EQ(vp::data_file[5].title, "f.prf");
+  EXPECT_EQ(vp::data_file[0].title, "");
+}
+
+TEST_F(ResultFiles, GrowingThePointArraysKeepsTheLoadedPatterns) {
+  vp::Max_Points = 10;
+  vp::allocate_arrays();
+  rd::sigY.clear();
+  rd::ensure_arrays();
+  for (int p = 1; p <= 3; ++p)
+    for (int i = 1; i <= 10; ++i) {
+      vp::X[rd::at(p, i)] = static_cast<float>(p * 100 + i);
+      rd::sigY[rd::at(p, i)] = static_cast<float>(p + i);
+    }
+  rd::verif_allocate_xy(25);
+  ASSERT_TRUE(rd::alloc_ok);
+  EXPECT_EQ(vp::Max_Points, 25);
+  for (auto* v : {&vp::X, &vp::Y, &rd::sigY}) EXPECT_EQ(v->size(), 25u * vp::Max_Patterns);
+  for (auto* v : {&vp::tmp_X, &vp::tmp_Y, &rd::tmp_sigY, &rd::tempo_X}) EXPECT_EQ(v->size(), 25u);
+  EXPECT_EQ(rd::code.size(), 25u);
+  for (int p = 1; p <= 3; ++p) {
+    EXPECT_FLOAT_EQ(x(p, 10), static_cast<float>(p * 100 + 10));
+    EXPECT_FLOAT_EQ(s(p, 1), static_cast<float>(p + 1));
+    EXPECT_FLOAT_EQ(x(p, 11), 0.0f);
+  }
+  // A file of more points than the store can hold at all.
+  kit::test::queue_answer(Answer::OK);
+  rd::verif_allocate_xy(static_cast<int>(vp::max_limit_points + 1));
+  EXPECT_FALSE(rd::alloc_ok);
+  EXPECT_EQ(vp::Max_Points, 25);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(" ! Error allocating X and Y arrays !"), std::string::npos);
+
+  // A result file of more points grows the store as it is read.
+  MadePrf m;
+  m.points = 40;
+  write("g.prf", m.text());
+  ASSERT_TRUE(load(path("g.prf")));
+  EXPECT_EQ(vp::Max_Points, 40);
+  EXPECT_FLOAT_EQ(y(1, 40), 140.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A QFW file after its layout: seven header lines, then the points, the
+// first lines carrying a peak each.
+std::string qfw_text(int points, int peaks) {
+  std::string s = "Fit of a test pattern\nfile: test.dat\nformat: 1\nwavelength: 1.5406\n";
+  s += "Number of points: " + std::to_string(points) + "\nNumber of peaks: " + std::to_string(peaks) + "\n";
+  s += "   2theta   Yobs   Ycalc   Diff   Back   Pos  Int  Shape\n";
+  for (int j = 1; j <= points; ++j) {
+    const double x = 10.0 + 0.02 * (j - 1);
+    s += fmt("%10.4f%10.2f%10.2f%10.2f%10.2f", x, 100.0 + j, 95.0 + j, 5.0, 50.0);
+    if (j <= peaks) s += fmt("%10.4f%10.2f %10.2f%8.4f%8.4f", 12.0 + j, 1000.0 * j, 0.5 * j, 0.1 * j, 0.01 * j);
+    s += "\n";
+  }
+  return s;
+}
+
+TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
+  struct Case {
+    int points, peaks;
+  } cases[] = {{2000, 35}, {3, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.peaks) + " peaks");
+    write("f.qfw", qfw_text(c.points, c.peaks));
+    ASSERT_TRUE(load(path("f.qfw"), 100));
+    EXPECT_EQ(vp::pattern_count, 5);
+    const char* labels[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Background_points", "Bragg_position"};
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(vp::data_file[p - 1].title, labels[p - 1]);
+    EXPECT_EQ(vp::nombre_de_points[3], c.points);
+    EXPECT_EQ(vp::nombre_de_points[4], c.peaks);
+    EXPECT_EQ(rd::file_title, "Fit of a test pattern");
+    const int n = c.points;
+    EXPECT_NEAR(x(4, n), 10.0f + 0.02f * (n - 1), 1e-3);
+    EXPECT_FLOAT_EQ(y(1, n), 100.0f + n);
+    // Slots 3 and 4 hold the plot rows that position_y3y4 places.
+    EXPECT_FLOAT_EQ(y(2, n), 95.0f + n);
+    const int m = std::min(c.points, c.peaks);
+    EXPECT_NEAR(x(5, m), 12.0f + m, 1e-4);
+    EXPECT_FLOAT_EQ(y(5, m), 1000.0f * m);
+    ASSERT_EQ(rd::Profile_parameter.size(), static_cast<std::size_t>(c.peaks));
+    EXPECT_NEAR(rd::Profile_parameter[m - 1][0], 0.5f * m, 1e-4);
+    EXPECT_NEAR(rd::Profile_parameter[m - 1][2], 0.01f * m, 1e-5);
+    EXPECT_TRUE(rd::qfw_loaded);
+  }
+  // No ":" on the points line; a file that ends in its header.
+  std::string bad = qfw_text(3, 1);
+  bad.replace(bad.find("points:"), 7, "points ");
+  write("bad.qfw", bad);
+  write("short.qfw", "title\nfile\n");
+  for (const char* f : {"bad.qfw", "short.qfw"}) {
+    SCOPED_TRACE(f);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(load(path(f), 100, 2));
+    EXPECT_EQ(vp::pattern_count, 0);
+    EXPECT_EQ(boxes().size(), 2u);
+  }
+}
+
+TEST_F(ResultFiles, ReflectionsFileAddsMarkersAfterThePatterns) {
+  vp::pattern_count = 1;
+  vp::nombre_de_points[0] = 7;
+  write("r.txt", "! comment\n28.44 (1 1 1)\n   47.30   (2 2 0)  \n56.12\n");
+  vp::data_file_name = path("r.txt");
+  rd::read_reflections_file();
+  ASSERT_TRUE(vp::global_success);
+  EXPECT_EQ(vp::pattern_count, 1);
+  EXPECT_EQ(vp::nombre_de_points[0], 7);
+  EXPECT_EQ(vp::nombre_de_points[1], 3);
+  EXPECT_FLOAT_EQ(x(2, 1), 28.44f);
+  EXPECT_FLOAT_EQ(x(2, 2), 47.30f);
+  EXPECT_EQ(rd::H_ref[0].label, "(1 1 1)");
+  EXPECT_EQ(rd::H_ref[1].label, "(2 2 0)");
+  EXPECT_EQ(rd::H_ref[2].label, "");
+  EXPECT_TRUE(vp::loaded.reflections_file);
+  EXPECT_TRUE(rd::write_comments);
+  EXPECT_FALSE(rd::write_positions);
+
+  // More reflections than the labels and points held grow both.
+  vp::Max_Points = 5;
+  vp::Max_Refl = 4;
+  vp::allocate_arrays();
+  rd::sigY.clear();
+  rd::ensure_arrays();
+  rd::H_ref.clear();
+  std::string many;
+  for (int i = 0; i < 9; ++i) many += std::to_string(20 + i) + " r" + std::to_string(i) + "\n";
+  write("many.txt", many);
+  vp::data_file_name = path("many.txt");
+  rd::read_reflections_file();
+  ASSERT_TRUE(vp::global_success);
+  EXPECT_EQ(vp::nombre_de_points[1], 9);
+  EXPECT_EQ(rd::H_ref[8].label, "r8");
+
+  // A line without a position; a full store.
+  write("bad.txt", "28.44 (1 1 1)\n(2 2 0) 47.3\n");
+  write("ok.txt", "28.44 (1 1 1)\n");
+  struct Case {
+    const char* file;
+    int loaded;
+    const char* message;
+  } cases[] = {{"bad.txt", 1, "line 2"}, {"ok.txt", 15, "increase Max_Patterns"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    vp::pattern_count = c.loaded;
+    vp::nombre_de_points[1] = 9;
+    kit::test::clear_transcript();
+    kit::test::queue_answer(Answer::OK);
+    vp::data_file_name = path(c.file);
+    rd::read_reflections_file();
+    EXPECT_FALSE(vp::global_success);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(c.message), std::string::npos) << boxes()[0];
+    EXPECT_EQ(vp::nombre_de_points[1], 9);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultFiles, RietanDebvinAndXndProfiles) {
+  // Rietan: the reflections of phase 2 come first and keep the file order.
+  std::string pat = "IGOR\nWAVES/O twoth, yobs, ycal, delta, bg\nBEGIN\n";
+  for (int i = 0; i < 4; ++i) pat += fmt(" %.2f %d %d 0 1\n", 10.0 + 0.1 * i, 20 + i, 18 + i);
+  pat += "NaN NaN NaN NaN NaN\nEND\n";
+  pat += "WAVES/O xphase_2\nBEGIN\n 10.05 -1 0\n 10.25 -1 0\nEND\n";
+  pat += "WAVES/B/O h_2\nBEGIN\n  1   1   0\n  2   0   0\nEND\n";
+  pat += "WAVES/O xphase_1\nBEGIN\n 10.15 -2 0\nEND\nWAVES/B/O h_1\nBEGIN\n  1   1   1\nEND\n";
+  pat += "WAVES Excrg\nBEGIN\n 10.3 0\n 10.35 0\nEND\nX end\n";
+  write("r.pat", pat);
+  ASSERT_TRUE(load(path("r.pat"), 103));
+  EXPECT_EQ(vp::nombre_de_points[0], 4);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_FLOAT_EQ(x(4, 1), 10.05f);
+  EXPECT_EQ(rd::H_ref[0].phase, 2);
+  EXPECT_EQ(rd::H_ref[1].label, "(  2  0  0)");
+  EXPECT_EQ(rd::H_ref[2].phase, 1);
+  EXPECT_EQ(rd::H_ref[2].label, "(  1  1  1)");
+  EXPECT_EQ(rd::nb_phases, 2);
+  EXPECT_FLOAT_EQ(rd::angle_max_zone_exclue[0], 10.35f);
+  EXPECT_EQ(vp::data_file[3].title, "Bragg_position");
+
+  // DEBVIN: the background in slot 4.
+  write("d.gra", "10.0 5 4 1\n10.1 6 5 1\n10.2 7 6 2\n");
+  ASSERT_TRUE(load(path("d.gra"), 104));
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_FLOAT_EQ(x(4, 3), 10.2f);
+  EXPECT_EQ(vp::data_file[3].title, "Background_points");
+
+  // XND: with the .hkl file beside the .plg, Bragg positions; without, the
+  // background.
+  const std::string plg = "# XND test profile\n20.0 10 9 1\n20.1 11 10 1\n20.2 12 11 1\n";
+  write("x.plg", plg);
+  ASSERT_TRUE(load(path("x.plg"), 106));
+  EXPECT_FALSE(rd::xnd_with_hkl);
+  EXPECT_EQ(rd::file_title, "XND test profile");
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_EQ(vp::data_file[3].title, "Background_points");
+  write("x.hkl", "header one\nheader two\n      0   1  1  1  1 20.0500\n      1   2  0  0  1 20.1500\n");
+  ASSERT_TRUE(load(path("x.plg"), 106));
+  EXPECT_TRUE(rd::xnd_with_hkl);
+  EXPECT_EQ(vp::nombre_de_points[3], 2);
+  EXPECT_FLOAT_EQ(x(4, 2), 20.15f);
+  EXPECT_EQ(rd::H_ref[1].phase, 2);
+  EXPECT_EQ(rd::H_ref[1].label, "(  2  0  0)");
+  EXPECT_EQ(rd::nb_phases, 2);
+  EXPECT_EQ(vp::data_file[3].title, "Bragg_position");
+
+  // A family whose last slot holds one point is refused.
+  write("one.gra", "10.0 5 4 1\n");
+  kit::test::clear_transcript();
+  EXPECT_FALSE(load(path("one.gra"), 104, 2));
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_NE(boxes()[0].find("! Erroneous format: NPTS = 1 !"), std::string::npos);
+  EXPECT_EQ(vp::pattern_count, 0);
+}
+
+TEST_F(ResultFiles, ProfileLoopsStopAtThePointLimit) {
+  vp::Max_Points = 5;
+  vp::allocate_arrays();
+  rd::sigY.clear();
+  rd::ensure_arrays();
+  std::string gra;
+  for (int i = 0; i < 8; ++i) gra += fmt("%.1f 5 4 1\n", 10.0 + 0.1 * i);
+  write("big.gra", gra);
+  kit::test::clear_transcript();
+  ASSERT_TRUE(load(path("big.gra"), 104, 1));
+  EXPECT_EQ(vp::nombre_de_points[0], 5);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("! NPTS = 6."), std::string::npos);
+}
+
+}  // namespace
+
+#include "vireo.h"
+
+namespace {
+
+struct OracleBlock {
+  std::string name;
+  float wavelength = 0;
+  std::vector<std::array<float, 3>> points;
+  std::vector<std::pair<std::string, float>> refl;  // "h k l phase", position
+};
+
+std::vector<OracleBlock> cif_oracle() {
+  std::ifstream in(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/three_blocks.cif.oracle");
+  std::vector<OracleBlock> out;
+  std::string kind;
+  while (in >> kind) {
+    if (kind == "block") {
+      out.emplace_back();
+      in >> out.back().name >> out.back().wavelength;
+    } else if (kind == "point") {
+      std::array<float, 3> p{};
+      in >> p[0] >> p[1] >> p[2];
+      out.back().points.push_back(p);
+    } else {
+      std::string h, k, l, ph;
+      float pos = 0;
+      in >> h >> k >> l >> ph >> pos;
+      out.back().refl.emplace_back(h + " " + k + " " + l + " " + ph, pos);
+    }
+  }
+  return out;
+}
+
+TEST_F(ResultFiles, PowderCifBlocksMatchGemmi) {
+  const auto oracle = cif_oracle();
+  ASSERT_EQ(oracle.size(), 3u);
+  const std::string file = std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/three_blocks.cif";
+  ASSERT_TRUE(load(file, 105));
+  EXPECT_EQ(rd::series_count, 3);
+  EXPECT_TRUE(rd::prf_series_mode);
+  EXPECT_EQ(rd::prf_list_index, 1);
+  EXPECT_EQ(rd::cif_block_index, 1);
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(vp::data_file[3].title, "Bragg_position");
+  for (std::size_t b = 0; b < 3; ++b) {
+    SCOPED_TRACE(oracle[b].name);
+    const auto& o = oracle[b];
+    if (b > 0) {
+      // The next block, as the series command reads it; the block of 2theta
+      // d = 0 reflection is reported and skipped.
+      if (b == 1) kit::test::queue_answer(Answer::OK);
+      kit::test::clear_transcript();
+      rd::lecture_fichier_cif_profile();
+      ASSERT_TRUE(rd::read_ok);
+      EXPECT_EQ(boxes().size(), b == 1 ? 1u : 0u);
+      if (b == 1) {
+        EXPECT_NE(boxes()[0].find("first at line"), std::string::npos);
+      }
+    }
+    EXPECT_EQ(rd::file_title, o.name);
+    ASSERT_EQ(vp::nombre_de_points[0], static_cast<int>(o.points.size()));
+    for (std::size_t i = 0; i < o.points.size(); ++i) {
+      const int n = static_cast<int>(i) + 1;
+      EXPECT_NEAR(x(1, n), o.points[i][0], 1e-3);
+      EXPECT_NEAR(y(1, n), o.points[i][1], 1e-3);
+      EXPECT_NEAR(y(2, n), o.points[i][2], 1e-3);
+      EXPECT_EQ(x(3, n), x(1, n));
+    }
+    const bool tof = b == 2;
+    EXPECT_EQ(rd::x_is_tof, tof);
+    EXPECT_EQ(vp::nombre_de_points[3], tof ? 0 : static_cast<int>(o.refl.size()));
+    if (tof) {
+      EXPECT_EQ(rd::cif_bragg_count, 2);
+      // The d-spacing column shows the reflections, and back.
+      rd::passage_tof_d_cif();
+      EXPECT_EQ(vp::pattern_count, 4);
+      EXPECT_EQ(vp::nombre_de_points[3], 2);
+      EXPECT_NEAR(x(1, 1), 2.0f, 1e-5);
+      rd::passage_d_tof_cif();
+      EXPECT_EQ(vp::pattern_count, 3);
+      EXPECT_FLOAT_EQ(x(1, 1), 5000.0f);
+    }
+    for (std::size_t j = 0; j < o.refl.size(); ++j) {
+      EXPECT_NEAR(x(4, static_cast<int>(j) + 1), o.refl[j].second, 2e-3);
+      const auto& r = rd::H_ref[j];
+      EXPECT_EQ(std::to_string(r.phase), o.refl[j].first.substr(o.refl[j].first.rfind(' ') + 1));
+    }
+  }
+  // The label forms: integer indices in four columns, decimal ones in seven.
+  ASSERT_TRUE(load(file, 105));
+  EXPECT_EQ(rd::H_ref[0].label, "(   1   0   2)");
+  EXPECT_FLOAT_EQ(rd::H_ref[0].f2_obs, 100.5f);
+  EXPECT_FLOAT_EQ(rd::H_ref[0].f2_calc, 98.2f);
+  kit::test::queue_answer(Answer::OK);
+  rd::lecture_fichier_cif_profile();
+  EXPECT_EQ(rd::H_ref[0].label, "(   1.50   0.00   0.50)");
+  EXPECT_EQ(rd::nb_phases, 2);
+}
+
+TEST_F(ResultFiles, CifFilesWithoutBlockOrWavelength) {
+  const std::string profile = "loop_\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+                              "10.0 5 4\n10.1 6 5\n\n";
+  const std::string refl = "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_d_spacing\n1 1 1 3.0\n\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"noblock.cif", "data_a\n" + profile, "'_pd_block_id' not detected: No profile data included in the CIF file !!"},
+      {"nowave.cif", "data_a\n_pd_block_id a\n" + profile + refl + "_diffrn_radiation_wavelength 1.54\n",
+       "Wavelength is missing in the CIF file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rd::wave_ok = false;
+    write(c.name, c.text);
+    kit::test::clear_transcript();
+    EXPECT_FALSE(load(path(c.name), 105, 2));
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_NE(boxes()[0].find(c.message), std::string::npos) << boxes()[0];
+    EXPECT_EQ(vp::pattern_count, 0);
+  }
+  // No reflection loop: a block of three slots.
+  write("plain.cif", "data_a\n_pd_block_id a\n" + profile);
+  ASSERT_TRUE(load(path("plain.cif"), 105));
+  EXPECT_EQ(vp::pattern_count, 3);
+  EXPECT_EQ(vp::nombre_de_points[0], 2);
+  EXPECT_FALSE(rd::prf_series_mode);
+}
+
+// The result files open from the command line in the main window.
+TEST_F(ResultFiles, ResultFilesOpenFromTheCommandLine) {
+  MadePrf m;
+  write("cl.prf", m.text());
+  write("cl.qfw", qfw_text(4, 2));
+  write("cl.cif", "data_a\n_pd_block_id a\n_diffrn_radiation_wavelength 1.54\nloop_\n_pd_proc_2theta_corrected\n"
+                  "_pd_proc_intensity_total\n_pd_calc_intensity_total\n10.0 5 4\n10.1 6 5\n\nloop_\n_refln_index_h\n"
+                  "_refln_index_k\n_refln_index_l\n_refln_d_spacing\n1 1 1 3.0\n2 0 0 2.5\n\n");
+  write("bad.prf", "title\n  1  x\n");
+  struct Case {
+    const char* file;
+    int patterns, boxes;
+  } cases[] = {{"cl.prf", 4, 1}, {"cl.qfw", 5, 1}, {"cl.cif", 4, 1}, {"bad.prf", 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    vp::pattern_count = 0;
+    rd::nb_files = 0;
+    rd::prf_series_mode = false;
+    for (int i = 0; i + 1 < c.boxes; ++i) kit::test::queue_answer(Answer::OK);
+    kit::WIN_MESSAGE msg;
+    msg.win = 0;
+    msg.value1 = 16385;
+    kit::test::post_message(kit::MenuSelect, msg);
+    kit::test::queue_answer(Answer::Yes);
+    std::vector<std::string> args{"vireo", path(c.file)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ASSERT_EQ(vireo::vireo_main(static_cast<int>(argv.size()), argv.data()), 0);
+    EXPECT_EQ(vp::pattern_count, c.patterns);
+    EXPECT_EQ(boxes().size(), static_cast<std::size_t>(c.boxes));
+    EXPECT_EQ(lines_with("open window=").size(), 1u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kItemDialog = 29900;
+
+// A single-crystal PRF file: reflections of decreasing sin(theta)/lambda.
+std::string single_crystal(int count) {
+  std::string s = "Single crystal test\n Sinthet/lamb  F2obs  F2calc\n";
+  for (int b = 0; b < count; ++b)
+    s += fmt("%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d%s\n", 0.9 - 0.001 * b, 100.0 + b, 98.0 + b, 2.5, 0.0, b % 5,
+             1, 2, b == 0 ? " first" : "");
+  return s;
+}
+
+TEST_F(ResultFiles, SingleCrystalPlotTypes) {
+  write("sc.prf", single_crystal(250));
+  vp::command_line_mode = false;
+  struct Case {
+    int choice;  // radio 1 F2 against sin(theta)/lambda, 2 F2calc against F2obs, 3 flipping ratios
+    bool sorted;
+    int patterns;
+    const char* label1;
+    int space;
+  } cases[] = {{1, false, 3, "F2obs", 4}, {2, false, 1, "F2calc", -1}, {3, false, 3, "R+/-_obs", -2}, {1, true, 3, "F2obs", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    rd::sx_plot_f2 = rd::sx_plot_f2calc = rd::sx_plot_r = rd::sx_sort = false;
+    std::vector<std::pair<int, std::string>> set{{c.choice, "1"}};
+    set.emplace_back(4, c.sorted ? "1" : "0");
+    kit::test::queue_dialog(kItemDialog, set, 5);
+    ASSERT_TRUE(load(path("sc.prf")));
+    EXPECT_EQ(vp::pattern_count, c.patterns);
+    EXPECT_EQ(vp::data_file[0].title, c.label1);
+    EXPECT_EQ(rd::x_space_code, c.space);
+    EXPECT_EQ(vp::nombre_de_points[0], 250);
+    if (c.choice == 3) {
+      EXPECT_FLOAT_EQ(x(1, 1), 1.0f);
+      EXPECT_FLOAT_EQ(x(1, 250), 250.0f);
+      EXPECT_EQ(rd::y_legend, "Flipping ratio I+/I-");
+    } else if (c.choice == 2) {
+      EXPECT_FLOAT_EQ(x(1, 1), 100.0f);
+      EXPECT_FLOAT_EQ(y(1, 1), 98.0f);
+    } else if (c.sorted) {
+      // Increasing sin(theta)/lambda, the labels with their reflections.
+      EXPECT_NEAR(x(1, 1), 0.651f, 1e-5);
+      EXPECT_NEAR(x(4, 250), 0.9f, 1e-5);
+      EXPECT_FLOAT_EQ(y(1, 250), 100.0f);
+      EXPECT_EQ(rd::H_ref[249].label, "(  0  1  2)first");
+    } else {
+      EXPECT_NEAR(x(1, 1), 0.9f, 1e-5);
+      EXPECT_EQ(rd::H_ref[0].label, "(  0  1  2)first");
+      EXPECT_EQ(rd::H_ref[1].label, "(  1  1  2)");
+    }
+  }
+  // Cancelled: nothing is read and no message comes.
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(kItemDialog, {}, 6);
+  EXPECT_FALSE(load(path("sc.prf")));
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(vp::pattern_count, 0);
+}
+
+TEST_F(ResultFiles, PairDistributionWithAndWithoutItsPairsFile) {
+  write("g.prf", "G(r) test\n# R  G(r)\nPairs file: g.dis\nNPOINTS: 3\nLegend_X r\nLegend_Y G\n"
+                 "1.52 0.345 0.01 0.339\n1.60 0.2 0.01 0.21\n1.70 -0.1 0.01 -0.09\n");
+  write("g.dis", "pairs of the test\nNumber of pair types: 2\ncounts\n       2\n       1\n"
+                 "Label    bi  bj\nPb-O  extra\nNum   Rij  sigma  mult\n1 2.61 0.01 2\n2 2.75 0.01 4\n"
+                 "Label    bi  bj\nS-O\nNum   Rij  sigma  mult\n1 1.47 0.01 4\n");
+  ASSERT_TRUE(load(path("g.prf")));
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_FLOAT_EQ(x(1, 1), 1.52f);
+  EXPECT_FLOAT_EQ(y(1, 1), 345.0f);
+  EXPECT_FLOAT_EQ(y(2, 1), 339.0f);
+  EXPECT_EQ(vp::nombre_de_points[3], 3);
+  EXPECT_FLOAT_EQ(x(4, 3), 1.47f);
+  EXPECT_EQ(rd::H_ref[1].label, " Pb-O mult=4");
+  EXPECT_EQ(rd::H_ref[2].phase, 2);
+  EXPECT_EQ(vp::data_file[3].title, "Distance r (A)");
+  EXPECT_EQ(rd::x_space_code, -10);
+  EXPECT_EQ(rd::y_legend, "G(r) * 1000");
+
+  std::filesystem::remove(path("g.dis"));
+  kit::test::clear_transcript();
+  ASSERT_TRUE(load(path("g.prf"), 101, 1));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(" ==> g.dis does not exist in the current directory"), std::string::npos);
+  EXPECT_EQ(vp::nombre_de_points[3], 0);
+  EXPECT_FLOAT_EQ(y(2, 3), -90.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultFiles, JanaProfilesWithIndicesPhasesAndExcludedRuns) {
+  // Jana2006: phases of 3 and 4 indices read four index fields.
+  std::string t = "   2   0   0   2   3   4\n";
+  t += fmt("%4d%4d%4d%4d%5.0f%4d%10.4f%10.4f\n", 1, 0, 2, 0, 1.0, 1, 25.1234, 0.0);
+  t += fmt("%4d%4d%4d%4d%5.0f%4d%10.4f%10.4f\n", 1, 1, 1, 1, 1.0, 2, 26.5, 0.0);
+  t += " 999\n";
+  for (int i = 1; i <= 150; ++i)
+    t += fmt("%.3f %d %d %.2f %.3f %d\n", 20.0 + 0.05 * (i - 1), 100 + i, 99 + i, 3.5, 20.0 + 0.05 * (i - 1),
+             i >= 101 && i <= 140 ? 0 : 1);
+  t += "999.\n";
+  write("j.prf", t);
+  ASSERT_TRUE(load(path("j.prf"), 102));
+  EXPECT_EQ(vp::pattern_count, 4);
+  EXPECT_EQ(vp::nombre_de_points[0], 150);
+  EXPECT_EQ(vp::nombre_de_points[3], 2);
+  EXPECT_NEAR(x(4, 1), 25.1234f, 1e-4);
+  EXPECT_EQ(rd::H_ref[0].label, "(  1  0  2  0)");
+  EXPECT_EQ(rd::H_ref[1].phase, 2);
+  EXPECT_EQ(rd::nb_phases, 2);
+  EXPECT_FLOAT_EQ(s(1), 3.5f);
+  EXPECT_EQ(rd::nb_excluded_regions, 1);
+  EXPECT_NEAR(rd::angle_min_zone_exclue[0], x(1, 101), 1e-5);
+  EXPECT_NEAR(rd::angle_max_zone_exclue[0], x(1, 140), 1e-5);
+  EXPECT_EQ(vp::data_file[0].title, "Yobs");
+  EXPECT_TRUE(rd::jana_loaded);
+
+  // Jana2000: the indices counted from the first "." of line 2; five
+  // profile fields, a sigma of 0 marks the point excluded up to the end.
+  std::string o = "   1   0\n";
+  // Lines of six fields: the long layout.
+  o += fmt("%4d%4d%4d%4d.%4d%10.4f\n", 2, 0, 0, 1, 1, 30.5);
+  o += fmt("%4d%4d%4d%4d.%4d%10.4f\n", 2, 1, 0, 1, 1, 33.5);
+  o += " 999\n20.0 5 4 1.0 20.0\n20.1 6 5 1.0 20.1\n20.2 7 6 0.0 20.2\n999.\n";
+  write("o.prf", o);
+  ASSERT_TRUE(load(path("o.prf"), 102));
+  EXPECT_EQ(rd::H_ref[0].label, "(  2  0  0)");
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_EQ(rd::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(rd::angle_min_zone_exclue[0], 20.2f);
+  EXPECT_FLOAT_EQ(rd::angle_max_zone_exclue[0], 20.2f);
+
+  // Sixteen phases are refused with the Part's text.
+  write("p.prf", "   2   0   0  16   3\n");
+  kit::test::clear_transcript();
+  EXPECT_FALSE(load(path("p.prf"), 102, 2));
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_NE(boxes()[0].find("Max. number of phases > 15 !."), std::string::npos);
+}
+
+}  // namespace

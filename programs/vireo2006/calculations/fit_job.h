@@ -1,0 +1,79 @@
+// The peak-fitting job of the embedded fits: the fitted range, the global
+// profile parameters with their refinement flags, the wavelengths or the
+// d-to-TOF coefficient, and the least-squares records of the job (settings
+// and parameter vector).  The background points and peaks of the job are
+// the plot's lists (graphics/plot_state.h).
+//
+// Names used by the fitting code for the library's least-squares records:
+//   LSQ_SETTINGS_TYPE = LSQ_CONTROL_TYPE, LSQ_VECTOR_TYPE = LSQ_PARAMS_TYPE.
+// Vector entry k (1-based) is element [k-1] of the record's arrays.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "BRTL_Optimization_LSQ_types.h"
+#include "brtl_text.h"
+#include "graphics/plot_state.h"
+
+namespace vireo2006 {
+
+using LSQ_SETTINGS_TYPE = BRTL_Optimization_LSQ::LSQ_CONTROL_TYPE;
+using LSQ_VECTOR_TYPE = BRTL_Optimization_LSQ::LSQ_PARAMS_TYPE;
+
+inline constexpr int max_fit_peaks = MAX_POINT_LIST;  // 400
+inline constexpr int max_pik_background = 120;
+
+struct FIT_JOB_TYPE {
+  brtl::FString<150> Title;
+  float X_Init = 0.0f, X_Fin = 0.0f;
+  float Y_Init = 0.0f, Y_Fin = 0.0f;
+  std::int32_t Nbac = 0;
+  std::int32_t Npeak = 0;
+  std::int32_t Ncycles = 30;
+  std::int32_t Inst = 0;  // 1 (or 3): the K-alpha doublet; 0 (or 2): one wavelength
+  float Lambda1 = 0.0f, Lambda2 = 0.0f;
+  float Lambda_Ratio = 0.0f;
+  float D2tof = 0.0f;
+  float Ka_Ratio = 0.0f;
+  std::int32_t Ka_Ratio_Flag = 0;
+  std::array<float, 2> Asym{};
+  std::array<std::int32_t, 2> Asym_Flag{};
+  std::array<float, 6> Shape{};
+  std::array<std::int32_t, 6> Shape_Flag{};
+  std::array<std::int32_t, MAX_POINT_LIST> Bg_Flag{};
+  bool Pik_Loaded = false;
+  bool Fit_Done = false;
+  bool Make_Irf = false;
+  bool Plot_Peaks = false;
+};
+
+inline FIT_JOB_TYPE Fit_Job;
+inline LSQ_SETTINGS_TYPE Fit_Settings;
+inline LSQ_VECTOR_TYPE Fit_Vector;
+
+// The work arrays of a run: one entry per fitted point.
+struct FIT_POINTS_TYPE {
+  std::vector<float> x, y, sigma, weight, ycalc, bgr;
+  int size() const { return static_cast<int>(x.size()); }
+  void resize(std::size_t n) {
+    for (auto* v : {&x, &y, &sigma, &weight, &ycalc, &bgr}) v->assign(n, 0.0f);
+  }
+};
+inline FIT_POINTS_TYPE Fit_Points;
+
+// Entry k (1-based) of the job's vector: value, refinement code and
+// standard deviation.
+inline float fit_value(int k) { return Fit_Vector.Value[static_cast<std::size_t>(k - 1)]; }
+inline int fit_code(int k) { return Fit_Vector.Code[static_cast<std::size_t>(k - 1)]; }
+inline float fit_sd(int k) { return Fit_Vector.Std_Dev[static_cast<std::size_t>(k - 1)]; }
+
+// The rule above and below the program line of the fit listings.
+inline constexpr const char* listing_rule = "            ------------------------------------ ";
+
+// The two wavelengths of the constant-wavelength model are on when Inst,
+// its bit of value 2 cleared, is 1.
+inline bool two_wavelengths(std::int32_t inst) { return (inst & ~2) == 1; }
+
+}  // namespace vireo2006

@@ -1,0 +1,239 @@
+// Dialog 184: the QBF job of the PDF program from imported or typed
+// structures, read back with the library and compared with gemmi's reading
+// of the CIF files (pdfjob.oracle, tools/vireo2006_pdfjob_oracle.py).
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BRTL_Atom_TypeDef_records.h"
+#include "BRTL_Crystal_Metrics_cell.h"
+#include "BRTL_Crystallographic_Symmetry_records.h"
+#include "BRTL_IO_Formats_lines.h"
+#include "BRTL_IO_Formats_structure.h"
+#include "dialogs/pdf_job.h"
+#include "own_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vireo2006;
+using Lines = std::vector<std::string>;
+
+struct OracleAtom {
+  std::string label, element;
+  float x, y, z;
+};
+struct Oracle {
+  float cell[6];
+  int number = 0;
+  std::vector<OracleAtom> atoms;
+};
+
+std::map<std::string, Oracle> read_oracle() {
+  std::map<std::string, Oracle> out;
+  std::ifstream in(vireo_test::data("pdfjob.oracle"));
+  Oracle* cur = nullptr;
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream s(l);
+    std::string key;
+    s >> key;
+    if (key == "file") {
+      std::string name;
+      s >> name;
+      cur = &out[name];
+    } else if (key == "cell") {
+      for (float& v : cur->cell) s >> v;
+    } else if (key == "number") {
+      s >> cur->number;
+    } else if (key == "atom") {
+      OracleAtom a;
+      float occ = 0;
+      s >> a.label >> a.element >> a.x >> a.y >> a.z >> occ;
+      cur->atoms.push_back(a);
+    }
+  }
+  return out;
+}
+
+class PdfJob : public vireo_test::OwnFolderTest {
+ protected:
+  void SetUp() override {
+    OwnFolderTest::SetUp();
+    vireo_test::open_root_window();
+    reset_pdf_job();
+    // The imports make the file's folder the current one: the CIF files are
+    // taken from a folder of the test's own.
+    fs::create_directories(folder_ / "cif");
+    for (const char* f : {"Si.cif", "NaCl.cif", "TiO2_rutile.cif"})
+      fs::copy_file(vireo_test::data(f), folder_ / "cif" / f, fs::copy_options::overwrite_existing);
+  }
+  std::string cif(const std::string& name) const { return (folder_ / "cif" / name).string(); }
+  // The fields of the last answer given to dialog 184.
+  static std::string last_answer() {
+    std::string line;
+    for (const auto& l : kit::test::transcript_lines())
+      if (l.rfind("answer dialog=184 ", 0) == 0) line = l;
+    return line;
+  }
+  // The last showing of dialog 184 in the transcript.
+  static std::string last_showing() {
+    std::string line;
+    for (const auto& l : kit::test::transcript_lines())
+      if (l.rfind("dialog 184 ", 0) == 0) line = l;
+    return line;
+  }
+  static void import_and_save(const std::string& cif, const std::string& job, int radio = 1700) {
+    kit::test::queue_dialog(dialog_pdf_job, {}, 1452);
+    kit::test::queue_file(cif);
+    kit::test::queue_dialog(dialog_pdf_job, {{1707, job}, {radio, "1"}}, 1706);
+  }
+};
+
+TEST_F(PdfJob, CifStructuresReadBackAsGemmiReadsThem) {
+  const auto oracle = read_oracle();
+  ASSERT_EQ(oracle.size(), 3u);
+  for (const auto& [name, want] : oracle) {
+    SCOPED_TRACE(name);
+    std::string file;
+    int status = 1;
+    import_and_save(cif(name), "job.qbf");
+    Prepare_Pdf_Job(file, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(file, "job.qbf");
+    EXPECT_TRUE(boxes().empty());
+    BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+    BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE spg;
+    BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+    BRTL_IO_Formats::init_err_form();
+    BRTL_IO_Formats::Read_Structure_File((folder_ / "cif" / "job.qbf").string(), cell, spg, atoms, "QBF");
+    ASSERT_FALSE(BRTL_IO_Formats::err_form) << BRTL_IO_Formats::err_form_mess.tstr();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(cell.Cell[k], want.cell[k], 1e-4f);
+      EXPECT_NEAR(cell.Ang[k], want.cell[k + 3], 1e-3f);
+    }
+    EXPECT_EQ(spg.Number, want.number);
+    ASSERT_EQ(atoms.Atom_Count, static_cast<int>(want.atoms.size()));
+    for (std::size_t i = 0; i < want.atoms.size(); ++i) {
+      const auto& a = atoms.Atoms[i];
+      EXPECT_EQ(a.Label.tstr(), want.atoms[i].label);
+      EXPECT_EQ(brtl::lower(a.Chem_Symbol.tstr()), brtl::lower(want.atoms[i].element));
+      EXPECT_NEAR(a.Coords[0], want.atoms[i].x, 1e-4f);
+      EXPECT_NEAR(a.Coords[1], want.atoms[i].y, 1e-4f);
+      EXPECT_NEAR(a.Coords[2], want.atoms[i].z, 1e-4f);
+    }
+  }
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// The job lines around the structure block, from the layout, with the
+// default parameters; the dialog shows the previous use when opened again.
+TEST_F(PdfJob, JobLinesAndTheDialogRemembered) {
+  const std::string si = cif("Si.cif");
+  std::string file;
+  int status = 0;
+  import_and_save(si, "si job.qbf", 1701);
+  Prepare_Pdf_Job(file, status);
+  const Lines lines = read_lines(folder_ / "cif" / "si job.qbf");
+  ASSERT_GE(lines.size(), 11u);
+  const Lines head = {"PATTERN_1   1.00",
+                      "Title   QBF-file imported from file:" + si,
+                      "!           Rmin    Rstep     Rmax ",
+                      "PDF_RANGE    0.5000   0.0100  20.0000",
+                      "QMAX    30.0000",
+                      "DAMP     0.0120",
+                      "BROAD    0.0200",
+                      "JOBTYPE X-rays",
+                      "PHASE_01   1.00"};
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 9), head);
+  EXPECT_EQ(lines.back(), "DELTAS   0.1000   0.2000");
+  // Opened again: the structure, the name and the radiation of the last use.
+  kit::test::queue_dialog(dialog_pdf_job, {}, 2);
+  Prepare_Pdf_Job(file, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(file, " ");
+  const std::string shown = last_showing();
+  EXPECT_NE(shown.find("1707=\"si job.qbf\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1701=\"1\""), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1373=\"F d -3 m"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Atom Si  Si    0.00000  0.00000  0.00000"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1689=\"0.5000\""), std::string::npos) << shown;
+}
+
+// Typed panels: an atom line indented is no atom, a cell of five numbers
+// is refused; each stays in the dialog with the message and writes nothing.
+// A cancelled import still names the import in the title, and Run asks for
+// the run.
+TEST_F(PdfJob, TypedPanelsRefusedAndAccepted) {
+  const std::string cell = "  4.0 4.0 4.0 90 90 90";
+  const std::string good = "Atom Cu1 Cu 0 0 0 0.5 1.0\r\n";
+  kit::test::queue_dialog(dialog_pdf_job,
+                          {{1709, cell}, {1373, "F m -3 m"}, {1687, "  Atom Cu1 Cu 0 0 0 0.5 1\r\n"}, {1707, "a.qbf"}},
+                          1706);
+  kit::test::queue_dialog(dialog_pdf_job, {{1709, "4 4 4 90 90"}, {1687, good}}, 1706);
+  kit::test::queue_dialog(dialog_pdf_job, {}, 1681);
+  kit::test::queue_file("");
+  kit::test::queue_dialog(dialog_pdf_job, {{1709, cell}}, 1708);
+  answer_boxes(2);
+  std::string file;
+  int status = 0;
+  Prepare_Pdf_Job(file, status);
+  EXPECT_EQ(boxes(), (Lines{"Error reading the atoms panel!", "Error reading the atoms panel!"}));
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(file, "a.qbf");
+  const Lines lines = read_lines(folder_ / "a.qbf");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "Title   QBF-file imported from file:");
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE c;
+  BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE g;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::init_err_form();
+  BRTL_IO_Formats::Read_Structure_File("a.qbf", c, g, atoms, "QBF");
+  EXPECT_EQ(atoms.Atom_Count, 1);
+  EXPECT_EQ(g.Number, 225);
+
+  // Cancel writes nothing.
+  fs::remove(folder_ / "a.qbf");
+  kit::test::queue_dialog(dialog_pdf_job, {}, 2);
+  Prepare_Pdf_Job(file, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(folder_ / "a.qbf"));
+}
+
+// An import that the library cannot read keeps the panels and tells why;
+// the zero-atoms text names the kind.
+TEST_F(PdfJob, FailedImportKeepsThePanels) {
+  std::ofstream("empty.cif") << "data_x\n_cell_length_a 4\n";
+  std::ofstream("none.pcr") << "COMM nothing\n";
+  kit::test::queue_dialog(dialog_pdf_job, {}, 1452);
+  kit::test::queue_file(cif("NaCl.cif"));
+  kit::test::queue_dialog(dialog_pdf_job, {}, 1452);
+  kit::test::queue_file((folder_ / "empty.cif").string());
+  kit::test::queue_dialog(dialog_pdf_job, {}, 1685);
+  kit::test::queue_file((folder_ / "none.pcr").string());
+  kit::test::queue_dialog(dialog_pdf_job, {}, 2);
+  answer_boxes(2);
+  std::string file;
+  int status = 0;
+  Prepare_Pdf_Job(file, status);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  for (const auto& t : b) EXPECT_FALSE(t.empty());
+  const std::string fields = last_answer();
+  EXPECT_NE(fields.find("1373=\"F m 3 m"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("Atom NA1"), std::string::npos) << fields;
+}
+
+TEST(PdfJobPanels, SplitTakesEndedAndLastPieces) {
+  std::vector<std::string> lines;
+  int n = 0;
+  Split_Panel_Lines("Atom A\r\n\r\n   \nAtom B\nAtom C", lines, n);
+  EXPECT_EQ(lines, (Lines{"Atom A", "Atom B", "Atom C"}));
+  EXPECT_EQ(n, 3);
+  Split_Panel_Lines(std::string(10, '\n') + "x\ny\nz\n", lines, n, 2);
+  EXPECT_EQ(lines, (Lines{"x", "y"}));
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// The constant-wavelength fit on real patterns against scipy's fit of the
+// same model from the same start (tools/make_vireo2006_peakfit_scipy.py),
+// the files it writes, and the jobs it refuses.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "calculations/peak_fit_cw.h"
+#include "calculations/peak_fit_models.h"
+#include "calculations/pik_file.h"
+#include "own_folder.h"
+#include "peak_fit_support.h"
+
+namespace {
+
+using namespace vireo2006;
+using Pattern = BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE;
+
+struct ScipyCase {
+  std::string file;
+  float x0 = 0, x1 = 0, w0 = 0, e0 = 0, b0 = 0, b1 = 0;
+  std::vector<std::pair<float, float>> start;
+  double chi2 = 0;
+  std::vector<std::array<double, 3>> peaks;  // position, its deviation, intensity
+};
+
+std::vector<ScipyCase> scipy_cases() {
+  std::vector<ScipyCase> out;
+  std::ifstream in(vireo_test::data("peakfit/scipy_fits.txt"));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream s(line);
+    std::string key;
+    s >> key;
+    if (key == "case") {
+      out.emplace_back();
+      auto& c = out.back();
+      s >> c.file >> c.x0 >> c.x1 >> c.w0 >> c.e0 >> c.b0 >> c.b1;
+    } else if (key == "start") {
+      for (float p, i; s >> p >> i;) out.back().start.emplace_back(p, i);
+    } else if (key == "result") {
+      s >> out.back().chi2;
+    } else if (key == "peak") {
+      std::array<double, 3> p{};
+      s >> p[0] >> p[1] >> p[2];
+      out.back().peaks.push_back(p);
+    }
+  }
+  return out;
+}
+
+// The two test patterns: a range line and counts, or two columns; the
+// variance is the count.
+Pattern load_pattern(const std::string& name) {
+  Pattern p;
+  std::ifstream in(vireo_test::data(name));
+  if (name == "neutron.dat") {
+    float a = 0, s = 0, b = 0;
+    std::string rest;
+    in >> a >> s >> b;
+    std::getline(in, rest);
+    for (float y; in >> y;) {
+      p.X.push_back(a + s * static_cast<float>(p.Y.size()));
+      p.Y.push_back(y);
+    }
+  } else {
+    for (float x, y; in >> x >> y;) {
+      p.X.push_back(x);
+      p.Y.push_back(y);
+    }
+  }
+  p.Npts = static_cast<int>(p.X.size());
+  p.Sigma = p.Y;
+  p.Y_Calc.assign(p.X.size(), 0.0f);
+  p.Background.assign(p.X.size(), 0.0f);
+  p.Title = "Test pattern " + name;
+  p.Scattering_Variable = "2theta";
+  return p;
+}
+
+// The job of a case: W, Eta0, the two background heights, the positions
+// and intensities free.
+void set_job(const ScipyCase& c) {
+  Fit_Job = {};
+  Fit_Settings = {};
+  Fit_Vector = {};
+  Fit_Job.X_Init = c.x0;
+  Fit_Job.X_Fin = c.x1;
+  Fit_Job.Nbac = 2;
+  Fit_Job.Npeak = static_cast<int>(c.start.size());
+  Fit_Job.Lambda1 = 1.909f;
+  Fit_Settings.Max_Cycles = 200;
+  auto& bp = lists().Background_Points;
+  bp.np = 2;
+  bp.x[0] = c.x0;
+  bp.x[1] = c.x1;
+  auto& v = Fit_Vector;
+  v.N_Params = 11 + 4 * Fit_Job.Npeak;
+  auto set = [&](int k, float value, int code) {
+    v.Value[static_cast<std::size_t>(k - 1)] = value;
+    v.Code[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(code);
+  };
+  set(6, c.w0, 1);
+  set(8, c.e0, 1);
+  set(10, c.b0, 1);
+  set(11, c.b1, 1);
+  for (std::size_t k = 0; k < c.start.size(); ++k) {
+    lists().Picked_Peaks.peaks[k].Active = 1;
+    set(12 + 4 * static_cast<int>(k), c.start[k].first, 1);
+    set(13 + 4 * static_cast<int>(k), c.start[k].second, 1);
+  }
+}
+
+float listed_chi2(const std::string& listing) {
+  std::ifstream in(listing);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(" => Final   Chi2:", 0) == 0) return std::stof(l.substr(17));
+  return -1.0f;
+}
+
+class CwFit : public vireo_test::OwnFolderTest {
+ protected:
+  void SetUp() override {
+    OwnFolderTest::SetUp();
+    Best_Chi2_CW = 1.0e30f;
+  }
+};
+
+TEST_F(CwFit, RealPatternsAgreeWithScipy) {
+  const auto cases = scipy_cases();
+  ASSERT_EQ(cases.size(), 2u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Pattern pat = load_pattern(c.file);
+    set_job(c);
+    int status = 0;
+    answer_boxes(1);
+    Run_CW_Fit(c.file, pat, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(Fit_Settings.Converged);
+    const std::string stem = c.file.substr(0, c.file.find('.'));
+    const float chi2 = listed_chi2(stem + "_pf.out");
+    EXPECT_NEAR(chi2, c.chi2, 0.01 * c.chi2);
+    for (std::size_t k = 0; k < c.peaks.size(); ++k) {
+      const auto& p = lists().Picked_Peaks.peaks[k];
+      EXPECT_NEAR(p.Peak_Position, c.peaks[k][0], c.peaks[k][1]) << "peak " << k + 1;
+      EXPECT_NEAR(p.Peak_Intensity, c.peaks[k][2], 0.02 * c.peaks[k][2]) << "peak " << k + 1;
+    }
+    // The refined job went into a new .pik file that reads back.
+    const std::string pik = stem + "-" + std::to_string(static_cast<int>(c.x0 * 10)) + "-" +
+                            std::to_string(static_cast<int>(c.x1 * 10)) + ".pik";
+    const float refined = lists().Picked_Peaks.peaks[0].Peak_Position;
+    lists() = PeakLists{};
+    bool failed = false;
+    Read_Pik_File(pik, failed);
+    ASSERT_FALSE(failed) << pik;
+    EXPECT_NEAR(lists().Picked_Peaks.peaks[0].Peak_Position, refined, 1e-6f);
+    // The calculated profile: inside the range the model, outside the data.
+    EXPECT_EQ(pat.Y_Calc[0], pat.Y[0]);
+  }
+}
+
+TEST_F(CwFit, ListingResolutionTableAndSinglePeaks) {
+  const auto c = scipy_cases()[0];
+  Pattern pat = load_pattern(c.file);
+  for (int run = 0; run < 2; ++run) {
+    set_job(c);
+    Fit_Job.Make_Irf = true;
+    Fit_Job.Plot_Peaks = true;
+    pat.Sigma[static_cast<std::size_t>((c.x0 + 1.0f - 10.0f) / 0.05f)] = 0.0f;  // sigma 10 there
+    store().num_profiles = 1;
+    int status = 0;
+    answer_boxes(1);
+    Run_CW_Fit("neutron.dat", pat, status);
+    ASSERT_EQ(status, 0);
+  }
+  const auto listing = read_lines("neutron_pf.out");
+  ASSERT_GT(listing.size(), 40u);
+  EXPECT_EQ(listing[2], "            ------------------------------------ ");
+  EXPECT_EQ(brtl::trim_right(listing[7]), " => TITLE: Test pattern neutron.dat");
+  EXPECT_EQ(listing[10], " => 2theta(init)    :    31.500000");
+  EXPECT_EQ(listing[12], " => Number of peaks :     4");
+  const auto irf = read_lines("neutron_pf.irf");
+  ASSERT_EQ(irf.size(), 2u + 8u);  // the header once, four rows per run
+  EXPECT_EQ(irf[0], "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L");
+  EXPECT_EQ(irf[1], "       4    <<<< Include number of points in the following list");
+  // The table reads back: five-number rows into the resolution record.
+  bool error = true;
+  std::istringstream row(irf[2]);
+  float pos = 0, hg = 0, hl = 0;
+  row >> pos >> hg >> hl;
+  EXPECT_NEAR(pos, lists().Picked_Peaks.peaks[0].Peak_Position, 1e-5f);
+  const float H = cw_peaks.H1[0];
+  const float eta = cw_peaks.e1[0];
+  // The Thompson-Cox-Hastings widths give back the FWHM and eta.
+  EXPECT_NEAR(std::pow(std::pow(hg, 5.f) + 2.69269f * std::pow(hg, 4.f) * hl + 2.42843f * std::pow(hg, 3.f) * hl * hl +
+                           4.47163f * hg * hg * std::pow(hl, 3.f) + 0.07842f * hg * std::pow(hl, 4.f) +
+                           std::pow(hl, 5.f),
+                       0.2f),
+              H, 2e-5f);
+  const float q = hl / H;
+  EXPECT_NEAR(1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q, eta, 2e-5f);
+  (void)error;
+  // Single peaks: 1 + 4 profiles, and the observed-calculated file.
+  EXPECT_EQ(store().num_profiles, 5);
+  EXPECT_EQ(brtl::trim_right(store().info(3).file_name.view()), "Peak_number:  2");
+  const auto xyy = read_lines("farrow_obscalc.xyy");
+  ASSERT_EQ(xyy.size(), static_cast<std::size_t>(pat.Npts));
+  EXPECT_EQ(xyy[0].size(), 12u * 7u);
+}
+
+TEST_F(CwFit, RefusedJobsWriteNothing) {
+  const auto c = scipy_cases()[0];
+  Pattern pat = load_pattern(c.file);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* message;
+  } cases[] = {
+      {"one background point", [] { Fit_Job.Nbac = 1; }, "at least two background points"},
+      {"ratio 0 refined with two wavelengths",
+       [] {
+         Fit_Job.Inst = 1;
+         Fit_Vector.Code[0] = 1;
+       },
+       "Ka2/Ka1 ratio must not start at 0"},
+      {"as many free parameters as points",
+       [] {
+         Fit_Job.X_Init = 33.0f;
+         Fit_Job.X_Fin = 33.55f;  // 10 points
+       },
+       "Too few points in the fitted range: 10 points for 12 refined parameters"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    set_job(c);
+    k.change();
+    kit::test::reset();
+    kit::test::set_failure_hook(kit::test::throwing_failure_hook);
+    answer_boxes(1);
+    int status = 0;
+    Run_CW_Fit("neutron.dat", pat, status);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(k.message), std::string::npos) << boxes()[0];
+    EXPECT_FALSE(std::filesystem::exists("neutron_pf.out"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The time-of-flight fit on the back-to-back exponential pattern of the
+// model fixture (made by numpy): the positions and intensities come back
+// from a shifted start; the listing, the .pik file and the zero-variance
+// rule.
+#include <cmath>
+#include <fstream>
+
+#include "calculations/peak_fit_cw.h"
+#include "calculations/peak_fit_models.h"
+#include "calculations/peak_fit_tof.h"
+#include "calculations/pik_file.h"
+#include "own_folder.h"
+#include "peak_fit_support.h"
+
+namespace {
+
+using namespace vireo2006;
+
+class TofFit : public vireo_test::OwnFolderTest {};
+
+TEST_F(TofFit, RecoversThePeaksOfTheModelPattern) {
+  const vireo_test::ModelCase c = vireo_test::load_model_case("model_tof_gauss.txt");
+  BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE pat;
+  pat.X = c.x;
+  pat.Y = c.y;
+  pat.Sigma = c.y;
+  pat.Sigma[100] = 0.0f;  // a point of zero variance
+  pat.Npts = static_cast<int>(c.x.size());
+  pat.Title = "TOF model";
+  pat.Scattering_Variable = "tof";
+  Fit_Job.X_Init = c.bgx.front() - 1.0f;
+  Fit_Job.X_Fin = c.bgx.back() + 1.0f;
+  Fit_Job.Npeak = 3;
+  Fit_Settings = {};
+  Fit_Settings.Max_Cycles = 500;
+  for (int k = 0; k < 3; ++k) lists().Picked_Peaks.peaks[static_cast<std::size_t>(k)].Active = 1;
+  const int first = 6 + Fit_Job.Nbac;
+  for (int i = 6; i < first; ++i) Fit_Vector.Code[static_cast<std::size_t>(i)] = 1;
+  for (int k = 0; k < 3; ++k) {
+    const auto b = static_cast<std::size_t>(first + 6 * k);
+    Fit_Vector.Value[b] += 2.0f;
+    Fit_Vector.Value[b + 1] *= 1.1f;
+    Fit_Vector.Code[b] = Fit_Vector.Code[b + 1] = 1;
+  }
+  int status = 5;
+  answer_boxes(1);
+  Run_TOF_Peak_Fit("run.gsa", pat, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(Fit_Job.Fit_Done);
+  for (int k = 0; k < 3; ++k) {
+    const auto& p = lists().Picked_Peaks.peaks[static_cast<std::size_t>(k)];
+    const auto b = static_cast<std::size_t>(first + 6 * k);
+    EXPECT_NEAR(p.Peak_Position, c.params[b], 0.05f) << k;
+    EXPECT_NEAR(p.Peak_Intensity, c.params[b + 1], 0.002f * c.params[b + 1]) << k;
+  }
+  EXPECT_FLOAT_EQ(Fit_Points.sigma[static_cast<std::size_t>(100 - 0)], 10.0f);
+  // The listing's peak rows: six values and six two-digit codes.
+  const auto listing = read_lines("run_pf.out");
+  bool found = false;
+  for (const auto& l : listing)
+    if (l.size() == 14 + 14 + 4 * 14 + 5 + 12 && l.substr(l.size() - 12) == " 1 1 0 0 0 0") found = true;
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(std::filesystem::exists("run.pik"));
+  bool failed = false;
+  Read_Pik_File("run.pik", failed);
+  EXPECT_FALSE(failed);
+}
+
+TEST_F(TofFit, RefusesAJobWithoutTheCoefficient) {
+  vireo_test::load_model_case("model_tof_gauss.txt");
+  Fit_Job.D2tof = 0.0f;
+  Fit_Job.Npeak = 3;
+  lists().Picked_Peaks.peaks[0].Active = 1;
+  Fit_Vector.Code[6] = 1;
+  BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE pat;
+  int status = 0;
+  answer_boxes(1);
+  Run_TOF_Peak_Fit("run.gsa", pat, status);
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "The d-to-TOF coefficient must not be 0");
+  EXPECT_FALSE(std::filesystem::exists("run_pf.out"));
+}
+
+}  // namespace

@@ -1,2 +1,0 @@
-! comment only
-# and another
