@@ -10,6 +10,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "tessor_batch.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
 #include "tessor_command_state.h"
@@ -655,16 +656,22 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   keyword_typed = false;
   std::string name = trimmed(given);
   if (name.empty()) {
-    not_available("batch mode (keyword file to be chosen)");
-    return;
+    if (!ASK_INPUT_FILE(name)) return;
+  } else {
+    keyword_typed = true;
   }
-  keyword_typed = true;
   name = L_CASE_STRING(name);
   std::size_t dot = name.find('.');
   std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
   WRITE_INFO(" ");
   WRITE_INFO("  Input TESSOR file: " + name);
   WRITE_INFO(" ");
+  // The files of the structure end the run when the settings ask for them.
+  auto end_after_conversion = [] {
+    if (create_QBF || create_QOD || create_CIF_PYMOL || create_CEL || create_ACE || create_PAT_PRF ||
+        create_PAT_PDPF || create_PCR || create_CIF || create_XYZ || create_PDB)
+      END_OF_PROGRAM();
+  };
   if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
     read_structure_file(name, ext);
     // The files the settings or the command line ask for.
@@ -681,10 +688,12 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
       if (create_CIF) CREATE_CIF_FROM_STRUCT();
       if (create_ACE) CREATE_ACE_FROM_CIF();
     }
+    end_after_conversion();
     return;
   }
   if (ext == "cif") {
     INPUT_CIF = true;
+    CHECK_CIF_INPUT_FILE(name);
     READ_CIF_WITH_ITEMS(resolve_file_name(name));
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
@@ -700,14 +709,12 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     if (extract_RES_HKL) {
       archive_CIF_name = name;
       EXTRACT_FROM_CIF();
+      END_OF_PROGRAM();
     }
+    end_after_conversion();
     return;
   }
-  if (ext != "qbf") {
-    not_available("batch mode for keyword files other than .qbf");
-    return;
-  }
-  INPUT_QBF = true;
+  if (ext == "qbf") INPUT_QBF = true;
   namespace u = brtl::units;
   u::close(keyword_file_unit);
   if (u::open(keyword_file_unit, resolve_file_name(name), {u::Status::Old, u::Action::Read}) != u::io_ok) {
@@ -716,7 +723,12 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     WRITE_INFO("");
     return;
   }
-  INTERACTIVE_MODE("file");
+  // A keyword file named by the caller runs line by line; one asked for
+  // (or of another extension) is parsed whole for the batch run.
+  if (ext == "qbf" && keyword_typed)
+    INTERACTIVE_MODE("file");
+  else
+    READ_BATCH_FILE(keyword_file_unit);
   u::close(keyword_file_unit);
 }
 
@@ -756,12 +768,7 @@ int main_routine(int argc, char** argv) {
     END_OF_PROGRAM();
   }
 
-  // The start menu begins with the keyword prompt while skip_start_menu is on.
-  if (Skip_start_menu) {
-    keyboard_input = true;
-    INTERACTIVE_MODE("keyboard");
-  }
-  not_available("start menu");
+  START_MENU();
   END_OF_PROGRAM();
 }
 
