@@ -17,6 +17,7 @@
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
 #include "tessor_files.h"
+#include "tessor_info.h"
 #include "tessor_interactive.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -594,6 +595,11 @@ void analyse_first_argument() {
     brtl::stop(0);
   }
   run_documentation_arguments();
+  if (first_arg == "KEY" || first_arg == "KEYS") {
+    if (!open_log_channel("TESSOR_keys.txt")) LOG_FILE_OPEN_ERROR();
+    WRITE_TESSOR_TITLE();
+    WRITE_KEYWORD();
+  }
   if (begins(first_arg, "SOLVE_TO_INS") || begins(first_arg, "CREATE_INS")) {
     CREATE_INS_ANIS = nb_cmd_arg >= 2 && begins(upper(trimmed(cmd_arg[2])), "ANIS");
     WRITE_TESSOR_TITLE();
@@ -617,6 +623,12 @@ void analyse_first_argument() {
     WRITE_TESSOR_TEXT("change of archive CIF file", "3");
     READ_SQUEEZE_FILE("");
     READ_AND_MODIF_ARCHIVE(11);
+  }
+  // The manual as PDF is built for its maintainer only; for anyone else the
+  // run goes on with batch mode, which asks for its file.
+  if (begins(first_arg, "MAN_PDF") || begins(first_arg, "HELP_PDF")) {
+    input_file_name.clear();
+    return;
   }
   if (action_recognised || P4P_import || RAW_import) {
     WRITE_TESSOR_TITLE();

@@ -984,6 +984,31 @@ TEST_F(DiffracRun, P4pImportReadsTheListings) {
   EXPECT_TRUE(has(r.screen, "   \n   Problem reading .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
 }
 
+TEST_F(DiffracRun, AnImportSetsItsLogAsideWithoutAShell) {
+  fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
+  fs::copy_file(data_dir / "plain.HKL", "abc_0m.HKL");
+  fs::copy_file(data_dir / "abc.abs", "abc.abs");
+  // The user's files of those names are never touched by the import.
+  tessor_test::write_file("toto", "kept\n");
+  auto r = tessor_test::run_tessor({"abc_0m.p4p"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has(r.screen, "    >>> import.cif file has been created.\n")) << r.screen;
+  EXPECT_FALSE(fs::exists("tessor.log"));
+  EXPECT_FALSE(fs::exists("tessor_import_cif.log"));
+  // In expert mode the log is kept as tessor_import_cif.log, whole.
+  tessor_test::write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
+  r = tessor_test::run_tessor({"abc_0m.p4p"});
+  EXPECT_FALSE(fs::exists("tessor.log"));
+  ASSERT_TRUE(fs::exists("tessor_import_cif.log"));
+  const std::string log = tessor_test::read_file("tessor_import_cif.log");
+  EXPECT_NE(log.find("import.cif file has been created."), std::string::npos) << log;
+  EXPECT_EQ(r.screen.find("import.cif file has been created."), r.screen.rfind("import.cif file has been created."));
+  EXPECT_EQ(tessor_test::read_file("toto"), "kept\n");
+  // A failed import keeps its log.
+  r = tessor_test::run_tessor({"P4P=missing.p4p"});
+  EXPECT_TRUE(fs::exists("tessor.log"));
+}
+
 TEST_F(DiffracRun, FileKeywordsAtThePrompt) {
   tessor_test::write_file("absorb.ins", "FACE 1 0 0 0.1\n");
   tessor_test::write_file("stidy.out", "(a) P 21/C  - x\nCELL 5 6 7 100\n");

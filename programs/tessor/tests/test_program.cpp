@@ -183,13 +183,27 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
 }
 
 TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
-  for (const char* a : {"KEYS", "report_latexx", "man_pdf"}) {
+  {
+    auto r = run_tessor({"report_latexx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(mask(r.screen), banner + "   \n    > command-line action REPORT_LATEXX: not available in this build.\n   \n");
+  }
+  // KEYS writes the keyword list into its own file and ends.
+  for (const char* a : {"keys", "KEY"}) {
     auto r = run_tessor({a});
     EXPECT_EQ(r.status, 0);
-    std::string u = a;
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(mask(r.screen), banner + "   \n    > command-line action " + u + ": not available in this build.\n   \n")
-        << a;
+    const std::string keys = mask(read_file("TESSOR_keys.txt"));
+    EXPECT_EQ(keys.substr(0, banner.size()), banner) << a;
+    EXPECT_NE(keys.find("   > TESSOR keywords list:\n"), std::string::npos) << a;
+    EXPECT_NE(keys.find("\n   \n   \n     TESSOR keys stored in TESSOR_keys.txt file. \n   \n"), std::string::npos) << a;
+    EXPECT_EQ(mask(r.screen), keys) << a;
+  }
+  // The PDF manual is for its maintainer; anyone else reaches batch mode,
+  // which asks for its file (here the input ends).
+  {
+    auto r = run_tessor({"man_pdf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(mask(r.screen), banner + "   \n   >> Enter input file (.QBF): \n   \n    > End of the input: no input file given.\n" + results);
   }
   // A report word of the command line reads the archive (here missing).
   auto report = run_tessor({"report_latex"});
