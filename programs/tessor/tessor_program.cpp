@@ -26,6 +26,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "tessor_structure_keywords.h"
 #include "tessor_system_keywords.h"
 
 namespace tessor {
@@ -40,47 +41,6 @@ void not_available(const std::string& what) {
   WRITE_INFO("");
   WRITE_INFO("  > " + what + ": not available in this build.");
   WRITE_INFO("");
-}
-
-// A structure file named as the input file: SHELX, PCR or PowderCELL.
-void read_structure_file(const std::string& name, const std::string& ext) {
-  namespace u = brtl::units;
-  const std::string file = resolve_file_name(name);
-  if (ext == "ins" || ext == "res") {
-    INPUT_INS = true;
-    VERIF_SFAC_UNIT(file);
-    if (!FILE_READ_OK) {
-      WRITE_INFO("");
-      WRITE_INFO("   !! Wrong SFAC/UNIT format in " + name + " SHELX file !!");
-      WRITE_INFO("   !! TESSOR will be stopped !");
-      WRITE_INFO("");
-      END_OF_PROGRAM();
-    }
-    READ_INS_INPUT_FILE(file, "ALL");
-    READ_INS_SHELX_LINES();  // the instructions a SHELXL file written later keeps
-    INS_FILE_NAME = name;  // named in the headers of the simulated patterns
-    INS_FILE_KNOWN = true;
-    CIF_FILE_KNOWN = false;
-    return;
-  }
-  const int unit = ext == "pcr" ? 60 : 56;
-  u::close(unit);
-  if (u::open(unit, file, {u::Status::Old, u::Action::Read}) != u::io_ok) {
-    WRITE_INFO("");
-    WRITE_INFO(" >>> " + name + " cannot be read !");
-    WRITE_INFO("");
-    return;
-  }
-  if (ext == "pcr") {
-    INPUT_PCR = true;
-    PCR_FILE_NAME = name;
-    READ_PCR_INPUT_FILE(unit, "ALL");
-  } else {
-    INPUT_CEL = true;
-    CEL_input_name = name;
-    READ_CEL_INPUT_FILE(unit, name);
-  }
-  u::close(unit);
 }
 
 }  // namespace
@@ -685,7 +645,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
       END_OF_PROGRAM();
   };
   if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
-    read_structure_file(name, ext);
+    READ_STRUCTURE_FILE(name, ext, true);
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
     if (create_INS) CREATE_INS_FILE(name, ext);

@@ -372,3 +372,32 @@ TEST(TessorStartMenu, ArchiveNamesInAnyFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TessorStructureFiles, NamesAreTakenWholeAndARefusedKeywordReadsNothing) {
+  fs::create_directory("Sub");
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/ags4.res", "Sub/Job.res");
+  auto r = run_tessor({}, "READ_INS sub/job.res\nREAD_INS\nREAD_INS sub/job.txt\nREAD_INS sub/job\nREAD_PCR\n"
+                          "READ_PCR job.pcr2\nREAD_CEL none\nEND\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string& s = r.screen;
+  auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t p = s.find(part); p != std::string::npos; p = s.find(part, p + 1)) ++n;
+    return n;
+  };
+  // The folder stays part of the name and the file is found whatever its case.
+  EXPECT_EQ(count("     Input INS file: sub/job.res\n"), 1u) << s;
+  // Only the first keyword reads the file: the refused ones never read it again.
+  EXPECT_EQ(count(". TITL: AGS4 in P-4"), 1u) << s;
+  for (const char* part : {"    Warning: Argument(s) is(are) mandatory for READ_INS keyword ...\n",
+                           "    Warning: Argument(s) is(are) mandatory for READ_PCR keyword ...\n",
+                           "   \n   Only .INS/.RES files can be read with READ_INS keyword !!\n   \n",
+                           "   \n   Only .PCR files can be read with READ_PCR keyword !!\n   \n",
+                           "   >>> sub/job.INS does not exist !\n", "   >>> none.CEL does not exist !\n"})
+    EXPECT_EQ(count(part), 1u) << part << s;
+  EXPECT_EQ(s.find("not available in this build"), std::string::npos) << s;
+}
+
+}  // namespace
