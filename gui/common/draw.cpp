@@ -674,6 +674,20 @@ Image window_image(int handle) {
   return im ? qt::from_qimage(*im) : Image{};
 }
 
+bool repaint_window(int handle) {
+  auto it = rec().sinks.find(handle);
+  if (it == rec().sinks.end() || !it->second.image) return false;
+  QImage* im = it->second.image();
+  if (!im || im->isNull()) return false;
+  flush();
+  {
+    QPainter p(im);
+    qt::replay(list_of_window(handle), p, im->width(), im->height());
+  }
+  if (it->second.changed) it->second.changed();
+  return true;
+}
+
 Image render_image(const List& l, int width, int height) {
   return qt::from_qimage(qt::render(l, width, height));
 }

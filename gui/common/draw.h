@@ -264,6 +264,10 @@ Image bitmap_image(int handle);
 // The picture a window shows now (its kit's image; empty when no kit bound
 // the window).
 Image window_image(int handle);
+// Paints the window's list again into its kit's image at the image's
+// current size (after a resize); the list is unchanged.  False when no kit
+// bound the window.
+bool repaint_window(int handle);
 
 // Copies a bitmap into the selected target: at its pixel size with its
 // top-left corner at pixel (px, py) of the target (put_bitmap), or scaled

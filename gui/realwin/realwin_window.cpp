@@ -1,6 +1,7 @@
 // The main window of the second GUI kit over the kit of gui/.
 
 #include "realwin_window.h"
+#include "realwin_draw.h"
 
 #include <filesystem>
 #include <map>
@@ -186,7 +187,12 @@ void realwin_loop(const ControlProc& control) {
         if (msg.win == 0 && control) control(msg.value1);
         break;
       case kit::Expose:
-        if (msg.win == 0 && s.paint) s.paint(0);
+        if (msg.win == 0 && !replay_recorded_picture() && s.paint) s.paint(0);
+        break;
+      case kit::MouseButDown:
+      case kit::MouseButUp:
+      case kit::MouseMove:
+        if (msg.win == 0) deliver_mouse(itype, msg.value1, msg.x, msg.y);
         break;
       case kit::CloseRequest:
         if (msg.win == 0 && (!s.close || s.close(0) != 0)) close_main_window();
@@ -249,6 +255,7 @@ void set_status_bar(const std::vector<StatusItem>& status) {
 }
 
 void start_autopaint(int background) {
+  detail::forget_recorded_picture();
   if (!kit::WindowHandleOpen(0)) return;
   kit::IGrSelect(kit::GrWindow, 0);
   kit::IGrArea(0.0f, 0.0f, 1.0f, 1.0f);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "brtl_text.h"
+#include "plotting/plotting.h"
 #include "readers/buffer_list.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -163,6 +164,7 @@ void plot_from_cmd(bool ok) {
   rw_main();
   vp::loaded.pattern_read = true;
   modification_menus();
+  plotting::dessin();
   realwin::realwin_loop(rw_control);
 }
 

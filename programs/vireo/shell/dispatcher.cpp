@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/open_file.h"
 #include "shell/shell.h"
@@ -345,6 +346,7 @@ void open_xyy_file() {
   if (readers::read_ok) {
     vp::calculation_result = false;
     modification_menus();
+    plotting::dessin();
   }
 }
 
@@ -467,7 +469,7 @@ int rw_control(int command) {
       return 1;
     default:
       log_command(id);
-      not_available(id);
+      if (!plotting::plot_command(id)) not_available(id);
       return 1;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "plotting/plotting.h"
 #include "readers/buffer_list.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
@@ -87,13 +88,14 @@ void open_pattern_file(bool raw) {
   // chosen stays the default of the run.
   (raw ? vp::settings.default_raw_format : vp::settings.default_pattern_format) = code;
   vp::global_success = rd::read_ok;
-  // Nothing is drawn in this build after the read: the box goes now.
+  // The box goes before the picture is drawn.
   rd::close_reading_data_box();
   if (!rd::read_ok) return;
   vp::previous_format_code = code;
   if (vp::plotted_count == 0 || !rd::multi_scan_file) vp::plotted_count = rd::nb_files;
   vp::calculation_result = false;
   modification_menus();
+  plotting::dessin();
 }
 
 void open_buffer_file() {
@@ -119,6 +121,7 @@ void open_buffer_file() {
   vp::plotted_count = vp::pattern_count;
   vp::calculation_result = false;
   modification_menus();
+  plotting::dessin();
 }
 
 bool scan_step_command(int step) {

@@ -13,5 +13,6 @@ inline bool& logging = settings.log_switch;
 inline bool& log_switch = settings.log_switch;
 inline int& max_points = Max_Points;
 inline int& x_space_code = x_space;
+inline int& nb_patterns = pattern_count;
 
 }  // namespace vireo::vireo_params

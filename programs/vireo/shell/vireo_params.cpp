@@ -42,6 +42,7 @@ bool allocate_arrays() {
                     &MIC_pattern, &set_MIC_pattern})
       v->assign(P, {});
     trace_pattern.assign(P, true);
+    p1.assign(P, 0.0f);
   } catch (const std::bad_alloc&) {
     write_err("X");
     return false;
@@ -81,6 +82,7 @@ void deallocate_arrays() {
   nombre_de_points.clear();
   MIC_Format_Fichier.clear();
   trace_pattern.clear();
+  p1.clear();
 }
 
 }  // namespace vireo::vireo_params

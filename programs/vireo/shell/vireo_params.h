@@ -172,6 +172,24 @@ struct Loaded {
 };
 inline Loaded loaded;
 
+// Plot state: the result slot, the conversion coefficients, the excluded
+// regions, the X window and the Rietveld rows (set by the plotting and the
+// result readers; p1 is sized with the arrays).
+inline int nb_result_patterns = 0;  // 0 or 1: a result in slot pattern_count + 1
+inline std::vector<float> p1;       // per pattern: TOF = p1 d, energy (keV) = p1 / d
+inline int nb_excluded_regions = 0;
+inline std::array<float, 100> angle_min_zone_exclue{}, angle_max_zone_exclue{};
+inline float plot_xmin = 0, plot_xmax = 0, plot_xmin_saved = 0, plot_xmax_saved = 0, data_xmin = 0,
+             data_xmax = 0;
+inline bool prf_single_crystal = false, prf_gr = false, qfw_loaded = false, debvin_loaded = false,
+            xnd_loaded = false, xnd_with_hkl = false, rietveld_loaded = false;
+inline bool wave_ok = false, coef_ok = false;
+inline float zero_shift = 0, sycos = 0, sysin = 0;
+inline int nb_phases = 0;
+inline float diff_zero = 0;
+// Phase number of each reflection marker of a Rietveld result (marker j at j - 1).
+inline std::vector<int> H_ref_phase;
+
 // Creates the global arrays for the current limits (content lost); false
 // when the memory cannot be had (the failure is reported and the caller
 // stops).  The work arrays likewise.

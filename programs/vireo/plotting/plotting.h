@@ -1,0 +1,159 @@
+// The plot window of the plotting program: the one redraw `dessin` (the
+// picture recorded with the kit, which replays it on repaint), the drawing
+// of patterns, frame and graduations, the axis mapping, the status-bar
+// read-out and the mouse handler of the zoom mode.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "realwin_draw.h"
+
+namespace vireo::plotting {
+
+// Extrema over the drawn patterns, the view and the unzoomed range.
+inline float xmin_all = 0, xmax_all = 0, ymin_all = 0, ymax_all = 0;
+inline float x_min_plot = 0, x_max_plot = 0, y_min_plot = 0, y_max_plot = 0;
+inline float x_min_full = 1, x_max_full = 0, y_min_full = 1, y_max_full = 0;
+inline float x_range = 0, y_range = 0;
+inline bool keep_plot_limits = false, zoom_on = false, focus_on = false, box_zoom_busy = false;
+inline float sigma_max = 0;
+
+// Frame (portions from the left and from the top) and the axis mapping.
+inline float frame_left = 0.15f, frame_right = 0.85f, frame_top = 0.15f, frame_bottom = 0.85f;
+inline float frame_width = 0.7f, frame_height = 0.7f;
+inline float x_frame_min = 0, x_frame_max = 1, y_frame_min = 0, y_frame_max = 1, x_scale = 1, y_scale = 1;
+inline float pick_tol_x = 0.0035f, pick_tol_y = 0.007f;
+
+// Drawing loop.
+inline bool draw_upward = true;
+inline int pat_first = 1, pat_last = 1, pat_step = 1;
+
+// Mouse modes in the order they are tested; none set is the zoom mode.
+inline bool mode_background = false, mode_selected_points = false, mode_integration = false,
+            mode_profile_fit = false, mode_add_peaks = false, mode_remove_peaks = false;
+// The handlers of the picking modes, given by the parts that build them
+// (a mode without one takes no mouse events).
+inline std::array<realwin::MouseHandler, 6> picking_handlers{};
+void register_picking_handlers();
+
+// Kinds of the loaded data.
+inline bool mic_file = false, sequence_file = false, single_crystal_prf = false, plot_f2calc_f2obs = false,
+            draw_diagonal = true, data_2theta = true, show_excluded = false;
+// The user's lines and the zero line of the difference curve.
+inline bool horiz_line_on = false, vert_line_on = false, zero_diff_line = false;
+inline float horiz_line_y = 0, vert_line_x = 0, difference_shift = 0;
+inline int diff_first_point = 0, diff_last_point = 0;
+
+// Graduations.
+inline bool x_grad_automatic = true, y_grad_automatic = true;
+inline int nb_x_grad = 0, nb_y_grad = 0;
+inline bool x_start_auto = true, x_end_auto = true, y_start_auto = true, y_end_auto = true;
+inline float x_grad_start_user = 0, x_grad_end_user = 0, y_grad_start_user = 0, y_grad_end_user = 0;
+inline float x_grad_step = 0, y_grad_step = 0, x_grad_first = 0, x_grad_last = 0, y_grad_first = 0, y_grad_last = 0;
+inline int x_minor_nb = 5, y_minor_nb = 5;
+inline bool x_extra_minor = false, y_extra_minor = false;
+inline bool frame_side_bottom = true, frame_side_top = true, frame_side_left = true, frame_side_right = true;
+inline bool write_x_grad = true, write_y_grad = true, measure_labels = false;
+inline float y_labels_left = 0.15f;
+
+// Status bar: 6 the general layout, 3 the picking layout.
+inline int status_layout = 6;
+// The general layout shown again.
+void general_status_layout();
+
+// The redraw and its parts.
+void dessin();
+void plot_patterns();
+void calcul_extrema();
+void calcul_yextrema_range();
+// View back to the data extrema, no zoom, automatic graduations.
+void init_grad();
+
+void trace_des_points();
+void trace_symbole(float x, float y, int marker, float size, int colour);
+void plot_error_bar(float x, float y, float half_length);
+void gestion_parties_cachees(int pattern);
+void trace_zero_difference();
+void trace_ligne_horizontale();
+void trace_ligne_verticale();
+// Whether point `point` of `pattern` is in an excluded region.
+bool zone_exclue(int point, int pattern);
+
+void new_graduations();
+void graduations_automatiques(float vmin, float vmax, float& step, int& count, float& first, float& last);
+void new_trace_cadre();
+void draw_extra_minor_tics(std::string_view axis, float spacing);
+
+// Data value and portion ("X" or "Y"; another letter leaves the result).
+void get_coord_pixel(std::string_view axis, float value, float& portion);
+void get_position_curseur(std::string_view axis, float portion, float& value);
+// The X and Y read-out of a cursor position in the status bar; the two
+// texts also returned (64 characters each).
+void affichage_coordonnees(float px, float py);
+std::string readout_x(float px, float py);
+std::string readout_y(float px, float py);
+
+void mouse_zoom(const realwin::MouseEvent& e);
+
+// The 3-D stack: each further pattern one more step right and up in a
+// common style; "-" negates a computed step and hides the parts behind.
+inline float x_range_3d = -1, y_range_3d = -1;
+inline float shift_x_step = 0, shift_y_step = 0, shift_x_total = 0, shift_y_total = 0;
+inline bool shift_x_user = false, shift_y_user = false, show_hidden_parts = true, draw_3d_lines = false;
+inline bool user_color_set = false, user_marker_set = false, user_style_set = false, user_width_set = false,
+            write_file_names = true;
+inline int color_3d_lines = 0xFF, width_3d_lines = 1;
+void plot_3d_options(std::string_view direction);
+void trace_3dlines();
+
+// Texts: the axis legends and the title; the drawn patterns' names with
+// their style samples (when `write_file_names` holds and no more than
+// `max_write_filenames` patterns are on screen).
+inline std::string plot_title;
+inline bool x_legend_font_chosen = false;
+void display_legendes();
+void display_file_name();
+
+// Point picking: background points, selected points and integration
+// limits, each pattern-backed list at most Max_Points long.  A click the
+// store has no room for is refused with a message and not counted.
+inline int nb_background_points = 0, nb_selected_points = 0;
+inline std::vector<float> background_X, background_Y, select_point_X, select_point_Y;
+inline int bg_points_window = -1, sel_points_window = -1, current_pattern = 1;
+inline bool crystallinity_on = false, draw_last_only_bg = false, draw_last_only_sel = false;
+// What the integration does with its two limits (the integration command
+// gives it) and what the crystallinity rate does with the background list.
+inline std::function<void(int, int)> calcul_integration;
+inline std::function<void()> crystallinity_rate;
+void mouse_background(const realwin::MouseEvent& e);
+void selected_points_proc(const realwin::MouseEvent& e);
+void integration_proc(const realwin::MouseEvent& e);
+
+// The zoom dialog (menu command 202): view limits and graduations typed.
+void new_dialog_box_zoom();
+
+// Y scales: the store's Y values rewritten in place (the scale in force
+// undone first); `option` "plot" ends with a redraw.  Undoing Y.Q**2 at
+// X = 0 leaves the value (no finite quotient).
+inline std::string y_legend_saved;
+void linear_y_scale(std::string_view option);
+void sqrt_y_scale(std::string_view option);
+void log_y_scale(std::string_view option);
+void y_q2_scale(std::string_view option);
+void get_ymin_ymax();
+
+// X spaces: "2theta", "tof", "energy" (each the native space of the data),
+// "q", "d", "stl", "1sd".  The caller records `x_space` and redraws.
+inline bool data_tof = false, data_energy = false, cif_profile_file = false, tof_conv_ok = false;
+void transf_x_space(std::string_view from, std::string_view to);
+void multiplication_x(float factor);
+
+// The menu commands of the plot (Y scales, X spaces, zoom): false when `id`
+// is none of them.
+bool plot_command(int id);
+
+}  // namespace vireo::plotting

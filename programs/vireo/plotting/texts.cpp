@@ -1,0 +1,99 @@
+// Texts of the plot: the axis legends and the title, and the list of the
+// drawn patterns' names with a sample of each pattern's marker and line.
+
+#include <string>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "plotting/plotting.h"
+#include "readers/readers.h"
+#include "readers/scans.h"
+#include "shell/state_aliases.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::plotting {
+
+namespace vp = vireo::vireo_params;
+
+namespace {
+
+float size_of(const vp::Settings::Font& f) { return 0.002f * static_cast<float>(f.size > 0 ? f.size : 12); }
+
+void use_font(const vp::Settings::Font& f, float angle = 0.0f) {
+  realwin::select_font(f.face, size_of(f), f.italic, f.bold, angle);
+}
+
+// Pieces of one line, each continuing where the previous one ended; odd
+// pieces in the Greek font.
+void pieces(std::initializer_list<std::string_view> parts, float x, float y, int colour) {
+  const auto& font = vp::settings.fonts[1];
+  bool greek = false;
+  for (std::string_view p : parts) {
+    if (greek) realwin::select_font(x_legend_font_chosen ? font.face : vp::settings.symbols.face, size_of(font));
+    else use_font(font);
+    realwin::write_text(p, x, y, colour);
+    x += realwin::get_text_extent(p);
+    greek = !greek;
+  }
+}
+
+bool leading_part_of(std::string_view legend, std::string_view standard) {
+  return !legend.empty() && standard.substr(0, legend.size()) == legend;
+}
+
+}  // namespace
+
+void display_legendes() {
+  const auto& s = vp::settings;
+  const std::string x_legend(brtl::trim_right(readers::x_legend));
+  if (!brtl::trim(x_legend).empty()) {
+    const float x = s.legends[0].x, y = s.legends[0].y;
+    const int colour = s.text_colors[1];
+    if (leading_part_of(x_legend, "2 Theta (deg.)")) {
+      pieces({"", "2q (\xC2\xB0)"}, x, y, colour);
+    } else if (leading_part_of(x_legend, "t.o.f. (microsec.)")) {
+      pieces({"t.o.f. (", "m ", "sec.)"}, x, y, colour);
+    } else if (leading_part_of(x_legend, "sinTheta / lambda (\xC5-1)")) {
+      pieces({"sin", "q ", "/", "l", " (\xC3\x85-1)"}, x, y, colour);
+    } else {
+      use_font(s.fonts[1]);
+      realwin::write_text(x_legend, x, y, colour);
+    }
+  }
+  const std::string y_legend(brtl::trim_right(readers::y_legend));
+  if (!brtl::trim(y_legend).empty()) {
+    use_font(s.fonts[2], s.legends[1].rotation);
+    realwin::write_text(y_legend, s.legends[1].x, s.legends[1].y, s.text_colors[2]);
+  }
+  const std::string title(brtl::trim_right(plot_title));
+  if (!brtl::trim(title).empty()) {
+    use_font(s.fonts[0]);
+    float x = s.legends[2].x;
+    if (x < 0) x = 0.5f - 0.5f * realwin::get_text_extent(title);
+    realwin::write_text(title, x, s.legends[2].y, s.text_colors[0]);
+  }
+}
+
+void display_file_name() {
+  const auto& s = vp::settings;
+  const float x = s.legends[3].x, y0 = s.legends[3].y;
+  int k = 0;
+  for (int p = pat_first; pat_step > 0 ? p <= pat_last : p >= pat_last; p += pat_step) {
+    if (p < 1 || !vp::trace_pattern[p - 1]) continue;
+    const vp::PlotStyle& st = vp::pattern[p - 1];
+    const std::string name(brtl::trim_right(vp::data_file[p - 1].name));
+    const float y = y0 + 0.025f * static_cast<float>(k++);
+    use_font(s.fonts[5]);
+    realwin::write_text(brtl::fmt::format_line("(i6,a,a)", {p, ". ", name}), x, y, st.color);
+    if (name == "_") continue;
+    const float width = 0.001f * static_cast<float>(st.pen_width > 0 ? st.pen_width : 1);
+    realwin::new_pen(st.color, 0, width);
+    trace_symbole(x, y + 0.01f, st.marker, st.size, st.color);
+    if (st.style >= 1 && st.style <= 3) {
+      realwin::new_pen(st.color, st.style == 2 ? 1 : st.style == 3 ? 2 : 0, width);
+      realwin::draw_line(x - 0.01f, y + 0.01f, x + 0.01f, y + 0.01f);
+    }
+  }
+}
+
+}  // namespace vireo::plotting
