@@ -401,3 +401,21 @@ TEST(TessorStructureFiles, NamesAreTakenWholeAndARefusedKeywordReadsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TessorStartMenu, AStructureFileIsConvertedAsTheSettingsAskAndTheRunEnds) {
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/ags4.res", "Ags4.res");
+  write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\n");
+  auto r = run_tessor({}, "x\n2\nags4.res\nCELL 1 2 3\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    Input TESSOR file: ags4.res\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("   Created CIF file : ags4_ins.CIF\n"), std::string::npos) << r.screen;
+  EXPECT_TRUE(fs::exists("ags4_ins.CIF"));
+  // The run ended after the conversion: the next typed line is never read.
+  EXPECT_EQ(r.screen.find("Input command: CELL"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.substr(r.screen.size() - results.size()), results);
+  EXPECT_EQ(r.screen.find("%%%%"), std::string::npos);
+}
+
+}  // namespace
