@@ -957,10 +957,15 @@ TEST_F(DiffracRun, RawFileOnTheCommandLine) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(DiffracRun, P4pImportReadsTheListings) {
+// The P4P file of a data set with its reflections and absorption listing.
+void copy_import_files() {
   fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
   fs::copy_file(data_dir / "plain.HKL", "abc_0m.HKL");
   fs::copy_file(data_dir / "abc.abs", "abc.abs");
+}
+
+TEST_F(DiffracRun, P4pImportReadsTheListings) {
+  copy_import_files();
   tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
   auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
   for (const char* part : {"    . P4P file: abc_0m.p4p\n", "    . HKL file: abc_0m.HKL\n", "    . SADABS output file: abc.abs\n",
@@ -985,9 +990,7 @@ TEST_F(DiffracRun, P4pImportReadsTheListings) {
 }
 
 TEST_F(DiffracRun, AnImportSetsItsLogAsideWithoutAShell) {
-  fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
-  fs::copy_file(data_dir / "plain.HKL", "abc_0m.HKL");
-  fs::copy_file(data_dir / "abc.abs", "abc.abs");
+  copy_import_files();
   // The user's files of those names are never touched by the import.
   tessor_test::write_file("toto", "kept\n");
   auto r = tessor_test::run_tessor({"abc_0m.p4p"});
