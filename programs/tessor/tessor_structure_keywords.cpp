@@ -111,7 +111,10 @@ bool IDENTIFICATION_STRUCTURE_FILE_KEYWORDS(const std::string& k) {
     CHECK_ARG_NB("0", main);
     return true;
   }
-  const std::string u = U_CASE_STRING(name);
+  // Extensions are looked for in the file's own name, not in a folder before it.
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const std::string u = std::string(base, ' ') + U_CASE_STRING(name.substr(base));
   if (kind == Kind::ins) {
     std::size_t dot = u.rfind('.');
     if (dot == std::string::npos) {

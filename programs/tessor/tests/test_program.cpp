@@ -398,6 +398,12 @@ TEST(TessorStructureFiles, NamesAreTakenWholeAndARefusedKeywordReadsNothing) {
                            "   >>> sub/job.INS does not exist !\n", "   >>> none.CEL does not exist !\n"})
     EXPECT_EQ(count(part), 1u) << part << s;
   EXPECT_EQ(s.find("not available in this build"), std::string::npos) << s;
+
+  // READ_CIF too keeps the folder of the name and finds the file in any case.
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif", "Sub/Hz.cif");
+  r = run_tessor({}, "READ_CIF sub/hz\nEND\n");
+  EXPECT_EQ(r.screen.find("does not exist"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(". TITL: Mechanism of First Order Phase Transition"), std::string::npos) << r.screen;
 }
 
 }  // namespace
