@@ -425,3 +425,23 @@ TEST(TessorStartMenu, AStructureFileIsConvertedAsTheSettingsAskAndTheRunEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TessorStartMenu, BatchListsHoldEachEntryOnceWhateverTheLineOrder) {
+  // The reflections are given before and after the cell; the batch run
+  // lists both once, after the cell.
+  write_file("j.qbf", "HKL 1 0 0\nCELL 5 5 5 90 90 90\nHKL 1 1 0\n");
+  auto r = run_tessor({}, "x\n2\nj\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string& s = r.screen;
+  const std::string row1 = "          1.00   0.00   0.00              5.0000         0.1000         1.2566\n";
+  const std::string row2 = "          1.00   1.00   0.00              3.5355         0.1414         1.7772\n";
+  const std::size_t cell = s.find("Crystallographic unit cell");
+  ASSERT_NE(cell, std::string::npos) << s;
+  EXPECT_NE(s.find(row1 + row2, cell), std::string::npos) << s;
+  EXPECT_EQ(s.find(row1), s.rfind(row1)) << s;
+  EXPECT_EQ(s.find(row2), s.rfind(row2)) << s;
+}
+
+}  // namespace
