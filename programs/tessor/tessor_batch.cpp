@@ -31,7 +31,8 @@ namespace {
 // after the file itself.
 const std::map<std::string, double, std::less<>>& batch_steps() {
   static const std::map<std::string, double, std::less<>> steps = {
-      {"SETTING", 5}, {"SETTINGS", 5}, {"HELP", 6}, {"MAN", 6}, {"HEADER", 7}, {"KEYS", 8}, {"LIST_KEYS", 8},
+      {"READ_INS", 3}, {"READ_INS_FILE", 3}, {"INS_FILE", 3}, {"OPEN_INS", 3}, {"READ_CIF", 4},
+      {"READ_CIF_FILE", 4}, {"CIF_FILE", 4}, {"OPEN_CIF", 4}, {"SETTING", 5}, {"SETTINGS", 5}, {"HELP", 6}, {"MAN", 6}, {"HEADER", 7}, {"KEYS", 8}, {"LIST_KEYS", 8},
       {"MAN_HTML", 9}, {"HELP_HTML", 9}, {"CELL", 10}, {"NIGGLI", 11}, {"REDUCE_CELL", 11}, {"WRITE_CELL", 12},
       {"WC", 12}, {"WRITE_QVEC", 13}, {"WRITE_WAVE", 14}, {"WRITE_BEAM", 15}, {"WRITE_DEVICE", 16},
       {"WRITE_SG", 17}, {"WRITE_ZUNIT", 18}, {"WRITE_Z", 18}, {"SIZE", 19}, {"SFAC", 20}, {"CONT", 20},

@@ -442,6 +442,16 @@ TEST(TessorStartMenu, BatchListsHoldEachEntryOnceWhateverTheLineOrder) {
   EXPECT_NE(s.find(row1 + row2, cell), std::string::npos) << s;
   EXPECT_EQ(s.find(row1), s.rfind(row1)) << s;
   EXPECT_EQ(s.find(row2), s.rfind(row2)) << s;
+
+  // A CIF of the batch file is read before the listings, once.
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif", "hz.cif");
+  write_file("j.qbf", "WRITE_CELL\nREAD_CIF hz\n");
+  r = run_tessor({}, "x\n2\nj\n");
+  const std::string title = ". TITL: Mechanism of First Order Phase Transition";
+  const std::size_t read = r.screen.find(title);
+  ASSERT_NE(read, std::string::npos) << r.screen;
+  EXPECT_EQ(read, r.screen.rfind(title));
+  EXPECT_NE(r.screen.find("                 .     a =     8.7038(14) A\n", read), std::string::npos) << r.screen;
 }
 
 }  // namespace
