@@ -289,6 +289,7 @@ void WindowOpenChild(int& handle, const ChildWindow& spec) {
   place(w, spec.x, spec.y, width, height);
   s.current = h;
   handle = h;
+  if (spec.dialog) attach_dialog_pane(w, spec.dialog);
   opened(w);
 }
 

@@ -135,6 +135,9 @@ struct ChildWindow {
   int width = UseDefault;   // pixels; default: half the screen width
   int height = UseDefault;  // pixels; default: half the screen height
   std::string title{};
+  int dialog = 0;           // a registered dialog (kit_dialog.h) shown as a pane at the window's left,
+                            // the drawing area taking the rest; it is loaded and selected, and its
+                            // push buttons and field changes come with the dialog's number in `win`
 };
 // A window that cannot be made leaves handle at -1 and opens nothing.
 void WindowOpenChild(int& handle, const ChildWindow& spec);

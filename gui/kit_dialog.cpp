@@ -5,6 +5,8 @@
 
 #include "kit_dialog.h"
 
+#include "draw_qt.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -280,7 +283,13 @@ std::string value_text(const FieldSlot& s) {
   QWidget* w = s.widget;
   if (!w) return {};
   switch (s.spec.kind) {
-    case FieldKind::Label: return static_cast<QLabel*>(w)->text().toStdString();
+    case FieldKind::Label: {
+      const auto* l = static_cast<QLabel*>(w);
+      const QPixmap p = l->pixmap();
+      if (!p.isNull() && l->text().isEmpty())
+        return "image " + std::to_string(p.width()) + "x" + std::to_string(p.height());
+      return l->text().toStdString();
+    }
     case FieldKind::String:
     case FieldKind::Integer:
     case FieldKind::Real: return static_cast<QLineEdit*>(w)->text().toStdString();
@@ -821,13 +830,23 @@ bool queue_dialog_line(std::string_view text) {
   return true;
 }
 
-void attach_dialog(KitWindow* w, int dialog) {
+namespace {
+
+// Loads `dialog` into `w` as its whole content or as its side pane.
+void attach(KitWindow* w, int dialog, bool pane) {
   Loaded* d = load(dialog, w);
   if (!d) return;
-  w->set_content(d->body);
+  if (pane) w->set_side_pane(d->body);
+  else w->set_content(d->body);
   d->show_type = Modeless;
   g_selected = dialog;
 }
+
+}  // namespace
+
+void attach_dialog(KitWindow* w, int dialog) { attach(w, dialog, false); }
+
+void attach_dialog_pane(KitWindow* w, int dialog) { attach(w, dialog, true); }
 
 }  // namespace kit::detail
 
@@ -959,6 +978,22 @@ void WDialogPutString(int field, std::string_view text) {
     else if (auto* e = qobject_cast<QGroupBox*>(w)) e->setTitle(t);
     else if (auto* e = qobject_cast<QComboBox*>(w)) e->setCurrentIndex(e->findText(t));
     else wrong_kind("WDialogPutString", field);
+  });
+}
+
+void WDialogPutImage(int field, int bitmap) {
+  FieldSlot* s = slot("WDialogPutImage", field);
+  if (!s) return;
+  auto* l = qobject_cast<QLabel*>(s->widget);
+  if (!l) return wrong_kind("WDialogPutImage", field);
+  quietly([&] {
+    if (!draw::bitmap_exists(bitmap)) {
+      l->setPixmap(QPixmap());
+      return;
+    }
+    l->setText(QString());
+    l->setPixmap(QPixmap::fromImage(draw::qt::render(draw::list_of_bitmap(bitmap), draw::bitmap_width(bitmap),
+                                                 draw::bitmap_height(bitmap))));
   });
 }
 

@@ -144,6 +144,10 @@ int WDialogGetFieldState(int field);
 // Fortran-style format `fmt` when given ("(f9.5)"), else in the shortest
 // form that reads back to the same float.
 void WDialogPutString(int field, std::string_view text);
+// Shows the picture of bitmap `bitmap` (kit_draw.h) in Label field `field`
+// in place of its text; a handle that names no bitmap clears the picture.
+// The test kit reads such a field as "image <width>x<height>".
+void WDialogPutImage(int field, int bitmap);
 void WDialogGetString(int field, std::string& text);
 void WDialogPutInteger(int field, int value);
 // Reads an integer (an Integer, Spin, Trackbar or a text that holds one);

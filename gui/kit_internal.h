@@ -97,6 +97,9 @@ class KitWindow : public QMainWindow {
   // Shows `w` as the whole content of the window (a dialog of the main
   // window) in place of the drawing area and the editor.
   void set_content(QWidget* w);
+  // Shows `w` as a pane at the left of the window; the drawing area (and an
+  // editor) keep the rest.
+  void set_side_pane(QWidget* w);
 
   // Set before the program closes the window, so that the close is not
   // taken for the user's.
@@ -186,6 +189,8 @@ bool queue_dialog_line(std::string_view text);
 // Builds the dialog of a main window (kit_dialog.cpp): loads `dialog`,
 // shows it inside `w` and selects it.
 void attach_dialog(KitWindow* w, int dialog);
+// The same as a pane at the left of a child window beside its drawing area.
+void attach_dialog_pane(KitWindow* w, int dialog);
 std::size_t pending_dialog_answers();
 
 }  // namespace kit::detail

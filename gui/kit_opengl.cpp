@@ -62,6 +62,16 @@ bool WglSelect(int dialog, int field, std::function<void()> paint) {
   return true;
 }
 
+bool WglSelectWindow(int handle, std::function<void()> paint) {
+  detail::KitWindow* w = detail::window(handle);
+  if (!w) return false;
+  QWidget* area = detail::make_opengl_field(handle, w);
+  w->set_content(area);
+  g_current = area;
+  if (glsurface::Surface* s = surface()) s->set_paint(std::move(paint));
+  return true;
+}
+
 void WglSwapBuffers() {
   if (glsurface::Surface* s = surface()) s->repaint();
 }

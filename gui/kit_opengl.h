@@ -17,6 +17,11 @@ namespace kit {
 // Mouse presses, releases and moves over the field arrive as MouseButDown,
 // MouseButUp and MouseMove with the dialog's number in `win`.
 bool WglSelect(int dialog, int field, std::function<void()> paint);
+// Makes the drawing area of the open window `handle` an OpenGL surface
+// drawn by `paint` and selects it (on a platform without OpenGL an empty
+// area, as above); false when no such window is open.  Mouse messages over
+// it arrive with `win` = handle and the pointer in pixels (x, y).
+bool WglSelectWindow(int handle, std::function<void()> paint);
 // Shows the new picture: the field is drawn again at once (the buffer swap).
 void WglSwapBuffers();
 // Size of the selected drawing area in pixels (0 without one).

@@ -1,5 +1,7 @@
 // The Qt widgets behind the kit's windows.
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -7,9 +9,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCursor>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "draw_qt.h"
@@ -139,6 +143,28 @@ void KitWindow::set_content(QWidget* w) {
   w->setParent(stack_);
   stack_->addWidget(w);
   stack_->setCurrentWidget(w);
+}
+
+void KitWindow::set_side_pane(QWidget* w) {
+  auto* body = new QWidget(this);
+  auto* lay = new QHBoxLayout(body);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
+  // The pane scrolls when the window is smaller than the dialog, so that the
+  // dialog never forces the window's size; its width is the dialog's own,
+  // at most a third of the window.
+  auto* area = new QScrollArea(body);
+  area->setWidget(w);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  const int pane = std::min(w->sizeHint().width(), std::max(width() / 3, 200));
+  area->setFixedWidth(pane + area->verticalScrollBar()->sizeHint().width() + 4);
+  lay->addWidget(area, 0);
+  // takeCentralWidget keeps the stack (and its canvas) alive for the new body.
+  QWidget* stack = takeCentralWidget();
+  stack->setParent(body);
+  lay->addWidget(stack, 1);
+  setCentralWidget(body);
 }
 
 void KitWindow::closeEvent(QCloseEvent* e) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "draw.h"
 #include "kit_fixture.h"
 
 using kit::FieldKind;
@@ -613,4 +614,27 @@ TEST_F(Kit, TreeItemsSelectionAndAnswers) {
   EXPECT_TRUE(kit::WDialogGetTreeItems(1319).empty());
   kit::WDialogGetTreeSelected(1319, sel);
   EXPECT_EQ(sel, 0);
+}
+
+// A dialog as a pane of a child window: the drawing area keeps the rest of
+// the window, the dialog's buttons are its own messages, and it goes with
+// the window.
+TEST_F(Kit, DialogAsAPaneOfAChildWindow) {
+  register_form();
+  kit::WindowOpen({.title = "Plover"});
+  int child = -1;
+  kit::WindowOpenChild(child, {.width = 900, .height = 500, .title = "Pane", .dialog = 104});
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(kit::WDialogSelected(), 104);
+  EXPECT_TRUE(kit::WDialogShown(104));
+  EXPECT_TRUE(kit::test::press_button(104, 1050));
+  auto [itype, m] = next_message();
+  EXPECT_EQ(itype, kit::PushButton);
+  EXPECT_EQ(m.win, 104);
+  draw::select_window(child);
+  EXPECT_GT(draw::target_width(), 0);
+  EXPECT_LT(draw::target_width(), 900);  // the pane takes its share
+  kit::WindowCloseChild(child);
+  EXPECT_FALSE(kit::WDialogLoaded(104));
+  kit::WindowClose();
 }

@@ -75,17 +75,7 @@ bool finish_profile(int n, std::string_view name, std::string_view folder, std::
     e.file_kind = "DATA";
   }
   e.file_format = format_names[static_cast<std::size_t>(g_mode - 1)];
-  bool refused = true;
-  std::string message(200, ' ');
-  Add_Profile_Checked(p, e, refused, message);
-  if (refused) {
-    BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
-    --s.num_profiles;
-    return false;
-  }
-  Add_Recent_File(path);
-  Update_Recent_Files();
-  return true;
+  return Gate_Last_Profile(n, path);
 }
 
 std::string join(std::string_view folder, std::string_view name) {

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "BRTL_IO_Messages.h"
 #include "data_io/xspace.h"
+#include "preferences/startup_config.h"
 #include "shell/menu_states.h"
 #include "shell/user_dialogs.h"
 
@@ -241,6 +243,21 @@ void Add_Profile_Checked(DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, bool
     return;
   }
   message = "Vireo in unknown X-space ";
+}
+
+bool Gate_Last_Profile(int n, std::string_view recent) {
+  ProfileStore& s = store();
+  bool refused = true;
+  std::string message(200, ' ');
+  Add_Profile_Checked(s.pattern(n), s.info(n), refused, message);
+  if (refused) {
+    BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+    --s.num_profiles;
+    return false;
+  }
+  Add_Recent_File(recent);
+  Update_Recent_Files();
+  return true;
 }
 
 }  // namespace vireo2006

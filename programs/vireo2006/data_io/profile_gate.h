@@ -36,4 +36,9 @@ void Check_Profile_Dtt1(const DIFFRACTION_PATTERN_TYPE& p, std::string_view file
 // when accepted without conversion).
 void Add_Profile_Checked(DIFFRACTION_PATTERN_TYPE& p, PRF_INFO_ADD_TYPE& e, bool& refused, std::string& message);
 
+// Slot n (the last one) through the gate: a refusal is shown in an error
+// box and gives the slot back (false); an accepted profile puts `recent`
+// into the recent files.
+bool Gate_Last_Profile(int n, std::string_view recent);
+
 }  // namespace vireo2006

@@ -98,25 +98,30 @@ void Export_Plot_File() {
   hard_copy_plot(name);
 }
 
-void Print_Plot() {
+bool Choose_Print_Device(std::string& name) {
   const std::string os(config().OS_Tag.trimmed());
-  std::string name = "filename.ps";
+  name = "filename.ps";
   if (os == "LINU" || os == "MACO") {
     // The PostScript file stands for the printer here.
     kit::IGrHardCopySelect(1, 2);
-    if (!kit::WSelectFile("PostScript files|*.ps|", kit::SaveDialog | kit::PromptOn, name, "Print...")) return;
+    if (!kit::WSelectFile("PostScript files|*.ps|", kit::SaveDialog | kit::PromptOn, name, "Print...")) return false;
     if (brtl::trim(name).empty()) {
       BRTL_IO_Messages::Show_Error_Message("Incorrect Filename");
-      return;
+      return false;
     }
   } else if (os == "WIND") {
     kit::IGrHardCopySelect(1, 10);
     name.clear();
   } else {
     BRTL_IO_Messages::Show_Error_Message("Error detecting the Operating System");
-    return;
+    return false;
   }
-  hard_copy_plot(name);
+  return true;
+}
+
+void Print_Plot() {
+  std::string name;
+  if (Choose_Print_Device(name)) hard_copy_plot(name);
 }
 
 }  // namespace vireo2006

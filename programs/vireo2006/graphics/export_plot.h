@@ -3,6 +3,8 @@
 // the program stamp in its lower right corner.
 #pragma once
 
+#include <string>
+
 namespace vireo2006 {
 
 inline constexpr int dialog_graphic_format = 122;
@@ -12,6 +14,9 @@ void Export_Plot_File();
 // PostScript file chosen in a save dialog ("filename.ps" proposed), on
 // Windows to the printer.
 void Print_Plot();
+// The print device of the system tag and, off Windows, the PostScript file
+// name; false (after a box for a refusal) when nothing is to be printed.
+bool Choose_Print_Device(std::string& name);
 // The program name and version, right-aligned at (1188, 16) of the page.
 void Stamp_Program_Name();
 void register_export_plot_dialog();

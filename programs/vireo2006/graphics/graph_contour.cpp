@@ -72,6 +72,48 @@ float view_rotation(float rotation) {
 
 float view_elevation(float elevation) { return std::clamp(elevation, 0.0f, 45.0f); }
 
+void Draw_Contour_Kinds(const float* z, int nx, int ny, float zmin, float zmax) {
+  Preferences& p = prefs();
+  switch (p.Contour_Kind) {
+    case 1:
+    case 2: {  // contour lines, fine or gross
+      const int n = p.Contour_Kind == 1 ? 20 : 10;
+      pg::new_plot(8, n, nx * ny);
+      const auto levels = graded_levels(zmin, zmax, n, p.Contour_Min_Colour, p.Contour_Max_Colour, false);
+      kit::IGrLineWidth(1);
+      pg::contour_lines(z, nx, ny, levels.data(), n);
+      break;
+    }
+    case 3:
+    case 4: {  // graded fill, granulated or smooth
+      const int n = p.Contour_Kind == 3 ? 10 : 40;
+      pg::new_plot(8, n, nx * ny);
+      const auto levels = graded_levels(zmin, zmax, n, p.Contour_Min_Colour, p.Contour_Max_Colour, true);
+      pg::contour_fill(z, nx, ny, levels.data(), n);
+      break;
+    }
+    case 5: {  // the user's colour classes
+      const int g = Clamp_Contour_Classes();
+      pg::new_plot(8, g, nx * ny);
+      std::vector<float> levels;
+      for (int i = 1; i <= g; ++i) {
+        pg::set_style(i, 4, 0, 0, p.Custom_Colours[static_cast<std::size_t>(i - 1)], 0);
+        levels.push_back(zmin + static_cast<float>(i) * (zmax - zmin) / static_cast<float>(g));
+      }
+      pg::contour_fill(z, nx, ny, levels.data(), g);
+      kit::IGrColourN(p.ScaleY_Colour);
+      kit::WGrTextFont(styles::font_code(p.ScaleY_Font), styles::text_style_code(p.ScaleY_Style),
+                       0.8f * static_cast<float>(p.ScaleY_Size) / 1000.0f,
+                       1.6f * static_cast<float>(p.ScaleY_Size) / 1000.0f);
+      pg::set_key_area(0.87f, yb, 0.99f, yt);
+      pg::key(contour_key_labels(g));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void Plot_Graph2D_Contour(float x1, float x2, int first, int last) {
   PlotState& ps = plot();
   Preferences& p = prefs();
@@ -95,44 +137,7 @@ void Plot_Graph2D_Contour(float x1, float x2, int first, int last) {
   const bool units_ok = pg::set_units(gx1, gy1, gx2, gy2);
   const float* z = ps.Contour_Z.data();
   if (grid_ok && units_ok) {
-    switch (p.Contour_Kind) {
-      case 1:
-      case 2: {  // contour lines, fine or gross
-        const int n = p.Contour_Kind == 1 ? 20 : 10;
-        pg::new_plot(8, n, nx * ny);
-        const auto levels = graded_levels(zmin, zmax, n, p.Contour_Min_Colour, p.Contour_Max_Colour, false);
-        kit::IGrLineWidth(1);
-        pg::contour_lines(z, nx, ny, levels.data(), n);
-        break;
-      }
-      case 3:
-      case 4: {  // graded fill, granulated or smooth
-        const int n = p.Contour_Kind == 3 ? 10 : 40;
-        pg::new_plot(8, n, nx * ny);
-        const auto levels = graded_levels(zmin, zmax, n, p.Contour_Min_Colour, p.Contour_Max_Colour, true);
-        pg::contour_fill(z, nx, ny, levels.data(), n);
-        break;
-      }
-      case 5: {  // the user's colour classes
-        const int g = Clamp_Contour_Classes();
-        pg::new_plot(8, g, nx * ny);
-        std::vector<float> levels;
-        for (int i = 1; i <= g; ++i) {
-          pg::set_style(i, 4, 0, 0, p.Custom_Colours[static_cast<std::size_t>(i - 1)], 0);
-          levels.push_back(zmin + static_cast<float>(i) * (zmax - zmin) / static_cast<float>(g));
-        }
-        pg::contour_fill(z, nx, ny, levels.data(), g);
-        kit::IGrColourN(p.ScaleY_Colour);
-        kit::WGrTextFont(styles::font_code(p.ScaleY_Font), styles::text_style_code(p.ScaleY_Style),
-                         0.8f * static_cast<float>(p.ScaleY_Size) / 1000.0f,
-                         1.6f * static_cast<float>(p.ScaleY_Size) / 1000.0f);
-        pg::set_key_area(0.87f, yb, 0.99f, yt);
-        pg::key(contour_key_labels(g));
-        break;
-      }
-      default:
-        break;
-    }
+    Draw_Contour_Kinds(z, nx, ny, zmin, zmax);
   }
 
   if (p.Title_Position != 1) {
@@ -142,22 +147,28 @@ void Plot_Graph2D_Contour(float x1, float x2, int first, int last) {
     pg::title(t, styles::title_position_code(p.Title_Position));
   }
   kit::IGrLineWidth(1);
-  caption_font(p.LabelX_Font, p.LabelX_Style, p.LabelX_Size, p.LabelX_Colour);
-  pg::x_label(store().x_axis_label.trimmed(), styles::title_position_code(p.LabelX_Position));
-  caption_font(p.LabelY_Font, p.LabelY_Style, p.LabelY_Size, p.LabelY_Colour);
   const bool patterns = std::string_view(ps.Contour_Y_Label.trimmed()).find("Patt") != std::string_view::npos;
-  pg::y_label(patterns ? "Pattern" : "Temperature", styles::y_label_position_code(p.LabelY_Position));
-  if (units_ok) {
-    pg::set_scale_angles(0, 0);
-    caption_font(p.ScaleX_Font, p.ScaleX_Style, p.ScaleX_Size, p.ScaleX_Colour);
-    pg::set_x_axis_at(gy1);
-    pg::x_scale("TN");
-    caption_font(p.ScaleY_Font, p.ScaleY_Style, p.ScaleY_Size, p.ScaleY_Colour);
-    pg::set_y_axis_at(gx1);
-    pg::y_scale("TN");
-  }
+  Draw_Contour_Captions(store().x_axis_label.trimmed(), patterns ? "Pattern" : "Temperature", units_ok, gx1, gy1);
   frame_border();
   show_bitmap();
+}
+
+void Draw_Contour_Captions(std::string_view x_label, std::string_view y_label, bool scales, float x_axis_at,
+                           float y_axis_at) {
+  const Preferences& p = prefs();
+  kit::IGrLineWidth(1);
+  caption_font(p.LabelX_Font, p.LabelX_Style, p.LabelX_Size, p.LabelX_Colour);
+  pg::x_label(x_label, styles::title_position_code(p.LabelX_Position));
+  caption_font(p.LabelY_Font, p.LabelY_Style, p.LabelY_Size, p.LabelY_Colour);
+  pg::y_label(y_label, styles::y_label_position_code(p.LabelY_Position));
+  if (!scales) return;
+  pg::set_scale_angles(0, 0);
+  caption_font(p.ScaleX_Font, p.ScaleX_Style, p.ScaleX_Size, p.ScaleX_Colour);
+  pg::set_x_axis_at(y_axis_at);
+  pg::x_scale("TN");
+  caption_font(p.ScaleY_Font, p.ScaleY_Style, p.ScaleY_Size, p.ScaleY_Colour);
+  pg::set_y_axis_at(x_axis_at);
+  pg::y_scale("TN");
 }
 
 namespace {

@@ -99,7 +99,7 @@ void init_configure() {
   p.PDF_Reader = present_or("acroread", xdg);
   p.CIF_Viewer = "";
   p.PS_Viewer = "";
-  p.Compression_Program = "gzip";
+  p.Compression_Program = "gzip -dc";
   c.Terminal = present_or("xterm", "x-terminal-emulator");
   p.Console_Prefix = command_available("xterm") ? "xterm -e" : "x-terminal-emulator -e";
   p.Refinement_Exe = "wjqx2k";

@@ -28,7 +28,10 @@
 #include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "graphics/plot_state.h"
+#include "detector2d/window2d.h"
 #include "hkl_quickview/hkl_gen.h"
+#include "data_io/numor_files.h"
+#include "model3d/model3d.h"
 #include "kit.h"
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_drag.h"
@@ -114,14 +117,6 @@ void copy_profile() {
   s.info(n).file_kind = "COPY";
 }
 
-void about() {
-  const StartupConfig& c = config();
-  kit::WDialogLoad(dialog_about);
-  kit::WDialogPutString(1230, c.Program_Title.trimmed());
-  kit::WDialogPutString(1231, std::string(c.Version_Text.trimmed()) + " " + std::string(c.Date_Text.trimmed()));
-  kit::WDialogShow(-1, -1, 0, kit::Modal);
-  kit::WDialogUnload(dialog_about);
-}
 
 void exit_sequence() {
   StartupConfig& c = config();
@@ -245,12 +240,22 @@ bool command_built(int id) {
                                       40154, 40037, 40025, 40023, 40220, 40221, 40216, 40217, 40218, 40219,
                                       40222, 40158, 40149, 40124, 40115, 40141, 40026, 40036,
                                       40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144,
-                                      40145, 40148, 40034, 40151, 40033};
+                                      40145, 40148, 40034, 40151, 40033, 40210, 40211, 40212, 40022, 40169};
   const auto& calc = calculation_commands();
   return built.count(id) > 0 || std::find(calc.begin(), calc.end(), id) != calc.end();
 }
 
 bool exit_requested() { return g_exit; }
+
+void Show_About() {
+  const StartupConfig& c = config();
+  kit::WDialogLoad(dialog_about);
+  kit::WDialogPutString(1230, c.Program_Title.trimmed());
+  kit::WDialogPutString(1231, std::string(c.Version_Text.trimmed()) + " " + std::string(c.Date_Text.trimmed()));
+  kit::WDialogShow(-1, -1, 0, kit::Modal);
+  kit::WDialogUnload(dialog_about);
+}
+
 
 namespace {
 
@@ -380,10 +385,14 @@ void Run_Command(int id) {
       Plot_ReMake();
       break;
     case 40018:
-      about();
+      Show_About();
       break;
     case 40154:
       Open_HKLGen_Tool();
+      break;
+    case 40169:
+      Graphics2D_Main();
+      Plot_ReMake();
       break;
     case 40220: case 40221: case 40216: case 40217: case 40218: case 40219: case 40222:
       Spectral_Lines_Command(id);
@@ -447,6 +456,20 @@ void Run_Command(int id) {
       Plot_ReMake();
       break;
     }
+    case 40022:
+      if (contour_grid(p.Contour_First, p.Contour_Last, p.Graph_Log_Scale)) Model3D_Main();
+      break;
+    case 40210:
+      View_Numor_Header();
+      break;
+    case 40211:
+      Open_Instrument_Numors();
+      Plot_ReMake();
+      break;
+    case 40212:
+      Open_Numor_File();
+      Plot_ReMake();
+      break;
     case 40208:
       Export_Free_Format();
       break;

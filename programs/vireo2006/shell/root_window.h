@@ -29,6 +29,8 @@ bool Open_Start_File(std::string_view path);
 
 // True once the exit sequence has run.
 bool exit_requested();
+// The About dialog 103 of the program's name, version and date.
+void Show_About();
 
 // The kit versions of the data side's questions and of the window state
 // (menu, toolbars, status bar, mouse messages).

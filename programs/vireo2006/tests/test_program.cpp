@@ -203,7 +203,9 @@ TEST_F(ProgramTest, WindowSizeFromBothArgumentsOnly) {
 
 TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
   answer_boxes(2);
-  command(40022);
+  ASSERT_FALSE(unbuilt_commands().empty());
+  const int later = unbuilt_commands().front();
+  command(later);
   command(40005);
   run({});
   // Nothing loaded: the window shows the command states of the none column.
@@ -215,7 +217,7 @@ TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
   }
   EXPECT_EQ(last_state(40106, 1, -1), 0);
   ASSERT_EQ(boxes().size(), 2u);
-  EXPECT_EQ(boxes()[1], "\"OpenGL 3D model\": not available in this build");
+  EXPECT_EQ(boxes()[1], "\"" + command_text(later) + "\": not available in this build");
   // Every unbuilt command has a text for its box.
   for (int id : unbuilt_commands()) EXPECT_FALSE(command_text(id).empty()) << id;
 }

@@ -1,0 +1,313 @@
+// The 2D-detector mode as the user drives it: command 40169 opens the
+// window and closing it returns to the main window; the data panel picks
+// the instrument and folder and reads numors; the toolbar, the frame
+// buttons and the pointer read-out act on the picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "BRTL_QNL_Instrm_Data.h"
+#include "detector2d/data_set.h"
+#include "detector2d/det2d_state.h"
+#include "detector2d/window2d.h"
+#include "kit_test.h"
+#include "numor_writer.h"
+#include "own_folder.h"
+#include "shell/root_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace nw = numor_writer;
+using namespace vireo2006;
+
+std::vector<float> header() {
+  std::vector<float> h(50, 0.0f);
+  h[0] = 1, h[1] = 2, h[2] = 3;
+  h[3] = 5.0f, h[4] = 10.0f, h[5] = 20.0f, h[6] = 40.0f;
+  h[8] = 0.2f, h[12] = 0.25f, h[16] = 0.3f;
+  h[17] = 1.2f;
+  return h;
+}
+
+void write_numor(const fs::path& file, int numor, int peak_frame) {
+  nw::sxtal_numor("Lanner", numor, header(), 3, 1024, {20.0f, 20.5f, 21.0f},
+                  [peak_frame](int p, int f) { return p == 500 && f == peak_frame ? 90 : (p % 32) + f; })
+      .save(file.string());
+}
+
+kit::WIN_MESSAGE field_change(int field) {
+  kit::WIN_MESSAGE m;
+  m.win = 165;
+  m.value1 = m.value2 = field;
+  return m;
+}
+
+class Detector2DWindow : public vireo_test::OwnFolderTest {
+ protected:
+  void SetUp() override {
+    OwnFolderTest::SetUp();
+    det2d() = Det2DState{};
+    BRTL_QNL_Instrm_Data::Init_Err_Instrm_Data();
+    vireo_test::open_root_window();
+  }
+  void TearDown() override {
+    BRTL_QNL_Instrm_Data::Init_Err_Instrm_Data();
+    OwnFolderTest::TearDown();
+  }
+  // The mode entered, Lanner chosen, the folder `data` listed and its
+  // numors read.
+  void enter_and_read() {
+    fs::create_directory("data");
+    write_numor("data/000101", 101, 2);
+    write_numor("data/000102", 102, 3);
+    Enter_2D_Mode(2026);
+    kit::WDialogSelect(165);
+    kit::WDialogPutOption(1577, 3);
+    answer_boxes(1);  // the instrument's folder of the data base may be missing
+    Data_Panel_Field_Changed(field_change(1577));
+    EXPECT_EQ(det2d().Instrm_Name, "Lanner");
+    kit::test::queue_file((folder_ / "data").string());
+    Data_Panel_Handler(1578);
+    EXPECT_EQ(kit::test::dialog_field(165, 1580), "101");
+    EXPECT_EQ(kit::test::dialog_field(165, 1581), "102");
+    kit::WDialogSelect(165);
+    kit::WDialogPutInteger(1583, 102);
+    Data_Panel_Handler(1584);
+  }
+};
+
+TEST_F(Detector2DWindow, CommandOpensTheModeAndClosingLeavesIt) {
+  kit::WIN_MESSAGE close;
+  close.win = 1;  // the first child window
+  kit::test::post_message(kit::CloseRequest, close);
+  answer_boxes(1);
+  Run_Command(40169);
+  const auto b = boxes();
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(b.back(), " Leaving 2D mode");
+  for (const auto& t : b) EXPECT_EQ(t.find("not available"), std::string::npos) << t;
+  EXPECT_FALSE(kit::WindowHandleOpen(1));
+  EXPECT_EQ(det2d().Window_2D, -1);
+}
+
+TEST_F(Detector2DWindow, EntryListsTheYearsAndDisablesTheNumorControls) {
+  Enter_2D_Mode(2026);
+  kit::WDialogSelect(165);
+  std::string year;
+  kit::WDialogGetMenuText(1626, year);
+  EXPECT_EQ(year, "----");
+  kit::WDialogPutOption(1626, 2026 - 1973 + 2);
+  kit::WDialogGetMenuText(1626, year);
+  EXPECT_EQ(year, "2026");
+  for (int id : {1584, 1585, 1586, 2018, 1648, 1652})
+    EXPECT_EQ(kit::WDialogGetFieldState(id), kit::FieldDisabled) << id;
+  EXPECT_FALSE(det2d().Plot_Done);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+TEST_F(Detector2DWindow, ReadShowsTheLargestFrameAndTheControlsFollow) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  ASSERT_TRUE(s.Data_Loaded);
+  EXPECT_EQ(s.N_Loaded_Numors, 2);
+  EXPECT_EQ(s.Current_Numor, 101);
+  EXPECT_EQ(s.Current_Frame, 2);  // the frame of the count 90
+  EXPECT_TRUE(s.Plot_Done);
+  EXPECT_EQ(kit::test::dialog_field(165, 1586), "2");
+  EXPECT_EQ(kit::test::dialog_field(165, 1590), "omega");
+  EXPECT_EQ(kit::test::dialog_field(165, 1641), " ===> hkl: (   1   2   3)");
+  EXPECT_EQ(kit::test::toolbar_shown(s.Window_2D, 1), 30107);
+  EXPECT_EQ(s.Contour_Title, "2D contour plot, Numor:     101  Frame:   2");
+
+  // Frame buttons: ">" twice stops at the last frame, which disables ">".
+  Data_Panel_Handler(2018);
+  Data_Panel_Handler(2018);
+  EXPECT_EQ(s.Current_Frame, 3);
+  kit::WDialogSelect(165);
+  EXPECT_EQ(kit::WDialogGetFieldState(2018), kit::FieldDisabled);
+  EXPECT_EQ(kit::WDialogGetFieldState(2016), kit::FieldEnabled);
+  // Next numor: shown at the frame of its largest count.
+  Data_Panel_Handler(2019);
+  EXPECT_EQ(s.Current_Numor, 102);
+  EXPECT_EQ(s.Current_Frame, 3);
+  EXPECT_EQ(kit::WDialogGetFieldState(2019), kit::FieldDisabled);
+
+  // The pointer over the picture: intensity of the pixel and its hkl.
+  const PlotRecord& r = s.Plot_Records[0];
+  kit::WIN_MESSAGE m;
+  m.win = s.Image_Window;
+  const float fx = (500 - 1) % 32 + 1, fy = (500 - 1) / 32 + 1;  // pixel 500
+  m.world_x = 1200.0f * (r.area[0] + (fx - r.pres[0]) / (r.pres[1] - r.pres[0]) * (r.area[1] - r.area[0]));
+  m.world_y = 800.0f * (r.area[2] + (fy - r.pres[2]) / (r.pres[3] - r.pres[2]) * (r.area[3] - r.area[2]));
+  Mouse_Handler_2D(kit::MouseMove, m);
+  EXPECT_EQ(kit::test::status_text(s.Window_2D, 2), " Int=      90.00");
+  EXPECT_EQ(kit::test::status_text(s.Window_2D, 1).rfind(" Last (h,k,l)-real :", 0), 0u);
+  m.world_x = 5;  // outside the picture
+  Mouse_Handler_2D(kit::MouseMove, m);
+  EXPECT_EQ(kit::test::status_text(s.Window_2D, 2).find_first_not_of(' '), std::string::npos);
+
+  // Logarithmic scale, then the omega scan freezes the frame buttons.
+  Toolbar_Handler(40185);
+  EXPECT_EQ(s.Intensity_Scale, 1);
+  EXPECT_EQ(kit::test::menu_state(s.Window_2D, 40185, kit::ItemChecked), 1);
+  Toolbar_Handler(40190);
+  EXPECT_EQ(s.Plot_Kind, 1);
+  EXPECT_EQ(s.Scan_Profile.size(), 3u);
+  kit::WDialogSelect(165);
+  EXPECT_EQ(kit::WDialogGetFieldState(2018), kit::FieldDisabled);
+  Toolbar_Handler(40181);  // no cross section while the omega scan is shown
+  EXPECT_EQ(s.Child_Kind, 0);
+  Toolbar_Handler(40189);
+  EXPECT_EQ(s.Plot_Kind, 0);
+  EXPECT_EQ(s.Current_Frame, 3);
+
+  // Turning the "to:" spin marks the range as not read.
+  Data_Panel_Field_Changed(field_change(1583));
+  kit::WDialogSelect(165);
+  int bg = 0, fg = 0;
+  kit::WDialogGetColour(1592, bg, fg);
+  EXPECT_EQ(bg, 255);
+  EXPECT_EQ(kit::WDialogGetFieldState(2018), kit::FieldDisabled);
+  EXPECT_EQ(kit::WDialogGetFieldState(1584), kit::FieldEnabled);
+
+  answer_boxes(1);
+  Leave_2D_Mode();
+  EXPECT_EQ(boxes().back(), " Leaving 2D mode");
+}
+
+TEST_F(Detector2DWindow, ReciprocalSpaceAndTheSectionWindow) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  ASSERT_TRUE(s.Data_Loaded);
+  // A line drag with the cross section on opens its window.
+  Toolbar_Handler(40181);
+  EXPECT_EQ(s.Select_Mode, 1);
+  const PlotRecord& r = s.Plot_Records[0];
+  auto at = [&](float x, float y) {
+    kit::WIN_MESSAGE m;
+    m.win = s.Image_Window;
+    m.value1 = 1;
+    m.world_x = 1200.0f * (r.area[0] + (x - r.pres[0]) / (r.pres[1] - r.pres[0]) * (r.area[1] - r.area[0]));
+    m.world_y = 800.0f * (r.area[2] + (y - r.pres[2]) / (r.pres[3] - r.pres[2]) * (r.area[3] - r.area[2]));
+    return m;
+  };
+  Mouse_Handler_2D(kit::MouseButDown, at(2, 5));
+  Mouse_Handler_2D(kit::MouseButUp, at(30, 5));
+  EXPECT_GT(s.Section_Window, 0);
+  EXPECT_NEAR(s.Section_Points[49][0], 30.0f, 1e-3f);
+  // Values along the row: (p % 32) + frame, interpolated.
+  EXPECT_GT(s.Section_Values[10], 0.0f);
+
+  // Reciprocal space builds the grid and shows its first L cut.
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1648, 2);
+  Data_Panel_Field_Changed(field_change(1648));
+  EXPECT_TRUE(s.Recip_Mode);
+  EXPECT_GT(s.N_Grid_L, 0);
+  EXPECT_EQ(s.N_Frames, s.N_Grid_L);
+  EXPECT_EQ(s.Contour_Title.rfind("Reciprocal Space contour plot cut at qL:", 0), 0u);
+  // A zoom drag beyond the picture is clipped to it.
+  Toolbar_Handler(40181);  // cross section off
+  const float x0 = s.Contour_X.front(), x1 = s.Contour_X.back();
+  Mouse_Handler_2D(kit::MouseButDown, at(x0 + 0.3f * (x1 - x0), s.Contour_Y.front()));
+  Mouse_Handler_2D(kit::MouseButUp, at(x1, s.Contour_Y.back()));
+  EXPECT_NEAR(s.Zone_X1, x0 + 0.3f * (x1 - x0), 1e-3f);
+  EXPECT_LE(s.Zone_X2, x1 + 1e-4f);
+
+  answer_boxes(1);
+  Leave_2D_Mode();
+  EXPECT_EQ(s.Section_Window, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Detector2DWindow, SearchFindsTheNumorInTheDataBase) {
+  fs::create_directories("qnl/data/lanner/lanner_0");  // numors 0xxxxx
+  fs::create_directories("tmp");
+  write_numor("qnl/data/lanner/lanner_0/000101", 101, 1);
+  brtl::env::set_override("QNLDATA", (folder_ / "qnl").string());
+  brtl::env::set_override("TEMP", (folder_ / "tmp").string());
+  Enter_2D_Mode(2026);
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1577, 3);
+  answer_boxes(1);
+  Data_Panel_Field_Changed(field_change(1577));
+  kit::WDialogSelect(165);
+
+  // A cycle without a year is refused.
+  kit::WDialogPutOption(1627, 2);
+  answer_boxes(1);
+  Data_Panel_Handler(1628);
+  EXPECT_EQ(boxes().back(), "Please, Select a Year and the Reactor cycle on the respective list!!");
+
+  // A numor that is not there resets the search fields.
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1627, 8);
+  kit::WDialogPutInteger(1620, 555);
+  answer_boxes(1);
+  Data_Panel_Handler(1628);
+  EXPECT_EQ(boxes().back(), "Given Numor not found! Please check it!");
+  EXPECT_EQ(kit::test::dialog_field(165, 1620), "1");
+
+  kit::WDialogSelect(165);
+  kit::WDialogPutInteger(1620, 101);
+  Data_Panel_Handler(1628);
+  EXPECT_EQ(kit::test::dialog_field(165, 1582), "101");
+  EXPECT_EQ(kit::test::dialog_field(165, 1583), "101");
+  Data_Panel_Handler(1584);
+  EXPECT_TRUE(det2d().Data_Loaded);
+  EXPECT_EQ(det2d().Current_Numor, 101);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Detector2DWindow, ToolbarMarksReadBackAndTheUBDialog) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  // 40189 and 40182 both marked: the later one wins.
+  kit::WMenuSetState(40182, kit::ItemChecked, 1);
+  kit::WMenuSetState(40184, kit::ItemChecked, 1);
+  Menu_To_Mode_Vars();
+  EXPECT_EQ(s.Plot_Kind, 2);
+  EXPECT_EQ(s.Intensity_Scale, 2);
+  EXPECT_EQ(s.Select_Mode, 0);
+  Reset_Toolbar_Checks();
+  Menu_To_Mode_Vars();
+  EXPECT_EQ(s.Plot_Kind, 0);
+  EXPECT_EQ(s.Intensity_Scale, 0);
+  s.Plot_Kind = 0;
+
+  // The UB dialog starts from the numor's matrix and takes the typed one.
+  kit::test::queue_dialog(181, {{1655, "0.1 0 0\n0 0.2 0\n0 0 0.3\n"}}, 1);
+  Data_Panel_Handler(1654);
+  EXPECT_TRUE(s.UB_User_Set);
+  EXPECT_EQ(s.UB_User[2][2], 0.3f);
+  // An unreadable text keeps the matrix and says so.
+  kit::test::queue_dialog(181, {{1655, "0.5 0 0"}}, 1);
+  answer_boxes(1);
+  Data_Panel_Handler(1654);
+  EXPECT_EQ(boxes().back(), " Error reading the UB-Matrix");
+  EXPECT_EQ(s.UB_User[2][2], 0.3f);
+
+  // Keeping the spins: an empty folder sets only the two range fields.
+  fs::create_directory(folder_ / "empty");  // the listing made the data folder current
+  s.Data_Directory = (folder_ / "empty").string();
+  kit::WDialogSelect(165);
+  const std::string from = kit::test::dialog_field(165, 1582);
+  List_Numor_Files_Keep(true);
+  EXPECT_EQ(kit::test::dialog_field(165, 1580), "0");
+  EXPECT_EQ(kit::test::dialog_field(165, 1581), "0");
+  EXPECT_EQ(kit::test::dialog_field(165, 1582), from);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+}  // namespace

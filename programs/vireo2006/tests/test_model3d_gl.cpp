@@ -1,0 +1,81 @@
+// The model window's picture drawn with OpenGL.  It needs a display with
+// OpenGL: CTest runs it under Xvfb (Mesa's software renderer) with the xcb
+// platform; on the offscreen platform of the other tests it is skipped.
+#include <cmath>
+#include <cstdlib>
+
+#include "kit.h"
+#include "kit_opengl.h"
+#include "kit_w3d.h"
+#include "model3d/model3d.h"
+#include "own_folder.h"
+
+namespace {
+
+using namespace vireo2006;
+
+bool have_display() {
+  const char* p = std::getenv("QT_QPA_PLATFORM");
+  return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
+}
+
+class Model3DGlTest : public vireo_test::OwnFolderTest {};
+
+constexpr int grey = 192;
+
+// Pixels of the 400 x 300 window that differ from the grey background.
+int model_pixels(const std::vector<unsigned char>& px) {
+  int n = 0;
+  for (std::size_t k = 0; k + 3 < px.size(); k += 4)
+    n += std::abs(px[k] - grey) > 8 || std::abs(px[k + 1] - grey) > 8 || std::abs(px[k + 2] - grey) > 8;
+  return n;
+}
+
+TEST_F(Model3DGlTest, LitSurfaceOnTheGreyBackground) {
+  if (!have_display()) GTEST_SKIP() << "needs an X display with OpenGL";
+  kit::WindowOpen({.width = 300, .height = 200, .title = "Vireo-2006"});
+  PlotState& p = plot();
+  p.Contour_X.clear(), p.Contour_Y.clear(), p.Contour_Z.clear();
+  for (int i = 0; i < 20; ++i) p.Contour_X.push_back(static_cast<float>(i));
+  for (int j = 0; j < 6; ++j) p.Contour_Y.push_back(static_cast<float>(j + 1));
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 20; ++i) p.Contour_Z.push_back(std::exp(-0.1f * static_cast<float>((i - 10) * (i - 10))));
+  store().num_profiles = 6;
+  view3d() = Model3DView{};
+  Reset_3D_View();
+  view3d().Material_Colour = 255;  // red
+  Build_3D_Model();
+
+  int h = -1;
+  kit::WindowOpenChild(h, {.width = 400, .height = 300, .title = "model"});
+  ASSERT_GE(h, 1);
+  int method = 4;
+  ASSERT_TRUE(kit::WglSelectWindow(h, [&] {
+    const Model3DView& v = view3d();
+    kit::W3dLight(v.Light_X, v.Light_Y, v.Light_Z);
+    kit::W3dEye(v.Eye_X, v.Eye_Y, v.Eye_Z);
+    kit::W3dRender(method, 0, grey + 256 * grey + 65536 * grey);
+  }));
+  int w = 0, ht = 0;
+  std::vector<unsigned char> lit = kit::WglReadPicture(w, ht);
+  ASSERT_GT(w, 100);
+  ASSERT_GT(ht, 100);
+  auto at = [&](const std::vector<unsigned char>& px, int x, int y) { return &px[static_cast<std::size_t>(4 * (y * w + x))]; };
+  EXPECT_NEAR(at(lit, 2, 2)[0], grey, 2);
+  EXPECT_NEAR(at(lit, 2, 2)[2], grey, 2);
+  // The surface at the centre: red, lit (neither black nor the background).
+  const unsigned char* c = at(lit, w / 2, ht / 2);
+  EXPECT_GT(c[0], 60);
+  EXPECT_LT(c[1], 60);
+  EXPECT_LT(c[2], 60);
+  EXPECT_TRUE(kit::WglSavePicture("model.png", kit::GlPng));
+  // Wireframe covers far fewer pixels than the solid surface.
+  method = 0;
+  const std::vector<unsigned char> wire = kit::WglReadPicture(w, ht);
+  EXPECT_LT(model_pixels(wire) * 2, model_pixels(lit));
+  EXPECT_GT(model_pixels(wire), 50);
+  kit::WindowCloseChild(h);
+  kit::WindowClose();
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// Numors as profiles: a range through dialog 182 (plain and compressed,
+// the empty range, a refused instrument, a missing numor, cancel and the
+// option file only), picked numor files with the instrument from the folder
+// or dialog 180, the option text of the retrieval program, the folder scan
+// of the dialog and the header viewer.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "BRTL_QNL_Instrm_Data_folders.h"
+#include "brtl_system.h"
+#include "brtl_units.h"
+#include "data_io/numor_files.h"
+#include "kit_test.h"
+#include "numor_writer.h"
+#include "own_folder.h"
+
+namespace {
+
+using namespace vireo2006;
+namespace fs = std::filesystem;
+using vireo_test::OwnFolderTest;
+
+class NumorTest : public OwnFolderTest {
+ protected:
+  void SetUp() override {
+    OwnFolderTest::SetUp();
+    temp_ = folder_ / "tmp";
+    fs::create_directories(temp_);
+    brtl::env::set_override("TEMP", temp_.string());
+    brtl::env::set_override("QNLDATA", folder_.string());
+  }
+  // Merlin numors k = first..last in `dir`, numor k starting at 10 + k/10
+  // degrees; gzip-compressed copies "<numor>.Z" when `compress`.
+  static void write_merlin(const fs::path& dir, int first, int last, bool compress = false) {
+    fs::create_directories(dir);
+    for (int k = first; k <= last; ++k) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%06d", k);
+      const fs::path p = dir / name;
+      numor_writer::merlin(k, 10, 1.5f, 10.0f + 0.1f * (k % 10), 2000.0f).save(p.string());
+      if (compress) {
+        ASSERT_EQ(std::system(("gzip -c '" + p.string() + "' > '" + p.string() + ".Z' && rm '" + p.string() + "'").c_str()), 0);
+      }
+    }
+  }
+  // Dialog 182: instrument position, folder, range, compressed; press OK.
+  static void answer_range(int instrument, const fs::path& dir, int first, int last, bool compressed,
+                           std::vector<std::pair<int, std::string>> more = {}) {
+    std::vector<std::pair<int, std::string>> set = {{1664, std::to_string(instrument)},
+                                                     {1659, dir.string()},
+                                                     {1661, std::to_string(first)},
+                                                     {1662, std::to_string(last)},
+                                                     {compressed ? 1021 : 1663, "1"}};
+    set.insert(set.end(), more.begin(), more.end());
+    kit::test::queue_dialog(dialog_numors, set, 1);
+  }
+  static std::vector<std::string> private_temp_files() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(brtl::sys::private_temp_dir(), ec)) out.push_back(e.path().filename().string());
+    return out;
+  }
+  static void close_viewer() {
+    kit::WIN_MESSAGE m;
+    kit::test::post_message(kit::CloseRequest, m);
+  }
+  fs::path temp_;
+};
+
+TEST_F(NumorTest, RangeOfNumorsReplacesTheStore) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 100, 102);
+  vireo_test::format_answer = 1;
+  Open_Data_Files(vireo_test::data("xray.dat"));
+  ASSERT_EQ(store().num_profiles, 1);
+
+  answer_range(1, dir, 100, 102, false);
+  Open_Instrument_Numors();
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  ASSERT_EQ(store().num_profiles, 3);
+  for (int i = 1; i <= 3; ++i) {
+    const auto& e = store().info(i);
+    const auto& p = store().pattern(i);
+    EXPECT_EQ(e.file_name.tstr(), (dir / ("00010" + std::to_string(i - 1))).string());
+    EXPECT_EQ(e.file_kind.tstr(), "DATA");
+    EXPECT_EQ(e.file_dir.tstr(), "");
+    EXPECT_EQ(brtl::upper(e.file_format.tstr()), "MERLIN");
+    ASSERT_EQ(p.Npts, 10);
+    EXPECT_NEAR(p.X[0], 10.0f + 0.1f * (i - 1), 1e-4);
+    EXPECT_EQ(p.Y[9], 100.0f);
+  }
+  EXPECT_TRUE(store().profiles_uniform);
+}
+
+TEST_F(NumorTest, LastProfileTrimmedByTheSizeOfTheSeries) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 1, 25);
+  for (const auto& [last, sigma_kept] : {std::pair{3, true}, std::pair{25, false}}) {
+    answer_range(1, dir, 1, last, false);
+    Open_Instrument_Numors();
+    ASSERT_EQ(store().num_profiles, last);
+    EXPECT_EQ(store().pattern(last).Sigma.empty(), !sigma_kept) << last;
+    EXPECT_FALSE(store().pattern(1).Sigma.empty());
+    EXPECT_TRUE(store().pattern(last).Point_Status.empty());
+  }
+}
+
+TEST_F(NumorTest, CompressedNumorsExpandPrivatelyWithTheOldDefault) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 7, 8, true);
+  const auto before = private_temp_files();
+  // "gzip" alone, as older setting files hold it, still expands.
+  prefs().Compression_Program = "gzip";
+  answer_range(1, dir, 7, 8, true);
+  Open_Instrument_Numors();
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  ASSERT_EQ(store().num_profiles, 2);
+  EXPECT_EQ(store().pattern(2).Y[0], 10.0f);
+  // Neither the user's folders nor the temporary folder keep copies.
+  EXPECT_TRUE(fs::is_empty(temp_));
+  EXPECT_TRUE(fs::exists(dir / "000007.Z"));
+  EXPECT_FALSE(fs::exists(dir / "000007"));
+  EXPECT_EQ(private_temp_files(), before);
+}
+
+TEST_F(NumorTest, RangeRefusals) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 1, 2);
+  struct Case {
+    int instrument, first, last;
+    std::size_t profiles;
+    std::string box;
+  };
+  const Case cases[] = {
+      {1, 5, 3, 0, no_numors_message},
+      {6, 1, 2, 0, " Not Implemented for the Powder Instrument name: Stilt"},
+      // numor 3 is missing: the read ends there, the first two stay
+      {1, 1, 4, 2, ""},
+      // above 999999 the six-digit name cannot hold the number
+      {1, 1000000, 1000000, 0, ""},
+  };
+  for (const Case& c : cases) {
+    kit::test::clear_transcript();
+    answer_range(c.instrument, dir, c.first, c.last, false);
+    answer_boxes(1);
+    Open_Instrument_Numors();
+    EXPECT_EQ(static_cast<std::size_t>(store().num_profiles), c.profiles) << c.first;
+    ASSERT_EQ(boxes().size(), 1u) << c.first;
+    if (!c.box.empty()) EXPECT_EQ(boxes()[0], c.box);
+  }
+}
+
+TEST_F(NumorTest, CancelAndSaveOnlyLeaveTheStore) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 1, 1);
+  answer_range(1, dir, 1, 1, false);
+  Open_Instrument_Numors();
+  ASSERT_EQ(store().num_profiles, 1);
+
+  kit::test::queue_dialog(dialog_numors, {}, 2);
+  Open_Instrument_Numors();
+  EXPECT_EQ(store().num_profiles, 1);
+
+  const fs::path out = folder_ / "out";
+  fs::create_directories(out);
+  answer_range(1, dir, 1234, 1240, false, {{1680, "1"}, {1679, out.string()}, {1682, "1"}, {1671, "5"}});
+  answer_boxes(1);
+  Open_Instrument_Numors();
+  EXPECT_EQ(store().num_profiles, 1);
+  const auto lines = read_lines(out / "haulierinp.inp");
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string want =
+      "-ins Merlin -dir \"" + dir.string() + "\" -num 1234    1240 -nor 10000.00 -fmt 1 -add N 5";
+  EXPECT_EQ(lines[0], want);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Input File for Haulier: " + (out / "haulierinp.inp").string() +
+                            " has been created \rThe directory to store data files is: \r" + out.string() +
+                            "\rThe written command line is: \r" + want);
+}
+
+TEST(HaulierOptions, OptionText) {
+  struct Case {
+    HaulierOptions o;
+    const char* want;
+  };
+  auto base = [] {
+    HaulierOptions o;
+    o.instrument = "Merlin";
+    o.data_folder = "C:\\numors";
+    o.first = 1234, o.last = 1240;
+    return o;
+  };
+  std::vector<Case> cases;
+  cases.push_back({base(), "-ins Merlin -dir \"C:\\numors\" -num 1234    1240 -nor 10000.00 -fmt 1"});
+  HaulierOptions o = base();
+  o.monitor = 50.0f, o.format = 2, o.adding = 4;
+  cases.push_back({o, "-ins Merlin -dir \"C:\\numors\" -num 1234    1240 -fmt 2 -add T 0.500"});
+  o = base();
+  o.code_file_on = true, o.code_file = "ni", o.temperature_label = true, o.adding = 3;
+  cases.push_back({o, "-ins Merlin -dir \"C:\\numors\" -num 1234    1240 -nor 10000.00 -fmt 1 -cod \"ni\" -lab T -add"});
+  for (const Case& c : cases) EXPECT_EQ(haulier_option_text(c.o), c.want);
+}
+
+TEST(NumorPaths, InstrumentFromFolderNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\qnl\\data\\Merlin\\000100", "Merlin"}, {"/srv/063/Kestrel/000100", "Kestrel"},
+      {"/srv/data-1/merlin", "merlin"},           {"/srv/database/Merlin/1", ""},
+      {"/srv/000/Merlin/1", ""},                   {"/srv/data", ""},
+      {"/home/me/numors/000100", ""}};
+  for (const auto& [path, want] : cases) EXPECT_EQ(instrument_from_path(path), want) << path;
+}
+
+TEST_F(NumorTest, PickedNumorFiles) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 3, 4, true);
+  write_merlin(dir, 5, 5);
+  kit::test::queue_files(dir.string(), {"000003.Z", "000005"});
+  Open_Numor_File();
+  EXPECT_TRUE(boxes().empty()) << boxes().front();
+  ASSERT_EQ(store().num_profiles, 2);
+  EXPECT_EQ(store().info(1).file_name.tstr(), "000003");
+  EXPECT_EQ(store().info(2).file_name.tstr(), "000005");
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+
+  // Outside a data tree: dialog 180 (first group and type; Osprey, third).
+  const fs::path other = folder_ / "mine";
+  write_merlin(other, 6, 6);
+  kit::test::queue_file((other / "000006").string());
+  kit::test::queue_dialog(dialog_instrument, {{1644, "2"}}, 1);
+  Open_Numor_File();
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_name.tstr(), "000006");
+
+  // No temporary folder: compressed files are skipped with a message each.
+  brtl::env::set_override("TEMP", std::nullopt);
+  brtl::env::set_override("TMP", std::nullopt);
+  brtl::env::set_override("USERPROFILE", std::nullopt);
+  kit::test::clear_transcript();
+  kit::test::queue_files(dir.string(), {"000003.Z", "000004.Z", "000005"});
+  answer_boxes(2);
+  Open_Numor_File();
+  EXPECT_EQ(boxes(), std::vector<std::string>(2, no_temp_folder_message));
+  EXPECT_EQ(store().num_profiles, 1);
+
+  // Cancel in the instrument dialog: nothing changes.
+  kit::test::queue_file((other / "000006").string());
+  kit::test::queue_dialog(dialog_instrument, {}, 2);
+  Open_Numor_File();
+  EXPECT_EQ(store().info(1).file_name.tstr(), "000005");
+}
+
+TEST_F(NumorTest, BrowsingTheDataFolderFindsTheRange) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 41, 43);
+  std::ofstream(dir / "notes.txt") << "x";
+  kit::test::queue_dialog(dialog_numors, {}, 1660);
+  kit::test::queue_file(dir.string());
+  kit::test::queue_dialog(dialog_numors, {}, 1);
+  Open_Instrument_Numors();
+  EXPECT_EQ(store().num_profiles, 3);
+  EXPECT_EQ(fs::current_path(), dir);
+
+  const fs::path empty = folder_ / "empty";
+  fs::create_directories(empty);
+  std::ofstream(empty / "readme") << "x";
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(dialog_numors, {}, 1660);
+  kit::test::queue_file(empty.string());
+  kit::test::queue_dialog(dialog_numors, {}, 1);
+  answer_boxes(1);
+  Open_Instrument_Numors();
+  EXPECT_EQ(boxes(), std::vector<std::string>{no_numors_message});
+  EXPECT_EQ(store().num_profiles, 0);
+}
+
+TEST_F(NumorTest, HeaderViewer) {
+  const fs::path dir = folder_ / "data" / "merlin";
+  write_merlin(dir, 11, 13);
+  const auto before = private_temp_files();
+  kit::test::queue_files(dir.string(), {"000011", "000012", "000013"});
+  close_viewer();
+  View_Numor_Header();
+  std::string shown;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::WindowOpened) shown = e.title;
+  EXPECT_EQ(shown, "Internal Viewer Window");
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(store().num_profiles, 0);
+  // The header file was a private one, gone after display; none in the folder.
+  EXPECT_EQ(private_temp_files(), before);
+  EXPECT_FALSE(fs::exists(folder_ / "headerinfo.tmp"));
+
+  // A Stilt numor: the box, then the (empty) viewer.
+  const fs::path stilt = folder_ / "data" / "Stilt";
+  write_merlin(stilt, 1, 1);
+  kit::test::clear_transcript();
+  kit::test::queue_file((stilt / "000001").string());
+  answer_boxes(1);
+  close_viewer();
+  View_Numor_Header();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Impossible to read Numor of Instrument Stilt"});
+
+  // A read error: the library's message and no viewer.
+  std::ofstream(dir / "000099") << "not a numor\n";
+  kit::test::clear_transcript();
+  kit::test::queue_file((dir / "000099").string());
+  answer_boxes(1);
+  View_Numor_Header();
+  ASSERT_EQ(boxes().size(), 1u);
+  for (const auto& e : kit::test::transcript()) EXPECT_NE(e.kind, kit::test::Entry::Kind::WindowOpened);
+}
+
+TEST_F(NumorTest, HeaderBlocksOfEachNumor) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  write_merlin(dir, 21, 22, true);
+  const fs::path out = folder_ / "headers.txt";
+  BRTL_QNL_Instrm_Data::Get_Instrm_Data_Directory();  // the temporary folder, as the viewer does first
+  brtl::units::open(40, out.string(), {brtl::units::Status::Replace, brtl::units::Action::Write});
+  EXPECT_EQ(Write_Numor_Headers(dir.string(), {"000021.Z", "000022.Z"}, "merlin", 40), headers_written);
+  brtl::units::close(40);
+  const auto lines = read_lines(out);
+  int blocks = 0;
+  for (const auto& l : lines) blocks += l.find("Header Information about the NUMOR") != std::string::npos;
+  EXPECT_EQ(blocks, 2);
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  EXPECT_NE(all.find("21"), std::string::npos) << all;
+  EXPECT_NE(all.find("22"), std::string::npos) << all;
+}
+
+}  // namespace
