@@ -92,14 +92,12 @@ bool ASK_INPUT_FILE(std::string& name) {
     std::string typed(brtl::trim(line));
     std::string u = U_CASE_STRING(typed);
     if (u.rfind("HELP", 0) == 0 || u.rfind("MAN", 0) == 0) {
-      std::vector<std::string> words;
       std::string rest = u.size() > 4 ? u.substr(4) : std::string();
       int n = COUNT_WORDS(rest);
       if (n > 0) {
         HELP_STRING.clear();
         std::size_t p = 0;
         for (int i = 0; i < n; ++i) {
-          std::string w;
           p = rest.find_first_not_of(' ', p);
           std::size_t e = rest.find(' ', p);
           HELP_STRING.push_back(brtl::pad(rest.substr(p, e - p), 20));
