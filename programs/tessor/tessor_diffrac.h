@@ -160,6 +160,9 @@ bool CELL_FROM_DIFFRACTOMETER_FILE(int kind, std::string_view name);
 // first argument); false when the run is no such import, else it ran and
 // the program ends.
 bool RUN_DATA_SET_IMPORT(const std::string& first_arg);
+// After an import: the closed log is removed, first copied to
+// tessor_import_cif.log with `keep_copy` (when the copy fails the log stays).
+void SET_ASIDE_IMPORT_LOG(bool keep_copy);
 
 // Helpers shared by the readers.
 namespace diffrac {

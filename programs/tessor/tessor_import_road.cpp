@@ -1,7 +1,10 @@
 // The start-up import of a diffractometer data set: the P4P file, the
 // absorption and integration listings and the reflections (P4P= and RAW=
 // arguments, or a .P4P or .RAW file as the first argument).
+#include <filesystem>
+
 #include "brtl_text.h"
+#include "tessor_files.h"
 #include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
 #include "tessor_io_console.h"
@@ -76,7 +79,28 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
   WRITE_INFO("    >>> import.cif file has been created.");
   WRITE_INFO("");
   if (EXPERT_MODE && ON_SCREEN) READ_0M_LS_FILE();
+  close_log_channel();
+  SET_ASIDE_IMPORT_LOG(EXPERT_MODE);
   return true;
+}
+
+void SET_ASIDE_IMPORT_LOG(bool keep_copy) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path log = resolve_file_name("tessor.log");
+  if (keep_copy) {
+    fs::copy_file(log, "tessor_import_cif.log", fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      // Without its copy the log stays where it is, and says why.
+      if (open_log_channel("tessor.log", true)) {
+        WRITE_INFO("");
+        WRITE_INFO(" >>> tessor_import_cif.log cannot be written (" + ec.message() + "): tessor.log kept.");
+        close_log_channel();
+      }
+      return;
+    }
+  }
+  fs::remove(log, ec);
 }
 
 }  // namespace tessor

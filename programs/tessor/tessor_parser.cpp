@@ -30,6 +30,7 @@
 #include "tessor_transf.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "tessor_structure_keywords.h"
 #include "tessor_system_keywords.h"
 #include "tessor_writers.h"
 
@@ -111,6 +112,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
 
   std::string k = trimmed(keyword);
+  if (IDENTIFICATION_STRUCTURE_FILE_KEYWORDS(k)) return;
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
   if (IDENTIFICATION_GEOMETRY_KEYWORDS(k)) return;
@@ -129,6 +131,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
   std::string k = trimmed(kw);
   if (k.empty() || silent_keyword(k)) return;
+  if (RUN_STRUCTURE_FILE_KEYWORD(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;
   if (RUN_GEOMETRY_KEYWORD(k)) return;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessor {
 
@@ -29,6 +30,19 @@ inline bool not_library_keyword = false;
 bool read_free_text(std::string_view text, std::size_t len, std::string& value);
 // Free-form read of one number; false when the first value is not a number.
 bool read_free_real(std::string_view text, float& value);
+
+// A keyword line as the parsers left it: the dispatcher's keyword and the
+// argument state, and the line as typed.
+struct ParsedKeywordLine {
+  std::string kw;
+  std::string keyword, arg_line;
+  int nb_arg = 0;
+  std::array<std::string, 20> arg_string{};
+  std::array<float, 10> var{};
+  std::string typed;
+};
+// While set, the keyword-file reader keeps each line it parsed here.
+inline std::vector<ParsedKeywordLine>* parsed_line_record = nullptr;
 
 void IDENTIFICATION_KEYWORDS(std::string_view line);
 void RUN_KEYWORD_INTERACTIVE(std::string_view kw);

@@ -10,12 +10,14 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "tessor_batch.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
 #include "tessor_command_state.h"
 #include "tessor_debug.h"
 #include "tessor_diffrac.h"
 #include "tessor_files.h"
+#include "tessor_info.h"
 #include "tessor_interactive.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -24,6 +26,7 @@
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "tessor_structure_keywords.h"
 #include "tessor_system_keywords.h"
 
 namespace tessor {
@@ -38,47 +41,6 @@ void not_available(const std::string& what) {
   WRITE_INFO("");
   WRITE_INFO("  > " + what + ": not available in this build.");
   WRITE_INFO("");
-}
-
-// A structure file named as the input file: SHELX, PCR or PowderCELL.
-void read_structure_file(const std::string& name, const std::string& ext) {
-  namespace u = brtl::units;
-  const std::string file = resolve_file_name(name);
-  if (ext == "ins" || ext == "res") {
-    INPUT_INS = true;
-    VERIF_SFAC_UNIT(file);
-    if (!FILE_READ_OK) {
-      WRITE_INFO("");
-      WRITE_INFO("   !! Wrong SFAC/UNIT format in " + name + " SHELX file !!");
-      WRITE_INFO("   !! TESSOR will be stopped !");
-      WRITE_INFO("");
-      END_OF_PROGRAM();
-    }
-    READ_INS_INPUT_FILE(file, "ALL");
-    READ_INS_SHELX_LINES();  // the instructions a SHELXL file written later keeps
-    INS_FILE_NAME = name;  // named in the headers of the simulated patterns
-    INS_FILE_KNOWN = true;
-    CIF_FILE_KNOWN = false;
-    return;
-  }
-  const int unit = ext == "pcr" ? 60 : 56;
-  u::close(unit);
-  if (u::open(unit, file, {u::Status::Old, u::Action::Read}) != u::io_ok) {
-    WRITE_INFO("");
-    WRITE_INFO(" >>> " + name + " cannot be read !");
-    WRITE_INFO("");
-    return;
-  }
-  if (ext == "pcr") {
-    INPUT_PCR = true;
-    PCR_FILE_NAME = name;
-    READ_PCR_INPUT_FILE(unit, "ALL");
-  } else {
-    INPUT_CEL = true;
-    CEL_input_name = name;
-    READ_CEL_INPUT_FILE(unit, name);
-  }
-  u::close(unit);
 }
 
 }  // namespace
@@ -593,6 +555,11 @@ void analyse_first_argument() {
     brtl::stop(0);
   }
   run_documentation_arguments();
+  if (first_arg == "KEY" || first_arg == "KEYS") {
+    if (!open_log_channel("TESSOR_keys.txt")) LOG_FILE_OPEN_ERROR();
+    WRITE_TESSOR_TITLE();
+    WRITE_KEYWORD();
+  }
   if (begins(first_arg, "SOLVE_TO_INS") || begins(first_arg, "CREATE_INS")) {
     CREATE_INS_ANIS = nb_cmd_arg >= 2 && begins(upper(trimmed(cmd_arg[2])), "ANIS");
     WRITE_TESSOR_TITLE();
@@ -616,6 +583,12 @@ void analyse_first_argument() {
     WRITE_TESSOR_TEXT("change of archive CIF file", "3");
     READ_SQUEEZE_FILE("");
     READ_AND_MODIF_ARCHIVE(11);
+  }
+  // The manual as PDF is built for its maintainer only; for anyone else the
+  // run goes on with batch mode, which asks for its file.
+  if (begins(first_arg, "MAN_PDF") || begins(first_arg, "HELP_PDF")) {
+    input_file_name.clear();
+    return;
   }
   if (action_recognised || P4P_import || RAW_import) {
     WRITE_TESSOR_TITLE();
@@ -655,18 +628,24 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   keyword_typed = false;
   std::string name = trimmed(given);
   if (name.empty()) {
-    not_available("batch mode (keyword file to be chosen)");
-    return;
+    if (!ASK_INPUT_FILE(name)) return;
+  } else {
+    keyword_typed = true;
   }
-  keyword_typed = true;
   name = L_CASE_STRING(name);
   std::size_t dot = name.find('.');
   std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
   WRITE_INFO(" ");
   WRITE_INFO("  Input TESSOR file: " + name);
   WRITE_INFO(" ");
+  // The files of the structure end the run when the settings ask for them.
+  auto end_after_conversion = [] {
+    if (create_QBF || create_QOD || create_CIF_PYMOL || create_CEL || create_ACE || create_PAT_PRF ||
+        create_PAT_PDPF || create_PCR || create_CIF || create_XYZ || create_PDB)
+      END_OF_PROGRAM();
+  };
   if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
-    read_structure_file(name, ext);
+    READ_STRUCTURE_FILE(name, ext, true);
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
     if (create_INS) CREATE_INS_FILE(name, ext);
@@ -681,10 +660,12 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
       if (create_CIF) CREATE_CIF_FROM_STRUCT();
       if (create_ACE) CREATE_ACE_FROM_CIF();
     }
+    end_after_conversion();
     return;
   }
   if (ext == "cif") {
     INPUT_CIF = true;
+    CHECK_CIF_INPUT_FILE(name);
     READ_CIF_WITH_ITEMS(resolve_file_name(name));
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
@@ -700,14 +681,12 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     if (extract_RES_HKL) {
       archive_CIF_name = name;
       EXTRACT_FROM_CIF();
+      END_OF_PROGRAM();
     }
+    end_after_conversion();
     return;
   }
-  if (ext != "qbf") {
-    not_available("batch mode for keyword files other than .qbf");
-    return;
-  }
-  INPUT_QBF = true;
+  if (ext == "qbf") INPUT_QBF = true;
   namespace u = brtl::units;
   u::close(keyword_file_unit);
   if (u::open(keyword_file_unit, resolve_file_name(name), {u::Status::Old, u::Action::Read}) != u::io_ok) {
@@ -716,7 +695,12 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
     WRITE_INFO("");
     return;
   }
-  INTERACTIVE_MODE("file");
+  // A keyword file named by the caller runs line by line; one asked for
+  // (or of another extension) is parsed whole for the batch run.
+  if (ext == "qbf" && keyword_typed)
+    INTERACTIVE_MODE("file");
+  else
+    READ_BATCH_FILE(keyword_file_unit);
   u::close(keyword_file_unit);
 }
 
@@ -756,12 +740,7 @@ int main_routine(int argc, char** argv) {
     END_OF_PROGRAM();
   }
 
-  // The start menu begins with the keyword prompt while skip_start_menu is on.
-  if (Skip_start_menu) {
-    keyboard_input = true;
-    INTERACTIVE_MODE("keyboard");
-  }
-  not_available("start menu");
+  START_MENU();
   END_OF_PROGRAM();
 }
 

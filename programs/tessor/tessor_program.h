@@ -40,7 +40,12 @@ void CHECK_COMMAND_LINE(std::vector<std::string>& args);
 void scan_command_line_options();
 // Examines the first argument: an action, or the name of an input file.
 void analyse_first_argument();
-// Runs a keyword file named by the caller through the prompt in file mode.
+// Takes one input file by its extension: a structure file is read and
+// converted as the settings ask; a keyword file named by the caller runs
+// through the prompt in file mode, one asked for here (blank `name`) is
+// parsed whole for RUN_KEYWORDS.
 void READ_KEYWORDS_FROM_FILE(std::string_view name);
+// The start menu; it returns only through the end of the program.
+[[noreturn]] void START_MENU();
 
 }  // namespace tessor

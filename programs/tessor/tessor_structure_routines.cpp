@@ -13,11 +13,13 @@
 #include "brtl_units.h"
 #include "tessor_debug.h"
 #include "tessor_fractions.h"
+#include "tessor_interactive.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
+#include "tessor_system_keywords.h"
 
 namespace tessor {
 
@@ -105,15 +107,24 @@ void READ_QBF_INPUT_FILE(int unit) {
     if (brtl::units::read_line(unit, raw) != brtl::units::io_ok) break;
     ++keyword_source_line;
     if (raw.size() > 256) raw.resize(256);
-    std::string line = U_CASE_STRING(trimmed(brtl::adjustl(raw)));
+    std::string typed = trimmed(brtl::adjustl(raw));
+    std::string line = U_CASE_STRING(typed);
     if (line.empty() || line[0] == '!' || line[0] == '#') continue;
     std::size_t bang = line.find('!');
-    if (bang != std::string::npos) line = line.substr(0, bang);
+    if (bang != std::string::npos) {
+      line = line.substr(0, bang);
+      typed = typed.substr(0, bang);
+    }
     line = brtl::pad(line, 256);
+    // Paths, commands and addresses are taken from the line as typed.
+    typed_input_line = brtl::pad(typed, 256);
     not_library_keyword = false;
     unknown_keyword = false;
     IDENTIFICATION_QBF_KEYWORDS(line);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
+    if (parsed_line_record && !(not_library_keyword && unknown_keyword))
+      parsed_line_record->push_back(
+          {std::string(brtl::trim(loop_keyword(line))), keyword, arg_line, nb_arg, arg_string, var, typed_input_line});
     if (not_library_keyword && unknown_keyword) {
       WRITE_INFO("");
       WRITE_INFO("  Input: " + trimmed(line));

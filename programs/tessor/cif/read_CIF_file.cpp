@@ -10,6 +10,7 @@
 #include "BRTL_IO_Formats_cif.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "tessor_structure_keywords.h"
 #include "tessor_calculations.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
@@ -424,10 +425,15 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
     CHECK_ARG_NB("0", keyword);
     return true;
   }
-  std::string name(brtl::trim(arg_string[0]));
+  // The name as typed, whole: a folder stays part of it.
+  std::string name = file_argument();
+  if (name.empty()) name = std::string(brtl::trim(arg_string[0]));
   if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front())
     name = name.substr(1, name.size() - 2);
-  if (name.find('.') == std::string::npos) name += ".cif";
+  // A name without extension gets ".cif" (the extension looked for in the
+  // file's own name, not in a folder before it).
+  const std::size_t slash = name.find_last_of("/\\");
+  if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) name += ".cif";
   bool exists = false;
   TEST_FILE_EXIST(name, exists, "out");
   if (!exists) return true;

@@ -77,6 +77,11 @@ inline constexpr int NEWS_HTML_UNIT = 47;
 inline constexpr int LATEX_MAIN_UNIT = 50;
 inline constexpr int LATEX_CHAPTER_UNIT = 51;
 
+// The answer to a menu: the first four characters of the line typed, left-
+// justified and trimmed, "1" when blank; `ended` tells that standard input
+// had no further line.
+std::string menu_answer(bool& ended);
+
 // Expert list and the two menus of the start menu.
 void EXPERT_HELP();
 void TESSOR_HOWTOS();

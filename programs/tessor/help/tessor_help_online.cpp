@@ -91,7 +91,8 @@ void cla_heading(const char* rule) {
   WRITE_INFO("");
 }
 
-// Drops leading blanks and keeps the first four characters of a menu answer.
+}  // namespace
+
 std::string menu_answer(bool& ended) {
   std::string line;
   ended = !read_console_line(&line);
@@ -99,6 +100,8 @@ std::string menu_answer(bool& ended) {
   a = trimmed(a);
   return a.empty() ? "1" : a;
 }
+
+namespace {
 
 bool leave_answer(const std::string& a) { return a == "0" || a == "x" || a == "X"; }
 bool stop_answer(const std::string& a) { return one_of(a, {"00", "xx", "XX", "xX", "Xx"}); }

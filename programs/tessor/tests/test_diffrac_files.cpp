@@ -957,10 +957,15 @@ TEST_F(DiffracRun, RawFileOnTheCommandLine) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(DiffracRun, P4pImportReadsTheListings) {
+// The P4P file of a data set with its reflections and absorption listing.
+void copy_import_files() {
   fs::copy_file(data_dir / "abc_0m.p4p", "abc_0m.p4p");
   fs::copy_file(data_dir / "plain.HKL", "abc_0m.HKL");
   fs::copy_file(data_dir / "abc.abs", "abc.abs");
+}
+
+TEST_F(DiffracRun, P4pImportReadsTheListings) {
+  copy_import_files();
   tessor_test::write_file("abc_01._ls", "/NFRAMES = 100 /\n");
   auto r = tessor_test::run_tessor({"P4P=abc_0m.p4p"});
   for (const char* part : {"    . P4P file: abc_0m.p4p\n", "    . HKL file: abc_0m.HKL\n", "    . SADABS output file: abc.abs\n",
@@ -982,6 +987,29 @@ TEST_F(DiffracRun, P4pImportReadsTheListings) {
   EXPECT_FALSE(has(r.screen, "HKL file"));
   r = tessor_test::run_tessor({"P4P=missing.p4p"});
   EXPECT_TRUE(has(r.screen, "   \n   Problem reading .P4P file !\n   TESSOR will be stopped.\n")) << r.screen;
+}
+
+TEST_F(DiffracRun, AnImportSetsItsLogAsideWithoutAShell) {
+  copy_import_files();
+  // The user's files of those names are never touched by the import.
+  tessor_test::write_file("toto", "kept\n");
+  auto r = tessor_test::run_tessor({"abc_0m.p4p"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has(r.screen, "    >>> import.cif file has been created.\n")) << r.screen;
+  EXPECT_FALSE(fs::exists("tessor.log"));
+  EXPECT_FALSE(fs::exists("tessor_import_cif.log"));
+  // In expert mode the log is kept as tessor_import_cif.log, whole.
+  tessor_test::write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
+  r = tessor_test::run_tessor({"abc_0m.p4p"});
+  EXPECT_FALSE(fs::exists("tessor.log"));
+  ASSERT_TRUE(fs::exists("tessor_import_cif.log"));
+  const std::string log = tessor_test::read_file("tessor_import_cif.log");
+  EXPECT_NE(log.find("import.cif file has been created."), std::string::npos) << log;
+  EXPECT_EQ(r.screen.find("import.cif file has been created."), r.screen.rfind("import.cif file has been created."));
+  EXPECT_EQ(tessor_test::read_file("toto"), "kept\n");
+  // A failed import keeps its log.
+  r = tessor_test::run_tessor({"P4P=missing.p4p"});
+  EXPECT_TRUE(fs::exists("tessor.log"));
 }
 
 TEST_F(DiffracRun, FileKeywordsAtThePrompt) {

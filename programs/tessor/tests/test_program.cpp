@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "tessor_batch.h"
 #include "tessor_test_util.h"
 
 using tessor_test::read_file;
@@ -56,6 +57,15 @@ const std::string banner =
     "   \n";
 
 const std::string results = "   \n   \n      All TESSOR results are stored in TESSOR.log file. \n   \n";
+
+// The start menu as it is shown before each answer.
+const std::string menu =
+    "   \n    ****           TESSOR main menu          ****\n   \n"
+    "       1. Interactive mode\n       2. Read keywords list from input file\n       3. User's guide\n"
+    "       4. List of keywords\n       5. List of command line arguments\n       6. What's new in Tessor ?\n"
+    "       7. Tessor web site\n       8. Update Tessor\n       9. Tessor tutorials\n"
+    "      10. Examples of input files\n       0. Stop\n   \n      Enter your choice [def=1] : \n";
+const std::string menu_ended = "   \n    > End of the input: no choice made.\n";
 
 std::string na(const std::string& kw) { return "   \n    > " + kw + " keyword: not available in this build.\n   \n"; }
 std::string echo(const std::string& line) { return "   \n      >> Input command: " + line + "\n   \n"; }
@@ -120,9 +130,9 @@ TEST(TessorProgram, AKeywordFileWithAStopWordEndsTheProgramThere) {
 TEST(TessorProgram, AMissingInputFileIsReported) {
   auto r = run_tessor({"nofile"});
   EXPECT_EQ(r.status, 0);
+  // Batch mode then asks for the file, and the end of the input ends the question.
   const std::string expected = "   \n   >>> NOFILE.qbf does not exist !\n   \n" + banner +
-                               "   \n    > batch mode (keyword file to be chosen): not available in this build.\n"
-                               "   \n" +
+                               "   \n   >> Enter input file (.QBF): \n   \n    > End of the input: no input file given.\n" +
                                results;
   EXPECT_EQ(mask(r.screen), expected);
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
@@ -143,10 +153,9 @@ TEST(TessorProgram, ThePromptEndsNormallyAtTheEndOfStandardInput) {
   EXPECT_EQ(mask(r.screen), banner + prompt + results);
   EXPECT_TRUE(fs::exists("tessor_debug.txt"));
 
-  // Leaving the prompt reaches the start menu, which this build does not have.
+  // Leaving the prompt reaches the start menu, which ends at the end of the input.
   r = run_tessor({}, "q\n");
-  EXPECT_EQ(mask(r.screen),
-            banner + prompt + "   \n    > start menu: not available in this build.\n   \n" + results);
+  EXPECT_EQ(mask(r.screen), banner + prompt + menu + menu_ended + results);
 }
 
 TEST(TessorProgram, ElevenArgumentsStopTheProgram) {
@@ -174,13 +183,27 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
 }
 
 TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
-  for (const char* a : {"KEYS", "report_latexx", "man_pdf"}) {
+  {
+    auto r = run_tessor({"report_latexx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(mask(r.screen), banner + "   \n    > command-line action REPORT_LATEXX: not available in this build.\n   \n");
+  }
+  // KEYS writes the keyword list into its own file and ends.
+  for (const char* a : {"keys", "KEY"}) {
     auto r = run_tessor({a});
     EXPECT_EQ(r.status, 0);
-    std::string u = a;
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(mask(r.screen), banner + "   \n    > command-line action " + u + ": not available in this build.\n   \n")
-        << a;
+    const std::string keys = mask(read_file("TESSOR_keys.txt"));
+    EXPECT_EQ(keys.substr(0, banner.size()), banner) << a;
+    EXPECT_NE(keys.find("   > TESSOR keywords list:\n"), std::string::npos) << a;
+    EXPECT_NE(keys.find("\n   \n   \n     TESSOR keys stored in TESSOR_keys.txt file. \n   \n"), std::string::npos) << a;
+    EXPECT_EQ(mask(r.screen), keys) << a;
+  }
+  // The PDF manual is for its maintainer; anyone else reaches batch mode,
+  // which asks for its file (here the input ends).
+  {
+    auto r = run_tessor({"man_pdf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(mask(r.screen), banner + "   \n   >> Enter input file (.QBF): \n   \n    > End of the input: no input file given.\n" + results);
   }
   // A report word of the command line reads the archive (here missing).
   auto report = run_tessor({"report_latex"});
@@ -209,7 +232,7 @@ TEST(TessorProgram, SettingsGiveShortcutsRecordFilesAndTheExpertsCommandLog) {
   auto r = run_tessor({"NO_OUT"}, "cc\nBYE\nx\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(mask(r.screen), banner + prompt + echo("CELL 10 10 10 90 90 90") + shown_cell({10, 10, 10, 90, 90, 90}) + prompt + echo("QUIT") +
-                                prompt + "   \n    > start menu: not available in this build.\n   \n" + results);
+                                prompt + menu + menu_ended + results);
   EXPECT_EQ(read_file("tessor.qbf"), "CELL 10 10 10 90 90 90\nQUIT\n");
   EXPECT_EQ(read_file("tessor.ool"), "; CELL 10 10 10 90 90 90 ; QUIT ; ");
   // The date and time of the run, ten blanks, the program and its command line.
@@ -221,6 +244,214 @@ TEST(TessorProgram, SettingsGiveShortcutsRecordFilesAndTheExpertsCommandLog) {
   // The record of one run is a keyword list for the next.
   r = run_tessor({read_file("tessor.ool")});
   EXPECT_EQ(mask(r.screen), banner + instruction("CELL 10 10 10 90 90 90") + shown_cell({10, 10, 10, 90, 90, 90}) + instruction("QUIT"));
+}
+
+}  // namespace
+
+namespace {
+
+const std::string prompt = "   \n   > Enter keyword: \n";
+
+TEST(TessorStartMenu, AnswersAreTakenWholeAndUnknownOnesShowTheMenuAgain) {
+  struct Case {
+    const char* typed;  // after "x", which leaves the prompt
+    std::string screen;
+  };
+  const Case cases[] = {
+      // The stop answers end at once without a message.
+      {"0\n", menu},
+      {"xX\n", menu},
+      // Q stops only at the prompt; 11, 00 and other texts show the menu again.
+      {"Q\n11\n00\nabc\nXX\n", menu + menu + menu + menu + menu},
+      // A blank answer starts the interactive mode; leaving it shows the menu.
+      {"\n\nCELL 1 2 3\nx\n0\n",
+       menu + prompt + echo("CELL 1 2 3") + shown_cell({1, 2, 3, 90, 90, 90}) + prompt + menu},
+      // The end of the input at the menu ends the run with a message.
+      {"", menu + menu_ended + results},
+  };
+  for (const Case& c : cases) {
+    auto r = run_tessor({}, std::string("x\n") + c.typed);
+    EXPECT_EQ(r.status, 0) << c.typed;
+    EXPECT_EQ(mask(r.screen), banner + prompt + c.screen) << c.typed;
+    EXPECT_EQ(mask(read_file("tessor.log")), banner + prompt + c.screen) << c.typed;
+  }
+}
+
+TEST(TessorStartMenu, TextChoicesWriteTheirFileAndTheLogGoesOn) {
+  struct Case {
+    const char* answer;
+    const char* file;
+    const char* note;
+    const char* in_file;
+    int blank_lines = 1;  // before the note
+  };
+  const Case cases[] = {
+      {"3", "tessor_manual.txt", "   TESSOR manual stored in TESSOR_manual.txt file. ", " >>> List of TESSOR commands line arguments :"},
+      {"4", "TESSOR_keys.txt", "   TESSOR keys stored in TESSOR_keys.txt file. ", "   > TESSOR keywords list:", 2},
+      {"5", "TESSOR_cla.txt", "   TESSOR commands line arguments stored in TESSOR_cla.txt file. ", "     ----------------------------------------"},
+      {"6", "TESSOR_news.txt", "   TESSOR news in TESSOR_news.txt file. ", "T E S S O R"},
+  };
+  for (const Case& c : cases) {
+    auto r = run_tessor({}, std::string("x\n   ") + c.answer + "\n\n0\n");
+    EXPECT_EQ(r.status, 0) << c.answer;
+    ASSERT_TRUE(fs::exists(c.file)) << c.answer;
+    const std::string text = read_file(c.file);
+    EXPECT_NE(text.find(c.in_file), std::string::npos) << c.answer;
+    EXPECT_EQ(text.find("Enter your choice"), std::string::npos) << c.answer;
+    // The log of the run holds the menu before and after the text, not the text.
+    const std::string log = mask(read_file("tessor.log"));
+    std::string after;
+    for (int i = 0; i < c.blank_lines; ++i) after += "   \n";
+    after += std::string("  ") + c.note + "\n   \n   Press <Enter> key to continue.\n" + banner + menu;
+    EXPECT_EQ(log, banner + prompt + menu + after) << c.answer;
+    EXPECT_NE(mask(r.screen).find(after), std::string::npos) << c.answer;
+    fs::remove(c.file);
+  }
+}
+
+TEST(TessorStartMenu, BatchModeRunsTheFileInTheFixedOrderNotLineByLine) {
+  write_file("Job.qbf", "MENDEL FE\nCELL 5 5 5 90 90 90\nWRITE_CELL\nPAUSE\n");
+  const std::string cell = shown_cell({5, 5, 5, 90, 90, 90});
+  const std::string listing = cell.substr(cell.find("   \n            Crystallographic"));
+  // Named on the command line, the lines run in their order.
+  auto line_order = run_tessor({"Job.qbf"});
+  const std::string s1 = line_order.screen;
+  ASSERT_NE(s1.find(">> Fe  :"), std::string::npos) << s1;
+  EXPECT_LT(s1.find(">> Fe  :"), s1.find("Crystallographic unit cell")) << s1;
+
+  // Chosen at the menu, the file is asked for (the name without its
+  // extension, in another case), parsed whole, then run step by step: the
+  // cell, its listing, the element, the pause.
+  auto r = run_tessor({}, "x\n2\njob\n\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string s = mask(r.screen);
+  const std::string head = banner + prompt + menu + "   \n   >> Enter input file (.QBF): \n   \n    Input TESSOR file: job.qbf\n   \n";
+  ASSERT_EQ(s.substr(0, head.size()), head) << s;
+  const std::size_t ruler = s.find("  " + std::string(68, '%') + "\n");
+  ASSERT_NE(ruler, std::string::npos) << s;
+  // Each keyword line was parsed once: one CELL echo before the batch run.
+  EXPECT_LT(s.find("> CELL PARAMETERS:"), ruler);
+  EXPECT_EQ(s.find("> CELL PARAMETERS:", ruler), std::string::npos) << s;
+  const std::size_t first = s.find("Crystallographic unit cell", ruler);
+  const std::size_t second = s.find("Crystallographic unit cell", first + 1);
+  const std::size_t fe = s.find(">> Fe  :", ruler);
+  const std::size_t pause = s.find(" Press <Enter> key to continue.", ruler);
+  EXPECT_LT(ruler, first);
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, fe);
+  EXPECT_LT(fe, pause);
+  EXPECT_NE(pause, std::string::npos);
+  EXPECT_EQ(s.find(">> Fe  :", fe + 1), std::string::npos) << s;
+  // After the batch run the defaults are back (the menu is skipped again),
+  // and the prompt ends at the end of the input.
+  EXPECT_EQ(s.substr(s.size() - (prompt + results).size()), prompt + results);
+}
+
+TEST(TessorStartMenu, TheFileQuestionAsksAgainForAMissingFileAndStopsOnQuit) {
+  auto r = run_tessor({}, "x\n2\nnone\nquit\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(mask(r.screen), banner + prompt + menu + "   \n   >> Enter input file (.QBF): \n   \n   >>> none.qbf does not exist !\n   \n" +
+                                "   \n   >> Enter input file (.QBF): \n" + results);
+}
+
+TEST(TessorStartMenu, AnArchiveCifInputKeepsTheArchiveFileWhole) {
+  write_file("archive.cif", read_file(std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif"));
+  const std::string kept = "data_kept\n_cell_length_a 1.0\n";
+  write_file("archive_tessor.cif", kept);
+  auto r = run_tessor({}, "x\n2\narchive.cif\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(read_file("archive_tessor.cif"), kept);
+  EXPECT_TRUE(fs::exists("tessor.cif")) << r.screen;
+}
+
+TEST(TessorStartMenu, ArchiveNamesInAnyFolder) {
+  using tessor::is_archive_cif_name;
+  for (const char* n : {"archive.cif", "ARCHIVE.CIF", "data/archive.cif", "c:\\x\\archive.cif", "c:archive.cif"})
+    EXPECT_TRUE(is_archive_cif_name(n)) << n;
+  for (const char* n : {"my_archive.cif", "archive.cif.bak", "archive/x.cif"}) EXPECT_FALSE(is_archive_cif_name(n)) << n;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TessorStructureFiles, NamesAreTakenWholeAndARefusedKeywordReadsNothing) {
+  fs::create_directory("Sub");
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/ags4.res", "Sub/Job.res");
+  auto r = run_tessor({}, "READ_INS sub/job.res\nREAD_INS\nREAD_INS sub/job.txt\nREAD_INS sub/job\nREAD_PCR\n"
+                          "READ_PCR job.pcr2\nREAD_CEL none\nEND\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string& s = r.screen;
+  auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t p = s.find(part); p != std::string::npos; p = s.find(part, p + 1)) ++n;
+    return n;
+  };
+  // The folder stays part of the name and the file is found whatever its case.
+  EXPECT_EQ(count("     Input INS file: sub/job.res\n"), 1u) << s;
+  // Only the first keyword reads the file: the refused ones never read it again.
+  EXPECT_EQ(count(". TITL: AGS4 in P-4"), 1u) << s;
+  for (const char* part : {"    Warning: Argument(s) is(are) mandatory for READ_INS keyword ...\n",
+                           "    Warning: Argument(s) is(are) mandatory for READ_PCR keyword ...\n",
+                           "   \n   Only .INS/.RES files can be read with READ_INS keyword !!\n   \n",
+                           "   \n   Only .PCR files can be read with READ_PCR keyword !!\n   \n",
+                           "   >>> sub/job.INS does not exist !\n", "   >>> none.CEL does not exist !\n"})
+    EXPECT_EQ(count(part), 1u) << part << s;
+  EXPECT_EQ(s.find("not available in this build"), std::string::npos) << s;
+
+  // READ_CIF too keeps the folder of the name and finds the file in any case.
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif", "Sub/Hz.cif");
+  r = run_tessor({}, "READ_CIF sub/hz\nEND\n");
+  EXPECT_EQ(r.screen.find("does not exist"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(". TITL: Mechanism of First Order Phase Transition"), std::string::npos) << r.screen;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TessorStartMenu, AStructureFileIsConvertedAsTheSettingsAskAndTheRunEnds) {
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/ags4.res", "Ags4.res");
+  write_file("tessor.ini", "[COMMAND LINE ARGUMENTS]\ncreate_CIF = 1\n");
+  auto r = run_tessor({}, "x\n2\nags4.res\nCELL 1 2 3\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    Input TESSOR file: ags4.res\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("   Created CIF file : ags4_ins.CIF\n"), std::string::npos) << r.screen;
+  EXPECT_TRUE(fs::exists("ags4_ins.CIF"));
+  // The run ended after the conversion: the next typed line is never read.
+  EXPECT_EQ(r.screen.find("Input command: CELL"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.substr(r.screen.size() - results.size()), results);
+  EXPECT_EQ(r.screen.find("%%%%"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TessorStartMenu, BatchListsHoldEachEntryOnceWhateverTheLineOrder) {
+  // The reflections are given before and after the cell; the batch run
+  // lists both once, after the cell.
+  write_file("j.qbf", "HKL 1 0 0\nCELL 5 5 5 90 90 90\nHKL 1 1 0\n");
+  auto r = run_tessor({}, "x\n2\nj\n");
+  EXPECT_EQ(r.status, 0);
+  const std::string& s = r.screen;
+  const std::string row1 = "          1.00   0.00   0.00              5.0000         0.1000         1.2566\n";
+  const std::string row2 = "          1.00   1.00   0.00              3.5355         0.1414         1.7772\n";
+  const std::size_t cell = s.find("Crystallographic unit cell");
+  ASSERT_NE(cell, std::string::npos) << s;
+  EXPECT_NE(s.find(row1 + row2, cell), std::string::npos) << s;
+  EXPECT_EQ(s.find(row1), s.rfind(row1)) << s;
+  EXPECT_EQ(s.find(row2), s.rfind(row2)) << s;
+
+  // A CIF of the batch file is read before the listings, once.
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif", "hz.cif");
+  write_file("j.qbf", "WRITE_CELL\nREAD_CIF hz\n");
+  r = run_tessor({}, "x\n2\nj\n");
+  const std::string title = ". TITL: Mechanism of First Order Phase Transition";
+  const std::size_t read = r.screen.find(title);
+  ASSERT_NE(read, std::string::npos) << r.screen;
+  EXPECT_EQ(read, r.screen.rfind(title));
+  EXPECT_NE(r.screen.find("                 .     a =     8.7038(14) A\n", read), std::string::npos) << r.screen;
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(TessorPrompt, ShortcutsReplaceTheWholeLine) {
   add_shortcut("RJC", "read_cif Job.cif OUT");
   add_shortcut("Q2", "QUIT");
   EXPECT_FALSE(run_file("rjc\nRjC other.cif\nRJ\nq2\nx\n"));
-  const std::string absent = "   \n   >>> JOB.CIF does not exist !\n   \n";
+  const std::string absent = "   \n   >>> Job.cif does not exist !\n   \n";
   EXPECT_EQ(screen.text(), echo("READ_CIF JOB.CIF OUT") + absent + echo("READ_CIF JOB.CIF OUT") + absent + echo("RJ") + "   \n    > Unknown RJ keyword !\n   \n" +
                                echo("QUIT"));
 }
