@@ -1,6 +1,7 @@
 // The 3-D surface of a zone of the picture: one vertex per pixel of the
 // zone (column, row, value) and one four-cornered facet per cell between
-// four neighbouring pixels, and the viewing distance of the wheel.
+// four neighbouring pixels, the viewing distance of the wheel, and the
+// OpenGL child window that shows the surface and turns it with the mouse.
 #pragma once
 
 #include <array>
@@ -22,5 +23,32 @@ bool Build_Zone_Surface(ZoneSurface& s);
 // The viewing distance after a wheel step: forward (code 4) nearer by 5 but
 // not below 10, backward (code 5) farther by 5 but not beyond 500.
 float Wheel_Distance(float d, int code);
+
+// The view of the surface window, kept between calls.  The model is drawn
+// in the kit's frame, y up: x along the columns, y the value, z against the
+// rows, centred on the middle of the zone at value 0.
+struct SurfaceView {
+  std::array<float, 16> rotation{};     // built up by the mouse, column-major
+  std::array<int, 2> last{}, current{}; // pointer while turning, and now
+  std::array<float, 3> direction{0.5f, 0.70710678f, 0.5f};  // from above and aside
+  float distance = 0;                   // eye distance of the drawing
+  float step = 1;                       // degrees per pixel of pointer movement
+};
+SurfaceView& surface_view();
+
+// The kit's model of the surface turned by the view's rotation: material 1
+// blue (RGB 0, 0, 255).
+void Build_Surface_Model(const ZoneSurface& s);
+// The pointer moved from the last position to (x, y): the rotation turns
+// about the y axis by (last x - x) steps and about the x axis by
+// (y - last y) steps; (x, y) becomes the last position.
+void Turn_Surface(int x, int y);
+// The eye at f times the view direction, looking at the middle of the zone,
+// and the scene drawn.
+void Set_Surface_View(float f);
+// Draws the surface of det2d()'s zone in the open Surface_Window and runs
+// its loop until a close request; then the window is closed and the
+// picture pane selected.  A zone too small leaves the window open and empty.
+void Surface_3D_Plot();
 
 }  // namespace vireo2006

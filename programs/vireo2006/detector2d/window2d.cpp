@@ -689,6 +689,7 @@ void Redraw_2D() {
     draw_section_into(s.Section_Window);
   }
   if (s.Child_Kind == 1) restore_image_frame();
+  if (s.Child_Kind == 2 && s.Surface_Window > 0) Surface_3D_Plot();
 }
 
 bool Handle_2D_Message(int itype, const kit::WIN_MESSAGE& msg) {
@@ -1001,10 +1002,12 @@ void Toolbar_Handler(int command) {
 
 void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg) {
   Det2DState& s = det2d();
-  if (msg.win == s.Section_Window && s.Section_Window > 0) {
+  // The right button in a child plot closes it.
+  for (int* child : {&s.Section_Window, &s.Surface_Window}) {
+    if (msg.win != *child || *child <= 0) continue;
     if (itype == kit::MouseButDown && msg.value1 == 3) {
-      kit::WindowCloseChild(s.Section_Window);
-      s.Section_Window = -1;
+      kit::WindowCloseChild(*child);
+      *child = -1;
     }
     return;
   }
@@ -1054,10 +1057,11 @@ void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg) {
   zone_from_band(g_ax, g_ay, x, y);
   kit::WindowSelect(s.Window_2D);
   if (s.Child_Kind == 2) {
-    // The zone of the 3-D surface; the picture stays as it is.
-    ZoneSurface surface;
-    if (!Build_Zone_Surface(surface)) BRTL_IO_Messages::Show_Info_Message("You need to increase the zone to PLOT");
-    else BRTL_IO_Messages::Show_Info_Message("\"3D Plot\": not available in this build");
+    if (s.Surface_Window <= 0) {
+      kit::WindowOpenChild(s.Surface_Window, {.width = 220, .height = 280, .title = "3D Plot"});
+      if (s.Surface_Window <= 0) s.Surface_Window = -1;
+    }
+    Redraw_2D();
     return;
   }
   Draw_Contour_Image(s.Zone_X1, s.Zone_X2, s.Zone_Y1, s.Zone_Y2);
