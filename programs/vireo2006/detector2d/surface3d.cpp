@@ -77,7 +77,9 @@ std::array<float, 16> turn(float degrees, int axis) {
   return r;
 }
 
-void paint() {
+}  // namespace
+
+void Draw_Surface_Scene() {
   const SurfaceView& v = surface_view();
   std::array<float, 3> eye{};
   for (std::size_t k = 0; k < 3; ++k) eye[k] = v.direction[k] * v.distance;
@@ -85,6 +87,8 @@ void paint() {
   kit::W3dEye(eye[0], eye[1], eye[2]);
   kit::W3dRender(kit::W3dGouraud, 0, 255 + 256 * 255 + 65536 * 255);
 }
+
+namespace {
 
 void select_picture() {
   const Det2DState& s = det2d();
@@ -139,7 +143,7 @@ void Surface_3D_Plot() {
   if (s.Surface_Window < 0) return;
   const int h = s.Surface_Window;
   kit::WindowSelect(h);
-  kit::WglSelectWindow(h, paint);
+  kit::WglSelectWindow(h, Draw_Surface_Scene);
   SurfaceView& v = surface_view();
   v.step = 180.0f / static_cast<float>(std::max(kit::WglWidth(), 1));
   if (!Build_Zone_Surface(g_surface)) {

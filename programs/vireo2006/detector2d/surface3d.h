@@ -43,6 +43,9 @@ void Build_Surface_Model(const ZoneSurface& s);
 // about the y axis by (last x - x) steps and about the x axis by
 // (y - last y) steps; (x, y) becomes the last position.
 void Turn_Surface(int x, int y);
+// The paint routine of the surface window: the current model lit from the
+// eye, Gouraud shaded on white.
+void Draw_Surface_Scene();
 // The eye at f times the view direction, looking at the middle of the zone,
 // and the scene drawn.
 void Set_Surface_View(float f);
