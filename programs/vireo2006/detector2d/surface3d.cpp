@@ -22,13 +22,13 @@ bool Build_Zone_Surface(ZoneSurface& out) {
   out.i1 = std::max(1, brtl::nint(s.Zone_X1)), out.j1 = std::max(1, brtl::nint(s.Zone_Y1));
   out.i2 = std::min(brtl::nint(s.Zone_X2), nxmax), out.j2 = std::min(brtl::nint(s.Zone_Y2), nymax);
   const int nx = out.i2 - out.i1 + 1, ny = out.j2 - out.j1 + 1;
-  if (nx <= 2 || ny <= 2) return false;
   for (int j = out.j1; j <= out.j2; ++j)
     for (int i = out.i1; i <= out.i2; ++i) {
       out.x.push_back(static_cast<float>(i));
       out.y.push_back(static_cast<float>(j));
       out.z.push_back(s.contour(i, j));
     }
+  if (nx <= 2 || ny <= 2) return false;
   for (int r = 1; r <= ny - 1; ++r)
     for (int c = 1; c <= nx - 1; ++c) {
       const int k = (r - 1) * nx + c;
@@ -90,6 +90,18 @@ void Draw_Surface_Scene() {
 
 namespace {
 
+// The kit's model anew: the vertices, and the facets in material 1 blue.
+void put_model(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& z,
+               const std::vector<std::array<int, 4>>& facets) {
+  const int n = static_cast<int>(std::min({x.size(), y.size(), z.size()}));
+  kit::W3dNew(n, static_cast<int>(facets.size()), 1);
+  kit::W3dVertices(x.data(), y.data(), z.data(), n);
+  if (facets.empty()) return;
+  kit::W3dMaterial(1, 65536 * 255);
+  kit::W3dMaterialN(1);
+  for (const auto& f : facets) kit::W3dFacet(f.data(), 4);
+}
+
 void select_picture() {
   const Det2DState& s = det2d();
   kit::IGrSelect(kit::GrWindow, s.Image_Window);
@@ -115,11 +127,16 @@ void Build_Surface_Model(const ZoneSurface& z) {
     y[k] = m[1] * p[0] + m[5] * p[1] + m[9] * p[2];
     w[k] = m[2] * p[0] + m[6] * p[1] + m[10] * p[2];
   }
-  kit::W3dNew(static_cast<int>(n), static_cast<int>(z.facets.size()), 1);
-  kit::W3dMaterial(1, 65536 * 255);
-  kit::W3dMaterialN(1);
-  kit::W3dVertices(x.data(), y.data(), w.data(), static_cast<int>(n));
-  for (const auto& f : z.facets) kit::W3dFacet(f.data(), 4);
+  put_model(x, y, w, z.facets);
+}
+
+bool Build_Frame_Mesh() {
+  ZoneSurface z;
+  Build_Zone_Surface(z);
+  const bool ok = z.i2 - z.i1 > 2 && z.j2 - z.j1 > 2;
+  put_model(z.x, z.y, z.z, ok ? z.facets : std::vector<std::array<int, 4>>{});
+  if (!ok) BRTL_IO_Messages::Show_Info_Message("You need to increase the zone to PLOT");
+  return ok;
 }
 
 void Turn_Surface(int x, int y) {

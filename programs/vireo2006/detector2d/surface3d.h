@@ -16,8 +16,8 @@ struct ZoneSurface {
   float distance = 0;                            // 3 x the largest value of the picture
 };
 
-// The surface of det2d()'s zone over Contour_Array; false (nothing built)
-// when the zone has fewer than three pixels along x or y.
+// The surface of det2d()'s zone over Contour_Array; false (the vertices
+// only, no facets) when the zone has fewer than three pixels along x or y.
 bool Build_Zone_Surface(ZoneSurface& s);
 
 // The viewing distance after a wheel step: forward (code 4) nearer by 5 but
@@ -43,6 +43,11 @@ void Build_Surface_Model(const ZoneSurface& s);
 // about the y axis by (last x - x) steps and about the x axis by
 // (y - last y) steps; (x, y) becomes the last position.
 void Turn_Surface(int x, int y);
+// The kit's model of the zone untouched (not centred, not turned): its
+// vertices, and when the zone's last column and row exceed its first by
+// more than 2, its facets in blue; otherwise the message "You need to
+// increase the zone to PLOT" and false.
+bool Build_Frame_Mesh();
 // The paint routine of the surface window: the current model lit from the
 // eye, Gouraud shaded on white.
 void Draw_Surface_Scene();

@@ -369,6 +369,12 @@ TEST_F(Detector2DWindow, SurfaceOfAZoneTurnsUntilAWindowCloses) {
   for (float c : s.Contour_Array) top = std::max(top, c);
   EXPECT_FLOAT_EQ(v.distance, 3.0f * top - 15.0f);
 
+  // The pointer test of the picture: its limits included.
+  EXPECT_TRUE(Point_In_View(r.pres[0], r.pres[2]));
+  EXPECT_TRUE(Point_In_View(r.pres[1], r.pres[3]));
+  EXPECT_FALSE(Point_In_View(r.pres[1] + 0.01f, r.pres[3]));
+  EXPECT_FALSE(Point_In_View(r.pres[0], r.pres[2] - 0.01f));
+
   // Two columns are refused; the empty window stays until the right button.
   answer_boxes(1);
   Mouse_Handler_2D(kit::MouseButDown, at(4, 4));
