@@ -532,11 +532,17 @@ TEST_F(RecipGrid, ScannedFramesLandInTheCellsOfTheirHkl) {
 
 namespace {
 
-TEST_F(Detector2D, ZoneSurfaceVerticesFacetsAndClipping) {
-  ASSERT_TRUE(Select_Instrument(3));  // 32 x 32
-  Det2DState& s = det2d();
+// The 32 x 32 picture of Lanner with value column + 100 row.
+bool ramp_picture() {
+  if (!Select_Instrument(3)) return false;
   for (int j = 1; j <= 32; ++j)
-    for (int i = 1; i <= 32; ++i) s.contour(i, j) = static_cast<float>(i + 100 * j);
+    for (int i = 1; i <= 32; ++i) det2d().contour(i, j) = static_cast<float>(i + 100 * j);
+  return true;
+}
+
+TEST_F(Detector2D, ZoneSurfaceVerticesFacetsAndClipping) {
+  Det2DState& s = det2d();
+  ASSERT_TRUE(ramp_picture());
   struct Case {
     float x1, x2, y1, y2;
     bool ok;
@@ -673,10 +679,8 @@ TEST_F(RecipGrid, GridAgreesWithNumpy) {
 }
 
 TEST_F(Detector2D, FrameMeshNeedsMoreThanTwoPixelStepsEachWay) {
-  ASSERT_TRUE(Select_Instrument(3));  // 32 x 32
   Det2DState& s = det2d();
-  for (int j = 1; j <= 32; ++j)
-    for (int i = 1; i <= 32; ++i) s.contour(i, j) = static_cast<float>(i + 100 * j);
+  ASSERT_TRUE(ramp_picture());
   struct Case {
     float x1, x2, y1, y2;
     bool ok;

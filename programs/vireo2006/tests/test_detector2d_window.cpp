@@ -57,6 +57,17 @@ class Detector2DWindow : public vireo_test::OwnFolderTest {
     BRTL_QNL_Instrm_Data::Init_Err_Instrm_Data();
     OwnFolderTest::TearDown();
   }
+  // A left-button message over the picture at (x, y) in its units.
+  static kit::WIN_MESSAGE at(float x, float y) {
+    const Det2DState& s = det2d();
+    const PlotRecord& r = s.Plot_Records[0];
+    kit::WIN_MESSAGE m;
+    m.win = s.Image_Window;
+    m.value1 = 1;
+    m.world_x = 1200.0f * (r.area[0] + (x - r.pres[0]) / (r.pres[1] - r.pres[0]) * (r.area[1] - r.area[0]));
+    m.world_y = 800.0f * (r.area[2] + (y - r.pres[2]) / (r.pres[3] - r.pres[2]) * (r.area[3] - r.area[2]));
+    return m;
+  }
   // The mode entered, Lanner chosen, the folder `data` listed and its
   // numors read.
   void enter_and_read() {
@@ -186,15 +197,6 @@ TEST_F(Detector2DWindow, ReciprocalSpaceAndTheSectionWindow) {
   // A line drag with the cross section on opens its window.
   Toolbar_Handler(40181);
   EXPECT_EQ(s.Select_Mode, 1);
-  const PlotRecord& r = s.Plot_Records[0];
-  auto at = [&](float x, float y) {
-    kit::WIN_MESSAGE m;
-    m.win = s.Image_Window;
-    m.value1 = 1;
-    m.world_x = 1200.0f * (r.area[0] + (x - r.pres[0]) / (r.pres[1] - r.pres[0]) * (r.area[1] - r.area[0]));
-    m.world_y = 800.0f * (r.area[2] + (y - r.pres[2]) / (r.pres[3] - r.pres[2]) * (r.area[3] - r.area[2]));
-    return m;
-  };
   Mouse_Handler_2D(kit::MouseButDown, at(2, 5));
   Mouse_Handler_2D(kit::MouseButUp, at(30, 5));
   EXPECT_GT(s.Section_Window, 0);
@@ -319,14 +321,6 @@ TEST_F(Detector2DWindow, SurfaceOfAZoneTurnsUntilAWindowCloses) {
   Toolbar_Handler(40182);
   EXPECT_EQ(s.Child_Kind, 2);
   const PlotRecord& r = s.Plot_Records[0];
-  auto at = [&](float x, float y) {
-    kit::WIN_MESSAGE m;
-    m.win = s.Image_Window;
-    m.value1 = 1;
-    m.world_x = 1200.0f * (r.area[0] + (x - r.pres[0]) / (r.pres[1] - r.pres[0]) * (r.area[1] - r.area[0]));
-    m.world_y = 800.0f * (r.area[2] + (y - r.pres[2]) / (r.pres[3] - r.pres[2]) * (r.area[3] - r.area[2]));
-    return m;
-  };
   auto post = [](int itype, int win, int value1, int x = 0, int y = 0) {
     kit::WIN_MESSAGE m;
     m.win = win, m.value1 = value1, m.x = x, m.y = y;

@@ -16,17 +16,12 @@ namespace {
 
 using namespace vireo2006;
 
-bool have_display() {
-  const char* p = std::getenv("QT_QPA_PLATFORM");
-  return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
-}
-
 class Surface3DGlTest : public vireo_test::OwnFolderTest {};
 
 // A flat zone at height 1 seen from 3 x 100: farther than the profile
 // model's eye ever goes, so the whole depth range of the view is needed.
 TEST_F(Surface3DGlTest, FlatZoneSeenFromFarIsBlueOnWhite) {
-  if (!have_display()) GTEST_SKIP() << "needs an X display with OpenGL";
+  if (!vireo_test::have_gl_display()) GTEST_SKIP() << "needs an X display with OpenGL";
   det2d() = Det2DState{};
   ASSERT_TRUE(Select_Instrument(3));  // 32 x 32 pixels
   Det2DState& s = det2d();
