@@ -150,20 +150,21 @@ void Turn_Surface(int x, int y) {
 void Set_Surface_View(float f) {
   surface_view().distance = f;
   const Det2DState& s = det2d();
-  if (s.Surface_Window < 0) return;
+  if (s.Surface_Window <= 0) return;
   kit::WindowSelect(s.Surface_Window);
   kit::WglSwapBuffers();
 }
 
 void Surface_3D_Plot() {
   Det2DState& s = det2d();
-  if (s.Surface_Window < 0) return;
+  if (s.Surface_Window <= 0) return;
   const int h = s.Surface_Window;
   kit::WindowSelect(h);
   kit::WglSelectWindow(h, Draw_Surface_Scene);
   SurfaceView& v = surface_view();
   v.step = 180.0f / static_cast<float>(std::max(kit::WglWidth(), 1));
   if (!Build_Zone_Surface(g_surface)) {
+    put_model({}, {}, {}, {});  // the window shows nothing, not an earlier model
     BRTL_IO_Messages::Show_Info_Message("You need to increase the zone to PLOT");
     select_picture();
     return;

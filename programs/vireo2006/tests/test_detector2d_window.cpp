@@ -375,6 +375,7 @@ TEST_F(Detector2DWindow, SurfaceOfAZoneTurnsUntilAWindowCloses) {
   Mouse_Handler_2D(kit::MouseButUp, at(5, 8));
   EXPECT_EQ(boxes().back(), "You need to increase the zone to PLOT");
   EXPECT_EQ(s.Surface_Window, h);
+  EXPECT_EQ(kit::W3dInfo(1), 0);
   kit::WIN_MESSAGE right;
   right.win = h, right.value1 = 3;
   Mouse_Handler_2D(kit::MouseButDown, right);
