@@ -2,6 +2,7 @@
 // model fixture (made by numpy): the positions and intensities come back
 // from a shifted start; the listing, the .pik file and the zero-variance
 // rule.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "calculations/peak_fit_models.h"
 #include "calculations/peak_fit_tof.h"
 #include "calculations/pik_file.h"
+#include "graphics/plot_state.h"
 #include "own_folder.h"
 #include "peak_fit_support.h"
 
@@ -20,7 +22,11 @@ class TofFit : public vireo_test::OwnFolderTest {};
 
 TEST_F(TofFit, RecoversThePeaksOfTheModelPattern) {
   const vireo_test::ModelCase c = vireo_test::load_model_case("model_tof_gauss.txt");
-  BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE pat;
+  // The pattern of the plot, so the fit also sets the plot up.
+  store().num_profiles = 1;
+  auto& pat = store().pattern(1);
+  pat = {};
+  Clear_Profile_Extra(store().info(1));
   pat.X = c.x;
   pat.Y = c.y;
   pat.Sigma = c.y;
@@ -54,6 +60,17 @@ TEST_F(TofFit, RecoversThePeaksOfTheModelPattern) {
     EXPECT_NEAR(p.Peak_Intensity, c.params[b + 1], 0.002f * c.params[b + 1]) << k;
   }
   EXPECT_FLOAT_EQ(Fit_Points.sigma[static_cast<std::size_t>(100 - 0)], 10.0f);
+  // The plot: the peaks as one phase at the refined positions, the lower
+  // limit 0.3 of the range below the fitted points.
+  const auto& e = store().info(1);
+  EXPECT_TRUE(store().prf_profile_shown);
+  ASSERT_EQ(e.num_reflections, 3);
+  EXPECT_EQ(brtl::trim_right(e.refl_label[1].view()), "Peak #   2");
+  for (std::size_t k = 0; k < 3; ++k)
+    EXPECT_FLOAT_EQ(e.refl_position[k], lists().Picked_Peaks.peaks[k].Peak_Position) << k;
+  const auto mm = std::minmax_element(Fit_Points.y.begin(), Fit_Points.y.end());
+  EXPECT_LE(plot().Ywin_Min, *mm.first - 0.29f * (*mm.second - *mm.first));
+  EXPECT_EQ(plot().Prf_Phases, 1);
   // The listing's peak rows: six values and six two-digit codes.
   const auto listing = read_lines("run_pf.out");
   bool found = false;
