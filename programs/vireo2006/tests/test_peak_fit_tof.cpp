@@ -3,6 +3,7 @@
 // from a shifted start; the listing, the .pik file and the zero-variance
 // rule.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 
@@ -97,6 +98,54 @@ TEST_F(TofFit, RefusesAJobWithoutTheCoefficient) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "The d-to-TOF coefficient must not be 0");
   EXPECT_FALSE(std::filesystem::exists("run_pf.out"));
+}
+
+// A realistic pattern (three peaks with counting noise) fitted from the
+// same start and free set as scipy's least_squares
+// (tools/make_vireo2006_tof_scipy.py): positions within one standard
+// deviation, chi-square within 1 %.
+TEST_F(TofFit, NoisyPatternAgreesWithScipy) {
+  const vireo_test::ModelCase c = vireo_test::load_model_case("tof_noisy.txt");
+  std::ifstream ref(vireo_test::data("peakfit/tof_scipy_fit.txt"));
+  std::string word;
+  float chi2_ref = 0;
+  int m_ref = 0;
+  ref >> word >> chi2_ref >> m_ref;
+  std::vector<std::array<float, 3>> peaks(3);
+  for (auto& p : peaks) ref >> word >> p[0] >> p[1] >> p[2];
+  ASSERT_TRUE(ref) << "tof_scipy_fit.txt";
+
+  store().num_profiles = 1;
+  auto& pat = store().pattern(1);
+  pat = {};
+  Clear_Profile_Extra(store().info(1));
+  pat.X = c.x;
+  pat.Y = c.y;
+  pat.Sigma = c.y;  // the variance: the counts
+  pat.Npts = static_cast<int>(c.x.size());
+  pat.Title = "TOF noisy";
+  pat.Scattering_Variable = "tof";
+  Fit_Job.X_Init = c.bgx.front();
+  Fit_Job.X_Fin = c.bgx.back();
+  Fit_Job.Npeak = 3;
+  Fit_Settings = {};
+  Fit_Settings.Max_Cycles = 500;
+  for (int k = 0; k < 3; ++k) lists().Picked_Peaks.peaks[static_cast<std::size_t>(k)].Active = 1;
+  for (int i : {3, 6, 7, 8, 9, 10, 15, 16, 21, 22}) Fit_Vector.Code[static_cast<std::size_t>(i)] = 1;
+  int status = 5;
+  answer_boxes(1);
+  Run_TOF_Peak_Fit("noisy.gsa", pat, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(Fit_Points.size(), m_ref);
+  float chi2 = -1.0f;
+  for (const auto& l : read_lines("noisy_pf.out"))
+    if (l.rfind(" => Final   Chi2:", 0) == 0) chi2 = std::stof(l.substr(17));
+  EXPECT_NEAR(chi2, chi2_ref, 0.01f * chi2_ref);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto& p = lists().Picked_Peaks.peaks[k];
+    EXPECT_NEAR(p.Peak_Position, peaks[k][0], peaks[k][1]) << "peak " << k + 1;
+    EXPECT_NEAR(p.Peak_Intensity, peaks[k][2], 0.01f * peaks[k][2]) << "peak " << k + 1;
+  }
 }
 
 }  // namespace
