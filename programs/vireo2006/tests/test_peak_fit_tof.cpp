@@ -21,9 +21,9 @@ using namespace vireo2006;
 
 class TofFit : public vireo_test::OwnFolderTest {};
 
-TEST_F(TofFit, RecoversThePeaksOfTheModelPattern) {
-  const vireo_test::ModelCase c = vireo_test::load_model_case("model_tof_gauss.txt");
-  // The pattern of the plot, so the fit also sets the plot up.
+// The case's points as the one pattern of the plot (variance = counts), so
+// the fit also sets the plot up.
+BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& plot_pattern(const vireo_test::ModelCase& c, const char* title) {
   store().num_profiles = 1;
   auto& pat = store().pattern(1);
   pat = {};
@@ -31,10 +31,16 @@ TEST_F(TofFit, RecoversThePeaksOfTheModelPattern) {
   pat.X = c.x;
   pat.Y = c.y;
   pat.Sigma = c.y;
-  pat.Sigma[100] = 0.0f;  // a point of zero variance
   pat.Npts = static_cast<int>(c.x.size());
-  pat.Title = "TOF model";
+  pat.Title = title;
   pat.Scattering_Variable = "tof";
+  return pat;
+}
+
+TEST_F(TofFit, RecoversThePeaksOfTheModelPattern) {
+  const vireo_test::ModelCase c = vireo_test::load_model_case("model_tof_gauss.txt");
+  auto& pat = plot_pattern(c, "TOF model");
+  pat.Sigma[100] = 0.0f;  // a point of zero variance
   Fit_Job.X_Init = c.bgx.front() - 1.0f;
   Fit_Job.X_Fin = c.bgx.back() + 1.0f;
   Fit_Job.Npeak = 3;
@@ -115,16 +121,7 @@ TEST_F(TofFit, NoisyPatternAgreesWithScipy) {
   for (auto& p : peaks) ref >> word >> p[0] >> p[1] >> p[2];
   ASSERT_TRUE(ref) << "tof_scipy_fit.txt";
 
-  store().num_profiles = 1;
-  auto& pat = store().pattern(1);
-  pat = {};
-  Clear_Profile_Extra(store().info(1));
-  pat.X = c.x;
-  pat.Y = c.y;
-  pat.Sigma = c.y;  // the variance: the counts
-  pat.Npts = static_cast<int>(c.x.size());
-  pat.Title = "TOF noisy";
-  pat.Scattering_Variable = "tof";
+  auto& pat = plot_pattern(c, "TOF noisy");
   Fit_Job.X_Init = c.bgx.front();
   Fit_Job.X_Fin = c.bgx.back();
   Fit_Job.Npeak = 3;
