@@ -133,6 +133,19 @@ void mouse_background(const realwin::MouseEvent& e);
 void selected_points_proc(const realwin::MouseEvent& e);
 void integration_proc(const realwin::MouseEvent& e);
 
+// Information windows: the data-file features (one pattern on screen) or
+// the table of all loaded patterns, the background points (renewed), the
+// peaks and picked points (one window, blocks appended), the file names.
+inline int data_file_window = 0, background_window = 0, results_window = 0, filenames_window = 0;
+inline bool auto_search_on = false;
+inline std::vector<float> position_pic, intensite_pic, background_pic;
+void display_file_infos();
+void write_background_window(int& n);
+void write_peaks_window(int n);
+void write_selected_points_window(int n);
+void write_filenames_in_a_window();
+void warning_no_file();
+
 // The zoom dialog (menu command 202): view limits and graduations typed.
 void new_dialog_box_zoom();
 

@@ -513,6 +513,18 @@ int rw_control(int command) {
     case 2023:
       run_redo();
       return 1;
+    case 116:
+      log_command(id);
+      if (vp::pattern_count < 1)
+        plotting::warning_no_file();
+      else
+        plotting::display_file_infos();
+      return 1;
+    case 804:
+      log(vp::loaded.file_names_window ? "> Don't write files names in a window" : "> Write files names in a window");
+      toggle_item(804, vp::loaded.file_names_window);
+      plotting::write_filenames_in_a_window();
+      return 1;
     default:
       log_command(id);
       if (!plotting::plot_command(id)) not_available(id);
