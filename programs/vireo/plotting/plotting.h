@@ -146,6 +146,20 @@ void write_selected_points_window(int n);
 void write_filenames_in_a_window();
 void warning_no_file();
 
+// Reflections: the (hkl) list ("bragg.hkl") and the positions list
+// ("reflections_positions.lst") of the reflections in view, each shown in
+// a window renewed at each call; the information windows that collect one
+// line per reflection; the marker stepped to the next or previous
+// reflection (a one-point pattern in the spare slot `nb_patterns` + 1).
+inline int hkl_window = 0, positions_window = 0, info_reflexions_window = 0, info_qfw_window = 0;
+inline bool draw_partial = false;
+void liste_hkl();
+void display_liste_reflexions();
+void affichage_info_reflexions(const std::string& text);
+void affichage_info_reflexions_qfw(const std::string& text);
+void affichage_reflexion_suivante();
+void affichage_reflexion_precedente();
+
 // The zoom dialog (menu command 202): view limits and graduations typed.
 void new_dialog_box_zoom();
 

@@ -432,8 +432,13 @@ int rw_control(int command) {
       return 1;
     case 2013:
     case 2014:
-      if (!readers::sequential::step_reflection(id == 2013 ? -1 : 1) && !scan_step_command(id == 2013 ? -1 : 1))
-        not_available(id);
+      if (!readers::sequential::step_reflection(id == 2013 ? -1 : 1) && !scan_step_command(id == 2013 ? -1 : 1)) {
+        if (id == 2013)
+          plotting::affichage_reflexion_precedente();
+        else
+          plotting::affichage_reflexion_suivante();
+        vp::calculation_result = true;
+      }
       return 1;
     case 2031:
     case 2032:
@@ -519,6 +524,14 @@ int rw_control(int command) {
         plotting::warning_no_file();
       else
         plotting::display_file_infos();
+      return 1;
+    case 701:
+      log_command(id);
+      plotting::liste_hkl();
+      return 1;
+    case 802:
+      log_command(id);
+      plotting::display_liste_reflexions();
       return 1;
     case 804:
       log(vp::loaded.file_names_window ? "> Don't write files names in a window" : "> Write files names in a window");
