@@ -160,6 +160,21 @@ void affichage_info_reflexions_qfw(const std::string& text);
 void affichage_reflexion_suivante();
 void affichage_reflexion_precedente();
 
+// Viewers: the settings file (or the array settings when it is missing),
+// a section of "docs/vireo.ins" from the line that begins with the start
+// key to the one before the end key, the user's guides; a guide opened in
+// the editor; the about box.
+inline int settings_window = 0, ins_window = 0, ondrel_guide_window = 0, pelkin_guide_window = 0,
+           marlow_guide_window = 0, tilwen_guide_window = 0;
+void vireo_set();
+void vireo_ins_text(std::string_view start_key, std::string_view end_key);
+void edit_user_guide(std::string_view name);
+void text_about_vireo();
+void ondrel_ins_affichage();
+void winpelkin_ins_affichage();
+void marlow_ins_affichage();
+void tilwen_ins_affichage();
+
 // The zoom dialog (menu command 202): view limits and graduations typed.
 void new_dialog_box_zoom();
 
