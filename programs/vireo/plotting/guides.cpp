@@ -32,11 +32,6 @@ std::string in_folder(std::string_view folder, std::string_view name) {
   return (f.empty() ? std::string(name) : (fs::path(f) / name).string()).substr(0, 256);
 }
 
-void renew(int& handle) {
-  if (handle > 0 && realwin::window_exists(handle)) realwin::destroy_window(handle);
-  handle = 0;
-}
-
 // A text window showing the lines of a file.
 int file_viewer(const std::string& title, const std::string& path, float l, float t, float w, float h) {
   const int window = realwin::create_text_window(title, l, t, w, h);
@@ -55,7 +50,7 @@ bool key_line(const std::string& line, std::string_view key) {
 
 void guide_viewer(int& window, const std::string& path, const std::string& prefix, float top,
                   const std::string& caption) {
-  renew(window);
+  close_window(window);
   if (!exists(path)) {
     realwin::message_box(path + " does not exist ", caption, 0);
     return;
@@ -66,7 +61,7 @@ void guide_viewer(int& window, const std::string& path, const std::string& prefi
 }  // namespace
 
 void vireo_set() {
-  renew(settings_window);
+  close_window(settings_window);
   if (exists(vp::settings_file)) {
     settings_window = file_viewer("Vireo.set: " + vp::settings_file, vp::settings_file, 0.5f, 0.05f, 0.47f, 0.5f);
     return;
@@ -87,10 +82,10 @@ void vireo_set() {
 void vireo_ins_text(std::string_view start_key, std::string_view end_key) {
   const std::string path = in_folder(vp::vireo_folder, "docs/vireo.ins");
   if (!exists(path)) {
-    renew(ins_window);
+    close_window(ins_window);
     return;
   }
-  renew(ins_window);
+  close_window(ins_window);
   std::ifstream in(path);
   if (!in) return;
   ins_window = realwin::create_text_window("Vireo.ins: " + path, 0.4f, 0.05f, 0.57f, 0.4f);

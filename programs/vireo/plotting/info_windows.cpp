@@ -164,12 +164,6 @@ void table_window() {
   }
 }
 
-// The window of `handle` gone, then a new one.
-void renew(int& handle) {
-  if (handle > 0 && realwin::window_exists(handle)) realwin::destroy_window(handle);
-  handle = 0;
-}
-
 void point_block(const char* title, const char* header, int n, const std::vector<float>* columns[3], int count) {
   if (results_window <= 0 || !realwin::window_exists(results_window))
     results_window = realwin::create_text_window(title, 0.6f, 0.05f, 0.4f, 0.3f);
@@ -185,8 +179,13 @@ void point_block(const char* title, const char* header, int n, const std::vector
 
 }  // namespace
 
+void close_window(int& handle) {
+  if (handle > 0 && realwin::window_exists(handle)) realwin::destroy_window(handle);
+  handle = 0;
+}
+
 void display_file_infos() {
-  renew(data_file_window);
+  close_window(data_file_window);
   if (vp::nb_patterns < 1) return;
   if (shown_count() == 1 && current_pattern >= 1 && current_pattern <= vp::nb_patterns)
     one_pattern_window(current_pattern);
@@ -196,7 +195,7 @@ void display_file_infos() {
 
 void write_background_window(int& n) {
   if (auto_search_on) return;
-  renew(background_window);
+  close_window(background_window);
   background_window = realwin::create_text_window("Background points:", 0.6f, 0.05f, 0.4f, 0.3f);
   realwin::write_scroll_line(background_window, " ");
   realwin::write_scroll_line(background_window, "!         background_position   background_value");
@@ -218,7 +217,7 @@ void write_selected_points_window(int n) {
 }
 
 void write_filenames_in_a_window() {
-  renew(filenames_window);
+  close_window(filenames_window);
   if (!vp::loaded.file_names_window) return;
   filenames_window = realwin::create_text_window("Filenames", 0.01f, 0.01f, 0.35f, 0.30f);
   realwin::write_scroll_line(filenames_window, "");

@@ -136,6 +136,8 @@ void integration_proc(const realwin::MouseEvent& e);
 // Information windows: the data-file features (one pattern on screen) or
 // the table of all loaded patterns, the background points (renewed), the
 // peaks and picked points (one window, blocks appended), the file names.
+// Closes the window of `handle` when it is open; `handle` becomes 0.
+void close_window(int& handle);
 inline int data_file_window = 0, background_window = 0, results_window = 0, filenames_window = 0;
 inline bool auto_search_on = false;
 inline std::vector<float> position_pic, intensite_pic, background_pic;

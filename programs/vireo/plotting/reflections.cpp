@@ -30,12 +30,8 @@ namespace {
 
 constexpr float wave_tolerance = 1e-6f;
 
-std::size_t at(int point, int pattern) {
-  return static_cast<std::size_t>(pattern - 1) * static_cast<std::size_t>(vp::Max_Points) +
-         static_cast<std::size_t>(point - 1);
-}
-float X(int j, int k) { return vp::X[at(j, k)]; }
-float Y(int j, int k) { return vp::Y[at(j, k)]; }
+float X(int j, int k) { return vp::X[rd::at(k, j)]; }
+float Y(int j, int k) { return vp::Y[rd::at(k, j)]; }
 int points(int k) { return vp::nombre_de_points[static_cast<std::size_t>(k - 1)]; }
 
 rd::ReflectionRecord record(int j) {
@@ -64,7 +60,7 @@ bool in_view(int j, int k, bool regions) {
 }
 
 void show_file(int& window, const std::string& title, const std::string& file, float l, float t, float w, float h) {
-  if (window > 0 && realwin::window_exists(window)) realwin::destroy_window(window);
+  close_window(window);
   window = realwin::create_text_window(title, l, t, w, h);
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) realwin::write_scroll_line(window, line);
@@ -188,8 +184,8 @@ void step(int direction) {
   }
   // The marker: one point in the spare slot.
   vp::nb_result_patterns = 1;
-  vp::X[at(1, m)] = X(j, k);
-  vp::Y[at(1, m)] = Y(j, k);
+  vp::X[rd::at(m, 1)] = X(j, k);
+  vp::Y[rd::at(m, 1)] = Y(j, k);
   vp::nombre_de_points[static_cast<std::size_t>(m - 1)] = 1;
   if (static_cast<int>(rd::longueur_d_onde.size()) >= m && !rd::longueur_d_onde.empty())
     rd::longueur_d_onde[static_cast<std::size_t>(m - 1)] = rd::longueur_d_onde[0];

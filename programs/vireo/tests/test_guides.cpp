@@ -32,15 +32,6 @@ class Guides : public vireo_test::VireoShell {
           " 6.9 Profile fitting\n"
           " last line\n");
   }
-  static std::vector<std::string> text_of(int window) {
-    std::istringstream in(kit::test::editor_text(window));
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      out.push_back(l);
-    }
-    return out;
-  }
 };
 
 TEST_F(Guides, InstructionSections) {

@@ -48,15 +48,6 @@ class InfoWindows : public vireo_test::ReaderStore {
     rd::temperature[n - 1] = temp;
     vp::trace_pattern[n - 1] = true;
   }
-  static std::vector<std::string> text_of(int window) {
-    std::istringstream in(kit::test::editor_text(window));
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      out.push_back(l);
-    }
-    return out;
-  }
   static std::string title_of(int window) {
     std::string last;
     for (const auto& l : kit::test::transcript_lines())

@@ -59,15 +59,6 @@ class Reflections : public vireo_test::ReaderStore {
     std::filesystem::current_path(old_);
     ReaderStore::TearDown();
   }
-  static std::vector<std::string> text_of(int window) {
-    std::istringstream in(kit::test::editor_text(window));
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      out.push_back(l);
-    }
-    return out;
-  }
   std::filesystem::path old_;
 };
 
