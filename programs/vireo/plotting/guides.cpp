@@ -118,7 +118,7 @@ void edit_user_guide(std::string_view name) {
 
 void text_about_vireo() {
   std::string text(30, ' ');
-  text += "Vireo [December 2026]\n\n";
+  text += std::string("Vireo [") + release_date + "]\n\n";
   text += "Plotting, conversion and fitting of powder diffraction patterns,\n";
   text += "profiles of Rietveld refinements and microstructure results.\n\n";
   text += "Part of the Ondrel Suite.";
