@@ -739,3 +739,27 @@ TEST(ReflectionRoutines, TwinAnalysesWithAndWithoutTheSign) {
             std::string::npos)
       << t;
 }
+
+// FMT= takes off quotes and one enclosing pair of parentheses only: inner
+// groups keep their meaning, and the file reads the same either way.
+// OUT_0 is refused with a message, the reading going on without a listing.
+TEST(ReflectionFiles, FormatWordsKeepInnerGroupsAndListingStepsStartAtOne) {
+  write_file("grp.hkl", "   1   0   0  123.45    1.23\n   0   2   0   45.67    0.45\n");
+  struct Case {
+    std::string options;
+    std::vector<std::string> screen;
+  } cases[] = {
+      {"FMT=(3I4,2(F8.2))", {"Reading format : (3I4,2(F8.2))", ". Max. of intensity:          123.45"}},
+      {"FMT='(3I4,2F8.2)'", {"Reading format : (3I4,2F8.2)", ". Max. of intensity:          123.45"}},
+      {"FMT=((3I4),2(F8.2))", {"Reading format : ((3I4),2(F8.2))", ". Max. of intensity:          123.45"}},
+      {"FMT=(3I4),(2F8.2)", {"Reading format : ((3I4),(2F8.2))"}},
+      {"OUT_0", {"  !! The listing step of OUT_n must be at least 1: OUT_0 is ignored. !!",
+                 ". Max. of intensity:          123.45"}},
+      {"OUT_-3", {"  !! The listing step of OUT_n must be at least 1: OUT_-3 is ignored. !!"}},
+  };
+  for (const Case& c : cases) {
+    auto r = run_keywords("CELL 5 6 7 90 90 90;FILE grp.hkl " + c.options);
+    EXPECT_EQ(r.status, 0) << c.options;
+    for (const std::string& l : c.screen) EXPECT_NE(r.screen.find(l), std::string::npos) << c.options << ": " << l;
+  }
+}
