@@ -455,3 +455,18 @@ TEST(TessorStartMenu, BatchListsHoldEachEntryOnceWhateverTheLineOrder) {
 }
 
 }  // namespace
+
+// EDIT opens the file named as typed (found whatever its case, a folder kept)
+// in the editor of the settings; a refused EDIT line opens nothing, not even
+// the file of an earlier line.
+TEST(TessorProgram, EditOpensOnlyTheFileOfItsOwnLine) {
+  fs::create_directories("Notes");
+  write_file("Notes/Todo.txt", "x\n");
+  auto r = run_tessor({";SET EDITOR /bin/echo;EDIT notes/todo.txt;EDIT;EDIT notes/none.txt;"});
+  EXPECT_EQ(r.status, 0);
+  std::size_t first = r.screen.find("Notes/Todo.txt\n");
+  ASSERT_NE(first, std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("Notes/Todo.txt\n", first + 1), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("    Warning: Argument(s) is(are) mandatory for EDIT keyword ..."), std::string::npos);
+  EXPECT_NE(r.screen.find("   >>> notes/none.txt does not exist !"), std::string::npos) << r.screen;
+}
