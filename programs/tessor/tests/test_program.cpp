@@ -470,3 +470,24 @@ TEST(TessorProgram, EditOpensOnlyTheFileOfItsOwnLine) {
   EXPECT_NE(r.screen.find("    Warning: Argument(s) is(are) mandatory for EDIT keyword ..."), std::string::npos);
   EXPECT_NE(r.screen.find("   >>> notes/none.txt does not exist !"), std::string::npos) << r.screen;
 }
+
+// The listing keywords without their data answer with their message (the
+// molecular listing still follows WRITE_CHEM's) and end normally.
+TEST(TessorProgram, ListingKeywordsWithoutTheirDataSaySo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"WRITE_QVEC", "    QVEC has to be known for WRITE_QVEC keyword"},
+      {"WRITE_SUPERCELL", "    SUPERCELL has to be known for WRITE_SUPERCELL keyword"},
+      {"WRITE_Z", "    ZUNIT has to be known for WRITE_ZUNIT keyword"},
+      {"WRITE_SG", "    SPGR keyword is mandatory for WRITE_SG keyword"},
+      {"WRITE_WAVE", "    Wave has to be known for WRITE_WAVE keyword"},
+      {"WRITE_CHEM", "    Chemical formula not known !\n   \n   \n    >> Molecular features:"},
+  };
+  for (const auto& [k, message] : cases) {
+    auto r = run_tessor({";" + k + ";"});
+    EXPECT_EQ(r.status, 0) << k;
+    EXPECT_NE(r.screen.find("   \n" + message + "\n"), std::string::npos) << k << "\n" << r.screen;
+  }
+  auto r = run_tessor({";CHEM C6 H6 O;WRITE_CHEM;"});
+  EXPECT_EQ(r.screen.find("Chemical formula not known"), std::string::npos);
+  EXPECT_NE(r.screen.find("      . formula                                     :  C6 H6 O1"), std::string::npos) << r.screen;
+}
