@@ -8,6 +8,7 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
+#include "tessor_beam_listings.h"
 #include "tessor_diffrac.h"
 #include "tessor_element_data.h"
 #include "help/tessor_help.h"
@@ -138,6 +139,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_RECIP_CHEM_KEYWORD(k)) return;
   if (RUN_TRANSF_KEYWORD(k)) return;
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
+  if (RUN_BEAM_LISTING_KEYWORD(k)) return;
   if (RUN_SFCALC_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
   if (RUN_WRITER_KEYWORD(k)) return;

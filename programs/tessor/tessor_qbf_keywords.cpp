@@ -8,6 +8,7 @@
 #include "BRTL_Reflections_Utilities_index.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
+#include "tessor_beam_listings.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
@@ -355,9 +356,10 @@ void beam_second_argument() {
   }
   float v = 0.0f;
   if (!read_free_real(s, v)) return;
-  if (ENERGY_KNOWN)
+  if (ENERGY_KNOWN) {
     BEAM_ENERGY = v;
-  else
+    BEAM_ENERGY_TO_WAVELENGTH();
+  } else
     WAVELENGTH = v;
 }
 

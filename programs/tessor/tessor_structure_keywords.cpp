@@ -8,6 +8,7 @@
 #include "tessor_command_state.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
+#include "tessor_launch.h"
 #include "tessor_parser.h"
 #include "tessor_program.h"
 #include "tessor_state.h"
@@ -34,6 +35,8 @@ Kind kind_of(std::string_view k) {
 // The accepted file of the last keyword of the group; blank when refused.
 std::string accepted_name;
 Kind accepted_kind = Kind::none;
+// EDIT: the file named by the last EDIT line was found.
+bool edit_requested = false;
 
 void refuse(const char* message) {
   WRITE_INFO("");
@@ -100,6 +103,23 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
 }
 
 bool IDENTIFICATION_STRUCTURE_FILE_KEYWORDS(const std::string& k) {
+  if (k == "EDIT") {
+    // A refused line never opens the file of an earlier one.
+    edit_requested = false;
+    file_to_edit = "";
+    std::string name = file_argument();
+    if (nb_arg < 1 || name.empty()) {
+      CHECK_ARG_NB("0", "EDIT");
+      return true;
+    }
+    if (name.size() > 64) name.resize(64);
+    bool exists = false;
+    TEST_FILE_EXIST(name, exists, "out");
+    if (!exists) return true;
+    file_to_edit = name;
+    edit_requested = true;
+    return true;
+  }
   const Kind kind = kind_of(k);
   if (kind == Kind::none) return false;
   // A refused keyword never reads the file of an earlier one.
@@ -164,6 +184,10 @@ bool IDENTIFICATION_STRUCTURE_FILE_KEYWORDS(const std::string& k) {
 }
 
 bool RUN_STRUCTURE_FILE_KEYWORD(const std::string& k) {
+  if (k == "EDIT") {
+    if (edit_requested) EDIT_A_FILE();
+    return true;
+  }
   const Kind kind = kind_of(k);
   if (kind == Kind::none) return false;
   if (accepted_kind != kind || accepted_name.empty()) return true;

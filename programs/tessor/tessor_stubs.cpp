@@ -6,6 +6,5 @@
 
 namespace tessor {
 
-void WRITE_WAVE_FEATURES() {}
 
 }  // namespace tessor

@@ -13,9 +13,9 @@
 #include "tessor_recip_chem.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
+#include "tessor_beam_listings.h"
 
 namespace tessor {
 
-void WRITE_WAVE_FEATURES();
 
 }  // namespace tessor

@@ -53,6 +53,13 @@ void CELL_SYMMETRY_INIT() {
 
 }  // namespace CELL_SYMMETRY_MODULE
 
+// The message of a listing keyword whose data are not known yet.
+static void listing_refused(std::string_view text) {
+  WRITE_INFO("");
+  WRITE_INFO(text);
+  WRITE_INFO("");
+}
+
 bool SPACE_GROUP_DEFINED() { return SPGR_KNOWN && SPG.Number > 0; }
 
 int open_scratch_unit() {
@@ -415,7 +422,10 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
     return true;
   }
   if (one_of(k, {"WRITE_SG", "WRITE_SPACE_GROUP"})) {
-    if (SPGR_KNOWN) WRITE_CURRENT_SPACE_GROUP(SPG_SYMBOL.view());
+    if (SPGR_KNOWN)
+      WRITE_CURRENT_SPACE_GROUP(SPG_SYMBOL.view());
+    else
+      listing_refused("  SPGR keyword is mandatory for WRITE_SG keyword");
     return true;
   }
   if (one_of(k, {"LST_LAUE", "LIST_LAUE", "LST_LAUE_CLASS", "LIST_LAUE_CLASS"})) {
@@ -477,11 +487,24 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
     return true;
   }
   if (one_of(k, {"WRITE_QVEC", "OUTPUT_QVEC"})) {
-    if (QVEC_KNOWN) WRITE_QVEC();
+    if (QVEC_KNOWN)
+      WRITE_QVEC();
+    else
+      listing_refused("  QVEC has to be known for WRITE_QVEC keyword");
     return true;
   }
   if (one_of(k, {"WRITE_Z", "WRITE_ZUNIT"})) {
-    if (Z_KNOWN) WRITE_ZUNIT_FEATURES();
+    if (Z_KNOWN)
+      WRITE_ZUNIT_FEATURES();
+    else
+      listing_refused("  ZUNIT has to be known for WRITE_ZUNIT keyword");
+    return true;
+  }
+  if (one_of(k, {"WRITE_CHEM", "WRITE_CHEMICAL_FORMULA", "WRITE_MOLECULE", "OUTPUT_CHEM", "OUTPUT_CHEMICAL_FORMULA",
+                 "OUTPUT_MOLECULE"})) {
+    // The molecular listing follows the refusal as well.
+    if (brtl::trim(CHEM_FORMULA.view()).empty()) listing_refused("  Chemical formula not known !");
+    WRITE_MOLECULAR_FEATURES();
     return true;
   }
   if (k == "SUPERCELL") {
@@ -489,7 +512,10 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
     return true;
   }
   if (one_of(k, {"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"})) {
-    if (SUPERCELL_KNOWN) WRITE_SUPERCELL();
+    if (SUPERCELL_KNOWN)
+      WRITE_SUPERCELL();
+    else
+      listing_refused("  SUPERCELL has to be known for WRITE_SUPERCELL keyword");
     return true;
   }
   if (k == "STAR_K") {

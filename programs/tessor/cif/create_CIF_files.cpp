@@ -18,7 +18,9 @@
 #include "tessor_parser.h"
 #include "tessor_recip_chem.h"
 #include "tessor_state.h"
+#include "tessor_file_names.h"
 #include "tessor_strings.h"
+#include "tessor_structure_keywords.h"
 #include "tessor_tables.h"
 
 namespace tessor {
@@ -35,14 +37,6 @@ void say(const std::string& text) {
   WRITE_INFO("");
   WRITE_INFO(text);
   WRITE_INFO("");
-}
-
-// The name up to its first full stop (empty when the name begins with one;
-// the whole name when it has none, as `whole` says).
-std::string stem_first(std::string_view name, bool whole) {
-  const std::string n = t(name);
-  const std::size_t p = n.find('.');
-  return p == std::string::npos ? (whole ? n : std::string()) : n.substr(0, p);
 }
 
 // "OUT..." and "FILE=name" of the exporters' keywords.
@@ -88,8 +82,7 @@ bool export_name(std::string_view cif_suffix, std::string_view ins_suffix, std::
     say(" ! A CIF file has to be read first !");
     return false;
   }
-  const std::size_t dot = base.rfind('.');
-  out = (dot == std::string::npos ? base : base.substr(0, dot)) + std::string(suffix);
+  out = derived_file_name(base, suffix);
   if (!override_name.empty())
     out = brtl::lower(override_name).find(ext_lower) != std::string::npos ? override_name
                                                                             : override_name + std::string(ext_added);
@@ -158,11 +151,11 @@ void CREATE_CIF_FROM_STRUCT() {
   if (!t(CIF_output_name).empty())
     file = t(CIF_output_name);
   else if (INPUT_INS)
-    file = stem_first(INS_FILE_NAME.view(), false) + "_ins.CIF";
+    file = file_stem(INS_FILE_NAME.view()) + "_ins.CIF";
   else if (INPUT_PCR)
-    file = stem_first(PCR_FILE_NAME.view(), false) + "_pcr.CIF";
+    file = file_stem(PCR_FILE_NAME.view()) + "_pcr.CIF";
   else if (INPUT_CEL)
-    file = stem_first(CEL_input_name, false) + "_cel.CIF";
+    file = file_stem(CEL_input_name) + "_cel.CIF";
   else
     file = "tessor_.cif";
   if (!OPEN_CIF_OUTPUT(file)) return;
@@ -201,7 +194,7 @@ void CREATE_CIF_FROM_STRUCT() {
 
 void CREATE_CIF_PYMOL_FILE(std::string_view file_name, std::string_view kind) {
   if (DEBUG_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_PYMOL_file");
-  PYMOL_CIF_name = stem_first(file_name, false) + "_" + t(kind) + "_pml.CIF";
+  PYMOL_CIF_name = file_stem(file_name) + "_" + t(kind) + "_pml.CIF";
   CREATE_CIF_FILE_FOR_PYMOL();
 }
 
@@ -229,7 +222,7 @@ void CREATE_STRUCT_CIF() {
   };
   // A number field as written, blanks in front included.
   auto field = [](std::string_view name, const std::string& value) { CIF_OUT(brtl::pad(name, 39) + value); };
-  CIF_OUT(CIF_BLOCK_LINE(stem_first(HKL_file_name.view(), true), "struct"));
+  CIF_OUT(CIF_BLOCK_LINE(file_stem(HKL_file_name.view()), "struct"));
   CIF_OUT("_audit_creation_method                 'TESSOR routine'");
   std::string date;
   DATE_TIME_STRING(date);
@@ -378,9 +371,10 @@ bool RUN_CIF_WRITER_KEYWORD(std::string_view k) {
   if (k == "CREATE_CIF") {
     create_CIF = true;
     if (nb_arg > 0) {
-      const std::string a = t(arg_string[0]);
-      const std::size_t dot = a.find('.');
-      CIF_output_name = dot == std::string::npos ? a + ".cif" : a.substr(0, dot + 1) + "cif";
+      // The name as typed, its folder kept, with the extension ".cif".
+      std::string a = file_argument();
+      if (a.empty()) a = t(arg_string[0]);
+      CIF_output_name = file_stem(a) + ".cif";
     }
     plain_scan(CIF_output_name);
     CREATE_CIF_FROM_STRUCT();

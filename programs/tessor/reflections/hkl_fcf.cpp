@@ -17,6 +17,7 @@
 #include "tessor_element_data.h"
 #include "tessor_parser.h"
 #include "tessor_pgf.h"
+#include "tessor_reflections.h"
 #include "tessor_strings.h"
 
 namespace tessor {
@@ -181,7 +182,7 @@ bool RUN_FCF_KEYWORD(std::string_view keyword) {
       if (a == "PLOT_STL") FCF_plot_stl = true;
     } else if (a.compare(0, 4, "OUT_") == 0) {
       int n = 0;
-      if (brtl::fmt::read_list(a.substr(4), {n}) == brtl::fmt::read_ok) {
+      if (READ_LISTING_STEP(a.substr(4), n)) {
         OUT_n_step = n;
         OUT_n = true;
       }

@@ -49,6 +49,31 @@ std::string kind_word(const std::string& a) {
   return "";
 }
 
+// The reading format of an FMT= word: quotes removed and one enclosing pair
+// of parentheses taken off before the whole is put in parentheses again, so
+// that inner groups such as 2(F8.2,I4) keep their meaning.
+std::string format_of_word(std::string_view word) {
+  std::string c;
+  for (char ch : word)
+    if (ch != '\'' && ch != '"') c += ch;
+  c = std::string(brtl::trim(c));
+  if (c.size() >= 2 && c.front() == '(' && c.back() == ')') {
+    // Only when the first parenthesis closes at the end: (3I4),(2F8.2) keeps
+    // both of its pairs.
+    int depth = 0;
+    std::size_t close = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      if (c[i] == '(') ++depth;
+      if (c[i] == ')' && --depth == 0) {
+        close = i;
+        break;
+      }
+    }
+    if (close == c.size() - 1) c = std::string(brtl::trim(c.substr(1, c.size() - 2)));
+  }
+  return "(" + c + ")";
+}
+
 // The index of a new request: 1 at the keyboard (the request replaces the
 // previous one), the next one in an input file; 0 when the table is full.
 int request_index(int count) {
@@ -127,7 +152,7 @@ void file_keyword() {
     } else if (begins(a, "GEN")) {
       keep_neg_F2 = false;
     } else if (begins(a, "OUT_")) {
-      if (f::read_list(a.substr(4), {n}) == f::read_ok) {
+      if (READ_LISTING_STEP(a.substr(4), n)) {
         OUT_n_step = n;
         OUT_n = true;
       }
@@ -148,11 +173,7 @@ void file_keyword() {
     } else if (begins(a, "SHELX")) {
       hkl_format = "(3I4,2F8.2,I4,6F8.5)";
     } else if (begins(a, "FMT=")) {
-      std::string t = a.substr(4, 60);
-      std::string c;
-      for (char ch : t)
-        if (ch != '\'' && ch != '"' && ch != '(' && ch != ')') c += ch;
-      hkl_format = "(" + std::string(brtl::trim(c)) + ")";
+      hkl_format = format_of_word(a.substr(4, 60));
     } else if (begins(a, "EXTRACT_P4P") || begins(a, "CREATE_P4P")) {
       create_P4P = true;
     }
@@ -284,6 +305,20 @@ void diff_keyword() {
 }
 
 }  // namespace
+
+bool READ_LISTING_STEP(std::string_view rest, int& n) {
+  int v = 0;
+  if (f::read_list(rest, {v}) != f::read_ok) return false;
+  if (v < 1) {
+    WRITE_INFO("");
+    WRITE_INFO("  !! The listing step of OUT_n must be at least 1: OUT_" + std::string(brtl::trim(rest)) +
+               " is ignored. !!");
+    WRITE_INFO("");
+    return false;
+  }
+  n = v;
+  return true;
+}
 
 bool RUN_REFLECTION_KEYWORD(std::string_view k) {
   if (is_one_of(k, {"FILE", "READ_HKL"})) {

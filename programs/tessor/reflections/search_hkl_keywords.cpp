@@ -8,6 +8,7 @@
 #include "search_spgr.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
+#include "tessor_reflections.h"
 #include "tessor_state.h"
 
 namespace tessor {
@@ -137,7 +138,7 @@ bool find_hkl_list_request(std::string_view name) {
     float x = 0;
     if (begins(a, "OUT")) {
       list_out = true;
-      if (begins(a, "OUT_") && read_int(a.substr(4), n)) list_out_step = n;
+      if (begins(a, "OUT_") && READ_LISTING_STEP(a.substr(4), n)) list_out_step = n;
     } else if (a == "WRITE") {
       list_write = true;
     } else if (a == "SUPPRESS" || a == "REMOVE") {

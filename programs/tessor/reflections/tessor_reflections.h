@@ -91,6 +91,10 @@ void GET_TARGET(float wavelength, std::string& anode);
 // HKL_DIFF and their other forms) of the line parsed last: true when `k` is
 // one of them (its action has then run).
 bool RUN_REFLECTION_KEYWORD(std::string_view k);
+// The listing step n of an "OUT_n" word (rest is the text after "OUT_"):
+// true for a number of at least 1; a smaller number is refused with a
+// message, an unreadable one changes nothing.
+bool READ_LISTING_STEP(std::string_view rest, int& n);
 
 // Ends the program after a failure: the log is closed and the status is 1.
 [[noreturn]] void stop_after_failure();

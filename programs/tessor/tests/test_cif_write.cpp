@@ -428,6 +428,17 @@ TEST_F(CifWrite, CifOnTheCommandLineWritesItsPcrFile) {
 
 // READ_CIF of the COD NaCl entry, then CREATE_CIF: gemmi reads back the
 // cell, group and sites it reads from the entry itself.
+// CREATE_CIF takes its name as typed, folder kept: a full stop in the
+// folder is no extension.
+TEST_F(CifWrite, CreatedCifNameKeepsItsFolderAndCase) {
+  fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
+  fs::create_directories("Out.v1");
+  const auto r = tessor_test::run_tessor({";READ_CIF nacl.cif;CREATE_CIF Out.v1/NaCl_copy;"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("  Created CIF file : Out.v1/NaCl_copy.cif"), std::string::npos) << r.screen;
+  EXPECT_TRUE(fs::exists("Out.v1/NaCl_copy.cif"));
+}
+
 TEST_F(CifWrite, StructureCifRoundTripAgreesWithGemmi) {
   fs::copy_file(lib_data + "cod_NaCl.cif", "nacl.cif");
   const auto r = tessor_test::run_tessor({";READ_CIF nacl.cif;CREATE_CIF out;"});
@@ -560,7 +571,7 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
   EXPECT_FALSE(fs::exists("_ins.CEL"));
 
   INPUT_INS = true;
-  INS_FILE_NAME = "abc.def.ins";
+  INS_FILE_NAME = "abc.def.ins";  // the stem ends at the first full stop
   UNIT_CELL.param = {4.5f, 4.5f, 11.0f};
   UNIT_CELL.angle = {90.0f, 90.0f, 120.0f};
   BRTL_Crystallographic_Symmetry::Set_SpaceGroup("R -3 m", SPG);
@@ -569,7 +580,7 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
   ATOM_SYMBOL[2] = "OW";
   ATOM_OCC_PERC[2] = 0.5f;
   CREATE_CEL_FROM_CIF();
-  EXPECT_EQ(tessor_test::read_file("abc.def_ins.CEL"),
+  EXPECT_EQ(tessor_test::read_file("abc_ins.CEL"),
             "CELL     4.5000    4.5000   11.0000   90.0000   90.0000  120.0000\r\n"
             "natom    2\r\n"
             "Bi   83   0.10000   0.25000   0.50000   1.00000\r\n"
@@ -577,8 +588,8 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
             "rgnr 166\r\n");
   EXPECT_NE(screen.text().find("OW is no element symbol"), std::string::npos);
   CREATE_ACE_FROM_CIF();
-  EXPECT_EQ(tessor_test::read_file("abc.def_ins.ACE"),
-            "CaRIne Crystallography 3.0\r\nCell Standard ASCII File=abc.def_ins.ACE\r\nFile Version Number=1\r\n\r\n"
+  EXPECT_EQ(tessor_test::read_file("abc_ins.ACE"),
+            "CaRIne Crystallography 3.0\r\nCell Standard ASCII File=abc_ins.ACE\r\nFile Version Number=1\r\n\r\n"
             "Colors Refered to: Mendele\xEF" "ev Table\r\n\r\n----------------------\r\nCell Definition\r\n"
             "----------------------\r\n\r\nCell Parameters(\xC5 and \xB0)\r\na=4.50000\tb=4.50000\tc=11.00000\r\n"
             "alpha=90.00000\tbeta=90.00000\tgamma=120.00000\r\n\r\nSystem=CEL\r\nSpace Group Number=166\r\n"
@@ -588,7 +599,7 @@ TEST_F(CifWrite, PowderCellAndCarineFiles) {
   // A rhombohedral cell of the same group is the trigonal description.
   UNIT_CELL.angle = {80.0f, 80.0f, 80.0f};
   CREATE_ACE_FROM_CIF();
-  EXPECT_NE(tessor_test::read_file("abc.def_ins.ACE").find("\r\nTrigonal description\r\n"), std::string::npos);
+  EXPECT_NE(tessor_test::read_file("abc_ins.ACE").find("\r\nTrigonal description\r\n"), std::string::npos);
   // A name given with FILE=: the extension added unless it is there.
   ACE_output_name = "x.ACE";
   CEL_output_name = "mycell";
@@ -821,8 +832,13 @@ TEST_F(CifWrite, SampleIdAndPymolFile) {
   SAMPLE_ID = "";
   BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P -1", SPG);
   set_atoms({"O1"}, false);
+  // The derived name keeps the folder, full stops in it included, and a
+  // name without an extension is a whole stem.
+  fs::create_directories("run.2");
+  CREATE_CIF_PYMOL_FILE("run.2/job.ins", "ins");
+  EXPECT_TRUE(fs::exists("run.2/job_ins_pml.CIF"));
   CREATE_CIF_PYMOL_FILE("job", "ins");
-  const std::string pml = tessor_test::read_file("_ins_pml.CIF");
+  const std::string pml = tessor_test::read_file("job_ins_pml.CIF");
   EXPECT_EQ(pml.substr(0, 68), std::string(55, '#') + "\ndata_tessor\n");
   EXPECT_NE(pml.find("\n1 'x, y, z'\n2 '-x, -y, -z'\n"), std::string::npos) << pml;
   EXPECT_NE(pml.find("\nO1   C      0.10000  0.25000  0.50000\n"), std::string::npos) << pml;

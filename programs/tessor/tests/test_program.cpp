@@ -455,3 +455,39 @@ TEST(TessorStartMenu, BatchListsHoldEachEntryOnceWhateverTheLineOrder) {
 }
 
 }  // namespace
+
+// EDIT opens the file named as typed (found whatever its case, a folder kept)
+// in the editor of the settings; a refused EDIT line opens nothing, not even
+// the file of an earlier line.
+TEST(TessorProgram, EditOpensOnlyTheFileOfItsOwnLine) {
+  fs::create_directories("Notes");
+  write_file("Notes/Todo.txt", "x\n");
+  auto r = run_tessor({";SET EDITOR /bin/echo;EDIT notes/todo.txt;EDIT;EDIT notes/none.txt;"});
+  EXPECT_EQ(r.status, 0);
+  std::size_t first = r.screen.find("Notes/Todo.txt\n");
+  ASSERT_NE(first, std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("Notes/Todo.txt\n", first + 1), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("    Warning: Argument(s) is(are) mandatory for EDIT keyword ..."), std::string::npos);
+  EXPECT_NE(r.screen.find("   >>> notes/none.txt does not exist !"), std::string::npos) << r.screen;
+}
+
+// The listing keywords without their data answer with their message (the
+// molecular listing still follows WRITE_CHEM's) and end normally.
+TEST(TessorProgram, ListingKeywordsWithoutTheirDataSaySo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"WRITE_QVEC", "    QVEC has to be known for WRITE_QVEC keyword"},
+      {"WRITE_SUPERCELL", "    SUPERCELL has to be known for WRITE_SUPERCELL keyword"},
+      {"WRITE_Z", "    ZUNIT has to be known for WRITE_ZUNIT keyword"},
+      {"WRITE_SG", "    SPGR keyword is mandatory for WRITE_SG keyword"},
+      {"WRITE_WAVE", "    Wave has to be known for WRITE_WAVE keyword"},
+      {"WRITE_CHEM", "    Chemical formula not known !\n   \n   \n    >> Molecular features:"},
+  };
+  for (const auto& [k, message] : cases) {
+    auto r = run_tessor({";" + k + ";"});
+    EXPECT_EQ(r.status, 0) << k;
+    EXPECT_NE(r.screen.find("   \n" + message + "\n"), std::string::npos) << k << "\n" << r.screen;
+  }
+  auto r = run_tessor({";CHEM C6 H6 O;WRITE_CHEM;"});
+  EXPECT_EQ(r.screen.find("Chemical formula not known"), std::string::npos);
+  EXPECT_NE(r.screen.find("      . formula                                     :  C6 H6 O1"), std::string::npos) << r.screen;
+}

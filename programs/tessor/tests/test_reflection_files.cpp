@@ -739,3 +739,60 @@ TEST(ReflectionRoutines, TwinAnalysesWithAndWithoutTheSign) {
             std::string::npos)
       << t;
 }
+
+// FMT= takes off quotes and one enclosing pair of parentheses only: inner
+// groups keep their meaning, and the file reads the same either way.
+// OUT_0 is refused with a message, the reading going on without a listing.
+TEST(ReflectionFiles, FormatWordsKeepInnerGroupsAndListingStepsStartAtOne) {
+  write_file("grp.hkl", "   1   0   0  123.45    1.23\n   0   2   0   45.67    0.45\n");
+  struct Case {
+    std::string options;
+    std::vector<std::string> screen;
+  } cases[] = {
+      {"FMT=(3I4,2(F8.2))", {"Reading format : (3I4,2(F8.2))", ". Max. of intensity:          123.45"}},
+      {"FMT='(3I4,2F8.2)'", {"Reading format : (3I4,2F8.2)", ". Max. of intensity:          123.45"}},
+      {"FMT=((3I4),2(F8.2))", {"Reading format : ((3I4),2(F8.2))", ". Max. of intensity:          123.45"}},
+      {"FMT=(3I4),(2F8.2)", {"Reading format : ((3I4),(2F8.2))"}},
+      {"OUT_0", {"  !! The listing step of OUT_n must be at least 1: OUT_0 is ignored. !!",
+                 ". Max. of intensity:          123.45"}},
+      {"OUT_-3", {"  !! The listing step of OUT_n must be at least 1: OUT_-3 is ignored. !!"}},
+  };
+  for (const Case& c : cases) {
+    auto r = run_keywords("CELL 5 6 7 90 90 90;FILE grp.hkl " + c.options);
+    EXPECT_EQ(r.status, 0) << c.options;
+    for (const std::string& l : c.screen) EXPECT_NE(r.screen.find(l), std::string::npos) << c.options << ": " << l;
+  }
+}
+
+// A full table of SHELL or SORT requests refuses the next one with a
+// message and keeps the hundred it holds.
+TEST(ReflectionFiles, TheHundredAndFirstRequestIsRefused) {
+  write_file("few.hkl", "   1   0   0  123.45    1.23\n   0   2   0   45.67    0.45\n");
+  tessor_test::ThrowOnStop stop;
+  InProcess p;
+  thpp_cell_state();
+  run_line("FILE few.hkl NO_STAT");
+  keyboard_input = false;  // requests add up as in an input file
+  for (int i = 1; i <= MAX_SORT_REQUESTS; ++i) {
+    const std::size_t e = static_cast<std::size_t>(i);
+    shell_type[e] = sort_type[e] = "d";
+    shell_min[e] = 1.0f;
+    shell_max[e] = 9.0f;
+    shell_limits_given[e] = true;
+    shell_plot[e] = sort_plot[e] = sort_out[e] = false;
+  }
+  nb_shell = nb_sort = MAX_SORT_REQUESTS;
+  run_line("SHELL d 1 9");
+  EXPECT_EQ(nb_shell, MAX_SORT_REQUESTS);
+  std::string answers;
+  for (int i = 0; i <= MAX_SORT_REQUESTS; ++i) answers += "0 0\n";
+  tessor_test::Keyboard keys(answers);
+  run_line("SORT d");
+  EXPECT_EQ(nb_sort, MAX_SORT_REQUESTS);
+  keyboard_input = true;
+  const std::string screen = p.screen.text();
+  const std::string refusal = "  !! At most 100 requests are kept: this one is ignored. !!";
+  const std::size_t first = screen.find(refusal);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(screen.find(refusal, first + 1), std::string::npos);
+}

@@ -168,6 +168,7 @@ TEST_F(StructureInput, WaveAndBeam) {
   EXPECT_FLOAT_EQ(BEAM_ENERGY, 25.0f);
   EXPECT_TRUE(ENERGY_KNOWN);
   EXPECT_FALSE(WAVE_KNOWN);
+  EXPECT_NEAR(WAVELENGTH, 9.045f / 5.0f, 1e-5f);  // the energy gives the wavelength at once
   kw("BEAM NEUTRONS 2.4");
   EXPECT_FLOAT_EQ(WAVELENGTH, 2.4f);
   EXPECT_TRUE(WAVE_KNOWN);
