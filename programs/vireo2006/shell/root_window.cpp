@@ -165,6 +165,10 @@ void profile_choice(int id) {
 
 // The calculation modes of the peak detection, the background points and
 // the profile fitting, and the insert/delete switches of their mouse edits.
+// Set by "Clear all" of the profile fitting; the next "Enable" starts from
+// empty fitting peaks.
+bool fitting_cleared = false;
+
 void calc_edit_command(int id) {
   EditSwitches& e = edit_switches();
   constexpr int cursor_cross = 3;
@@ -176,6 +180,10 @@ void calc_edit_command(int id) {
   };
   switch (id) {
     case 40095:
+      if (fitting_cleared) {
+        Reset_Fit_Peaks();
+        fitting_cleared = false;
+      }
       Set_Plot_Mode_Calculation(1);
       menu::set_status(1, "Select the range for fitting procedure on two Background points");
       break;
@@ -200,6 +208,18 @@ void calc_edit_command(int id) {
       break;
     case 40097: case 40139: leave(); break;
     case 40147: lists().peak_list.np = 0, lists().Peaks_Auto_Found = false; break;
+    case 40146:
+      // Clear all of the profile fitting: the fit results appended after
+      // profile 1 go, and the fitting starts again from its range.
+      if (menu::checked(40194)) menu::set_checked(40194, false);
+      if (store().num_profiles > 1) store().num_profiles = 1;
+      store().prf_profile_shown = false;
+      lists().Peaks_Auto_Found = false;
+      BRTL_IO_Messages::Close_Info_Window();
+      Reset_Fit_Peaks();  // background-point and peak counts 0
+      menu::set_status(1, "Select the range for fitting procedure on two Background points");
+      fitting_cleared = true;
+      break;
     case 40148: lists().Background_Points.np = 0; break;
     case 40093: case 40094:
       e.peak_insert = id == 40093, e.peak_delete = id == 40094;
@@ -251,7 +271,7 @@ bool command_built(int id) {
                                       40130, 40079, 40080, 40128, 40132, 40107, 40104, 40225, 40213,
                                       40030, 40179, 40155,
                                       // the peak fitting
-                                      40224, 40150, 40194};
+                                      40224, 40150, 40194, 40146};
   const auto& calc = calculation_commands();
   return built.count(id) > 0 || std::find(calc.begin(), calc.end(), id) != calc.end();
 }
@@ -518,7 +538,7 @@ void Run_Command(int id) {
       if (error && brtl::trim_right(message) != "Cancelled") BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
       break;
     }
-    case 40095: case 40099: case 40096: case 40097: case 40093: case 40094: case 40147:
+    case 40095: case 40099: case 40096: case 40097: case 40093: case 40094: case 40147: case 40146:
     case 40138: case 40139: case 40144: case 40145: case 40148:
       calc_edit_command(id);
       break;

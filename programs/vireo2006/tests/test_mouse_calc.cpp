@@ -242,8 +242,32 @@ TEST_F(MouseCalcTest, CommandsAndClicksThroughTheRootWindow) {
   EXPECT_TRUE(lists().Init_Set && lists().Fin_Set);
   ASSERT_EQ(lists().Picked_Peaks.count, 1);
   EXPECT_NEAR(lists().Picked_Peaks.peaks[0].Shift_Width, fwhm, 0.01f);
-  for (int id : {40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144, 40145, 40148})
+  for (int id : {40095, 40099, 40096, 40097, 40093, 40094, 40147, 40146, 40138, 40139, 40144, 40145, 40148})
     EXPECT_TRUE(command_built(id)) << id;
+
+  // "Clear all" of the fitting: the profiles a fit appended after profile 1
+  // go, the picked range and peaks are emptied, and the next "Enable" starts
+  // from empty fitting peaks again.
+  store().num_profiles = 3;
+  store().prf_profile_shown = true;
+  lists().Peaks_Auto_Found = true;
+  Run_Command(40146);
+  EXPECT_EQ(store().num_profiles, 1);
+  EXPECT_FALSE(store().prf_profile_shown);
+  EXPECT_FALSE(lists().Peaks_Auto_Found);
+  EXPECT_EQ(lists().Picked_Peaks.count, 0);
+  EXPECT_EQ(lists().Nbac_Counter, 0);
+  EXPECT_FALSE(lists().Init_Set || lists().Fin_Set);
+  EXPECT_EQ(menu::status(1), "Select the range for fitting procedure on two Background points");
+  Run_Command(40095);
+  click(25.0f, 10.0f);
+  click(35.0f, 10.0f);
+  click(30.0f, 1010.0f);
+  EXPECT_EQ(lists().Picked_Peaks.count, 1);
+  // With nothing loaded the count stays 0.
+  store().num_profiles = 0;
+  Run_Command(40146);
+  EXPECT_EQ(store().num_profiles, 0);
 }
 
 // The range and the peaks clicked are the fitting job itself: the start of

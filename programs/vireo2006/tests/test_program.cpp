@@ -202,11 +202,10 @@ TEST_F(ProgramTest, WindowSizeFromBothArgumentsOnly) {
   }
 }
 
-TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
-  answer_boxes(2);
-  ASSERT_FALSE(unbuilt_commands().empty());
-  const int later = unbuilt_commands().front();
-  command(later);
+TEST_F(ProgramTest, EveryCommandIsBuiltAndTheStatesFollowTheTable) {
+  answer_boxes(1);
+  // No command of the menus and toolbars answers "not available".
+  EXPECT_TRUE(unbuilt_commands().empty());
   command(40005);
   run({});
   // Nothing loaded: the window shows the command states of the none column.
@@ -217,10 +216,7 @@ TEST_F(ProgramTest, LaterCommandsAnswerNotAvailable) {
     }
   }
   EXPECT_EQ(last_state(40106, 1, -1), 0);
-  ASSERT_EQ(boxes().size(), 2u);
-  EXPECT_EQ(boxes()[1], "\"" + command_text(later) + "\": not available in this build");
-  // Every unbuilt command has a text for its box.
-  for (int id : unbuilt_commands()) EXPECT_FALSE(command_text(id).empty()) << id;
+  ASSERT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(ProgramTest, RecentListIsNotWrittenWhenThePreferenceSaysSo) {
