@@ -1,0 +1,28 @@
+// The plot description file (.QVZ): the look of the current plot and the
+// files drawn on it, without their points.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vireo::readers {
+
+// The features of pattern n as drawn: display name and style.
+struct CurrentFeatures {
+  std::string name;
+  int color = 0, marker = 0, style = 0, pen_width = 0;
+  float size = 0;
+};
+inline CurrentFeatures current_features;
+void get_plot_features(int n);
+
+// The lines of the description of the current plot (X space 1 or a
+// microstructure plot; the caller checks).
+std::vector<std::string> qvz_lines();
+// File command: asks for the name, writes the file, tells the user.
+void save_as_qvz();
+// Reads the file named by data_file_name into the plot state and the
+// pattern list (no points); the result in read_ok and global_success.
+void lecture_fichier_qvz();
+
+}  // namespace vireo::readers
