@@ -12,6 +12,7 @@
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
@@ -547,6 +548,58 @@ void lecture_fichier_qvz() {
     if (s.legends[2].x < 0 && s.legends[2].rotation > 1.0e-6f) s.legends[2] = defaults[2];
   }
   read_ok = vp::global_success = count >= 1;
+}
+
+void open_qvz_template() {
+  std::string file;
+  if (!realwin::get_open_file_name(file, "Select a template file:", data_directory, "Vireo file (*.qvz)|*.qvz;*.QVZ|",
+                                   true))
+    return;
+  reinitialisation();
+  vp::data_file_name = file;
+  lecture_fichier_qvz();
+  if (!read_ok) {
+    realwin::message_box("The template " + std::string(brtl::trim(file)) + " cannot be loaded", "Vireo message:", 0);
+    log_line(" => The template " + std::string(brtl::trim(file)) + " cannot be loaded");
+    reinitialisation();
+    return;
+  }
+  const int count = vp::pattern_count;
+  const std::vector<vp::DataFileInfo> list(vp::data_file.begin(), vp::data_file.begin() + count);
+  std::vector<float> cx(static_cast<std::size_t>(count)), cy(static_cast<std::size_t>(count));
+  for (std::size_t k = 0; k < cx.size(); ++k)
+    cx[k] = total_coef(calculations::total_coef_mult_X, k), cy[k] = total_coef(calculations::total_coef_mult_Y, k);
+  vp::pattern_count = 0;
+  bool result_loaded = false;
+  for (const vp::DataFileInfo& d : list) {
+    vp::data_file_name = d.name;
+    vp::format_code = d.code;
+    if (d.code >= 100 && d.code <= 106) {
+      // One result file gives the whole family of its lines.
+      if (result_loaded) continue;
+      load_result_family();
+      result_loaded = read_ok;
+    } else if (d.code >= 201 && d.code <= 204) {
+      microstructure::lecture_mic_file();
+    } else {
+      lecture_fichier();
+    }
+  }
+  // The multiplying coefficients of the template, on the loaded points.
+  for (int n = 1; n <= std::min(vp::pattern_count, count); ++n) {
+    const auto k = static_cast<std::size_t>(n - 1);
+    for (int i = 1; i <= vp::nombre_de_points[k]; ++i) {
+      vp::X[at(n, i)] *= cx[k];
+      vp::Y[at(n, i)] *= cy[k];
+    }
+    set_total_coef(calculations::total_coef_mult_X, k, cx[k]);
+    set_total_coef(calculations::total_coef_mult_Y, k, cy[k]);
+  }
+  vp::global_success = vp::pattern_count > 0;
+  if (vp::pattern_count > 0) {
+    modification_menus();
+    pl::dessin();
+  }
 }
 
 }  // namespace vireo::readers

@@ -24,5 +24,8 @@ void save_as_qvz();
 // Reads the file named by data_file_name into the plot state and the
 // pattern list (no points); the result in read_ok and global_success.
 void lecture_fichier_qvz();
+// File command: the template chosen, the plot cleared, the listed files
+// loaded by their format codes with the template's coefficients.
+void open_qvz_template();
 
 }  // namespace vireo::readers

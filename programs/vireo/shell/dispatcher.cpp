@@ -9,6 +9,7 @@
 #include "calculations/calculations.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
+#include "readers/plot_files.h"
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "readers/sequential_mic.h"
@@ -443,6 +444,14 @@ int rw_control(int command) {
     case 109:
       log_command(id);
       open_xyy_file();
+      return 1;
+    case 111:
+      log_command(id);
+      readers::open_qvz_template();
+      return 1;
+    case 125:
+      log_command(id);
+      readers::save_as_qvz();
       return 1;
     case 105:
     case 106:

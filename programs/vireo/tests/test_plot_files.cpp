@@ -382,3 +382,33 @@ TEST_F(PlotFiles, HeaderLineVariantsAndRejectedFiles) {
 
 }  // namespace
 }  // namespace vireo_test
+
+namespace vireo_test {
+namespace {
+
+TEST_F(PlotFiles, TemplateCommandLoadsTheListedFilesWithTheirCoefficients) {
+  write("p.dat", "10 100\n10.5 200\n11 300\n");
+  write("tpl.qvz", qvz_text("  p.dat   1  RGB(  0,128,255)  4  1.50  1  1  t   2.0 0.5 0 0\n"));
+  kit::test::queue_file(path("tpl.qvz"));
+  vireo::rw_control(111);
+  ASSERT_EQ(vp::pattern_count, 1);
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_FLOAT_EQ(x(1, 2), 21.0f);
+  EXPECT_FLOAT_EQ(y(1, 3), 150.0f);
+  EXPECT_FLOAT_EQ(calc::total_coef_mult_X[0], 2.0f);
+  EXPECT_EQ(vp::set_pattern[0].color, 256 * 128 + 65536 * 255);
+  EXPECT_TRUE(pl::keep_plot_limits);
+  EXPECT_FLOAT_EQ(pl::x_max_plot, 80.0f);
+
+  // A damaged template is refused by name and leaves an empty plot.
+  write("bad.qvz", "[X_space]:   7\n");
+  kit::test::queue_file(path("bad.qvz"));
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(111);
+  EXPECT_EQ(vp::pattern_count, 0);
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_NE(lines_with("box ")[0].find("bad.qvz cannot be loaded"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vireo_test
