@@ -9,6 +9,7 @@
 #include "calculations/calculations.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
+#include "readers/pgf_files.h"
 #include "readers/plot_files.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -452,6 +453,19 @@ int rw_control(int command) {
     case 125:
       log_command(id);
       readers::save_as_qvz();
+      return 1;
+    case 112:
+      log_command(id);
+      readers::open_pgf_file();
+      return 1;
+    case 126:
+    case 708:
+      log_command(id);
+      readers::save_as_pgf(id == 126 ? "save" : "PRF_template");
+      return 1;
+    case 709:
+      log_command(id);
+      readers::open_prf_template();
       return 1;
     case 105:
     case 106:
