@@ -254,8 +254,10 @@ void pgf_message(std::string_view text) {
 bool check_pat_number(int p) {
   if (p == 0) {
     pgf_message("PATTERN NUMBER NOT DEFINED !");
+    read_ok = false;
     return false;
   }
+  read_ok = true;
   return true;
 }
 
@@ -284,7 +286,9 @@ void lecture_fichier_pgf(std::string_view mode) {
   bool ended = false;
   while (std::getline(in, raw)) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    if (raw.size() > 132) raw.resize(132);
+    // Lines are taken whole: a legend, title or path keeps its 256
+    // characters after the keyword.
+    if (raw.size() > 512) raw.resize(512);
     const std::string l = strip(raw);
     if (l.starts_with("END OF FILE")) {
       ended = true;
