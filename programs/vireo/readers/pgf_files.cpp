@@ -38,18 +38,6 @@ const char* const colour_keys[9] = {"MAIN TITLE COLOR",       "X LEGEND COLOR", 
                                     "BACKGROUND TEXT COLOR",  "BACKGROUND PLOT COLOR", "PLOT FRAME COLOR"};
 const char* const legend_keys[4] = {"X LEGEND POSITION AND ROTATION", "Y LEGEND POSITION AND ROTATION",
                                     "MAIN LEGEND POSITION AND ROTATION", "FILENAME POSITION AND ROTATION"};
-constexpr std::array<int, 9> default_frame{3, 3, 3, 1, 1, 4, 4, 3, 3};
-
-int* colour_slot(int i) {
-  vp::Settings& s = vp::settings;
-  switch (i) {
-    case 5: return &s.screen_color;
-    case 6: return &s.text_color;
-    case 7: return &s.plot_color;
-    case 8: return &s.frame_color;
-    default: return &s.text_colors[static_cast<std::size_t>(i)];
-  }
-}
 
 int sw(bool b) { return b ? 1 : 0; }
 
@@ -130,7 +118,7 @@ std::vector<std::string> pgf_lines(std::string_view mode) {
                                         "# Y GRADUATIONS COLOR    :  ", "# BACKGROUND SCREEN COLOR:  ",
                                         "# BACKGROUND TEXT COLOR  :  ", "# BACKGROUND PLOT COLOR  :  ",
                                         "# PLOT FRAME COLOR       :  "};
-  for (int i = 0; i < 9; ++i) o.push_back(colour_labels[i] + macros::get_rgb_color(*colour_slot(i)));
+  for (int i = 0; i < 9; ++i) o.push_back(colour_labels[i] + macros::get_rgb_color(*plot_colour(i)));
   std::vector<std::string> fonts = write_text_fonts("pgf");
   // No reflection texts are drawn: no (hkl) font line.
   fonts.erase(fonts.begin() + 7);
@@ -392,35 +380,17 @@ void lecture_fichier_pgf(std::string_view mode) {
       if (read_list(v, {a, b}) != list_ok) return fail();
       s.grid_x = a == 1, s.grid_y = b == 1;
     } else if (is("FRAME FEATURES")) {
-      const int n = fields(v);
-      float width = 0;
-      std::array<int, 9> ff = s.frame_features;
-      bool ok = false;
-      if (n == 1) ok = read_list(v, {width}) == list_ok;
-      else if (n == 6) {
-        ok = read_list(v, {width, ff[0], ff[1], ff[3], ff[5], ff[7]}) == list_ok;
-        ff[2] = ff[1], ff[4] = ff[3], ff[6] = ff[5], ff[8] = ff[7];
-      } else if (n == 10) {
-        ok = read_list(v, {width, std::span<int>(ff)}) == list_ok;
-      }
-      if (!ok) {
+      if (!read_frame_features(v, fields(v))) {
         vp::global_io_status = -1;
         return fail();
       }
-      if (width > 0.8f || width < 0.2f) width = 0.7f;
-      s.frame_width = pl::frame_width = width;
-      pl::frame_left = 0.5f - width / 2.0f;
-      pl::frame_right = 0.5f + width / 2.0f;
-      for (std::size_t i = 0; i < 9; ++i)
-        if (ff[i] < 0 || ff[i] > 9) ff[i] = default_frame[i];
-      s.frame_features = ff;
     } else if (is("DRAW ERROR BARRS")) {
       const std::string w(brtl::trim(v));
       vp::error_bars = !w.empty() && (w[0] == 'Y' || w[0] == 'y');
     } else if (auto ck = std::find_if(std::begin(colour_keys), std::end(colour_keys), is);
                ck != std::end(colour_keys)) {
       const std::string c(brtl::trim(v));
-      int& slot = *colour_slot(static_cast<int>(ck - std::begin(colour_keys)));
+      int& slot = *plot_colour(static_cast<int>(ck - std::begin(colour_keys)));
       if (c.starts_with("RGB(")) {
         if (!macros::decode_rgb_color(c, slot)) return fail();
       } else if (read_list(c, {slot}) != list_ok) {

@@ -38,18 +38,6 @@ const char* const legend_labels[4] = {"   X legend:     ", "   Y legend:     ", 
 const char* const table_header =
     "  File_name              format   color       marker_type   marker_size     style  pen_width         title   "
     "               coef_mult_X    coef_mult_Y       offset_X       offset_Y";
-constexpr std::array<int, 9> default_frame{3, 3, 3, 1, 1, 4, 4, 3, 3};
-
-int* colour_slot(int i) {
-  vp::Settings& s = vp::settings;
-  switch (i) {
-    case 5: return &s.screen_color;
-    case 6: return &s.text_color;
-    case 7: return &s.plot_color;
-    case 8: return &s.frame_color;
-    default: return &s.text_colors[static_cast<std::size_t>(i)];
-  }
-}
 
 // A free-format text value that would not read back as one value is
 // quoted (a blank title, or one holding blanks, commas or quotes).
@@ -199,6 +187,42 @@ void log_line(std::string_view text) {
 
 }  // namespace
 
+int* plot_colour(int i) {
+  vp::Settings& s = vp::settings;
+  switch (i) {
+    case 5: return &s.screen_color;
+    case 6: return &s.text_color;
+    case 7: return &s.plot_color;
+    case 8: return &s.frame_color;
+    default: return &s.text_colors[static_cast<std::size_t>(i)];
+  }
+}
+
+bool read_frame_features(const std::string& v, int n) {
+  static constexpr std::array<int, 9> default_frame{3, 3, 3, 1, 1, 4, 4, 3, 3};
+  vp::Settings& s = vp::settings;
+  float width = 0;
+  std::array<int, 9> ff = s.frame_features;
+  bool ok = false;
+  if (n == 1) {
+    ok = read_list(v, {width}) == list_ok;
+  } else if (n == 6) {
+    ok = read_list(v, {width, ff[0], ff[1], ff[3], ff[5], ff[7]}) == list_ok;
+    ff[2] = ff[1], ff[4] = ff[3], ff[6] = ff[5], ff[8] = ff[7];
+  } else if (n == 10) {
+    ok = read_list(v, {width, std::span<int>(ff)}) == list_ok;
+  }
+  if (!ok) return false;
+  if (width > 0.8f || width < 0.2f) width = 0.7f;
+  s.frame_width = pl::frame_width = width;
+  pl::frame_left = 0.5f - width / 2.0f;
+  pl::frame_right = 0.5f + width / 2.0f;
+  for (std::size_t i = 0; i < 9; ++i)
+    if (ff[i] < 0 || ff[i] > 9) ff[i] = default_frame[i];
+  s.frame_features = ff;
+  return true;
+}
+
 void get_plot_features(int n) {
   CurrentFeatures& f = current_features;
   const auto k = static_cast<std::size_t>(n - 1);
@@ -279,7 +303,7 @@ std::vector<std::string> qvz_lines() {
       o.push_back(pattern_line(n));
   o.push_back(dashes);
   o.push_back("[COLORS]:");
-  for (int i = 0; i < 9; ++i) o.push_back(colour_labels[i] + macros::get_rgb_color(*colour_slot(i)));
+  for (int i = 0; i < 9; ++i) o.push_back(colour_labels[i] + macros::get_rgb_color(*plot_colour(i)));
   for (std::string& l : write_text_fonts("qvz")) o.push_back(std::move(l));
   o.push_back("[LEGENDS POSITIONS AND ROTATION]");
   for (std::size_t i = 0; i < 4; ++i)
@@ -422,28 +446,7 @@ void lecture_fichier_qvz() {
   // 12. Frame.
   r = keyword_line(in, "[Frame features]", v);
   if (r < 0) return fail();
-  if (r == 1) {
-    const int n = count_values(v);
-    float width = 0;
-    std::array<int, 9> ff = s.frame_features;
-    if (n == 1) {
-      if (read_list(v, {width}) != list_ok) return fail();
-    } else if (n == 6) {
-      if (read_list(v, {width, ff[0], ff[1], ff[3], ff[5], ff[7]}) != list_ok) return fail();
-      ff[2] = ff[1], ff[4] = ff[3], ff[6] = ff[5], ff[8] = ff[7];
-    } else if (n == 10) {
-      if (read_list(v, {width, std::span<int>(ff)}) != list_ok) return fail();
-    } else {
-      return fail();
-    }
-    if (width > 0.8f || width < 0.2f) width = 0.7f;
-    s.frame_width = pl::frame_width = width;
-    pl::frame_left = 0.5f - width / 2.0f;
-    pl::frame_right = 0.5f + width / 2.0f;
-    for (std::size_t i = 0; i < 9; ++i)
-      if (ff[i] < 0 || ff[i] > 9) ff[i] = default_frame[i];
-    s.frame_features = ff;
-  }
+  if (r == 1 && !read_frame_features(v, count_values(v))) return fail();
   // 13. Hidden parts and 3-D lines.
   r = keyword_line(in, "[Hidden part / 3Dlines step]", v);
   if (r < 0) return fail();
@@ -522,11 +525,11 @@ void lecture_fichier_qvz() {
     if (!in.next(line)) return fail();
     const std::string c = std::string(brtl::trim(value_part(line)));
     if (c.starts_with("RGB(")) {
-      if (!macros::decode_rgb_color(c, *colour_slot(i))) return fail();
+      if (!macros::decode_rgb_color(c, *plot_colour(i))) return fail();
     } else {
       int colour = 0;
       if (read_list(c, {colour}) != list_ok) return;
-      *colour_slot(i) = colour;
+      *plot_colour(i) = colour;
     }
   }
   // 19. Fonts.

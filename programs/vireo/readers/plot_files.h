@@ -16,6 +16,14 @@ struct CurrentFeatures {
 inline CurrentFeatures current_features;
 void get_plot_features(int n);
 
+// What the plot files share: the colour of text kind i (main title, X and
+// Y legends, X and Y graduations, screen, text and plot backgrounds,
+// frame), and a frame line of 1, 6 or 10 values (width, then the frame
+// integers) put into the plot with its range checks; false for another
+// count or a value that does not read.
+int* plot_colour(int i);
+bool read_frame_features(const std::string& value, int count);
+
 // The lines of the description of the current plot (X space 1 or a
 // microstructure plot; the caller checks).
 std::vector<std::string> qvz_lines();

@@ -19,12 +19,6 @@ namespace rd = vireo::readers;
 namespace pl = vireo::plotting;
 using kit::test::Answer;
 
-std::string printf_line(const char* f, auto... v) {
-  char b[512];
-  std::snprintf(b, sizeof b, f, v...);
-  return b;
-}
-
 class PgfFiles : public ReaderStore {
  protected:
   void SetUp() override {

@@ -18,12 +18,6 @@ namespace pl = vireo::plotting;
 namespace calc = vireo::calculations;
 using kit::test::Answer;
 
-std::string printf_line(const char* f, auto... v) {
-  char b[512];
-  std::snprintf(b, sizeof b, f, v...);
-  return b;
-}
-
 const std::string colour_block =
     "   main title             :  RGB(  0,  0,  0)\n   X legend               :  RGB(255,  0,  0)\n"
     "   Y legend               :  RGB(  0,  0,  0)\n   X graduations          :  RGB(  0,  0,  0)\n"
