@@ -359,15 +359,7 @@ void lecture_fichier_pgf(std::string_view mode) {
         }
       }
     } else if (is("X AND Y GRADUATIONS")) {
-      const int n = fields(v);
-      if (n == 2) {
-        if (read_list(v, {pl::nb_x_grad, pl::nb_y_grad}) != list_ok) return fail();
-        pl::x_minor_nb = pl::y_minor_nb = 0;
-      } else if (n == 4 && read_list(v, {pl::nb_x_grad, pl::nb_y_grad, pl::x_minor_nb, pl::y_minor_nb}) != list_ok) {
-        return fail();
-      }
-      pl::x_grad_automatic = pl::nb_x_grad == 0;
-      pl::y_grad_automatic = pl::nb_y_grad == 0;
+      if (!read_graduations(v, fields(v))) return fail();
     } else if (is("WRITE TEXT")) {
       int a = 0, b = 0, c = 0, d = 0;
       if (read_list(v, {a, b, c, d}) != list_ok) return fail();

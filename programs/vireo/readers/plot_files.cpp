@@ -223,6 +223,18 @@ bool read_frame_features(const std::string& v, int n) {
   return true;
 }
 
+bool read_graduations(const std::string& v, int n) {
+  if (n == 2) {
+    if (read_list(v, {pl::nb_x_grad, pl::nb_y_grad}) != list_ok) return false;
+    pl::x_minor_nb = pl::y_minor_nb = 0;
+  } else if (n == 4 && read_list(v, {pl::nb_x_grad, pl::nb_y_grad, pl::x_minor_nb, pl::y_minor_nb}) != list_ok) {
+    return false;
+  }
+  pl::x_grad_automatic = pl::nb_x_grad == 0;
+  pl::y_grad_automatic = pl::nb_y_grad == 0;
+  return true;
+}
+
 void get_plot_features(int n) {
   CurrentFeatures& f = current_features;
   const auto k = static_cast<std::size_t>(n - 1);
@@ -418,14 +430,7 @@ void lecture_fichier_qvz() {
   if (r == 1) {
     const int n = count_values(v);
     if (n < 0) return fail();
-    if (n == 2) {
-      if (read_list(v, {pl::nb_x_grad, pl::nb_y_grad}) != list_ok) return fail();
-      pl::x_minor_nb = pl::y_minor_nb = 0;
-    } else if (n == 4 && read_list(v, {pl::nb_x_grad, pl::nb_y_grad, pl::x_minor_nb, pl::y_minor_nb}) != list_ok) {
-      return fail();
-    }
-    pl::x_grad_automatic = pl::nb_x_grad == 0;
-    pl::y_grad_automatic = pl::nb_y_grad == 0;
+    if (!read_graduations(v, n)) return fail();
   }
   // 10-11. Text and grid switches.
   r = keyword_line(in, "[Write text]", v);

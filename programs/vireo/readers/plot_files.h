@@ -23,6 +23,9 @@ void get_plot_features(int n);
 // count or a value that does not read.
 int* plot_colour(int i);
 bool read_frame_features(const std::string& value, int count);
+// A graduation line of 2 (major X and Y) or 4 values (and the minor
+// ones); other counts read nothing; the automatic switches follow.
+bool read_graduations(const std::string& value, int count);
 
 // The lines of the description of the current plot (X space 1 or a
 // microstructure plot; the caller checks).
