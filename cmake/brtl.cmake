@@ -48,6 +48,24 @@ function(brtl_tests prefix)
   endforeach()
 endfunction()
 
+# brtl_xvfb_test(<name> <target>): the test program <target> once more as
+# the CTest test <name> under Xvfb with the xcb platform, where OpenGL really
+# draws, in a run folder of its own (the offscreen run works beside it).
+# Nothing is registered without the target or without xvfb-run.
+function(brtl_xvfb_test name target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  set(wd ${CMAKE_CURRENT_BINARY_DIR}/testrun_xvfb)
+  file(MAKE_DIRECTORY ${wd})
+  add_test(NAME ${name} COMMAND ${XVFB_RUN} -a env QT_QPA_PLATFORM=xcb $<TARGET_FILE:${target}>
+           WORKING_DIRECTORY ${wd})
+endfunction()
+
 # brtl_program(<exe> [NAME <name>] [CORE <core>] [DIRS <subfolders...>]
 #              [LIBS <libs...>] [TEST_LIBS <libs...>])
 # A program of the suite: every *.cpp of the current folder except main.cpp

@@ -433,7 +433,15 @@ void W3dRender(int method, int edge_colour, int background) {
   glEnable(GL_DEPTH_TEST);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(30.0, vp[3] > 0 ? static_cast<double>(vp[2]) / vp[3] : 1.0, 0.1, 200.0);
+  // The depth range reaches past the whole model however far the eye is.
+  double reach = 0.0;
+  for (const auto& v : m.vertices)
+    reach = std::max(reach, std::sqrt(static_cast<double>(v[0]) * v[0] + static_cast<double>(v[1]) * v[1] +
+                                      static_cast<double>(v[2]) * v[2]));
+  const double eye = std::sqrt(static_cast<double>(s.eye[0]) * s.eye[0] + static_cast<double>(s.eye[1]) * s.eye[1] +
+                               static_cast<double>(s.eye[2]) * s.eye[2]);
+  const double zfar = std::max(200.0, eye + 2.0 * reach);
+  gluPerspective(30.0, vp[3] > 0 ? static_cast<double>(vp[2]) / vp[3] : 1.0, std::max(0.1, zfar * 1e-5), zfar);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   gluLookAt(s.eye[0], s.eye[1], s.eye[2], 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);

@@ -133,6 +133,50 @@ void mouse_background(const realwin::MouseEvent& e);
 void selected_points_proc(const realwin::MouseEvent& e);
 void integration_proc(const realwin::MouseEvent& e);
 
+// Information windows: the data-file features (one pattern on screen) or
+// the table of all loaded patterns, the background points (renewed), the
+// peaks and picked points (one window, blocks appended), the file names.
+// Closes the window of `handle` when it is open; `handle` becomes 0.
+void close_window(int& handle);
+inline int data_file_window = 0, background_window = 0, results_window = 0, filenames_window = 0;
+inline bool auto_search_on = false;
+inline std::vector<float> position_pic, intensite_pic, background_pic;
+void display_file_infos();
+void write_background_window(int& n);
+void write_peaks_window(int n);
+void write_selected_points_window(int n);
+void write_filenames_in_a_window();
+void warning_no_file();
+
+// Reflections: the (hkl) list ("bragg.hkl") and the positions list
+// ("reflections_positions.lst") of the reflections in view, each shown in
+// a window renewed at each call; the information windows that collect one
+// line per reflection; the marker stepped to the next or previous
+// reflection (a one-point pattern in the spare slot `nb_patterns` + 1).
+inline int hkl_window = 0, positions_window = 0, info_reflexions_window = 0, info_qfw_window = 0;
+inline bool draw_partial = false;
+void liste_hkl();
+void display_liste_reflexions();
+void affichage_info_reflexions(const std::string& text);
+void affichage_info_reflexions_qfw(const std::string& text);
+void affichage_reflexion_suivante();
+void affichage_reflexion_precedente();
+
+// Viewers: the settings file (or the array settings when it is missing),
+// a section of "docs/vireo.ins" from the line that begins with the start
+// key to the one before the end key, the user's guides; a guide opened in
+// the editor; the about box.
+inline int settings_window = 0, ins_window = 0, ondrel_guide_window = 0, pelkin_guide_window = 0,
+           marlow_guide_window = 0, tilwen_guide_window = 0;
+void vireo_set();
+void vireo_ins_text(std::string_view start_key, std::string_view end_key);
+void edit_user_guide(std::string_view name);
+void text_about_vireo();
+void ondrel_ins_affichage();
+void winpelkin_ins_affichage();
+void marlow_ins_affichage();
+void tilwen_ins_affichage();
+
 // The zoom dialog (menu command 202): view limits and graduations typed.
 void new_dialog_box_zoom();
 

@@ -166,6 +166,8 @@ void dessin() {
     realwin::capture_mouse_events(mouse_zoom, 0x9A00);
   }
   realwin::end_autopaint();
+  // An open (hkl) list follows the view.
+  if (hkl_window > 0 && realwin::window_exists(hkl_window)) liste_hkl();
 }
 
 void plot_patterns() {

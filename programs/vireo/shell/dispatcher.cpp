@@ -434,8 +434,13 @@ int rw_control(int command) {
       return 1;
     case 2013:
     case 2014:
-      if (!readers::sequential::step_reflection(id == 2013 ? -1 : 1) && !scan_step_command(id == 2013 ? -1 : 1))
-        not_available(id);
+      if (!readers::sequential::step_reflection(id == 2013 ? -1 : 1) && !scan_step_command(id == 2013 ? -1 : 1)) {
+        if (id == 2013)
+          plotting::affichage_reflexion_precedente();
+        else
+          plotting::affichage_reflexion_suivante();
+        vp::calculation_result = true;
+      }
       return 1;
     case 2031:
     case 2032:
@@ -535,6 +540,52 @@ int rw_control(int command) {
       return 1;
     case 2023:
       run_redo();
+      return 1;
+    case 116:
+      log_command(id);
+      if (vp::pattern_count < 1)
+        plotting::warning_no_file();
+      else
+        plotting::display_file_infos();
+      return 1;
+    case 701:
+      log_command(id);
+      plotting::liste_hkl();
+      return 1;
+    case 802:
+      log_command(id);
+      plotting::display_liste_reflexions();
+      return 1;
+    case 1101:
+    case 1103:
+    case 1108:
+    case 1109:
+    case 1110:
+    case 1111:
+    case 1113:
+    case 1115:
+    case 1117:
+    case 1120: {
+      static const std::pair<int, const char*> guides[] = {
+          {1101, "vireo.ins"},   {1103, "ondrel.ins"},  {1108, "wpelkin04.ins"}, {1109, "marlow.ins"},
+          {1110, "garganey.ins"}, {1111, "Tilwen.inf"}, {1113, "Corvane.inf"},   {1115, "Trimmel.inf"},
+          {1117, "vireo.new"},   {1120, "jqx2k.inf"}};
+      log_command(id);
+      for (const auto& [command, guide] : guides)
+        if (command == id) plotting::edit_user_guide(guide);
+      return 1;
+    }
+    case 1123:
+      log_command(id);
+      plotting::vireo_set();
+      return 1;
+    case 1139:
+      plotting::text_about_vireo();
+      return 1;
+    case 804:
+      log(vp::loaded.file_names_window ? "> Don't write files names in a window" : "> Write files names in a window");
+      toggle_item(804, vp::loaded.file_names_window);
+      plotting::write_filenames_in_a_window();
       return 1;
     default:
       log_command(id);

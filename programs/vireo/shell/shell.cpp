@@ -103,7 +103,7 @@ int introduction_proc(int) {
   const int colour = vp::settings.text_color;
   realwin::write_text("Vireo,", 0.5f, 0.3f, 0.09f, true, colour);
   realwin::write_text("a graphic tool for powder diffraction", 0.5f, 0.5f, 0.04f, true, colour);
-  realwin::write_text("[Version: April 2019]", 0.5f, 0.7f, 0.03f, false, colour);
+  realwin::write_text(std::string("[Version: ") + release_date + "]", 0.5f, 0.7f, 0.03f, false, colour);
   return 0;
 }
 

@@ -13,6 +13,9 @@
 
 namespace vireo {
 
+// The release date shown by the introduction and the about box.
+inline constexpr const char* release_date = "April 2019";
+
 using vireo_params_font = vireo_params::Settings::Font;
 
 // Main window and start-up.

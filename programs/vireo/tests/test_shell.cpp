@@ -427,8 +427,13 @@ TEST_F(VireoShell, CommandsWithoutALogLine) {
   EXPECT_EQ(vireo::rw_control(1139), 1);
   EXPECT_EQ(vireo::rw_control(626), 1);
   EXPECT_EQ(vireo::rw_control(1126), 1);
-  EXPECT_EQ(read_lines(path("vireo.log")),
-            (std::vector<std::string>{" => not available in this build", " ", "> Linear fit of microstructural data",
+  // The about box logs its text between blank lines.
+  const auto log = read_lines(path("vireo.log"));
+  ASSERT_GE(log.size(), 7u);
+  EXPECT_EQ(log[0], " ");
+  EXPECT_EQ(log[1].rfind(std::string(30, ' ') + "Vireo [", 0), 0u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 7, log.end()),
+            (std::vector<std::string>{" ", " ", "> Linear fit of microstructural data",
                                       " => not available in this build", " ", "> Load the Vireo.HLP file",
                                       " => not available in this build"}));
   EXPECT_EQ(lines_with("box ").back(),

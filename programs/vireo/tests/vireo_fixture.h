@@ -76,6 +76,16 @@ class VireoShell : public ::testing::Test {
       if (l.rfind(prefix, 0) == 0) r.push_back(l);
     return r;
   }
+  // The lines of a text window.
+  static std::vector<std::string> text_of(int window) {
+    std::istringstream in(kit::test::editor_text(window));
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      out.push_back(l);
+    }
+    return out;
+  }
   // Reads the settings file of the program folder as the start-up does.
   void start_settings() const {
     vireo::read_dimensions();

@@ -50,6 +50,17 @@ struct FIT_JOB_TYPE {
 };
 
 inline FIT_JOB_TYPE Fit_Job;
+
+// The fitting job and the plot's picking are one state; the names the
+// mouse, the peak search and the fits use for it:
+//   the range ends clicked on the plot   = Fit_Job.X_Init, Y_Init, X_Fin, Y_Fin
+//     (lists().Init_Set and Fin_Set tell whether they are set)
+//   the peaks clicked or found           = lists().Picked_Peaks, counted by
+//     Picked_Count() (Picked_Peaks.count); their marks lists().Peak_Marks
+//   the size of the job                  = Fit_Job.Npeak, set from the count
+//     when the job is made (Start_Profile_Fitting, the dialogs, the reader)
+//   the cycles of the job                = Fit_Job.Ncycles
+inline std::int32_t& Picked_Count() { return lists().Picked_Peaks.count; }
 inline LSQ_SETTINGS_TYPE Fit_Settings;
 inline LSQ_VECTOR_TYPE Fit_Vector;
 

@@ -48,17 +48,9 @@ void dialog_and_fit(void (*dialog)(bool&), void (*run)(const std::string&, Patte
   draw_fit();
 }
 
-// The fitted range, with room below the pattern for the peak marks.
+// The fitted range between the limits the run set.
 void draw_fit() {
-  const auto& p = Fit_Points;
-  float lo = highest_real, hi = -highest_real;
-  for (int i = 0; i < p.size(); ++i) {
-    const auto I = static_cast<std::size_t>(i);
-    lo = std::min({lo, p.y[I], p.ycalc[I]});
-    hi = std::max({hi, p.y[I], p.ycalc[I]});
-  }
-  const float range = hi - lo;
-  plot_graph2d(store().num_profiles, Fit_Job.X_Init, Fit_Job.X_Fin, lo - 0.3f * range, hi + 0.05f * range);
+  plot_graph2d(store().num_profiles, Fit_Job.X_Init, Fit_Job.X_Fin, plot().Ywin_Min, plot().Ywin_Max);
 }
 
 void open_dialog_of_kind(bool rlu_too) {
@@ -96,11 +88,8 @@ void Start_Profile_Fitting() {
     Fit_Job.X_Fin = bp.x[static_cast<std::size_t>(bp.np - 1)];
     Fit_Job.Y_Fin = bp.y[static_cast<std::size_t>(bp.np - 1)];
   } else {
-    if (L.Init_Set && L.Fin_Set) {
-      // The range ends clicked on the background.
-      Fit_Job.X_Init = L.X_Init, Fit_Job.Y_Init = L.Y_Init;
-      Fit_Job.X_Fin = L.X_Fin, Fit_Job.Y_Fin = L.Y_Fin;
-    } else if (pat.Npts > 0) {
+    // Range ends clicked on the background are the job's already.
+    if (!(L.Init_Set && L.Fin_Set) && pat.Npts > 0) {
       auto height = [&](float x) {
         const int j = std::clamp(BRTL_Math_General::locate_r(pat.X, pat.Npts, x), 1, pat.Npts);
         return pat.Y[static_cast<std::size_t>(j - 1)];
@@ -118,7 +107,7 @@ void Start_Profile_Fitting() {
   }
   L.Init_Set = L.Fin_Set = true;
   auto& pk = L.Picked_Peaks;
-  if (pk.count == 0) pk.count = L.Npeak;  // the peaks clicked on the plot
+  bool none_found = false;
   if (pk.count == 0) {
     int status = 0;
     std::string message;
@@ -127,37 +116,31 @@ void Start_Profile_Fitting() {
       if (brtl::trim(message) != "Cancelled") msg::Show_Error_Message(message);
       return;
     }
-    if (pk.count == 0) {
-      menu::set_status(1, "No peak found: the fitting job keeps its former peaks");
-    } else {
-      if (pk.count > max_fit_peaks) {
-        msg::Show_Info_Message("The maximum number of peaks to fit was reached!");
-        pk.count = max_fit_peaks;
-      }
-      // The peaks found: their marks, with the width measured on the data.
-      const float w = 10.0f * (pat.Step > 0.0f ? pat.Step : (pat.Npts > 1 ? pat.X[1] - pat.X[0] : 0.0f));
-      const std::string sv = scat_var();
-      for (int e = 0; e < pk.count; ++e) {
-        const auto E = static_cast<std::size_t>(e);
-        auto& p = pk.peaks[E];
-        const auto& m = L.Peak_Marks[E];
-        p.Peak_Position = m.x;
-        p.Peak_Intensity = m.height;
-        p.Marker_Shown = true;
-        if (sv != "2theta" && sv != "tof") continue;
-        const float W = BRTL_Diffraction_Patterns::Measure_Peak_FWHM(pat, m.x, m.height, m.background, w);
-        p.Shift_Width = W;
-        p.Shift_Alpha = sv == "2theta" ? m.x - 0.5f * W : 0.0f;
-        p.Shift_Beta = sv == "2theta" ? (m.height - m.background) * 0.5f + m.background : 0.0f;
-        p.Half_Width_Shown = true;
-      }
-      Fit_Job.Npeak = pk.count;
-      L.Npeak = pk.count;
-    }
-  } else {
+    none_found = pk.count == 0;
+    if (none_found) menu::set_status(1, "No peak found: the fitting job keeps its former peaks");
+  }
+  if (!none_found) {
     if (pk.count > max_fit_peaks) {
       msg::Show_Info_Message("The maximum number of peaks to fit was reached!");
       pk.count = max_fit_peaks;
+    }
+    // Every peak, found or clicked, from its mark, with the width measured
+    // on the data.
+    const float w = 10.0f * (pat.Step > 0.0f ? pat.Step : (pat.Npts > 1 ? pat.X[1] - pat.X[0] : 0.0f));
+    const std::string sv = scat_var();
+    for (int e = 0; e < pk.count; ++e) {
+      const auto E = static_cast<std::size_t>(e);
+      auto& p = pk.peaks[E];
+      const auto& m = L.Peak_Marks[E];
+      p.Peak_Position = m.x;
+      p.Peak_Intensity = m.height;
+      p.Marker_Shown = true;
+      if (sv != "2theta" && sv != "tof") continue;
+      const float W = BRTL_Diffraction_Patterns::Measure_Peak_FWHM(pat, m.x, m.height, m.background, w);
+      p.Shift_Width = W;
+      p.Shift_Alpha = sv == "2theta" ? m.x - 0.5f * W : 0.0f;
+      p.Shift_Beta = sv == "2theta" ? (m.height - m.background) * 0.5f + m.background : 0.0f;
+      p.Half_Width_Shown = true;
     }
     Fit_Job.Npeak = pk.count;
   }
@@ -170,7 +153,9 @@ void Start_Profile_Fitting() {
   const float mean = sum / static_cast<float>(n >= 2 ? n : 1);
   for (int e = 0; e < Fit_Job.Npeak; ++e) {
     auto& p = pk.peaks[static_cast<std::size_t>(e)];
-    if (p.Shift_Width <= 0.0f) p.Shift_Width = mean;
+    // A width that could not be measured (0 or below, or not a number when
+    // the peak stands on flat data) takes the mean.
+    if (!(p.Shift_Width > 0.0f)) p.Shift_Width = mean;
   }
 }
 
@@ -202,7 +187,7 @@ void Peak_Fit_Command(int id) {
     return;
   }
   const bool have_range = L.Background_Points.np >= 2 || (L.Init_Set && L.Fin_Set);
-  if (!L.Job_Defined && have_range && std::max(L.Picked_Peaks.count, L.Npeak) >= 1) {
+  if (!L.Job_Defined && have_range && L.Picked_Peaks.count >= 1) {
     Start_Profile_Fitting();
     L.Job_Defined = true;
   }

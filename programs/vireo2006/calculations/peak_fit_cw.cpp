@@ -16,6 +16,7 @@
 #include "calculations/peak_fit_models.h"
 #include "calculations/pik_file.h"
 #include "data_io/profile_store.h"
+#include "graphics/plot_state.h"
 #include "kit.h"
 
 namespace vireo2006 {
@@ -247,6 +248,49 @@ void Store_Calculated_Profile(Pattern& pat) {
   }
 }
 
+void Set_Fit_Plot_State(const Pattern& pat, int first, int per, int npk) {
+  const auto& p = Fit_Points;
+  float lo = highest_real, hi = -highest_real;
+  for (int i = 0; i < p.size(); ++i) {
+    const auto I = static_cast<std::size_t>(i);
+    lo = std::min({lo, p.y[I], p.ycalc[I]});
+    hi = std::max({hi, p.y[I], p.ycalc[I]});
+  }
+  if (p.size() == 0) lo = hi = 0.0f;
+  const float range = hi - lo;
+  PlotState& ps = plot();
+  ps.Ywin_Min = ps.Ywin_Min_Prf = lo - 0.3f * range;
+  ps.Ywin_Max = hi + 0.05f * range;
+  const float d = 0.14f * range;
+  ps.Tick_Zone_Height = d;
+  ps.Tick_Base_Y = lo - d;
+  ps.Tick_Unit = d / 28.0f;
+  ps.Tick_Top[0] = d - ps.Tick_Unit * 10.0f;
+  ps.Tick_Bottom[0] = d - ps.Tick_Unit * 17.0f;
+  ps.Prf_Phases = 1;
+  ps.Show_Ycalc = ps.Show_Ydif = ps.Show_Reflections = true;
+
+  ProfileStore& st = store();
+  int k = 0;
+  for (int i = 1; i <= st.num_profiles && k == 0; ++i)
+    if (&st.pattern(i) == &pat) k = i;
+  if (k == 0) return;  // a pattern outside the store has no plot
+  auto& e = st.info(k);
+  const auto n = static_cast<std::size_t>(std::max(npk, 0));
+  e.num_phases = 1;
+  e.num_reflections = npk;
+  e.refl_position.assign(n, 0.0f);
+  e.refl_phase.assign(n, 1);
+  e.refl_code.assign(n, 0);
+  e.refl_label.assign(n, brtl::FString<80>{});
+  for (std::size_t r = 0; r < n; ++r) {
+    e.refl_position[r] = v(first + 1 + per * static_cast<int>(r));
+    e.refl_label[r] = fmt::format_line("(A,I4)", {"Peak #", static_cast<int>(r) + 1});
+  }
+  st.prf_profile_index = k;
+  st.prf_profile_shown = true;
+}
+
 float feta(float q, float eta_target) { return eta_target - (1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q); }
 
 float fgau(float hg, float h, float hl) {
@@ -439,6 +483,7 @@ void Run_CW_Fit(const std::string& file_name, Pattern& pat, int& status) {
 
   if (Fit_Job.Make_Irf) resolution_rows(irf, npk);
   Store_Calculated_Profile(pat);
+  Set_Fit_Plot_State(pat, nb + 9, 4, npk);
   single_peaks(pat, npk);
   Copy_Refined_Job(false, npk);
   Write_CW_Pik_File(chi2, file_name, std::string(pat.Title.view()), sv);

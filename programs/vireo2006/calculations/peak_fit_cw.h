@@ -38,6 +38,15 @@ void Copy_Refined_Job(bool tof, int npk);
 // The calculated profile: the model inside the range, the data outside.
 void Store_Calculated_Profile(BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& pattern);
 
+// The plot after a fit, from the fitted points: lower and upper limits
+// (ymin - 0.3 range, ymax + 0.05 range), the room below the pattern for one
+// row of reflection marks, the calculated, difference and reflection
+// switches on, and the fitted profile shown as a profile fit of one phase
+// whose npk reflections stand at the refined positions (vector entries
+// first + 1 + per (k - 1)), labelled "Peak #" and the number.
+void Set_Fit_Plot_State(const BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& pattern, int first, int per,
+                        int npk);
+
 // The refined parameters in the Info Window: the global ones under their
 // labels, the background heights from entry h0, the peaks of `per`
 // entries each (the intensities scaled to at most 10000).  Sets Fit_Done.

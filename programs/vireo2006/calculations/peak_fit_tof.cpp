@@ -134,6 +134,7 @@ void Run_TOF_Peak_Fit(const std::string& file_name, Pattern& pat, int& status) {
   BRTL_Optimization_LSQ::info_lsq_output(chi2, 0.0f, m, p.x, p.y, p.ycalc, p.weight, u, Fit_Settings, Fit_Vector);
   units::close(u);
   Store_Calculated_Profile(pat);
+  Set_Fit_Plot_State(pat, nb + 6, 6, npk);
   Copy_Refined_Job(true, npk);
   Write_TOF_Pik_File(chi2, file_name, std::string(pat.Title.view()), std::string(pat.Scattering_Variable.view()));
 }

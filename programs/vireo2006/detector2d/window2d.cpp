@@ -339,14 +339,6 @@ void to_plot(const kit::WIN_MESSAGE& msg, float& x, float& y) {
   y = r.pres[2] + fy * (r.pres[3] - r.pres[2]);
 }
 
-bool inside_picture(float x, float y) {
-  const Det2DState& s = det2d();
-  const PlotRecord& r = s.Plot_Records[s.Plot_Kind == 1 ? 1 : 0];
-  const float x1 = std::min(r.pres[0], r.pres[1]), x2 = std::max(r.pres[0], r.pres[1]);
-  const float y1 = std::min(r.pres[2], r.pres[3]), y2 = std::max(r.pres[2], r.pres[3]);
-  return x >= x1 && x <= x2 && y >= y1 && y <= y2;
-}
-
 void draw_band() {
   const Det2DState& s = det2d();
   const PlotRecord& r = s.Plot_Records[0];
@@ -374,7 +366,7 @@ void draw_band() {
 void readout(float x, float y) {
   Det2DState& s = det2d();
   kit::WindowSelect(s.Window_2D);
-  if (!inside_picture(x, y)) {
+  if (!Point_In_View(x, y)) {
     for (int part = 1; part <= 4; ++part) kit::WindowOutStatusBar(part, " ");
     return;
   }
@@ -689,6 +681,7 @@ void Redraw_2D() {
     draw_section_into(s.Section_Window);
   }
   if (s.Child_Kind == 1) restore_image_frame();
+  if (s.Child_Kind == 2 && s.Surface_Window > 0) Surface_3D_Plot();
 }
 
 bool Handle_2D_Message(int itype, const kit::WIN_MESSAGE& msg) {
@@ -999,12 +992,22 @@ void Toolbar_Handler(int command) {
   }
 }
 
+bool Point_In_View(float x, float y) {
+  const Det2DState& s = det2d();
+  const PlotRecord& r = s.Plot_Records[s.Plot_Kind == 1 ? 1 : 0];
+  const float x1 = std::min(r.pres[0], r.pres[1]), x2 = std::max(r.pres[0], r.pres[1]);
+  const float y1 = std::min(r.pres[2], r.pres[3]), y2 = std::max(r.pres[2], r.pres[3]);
+  return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+}
+
 void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg) {
   Det2DState& s = det2d();
-  if (msg.win == s.Section_Window && s.Section_Window > 0) {
+  // The right button in a child plot closes it.
+  for (int* child : {&s.Section_Window, &s.Surface_Window}) {
+    if (msg.win != *child || *child <= 0) continue;
     if (itype == kit::MouseButDown && msg.value1 == 3) {
-      kit::WindowCloseChild(s.Section_Window);
-      s.Section_Window = -1;
+      kit::WindowCloseChild(*child);
+      *child = -1;
     }
     return;
   }
@@ -1021,7 +1024,7 @@ void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg) {
     return;
   }
   if (itype == kit::MouseButDown) {
-    if (msg.value1 == 1 && inside_picture(x, y)) {
+    if (msg.value1 == 1 && Point_In_View(x, y)) {
       g_band = true;
       g_ax = g_ex = x, g_ay = g_ey = y;
       draw_band();
@@ -1034,7 +1037,7 @@ void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg) {
   if (itype != kit::MouseButUp || !g_band) return;
   draw_band();
   g_band = false;
-  if (!inside_picture(x, y)) return;
+  if (!Point_In_View(x, y)) return;
   if (s.Plot_Kind == 1) {
     draw_section_into(s.Image_Window);
     return;
@@ -1054,10 +1057,11 @@ void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg) {
   zone_from_band(g_ax, g_ay, x, y);
   kit::WindowSelect(s.Window_2D);
   if (s.Child_Kind == 2) {
-    // The zone of the 3-D surface; the picture stays as it is.
-    ZoneSurface surface;
-    if (!Build_Zone_Surface(surface)) BRTL_IO_Messages::Show_Info_Message("You need to increase the zone to PLOT");
-    else BRTL_IO_Messages::Show_Info_Message("\"3D Plot\": not available in this build");
+    if (s.Surface_Window <= 0) {
+      kit::WindowOpenChild(s.Surface_Window, {.width = 220, .height = 280, .title = "3D Plot"});
+      if (s.Surface_Window <= 0) s.Surface_Window = -1;
+    }
+    Redraw_2D();
     return;
   }
   Draw_Contour_Image(s.Zone_X1, s.Zone_X2, s.Zone_Y1, s.Zone_Y2);

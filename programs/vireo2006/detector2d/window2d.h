@@ -27,6 +27,9 @@ void Data_Panel_Handler(int button);
 void Data_Panel_Field_Changed(const kit::WIN_MESSAGE& msg);
 void Toolbar_Handler(int command);
 void Mouse_Handler_2D(int itype, const kit::WIN_MESSAGE& msg);
+// Whether (x, y), in the units of the picture last drawn (the frame or the
+// omega scan), lies inside its limits, bounds included.
+bool Point_In_View(float x, float y);
 
 // The picture and the open child plots drawn again.
 void Redraw_2D();

@@ -111,7 +111,10 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
       c.font = curve_font();
       g.sets.push_back(c);
     };
-    const bool calc = st.profile_has_calc[static_cast<std::size_t>(k - 1)] && !p.Y_Calc.empty();
+    // A profile shown as a profile fit draws its calculated and difference
+    // curves below, with its reflections.
+    const bool as_prf = st.prf_profile_shown && k == st.prf_profile_index;
+    const bool calc = st.profile_has_calc[static_cast<std::size_t>(k - 1)] && !p.Y_Calc.empty() && !as_prf;
     if (calc) {
       const std::vector<float> yc = head(p.Y_Calc, np);
       curve("calc", g.log ? log_values(yc) : yc, pf.Ycalc_Style, pf.Ycalc_Colour, pf.Ycalc_Pitch);

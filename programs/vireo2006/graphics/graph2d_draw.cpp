@@ -2,6 +2,7 @@
 // from its record, and the copy into the window.
 #include <algorithm>
 
+#include "calculations/fit_job.h"
 #include "graphics/calc_overlays.h"
 #include "graphics/graph2d.h"
 #include "graphics/plot_state.h"
@@ -108,17 +109,18 @@ void fit_mark(float x, float y, float r) { Draw_Background_Mark(x, y, r); }
 
 void Draw_Fit_Overlay(float x1, float x2, float y1, float y2) {
   const PeakLists& l = lists();
+  const FIT_JOB_TYPE& j = Fit_Job;
   if (!(x2 > x1) || !(y2 > y1)) return;
   kit::IGrArea(0.15f, 0.15f, 0.85f, 0.85f);
   kit::IGrUnits(x1, y1, x2, y2);
-  const float dx = l.X_Fin - l.X_Init;
-  const float a = dx != 0.0f ? (l.Y_Fin - l.Y_Init) / dx : 0.0f;  // end points at one x: a flat line
-  const float b = l.Y_Init - a * l.X_Init;
+  const float dx = j.X_Fin - j.X_Init;
+  const float a = dx != 0.0f ? (j.Y_Fin - j.Y_Init) / dx : 0.0f;  // end points at one x: a flat line
+  const float b = j.Y_Init - a * j.X_Init;
   const float r = 0.003f * (x2 - x1);
   kit::IGrColourN(rgb(0, 0, 255));
   kit::IGrFillPattern(draw::FillSolid);
   if (l.Init_Set) {
-    fit_mark(l.X_Init, l.Y_Init, r);
+    fit_mark(j.X_Init, j.Y_Init, r);
     if (l.Fin_Set) {
       kit::IGrLineWidth(1);
       const PKB_TYPE& bg = l.Background_Points;

@@ -94,13 +94,11 @@ const std::vector<int>& toolbar_buttons(int toolbar) {
 
 void Reset_Fit_Peaks() {
   PeakLists& l = lists();
-  l.X_Init = l.Y_Init = l.X_Fin = l.Y_Fin = 0.0f;
   l.Init_Set = l.Fin_Set = false;
-  l.Npeak = l.Nbac_Counter = 0;
+  l.Picked_Peaks.count = l.Nbac_Counter = 0;
   l.Fit_Overlay_Skip = false;
   l.Job_Defined = false;
-  l.Ncycles = 30;
-  Reset_Fit_Job();
+  Reset_Fit_Job();  // range ends, cycles and size of the job
   for (PICKED_PEAK& pk : l.Picked_Peaks.peaks) {
     pk = PICKED_PEAK{};
     pk.Active = 1;

@@ -61,11 +61,12 @@ struct PeakLists {
   PKB_TYPE Background_Points;  // background points
   PICKED_PEAKS_TYPE Picked_Peaks;
   std::array<PEAK_MARK, MAX_POINT_LIST> Peak_Marks{};
-  // The profile-fitting job: range end points, cycles, counters.
-  float X_Init = 0.0f, Y_Init = 0.0f, X_Fin = 0.0f, Y_Fin = 0.0f;
+  // The range ends, the cycles and the size of the profile-fitting job are
+  // those of Fit_Job (calculations/fit_job.h); the peaks picked on the plot
+  // are counted by Picked_Peaks.count alone.  Here: whether the two range
+  // ends are set (the plot draws them), and whether a job is defined.
   bool Init_Set = false, Fin_Set = false;
-  std::int32_t Ncycles = 30;
-  std::int32_t Npeak = 0, Nbac_Counter = 0;
+  std::int32_t Nbac_Counter = 0;
   bool Fit_Overlay_Skip = false;
   bool Job_Defined = false;
   // Generated reflection lines: the count (NHKLGen_Refl) and the list

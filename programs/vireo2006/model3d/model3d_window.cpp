@@ -24,6 +24,7 @@
 #include "kit_opengl.h"
 #include "kit_process.h"
 #include "kit_w3d.h"
+#include "model3d/gl_loop.h"
 #include "model3d/model3d.h"
 #include "preferences/preferences.h"
 #include "preferences/startup_config.h"
@@ -261,10 +262,10 @@ void restore_root() {
 }
 
 // The pointer in the window's page units 1200 by 800, y up.
-void page_units(const kit::WIN_MESSAGE& m, float& x, float& y) {
+void page_units(int px, int py, float& x, float& y) {
   const int w = std::max(kit::WglWidth(), 1), h = std::max(kit::WglHeight(), 1);
-  x = static_cast<float>(m.x) * 1200.0f / static_cast<float>(w);
-  y = static_cast<float>(h - m.y) * 800.0f / static_cast<float>(h);
+  x = static_cast<float>(px) * 1200.0f / static_cast<float>(w);
+  y = static_cast<float>(h - py) * 800.0f / static_cast<float>(h);
 }
 
 }  // namespace
@@ -361,46 +362,22 @@ void Model3D_Main() {
   Draw_3D_Scene();
 
   Model3DView& v = view3d();
-  for (bool open = true; open;) {
-    kit::WindowSelect(h);
-    int itype = kit::NoMessage;
-    kit::WIN_MESSAGE m;
-    kit::WMessage(itype, m);
-    if (itype == kit::NoMessage && kit::WTestMode()) break;
-    if (m.win != h && itype != kit::TimerExpired) continue;
-    float x = 0.0f, y = 0.0f;
-    switch (itype) {
-      case kit::MenuSelect: open = Model3D_Command(m.value1); break;
-      case kit::MouseButDown:
-        if (m.value1 == 1) {
-          kit::WMessageEnable(kit::MouseButUp, true);
-          page_units(m, v.Last_X, v.Last_Y);
-          v.Dragging = true;
-        } else if (m.value1 == 4 || m.value1 == 5) {
-          Wheel_Eye(m.value1);
-          Draw_3D_Scene();
-        }
-        break;
-      case kit::MouseButUp:
-        kit::WMessageEnable(kit::MouseButUp, false);
-        v.Dragging = false;
-        break;
-      case kit::MouseMove:
-        if (!v.Dragging) break;
-        page_units(m, x, y);
-        Drag_Eye(x, y);
-        Draw_3D_Scene();
-        break;
-      case kit::Expose: case kit::Resize: Draw_3D_Scene(); break;
-      case kit::CloseRequest: open = false; break;
-      case kit::TimerExpired:
-        if (m.value1 != 1) break;
-        Spin_Tick();
-        Draw_3D_Scene();
-        break;
-      default: break;
-    }
-  }
+  GlLoopHandlers loop;
+  loop.menu = Model3D_Command;
+  loop.press = [&](int x, int y) {
+    page_units(x, y, v.Last_X, v.Last_Y);
+    v.Dragging = true;
+  };
+  loop.drag = [](int x, int y) {
+    float px = 0.0f, py = 0.0f;
+    page_units(x, y, px, py);
+    Drag_Eye(px, py);
+  };
+  loop.wheel = Wheel_Eye;
+  loop.timer = Spin_Tick;
+  loop.redraw = Draw_3D_Scene;
+  Run_Gl_Loop(h, loop);
+  v.Dragging = false;
   kit::WMessageTimer(0, 1);
   kit::WindowCloseChild(h);
   g_window = -1;

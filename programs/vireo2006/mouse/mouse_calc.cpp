@@ -9,6 +9,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_General_predicates.h"
 #include "brtl_text.h"
+#include "calculations/fit_job.h"
 #include "data_io/profile_store.h"
 #include "graphics/plot_state.h"
 #include "shell/menu_states.h"
@@ -108,14 +109,15 @@ void Background_Point_Edit(float x, float y, bool insert, bool del) {
 
 void Fit_Range_Peak_Edit(float x, float y, bool insert, bool del, bool tof) {
   PeakLists& l = lists();
+  FIT_JOB_TYPE& j = Fit_Job;
   if (!l.Init_Set) {
-    l.X_Init = x, l.Y_Init = y, l.Init_Set = true;
+    j.X_Init = x, j.Y_Init = y, l.Init_Set = true;
     menu::set_status(1, "Select now the upper limit on background points");
     return;
   }
   if (!l.Fin_Set) {
-    l.X_Fin = x, l.Y_Fin = y, l.Fin_Set = true;
-    if (!(l.X_Fin > l.X_Init)) {
+    j.X_Fin = x, j.Y_Fin = y, l.Fin_Set = true;
+    if (!(j.X_Fin > j.X_Init)) {
       Show_Error_Message("ERROR: The maximal X-value CANNOT\r       be lower than the minimal X-value");
       l.Fin_Set = false;
     } else {
@@ -124,35 +126,43 @@ void Fit_Range_Peak_Edit(float x, float y, bool insert, bool del, bool tof) {
     return;
   }
   auto& peaks = l.Picked_Peaks.peaks;
-  if (insert && l.Npeak >= MAX_POINT_LIST) {
+  std::int32_t& count = Picked_Count();
+  if (insert && count >= MAX_POINT_LIST) {
     BRTL_IO_Messages::Show_Info_Message("The maximum number of peaks to fit was reached!");
     return;
   }
-  if (x < l.X_Init || x > l.X_Fin) return;
-  const float b = l.Y_Init + (x - l.X_Init) / (l.X_Fin - l.X_Init) * (l.Y_Fin - l.Y_Init);
+  if (x < j.X_Init || x > j.X_Fin) return;
+  const float b = j.Y_Init + (x - j.X_Init) / (j.X_Fin - j.X_Init) * (j.Y_Fin - j.Y_Init);
   float w = 0.0f;
   if (!tof) {
     if (store().num_profiles < 1) return;
     w = BRTL_Diffraction_Patterns::Measure_Peak_FWHM(store().pattern(1), x, y, b);
     if (w < 0.0f) return;
   }
-  const int n = std::clamp(l.Npeak, 0, MAX_POINT_LIST);
+  const int n = std::clamp(count, 0, MAX_POINT_LIST);
   if (del) {
-    const float t = 0.001f * (l.X_Fin - l.X_Init);
+    const float t = 0.001f * (j.X_Fin - j.X_Init);
     for (int i = 0; i < n; ++i)
       if (std::fabs(peaks[at(i)].Peak_Position - x) <= t) {
-        for (int k = i; k + 1 < n; ++k) peaks[at(k)] = peaks[at(k + 1)];
+        for (int k = i; k + 1 < n; ++k) {
+          peaks[at(k)] = peaks[at(k + 1)];
+          l.Peak_Marks[at(k)] = l.Peak_Marks[at(k + 1)];
+        }
         // The freed slot goes back to a fresh record, so the overlay, which
         // draws up to the first unused slot, stops at the new count.
         peaks[at(n - 1)] = PICKED_PEAK{};
         peaks[at(n - 1)].Active = 1;
         peaks[at(n - 1)].Flags = {1, 1, 1, 0, 0, 0};
-        l.Npeak = n - 1;
+        l.Peak_Marks[at(n - 1)] = PEAK_MARK{};
+        count = n - 1;
         menu::set_status(1, "A peak has been deleted");
         return;
       }
   }
   if (insert) {
+    // The mark (position, height, background under it) is what the start
+    // of the fit rebuilds the record from.
+    l.Peak_Marks[at(n)] = PEAK_MARK{x, y, b};
     PICKED_PEAK& pk = peaks[at(n)];
     pk.Peak_Position = x;
     pk.Peak_Intensity = y;
@@ -163,7 +173,7 @@ void Fit_Range_Peak_Edit(float x, float y, bool insert, bool del, bool tof) {
       pk.Shift_Width = w;
       pk.Half_Width_Shown = true;
     }
-    l.Npeak = n + 1;
+    count = n + 1;
     menu::set_status(1, "A peak has been added");
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,12 @@
 #include "vireo_test_support.h"
 
 namespace vireo_test {
+
+// Whether the tests run on an X display (xcb) where OpenGL draws.
+inline bool have_gl_display() {
+  const char* p = std::getenv("QT_QPA_PLATFORM");
+  return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
+}
 
 class OwnFolderTest : public VireoTest {
  protected:

@@ -528,14 +528,21 @@ TEST_F(RecipGrid, ScannedFramesLandInTheCellsOfTheirHkl) {
 }  // namespace
 
 #include "detector2d/surface3d.h"
+#include "kit_w3d.h"
 
 namespace {
 
-TEST_F(Detector2D, ZoneSurfaceVerticesFacetsAndClipping) {
-  ASSERT_TRUE(Select_Instrument(3));  // 32 x 32
-  Det2DState& s = det2d();
+// The 32 x 32 picture of Lanner with value column + 100 row.
+bool ramp_picture() {
+  if (!Select_Instrument(3)) return false;
   for (int j = 1; j <= 32; ++j)
-    for (int i = 1; i <= 32; ++i) s.contour(i, j) = static_cast<float>(i + 100 * j);
+    for (int i = 1; i <= 32; ++i) det2d().contour(i, j) = static_cast<float>(i + 100 * j);
+  return true;
+}
+
+TEST_F(Detector2D, ZoneSurfaceVerticesFacetsAndClipping) {
+  Det2DState& s = det2d();
+  ASSERT_TRUE(ramp_picture());
   struct Case {
     float x1, x2, y1, y2;
     bool ok;
@@ -669,6 +676,38 @@ TEST_F(RecipGrid, GridAgreesWithNumpy) {
   // A pixel within rounding of a cell border may fall on either side in
   // single precision: a handful of the cells may differ, no more.
   EXPECT_LE(mismatches, static_cast<int>(s.Grid_Counts.size() / 200));
+}
+
+TEST_F(Detector2D, FrameMeshNeedsMoreThanTwoPixelStepsEachWay) {
+  Det2DState& s = det2d();
+  ASSERT_TRUE(ramp_picture());
+  struct Case {
+    float x1, x2, y1, y2;
+    bool ok;
+    int vertices, facets;
+  } cases[] = {
+      {4, 7, 10, 13, true, 16, 9},      // 4 x 4 pixels
+      {4, 6, 10, 20, false, 33, 0},     // 3 columns: vertices, no facets
+      {29, 40, -5, 4, true, 16, 9},     // cut to 29..32 by 1..4
+      {29, 40, -5, 3, false, 12, 0},    // cut to 29..32 by 1..3: two steps of rows
+  };
+  for (const Case& c : cases) {
+    s.Zone_X1 = c.x1, s.Zone_X2 = c.x2, s.Zone_Y1 = c.y1, s.Zone_Y2 = c.y2;
+    if (!c.ok) answer_boxes(1);
+    EXPECT_EQ(Build_Frame_Mesh(), c.ok) << c.x1;
+    EXPECT_EQ(kit::W3dInfo(1), c.vertices) << c.x1;
+    EXPECT_EQ(kit::W3dInfo(2), c.facets) << c.x1;
+    const kit::W3dModel& m = kit::W3dCurrent();
+    if (c.ok) {
+      ASSERT_EQ(m.materials.size(), 1u);
+      EXPECT_EQ(m.materials[0].second, 16711680);
+      // The last vertex: the zone's last pixel as it is.
+      const auto& v = m.vertices.back();
+      const float i2 = std::min(c.x2, 32.0f), j2 = c.y2;
+      EXPECT_EQ(v, (std::array<float, 3>{i2, j2, i2 + 100 * j2}));
+    }
+  }
+  EXPECT_EQ(boxes().back(), "You need to increase the zone to PLOT");
 }
 
 }  // namespace

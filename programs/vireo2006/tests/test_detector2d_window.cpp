@@ -9,8 +9,10 @@
 #include "BRTL_QNL_Instrm_Data.h"
 #include "detector2d/data_set.h"
 #include "detector2d/det2d_state.h"
+#include "detector2d/surface3d.h"
 #include "detector2d/window2d.h"
 #include "kit_test.h"
+#include "kit_w3d.h"
 #include "numor_writer.h"
 #include "own_folder.h"
 #include "shell/root_window.h"
@@ -54,6 +56,17 @@ class Detector2DWindow : public vireo_test::OwnFolderTest {
   void TearDown() override {
     BRTL_QNL_Instrm_Data::Init_Err_Instrm_Data();
     OwnFolderTest::TearDown();
+  }
+  // A left-button message over the picture at (x, y) in its units.
+  static kit::WIN_MESSAGE at(float x, float y) {
+    const Det2DState& s = det2d();
+    const PlotRecord& r = s.Plot_Records[0];
+    kit::WIN_MESSAGE m;
+    m.win = s.Image_Window;
+    m.value1 = 1;
+    m.world_x = 1200.0f * (r.area[0] + (x - r.pres[0]) / (r.pres[1] - r.pres[0]) * (r.area[1] - r.area[0]));
+    m.world_y = 800.0f * (r.area[2] + (y - r.pres[2]) / (r.pres[3] - r.pres[2]) * (r.area[3] - r.area[2]));
+    return m;
   }
   // The mode entered, Lanner chosen, the folder `data` listed and its
   // numors read.
@@ -184,15 +197,6 @@ TEST_F(Detector2DWindow, ReciprocalSpaceAndTheSectionWindow) {
   // A line drag with the cross section on opens its window.
   Toolbar_Handler(40181);
   EXPECT_EQ(s.Select_Mode, 1);
-  const PlotRecord& r = s.Plot_Records[0];
-  auto at = [&](float x, float y) {
-    kit::WIN_MESSAGE m;
-    m.win = s.Image_Window;
-    m.value1 = 1;
-    m.world_x = 1200.0f * (r.area[0] + (x - r.pres[0]) / (r.pres[1] - r.pres[0]) * (r.area[1] - r.area[0]));
-    m.world_y = 800.0f * (r.area[2] + (y - r.pres[2]) / (r.pres[3] - r.pres[2]) * (r.area[3] - r.area[2]));
-    return m;
-  };
   Mouse_Handler_2D(kit::MouseButDown, at(2, 5));
   Mouse_Handler_2D(kit::MouseButUp, at(30, 5));
   EXPECT_GT(s.Section_Window, 0);
@@ -306,6 +310,78 @@ TEST_F(Detector2DWindow, ToolbarMarksReadBackAndTheUBDialog) {
   EXPECT_EQ(kit::test::dialog_field(165, 1580), "0");
   EXPECT_EQ(kit::test::dialog_field(165, 1581), "0");
   EXPECT_EQ(kit::test::dialog_field(165, 1582), from);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+TEST_F(Detector2DWindow, SurfaceOfAZoneTurnsUntilAWindowCloses) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  ASSERT_TRUE(s.Data_Loaded);
+  Toolbar_Handler(40182);
+  EXPECT_EQ(s.Child_Kind, 2);
+  const PlotRecord& r = s.Plot_Records[0];
+  auto post = [](int itype, int win, int value1, int x = 0, int y = 0) {
+    kit::WIN_MESSAGE m;
+    m.win = win, m.value1 = value1, m.x = x, m.y = y;
+    kit::test::post_message(itype, m);
+  };
+  // The surface window will be the second child; the user wheels it nearer
+  // three times, drags it to the left, and then closes the 2D window: that
+  // ends the 3-D view only.
+  const int h = 2;
+  for (int k = 0; k < 3; ++k) post(kit::MouseButDown, h, 4);
+  post(kit::MouseButDown, h, 1, 30, 10);
+  post(kit::MouseMove, h, 1, 10, 10);
+  post(kit::MouseButUp, h, 1, 10, 10);
+  post(kit::MouseMove, h, 0, 90, 40);  // not held: no turn
+  post(kit::MenuSelect, s.Window_2D, 40181);  // ignored while the 3-D view runs
+  post(kit::CloseRequest, s.Window_2D, 0);
+  Mouse_Handler_2D(kit::MouseButDown, at(4, 4));
+  Mouse_Handler_2D(kit::MouseButUp, at(10, 8));
+  EXPECT_EQ(s.Surface_Window, -1);
+  EXPECT_FALSE(kit::WindowHandleOpen(h));
+  EXPECT_TRUE(kit::WindowHandleOpen(s.Window_2D));
+  EXPECT_EQ(s.Child_Kind, 2);
+
+  // 7 x 5 pixels: 35 vertices and 24 facets in blue.
+  EXPECT_EQ(kit::W3dInfo(1), 35);
+  EXPECT_EQ(kit::W3dInfo(2), 24);
+  const kit::W3dModel& m = kit::W3dCurrent();
+  ASSERT_EQ(m.materials.size(), 1u);
+  EXPECT_EQ(m.materials[0].second, 65536 * 255);
+  EXPECT_EQ(m.facets[0].vertices, (std::vector<int>{1, 2, 9, 8}));
+  // Turned about the vertical only: the value stays the height and the
+  // first pixel (4, 4) keeps its distance from the middle (7, 6) of the zone.
+  const SurfaceView& v = surface_view();
+  EXPECT_FLOAT_EQ(v.rotation[5], 1.0f);
+  EXPECT_LT(v.rotation[0], 0.99f);
+  const auto& p = m.vertices[0];
+  EXPECT_FLOAT_EQ(p[1], s.contour(4, 4));
+  EXPECT_NEAR(p[0] * p[0] + p[2] * p[2], 13.0f, 1e-3f);
+  float top = 0;
+  for (float c : s.Contour_Array) top = std::max(top, c);
+  EXPECT_FLOAT_EQ(v.distance, 3.0f * top - 15.0f);
+
+  // The pointer test of the picture: its limits included.
+  EXPECT_TRUE(Point_In_View(r.pres[0], r.pres[2]));
+  EXPECT_TRUE(Point_In_View(r.pres[1], r.pres[3]));
+  EXPECT_FALSE(Point_In_View(r.pres[1] + 0.01f, r.pres[3]));
+  EXPECT_FALSE(Point_In_View(r.pres[0], r.pres[2] - 0.01f));
+
+  // Two columns are refused; the empty window stays until the right button.
+  answer_boxes(1);
+  Mouse_Handler_2D(kit::MouseButDown, at(4, 4));
+  Mouse_Handler_2D(kit::MouseButUp, at(5, 8));
+  EXPECT_EQ(boxes().back(), "You need to increase the zone to PLOT");
+  EXPECT_EQ(s.Surface_Window, h);
+  EXPECT_EQ(kit::W3dInfo(1), 0);
+  kit::WIN_MESSAGE right;
+  right.win = h, right.value1 = 3;
+  Mouse_Handler_2D(kit::MouseButDown, right);
+  EXPECT_EQ(s.Surface_Window, -1);
+  EXPECT_FALSE(kit::WindowHandleOpen(h));
+
   answer_boxes(1);
   Leave_2D_Mode();
 }

@@ -14,11 +14,6 @@ namespace {
 
 using namespace vireo2006;
 
-bool have_display() {
-  const char* p = std::getenv("QT_QPA_PLATFORM");
-  return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
-}
-
 class Model3DGlTest : public vireo_test::OwnFolderTest {};
 
 constexpr int grey = 192;
@@ -32,7 +27,7 @@ int model_pixels(const std::vector<unsigned char>& px) {
 }
 
 TEST_F(Model3DGlTest, LitSurfaceOnTheGreyBackground) {
-  if (!have_display()) GTEST_SKIP() << "needs an X display with OpenGL";
+  if (!vireo_test::have_gl_display()) GTEST_SKIP() << "needs an X display with OpenGL";
   kit::WindowOpen({.width = 300, .height = 200, .title = "Vireo-2006"});
   PlotState& p = plot();
   p.Contour_X.clear(), p.Contour_Y.clear(), p.Contour_Z.clear();

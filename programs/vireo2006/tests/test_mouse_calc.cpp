@@ -2,6 +2,8 @@
 // fitting range with its peaks.
 #include <cmath>
 
+#include "calculations/fit_job.h"
+#include "calculations/peak_fit_command.h"
 #include "mouse/mouse_calc.h"
 #include "mouse/mouse_general.h"
 #include "shell/root_window.h"
@@ -138,15 +140,15 @@ TEST_F(MouseCalcTest, FittingRangeThenPeaksWithTheirMeasuredWidth) {
   EXPECT_FALSE(l.Fin_Set);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: The maximal X-value CANNOT\r       be lower than the minimal X-value"}));
   EXPECT_EQ(menu::status(1), "Select now the upper limit on background points");
-  lists().X_Init = 25.0f;  // start again from the left
+  Fit_Job.X_Init = 25.0f;  // start again from the left
   Fit_Range_Peak_Edit(35.0f, 10.0f, true, false, false);
   EXPECT_TRUE(l.Fin_Set);
-  EXPECT_EQ(l.Npeak, 0);
+  EXPECT_EQ(l.Picked_Peaks.count, 0);
   EXPECT_EQ(menu::status(1), "From now, you only need add/delete peaks into the range defined previously");
 
   // A peak at the top of the Gaussian: its width is the Gaussian's.
   Fit_Range_Peak_Edit(30.0f, 1010.0f, true, false, false);
-  ASSERT_EQ(l.Npeak, 1);
+  ASSERT_EQ(l.Picked_Peaks.count, 1);
   const PICKED_PEAK& pk = l.Picked_Peaks.peaks[0];
   EXPECT_FLOAT_EQ(pk.Peak_Position, 30.0f);
   EXPECT_FLOAT_EQ(pk.Peak_Intensity, 1010.0f);
@@ -159,26 +161,26 @@ TEST_F(MouseCalcTest, FittingRangeThenPeaksWithTheirMeasuredWidth) {
   // Outside the range: nothing; delete far from every peak: nothing shown.
   Fit_Range_Peak_Edit(36.0f, 500.0f, true, false, false);
   Fit_Range_Peak_Edit(30.5f, 500.0f, false, true, false);
-  EXPECT_EQ(l.Npeak, 1);
+  EXPECT_EQ(l.Picked_Peaks.count, 1);
   EXPECT_EQ(boxes().size(), 1u);
   // Delete near the peak (0.1% of the range): gone, and the freed slot no
   // longer shows a marker.
   Fit_Range_Peak_Edit(30.005f, 1010.0f, false, true, false);
-  EXPECT_EQ(l.Npeak, 0);
+  EXPECT_EQ(l.Picked_Peaks.count, 0);
   EXPECT_FALSE(l.Picked_Peaks.peaks[0].Marker_Shown);
   EXPECT_EQ(menu::status(1), "A peak has been deleted");
 
   // Time of flight: no width, only position, intensity and the first flag.
   Fit_Range_Peak_Edit(28.0f, 300.0f, true, false, true);
-  ASSERT_EQ(l.Npeak, 1);
+  ASSERT_EQ(l.Picked_Peaks.count, 1);
   EXPECT_TRUE(l.Picked_Peaks.peaks[0].Marker_Shown);
   EXPECT_FALSE(l.Picked_Peaks.peaks[0].Half_Width_Shown);
   EXPECT_FLOAT_EQ(l.Picked_Peaks.peaks[0].Shift_Width, 0.0f);
   // 400 fit peaks: an information box.
-  lists().Npeak = MAX_POINT_LIST;
+  lists().Picked_Peaks.count = MAX_POINT_LIST;
   answer_boxes(1);
   Fit_Range_Peak_Edit(30.0f, 1010.0f, true, false, false);
-  EXPECT_EQ(l.Npeak, MAX_POINT_LIST);
+  EXPECT_EQ(l.Picked_Peaks.count, MAX_POINT_LIST);
   EXPECT_EQ(boxes().back(), "The maximum number of peaks to fit was reached!");
 }
 
@@ -238,10 +240,61 @@ TEST_F(MouseCalcTest, CommandsAndClicksThroughTheRootWindow) {
   click(35.0f, 10.0f);
   click(30.0f, 1010.0f);
   EXPECT_TRUE(lists().Init_Set && lists().Fin_Set);
-  ASSERT_EQ(lists().Npeak, 1);
+  ASSERT_EQ(lists().Picked_Peaks.count, 1);
   EXPECT_NEAR(lists().Picked_Peaks.peaks[0].Shift_Width, fwhm, 0.01f);
   for (int id : {40095, 40099, 40096, 40097, 40093, 40094, 40147, 40138, 40139, 40144, 40145, 40148})
     EXPECT_TRUE(command_built(id)) << id;
+}
+
+// The range and the peaks clicked are the fitting job itself: the start of
+// the fit takes them without a search and rebuilds each record from its
+// mark with the width measured over ten steps.
+TEST_F(MouseCalcTest, ClickedRangeAndPeaksBecomeTheFittingJob) {
+  for (const char* xspace : {"2theta", "TOF"}) {
+    SCOPED_TRACE(xspace);
+    gaussian_profile(xspace);
+    // A declared step whose ten steps reach past the half-width (0.25).
+    store().pattern(1).Step = 0.05f;
+    lists() = PeakLists{};
+    Fit_Job = FIT_JOB_TYPE{};
+    Fit_Range_Peak_Edit(25.0f, 10.0f, false, false, false);
+    Fit_Range_Peak_Edit(35.0f, 10.0f, false, false, false);
+    EXPECT_FLOAT_EQ(Fit_Job.X_Init, 25.0f);
+    EXPECT_FLOAT_EQ(Fit_Job.X_Fin, 35.0f);
+    Fit_Range_Peak_Edit(30.0f, 1010.0f, true, false, true);  // as picked on time of flight: no width yet
+    Fit_Range_Peak_Edit(27.0f, 10.0f, true, false, true);
+    ASSERT_EQ(Picked_Count(), 2);
+    // Deleting the first keeps the marks beside their records.
+    Fit_Range_Peak_Edit(30.0f, 1010.0f, false, true, true);
+    ASSERT_EQ(Picked_Count(), 1);
+    EXPECT_FLOAT_EQ(lists().Peak_Marks[0].x, 27.0f);
+    Fit_Range_Peak_Edit(30.0f, 1010.0f, true, false, true);
+    ASSERT_EQ(Picked_Count(), 2);
+    EXPECT_FLOAT_EQ(lists().Peak_Marks[1].x, 30.0f);
+    EXPECT_FLOAT_EQ(lists().Peak_Marks[1].background, 10.0f);
+
+    Start_Profile_Fitting();
+    EXPECT_TRUE(boxes().empty());  // no search dialog was needed
+    EXPECT_EQ(Fit_Job.Npeak, 2);
+    EXPECT_FLOAT_EQ(Fit_Job.X_Init, 25.0f);
+    EXPECT_FLOAT_EQ(Fit_Job.X_Fin, 35.0f);
+    ASSERT_EQ(lists().Background_Points.np, 2);
+    EXPECT_FLOAT_EQ(lists().Background_Points.x[1], 35.0f);
+    const PICKED_PEAK& flat = lists().Picked_Peaks.peaks[0];
+    const PICKED_PEAK& top = lists().Picked_Peaks.peaks[1];
+    EXPECT_NEAR(top.Shift_Width, fwhm, 0.01f);
+    // No width on the flat background (not a number there): it takes the
+    // one measured.
+    EXPECT_FLOAT_EQ(flat.Shift_Width, top.Shift_Width);
+    EXPECT_TRUE(top.Marker_Shown && top.Half_Width_Shown);
+    if (std::string(xspace) == "2theta") {
+      EXPECT_NEAR(top.Shift_Alpha, 30.0f - 0.5f * top.Shift_Width, 1e-5f);
+      EXPECT_FLOAT_EQ(top.Shift_Beta, 510.0f);
+    } else {
+      EXPECT_FLOAT_EQ(top.Shift_Alpha, 0.0f);
+      EXPECT_FLOAT_EQ(top.Shift_Beta, 0.0f);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The constant-wavelength fit on real patterns against scipy's fit of the
 // same model from the same start (tools/make_vireo2006_peakfit_scipy.py),
 // the files it writes, and the jobs it refuses.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,8 @@
 #include "calculations/peak_fit_cw.h"
 #include "calculations/peak_fit_models.h"
 #include "calculations/pik_file.h"
+#include "graphics/graph2d.h"
+#include "graphics/plot_state.h"
 #include "own_folder.h"
 #include "peak_fit_support.h"
 
@@ -157,6 +160,58 @@ TEST_F(CwFit, RealPatternsAgreeWithScipy) {
     // The calculated profile: inside the range the model, outside the data.
     EXPECT_EQ(pat.Y_Calc[0], pat.Y[0]);
   }
+}
+
+// After a fit the plot shows the fitted range with room below for one row
+// of reflection marks at the refined positions, labelled by peak number.
+TEST_F(CwFit, PlotAfterTheFitShowsThePeaksAsOnePhase) {
+  const auto c = scipy_cases()[0];
+  store().num_profiles = 1;
+  store().pattern(1) = load_pattern(c.file);
+  Clear_Profile_Extra(store().info(1));
+  set_job(c);
+  plot().Show_Reflections = plot().Show_Ydif = false;
+  int status = 0;
+  answer_boxes(1);
+  Run_CW_Fit(c.file, store().pattern(1), status);
+  ASSERT_EQ(status, 0);
+  const auto& p = Fit_Points;
+  ASSERT_GT(p.size(), 0);
+  float lo = p.y[0], hi = p.y[0];
+  for (int i = 0; i < p.size(); ++i) {
+    const auto I = static_cast<std::size_t>(i);
+    lo = std::min({lo, p.y[I], p.ycalc[I]});
+    hi = std::max({hi, p.y[I], p.ycalc[I]});
+  }
+  const float r = hi - lo, d = 0.14f * r;
+  const PlotState& ps = plot();
+  EXPECT_NEAR(ps.Ywin_Min, lo - 0.3f * r, 1e-3f);
+  EXPECT_NEAR(ps.Ywin_Max, hi + 0.05f * r, 1e-3f);
+  EXPECT_NEAR(ps.Tick_Base_Y, lo - d, 1e-3f);
+  EXPECT_NEAR(ps.Tick_Top[0], d - d / 28.0f * 10.0f, 1e-3f);
+  EXPECT_NEAR(ps.Tick_Bottom[0], d - d / 28.0f * 17.0f, 1e-3f);
+  EXPECT_EQ(ps.Prf_Phases, 1);
+  EXPECT_TRUE(ps.Show_Ycalc && ps.Show_Ydif && ps.Show_Reflections);
+  const auto& e = store().info(1);
+  EXPECT_TRUE(store().prf_profile_shown);
+  EXPECT_EQ(store().prf_profile_index, 1);
+  EXPECT_EQ(e.num_phases, 1);
+  ASSERT_EQ(e.num_reflections, 4);
+  ASSERT_EQ(e.refl_label.size(), 4u);
+  EXPECT_EQ(e.refl_label[0].view(), std::string("Peak #   1") + std::string(70, ' '));
+  EXPECT_EQ(brtl::trim_right(e.refl_label[3].view()), "Peak #   4");
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(e.refl_phase[k], 1);
+    EXPECT_FLOAT_EQ(e.refl_position[k], lists().Picked_Peaks.peaks[k].Peak_Position) << k;
+  }
+  // Drawn: one tick per peak in the row below the pattern, the calculated
+  // curve once.
+  const Graph2D g = build_graph2d(1, Fit_Job.X_Init, Fit_Job.X_Fin, ps.Ywin_Min, ps.Ywin_Max);
+  ASSERT_EQ(g.ticks.size(), 4u);
+  EXPECT_NEAR(g.ticks[0].y_top, lo - d / 28.0f * 10.0f, 1e-2f);
+  int calc = 0;
+  for (const auto& set : g.sets) calc += set.role == "prf-calc" || set.role == "calc";
+  EXPECT_EQ(calc, 1);
 }
 
 TEST_F(CwFit, ListingResolutionTableAndSinglePeaks) {

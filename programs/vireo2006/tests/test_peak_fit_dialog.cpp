@@ -1,6 +1,7 @@
 // Dialog 170 and the fitting commands as a user drives them: a .pik job
 // loaded by 40224, confirmed and fitted; the grids read back into the
 // vector; the background rebuilt from a line and the picked peaks.
+#include <cmath>
 #include <fstream>
 
 #include "calculations/peak_fit_command.h"
@@ -185,9 +186,13 @@ TEST_F(FitDialog, JobFromThePlot) {
   plot().Xwin_Min = 20.0f;
   plot().Xwin_Max = 40.0f;
   auto& L = lists();
+  // Three peaks picked: the middle one outside the data has no width.
   L.Picked_Peaks.count = 3;
-  const float widths[3] = {0.1f, -1.0f, 0.3f};
-  for (int k = 0; k < 3; ++k) L.Picked_Peaks.peaks[static_cast<std::size_t>(k)].Shift_Width = widths[k];
+  const auto& pat0 = store().pattern(1);
+  auto y_at = [&](float x) { return pat0.Y[static_cast<std::size_t>(std::lround((x - pat0.X[0]) / 0.05f))]; };
+  L.Peak_Marks[0] = {33.2f, y_at(33.2f), 200.0f};
+  L.Peak_Marks[1] = {5.0f, 500.0f, 200.0f};
+  L.Peak_Marks[2] = {36.9f, y_at(36.9f), 200.0f};
   Start_Profile_Fitting();
   const auto& pat = store().pattern(1);
   EXPECT_EQ(L.Background_Points.np, 2);
@@ -197,7 +202,14 @@ TEST_F(FitDialog, JobFromThePlot) {
   while (pat.X[j + 1] < 20.0f) ++j;
   EXPECT_FLOAT_EQ(Fit_Job.Y_Init, pat.Y[j]);
   EXPECT_EQ(Fit_Job.Npeak, 3);
-  EXPECT_FLOAT_EQ(L.Picked_Peaks.peaks[1].Shift_Width, 0.2f);  // the mean of the others
+  const auto& pk = L.Picked_Peaks.peaks;
+  for (int k : {0, 2}) {
+    EXPECT_GT(pk[static_cast<std::size_t>(k)].Shift_Width, 0.1f) << k;
+    EXPECT_LT(pk[static_cast<std::size_t>(k)].Shift_Width, 1.0f) << k;
+    EXPECT_TRUE(pk[static_cast<std::size_t>(k)].Half_Width_Shown);
+  }
+  EXPECT_FLOAT_EQ(pk[2].Peak_Position, 36.9f);
+  EXPECT_FLOAT_EQ(pk[1].Shift_Width, 0.5f * (pk[0].Shift_Width + pk[2].Shift_Width));  // the mean of the others
 
   // More than 400 peaks: said once, the first 400 kept.
   L.Picked_Peaks.count = 450;

@@ -233,6 +233,80 @@ TEST_F(PeakSearchTest, AStepHasBackgroundButNoPeak) {
   EXPECT_FALSE(std::filesystem::exists("peak.aps"));
 }
 
+// Profile fitting > "Auto detection" with nothing picked: the search fills
+// the job, and its failures leave the range set and the job as it was.
+TEST_F(PeakSearchTest, AutoDetectionOfTheProfileFittingSearchesThePeaks) {
+  make_pattern(30, 50, 0.02f, {{35.0f, 1000.0f, 0.2f}, {42.5f, 400.0f, 0.3f}});
+  plot().Xwin_Min = 32.0f, plot().Xwin_Max = 48.0f;
+  peak_dialog();
+  Run_Command(40194);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(menu::checked(40194));
+  EXPECT_EQ(menu::status(1), "Insert or delete peaks can be done before fitting procedure");
+  EXPECT_TRUE(lists().Job_Defined && lists().Peaks_Auto_Found);
+  EXPECT_FLOAT_EQ(Fit_Job.X_Init, 32.0f);
+  EXPECT_FLOAT_EQ(Fit_Job.X_Fin, 48.0f);
+  EXPECT_NEAR(Fit_Job.Y_Init, 100.0f, 1.0f);
+  EXPECT_EQ(lists().Background_Points.np, 2);
+  ASSERT_EQ(Fit_Job.Npeak, 2);
+  const float fwhm[2] = {0.2f, 0.3f};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const PICKED_PEAK& p = lists().Picked_Peaks.peaks[k];
+    const PEAK_MARK& m = lists().Peak_Marks[k];
+    EXPECT_FLOAT_EQ(p.Peak_Position, m.x) << k;
+    EXPECT_FLOAT_EQ(p.Peak_Intensity, m.height) << k;
+    EXPECT_NEAR(p.Shift_Width, fwhm[k], 0.03f) << k;  // measured over ten steps
+    EXPECT_NEAR(p.Shift_Alpha, m.x - 0.5f * p.Shift_Width, 1e-5f) << k;
+    EXPECT_NEAR(p.Shift_Beta, 0.5f * (m.height - m.background) + m.background, 1e-3f) << k;
+    EXPECT_TRUE(p.Marker_Shown && p.Half_Width_Shown) << k;
+  }
+
+  // The failures: the job of 2 peaks stays, the range is set again.
+  struct Case {
+    const char* what;
+    std::vector<Peak> peaks;  // on 30..50
+    int press;                // of the search dialog (2: Cancel)
+    std::vector<std::string> want_boxes;
+    std::string want_status;
+  };
+  const std::string kept = "Insert or delete peaks can be done before fitting procedure";
+  const Case cases[] = {
+      {"cancelled", {{40.0f, 1000.0f, 0.2f}}, 2, {}, kept},
+      {"flat: too few background points", {}, 1, {too_few_background_message}, kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Empty_Store();
+    make_pattern(30, 50, 0.02f, c.peaks);
+    lists().Picked_Peaks.count = 0;
+    const auto before = boxes().size();
+    answer_boxes(static_cast<int>(c.want_boxes.size()));
+    peak_dialog(1, c.press);
+    Run_Command(40194);
+    const auto all = boxes();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.want_boxes);
+    EXPECT_EQ(menu::status(1), c.want_status);
+    EXPECT_EQ(Fit_Job.Npeak, 2);
+    EXPECT_FLOAT_EQ(Fit_Job.X_Init, 32.0f);  // from the background points of the first run
+    EXPECT_TRUE(lists().Init_Set && lists().Fin_Set);
+  }
+  // A search that runs well and finds nothing says so in the status bar.
+  Empty_Store();
+  std::vector<float> x, y;
+  for (int i = 0; i <= 1000; ++i) {
+    x.push_back(30.0f + 0.02f * static_cast<float>(i));
+    y.push_back(100.0f + 250.0f * (1.0f + std::tanh((x.back() - 40.0f) / 0.5f)));
+  }
+  add_profile("step.dat", x, y);
+  lists().Picked_Peaks.count = 0;
+  const auto before = boxes().size();
+  peak_dialog();
+  Run_Command(40194);
+  EXPECT_EQ(boxes().size(), before);
+  EXPECT_EQ(menu::status(1), "No peak found: the fitting job keeps its former peaks");
+  EXPECT_EQ(Fit_Job.Npeak, 2);
+}
+
 TEST_F(PeakSearchTest, SortKeepsEqualValuesInOrder) {
   std::vector<float> v{3, 1, 2, 1}, c2{30, 10, 20, 11}, c3{300, 100, 200, 101};
   Sort_Points_Ascending(v, c2, 4, std::span<float>(c3));

@@ -2,6 +2,7 @@
 // toolbars, and the record of the 2D graph.
 #include <cmath>
 
+#include "calculations/fit_job.h"
 #include "graphics/graph2d.h"
 #include "graphics/plot_engine.h"
 #include "graphics/style_tables.h"
@@ -190,11 +191,11 @@ TEST_F(PlotTest, CalculationKindsSetTheirItems) {
   Set_Plot_Mode_Calculation(2);
   EXPECT_TRUE(menu::enabled(40180));
   // Single mode without argument clears the fitting model.
-  lists().Ncycles = 5;
+  Fit_Job.Ncycles = 5;
   Set_Plot_Mode_Single(1);
-  EXPECT_EQ(lists().Ncycles, 5);
+  EXPECT_EQ(Fit_Job.Ncycles, 5);
   Set_Plot_Mode_Single();
-  EXPECT_EQ(lists().Ncycles, 30);
+  EXPECT_EQ(Fit_Job.Ncycles, 30);
   EXPECT_EQ(lists().Picked_Peaks.peaks[399].Flags, (std::array<int, 6>{1, 1, 1, 0, 0, 0}));
 }
 

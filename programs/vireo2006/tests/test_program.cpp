@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "calculations/fit_job.h"
 #include "data_io/data_files.h"
 #include "graphics/plot_engine.h"
 #include "hkl_quickview/hkl_gen.h"
@@ -452,10 +453,10 @@ TEST_F(DrawTest, FitOverlayStopsAtTheFirstUnsetEndPointAndTheFirstPeakNotInUse) 
     for (const auto& line : draw::dump_lines(draw::list_of_window(0))) n += line.rfind("ellipse ", 0) == 0;
     return n;
   };
-  l.Init_Set = true, l.X_Init = 20, l.Y_Init = 200;
+  l.Init_Set = true, Fit_Job.X_Init = 20, Fit_Job.Y_Init = 200;
   Redisplay_Plot();
   EXPECT_EQ(ellipses(), 2);  // end point A only
-  l.Fin_Set = true, l.X_Fin = 40, l.Y_Fin = 220;
+  l.Fin_Set = true, Fit_Job.X_Fin = 40, Fit_Job.Y_Fin = 220;
   l.Background_Points.np = 2;
   l.Background_Points.x[0] = 20, l.Background_Points.y[0] = 200;
   l.Background_Points.x[1] = 40, l.Background_Points.y[1] = 220;

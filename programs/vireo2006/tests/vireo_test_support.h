@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brtl_env.h"
+#include "calculations/fit_job.h"
 #include "data_io/data_files.h"
 #include "data_io/profile_store.h"
 #include "graphics/plot_engine.h"
@@ -54,6 +55,7 @@ class VireoTest : public ::testing::Test {
     vireo2006::store().present_xspace = "----";
     vireo2006::plot() = vireo2006::PlotState{};
     vireo2006::lists() = vireo2006::PeakLists{};
+    vireo2006::Fit_Job = vireo2006::FIT_JOB_TYPE{};
     format_answer = 0;
     wavelength_answer = 0.0f;
     wavelength_ok = false;
