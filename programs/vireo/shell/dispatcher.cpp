@@ -420,6 +420,10 @@ int rw_control(int command) {
       log("> Open a reflexions file:");
       readers::open_reflections_file();
       return 1;
+    case 103:
+      log_command(id);
+      open_rietveld_file();
+      return 1;
     case 2017:
       log_command(id);
       if (!open_prf_file()) not_available(id);

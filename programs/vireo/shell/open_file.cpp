@@ -138,6 +138,25 @@ void hklrama_command(int id) {
   rd::hklrama(id == 2031 ? "rewind" : id == 2032 ? "stop" : "forward");
 }
 
+void open_rietveld_file() {
+  reinitialisation();
+  rd::select_rietveld_format();
+  if (vp::dialog_confirmed == 0) return;
+  std::string file;
+  const std::string filter = rd::rietveld_file_description(vp::format_code) + "|" + rd::rietveld_file_filter(vp::format_code) + "|";
+  if (!realwin::get_open_file_name(file, "Select a Rietveld file:", work_folder(), filter, true)) return;
+  std::string base, folder;
+  macros::get_name_directory(file, base, folder);
+  if (!folder.empty()) vp::working_folder = folder;
+  vp::data_file_name = vp::last_profile_file = file;
+  log("          file name: " + file);
+  readers::load_result_family();
+  rd::close_reading_data_box();
+  vp::calculation_result = false;
+  if (rd::read_ok) plotting::dessin();
+  modification_menus();
+}
+
 bool open_prf_file() {
   if (vp::settings.rietveld_format != 101) return false;
   std::string file;

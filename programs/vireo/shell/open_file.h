@@ -13,6 +13,8 @@ void open_buffer_file();
 // Command 2017: a PRF result file chosen in the file dialog.  False when
 // the settings' result format has no reader in this build.
 bool open_prf_file();
+// Command 103: the kind of the result file, then the file.
+void open_rietveld_file();
 // Previous (-1) or next (+1) scan; 220 chooses one from the list; the
 // HKLrama commands "rewind", "stop", "forward".  False when no scan data
 // are loaded (the caller answers as for other data).
