@@ -420,6 +420,11 @@ int rw_control(int command) {
       log("> Open a reflexions file:");
       readers::open_reflections_file();
       return 1;
+    case 2015:
+    case 2016:
+      log_command(id);
+      if (!step_prf_file(id == 2015 ? -1 : 1)) not_available(id);
+      return 1;
     case 103:
       log_command(id);
       open_rietveld_file();
