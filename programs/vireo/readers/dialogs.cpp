@@ -101,6 +101,29 @@ void create_reading_data_box(std::string_view mode) {
       "Vireo", mode == "read" ? "Vireo is reading the data" : "Processing data for plot. Please wait ...");
 }
 
+std::string rietveld_file_filter(int code) {
+  static const char* const filters[7] = {"*.qfw", "*.prf", "*.prf", "*.pat", "*.gra", "*.cif", "*.plg"};
+  return code >= 100 && code <= 106 ? filters[code - 100] : "*.*";
+}
+
+std::string rietveld_file_description(int code) {
+  static const char* const labels[7] = {"100. Profile fitting results (QFW)", "101. Ondrel (PRF)",
+                                        "102. Jana2000/2006 (PRF)",           "103. Rietan2000 (PAT)",
+                                        "104. DEBVIN (GRA)",                  "105. Powder CIF profile",
+                                        "106. XND profile (PLG)"};
+  return code >= 100 && code <= 106 ? labels[code - 100] : "";
+}
+
+void select_rietveld_format() {
+  int& preset = vp::settings.default_profile_format;
+  const int code = choose_code("Format of the Rietveld/profile file", 100, 106, preset, rietveld_file_description);
+  vp::dialog_confirmed = code != 0 ? 1 : 0;
+  if (code == 0) return;
+  vp::format_code = preset = code;
+  file_filter = rietveld_file_filter(code);
+  file_description = rietveld_file_description(code);
+}
+
 void dialog_box_format(std::string& name) { format_dialog(name, false); }
 void dialog_box_format_raw_data(std::string& name) { format_dialog(name, true); }
 

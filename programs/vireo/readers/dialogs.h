@@ -23,6 +23,11 @@ inline int reading_box = 0;
 // format's filter and description for the file dialog that follows (the
 // filter goes into `name` when it is blank).  Cancel: `format_code` 0.
 void dialog_box_format(std::string& name);
+// The kind of a result file (codes 100 to 106, the default profile code
+// marked): format_code, the file filter and the dialog-confirmed flag.
+void select_rietveld_format();
+std::string rietveld_file_filter(int code);
+std::string rietveld_file_description(int code);
 void dialog_box_format_raw_data(std::string& name);
 inline std::string file_filter, file_description;
 // Filter and description of raw format 51 to 58.

@@ -10,6 +10,7 @@
 #include "plotting/plotting.h"
 #include "readers/buffer_list.h"
 #include "readers/microstructure.h"
+#include "readers/pgf_files.h"
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "realwin_window.h"
@@ -171,7 +172,14 @@ void lecture_fichier_cmd(int code, bool& refused) {
     }
     return;
   }
-  if (code == -1 || (code >= 100 && code <= 106)) {
+  if (code == -1) {
+    readers::lecture_fichier_pgf("PGF");
+    vp::global_success = readers::read_ok;
+    if (!readers::read_ok)
+      say("! Error reading the " + std::string(brtl::trim(vp::data_file_name)) + " file ! ");
+    return;
+  }
+  if (code >= 100 && code <= 106) {
     // Result and plot files are read elsewhere.
     say("Format " + std::to_string(code) + ": not available in this build");
     vp::global_success = false;
@@ -214,17 +222,18 @@ bool ligne_commande(const std::vector<std::string>& words) {
     }
     const std::string lower = macros::l_case(name);
     if (lower.rfind("last", 0) == 0) {
-      say("Last plot: not available in this build");
-      vp::command_line_mode = false;
-      return false;
+      // The plot on screen when the program last quit.
+      name = (std::filesystem::path(std::string(brtl::trim(vp::vireo_folder))) / "last.pgf").string();
+      code = -1;
+    } else {
+      const std::string cmd(brtl::trim_right(vp::settings.command_file_extension));
+      if (cmd.size() == 4 && ends_with(lower, cmd)) {
+        vp::command_file_mode = true;
+        say("Command files: not available in this build");
+        return true;
+      }
+      get_numero_format(name, code);
     }
-    const std::string cmd(brtl::trim_right(vp::settings.command_file_extension));
-    if (cmd.size() == 4 && ends_with(lower, cmd)) {
-      vp::command_file_mode = true;
-      say("Command files: not available in this build");
-      return true;
-    }
-    get_numero_format(name, code);
   } else {
     std::string second, third;
     if (!free_word(words[0], name) || !free_word(words[1], second) ||

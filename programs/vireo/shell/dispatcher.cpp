@@ -9,6 +9,8 @@
 #include "calculations/calculations.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
+#include "readers/pgf_files.h"
+#include "readers/plot_files.h"
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "readers/sequential_mic.h"
@@ -418,6 +420,15 @@ int rw_control(int command) {
       log("> Open a reflexions file:");
       readers::open_reflections_file();
       return 1;
+    case 2015:
+    case 2016:
+      log_command(id);
+      if (!step_prf_file(id == 2015 ? -1 : 1)) not_available(id);
+      return 1;
+    case 103:
+      log_command(id);
+      open_rietveld_file();
+      return 1;
     case 2017:
       log_command(id);
       if (!open_prf_file()) not_available(id);
@@ -448,6 +459,27 @@ int rw_control(int command) {
     case 109:
       log_command(id);
       open_xyy_file();
+      return 1;
+    case 111:
+      log_command(id);
+      readers::open_qvz_template();
+      return 1;
+    case 125:
+      log_command(id);
+      readers::save_as_qvz();
+      return 1;
+    case 112:
+      log_command(id);
+      readers::open_pgf_file();
+      return 1;
+    case 126:
+    case 708:
+      log_command(id);
+      readers::save_as_pgf(id == 126 ? "save" : "PRF_template");
+      return 1;
+    case 709:
+      log_command(id);
+      readers::open_prf_template();
       return 1;
     case 105:
     case 106:

@@ -2,6 +2,7 @@
 // move through single-crystal scans.
 #include "shell/open_file.h"
 
+#include <filesystem>
 #include <string>
 
 #include "brtl_format.h"
@@ -136,6 +137,59 @@ void select_scan_command() { rd::select_hkl_reflexion(); }
 
 void hklrama_command(int id) {
   rd::hklrama(id == 2031 ? "rewind" : id == 2032 ? "stop" : "forward");
+}
+
+void open_rietveld_file() {
+  reinitialisation();
+  rd::select_rietveld_format();
+  if (vp::dialog_confirmed == 0) return;
+  std::string file;
+  const std::string filter = rd::rietveld_file_description(vp::format_code) + "|" + rd::rietveld_file_filter(vp::format_code) + "|";
+  if (!realwin::get_open_file_name(file, "Select a Rietveld file:", work_folder(), filter, true)) return;
+  std::string base, folder;
+  macros::get_name_directory(file, base, folder);
+  if (!folder.empty()) vp::working_folder = folder;
+  vp::data_file_name = vp::last_profile_file = file;
+  log("          file name: " + file);
+  readers::load_result_family();
+  rd::close_reading_data_box();
+  vp::calculation_result = false;
+  if (rd::read_ok) plotting::dessin();
+  modification_menus();
+}
+
+bool step_prf_file(int direction) {
+  if (!rd::prf_list_made || rd::prf_series_mode) return false;
+  const int next = rd::prf_list_index + direction;
+  if (next < 1 || next > rd::prf_list_count) return true;
+  std::string base, folder;
+  macros::get_name_directory(vp::data_file_name, base, folder);
+  const std::string name = folder + rd::prf_file_list[static_cast<std::size_t>(next - 1)];
+  // Both directions read the files as the kind the list was made of.
+  const int code = vp::settings.rietveld_format == 102 ? 102 : 101;
+  const std::vector<std::string> list = rd::prf_file_list;
+  const int count = rd::prf_list_count;
+  reinitialisation();
+  rd::prf_file_list = list;
+  rd::prf_list_count = count;
+  rd::prf_list_index = next;
+  rd::prf_list_made = true;
+  vp::format_code = code;
+  vp::data_file_name = name;
+  log("          format   : " + std::to_string(code));
+  log("          file name: " + name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) {
+    realwin::message_box(" ! The " + name + "doesn't exist !", "Vireo message: ", 0);
+    return true;
+  }
+  readers::load_result_family();
+  rd::close_reading_data_box();
+  if (rd::read_ok) {
+    plotting::dessin();
+    modification_menus();
+  }
+  return true;
 }
 
 bool open_prf_file() {

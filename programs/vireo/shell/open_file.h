@@ -13,6 +13,12 @@ void open_buffer_file();
 // Command 2017: a PRF result file chosen in the file dialog.  False when
 // the settings' result format has no reader in this build.
 bool open_prf_file();
+// Commands 2015/2016 over the PRF files of the folder of the result file
+// on screen: the previous or next one loaded; false when no such list is
+// made (or a series of blocks is shown instead).
+bool step_prf_file(int direction);
+// Command 103: the kind of the result file, then the file.
+void open_rietveld_file();
 // Previous (-1) or next (+1) scan; 220 chooses one from the list; the
 // HKLrama commands "rewind", "stop", "forward".  False when no scan data
 // are loaded (the caller answers as for other data).

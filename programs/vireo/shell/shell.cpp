@@ -8,6 +8,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "readers/pgf_files.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
 #include "realwin_text.h"
@@ -155,6 +156,7 @@ int shutdown_check(int window) {
   // No temporary files of fixed names are removed from the current folder:
   // this build writes none there, and a user's files of those names stay.
   write_folder_file(true);
+  if (vp::pattern_count > 0) readers::save_as_pgf("last");
   if (vp::settings.log_switch) {
     write_log_file("> Quit Vireo");
     write_log_file(clock_line());

@@ -107,7 +107,7 @@ TEST_F(CommandLine, FailuresShowOneMessageAndStartEmpty) {
       {{path("run.cmdx")}, "Vireo message:", "! Erroneous (or unknown) format in command line ! (format=999)"},
       {{path("data.seq")}, "Vireo WARNING:", " ==> " + path("data.seq") + " does not exist in the current directory"},
       {{path("bad.dat")}, "Vireo message:", path("bad.dat") + " file contains no data !!"},
-      {{"Last"}, "Vireo message:", "Last plot: not available in this build"},
+      {{"Last"}, "Vireo WARNING:", " ==> " + path("last.pgf") + " does not exist in the current directory"},
       {{d, "-NaN"}, "Vireo WARNING:", " ==> Error reading: string  2 is -NaN !!!"},
       {{"'" + d}, "Vireo message:", "! Problem in reading first command line argument !"},
       {{d, "'2"}, "Vireo message:", "! Problem in reading the arguments !"},
@@ -203,7 +203,7 @@ TEST_F(CommandLine, EveryExtensionOfTheCodeTable) {
       {"dql", 9, ""},  {"cpi", 12, ""},  {"udf", 13, ""},  {"jcp", 13, nullptr}, {"csv", 13, ""}, {"xrdml", 13, ""},
       {"txt", 15, ""}, {"asc", 15, ""},  {"spc", 16, ""},  {"tawny", 52, ""}, {"mpd", 53, ""}, {"00", 54, ""},
       // The result files (100 to 106) are read as result families (test_result_files).
-      {"mic", 201, ""}, {"whp", 202, ""}, {"ass", 203, ""}, {"pgf", -1, "Format -1: not available in this build"},
+      {"mic", 201, ""}, {"whp", 202, ""}, {"ass", 203, ""}, {"pgf", -1, "! Error reading the <name> file !"},
       {"xyy", -2, ""},
       {"seq", -10, "! Erroneous (or unknown) format in command line ! (format=-10)"},
       {"xye", 999, "! Erroneous (or unknown) format in command line ! (format=999)"},
@@ -226,7 +226,9 @@ TEST_F(CommandLine, EveryExtensionOfTheCodeTable) {
       if (c.code > 0) EXPECT_EQ(vp::format_code, c.code);  // the XYY table has a reader of its own
       EXPECT_NE(boxes[0].find("text=\"" + name + " file contains no data !!\""), std::string::npos) << boxes[0];
     } else {
-      EXPECT_NE(boxes[0].find(std::string("text=\"") + c.text + "\""), std::string::npos) << boxes[0];
+      std::string text = c.text;
+      if (const auto at = text.find("<name>"); at != std::string::npos) text.replace(at, 6, name);
+      EXPECT_NE(boxes[0].find("text=\"" + text + "\""), std::string::npos) << boxes[0];
     }
   }
 }

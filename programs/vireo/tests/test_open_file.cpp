@@ -169,3 +169,26 @@ TEST_F(OpenFile, SelectionAndXSpaceDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Command 103: the result kind chosen first (here the powder CIF), then the
+// file; a cancelled kind asks for no file.
+TEST_F(OpenFile, ResultFileThroughTheKindAndFileDialogs) {
+  choose(6, 7);
+  kit::test::queue_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/three_blocks.cif");
+  vireo::rw_control(103);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  EXPECT_EQ(vp::format_code, 105);
+  EXPECT_EQ(vp::settings.default_profile_format, 105);
+  EXPECT_TRUE(rd::read_ok);
+  EXPECT_GE(vp::pattern_count, 3);
+
+  kit::test::queue_dialog(item_dialog, {}, 9);
+  vireo::rw_control(103);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  EXPECT_EQ(vp::dialog_confirmed, 0);
+  EXPECT_EQ(vp::pattern_count, 0);
+}
+
+}  // namespace

@@ -880,3 +880,32 @@ TEST_F(ResultFiles, JanaProfilesWithIndicesPhasesAndExcludedRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Commands 2015/2016 step through the PRF files of the folder of the file
+// on screen, in name order, and stop at both ends.
+TEST_F(ResultFiles, PreviousAndNextPrfFileOfTheFolder) {
+  for (int i = 0; i < 3; ++i) {
+    MadePrf m;
+    m.points = 6 + i;
+    write(std::string(1, static_cast<char>('a' + i)) + ".prf", m.text());
+  }
+  vp::command_line_mode = false;
+  ASSERT_TRUE(load(path("b.prf")));
+  ASSERT_EQ(rd::prf_list_count, 3);
+  EXPECT_EQ(rd::prf_list_index, 2);
+  const int step[] = {2016, 2016, 2015, 2015, 2015};
+  const char* const shown[] = {"c.prf", "c.prf", "b.prf", "a.prf", "a.prf"};
+  const int points[] = {8, 8, 7, 6, 6};
+  for (std::size_t i = 0; i < std::size(step); ++i) {
+    SCOPED_TRACE(i);
+    vireo::rw_control(step[i]);
+    EXPECT_EQ(vp::data_file_name, path(shown[i]));
+    EXPECT_EQ(vp::nombre_de_points[0], points[i]);
+    EXPECT_TRUE(rd::read_ok);
+  }
+  EXPECT_TRUE(lines_with("box ").empty());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,14 @@ namespace vireo_test {
 inline const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 namespace vp = vireo::vireo_params;
+
+// A line made with the C library's formatting, for golden lines written
+// from a file layout independently of the program's own formatter.
+inline std::string printf_line(const char* f, auto... v) {
+  char b[512];
+  std::snprintf(b, sizeof b, f, v...);
+  return b;
+}
 
 class VireoShell : public ::testing::Test {
  protected:

@@ -1,0 +1,554 @@
+// The plot file (.PGF) and the result-plot template (.TPL): writer and
+// reader.
+
+#include "readers/pgf_files.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "plotting/plotting.h"
+#include "readers/microstructure.h"
+#include "readers/plot_files.h"
+#include "readers/readers.h"
+#include "readers/scans.h"
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::readers {
+
+namespace vp = vireo::vireo_params;
+namespace pl = vireo::plotting;
+namespace fs = std::filesystem;
+using brtl::fmt::format_line;
+using brtl::fmt::read_list;
+constexpr int list_ok = brtl::fmt::read_ok;
+
+namespace {
+
+const std::string default_x_legend = "2 Theta (deg.)";
+const char* const colour_keys[9] = {"MAIN TITLE COLOR",       "X LEGEND COLOR",        "Y LEGEND COLOR",
+                                    "X GRADUATIONS COLOR",    "Y GRADUATIONS COLOR",   "BACKGROUND SCREEN COLOR",
+                                    "BACKGROUND TEXT COLOR",  "BACKGROUND PLOT COLOR", "PLOT FRAME COLOR"};
+const char* const legend_keys[4] = {"X LEGEND POSITION AND ROTATION", "Y LEGEND POSITION AND ROTATION",
+                                    "MAIN LEGEND POSITION AND ROTATION", "FILENAME POSITION AND ROTATION"};
+
+int sw(bool b) { return b ? 1 : 0; }
+
+std::string two(int v) { return brtl::fmt::edit_i(v, 2, 2); }
+
+// A data value in F15.7; one that fills or overflows its field is set off
+// by a blank and written in full, so that the line still reads back.
+std::string data_value(float v) {
+  std::string f = brtl::fmt::edit_f(v, 15, 7);
+  if (f.front() != ' ') f = " " + std::string(brtl::trim(brtl::fmt::edit_f(v, 30, 7)));
+  return f;
+}
+
+bool sigma_of(int p) { return p >= 1 && static_cast<std::size_t>(p) <= sigma.size() && sigma[static_cast<std::size_t>(p - 1)]; }
+
+void log_line(std::string_view text) {
+  if (vp::settings.log_switch) write_log_file(text);
+}
+
+}  // namespace
+
+std::vector<std::string> pgf_lines(std::string_view mode) {
+  const bool tpl = mode.substr(0, 12) == "PRF_template";
+  const vp::Settings& s = vp::settings;
+  std::vector<std::string> o;
+  o.push_back(tpl ? "# PRF template file created by Vireo:" : "# .PGF (Vireo Graphics file) created by Vireo:");
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm t{};
+  localtime_r(&now, &t);
+  o.push_back("# " + two(t.tm_mday) + "-" + two(t.tm_mon + 1) + "-" + std::to_string(t.tm_year + 1900) + "  at " +
+              two(t.tm_hour) + ":" + two(t.tm_min) + ":" + two(t.tm_sec));
+  o.push_back("#");
+  int sub = vp::time_of_flight ? 1 : vp::energy ? 2 : 0;
+  if (pl::mic_file) {
+    vp::x_space = 0;
+    sub = microstructure::wh_kind ? -1 : microstructure::ss_kind ? -2 : 0;
+  }
+  o.push_back("# X SPACE:         " + format_line("(2i3)", {vp::x_space, sub}));
+  o.push_back(std::string("# Y SCALE:         ") + (vp::y_linear ? "LINEAR" : vp::y_log ? "LOG" : vp::y_sqrt ? "SQRT" : ""));
+  o.push_back("# MAIN LEGEND TEXT: " + std::string(brtl::trim_right(pl::plot_title)));
+  const std::string xl(brtl::trim_right(x_legend));
+  o.push_back("# X LEGEND TEXT   : " + (xl.starts_with(default_x_legend) ? std::string("2q (\xB0)") : xl));
+  o.push_back("# Y LEGEND TEXT   : " + std::string(brtl::trim_right(y_legend)));
+  const char* const pos_labels[4] = {"#      X LEGEND POSITION AND ROTATION:     ",
+                                     "#      Y LEGEND POSITION AND ROTATION:     ",
+                                     "#   MAIN LEGEND POSITION AND ROTATION:     ",
+                                     "#      FILENAME POSITION AND ROTATION:     "};
+  for (std::size_t i = 0; i < 4; ++i)
+    o.push_back(pos_labels[i] +
+                format_line("(2(1x,f6.3),1x,f5.1)", {s.legends[i].x, s.legends[i].y, s.legends[i].rotation}));
+  o.push_back("# XMIN XMAX:           " +
+              format_line("(4(2x,f15.5),3(2x,i2))", {pl::x_min_plot, pl::x_max_plot, pl::x_grad_first, pl::x_grad_last,
+                                                     sw(!pl::x_start_auto), sw(!pl::x_end_auto), sw(pl::x_extra_minor)}));
+  o.push_back("# YMIN YMAX:           " +
+              format_line("(4(2x,f15.5),3(2x,i2))", {pl::y_min_plot, pl::y_max_plot, pl::y_grad_first, pl::y_grad_last,
+                                                     sw(!pl::y_start_auto), sw(!pl::y_end_auto), sw(pl::y_extra_minor)}));
+  const int regions = std::clamp(vp::nb_excluded_regions, 0, 100);
+  if (regions > 0) {
+    o.push_back("# NUMBER OF EXCLUDED REGIONS: " + format_line("(i3)", {regions}));
+    for (int k = 1; k <= regions; ++k)
+      o.push_back("#        EXCLUDED REGION " +
+                  format_line("(i2,a,2f15.5)", {k, ": ", vp::angle_min_zone_exclue[static_cast<std::size_t>(k - 1)],
+                                                vp::angle_max_zone_exclue[static_cast<std::size_t>(k - 1)]}));
+  }
+  o.push_back("# X AND Y GRADUATIONS: " +
+              format_line("(4i3)", {pl::x_grad_automatic ? 0 : pl::nb_x_grad, pl::y_grad_automatic ? 0 : pl::nb_y_grad,
+                                    pl::x_minor_nb, pl::y_minor_nb}));
+  o.push_back("# WRITE TEXT (X grad., Y grad. , Yneg. grad. , file_name): " +
+              format_line("(4i3)", {sw(pl::write_x_grad), sw(pl::write_y_grad), sw(s.write_y_negative_graduations),
+                                    sw(pl::write_file_names)}));
+  o.push_back("# GRID (X and Y):          " + format_line("(2i3)", {sw(s.grid_x), sw(s.grid_y)}));
+  std::vector<brtl::fmt::Arg> frame{s.frame_width};
+  for (int v : s.frame_features) frame.emplace_back(v);
+  o.push_back("# FRAME FEATURES:          " + brtl::fmt::format("(f5.2,9(2x,i3))", frame).front());
+  o.push_back(std::string("# DRAW ERROR BARRS       :  ") + (vp::error_bars ? "Y" : "N"));
+  const char* const colour_labels[9] = {"# MAIN TITLE COLOR       :  ", "# X LEGEND COLOR         :  ",
+                                        "# Y LEGEND COLOR         :  ", "# X GRADUATIONS COLOR    :  ",
+                                        "# Y GRADUATIONS COLOR    :  ", "# BACKGROUND SCREEN COLOR:  ",
+                                        "# BACKGROUND TEXT COLOR  :  ", "# BACKGROUND PLOT COLOR  :  ",
+                                        "# PLOT FRAME COLOR       :  "};
+  for (int i = 0; i < 9; ++i) o.push_back(colour_labels[i] + macros::get_rgb_color(*plot_colour(i)));
+  std::vector<std::string> fonts = write_text_fonts("pgf");
+  // No reflection texts are drawn: no (hkl) font line.
+  fonts.erase(fonts.begin() + 7);
+  if (!xl.empty() && default_x_legend.starts_with(xl)) fonts[2].replace(18, 20, brtl::pad("Symbol", 20));
+  o.insert(o.end(), fonts.begin(), fonts.end());
+  const int count = vp::pattern_count;
+  o.push_back("# NUMBER OF PATTERNS:       " + format_line("(i6)", {count}));
+  pl::pat_first = pl::draw_upward ? 1 : count;
+  pl::pat_last = pl::draw_upward ? count : 1;
+  pl::pat_step = pl::draw_upward ? 1 : -1;
+  for (int p = pl::pat_first; count > 0 && (pl::pat_step > 0 ? p <= pl::pat_last : p >= pl::pat_last); p += pl::pat_step) {
+    const auto k = static_cast<std::size_t>(p - 1);
+    if (!tpl && !vp::trace_pattern[k]) continue;
+    get_plot_features(p);
+    const CurrentFeatures& f = current_features;
+    o.push_back("#" + std::string(128, '-'));
+    o.push_back("# >>>>>>>> PATTERN #: " + format_line("(i6)", {p}));
+    if (!tpl && !brtl::trim(f.name).empty())
+      o.push_back("#        FILE_NAME  : " + std::string(brtl::trim_right(vp::data_file[k].name)));
+    if (!brtl::trim(vp::data_file[k].title).empty())
+      o.push_back("#            TITLE  : " + std::string(brtl::trim_right(vp::data_file[k].title)));
+    const int n = vp::nombre_de_points[k];
+    if (!tpl) o.push_back("#  NUMBER OF POINTS : " + format_line("(i10)", {n}));
+    o.push_back("#            MARKER : " + format_line("(i6)", {f.marker}));
+    o.push_back("#              SIZE : " + format_line("(f6.1)", {f.size}));
+    o.push_back("#          RGBCOLOR : " + brtl::pad(macros::get_rgb_color(f.color), 16));
+    o.push_back("#             STYLE : " + format_line("(i6)", {f.style}));
+    o.push_back("#         PEN WIDTH : " + format_line("(i6)", {f.pen_width}));
+    if (tpl) continue;
+    const bool with_sigma = (sigma_of(p) && sigma_arays) || (vp::pattern_count == 1 && vp::error_bars);
+    o.push_back(with_sigma ? "#   DATA: X Y SIGY" : "#   DATA: X Y ");
+    for (int i = 1; i <= n; ++i) {
+      std::string l = data_value(vp::X[at(p, i)]) + data_value(vp::Y[at(p, i)]);
+      if (with_sigma) {
+        const std::size_t j = at(sigma_arays ? p : 1, i);
+        l += data_value(j < sigY.size() ? sigY[j] : counting_sigma(vp::Y[at(p, i)]));
+      }
+      o.push_back(std::move(l));
+    }
+  }
+  o.push_back("# END OF FILE");
+  for (std::string& l : o) l = std::string(brtl::trim_right(l));
+  return o;
+}
+
+void save_as_pgf(std::string_view mode) {
+  const bool last = mode.substr(0, 4) == "last";
+  const bool tpl = mode.substr(0, 12) == "PRF_template";
+  std::string file;
+  if (last) {
+    // Only into the program folder, never into the user's current one.
+    const std::string folder(brtl::trim(vp::vireo_folder));
+    if (folder.empty()) return;
+    file = (fs::path(folder) / "last.pgf").string();
+  } else {
+    file = tpl ? template_file_name : vp::last_plot_file;
+    const bool chosen =
+        tpl ? realwin::get_save_file_name(file, "Select a file name to create a PRF template file:", vp::working_folder,
+                                          "PRF template file (*.TPL)|*.TPL|")
+            : realwin::get_save_file_name(file, "Select a file name to save the plot as Vireo graphic file:",
+                                          vp::working_folder, "Vireo file (*.PGF)|*.PGF|");
+    if (!chosen) return;
+    file = std::string(brtl::trim_right(file));
+    if (brtl::trim(file).empty()) return;
+    if (file.find('.') == std::string::npos) file += tpl ? ".TPL" : ".PGF";
+    if (file.size() > 256) file.resize(256);
+    if (tpl) template_file_name = file;
+    else vp::data_file_name = vp::last_plot_file = file;
+    std::string name, folder;
+    macros::get_name_directory(file, name, folder);
+    vp::working_folder = folder;
+  }
+  const std::vector<std::string> lines = pgf_lines(mode);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  vp::global_io_status = out ? 0 : 1;
+  if (!out) {
+    macros::gestion_des_erreurs(file);
+    return;
+  }
+  for (const std::string& l : lines) out << l << '\n';
+  out.close();
+  if (!out) {
+    vp::global_io_status = 1;
+    macros::gestion_des_erreurs(file);
+    return;
+  }
+  if (!last) {
+    std::string name, folder;
+    macros::get_name_directory(file, name, folder);
+    realwin::message_box(std::string(brtl::trim_right(name)) + " file has been created", "Vireo message:", 0);
+  }
+}
+
+namespace {
+
+// A stripped line: the leading "#" and ">" characters with their blanks
+// removed, left-adjusted.
+std::string strip(std::string_view line) {
+  std::string l(brtl::trim(line));
+  for (char c : {'#', '>'})
+    while (!l.empty() && l.front() == c) l = std::string(brtl::trim(std::string_view(l).substr(1)));
+  return l;
+}
+
+std::string value_of(const std::string& l) {
+  const std::size_t c = l.find(':');
+  return c == std::string::npos ? l : l.substr(c + 1);
+}
+
+int fields(const std::string& v) {
+  if (brtl::trim(v).empty()) return 0;
+  int n = 0;
+  macros::nombre_de_colonnes(v, n);
+  return n;
+}
+
+void pgf_message(std::string_view text) {
+  realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
+}
+
+bool check_pat_number(int p) {
+  if (p == 0) {
+    pgf_message("PATTERN NUMBER NOT DEFINED !");
+    read_ok = false;
+    return false;
+  }
+  read_ok = true;
+  return true;
+}
+
+}  // namespace
+
+void lecture_fichier_pgf(std::string_view mode) {
+  const bool tpl = mode.substr(0, 3) == "TPL";
+  pl::plot_f2calc_f2obs = false;
+  read_ok = false;
+  const std::string file(brtl::trim(tpl ? template_file_name : vp::data_file_name));
+  std::ifstream in(file, std::ios::binary);
+  vp::global_io_status = in ? 0 : 1;
+  if (!in) return;
+  vp::Settings& s = vp::settings;
+  int p = 0;
+  bool x_limits = false, y_limits = false;
+  float xmin = 1, xmax = 0, ymin = 1, ymax = 0;
+  auto pattern_table = [tpl]() -> std::vector<vp::PlotStyle>& { return tpl ? vp::PRF_pattern : vp::pattern; };
+  auto style_of = [&](int q) -> vp::PlotStyle& {
+    auto& t = pattern_table();
+    if (static_cast<int>(t.size()) < q) t.resize(static_cast<std::size_t>(q));
+    return t[static_cast<std::size_t>(q - 1)];
+  };
+  auto fail = [] { read_ok = false; };
+  std::string raw;
+  bool ended = false;
+  while (std::getline(in, raw)) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // Lines are taken whole: a legend, title or path keeps its 256
+    // characters after the keyword.
+    if (raw.size() > 512) raw.resize(512);
+    const std::string l = strip(raw);
+    if (l.starts_with("END OF FILE")) {
+      ended = true;
+      break;
+    }
+    if (l.empty()) continue;
+    const std::string v = value_of(l);
+    auto is = [&l](std::string_view key) { return l.starts_with(key); };
+    const auto k = static_cast<std::size_t>(std::max(p, 1) - 1);
+    if (is("X SPACE")) {
+      int code = 0, sub = 0;
+      const int n = fields(v);
+      if ((n <= 1 ? read_list(v, {code}) : read_list(v, {code, sub})) != list_ok) return fail();
+      vp::x_space = code;
+      if (code == 0) {
+        pl::mic_file = true;
+        if (sub == -1) microstructure::wh_kind = true, microstructure::ss_kind = false;
+        else if (sub == -2) microstructure::ss_kind = true, microstructure::wh_kind = false;
+        else read_ok = false;
+      } else if (code == 1) {
+        vp::time_of_flight = true;
+        if (sub == 0) vp::constant_wavelength = true, vp::time_of_flight = false, vp::energy = false;
+        else if (sub == 1) vp::constant_wavelength = false, vp::energy = false;
+        else if (sub == 2) vp::constant_wavelength = false, vp::time_of_flight = false, vp::energy = true;
+      } else if (code == -1) {
+        pl::plot_f2calc_f2obs = true;
+      }
+    } else if (is("Y SCALE")) {
+      const std::string w = macros::l_case(brtl::trim(v));
+      if (w.starts_with("linear")) vp::y_linear = true;
+      else if (w.starts_with("log")) vp::y_log = true;
+      else if (w.starts_with("sqrt")) vp::y_sqrt = true;
+    } else if (is("MAIN LEGEND TEXT")) {
+      pl::plot_title = std::string(brtl::trim(v));
+    } else if (is("X LEGEND TEXT")) {
+      x_legend = std::string(brtl::trim(v));
+    } else if (is("Y LEGEND TEXT")) {
+      y_legend = std::string(brtl::trim(v));
+    } else if (auto key = std::find_if(std::begin(legend_keys), std::end(legend_keys), is);
+               key != std::end(legend_keys)) {
+      auto& g = s.legends[static_cast<std::size_t>(key - std::begin(legend_keys))];
+      float x = g.x, y = g.y, a = g.rotation;
+      if (read_list(v, {x, y, a}) == list_ok) g = {x, y, a};
+    } else if (is("XMIN XMAX") || is("YMIN YMAX")) {
+      const bool xa = is("XMIN XMAX");
+      float lo = 0, hi = 0, first = 0, last = 0;
+      int f1 = 0, f2 = 0, ex = 0;
+      const int n = fields(v);
+      bool ok = false;
+      if (n == 2) ok = read_list(v, {lo, hi}) == list_ok;
+      else if (n == 6) ok = read_list(v, {lo, hi, first, last, f1, f2}) == list_ok;
+      else if (n == 7) ok = read_list(v, {lo, hi, first, last, f1, f2, ex}) == list_ok;
+      if (!ok) {
+        read_ok = false;
+        continue;
+      }
+      (xa ? xmin : ymin) = lo, (xa ? xmax : ymax) = hi;
+      (xa ? x_limits : y_limits) = true;
+      if (n >= 6) {
+        (xa ? pl::x_grad_start_user : pl::y_grad_start_user) = first;
+        (xa ? pl::x_grad_end_user : pl::y_grad_end_user) = last;
+        (xa ? pl::x_start_auto : pl::y_start_auto) = f1 != 1;
+        (xa ? pl::x_end_auto : pl::y_end_auto) = f2 != 1;
+      }
+      if (n == 7) (xa ? pl::x_extra_minor : pl::y_extra_minor) = ex == 1;
+    } else if (is("NUMBER OF EXCLUDED REGIONS")) {
+      int n = 0;
+      if (read_list(v, {n}) != list_ok) return fail();
+      // The store holds 100 regions; further lines are read and left.
+      const int kept = std::clamp(n, 0, 100);
+      vp::nb_excluded_regions = kept;
+      for (int r = 1; r <= n; ++r) {
+        std::string rl;
+        if (!std::getline(in, rl)) return fail();
+        float a = 0, b = 0;
+        if (read_list(value_of(strip(rl)), {a, b}) != list_ok) return fail();
+        if (r <= kept) {
+          vp::angle_min_zone_exclue[static_cast<std::size_t>(r - 1)] = a;
+          vp::angle_max_zone_exclue[static_cast<std::size_t>(r - 1)] = b;
+        }
+      }
+    } else if (is("X AND Y GRADUATIONS")) {
+      if (!read_graduations(v, fields(v))) return fail();
+    } else if (is("WRITE TEXT")) {
+      int a = 0, b = 0, c = 0, d = 0;
+      if (read_list(v, {a, b, c, d}) != list_ok) return fail();
+      pl::write_file_names = false;
+      s.write_prf_filename = false;
+      pl::write_x_grad = a == 1, pl::write_y_grad = b == 1, s.write_y_negative_graduations = c == 1;
+      if (d == 1) (tpl ? s.write_prf_filename : pl::write_file_names) = true;
+    } else if (is("GRID")) {
+      int a = 0, b = 0;
+      if (read_list(v, {a, b}) != list_ok) return fail();
+      s.grid_x = a == 1, s.grid_y = b == 1;
+    } else if (is("FRAME FEATURES")) {
+      if (!read_frame_features(v, fields(v))) {
+        vp::global_io_status = -1;
+        return fail();
+      }
+    } else if (is("DRAW ERROR BARRS")) {
+      const std::string w(brtl::trim(v));
+      vp::error_bars = !w.empty() && (w[0] == 'Y' || w[0] == 'y');
+    } else if (auto ck = std::find_if(std::begin(colour_keys), std::end(colour_keys), is);
+               ck != std::end(colour_keys)) {
+      const std::string c(brtl::trim(v));
+      int& slot = *plot_colour(static_cast<int>(ck - std::begin(colour_keys)));
+      if (c.starts_with("RGB(")) {
+        if (!macros::decode_rgb_color(c, slot)) return fail();
+      } else if (read_list(c, {slot}) != list_ok) {
+        return fail();
+      }
+    } else if (is("MAIN TITLE") || is("X LEGEND") || is("Y LEGEND") || is("X GRADUATIONS") || is("Y GRADUATIONS") ||
+               is("(hkl) INDICES") || is("DIALOG BOXES") || (is("FILE NAME") && p == 0)) {
+      static const char* const kinds[8] = {"MAIN TITLE",    "X LEGEND",  "Y LEGEND",      "X GRADUATIONS",
+                                           "Y GRADUATIONS", "FILE NAME", "(hkl) INDICES", "DIALOG BOXES"};
+      const auto i = static_cast<std::size_t>(std::find_if(std::begin(kinds), std::end(kinds), is) - std::begin(kinds));
+      read_font_params(raw, s.fonts[i]);
+      if (i == 7) font_for_dialog_box();
+    } else if (is("FILE NAME")) {
+      std::string name;
+      if (read_list(v, {name}) == list_ok)
+        vp::data_file[k].name = std::string(brtl::trim(vp::working_folder)) + std::string(brtl::trim(name));
+    } else if (is("NUMBER OF PATTERNS")) {
+      int n = 0;
+      if (read_list(v, {n}) != list_ok) return fail();
+      if (n > vp::Max_Patterns) {
+        realwin::message_box("To plot all the data files, increase the maximum number of patterns (" +
+                                 std::to_string(vp::Max_Patterns) + ") in the settings file " +
+                                 std::string(brtl::trim(vp::settings_file)),
+                             "Vireo message: Read PGF file:", 0);
+        return fail();
+      }
+      nb_files = n;
+      if (n == 1) pl::current_pattern = 1;
+    } else if (is("PATTERN")) {
+      if (p == vp::Max_Patterns) return fail();
+      ++p;
+    } else if (is("FILE_NAME")) {
+      // The path of the pattern, as the plot's file name shows it.
+      if (!check_pat_number(p)) return fail();
+      vp::data_file[k].name = std::string(brtl::trim(v));
+    } else if (is("TITLE")) {
+      if (!check_pat_number(p)) return fail();
+      vp::data_file[k].title = std::string(brtl::trim(v));
+    } else if (is("NUMBER OF POINTS")) {
+      if (!check_pat_number(p)) return fail();
+      int n = vp::nombre_de_points[k];
+      if (read_list(v, {n}) == list_ok) {
+        if (n > vp::Max_Points) {
+          n = vp::Max_Points;
+          increase_maxpoints(n);
+        }
+        if (n <= 0) {
+          realwin::message_box("! NUMBER OF POINTS = 0 !", "Vireo message: ", 0);
+          return fail();
+        }
+        vp::nombre_de_points[k] = n;
+      }
+    } else if (is("FORMAT")) {
+      if (!check_pat_number(p)) return fail();
+      read_list(v, {vp::data_file[k].code});
+    } else if (is("MARKER") || is("SIZE") || is("STYLE") || is("PEN WIDTH")) {
+      if (!check_pat_number(p)) return fail();
+      vp::PlotStyle& st = style_of(p);
+      if (is("MARKER")) read_list(v, {st.marker}), pl::user_marker_set = true;
+      else if (is("SIZE")) read_list(v, {st.size}), pl::user_marker_set = true;
+      else if (is("STYLE")) read_list(v, {st.style}), pl::user_style_set = true;
+      else read_list(v, {st.pen_width}), pl::user_width_set = true;
+    } else if (is("RGBCOLOR")) {
+      if (!check_pat_number(p)) return fail();
+      if (!macros::decode_rgb_color(brtl::trim(v), style_of(p).color)) return fail();
+      pl::user_color_set = true;
+    } else if (is("DATA: X Y")) {
+      if (!check_pat_number(p)) return fail();
+      const bool sig = is("DATA: X Y SIGY");
+      const bool texts = is("DATA: X Y COMM") || is("DATA: X Y TEXT");
+      int n = vp::nombre_de_points[k];
+      if (n == 0) {
+        pgf_message("NUMBER OF POINTS NOT DEFINED !");
+        return fail();
+      }
+      if (texts && n > vp::Max_Refl) {
+        n = vp::nombre_de_points[k] = vp::Max_Refl;
+        realwin::message_box("! Increase MaxRefl and MaxPoints in \"Vireo.set\" to plot all data points !",
+                             "Vireo message: ", 0);
+      }
+      ensure_arrays();
+      for (int i = 1; i <= n; ++i) {
+        std::string dl;
+        if (!std::getline(in, dl)) return fail();
+        float x = vp::X[at(p, i)], y = vp::Y[at(p, i)], e = 0;
+        if (sig) {
+          const std::size_t j = at(1, i);
+          e = sigY[j];
+          read_list(dl, {x, y, e});
+          sigY[j] = e;
+          if (sigma_arays) sigY[at(p, i)] = e;
+        } else {
+          read_list(dl, {x, y});
+        }
+        vp::X[at(p, i)] = x, vp::Y[at(p, i)] = y;
+      }
+      if (k < sigma.size()) sigma[k] = sig;
+      vp::trace_pattern[k] = true;
+      read_ok = true;
+    }
+  }
+  if (!ended) return fail();
+  // The limits not read come from the data.
+  const int m = p >= 1 ? vp::nombre_de_points[static_cast<std::size_t>(p - 1)] : 0;
+  auto extrema = [&](const std::vector<float>& a, float& lo, float& hi) {
+    lo = 1, hi = 0;
+    for (int q = 1; q <= p; ++q)
+      for (int i = 1; i <= std::min(m, vp::nombre_de_points[static_cast<std::size_t>(q - 1)]); ++i) {
+        const float t = a[at(q, i)];
+        if (lo > hi) lo = hi = t;
+        lo = std::min(lo, t), hi = std::max(hi, t);
+      }
+  };
+  if (!x_limits || xmin > xmax) extrema(vp::X, xmin, xmax);
+  if (!y_limits || ymin > ymax) extrema(vp::Y, ymin, ymax);
+  pl::x_min_plot = pl::x_min_full = vp::plot_xmin = vp::plot_xmin_saved = xmin;
+  pl::x_max_plot = pl::x_max_full = vp::plot_xmax = vp::plot_xmax_saved = xmax;
+  pl::y_min_plot = pl::y_min_full = ymin;
+  pl::y_max_plot = pl::y_max_full = ymax;
+  if (x_limits) {
+    pl::zoom_on = y_limits;
+    pl::focus_on = !y_limits;
+  }
+  if (pl::plot_f2calc_f2obs) pl::zoom_on = true, pl::focus_on = false;
+  pl::keep_plot_limits = pl::zoom_on;
+  vp::pattern_count = nb_files = p;
+  if (p == 0) read_ok = false;
+  room_left = nb_files != vp::Max_Patterns;
+}
+
+void open_pgf_file() {
+  std::string file;
+  if (!realwin::get_open_file_name(file, "Select a Vireo graphic file:", vp::working_folder,
+                                   "Vireo graphic file (*.pgf)|*.pgf;*.PGF|", true))
+    return;
+  reinitialisation();
+  vp::data_file_name = file;
+  log_line("          file name: " + file);
+  lecture_fichier_pgf("PGF");
+  if (!read_ok) {
+    realwin::message_box("! Error reading the " + std::string(brtl::trim(file)) + " file ! ", "Vireo message:", 0);
+    return;
+  }
+  vp::last_plot_file = file;
+  modification_menus();
+  pl::dessin();
+}
+
+void open_prf_template() {
+  std::string file = template_file_name;
+  if (!realwin::get_open_file_name(file, "Select a PRF template file (.TPL)", vp::working_folder,
+                                   "PRF template file (*.TPL)|*.TPL;*.tpl|", true))
+    return;
+  template_file_name = file;
+  const bool log_before = vp::y_log, sqrt_before = vp::y_sqrt;
+  lecture_fichier_pgf("TPL");
+  if (!read_ok) {
+    realwin::message_box("! Error reading the " + std::string(brtl::trim(file)) + " file ! ", "Vireo message:", 0);
+    return;
+  }
+  // The scale the template asks for, from the scale in force.
+  const bool want_sqrt = vp::y_sqrt && !sqrt_before, want_log = vp::y_log && !log_before;
+  vp::y_sqrt = sqrt_before, vp::y_log = log_before;
+  if (want_sqrt) pl::sqrt_y_scale("");
+  else if (want_log) pl::log_y_scale("");
+  pl::dessin();
+}
+
+}  // namespace vireo::readers

@@ -1,0 +1,335 @@
+// The plot file: the written layout, the round trip of settings, features
+// and points, the template form, the reader's variants and damaged files,
+// and last.pgf written at exit and opened by "vireo last".
+
+#include <cstdio>
+#include <regex>
+
+#include "plotting/plotting.h"
+#include "readers/pgf_files.h"
+#include "readers/plot_files.h"
+#include "readers/scans.h"
+#include "vireo.h"
+#include "vireo_fixture.h"
+
+namespace vireo_test {
+namespace {
+
+namespace rd = vireo::readers;
+namespace pl = vireo::plotting;
+using kit::test::Answer;
+
+class PgfFiles : public ReaderStore {
+ protected:
+  void SetUp() override {
+    ReaderStore::SetUp();
+    reset_plot();
+  }
+  void reset_plot() {
+    vp::x_space = 1;
+    vp::constant_wavelength = true, vp::time_of_flight = vp::energy = false;
+    vp::y_linear = true, vp::y_log = vp::y_sqrt = false;
+    pl::mic_file = pl::zoom_on = pl::focus_on = false;
+    vp::rietveld_loaded = vp::qfw_loaded = vp::debvin_loaded = vp::xnd_loaded = false;
+    vp::calculation_result = false;
+    vp::nb_excluded_regions = 0;
+    pl::draw_upward = true;
+    pl::user_color_set = pl::user_marker_set = pl::user_style_set = pl::user_width_set = true;
+  }
+  void fresh() {
+    vp::settings = {};
+    vp::allocate_arrays();
+    vireo::init_param();
+    vp::pattern_count = 0;
+    rd::sigY.clear();
+    rd::ensure_arrays();
+    reset_plot();
+  }
+  void add_pattern(int p, const std::vector<std::array<float, 3>>& points, const vp::PlotStyle& st,
+                   const std::string& title, bool with_sigma) {
+    vp::pattern_count = std::max(vp::pattern_count, p);
+    const auto k = static_cast<std::size_t>(p - 1);
+    vp::data_file[k] = {1, path("p" + std::to_string(p) + ".dat"), "", title};
+    vp::nombre_de_points[k] = static_cast<int>(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      vp::X[rd::at(p, static_cast<int>(i) + 1)] = points[i][0];
+      vp::Y[rd::at(p, static_cast<int>(i) + 1)] = points[i][1];
+      rd::sigY[rd::at(p, static_cast<int>(i) + 1)] = points[i][2];
+    }
+    rd::sigma[k] = with_sigma;
+    vp::pattern[k] = st;
+    vp::trace_pattern[k] = true;
+  }
+  // Two patterns (the second not drawn), one excluded region.
+  void two_pattern_plot() {
+    rd::sigma_arays = true;
+    pl::plot_title = "Main";
+    rd::x_legend = "2 Theta (deg.) Cu";
+    rd::y_legend = "Counts";
+    vp::settings.legends = {{{0.6f, 0.92f, 0.0f}, {0.1f, 0.5f, 90.0f}, {-1.0f, 0.05f, 0.0f}, {0.7f, 0.25f, 0.0f}}};
+    pl::x_min_plot = 10, pl::x_max_plot = 30, pl::y_min_plot = 0, pl::y_max_plot = 2.0e6f;
+    pl::x_grad_first = 10, pl::x_grad_last = 30, pl::y_grad_first = 0, pl::y_grad_last = 2.0e6f;
+    pl::x_start_auto = pl::x_end_auto = pl::y_start_auto = pl::y_end_auto = true;
+    pl::x_extra_minor = pl::y_extra_minor = false;
+    vp::nb_excluded_regions = 1;
+    vp::angle_min_zone_exclue[0] = 0, vp::angle_max_zone_exclue[0] = 10.5f;
+    pl::nb_x_grad = 4, pl::x_grad_automatic = false, pl::y_grad_automatic = true, pl::x_minor_nb = 5,
+    pl::y_minor_nb = 5;
+    pl::write_x_grad = pl::write_y_grad = pl::write_file_names = true;
+    vp::settings.write_y_negative_graduations = true;
+    vp::settings.grid_x = false, vp::settings.grid_y = true;
+    vp::error_bars = true;
+    add_pattern(1, {{10, 100, 10}, {20, 1.5e6f, 1224.7f}, {30, -2.5f, 1.5f}}, {255, 4, 1.5f, 1, 1}, "first", true);
+    add_pattern(2, {{11, 5, 0}, {12, 6, 0}}, {65280, 2, 2.0f, 0, 3}, "", false);
+    vp::trace_pattern[1] = false;
+  }
+  bool read_pgf(const std::string& name, std::string_view mode = "PGF", int boxes = 0) {
+    for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
+    if (mode == "TPL") rd::template_file_name = path(name);
+    else vp::data_file_name = path(name);
+    rd::lecture_fichier_pgf(mode);
+    return rd::read_ok;
+  }
+  // A small file around the given lines (one pattern of two points).
+  std::string pgf_text(const std::string& settings, const std::string& block = "# >>>>>>>> PATTERN #:      1\n"
+                                                                             "#  NUMBER OF POINTS :          2\n"
+                                                                             "#   DATA: X Y \n  1.0  5.0\n  2.0  7.0\n") {
+    return "# .PGF (Vireo Graphics file) created by Vireo:\n" + settings + "# NUMBER OF PATTERNS:            1\n" + block +
+           "# END OF FILE\n";
+  }
+};
+
+TEST_F(PgfFiles, WrittenFileFollowsTheLayout) {
+  two_pattern_plot();
+  kit::test::queue_file(path("plot.pgf"));
+  kit::test::queue_answer(Answer::OK);
+  rd::save_as_pgf("save");
+  std::vector<std::string> got = read_lines(path("plot.pgf"));
+  ASSERT_GT(got.size(), 2u);
+  EXPECT_TRUE(std::regex_match(got[1], std::regex(R"(# \d\d-\d\d-\d{4}  at \d\d:\d\d:\d\d)"))) << got[1];
+  got[1] = "# <date>";
+  const std::string f3 = "          F          F          F";
+  const std::vector<std::string> want = {
+      "# .PGF (Vireo Graphics file) created by Vireo:",
+      "# <date>",
+      "#",
+      "# X SPACE:           1  0",
+      "# Y SCALE:         LINEAR",
+      "# MAIN LEGEND TEXT: Main",
+      "# X LEGEND TEXT   : 2q (\xB0)",
+      "# Y LEGEND TEXT   : Counts",
+      "#      X LEGEND POSITION AND ROTATION:       0.600  0.920   0.0",
+      "#      Y LEGEND POSITION AND ROTATION:       0.100  0.500  90.0",
+      "#   MAIN LEGEND POSITION AND ROTATION:      -1.000  0.050   0.0",
+      "#      FILENAME POSITION AND ROTATION:       0.700  0.250   0.0",
+      printf_line("# XMIN XMAX:           %s", printf_line("  %15.5f  %15.5f  %15.5f  %15.5f   0   0   0", 10.0, 30.0, 10.0, 30.0).c_str()),
+      printf_line("# YMIN YMAX:           %s", printf_line("  %15.5f  %15.5f  %15.5f  %15.5f   0   0   0", 0.0, 2.0e6, 0.0, 2.0e6).c_str()),
+      "# NUMBER OF EXCLUDED REGIONS:   1",
+      printf_line("#        EXCLUDED REGION  1: %15.5f%15.5f", 0.0, 10.5),
+      "# X AND Y GRADUATIONS:   4  0  5  5",
+      "# WRITE TEXT (X grad., Y grad. , Yneg. grad. , file_name):   1  1  1  1",
+      "# GRID (X and Y):            0  1",
+      "# FRAME FEATURES:           0.70    3    3    3    1    1    4    4    3    3",
+      "# DRAW ERROR BARRS       :  Y",
+      "# MAIN TITLE COLOR       :  RGB(  0,  0,  0)",
+      "# X LEGEND COLOR         :  RGB(  0,  0,  0)",
+      "# Y LEGEND COLOR         :  RGB(  0,  0,  0)",
+      "# X GRADUATIONS COLOR    :  RGB(  0,  0,  0)",
+      "# Y GRADUATIONS COLOR    :  RGB(  0,  0,  0)",
+      "# BACKGROUND SCREEN COLOR:  RGB(166,202,240)",
+      "# BACKGROUND TEXT COLOR  :  RGB(  0,  0,255)",
+      "# BACKGROUND PLOT COLOR  :  RGB(255,255,255)",
+      "# PLOT FRAME COLOR       :  RGB(  0,  0,  0)",
+      "# TEXT FONTS:     Typeface               point     italic  underline  strikeout       bold",
+      "#    MAIN TITLE:  Times New Roman           16" + f3 + "          T",
+      "#      X LEGEND:  Times New Roman           14          T          F          F          T",
+      "#      Y LEGEND:  Times New Roman           14          T          F          F          T",
+      "# X GRADUATIONS:  Times New Roman           12" + f3 + "          F",
+      "# Y GRADUATIONS:  Times New Roman           12" + f3 + "          F",
+      "#     FILE NAME:  Courier                   10" + f3 + "          F",
+      "#  DIALOG BOXES:  Times New Roman           12" + f3 + "          F",
+      "# NUMBER OF PATTERNS:            2",
+      "#" + std::string(128, '-'),
+      "# >>>>>>>> PATTERN #:      1",
+      "#        FILE_NAME  : " + path("p1.dat"),
+      "#            TITLE  : first",
+      "#  NUMBER OF POINTS :          3",
+      "#            MARKER :      4",
+      "#              SIZE :    1.5",
+      "#          RGBCOLOR : RGB(255,  0,  0)",
+      "#             STYLE :      1",
+      "#         PEN WIDTH :      1",
+      "#   DATA: X Y SIGY",
+      printf_line("%15.7f%15.7f%15.7f", 10.0, 100.0, 10.0),
+      // A value that fills its field is set off by a blank.
+      printf_line("%15.7f %.7f%15.7f", 20.0, 1.5e6, static_cast<double>(1224.7f)),
+      printf_line("%15.7f%15.7f%15.7f", 30.0, -2.5, 1.5),
+      "# END OF FILE"};
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  EXPECT_EQ(lines_with("box ").size(), 1u);
+}
+
+TEST_F(PgfFiles, ReadBackGivesSettingsFeaturesAndPoints) {
+  two_pattern_plot();
+  vp::trace_pattern[1] = true;
+  vp::settings.fonts[4] = {"Arial", 9, true, true, false, false};
+  vp::settings.screen_color = 0x102030;
+  kit::test::queue_file(path("r.pgf"));
+  kit::test::queue_answer(Answer::OK);
+  rd::save_as_pgf("save");
+  const vp::Settings saved = vp::settings;
+  fresh();
+  ASSERT_TRUE(read_pgf("r.pgf"));
+  EXPECT_EQ(vp::pattern_count, 2);
+  EXPECT_EQ(pl::plot_title, "Main");
+  EXPECT_EQ(rd::x_legend, "2q (\xB0)");
+  EXPECT_EQ(rd::y_legend, "Counts");
+  EXPECT_FLOAT_EQ(pl::x_max_plot, 30);
+  EXPECT_FLOAT_EQ(pl::y_max_plot, 2.0e6f);
+  EXPECT_TRUE(pl::zoom_on);
+  EXPECT_EQ(vp::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(vp::angle_max_zone_exclue[0], 10.5f);
+  EXPECT_EQ(pl::nb_x_grad, 4);
+  EXPECT_TRUE(pl::y_grad_automatic);
+  EXPECT_TRUE(vp::settings.grid_y);
+  EXPECT_TRUE(vp::error_bars);
+  EXPECT_EQ(vp::settings.screen_color, 0x102030);
+  EXPECT_EQ(vp::settings.fonts, saved.fonts);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(vp::settings.legends[i].x, saved.legends[i].x) << i;
+  EXPECT_EQ(vp::data_file[0].title, "first");
+  EXPECT_EQ(vp::data_file[0].name, path("p1.dat"));
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_EQ(vp::nombre_de_points[1], 2);
+  EXPECT_FLOAT_EQ(y(1, 2), 1.5e6f);
+  EXPECT_FLOAT_EQ(y(1, 3), -2.5f);
+  EXPECT_FLOAT_EQ(s(1, 2), 1224.7f);
+  EXPECT_TRUE(rd::sigma[0]);
+  EXPECT_FALSE(rd::sigma[1]);
+  EXPECT_FLOAT_EQ(x(2, 2), 12);
+  EXPECT_EQ(vp::pattern[0].color, 255);
+  EXPECT_EQ(vp::pattern[1].color, 65280);
+  EXPECT_FLOAT_EQ(vp::pattern[1].size, 2.0f);
+  EXPECT_EQ(vp::pattern[1].pen_width, 3);
+}
+
+TEST_F(PgfFiles, TemplateHoldsFeaturesOnlyAndFillsTheResultRows) {
+  two_pattern_plot();
+  kit::test::queue_file(path("r"));
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(708);
+  // The test folder's name holds a point: the typed name stays as it is.
+  const std::vector<std::string> lines = read_lines(path("r"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "# PRF template file created by Vireo:");
+  int blocks = 0;
+  for (const std::string& l : lines) {
+    EXPECT_EQ(l.find("FILE_NAME"), std::string::npos);
+    EXPECT_EQ(l.find("NUMBER OF POINTS"), std::string::npos);
+    EXPECT_EQ(l.find("DATA:"), std::string::npos);
+    blocks += l.starts_with("# >>>>>>>> PATTERN") ? 1 : 0;
+  }
+  EXPECT_EQ(blocks, 2);  // the pattern not drawn too
+  fresh();
+  vp::PRF_pattern.assign(vp::PRF_pattern.size(), {});
+  ASSERT_TRUE(read_pgf("r", "TPL"));
+  EXPECT_EQ(vp::PRF_pattern[0].color, 255);
+  EXPECT_EQ(vp::PRF_pattern[1].marker, 2);
+  EXPECT_EQ(vp::pattern[1].marker, vp::set_pattern[1].marker);  // ordinary rows untouched
+  EXPECT_TRUE(vp::settings.write_prf_filename);
+  EXPECT_EQ(vp::pattern_count, 2);
+}
+
+TEST_F(PgfFiles, ReaderVariantsAndDamagedFiles) {
+  struct Case {
+    std::string settings, block;
+    bool ok;
+    std::string box;  // the message shown, empty for none
+  } cases[] = {
+      {"# X SPACE:  1  1\n", "", true, ""},
+      {"# X SPACE:  0  -3\n", "", true, ""},  // soft: the data form sets it again
+      {"# XMIN XMAX:   1 2 3\n", "", true, ""},
+      {"# FRAME FEATURES:  0.90  3  3  3  1  1  12  4  3  3\n", "", true, ""},
+      {"# FRAME FEATURES:  0.5 3\n", "", false, ""},
+      {"# GRID (X and Y):  x y\n", "", false, ""},
+      {"# MAIN TITLE COLOR :  RGB(1,2\n", "", false, ""},
+      {"#            MARKER :      4\n", "", false, "PATTERN NUMBER NOT DEFINED !"},
+      {"", "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 0\n", false, "! NUMBER OF POINTS = 0 !"},
+      {"", "# >>>>>>>> PATTERN #: 1\n#   DATA: X Y \n", false, "NUMBER OF POINTS NOT DEFINED !"},
+      {"# NUMBER OF PATTERNS:  99\n", "", false, "maximum number of patterns (15)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings + c.block);
+    fresh();
+    kit::test::clear_transcript();
+    write("v.pgf", c.block.empty() ? pgf_text(c.settings) : pgf_text(c.settings, c.block));
+    EXPECT_EQ(read_pgf("v.pgf", "PGF", c.box.empty() ? 0 : 1), c.ok);
+    const auto boxes = lines_with("box ");
+    if (c.box.empty()) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+    }
+    if (c.settings.starts_with("# X SPACE:  1  1")) {
+      EXPECT_TRUE(vp::time_of_flight);
+      EXPECT_FALSE(vp::energy);
+    }
+    if (c.settings.starts_with("# FRAME FEATURES:  0.90")) {
+      EXPECT_FLOAT_EQ(vp::settings.frame_width, 0.7f);
+      EXPECT_EQ(vp::settings.frame_features[5], 4);
+    }
+  }
+  // No limits in the file: from the data, neither zoom nor focus; X limits
+  // alone: focus mode.  A third column after "DATA: X Y" is left.
+  fresh();
+  write("n.pgf", pgf_text("", "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 2\n#   DATA: X Y\n 1.0 5.0 9\n 2.0 7.0 9\n"));
+  ASSERT_TRUE(read_pgf("n.pgf"));
+  EXPECT_FLOAT_EQ(pl::x_min_plot, 1.0f);
+  EXPECT_FLOAT_EQ(pl::y_max_plot, 7.0f);
+  EXPECT_FALSE(pl::zoom_on || pl::focus_on);
+  EXPECT_FLOAT_EQ(y(1, 2), 7.0f);
+  fresh();
+  write("f.pgf", pgf_text("# XMIN XMAX:  0.5 3.0\n"));
+  ASSERT_TRUE(read_pgf("f.pgf"));
+  EXPECT_TRUE(pl::focus_on);
+  EXPECT_FALSE(pl::zoom_on);
+  EXPECT_FLOAT_EQ(pl::x_max_plot, 3.0f);
+  // A file cut before its end line, and one that is missing.
+  write("cut.pgf", "# X SPACE:  1  0\n# NUMBER OF PATTERNS: 1\n");
+  EXPECT_FALSE(read_pgf("cut.pgf"));
+  EXPECT_FALSE(read_pgf("none.pgf"));
+}
+
+// The program run as a user does: a pattern on the command line, the quit
+// question answered Yes; last.pgf is then in the program folder, and
+// "vireo last" shows that plot again.
+TEST_F(PgfFiles, LastPlotWrittenAtExitAndOpenedAgain) {
+  write("two.xy", "10 5\n11 6\n12 8\n");
+  auto run = [](std::vector<std::string> args) {
+    kit::WIN_MESSAGE m;
+    m.win = 0;
+    m.value1 = 16385;
+    kit::test::post_message(kit::MenuSelect, m);
+    kit::test::queue_answer(Answer::Yes);
+    args.insert(args.begin(), "vireo");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return vireo::vireo_main(static_cast<int>(argv.size()), argv.data());
+  };
+  ASSERT_EQ(run({path("two.xy")}), 0);
+  const std::vector<std::string> last = read_lines(path("last.pgf"));
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.back(), "# END OF FILE");
+  EXPECT_TRUE(lines_with("box ").size() == 1u);  // only the quit question
+  vp::pattern_count = 0;
+  kit::test::clear_transcript();
+  ASSERT_EQ(run({"last"}), 0);
+  EXPECT_EQ(vp::pattern_count, 1);
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_FLOAT_EQ(y(1, 3), 8.0f);
+  EXPECT_EQ(lines_with("open window=").size(), 1u);
+}
+
+}  // namespace
+}  // namespace vireo_test
