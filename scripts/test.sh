@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a
 # normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# With BRTL_FREE_DISK=1 (set by .ci/run) the normal build folder is removed
+# once its tests have passed, so that both builds need not fit on disk at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,6 +15,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 600)
+if [ "${BRTL_FREE_DISK:-0}" = 1 ]; then
+  rm -rf build
+fi
 
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRTL_SANITIZE=ON -DBRTL_BENCH=OFF
 cmake --build build-san -j "$jobs"
