@@ -14,6 +14,7 @@
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "realwin_window.h"
+#include "shell/command_file.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -229,7 +230,7 @@ bool ligne_commande(const std::vector<std::string>& words) {
       const std::string cmd(brtl::trim_right(vp::settings.command_file_extension));
       if (cmd.size() == 4 && ends_with(lower, cmd)) {
         vp::command_file_mode = true;
-        say("Command files: not available in this build");
+        run_command_file(name);
         return true;
       }
       get_numero_format(name, code);

@@ -14,6 +14,7 @@
 #include "realwin_text.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
+#include "shell/command_file.h"
 #include "shell/command_line.h"
 #include "shell/vireo_params.h"
 #include "vireo.h"
@@ -253,7 +254,8 @@ int vireo_main(int argc, char** argv) {
   definition_couleurs();
   std::vector<std::string> words;
   for (int i = 1; i < argc && argv; ++i) words.emplace_back(argv[i] ? argv[i] : "");
-  if (ligne_commande(words)) return 0;
+  // A command file that failed is not a success.
+  if (ligne_commande(words)) return command_file.failed ? 1 : 0;
   if (!vp::command_line_mode) rw_main();
   return 0;
 }
