@@ -7,6 +7,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
+#include "exports/data_exports.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/pgf_files.h"
@@ -384,6 +385,8 @@ int rw_control(int command) {
       return 1;
     case 127: {
       log_command(id);
+      exports::save_background_points();
+      exports::save_selected_points();
       const std::string redo = vp::redo_command;
       const std::vector<std::string> argv = vp::redo_argv;
       const std::string folder = vp::redo_folder;
@@ -395,6 +398,19 @@ int rw_control(int command) {
       update_toolbar_redo(vp::redo_command);
       return 1;
     }
+    case 117:
+    case 119:
+    case 120:
+    case 121:
+    case 122:
+    case 123:
+    case 403:
+    case 404:
+    case 407:
+    case 409:
+      log_command(id);
+      exports::export_command(id);
+      return 1;
     case 128:
       log_command(id);
       load_setting_file();
