@@ -298,7 +298,7 @@ void cwl_farrow_procedure(const std::string& text) {
     vp::nb_patterns = 0;
     plotting::x_grad_automatic = plotting::y_grad_automatic = true;
     readers::lecture_rietveld_file();
-    if (!vp::lecture_ok) return;
+    if (!readers::read_ok) return;
     plotting::zoom_on = plotting::focus_on = false;
     plotting::init_grad();
     plotting::dessin();
