@@ -1,7 +1,8 @@
 // Text exports of the plotting program: the picked point lists (peak
 // search .APS/.PRN, background .BGR, selected points .PIC), the pattern
-// files (XY, free-format INSTRM=0, SUP, single scans) and the multicolumn
-// files (XYN, XYY), with the small dialogs they open.
+// files (XY, free-format INSTRM=0, SUP, single scans), the multicolumn
+// files (XYN, XYY) and the older input file of the constant-wavelength
+// fit, with the small dialogs they open.
 //
 // Every file is built whole in memory and then written; a file that cannot
 // be created or written is reported with its name, nothing of it is left
@@ -57,6 +58,11 @@ void command_save_as_instrm_0(std::string_view data_file);
 // Multicolumn files.
 void save_as_multi_file();
 void save_as_xyy_file();
+
+// The start parameters of the constant-wavelength fit as
+// "old_farrow_CWL.pik" in the current folder (the lines, and the file).
+std::vector<std::string> farrow_cwl_lines();
+void save_as_farrow_cwl_file();
 
 // Dialogs; each sets dialog_ok.
 void dialog_box_2theta_limits_xy(bool& write_header, bool& save_esd);

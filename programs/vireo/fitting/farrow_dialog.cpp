@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
 #include "fitting/farrow.h"
 #include "fitting/farrow_files.h"
 #include "plotting/plotting.h"
@@ -235,6 +236,7 @@ void cwl_dialog_box_farrow_parameters() {
   cont = 0;
   inte = 1;
   vs.N_Params = 9 + nbac + 4 * vp::nb_peaks_fit;
+  if (vp::loaded.pattern_read) exports::save_as_farrow_cwl_file();
   closing();
 }
 

@@ -9,6 +9,7 @@
 #include "brtl_text.h"
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
+#include "fitting/farrow.h"
 #include "plotting/plotting.h"
 #include "readers/scans.h"
 #include "readers/sequential_mic.h"
@@ -535,6 +536,61 @@ TEST_F(Exports, CancelledDialogsWriteNothing) {
   vireo::rw_control(120);
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
+}
+
+// ---------------------------------------------------------------- fit input
+
+// Three peaks at 20, 30 and 40 degrees: the mean width is the average of
+// the widths at their own angles with their own shifts; a second call
+// replaces the file.
+TEST_F(Exports, OldFarrowFileHoldsTheStartParameters) {
+  namespace cw = vireo::cw_diffraction_pv;
+  fs::current_path(dir_);
+  cw::vs = {};
+  cw::vs.N_Params = 9 + 2 + 12;
+  for (int m = 1; m <= cw::vs.N_Params; ++m) cw::vs_pv(m) = 0.0f, cw::vs_code(m) = 0;
+  cw::vs_pv(2) = 0.02f, cw::vs_pv(3) = 0.03f;
+  cw::vs_pv(4) = 0.01f, cw::vs_pv(5) = -0.005f, cw::vs_pv(6) = 0.004f, cw::vs_pv(7) = 0.001f;
+  cw::vs_pv(8) = 0.5f;
+  cw::vs_pv(10) = 55.0f, cw::vs_pv(11) = 40.0f;
+  cw::vs_code(10) = 1, cw::vs_code(8) = 1;
+  const float pos[3] = {20.0f, 30.0f, 40.0f}, shift[3] = {0.01f, 0.0f, -0.02f};
+  for (int j = 0; j < 3; ++j) {
+    const int k = 12 + 4 * j;
+    cw::vs_pv(k) = pos[j], cw::vs_pv(k + 1) = 1000.0f * static_cast<float>(j + 1);
+    cw::vs_pv(k + 2) = shift[j], cw::vs_pv(k + 3) = 0.1f;
+    cw::vs_code(k) = cw::vs_code(k + 1) = 1;
+  }
+  cw::ang_init = 10.0f, cw::ang_fin = 50.0f;
+  cw::cond.Max_Cycles = 30;
+  cw::inte = 1, cw::jobt = 1, cw::cont = 0;
+  cw::lambda1 = 1.54056f, cw::lambda2 = 1.54439f;
+  vp::nb_peaks_fit = 3;
+  vp::current_file = "sample.dat";
+  vp::pattern_count = 1;
+  vp::Jqx_format[0] = 10;
+  double mean = 0;
+  for (int j = 0; j < 3; ++j) {
+    const double th = pos[j] / 2.0 * 3.14159265358979 / 180.0, t = std::tan(th);
+    mean += std::sqrt((0.01 * t - 0.005) * t + 0.004) + 0.001 / std::cos(th) + shift[j];
+  }
+  mean /= 3.0;
+  ex::save_as_farrow_cwl_file();
+  ex::save_as_farrow_cwl_file();
+  const auto lines = read_lines(path("old_farrow_CWL.pik"));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "TITLE: sample.dat");
+  EXPECT_EQ(lines[1], printf_line("%10.4f%10.4f%6d%6d%6d%6d%6d%6d%6d%6d", 10.0, 50.0, 3, 30, 1, 1, 10, 1, 0, 0));
+  std::istringstream third(lines[2]);
+  std::vector<double> v(8);
+  for (auto& e : v) third >> e;
+  EXPECT_NEAR(v[0], 1.54056, 1e-6);
+  EXPECT_NEAR(v[2], 55.0, 1e-6);
+  EXPECT_NEAR(v[4], 0.02, 1e-6);
+  EXPECT_NEAR(v[6], mean, 2e-6);
+  EXPECT_NEAR(v[7], 0.5, 1e-6);
+  EXPECT_EQ(lines[3], std::string(24, ' ') + printf_line("%10d%10d%8d%8d%8d%8d", 1, 0, 0, 0, 1, 1));
+  EXPECT_EQ(lines[6], printf_line("%14.6f%14.2f%14.6f%14.6f%3d%3d%3d%3d", 40.0, 3000.0, -0.02, 0.1, 1, 1, 0, 0));
 }
 
 }  // namespace
