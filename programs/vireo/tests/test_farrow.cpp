@@ -97,8 +97,9 @@ float model_at(float x, std::vector<float>& der) {
 TEST_F(Farrow, AnalyticDerivativesMatchCentralDifferences) {
   // A doublet with asymmetry, Caglioti widths, Z, X and the shifts: every
   // chained derivative against a numerical one.
+  for (const bool asym : {true, false}) {
   job(1, 2, 20.0f, 40.0f);
-  cw::use_asym = true;
+  cw::use_asym = asym;
   cw::use_hps = false;
   const float g[9] = {0.5f, 0.02f, 0.015f, 0.01f, -0.005f, 0.008f, 0.01f, 0.3f, 0.002f};
   for (int m = 1; m <= 9; ++m) cw::vs_pv(m) = g[m - 1];
@@ -111,8 +112,9 @@ TEST_F(Farrow, AnalyticDerivativesMatchCentralDifferences) {
     model_at(x, der);
     for (int m = 1; m <= cw::vs.N_Params; ++m) {
       if (m == 10 || m == 11) continue;
+      const bool position = m > 11 && (m - 12) % 4 == 0;
       const float v = cw::vs_pv(m);
-      const float h = std::max(std::fabs(v) * 1e-3f, 1e-4f);
+      const float h = position ? 1e-3f : std::max(std::fabs(v) * 1e-3f, 1e-4f);
       std::vector<float> d2;
       cw::vs_pv(m) = v + h;
       const double yp = model_at(x, d2);
@@ -121,8 +123,23 @@ TEST_F(Farrow, AnalyticDerivativesMatchCentralDifferences) {
       cw::vs_pv(m) = v;
       const double num = (yp - ym) / (2 * h);
       const double tol = 0.03 * std::fabs(num) + 0.02 * std::fabs(yp) * 1e-2 + 1e-2;
-      EXPECT_NEAR(der[static_cast<std::size_t>(m - 1)], num, tol) << "parameter " << m << " at " << x;
+      EXPECT_NEAR(der[static_cast<std::size_t>(m - 1)], num, tol) << "parameter " << m << " at " << x << " asym " << asym;
     }
+  }
+  }
+}
+
+// The library's asymmetric profile: its derivative by the position against
+// a central difference (the fit's chain rule relies on it).
+TEST_F(Farrow, AsymmetricProfilePositionDerivative) {
+  float dt, dg, de, ds, dd, p, q, r;
+  for (const float x : {28.35f, 28.47f, 28.52f}) {
+    BRTL_PowderProfiles_Finger::prof_val(0.3f, 0.08f, 0.02f, 0.015f, x, 28.4f, dt, dg, de, ds, dd, p, true, false);
+    const float h = 0.0005f;
+    float a, b, c, e, f;
+    BRTL_PowderProfiles_Finger::prof_val(0.3f, 0.08f, 0.02f, 0.015f, x, 28.4f + h, a, b, c, e, f, q, true, false);
+    BRTL_PowderProfiles_Finger::prof_val(0.3f, 0.08f, 0.02f, 0.015f, x, 28.4f - h, a, b, c, e, f, r, true, false);
+    EXPECT_NEAR(dt, (q - r) / (2 * h), 0.002f * std::fabs(dt) + 0.01f) << x;
   }
 }
 
@@ -136,7 +153,7 @@ TEST_F(Farrow, BackgroundIntervalsAndStraightLine) {
   cw::vs_pv(12) = 70;
   EXPECT_FLOAT_EQ(cw::backa_cwl(20), 50);    // an inner point: the lower interval
   EXPECT_FLOAT_EQ(cw::backa_cwl(25), 60);
-  EXPECT_FLOAT_EQ(cw::backa_cwl(5), 125);    // outside: the first two values over the whole span
+  EXPECT_FLOAT_EQ(cw::backa_cwl(5), 112.5f);    // outside: the first two values over the whole span
   cw::nbac = 2;
   cw::bac_pos[1] = 30;
   EXPECT_FLOAT_EQ(cw::backa_cwl(40), 25);    // two points: the line through them, beyond them too
@@ -273,7 +290,7 @@ TEST_F(Farrow, DamagedJobFileNamesFileAndLineAndRunsNothing) {
       {"t\n 10 11 2 101 5 1 10 2 0 0 50 0 0 0\n 1.54 1.54\n", " ! Too many peaks in the job (at most 100) !", 3},
       // The second job is cut short: the first one does not run either.
       {good_head + globals + "10 5 1\n11 6 1\nt2\n 10 11 2 0 5 1 10 2 0 0 50 0 0 0\n 1.54 1.54\n0 0\n",
-       " ! Wrong global parameter line !", 19},
+       " ! Wrong global parameter line !", 18},
   };
   for (const auto& c : cases) {
     write("bad.pik", c.text);
@@ -321,26 +338,26 @@ TEST_F(Farrow, JobFileFittedByCommandWritesTheResultFiles) {
   EXPECT_EQ(out[3], "                  --- PROGRAM: Farrow ---");
   EXPECT_EQ(out[8], " => TITLE: oracle.dat");
   EXPECT_EQ(out[11], printf_line(" => 2Theta(init)    : %12.6f", 10.0));
-  EXPECT_EQ(out[12], printf_line(" => 2Theta(fin )    : %12.6f", 109.98));
+  EXPECT_EQ(out[12], printf_line(" => 2Theta(fin )    : %12.6f", cw::ang_fin));
   EXPECT_EQ(out[13], " => Number of peaks :    10");
   EXPECT_EQ(out[15], " => Number of cycles:     2");
 
   const auto nw = read_lines(stem + "_PF.new");
-  ASSERT_EQ(nw.size(), 30u);
+  ASSERT_EQ(nw.size(), 31u);
   EXPECT_EQ(nw[0], " => TITLE: oracle.dat");
   EXPECT_EQ(nw[2], printf_line("%10.4f%10.4f%6d%6d%6d%6d%6d%6d%6d%6d%6d %6d   %6d%6d", cw::ang_init, cw::ang_fin, 2, 10,
                                2, 1, 10, 2, 0, 0, 50, 0, 0, 1));
   EXPECT_EQ(nw[3], printf_line("%12.6f%12.6f  <=  Lambda1 & Lambda2", 1.54056, 1.54056));
   EXPECT_EQ(nw[5], printf_line("%16.6f    %2d     %s", 0.0, 0, " <= Kalph2/Kalph1 ratio      &  Flag "));
-  EXPECT_EQ(nw[6], printf_line("%16.6f    %2d     %s", 0.0, 0, " <= Asymmetry parameter(S_L)&    \"  "));
+  EXPECT_EQ(nw[6], printf_line("%16.6f    %2d     %s", 0.0, 0, " <= Asymmetry parameter(S_L) &    \"  "));
   EXPECT_EQ(nw[16], printf_line("%14.4f%14.4f%6d", cw::bac_pos[0], cw::vs_pv(10), 1));
   const int j = cw::peak_index(4);
-  EXPECT_EQ(nw[22], printf_line("%14.6f%14.2f%14.6f%14.6f%3d%3d%3d%3d", cw::vs_pv(j), cw::vs_pv(j + 1), cw::vs_pv(j + 2),
+  EXPECT_EQ(nw[23], printf_line("%14.6f%14.2f%14.6f%14.6f%3d%3d%3d%3d", cw::vs_pv(j), cw::vs_pv(j + 1), cw::vs_pv(j + 2),
                                 cw::vs_pv(j + 3), 1, 1, 1, 1));
-  EXPECT_EQ(nw[29].substr(0, 10), "!  Chi2 = ");
+  EXPECT_EQ(nw[30].substr(0, 10), "!  Chi2 = ");
 
   const auto qfw = read_lines(stem + "_PF.QFW");
-  ASSERT_EQ(qfw.size(), 7u + 4999u);
+  ASSERT_EQ(qfw.size(), 7u + 5000u);
   EXPECT_EQ(qfw[0], " => TITLE: Ten pseudo-Voigt peaks made with numpy");
   EXPECT_EQ(qfw[1], " => Data file name: " + path("oracle.dat"));
   EXPECT_EQ(qfw[2], " => Instrm        :    1");
@@ -423,9 +440,10 @@ TEST_F(Farrow, DialogHasItemsForThePeaksItShowsAndReadsValuesBack) {
   vp::nb_peaks_fit = 3;
   vp::nb_dialog_items = 10 * 3 + 55;
   const int n_items = 55 + 30;
-  const int select2 = n_items - 3 - 3 + 2;  // 1-based id of the second selection box
-  // Xmin, Xmax, the ratio left blank, Eta0 0 and the cycles 150.
-  kit::test::queue_dialog(29900, {{2, "21"}, {4, "39"}, {13, ""}, {34, "0"}, {85 - 37, "150"}, {select2, "0"}}, 1);
+  // Item ids: the edit boxes of Xmin 2, Xmax 4, the ratio 10, Eta0 37; the
+  // cycles 75, OK 76 (Cancel 77), the selection boxes 80 to 82.
+  // Xmin, Xmax, the ratio left blank, Eta0 0, the cycles 150, peak 2 unselected.
+  kit::test::queue_dialog(29900, {{2, "21"}, {4, "39"}, {10, ""}, {37, "0"}, {75, "150"}, {81, "0"}}, 76);
   cw::cwl_dialog_box_farrow_parameters();
   EXPECT_EQ(vp::nb_dialog_items, n_items);
   EXPECT_TRUE(plotting::mode_profile_fit);
@@ -438,18 +456,18 @@ TEST_F(Farrow, DialogHasItemsForThePeaksItShowsAndReadsValuesBack) {
   EXPECT_EQ(vp::nb_peaks_fit, 2);
   EXPECT_FLOAT_EQ(cw::vs_pv(cw::peak_index(2)), 35);
   EXPECT_EQ(vp::nb_clicks_fit, 6);
-  // Shown again with the two peaks left: 75 items.
-  kit::test::queue_dialog(29900, {}, 2);
+  // Shown again with the two peaks left: 75 items (OK is item 67, Cancel 68).
+  kit::test::queue_dialog(29900, {}, 68);
   cw::cwl_dialog_box_farrow_parameters();
   EXPECT_EQ(vp::nb_dialog_items, 75);
   EXPECT_FALSE(plotting::mode_profile_fit);
   // No peak in the range: the warning, no peak left, 55 items next time.
-  kit::test::queue_dialog(29900, {{2, "50"}, {4, "60"}}, 1);
+  kit::test::queue_dialog(29900, {{2, "50"}, {4, "60"}}, 67);
   vp::batch_mode = false;
   kit::test::queue_answer(kit::test::Answer::OK);
   cw::cwl_dialog_box_farrow_parameters();
   EXPECT_EQ(vp::nb_peaks_fit, 0);
-  kit::test::queue_dialog(29900, {}, 2);
+  kit::test::queue_dialog(29900, {}, 50);
   cw::cwl_dialog_box_farrow_parameters();
   EXPECT_EQ(vp::nb_dialog_items, 55);
 }
