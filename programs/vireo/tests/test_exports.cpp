@@ -273,6 +273,45 @@ TEST_F(Exports, AListThatCannotBeWrittenIsReportedAndKept) {
   EXPECT_EQ(vp::pattern_count, 2);
 }
 
+// The reset and the exit offer both lists first; a list saved there is
+// logged with its rows.
+TEST_F(Exports, ResetAndExitOfferThePickedLists) {
+  put(1, {10, 20}, {1, 2}, path("sample.dat"));
+  rd::current_pattern = 1;
+  vp::settings.log_switch = true;
+  vp::log_file_path = path("vireo.log");
+  picked({11.0f}, {3.0f});
+  pl::nb_background_points = 1;
+  kit::test::queue_answer(kit::test::Answer::No);
+  ASSERT_EQ(vireo::shutdown_check(vireo::menu_module::main_window), 0);
+  EXPECT_EQ(pl::nb_background_points, 1);
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  kit::test::queue_answer(kit::test::Answer::Yes);
+  kit::test::queue_file(path("exit.BGR"));
+  ok();
+  kit::test::queue_answer(kit::test::Answer::No);
+  ASSERT_NE(vireo::shutdown_check(vireo::menu_module::main_window), 0);
+  EXPECT_EQ(read_lines(path("exit.BGR")).size(), 6u);
+  const auto log = read_lines(path("vireo.log"));
+  ASSERT_GE(log.size(), 8u);
+  const std::vector<std::string> tail(log.end() - 8, log.end() - 4);
+  EXPECT_EQ(tail, (std::vector<std::string>{"          ! background file: exit.BGR:     1 background points",
+                                            "          ! background:  positions   intensity:",
+                                            "          !" + std::string(38, '-'),
+                                            printf_line("  %15.5f  %15.5f", 11.0, 3.0)}));
+
+  // The reset: selected points refused, nothing written.
+  picked({12.0f}, {4.0f});
+  pl::nb_selected_points = 1;
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::No);
+  vireo::rw_control(127);
+  EXPECT_EQ(pl::nb_selected_points, 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("Save selected points ?"), std::string::npos);
+}
+
 // ---------------------------------------------------------------- pattern files
 
 TEST_F(Exports, YFormatFollowsTheMultiplier) {
