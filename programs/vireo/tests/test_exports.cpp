@@ -58,11 +58,7 @@ class Exports : public vireo_test::ReaderStore {
   // Pattern n: points (x, y), visible, read from `file` (a full path).
   void put(int n, const std::vector<float>& xs, const std::vector<float>& ys, const std::string& file, int code = 1) {
     vp::pattern_count = std::max(vp::pattern_count, n);
-    vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      vp::X[rd::at(n, static_cast<int>(i) + 1)] = xs[i];
-      vp::Y[rd::at(n, static_cast<int>(i) + 1)] = ys[i];
-    }
+    fill(n, xs, ys);
     vp::trace_pattern[n - 1] = true;
     vp::data_file[n - 1].code = code;
     vp::data_file[n - 1].name = file;
@@ -71,11 +67,14 @@ class Exports : public vireo_test::ReaderStore {
   }
   // A picked list in the slot after the patterns.
   static void picked(const std::vector<float>& xs, const std::vector<float>& ys) {
-    const int q = ++vp::pattern_count;
-    vp::nombre_de_points[q - 1] = static_cast<int>(xs.size());
+    fill(++vp::pattern_count, xs, ys);
+  }
+  // The points of slot n.
+  static void fill(int n, const std::vector<float>& xs, const std::vector<float>& ys) {
+    vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
     for (std::size_t i = 0; i < xs.size(); ++i) {
-      vp::X[rd::at(q, static_cast<int>(i) + 1)] = xs[i];
-      vp::Y[rd::at(q, static_cast<int>(i) + 1)] = ys[i];
+      vp::X[rd::at(n, static_cast<int>(i) + 1)] = xs[i];
+      vp::Y[rd::at(n, static_cast<int>(i) + 1)] = ys[i];
     }
   }
   static std::vector<float> ramp(int n, float first, float step) {
