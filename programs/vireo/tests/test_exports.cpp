@@ -382,6 +382,35 @@ TEST_F(Exports, XyNamesFollowTheDataFile) {
   EXPECT_EQ(boxes().size(), 1u);
 }
 
+// Sigmas: written with "Save esd's" (the choice then holds for command
+// files too); the time-of-flight difference of two patterns with sigmas
+// writes their combined sigma in the width chosen for its multiplier.
+TEST_F(Exports, XyFileSigmaColumns) {
+  put(1, {1000.0f, 1010.0f}, {30.0f, 40.0f}, path("a.dat"));
+  put(2, {1000.0f, 1010.0f}, {10.0f, 20.0f}, path("b.dat"));
+  rd::sigma_arays = true;
+  rd::sigma[0] = rd::sigma[1] = true;
+  rd::sigY[rd::at(1, 1)] = 3.0f, rd::sigY[rd::at(2, 1)] = 4.0f;
+  rd::current_pattern = 1;
+  kit::test::queue_dialog(kItemDialog, {{6, "1"}}, 7);
+  ok();
+  vireo::rw_control(121);
+  auto lines = read_lines(path("a_dat.XY"));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[6], "!     X         Y        sig_Y");
+  EXPECT_EQ(lines[8], printf_line(" %10.4f%15.5f%15.5f", 1000.0, 30.0, 3.0));
+  ex::command_save_as_xy(path("a.dat"));
+  EXPECT_EQ(read_lines(path("a_dat.XY"))[8], lines[8]);
+
+  fs::current_path(dir_);
+  rd::x_is_tof = true, rd::x_is_2theta = false;
+  ex::save_as_xy_file("CMD", "SUBSTRACT", 25.0f);
+  lines = read_lines(path("a-b.xy"));
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[4], "!     X         Y        sig_Y");
+  EXPECT_EQ(lines[6], printf_line(" %15.5f%17.7f%17.7f", 1000.0, 750.0, 125.0));
+}
+
 TEST_F(Exports, XyFileThatCannotBeCreatedIsReported) {
   put(1, {1, 2}, {3, 4}, path("gone/sample.dat"));
   rd::current_pattern = 1;
