@@ -89,6 +89,19 @@ std::string qfw_file_name(const std::string& data_file) {
   return stem + "_PF.QFW";
 }
 
+void sync_fit_irf() {
+  const auto& s = vp::settings;
+  fit_irf.defined = s.resolution_given;
+  fit_irf.ireso = s.resolution_given ? s.resolution_code : 0;
+  fit_irf.file = s.irf_file;
+  fit_irf.u = s.U;
+  fit_irf.v = s.V;
+  fit_irf.w = s.W;
+  fit_irf.x = s.Xr;
+  fit_irf.y = s.Yr;
+  fit_irf.z = s.Z;
+}
+
 void fit_message(const std::string& text, const std::string& title) {
   if (!vp::batch_mode) realwin::message_box(text, title, 0);
   log(" => " + text);
@@ -108,6 +121,7 @@ void cwl_profile_fitting(int& ierr) {
     return;
   }
 
+  sync_fit_irf();
   // Result files.
   result_files.close_all();
   open_append(result_files.ref, fit_code + "_PF.REF");

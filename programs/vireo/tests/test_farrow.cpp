@@ -506,3 +506,70 @@ TEST_F(Farrow, SimulationSamplesFromTheNarrowestPeakAndClosesItsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The intrinsic profile components with a resolution of kind 1: a peak
+// narrower than the instrument is reported and left out of the means,
+// which are taken over the peaks that gave a size.
+TEST_F(Farrow, IntrinsicComponentsAverageThePeaksThatContributed) {
+  std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
+  auto& s = vp::settings;
+  s.resolution_given = true;
+  s.resolution_code = 1;
+  s.U = s.V = s.Xr = s.Z = 0;
+  s.W = 0.01f;  // HGi = 0.1: wider than the Gaussian part of the first peaks
+  s.Yr = 0.005f;
+  vp::ipc_on = true;
+  vp::x_space = 1;
+  int ierr = 0;
+  ASSERT_TRUE(cw::cwl_profile_fitting_file(data_dir + "oracle.pik", path("oracle.dat"), ierr));
+  const auto ipc = read_lines(path("oracle_PF.IPC"));
+  std::vector<std::string> rows;
+  int negative = 0;
+  double sum = 0;
+  int used = 0;
+  for (const auto& l : ipc) {
+    if (l.find("HG_sample negative") != std::string::npos) ++negative;
+    if (l.size() > 150 && l[0] == ' ' && l[1] != '>') {
+      rows.push_back(l);
+      sum += std::stod(l.substr(l.size() - 22, 9));
+      ++used;
+    }
+  }
+  EXPECT_GT(negative, 0);
+  ASSERT_GT(used, 0);
+  EXPECT_EQ(negative + used, 10);
+  // The first row against its own widths: HGi = sqrt(W), HLi = Y / cos(theta).
+  const std::string& r = rows.front();
+  const double pos = std::stod(r.substr(1, 9));
+  const double th = pos * 0.5 * 3.14159265358979 / 180.0;
+  EXPECT_NEAR(std::stod(r.substr(30, 8)), 0.1, 1e-4);                   // HGi
+  EXPECT_NEAR(std::stod(r.substr(54, 8)), 0.005 / std::cos(th), 1e-4);  // HLi
+  EXPECT_NEAR(std::stod(r.substr(11, 9)), 2 * std::sin(th) / 1.54056, 1e-4);
+  const auto avg = std::find_if(ipc.begin(), ipc.end(),
+                                [](const std::string& l) { return l.find("Average apparent size") != std::string::npos; });
+  ASSERT_NE(avg, ipc.end());
+  EXPECT_NEAR(std::stod(avg->substr(avg->find(':') + 1, 10)), sum / used, 0.02);
+  EXPECT_EQ(ipc[1], "! => Data file name: ");
+  EXPECT_EQ(ipc.back(), "");
+}
+
+// The job-file fit chosen from the menu: the two file dialogs, the run,
+// the result read back into the plot.
+TEST_F(Farrow, JobFileFitFromTheMenu) {
+  std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
+  std::filesystem::copy_file(data_dir + "oracle.pik", dir_ / "oracle.pik");
+  vp::batch_mode = false;
+  kit::test::queue_file(path("oracle.pik"));
+  kit::test::queue_file(path("oracle.dat"));
+  for (int i = 0; i < 3; ++i) kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::rw_control(614);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "oracle_PF.QFW"));
+  EXPECT_NE(lines_with("box").front().find("Convergence Reached!"), std::string::npos);
+  EXPECT_EQ(vp::format_code, 100);
+  EXPECT_GE(vp::nb_patterns, 1);
+  EXPECT_FALSE(vp::pik_mode);
+}
+
+}  // namespace
