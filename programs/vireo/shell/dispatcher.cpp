@@ -7,6 +7,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
+#include "exports/data_exports.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/pgf_files.h"
@@ -15,6 +16,7 @@
 #include "readers/results.h"
 #include "readers/sequential_mic.h"
 #include "shell/open_file.h"
+#include "fitting/farrow.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
@@ -384,6 +386,8 @@ int rw_control(int command) {
       return 1;
     case 127: {
       log_command(id);
+      exports::save_background_points();
+      exports::save_selected_points();
       const std::string redo = vp::redo_command;
       const std::vector<std::string> argv = vp::redo_argv;
       const std::string folder = vp::redo_folder;
@@ -395,6 +399,19 @@ int rw_control(int command) {
       update_toolbar_redo(vp::redo_command);
       return 1;
     }
+    case 117:
+    case 119:
+    case 120:
+    case 121:
+    case 122:
+    case 123:
+    case 403:
+    case 404:
+    case 407:
+    case 409:
+      log_command(id);
+      exports::export_command(id);
+      return 1;
     case 128:
       log_command(id);
       load_setting_file();
@@ -590,6 +607,12 @@ int rw_control(int command) {
       return 1;
     case 1139:
       plotting::text_about_vireo();
+      return 1;
+    case 614:
+      log_command(id);
+      vp::pik_mode = vp::pik_mode_cwl = true;
+      cw_diffraction_pv::cwl_farrow_procedure("");
+      vp::pik_mode = vp::pik_mode_cwl = false;
       return 1;
     case 804:
       log(vp::loaded.file_names_window ? "> Don't write files names in a window" : "> Write files names in a window");

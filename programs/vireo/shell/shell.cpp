@@ -8,6 +8,8 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
+#include "plotting/plotting.h"
 #include "readers/pgf_files.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
@@ -156,6 +158,8 @@ int shutdown_check(int window) {
   }
   // No temporary files of fixed names are removed from the current folder:
   // this build writes none there, and a user's files of those names stay.
+  if (plotting::nb_background_points != 0) exports::save_background_points();
+  if (plotting::nb_selected_points != 0) exports::save_selected_points();
   write_folder_file(true);
   if (vp::pattern_count > 0) readers::save_as_pgf("last");
   if (vp::settings.log_switch) {
@@ -197,6 +201,7 @@ int init_param() {
   vp::data_file_name.clear();
   vp::last_file_name.clear();
   vp::error_bars = false;
+  exports::reset_export_state();
   return 0;
 }
 
