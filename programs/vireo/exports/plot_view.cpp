@@ -227,7 +227,9 @@ bool choose_file(std::string_view title, std::string_view filters, std::string_v
   macros::get_name_directory(file, bare, folder);
   bare = trimmed(bare);
   if (!folder.empty()) vp::working_folder = folder;
-  path = file;
+  // The dialog made the chosen folder the current one: a name it gave
+  // without its folder is opened there.
+  path = std::filesystem::path(file).is_absolute() ? file : bare;
   return true;
 }
 
@@ -241,8 +243,10 @@ bool write_whole_file(const std::string& path, std::string_view shown, const std
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   out.close();
   if (!out) {
+    // A partial picture is not left behind (a device such as a printer
+    // port is never removed).
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
     message = "! Error writing the " + trimmed(shown) + " file !";
     return false;
   }
