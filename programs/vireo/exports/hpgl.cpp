@@ -48,29 +48,9 @@ float map_x(float x) { return hp_x0 + (x - pl::x_frame_min) * hp_x_scale; }
 float map_y(float y) { return hp_y0 + (y - pl::y_frame_min) * hp_y_scale; }
 bool inside_x(float px) { return px >= hp_x0 && px <= hp_x1; }
 
-struct Axis {
-  int n, minor;
-  float first, last, step, min, span, length;
-  bool auto_ends;
-  float position(int i) const {
-    if (auto_ends) return n > 0 ? static_cast<float>(i) * length / static_cast<float>(n) : 0.0f;
-    return span != 0.0f ? (first + static_cast<float>(i) * step - min) / span * length : 0.0f;
-  }
-  float value(int i) const { return first + static_cast<float>(i) * step; }
-  int decimals(int most) const {
-    int d = 0;
-    for (int i = 1; i <= n; ++i) d = std::max(d, macros::determ_format(value(i), most));
-    return d;
-  }
-};
-Axis x_axis() {
-  return {pl::nb_x_grad, std::max(pl::x_minor_nb, 1), pl::x_grad_first, pl::x_grad_last, pl::x_grad_step,
-          pl::x_min_plot, pl::x_max_plot - pl::x_min_plot, hp_width, pl::x_start_auto && pl::x_end_auto};
-}
-Axis y_axis() {
-  return {pl::nb_y_grad, std::max(pl::y_minor_nb, 1), pl::y_grad_first, pl::y_grad_last, pl::y_grad_step,
-          pl::y_min_plot, pl::y_max_plot - pl::y_min_plot, hp_height, pl::y_start_auto && pl::y_end_auto};
-}
+using view::Axis;
+Axis x_axis() { return view::x_axis(hp_width); }
+Axis y_axis() { return view::y_axis(hp_height); }
 
 void draw_hp_extra_minor_tics(std::string_view axis, float s) {
   if (axis != "x" && axis != "y") return;
@@ -111,7 +91,7 @@ void trace_cadre_hp() {
   record(" SI 0.285, 0.375");
 
   const Axis xa = x_axis();
-  const int xd = xa.decimals(4);
+  const int xd = xa.decimals(1, 4);
   const float xs = xa.position(1) - xa.position(0);
   for (int i = 0; i <= xa.n; ++i) {
     const float t = hp_x0 + xa.position(i);
@@ -136,7 +116,7 @@ void trace_cadre_hp() {
   if (xa.minor != 1 && pl::x_extra_minor && st.frame_features[3] != 0) draw_hp_extra_minor_tics("x", xs);
 
   const Axis ya = y_axis();
-  const int yd = ya.decimals(8);
+  const int yd = ya.decimals(1, 8);
   const float ys = ya.position(1) - ya.position(0);
   for (int i = 0; i <= ya.n; ++i) {
     const float t = hp_y0 + ya.position(i);

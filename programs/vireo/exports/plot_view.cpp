@@ -206,6 +206,24 @@ std::string listed_name(int p) {
   return p >= 1 && p <= static_cast<int>(vp::data_file.size()) ? trimmed(vp::data_file[p - 1].name) : "";
 }
 
+float Axis::position(int i) const {
+  if (auto_ends) return n > 0 ? static_cast<float>(i) * length / static_cast<float>(n) : 0.0f;
+  return span != 0.0f ? (value(i) - min) / span * length : 0.0f;
+}
+int Axis::decimals(int from, int most) const {
+  int d = 0;
+  for (int i = from; i <= n; ++i) d = std::max(d, macros::determ_format(value(i), most));
+  return d;
+}
+Axis x_axis(float length) {
+  return {pl::nb_x_grad, std::max(pl::x_minor_nb, 1), pl::x_grad_first, pl::x_grad_last, pl::x_grad_step,
+          pl::x_min_plot, pl::x_max_plot - pl::x_min_plot, length, pl::x_start_auto && pl::x_end_auto};
+}
+Axis y_axis(float length) {
+  return {pl::nb_y_grad, std::max(pl::y_minor_nb, 1), pl::y_grad_first, pl::y_grad_last, pl::y_grad_step,
+          pl::y_min_plot, pl::y_max_plot - pl::y_min_plot, length, pl::y_start_auto && pl::y_end_auto};
+}
+
 std::string graduation_label(float value, int decimals) {
   if (decimals <= 0) return trimmed(brtl::fmt::edit_i(brtl::int_trunc(value), 16));
   return trimmed(brtl::fmt::edit_f(value, 16, decimals));

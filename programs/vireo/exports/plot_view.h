@@ -45,6 +45,22 @@ std::vector<ReflectionLabel> reflection_labels(const std::function<bool(float)>&
 std::string profile_file_name();
 std::string listed_name(int pattern);
 
+// One axis of the frame as the last redraw graduated it: n major
+// intervals from `first` by `step`, the view from `min` over `span`, drawn
+// over `length` units of the picture; the ticks spread evenly when both
+// ends are automatic.
+struct Axis {
+  int n, minor;
+  float first, last, step, min, span, length;
+  bool auto_ends;
+  float position(int i) const;
+  float value(int i) const { return first + static_cast<float>(i) * step; }
+  // The decimals the labels of graduations `from` to n need (at most `most`).
+  int decimals(int from, int most) const;
+};
+Axis x_axis(float length);
+Axis y_axis(float length);
+
 // A graduation label with `decimals` decimals (its whole part when 0).
 std::string graduation_label(float value, int decimals);
 

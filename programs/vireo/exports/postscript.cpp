@@ -277,33 +277,12 @@ void plot_ps() {
 
 // ---- frame and graduations ---------------------------------------------
 
-struct AxisView {
-  int n, minor;
-  float first, last, step, min, span, length;
-  bool auto_ends;
-  float position(int k) const {
-    if (auto_ends) return n > 0 ? static_cast<float>(k) * length / static_cast<float>(n) : 0.0f;
-    return span != 0.0f ? (first + static_cast<float>(k) * step - min) / span * length : 0.0f;
-  }
-};
-AxisView x_axis(float length) {
-  return {pl::nb_x_grad, std::max(pl::x_minor_nb, 1), pl::x_grad_first, pl::x_grad_last, pl::x_grad_step,
-          pl::x_min_plot, pl::x_max_plot - pl::x_min_plot, length, pl::x_start_auto && pl::x_end_auto};
-}
-AxisView y_axis(float length) {
-  return {pl::nb_y_grad, std::max(pl::y_minor_nb, 1), pl::y_grad_first, pl::y_grad_last, pl::y_grad_step,
-          pl::y_min_plot, pl::y_max_plot - pl::y_min_plot, length, pl::y_start_auto && pl::y_end_auto};
-}
-int decimals(const AxisView& a, int from, int most) {
-  int d = 0;
-  for (int k = from; k <= a.n; ++k) d = std::max(d, macros::determ_format(a.first + static_cast<float>(k) * a.step, most));
-  return d;
-}
+using view::Axis;
 
 void draw_ps_extra_minor_tics(std::string_view axis, float w) {
   if (axis != "x" && axis != "y") return;
   const bool x = axis == "x";
-  const AxisView a = x ? x_axis(ps_width) : y_axis(ps_height);
+  const Axis a = x ? view::x_axis(ps_width) : view::y_axis(ps_height);
   if (a.span == 0.0f) return;
   const float lo = x ? ps_xmin : ps_ymin, hi = x ? ps_xmax : ps_ymax;
   const float m = static_cast<float>(a.minor);
@@ -347,8 +326,8 @@ void trace_cadre_ps() {
   line("newpath");
 
   // X graduations.
-  const AxisView xa = x_axis(ps_width);
-  const int xd = decimals(xa, 0, 4);
+  const Axis xa = view::x_axis(ps_width);
+  const int xd = xa.decimals(0, 4);
   const float xw = xa.position(1) - xa.position(0);
   for (int k = 0; k <= xa.n; ++k) {
     ps_x = ps_xmin + xa.position(k);
@@ -363,7 +342,7 @@ void trace_cadre_ps() {
     }
     stroke();
     if (pl::write_x_grad) {
-      const std::string t = view::graduation_label(xa.first + static_cast<float>(k) * xa.step, xd);
+      const std::string t = view::graduation_label(xa.value(k), xd);
       positionnement_ps(ps_x - 5.0f * static_cast<float>(t.size()), ps_ymin - 20);
       colour_line(s.text_colors[3]);
       if (k == 0) font_line(s.fonts[3]);
@@ -383,8 +362,8 @@ void trace_cadre_ps() {
   stroke();
 
   // Y graduations.
-  const AxisView ya = y_axis(ps_height);
-  const int yd = decimals(ya, 0, 4);
+  const Axis ya = view::y_axis(ps_height);
+  const int yd = ya.decimals(0, 4);
   const float yw = ya.position(1) - ya.position(0);
   const float size = static_cast<float>(s.fonts[4].size);
   for (int k = 0; k <= ya.n; ++k) {
@@ -400,7 +379,7 @@ void trace_cadre_ps() {
       positionnement_ps(ps_xmin, ps_y), ligne_ps(ps_xmax, ps_y);
     }
     stroke();
-    const float v = ya.first + static_cast<float>(k) * ya.step;
+    const float v = ya.value(k);
     if (pl::write_y_grad && (v >= 0.0f || s.write_y_negative_graduations)) {
       const std::string t = view::graduation_label(v, yd);
       float x = t == "0" ? ps_xmin - 1.5f * size : ps_xmin - 10 - 0.5f * static_cast<float>(t.size()) * size;

@@ -58,13 +58,6 @@ class Exports : public vireo_test::ReaderStore {
   void SetUp() override {
     ReaderStore::SetUp();
     cwd_ = fs::current_path();
-    pl::zoom_on = pl::focus_on = pl::keep_plot_limits = pl::mic_file = pl::sequence_file = false;
-    pl::single_crystal_prf = pl::plot_f2calc_f2obs = false;
-    pl::draw_upward = true;
-    pl::x_min_full = 1, pl::x_max_full = 0, pl::y_min_full = 1, pl::y_max_full = 0;
-    pl::init_grad();
-    pl::mode_background = pl::mode_selected_points = pl::mode_integration = false;
-    pl::mode_profile_fit = pl::mode_add_peaks = pl::mode_remove_peaks = false;
     pl::write_x_grad = pl::write_y_grad = pl::write_file_names = true;
     pl::show_hidden_parts = true;
     pl::user_color_set = pl::user_marker_set = pl::user_width_set = false;
@@ -75,10 +68,6 @@ class Exports : public vireo_test::ReaderStore {
     rd::prf_loaded = rd::jana_loaded = rd::rietan_loaded = rd::cif_loaded = false;
     vp::qfw_loaded = vp::debvin_loaded = vp::xnd_loaded = false;
     vp::loaded = {};
-    vp::nb_result_patterns = 0;
-    vp::nb_excluded_regions = 0;
-    vp::error_bars = false;
-    vp::lecture_ok = true;
     vp::x_space = 1;
     rd::H_ref.assign(50, {});
     ex::ps_landscape = 1;
@@ -88,10 +77,7 @@ class Exports : public vireo_test::ReaderStore {
     ex::display_d.fill(false);
     ex::dialog_file_name.clear();
     vp::settings.max_write_filenames = 10;
-    vireo::general_status_bar();
-    std::vector<realwin::MenuItem> menu;
-    realwin::create_main_window("Vireo", menu, vireo::menu_module::status_bar, {}, 0.1f, 0.1f, 0.5f, 0.5f, nullptr,
-                                nullptr);
+    vireo_test::open_plot_window();
   }
   void TearDown() override {
     fs::current_path(cwd_);
@@ -423,10 +409,50 @@ TEST_F(Exports, ReflectionLabelsInBothExports) {
   const float top = std::max({vp::Y[rd::at(1, 39)], vp::Y[rd::at(1, 40)], vp::Y[rd::at(1, 41)], vp::Y[rd::at(2, 41)]});
   EXPECT_EQ(*(last - 2), printf_line("%8.2f %8.2f moveto", ex::ps_xmin + (45.0 - pl::x_frame_min) * ex::ps_xscale,
                                      ex::ps_ymin + (top - pl::y_frame_min) * ex::ps_yscale));
+  // A reflection before the third point takes the points that exist.
+  vp::X[rd::at(4, 4)] = 20.2f;
+  ASSERT_TRUE(ex::write_postscript_file(path("r.eps"), message));
+  const auto early = read_lines(path("r.eps"));
+  const auto first = std::find(early.begin(), early.end(), shown("(2 1 1) 20.2000"));
+  ASSERT_NE(first, early.end());
+  const float low = std::max({vp::Y[rd::at(1, 1)], vp::Y[rd::at(1, 2)], vp::Y[rd::at(2, 2)]});
+  EXPECT_EQ(*(first - 2), printf_line("%8.2f %8.2f moveto", ex::ps_xmin + (20.2f - pl::x_frame_min) * ex::ps_xscale,
+                                      ex::ps_ymin + (low - pl::y_frame_min) * ex::ps_yscale));
+  // An x axis other than 2theta: positions only, whatever the phase says.
+  vp::x_space = 2;
+  ASSERT_TRUE(ex::write_hpgl_file(path("r.hgl"), message));
+  EXPECT_EQ(count(read_lines(path("r.hgl")), " LB (1 1 0) (1 0 1) 30.0000\x03;"), 1);
+  vp::x_space = 1;
   // No wavelength: positions only.
   for (int p = 1; p <= 4; ++p) rd::longueur_d_onde[p - 1] = 0.0f;
   ASSERT_TRUE(ex::write_hpgl_file(path("r.hgl"), message));
   EXPECT_EQ(count(read_lines(path("r.hgl")), " LB (1 1 0) (1 0 1) 30.0000\x03;"), 1);
+}
+
+// Figures far outside the page (an error bar of a huge sigma) are brought
+// onto the page's edge; no field overflows into asterisks.
+TEST_F(Exports, CoordinatesStayOnThePage) {
+  two_patterns();
+  rd::sigY[rd::at(2, 13)] = 1.0e7f;
+  std::string message;
+  ASSERT_TRUE(ex::write_postscript_file(path("c.eps"), message));
+  ASSERT_TRUE(ex::write_hpgl_file(path("c.hgl"), message));
+  const std::string ps = slurp(dir_ / "c.eps"), hp = slurp(dir_ / "c.hgl");
+  EXPECT_EQ(ps.find('*'), std::string::npos);
+  EXPECT_EQ(hp.find('*'), std::string::npos);
+  EXPECT_NE(ps.find(printf_line("%8.2f %8.2f lineto", ex::ps_xmin + (40.0 - pl::x_frame_min) * ex::ps_xscale, 612.0)),
+            std::string::npos);
+  for (const auto& l : read_lines(path("c.eps"))) {
+    double x = 0, y = 0;
+    char word[16] = {};
+    if (std::sscanf(l.c_str(), "%lf %lf %15s", &x, &y, word) == 3 && (std::string(word) == "moveto" || std::string(word) == "lineto")) {
+      EXPECT_GE(x, 0.0) << l;
+      EXPECT_LE(x, 792.0) << l;
+      EXPECT_GE(y, 0.0) << l;
+      EXPECT_LE(y, 612.0) << l;
+    }
+  }
+  EXPECT_GT(render_bbox(path("c.eps"))[3], 0.0);
 }
 
 // ---- HPGL -----------------------------------------------------------------
