@@ -86,13 +86,7 @@ class Exports : public vireo_test::ReaderStore {
 
   static void put(int n, const std::vector<float>& xs, const std::vector<float>& ys, vp::PlotStyle style,
                   const std::string& name) {
-    vp::pattern_count = std::max(vp::pattern_count, n);
-    vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      vp::X[rd::at(n, static_cast<int>(i) + 1)] = xs[i];
-      vp::Y[rd::at(n, static_cast<int>(i) + 1)] = ys[i];
-    }
-    vp::trace_pattern[n - 1] = true;
+    vireo_test::put_pattern(n, xs, ys);
     vp::pattern[n - 1] = vp::set_pattern[n - 1] = vp::PRF_pattern[n - 1] = style;
     vp::data_file[n - 1].name = name;
     rd::longueur_d_onde[n - 1] = 1.5406f;

@@ -28,13 +28,7 @@ class Plot : public vireo_test::ReaderStore {
   // Pattern n: points (x, y), a red or blue line.
   static void put(int n, const std::vector<float>& xs, const std::vector<float>& ys, int colour, int style = 1,
                   int marker = 0, float size = 0) {
-    vp::pattern_count = std::max(vp::pattern_count, n);
-    vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      vp::X[rd::at(n, static_cast<int>(i) + 1)] = xs[i];
-      vp::Y[rd::at(n, static_cast<int>(i) + 1)] = ys[i];
-    }
-    vp::trace_pattern[n - 1] = true;
+    vireo_test::put_pattern(n, xs, ys);
     vp::pattern[n - 1] = {colour, marker, size, style, 1};
   }
   // Two patterns of 2theta 10 to 130: a ramp and a peak.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -126,6 +127,17 @@ class ReaderStore : public VireoShell {
   static float s(int i) { return vireo::readers::sigY[vireo::readers::at(1, i)]; }
   static float s(int n, int i) { return vireo::readers::sigY[vireo::readers::at(n, i)]; }
 };
+
+// Pattern n holds the points (x, y) and is shown.
+inline void put_pattern(int n, const std::vector<float>& xs, const std::vector<float>& ys) {
+  vp::pattern_count = std::max(vp::pattern_count, n);
+  vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    vp::X[vireo::readers::at(n, static_cast<int>(i) + 1)] = xs[i];
+    vp::Y[vireo::readers::at(n, static_cast<int>(i) + 1)] = ys[i];
+  }
+  vp::trace_pattern[n - 1] = true;
+}
 
 // The plot as at start (no zoom, no special plot, upward drawing, the zoom
 // mouse mode, no result slot, excluded region or error bars) in an open
