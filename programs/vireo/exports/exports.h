@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/vireo_params.h"
+
 namespace vireo::exports {
 
 // Page orientation of the PostScript export: 1 landscape, 0 portrait.
@@ -33,9 +35,11 @@ inline std::array<bool, 16> display_indices = [] {
 inline std::array<bool, 16> display_position = display_indices;
 inline std::array<bool, 16> display_d{};
 
-// The names a file dialog of the exports leaves: the name last chosen and
-// the path as returned.
-inline std::string dialog_file_name, selected_file_name;
+// The name last chosen in a file dialog of the program (the exports' save
+// dialogs start from it and leave theirs), and the path as the last export
+// dialog returned it.
+inline std::string& dialog_file_name = vireo_params::last_file_name;
+inline std::string selected_file_name;
 
 // The exports.  Mode "" asks for the file (save dialog), confirms, logs and
 // offers the viewer; mode "CMD" (command files) writes beside the data file

@@ -19,6 +19,7 @@
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/shell.h"
+#include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 
 namespace vireo_test {
