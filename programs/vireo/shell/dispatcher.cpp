@@ -8,6 +8,7 @@
 #include "brtl_text.h"
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
+#include "exports/exports.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/pgf_files.h"
@@ -613,6 +614,20 @@ int rw_control(int command) {
       vp::pik_mode = vp::pik_mode_cwl = true;
       cw_diffraction_pv::cwl_farrow_procedure("");
       vp::pik_mode = vp::pik_mode_cwl = false;
+      return 1;
+    case 132:
+    case 133:
+      log_command(id);
+      if (exports::orientation_box()) {
+        if (id == 132)
+          exports::create_postscript_file("");
+        else
+          exports::create_hpgl_file();
+      }
+      return 1;
+    case 134:
+      log_command(id);
+      exports::create_bmp_file("");
       return 1;
     case 804:
       log(vp::loaded.file_names_window ? "> Don't write files names in a window" : "> Write files names in a window");
