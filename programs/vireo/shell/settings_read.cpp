@@ -748,11 +748,11 @@ void read_vireo_set_suite(bool exists) {
     std::string* command;
     const char* def;
   };
-  std::string console = "jqx2k", quillet = "quillet";
+  std::string console = "jqx2k";
   Builtin builtins[] = {{"ONDREL", &s.prog_ondrel, "wjqx2k"},   {"JQX_CONSOLE", &console, "jqx2k"},
                         {"EDIT", &s.prog_edit, "notepad"},       {"PELKIN", &s.prog_pelkin, "Wpelkin06"},
                         {"TILWEN", &s.prog_tilwen, "tilwen"},    {"MARLOW", &s.prog_marlow, "wmarlow90"},
-                        {"GARGANEY", &s.prog_garganey, "wgarganey15"}, {"QUILLET", &quillet, "quillet"}};
+                        {"GARGANEY", &s.prog_garganey, "wgarganey15"}, {"QUILLET", &s.prog_quillet, "quillet"}};
   bool seen[8] = {};
   int slot = 0;
   s.user_program_count = 0;

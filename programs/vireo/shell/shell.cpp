@@ -12,6 +12,7 @@
 #include "readers/readers.h"
 #include "readers/scans.h"
 #include "realwin_text.h"
+#include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/command_line.h"
@@ -196,6 +197,7 @@ int init_param() {
   vp::data_file_name.clear();
   vp::last_file_name.clear();
   vp::error_bars = false;
+  runs::reset_state();
   return 0;
 }
 
