@@ -241,7 +241,8 @@ void select_exe_file_to_run(std::string_view kind) {
     // A second Vireo runs the command file.
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    argv = {ec ? std::string("vireo") : self.string(), file};
+    const std::string own(brtl::trim(own_executable));
+    argv = {!own.empty() ? own : ec ? std::string("vireo") : self.string(), file};
   } else {
     argv = {file};
   }

@@ -72,6 +72,8 @@ void launch_jqx_studio(std::string_view mode);
 bool read_pcr_file(const std::string& file, std::string_view keyword);
 
 // Program runs.
+// The executable that runs a chosen command file (blank: this program's own).
+inline std::string own_executable;
 void run_progr(int i);
 void select_exe_file_to_run(std::string_view kind);
 void calcul_pelkin();

@@ -758,6 +758,9 @@ void read_vireo_set_suite(bool exists) {
   s.user_program_count = 0;
   for (std::size_t k = 0; k < 12; ++k) vp::user_progr[k] = vp::user_progr_help[k] = "=!@", vp::user_progr_name[k].clear();
   for (auto& v : vp::version) v = "=!@";
+  // Argument counts come from this file only (a program of an earlier one
+  // must not leave its count to a windowed program of this one).
+  vp::nb_dos_arg.fill(0);
   int links = 0;
   if (f.find("RUN PROGRAMS"))
     while (f.next(line)) {
