@@ -369,6 +369,11 @@ void lecture_seq_dist(std::string_view phase) {
   seq_distance_labels.clear();
   {
     std::ifstream in(seq_dis_file_name, std::ios::binary);
+    if (!in) {
+      box("! " + seq_dis_file_name + " cannot be opened !");
+      --vp::pattern_count;
+      return;
+    }
     DistanceBlocks blocks{in};
     const std::vector<std::string> lines = blocks.next();
     for (const std::string& l : lines) {

@@ -682,6 +682,15 @@ TEST_F(Runs, DistanceLabelsStopAtTheirLimit) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("only the first 1000 distances are listed"), std::string::npos);
   EXPECT_EQ(vp::pattern_count, 1);
+  // A file that cannot be opened adds nothing.
+  runs::seq_dis_file_name = path("none_1_seq.dis");
+  kit::test::clear_transcript();
+  kit::test::queue_answer(Answer::OK);
+  runs::lecture_seq_dist("?");
+  EXPECT_EQ(vp::pattern_count, 1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(path("none_1_seq.dis") + " cannot be opened"), std::string::npos);
+  EXPECT_TRUE(lines_with("dialog ").empty());
 }
 
 // The SEQ parameter dialogs.
