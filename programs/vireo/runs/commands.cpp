@@ -1,6 +1,7 @@
 // The menu commands of the program runs, as the dispatcher hands them over.
 
 #include "brtl_text.h"
+#include "runs/common.h"
 #include "runs/runs.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -9,11 +10,9 @@ namespace vireo::runs {
 
 namespace vp = vireo::vireo_params;
 
-namespace {
+using namespace detail;
 
-void log(std::string_view text) {
-  if (vp::settings.log_switch) write_log_file(text);
-}
+namespace {
 
 std::string ordinal(int i) {
   const char* suffix = i == 1 ? "st" : i == 2 ? "nd" : i == 3 ? "rd" : "th";

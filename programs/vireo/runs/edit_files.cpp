@@ -8,6 +8,7 @@
 #include "kit_process.h"
 #include "plotting/plotting.h"
 #include "realwin_window.h"
+#include "runs/common.h"
 #include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -18,12 +19,9 @@ namespace vireo::runs {
 namespace vp = vireo::vireo_params;
 namespace fs = std::filesystem;
 
-namespace {
+using namespace detail;
 
-bool exists(const std::string& file) {
-  std::error_code ec;
-  return !file.empty() && fs::is_regular_file(brtl::sys::to_path(file), ec);
-}
+namespace {
 
 // A shortcut editor keeps the working folder as it is.
 bool editor_is_shortcut() { return macros::l_case(vp::settings.prog_edit).find(".lnk") != std::string::npos; }

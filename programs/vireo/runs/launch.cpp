@@ -7,6 +7,7 @@
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "realwin_window.h"
+#include "runs/common.h"
 #include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -50,6 +51,8 @@ bool console_mode(int slot) {
   return !v.empty() && (v[0] == 'D' || v[0] == 'd');
 }
 
+using namespace detail;
+
 namespace {
 
 // The program's file name in lower case (its first word, without folder).
@@ -60,8 +63,6 @@ std::string program_name(const std::vector<std::string>& words) {
   if (sep != std::string::npos) w = w.substr(sep + 1);
   return macros::l_case(w);
 }
-
-bool begins(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
+#include "runs/common.h"
 #include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -23,25 +24,9 @@ namespace vireo::runs {
 namespace vp = vireo::vireo_params;
 namespace fs = std::filesystem;
 
+using namespace detail;
+
 namespace {
-
-constexpr const char* info_title = "Vireo message:";
-
-void log(std::string_view text) {
-  if (vp::settings.log_switch) write_log_file(text);
-}
-
-bool begins(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
-std::string in_working_folder(const std::string& name) {
-  const std::string folder(brtl::trim(vp::working_folder));
-  return folder.empty() ? name : (brtl::sys::to_path(folder) / name).string();
-}
-
-void file_error(const std::string& file, const std::string& what) {
-  realwin::message_box(what, "Vireo message: ERROR in file " + file, 0);
-  log(" => " + what + " (" + file + ")");
-}
 
 std::vector<std::string> read_lines(const std::string& file, bool& ok) {
   std::vector<std::string> lines;

@@ -17,6 +17,7 @@
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "realwin_window.h"
+#include "runs/common.h"
 #include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -27,23 +28,11 @@ namespace vireo::runs {
 namespace vp = vireo::vireo_params;
 namespace fs = std::filesystem;
 
+using namespace detail;
+
 namespace {
 
 constexpr const char* info_title = "Vireo message:";
-
-void log(std::string_view text) {
-  if (vp::settings.log_switch) write_log_file(text);
-}
-
-bool exists(const std::string& file) {
-  std::error_code ec;
-  return !file.empty() && fs::is_regular_file(brtl::sys::to_path(file), ec);
-}
-
-std::string in_working_folder(const std::string& name) {
-  const std::string folder(brtl::trim(vp::working_folder));
-  return folder.empty() ? name : (brtl::sys::to_path(folder) / name).string();
-}
 
 std::string without_cr(std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -55,12 +44,6 @@ bool first_int(std::string_view text, int& v) {
   const std::string t = brtl::adjustl(std::string(text));
   std::size_t end = t.find_first_of(" \t,");
   return BRTL_String_Utilities::detail::read_free_int(t.substr(0, end), v);
-}
-
-// A read or open failure of `file`, named with its line when known.
-void file_error(const std::string& file, const std::string& what) {
-  realwin::message_box(what, "Vireo message: ERROR in file " + file, 0);
-  log(" => " + what + " (" + file + ")");
 }
 
 // The two lines of the refinement program's folder file.

@@ -13,6 +13,7 @@
 #include "readers/scans.h"
 #include "readers/sequential_mic.h"
 #include "realwin_window.h"
+#include "runs/common.h"
 #include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
@@ -22,6 +23,8 @@ namespace vireo::runs {
 
 namespace vp = vireo::vireo_params;
 namespace rd = vireo::readers;
+
+using detail::begins;
 
 namespace {
 
@@ -41,7 +44,6 @@ bool get_line(std::istream& in, std::string& line) {
 }
 
 bool contains(std::string_view line, std::string_view what) { return line.find(what) != std::string_view::npos; }
-bool begins(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // The first integer after the first ":" of a line.
 bool int_after_colon(const std::string& line, int& v) {
@@ -169,6 +171,20 @@ struct DistanceBlocks {
     return lines;
   }
 };
+
+// The previous or next entry of a list: false, the index kept at its
+// end, when there is none (nothing read or drawn again).  Otherwise the
+// caller reads the series anew into the only pattern.
+bool step_series(int& current, int count, int step) {
+  const int next = current + step;
+  if (next < 1 || next > count) {
+    current = std::clamp(next, 1, std::max(1, count));
+    return false;
+  }
+  current = next;
+  vp::pattern_count = 1;
+  return true;
+}
 
 }  // namespace
 
@@ -327,13 +343,7 @@ void read_jqxseq_hkl_file() {
 }
 
 void plot_following_hkl(int step) {
-  const int next = current_seq_reflection + step;
-  if (next < 1 || next > nb_seq_reflections) {
-    current_seq_reflection = std::clamp(next, 1, std::max(1, nb_seq_reflections));
-    return;
-  }
-  current_seq_reflection = next;
-  vp::pattern_count = 1;
+  if (!step_series(current_seq_reflection, nb_seq_reflections, step)) return;
   if (seq_hkl_plot) read_jqxseq_hkl_file();
   plotting::dessin();
 }
@@ -454,13 +464,7 @@ void read_seq_dis_file() {
 }
 
 void plot_next_dist(int step) {
-  const int next = current_seq_distance + step;
-  if (next < 1 || next > nb_seq_distances) {
-    current_seq_distance = std::clamp(next, 1, std::max(1, nb_seq_distances));
-    return;
-  }
-  current_seq_distance = next;
-  vp::pattern_count = 1;
+  if (!step_series(current_seq_distance, nb_seq_distances, step)) return;
   read_seq_dis_file();
   plotting::dessin();
 }
