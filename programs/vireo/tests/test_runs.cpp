@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "plotting/plotting.h"
 #include "readers/scans.h"
@@ -54,8 +55,9 @@ class Runs : public vireo_test::VireoShell {
     VireoShell::TearDown();
   }
   // A settings file with these programs, then the start-up's reading.
-  void settings(const std::string& programs, const std::string& after = "") {
-    write("vireo.set", "[RUN PROGRAMS]\n" + programs + "\n[AFTER ONDREL RUN]\n" + after + "\n\n");
+  void settings(const std::string& programs, const std::string& after = "", const std::string& options = "") {
+    write("vireo.set", "[OPTIONS]\n" + options + "\n[RUN PROGRAMS]\n" + programs + "\n[AFTER ONDREL RUN]\n" + after +
+                           "\n\n");
     start_settings();
     vp::settings.log_switch = false;
     vp::working_folder = work_.string() + "/";
@@ -220,6 +222,45 @@ TEST_F(Runs, RefinementRunFailures) {
   EXPECT_TRUE(commands().empty());
   ASSERT_EQ(boxes().size(), 2u);
   EXPECT_NE(boxes()[1].find("text=\"\\\"OPEN file\\\" error\""), std::string::npos) << boxes()[1];
+}
+
+// The history of the runs; without ONDREL the run still takes place,
+// with a box before and after it, and nothing is plotted.
+TEST_F(Runs, HistoryAndNoSuiteFolder) {
+  settings("Ondrel = " + ondrel_stub("abc.PRF", "abc") + " ! refinement ! Windows version\n", "", "pcr_history=y\n");
+  put("abc.pcr", std::string(pcr_text) + "   trailing   \n");
+  put("abc.dat", "data\n");
+  for (int run = 0; run < 2; ++run) {
+    kit::test::queue_file(in_work("abc.pcr"));
+    vireo::rw_control(917);
+  }
+  const auto h = read_lines(in_work("abc_pcr_history.lst"));
+  const std::string rule = "!" + std::string(80, '#');
+  ASSERT_EQ(h.size(), 2u * 8u);
+  for (std::size_t b : {0u, 8u}) {
+    EXPECT_EQ(h[b], rule);
+    EXPECT_TRUE(std::regex_match(h[b + 1], std::regex(R"(! Date: \d\d/\d\d/\d{4}     Time: \d\d:\d\d:\d\d)")))
+        << h[b + 1];
+    EXPECT_EQ(h[b + 2], rule);
+    EXPECT_EQ(h[b + 3], "PbSO4 job");
+    EXPECT_EQ(h[b + 6], "   trailing");
+    EXPECT_EQ(h[b + 7], rule);
+  }
+
+  brtl::env::set_override("ONDREL", std::nullopt);
+  settings("Ondrel = " + ondrel_stub("abc.PRF", "abc") + " ! refinement ! Windows version\n");
+  kit::test::clear_transcript();
+  kit::test::queue_answer(Answer::OK);
+  kit::test::queue_file(in_work("abc.pcr"));
+  kit::test::queue_answer(Answer::OK);
+  vireo::rw_control(917);
+  EXPECT_EQ(commands().size(), 1u);
+  const auto b = boxes();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NE(b[0].find("text=\"No ONDREL environment variable has been defined:\""), std::string::npos);
+  EXPECT_NE(b[1].find("text=\"No ONDREL environment variable defined : PRF file cannot be displayed !\""),
+            std::string::npos);
+  EXPECT_EQ(vp::pattern_count, 0);
 }
 
 // The status file's first line, left-adjusted, decides; an empty one is
@@ -448,6 +489,19 @@ TEST_F(Runs, ChosenFilesAndSuitePrograms) {
   ASSERT_EQ(f.size(), 2u);
   EXPECT_NE(f[0].find("filter=\"Raw INEL data file|*.dat|\""), std::string::npos) << f[0];
   EXPECT_NE(f[1].find("filter=\"INEL calibration file|*.cal|\""), std::string::npos) << f[1];
+}
+
+// The Windows programs of the settings' defaults become their Linux forms.
+TEST_F(Runs, ProgramWordsOnThisPlatform) {
+  const std::pair<const char*, std::vector<std::string>> words[] = {
+      {"notepad", {"xdg-open"}},
+      {"Notepad.exe", {"xdg-open"}},
+      {"Wpelkin06", {"pelkin06"}},
+      {"WMARLOW90", {"marlow90"}},
+      {"TILWEN.EXE -b", {"tilwen", "-b"}},
+      {"\"/opt/My Editor/ed\" -x", {"/opt/My Editor/ed", "-x"}},
+      {"", {}}};
+  for (const auto& [setting, want] : words) EXPECT_EQ(runs::program_words(setting), want) << setting;
 }
 
 // The edit commands: the current names they change or keep, the PCR
