@@ -84,7 +84,8 @@ std::string status_line;  // the first line of the status file last read
 // The header scan of a PCR file: the NPATT line and the job code.  False
 // (reported, or silently at the end of the file) when the run cannot go on.
 bool scan_header(const std::string& file, int& job) {
-  std::ifstream in(brtl::sys::to_path(file));
+  // The name is lower case; the file may be written otherwise.
+  std::ifstream in(brtl::sys::to_path(brtl::sys::resolve_file_name(file)));
   if (!in) {
     file_error(file, "\"OPEN file\" error");
     return false;
@@ -122,11 +123,13 @@ bool scan_header(const std::string& file, int& job) {
 bool find_data_file(const std::string& code, std::string& data) {
   data.clear();
   static const char* const endings[] = {".dat", ".uxd", ".int", "1.int", ".acq", ".udf", ".csv", ".xrdml"};
-  for (const char* e : endings)
-    if (exists(in_working_folder(code + e))) {
-      if (std::string_view(e) != "1.int") data = code + e;
+  for (const char* e : endings) {
+    const std::string found = brtl::sys::resolve_file_name(in_working_folder(code + e));
+    if (exists(found)) {
+      if (std::string_view(e) != "1.int") data = fs::path(found).filename().string();
       return true;
     }
+  }
   std::string file;
   if (!realwin::get_open_file_name(file, "Select Ondrel data file", work_folder(),
                                    "data files|*.dat; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|", true))
@@ -154,7 +157,7 @@ void write_history(const std::string& code, const std::string& pcr) {
                                  now.tm_hour, ":", now.tm_min, ":", now.tm_sec})
       << '\n'
       << rule << '\n';
-  std::ifstream in(brtl::sys::to_path(pcr));
+  std::ifstream in(brtl::sys::to_path(brtl::sys::resolve_file_name(pcr)));
   if (!in) file_error(pcr, "\"OPEN PCR file\" error");
   for (std::string line; in && std::getline(in, line);) out << brtl::trim_right(without_cr(line).substr(0, 256)) << '\n';
   out << rule << '\n';
@@ -274,6 +277,7 @@ void after_ondrel() {
     if (vp::settings.after_edit_pcr || vp::settings.after_edit_new) {
       std::string file(brtl::trim(pcr_file_name));
       if (file.empty()) return;
+      if (brtl::sys::to_path(file).is_relative()) file = in_working_folder(file);
       const auto missing = [](const std::string& f) {
         realwin::message_box("! " + f + " doesn't exist !", "Vireo_message", 0);
       };
@@ -285,8 +289,9 @@ void after_ondrel() {
       }
       if (!start_on_file(vp::settings.prog_edit, builtin_slot(2), file, " command correct ?")) return;
     } else if (vp::settings.after_quillet) {
-      if (!start_on_file(vp::settings.prog_quillet, builtin_slot(7), std::string(brtl::trim(pcr_file_name)),
-                         " really exists?"))
+      std::string file(brtl::trim(pcr_file_name));
+      if (brtl::sys::to_path(file).is_relative()) file = in_working_folder(file);
+      if (!start_on_file(vp::settings.prog_quillet, builtin_slot(7), file, " really exists?"))
         return;
     }
   }

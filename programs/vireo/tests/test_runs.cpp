@@ -92,7 +92,7 @@ class Runs : public vireo_test::VireoShell {
 
 // The refinement run from the chosen file to the plotted profile: the .new
 // copy, the several-pattern profile name, a two-dot name, a calculation
-// job, the data-file search and a name the run refuses.
+// job, the data-file search, upper-case files and a name the run refuses.
 TEST_F(Runs, RefinementRunCases) {
   struct Case {
     const char* chosen;
@@ -115,6 +115,7 @@ TEST_F(Runs, RefinementRunCases) {
       {"k.pcr", pcr_text, {"k1.int"}, "k", "k.PRF", "\"k\"", "", 4},
       {"m.dat", "", {"m.pcr", "m.uxd"}, "m", "m.PRF", "\"m\", \"m.dat\"",
        "Incorrect Ondrel input file: the corresponding m.PCR file will be used", 4},
+      {"UP.PCR", pcr_text, {"UP.DAT"}, "up", "up.PRF", "\"up\", \"UP.DAT\"", "", 4},
       {"abcnew", pcr_text, {}, "abcnew", "abcnew.PRF", "", "Incorrect Ondrel input file: abcnew has no \\\".\\\" to give its .pcr file name", 0},
   };
   for (const Case& c : cases) {
