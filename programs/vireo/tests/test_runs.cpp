@@ -663,6 +663,21 @@ TEST_F(Runs, ReflectionFileErrorsAndLimits) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("title=\"Vireo\" text=\"Number of data files = 0 !\""), std::string::npos);
   EXPECT_EQ(vp::pattern_count, 1);
+  // More data files than points: the first ones are plotted.
+  std::string many = "# Sequential Ondrel: \n# Number of data files:  1001\n#\n#\n#\n#\n";
+  for (int b = 0; b < 1001; ++b)
+    many += " Pattern#  1\n" + printf_line("%5d%5d%10.3f\n", 1, 0, 1.0 * b) + refl_line(1, 0, 0, 0, b, 1, 10, 0.1f) + "\n";
+  write("m_jqxseq.hkl", many);
+  runs::seq_hkl_file_name = path("m_jqxseq.hkl");
+  vp::pattern_count = 0;
+  kit::test::clear_transcript();
+  kit::test::queue_answer(Answer::OK);
+  kit::test::queue_dialog(item_dialog, {}, 7);
+  runs::lecture_jqxseq_hkl_list("?");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("only the first 1000 data files are plotted"), std::string::npos);
+  EXPECT_EQ(vp::nombre_de_points[0], 1000);
+  EXPECT_FLOAT_EQ(vp::Y[rd::at(1, 1000)], 999.0f);
 }
 
 // A distance line in its fixed columns.
