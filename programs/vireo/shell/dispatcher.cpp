@@ -16,6 +16,7 @@
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "readers/sequential_mic.h"
+#include "runs/runs.h"
 #include "shell/open_file.h"
 #include "fitting/farrow.h"
 #include "shell/shell.h"
@@ -359,11 +360,7 @@ void open_xyy_file() {
   }
 }
 
-void run_redo() {
-  if (brtl::trim(vp::redo_command).empty()) return;
-  log("> Execute REDO instruction: " + std::string(brtl::trim_right(vp::redo_command)));
-  realwin::spawn(vp::redo_argv, vp::redo_folder);
-}
+void run_redo() { runs::run_command(2023); }
 
 }  // namespace
 
@@ -461,6 +458,7 @@ int rw_control(int command) {
       return 1;
     case 2013:
     case 2014:
+      if (runs::run_command(id)) return 1;
       if (!readers::sequential::step_reflection(id == 2013 ? -1 : 1) && !scan_step_command(id == 2013 ? -1 : 1)) {
         if (id == 2013)
           plotting::affichage_reflexion_precedente();
@@ -544,9 +542,13 @@ int rw_control(int command) {
       log_command(id);
       realwin::spawn({"xdg-open", work_folder()});
       return 1;
-    case 914:
-      log_command(id);
-      edition_fichier(vp::settings_file);
+    case 903: case 904: case 905: case 906: case 907: case 908: case 909:
+    case 910: case 911: case 912: case 913: case 914: case 917: case 920: case 921:
+    case 923: case 924: case 925: case 926:
+    case 930: case 931: case 932: case 933: case 934: case 935: case 936: case 937: case 938: case 939: case 940: case 941:
+    case 942: case 1002: case 1003: case 2018: case 2019: case 2020:
+      if (id < 930 || id > 941) log_command(id);
+      runs::run_command(id);
       return 1;
     case 1001:
       log_command(id);

@@ -14,6 +14,7 @@
 #include "readers/readers.h"
 #include "readers/scans.h"
 #include "realwin_text.h"
+#include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/command_file.h"
@@ -202,6 +203,7 @@ int init_param() {
   vp::last_file_name.clear();
   vp::error_bars = false;
   exports::reset_export_state();
+  runs::reset_state();
   return 0;
 }
 

@@ -103,7 +103,8 @@ struct Settings {
   int rietveld_format = 101;
   // Programs: built-in commands and version texts.
   std::string prog_ondrel = "ondrel", prog_edit = "notepad", prog_pelkin = "pelkin", prog_tilwen = "tilwen",
-              prog_marlow = "marlow", prog_garganey = "garganey";
+              prog_marlow = "marlow", prog_garganey = "garganey",
+              prog_quillet = "quillet";
   int user_program_count = 0;
   std::array<std::string, 6> applications{"=!@", "=!@", "=!@", "=!@", "=!@", "=!@"};
   int web_site_count = 0;
