@@ -375,9 +375,39 @@ TEST_F(Farrow, JobFileFittedByCommandWritesTheResultFiles) {
   ASSERT_EQ(ref.size(), 13u);
   EXPECT_EQ(ref[0], "");
   EXPECT_EQ(ref[1], " => TITLE: " + path("oracle.dat"));
+  const int j1 = cw::peak_index(1);
+  EXPECT_EQ(ref[3].substr(0, 99),
+            printf_line("%12.6f%12.6f %12.2f%12.2f %12.6f", cw::vs_pv(j1), cw::vs_spv(j1), cw::vs_pv(j1 + 1),
+                        cw::vs_spv(j1 + 1), cw::pv_fwhm[0]) +
+                ref[3].substr(62, 12) + printf_line("%12.6f", cw::pv_eta[0]) + ref[3].substr(86, 13));
   const auto irf = read_lines(stem + "_PF.IRF");
   ASSERT_EQ(irf.size(), 12u);
   EXPECT_EQ(irf[1], "      10      ! <<== include number of points in the following list");
+  // The Gaussian and Lorentzian widths of each peak against the two TCH
+  // relations solved here by bisection in double precision.
+  for (int k = 1; k <= 10; ++k) {
+    const double h = cw::pv_fwhm[static_cast<std::size_t>(k - 1)], eta = cw::pv_eta[static_cast<std::size_t>(k - 1)];
+    auto bisect = [](auto f, double a, double b) {
+      for (int i = 0; i < 200; ++i) {
+        const double m = 0.5 * (a + b);
+        (f(a) < 0) == (f(m) < 0) ? a = m : b = m;
+      }
+      return 0.5 * (a + b);
+    };
+    const double q = bisect([&](double x) { return (1.36603 - 0.47719 * x + 0.11116 * x * x) * x - eta; }, 0, 1);
+    const double hl = q * h;
+    const double hg = bisect(
+        [&](double g) {
+          return std::pow(std::pow(g, 5) + 2.69269 * std::pow(g, 4) * hl + 2.42843 * std::pow(g, 3) * hl * hl +
+                              4.47163 * g * g * std::pow(hl, 3) + 0.07842 * g * std::pow(hl, 4) + std::pow(hl, 5),
+                          0.2) -
+                 h;
+        },
+        0, h);
+    const std::string& l = irf[static_cast<std::size_t>(k + 1)];
+    EXPECT_NEAR(std::stod(l.substr(14, 12)), hg, 2e-6) << k;
+    EXPECT_NEAR(std::stod(l.substr(26, 12)), hl, 2e-6) << k;
+  }
   const auto rst = read_lines(stem + "_PF.RST");
   ASSERT_EQ(rst.size(), 6u + 10u);
   EXPECT_EQ(rst[1], "!   data file: oracle.dat");
