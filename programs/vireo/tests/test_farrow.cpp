@@ -603,3 +603,39 @@ TEST_F(Farrow, JobFileFitFromTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interactive set-up on a loaded pattern: the dialog's OK runs the fit
+// on the range typed there and replaces the plot by the final fit plot.
+TEST_F(Farrow, InteractiveFitFromTheDialogDrawsTheFinalPlot) {
+  std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
+  ASSERT_TRUE(read_file(path("oracle.dat"), 1));
+  vp::current_file = "oracle.dat";
+  vp::batch_mode = false;
+  job(2, 1, 0, 0);
+  cw::vs_pv(10) = cw::vs_pv(11) = 60;
+  peak(1, 22.71f, 2000, 0.09f, 0.3f);
+  vp::nb_peaks_fit = 1;
+  plotting::mode_profile_fit = true;
+  plotting::mode_add_peaks = false;
+  // Items for one peak: the peak's eta-shift flag is 55, OK 58.
+  kit::test::queue_dialog(29900, {{2, "20"}, {4, "25"}, {10, "0"}, {55, "1"}}, 58);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  cw::cwl_farrow_procedure("");
+  EXPECT_TRUE(cw::cond.Converged);
+  EXPECT_EQ(cw::jobt, 2);
+  EXPECT_NEAR(cw::vs_pv(cw::peak_index(1)), 22.7f, 0.001f);
+  EXPECT_NEAR(cw::vs_pv(cw::peak_index(1) + 2), 0.09f, 0.002f);
+  EXPECT_TRUE(vp::fit_done);
+  EXPECT_FALSE(plotting::mode_profile_fit);
+  EXPECT_EQ(vp::nb_zones_fitted, 1);
+  // Observed, calculated, difference and the peak mark; one peak has no
+  // single-peak pattern.
+  EXPECT_EQ(vp::nb_patterns, 4);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "qvz_fit.dom"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "peak_1.xy"));
+  EXPECT_EQ(read_lines(path("qvz_fit.cal"))[1], "! Calculated profile with  1 peak");
+}
+
+}  // namespace
