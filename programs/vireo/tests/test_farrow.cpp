@@ -639,3 +639,27 @@ TEST_F(Farrow, InteractiveFitFromTheDialogDrawsTheFinalPlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The new job file of a fit starts the next fit from the refined values
+// (chosen in the file dialog as a .new file, read through its .PIK copy).
+TEST_F(Farrow, NewJobFileReadsBackAsTheRefinedJob) {
+  std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
+  int ierr = 0;
+  ASSERT_TRUE(cw::cwl_profile_fitting_file(data_dir + "oracle.pik", path("oracle.dat"), ierr));
+  std::vector<float> refined;
+  for (int m = 1; m <= cw::vs.N_Params; ++m) refined.push_back(cw::vs_pv(m));
+  kit::test::queue_file(path("oracle_PF.new"));
+  kit::test::queue_file(path("oracle.dat"));
+  cw::cwl_profile_fitting_start(ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "oracle_PF.PIK"));
+  ASSERT_EQ(cw::vs.N_Params, static_cast<int>(refined.size()));
+  for (int m = 1; m <= cw::vs.N_Params; ++m)
+    EXPECT_NEAR(cw::vs_pv(m), refined[static_cast<std::size_t>(m - 1)],
+                1e-3f * std::fabs(refined[static_cast<std::size_t>(m - 1)]) + 1e-3f)
+        << m;
+}
+
+}  // namespace
