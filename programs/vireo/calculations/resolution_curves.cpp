@@ -40,7 +40,8 @@ void load_curves(std::initializer_list<const char*> names) {
     vp::format_code = 1;
     vp::data_file_name = name;
     readers::lecture_fichier();
-    ok = vp::lecture_ok;
+    ok = readers::read_ok;
+    vp::lecture_ok = ok;
     if (!ok) break;
   }
   if (ok) {
