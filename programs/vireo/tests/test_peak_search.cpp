@@ -507,3 +507,45 @@ TEST_F(PeakSearch, PeakSearchFromTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// "&Integration" from the menu, the limits clicked on the plot: the
+// results file gets its header and one line per integration.
+TEST_F(Integration, FromTheMenuWithClicks) {
+  put(1, 20.0f, 0.02f, 501, {{25.0f, 1000, 0.2f}}, 100, 0);
+  vp::data_file[0].name = path("sample.dat");
+  vp::lecture_ok = true;
+  pl::zoom_on = pl::focus_on = false;
+  pl::init_grad();
+  vireo::general_status_bar();
+  std::vector<realwin::MenuItem> menu;
+  realwin::create_main_window("Vireo", menu, vireo::menu_module::status_bar, {}, 0.1f, 0.1f, 0.5f, 0.5f, nullptr,
+                              nullptr);
+  EXPECT_EQ(vireo::rw_control(611), 1);
+  EXPECT_TRUE(pl::mode_integration);
+  auto click = [](float xv, float yv) {
+    realwin::MouseEvent e;
+    e.event = realwin::mouse_left_click;
+    pl::get_coord_pixel("X", xv, e.x);
+    pl::get_coord_pixel("Y", yv, e.y);
+    pl::integration_proc(e);
+  };
+  click(24.0f, 100.0f);
+  click(26.0f, 100.0f);
+  const auto lines = read_lines(path("sample_INT"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "        Xlow       Xhigh    centroid     left BG  right BG   Integr. int.      pos. part      neg. part ");
+  std::istringstream s(lines[1]);
+  float lo = 0, hi = 0, centroid = 0, l = 0, r = 0, total = 0;
+  s >> lo >> hi >> centroid >> l >> r >> total;
+  EXPECT_NEAR(lo, 24.0f, 0.03f);
+  EXPECT_NEAR(hi, 26.0f, 0.03f);
+  EXPECT_NEAR(centroid, 25.0f, 0.01f);
+  // Area of the Gaussian: height * fwhm * sqrt(pi / (4 ln 2)), within the
+  // clicked level's error.
+  EXPECT_NEAR(total, 1000 * 0.2f * std::sqrt(3.14159265f / (4 * std::log(2.0f))), 5.0f);
+  EXPECT_TRUE(realwin::window_exists(calc::integration_window));
+}
+
+}  // namespace
