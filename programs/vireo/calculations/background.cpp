@@ -53,6 +53,10 @@ void background_points_selection() {
     automatic_background_search();
     return;
   }
+  start_background_picking();
+}
+
+void start_background_picking() {
   pl::mode_selected_points = pl::mode_profile_fit = pl::mode_integration = false;
   pl::nb_selected_points = 0;
   pl::mode_background = true;

@@ -130,16 +130,8 @@ void calcul_integration(int& i1, int& i2) {
 }
 
 void crystallinity_procedure() {
-  pl::mode_selected_points = pl::mode_profile_fit = pl::mode_integration = false;
-  pl::nb_selected_points = 0;
   pl::crystallinity_on = true;
-  pl::mode_background = true;
-  pl::general_status_layout();
-  pl::dessin();
-  pl::auto_search_on = false;
-  background_search_on = true;
-  auto_background = false;
-  log("   . background points selection");
+  start_background_picking();
 }
 
 void crystallinity_rate() {

@@ -112,34 +112,31 @@ int search_pattern() {
   return p >= 1 && p <= vp::nb_patterns ? p : 1;
 }
 
-void prepare_fit(const std::vector<float>& xdom, int ndom, int nbg, int npk) {
+}  // namespace
+
+void prepare_search_fit(float ang_init, float ang_fin, int nbg, int npk) {
   SearchFitStart& f = search_fit_start;
   f = {};
-  f.ang_init = xdom[1], f.ang_fin = xdom[static_cast<std::size_t>(ndom)];
+  f.ang_init = ang_init, f.ang_fin = ang_fin;
+  // The fit's background points: the first and the last, or the lowest of
+  // each group of five (the remainder left out), at most 100.
+  std::vector<int> chosen;
   if (nbg <= 10) {
-    f.bac_pos = {BX(1), BX(nbg)};
-    f.nbac = 2;
+    chosen = {1, nbg};
   } else {
-    for (int g = 0; g < nbg / 5 && f.nbac < max_fit_background; ++g) {
+    for (int g = 0; g < nbg / 5 && static_cast<int>(chosen.size()) < max_fit_background; ++g) {
       int best = 5 * g + 1;
       for (int j = 5 * g + 2; j <= 5 * g + 5; ++j)
         if (BY(j) < BY(best)) best = j;
-      f.bac_pos.push_back(BX(best));
-      ++f.nbac;
+      chosen.push_back(best);
     }
   }
+  f.nbac = static_cast<int>(chosen.size());
   f.vs_pv.assign(static_cast<std::size_t>(10 + f.nbac + 4 * npk), 0.0f);
   f.vs_code.assign(f.vs_pv.size(), 0);
-  if (nbg <= 10) {
-    f.vs_pv[10] = BY(1), f.vs_pv[11] = BY(nbg);
-  } else {
-    int b = 0;
-    for (int g = 0; g < nbg / 5 && b < max_fit_background; ++g) {
-      int best = 5 * g + 1;
-      for (int j = 5 * g + 2; j <= 5 * g + 5; ++j)
-        if (BY(j) < BY(best)) best = j;
-      f.vs_pv[static_cast<std::size_t>(10 + b++)] = BY(best);
-    }
+  for (int b = 0; b < f.nbac; ++b) {
+    f.bac_pos.push_back(BX(chosen[static_cast<std::size_t>(b)]));
+    f.vs_pv[static_cast<std::size_t>(10 + b)] = BY(chosen[static_cast<std::size_t>(b)]);
   }
   const float globals[9] = {0, 0, 0, 0.2f, -0.1f, 0.2f, 0, 0.1f, 0};
   for (int i = 1; i <= 9; ++i) f.vs_pv[static_cast<std::size_t>(i)] = globals[i - 1];
@@ -160,8 +157,6 @@ void prepare_fit(const std::vector<float>& xdom, int ndom, int nbg, int npk) {
   f.cont = 0, f.inte = 0;
   f.prepared = true;
 }
-
-}  // namespace
 
 void recherche_du_bruit_de_fond(const std::vector<float>& X, const std::vector<float>& Y, int n,
                                 const std::vector<float>& D1, int nd, int& nb) {
@@ -447,7 +442,7 @@ void automatic_search() {
       set_item_state(612, realwin::item_greyed);
       realwin::update_toolbar_item(612, realwin::button_hidden);
     } else {
-      prepare_fit(xdom, ndom, nbg, npk);
+      prepare_search_fit(xdom[1], xdom[static_cast<std::size_t>(ndom)], nbg, npk);
     }
   } else {
     box(" ! No peak detected !", results_title);

@@ -36,6 +36,8 @@ struct SearchFitStart {
 inline SearchFitStart search_fit_start;
 
 void automatic_search();
+// The fit start from the search's lists: nbg background points, npk peaks.
+void prepare_search_fit(float ang_init, float ang_fin, int nbg, int npk);
 void recherche_du_bruit_de_fond(const std::vector<float>& x, const std::vector<float>& y, int n,
                                 const std::vector<float>& d1, int nd, int& nb);
 void new_recherche_de_pics(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& d1,
@@ -59,6 +61,8 @@ void interpolation_type_box(int& type);
 void background_points_selection();
 void remove_background_contribution();
 void interpolate_background_points(int type);
+// The mouse picks background points from the next redraw on.
+void start_background_picking();
 void data_moins_background();
 
 // Integration, crystallinity and linear fit.

@@ -32,8 +32,7 @@ class CalcTools : public vireo_test::ReaderStore {
  protected:
   void SetUp() override {
     ReaderStore::SetUp();
-    kept_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    in_folder_ = std::make_unique<vireo_test::InFolder>(dir_);
     calc::hkl_init_done = false;
     calc::hkl_lambda = 0;
     calc::hkl_spg_number = 0;
@@ -54,10 +53,10 @@ class CalcTools : public vireo_test::ReaderStore {
     pl::data_2theta = true;
   }
   void TearDown() override {
-    std::filesystem::current_path(kept_);
+    in_folder_.reset();
     ReaderStore::TearDown();
   }
-  std::filesystem::path kept_;
+  std::unique_ptr<vireo_test::InFolder> in_folder_;
 };
 
 // The hkl dialog's fields: title, a, b, c, alpha, beta, gamma, wavelength,

@@ -41,8 +41,7 @@ class PeakSearch : public vireo_test::ReaderStore {
  protected:
   void SetUp() override {
     ReaderStore::SetUp();
-    kept_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    in_folder_ = std::make_unique<vireo_test::InFolder>(dir_);
     vp::nb_result_patterns = 0;
     vp::calculation_result = false;
     vp::loaded = {};
@@ -64,7 +63,7 @@ class PeakSearch : public vireo_test::ReaderStore {
     rd::microstructure::ss_kind = false;
   }
   void TearDown() override {
-    std::filesystem::current_path(kept_);
+    in_folder_.reset();
     ReaderStore::TearDown();
   }
   // Pattern n from x0 by step, n points, made of the peaks.
@@ -100,7 +99,7 @@ class PeakSearch : public vireo_test::ReaderStore {
     calc::automatic_search();
     return static_cast<int>(pl::position_pic.size());
   }
-  std::filesystem::path kept_;
+  std::unique_ptr<vireo_test::InFolder> in_folder_;
 };
 
 // Three peaks on a sloping background: found at their positions, written
@@ -546,6 +545,42 @@ TEST_F(Integration, FromTheMenuWithClicks) {
   // clicked level's error.
   EXPECT_NEAR(total, 1000 * 0.2f * std::sqrt(3.14159265f / (4 * std::log(2.0f))), 5.0f);
   EXPECT_TRUE(realwin::window_exists(calc::integration_window));
+}
+
+}  // namespace
+
+namespace {
+
+// The fit's background from the search's points: the two ends up to 10
+// points, then the lowest of each group of five, at most 100.
+TEST_F(PeakSearch, FitBackgroundFromTheSearchPoints) {
+  struct Case {
+    int nbg, nbac;
+  };
+  for (const Case c : {Case{2, 2}, Case{10, 2}, Case{11, 2}, Case{14, 2}, Case{15, 3}, Case{500, 100}, Case{700, 100}}) {
+    SCOPED_TRACE(c.nbg);
+    pl::background_X.clear();
+    pl::background_Y.clear();
+    for (int k = 0; k < c.nbg; ++k) {
+      pl::background_X.push_back(static_cast<float>(k));
+      pl::background_Y.push_back(static_cast<float>((k * 7) % 5));  // lowest of 1-5 is the 1st, of 6-10 the 6th ...
+    }
+    pl::position_pic = {3.5f};
+    pl::intensite_pic = {50};
+    pl::background_pic = {10};
+    calc::prepare_search_fit(0, 1, c.nbg, 1);
+    const auto& f = calc::search_fit_start;
+    EXPECT_EQ(f.nbac, c.nbac);
+    ASSERT_EQ(f.vs_pv.size(), static_cast<std::size_t>(10 + c.nbac + 4));
+    if (c.nbg <= 10) {
+      EXPECT_FLOAT_EQ(f.bac_pos[1], static_cast<float>(c.nbg - 1));
+    } else {
+      EXPECT_FLOAT_EQ(f.bac_pos[1], 5.0f);
+      EXPECT_FLOAT_EQ(f.vs_pv[11], 0.0f);
+    }
+    EXPECT_FLOAT_EQ(f.vs_pv[static_cast<std::size_t>(10 + c.nbac)], 3.5f);
+    EXPECT_FLOAT_EQ(f.vs_pv[static_cast<std::size_t>(11 + c.nbac)], 40.0f);
+  }
 }
 
 }  // namespace
