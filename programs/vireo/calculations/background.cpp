@@ -156,6 +156,7 @@ void data_moins_background() {
   }
   if (R <= static_cast<int>(readers::sigma.size())) readers::sigma[R - 1] = sig;
   set_result(n, "data - background");
+  result_label = "data - background";
   vp::data_file[R - 1].title = "data - background";
   vp::data_file[R - 1].code = 1;
   vp::trace_pattern[R - 1] = true;

@@ -376,9 +376,20 @@ TEST_F(CalcTools, IrfTimeOfFlightBanks) {
 }
 
 TEST_F(CalcTools, IrfEdgeCases) {
+  // A values line first (no keywords): U ... Z only, no description items.
+  irf_file("v.irf", "title\n1 2 3 4 5 6\nASYM 7 8\n");
+  calc::ireso = 1;
+  calc::cw_value_standin = {};
+  calc::read_irf_file("yes");
+  EXPECT_TRUE(vp::lecture_ok);
+  EXPECT_FLOAT_EQ(calc::y_inst, 5.0f);
+  EXPECT_FALSE(calc::irf.has_asym);
+  EXPECT_FLOAT_EQ(calc::cw_value(2), 0.0f);
+  EXPECT_FLOAT_EQ(calc::cw_value(8), 0.0f);  // Eta0 only for IRESO -1
   // IRESO 0: the title only, no window.
   irf_file("z.irf", "title\n0.1 0.2 0.3 0.4 0.5 0.6\n");
   calc::ireso = 0;
+  calc::u_inst = 0;
   calc::irf_window = 0;
   calc::read_irf_file("yes");
   EXPECT_TRUE(vp::lecture_ok);

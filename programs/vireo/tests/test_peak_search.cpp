@@ -333,6 +333,31 @@ TEST_F(PeakSearch, SubtractionCommandSearchesFirstAndRefusesWithout) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// Points picked with the mouse: taken from the last pattern (the picking
+// keeps them there), the view back to the data, the picking ended.
+TEST_F(PeakSearch, SubtractionOfMousePickedPoints) {
+  put_points(1, {0, 1, 2, 3, 4}, {5, 6, 9, 8, 9});
+  put_points(2, {0, 4, 99}, {5, 9, 99});
+  pl::nb_background_points = 2;
+  calc::auto_background = false;
+  pl::mode_background = true;
+  pl::zoom_on = true;
+  kit::test::queue_dialog(kItemDialog, {{1, "1"}}, 3);
+  calc::remove_background_contribution();
+  EXPECT_FALSE(pl::mode_background);
+  EXPECT_FALSE(pl::zoom_on);
+  ASSERT_EQ(pl::background_X.size(), 2u);
+  const float want[] = {0, 0, 2, 0, 0};
+  for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(y(3, i), want[i - 1]) << i;
+  EXPECT_EQ(calc::result_label, "data - background");
+  // Cancel of the interpolation dialog after the picking: nothing computed.
+  pl::nb_background_points = 2;
+  vp::calculation_result = false;
+  kit::test::queue_dialog(kItemDialog, {}, 4);
+  calc::remove_background_contribution();
+  EXPECT_FALSE(vp::calculation_result);
+}
+
 TEST_F(PeakSearch, SubtractionCommandFromTheMenu) {
   put(1, 20.0f, 0.02f, 1001, {{30.0f, 1000, 0.2f}}, 50, 0.5f);
   kit::test::queue_dialog(kItemDialog, {{1, "1"}}, 3);  // linear interpolation
