@@ -70,7 +70,9 @@ void start_background_picking() {
 
 void remove_background_contribution() {
   if (pl::nb_background_points == 0) automatic_background_search();
-  if (pl::nb_background_points == 0) {
+  // The curve replaces the last pattern, which must hold the points and
+  // not be the data themselves.
+  if (pl::nb_background_points == 0 || vp::nb_patterns < 2 || vp::nb_patterns == current()) {
     box(" You have to select background points before !", "Vireo message:");
     log(" =>  You have to select background points before !");
     return;

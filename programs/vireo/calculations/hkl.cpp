@@ -36,6 +36,7 @@ namespace refl = BRTL_Reflections_Utilities;
 namespace {
 
 constexpr float eps_grad = 1e-6f;
+constexpr int max_reflections = 2'000'000;
 constexpr float deg = std::numbers::pi_v<float> / 180.0f;
 
 std::string current_folder() {
@@ -187,6 +188,12 @@ bool write_hkl_lists() {
     return false;
   }
   const int maxref = refl::get_maxnumref(hkl_stl_max, cell.CellVol, hkl_stl_min);
+  // A huge cell or range would ask for more reflections than can be held.
+  if (maxref <= 0 || maxref > max_reflections) {
+    box(" ! Too many reflexions: reduce the 2theta range or the cell !", "Vireo message:");
+    log(" => ! Too many reflexions: reduce the 2theta range or the cell !");
+    return false;
+  }
   sym::Set_SpaceGroup(brtl::trim(hkl_spg_symbol), spg);
   if (sym::err_symm || spg.Number == 0) {
     box(" ! " + std::string(brtl::trim(sym::err_symm_mess.view())) + " !", "Vireo message:");

@@ -221,6 +221,15 @@ TEST_F(CalcTools, HklEmptyOrBadFieldEndsSilently) {
   EXPECT_TRUE(lines_with("box ").empty());
 }
 
+// A cell too large for the range is refused with a message, not allocated.
+TEST_F(CalcTools, HklTooManyReflexionsIsRefused) {
+  answer_hkl({"big", "900", "900", "900", "90", "90", "90", "0.5", "0", "180"}, 1);
+  kit::test::queue_answer(Answer::OK);
+  calc::hkl_generation();
+  EXPECT_FALSE(std::filesystem::exists(path("gen_hkl.out")));
+  EXPECT_NE(lines_with("box ").back().find("Too many reflexions"), std::string::npos);
+}
+
 TEST_F(CalcTools, CellVolume) {
   struct Case {
     std::vector<std::string> v;

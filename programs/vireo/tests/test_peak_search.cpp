@@ -327,6 +327,15 @@ TEST_F(PeakSearch, SubtractionCommandSearchesFirstAndRefusesWithout) {
   kit::test::queue_answer(Answer::OK);
   calc::remove_background_contribution();
   EXPECT_NE(lines_with("box ").back().find(" You have to select background points before !"), std::string::npos);
+  // A count left from earlier points with no pattern of points after the
+  // data: refused, the data untouched.
+  vp::nb_patterns = 1;
+  pl::nb_background_points = 3;
+  const float before = y(1, 10);
+  kit::test::queue_answer(Answer::OK);
+  calc::remove_background_contribution();
+  EXPECT_FLOAT_EQ(y(1, 10), before);
+  EXPECT_NE(lines_with("box ").back().find(" You have to select background points before !"), std::string::npos);
   // "&Background points" while points are held does nothing.
   pl::nb_background_points = 3;
   calc::background_points_selection();
