@@ -16,6 +16,7 @@
 #include "calculations/tables.h"
 #include "fitting/tch.h"
 #include "plotting/plotting.h"
+#include "shell/shell.h"
 #include "shell/state_aliases.h"
 #include "brtl_text.h"
 #include "vireo_fixture.h"
@@ -248,12 +249,21 @@ TEST_F(CalcTools, CellVolume) {
               std::string::npos)
         << box;
   }
+  // From the menu, with its log line.
+  vp::settings.log_switch = true;
+  vp::log_file_path = path("vireo.log");
+  kit::test::queue_dialog(kItemDialog, {}, 13);
+  kit::test::queue_answer(Answer::OK);
+  EXPECT_EQ(vireo::rw_control(1007), 1);
+  EXPECT_NE(lines_with("box ").back().find(">>>> VOLUME (A3) =          38.971"), std::string::npos);
+  EXPECT_EQ(read_lines(path("vireo.log")).back(), "> Unit cell volume calculation");
+  vp::settings.log_switch = false;
   // A cancelled dialog and a zero length show nothing.
   kit::test::queue_dialog(kItemDialog, {}, 14);
   calc::uc_volume();
   kit::test::queue_dialog(kItemDialog, {{2, "0"}}, 13);
   calc::uc_volume();
-  EXPECT_EQ(lines_with("box ").size(), 2u);
+  EXPECT_EQ(lines_with("box ").size(), 3u);
 }
 
 // Two symbols typed in a row: the description window is renewed with the
