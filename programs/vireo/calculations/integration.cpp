@@ -96,8 +96,11 @@ void calcul_integration(int& i1, int& i2) {
     den += y(i, c) - bg(x(i, c));
     ymax = std::max(ymax, y(i, c));
   }
-  const float centroid = den != 0.0f ? num / den : 0.5f * (x1 + x2);
-  const float breadth = ymax != 0.0f ? total / ymax : 0.0f;
+  // No net signal or a zero maximum leave these undefined (said so; 0 in
+  // the results file).
+  const bool has_centroid = den != 0.0f, has_breadth = ymax != 0.0f;
+  const float centroid = has_centroid ? num / den : 0.0f;
+  const float breadth = has_breadth ? total / ymax : 0.0f;
   fill_area(c, i1, i2, l1, slope);
 
   pl::close_window(integration_window);
@@ -117,11 +120,13 @@ void calcul_integration(int& i1, int& i2) {
   show(w, value("   . positive part        = ", positive, "(a,f12.2)"));
   show(w, value("   . negative part        = ", negative, "(a,f12.2)"));
   show(w, " ");
-  show(w, value("   . Centroid position    = ", centroid, "(a,f12.2)"));
+  show(w, has_centroid ? value("   . Centroid position    = ", centroid, "(a,f12.2)")
+                       : std::string("   . Centroid position    = undefined (no net signal)"));
   show(w, " ");
   show(w, value("   . Max. of intensity    = ", ymax, "(a,f12.2)"));
   show(w, " ");
-  show(w, value("   . Estimated integral breath = ", breadth, "(a,f8.4)"));
+  show(w, has_breadth ? value("   . Estimated integral breath = ", breadth, "(a,f8.4)")
+                      : std::string("   . Estimated integral breath = undefined (maximum 0)"));
   if (integration_results_open) {
     std::ofstream out(integration_results_file, std::ios::app);
     out << fmt::format_line("(5f10.2,3f15.2)", {x1, x2, centroid, y(i1, c), y(i2, c), total, positive, negative})

@@ -449,6 +449,16 @@ TEST_F(Integration, SigmaLineUsesTheCurrentPatternsDeviations) {
   EXPECT_EQ(window()[8], line("                        +/-", 2.0f));
 }
 
+// A net signal of zero and a zero maximum: no centroid and no breadth
+// made up.
+TEST_F(Integration, UndefinedCentroidAndBreadthAreSaid) {
+  setup({0, 1, 2}, {0, 0, 0}, 0, 0);
+  int a = 1, b = 3;
+  calc::calcul_integration(a, b);
+  EXPECT_EQ(window()[11], "   . Centroid position    = undefined (no net signal)");
+  EXPECT_EQ(window()[15], "   . Estimated integral breath = undefined (maximum 0)");
+}
+
 TEST_F(Integration, EqualLimitsAreRefused) {
   setup({0, 1, 2}, {1, 5, 1}, 1, 1);
   kit::test::queue_answer(Answer::OK);
