@@ -9,6 +9,7 @@
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
 #include "exports/exports.h"
+#include "calculations/search_commands.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/pgf_files.h"
@@ -529,6 +530,24 @@ int rw_control(int command) {
     case 1008:
       log_command(id);
       calculations::calculation_command(id);
+      return 1;
+    case 401:
+    case 402:
+    case 405:
+    case 611:
+    case 621:
+    case 622:
+    case 623:
+    case 624:
+    case 625:
+    case 626:
+    case 627:
+    case 1004:
+    case 1005:
+    case 1006:
+    case 1007:
+      log_command(id);
+      calculations::search_command(id);
       return 1;
     case 609:
       log_command(id);

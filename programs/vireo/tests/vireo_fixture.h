@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +99,21 @@ class VireoShell : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+};
+
+// The test's folder as the current folder while it lives, for the commands
+// that write their files there.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder) : kept_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(kept_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path kept_;
 };
 
 // The shell with an empty pattern store and the readers' state cleared.
