@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "brtl_text.h"
 #include "help/tessor_help.h"
@@ -17,6 +18,7 @@
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_program.h"
+#include "tessor_references.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
@@ -50,9 +52,7 @@ const std::map<std::string, double, std::less<>>& batch_steps() {
       {"TWIN_HEXA", 55}, {"TWIN_PSEUDO_HEXA", 56}, {"SYST", 57}, {"DIR", 57}, {"MENDEL", 58},
       {"DATA_NEUTRONS", 59}, {"DATA_XRAYS", 60}, {"DATA_ATOMIC_DENSITY", 61}, {"DATA_DENSITY", 61},
       {"DATA_ATOMIC_RADIUS", 62}, {"DATA_RADIUS", 62}, {"DATA_ATOMIC_WEIGHT", 63}, {"DATA_WEIGHT", 63},
-      {"XRAYS_WAVELENGTH", 64}, {"X_WAVE", 64}, {"REF_APEX", 66.1}, {"REF_X2S", 66.2}, {"REF_D8V_CU", 66.3},
-      {"REF_D8V_MO", 66.4}, {"REF_KCCD", 66.5}, {"REF_EVAL", 66.6}, {"REF_DENZO", 66.7}, {"REF_SADABS", 66.8},
-      {"PAUSE", 67},
+      {"XRAYS_WAVELENGTH", 64}, {"X_WAVE", 64}, {"PAUSE", 67},
   };
   return steps;
 }
@@ -140,10 +140,19 @@ void RUN_KEYWORDS() {
     auto s = batch_steps().find(p.kw);
     if (s != batch_steps().end()) plan[s->second] = &p;
   }
+  // Step 66, the references, runs from the requests (those of the lines and
+  // that of an archive input's diffractometer).
+  constexpr double references_step = 66;
+  bool references_done = false;
   for (const auto& [step, line] : plan) {
+    if (step > references_step && !references_done) {
+      RUN_BATCH_REFERENCES();
+      references_done = true;
+    }
     restore(*line);
     RUN_KEYWORD_INTERACTIVE(line->kw);
   }
+  if (!references_done) RUN_BATCH_REFERENCES();
   batch_lines.clear();
 }
 
@@ -159,6 +168,15 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
   if (is_archive_cif_name(name)) CIF_output_switch = true;
   if (!CIF_output_switch) return;
   PYMOL_flag = false;
+  // The reference of the diffractometer named in the settings.
+  const std::pair<bool, std::string_view> device_refs[] = {
+      {DEVICE_APEX, "APEX"}, {DEVICE_X2S, "X2S"}, {DEVICE_D8V_CU, "D8V_CU"}, {DEVICE_D8V_MO, "D8V_MO"},
+      {DEVICE_KCCD, "KCCD"}};
+  for (const auto& [device, code] : device_refs)
+    if (device) {
+      request_reference(code);
+      break;
+    }
   // The archive file is only tested for access: opened for appending, it is
   // created when missing and an existing one keeps every line.
   const std::string archive = Include_HKL_file ? "archive_tessor_hkl.cif" : "archive_tessor.cif";

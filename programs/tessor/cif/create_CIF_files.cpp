@@ -53,7 +53,12 @@ void plain_scan(std::string& output_name) {
 }
 
 void open_acta() {
-  if (CIF_OUTPUT_FILE() == "tessor.cif") return;  // already on
+  if (CIF_OUTPUT_FILE() == "tessor.cif") {
+    // Already open (ACTA before, or a reference written there): the
+    // listings go on after what it holds.
+    keyword_ACTA = true;
+    return;
+  }
   if (!OPEN_CIF_OUTPUT("tessor.cif")) return;
   keyword_ACTA = true;
   TEXT_MODULE::DEF_CIF_FILE_TITLE();
