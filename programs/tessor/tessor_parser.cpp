@@ -114,6 +114,12 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
 
   std::string k = trimmed(keyword);
+  // The CIF output switch is set as the line is read, so that a keyword
+  // file parsed for a batch run has it for the run's listings.
+  if (k == "ACTA" || k == "CIF" || k == "ACTA_OFF" || k == "CIF_OFF") {
+    RUN_CIF_WRITER_KEYWORD(k);
+    return;
+  }
   if (IDENTIFICATION_STRUCTURE_FILE_KEYWORDS(k)) return;
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
