@@ -53,6 +53,17 @@ const std::map<std::string, double, std::less<>>& batch_steps() {
       {"DATA_NEUTRONS", 59}, {"DATA_XRAYS", 60}, {"DATA_ATOMIC_DENSITY", 61}, {"DATA_DENSITY", 61},
       {"DATA_ATOMIC_RADIUS", 62}, {"DATA_RADIUS", 62}, {"DATA_ATOMIC_WEIGHT", 63}, {"DATA_WEIGHT", 63},
       {"XRAYS_WAVELENGTH", 64}, {"X_WAVE", 64}, {"PAUSE", 67},
+      // The other spellings of the listings.
+      {"OUTPUT_CELL", 12}, {"&WC", 12}, {"OUTPUT_QVEC", 13}, {"OUTPUT_WAVE", 14}, {"WRITE_INCIDENT_BEAM", 15},
+      {"OUTPUT_BEAM", 15}, {"OUTPUT_INCIDENT_BEAM", 15}, {"OUTPUT_DEVICE", 16}, {"DEVICE", 16},
+      {"WRITE_DIFFRACTO", 16}, {"OUTPUT_DIFFRACTO", 16}, {"DIFFRACTO", 16}, {"WRITE_DIFFRACTOMETER", 16},
+      {"OUTPUT_DIFFRACTOMETER", 16}, {"DIFFRACTOMETER", 16}, {"WRITE_SPACE_GROUP", 17}, {"LST_SG", 21},
+      {"LIST_SPACE_GROUPS", 21}, {"LST_MATR", 27}, {"LST_MATRIX", 27}, {"LIST_MAT", 27},
+      {"LIST_TRANSFORMATION_MATRIX", 27}, {"MAT_LST", 27}, {"MAT_LIST", 27}, {"MATR_LST", 27},
+      {"MATR_LIST", 27}, {"ATOM_LST", 30}, {"LIST_ATOM_LIST", 30}, {"WRITE_ATOMS", 30}, {"WRITE_ATMS", 30},
+      {"DATA_NEUTRON", 59}, {"NEUTRON_DATA", 59}, {"NEUTRONS_DATA", 59}, {"DATA_XRAY", 60}, {"XRAYS_DATA", 60},
+      {"XRAY_DATA", 60}, {"DENSITY_DATA", 61}, {"ATOMIC_DENSITY", 61}, {"RADIUS_DATA", 62},
+      {"ATOMIC_RADIUS", 62}, {"WEIGHT_DATA", 63}, {"ATOMIC_WEIGHT", 63},
   };
   return steps;
 }
