@@ -11,6 +11,7 @@
 
 #include "brtl_text.h"
 #include "help/tessor_help.h"
+#include "tessor_calculations.h"
 #include "tessor_cif_write.h"
 #include "tessor_debug.h"
 #include "tessor_files.h"
@@ -161,6 +162,12 @@ void RUN_KEYWORDS() {
       references_done = true;
     }
     restore(*line);
+    if (step == 17) {
+      // The group listing of the batch order builds the group of the symbol
+      // given (whatever the line order) before it lists it.
+      if (SPGR_KNOWN) SPACE_GROUP_INFO();
+      continue;
+    }
     RUN_KEYWORD_INTERACTIVE(line->kw);
   }
   if (!references_done) RUN_BATCH_REFERENCES();

@@ -159,7 +159,7 @@ bool find_hkl_list_request(std::string_view name) {
 void merge_laue_group(const std::string& word) {
   static const std::pair<std::string_view, std::string_view> groups[] = {
       {"TRIC", "P -1"}, {"MONO", "P 2/m"}, {"ORTHO", "P m m m"}, {"TETRA", "P 4/m"},
-      {"TRIG", "P -3"}, {"HEXA", "P 6/m"}, {"CUB", "P m-3"}};
+      {"TRIG", "P -3"}, {"HEXA", "P 6/m"}, {"CUB", "P m -3"}};
   for (const auto& [head, symbol] : groups)
     if (begins(word, head)) {
       SPG_SYMBOL = brtl::pad(symbol, 20);
