@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "brtl_text.h"
 #include "tessor_test_util.h"
+#include "tessor_test_oracles.h"
 
 namespace fs = std::filesystem;
 using tessor_test::read_file;
@@ -81,5 +84,98 @@ TEST_F(StructureListings, BatchRunTakesEverySpellingOfTheListings) {
     EXPECT_EQ(r.status, 0) << c.line;
     const std::string run = before_pause(r.screen);
     EXPECT_GT(count_of(run, c.shown), count_of(plain, c.shown)) << c.line << "\n" << run;
+  }
+}
+
+namespace {
+
+// The numbers of a listing line after its label.
+std::vector<double> numbers_after(const std::string& screen, const std::string& label) {
+  std::vector<double> v;
+  const std::size_t p = screen.find(label);
+  if (p == std::string::npos) return v;
+  std::istringstream w(screen.substr(p + label.size(), screen.find('\n', p) - p - label.size()));
+  for (double x; w >> x;) v.push_back(x);
+  return v;
+}
+
+// The rows of the atom table that follows `header`: its words, up to the
+// first empty line.
+std::vector<std::vector<std::string>> rows_after(const std::string& screen, const std::string& header) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t p = screen.find(header);
+  if (p == std::string::npos) return rows;
+  std::istringstream in(screen.substr(p));
+  std::string l;
+  std::getline(in, l);
+  while (std::getline(in, l) && l.find_first_not_of(' ') == std::string::npos) {
+  }
+  do {
+    if (l.find_first_not_of(' ') == std::string::npos) break;
+    std::istringstream w(l);
+    std::vector<std::string> r;
+    for (std::string x; w >> x;) r.push_back(x);
+    rows.push_back(r);
+  } while (std::getline(in, l));
+  return rows;
+}
+
+}  // namespace
+
+// Real CIFs read at the prompt: the cell, the group (WRITE_SG) and the atom
+// table shown are gemmi's reading of the files
+// (library/formats/tests/data/cif_structures_gemmi.txt).
+TEST_F(StructureListings, RealCifsListWhatGemmiReads) {
+  const auto oracle = tessor_test::gemmi_blocks(lib_data + "cif_structures_gemmi.txt");
+  for (const char* f : {"cod_NaCl.cif", "cod_Si.cif", "cod_TiO2_rutile.cif", "cod_caffeine.cif", "cu3182sup1.cif"}) {
+    SCOPED_TRACE(f);
+    fs::copy_file(lib_data + f, f, fs::copy_options::overwrite_existing);
+    const tessor_test::GemmiBlock& g = oracle.at(f);
+    auto r = run_tessor({";READ_CIF " + std::string(f) + ";WRITE_SG;"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<double> cell = numbers_after(r.screen, ". CELL:");
+    ASSERT_GE(cell.size(), 6u) << r.screen;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], g.cell[i], 1e-4 * g.cell[i]) << i;
+    const std::string sg = r.screen.substr(r.screen.find("instruction: WRITE_SG"));
+    EXPECT_EQ(numbers_after(sg, "Number of space group:"), std::vector<double>{double(g.number)});
+    EXPECT_EQ(numbers_after(sg, "General multiplicity:"), std::vector<double>{double(g.order)});
+    const auto rows = rows_after(r.screen, "x         y         z         Occ(%) Mult   Ueq");
+    ASSERT_EQ(rows.size(), g.sites.size()) << r.screen;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto& s = g.sites[i];
+      ASSERT_GE(rows[i].size(), 6u);
+      EXPECT_EQ(rows[i][0], s[0]);
+      for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(std::stod(rows[i][2 + j]), std::stod(s[2 + j]), 6e-6) << s[0];
+      EXPECT_NEAR(std::stod(rows[i][5]), std::stod(s[5]), 6e-6) << s[0];
+    }
+  }
+}
+
+// SHELX files read at the prompt: cell, group and atoms as cctbx reads them
+// (data/shelx_cctbx.txt).
+TEST_F(StructureListings, ShelxFilesListWhatCctbxReads) {
+  const auto oracle = tessor_test::shelx_oracle(std::string(BRTL_TEST_DATA) + "/shelx_cctbx.txt");
+  for (const char* f : {"thpp.ins", "sucrose_p1.res"}) {
+    SCOPED_TRACE(f);
+    fs::copy_file(lib_data + f, f, fs::copy_options::overwrite_existing);
+    const tessor_test::Oracle& o = oracle.at(f);
+    auto r = run_tessor({";READ_INS " + std::string(f) + ";WRITE_SG;"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<double> cell = numbers_after(r.screen, ". CELL:");
+    ASSERT_GE(cell.size(), 6u) << r.screen;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], o.cell[i], 1e-3) << i;
+    const std::string sg = r.screen.substr(r.screen.find("instruction: WRITE_SG"));
+    EXPECT_EQ(numbers_after(sg, "Number of space group:"), std::vector<double>{double(o.group)}) << sg;
+    const auto rows = rows_after(r.screen, "x         y         z       Occ       Ueq");
+    ASSERT_EQ(rows.size(), o.atoms.size()) << r.screen;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto& a = o.atoms[i];
+      ASSERT_GE(rows[i].size(), 10u);
+      EXPECT_EQ(brtl::upper(rows[i][1]), a.label);  // SHELX labels have no case
+      EXPECT_NEAR(std::stod(rows[i][3]), a.x, 6e-6) << a.label;
+      EXPECT_NEAR(std::stod(rows[i][4]), a.y, 6e-6) << a.label;
+      EXPECT_NEAR(std::stod(rows[i][5]), a.z, 6e-6) << a.label;
+      EXPECT_NEAR(std::stod(rows[i][9]), a.occ, 6e-6) << a.label;
+    }
   }
 }
