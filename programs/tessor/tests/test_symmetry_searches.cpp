@@ -80,3 +80,18 @@ TEST_F(SymmetryKeywords, PlainGsgIsForTheExpert) {
   EXPECT_EQ(run.find("not available"), std::string::npos) << run;
   EXPECT_NE(run.find("GROSBEAK"), std::string::npos) << run;  // the search ran (and wants a crystal system)
 }
+
+// A keyword file chosen at the menu: the reflection file is read after the
+// cell and the group whatever the line order, and RINT of thpp.hkl in its
+// group is cctbx's (P 1 21/n 1 row of the oracle).
+TEST_F(SymmetryKeywords, BatchRintOfThppIsCctbxs) {
+  tessor_test::write_file("job.qbf", "RINT\nFILE thpp.hkl\nSPGR P 1 21/n 1\nWAVE 0.71073\n"
+                                     "CELL 6.9196 14.5749 9.7248 90 90.637 90\n");
+  auto r = tessor_test::run_tessor({}, "x\n2\njob\n");
+  EXPECT_EQ(r.status, 0);
+  const std::size_t ruler = r.screen.find(std::string(68, '%'));
+  ASSERT_NE(ruler, std::string::npos) << r.screen;
+  const std::string run = r.screen.substr(ruler);
+  EXPECT_NEAR(value_after(run, "    . R_int (%)     = "), 5.4363, 0.03) << run;
+  EXPECT_EQ(value_after(run, "    . Number of rejected (absences) reflections          : "), 294) << run;
+}
