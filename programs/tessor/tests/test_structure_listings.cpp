@@ -120,6 +120,22 @@ std::vector<std::vector<std::string>> rows_after(const std::string& screen, cons
   return rows;
 }
 
+// A fixture of the library's formats read at the prompt by `keyword`, then
+// WRITE_SG: the screen, the cell shown and the group number shown.
+struct PromptRead {
+  std::string screen;
+  std::vector<double> cell, group;
+};
+PromptRead read_at_prompt(const std::string& keyword, const std::string& file) {
+  fs::copy_file(lib_data + file, file, fs::copy_options::overwrite_existing);
+  auto r = run_tessor({";" + keyword + " " + file + ";WRITE_SG;"});
+  EXPECT_EQ(r.status, 0);
+  PromptRead p{r.screen, numbers_after(r.screen, ". CELL:"), {}};
+  const std::size_t sg = r.screen.find("instruction: WRITE_SG");
+  if (sg != std::string::npos) p.group = numbers_after(r.screen.substr(sg), "Number of space group:");
+  return p;
+}
+
 }  // namespace
 
 // Real CIFs read at the prompt: the cell, the group (WRITE_SG) and the atom
@@ -129,15 +145,12 @@ TEST_F(StructureListings, RealCifsListWhatGemmiReads) {
   const auto oracle = tessor_test::gemmi_blocks(lib_data + "cif_structures_gemmi.txt");
   for (const char* f : {"cod_NaCl.cif", "cod_Si.cif", "cod_TiO2_rutile.cif", "cod_caffeine.cif", "cu3182sup1.cif"}) {
     SCOPED_TRACE(f);
-    fs::copy_file(lib_data + f, f, fs::copy_options::overwrite_existing);
     const tessor_test::GemmiBlock& g = oracle.at(f);
-    auto r = run_tessor({";READ_CIF " + std::string(f) + ";WRITE_SG;"});
-    EXPECT_EQ(r.status, 0);
-    const std::vector<double> cell = numbers_after(r.screen, ". CELL:");
-    ASSERT_GE(cell.size(), 6u) << r.screen;
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], g.cell[i], 1e-4 * g.cell[i]) << i;
+    const PromptRead r = read_at_prompt("READ_CIF", f);
+    ASSERT_GE(r.cell.size(), 6u) << r.screen;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(r.cell[i], g.cell[i], 1e-4 * g.cell[i]) << i;
+    EXPECT_EQ(r.group, std::vector<double>{double(g.number)});
     const std::string sg = r.screen.substr(r.screen.find("instruction: WRITE_SG"));
-    EXPECT_EQ(numbers_after(sg, "Number of space group:"), std::vector<double>{double(g.number)});
     EXPECT_EQ(numbers_after(sg, "General multiplicity:"), std::vector<double>{double(g.order)});
     const auto rows = rows_after(r.screen, "x         y         z         Occ(%) Mult   Ueq");
     ASSERT_EQ(rows.size(), g.sites.size()) << r.screen;
@@ -157,15 +170,11 @@ TEST_F(StructureListings, ShelxFilesListWhatCctbxReads) {
   const auto oracle = tessor_test::shelx_oracle(std::string(BRTL_TEST_DATA) + "/shelx_cctbx.txt");
   for (const char* f : {"thpp.ins", "sucrose_p1.res"}) {
     SCOPED_TRACE(f);
-    fs::copy_file(lib_data + f, f, fs::copy_options::overwrite_existing);
     const tessor_test::Oracle& o = oracle.at(f);
-    auto r = run_tessor({";READ_INS " + std::string(f) + ";WRITE_SG;"});
-    EXPECT_EQ(r.status, 0);
-    const std::vector<double> cell = numbers_after(r.screen, ". CELL:");
-    ASSERT_GE(cell.size(), 6u) << r.screen;
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], o.cell[i], 1e-3) << i;
-    const std::string sg = r.screen.substr(r.screen.find("instruction: WRITE_SG"));
-    EXPECT_EQ(numbers_after(sg, "Number of space group:"), std::vector<double>{double(o.group)}) << sg;
+    const PromptRead r = read_at_prompt("READ_INS", f);
+    ASSERT_GE(r.cell.size(), 6u) << r.screen;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(r.cell[i], o.cell[i], 1e-3) << i;
+    EXPECT_EQ(r.group, std::vector<double>{double(o.group)}) << r.screen;
     const auto rows = rows_after(r.screen, "x         y         z       Occ       Ueq");
     ASSERT_EQ(rows.size(), o.atoms.size()) << r.screen;
     for (std::size_t i = 0; i < rows.size(); ++i) {
