@@ -354,7 +354,7 @@ bool RUN_SEARCH_SPGR_KEYWORD(std::string_view k) {
   }
   if (!silent && std::find(std::begin(forms), std::end(forms), k) == std::end(forms)) return false;
   search_spgr_request(silent);
-  SEARCH_SPGR(ON_SCREEN ? "out" : "no_out");
+  SEARCH_SPGR(details_on_screen ? "out" : "no_out");
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tessor_init_tables.h"
+#include "tessor_cif_write.h"
 #include "tessor_references.h"
 #include "tessor_state.h"
 #include "tessor_test_util.h"
@@ -305,4 +306,21 @@ TEST(ReferenceCodes, OtherCodesWriteNothing) {
     else
       EXPECT_EQ(screen.text(), before) << code;
   }
+}
+
+// An appended file that cannot take the lines is reported and the close
+// tells the failure; a file whose folder is missing cannot be opened.
+TEST(ReferenceCodes, AppendFailuresAreReported) {
+  tessor::TESSOR_INIT();
+  tessor_test::Screen screen;
+  if (fs::exists("/dev/full")) {
+    ASSERT_TRUE(tessor::OPEN_CIF_OUTPUT_APPEND("/dev/full"));
+    tessor::CIF_OUT("_diffrn_source x");
+    EXPECT_FALSE(tessor::CLOSE_CIF_OUTPUT());
+    EXPECT_NE(screen.text().find("  ! The CIF file /dev/full cannot be written !"), std::string::npos) << screen.text();
+  }
+  EXPECT_FALSE(tessor::OPEN_CIF_OUTPUT_APPEND("no_such_folder/tessor.cif"));
+  EXPECT_FALSE(tessor::CIF_OUTPUT_IS_OPEN());
+  EXPECT_NE(screen.text().find("  ! The CIF file no_such_folder/tessor.cif cannot be opened for appending !"),
+            std::string::npos);
 }

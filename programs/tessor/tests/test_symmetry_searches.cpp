@@ -95,3 +95,10 @@ TEST_F(SymmetryKeywords, BatchRintOfThppIsCctbxs) {
   EXPECT_NEAR(value_after(run, "    . R_int (%)     = "), 5.4363, 0.03) << run;
   EXPECT_EQ(value_after(run, "    . Number of rejected (absences) reflections          : "), 294) << run;
 }
+
+// The group search lists its candidates only while the detail lines are on.
+TEST_F(SymmetryKeywords, GroupSearchListsWithTheDetailLines) {
+  const std::string heading = "LIST OF POSSIBLE SPACE GROUPS";
+  EXPECT_NE(tessor_test::run_keywords(thpp + "SEARCH_SPGR MONO").find(heading), std::string::npos);
+  EXPECT_EQ(tessor_test::run_keywords(thpp + "&NO_DETAILS;SEARCH_SPGR MONO").find(heading), std::string::npos);
+}
