@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -323,4 +324,33 @@ TEST(ReferenceCodes, AppendFailuresAreReported) {
   EXPECT_FALSE(tessor::CIF_OUTPUT_IS_OPEN());
   EXPECT_NE(screen.text().find("  ! The CIF file no_such_folder/tessor.cif cannot be opened for appending !"),
             std::string::npos);
+}
+
+// The APEX block whole, as the layout gives it: on the screen the item
+// names in 34 columns, in tessor.cif the section heading and 35 columns,
+// the preset's values as they stand.
+TEST_F(References, ApexBlockWhole) {
+  const std::string screen = run("REF_APEX CIF");
+  const std::vector<std::pair<std::string, std::string>> items = {
+      {"_diffrn_measurement_device_type", "'APEXII, Bruker-AXS'"},
+      {"_diffrn_measurement_method", "'CCD rotation images, thin slices'"},
+      {"_diffrn_radiation_wavelength", "0.71073"},
+      {"_diffrn_radiation_type", "MoK\\a"},
+      {"_diffrn_radiation_source", "'fine-focus sealed tube'"},
+      {"_diffrn_radiation_monochromator", "graphite"},
+      {"_diffrn_radiation_probe", "x-ray"},
+      {"_diffrn_detector", "'CCD plate'"},
+      {"_diffrn_detector_area_resol_mean", "?"}};
+  auto padded = [](const std::string& name, std::size_t width) { return name + std::string(width - name.size(), ' '); };
+  std::vector<std::string> shown = {" ", " ", dashes,
+                                    "#                   DATA COLLECTION                                          #",
+                                    dashes, " "};
+  for (const auto& [name, value] : items) shown.push_back(padded(name, 34) + value);
+  shown.push_back(" ");  // the next echo's empty line
+  EXPECT_EQ(block_of(screen, "REF_APEX CIF"), shown) << screen;
+
+  std::string file = "\n#" + std::string(78, '-') + "#\n#" + std::string(31, ' ') + "DATA COLLECTION" +
+                     std::string(32, ' ') + "#\n#" + std::string(78, '-') + "#\n \n";
+  for (const auto& [name, value] : items) file += padded(name, 35) + value + "\n";
+  EXPECT_EQ(read_file("tessor.cif"), file + "\n");
 }
