@@ -277,6 +277,7 @@ void DISCARD_CIF_OUTPUT() {
 }
 
 bool CIF_OUTPUT_IS_OPEN() { return !streams().empty(); }
+bool CIF_OUTPUT_APPENDS() { return !streams().empty() && streams().back().append; }
 std::string CIF_OUTPUT_FILE() { return streams().empty() ? std::string() : streams().back().file; }
 
 void FLUSH_CIF_OUTPUTS() {

@@ -40,6 +40,8 @@ bool CLOSE_CIF_OUTPUT();
 void DISCARD_CIF_OUTPUT();
 // Whether the stream is open, and the name of its file ("" when closed).
 bool CIF_OUTPUT_IS_OPEN();
+// Whether the file on top of the stream was opened for appending.
+bool CIF_OUTPUT_APPENDS();
 std::string CIF_OUTPUT_FILE();
 // Writes every open file of the stream (the program is ending).
 void FLUSH_CIF_OUTPUTS();

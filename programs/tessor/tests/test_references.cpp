@@ -240,12 +240,16 @@ TEST_F(References, ActaModeWritesTheCifPartOfEveryBlock) {
   EXPECT_EQ(cif.find("SUPERFLIP"), std::string::npos) << cif;
 
   write_file("tessor.cif", "# kept\n");
-  run("REF_X2S CIF;ACTA;REF_EVAL");
+  run("REF_X2S CIF;ACTA;ACTA_OFF;ACTA;REF_EVAL");
   cif = read_file("tessor.cif");
   EXPECT_EQ(cif.substr(0, 7), "# kept\n") << cif;
   const std::size_t x2s = cif.find("'Bruker SMART X2S benchtop'");
   ASSERT_NE(x2s, std::string::npos) << cif;
-  EXPECT_NE(cif.find("_computing_data_collection", x2s), std::string::npos) << cif;
+  // ACTA gives what follows its data block, once.
+  const std::size_t block = cif.find("\ndata_tessor\n", x2s);
+  ASSERT_NE(block, std::string::npos) << cif;
+  EXPECT_NE(cif.find("_computing_data_collection", block), std::string::npos) << cif;
+  EXPECT_EQ(count_of(cif, "data_tessor"), 1) << cif;
 }
 
 // A tessor.cif that cannot be opened is reported; the screen part is shown
