@@ -17,6 +17,7 @@
 
 namespace fs = std::filesystem;
 using tessor_test::lines_of;
+using tessor_test::count_of;
 using tessor_test::read_file;
 using tessor_test::run_tessor;
 using tessor_test::write_file;
@@ -57,12 +58,6 @@ std::vector<std::string> items_of(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
     if (!l.empty() && l[0] == '_') out.push_back(l.substr(0, l.find(' ')));
   return out;
-}
-
-int count_of(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-  return n;
 }
 
 const std::string dashes = "#" + std::string(76, '-') + "#";

@@ -13,6 +13,7 @@
 #include "tessor_test_oracles.h"
 
 namespace fs = std::filesystem;
+using tessor_test::count_of;
 using tessor_test::read_file;
 using tessor_test::run_tessor;
 using tessor_test::write_file;
@@ -22,12 +23,6 @@ namespace {
 struct StructureListings : tessor_test::OwnFolder {
   StructureListings() : OwnFolder("structure_listings_") {}
 };
-
-int count_of(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-  return n;
-}
 
 const std::string lib_data = std::string(BRTL_TEST_DATA) + "/../../../../library/formats/tests/data/";
 
