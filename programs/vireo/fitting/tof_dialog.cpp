@@ -177,7 +177,7 @@ void tof_dialog_box_farrow_parameters() {
   tof_bac_pos[1] = tof_init;
   tof_bac_pos[2] = tof_fin;
   if (!next(tof_dtt1)) return unreadable();
-  const int cur = vp::selected_pattern > 0 ? vp::selected_pattern : 1;
+  const int cur = pl::current_pattern > 0 ? pl::current_pattern : 1;
   if (static_cast<std::size_t>(cur) <= vp::p1.size()) vp::p1[static_cast<std::size_t>(cur - 1)] = tof_dtt1;
   if (tof_dtt1 < 1.0e-6f) {
     tof_warning(" d to TOF coefficient must absolutely be entered !");

@@ -168,7 +168,7 @@ void listing_parameters(int lun, int nbac, int npeak) {
 }
 
 int current_pattern() {
-  if (vp::selected_pattern >= 1 && vp::selected_pattern <= vp::pattern_count) return vp::selected_pattern;
+  if (pl::current_pattern >= 1 && pl::current_pattern <= vp::pattern_count) return pl::current_pattern;
   return vp::pattern_count;
 }
 
