@@ -56,8 +56,7 @@ struct JobLines {
       line = brtl::trim_right(brtl::adjustl(raw)).substr(0, 256);
       if (!line.empty() && line[0] != '!') return true;
     }
-    ++number;
-    return false;
+    return false;  // the number stays at the last line of the file
   }
 };
 
@@ -190,7 +189,8 @@ std::string read_tof_jobs(const std::string& file, std::vector<TofJob>& jobs) {
   JobLines f;
   f.in.open(std::filesystem::path(file));
   const std::string where_file = " => file: " + file;
-  auto at = [&](const std::string& what) { return what + "\n" + where_file + ", line " + std::to_string(f.number); };
+  auto at_line = [&](const std::string& what, int n) { return what + "\n" + where_file + ", line " + std::to_string(n); };
+  auto at = [&](const std::string& what) { return at_line(what, f.number); };
   if (!f.in) return at("! Unknown format !");
   std::string line;
   do {
@@ -201,11 +201,12 @@ std::string read_tof_jobs(const std::string& file, std::vector<TofJob>& jobs) {
         fmt::read_list(line, {j.init, j.fin, j.nbac, j.npeak, j.ncyc, j.inst, j.jobt, j.cont, j.weight, j.corr,
                               j.constr, j.percent}) != fmt::read_ok)
       return at("! Unknown format !");
+    const int header = f.number;
     if (!f.next(line) || fmt::read_list(line, {j.dtt1}) != fmt::read_ok) return at(" ! Wrong PIK file format !");
     if (!(j.dtt1 > 1.0e-6f)) return at(" ! The d to TOF coefficient must be positive !");
-    if (j.nbac > max_tof_background) return at(" ! WARNING: too many background parameters !");
-    if (j.nbac < 2) return at(" ! At least two background points are needed !");
-    if (j.npeak < 0 || j.npeak > max_tof_peaks) return at(" ! WARNING: too many peaks !");
+    if (j.nbac > max_tof_background) return at_line(" ! WARNING: too many background parameters !", header);
+    if (j.nbac < 2) return at_line(" ! At least two background points are needed !", header);
+    if (j.npeak < 0 || j.npeak > max_tof_peaks) return at_line(" ! WARNING: too many peaks !", header);
     for (int m = 0; m < 6; ++m) {
       auto& v = j.global[static_cast<std::size_t>(m)];
       auto& c = j.global_flag[static_cast<std::size_t>(m)];
