@@ -310,6 +310,9 @@ bool tof_profile_fitting_file(const std::string& job_file, const std::string& da
     vp::data_file_name = vp::fit_data_file = data_file;
     vp::format_code = vp::fit_data_format = format;
     tof_code = data_file.substr(0, 132);
+    // The jobs fit the data file chosen for them, not whatever pattern the
+    // store holds: it is read by the first run.
+    vp::pattern_count = 0;
   } else {
     vp::current_file = name;
   }
@@ -438,7 +441,11 @@ void tof_profile_fitting(int& ierr) {
       if (!vp::batch_mode) realwin::message_box(" Convergence Reached!", "Vireo message: Profile fitting", 0);
       log(" => Profile fitting:  Convergence Reached !");
       log(" ");
-      if (!vp::fit_done) ++vp::nb_zones_fitted;
+      if (!vp::fit_done && vp::nb_zones_fitted < 100) {
+        ++vp::nb_zones_fitted;
+        vp::angle_min_zone_exclue[static_cast<std::size_t>(vp::nb_zones_fitted - 1)] = tof_init;
+        vp::angle_max_zone_exclue[static_cast<std::size_t>(vp::nb_zones_fitted - 1)] = tof_fin;
+      }
       pl::show_excluded = true;
       break;
     }

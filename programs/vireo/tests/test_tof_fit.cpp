@@ -34,6 +34,7 @@ class TofFit : public vireo_test::ReaderStore {
  protected:
   void SetUp() override {
     ReaderStore::SetUp();
+    vp::nb_zones_fitted = 0;
     td::tof_vs = {};
     td::tof_cond = {};
     td::tof_nbac = 2;
@@ -93,7 +94,7 @@ class TofFit : public vireo_test::ReaderStore {
   // A data file of TOF x, counts: background 20 to 30 over 10000 .. 14000
   // and one peak of the model at 12000 (intensity 3000), with a fixed
   // counting noise of up to one standard deviation.
-  std::string tof_data(const std::string& name = "tof.dat", float zero_at = -1) {
+  std::string tof_data(const std::string& name = "tof.dat", float zero_at = -1, bool noise = true) {
     td::tof_vs = {};
     td::tof_nbac = 2;
     td::tof_bac_pos[1] = 10000.0f;
@@ -111,7 +112,7 @@ class TofFit : public vireo_test::ReaderStore {
       float y;
       td::sum_jorgensen_vondreele_peaks(i == 0 ? 1 : 2, x, y, {}, std::nullopt);
       seed = seed * 1103515245u + 12345u;
-      y += std::sqrt(y) * (static_cast<float>((seed >> 8) % 2001u) / 1000.0f - 1.0f);
+      if (noise) y += std::sqrt(y) * (static_cast<float>((seed >> 8) % 2001u) / 1000.0f - 1.0f);
       if (x == zero_at) y = 0;
       s << vireo_test::printf_line("%.1f %.6f\n", x, y);
     }
@@ -359,6 +360,16 @@ TEST_F(TofFit, RunEdgesNoStemZeroSigmaAndEmptyRange) {
   td::tof_profile_fitting_file(path("far.pik"), data, ierr);
   EXPECT_EQ(ierr, 1);
   EXPECT_TRUE(shown(" => No data point in the TOF range: nothing to fit"));
+
+  // Data the model meets exactly (chi-square below 1E-5): a run error.
+  const std::string exact = tof_data("exact.dat", -1, false);
+  kit::test::clear_transcript();
+  vp::batch_mode = true;  // no convergence box; a "Continue ?" is answered No
+  kit::test::queue_answer(kit::test::Answer::No);
+  ierr = 0;
+  td::tof_profile_fitting_file(path("job.pik"), exact, ierr);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_LT(td::tof_run.chi2, 1.0e-5f);
 }
 
 // ------------------------------------------------------------------ picking
@@ -433,6 +444,18 @@ TEST_F(Picking, TofClicksThenDialogThenFit) {
   const float dd = std::stof(f.at(peak_edit(1, 0))) / 7000.0f;
   EXPECT_NEAR(std::stof(f.at(peak_edit(1, 1))), height * std::sqrt(8.0f * std::log(2.0f) * (50.0f * dd * dd + 10.0f)),
               0.5f);
+
+  // The command again: the dialog with the fitted values; asking for more
+  // peaks is not offered, the fit runs at once with the peak at hand.
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(item_dialog, {}, add_peaks(1));
+  kit::test::queue_answer(kit::test::Answer::OK);  // the message
+  kit::test::queue_answer(kit::test::Answer::OK);  // convergence
+  ASSERT_EQ(vireo::rw_control(612), 1);
+  EXPECT_TRUE(shown("! This option is not currenly available !"));
+  EXPECT_TRUE(shown(" Convergence Reached!"));
+  EXPECT_FALSE(pl::mode_add_peaks);
+  EXPECT_EQ(vp::nb_zones_fitted, 1);  // the range was added after the first fit only
 }
 
 TEST_F(Picking, RightClickWithoutPeaksAndTheSixteenthPeak) {
