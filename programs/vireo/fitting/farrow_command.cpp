@@ -17,6 +17,7 @@
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "realwin_window.h"
+#include "shell/command_line.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
@@ -125,21 +126,12 @@ JobFile read_job_file(const std::string& name) {
   }
 }
 
-// Instrument code of a job to the program's format code (0 when refused).
+// Instrument code of a job to the program's format code (0 when refused:
+// the job files know the codes 0, 1, 3 to 6 and 8 to 11).
 int format_of_inst(int inst_code) {
-  switch (inst_code) {
-    case 0: return 2;
-    case 1: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 6;
-    case 6: return 7;
-    case 8: return 8;
-    case 9: return 9;
-    case 10: return 1;
-    case 11: return 10;
-    default: return 0;
-  }
+  const bool known = inst_code == 0 || inst_code == 1 || (inst_code >= 3 && inst_code <= 6) ||
+                     (inst_code >= 8 && inst_code <= 11);
+  return known ? instrument_code(inst_code) : 0;
 }
 
 void load_job(const Job& j) {
@@ -298,7 +290,7 @@ void cwl_farrow_procedure(const std::string& text) {
     vp::nb_patterns = 0;
     plotting::x_grad_automatic = plotting::y_grad_automatic = true;
     readers::lecture_rietveld_file();
-    if (!vp::lecture_ok) return;
+    if (!readers::read_ok) return;
     plotting::zoom_on = plotting::focus_on = false;
     plotting::init_grad();
     plotting::dessin();

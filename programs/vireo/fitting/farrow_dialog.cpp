@@ -191,7 +191,10 @@ void cwl_dialog_box_farrow_parameters() {
 
   std::vector<bool> keep(sz(n));
   bool any = false;
-  for (int k = 1; k <= n; ++k) any = any || (keep[sz(k - 1)] = b.items[select0 + sz(k - 1)].value != 0);
+  for (int k = 1; k <= n; ++k) {
+    keep[sz(k - 1)] = b.items[select0 + sz(k - 1)].value != 0;
+    any = any || keep[sz(k - 1)];
+  }
   bool removed = false;
   if (any) {
     removed = std::find(keep.begin(), keep.end(), false) != keep.end();

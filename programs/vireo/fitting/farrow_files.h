@@ -27,6 +27,8 @@ struct FitIrf {
   float u = 0, v = 0, w = 0, x = 0, y = 0, z = 0;
 };
 inline FitIrf fit_irf;
+// Takes the resolution of the settings (kind, U ... Z, file) into fit_irf.
+void sync_fit_irf();
 
 // The stem of a data file: up to its last "." (in the name part), "qvz"
 // when there is none.

@@ -182,43 +182,33 @@ void sum_pv_peaks(int i, float x, float& ycalc, std::span<const float> values, s
     const float pos = p[j - 1];
     Comp c{};
     float p1 = 0, p2 = 0;
+    // One component's value and derivatives: intensity in, share of the
+    // peak's intensity `share`, chain factor of its position, and its own
+    // width and mixing derivatives by U, V, W, Z and X.
+    auto add = [&](float in, float share, float dpos, float dx, float du, float dv, float dw, float dz) {
+      y += in * c.p;
+      if (!want) return;
+      der_all[sz(j - 1)] += in * c.dt * dpos;
+      der_all[sz(j)] += share * c.p;
+      der_all[sz(j + 1)] += in * c.dg;
+      der_all[sz(j + 2)] += in * c.de;
+      d_sl += in * c.ds;
+      d_dl += in * c.dd;
+      d_eta0 += in * c.de;
+      d_x += dx * in * c.de;
+      d_u += du * in * c.dg;
+      d_v += dv * in * c.dg;
+      d_w += dw * in * c.dg;
+      d_z += dz * in * c.dg;
+    };
     if (component(x, pos, pv_fwhm[q], std::max(pv_eta[q], 1.0e-6f), sl, dl, cut_model, true, c)) {
-      const float i1 = pv_int1[q];
-      y += i1 * c.p;
       p1 = c.p;
-      if (want) {
-        der_all[sz(j - 1)] += i1 * c.dt;
-        der_all[sz(j)] += cnorm * c.p;
-        der_all[sz(j + 1)] += i1 * c.dg;
-        der_all[sz(j + 2)] += i1 * c.de;
-        d_sl += i1 * c.ds;
-        d_dl += i1 * c.dd;
-        d_eta0 += i1 * c.de;
-        d_x += deta_dx[q] * i1 * c.de;
-        d_u += dfwhm_du[q] * i1 * c.dg;
-        d_v += dfwhm_dv[q] * i1 * c.dg;
-        d_w += dfwhm_dw[q] * i1 * c.dg;
-        d_z += dfwhm_dz[q] * i1 * c.dg;
-      }
+      add(pv_int1[q], cnorm, 1.0f, deta_dx[q], dfwhm_du[q], dfwhm_dv[q], dfwhm_dw[q], dfwhm_dz[q]);
     }
     if (doublet && component(x, pv_pos2[q], pv_fwhm2[q], pv_eta2[q], sl, dl, cut_model, false, c)) {
-      const float i2 = pv_int2[q];
-      y += i2 * c.p;
       p2 = c.p;
-      if (want) {
-        der_all[sz(j - 1)] += i2 * c.dt * dpos2_dpos1[q];
-        der_all[sz(j)] += p[0] * cnorm * c.p;
-        der_all[sz(j + 1)] += i2 * c.dg;
-        der_all[sz(j + 2)] += i2 * c.de;
-        d_sl += i2 * c.ds;
-        d_dl += i2 * c.dd;
-        d_eta0 += i2 * c.de;
-        d_x += deta2_dx[q] * i2 * c.de;
-        d_u += dfwhm2_du[q] * i2 * c.dg;
-        d_v += dfwhm2_dv[q] * i2 * c.dg;
-        d_w += dfwhm2_dw[q] * i2 * c.dg;
-        d_z += dfwhm2_dz[q] * i2 * c.dg;
-      }
+      add(pv_int2[q], p[0] * cnorm, dpos2_dpos1[q], deta2_dx[q], dfwhm2_du[q], dfwhm2_dv[q], dfwhm2_dw[q],
+          dfwhm2_dz[q]);
     }
     if (want && doublet) d_r += p[j] * (p2 - p1) / (r1 * r1);
   }

@@ -38,7 +38,7 @@ void cwl_output_files(int n, std::span<const float> x, std::span<const float> yo
                                          "Parameter Eta0",           "Parameter  X"};
     for (int m = 1; m <= 9; ++m) {
       const std::string label = m == 1 ? " <= Kalph2/Kalph1 ratio      &  Flag "
-                                       : fline("(a,a25,a)", {" <= ", std::string(names[m - 2]), "&    \"  "});
+                                       : " <= " + brtl::pad(names[m - 2], 25) + "&    \"  ";
       f << fline("(f16.6,4x,i2,5x,a)", {vs_pv(m), int{vs_code(m)}, label}) << "\n";
     }
     f << "!  Background Parameters:\n!    2Theta/TOF/Energy   Background    Flag\n";

@@ -89,6 +89,19 @@ std::string qfw_file_name(const std::string& data_file) {
   return stem + "_PF.QFW";
 }
 
+void sync_fit_irf() {
+  const auto& s = vp::settings;
+  fit_irf.defined = s.resolution_given;
+  fit_irf.ireso = s.resolution_given ? s.resolution_code : 0;
+  fit_irf.file = s.irf_file;
+  fit_irf.u = s.U;
+  fit_irf.v = s.V;
+  fit_irf.w = s.W;
+  fit_irf.x = s.Xr;
+  fit_irf.y = s.Yr;
+  fit_irf.z = s.Z;
+}
+
 void fit_message(const std::string& text, const std::string& title) {
   if (!vp::batch_mode) realwin::message_box(text, title, 0);
   log(" => " + text);
@@ -108,6 +121,7 @@ void cwl_profile_fitting(int& ierr) {
     return;
   }
 
+  sync_fit_irf();
   // Result files.
   result_files.close_all();
   open_append(result_files.ref, fit_code + "_PF.REF");
@@ -240,7 +254,7 @@ void cwl_profile_fitting(int& ierr) {
     vp::data_file_name = vp::fit_data_file;
     vp::format_code = vp::fit_data_format;
     readers::lecture_fichier();
-    if (!vp::lecture_ok || vp::nb_patterns < 1) {
+    if (!readers::read_ok || vp::nb_patterns < 1) {
       fit_message(" ! The data file " + vp::fit_data_file + " could not be read: no fit !", "Vireo message:");
       result_files.close_all();
       ierr = 1;
@@ -251,6 +265,9 @@ void cwl_profile_fitting(int& ierr) {
   const int pat = vp::nb_patterns;
   const int npts = vp::nombre_de_points[sz(pat - 1)];
   readers::ensure_arrays();
+  // The standard deviations: the pattern's own column when the store keeps
+  // one per pattern, else the readers' work column.
+  const int scol = vp::settings.sigma_arrays ? pat : 1;
   {
     std::vector<float> key(sz(npts)), xs(sz(npts)), ys(sz(npts)), ss(sz(npts));
     std::vector<int> ind(sz(npts));
@@ -260,12 +277,12 @@ void cwl_profile_fitting(int& ierr) {
       const int o = ind[sz(i - 1)];
       xs[sz(i - 1)] = vp::X[readers::at(pat, o)];
       ys[sz(i - 1)] = vp::Y[readers::at(pat, o)];
-      ss[sz(i - 1)] = readers::sigY[readers::at(pat, o)];
+      ss[sz(i - 1)] = readers::sigY[readers::at(scol, o)];
     }
     for (int i = 1; i <= npts; ++i) {
       vp::X[readers::at(pat, i)] = xs[sz(i - 1)];
       vp::Y[readers::at(pat, i)] = ys[sz(i - 1)];
-      readers::sigY[readers::at(pat, i)] = ss[sz(i - 1)];
+      readers::sigY[readers::at(scol, i)] = ss[sz(i - 1)];
     }
   }
   const float lo = std::min(ang_init, ang_fin), hi = std::max(ang_init, ang_fin);
@@ -273,7 +290,7 @@ void cwl_profile_fitting(int& ierr) {
   for (int i = 1; i <= npts; ++i) {
     const float x = vp::X[readers::at(pat, i)];
     if (x < lo || x > hi) continue;
-    const float s = readers::sigY[readers::at(pat, i)];
+    const float s = readers::sigY[readers::at(scol, i)];
     run.x.push_back(x);
     run.y.push_back(vp::Y[readers::at(pat, i)]);
     // A point without a standard deviation is weighted 1.
@@ -324,7 +341,7 @@ void cwl_profile_fitting(int& ierr) {
       plotting::show_excluded = true;
       break;
     }
-    if (realwin::message_box("Continue ?", "Profile fitting", 36) != 6) break;
+    if (vp::batch_mode || realwin::message_box("Continue ?", "Profile fitting", 36) != 6) break;
   }
 
   if (!(run.chi2 >= 1.0e-6f)) {

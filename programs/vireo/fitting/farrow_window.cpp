@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,165 @@ void begin_block(std::ofstream& f, const std::string& name) {
 }
 
 const std::string stars = "    ******";
+
+// The instrumental widths at one angle (kinds -2 and 1); false with a
+// message when the Gaussian square is negative.
+bool instrument_widths(float two_theta, float& hg, float& hl) {
+  const float th = 0.5f * two_theta * pi / 180.0f, t = std::tan(th), c = std::cos(th);
+  const FitIrf& r = fit_irf;
+  float hg2 = r.u * t * t + r.v * t + r.w;
+  if (r.ireso == -2) {
+    hg2 += r.z / c;
+    hl = 0;
+  } else {
+    hl = r.x * t + r.y / c + r.z;
+  }
+  if (hg2 < 0.0f) {
+    fit_message("! Square of HG negative: check U,V,W parameters !", "Vireo message:");
+    hg = -0.1f;
+    return false;
+  }
+  hg = std::sqrt(hg2);
+  return true;
+}
+
+// The integral breadth of a Voigt function from its Gaussian and
+// Lorentzian integral breadths.
+float voigt_beta(float bg, float bl) {
+  const float sp = std::sqrt(pi);
+  const float k = bl / (bg * sp);
+  return bg / (0.5f * std::sqrt(pi * k * k + 4.0f) - 0.5f * sp * k - 0.234f * k * std::exp(-2.176f * k));
+}
+
+void ipc_line(const std::string& l, bool to_file) {
+  win(l);
+  if (to_file && result_files.ipc.is_open()) result_files.ipc << l << "\n";
+}
+
+// The intrinsic profile components of the peaks.
+void intrinsic_components() {
+  if (!fit_irf.defined || !vp::ipc_on) return;
+  if (vp::x_space != 1) {
+    fit_message("!! Data are not angular dispersive: IRF corrections can not be performed !!", "Vireo message:");
+    return;
+  }
+  const float lambda = vp::wave_lambda1;
+  const bool wave = lambda > vp::epsilon;
+  const bool head = !vp::ipc_existed;
+  std::vector<std::string> h = {"! ", "! => Data file name: " + vp::last_data_file, "!" + std::string(94, '-'),
+                                "!  Instrumental resolution function is defined : ",
+                                "!  intrinsic profile components can be determined.      "};
+  for (const auto& l : h) ipc_line(l, head);
+  if (!brtl::trim(fit_irf.file).empty()) {
+    ipc_line("!  IRF file: " + fit_irf.file, head);
+    win(fline("(a,i1)", {"!  IRESO = ", fit_irf.ireso}));
+  }
+  ipc_line("!  ", head);
+  if (fit_irf.ireso == 1) {
+    ipc_line("!  IRF: HGi**2 = U.tan**2(theta) + V.tan(theta) + W     ", head);
+    ipc_line("!       HLi    = X.tan(theta) + Y/cos(theta) + Z        ", head);
+    ipc_line(fline("(a,f0.4,a,f0.4,a,f0.4)", {"!  with: U = ", fit_irf.u, ";  V = ", fit_irf.v, ";  W = ", fit_irf.w}),
+             head);
+    ipc_line(fline("(a,f0.4,a,f0.4,a,f0.4)", {"!        X = ", fit_irf.x, ";  Y = ", fit_irf.y, ";  Z = ", fit_irf.z}),
+             head);
+  }
+  for (const char* l :
+       {"! ", "! The following items are output:",
+        "!  d* : reciprocal distance,   HGo, HGi: observed and instrumental Gaussian FWHM",
+        "!                              HLo, HLi: observed and instrumental Lorentzian FWHM",
+        "!                    betaG*, betaL*, beta*: Gaussian, Lorentzian and total Sample Integral Breadth",
+        "!  \"beta*\" is calculated using the De Keijser formula (J.Appl.Cryst. 1982, 15, 308-31)",
+        "!  Integral breadths (Beta*) are given in reciprocal lattice units (1/angstroms) x 1000",
+        "!  Apparent sizes are given in the same units as lambda (angstroms) (Scherrer Formula)",
+        "!  Apparent size     = 1/beta* ", "!  Max_strain (%%)   = 1/2 beta*_strain * d(hkl)", "! "})
+    ipc_line(l, head);
+  if (wave) {
+    ipc_line(fline("(a,f0.5)", {"! WAVE (\xC5) = ", lambda}), head);
+    ipc_line("! ", head);
+  }
+  ipc_line(std::string("! Position        d*      HGo     HGi      HG     HLo     HLi      HL   BetaGo* BetaGi*  BetaG* "
+                       "BetaLo* BetaLi*  BetaL*") +
+               "    Beta*  beta*/(d*)**2  (beta*/d*)**2     app_size   max_strain",
+           head);
+  ipc_line("! ", head);
+
+  double s_size = 0, s_size2 = 0, s_strain = 0, s_strain2 = 0;
+  int used = 0;
+  for (int k = 1; k <= npeak; ++k) {
+    const std::size_t q = sz(k - 1);
+    const float pos = vs_pv(peak_index(k));
+    const float h = pv_fwhm[q], eta = pv_eta[q];
+    const float th = 0.5f * pos * pi / 180.0f;
+    const float dstar = wave ? 2.0f * std::sin(th) / lambda : 0.0f;
+    if (h < 1e-6f || eta > 1.0f || eta < 0.0f) {
+      ipc_line(fline("(1x,f9.4)", {pos}) + (wave ? fline("(1x,f9.4)", {dstar}) : std::string()) +
+                   "   <<< problem: non Voigtian profile !",
+               true);
+      continue;
+    }
+    tch_fwhm = h;
+    eta_cur = eta;
+    const float qr = zbrent(feta, 0.0f, 1.0f, 1.0e-6f);
+    if (!vp::lecture_ok) return;
+    tch_hl = qr * h;
+    const float hl = tch_hl;
+    const float hg = zbrent(fgau, 0.0f, h, 1.0e-6f);
+    if (!vp::lecture_ok) return;
+    const float bl = hl * pi / 2.0f, bgs = 0.5f * hg * std::sqrt(pi / ln2);
+    const float b = voigt_beta(bgs, bl);
+    float hgi = 0, hli = 0;
+    if (!instrument_widths(pos, hgi, hli)) continue;
+    const float bli = hli * pi / 2.0f, bgi = 0.5f * hgi * std::sqrt(pi / ln2);
+    const float bi = voigt_beta(bgi, bli);
+    if (hg * hg < hgi * hgi || bgs * bgs - bgi * bgi < 0.0f) {
+      ipc_line(fline("(1x,f9.4)", {pos}) + "   <<< problem: HG_sample negative !!", true);
+      continue;
+    }
+    const float hgs = std::sqrt(hg * hg - hgi * hgi), hls = hl - hli;
+    const float bgss = std::sqrt(bgs * bgs - bgi * bgi), bls = bl - bli;
+    const float bs = voigt_beta(bgss, bls);
+    auto star = [&](float v) { return wave ? 1000.0f * std::cos(th) * v * (pi / 180.0f) / lambda : 0.0f; };
+    const float bs_star = star(bs);
+    float size = 0, strain = 0, r1 = 0, r2 = 0;
+    if (wave && bs_star != 0.0f && dstar != 0.0f) {
+      size = 1000.0f / bs_star;
+      strain = 5.0f * bs_star / dstar;
+      r1 = bs_star / (dstar * dstar);
+      r2 = (bs_star / dstar) * (bs_star / dstar);
+      s_size += size;
+      s_size2 += static_cast<double>(size) * size;
+      s_strain += strain;
+      s_strain2 += static_cast<double>(strain) * strain;
+      ++used;
+    }
+    (void)b;
+    (void)bi;
+    ipc_line(fline("(1x,f9.4,1x,f9.4,1x,6(1x,f7.4),4x,6(1x,f7.4),2x,f7.4,8x,f7.4,8x,f7.2,4x,f9.2,4x,f9.4)",
+                   {pos, dstar, hg, hgi, hgs, hl, hli, hls, star(bgs), star(bgi), star(bgss), star(bl), star(bli),
+                    star(bls), bs_star, r1, r2, size, strain}),
+             true);
+  }
+  if (npeak > 1) {
+    // The means are over the peaks that gave a size and a strain.
+    const double n = std::max(used, 1);
+    const double ms = s_size / n, mt = s_strain / n;
+    ipc_line("", true);
+    ipc_line(fline("(a,f9.2,a,f9.2,a)", {"   >> Average apparent size and standard deviation (anisotropy): ",
+                                          static_cast<float>(ms), " (",
+                                          static_cast<float>(std::sqrt(std::fabs(ms * ms - s_size2 / n))), ")"}),
+             true);
+    ipc_line(fline("(a,f9.4,a,f9.4,a)", {"   >> Average max strain and standard deviation (anisotropy)   : ",
+                                          static_cast<float>(mt), " (",
+                                          static_cast<float>(std::sqrt(std::fabs(mt * mt - s_strain2 / n))), ")"}),
+             true);
+  }
+  if (result_files.ipc.is_open()) {
+    result_files.ipc << "\n";
+    result_files.ipc.close();
+  }
+  fit_message(vp::fit_data_file.substr(0, vp::fit_data_file.find('.')) + "_PF.IPC" + " FILE has been created",
+              "Vireo message:");
+}
 
 }  // namespace
 
@@ -142,6 +302,8 @@ int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
       result_files.rst << l << "\n";
     }
   }
+
+  intrinsic_components();
 
   // Agreement factors.
   double sa = 0, sw2 = 0, so = 0;

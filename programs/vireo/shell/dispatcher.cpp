@@ -19,6 +19,7 @@
 #include "readers/results.h"
 #include "readers/sequential_mic.h"
 #include "shell/open_file.h"
+#include "fitting/farrow.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
@@ -614,6 +615,12 @@ int rw_control(int command) {
       return 1;
     case 1139:
       plotting::text_about_vireo();
+      return 1;
+    case 614:
+      log_command(id);
+      vp::pik_mode = vp::pik_mode_cwl = true;
+      cw_diffraction_pv::cwl_farrow_procedure("");
+      vp::pik_mode = vp::pik_mode_cwl = false;
       return 1;
     case 804:
       log(vp::loaded.file_names_window ? "> Don't write files names in a window" : "> Write files names in a window");
