@@ -20,6 +20,7 @@
 #include "readers/results.h"
 #include "realwin_text.h"
 #include "realwin_window.h"
+#include "shell/command_line.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
@@ -60,21 +61,11 @@ struct JobLines {
   }
 };
 
-// Instrument code of a job file to the program's data format code.
+// Instrument code of a job file to the program's data format code (-1:
+// the job files know the codes 0, 1, 3 to 6 and 8 to 11).
 int format_of_inst(int inst) {
-  switch (inst) {
-    case 0: return 2;
-    case 1: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 6;
-    case 6: return 7;
-    case 8: return 8;
-    case 9: return 9;
-    case 10: return 1;
-    case 11: return 10;
-    default: return -1;
-  }
+  const bool known = inst == 0 || inst == 1 || (inst >= 3 && inst <= 6) || (inst >= 8 && inst <= 11);
+  return known ? instrument_code(inst) : -1;
 }
 
 // The stem of the result files: the data file up to the last "." of its
