@@ -447,6 +447,8 @@ void tof_profile_fitting(int& ierr) {
     ierr = 1;
     return;
   }
+  tof_output_files(r.nobs, r.x, r.y, r.yc);
+  tof_qfw_output_window(r.chi2, r.nobs, r.y, r.yc, r.w, ref);
   close_files();
 }
 
@@ -470,10 +472,8 @@ void end_fit_mode() {
 }
 
 void show_result() {
-  std::string name = vp::chosen_data_file;
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos) name = name.substr(0, dot);
-  vp::data_file_name = name + "_TOF.PRF";
+  // The profile file as the output files named it.
+  vp::data_file_name = file_code(vp::fit_data_file) + "_TOF.prf";
   vp::format_code = 101;
   vp::loaded.prf_file = true;
   vp::pattern_count = 0;

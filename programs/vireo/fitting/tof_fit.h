@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ void tof_profile_fitting_start(int& ierr);
 bool tof_profile_fitting_file(const std::string& job_file, const std::string& data_file, int& ierr);
 // The fit command.
 void tof_farrow_procedure();
+
+// The new job file (stem "_PF.new") and the profile file (stem "_TOF.prf")
+// of a fit.
+void tof_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc);
+// The result window; its lines of the refined-parameter list go to the
+// open unit `ref_unit` (none when 0).  Returns 0.
+int tof_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::span<const float> ycalc,
+                          std::span<const float> w, int ref_unit);
 
 // The run data of the last run (kept until the next one).
 struct TofRunData {

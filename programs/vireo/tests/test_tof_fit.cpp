@@ -289,6 +289,32 @@ TEST_F(TofFit, JobFileFitRecoversThePeakAndWritesTheListing) {
                                           2700.0, 0.0, 0.0, 0.0, 0.0, 1, 1, 0, 0, 0, 0)));
   EXPECT_TRUE(has(vireo_test::printf_line(" => Total number of refined parameters: %4d", 4)));
   EXPECT_EQ(std::string(td::tof_vs.Name[8].trimmed()), "Bragg_Pos_1");
+
+  // The new job file starts the next fit from the refined values.
+  std::vector<td::TofJob> again;
+  ASSERT_EQ(td::read_tof_jobs(path("tof_PF.new"), again), "");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NEAR(again[0].peak[0], P(9), 1e-4f);
+  EXPECT_NEAR(again[0].peak[1], P(10), 1e-4f);
+  EXPECT_EQ(again[0].inst, 10);  // format 1 of the store
+  EXPECT_FLOAT_EQ(again[0].dtt1, 7000.0f);
+  const auto nw = read_lines(path("tof_PF.new"));
+  EXPECT_EQ(nw[5], vireo_test::printf_line("%14.4f    %2d     %s", 0.08, 0, " <= Global-Alpha &  Flag  "));
+  // The profile file: tab-separated, four decimals below a maximum of 100,
+  // the peak columns on the first row only.
+  const auto prf = read_lines(path("tof_TOF.prf"));
+  ASSERT_EQ(prf.size(), 4u + 1001u);
+  EXPECT_EQ(prf[3], " T.O.F.\tYobs\tYcal\tYobs-Ycal\tBackg\tBragg\tPosr\t(hkl)\tK");
+  auto fields = [](const std::string& l) { return std::count(l.begin(), l.end(), '\t') + 1; };
+  EXPECT_EQ(fields(prf[4]), 9);
+  EXPECT_EQ(fields(prf[5]), 5);
+  EXPECT_EQ(prf[4].substr(0, 21), vireo_test::printf_line("%12.4f\t%8.4f", 10000.0, td::tof_run.y[0]));
+  // The refined-parameter list: d of the peak and the standard deviations.
+  const auto rf = read_lines(path("tof_PF.REF"));
+  ASSERT_GE(rf.size(), 5u);
+  EXPECT_EQ(rf[1], " => TITLE: tof.dat");
+  EXPECT_NEAR(std::stof(rf[3].substr(14, 14)), P(9) / 7000.0f, 1e-4f);
+  EXPECT_NEAR(std::stof(rf[4].substr(28, 14)), td::tof_vs.Std_Dev[9], 1e-3f);
   EXPECT_EQ(td::tof_run.nobs, 1001);
 }
 
