@@ -267,7 +267,7 @@ int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
     float imax = 0;
     sum_pv_peaks(2, pos, imax, {}, std::nullopt);
     const float beta0 = imax != 0.0f ? in / imax : 0.0f;
-    const std::string head = fline("(2f12.6,1x,2f12.2,1x)", {pos, spos, in, sin_});
+    const std::string head = fline("(2f12.6,1x,2f12.2)", {pos, spos, in, sin_}) + " ";
     const std::string shifts = fline("(4f12.6)", {vs_pv(j + 2), vs_spv(j + 2), vs_pv(j + 3), vs_spv(j + 3)});
     const std::string widths = fline("(4f12.6)", {h, sh, eta, se});
     if (h < 1e-6f || eta > 1.0f || eta < 0.0f) {
@@ -275,7 +275,7 @@ int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
       ref << head << widths << tail << "\n";
       win(head + shifts + widths + tail);
       if (vp::irf_on && result_files.irf.is_open())
-        result_files.irf << fline("(1x,f12.6,1x)", {pos}) << stars << stars << fline("(2f12.6)", {vs_pv(2), vs_pv(3)})
+        result_files.irf << fline("(1x,f12.6)", {pos}) << " " << stars << stars << fline("(2f12.6)", {vs_pv(2), vs_pv(3)})
                          << "\n";
     } else {
       tch_fwhm = h;

@@ -375,9 +375,39 @@ TEST_F(Farrow, JobFileFittedByCommandWritesTheResultFiles) {
   ASSERT_EQ(ref.size(), 13u);
   EXPECT_EQ(ref[0], "");
   EXPECT_EQ(ref[1], " => TITLE: " + path("oracle.dat"));
+  const int j1 = cw::peak_index(1);
+  EXPECT_EQ(ref[3].substr(0, 99),
+            printf_line("%12.6f%12.6f %12.2f%12.2f %12.6f", cw::vs_pv(j1), cw::vs_spv(j1), cw::vs_pv(j1 + 1),
+                        cw::vs_spv(j1 + 1), cw::pv_fwhm[0]) +
+                ref[3].substr(62, 12) + printf_line("%12.6f", cw::pv_eta[0]) + ref[3].substr(86, 13));
   const auto irf = read_lines(stem + "_PF.IRF");
   ASSERT_EQ(irf.size(), 12u);
   EXPECT_EQ(irf[1], "      10      ! <<== include number of points in the following list");
+  // The Gaussian and Lorentzian widths of each peak against the two TCH
+  // relations solved here by bisection in double precision.
+  for (int k = 1; k <= 10; ++k) {
+    const double h = cw::pv_fwhm[static_cast<std::size_t>(k - 1)], eta = cw::pv_eta[static_cast<std::size_t>(k - 1)];
+    auto bisect = [](auto f, double a, double b) {
+      for (int i = 0; i < 200; ++i) {
+        const double m = 0.5 * (a + b);
+        (f(a) < 0) == (f(m) < 0) ? a = m : b = m;
+      }
+      return 0.5 * (a + b);
+    };
+    const double q = bisect([&](double x) { return (1.36603 - 0.47719 * x + 0.11116 * x * x) * x - eta; }, 0, 1);
+    const double hl = q * h;
+    const double hg = bisect(
+        [&](double g) {
+          return std::pow(std::pow(g, 5) + 2.69269 * std::pow(g, 4) * hl + 2.42843 * std::pow(g, 3) * hl * hl +
+                              4.47163 * g * g * std::pow(hl, 3) + 0.07842 * g * std::pow(hl, 4) + std::pow(hl, 5),
+                          0.2) -
+                 h;
+        },
+        0, h);
+    const std::string& l = irf[static_cast<std::size_t>(k + 1)];
+    EXPECT_NEAR(std::stod(l.substr(14, 12)), hg, 2e-6) << k;
+    EXPECT_NEAR(std::stod(l.substr(26, 12)), hl, 2e-6) << k;
+  }
   const auto rst = read_lines(stem + "_PF.RST");
   ASSERT_EQ(rst.size(), 6u + 10u);
   EXPECT_EQ(rst[1], "!   data file: oracle.dat");
@@ -570,6 +600,66 @@ TEST_F(Farrow, JobFileFitFromTheMenu) {
   EXPECT_EQ(vp::format_code, 100);
   EXPECT_GE(vp::nb_patterns, 1);
   EXPECT_FALSE(vp::pik_mode);
+}
+
+}  // namespace
+
+namespace {
+
+// The interactive set-up on a loaded pattern: the dialog's OK runs the fit
+// on the range typed there and replaces the plot by the final fit plot.
+TEST_F(Farrow, InteractiveFitFromTheDialogDrawsTheFinalPlot) {
+  std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
+  ASSERT_TRUE(read_file(path("oracle.dat"), 1));
+  vp::current_file = "oracle.dat";
+  vp::batch_mode = false;
+  job(2, 1, 0, 0);
+  cw::vs_pv(10) = cw::vs_pv(11) = 60;
+  peak(1, 22.71f, 2000, 0.09f, 0.3f);
+  vp::nb_peaks_fit = 1;
+  plotting::mode_profile_fit = true;
+  plotting::mode_add_peaks = false;
+  // Items for one peak: the peak's eta-shift flag is 55, OK 58.
+  kit::test::queue_dialog(29900, {{2, "20"}, {4, "25"}, {10, "0"}, {55, "1"}}, 58);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  cw::cwl_farrow_procedure("");
+  EXPECT_TRUE(cw::cond.Converged);
+  EXPECT_EQ(cw::jobt, 2);
+  EXPECT_NEAR(cw::vs_pv(cw::peak_index(1)), 22.7f, 0.001f);
+  EXPECT_NEAR(cw::vs_pv(cw::peak_index(1) + 2), 0.09f, 0.002f);
+  EXPECT_TRUE(vp::fit_done);
+  EXPECT_FALSE(plotting::mode_profile_fit);
+  EXPECT_EQ(vp::nb_zones_fitted, 1);
+  // Observed, calculated, difference and the peak mark; one peak has no
+  // single-peak pattern.
+  EXPECT_EQ(vp::nb_patterns, 4);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "qvz_fit.dom"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "peak_1.xy"));
+  EXPECT_EQ(read_lines(path("qvz_fit.cal"))[1], "! Calculated profile with  1 peak");
+}
+
+}  // namespace
+
+namespace {
+
+// The new job file of a fit starts the next fit from the refined values
+// (chosen in the file dialog as a .new file, read through its .PIK copy).
+TEST_F(Farrow, NewJobFileReadsBackAsTheRefinedJob) {
+  std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
+  int ierr = 0;
+  ASSERT_TRUE(cw::cwl_profile_fitting_file(data_dir + "oracle.pik", path("oracle.dat"), ierr));
+  std::vector<float> refined;
+  for (int m = 1; m <= cw::vs.N_Params; ++m) refined.push_back(cw::vs_pv(m));
+  kit::test::queue_file(path("oracle_PF.new"));
+  kit::test::queue_file(path("oracle.dat"));
+  cw::cwl_profile_fitting_start(ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "oracle_PF.PIK"));
+  ASSERT_EQ(cw::vs.N_Params, static_cast<int>(refined.size()));
+  for (int m = 1; m <= cw::vs.N_Params; ++m)
+    EXPECT_NEAR(cw::vs_pv(m), refined[static_cast<std::size_t>(m - 1)],
+                1e-3f * std::fabs(refined[static_cast<std::size_t>(m - 1)]) + 1e-3f)
+        << m;
 }
 
 }  // namespace
