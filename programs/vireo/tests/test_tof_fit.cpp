@@ -493,6 +493,15 @@ TEST_F(Picking, RightClickWithoutPeaksAndTheSixteenthPeak) {
   EXPECT_FALSE(pl::mode_profile_fit);
   EXPECT_FALSE(vp::fit_done);
 
+  // Two background clicks at one abscissa: a flat line at their mean.
+  ASSERT_EQ(vireo::rw_control(612), 1);
+  click(12000.0f, 20.0f);
+  click(12000.0f, 30.0f);
+  click(11000.0f, 60.0f);
+  EXPECT_NEAR(P(10), 60.0f - 0.5f * (P(7) + P(8)), 0.3f);  // the click lands on a pixel
+  EXPECT_TRUE(std::isfinite(P(10)));
+  pl::mode_profile_fit = false;
+
   ASSERT_EQ(vireo::rw_control(612), 1);
   click(10100.0f, 20.0f);
   click(13900.0f, 30.0f);
