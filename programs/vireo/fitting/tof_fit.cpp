@@ -450,6 +450,7 @@ void tof_profile_fitting(int& ierr) {
   tof_output_files(r.nobs, r.x, r.y, r.yc);
   tof_qfw_output_window(r.chi2, r.nobs, r.y, r.yc, r.w, ref);
   close_files();
+  if (tof_cont != 1 && !vp::pik_mode && !pl::auto_search_on) wigeon_final_plot(r.x, r.y, r.yc, r.nobs, ierr);
 }
 
 // ---------------------------------------------------------------- the command

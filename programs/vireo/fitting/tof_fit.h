@@ -72,6 +72,11 @@ void tof_output_files(int n, std::span<const float> x, std::span<const float> yo
 int tof_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::span<const float> ycalc,
                           std::span<const float> w, int ref_unit);
 
+// The final plot of an interactive fit: the store holds the observed
+// points, the calculated profile, the difference and the peak marks.
+void wigeon_final_plot(std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc, int n,
+                       int& ierr);
+
 // The run data of the last run (kept until the next one).
 struct TofRunData {
   std::vector<float> x, y, w, yc;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "fitting/farrow.h"
 #include "fitting/fit_state.h"
 #include "fitting/tch.h"
 #include "fitting/tof_fit.h"
@@ -184,6 +186,27 @@ int tof_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::s
   win("    . " + stem + "_PF.ref:  refined profile parameters (positions, intensities, H ... )");
   win("    . " + stem + "_TOF.prf:  calculated and observed profiles");
   return 0;
+}
+
+void wigeon_final_plot(std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc, int n,
+                       int& ierr) {
+  // The patterns are those of the constant-wavelength final plot without
+  // single peaks: its builder takes the peak positions and the range from
+  // the constant-wavelength state, which is lent for the call and put back.
+  namespace cw = vireo::cw_diffraction_pv;
+  const auto saved_vs = std::make_unique<BRTL_Optimization_LSQ::LSQ_PARAMS_TYPE>(cw::vs);
+  const int saved_nbac = cw::nbac;
+  const float saved_init = cw::ang_init, saved_fin = cw::ang_fin;
+  cw::nbac = 2;
+  cw::ang_init = tof_init;
+  cw::ang_fin = tof_fin;
+  const int npeak = std::min(tof_peak_count(), vp::nb_peaks_fit);
+  for (int k = 1; k <= npeak; ++k) cw::vs_pv(cw::peak_index(k)) = P(tof_first_peak + 6 * (k - 1));
+  cw::cwl_fit_final_plot(x, yobs, ycalc, {}, n, ierr);
+  cw::vs = *saved_vs;
+  cw::nbac = saved_nbac;
+  cw::ang_init = saved_init;
+  cw::ang_fin = saved_fin;
 }
 
 }  // namespace vireo::tof_diffraction

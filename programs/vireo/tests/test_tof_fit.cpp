@@ -37,13 +37,14 @@ class TofFit : public vireo_test::ReaderStore {
     vp::nb_zones_fitted = 0;
     td::tof_vs = {};
     td::tof_cond = {};
+    cw::nbac = 0;
     td::tof_nbac = 2;
     td::tof_dtt1 = 0;
     td::tof_irf = {};
     td::tof_irf_file.clear();
     td::tof_irf_reader = nullptr;
     vp::nb_peaks_fit = vp::nb_clicks_fit = 0;
-    vp::fit_done = vp::irf_reload_dialog = vp::pik_mode = vp::batch_mode = false;
+    vp::fit_done = vp::irf_reload_dialog = vp::pik_mode = vp::pik_mode_tof = vp::batch_mode = false;
     pl::mode_background = pl::mode_selected_points = pl::mode_integration = false;
     pl::mode_profile_fit = pl::mode_add_peaks = pl::mode_remove_peaks = pl::auto_search_on = false;
     pl::zoom_on = pl::focus_on = pl::keep_plot_limits = false;
@@ -120,6 +121,8 @@ class TofFit : public vireo_test::ReaderStore {
     td::tof_vs = {};
     return path(name);
   }
+  // Job files run as the job-file command runs them.
+  static void job_mode() { vp::pik_mode = vp::pik_mode_tof = true; }
   // A job of one peak starting off the truth, on format 1 data (Inst 10).
   static std::string job_text(int nbac = 2, const std::string& peak = "12003.0 2700.0 0 0 0 0  1 1 0 0 0 0",
                               float init = 10000, float fin = 14000) {
@@ -263,6 +266,7 @@ TEST_F(TofFit, DialogRefusesAMissingCoefficientAndUnreadableEntries) {
 // ------------------------------------------------------------------ job files
 
 TEST_F(TofFit, JobFileFitRecoversThePeakAndWritesTheListing) {
+  job_mode();
   const std::string data = tof_data();
   write("job.pik", job_text());
   kit::test::queue_answer(kit::test::Answer::OK);  // " Convergence Reached!"
@@ -316,9 +320,11 @@ TEST_F(TofFit, JobFileFitRecoversThePeakAndWritesTheListing) {
   EXPECT_NEAR(std::stof(rf[3].substr(14, 14)), P(9) / 7000.0f, 1e-4f);
   EXPECT_NEAR(std::stof(rf[4].substr(28, 14)), td::tof_vs.Std_Dev[9], 1e-3f);
   EXPECT_EQ(td::tof_run.nobs, 1001);
+  EXPECT_EQ(vp::nb_patterns, 1);  // a job-file run draws no final plot
 }
 
 TEST_F(TofFit, DamagedOrRefusedJobsRunNothing) {
+  job_mode();
   const std::string data = tof_data();
   std::string bg61;
   {
@@ -363,6 +369,7 @@ TEST_F(TofFit, DamagedOrRefusedJobsRunNothing) {
 }
 
 TEST_F(TofFit, RunEdgesNoStemZeroSigmaAndEmptyRange) {
+  job_mode();
   // A data file without "." names its results from "_PF" on, in its folder;
   // a point of 0 counts weighs 1, not infinity.
   const std::string data = tof_data("tofdata", 12400.0f);
@@ -465,6 +472,13 @@ TEST_F(Picking, TofClicksThenDialogThenFit) {
   EXPECT_FALSE(pl::mode_profile_fit);
   EXPECT_NEAR(P(9), 12000.0f, 3.0f * td::tof_vs.Std_Dev[8]);
   EXPECT_NEAR(P(10), 3000.0f, 3.0f * td::tof_vs.Std_Dev[9]);
+  // The final plot: observed, calculated, difference and the peak mark.
+  EXPECT_EQ(vp::nb_patterns, 4);
+  EXPECT_EQ(vp::data_file[1].title, "qvz_fit.cal");
+  EXPECT_EQ(vp::nombre_de_points[3], 1);
+  EXPECT_FLOAT_EQ(x(4, 1), P(9));
+  EXPECT_FLOAT_EQ(y(2, 500), td::tof_run.yc[499]);
+  EXPECT_EQ(cw::nbac, 0);  // the constant-wavelength state is put back
   const auto f = shown_fields();
   // The intensity the dialog started from: height times the Gaussian FWHM.
   const float dd = std::stof(f.at(peak_edit(1, 0))) / 7000.0f;
