@@ -554,8 +554,8 @@ TEST_F(Picking, ConstantWavelengthWidthsFromHalfHeightClicks) {
     // The click positions go through pixels: compare with what was stored.
     const float f1 = cw::pv_fwhm[0];
     const float h1 = cw::vs_pv(13);
-    kit::test::queue_dialog(item_dialog, {}, 20);  // the dialog of the fit: its Cancel
-    kit::test::queue_answer(kit::test::Answer::OK);
+    // The fit's dialog follows; its Cancel is item 50 + 9 n.
+    kit::test::queue_dialog(item_dialog, {}, 50 + 9 * static_cast<int>(c.peaks.size()));
     click(29.0f, 300.0f, 3);
     // Clicks land on pixels of about 0.03 in 2theta.
     EXPECT_NEAR(f1, 2.0f * std::fabs(c.peaks[0].first - c.peaks[0].second), 0.07f);
@@ -566,6 +566,7 @@ TEST_F(Picking, ConstantWavelengthWidthsFromHalfHeightClicks) {
     EXPECT_FLOAT_EQ(cw::vs_pv(18), 0.0f);
     EXPECT_NEAR(cw::vs_pv(13), h1 * f1, 1e-3f * std::fabs(h1 * f1));
     EXPECT_NEAR(h1, 550.0f, 5.0f);  // height above the background line at 150
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
   }
 }
 
