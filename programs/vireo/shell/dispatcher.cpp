@@ -7,6 +7,7 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
+#include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/pgf_files.h"
@@ -546,6 +547,15 @@ int rw_control(int command) {
       log(vp::help_files ? "> Don't display Help Files in windows" : "> Display Help Files in windows");
       toggle_item(1125, vp::help_files);
       vp::settings.help = vp::help_files;
+      return 1;
+    case 411:
+    case 412:
+    case 413:
+    case 414:
+    case 415:
+    case 416:
+      log_command(id);
+      indexing::indexing_command(id);
       return 1;
     case 2023:
       run_redo();
