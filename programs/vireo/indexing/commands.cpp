@@ -9,6 +9,7 @@
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "realwin_window.h"
+#include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
@@ -29,14 +30,16 @@ bool nothing_picked() { return plotting::nb_selected_points == 0 && vp::nb_peaks
 bool fewer_than_20() { return std::max(plotting::nb_selected_points, vp::nb_peaks) < 20; }
 
 // The background file of the current folder kept beside the data file as
-// "<path cut before its first dot>_background.xy".
+// "<name cut before its first dot>_background.xy" (a dot of a folder name
+// does not count: the copy stays in the data file's folder).
 void keep_background_file() {
   const int p = common::current();
-  const std::string path(brtl::trim_right(vp::data_file[static_cast<std::size_t>(p - 1)].name));
-  const std::size_t dot = path.find('.');
+  std::string name, folder;
+  macros::get_name_directory(vp::data_file[static_cast<std::size_t>(p - 1)].name, name, folder);
+  const std::size_t dot = name.find('.');
   std::error_code ec;
   if (dot == std::string::npos || !fs::is_regular_file("background.xy", ec)) return;
-  realwin::copy_file("background.xy", path.substr(0, dot) + "_background.xy");
+  realwin::copy_file("background.xy", folder + name.substr(0, dot) + "_background.xy");
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ void create_ostrum_file() {
   realwin::message_box(brtl::trim_right(vp::message_text), "Vireo message:", 0);
   if (yes("Edit Ostrum input file ?")) edition_fichier(file);
   if (!yes("Run Ostrum ?")) return;
-  if (!realwin::spawn({brtl::sys::suite_program_name("ostrum"), file}, work_folder()))
-    realwin::message_box("Ostrum can not be launched !", "Vireo warning :", 48);
+  // A program that cannot be started is reported by the kit.
+  realwin::spawn({brtl::sys::suite_program_name("ostrum"), file}, work_folder());
 }
 
 void save_as_ostrum_file() {
