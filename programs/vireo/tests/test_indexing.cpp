@@ -1,6 +1,8 @@
 // The input files of the indexing and search programs as the user makes
 // them: the menu command, each dialog answered item by item, the questions
 // answered Yes or No, and the file checked line by line against the layout.
+#include <unistd.h>
+
 #include <regex>
 
 #include "indexing/indexing.h"
@@ -449,6 +451,218 @@ TEST_F(Indexing, PelkinCommandCopiesTheBackgroundFile) {
   kit::test::queue_dialog(item_dialog, {}, 52);
   vireo::rw_control(411);
   EXPECT_EQ(read_lines(path("quartz_background.xy")), (std::vector<std::string>{"10 1", "20 2"}));
+}
+
+// ---- superstructure-cell search (command 415) ----
+
+TEST_F(Indexing, TilwenCommensurateFileAndNobsLimitedToThePoints) {
+  picked_points(3);
+  kit::test::queue_dialog(item_dialog,
+                          {{2, "Tb2O3 superstructure"}, {5, "10"}, {7, ""}, {9, ""}, {22, "5.1"}, {24, "5.2"},
+                           {26, "6.3"}, {28, "90"}, {30, "90"}, {32, "120"}},
+                          35);
+  kit::test::queue_dialog(item_dialog, {{11, "100"}, {15, "1"}, {22, "0.05"}, {32, "-0.5"}}, 33);
+  kit::test::queue_file(path("tb.sat"));
+  ok();
+  vireo::rw_control(415);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  std::vector<std::string> want = {
+      "Tb2O3 superstructure",
+      "! Nobser  TOL  Nsol  Idat(=1 2th,=2 1/d)  Ind(1=tri,2=mon,3=orth)   K_VT",
+      printf_line(" %4d %7.3f %3d%s%1d%s%1d%s%1d", 3, 0.03, 5, blanks(7).c_str(), 1, blanks(22).c_str(), 1,
+                  blanks(21).c_str(), 0),
+      "!    a          b         c         alpha       beta      gamma   Wavelength",
+      printf_line(" %9.5f  %9.5f  %9.5f  %9.5f  %9.5f  %9.5f  %8.5f", 5.1f, 5.2f, 6.3f, 90.0, 90.0, 120.0, 1.5406f),
+      "! 2*theta (deg.)"};
+  for (int i = 1; i <= 3; ++i) want.push_back(printf_line("%9.5f", pos(i)));
+  for (const std::string& l :
+       {std::string("!     IAmax   IBmax   ICmax"), printf_line("     %3d     %3d     %3d", 5, 5, 5),
+        std::string("!     NTRIALS  CSYSTEM"), printf_line("     %4d     %4d", 100, 3),
+        std::string("! delta_A  delta_B  delta_C  delta_ALFA  delta_BETA  delta_GAMMA"),
+        printf_line("  %7.4f  %7.4f  %7.4f     %7.4f     %7.4f     %7.4f", 0.05f, 0.0, 0.0, 0.0, 0.0, -0.5)})
+    want.push_back(l);
+  EXPECT_EQ(read_lines(path("tb.sat")), want);
+  EXPECT_EQ(want[2].size(), 70u);
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"tb.sat has been created"}));
+  EXPECT_EQ(vp::working_folder, dir_.string() + "/");
+  EXPECT_EQ(vi::tilwen_module.NOBS, 3);
+}
+
+TEST_F(Indexing, TilwenIncommensurateConditionsAndRanges) {
+  picked_points(2);
+  vp::x_space = 2;  // no IDAT button: the first use keeps 0, so the list is 1/d
+  const Fields cell = {{22, "4"}, {24, "4"}, {26, "4"}, {28, "90"}, {30, "90"}, {32, "90"}, {19, "1"}};
+  kit::test::queue_dialog(item_dialog, cell, 35);
+  kit::test::queue_dialog(item_dialog, {{10, "2"}, {21, "1"}, {25, "0.3"}}, 46);
+  kit::test::queue_file(path("inc"));
+  ok();
+  vireo::rw_control(415);
+  auto lines = read_lines(path("inc"));
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[5], "! 1/d (A-1)");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
+            (std::vector<std::string>{"!     Lattice_Type   Harmonics", printf_line("%10s%2d%10s%2d", "", 1, "", 2),
+                                      "!  axe,x=y,z=0,y=z,x=0,x=z,y=0, Conditions", "   1 0 1 0 0 0 0 0",
+                                      "! R_admis (max. value)", "   0.000"}));
+  EXPECT_FLOAT_EQ(vi::tilwen_module.Kx_min, 0.0f);  // not read without ICOND
+  // With ICOND the ranges and divisions are read (a bad limit is 0, an
+  // empty division 1) and written.
+  kit::test::queue_dialog(item_dialog, cell, 35);
+  kit::test::queue_dialog(item_dialog,
+                          {{5, "1"}, {14, "1"}, {16, "1"}, {22, "1"}, {25, "0.1"}, {31, "x"}, {38, "10"}, {40, ""},
+                           {45, "0.25"}},
+                          46);
+  kit::test::queue_file(path("inc.sat"));
+  ok();
+  vireo::rw_control(415);
+  lines = read_lines(path("inc.sat"));
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()),
+            (std::vector<std::string>{printf_line("%10s%2d%10s%2d", "", 2, "", 2),
+                                      "!  axe,x=y,z=0,y=z,x=0,x=z,y=0, Conditions", "   2 1 0 0 0 0 0 1",
+                                      "! Kx_min  Kx_max      Ky_min  Ky_max      Kz_min  Kz_max",
+                                      printf_line("%8.2f%8.2f    %8.2f%8.2f    %8.2f%8.2f", 0.1f, 0.0, 0.0, 1.0, 0.0, 1.0),
+                                      "!    ndiv_a  ndiv_b  ndiv_c", printf_line("    %4d    %4d    %4d", 10, 1, 0),
+                                      "! R_admis (max. value)", "   0.250"}));
+}
+
+TEST_F(Indexing, TilwenRefusalsAndCancels) {
+  struct Case {
+    const char* what;
+    Fields fields;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"a cell length of 0", {{22, "0"}}, "! Erroneous A parameter value !"},
+      {"a negative angle", {{32, "-90"}}, "! Erroneous Gamma parameter value !"},
+      {"a text that is no number", {{28, "ninety"}}, "! Erroneous Alfa parameter value !"},
+      {"an empty wavelength", {{34, ""}}, "! Erroneous Wavelength value !"},
+  };
+  picked_points(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::test::clear_transcript();
+    Fields f = {{2, "kept title"}, {22, "4"}, {24, "4"}, {26, "4"}, {28, "90"}, {30, "90"}, {32, "90"}};
+    f.insert(f.end(), c.fields.begin(), c.fields.end());
+    kit::test::queue_dialog(item_dialog, f, 35);
+    ok();
+    vireo::rw_control(415);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{c.box});
+    EXPECT_TRUE(lines_with("file ").empty());
+    EXPECT_EQ(vi::tilwen_module.tilwen_title, "kept title");  // read before the cell
+    EXPECT_FLOAT_EQ(vi::tilwen_module.a, 0.0f);              // the cell is not
+  }
+  // Cancel in each dialog, then in the file dialog: no file, no message.
+  const Fields cell = {{22, "4"}, {24, "4"}, {26, "4"}, {28, "90"}, {30, "90"}, {32, "90"}};
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(item_dialog, cell, 36);
+  vireo::rw_control(415);
+  kit::test::queue_dialog(item_dialog, cell, 35);
+  kit::test::queue_dialog(item_dialog, {}, 34);
+  vireo::rw_control(415);
+  kit::test::queue_dialog(item_dialog, cell, 35);
+  kit::test::queue_dialog(item_dialog, {}, 33);
+  kit::test::queue_file("");
+  vireo::rw_control(415);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  EXPECT_TRUE(box_texts().empty());
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// A long title is cut to its 80 characters; a file that cannot be made is
+// reported by name and not announced.
+TEST_F(Indexing, TilwenLongTitleAndUncreatableFile) {
+  picked_points(1);
+  const std::string title(100, 't');
+  const Fields cell = {{2, title}, {22, "4"}, {24, "4"}, {26, "4"}, {28, "90"}, {30, "90"}, {32, "90"}};
+  kit::test::queue_dialog(item_dialog, cell, 35);
+  kit::test::queue_dialog(item_dialog, {}, 33);
+  kit::test::queue_file(path("t.sat"));
+  ok();
+  vireo::rw_control(415);
+  EXPECT_EQ(read_lines(path("t.sat")).front(), std::string(80, 't'));
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(item_dialog, cell, 35);
+  kit::test::queue_dialog(item_dialog, {}, 33);
+  kit::test::queue_file(path("no_folder/t.sat"));
+  ok();
+  vireo::rw_control(415);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"! Unable to create the file " + path("no_folder/t.sat") + " !"});
+}
+
+// ---- propagation-vector search (command 416) ----
+
+TEST_F(Indexing, OstrumFileFromTheProfileAndThePeakList) {
+  rd::prf_title = "Ho2BaNiO5 at 2K";
+  rd::prf_spgr = "I m m m";
+  rd::prf_cell = "3.76 5.73 11.27 90 90 90";
+  vp::last_profile_file = "/data/hbn.prf";
+  vp::peak_base_level = 50;
+  automatic_list(3);
+  kit::test::queue_dialog(item_dialog, {{14, "1.5406"}}, 19);
+  kit::test::queue_file(path("hbn.sat"));
+  ok();
+  kit::test::queue_answer(Answer::No);
+  kit::test::queue_answer(Answer::Yes);
+  ok();  // the kit's box when the program cannot be started
+  vireo::rw_control(416);
+  const auto shown = lines_with("dialog 29900");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("2=\"Ho2BaNiO5 at 2K\" 4=\"I m m m\" 6=\"3.76 5.73 11.27 90 90 90\" 8=\"0.3\" 10=\"0.0  0.5   0.0  "
+                          "0.5   0.0  0.5\" 12=\"100  100  100\""),
+            std::string::npos)
+      << shown[0];
+  std::vector<std::string> want = {"! Input file for Ostrum (Vireo)",
+                                   "! created by Vireo: DD-MM-YYYY  at HH:MM:SS",
+                                   "! PRF data file : /data/hbn.prf",
+                                   "TITLE Ho2BaNiO5 at 2K",
+                                   "SPGR  I m m m",
+                                   "CELL  3.76 5.73 11.27 90 90 90",
+                                   "SHORT-OUTPUT",
+                                   "K_COMMENSURATE",
+                                   "CWTOL 1.5406    0.3",
+                                   "K_RANGE 0.0  0.5   0.0  0.5   0.0  0.5",
+                                   "K_DIV   100  100  100",
+                                   "! peak_position  peak_intensity  peak_background",
+                                   "2THETA_LIST     3"};
+  for (int i = 1; i <= 3; ++i)
+    want.push_back(printf_line("%15.5f%15.5f%15.5f", pos(i), 50.0f + inten(i), 57.5));
+  EXPECT_EQ(file_lines("hbn.sat"), want);
+  const auto boxes = box_texts();
+  ASSERT_GE(boxes.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(boxes.begin(), boxes.begin() + 3),
+            (std::vector<std::string>{"hbn.sat has been created", "Edit Ostrum input file ?", "Run Ostrum ?"}));
+  EXPECT_EQ(commands(), (std::vector<std::vector<std::string>>{{"ostrum", path("hbn.sat")}}));
+  EXPECT_EQ(pl::nb_selected_points, 0);
+}
+
+TEST_F(Indexing, OstrumOptionsEmptyListAndExtension) {
+  // A folder without dots: a name without a dot gets ".sat".
+  const fs::path folder = fs::temp_directory_path() / ("ostrum_input_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  automatic_list(0);
+  vp::nb_peaks = 1;
+  kit::test::queue_dialog(item_dialog, {{14, ""}, {16, "1"}, {18, "0"}}, 19);
+  kit::test::queue_file((folder / "list").string());
+  ok();
+  kit::test::queue_answer(Answer::Yes);
+  kit::test::queue_answer(Answer::No);
+  vireo::rw_control(416);
+  const auto lines = read_lines((folder / "list.sat").string());
+  fs::remove_all(folder);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
+            (std::vector<std::string>{"LONG-OUTPUT", "CWTOL     0.3", "K_RANGE 0.0  0.5   0.0  0.5   0.0  0.5",
+                                      "K_DIV   100  100  100", "! peak_position  peak_intensity  peak_background",
+                                      "2THETA_LIST     0"}));
+  EXPECT_EQ(commands(), (std::vector<std::vector<std::string>>{{"true", "-e", (folder / "list.sat").string()}}));
+  // Cancel in the file dialog still clears the picked count.
+  pl::nb_selected_points = 4;
+  kit::test::queue_dialog(item_dialog, {}, 19);
+  kit::test::queue_file("");
+  vireo::rw_control(416);
+  EXPECT_EQ(pl::nb_selected_points, 0);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
 }  // namespace
