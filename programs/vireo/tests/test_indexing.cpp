@@ -7,6 +7,7 @@
 
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
+#include "realwin_window.h"
 #include "readers/results.h"
 #include "shell/state_aliases.h"
 #include "vireo_fixture.h"
@@ -269,6 +270,29 @@ TEST_F(Indexing, PelkinLinesAndWavelengthLimits) {
   vireo::rw_control(411);
   EXPECT_EQ(file_lines("quartz.pkn")[6].substr(0, 8), "  25   2");
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.2f);
+}
+
+// With the help files on, the guide is shown beside the dialog: closed
+// after Cancel and after a written file, left open after a failed read.
+TEST_F(Indexing, PelkinGuideWindow) {
+  fs::create_directories(dir_ / "docs");
+  write("docs/wpelkin04.ins", "PELKIN guide\n");
+  vp::vireo_folder = dir_.string();
+  vp::help_files = true;
+  picked_points(5);
+  kit::test::queue_dialog(item_dialog, {{21, "abc"}}, 51);
+  vireo::rw_control(411);
+  EXPECT_TRUE(realwin::window_exists(pl::pelkin_guide_window));
+  kit::test::queue_dialog(item_dialog, {}, 52);
+  vireo::rw_control(411);
+  EXPECT_FALSE(realwin::window_exists(pl::pelkin_guide_window));
+  kit::test::queue_dialog(item_dialog, {}, 51);
+  ok();
+  kit::test::queue_answer(Answer::No);
+  kit::test::queue_answer(Answer::No);
+  vireo::rw_control(411);
+  EXPECT_TRUE(exists("quartz.pkn"));
+  EXPECT_FALSE(realwin::window_exists(pl::pelkin_guide_window));
 }
 
 // A file that cannot be made is reported by name, never announced.
@@ -642,7 +666,8 @@ TEST_F(Indexing, OstrumOptionsEmptyListAndExtension) {
   fs::create_directories(folder);
   automatic_list(0);
   vp::nb_peaks = 1;
-  kit::test::queue_dialog(item_dialog, {{14, ""}, {16, "1"}, {18, "0"}}, 19);
+  // Texts longer than their fields are cut to them (the cell to 64).
+  kit::test::queue_dialog(item_dialog, {{6, std::string(70, 'c')}, {14, ""}, {16, "1"}, {18, "0"}}, 19);
   kit::test::queue_file((folder / "list").string());
   ok();
   kit::test::queue_answer(Answer::Yes);
@@ -651,6 +676,7 @@ TEST_F(Indexing, OstrumOptionsEmptyListAndExtension) {
   const auto lines = read_lines((folder / "list.sat").string());
   fs::remove_all(folder);
   ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[5], "CELL  " + std::string(64, 'c'));
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
             (std::vector<std::string>{"LONG-OUTPUT", "CWTOL     0.3", "K_RANGE 0.0  0.5   0.0  0.5   0.0  0.5",
                                       "K_DIV   100  100  100", "! peak_position  peak_intensity  peak_background",
