@@ -120,28 +120,45 @@ float x_of(int point, int slot) {
                static_cast<std::size_t>(point - 1)];
 }
 
+namespace {
+
+// Entry i of a picked list counted by slot `slot`; a list not yet copied
+// out of its slot (its mode still on) is read from the slot's column,
+// never beyond what the list holds.
+float list_entry(const std::vector<float>& v, int i, int slot, const std::vector<float>* column) {
+  if (i <= static_cast<int>(v.size())) return v[static_cast<std::size_t>(i - 1)];
+  if (!column) return 0.0f;
+  return (*column)[static_cast<std::size_t>(slot - 1) * static_cast<std::size_t>(vp::Max_Points) +
+                   static_cast<std::size_t>(i - 1)];
+}
+
+}  // namespace
+
+std::vector<std::vector<float>> peak_search_list() {
+  const int slot = vp::nb_patterns;
+  std::vector<std::vector<float>> rows;
+  for (int i = 1; i <= points_of(slot); ++i)
+    rows.push_back({list_entry(plotting::position_pic, i, slot, &vp::X),
+                    list_entry(plotting::intensite_pic, i, slot, &vp::Y),
+                    list_entry(plotting::background_pic, i, slot, nullptr)});
+  return rows;
+}
+
 Observed observed_positions() {
   Observed o;
-  auto entry = [](const std::vector<float>& v, int i) {
-    return i <= static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i - 1)] : 0.0f;
-  };
-  if (vp::peak_list_on) {
-    const int n = points_of(vp::nb_patterns);
-    if (vp::automatic_peaks) {
-      o.isup = 2;
-      for (int i = 1; i <= n; ++i)
-        o.rows.push_back({entry(plotting::position_pic, i), entry(plotting::intensite_pic, i),
-                          entry(plotting::background_pic, i)});
-    } else {
-      o.isup = 1;
-      for (int i = 1; i <= n; ++i)
-        o.rows.push_back({entry(plotting::select_point_X, i), entry(plotting::select_point_Y, i)});
-    }
-    return o;
+  if (vp::peak_list_on && vp::automatic_peaks) {
+    o.isup = 2;
+    o.rows = peak_search_list();
+  } else if (vp::peak_list_on) {
+    o.isup = 1;
+    const int slot = vp::nb_patterns;
+    for (int i = 1; i <= points_of(slot); ++i)
+      o.rows.push_back({list_entry(plotting::select_point_X, i, slot, &vp::X),
+                        list_entry(plotting::select_point_Y, i, slot, &vp::Y)});
+  } else {
+    const int slot = vp::nb_patterns + 1;
+    for (int i = 1; i <= points_of(slot); ++i) o.rows.push_back({x_of(i, slot)});
   }
-  const int slot = vp::nb_patterns + 1;
-  const int n = points_of(slot);
-  for (int i = 1; i <= n; ++i) o.rows.push_back({x_of(i, slot)});
   return o;
 }
 

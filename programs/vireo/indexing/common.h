@@ -62,6 +62,8 @@ struct Observed {
   std::vector<std::vector<float>> rows;
 };
 Observed observed_positions();
+// The automatic peak list alone (position, intensity, background).
+std::vector<std::vector<float>> peak_search_list();
 
 // The line "! WAVE: " of the dichotomy and trial-and-error files: the
 // wavelength `single` twice for single peaks, else the doublet of the

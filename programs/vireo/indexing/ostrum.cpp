@@ -85,15 +85,10 @@ void create_ostrum_file() {
   lines.push_back("K_DIV   " + o.k_div_text);
   for (std::string& l : lines) l = std::string(brtl::trim_right(l));
   lines.push_back("! peak_position  peak_intensity  peak_background");
-  const int n = points_of(vp::nb_patterns);
-  lines.push_back(format_line("(a,i4)", {"2THETA_LIST  ", n}));
-  auto entry = [](const std::vector<float>& v, int i) {
-    return i <= static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i - 1)] : 0.0f;
-  };
+  const auto peaks = peak_search_list();
+  lines.push_back(format_line("(a,i4)", {"2THETA_LIST  ", static_cast<int>(peaks.size())}));
   const float base = vp::peak_base_level;
-  for (int i = 1; i <= n; ++i)
-    lines.push_back(format_line("(3f15.5)", {entry(plotting::position_pic, i), base + entry(plotting::intensite_pic, i),
-                                             base + entry(plotting::background_pic, i)}));
+  for (const auto& p : peaks) lines.push_back(format_line("(3f15.5)", {p[0], base + p[1], base + p[2]}));
   if (!write_file(file, lines)) return;
   vp::message_text = name + " has been created ";
   realwin::message_box(brtl::trim_right(vp::message_text), "Vireo message:", 0);

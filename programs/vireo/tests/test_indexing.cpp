@@ -436,6 +436,21 @@ TEST_F(Indexing, GarganeyFileControlLineAndKeptZeroShift) {
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.1f);
 }
 
+// Points still being picked (their mode on) are taken from the list's
+// slot, never beyond the list.
+TEST_F(Indexing, PointsOfAModeStillOnComeFromTheirSlot) {
+  picked_points(20);
+  pl::select_point_X.resize(5);
+  pl::select_point_Y.resize(5);
+  kit::test::queue_dialog(item_dialog, {}, 8);
+  ok();
+  vireo::rw_control(414);
+  const auto lines = read_lines(path("quartz_mcmy.dat"));
+  ASSERT_EQ(lines.size(), 24u);
+  for (int i = 1; i <= 20; ++i)
+    EXPECT_EQ(lines[3 + static_cast<std::size_t>(i)], printf_line("  %12.5f  %12.5f", pos(i), inten(i)));
+}
+
 // The tests of the dispatcher before each dialog.
 TEST_F(Indexing, CommandsRefusedBeforeTheirDialog) {
   struct Case {
