@@ -98,7 +98,8 @@ float wavelength_preset(float stored) {
   if (vp::plotted_count == 1) {
     w = wave(current());
   } else {
-    const int first = plotting::pat_first, last = plotting::pat_last, step = plotting::pat_step == 0 ? 1 : plotting::pat_step;
+    const int first = plotting::pat_first, last = plotting::pat_last;
+    const int step = plotting::pat_step == 0 ? 1 : plotting::pat_step;
     for (int p = first; step > 0 ? p <= last : p >= last; p += step) {
       if (p < 1 || p > vp::Max_Patterns) break;
       if (vp::trace_pattern[static_cast<std::size_t>(p - 1)]) {

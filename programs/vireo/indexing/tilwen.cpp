@@ -95,10 +95,10 @@ void dialog_box_tilwen() {
   if (is_on(it, 18)) t.KVT = 0;
   else if (is_on(it, 19)) t.KVT = 1;
 
-  static const char* const messages[] = {
-      "! Erroneous A parameter value !",    "! Erroneous B parameter value !",     "! Erroneous C parameter value !",
-      "! Erroneous Alfa parameter value !", "! Erroneous Beta parameter value !",  "! Erroneous Gamma parameter value !",
-      "! Erroneous Wavelength value !"};
+  static const char* const messages[] = {"! Erroneous A parameter value !",    "! Erroneous B parameter value !",
+                                         "! Erroneous C parameter value !",    "! Erroneous Alfa parameter value !",
+                                         "! Erroneous Beta parameter value !", "! Erroneous Gamma parameter value !",
+                                         "! Erroneous Wavelength value !"};
   float values[7];
   for (int k = 0; k < 7; ++k) {
     const std::string text = text_of(it, 22 + 2 * k);

@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "brtl_kit_test_util.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "realwin_window.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using kit::test::Answer;
+using brtl_test::kit_box_texts;
+using brtl_test::kit_commands;
 using vireo_test::printf_line;
 namespace vp = vireo::vireo_params;
 namespace rd = vireo::readers;
@@ -117,26 +120,12 @@ class Indexing : public vireo_test::ReaderStore {
     vp::peak_list_on = vp::automatic_peaks = false;
     pl::nb_selected_points = n;
   }
-  static std::vector<std::string> box_texts() {
-    std::vector<std::string> r;
-    const std::regex text(R"(text="(.*)\"$)");
-    for (const auto& l : lines_with("box ")) {
-      std::smatch m;
-      if (std::regex_search(l, m, text)) r.push_back(m[1]);
-    }
-    return r;
-  }
-  static std::vector<std::vector<std::string>> commands() {
-    std::vector<std::vector<std::string>> r;
-    for (const auto& e : kit::test::transcript())
-      if (e.kind == kit::test::Entry::Kind::Command) r.push_back(e.argv);
-    return r;
-  }
   // A file's lines with the date of its second line masked.
   std::vector<std::string> file_lines(const std::string& name) const {
     auto lines = read_lines(path(name));
     if (lines.size() > 1)
-      lines[1] = std::regex_replace(lines[1], std::regex(R"(\d\d-\d\d-\d{4}  at \d\d:\d\d:\d\d)"), "DD-MM-YYYY  at HH:MM:SS");
+      lines[1] = std::regex_replace(lines[1], std::regex(R"(\d\d-\d\d-\d{4}  at \d\d:\d\d:\d\d)"),
+                                    "DD-MM-YYYY  at HH:MM:SS");
     return lines;
   }
   static void ok(int boxes = 1) {
@@ -173,9 +162,9 @@ TEST_F(Indexing, PelkinFileFromPickedPointsWithTheDefaults) {
   EXPECT_EQ(file_lines("quartz.pkn"), want);
   EXPECT_EQ(vp::pelkin_input_file, "quartz.pkn");
   EXPECT_EQ(vi::dialog_ok, 1);
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"quartz.pkn file has been created", "Edit PELKIN06 input file ?",
-                                                   "Run PELKIN06 ?"}));
-  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.pkn file has been created", "Edit PELKIN06 input file ?",
+                                                       "Run PELKIN06 ?"}));
+  EXPECT_TRUE(kit_commands().empty());
   // The questions have an empty title and Yes/No buttons.
   EXPECT_NE(lines_with("box ")[1].find("title=\"\""), std::string::npos) << lines_with("box ")[1];
 }
@@ -187,8 +176,8 @@ TEST_F(Indexing, PelkinAutomaticPeaksMoDoubletAndTypedValues) {
   load_pattern("quartz", 1.5406f);
   vp::pattern_count = 2;
   kit::test::queue_dialog(item_dialog,
-                          {{2, ""}, {4, "3"}, {11, "1"}, {15, "1"}, {31, "100000000"}, {36, "60.08"}, {47, "2"}, {48, "1"},
-                           {49, "0"}, {50, "1"}},
+                          {{2, ""}, {4, "3"}, {11, "1"}, {15, "1"}, {31, "100000000"}, {36, "60.08"}, {47, "2"},
+                           {48, "1"}, {49, "0"}, {50, "1"}},
                           51);
   ok();
   kit::test::queue_answer(Answer::No);
@@ -221,7 +210,7 @@ TEST_F(Indexing, PelkinEditsAndRunsTheFileByArgumentVectors) {
   kit::test::queue_answer(Answer::Yes);
   vireo::rw_control(411);
   const std::string file = path("quartz.pkn");
-  EXPECT_EQ(commands(), (std::vector<std::vector<std::string>>{{"true", "-e", file}, {"true", "-p", file}}));
+  EXPECT_EQ(kit_commands(), (std::vector<std::vector<std::string>>{{"true", "-e", file}, {"true", "-p", file}}));
 }
 
 // Failures end the dialog without a file; Cancel asks nothing.
@@ -251,7 +240,7 @@ TEST_F(Indexing, PelkinRefusalsWriteNoFile) {
     EXPECT_EQ(kit::test::pending_answers(), 0u);
     EXPECT_FALSE(exists("quartz.pkn"));
     EXPECT_EQ(vi::dialog_ok, 0);
-    EXPECT_EQ(box_texts(), c.boxes);
+    EXPECT_EQ(kit_box_texts(), c.boxes);
   }
 }
 
@@ -298,7 +287,8 @@ TEST_F(Indexing, PelkinGuideWindow) {
 // A file that cannot be made is reported by name, never announced.
 TEST_F(Indexing, UncreatableFilesAreReportedByName) {
   picked_points(25);
-  for (const char* f : {"quartz.pkn", "quartz.inp", "quartz_mcmy.dat", "quartz.garganey"}) fs::create_directory(dir_ / f);
+  for (const char* f : {"quartz.pkn", "quartz.inp", "quartz_mcmy.dat", "quartz.garganey"})
+    fs::create_directory(dir_ / f);
   ok(4);
   kit::test::queue_dialog(item_dialog, {}, 51);
   vireo::rw_control(411);
@@ -309,10 +299,10 @@ TEST_F(Indexing, UncreatableFilesAreReportedByName) {
   kit::test::queue_dialog(item_dialog, {}, 8);
   vireo::rw_control(413);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"! Unable to create the file quartz.pkn !",
-                                                   "! Unable to create the file quartz.inp !",
-                                                   "! Unable to create the file quartz_mcmy.dat !",
-                                                   "! Unable to create the file quartz.garganey !"}));
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"! Unable to create the file quartz.pkn !",
+                                                       "! Unable to create the file quartz.inp !",
+                                                       "! Unable to create the file quartz_mcmy.dat !",
+                                                       "! Unable to create the file quartz.garganey !"}));
   EXPECT_EQ(vi::dialog_ok, 0);
   EXPECT_TRUE(vp::pelkin_input_file.empty());
   EXPECT_TRUE(vp::marlow_input_file.empty());
@@ -336,8 +326,8 @@ TEST_F(Indexing, MarlowFileWithTheDefaults) {
     want.push_back(l);
   EXPECT_EQ(read_lines(path("quartz.inp")), want);
   EXPECT_EQ(vp::marlow_input_file, "quartz.inp");
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"quartz.inp file has been created", "Edit WMARLOW90 input file ?",
-                                                   "Run WMARLOW90 ?"}));
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.inp file has been created",
+                                                       "Edit WMARLOW90 input file ?", "Run WMARLOW90 ?"}));
 }
 
 TEST_F(Indexing, MarlowOptionalLinesChoiceAndEmptyList) {
@@ -354,7 +344,7 @@ TEST_F(Indexing, MarlowOptionalLinesChoiceAndEmptyList) {
             (std::vector<std::string>{"! DATA FILE: quartz", "! INSTRM: 10", "! WAVE:   1.54060  1.54060  1.0",
                                       "  MARLOW input parameters:", " ", "  CHOICE=0,", "  WAVE= 1.54060,",
                                       "  VOL=  1500.,", "  CEM=  20.,", "  END*"}));
-  EXPECT_EQ(commands(), (std::vector<std::vector<std::string>>{{"true", "-m", path("quartz.inp")}}));
+  EXPECT_EQ(kit_commands(), (std::vector<std::vector<std::string>>{{"true", "-m", path("quartz.inp")}}));
 }
 
 TEST_F(Indexing, MarlowStopsAtTheFirstBoxThatIsNoNumber) {
@@ -364,7 +354,7 @@ TEST_F(Indexing, MarlowStopsAtTheFirstBoxThatIsNoNumber) {
   vireo::rw_control(412);
   EXPECT_FALSE(exists("quartz.inp"));
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 0.5f);
-  EXPECT_TRUE(box_texts().empty());
+  EXPECT_TRUE(kit_box_texts().empty());
   // Cancel: nothing written, the wavelength of the opening kept.
   rd::longueur_d_onde[0] = 0.0f;
   kit::test::queue_dialog(item_dialog, {}, 23);
@@ -384,7 +374,7 @@ TEST_F(Indexing, McMailleFileAndItsWavelength) {
                                    "  1.540600   0.000  3", "! List of 2theta positions, intensity (min.=20)"};
   for (int i = 1; i <= 20; ++i) want.push_back(printf_line("  %12.5f  %12.5f", pos(i), inten(i)));
   EXPECT_EQ(read_lines(path("quartz_mcmy.dat")), want);
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"quartz_mcmy.dat file has been created"}));
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz_mcmy.dat file has been created"}));
   // Mode off: the kept slot with intensity 100; a wavelength of 0 is
   // written as the Cu value and kept; a negative zero shift keeps its sign.
   kit::test::clear_transcript();
@@ -417,7 +407,7 @@ TEST_F(Indexing, GarganeyFileControlLineAndKeptZeroShift) {
   want.push_back("END");
   EXPECT_EQ(read_lines(path("sample.garganey")), want);
   EXPECT_EQ(vp::garganey_input_file, "sample.garganey");
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"sample.garganey file has been created"}));
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"sample.garganey file has been created"}));
   // The zero shift is proposed again; a wavelength of 0 gives the line "9";
   // an empty title the default.
   kit::test::queue_dialog(item_dialog, {{2, ""}, {5, "0"}}, 8);
@@ -477,7 +467,7 @@ TEST_F(Indexing, CommandsRefusedBeforeTheirDialog) {
     vp::x_space = c.x_space;
     ok();
     vireo::rw_control(c.id);
-    EXPECT_EQ(box_texts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(kit_box_texts(), std::vector<std::string>{c.box});
     EXPECT_TRUE(lines_with("dialog ").empty());
   }
 }
@@ -522,7 +512,7 @@ TEST_F(Indexing, TilwenCommensurateFileAndNobsLimitedToThePoints) {
     want.push_back(l);
   EXPECT_EQ(read_lines(path("tb.sat")), want);
   EXPECT_EQ(want[2].size(), 70u);
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"tb.sat has been created"}));
+  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"tb.sat has been created"}));
   EXPECT_EQ(vp::working_folder, dir_.string() + "/");
   EXPECT_EQ(vi::tilwen_module.NOBS, 3);
 }
@@ -560,7 +550,8 @@ TEST_F(Indexing, TilwenIncommensurateConditionsAndRanges) {
             (std::vector<std::string>{printf_line("%10s%2d%10s%2d", "", 2, "", 2),
                                       "!  axe,x=y,z=0,y=z,x=0,x=z,y=0, Conditions", "   2 1 0 0 0 0 0 1",
                                       "! Kx_min  Kx_max      Ky_min  Ky_max      Kz_min  Kz_max",
-                                      printf_line("%8.2f%8.2f    %8.2f%8.2f    %8.2f%8.2f", 0.1f, 0.0, 0.0, 1.0, 0.0, 1.0),
+                                      printf_line("%8.2f%8.2f    %8.2f%8.2f    %8.2f%8.2f", 0.1f, 0.0, 0.0, 1.0,
+                                                  0.0, 1.0),
                                       "!    ndiv_a  ndiv_b  ndiv_c", printf_line("    %4d    %4d    %4d", 10, 1, 0),
                                       "! R_admis (max. value)", "   0.250"}));
 }
@@ -586,7 +577,7 @@ TEST_F(Indexing, TilwenRefusalsAndCancels) {
     kit::test::queue_dialog(item_dialog, f, 35);
     ok();
     vireo::rw_control(415);
-    EXPECT_EQ(box_texts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(kit_box_texts(), std::vector<std::string>{c.box});
     EXPECT_TRUE(lines_with("file ").empty());
     EXPECT_EQ(vi::tilwen_module.tilwen_title, "kept title");  // read before the cell
     EXPECT_FLOAT_EQ(vi::tilwen_module.a, 0.0f);              // the cell is not
@@ -604,7 +595,7 @@ TEST_F(Indexing, TilwenRefusalsAndCancels) {
   kit::test::queue_file("");
   vireo::rw_control(415);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
-  EXPECT_TRUE(box_texts().empty());
+  EXPECT_TRUE(kit_box_texts().empty());
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
@@ -626,7 +617,7 @@ TEST_F(Indexing, TilwenLongTitleAndUncreatableFile) {
   kit::test::queue_file(path("no_folder/t.sat"));
   ok();
   vireo::rw_control(415);
-  EXPECT_EQ(box_texts(), std::vector<std::string>{"! Unable to create the file " + path("no_folder/t.sat") + " !"});
+  EXPECT_EQ(kit_box_texts(), std::vector<std::string>{"! Unable to create the file " + path("no_folder/t.sat") + " !"});
 }
 
 // ---- propagation-vector search (command 416) ----
@@ -647,7 +638,8 @@ TEST_F(Indexing, OstrumFileFromTheProfileAndThePeakList) {
   vireo::rw_control(416);
   const auto shown = lines_with("dialog 29900");
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("2=\"Ho2BaNiO5 at 2K\" 4=\"I m m m\" 6=\"3.76 5.73 11.27 90 90 90\" 8=\"0.3\" 10=\"0.0  0.5   0.0  "
+  EXPECT_NE(shown[0].find("2=\"Ho2BaNiO5 at 2K\" 4=\"I m m m\" 6=\"3.76 5.73 11.27 90 90 90\" 8=\"0.3\" "
+                          "10=\"0.0  0.5   0.0  "
                           "0.5   0.0  0.5\" 12=\"100  100  100\""),
             std::string::npos)
       << shown[0];
@@ -667,11 +659,11 @@ TEST_F(Indexing, OstrumFileFromTheProfileAndThePeakList) {
   for (int i = 1; i <= 3; ++i)
     want.push_back(printf_line("%15.5f%15.5f%15.5f", pos(i), 50.0f + inten(i), 57.5));
   EXPECT_EQ(file_lines("hbn.sat"), want);
-  const auto boxes = box_texts();
+  const auto boxes = kit_box_texts();
   ASSERT_GE(boxes.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(boxes.begin(), boxes.begin() + 3),
             (std::vector<std::string>{"hbn.sat has been created", "Edit Ostrum input file ?", "Run Ostrum ?"}));
-  EXPECT_EQ(commands(), (std::vector<std::vector<std::string>>{{"ostrum", path("hbn.sat")}}));
+  EXPECT_EQ(kit_commands(), (std::vector<std::vector<std::string>>{{"ostrum", path("hbn.sat")}}));
   EXPECT_EQ(pl::nb_selected_points, 0);
 }
 
@@ -696,7 +688,7 @@ TEST_F(Indexing, OstrumOptionsEmptyListAndExtension) {
             (std::vector<std::string>{"LONG-OUTPUT", "CWTOL     0.3", "K_RANGE 0.0  0.5   0.0  0.5   0.0  0.5",
                                       "K_DIV   100  100  100", "! peak_position  peak_intensity  peak_background",
                                       "2THETA_LIST     0"}));
-  EXPECT_EQ(commands(), (std::vector<std::vector<std::string>>{{"true", "-e", (folder / "list.sat").string()}}));
+  EXPECT_EQ(kit_commands(), (std::vector<std::vector<std::string>>{{"true", "-e", (folder / "list.sat").string()}}));
   // Cancel in the file dialog still clears the picked count.
   pl::nb_selected_points = 4;
   kit::test::queue_dialog(item_dialog, {}, 19);
