@@ -44,21 +44,21 @@ bool is_on(const Items& items, int n) {
 
 bool confirmed(std::string_view title, Items& items) { return realwin::dialog_box(title, items) == 1; }
 
-bool read_real(std::string_view text, float& value) {
+namespace {
+
+template <class T>
+bool read_first(std::string_view text, T& value) {
   if (brtl::trim(text).empty()) return false;
-  float v = 0;
+  T v{};
   if (brtl::fmt::read_list(text, {v}) != brtl::fmt::read_ok) return false;
   value = v;
   return true;
 }
 
-bool read_int(std::string_view text, int& value) {
-  if (brtl::trim(text).empty()) return false;
-  int v = 0;
-  if (brtl::fmt::read_list(text, {v}) != brtl::fmt::read_ok) return false;
-  value = v;
-  return true;
-}
+}  // namespace
+
+bool read_real(std::string_view text, float& value) { return read_first(text, value); }
+bool read_int(std::string_view text, int& value) { return read_first(text, value); }
 
 std::string as_text(float value) { return macros::transf_variable_text_formate(value); }
 
