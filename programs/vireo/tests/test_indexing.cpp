@@ -252,12 +252,14 @@ TEST_F(Indexing, PelkinLinesAndWavelengthLimits) {
   vireo::rw_control(411);
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.540598f);
   // More lines than picked are cut to the picked count.
-  kit::test::queue_dialog(item_dialog, {{4, "30"}, {34, "1.2"}}, 51);
+  kit::test::queue_dialog(item_dialog, {{2, std::string(70, 'p')}, {4, "30"}, {34, "1.2"}}, 51);
   ok();
   kit::test::queue_answer(Answer::No);
   kit::test::queue_answer(Answer::No);
   vireo::rw_control(411);
-  EXPECT_EQ(file_lines("quartz.pkn")[6].substr(0, 8), "  25   2");
+  const auto lines = file_lines("quartz.pkn");
+  EXPECT_EQ(lines[5], " " + std::string(64, 'p'));  // the title is cut to its 64 characters
+  EXPECT_EQ(lines[6].substr(0, 8), "  25   2");
   EXPECT_FLOAT_EQ(rd::longueur_d_onde[0], 1.2f);
 }
 
