@@ -6,12 +6,13 @@ pkgs=(cmake ninja-build g++ libgomp1 libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev xvfb xauth libfftw3-dev liblapack-dev
       libqt6opengl6-dev libglu1-mesa-dev qt6-qpa-plugins libgl1-mesa-dri  # the OpenGL surface (llvmpipe under Xvfb)
       python3 python3-gemmi gemmi python3-cctbx
-      ghostscript python3-pil python3-ezdxf qt6-svg-dev
+      ghostscript python3-pil python3-ezdxf qt6-svg-dev hp2xx
       texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-french poppler-utils)
 # python3-gemmi, gemmi and python3-cctbx: only the tests use them (the written
 # CIFs are read by gemmi's validate command and by iotbx.cif in strict mode).
-# ghostscript, python3-pil, python3-ezdxf and qt6-svg-dev: only the tests use
-# them (the exported plots are read back: PostScript painted by ghostscript,
+# ghostscript, python3-pil, python3-ezdxf, qt6-svg-dev and hp2xx: only the tests
+# use them (the exported plots are read back: PostScript painted by ghostscript,
+# HPGL converted by hp2xx,
 # PNG, BMP and PCX decoded by PIL, DXF read by ezdxf, SVG drawn by Qt's
 # renderer).
 # The texlive packages and poppler-utils: the tests labelled "latex" make the

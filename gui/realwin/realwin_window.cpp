@@ -431,4 +431,9 @@ bool spawn(const std::vector<std::string>& argv, std::string_view folder) {
   return kit::IOsCommand(argv, kit::ProcReportFailure, folder);
 }
 
+bool spawn(const std::vector<std::string>& argv, std::string_view folder, bool wait, bool report) {
+  if (argv.empty()) return false;
+  return kit::IOsCommand(argv, (wait ? kit::ProcBlocked : 0) | (report ? kit::ProcReportFailure : 0), folder);
+}
+
 }  // namespace realwin

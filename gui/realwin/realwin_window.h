@@ -145,5 +145,9 @@ int dialog_box(std::string_view title, std::vector<DialogItem>& items);
 bool copy_file(std::string_view from, std::string_view to);
 bool delete_file(std::string_view name);
 bool spawn(const std::vector<std::string>& argv, std::string_view folder = {});
+// The same, waiting for the program's end when `wait` is set; without
+// `report` a program that cannot be started shows no box (the caller
+// reports it).  False when it could not start.
+bool spawn(const std::vector<std::string>& argv, std::string_view folder, bool wait, bool report = true);
 
 }  // namespace realwin

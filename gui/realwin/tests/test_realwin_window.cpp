@@ -160,6 +160,22 @@ TEST_F(RealWinWindow, BoxesDialogsFilesAndPrograms) {
                                       "\" started=1"}));
 }
 
+// A waited start returns after the program has ended, in its folder; a
+// program that cannot start reports nothing when the caller asks so.
+TEST_F(RealWinWindow, SpawnWaitsInFolderAndStaysQuiet) {
+  const auto dir = std::filesystem::current_path() / "realwin_spawn";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(realwin::spawn({"/bin/sh", "-c", "sleep 0.2; echo done > out.txt"}, dir.string(), true));
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.txt"));
+  EXPECT_FALSE(realwin::spawn({"no-such-program-here"}, dir.string(), true, false));
+  const auto cmds = lines_with("command ");
+  ASSERT_EQ(cmds.size(), 2u);
+  EXPECT_NE(cmds[0].find("flags=258"), std::string::npos) << cmds[0];
+  EXPECT_NE(cmds[1].find("flags=2 "), std::string::npos) << cmds[1];
+  EXPECT_TRUE(lines_with("box ").empty());
+}
+
 // Text windows: at the kit's default size, or placed by fractions of the
 // screen; each exists until it is destroyed.
 TEST_F(RealWinWindow, TextWindowsPlacedAndDestroyed) {

@@ -26,8 +26,9 @@ void refuse(const char* text) {
   if (vp::logging) write_log_file(std::string(" => ") + text);
 }
 
-bool nothing_picked() { return plotting::nb_selected_points == 0 && vp::nb_peaks == 0; }
-bool fewer_than_20() { return std::max(plotting::nb_selected_points, vp::nb_peaks) < 20; }
+// The peak search and the mouse both count their list in nb_selected_points.
+bool nothing_picked() { return plotting::nb_selected_points == 0; }
+bool fewer_than_20() { return plotting::nb_selected_points < 20; }
 
 // The background file of the current folder kept beside the data file as
 // "<name cut before its first dot>_background.xy" (a dot of a folder name

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "calculations/peak_search.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/macros.h"
@@ -145,12 +145,22 @@ std::vector<std::vector<float>> peak_search_list() {
   return rows;
 }
 
+bool automatic_list_on() { return plotting::auto_search_on; }
+
+bool list_on() {
+  if (vp::peak_list_on || automatic_list_on()) return true;
+  // The points picked with the mouse hold the last slot until they are saved.
+  const int slot = vp::nb_patterns;
+  return plotting::nb_selected_points > 0 && slot >= 1 && slot <= static_cast<int>(vp::data_file.size()) &&
+         brtl::trim(vp::data_file[static_cast<std::size_t>(slot - 1)].title) == "selected_points";
+}
+
 Observed observed_positions() {
   Observed o;
-  if (vp::peak_list_on && vp::automatic_peaks) {
+  if (list_on() && automatic_list_on()) {
     o.isup = 2;
     o.rows = peak_search_list();
-  } else if (vp::peak_list_on) {
+  } else if (list_on()) {
     o.isup = 1;
     const int slot = vp::nb_patterns;
     for (int i = 1; i <= points_of(slot); ++i)
@@ -164,7 +174,7 @@ Observed observed_positions() {
 }
 
 std::string wave_line(float single) {
-  const int d = vp::doublet_anode;
+  const int d = calculations::doublet_search;
   if (d == 1) return brtl::fmt::format_line("(a,2(1x,f8.5),a)", {"! WAVE: ", single, single, "  1.0"});
   if (d < 2 || d > 5) return {};
   const auto& w = vp::anode_wavelengths[static_cast<std::size_t>(d - 2)];
@@ -188,24 +198,6 @@ std::string date_stamp() {
   return brtl::fmt::format_line("(i2.2,a,i2.2,a,i4.4,a,i2.2,a,i2.2,a,i2.2)",
                                 {tm.tm_mday, "-", tm.tm_mon + 1, "-", tm.tm_year + 1900, "  at ", tm.tm_hour, ":",
                                  tm.tm_min, ":", tm.tm_sec});
-}
-
-bool write_file(const std::string& file, const std::vector<std::string>& lines) {
-  bool ok = false;
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) {
-      for (const std::string& l : lines) out << l << '\n';
-      out.close();
-      ok = !out.fail();
-    }
-  }
-  if (!ok) {
-    const std::string text = "! Unable to create the file " + std::string(brtl::trim_right(file)) + " !";
-    realwin::message_box(text, "Vireo message:", 48);
-    if (vp::logging) write_log_file(" => " + text);
-  }
-  return ok;
 }
 
 void file_created(std::string_view name) {

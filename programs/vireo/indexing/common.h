@@ -53,6 +53,10 @@ float wavelength_preset(float stored);
 int points_of(int slot);
 float x_of(int point, int slot);
 
+// Whether a picked list is on (it holds the last slot): any list, and the
+// automatic peak search's.
+bool list_on();
+bool automatic_list_on();
 // The observed positions: the automatic peak list (position, intensity,
 // background; isup 2) or the points picked with the mouse (position,
 // intensity; isup 1), both counted by the slot of the list, or, with no
@@ -76,10 +80,6 @@ std::vector<std::string> position_lines(const Observed& o);
 // "DD-MM-YYYY  at HH:MM:SS" of the local clock.
 std::string date_stamp();
 
-// Writes the lines (each ended by a line break) to `file`, replacing it.
-// A file that cannot be created or written is reported in a box naming it;
-// false then.
-bool write_file(const std::string& file, const std::vector<std::string>& lines);
 // The box "<name> file has been created" (cut to 128 characters).
 void file_created(std::string_view name);
 // A plain box titled "Vireo message:" with the warning icon.

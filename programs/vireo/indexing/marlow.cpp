@@ -3,11 +3,13 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
 #include "indexing/common.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "realwin_window.h"
 #include "shell/shell.h"
+#include "runs/runs.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 
@@ -85,9 +87,9 @@ void dialog_box_marlow() {
   lines.push_back(format_line("(a,f5.0,a)", {"  CEM=", edge_max > 0 ? edge_max : 20.0f, ","}));
   if (merit > 0) lines.push_back(format_line("(a,f5.0,a)", {"  MERIT=", merit, ","}));
   lines.push_back("  END*");
-  const bool written = write_file(file, lines);
+  const bool written = exports::detail::write_lines(file, lines, false);
   if (written) {
-    vp::marlow_input_file = file;
+    runs::marlow_input_file = file;
     file_created(file);
     dialog_ok = 1;
   }

@@ -3,8 +3,10 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
 #include "indexing/common.h"
 #include "indexing/indexing.h"
+#include "runs/runs.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 
@@ -52,14 +54,14 @@ void dialog_box_mcmaille() {
   for (const auto& r : obs.rows)
     lines.push_back(obs.isup == 0 ? format_line("(f15.5,2x,a)", {r[0], " 100.0"})
                                   : format_line("(2(2x,f12.5))", {r[0], r[1]}));
-  if (write_file(file, lines)) file_created(file);
+  if (exports::detail::write_lines(file, lines, false)) file_created(file);
 }
 
 void dialog_box_garganey() {
   std::string title;
   if (!title_wavelength_zero("Input parameters for Garganey", title, garganey_zero_shift)) return;
   const std::string file = name_base() + ".garganey";
-  vp::garganey_input_file = file;
+  runs::garganey_input_file = file;
   if (brtl::trim(title).empty()) title = " Garganey input parameters:";
   const float wave = current_wavelength();
   std::vector<std::string> lines = {"NAME= " + std::string(brtl::trim_right(title))};
@@ -72,7 +74,7 @@ void dialog_box_garganey() {
   for (const auto& r : observed_positions().rows) lines.push_back(format_line("(f15.5)", {r[0]}));
   lines.push_back("0.0 ");
   lines.push_back("END");
-  if (write_file(file, lines)) file_created(file);
+  if (exports::detail::write_lines(file, lines, false)) file_created(file);
 }
 
 }  // namespace vireo::indexing

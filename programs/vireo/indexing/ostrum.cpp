@@ -6,10 +6,12 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
 #include "indexing/common.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "readers/results.h"
+#include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
@@ -89,13 +91,15 @@ void create_ostrum_file() {
   lines.push_back(format_line("(a,i4)", {"2THETA_LIST  ", static_cast<int>(peaks.size())}));
   const float base = vp::peak_base_level;
   for (const auto& p : peaks) lines.push_back(format_line("(3f15.5)", {p[0], base + p[1], base + p[2]}));
-  if (!write_file(file, lines)) return;
+  if (!exports::detail::write_lines(file, lines, false)) return;
   vp::message_text = name + " has been created ";
   realwin::message_box(brtl::trim_right(vp::message_text), "Vireo message:", 0);
   if (yes("Edit Ostrum input file ?")) edition_fichier(file);
   if (!yes("Run Ostrum ?")) return;
   // A program that cannot be started is reported by the kit.
-  realwin::spawn({brtl::sys::suite_program_name("ostrum"), file}, work_folder());
+  std::vector<std::string> argv = runs::program_words("ostrum");
+  argv.push_back(file);
+  realwin::spawn(argv, work_folder());
 }
 
 void save_as_ostrum_file() {

@@ -5,12 +5,14 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
 #include "indexing/common.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
 #include "shell/shell.h"
+#include "runs/runs.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 
@@ -138,11 +140,11 @@ void dialog_box_pelkin06() {
                               {v.EPS, v.FOM, v.N_IMP, v.ZERO_search, v.ZERO_refinement, v.PK06_option, obs.isup,
                                "! EPS, FOM, N_IMP, ZERO_search, ZERO_refinement, PK06_option, ISUP"}));
   for (std::string& l : position_lines(obs)) lines.push_back(std::move(l));
-  if (!write_file(file, lines)) {
+  if (!exports::detail::write_lines(file, lines, false)) {
     close_guide();
     return;
   }
-  vp::pelkin_input_file = file;
+  runs::pelkin_input_file = file;
   file_created(file);
   dialog_ok = 1;
   close_guide();

@@ -5,11 +5,13 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
 #include "indexing/common.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/macros.h"
+#include "runs/runs.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 
@@ -259,8 +261,8 @@ void create_sat_file() {
     lines.push_back("! R_admis (max. value)");
     lines.push_back(format_line("(2x,f6.3)", {t.R_admis}));
   }
-  if (!write_file(file, lines)) return;
-  vp::tilwen_input_file = file;
+  if (!exports::detail::write_lines(file, lines, false)) return;
+  runs::tilwen_input_file = file;
   vp::message_text = name + " has been created ";
   realwin::message_box(brtl::trim_right(vp::message_text), "Vireo message:", 0);
 }

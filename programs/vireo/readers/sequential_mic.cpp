@@ -52,21 +52,25 @@ void box(const std::string& text, const std::string& title) { vp::message_answer
 
 }  // namespace
 
+void new_sequential_store() {
+  vp::Max_Patterns = 1000;
+  vp::Max_Points = 1000;
+  vp::allocate_arrays();
+  read_vireo_set(0);
+  vp::Max_Patterns = 1000;
+  vp::Max_Points = 1000;
+  vp::allocate_arrays();
+  definition_couleurs();
+  init_param();
+}
+
 void lecture_seq_mic(std::string_view phase) {
   dialog_ok = false;
   if (vp::pattern_count == 0) {
     // The first sequential plot starts a new store of 1000 x 1000.
     const std::string file = seq_file_name, folder = data_directory, legend = x_legend;
     const int selected = selected_reflection;
-    vp::Max_Patterns = 1000;
-    vp::Max_Points = 1000;
-    vp::allocate_arrays();
-    read_vireo_set(0);
-    vp::Max_Patterns = 1000;
-    vp::Max_Points = 1000;
-    vp::allocate_arrays();
-    definition_couleurs();
-    init_param();
+    new_sequential_store();
     H_ref.clear();
     seq_file_name = file;
     data_directory = folder;

@@ -17,6 +17,10 @@ inline bool x_file_order = false;       // X replaced by the file order
 inline std::string main_legend;
 inline bool dialog_ok = false;
 
+// The store of a first sequential plot: 1000 patterns of 1000 points, the
+// settings read again and the parameters at their start values.
+void new_sequential_store();
+
 // `phase`: "?" or a text whose second character is the phase number.
 void lecture_seq_mic(std::string_view phase);
 void mic_hkl_list_dialog_box(std::string_view phase);

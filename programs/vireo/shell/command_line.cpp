@@ -14,6 +14,7 @@
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "realwin_window.h"
+#include "shell/command_file.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -34,26 +35,6 @@ bool read_int(std::string_view text, int& value) {
   if (text.empty()) return false;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
-// Instrument number of the refinement program to format code.
-int instrument_code(int instrm) {
-  switch (instrm) {
-    case 0: return 2;
-    case 1: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 6;
-    case 6: return 7;
-    case 8: return 8;
-    case 9: return 9;
-    case 10: return 1;
-    case 11: return 10;
-    case 12: return 11;
-    case 13: return 13;
-    case 14: return 14;
-    default: return -999;
-  }
 }
 
 bool ends_with(std::string_view s, std::string_view tail) {
@@ -89,6 +70,25 @@ bool words_readable(const std::vector<std::string>& words) {
 }
 
 }  // namespace
+
+int instrument_code(int instrm) {
+  switch (instrm) {
+    case 0: return 2;
+    case 1: return 3;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 6: return 7;
+    case 8: return 8;
+    case 9: return 9;
+    case 10: return 1;
+    case 11: return 10;
+    case 12: return 11;
+    case 13: return 13;
+    case 14: return 14;
+    default: return -999;
+  }
+}
 
 void get_numero_format(std::string_view name, int& code) {
   const auto dot = name.rfind('.');
@@ -229,7 +229,7 @@ bool ligne_commande(const std::vector<std::string>& words) {
       const std::string cmd(brtl::trim_right(vp::settings.command_file_extension));
       if (cmd.size() == 4 && ends_with(lower, cmd)) {
         vp::command_file_mode = true;
-        say("Command files: not available in this build");
+        run_command_file(name);
         return true;
       }
       get_numero_format(name, code);

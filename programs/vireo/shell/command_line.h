@@ -11,6 +11,9 @@ namespace vireo {
 // Format code of a name's extension (999: not in the table); unchanged
 // when the name holds no ".".
 void get_numero_format(std::string_view name, int& code);
+// Format code of an instrument number of the refinement program (-999
+// when it has none).
+int instrument_code(int instrm);
 // Whether a code names something the program reads.
 bool test_format(int code);
 // Reads `data_file_name` under a code without dialogs; the result is the

@@ -7,6 +7,9 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
+#include "exports/data_exports.h"
+#include "exports/exports.h"
+#include "calculations/search_commands.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
@@ -15,7 +18,9 @@
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "readers/sequential_mic.h"
+#include "runs/runs.h"
 #include "shell/open_file.h"
+#include "fitting/farrow.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
@@ -357,11 +362,7 @@ void open_xyy_file() {
   }
 }
 
-void run_redo() {
-  if (brtl::trim(vp::redo_command).empty()) return;
-  log("> Execute REDO instruction: " + std::string(brtl::trim_right(vp::redo_command)));
-  realwin::spawn(vp::redo_argv, vp::redo_folder);
-}
+void run_redo() { runs::run_command(2023); }
 
 }  // namespace
 
@@ -385,6 +386,8 @@ int rw_control(int command) {
       return 1;
     case 127: {
       log_command(id);
+      exports::save_background_points();
+      exports::save_selected_points();
       const std::string redo = vp::redo_command;
       const std::vector<std::string> argv = vp::redo_argv;
       const std::string folder = vp::redo_folder;
@@ -396,6 +399,19 @@ int rw_control(int command) {
       update_toolbar_redo(vp::redo_command);
       return 1;
     }
+    case 117:
+    case 119:
+    case 120:
+    case 121:
+    case 122:
+    case 123:
+    case 403:
+    case 404:
+    case 407:
+    case 409:
+      log_command(id);
+      exports::export_command(id);
+      return 1;
     case 128:
       log_command(id);
       load_setting_file();
@@ -444,6 +460,7 @@ int rw_control(int command) {
       return 1;
     case 2013:
     case 2014:
+      if (runs::run_command(id)) return 1;
       if (!readers::sequential::step_reflection(id == 2013 ? -1 : 1) && !scan_step_command(id == 2013 ? -1 : 1)) {
         if (id == 2013)
           plotting::affichage_reflexion_precedente();
@@ -515,6 +532,24 @@ int rw_control(int command) {
       log_command(id);
       calculations::calculation_command(id);
       return 1;
+    case 401:
+    case 402:
+    case 405:
+    case 611:
+    case 621:
+    case 622:
+    case 623:
+    case 624:
+    case 625:
+    case 626:
+    case 627:
+    case 1004:
+    case 1005:
+    case 1006:
+    case 1007:
+      log_command(id);
+      calculations::search_command(id);
+      return 1;
     case 609:
       log_command(id);
       readers::constant_time_normalization("");
@@ -527,9 +562,13 @@ int rw_control(int command) {
       log_command(id);
       realwin::spawn({"xdg-open", work_folder()});
       return 1;
-    case 914:
-      log_command(id);
-      edition_fichier(vp::settings_file);
+    case 903: case 904: case 905: case 906: case 907: case 908: case 909:
+    case 910: case 911: case 912: case 913: case 914: case 917: case 920: case 921:
+    case 923: case 924: case 925: case 926:
+    case 930: case 931: case 932: case 933: case 934: case 935: case 936: case 937: case 938: case 939: case 940: case 941:
+    case 942: case 1002: case 1003: case 2018: case 2019: case 2020:
+      if (id < 930 || id > 941) log_command(id);
+      runs::run_command(id);
       return 1;
     case 1001:
       log_command(id);
@@ -600,6 +639,26 @@ int rw_control(int command) {
       return 1;
     case 1139:
       plotting::text_about_vireo();
+      return 1;
+    case 614:
+      log_command(id);
+      vp::pik_mode = vp::pik_mode_cwl = true;
+      cw_diffraction_pv::cwl_farrow_procedure("");
+      vp::pik_mode = vp::pik_mode_cwl = false;
+      return 1;
+    case 132:
+    case 133:
+      log_command(id);
+      if (exports::orientation_box()) {
+        if (id == 132)
+          exports::create_postscript_file("");
+        else
+          exports::create_hpgl_file();
+      }
+      return 1;
+    case 134:
+      log_command(id);
+      exports::create_bmp_file("");
       return 1;
     case 804:
       log(vp::loaded.file_names_window ? "> Don't write files names in a window" : "> Write files names in a window");

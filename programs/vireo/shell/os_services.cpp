@@ -12,6 +12,7 @@
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -25,20 +26,7 @@ namespace {
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
 
-// The shown form of a start: each word between double quotes.
-std::string shown_command(const std::vector<std::string>& argv) {
-  std::string c;
-  for (const std::string& a : argv) c += (c.empty() ? "\"" : " \"") + a + "\"";
-  return c;
-}
-
-void start_and_remember(std::vector<std::string> argv) {
-  vp::redo_argv = argv;
-  vp::redo_folder = work_folder();
-  vp::redo_command = shown_command(argv).substr(0, 256);
-  update_toolbar_redo(vp::redo_command);
-  realwin::spawn(vp::redo_argv, vp::redo_folder);
-}
+void start_and_remember(std::vector<std::string> argv) { runs::start(argv, false); }
 
 }  // namespace
 
@@ -54,7 +42,7 @@ void execute(int slot, std::string_view program, const std::string* file) {
 }
 
 void edition_fichier(std::string_view file) {
-  std::vector<std::string> argv = brtl::sys::command_words(vp::settings.prog_edit);
+  std::vector<std::string> argv = runs::program_words(vp::settings.prog_edit);
   if (argv.empty()) return;
   argv.push_back(trimmed(file));
   start_and_remember(std::move(argv));
@@ -172,7 +160,8 @@ void windows_or_dos_version(int slot) {
   if (L > 2 && t[L - 3] == '(' && t[L - 1] == ')') {
     const char c = t[L - 2];
     const int n = c >= '0' && c <= '9' ? c - '0' : 0;
-    vp::nb_dos_arg[i] = std::clamp(n, 0, 3);
+    // Kept as written: a start refuses more arguments than it can take.
+    vp::nb_dos_arg[i] = n;
     return;
   }
   vp::nb_dos_arg[i] = 0;

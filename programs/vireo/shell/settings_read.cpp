@@ -748,16 +748,19 @@ void read_vireo_set_suite(bool exists) {
     std::string* command;
     const char* def;
   };
-  std::string console = "jqx2k", quillet = "quillet";
+  std::string console = "jqx2k";
   Builtin builtins[] = {{"ONDREL", &s.prog_ondrel, "wjqx2k"},   {"JQX_CONSOLE", &console, "jqx2k"},
                         {"EDIT", &s.prog_edit, "notepad"},       {"PELKIN", &s.prog_pelkin, "Wpelkin06"},
                         {"TILWEN", &s.prog_tilwen, "tilwen"},    {"MARLOW", &s.prog_marlow, "wmarlow90"},
-                        {"GARGANEY", &s.prog_garganey, "wgarganey15"}, {"QUILLET", &quillet, "quillet"}};
+                        {"GARGANEY", &s.prog_garganey, "wgarganey15"}, {"QUILLET", &s.prog_quillet, "quillet"}};
   bool seen[8] = {};
   int slot = 0;
   s.user_program_count = 0;
   for (std::size_t k = 0; k < 12; ++k) vp::user_progr[k] = vp::user_progr_help[k] = "=!@", vp::user_progr_name[k].clear();
   for (auto& v : vp::version) v = "=!@";
+  // Argument counts come from this file only (a program of an earlier one
+  // must not leave its count to a windowed program of this one).
+  vp::nb_dos_arg.fill(0);
   int links = 0;
   if (f.find("RUN PROGRAMS"))
     while (f.next(line)) {

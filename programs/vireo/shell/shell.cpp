@@ -8,12 +8,16 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
+#include "plotting/plotting.h"
 #include "readers/pgf_files.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
 #include "realwin_text.h"
+#include "runs/runs.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
+#include "shell/command_file.h"
 #include "shell/command_line.h"
 #include "shell/vireo_params.h"
 #include "vireo.h"
@@ -155,6 +159,8 @@ int shutdown_check(int window) {
   }
   // No temporary files of fixed names are removed from the current folder:
   // this build writes none there, and a user's files of those names stay.
+  if (plotting::nb_background_points != 0) exports::save_background_points();
+  if (plotting::nb_selected_points != 0) exports::save_selected_points();
   write_folder_file(true);
   if (vp::pattern_count > 0) readers::save_as_pgf("last");
   if (vp::settings.log_switch) {
@@ -196,6 +202,8 @@ int init_param() {
   vp::data_file_name.clear();
   vp::last_file_name.clear();
   vp::error_bars = false;
+  exports::reset_export_state();
+  runs::reset_state();
   return 0;
 }
 
@@ -253,7 +261,8 @@ int vireo_main(int argc, char** argv) {
   definition_couleurs();
   std::vector<std::string> words;
   for (int i = 1; i < argc && argv; ++i) words.emplace_back(argv[i] ? argv[i] : "");
-  if (ligne_commande(words)) return 0;
+  // A command file that failed is not a success.
+  if (ligne_commande(words)) return command_file.failed ? 1 : 0;
   if (!vp::command_line_mode) rw_main();
   return 0;
 }

@@ -103,7 +103,8 @@ struct Settings {
   int rietveld_format = 101;
   // Programs: built-in commands and version texts.
   std::string prog_ondrel = "ondrel", prog_edit = "notepad", prog_pelkin = "pelkin", prog_tilwen = "tilwen",
-              prog_marlow = "marlow", prog_garganey = "garganey";
+              prog_marlow = "marlow", prog_garganey = "garganey",
+              prog_quillet = "quillet";
   int user_program_count = 0;
   std::array<std::string, 6> applications{"=!@", "=!@", "=!@", "=!@", "=!@", "=!@"};
   int web_site_count = 0;
@@ -190,19 +191,13 @@ inline float diff_zero = 0;
 // Phase number of each reflection marker of a Rietveld result (marker j at j - 1).
 inline std::vector<int> H_ref_phase;
 
-// The picked lists as the peak search leaves them: the list on is the
-// automatic search's (else the points picked with the mouse), the peak
-// count, the level added to the written intensities, the doublet chosen
-// for the search (1 single peaks, 2 Cu, 3 Mo, 4 Co, 5 Fe) and the K-alpha1
-// and K-alpha2 wavelengths of those anodes.
-inline bool automatic_peaks = false;
-inline int nb_peaks = 0;
+// The level that the automatic peak search adds to the intensities and
+// backgrounds it hands to the propagation-vector search (0 until a search
+// sets it), and the K-alpha1 and K-alpha2 wavelengths of the Cu, Mo, Co and
+// Fe anodes of the indexing inputs.
 inline float peak_base_level = 0;
-inline int doublet_anode = 1;
 inline constexpr std::array<std::array<float, 2>, 4> anode_wavelengths{
     {{1.540598f, 1.544390f}, {0.709260f, 0.713540f}, {1.788920f, 1.792850f}, {1.936080f, 1.940020f}}};
-// The input files last written for the indexing programs (bare names).
-inline std::string pelkin_input_file, marlow_input_file, garganey_input_file, tilwen_input_file;
 
 // Creates the global arrays for the current limits (content lost); false
 // when the memory cannot be had (the failure is reported and the caller

@@ -237,9 +237,11 @@ TEST_F(CommandLine, CommandFileStopsWithoutWindow) {
   kit::test::queue_answer(Answer::OK);
   std::string a0 = "vireo", a1 = "RUN.CMD";
   char* argv[] = {a0.data(), a1.data()};
-  ASSERT_EQ(vireo::vireo_main(2, argv), 0);
+  // A command file that is not there: its message, no window, a failure.
+  ASSERT_EQ(vireo::vireo_main(2, argv), 1);
   EXPECT_EQ(windows(), 0u);
-  EXPECT_EQ(lines_with("box ").size(), 1u);
+  ASSERT_EQ(lines_with("box ").size(), 1u);
+  EXPECT_NE(lines_with("box ")[0].find("RUN.CMD command file does not exist !"), std::string::npos);
 }
 
 TEST_F(CommandLine, ExtensionCodes) {

@@ -6,10 +6,12 @@
 #include <regex>
 
 #include "brtl_kit_test_util.h"
+#include "calculations/peak_search.h"
 #include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "realwin_window.h"
 #include "readers/results.h"
+#include "runs/runs.h"
 #include "shell/state_aliases.h"
 #include "vireo_fixture.h"
 
@@ -23,6 +25,7 @@ namespace vp = vireo::vireo_params;
 namespace rd = vireo::readers;
 namespace pl = vireo::plotting;
 namespace vi = vireo::indexing;
+namespace runs = vireo::runs;
 namespace fs = std::filesystem;
 
 constexpr int item_dialog = 29900;
@@ -44,10 +47,9 @@ class Indexing : public vireo_test::ReaderStore {
     vi::marlow_spacing_choice = 0;
     vi::mcmaille_zero_shift = vi::garganey_zero_shift = 0;
     vi::dialog_ok = 0;
-    vp::peak_list_on = vp::automatic_peaks = false;
-    vp::nb_peaks = 0;
+    vp::peak_list_on = pl::auto_search_on = false;
     vp::peak_base_level = 0;
-    vp::doublet_anode = 1;
+    vireo::calculations::doublet_search = 1;
     vp::x_space = 1;
     vp::constant_wavelength = true;
     vp::nb_result_patterns = 0;
@@ -62,8 +64,8 @@ class Indexing : public vireo_test::ReaderStore {
     vp::settings.prog_edit = "true -e";
     vp::settings.prog_pelkin = "true -p";
     vp::settings.prog_marlow = "true -m";
-    vp::pelkin_input_file.clear(), vp::marlow_input_file.clear(), vp::garganey_input_file.clear();
-    vp::tilwen_input_file.clear();
+    runs::pelkin_input_file.clear(), runs::marlow_input_file.clear(), runs::garganey_input_file.clear();
+    runs::tilwen_input_file.clear();
     load_pattern("quartz.old.dat", 1.5406f);
   }
   void TearDown() override {
@@ -97,19 +99,19 @@ class Indexing : public vireo_test::ReaderStore {
       pl::background_pic.push_back(7.5f);
       set_x(2, i, pos(i), inten(i));
     }
-    vp::peak_list_on = vp::automatic_peaks = true;
-    vp::nb_peaks = pl::nb_selected_points = n;
+    pl::auto_search_on = true;
+    pl::nb_selected_points = n;
   }
-  // Points picked with the mouse in slot 2, the mode ended.
+  // Points picked with the mouse in slot 2, the mode ended, not saved.
   static void picked_points(int n) {
     vp::pattern_count = 2;
     vp::nombre_de_points[1] = n;
+    vp::data_file[1].title = "selected_points";
     for (int i = 1; i <= n; ++i) {
       set_x(2, i, pos(i), inten(i));
       pl::select_point_X.push_back(pos(i));
       pl::select_point_Y.push_back(inten(i));
     }
-    vp::peak_list_on = true;
     pl::nb_selected_points = n;
   }
   // A list kept in the slot after the loaded pattern, its mode off.
@@ -117,7 +119,8 @@ class Indexing : public vireo_test::ReaderStore {
     vp::pattern_count = 1;
     vp::nombre_de_points[1] = n;
     for (int i = 1; i <= n; ++i) set_x(2, i, pos(i), inten(i));
-    vp::peak_list_on = vp::automatic_peaks = false;
+    pl::auto_search_on = false;
+    vp::data_file[1].title = "selected_points";
     pl::nb_selected_points = n;
   }
   // A file's lines with the date of its second line masked.
@@ -130,6 +133,16 @@ class Indexing : public vireo_test::ReaderStore {
   }
   static void ok(int boxes = 1) {
     for (int i = 0; i < boxes; ++i) kit::test::queue_answer(Answer::OK);
+  }
+  // The titles of the boxes that report a file not written; each box says
+  // that nothing was saved.
+  static std::vector<std::string> failure_titles() {
+    std::vector<std::string> r;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box &&
+          e.text == " ! The file cannot be created or written: nothing has been saved !")
+        r.push_back(e.title);
+    return r;
   }
   bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
@@ -160,7 +173,7 @@ TEST_F(Indexing, PelkinFileFromPickedPointsWithTheDefaults) {
           "! EPS, FOM, N_IMP, ZERO_search, ZERO_refinement, PK06_option, ISUP"};
   for (int i = 1; i <= 25; ++i) want.push_back(printf_line("  %15.5f  %15.5f", pos(i), inten(i)));
   EXPECT_EQ(file_lines("quartz.pkn"), want);
-  EXPECT_EQ(vp::pelkin_input_file, "quartz.pkn");
+  EXPECT_EQ(runs::pelkin_input_file, "quartz.pkn");
   EXPECT_EQ(vi::dialog_ok, 1);
   EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.pkn file has been created", "Edit PELKIN06 input file ?",
                                                        "Run PELKIN06 ?"}));
@@ -171,7 +184,7 @@ TEST_F(Indexing, PelkinFileFromPickedPointsWithTheDefaults) {
 
 TEST_F(Indexing, PelkinAutomaticPeaksMoDoubletAndTypedValues) {
   automatic_list(3);
-  vp::doublet_anode = 3;
+  vireo::calculations::doublet_search = 3;
   vp::x_space = 2;  // no spacing button preselected: the remembered ITYPE (0) is written
   load_pattern("quartz", 1.5406f);
   vp::pattern_count = 2;
@@ -301,20 +314,20 @@ TEST_F(Indexing, UncreatableFilesAreReportedByName) {
   kit::test::queue_dialog(item_dialog, {}, 8);
   vireo::rw_control(413);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
-  EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"! Unable to create the file quartz.pkn !",
-                                                       "! Unable to create the file quartz.inp !",
-                                                       "! Unable to create the file quartz_mcmy.dat !",
-                                                       "! Unable to create the file quartz.garganey !"}));
+  EXPECT_EQ(failure_titles(), (std::vector<std::string>{"Vireo message: ERROR in file quartz.pkn",
+                                                        "Vireo message: ERROR in file quartz.inp",
+                                                        "Vireo message: ERROR in file quartz_mcmy.dat",
+                                                        "Vireo message: ERROR in file quartz.garganey"}));
   EXPECT_EQ(vi::dialog_ok, 0);
-  EXPECT_TRUE(vp::pelkin_input_file.empty());
-  EXPECT_TRUE(vp::marlow_input_file.empty());
+  EXPECT_TRUE(runs::pelkin_input_file.empty());
+  EXPECT_TRUE(runs::marlow_input_file.empty());
 }
 
 // ---- trial-and-error indexing (command 412) ----
 
 TEST_F(Indexing, MarlowFileWithTheDefaults) {
   automatic_list(2);
-  vp::doublet_anode = 2;
+  vireo::calculations::doublet_search = 2;
   kit::test::queue_dialog(item_dialog, {}, 22);
   ok();
   kit::test::queue_answer(Answer::No);
@@ -327,14 +340,14 @@ TEST_F(Indexing, MarlowFileWithTheDefaults) {
                         "  MERIT=  10.,", "  END*"})
     want.push_back(l);
   EXPECT_EQ(read_lines(path("quartz.inp")), want);
-  EXPECT_EQ(vp::marlow_input_file, "quartz.inp");
+  EXPECT_EQ(runs::marlow_input_file, "quartz.inp");
   EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"quartz.inp file has been created",
                                                        "Edit WMARLOW90 input file ?", "Run WMARLOW90 ?"}));
 }
 
 TEST_F(Indexing, MarlowOptionalLinesChoiceAndEmptyList) {
   kept_list(0);
-  vp::nb_peaks = 1;
+  pl::nb_selected_points = 1;
   vp::x_space = 2;
   load_pattern("quartz", 1.5406f);
   kit::test::queue_dialog(item_dialog, {{2, ""}, {11, "0"}, {13, "-4"}, {21, "0"}}, 22);
@@ -381,7 +394,6 @@ TEST_F(Indexing, McMailleFileAndItsWavelength) {
   // written as the Cu value and kept; a negative zero shift keeps its sign.
   kit::test::clear_transcript();
   kept_list(20);
-  vp::nb_peaks = 20;
   load_pattern("quartz", 1.5406f);
   kit::test::queue_dialog(item_dialog, {{2, ""}, {5, "0"}, {7, "-0.012"}}, 8);
   ok();
@@ -408,7 +420,7 @@ TEST_F(Indexing, GarganeyFileControlLineAndKeptZeroShift) {
   want.push_back("0.0 ");
   want.push_back("END");
   EXPECT_EQ(read_lines(path("sample.garganey")), want);
-  EXPECT_EQ(vp::garganey_input_file, "sample.garganey");
+  EXPECT_EQ(runs::garganey_input_file, "sample.garganey");
   EXPECT_EQ(kit_box_texts(), (std::vector<std::string>{"sample.garganey file has been created"}));
   // The zero shift is proposed again; a wavelength of 0 gives the line "9";
   // an empty title the default.
@@ -619,7 +631,8 @@ TEST_F(Indexing, TilwenLongTitleAndUncreatableFile) {
   kit::test::queue_file(path("no_folder/t.sat"));
   ok();
   vireo::rw_control(415);
-  EXPECT_EQ(kit_box_texts(), std::vector<std::string>{"! Unable to create the file " + path("no_folder/t.sat") + " !"});
+  EXPECT_EQ(failure_titles(), std::vector<std::string>{"Vireo message: ERROR in file " + path("no_folder/t.sat")});
+  EXPECT_EQ(kit_box_texts().size(), 1u);
 }
 
 // ---- propagation-vector search (command 416) ----
@@ -674,7 +687,7 @@ TEST_F(Indexing, OstrumOptionsEmptyListAndExtension) {
   const fs::path folder = fs::temp_directory_path() / ("ostrum_input_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   automatic_list(0);
-  vp::nb_peaks = 1;
+  pl::nb_selected_points = 1;
   // Texts longer than their fields are cut to them (the cell to 64).
   kit::test::queue_dialog(item_dialog, {{6, std::string(70, 'c')}, {14, ""}, {16, "1"}, {18, "0"}}, 19);
   kit::test::queue_file((folder / "list").string());

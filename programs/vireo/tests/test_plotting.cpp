@@ -23,32 +23,12 @@ class Plot : public vireo_test::ReaderStore {
  protected:
   void SetUp() override {
     ReaderStore::SetUp();
-    pl::zoom_on = pl::focus_on = pl::keep_plot_limits = pl::mic_file = pl::sequence_file = false;
-    pl::single_crystal_prf = pl::plot_f2calc_f2obs = false;
-    pl::draw_upward = true;
-    pl::x_min_full = 1, pl::x_max_full = 0, pl::y_min_full = 1, pl::y_max_full = 0;
-    pl::init_grad();
-    pl::mode_background = pl::mode_selected_points = pl::mode_integration = false;
-    pl::mode_profile_fit = pl::mode_add_peaks = pl::mode_remove_peaks = false;
-    vp::nb_result_patterns = 0;
-    vp::nb_excluded_regions = 0;
-    vp::error_bars = false;
-    vp::lecture_ok = true;
-    vireo::general_status_bar();
-    std::vector<realwin::MenuItem> menu;
-    realwin::create_main_window("Vireo", menu, vireo::menu_module::status_bar, {}, 0.1f, 0.1f, 0.5f, 0.5f, nullptr,
-                                nullptr);
+    vireo_test::open_plot_window();
   }
   // Pattern n: points (x, y), a red or blue line.
   static void put(int n, const std::vector<float>& xs, const std::vector<float>& ys, int colour, int style = 1,
                   int marker = 0, float size = 0) {
-    vp::pattern_count = std::max(vp::pattern_count, n);
-    vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      vp::X[rd::at(n, static_cast<int>(i) + 1)] = xs[i];
-      vp::Y[rd::at(n, static_cast<int>(i) + 1)] = ys[i];
-    }
-    vp::trace_pattern[n - 1] = true;
+    vireo_test::put_pattern(n, xs, ys);
     vp::pattern[n - 1] = {colour, marker, size, style, 1};
   }
   // Two patterns of 2theta 10 to 130: a ramp and a peak.

@@ -418,12 +418,13 @@ TEST_F(VireoShell, ToolbarFolderAndEnvironment) {
 }
 
 // A command without a log line of its own writes none; one of this build's
-// missing work writes its line and the notice.
+// missing work writes its line and the notice; the linear fit on an empty
+// store writes its line only.
 TEST_F(VireoShell, CommandsWithoutALogLine) {
   start_settings();
   vp::settings.log_switch = true;
   vp::log_file_path = path("vireo.log");
-  for (int i = 0; i < 3; ++i) kit::test::queue_answer(Answer::OK);
+  for (int i = 0; i < 2; ++i) kit::test::queue_answer(Answer::OK);
   EXPECT_EQ(vireo::rw_control(1139), 1);
   EXPECT_EQ(vireo::rw_control(626), 1);
   EXPECT_EQ(vireo::rw_control(1126), 1);
@@ -432,9 +433,9 @@ TEST_F(VireoShell, CommandsWithoutALogLine) {
   ASSERT_GE(log.size(), 7u);
   EXPECT_EQ(log[0], " ");
   EXPECT_EQ(log[1].rfind(std::string(30, ' ') + "Vireo [", 0), 0u);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 7, log.end()),
+  EXPECT_EQ(std::vector<std::string>(log.end() - 6, log.end()),
             (std::vector<std::string>{" ", " ", "> Linear fit of microstructural data",
-                                      " => not available in this build", " ", "> Load the Vireo.HLP file",
+                                      " ", "> Load the Vireo.HLP file",
                                       " => not available in this build"}));
   EXPECT_EQ(lines_with("box ").back(),
             "box buttons=0 icon=4 default=1 answer=1 title=\"Vireo message:\" text=\"Vireo Help file: not available in "

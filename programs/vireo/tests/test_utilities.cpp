@@ -218,7 +218,7 @@ TEST_F(VireoShell, SplineDerivativeSmoothingAndSort) {
 TEST_F(VireoShell, WaitEndsAndProgramKinds) {
   macros::wait(0.01f);
   macros::wait(-1.0f);
-  const std::pair<const char*, int> kinds[] = {{"Windows version", 9}, {"w", 9},     {"DOS (2)", 2}, {"DOS (5)", 3},
+  const std::pair<const char*, int> kinds[] = {{"Windows version", 9}, {"w", 9},     {"DOS (2)", 2}, {"DOS (5)", 5},
                                                {"DOS (0)", 0},         {"DOS", 0},   {"DOS (12)", 0}};
   for (const auto& [text, args] : kinds) {
     vp::version[10] = text;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "brtl_env.h"
 #include "kit.h"
 #include "kit_test.h"
+#include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/shell.h"
+#include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 
 namespace vireo_test {
@@ -97,6 +101,21 @@ class VireoShell : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// The test's folder as the current folder while it lives, for the commands
+// that write their files there.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder) : kept_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(kept_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path kept_;
+};
+
 // The shell with an empty pattern store and the readers' state cleared.
 class ReaderStore : public VireoShell {
  protected:
@@ -125,5 +144,38 @@ class ReaderStore : public VireoShell {
   static float s(int i) { return vireo::readers::sigY[vireo::readers::at(1, i)]; }
   static float s(int n, int i) { return vireo::readers::sigY[vireo::readers::at(n, i)]; }
 };
+
+// Pattern n holds the points (x, y) and is shown.
+inline void put_pattern(int n, const std::vector<float>& xs, const std::vector<float>& ys) {
+  vp::pattern_count = std::max(vp::pattern_count, n);
+  vp::nombre_de_points[n - 1] = static_cast<int>(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    vp::X[vireo::readers::at(n, static_cast<int>(i) + 1)] = xs[i];
+    vp::Y[vireo::readers::at(n, static_cast<int>(i) + 1)] = ys[i];
+  }
+  vp::trace_pattern[n - 1] = true;
+}
+
+// The plot as at start (no zoom, no special plot, upward drawing, the zoom
+// mouse mode, no result slot, excluded region or error bars) in an open
+// main window.
+inline void open_plot_window() {
+  namespace pl = vireo::plotting;
+  pl::zoom_on = pl::focus_on = pl::keep_plot_limits = pl::mic_file = pl::sequence_file = false;
+  pl::single_crystal_prf = pl::plot_f2calc_f2obs = false;
+  pl::draw_upward = true;
+  pl::x_min_full = 1, pl::x_max_full = 0, pl::y_min_full = 1, pl::y_max_full = 0;
+  pl::init_grad();
+  pl::mode_background = pl::mode_selected_points = pl::mode_integration = false;
+  pl::mode_profile_fit = pl::mode_add_peaks = pl::mode_remove_peaks = false;
+  vp::nb_result_patterns = 0;
+  vp::nb_excluded_regions = 0;
+  vp::error_bars = false;
+  vp::lecture_ok = true;
+  vireo::general_status_bar();
+  std::vector<realwin::MenuItem> menu;
+  realwin::create_main_window("Vireo", menu, vireo::menu_module::status_bar, {}, 0.1f, 0.1f, 0.5f, 0.5f, nullptr,
+                              nullptr);
+}
 
 }  // namespace vireo_test

@@ -1,0 +1,280 @@
+// The pattern files: the two-column XY file (also the difference of two
+// patterns from a command file), the free-format INSTRM=0 file (an even
+// grid interpolated by a cubic spline, integer counts), the SUP file of a
+// calculated pattern and one INSTRM=10 file per scan with their buffer file.
+#include <algorithm>
+#include <cmath>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "calculations/calculations.h"
+#include "exports/data_exports.h"
+#include "plotting/plotting.h"
+#include "readers/readers.h"
+#include "realwin_window.h"
+#include "shell/macros.h"
+#include "shell/math_utils.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::exports {
+
+namespace vp = vireo::vireo_params;
+using namespace detail;
+
+void get_yformat(float value, int& width, int& decimals) {
+  width = 18, decimals = 8;
+  if (!(value > 0.0f)) return;
+  const float t = std::log10(value);
+  if (t < 0.0f || t > 8.0f) return;
+  const int n = static_cast<int>(t);
+  width = 18 - n, decimals = 8 - n;
+}
+
+namespace {
+
+int count_of(int p) { return vp::nombre_de_points[static_cast<std::size_t>(p - 1)]; }
+int code_of(int p) { return vp::data_file[static_cast<std::size_t>(p - 1)].code; }
+
+void message(const std::string& text) { realwin::message_box(text, "Vireo message:", 0); }
+
+std::string wave_values() {
+  return brtl::fmt::format_line("(3(2x,f10.5))", {readers::wave_1, readers::wave_2, readers::wave_ratio});
+}
+
+// The folder of the current pattern's data file becomes the working
+// folder; the files named after it are written there.
+std::string beside_data_file(int p, const std::string& name) {
+  const std::string folder = data_folder(p);
+  if (!folder.empty()) vp::working_folder = folder;
+  return folder + name;
+}
+
+}  // namespace
+
+void save_as_xy_file(std::string_view source, std::string_view keyword, float multiplier) {
+  const bool cmd = brtl::trim(source) == "CMD";
+  const bool difference = cmd && brtl::trim(keyword) == "SUBSTRACT";
+  const float m = multiplier;
+  bool write_header = true;
+  std::string name;
+  if (difference) {
+    name = stem(bare_name(1)) + "-" + stem(bare_name(2)) + ".xy";
+  } else if (cmd) {
+    const std::string data(brtl::trim(vp::data_file_name));
+    const auto dot = data.rfind('.');
+    name = dot == std::string::npos ? "_" + data + ".XY"
+                                    : data.substr(0, dot) + "_" + std::string(brtl::trim(data.substr(dot + 1))) + ".XY";
+  } else {
+    bool esd = xy_save_esd;
+    dialog_box_2theta_limits_xy(write_header, esd);
+    if (!dialog_ok) return;
+    xy_save_esd = esd;
+    const int p = current();
+    const std::string bare = bare_name(p);
+    name = full_path(p).empty() ? beside_data_file(p, bare + ".XY")
+                                : beside_data_file(p, stem(bare) + "_" + extension(bare) + ".XY");
+  }
+  const int p = current();
+  const bool both_sigmas = has_sigma(1) && has_sigma(2);
+  const bool esd = has_sigma(p) && xy_save_esd;
+  std::vector<std::string> o;
+  if (write_header) {
+    if (difference) {
+      o.push_back("! File 1 : " + full_path(1));
+      o.push_back("! File 2 : " + full_path(2));
+      o.push_back("! File_1 - file_2 data");
+      if (m > epsilon)
+        o.push_back("! REM : data (and sigmas) have been multiplied by " + brtl::fmt::format_line("(f10.4)", {m}));
+      o.push_back(both_sigmas ? "!     X         Y        sig_Y" : "!     X         Y");
+      o.push_back(rule_line());
+    } else {
+      const std::string remark = "! REM : data have been multiplied by " + brtl::fmt::format_line("(f10.4)", {m});
+      const std::string heading = esd ? "!     X         Y        sig_Y" : "!     X         Y";
+      o = header_block("XY", m > epsilon ? &remark : nullptr, &heading);
+    }
+  }
+  int w = 18, d = 8;
+  get_yformat(m, w, d);
+  const std::string tof_format = "(1x,f15.5,2f" + std::to_string(w) + "." + std::to_string(d) + ")";
+  // The combined sigma of patterns 1 and 2 belongs to their difference only.
+  const bool combined = difference && both_sigmas && (readers::x_is_tof || plotting::data_tof);
+  points_written = 0;
+  for (int i = 1; i <= count_of(p); ++i) {
+    const float xv = x(i, p);
+    if (xv < x_export_min || xv > x_export_max) continue;
+    ++points_written;
+    if (combined) {
+      const float s = std::sqrt(sig(i, 1) * sig(i, 1) + sig(i, 2) * sig(i, 2)) * m;
+      o.push_back(brtl::fmt::format_line(tof_format, {xv, y(i, p) * m, s}));
+    } else if (esd) {
+      o.push_back(brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, y(i, p) * m, sig(i, p) * m}));
+    } else {
+      o.push_back(brtl::fmt::format_line("(1x,f10.4,f15.5)", {xv, y(i, p) * m}));
+    }
+  }
+  if (!write_lines(name, o, false)) return;
+  if (!cmd)
+    message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
+            brtl::fmt::format_line("(i5)", {points_written}) + " points");
+}
+
+void save_as_instrm_0_file(std::string_view source) {
+  const bool cmd = brtl::trim(source) == "CMD";
+  const int p = current();
+  const int last = std::max(vp::pattern_count, 1);
+  const bool raw = static_cast<std::size_t>(last) <= readers::raw_sigma.size() && readers::raw_sigma[static_cast<std::size_t>(last - 1)];
+  const bool detectors = code_of(p) == 3 || code_of(p) == 7;
+  const int n_data = count_of(p);
+  bool write_header = true;
+  std::string name;
+  if (cmd) {
+    if (n_data < 2) return;
+    x_export_min = x(1, p);
+    x_export_max = x(n_data, p);
+    // Eleven points fewer than the data, as the refinement jobs expect;
+    // a short pattern keeps its own count (no division by zero or less).
+    const int intervals = n_data > 11 ? n_data - 11 : n_data - 1;
+    x_export_step = (x_export_max - x_export_min) / static_cast<float>(intervals);
+    const std::string data(brtl::trim(vp::data_file_name));
+    name = stem(data) + "_INSTRM0.dat";
+  } else {
+    if (raw)
+      realwin::message_box(detectors ? " !! Data will be multiplied by the mean number of detector for each counting: "
+                                       "sigmas will not be rigourously right !!"
+                                     : " !! Warning: Sigmas will not be rigourously right !!",
+                           "Vireo message: ", 48);
+    dialog_box_2theta_limits(write_header);
+    if (!dialog_ok) return;
+    const std::string bare = bare_name(p);
+    name = beside_data_file(p, (full_path(p).empty() ? bare : stem(bare)) + "_INSTRM0.dat");
+  }
+  if (!(x_export_step > 0.0f) || n_data < 2) return;
+  std::vector<std::string> o;
+  if (write_header) {
+    o.push_back("! INSTRM_0 file created by Vireo:");
+    o.push_back(brtl::pad("!  Initial file:", 19) + full_path(p));
+    const int code = code_of(last);
+    o.push_back(brtl::pad("!  Initial format:", 19) + brtl::pad(code >= 1 && code <= 16 ? data_file_description(code) : "", 256));
+    if (readers::x_is_2theta) o.push_back(brtl::pad("!  WAVE (A):", 22) + wave_values());
+    o.push_back("! ");
+    if (detectors) {
+      o.push_back("!   Initial data have been multiplied by the mean number of detector");
+      o.push_back("!   for each counting: sigmas will not be rigourously right !!");
+    } else if (raw) {
+      o.push_back("! !! Warning: Sigmas will not be rigourously right !!");
+    }
+    o.push_back("! ");
+  } else {
+    o.insert(o.end(), 4, std::string());
+  }
+  const int n = static_cast<int>((x_export_max - x_export_min) / x_export_step + 1.5f);
+  points_written = n;
+  x_export_max = x_export_min + static_cast<float>(n - 1) * x_export_step;
+  o.push_back(brtl::fmt::format_line("(3(1x,f14.6),2x,a)", {x_export_min, x_export_step, x_export_max,
+                                                             std::string(brtl::trim(plotting::plot_title))}));
+  std::vector<float> xs(static_cast<std::size_t>(n_data)), ys(xs.size()), y2(xs.size());
+  for (int i = 1; i <= n_data; ++i) {
+    xs[static_cast<std::size_t>(i - 1)] = x(i, p);
+    ys[static_cast<std::size_t>(i - 1)] = readers::mean_counters * y(i, p);
+  }
+  math::derivee_seconde(xs.data(), ys.data(), n_data, y2.data());
+  std::vector<int> counts;
+  for (int k = 1; k <= n; ++k) {
+    float v = 0.0f;
+    math::splint(xs.data(), ys.data(), n_data, y2.data(), x_export_min + static_cast<float>(k - 1) * x_export_step, v);
+    counts.push_back(static_cast<int>(std::floor(v + 0.5f)));
+  }
+  for (std::size_t k = 0; k < counts.size(); k += 10) {
+    std::string line;
+    for (std::size_t j = k; j < std::min(counts.size(), k + 10); ++j) line += brtl::fmt::format_line("(i8)", {counts[j]});
+    o.push_back(line);
+  }
+  if (!write_lines(name, o, false)) return;
+  if (!cmd)
+    message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
+            brtl::fmt::format_line("(i5)", {n}) + " points");
+}
+
+void command_save_as_xy(std::string_view data_file) {
+  if (brtl::trim(data_file).empty()) return;
+  vp::data_file_name = std::string(brtl::trim(data_file));
+  save_as_xy_file("CMD", "", 1.0f);
+}
+
+void command_save_as_instrm_0(std::string_view data_file) {
+  if (brtl::trim(data_file).empty()) return;
+  vp::data_file_name = std::string(brtl::trim(data_file));
+  save_as_instrm_0_file("CMD");
+}
+
+void save_as_sup_file(int pattern) {
+  const int p = pattern;
+  if (p < 1 || p > vp::Max_Patterns) return;
+  std::string file = sup_file_name;
+  if (!realwin::get_save_file_name(file, "Select a file name to save the data:", work_folder(),
+                                   "Save data in a file (XY format)|*.*|"))
+    return;
+  macros::test_extension(file, ".XY");
+  sup_file_name = file;
+  macros::get_name_directory(file, short_file_name, vp::working_folder);
+  const std::string text(brtl::trim(calculations::result_label));
+  std::vector<std::string> o{"! " + text,
+                             "!",
+                             "! Saved as Sup. File in Vireo",
+                             "! Saved in Directory: " + std::string(brtl::trim(vp::working_folder)),
+                             "! File: " + std::string(brtl::trim(short_file_name)),
+                             rule_line()};
+  const bool with_sigma = has_sigma(p) && sigma_per_pattern();
+  for (int i = 1; i <= count_of(p); ++i)
+    o.push_back(with_sigma ? brtl::fmt::format_line("(10x,3(2x,f15.5))", {x(i, p), y(i, p), sig(i, p)})
+                           : brtl::fmt::format_line("(10x,2(2x,f15.5))", {x(i, p), y(i, p)}));
+  if (!write_lines(file, o, false)) return;
+  const std::string short_name(brtl::trim(short_file_name));
+  log("> Save data in \"" + short_name + "\" file");
+  log(std::string(10, ' ') + text);
+  message("The " + short_name + " has been created");
+}
+
+void save_as_single_scans() {
+  const int scans = vp::pattern_count;
+  const std::string s = beside_data_file(1, stem(bare_name(1)));
+  const std::string buffer = s + "_scans.buf";
+  int digits = 9;
+  for (int d = 1, limit = 10; d <= 8; ++d, limit *= 10)
+    if (scans >= 1 && scans < limit) {
+      digits = d;
+      break;
+    }
+  std::vector<std::string> list;
+  auto label = [](std::string_view l) { return brtl::pad(l, 21); };
+  for (int k = 1; k <= scans; ++k) {
+    std::string number = std::to_string(k);
+    if (static_cast<int>(number.size()) < digits) number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+    const std::string scan_file = s + "_s" + number + ".dat";
+    const float t = static_cast<std::size_t>(k) <= readers::temperature.size() ? readers::temperature[static_cast<std::size_t>(k - 1)] : 0.0f;
+    std::vector<std::string> o{"! File created by Vireo",
+                               label("! INITIAL .UXD FILE:") + full_path(1),
+                               label("! SCAN #:") + brtl::fmt::format_line("(i4)", {k}),
+                               label("! ONDREL format:") + "INSTRM_10 (X,Y,sig)",
+                               label("! DATE:") + std::string(brtl::trim(readers::date_measured)),
+                               label("! SAMPLE:") + std::string(brtl::trim(plotting::plot_title)),
+                               "! DIFFRACTOMETER:",
+                               label("! WAVE (A):") + wave_values()};
+    if (t > 0.01f) o.push_back(label("! TEMPERATURE:") + brtl::fmt::format_line("(f7.2)", {t}));
+    o.push_back(label("! NUMBER OF DATA:") + brtl::fmt::format_line("(i6)", {count_of(k)}));
+    o.push_back("! ");
+    for (int i = 1; i <= count_of(k); ++i)
+      o.push_back(brtl::fmt::format_line("(1x,3f15.5)", {x(i, k), y(i, k), std::sqrt(std::max(y(i, k), 0.0f))}));
+    if (!write_lines(scan_file, o, false)) return;
+    std::string name, folder;
+    macros::get_name_directory(scan_file, name, folder);
+    list.push_back(t > 0.01f ? name + std::string(8, ' ') + "TSAMP" + std::string(10, ' ') +
+                                   brtl::fmt::format_line("(f7.2)", {t})
+                             : name);
+  }
+  if (!write_lines(buffer, list, false)) return;
+  message(brtl::fmt::format_line("(i4)", {scans}) + " individual scan files have been created (INSTRM10 format).");
+}
+
+}  // namespace vireo::exports

@@ -1,0 +1,46 @@
+// What the pieces of the constant-wavelength fit share inside the program:
+// the result files the run keeps open for the result window, the names of
+// the files of a job, and the line formatter.
+#pragma once
+
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+#include "brtl_format.h"
+
+namespace vireo::cw_diffraction_pv {
+
+struct ResultFiles {
+  std::ofstream ref, irf, rst, ipc;
+  int out = 0;  // unit of the listing
+  void close_all();
+};
+inline ResultFiles result_files;
+
+// The instrumental resolution the fit uses (kind 1: HG^2 = U tan^2 + V tan
+// + W, HL = X tan + Y / cos + Z), read from the settings' resolution values.
+struct FitIrf {
+  bool defined = false;
+  int ireso = 0;
+  std::string file;
+  float u = 0, v = 0, w = 0, x = 0, y = 0, z = 0;
+};
+inline FitIrf fit_irf;
+// Takes the resolution of the settings (kind, U ... Z, file) into fit_irf.
+void sync_fit_irf();
+
+// The stem of a data file: up to its last "." (in the name part), "qvz"
+// when there is none.
+std::string file_stem(const std::string& data_file);
+// The fit-result file of a data file: "_PF.QFW" after the stem, or ".QFW"
+// when the stem already ends in "_PF".
+std::string qfw_file_name(const std::string& data_file);
+
+inline std::string fline(std::string_view f, std::initializer_list<brtl::fmt::Arg> a = {}) {
+  return brtl::fmt::format_line(f, a);
+}
+// A message box of the fit (not in batch mode) and its log line.
+void fit_message(const std::string& text, const std::string& title);
+
+}  // namespace vireo::cw_diffraction_pv

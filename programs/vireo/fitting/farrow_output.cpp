@@ -1,0 +1,94 @@
+// The result files of a constant-wavelength fit: the new job file
+// stem_PF.new and the profile file stem_PF.QFW.
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "brtl_numeric.h"
+#include "brtl_text.h"
+#include "fitting/farrow.h"
+#include "fitting/farrow_files.h"
+#include "plotting/plotting.h"
+#include "shell/state_aliases.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::cw_diffraction_pv {
+
+namespace vp = vireo::vireo_params;
+
+namespace {
+std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+}  // namespace
+
+void cwl_output_files(int n, std::span<const float> x, std::span<const float> yobs, std::span<const float> ycalc,
+                      int inst_code, float chi2) {
+  {
+    std::ofstream f(fit_code + "_PF.new", std::ios::binary | std::ios::trunc);
+    f << " => TITLE: " << brtl::trim_right(vp::current_file) << "\n";
+    f << "! Ang_init   Ang_fin  Nbac Npeak  Ncyc  Inte  Inst  Jobt  Cont Weight Corr Constr  Percent   IRF\n";
+    f << fline("(2f10.4,9i6,1x,i6,3x,2i6)",
+               {ang_init, ang_fin, nbac, npeak, cond.Max_Cycles, inte, inst_code, jobt, cont, cond.Weight_Mode,
+                cond.Corr_Max, cond.Box_Active ? 1 : 0, brtl::nint(cond.Box_Percent), vp::irf_on ? 1 : 0})
+      << "\n";
+    f << fline("(2f12.6,a)", {lambda1, lambda2, "  <=  Lambda1 & Lambda2"}) << "\n";
+    f << "!  Global Profile Parameters:\n";
+    static const char* const names[8] = {"Asymmetry parameter(S_L)", "Asymmetry parameter(D_L)", "Parameter  U",
+                                         "Parameter  V",             "Parameter  W",             "Parameter  Z",
+                                         "Parameter Eta0",           "Parameter  X"};
+    for (int m = 1; m <= 9; ++m) {
+      const std::string label = m == 1 ? " <= Kalph2/Kalph1 ratio      &  Flag "
+                                       : " <= " + brtl::pad(names[m - 2], 25) + "&    \"  ";
+      f << fline("(f16.6,4x,i2,5x,a)", {vs_pv(m), int{vs_code(m)}, label}) << "\n";
+    }
+    f << "!  Background Parameters:\n!    2Theta/TOF/Energy   Background    Flag\n";
+    for (int i = 1; i <= nbac; ++i)
+      f << fline("(2f14.4,i6)", {bac_pos[sz(i - 1)], vs_pv(9 + i), int{vs_code(9 + i)}}) << "\n";
+    f << "!  Reflection Parameters:\n!       2Theta     Intensity    Shift-FWHM     Shift-Eta    Flags \n";
+    for (int k = 1; k <= npeak; ++k) {
+      const int j = peak_index(k);
+      f << fline("(f14.6,f14.2,2f14.6,4i3)", {vs_pv(j), vs_pv(j + 1), vs_pv(j + 2), vs_pv(j + 3), int{vs_code(j)},
+                                              int{vs_code(j + 1)}, int{vs_code(j + 2)}, int{vs_code(j + 3)}})
+        << "\n";
+    }
+    f << fline("(a,g14.6)", {"!  Chi2 = ", chi2}) << "\n";
+  }
+
+  // The profile file.
+  const std::string name = vp::fit_data_file.find('.') == std::string::npos ? "qvz_PF.QFW"
+                                                                            : file_stem(vp::fit_data_file) + "_PF.QFW";
+  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  float ymin = 1e9f, ymax = -1e9f;
+  for (int i = 0; i < n; ++i) {
+    ymin = std::min(ymin, yobs[sz(i)]);
+    ymax = std::max(ymax, yobs[sz(i)]);
+  }
+  const float shift = ymin - 0.2f * (ymax - ymin);
+  const float posr = ymin - 0.1f * (ymax - ymin);
+  if (!vp::pik_mode)
+    f << " => TITLE: " << plotting::plot_title << "\n";
+  else if (fit_title.find("=> TITLE:") != std::string::npos)
+    f << fit_title << "\n";
+  else
+    f << " => TITLE: " << fit_title << "\n";
+  f << " => Data file name: " << vp::working_folder << vp::current_file << "\n";
+  f << fline("(a,i4)", {" => Instrm        : ", vp::format_code}) << "\n";
+  f << fline("(a,2f9.5)", {" => Lambda(1&2)   : ", lambda1, lambda2}) << "\n";
+  f << fline("(a,i9)", {" => Numb.of.points: ", n}) << "\n";
+  f << fline("(a,i9)", {" => Numb.of.peaks : ", npeak}) << "\n";
+  f << "    2Theta     Yobs     Ycalc  Yobs-Ycal    Backg    Bragg     Posr  Intensity   FWHM    Eta\n";
+  for (int i = 1; i <= n; ++i) {
+    const float xi = x[sz(i - 1)], yo = yobs[sz(i - 1)], yc = ycalc[sz(i - 1)];
+    if (i <= npeak) {
+      const int j = peak_index(i);
+      f << fline("(f10.4,4f10.2,f10.4,f10.2,1x,f10.2,2f8.4)",
+                 {xi, yo, yc, yo - yc + shift, backa_cwl(xi), vs_pv(j), posr, vs_pv(j + 1), pv_fwhm[sz(i - 1)],
+                  pv_eta[sz(i - 1)]})
+        << "\n";
+    } else {
+      f << fline("(f10.4,4f10.2)", {xi, yo, yc, yo - yc + shift, backa_cwl(xi)}) << "\n";
+    }
+  }
+}
+
+}  // namespace vireo::cw_diffraction_pv

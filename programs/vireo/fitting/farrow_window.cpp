@@ -1,0 +1,340 @@
+// The result window of a constant-wavelength fit and the per-peak lines of
+// the .REF, .IRF and .RST files that the run keeps open.
+
+#include <cmath>
+#include <filesystem>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "brtl_text.h"
+#include "fitting/farrow.h"
+#include "fitting/farrow_files.h"
+#include "realwin_text.h"
+#include "realwin_window.h"
+#include "shell/state_aliases.h"
+#include "shell/vireo_params.h"
+
+namespace vireo::cw_diffraction_pv {
+
+namespace vp = vireo::vireo_params;
+
+namespace {
+
+constexpr float pi = 3.14159265f;
+constexpr float ln2 = 0.693147181f;
+std::size_t sz(int i) { return static_cast<std::size_t>(i); }
+
+void win(const std::string& l) { realwin::write_scroll_line(vp::fit_result_window, brtl::trim_right(l)); }
+
+// Where the last block of each result file began, so that results shown
+// again for the same set-up replace that block whole.
+std::map<std::string, std::uintmax_t> block_start;
+
+void begin_block(std::ofstream& f, const std::string& name) {
+  if (!f.is_open()) return;
+  f.flush();
+  namespace fs = std::filesystem;
+  const auto it = block_start.find(name);
+  if (vp::fit_done && it != block_start.end() && fs::exists(name) && fs::file_size(name) >= it->second) {
+    f.close();
+    fs::resize_file(name, it->second);
+    f.open(name, std::ios::binary | std::ios::app);
+  }
+  block_start[name] = fs::exists(name) ? fs::file_size(name) : 0;
+}
+
+const std::string stars = "    ******";
+
+// The instrumental widths at one angle (kinds -2 and 1); false with a
+// message when the Gaussian square is negative.
+bool instrument_widths(float two_theta, float& hg, float& hl) {
+  const float th = 0.5f * two_theta * pi / 180.0f, t = std::tan(th), c = std::cos(th);
+  const FitIrf& r = fit_irf;
+  float hg2 = r.u * t * t + r.v * t + r.w;
+  if (r.ireso == -2) {
+    hg2 += r.z / c;
+    hl = 0;
+  } else {
+    hl = r.x * t + r.y / c + r.z;
+  }
+  if (hg2 < 0.0f) {
+    fit_message("! Square of HG negative: check U,V,W parameters !", "Vireo message:");
+    hg = -0.1f;
+    return false;
+  }
+  hg = std::sqrt(hg2);
+  return true;
+}
+
+// The integral breadth of a Voigt function from its Gaussian and
+// Lorentzian integral breadths.
+float voigt_beta(float bg, float bl) {
+  const float sp = std::sqrt(pi);
+  const float k = bl / (bg * sp);
+  return bg / (0.5f * std::sqrt(pi * k * k + 4.0f) - 0.5f * sp * k - 0.234f * k * std::exp(-2.176f * k));
+}
+
+void ipc_line(const std::string& l, bool to_file) {
+  win(l);
+  if (to_file && result_files.ipc.is_open()) result_files.ipc << l << "\n";
+}
+
+// The intrinsic profile components of the peaks.
+void intrinsic_components() {
+  if (!fit_irf.defined || !vp::ipc_on) return;
+  if (vp::x_space != 1) {
+    fit_message("!! Data are not angular dispersive: IRF corrections can not be performed !!", "Vireo message:");
+    return;
+  }
+  const float lambda = vp::wave_lambda1;
+  const bool wave = lambda > vp::epsilon;
+  const bool head = !vp::ipc_existed;
+  std::vector<std::string> h = {"! ", "! => Data file name: " + vp::last_data_file, "!" + std::string(94, '-'),
+                                "!  Instrumental resolution function is defined : ",
+                                "!  intrinsic profile components can be determined.      "};
+  for (const auto& l : h) ipc_line(l, head);
+  if (!brtl::trim(fit_irf.file).empty()) {
+    ipc_line("!  IRF file: " + fit_irf.file, head);
+    win(fline("(a,i1)", {"!  IRESO = ", fit_irf.ireso}));
+  }
+  ipc_line("!  ", head);
+  if (fit_irf.ireso == 1) {
+    ipc_line("!  IRF: HGi**2 = U.tan**2(theta) + V.tan(theta) + W     ", head);
+    ipc_line("!       HLi    = X.tan(theta) + Y/cos(theta) + Z        ", head);
+    ipc_line(fline("(a,f0.4,a,f0.4,a,f0.4)", {"!  with: U = ", fit_irf.u, ";  V = ", fit_irf.v, ";  W = ", fit_irf.w}),
+             head);
+    ipc_line(fline("(a,f0.4,a,f0.4,a,f0.4)", {"!        X = ", fit_irf.x, ";  Y = ", fit_irf.y, ";  Z = ", fit_irf.z}),
+             head);
+  }
+  for (const char* l :
+       {"! ", "! The following items are output:",
+        "!  d* : reciprocal distance,   HGo, HGi: observed and instrumental Gaussian FWHM",
+        "!                              HLo, HLi: observed and instrumental Lorentzian FWHM",
+        "!                    betaG*, betaL*, beta*: Gaussian, Lorentzian and total Sample Integral Breadth",
+        "!  \"beta*\" is calculated using the De Keijser formula (J.Appl.Cryst. 1982, 15, 308-31)",
+        "!  Integral breadths (Beta*) are given in reciprocal lattice units (1/angstroms) x 1000",
+        "!  Apparent sizes are given in the same units as lambda (angstroms) (Scherrer Formula)",
+        "!  Apparent size     = 1/beta* ", "!  Max_strain (%%)   = 1/2 beta*_strain * d(hkl)", "! "})
+    ipc_line(l, head);
+  if (wave) {
+    ipc_line(fline("(a,f0.5)", {"! WAVE (\xC5) = ", lambda}), head);
+    ipc_line("! ", head);
+  }
+  ipc_line(std::string("! Position        d*      HGo     HGi      HG     HLo     HLi      HL   BetaGo* BetaGi*  BetaG* "
+                       "BetaLo* BetaLi*  BetaL*") +
+               "    Beta*  beta*/(d*)**2  (beta*/d*)**2     app_size   max_strain",
+           head);
+  ipc_line("! ", head);
+
+  double s_size = 0, s_size2 = 0, s_strain = 0, s_strain2 = 0;
+  int used = 0;
+  for (int k = 1; k <= npeak; ++k) {
+    const std::size_t q = sz(k - 1);
+    const float pos = vs_pv(peak_index(k));
+    const float h = pv_fwhm[q], eta = pv_eta[q];
+    const float th = 0.5f * pos * pi / 180.0f;
+    const float dstar = wave ? 2.0f * std::sin(th) / lambda : 0.0f;
+    if (h < 1e-6f || eta > 1.0f || eta < 0.0f) {
+      ipc_line(fline("(1x,f9.4)", {pos}) + (wave ? fline("(1x,f9.4)", {dstar}) : std::string()) +
+                   "   <<< problem: non Voigtian profile !",
+               true);
+      continue;
+    }
+    tch_fwhm = h;
+    eta_cur = eta;
+    const float qr = zbrent(feta, 0.0f, 1.0f, 1.0e-6f);
+    if (!vp::lecture_ok) return;
+    tch_hl = qr * h;
+    const float hl = tch_hl;
+    const float hg = zbrent(fgau, 0.0f, h, 1.0e-6f);
+    if (!vp::lecture_ok) return;
+    const float bl = hl * pi / 2.0f, bgs = 0.5f * hg * std::sqrt(pi / ln2);
+    const float b = voigt_beta(bgs, bl);
+    float hgi = 0, hli = 0;
+    if (!instrument_widths(pos, hgi, hli)) continue;
+    const float bli = hli * pi / 2.0f, bgi = 0.5f * hgi * std::sqrt(pi / ln2);
+    const float bi = voigt_beta(bgi, bli);
+    if (hg * hg < hgi * hgi || bgs * bgs - bgi * bgi < 0.0f) {
+      ipc_line(fline("(1x,f9.4)", {pos}) + "   <<< problem: HG_sample negative !!", true);
+      continue;
+    }
+    const float hgs = std::sqrt(hg * hg - hgi * hgi), hls = hl - hli;
+    const float bgss = std::sqrt(bgs * bgs - bgi * bgi), bls = bl - bli;
+    const float bs = voigt_beta(bgss, bls);
+    auto star = [&](float v) { return wave ? 1000.0f * std::cos(th) * v * (pi / 180.0f) / lambda : 0.0f; };
+    const float bs_star = star(bs);
+    float size = 0, strain = 0, r1 = 0, r2 = 0;
+    if (wave && bs_star != 0.0f && dstar != 0.0f) {
+      size = 1000.0f / bs_star;
+      strain = 5.0f * bs_star / dstar;
+      r1 = bs_star / (dstar * dstar);
+      r2 = (bs_star / dstar) * (bs_star / dstar);
+      s_size += size;
+      s_size2 += static_cast<double>(size) * size;
+      s_strain += strain;
+      s_strain2 += static_cast<double>(strain) * strain;
+      ++used;
+    }
+    (void)b;
+    (void)bi;
+    ipc_line(fline("(1x,f9.4,1x,f9.4,1x,6(1x,f7.4),4x,6(1x,f7.4),2x,f7.4,8x,f7.4,8x,f7.2,4x,f9.2,4x,f9.4)",
+                   {pos, dstar, hg, hgi, hgs, hl, hli, hls, star(bgs), star(bgi), star(bgss), star(bl), star(bli),
+                    star(bls), bs_star, r1, r2, size, strain}),
+             true);
+  }
+  if (npeak > 1) {
+    // The means are over the peaks that gave a size and a strain.
+    const double n = std::max(used, 1);
+    const double ms = s_size / n, mt = s_strain / n;
+    ipc_line("", true);
+    ipc_line(fline("(a,f9.2,a,f9.2,a)", {"   >> Average apparent size and standard deviation (anisotropy): ",
+                                          static_cast<float>(ms), " (",
+                                          static_cast<float>(std::sqrt(std::fabs(ms * ms - s_size2 / n))), ")"}),
+             true);
+    ipc_line(fline("(a,f9.4,a,f9.4,a)", {"   >> Average max strain and standard deviation (anisotropy)   : ",
+                                          static_cast<float>(mt), " (",
+                                          static_cast<float>(std::sqrt(std::fabs(mt * mt - s_strain2 / n))), ")"}),
+             true);
+  }
+  if (result_files.ipc.is_open()) {
+    result_files.ipc << "\n";
+    result_files.ipc.close();
+  }
+  fit_message(vp::fit_data_file.substr(0, vp::fit_data_file.find('.')) + "_PF.IPC" + " FILE has been created",
+              "Vireo message:");
+}
+
+}  // namespace
+
+int cwl_qfw_output_window(float chi2, int n, std::span<const float> yobs, std::span<const float> ycalc,
+                          std::span<const float> w) {
+  if (!realwin::window_exists(vp::fit_result_window))
+    vp::fit_result_window = realwin::create_text_window("Constant wavelength data profile refinement:", 0.5f, 0.05f,
+                                                        0.45f, 0.35f);
+  fit_code = file_stem(vp::fit_data_file);
+  auto& ref = result_files.ref;
+  const std::string ref_name = fit_code + "_PF.REF";
+  begin_block(ref, ref_name);
+  begin_block(result_files.irf, fit_code + "_PF.IRF");
+  begin_block(result_files.rst, fit_code + "_PF.RST");
+
+  ref << "\n => TITLE: " << vp::fit_data_file << "\n";
+  if (vp::fit_done) {
+    win("");
+    win(std::string(120, '-'));
+    win(" Data file            : " + vp::fit_data_file);
+    win("");
+  }
+  win("");
+  win(" Data file            : " + vp::fit_data_file);
+  if (!vp::pik_mode) {
+    win(" => TITLE: " + vp::fit_data_file);
+  } else {
+    win(" Input parameters file: " + vp::pik_file);
+    win(" ");
+    win(" => TITLE: " + vp::current_file);
+  }
+  win("! 2Theta(in)    2Theta(fin)    No. of Peaks ");
+  win(fline("(2f14.4,i10)", {ang_init, ang_fin, npeak}));
+  win(fline("(a,2f14.6)", {" => Wave (A)                :", vp::wave_lambda1, vp::wave_lambda2}));
+  static const char* const labels[9] = {
+      " => Kalph2/Kalph1 ratio     :", " => Asymmetry parameter(S_L):", " => Asymmetry parameter(D_L):",
+      " => Parameter  U            :", " => Parameter  V            :", " => Parameter  W            :",
+      " => Parameter  Z            :", " => Parameter Eta0          :", " => Parameter  X            :"};
+  for (int m = 1; m <= 9; ++m) win(fline("(a,2f14.6)", {labels[m - 1], vs_pv(m), vs_spv(m)}));
+  win("   Scatt. Variable       Background           Sigma");
+  for (int i = 1; i <= nbac; ++i) win(fline("(3f18.4)", {bac_pos[sz(i - 1)], vs_pv(9 + i), vs_spv(9 + i)}));
+  ref << "!   Position      Sigma     Intensity       Sigma       FWHM        Sigma       Eta         Sigma"
+      << "       HG**2          HG        HL       Beta_G       Beta_L       Beta        Imax\n";
+  win("");
+  win(std::string("!   Position      Sigma     Intensity       Sigma     Shf_FWHM       Sigma     Shf_Eta       Sigma") +
+      "        FWHM       Sigma         eta       Sigma       HG**2          HG          HL      Beta_G" +
+      "      Beta_L        Beta        Imax");
+
+  const float su = vs_spv(4), sv = vs_spv(5), sw = vs_spv(6), szz = vs_spv(7), sx = vs_spv(9), se0 = vs_spv(8);
+  const float lambda = vp::wave_lambda1;
+  for (int k = 1; k <= npeak; ++k) {
+    const int j = peak_index(k);
+    const std::size_t q = sz(k - 1);
+    const float pos = vs_pv(j), spos = vs_spv(j), in = vs_pv(j + 1), sin_ = vs_spv(j + 1);
+    const float h = pv_fwhm[q], eta = pv_eta[q];
+    const float sh = std::sqrt(std::pow(su * dfwhm_du[q], 2.0f) + std::pow(sv * dfwhm_dv[q], 2.0f) +
+                               std::pow(sw * dfwhm_dw[q], 2.0f) + std::pow(szz * dfwhm_dz[q], 2.0f) +
+                               std::pow(vs_spv(j + 2), 2.0f));
+    const float se = std::sqrt(std::pow(sx * deta_dx[q], 2.0f) + se0 * se0 + std::pow(vs_spv(j + 3), 2.0f));
+    float imax = 0;
+    sum_pv_peaks(2, pos, imax, {}, std::nullopt);
+    const float beta0 = imax != 0.0f ? in / imax : 0.0f;
+    const std::string head = fline("(2f12.6,1x,2f12.2)", {pos, spos, in, sin_}) + " ";
+    const std::string shifts = fline("(4f12.6)", {vs_pv(j + 2), vs_spv(j + 2), vs_pv(j + 3), vs_spv(j + 3)});
+    const std::string widths = fline("(4f12.6)", {h, sh, eta, se});
+    if (h < 1e-6f || eta > 1.0f || eta < 0.0f) {
+      const std::string tail = stars + stars + stars + stars + fline("(f12.6,1x,f12.1)", {beta0, imax});
+      ref << head << widths << tail << "\n";
+      win(head + shifts + widths + tail);
+      if (vp::irf_on && result_files.irf.is_open())
+        result_files.irf << fline("(1x,f12.6)", {pos}) << " " << stars << stars << fline("(2f12.6)", {vs_pv(2), vs_pv(3)})
+                         << "\n";
+    } else {
+      tch_fwhm = h;
+      eta_cur = eta;
+      const float qr = zbrent(feta, 0.0f, 1.0f, 1.0e-6f);
+      if (!vp::lecture_ok) return 0;
+      tch_hl = qr * h;
+      const float hl = tch_hl;
+      const float hg = zbrent(fgau, 0.0f, h, 1.0e-6f);
+      if (!vp::lecture_ok) return 0;
+      const float bl = hl * pi / 2.0f, bg = 0.5f * hg * std::sqrt(pi / ln2);
+      const float b = (pi * h / 2.0f) / (eta + (1.0f - eta) * std::sqrt(pi * ln2));
+      const std::string tail = fline("(6f12.6,f12.2)", {hg * hg, hg, hl, bg, bl, b, imax});
+      ref << head << widths << tail << "\n";
+      win(head + shifts + widths + tail);
+      if (vp::irf_on && result_files.irf.is_open())
+        result_files.irf << fline("(1x,f12.6,1x,4f12.6)", {pos, hg, hl, vs_pv(2), vs_pv(3)}) << "\n";
+    }
+    if (vp::x_space == 1 && result_files.rst.is_open()) {
+      std::string l = fline("(2f12.6)", {pos, spos});
+      if (lambda > vp::epsilon)
+        l += fline("(f12.5)", {lambda / (2.0f * std::sin(pos * 0.5f * pi / 180.0f))});
+      l += fline("(2f12.2,1x,4f12.6)", {in, sin_, h, sh, eta, se});
+      result_files.rst << l << "\n";
+    }
+  }
+
+  intrinsic_components();
+
+  // Agreement factors.
+  double sa = 0, sw2 = 0, so = 0;
+  for (int i = 0; i < n; ++i) {
+    const double d = static_cast<double>(yobs[sz(i)]) - ycalc[sz(i)];
+    sa += std::fabs(d);
+    sw2 += static_cast<double>(w[sz(i)]) * d * d;
+    so += yobs[sz(i)];
+  }
+  const double rp = so != 0 ? 100.0 * sa / so : 0.0;
+  const double rwp = so > 0 ? 100.0 * std::sqrt(sw2 / so) : 0.0;
+  const double dof = static_cast<double>(n - cond.N_Free);
+  const double rexp = so > 0 && dof > 0 ? 100.0 * std::sqrt(dof / so) : 0.0;
+  win("!     Rp(%)    Rwp(%)     Rexp(%)       Chi2 ");
+  win(fline("(2f10.1,f12.4,g14.6)", {static_cast<float>(rp), static_cast<float>(rwp), static_cast<float>(rexp), chi2}));
+
+  for (auto* f : {&result_files.ref, &result_files.irf, &result_files.rst, &result_files.ipc})
+    if (f->is_open()) f->flush();
+  const std::string stem = vp::current_file.substr(0, vp::current_file.find('.'));
+  win("");
+  win(" Output files:");
+  win("    . " + stem + "_PF.new:  input file with refined parameters ");
+  win("    . " + stem + "_PF.out:  summary of the fitting procedure");
+  win("    . " + stem + "_PF.ref:  refined profile parameters (positions, intensities, H ... and sigmas)");
+  win("    . " + stem + "_PF.qfw:  calculated and observed profiles");
+  if (vp::irf_on)
+    win("    . " + stem + "_PF.IRF:  instrumental resolution file");
+  else if (vp::ipc_on)
+    win("    . " + stem + "_PF.IPC:  intrinsic profile components*");
+  win(std::string(80, '*'));
+  return 0;
+}
+
+}  // namespace vireo::cw_diffraction_pv

@@ -1,0 +1,358 @@
+// Command files: each line a keyword and its arguments, upper-cased whole,
+// executed in order until the end of the file, a blank line or a failure.
+#include "shell/command_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "brtl_format.h"
+#include "brtl_system.h"
+#include "brtl_text.h"
+#include "calculations/calculations.h"
+#include "plotting/plotting.h"
+#include "readers/readers.h"
+#include "realwin_window.h"
+#include "shell/command_line.h"
+#include "shell/macros.h"
+#include "shell/shell.h"
+#include "shell/state_aliases.h"
+#include "shell/vireo_params.h"
+
+namespace vireo {
+
+namespace vp = vireo_params;
+namespace pl = plotting;
+
+namespace {
+
+constexpr std::size_t line_length = 256;
+constexpr int max_words = 10;
+
+CommandFileState& st = command_file;
+
+void box(const std::string& text, const std::string& title) { realwin::message_box(text, title, 0); }
+
+void log(std::string_view text) {
+  if (vp::settings.log_switch) write_log_file(text);
+}
+
+// Ends the run at this line with its message.
+bool fail(const std::string& text, const std::string& title) {
+  box(text, title);
+  st.failed = true;
+  st.failure = text;
+  return false;
+}
+
+// Free-form words: separated by blanks or commas, a quoted word taken whole
+// without its quotes.  A "/" belongs to the word: file names hold folders.
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) ++i;
+    if (i >= text.size()) break;
+    std::string w;
+    if (text[i] == '\'' || text[i] == '"') {
+      const char q = text[i++];
+      while (i < text.size() && text[i] != q) w += text[i++];
+      ++i;
+    } else {
+      while (i < text.size() && text[i] != ' ' && text[i] != ',' && text[i] != '\t') w += text[i++];
+    }
+    words.push_back(w);
+  }
+  return words;
+}
+
+// The keyword: the first word, ended by a blank, a comma or a slash.
+std::string keyword_of(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i >= line.size()) return "";
+  std::string w;
+  if (line[i] == '\'' || line[i] == '"') {
+    const char q = line[i++];
+    while (i < line.size() && line[i] != q) w += line[i++];
+    return w;
+  }
+  while (i < line.size() && line[i] != ' ' && line[i] != ',' && line[i] != '/' && line[i] != '\t') w += line[i++];
+  return w;
+}
+
+bool read_int(const std::string& word, int& v) {
+  int t = 0;
+  if (word.empty() || brtl::fmt::read_list(word, {t}) != brtl::fmt::read_ok) return false;
+  v = t;
+  return true;
+}
+
+bool read_real(const std::string& word, float& v) {
+  float t = 0;
+  if (word.empty() || brtl::fmt::read_list(word, {t}) != brtl::fmt::read_ok) return false;
+  v = t;
+  return true;
+}
+
+int last_pattern() { return vp::pattern_count; }
+
+bool needs_name() { return !brtl::trim(vp::data_file_name).empty(); }
+
+// A keyword that acts on a pattern while none is loaded is skipped.
+bool pattern_loaded(const std::string& keyword) {
+  if (vp::pattern_count >= 1) return true;
+  log(" => " + keyword + ": no pattern loaded, line skipped");
+  return false;
+}
+
+void x_extent(int n, float& lo, float& hi) {
+  lo = hi = 0;
+  const int np = n >= 1 && n <= static_cast<int>(vp::nombre_de_points.size()) ? vp::nombre_de_points[n - 1] : 0;
+  if (np < 1) return;
+  lo = hi = vp::X[readers::at(n, 1)];
+  for (int i = 2; i <= np; ++i) {
+    const float x = vp::X[readers::at(n, i)];
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+}
+
+void set_plot_range(float a, float b) {
+  permut_real(a, b);
+  pl::x_min_plot = vp::plot_xmin = a;
+  pl::x_max_plot = vp::plot_xmax = b;
+}
+
+// The name as the file system holds it, found whatever its case.
+std::string existing(const std::string& name) { return brtl::sys::resolve_file_name(name); }
+
+bool file_exists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(brtl::sys::to_path(existing(name)), ec);
+}
+
+// Reads one file under a code; a refused code ends the run.
+bool read_data_file(const std::string& name, int code) {
+  vp::data_file_name = existing(name);
+  bool refused = false;
+  lecture_fichier_cmd(code, refused);
+  if (vp::global_success) st.file_read = true;
+  st.refused = refused;
+  if (refused) {
+    st.failed = true;
+    st.failure = "format " + std::to_string(code) + " refused";
+    return false;
+  }
+  return true;
+}
+
+bool keyword_file(const std::string& line, const std::string& cmd_name) {
+  const std::vector<std::string> w = words_of(line.size() > 4 ? std::string_view(line).substr(4) : "");
+  std::string name;
+  int code = 0;
+  if (w.size() >= 2 && read_int(w[1], code))
+    name = w[0];
+  else if (w.size() >= 2 && read_int(w[0], code))
+    name = w[1];
+  else
+    return fail(" ! Error reading 'FILE' arguments in " + cmd_name + " !", "Vireo message:");
+  if (!test_format(code)) return fail("! Erroneous Vireo format number !", "Vireo message:");
+  if (!file_exists(name))
+    return fail(" ==> " + name + " does not exist in the current directory", "Vireo WARNING:");
+  if (!read_data_file(name, code)) return false;
+  const int n = last_pattern();
+  float lo = 0, hi = 0;
+  x_extent(n, lo, hi);
+  st.data_xmin = lo, st.data_xmax = hi;
+  vp::data_xmin = lo, vp::data_xmax = hi;
+  set_plot_range(lo, hi);
+  vp::selected_pattern = n;
+  const int np = n >= 1 ? vp::nombre_de_points[n - 1] : 0;
+  st.mean_step = np > 1 ? (hi - lo) / static_cast<float>(np - 1) : 0.0f;
+  pl::pat_first = 1, pl::pat_last = std::max(n, 1), pl::pat_step = 1;
+  std::string base, folder;
+  macros::get_name_directory(vp::data_file_name, base, folder);
+  if (!brtl::trim(folder).empty()) vp::working_folder = folder;
+  vp::last_file_name = vp::data_file_name;
+  return true;
+}
+
+bool keyword_substract(const std::string& line, int count, const std::string& cmd_name) {
+  if (count < 3)
+    return fail(" ! \"SUBSTRACT\" keyword needs at least 3 arguments (file_1, file_2, common format) !",
+                "Vireo message:");
+  const std::vector<std::string> w = words_of(line.size() > 9 ? std::string_view(line).substr(9) : "");
+  int code = 0;
+  float factor = 1.0f;
+  const bool ok = w.size() >= 3 && read_int(w[2], code) && (count != 4 || (w.size() >= 4 && read_real(w[3], factor)));
+  if (!ok) return fail(" ! Error reading 'REMOVE_FILES' argument in " + cmd_name + " !", "Vireo message:");
+  if (!test_format(code)) return fail("! Erroneous Vireo format number !", "Vireo message:");
+  if (code == 14) return fail("! Wrong format (#14) for SUBSTRACT routine !", "Vireo message:");
+  if (!file_exists(w[0]))
+    return fail(" ==> " + w[0] + " does not exist in the current directory", "Vireo WARNING:");
+  st.substract_factor = factor;
+  if (!read_data_file(w[0], code)) return false;
+  x_extent(last_pattern(), st.data_xmin, st.data_xmax);
+  if (!read_data_file(w[1], code)) return false;
+  for (int k = 1; k <= vp::pattern_count; ++k) vp::trace_pattern[k - 1] = true;
+  calculations::soustraction("CMD");
+  vp::selected_pattern = vp::pattern_count + 1;
+  (void)factor;  // the XY writer multiplies the difference by it
+  log(" => SUBSTRACT: " + w[0] + " - " + w[1]);
+  vp::pattern_count = 0;
+  return true;
+}
+
+// Reads up to two limits; each only when it can be read.
+void two_limits(const std::vector<std::string>& args, float& a, float& b) {
+  if (args.size() != 2) return;
+  read_real(args[0], a);
+  read_real(args[1], b);
+}
+
+bool transf_keyword(const std::string& kw) {
+  static const char* names[] = {"2THETA", "Q", "D", "STL", "S"};
+  static const char* spaces[] = {"2theta", "q", "d", "stl", "1sd"};
+  if (kw.rfind("TRANSF_", 0) != 0) return false;
+  for (int a = 0; a < 5; ++a)
+    for (int b = 0; b < 5; ++b) {
+      if (a == b) continue;
+      const std::string from = names[a], to = names[b];
+      const bool short_form = kw == "TRANSF_" + from + "_" + to;
+      // Only the forms starting in 2THETA or Q reach 2THETA with "_TO_".
+      const bool long_form = kw == "TRANSF_" + from + "_TO_" + to && !(b == 0 && a >= 2);
+      if (!short_form && !long_form) continue;
+      if (!needs_name()) return true;
+      pl::transf_x_space(spaces[a], spaces[b]);
+      return true;
+    }
+  return false;
+}
+
+bool one_of(const std::string& kw, std::initializer_list<const char*> list) {
+  return std::any_of(list.begin(), list.end(), [&](const char* k) { return kw == k; });
+}
+
+}  // namespace
+
+void permut_real(float& a, float& b) {
+  if (a > b) std::swap(a, b);
+}
+
+bool run_command_file(std::string_view name_in) {
+  const std::string name(brtl::trim_right(name_in));
+  st = CommandFileState{};
+  std::ifstream in(brtl::sys::to_path(existing(name)));
+  if (name.empty() || !in) {
+    fail("! " + name + " command file does not exist !", "Vireo message:");
+    return false;
+  }
+  std::string raw;
+  while (std::getline(in, raw)) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.size() > line_length) raw.resize(line_length);
+    const std::string line = macros::u_case(raw);
+    const std::string kw = keyword_of(line);
+    if (kw.empty()) return true;
+    std::string rest = line.size() > kw.size() ? line.substr(kw.size()) : "";
+    rest = brtl::adjustl(rest);
+    int count = 0;
+    std::vector<std::string> args;
+    if (!brtl::trim(rest).empty()) {
+      macros::nombre_de_colonnes(rest, count);
+      if (count > max_words) {
+        fail(" Too much arguments in the command" + kw + " !!", "Vireo message");
+        return false;
+      }
+      args = words_of(rest);
+      if (args.size() > static_cast<std::size_t>(max_words)) args.resize(max_words);
+    }
+    vp::global_success = st.file_read;
+
+    bool ok = true;
+    if (kw == "FILE") {
+      ok = keyword_file(line, name);
+    } else if (kw == "SUBSTRACT") {
+      ok = keyword_substract(line, count, name);
+    } else if (kw == "SAVE_AS_XY") {
+      if (needs_name() && pattern_loaded(kw)) {
+        two_limits(args, st.data_xmin, st.data_xmax);
+        log(" => SAVE_AS_XY: not available in this build");
+      }
+    } else if (kw == "SAVE_AS_INSTRM_0") {
+      if (needs_name()) log(" => SAVE_AS_INSTRM_0: not available in this build");
+    } else if (kw == "RESET") {
+      reinitialisation();
+    } else if (kw == "PLOT") {
+      if (needs_name()) {
+        if (args.size() == 2) {
+          float a = pl::x_min_plot, b = pl::x_max_plot;
+          two_limits(args, a, b);
+          pl::calcul_extrema();
+          set_plot_range(a, b);
+          pl::zoom_on = true;
+          pl::calcul_yextrema_range();
+        }
+        plot_from_cmd(st.file_read);
+      }
+    } else if (one_of(kw, {"BITMAP", "BMP", "CREATE_BITMAP", "CREATE_BMP", "EXPORT_AS_BITMAP", "EXPORT_AS_BMP",
+                       "SAVE_AS_BITMAP", "SAVE_AS_BMP"})) {
+      if (needs_name()) log(" => " + kw + ": not available in this build");
+    } else if (one_of(kw, {"EPS", "PS", "POSTSCRIPT", "CREATE_EPS", "CREATE_PS", "CREATE_POSTSCRIPT", "EXPORT_AS_EPS",
+                       "EXPORT_AS_PS", "EXPORT_AS_POSTSCRIPT", "SAVE_AS_EPS", "SAVE_AS_PS", "SAVE_AS_POSTSCRIPT"})) {
+      if (needs_name()) log(" => " + kw + ": not available in this build");
+    } else if (one_of(kw, {"NORM_UXD", "UXD_NORMA", "NORMALISATION_UXD", "UXD_NORM", "UXD_NORMALISATION", "NORM_XRDML",
+                       "XRDML_NORMA", "NORMALISATION_XRDML", "XRDML_NORM", "XRDML_NORMALISATION"})) {
+      if (needs_name()) readers::constant_time_normalization("CMD");
+    } else if (one_of(kw, {"SHIFT_X", "SHIFT_Y"})) {
+      float v = 0;
+      if (!args.empty()) read_real(args[0], v);
+      if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
+        (kw == "SHIFT_X" ? st.shift_x : st.shift_y) = v;
+        calculations::shift_calc(kw == "SHIFT_X" ? "X" : "Y", v);
+      }
+    } else if (one_of(kw, {"OFFSET_X", "OFFSET_Y"})) {
+      float v = 0;
+      if (!args.empty()) read_real(args[0], v);
+      if (std::fabs(v) > 0.000001f && pattern_loaded(kw)) {
+        (kw == "OFFSET_X" ? st.offset_x : st.offset_y) = v;
+        calculations::offset_calc(kw == "OFFSET_X" ? "X" : "Y", v, last_pattern());
+      }
+    } else if (one_of(kw, {"MULTIPLY_X", "MULTIPLY_Y"})) {
+      float f = 0;
+      if (!args.empty() && read_real(args[0], f) && std::fabs(f) > 0.000001f && pattern_loaded(kw)) {
+        const int n = last_pattern();
+        std::vector<float>& v = kw == "MULTIPLY_X" ? vp::X : vp::Y;
+        for (int i = 1; i <= vp::nombre_de_points[n - 1]; ++i) v[readers::at(n, i)] *= f;
+        (kw == "MULTIPLY_X" ? st.multiply_x : st.multiply_y) = f;
+      }
+    } else if (one_of(kw, {"FIT_SINGLE_PEAK", "FIT_SINGLE_DOUBLET_CU", "FIT_SINGLE_DOUBLET_MO", "FIT_SINGLE_DOUBLET_CO",
+                       "FIT_SINGLE_DOUBLET_FE"})) {
+      if (needs_name()) {
+        float a = pl::x_min_plot, b = pl::x_max_plot;
+        if (args.size() == 2) {
+          two_limits(args, a, b);
+          set_plot_range(a, b);
+        }
+        log(" => " + kw + ": not available in this build");
+      }
+    } else if (kw == "WAVE") {
+      if (pattern_loaded(kw)) {
+        constexpr float cu_ka1 = 1.54060f;
+        float w = cu_ka1;
+        if (!args.empty() && (!read_real(args[0], w) || w < 0.001f)) w = cu_ka1;
+        const int n = last_pattern();
+        if (static_cast<int>(readers::longueur_d_onde.size()) >= n) readers::longueur_d_onde[n - 1] = w;
+      }
+    } else {
+      transf_keyword(kw);
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace vireo
