@@ -3,6 +3,8 @@
 // answered Yes or No, and the file checked line by line against the layout.
 #include <unistd.h>
 
+#include <cmath>
+
 #include <regex>
 
 #include "brtl_kit_test_util.h"
@@ -453,6 +455,42 @@ TEST_F(Indexing, PointsOfAModeStillOnComeFromTheirSlot) {
   ASSERT_EQ(lines.size(), 24u);
   for (int i = 1; i <= 20; ++i)
     EXPECT_EQ(lines[3 + static_cast<std::size_t>(i)], printf_line("  %12.5f  %12.5f", pos(i), inten(i)));
+}
+
+// The list that the automatic peak search leaves on screen is the one the
+// propagation-vector file lists.
+TEST_F(Indexing, OstrumFromARealPeakSearch) {
+  const float centres[] = {25.0f, 35.0f, 45.0f};
+  vp::nombre_de_points[0] = 2001;
+  for (int i = 1; i <= 2001; ++i) {
+    const float xv = 20.0f + 0.02f * static_cast<float>(i - 1);
+    float yv = 100.0f;
+    for (float c : centres) yv += 800.0f * std::exp(-4.0f * std::log(2.0f) * (xv - c) * (xv - c) / 0.04f);
+    set_x(1, i, xv, yv);
+  }
+  vp::trace_pattern[0] = true;
+  pl::x_grad_first = 20.0f, pl::x_grad_last = 60.0f;
+  pl::current_pattern = 1;
+  ok();
+  pl::auto_search_on = true;
+  vireo::calculations::automatic_search();
+  ASSERT_EQ(pl::position_pic.size(), 3u);
+  ASSERT_EQ(pl::nb_selected_points, 3);
+  kit::test::clear_transcript();
+  kit::test::queue_dialog(item_dialog, {{14, "1.5406"}}, 19);
+  kit::test::queue_file(path("search.sat"));
+  ok();
+  kit::test::queue_answer(Answer::No);
+  kit::test::queue_answer(Answer::No);
+  vireo::rw_control(416);
+  const auto lines = read_lines(path("search.sat"));
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[12], "2THETA_LIST     3");
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(lines[13 + k], printf_line("%15.5f%15.5f%15.5f", pl::position_pic[k], pl::intensite_pic[k],
+                                         pl::background_pic[k]));
+    EXPECT_NEAR(pl::position_pic[k], centres[k], 0.02f);
+  }
 }
 
 // The tests of the dispatcher before each dialog.
