@@ -13,8 +13,9 @@ namespace vireo::indexing::common {
 
 using Items = std::vector<realwin::DialogItem>;
 
-// Items of the kit: static text, edit box (its preset), radio button,
-// check box, group box, OK and Cancel.
+// Items of the kit (labels in UTF-8, as the screen shows them): static
+// text, edit box (its preset), radio button, check box, group box, OK and
+// Cancel.
 void add_static(Items& items, std::string_view text);
 void add_edit(Items& items, std::string_view preset);
 void add_radio(Items& items, std::string_view text, bool checked);

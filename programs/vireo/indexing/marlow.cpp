@@ -35,14 +35,14 @@ void dialog_box_marlow() {
   add_radio(it, "2:  2-theta angle in degrees", vp::x_space == 1);
   add_radio(it, "3:  d-spacing in angstroms", vp::x_space == 3);
   add_static(it, "* Unit cell limits:");
-  add_static(it, "VOLmax (\xC5" "3)      :");
+  add_static(it, "VOLmax (\xC3\x85" "3)      :");
   add_edit(it, as_text(vol_max));
-  add_static(it, "BETAmax (\xB0)      :");
+  add_static(it, "BETAmax (\xC2\xB0)      :");
   add_edit(it, as_text(beta_max));
   add_static(it, "Cell edge max (A):");
   add_edit(it, as_text(edge_max));
   add_static(it, "* Experimental parameters:");
-  add_static(it, "Wavelength (\xC5):");
+  add_static(it, "Wavelength (\xC3\x85):");
   add_edit(it, as_text(wave));
   add_static(it, "zero_shift:");
   add_edit(it, as_text(zero_shift));

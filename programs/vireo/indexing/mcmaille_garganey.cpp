@@ -27,7 +27,7 @@ bool title_wavelength_zero(const char* caption, std::string& title, float& zero_
   add_static(it, "* TITLE:");
   add_edit(it, title);
   add_static(it, "* EXPERIMENTAL PARAMETERS:");
-  add_static(it, "Wavelength (\xC5):");
+  add_static(it, "Wavelength (\xC3\x85):");
   add_edit(it, as_text(wave));
   add_static(it, "zero_shift:");
   add_edit(it, as_text(zero_shift));

@@ -47,16 +47,16 @@ void dialog_box_pelkin06() {
   for (const char* s : {"cubic", "tetragonal", "hexagonal", "orthorhombic", "monoclinic", "triclinic"})
     add_check(it, s, false);
   add_static(it, "* UNIT CELL LIMITS:");
-  const std::pair<const char*, float> limits[] = {{"Amax (\xC5):", v.AMAX},   {"Bmax (\xC5):", v.BMAX},
-                                                  {"Cmax (\xC5):", v.CMAX},   {"BEmin (\xB0):", v.BEMIN},
-                                                  {"BEmax (\xB0):", v.BEMAX}, {"VOLmin (\xC5" "3):", v.VOLMIN},
-                                                  {"VOLmax (\xC5" "3):", v.VOLMAX}};
+  const std::pair<const char*, float> limits[] = {{"Amax (\xC3\x85):", v.AMAX},   {"Bmax (\xC3\x85):", v.BMAX},
+                                                  {"Cmax (\xC3\x85):", v.CMAX},   {"BEmin (\xC2\xB0):", v.BEMIN},
+                                                  {"BEmax (\xC2\xB0):", v.BEMAX}, {"VOLmin (\xC3\x85" "3):", v.VOLMIN},
+                                                  {"VOLmax (\xC3\x85" "3):", v.VOLMAX}};
   for (const auto& [label, value] : limits) {
     add_static(it, label);
     add_edit(it, as_text(value));
   }
   add_static(it, "* EXPERIMENTAL PARAMETERS:");
-  const std::pair<const char*, float> experiment[] = {{"Wavelength (\xC5):", wave},
+  const std::pair<const char*, float> experiment[] = {{"Wavelength (\xC3\x85):", wave},
                                                       {"Mol. weight (g):", v.POIMOL},
                                                       {"Density (g/cm3):", v.DENS},
                                                       {"Density error:", v.DELDEN}};

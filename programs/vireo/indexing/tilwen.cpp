@@ -67,7 +67,8 @@ void dialog_box_tilwen() {
   add_radio(it, "0: commensurate", true);
   add_radio(it, "1: incommensurate", false);
   add_static(it, "* line_3: Cell parameters and wavelength:");
-  const char* cell_labels[] = {"a (A):", "b (A):", "c (A):", "Alfa (\xB0):", "Beta (\xB0):", "Gamma (\xB0):"};
+  const char* cell_labels[] = {"a (A):",           "b (A):",           "c (A):",
+                               "Alfa (\xC2\xB0):", "Beta (\xC2\xB0):", "Gamma (\xC2\xB0):"};
   const float cell[] = {t.a, t.b, t.c, t.alpha, t.beta, t.gamma};
   for (int k = 0; k < 6; ++k) {
     add_static(it, cell_labels[k]);
