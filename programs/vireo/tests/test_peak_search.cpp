@@ -523,6 +523,7 @@ TEST_F(PeakSearch, LinearFitOfAnAverageSizeStrainPlot) {
 
 TEST_F(PeakSearch, LineFitSmallValuesGiveNotCalculatedLines) {
   rd::microstructure::ss_kind = true;
+  calc::ass_plot = true;  // as linear_fit sets it from the plot kind
   calc::fit_point.clear();
   calc::affichage_info_linear_fit(0.0f, 0.0f, 0.0f);
   const auto w = text_of(calc::linear_fit_window);
