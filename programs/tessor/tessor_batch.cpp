@@ -65,6 +65,8 @@ const std::map<std::string, double, std::less<>>& batch_steps() {
       {"DATA_NEUTRON", 59}, {"NEUTRON_DATA", 59}, {"NEUTRONS_DATA", 59}, {"DATA_XRAY", 60}, {"XRAYS_DATA", 60},
       {"XRAY_DATA", 60}, {"DENSITY_DATA", 61}, {"ATOMIC_DENSITY", 61}, {"RADIUS_DATA", 62},
       {"ATOMIC_RADIUS", 62}, {"WEIGHT_DATA", 63}, {"ATOMIC_WEIGHT", 63},
+      // The reflection files of a data-set import are read as FILE's.
+      {"FIC", 49}, {"&FIC", 49}, {"QOD", 49}, {"&QOD", 49}, {"FSD", 49}, {"&FSD", 49}, {"FIT", 49}, {"&FIT", 49},
   };
   return steps;
 }

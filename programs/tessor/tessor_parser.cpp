@@ -132,6 +132,11 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
   if (IDENTIFICATION_WRITER_KEYWORDS(k)) return;
   if (IDENTIFICATION_HELP_KEYWORDS(k)) return;
+  if (k == "STRUCT" || k == "STRUCTURE_FACTOR" || k == "FSTR") {
+    // Only its argument is checked: the keyword has no action.
+    if (nb_arg < 1) CHECK_ARG_NB("0", "STRUCTURE_FACTOR");
+    return;
+  }
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
@@ -161,6 +166,8 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_REPORT_KEYWORD(k)) return;
   if (RUN_NREPORT_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
+  // Accepted without an action.
+  if (k == "GEN_SAT" || k == "STRUCT" || k == "STRUCTURE_FACTOR" || k == "FSTR") return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");
     WRITE_INFO("  > " + k + " keyword: not available in this build.");
