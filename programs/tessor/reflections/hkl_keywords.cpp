@@ -108,8 +108,14 @@ void read_requested_file() {
   ALLOCATE_HKL_ARRAYS();
   GET_FILE_SIZE(HKL_file_name.view(), HKL_file_size, mark_every);
   READ_AND_SORT_HKL("sort", "out");
-  if (HKL_data_read && space_group.Number != 0 && n_ref != 0) GET_NUMREF_SPG();
+  // A reflection CIF that names its crystal system sets the group of it.
+  const std::string system(brtl::trim(CRYSTAL_SYSTEM.view()));
+  if (input_CIF_HKL && !system.empty() && system[0] != '?') {
+    GET_SPG(system);
+    LATTICE_SYMBOL = SPG_SYMBOL.view().substr(0, 1);
+  }
   if (create_P4P && HKL_data_read) CREATE_P4P_FILE();
+  if (HKL_data_read && space_group.Number != 0 && n_ref != 0) GET_NUMREF_SPG();
 }
 
 void file_keyword() {

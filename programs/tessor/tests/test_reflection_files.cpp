@@ -837,3 +837,19 @@ TEST(ReflectionFiles, InsideAndTheKeywordsWithoutAction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reflection CIF that names its crystal system gives the group of it, and
+// the reflections it allows are counted.
+TEST(ReflectionFiles, ReflectionCifWithItsCrystalSystemSetsTheGroup) {
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/diffrac/import_golden.cif");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.insert(text.find("\n") + 1, "_space_group_crystal_system 'cubic'\n");
+  write_file("cubic.cif", text);
+  auto r = run_keywords("FILE cubic.cif;WRITE_SG");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("P m -3"), std::string::npos) << r.screen;
+}
+
+}  // namespace
