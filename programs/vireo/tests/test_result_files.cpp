@@ -2,6 +2,7 @@
 // back of the store after a failed read, the array growth, and the PRF
 // layouts (current space- and tab-separated, old fixed columns, IGOR)
 // on files made after those layouts and on the fixed-column fixtures.
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -906,6 +907,73 @@ TEST_F(ResultFiles, PreviousAndNextPrfFileOfTheFolder) {
     EXPECT_TRUE(rd::read_ok);
   }
   EXPECT_TRUE(lines_with("box ").empty());
+}
+
+// The PRF buttons over the blocks of one CIF file and over the numbered
+// files a run of several patterns writes.
+TEST_F(ResultFiles, SeriesOfCifBlocksAndNumberedFiles) {
+  const auto oracle = cif_oracle();
+  ASSERT_EQ(oracle.size(), 3u);
+  ASSERT_TRUE(load(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/three_blocks.cif", 105));
+  struct Step {
+    int id, index;
+    std::size_t block;
+    int boxes;  // the second block reports its row without values
+  } steps[] = {{2015, 1, 0, 0}, {2016, 2, 1, 1}, {2016, 3, 2, 0}, {2016, 3, 2, 0},
+               {2015, 2, 1, 1}, {2015, 1, 0, 0}, {2016, 2, 1, 1}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::to_string(st.id) + " to " + std::to_string(st.index));
+    for (int i = 0; i < st.boxes; ++i) kit::test::queue_answer(Answer::OK);
+    kit::test::clear_transcript();
+    vireo::rw_control(st.id);
+    EXPECT_EQ(static_cast<int>(boxes().size()), st.boxes);
+    EXPECT_EQ(rd::prf_list_index, st.index);
+    const OracleBlock& o = oracle[st.block];
+    EXPECT_EQ(rd::file_title, o.name);
+    ASSERT_EQ(vp::nombre_de_points[0], static_cast<int>(o.points.size()));
+    for (std::size_t i = 0; i < o.points.size(); ++i) {
+      EXPECT_NEAR(x(1, static_cast<int>(i) + 1), o.points[i][0], 1e-3);
+      EXPECT_NEAR(y(2, static_cast<int>(i) + 1), o.points[i][2], 1e-3);
+    }
+    EXPECT_EQ(vp::pattern_count, st.block == 2 ? 3 : 4);  // the time-of-flight block lists no positions
+  }
+
+  // Numbered files: s_9 -> s_10, nothing past the end, back to s_9; a
+  // missing s_8 is reported and leaves an empty plot.
+  for (int i = 8; i <= 10; ++i) {
+    MadePrf m;
+    m.points = i;
+    write("s_" + std::to_string(i) + ".prf", m.text());
+  }
+  ASSERT_TRUE(load(path("s_9.prf")));
+  rd::prf_series_mode = true;
+  rd::series_count = 10;
+  rd::prf_list_index = 9;
+  const struct {
+    int id;
+    const char* file;
+    int points;
+  } numbered[] = {{2016, "s_10.prf", 10}, {2016, "s_10.prf", 10}, {2015, "s_9.prf", 9}};
+  for (const auto& st : numbered) {
+    SCOPED_TRACE(st.file);
+    vireo::rw_control(st.id);
+    EXPECT_EQ(vp::data_file_name, path(st.file));
+    EXPECT_EQ(vp::nombre_de_points[0], st.points);
+    EXPECT_TRUE(rd::prf_series_mode);
+  }
+  std::filesystem::remove(path("s_8.prf"));
+  kit::test::queue_answer(Answer::OK);
+  kit::test::clear_transcript();
+  vireo::rw_control(2015);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(" ! The " + path("s_8.prf") + "doesn't exist !"), std::string::npos) << boxes()[0];
+  EXPECT_EQ(vp::pattern_count, 0);
+  EXPECT_EQ(rd::prf_list_index, 8);
+  rd::prf_list_index = 1;
+  kit::test::clear_transcript();
+  vireo::rw_control(2015);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(rd::prf_list_index, 1);
 }
 
 }  // namespace
