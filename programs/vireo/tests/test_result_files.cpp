@@ -399,6 +399,7 @@ TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.peaks) + " peaks");
     write("f.qfw", qfw_text(c.points, c.peaks));
+    vp::plot_xmin = 1, vp::plot_xmax = 0;  // the window of the observed curve
     ASSERT_TRUE(load(path("f.qfw"), 100));
     EXPECT_EQ(vp::pattern_count, 5);
     const char* labels[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Background_points", "Bragg_position"};
@@ -409,11 +410,13 @@ TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
     const int n = c.points;
     EXPECT_NEAR(x(4, n), 10.0f + 0.02f * (n - 1), 1e-3);
     EXPECT_FLOAT_EQ(y(1, n), 100.0f + n);
-    // Slots 3 and 4 hold the plot rows that position_y3y4 places.
+    // Slot 4 keeps the background; slots 3 and 5 hold the plot rows that
+    // position_y3y4 places (the peaks below the curves).
     EXPECT_FLOAT_EQ(y(2, n), 95.0f + n);
+    EXPECT_FLOAT_EQ(y(4, n), 50.0f);
     const int m = std::min(c.points, c.peaks);
     EXPECT_NEAR(x(5, m), 12.0f + m, 1e-4);
-    EXPECT_FLOAT_EQ(y(5, m), 1000.0f * m);
+    EXPECT_LT(y(5, m), 97.0f);  // below the lowest curve value inside the window
     ASSERT_EQ(rd::Profile_parameter.size(), static_cast<std::size_t>(c.peaks));
     EXPECT_NEAR(rd::Profile_parameter[m - 1][0], 0.5f * m, 1e-4);
     EXPECT_NEAR(rd::Profile_parameter[m - 1][2], 0.01f * m, 1e-5);
@@ -974,6 +977,40 @@ TEST_F(ResultFiles, SeriesOfCifBlocksAndNumberedFiles) {
   vireo::rw_control(2015);
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(rd::prf_list_index, 1);
+}
+
+// The plot rows placed in a window: the background of a fit and of the
+// background families stays as read, the fit's peaks sit on the one
+// phase's row whatever reflection records an earlier file left.
+TEST_F(ResultFiles, PlotRowsLeaveTheBackgroundsAlone) {
+  struct Case {
+    const char* file;
+    std::string text;
+    int code;
+    std::vector<float> background;
+  } cases[] = {
+      {"w.qfw", qfw_text(6, 3), 100, {50, 50, 50, 50, 50, 50}},
+      {"w.gra", "10.0 5 4 1\n10.1 6 5 1\n10.2 7 6 2\n", 104, {1, 1, 2}},
+      {"w.plg", "10.0 5 4 3\n10.1 6 5 3\n10.2 7 6 4\n", 106, {3, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write(c.file, c.text);
+    ASSERT_TRUE(load(path(c.file), c.code));
+    for (auto& r : rd::H_ref) r.phase = 3;
+    vp::plot_xmin = 9.0f, vp::plot_xmax = 11.0f;
+    rd::position_y3y4();
+    rd::position_y3y4();
+    for (std::size_t i = 0; i < c.background.size(); ++i) EXPECT_FLOAT_EQ(y(4, static_cast<int>(i) + 1), c.background[i]) << i;
+    if (c.code == 100) {
+      // Rows below the curves: base = min - 5 % of the range, the phase-1
+      // row 1.2 range / tics_shift below it.
+      float lo = 1e9f, hi = -1e9f;
+      for (int i = 1; i <= 6; ++i) lo = std::min({lo, y(1, i), y(2, i)}), hi = std::max({hi, y(1, i), y(2, i)});
+      const float range = hi - lo, row = lo - 0.05f * range - 1.2f * range / vp::settings.tics_shift;
+      for (int j = 1; j <= 3; ++j) EXPECT_NEAR(y(5, j), row, 1e-3f) << j;
+    }
+  }
 }
 
 }  // namespace
