@@ -73,7 +73,8 @@ Forms plot_forms() {
   f.reflection_list = vp::loaded.reflections_file && n < vp::Max_Patterns && vp::nombre_de_points[static_cast<std::size_t>(n)] > 0;
   // Only a plot with reflections to write gets the extra pattern: without
   // them its block could not be read back.
-  f.extra = (ex::indices_labels_shown || ex::reflection_positions_shown) && (f.rietveld || f.reflection_list);
+  f.extra = (ex::indices_labels_shown || ex::reflection_positions_shown) &&
+            ((f.rietveld && vp::nombre_de_points[3] > 0) || f.reflection_list);
   f.count = n + (f.extra ? 1 : 0);
   return f;
 }
@@ -100,7 +101,9 @@ std::string label_phase_vector(const ReflectionRecord& r, bool trimmed_vector) {
 void data_section(std::vector<std::string>& o, const Forms& forms, int p, bool extra, int source, int n,
                   float wavelength) {
   const bool single_crystal = p == 1 && prf_single_crystal;
-  const bool f2calc = p == 1 && (pl::plot_f2calc_f2obs || (single_crystal && sx_plot_f2calc));
+  // The single-crystal comments come from the reflections of a result
+  // file; texts read from a plot file are written back as they were read.
+  const bool f2calc = single_crystal && sx_plot_f2calc;
   const bool f2 = single_crystal && !f2calc && (sx_plot_f2 || sx_plot_r);
   const bool qfw = p == 5 && qfw_loaded;
   const bool texts = pgf_texts_loaded && p == pgf_text_pattern;
