@@ -469,6 +469,25 @@ TEST_F(PgfFiles, CommentFormsOfTheOtherPlots) {
     ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(d[0], c.header);
     EXPECT_EQ(d[1], c.first);
+    if (c.header.ends_with("COMMENT")) {
+      // Read back and saved again, the comments come out as they went in.
+      const std::vector<std::string> all = rd::pgf_lines("save");
+      write("again.pgf", [&] {
+        std::string t;
+        for (const std::string& l : all) t += l + "\n";
+        return t;
+      }());
+      fresh();
+      ASSERT_TRUE(read_pgf("again.pgf"));
+      EXPECT_EQ(rd::pgf_text_pattern, c.pattern);
+      const std::vector<std::string> d2 = data_of(rd::pgf_lines("save"), c.pattern);
+      ASSERT_EQ(d2.size(), 3u);
+      for (std::size_t i = 1; i <= 2; ++i) {
+        // The points, and the comment as read: left-adjusted.
+        EXPECT_EQ(d2[i].substr(0, 30), d[i].substr(0, 30));
+        EXPECT_EQ(brtl::trim(d2[i].substr(30)), brtl::trim(d[i].substr(30)));
+      }
+    }
   }
   // Read back, a comment becomes the label of its reflection; records
   // too few for the points grow (none is cut).
