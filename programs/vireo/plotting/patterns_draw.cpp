@@ -368,4 +368,11 @@ void trace_ligne_verticale() {
   realwin::draw_line(x, frame_bottom, x, y_portion(y_frame_max));
 }
 
+void trace_centroid_marks() {
+  for (const calculations::Segment& m : calculations::last_centroid.marks) {
+    realwin::new_pen(m.colour, 0, 0.002f);
+    realwin::draw_line(x_portion(m.x1), y_portion(m.y1), x_portion(m.x2), y_portion(m.y2));
+  }
+}
+
 }  // namespace vireo::plotting

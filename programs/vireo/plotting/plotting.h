@@ -80,6 +80,9 @@ void gestion_parties_cachees(int pattern);
 void trace_zero_difference();
 void trace_ligne_horizontale();
 void trace_ligne_verticale();
+// The marks of the last centroid: maximum, background line, centroid and
+// its half-height width, in their colours.
+void trace_centroid_marks();
 // Whether point `point` of `pattern` is in an excluded region.
 bool zone_exclue(int point, int pattern);
 

@@ -444,7 +444,7 @@ int rw_control(int command) {
     case 2015:
     case 2016:
       log_command(id);
-      if (!step_prf_file(id == 2015 ? -1 : 1)) not_available(id);
+      step_prf_file(id == 2015 ? -1 : 1);
       return 1;
     case 103:
       log_command(id);
