@@ -301,6 +301,27 @@ void cancel_list_display() {
   dessin();
 }
 
+// The background-point (406) or point-selection (408) mode; the pending
+// list of the other kind is offered for saving first.
+void start_picking(bool background) {
+  mode_integration = mode_profile_fit = false;
+  (background ? mode_selected_points : mode_background) = false;
+  if (background) {
+    exports::save_selected_points();
+    nb_selected_points = 0;
+  } else {
+    exports::save_background_points();
+    nb_background_points = 0;
+  }
+  (background ? mode_background : mode_selected_points) = true;
+  picking_status("");
+  dessin();
+  auto_search_on = !background;
+  if (!background) peaks_from_search = false;
+  calculations::background_search_on = background;
+  calculations::auto_background = false;
+}
+
 }  // namespace
 
 void add_peaks_proc(const realwin::MouseEvent& e) {
@@ -318,26 +339,8 @@ void remove_peaks_proc(const realwin::MouseEvent& e) {
 bool peak_editing_command(int id) {
   switch (id) {
     case 406:
-      mode_selected_points = mode_integration = mode_profile_fit = false;
-      exports::save_selected_points();
-      nb_selected_points = 0;
-      mode_background = true;
-      picking_status("");
-      dessin();
-      auto_search_on = false;
-      calculations::background_search_on = true;
-      calculations::auto_background = false;
-      return true;
     case 408:
-      mode_background = mode_integration = mode_profile_fit = false;
-      exports::save_background_points();
-      nb_background_points = 0;
-      mode_selected_points = true;
-      picking_status("");
-      dessin();
-      auto_search_on = true;
-      peaks_from_search = false;
-      calculations::background_search_on = calculations::auto_background = false;
+      start_picking(id == 406);
       return true;
     case 417:
       edit_mode(mode_add_peaks, "Mouse: Left: select position & intensity  / Right: Valid & exit");
