@@ -30,9 +30,12 @@ namespace cw = vireo::cw_diffraction_pv;
 
 namespace {
 
-// A removed point is moved out of any plot; what lies beyond this remains.
-constexpr float removed_x = -2.0e20f;
-constexpr float kept_above = -1.9e20f;
+// The points of the list taken by the clicks of the current use of the
+// remove mode (by their index).  They stay in the store until the right
+// click, so that a use left by another command loses nothing.
+std::vector<bool> removal_marks;
+
+bool marked(int i) { return i >= 1 && static_cast<std::size_t>(i) <= removal_marks.size() && removal_marks[static_cast<std::size_t>(i - 1)]; }
 
 float& X(int i, int p) { return vp::X[static_cast<std::size_t>(p - 1) * vp::Max_Points + (i - 1)]; }
 float& Y(int i, int p) { return vp::Y[static_cast<std::size_t>(p - 1) * vp::Max_Points + (i - 1)]; }
@@ -199,7 +202,7 @@ void remove_click(const realwin::MouseEvent& e) {
   for (int i = 1; i <= count_of(l); ++i) {
     float p = 0;
     get_coord_pixel("X", X(i, l), p);
-    if (std::fabs(e.x - p) >= pick_tol_x) continue;
+    if (marked(i) || std::fabs(e.x - p) >= pick_tol_x) continue;
     const int m = nb_added_points + 1;
     if (!room_for_point(m, s)) break;
     vp::nb_result_patterns = 1;
@@ -212,7 +215,8 @@ void remove_click(const realwin::MouseEvent& e) {
     else if (holds_peaks(kind)) own.color = 0x8000, own.size = 0.0f, own.style = 4;
     count_of(s) = m;
     nb_added_points = m;
-    X(i, l) = removed_x;
+    if (removal_marks.size() < static_cast<std::size_t>(count_of(l))) removal_marks.resize(static_cast<std::size_t>(count_of(l)), false);
+    removal_marks[static_cast<std::size_t>(i - 1)] = true;
     collected = true;
   }
   if (collected) record_whole_picture(vp::nb_patterns + vp::nb_result_patterns);
@@ -230,9 +234,10 @@ void remove_valid() {
   const bool fit = fit_result_list(l);
   std::vector<Entry> kept;
   for (int i = 1; i <= count_of(l); ++i)
-    if (X(i, l) > kept_above) kept.push_back({X(i, l), fit ? fitted_intensity(i, Y(i, l)) : Y(i, l), old_background(i)});
+    if (!marked(i)) kept.push_back({X(i, l), fit ? fitted_intensity(i, Y(i, l)) : Y(i, l), old_background(i)});
   const int m = static_cast<int>(kept.size());
   nb_added_points = m;
+  removal_marks.clear();
   if (m != 0) {
     if (holds_peaks(kind)) {
       const int peaks = std::min(m, fit_peak_room());
@@ -276,6 +281,7 @@ void edit_mode(bool& mode, const char* text) {
     return;
   }
   mode_add_peaks = mode_remove_peaks = false;
+  removal_marks.clear();
   mode = true;
   picking_status(text);
   nb_added_points = 0;

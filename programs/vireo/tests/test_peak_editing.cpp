@@ -329,6 +329,23 @@ TEST_F(PeakEdit, RemoveClicksTakeThePeaksAtTheirX) {
   }
 }
 
+// A use of the remove mode left by another command changes nothing: the
+// list keeps its points, and the next use starts afresh.
+TEST_F(PeakEdit, AnAbandonedRemovalLeavesTheListWhole) {
+  store_with_list(Kind::search, {40, 60, 80}, {500, 800, 300}, {10, 20, 30});
+  vireo::rw_control(418);
+  click_data(40, 100);
+  EXPECT_EQ(pl::nb_added_points, 1);
+  expect_near(xs_of(2), {40, 60, 80}, 0, "list during the use");
+  pl::dessin();  // another command's redraw: the zoom mode is back
+  EXPECT_EQ(realwin::mouse_event_mask(), 0x9A00);
+  expect_near(xs_of(2), {40, 60, 80}, 0, "list after it");
+  vireo::rw_control(418);
+  click_data(60, 100);
+  click_data(50, 50, 3);
+  expect_near(xs_of(2), {40, 80}, 0, "list after the next use");
+}
+
 // Removing every point takes the list pattern out of the store and enables
 // the list entries; there is then nothing left to edit.
 TEST_F(PeakEdit, RemovingEveryPointDropsTheList) {
