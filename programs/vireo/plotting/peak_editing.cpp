@@ -35,7 +35,10 @@ namespace {
 // click, so that a use left by another command loses nothing.
 std::vector<bool> removal_marks;
 
-bool marked(int i) { return i >= 1 && static_cast<std::size_t>(i) <= removal_marks.size() && removal_marks[static_cast<std::size_t>(i - 1)]; }
+bool marked(int i) {
+  return i >= 1 && static_cast<std::size_t>(i) <= removal_marks.size() &&
+         removal_marks[static_cast<std::size_t>(i - 1)];
+}
 
 float& X(int i, int p) { return vp::X[static_cast<std::size_t>(p - 1) * vp::Max_Points + (i - 1)]; }
 float& Y(int i, int p) { return vp::Y[static_cast<std::size_t>(p - 1) * vp::Max_Points + (i - 1)]; }
@@ -67,10 +70,13 @@ bool list_present() {
   if (l < 2 || count_of(l) < 1) return false;
   if (fit_result_list(l)) return true;
   switch (list_kind()) {
-    case Kind::background: return nb_background_points > 0;
+    case Kind::background:
+      return nb_background_points > 0;
     case Kind::selected:
-    case Kind::search: return nb_selected_points > 0;
-    case Kind::plain: return false;
+    case Kind::search:
+      return nb_selected_points > 0;
+    case Kind::plain:
+      return false;
   }
   return false;
 }
@@ -109,8 +115,9 @@ struct Entry {
 };
 
 float old_background(int i) {
-  return i >= 1 && static_cast<std::size_t>(i) <= background_pic.size() ? background_pic[static_cast<std::size_t>(i - 1)]
-                                                                          : 0.0f;
+  return i >= 1 && static_cast<std::size_t>(i) <= background_pic.size()
+             ? background_pic[static_cast<std::size_t>(i - 1)]
+             : 0.0f;
 }
 
 // The entries sorted by increasing x, each moving as a whole, written into
@@ -121,7 +128,8 @@ void store_list(int l, Kind kind, std::vector<Entry> entries) {
   const int n = static_cast<int>(entries.size());
   std::vector<float> xs, ys, bs;
   for (const Entry& e : entries) xs.push_back(e.x), ys.push_back(e.y), bs.push_back(e.background);
-  for (int i = 1; i <= n; ++i) X(i, l) = xs[static_cast<std::size_t>(i - 1)], Y(i, l) = ys[static_cast<std::size_t>(i - 1)];
+  for (int i = 1; i <= n; ++i)
+    X(i, l) = xs[static_cast<std::size_t>(i - 1)], Y(i, l) = ys[static_cast<std::size_t>(i - 1)];
   count_of(l) = n;
   int shown = n;
   switch (kind) {
@@ -211,11 +219,14 @@ void remove_click(const realwin::MouseEvent& e) {
     // Painted in the plot's colour: the removed point disappears.
     spare_slot_features(s, l, kind, vp::settings.plot_color, false);
     vp::PlotStyle& own = style_of(l);
-    if (kind == Kind::background) own.color = 0x8000, own.marker = 5, own.size = 3.0f, own.style = 1;
-    else if (holds_peaks(kind)) own.color = 0x8000, own.size = 0.0f, own.style = 4;
+    if (kind == Kind::background)
+      own.color = 0x8000, own.marker = 5, own.size = 3.0f, own.style = 1;
+    else if (holds_peaks(kind))
+      own.color = 0x8000, own.size = 0.0f, own.style = 4;
     count_of(s) = m;
     nb_added_points = m;
-    if (removal_marks.size() < static_cast<std::size_t>(count_of(l))) removal_marks.resize(static_cast<std::size_t>(count_of(l)), false);
+    if (removal_marks.size() < static_cast<std::size_t>(count_of(l)))
+      removal_marks.resize(static_cast<std::size_t>(count_of(l)), false);
     removal_marks[static_cast<std::size_t>(i - 1)] = true;
     collected = true;
   }
@@ -241,13 +252,16 @@ void remove_valid() {
   if (m != 0) {
     if (holds_peaks(kind)) {
       const int peaks = std::min(m, fit_peak_room());
-      for (int k = 1; k <= peaks; ++k) set_fit_peak(k, kept[static_cast<std::size_t>(k - 1)].x, kept[static_cast<std::size_t>(k - 1)].y);
+      for (int k = 1; k <= peaks; ++k)
+        set_fit_peak(k, kept[static_cast<std::size_t>(k - 1)].x, kept[static_cast<std::size_t>(k - 1)].y);
       vp::nb_peaks_fit = peaks;
     }
     vp::trace_pattern[static_cast<std::size_t>(l - 1)] = true;
     vp::PlotStyle& own = style_of(l);
-    if (kind == Kind::background) own.marker = 5;
-    else if (holds_peaks(kind)) own.color = 0xFF, own.marker = 1, own.size = 0.0f, own.style = 4;
+    if (kind == Kind::background)
+      own.marker = 5;
+    else if (holds_peaks(kind))
+      own.color = 0xFF, own.marker = 1, own.size = 0.0f, own.style = 4;
     store_list(l, kind, std::move(kept));
   }
   mode_remove_peaks = false;
@@ -331,15 +345,21 @@ void start_picking(bool background) {
 }  // namespace
 
 void add_peaks_proc(const realwin::MouseEvent& e) {
-  if (e.event == realwin::mouse_move) affichage_coordonnees(e.x, e.y);
-  else if (e.event == realwin::mouse_left_click) add_click(e);
-  else if (e.event == realwin::mouse_right_click) add_valid();
+  if (e.event == realwin::mouse_move)
+    affichage_coordonnees(e.x, e.y);
+  else if (e.event == realwin::mouse_left_click)
+    add_click(e);
+  else if (e.event == realwin::mouse_right_click)
+    add_valid();
 }
 
 void remove_peaks_proc(const realwin::MouseEvent& e) {
-  if (e.event == realwin::mouse_move) affichage_coordonnees(e.x, e.y);
-  else if (e.event == realwin::mouse_left_click) remove_click(e);
-  else if (e.event == realwin::mouse_right_click) remove_valid();
+  if (e.event == realwin::mouse_move)
+    affichage_coordonnees(e.x, e.y);
+  else if (e.event == realwin::mouse_left_click)
+    remove_click(e);
+  else if (e.event == realwin::mouse_right_click)
+    remove_valid();
 }
 
 bool peak_editing_command(int id) {
