@@ -135,6 +135,31 @@ inline std::function<void()> crystallinity_rate;
 void mouse_background(const realwin::MouseEvent& e);
 void selected_points_proc(const realwin::MouseEvent& e);
 void integration_proc(const realwin::MouseEvent& e);
+// What the picking handlers share: a refused click's message (box and
+// log); room for point n of a list held in pattern p (the message when
+// there is none); the click's data values and whether they lie inside the
+// frame; the entries that edit a list enabled again; a new record of the
+// whole picture over patterns 1 to `last`.
+void refuse_pick(const std::string& text);
+bool room_for_point(int n, int p);
+bool click_in_frame(const realwin::MouseEvent& e, float& x, float& y);
+void enable_list_items(bool with_reflexions_text);
+void record_whole_picture(int last);
+
+// Editing the list of peaks or background points (the last pattern of the
+// store) with the mouse: the points of one use of the add or remove mode
+// are collected in the spare slot `nb_patterns` + 1 (`nb_added_points` of
+// them) and merged into the list, or taken out of it, by the right click.
+// With `auto_search_on` the list holds peaks, from the automatic search
+// when `peaks_from_search` is set, else the selected points.
+inline int nb_added_points = 0;
+inline bool peaks_from_search = false;
+void add_peaks_proc(const realwin::MouseEvent& e);
+void remove_peaks_proc(const realwin::MouseEvent& e);
+// The menu commands 406, 408 (background-point and point-selection modes)
+// and 417, 418, 419 (add, remove, cancel the display of the list); false
+// when `id` is none of them.
+bool peak_editing_command(int id);
 
 // Information windows: the data-file features (one pattern on screen) or
 // the table of all loaded patterns, the background points (renewed), the

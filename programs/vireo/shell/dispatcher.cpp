@@ -554,6 +554,14 @@ int rw_control(int command) {
       log_command(id);
       calculations::search_command(id);
       return 1;
+    case 406:
+    case 408:
+    case 417:
+    case 418:
+    case 419:
+      log_command(id);
+      plotting::peak_editing_command(id);
+      return 1;
     case 609:
       log_command(id);
       readers::constant_time_normalization("");
