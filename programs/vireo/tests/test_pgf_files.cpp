@@ -423,6 +423,8 @@ TEST_F(PgfFiles, ResultPlotKeepsItsReflectionTexts) {
 // the reflection list with its positions.
 TEST_F(PgfFiles, CommentFormsOfTheOtherPlots) {
   auto setup_refl = [](int count) {
+    // The records as a result reader leaves them.
+    rd::H_ref.assign(static_cast<std::size_t>(vp::Max_Refl), {});
     for (int i = 1; i <= count; ++i) {
       auto& r = rd::H_ref[static_cast<std::size_t>(i - 1)];
       r = {};
