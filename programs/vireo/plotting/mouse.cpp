@@ -66,11 +66,28 @@ void follow_profile_file() {
   const long long t = file_time(file.name);
   if (t == 0 || t == readers::prf_file_time) return;
   readers::prf_file_time = t;
+  // What the read clears first, put back when it fails: the patterns shown
+  // stay in the store (the reader puts their points back itself).
+  struct Kept {
+    int patterns = vp::pattern_count, files = readers::nb_files, main = readers::main_pattern, space = vp::x_space;
+    vp::Loaded loaded = vp::loaded;
+    bool qfw = vp::qfw_loaded, prf = readers::prf_loaded, jana = readers::jana_loaded, rietan = readers::rietan_loaded,
+         debvin = vp::debvin_loaded, cif = readers::cif_loaded, xnd = vp::xnd_loaded, xnd_hkl = vp::xnd_with_hkl,
+         rietveld = vp::rietveld_loaded;
+  } const kept;
   vp::data_file_name = file.name;
   vp::format_code = file.code != 0 ? file.code : 101;
   readers::load_result_family();
   readers::prf_file_time = t;
-  if (vp::lecture_ok) dessin();
+  if (vp::lecture_ok) {
+    dessin();
+    return;
+  }
+  vp::pattern_count = kept.patterns, readers::nb_files = kept.files, readers::main_pattern = kept.main;
+  vp::x_space = kept.space, vp::loaded = kept.loaded;
+  vp::qfw_loaded = kept.qfw, readers::prf_loaded = kept.prf, readers::jana_loaded = kept.jana;
+  readers::rietan_loaded = kept.rietan, vp::debvin_loaded = kept.debvin, readers::cif_loaded = kept.cif;
+  vp::xnd_loaded = kept.xnd, vp::xnd_with_hkl = kept.xnd_hkl, vp::rietveld_loaded = kept.rietveld;
 }
 
 std::string without_leading_blanks(const std::string& t) { return std::string(brtl::trim(t)); }
