@@ -54,6 +54,7 @@ class Picking : public vireo_test::ReaderStore {
     vp::loaded = {};
     vp::qfw_loaded = vp::prf_single_crystal = vp::xnd_loaded = false;
     rd::prf_loaded = rd::sx_plot_f2 = rd::sx_plot_f2calc = rd::sx_plot_r = false;
+    rd::vecteur_k = {};
     pl::mic_file = false;
     mic::hkl = false;
     ReaderStore::TearDown();
@@ -172,6 +173,62 @@ TEST_F(Picking, BraggTicksOfAProfile) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), window.end() - static_cast<long>(expected.size())));
     if (c.max_patterns < 5) EXPECT_FLOAT_EQ(x(5, 1), -7);
     else EXPECT_FLOAT_EQ(x(5, 1), x(4, c.picked.front()));
+  }
+}
+
+// Single-crystal profiles: the square plot picks by both distances, the
+// curves of intensity or flipping ratio by the horizontal one only.
+TEST_F(Picking, SingleCrystalPoints) {
+  struct Case {
+    const char* what;
+    bool square;
+    float click_y;  // data value of the click
+    std::vector<int> picked;
+  } cases[] = {
+      {"square plot on point 2", true, 20, {2}},
+      {"square plot above point 2", true, 35, {}},
+      {"intensity curve above point 2", false, 35, {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rd::H_ref.assign(3, {});
+    for (int i = 1; i <= 3; ++i) {
+      auto& r = rd::H_ref[static_cast<std::size_t>(i - 1)];
+      r.label = rd::hkl_label(i, 0, 0);
+      r.phase = 1;
+      r.k_indicator = i == 2 ? 1 : 0;
+    }
+    rd::vecteur_k[0][0] = "[ 0.5 0 0]";
+    vireo_test::put_pattern(1, {10, 20, 30}, {10, 20, 30});
+    vireo_test::put_pattern(2, {10, 20, 30}, {11, 21, 31});
+    vp::pattern_count = c.square ? 1 : 2;
+    vp::trace_pattern[1] = !c.square;
+    vp::prf_single_crystal = true;
+    rd::sx_plot_f2calc = c.square, rd::sx_plot_f2 = !c.square;
+    pl::dessin();
+    if (!c.picked.empty()) realwin::queue_pop_up_choice(1);
+    at_data(20, c.click_y, true);
+    std::vector<std::string> expected;
+    for (int i : c.picked) {
+      std::string k = rd::vecteur_k[0][0];
+      k.resize(32, ' ');
+      const std::string label = rtrim(rd::H_ref[static_cast<std::size_t>(i - 1)].label);
+      expected.push_back(c.square ? rtrim(printf_line(" %6d %12.4f %12.4f   %s %2d    %s", i, x(1, i), y(1, i),
+                                                      label.c_str(), 1, k.c_str()))
+                                  : rtrim(printf_line(" %6d %12.4f %12.4f %12.4f   %s %2d    %s", i, x(1, i), y(1, i),
+                                                      y(2, i), label.c_str(), 1, k.c_str())));
+    }
+    EXPECT_EQ(pl::picked_lines, expected);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    if (expected.empty()) continue;
+    // The picked point in the slot after the patterns, which becomes the
+    // selected one; a filled red circle.
+    const int slot = vp::pattern_count + 1;
+    EXPECT_EQ(vp::selected_pattern, slot);
+    EXPECT_EQ(vp::nombre_de_points[static_cast<std::size_t>(slot - 1)], 1);
+    EXPECT_FLOAT_EQ(x(slot, 1), 20);
+    EXPECT_EQ(pl::drawn_style(slot).marker, 5);
+    EXPECT_EQ(pl::drawn_style(slot).color, 0xFF);
   }
 }
 
