@@ -43,12 +43,6 @@ void write_status(const std::string& x_text, const std::string& y_text, bool y_t
   if (y_too) kit::WindowOutStatusBar(first + 1, y_text);
 }
 
-int on_screen() {
-  int n = 0;
-  for (int p = 1; p <= vp::nb_patterns; ++p) n += vp::trace_pattern[static_cast<std::size_t>(p - 1)] ? 1 : 0;
-  return n;
-}
-
 // The modification time of a file as the profile reader stores it (0 when
 // it cannot be read).
 long long file_time(const std::string& name) {
@@ -172,16 +166,8 @@ void locked_cursor_routine(float px, float /*py*/) {
   }
   if (!found) return;
   if (slot != 0) {
-    const auto s = static_cast<std::size_t>(slot - 1);
     vp::X[readers::at(slot, 1)] = lx, vp::Y[readers::at(slot, 1)] = ly;
-    if (data_tof || data_energy) {
-      if (s < vp::p1.size()) vp::p1[s] = vp::p1[static_cast<std::size_t>(cp - 1)];
-      if (s < readers::p2.size()) readers::p2[s] = readers::p2[static_cast<std::size_t>(cp - 1)];
-      tof_conv_ok = true;
-    } else if (s < readers::longueur_d_onde.size()) {
-      readers::longueur_d_onde[s] = readers::longueur_d_onde[static_cast<std::size_t>(cp - 1)];
-      vp::wave_ok = true;
-    }
+    slot_conversion(slot, cp);
     drawn_style(slot) = lock;
   }
   // The previous point drawn again as the pattern shows it, then the new
@@ -245,7 +231,7 @@ void mouse_zoom(const realwin::MouseEvent& e) {
       pick_reflexions(e.x, e.y);
       break;
     case realwin::mouse_move: {
-      const bool locked = on_screen() == 1 && vp::settings.locked_cursor;
+      const bool locked = nb_on_screen() == 1 && vp::settings.locked_cursor;
       if (!locked) affichage_coordonnees(e.x, e.y);
       float x = 0;
       get_position_curseur("X", e.x, x);

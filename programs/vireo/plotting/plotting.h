@@ -129,6 +129,11 @@ void affichage_hkl(std::string_view mode, int& count, float px, float py);
 void locked_cursor_routine(float px, float py);
 // The read-out of a locked point: status bar and two lines in the plot.
 void affichage_coordonnees_point(float px, float py);
+// The number of patterns shown (of 1 .. nb_patterns).
+int nb_on_screen();
+// The spare slot `slot` takes the conversion data of pattern `from`: its
+// wavelength, or for time-of-flight and energy data p1 and p2.
+void slot_conversion(int slot, int from);
 // A marker drawn with a pen of its colour (highlights).
 void highlight_symbol(float x, float y, int marker, float size, int colour);
 // The propagation-vector label of a reflection (32 blanks for none).

@@ -105,21 +105,6 @@ void slot_style(int slot, int colour, int marker, float size, int style) {
   vp::set_pattern[static_cast<std::size_t>(slot - 1)] = s;
 }
 
-// The conversion data of the slot: the wavelength of pattern `from`, or
-// for time-of-flight and energy data its coefficients.
-void slot_conversion(int slot, int from) {
-  if (slot == 0 || from < 1) return;
-  const auto s = static_cast<std::size_t>(slot - 1), f = static_cast<std::size_t>(from - 1);
-  if (data_tof || data_energy) {
-    if (f < vp::p1.size() && s < vp::p1.size()) vp::p1[s] = vp::p1[f];
-    if (f < rd::p2.size() && s < rd::p2.size()) rd::p2[s] = rd::p2[f];
-    tof_conv_ok = true;
-  } else if (f < rd::longueur_d_onde.size() && s < rd::longueur_d_onde.size()) {
-    rd::longueur_d_onde[s] = rd::longueur_d_onde[f];
-    vp::wave_ok = true;
-  }
-}
-
 // The features of the ticks and of their highlight.
 vp::PlotStyle tick_style() { return vp::PRF_pattern.size() >= 4 ? vp::PRF_pattern[3] : vp::PlotStyle{}; }
 int tick_colour(int phase) {
@@ -222,12 +207,6 @@ void pick_microstructure(Picking& pk, int cp, int i) {
   }
 }
 
-int on_screen() {
-  int n = 0;
-  for (int p = 1; p <= vp::nb_patterns; ++p) n += drawn(p);
-  return n;
-}
-
 bool ticks_of_a_profile() {
   return vp::nb_patterns >= 4 && drawn(4) && !vp::prf_single_crystal &&
          (rd::prf_loaded || rd::rietan_loaded || rd::jana_loaded || rd::cif_loaded ||
@@ -235,6 +214,25 @@ bool ticks_of_a_profile() {
 }
 
 }  // namespace
+
+int nb_on_screen() {
+  int n = 0;
+  for (int p = 1; p <= vp::nb_patterns; ++p) n += drawn(p);
+  return n;
+}
+
+void slot_conversion(int slot, int from) {
+  if (slot < 1 || from < 1) return;
+  const auto s = static_cast<std::size_t>(slot - 1), f = static_cast<std::size_t>(from - 1);
+  if (data_tof || data_energy) {
+    if (f < vp::p1.size() && s < vp::p1.size()) vp::p1[s] = vp::p1[f];
+    if (f < rd::p2.size() && s < rd::p2.size()) rd::p2[s] = rd::p2[f];
+    tof_conv_ok = true;
+  } else if (f < rd::longueur_d_onde.size() && s < rd::longueur_d_onde.size()) {
+    rd::longueur_d_onde[s] = rd::longueur_d_onde[f];
+    vp::wave_ok = true;
+  }
+}
 
 void highlight_symbol(float x, float y, int marker, float size, int colour) {
   realwin::new_pen(colour, 0, 0.001f);
@@ -334,7 +332,7 @@ void pick_reflexions(float px, float py) {
   if (vp::prf_single_crystal && rd::sx_plot_f2calc) context = 'B', source = 1;
   else if (vp::prf_single_crystal && (rd::sx_plot_f2 || rd::sx_plot_r)) context = 'C', source = 1;
   else if (drawn(5) && vp::qfw_loaded) context = 'D', source = 5, pk.qfw = true;
-  else if (on_screen() == 1 && mic_file && mic::hkl) context = 'E', source = std::clamp(current_pattern, 1, std::max(vp::nb_patterns, 1));
+  else if (nb_on_screen() == 1 && mic_file && mic::hkl) context = 'E', source = std::clamp(current_pattern, 1, std::max(vp::nb_patterns, 1));
   else if (vp::loaded.reflections_file) context = 'F', source = vp::nb_patterns + 1;
   if (context == 0 || source > vp::Max_Patterns) return;
   if (context == 'E') calculations::linear_fit_shown = false;
