@@ -90,7 +90,7 @@ class Picking : public vireo_test::ReaderStore {
   static float x(int p, int i) { return vp::X[rd::at(p, i)]; }
   static float y(int p, int i) { return vp::Y[rd::at(p, i)]; }
   static std::size_t popups_shown() { return lines_with("dialog 29901").size(); }
-  // The lines of a text window after its first `skip`.
+  // The lines of a text window.
   static std::vector<std::string> window_lines(int window) { return text_of(window); }
   // The line of tick i of the fixture as the layout gives it.
   static std::string tick_line(int i) {
