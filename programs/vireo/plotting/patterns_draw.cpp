@@ -27,8 +27,7 @@ struct Features {
 };
 
 Features get_plot_features(int p) {
-  const bool prf = profile_plot() && p <= 4 && p <= static_cast<int>(vp::PRF_pattern.size());
-  const vp::PlotStyle& s = prf ? vp::PRF_pattern[p - 1] : vp::pattern[p - 1];
+  const vp::PlotStyle& s = drawn_style(p);
   return {s.color, s.marker, s.style, s.size, 0.001f * static_cast<float>(std::max(s.pen_width, 1))};
 }
 
@@ -230,6 +229,11 @@ void draw_error_bars() {
 }
 
 }  // namespace
+
+vp::PlotStyle& drawn_style(int p) {
+  const bool prf = profile_plot() && p <= 4 && p <= static_cast<int>(vp::PRF_pattern.size());
+  return prf ? vp::PRF_pattern[p - 1] : vp::pattern[p - 1];
+}
 
 void trace_des_points() {
   float x_min_pat1 = 3.4e38f, x_max_pat1 = -3.4e38f;
