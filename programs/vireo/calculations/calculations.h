@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plotting/plotting.h"
+
 namespace vireo::calculations {
 
 // Conversions between neighbouring X spaces.  Those that need a wavelength
@@ -68,10 +70,15 @@ inline std::string result_label;  // at most 128 characters
 inline int smoothing_iterations = 1;
 inline int fourier_window = 0;
 // The frame's X edges, the Y limits and those the unzoom returns to, and
-// whether the plot is zoomed, as the centroid and the normalisation use them.
-inline float frame_xmin = 0, frame_xmax = 0;
-inline float plot_ymin = 0, plot_ymax = 0, plot_ymin_saved = 0, plot_ymax_saved = 0;
-inline bool zoom_active = false;
+// whether the plot is zoomed, as the centroid and the normalisation use
+// them: the plot window's own variables under the names of these parts.
+inline float& frame_xmin = plotting::x_frame_min;
+inline float& frame_xmax = plotting::x_frame_max;
+inline float& plot_ymin = plotting::y_min_plot;
+inline float& plot_ymax = plotting::y_max_plot;
+inline float& plot_ymin_saved = plotting::y_min_full;
+inline float& plot_ymax_saved = plotting::y_max_full;
+inline bool& zoom_active = plotting::zoom_on;
 inline int centroid_window = 0;
 // True when the last dialog was closed with OK and its values were taken.
 inline bool dialog_ok = false;
