@@ -1,0 +1,316 @@
+#include "shell/menu_commands.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "brtl_format.h"
+#include "brtl_text.h"
+#include "plotting/plotting.h"
+#include "realwin_choosers.h"
+#include "realwin_window.h"
+#include "runs/runs.h"
+#include "shell/shell.h"
+#include "shell/vireo_params.h"
+
+namespace vireo {
+
+namespace vp = vireo_params;
+namespace pl = plotting;
+
+namespace {
+
+void log(std::string_view text) {
+  if (vp::settings.log_switch) write_log_file(text);
+}
+
+std::string number(int v) { return brtl::fmt::format_line("(i0)", {v}); }
+
+bool patterns_held() { return vp::pattern_count > 0; }
+
+void redraw_if_held() {
+  if (patterns_held()) pl::dessin();
+}
+
+// A switch of the plot turned over: its item checked or not, the plot drawn again.
+void toggle(int id, bool& flag, bool check_item) {
+  flag = !flag;
+  if (check_item) set_item_state(id, flag ? realwin::item_checked : realwin::item_enabled);
+  redraw_if_held();
+}
+
+// The main window's own picture drawn again (background, texts).
+void repaint_main_window() {
+  if (patterns_held())
+    pl::dessin();
+  else
+    introduction_proc(menu_module::main_window);
+}
+
+struct ColourRow {
+  int id;
+  const char* title;
+  const char* chosen;     // log prefix when chosen (the number follows)
+  const char* cancelled;  // log when cancelled
+  bool number_on_cancel;  // 809, 810: the number is written on cancel
+};
+const ColourRow text_colours[] = {
+    {808, "Select color for main legend text:", " > Select main legend color: ", "> Select main legend color: ", false},
+    {809, "Select color for X legend text:", "> Select X legend color: ", " > Select X legend color: ", true},
+    {810, "Select color for Y legend text:", "> Select Y legend color: ", " > Select Y legend color: ", true},
+    {811, "Select color for X graduations text:", " > Select X graduations color: ", "> Select X graduations color",
+     false},
+    {812, "Select color forY graduations text:", " > Select Y graduations color: ", "> Select Y graduations color: ",
+     false},
+    {813, "Select color for (hkl) indices:", " > Select (hkl) indices color: ", "> Select (hkl) indices color: ",
+     false},
+};
+
+void text_colour(const ColourRow& row) {
+  int& colour = vp::settings.text_colors[static_cast<std::size_t>(row.id - 808)];
+  const int chosen = realwin::choose_color(row.title, colour);
+  if (chosen < 0) {
+    log(row.number_on_cancel ? row.cancelled + number(chosen) : std::string(row.cancelled));
+    return;
+  }
+  colour = chosen;
+  log(row.number_on_cancel ? std::string(row.chosen) : row.chosen + number(chosen));
+  redraw_if_held();
+}
+
+// 217, 312-315: the colours of the plot's areas.
+void area_colour(int id) {
+  struct Row {
+    int id;
+    const char* title;
+    int vp::Settings::*colour;
+    bool repaint;
+  };
+  static const Row rows[] = {{217, "Select color for excluded regions:", &vp::Settings::excluded_color, true},
+                             {312, "Select color for background:", &vp::Settings::screen_color, true},
+                             {313, "Select color for background text:", &vp::Settings::text_color, true},
+                             {314, "Select color for plot area:", &vp::Settings::plot_color, false},
+                             {315, "Select color for the plot frame:", &vp::Settings::frame_color, false}};
+  const Row* r = std::find_if(std::begin(rows), std::end(rows), [id](const Row& x) { return x.id == id; });
+  int& colour = vp::settings.*(r->colour);
+  const int chosen = realwin::choose_color(r->title, colour);
+  if (chosen < 0) return;
+  colour = chosen;
+  if (r->repaint)
+    repaint_main_window();
+  else
+    redraw_if_held();
+}
+
+// 814-820: the text fonts.
+void text_font(int id) {
+  struct Row {
+    int id;
+    const char* title;
+    const char* log;  // null: no log line
+  };
+  static const Row rows[] = {{814, "Select a font for the title: ", " > Select main legend font: "},
+                             {815, "Select a font for X legend text: ", nullptr},
+                             {816, "Select a font for the Y legend text: ", nullptr},
+                             {817, "Select a font for X graduations: ", " > Select X graduations font: "},
+                             {818, "Select a font for Y graduations: ", " > Select Y graduations font: "},
+                             {819, "Select a font for file names: ", " > Select file name font: "},
+                             {820, "Select a font for (hkl) indices: ", " > Select (hkl) indices font: "}};
+  const Row& r = rows[id - 814];
+  vp::Settings::Font& f = vp::settings.fonts[static_cast<std::size_t>(id - 814)];
+  realwin::FontRecord record{f.face, f.size, f.italic, f.underline, f.strikeout, f.bold};
+  if (!realwin::choose_font(menu_module::main_window, record, r.title)) return;
+  f = {record.face, record.size, record.italic, record.underline, record.strikeout, record.bold};
+  if (r.log) log(r.log + number(realwin::new_font(record)));
+  if (id == 815) pl::x_legend_font_chosen = true;
+  redraw_if_held();
+}
+
+// 130: the plot drawn again and sent to the printer.
+void print_plot() {
+  if (!patterns_held()) {
+    pl::warning_no_file();
+    return;
+  }
+  std::string message;
+  if (!realwin::start_print("Vireo plot", message)) {
+    realwin::message_box("! " + message + ": the plot is not printed !", "Vireo message: ", 0);
+    log(" => " + message);
+    return;
+  }
+  pl::dessin();
+  if (!realwin::end_print(message)) {
+    realwin::message_box("! " + message + " !", "Vireo message: ", 0);
+    log(" => " + message);
+  }
+}
+
+// 2001-2012: the plotted range moved, shrunk or expanded by a tenth.
+void navigate(int id) {
+  if (!patterns_held()) return;
+  const float sx = 0.1f * (pl::x_max_plot - pl::x_min_plot);
+  const float sy = 0.1f * (pl::y_max_plot - pl::y_min_plot);
+  float& x0 = pl::x_min_plot;
+  float& x1 = pl::x_max_plot;
+  float& y0 = pl::y_min_plot;
+  float& y1 = pl::y_max_plot;
+  const float width = x1 - x0;
+  switch (id) {
+    case 2001: x0 = pl::xmin_all, x1 = x0 + width; break;
+    case 2002: x0 -= sx, x1 -= sx; break;
+    case 2003: x0 += sx, x1 += sx; break;
+    case 2004: x1 = pl::xmax_all, x0 = x1 - width; break;
+    case 2005:
+      if (x0 + sx < x1 - sx) x0 += sx, x1 -= sx;
+      break;
+    case 2006: x0 -= sx, x1 += sx; break;
+    case 2007: x0 = pl::xmin_all, x1 = pl::xmax_all; break;
+    case 2008:
+      if (y0 > y1 - sy)
+        y0 -= sy;
+      else
+        y1 -= sy;
+      break;
+    case 2009: y1 += sy; break;
+    case 2010: pl::calcul_yextrema_range(); break;
+    case 2011: y0 += sy, y1 += sy; break;
+    case 2012: y0 -= sy, y1 -= sy; break;
+    default: return;
+  }
+  pl::zoom_on = true;
+  if (id != 2011 && (pl::mode_add_peaks || pl::mode_remove_peaks)) clear_status();
+  pl::dessin();
+}
+
+// The outside programs started by their name: the start becomes the
+// repeat command; a program that cannot be found is reported by name.
+void start_named(const std::vector<std::string>& argv) {
+  if (argv.empty() || brtl::trim(argv[0]).empty()) return;
+  runs::start(argv, false);
+}
+
+}  // namespace
+
+bool menu_command(int id) {
+  switch (id) {
+    case 130:
+      log("> Print current plot");
+      print_plot();
+      return true;
+    case 209:
+      log(pl::show_hidden_parts ? "> Don't plot hidden parts" : "> Plot hidden parts");
+      toggle(id, pl::show_hidden_parts, false);
+      return true;
+    case 211:
+      pl::draw_upward = !pl::draw_upward;
+      log(pl::draw_3d_lines ? "> Change plot order: => positive order " : "> Change plot order: => negative order ");
+      redraw_if_held();
+      return true;
+    case 217:
+      log("> Select color for the excluded regions:");
+      area_colour(id);
+      return true;
+    case 312:
+      log("> Change background color:");
+      area_colour(id);
+      return true;
+    case 313:
+      log("> Change color of the background text:");
+      area_colour(id);
+      return true;
+    case 314:
+      log("> Change color of the background plot area:");
+      area_colour(id);
+      return true;
+    case 315:
+      log("> Change color of plot frame:");
+      area_colour(id);
+      return true;
+    case 419:
+      log("> Cancel display of peak/background points");
+      pl::nb_background_points = pl::nb_selected_points = 0;
+      pl::mode_background = pl::mode_selected_points = false;
+      vp::calculation_result = false;
+      if (vp::pattern_count > 1) {
+        --vp::pattern_count;
+        if (vp::pattern_count == 1) vp::selected_pattern = 1;
+        pl::auto_search_on = false;
+        vp::loaded.peak_list = vp::loaded.background_points = false;
+        for (int item : {113, 417, 418, 419}) set_item_state(item, realwin::item_greyed);
+        pl::dessin();
+      }
+      return true;
+    case 702:
+      log("> Plot an horizontal line as Yobs-Ycalc = 0");
+      toggle(id, pl::zero_diff_line, false);
+      return true;
+    case 704:
+      log(pl::show_excluded ? "> Don't plot in excluded regions" : "> Plot in excluded regions");
+      toggle(id, pl::show_excluded, false);
+      return true;
+    case 706:
+      toggle(id, vp::settings.colored_tics, true);
+      return true;
+    case 707:
+      log(pl::draw_diagonal ? "> Don't plot the y = x line" : "> Plot the y = x line");
+      toggle(id, pl::draw_diagonal, false);
+      return true;
+    case 711:
+      toggle(id, vp::settings.tics_out_of_range, true);
+      return true;
+    case 803:
+      log(pl::write_file_names ? "> Don't write files names on screen" : "> Write files names on screen");
+      vp::loaded.file_names_written = !pl::write_file_names;
+      toggle(id, pl::write_file_names, true);
+      return true;
+    case 807:
+      log(vp::settings.write_y_negative_graduations ? "> Don't write Y negative graduations"
+                                                    : "> Write Y negative graduations");
+      toggle(id, vp::settings.write_y_negative_graduations, true);
+      return true;
+    case 808: case 809: case 810: case 811: case 812: case 813:
+      text_colour(text_colours[id - 808]);
+      return true;
+    case 814: case 815: case 816: case 817: case 818: case 819: case 820:
+      text_font(id);
+      return true;
+    case 915:
+    case 916: {
+      log(id == 915 ? "> Edit the WPELKIN04.ini file" : "> Edit the WMARLOW90.ini file");
+      const std::string& file = id == 915 ? vp::pelkin_settings : vp::marlow_settings;
+      if (!brtl::trim(file).empty()) edition_fichier(file);
+      return true;
+    }
+    case 927:
+      log("> Run Quillet program");
+      start_named(runs::program_words(vp::settings.prog_quillet));
+      return true;
+    case 949:
+      // No calculator program is named in the settings of this system.
+      log("> Run the Windows calculator.");
+      realwin::message_box("! No calculator program is defined !", "Vireo message: ", 0);
+      return true;
+    case 2001: case 2002: case 2003: case 2004: case 2005: case 2006:
+    case 2007: case 2008: case 2009: case 2010: case 2011: case 2012:
+      navigate(id);
+      return true;
+    case 2021:
+      log("> Launch Ondrel toolbar");
+      start_named({"tjqx"});
+      return true;
+    case 2022:
+      log("> Launch Grosbeak program");
+      start_named({"grosbeak"});
+      return true;
+    case 2024: case 2025: case 2026: case 2027: case 2028: {
+      const std::string line(brtl::trim(vp::link_exe[static_cast<std::size_t>(id - 2024)]));
+      log("> Run program defined by the user: " + line);
+      if (!line.empty()) start_named(runs::program_words(line));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace vireo
