@@ -7,6 +7,7 @@
 
 #include "brtl_system.h"
 #include "brtl_text.h"
+#include "calculations/peak_search.h"
 #include "realwin_choosers.h"
 #include "realwin_window.h"
 #include "vireo.h"
@@ -38,6 +39,10 @@ class MenuCommands : public vireo_test::VireoShell {
     vireo_test::put_pattern(2, xs, ys2);
     vp::selected_pattern = 1;
     pl::zoom_on = pl::focus_on = pl::keep_plot_limits = false;
+    pl::mode_background = pl::mode_selected_points = pl::mode_integration = false;
+    pl::mode_profile_fit = pl::mode_add_peaks = pl::mode_remove_peaks = false;
+    vp::lecture_ok = true;
+    vp::settings.max_write_filenames = 10;
     pl::dessin();
     vireo::modification_menus();
     vp::settings.log_switch = true;
@@ -77,7 +82,7 @@ TEST_F(MenuCommands, SwitchesLogTheirNewStateAndCheckTheirItems) {
       {706, &vp::settings.colored_tics, "", "", true},
       {707, &pl::draw_diagonal, "> Don't plot the y = x line", "> Plot the y = x line", false},
       {711, &vp::settings.tics_out_of_range, "", "", true},
-      {803, &pl::write_file_names, "> Don't write files names on screen", "> Write files names on screen", true},
+      {803, &vp::loaded.file_names_written, "> Don't write files names on screen", "> Write files names on screen", true},
       {807, &vp::settings.write_y_negative_graduations, "> Don't write Y negative graduations",
        "> Write Y negative graduations", true},
   };
@@ -264,6 +269,53 @@ TEST_F(MenuCommands, CancellingTheSearchDisplayDropsTheResultPattern) {
   EXPECT_EQ(vp::pattern_count, 1);
   EXPECT_EQ(log(), (std::vector<std::string>{"> Cancel display of peak/background points",
                                              "> Cancel display of peak/background points"}));
+}
+
+TEST_F(MenuCommands, PointModesTakeTheMouseAndTheFitNeedsTwoThetaSpace) {
+  namespace calc = vireo::calculations;
+  struct Case {
+    int id;
+    bool background, selected;  // the modes afterwards
+    bool peak_search, background_search;
+    const char* log;
+  } cases[] = {{406, true, false, false, true, "> Select background points"},
+               {408, false, true, true, false, "> Select points"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    clear_log();
+    pl::mode_integration = pl::mode_profile_fit = true;
+    EXPECT_EQ(vireo::rw_control(c.id), 1);
+    EXPECT_EQ(pl::mode_background, c.background);
+    EXPECT_EQ(pl::mode_selected_points, c.selected);
+    EXPECT_FALSE(pl::mode_integration || pl::mode_profile_fit);
+    EXPECT_EQ(pl::auto_search_on, c.peak_search);
+    EXPECT_EQ(calc::background_search_on, c.background_search);
+    EXPECT_EQ(kit::test::status_text(0, 1), "Mouse: Left : select point / Right: Valid & exit");
+    EXPECT_EQ(realwin::mouse_event_mask(), 0x1A00);
+    EXPECT_EQ(log(), std::vector<std::string>{c.log});
+  }
+  EXPECT_TRUE(boxes().empty());
+
+  // Profile fitting: refused outside 2theta; without a search result the
+  // left background is picked with the mouse and the plot file save waits.
+  pl::mode_selected_points = false;
+  pl::auto_search_on = false;
+  vp::x_space = 3;
+  clear_log();
+  kit::test::queue_answer(Answer::OK);
+  EXPECT_EQ(vireo::rw_control(612), 1);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Vireo message: Farrow not available|=> Plot in 2Theta space !"});
+  EXPECT_FALSE(pl::mode_profile_fit);
+  vp::x_space = 1;
+  vp::error_bars = true;
+  EXPECT_EQ(vireo::rw_control(612), 1);
+  EXPECT_TRUE(pl::mode_profile_fit);
+  EXPECT_FALSE(vp::error_bars);
+  EXPECT_EQ(kit::test::status_text(0, 1), "Mouse: Left: select left background / Right: Valid & exit");
+  EXPECT_EQ(kit::test::menu_state(0, 125, kit::ItemEnabled), 0);
+  EXPECT_EQ(log(), (std::vector<std::string>{"> Fit calculation", " => Farrow not available: Plot in 2Theta space !",
+                                             "> Fit calculation"}));
+  pl::mode_profile_fit = false;
 }
 
 TEST_F(MenuCommands, OutsideProgramsStartByArgumentVectorAndMissingOnesAreNamed) {
