@@ -3,6 +3,8 @@
 // PostScript and BMP files checked against the data file's own numbers,
 // ghostscript and an image reader.
 #include <QImage>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -182,6 +184,41 @@ TEST_F(CommandFileExports, AFailingExportEndsTheRunWithAFailureStatus) {
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("nacl01.EPS"), std::string::npos) << boxes()[0];
   EXPECT_FALSE(fs::exists(dir_ / "nacl01_dat.XY"));
+}
+
+// The program itself started on a command file where no display exists:
+// it runs offscreen, writes its files and answers with its status; the
+// message of a failing line goes to the standard error.
+TEST_F(CommandFileExports, ProgramRunsACommandFileWithoutADisplay) {
+  write("good.cmd", "FILE NACL01.DAT 1\nSAVE_AS_XY\nBMP\n");
+  write("bad.cmd", "FILE NONE.DAT 1\nSAVE_AS_XY\n");
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"QT_QPA_PLATFORM", "", false}};
+  for (auto& v : saved) {
+    if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
+    unsetenv(v.name);
+  }
+  const auto good = brtl::sys::run_program({VIREO_EXE, "good.cmd"}, dir_ / "good.txt", dir_);
+  // Its standard error into a file of the test.
+  const int kept = dup(2);
+  const int err = open((dir_ / "bad.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(err, 2);
+  close(err);
+  const auto bad = brtl::sys::run_program({VIREO_EXE, "bad.cmd"}, dir_ / "bad_out.txt", dir_);
+  dup2(kept, 2);
+  close(kept);
+  for (const auto& v : saved)
+    if (v.set) setenv(v.name, v.value.c_str(), 1);
+  ASSERT_TRUE(good.started && bad.started);
+  EXPECT_EQ(good.exit_status, 0) << brtl::sys::read_file(dir_ / "good.txt").value_or("");
+  EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
+  EXPECT_TRUE(fs::exists(dir_ / "nacl01.BMP"));
+  EXPECT_EQ(bad.exit_status, 1);
+  const std::string said = brtl::sys::read_file(dir_ / "bad.txt").value_or("");
+  EXPECT_NE(said.find("NONE.DAT does not exist in the current directory"), std::string::npos) << said;
 }
 
 }  // namespace
