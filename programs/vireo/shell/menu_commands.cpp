@@ -10,6 +10,7 @@
 #include "fitting/farrow.h"
 #include "brtl_text.h"
 #include "plotting/plotting.h"
+#include "readers/dialogs.h"
 #include "realwin_choosers.h"
 #include "realwin_window.h"
 #include "runs/runs.h"
@@ -249,6 +250,34 @@ void profile_fitting() {
   set_item_state(125, realwin::item_greyed);
 }
 
+// 113: the patterns to plot chosen, then listed in the log.
+void select_files() {
+  log("> Select files to plot:");
+  const int items = vp::pattern_count + (vp::calculation_result ? 1 : 0) + 2;
+  if (items > 28)
+    readers::new_dialog_box_select_files();
+  else
+    readers::dialob_box_select_files_nb_item();
+  if (vp::dialog_confirmed != 1) return;
+  modification_menus();
+  int plotted = 0;
+  for (int k = 1; k <= vp::pattern_count; ++k) plotted += vp::trace_pattern[static_cast<std::size_t>(k - 1)] ? 1 : 0;
+  if (plotted > 0) {
+    pl::plot_title.clear();
+    pl::dessin();
+    modification_menus();
+    const auto s = static_cast<std::size_t>(vp::selected_pattern - 1);
+    if (plotted == 1 && vp::selected_pattern >= 1 && s < vp::data_file.size()) {
+      vp::data_file_name = vp::data_file[s].name;
+      vp::format_code = vp::data_file[s].code;
+    }
+  }
+  for (int k = 1; k <= vp::pattern_count; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    log(std::string(brtl::trim(vp::data_file[i].name)) + (vp::trace_pattern[i] ? ": Y" : ": N"));
+  }
+}
+
 // The outside programs started by their name: the start becomes the
 // repeat command; a program that cannot be found is reported by name.
 void start_named(const std::vector<std::string>& argv) {
@@ -260,6 +289,9 @@ void start_named(const std::vector<std::string>& argv) {
 
 bool menu_command(int id) {
   switch (id) {
+    case 113:
+      select_files();
+      return true;
     case 130:
       log("> Print current plot");
       print_plot();

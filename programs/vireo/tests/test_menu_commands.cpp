@@ -254,6 +254,28 @@ TEST_F(MenuCommands, ToolbarNavigationMovesTheRangeByATenth) {
   EXPECT_TRUE(log().empty());
 }
 
+TEST_F(MenuCommands, SelectingFilesPlotsTheChosenOnesAndListsThemInTheLog) {
+  vp::data_file[0].name = "first.dat", vp::data_file[0].code = 1;
+  vp::data_file[1].name = "second.xy", vp::data_file[1].code = 2;
+  pl::plot_title = "old title";
+  // Cancelled: nothing changes and only the first line is logged.
+  kit::test::queue_dialog(29900, {{1, "0"}}, 4);  // Cancel
+  EXPECT_EQ(vireo::rw_control(113), 1);
+  EXPECT_TRUE(vp::trace_pattern[0] && vp::trace_pattern[1]);
+  EXPECT_EQ(pl::plot_title, "old title");
+  // Only the second: it becomes the current pattern file.
+  kit::test::queue_dialog(29900, {{1, "0"}}, 3);  // OK
+  EXPECT_EQ(vireo::rw_control(113), 1);
+  EXPECT_FALSE(vp::trace_pattern[0]);
+  EXPECT_TRUE(vp::trace_pattern[1]);
+  EXPECT_EQ(vp::selected_pattern, 2);
+  EXPECT_EQ(vp::data_file_name, "second.xy");
+  EXPECT_EQ(vp::format_code, 2);
+  EXPECT_EQ(pl::plot_title, "");
+  EXPECT_EQ(log(), (std::vector<std::string>{"> Select files to plot:", "> Select files to plot:", "first.dat: N",
+                                             "second.xy: Y"}));
+}
+
 TEST_F(MenuCommands, CancellingTheSearchDisplayDropsTheResultPattern) {
   vp::calculation_result = true;
   pl::nb_selected_points = 3;
