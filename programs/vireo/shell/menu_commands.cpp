@@ -1,6 +1,7 @@
 #include "shell/menu_commands.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,11 @@
 #include "brtl_text.h"
 #include "plotting/plotting.h"
 #include "readers/dialogs.h"
+#include "readers/readers.h"
+#include "readers/results.h"
+#include "shell/macros.h"
 #include "realwin_choosers.h"
+#include "realwin_text.h"
 #include "realwin_window.h"
 #include "runs/runs.h"
 #include "shell/shell.h"
@@ -278,6 +283,42 @@ void select_files() {
   }
 }
 
+// 115: a file chosen and shown in a text window of its own.
+void view_file() {
+  log("> Open a file to view:");
+  std::string file;
+  if (!realwin::get_open_file_name(file, "Select a file:", work_folder(), "All files|*.*|", true)) return;
+  log("file name: " + file);
+  std::string bare, folder;
+  macros::get_name_directory(file, bare, folder);
+  if (!brtl::trim(folder).empty()) vp::working_folder = folder;
+  vp::last_file_name = file;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    realwin::message_box("! Error reading the " + file + " file ! ", "Vireo message: ", 0);
+    return;
+  }
+  const int window = realwin::create_text_window(bare.empty() ? file : bare);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    realwin::write_scroll_line(window, line);
+  }
+}
+
+// 703: the Rietveld file of the first pattern read again.
+void reload_rietveld_file() {
+  log("> Reload PRF file");
+  if (vp::data_file.empty() || brtl::trim(vp::data_file[0].name).empty()) return;
+  effacer_ecran();
+  vp::pattern_count = 0;
+  vp::format_code = readers::jana_loaded ? 102 : 101;
+  vp::data_file_name = vp::data_file[0].name;
+  log("format   : " + number(vp::format_code));
+  log("file name: " + vp::data_file_name);
+  readers::lecture_rietveld_file();
+  if (readers::read_ok) pl::dessin();
+}
+
 // The outside programs started by their name: the start becomes the
 // repeat command; a program that cannot be found is reported by name.
 void start_named(const std::vector<std::string>& argv) {
@@ -291,6 +332,12 @@ bool menu_command(int id) {
   switch (id) {
     case 113:
       select_files();
+      return true;
+    case 115:
+      view_file();
+      return true;
+    case 703:
+      reload_rietveld_file();
       return true;
     case 130:
       log("> Print current plot");

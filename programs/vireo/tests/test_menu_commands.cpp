@@ -276,6 +276,27 @@ TEST_F(MenuCommands, SelectingFilesPlotsTheChosenOnesAndListsThemInTheLog) {
                                              "second.xy: Y"}));
 }
 
+TEST_F(MenuCommands, ViewingAFileShowsItWithoutChangingTheDataFile) {
+  fs::create_directories(dir_ / "notes");
+  std::ofstream(dir_ / "notes" / "read me.txt", std::ios::binary) << "first line\r\nsecond line\n";
+  vp::data_file_name = "kept.dat";
+  kit::test::queue_file((dir_ / "notes" / "read me.txt").string());
+  kit::test::queue_file("");  // the second time the dialog is cancelled
+  EXPECT_EQ(vireo::rw_control(115), 1);
+  EXPECT_EQ(vireo::rw_control(115), 1);
+  EXPECT_EQ(vp::data_file_name, "kept.dat");
+  EXPECT_EQ(vp::last_file_name, (dir_ / "notes" / "read me.txt").string());
+  std::vector<std::string> opened;
+  for (const auto& l : lines_with("open window="))
+    if (l.find("read me") != std::string::npos) opened.push_back(l);
+  ASSERT_EQ(opened.size(), 1u) << ::testing::PrintToString(lines_with("open window="));
+  EXPECT_NE(opened[0].find("title=\"read me.txt\""), std::string::npos) << opened[0];
+  const int window = std::stoi(opened[0].substr(12));
+  EXPECT_EQ(text_of(window), (std::vector<std::string>{"first line", "second line"}));
+  EXPECT_EQ(log(), (std::vector<std::string>{"> Open a file to view:", "file name: " + (dir_ / "notes" / "read me.txt").string(),
+                                             "> Open a file to view:"}));
+}
+
 TEST_F(MenuCommands, CancellingTheSearchDisplayDropsTheResultPattern) {
   vp::calculation_result = true;
   pl::nb_selected_points = 3;
