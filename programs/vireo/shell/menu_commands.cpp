@@ -48,6 +48,38 @@ void toggle(int id, bool& flag, bool check_item) {
   redraw_if_held();
 }
 
+// The switches of the plot: the log when the switch turns off and when it
+// turns on ("" none), and whether its item shows it checked.
+struct SwitchRow {
+  int id;
+  bool* flag;
+  const char* log_off;
+  const char* log_on;
+  bool check_item;
+};
+const SwitchRow switch_rows[] = {
+    {209, &pl::show_hidden_parts, "> Don't plot hidden parts", "> Plot hidden parts", false},
+    {702, &pl::zero_diff_line, "> Plot an horizontal line as Yobs-Ycalc = 0",
+     "> Plot an horizontal line as Yobs-Ycalc = 0", false},
+    {704, &pl::show_excluded, "> Don't plot in excluded regions", "> Plot in excluded regions", false},
+    {706, &vp::settings.colored_tics, "", "", true},
+    {707, &pl::draw_diagonal, "> Don't plot the y = x line", "> Plot the y = x line", false},
+    {711, &vp::settings.tics_out_of_range, "", "", true},
+    {807, &vp::settings.write_y_negative_graduations, "> Don't write Y negative graduations",
+     "> Write Y negative graduations", true},
+};
+
+bool plot_switch(int id) {
+  for (const SwitchRow& r : switch_rows) {
+    if (r.id != id) continue;
+    const char* text = *r.flag ? r.log_off : r.log_on;
+    if (*text) log(text);
+    toggle(id, *r.flag, r.check_item);
+    return true;
+  }
+  return false;
+}
+
 // The main window's own picture drawn again (background, texts).
 void repaint_main_window() {
   if (patterns_held())
@@ -91,16 +123,22 @@ void text_colour(const ColourRow& row) {
 void area_colour(int id) {
   struct Row {
     int id;
+    const char* log;
     const char* title;
     int vp::Settings::*colour;
     bool repaint;
   };
-  static const Row rows[] = {{217, "Select color for excluded regions:", &vp::Settings::excluded_color, true},
-                             {312, "Select color for background:", &vp::Settings::screen_color, true},
-                             {313, "Select color for background text:", &vp::Settings::text_color, true},
-                             {314, "Select color for plot area:", &vp::Settings::plot_color, false},
-                             {315, "Select color for the plot frame:", &vp::Settings::frame_color, false}};
+  static const Row rows[] = {
+      {217, "> Select color for the excluded regions:", "Select color for excluded regions:",
+       &vp::Settings::excluded_color, true},
+      {312, "> Change background color:", "Select color for background:", &vp::Settings::screen_color, true},
+      {313, "> Change color of the background text:", "Select color for background text:", &vp::Settings::text_color,
+       true},
+      {314, "> Change color of the background plot area:", "Select color for plot area:", &vp::Settings::plot_color,
+       false},
+      {315, "> Change color of plot frame:", "Select color for the plot frame:", &vp::Settings::frame_color, false}};
   const Row* r = std::find_if(std::begin(rows), std::end(rows), [id](const Row& x) { return x.id == id; });
+  log(r->log);
   int& colour = vp::settings.*(r->colour);
   const int chosen = realwin::choose_color(r->title, colour);
   if (chosen < 0) return;
@@ -329,6 +367,7 @@ void start_named(const std::vector<std::string>& argv) {
 }  // namespace
 
 bool menu_command(int id) {
+  if (plot_switch(id)) return true;
   switch (id) {
     case 113:
       select_files();
@@ -343,33 +382,12 @@ bool menu_command(int id) {
       log("> Print current plot");
       print_plot();
       return true;
-    case 209:
-      log(pl::show_hidden_parts ? "> Don't plot hidden parts" : "> Plot hidden parts");
-      toggle(id, pl::show_hidden_parts, false);
-      return true;
     case 211:
       pl::draw_upward = !pl::draw_upward;
       log(pl::draw_3d_lines ? "> Change plot order: => positive order " : "> Change plot order: => negative order ");
       redraw_if_held();
       return true;
-    case 217:
-      log("> Select color for the excluded regions:");
-      area_colour(id);
-      return true;
-    case 312:
-      log("> Change background color:");
-      area_colour(id);
-      return true;
-    case 313:
-      log("> Change color of the background text:");
-      area_colour(id);
-      return true;
-    case 314:
-      log("> Change color of the background plot area:");
-      area_colour(id);
-      return true;
-    case 315:
-      log("> Change color of plot frame:");
+    case 217: case 312: case 313: case 314: case 315:
       area_colour(id);
       return true;
     case 406:
@@ -394,33 +412,10 @@ bool menu_command(int id) {
         pl::dessin();
       }
       return true;
-    case 702:
-      log("> Plot an horizontal line as Yobs-Ycalc = 0");
-      toggle(id, pl::zero_diff_line, false);
-      return true;
-    case 704:
-      log(pl::show_excluded ? "> Don't plot in excluded regions" : "> Plot in excluded regions");
-      toggle(id, pl::show_excluded, false);
-      return true;
-    case 706:
-      toggle(id, vp::settings.colored_tics, true);
-      return true;
-    case 707:
-      log(pl::draw_diagonal ? "> Don't plot the y = x line" : "> Plot the y = x line");
-      toggle(id, pl::draw_diagonal, false);
-      return true;
-    case 711:
-      toggle(id, vp::settings.tics_out_of_range, true);
-      return true;
     case 803:
       log(vp::loaded.file_names_written ? "> Don't write files names on screen" : "> Write files names on screen");
       pl::write_file_names = !vp::loaded.file_names_written;
       toggle(id, vp::loaded.file_names_written, true);
-      return true;
-    case 807:
-      log(vp::settings.write_y_negative_graduations ? "> Don't write Y negative graduations"
-                                                    : "> Write Y negative graduations");
-      toggle(id, vp::settings.write_y_negative_graduations, true);
       return true;
     case 808: case 809: case 810: case 811: case 812: case 813:
       text_colour(text_colours[id - 808]);
