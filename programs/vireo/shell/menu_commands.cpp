@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "brtl_format.h"
+#include "calculations/irf.h"
 #include "calculations/peak_search.h"
 #include "exports/data_exports.h"
 #include "fitting/farrow.h"
@@ -357,6 +358,42 @@ void reload_rietveld_file() {
   if (readers::read_ok) pl::dessin();
 }
 
+// The text after the ":" of line `n` of a file (empty when there is none).
+std::string field_of_line(const std::string& file, int n) {
+  std::ifstream in(file);
+  std::string line;
+  for (int k = 0; k < n; ++k)
+    if (!std::getline(in, line)) return "";
+  const std::size_t colon = line.find(':');
+  return colon == std::string::npos ? "" : std::string(brtl::trim(line.substr(colon + 1)));
+}
+
+// 613: the data file of the last fit read again as the only pattern; for a
+// fit result file on screen, the data file and code its header names.
+void reload_data_file() {
+  log("> Reload data file");
+  std::string name = vp::fit_data_file;
+  int code = vp::fit_data_format;
+  if (vp::qfw_loaded && !brtl::trim(vp::data_file_name).empty()) {
+    const std::string file = vp::data_file_name;
+    name = field_of_line(file, 2);
+    int c = 0;
+    if (brtl::fmt::read_list(field_of_line(file, 3), {c}) == brtl::fmt::read_ok) code = c;
+  }
+  if (brtl::trim(name).empty()) return;
+  reinitialisation();
+  if (!brtl::trim(vp::settings.irf_file).empty()) calculations::read_irf_file("no");
+  vp::data_file_name = name;
+  vp::format_code = code;
+  log("format   : " + number(code));
+  log("file name: " + name);
+  readers::lecture_fichier();
+  if (!readers::read_ok) return;
+  readers::room_left = true;
+  pl::dessin();
+  modification_menus();
+}
+
 // The outside programs started by their name: the start becomes the
 // repeat command; a program that cannot be found is reported by name.
 void start_named(const std::vector<std::string>& argv) {
@@ -371,6 +408,9 @@ bool menu_command(int id) {
   switch (id) {
     case 113:
       select_files();
+      return true;
+    case 613:
+      reload_data_file();
       return true;
     case 115:
       view_file();

@@ -8,6 +8,7 @@
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "calculations/peak_search.h"
+#include "fitting/fit_state.h"
 #include "realwin_choosers.h"
 #include "realwin_window.h"
 #include "vireo.h"
@@ -24,6 +25,7 @@ class MenuCommands : public vireo_test::VireoShell {
  protected:
   void SetUp() override {
     VireoShell::SetUp();
+    write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
     start_settings();
     vp::command_line_mode = true;  // the window without its loop
     vireo::rw_main();
@@ -49,6 +51,7 @@ class MenuCommands : public vireo_test::VireoShell {
     vp::log_file_path = path("vireo.log");
     realwin::test::clear_chooser_titles();
     kit::test::clear_transcript();
+    clear_log();
   }
   // The log lines written by the commands, without the blank lines.
   std::vector<std::string> log() const {
@@ -295,6 +298,21 @@ TEST_F(MenuCommands, ViewingAFileShowsItWithoutChangingTheDataFile) {
   EXPECT_EQ(text_of(window), (std::vector<std::string>{"first line", "second line"}));
   EXPECT_EQ(log(), (std::vector<std::string>{"> Open a file to view:", "file name: " + (dir_ / "notes" / "read me.txt").string(),
                                              "> Open a file to view:"}));
+}
+
+TEST_F(MenuCommands, ReloadingTheFittedDataFileStartsAPlotOfItAlone) {
+  fs::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/nacl01.dat", dir_ / "nacl01.dat");
+  vp::fit_data_file.clear();
+  EXPECT_EQ(vireo::rw_control(613), 1);  // no fit yet: nothing to reload
+  EXPECT_EQ(vp::pattern_count, 2);
+  vp::fit_data_file = path("nacl01.dat");
+  vp::fit_data_format = 1;
+  EXPECT_EQ(vireo::rw_control(613), 1);
+  EXPECT_EQ(vp::pattern_count, 1);
+  EXPECT_EQ(vp::nombre_de_points[0], 840);
+  EXPECT_FLOAT_EQ(vp::X[0], 19.9143f);
+  // The reset starts the log anew.
+  EXPECT_EQ(log(), (std::vector<std::string>{"format   : 1", "file name: " + path("nacl01.dat")}));
 }
 
 TEST_F(MenuCommands, CancellingTheSearchDisplayDropsTheResultPattern) {
