@@ -9,6 +9,7 @@
 #include "calculations/irf.h"
 #include "calculations/peak_search.h"
 #include "exports/data_exports.h"
+#include "exports/exports.h"
 #include "fitting/farrow.h"
 #include "brtl_text.h"
 #include "plotting/plotting.h"
@@ -474,6 +475,14 @@ bool menu_command(int id) {
       log("> Run Quillet program");
       start_named(runs::program_words(vp::settings.prog_quillet));
       return true;
+    case 944: case 945: case 946: case 947: case 948: {
+      static const char* const logs[] = {"> Run PDF viewer.", "> Run PostScript viewer.", "> Run Bitmap viewer.",
+                                         "> Run HGL viewer.", "> Run CIF viewer."};
+      static const char* const kinds[] = {"PDF", "POSTSCRIPT", "BITMAP", "HGL", "CIF"};
+      log(logs[id - 944]);
+      exports::run_viewer(kinds[id - 944], true);
+      return true;
+    }
     case 949:
       // No calculator program is named in the settings of this system.
       log("> Run the Windows calculator.");

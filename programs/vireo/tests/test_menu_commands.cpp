@@ -315,6 +315,44 @@ TEST_F(MenuCommands, ReloadingTheFittedDataFileStartsAPlotOfItAlone) {
   EXPECT_EQ(log(), (std::vector<std::string>{"format   : 1", "file name: " + path("nacl01.dat")}));
 }
 
+TEST_F(MenuCommands, ViewersOfTheSettingsStartOnTheChosenFile) {
+  struct Case {
+    int id;
+    std::size_t slot;
+    const char* log;
+    const char* filter;
+    const char* undefined;  // the box when the viewer is not defined
+  } cases[] = {
+      {944, 2, "> Run PDF viewer.", "*.PDF", " No PDF viewer defined in the Vireo.Set file!"},
+      {945, 1, "> Run PostScript viewer.", "*.PS;*.EPS", " No PostScript viewer defined in the Vireo.Set file!"},
+      {946, 3, "> Run Bitmap viewer.", "*.BMP", " No BMP viewer defined in the Vireo.Set file!"},
+      {947, 4, "> Run HGL viewer.", "*.HGL;*.HPGL", " No HGL viewer defined in the Vireo.Set file!"},
+      {948, 5, "> Run CIF viewer.", "*.CIF", " No CIF viewer defined in the Vireo.Set file!"},
+  };
+  write("shown file.x", "x");
+  vp::last_file_name = "kept.dat";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    kit::test::clear_transcript();
+    clear_log();
+    vp::settings.applications[c.slot] = "=!@";
+    kit::test::queue_answer(Answer::OK);
+    EXPECT_EQ(vireo::rw_control(c.id), 1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{std::string("Vireo message:|") + c.undefined});
+    vp::settings.applications[c.slot] = "true";
+    kit::test::queue_file(path("shown file.x"));
+    EXPECT_EQ(vireo::rw_control(c.id), 1);
+    const auto dialogs = lines_with("file ");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_NE(dialogs.back().find(c.filter), std::string::npos) << dialogs.back();
+    const auto cmds = lines_with("command ");
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_NE(cmds[0].find("argv=[\"true\", \"" + path("shown file.x") + "\"]"), std::string::npos) << cmds[0];
+    EXPECT_EQ(log(), (std::vector<std::string>{c.log, c.log}));
+    vp::settings.applications[c.slot] = "=!@";
+  }
+}
+
 TEST_F(MenuCommands, CancellingTheSearchDisplayDropsTheResultPattern) {
   vp::calculation_result = true;
   pl::nb_selected_points = 3;
