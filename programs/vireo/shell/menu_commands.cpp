@@ -395,6 +395,20 @@ void reload_data_file() {
   modification_menus();
 }
 
+// 1134-1138: the browser of the settings on a web site of the settings.
+void user_web_site(int site) {
+  const std::string address(brtl::trim(vp::web_site_address[static_cast<std::size_t>(site - 1)]));
+  if (address.empty() || address[0] == '=') return;
+  const std::string browser(brtl::trim(vp::settings.applications[0]));
+  if (browser.empty() || browser[0] == '=') {
+    realwin::message_box(" No browser defined in the Vireo.Set file!", "Vireo message:", 0);
+    return;
+  }
+  std::vector<std::string> argv = runs::program_words(browser);
+  argv.push_back(address);
+  realwin::spawn(argv, work_folder());
+}
+
 // The outside programs started by their name: the start becomes the
 // repeat command; a program that cannot be found is reported by name.
 void start_named(const std::vector<std::string>& argv) {
@@ -407,6 +421,12 @@ void start_named(const std::vector<std::string>& argv) {
 bool menu_command(int id) {
   if (plot_switch(id)) return true;
   switch (id) {
+    case 201:
+      // Without patterns the focus needs no dialog to answer.
+      if (patterns_held()) return false;
+      log("> Focus on plot:");
+      pl::warning_no_file();
+      return true;
     case 113:
       select_files();
       return true;
@@ -483,6 +503,9 @@ bool menu_command(int id) {
       exports::run_viewer(kinds[id - 944], true);
       return true;
     }
+    case 1134: case 1135: case 1136: case 1137: case 1138:
+      user_web_site(id - 1133);
+      return true;
     case 949:
       // No calculator program is named in the settings of this system.
       log("> Run the Windows calculator.");

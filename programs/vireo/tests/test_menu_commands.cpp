@@ -217,12 +217,16 @@ TEST_F(MenuCommands, PrintingGivesOnePdfPageOrTheNoDataWarning) {
   EXPECT_NE(brtl::sys::read_file(dir_ / "info.txt").value_or("").find("Pages:           1\n"), std::string::npos);
   EXPECT_EQ(log(), std::vector<std::string>{"> Print current plot"});
 
+  // Without patterns printing and the focus give the no-data warning.
   vp::pattern_count = 0;
-  clear_log();
-  kit::test::queue_answer(Answer::OK);
-  EXPECT_EQ(vireo::rw_control(130), 1);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"VIREO WARNING !|! No data on screen!"});
-  EXPECT_EQ(log(), (std::vector<std::string>{"> Print current plot", " => WARNING: ! No data on screen!"}));
+  for (const auto& [id, line] : {std::pair{130, "> Print current plot"}, std::pair{201, "> Focus on plot:"}}) {
+    clear_log();
+    kit::test::clear_transcript();
+    kit::test::queue_answer(Answer::OK);
+    EXPECT_EQ(vireo::rw_control(id), 1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"VIREO WARNING !|! No data on screen!"});
+    EXPECT_EQ(log(), (std::vector<std::string>{line, " => WARNING: ! No data on screen!"}));
+  }
   kit::test::set_print_folder("");
 }
 
@@ -351,6 +355,23 @@ TEST_F(MenuCommands, ViewersOfTheSettingsStartOnTheChosenFile) {
     EXPECT_EQ(log(), (std::vector<std::string>{c.log, c.log}));
     vp::settings.applications[c.slot] = "=!@";
   }
+}
+
+TEST_F(MenuCommands, UserWebSitesOpenInTheBrowserOfTheSettings) {
+  vp::web_site_address[1] = "https://two.example/a b?x=1;y=2";
+  vp::web_site_address[2].clear();
+  vp::settings.applications[0] = "=!@";
+  kit::test::queue_answer(Answer::OK);
+  EXPECT_EQ(vireo::rw_control(1135), 1);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Vireo message:| No browser defined in the Vireo.Set file!"});
+  vp::settings.applications[0] = "true --new-window";
+  EXPECT_EQ(vireo::rw_control(1135), 1);
+  EXPECT_EQ(vireo::rw_control(1136), 1);  // no address: nothing
+  const auto cmds = lines_with("command ");
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_NE(cmds[0].find("argv=[\"true\", \"--new-window\", \"https://two.example/a b?x=1;y=2\"]"), std::string::npos)
+      << cmds[0];
+  EXPECT_TRUE(log().empty());
 }
 
 TEST_F(MenuCommands, CancellingTheSearchDisplayDropsTheResultPattern) {
