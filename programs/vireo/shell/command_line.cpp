@@ -196,6 +196,8 @@ void plot_from_cmd(bool ok) {
   vp::loaded.pattern_read = true;
   modification_menus();
   plotting::dessin();
+  // The neighbouring result files, for the PRF buttons.
+  if (vp::rietveld_loaded && !readers::prf_series_mode) readers::dir_prf_files();
   realwin::realwin_loop(rw_control);
 }
 

@@ -10,6 +10,11 @@
 #include "exports/data_exports.h"
 #include "exports/exports.h"
 #include "calculations/search_commands.h"
+#include "fitting/fit_picking.h"
+#include "fitting/fit_state.h"
+#include "fitting/single_peak.h"
+#include "fitting/tof_fit.h"
+#include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/pgf_files.h"
@@ -440,7 +445,7 @@ int rw_control(int command) {
     case 2015:
     case 2016:
       log_command(id);
-      if (!step_prf_file(id == 2015 ? -1 : 1)) not_available(id);
+      step_prf_file(id == 2015 ? -1 : 1);
       return 1;
     case 103:
       log_command(id);
@@ -550,6 +555,14 @@ int rw_control(int command) {
       log_command(id);
       calculations::search_command(id);
       return 1;
+    case 406:
+    case 408:
+    case 417:
+    case 418:
+    case 419:
+      log_command(id);
+      plotting::peak_editing_command(id);
+      return 1;
     case 609:
       log_command(id);
       readers::constant_time_normalization("");
@@ -587,9 +600,38 @@ int rw_control(int command) {
       toggle_item(1125, vp::help_files);
       vp::settings.help = vp::help_files;
       return 1;
+    case 411:
+    case 412:
+    case 413:
+    case 414:
+    case 415:
+    case 416:
+      log_command(id);
+      indexing::indexing_command(id);
+      return 1;
     case 2023:
       run_redo();
       return 1;
+    case 612:
+      log_command(id);
+      fit_picking::profile_fit_command();
+      return 1;
+    case 615:
+      log_command(id);
+      vp::pik_mode = vp::pik_mode_tof = true;
+      tof_diffraction::tof_farrow_procedure();
+      vp::pik_mode = vp::pik_mode_tof = false;
+      return 1;
+    case 616:
+    case 617:
+    case 618:
+    case 619:
+    case 620: {
+      static const char* const anode[5] = {"", "CU", "MO", "CO", "FE"};
+      log_command(id);
+      cw_diffraction_pv::fit_single_peak_procedure(anode[id - 616]);
+      return 1;
+    }
     case 116:
       log_command(id);
       if (vp::pattern_count < 1)
