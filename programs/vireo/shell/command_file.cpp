@@ -14,6 +14,8 @@
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
 #include "exports/exports.h"
+#include "fitting/fit_state.h"
+#include "fitting/single_peak.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -366,7 +368,12 @@ bool run_command_file(std::string_view name_in) {
           two_limits(args, a, b);
           set_plot_range(a, b);
         }
-        log(" => " + kw + ": not available in this build");
+        const std::string anode = kw == "FIT_SINGLE_PEAK" ? "CMD" : "CMD_" + kw.substr(kw.size() - 2);
+        // The fit of a command file shows none of its closing boxes.
+        const bool kept = vp::batch_mode;
+        vp::batch_mode = true;
+        cw_diffraction_pv::fit_single_peak_procedure(anode);
+        vp::batch_mode = kept;
       }
     } else if (kw == "WAVE") {
       if (pattern_loaded(kw)) {

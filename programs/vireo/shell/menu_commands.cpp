@@ -7,10 +7,9 @@
 
 #include "brtl_format.h"
 #include "calculations/irf.h"
-#include "calculations/peak_search.h"
 #include "exports/data_exports.h"
 #include "exports/exports.h"
-#include "fitting/farrow.h"
+#include "fitting/fit_state.h"
 #include "brtl_text.h"
 #include "plotting/plotting.h"
 #include "readers/dialogs.h"
@@ -231,70 +230,6 @@ void navigate(int id) {
   pl::dessin();
 }
 
-void mouse_status(const char* text) {
-  new_status();
-  if (text) menu_module::status_bar[0].text = text;
-  realwin::set_status_bar(menu_module::status_bar);
-}
-
-// 406, 408: the background-point or the point-selection mode of the mouse,
-// the pending points of the other mode written first.
-void point_mode(bool background) {
-  pl::mode_integration = pl::mode_profile_fit = false;
-  if (background) {
-    pl::mode_selected_points = false;
-    exports::save_selected_points();
-    pl::nb_selected_points = 0;
-  } else {
-    pl::mode_background = false;
-    exports::save_background_points();
-    pl::nb_background_points = 0;
-  }
-  (background ? pl::mode_background : pl::mode_selected_points) = true;
-  mouse_status(nullptr);
-  pl::dessin();
-  pl::auto_search_on = !background;
-  calculations::background_search_on = background;
-  if (!background) calculations::auto_background = false;
-}
-
-// 612: the fit of the peak-search result (or of a fit file), else the
-// selection of the left background with the mouse.
-void profile_fitting() {
-  if (vp::help_files) pl::vireo_ins_text("6.9 Profile fitting", "6.10 Reload");
-  log("> Fit calculation");
-  vp::error_bars = false;
-  const int p = std::max(1, vp::selected_pattern);
-  const bool known = p <= static_cast<int>(vp::data_file.size());
-  vp::fit_data_format = known ? vp::data_file[static_cast<std::size_t>(p - 1)].code : vp::format_code;
-  const bool from_file = vp::fit_data_format == 100;
-  if (!from_file && known) vp::fit_data_file = vp::data_file[static_cast<std::size_t>(p - 1)].name;
-  if (vp::x_space != 1 && vp::x_space != 6 && vp::x_space != 7) {
-    realwin::message_box("=> Plot in 2Theta space !", "Vireo message: Farrow not available", 0);
-    log(" => Farrow not available: Plot in 2Theta space !");
-    return;
-  }
-  if (from_file || pl::auto_search_on) {
-    if (!vp::constant_wavelength) {
-      realwin::message_box("Time-of-flight profile fitting: not available in this build", "Vireo message: ", 0);
-      log(" => not available in this build");
-      return;
-    }
-    if (from_file) vp::pik_mode = vp::pik_mode_cwl = true;
-    cw_diffraction_pv::cwl_farrow_procedure("");
-    vp::pik_mode = vp::pik_mode_cwl = false;
-    return;
-  }
-  pl::mode_background = pl::mode_selected_points = pl::mode_integration = false;
-  pl::mode_add_peaks = pl::mode_remove_peaks = false;
-  pl::nb_background_points = pl::nb_selected_points = 0;
-  pl::mode_profile_fit = true;
-  mouse_status("Mouse: Left: select left background / Right: Valid & exit");
-  modification_menus();
-  pl::dessin();
-  set_item_state(125, realwin::item_greyed);
-}
-
 // 113: the patterns to plot chosen, then listed in the log.
 void select_files() {
   log("> Select files to plot:");
@@ -450,28 +385,6 @@ bool menu_command(int id) {
       return true;
     case 217: case 312: case 313: case 314: case 315:
       area_colour(id);
-      return true;
-    case 406:
-    case 408:
-      log(id == 406 ? "> Select background points" : "> Select points");
-      point_mode(id == 406);
-      return true;
-    case 612:
-      profile_fitting();
-      return true;
-    case 419:
-      log("> Cancel display of peak/background points");
-      pl::nb_background_points = pl::nb_selected_points = 0;
-      pl::mode_background = pl::mode_selected_points = false;
-      vp::calculation_result = false;
-      if (vp::pattern_count > 1) {
-        --vp::pattern_count;
-        if (vp::pattern_count == 1) vp::selected_pattern = 1;
-        pl::auto_search_on = false;
-        vp::loaded.peak_list = vp::loaded.background_points = false;
-        for (int item : {113, 417, 418, 419}) set_item_state(item, realwin::item_greyed);
-        pl::dessin();
-      }
       return true;
     case 803:
       log(vp::loaded.file_names_written ? "> Don't write files names on screen" : "> Write files names on screen");

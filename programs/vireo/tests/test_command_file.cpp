@@ -204,6 +204,7 @@ TEST_F(CommandFile, ConvertedPatternIsWrittenAsPostScriptBitmapXyAndInstrm0) {
                 "WAVE 1.5406\n"
                 "TRANSF_2THETA_D\n"
                 "TRANSF_D_2THETA\n"
+                "FIT_SINGLE_PEAK 36 34\n"
                 "EPS\n"
                 "BMP\n"
                 "SAVE_AS_XY 30 40\n"
@@ -251,6 +252,25 @@ TEST_F(CommandFile, ConvertedPatternIsWrittenAsPostScriptBitmapXyAndInstrm0) {
   }
   ASSERT_EQ(counts.size(), 830u);
   EXPECT_EQ(counts.front(), static_cast<int>(data.front().y));
+
+  // The single peak of 34 to 36 degrees: its fitted position by the
+  // highest count there, its d-spacing by Bragg's law at the listed
+  // wavelength, a width of a few steps.
+  double top_x = 0, top_y = -1;
+  for (const auto& p : data)
+    if (p.x >= 34.0 && p.x <= 36.0 && p.y > top_y) top_x = p.x, top_y = p.y;
+  const std::vector<std::string> rst = read_lines(path("nacl01_PF.RST"));
+  double wave = 0, pos = 0, sig = 0, d = 0, inten = 0, sig_i = 0, fwhm = 0;
+  for (const auto& l : rst) {
+    if (l.rfind("!    wave (A):", 0) == 0) std::istringstream(l.substr(14)) >> wave;
+    if (!l.empty() && l[0] != '!') std::istringstream(l) >> pos >> sig >> d >> inten >> sig_i >> fwhm;
+  }
+  ASSERT_GT(wave, 1.5);
+  EXPECT_NEAR(pos, top_x, 0.05);
+  EXPECT_NEAR(d, wave / (2.0 * std::sin(pos * M_PI / 360.0)), 1e-4);
+  EXPECT_GT(fwhm, 3 * 0.0387);
+  EXPECT_LT(fwhm, 1.0);
+  EXPECT_GT(inten, 0.0);
 
   // PostScript: ghostscript renders it without error inside the letter page.
   const std::string eps = path("nacl01.EPS");

@@ -7,7 +7,6 @@
 
 #include "brtl_system.h"
 #include "brtl_text.h"
-#include "calculations/peak_search.h"
 #include "fitting/fit_state.h"
 #include "realwin_choosers.h"
 #include "realwin_window.h"
@@ -372,70 +371,6 @@ TEST_F(MenuCommands, UserWebSitesOpenInTheBrowserOfTheSettings) {
   EXPECT_NE(cmds[0].find("argv=[\"true\", \"--new-window\", \"https://two.example/a b?x=1;y=2\"]"), std::string::npos)
       << cmds[0];
   EXPECT_TRUE(log().empty());
-}
-
-TEST_F(MenuCommands, CancellingTheSearchDisplayDropsTheResultPattern) {
-  vp::calculation_result = true;
-  pl::nb_selected_points = 3;
-  vireo::set_item_state(113, realwin::item_enabled);
-  EXPECT_EQ(vireo::rw_control(419), 1);
-  EXPECT_EQ(vp::pattern_count, 1);
-  EXPECT_EQ(vp::selected_pattern, 1);
-  EXPECT_FALSE(vp::calculation_result);
-  EXPECT_EQ(pl::nb_selected_points, 0);
-  for (int id : {113, 417, 418, 419}) EXPECT_EQ(kit::test::menu_state(0, id, kit::ItemEnabled), 0) << id;
-  // With one pattern held nothing more happens.
-  EXPECT_EQ(vireo::rw_control(419), 1);
-  EXPECT_EQ(vp::pattern_count, 1);
-  EXPECT_EQ(log(), (std::vector<std::string>{"> Cancel display of peak/background points",
-                                             "> Cancel display of peak/background points"}));
-}
-
-TEST_F(MenuCommands, PointModesTakeTheMouseAndTheFitNeedsTwoThetaSpace) {
-  namespace calc = vireo::calculations;
-  struct Case {
-    int id;
-    bool background, selected;  // the modes afterwards
-    bool peak_search, background_search;
-    const char* log;
-  } cases[] = {{406, true, false, false, true, "> Select background points"},
-               {408, false, true, true, false, "> Select points"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.id);
-    clear_log();
-    pl::mode_integration = pl::mode_profile_fit = true;
-    EXPECT_EQ(vireo::rw_control(c.id), 1);
-    EXPECT_EQ(pl::mode_background, c.background);
-    EXPECT_EQ(pl::mode_selected_points, c.selected);
-    EXPECT_FALSE(pl::mode_integration || pl::mode_profile_fit);
-    EXPECT_EQ(pl::auto_search_on, c.peak_search);
-    EXPECT_EQ(calc::background_search_on, c.background_search);
-    EXPECT_EQ(kit::test::status_text(0, 1), "Mouse: Left : select point / Right: Valid & exit");
-    EXPECT_EQ(realwin::mouse_event_mask(), 0x1A00);
-    EXPECT_EQ(log(), std::vector<std::string>{c.log});
-  }
-  EXPECT_TRUE(boxes().empty());
-
-  // Profile fitting: refused outside 2theta; without a search result the
-  // left background is picked with the mouse and the plot file save waits.
-  pl::mode_selected_points = false;
-  pl::auto_search_on = false;
-  vp::x_space = 3;
-  clear_log();
-  kit::test::queue_answer(Answer::OK);
-  EXPECT_EQ(vireo::rw_control(612), 1);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Vireo message: Farrow not available|=> Plot in 2Theta space !"});
-  EXPECT_FALSE(pl::mode_profile_fit);
-  vp::x_space = 1;
-  vp::error_bars = true;
-  EXPECT_EQ(vireo::rw_control(612), 1);
-  EXPECT_TRUE(pl::mode_profile_fit);
-  EXPECT_FALSE(vp::error_bars);
-  EXPECT_EQ(kit::test::status_text(0, 1), "Mouse: Left: select left background / Right: Valid & exit");
-  EXPECT_EQ(kit::test::menu_state(0, 125, kit::ItemEnabled), 0);
-  EXPECT_EQ(log(), (std::vector<std::string>{"> Fit calculation", " => Farrow not available: Plot in 2Theta space !",
-                                             "> Fit calculation"}));
-  pl::mode_profile_fit = false;
 }
 
 TEST_F(MenuCommands, OutsideProgramsStartByArgumentVectorAndMissingOnesAreNamed) {
