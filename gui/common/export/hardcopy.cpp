@@ -301,6 +301,11 @@ bool device_of_code(int code, Device& out) {
   }
 }
 
+bool system_printer_available() {
+  draw::qt::ensure_app();
+  return printer_available();
+}
+
 bool write(const draw::List& list, Device device, const std::string& file,
            const Options& options, std::string& message) {
   message.clear();

@@ -59,6 +59,10 @@ struct Options {
   bool exchange_black_white = false;
 };
 
+// Whether the default printer of the system may be used (never on the
+// offscreen platform of the tests).
+bool system_printer_available();
+
 bool write(const draw::List& list, Device device, const std::string& file,
            const Options& options, std::string& message);
 

@@ -55,32 +55,51 @@ bool orientation_box() {
   return true;
 }
 
-void launch_appli(std::string_view kind) {
-  struct Viewer {
-    const char* kind;
-    const char* question;
-    const char* name;
-    std::size_t slot;
-    const char* filter;
-  };
-  static const Viewer viewers[] = {
-      {"PS", "Launch the PostScript viewer ?", "PostScript", 1, "PostScript file|*.PS;*.EPS|"},
-      {"HGL", "Launch the HGL viewer ?", "HGL", 4, "HPGL file|*.HGL;*.HPGL|"},
-      {"BMP", "Launch the BMP viewer ?", "BMP", 3, "Bitmap file|*.BMP|"}};
-  const Viewer* v = nullptr;
-  for (const Viewer& c : viewers)
-    if (brtl::trim(kind) == c.kind) v = &c;
+namespace {
+
+struct Viewer {
+  const char* kind;
+  const char* alias;  // the short form of the export offers
+  const char* question;
+  const char* name;
+  std::size_t slot;  // in the settings' system applications
+  const char* filter;
+};
+const Viewer viewers[] = {
+    {"POSTSCRIPT", "PS", "Launch the PostScript viewer ?", "PostScript", 1, "PostScript file|*.PS;*.EPS|"},
+    {"HGL", "HGL", "Launch the HGL viewer ?", "HGL", 4, "HPGL file|*.HGL;*.HPGL|"},
+    {"BITMAP", "BMP", "Launch the BMP viewer ?", "BMP", 3, "Bitmap file|*.BMP|"},
+    {"PDF", "PDF", "Launch the PDF reader ?", "PDF", 2, "PDF file|*.PDF|"},
+    {"CIF", "CIF", "Launch the CIF viewer ?", "CIF", 5, "CIF file|*.CIF|"}};
+
+const Viewer* viewer_of(std::string_view kind) {
+  const std::string_view k = brtl::trim(kind);
+  for (const Viewer& v : viewers)
+    if (k == v.kind || k == v.alias) return &v;
+  return nullptr;
+}
+
+}  // namespace
+
+void run_viewer(std::string_view kind, bool blank_name) {
+  const Viewer* v = viewer_of(kind);
   if (!v) return;
-  if (realwin::message_box(v->question, "Vireo message:", 36) != 6) return;
   const std::string program(brtl::trim(vp::settings.applications[v->slot]));
   if (program.empty() || program[0] == '=') {
     realwin::message_box(std::string(" No ") + v->name + " viewer defined in the Vireo.Set file!", "Vireo message:", 0);
     return;
   }
-  std::string file = dialog_file_name;
+  std::string file = blank_name ? std::string() : dialog_file_name;
   if (!realwin::get_open_file_name(file, "Select the file to show:", vp::working_folder, v->filter, true)) return;
   dialog_file_name = file;
   realwin::spawn({program, file}, vp::working_folder);
+}
+
+void launch_appli(std::string_view kind) {
+  const Viewer* v = viewer_of(kind);
+  if (!v) return;
+  if (realwin::message_box(v->question, "Vireo message:", 36) != 6) return;
+  run_viewer(kind);
 }
 
 }  // namespace vireo::exports

@@ -67,6 +67,11 @@ bool orientation_box();
 // Offers to start the viewer of a kind ("PS", "HGL", "BMP") on a file
 // chosen in an open dialog.
 void launch_appli(std::string_view kind);
+// Starts the viewer of the settings for a kind ("POSTSCRIPT" or "PS",
+// "BITMAP" or "BMP", "HGL", "PDF", "CIF") on a file chosen in an open
+// dialog (its name field blank with `blank_name`, else the last name
+// chosen); a viewer that is not defined is reported.
+void run_viewer(std::string_view kind, bool blank_name = false);
 
 // Pieces of the PostScript writer.
 std::string conversion_qvzcouleur_pscouleur(int colour);

@@ -12,6 +12,10 @@
 #include "brtl_system.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
+#include "exports/data_exports.h"
+#include "exports/exports.h"
+#include "fitting/fit_state.h"
+#include "fitting/single_peak.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "realwin_window.h"
@@ -200,7 +204,9 @@ bool keyword_substract(const std::string& line, int count, const std::string& cm
   for (int k = 1; k <= vp::pattern_count; ++k) vp::trace_pattern[k - 1] = true;
   calculations::soustraction("CMD");
   vp::selected_pattern = vp::pattern_count + 1;
-  (void)factor;  // the XY writer multiplies the difference by it
+  exports::x_export_min = st.data_xmin;
+  exports::x_export_max = st.data_xmax;
+  exports::save_as_xy_file("CMD", "SUBSTRACT", factor);
   log(" => SUBSTRACT: " + w[0] + " - " + w[1]);
   vp::pattern_count = 0;
   return true;
@@ -230,6 +236,29 @@ bool transf_keyword(const std::string& kw) {
       return true;
     }
   return false;
+}
+
+// The plot drawn in the main window (built once, without its loop), then
+// written beside the data file; a file that cannot be written ends the run.
+bool export_picture(bool postscript) {
+  if (!st.window_built) {
+    rw_main();
+    st.window_built = true;
+  }
+  plotting::dessin();
+  std::string message;
+  if (postscript) {
+    exports::ps_landscape = 1;
+    const std::string path = exports::command_file_target(vp::data_file_name, ".EPS", "vireo_eps.EPS");
+    if (!exports::write_postscript_file(path, message)) return fail(message, "Vireo message:");
+  } else {
+    const std::string path = exports::command_file_target(vp::data_file_name, ".BMP", "vireo_bmp.BMP");
+    if (!exports::write_bmp_file(path, message)) {
+      log(" => " + message);
+      return fail("! Unable to save as Bitmap file !", "Vireo message:");
+    }
+  }
+  return true;
 }
 
 bool one_of(const std::string& kw, std::initializer_list<const char*> list) {
@@ -280,10 +309,12 @@ bool run_command_file(std::string_view name_in) {
     } else if (kw == "SAVE_AS_XY") {
       if (needs_name() && pattern_loaded(kw)) {
         two_limits(args, st.data_xmin, st.data_xmax);
-        log(" => SAVE_AS_XY: not available in this build");
+        exports::x_export_min = st.data_xmin;
+        exports::x_export_max = st.data_xmax;
+        exports::command_save_as_xy(vp::data_file_name);
       }
     } else if (kw == "SAVE_AS_INSTRM_0") {
-      if (needs_name()) log(" => SAVE_AS_INSTRM_0: not available in this build");
+      if (needs_name() && pattern_loaded(kw)) exports::command_save_as_instrm_0(vp::data_file_name);
     } else if (kw == "RESET") {
       reinitialisation();
     } else if (kw == "PLOT") {
@@ -300,10 +331,10 @@ bool run_command_file(std::string_view name_in) {
       }
     } else if (one_of(kw, {"BITMAP", "BMP", "CREATE_BITMAP", "CREATE_BMP", "EXPORT_AS_BITMAP", "EXPORT_AS_BMP",
                        "SAVE_AS_BITMAP", "SAVE_AS_BMP"})) {
-      if (needs_name()) log(" => " + kw + ": not available in this build");
+      if (needs_name()) ok = export_picture(false);
     } else if (one_of(kw, {"EPS", "PS", "POSTSCRIPT", "CREATE_EPS", "CREATE_PS", "CREATE_POSTSCRIPT", "EXPORT_AS_EPS",
                        "EXPORT_AS_PS", "EXPORT_AS_POSTSCRIPT", "SAVE_AS_EPS", "SAVE_AS_PS", "SAVE_AS_POSTSCRIPT"})) {
-      if (needs_name()) log(" => " + kw + ": not available in this build");
+      if (needs_name()) ok = export_picture(true);
     } else if (one_of(kw, {"NORM_UXD", "UXD_NORMA", "NORMALISATION_UXD", "UXD_NORM", "UXD_NORMALISATION", "NORM_XRDML",
                        "XRDML_NORMA", "NORMALISATION_XRDML", "XRDML_NORM", "XRDML_NORMALISATION"})) {
       if (needs_name()) readers::constant_time_normalization("CMD");
@@ -337,7 +368,12 @@ bool run_command_file(std::string_view name_in) {
           two_limits(args, a, b);
           set_plot_range(a, b);
         }
-        log(" => " + kw + ": not available in this build");
+        const std::string anode = kw == "FIT_SINGLE_PEAK" ? "CMD" : "CMD_" + kw.substr(kw.size() - 2);
+        // The fit of a command file shows none of its closing boxes.
+        const bool kept = vp::batch_mode;
+        vp::batch_mode = true;
+        cw_diffraction_pv::fit_single_peak_procedure(anode);
+        vp::batch_mode = kept;
       }
     } else if (kw == "WAVE") {
       if (pattern_loaded(kw)) {

@@ -16,6 +16,7 @@ struct CommandFileState {
   float shift_x = 0, shift_y = 0, offset_x = 0, offset_y = 0;
   float multiply_x = 1, multiply_y = 1, substract_factor = 1;
   float mean_step = 0;
+  bool window_built = false;  // the main window of the picture exports
   bool failed = false;  // the run ended on a failing line
   std::string failure;  // that line's message
 };

@@ -23,6 +23,7 @@
 #include "readers/results.h"
 #include "readers/sequential_mic.h"
 #include "runs/runs.h"
+#include "shell/menu_commands.h"
 #include "shell/open_file.h"
 #include "fitting/farrow.h"
 #include "shell/shell.h"
@@ -698,6 +699,7 @@ int rw_control(int command) {
       plotting::write_filenames_in_a_window();
       return 1;
     default:
+      if (menu_command(id)) return 1;
       log_command(id);
       if (!plotting::plot_command(id)) not_available(id);
       return 1;

@@ -1,6 +1,8 @@
 // Start-up, the main window, the log, the status bar, exit and reset.
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "brtl_text.h"
 #include "calculations/calculations.h"
 #include "exports/data_exports.h"
+#include "kit_test.h"
 #include "plotting/plotting.h"
 #include "readers/pgf_files.h"
 #include "readers/readers.h"
@@ -259,8 +262,35 @@ void rw_main() {
   if (!vp::command_line_mode) realwin::realwin_loop(rw_control);
 }
 
+namespace {
+
+// A command file started where no display exists runs on the kit's
+// offscreen platform; its boxes then write their texts to the standard
+// error instead of waiting for an answer that cannot come.
+bool headless_command_file(int argc, char** argv) {
+  if (argc != 2 || !argv || !argv[1]) return false;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return false;
+  }
+  const std::string word = macros::l_case(argv[1]);
+  return word.size() > 4 && word.ends_with(".cmd");
+}
+
+void box_on_standard_error(const std::string& what) {
+  const std::string_view unanswered = "message box without a queued answer: ";
+  std::string_view text = what;
+  if (text.starts_with(unanswered)) text.remove_prefix(unanswered.size());
+  std::fprintf(stderr, "vireo: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace
+
 int vireo_main(int argc, char** argv) {
+  const bool headless = headless_command_file(argc, argv);
+  if (headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   realwin::initialize_realwin();
+  if (headless) kit::test::set_failure_hook(box_on_standard_error);
   read_dimensions();
   if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) return 1;
   init_param();
