@@ -6,6 +6,7 @@
 
 #include "brtl_format.h"
 #include "calculations/calculations.h"
+#include "fitting/fit_picking.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "realwin_text.h"
@@ -217,6 +218,7 @@ void register_picking_handlers() {
   picking_handlers[0] = mouse_background;
   picking_handlers[1] = selected_points_proc;
   picking_handlers[2] = integration_proc;
+  picking_handlers[3] = fit_picking::profile_fit_proc;
 }
 
 }  // namespace vireo::plotting

@@ -10,6 +10,10 @@
 #include "exports/data_exports.h"
 #include "exports/exports.h"
 #include "calculations/search_commands.h"
+#include "fitting/fit_picking.h"
+#include "fitting/fit_state.h"
+#include "fitting/single_peak.h"
+#include "fitting/tof_fit.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/pgf_files.h"
@@ -589,6 +593,26 @@ int rw_control(int command) {
     case 2023:
       run_redo();
       return 1;
+    case 612:
+      log_command(id);
+      fit_picking::profile_fit_command();
+      return 1;
+    case 615:
+      log_command(id);
+      vp::pik_mode = vp::pik_mode_tof = true;
+      tof_diffraction::tof_farrow_procedure();
+      vp::pik_mode = vp::pik_mode_tof = false;
+      return 1;
+    case 616:
+    case 617:
+    case 618:
+    case 619:
+    case 620: {
+      static const char* const anode[5] = {"", "CU", "MO", "CO", "FE"};
+      log_command(id);
+      cw_diffraction_pv::fit_single_peak_procedure(anode[id - 616]);
+      return 1;
+    }
     case 116:
       log_command(id);
       if (vp::pattern_count < 1)
