@@ -98,6 +98,22 @@ void fit_message(const std::string& text, const std::string& title) {
 
 void cwl_profile_fitting(int& ierr) {
   cond.Converged = false;
+  // The data of an interactive run are the pattern on screen; they are
+  // taken before the result files are named after them.  After an
+  // automatic search the searched pattern is fitted, not the pattern of
+  // the peaks the search added.
+  const auto& search = calculations::search_fit_start;
+  const bool from_search = plotting::auto_search_on && !vp::pik_mode && search.prepared && search.pattern >= 1 &&
+                           search.pattern <= vp::nb_patterns;
+  if (!vp::pik_mode) {
+    const int p = from_search ? search.pattern : std::max(1, plotting::current_pattern);
+    if (p <= static_cast<int>(vp::data_file.size())) {
+      vp::format_code = vp::data_file[sz(p - 1)].code;
+      vp::data_file_name = vp::data_file[sz(p - 1)].name;
+      vp::fit_data_file = vp::data_file_name;
+      vp::fit_data_format = vp::format_code;
+    }
+  }
   fit_code = file_stem(vp::fit_data_file);
   log(" > fit_file_name : " + std::string(brtl::trim_right(vp::fit_data_file)));
   log(" > file_code     : " + fit_code);
@@ -228,20 +244,6 @@ void cwl_profile_fitting(int& ierr) {
   }
 
   // The data.
-  // After an automatic search the searched pattern is fitted, not the
-  // pattern of the peaks the search added.
-  const auto& search = calculations::search_fit_start;
-  const bool from_search = plotting::auto_search_on && !vp::pik_mode && search.prepared && search.pattern >= 1 &&
-                           search.pattern <= vp::nb_patterns;
-  if (!vp::pik_mode) {
-    const int p = from_search ? search.pattern : std::max(1, plotting::current_pattern);
-    if (p <= static_cast<int>(vp::data_file.size())) {
-      vp::format_code = vp::data_file[sz(p - 1)].code;
-      vp::data_file_name = vp::data_file[sz(p - 1)].name;
-      vp::fit_data_file = vp::data_file_name;
-      vp::fit_data_format = vp::format_code;
-    }
-  }
   if (vp::pik_mode || vp::nb_patterns == 0) {
     vp::nb_patterns = 0;
     vp::data_file_name = vp::fit_data_file;
