@@ -386,4 +386,42 @@ TEST_F(FitLinks, ReloadDataFileOfTheFitResult) {
   EXPECT_TRUE(vp::pik_format);
 }
 
+// A file of two time-of-flight banks marks the store as multi-bank; the
+// fit's resolution file is then read for the bank on screen, into the
+// fit's resolution record, its Sig-2, Sig-1, Sig-0 and d to TOF.
+TEST_F(FitLinks, TimeOfFlightResolutionOfTheBankOnScreen) {
+  write("banks.dat", "ISIS normalised\nBANK 1\n5000 1 0.1\n5010 2 0.1\n5020 3 0.1\nBANK 2\n6000 4 0.1\n6010 5 0.1\n");
+  ASSERT_TRUE(read_file(path("banks.dat"), 14));
+  ASSERT_EQ(vp::nb_patterns, 2);
+  EXPECT_TRUE(calc::multi_bank);
+  EXPECT_FALSE(vp::pik_format);  // the job files have no code for it
+  write("tof.irf",
+        "title\nD2TOF 7000\nSIGMA  1 2 3\nGAMMA  4 5 6\nALFBE 0.1 0.2 0.3 0.4\nEND\n"
+        "D2TOF 7100\nSIGMA  11 12 13\nGAMMA  14 15 16\nALFBE 1.1 1.2 1.3 1.4\nEND\n");
+  td::tof_vs = {};
+  pl::current_pattern = 2;
+  ASSERT_TRUE(td::tof_irf_reader(path("tof.irf")));
+  EXPECT_EQ(calc::ireso, 5);
+  EXPECT_EQ(calc::bank_number, 2);
+  EXPECT_EQ(td::tof_irf.sigma, (std::array<float, 3>{11, 12, 13}));
+  EXPECT_EQ(td::tof_irf.gamma, (std::array<float, 3>{14, 15, 16}));
+  EXPECT_EQ(td::tof_irf.alfbe, (std::array<float, 4>{1.1f, 1.2f, 1.3f, 1.4f}));
+  EXPECT_FLOAT_EQ(td::tof_vs.Value[2], 11);
+  EXPECT_FLOAT_EQ(td::tof_vs.Value[4], 13);
+  EXPECT_FLOAT_EQ(td::tof_dtt1, 7100);
+  // A third bank the file does not hold is refused.
+  pl::current_pattern = 3;
+  kit::test::queue_answer(Answer::OK);
+  EXPECT_FALSE(td::tof_irf_reader(path("tof.irf")));
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  // A single-bank file is not multi-bank.
+  write("one.dat", "ISIS normalised\nBANK 1\n5000 1 0.1\n5010 2 0.1\n");
+  vp::pattern_count = 0;
+  vireo::readers::nb_files = 0;
+  ASSERT_TRUE(read_file(path("one.dat"), 14));
+  EXPECT_FALSE(calc::multi_bank);
+  pl::data_tof = false;
+  pl::data_2theta = true;
+}
+
 }  // namespace
