@@ -343,6 +343,8 @@ void cwl_farrow_procedure(const std::string& text) {
       vp::fit_done = false;
       vp::nb_peaks_fit = 0;
       clear_status();
+      if (calculations::irf_window != 0 && realwin::window_exists(calculations::irf_window))
+        realwin::destroy_window(calculations::irf_window);
       break;
     }
     if (single) break;

@@ -205,7 +205,8 @@ TEST_F(FitLinks, LoadIrfFileFromTheFitDialog) {
   EXPECT_FLOAT_EQ(cw::vs_pv(4), 0.004f);
   EXPECT_FLOAT_EQ(cw::vs_pv(6), 0.006f);
   EXPECT_FLOAT_EQ(cw::vs_pv(cw::peak_index(1) + 2), 0.0f);
-  // Cancel ends the set-up.
+  // Cancel ends the set-up and closes the resolution window.
+  EXPECT_FALSE(realwin::window_exists(calc::irf_window));
   EXPECT_EQ(vp::nb_peaks_fit, 0);
   EXPECT_FALSE(vp::fit_done);
 }
