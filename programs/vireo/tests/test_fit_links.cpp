@@ -278,6 +278,31 @@ TEST_F(FitLinks, SearchFitWaitsForTheDiffractometer) {
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
+// A search that found fewer than three peaks asks for a job file instead;
+// no job file chosen ends the command and the search mode.
+TEST_F(FitLinks, SearchOfTwoPeaksAsksForAJobFile) {
+  std::string data;
+  for (int i = 0; i <= 1000; ++i) {
+    const double x = 20.0 + 0.02 * i;
+    const double y = 100.0 + 1000.0 * std::exp(-std::pow((x - 25.0) / 0.08, 2)) +
+                     600.0 * std::exp(-std::pow((x - 35.0) / 0.1, 2));
+    data += std::to_string(x) + " " + std::to_string(y) + "\n";
+  }
+  write("two.dat", data);
+  ASSERT_TRUE(read_file(path("two.dat"), 1));
+  show_data();
+  kit::test::queue_dialog(item_dialog, {}, 13);
+  kit::test::queue_answer(Answer::OK);
+  ASSERT_EQ(vireo::rw_control(401), 1);
+  ASSERT_EQ(calc::search_fit_start.nb_peaks_fit, 2);
+  kit::test::queue_file("");
+  ASSERT_EQ(vireo::rw_control(612), 1);
+  EXPECT_NE(lines_with("file").back().find("Select Profile fitting input file to edit"), std::string::npos);
+  EXPECT_FALSE(pl::auto_search_on);
+  EXPECT_EQ(calc::diffractometer_preset, 0);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
 // The job-file flag of the readers: formats with an instrument code in the
 // job files set it, others and the fit results clear it; the set-up dialog
 // then writes its job file only with the flag.
