@@ -7,9 +7,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "brtl_text.h"
 #include "help/tessor_help.h"
+#include "tessor_calculations.h"
 #include "tessor_cif_write.h"
 #include "tessor_debug.h"
 #include "tessor_files.h"
@@ -17,6 +19,7 @@
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_program.h"
+#include "tessor_references.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
@@ -50,9 +53,20 @@ const std::map<std::string, double, std::less<>>& batch_steps() {
       {"TWIN_HEXA", 55}, {"TWIN_PSEUDO_HEXA", 56}, {"SYST", 57}, {"DIR", 57}, {"MENDEL", 58},
       {"DATA_NEUTRONS", 59}, {"DATA_XRAYS", 60}, {"DATA_ATOMIC_DENSITY", 61}, {"DATA_DENSITY", 61},
       {"DATA_ATOMIC_RADIUS", 62}, {"DATA_RADIUS", 62}, {"DATA_ATOMIC_WEIGHT", 63}, {"DATA_WEIGHT", 63},
-      {"XRAYS_WAVELENGTH", 64}, {"X_WAVE", 64}, {"REF_APEX", 66.1}, {"REF_X2S", 66.2}, {"REF_D8V_CU", 66.3},
-      {"REF_D8V_MO", 66.4}, {"REF_KCCD", 66.5}, {"REF_EVAL", 66.6}, {"REF_DENZO", 66.7}, {"REF_SADABS", 66.8},
-      {"PAUSE", 67},
+      {"XRAYS_WAVELENGTH", 64}, {"X_WAVE", 64}, {"PAUSE", 67},
+      // The other spellings of the listings.
+      {"OUTPUT_CELL", 12}, {"&WC", 12}, {"OUTPUT_QVEC", 13}, {"OUTPUT_WAVE", 14}, {"WRITE_INCIDENT_BEAM", 15},
+      {"OUTPUT_BEAM", 15}, {"OUTPUT_INCIDENT_BEAM", 15}, {"OUTPUT_DEVICE", 16}, {"DEVICE", 16},
+      {"WRITE_DIFFRACTO", 16}, {"OUTPUT_DIFFRACTO", 16}, {"DIFFRACTO", 16}, {"WRITE_DIFFRACTOMETER", 16},
+      {"OUTPUT_DIFFRACTOMETER", 16}, {"DIFFRACTOMETER", 16}, {"WRITE_SPACE_GROUP", 17}, {"LST_SG", 21},
+      {"LIST_SPACE_GROUPS", 21}, {"LST_MATR", 27}, {"LST_MATRIX", 27}, {"LIST_MAT", 27},
+      {"LIST_TRANSFORMATION_MATRIX", 27}, {"MAT_LST", 27}, {"MAT_LIST", 27}, {"MATR_LST", 27},
+      {"MATR_LIST", 27}, {"ATOM_LST", 30}, {"LIST_ATOM_LIST", 30}, {"WRITE_ATOMS", 30}, {"WRITE_ATMS", 30},
+      {"DATA_NEUTRON", 59}, {"NEUTRON_DATA", 59}, {"NEUTRONS_DATA", 59}, {"DATA_XRAY", 60}, {"XRAYS_DATA", 60},
+      {"XRAY_DATA", 60}, {"DENSITY_DATA", 61}, {"ATOMIC_DENSITY", 61}, {"RADIUS_DATA", 62},
+      {"ATOMIC_RADIUS", 62}, {"WEIGHT_DATA", 63}, {"ATOMIC_WEIGHT", 63},
+      // The reflection files of a data-set import are read as FILE's.
+      {"FIC", 49}, {"&FIC", 49}, {"QOD", 49}, {"&QOD", 49}, {"FSD", 49}, {"&FSD", 49}, {"FIT", 49}, {"&FIT", 49},
   };
   return steps;
 }
@@ -140,10 +154,25 @@ void RUN_KEYWORDS() {
     auto s = batch_steps().find(p.kw);
     if (s != batch_steps().end()) plan[s->second] = &p;
   }
+  // Step 66, the references, runs from the requests (those of the lines and
+  // that of an archive input's diffractometer).
+  constexpr double references_step = 66;
+  bool references_done = false;
   for (const auto& [step, line] : plan) {
+    if (step > references_step && !references_done) {
+      RUN_BATCH_REFERENCES();
+      references_done = true;
+    }
     restore(*line);
+    if (step == 17) {
+      // The group listing of the batch order builds the group of the symbol
+      // given (whatever the line order) before it lists it.
+      if (SPGR_KNOWN) SPACE_GROUP_INFO();
+      continue;
+    }
     RUN_KEYWORD_INTERACTIVE(line->kw);
   }
+  if (!references_done) RUN_BATCH_REFERENCES();
   batch_lines.clear();
 }
 
@@ -159,6 +188,15 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
   if (is_archive_cif_name(name)) CIF_output_switch = true;
   if (!CIF_output_switch) return;
   PYMOL_flag = false;
+  // The reference of the diffractometer named in the settings.
+  const std::pair<bool, std::string_view> device_refs[] = {
+      {DEVICE_APEX, "APEX"}, {DEVICE_X2S, "X2S"}, {DEVICE_D8V_CU, "D8V_CU"}, {DEVICE_D8V_MO, "D8V_MO"},
+      {DEVICE_KCCD, "KCCD"}};
+  for (const auto& [device, code] : device_refs)
+    if (device) {
+      request_reference(code);
+      break;
+    }
   // The archive file is only tested for access: opened for appending, it is
   // created when missing and an existing one keeps every line.
   const std::string archive = Include_HKL_file ? "archive_tessor_hkl.cif" : "archive_tessor.cif";

@@ -45,7 +45,6 @@ inline brtl::FString<256> CIF_list_name;
 inline bool keyboard_input_saved = false;
 inline bool keyword_typed = true;            // the keyword file was named by the caller
 inline bool no_details = false;              // detail lines switched off for the run
-inline bool keyword_CIF = false;             // the per-keyword CIF request
 inline bool HTML_REPORT = false, LATEX_REPORT = false;
 
 // The current transformation matrix and the lattice letter of the current

@@ -25,6 +25,13 @@ bool weight_keyword(std::string_view k) {
 }
 
 std::string arg(int i) { return std::string(brtl::trim_right(arg_string[static_cast<std::size_t>(i)])); }
+// The first item of a free-form read of an argument (it ends at a blank, a
+// comma or a slash), at most four characters.
+std::string symbol_arg(int i) {
+  std::string v;
+  read_free_text(arg(i), 4, v);
+  return std::string(brtl::trim_right(v));
+}
 
 constexpr std::string_view nuclides[14] = {"SM_NAT", "SM_149", "EU_NAT", "EU_151", "GD_NAT", "GD_155", "GD_157",
                                            "DY_164", "ER_NAT", "ER_167", "YB_NAT", "YB_168", "YB_174", "LU_176"};
@@ -37,7 +44,7 @@ bool IDENTIFICATION_ELEMENT_KEYWORDS(std::string_view k) {
     MENDEL_ARG_COUNT = 0;
     MENDEL_PLOT = false;
     if (n < 1 || arg(0) == "PLOT") {
-      CHECK_ARG_NB("-1", "MENDEL");
+      CHECK_ARG_NB("0", "MENDEL");
       return true;
     }
     int count = n;
@@ -46,7 +53,7 @@ bool IDENTIFICATION_ELEMENT_KEYWORDS(std::string_view k) {
       --count;
     }
     count = std::min(count, MAX_MENDEL_ARGS);
-    for (int i = 1; i <= count; ++i) MENDEL_ARGS[static_cast<std::size_t>(i)] = arg(i - 1).substr(0, 4);
+    for (int i = 1; i <= count; ++i) MENDEL_ARGS[static_cast<std::size_t>(i)] = symbol_arg(i - 1);
     MENDEL_ARG_COUNT = count;
     return true;
   }
@@ -82,9 +89,9 @@ bool IDENTIFICATION_ELEMENT_KEYWORDS(std::string_view k) {
   } else if (weight_keyword(k)) {
     WEIGHT_DATA_PLOT = plot;
   } else if (one_of(k, {"MAG", "MAGNETIC", "MAGNETISM"})) {
-    MAG_ION = n >= 1 ? arg(0).substr(0, 4) : std::string();
+    MAG_ION = n >= 1 ? symbol_arg(0) : std::string();
   } else if (one_of(k, {"SHAN", "SHANNON"})) {
-    SHANNON_ION = n >= 1 ? arg(0).substr(0, 4) : std::string();
+    SHANNON_ION = n >= 1 ? symbol_arg(0) : std::string();
   } else {
     return false;
   }

@@ -10,6 +10,7 @@
 #include "tessor_calculations.h"
 #include "tessor_dist.h"
 #include "tessor_recip_chem.h"
+#include "tessor_references.h"
 
 namespace tessor {
 
@@ -443,6 +444,7 @@ void TESSOR_INIT() {
   init_device_presets();
   init_keyword_table();
   init_reference_texts();
+  clear_reference_requests();
   reset_help_requests();
 }
 

@@ -28,6 +28,7 @@
 #include "tessor_calculations.h"
 #include "tessor_dist.h"
 #include "tessor_recip_chem.h"
+#include "tessor_references.h"
 #include "tessor_transf.h"
 #include "tessor_strings.h"
 #include "tessor_structure.h"
@@ -113,6 +114,12 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (nb_arg > 0) GET_ARG_STRING(arg_line, nb_arg, arg_string);
 
   std::string k = trimmed(keyword);
+  // The CIF output switch is set as the line is read, so that a keyword
+  // file parsed for a batch run has it for the run's listings.
+  if (k == "ACTA" || k == "CIF" || k == "ACTA_OFF" || k == "CIF_OFF") {
+    RUN_CIF_WRITER_KEYWORD(k);
+    return;
+  }
   if (IDENTIFICATION_STRUCTURE_FILE_KEYWORDS(k)) return;
   if (IDENTIFICATION_ELEMENT_KEYWORDS(k)) return;
   if (IDENTIFICATION_CELL_SYMMETRY_KEYWORDS(k)) return;
@@ -120,10 +127,16 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
   if (IDENTIFICATION_RECIP_CHEM_KEYWORDS(k)) return;
   if (IDENTIFICATION_TRANSF_KEYWORDS(k)) return;
   if (IDENTIFICATION_DIFFRACTOMETER_KEYWORDS(k)) return;
+  if (IDENTIFICATION_REFERENCE_KEYWORDS(k)) return;
   if (IDENTIFICATION_SFCALC_KEYWORDS(k)) return;
   if (IDENTIFICATION_SYSTEM_KEYWORDS(k, line)) return;
   if (IDENTIFICATION_WRITER_KEYWORDS(k)) return;
   if (IDENTIFICATION_HELP_KEYWORDS(k)) return;
+  if (k == "STRUCT" || k == "STRUCTURE_FACTOR" || k == "FSTR") {
+    // Only its argument is checked: the keyword has no action.
+    if (nb_arg < 1) CHECK_ARG_NB("0", "STRUCTURE_FACTOR");
+    return;
+  }
   if (is_calculator_keyword(k) || is_library_keyword(k) || silent_keyword(k)) return;
   unknown_keyword = true;
 }
@@ -140,6 +153,7 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_TRANSF_KEYWORD(k)) return;
   if (RUN_DIFFRACTOMETER_KEYWORD(k)) return;
   if (RUN_BEAM_LISTING_KEYWORD(k)) return;
+  if (RUN_REFERENCE_KEYWORD(k)) return;
   if (RUN_SFCALC_KEYWORD(k)) return;
   if (RUN_SYSTEM_KEYWORD(k)) return;
   if (RUN_WRITER_KEYWORD(k)) return;
@@ -152,6 +166,8 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (RUN_REPORT_KEYWORD(k)) return;
   if (RUN_NREPORT_KEYWORD(k)) return;
   if (is_qbf_keyword(k) && !qbf_keyword_has_action(k)) return;  // the keyword only sets the job state
+  // Accepted without an action.
+  if (k == "GEN_SAT" || k == "STRUCT" || k == "STRUCTURE_FACTOR" || k == "FSTR") return;
   if (is_calculator_keyword(k) || is_library_keyword(k) || is_qbf_keyword(k)) {
     WRITE_INFO("");
     WRITE_INFO("  > " + k + " keyword: not available in this build.");

@@ -646,6 +646,17 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
   };
   if (ext == "ins" || ext == "res" || ext == "pcr" || ext == "cel") {
     READ_STRUCTURE_FILE(name, ext, true);
+    if (ext == "ins" || ext == "res") {
+      // The lines of a SHELX file are also read as keywords: the
+      // calculator's instructions it carries raise their requests.
+      namespace u = brtl::units;
+      constexpr int shelx_unit = 59;
+      u::close(shelx_unit);
+      if (u::open(shelx_unit, resolve_file_name(name), {u::Status::Old, u::Action::Read}) == u::io_ok) {
+        READ_QBF_INPUT_FILE(shelx_unit);
+        u::close(shelx_unit);
+      }
+    }
     // The files the settings or the command line ask for.
     if (create_QBF) CREATE_QBF_FILE(name, ext);
     if (create_INS) CREATE_INS_FILE(name, ext);

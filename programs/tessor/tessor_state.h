@@ -537,7 +537,8 @@ inline bool Q_PEAKS_OPTION = false;           // residual peaks after END are re
 namespace CIF_MODULE {
 
 inline bool ACTA_MODE = false;                // listings also go to tessor.cif
-inline bool CIF_ARGUMENT = false;
+inline bool CIF_ARGUMENT = false;             // the per-keyword CIF request (CHECK_WRITE_CIF)
+inline bool& keyword_CIF = CIF_ARGUMENT;
 inline bool CIF_format80 = false;
 inline float CIF_torsion_limit = 0.0f;
 inline int MAX_geom = 0;

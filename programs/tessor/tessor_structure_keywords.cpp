@@ -4,6 +4,7 @@
 
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "tessor_calculations.h"
 #include "tessor_cif_write.h"
 #include "tessor_command_state.h"
 #include "tessor_files.h"
@@ -194,8 +195,13 @@ bool RUN_STRUCTURE_FILE_KEYWORD(const std::string& k) {
   const std::string ext = kind == Kind::ins ? L_CASE_STRING(accepted_name.substr(accepted_name.rfind('.') + 1))
                           : kind == Kind::pcr ? "pcr"
                                               : "cel";
-  if (READ_STRUCTURE_FILE(accepted_name, ext, false) && PYMOL_flag)
-    CREATE_CIF_PYMOL_FILE(accepted_name, kind == Kind::ins ? "ins" : ext);
+  if (!READ_STRUCTURE_FILE(accepted_name, ext, false)) return true;
+  if (kind != Kind::cel) {
+    // The group of the file with its whole operator list, then the operators.
+    if (SPGR_KNOWN) SPACE_GROUP_INFO();
+    if (SYMM_KNOWN) DECODE_SYM_OP();
+  }
+  if (PYMOL_flag) CREATE_CIF_PYMOL_FILE(accepted_name, kind == Kind::ins ? "ins" : ext);
   return true;
 }
 

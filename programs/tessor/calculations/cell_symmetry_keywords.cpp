@@ -7,6 +7,7 @@
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_calculations.h"
+#include "tessor_transf.h"
 #include "tessor_cartesian.h"
 #include "tessor_command_state.h"
 #include "tessor_io_console.h"
@@ -509,6 +510,10 @@ bool RUN_CELL_SYMMETRY_KEYWORD(std::string_view k) {
   }
   if (k == "SUPERCELL") {
     if (SUPERCELL_KNOWN && ATOM_COUNT > 0) SUPERCELL_ATOMS();
+    return true;
+  }
+  if (k == "INSIDE") {
+    if (ATOM_COUNT > 0) INSIDE_UNIT_CELL();
     return true;
   }
   if (one_of(k, {"WRITE_SUPERCELL", "OUTPUT_SUPERCELL"})) {

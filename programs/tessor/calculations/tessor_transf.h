@@ -87,6 +87,10 @@ void CREATE_HKLF5_FILE();
 void TWIN_OBVERSE_REVERSE();
 // Every atom becomes s x + t.
 void TRANSL_COORD();
+// Folds each coordinate once into [0, 1].
+void INSIDE_COORD(brtl::Vec3f& x);
+// INSIDE: the atoms brought into the unit cell (the list is changed).
+void INSIDE_UNIT_CELL();
 // Angles converted from mode "EULER" (phi, omega, chi) or "KAPPA" (phi,
 // omega, kappa); all three below 0.001 ask for them.
 void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles);

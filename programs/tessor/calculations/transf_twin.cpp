@@ -167,6 +167,42 @@ void TRANSL_COORD() {
   WRITE_INFO("");
 }
 
+void INSIDE_COORD(brtl::Vec3f& x) {
+  // One step only: -1.3 becomes -0.3; 0 and 1 stay.
+  for (int c = 0; c < 3; ++c) {
+    if (x[c] < 0.0f)
+      x[c] += 1.0f;
+    else if (x[c] > 1.0f)
+      x[c] -= 1.0f;
+  }
+}
+
+void INSIDE_UNIT_CELL() {
+  if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "inside_unit_cell");
+  WRITE_INFO("");
+  WRITE_INFO(" > List of atoms with atomic coordinates inside the unit cell");
+  WRITE_INFO(" -------------------------------------------------------------");
+  WRITE_INFO("");
+  int moved = 0;
+  for (int i = 1; i <= nb_atoms; ++i) {
+    auto n = static_cast<std::size_t>(i);
+    brtl::Vec3f& x = atom_coord[n];
+    const brtl::Vec3f before = x;
+    INSIDE_COORD(x);
+    for (int c = 0; c < 3; ++c)
+      if (x[c] != before[c]) ++moved;
+    const std::string label(atom_label[n].view().substr(0, 6));
+    const std::string type(atom_type[n].view().substr(0, 4));
+    WRITE_INFO("  ATOM   " + brtl::pad(label, 6) + brtl::pad(type, 4) + " " + f::edit_f(x[0], 9, 6) + " " +
+               f::edit_f(x[1], 9, 6) + " " + f::edit_f(x[2], 9, 6));
+  }
+  WRITE_INFO("");
+  if (moved != 0)
+    WRITE_INFO("     " + f::edit_i(moved, 6) + "atoms were outside the unit cell !");
+  else
+    WRITE_INFO("     All atoms were inside the unit cell !");
+}
+
 void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles) {
   const bool euler = mode == "EULER";
   if (!euler && mode != "KAPPA") return;

@@ -19,6 +19,7 @@ namespace {
 struct Stream {
   std::string file;
   std::vector<std::string> lines;
+  bool append = false;  // the lines go after what the file held before
 };
 
 std::vector<Stream>& streams() {
@@ -32,12 +33,14 @@ void report(const std::string& text) {
   WRITE_INFO("");
 }
 
-bool write_file(const std::string& file, const std::vector<std::string>& lines) {
+bool write_file(const std::string& file, const std::vector<std::string>& lines, bool append = false) {
   namespace u = brtl::units;
   u::close(cif_output_unit);
-  if (u::open(cif_output_unit, file, {u::Status::Replace, u::Action::Write}) != u::io_ok) return false;
+  u::OpenSpec how{append ? u::Status::Unknown : u::Status::Replace, u::Action::Write};
+  how.append = append;
+  if (u::open(cif_output_unit, file, how) != u::io_ok) return false;
   if (u::write_lines(cif_output_unit, lines) != u::io_ok) {
-    u::close(cif_output_unit, true);
+    u::close(cif_output_unit, !append);  // an appended file keeps what it held
     return false;
   }
   return u::close(cif_output_unit) == u::io_ok;
@@ -219,12 +222,21 @@ std::vector<std::string> TIDY_CIF_LINES(const std::vector<std::string>& in) {
   return out;
 }
 
-bool OPEN_CIF_OUTPUT(std::string_view file_in) {
+namespace {
+
+// The held lines are written when the program ends, whatever road it takes.
+void flush_when_ending() {
   static const bool registered = [] {
     brtl::units::is_connected(cif_output_unit);  // the unit table outlives the exit handler
     return std::atexit(flush_at_exit) == 0;
   }();
   (void)registered;
+}
+
+}  // namespace
+
+bool OPEN_CIF_OUTPUT(std::string_view file_in) {
+  flush_when_ending();
   const std::string file(brtl::trim(file_in));
   // The file is created now, so that a name that cannot be used is told at
   // once; its lines come when it is closed.
@@ -232,7 +244,20 @@ bool OPEN_CIF_OUTPUT(std::string_view file_in) {
     report("  ! The CIF file " + file + " cannot be created !");
     return false;
   }
-  streams().push_back({file, {}});
+  streams().push_back({file, {}, false});
+  return true;
+}
+
+bool OPEN_CIF_OUTPUT_APPEND(std::string_view file_in) {
+  flush_when_ending();
+  const std::string file(brtl::trim(file_in));
+  // Opened for appending now, so that a file that cannot be written is told
+  // at once; a missing one is created and an existing one keeps every line.
+  if (!write_file(file, {}, true)) {
+    report("  ! The CIF file " + file + " cannot be opened for appending !");
+    return false;
+  }
+  streams().push_back({file, {}, true});
   return true;
 }
 
@@ -240,7 +265,9 @@ bool CLOSE_CIF_OUTPUT() {
   if (streams().empty()) return true;
   Stream s = std::move(streams().back());
   streams().pop_back();
-  if (write_file(s.file, TIDY_CIF_LINES(s.lines))) return true;
+  // Appended lines follow a file this run does not own: they are written as
+  // they came, never merged with (or into) what the file held.
+  if (write_file(s.file, s.append ? s.lines : TIDY_CIF_LINES(s.lines), s.append)) return true;
   report("  ! The CIF file " + s.file + " cannot be written !");
   return false;
 }
@@ -250,6 +277,7 @@ void DISCARD_CIF_OUTPUT() {
 }
 
 bool CIF_OUTPUT_IS_OPEN() { return !streams().empty(); }
+bool CIF_OUTPUT_APPENDS() { return !streams().empty() && streams().back().append; }
 std::string CIF_OUTPUT_FILE() { return streams().empty() ? std::string() : streams().back().file; }
 
 void FLUSH_CIF_OUTPUTS() {

@@ -53,8 +53,16 @@ void plain_scan(std::string& output_name) {
 }
 
 void open_acta() {
-  if (CIF_OUTPUT_FILE() == "tessor.cif") return;  // already on
-  if (!OPEN_CIF_OUTPUT("tessor.cif")) return;
+  // Once open, tessor.cif goes on after what it holds; a file opened for
+  // appending by a reference gets the title and the data block once.
+  static bool block_on_appended_file = false;
+  if (CIF_OUTPUT_FILE() == "tessor.cif") {
+    keyword_ACTA = true;
+    if (!CIF_OUTPUT_APPENDS() || block_on_appended_file) return;
+    block_on_appended_file = true;
+  } else if (!OPEN_CIF_OUTPUT("tessor.cif")) {
+    return;
+  }
   keyword_ACTA = true;
   TEXT_MODULE::DEF_CIF_FILE_TITLE();
   for (int i = 1; i <= 10; ++i) CIF_OUT(TEXT_MODULE::CIF_FILE_TITLE_LINES[static_cast<std::size_t>(i)].view());

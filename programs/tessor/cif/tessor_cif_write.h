@@ -26,14 +26,22 @@ namespace tessor {
 // Opens the stream on `file` (created, or replaced); false, with a message
 // naming the file, when it cannot be created.
 bool OPEN_CIF_OUTPUT(std::string_view file);
+// Opens the stream on `file` for appending: a missing file is created, an
+// existing one keeps every line and gets the stream's lines after them when
+// it is closed; false, with a message naming the file, when it cannot be
+// opened for writing.
+bool OPEN_CIF_OUTPUT_APPEND(std::string_view file);
 // Writes and closes the file on top of the stream; false, with a message
-// naming the file, when it cannot be written (the file is then removed).
+// naming the file, when it cannot be written (a replaced file is then removed,
+// an appended one keeps its earlier lines).
 bool CLOSE_CIF_OUTPUT();
 // Drops the file on top of the stream without writing its lines (the file
 // created by the opener stays, empty, for the caller to remove).
 void DISCARD_CIF_OUTPUT();
 // Whether the stream is open, and the name of its file ("" when closed).
 bool CIF_OUTPUT_IS_OPEN();
+// Whether the file on top of the stream was opened for appending.
+bool CIF_OUTPUT_APPENDS();
 std::string CIF_OUTPUT_FILE();
 // Writes every open file of the stream (the program is ending).
 void FLUSH_CIF_OUTPUTS();

@@ -102,6 +102,22 @@ int new_request(const char* name, int count, std::string& kind) {
   return request_index(count);
 }
 
+// The action of FILE once its file is named and found.
+void read_requested_file() {
+  DEALLOCATE_HKL_ARRAYS();
+  ALLOCATE_HKL_ARRAYS();
+  GET_FILE_SIZE(HKL_file_name.view(), HKL_file_size, mark_every);
+  READ_AND_SORT_HKL("sort", "out");
+  // A reflection CIF that names its crystal system sets the group of it.
+  const std::string system(brtl::trim(CRYSTAL_SYSTEM.view()));
+  if (input_CIF_HKL && !system.empty() && system[0] != '?') {
+    GET_SPG(system);
+    LATTICE_SYMBOL = SPG_SYMBOL.view().substr(0, 1);
+  }
+  if (create_P4P && HKL_data_read) CREATE_P4P_FILE();
+  if (HKL_data_read && space_group.Number != 0 && n_ref != 0) GET_NUMREF_SPG();
+}
+
 void file_keyword() {
   keyword_FILE = false;
   HKL_file_name = "";
@@ -178,13 +194,36 @@ void file_keyword() {
       create_P4P = true;
     }
   }
-  // The action.
-  DEALLOCATE_HKL_ARRAYS();
-  ALLOCATE_HKL_ARRAYS();
-  GET_FILE_SIZE(HKL_file_name.view(), HKL_file_size, mark_every);
-  READ_AND_SORT_HKL("sort", "out");
-  if (HKL_data_read && space_group.Number != 0 && n_ref != 0) GET_NUMREF_SPG();
-  if (create_P4P && HKL_data_read) CREATE_P4P_FILE();
+  read_requested_file();
+}
+
+// FIC, QOD, FSD, FIT: the fixed-name reflection files of a data-set import,
+// read as FILE reads its file.  The plain spellings are expert-only.
+void import_keyword(std::string_view k) {
+  if (k[0] != '&' && !Expert_mode) {
+    WRITE_INFO("");
+    WRITE_INFO(" > Unknown " + std::string(k) + " keyword !");
+    WRITE_INFO("");
+    return;
+  }
+  const std::string_view plain = k[0] == '&' ? k.substr(1) : k;
+  keyword_FILE = false;
+  HKL_file_name = "";
+  HKL_plot = false;
+  keep_neg_F2 = true;
+  input_HKL = input_CIF_HKL = input_RAW = input_M91 = input_M95 = input_INT = input_COL = false;
+  const char* name = plain == "FIC"   ? "import.cif"
+                     : plain == "QOD" ? "import_shell_theta.hkl"
+                     : plain == "FSD" ? "import_shell_d.hkl"
+                                      : "import_trans.hkl";
+  (plain == "FIC" ? input_CIF_HKL : input_HKL) = true;
+  bool exists = false;
+  TEST_FILE_EXIST(name, exists, "out");
+  if (!exists) return;
+  HKL_file_name = resolve_file_name(name);
+  hkl_format = "(3I4,2F8.2,I4,6F8.5)";
+  keyword_FILE = true;
+  read_requested_file();
 }
 
 void shell_keyword(std::string_view k) {
@@ -323,6 +362,8 @@ bool READ_LISTING_STEP(std::string_view rest, int& n) {
 bool RUN_REFLECTION_KEYWORD(std::string_view k) {
   if (is_one_of(k, {"FILE", "READ_HKL"})) {
     file_keyword();
+  } else if (is_one_of(k, {"FIC", "&FIC", "QOD", "&QOD", "FSD", "&FSD", "FIT", "&FIT"})) {
+    import_keyword(k);
   } else if (is_one_of(k, {"SHELL", "&SD7", "&ST25"})) {
     shell_keyword(k);
   } else if (is_one_of(k, {"SD7", "ST25"})) {

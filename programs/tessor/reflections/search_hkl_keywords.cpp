@@ -1,7 +1,9 @@
 // The keywords of the reflection analysis: FIND_HKL, the intensity
 // searches, EQUIV, SEARCH_EXTI and LIST_EXTI and their other forms.
 #include <string>
+#include <utility>
 
+#include "BRTL_Crystallographic_Symmetry.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "search_hkl.h"
@@ -152,6 +154,20 @@ bool find_hkl_list_request(std::string_view name) {
   return true;
 }
 
+// The Laue group MERGE sets for a crystal-system word; another word leaves
+// the group as it is.
+void merge_laue_group(const std::string& word) {
+  static const std::pair<std::string_view, std::string_view> groups[] = {
+      {"TRIC", "P -1"}, {"MONO", "P 2/m"}, {"ORTHO", "P m m m"}, {"TETRA", "P 4/m"},
+      {"TRIG", "P -3"}, {"HEXA", "P 6/m"}, {"CUB", "P m -3"}};
+  for (const auto& [head, symbol] : groups)
+    if (begins(word, head)) {
+      SPG_SYMBOL = brtl::pad(symbol, 20);
+      BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol, SPG);
+      return;
+    }
+}
+
 void search_exti_request() {
   exti_ratio_max = 0.03f;
   exti_all_reflections = false;
@@ -190,10 +206,14 @@ bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k) {
   } else if (is_one_of(k, {"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"})) {
     LIST_EXTI_RULE();
   } else if (is_one_of(k, {"RINT", "R_INT"})) {
+    // A crystal system given sets the group of the calculation.
+    if (nb_arg >= 1) GET_SPG(arg(1));
     CALCUL_GLOBAL_RINT("", "out", "");
   } else if (k == "MERGE") {
+    if (nb_arg >= 1) merge_laue_group(arg(1));
     CALCUL_GLOBAL_RINT("merge", "out", "");
   } else if (is_one_of(k, {"FRIEDEL", "FRIEDEL_PAIRS"})) {
+    if (nb_arg >= 1) GET_SPG(arg(1));
     GET_FRIEDEL_PAIRS_NUMBER();
   } else if (is_one_of(k, {"SEARCH_MONO", "SEARCH_MONOCLINIC", "SEARCH_MONO_ANGLE", "SEARCH_MONOCLINIC_ANGLE", "GET_MONO",
                             "GET_MONOCLINIC", "GET_MONO_ANGLE", "GET_MONOCLINIC_ANGLE", "SEARCH_MONO_AXIS",
@@ -215,20 +235,14 @@ bool RUN_REFLECTION_ANALYSIS_KEYWORD(std::string_view k) {
     if (nb_arg >= 3 && read_real(arg(3), x)) tetra_ratio_rint = x > 1.0f ? x / 100.0f : x;
     SEARCH_TETRAGONAL_AXIS();
   } else if (is_one_of(k, {"SEARCH_SYMM", "SEARCH_LAUE", "&SEARCH_SYMM", "&SEARCH_LAUE"})) {
+    // The criterion is arg 1 and stays for the later searches.
     search_symm_all = search_symm_force_triclinic = false;
-    search_symm_ratio_rint = 0.5f;
-    bool number = false;
+    float x = 0;
+    if (nb_arg >= 1 && read_real(arg(1), x)) search_symm_ratio_rint = x;
     for (int i = 1; i <= nb_arg; ++i) {
-      std::string a = arg(i);
-      float x = 0;
-      if (a == "ALL" || a == "FORCE_ALL") {
-        search_symm_all = true;
-      } else if (a == "T" || a == "TRICLINIC" || a == "FORCE_T" || a == "FORCE_TRICLINIC") {
-        search_symm_force_triclinic = true;
-      } else if (!number && read_real(a, x)) {
-        search_symm_ratio_rint = x;
-        number = true;
-      }
+      const std::string a = arg(i);
+      if (a == "ALL" || a == "FORCE_ALL") search_symm_all = true;
+      if (a == "T" || a == "TRICLINIC" || a == "FORCE_T" || a == "FORCE_TRICLINIC") search_symm_force_triclinic = true;
     }
     SEARCH_SYMM_SYMMETRY();
   } else if (RUN_SEARCH_SPGR_KEYWORD(k)) {

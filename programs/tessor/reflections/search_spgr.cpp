@@ -342,9 +342,19 @@ bool RUN_SEARCH_SPGR_KEYWORD(std::string_view k) {
   static const std::string_view forms[] = {"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "SEARCH_GROUP",
                                            "CHECK_SPGR",  "CHECK_SPACE_GROUP",  "GROSBEAK"};
   bool silent = k == "&GSG" || k == "&SSG" || k == "&SGG";
+  if (k == "GSG" || k == "SSG" || k == "SGG") {
+    // Without "&" in expert mode only.
+    if (!expert_mode) {
+      WRITE_INFO("");
+      WRITE_INFO(" > Unknown " + std::string(k) + " keyword !");
+      WRITE_INFO("");
+      return true;
+    }
+    silent = true;
+  }
   if (!silent && std::find(std::begin(forms), std::end(forms), k) == std::end(forms)) return false;
   search_spgr_request(silent);
-  SEARCH_SPGR(ON_SCREEN ? "out" : "no_out");
+  SEARCH_SPGR(details_on_screen ? "out" : "no_out");
   return true;
 }
 

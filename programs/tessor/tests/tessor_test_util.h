@@ -198,6 +198,13 @@ inline std::string find_on_path(const std::string& program) {
   return "";
 }
 
+// How many times `part` occurs in `text`.
+inline int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
 // Whether the log holds the line written as `text` (the log puts two
 // blanks before each line).
 inline bool has_log_line(const std::string& log, const std::string& text) {

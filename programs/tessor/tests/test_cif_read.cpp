@@ -18,6 +18,7 @@
 #include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_test_util.h"
+#include "tessor_test_oracles.h"
 
 using namespace tessor;
 namespace fs = std::filesystem;
@@ -113,51 +114,17 @@ TEST_F(CifRead, UnreadableLineIsReportedNotFatal) {
   EXPECT_NE(screen.text().find("Problem reading CIF file items.cif at line 2."), std::string::npos);
 }
 
-// The independent reader's cell, group and sites of one block.
-struct GemmiBlock {
-  std::array<double, 6> cell{};
-  int number = 0, order = 0;
-  std::vector<std::vector<std::string>> sites;  // label type x y z occ uiso aniso U11..U23
-};
-
-std::map<std::string, GemmiBlock> gemmi_blocks() {
-  std::map<std::string, GemmiBlock> m;
-  std::istringstream in(tessor_test::read_file(lib_data + "cif_structures_gemmi.txt"));
-  std::string l, cur;
-  while (std::getline(in, l)) {
-    std::istringstream w(l);
-    std::string k;
-    w >> k;
-    if (k == "block") {
-      std::string f, idx;
-      w >> f >> idx;
-      cur = idx == "1" ? f : "";
-    } else if (cur.empty()) {
-      continue;
-    } else if (k == "cell") {
-      for (double& c : m[cur].cell) w >> c;
-    } else if (k == "group") {
-      w >> m[cur].number >> m[cur].order;
-    } else if (k == "site") {
-      std::vector<std::string> s;
-      std::string x;
-      while (w >> x) s.push_back(x);
-      m[cur].sites.push_back(s);
-    }
-  }
-  return m;
-}
 
 // Cell, group, labels, coordinates, occupancies and U terms of real files as
 // gemmi reads them; Si with origin-1 operators under a bare symbol keeps its
 // 8-fold site.
 TEST_F(CifRead, RealFilesReadAsTheIndependentReaderReadsThem) {
-  const auto blocks = gemmi_blocks();
+  const auto blocks = tessor_test::gemmi_blocks(lib_data + "cif_structures_gemmi.txt");
   for (const char* f : {"cod_Si.cif", "cod_Si_setting2.cif", "cod_NaCl.cif", "cod_TiO2_rutile.cif", "cod_caffeine.cif",
                         "cod_paracetamol.cif", "thpp.cif", "cu3182sup1.cif"}) {
     SCOPED_TRACE(f);
     ASSERT_TRUE(blocks.count(f));
-    const GemmiBlock& g = blocks.at(f);
+    const tessor_test::GemmiBlock& g = blocks.at(f);
     TESSOR_INIT();
     ON_SCREEN = false;
     READ_CIF_INPUT_FILE(lib_data + f, "?");

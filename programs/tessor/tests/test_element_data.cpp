@@ -524,8 +524,8 @@ TEST(ElementListings, ErrorsAndEdgeCases) {
     std::vector<std::string> absent;
   };
   const std::vector<Case> cases = {
-      {"MENDEL", {"  Warning: At least one argument is mandatory for MENDEL keyword ..."}, {">> "}},
-      {"MENDEL PLOT Fe", {"  Warning: At least one argument is mandatory for MENDEL keyword ..."}, {">> "}},
+      {"MENDEL", {"  Warning: Argument(s) is(are) mandatory for MENDEL keyword ..."}, {">> "}},
+      {"MENDEL PLOT Fe", {"  Warning: Argument(s) is(are) mandatory for MENDEL keyword ..."}, {">> "}},
       {"MENDEL Fe 120 Cu", {"    >> Fe  :", "     !!! 120: incorrect atomic number !!"}, {">> Cu"}},
       {"MENDEL 0", {"      0 species is unknown !"}, {">> "}},
       {"MENDEL +", {"       species is unknown !"}, {">> "}},

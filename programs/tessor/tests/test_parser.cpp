@@ -77,11 +77,11 @@ TEST_F(TessorParser, UnknownKeywordsAreFlaggedAndKnownOnesAnsweredByTheDispatche
     EXPECT_FALSE(unknown_keyword) << k;
   }
   tessor_test::Screen screen;
-  // REF_APEX: a known keyword whose action this build does not have yet
-  RUN_KEYWORD_INTERACTIVE(P("REF_APEX", 32));
+  // GEN_SAT is accepted without an action; END and unknown words run nothing.
+  RUN_KEYWORD_INTERACTIVE(P("GEN_SAT", 32));
   RUN_KEYWORD_INTERACTIVE(P("END", 32));
   RUN_KEYWORD_INTERACTIVE(P("FOO", 32));
-  EXPECT_EQ(screen.text(), "   \n    > REF_APEX keyword: not available in this build.\n   \n");
+  EXPECT_EQ(screen.text(), "");
 }
 
 TEST_F(TessorParser, TheLibraryHeadTellsItsKeywordsAndRecordsKeyboardLines) {

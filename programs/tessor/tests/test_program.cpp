@@ -420,7 +420,15 @@ TEST(TessorStartMenu, AStructureFileIsConvertedAsTheSettingsAskAndTheRunEnds) {
   EXPECT_TRUE(fs::exists("ags4_ins.CIF"));
   // The run ended after the conversion: the next typed line is never read.
   EXPECT_EQ(r.screen.find("Input command: CELL"), std::string::npos) << r.screen;
-  EXPECT_EQ(r.screen.substr(r.screen.size() - results.size()), results);
+  // The file's lines are read as keywords too: its ACTA instruction switches
+  // the CIF output on, its CELL line (wavelength first) keeps the cell.
+  const std::string cif_results = results + "   \n   \n     Results in CIF format are stored in TESSOR.CIF file. \n   \n";
+  EXPECT_EQ(r.screen.substr(r.screen.size() - cif_results.size()), cif_results);
+  EXPECT_TRUE(fs::exists("tessor.cif"));
+  std::ifstream cif("ags4_ins.CIF");
+  const std::string text((std::istreambuf_iterator<char>(cif)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("_cell_length_a                         8.38100"), std::string::npos) << text;
+  EXPECT_NE(text.find("_cell_length_c                         6.66100"), std::string::npos) << text;
   EXPECT_EQ(r.screen.find("%%%%"), std::string::npos);
 }
 

@@ -796,3 +796,60 @@ TEST(ReflectionFiles, TheHundredAndFirstRequestIsRefused) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(screen.find(refusal, first + 1), std::string::npos);
 }
+
+namespace {
+
+// The reflection files of a data-set import, read by their fixed names.
+TEST(ReflectionFiles, DataSetImportFilesAreReadAsFileReadsThem) {
+  struct Case {
+    const char* keyword;
+    const char* file;
+  } cases[] = {{"&FSD", "import_shell_d.hkl"}, {"&QOD", "import_shell_theta.hkl"}, {"&FIT", "import_trans.hkl"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    copy_in("thpp.hkl", c.file);
+    auto r = run_keywords(c.keyword);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(has_line(r.screen, std::string("    >> HKL file name   : ") + c.file)) << r.screen;
+    EXPECT_TRUE(has_line(r.screen, "    >> Total number of reflections:             14205")) << r.screen;
+    fs::remove(c.file);
+  }
+  // The plain spellings are the expert's; a missing file reads nothing.
+  copy_in("thpp.hkl", "import_shell_d.hkl");
+  auto r = run_keywords("FSD;&FIC");
+  EXPECT_TRUE(has_line(r.screen, "   > Unknown FSD keyword !")) << r.screen;
+  EXPECT_EQ(r.screen.find("Total number of reflections"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("import.cif"), std::string::npos) << r.screen;
+}
+
+// INSIDE folds each coordinate once; GEN_SAT and STRUCT have no action.
+TEST(ReflectionFiles, InsideAndTheKeywordsWithoutAction) {
+  auto r = run_keywords("ATOM C1 C -0.2 0.5 1.3;ATOM O2 O -1.5 0 1;INSIDE;GEN_SAT;STRUCT 1;STRUCT");
+  ASSERT_EQ(r.status, 0);
+  for (const char* l : {"   > List of atoms with atomic coordinates inside the unit cell",
+                        "    ATOM   C1    C     0.800000  0.500000  0.300000",
+                        "    ATOM   O2    O    -0.500000  0.000000  1.000000",
+                        "            3atoms were outside the unit cell !",
+                        "    Warning: Argument(s) is(are) mandatory for STRUCTURE_FACTOR keyword ..."})
+    EXPECT_TRUE(has_line(r.screen, l)) << l << "\n" << r.screen;
+  EXPECT_EQ(r.screen.find("not available"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("Unknown"), std::string::npos) << r.screen;
+}
+
+}  // namespace
+
+namespace {
+
+// A reflection CIF that names its crystal system gives the group of it, and
+// the reflections it allows are counted.
+TEST(ReflectionFiles, ReflectionCifWithItsCrystalSystemSetsTheGroup) {
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/diffrac/import_golden.cif");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.insert(text.find("\n") + 1, "_space_group_crystal_system 'cubic'\n");
+  write_file("cubic.cif", text);
+  auto r = run_keywords("FILE cubic.cif;WRITE_SG");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("P m -3"), std::string::npos) << r.screen;
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "tessor_strings.h"
 #include "tessor_structure.h"
 #include "tessor_test_util.h"
+#include "tessor_test_oracles.h"
 
 using namespace tessor;
 namespace fs = std::filesystem;
@@ -513,39 +514,6 @@ TEST_F(StructureInput, SmallRoutines) {
 // ---------------------------------------------------------------------------
 // SHELX files against the independent reader.
 
-struct OracleAtom {
-  std::string label, element;
-  float x, y, z, occ, ueq;
-};
-struct Oracle {
-  std::array<float, 6> cell{};
-  int group = 0;
-  std::string hm, sfac, unit;
-  std::vector<OracleAtom> atoms;
-};
-
-std::map<std::string, Oracle> read_oracle() {
-  std::map<std::string, Oracle> m;
-  std::istringstream in(tessor_test::read_file(std::string(BRTL_TEST_DATA) + "/shelx_cctbx.txt"));
-  std::string line, file;
-  while (std::getline(in, line)) {
-    std::istringstream w(line);
-    std::string tag;
-    w >> tag;
-    if (tag == "file") w >> file;
-    Oracle& o = m[file];
-    if (tag == "cell") for (float& c : o.cell) w >> c;
-    if (tag == "group") w >> o.group >> o.hm;
-    if (tag == "sfac") std::getline(w, o.sfac);
-    if (tag == "unit") std::getline(w, o.unit);
-    if (tag == "atom") {
-      OracleAtom a;
-      w >> a.label >> a.element >> a.x >> a.y >> a.z >> a.occ >> a.ueq;
-      o.atoms.push_back(a);
-    }
-  }
-  return m;
-}
 
 std::string sample_path(const std::string& file) {
   if (file == "thpp.ins" || file == "sucrose_p1.res" || file == "sigi.ins") return std::string(BRTL_SOURCE_ROOT) + "/library/formats/tests/data/" + file;
@@ -553,7 +521,7 @@ std::string sample_path(const std::string& file) {
 }
 
 TEST_F(StructureInput, ShelxSamplesReadAsTheIndependentReaderSays) {
-  const auto oracle = read_oracle();
+  const auto oracle = tessor_test::shelx_oracle(std::string(BRTL_TEST_DATA) + "/shelx_cctbx.txt");
   ASSERT_EQ(oracle.size(), 4u);
   for (const auto& [file, o] : oracle) {
     TESSOR_INIT();

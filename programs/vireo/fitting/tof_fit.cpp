@@ -516,6 +516,7 @@ void tof_farrow_procedure() {
       tof_irf_file = file;
     }
     if (brtl::trim_right(tof_irf_file).empty()) return end_fit_mode();
+    if (!tof_irf_reader) message(" ! Time-of-flight resolution files cannot be read in this build !");
     if (!tof_irf_reader || !tof_irf_reader(tof_irf_file)) {
       vp::lecture_ok = true;
       return end_fit_mode();

@@ -86,7 +86,9 @@ void tof_output_files(int n, std::span<const float> x, std::span<const float> yo
   const int dec = ymax < 100 ? 4 : ymax < 1000 ? 3 : ymax < 10000 ? 2 : ymax < 100000 ? 1 : 0;
   const std::string yf = "f8." + std::to_string(dec);
   f << "TITLE: " << brtl::trim_right(vp::current_file) << "\n";
-  f << fmt::format_line("(2i6,5f12.4,i6)", {1, n, 1.0f, 1.0f, 0.0f, tof_dtt1, 0.0f, 1}) << "\n";
+  // The fixed columns of the profile files (phases, points, two wavelengths,
+  // zero, the d-to-TOF coefficient, its second term and the TOF space code).
+  f << fmt::format_line("(i3,i7,5f12.5,i5)", {1, n, 1.0f, 1.0f, 0.0f, tof_dtt1, 0.0f, 1}) << "\n";
   f << fmt::format_line("(3i6)", {npeak, 0, 0}) << "\n";
   f << " T.O.F.\tYobs\tYcal\tYobs-Ycal\tBackg\tBragg\tPosr\t(hkl)\tK\n";
   for (int i = 1; i <= n; ++i) {

@@ -14,6 +14,7 @@
 #include "fitting/fit_state.h"
 #include "fitting/single_peak.h"
 #include "fitting/tof_fit.h"
+#include "indexing/indexing.h"
 #include "plotting/plotting.h"
 #include "readers/microstructure.h"
 #include "readers/pgf_files.h"
@@ -589,6 +590,15 @@ int rw_control(int command) {
       log(vp::help_files ? "> Don't display Help Files in windows" : "> Display Help Files in windows");
       toggle_item(1125, vp::help_files);
       vp::settings.help = vp::help_files;
+      return 1;
+    case 411:
+    case 412:
+    case 413:
+    case 414:
+    case 415:
+    case 416:
+      log_command(id);
+      indexing::indexing_command(id);
       return 1;
     case 2023:
       run_redo();

@@ -14,5 +14,6 @@ inline bool& log_switch = settings.log_switch;
 inline int& max_points = Max_Points;
 inline int& x_space_code = x_space;
 inline int& nb_patterns = pattern_count;
+inline bool& peak_list_on = loaded.peak_list;
 
 }  // namespace vireo::vireo_params

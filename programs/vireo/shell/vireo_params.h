@@ -191,6 +191,14 @@ inline float diff_zero = 0;
 // Phase number of each reflection marker of a Rietveld result (marker j at j - 1).
 inline std::vector<int> H_ref_phase;
 
+// The level that the automatic peak search adds to the intensities and
+// backgrounds it hands to the propagation-vector search (0 until a search
+// sets it), and the K-alpha1 and K-alpha2 wavelengths of the Cu, Mo, Co and
+// Fe anodes of the indexing inputs.
+inline float peak_base_level = 0;
+inline constexpr std::array<std::array<float, 2>, 4> anode_wavelengths{
+    {{1.540598f, 1.544390f}, {0.709260f, 0.713540f}, {1.788920f, 1.792850f}, {1.936080f, 1.940020f}}};
+
 // Creates the global arrays for the current limits (content lost); false
 // when the memory cannot be had (the failure is reported and the caller
 // stops).  The work arrays likewise.

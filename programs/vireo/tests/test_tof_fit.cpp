@@ -255,6 +255,20 @@ TEST_F(TofFit, DialogRefusesAMissingCoefficientAndUnreadableEntries) {
   EXPECT_FALSE(vp::lecture_ok);
   EXPECT_FLOAT_EQ(td::tof_dtt1, 7000);
   EXPECT_NE(P(2), 0.5f);
+  // "Load IRF file" reads the chosen resolution file and drops the edits.
+  std::string read_file_name;
+  td::tof_irf_reader = [&](const std::string& f) {
+    read_file_name = f;
+    return true;
+  };
+  write("new.irf", "! resolution\n");
+  kit::test::queue_dialog(item_dialog, {{2, "9000"}}, 43 + 13);
+  kit::test::queue_file(path("new.irf"));
+  td::tof_dialog_box_farrow_parameters();
+  EXPECT_TRUE(vp::irf_reload_dialog);
+  EXPECT_FALSE(pl::mode_profile_fit);
+  EXPECT_EQ(read_file_name, path("new.irf"));
+  EXPECT_FLOAT_EQ(td::tof_init, 10500);
   // "Add peak(s)" drops the edits.
   kit::test::queue_dialog(item_dialog, {{2, "9000"}}, add_peaks(1));
   td::tof_dialog_box_farrow_parameters();
@@ -321,6 +335,25 @@ TEST_F(TofFit, JobFileFitRecoversThePeakAndWritesTheListing) {
   EXPECT_NEAR(std::stof(rf[4].substr(28, 14)), td::tof_vs.Std_Dev[9], 1e-3f);
   EXPECT_EQ(td::tof_run.nobs, 1001);
   EXPECT_EQ(vp::nb_patterns, 1);  // a job-file run draws no final plot
+}
+
+// The job-file command: the two file dialogs, the fit, then its profile
+// file read back as the plot.
+TEST_F(TofFit, JobFileCommandShowsTheFittedProfile) {
+  const std::string data = tof_data();
+  write("job.pik", job_text());
+  kit::test::queue_file(path("job.pik"));
+  kit::test::queue_file(data);
+  kit::test::queue_answer(kit::test::Answer::OK);  // convergence
+  ASSERT_EQ(vireo::rw_control(615), 1);
+  EXPECT_FALSE(vp::pik_mode);
+  EXPECT_TRUE(rd::read_ok);
+  EXPECT_EQ(vp::data_file_name, path("tof_TOF.prf"));
+  ASSERT_GE(vp::nb_patterns, 2);
+  EXPECT_EQ(vp::nombre_de_points[0], 1001);
+  EXPECT_NEAR(x(1, 1), 10000.0f, 1e-3f);
+  EXPECT_NEAR(y(2, 1), td::tof_run.yc[0], 1e-3f);  // the calculated column
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
 TEST_F(TofFit, DamagedOrRefusedJobsRunNothing) {
