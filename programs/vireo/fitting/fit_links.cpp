@@ -72,6 +72,13 @@ void resolution_from_settings() {
   calc::irf_file = s.irf_file;
 }
 
+void resolution_at_start() {
+  resolution_from_settings();
+  if (brtl::trim(calc::irf_file).empty() || calc::ireso == 0 || calc::ireso == 5) return;
+  calc::read_irf_file("no");
+  vp::lecture_ok = true;
+}
+
 bool load_search_fit_start() {
   const calc::SearchFitStart& f = calc::search_fit_start;
   if (!f.prepared) return false;

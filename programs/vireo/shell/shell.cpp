@@ -260,7 +260,7 @@ int vireo_main(int argc, char** argv) {
   init_param();
   read_vireo_set(1);
   fit_links::connect();
-  fit_links::resolution_from_settings();
+  fit_links::resolution_at_start();
   vp::help_files = vp::settings.help;
   definition_couleurs();
   std::vector<std::string> words;

@@ -450,4 +450,27 @@ TEST_F(FitLinks, TimeOfFlightResolutionOfTheBankOnScreen) {
   pl::data_2theta = true;
 }
 
+// The resolution of the settings at start-up: the parameters alone, or the
+// resolution file they name, read without its window.
+TEST_F(FitLinks, ResolutionOfTheSettingsAtStartUp) {
+  write("kind1.irf", "Kind 1\n0.004 -0.002 0.003 0.01 0.02 0.0\n");
+  write("vireo.set", "[MY RESOLUTION PARAMETERS (U,V,W,X,Y,Z)]\n0.1 0.2 0.3 0.4 0.5 0.6\n");
+  start_settings();
+  vireo::fit_links::resolution_at_start();
+  EXPECT_EQ(calc::ireso, 1);
+  EXPECT_TRUE(calc::irf_defined);
+  EXPECT_FLOAT_EQ(calc::u_inst, 0.1f);
+  EXPECT_FLOAT_EQ(calc::z_inst, 0.6f);
+  EXPECT_TRUE(calc::irf_file.empty());
+  write("vireo.set", "[MY RESOLUTION PARAMETERS (U,V,W,X,Y,Z)]\n0.1 0.2 0.3 0.4 0.5 0.6\n[MY IRF FILE]\n 1  kind1.irf\n");
+  start_settings();
+  vireo::fit_links::resolution_at_start();
+  EXPECT_EQ(vp::settings.irf_file, "kind1.irf");
+  EXPECT_EQ(calc::irf_file, "kind1.irf");
+  EXPECT_EQ(calc::ireso, 1);
+  EXPECT_FLOAT_EQ(calc::u_inst, 0.004f);
+  EXPECT_FLOAT_EQ(calc::w_inst, 0.003f);
+  EXPECT_FALSE(realwin::window_exists(calc::irf_window));
+}
+
 }  // namespace
