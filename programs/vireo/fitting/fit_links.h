@@ -15,7 +15,8 @@ void connect();
 // RESOLUTION PARAMETERS" (defined when they were read), the resolution
 // code and the file of "MY IRF FILE".
 void resolution_from_settings();
-// At start-up: the resolution state from the settings, and the resolution
+// At start-up and when a settings file is loaded: the resolution state from
+// the settings, and the resolution
 // file they name read (without its window) unless it is of time of flight,
 // which the time-of-flight fit reads for its bank.
 void resolution_at_start();

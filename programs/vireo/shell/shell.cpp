@@ -215,7 +215,7 @@ int load_setting_file() {
     return 0;
   vp::settings_file = name;
   reinitialisation();
-  fit_links::resolution_from_settings();
+  fit_links::resolution_at_start();
   return 0;
 }
 
