@@ -16,9 +16,9 @@ void connect();
 // code and the file of "MY IRF FILE".
 void resolution_from_settings();
 // At start-up and when a settings file is loaded: the resolution state from
-// the settings, and the resolution
-// file they name read (without its window) unless it is of time of flight,
-// which the time-of-flight fit reads for its bank.
+// the settings, and the resolution file they name read (without its
+// window) unless it is of time of flight, which the time-of-flight fit
+// reads for its bank.
 void resolution_at_start();
 
 // Puts the fit start prepared by the last automatic peak search into the
