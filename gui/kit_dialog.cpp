@@ -15,6 +15,10 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,6 +50,9 @@
 namespace kit::detail {
 
 namespace {
+
+// Dialogs of more fields than this scroll their fields.
+constexpr int long_form_rows = 24;
 
 struct DialogAnswer {
   std::vector<std::pair<int, std::string>> set;
@@ -559,7 +566,22 @@ void build_body(Loaded& d) {
   auto* form = new QGridLayout();
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  outer->addLayout(form);
+  // A long list of fields scrolls, so that the buttons stay on the screen.
+  int form_rows = 0;
+  for (const Field& f : d.spec.fields)
+    if (f.width <= 0 && f.kind != FieldKind::PushButton) ++form_rows;
+  QWidget* form_widget = nullptr;
+  QScrollArea* scroll = nullptr;
+  if (form_rows > long_form_rows) {
+    scroll = new QScrollArea(d.body);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    form_widget = new QWidget;
+    form_widget->setLayout(form);
+    outer->addWidget(scroll, 1);
+  } else {
+    outer->addLayout(form);
+  }
   int row = 0;
   bool any_button = false;
   for (const Field& f : d.spec.fields) {
@@ -588,7 +610,16 @@ void build_body(Loaded& d) {
     }
     ++row;
   }
-  outer->addStretch(1);
+  if (scroll) {
+    scroll->setWidget(form_widget);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() * 3 / 4 : 600;
+    const QSize hint = form_widget->sizeHint();
+    scroll->setMinimumHeight(std::min(hint.height(), room));
+    scroll->setMinimumWidth(hint.width() + scroll->verticalScrollBar()->sizeHint().width());
+  } else {
+    outer->addStretch(1);
+  }
   if (any_button) outer->addLayout(buttons);
   else delete buttons;
   if (d.spec.width > 0 && d.spec.height > 0) d.body->setMinimumSize(d.spec.width, d.spec.height);

@@ -41,6 +41,10 @@ struct Surface {
   // Units fixed for the mouse (set_window_pointer_units).
   bool pointer_fixed = false;
   float pointer_units[4] = {0, 0, 1, 1};
+  // Start of a direct drawing in the list (npos: none) and the state the
+  // list had recorded there.
+  std::size_t direct_from = static_cast<std::size_t>(-1);
+  State direct_recorded;
 
   List& edit() {
     if (list.use_count() > 1) list = std::make_shared<List>(*list);
@@ -230,6 +234,8 @@ void restart(Surface& s) {
   else
     s.list->ops.clear();
   s.recorded = State{};
+  // A clearing inside a direct drawing is part of it.
+  if (s.direct_from != static_cast<std::size_t>(-1)) s.direct_from = 0, s.direct_recorded = State{};
 }
 
 bool full_area(const State& s) {
@@ -743,6 +749,28 @@ const List& list_of(Target t) {
 }
 
 const List& list_of_window(int handle) { return list_of({TargetKind::Window, handle}); }
+
+void begin_direct() {
+  Surface* s = current();
+  if (!s || s->direct_from != static_cast<std::size_t>(-1)) return;
+  s->direct_from = s->list->ops.size();
+  s->direct_recorded = s->recorded;
+}
+
+List end_direct() {
+  List out;
+  Surface* s = current();
+  if (!s || s->direct_from == static_cast<std::size_t>(-1)) return out;
+  List& l = s->edit();
+  const std::size_t from = std::min(s->direct_from, l.ops.size());
+  out.width = l.width, out.height = l.height;
+  out.ops.assign(std::make_move_iterator(l.ops.begin() + static_cast<std::ptrdiff_t>(from)),
+                 std::make_move_iterator(l.ops.end()));
+  l.ops.resize(from);
+  s->recorded = s->direct_recorded;
+  s->direct_from = static_cast<std::size_t>(-1);
+  return out;
+}
 const List& list_of_bitmap(int handle) { return list_of({TargetKind::Bitmap, handle}); }
 
 namespace {

@@ -315,6 +315,14 @@ const List& list_of_bitmap(int handle);
 // in the dump (the presentation graphics mark their data sets so).
 void note(std::string_view s);
 
+// Drawing straight onto the selected target outside its list: figures
+// drawn between begin_direct() and end_direct() are painted at once, and
+// end_direct() takes them out of the list again and returns them, so the
+// next repaint from the list no longer shows them.  A second begin_direct()
+// before end_direct() keeps the first start.
+void begin_direct();
+List end_direct();
+
 // The readable dump: one line per operation, numbers in their shortest
 // exact form, nested pictures indented by two blanks:
 //   area 0.15 0.15 0.85 0.85        units 0 0 1200 800

@@ -102,6 +102,40 @@ void end_autopaint() {
 void detail::forget_recorded_picture() { recorded() = false; }
 bool replay_recorded_picture() { return recorded() && draw::repaint_window(0); }
 
+namespace {
+struct Direct {
+  draw::Target kept;
+  bool open = false;
+  std::vector<std::string> last;
+};
+Direct& direct() {
+  static Direct d;
+  return d;
+}
+}  // namespace
+
+void start_direct_draw() {
+  Direct& d = direct();
+  if (d.open) return;
+  d.kept = draw::selected();
+  d.open = true;
+  select_portions();
+  draw::begin_direct();
+}
+
+void end_direct_draw() {
+  Direct& d = direct();
+  if (!d.open) return;
+  draw::select_window(0);
+  d.last = draw::dump_lines(draw::end_direct());
+  d.open = false;
+  if (d.kept.kind == draw::TargetKind::Window) draw::select_window(d.kept.handle);
+  else if (d.kept.kind == draw::TargetKind::Bitmap) draw::select_bitmap(d.kept.handle);
+  else draw::select_none();
+}
+
+std::vector<std::string> direct_drawing_dump() { return direct().last; }
+
 void new_pen(int colour, int style, float width) { ds().pen_colour = colour, ds().pen_style = style, ds().pen_width = width; }
 void new_brush(int colour) { ds().brush = colour; }
 

@@ -24,6 +24,15 @@ void end_autopaint();
 // does once a picture was recorded); false when none was.
 bool replay_recorded_picture();
 
+// Direct drawing on the main window, outside the recorded picture: what
+// is drawn between start_direct_draw and end_direct_draw shows at once and
+// is gone at the next repaint from the record.  A recording that was open
+// goes on after end_direct_draw.  direct_drawing_dump gives the figures of
+// the last direct drawing as the readable lines of the recorder's dump.
+void start_direct_draw();
+void end_direct_draw();
+std::vector<std::string> direct_drawing_dump();
+
 // Pen: colour, style (0 solid, 1 dashed, 2 dotted), width in portions (a
 // width of 0.001 is one normal line).  Brush: fill colour.
 void new_pen(int colour, int style = 0, float width = 0.001f);

@@ -7,6 +7,12 @@ namespace realwin::detail {
 
 // Opens the kit's main window placed by fractions of the screen and selects it.
 void open_placed_main_window(std::string_view title, float left, float top, float width, float height);
+// Where the main window was placed, in screen pixels (left, top, width,
+// height).
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Placement& main_placement();
 // A new picture starts: repaints call the paint routine until it is recorded.
 void forget_recorded_picture();
 

@@ -121,15 +121,19 @@ void show_status(const std::vector<StatusItem>& status) {
 
 void initialize_realwin() { kit::WInitialise(); }
 
+detail::Placement& detail::main_placement() {
+  static Placement p;
+  return p;
+}
+
 void detail::open_placed_main_window(std::string_view title, float left, float top, float width, float height) {
   kit::WInitialise();
   const float sw = static_cast<float>(kit::WInfoScreen(kit::ScreenWidth));
   const float sh = static_cast<float>(kit::WInfoScreen(kit::ScreenHeight));
-  kit::WindowOpen({.x = static_cast<int>(left * sw),
-                   .y = static_cast<int>(top * sh),
-                   .width = static_cast<int>(width * sw),
-                   .height = static_cast<int>(height * sh),
-                   .title = std::string(title)});
+  main_placement() = {static_cast<int>(left * sw), static_cast<int>(top * sh), static_cast<int>(width * sw),
+                      static_cast<int>(height * sh)};
+  const Placement& p = main_placement();
+  kit::WindowOpen({.x = p.x, .y = p.y, .width = p.width, .height = p.height, .title = std::string(title)});
   kit::WindowSelect(0);
 }
 

@@ -383,3 +383,27 @@ TEST_F(Draw, TextJustification) {
     EXPECT_NEAR((top + bottom) / 2.0, 50, 4);  // y is the middle of the letters
   }
 }
+
+// A direct drawing shows in the raster at once but leaves the list as it
+// was; the state changes it made are recorded again before the next figure
+// of the list.
+TEST_F(Draw, DirectDrawingPaintsWithoutRecording) {
+  int b = draw::bitmap_create(100, 100);
+  ASSERT_TRUE(draw::select_bitmap(b));
+  draw::set_colour(draw::rgb(0, 0, 255));
+  draw::line(0, 0.5f, 1, 0.5f);
+  const Lines before = dump_of_bitmap(b);
+  draw::begin_direct();
+  draw::set_colour(draw::rgb(255, 0, 0));
+  draw::set_fill(draw::FillSolid);
+  draw::rectangle(0.1f, 0.1f, 0.3f, 0.3f);
+  const draw::List direct = draw::end_direct();
+  EXPECT_EQ(dump_of_bitmap(b), before);
+  EXPECT_EQ(draw::dump_lines(direct), (Lines{"colour 255,0,0", "fill 4 1 1", "rectangle 0.1 0.1 0.3 0.3"}));
+  const draw::Image im = draw::bitmap_image(b);
+  EXPECT_EQ(im.at(20, 80), draw::rgb(255, 0, 0));
+  // The list's next figure carries the state it is drawn with.
+  draw::line(0, 0.9f, 1, 0.9f);
+  EXPECT_EQ(dump_of_bitmap(b).size(), before.size() + 3);
+  EXPECT_TRUE(draw::end_direct().ops.empty());
+}

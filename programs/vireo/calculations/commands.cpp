@@ -37,7 +37,10 @@ bool calculation_command(int id) {
       if (dialog_ok) plotting::dessin();
       return true;
     case 1008: molecular_weight(); return true;
-    case 610: last_centroid = calcul_centroide(); return true;
+    case 610:
+      last_centroid = calcul_centroide();
+      if (last_centroid.ok) plotting::dessin();
+      return true;
     case 512:
       change_wave_length();
       if (dialog_ok) {

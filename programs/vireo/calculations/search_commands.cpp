@@ -82,6 +82,7 @@ bool search_command(int id) {
       dialog_box_peak_thresholds();
       if (!dialog_ok) return true;
       pl::auto_search_on = true;
+      pl::peaks_from_search = true;
       automatic_search();
       if (pl::auto_search_on) after_search(id == 401 ? 2 : 5);
       return true;

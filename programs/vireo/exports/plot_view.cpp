@@ -41,8 +41,8 @@ const vp::PlotStyle& record(const std::vector<vp::PlotStyle>& table, int p) {
 
 std::string trimmed(std::string_view s) { return std::string(brtl::trim(s)); }
 
-// The wavelength of the d-spacings: of the selected pattern when one is on
-// screen, else of the first shown pattern; 0 when none is shown.
+}  // namespace
+
 float label_wavelength() {
   rd::ensure_arrays();
   auto wave = [](int p) {
@@ -53,6 +53,8 @@ float label_wavelength() {
     if (shown(p)) return wave(p);
   return 0.0f;
 }
+
+namespace {
 
 int current() { return vp::selected_pattern >= 1 ? vp::selected_pattern : pl::current_pattern; }
 
@@ -89,8 +91,8 @@ bool phase_flag(const std::array<bool, 16>& flags, int phase) {
   return phase >= 1 && phase <= 16 ? flags[static_cast<std::size_t>(phase - 1)] : flags[0];
 }
 
-// The position text of a reflection: the position, and its d-spacing when
-// there is a wavelength and the x axis is 2theta.
+}  // namespace
+
 std::string position_text(float x, int phase, float wavelength) {
   const std::string p = brtl::fmt::edit_f(x, 12, 4);
   const double s = std::sin(static_cast<double>(x) * std::numbers::pi / 360.0);
@@ -102,8 +104,6 @@ std::string position_text(float x, int phase, float wavelength) {
   if (dsp) return " [d = " + d + " A]";
   return "";
 }
-
-}  // namespace
 
 float x_of(int point, int pattern) { return vp::X[at(point, pattern)]; }
 float y_of(int point, int pattern) { return vp::Y[at(point, pattern)]; }

@@ -38,6 +38,13 @@ struct ReflectionLabel {
   float x = 0, y = 0;
   std::string text;
 };
+// The wavelength of the d-spacings: of the selected pattern when one is on
+// screen, else of the first shown pattern; 0 when none is shown.
+float label_wavelength();
+// The position text of a reflection: the position (F12.4), and its
+// d-spacing by the phase's switches when there is a wavelength and the x
+// axis is 2theta.
+std::string position_text(float x, int phase, float wavelength);
 // The labels of the reflections whose mapped position `inside` accepts.
 std::vector<ReflectionLabel> reflection_labels(const std::function<bool(float)>& inside);
 

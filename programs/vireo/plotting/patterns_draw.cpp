@@ -27,8 +27,7 @@ struct Features {
 };
 
 Features get_plot_features(int p) {
-  const bool prf = profile_plot() && p <= 4 && p <= static_cast<int>(vp::PRF_pattern.size());
-  const vp::PlotStyle& s = prf ? vp::PRF_pattern[p - 1] : vp::pattern[p - 1];
+  const vp::PlotStyle& s = drawn_style(p);
   return {s.color, s.marker, s.style, s.size, 0.001f * static_cast<float>(std::max(s.pen_width, 1))};
 }
 
@@ -231,6 +230,11 @@ void draw_error_bars() {
 
 }  // namespace
 
+vp::PlotStyle& drawn_style(int p) {
+  const bool prf = profile_plot() && p <= 4 && p <= static_cast<int>(vp::PRF_pattern.size());
+  return prf ? vp::PRF_pattern[p - 1] : vp::pattern[p - 1];
+}
+
 void trace_des_points() {
   float x_min_pat1 = 3.4e38f, x_max_pat1 = -3.4e38f;
   for (int i = 1; i <= vp::nombre_de_points[0]; ++i) {
@@ -366,6 +370,13 @@ void trace_ligne_verticale() {
   realwin::new_pen(0, 0, 0.001f);
   const float x = x_portion(vert_line_x);
   realwin::draw_line(x, frame_bottom, x, y_portion(y_frame_max));
+}
+
+void trace_centroid_marks() {
+  for (const calculations::Segment& m : calculations::last_centroid.marks) {
+    realwin::new_pen(m.colour, 0, 0.002f);
+    realwin::draw_line(x_portion(m.x1), y_portion(m.y1), x_portion(m.x2), y_portion(m.y2));
+  }
 }
 
 }  // namespace vireo::plotting

@@ -29,28 +29,45 @@ bool inside_frame(float x, float y) {
   return x >= x_frame_min && x <= x_frame_max && y >= y_frame_min && y <= y_frame_max;
 }
 
-void refuse(const std::string& text) {
+}  // namespace
+
+void refuse_pick(const std::string& text) {
   realwin::message_box(text, "Vireo message:", 0);
   if (vp::logging) write_log_file(" => " + text);
 }
 
-// Room for point n of a list held in pattern p; a message when there is none.
-bool room_for(int n, int p) {
+bool room_for_point(int n, int p) {
   if (p > vp::Max_Patterns) {
-    refuse(" !! No free pattern for the list: Max_Patterns = " + std::to_string(vp::Max_Patterns) + " !!");
+    refuse_pick(" !! No free pattern for the list: Max_Patterns = " + std::to_string(vp::Max_Patterns) + " !!");
     return false;
   }
   if (n > vp::Max_Points) {
-    refuse(" !! The list is full: Max_Points = " + std::to_string(vp::Max_Points) + " !!");
+    refuse_pick(" !! The list is full: Max_Points = " + std::to_string(vp::Max_Points) + " !!");
     return false;
   }
   return true;
 }
 
-void enable_items(bool with_reflexions_text) {
+void enable_list_items(bool with_reflexions_text) {
   for (int id : {113, 417, 418, 419}) set_item_state(id, realwin::item_enabled);
   if (with_reflexions_text) set_item_state(801, realwin::item_enabled);
 }
+
+bool click_in_frame(const realwin::MouseEvent& e, float& x, float& y) {
+  x_range = x_max_plot - x_min_plot, y_range = y_max_plot - y_min_plot;
+  get_position_curseur("X", e.x, x);
+  get_position_curseur("Y", e.y, y);
+  return inside_frame(x, y);
+}
+
+void record_whole_picture(int last) {
+  pat_first = 1, pat_last = last, pat_step = 1;
+  realwin::start_autopaint(vp::settings.screen_color);
+  plot_patterns();
+  realwin::end_autopaint();
+}
+
+namespace {
 
 struct ListMode {
   int& count;
@@ -67,7 +84,7 @@ struct ListMode {
 void pick_list_point(const ListMode& m, float x, float y, bool background) {
   const int n = m.count + 1;
   const int p = n == 1 ? vp::nb_patterns + 1 : vp::nb_patterns;
-  if (!room_for(n, p)) return;
+  if (!room_for_point(n, p)) return;
   m.draw_flag = true;
   if (n == 1) vp::nb_patterns = p;
   m.count = n;
@@ -107,13 +124,6 @@ void list_of_pattern(int count, std::vector<float>& xs, std::vector<float>& ys) 
   for (int i = 1; i <= count; ++i) xs.push_back(vp::X[at(i, vp::nb_patterns)]), ys.push_back(vp::Y[at(i, vp::nb_patterns)]);
 }
 
-bool clicked(const realwin::MouseEvent& e, float& x, float& y) {
-  x_range = x_max_plot - x_min_plot, y_range = y_max_plot - y_min_plot;
-  get_position_curseur("X", e.x, x);
-  get_position_curseur("Y", e.y, y);
-  return inside_frame(x, y);
-}
-
 int integration_first = 0;
 
 }  // namespace
@@ -123,7 +133,7 @@ void mouse_background(const realwin::MouseEvent& e) {
   if (e.event == realwin::mouse_move) {
     affichage_coordonnees(e.x, e.y);
   } else if (e.event == realwin::mouse_left_click) {
-    if (clicked(e, x, y))
+    if (click_in_frame(e, x, y))
       pick_list_point({nb_background_points, draw_last_only_bg, bg_points_window, "background_points",
                        "Selected background points", 0.0f, true},
                       x, y, true);
@@ -132,7 +142,7 @@ void mouse_background(const realwin::MouseEvent& e) {
     list_of_pattern(nb_background_points, background_X, background_Y);
     general_status_layout();
     init_grad();
-    enable_items(false);
+    enable_list_items(false);
     if (crystallinity_on) {
       const int n = static_cast<int>(background_X.size());
       // Sorted by increasing x, the ordinates following.
@@ -153,7 +163,7 @@ void selected_points_proc(const realwin::MouseEvent& e) {
   if (e.event == realwin::mouse_move) {
     affichage_coordonnees(e.x, e.y);
   } else if (e.event == realwin::mouse_left_click) {
-    if (clicked(e, x, y))
+    if (click_in_frame(e, x, y))
       pick_list_point({nb_selected_points, draw_last_only_sel, sel_points_window, "selected_points", "Selected points:",
                        0.02f, false},
                       x, y, false);
@@ -161,7 +171,7 @@ void selected_points_proc(const realwin::MouseEvent& e) {
     draw_last_only_sel = mode_selected_points = false;
     list_of_pattern(nb_selected_points, select_point_X, select_point_Y);
     general_status_layout();
-    enable_items(true);
+    enable_list_items(true);
     dessin();
   }
 }
@@ -171,9 +181,9 @@ void integration_proc(const realwin::MouseEvent& e) {
   if (e.event == realwin::mouse_move) {
     affichage_coordonnees(e.x, e.y);
   } else if (e.event == realwin::mouse_left_click) {
-    if (!clicked(e, x, y)) return;
+    if (!click_in_frame(e, x, y)) return;
     const int s = vp::nb_patterns + 1;
-    if (!room_for(nb_selected_points + 1, s)) return;
+    if (!room_for_point(nb_selected_points + 1, s)) return;
     const int k = ++nb_selected_points;
     vp::nb_result_patterns = 1;
     const int cp = std::clamp(current_pattern, 1, std::max(vp::nb_patterns, 1));
@@ -196,10 +206,7 @@ void integration_proc(const realwin::MouseEvent& e) {
     if (!user_color_set) st.color = 0xFF;
     st.style = 1;
     vp::trace_pattern[s - 1] = true;
-    pat_first = 1, pat_last = s, pat_step = 1;
-    realwin::start_autopaint(vp::settings.screen_color);
-    plot_patterns();
-    realwin::end_autopaint();
+    record_whole_picture(s);
     if (k == 2) {
       if (calcul_integration) calcul_integration(integration_first, limit);
       mode_selected_points = false;
@@ -219,6 +226,8 @@ void register_picking_handlers() {
   picking_handlers[1] = selected_points_proc;
   picking_handlers[2] = integration_proc;
   picking_handlers[3] = fit_picking::profile_fit_proc;
+  picking_handlers[4] = add_peaks_proc;
+  picking_handlers[5] = remove_peaks_proc;
 }
 
 }  // namespace vireo::plotting

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "realwin_draw.h"
+#include "realwin_window.h"
+#include "shell/vireo_params.h"
 
 namespace vireo::plotting {
 
@@ -80,6 +82,9 @@ void gestion_parties_cachees(int pattern);
 void trace_zero_difference();
 void trace_ligne_horizontale();
 void trace_ligne_verticale();
+// The marks of the last centroid: maximum, background line, centroid and
+// its half-height width, in their colours.
+void trace_centroid_marks();
 // Whether point `point` of `pattern` is in an excluded region.
 bool zone_exclue(int point, int pattern);
 
@@ -98,6 +103,44 @@ std::string readout_x(float px, float py);
 std::string readout_y(float px, float py);
 
 void mouse_zoom(const realwin::MouseEvent& e);
+
+// The style record the redraw draws pattern p with (the profile kinds keep
+// their first four patterns' styles apart).
+vireo::vireo_params::PlotStyle& drawn_style(int p);
+
+// Reflexion picking of the zoom mode.  A left click picks the Bragg ticks,
+// single-crystal points, fitted peaks, microstructure points (with their
+// harmonics) or positions of a reflections file under the cursor: one line
+// each in the reflexion information window, one pop-up item each (the
+// first `popup_max` only), the points copied into the spare slot
+// `nb_patterns` + 1 (+ 2 for a reflections file, whose positions hold the
+// first one) when there is one, and then the pop-up menu.  The highlighted
+// points are drawn outside the recorded picture.
+constexpr int popup_max = 24;
+inline std::array<realwin::MenuItem, popup_max> popup_items{};
+inline int popup_count = 0;
+inline int nb_highlighted = 0;
+inline std::vector<float> highlighted_x, highlighted_y;
+inline std::vector<int> highlighted_phase;
+// What the pick shows: the lines of the last click, all of them.
+inline std::vector<std::string> picked_lines;
+void pick_reflexions(float px, float py);
+// The Bragg ticks under the cursor (mode "click" or "move"); `count` the
+// number picked.
+void affichage_hkl(std::string_view mode, int& count, float px, float py);
+// The cursor locked on the nearest point of the current pattern.
+void locked_cursor_routine(float px, float py);
+// The read-out of a locked point: status bar and two lines in the plot.
+void affichage_coordonnees_point(float px, float py);
+// The number of patterns shown (of 1 .. nb_patterns).
+int nb_on_screen();
+// The spare slot `slot` takes the conversion data of pattern `from`: its
+// wavelength, or for time-of-flight and energy data p1 and p2.
+void slot_conversion(int slot, int from);
+// A marker drawn with a pen of its colour (highlights).
+void highlight_symbol(float x, float y, int marker, float size, int colour);
+// The propagation-vector label of a reflection (32 blanks for none).
+std::string propagation_vector_label(int vector, int phase);
 
 // The 3-D stack: each further pattern one more step right and up in a
 // common style; "-" negates a computed step and hides the parts behind.
@@ -132,6 +175,31 @@ inline std::function<void()> crystallinity_rate;
 void mouse_background(const realwin::MouseEvent& e);
 void selected_points_proc(const realwin::MouseEvent& e);
 void integration_proc(const realwin::MouseEvent& e);
+// What the picking handlers share: a refused click's message (box and
+// log); room for point n of a list held in pattern p (the message when
+// there is none); the click's data values and whether they lie inside the
+// frame; the entries that edit a list enabled again; a new record of the
+// whole picture over patterns 1 to `last`.
+void refuse_pick(const std::string& text);
+bool room_for_point(int n, int p);
+bool click_in_frame(const realwin::MouseEvent& e, float& x, float& y);
+void enable_list_items(bool with_reflexions_text);
+void record_whole_picture(int last);
+
+// Editing the list of peaks or background points (the last pattern of the
+// store) with the mouse: the points of one use of the add or remove mode
+// are collected in the spare slot `nb_patterns` + 1 (`nb_added_points` of
+// them) and merged into the list, or taken out of it, by the right click.
+// With `auto_search_on` the list holds peaks, from the automatic search
+// when `peaks_from_search` is set, else the selected points.
+inline int nb_added_points = 0;
+inline bool peaks_from_search = false;
+void add_peaks_proc(const realwin::MouseEvent& e);
+void remove_peaks_proc(const realwin::MouseEvent& e);
+// The menu commands 406, 408 (background-point and point-selection modes)
+// and 417, 418, 419 (add, remove, cancel the display of the list); false
+// when `id` is none of them.
+bool peak_editing_command(int id);
 
 // Information windows: the data-file features (one pattern on screen) or
 // the table of all loaded patterns, the background points (renewed), the

@@ -184,6 +184,7 @@ void plot_patterns() {
   if (zero_diff_line) trace_zero_difference();
   if (horiz_line_on) trace_ligne_horizontale();
   if (vert_line_on) trace_ligne_verticale();
+  if (calculations::last_centroid.ok) trace_centroid_marks();
   display_legendes();
   int on_screen = 0;
   for (int p = 1; p <= drawn_slots(); ++p) on_screen += vp::trace_pattern[p - 1] ? 1 : 0;

@@ -39,13 +39,7 @@ rd::ReflectionRecord record(int j) {
                                                             : rd::ReflectionRecord{};
 }
 // The propagation-vector text of a reflection (32 blanks for none).
-std::string k_text(const rd::ReflectionRecord& r) {
-  std::string t;
-  if (r.k_indicator > 0 && r.k_indicator <= rd::max_vectors && r.phase >= 1 && r.phase <= rd::max_phases)
-    t = rd::vecteur_k[static_cast<std::size_t>(r.phase - 1)][static_cast<std::size_t>(r.k_indicator - 1)];
-  t.resize(32, ' ');
-  return t;
-}
+std::string k_text(const rd::ReflectionRecord& r) { return propagation_vector_label(r.k_indicator, r.phase); }
 std::string label24(const rd::ReflectionRecord& r) {
   std::string s = r.label.substr(0, 24);
   s.resize(24, ' ');
@@ -294,6 +288,14 @@ void display_liste_reflexions() {
   out.close();
   show_file(positions_window, "Reflections positions list:", "reflections_positions.lst", 0.30f, 0.05f, 0.65f, 0.45f);
   realwin::message_box("! Position list is stored in the \"reflections_positions.lst\" file", "Vireo message:", 0);
+}
+
+std::string propagation_vector_label(int vector, int phase) {
+  std::string t;
+  if (vector > 0 && vector <= rd::max_vectors && phase >= 1 && phase <= rd::max_phases)
+    t = rd::vecteur_k[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(vector - 1)];
+  t.resize(32, ' ');
+  return t;
 }
 
 void affichage_info_reflexions(const std::string& text) { append_info(info_reflexions_window, info_title(), text); }

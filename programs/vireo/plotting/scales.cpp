@@ -8,6 +8,7 @@
 #include "calculations/calculations.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "realwin_window.h"
 #include "shell/shell.h"
@@ -131,20 +132,43 @@ void view_from_store() {
   x_min_plot = vp::plot_xmin, x_max_plot = vp::plot_xmax;
 }
 
+// A CIF profile carries both abscissas of its time-of-flight points: its
+// own routines swap them in place of the conversion by coefficients.
+bool cif_profile() { return cif_profile_file || readers::cif_loaded; }
+
+// After a swap the X limits are those of the abscissa now shown.
+void limits_of_pattern_1() {
+  const int n = vp::nombre_de_points[0];
+  if (n < 1) return;
+  float lo = vp::X[at(1, 1)], hi = lo;
+  for (int i = 2; i <= n; ++i) lo = std::min(lo, vp::X[at(i, 1)]), hi = std::max(hi, vp::X[at(i, 1)]);
+  vp::plot_xmin = vp::data_xmin = vp::plot_xmin_saved = lo;
+  vp::plot_xmax = vp::data_xmax = vp::plot_xmax_saved = hi;
+}
+void tof_to_d(bool cif) {
+  if (!cif) return calc::passage_tof_d();
+  readers::passage_tof_d_cif();
+  limits_of_pattern_1();
+}
+void d_to_tof(bool cif) {
+  if (!cif) return calc::passage_d_tof();
+  readers::passage_d_tof_cif();
+  limits_of_pattern_1();
+}
+
 void native_to_q(bool cif) {
   if (data_2theta) calc::passage_2theta_q();
   else if (data_tof) {
-    calc::passage_tof_d();
-    (void)cif;
+    tof_to_d(cif);
     calc::passage_d_q_q_d();
   } else if (data_energy) calc::passage_energy_q();
 }
 
-void q_to_native() {
+void q_to_native(bool cif) {
   if (data_2theta) calc::passage_q_2theta();
   else if (data_tof) {
     calc::passage_d_q_q_d();
-    calc::passage_d_tof();
+    d_to_tof(cif);
   } else if (data_energy) calc::passage_q_energy();
 }
 
@@ -152,35 +176,39 @@ void q_to_native() {
 
 void transf_x_space(std::string_view from, std::string_view to) {
   const Space f = space_of(from), t = space_of(to);
-  if (f == Space::none || t == Space::none) return;
-  if (f == Space::inv_d) multiplication_x(0.5f);
-  if (f == t) return;
+  // The same space on both sides changes nothing (1/d to 1/d included: its
+  // values stay 1/d, as the legend says).
+  if (f == Space::none || t == Space::none || f == t) return;
+  // The view's limits are converted with the values (1/d halved too).
   vp::plot_xmin = x_min_plot, vp::plot_xmax = x_max_plot;
+  if (f == Space::inv_d) multiplication_x(0.5f);
+  // From 1/d the time of flight comes back through the coefficients.
+  const bool cif = cif_profile() && f != Space::inv_d;
   const bool native_known = data_2theta || data_tof || data_energy;
   const Space from_space = f == Space::inv_d ? Space::stl : f;
   // To the target through the routines of one step each.
   switch (t) {
     case Space::native:
       if (!native_known) return;
-      if (from_space == Space::q) q_to_native();
+      if (from_space == Space::q) q_to_native(cif);
       else if (from_space == Space::d) {
         if (data_2theta) calc::passage_d_2theta();
-        else if (data_tof) calc::passage_d_tof();
+        else if (data_tof) d_to_tof(cif);
         else calc::passage_energy_d_d_energy();
       } else if (from_space == Space::stl) {
         calc::passage_stl_q();
-        q_to_native();
+        q_to_native(cif);
       }
       break;
     case Space::q:
-      if (from_space == Space::native) native_to_q(cif_profile_file);
+      if (from_space == Space::native) native_to_q(cif);
       else if (from_space == Space::d) calc::passage_d_q_q_d();
       else if (from_space == Space::stl) calc::passage_stl_q();
       break;
     case Space::d:
       if (from_space == Space::native) {
         if (data_2theta) calc::passage_2theta_d();
-        else if (data_tof) calc::passage_tof_d();
+        else if (data_tof) tof_to_d(cif);
         else if (data_energy) calc::passage_energy_d_d_energy();
       } else if (from_space == Space::q) calc::passage_d_q_q_d();
       else if (from_space == Space::stl) calc::passage_stl_d_d_stl();
@@ -188,7 +216,7 @@ void transf_x_space(std::string_view from, std::string_view to) {
     case Space::stl:
     case Space::inv_d:
       if (from_space == Space::native) {
-        native_to_q(cif_profile_file);
+        native_to_q(cif);
         calc::passage_q_stl();
       } else if (from_space == Space::q) calc::passage_q_stl();
       else if (from_space == Space::d) calc::passage_stl_d_d_stl();
@@ -202,7 +230,7 @@ void transf_x_space(std::string_view from, std::string_view to) {
   switch (t) {
     case Space::native:
       if (data_2theta && (from_space != Space::stl || vp::wave_ok)) readers::x_legend = "2 Theta (deg.)";
-      else if (data_tof && (from_space != Space::stl || cif_profile_file || vp::coef_ok)) readers::x_legend = "t.o.f. (microsec.)";
+      else if (data_tof && (from_space != Space::stl || cif_profile() || vp::coef_ok)) readers::x_legend = "t.o.f. (microsec.)";
       else if (data_energy && (from_space != Space::stl || vp::coef_ok)) readers::x_legend = "Energy (Kev)";
       break;
     case Space::q: readers::x_legend = "Q (\xC5-1)"; break;

@@ -12,7 +12,10 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "plotting/plotting.h"
+#include "exports/exports.h"
+#include "exports/plot_view.h"
 #include "readers/microstructure.h"
+#include "readers/results.h"
 #include "readers/plot_files.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
@@ -26,6 +29,8 @@ namespace vireo::readers {
 namespace vp = vireo::vireo_params;
 namespace pl = vireo::plotting;
 namespace fs = std::filesystem;
+namespace ex = vireo::exports;
+namespace exv = vireo::exports::view;
 using brtl::fmt::format_line;
 using brtl::fmt::read_list;
 constexpr int list_ok = brtl::fmt::read_ok;
@@ -52,6 +57,110 @@ std::string data_value(float v) {
 }
 
 bool sigma_of(int p) { return p >= 1 && static_cast<std::size_t>(p) <= sigma.size() && sigma[static_cast<std::size_t>(p - 1)]; }
+
+// What the pattern blocks of a plot file hold: the extra pattern of the
+// reflections (its number is `count`), and the kind of result shown.
+struct Forms {
+  int count = 0;
+  bool extra = false, rietveld = false, reflection_list = false;
+};
+
+Forms plot_forms() {
+  Forms f;
+  const int n = vp::pattern_count;
+  f.rietveld = vp::rietveld_loaded && (prf_loaded || jana_loaded || rietan_loaded || cif_loaded) && n >= 4 &&
+               vp::trace_pattern[3] && !prf_single_crystal;
+  f.reflection_list = vp::loaded.reflections_file && n < vp::Max_Patterns && vp::nombre_de_points[static_cast<std::size_t>(n)] > 0;
+  // Only a plot with reflections to write gets the extra pattern: without
+  // them its block could not be read back.
+  f.extra = (ex::indices_labels_shown || ex::reflection_positions_shown) &&
+            ((f.rietveld && vp::nombre_de_points[3] > 0) || f.reflection_list);
+  f.count = n + (f.extra ? 1 : 0);
+  return f;
+}
+
+const ReflectionRecord* reflection(int i) {
+  return i >= 1 && static_cast<std::size_t>(i) <= H_ref.size() ? &H_ref[static_cast<std::size_t>(i - 1)] : nullptr;
+}
+
+// The propagation vector of a reflection (blank for index 0).
+std::string vector_text(const ReflectionRecord& r) {
+  if (r.k_indicator < 1 || r.k_indicator > max_vectors || r.phase < 1 || r.phase > max_phases) return "";
+  return vecteur_k[static_cast<std::size_t>(r.phase - 1)][static_cast<std::size_t>(r.k_indicator - 1)];
+}
+
+// (A,1X,I2,4X,A): label, phase and propagation vector, the vector trimmed
+// or as a 32-character text.
+std::string label_phase_vector(const ReflectionRecord& r, bool trimmed_vector) {
+  const std::string k = vector_text(r);
+  return std::string(brtl::trim(r.label)) + " " + brtl::fmt::edit_i(r.phase, 2) + "    " +
+         (trimmed_vector ? std::string(brtl::trim(k)) : brtl::pad(k, 32));
+}
+
+// The data section of pattern p (header and one line a point).
+void data_section(std::vector<std::string>& o, const Forms& forms, int p, bool extra, int source, int n,
+                  float wavelength) {
+  const bool single_crystal = p == 1 && prf_single_crystal;
+  // The single-crystal comments come from the reflections of a result
+  // file; texts read from a plot file are written back as they were read.
+  const bool f2calc = single_crystal && sx_plot_f2calc;
+  const bool f2 = single_crystal && !f2calc && (sx_plot_f2 || sx_plot_r);
+  const bool qfw = p == 5 && qfw_loaded;
+  const bool texts = pgf_texts_loaded && p == pgf_text_pattern;
+  auto xy = [](int q, int i) { return data_value(vp::X[at(q, i)]) + data_value(vp::Y[at(q, i)]); };
+  if (extra && forms.rietveld) {
+    o.push_back("#   DATA: X Y TEXT");
+    for (int i = 1; i <= n; ++i) {
+      const ReflectionRecord* r = reflection(i);
+      std::string label, position;
+      if (ex::indices_labels_shown && r) label = label_phase_vector(*r, true);
+      if (ex::reflection_positions_shown)
+        position = exv::position_text(vp::X[at(4, i)], r ? r->phase : 1, wavelength);
+      o.push_back(xy(4, i) + "     " + std::string(brtl::trim(label)) + "  " + std::string(brtl::trim(position)));
+    }
+  } else if (!extra && (forms.rietveld || f2calc || f2)) {
+    // Reflection i beside point i; the points past the reflections carry
+    // no comment.
+    const int reflections = forms.rietveld ? vp::nombre_de_points[3] : n;
+    o.push_back("#   DATA: X Y COMMENT");
+    for (int i = 1; i <= n; ++i) {
+      const ReflectionRecord* r = i <= reflections ? reflection(i) : nullptr;
+      std::string c;
+      if (r && forms.rietveld) c = label_phase_vector(*r, true);
+      else if (r && f2calc) c = label_phase_vector(*r, false);
+      else if (r) c = " " + brtl::fmt::edit_f(vp::Y[at(2, i)], 12, 4) + "     " + label_phase_vector(*r, false);
+      o.push_back(xy(p, i) + "     " + c);
+    }
+  } else if (qfw) {
+    o.push_back("#   DATA: X Y COMMENT");
+    for (int i = 1; i <= n; ++i) {
+      const auto j = static_cast<std::size_t>(i - 1);
+      const std::array<float, 3> shape = j < Profile_parameter.size() ? Profile_parameter[j] : std::array<float, 3>{};
+      o.push_back(xy(5, i) + "     " +
+                  format_line("(1x,f10.4,3x,f10.2,2f8.4)", {vp::X[at(5, i)], shape[0], shape[1], shape[2]}));
+    }
+  } else if (!extra && texts) {
+    o.push_back("#   DATA: X Y COMMENT");
+    for (int i = 1; i <= n; ++i) {
+      const ReflectionRecord* r = reflection(i);
+      o.push_back(xy(p, i) + "     " + (r ? std::string(brtl::trim(r->label)) : std::string()));
+    }
+  } else if (extra && ex::reflection_positions_shown) {
+    o.push_back("#   DATA: X Y TEXT");
+    for (int i = 1; i <= n; ++i) o.push_back(xy(source, i) + data_value(vp::X[at(source, i)]));
+  } else {
+    const bool with_sigma = !extra && ((sigma_of(p) && sigma_arays) || (vp::pattern_count == 1 && vp::error_bars));
+    o.push_back(with_sigma ? "#   DATA: X Y SIGY" : "#   DATA: X Y ");
+    for (int i = 1; i <= n; ++i) {
+      std::string l = xy(source, i);
+      if (with_sigma) {
+        const std::size_t j = at(sigma_arays ? p : 1, i);
+        l += data_value(j < sigY.size() ? sigY[j] : counting_sigma(vp::Y[at(p, i)]));
+      }
+      o.push_back(std::move(l));
+    }
+  }
+}
 
 void log_line(std::string_view text) {
   if (vp::settings.log_switch) write_log_file(text);
@@ -119,45 +228,46 @@ std::vector<std::string> pgf_lines(std::string_view mode) {
                                         "# BACKGROUND TEXT COLOR  :  ", "# BACKGROUND PLOT COLOR  :  ",
                                         "# PLOT FRAME COLOR       :  "};
   for (int i = 0; i < 9; ++i) o.push_back(colour_labels[i] + macros::get_rgb_color(*plot_colour(i)));
+  const bool texts_shown = ex::indices_labels_shown, positions_shown = ex::reflection_positions_shown;
   std::vector<std::string> fonts = write_text_fonts("pgf");
-  // No reflection texts are drawn: no (hkl) font line.
-  fonts.erase(fonts.begin() + 7);
+  // The (hkl) font line only while reflection texts or positions are drawn.
+  if (!texts_shown && !positions_shown) fonts.erase(fonts.begin() + 7);
   if (!xl.empty() && default_x_legend.starts_with(xl)) fonts[2].replace(18, 20, brtl::pad("Symbol", 20));
   o.insert(o.end(), fonts.begin(), fonts.end());
-  const int count = vp::pattern_count;
+  const Forms forms = plot_forms();
+  const int count = forms.count;
   o.push_back("# NUMBER OF PATTERNS:       " + format_line("(i6)", {count}));
   pl::pat_first = pl::draw_upward ? 1 : count;
   pl::pat_last = pl::draw_upward ? count : 1;
   pl::pat_step = pl::draw_upward ? 1 : -1;
+  const float wavelength = forms.extra ? exv::label_wavelength() : 0.0f;
   for (int p = pl::pat_first; count > 0 && (pl::pat_step > 0 ? p <= pl::pat_last : p >= pl::pat_last); p += pl::pat_step) {
     const auto k = static_cast<std::size_t>(p - 1);
-    if (!tpl && !vp::trace_pattern[k]) continue;
-    get_plot_features(p);
-    const CurrentFeatures& f = current_features;
+    const bool extra = forms.extra && p == count;
+    // The extra pattern is always written.
+    if (!tpl && !extra && !vp::trace_pattern[k]) continue;
+    CurrentFeatures f;
+    if (!extra) {
+      get_plot_features(p);
+      f = current_features;
+    }
     o.push_back("#" + std::string(128, '-'));
     o.push_back("# >>>>>>>> PATTERN #: " + format_line("(i6)", {p}));
-    if (!tpl && !brtl::trim(f.name).empty())
+    if (!extra && !tpl && !brtl::trim(f.name).empty())
       o.push_back("#        FILE_NAME  : " + std::string(brtl::trim_right(vp::data_file[k].name)));
-    if (!brtl::trim(vp::data_file[k].title).empty())
+    if (!extra && !brtl::trim(vp::data_file[k].title).empty())
       o.push_back("#            TITLE  : " + std::string(brtl::trim_right(vp::data_file[k].title)));
-    const int n = vp::nombre_de_points[k];
+    // The extra pattern holds the reflections: of slot 4 in a result plot,
+    // else of the list after the patterns.
+    const int source = extra && forms.rietveld ? 4 : p;
+    const int n = vp::nombre_de_points[static_cast<std::size_t>(source - 1)];
     if (!tpl) o.push_back("#  NUMBER OF POINTS : " + format_line("(i10)", {n}));
     o.push_back("#            MARKER : " + format_line("(i6)", {f.marker}));
     o.push_back("#              SIZE : " + format_line("(f6.1)", {f.size}));
     o.push_back("#          RGBCOLOR : " + brtl::pad(macros::get_rgb_color(f.color), 16));
     o.push_back("#             STYLE : " + format_line("(i6)", {f.style}));
     o.push_back("#         PEN WIDTH : " + format_line("(i6)", {f.pen_width}));
-    if (tpl) continue;
-    const bool with_sigma = (sigma_of(p) && sigma_arays) || (vp::pattern_count == 1 && vp::error_bars);
-    o.push_back(with_sigma ? "#   DATA: X Y SIGY" : "#   DATA: X Y ");
-    for (int i = 1; i <= n; ++i) {
-      std::string l = data_value(vp::X[at(p, i)]) + data_value(vp::Y[at(p, i)]);
-      if (with_sigma) {
-        const std::size_t j = at(sigma_arays ? p : 1, i);
-        l += data_value(j < sigY.size() ? sigY[j] : counting_sigma(vp::Y[at(p, i)]));
-      }
-      o.push_back(std::move(l));
-    }
+    if (!tpl) data_section(o, forms, p, extra, source, n, wavelength);
   }
   o.push_back("# END OF FILE");
   for (std::string& l : o) l = std::string(brtl::trim_right(l));
@@ -239,6 +349,16 @@ void pgf_message(std::string_view text) {
   realwin::message_box(text, "Vireo message: " + std::string(brtl::trim(vp::data_file_name)), 0);
 }
 
+// The text of a data line after its first two fields, left-adjusted.
+std::string after_two_fields(std::string_view t) {
+  std::size_t i = 0;
+  for (int f = 0; f < 2; ++f) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == ',')) ++i;
+    while (i < t.size() && t[i] != ' ' && t[i] != '\t' && t[i] != ',') ++i;
+  }
+  return std::string(brtl::trim(t.substr(i))).substr(0, 256);
+}
+
 bool check_pat_number(int p) {
   if (p == 0) {
     pgf_message("PATTERN NUMBER NOT DEFINED !");
@@ -255,6 +375,7 @@ void lecture_fichier_pgf(std::string_view mode) {
   const bool tpl = mode.substr(0, 3) == "TPL";
   pl::plot_f2calc_f2obs = false;
   read_ok = false;
+  if (!tpl) pgf_texts_loaded = false, pgf_text_pattern = 0;
   const std::string file(brtl::trim(tpl ? template_file_name : vp::data_file_name));
   std::ifstream in(file, std::ios::binary);
   vp::global_io_status = in ? 0 : 1;
@@ -458,17 +579,27 @@ void lecture_fichier_pgf(std::string_view mode) {
         pgf_message("NUMBER OF POINTS NOT DEFINED !");
         return fail();
       }
-      if (texts && n > vp::Max_Refl) {
-        n = vp::nombre_de_points[k] = vp::Max_Refl;
-        realwin::message_box("! Increase MaxRefl and MaxPoints in \"Vireo.set\" to plot all data points !",
-                             "Vireo message: ", 0);
+      if (texts) {
+        // The records grow to the points (a result plot labels every point
+        // of its curves); only when they cannot are the points cut.
+        verif_allocate_reflexions(n);
+        if (!alloc_ok) {
+          n = vp::nombre_de_points[k] = std::min(n, static_cast<int>(H_ref.size()));
+          realwin::message_box("! Increase MaxRefl and MaxPoints in \"Vireo.set\" to plot all data points !",
+                               "Vireo message: ", 0);
+        }
       }
       ensure_arrays();
       for (int i = 1; i <= n; ++i) {
         std::string dl;
         if (!std::getline(in, dl)) return fail();
+        if (!dl.empty() && dl.back() == '\r') dl.pop_back();
         float x = vp::X[at(p, i)], y = vp::Y[at(p, i)], e = 0;
-        if (sig) {
+        if (texts) {
+          const std::string t(brtl::trim(std::string_view(dl).substr(0, std::min<std::size_t>(dl.size(), 132))));
+          read_list(t, {x, y});
+          H_ref[static_cast<std::size_t>(i - 1)].label = after_two_fields(t);
+        } else if (sig) {
           const std::size_t j = at(1, i);
           e = sigY[j];
           read_list(dl, {x, y, e});
@@ -482,6 +613,11 @@ void lecture_fichier_pgf(std::string_view mode) {
       if (k < sigma.size()) sigma[k] = sig;
       vp::trace_pattern[k] = true;
       read_ok = true;
+      if (texts) {
+        pgf_texts_loaded = true;
+        pgf_text_pattern = p;
+        ex::indices_labels_shown = is("DATA: X Y TEXT");
+      }
     }
   }
   if (!ended) return fail();
@@ -519,6 +655,11 @@ void open_pgf_file() {
                                    "Vireo graphic file (*.pgf)|*.pgf;*.PGF|", true))
     return;
   reinitialisation();
+  // The plot read replaces a result family on screen: its points are
+  // plain patterns now.
+  qfw_loaded = prf_loaded = jana_loaded = rietan_loaded = debvin_loaded = cif_loaded = xnd_loaded = false;
+  vp::rietveld_loaded = prf_single_crystal = prf_gr = false;
+  vp::loaded.rietveld_file = vp::loaded.prf_file = vp::loaded.jana_file = vp::loaded.pat_file = false;
   vp::data_file_name = file;
   log_line("          file name: " + file);
   lecture_fichier_pgf("PGF");

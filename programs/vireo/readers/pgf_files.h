@@ -17,6 +17,10 @@ void save_as_pgf(std::string_view mode);
 // Reads data_file_name ("PGF") or the remembered template ("TPL").
 void lecture_fichier_pgf(std::string_view mode);
 inline std::string template_file_name;
+// Reflection texts read from a plot file's "X Y COMMENT" or "X Y TEXT"
+// block: loaded, and the pattern whose points they label.
+inline bool pgf_texts_loaded = false;
+inline int pgf_text_pattern = 0;
 // The File commands: open a plot file (112), save as a template (708),
 // open and apply a template (709).
 void open_pgf_file();

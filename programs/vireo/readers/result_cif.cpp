@@ -103,6 +103,11 @@ void lecture_fichier_cif_profile_nb_pattern() {
   }
 }
 
+void rewind_cif_profile() {
+  cif_position = 1;
+  cif_block_index = 0;
+}
+
 void lecture_fichier_cif_profile() {
   read_ok = true;
   bool found = false, done = false;

@@ -176,9 +176,12 @@ void set_legends() {
 }  // namespace
 
 void position_y3y4() {
-  const int m = vp::nombre_de_points.size() > 3 ? vp::nombre_de_points[3] : 0;
+  // The markers of a fit's peaks (slot 5) are of its one phase and have no
+  // reflection records; those of a result file are slot 4's records.
+  const std::size_t slot = qfw_loaded ? 4 : 3;
+  const int m = vp::nombre_de_points.size() > slot ? vp::nombre_de_points[slot] : 0;
   vp::H_ref_phase.assign(static_cast<std::size_t>(std::max(m, 0)), 1);
-  for (int j = 0; j < m && j < static_cast<int>(H_ref.size()); ++j)
+  for (int j = 0; !qfw_loaded && j < m && j < static_cast<int>(H_ref.size()); ++j)
     vp::H_ref_phase[static_cast<std::size_t>(j)] = std::max(H_ref[static_cast<std::size_t>(j)].phase, 1);
   calculations::position_y3y4();
 }
@@ -337,6 +340,8 @@ void lecture_rietveld_file() {
       }
       break;
     case 100:
+      // The plot rows the reader places depend on the kind.
+      qfw_loaded = true;
       lecture_fichier_qfw();
       family(qfw_loaded, 4);
       break;
@@ -350,6 +355,8 @@ void lecture_rietveld_file() {
       family(rietan_loaded, 3);
       break;
     case 104:
+      // The plot rows the reader places depend on the kind.
+      debvin_loaded = true;
       lecture_fichier_debvin_gra();
       family(debvin_loaded, 3);
       break;
@@ -359,6 +366,8 @@ void lecture_rietveld_file() {
       family(cif_loaded, vp::nombre_de_points[3] > 0 ? 3 : 2);
       break;
     case 106:
+      // The plot rows the reader places depend on the kind.
+      xnd_loaded = true;
       lecture_fichier_xnd();
       family(xnd_loaded, 3);
       break;

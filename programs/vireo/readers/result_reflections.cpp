@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brtl_text.h"
+#include "exports/exports.h"
 #include "readers/dialogs.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -78,6 +79,9 @@ void read_reflections_file() {
   vp::loaded.reflections_file = true;
   write_comments = true;
   write_positions = false;
+  // The plot writes the comments beside the markers.
+  exports::indices_labels_shown = true;
+  exports::reflection_positions_shown = false;
   read_ok = true;
   vp::global_success = true;
 }

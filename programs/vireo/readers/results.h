@@ -116,6 +116,8 @@ void read_xnd_hkl(const std::string& path);
 // Powder CIF profiles: the blocks counted, then one block a call.
 void lecture_fichier_cif_profile_nb_pattern();
 void lecture_fichier_cif_profile();
+// Back to the top of the open CIF file, no block read yet.
+void rewind_cif_profile();
 // The abscissa of a time-of-flight CIF profile between time of flight and
 // d-spacing (slot 4 shown with d).
 void passage_tof_d_cif();

@@ -338,6 +338,13 @@ void trace_dernier_fichier_prf() {
     vp::redo_argv = redo_argv;
     vp::data_file_name = vp::last_profile_file = file;
     vp::format_code = 101;
+    // A run of several patterns writes root_1.PRF, root_2.PRF, ...: the
+    // series the PRF buttons step through.
+    if (patterns > 1 && multi) {
+      readers::prf_series_mode = true;
+      readers::series_count = patterns;
+      readers::prf_list_index = 1;
+    }
     update_toolbar_redo(vp::redo_command);
     readers::load_result_family();
     readers::close_reading_data_box();

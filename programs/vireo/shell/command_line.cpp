@@ -199,6 +199,8 @@ void plot_from_cmd(bool ok) {
   if (vp::plotted_count == 0) vp::plotted_count = vp::pattern_count;
   modification_menus();
   plotting::dessin();
+  // The neighbouring result files, for the PRF buttons.
+  if (vp::rietveld_loaded && !readers::prf_series_mode) readers::dir_prf_files();
   realwin::realwin_loop(rw_control);
 }
 

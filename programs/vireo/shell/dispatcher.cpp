@@ -444,7 +444,7 @@ int rw_control(int command) {
     case 2015:
     case 2016:
       log_command(id);
-      if (!step_prf_file(id == 2015 ? -1 : 1)) not_available(id);
+      step_prf_file(id == 2015 ? -1 : 1);
       return 1;
     case 103:
       log_command(id);
@@ -553,6 +553,14 @@ int rw_control(int command) {
     case 1007:
       log_command(id);
       calculations::search_command(id);
+      return 1;
+    case 406:
+    case 408:
+    case 417:
+    case 418:
+    case 419:
+      log_command(id);
+      plotting::peak_editing_command(id);
       return 1;
     case 609:
       log_command(id);

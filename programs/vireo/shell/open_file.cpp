@@ -161,22 +161,18 @@ void open_rietveld_file() {
   modification_menus();
 }
 
-bool step_prf_file(int direction) {
-  if (!rd::prf_list_made || rd::prf_series_mode) return false;
-  const int next = rd::prf_list_index + direction;
-  if (next < 1 || next > rd::prf_list_count) return true;
-  std::string base, folder;
-  macros::get_name_directory(vp::data_file_name, base, folder);
-  const std::string name = folder + rd::prf_file_list[static_cast<std::size_t>(next - 1)];
-  // Both directions read the files as the kind the list was made of.
-  const int code = vp::settings.rietveld_format == 102 ? 102 : 101;
+namespace {
+
+// The next file of a series by name: the reset keeps the series, the file
+// is read as a result file of `code` and drawn.
+void load_series_file(const std::string& name, int code) {
+  const bool series = rd::prf_series_mode, made = rd::prf_list_made;
+  const int index = rd::prf_list_index, count = rd::series_count, listed = rd::prf_list_count;
   const std::vector<std::string> list = rd::prf_file_list;
-  const int count = rd::prf_list_count;
   reinitialisation();
+  rd::prf_series_mode = series, rd::prf_list_made = made;
+  rd::prf_list_index = index, rd::series_count = count, rd::prf_list_count = listed;
   rd::prf_file_list = list;
-  rd::prf_list_count = count;
-  rd::prf_list_index = next;
-  rd::prf_list_made = true;
   vp::format_code = code;
   vp::data_file_name = name;
   log("          format   : " + std::to_string(code));
@@ -184,7 +180,7 @@ bool step_prf_file(int direction) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(name, ec)) {
     realwin::message_box(" ! The " + name + "doesn't exist !", "Vireo message: ", 0);
-    return true;
+    return;
   }
   readers::load_result_family();
   rd::close_reading_data_box();
@@ -192,7 +188,61 @@ bool step_prf_file(int direction) {
     plotting::dessin();
     modification_menus();
   }
-  return true;
+}
+
+// A block of the open CIF file: the family takes its profile (and its
+// reflections when it lists them).
+void show_cif_block() {
+  const bool bragg = vp::nombre_de_points[3] > 0;
+  vp::pattern_count = rd::nb_files = bragg ? 4 : 3;
+  if (bragg) vp::data_file[3].title = "Bragg_position";
+  plotting::dessin();
+}
+
+}  // namespace
+
+void step_prf_file(int direction) {
+  if (rd::prf_series_mode && rd::cif_loaded) {
+    // The blocks of one CIF file.
+    const int next = rd::prf_list_index + direction;
+    if (next < 1 || next > rd::series_count) return;
+    rd::prf_list_index = next;
+    if (direction > 0) {
+      rd::lecture_fichier_cif_profile();
+    } else {
+      // From the top of the file to the block wanted; a file that no
+      // longer holds it ends the search.
+      rd::rewind_cif_profile();
+      for (int guard = 0; guard <= rd::series_count; ++guard) {
+        const int before = rd::cif_block_index;
+        rd::lecture_fichier_cif_profile();
+        if (!rd::read_ok || rd::cif_block_index == next || rd::cif_block_index == before) break;
+      }
+      if (rd::cif_block_index != next) rd::read_ok = false;
+    }
+    if (rd::read_ok) show_cif_block();
+    return;
+  }
+  if (rd::prf_series_mode) {
+    // Files numbered root_n.ext, as the runs of several patterns write them.
+    const int next = rd::prf_list_index + direction;
+    if (next < 1 || next > rd::series_count) return;
+    const std::string name(brtl::trim_right(vp::data_file_name));
+    const std::size_t bar = name.rfind('_'), dot = name.rfind('.');
+    if (bar == std::string::npos || dot == std::string::npos || dot < bar) return;
+    rd::prf_list_index = next;
+    load_series_file(name.substr(0, bar + 1) + std::to_string(next) + name.substr(dot), 101);
+    return;
+  }
+  if (!rd::prf_list_made) return;
+  const int next = rd::prf_list_index + direction;
+  if (next < 1 || next > rd::prf_list_count) return;
+  std::string base, folder;
+  macros::get_name_directory(vp::data_file_name, base, folder);
+  rd::prf_list_index = next;
+  // Both directions read the files as the kind the list was made of.
+  load_series_file(folder + rd::prf_file_list[static_cast<std::size_t>(next - 1)],
+                   vp::settings.rietveld_format == 102 ? 102 : 101);
 }
 
 bool open_prf_file() {

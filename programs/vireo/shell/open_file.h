@@ -13,10 +13,10 @@ void open_buffer_file();
 // Command 2017: a PRF result file chosen in the file dialog.  False when
 // the settings' result format has no reader in this build.
 bool open_prf_file();
-// Commands 2015/2016 over the PRF files of the folder of the result file
-// on screen: the previous or next one loaded; false when no such list is
-// made (or a series of blocks is shown instead).
-bool step_prf_file(int direction);
+// Commands 2015/2016: the previous (-1) or next (+1) of the series on
+// screen, the blocks of a CIF file, the numbered files of a run
+// (root_n.ext) or the PRF files of the folder; nothing past either end.
+void step_prf_file(int direction);
 // Command 103: the kind of the result file, then the file.
 void open_rietveld_file();
 // Previous (-1) or next (+1) scan; 220 chooses one from the list; the

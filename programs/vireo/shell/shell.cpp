@@ -8,10 +8,12 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "calculations/calculations.h"
 #include "exports/data_exports.h"
 #include "plotting/plotting.h"
 #include "readers/pgf_files.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "realwin_text.h"
 #include "runs/runs.h"
@@ -189,6 +191,12 @@ int init_param() {
   vp::redo_argv.clear();
   vp::redo_folder.clear();
   readers::gsas_x_choice = 0;
+  // A series of result files starts again with the next one read.
+  readers::prf_series_mode = readers::prf_list_made = false;
+  readers::series_count = readers::prf_list_index = readers::prf_list_count = readers::cif_block_index = 0;
+  readers::pgf_texts_loaded = false;
+  calculations::last_centroid = {};
+  readers::pgf_text_pattern = 0;
   readers::sc_scan_mode = readers::multi_scan_file = false;
   vp::pattern_count = vp::plotted_count = vp::selected_pattern = 0;
   vp::calculation_result = false;

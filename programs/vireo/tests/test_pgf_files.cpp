@@ -3,11 +3,18 @@
 // and last.pgf written at exit and opened by "vireo last".
 
 #include <cstdio>
+#include <functional>
 #include <regex>
 
+#include <cmath>
+#include <numbers>
+
+#include "brtl_text.h"
+#include "exports/exports.h"
 #include "plotting/plotting.h"
 #include "readers/pgf_files.h"
 #include "readers/plot_files.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "vireo.h"
 #include "vireo_fixture.h"
@@ -35,6 +42,12 @@ class PgfFiles : public ReaderStore {
     vp::nb_excluded_regions = 0;
     pl::draw_upward = true;
     pl::user_color_set = pl::user_marker_set = pl::user_style_set = pl::user_width_set = true;
+    vireo::exports::indices_labels_shown = vireo::exports::reflection_positions_shown = false;
+    vireo::exports::display_position.fill(true);
+    vireo::exports::display_d.fill(false);
+    rd::prf_loaded = rd::jana_loaded = rd::rietan_loaded = rd::cif_loaded = rd::prf_single_crystal = false;
+    rd::sx_plot_f2 = rd::sx_plot_f2calc = rd::sx_plot_r = false;
+    vp::loaded.reflections_file = false;
   }
   void fresh() {
     vp::settings = {};
@@ -299,6 +312,201 @@ TEST_F(PgfFiles, ReaderVariantsAndDamagedFiles) {
   write("cut.pgf", "# X SPACE:  1  0\n# NUMBER OF PATTERNS: 1\n");
   EXPECT_FALSE(read_pgf("cut.pgf"));
   EXPECT_FALSE(read_pgf("none.pgf"));
+}
+
+namespace ex = vireo::exports;
+
+std::string prf_fixture(const std::string& name) {
+  return std::string(BRTL_SOURCE_ROOT) + "/programs/vireo2006/tests/data/" + name;
+}
+
+// The lines of the data section of pattern p (its header first).
+std::vector<std::string> data_of(const std::vector<std::string>& lines, int p) {
+  const std::string head = printf_line("# >>>>>>>> PATTERN #: %6d", p);
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string& l : lines) {
+    if (l == head) in = true;
+    else if (in && (l.starts_with("#---") || l == "# END OF FILE")) break;
+    if (in && (l.starts_with("#   DATA") || !l.starts_with("#"))) out.push_back(l);
+  }
+  return out;
+}
+
+// A refinement result shown with its reflection texts and positions: the
+// file holds one pattern more, the reflections with their texts; read back,
+// every point and the texts come again, and the texts stay through a second
+// save.
+TEST_F(PgfFiles, ResultPlotKeepsItsReflectionTexts) {
+  vp::data_file_name = prf_fixture("pbso4_fix3.prf");
+  vp::format_code = 101;
+  vp::command_line_mode = true;
+  rd::load_result_family();
+  vp::command_line_mode = false;
+  ASSERT_TRUE(rd::read_ok);
+  ASSERT_EQ(vp::pattern_count, 4);
+  for (int p = 0; p < 4; ++p) vp::trace_pattern[static_cast<std::size_t>(p)] = true;
+  vp::plotted_count = 4;
+  ex::indices_labels_shown = ex::reflection_positions_shown = true;
+  ex::display_d[0] = true;  // phase 1: position and d; the others the position
+  const int n = vp::nombre_de_points[0], m = vp::nombre_de_points[3];
+  ASSERT_EQ(m, 24);
+  std::vector<std::vector<float>> xs(5), ys(5);
+  for (int p = 1; p <= 4; ++p)
+    for (int i = 1; i <= vp::nombre_de_points[static_cast<std::size_t>(p - 1)]; ++i)
+      xs[p].push_back(x(p, i)), ys[p].push_back(y(p, i));
+  const float lambda = rd::longueur_d_onde[0];
+  ASSERT_GT(lambda, 1.0e-6f);
+
+  kit::test::queue_file(path("rietveld.pgf"));
+  kit::test::queue_answer(Answer::OK);
+  rd::save_as_pgf("save");
+  const std::vector<std::string> lines = read_lines(path("rietveld.pgf"));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# NUMBER OF PATTERNS:            5"), lines.end());
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("# (hkl) INDICES:  "); }),
+            lines.end());
+  // The curves: reflection i beside point i, nothing past the reflections.
+  const std::vector<std::string> obs = data_of(lines, 1);
+  ASSERT_EQ(obs.size(), static_cast<std::size_t>(n) + 1);
+  EXPECT_EQ(obs[0], "#   DATA: X Y COMMENT");
+  EXPECT_EQ(obs[1], printf_line("%15.7f%15.7f     (  0  1  1)  1", x(1, 1), y(1, 1)));
+  EXPECT_EQ(obs[9], printf_line("%15.7f%15.7f     %s %2d    [   0.50000   0.00000   0.50000]", x(1, 9), y(1, 9),
+                                rd::H_ref[8].label.c_str(), rd::H_ref[8].phase));
+  EXPECT_EQ(obs[25], printf_line("%15.7f%15.7f", x(1, 25), y(1, 25)));
+  // The extra pattern: zero features, the reflections of slot 4 with their
+  // label, phase and vector, then the position (and d for phase 1).
+  const std::string block5 = printf_line("# >>>>>>>> PATTERN #: %6d", 5);
+  const auto b5 = std::find(lines.begin(), lines.end(), block5);
+  ASSERT_NE(b5, lines.end());
+  const std::vector<std::string> head5(b5 + 1, b5 + 7);
+  EXPECT_EQ(head5, (std::vector<std::string>{"#  NUMBER OF POINTS :         24", "#            MARKER :      0",
+                                              "#              SIZE :    0.0", "#          RGBCOLOR : RGB(  0,  0,  0)",
+                                              "#             STYLE :      0", "#         PEN WIDTH :      0"}));
+  const std::vector<std::string> refl = data_of(lines, 5);
+  ASSERT_EQ(refl.size(), 25u);
+  EXPECT_EQ(refl[0], "#   DATA: X Y TEXT");
+  const double d1 = lambda / (2.0 * std::sin(static_cast<double>(x(4, 1)) * std::numbers::pi / 360.0));
+  EXPECT_EQ(refl[1], printf_line("%15.7f%15.7f     (  0  1  1)  1  %.4f [d = %.4f A]", x(4, 1), y(4, 1), x(4, 1), d1));
+  EXPECT_EQ(refl[17], printf_line("%15.7f%15.7f     %s  3  %.4f", x(4, 17), y(4, 17), rd::H_ref[16].label.c_str(), x(4, 17)));
+  std::vector<std::string> texts;
+  for (std::size_t j = 1; j < refl.size(); ++j) texts.emplace_back(brtl::trim(refl[j].substr(35)));
+
+  // Opened as a user does (command 112), every value comes back.
+  kit::test::queue_file(path("rietveld.pgf"));
+  vireo::rw_control(112);
+  ASSERT_TRUE(rd::read_ok);
+  ASSERT_EQ(vp::pattern_count, 5);
+  EXPECT_FALSE(vp::rietveld_loaded);
+  for (int p = 1; p <= 5; ++p) {
+    const int q = p == 5 ? 4 : p;
+    ASSERT_EQ(vp::nombre_de_points[static_cast<std::size_t>(p - 1)], static_cast<int>(xs[q].size())) << p;
+    for (std::size_t i = 0; i < xs[q].size(); ++i) {
+      EXPECT_NEAR(x(p, static_cast<int>(i) + 1), xs[q][i], 1e-6f * std::max(1.0f, std::fabs(xs[q][i]))) << p << " " << i;
+      EXPECT_NEAR(y(p, static_cast<int>(i) + 1), ys[q][i], 1e-6f * std::max(1.0f, std::fabs(ys[q][i]))) << p << " " << i;
+    }
+  }
+  EXPECT_TRUE(rd::pgf_texts_loaded);
+  EXPECT_EQ(rd::pgf_text_pattern, 5);
+  EXPECT_TRUE(ex::indices_labels_shown);
+  for (std::size_t j = 0; j < texts.size(); ++j) EXPECT_EQ(rd::H_ref[j].label, texts[j]) << j;
+
+  // Saved again: the texts go with their pattern, the curves are plain.
+  const std::vector<std::string> again = rd::pgf_lines("save");
+  EXPECT_EQ(data_of(again, 1)[0], "#   DATA: X Y");  // trailing blank removed
+  const std::vector<std::string> refl2 = data_of(again, 5);
+  ASSERT_EQ(refl2.size(), 25u);
+  EXPECT_EQ(refl2[0], "#   DATA: X Y COMMENT");
+  EXPECT_EQ(refl2[1], printf_line("%15.7f%15.7f     %s", x(5, 1), y(5, 1), texts[0].c_str()));
+}
+
+// The comments of the single-crystal plots and of the fit's peaks, and
+// the reflection list with its positions.
+TEST_F(PgfFiles, CommentFormsOfTheOtherPlots) {
+  auto setup_refl = [](int count) {
+    // The records as a result reader leaves them.
+    rd::H_ref.assign(static_cast<std::size_t>(vp::Max_Refl), {});
+    for (int i = 1; i <= count; ++i) {
+      auto& r = rd::H_ref[static_cast<std::size_t>(i - 1)];
+      r = {};
+      r.label = "(  " + std::to_string(i) + "  0  0)";
+      r.phase = 1;
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int pattern;
+    std::string header, first;
+  } cases[] = {
+      {"F2calc against F2obs",
+       [] { rd::prf_single_crystal = rd::sx_plot_f2calc = true; },
+       1, "#   DATA: X Y COMMENT", printf_line("%15.7f%15.7f     (  1  0  0)  1", 100.0, 98.0)},
+      {"F2 against sin(theta)/lambda",
+       [] { rd::prf_single_crystal = rd::sx_plot_f2 = true; },
+       1, "#   DATA: X Y COMMENT", printf_line("%15.7f%15.7f      %12.4f     (  1  0  0)  1", 100.0, 98.0, 97.0)},
+      {"peaks of a fit",
+       [] {
+         vp::qfw_loaded = vp::rietveld_loaded = true;
+         rd::Profile_parameter = {{0.5f, 0.25f, 0.125f}, {1, 2, 3}};
+       },
+       5, "#   DATA: X Y COMMENT", printf_line("%15.7f%15.7f      %10.4f   %10.2f%8.4f%8.4f", 100.0, 98.0, 100.0, 0.5, 0.25, 0.125)},
+      {"reflection list with positions",
+       [] {
+         vp::loaded.reflections_file = true;
+         ex::reflection_positions_shown = true;
+       },
+       6, "#   DATA: X Y TEXT", printf_line("%15.7f%15.7f%15.7f", 100.0, 98.0, 100.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    setup_refl(2);
+    for (int p = 1; p <= 5; ++p) put_pattern(p, {100, 101}, {98, 99});
+    put_pattern(2, {100, 101}, {97, 96});
+    // The list after the patterns.
+    vp::nombre_de_points[5] = 2;
+    for (int i = 1; i <= 2; ++i) vp::X[rd::at(6, i)] = x(1, i), vp::Y[rd::at(6, i)] = y(1, i);
+    c.set();
+    const std::vector<std::string> d = data_of(rd::pgf_lines("save"), c.pattern);
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0], c.header);
+    EXPECT_EQ(d[1], c.first);
+    if (c.header.ends_with("COMMENT")) {
+      // Read back and saved again, the comments come out as they went in.
+      const std::vector<std::string> all = rd::pgf_lines("save");
+      write("again.pgf", [&] {
+        std::string t;
+        for (const std::string& l : all) t += l + "\n";
+        return t;
+      }());
+      fresh();
+      ASSERT_TRUE(read_pgf("again.pgf"));
+      EXPECT_EQ(rd::pgf_text_pattern, c.pattern);
+      const std::vector<std::string> d2 = data_of(rd::pgf_lines("save"), c.pattern);
+      ASSERT_EQ(d2.size(), 3u);
+      for (std::size_t i = 1; i <= 2; ++i) {
+        // The points, and the comment as read: left-adjusted.
+        EXPECT_EQ(d2[i].substr(0, 30), d[i].substr(0, 30));
+        EXPECT_EQ(brtl::trim(d2[i].substr(30)), brtl::trim(d[i].substr(30)));
+      }
+    }
+  }
+  // Read back, a comment becomes the label of its reflection; records
+  // too few for the points grow (none is cut).
+  fresh();
+  vp::Max_Refl = 2;
+  rd::H_ref.assign(2, {});
+  write("c.pgf", pgf_text("", "# >>>>>>>> PATTERN #: 1\n#  NUMBER OF POINTS : 3\n#   DATA: X Y COMMENT\n"
+                              "  1.0  5.0     (  1  0  0)  1    [ 0.5 0 0]\n  2.0  7.0\n 3.0,8.0  last one\n"));
+  ASSERT_TRUE(read_pgf("c.pgf"));
+  EXPECT_EQ(vp::nombre_de_points[0], 3);
+  EXPECT_FLOAT_EQ(y(1, 3), 8.0f);
+  ASSERT_GE(rd::H_ref.size(), 3u);
+  EXPECT_EQ(rd::H_ref[0].label, "(  1  0  0)  1    [ 0.5 0 0]");
+  EXPECT_EQ(rd::H_ref[1].label, "");
+  EXPECT_EQ(rd::H_ref[2].label, "last one");
+  EXPECT_FALSE(ex::indices_labels_shown);  // a COMMENT block
+  EXPECT_TRUE(lines_with("box ").empty());
 }
 
 // The program run as a user does: a pattern on the command line, the quit

@@ -18,6 +18,7 @@ namespace {
 namespace vp = vireo::vireo_params;
 namespace rd = vireo::readers;
 namespace pl = vireo::plotting;
+namespace calc = vireo::calculations;
 
 class Plot : public vireo_test::ReaderStore {
  protected:
@@ -588,6 +589,47 @@ TEST_F(ZoomDialog, BadValuesStopWithTheirMessage) {
   pl::new_dialog_box_zoom();
   EXPECT_FALSE(pl::zoom_on);
   EXPECT_NE(pl::x_min_plot, 20);
+}
+
+// The centroid command draws its marks over the pattern: the maximum's
+// line in green, the background line, the centroid and its width in red;
+// they go with the next file opened.
+TEST_F(Plot, CentroidMarksAreDrawn) {
+  std::vector<float> x, y;
+  for (int i = 0; i <= 120; ++i) {
+    x.push_back(10.0f + 0.1f * i);
+    // A peak with a shoulder: the centroid stands apart from the maximum.
+    y.push_back(100.0f + 1000.0f * std::exp(-0.5f * std::pow((x.back() - 16.0f) / 0.5f, 2.0f)) +
+                400.0f * std::exp(-0.5f * std::pow((x.back() - 17.5f) / 0.5f, 2.0f)));
+  }
+  put(1, x, y, 0xFF);
+  vireo::readers::current_pattern = 1;
+  pl::dessin();
+  calc::frame_xmin = pl::x_frame_min;
+  calc::frame_xmax = pl::x_frame_max;
+  vireo::rw_control(610);
+  const calc::CentroidResult& r = calc::last_centroid;
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.marks.size(), 4u);
+  ASSERT_GT(r.centroid - r.xmax, 0.2f);
+  const int w = 1000, h = 800;
+  const draw::Image im = draw::render_image(draw::list_of_window(0), w, h);
+  auto pixel = [&](float xd, float yd) {
+    float px = 0, py = 0;
+    pl::get_coord_pixel("X", xd, px);
+    pl::get_coord_pixel("Y", yd, py);
+    return im.at(static_cast<int>(std::lround(px * w)), static_cast<int>(std::lround(py * h)));
+  };
+  const int green = 256 * 255, red = 255;
+  // Halfway up the maximum's line (the curve's peak is at its top), and
+  // a quarter along the background line from the frame's left end.
+  EXPECT_EQ(pixel(r.xmax, 0.5f * (r.imax + r.background)), green);
+  const calc::Segment& b = r.marks[1];
+  EXPECT_EQ(pixel(b.x1 + 0.25f * (b.x2 - b.x1), b.y1 + 0.25f * (b.y2 - b.y1)), red);
+  const calc::Segment& half = r.marks[3];
+  EXPECT_EQ(pixel(half.x1 + 0.1f * (half.x2 - half.x1), half.y1), red);
+  vireo::reinitialisation();
+  EXPECT_FALSE(calc::last_centroid.ok);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // back of the store after a failed read, the array growth, and the PRF
 // layouts (current space- and tab-separated, old fixed columns, IGOR)
 // on files made after those layouts and on the fixed-column fixtures.
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -398,6 +399,7 @@ TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.peaks) + " peaks");
     write("f.qfw", qfw_text(c.points, c.peaks));
+    vp::plot_xmin = 1, vp::plot_xmax = 0;  // the window of the observed curve
     ASSERT_TRUE(load(path("f.qfw"), 100));
     EXPECT_EQ(vp::pattern_count, 5);
     const char* labels[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Background_points", "Bragg_position"};
@@ -408,11 +410,13 @@ TEST_F(ResultFiles, QfwFilesFillFiveSlotsAndThePeakShapes) {
     const int n = c.points;
     EXPECT_NEAR(x(4, n), 10.0f + 0.02f * (n - 1), 1e-3);
     EXPECT_FLOAT_EQ(y(1, n), 100.0f + n);
-    // Slots 3 and 4 hold the plot rows that position_y3y4 places.
+    // Slot 4 keeps the background; slots 3 and 5 hold the plot rows that
+    // position_y3y4 places (the peaks below the curves).
     EXPECT_FLOAT_EQ(y(2, n), 95.0f + n);
+    EXPECT_FLOAT_EQ(y(4, n), 50.0f);
     const int m = std::min(c.points, c.peaks);
     EXPECT_NEAR(x(5, m), 12.0f + m, 1e-4);
-    EXPECT_FLOAT_EQ(y(5, m), 1000.0f * m);
+    EXPECT_LT(y(5, m), 97.0f);  // below the lowest curve value inside the window
     ASSERT_EQ(rd::Profile_parameter.size(), static_cast<std::size_t>(c.peaks));
     EXPECT_NEAR(rd::Profile_parameter[m - 1][0], 0.5f * m, 1e-4);
     EXPECT_NEAR(rd::Profile_parameter[m - 1][2], 0.01f * m, 1e-5);
@@ -906,6 +910,107 @@ TEST_F(ResultFiles, PreviousAndNextPrfFileOfTheFolder) {
     EXPECT_TRUE(rd::read_ok);
   }
   EXPECT_TRUE(lines_with("box ").empty());
+}
+
+// The PRF buttons over the blocks of one CIF file and over the numbered
+// files a run of several patterns writes.
+TEST_F(ResultFiles, SeriesOfCifBlocksAndNumberedFiles) {
+  const auto oracle = cif_oracle();
+  ASSERT_EQ(oracle.size(), 3u);
+  ASSERT_TRUE(load(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/three_blocks.cif", 105));
+  struct Step {
+    int id, index;
+    std::size_t block;
+    int boxes;  // the second block reports its row without values
+  } steps[] = {{2015, 1, 0, 0}, {2016, 2, 1, 1}, {2016, 3, 2, 0}, {2016, 3, 2, 0},
+               {2015, 2, 1, 1}, {2015, 1, 0, 0}, {2016, 2, 1, 1}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::to_string(st.id) + " to " + std::to_string(st.index));
+    for (int i = 0; i < st.boxes; ++i) kit::test::queue_answer(Answer::OK);
+    kit::test::clear_transcript();
+    vireo::rw_control(st.id);
+    EXPECT_EQ(static_cast<int>(boxes().size()), st.boxes);
+    EXPECT_EQ(rd::prf_list_index, st.index);
+    const OracleBlock& o = oracle[st.block];
+    EXPECT_EQ(rd::file_title, o.name);
+    ASSERT_EQ(vp::nombre_de_points[0], static_cast<int>(o.points.size()));
+    for (std::size_t i = 0; i < o.points.size(); ++i) {
+      EXPECT_NEAR(x(1, static_cast<int>(i) + 1), o.points[i][0], 1e-3);
+      EXPECT_NEAR(y(2, static_cast<int>(i) + 1), o.points[i][2], 1e-3);
+    }
+    EXPECT_EQ(vp::pattern_count, st.block == 2 ? 3 : 4);  // the time-of-flight block lists no positions
+  }
+
+  // Numbered files: s_9 -> s_10, nothing past the end, back to s_9; a
+  // missing s_8 is reported and leaves an empty plot.
+  for (int i = 8; i <= 10; ++i) {
+    MadePrf m;
+    m.points = i;
+    write("s_" + std::to_string(i) + ".prf", m.text());
+  }
+  ASSERT_TRUE(load(path("s_9.prf")));
+  rd::prf_series_mode = true;
+  rd::series_count = 10;
+  rd::prf_list_index = 9;
+  const struct {
+    int id;
+    const char* file;
+    int points;
+  } numbered[] = {{2016, "s_10.prf", 10}, {2016, "s_10.prf", 10}, {2015, "s_9.prf", 9}};
+  for (const auto& st : numbered) {
+    SCOPED_TRACE(st.file);
+    vireo::rw_control(st.id);
+    EXPECT_EQ(vp::data_file_name, path(st.file));
+    EXPECT_EQ(vp::nombre_de_points[0], st.points);
+    EXPECT_TRUE(rd::prf_series_mode);
+  }
+  std::filesystem::remove(path("s_8.prf"));
+  kit::test::queue_answer(Answer::OK);
+  kit::test::clear_transcript();
+  vireo::rw_control(2015);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find(" ! The " + path("s_8.prf") + "doesn't exist !"), std::string::npos) << boxes()[0];
+  EXPECT_EQ(vp::pattern_count, 0);
+  EXPECT_EQ(rd::prf_list_index, 8);
+  rd::prf_list_index = 1;
+  kit::test::clear_transcript();
+  vireo::rw_control(2015);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(rd::prf_list_index, 1);
+}
+
+// The plot rows placed in a window: the background of a fit and of the
+// background families stays as read, the fit's peaks sit on the one
+// phase's row whatever reflection records an earlier file left.
+TEST_F(ResultFiles, PlotRowsLeaveTheBackgroundsAlone) {
+  struct Case {
+    const char* file;
+    std::string text;
+    int code;
+    std::vector<float> background;
+  } cases[] = {
+      {"w.qfw", qfw_text(6, 3), 100, {50, 50, 50, 50, 50, 50}},
+      {"w.gra", "10.0 5 4 1\n10.1 6 5 1\n10.2 7 6 2\n", 104, {1, 1, 2}},
+      {"w.plg", "10.0 5 4 3\n10.1 6 5 3\n10.2 7 6 4\n", 106, {3, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write(c.file, c.text);
+    ASSERT_TRUE(load(path(c.file), c.code));
+    for (auto& r : rd::H_ref) r.phase = 3;
+    vp::plot_xmin = 9.0f, vp::plot_xmax = 11.0f;
+    rd::position_y3y4();
+    rd::position_y3y4();
+    for (std::size_t i = 0; i < c.background.size(); ++i) EXPECT_FLOAT_EQ(y(4, static_cast<int>(i) + 1), c.background[i]) << i;
+    if (c.code == 100) {
+      // Rows below the curves: base = min - 5 % of the range, the phase-1
+      // row 1.2 range / tics_shift below it.
+      float lo = 1e9f, hi = -1e9f;
+      for (int i = 1; i <= 6; ++i) lo = std::min({lo, y(1, i), y(2, i)}), hi = std::max({hi, y(1, i), y(2, i)});
+      const float range = hi - lo, row = lo - 0.05f * range - 1.2f * range / vp::settings.tics_shift;
+      for (int j = 1; j <= 3; ++j) EXPECT_NEAR(y(5, j), row, 1e-3f) << j;
+    }
+  }
 }
 
 }  // namespace

@@ -442,24 +442,8 @@ TEST_F(TofFit, RunEdgesNoStemZeroSigmaAndEmptyRange) {
 
 class Picking : public TofFit {
  protected:
-  void click(float x, float y, int button = 1) {
-    float px = 0, py = 0;
-    pl::get_coord_pixel("X", x, px);
-    pl::get_coord_pixel("Y", y, py);
-    post(px, py, button);
-  }
-  void post(float px, float py, int button) {
-    float ux = 0, uy = 0;
-    realwin::point_to_portion(1000, 1000, ux, uy);
-    const int w = static_cast<int>(std::lround(1000 / ux)), h = static_cast<int>(std::lround(1000 / uy));
-    kit::WIN_MESSAGE m;
-    m.win = 0;
-    m.value1 = button;
-    m.x = static_cast<int>(std::lround(px * w)), m.y = static_cast<int>(std::lround(py * h));
-    kit::test::post_message(kit::MouseButDown, m);
-    kit::test::post_message(kit::MouseButUp, m);
-    realwin::process_messages(nullptr);
-  }
+  void click(float x, float y, int button = 1) { vireo_test::click_data(x, y, button); }
+  void post(float px, float py, int button) { vireo_test::click_at(px, py, button); }
   // The pattern of the data file in the store and the picking mode on.
   void start(const std::string& data, int format, bool tof) {
     ASSERT_TRUE(read_file(data, format));

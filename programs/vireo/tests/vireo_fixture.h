@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "kit.h"
 #include "kit_test.h"
 #include "plotting/plotting.h"
+#include "realwin_draw.h"
 #include "readers/readers.h"
 #include "shell/shell.h"
 #include "shell/state_aliases.h"
@@ -158,8 +160,8 @@ inline void put_pattern(int n, const std::vector<float>& xs, const std::vector<f
 
 // The plot as at start (no zoom, no special plot, upward drawing, the zoom
 // mouse mode, no result slot, excluded region or error bars) in an open
-// main window.
-inline void open_plot_window() {
+// main window, with the program's menu bar when asked.
+inline void open_plot_window(bool with_menus = false) {
   namespace pl = vireo::plotting;
   pl::zoom_on = pl::focus_on = pl::keep_plot_limits = pl::mic_file = pl::sequence_file = false;
   pl::single_crystal_prf = pl::plot_f2calc_f2obs = false;
@@ -173,9 +175,40 @@ inline void open_plot_window() {
   vp::error_bars = false;
   vp::lecture_ok = true;
   vireo::general_status_bar();
-  std::vector<realwin::MenuItem> menu;
-  realwin::create_main_window("Vireo", menu, vireo::menu_module::status_bar, {}, 0.1f, 0.1f, 0.5f, 0.5f, nullptr,
-                              nullptr);
+  std::vector<realwin::MenuItem> none;
+  if (with_menus) vireo::menu_definition();
+  realwin::create_main_window("Vireo", with_menus ? vireo::menu_module::menu_bar : none,
+                              vireo::menu_module::status_bar, {}, 0.1f, 0.1f, 0.5f, 0.5f, nullptr, nullptr);
+}
+
+// A mouse event of the main window at the portions (px, py), delivered by
+// the kit as the user's: `itype` kit::MouseButDown, MouseButUp or
+// MouseMove, `button` 1 left, 3 right.
+inline void post_mouse_at(int itype, int button, float px, float py) {
+  float x = 0, y = 0;
+  realwin::point_to_portion(1000, 1000, x, y);
+  const int w = static_cast<int>(std::lround(1000 / x)), h = static_cast<int>(std::lround(1000 / y));
+  kit::WIN_MESSAGE m;
+  m.win = 0;
+  m.value1 = button;
+  m.x = static_cast<int>(std::lround(px * static_cast<float>(w)));
+  m.y = static_cast<int>(std::lround(py * static_cast<float>(h)));
+  kit::test::post_message(itype, m);
+}
+
+// A click of `button` at the portions (px, py), handled before the return.
+inline void click_at(float px, float py, int button = 1) {
+  post_mouse_at(kit::MouseButDown, button, px, py);
+  post_mouse_at(kit::MouseButUp, button, px, py);
+  realwin::process_messages(nullptr);
+}
+
+// A click at the data values (x, y) of the plot.
+inline void click_data(float x, float y, int button = 1) {
+  float px = 0, py = 0;
+  vireo::plotting::get_coord_pixel("X", x, px);
+  vireo::plotting::get_coord_pixel("Y", y, py);
+  click_at(px, py, button);
 }
 
 }  // namespace vireo_test
