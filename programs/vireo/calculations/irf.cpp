@@ -23,7 +23,7 @@ using namespace detail;
 namespace fmt = brtl::fmt;
 
 float& cw_value(int i) { return fit_links.cw_value ? fit_links.cw_value(i) : cw_value_standin.at(i); }
-int& cw_code(int i) { return fit_links.cw_code ? fit_links.cw_code(i) : cw_code_standin.at(i); }
+std::int16_t& cw_code(int i) { return fit_links.cw_code ? fit_links.cw_code(i) : cw_code_standin.at(i); }
 float& tof_value(int i) { return fit_links.tof_value ? fit_links.tof_value(i) : tof_value_standin.at(i); }
 float& tof_dtt1() { return fit_links.tof_dtt1 ? fit_links.tof_dtt1() : tof_dtt1_standin; }
 

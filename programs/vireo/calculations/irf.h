@@ -11,11 +11,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "fitting/fit_state.h"
 
 namespace vireo::calculations {
 
@@ -31,7 +34,10 @@ inline std::vector<float> X_IRESO_4, HG_IRESO_4, HL_IRESO_4;
 inline int nb_points_ireso_4 = 0;
 inline bool irf_defined = false;
 // Wavelength of the data read from a WAVE line.
-inline float wave_lambda1 = 0, wave_lambda2 = 0, wave_ratio = 0;
+// (One state with the wavelengths the fits use.)
+inline float& wave_lambda1 = vireo::vireo_params::wave_lambda1;
+inline float& wave_lambda2 = vireo::vireo_params::wave_lambda2;
+inline float& wave_ratio = vireo::vireo_params::wave_ratio;
 
 // What the file described, shown by the description window.
 struct IrfDescription {
@@ -55,7 +61,7 @@ inline int irf_window = 0;
 // fits number them (1-based).  Unset links use the stand-ins below.
 struct FitLinks {
   std::function<float&(int)> cw_value;    // constant wavelength: 2 S_L, 3 D_L, 4 U, 5 V, 6 W, 7 Z, 8 Eta0, 9 X
-  std::function<int&(int)> cw_code;       // its refinement flags 1 to 9
+  std::function<std::int16_t&(int)> cw_code;  // its refinement flags 1 to 9
   std::function<void()> cw_clear_dgamma;  // D-gamma of every peak set to 0
   std::function<float&(int)> tof_value;   // time of flight: 3 Sig-2, 4 Sig-1, 5 Sig-0
   std::function<float&()> tof_dtt1;
@@ -65,11 +71,11 @@ struct FitLinks {
 };
 inline FitLinks fit_links;
 inline std::array<float, 10> cw_value_standin{};
-inline std::array<int, 10> cw_code_standin{};
+inline std::array<std::int16_t, 10> cw_code_standin{};
 inline std::array<float, 6> tof_value_standin{};
 inline float tof_dtt1_standin = 0;
 float& cw_value(int i);
-int& cw_code(int i);
+std::int16_t& cw_code(int i);
 float& tof_value(int i);
 float& tof_dtt1();
 

@@ -443,6 +443,7 @@ void automatic_search() {
       realwin::update_toolbar_item(612, realwin::button_hidden);
     } else {
       prepare_search_fit(xdom[1], xdom[static_cast<std::size_t>(ndom)], nbg, npk);
+      search_fit_start.pattern = p;
     }
   } else {
     box(" ! No peak detected !", results_title);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fitting/fit_state.h"
+
 namespace vireo::calculations {
 
 // Search settings (the thresholds live in the settings record).
@@ -31,6 +33,7 @@ struct SearchFitStart {
   int jobt = 2;
   float lambda1 = 0, lambda2 = 0, rla = 1.0f;
   int cont = 0, inte = 0;
+  int pattern = 0;  // the pattern searched
   bool prepared = false;
 };
 inline SearchFitStart search_fit_start;
@@ -67,7 +70,10 @@ void data_moins_background();
 
 // Integration, crystallinity and linear fit.
 inline int integration_window = 0, linear_fit_window = 0;
-inline bool pik_format = false, ass_plot = false, linear_fit_shown = false;
+// The current data's format has a code in the fits' job files (set by the
+// pattern readers).
+inline bool& pik_format = vireo::vireo_params::pik_format;
+inline bool ass_plot = false, linear_fit_shown = false;
 // The integration results file of the "&Integration" command, when open.
 inline std::string integration_results_file;
 inline bool integration_results_open = false;

@@ -63,6 +63,9 @@ void save_as_xyy_file();
 // "old_farrow_CWL.pik" in the current folder (the lines, and the file).
 std::vector<std::string> farrow_cwl_lines();
 void save_as_farrow_cwl_file();
+// The time-of-flight set-up as "old_farrow_TOF.pik".
+std::vector<std::string> farrow_tof_lines();
+void save_as_farrow_tof_file();
 
 // Dialogs; each sets dialog_ok.
 void dialog_box_2theta_limits_xy(bool& write_header, bool& save_esd);

@@ -12,7 +12,10 @@
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "fitting/farrow.h"
+#include "calculations/calculations.h"
+#include "calculations/irf.h"
 #include "fitting/farrow_files.h"
+#include "fitting/fit_links.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "readers/results.h"
@@ -273,8 +276,12 @@ void cwl_farrow_procedure(const std::string& text) {
   int ierr = 0;
   if (!BRTL_PowderProfiles_Finger::prof_tables_ready) BRTL_PowderProfiles_Finger::init_prof_val();
   const bool single = text.rfind("fit_auto_single_peak", 0) == 0;
+  fit_links::connect();
+  if (plotting::auto_search_on && !vp::pik_mode) fit_links::load_search_fit_start();
   if (plotting::auto_search_on || vp::pik_mode) {
-    if (plotting::auto_search_on && vp::nb_peaks_fit >= 3) {
+    if (plotting::auto_search_on && !vp::pik_mode && vp::nb_peaks_fit >= 3) {
+      if (calculations::diffractometer_preset == 0) fit_links::dialog_box_diffractometer();
+      if (calculations::diffractometer_preset == 0) return;
       if (cond.Max_Cycles == 0) cond.Max_Cycles = 20;
       cwl_profile_fitting(ierr);
     } else {
@@ -297,6 +304,13 @@ void cwl_farrow_procedure(const std::string& text) {
     return;
   }
   vp::nb_dialog_items = 10 * vp::nb_peaks_fit + 55;
+  // A first set-up without a resolution file asks for one; a resolution of
+  // formulas gives the widths, so the peaks' D-gamma start at 0.
+  if (!single && text.empty() && brtl::trim(calculations::irf_file).empty() && !vp::fit_done) {
+    calculations::select_irf_file("fit");
+    if (calculations::dialog_ok && calculations::ireso != 4 && calculations::ireso != 8)
+      for (int k = 1; k <= vp::nb_peaks_fit; ++k) vs_pv(peak_index(k) + 2) = 0;
+  }
   for (;;) {
     if (single) {
       plotting::mode_profile_fit = true;
@@ -329,6 +343,8 @@ void cwl_farrow_procedure(const std::string& text) {
       vp::fit_done = false;
       vp::nb_peaks_fit = 0;
       clear_status();
+      if (calculations::irf_window != 0 && realwin::window_exists(calculations::irf_window))
+        realwin::destroy_window(calculations::irf_window);
       break;
     }
     if (single) break;

@@ -6,6 +6,8 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "calculations/irf.h"
+#include "calculations/peak_search.h"
 #include "exports/data_exports.h"
 #include "fitting/farrow.h"
 #include "fitting/farrow_files.h"
@@ -84,13 +86,13 @@ void cwl_dialog_box_farrow_parameters() {
   vp::irf_on_saved = vp::irf_on;
   const int n = vp::nb_peaks_fit;
   nbac = 2;
-  if (!fit_irf.defined) {
+  if (!calculations::irf_defined) {
     vs_pv(4) = vs_pv(5) = 0;
     vs_code(4) = vs_code(5) = 0;
   }
   vs_pv(7) = 0;
   vs_code(7) = 0;
-  if (fit_irf.ireso != -1) vs_pv(9) = 0;
+  if (calculations::ireso != -1) vs_pv(9) = 0;
   vs_code(9) = 0;
   if (vs_pv(8) < 1.0e-4f) {
     vs_pv(8) = 1.0e-4f;
@@ -113,9 +115,9 @@ void cwl_dialog_box_farrow_parameters() {
   b.flagged("Asymmetry (D_L):", vs_pv(3), flag(3));
   b.flagged("U:", vs_pv(4), flag(4));
   b.flagged("V:", vs_pv(5), flag(5));
-  b.flagged("W:", vs_pv(6), (first && n >= 2 && fit_irf.ireso == 0) || (!first && flag(6)) || (first && flag(6)));
+  b.flagged("W:", vs_pv(6), (first && n >= 2 && calculations::ireso == 0) || (!first && flag(6)) || (first && flag(6)));
   b.flagged("Z:", vs_pv(7), flag(7));
-  b.flagged("Eta0:", vs_pv(8), (first && fit_irf.ireso != -1 && fit_irf.ireso != 1) || flag(8));
+  b.flagged("Eta0:", vs_pv(8), (first && calculations::ireso != -1 && calculations::ireso != 1) || flag(8));
   b.flagged("X:", vs_pv(9), flag(9));
   for (const char* h : {" Peak", " Position", " Intensity", " Shift FWHM", " Shift eta"}) b.text(h);
   for (int k = 1; k <= n; ++k) {
@@ -145,8 +147,8 @@ void cwl_dialog_box_farrow_parameters() {
   plotting::mode_add_peaks = pressed == button_add;
   vp::irf_reload_dialog = pressed == button_irf;
   if (pressed != button_ok) {
-    // Nothing is read back; the resolution file itself is chosen by the
-    // resolution commands.
+    // Nothing is read back.
+    if (vp::irf_reload_dialog) calculations::select_irf_file("fit");
     closing();
     return;
   }
@@ -205,7 +207,7 @@ void cwl_dialog_box_farrow_parameters() {
   const bool r_irf = b.items[radio0 + 1].value != 0, r_ipc = b.items[radio0 + 2].value != 0;
   vp::irf_on = r_irf;
   vp::ipc_on = !r_irf && r_ipc;
-  if (vp::ipc_on && !fit_irf.defined)
+  if (vp::ipc_on && !calculations::irf_defined)
     fit_message("!! I.R.F. missing : intrinsic components can not be calculated !!", "Vireo message:");
 
   int inside = 0;
@@ -239,7 +241,7 @@ void cwl_dialog_box_farrow_parameters() {
   cont = 0;
   inte = 1;
   vs.N_Params = 9 + nbac + 4 * vp::nb_peaks_fit;
-  if (vp::loaded.pattern_read) exports::save_as_farrow_cwl_file();
+  if (calculations::pik_format) exports::save_as_farrow_cwl_file();
   closing();
 }
 

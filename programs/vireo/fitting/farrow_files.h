@@ -18,17 +18,6 @@ struct ResultFiles {
 };
 inline ResultFiles result_files;
 
-// The instrumental resolution the fit uses (kind 1: HG^2 = U tan^2 + V tan
-// + W, HL = X tan + Y / cos + Z), read from the settings' resolution values.
-struct FitIrf {
-  bool defined = false;
-  int ireso = 0;
-  std::string file;
-  float u = 0, v = 0, w = 0, x = 0, y = 0, z = 0;
-};
-inline FitIrf fit_irf;
-// Takes the resolution of the settings (kind, U ... Z, file) into fit_irf.
-void sync_fit_irf();
 
 // The stem of a data file: up to its last "." (in the name part), "qvz"
 // when there is none.

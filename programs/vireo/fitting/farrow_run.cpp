@@ -13,6 +13,8 @@
 #include "brtl_numeric.h"
 #include "brtl_units.h"
 #include "fitting/farrow.h"
+#include "calculations/irf.h"
+#include "calculations/peak_search.h"
 #include "fitting/farrow_files.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
@@ -89,19 +91,6 @@ std::string qfw_file_name(const std::string& data_file) {
   return stem + "_PF.QFW";
 }
 
-void sync_fit_irf() {
-  const auto& s = vp::settings;
-  fit_irf.defined = s.resolution_given;
-  fit_irf.ireso = s.resolution_given ? s.resolution_code : 0;
-  fit_irf.file = s.irf_file;
-  fit_irf.u = s.U;
-  fit_irf.v = s.V;
-  fit_irf.w = s.W;
-  fit_irf.x = s.Xr;
-  fit_irf.y = s.Yr;
-  fit_irf.z = s.Z;
-}
-
 void fit_message(const std::string& text, const std::string& title) {
   if (!vp::batch_mode) realwin::message_box(text, title, 0);
   log(" => " + text);
@@ -109,6 +98,22 @@ void fit_message(const std::string& text, const std::string& title) {
 
 void cwl_profile_fitting(int& ierr) {
   cond.Converged = false;
+  // The data of an interactive run are the pattern on screen; they are
+  // taken before the result files are named after them.  After an
+  // automatic search the searched pattern is fitted, not the pattern of
+  // the peaks the search added.
+  const auto& search = calculations::search_fit_start;
+  const bool from_search = plotting::auto_search_on && !vp::pik_mode && search.prepared && search.pattern >= 1 &&
+                           search.pattern <= vp::nb_patterns;
+  if (!vp::pik_mode) {
+    const int p = from_search ? search.pattern : std::max(1, plotting::current_pattern);
+    if (p <= static_cast<int>(vp::data_file.size())) {
+      vp::format_code = vp::data_file[sz(p - 1)].code;
+      vp::data_file_name = vp::data_file[sz(p - 1)].name;
+      vp::fit_data_file = vp::data_file_name;
+      vp::fit_data_format = vp::format_code;
+    }
+  }
   fit_code = file_stem(vp::fit_data_file);
   log(" > fit_file_name : " + std::string(brtl::trim_right(vp::fit_data_file)));
   log(" > file_code     : " + fit_code);
@@ -121,7 +126,6 @@ void cwl_profile_fitting(int& ierr) {
     return;
   }
 
-  sync_fit_irf();
   // Result files.
   result_files.close_all();
   open_append(result_files.ref, fit_code + "_PF.REF");
@@ -130,7 +134,7 @@ void cwl_profile_fitting(int& ierr) {
                      << fline("(5x,i3,a)", {vp::nb_peaks_fit, "      ! <<== include number of points in the following list"})
                      << "\n";
   }
-  if (vp::x_space == 1 && vp::ipc_on && fit_irf.defined)
+  if (vp::x_space == 1 && vp::ipc_on && calculations::irf_defined)
     vp::ipc_existed = open_append(result_files.ipc, fit_code + "_PF.IPC");
   if (vp::x_space == 1 && !open_append(result_files.rst, fit_code + "_PF.RST")) {
     auto& r = result_files.rst;
@@ -240,15 +244,6 @@ void cwl_profile_fitting(int& ierr) {
   }
 
   // The data.
-  if (!vp::pik_mode) {
-    const int p = std::max(1, plotting::current_pattern);
-    if (p <= static_cast<int>(vp::data_file.size())) {
-      vp::format_code = vp::data_file[sz(p - 1)].code;
-      vp::data_file_name = vp::data_file[sz(p - 1)].name;
-      vp::fit_data_file = vp::data_file_name;
-      vp::fit_data_format = vp::format_code;
-    }
-  }
   if (vp::pik_mode || vp::nb_patterns == 0) {
     vp::nb_patterns = 0;
     vp::data_file_name = vp::fit_data_file;
@@ -262,7 +257,7 @@ void cwl_profile_fitting(int& ierr) {
     }
   }
   // The fitted pattern: the last of the store (the one read last).
-  const int pat = vp::nb_patterns;
+  const int pat = from_search ? search.pattern : vp::nb_patterns;
   const int npts = vp::nombre_de_points[sz(pat - 1)];
   readers::ensure_arrays();
   // The standard deviations: the pattern's own column when the store keeps

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "brtl_text.h"
+#include "calculations/irf.h"
+#include "shell/math_utils.h"
 #include "fitting/farrow.h"
 #include "fitting/farrow_files.h"
 #include "realwin_text.h"
@@ -47,25 +49,27 @@ void begin_block(std::ofstream& f, const std::string& name) {
 
 const std::string stars = "    ******";
 
-// The instrumental widths at one angle (kinds -2 and 1); false with a
-// message when the Gaussian square is negative.
+// The instrumental widths at one angle from the resolution state: the
+// formulas of kinds -2, -1 and 1, the spline through the table of kinds 4
+// and 8; false (after the message) when the Gaussian square is negative.
 bool instrument_widths(float two_theta, float& hg, float& hl) {
-  const float th = 0.5f * two_theta * pi / 180.0f, t = std::tan(th), c = std::cos(th);
-  const FitIrf& r = fit_irf;
-  float hg2 = r.u * t * t + r.v * t + r.w;
-  if (r.ireso == -2) {
-    hg2 += r.z / c;
-    hl = 0;
-  } else {
-    hl = r.x * t + r.y / c + r.z;
+  namespace calc = vireo::calculations;
+  hg = hl = 0;
+  if (calc::ireso == 4 || calc::ireso == 8) {
+    const int n = std::min(calc::nb_points_ireso_4, static_cast<int>(calc::X_IRESO_4.size()));
+    if (n < 2) return true;
+    math::interpolation_cubic_spline(calc::X_IRESO_4.data(), calc::HG_IRESO_4.data(), n, two_theta, hg);
+    math::interpolation_cubic_spline(calc::X_IRESO_4.data(), calc::HL_IRESO_4.data(), n, two_theta, hl);
+    return true;
   }
-  if (hg2 < 0.0f) {
-    fit_message("! Square of HG negative: check U,V,W parameters !", "Vireo message:");
-    hg = -0.1f;
-    return false;
-  }
-  hg = std::sqrt(hg2);
-  return true;
+  if (calc::ireso != -2 && calc::ireso != -1 && calc::ireso != 1) return true;
+  // Kind -1 takes the instrument's eta at this angle.
+  const float kept_eta = eta_cur;
+  if (calc::ireso == -1) eta_cur = calc::x_inst + calc::y_inst * two_theta + calc::z_inst * two_theta * two_theta;
+  calc::calcul_hg_hl(two_theta, hg, hl);
+  eta_cur = kept_eta;
+  vp::lecture_ok = true;
+  return hg >= 0.0f;
 }
 
 // The integral breadth of a Voigt function from its Gaussian and
@@ -83,7 +87,7 @@ void ipc_line(const std::string& l, bool to_file) {
 
 // The intrinsic profile components of the peaks.
 void intrinsic_components() {
-  if (!fit_irf.defined || !vp::ipc_on) return;
+  if (!calculations::irf_defined || !vp::ipc_on) return;
   if (vp::x_space != 1) {
     fit_message("!! Data are not angular dispersive: IRF corrections can not be performed !!", "Vireo message:");
     return;
@@ -95,17 +99,17 @@ void intrinsic_components() {
                                 "!  Instrumental resolution function is defined : ",
                                 "!  intrinsic profile components can be determined.      "};
   for (const auto& l : h) ipc_line(l, head);
-  if (!brtl::trim(fit_irf.file).empty()) {
-    ipc_line("!  IRF file: " + fit_irf.file, head);
-    win(fline("(a,i1)", {"!  IRESO = ", fit_irf.ireso}));
+  if (!brtl::trim(calculations::irf_file).empty()) {
+    ipc_line("!  IRF file: " + calculations::irf_file, head);
+    win(fline("(a,i1)", {"!  IRESO = ", calculations::ireso}));
   }
   ipc_line("!  ", head);
-  if (fit_irf.ireso == 1) {
+  if (calculations::ireso == 1) {
     ipc_line("!  IRF: HGi**2 = U.tan**2(theta) + V.tan(theta) + W     ", head);
     ipc_line("!       HLi    = X.tan(theta) + Y/cos(theta) + Z        ", head);
-    ipc_line(fline("(a,f0.4,a,f0.4,a,f0.4)", {"!  with: U = ", fit_irf.u, ";  V = ", fit_irf.v, ";  W = ", fit_irf.w}),
+    ipc_line(fline("(a,f0.4,a,f0.4,a,f0.4)", {"!  with: U = ", calculations::u_inst, ";  V = ", calculations::v_inst, ";  W = ", calculations::w_inst}),
              head);
-    ipc_line(fline("(a,f0.4,a,f0.4,a,f0.4)", {"!        X = ", fit_irf.x, ";  Y = ", fit_irf.y, ";  Z = ", fit_irf.z}),
+    ipc_line(fline("(a,f0.4,a,f0.4,a,f0.4)", {"!        X = ", calculations::x_inst, ";  Y = ", calculations::y_inst, ";  Z = ", calculations::z_inst}),
              head);
   }
   for (const char* l :

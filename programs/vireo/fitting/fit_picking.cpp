@@ -205,7 +205,15 @@ void tof_farrow_proc(const realwin::MouseEvent& e) { farrow_proc(e, true); }
 void profile_fit_proc(const realwin::MouseEvent& e) { farrow_proc(e, pl::data_tof); }
 
 void profile_fit_command() {
-  if (vp::fit_done) {
+  const int p = pl::current_pattern;
+  const bool known = p >= 1 && p <= static_cast<int>(vp::data_file.size());
+  if (known && p <= static_cast<int>(vp::Jqx_format.size())) cw::inst = vp::Jqx_format[static_cast<std::size_t>(p - 1)];
+  if (known && vp::data_file[static_cast<std::size_t>(p - 1)].code == 100) vp::fit_done = true;
+  if (vp::x_space != 1 && vp::x_space != 6 && vp::x_space != 7) {
+    realwin::message_box("=> Plot in 2Theta space !", "Vireo message: Farrow not available", 0);
+    return;
+  }
+  if (vp::fit_done || pl::auto_search_on) {
     if (pl::data_tof)
       td::tof_farrow_procedure();
     else

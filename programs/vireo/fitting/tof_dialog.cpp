@@ -5,6 +5,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "exports/data_exports.h"
 #include "fitting/fit_state.h"
 #include "fitting/tof_diffraction.h"
 #include "fitting/tof_fit.h"
@@ -226,6 +227,7 @@ void tof_dialog_box_farrow_parameters() {
   pl::mode_profile_fit = true;
   pl::mode_add_peaks = vp::irf_reload_dialog = false;
   vp::lecture_ok = true;
+  if (vp::pik_format) exports::save_as_farrow_tof_file();
 }
 
 }  // namespace vireo::tof_diffraction

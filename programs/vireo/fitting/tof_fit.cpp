@@ -2,6 +2,8 @@
 // engine and the fit command.
 #include "fitting/tof_fit.h"
 
+#include "fitting/fit_links.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -490,6 +492,7 @@ void show_result() {
 
 void tof_farrow_procedure() {
   int ierr = 0;
+  fit_links::connect();
   if (pl::auto_search_on || vp::pik_mode) {
     if (pl::auto_search_on) {
       tof_profile_fitting(ierr);

@@ -14,6 +14,10 @@
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
+#include "calculations/irf.h"
+#include "fitting/fit_links.h"
+#include "fitting/fit_state.h"
+
 namespace vireo::readers {
 
 namespace vp = vireo::vireo_params;
@@ -457,6 +461,11 @@ void lecture_fichier() {
   const int last = vp::pattern_count;
   // The scans of a multi-scan file fill the store from pattern 1.
   const int first = multi_scan ? 1 : n;
+  // The job files of the fits know this format; the resolution file of a
+  // time-of-flight fit is read for one of the banks of a multi-bank file.
+  vp::pik_format = fit_links::format_has_job_code(code);
+  calculations::multi_bank = (code == 11 || code == 14) && last > first;
+  calculations::bank_number = 1;
   if (raw_labels(code)) {
   } else if (several_scans) {
     for (int k = first; k <= last; ++k) {

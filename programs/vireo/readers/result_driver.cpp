@@ -18,6 +18,8 @@
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
+#include "fitting/fit_state.h"
+
 namespace vireo::readers {
 
 namespace vp = vireo::vireo_params;
@@ -286,6 +288,7 @@ void lecture_rietveld_file() {
   }
   const Snapshot before = keep_store();
   read_ok = true;
+  vp::pik_format = false;
   if (!buffer_mode) {
     ++vp::pattern_count;
     ++nb_files;

@@ -194,6 +194,9 @@ void plot_from_cmd(bool ok) {
   realwin::initialize_realwin();
   rw_main();
   vp::loaded.pattern_read = true;
+  // The files read from the command line are plotted, as an open command
+  // leaves them.
+  if (vp::plotted_count == 0) vp::plotted_count = vp::pattern_count;
   modification_menus();
   plotting::dessin();
   // The neighbouring result files, for the PRF buttons.

@@ -612,6 +612,10 @@ int rw_control(int command) {
     case 2023:
       run_redo();
       return 1;
+    case 613:
+      log_command(id);
+      reload_data_file();
+      return 1;
     case 612:
       log_command(id);
       fit_picking::profile_fit_command();

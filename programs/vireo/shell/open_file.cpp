@@ -3,10 +3,13 @@
 #include "shell/open_file.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "calculations/irf.h"
+#include "fitting/fit_state.h"
 #include "plotting/plotting.h"
 #include "readers/buffer_list.h"
 #include "readers/dialogs.h"
@@ -259,6 +262,51 @@ bool open_prf_file() {
   modification_menus();
   plotting::dessin();
   return true;
+}
+
+void reload_data_file() {
+  std::string name = vp::fit_data_file;
+  int code = vp::fit_data_format;
+  if (vp::qfw_loaded) {
+    // A fit result names its data on its second and third lines.
+    std::ifstream in(std::string(brtl::trim(vp::data_file_name)), std::ios::binary);
+    std::string l1, l2, l3;
+    if (in && std::getline(in, l1) && std::getline(in, l2) && std::getline(in, l3)) {
+      auto after_colon = [](const std::string& l) {
+        const auto c = l.find(':');
+        return c == std::string::npos ? std::string() : std::string(brtl::trim(l.substr(c + 1)));
+      };
+      name = after_colon(l2);
+      int c = 0;
+      if (brtl::fmt::read_list(after_colon(l3), {c}) == brtl::fmt::read_ok) code = c;
+    }
+  }
+  name = std::string(brtl::trim(name));
+  if (name.empty() || code == 0) {
+    realwin::message_box("! No data file to reload !", "Vireo message:", 0);
+    log(" => ! No data file to reload !");
+    return;
+  }
+  namespace calc = calculations;
+  const float l1 = vp::wave_lambda1, l2 = vp::wave_lambda2, ratio = vp::wave_ratio;
+  const int ireso = calc::ireso;
+  reinitialisation();
+  vp::wave_lambda1 = l1, vp::wave_lambda2 = l2, vp::wave_ratio = ratio;
+  calc::ireso = ireso;
+  if (!brtl::trim(calc::irf_file).empty()) calc::read_irf_file("no");
+  vp::data_file_name = vp::last_file_name = name;
+  vp::format_code = code;
+  log("format   : " + std::to_string(code));
+  log("file name: " + name);
+  rd::lecture_fichier();
+  vp::global_success = rd::read_ok;
+  rd::close_reading_data_box();
+  if (!rd::read_ok) return;
+  rd::room_left = vp::pattern_count + 1 != vp::Max_Patterns;
+  vp::previous_format_code = code;
+  vp::calculation_result = false;
+  modification_menus();
+  plotting::dessin();
 }
 
 }  // namespace vireo

@@ -25,5 +25,9 @@ void open_rietveld_file();
 bool scan_step_command(int step);
 void select_scan_command();
 void hklrama_command(int id);
+// Command 613: the data of the fit (named by a fit result on screen) read
+// again after the reset, keeping the wavelengths and the resolution kind
+// and reading the resolution file again.
+void reload_data_file();
 
 }  // namespace vireo

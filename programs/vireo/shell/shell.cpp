@@ -20,6 +20,7 @@
 #include "readers/scans.h"
 #include "realwin_text.h"
 #include "runs/runs.h"
+#include "fitting/fit_links.h"
 #include "shell/macros.h"
 #include "shell/shell.h"
 #include "shell/command_file.h"
@@ -225,6 +226,7 @@ int load_setting_file() {
     return 0;
   vp::settings_file = name;
   reinitialisation();
+  fit_links::resolution_at_start();
   return 0;
 }
 
@@ -295,6 +297,8 @@ int vireo_main(int argc, char** argv) {
   if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) return 1;
   init_param();
   read_vireo_set(1);
+  fit_links::connect();
+  fit_links::resolution_at_start();
   vp::help_files = vp::settings.help;
   definition_couleurs();
   std::vector<std::string> words;

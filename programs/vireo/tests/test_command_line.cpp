@@ -83,6 +83,12 @@ TEST_F(CommandLine, ReadableFilesOpenTheWindowOnce) {
     EXPECT_EQ(vp::nombre_de_points[0], c.points);
     EXPECT_EQ(windows(), 1u);
     EXPECT_EQ(lines_with("box ").size(), 1u);  // the exit question
+    // The file is plotted: the commands on one pattern, the fit among them,
+    // are offered.
+    EXPECT_EQ(vp::plotted_count, 1);
+    const auto fit = lines_with("menu window=0 id=612 enabled=");
+    ASSERT_FALSE(fit.empty());
+    EXPECT_EQ(fit.back(), "menu window=0 id=612 enabled=1");
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BRTL_PowderProfiles_Finger.h"
+#include "calculations/irf.h"
 #include "fitting/farrow.h"
 #include "fitting/farrow_files.h"
 #include "plotting/plotting.h"
@@ -23,6 +24,7 @@
 namespace {
 
 namespace cw = vireo::cw_diffraction_pv;
+namespace calc = vireo::calculations;
 namespace vp = vireo::vireo_params;
 namespace plotting = vireo::plotting;
 using vireo_test::printf_line;
@@ -45,6 +47,10 @@ class Farrow : public vireo_test::ReaderStore {
     vp::nb_zones_fitted = 0;
     vp::fit_result_window = vp::refinement_window = 0;
     vp::working_folder = dir_.string() + "/";
+    calc::irf_file.clear();
+    calc::ireso = 0;
+    calc::irf_defined = false;
+    calc::u_inst = calc::v_inst = calc::w_inst = calc::x_inst = calc::y_inst = calc::z_inst = 0;
   }
   void TearDown() override {
     cw::result_files.close_all();
@@ -544,12 +550,10 @@ namespace {
 // which are taken over the peaks that gave a size.
 TEST_F(Farrow, IntrinsicComponentsAverageThePeaksThatContributed) {
   std::filesystem::copy_file(data_dir + "oracle.dat", dir_ / "oracle.dat");
-  auto& s = vp::settings;
-  s.resolution_given = true;
-  s.resolution_code = 1;
-  s.U = s.V = s.Xr = s.Z = 0;
-  s.W = 0.01f;  // HGi = 0.1: wider than the Gaussian part of the first peaks
-  s.Yr = 0.005f;
+  calc::irf_defined = true;
+  calc::ireso = 1;
+  calc::w_inst = 0.01f;  // HGi = 0.1: wider than the Gaussian part of the first peaks
+  calc::y_inst = 0.005f;
   vp::ipc_on = true;
   vp::x_space = 1;
   int ierr = 0;
@@ -620,6 +624,8 @@ TEST_F(Farrow, InteractiveFitFromTheDialogDrawsTheFinalPlot) {
   plotting::mode_profile_fit = true;
   plotting::mode_add_peaks = false;
   // Items for one peak: the peak's eta-shift flag is 55, OK 58.
+  // No resolution file chosen at the first set-up.
+  kit::test::queue_file("");
   kit::test::queue_dialog(29900, {{2, "20"}, {4, "25"}, {10, "0"}, {55, "1"}}, 58);
   kit::test::queue_answer(kit::test::Answer::OK);
   cw::cwl_farrow_procedure("");

@@ -571,7 +571,9 @@ TEST_F(Picking, ConstantWavelengthWidthsFromHalfHeightClicks) {
     // The click positions go through pixels: compare with what was stored.
     const float f1 = cw::pv_fwhm[0];
     const float h1 = cw::vs_pv(13);
-    // The fit's dialog follows; its Cancel is item 50 + 9 n.
+    // No resolution file is chosen; the fit's dialog follows, its Cancel is
+    // item 50 + 9 n.
+    kit::test::queue_file("");
     kit::test::queue_dialog(item_dialog, {}, 50 + 9 * static_cast<int>(c.peaks.size()));
     click(29.0f, 300.0f, 3);
     // Clicks land on pixels of about 0.03 in 2theta.
