@@ -294,42 +294,6 @@ void reload_rietveld_file() {
   if (readers::read_ok) pl::dessin();
 }
 
-// The text after the ":" of line `n` of a file (empty when there is none).
-std::string field_of_line(const std::string& file, int n) {
-  std::ifstream in(file);
-  std::string line;
-  for (int k = 0; k < n; ++k)
-    if (!std::getline(in, line)) return "";
-  const std::size_t colon = line.find(':');
-  return colon == std::string::npos ? "" : std::string(brtl::trim(line.substr(colon + 1)));
-}
-
-// 613: the data file of the last fit read again as the only pattern; for a
-// fit result file on screen, the data file and code its header names.
-void reload_data_file() {
-  log("> Reload data file");
-  std::string name = vp::fit_data_file;
-  int code = vp::fit_data_format;
-  if (vp::qfw_loaded && !brtl::trim(vp::data_file_name).empty()) {
-    const std::string file = vp::data_file_name;
-    name = field_of_line(file, 2);
-    int c = 0;
-    if (brtl::fmt::read_list(field_of_line(file, 3), {c}) == brtl::fmt::read_ok) code = c;
-  }
-  if (brtl::trim(name).empty()) return;
-  reinitialisation();
-  if (!brtl::trim(vp::settings.irf_file).empty()) calculations::read_irf_file("no");
-  vp::data_file_name = name;
-  vp::format_code = code;
-  log("format   : " + number(code));
-  log("file name: " + name);
-  readers::lecture_fichier();
-  if (!readers::read_ok) return;
-  readers::room_left = true;
-  pl::dessin();
-  modification_menus();
-}
-
 // 1134-1138: the browser of the settings on a web site of the settings.
 void user_web_site(int site) {
   const std::string address(brtl::trim(vp::web_site_address[static_cast<std::size_t>(site - 1)]));
@@ -364,9 +328,6 @@ bool menu_command(int id) {
       return true;
     case 113:
       select_files();
-      return true;
-    case 613:
-      reload_data_file();
       return true;
     case 115:
       view_file();

@@ -306,7 +306,9 @@ TEST_F(MenuCommands, ViewingAFileShowsItWithoutChangingTheDataFile) {
 TEST_F(MenuCommands, ReloadingTheFittedDataFileStartsAPlotOfItAlone) {
   fs::copy_file(std::string(BRTL_SOURCE_ROOT) + "/programs/vireo/tests/data/nacl01.dat", dir_ / "nacl01.dat");
   vp::fit_data_file.clear();
+  kit::test::queue_answer(Answer::OK);
   EXPECT_EQ(vireo::rw_control(613), 1);  // no fit yet: nothing to reload
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Vireo message:|! No data file to reload !"});
   EXPECT_EQ(vp::pattern_count, 2);
   vp::fit_data_file = path("nacl01.dat");
   vp::fit_data_format = 1;
