@@ -216,7 +216,15 @@ std::vector<std::string> settings_file_lines() {
   if (!brtl::trim(s.irf_file).empty()) {
     blank(1);
     o.push_back("[MY IRF FILE (IRESO  IRF file name)]");
-    o.push_back(format_line("(i3,5x,a)", {s.resolution_code, trimmed(s.irf_file)}));
+    // The reader takes the name as a free-form word: a name with a folder,
+    // a blank or a comma is quoted so that it reads back whole.
+    std::string name = trimmed(s.irf_file);
+    if (name.find_first_of(" ,/'") != std::string::npos) {
+      std::string quoted = "'";
+      for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+      name = quoted + "'";
+    }
+    o.push_back(format_line("(i3,5x,a)", {s.resolution_code, name}));
   }
   blank(1);
   o.push_back("[DETERMINATION OF INTRINSIC PROFILE COMPONENTS]");

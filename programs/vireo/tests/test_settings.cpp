@@ -366,6 +366,23 @@ TEST_F(VireoShell, ResolutionFileReportedOnlyAtStart) {
   EXPECT_EQ(lines_with("box ").size(), 1u);
 }
 
+// A resolution file named with its folder reads back whole.
+TEST_F(VireoShell, ResolutionFileWithAFolderReadsBack) {
+  write("my irf.irf", "x\n");
+  vp::settings.irf_file = path("my irf.irf");
+  vp::settings.resolution_code = 4;
+  const std::vector<std::string> written = vireo::settings_file_lines();
+  {
+    std::ofstream out(dir_ / "vireo.set", std::ios::trunc);
+    for (const auto& l : written) out << l << '\n';
+  }
+  vp::settings = {};
+  vp::settings_file.clear();
+  start_settings();
+  EXPECT_EQ(vp::settings.irf_file, path("my irf.irf"));
+  EXPECT_EQ(vp::settings.resolution_code, 4);
+}
+
 TEST_F(VireoShell, SavingTwiceAndAFailedWrite) {
   start_settings();
   vp::settings_file = path("vireo.set");
