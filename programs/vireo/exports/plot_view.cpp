@@ -195,6 +195,50 @@ std::vector<ReflectionLabel> reflection_labels(const std::function<bool(float)>&
   return out;
 }
 
+std::vector<ReflectionLabel> screen_reflection_labels(const std::function<bool(float)>& inside) {
+  std::vector<ReflectionLabel> out;
+  if (!indices_labels_shown && !reflection_positions_shown) return out;
+  const int r = reflection_pattern();
+  if (r < 1 || r > vp::Max_Patterns) return out;
+  const int n = std::min(points(r), static_cast<int>(rd::H_ref.size()));
+  const float wavelength = label_wavelength();
+  const bool plain_prf = rd::prf_loaded && !vp::loaded.reflections_file;
+  int skip = 0;
+  for (int j = 1; j <= n; ++j) {
+    const rd::ReflectionRecord& h = rd::H_ref[static_cast<std::size_t>(j - 1)];
+    if (h.component == 2) continue;
+    if (plain_prf && !phase_flag(display_indices, h.phase) && !reflection_positions_shown) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    if (vp::nb_excluded_regions != 0 && pl::zone_exclue(j, r)) continue;
+    const float x = x_of(j, r);
+    if (!inside(x)) continue;
+    float y = y_of(j, r);
+    if (!pl::mic_file) y = curve_top(x, y);
+    std::string a;
+    if (indices_labels_shown) {
+      a = trimmed(h.label);
+      for (int k = j + 1; k <= n; ++k) {
+        const rd::ReflectionRecord& o = rd::H_ref[static_cast<std::size_t>(k - 1)];
+        if (std::fabs(x_of(k, r) - x) >= 1.0e-5f || !phase_flag(display_indices, o.phase)) continue;
+        a += "  " + trimmed(o.label);
+        ++skip;
+      }
+      if (prf_like() && !vp::loaded.reflections_file && h.k_indicator != 0)
+        a += " + k" + std::to_string(h.k_indicator);
+      if (!rd::prf_loaded && !vp::loaded.reflections_file && !phase_flag(display_indices, h.phase)) a.clear();
+      if (reflection_positions_shown) a += "  " + trimmed(position_text(x, h.phase, wavelength));
+    } else if (reflection_positions_shown) {
+      a = position_text(x, h.phase, wavelength);
+    }
+    a = std::string(brtl::trim_right(a));
+    if (!brtl::trim(a).empty()) out.push_back({x, y, a});
+  }
+  return out;
+}
+
 std::string profile_file_name() {
   std::string name, folder;
   macros::get_name_directory(brtl::trim(vp::last_profile_file.empty() ? vp::data_file_name : vp::last_profile_file),

@@ -47,6 +47,11 @@ float label_wavelength();
 std::string position_text(float x, int phase, float wavelength);
 // The labels of the reflections whose mapped position `inside` accepts.
 std::vector<ReflectionLabel> reflection_labels(const std::function<bool(float)>& inside);
+// The labels the plot window draws beside the ticks: `inside` tests the
+// mapped position of a reflection.  The store is left as it is (the tick
+// rows keep their heights).  Labels of reflections at one position are
+// joined by two blanks.
+std::vector<ReflectionLabel> screen_reflection_labels(const std::function<bool(float)>& inside);
 
 // The names of the profile file and of the patterns in the list.
 std::string profile_file_name();

@@ -160,6 +160,8 @@ inline std::string plot_title;
 inline bool x_legend_font_chosen = false;
 void display_legendes();
 void display_file_name();
+// The labels beside the reflection ticks (indices, positions, d).
+void display_reflexion_text();
 
 // Point picking: background points, selected points and integration
 // limits, each pattern-backed list at most Max_Points long.  A click the

@@ -186,6 +186,7 @@ void plot_patterns() {
   if (vert_line_on) trace_ligne_verticale();
   if (calculations::last_centroid.ok) trace_centroid_marks();
   display_legendes();
+  display_reflexion_text();
   int on_screen = 0;
   for (int p = 1; p <= drawn_slots(); ++p) on_screen += vp::trace_pattern[p - 1] ? 1 : 0;
   if (vp::settings.max_write_filenames < on_screen) write_file_names = false;

@@ -5,6 +5,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "exports/plot_view.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
@@ -93,6 +94,22 @@ void display_file_name() {
       realwin::new_pen(st.color, st.style == 2 ? 1 : st.style == 3 ? 2 : 0, width);
       realwin::draw_line(x - 0.01f, y + 0.01f, x + 0.01f, y + 0.01f);
     }
+  }
+}
+
+void display_reflexion_text() {
+  const auto& s = vp::settings;
+  auto portion_x = [](float x) { return (x - x_frame_min) * x_scale + frame_left; };
+  const auto labels = exports::view::screen_reflection_labels([&](float x) {
+    const float px = portion_x(x);
+    return px >= frame_left && px <= frame_right;
+  });
+  if (labels.empty()) return;
+  use_font(s.fonts[6]);
+  for (const auto& l : labels) {
+    float py = frame_bottom - (l.y - y_frame_min) * y_scale;
+    if (py < frame_top) py = 1.2f * frame_top;
+    realwin::write_text(l.text, portion_x(l.x) - 0.01f, py - 0.025f, s.text_colors[5]);
   }
 }
 
