@@ -102,6 +102,18 @@ int new_request(const char* name, int count, std::string& kind) {
   return request_index(count);
 }
 
+// A reflection file that exists becomes the one to read, in the default
+// SHELX layout; false (nothing requested) when it is missing.
+bool accept_file(const std::string& name) {
+  bool exists = false;
+  TEST_FILE_EXIST(name, exists, "out");
+  if (!exists) return false;
+  HKL_file_name = resolve_file_name(name);
+  hkl_format = "(3I4,2F8.2,I4,6F8.5)";
+  keyword_FILE = true;
+  return true;
+}
+
 // The action of FILE once its file is named and found.
 void read_requested_file() {
   DEALLOCATE_HKL_ARRAYS();
@@ -154,12 +166,7 @@ void file_keyword() {
     name += ".hkl";
     input_HKL = true;
   }
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return;
-  HKL_file_name = resolve_file_name(name);
-  hkl_format = "(3I4,2F8.2,I4,6F8.5)";
-  keyword_FILE = true;
+  if (!accept_file(name)) return;
   for (int i = 2; i <= nb_arg; ++i) {
     std::string a = arg(i);
     int n = 0;
@@ -217,13 +224,7 @@ void import_keyword(std::string_view k) {
                      : plain == "FSD" ? "import_shell_d.hkl"
                                       : "import_trans.hkl";
   (plain == "FIC" ? input_CIF_HKL : input_HKL) = true;
-  bool exists = false;
-  TEST_FILE_EXIST(name, exists, "out");
-  if (!exists) return;
-  HKL_file_name = resolve_file_name(name);
-  hkl_format = "(3I4,2F8.2,I4,6F8.5)";
-  keyword_FILE = true;
-  read_requested_file();
+  if (accept_file(name)) read_requested_file();
 }
 
 void shell_keyword(std::string_view k) {
