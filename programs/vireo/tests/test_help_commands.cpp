@@ -166,7 +166,8 @@ TEST_F(HelpCommands, BondValenceAndFourierProgramsStartByNameAndBecomeTheRepeatC
   EXPECT_EQ(vp::redo_argv, std::vector<std::string>{"gvantle"});
   EXPECT_EQ(vireo::rw_control(929), 1);
   EXPECT_EQ(vp::redo_argv, std::vector<std::string>{"gavotte"});
-  EXPECT_EQ(recorded(2), (std::vector<std::string>{"gavotte", "gvantle"}));
+  EXPECT_EQ(vireo::rw_control(2023), 1);  // the repeat button starts it again
+  EXPECT_EQ(recorded(3), (std::vector<std::string>{"gavotte", "gavotte", "gvantle"}));
   EXPECT_TRUE(boxes().empty());
 
   // Not on the search path: the box names the program.
@@ -178,6 +179,7 @@ TEST_F(HelpCommands, BondValenceAndFourierProgramsStartByNameAndBecomeTheRepeatC
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0].rfind("Error|Cannot start the program gvantle", 0), 0u) << boxes()[0];
   EXPECT_EQ(log(), (std::vector<std::string>{"> Run GVantle program", "> Run Gavotte program",
+                                             "> Execute REDO instruction: " + std::string("\"gavotte\""),
                                              "> Run GVantle program"}));
 }
 
