@@ -24,6 +24,7 @@
 #include "readers/sequential_mic.h"
 #include "runs/runs.h"
 #include "shell/menu_commands.h"
+#include "shell/help_commands.h"
 #include "shell/open_file.h"
 #include "fitting/farrow.h"
 #include "shell/shell.h"
@@ -673,6 +674,13 @@ int rw_control(int command) {
     case 1123:
       log_command(id);
       plotting::vireo_set();
+      return 1;
+    case 928: case 929: case 943:
+    case 1102: case 1104: case 1105: case 1106: case 1107: case 1112: case 1114: case 1116:
+    case 1118: case 1119: case 1121: case 1122: case 1127: case 1128: case 1129: case 1130:
+    case 1132: case 1133:
+      log_command(id);
+      help_command(id);
       return 1;
     case 1139:
       plotting::text_about_vireo();

@@ -20,6 +20,7 @@
 #include "realwin_text.h"
 #include "realwin_window.h"
 #include "runs/runs.h"
+#include "shell/help_commands.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
 
@@ -298,14 +299,7 @@ void reload_rietveld_file() {
 void user_web_site(int site) {
   const std::string address(brtl::trim(vp::web_site_address[static_cast<std::size_t>(site - 1)]));
   if (address.empty() || address[0] == '=') return;
-  const std::string browser(brtl::trim(vp::settings.applications[0]));
-  if (browser.empty() || browser[0] == '=') {
-    realwin::message_box(" No browser defined in the Vireo.Set file!", "Vireo message:", 0);
-    return;
-  }
-  std::vector<std::string> argv = runs::program_words(browser);
-  argv.push_back(address);
-  realwin::spawn(argv, work_folder());
+  launch_browser(address);
 }
 
 // The outside programs started by their name: the start becomes the

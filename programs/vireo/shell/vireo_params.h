@@ -105,6 +105,8 @@ struct Settings {
   std::string prog_ondrel = "ondrel", prog_edit = "notepad", prog_pelkin = "pelkin", prog_tilwen = "tilwen",
               prog_marlow = "marlow", prog_garganey = "garganey",
               prog_quillet = "quillet";
+  // The two fixed programs: bond valences and Fourier maps.
+  std::string prog_gvantle = "gvantle", prog_gavotte = "gavotte";
   int user_program_count = 0;
   std::array<std::string, 6> applications{"=!@", "=!@", "=!@", "=!@", "=!@", "=!@"};
   int web_site_count = 0;
