@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "brtl_env.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 
@@ -205,6 +206,39 @@ int decoded_status(int status) {
   return -1;
 }
 
+bool executable_file(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+// The program a word names: a word with a folder is found whatever the
+// case of its levels; a bare word is the first executable of that name on
+// the search path, else the first executable of the search path whose
+// name matches it case-insensitively (program words of settings files
+// may arrive upper-cased).  The search path is the one `env` gives.
+std::string program_to_start(const std::string& word) {
+  if (word.find('/') != std::string::npos || word.find('\\') != std::string::npos) return resolve_file_name(word);
+  const std::string path = brtl::env::get("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+  std::vector<std::filesystem::path> dirs;
+  for (std::size_t b = 0; b <= path.size();) {
+    const std::size_t e = std::min(path.find(':', b), path.size());
+    dirs.emplace_back(e > b ? path.substr(b, e - b) : std::string("."));
+    b = e + 1;
+  }
+  for (const auto& d : dirs)
+    if (executable_file(d / word)) return (d / word).string();
+  const std::string lower = brtl::lower(word);
+  for (const auto& d : dirs) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(d, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() == word.size() && brtl::lower(name) == lower && executable_file(entry.path()))
+        return entry.path().string();
+    }
+  }
+  return word;
+}
+
 // Starts argv with posix_spawnp: standard output to `stdout_file` and input
 // from /dev/null when `stdout_file` is given (else both inherited), in
 // `folder` when given.  Gives the pid or an error text.
@@ -229,7 +263,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path* s
   }
   if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  const std::string program = program_to_start(argv[0]);
+  int rc = posix_spawnp(&pid, program.c_str(), &fa, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) {
     error = "cannot start " + argv[0] + ": " + std::strerror(rc);

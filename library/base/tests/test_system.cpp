@@ -90,6 +90,30 @@ TEST(SystemLayer, RunProgramInAWorkingFolder) {
   EXPECT_NE(r.error.find("no-such-folder"), std::string::npos);
 }
 
+// Program words from settings files may come upper-cased: a program of
+// the search path is found whatever the case, and so are the folders and
+// name of a program given with its path.
+TEST(SystemLayer, ProgramsAreFoundWhateverTheCaseOfTheirName) {
+  fs::create_directories("bin dir");
+  {
+    std::ofstream f("bin dir/MyTool");
+    f << "#!/bin/sh\necho ran $1\n";
+  }
+  fs::permissions("bin dir/MyTool", fs::perms::owner_all);
+  brtl::env::set_override("PATH", (fs::current_path() / "bin dir").string() + ":/usr/bin:/bin");
+  for (const std::string& word : std::vector<std::string>{"MYTOOL", "mytool", "MyTool", (fs::current_path() / "BIN DIR" / "MYTOOL").string()}) {
+    SCOPED_TRACE(word);
+    auto r = s::run_program({word, "x y"}, "out.txt");
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(slurp("out.txt"), "ran x y\n");
+  }
+  // A word of the search path as written is started as before.
+  auto r = s::run_program({"printf", "ok"}, "out.txt");
+  EXPECT_EQ(slurp("out.txt"), "ok");
+  brtl::env::clear_overrides();
+}
+
 // The start without waiting returns while the program runs; its status
 // comes once it has ended, and only once.
 TEST(SystemLayer, StartProgramWithoutWaiting) {
