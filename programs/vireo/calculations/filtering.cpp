@@ -41,6 +41,25 @@ std::string describe(int p, std::string_view middle, int number, std::string_vie
 }  // namespace
 
 void dialog_box_enter_integer(std::string_view keyword, int& value) {
+  if (keyword == "only_one_file") {
+    // The number of one held pattern (loaded or calculated).
+    std::vector<realwin::DialogItem> items;
+    realwin::set_dialog_item(items, 2, "Pattern number:");
+    realwin::set_dialog_item(items, 11, std::to_string(value));
+    realwin::set_dialog_item(items, 1, "OK", 1);
+    realwin::set_dialog_item(items, 1, "Cancel", 0);
+    dialog_ok = false;
+    if (realwin::dialog_box("Vireo", items) != 1) return;
+    int v = 0;
+    if (!BRTL_String_Utilities::detail::read_free_int(brtl::trim(items[1].text), v) || v < 1 ||
+        v > vp::pattern_count + vp::nb_result_patterns) {
+      realwin::message_box("! Wrong pattern number !", "Vireo message: ", 0);
+      return;
+    }
+    value = v;
+    dialog_ok = true;
+    return;
+  }
   const bool passes = keyword == "iterations";
   const int top = passes ? 100 : 1000;
   std::vector<realwin::DialogItem> items;
