@@ -314,6 +314,33 @@ void dialog_box_modify_x_space() {
   vp::dialog_confirmed = 1;
 }
 
+namespace {
+
+// 501: the wavelength of each plotted pattern held; in same-for-all mode
+// the first one's goes to every later plotted pattern. A cancelled or
+// refused wavelength leaves that pattern's as it was.
+void enter_wavelengths() {
+  vp::dialog_confirmed = 1;
+  if (!ask_patterns("wavelength")) return;
+  const auto all = plotted_patterns();
+  if (vp::one_pattern && !vp::same_for_all) {
+    calculations::select_longueurdonde(vp::one_pattern_number);
+  } else {
+    for (int p : all) {
+      calculations::select_longueurdonde(p);
+      if (vp::same_for_all) {
+        if (vp::wave_ok)
+          for (int q : all)
+            if (q > p && q <= static_cast<int>(readers::longueur_d_onde.size())) readers::longueur_d_onde[q - 1] = readers::longueur_d_onde[p - 1];
+        break;
+      }
+    }
+  }
+  modification_menus();
+}
+
+}  // namespace
+
 bool plot_option_command(int id) {
   switch (id) {
     case 306:
@@ -341,6 +368,9 @@ bool plot_option_command(int id) {
     case 316:
       dialog_box_frame_features();
       if (vp::dialog_confirmed == 1) redraw_if_held();
+      return true;
+    case 501:
+      enter_wavelengths();
       return true;
     case 513:
       dialog_box_modify_x_space();

@@ -11,6 +11,7 @@
 #include "realwin_window.h"
 #include "shell/plot_options.h"
 #include "shell/shell.h"
+#include "readers/readers.h"
 #include "readers/scans.h"
 #include "vireo.h"
 #include "vireo_fixture.h"
@@ -246,6 +247,45 @@ TEST_F(PlotOptions, LegendsTheirPlacesAndTheGraduationWriting) {
                                              "> Write or not graduations:", " . on X axis: N", " . on Y axis: Y",
                                              " > Change X_axis, Y_axis, main legend positions and rotation values:",
                                              " > Change X_axis, Y_axis, main legend positions and rotation values:"}));
+}
+
+TEST_F(PlotOptions, WavelengthsFollowTheSameForAllAnswer) {
+  struct Case {
+    const char* name;
+    std::function<void()> answers;
+    std::array<float, 2> wave;
+  } cases[] = {
+      {"the first one's for all", [] { same_for_all(true, false), kit::test::queue_dialog(kItemDialog, {{2, "0.7093"}}, 3); },
+       {0.7093f, 0.7093f}},
+      {"each in turn, the first cancelled",
+       [] {
+         same_for_all(false, false);
+         kit::test::queue_dialog(kItemDialog, {}, 4);
+         kit::test::queue_dialog(kItemDialog, {{2, "1.2"}}, 3);
+       },
+       {1.5406f, 1.2f}},
+      {"one pattern",
+       [] {
+         same_for_all(false, true);
+         kit::test::queue_dialog(kItemDialog, {{2, "2"}}, 3);
+         kit::test::queue_dialog(kItemDialog, {{2, "2.29"}}, 3);
+       },
+       {1.5406f, 2.29f}},
+      {"a wavelength refused for all", [] { same_for_all(true, false), kit::test::queue_dialog(kItemDialog, {{2, "0.05"}}, 3); },
+       {1.5406f, 1.5406f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    vireo::readers::ensure_arrays();
+    vireo::readers::longueur_d_onde[0] = vireo::readers::longueur_d_onde[1] = 1.5406f;
+    c.answers();
+    EXPECT_EQ(vireo::rw_control(501), 1);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_FLOAT_EQ(vireo::readers::longueur_d_onde[0], c.wave[0]);
+    EXPECT_FLOAT_EQ(vireo::readers::longueur_d_onde[1], c.wave[1]);
+    EXPECT_EQ(log(), (std::vector<std::string>{"> Enter wavelength (A)"}));
+  }
 }
 
 TEST_F(PlotOptions, XSpaceSetByHand) {
