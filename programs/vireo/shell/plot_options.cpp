@@ -11,6 +11,7 @@
 #include "calculations/calculations.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "realwin_choosers.h"
 #include "realwin_window.h"
@@ -339,6 +340,23 @@ void enter_wavelengths() {
   modification_menus();
 }
 
+// 710: the Jana profile's X values, corrected or not. The observed,
+// calculated and difference curves share their X values, so all three are
+// exchanged.
+void jana_corrected_x() {
+  bool& on = vp::settings.jana_prf_xcorr;
+  on = !on;
+  set_item_state(710, on ? realwin::item_checked : realwin::item_enabled);
+  const std::vector<float>& from = on ? readers::tempo_X : vp::tmp_X;
+  const int n = vp::nombre_de_points[0];
+  if (!readers::jana_loaded || n < 1 || static_cast<int>(from.size()) < n) return;
+  for (int p = 1; p <= std::min(3, vp::pattern_count); ++p) {
+    if (vp::nombre_de_points[p - 1] != n) continue;
+    for (int i = 1; i <= n; ++i) vp::X[readers::at(p, i)] = from[static_cast<std::size_t>(i - 1)];
+  }
+  pl::dessin();
+}
+
 }  // namespace
 
 bool plot_option_command(int id) {
@@ -378,6 +396,9 @@ bool plot_option_command(int id) {
         pl::dessin();
         modification_menus();
       }
+      return true;
+    case 710:
+      jana_corrected_x();
       return true;
     case 805:
       dialog_box_legende();

@@ -12,6 +12,7 @@
 #include "shell/plot_options.h"
 #include "shell/shell.h"
 #include "readers/readers.h"
+#include "readers/results.h"
 #include "readers/scans.h"
 #include "vireo.h"
 #include "vireo_fixture.h"
@@ -286,6 +287,26 @@ TEST_F(PlotOptions, WavelengthsFollowTheSameForAllAnswer) {
     EXPECT_FLOAT_EQ(vireo::readers::longueur_d_onde[1], c.wave[1]);
     EXPECT_EQ(log(), (std::vector<std::string>{"> Enter wavelength (A)"}));
   }
+}
+
+TEST_F(PlotOptions, JanaProfileCorrectedXForAllThreeCurves) {
+  namespace rd = vireo::readers;
+  std::vector<float> xs{10, 11, 12}, ys{1, 2, 3};
+  for (int p = 1; p <= 3; ++p) vireo_test::put_pattern(p, xs, ys);
+  vp::tmp_X.resize(std::max<std::size_t>(vp::tmp_X.size(), 3));
+  rd::tempo_X.resize(std::max<std::size_t>(rd::tempo_X.size(), 3));
+  for (int i = 0; i < 3; ++i) vp::tmp_X[i] = xs[i], rd::tempo_X[i] = xs[i] + 0.05f;
+  rd::jana_loaded = true;
+  vp::settings.jana_prf_xcorr = false;
+  vireo::rw_control(710);
+  EXPECT_TRUE(vp::settings.jana_prf_xcorr);
+  EXPECT_EQ(kit::test::menu_state(0, 710, kit::ItemChecked), 1);
+  for (int p = 1; p <= 3; ++p) EXPECT_FLOAT_EQ(vp::X[rd::at(p, 3)], 12.05f) << p;
+  vireo::rw_control(710);
+  EXPECT_FALSE(vp::settings.jana_prf_xcorr);
+  EXPECT_EQ(kit::test::menu_state(0, 710, kit::ItemChecked), 0);
+  for (int p = 1; p <= 3; ++p) EXPECT_FLOAT_EQ(vp::X[rd::at(p, 1)], 10.0f) << p;
+  rd::jana_loaded = false;
 }
 
 TEST_F(PlotOptions, XSpaceSetByHand) {
