@@ -30,12 +30,7 @@ class PlotOptions : public vireo_test::VireoShell {
  protected:
   void SetUp() override {
     VireoShell::SetUp();
-    write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
-    start_settings();
-    vp::command_line_mode = true;  // the window without its loop
-    vireo::rw_main();
-    vp::command_line_mode = false;
-    vp::pattern_count = 0;
+    open_logging_window();
     std::vector<float> xs, ys;
     for (int i = 0; i < 20; ++i) xs.push_back(10.0f + static_cast<float>(i)), ys.push_back(100.0f + static_cast<float>(i % 4));
     vireo_test::put_pattern(1, xs, ys);
