@@ -103,7 +103,7 @@ void calcul_derivative();
 void calcul_smoothing();
 void calcul_fourier_filtering();
 // The integer dialog: keyword "iterations" (0-100) or "points in window"
-// (0-1000); sets dialog_ok.
+// (0-1000), or "only_one_file" (a held pattern's number); sets dialog_ok.
 void dialog_box_enter_integer(std::string_view keyword, int& value);
 // y holds mmax values, the first n the data; false when the padded length
 // exceeds mmax (reported, y unchanged).

@@ -26,6 +26,7 @@
 #include "shell/menu_commands.h"
 #include "shell/help_commands.h"
 #include "shell/open_file.h"
+#include "shell/plot_options.h"
 #include "fitting/farrow.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -713,6 +714,7 @@ int rw_control(int command) {
     default:
       if (menu_command(id)) return 1;
       log_command(id);
+      if (plot_option_command(id)) return 1;
       if (!plotting::plot_command(id)) not_available(id);
       return 1;
   }

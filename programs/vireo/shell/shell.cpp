@@ -238,6 +238,7 @@ int reinitialisation() {
   get_dimensions_arrays();
   if (!vp::allocate_arrays()) brtl::stop(1);
   init_param();
+  vp::same_for_all = vp::one_pattern = vp::x_space_by_hand = false;
   read_vireo_set(0);
   definition_couleurs();
   vp::help_files = vp::settings.help;

@@ -148,9 +148,14 @@ inline int message_answer = 0;
 inline int dialog_confirmed = 0;
 inline bool command_line_mode = false, command_file_mode = false;
 inline int pattern_count = 0, plotted_count = 0, selected_pattern = 0;
+// The answers of the per-pattern question: one value for all plotted
+// patterns, or one pattern only (its number).
+inline bool same_for_all = false, one_pattern = false;
+inline int one_pattern_number = 1;
 inline bool calculation_result = false;
 inline int format_code = 1, previous_format_code = 0;
 inline int x_space = 1;
+inline bool x_space_by_hand = false;  // the X-space code set by the user, not by a conversion
 inline bool constant_wavelength = true, time_of_flight = false, energy = false;
 inline bool y_linear = true, y_log = false, y_sqrt = false, y_q2 = false;
 inline bool help_files = false;

@@ -24,12 +24,7 @@ class MenuCommands : public vireo_test::VireoShell {
  protected:
   void SetUp() override {
     VireoShell::SetUp();
-    write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
-    start_settings();
-    vp::command_line_mode = true;  // the window without its loop
-    vireo::rw_main();
-    vp::command_line_mode = false;
-    vp::pattern_count = 0;
+    open_logging_window();
     std::vector<float> xs, ys, ys2;
     for (int i = 0; i < 50; ++i) {
       xs.push_back(10.0f + 0.5f * static_cast<float>(i));

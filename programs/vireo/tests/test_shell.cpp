@@ -155,7 +155,7 @@ TEST_F(VireoShell, DispatchGuardsLogLinesAndExit) {
   // An id without action, one of the kit's range gaps, a command of this
   // build's missing work, the toggles, the frame width without data, a
   // declined exit and the exit.
-  for (int id : {104, 2029, 306, 213, 213, 1125, 214, 16385, 16385}) post(id);
+  for (int id : {104, 2029, 1126, 213, 213, 1125, 214, 16385, 16385}) post(id);
   for (Answer a : {Answer::OK, Answer::OK, Answer::OK, Answer::OK, Answer::No, Answer::Yes})
     kit::test::queue_answer(a);
   EXPECT_EQ(vireo::vireo_main(0, nullptr), 0);
@@ -165,7 +165,7 @@ TEST_F(VireoShell, DispatchGuardsLogLinesAndExit) {
     if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.title + "|" + e.text);
   EXPECT_EQ(boxes, (std::vector<std::string>{"Vireo message:|Command not yet implemented",
                                              "Vireo message:|Command not yet implemented",
-                                             "Vireo message:|Graduations: not available in this build",
+                                             "Vireo message:|Vireo Help file: not available in this build",
                                              "Vireo message:|! No data file loaded !",
                                              "Vireo message:|Do you really want to quit Vireo?",
                                              "Vireo message:|Do you really want to quit Vireo?"}));
@@ -174,7 +174,7 @@ TEST_F(VireoShell, DispatchGuardsLogLinesAndExit) {
   EXPECT_TRUE(vp::help_files);
   EXPECT_EQ(masked_log(vp::log_file_path, 11),
             (std::vector<std::string>{"=> WARNING: Command not yet implemented !", " ",
-                                      "=> WARNING: Command not yet implemented !", " ", " ", "> Select number of X and Y graduations",
+                                      "=> WARNING: Command not yet implemented !", " ", " ", "> Load the Vireo.HLP file",
                                       " => not available in this build", " ", "> Plot error barrs", " ",
                                       "> Don't plot error barrs", " ", "> Display Help Files in windows",
                                       " => No data file loaded", " ", "> Quit Vireo", " Date: <masked>", " "}));

@@ -99,6 +99,16 @@ class VireoShell : public ::testing::Test {
     vireo::init_param();
     vireo::read_vireo_set(1);
   }
+  // The main window opened without its loop, from settings that log, and
+  // no pattern held yet.
+  void open_logging_window() const {
+    write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
+    start_settings();
+    vp::command_line_mode = true;
+    vireo::rw_main();
+    vp::command_line_mode = false;
+    vp::pattern_count = 0;
+  }
 
   std::filesystem::path dir_;
 };
