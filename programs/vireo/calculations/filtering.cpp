@@ -42,10 +42,17 @@ std::string describe(int p, std::string_view middle, int number, std::string_vie
 
 void dialog_box_enter_integer(std::string_view keyword, int& value) {
   const bool passes = keyword == "iterations";
-  const int top = passes ? 100 : 1000;
+  const bool one_file = keyword == "only_one_file", regions = keyword == "excluded regions";
+  // A pattern number lies among the patterns held; at most 100 excluded
+  // regions are kept.
+  const int bottom = one_file ? 1 : 0;
+  const int top = one_file ? std::max(vp::pattern_count + vp::nb_result_patterns, 1) : regions ? 100 : passes ? 100 : 1000;
   std::vector<realwin::DialogItem> items;
   realwin::set_dialog_item(items, 2,
-                           "Number of " + std::string(keyword) + (passes ? " for smoothing procedure:" : " for Fourier filtering:"));
+                           one_file  ? std::string("Pattern number:")
+                           : regions ? std::string("Number of excluded regions:")
+                                     : "Number of " + std::string(keyword) +
+                                           (passes ? " for smoothing procedure:" : " for Fourier filtering:"));
   realwin::set_dialog_item(items, 11, std::to_string(value));
   realwin::set_dialog_item(items, 1, "OK", 1);
   realwin::set_dialog_item(items, 1, "Cancel", 0);
@@ -53,7 +60,7 @@ void dialog_box_enter_integer(std::string_view keyword, int& value) {
   if (realwin::dialog_box("Vireo", items) != 1) return;
   int v = 0;
   if (!BRTL_String_Utilities::detail::read_free_int(brtl::trim(items[1].text), v)) return;
-  value = std::clamp(v, 0, top);
+  value = std::clamp(v, bottom, top);
   dialog_ok = true;
 }
 
