@@ -33,15 +33,7 @@ class PlotDialogs : public vireo_test::VireoShell {
     vp::command_line_mode = true;
     vireo::rw_main();
     vp::command_line_mode = false;
-    vp::pattern_count = 0;
-    std::vector<float> xs, ys, ys2;
-    for (int i = 0; i < 50; ++i) {
-      xs.push_back(10.0f + 0.5f * static_cast<float>(i));
-      ys.push_back(100.0f + static_cast<float>(i % 7) * 20.0f);
-      ys2.push_back(50.0f + static_cast<float>(i % 5) * 10.0f);
-    }
-    vireo_test::put_pattern(1, xs, ys);
-    vireo_test::put_pattern(2, xs, ys2);
+    vireo_test::put_two_patterns();
     vp::selected_pattern = 1;
     vp::nb_result_patterns = 0;
     vp::nb_excluded_regions = 0;
