@@ -214,6 +214,9 @@ int init_param() {
   vp::data_file_name.clear();
   vp::last_file_name.clear();
   vp::error_bars = false;
+  vp::same_for_all = vp::one_pattern = false;
+  vp::section_plotted = {};
+  vp::nb_sections = 0;
   exports::reset_export_state();
   runs::reset_state();
   return 0;
