@@ -21,10 +21,6 @@ namespace pl = plotting;
 
 namespace {
 
-void log(std::string_view text) {
-  if (vp::settings.log_switch) write_log_file(text);
-}
-
 std::string text_of(float v) { return std::string(brtl::trim(brtl::fmt::format_line("(f14.6)", {v}))); }
 
 int held() { return vp::pattern_count + vp::nb_result_patterns; }
@@ -128,8 +124,8 @@ void excluded_regions_command() {
     vp::nb_excluded_regions = 0;
     pl::dessin();
   }
-  log("> Excluded regions:" + brtl::fmt::format_line("(i4)", {vp::nb_excluded_regions}));
-  for (int k = 0; k < vp::nb_excluded_regions; ++k) log(region_line(k));
+  log_when_on("> Excluded regions:" + brtl::fmt::format_line("(i4)", {vp::nb_excluded_regions}));
+  for (int k = 0; k < vp::nb_excluded_regions; ++k) log_when_on(region_line(k));
 }
 
 }  // namespace
@@ -305,33 +301,33 @@ void dialog_box_select_sections() {
 bool plot_dialog_command(int id) {
   switch (id) {
     case 114:
-      log("> Select sections:");
+      log_when_on("> Select sections:");
       dialog_box_select_sections();
       if (vp::dialog_confirmed == 0) return true;
       for (std::size_t k = 0; k < vp::section_plotted.size(); ++k)
-        log("section no " + std::to_string(k + 1) + (vp::section_plotted[k] ? ": Y" : ": N"));
+        log_when_on("section no " + std::to_string(k + 1) + (vp::section_plotted[k] ? ": Y" : ": N"));
       if (vp::loaded.sections) {
         pl::dessin();
         modification_menus();
       }
       return true;
     case 201:
-      log("> Focus on plot:");
+      log_when_on("> Focus on plot:");
       if (vp::pattern_count > 0)
         dialog_box_focus();
       else
         pl::warning_no_file();
       return true;
     case 203:
-      log("> Zero shift on 2theta: constant, COS, SIN");
+      log_when_on("> Zero shift on 2theta: constant, COS, SIN");
       dialog_box_zero_shifts();
       return true;
     case 204:
-      log("> Shifts X and Y values with respect to the first pattern");
+      log_when_on("> Shifts X and Y values with respect to the first pattern");
       dialog_box_shifts();
       return true;
     case 205:
-      log("> Offset X and Y values for all the patterns");
+      log_when_on("> Offset X and Y values for all the patterns");
       offsets_command();
       return true;
     case 210:
@@ -339,16 +335,16 @@ bool plot_dialog_command(int id) {
       if (vp::dialog_confirmed == 0) return true;
       if (pl::draw_3d_lines) {
         const std::string line = "> Plot 3d lines: step = " + std::to_string(vp::settings.d3_lines_step);
-        log(line);
-        log(line);
+        log_when_on(line);
+        log_when_on(line);
       } else {
-        log("> Don't plot 3d lines");
+        log_when_on("> Don't plot 3d lines");
       }
       if (vp::pattern_count > 0) pl::dessin();
       return true;
     case 212:
       dialog_box_frame_width();
-      log("> Enter frame width:" + brtl::fmt::format_line("(f4.2)", {vp::settings.frame_width}));
+      log_when_on("> Enter frame width:" + brtl::fmt::format_line("(f4.2)", {vp::settings.frame_width}));
       if (vp::dialog_confirmed != 0 && plotted_patterns() > 0) pl::dessin();
       return true;
     case 216:
@@ -356,7 +352,7 @@ bool plot_dialog_command(int id) {
       return true;
     case 218:
     case 219:
-      log(id == 218 ? "> Draw an horizontal line (Y constant):" : "> Draw a vertical line (X constant):");
+      log_when_on(id == 218 ? "> Draw an horizontal line (Y constant):" : "> Draw a vertical line (X constant):");
       select_xy_line_value(id == 218 ? "Y" : "X");
       if (vp::dialog_confirmed != 0 && vp::pattern_count > 0) pl::dessin();
       return true;

@@ -71,6 +71,10 @@ int write_log_file(std::string_view text) {
   return 0;
 }
 
+void log_when_on(std::string_view text) {
+  if (vp::settings.log_switch) write_log_file(text);
+}
+
 void write_log_header() {
   const std::string stars = " " + std::string(42, '*');
   auto framed = [](std::string_view text) {
