@@ -41,14 +41,17 @@ std::string describe(int p, std::string_view middle, int number, std::string_vie
 }  // namespace
 
 void dialog_box_enter_integer(std::string_view keyword, int& value) {
-  // "only_one_file": the number of one held pattern (loaded or calculated).
-  const bool pattern = keyword == "only_one_file", passes = keyword == "iterations";
-  const int top = passes ? 100 : 1000;
+  // "only_one_file": the number of one held pattern (loaded or calculated);
+  // at most 100 excluded regions are kept.
+  const bool passes = keyword == "iterations";
+  const bool one_file = keyword == "only_one_file", regions = keyword == "excluded regions";
+  const int top = regions ? 100 : passes ? 100 : 1000;
   std::vector<realwin::DialogItem> items;
   realwin::set_dialog_item(items, 2,
-                           pattern ? std::string("Pattern number:")
-                                   : "Number of " + std::string(keyword) +
-                                         (passes ? " for smoothing procedure:" : " for Fourier filtering:"));
+                           one_file  ? std::string("Pattern number:")
+                           : regions ? std::string("Number of excluded regions:")
+                                     : "Number of " + std::string(keyword) +
+                                           (passes ? " for smoothing procedure:" : " for Fourier filtering:"));
   realwin::set_dialog_item(items, 11, std::to_string(value));
   realwin::set_dialog_item(items, 1, "OK", 1);
   realwin::set_dialog_item(items, 1, "Cancel", 0);
@@ -56,11 +59,11 @@ void dialog_box_enter_integer(std::string_view keyword, int& value) {
   if (realwin::dialog_box("Vireo", items) != 1) return;
   int v = 0;
   if (!BRTL_String_Utilities::detail::read_free_int(brtl::trim(items[1].text), v)) return;
-  if (pattern && (v < 1 || v > vp::pattern_count + vp::nb_result_patterns)) {
+  if (one_file && (v < 1 || v > vp::pattern_count + vp::nb_result_patterns)) {
     realwin::message_box("! Wrong pattern number !", "Vireo message: ", 0);
     return;
   }
-  value = pattern ? v : std::clamp(v, 0, top);
+  value = one_file ? v : std::clamp(v, 0, top);
   dialog_ok = true;
 }
 

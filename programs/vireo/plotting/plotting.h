@@ -48,6 +48,8 @@ inline bool mic_file = false, sequence_file = false, single_crystal_prf = false,
 // The user's lines and the zero line of the difference curve.
 inline bool horiz_line_on = false, vert_line_on = false, zero_diff_line = false;
 inline float horiz_line_y = 0, vert_line_x = 0, difference_shift = 0;
+// Set while the number of excluded regions is being asked.
+inline bool hide_excluded_regions = false;
 inline int diff_first_point = 0, diff_last_point = 0;
 
 // Graduations.

@@ -27,6 +27,7 @@
 #include "shell/help_commands.h"
 #include "shell/open_file.h"
 #include "shell/plot_options.h"
+#include "shell/plot_dialogs.h"
 #include "fitting/farrow.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -710,6 +711,18 @@ int rw_control(int command) {
       log(vp::loaded.file_names_window ? "> Don't write files names in a window" : "> Write files names in a window");
       toggle_item(804, vp::loaded.file_names_window);
       plotting::write_filenames_in_a_window();
+      return 1;
+    case 114:
+    case 201:
+    case 203:
+    case 204:
+    case 205:
+    case 210:
+    case 212:
+    case 216:
+    case 218:
+    case 219:
+      plot_dialog_command(id);
       return 1;
     default:
       if (menu_command(id)) return 1;

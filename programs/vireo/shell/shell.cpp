@@ -71,6 +71,10 @@ int write_log_file(std::string_view text) {
   return 0;
 }
 
+void log_when_on(std::string_view text) {
+  if (vp::settings.log_switch) write_log_file(text);
+}
+
 void write_log_header() {
   const std::string stars = " " + std::string(42, '*');
   auto framed = [](std::string_view text) {
@@ -214,6 +218,9 @@ int init_param() {
   vp::data_file_name.clear();
   vp::last_file_name.clear();
   vp::error_bars = false;
+  vp::same_for_all = vp::one_pattern = false;
+  vp::section_plotted = {};
+  vp::nb_sections = 0;
   exports::reset_export_state();
   runs::reset_state();
   return 0;

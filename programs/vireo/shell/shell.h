@@ -26,6 +26,8 @@ void effacer_ecran();
 
 // Log and status bar.
 int write_log_file(std::string_view text);
+// The same when the log switch is on (a command's log line).
+void log_when_on(std::string_view text);
 void write_log_header();
 int general_status_bar();
 int new_status();

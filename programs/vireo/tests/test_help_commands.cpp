@@ -34,10 +34,10 @@ class HelpCommands : public vireo_test::VireoShell {
     vp::log_file_path = path("vireo.log");
     vp::working_folder = dir_.string();
     fs::create_directories(dir_ / "bin");
-    // The stand-in: one line per start, its name and then its arguments.
-    recorder_ = script("bin/recorder", "printf '%s' \"$(basename \"$0\")\" >> '" + path("record") +
-                                           "'\nfor a; do printf '|%s' \"$a\" >> '" + path("record") +
-                                           "'; done\necho >> '" + path("record") + "'\n");
+    // The stand-in: one line per start, its name and then its arguments,
+    // written at once (starts run side by side).
+    recorder_ = script("bin/recorder", "line=$(basename \"$0\")\nfor a; do line=\"$line|$a\"; done\nprintf '%s\\n' \"$line\" >> '" +
+                                           path("record") + "'\n");
     kit::test::clear_transcript();
     fs::remove(dir_ / "vireo.log");
   }

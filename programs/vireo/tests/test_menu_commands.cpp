@@ -25,14 +25,7 @@ class MenuCommands : public vireo_test::VireoShell {
   void SetUp() override {
     VireoShell::SetUp();
     open_logging_window();
-    std::vector<float> xs, ys, ys2;
-    for (int i = 0; i < 50; ++i) {
-      xs.push_back(10.0f + 0.5f * static_cast<float>(i));
-      ys.push_back(100.0f + static_cast<float>(i % 7) * 20.0f);
-      ys2.push_back(50.0f + static_cast<float>(i % 5) * 10.0f);
-    }
-    vireo_test::put_pattern(1, xs, ys);
-    vireo_test::put_pattern(2, xs, ys2);
+    vireo_test::put_two_patterns();
     vp::selected_pattern = 1;
     pl::zoom_on = pl::focus_on = pl::keep_plot_limits = false;
     pl::mode_background = pl::mode_selected_points = pl::mode_integration = false;

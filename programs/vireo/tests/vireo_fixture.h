@@ -168,6 +168,20 @@ inline void put_pattern(int n, const std::vector<float>& xs, const std::vector<f
   vp::trace_pattern[n - 1] = true;
 }
 
+// The store of two shown patterns of 50 points from 10 in steps of 0.5:
+// pattern 1 counts 100 + 20 (i mod 7), pattern 2 counts 50 + 10 (i mod 5).
+inline void put_two_patterns() {
+  vp::pattern_count = 0;
+  std::vector<float> xs, ys, ys2;
+  for (int i = 0; i < 50; ++i) {
+    xs.push_back(10.0f + 0.5f * static_cast<float>(i));
+    ys.push_back(100.0f + static_cast<float>(i % 7) * 20.0f);
+    ys2.push_back(50.0f + static_cast<float>(i % 5) * 10.0f);
+  }
+  put_pattern(1, xs, ys);
+  put_pattern(2, xs, ys2);
+}
+
 // The plot as at start (no zoom, no special plot, upward drawing, the zoom
 // mouse mode, no result slot, excluded region or error bars) in an open
 // main window, with the program's menu bar when asked.

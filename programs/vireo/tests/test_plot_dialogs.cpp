@@ -1,0 +1,263 @@
+// The Plot menu's dialog commands (focus, zero shift, shifts, offsets, 3-D
+// lines, frame width, excluded regions, the user's lines, sections) posted
+// as the user chooses them against a store of two patterns, the dialogs
+// answered through the kit's queue: the log lines, the boxes and the state
+// the answers leave.
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "realwin_window.h"
+#include "vireo.h"
+#include "vireo_fixture.h"
+
+namespace {
+
+namespace vp = vireo::vireo_params;
+namespace pl = vireo::plotting;
+namespace fs = std::filesystem;
+using Set = std::vector<std::pair<int, std::string>>;
+
+constexpr int kItemDialog = 29900;
+
+float x_of(int p, int i) { return vp::X[vireo::readers::at(p, i)]; }
+float y_of(int p, int i) { return vp::Y[vireo::readers::at(p, i)]; }
+
+class PlotDialogs : public vireo_test::VireoShell {
+ protected:
+  void SetUp() override {
+    VireoShell::SetUp();
+    write("vireo.set", "[OPTIONS]\nwrite_log_file = Y\n\n");
+    start_settings();
+    vp::command_line_mode = true;
+    vireo::rw_main();
+    vp::command_line_mode = false;
+    vireo_test::put_two_patterns();
+    vp::selected_pattern = 1;
+    vp::nb_result_patterns = 0;
+    vp::nb_excluded_regions = 0;
+    vp::same_for_all = vp::one_pattern = false;
+    pl::zoom_on = pl::focus_on = pl::keep_plot_limits = false;
+    pl::horiz_line_on = pl::vert_line_on = false;
+    vp::settings.frame_width = 0.7f;
+    vp::settings.d3_lines_step = 0;
+    pl::draw_3d_lines = false;
+    vp::lecture_ok = true;
+    pl::dessin();
+    vireo::modification_menus();
+    vp::settings.log_switch = true;
+    vp::log_file_path = path("vireo.log");
+    kit::test::clear_transcript();
+    fs::remove(dir_ / "vireo.log");
+  }
+  std::vector<std::string> log() const {
+    std::vector<std::string> r;
+    if (!fs::exists(dir_ / "vireo.log")) return r;
+    for (const auto& l : read_lines(path("vireo.log")))
+      if (l != " ") r.push_back(l);
+    return r;
+  }
+  static std::vector<std::string> boxes() {
+    std::vector<std::string> r;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) r.push_back(e.text);
+    return r;
+  }
+  static void answer(const Set& set, int press) { kit::test::queue_dialog(kItemDialog, set, press); }
+};
+
+// Each dialog of two edit boxes has OK at 5, of three at 7; one edit box
+// with a check box has OK at 4; a lone edit box OK at 3.
+TEST_F(PlotDialogs, DialogCommandsSetTheirStateOnlyWhenConfirmed) {
+  struct Case {
+    const char* name;
+    int id;
+    Set set;
+    int press;
+    std::vector<std::string> log;
+    std::vector<std::string> boxes;
+    std::function<void()> check;
+  } cases[] = {
+      {"focus", 201, {{2, "12"}, {4, "20"}}, 5, {"> Focus on plot:"}, {},
+       [] {
+         EXPECT_FLOAT_EQ(pl::x_min_plot, 12.0f);
+         EXPECT_FLOAT_EQ(pl::x_max_plot, 20.0f);
+         EXPECT_TRUE(pl::focus_on);
+         EXPECT_EQ(vp::dialog_confirmed, 1);
+       }},
+      {"focus reversed", 201, {{2, "20"}, {4, "12"}}, 5, {"> Focus on plot:"}, {"! X min must be lower than X max !"},
+       [] {
+         EXPECT_FALSE(pl::focus_on);
+         EXPECT_EQ(vp::dialog_confirmed, 0);
+       }},
+      {"focus not a number", 201, {{2, "abc"}}, 5, {"> Focus on plot:"}, {"! Wrong value for X min: abc !"},
+       [] { EXPECT_FALSE(pl::focus_on); }},
+      {"zero shift", 203, {{2, "0.1"}, {4, "0.2"}, {6, "0"}}, 7, {"> Zero shift on 2theta: constant, COS, SIN"}, {},
+       [] {
+         EXPECT_NEAR(x_of(1, 1), 10.0f + 0.1f + 0.2f * static_cast<float>(std::cos(5.0 * 3.14159265358979 / 180.0)), 1e-5);
+         EXPECT_NEAR(x_of(2, 50), 34.5f + 0.1f + 0.2f * static_cast<float>(std::cos(17.25 * 3.14159265358979 / 180.0)), 1e-4);
+       }},
+      {"zero shift cancelled", 203, {{2, "0.1"}}, 8, {"> Zero shift on 2theta: constant, COS, SIN"}, {},
+       [] { EXPECT_FLOAT_EQ(x_of(1, 1), 10.0f); }},
+      {"shifts", 204, {{2, "1"}, {4, "5"}}, 5, {"> Shifts X and Y values with respect to the first pattern"}, {},
+       [] {
+         EXPECT_FLOAT_EQ(x_of(1, 1), 10.0f);  // the first pattern stays
+         EXPECT_FLOAT_EQ(x_of(2, 1), 11.0f);
+         EXPECT_FLOAT_EQ(y_of(2, 1), 55.0f);
+       }},
+      {"3d lines on", 210, {{2, "3"}}, 3, {"> Plot 3d lines: step = 3", "> Plot 3d lines: step = 3"}, {},
+       [] {
+         EXPECT_EQ(vp::settings.d3_lines_step, 3);
+         EXPECT_TRUE(pl::draw_3d_lines);
+       }},
+      {"3d lines off", 210, {{2, "0"}}, 3, {"> Don't plot 3d lines"}, {}, [] { EXPECT_FALSE(pl::draw_3d_lines); }},
+      {"3d lines cancelled", 210, {{2, "4"}}, 4, {}, {}, [] { EXPECT_EQ(vp::settings.d3_lines_step, 0); }},
+      {"3d lines negative", 210, {{2, "-2"}}, 3, {}, {"! Wrong step: -2 !"},
+       [] { EXPECT_EQ(vp::settings.d3_lines_step, 0); }},
+      {"frame width", 212, {{2, "0.5"}}, 3, {"> Enter frame width:0.50"}, {},
+       [] {
+         EXPECT_FLOAT_EQ(vp::settings.frame_width, 0.5f);
+         EXPECT_FLOAT_EQ(pl::frame_width, 0.5f);  // redrawn with it
+       }},
+      {"frame width out of range", 212, {{2, "0.9"}}, 3, {"> Enter frame width:0.70"}, {},
+       [] { EXPECT_FLOAT_EQ(vp::settings.frame_width, 0.7f); }},
+      {"horizontal line", 218, {{2, "150"}}, 4, {"> Draw an horizontal line (Y constant):"}, {},
+       [] {
+         EXPECT_TRUE(pl::horiz_line_on);
+         EXPECT_FLOAT_EQ(pl::horiz_line_y, 150.0f);
+         EXPECT_FALSE(pl::vert_line_on);
+       }},
+      {"vertical line hidden", 219, {{2, "15.5"}, {3, "0"}}, 4, {"> Draw a vertical line (X constant):"}, {},
+       [] {
+         EXPECT_FALSE(pl::vert_line_on);
+         EXPECT_FLOAT_EQ(pl::vert_line_x, 15.5f);
+       }},
+      {"vertical line cancelled", 219, {{2, "15.5"}}, 5, {"> Draw a vertical line (X constant):"}, {},
+       [] { EXPECT_FLOAT_EQ(pl::vert_line_x, 0.0f); }},
+      {"sections", 114, {{1, "1"}, {3, "1"}}, 8,
+       {"> Select sections:", "section no 1: Y", "section no 2: N", "section no 3: Y", "section no 4: N",
+        "section no 5: N", "section no 6: N", "section no 7: N"},
+       {},
+       [] { EXPECT_EQ(vp::nb_sections, 2); }},
+      {"sections cancelled", 114, {{1, "1"}}, 9, {"> Select sections:"}, {}, [] { EXPECT_EQ(vp::nb_sections, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    vp::section_plotted = {};
+    vp::nb_sections = 0;
+    pl::horiz_line_y = pl::vert_line_x = 0.0f;
+    answer(c.set, c.press);
+    for (std::size_t k = 0; k < c.boxes.size(); ++k) kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_EQ(vireo::rw_control(c.id), 1);
+    EXPECT_EQ(log(), c.log);
+    EXPECT_EQ(boxes(), c.boxes);
+    c.check();
+  }
+}
+
+TEST_F(PlotDialogs, FocusWithoutDataWarnsAndAsksNothing) {
+  vp::pattern_count = 0;
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_EQ(vireo::rw_control(201), 1);
+  EXPECT_EQ(log(), (std::vector<std::string>{"> Focus on plot:", " => WARNING: ! No data on screen!"}));
+  EXPECT_EQ(boxes(), std::vector<std::string>{"! No data on screen!"});
+}
+
+// The same-for-all dialog: radios 1 (same for all), 2 (each pattern),
+// 3 (one pattern), OK 4; the offsets dialog OK 5, Cancel 6; the number
+// dialog OK 3.
+TEST_F(PlotDialogs, OffsetsFollowTheSameForAllAnswer) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Set, int>> answers;
+    float dx1, dy1, dx2, dy2;
+  } cases[] = {
+      {"same for all", {{{{1, "1"}}, 4}, {{{2, "1"}, {4, "10"}}, 5}}, 1, 10, 1, 10},
+      {"each pattern", {{{{2, "1"}}, 4}, {{{2, "0"}, {4, "5"}}, 5}, {{{2, "-2"}, {4, "0"}}, 5}}, 0, 5, -2, 0},
+      // A cancel stops the loop: the second pattern is not asked, and what
+      // the first got is still applied.
+      {"each pattern, second cancelled", {{{{2, "1"}}, 4}, {{{4, "5"}}, 5}, {{{4, "7"}}, 6}}, 0, 5, 0, 0},
+      {"one pattern", {{{{3, "1"}}, 4}, {{{2, "2"}}, 3}, {{{2, "0.5"}, {4, "3"}}, 5}}, 0, 0, 0.5f, 3},
+      {"question cancelled", {{{{1, "1"}}, 5}}, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (const auto& [set, press] : c.answers) answer(set, press);
+    EXPECT_EQ(vireo::rw_control(205), 1);
+    EXPECT_EQ(log(), std::vector<std::string>{"> Offset X and Y values for all the patterns"});
+    EXPECT_FLOAT_EQ(x_of(1, 3), 11.0f + c.dx1);
+    EXPECT_FLOAT_EQ(y_of(1, 3), 140.0f + c.dy1);
+    EXPECT_FLOAT_EQ(x_of(2, 3), 11.0f + c.dx2);
+    EXPECT_FLOAT_EQ(y_of(2, 3), 70.0f + c.dy2);
+  }
+}
+
+TEST_F(PlotDialogs, OffsetsOfAnEarlierCommandAreNotAppliedAgain) {
+  answer({{1, "1"}}, 4);
+  answer({{4, "10"}}, 5);
+  vireo::rw_control(205);
+  // The second time each pattern is asked; the second pattern's dialog is
+  // cancelled and keeps what the first command gave.
+  answer({{2, "1"}}, 4);
+  answer({{4, "1"}}, 5);
+  answer({}, 6);
+  vireo::rw_control(205);
+  EXPECT_FLOAT_EQ(y_of(1, 1), 111.0f);
+  EXPECT_FLOAT_EQ(y_of(2, 1), 60.0f);
+}
+
+TEST_F(PlotDialogs, OnePlottedPatternGoesStraightToItsOffsets) {
+  vp::trace_pattern[1] = false;
+  vp::selected_pattern = 1;
+  answer({{2, "2"}, {4, "0"}}, 5);
+  vireo::rw_control(205);
+  EXPECT_FLOAT_EQ(x_of(1, 1), 12.0f);
+  EXPECT_FLOAT_EQ(x_of(2, 1), 10.0f);
+}
+
+// The number dialog OK 3, Cancel 4; the regions dialog: a header (1), per
+// region its label and the two limits (2-4, 5-7, ...), a note, OK, Cancel.
+TEST_F(PlotDialogs, ExcludedRegionsAreAskedByNumberThenLimits) {
+  answer({{2, "2"}}, 3);
+  answer({{3, "12"}, {4, "14"}, {6, "20.5"}, {7, "22"}}, 9);
+  EXPECT_EQ(vireo::rw_control(216), 1);
+  EXPECT_EQ(vp::nb_excluded_regions, 2);
+  EXPECT_FLOAT_EQ(vp::angle_min_zone_exclue[1], 20.5f);
+  EXPECT_FALSE(pl::hide_excluded_regions);
+  EXPECT_EQ(log(), (std::vector<std::string>{"> Excluded regions:   2", "     12.0000     14.0000",
+                                             "     20.5000     22.0000"}));
+
+  // Reversed limits: refused with a box, the regions stay as they were.
+  SetUp();
+  vp::nb_excluded_regions = 1;
+  vp::angle_min_zone_exclue[0] = 11.0f, vp::angle_max_zone_exclue[0] = 12.0f;
+  answer({{2, "2"}}, 3);
+  answer({{3, "14"}, {4, "13"}, {6, "20"}, {7, "22"}}, 9);
+  kit::test::queue_answer(kit::test::Answer::OK);
+  vireo::rw_control(216);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"! Wrong limits for region 1 !"});
+  EXPECT_EQ(vp::nb_excluded_regions, 1);
+  EXPECT_FLOAT_EQ(vp::angle_min_zone_exclue[0], 11.0f);
+  EXPECT_EQ(log(), (std::vector<std::string>{"> Excluded regions:   1", "     11.0000     12.0000"}));
+
+  // None: the regions are dropped.
+  SetUp();
+  vp::nb_excluded_regions = 1;
+  answer({{2, "0"}}, 3);
+  vireo::rw_control(216);
+  EXPECT_EQ(vp::nb_excluded_regions, 0);
+  EXPECT_EQ(log(), std::vector<std::string>{"> Excluded regions:   0"});
+
+  // A cancel of the number ends the command with the hiding switch set.
+  SetUp();
+  answer({{2, "250"}}, 4);
+  vireo::rw_control(216);
+  EXPECT_TRUE(pl::hide_excluded_regions);
+  EXPECT_EQ(vp::nb_excluded_regions, 0);
+  EXPECT_TRUE(log().empty());
+}
+
+}  // namespace
