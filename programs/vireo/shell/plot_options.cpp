@@ -1,4 +1,5 @@
 #include "shell/plot_options.h"
+#include "shell/plot_dialogs.h"
 
 #include <algorithm>
 #include <optional>
@@ -172,18 +173,6 @@ void dialog_box_grille() {
   vp::settings.grid_x = items[0].value != 0;
   vp::settings.grid_y = items[1].value != 0;
   redraw_if_held();
-}
-
-void dialog_box_same_for_all(std::string_view what) {
-  vp::dialog_confirmed = 0;
-  Items items;
-  realwin::set_dialog_item(items, 6, "Same " + std::string(what) + " for all plotted patterns", vp::same_for_all ? 1 : 0);
-  realwin::set_dialog_item(items, 6, "Only one pattern", vp::one_pattern ? 1 : 0);
-  add_buttons(items);
-  if (realwin::dialog_box("Vireo", items) != 1) return;
-  vp::same_for_all = items[0].value != 0;
-  vp::one_pattern = !vp::same_for_all && items[1].value != 0;
-  vp::dialog_confirmed = 1;
 }
 
 void change_pattern_color() {

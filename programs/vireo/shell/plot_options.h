@@ -15,9 +15,6 @@ inline bool color_changed = false, marker_changed = false, style_changed = false
 void dialog_box_graduations();
 // The grid on the X and Y axes; redraws itself.
 void dialog_box_grille();
-// Whether one value goes to all plotted patterns or to one pattern
-// (vireo_params::same_for_all, one_pattern); sets the dialog-confirmed flag.
-void dialog_box_same_for_all(std::string_view what);
 // The colour of the patterns the same-for-all answer chose; sets color_changed.
 void change_pattern_color();
 // Marker, line style and pen width of one pattern (-1: every plotted one).

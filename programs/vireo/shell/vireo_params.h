@@ -193,10 +193,7 @@ inline bool prf_single_crystal = false, prf_gr = false, qfw_loaded = false, debv
             xnd_loaded = false, xnd_with_hkl = false, rietveld_loaded = false;
 inline bool wave_ok = false, coef_ok = false;
 inline float zero_shift = 0, sycos = 0, sysin = 0;
-// The per-pattern question of the offset, colour, marker, style and pen
-// width commands: one value for all the plotted patterns, or one pattern
-// chosen by number; and the sections chosen for plotting (up to 7).
-inline bool same_for_all = false, one_pattern = false;
+// The sections chosen for plotting (up to 7).
 inline std::array<bool, 7> section_plotted{};
 inline int nb_sections = 0;
 inline int nb_phases = 0;

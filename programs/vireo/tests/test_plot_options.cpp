@@ -63,7 +63,8 @@ class PlotOptions : public vireo_test::VireoShell {
   static void ok() { kit::test::queue_answer(kit::test::Answer::OK); }
   // The same-for-all question: its two check boxes, then OK (or Cancel).
   static void same_for_all(bool all, bool one, bool ok = true) {
-    kit::test::queue_dialog(kItemDialog, {{1, all ? "1" : "0"}, {2, one ? "1" : "0"}}, ok ? 3 : 4);
+    // Three choices: the same for all, one for each, one pattern only.
+    kit::test::queue_dialog(kItemDialog, {{all ? 1 : one ? 3 : 2, "1"}}, ok ? 4 : 5);
   }
 };
 
