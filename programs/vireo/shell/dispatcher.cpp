@@ -28,6 +28,7 @@
 #include "shell/open_file.h"
 #include "shell/plot_options.h"
 #include "shell/plot_dialogs.h"
+#include "shell/label_dialogs.h"
 #include "fitting/farrow.h"
 #include "shell/shell.h"
 #include "shell/vireo_params.h"
@@ -723,6 +724,12 @@ int rw_control(int command) {
     case 218:
     case 219:
       plot_dialog_command(id);
+      return 1;
+    case 507:
+    case 705:
+    case 801:
+      log_command(id);
+      if (!label_dialog_command(id)) not_available(id);
       return 1;
     default:
       if (menu_command(id)) return 1;

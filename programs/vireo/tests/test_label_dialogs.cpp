@@ -1,0 +1,144 @@
+// The reflection-text command (801) and the tick-row positions (705)
+// posted as the user chooses them, their dialogs answered through the kit's
+// queue: which dialog the loaded data call for and the label switches the
+// answers leave.
+
+#include <filesystem>
+#include <functional>
+
+#include "exports/exports.h"
+#include "readers/microstructure.h"
+#include "readers/readers.h"
+#include "readers/results.h"
+#include "realwin_window.h"
+#include "vireo.h"
+#include "vireo_fixture.h"
+
+namespace {
+
+namespace vp = vireo::vireo_params;
+namespace ex = vireo::exports;
+namespace rd = vireo::readers;
+using Set = std::vector<std::pair<int, std::string>>;
+
+constexpr int kItemDialog = 29900;
+
+class LabelDialogs : public vireo_test::VireoShell {
+ protected:
+  void SetUp() override {
+    VireoShell::SetUp();
+    write("vireo.set", "[OPTIONS]\nwrite_log_file = N\n\n");
+    start_settings();
+    vp::command_line_mode = true;
+    vireo::rw_main();
+    vp::command_line_mode = false;
+    vireo_test::put_two_patterns();
+    vp::selected_pattern = 1;
+    vp::x_space = 1;
+    vp::loaded = vp::Loaded{};
+    vp::xnd_with_hkl = false;
+    rd::prf_loaded = false;
+    rd::microstructure::hkl = false;
+    vp::nb_phases = 0;
+    rd::ensure_arrays();
+    std::fill(rd::longueur_d_onde.begin(), rd::longueur_d_onde.end(), 0.0f);
+    ex::indices_labels_shown = ex::reflection_positions_shown = false;
+    ex::display_indices.fill(true);
+    ex::display_position.fill(true);
+    ex::display_d.fill(false);
+    vp::lecture_ok = true;
+    vireo::plotting::dessin();
+    kit::test::clear_transcript();
+  }
+  static void answer(const Set& set, int press) { kit::test::queue_dialog(kItemDialog, set, press); }
+  static std::vector<std::string> dialog_titles() {
+    std::vector<std::string> r;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::DialogShown) r.push_back(e.text);
+    return r;
+  }
+};
+
+TEST_F(LabelDialogs, ReflexionTextsFollowTheLoadedDataAndTheAnswers) {
+  struct Case {
+    const char* name;
+    std::function<void()> load;
+    Set set;
+    int press;
+    bool indices, positions;
+    std::function<void()> check;
+  } cases[] = {
+      {"peak list, no wavelength: the two switches", [] { vp::loaded.peak_list = true; },
+       {{1, "1"}, {2, "1"}}, 3, true, true, [] { EXPECT_EQ(vp::dialog_confirmed, 1); }},
+      {"cancelled: nothing changes", [] { vp::loaded.peak_list = true; }, {{1, "1"}, {2, "1"}}, 4, false, false,
+       [] { EXPECT_EQ(vp::dialog_confirmed, 0); }},
+      {"reflections file with a wavelength in 2theta: d only",
+       [] {
+         vp::loaded.reflections_file = true;
+         rd::longueur_d_onde[0] = 1.5406f;
+       },
+       {{1, "0"}, {2, "1"}, {3, "0"}, {4, "1"}}, 5, false, true,
+       [] {
+         EXPECT_FALSE(ex::display_position[0]);
+         EXPECT_FALSE(ex::display_position[5]);
+         EXPECT_TRUE(ex::display_d[0]);
+         EXPECT_TRUE(ex::display_d[15]);
+       }},
+      {"wavelength known but d space: the two switches",
+       [] {
+         vp::loaded.reflections_file = true;
+         rd::longueur_d_onde[0] = 1.5406f;
+         vp::x_space = 3;
+       },
+       {{1, "1"}, {2, "0"}}, 3, true, false, [] { EXPECT_FALSE(ex::display_d[0]); }},
+      // Two phases: heading 1, phase 1 at 2-5, phase 2 at 6-9, OK 10.
+      {"Rietveld plot, per phase",
+       [] {
+         vp::loaded.rietveld_file = true;
+         vp::nb_phases = 2;
+       },
+       {{3, "0"}, {4, "0"}, {5, "0"}, {7, "1"}, {8, "1"}, {9, "1"}}, 10, true, true,
+       [] {
+         EXPECT_FALSE(ex::display_indices[0]);
+         EXPECT_TRUE(ex::display_indices[1]);
+         EXPECT_TRUE(ex::display_d[1]);
+         EXPECT_FALSE(ex::display_d[0]);
+         EXPECT_EQ(vp::nb_phases, 2);
+       }},
+      {"Rietveld plot, every box cleared",
+       [] {
+         vp::loaded.rietveld_file = true;
+         vp::nb_phases = 1;
+       },
+       {{3, "0"}, {4, "0"}, {5, "0"}}, 6, false, false, [] {}},
+      // One phase without a heading: label 1, hkl 2, position 3, d 4, OK 5.
+      {"microstructure with reflections",
+       [] {
+         vp::loaded.microstructure_file = true;
+         rd::microstructure::hkl = true;
+       },
+       {{2, "1"}, {3, "0"}, {4, "0"}}, 5, true, false, [] { EXPECT_EQ(vp::nb_phases, 0); }},
+      {"microstructure without reflections: the two switches",
+       [] { vp::loaded.microstructure_file = true; }, {{1, "0"}, {2, "1"}}, 3, false, true,
+       [] { EXPECT_EQ(vp::nb_phases, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.load();
+    answer(c.set, c.press);
+    vireo::rw_control(801);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_EQ(ex::indices_labels_shown, c.indices);
+    EXPECT_EQ(ex::reflection_positions_shown, c.positions);
+    c.check();
+  }
+}
+
+TEST_F(LabelDialogs, ReflexionTextsWithoutReflectionsAskNothing) {
+  vireo::rw_control(801);
+  EXPECT_TRUE(dialog_titles().empty());
+  EXPECT_FALSE(ex::indices_labels_shown);
+}
+
+}  // namespace
