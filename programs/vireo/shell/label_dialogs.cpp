@@ -12,6 +12,7 @@
 #include "readers/readers.h"
 #include "readers/results.h"
 #include "realwin_window.h"
+#include "shell/plot_dialogs.h"
 #include "shell/vireo_params.h"
 
 namespace vireo {
@@ -111,6 +112,28 @@ void reflexion_text_dialog_box3(int item_count) {
   pl::dessin();
 }
 
+// The tick rows sit range / shift below the curves, the rows of further
+// phases `interval` rows apart; the difference curve's shift is kept with
+// them in the settings.
+void dialog_box_tics_positions() {
+  auto& s = vp::settings;
+  const auto v = ask_reals("Tics and difference curve positions", {{"Tics shift:", s.tics_shift},
+                                                                    {"Tics interval:", s.tics_interval},
+                                                                    {"Difference curve shift:", s.diff_shift}});
+  if (!v) return;
+  // A zero shift would leave the rows where they were.
+  if ((*v)[0] == 0.0f) {
+    vp::dialog_confirmed = 0;
+    realwin::message_box("! Wrong value for Tics shift: 0 !", "Vireo message:", 0);
+    return;
+  }
+  s.tics_shift = (*v)[0];
+  s.tics_interval = (*v)[1];
+  s.diff_shift = (*v)[2];
+  if (vp::rietveld_loaded && vp::pattern_count >= (vp::qfw_loaded ? 5 : 4)) calculations::position_y3y4();
+  pl::dessin();
+}
+
 bool label_dialog_command(int id) {
   switch (id) {
     case 801: {
@@ -131,6 +154,9 @@ bool label_dialog_command(int id) {
       }
       return true;
     }
+    case 705:
+      dialog_box_tics_positions();
+      return true;
     default:
       return false;
   }

@@ -33,9 +33,8 @@ int plotted_patterns() {
   return n;
 }
 
-// A dialog of labelled edit boxes (ids 2k+1 label, 2k+2 box), then OK and
-// Cancel: the numbers typed, none on cancel or when a box holds no number
-// (that box is named in a message).  Sets the dialog-confirmed flag.
+}  // namespace
+
 std::optional<std::vector<float>> ask_reals(std::string_view title,
                                             const std::vector<std::pair<std::string, float>>& fields) {
   std::vector<realwin::DialogItem> items;
@@ -61,6 +60,8 @@ std::optional<std::vector<float>> ask_reals(std::string_view title,
   vp::dialog_confirmed = 1;
   return values;
 }
+
+namespace {
 
 std::string region_line(int k) {
   return brtl::fmt::format_line("(2f12.4)", {vp::angle_min_zone_exclue[static_cast<std::size_t>(k)],

@@ -5,9 +5,19 @@
 // commands that run them.  Each dialog sets vireo_params::dialog_confirmed
 // (1 confirmed, 0 cancelled or refused).
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vireo {
+
+// A dialog of labelled edit boxes (ids 2k+1 label, 2k+2 box), then OK and
+// Cancel: the numbers typed, none on cancel or when a box holds no number
+// (that box is named in a message).  Sets the dialog-confirmed flag.
+std::optional<std::vector<float>> ask_reals(std::string_view title,
+                                            const std::vector<std::pair<std::string, float>>& fields);
 
 void dialog_box_focus();
 void dialog_box_zero_shifts();

@@ -141,4 +141,60 @@ TEST_F(LabelDialogs, ReflexionTextsWithoutReflectionsAskNothing) {
   EXPECT_FALSE(ex::indices_labels_shown);
 }
 
+// Tics shift 2, interval 4, difference shift 6, OK 7.
+TEST_F(LabelDialogs, TicsPositionsAreKeptOnlyWhenConfirmed) {
+  vp::settings.tics_shift = 20, vp::settings.tics_interval = 1, vp::settings.diff_shift = 0.1875f;
+  struct Case {
+    const char* name;
+    Set set;
+    int press;
+    float shift, interval, diff;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"confirmed", {{2, "10"}, {4, "2"}, {6, "0.25"}}, 7, 10, 2, 0.25f, {}},
+      {"cancelled", {{2, "30"}, {4, "3"}, {6, "0.5"}}, 8, 10, 2, 0.25f, {}},
+      {"zero shift refused", {{2, "0"}, {4, "3"}, {6, "0.5"}}, 7, 10, 2, 0.25f, {"! Wrong value for Tics shift: 0 !"}},
+      {"not a number", {{2, "5"}, {4, "x"}}, 7, 10, 2, 0.25f, {"! Wrong value for Tics interval: x !"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::clear_transcript();
+    answer(c.set, c.press);
+    for (std::size_t k = 0; k < c.boxes.size(); ++k) kit::test::queue_answer(kit::test::Answer::OK);
+    EXPECT_EQ(vireo::rw_control(705), 1);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_FLOAT_EQ(vp::settings.tics_shift, c.shift);
+    EXPECT_FLOAT_EQ(vp::settings.tics_interval, c.interval);
+    EXPECT_FLOAT_EQ(vp::settings.diff_shift, c.diff);
+    std::vector<std::string> boxes;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+    EXPECT_EQ(boxes, c.boxes);
+  }
+}
+
+// Two phases, observed = calculated from 0 to 1000: range 1000, base -50.
+TEST_F(LabelDialogs, TicsPositionsMoveTheRowsOfARietveldPlot) {
+  vp::pattern_count = 0;
+  std::vector<float> x, y, zero(11, 0.0f);
+  for (int i = 0; i <= 10; ++i) x.push_back(10.0f + static_cast<float>(i)), y.push_back(100.0f * static_cast<float>(i));
+  vireo_test::put_pattern(1, x, y);
+  vireo_test::put_pattern(2, x, y);
+  vireo_test::put_pattern(3, x, zero);
+  vireo_test::put_pattern(4, {12, 14, 16}, {0, 0, 0});
+  vp::H_ref_phase = {1, 2, 2};
+  vp::nb_phases = 2;
+  vp::rietveld_loaded = true;
+  vp::qfw_loaded = vp::prf_single_crystal = vp::debvin_loaded = vp::xnd_loaded = vp::prf_gr = false;
+  vp::plot_xmin = 9, vp::plot_xmax = 21;
+  answer({{2, "10"}, {4, "2"}, {6, "0.25"}}, 7);
+  vireo::rw_control(705);
+  vp::rietveld_loaded = false;
+  // One row 1000 / 10 = 100: phase 1 at base - 1.2 row, phase 2 at
+  // base - 1.2 * 2 * 2 rows, the difference (all zero) at base - 3 * 2 rows.
+  EXPECT_FLOAT_EQ(vp::Y[rd::at(4, 1)], -170.0f);
+  EXPECT_FLOAT_EQ(vp::Y[rd::at(4, 2)], -530.0f);
+  EXPECT_FLOAT_EQ(vp::Y[rd::at(3, 5)], -650.0f);
+}
+
 }  // namespace
