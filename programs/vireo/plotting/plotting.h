@@ -266,6 +266,8 @@ void get_ymin_ymax();
 // "q", "d", "stl", "1sd".  The caller records `x_space` and redraws.
 inline bool data_tof = false, data_energy = false, cif_profile_file = false, tof_conv_ok = false;
 void transf_x_space(std::string_view from, std::string_view to);
+// The name transf_x_space takes for X space 1 (native) to 5 (1/d).
+const char* space_name(int space);
 void multiplication_x(float factor);
 
 // The menu commands of the plot (Y scales, X spaces, zoom): false when `id`

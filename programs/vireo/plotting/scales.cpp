@@ -245,8 +245,6 @@ void transf_x_space(std::string_view from, std::string_view to) {
 
 namespace vireo::plotting {
 
-namespace {
-
 const char* space_name(int space) {
   switch (space) {
     case 2: return "q";
@@ -256,8 +254,6 @@ const char* space_name(int space) {
     default: return data_tof ? "tof" : data_energy ? "energy" : "2theta";
   }
 }
-
-}  // namespace
 
 bool plot_command(int id) {
   switch (id) {

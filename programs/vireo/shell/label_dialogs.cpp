@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculations/calculations.h"
@@ -134,6 +135,36 @@ void dialog_box_tics_positions() {
   pl::dessin();
 }
 
+namespace {
+
+// The values read as space X1 become space X2 (1 native .. 5 1/d): for the
+// patterns plotted, the X space in force then X2.
+void change_x_space(std::string_view title) {
+  const char* native = pl::data_tof ? "TOF" : pl::data_energy ? "Energy" : "2theta";
+  const std::vector<std::string> spaces = {native, "Q", "d", "sin(theta)/lambda", "1/d"};
+  const int current = std::clamp(vp::x_space, 1, 5);
+  std::vector<realwin::DialogItem> items;
+  realwin::set_dialog_item(items, 2, "X1 (values read as):");
+  realwin::set_dialog_item(items, 16, "", current, spaces);
+  realwin::set_dialog_item(items, 2, "X2 (values wanted as):");
+  realwin::set_dialog_item(items, 16, "", current, spaces);
+  buttons(items);
+  vp::dialog_confirmed = 0;
+  if (realwin::dialog_box(title, items) != 1) return;
+  const int from = items[1].value, to = items[3].value;
+  if (from < 1 || from > 5 || to < 1 || to > 5) return;
+  vp::dialog_confirmed = 1;
+  if (from == to) return;
+  pl::transf_x_space(pl::space_name(from), pl::space_name(to));
+  vp::x_space = to;
+  pl::dessin();
+}
+
+}  // namespace
+
+void change_x_space_from_x1_to_x2() { change_x_space("Change X space from X1 to X2"); }
+void change_x_space_from_x1_to_x2_single_pat() { change_x_space("Change X space of the pattern from X1 to X2"); }
+
 bool label_dialog_command(int id) {
   switch (id) {
     case 801: {
@@ -152,6 +183,20 @@ bool label_dialog_command(int id) {
           reflexion_text_dialog_box1();
         vp::nb_phases = 0;
       }
+      return true;
+    }
+    case 507: {
+      if (vp::pattern_count < 1) {
+        pl::warning_no_file();
+        return true;
+      }
+      int plotted = 0;
+      for (int p = 1; p <= vp::pattern_count && p <= static_cast<int>(vp::trace_pattern.size()); ++p)
+        plotted += vp::trace_pattern[p - 1] ? 1 : 0;
+      if (plotted == 1)
+        change_x_space_from_x1_to_x2_single_pat();
+      else
+        change_x_space_from_x1_to_x2();
       return true;
     }
     case 705:

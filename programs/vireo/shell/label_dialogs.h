@@ -11,6 +11,10 @@ void reflexion_text_dialog_box_2t_d();
 // Per phase (vireo_params::nb_phases of them) with `item_count` items.
 void reflexion_text_dialog_box3(int item_count);
 void dialog_box_tics_positions();
+// The X values of the plotted patterns (of the one plotted) from a space
+// to another, both chosen.
+void change_x_space_from_x1_to_x2();
+void change_x_space_from_x1_to_x2_single_pat();
 
 // Carries out command `id` (507, 705, 801) after its log line; false for an
 // id it does not carry.

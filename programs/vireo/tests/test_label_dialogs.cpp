@@ -1,5 +1,5 @@
-// The reflection-text command (801) and the tick-row positions (705)
-// posted as the user chooses them, their dialogs answered through the kit's
+// The reflection-text command (801), the tick-row positions (705) and the
+// X-space change between two chosen spaces (507) posted as the user chooses them, their dialogs answered through the kit's
 // queue: which dialog the loaded data call for and the label switches the
 // answers leave.
 
@@ -195,6 +195,37 @@ TEST_F(LabelDialogs, TicsPositionsMoveTheRowsOfARietveldPlot) {
   EXPECT_FLOAT_EQ(vp::Y[rd::at(4, 1)], -170.0f);
   EXPECT_FLOAT_EQ(vp::Y[rd::at(4, 2)], -530.0f);
   EXPECT_FLOAT_EQ(vp::Y[rd::at(3, 5)], -650.0f);
+}
+
+// X1 list at 2, X2 list at 4 (1 native, 2 Q, 3 d, 4 sin(theta)/lambda,
+// 5 1/d), OK 5, Cancel 6.  Values read as d become Q = 2 pi / d whatever
+// the space in force.
+TEST_F(LabelDialogs, XSpaceChangeConvertsFromTheChosenSpace) {
+  const float two_pi = 6.2831853f;
+  struct Case {
+    const char* name;
+    bool one_plotted;
+    Set set;
+    int press;
+    int x_space;
+    float first, second;  // X of point 1 of patterns 1 and 2
+  } cases[] = {
+      {"d to Q, both patterns", false, {{2, "3"}, {4, "2"}}, 5, 2, two_pi / 10.0f, two_pi / 10.0f},
+      {"d to Q, the one plotted", true, {{2, "3"}, {4, "2"}}, 5, 2, two_pi / 10.0f, 10.0f},
+      {"cancelled", false, {{2, "3"}, {4, "2"}}, 6, 1, 10.0f, 10.0f},
+      {"same space", false, {{2, "3"}, {4, "3"}}, 5, 1, 10.0f, 10.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.one_plotted) vp::trace_pattern[1] = false;
+    answer(c.set, c.press);
+    EXPECT_EQ(vireo::rw_control(507), 1);
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+    EXPECT_EQ(vp::x_space, c.x_space);
+    EXPECT_NEAR(vp::X[rd::at(1, 1)], c.first, 1e-5);
+    EXPECT_NEAR(vp::X[rd::at(2, 1)], c.second, 1e-5);
+  }
 }
 
 }  // namespace
