@@ -71,7 +71,8 @@ TEST_F(PrfTest, FixturesOfTheThreeLayoutsReadAsWritten) {
     std::string message;
     Read_Prf_File(vireo_test::data(file), pattern, info, error, message);  // NOLINT(shadow)
     ASSERT_FALSE(error) << file << ": " << message;
-    auto num = [&](const char* k) { return std::stod(want.values.at(k)); };
+    const auto& values = want.values;
+    auto num = [&](const char* k) { return std::stod(values.at(k)); };
     EXPECT_EQ(pattern.Npts, num("npts")) << file;
     EXPECT_NEAR(pattern.X_Min, num("xmin"), 1e-4) << file;
     EXPECT_NEAR(pattern.X_Max, num("xmax"), 1e-4) << file;
