@@ -64,7 +64,9 @@ TEST_F(LargePatternTest, PictureOfTenThousandPointsKeepsItsLook) {
   ASSERT_FALSE(drawn.isNull());
   ASSERT_FALSE(reference.isNull());
   ASSERT_EQ(drawn.size(), reference.size());
-  EXPECT_LE(differing_share(drawn, reference), 0.005);
+  const double share = differing_share(drawn, reference);
+  std::printf("pixels that differ from the reference: %.3f %%\n", 100 * share);
+  EXPECT_LE(share, 0.005);
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
