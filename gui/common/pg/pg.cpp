@@ -236,6 +236,7 @@ void markers_of(const SetStyle& st, const float* x, const float* y, int n) {
   draw::set_line_type(0);
   const Plot& p = plot();
   const detail::Points& r = detail::reduced(1, x, y, n, st.marker, p.xlog, p.ylog, [&](detail::Points& out) {
+    if (!p.xlog && !p.ylog) return detail::reduce_markers(x, y, n, out.x, out.y);
     std::vector<float> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
       px[k] = static_cast<float>(sx(x[k]));
@@ -268,6 +269,9 @@ void line_plot(const float* x, const float* y, int n, int set) {
       // The line is drawn through what each pixel column shows of it.
       const Plot& p = plot();
       const detail::Points& r = detail::reduced(2, x, y, n, 0, p.xlog, p.ylog, [&](detail::Points& out) {
+        // On linear scales the values are the units (a value that is not
+        // finite breaks the line all the same).
+        if (!p.xlog && !p.ylog) return detail::reduce_line(x, y, n, out.x, out.y);
         std::vector<float> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
         for (int k = 0; k < n; ++k) {
           const bool ok = std::isfinite(x[k]) && std::isfinite(y[k]);
