@@ -24,13 +24,16 @@ using Lines = std::vector<std::string>;
 
 class Pg : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { restart(0.15f, 0.85f); }
+  // Everything afresh: a new 1200 x 800 bitmap in pixel units, the plot
+  // area from lo to hi of it across and up.
+  void restart(float lo, float hi) {
     draw::reset();
     pg::reset();
     bm = draw::bitmap_create(1200, 800);
     draw::select_bitmap(bm);
     draw::set_units(0, 0, 1200, 800);
-    pg::set_area(0.15f, 0.15f, 0.85f, 0.85f);
+    pg::set_area(lo, lo, hi, hi);
   }
   void TearDown() override {
     draw::reset();
@@ -184,12 +187,7 @@ TEST_F(Pg, ScalesDrawTicksNumbersAndGrid) {
   EXPECT_NE(std::find_if(d.begin(), d.end(), [](const std::string& s) {
               return s.rfind("text 660 ", 0) == 0 && s.find("\"6\"") != std::string::npos;
             }), d.end());
-  draw::reset();
-  pg::reset();
-  bm = draw::bitmap_create(1200, 800);
-  draw::select_bitmap(bm);
-  draw::set_units(0, 0, 1200, 800);
-  pg::set_area(0.25f, 0.25f, 0.75f, 0.75f);
+  restart(0.25f, 0.75f);
   pg::set_units(0, 0, 10, 100);
   pg::set_y_axis_at(5);
   pg::y_scale("GI");
@@ -525,12 +523,7 @@ TEST_F(Pg, LineKeepsWhatEachPixelColumnShows) {
 
   // Zoomed: everything left of the view (and of the pen's reach into it,
   // three pixels) is one column, its joins kept.
-  draw::reset();
-  pg::reset();
-  bm = draw::bitmap_create(1200, 800);
-  draw::select_bitmap(bm);
-  draw::set_units(0, 0, 1200, 800);
-  pg::set_area(0.15f, 0.15f, 0.85f, 0.85f);
+  restart(0.15f, 0.85f);
   pg::set_units(1000, 0, 1840, 100);
   std::vector<float> zx, zy;
   for (int k = 0; k < 1000; ++k) zx.push_back(static_cast<float>(k) + 0.5f), zy.push_back(k == 300 ? 90.0f : k == 600 ? 1.0f : 50.0f);
