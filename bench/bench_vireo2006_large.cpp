@@ -1,13 +1,13 @@
 // A large pattern in the plotting program, offscreen: a three-column .xy of
 // 1,000,000 points (2theta 5..85, ten peaks on a background, a few counts
 // of noise) opened through the program's file opener and drawn as a
-// single-pattern plot (BM_OpenAndDraw), and the zoom to the middle tenth
-// of the x range redrawn from the whole pattern (BM_ZoomTenth).  The counter peak_rss_mb is the
-// peak resident size of the process in MB after the iterations.
+// single-pattern plot (BM_OpenAndDraw), and the zoom to a tenth of the x
+// range redrawn from the whole pattern (BM_ZoomTenth).  The counter
+// peak_rss_mb is the peak resident size of the process in MB after the
+// iterations.  Targets: open and draw within 1 s, a zoom within 0.1 s,
+// 200 MB resident.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +24,8 @@
 #include "preferences/preferences.h"
 #include "preferences/startup_config.h"
 #include "shell/menu_states.h"
+// The pattern file is the one of the large-pattern test.
+#include "../programs/vireo2006/tests/synthetic_pattern.h"
 
 namespace {
 
@@ -38,22 +40,7 @@ const std::string& pattern_file() {
     const fs::path dir = fs::temp_directory_path() / ("brtl_bench_large_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / "large.xy";
-    std::FILE* f = std::fopen(file.string().c_str(), "w");
-    if (!f) std::abort();
-    std::fprintf(f, "Large synthetic pattern\n");
-    unsigned seed = 12345;
-    for (int i = 0; i < n_points; ++i) {
-      const double x = 5.0 + 80.0 * i / n_points;
-      double y = 200.0 - 1.2 * x;
-      for (int k = 0; k < 10; ++k) {
-        const double c = 10.0 + 7.3 * k, w = 0.05 + 0.01 * k;
-        y += (3000.0 - 200.0 * k) * std::exp(-0.5 * (x - c) * (x - c) / (w * w));
-      }
-      seed = seed * 1103515245u + 12345u;
-      y += static_cast<double>((seed >> 16) % 41) - 20.0;
-      std::fprintf(f, "%.6f %.3f %.3f\n", x, y, std::sqrt(std::fabs(y)));
-    }
-    std::fclose(f);
+    if (!vireo_test::write_synthetic_pattern(file.string(), n_points)) std::abort();
     std::atexit([] { fs::remove_all(fs::path(pattern_file()).parent_path()); });
     return file.string();
   }();
