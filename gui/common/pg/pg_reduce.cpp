@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "draw.h"
+#include "pixel_columns.h"
 #include "pg/pg_internal.h"
 
 namespace pg::detail {
@@ -135,32 +136,6 @@ Cache& cache() {
   return c;
 }
 
-// The points of one pixel column beyond its first, in their order: the
-// lowest, the highest and the last (each once).
-struct Column {
-  long id = 0;
-  int count = 0;
-  int lo_at = 0, hi_at = 0;
-  float lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0, last_x = 0, last_y = 0, lo_py = 0, hi_py = 0;
-  void close(std::vector<float>& ox, std::vector<float>& oy) {
-    if (count > 1) {
-      struct P {
-        int at;
-        float x, y;
-      } ps[3] = {{lo_at, lo_x, lo_y}, {hi_at, hi_x, hi_y}, {count - 1, last_x, last_y}};
-      std::sort(ps, ps + 3, [](const P& a, const P& b) { return a.at < b.at; });
-      int previous = 0;
-      for (const P& q : ps) {
-        if (q.at == previous) continue;
-        previous = q.at;
-        ox.push_back(q.x);
-        oy.push_back(q.y);
-      }
-    }
-    count = 0;
-  }
-};
-
 }  // namespace
 
 void reduce_line(const float* x, const float* y, int n, std::vector<float>& ox, std::vector<float>& oy) {
@@ -168,7 +143,7 @@ void reduce_line(const float* x, const float* y, int n, std::vector<float>& ox, 
   oy.clear();
   const PixelMap m = pixel_map(reach(false));
   constexpr long left_of_view = std::numeric_limits<long>::min(), right_of_view = std::numeric_limits<long>::max();
-  Column c;
+  draw::PixelColumn c;
   for (int k = 0; k < n; ++k) {
     if (!std::isfinite(x[k]) || !std::isfinite(y[k])) {
       // The line breaks here (once for a run of such points).
@@ -176,27 +151,11 @@ void reduce_line(const float* x, const float* y, int n, std::vector<float>& ox, 
       if (!ox.empty() && !std::isnan(ox.back())) ox.push_back(nan_f), oy.push_back(nan_f);
       continue;
     }
-    const double px = m.ax + m.bx * x[k], py = m.ay + m.by * y[k];
+    const double px = m.ax + m.bx * x[k];
     // Beyond the visible box across x a curve shows nothing: all such
     // points in a row make one column, which keeps the joins into the box.
-    const long id = px < m.left ? left_of_view : px > m.right ? right_of_view : static_cast<long>(std::floor(px));
-    if (c.count > 0 && id == c.id) {
-      // Lowest and highest on screen (y grows downwards there).
-      if (py > c.lo_py) c.lo_py = static_cast<float>(py), c.lo_x = x[k], c.lo_y = y[k], c.lo_at = c.count;
-      if (py < c.hi_py) c.hi_py = static_cast<float>(py), c.hi_x = x[k], c.hi_y = y[k], c.hi_at = c.count;
-      c.last_x = x[k], c.last_y = y[k];
-      ++c.count;
-      continue;
-    }
-    c.close(ox, oy);
-    c.id = id;
-    c.count = 1;
-    c.lo_py = c.hi_py = static_cast<float>(py);
-    c.lo_x = c.hi_x = c.last_x = x[k];
-    c.lo_y = c.hi_y = c.last_y = y[k];
-    c.lo_at = c.hi_at = 0;
-    ox.push_back(x[k]);
-    oy.push_back(y[k]);
+    c.add(px < m.left ? left_of_view : px > m.right ? right_of_view : static_cast<long>(std::floor(px)), x[k], y[k],
+          ox, oy);
   }
   c.close(ox, oy);
 }
