@@ -28,7 +28,7 @@ namespace dp = BRTL_Diffraction_Patterns;
 
 void Save_Buffer_File() {
   const std::string name =
-      choose_output_file("Save Buffer Data File", buffer_filter, "", "Over Write BUF file?");
+      choose_output_file("Save Buffer Data File", buffer_filter, "", "Over Write BUF file?", ".buf");
   if (name.empty()) return;
   const ProfileStore& s = store();
   std::vector<std::string> lines;

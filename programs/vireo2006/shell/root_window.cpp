@@ -312,6 +312,7 @@ bool Open_Start_File(std::string_view path) {
     Open_Prf_File(name);
     return true;
   }
+  if (ext == "gsa") kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, gsa_start_message, "Vireo-2006");
   return false;
 }
 

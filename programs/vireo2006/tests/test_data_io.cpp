@@ -373,6 +373,25 @@ TEST_F(OpenTest, BadFilesGiveTwoLineMessagesAndStopTheCall) {
   EXPECT_EQ(store().num_profiles, 0);
 }
 
+// Free Format refuses a file of two columns; the box names the file, gives
+// the library's reason and then the format that reads columns.
+TEST_F(OpenTest, FreeFormatRefusalOfColumnsPointsToXysigma) {
+  fs::copy_file(vireo_test::data("nacl01.dat"), "columns.dat");
+  vireo_test::format_answer = 1;
+  answer_boxes(1);
+  Open_Data_Files((fs::current_path() / "columns.dat").string());
+  EXPECT_EQ(store().num_profiles, 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0],
+            "ERROR in file: columns.dat\r Error on Intensity file, Number of Comment lines was exceeded ( > 7) !\r" +
+                std::string(columns_format_hint));
+  // Read as XYSIGMA it loads, every line a point.
+  vireo_test::format_answer = 9;
+  Open_Data_Files((fs::current_path() / "columns.dat").string());
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().pattern(1).Npts, 840);
+}
+
 TEST_F(OpenTest, CalculatedProfileMarksRietvAtTwentyButNotTwentyOne) {
   {
     std::ofstream out("calc.xy");

@@ -347,3 +347,30 @@ TEST_F(PlotTest, ExcludedRegionWithFewerThanTwoPointsIsNotRedrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zoomed graph holds the points the window can show: those within it and
+// 5% of its width beside it, and one more on each side for the joins; a
+// profile whose x does not ascend is drawn whole.
+TEST_F(PlotTest, ZoomedGraphHoldsThePointsTheWindowShows) {
+  Set_Plot_Mode_None();
+  add_profile(std::vector<float>(101, 3.0f), 10.0f);  // x 10..110
+  Plot_ReMake();
+  auto obs = [](const Graph2D& g) {
+    for (const DataSet& s : g.sets)
+      if (s.role == "obs" && s.kind == DataSet::Kind::Line) return s.x;
+    return std::vector<float>{};
+  };
+  EXPECT_EQ(obs(build_graph2d(1, 10, 110, 0, 5)).size(), 101u);
+  const std::vector<float> z = obs(build_graph2d(1, 50, 60, 0, 5));
+  ASSERT_FALSE(z.empty());
+  EXPECT_EQ(z.front(), 49.0f);
+  EXPECT_EQ(z.back(), 61.0f);
+  EXPECT_EQ(z.size(), 13u);
+  auto& p = store().pattern(1);
+  std::swap(p.X[0], p.X[1]);
+  EXPECT_EQ(obs(build_graph2d(1, 50, 60, 0, 5)).size(), 101u);
+}
+
+}  // namespace

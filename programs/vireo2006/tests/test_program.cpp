@@ -136,6 +136,14 @@ TEST_F(ProgramTest, StartFileWithoutExtensionOrOfAnUnknownKind) {
   run({"a.dat7777"});  // an extension cut to six characters matches nothing
   EXPECT_EQ(boxes().size(), 1u);
   EXPECT_EQ(store().num_profiles, 0);
+  // A GSAS file is read in the format chosen from the menu: the start says so.
+  kit::test::reset();
+  answer_boxes(2);
+  command(40005);
+  run({"run.gsa"});
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1], gsa_start_message);
+  EXPECT_EQ(store().num_profiles, 0);
 }
 
 TEST_F(ProgramTest, PreferencesFileAndWindowSizeArguments) {
@@ -290,7 +298,7 @@ TEST_F(CommandTest, RecentEntriesOfAnyPatternKindOpen) {
   config().Recent_Files[1] = "/data/run.prf";
   answer_boxes(1);
   Run_Command(40067);
-  EXPECT_EQ(boxes().back(), "ERROR 00: File not found");  // to the profile reader
+  EXPECT_EQ(boxes().back(), "ERROR in file: run.prf\rERROR 00: File not found");  // to the profile reader
   EXPECT_EQ(store().num_profiles, 1);
   // Extensions in any case, also those the program opened itself.
   fs::copy_file(vireo_test::data("nacl01.dat"), "nacl.XYE");
