@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,7 @@ inline std::array<float, 2> MOSAICITY{};
 inline brtl::FString<32> CRYSTAL_MORPHOLOGY, CRYSTAL_COLOUR;
 // The formula and common name are those of the pattern area (tessor_state.h).
 // The P4P file: orientation, source and integration.
-inline Mat3f UB_MATRIX{};
+// The orientation matrix is the job's UB_MATRIX (tessor_state.h).
 inline brtl::FString<16> SOURCE_TARGET, SAINT_VERSION, SAINT_DATE;
 inline Text256 P4P_TITLE;
 
@@ -173,6 +174,20 @@ bool read_lines(std::string_view file_name, std::vector<std::string>& lines);
 bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines);
 // Reports a value that cannot be read: the file, the line number, the keyword.
 void bad_number(std::string_view file, int line_no, std::string_view keyword);
+// Reports a value read that its check refuses: the file, the line number,
+// the keyword and what is wrong with it.
+void bad_value(std::string_view file, int line_no, std::string_view keyword, std::string_view fault);
+// The checks of the CELL and WAVE keywords on values read from a file; false
+// after bad_value when the value is refused.
+bool cell_ok(std::string_view file, int line_no, std::string_view keyword, const std::array<float, 6>& cell);
+bool wavelength_ok(std::string_view file, int line_no, std::string_view keyword, float wavelength);
+// Standard deviations (and other magnitudes) must be finite and not negative.
+bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values);
+// A crystal face: finite indices of at most 999, not all zero, and a finite
+// distance from the centre of 0 to 1000 mm.
+bool face_ok(std::string_view file, int line_no, std::string_view keyword, const brtl::Vec3f& hkl, float distance);
+// A value that must be finite and lie in [low, high].
+bool in_range(std::string_view file, int line_no, std::string_view keyword, double value, double low, double high);
 // "  !! file: what !!" between blank lines, the first time only (`done`
 // remembers it).
 void refuse_once(bool& done, std::string_view file, std::string_view what);

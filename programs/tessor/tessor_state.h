@@ -277,6 +277,7 @@ inline brtl::FString<64> CRYSTAL_SYSTEM;
 inline brtl::FString<2> LATTICE_SYMBOL;
 inline brtl::FString<32> CIF_HM_SYMBOL;
 inline bool UB_KNOWN = false;
+inline Mat3f UB_MATRIX{};                     // orientation matrix (UB_MATRIX keyword, P4P ORT lines)
 inline brtl::Vec3f CRYSTAL_SIZE{};            // mm
 inline bool keyword_SIZE = false;
 inline std::array<bool, 4> SPGR_LISTING_SWITCHES{};  // SG_ALL, SG_INFO, SG_EXTI, SG_SUB

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_stop.h"
@@ -293,6 +294,138 @@ TEST_F(Diffrac, CellFileFailuresKeepTheCell) {
     EXPECT_TRUE(has(s.text(), c.message)) << s.text();
     EXPECT_FALSE(FILE_READ_OK);
     expect_cell({2, 2, 2, 90, 90, 90}, c.file.c_str());
+  }
+}
+
+// A value read from any of these files gets the check the keyword of the
+// same value makes; a refused value is named with its file and line and the
+// job keeps everything it held (cell, wavelength, group, faces, atoms).
+TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
+  struct Case {
+    std::string keyword, file, text, message;
+  };
+  const std::string monoclinic = "7.1234 9.8765 11.2233 90 104.567 90";
+  const Case cases[] = {
+      {"CELL b.red", "b.red", "WAVE 1.54\nSPGR P21/c\nCELL 7.1234 9.8765 11.2 90.0 190 90.0\n",
+       "    !! B.RED, line 3: CELL: Wrong angles values; the file is not read !!"},
+      {"CELL b.red", "b.red", "CELL " + monoclinic + "\nWAVE nan\n", "    !! B.RED, line 2: WAVE: Wrong wavelength value"},
+      {"CELL b.red", "b.red", "CELL " + monoclinic + "\nWAVE 1e30\n", "    !! B.RED, line 2: WAVE: Wrong wavelength value"},
+      {"CELL p.p4p", "p.p4p", "SOURCE MO 0.71073\nCELL 7.1234 9.8765 11.2233 90 194.567 90 764.2\n",
+       "    !! P.P4P, line 2: CELL: Wrong angles values"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + " -1\n", "    !! P.P4P, line 1: CELL: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCELLSD 0.001 0.001 -0.001 0 0.01 0 0.2\n",
+       "    !! P.P4P, line 2: CELLSD: a value is negative or not finite"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCELLSD 0.001 0.001 inf 0 0.01 0 0.2\n",
+       "    !! P.P4P, line 2: CELLSD: a value is negative or not finite"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nSOURCE MO inf\n", "    !! P.P4P, line 2: SOURCE: Wrong wavelength value"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nFACE 0 0 0 0.1\n", "    !! P.P4P, line 2: FACE: the indices 0 0 0 name no face"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nFACE 1 0 0 -0.1\n", "    !! P.P4P, line 2: FACE: the distance is negative"},
+      {"CELL a.m50", "a.m50", "lambda 1.5\ncell nan 9.8765 11.2233 90 104.567 90\n",
+       "    !! A.M50, line 2: cell: Wrong cell parameters values"},
+      {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nesdcell 0.001 -0.002 0.003 0 0.01 0\n",
+       "    !! A.M50, line 2: esdcell: a value is negative or not finite"},
+      {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nlambda 0\n", "    !! A.M50, line 2: lambda: Wrong wavelength value"},
+      {"CELL c.x", "c.x", "wavelength 0.9\nunit cell 1e30 9.8765 11.2233 90 104.567 90\n",
+       "    !! C.X, line 2: unit: Wrong cell parameters values"},
+      {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength -1\n", "    !! C.X, line 2: wavelength: Wrong wavelength value"},
+      {"CELL d.rmat", "d.rmat", "CELL 7.1234 9.8765 11.2233 90 104.567 -90\n", "    !! D.RMAT, line 1: CELL: Wrong angles values"},
+      {"CELL e_red.sum", "e_red.sum",
+       "wavelength (ang): a1    0.71073\nUB - MATRIX:\n 1\n 2\n 3\n 4\n" + sum_line(-1, 0.001, 9.8765, 0.002, 11.2233, 0.003) +
+           sum_line(90, 0, 104.567, 0.01, 90, 0),
+       "    !! E_RED.SUM, line 7: UB - MATRIX: Wrong cell parameters values"},
+      {"CELL e_red.sum", "e_red.sum",
+       "UB - MATRIX:\n 1\n 2\n 3\n 4\n" + sum_line(7.1234, 0.001, 9.8765, 0.002, 11.2233, 0.003) +
+           sum_line(90, 0, 104.567, -0.01, 90, 0),
+       "    !! E_RED.SUM, line 7: UB - MATRIX: a value is negative or not finite"},
+      {"CELL e_red.sum", "e_red.sum", "wavelength (ang): a1    inf\n", "    !! E_RED.SUM, line 1: WAVELENGTH: Wrong wavelength value"},
+      {"READ_SPF s.in", "s.in", "cell 5 6 inf 90 90 90\n", "    !! S.IN, line 1: CELL: Wrong cell parameters values"},
+      {"READ_SPF s.in", "s.in", "cell 5 6 7 90 90 90\nlambda 1e30\n", "    !! S.IN, line 2: LAMBDA: Wrong wavelength value"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 -1 100\n", "    !! T.OUT, line 2: CELL: Wrong cell parameters values"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (4) nan 0 0 abcd\n",
+       "    !! T.OUT, line 3: ATOM: a coordinate is out of range"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (4) 1e30 0 0 abcd\n",
+       "    !! T.OUT, line 3: ATOM: a coordinate is out of range"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (-1) 0 0 0 abcd\n",
+       "    !! T.OUT, line 3: ATOM: a value is out of range"},
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 0.1\nCELL 5 6 7 90 200 90\n", "    !! F.INS, line 2: CELL: Wrong angles values"},
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 0.1\nFACE 0 0 0 0.1\n", "    !! F.INS, line 2: FACE: the indices 0 0 0 name no face"},
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 nan\n", "    !! F.INS, line 1: FACE: the distance is negative"},
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 -0.2\n", "    !! F.INS, line 1: FACE: the distance is negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset();
+    kw("CELL 2 3 4 90 90 90");
+    kw("WAVE 1.2");
+    CELL_ESD_KNOWN = false;
+    FACE_COUNT = 1;
+    FACE_DIST[1] = 0.5f;
+    SPACE_GROUP_SYMBOL = "P 1";
+    tessor_test::write_file(c.file, c.text);
+    tessor_test::Screen s;
+    if (c.keyword.substr(0, 5) == "CELL ")
+      kw(c.keyword);
+    else
+      run_kw(c.keyword);
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FALSE(has(s.text(), "Bad cell parameters")) << s.text();
+    EXPECT_TRUE(CELL_KNOWN);
+    expect_cell({2, 3, 4, 90, 90, 90}, c.file.c_str());
+    EXPECT_FALSE(CELL_ESD_KNOWN);
+    EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+    EXPECT_EQ(SPACE_GROUP_SYMBOL.tstr(), "P 1");
+    EXPECT_FALSE(SPGR_KNOWN);
+    EXPECT_EQ(FACE_COUNT, 1);
+    EXPECT_FLOAT_EQ(FACE_DIST[1], 0.5f);
+    EXPECT_EQ(ATOM_COUNT, 0);
+  }
+}
+
+// The WAVE keyword, the seven-value CELL and BEAM's wavelength refuse what
+// the files are refused; the values held stay.
+TEST_F(Diffrac, KeywordWavelengthsNotPositiveOrNotFiniteAreRefused) {
+  for (const char* line : {"WAVE 0", "WAVE -1", "WAVE NAN", "WAVE INF", "WAVE 1E30", "CELL 0 5 6 7 90 90 90",
+                           "BEAM NEUTRONS -2.4"}) {
+    SCOPED_TRACE(line);
+    reset();
+    kw("WAVE 1.2");
+    tessor_test::Screen s;
+    kw(line);
+    EXPECT_TRUE(has(s.text(), "   \n    Wrong wavelength value !!\n   \n")) << s.text();
+    EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+    EXPECT_TRUE(WAVE_KNOWN);
+  }
+}
+
+// The crystal system listed with a cell just read from a file is the one of
+// that cell, not the one of the cell held before.
+TEST_F(Diffrac, CellFileListsTheSystemOfItsCell) {
+  const std::string monoclinic = "7.1234 9.8765 11.2233 90 104.567 90";
+  const std::pair<std::string, std::string> files[] = {
+      {"a.m50", "cell " + monoclinic + "\n"}, {"b.red", "CELL " + monoclinic + "\n"},
+      {"c.x", "unit cell " + monoclinic + "\n"}, {"d.rmat", "CELL " + monoclinic + "\n"},
+      {"p.p4p", "CELL " + monoclinic + "\n"}};
+  for (const auto& [file, text] : files) {
+    SCOPED_TRACE(file);
+    reset();
+    kw("CELL 5 6 7 90 90 90");
+    tessor_test::write_file(file, text);
+    kw("CELL " + file);
+    EXPECT_EQ(CELL_CRYSTAL_SYSTEM.tstr(), "monoclinic");
+    EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "monoclinic");
+  }
+  for (const auto& [keyword, file, text] :
+       {std::tuple<std::string, std::string, std::string>{"READ_SPF s.in", "s.in", "cell " + monoclinic + "\n"},
+        {"READ_FACES f.ins", "f.ins", "CELL " + monoclinic + "\n"}}) {
+    SCOPED_TRACE(file);
+    reset();
+    kw("CELL 5 6 7 90 90 90");
+    tessor_test::write_file(file, text);
+    SHOW_DETAILS = true;
+    tessor_test::Screen s;
+    run_kw(keyword);
+    EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "monoclinic");
+    if (file == "s.in") EXPECT_TRUE(has(s.text(), ">>> Crystal system:  monoclinic")) << s.text();
   }
 }
 
