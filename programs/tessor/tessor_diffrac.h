@@ -38,7 +38,10 @@ inline std::array<Text256, MAX_FACES + 1> FACE_LINE;          // h k l and dista
 inline std::array<brtl::Vec3f, MAX_FACES + 1> FACE_HKL{};
 inline std::array<float, MAX_FACES + 1> FACE_DIST{};          // mm from the centre
 inline std::array<float, 2> MOSAICITY{};
-inline brtl::FString<32> CRYSTAL_MORPHOLOGY, CRYSTAL_COLOUR;
+// The shape and colour are the job's CIF texts, so that every CIF written
+// carries what a file gave.
+inline brtl::FString<32>& CRYSTAL_MORPHOLOGY = CIF_PARAMETER.exptl_crystal_description;
+inline brtl::FString<32>& CRYSTAL_COLOUR = CIF_PARAMETER.exptl_crystal_colour;
 // The formula and common name are those of the pattern area (tessor_state.h).
 // The P4P file: orientation, source and integration.
 // The orientation matrix is the job's UB_MATRIX (tessor_state.h).

@@ -4,6 +4,7 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "tessor_cif.h"
 #include "tessor_diffrac.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
@@ -65,6 +66,10 @@ void p4p_bravais(const std::string& line, const std::array<Word, 13>& w) {
   LATTICE_SYMBOL = brtl::adjustl(brtl::upper(LATTICE_SYMBOL.view()));
   if (LATTICE_SYMBOL.view() == "RO") CRYSTAL_SYSTEM = "trigonal";
   hm_from_bravais();
+  // The system named by the file is the cell setting its CIF files give.
+  const std::string sys = CRYSTAL_SYSTEM.tstr();
+  for (std::string_view known : {"triclinic", "monoclinic", "orthorhombic", "tetragonal", "trigonal", "hexagonal", "cubic"})
+    if (sys == known) input_crystal_system = std::string(1, static_cast<char>(sys[0] - 'a' + 'A')) + sys.substr(1);
 }
 
 }  // namespace
@@ -88,7 +93,7 @@ void READ_P4P_FILE(std::string_view file_name) {
   kept.keep(SAINT_VERSION).keep(SAINT_DATE).keep(CRYSTAL_MORPHOLOGY).keep(CRYSTAL_COLOUR);
   kept.keep(CHEMICAL_FORMULA_SUM).keep(CRYSTAL_SYSTEM).keep(LATTICE_SYMBOL).keep(CIF_HM_SYMBOL);
   kept.keep(CHEMICAL_NAME_COMMON).keep(CIF_cell_measurement_reflns_used).keep(CIF_cell_measurement_theta_min);
-  kept.keep(CIF_cell_measurement_theta_max).keep(CELL_CRYSTAL_SYSTEM);
+  kept.keep(CIF_cell_measurement_theta_max).keep(CELL_CRYSTAL_SYSTEM).keep(input_crystal_system);
   WRITE_INFO("  . P4P file: " + name);
   bool face_refused = false;
   int line_no = 0;

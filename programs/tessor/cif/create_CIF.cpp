@@ -350,7 +350,8 @@ void crystal_information() {
   WRITE_CIF_SECTION("CRYSTAL INFORMATION");
   item("_exptl_crystal_description", 39, c.exptl_crystal_description.view());
   item("_exptl_crystal_colour", 39, c.exptl_crystal_colour.view());
-  const auto& s = CIF_crystal_size;  // smallest, largest, middle
+  GET_CRYSTAL_SIZE_MIN_MAX();
+  const std::array<float, 3> s{crystal_size_min, crystal_size_max, crystal_size_mid};
   number("_exptl_crystal_size_max", 39, keyword_SIZE ? edit_f(s[1], 6, 3) : "?");
   number("_exptl_crystal_size_mid", 39, keyword_SIZE ? edit_f(s[2], 6, 3) : "?");
   number("_exptl_crystal_size_min", 39, keyword_SIZE ? edit_f(s[0], 6, 3) : "?");

@@ -103,8 +103,6 @@ void GET_H_M_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
 void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir);
 
 inline bool echo_CIF_extraction = false;  // each item taken over is reported
-// Crystal dimensions for the CIF writer: smallest, largest, middle (mm).
-inline std::array<float, 3> CIF_crystal_size{};
 
 // The experiment items of an import CIF written by a program: each item at
 // the start of its line, case as written, its value on the line (formula,

@@ -1082,6 +1082,39 @@ TEST_F(DiffracRun, P4pFileChosenInTheFolder) {
   EXPECT_FALSE(fs::exists("P4P.lst"));
 }
 
+// A P4P file with its orientation matrix: the matrix is listed as read, the
+// cell read stays the job's cell, and P4P.cif writes what the file gave
+// (cell setting, wavelength, shape, colour, size) under an uncut title box.
+TEST_F(DiffracRun, P4pMatrixAndItsCifFile) {
+  tessor_test::write_file("m.p4p",
+                          "CELL     7.1234   9.8765  11.2233  90.000 104.567  90.000   764.22\n"
+                          "CELLSD   0.0010   0.0010   0.0010   0.000   0.010   0.000     0.05\n"
+                          "ORT1  -0.1234  0.0567  0.0120\nORT2   0.0345 -0.1111  0.0222\nORT3   0.0456  0.0333 -0.0800\n"
+                          "SOURCE MO 0.71073\nCSIZE 0.10 0.30 0.20\nMORPH prism\nCCOLOR yellow\n"
+                          "BRAVAIS Hexagonal     RO\n");
+  auto r = tessor_test::run_tessor({";READ_P4P m.p4p;WRITE_CELL;"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, "    UB_matrix 11 12 13:    -0.12340    0.05670    0.01200\n"
+                            "    UB_matrix 21 22 23:     0.03450   -0.11110    0.02220\n"
+                            "    UB_matrix 31 32 33:     0.04560    0.03330   -0.08000\n"))
+      << r.screen;
+  EXPECT_FALSE(has(r.screen, "NaN")) << r.screen;
+  EXPECT_FALSE(has(r.screen, "Bad cell parameters")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "7.1234")) << r.screen;
+  const std::string cif = tessor_test::read_file("P4P.cif");
+  for (const char* line : {"_symmetry_cell_setting                  'Trigonal'\n",
+                           "_cell_measurement_wavelength            0.71073\n",
+                           "_exptl_crystal_description             prism\n", "_exptl_crystal_colour                  yellow\n",
+                           "_exptl_crystal_size_max                 0.300\n", "_exptl_crystal_size_mid                 0.200\n",
+                           "_exptl_crystal_size_min                 0.100\n", "_cell_length_a                          7.1234(10)\n"})
+    EXPECT_TRUE(has(cif, line)) << line << cif;
+  // Every line of the title box closes in column 59.
+  std::istringstream in(cif);
+  std::string l;
+  for (int i = 0; i < 3 && std::getline(in, l); ++i) EXPECT_EQ(l.size(), 59u) << l;
+  EXPECT_TRUE(has(cif, "#                   CIF file created by TESSOR            #\n"));
+}
+
 TEST_F(DiffracRun, RawFileOnTheCommandLine) {
   fs::copy_file(data_dir / "abc.raw", "abc.raw");
   auto r = tessor_test::run_tessor({"ABC.RAW"});
