@@ -1115,6 +1115,21 @@ TEST_F(DiffracRun, P4pMatrixAndItsCifFile) {
   EXPECT_TRUE(has(cif, "#                   CIF file created by TESSOR            #\n"));
 }
 
+// The atoms of a STIDY listing are fully occupied sites whose occupancy as
+// written is their multiplicity over the general one; the SHELX file written
+// from the job carries the Z the listing gave.
+TEST_F(DiffracRun, TidyAtomsListedAndWrittenAsRead) {
+  tessor_test::write_file("stidy.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (4) 0.1 0.2 0.3 abcd\n"
+                                       "ATOM O1 (2) 0 0 0 abcd\n");
+  auto r = tessor_test::run_tessor({";READ_TIDY_OUT;LIST_ATOMS;WRITE_Z;CREATE_INS;"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, "       1   C1                0.10000   0.20000   0.30000   0.00000   1.00000    1.0000      4\n"
+                            "       2   O1                0.00000   0.00000   0.00000   0.00000   0.50000    1.0000      2\n"))
+      << r.screen;
+  EXPECT_TRUE(has(r.screen, "number of molecular unit) =   4")) << r.screen;
+  EXPECT_TRUE(has(tessor_test::read_file("tessor.ins"), "\nZERR     4.00 "));
+}
+
 TEST_F(DiffracRun, RawFileOnTheCommandLine) {
   fs::copy_file(data_dir / "abc.raw", "abc.raw");
   auto r = tessor_test::run_tessor({"ABC.RAW"});
