@@ -233,8 +233,12 @@ void p4p_file() {
 void absorption() {
   WRITE_CIF_SECTION("ABSORPTION CORRECTION");
   const std::string_view name = "_exptl_absorpt_coefficient_mu";
+  // The value of a CIF read first, else the one of the absorption listing,
+  // else the one computed (cm-1).
   if (!unknown(CIF_parameter.exptl_absorpt_coefficient_mu.view()))
     item(name, 54, CIF_parameter.exptl_absorpt_coefficient_mu.view());
+  else if (!unknown(ABS_MU_TEXT.view()))
+    number(name, 54, t(ABS_MU_TEXT.view()));
   else
     number(name, 54, absorption_mu > 0.0f ? edit_f(0.1f * absorption_mu, 7, 3) : "?");
 }

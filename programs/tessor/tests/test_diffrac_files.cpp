@@ -16,6 +16,7 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -718,6 +719,80 @@ TEST_F(Diffrac, SadabsListing) {
             "         . Ratio of Min/Max transmission       :   0.8775\n");
 }
 
+// The absorption listing's values get their checks; what a listing does not
+// give is said to be absent and leaves the job's group; the absorption
+// coefficient read reaches the CIF written.
+TEST_F(Diffrac, SadabsCheckedAbsentAndWrittenValues) {
+  const std::string full = tessor_test::read_file((data_dir / "abc.abs").string());
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string t = full;
+    const std::size_t p = t.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    return t.replace(p, from.size(), to);
+  };
+  struct Case {
+    std::string text, message;
+  };
+  const Case refused[] = {
+      {with("transmission: 0.6543 0.7456", "transmission: nan 0.7456"),
+       "    !! abc.abs, line 10: transmission: a value is out of range; the file is not read !!"},
+      {with("transmission: 0.6543 0.7456", "transmission: 0.6543 1e30"), "    !! abc.abs, line 10: transmission:"},
+      {with("set to 1.234 mm-1", "set to -1 mm-1"), "    !! abc.abs, line 4: Linear absorption coefficient: a value is out"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.message);
+    reset();
+    P4P_FILE_NAME = "abc_0m.p4p";
+    ABS_T_MIN = 0.5f;
+    CIF_HM_SYMBOL = "P 2/m";
+    tessor_test::write_file("abc.abs", c.text);
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FALSE(has(s.text(), "SADABS output file")) << s.text();
+    EXPECT_FLOAT_EQ(ABS_T_MIN, 0.5f);
+    EXPECT_EQ(ABS_MU_TEXT.tstr(), "?");
+  }
+  // No point-group line and no transmission: the group held stays, the
+  // transmissions are absent.
+  reset();
+  P4P_FILE_NAME = "abc_0m.p4p";
+  CIF_HM_SYMBOL = "P 2/m";
+  tessor_test::write_file("abc.abs", "SADABS-2016/2 - Bruker\n");
+  {
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_EQ(CIF_HM_SYMBOL.tstr(), "P 2/m");
+    EXPECT_TRUE(has(s.text(), "         . Estimated minimum transmission      : absent from the listing\n"
+                              "         . Estimated maximum transmission      : absent from the listing\n"
+                              "         . Ratio of Min/Max transmission       : absent from the listing\n"))
+        << s.text();
+    EXPECT_FALSE(has(s.text(), "*")) << s.text();
+  }
+  // A TWINABS listing without its fraction table.
+  reset();
+  P4P_FILE_NAME = "twin.p4p";
+  TWINABS_MODE = true;
+  const std::string twin = tessor_test::read_file((data_dir / "twin.abs").string());
+  tessor_test::write_file("twin.abs", twin.substr(0, twin.find("Cycle")) + twin.substr(twin.find("Minimum and")));
+  {
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_TRUE(has(s.text(), "       . Twin fraction of component #1         : absent from the listing\n"
+                              "       . Twin fraction of component #2         : absent from the listing\n"))
+        << s.text();
+  }
+  // The coefficient of the listing in P4P.cif.
+  reset();
+  P4P_FILE_NAME = "abc_0m.p4p";
+  tessor_test::write_file("abc.abs", full);
+  tessor_test::Screen s;
+  READ_SADABS_FILE();
+  CREATE_CIF_P4P_IMPORT("P4P");
+  EXPECT_TRUE(has(tessor_test::read_file("P4P.cif"), "_exptl_absorpt_coefficient_mu                         1.234\n"))
+      << tessor_test::read_file("P4P.cif");
+}
+
 TEST_F(Diffrac, SadabsScansAndNames) {
   // Reading-file lines: the merged set marks every scan; numbers outside
   // 1 to 50 and a 51st line are refused with one message each.
@@ -869,6 +944,23 @@ TEST_F(Diffrac, IntegrationListings) {
   tessor_test::Screen s2;
   READ_LS_FILES();
   EXPECT_EQ(s2.text(), "   \n      !! No xyz_*._ls file in the current folder : Scan features will not be extracted !!\n   \n");
+}
+
+// A frame count that is negative or past a million is refused with its line.
+TEST_F(Diffrac, IntegrationListingFrameCountsAreChecked) {
+  for (const std::string& line : {std::string("  LS x /NFRAMES= -5 / rest\n"), std::string("/NFRAMES=\"360,-5\"\n"),
+                                  std::string("/NFRAMES=\"2000000\"\n")}) {
+    SCOPED_TRACE(line);
+    reset();
+    tessor_test::write_file("abc_01._ls", "header\n" + line);
+    P4P_FILE_NAME = "ABC_0M.P4P";
+    SCAN_USED.fill(true);
+    tessor_test::Screen s;
+    READ_LS_FILES();
+    EXPECT_TRUE(has(s.text(), "    !! ABC_01._ls, line 2: /NFRAMES: a value is out of range")) << s.text();
+    EXPECT_EQ(SCAN_NFRAMES[1], 0);
+    EXPECT_EQ(SCAN_NFRAMES[2], 0);
+  }
 }
 
 TEST_F(Diffrac, ListingLimitsRefuseFurtherEntries) {
