@@ -558,6 +558,30 @@ TEST_F(Writers, P4pFileAfterTheReflectionFile) {
 
 namespace {
 
+// The SOURCE line names the anode in use however it was given (WAVE with an
+// anode, a wavelength near an anode's), and the CHEM line the formula a P4P
+// file gave when no CHEM keyword did.
+TEST_F(Writers, P4pFileSourceAndFormulaOfTheJob) {
+  write_file("frame01.hkl", "   1   0   0  100.00    2.00\n   0   0   0    0.00    0.00\n");
+  write_file("in.p4p", "CHEM   C6 H6\nCELL 5.1 6.2 7.3 90 101.5 90\n");
+  type_keyword("READ_P4P in.p4p");
+  type_keyword("WAVE X_CU");
+  type_keyword("FILE frame01.hkl CREATE_P4P");
+  auto lines = tessor_test::lines_of(read_file("job_frame01.P4P"));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[2], "CHEM C6 H6");
+  EXPECT_EQ(lines[8], "SOURCE CU     1.54183   1.54059   1.54431");
+  // A wavelength read with no anode named, as a reflection CIF gives it.
+  for (auto& a : XRAY_ANODE) a.selected = false;
+  SOURCE_TARGET = "?";
+  WAVELENGTH = 1.54184f;
+  WAVE_KNOWN = X_RAYS_BEAM = true;
+  type_keyword("FILE frame01.hkl CREATE_P4P");
+  lines = tessor_test::lines_of(read_file("job_frame01.P4P"));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[8], "SOURCE CU     1.54183   1.54059   1.54431");
+}
+
 // A SHELX file named on the command line, with the settings asking for the
 // QBF and SHELXL files: both are named after it, in lower case.
 TEST_F(Writers, StructureFileOnTheCommandLineWritesTheChosenFiles) {
