@@ -393,6 +393,22 @@ TEST_F(Writers, AbinLinesAfterLeastSquares) {
   }
 }
 
+// ABIN without a name works on the SHELX file the job was read from; with
+// none read it asks for the name.
+TEST_F(Writers, AbinWithoutANameTakesTheJobsShelxFile) {
+  Expert_mode = true;
+  type_keyword("ABIN");
+  EXPECT_NE(screen.text().find("mandatory for ABIN keyword"), std::string::npos) << screen.text();
+  write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
+  write_file("job.ins", "TITL job\nCELL 0.71073 5 6 7 90 90 90\nZERR 4 0 0 0 0 0 0\nLATT 1\nSFAC C\nUNIT 4\n"
+                        "L.S. 4\nFVAR 1\nC1 1 0.1 0.2 0.3 11 0.05\nHKLF 4\nEND\n");
+  const tessor_test::RunOutput r = tessor_test::run_tessor({";READ_INS job.ins;ABIN;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(read_file("job.ins").find("\nL.S. 4\nABIN\nFVAR 1\n"), std::string::npos) << read_file("job.ins");
+  EXPECT_NE(r.screen.find("ABIN keyword has been added in the job.ins file."), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("mandatory"), std::string::npos) << r.screen;
+}
+
 TEST_F(Writers, AbinKeywordReplacesTheFileInPlace) {
   write_file("job.ins", "TITL job\nL.S. 10 0 511\nFVAR 1\nEND\n");
   type_keyword("ABIN job.ins");
