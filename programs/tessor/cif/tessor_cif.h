@@ -84,7 +84,8 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
                                        std::array<float, 6>& cell_esd);
 // 10.1234(12) gives 10.1234 and 0.0012; without parentheses the
 // uncertainty stays.
-void GET_CELL_PARAM(std::string_view value_text, float& value, float& esd);
+// False, the value unchanged, when the text does not begin with a finite number.
+bool GET_CELL_PARAM(std::string_view value_text, float& value, float& esd);
 // The nine "_diffrn_orient_matrix_UB_ij" items written in column 1, up to UB_33.
 void GET_UB_MATRIX_FROM_CIF_FILE(const CIF_TEXT& text, brtl::Mat3f& ub);
 // "TRIC", "MONO", ... "CUB" from "_symmetry_cell_setting" or

@@ -1065,7 +1065,8 @@ TEST_F(Writers, SolveToInsEndsAtTheEndOfInput) {
     float celsius;
   } answers[] = {{"RT", true, 20.0f},   {"lt", true, -173.0f}, {"100K", true, -173.0f}, {"0", true, 20.0f},
                  {"-100", true, -100.0f}, {"", true, 20.0f},   {"AMBIENT", true, 20.0f}, {"BT", true, -173.0f},
-                 {"hot", false, 0.0f},  {"12 K", true, -261.0f}};
+                 {"hot", false, 0.0f},  {"12 K", true, -261.0f}, {"nan", false, 0.0f}, {"1e30", false, 0.0f},
+                 {"-300", false, 0.0f},  {"-10K", false, 0.0f}, {"inf", false, 0.0f}};
   for (const Answer& a : answers) {
     float t = 0.0f;
     EXPECT_EQ(solve_temperature_answer(a.typed, t), a.ok) << a.typed;
@@ -1124,9 +1125,42 @@ TEST_F(Writers, SolveToInsStopsOnABadSfacUnitPair) {
   res.replace(res.find("UNIT 96 128 16 32"), 17, "UNIT 96 128 16");
   write_file("import.res", res);
   CREATE_INS_TEMPERATURE = 20.0f;
-  EXPECT_THROW(create_INS_file_from_solve(), brtl::StopRequested);
+  int status = 0;
+  try {
+    create_INS_file_from_solve();
+  } catch (const brtl::StopRequested& e) {
+    status = e.status;
+  }
+  EXPECT_NE(status, 0);  // a failed run
   EXPECT_NE(screen.text().find("   !! Wrong SFAC/UNIT format in import.res SHELX file !!\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("job.ins"));
+}
+
+// A temperature that is no temperature is asked again; a struct.cif whose
+// cell holds a value that is no number, or a cell the CELL keyword refuses,
+// writes no instruction file.
+TEST_F(Writers, SolveToInsRefusesImpossibleValues) {
+  solved_folder({"import.res", "import.hkl"});
+  {
+    tessor_test::Keyboard k("nan\n1e30\n-300\n-100\nn\n");
+    create_INS_file_from_solve();
+  }
+  EXPECT_FLOAT_EQ(CREATE_INS_TEMPERATURE, -100.0f);
+  EXPECT_NE(screen.text().find("   !! 1e30: no temperature (0 K to 10000 C) !!"), std::string::npos) << screen.text();
+  EXPECT_NE(read_file("job.ins").find("\nTEMP     -100.    ! temperature in celcius\n"), std::string::npos) << read_file("job.ins");
+  const std::string cif = read_file("struct.cif");
+  for (const char* value : {"nan", "1e30", "-2"}) {
+    SCOPED_TRACE(value);
+    fs::remove("job.ins");
+    std::string bad = cif;
+    bad.replace(bad.find("_cell_length_b     11.0792(4)"), 29, std::string("_cell_length_b     ") + value);
+    write_file("struct.cif", bad);
+    tessor_test::Screen own;
+    create_INS_file_from_solve();
+    EXPECT_NE(own.text().find("   !! No usable cell in struct.cif: no .INS file is created !!"), std::string::npos)
+        << own.text();
+    EXPECT_FALSE(fs::exists("job.ins"));
+  }
 }
 
 }  // namespace
