@@ -133,6 +133,7 @@ struct FinalYFile {
   std::vector<std::string> lines;
   std::size_t next = 0;
   std::string name;
+  bool refused = false;  // a value read was refused by its check (and reported)
   bool open(std::string_view file_name);
   bool get(std::string& line);  // false at the end
 };
@@ -142,7 +143,9 @@ void GET_WAVELENGTH_FROM_FINAL_Y_FILE(FinalYFile& f, float& wavelength);
 void GET_CELL_PARAMETERS_FROM_FINAL_Y_FILE(FinalYFile& f, std::array<float, 6>& cell);
 void GET_MODULATION_VECT(FinalYFile& f, bool& found, int& count);
 // Flag false at the end of the file.  A reflection whose values cannot be
-// read is reported and skipped.
+// read is reported and skipped.  Indices past 999 and an intensity or sigma
+// that no SHELX reflection line holds (a sigma below 0) are refused with
+// their line: the flag comes back false and the file's `refused` is set.
 void READ_REFLECTION_FROM_FINAL_Y(FinalYFile& f, int& h, int& k, int& l, float& I, float& sigma, bool& ok);
 void READ_MOD_REFLECTION_FROM_FINAL_Y(FinalYFile& f, int& h, int& k, int& l, int& m, float& I, float& sigma,
                                       int n_vectors, bool& ok);

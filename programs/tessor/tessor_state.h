@@ -773,6 +773,7 @@ inline bool keyword_FILE = false;             // a reflection file has been name
 // Kind of the file, from its extension (one at most is set).
 inline bool input_HKL = false, input_CIF_HKL = false, input_RAW = false, input_M91 = false;
 inline bool input_M95 = false, input_INT = false, input_COL = false;
+inline bool input_FINAL_Y = false;          // a final.y file (extension ".y"), converted first
 // Reading options of FILE.
 inline bool hkl_free_format = false;          // FREE
 inline bool keep_neg_F2 = false;              // intensities below 0.00001 stay as read (GEN clears it)

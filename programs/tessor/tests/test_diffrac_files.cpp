@@ -615,6 +615,41 @@ TEST_F(Diffrac, FinalYReflectionsAsTheIndependentReaderSays) {
   EXPECT_DOUBLE_EQ(rows[0][4], 12.34);
 }
 
+// A final.y value that no SHELX reflection file can hold, or a cell the CELL
+// keyword refuses, is named with its line; no file is written and the job
+// keeps its wavelength and cell.
+TEST_F(Diffrac, FinalYValuesRefusedWithTheirLine) {
+  const std::string plain = tessor_test::read_file((data_dir / "final_plain.y").string());
+  struct Case {
+    std::string from, to, message;
+  };
+  const Case cases[] = {
+      {"A=\"7.1234\"", "A=\"nan\"", "    !! final.y, line 5: DIMENSIONS: Wrong cell parameters values; the file is not read !!"},
+      {"BETA=\"101.250\"", "BETA=\"190\"", "    !! final.y, line 5: DIMENSIONS: Wrong angles values"},
+      {"I=\"98.70\"", "I=\"1e30\"", "    !! final.y, line 13: INTENSITY: an intensity or sigma that a SHELX reflection file"},
+      {"SIGMA=\"1.50\"", "SIGMA=\"nan\"", "    !! final.y, line 13: INTENSITY:"},
+      {"SIGMA=\"1.50\"", "SIGMA=\"-1.5\"", "    !! final.y, line 13: INTENSITY:"},
+      {"H=\"-2\"", "H=\"99999\"", "    !! final.y, line 12: INDEX: an index is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    reset();
+    kw("CELL 2 3 4 90 90 90");
+    kw("WAVE 1.2");
+    std::string text = plain;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    tessor_test::write_file("final.y", text);
+    fs::remove("final_y.HKL");
+    tessor_test::Screen s;
+    EXPECT_FALSE(CONVERT_FINAL_Y_FILE("final.y"));
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FALSE(fs::exists("final_y.HKL"));
+    expect_cell({2, 3, 4, 90, 90, 90}, "kept");
+    EXPECT_TRUE(CELL_KNOWN);
+    EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+  }
+}
+
 TEST_F(Diffrac, FinalYModulatedStructure) {
   fixture("final.y", "final.y");
   tessor_test::Screen s;
@@ -1220,6 +1255,18 @@ TEST_F(DiffracRun, TidyAtomsListedAndWrittenAsRead) {
       << r.screen;
   EXPECT_TRUE(has(r.screen, "number of molecular unit) =   4")) << r.screen;
   EXPECT_TRUE(has(tessor_test::read_file("tessor.ins"), "\nZERR     4.00 "));
+}
+
+// FILE names a final.y: it is converted into final_y.HKL, whose values are
+// those of the file, and that SHELX file is read as the job's reflections.
+TEST_F(DiffracRun, FileKeywordReadsAFinalY) {
+  fs::copy_file(data_dir / "final_plain.y", "final.y");
+  auto r = tessor_test::run_tessor({";FILE final.y;"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(has(r.screen, "Unknown extension")) << r.screen;
+  EXPECT_TRUE(has(r.screen, ">> final_y.HKL file (SHELX format) has been created: 3 reflections.")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "    >> Total number of reflections:                 3\n")) << r.screen;
+  EXPECT_EQ(tessor_test::read_file("final_y.HKL"), tessor_test::read_file((data_dir / "final_y_golden.HKL").string()));
 }
 
 TEST_F(DiffracRun, RawFileOnTheCommandLine) {
