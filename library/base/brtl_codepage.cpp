@@ -87,6 +87,18 @@ std::string from_utf8(std::string_view utf8, char replacement) {
   return out;
 }
 
+std::string cut_utf8(std::string_view utf8, std::size_t max_bytes) {
+  std::size_t end = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    std::size_t len;
+    decode_utf8(utf8, pos, len);
+    if (pos + len > max_bytes) break;
+    pos += len;
+    end = pos;
+  }
+  return std::string(utf8.substr(0, end));
+}
+
 bool is_utf8(std::string_view s) {
   for (std::size_t pos = 0; pos < s.size();) {
     std::size_t len;

@@ -21,6 +21,10 @@ std::string to_utf8(std::string_view bytes);
 // byte for, and every byte of a broken UTF-8 sequence, becomes `replacement`.
 std::string from_utf8(std::string_view utf8, char replacement = '?');
 
+// The UTF-8 text cut to at most `max_bytes` bytes without splitting a
+// character (for a fixed-length field that is to hold it).
+std::string cut_utf8(std::string_view utf8, std::size_t max_bytes);
+
 // True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool is_utf8(std::string_view s);
 

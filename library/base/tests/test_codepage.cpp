@@ -46,6 +46,14 @@ TEST(CodePage, WhatTheCodePageCannotHold) {
   EXPECT_TRUE(is_utf8(""));
 }
 
+TEST(CodePage, CutKeepsWholeCharacters) {
+  EXPECT_EQ(cut_utf8("d (\u00C5)", 4), "d (");   // the sign takes bytes 4 and 5
+  EXPECT_EQ(cut_utf8("d (\u00C5)", 5), "d (\u00C5");
+  EXPECT_EQ(cut_utf8("\u20AC\u20AC", 5), "\u20AC");
+  EXPECT_EQ(cut_utf8("abc", 10), "abc");
+  EXPECT_EQ(cut_utf8("abc", 0), "");
+}
+
 TEST(CodePage, EveryByteRoundTrips) {
   for (int b = 1; b < 256; ++b) {
     const std::string one(1, static_cast<char>(b));
