@@ -2,6 +2,7 @@
 // kit's process-wide state.  Only the kit's own sources include this header.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "kit_core.h"
+#include "kit_menu.h"
 #include "kit_test.h"
 
 class QAction;
@@ -192,5 +194,11 @@ void attach_dialog(KitWindow* w, int dialog);
 // The same as a pane at the left of a child window beside its drawing area.
 void attach_dialog_pane(KitWindow* w, int dialog);
 std::size_t pending_dialog_answers();
+
+// The picture of a toolbar button at the toolbar's icon size (kit_icons.cpp):
+// null when the button has none and shows its label.
+QIcon toolbar_icon(const ToolbarButton& b, int size);
+// A picture drawn by `paint` into a square bitmap of `size` pixels.
+QIcon drawn_icon(const IconPainter& paint, int size);
 
 }  // namespace kit::detail

@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 #include <map>
 
 #include "brtl_text.h"
+#include "draw_qt.h"
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -267,7 +269,8 @@ void WMenuToolbar(int toolbar_id, int row) {
       c.button_hidden = b.hidden;
     }
     QAction* a = command_action(w, bar, b.id, QString::fromUtf8(b.label.empty() ? b.tooltip : b.label), b.checkable);
-    if (!b.icon.empty() && QFileInfo::exists(QString::fromUtf8(b.icon))) a->setIcon(QIcon(QString::fromUtf8(b.icon)));
+    const QIcon icon = toolbar_icon(b, table->button_size);
+    if (!icon.isNull()) a->setIcon(icon);
     a->setToolTip(QString::fromUtf8(b.tooltip));
     bar->addAction(a);
     if (QWidget* button = bar->widgetForAction(a)) button->setMinimumSize(table->button_size, table->button_size);
@@ -467,6 +470,33 @@ std::string status_text(int handle, int part) {
   std::string t = WindowStatusBarText(part);
   WindowSelect(keep);
   return t;
+}
+
+ToolbarButtonView toolbar_button(int handle, int row, int id) {
+  ToolbarButtonView v;
+  KitWindow* w = detail::window(handle);
+  if (!w || row < 1 || row > 2 || !w->decor.toolbars[row - 1]) return v;
+  QToolBar* bar = w->decor.toolbars[row - 1];
+  const auto& of_id = w->decor.actions[id];
+  for (QAction* a : bar->actions()) {
+    if (std::find(of_id.begin(), of_id.end(), a) == of_id.end()) continue;
+    v.found = true;
+    v.tooltip = a->toolTip().toStdString();
+    const bool picture = !a->icon().isNull() && bar->toolButtonStyle() != Qt::ToolButtonTextOnly;
+    const QColor back = bar->palette().color(QPalette::Window);
+    v.background = draw::rgb(back.red(), back.green(), back.blue());
+    if (picture) {
+      QImage shown(bar->iconSize(), QImage::Format_RGB32);
+      shown.fill(back);
+      QPainter p(&shown);
+      p.drawPixmap(0, 0, a->icon().pixmap(bar->iconSize()));
+      p.end();
+      v.picture = draw::qt::from_qimage(shown);
+    }
+    if (!picture || bar->toolButtonStyle() != Qt::ToolButtonIconOnly) v.text = a->text().toStdString();
+    return v;
+  }
+  return v;
 }
 
 int toolbar_shown(int handle, int row) {

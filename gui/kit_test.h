@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw.h"
 #include "kit_core.h"
 
 namespace kit::test {
@@ -88,6 +89,18 @@ int menu_state(int window, int id, int kind);
 std::string menu_text(int window, int id);
 std::string status_text(int window, int part);
 int toolbar_shown(int window, int row);
+// A button of the toolbar shown in a row, as the user sees it: its picture
+// over the toolbar's background colour (empty when it shows its text
+// instead), the text shown on it (empty when it shows a picture) and its
+// tooltip.  `found` false: no such button.
+struct ToolbarButtonView {
+  bool found = false;
+  draw::Image picture;
+  draw::Rgb background = 0;
+  std::string text;
+  std::string tooltip;
+};
+ToolbarButtonView toolbar_button(int window, int row, int id);
 // The value of a dialog field as text (see the transcript's dialog lines);
 // empty when the dialog is not loaded.
 std::string dialog_field(int dialog, int field);
