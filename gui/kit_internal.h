@@ -121,6 +121,9 @@ class KitWindow : public QMainWindow {
 struct State {
   bool test_mode = false;
   std::deque<std::pair<int, WIN_MESSAGE>> queue;
+  // Test: the user's later actions, posted through the filter one at a time
+  // when the program asks for a message and none is queued.
+  std::deque<std::pair<int, WIN_MESSAGE>> user_actions;
   std::map<int, QPointer<KitWindow>> windows;
   int current = 0;
   int exit_button = 0;
@@ -148,6 +151,9 @@ void ensure_started();
 void pump(bool wait);
 // Queues a kit message unless its type is switched off.
 void post(int itype, const WIN_MESSAGE& msg);
+// Test: while no message is queued, posts the user's next later actions
+// (test::user_action) until one passes the filter; false when none is left.
+bool next_user_action();
 // Stops every timer of WMessageTimer (kit_timer.cpp).
 void stop_timers();
 

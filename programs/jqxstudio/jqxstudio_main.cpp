@@ -384,7 +384,10 @@ void paint() {
 }
 
 void mouse(int itype, const kit::WIN_MESSAGE& m) {
-  const jqx::View_State& v = jqx::view();
+  // The field's present size: the last paint may not have come yet.
+  jqx::View_State& v = jqx::view();
+  v.width = kit::WglWidth();
+  v.height = kit::WglHeight();
   if (itype == kit::MouseButDown) {
     jqx::Glyphs_Coarse();
     state.trackball_start = jqx::Trackball_Point(m.x, m.y, v.width, v.height);
