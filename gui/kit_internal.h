@@ -198,5 +198,12 @@ void attach_dialog(KitWindow* w, int dialog);
 // The same as a pane at the left of a child window beside its drawing area.
 void attach_dialog_pane(KitWindow* w, int dialog);
 std::size_t pending_dialog_answers();
+// The fields of registered dialog `id` laid out as when shown, for the text
+// check (kit_textfit.cpp); a dialog not loaded is loaded for it, with
+// `loaded_here` set so that the caller unloads it again
+// (unload_after_check).  The page of a tab gives the dialog holding it.
+// nullptr: no such dialog.
+QWidget* dialog_for_check(int id, bool& loaded_here);
+void unload_after_check(int id);
 
 }  // namespace kit::detail

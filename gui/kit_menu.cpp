@@ -90,6 +90,7 @@ void adopt(KitWindow* w, int id, bool enabled, bool checked, const std::string& 
 
 QAction* command_action(KitWindow* w, QObject* parent, int id, const QString& text, bool checkable) {
   auto* a = new QAction(text, parent);
+  a->setProperty("kit_id", id);
   a->setCheckable(checkable);
   const int handle = w->handle();
   QObject::connect(a, &QAction::triggered, a, [handle, id, a] {
