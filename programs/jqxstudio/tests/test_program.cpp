@@ -201,3 +201,21 @@ TEST_F(Program, ALeftDragInTheDrawingTurnsTheStructure) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene file named on the command line that cannot be opened is said in
+// a box naming it; a good one shows none.
+TEST_F(Program, AMissingSceneFileIsSaidInABox) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40007);
+  EXPECT_EQ(run("no_such_scene.qod"), 0);
+  std::vector<std::string> boxes;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("no_such_scene.qod"), std::string::npos) << boxes[0];
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+}  // namespace
