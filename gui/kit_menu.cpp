@@ -59,11 +59,14 @@ void apply(KitWindow* w, int id) {
   for (auto& a : it->second) {
     if (!a) continue;
     a->setEnabled(c.enabled);
-    // A command the program checks shows its mark even when its table did
-    // not ask for one.
-    if (c.checked && !a->isCheckable() && !a->menu()) a->setCheckable(true);
-    if (a->isCheckable()) a->setChecked(c.checked);
     const bool menu_item = a->property("kit_menu_item").toBool();
+    // A menu item shows a check mark while its command is checked and no
+    // box at all otherwise, whatever its table says: a plain action never
+    // shows an empty box.  A toolbar button of a checkable table entry
+    // stays down while checked.
+    if (menu_item && !a->menu()) a->setCheckable(c.checked);
+    else if (c.checked && !a->isCheckable() && !a->menu()) a->setCheckable(true);
+    if (a->isCheckable()) a->setChecked(c.checked);
     if (c.text_set && menu_item) a->setText(QString::fromUtf8(c.text));
     if (!menu_item) {
       a->setVisible(!c.button_hidden);
@@ -92,6 +95,7 @@ void adopt(KitWindow* w, int id, bool enabled, bool checked, const std::string& 
 
 QAction* command_action(KitWindow* w, QObject* parent, int id, const QString& text, bool checkable) {
   auto* a = new QAction(text, parent);
+  a->setProperty("kit_id", id);
   a->setCheckable(checkable);
   const int handle = w->handle();
   QObject::connect(a, &QAction::triggered, a, [handle, id, a] {

@@ -34,7 +34,8 @@ struct MenuItem {
   std::string hint{};              // shown in the status bar while the pointer rests on the item
   std::vector<MenuItem> items{};   // a submenu's entries
   bool separator = false;
-  bool checkable = false;        // room for a check mark (an item that is checked shows one anyway)
+  bool checkable = false;        // kept for the tables; a menu item shows its check mark only while
+                                 // its command is checked (no empty box on an unchecked item)
   bool checked = false;          // initial states
   bool enabled = true;
 };

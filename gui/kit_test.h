@@ -71,8 +71,16 @@ void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& se
 // Answers queued and not yet taken (boxes, file and dialog answers).
 std::size_t pending_answers();
 
-// Queues a message as if the user had caused it.
+// Queues a message as if the user had caused it (through the filter of
+// message types as it is switched now).
 void post_message(int itype, const WIN_MESSAGE& msg);
+// The user's action while the program runs: kept in order, and posted
+// through the filter of message types, as switched at that moment, when the
+// program asks for a message and none is queued (a type switched off then
+// is dropped, as in a window).  Actions posted so let a test queue a whole
+// session ahead of the run: menu choices by `user_action(MenuSelect, ...)`
+// come after the mouse actions queued before them.
+void user_action(int itype, const WIN_MESSAGE& msg);
 
 // Chooses a command as the user does from the menu or toolbar of a
 // window: queues MenuSelect when the window shows the command enabled, and

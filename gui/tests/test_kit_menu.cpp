@@ -328,3 +328,47 @@ TEST_F(Kit, ToolbarButtonsShowDrawnAndStandardPictures) {
   EXPECT_GT(ink, 100);
   EXPECT_FALSE(kit::test::toolbar_button(win, 1, 12345).found);
 }
+
+// A menu item shows a check box only while its command is checked: the
+// tables of some programs mark every item checkable, and a plain action
+// (Open, Exit) must not show an empty box.  The toolbar button of a
+// checkable entry still stays down while checked.
+TEST_F(Kit, MenuItemsShowACheckBoxOnlyWhileChecked) {
+  kit::WMenuRegister({30002,
+                      {{.text = "&File",
+                        .items = {{.id = Open, .text = "&Open", .checkable = true},
+                                  {.id = Save, .text = "&Save", .checkable = true},
+                                  {.id = LogScale, .text = "&Log scale", .checkable = true, .checked = true},
+                                  {.id = Zoom, .text = "&Zoom"}}}}});
+  kit::WToolbarRegister({4, {{.id = Save, .tooltip = "Save", .checkable = true}}});
+  kit::WindowOpen({.title = "Boxes"});
+  kit::WMenu(30002);
+  kit::WMenuToolbar(4, 1);
+  QMainWindow* w = qt_window("Boxes");
+  ASSERT_NE(w, nullptr);
+  auto boxed = [w] {
+    std::vector<std::string> r;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->property("kit_menu_item").toBool() && a->isCheckable())
+        r.push_back(a->text().toStdString() + (a->isChecked() ? "=1" : "=0"));
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  auto button_down = [w] {
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->toolTip() == "Save") return a->isCheckable() && a->isChecked();
+    return false;
+  };
+  EXPECT_EQ(boxed(), std::vector<std::string>{"&Log scale=1"});
+  kit::WMenuSetState(Save, kit::ItemChecked, 1);
+  EXPECT_EQ(boxed(), (std::vector<std::string>{"&Log scale=1", "&Save=1"}));
+  EXPECT_TRUE(button_down());
+  kit::WMenuSetState(Save, kit::ItemChecked, 0);
+  kit::WMenuSetState(LogScale, kit::ItemChecked, 0);
+  EXPECT_TRUE(boxed().empty());
+  EXPECT_FALSE(button_down());
+  // A menu put in again keeps to the states.
+  kit::WMenuSetState(Zoom, kit::ItemChecked, 1);
+  kit::WMenu(30002);
+  EXPECT_EQ(boxed(), std::vector<std::string>{"&Zoom=1"});
+}
