@@ -158,6 +158,9 @@ void rebuild_status(KitWindow* w) {
   for (std::size_t i = 0; i < n; ++i) {
     auto* l = new QLabel(QString::fromUtf8(d.status_texts[i]), bar);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A text longer than its part goes on over a second line rather than
+    // being cut or pushing the next part aside.
+    l->setWordWrap(true);
     const int share = i < d.status_widths.size() ? d.status_widths[i] : -1;
     if (share >= 0) {
       l->setMinimumWidth(total * share / 10000);

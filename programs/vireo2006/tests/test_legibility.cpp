@@ -1,6 +1,7 @@
 // Every text of Vireo-2006's toolbars, status bar and dialogs fits its
 // place at the kit's default font (the kit's text-fit check, offscreen).
 #include "graphics/graph_modes.h"
+#include "preferences/preferences.h"
 #include "kit_menu.h"
 #include "kit_textfit.h"
 #include "shell/resources.h"
@@ -37,6 +38,34 @@ TEST_F(LegibilityTest, EveryDialogShowsItsTextsWhole) {
     }
   }
   EXPECT_GE(checked, 40);  // every dialog of the program
+}
+
+}  // namespace
+
+namespace {
+
+// The root window's status bar at the default window size, with the
+// longest texts the program writes into each part.
+TEST_F(LegibilityTest, StatusBarPartsShowTheirLongestTextsWhole) {
+  const Preferences& p = prefs();
+  kit::WindowOpen({.width = p.Win_Width, .height = p.Win_Height, .title = "status"});
+  kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});
+  const std::vector<std::vector<std::string>> texts = {
+      {"From now, you only need add/delete peaks into the range defined previously",
+       "Select the range for fitting procedure on two Background points",
+       "Warning, Y final value can't be upper that Y ref selected.",
+       "Select now the upper limit on background points"},
+      {"Pointed Pattern    12", " N=  6001"},
+      {" X=    123.4567", " Rotation :   -40.00"},
+      {" Y=    123456.1", " Elevation :    22.00", " Pattern: 120"},
+      {"graph3dsurf", "graph2dcontour_log"}};
+  const std::size_t longest = 4;
+  for (std::size_t k = 0; k < longest; ++k) {
+    for (std::size_t part = 0; part < texts.size(); ++part)
+      kit::WindowOutStatusBar(static_cast<int>(part + 1), texts[part][std::min(k, texts[part].size() - 1)]);
+    EXPECT_EQ(describe(kit::test::status_text_overflows(kit::WindowCurrent())), "") << k;
+  }
+  kit::WindowClose();
 }
 
 }  // namespace
