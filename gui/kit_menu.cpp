@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -141,6 +142,15 @@ void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
     menu->addAction(a);
     if (item.id != 0) apply(w, item.id);
   }
+}
+
+// A status part as high as its text needs at the part's width (a long text
+// goes on over another line), so that the bar grows instead of cutting it.
+void fit_status_height(QLabel* l) {
+  l->setMinimumHeight(0);
+  if (QLayout* lay = l->parentWidget() ? l->parentWidget()->layout() : nullptr) lay->activate();
+  const int w = std::max(l->width(), l->minimumWidth());
+  if (w > 0) l->setMinimumHeight(l->heightForWidth(w));
 }
 
 void rebuild_status(KitWindow* w) {
@@ -407,7 +417,10 @@ void WindowOutStatusBar(int part, std::string_view text) {
   if (part < 1 || part > static_cast<int>(d.status_parts.size())) return;
   std::string t = trim_right(text);
   d.status_texts[part - 1] = t;
-  if (QLabel* l = d.status_parts[part - 1]) l->setText(QString::fromUtf8(t));
+  if (QLabel* l = d.status_parts[part - 1]) {
+    l->setText(QString::fromUtf8(t));
+    fit_status_height(l);
+  }
   test::Entry e;
   e.kind = test::Entry::Kind::StatusText;
   e.window = w->handle();
