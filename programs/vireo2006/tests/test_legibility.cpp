@@ -48,7 +48,11 @@ namespace {
 // longest texts the program writes into each part.
 TEST_F(LegibilityTest, StatusBarPartsShowTheirLongestTextsWhole) {
   const Preferences& p = prefs();
+  register_resources();
   kit::WindowOpen({.width = p.Win_Width, .height = p.Win_Height, .title = "status"});
+  kit::WMenu(root_menu);
+  kit::WMenuToolbar(toolbar_single, 1);
+  kit::WMenuToolbar(toolbar_move, 2);
   kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});
   const std::vector<std::vector<std::string>> texts = {
       {"From now, you only need add/delete peaks into the range defined previously",
