@@ -1,6 +1,8 @@
 // Every text of Vireo-2006's toolbars, status bar and dialogs fits its
 // place at the kit's default font (the kit's text-fit check, offscreen).
+#include "detector2d/window2d.h"
 #include "graphics/graph_modes.h"
+#include "model3d/model3d.h"
 #include "preferences/preferences.h"
 #include "kit_menu.h"
 #include "kit_textfit.h"
@@ -22,11 +24,16 @@ TEST_F(LegibilityTest, ToolbarsShowNoCutText) {
     kit::WMenuToolbar(toolbar_move, 2);
     EXPECT_EQ(describe(kit::test::toolbar_text_overflows(kit::WindowCurrent())), "") << bar;
   }
+  register_2d_resources();
+  kit::WMenuToolbar(30107, 1);  // the 2-D detector window's
+  EXPECT_EQ(describe(kit::test::toolbar_text_overflows(kit::WindowCurrent())), "");
   kit::WindowClose();
 }
 
 TEST_F(LegibilityTest, EveryDialogShowsItsTextsWhole) {
   register_resources();
+  register_2d_resources();
+  register_model3d_resources();
   int checked = 0;
   for (int id = 100; id < 200; ++id) {
     try {
@@ -37,7 +44,7 @@ TEST_F(LegibilityTest, EveryDialogShowsItsTextsWhole) {
       // no dialog of that number
     }
   }
-  EXPECT_GE(checked, 40);  // every dialog of the program
+  EXPECT_GE(checked, 43);  // every dialog of the program
 }
 
 }  // namespace
