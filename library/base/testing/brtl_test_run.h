@@ -105,8 +105,9 @@ inline constexpr bool address_sanitizer = false;
 // Runs `body` in a child process (a fork of this one) whose address space
 // may grow by at most `headroom` bytes past what this process uses now, as
 // a machine short of memory; returns the child's exit status: what `body`
-// returned, 128 + the signal number when it was killed (an uncaught
-// std::bad_alloc aborts), -1 when no child could be made.  The caller skips
+// returned, 125 when an exception left it (an uncaught std::bad_alloc would
+// have ended the program), 128 + the signal number when it was killed, -1
+// when no child could be made.  The caller skips
 // the test when `address_sanitizer` is true.
 inline int run_with_memory_headroom(std::size_t headroom, const std::function<int()>& body) {
   long pages = 0;
@@ -121,7 +122,11 @@ inline int run_with_memory_headroom(std::size_t headroom, const std::function<in
     rlimit lim{};
     lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
     if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(126);
-    const int r = body();
+    int r = 125;
+    try {
+      r = body();
+    } catch (...) {  // what would have ended the program; the child must not go on with the tests
+    }
     std::fflush(nullptr);
     _exit(r);
   }
