@@ -1,6 +1,7 @@
 #include "brtl_bounds.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "brtl_format.h"
@@ -21,6 +22,19 @@ std::string too_many_reflections(double estimate, std::string_view cause, double
       std::isfinite(estimate) ? "about " + std::string(trim(fmt::format_line("(ES10.2)", {estimate}))) : std::string("no bound");
   return "Too many reflections: " + about + " for " + std::string(cause) + " (at most " +
          fmt::format_line("(I0)", {static_cast<long long>(limit)}) + ")";
+}
+
+std::string short_number(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+std::string cell_cause(const std::array<float, 3>& lengths, const std::array<float, 3>& angles) {
+  std::string t = "the cell";
+  for (float v : lengths) t += " " + short_number(v);
+  for (float v : angles) t += " " + short_number(v);
+  return t;
 }
 
 }  // namespace brtl

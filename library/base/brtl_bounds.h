@@ -9,6 +9,7 @@
 // had.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,12 @@ double lattice_points_within(double inv_d, double cell_volume);
 // count too large ("D_MIN 0.01", "the cell ...").
 std::string too_many_reflections(double estimate, std::string_view cause,
                                  double limit = max_reflection_count);
+
+// A number in its shortest form for such a message ("0.01", "1e-07",
+// "65536").
+std::string short_number(double v);
+
+// "the cell 4.5937 4.5937 65536 90 90 90": the cell named as the cause.
+std::string cell_cause(const std::array<float, 3>& lengths, const std::array<float, 3>& angles);
 
 }  // namespace brtl

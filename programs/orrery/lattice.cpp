@@ -81,16 +81,10 @@ void rotate_spots(const std::optional<Mat3f>& rotation) {
 
 int nint(float x) { return brtl::nint(x); }
 
-std::string shortest(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
-
 bool Count_Estimate::fits() const { return brtl::count_within(count, brtl::max_reflection_count); }
 
 std::string Count_Estimate::message() const {
-  return brtl::too_many_reflections(count, cause_is_d_min ? "D_MIN " + shortest(d_min) : cause);
+  return brtl::too_many_reflections(count, cause_is_d_min ? "D_MIN " + brtl::short_number(d_min) : cause);
 }
 
 namespace {
@@ -107,9 +101,7 @@ Count_Estimate estimate_of(const std::function<double(double)>& count_at, float 
 }
 
 std::string cell_text(const CRYSTAL_CELL_TYPE& c) {
-  std::string t = "the cell";
-  for (float v : {c.Cell[0], c.Cell[1], c.Cell[2], c.Ang[0], c.Ang[1], c.Ang[2]}) t += " " + shortest(v);
-  return t;
+  return brtl::cell_cause({c.Cell[0], c.Cell[1], c.Cell[2]}, {c.Ang[0], c.Ang[1], c.Ang[2]});
 }
 }  // namespace
 

@@ -12,8 +12,6 @@ namespace orrery {
 
 // Nearest integer, halves away from zero (saturating, as brtl::nint).
 int nint(float x);
-// A number in the shortest form ("0.01", "1e-07") for messages.
-std::string shortest(double v);
 
 // Scalar product and length of reciprocal vectors with the reciprocal
 // metric of a cell.

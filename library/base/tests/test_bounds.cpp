@@ -42,4 +42,11 @@ TEST(Bounds, TheMessageNamesTheEstimateTheCauseAndTheLimit) {
   EXPECT_EQ(brtl::too_many_reflections(inf, "the cell", 100.0), "Too many reflections: no bound for the cell (at most 100)");
 }
 
+TEST(Bounds, NumbersAndCellsOfTheMessages) {
+  EXPECT_EQ(brtl::short_number(0.01f), "0.01");
+  EXPECT_EQ(brtl::short_number(1e-7), "1e-07");
+  EXPECT_EQ(brtl::cell_cause({4.5937f, 4.5937f, 65536.0f}, {90.0f, 90.0f, 120.0f}),
+            "the cell 4.5937 4.5937 65536 90 90 120");
+}
+
 }  // namespace
