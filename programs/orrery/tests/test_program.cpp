@@ -419,6 +419,11 @@ TEST_F(Program, TooSmallADMinFromTheDialogIsRefusedByEveryPicture) {
 // goes on; a file past the bound is refused before anything is allocated.
 TEST_F(Program, OpenUnderAMemoryLimitEndsWithABoxNotAnAbort) {
   if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  ASSERT_TRUE(brtl_test::limit_memory_growth(150u << 20));
   struct Case {
     const char* cell;
     const char* d_min;
@@ -429,19 +434,17 @@ TEST_F(Program, OpenUnderAMemoryLimitEndsWithABoxNotAnAbort) {
                         {"4 4 4 90 90 90", "0.01", "Too many reflections: about 5.18E+08 for D_MIN 0.01"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
+    kit::test::clear_transcript();
     std::ofstream("big.qbf") << "cell " << c.cell << "\nspgr P 1\natom C1 C 0 0 0 1 0\nD_MIN " << c.d_min << "\n";
-    const int status = brtl_test::run_with_memory_headroom(150u << 20, [&] {
-      kit::test::queue_answer(kit::test::Answer::OK);
-      testing::internal::CaptureStdout();
-      open("big.qbf");
-      run();
-      testing::internal::GetCapturedStdout();
-      const auto shown = boxes();
-      if (shown.size() != 1) return 2;
-      if (shown[0].rfind(c.box, 0) != 0) return 3;
-      return kit::test::pending_answers() == 0 ? 0 : 4;
-    });
-    EXPECT_EQ(status, 0);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    testing::internal::CaptureStdout();
+    open("big.qbf");
+    run();
+    testing::internal::GetCapturedStdout();
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.box, 0), 0u) << shown[0];
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
   }
 }
 

@@ -178,6 +178,10 @@ TEST_F(PloverWindow, ACellWithTooManyReflectionsIsRefusedBeforeTheCalculation) {
 // cannot be had ends the command with a box; the window goes on.
 TEST_F(PloverWindow, CalculationUnderAMemoryLimitEndsWithABox) {
   if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
   std::ofstream(folder / "rutile.cif") << rutile_cif("2.9587", "P 1");
   kit::test::queue_file((folder / "rutile.cif").string());
   ASSERT_TRUE(command(cmd_open));
@@ -189,14 +193,12 @@ TEST_F(PloverWindow, CalculationUnderAMemoryLimitEndsWithABox) {
   kit::test::queue_file((folder / "rutile.cif").string());
   ASSERT_TRUE(command(cmd_open));
   ASSERT_EQ(Job_Status, 0);
-  const int status = brtl_test::run_with_memory_headroom(150u << 20, [&] {
-    kit::test::queue_answer(kit::test::Answer::OK);
-    if (!command(cmd_calculate)) return 2;
-    const auto boxes = brtl_test::kit_box_texts();
-    if (boxes != std::vector<std::string>{"Not enough memory to carry out the command."}) return 3;
-    return Job_Status == 0 && brtl_test::kit_commands().empty() ? 0 : 4;
-  });
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(brtl_test::limit_memory_growth(150u << 20));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(brtl_test::kit_box_texts(), std::vector<std::string>{"Not enough memory to carry out the command."});
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
 // A pattern name with blanks reaches the plotting program as one argument.
