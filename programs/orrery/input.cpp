@@ -460,12 +460,15 @@ void Read_Input_File() {
   }
   // The lattice of the pictures and, with atoms, the calculated list, held
   // against the one bound before any is made.
-  auto too_many = [&](const Count_Estimate& e) {
+  // A count past the bound names the D_MIN line or the line of the other
+  // cause (the cell, the planes).
+  auto too_many = [&](const Count_Estimate& e, const char* keyword = "CELL", std::string_view file = {},
+                      int line = -1) {
     if (e.fits()) return false;
     if (e.cause_is_d_min)
       r.fail(e.message(), d_min_keyword, {}, d_min_line);
     else
-      r.fail(e.message(), "CELL", {}, cell_line);
+      r.fail(e.message(), keyword, file, line < 0 ? cell_line : line);
     return true;
   };
   if (too_many(Estimate_Lattice_Count(s.d_min))) return;
@@ -623,14 +626,7 @@ void Read_Input_File() {
         r.fail(message, "ELDFIL", {}, k.line);
         return;
       }
-      const Count_Estimate e = Estimate_ED_Count(s.ed_planes, s.ed_plane_count, s.d_min);
-      if (!e.fits()) {
-        if (e.cause_is_d_min)
-          r.fail(e.message(), d_min_keyword, {}, d_min_line);
-        else
-          r.fail(e.message(), "ELDFIL", name, k.line);
-        return;
-      }
+      if (too_many(Estimate_ED_Count(s.ed_planes, s.ed_plane_count, s.d_min), "ELDFIL", name, k.line)) return;
       out(" => List of processed Electron Diffraction reciprocal experimental planes");
       out("   u1-Module    u2-Module (u1^u2)Angle    Ref.Angle    Cent.Type");
       for (int i = 0; i < s.ed_plane_count; ++i) {
