@@ -47,6 +47,11 @@ struct Write_Status {
 };
 Write_Status& writer_status();
 
+// A value of a scene that cannot be drawn (a box of too many cells): an
+// error box titled "Error Message" with the text, the file and the line
+// (none when 0).  What it refused is drawn as its fallback says.
+void Scene_Problem(const std::string& text, std::string_view file, int line);
+
 // Writes the scene; on failure sets writer_status() and returns false.
 bool Write_Scene_File(std::string_view file, const Quat& quaternion);
 

@@ -481,7 +481,12 @@ void Do_Menu_Command(int command) {
 bool dispatch(int itype, const kit::WIN_MESSAGE& msg) {
   switch (itype) {
     case kit::MenuSelect:
-      Do_Menu_Command(msg.value1);
+      // A command that allocates from the job's numbers and cannot get the
+      // memory ends with a box; the window goes on.
+      if (!kit::WGuardAllocation("carry out the command", [&] { Do_Menu_Command(msg.value1); })) {
+        Job_Status = 0;
+        break;
+      }
       if (Job_Status == -1) return false;
       Job_Status = 0;
       break;

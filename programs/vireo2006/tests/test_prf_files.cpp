@@ -165,6 +165,13 @@ TEST_F(PrfTest, RefusalsNameWhatFailed) {
       {"first reflection", with(a, 406, "     x"), "Error reading first reflections for Prf=+3"},
       {"phase after colon", with(b, 420, b[420].substr(0, b[420].rfind(':') + 1) + " 13"),
        "Error reading reflections for Prf=+3 \rReflection 11: phase 13 outside 1..12"},
+      // Intensities past the F8.0 fields the refinement program writes.
+      {"Yobs 3.5e10", with(a, 10, "     20.2500  3.5E+10     180.      67.     180."),
+       "Error reading profile for Prf=+3\rLine 11: Yobs  3.500E+10 is out of range (below 1E+08 in size)"},
+      {"Yobs 1e30", with(a, 10, "     20.2500  1.0E+30     180.      67.     180."),
+       "Error reading profile for Prf=+3\rLine 11: Yobs  1.000E+30 is out of range (below 1E+08 in size)"},
+      {"Ycalc -2^31", with(a, 10, "     20.2500     247. -2.15E+9      67.     180."),
+       "Error reading profile for Prf=+3\rLine 11: Ycalc -2.150E+09 is out of range (below 1E+08 in size)"},
   };
   for (const Case& c : cases) {
     write("bad.prf", c.lines);
