@@ -582,6 +582,38 @@ TEST_F(Exports, MenuCommandsWriteConfirmLogAndOfferTheViewer) {
   fs::remove_all(folder);
 }
 
+// The save dialog of each picture proposes the data file's name with the
+// picture's extension, never the last name of a file dialog (here the data
+// file itself, which Save would have overwritten), and never a file that is
+// open as data.
+TEST_F(Exports, SaveDialogsProposeTheDataFileWithThePicturesExtension) {
+  two_patterns();
+  const std::string data = path("nacl01.dat");
+  vp::data_file[0].name = data;
+  vp::data_file[1].name = path("nacl01.HGL");  // a second data file of that name
+  vp::pattern_count = 2;
+  struct Case {
+    int id;
+    const char* proposed;
+  } cases[] = {{132, "nacl01.EPS"}, {133, "nacl01_plot.HGL"}, {134, "nacl01.BMP"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    kit::test::reset();
+    ex::dialog_file_name = data;
+    vp::data_file_name = data;
+    if (c.id != 134) kit::test::queue_dialog(kItemDialog, {}, 3);
+    kit::test::queue_file("");  // cancelled: nothing written
+    vireo::rw_control(c.id);
+    std::vector<kit::test::Entry> dialogs;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::FileDialog) dialogs.push_back(e);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].proposed, c.proposed);
+    EXPECT_EQ(dialogs[0].folder, dir_.string());
+    fs::current_path(cwd_);
+  }
+}
+
 // A file that cannot be created: the box names it, nothing is written, no
 // confirmation, no viewer offer, no success line in the log.  A cancelled
 // orientation or save dialog does nothing.
