@@ -95,8 +95,15 @@ TEST_F(VireoShell, MainWindowMenusToolbarsAndStatusBar) {
   EXPECT_TRUE(kit::WToolbarButtonShown(2024));
 
   // The six status parts.
-  const char* status[] = {"DATE", "TIME", "NUM", "CAPS", "", ""};
-  for (int p = 1; p <= 6; ++p) EXPECT_EQ(kit::test::status_text(0, p), status[p - 1]) << p;
+  // The six status parts: the date (dd/mm/yyyy) and the time (hh:mm) of
+  // the clock, the lock keys (none on offscreen), two blank texts.
+  const std::string date = kit::test::status_text(0, 1), time = kit::test::status_text(0, 2);
+  ASSERT_EQ(date.size(), 10u) << date;
+  EXPECT_EQ(date[2], '/');
+  EXPECT_EQ(date[5], '/');
+  ASSERT_EQ(time.size(), 5u) << time;
+  EXPECT_EQ(time[2], ':');
+  for (int p = 3; p <= 6; ++p) EXPECT_EQ(kit::test::status_text(0, p), "") << p;
   EXPECT_EQ(kit::test::status_text(0, 7), "");
 
   // The log header.
