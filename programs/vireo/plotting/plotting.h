@@ -264,8 +264,10 @@ void get_ymin_ymax();
 
 // X spaces: "2theta", "tof", "energy" (each the native space of the data),
 // "q", "d", "stl", "1sd".  The caller records `x_space` and redraws.
+// False when a wavelength or coefficient it asked for was refused: nothing
+// was converted, the legend stays, and a box has said so.
 inline bool data_tof = false, data_energy = false, cif_profile_file = false, tof_conv_ok = false;
-void transf_x_space(std::string_view from, std::string_view to);
+bool transf_x_space(std::string_view from, std::string_view to);
 // The name transf_x_space takes for X space 1 (native) to 5 (1/d).
 const char* space_name(int space);
 void multiplication_x(float factor);

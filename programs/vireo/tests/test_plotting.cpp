@@ -346,6 +346,36 @@ TEST_F(Plot, MenuCommandsOfScalesAndSpaces) {
   EXPECT_TRUE(lines_with("box ").empty());
 }
 
+// A wavelength the dialog refuses (0.1 angstrom or less) converts nothing:
+// a box says so, the values, the legend and the X space (the read-out)
+// stay in 2theta.
+TEST_F(Plot, RefusedWavelengthLeavesTheSpaceAndLegend) {
+  struct Case {
+    int command;
+    const char* answer;
+  } cases[] = {{504, "0"}, {504, "0.1"}, {503, "0"}, {505, "0"}, {506, "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " " + c.answer);
+    put(1, {20, 40}, {4, 9}, 0xFF);
+    rd::longueur_d_onde[0] = 0.0f;
+    pl::data_2theta = true;
+    vp::x_space = 1;
+    rd::x_legend = "2 Theta (deg.)";
+    kit::test::clear_transcript();
+    kit::test::queue_dialog(29900, {{2, c.answer}}, 3);  // the wavelength dialog: OK
+    kit::test::queue_answer(kit::test::Answer::OK);
+    vireo::rw_control(c.command);
+    EXPECT_EQ(vp::x_space, 1);
+    EXPECT_FLOAT_EQ(vp::X[rd::at(1, 1)], 20);
+    EXPECT_FLOAT_EQ(vp::X[rd::at(1, 2)], 40);
+    EXPECT_EQ(rd::x_legend, "2 Theta (deg.)");
+    const auto b = lines_with("box ");
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find("the X values have not been converted"), std::string::npos) << b[0];
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+}
+
 // The 3-D stack: "+" moves pattern p by p - 1 steps in the 3-D style,
 // "-" moves back and hides the parts behind each pattern.
 TEST_F(Plot, ThreeDStack) {
