@@ -109,6 +109,9 @@ void mouse_zoom(const realwin::MouseEvent& e);
 // The style record the redraw draws pattern p with (the profile kinds keep
 // their first four patterns' styles apart).
 vireo::vireo_params::PlotStyle& drawn_style(int p);
+// Whether a Rietveld or profile file is plotted (its first curves take the
+// profile styles).
+bool profile_plot();
 
 // Reflexion picking of the zoom mode.  A left click picks the Bragg ticks,
 // single-crystal points, fitted peaks, microstructure points (with their

@@ -9,6 +9,7 @@
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
+#include "shell/macros.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 
@@ -75,14 +76,41 @@ void display_legendes() {
   }
 }
 
+namespace {
+
+// The name a pattern is listed by: its label (a profile's "Yobs", "Ycalc",
+// ..., a data file's name), else its file name.
+std::string display_name(int p) {
+  const vp::DataFileInfo& f = vp::data_file[p - 1];
+  const std::string label(brtl::trim(f.title));
+  return label.empty() ? std::string(brtl::trim_right(f.name)) : label;
+}
+
+std::string without_folder(std::string_view path) {
+  std::string name, folder;
+  macros::get_name_directory(path, name, folder);
+  return std::string(brtl::trim_right(name));
+}
+
+}  // namespace
+
 void display_file_name() {
   const auto& s = vp::settings;
   const float x = s.legends[3].x, y0 = s.legends[3].y;
+  use_font(s.fonts[5]);
+  // The heading: the profile file of a Rietveld plot in the title colour,
+  // the data file of a fit result in black.
+  if (profile_plot() || vp::qfw_loaded) {
+    const std::string file = without_folder(vp::data_file.empty() ? std::string() : vp::data_file[0].name);
+    if (!file.empty())
+      realwin::write_text(file + ":", x - 0.025f, y0 - 0.025f, profile_plot() ? s.text_colors[0] : 0);
+  }
   int k = 0;
   for (int p = pat_first; pat_step > 0 ? p <= pat_last : p >= pat_last; p += pat_step) {
     if (p < 1 || !vp::trace_pattern[p - 1]) continue;
-    const vp::PlotStyle& st = vp::pattern[p - 1];
-    const std::string name(brtl::trim_right(vp::data_file[p - 1].name));
+    // The sample shows the curve's own style (a profile's curves have theirs).
+    const vp::PlotStyle& st = drawn_style(p);
+    const std::string name = display_name(p);
     const float y = y0 + 0.025f * static_cast<float>(k++);
     use_font(s.fonts[5]);
     realwin::write_text(brtl::fmt::format_line("(i6,a,a)", {p, ". ", name}), x, y, st.color);
