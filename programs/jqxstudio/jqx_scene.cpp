@@ -507,7 +507,7 @@ void Blank_Parenthesised(std::string& text) {
   }
 }
 
-void Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
+bool Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
   the_scene.molecule_mode = false;
   the_scene.max_connection_distance = 1.9f;
   the_scene.extent_min = {2, 2, 2};
@@ -523,7 +523,7 @@ void Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
   spec.action = brtl::units::Action::Read;
   int st = 1;
   for (int tries = continuous ? 10 : 1; tries > 0 && st != 0; --tries) st = brtl::units::open(unit, name, spec);
-  if (st != 0) return;
+  if (st != 0) return false;
   Reader r;
   std::string l;
   while (brtl::units::read_line(unit, l) == 0) r.lines.push_back(cut(l, max_line));
@@ -544,6 +544,7 @@ void Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
   if (the_scene.molecule_mode)
     Set_Box_Limits(the_scene.extent_min[0], the_scene.extent_max[0], the_scene.extent_min[1],
                    the_scene.extent_max[1], the_scene.extent_min[2], the_scene.extent_max[2]);
+  return true;
 }
 
 bool Write_Scene_File(std::string_view file, const Quat& quaternion) {

@@ -34,8 +34,9 @@ struct Line_Sink {
 
 // Reads the file into the view and the display model; nothing is reported.
 // A file that cannot be opened leaves the scene as it was except for the
-// group (P 1).  With `quaternion` the view items of the file set it.
-void Read_Scene_File(std::string_view file, Quat* quaternion = nullptr, bool continuous = false);
+// group (P 1) and gives false.  With `quaternion` the view items of the
+// file set it.
+bool Read_Scene_File(std::string_view file, Quat* quaternion = nullptr, bool continuous = false);
 
 // Overwrites every group from "(" to the next ")" with blanks.
 void Blank_Parenthesised(std::string& text);

@@ -85,8 +85,12 @@ const std::array<float, 6>& Box() {
 }
 
 bool Inside_Box(const V3& p) {
+  // A point on a face is inside: positions at 0 are held at 1e-4 (their
+  // images at 1 + 1e-4), so the faces are compared with a tolerance.
+  constexpr float tol = 1e-3f;
   const auto& b = Box();
-  return b[0] <= p[0] && p[0] <= b[1] && b[2] <= p[1] && p[1] <= b[3] && b[4] <= p[2] && p[2] <= b[5];
+  return b[0] - tol <= p[0] && p[0] <= b[1] + tol && b[2] - tol <= p[1] && p[1] <= b[3] + tol && b[4] - tol <= p[2] &&
+         p[2] <= b[5] + tol;
 }
 
 Translation_Range Box_Translations() {

@@ -353,6 +353,8 @@ void Normalise_Angle_Intensities() {
   for (ANGLE_RECORD& a : s.angle_list) a.intensity = imax > 0.1f ? 100.0f * a.intensity / imax : 99.9f;
 }
 
+constexpr const char* cell_items_message = "The number of items for defining the Cell Parameters is wrong";
+
 void Read_Input_File() {
   State& s = S();
   Reader r;
@@ -371,12 +373,33 @@ void Read_Input_File() {
     r.fail("The input file cannot be read", {}, input);
     return;
   }
+  // The structure is read aside: a file that does not read leaves the
+  // previous job whole (its cell, group and atoms), and the error names the
+  // file and what the reader found.
   BRTL_IO_Formats::FILE_LIST_TYPE fl;
-  BRTL_IO_Formats::Read_Structure_File(input, s.cells[0], s.space_group, s.atom_list, "QBF", std::nullopt, nullptr,
-                                       &fl);
+  CRYSTAL_CELL_TYPE cell = s.cells[0];
+  SPACE_GROUP_TYPE group = s.space_group;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_Structure_File(input, cell, group, atoms, "QBF", std::nullopt, nullptr, &fl);
   std::vector<std::string> lines = fl.line;
   lines.resize(static_cast<std::size_t>(std::max(0, std::min<int>(fl.nlines, static_cast<int>(lines.size())))));
   const std::span<const std::string> L(lines);
+  if (BRTL_IO_Formats::err_form) {
+    // A first CELL line of the wrong length is what the CELL step reports.
+    const Key k = find_key(L, "cell");
+    const int items = k.line == 0 ? 0 : numbers_of(lower(k.rest)).n;
+    if (items != 0 && items != 6) {
+      r.fail(cell_items_message, "CELL", {}, k.line);
+      return;
+    }
+    r.fail("The structure could not be read: " + std::string(brtl::trim(BRTL_IO_Formats::err_form_mess.view())), {},
+           input);
+    return;
+  }
+  s.cells[0] = cell;
+  s.space_group = group;
+  s.atom_list = std::move(atoms);
 
   // TITLE
   s.title = find_key(L, "title").rest.substr(0, 80);
@@ -392,7 +415,7 @@ void Read_Input_File() {
       const Numbers n = numbers_of(lower(k.rest));
       if (n.n == 0) break;
       if (n.n != 6) {
-        r.fail("The number of items for defining the Cell Parameters is wrong", "CELL", {}, k.line);
+        r.fail(cell_items_message, "CELL", {}, k.line);
         return;
       }
       ++s.cell_count;

@@ -710,7 +710,6 @@ void Message_Loop() {
   Reset_State();
   kit::WMessageEnable(kit::FieldChanged, true);
   kit::WMessageEnable(kit::MouseMove, true);
-  kit::WMessageEnable(kit::MouseButDown, true);
   Reset_Plot_Area();
   Show_Title_Screen();
   for (int id : {CmdClose, CmdPrint, Cmd2D, Cmd3D}) enable(id, false);

@@ -149,6 +149,7 @@ void Generate_Supercell_Atoms() {
                       (static_cast<float>(k) + dz + s.x[2]) / static_cast<float>(job.n3)};
           a.Occ = s.occ;
           a.Biso = s.biso;
+          a.Site_Mult = 1;  // a general position of P 1
         }
   work.atoms.Atom_Count = n;
 

@@ -269,6 +269,8 @@ bool Get_Job_From_Dialog() {
     kit::WGridGetCellReal(1034, 6, i, a.Biso);
     kit::WGridGetCellReal(1034, 7, i, a.Occ);
     if (kit_failed()) return fail_with("Problem reading atoms parameters!");
+    // The site's multiplicity in the form's group, as the structure readers set it.
+    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, job.spg);
   }
 
   Job_Record& r = job.rec;

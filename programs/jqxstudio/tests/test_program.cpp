@@ -1,5 +1,7 @@
 // The viewer driven as a user drives it, offscreen: menu commands, the
 // colour chooser, the moment listing and the end of the program.
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -157,6 +159,63 @@ TEST_F(Program, TheSplashIsShownAtTheStartAndHiddenBeforeTheWindowIsUsed) {
   EXPECT_NE(shown[0].find("show=modeless"), std::string::npos) << shown[0];
   EXPECT_EQ(shown.back().substr(0, 11), "dialog 108 ");
   EXPECT_FALSE(kit::WDialogShown(jqx::splash_dialog));
+}
+
+}  // namespace
+
+namespace {
+
+// A drag in the drawing field as the user makes it while the viewer runs:
+// press, move and release pass the kit's filter of messages as switched at
+// that moment, and the left-button drag turns the structure.
+TEST_F(Program, ALeftDragInTheDrawingTurnsTheStructure) {
+  auto act = [](int itype, int x, int y) {
+    kit::WIN_MESSAGE m;
+    m.value1 = itype == kit::MouseMove ? 0 : 1;
+    m.value2 = kit::KeyLeftButton;
+    m.x = x;
+    m.y = y;
+    kit::test::user_action(itype, m);
+  };
+  act(kit::MouseButDown, 150, 120);
+  act(kit::MouseMove, 200, 140);
+  act(kit::MouseMove, 240, 150);
+  act(kit::MouseButUp, 240, 150);
+  act(kit::MouseMove, 20, 20);  // no button held: no turn
+  kit::WIN_MESSAGE exit;
+  exit.value1 = 40007;
+  kit::test::user_action(kit::MenuSelect, exit);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  const std::array<float, 16> start{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const auto& r = jqx::view().rotation;
+  float change = 0;
+  for (std::size_t i = 0; i < 16; ++i) change += std::abs(r[i] - start[i]);
+  EXPECT_GT(change, 0.05f) << "the drag did not turn the view " << jqx::view().width << "x" << jqx::view().height;
+  // A turn: the rotation part stays orthonormal.
+  for (int i = 0; i < 3; ++i) {
+    float n = 0;
+    for (int j = 0; j < 3; ++j) n += r[4 * i + j] * r[4 * i + j];
+    EXPECT_NEAR(n, 1.0f, 1e-4f);
+  }
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene file named on the command line that cannot be opened is said in
+// a box naming it; a good one shows none.
+TEST_F(Program, AMissingSceneFileIsSaidInABox) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40007);
+  EXPECT_EQ(run("no_such_scene.qod"), 0);
+  std::vector<std::string> boxes;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("no_such_scene.qod"), std::string::npos) << boxes[0];
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
 }  // namespace

@@ -352,6 +352,59 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
   EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
 }
 
+// A file that the structure reader cannot read (random bytes) stops the
+// read with a box naming the file and the reader's message: after a good
+// job the whole previous job stays on screen (its cell and group too), in a
+// fresh start the title screen stays; no later step runs on a half-read
+// structure.
+TEST_F(Program, AFileThatDoesNotReadKeepsThePreviousJobOrTheTitleScreen) {
+  {
+    std::ofstream junk("junk.qbf", std::ios::binary);
+    unsigned v = 12345;
+    for (int i = 0; i < 4096; ++i) {
+      v = v * 1103515245u + 12345u;
+      junk.put(static_cast<char>((v >> 16) & 0xff));
+    }
+  }
+  auto check_box = [](const std::vector<std::string>& shown) {
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("The structure could not be read"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("junk.qbf"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("Number of estimated reflections"), std::string::npos) << shown[0];
+  };
+  // A fresh start.
+  kit::test::queue_answer(kit::test::Answer::OK);
+  open("junk.qbf");
+  testing::internal::CaptureStdout();
+  run();
+  testing::internal::GetCapturedStdout();
+  check_box(boxes());
+  EXPECT_TRUE(S().input_error);
+  EXPECT_FALSE(S().plane_mode);
+  EXPECT_EQ(state(orrery::CmdClose, kit::ItemEnabled), 0);
+  // After a good job.
+  kit::test::clear_transcript();
+  open("cubic4.qbf");
+  run();
+  settle();
+  const std::vector<std::string> picture = draw::dump_lines(draw::list_of_window(0));
+  const std::string cell = kit::test::status_text(0, 2), group = kit::test::status_text(0, 4);
+  const float a = S().cells[0].Cell[0];
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  open("junk.qbf");
+  testing::internal::CaptureStdout();
+  run();
+  testing::internal::GetCapturedStdout();
+  check_box(boxes());
+  EXPECT_TRUE(S().plane_mode);
+  EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
+  EXPECT_EQ(kit::test::status_text(0, 2), cell);
+  EXPECT_EQ(kit::test::status_text(0, 4), group);
+  EXPECT_NE(group, "Unknown");
+  EXPECT_EQ(S().cells[0].Cell[0], a);
+}
+
 TEST_F(Program, SettingsFileCarriesTheFolderOverToTheNextRun) {
   // A long folder, a key in lower case without blanks.
   const fs::path deep = fs::current_path() / "a_folder_whose_name_is_long_enough" / "to_pass_the_sixty_two_characters";

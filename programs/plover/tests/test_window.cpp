@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,28 @@ TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
   EXPECT_EQ(Job_Status, 0);
 }
 
+// The site multiplicities of the atom table of a .powder listing, in order.
+std::vector<int> listed_multiplicities(const std::string& file) {
+  std::ifstream in(file);
+  std::vector<int> m;
+  std::string line;
+  bool table = false;
+  while (std::getline(in, line)) {
+    if (line.find("Atom      Chem") != std::string::npos) {
+      table = true;
+      std::getline(in, line);  // the rule under the heading
+      continue;
+    }
+    if (!table) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() < 8) break;
+    m.push_back(std::stoi(w[7]));
+  }
+  return m;
+}
+
 TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
   open_template();
   EXPECT_EQ(field(1002), "Powder diffraction pattern calculation for SrTiO3");
@@ -127,6 +150,8 @@ TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
   EXPECT_EQ(Job_Status, 0);
   EXPECT_TRUE(fs::exists("SrTiO3_Template_plovet.dat"));
   EXPECT_TRUE(fs::exists("SrTiO3_Template.powder"));
+  // Sr 1a, Ti 1b, O 3d of P m -3 m.
+  EXPECT_EQ(listed_multiplicities("SrTiO3_Template.powder"), (std::vector<int>{1, 1, 3}));
   ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
   EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", "SrTiO3_Template_plovet.dat"}));
   EXPECT_EQ(plotted(1), "[SrTiO3_Template_plovet.dat]\n");
@@ -232,6 +257,8 @@ TEST_F(PloverWindow, SupercellFromTheForm) {
   const std::string listing((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(listing.find("    Tilwen :   2 x   1 x   1"), std::string::npos);
   EXPECT_NE(listing.find("Sr_010000"), std::string::npos);
+  // Every generated atom is a P 1 atom of multiplicity 1.
+  EXPECT_EQ(listed_multiplicities("SrTiO3_Template.powder"), std::vector<int>(10, 1));
 }
 
 TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {

@@ -60,6 +60,7 @@ bool finish_profile(int n, std::string_view name, std::string_view folder, std::
   ProfileStore& s = store();
   dp::DIFFRACTION_PATTERN_TYPE& p = s.pattern(n);
   PRF_INFO_ADD_TYPE& e = s.info(n);
+  Decode_Profile_Texts(p);
   if (static_cast<std::size_t>(p.Npts) != p.X.size()) Copy_Profile_Arrays(p);
   Clear_Profile_Extra(e);
   e.file_name = name;

@@ -1,3 +1,4 @@
+#include "brtl_codepage.h"
 #include "data_io/prf_reader.h"
 
 #include <algorithm>
@@ -755,7 +756,7 @@ void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern
     message = "ERROR: file type IGOR";
     return;
   }
-  line1 = left(line1);
+  line1 = left(brtl::cp1252::to_utf8(line1));  // the title line is Windows-1252 text
   prf_info.header_line = line1;
   if (const auto c = line1.find("Chi2:"); c != std::string::npos) {
     float chi2 = 0.0f;

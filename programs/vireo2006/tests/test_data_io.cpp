@@ -217,7 +217,7 @@ TEST_F(GateTest, ScatteringVariableAgainstPresentSpace) {
   std::string msg;
   Add_Profile_Checked(tof, e, refused, msg);
   EXPECT_EQ(store().present_xspace, "TOF");
-  EXPECT_EQ(store().x_axis_label, std::string("TOF (") + char(181) + "sec)");
+  EXPECT_EQ(store().x_axis_label, "TOF (\u00B5sec)");
   EXPECT_TRUE(menu::checked(cmd_xspace_tof));
   EXPECT_TRUE(menu::enabled(cmd_change_dtt));
   EXPECT_FALSE(menu::enabled(cmd_change_wavelength));
@@ -235,6 +235,12 @@ TEST_F(GateTest, AxisLabelsByScatteringVariable) {
       {"Distance", "PRF", {}, {}, "Distance(R) (Angstroms)", "G(R) x 1000"},
       {"Distance", {}, {}, {}, "Distance(R) (Angstroms)", "G(R)"},
       {"mono", {}, {}, {}, "sin(theta)/lambda", "Fcalc. - Fobs."},
+      // The micro and Angstrom signs in UTF-8, as the screen and the exports take them.
+      {"TOF", {}, {}, {}, "TOF (\u00B5sec)", "Intensity (arb. units)"},
+      {"d-space", {}, {}, {}, "d-spacing (\u00C5)", "Intensity (arb. units)"},
+      {"d-spacing", {}, {}, {}, "d-spacing (\u00C5)", "Intensity (arb. units)"},
+      {"q-space", {}, {}, {}, "Q (\u00C5-1)", "Intensity (arb. units)"},
+      {"s-space", {}, {}, {}, "s (\u00C5-1)", "Intensity (arb. units)"},
   };
   for (const Case& c : cases) {
     Set_Axis_Labels(c.var, c.kind, c.x, c.y);

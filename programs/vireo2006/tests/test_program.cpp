@@ -6,6 +6,7 @@
 
 #include "calculations/fit_job.h"
 #include "data_io/data_files.h"
+#include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "shell/resources.h"
@@ -362,6 +363,7 @@ TEST_F(DialogTest, WavelengthAndDttDialogsReturnWhatWasTyped) {
 
 #include "draw.h"
 #include "graphics/graph2d.h"
+#include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 
 namespace {
@@ -546,3 +548,31 @@ TEST_F(DrawTest, LogScaleDrawsIntensitiesUpToOneAtZero) {
 }
 
 }  // namespace
+
+// Every button of the root window's toolbars shows a picture, no text, and
+// its command's text as tooltip (the tooltip table's, else the menu's).
+TEST_F(ProgramTest, ToolbarButtonsShowPicturesWithTheCommandsTextAsTooltip) {
+  register_resources();
+  kit::WindowOpen({.title = "toolbars"});
+  const int win = kit::WindowCurrent();
+  for (int bar : {toolbar_none, toolbar_single, toolbar_multi, toolbar_move}) {
+    kit::WMenuToolbar(bar, 1);
+    for (int id : toolbar_buttons(bar)) {
+      if (id == 0) continue;
+      SCOPED_TRACE(std::to_string(bar) + " " + std::to_string(id));
+      const auto b = kit::test::toolbar_button(win, 1, id);
+      ASSERT_TRUE(b.found);
+      EXPECT_EQ(b.picture.width, 24);
+      EXPECT_EQ(b.text, "");
+      EXPECT_FALSE(b.tooltip.empty());
+      int ink = 0;
+      for (draw::Rgb c : b.picture.pixels) ink += c != b.background;
+      EXPECT_GT(ink, 20);
+    }
+  }
+  kit::WMenuToolbar(toolbar_single, 1);
+  EXPECT_EQ(kit::test::toolbar_button(win, 1, 40014).tooltip, "Open Data File");
+  EXPECT_EQ(kit::test::toolbar_button(win, 1, 40122).tooltip, "Print Plot");
+  EXPECT_EQ(kit::test::toolbar_button(win, 1, 40095).tooltip, "Profile fitting enabled");
+  kit::WindowClose();
+}
