@@ -243,10 +243,10 @@ bool transf_x_space(std::string_view from, std::string_view to) {
       else if (data_tof && (from_space != Space::stl || cif_profile() || vp::coef_ok)) readers::x_legend = "t.o.f. (microsec.)";
       else if (data_energy && (from_space != Space::stl || vp::coef_ok)) readers::x_legend = "Energy (Kev)";
       break;
-    case Space::q: readers::x_legend = "Q (\xC5-1)"; break;
-    case Space::d: readers::x_legend = "d (\xC5)"; break;
-    case Space::stl: readers::x_legend = "sinTheta / lambda (\xC5-1)"; break;
-    case Space::inv_d: readers::x_legend = "s=1/d (\xC5-1)"; break;
+    case Space::q: readers::x_legend = "Q (\xC3\x85-1)"; break;
+    case Space::d: readers::x_legend = "d (\xC3\x85)"; break;
+    case Space::stl: readers::x_legend = "sinTheta / lambda (\xC3\x85-1)"; break;
+    case Space::inv_d: readers::x_legend = "s=1/d (\xC3\x85-1)"; break;
     default: break;
   }
   return true;

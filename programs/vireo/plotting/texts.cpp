@@ -25,18 +25,12 @@ void use_font(const vp::Settings::Font& f, float angle = 0.0f) {
   realwin::select_font(f.face, size_of(f), f.italic, f.bold, angle);
 }
 
-// Pieces of one line, each continuing where the previous one ended; odd
-// pieces in the Greek font.
-void pieces(std::initializer_list<std::string_view> parts, float x, float y, int colour) {
-  const auto& font = vp::settings.fonts[1];
-  bool greek = false;
-  for (std::string_view p : parts) {
-    if (greek) realwin::select_font(x_legend_font_chosen ? font.face : vp::settings.symbols.face, size_of(font));
-    else use_font(font);
-    realwin::write_text(p, x, y, colour);
-    x += realwin::get_text_extent(p);
-    greek = !greek;
-  }
+// The standard legends with Greek letters: the pieces the PostScript and
+// plot files write in the Symbol font ("2q", "m", "q", "l") are drawn as
+// the letters they stand for, in the legend's font.
+void greek_legend(std::string_view text, float x, float y, int colour) {
+  use_font(vp::settings.fonts[1]);
+  realwin::write_text(text, x, y, colour);
 }
 
 bool leading_part_of(std::string_view legend, std::string_view standard) {
@@ -52,11 +46,11 @@ void display_legendes() {
     const float x = s.legends[0].x, y = s.legends[0].y;
     const int colour = s.text_colors[1];
     if (leading_part_of(x_legend, "2 Theta (deg.)")) {
-      pieces({"", "2q (\xC2\xB0)"}, x, y, colour);
+      greek_legend("2\xCE\xB8 (\xC2\xB0)", x, y, colour);  // 2θ (°)
     } else if (leading_part_of(x_legend, "t.o.f. (microsec.)")) {
-      pieces({"t.o.f. (", "m ", "sec.)"}, x, y, colour);
-    } else if (leading_part_of(x_legend, "sinTheta / lambda (\xC5-1)")) {
-      pieces({"sin", "q ", "/", "l", " (\xC3\x85-1)"}, x, y, colour);
+      greek_legend("t.o.f. (\xC2\xB5sec.)", x, y, colour);  // µ
+    } else if (leading_part_of(x_legend, "sinTheta / lambda (\xC3\x85-1)")) {
+      greek_legend("sin\xCE\xB8 / \xCE\xBB (\xC3\x85-1)", x, y, colour);  // sinθ / λ (Å-1)
     } else {
       use_font(s.fonts[1]);
       realwin::write_text(x_legend, x, y, colour);

@@ -302,14 +302,14 @@ TEST_F(Plot, XSpaceChanges) {
   auto x = [](int i) { return vp::X[rd::at(1, i)]; };
   pl::transf_x_space("2theta", "d");
   EXPECT_NEAR(x(1), 1.5406 / (2 * std::sin(10 * M_PI / 180)), 1e-5);
-  EXPECT_EQ(vireo::readers::x_legend, "d (\xC5)");
+  EXPECT_EQ(vireo::readers::x_legend, "d (\xC3\x85)");
   EXPECT_NEAR(pl::x_max_plot, x(1), 1e-5);
   pl::transf_x_space("d", "stl");
   EXPECT_NEAR(x(1), std::sin(10 * M_PI / 180) / 1.5406, 1e-6);
   pl::transf_x_space("stl", "1sd");
   EXPECT_NEAR(x(1), 2 * std::sin(10 * M_PI / 180) / 1.5406, 1e-6);
   pl::transf_x_space("1sd", "stl");
-  EXPECT_EQ(vireo::readers::x_legend, "sinTheta / lambda (\xC5-1)");
+  EXPECT_EQ(vireo::readers::x_legend, "sinTheta / lambda (\xC3\x85-1)");
   pl::transf_x_space("stl", "2theta");
   EXPECT_NEAR(x(1), 20, 1e-3);
   EXPECT_NEAR(x(3), 60, 1e-3);
@@ -434,8 +434,9 @@ TEST_F(Plot, LegendsTitleAndNames) {
     std::string legend;
     std::vector<std::string> shown;
   } cases[] = {{"2 Theta (deg.)", {"2\u03B8 (\u00B0)"}},
-               {"t.o.f. (microsec.)", {"t.o.f. (", "\u03BC", "sec.)"}},
-               {"sinTheta / lambda (\xC5-1)", {"sin", "\u03B8", "/", "\u03BB", " (\u00C5-1)"}},
+               {"t.o.f. (microsec.)", {"t.o.f. (\u00B5sec.)"}},
+               {"sinTheta / lambda (\u00C5-1)", {"sin\u03B8 / \u03BB (\u00C5-1)"}},
+               {"d (\u00C5)", {"d (\u00C5)"}},
                {"Energy (Kev)", {"Energy (Kev)"}}};
   for (const auto& c : cases) {
     vireo::readers::x_legend = c.legend;
