@@ -2,6 +2,11 @@
 // toolbars and status bar, the dispatcher and its log lines, saving the
 // settings, exit, and the start-up with a bad or oversized vireo.set.
 
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+
 #include <functional>
 #include <regex>
 
@@ -120,6 +125,47 @@ TEST_F(VireoShell, MainWindowMenusToolbarsAndStatusBar) {
                                            " "};
   EXPECT_EQ(masked_log(vp::log_file_path), header);
   for (const auto& l : header) EXPECT_LE(l.size(), 43u);
+}
+
+// The menus as a user sees them: of the 245 commands only those whose
+// state is on show a check mark; plain actions (Open, Exit, ...) show no
+// box, and a toggle shows its mark while on and none once switched off.
+TEST_F(VireoShell, OnlyMenuItemsWithAStateShowACheckBox) {
+  write("vireo.set", shell_settings);
+  start_settings();
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  auto boxed = [] {
+    std::vector<std::string> r;
+    int items = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMainWindow*>(w))
+        for (QAction* a : m->findChildren<QAction*>()) {
+          if (!a->property("kit_menu_item").toBool() || a->menu() || a->isSeparator()) continue;
+          ++items;
+          if (a->isCheckable()) r.push_back(a->text().toStdString() + (a->isChecked() ? "=1" : "=0"));
+        }
+    EXPECT_GT(items, 200);
+    return r;
+  };
+  const std::vector<std::string> shown = boxed();
+  EXPECT_LT(shown.size(), 20u) << ::testing::PrintToString(shown);
+  for (const std::string& b : shown) EXPECT_EQ(b.back(), '1') << b;  // no empty box
+  // A toggle switched on shows its mark; switched off, no box.
+  std::function<const realwin::MenuItem*(const std::vector<realwin::MenuItem>&, int)> find =
+      [&](const std::vector<realwin::MenuItem>& items, int id) -> const realwin::MenuItem* {
+    for (const auto& it : items) {
+      if (it.id == id && it.items.empty()) return &it;
+      if (const auto* in = find(it.items, id)) return in;
+    }
+    return nullptr;
+  };
+  const realwin::MenuItem* log_scale = find(vireo::menu_module::menu_bar, 303);
+  ASSERT_NE(log_scale, nullptr);
+  realwin::update_menu_item(*log_scale, realwin::item_checked);
+  EXPECT_EQ(boxed().size(), shown.size() + 1);
+  realwin::update_menu_item(*log_scale, realwin::item_enabled);
+  EXPECT_EQ(boxed(), shown);
 }
 
 TEST_F(VireoShell, ToolbarTogglesAndRedoButton) {
