@@ -94,6 +94,7 @@ kit::ToolbarResource kit_toolbar(int number, const std::vector<ToolItem>& items)
       // icons are in that order); a named bitmap shows a short label.
       if (it.standard_image >= 1 && it.standard_image <= static_cast<int>(kit::StandardIcon::Print))
         b.standard = static_cast<kit::StandardIcon>(it.standard_image);
+      b.draw = it.picture;
       b.label = it.standard_image > 0 ? "S" + std::to_string(it.standard_image) : it.bitmap.substr(0, 3);
       b.hidden = it.state == button_hidden;
     }

@@ -4,6 +4,7 @@
 
 #include "brtl_text.h"
 #include "shell/shell.h"
+#include "shell/toolbar_pictures.h"
 #include "shell/vireo_params.h"
 
 namespace vireo {
@@ -40,7 +41,9 @@ MenuItem help_toggle_item() {
 }
 
 ToolItem std_image(int index) { return ToolItem{index, "", 0, 0, realwin::button_shown, ""}; }
-ToolItem res_image(std::string_view name) { return ToolItem{0, std::string(name), 0, 0, realwin::button_shown, ""}; }
+ToolItem res_image(std::string_view name) {
+  return ToolItem{0, std::string(name), 0, 0, realwin::button_shown, "", toolbar_picture(name)};
+}
 ToolItem tsep() { return ToolItem{0, "", 0, 1, realwin::button_shown, ""}; }
 ToolItem tbutton(ToolItem image, int id, int state, std::string tip) {
   image.id = id;
