@@ -57,8 +57,12 @@ std::string rietveld_tip(std::string_view ondrel, std::string_view jana) {
   return {};
 }
 ToolItem link_button(ToolItem image, int entry) {
+  // Without a help text of its own, the tooltip names the program it starts.
+  std::string tip = trimmed(vp::link_exe_help[entry - 1]);
+  if (tip.empty()) tip = trimmed(vp::link_exe[entry - 1]).empty() ? "Run user program #" + std::to_string(entry)
+                                                                  : "Run " + trimmed(vp::link_exe[entry - 1]);
   return tbutton(std::move(image), 2023 + entry, vp::link_exe_log[entry - 1] ? realwin::button_shown : realwin::button_hidden,
-                 trimmed(vp::link_exe_help[entry - 1]));
+                 tip);
 }
 
 MenuItem* find_item(std::vector<MenuItem>& items, const std::function<bool(const MenuItem&)>& match) {

@@ -8,8 +8,10 @@
 #include <QMenu>
 
 #include <functional>
+#include <set>
 #include <regex>
 
+#include "brtl_text.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "vireo.h"
@@ -166,6 +168,34 @@ TEST_F(VireoShell, OnlyMenuItemsWithAStateShowACheckBox) {
   EXPECT_EQ(boxed().size(), shown.size() + 1);
   realwin::update_menu_item(*log_scale, realwin::item_enabled);
   EXPECT_EQ(boxed(), shown);
+}
+
+// Each of the 62 buttons of the powder toolbar shows a picture of its own
+// (drawn, or the standard open, save, print and zoom ones), no text, and
+// its command's text as tooltip.
+TEST_F(VireoShell, ToolbarButtonsShowPicturesAndTooltips) {
+  write("vireo.set", shell_settings);
+  start_settings();
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  std::set<std::vector<draw::Rgb>> pictures;
+  int buttons = 0;
+  for (const realwin::ToolItem& t : vireo::menu_module::powder_toolbar) {
+    if (t.style == 1) continue;
+    ++buttons;
+    SCOPED_TRACE(std::to_string(t.id) + " " + t.bitmap);
+    const auto b = kit::test::toolbar_button(0, 1, t.id);
+    ASSERT_TRUE(b.found);
+    EXPECT_EQ(b.text, "");
+    EXPECT_EQ(b.tooltip, std::string(brtl::trim_right(t.tooltip)));
+    EXPECT_FALSE(b.tooltip.empty());
+    int ink = 0;
+    for (draw::Rgb c : b.picture.pixels) ink += c != b.background;
+    EXPECT_GT(ink, 20);
+    pictures.insert(b.picture.pixels);
+  }
+  EXPECT_EQ(buttons, 52);
+  EXPECT_EQ(pictures.size(), static_cast<std::size_t>(buttons));  // no two buttons look alike
 }
 
 TEST_F(VireoShell, ToolbarTogglesAndRedoButton) {
