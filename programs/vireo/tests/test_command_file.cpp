@@ -262,6 +262,30 @@ TEST_F(CommandFile, TheExportRangeFollowsTheSpaceConversions) {
   }
 }
 
+// In d the legend is the UTF-8 "d (Å)" inside; the files keep their bytes:
+// the XY header's Windows-1252 byte 0xC5, the PostScript's code 301 shown
+// in a font re-encoded with it (not the plain font, where 301 is a grave).
+TEST_F(CommandFile, TheLegendInDKeepsTheBytesOfEachFile) {
+  EXPECT_EQ(run("FILE NACL01.DAT 1\nWAVE 1.5406\nTRANSF_2THETA_D\nSAVE_AS_XY\nEPS\n"), 0);
+  EXPECT_EQ(vireo::readers::x_legend, "d (\xC3\x85)");
+  const std::string xy = brtl::sys::read_file(dir_ / "nacl01_dat.XY").value_or("");
+  EXPECT_NE(xy.find("! X_data : d (\xC5)"), std::string::npos);
+  EXPECT_EQ(xy.find("\xC3"), std::string::npos);
+  const std::vector<std::string> ps = read_lines(path("nacl01.EPS"));
+  std::size_t shown = ps.size();
+  for (std::size_t i = 0; i < ps.size(); ++i)
+    if (ps[i].find("( d\\040\\050\\301\\051)") != std::string::npos) shown = i;
+  ASSERT_LT(shown, ps.size());
+  // The font line in force names a re-encoded ("-Symbol") font.
+  std::size_t font = shown;
+  while (font > 0 && ps[font].find("findfont") == std::string::npos) --font;
+  EXPECT_NE(ps[font].find("-Symbol findfont"), std::string::npos) << ps[font];
+  // ghostscript renders it.
+  const brtl::sys::RunResult gs = brtl::sys::run_program(
+      {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path("nacl01.EPS")}, dir_ / "gs.txt", dir_);
+  EXPECT_EQ(gs.exit_status, 0) << brtl::sys::read_file(dir_ / "gs.txt").value_or("");
+}
+
 // A file that cannot be created ends the run at its line, after the box
 // that names it, with a failure status.
 TEST_F(CommandFile, AnXyOrInstrm0FileThatCannotBeWrittenEndsTheRun) {
