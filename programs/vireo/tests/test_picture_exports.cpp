@@ -582,6 +582,24 @@ TEST_F(Exports, MenuCommandsWriteConfirmLogAndOfferTheViewer) {
   fs::remove_all(folder);
 }
 
+// The program's UTF-8 legends and title reach the HPGL labels as their
+// Windows-1252 bytes (Å is byte 0xC5, µ 0xB5), the vertical legend placed
+// by its count of characters.
+TEST_F(Exports, HpglLabelsAreWindows1252) {
+  two_patterns();
+  rd::x_legend = "d (\u00C5)";
+  rd::y_legend = "counts (\u00B5s)";
+  pl::plot_title = "NaCl \u00E0 20\u00B0C";
+  pl::dessin();
+  std::string message;
+  ASSERT_TRUE(ex::write_hpgl_file(path("u.hgl"), message)) << message;
+  const std::string hgl = brtl::sys::read_file(dir_ / "u.hgl").value_or("");
+  for (const char* label : {" LB d (\xC5)\x03;", " LB counts (\xB5s)\x03;", " LB NaCl \xE0 20\xB0" "C\x03;"})
+    EXPECT_NE(hgl.find(label), std::string::npos) << label;
+  EXPECT_EQ(hgl.find('\xC3'), std::string::npos);
+  EXPECT_EQ(hgl.find('\xC2'), std::string::npos);
+}
+
 // The save dialog of each picture proposes the data file's name with the
 // picture's extension, never the last name of a file dialog (here the data
 // file itself, which Save would have overwritten), and never a file that is
