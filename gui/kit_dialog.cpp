@@ -596,6 +596,8 @@ void build_body(Loaded& d) {
       w->setGeometry(f.x, f.y, f.width, f.height > 0 ? f.height : w->sizeHint().height());
       continue;
     }
+    if (f.min_width > 0 || f.min_height > 0)
+      w->setMinimumSize(std::max(f.min_width, w->minimumWidth()), std::max(f.min_height, w->minimumHeight()));
     if (f.kind == FieldKind::PushButton) {
       buttons->addWidget(w);
       any_button = true;

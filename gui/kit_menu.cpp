@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -143,6 +144,15 @@ void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
   }
 }
 
+// A status part as high as its text needs at the part's width (a long text
+// goes on over another line), so that the bar grows instead of cutting it.
+void fit_status_height(QLabel* l) {
+  l->setMinimumHeight(0);
+  if (QLayout* lay = l->parentWidget() ? l->parentWidget()->layout() : nullptr) lay->activate();
+  const int w = std::max(l->width(), l->minimumWidth());
+  if (w > 0) l->setMinimumHeight(l->heightForWidth(w));
+}
+
 void rebuild_status(KitWindow* w) {
   Decor& d = w->decor;
   QStatusBar* bar = w->statusBar();
@@ -158,6 +168,9 @@ void rebuild_status(KitWindow* w) {
   for (std::size_t i = 0; i < n; ++i) {
     auto* l = new QLabel(QString::fromUtf8(d.status_texts[i]), bar);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A text longer than its part goes on over a second line rather than
+    // being cut or pushing the next part aside.
+    l->setWordWrap(true);
     const int share = i < d.status_widths.size() ? d.status_widths[i] : -1;
     if (share >= 0) {
       l->setMinimumWidth(total * share / 10000);
@@ -404,7 +417,10 @@ void WindowOutStatusBar(int part, std::string_view text) {
   if (part < 1 || part > static_cast<int>(d.status_parts.size())) return;
   std::string t = trim_right(text);
   d.status_texts[part - 1] = t;
-  if (QLabel* l = d.status_parts[part - 1]) l->setText(QString::fromUtf8(t));
+  if (QLabel* l = d.status_parts[part - 1]) {
+    l->setText(QString::fromUtf8(t));
+    fit_status_height(l);
+  }
   test::Entry e;
   e.kind = test::Entry::Kind::StatusText;
   e.window = w->handle();

@@ -88,8 +88,12 @@ TEST_F(Kit, TheTextCheckReadsToolbarButtonsAndStatusParts) {
   kit::WMenuToolbar(30190, 1);
   EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
   kit::WindowStatusBarParts({2000, -1});
+  // A long text goes on over more lines of its part; a word wider than the
+  // part is still cut.
   kit::WindowOutStatusBar(1, "A status text far too long for a fifth of the window's width");
   kit::WindowOutStatusBar(2, "Fits");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  kit::WindowOutStatusBar(1, "Incommensurately-modulated-structures");
   const auto found = kit::test::status_text_overflows(0);
   ASSERT_EQ(places(found), std::vector<std::string>{"window 0 status part 1"}) << kit::test::describe(found);
 }
