@@ -130,11 +130,13 @@ QWidget* dialog_parent() {
 
 }  // namespace
 
-void record_file_dialog(std::string_view title, const std::string& folder, std::string_view filter, const std::string& answer) {
+void record_file_dialog(std::string_view title, const std::string& folder, std::string_view filter, const std::string& answer,
+                        const std::string& proposed) {
   test::Entry e;
   e.kind = test::Entry::Kind::FileDialog;
   e.title = trim_right(title);
   e.folder = folder;
+  e.proposed = proposed;
   e.filter = std::string(filter);
   e.text = answer;
   record(std::move(e));
@@ -240,7 +242,7 @@ bool WSelectFile(std::string_view filter, int flags, std::string& file, std::str
     while (answer.size() > 1 && answer.back() == '/') answer.pop_back();
     for (const fs::path& p : chosen) answer += '\0' + p.filename().string();
   }
-  record_file_dialog(title, start_dir.string(), filter, answer);
+  record_file_dialog(title, start_dir.string(), filter, answer, start_name.string());
   if (answer.empty()) {
     s.exit_button = 2;
     return false;

@@ -1,6 +1,7 @@
 #include "kit_input.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QObject>
 
@@ -84,6 +85,33 @@ bool WSelectFileOpen(std::string_view title, std::string_view folder, std::strin
   }
   record_file_dialog(title, dir, patterns, file);
   return !file.empty();
+}
+
+}  // namespace kit
+
+// Last: the X headers' macros (None, Bool, Status) would clash with Qt's.
+#ifdef BRTL_KIT_X11
+#include <X11/XKBlib.h>
+#endif
+
+namespace kit {
+
+KeyboardLocks WKeyboardLocks() {
+  ensure_started();
+  KeyboardLocks locks;
+#ifdef BRTL_KIT_X11
+  // The X server's keyboard indicators, read by their names.
+  if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    if (Display* d = x11->display()) {
+      auto on = [d](const char* name) {
+        Bool lit = False;
+        return XkbGetNamedIndicator(d, XInternAtom(d, name, False), nullptr, &lit, nullptr, nullptr) && lit;
+      };
+      locks.caps = on("Caps Lock");
+      locks.num = on("Num Lock");
+    }
+#endif
+  return locks;
 }
 
 }  // namespace kit

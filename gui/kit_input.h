@@ -24,4 +24,13 @@ bool WEditReadInputLine(std::string& line);
 bool WSelectFileOpen(std::string_view title, std::string_view folder, std::string_view description,
                      std::string_view patterns, std::string& file);
 
+// Whether the Caps Lock and Num Lock keys are on, as the keyboard's
+// indicators show them (both off where the platform does not tell them,
+// the offscreen one of the tests included).
+struct KeyboardLocks {
+  bool caps = false;
+  bool num = false;
+};
+KeyboardLocks WKeyboardLocks();
+
 }  // namespace kit

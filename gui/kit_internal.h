@@ -176,7 +176,7 @@ void record(test::Entry e);
 // Records a file or folder dialog in the transcript: its title, the folder it
 // opened in, its patterns and the answer (empty: cancelled).
 void record_file_dialog(std::string_view title, const std::string& folder, std::string_view filter,
-                   const std::string& answer);
+                        const std::string& answer, const std::string& proposed = {});
 // The display form of a kit text: CR LF and lone CR become line feeds.
 QString display_text(std::string_view s);
 // Forgets a window the user closed through its frame.

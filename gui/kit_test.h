@@ -146,6 +146,7 @@ struct Entry {
   std::string text;        // box text (trailing blanks dropped), inserted or typed text,
                            // file chosen in a dialog (empty: cancelled)
   std::string folder;      // file dialog: the folder it opened in
+  std::string proposed;    // file dialog: the name proposed in its name field
   std::string filter;      // file dialog: its file patterns
   int buttons = 0;         // box: button set, icon, default button, answer given
   int icon = 0;

@@ -3,6 +3,7 @@
 #include "realwin_window.h"
 #include "realwin_draw.h"
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "brtl_text.h"
 #include "kit.h"
 #include "kit_draw.h"
+#include "kit_input.h"
 #include "realwin_internal.h"
 
 namespace realwin {
@@ -92,6 +94,7 @@ kit::ToolbarResource kit_toolbar(int number, const std::vector<ToolItem>& items)
       // icons are in that order); a named bitmap shows a short label.
       if (it.standard_image >= 1 && it.standard_image <= static_cast<int>(kit::StandardIcon::Print))
         b.standard = static_cast<kit::StandardIcon>(it.standard_image);
+      b.draw = it.picture;
       b.label = it.standard_image > 0 ? "S" + std::to_string(it.standard_image) : it.bitmap.substr(0, 3);
       b.hidden = it.state == button_hidden;
     }
@@ -100,23 +103,63 @@ kit::ToolbarResource kit_toolbar(int number, const std::vector<ToolItem>& items)
   return t;
 }
 
+// What a status part shows now: its text, or for the indicator kinds the
+// date, the time (hours and minutes) or the name of a lock key that is on
+// (blank when it is off).
+std::string status_part_text(const StatusItem& item) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char b[32] = {};
+  switch (item.kind) {
+    case StatusKind::date: std::strftime(b, sizeof b, "%d/%m/%Y", &tm); return b;
+    case StatusKind::time: std::strftime(b, sizeof b, "%H:%M", &tm); return b;
+    case StatusKind::num_lock: return kit::WKeyboardLocks().num ? "NUM" : " ";
+    case StatusKind::caps_lock: return kit::WKeyboardLocks().caps ? "CAPS" : " ";
+    case StatusKind::text: break;
+  }
+  return item.text.empty() ? " " : item.text;
+}
+
+// The layout shown and the texts of its parts, so that the indicators are
+// written again only when they change.
+struct ShownStatus {
+  std::vector<StatusItem> items;
+  std::vector<std::string> texts;
+};
+ShownStatus& shown_status() {
+  static ShownStatus s;
+  return s;
+}
+
 // Status parts in hundredths of a per cent; the indicator kinds show their
-// text at once.
+// values at once.
 void show_status(const std::vector<StatusItem>& status) {
   std::vector<int> widths;
   for (const StatusItem& s : status) widths.push_back(static_cast<int>(s.width * 10000.0f + 0.5f));
   kit::WindowSelect(0);
   kit::WindowStatusBarParts(widths);
+  ShownStatus& shown = shown_status();
+  shown.items = status;
+  shown.texts.clear();
   for (std::size_t i = 0; i < status.size(); ++i) {
-    std::string t = status[i].text;
-    switch (status[i].kind) {
-      case StatusKind::date: t = "DATE"; break;
-      case StatusKind::time: t = "TIME"; break;
-      case StatusKind::num_lock: t = "NUM"; break;
-      case StatusKind::caps_lock: t = "CAPS"; break;
-      case StatusKind::text: break;
-    }
-    kit::WindowOutStatusBar(static_cast<int>(i) + 1, t.empty() ? " " : t);
+    shown.texts.push_back(status_part_text(status[i]));
+    kit::WindowOutStatusBar(static_cast<int>(i) + 1, shown.texts.back());
+  }
+}
+
+// The date, time and lock parts brought up to date (after each message of
+// the loop: a minute passed, a lock key pressed).
+void refresh_status_indicators() {
+  ShownStatus& shown = shown_status();
+  if (!kit::WindowHandleOpen(0)) return;
+  for (std::size_t i = 0; i < shown.items.size() && i < shown.texts.size(); ++i) {
+    if (shown.items[i].kind == StatusKind::text) continue;
+    std::string t = status_part_text(shown.items[i]);
+    if (t == shown.texts[i]) continue;
+    kit::WindowSelect(0);
+    kit::WindowOutStatusBar(static_cast<int>(i) + 1, t);
+    shown.texts[i] = std::move(t);
   }
 }
 
@@ -185,6 +228,7 @@ void realwin_loop(const ControlProc& control) {
     int itype = kit::NoMessage;
     kit::WIN_MESSAGE msg;
     kit::WMessage(itype, msg);
+    refresh_status_indicators();
     switch (itype) {
       case kit::NoMessage:
         // Test mode with nothing queued: the run is over.

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit_menu.h"
+
 namespace realwin {
 
 // Starts the kit (may be called again).
@@ -49,6 +51,8 @@ struct ToolItem {
   int style = 0;
   int state = button_shown;
   std::string tooltip;
+  // The picture of a named bitmap drawn by the program (no image file ships).
+  kit::IconPainter picture{};
 };
 
 // Status-bar items: kind, width as a fraction of the window, text.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -176,26 +177,56 @@ std::filesystem::path private_temp_dir() {
   return g_private_dir;
 }
 
-std::filesystem::path unique_temp_file(std::string_view stem) {
-  std::filesystem::path dir = private_temp_dir();
-  if (dir.empty()) return {};
-  return unique_file_in(dir, stem);
-}
+namespace {
 
-std::filesystem::path unique_file_in(const std::filesystem::path& dir, std::string_view stem) {
+std::string clean_stem(std::string_view stem) {
   std::string clean;
   for (char c : stem) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     clean += ok ? c : '_';
   }
   if (clean.empty()) clean = "tmp";
-  std::string templ = ((dir.empty() ? std::filesystem::path(".") : dir) / (clean + "-XXXXXX")).string();
+  return clean;
+}
+
+}  // namespace
+
+std::filesystem::path unique_temp_file(std::string_view stem) {
+  std::filesystem::path dir = private_temp_dir();
+  if (dir.empty()) return {};
+  // Private: made by mkstemp with mode 0600.
+  std::string templ = (dir / (clean_stem(stem) + "-XXXXXX")).string();
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   int fd = mkstemp(buf.data());
   if (fd < 0) return {};
   ::close(fd);
   return std::filesystem::path(buf.data());
+}
+
+std::filesystem::path unique_file_in(const std::filesystem::path& dir, std::string_view stem) {
+  // The file takes the place of a user's file: it is made with the mode an
+  // ordinary new file gets (0666 less the umask), not mkstemp's 0600.
+  static std::mutex lock;
+  static std::mt19937_64 draw{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
+  const std::string clean = clean_stem(stem);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix(6, 'x');
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      for (char& c : suffix) c = letters[draw() % (sizeof letters - 1)];
+    }
+    const std::filesystem::path candidate = folder / (clean + "-" + suffix);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }
 
 namespace {

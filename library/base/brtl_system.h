@@ -71,8 +71,9 @@ std::filesystem::path private_temp_dir();
 std::filesystem::path unique_temp_file(std::string_view stem);
 
 // A new empty file in `folder` named `stem` + "-" + a unique suffix (used to
-// write a replacement beside a file and rename it over the file).  Empty
-// path when it cannot be made.
+// write a replacement beside a file and rename it over the file), made with
+// the mode of an ordinary new file (0666 less the umask); the temporary
+// file above is private (0600).  Empty path when it cannot be made.
 std::filesystem::path unique_file_in(const std::filesystem::path& folder, std::string_view stem);
 
 // Writes `text` into a new file beside `target` (unique_file_in) and renames

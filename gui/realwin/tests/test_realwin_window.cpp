@@ -2,6 +2,8 @@
 // and status items from their arrays, the loop handing ids to the control
 // routine, the close routine, boxes, item-list dialogs and file dialogs.
 
+#include <cctype>
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,7 +41,36 @@ std::vector<realwin::ToolItem> small_toolbar() {
           {0, "frame_up", 104, 0, realwin::button_hidden, "Up"}};
 }
 
+std::string clock_text(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char b[32] = {};
+  std::strftime(b, sizeof b, format, &tm);
+  return b;
+}
+std::string date_now() { return clock_text("%d/%m/%Y"); }
+
 }  // namespace
+
+// The indicator parts show what they mean: the date, the time in hours and
+// minutes, and a lock key's name only while it is on (the offscreen
+// platform reports none on).
+TEST_F(RealWinWindow, StatusIndicatorsShowTheDateTimeAndLocks) {
+  auto menu = small_menu();
+  using realwin::StatusKind;
+  realwin::create_main_window("Prog", menu,
+                              {{StatusKind::date, 0.1f, ""}, {StatusKind::time, 0.1f, ""}, {StatusKind::num_lock, 0.1f, ""},
+                               {StatusKind::caps_lock, 0.1f, ""}, {StatusKind::text, 0.3f, " "}},
+                              small_toolbar(), 0.1f, 0.1f, 0.5f, 0.5f, nullptr, nullptr);
+  const std::string date = kit::test::status_text(0, 1), time = kit::test::status_text(0, 2);
+  EXPECT_TRUE(date == date_now() || date == clock_text("%d/%m/%Y")) << date;
+  ASSERT_EQ(time.size(), 5u) << time;
+  EXPECT_EQ(time[2], ':');
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(time[0])) && std::isdigit(static_cast<unsigned char>(time[4])));
+  // Blank parts (the transcript drops trailing blanks).
+  for (int part : {3, 4, 5}) EXPECT_EQ(kit::test::status_text(0, part).find_first_not_of(' '), std::string::npos) << part;
+}
 
 TEST_F(RealWinWindow, ArraysBecomeMenusToolbarAndStatus) {
   auto menu = small_menu();
@@ -52,7 +83,7 @@ TEST_F(RealWinWindow, ArraysBecomeMenusToolbarAndStatus) {
   EXPECT_EQ(kit::test::menu_state(0, 103, kit::ItemChecked), 1);
   EXPECT_EQ(kit::test::menu_state(0, menu[0].items[3].key, kit::ItemEnabled), 0);  // the greyed submenu
   EXPECT_EQ(realwin::toolbar_item_state(104), realwin::button_hidden);
-  EXPECT_EQ(kit::test::status_text(0, 1), "DATE");
+  EXPECT_EQ(kit::test::status_text(0, 1), date_now());
   EXPECT_EQ(kit::test::status_text(0, 2), "ready");
   // Standard image 8 of the small set (open file) shows a picture and its
   // tooltip; the named bitmap, which the kit has no picture of, its label.

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -189,6 +190,34 @@ TEST(SystemLayer, ReplaceFileWritesBesideAndRenames) {
   // A folder that does not exist: false, nothing made.
   EXPECT_FALSE(brtl::sys::replace_file("rf/none/b.set", "x"));
   EXPECT_FALSE(fs::exists("rf/none"));
+}
+
+// A written file gets the mode of an ordinary new file, whatever umask the
+// user runs under; the private temporary file stays the owner's alone.
+TEST(SystemLayer, ReplaceFileGivesTheUmaskMode) {
+  namespace fs = std::filesystem;
+  fs::create_directories("rf_mode");
+  const struct {
+    mode_t umask_value;
+    fs::perms want;
+  } cases[] = {{022, fs::perms(0644)}, {002, fs::perms(0664)}, {077, fs::perms(0600)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.umask_value);
+    fs::remove("rf_mode/new.xy");
+    const mode_t kept = ::umask(c.umask_value);
+    const bool ok = brtl::sys::replace_file("rf_mode/new.xy", "1 2\n");
+    const fs::path beside = brtl::sys::unique_file_in("rf_mode", "work");
+    ::umask(kept);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(fs::status("rf_mode/new.xy").permissions() & fs::perms::all, c.want);
+    ASSERT_FALSE(beside.empty());
+    EXPECT_EQ(fs::status(beside).permissions() & fs::perms::all, c.want);
+    fs::remove(beside);
+  }
+  const fs::path temp = brtl::sys::unique_temp_file("private");
+  ASSERT_FALSE(temp.empty());
+  EXPECT_EQ(fs::status(temp).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  fs::remove(temp);
 }
 namespace {
 

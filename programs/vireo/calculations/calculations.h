@@ -25,6 +25,9 @@ namespace vireo::calculations {
 // of a value at or below 1e-6 in magnitude (d, Q, sin(theta)/lambda, energy
 // and the plot limits or region bounds of 0), 180 degrees for a d of 0, 0
 // for an energy or time of flight divided by a coefficient of 0.
+// `conversion_refused` is raised when a wavelength or coefficient that a
+// conversion asked for was refused (nothing was converted then).
+inline bool conversion_refused = false;
 void passage_2theta_q();
 void passage_q_2theta();
 void passage_2theta_d();

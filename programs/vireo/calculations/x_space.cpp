@@ -72,7 +72,10 @@ bool wavelength_check(int last) {
     if (!visible(n)) continue;
     if (lambda(n) < tiny) {
       select_longueurdonde(n);
-      if (!vp::wave_ok) return false;
+      if (!vp::wave_ok) {
+        conversion_refused = true;
+        return false;
+      }
     } else {
       vp::wave_ok = true;
     }
@@ -86,7 +89,10 @@ bool coefficient_check(int last) {
     if (!vp::coef_ok) {
       dialog_box_coefficient(n);
       vp::sycos = coefficient(n);
-      if (!vp::coef_ok) return false;
+      if (!vp::coef_ok) {
+        conversion_refused = true;
+        return false;
+      }
     }
   }
   return true;

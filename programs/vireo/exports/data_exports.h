@@ -42,18 +42,20 @@ void save_background_points();
 void save_selected_points();
 
 // Pattern files.  `source` "CMD" for a command file (no dialog, no
-// message), blank from the menu; `keyword` "SUBSTRACT" or blank.
+// message), blank from the menu; `keyword` "SUBSTRACT" or blank.  False
+// only when the file could not be created or written (already reported).
 void get_yformat(float value, int& width, int& decimals);
-void save_as_xy_file(std::string_view source, std::string_view keyword, float multiplier);
-void save_as_instrm_0_file(std::string_view source);
+bool save_as_xy_file(std::string_view source, std::string_view keyword, float multiplier);
+bool save_as_instrm_0_file(std::string_view source);
 void save_as_sup_file(int pattern);
 void save_as_single_scans();
 
 // The command-file keywords SAVE_AS_XY and SAVE_AS_INSTRM_0: the current
 // pattern exported beside `data_file` (which becomes `data_file_name`), with
 // the export range already set for the XY file; nothing when it is blank.
-void command_save_as_xy(std::string_view data_file);
-void command_save_as_instrm_0(std::string_view data_file);
+// False when the file could not be written.
+bool command_save_as_xy(std::string_view data_file);
+bool command_save_as_instrm_0(std::string_view data_file);
 
 // Multicolumn files.
 void save_as_multi_file();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "brtl_codepage.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
 #include "brtl_text.h"
@@ -148,8 +149,9 @@ std::vector<std::string> header_block(std::string_view kind, const std::string* 
     o.push_back("! WAVE (A): " +
                 brtl::fmt::format_line("(3(2x,f10.5))", {readers::wave_1, readers::wave_2, readers::wave_ratio}));
   if (remark) o.push_back(*remark);
-  o.push_back("! X_data : " + brtl::pad(readers::x_legend, 256));
-  o.push_back("! Y_data : " + brtl::pad(readers::y_legend, 256));
+  // The file keeps the Windows-1252 bytes of the legends.
+  o.push_back("! X_data : " + brtl::pad(brtl::cp1252::from_utf8(readers::x_legend), 256));
+  o.push_back("! Y_data : " + brtl::pad(brtl::cp1252::from_utf8(readers::y_legend), 256));
   if (heading) o.push_back(*heading);
   o.push_back(rule_line());
   return o;

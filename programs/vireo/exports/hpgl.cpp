@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "brtl_codepage.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "exports/exports.h"
@@ -40,7 +41,9 @@ std::string size_field(float v) { return brtl::fmt::edit_f(std::clamp(finite(v),
 
 void positionnement_hp(float x, float y) { record(" PU" + coordinate(x) + "," + coordinate(y)); }
 void ligne_hp(float x, float y) { record(" PD" + coordinate(x) + "," + coordinate(y)); }
-void ecrire_hp(std::string_view text) { record(" LB " + std::string(brtl::trim(text)) + "\x03;"); }
+// A label in the Windows-1252 bytes of the file, from the program's UTF-8.
+void ecrire_hp_bytes(std::string_view bytes) { record(" LB " + std::string(brtl::trim(bytes)) + "\x03;"); }
+void ecrire_hp(std::string_view text) { ecrire_hp_bytes(brtl::cp1252::from_utf8(text)); }
 void horizontal_text() { record(" DI1.0000, 0.0000; "); }
 void vertical_text() { record(" DI0.0000, 1.0000; "); }
 
@@ -222,16 +225,17 @@ void ecrire_texte_hp() {
   const std::string y_legend(brtl::trim_right(rd::y_legend));
   if (!brtl::trim(y_legend).empty()) {
     const float x = pl::write_x_grad ? hp_x0 - 1500 : hp_x0 - 500;
-    positionnement_hp(x, hp_y0 + 0.9f * hp_height - 75.0f * static_cast<float>(y_legend.size()));
+    const std::size_t length = brtl::cp1252::from_utf8(y_legend).size();
+    positionnement_hp(x, hp_y0 + 0.9f * hp_height - 75.0f * static_cast<float>(length));
     vertical_text();
     ecrire_hp(y_legend);
   }
   if (!brtl::trim(pl::plot_title).empty()) {
     horizontal_text();
-    const std::string title(brtl::trim_right(pl::plot_title.substr(0, 48)));
+    const std::string title(brtl::trim_right(brtl::cp1252::from_utf8(pl::plot_title).substr(0, 48)));
     const float half = std::floor(125.0f * static_cast<float>(title.size()) / 2.0f);
     positionnement_hp(hp_x0 + 0.5f * hp_width - half, hp_y1 + 0.075f * hp_height);
-    ecrire_hp(title);
+    ecrire_hp_bytes(title);
   }
   if (pl::write_file_names) {
     if (view::any_profile()) {

@@ -52,7 +52,7 @@ std::string beside_data_file(int p, const std::string& name) {
 
 }  // namespace
 
-void save_as_xy_file(std::string_view source, std::string_view keyword, float multiplier) {
+bool save_as_xy_file(std::string_view source, std::string_view keyword, float multiplier) {
   const bool cmd = brtl::trim(source) == "CMD";
   const bool difference = cmd && brtl::trim(keyword) == "SUBSTRACT";
   const float m = multiplier;
@@ -68,7 +68,7 @@ void save_as_xy_file(std::string_view source, std::string_view keyword, float mu
   } else {
     bool esd = xy_save_esd;
     dialog_box_2theta_limits_xy(write_header, esd);
-    if (!dialog_ok) return;
+    if (!dialog_ok) return true;
     xy_save_esd = esd;
     const int p = current();
     const std::string bare = bare_name(p);
@@ -76,7 +76,9 @@ void save_as_xy_file(std::string_view source, std::string_view keyword, float mu
                                 : beside_data_file(p, stem(bare) + "_" + extension(bare) + ".XY");
   }
   const int p = current();
-  const bool both_sigmas = has_sigma(1) && has_sigma(2);
+  // Both patterns' sigmas exist only where each pattern keeps its own
+  // column (otherwise the one column holds the last file's).
+  const bool both_sigmas = has_sigma(1) && has_sigma(2) && sigma_per_pattern();
   const bool esd = has_sigma(p) && xy_save_esd;
   std::vector<std::string> o;
   if (write_header) {
@@ -97,29 +99,37 @@ void save_as_xy_file(std::string_view source, std::string_view keyword, float mu
   int w = 18, d = 8;
   get_yformat(m, w, d);
   const std::string tof_format = "(1x,f15.5,2f" + std::to_string(w) + "." + std::to_string(d) + ")";
-  // The combined sigma of patterns 1 and 2 belongs to their difference only.
-  const bool combined = difference && both_sigmas && (readers::x_is_tof || plotting::data_tof);
+  // The difference carries the sigma combined from both patterns' whenever
+  // the heading names it; a time-of-flight axis keeps its wider X column.
+  const bool combined = difference && both_sigmas;
+  const bool tof = readers::x_is_tof || plotting::data_tof;
+  // The ends of the range are compared with a tolerance of a few float
+  // roundings, so that a point brought back from another X space (whose
+  // value moved by an ulp or two) stays at its end of the range.
+  const float slack = 1e-5f * std::max(std::fabs(x_export_min), std::fabs(x_export_max));
   points_written = 0;
   for (int i = 1; i <= count_of(p); ++i) {
     const float xv = x(i, p);
-    if (xv < x_export_min || xv > x_export_max) continue;
+    if (xv < x_export_min - slack || xv > x_export_max + slack) continue;
     ++points_written;
     if (combined) {
       const float s = std::sqrt(sig(i, 1) * sig(i, 1) + sig(i, 2) * sig(i, 2)) * m;
-      o.push_back(brtl::fmt::format_line(tof_format, {xv, y(i, p) * m, s}));
+      o.push_back(tof ? brtl::fmt::format_line(tof_format, {xv, y(i, p) * m, s})
+                      : brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, y(i, p) * m, s}));
     } else if (esd) {
       o.push_back(brtl::fmt::format_line("(1x,f10.4,2f15.5)", {xv, y(i, p) * m, sig(i, p) * m}));
     } else {
       o.push_back(brtl::fmt::format_line("(1x,f10.4,f15.5)", {xv, y(i, p) * m}));
     }
   }
-  if (!write_lines(name, o, false)) return;
+  if (!write_lines(name, o, false)) return false;
   if (!cmd)
     message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
             brtl::fmt::format_line("(i5)", {points_written}) + " points");
+  return true;
 }
 
-void save_as_instrm_0_file(std::string_view source) {
+bool save_as_instrm_0_file(std::string_view source) {
   const bool cmd = brtl::trim(source) == "CMD";
   const int p = current();
   const int last = std::max(vp::pattern_count, 1);
@@ -129,7 +139,7 @@ void save_as_instrm_0_file(std::string_view source) {
   bool write_header = true;
   std::string name;
   if (cmd) {
-    if (n_data < 2) return;
+    if (n_data < 2) return true;
     x_export_min = x(1, p);
     x_export_max = x(n_data, p);
     // Eleven points fewer than the data, as the refinement jobs expect;
@@ -145,11 +155,11 @@ void save_as_instrm_0_file(std::string_view source) {
                                      : " !! Warning: Sigmas will not be rigourously right !!",
                            "Vireo message: ", 48);
     dialog_box_2theta_limits(write_header);
-    if (!dialog_ok) return;
+    if (!dialog_ok) return true;
     const std::string bare = bare_name(p);
     name = beside_data_file(p, (full_path(p).empty() ? bare : stem(bare)) + "_INSTRM0.dat");
   }
-  if (!(x_export_step > 0.0f) || n_data < 2) return;
+  if (!(x_export_step > 0.0f) || n_data < 2) return true;
   std::vector<std::string> o;
   if (write_header) {
     o.push_back("! INSTRM_0 file created by Vireo:");
@@ -190,22 +200,23 @@ void save_as_instrm_0_file(std::string_view source) {
     for (std::size_t j = k; j < std::min(counts.size(), k + 10); ++j) line += brtl::fmt::format_line("(i8)", {counts[j]});
     o.push_back(line);
   }
-  if (!write_lines(name, o, false)) return;
+  if (!write_lines(name, o, false)) return false;
   if (!cmd)
     message(" The " + std::string(brtl::trim(name)) + " has been created: it contains " +
             brtl::fmt::format_line("(i5)", {n}) + " points");
+  return true;
 }
 
-void command_save_as_xy(std::string_view data_file) {
-  if (brtl::trim(data_file).empty()) return;
+bool command_save_as_xy(std::string_view data_file) {
+  if (brtl::trim(data_file).empty()) return true;
   vp::data_file_name = std::string(brtl::trim(data_file));
-  save_as_xy_file("CMD", "", 1.0f);
+  return save_as_xy_file("CMD", "", 1.0f);
 }
 
-void command_save_as_instrm_0(std::string_view data_file) {
-  if (brtl::trim(data_file).empty()) return;
+bool command_save_as_instrm_0(std::string_view data_file) {
+  if (brtl::trim(data_file).empty()) return true;
   vp::data_file_name = std::string(brtl::trim(data_file));
-  save_as_instrm_0_file("CMD");
+  return save_as_instrm_0_file("CMD");
 }
 
 void save_as_sup_file(int pattern) {

@@ -10,6 +10,7 @@
 
 #include "brtl_format.h"
 #include "brtl_numeric.h"
+#include "brtl_system.h"
 #include "brtl_text.h"
 #include "exports/exports.h"
 #include "plotting/plotting.h"
@@ -273,9 +274,39 @@ std::string graduation_label(float value, int decimals) {
   return trimmed(brtl::fmt::edit_f(value, 16, decimals));
 }
 
+namespace {
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const std::filesystem::path pa = std::filesystem::absolute(brtl::sys::to_path(a), ec).lexically_normal();
+  const std::filesystem::path pb = std::filesystem::absolute(brtl::sys::to_path(b), ec).lexically_normal();
+  return pa == pb;
+}
+
+bool open_as_data(const std::string& file) {
+  for (int p = 1; p <= vp::pattern_count; ++p)
+    if (const std::string d = listed_name(p); !d.empty() && same_file(d, file)) return true;
+  return same_file(trimmed(vp::data_file_name), file);
+}
+
+}  // namespace
+
+std::string proposed_file_name(std::string_view extension) {
+  std::string data = listed_name(current());
+  if (data.empty()) data = trimmed(vp::data_file_name);
+  if (data.empty()) return {};
+  // The data file's name, everything from its last "." replaced by the
+  // export's extension, as a command file names its picture.
+  std::string name = command_file_target(data, extension, "");
+  // Never the name of a file open as data: the export would replace it.
+  for (int k = 0; k <= vp::pattern_count && !name.empty() && open_as_data(name); ++k)
+    name = command_file_target(name, "_plot" + std::string(extension), "");
+  return open_as_data(name) ? std::string() : name;
+}
+
 bool choose_file(std::string_view title, std::string_view filters, std::string_view extension, std::string& path,
                  std::string& bare) {
-  std::string file = dialog_file_name;
+  std::string file = proposed_file_name(extension);
   if (!realwin::get_save_file_name(file, title, vp::working_folder, filters)) return false;
   file = trimmed(file);
   if (file.empty()) return false;

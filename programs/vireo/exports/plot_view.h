@@ -76,7 +76,11 @@ Axis y_axis(float length);
 // A graduation label with `decimals` decimals (its whole part when 0).
 std::string graduation_label(float value, int decimals);
 
-// Choosing a file in the save dialog: the path (with `extension` appended
+// The name an export proposes in its save dialog: the data file of the
+// pattern on screen with everything from its last "." replaced by
+// `extension`, never the name of a file open as data; blank without one.
+std::string proposed_file_name(std::string_view extension);
+// Choosing a file in the save dialog (opened on proposed_file_name): the path (with `extension` appended
 // when it holds no dot) in `path`, the bare name in `bare`; the remembered
 // names and the working folder follow.  False when cancelled or blank.
 bool choose_file(std::string_view title, std::string_view filters, std::string_view extension,

@@ -2,11 +2,13 @@
 // and frame), the curves, the frame with its graduations, and the texts.
 
 #include <algorithm>
+#include <set>
 #include <cctype>
 #include <cmath>
 #include <ctime>
 #include <string>
 
+#include "brtl_codepage.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "exports/exports.h"
@@ -33,6 +35,8 @@ namespace {
 struct Page {
   std::string text;
   float width = 792, height = 612;
+  std::string font, size;            // the font line in force
+  std::set<std::string> reencoded;   // fonts given the accented codes
 };
 Page page;
 
@@ -56,8 +60,9 @@ void colour_line(int colour) { line(conversion_qvzcouleur_pscouleur(colour) + " 
 void line_width(int pen_width) { line(brtl::fmt::edit_f(0.5 * pen_width, 4, 1) + " setlinewidth"); }
 
 void def_font_ps(std::string_view name, float size, float factor) {
-  line("/" + std::string(brtl::trim(name)) + " findfont " + brtl::fmt::edit_f(size * factor, 5, 2) +
-       " scalefont setfont");
+  page.font = std::string(brtl::trim(name));
+  page.size = brtl::fmt::edit_f(size * factor, 5, 2);
+  line("/" + page.font + " findfont " + page.size + " scalefont setfont");
 }
 
 // The font line of a text font of the plot (its size in points times 0.75).
@@ -71,8 +76,32 @@ void font_line(const Font& f) {
   def_font_ps(name, static_cast<float>(f.size), 0.75f);
 }
 
+// The accented letters that the prologue's re-encoding gives codes 301-304.
+bool has_accented(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == 0xC5 || u == 0xE9 || u == 0xE8 || u == 0xE0;
+  });
+}
+
 void ecrire_ps(std::string_view text, std::string_view mode) {
-  const std::string s = "( " + ps_string(text) + ")  ";
+  // The program's UTF-8 text in the Windows-1252 bytes the codes are made
+  // from.  The codes of the accented letters exist in the re-encoded
+  // "-Symbol" fonts: a text of another font is shown in that font re-encoded
+  // the same way (once per file), then the font line is set back.
+  const std::string bytes = brtl::cp1252::from_utf8(text);
+  const std::string font = page.font, size = page.size;
+  const bool reencode = has_accented(bytes) && !font.empty() && font != "Symbol" &&
+                        font.find("-Symbol") == std::string::npos;
+  if (reencode) {
+    const std::string latin = font + "-Symbol";
+    if (page.reencoded.insert(font).second) {
+      line(" /" + font + " /" + latin + " symbolvec");
+      line("  ReEncodeSmall");
+    }
+    line("/" + latin + " findfont " + size + " scalefont setfont");
+  }
+  const std::string s = "( " + ps_string(bytes) + ")  ";
   if (mode == "center") {
     line(s);
     line("dup stringwidth pop");
@@ -83,6 +112,7 @@ void ecrire_ps(std::string_view text, std::string_view mode) {
   } else {
     line(s + "show");
   }
+  if (reencode) line("/" + font + " findfont " + size + " scalefont setfont");
 }
 
 int round_half(float v) { return static_cast<int>(v + 0.5f); }
@@ -436,11 +466,11 @@ void ecrire_texte_ps() {
     positionnement_ps(ps_x, ps_y);
     constexpr const char* bi = "Times-Roman-Symbol-BoldItalic";
     if (leading_part_of(x_legend, "2 Theta (deg.)"))
-      pieces({{bi, "2"}, {"Symbol", "q"}, {"Times-Roman-Symbol", " (\xB0)"}});
+      pieces({{bi, "2"}, {"Symbol", "q"}, {"Times-Roman-Symbol", " (\xC2\xB0)"}});
     else if (leading_part_of(x_legend, "t.o.f. (microsec.)"))
       pieces({{bi, "t.o.f. ("}, {"Symbol", "m"}, {bi, "sec.)"}});
-    else if (leading_part_of(x_legend, "sinTheta / lambda (\xC5-1)"))
-      pieces({{bi, "sin"}, {"Symbol", "q"}, {bi, " / "}, {"Symbol", "l"}, {bi, " (\xC5-1)"}});
+    else if (leading_part_of(x_legend, "sinTheta / lambda (\xC3\x85-1)"))
+      pieces({{bi, "sin"}, {"Symbol", "q"}, {bi, " / "}, {"Symbol", "l"}, {bi, " (\xC3\x85-1)"}});
     else
       font_line(s.fonts[1]), ecrire_ps(x_legend, "");
   }

@@ -106,8 +106,8 @@ void cwl_dialog_box_farrow_parameters() {
   Builder b;
   b.field("Xmin:", ang_init);
   b.field("Xmax:", ang_fin);
-  b.field("lambda1 (\xC5):", vp::wave_lambda1);
-  b.field("lambda2 (\xC5):", vp::wave_lambda2);
+  b.field("lambda1 (\xC3\x85):", vp::wave_lambda1);
+  b.field("lambda2 (\xC3\x85):", vp::wave_lambda2);
   b.flagged("I(Ka2)/I(Ka1) ratio:", vs_pv(1), flag(1));
   b.flagged("Left background:", vs_pv(10), first || flag(10));
   b.flagged("Right background:", vs_pv(11), first || flag(11));

@@ -16,11 +16,11 @@ namespace vireo::plotting {
 
 namespace vp = vireo::vireo_params;
 
+bool profile_plot() { return vp::loaded.prf_file || vp::loaded.jana_file || vp::loaded.rietveld_file; }
+
 namespace {
 
 std::size_t at(int i, int n) { return static_cast<std::size_t>(n - 1) * vp::Max_Points + (i - 1); }
-
-bool profile_plot() { return vp::loaded.prf_file || vp::loaded.jana_file || vp::loaded.rietveld_file; }
 
 struct Features {
   int colour = 0, marker = 0, style = 1;

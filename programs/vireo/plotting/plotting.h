@@ -109,6 +109,9 @@ void mouse_zoom(const realwin::MouseEvent& e);
 // The style record the redraw draws pattern p with (the profile kinds keep
 // their first four patterns' styles apart).
 vireo::vireo_params::PlotStyle& drawn_style(int p);
+// Whether a Rietveld or profile file is plotted (its first curves take the
+// profile styles).
+bool profile_plot();
 
 // Reflexion picking of the zoom mode.  A left click picks the Bragg ticks,
 // single-crystal points, fitted peaks, microstructure points (with their
@@ -264,8 +267,10 @@ void get_ymin_ymax();
 
 // X spaces: "2theta", "tof", "energy" (each the native space of the data),
 // "q", "d", "stl", "1sd".  The caller records `x_space` and redraws.
+// False when a wavelength or coefficient it asked for was refused: nothing
+// was converted, the legend stays, and a box has said so.
 inline bool data_tof = false, data_energy = false, cif_profile_file = false, tof_conv_ok = false;
-void transf_x_space(std::string_view from, std::string_view to);
+bool transf_x_space(std::string_view from, std::string_view to);
 // The name transf_x_space takes for X space 1 (native) to 5 (1/d).
 const char* space_name(int space);
 void multiplication_x(float factor);

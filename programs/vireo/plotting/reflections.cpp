@@ -70,16 +70,16 @@ std::string hkl_header() {
     if (rd::sx_plot_r) return " number   R+/-_obs     R+/-_calc ( h k l)       phase    kx  ky  kz";
     return " number   sinTheta/lambda       F2obs        F2calc    ( h k l)       phase    kx  ky  kz";
   }
-  static const char* names[] = {"Bragg position  ", "Q (\xC5-1)         ", "d (\xC5)           ",
-                                "sinTheta/lambda ", "1/d (\xC5-1)       "};
+  static const char* names[] = {"Bragg position  ", "Q (\xC3\x85-1)         ", "d (\xC3\x85)           ",
+                                "sinTheta/lambda ", "1/d (\xC3\x85-1)       "};
   const int s = vp::x_space >= 1 && vp::x_space <= 5 ? vp::x_space : 1;
   return std::string(" number  ") + names[s - 1] + "   ( h k l)             phase    kx  ky  kz";
 }
 
 // The reflection information window's title for the data.
 std::string info_title() {
-  static const char* names[] = {"Bragg position  ", "Q (\xC5-1)         ", "d (\xC5)           ",
-                                "sinTheta/lambda ", "1/d (\xC5-1)       "};
+  static const char* names[] = {"Bragg position  ", "Q (\xC3\x85-1)         ", "d (\xC3\x85)           ",
+                                "sinTheta/lambda ", "1/d (\xC3\x85-1)       "};
   const int s = vp::x_space >= 1 && vp::x_space <= 5 ? vp::x_space : 1;
   const std::string base = std::string(" number  ") + names[s - 1] + "   (h k l)       phase";
   if (rd::prf_loaded) {
@@ -96,8 +96,8 @@ std::string info_title() {
     if (rd::cif_loaded && points(4) > 0) return base + "     F2_obs     F2_calc     F_phase";
     return base;
   }
-  if (vp::loaded.wh_plot) return " number  1/d (\xC5-1)          beta_star x1000      (h k l)";
-  if (vp::loaded.ss_plot) return " number  beta*/d*2 (\xC5-1)    (beta*/d*)**2        (h k l)";
+  if (vp::loaded.wh_plot) return " number  1/d (\xC3\x85-1)          beta_star x1000      (h k l)";
+  if (vp::loaded.ss_plot) return " number  beta*/d*2 (\xC3\x85-1)    (beta*/d*)**2        (h k l)";
   return " number    X_position     comment";
 }
 
@@ -302,8 +302,8 @@ void affichage_info_reflexions(const std::string& text) { append_info(info_refle
 
 void affichage_info_reflexions_qfw(const std::string& text) {
   append_info(info_qfw_window,
-              " number  Bragg position     Integr_int.     FWHM(\xB0)        Eta         HG(\xB0)        HL(\xB0)     "
-              "betaG(\xB0)     betaL(\xB0)      beta(\xB0)",
+              " number  Bragg position     Integr_int.     FWHM(\xC2\xB0)        Eta         HG(\xC2\xB0)        HL(\xC2\xB0)     "
+              "betaG(\xC2\xB0)     betaL(\xC2\xB0)      beta(\xC2\xB0)",
               text);
 }
 

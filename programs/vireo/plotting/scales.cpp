@@ -174,11 +174,12 @@ void q_to_native(bool cif) {
 
 }  // namespace
 
-void transf_x_space(std::string_view from, std::string_view to) {
+bool transf_x_space(std::string_view from, std::string_view to) {
   const Space f = space_of(from), t = space_of(to);
   // The same space on both sides changes nothing (1/d to 1/d included: its
   // values stay 1/d, as the legend says).
-  if (f == Space::none || t == Space::none || f == t) return;
+  if (f == Space::none || t == Space::none || f == t) return true;
+  calc::conversion_refused = false;
   // The view's limits are converted with the values (1/d halved too).
   vp::plot_xmin = x_min_plot, vp::plot_xmax = x_max_plot;
   if (f == Space::inv_d) multiplication_x(0.5f);
@@ -189,7 +190,7 @@ void transf_x_space(std::string_view from, std::string_view to) {
   // To the target through the routines of one step each.
   switch (t) {
     case Space::native:
-      if (!native_known) return;
+      if (!native_known) return true;
       if (from_space == Space::q) q_to_native(cif);
       else if (from_space == Space::d) {
         if (data_2theta) calc::passage_d_2theta();
@@ -198,6 +199,7 @@ void transf_x_space(std::string_view from, std::string_view to) {
       } else if (from_space == Space::stl) {
         calc::passage_stl_q();
         q_to_native(cif);
+        if (calc::conversion_refused) calc::passage_q_stl();  // back where they were
       }
       break;
     case Space::q:
@@ -217,13 +219,21 @@ void transf_x_space(std::string_view from, std::string_view to) {
     case Space::inv_d:
       if (from_space == Space::native) {
         native_to_q(cif);
-        calc::passage_q_stl();
+        if (!calc::conversion_refused) calc::passage_q_stl();
       } else if (from_space == Space::q) calc::passage_q_stl();
       else if (from_space == Space::d) calc::passage_stl_d_d_stl();
-      if (t == Space::inv_d) multiplication_x(2.0f);
+      if (t == Space::inv_d && !calc::conversion_refused) multiplication_x(2.0f);
       break;
     default:
-      return;
+      return true;
+  }
+  if (calc::conversion_refused) {
+    // The wavelength (0.1 angstrom or less) or the coefficient was refused:
+    // the values, the legend and the read-out stay in their space.
+    if (f == Space::inv_d) multiplication_x(2.0f);
+    realwin::message_box(" ! No valid wavelength or coefficient: the X values have not been converted !",
+                         "Vireo message:", 0);
+    return false;
   }
   view_from_store();
   // The legend of the target space.
@@ -233,12 +243,13 @@ void transf_x_space(std::string_view from, std::string_view to) {
       else if (data_tof && (from_space != Space::stl || cif_profile() || vp::coef_ok)) readers::x_legend = "t.o.f. (microsec.)";
       else if (data_energy && (from_space != Space::stl || vp::coef_ok)) readers::x_legend = "Energy (Kev)";
       break;
-    case Space::q: readers::x_legend = "Q (\xC5-1)"; break;
-    case Space::d: readers::x_legend = "d (\xC5)"; break;
-    case Space::stl: readers::x_legend = "sinTheta / lambda (\xC5-1)"; break;
-    case Space::inv_d: readers::x_legend = "s=1/d (\xC5-1)"; break;
+    case Space::q: readers::x_legend = "Q (\xC3\x85-1)"; break;
+    case Space::d: readers::x_legend = "d (\xC3\x85)"; break;
+    case Space::stl: readers::x_legend = "sinTheta / lambda (\xC3\x85-1)"; break;
+    case Space::inv_d: readers::x_legend = "s=1/d (\xC3\x85-1)"; break;
     default: break;
   }
+  return true;
 }
 
 }  // namespace vireo::plotting
@@ -276,7 +287,7 @@ bool plot_command(int id) {
     case 506: {
       const int target = id - 501;
       if (target == vp::x_space) return true;
-      transf_x_space(space_name(vp::x_space), space_name(target));
+      if (!transf_x_space(space_name(vp::x_space), space_name(target))) return true;
       vp::x_space = target;
       dessin();
       return true;

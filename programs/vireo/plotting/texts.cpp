@@ -9,6 +9,7 @@
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "readers/scans.h"
+#include "shell/macros.h"
 #include "shell/state_aliases.h"
 #include "shell/vireo_params.h"
 
@@ -24,18 +25,12 @@ void use_font(const vp::Settings::Font& f, float angle = 0.0f) {
   realwin::select_font(f.face, size_of(f), f.italic, f.bold, angle);
 }
 
-// Pieces of one line, each continuing where the previous one ended; odd
-// pieces in the Greek font.
-void pieces(std::initializer_list<std::string_view> parts, float x, float y, int colour) {
-  const auto& font = vp::settings.fonts[1];
-  bool greek = false;
-  for (std::string_view p : parts) {
-    if (greek) realwin::select_font(x_legend_font_chosen ? font.face : vp::settings.symbols.face, size_of(font));
-    else use_font(font);
-    realwin::write_text(p, x, y, colour);
-    x += realwin::get_text_extent(p);
-    greek = !greek;
-  }
+// The standard legends with Greek letters: the pieces the PostScript and
+// plot files write in the Symbol font ("2q", "m", "q", "l") are drawn as
+// the letters they stand for, in the legend's font.
+void greek_legend(std::string_view text, float x, float y, int colour) {
+  use_font(vp::settings.fonts[1]);
+  realwin::write_text(text, x, y, colour);
 }
 
 bool leading_part_of(std::string_view legend, std::string_view standard) {
@@ -51,11 +46,11 @@ void display_legendes() {
     const float x = s.legends[0].x, y = s.legends[0].y;
     const int colour = s.text_colors[1];
     if (leading_part_of(x_legend, "2 Theta (deg.)")) {
-      pieces({"", "2q (\xC2\xB0)"}, x, y, colour);
+      greek_legend("2\xCE\xB8 (\xC2\xB0)", x, y, colour);  // 2θ (°)
     } else if (leading_part_of(x_legend, "t.o.f. (microsec.)")) {
-      pieces({"t.o.f. (", "m ", "sec.)"}, x, y, colour);
-    } else if (leading_part_of(x_legend, "sinTheta / lambda (\xC5-1)")) {
-      pieces({"sin", "q ", "/", "l", " (\xC3\x85-1)"}, x, y, colour);
+      greek_legend("t.o.f. (\xC2\xB5sec.)", x, y, colour);  // µ
+    } else if (leading_part_of(x_legend, "sinTheta / lambda (\xC3\x85-1)")) {
+      greek_legend("sin\xCE\xB8 / \xCE\xBB (\xC3\x85-1)", x, y, colour);  // sinθ / λ (Å-1)
     } else {
       use_font(s.fonts[1]);
       realwin::write_text(x_legend, x, y, colour);
@@ -75,14 +70,41 @@ void display_legendes() {
   }
 }
 
+namespace {
+
+// The name a pattern is listed by: its label (a profile's "Yobs", "Ycalc",
+// ..., a data file's name), else its file name.
+std::string display_name(int p) {
+  const vp::DataFileInfo& f = vp::data_file[p - 1];
+  const std::string label(brtl::trim(f.title));
+  return label.empty() ? std::string(brtl::trim_right(f.name)) : label;
+}
+
+std::string without_folder(std::string_view path) {
+  std::string name, folder;
+  macros::get_name_directory(path, name, folder);
+  return std::string(brtl::trim_right(name));
+}
+
+}  // namespace
+
 void display_file_name() {
   const auto& s = vp::settings;
   const float x = s.legends[3].x, y0 = s.legends[3].y;
+  use_font(s.fonts[5]);
+  // The heading: the profile file of a Rietveld plot in the title colour,
+  // the data file of a fit result in black.
+  if (profile_plot() || vp::qfw_loaded) {
+    const std::string file = without_folder(vp::data_file.empty() ? std::string() : vp::data_file[0].name);
+    if (!file.empty())
+      realwin::write_text(file + ":", x - 0.025f, y0 - 0.025f, profile_plot() ? s.text_colors[0] : 0);
+  }
   int k = 0;
   for (int p = pat_first; pat_step > 0 ? p <= pat_last : p >= pat_last; p += pat_step) {
     if (p < 1 || !vp::trace_pattern[p - 1]) continue;
-    const vp::PlotStyle& st = vp::pattern[p - 1];
-    const std::string name(brtl::trim_right(vp::data_file[p - 1].name));
+    // The sample shows the curve's own style (a profile's curves have theirs).
+    const vp::PlotStyle& st = drawn_style(p);
+    const std::string name = display_name(p);
     const float y = y0 + 0.025f * static_cast<float>(k++);
     use_font(s.fonts[5]);
     realwin::write_text(brtl::fmt::format_line("(i6,a,a)", {p, ". ", name}), x, y, st.color);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "brtl_codepage.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "plotting/plotting.h"
@@ -186,10 +187,12 @@ std::vector<std::string> pgf_lines(std::string_view mode) {
   }
   o.push_back("# X SPACE:         " + format_line("(2i3)", {vp::x_space, sub}));
   o.push_back(std::string("# Y SCALE:         ") + (vp::y_linear ? "LINEAR" : vp::y_log ? "LOG" : vp::y_sqrt ? "SQRT" : ""));
-  o.push_back("# MAIN LEGEND TEXT: " + std::string(brtl::trim_right(pl::plot_title)));
+  // The texts in the file's Windows-1252 bytes.
+  o.push_back("# MAIN LEGEND TEXT: " + brtl::cp1252::from_utf8(brtl::trim_right(pl::plot_title)));
   const std::string xl(brtl::trim_right(x_legend));
-  o.push_back("# X LEGEND TEXT   : " + (xl.starts_with(default_x_legend) ? std::string("2q (\xB0)") : xl));
-  o.push_back("# Y LEGEND TEXT   : " + std::string(brtl::trim_right(y_legend)));
+  o.push_back("# X LEGEND TEXT   : " +
+              (xl.starts_with(default_x_legend) ? std::string("2q (\xB0)") : brtl::cp1252::from_utf8(xl)));
+  o.push_back("# Y LEGEND TEXT   : " + brtl::cp1252::from_utf8(brtl::trim_right(y_legend)));
   const char* const pos_labels[4] = {"#      X LEGEND POSITION AND ROTATION:     ",
                                      "#      Y LEGEND POSITION AND ROTATION:     ",
                                      "#   MAIN LEGEND POSITION AND ROTATION:     ",
@@ -431,11 +434,11 @@ void lecture_fichier_pgf(std::string_view mode) {
       else if (w.starts_with("log")) vp::y_log = true;
       else if (w.starts_with("sqrt")) vp::y_sqrt = true;
     } else if (is("MAIN LEGEND TEXT")) {
-      pl::plot_title = std::string(brtl::trim(v));
+      pl::plot_title = brtl::cp1252::to_utf8(brtl::trim(v));
     } else if (is("X LEGEND TEXT")) {
-      x_legend = std::string(brtl::trim(v));
+      x_legend = brtl::cp1252::to_utf8(brtl::trim(v));
     } else if (is("Y LEGEND TEXT")) {
-      y_legend = std::string(brtl::trim(v));
+      y_legend = brtl::cp1252::to_utf8(brtl::trim(v));
     } else if (auto key = std::find_if(std::begin(legend_keys), std::end(legend_keys), is);
                key != std::end(legend_keys)) {
       auto& g = s.legends[static_cast<std::size_t>(key - std::begin(legend_keys))];

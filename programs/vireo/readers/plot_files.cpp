@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "brtl_codepage.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "calculations/calculations.h"
@@ -284,8 +285,8 @@ std::vector<std::string> qvz_lines() {
   }
   o.push_back("[X_space]: " + format_line("(2i3)", {vp::x_space, sub}));
   o.push_back("[Main legend]: " + std::string(brtl::trim_right(pl::plot_title)));
-  o.push_back("[X legend]: " + std::string(brtl::trim_right(x_legend)));
-  o.push_back("[Y legend]: " + std::string(brtl::trim_right(y_legend)));
+  o.push_back("[X legend]: " + brtl::cp1252::from_utf8(brtl::trim_right(x_legend)));
+  o.push_back("[Y legend]: " + brtl::cp1252::from_utf8(brtl::trim_right(y_legend)));
   o.push_back(padded("[Xmin Xmax]:", 21) +
               format_line("(4(2x,f15.5),3(2x,i2))", {pl::x_min_plot, pl::x_max_plot, pl::x_grad_first, pl::x_grad_last,
                                                      sw(!pl::x_start_auto), sw(!pl::x_end_auto), sw(pl::x_extra_minor)}));
@@ -401,7 +402,7 @@ void lecture_fichier_qvz() {
                            std::pair{"[Y legend]", &y_legend}}) {
     r = keyword_line(in, key, v);
     if (r < 0) return fail();
-    if (r == 1) *text = v;
+    if (r == 1) *text = brtl::cp1252::to_utf8(v);
   }
   // 4-6. Ranges.
   r = keyword_line(in, "[Xmin Xmax]", v);

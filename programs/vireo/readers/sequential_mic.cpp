@@ -178,7 +178,7 @@ void read_jqxseq_mic_file() {
   vp::nombre_de_points[p - 1] = n;
   vp::data_file[p - 1].title = std::string(brtl::trim_right(H_ref[selected_reflection - 1]));
   main_legend = p == 1 ? vp::data_file[p - 1].title : "";
-  y_legend = strain ? "strain (%% x10000)" : "size (\xC5)";
+  y_legend = strain ? "strain (%% x10000)" : "size (\xC3\x85)";
   if (!x_file_order) {
     float lo = vp::X[at(p, 1)], hi = lo;
     for (int k = 1; k <= n; ++k) {

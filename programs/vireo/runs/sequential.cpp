@@ -32,8 +32,8 @@ constexpr const char* info_title = "Vireo message:";
 const std::string file_order_legend = "File order";
 const std::string intensity_legend = "Intensity (arb. units)";
 const std::string bragg_position_legend = "Bragg position";
-const std::string fwhm_legend = "FWHM (\xB0)";
-const std::string distance_legend = "distance (\xC5)";
+const std::string fwhm_legend = "FWHM (\xC2\xB0)";
+const std::string distance_legend = "distance (\xC3\x85)";
 
 void box(const std::string& text) { realwin::message_box(text, info_title, 0); }
 
@@ -254,7 +254,7 @@ void hkl_list_dialog_box(std::string_view phase) {
   realwin::set_dialog_item(items, 16, "", pre, seq_reflection_labels);
   realwin::set_dialog_item(items, 7, "Intensity", 1);
   realwin::set_dialog_item(items, 7, "Position", 0);
-  realwin::set_dialog_item(items, 7, "FWHM(\xB0)", 0);
+  realwin::set_dialog_item(items, 7, "FWHM(\xC2\xB0)", 0);
   realwin::set_dialog_item(items, 2, "X legend:");
   realwin::set_dialog_item(items, 11, brtl::trim_right(rd::x_legend));
   realwin::set_dialog_item(items, 1, "OK", 1);

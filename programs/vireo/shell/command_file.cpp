@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "brtl_format.h"
@@ -48,6 +49,15 @@ bool fail(const std::string& text, const std::string& title) {
   box(text, title);
   st.failed = true;
   st.failure = text;
+  return false;
+}
+
+// A file the writer could not create or write (its box named it) ends
+// the run.
+bool written_or_failed(bool written) {
+  if (written) return true;
+  st.failed = true;
+  st.failure = "a file could not be written";
   return false;
 }
 
@@ -112,6 +122,15 @@ bool pattern_loaded(const std::string& keyword) {
   return false;
 }
 
+// An export while no pattern is loaded writes nothing and says so; the run
+// goes on and ends with a failure status.
+bool export_ready(const std::string& keyword) {
+  if (vp::pattern_count >= 1) return true;
+  box(" ! " + keyword + ": no pattern has been read, nothing is written !", "Vireo message:");
+  st.line_failed = true;
+  return false;
+}
+
 void x_extent(int n, float& lo, float& hi) {
   lo = hi = 0;
   const int np = n >= 1 && n <= static_cast<int>(vp::nombre_de_points.size()) ? vp::nombre_de_points[n - 1] : 0;
@@ -142,8 +161,13 @@ bool file_exists(const std::string& name) {
 bool read_data_file(const std::string& name, int code) {
   vp::data_file_name = existing(name);
   bool refused = false;
+  // The flag tells whether this file was read, not an earlier one.
+  vp::global_success = false;
   lecture_fichier_cmd(code, refused);
-  if (vp::global_success) st.file_read = true;
+  if (vp::global_success)
+    st.file_read = true;
+  else
+    st.line_failed = true;  // the reader said why; the run goes on
   st.refused = refused;
   if (refused) {
     st.failed = true;
@@ -198,17 +222,26 @@ bool keyword_substract(const std::string& line, int count, const std::string& cm
   if (!file_exists(w[0]))
     return fail(" ==> " + w[0] + " does not exist in the current directory", "Vireo WARNING:");
   st.substract_factor = factor;
+  const int before = vp::pattern_count;
   if (!read_data_file(w[0], code)) return false;
   x_extent(last_pattern(), st.data_xmin, st.data_xmax);
   if (!read_data_file(w[1], code)) return false;
+  if (vp::pattern_count < before + 2) {
+    // One of the two files was not read: there is no difference to write.
+    box(" ! SUBSTRACT: " + w[0] + " and " + w[1] + " were not both read, nothing is written !", "Vireo message:");
+    st.line_failed = true;
+    vp::pattern_count = 0;
+    return true;
+  }
   for (int k = 1; k <= vp::pattern_count; ++k) vp::trace_pattern[k - 1] = true;
   calculations::soustraction("CMD");
   vp::selected_pattern = vp::pattern_count + 1;
   exports::x_export_min = st.data_xmin;
   exports::x_export_max = st.data_xmax;
-  exports::save_as_xy_file("CMD", "SUBSTRACT", factor);
-  log(" => SUBSTRACT: " + w[0] + " - " + w[1]);
+  const bool written = exports::save_as_xy_file("CMD", "SUBSTRACT", factor);
   vp::pattern_count = 0;
+  if (!written) return written_or_failed(false);
+  log(" => SUBSTRACT: " + w[0] + " - " + w[1]);
   return true;
 }
 
@@ -217,6 +250,34 @@ void two_limits(const std::vector<std::string>& args, float& a, float& b) {
   if (args.size() != 2) return;
   read_real(args[0], a);
   read_real(args[1], b);
+}
+
+// The X space changed with the export range of SAVE_AS_XY: the range
+// follows the points that lay in it, so that it holds the same points in
+// the new space (a conversion maps every point in place).
+void convert_export_range(const char* from, const char* to) {
+  const int p = exports::detail::current();
+  const int np = p >= 1 && p <= static_cast<int>(vp::nombre_de_points.size()) ? vp::nombre_de_points[p - 1] : 0;
+  std::vector<int> inside;
+  for (int i = 1; i <= np; ++i) {
+    const float x = vp::X[readers::at(p, i)];
+    if (x >= st.data_xmin && x <= st.data_xmax) inside.push_back(i);
+  }
+  pl::transf_x_space(from, to);
+  if (np < 1) return;
+  if (inside.empty()) {
+    // No point lay in the range: none lies in it afterwards.
+    st.data_xmin = std::numeric_limits<float>::infinity();
+    st.data_xmax = -std::numeric_limits<float>::infinity();
+    return;
+  }
+  float lo = vp::X[readers::at(p, inside.front())], hi = lo;
+  for (int i : inside) {
+    const float x = vp::X[readers::at(p, i)];
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  st.data_xmin = lo, st.data_xmax = hi;
 }
 
 bool transf_keyword(const std::string& kw) {
@@ -232,7 +293,7 @@ bool transf_keyword(const std::string& kw) {
       const bool long_form = kw == "TRANSF_" + from + "_TO_" + to && !(b == 0 && a >= 2);
       if (!short_form && !long_form) continue;
       if (!needs_name()) return true;
-      pl::transf_x_space(spaces[a], spaces[b]);
+      convert_export_range(spaces[a], spaces[b]);
       return true;
     }
   return false;
@@ -307,14 +368,15 @@ bool run_command_file(std::string_view name_in) {
     } else if (kw == "SUBSTRACT") {
       ok = keyword_substract(line, count, name);
     } else if (kw == "SAVE_AS_XY") {
-      if (needs_name() && pattern_loaded(kw)) {
+      if (needs_name() && export_ready(kw)) {
         two_limits(args, st.data_xmin, st.data_xmax);
         exports::x_export_min = st.data_xmin;
         exports::x_export_max = st.data_xmax;
-        exports::command_save_as_xy(vp::data_file_name);
+        ok = written_or_failed(exports::command_save_as_xy(vp::data_file_name));
       }
     } else if (kw == "SAVE_AS_INSTRM_0") {
-      if (needs_name() && pattern_loaded(kw)) exports::command_save_as_instrm_0(vp::data_file_name);
+      if (needs_name() && export_ready(kw))
+        ok = written_or_failed(exports::command_save_as_instrm_0(vp::data_file_name));
     } else if (kw == "RESET") {
       reinitialisation();
     } else if (kw == "PLOT") {
@@ -331,10 +393,10 @@ bool run_command_file(std::string_view name_in) {
       }
     } else if (one_of(kw, {"BITMAP", "BMP", "CREATE_BITMAP", "CREATE_BMP", "EXPORT_AS_BITMAP", "EXPORT_AS_BMP",
                        "SAVE_AS_BITMAP", "SAVE_AS_BMP"})) {
-      if (needs_name()) ok = export_picture(false);
+      if (needs_name() && export_ready(kw)) ok = export_picture(false);
     } else if (one_of(kw, {"EPS", "PS", "POSTSCRIPT", "CREATE_EPS", "CREATE_PS", "CREATE_POSTSCRIPT", "EXPORT_AS_EPS",
                        "EXPORT_AS_PS", "EXPORT_AS_POSTSCRIPT", "SAVE_AS_EPS", "SAVE_AS_PS", "SAVE_AS_POSTSCRIPT"})) {
-      if (needs_name()) ok = export_picture(true);
+      if (needs_name() && export_ready(kw)) ok = export_picture(true);
     } else if (one_of(kw, {"NORM_UXD", "UXD_NORMA", "NORMALISATION_UXD", "UXD_NORM", "UXD_NORMALISATION", "NORM_XRDML",
                        "XRDML_NORMA", "NORMALISATION_XRDML", "XRDML_NORM", "XRDML_NORMALISATION"})) {
       if (needs_name()) readers::constant_time_normalization("CMD");

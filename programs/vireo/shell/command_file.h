@@ -18,9 +18,14 @@ struct CommandFileState {
   float mean_step = 0;
   bool window_built = false;  // the main window of the picture exports
   bool failed = false;  // the run ended on a failing line
+  bool line_failed = false;  // a line failed (a file not read, an export
+                             // without a pattern) and the run went on
   std::string failure;  // that line's message
 };
 inline CommandFileState command_file;
+
+// The program's exit status after a command file: 1 when a line failed.
+inline int command_file_status() { return command_file.failed || command_file.line_failed ? 1 : 0; }
 
 // Runs the command file `name` (trailing blanks dropped).  False when the
 // file is missing or a line failed: the run then ended at that line.

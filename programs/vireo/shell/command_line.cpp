@@ -204,6 +204,14 @@ void plot_from_cmd(bool ok) {
   realwin::realwin_loop(rw_control);
 }
 
+bool command_file_argument(const std::vector<std::string>& words) {
+  std::string name;
+  if (words.size() != 1 || !free_word(words[0], name)) return false;
+  const std::string lower = macros::l_case(name);
+  const std::string cmd(brtl::trim_right(vp::settings.command_file_extension));
+  return lower.rfind("last", 0) != 0 && cmd.size() == 4 && ends_with(lower, cmd);
+}
+
 bool ligne_commande(const std::vector<std::string>& words) {
   bool blank = true;
   for (const auto& w : words)
@@ -231,8 +239,7 @@ bool ligne_commande(const std::vector<std::string>& words) {
       name = (std::filesystem::path(std::string(brtl::trim(vp::vireo_folder))) / "last.pgf").string();
       code = -1;
     } else {
-      const std::string cmd(brtl::trim_right(vp::settings.command_file_extension));
-      if (cmd.size() == 4 && ends_with(lower, cmd)) {
+      if (command_file_argument({name})) {
         vp::command_file_mode = true;
         run_command_file(name);
         return true;

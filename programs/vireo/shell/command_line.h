@@ -22,6 +22,9 @@ void lecture_fichier_cmd(int code, bool& refused);
 // Opens the main window on the data read and runs the loop (ok), or
 // clears the command-line mode flag.
 void plot_from_cmd(bool ok);
+// Whether the arguments start a command file: one word whose last four
+// characters, lower-cased, equal the settings' command-file extension.
+bool command_file_argument(const std::vector<std::string>& words);
 // Takes the program's arguments (each one word).  True when the program
 // is to stop (a command file was given); the command-line mode flag tells
 // whether the interactive run already took place.

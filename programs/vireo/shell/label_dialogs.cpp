@@ -155,7 +155,7 @@ void change_x_space(std::string_view title) {
   if (from < 1 || from > 5 || to < 1 || to > 5) return;
   vp::dialog_confirmed = 1;
   if (from == to) return;
-  pl::transf_x_space(pl::space_name(from), pl::space_name(to));
+  if (!pl::transf_x_space(pl::space_name(from), pl::space_name(to))) return;
   vp::x_space = to;
   pl::dessin();
 }

@@ -4,6 +4,7 @@
 
 #include "brtl_text.h"
 #include "shell/shell.h"
+#include "shell/toolbar_pictures.h"
 #include "shell/vireo_params.h"
 
 namespace vireo {
@@ -40,7 +41,9 @@ MenuItem help_toggle_item() {
 }
 
 ToolItem std_image(int index) { return ToolItem{index, "", 0, 0, realwin::button_shown, ""}; }
-ToolItem res_image(std::string_view name) { return ToolItem{0, std::string(name), 0, 0, realwin::button_shown, ""}; }
+ToolItem res_image(std::string_view name) {
+  return ToolItem{0, std::string(name), 0, 0, realwin::button_shown, "", toolbar_picture(name)};
+}
 ToolItem tsep() { return ToolItem{0, "", 0, 1, realwin::button_shown, ""}; }
 ToolItem tbutton(ToolItem image, int id, int state, std::string tip) {
   image.id = id;
@@ -54,8 +57,12 @@ std::string rietveld_tip(std::string_view ondrel, std::string_view jana) {
   return {};
 }
 ToolItem link_button(ToolItem image, int entry) {
+  // Without a help text of its own, the tooltip names the program it starts.
+  std::string tip = trimmed(vp::link_exe_help[entry - 1]);
+  if (tip.empty()) tip = trimmed(vp::link_exe[entry - 1]).empty() ? "Run user program #" + std::to_string(entry)
+                                                                  : "Run " + trimmed(vp::link_exe[entry - 1]);
   return tbutton(std::move(image), 2023 + entry, vp::link_exe_log[entry - 1] ? realwin::button_shown : realwin::button_hidden,
-                 trimmed(vp::link_exe_help[entry - 1]));
+                 tip);
 }
 
 MenuItem* find_item(std::vector<MenuItem>& items, const std::function<bool(const MenuItem&)>& match) {

@@ -216,10 +216,12 @@ void read_dimensions() {
   } else {
     vp::vireo_folder.clear();
     vp::vireo_folder_known = false;
-    realwin::message_box(
-        " The VIREO/ONDREL environment variable has not been set or activated (Close Vireo and re-open it / Close "
-        "your Windows and re-open it)",
-        "Vireo message:", 0);
+    // At the program's start the message waits until the start is known:
+    // a command file gets it on the standard error, not as a box.
+    if (environment_message_deferred)
+      environment_message_pending = true;
+    else
+      realwin::message_box(environment_message, "Vireo message:", 0);
   }
   if (vp::settings_file.empty()) {
     vp::settings_file = "vireo.set";

@@ -274,45 +274,69 @@ void rw_main() {
 
 namespace {
 
-// A command file started where no display exists runs on the kit's
-// offscreen platform; its boxes then write their texts to the standard
-// error instead of waiting for an answer that cannot come.
-bool headless_command_file(int argc, char** argv) {
-  if (argc != 2 || !argv || !argv[1]) return false;
+// A display to open windows on: an X or Wayland display, or a platform the
+// environment names (the offscreen one of the tests, for instance).
+bool display_present() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     const char* v = std::getenv(name);
-    if (v && *v) return false;
+    if (v && *v) return true;
   }
-  const std::string word = macros::l_case(argv[1]);
-  return word.size() > 4 && word.ends_with(".cmd");
+  return false;
 }
 
+void say_on_standard_error(std::string_view text) {
+  std::fprintf(stderr, "vireo: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+// Without a display the program runs on the kit's offscreen platform; its
+// boxes then write their texts to the standard error instead of waiting
+// for an answer that cannot come.
 void box_on_standard_error(const std::string& what) {
   const std::string_view unanswered = "message box without a queued answer: ";
   std::string_view text = what;
   if (text.starts_with(unanswered)) text.remove_prefix(unanswered.size());
-  std::fprintf(stderr, "vireo: %.*s\n", static_cast<int>(text.size()), text.data());
+  say_on_standard_error(text);
 }
 
 }  // namespace
 
 int vireo_main(int argc, char** argv) {
-  const bool headless = headless_command_file(argc, argv);
-  if (headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const bool display = display_present();
+  if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   realwin::initialize_realwin();
-  if (headless) kit::test::set_failure_hook(box_on_standard_error);
+  if (!display) kit::test::set_failure_hook(box_on_standard_error);
+  // The settings tell what a command file is; the message of a missing
+  // program folder waits until then.
+  environment_message_deferred = true;
+  environment_message_pending = false;
   read_dimensions();
+  environment_message_deferred = false;
   if (!vp::allocate_arrays() || !vp::allocate_tmp_arrays()) return 1;
   init_param();
   read_vireo_set(1);
+  std::vector<std::string> words;
+  for (int i = 1; i < argc && argv; ++i) words.emplace_back(argv[i] ? argv[i] : "");
+  const bool command_file_start = command_file_argument(words);
+  if (environment_message_pending) {
+    environment_message_pending = false;
+    // A command file runs without waiting on a box.
+    if (command_file_start || !display)
+      say_on_standard_error(environment_message);
+    else
+      realwin::message_box(environment_message, "Vireo message:", 0);
+  }
+  if (!display && !command_file_start) {
+    const std::string ext(brtl::trim(vp::settings.command_file_extension));
+    say_on_standard_error("no display: the window needs one (set DISPLAY); without a display only a command file (" +
+                          ext + ") runs");
+    return 1;
+  }
   fit_links::connect();
   fit_links::resolution_at_start();
   vp::help_files = vp::settings.help;
   definition_couleurs();
-  std::vector<std::string> words;
-  for (int i = 1; i < argc && argv; ++i) words.emplace_back(argv[i] ? argv[i] : "");
-  // A command file that failed is not a success.
-  if (ligne_commande(words)) return command_file.failed ? 1 : 0;
+  // A command file whose line failed is not a success.
+  if (ligne_commande(words)) return command_file_status();
   if (!vp::command_line_mode) rw_main();
   return 0;
 }

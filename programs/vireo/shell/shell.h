@@ -63,6 +63,14 @@ int rw_control(int command);
 std::string command_log_line(int id);
 
 // Settings.
+// The message of a start without the VIREO and ONDREL folders.  While
+// `environment_message_deferred` is set, read_dimensions raises
+// `environment_message_pending` instead of showing it.
+inline constexpr const char* environment_message =
+    " The VIREO/ONDREL environment variable has not been set or activated (Close Vireo and re-open it / Close "
+    "your Windows and re-open it)";
+inline bool environment_message_deferred = false;
+inline bool environment_message_pending = false;
 void read_dimensions();
 void get_dimensions_arrays();
 void read_vireo_set(int at_start);

@@ -4,6 +4,7 @@
 // file's own numbers, ghostscript and an image reader.
 #include <QImage>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -31,6 +32,17 @@ std::vector<Point> points_of(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::vector<Point> r;
   for (double x, y; in >> x >> y;) r.push_back({x, y});
+  return r;
+}
+
+// The points of a written XY file, below its "!" header lines.
+std::vector<Point> exported_points(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<Point> r;
+  for (std::string l; std::getline(in, l);) {
+    Point p{};
+    if (!l.empty() && l[0] != '!' && std::istringstream(l) >> p.x >> p.y) r.push_back(p);
+  }
   return r;
 }
 
@@ -182,9 +194,130 @@ TEST_F(CommandFile, WaveAndSpaceConversions) {
 }
 
 TEST_F(CommandFile, KeywordsOnAPatternSkipWhenNoneIsLoaded) {
-  EXPECT_EQ(run("MULTIPLY_Y 2\nOFFSET_Y 1\nSHIFT_X 1\nWAVE 0.7\nSAVE_AS_XY\n"), 0);
+  EXPECT_EQ(run("MULTIPLY_Y 2\nOFFSET_Y 1\nSHIFT_X 1\nWAVE 0.7\n"), 0);
   EXPECT_EQ(vp::pattern_count, 0);
   EXPECT_TRUE(boxes().empty());
+}
+
+// A FILE line whose file the reader refuses (text, empty, more points than
+// the store holds): the run goes on, the exports after it write nothing and
+// say so, a later FILE line is read and exported, and the run ends with a
+// failure status.
+TEST_F(CommandFile, ARefusedFileLeavesNothingToExportAndFailsTheRun) {
+  std::string big;
+  for (int i = 0; i < 15001; ++i) big += std::to_string(10.0 + 0.01 * i) + " 5\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {{"TEXT.DAT", "hello world\nno numbers here\n"}, {"EMPTY.DAT", ""}, {"BIG.DAT", big}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    write(c.name, c.text);
+    const std::string stem = std::string(c.name).substr(0, std::string(c.name).find('.'));
+    // The reader's box, the two exports' boxes; then NaCl is read and saved.
+    EXPECT_EQ(run(std::string("FILE ") + c.name + " 1\nSAVE_AS_XY\nEPS\nFILE NACL01.DAT 1\nSAVE_AS_XY\n", 8), 1);
+    EXPECT_FALSE(fs::exists(dir_ / (stem + ".EPS")));
+    EXPECT_FALSE(fs::exists(dir_ / (stem + "_DAT.XY")));
+    const std::vector<std::string> said = boxes();
+    EXPECT_NE(std::find(said.begin(), said.end(),
+                        "Vireo message:| ! SAVE_AS_XY: no pattern has been read, nothing is written !"),
+              said.end())
+        << ::testing::PrintToString(said);
+    EXPECT_NE(std::find(said.begin(), said.end(), "Vireo message:| ! EPS: no pattern has been read, nothing is written !"),
+              said.end());
+    EXPECT_EQ(vp::pattern_count, 1);
+    EXPECT_EQ(read_lines(path("nacl01_dat.XY")).size(), 848u);
+    fs::remove(dir_ / "nacl01_dat.XY");
+  }
+}
+
+// The export range follows the pattern into d and back: every point is
+// written in d, and the round trip keeps the last point, whose 2theta came
+// back an ulp or two away from the range's end.
+TEST_F(CommandFile, TheExportRangeFollowsTheSpaceConversions) {
+  const std::vector<Point> data = points_of(dir_ / "nacl01.dat");
+  ASSERT_EQ(data.size(), 840u);
+  const double wave = 1.5406;
+  struct Case {
+    const char* lines;
+    bool in_d;
+  } cases[] = {{"TRANSF_2THETA_D\n", true}, {"TRANSF_2THETA_D\nTRANSF_D_2THETA\n", false},
+               {"TRANSF_2THETA_Q\nTRANSF_Q_D\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    fs::remove(dir_ / "nacl01_dat.XY");
+    EXPECT_EQ(run(std::string("FILE NACL01.DAT 1\nWAVE 1.5406\n") + c.lines + "SAVE_AS_XY\n"), 0);
+    EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+    const std::vector<Point> got = exported_points(dir_ / "nacl01_dat.XY");
+    ASSERT_EQ(got.size(), data.size());
+    for (std::size_t i : {std::size_t{0}, data.size() - 1}) {
+      const double want = c.in_d ? wave / (2.0 * std::sin(data[i].x * M_PI / 360.0)) : data[i].x;
+      EXPECT_NEAR(got[i].x, want, 2e-4) << i;
+      EXPECT_DOUBLE_EQ(got[i].y, data[i].y);
+    }
+  }
+}
+
+// In d the legend is the UTF-8 "d (Å)" inside; the files keep their bytes:
+// the XY header's Windows-1252 byte 0xC5, the PostScript's code 301 shown
+// in a font re-encoded with it (not the plain font, where 301 is a grave).
+TEST_F(CommandFile, TheLegendInDKeepsTheBytesOfEachFile) {
+  EXPECT_EQ(run("FILE NACL01.DAT 1\nWAVE 1.5406\nTRANSF_2THETA_D\nSAVE_AS_XY\nEPS\n"), 0);
+  EXPECT_EQ(vireo::readers::x_legend, "d (\xC3\x85)");
+  const std::string xy = brtl::sys::read_file(dir_ / "nacl01_dat.XY").value_or("");
+  EXPECT_NE(xy.find("! X_data : d (\xC5)"), std::string::npos);
+  EXPECT_EQ(xy.find("\xC3"), std::string::npos);
+  const std::vector<std::string> ps = read_lines(path("nacl01.EPS"));
+  std::size_t shown = ps.size();
+  for (std::size_t i = 0; i < ps.size(); ++i)
+    if (ps[i].find("( d\\040\\050\\301\\051)") != std::string::npos) shown = i;
+  ASSERT_LT(shown, ps.size());
+  // The font line in force names a re-encoded ("-Symbol") font.
+  std::size_t font = shown;
+  while (font > 0 && ps[font].find("findfont") == std::string::npos) --font;
+  EXPECT_NE(ps[font].find("-Symbol findfont"), std::string::npos) << ps[font];
+  // ghostscript renders it.
+  const brtl::sys::RunResult gs = brtl::sys::run_program(
+      {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path("nacl01.EPS")}, dir_ / "gs.txt", dir_);
+  EXPECT_EQ(gs.exit_status, 0) << brtl::sys::read_file(dir_ / "gs.txt").value_or("");
+}
+
+// A file that cannot be created ends the run at its line, after the box
+// that names it, with a failure status.
+TEST_F(CommandFile, AnXyOrInstrm0FileThatCannotBeWrittenEndsTheRun) {
+  struct Case {
+    const char* line;
+    const char* blocked;
+  } cases[] = {{"SAVE_AS_XY", "nacl01_dat.XY"}, {"SAVE_AS_INSTRM_0", "nacl01_INSTRM0.dat"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    kit::test::reset();
+    vp::pattern_count = 0;
+    fs::create_directory(dir_ / c.blocked);
+    EXPECT_EQ(run(std::string("FILE NACL01.DAT 1\n") + c.line + "\nEPS\n", 1), 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(c.blocked), std::string::npos) << boxes()[0];
+    EXPECT_NE(boxes()[0].find("nothing has been saved"), std::string::npos) << boxes()[0];
+    EXPECT_FALSE(fs::exists(dir_ / "nacl01.EPS"));  // the line after it never ran
+    fs::remove(dir_ / c.blocked);
+  }
+}
+
+// Every file a command file writes gets the ordinary mode of a new file.
+TEST_F(CommandFile, WrittenFilesGetTheUmaskMode) {
+  const mode_t kept = ::umask(022);
+  const int status = run("FILE NACL01.DAT 1\nSAVE_AS_XY\nSAVE_AS_INSTRM_0\nFIT_SINGLE_PEAK 34 36\nEPS\nBMP\n");
+  ::umask(kept);
+  EXPECT_EQ(status, 0);
+  for (const char* name : {"nacl01_dat.XY", "nacl01_INSTRM0.dat", "nacl01_PF.RST", "nacl01.EPS", "nacl01.BMP"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(dir_ / name));
+    EXPECT_EQ(fs::status(dir_ / name).permissions() & fs::perms::all, fs::perms(0644));
+  }
 }
 
 TEST(CommandFilePermut, OrdersTwoReals) {
@@ -299,16 +432,24 @@ TEST_F(CommandFile, ConvertedPatternIsWrittenAsPostScriptBitmapXyAndInstrm0) {
 TEST_F(CommandFile, SubstractWritesTheDifferenceTimesItsFactor) {
   write("A.DAT", "10.0 100\n10.5 80\n11.0 60\n11.5 40\n");
   write("B.DAT", "10.0 30\n10.5 20\n11.0 70\n11.5 10\n");
+  // With a sigma column per pattern the difference carries the sigma of
+  // both counts, sqrt(a + b) times the factor, under the heading that names
+  // it; without, the heading names the two columns written.
   struct Case {
     const char* line;
     double factor;
-  } cases[] = {{"SUBSTRACT A.DAT B.DAT 1", 1.0}, {"SUBSTRACT A.DAT B.DAT 1 2", 2.0}};
+    bool sigmas;
+  } cases[] = {{"SUBSTRACT A.DAT B.DAT 1", 1.0, false},
+               {"SUBSTRACT A.DAT B.DAT 1 2", 2.0, false},
+               {"SUBSTRACT A.DAT B.DAT 1 2", 2.0, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(std::string(c.line) + (c.sigmas ? " with sigmas" : ""));
     kit::test::reset();
     vp::pattern_count = 0;
+    vireo::readers::sigma_arays = c.sigmas;
     fs::remove(dir_ / "A-B.xy");
     EXPECT_EQ(run(std::string(c.line) + "\n"), 0);
+    vireo::readers::sigma_arays = false;
     EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
     EXPECT_EQ(vp::pattern_count, 0);
     const std::vector<std::string> lines = read_lines(path("A-B.xy"));
@@ -317,11 +458,15 @@ TEST_F(CommandFile, SubstractWritesTheDifferenceTimesItsFactor) {
     EXPECT_EQ(lines[1], "! File 2 : B.DAT");
     EXPECT_EQ(lines[2], "! File_1 - file_2 data");
     EXPECT_EQ(lines[3], vireo_test::printf_line("! REM : data (and sigmas) have been multiplied by %10.4f", c.factor));
-    const double diff[] = {70, 60, -10, 30};
+    EXPECT_EQ(lines[4], c.sigmas ? "!     X         Y        sig_Y" : "!     X         Y");
+    const double a[] = {100, 80, 60, 40}, b[] = {30, 20, 70, 10};
     const double xs[] = {10.0, 10.5, 11.0, 11.5};
     const std::vector<std::string> body(lines.end() - 4, lines.end());
-    for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(body[static_cast<std::size_t>(i)], vireo_test::printf_line(" %10.4f%15.5f", xs[i], diff[i] * c.factor));
+    for (int i = 0; i < 4; ++i) {
+      const std::string row = vireo_test::printf_line(" %10.4f%15.5f", xs[i], (a[i] - b[i]) * c.factor);
+      EXPECT_EQ(body[static_cast<std::size_t>(i)],
+                c.sigmas ? row + vireo_test::printf_line("%15.5f", std::sqrt(a[i] + b[i]) * c.factor) : row);
+    }
   }
 }
 
@@ -334,12 +479,13 @@ TEST_F(CommandFile, AFailingExportEndsTheRunWithAFailureStatus) {
   EXPECT_FALSE(fs::exists(dir_ / "nacl01_dat.XY"));
 }
 
-// The program itself started on a command file where no display exists:
-// it runs offscreen, writes its files and answers with its status; the
-// message of a failing line goes to the standard error.
-TEST_F(CommandFile, ProgramRunsACommandFileWithoutADisplay) {
-  write("good.cmd", "FILE NACL01.DAT 1\nSAVE_AS_XY\nBMP\n");
-  write("bad.cmd", "FILE NONE.DAT 1\nSAVE_AS_XY\n");
+// The program started as a separate process where no display exists, its
+// standard error into a file of the test.
+struct Started {
+  brtl::sys::RunResult run;
+  std::string said;  // its standard error
+};
+Started start_without_display(const fs::path& dir, const std::vector<std::string>& args, const std::string& tag) {
   struct Saved {
     const char* name;
     std::string value;
@@ -349,24 +495,81 @@ TEST_F(CommandFile, ProgramRunsACommandFileWithoutADisplay) {
     if (const char* e = std::getenv(v.name)) v.value = e, v.set = true;
     unsetenv(v.name);
   }
-  const auto good = brtl::sys::run_program({VIREO_EXE, "good.cmd"}, dir_ / "good.txt", dir_);
-  // Its standard error into a file of the test.
+  std::vector<std::string> argv{VIREO_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const fs::path err_file = dir / (tag + "_err.txt");
   const int kept = dup(2);
-  const int err = open((dir_ / "bad.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(err, 2);
   close(err);
-  const auto bad = brtl::sys::run_program({VIREO_EXE, "bad.cmd"}, dir_ / "bad_out.txt", dir_);
+  Started r{brtl::sys::run_program(argv, dir / (tag + "_out.txt"), dir), ""};
   dup2(kept, 2);
   close(kept);
   for (const auto& v : saved)
     if (v.set) setenv(v.name, v.value.c_str(), 1);
-  ASSERT_TRUE(good.started && bad.started);
-  EXPECT_EQ(good.exit_status, 0) << brtl::sys::read_file(dir_ / "good.txt").value_or("");
+  r.said = brtl::sys::read_file(err_file).value_or("");
+  return r;
+}
+
+// The program itself started on a command file where no display exists:
+// it runs offscreen, writes its files and answers with its status; the
+// message of a failing line goes to the standard error.
+TEST_F(CommandFile, ProgramRunsACommandFileWithoutADisplay) {
+  write("good.cmd", "FILE NACL01.DAT 1\nSAVE_AS_XY\nBMP\n");
+  write("bad.cmd", "FILE NONE.DAT 1\nSAVE_AS_XY\n");
+  const Started good = start_without_display(dir_, {"good.cmd"}, "good");
+  const Started bad = start_without_display(dir_, {"bad.cmd"}, "bad");
+  ASSERT_TRUE(good.run.started && bad.run.started);
+  EXPECT_EQ(good.run.exit_status, 0) << good.said;
   EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
   EXPECT_TRUE(fs::exists(dir_ / "nacl01.BMP"));
-  EXPECT_EQ(bad.exit_status, 1);
-  const std::string said = brtl::sys::read_file(dir_ / "bad.txt").value_or("");
-  EXPECT_NE(said.find("NONE.DAT does not exist in the current directory"), std::string::npos) << said;
+  EXPECT_EQ(bad.run.exit_status, 1);
+  EXPECT_NE(bad.said.find("NONE.DAT does not exist in the current directory"), std::string::npos) << bad.said;
+}
+
+// Without a display the settings' command-file extension tells what runs:
+// a four-character one such as ".run" starts a command file, ".cmdx" never
+// matches (its file is data, which needs the window), and a data file or no
+// argument at all is refused with a message and a failure status.
+TEST_F(CommandFile, WithoutADisplayOnlyACommandFileOfTheSettingsExtensionRuns) {
+  write("r.run", "FILE NACL01.DAT 1\nSAVE_AS_XY\n");
+  write("r.cmdx", "FILE NACL01.DAT 1\nSAVE_AS_XY\n");
+  struct Case {
+    const char* extension;
+    std::vector<std::string> args;
+    int status;
+    bool runs;
+  } cases[] = {{"RUN", {"r.run"}, 0, true},
+               {"CMDX", {"r.cmdx"}, 1, false},
+               {"CMD", {"nacl01.dat"}, 1, false},
+               {"CMD", {}, 1, false}};
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.extension) + " " + ::testing::PrintToString(c.args));
+    write("vireo.set", std::string("[OPTIONS]\ncommand_file_extension = ") + c.extension + "\n\n");
+    fs::remove(dir_ / "nacl01_dat.XY");
+    const Started r = start_without_display(dir_, c.args, "case" + std::to_string(k++));
+    ASSERT_TRUE(r.run.started);
+    EXPECT_EQ(r.run.exit_status, c.status) << r.said;
+    EXPECT_EQ(fs::exists(dir_ / "nacl01_dat.XY"), c.runs);
+    if (!c.runs) EXPECT_NE(r.said.find("no display"), std::string::npos) << r.said;
+  }
+}
+
+// Where neither program folder is set, a command file still runs without
+// waiting on the start-up box: its text goes to the standard error.
+TEST_F(CommandFile, ACommandFileRunsWithoutTheStartUpBox) {
+  brtl::env::set_override("VIREO", std::nullopt);
+  testing::internal::CaptureStderr();
+  const int status = run("FILE NACL01.DAT 1\nSAVE_AS_XY\n");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
+  EXPECT_NE(said.find(" The VIREO/ONDREL environment variable has not been set or activated (Close Vireo and re-open "
+                      "it / Close your Windows and re-open it)"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(fs::exists(dir_ / "nacl01_dat.XY"));
 }
 
 }  // namespace

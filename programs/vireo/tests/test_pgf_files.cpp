@@ -196,7 +196,7 @@ TEST_F(PgfFiles, ReadBackGivesSettingsFeaturesAndPoints) {
   ASSERT_TRUE(read_pgf("r.pgf"));
   EXPECT_EQ(vp::pattern_count, 2);
   EXPECT_EQ(pl::plot_title, "Main");
-  EXPECT_EQ(rd::x_legend, "2q (\xB0)");
+  EXPECT_EQ(rd::x_legend, "2q (\xC2\xB0)");  // decoded from the file's byte
   EXPECT_EQ(rd::y_legend, "Counts");
   EXPECT_FLOAT_EQ(pl::x_max_plot, 30);
   EXPECT_FLOAT_EQ(pl::y_max_plot, 2.0e6f);

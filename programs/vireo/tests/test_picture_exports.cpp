@@ -582,6 +582,56 @@ TEST_F(Exports, MenuCommandsWriteConfirmLogAndOfferTheViewer) {
   fs::remove_all(folder);
 }
 
+// The program's UTF-8 legends and title reach the HPGL labels as their
+// Windows-1252 bytes (Å is byte 0xC5, µ 0xB5), the vertical legend placed
+// by its count of characters.
+TEST_F(Exports, HpglLabelsAreWindows1252) {
+  two_patterns();
+  rd::x_legend = "d (\u00C5)";
+  rd::y_legend = "counts (\u00B5s)";
+  pl::plot_title = "NaCl \u00E0 20\u00B0C";
+  pl::dessin();
+  std::string message;
+  ASSERT_TRUE(ex::write_hpgl_file(path("u.hgl"), message)) << message;
+  const std::string hgl = brtl::sys::read_file(dir_ / "u.hgl").value_or("");
+  for (const char* label : {" LB d (\xC5)\x03;", " LB counts (\xB5s)\x03;", " LB NaCl \xE0 20\xB0" "C\x03;"})
+    EXPECT_NE(hgl.find(label), std::string::npos) << label;
+  EXPECT_EQ(hgl.find('\xC3'), std::string::npos);
+  EXPECT_EQ(hgl.find('\xC2'), std::string::npos);
+}
+
+// The save dialog of each picture proposes the data file's name with the
+// picture's extension, never the last name of a file dialog (here the data
+// file itself, which Save would have overwritten), and never a file that is
+// open as data.
+TEST_F(Exports, SaveDialogsProposeTheDataFileWithThePicturesExtension) {
+  two_patterns();
+  const std::string data = path("nacl01.dat");
+  vp::data_file[0].name = data;
+  vp::data_file[1].name = path("nacl01.HGL");  // a second data file of that name
+  vp::pattern_count = 2;
+  struct Case {
+    int id;
+    const char* proposed;
+  } cases[] = {{132, "nacl01.EPS"}, {133, "nacl01_plot.HGL"}, {134, "nacl01.BMP"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    kit::test::reset();
+    ex::dialog_file_name = data;
+    vp::data_file_name = data;
+    if (c.id != 134) kit::test::queue_dialog(kItemDialog, {}, 3);
+    kit::test::queue_file("");  // cancelled: nothing written
+    vireo::rw_control(c.id);
+    std::vector<kit::test::Entry> dialogs;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::FileDialog) dialogs.push_back(e);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].proposed, c.proposed);
+    EXPECT_EQ(dialogs[0].folder, dir_.string());
+    fs::current_path(cwd_);
+  }
+}
+
 // A file that cannot be created: the box names it, nothing is written, no
 // confirmation, no viewer offer, no success line in the log.  A cancelled
 // orientation or save dialog does nothing.

@@ -302,14 +302,14 @@ TEST_F(Plot, XSpaceChanges) {
   auto x = [](int i) { return vp::X[rd::at(1, i)]; };
   pl::transf_x_space("2theta", "d");
   EXPECT_NEAR(x(1), 1.5406 / (2 * std::sin(10 * M_PI / 180)), 1e-5);
-  EXPECT_EQ(vireo::readers::x_legend, "d (\xC5)");
+  EXPECT_EQ(vireo::readers::x_legend, "d (\xC3\x85)");
   EXPECT_NEAR(pl::x_max_plot, x(1), 1e-5);
   pl::transf_x_space("d", "stl");
   EXPECT_NEAR(x(1), std::sin(10 * M_PI / 180) / 1.5406, 1e-6);
   pl::transf_x_space("stl", "1sd");
   EXPECT_NEAR(x(1), 2 * std::sin(10 * M_PI / 180) / 1.5406, 1e-6);
   pl::transf_x_space("1sd", "stl");
-  EXPECT_EQ(vireo::readers::x_legend, "sinTheta / lambda (\xC5-1)");
+  EXPECT_EQ(vireo::readers::x_legend, "sinTheta / lambda (\xC3\x85-1)");
   pl::transf_x_space("stl", "2theta");
   EXPECT_NEAR(x(1), 20, 1e-3);
   EXPECT_NEAR(x(3), 60, 1e-3);
@@ -344,6 +344,36 @@ TEST_F(Plot, MenuCommandsOfScalesAndSpaces) {
   EXPECT_EQ(vp::x_space, 1);
   EXPECT_NEAR(vp::X[rd::at(1, 1)], 20, 1e-3);
   EXPECT_TRUE(lines_with("box ").empty());
+}
+
+// A wavelength the dialog refuses (0.1 angstrom or less) converts nothing:
+// a box says so, the values, the legend and the X space (the read-out)
+// stay in 2theta.
+TEST_F(Plot, RefusedWavelengthLeavesTheSpaceAndLegend) {
+  struct Case {
+    int command;
+    const char* answer;
+  } cases[] = {{504, "0"}, {504, "0.1"}, {503, "0"}, {505, "0"}, {506, "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " " + c.answer);
+    put(1, {20, 40}, {4, 9}, 0xFF);
+    rd::longueur_d_onde[0] = 0.0f;
+    pl::data_2theta = true;
+    vp::x_space = 1;
+    rd::x_legend = "2 Theta (deg.)";
+    kit::test::clear_transcript();
+    kit::test::queue_dialog(29900, {{2, c.answer}}, 3);  // the wavelength dialog: OK
+    kit::test::queue_answer(kit::test::Answer::OK);
+    vireo::rw_control(c.command);
+    EXPECT_EQ(vp::x_space, 1);
+    EXPECT_FLOAT_EQ(vp::X[rd::at(1, 1)], 20);
+    EXPECT_FLOAT_EQ(vp::X[rd::at(1, 2)], 40);
+    EXPECT_EQ(rd::x_legend, "2 Theta (deg.)");
+    const auto b = lines_with("box ");
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_NE(b[0].find("the X values have not been converted"), std::string::npos) << b[0];
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
 }
 
 // The 3-D stack: "+" moves pattern p by p - 1 steps in the 3-D style,
@@ -404,8 +434,9 @@ TEST_F(Plot, LegendsTitleAndNames) {
     std::string legend;
     std::vector<std::string> shown;
   } cases[] = {{"2 Theta (deg.)", {"2\u03B8 (\u00B0)"}},
-               {"t.o.f. (microsec.)", {"t.o.f. (", "\u03BC", "sec.)"}},
-               {"sinTheta / lambda (\xC5-1)", {"sin", "\u03B8", "/", "\u03BB", " (\u00C5-1)"}},
+               {"t.o.f. (microsec.)", {"t.o.f. (\u00B5sec.)"}},
+               {"sinTheta / lambda (\u00C5-1)", {"sin\u03B8 / \u03BB (\u00C5-1)"}},
+               {"d (\u00C5)", {"d (\u00C5)"}},
                {"Energy (Kev)", {"Energy (Kev)"}}};
   for (const auto& c : cases) {
     vireo::readers::x_legend = c.legend;

@@ -3,6 +3,7 @@
 // layouts (current space- and tab-separated, old fixed columns, IGOR)
 // on files made after those layouts and on the fixed-column fixtures.
 #include <filesystem>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -254,6 +255,48 @@ TEST_F(ResultFiles, IgorBlocksAndTheirErrors) {
   ASSERT_EQ(b.size(), 2u);
   EXPECT_NE(b[0].find("! Erroneous format!"), std::string::npos);
   EXPECT_NE(b[1].find("Problem reading the data file: erroneous format ?"), std::string::npos);
+}
+
+// The list of names of an IGOR-layout profile: a heading naming the file,
+// every curve named, each entry in its curve's own style (colour and
+// marker), not the plain pattern styles.
+TEST_F(ResultFiles, IgorProfileNamesListTheCurvesInTheirStyles) {
+  std::string text = "IGOR\nWAVES     TwoTheta,       Iobs,   Icalc,  Diff\nBEGIN\n";
+  for (int i = 0; i < 5; ++i) text += fmt(" %.2f %d %d %d\n", 10.0 + 0.1 * i, 50 + i, 40 + i, 10);
+  text += "END\nWAVES     Phase1\nBEGIN\n 10.15 -5\n 10.25 -5\nEND\n";
+  write("i.prf", text);
+  vireo_test::open_plot_window();
+  vp::settings.write_prf_filename = true;
+  vp::settings.max_write_filenames = 15;
+  vp::settings.legends[3] = {0.7f, 0.25f, 0.0f};
+  ASSERT_TRUE(load(path("i.prf")));
+  const int colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+  for (int p = 0; p < 4; ++p) {
+    vp::PRF_pattern[p].color = colours[p];
+    vp::pattern[p].color = vp::set_pattern[p].color = 0x808080;
+  }
+  vireo::plotting::write_file_names = true;
+  vireo::plotting::dessin();
+  const std::vector<std::string> list = draw::dump_lines(draw::list_of_window(0));
+  // The colour in force at each text.
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::string colour;
+  for (const auto& l : list) {
+    if (l.rfind("colour ", 0) == 0) colour = l.substr(7);
+    if (l.rfind("text ", 0) == 0) texts.emplace_back(l.substr(l.find('"')), colour);
+  }
+  auto colour_of = [&](const std::string& t) -> std::string {
+    for (const auto& [text, c] : texts)
+      if (text == "\"" + t + "\"") return c;
+    return "missing";
+  };
+  EXPECT_NE(colour_of("i.prf:"), "missing") << ::testing::PrintToString(texts);
+  const char* names[] = {"     1. Yobs", "     2. Ycalc", "     3. Yobs-Ycalc", "     4. Bragg_position"};
+  for (const char* n : names) EXPECT_NE(colour_of(n), "missing") << n << ::testing::PrintToString(texts);
+  // Four entries in the four curves' colours (the plain styles are all grey).
+  std::set<std::string> seen;
+  for (const char* n : names) seen.insert(colour_of(n));
+  EXPECT_EQ(seen.size(), 4u) << ::testing::PrintToString(texts);
 }
 
 TEST_F(ResultFiles, AFailedReadPutsTheStoreBack) {

@@ -722,7 +722,7 @@ TEST_F(Runs, DistanceSeriesTakesTheListedDistance) {
     EXPECT_NEAR(rd::sigY[rd::at(1, i)], 0.0011f, 1e-6f);
   }
   EXPECT_EQ(vireo::plotting::plot_title, "dist_(O2   - O2_455)");
-  EXPECT_EQ(rd::y_legend, "distance (\xC5)");
+  EXPECT_EQ(rd::y_legend, "distance (\xC3\x85)");
   EXPECT_TRUE(vp::error_bars);
   vireo::rw_control(2019);
   EXPECT_EQ(runs::current_seq_distance, 4);

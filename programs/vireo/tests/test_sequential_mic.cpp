@@ -66,7 +66,7 @@ TEST_F(SequentialMic, SizeAndStrainOfTheChosenReflection) {
     EXPECT_FLOAT_EQ(y(k), 100.0f * k + 2);
   }
   EXPECT_EQ(vp::data_file[0].title, "(   2   0   0)");
-  EXPECT_EQ(vireo::readers::y_legend, "size (\xC5)");
+  EXPECT_EQ(vireo::readers::y_legend, "size (\xC3\x85)");
 
   // Next reflection; beyond the last it stays.
   vireo::rw_control(2014);

@@ -2,9 +2,16 @@
 // toolbars and status bar, the dispatcher and its log lines, saving the
 // settings, exit, and the start-up with a bad or oversized vireo.set.
 
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+
 #include <functional>
+#include <set>
 #include <regex>
 
+#include "brtl_text.h"
 #include "realwin_window.h"
 #include "shell/macros.h"
 #include "vireo.h"
@@ -95,8 +102,15 @@ TEST_F(VireoShell, MainWindowMenusToolbarsAndStatusBar) {
   EXPECT_TRUE(kit::WToolbarButtonShown(2024));
 
   // The six status parts.
-  const char* status[] = {"DATE", "TIME", "NUM", "CAPS", "", ""};
-  for (int p = 1; p <= 6; ++p) EXPECT_EQ(kit::test::status_text(0, p), status[p - 1]) << p;
+  // The six status parts: the date (dd/mm/yyyy) and the time (hh:mm) of
+  // the clock, the lock keys (none on offscreen), two blank texts.
+  const std::string date = kit::test::status_text(0, 1), time = kit::test::status_text(0, 2);
+  ASSERT_EQ(date.size(), 10u) << date;
+  EXPECT_EQ(date[2], '/');
+  EXPECT_EQ(date[5], '/');
+  ASSERT_EQ(time.size(), 5u) << time;
+  EXPECT_EQ(time[2], ':');
+  for (int p = 3; p <= 6; ++p) EXPECT_EQ(kit::test::status_text(0, p), "") << p;
   EXPECT_EQ(kit::test::status_text(0, 7), "");
 
   // The log header.
@@ -113,6 +127,75 @@ TEST_F(VireoShell, MainWindowMenusToolbarsAndStatusBar) {
                                            " "};
   EXPECT_EQ(masked_log(vp::log_file_path), header);
   for (const auto& l : header) EXPECT_LE(l.size(), 43u);
+}
+
+// The menus as a user sees them: of the 245 commands only those whose
+// state is on show a check mark; plain actions (Open, Exit, ...) show no
+// box, and a toggle shows its mark while on and none once switched off.
+TEST_F(VireoShell, OnlyMenuItemsWithAStateShowACheckBox) {
+  write("vireo.set", shell_settings);
+  start_settings();
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  auto boxed = [] {
+    std::vector<std::string> r;
+    int items = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMainWindow*>(w))
+        for (QAction* a : m->findChildren<QAction*>()) {
+          if (!a->property("kit_menu_item").toBool() || a->menu() || a->isSeparator()) continue;
+          ++items;
+          if (a->isCheckable()) r.push_back(a->text().toStdString() + (a->isChecked() ? "=1" : "=0"));
+        }
+    EXPECT_GT(items, 200);
+    return r;
+  };
+  const std::vector<std::string> shown = boxed();
+  EXPECT_LT(shown.size(), 20u) << ::testing::PrintToString(shown);
+  for (const std::string& b : shown) EXPECT_EQ(b.back(), '1') << b;  // no empty box
+  // A toggle switched on shows its mark; switched off, no box.
+  std::function<const realwin::MenuItem*(const std::vector<realwin::MenuItem>&, int)> find =
+      [&](const std::vector<realwin::MenuItem>& items, int id) -> const realwin::MenuItem* {
+    for (const auto& it : items) {
+      if (it.id == id && it.items.empty()) return &it;
+      if (const auto* in = find(it.items, id)) return in;
+    }
+    return nullptr;
+  };
+  const realwin::MenuItem* log_scale = find(vireo::menu_module::menu_bar, 303);
+  ASSERT_NE(log_scale, nullptr);
+  realwin::update_menu_item(*log_scale, realwin::item_checked);
+  EXPECT_EQ(boxed().size(), shown.size() + 1);
+  realwin::update_menu_item(*log_scale, realwin::item_enabled);
+  EXPECT_EQ(boxed(), shown);
+}
+
+// Each of the 62 buttons of the powder toolbar shows a picture of its own
+// (drawn, or the standard open, save, print and zoom ones), no text, and
+// its command's text as tooltip.
+TEST_F(VireoShell, ToolbarButtonsShowPicturesAndTooltips) {
+  write("vireo.set", shell_settings);
+  start_settings();
+  vp::command_line_mode = true;
+  vireo::rw_main();
+  std::set<std::vector<draw::Rgb>> pictures;
+  int buttons = 0;
+  for (const realwin::ToolItem& t : vireo::menu_module::powder_toolbar) {
+    if (t.style == 1) continue;
+    ++buttons;
+    SCOPED_TRACE(std::to_string(t.id) + " " + t.bitmap);
+    const auto b = kit::test::toolbar_button(0, 1, t.id);
+    ASSERT_TRUE(b.found);
+    EXPECT_EQ(b.text, "");
+    EXPECT_EQ(b.tooltip, std::string(brtl::trim_right(t.tooltip)));
+    EXPECT_FALSE(b.tooltip.empty());
+    int ink = 0;
+    for (draw::Rgb c : b.picture.pixels) ink += c != b.background;
+    EXPECT_GT(ink, 20);
+    pictures.insert(b.picture.pixels);
+  }
+  EXPECT_EQ(buttons, 52);
+  EXPECT_EQ(pictures.size(), static_cast<std::size_t>(buttons));  // no two buttons look alike
 }
 
 TEST_F(VireoShell, ToolbarTogglesAndRedoButton) {

@@ -51,13 +51,13 @@ TEST_F(XSpaceChains, TimeOfFlightOfACifProfile) {
     double x1, x2;
     const char* legend;
   } steps[] = {
-      {"tof", "d", 2, 4, "d (\xC5)"},
-      {"d", "q", pi, pi / 2, "Q (\xC5-1)"},
+      {"tof", "d", 2, 4, "d (\xC3\x85)"},
+      {"d", "q", pi, pi / 2, "Q (\xC3\x85-1)"},
       {"q", "tof", 5000, 10000, "t.o.f. (microsec.)"},
-      {"tof", "stl", 0.25, 0.125, "sinTheta / lambda (\xC5-1)"},
+      {"tof", "stl", 0.25, 0.125, "sinTheta / lambda (\xC3\x85-1)"},
       {"stl", "tof", 5000, 10000, "t.o.f. (microsec.)"},
-      {"tof", "1sd", 0.5, 0.25, "s=1/d (\xC5-1)"},
-      {"1sd", "1sd", 0.5, 0.25, "s=1/d (\xC5-1)"},
+      {"tof", "1sd", 0.5, 0.25, "s=1/d (\xC3\x85-1)"},
+      {"1sd", "1sd", 0.5, 0.25, "s=1/d (\xC3\x85-1)"},
       // From 1/d the coefficient gives the time of flight: 1000 d.
       {"1sd", "tof", 2000, 4000, "t.o.f. (microsec.)"},
   };
