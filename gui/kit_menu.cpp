@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <map>
 
@@ -153,6 +154,22 @@ void fit_status_height(QLabel* l) {
   if (w > 0) l->setMinimumHeight(l->heightForWidth(w));
 }
 
+QString button_text(const ToolbarButton& b) { return QString::fromUtf8(b.label.empty() ? b.tooltip : b.label); }
+
+// Puts the action of a table's button into a toolbar: its picture, tooltip
+// and size; a button without a picture shows its label and is as wide as
+// the label needs.
+void add_button(QToolBar* bar, QAction* a, const ToolbarButton& b, int size) {
+  const QIcon icon = toolbar_icon(b, size);
+  if (!icon.isNull()) a->setIcon(icon);
+  a->setToolTip(QString::fromUtf8(b.tooltip));
+  bar->addAction(a);
+  QWidget* button = bar->widgetForAction(a);
+  if (!button) return;
+  button->setMinimumSize(size, size);
+  if (auto* t = qobject_cast<QToolButton*>(button); t && a->icon().isNull()) t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
 void rebuild_status(KitWindow* w) {
   Decor& d = w->decor;
   QStatusBar* bar = w->statusBar();
@@ -285,12 +302,8 @@ void WMenuToolbar(int toolbar_id, int row) {
       c.button_known = true;
       c.button_hidden = b.hidden;
     }
-    QAction* a = command_action(w, bar, b.id, QString::fromUtf8(b.label.empty() ? b.tooltip : b.label), b.checkable);
-    const QIcon icon = toolbar_icon(b, table->button_size);
-    if (!icon.isNull()) a->setIcon(icon);
-    a->setToolTip(QString::fromUtf8(b.tooltip));
-    bar->addAction(a);
-    if (QWidget* button = bar->widgetForAction(a)) button->setMinimumSize(table->button_size, table->button_size);
+    QAction* a = command_action(w, bar, b.id, button_text(b), b.checkable);
+    add_button(bar, a, b, table->button_size);
     apply(w, b.id);
   }
   if (row == 1 && d.toolbars[1]) {
@@ -303,6 +316,24 @@ void WMenuToolbar(int toolbar_id, int row) {
     if (row == 2) w->insertToolBarBreak(bar);
   }
   d.toolbars[r] = bar;
+}
+
+int WToolbarWidth(int toolbar_id) {
+  ensure_started();
+  auto it = toolbar_tables().find(toolbar_id);
+  if (it == toolbar_tables().end()) return 0;
+  const ToolbarResource& table = it->second;
+  QToolBar bar;
+  bar.setIconSize(QSize(table.button_size, table.button_size));
+  for (const ToolbarButton& b : table.buttons) {
+    if (b.separator) {
+      bar.addSeparator();
+      continue;
+    }
+    if (b.hidden) continue;
+    add_button(&bar, new QAction(button_text(b), &bar), b, table.button_size);
+  }
+  return bar.sizeHint().width();
 }
 
 int WMenuToolbarShown(int row) {

@@ -98,6 +98,11 @@ void WMenu(int menu_id);
 void WMenuToolbar(int toolbar_id, int row = 1);
 // The toolbar shown in a row of the current window (0: none).
 int WMenuToolbarShown(int row);
+// The width in pixels that registered toolbar `toolbar_id` needs to show
+// every button whole (a button without a picture is as wide as its label
+// at the kit's default font); 0 for an id that names no toolbar.  A window
+// narrower than its toolbar cuts the buttons at its right.
+int WToolbarWidth(int toolbar_id);
 
 // Item state kinds and values.
 constexpr int ItemEnabled = 1;

@@ -117,3 +117,27 @@ TEST_F(Kit, TheTextCheckFindsAFormRowOverAPlacedLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Buttons without pictures show their labels whole when the window is as
+// wide as the toolbar needs; a narrower window cuts them, and the check
+// says which.
+TEST_F(Kit, ToolbarLabelsFitAWindowAsWideAsTheToolbarNeeds) {
+  std::vector<kit::ToolbarButton> buttons;
+  for (int i = 0; i < 12; ++i)
+    buttons.push_back({.id = 40200 + i, .label = "Program number " + std::to_string(i)});
+  kit::WToolbarRegister({30191, buttons, 32});
+  const int need = kit::WToolbarWidth(30191);
+  EXPECT_GT(need, 12 * text_width("Program number 1"));
+  EXPECT_EQ(kit::WToolbarWidth(99999), 0);
+  kit::WindowOpen({.width = need / 2, .height = 100, .title = "Narrow"});
+  kit::WMenuToolbar(30191, 1);
+  EXPECT_FALSE(kit::test::toolbar_text_overflows(0).empty());
+  kit::WindowClose();
+  kit::WindowOpen({.width = need, .height = 100, .title = "Wide"});
+  kit::WMenuToolbar(30191, 1);
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+}
+
+}  // namespace

@@ -48,7 +48,8 @@ void register_dialogs() {
   using kit::Field;
   using kit::FieldKind;
   // Places in dialog units (x, y, width, height), drawn at 1.5 by 1.6 pixels
-  // a unit; the frames first, so that the fields lie on them.
+  // a unit; the frames first, so that the fields lie on them.  The labels
+  // are as wide and high as their texts need at the kit's default font.
   auto at = [](int id, FieldKind kind, const char* text, int x, int y, int w, int h) {
     Field f{.id = id, .kind = kind, .text = text};
     f.x = x * 3 / 2, f.y = y * 8 / 5, f.width = w * 3 / 2, f.height = h * 8 / 5;
@@ -65,15 +66,15 @@ void register_dialogs() {
       at(1026, K::PushButton, "Family Groups (OG)", 403, 3, 90, 14),
       at(1054, K::CheckBox, "Full Info OG", 504, 4, 60, 15),
       at(1007, K::Label, "Magnetic Space Group:", 20, 22, 94, 12),
-      at(1001, K::String, "", 112, 21, 83, 11),
-      at(1012, K::Label, "(BNS symbol, OG symbol, number)          Setting:", 200, 23, 186, 12),
-      at(1043, K::String, "", 388, 20, 144, 14),
+      at(1001, K::String, "", 114, 21, 81, 11),
+      at(1012, K::Label, "(BNS symbol, OG symbol, number)          Setting:", 198, 23, 202, 12),
+      at(1043, K::String, "", 402, 20, 130, 14),
       at(1009, K::PushButton, "Go!", 540, 21, 20, 14),
       at(1006, K::PushButton, "Symbol Operators", 200, 47, 90, 14),
       at(1051, K::PushButton, "Metrics Data", 296, 47, 90, 14),
       at(1002, K::PushButton, "Full Info + Wyckoff", 390, 47, 90, 14),
       at(1040, K::PushButton, "Orbit of an Atom", 485, 47, 83, 14),
-      at(1041, K::Label, "x  y  z    mx  my mz", 204, 66, 78, 8),
+      at(1041, K::Label, "x  y  z    mx  my mz", 204, 65, 82, 10),
       at(1042, K::String, "", 290, 66, 266, 12),
       at(1036, K::Text, "", 182, 92, 386, 260),
       at(1013, K::Label, "Number of Group:", 20, 65, 72, 12),
@@ -84,17 +85,17 @@ void register_dialogs() {
       at(1021, K::String, "", 100, 103, 39, 14),
       at(1035, K::Label, "Trf. to standard:", 19, 126, 65, 12),
       at(1023, K::String, "", 85, 124, 53, 14),
-      at(1016, K::Label, "Crystal System:", 26, 144, 58, 12),
+      at(1016, K::Label, "Crystal System:", 22, 144, 66, 12),
       at(1005, K::String, "", 90, 143, 49, 14),
-      at(1018, K::Label, "Mag. Point Group:", 16, 165, 70, 12),
+      at(1018, K::Label, "Mag. Point Group:", 14, 165, 74, 12),
       at(1030, K::String, "", 97, 163, 42, 14),
       at(1019, K::Label, "Lattice Type:", 19, 187, 66, 12),
       at(1024, K::String, "", 101, 185, 38, 14),
-      at(1020, K::Label, "General multiplicity:", 14, 207, 80, 12),
+      at(1020, K::Label, "General multiplicity:", 12, 207, 84, 12),
       at(1025, K::Integer, "", 107, 205, 32, 14),
-      at(1022, K::Label, "Centrosymmetry:", 12, 226, 64, 12),
-      at(1028, K::String, "", 82, 224, 57, 14),
-      at(1049, K::Label, "Cell axes", 22, 248, 47, 8),
+      at(1022, K::Label, "Centrosymmetry:", 12, 226, 72, 12),
+      at(1028, K::String, "", 86, 224, 53, 14),
+      at(1049, K::Label, "Cell axes", 22, 247, 47, 11),
       at(1045, K::String, "", 13, 261, 125, 14),
       at(1050, K::Label, "Cell angles", 20, 284, 56, 11),
       at(1048, K::String, "", 15, 299, 123, 14),

@@ -1,5 +1,6 @@
 #include "marram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -87,7 +88,11 @@ void draw_launcher() {
   kit::IGrArea(0, 0, 1, 1);
   kit::IGrUnits(0, 0, 1, 1);
   kit::IGrAreaClear();
+  // The title at its given size, or smaller where the window's width would
+  // cut it (the given size is wider than the window at the default font).
   kit::WGrTextFont(103, 3, 0.027f, 0.07f);
+  if (const float w = draw::text_width(title); w > 0.96f)
+    kit::WGrTextFont(103, 3, 0.027f * 0.96f / w, 0.07f * 0.96f / w);
   kit::IGrCharJustify(draw::JustCentre);
   kit::IGrColourN(draw::rgb(0, 191, 191));
   kit::IGrCharOut(0.5f, 0.9f, title);
@@ -103,7 +108,24 @@ void draw_launcher() {
   }
   launcher.used = static_cast<int>(buttons.size());
 
+  const int W = draw::target_width(), H = draw::target_height();
+  const Launcher_Entry& first = launcher.table[0];
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  kit::IGrUnitsFromPixels(static_cast<float>(first.x - 10), static_cast<float>(first.y - 15), x1, y1);
+  kit::IGrUnitsFromPixels(static_cast<float>(W - (first.y - 15)), static_cast<float>(H - 15), x2, y2);
+
+  // The captions at their given size, or smaller where one would cross the
+  // frame or reach the next column.
   kit::WGrTextFont(101, 1, 0.012f, 0.025f);
+  float fit = 1.0f;
+  for (int n = 1; n <= launcher.used; ++n) {
+    const Launcher_Entry& e = launcher.table[static_cast<std::size_t>(n - 1)];
+    const int right = n % 2 == 1 ? launcher.table[1].x - 8 : W - (first.y - 15) - 8;
+    const float room = static_cast<float>(right - (e.x + e.size + 4)) / static_cast<float>(std::max(W, 1));
+    const float need = draw::text_width(brtl::trim_right(e.caption));
+    if (need > 0.0f && room > 0.0f) fit = std::min(fit, room / need);
+  }
+  kit::WGrTextFont(101, 1, 0.012f * fit, 0.025f * fit);
   kit::IGrCharJustify(draw::JustLeft);
   kit::IGrColourN(draw::rgb(0, 0, 191));
   for (int n = 1; n <= launcher.used; ++n) {
@@ -111,11 +133,6 @@ void draw_launcher() {
     put_caption(launcher.table[static_cast<std::size_t>(n - 1)]);
   }
 
-  const int W = draw::target_width(), H = draw::target_height();
-  const Launcher_Entry& first = launcher.table[0];
-  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  kit::IGrUnitsFromPixels(static_cast<float>(first.x - 10), static_cast<float>(first.y - 15), x1, y1);
-  kit::IGrUnitsFromPixels(static_cast<float>(W - (first.y - 15)), static_cast<float>(H - 15), x2, y2);
   kit::IGrColour("Blue");
   kit::IGrFillPattern(draw::FillOutline);
   kit::IGrRectangle(x1, y1, x2, y2);

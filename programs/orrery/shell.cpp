@@ -157,6 +157,11 @@ void hard_copy(hardcopy::Device device, const std::string& file) {
   if (s.lattice_mode && draw::bitmap_exists(s.lattice_bitmap)) {
     ok = hardcopy::write(draw::list_of_bitmap(s.lattice_bitmap), device, file, options, message);
   } else {
+    // The plane's units were fitted to the window's drawing area: the page
+    // takes a picture of that size, so that the plane keeps its aspect.
+    draw::select_window(0);
+    options.width = std::max(draw::target_width(), 1);
+    options.height = std::max(draw::target_height(), 1);
     const draw::State saved = draw::state();
     hardcopy::begin(device, file, options);
     Draw_Reciprocal_Plane();

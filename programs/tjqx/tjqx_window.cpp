@@ -1,5 +1,6 @@
 // The toolbar's window: command line, menu and toolbar resources, status
 // bar, the message loop, the menu commands and the about box.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -469,7 +470,9 @@ bool tjqx_start(int argc, char** argv) {
   read_command_line(argc, argv);
   kit::WInitialise();
   register_resources();
-  kit::WindowOpen({.x = 10, .y = 10, .width = 1064, .height = 1, .title = "Ondrel Suite ToolBar"});
+  // 1064 pixels wide, or as wide as the buttons' labels need.
+  kit::WindowOpen({.x = 10, .y = 10, .width = std::max(1064, kit::WToolbarWidth(toolbar_id)), .height = 1,
+                   .title = "Ondrel Suite ToolBar"});
   kit::WMenu(menu_id);
   kit::WMenuToolbar(toolbar_id);
   kit::WindowStatusBarParts({1200, 4350, 650, 1400, 410, 560, 425, -1});

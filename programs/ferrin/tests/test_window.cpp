@@ -19,6 +19,7 @@
 #include "brtl_kit_test_util.h"
 #include "kit.h"
 #include "kit_test.h"
+#include "kit_textfit.h"
 
 namespace fs = std::filesystem;
 using namespace ferrin;
@@ -232,6 +233,19 @@ TEST(FerrinStart, MissingDataBaseEndsWithItsMessage) {
   EXPECT_TRUE(seen);
   EXPECT_FALSE(kit::WindowHandleOpen(0));
   brtl::env::clear_override("ONDREL");
+}
+
+}  // namespace
+
+namespace {
+
+// Every label, button and check box of the main window and of the group
+// selection is whole at the kit's default font.
+TEST_F(FerrinWindow, EveryTextOfTheDialogsIsWhole) {
+  for (int dialog : {102, 103}) {
+    SCOPED_TRACE(dialog);
+    EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(dialog)), "");
+  }
 }
 
 }  // namespace

@@ -146,3 +146,40 @@ TEST(Marram, FolderOfTheArgument) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title and the captions are whole: no title pixel at the window's
+// edges, no caption crossing the frame or reaching the next column, in the
+// program's window and in a smaller one.
+TEST_F(MarramRun, TheTitleAndTheCaptionsAreWhole) {
+  for (const auto& [w, h] : {std::pair{680, 500}, std::pair{520, 420}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    kit::WindowClose();
+    kit::WindowOpen({.flags = 3, .x = 20, .y = 125, .width = w, .height = h, .title = "Programs"});
+    launcher = Launcher{};
+    draw_launcher();
+    const draw::Image im = draw::window_image(0);
+    ASSERT_GT(im.width, 0);
+    const int frame_right = im.width - (entry(1).y - 15);
+    int title_left = im.width, title_right = -1, caption_right[2] = {-1, -1};
+    for (int y = 0; y < im.height; ++y)
+      for (int x = 0; x < im.width; ++x) {
+        // The text colours, their smoothed edges included.
+        const draw::Rgb c = im.at(x, y);
+        const int r = c & 255, g = (c >> 8) & 255, b = (c >> 16) & 255;
+        if (r < 100 && g > 120 && b > 120) title_left = std::min(title_left, x), title_right = std::max(title_right, x);
+        if (r < 100 && g < 100 && b > 120 && b < 230) {
+          const int column = x >= entry(2).x ? 1 : 0;
+          caption_right[column] = std::max(caption_right[column], x);
+        }
+      }
+    EXPECT_GT(title_left, 2);
+    EXPECT_LT(title_right, im.width - 3);
+    EXPECT_GT(caption_right[0], entry(1).x + 48);  // drawn
+    EXPECT_LT(caption_right[0], entry(2).x);
+    EXPECT_LT(caption_right[1], frame_right);
+  }
+}
+
+}  // namespace

@@ -286,6 +286,48 @@ TEST_F(Program, ExportsAreNamedAfterTheInputAndPrintUsesThePicture) {
   EXPECT_FALSE(fs::exists(".ps"));
 }
 
+// The PostScript page keeps the aspect of the plane: the square net of a
+// cubic cell has the same spacing across and down the page, as on screen,
+// whatever the window's proportions.
+TEST_F(Program, ThePostScriptExportKeepsTheAspectOfThePlane) {
+  for (const auto& [w, h] : {std::pair{900, 700}, std::pair{600, 800}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    kit::test::set_screen_size(w * 3 / 2, h * 3 / 2);
+    open("cubic4.qbf");
+    run();
+    settle();  // the window as the user sees it
+    command(CmdExportPs);
+    run();
+    std::vector<float> xs, ys;  // centres of the lattice discs
+    std::istringstream in(orrery_test::read_all("cubic4.ps"));
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("1 1 1 setrgbcolor newpath", 0) != 0 || l.find("curveto") == std::string::npos) continue;
+      std::istringstream words(l.substr(26));
+      std::vector<float> v;
+      for (std::string t; words >> t;)
+        if (t.find_first_not_of("0123456789.-") == std::string::npos) v.push_back(std::stof(t));
+      float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+      for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+        x0 = std::min(x0, v[i]), x1 = std::max(x1, v[i]);
+        y0 = std::min(y0, v[i + 1]), y1 = std::max(y1, v[i + 1]);
+      }
+      xs.push_back(0.5f * (x0 + x1));
+      ys.push_back(0.5f * (y0 + y1));
+    }
+    ASSERT_EQ(xs.size(), 48u);
+    auto spacing = [](std::vector<float> v) {
+      std::sort(v.begin(), v.end());
+      float step = 1e9f;
+      for (std::size_t i = 1; i < v.size(); ++i)
+        if (v[i] - v[i - 1] > 1.0f) step = std::min(step, v[i] - v[i - 1]);
+      return step;
+    };
+    EXPECT_NEAR(spacing(xs) / spacing(ys), 1.0f, 0.01f);
+    if (kit::WindowHandleOpen(0)) kit::WindowClose();
+    started_ = false;
+  }
+}
+
 TEST_F(Program, OpeningOverAnOpenFileStartsFromCleanViewStates) {
   open("ub_bis.qbf");
   run();

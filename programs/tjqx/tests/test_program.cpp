@@ -11,6 +11,7 @@
 
 #include "brtl_env.h"
 #include "kit.h"
+#include "kit_textfit.h"
 #include "testing/program_test_util.h"
 #include "tjqx.h"
 
@@ -395,6 +396,23 @@ TEST_F(TjqxProgram, OpensOffscreenAsAProgramAndKeepsItsSettings) {
                           " > run.txt 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << read_text("run.txt");
   EXPECT_NE(read_text("transcript.txt").find("open window=0 title=\"Ondrel Suite ToolBar\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The status captions and values, the toolbar's buttons and the about box
+// are whole at the kit's default font, in the window's own width.
+TEST_F(TjqxProgram, EveryTextOfTheWindowIsWhole) {
+  touch("data/ab.pcr");
+  start({"data/ab.pcr"});
+  kit::test::queue_dialog(102, {}, 1);
+  post_command(40014);
+  run();
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(102)), "");
 }
 
 }  // namespace
