@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kit.h"
 #include "kit_fixture.h"
@@ -65,6 +66,30 @@ TEST_F(Kit, MessageBoxRecordsIconsAndDropsTrailingBlanks) {
   }
   EXPECT_EQ(kit::test::transcript_lines()[0],
             "box buttons=0 icon=1 default=1 answer=1 title=\"Title\" text=\"  two\\rlines\"");
+}
+
+// A command whose storage cannot be had ends with an error box; one that
+// runs through, or fails otherwise, shows nothing here.
+TEST_F(Kit, GuardedCommandReportsAnAllocationFailureInABox) {
+  int runs = 0;
+  EXPECT_TRUE(kit::WGuardAllocation("draw the box", [&] { ++runs; }));
+  EXPECT_TRUE(kit::test::transcript().empty());
+  for (int kind = 0; kind < 2; ++kind) {
+    kit::test::clear_transcript();
+    kit::test::queue_answer(Answer::OK);
+    EXPECT_FALSE(kit::WGuardAllocation("draw the box", [&] {
+      ++runs;
+      if (kind == 0) throw std::bad_alloc();
+      std::vector<double> v;
+      v.reserve(v.max_size() + 1);  // length_error
+    }));
+    EXPECT_EQ(kit::test::transcript_lines(),
+              (std::vector<std::string>{
+                  "box buttons=0 icon=1 default=1 answer=1 title=\"Error Message\" "
+                  "text=\"Not enough memory to draw the box.\""}));
+  }
+  EXPECT_EQ(runs, 3);
+  EXPECT_THROW(kit::WGuardAllocation("x", [] { throw std::runtime_error("other"); }), std::runtime_error);
 }
 
 TEST_F(Kit, BoxWithoutQueuedAnswerFailsNamingTitleAndText) {

@@ -129,6 +129,20 @@ Key find_key(std::span<const std::string> lines, std::string_view keyword, int f
   return k;
 }
 
+// Six finite cell parameters: positive lengths, angles strictly between 0
+// and 180 degrees, and a positive volume.
+bool cell_is_valid(const float* v) {
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(v[i]) || !(v[i] > 0.0f)) return false;
+  for (int i = 3; i < 6; ++i)
+    if (!(v[i] < 180.0f)) return false;
+  constexpr double deg = 3.14159265358979323846 / 180.0;
+  const double ca = std::cos(v[3] * deg), cb = std::cos(v[4] * deg), cg = std::cos(v[5] * deg);
+  const double q = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+  const double vol = double(v[0]) * v[1] * v[2] * std::sqrt(std::max(q, 0.0));
+  return q > 0.0 && std::isfinite(vol) && vol > 0.0;
+}
+
 class Reader {
  public:
   bool fail(const std::string& text, std::string_view keyword = {}, std::string_view file = {}, int line = 0) {
@@ -384,6 +398,7 @@ void Read_Input_File() {
 
   // CELL, up to three lines.
   s.cell_count = 0;
+  int cell_line = find_key(L, "cell").line;
   {
     int from = 1;
     while (s.cell_count < 3 && from <= static_cast<int>(lines.size())) {
@@ -393,6 +408,13 @@ void Read_Input_File() {
       if (n.n == 0) break;
       if (n.n != 6) {
         r.fail("The number of items for defining the Cell Parameters is wrong", "CELL", {}, k.line);
+        return;
+      }
+      // Every later step divides by the lengths and takes the volume.
+      if (!cell_is_valid(n.v)) {
+        r.fail("The cell parameters must be finite, the lengths above zero and the angles between 0 and 180 "
+               "degrees, giving a volume",
+               "CELL", {}, k.line);
         return;
       }
       ++s.cell_count;
@@ -407,6 +429,8 @@ void Read_Input_File() {
   s.radiation_text = lower(find_key(L, "radiation").rest.substr(0, 10));
 
   // Resolution.
+  int d_min_line = 0;
+  const char* d_min_keyword = "D_MIN";
   s.d_min = 1.0f;
   s.d_max = 50.0f;
   {
@@ -416,16 +440,36 @@ void Read_Input_File() {
     if (k.line > 0) {
       const Numbers n = numbers_of(lower(k.rest));
       if (n.n >= 1) {
-        if (!(n.v[0] > 0.0f)) {
-          r.fail("The resolution limit d_min must be above zero", kw, {}, k.line);
+        if (!(n.v[0] > 0.0f) || !std::isfinite(n.v[0])) {
+          r.fail("The resolution limit d_min must be above zero and finite", kw, {}, k.line);
           return;
         }
         s.d_min = n.v[0];
       }
+      d_min_line = k.line;
+      d_min_keyword = kw;
     }
     const float inv = 1.0f / s.d_min;
     s.xyz_limits = {-inv, -inv, -inv, inv, inv, inv};
   }
+  // The cell the structure reader built (a structure without a CELL line
+  // included) must have a volume before anything is made from it.
+  if (!(s.cells[0].CellVol > 0.0f) || !std::isfinite(s.cells[0].CellVol)) {
+    r.fail("The cell of the structure has no volume", "CELL", {}, cell_line);
+    return;
+  }
+  // The lattice of the pictures and, with atoms, the calculated list, held
+  // against the one bound before any is made.
+  auto too_many = [&](const Count_Estimate& e) {
+    if (e.fits()) return false;
+    if (e.cause_is_d_min)
+      r.fail(e.message(), d_min_keyword, {}, d_min_line);
+    else
+      r.fail(e.message(), "CELL", {}, cell_line);
+    return true;
+  };
+  if (too_many(Estimate_Lattice_Count(s.d_min))) return;
+  if (s.atom_list.Atom_Count > 0 && too_many(Estimate_Intensity_Count(s.d_min))) return;
   // Wavelength.
   s.wavelength = 1.54056f;
   {
@@ -577,6 +621,14 @@ void Read_Input_File() {
       std::string message;
       if (!Read_ED_Planes(el, name, message)) {
         r.fail(message, "ELDFIL", {}, k.line);
+        return;
+      }
+      const Count_Estimate e = Estimate_ED_Count(s.ed_planes, s.ed_plane_count, s.d_min);
+      if (!e.fits()) {
+        if (e.cause_is_d_min)
+          r.fail(e.message(), d_min_keyword, {}, d_min_line);
+        else
+          r.fail(e.message(), "ELDFIL", name, k.line);
         return;
       }
       out(" => List of processed Electron Diffraction reciprocal experimental planes");

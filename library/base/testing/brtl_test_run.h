@@ -6,10 +6,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +86,53 @@ inline RunOutput run_with_input(const std::string& exe, const std::vector<std::s
   std::vector<std::string> argv{exe};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_argv_with_input(std::move(argv), input);
+}
+
+// Whether the address sanitizer is built in: it reserves its shadow memory
+// at start, so a limit on the address space cannot be set under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool address_sanitizer = true;
+#else
+inline constexpr bool address_sanitizer = false;
+#endif
+#else
+inline constexpr bool address_sanitizer = false;
+#endif
+
+// Runs `body` in a child process (a fork of this one) whose address space
+// may grow by at most `headroom` bytes past what this process uses now, as
+// a machine short of memory; returns the child's exit status: what `body`
+// returned, 125 when an exception left it (an uncaught std::bad_alloc would
+// have ended the program), 128 + the signal number when it was killed, -1
+// when no child could be made.  The caller skips
+// the test when `address_sanitizer` is true.
+inline int run_with_memory_headroom(std::size_t headroom, const std::function<int()>& body) {
+  long pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    rlimit lim{};
+    lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+    if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(126);
+    int r = 125;
+    try {
+      r = body();
+    } catch (...) {  // what would have ended the program; the child must not go on with the tests
+    }
+    std::fflush(nullptr);
+    _exit(r);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
 }  // namespace brtl_test
