@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "BRTL_QNL_Instrm_Data_instrument.h"
@@ -138,7 +139,11 @@ void Read_Current_Instrm(std::string_view filename) {
   brtl::Mat3f ub{};
   auto fail = [&](const std::string& suffix) {
     units::close(r.lun);
-    set_instrm_error("Error in file: " + name + suffix);
+    // The message holds 150 characters: a long folder gives way to the
+    // fault, the file then named without it.
+    std::string text = "Error in file: " + name + suffix;
+    if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + suffix;
+    set_instrm_error(text);
   };
   auto read_table = [&](Reader& src, const std::string& fname, const std::string& suffix_name) {
     if (!table(src, rows_alpha, cols_alpha, d.Alphas)) {

@@ -684,14 +684,18 @@ void Redraw_2D() {
   if (s.Child_Kind == 2 && s.Surface_Window > 0) Surface_3D_Plot();
 }
 
+// A command that allocates from the numbers of a numor or an instrument
+// file and cannot have the memory ends alone, with a box; the 2-D mode goes on.
+constexpr std::string_view kCommandWork = "carry out this command on the data read";
+
 bool Handle_2D_Message(int itype, const kit::WIN_MESSAGE& msg) {
   Det2DState& s = det2d();
   switch (itype) {
     case kit::MenuSelect:
-      if (msg.win == s.Window_2D) Toolbar_Handler(msg.value1);
+      if (msg.win == s.Window_2D) kit::WGuardAllocation(kCommandWork, [&] { Toolbar_Handler(msg.value1); });
       break;
     case kit::PushButton:
-      if (msg.win == dialog_panel) Data_Panel_Handler(msg.value1);
+      if (msg.win == dialog_panel) kit::WGuardAllocation(kCommandWork, [&] { Data_Panel_Handler(msg.value1); });
       break;
     case kit::MouseButDown:
     case kit::MouseMove:
@@ -725,7 +729,7 @@ bool Handle_2D_Message(int itype, const kit::WIN_MESSAGE& msg) {
       }
       break;
     case kit::FieldChanged:
-      if (msg.win == dialog_panel) Data_Panel_Field_Changed(msg);
+      if (msg.win == dialog_panel) kit::WGuardAllocation(kCommandWork, [&] { Data_Panel_Field_Changed(msg); });
       break;
     default:
       break;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "BRTL_QNL_Instrm_Data.h"
+#include "brtl_test_run.h"
 #include "detector2d/data_set.h"
 #include "detector2d/det2d_state.h"
 #include "detector2d/surface3d.h"
@@ -387,3 +389,60 @@ TEST_F(Detector2DWindow, SurfaceOfAZoneTurnsUntilAWindowCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+kit::WIN_MESSAGE panel_button(int id) {
+  kit::WIN_MESSAGE m;
+  m.win = 165;
+  m.value1 = id;
+  return m;
+}
+
+}  // namespace
+
+// An instrument file whose detector is larger than any real one is refused
+// by the reader with the file and line; the frame arrays stay as they were.
+TEST_F(Detector2DWindow, InstrumentFileWithAHugeDetectorIsRefusedWithItsLine) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  const int nx = s.Det_NX, ny = s.Det_NY;
+  const auto picture = s.Contour_Array;
+  std::ofstream(folder_ / "huge.geo") << "! detector\nDIM_XZP 100 50 40000 40000\n";
+  kit::WDialogSelect(165);
+  kit::WDialogPutCheckBox(1656, 1);
+  Data_Panel_Field_Changed(field_change(1656));
+  kit::test::queue_file((folder_ / "huge.geo").string());
+  answer_boxes(1);
+  EXPECT_TRUE(Handle_2D_Message(kit::PushButton, panel_button(1658)));
+  const auto b = boxes();
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(b.back().find("huge.geo, line 2: 40000 x 40000 pixels"), std::string::npos) << b.back();
+  EXPECT_EQ(s.Det_NX, nx);
+  EXPECT_EQ(s.Det_NY, ny);
+  EXPECT_EQ(s.Contour_Array, picture);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+// A detector within the bound whose frame arrays cannot be had on a machine
+// short of memory: the command ends with a box, the program goes on.
+TEST_F(Detector2DWindow, FrameArraysBeyondTheMemoryEndTheCommandWithABox) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "the memory limit does not suit the sanitizer's shadow memory";
+  enter_and_read();
+  std::ofstream(folder_ / "big.geo") << "DIM_XZP 100 50 16384 16384\n";  // a picture of 1 GB
+  kit::WDialogSelect(165);
+  kit::WDialogPutCheckBox(1656, 1);
+  Data_Panel_Field_Changed(field_change(1656));
+  const int status = brtl_test::run_with_memory_headroom(300u << 20, [&] {
+    kit::test::queue_file((folder_ / "big.geo").string());
+    answer_boxes(1);
+    if (!Handle_2D_Message(kit::PushButton, panel_button(1658))) return 2;
+    const auto b = boxes();
+    if (b.empty() || b.back().rfind("Not enough memory", 0) != 0) return 3;
+    return kit::test::pending_answers() == 0 ? 0 : 4;
+  });
+  EXPECT_EQ(status, 0);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
