@@ -446,3 +446,28 @@ TEST_F(Detector2DWindow, FrameArraysBeyondTheMemoryEndTheCommandWithABox) {
   answer_boxes(1);
   Leave_2D_Mode();
 }
+
+// Reading another numor range while the reciprocal-space cut of the numors
+// read before is shown: the picture is not left stale; the view goes back
+// to the detector and shows the new numor.
+TEST_F(Detector2DWindow, ReadingNumorsLeavesNoStaleReciprocalCut) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1648, 2);
+  Data_Panel_Field_Changed(field_change(1648));
+  ASSERT_TRUE(s.Recip_Mode);
+  ASSERT_EQ(s.Contour_Title.rfind("Reciprocal Space", 0), 0u);
+
+  kit::WDialogSelect(165);
+  kit::WDialogPutInteger(1582, 102);
+  kit::WDialogPutInteger(1583, 102);
+  Data_Panel_Handler(1584);
+  EXPECT_FALSE(s.Recip_Mode);
+  EXPECT_EQ(kit::test::dialog_field(165, 1648), "1");
+  EXPECT_EQ(s.Current_Numor, 102);
+  EXPECT_EQ(s.Contour_Title, "2D contour plot, Numor:     102  Frame:   3");
+  EXPECT_EQ(kit::WDialogGetFieldState(1652), kit::FieldDisabled);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
