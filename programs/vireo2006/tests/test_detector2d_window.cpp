@@ -471,3 +471,49 @@ TEST_F(Detector2DWindow, ReadingNumorsLeavesNoStaleReciprocalCut) {
   answer_boxes(1);
   Leave_2D_Mode();
 }
+
+namespace {
+
+// The program's end after the 2-D mode held a numor: Buzzard chosen, a
+// Lanner numor read (which has no frame for it), the 2-D window closed,
+// File > Exit, and the process ends as the program does, through the
+// destructors of its static objects.  Run as a child by the test below.
+TEST_F(Detector2DWindow, DISABLED_ExitAfterAFramelessNumorChild) {
+  fs::create_directory("data");
+  write_numor("data/000101", 101, 2);
+  Enter_2D_Mode(2026);
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1577, 6);
+  answer_boxes(1);
+  Data_Panel_Field_Changed(field_change(1577));
+  if (det2d().Instrm_Name != "Buzzard") std::_Exit(3);
+  kit::test::queue_file((folder_ / "data").string());
+  Data_Panel_Handler(1578);
+  kit::WDialogSelect(165);
+  kit::WDialogPutInteger(1582, 101);
+  kit::WDialogPutInteger(1583, 101);
+  answer_boxes(1);
+  Data_Panel_Handler(1584);
+  // The instrument folder's box, then the reader's about the numor.
+  if (boxes().size() != 2 || det2d().SX_Numors.empty()) std::_Exit(4);
+  answer_boxes(1);
+  Leave_2D_Mode();
+  Run_Command(40005);
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+TEST_F(Detector2DWindow, ExitAfterAFramelessNumorEndsCleanly) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  ASSERT_FALSE(ec);
+  const int status = brtl_test::spawn_and_wait(
+      {self.string(), "--gtest_also_run_disabled_tests",
+       "--gtest_filter=Detector2DWindow.DISABLED_ExitAfterAFramelessNumorChild"},
+      "/dev/null", "child.txt");
+  const std::string screen = brtl_test::read_file("child.txt");
+  EXPECT_EQ(status, 0) << screen;
+  EXPECT_EQ(screen.find("Sanitizer"), std::string::npos) << screen;
+}
+
+}  // namespace
