@@ -564,7 +564,7 @@ void register_2d_resources() {
   add(1628, K::PushButton, "Search");
   add(1019, K::Group, "Data Directory");
   add(1579, K::String, "");
-  add(1578, K::PushButton, "...");
+  add(1578, K::PushButton, "Folder...");
   add(1580, K::Integer, "Numor initial:");
   add(1581, K::Integer, "Numor final:");
   add(1055, K::Group, "Numor Information");
