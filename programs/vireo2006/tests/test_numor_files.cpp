@@ -319,6 +319,20 @@ TEST_F(NumorTest, HeaderViewer) {
   EXPECT_EQ(private_temp_files(), before);
   EXPECT_FALSE(fs::exists(folder_ / "headerinfo.tmp"));
 
+  // A menu command while the viewer is open does nothing and says why.
+  kit::test::clear_transcript();
+  kit::test::queue_files(dir.string(), {"000011"});
+  kit::WIN_MESSAGE menu;
+  menu.value1 = 40014;
+  kit::test::post_message(kit::MenuSelect, menu);
+  answer_boxes(1);
+  close_viewer();
+  View_Numor_Header();
+  EXPECT_EQ(boxes(), std::vector<std::string>{
+                         "The menus wait while \"Internal Viewer Window\" is open: close it to go on."});
+  EXPECT_EQ(store().num_profiles, 0);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+
   // A Stilt numor: the box, then the (empty) viewer.
   const fs::path stilt = folder_ / "data" / "Stilt";
   write_merlin(stilt, 1, 1);
