@@ -48,6 +48,12 @@ std::vector<std::string> command_words(std::string_view command) {
   return words;
 }
 
+std::string shell_quoted(std::string_view word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 std::string suite_program_name(std::string_view word) {
   // The indexing programs whose Windows names carry a leading "w".
   static const char* const windowed_names[] = {"pelkin06", "marlow90"};

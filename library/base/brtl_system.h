@@ -49,6 +49,11 @@ std::string resolve_file_name(std::string_view name);
 // the program's own arguments, each one word.
 std::vector<std::string> command_words(std::string_view command);
 
+// A word written into a POSIX shell script so that the shell reads it back
+// as that one word, unexpanded: enclosed in single quotes, an embedded
+// single quote written as '\'' ("it's" gives 'it'\''s').
+std::string shell_quoted(std::string_view word);
+
 // The executable that a program word of the settings names among the
 // programs this suite builds: lower case, without a closing ".exe", and
 // without the leading "w" of the windowed indexing names ("Wpelkin06.exe"

@@ -27,17 +27,24 @@ struct Unit {
   long pos = -1;  // offset of the next read as far as read_line knows it; -1 unknown
 };
 
-std::mutex g_mutex;
+// The table and its lock are made on first use and never destroyed: a unit
+// held by an object with static storage (an open frame file of a numor
+// record, say) is closed by that object's destructor at program end, which
+// may run after the destructors of this file's statics.
+std::mutex& units_mutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
 
 std::map<int, Unit>& table() {
-  static std::map<int, Unit> t = [] {
+  static auto* t = new std::map<int, Unit>([] {
     std::map<int, Unit> m;
     m[stderr_unit] = Unit{stderr, "stderr", "", {}, false, true, false, {}};
     m[stdin_unit] = Unit{stdin, "stdin", "", {Status::Old, Action::Read}, false, true, false, {}};
     m[stdout_unit] = Unit{stdout, "stdout", "", {Status::Unknown, Action::Write}, false, true, false, {}};
     return m;
-  }();
-  return t;
+  }());
+  return *t;
 }
 
 Unit* find(int unit) {
@@ -91,7 +98,7 @@ std::string native_path(std::string_view file) {
 }
 
 int open(int unit, std::string_view file, const OpenSpec& spec) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   if (unit == stderr_unit || unit == stdin_unit || unit == stdout_unit || unit < 0) return io_bad_unit;
   close_locked(unit, false);
   Unit u;
@@ -143,17 +150,17 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
 }
 
 int close(int unit, bool remove) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   return close_locked(unit, remove);
 }
 
 bool is_connected(int unit) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   return find(unit) != nullptr;
 }
 
 int unit_of(std::string_view file) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   std::string want = canonical_of(native_path(file));
   for (auto& [n, u] : table()) {
     if (u.standard || u.path.empty()) continue;
@@ -170,13 +177,13 @@ bool file_exists(std::string_view file) {
 }
 
 std::string file_name(int unit) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
   return u ? u->name : std::string();
 }
 
 int read_line(int unit, std::string& line) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   line.clear();
   Unit* u = find(unit);
   if (!u) return io_not_open;
@@ -186,7 +193,7 @@ int read_line(int unit, std::string& line) {
   // here instead of being asked of the file for every line.
   if (!u->standard && u->pos < 0) u->pos = std::ftell(u->fp);
   const long start = u->standard ? -1 : u->pos;
-  static char* buf = nullptr;  // guarded by g_mutex
+  static char* buf = nullptr;  // guarded by units_mutex()
   static std::size_t cap = 0;
   const ssize_t n = ::getline(&buf, &cap, u->fp);
   if (n < 0) {
@@ -212,7 +219,7 @@ namespace {
 
 // One formatted write: the text, the record end when asked, a flush when asked.
 int write_chars(int unit, std::string_view text, bool end_record, bool flush_now) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
   if (!u) return io_not_open;
   if (u->spec.form != Form::Formatted) return io_wrong_form;
@@ -243,7 +250,7 @@ int write_lines(int unit, const std::vector<std::string>& lines) {
 int write_block(int unit, const void* data, std::size_t nbytes) {
   bool stream = false;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(units_mutex());
     Unit* u = find(unit);
     if (!u) return io_not_open;
     stream = u->spec.form == Form::Unformatted && u->spec.access == Access::Stream;
@@ -252,7 +259,7 @@ int write_block(int unit, const void* data, std::size_t nbytes) {
 }
 
 int write_record(int unit, const void* data, std::size_t nbytes) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
   if (!u) return io_not_open;
   if (u->standard || u->spec.form != Form::Unformatted || u->spec.access != Access::Sequential)
@@ -271,7 +278,7 @@ int write_record(int unit, const void* data, std::size_t nbytes) {
 }
 
 int read_record(int unit, std::vector<unsigned char>& data, std::size_t max_bytes) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   data.clear();
   Unit* u = find(unit);
   if (!u) return io_not_open;
@@ -314,7 +321,7 @@ Unit* stream_unit(int unit, int& rc) {
 }  // namespace
 
 int write_stream(int unit, const void* data, std::size_t nbytes) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   int rc;
   Unit* u = stream_unit(unit, rc);
   if (!u) return rc;
@@ -326,7 +333,7 @@ int write_stream(int unit, const void* data, std::size_t nbytes) {
 }
 
 int read_stream(int unit, void* data, std::size_t nbytes, std::size_t* got) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   if (got) *got = 0;
   int rc;
   Unit* u = stream_unit(unit, rc);
@@ -351,7 +358,7 @@ int read_block(int unit, std::vector<unsigned char>& data, std::size_t stream_by
 }
 
 long long stream_bytes_left(int unit) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   int rc;
   Unit* u = stream_unit(unit, rc);
   if (!u) return -1;
@@ -363,7 +370,7 @@ long long stream_bytes_left(int unit) {
 }
 
 int rewind(int unit) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
   if (!u) return io_not_open;
   if (u->standard) return io_ok;
@@ -376,7 +383,7 @@ int rewind(int unit) {
 }
 
 int backspace(int unit) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
   if (!u) return io_not_open;
   if (u->standard || u->record_starts.empty()) return io_ok;
@@ -388,18 +395,18 @@ int backspace(int unit) {
 }
 
 void flush(int unit) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   Unit* u = find(unit);
   if (u) std::fflush(u->fp);
 }
 
 void flush_all() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   for (auto& [n, u] : table()) std::fflush(u.fp);
 }
 
 void close_all() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(units_mutex());
   std::vector<int> nums;
   for (auto& [n, u] : table())
     if (!u.standard) nums.push_back(n);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "BRTL_QNL_Instrm_Data_instrument.h"
@@ -16,8 +17,10 @@ namespace {
 
 struct Reader {
   int lun = -1;
+  int line_no = 0;  // lines read so far: the number of the last one
   bool next(std::string& line) {
     if (units::read_line(lun, line) != units::io_ok) return false;
+    ++line_no;
     if (line.size() > 120) line.resize(120);
     return true;
   }
@@ -136,7 +139,11 @@ void Read_Current_Instrm(std::string_view filename) {
   brtl::Mat3f ub{};
   auto fail = [&](const std::string& suffix) {
     units::close(r.lun);
-    set_instrm_error("Error in file: " + name + suffix);
+    // The message holds 150 characters: a long folder gives way to the
+    // fault, the file then named without it.
+    std::string text = "Error in file: " + name + suffix;
+    if (text.size() > 150) text = "Error in file: " + std::filesystem::path(name).filename().string() + suffix;
+    set_instrm_error(text);
   };
   auto read_table = [&](Reader& src, const std::string& fname, const std::string& suffix_name) {
     if (!table(src, rows_alpha, cols_alpha, d.Alphas)) {
@@ -198,6 +205,13 @@ void Read_Current_Instrm(std::string_view filename) {
       if (w.size() < 4 || !to_float(w[0], v[0]) || !to_float(w[1], v[1]) || !to_int(w[2], nh) || !to_int(w[3], nv))
         return fail(", reading the dimensions of the detector");
       if (nh < 1 || nv < 1) return fail(", the numbers of pixels of the detector must be positive");
+      // No detector has more pixels a side; a larger number would size the
+      // frame arrays of every numor read with this instrument.
+      if (nh > kMaxDetectorPixels || nv > kMaxDetectorPixels)
+        return fail(", line " + std::to_string(r.line_no) + ": " + std::to_string(nh) + " x " + std::to_string(nv) +
+                    " pixels, more than " + std::to_string(kMaxDetectorPixels) + " a side of the detector");
+      if (!std::isfinite(v[0]) || !std::isfinite(v[1]))
+        return fail(", line " + std::to_string(r.line_no) + ": the dimensions of the detector are not numbers");
       d.Horiz = v[0];
       d.Vert = v[1];
       d.Np_Horiz = nh;

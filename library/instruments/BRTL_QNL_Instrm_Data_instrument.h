@@ -101,12 +101,17 @@ void Set_Orientation_UB(float wave, const brtl::Mat3f& UB, const brtl::Mat3f* R 
 
 namespace BRTL_QNL_Instrm_Data {
 
+// The most pixels a side of a 2-D detector that an instrument file may give
+// (no real detector reaches it).
+inline constexpr int kMaxDetectorPixels = 16384;
+
 // Reads an instrument description file into Current_Instrm (and
 // Current_Orient when it has "UBMAT").  Does not clear the error pair on
 // entry.  A "GEOM" line whose text does not start with an integer, more
 // than 15 angular or 10 displacement motors, and more than 10 range-time
 // pairs of a motor are errors of the file ("Error in file: " + name + a
-// suffix naming the fault).  Without "WAVE" and "WAVE_LIMITS" the
+// suffix naming the fault); so are detector dimensions beyond
+// kMaxDetectorPixels a side (the message names the line).  Without "WAVE" and "WAVE_LIMITS" the
 // orientation takes the instrument's wavelength.
 void Read_Current_Instrm(std::string_view filename);
 

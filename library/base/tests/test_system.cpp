@@ -164,6 +164,18 @@ TEST(SystemLayer, CommandWordsKeepQuotedPathsWhole) {
   EXPECT_TRUE(command_words("").empty());
 }
 
+TEST(SystemLayer, ShellQuotedWordsAreSingleQuotedWithTheirOwnQuotesEscaped) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "''"},
+      {"my run", "'my run'"},
+      {"it's", "'it'\\''s'"},
+      {"q\"uote", "'q\"uote'"},
+      {"\"a$(touch X)b\"", "'\"a$(touch X)b\"'"},
+      {"''", "''\\'''\\'''"},
+  };
+  for (const auto& [word, quoted] : cases) EXPECT_EQ(brtl::sys::shell_quoted(word), quoted) << word;
+}
+
 TEST(SystemLayer, SuiteProgramWordsNameTheBuiltExecutables) {
   const std::pair<const char*, const char*> cases[] = {
       {"Haulier", "haulier"},         {"Quenby", "quenby"},       {"Wpelkin06", "pelkin06"},

@@ -1,6 +1,7 @@
 #include "data_io/data_files.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -27,19 +28,6 @@ constexpr int cif_mode = 15;
 constexpr int max_banks = 7;
 
 
-// The point checks of a freshly read pattern; empty when it passes.
-std::string point_check(const dp::DIFFRACTION_PATTERN_TYPE& p, bool isis) {
-  if (p.X_Min >= p.X_Max) return "ERROR Opening file: |xmin value >= xmax value";
-  if (p.Npts < 1) return isis ? "ERROR in file: |npts<1" : "ERROR Opening file: |npts<1";
-  if (p.X.size() < static_cast<std::size_t>(p.Npts) || p.X.front() >= p.X[static_cast<std::size_t>(p.Npts - 1)])
-    return "ERROR Opening file: |x(1)>=x(npts)";
-  return {};
-}
-
-void show_check(const std::string& check, std::string_view name) {
-  const auto bar = check.find('|');
-  Show_File_Error(check.substr(0, bar), name, check.substr(bar + 1));
-}
 
 // Sum of the calculated values of points 2..10 that exist.
 float calc_sum(const dp::DIFFRACTION_PATTERN_TYPE& p) {
@@ -84,6 +72,25 @@ std::string join(std::string_view folder, std::string_view name) {
 void Show_File_Error(std::string_view first, std::string_view name, std::string_view reason) {
   BRTL_IO_Messages::Show_Error_Message(std::string(first) + std::string(name) + "\r" +
                                        std::string(brtl::trim_right(reason)));
+}
+
+std::string Check_Profile_Points(const dp::DIFFRACTION_PATTERN_TYPE& p, bool isis) {
+  // A value that is not a number passes every comparison below; the
+  // x values are checked first, so that no such pattern is drawn.
+  bool finite = std::isfinite(p.X_Min) && std::isfinite(p.X_Max);
+  const std::size_t n = std::min(p.X.size(), static_cast<std::size_t>(std::max(p.Npts, 0)));
+  for (std::size_t i = 0; finite && i < n; ++i) finite = std::isfinite(p.X[i]);
+  if (!finite) return "ERROR Opening file: |x values that are not numbers (a damaged header or scan)";
+  if (p.X_Min >= p.X_Max) return "ERROR Opening file: |xmin value >= xmax value";
+  if (p.Npts < 1) return isis ? "ERROR in file: |npts<1" : "ERROR Opening file: |npts<1";
+  if (p.X.size() < static_cast<std::size_t>(p.Npts) || p.X.front() >= p.X[static_cast<std::size_t>(p.Npts - 1)])
+    return "ERROR Opening file: |x(1)>=x(npts)";
+  return {};
+}
+
+void Show_Profile_Check(const std::string& check, std::string_view name) {
+  const auto bar = check.find('|');
+  Show_File_Error(check.substr(0, bar), name, check.substr(bar + 1));
 }
 
 std::string_view pattern_format_name(int index) {
@@ -177,8 +184,8 @@ void Open_Data_Files(std::string_view file_list) {
         --s.num_profiles;
         return;
       }
-      if (auto bad = point_check(s.pattern(n), false); !bad.empty()) {
-        show_check(bad, name);
+      if (auto bad = Check_Profile_Points(s.pattern(n), false); !bad.empty()) {
+        Show_Profile_Check(bad, name);
         --s.num_profiles;
         return;
       }
@@ -205,8 +212,8 @@ void Open_Data_Files(std::string_view file_list) {
       const int n = ++s.num_profiles;
       Init_Profile_Arrays(banks[static_cast<std::size_t>(k - 1)], s.pattern(n));
       s.pattern(n).File_Name = name;
-      if (auto bad = point_check(s.pattern(n), true); !bad.empty()) {
-        show_check(bad, name);
+      if (auto bad = Check_Profile_Points(s.pattern(n), true); !bad.empty()) {
+        Show_Profile_Check(bad, name);
         --s.num_profiles;
         continue;
       }

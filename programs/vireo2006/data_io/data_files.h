@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "BRTL_Diffraction_Patterns_record.h"
+
 namespace vireo2006 {
 
 // The library's format keywords, index 1..15.
@@ -30,6 +32,13 @@ void Show_File_Error(std::string_view first, std::string_view name, std::string_
 // One path, or the folder and NUL-separated names of a file dialog; blank:
 // the user picks the files.  Errors are shown in error boxes.
 void Open_Data_Files(std::string_view file_list);
+
+// The point checks of a freshly read profile: empty when it passes, else
+// the box's first part and its reason separated by "|" (x values that are
+// not numbers, xmin >= xmax, no points, x(1) >= x(npts)).
+std::string Check_Profile_Points(const BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE& p, bool isis);
+// Shows such a check's box for the file `name`.
+void Show_Profile_Check(const std::string& check, std::string_view name);
 
 // The mode of the last call (1..15), and the mode chosen by another
 // reader of pattern files (the buffer loader).

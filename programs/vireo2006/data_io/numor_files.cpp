@@ -10,6 +10,7 @@
 #include "BRTL_QNL_Instrm_Data_adding.h"
 #include "BRTL_QNL_Instrm_Data_folders.h"
 #include "BRTL_QNL_Instrm_Data_powder.h"
+#include "data_io/data_files.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "data_io/profile_gate.h"
@@ -61,10 +62,6 @@ namespace {
 
 enum class LoadResult { Loaded, Skipped, Full, Stop };
 
-void error_box(std::string_view first, std::string_view path, std::string_view reason) {
-  BRTL_IO_Messages::Show_Error_Message(std::string(first) + std::string(path) + "\r" + std::string(reason));
-}
-
 }  // namespace
 
 std::string expand_numor(const std::string& path) {
@@ -111,14 +108,8 @@ LoadResult load_numor(const std::string& path, const std::string& instrument, co
     --s.num_profiles;
     return LoadResult::Stop;
   }
-  const char* reason = nullptr;
-  const char* first = "ERROR Opening file: ";
-  if (p.X_Min >= p.X_Max) reason = "xmin value >= xmax value";
-  else if (p.Npts < 1) first = "ERROR in file: ", reason = "npts<1";
-  else if (p.X.size() < static_cast<std::size_t>(p.Npts) || p.X.front() >= p.X[static_cast<std::size_t>(p.Npts - 1)])
-    reason = "x(1)>=x(npts)";
-  if (reason) {
-    error_box(first, path, reason);
+  if (const std::string bad = Check_Profile_Points(p, true); !bad.empty()) {
+    Show_Profile_Check(bad, path);
     --s.num_profiles;
     return LoadResult::Skipped;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <filesystem>
 #include <system_error>
 
@@ -84,7 +85,10 @@ void Setup_Frame_Arrays() {
     s.Instrm_Name = trimmed(std::string(qnl::Current_Instrm.Name_Inst.tstr()));
     s.Detector_Known = true;
   }
-  s.Pixels_Per_Frame = s.Det_NX > 0 && s.Det_NY > 0 ? s.Det_NX * s.Det_NY : 0;
+  // The product in 64 bits: a frame of more pixels than an int counts has
+  // no picture (the instrument reader refuses such detectors).
+  const long long pixels = s.Det_NX > 0 && s.Det_NY > 0 ? static_cast<long long>(s.Det_NX) * s.Det_NY : 0;
+  s.Pixels_Per_Frame = pixels <= std::numeric_limits<int>::max() ? static_cast<int>(pixels) : 0;
   s.Contour_X_Min = 1;
   s.Contour_X_Max = static_cast<float>(s.Det_NX);
   s.Contour_Y_Min = 1;

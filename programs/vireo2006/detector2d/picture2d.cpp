@@ -203,7 +203,7 @@ void Plot_Section() {
   kit::WGrTextFont(101, 0, 0.0133f, 0.04f);
   pg::title(s.Plot_Kind == 0 ? "Cross Section" : "Omega Scan", "C");
   pg::x_label(s.Plot_Kind == 0 ? "Pixels" : "Frames", "C");
-  pg::y_label("Intensity", "CV");
+  pg::y_label("Intensity", "CR");  // turned upright beside the axis
   pg::border();
   pg::set_x_axis_at(ymin);
   pg::x_scale("NT");

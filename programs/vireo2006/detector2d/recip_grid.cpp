@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "BRTL_Geometry_SXTAL_detector.h"
 #include "BRTL_Geometry_SXTAL_frames.h"
@@ -40,6 +41,18 @@ std::string Build_Recip_Grid(std::ostream& report) {
     return z;
   };
   auto hkl = [&](int x, int y, int f) { return times(UBinv, zvec(x, y, f)); };
+
+  // The header's start and end hkl, as written there.
+  auto header_text = [&] {
+    std::ostringstream o;
+    o << "h-min " << num->HMin[0] << " " << num->HMin[1] << " " << num->HMin[2] << ", h-max " << num->HMax[0] << " "
+      << num->HMax[1] << " " << num->HMax[2];
+    return o.str();
+  };
+  for (int c = 0; c < 3; ++c)
+    if (!std::isfinite(num->HMin[c]) || !std::isfinite(num->HMax[c]))
+      return "Numor " + std::to_string(num->Numor) + ": the hkl range of its header is not a number (" +
+             header_text() + "): the reciprocal-space grid is not built";
 
   // Range: the recorded start and end hkl widened by the eight corners.
   Vec3f mn{num->HMin[0], num->HMin[1], num->HMin[2]}, mx{num->HMax[0], num->HMax[1], num->HMax[2]};
@@ -90,9 +103,26 @@ std::string Build_Recip_Grid(std::ostream& report) {
   // Rescaled to about one cell per pixel of the scan.
   const double P = double(NF) * NY * NX, C = double(div[0]) * div[1] * div[2];
   const float sfac = static_cast<float>(std::cbrt(C / P));
+  // The size is checked, in floating point, before anything is kept or
+  // allocated: a damaged header range must not size the grid or its axes.
+  double cells = 1.0;
+  Vec3f new_step = step;
   for (int c = 0; c < 3; ++c) {
-    step[c] *= sfac;
-    if (!(step[c] > 0.0f)) return "The reciprocal-space grid has a step of zero along h, k or l: it cannot be built";
+    new_step[c] *= sfac;
+    if (!(new_step[c] > 0.0f))
+      return "The reciprocal-space grid has a step of zero along h, k or l: it cannot be built";
+    const double d = std::fabs(std::round(double(range[c]) / new_step[c]));
+    if (!std::isfinite(d) || d > double(kMaxGridCells)) cells = INFINITY;
+    else cells *= std::max(d, 1.0);
+  }
+  if (!(cells <= double(kMaxGridCells))) {
+    std::ostringstream o;
+    o << "Numor " << num->Numor << ": the hkl range of its header (" << header_text()
+      << ") gives a reciprocal-space grid of more than " << kMaxGridCells << " cells: it is not built";
+    return o.str();
+  }
+  for (int c = 0; c < 3; ++c) {
+    step[c] = new_step[c];
     div[c] = brtl::nint(range[c] / step[c]);
   }
   s.Grid_HKL_Min = mn, s.Grid_HKL_Max = mx, s.Grid_HKL_Range = range, s.Grid_Step = step, s.Grid_Div = div;
@@ -166,10 +196,10 @@ std::string Build_Recip_Grid(std::ostream& report) {
         if (p > npix) continue;
         const float c = static_cast<float>(brtl::int_trunc(cnt[p - 1]));
         const Vec3f v = rotation_scan ? times(H, z_first[static_cast<std::size_t>(p - 1)]) : hkl(x, y, f);
-        int idx[3];
+        long long idx[3];
         bool inside = true;
         for (int k = 0; k < 3; ++k) {
-          idx[k] = brtl::nint((v[k] - mn[k]) / step[k]) + 1;
+          idx[k] = static_cast<long long>(brtl::nint((v[k] - mn[k]) / step[k])) + 1;
           inside = inside && idx[k] >= 1;
         }
         if (!inside || idx[0] > s.N_Grid_H || idx[1] > s.N_Grid_K || idx[2] > s.N_Grid_L) continue;

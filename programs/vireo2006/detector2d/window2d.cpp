@@ -152,6 +152,17 @@ void draw_section_into(int window) {
   Redraw_Omega_Scan();
 }
 
+// The display space back on the detector: the frames of the current numor,
+// the grid's controls off.
+void detector_space_view() {
+  Det2DState& s = det2d();
+  s.Recip_Mode = false, s.Projection_On = false;
+  Setup_Frame_Arrays();
+  if (const auto* n = s.current_numor()) s.N_Frames = n->NFrames, s.Current_Frame = 1;
+  states({2023, 2017, 2019, 2021, 2024, 2022, 2018, 2020, 1653}, kit::FieldEnabled);
+  states({1649, 1650, 1651, 1652}, kit::FieldDisabled);
+}
+
 void read_numors() {
   Det2DState& s = det2d();
   select_panel();
@@ -175,6 +186,13 @@ void read_numors() {
   states(numor_controls, kit::FieldEnabled);
   s.Current_Numor_Index = Find_Numor_Index(s.Current_Numor);
   if (s.Current_Numor_Index == 0) return;
+  // The grid shown was built from the numors read before: the view goes
+  // back to the detector, where the new numors are (the user builds the
+  // grid of the new data by choosing reciprocal space again).
+  if (s.Recip_Mode) {
+    kit::WDialogPutOption(1648, 1);
+    detector_space_view();
+  }
   kit::WDialogRangeInteger(1586, 1, std::max(s.N_Frames, 1));
   kit::WindowSelect(s.Window_2D);
   kit::WMenuToolbar(toolbar_2d);
@@ -546,7 +564,7 @@ void register_2d_resources() {
   add(1628, K::PushButton, "Search");
   add(1019, K::Group, "Data Directory");
   add(1579, K::String, "");
-  add(1578, K::PushButton, "...");
+  add(1578, K::PushButton, "Folder...");
   add(1580, K::Integer, "Numor initial:");
   add(1581, K::Integer, "Numor final:");
   add(1055, K::Group, "Numor Information");
@@ -684,14 +702,18 @@ void Redraw_2D() {
   if (s.Child_Kind == 2 && s.Surface_Window > 0) Surface_3D_Plot();
 }
 
+// A command that allocates from the numbers of a numor or an instrument
+// file and cannot have the memory ends alone, with a box; the 2-D mode goes on.
+constexpr std::string_view kCommandWork = "carry out this command on the data read";
+
 bool Handle_2D_Message(int itype, const kit::WIN_MESSAGE& msg) {
   Det2DState& s = det2d();
   switch (itype) {
     case kit::MenuSelect:
-      if (msg.win == s.Window_2D) Toolbar_Handler(msg.value1);
+      if (msg.win == s.Window_2D) kit::WGuardAllocation(kCommandWork, [&] { Toolbar_Handler(msg.value1); });
       break;
     case kit::PushButton:
-      if (msg.win == dialog_panel) Data_Panel_Handler(msg.value1);
+      if (msg.win == dialog_panel) kit::WGuardAllocation(kCommandWork, [&] { Data_Panel_Handler(msg.value1); });
       break;
     case kit::MouseButDown:
     case kit::MouseMove:
@@ -725,7 +747,7 @@ bool Handle_2D_Message(int itype, const kit::WIN_MESSAGE& msg) {
       }
       break;
     case kit::FieldChanged:
-      if (msg.win == dialog_panel) Data_Panel_Field_Changed(msg);
+      if (msg.win == dialog_panel) kit::WGuardAllocation(kCommandWork, [&] { Data_Panel_Field_Changed(msg); });
       break;
     default:
       break;
@@ -876,11 +898,7 @@ void Data_Panel_Field_Changed(const kit::WIN_MESSAGE& msg) {
       int entry = 1;
       kit::WDialogGetMenu(1648, entry);
       if (entry == 1) {
-        s.Recip_Mode = false, s.Projection_On = false;
-        Setup_Frame_Arrays();
-        if (const auto* n = s.current_numor()) s.N_Frames = n->NFrames, s.Current_Frame = 1;
-        states({2023, 2017, 2019, 2021, 2024, 2022, 2018, 2020, 1653}, kit::FieldEnabled);
-        states({1649, 1650, 1651, 1652}, kit::FieldDisabled);
+        detector_space_view();
       } else if (entry == 2) {
         s.Recip_Mode = true, s.Projection_On = false;
         if (s.Data_Loaded && s.current_numor()) {

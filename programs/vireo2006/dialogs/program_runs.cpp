@@ -124,11 +124,6 @@ bool start_outside_program(const std::vector<std::string>& argv, bool wait, std:
   return kit::IOsCommand(argv, (wait ? kit::ProcBlocked : 0) | kit::ProcReportFailure, folder);
 }
 
-std::string quote_if_blank(std::string_view name) {
-  const std::string n(brtl::trim(name));
-  return n.find(' ') == std::string::npos ? n : "\"" + n + "\"";
-}
-
 void register_program_run_dialogs() {
   kit::DialogResource d{dialog_seq_refinement, "Sequential mode of Ondrel:", 0, 0, {}};
   kit::Field first = field(1401, K::Spin, "Enter first number :");
@@ -226,7 +221,7 @@ void Run_Pdf_Calculation(std::string& file, int& status) {
   status = 0;
 }
 
-void Prepare_Seq_Refinement(std::string& arguments, int& status, std::string& message) {
+void Prepare_Seq_Refinement(std::vector<std::string>& arguments, int& status, std::string& message) {
   arguments.clear();
   const StartupConfig& c = config();
   kit::WDialogLoad(dialog_seq_refinement);
@@ -268,22 +263,44 @@ void Prepare_Seq_Refinement(std::string& arguments, int& status, std::string& me
   kit::WDialogGetInteger(1401, first);
   kit::WDialogGetInteger(1402, last);
   kit::WDialogGetString(1674, temps);
-  // Each part goes after the trimmed text so far; a name holding a blank is
-  // quoted, as the script and the start split the text into words.
-  const auto append = [&arguments](std::string_view part) {
-    arguments = std::string(brtl::trim_right(arguments)) + std::string(part);
+  // The arguments, each name one word as typed (trimmed; a blank field
+  // gives none), and the script's line, where each name is quoted for the
+  // command processor that reads it: single quotes for a POSIX shell, double
+  // quotes for a Windows batch file (which cannot hold a double quote).
+  const bool batch = std::string_view(c.OS_Tag.trimmed()) == "WIND";
+  std::string line = "jqx2k seq";
+  bool writable = true;
+  arguments = {"seq"};
+  const auto name = [&](std::string_view text) {
+    const std::string n(brtl::trim(text));
+    if (n.empty()) return;
+    arguments.push_back(n);
+    if (!batch) {
+      line += " " + brtl::sys::shell_quoted(n);
+      return;
+    }
+    writable = writable && n.find('"') == std::string::npos;
+    std::string q = "\"";
+    for (char ch : n) q += ch == '%' ? std::string("%%") : std::string(1, ch);
+    line += " " + q + "\"";
   };
-  arguments = "seq";
-  append(" " + quote_if_blank(pcr));
-  append(" " + quote_if_blank(code));
-  append(" " + brtl::fmt::edit_i(first, 6));
-  append(" " + brtl::fmt::edit_i(last, 6));
+  const auto word = [&](const std::string& padded) {
+    arguments.emplace_back(brtl::trim(padded));
+    line += " " + padded;
+  };
+  name(pcr);
+  name(code);
+  word(brtl::fmt::edit_i(first, 6));
+  word(brtl::fmt::edit_i(last, 6));
   for (int box : {1403, 1404, 1405, 1406, 1710}) {
     int ticked = 0;
     kit::WDialogGetCheckBox(box, ticked);
-    append(ticked ? " Y" : " N");
+    word(ticked ? "Y" : "N");
   }
-  if (!brtl::trim(temps).empty()) append(" -temp " + quote_if_blank(temps));
+  if (!brtl::trim(temps).empty()) {
+    word("-temp");
+    name(temps);
+  }
   int script = 0;
   kit::WDialogGetCheckBox(1736, script);
   kit::WDialogUnload(dialog_seq_refinement);
@@ -293,10 +310,13 @@ void Prepare_Seq_Refinement(std::string& arguments, int& status, std::string& me
       message = "Select the PCR file with \"Select PCR file\" to name the script file";
       return;
     }
-    // The script is read by a command processor: a name with a blank is
-    // quoted there.
+    if (!writable) {
+      status = -1;
+      message = "A name holding a double quote cannot be written into the batch file " + g_seq_script;
+      return;
+    }
     std::ofstream out(brtl::sys::to_path(g_seq_script), std::ios::binary | std::ios::trunc);
-    out << "jqx2k " << arguments << (std::string_view(c.OS_Tag.trimmed()) == "WIND" ? "\r\n" : "\n");
+    out << line << (batch ? "\r\n" : "\n");
     if (!out) {
       status = -1;
       message = "Cannot write the script file " + g_seq_script;

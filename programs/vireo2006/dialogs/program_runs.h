@@ -34,10 +34,6 @@ std::size_t console_words();
 bool start_outside_program(const std::vector<std::string>& argv, bool wait, std::string_view folder = {},
                            std::size_t program_index = 0);
 
-// An argument for a command-processor text: between double quotes when it
-// holds a blank (trimmed).
-std::string quote_if_blank(std::string_view name);
-
 // Asks for a PCR file (and a data file when needed), runs the refinement
 // program on it in the PCR folder, waits, and reads its profile file into a
 // new last profile.  status 0 when a profile was read, -1 otherwise.
@@ -47,9 +43,11 @@ void Run_Refinement_Pcr(int& status);
 // `file`) in the current folder, waits and reads the job's profile file.
 void Run_Pdf_Calculation(std::string& file, int& status);
 
-// Dialog 151: the argument text of a sequential refinement, optionally
-// written into the script file.  status 0 (OK) or -1 with "Cancelled".
-void Prepare_Seq_Refinement(std::string& arguments, int& status, std::string& message);
+// Dialog 151: the arguments of a sequential refinement, each name one
+// argument whatever it holds, optionally written into the script file with
+// each name quoted for the shell that runs it.  status 0 (OK) or -1 with
+// "Cancelled" (or the reason the script could not be written).
+void Prepare_Seq_Refinement(std::vector<std::string>& arguments, int& status, std::string& message);
 
 // The script file of the sequential run (blank until a PCR file is chosen
 // in dialog 151).

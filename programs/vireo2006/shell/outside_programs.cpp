@@ -240,7 +240,8 @@ bool Outside_Program_Command(int id) {
       break;
     }
     case 40161: {
-      std::string arguments, message;
+      std::vector<std::string> arguments;
+      std::string message;
       int status = 0;
       Prepare_Seq_Refinement(arguments, status, message);
       if (status != 0) {
@@ -248,7 +249,7 @@ bool Outside_Program_Command(int id) {
         break;
       }
       std::vector<std::string> argv = {suite_program_path(p.Refinement_Exe.trimmed())};
-      for (auto& w : brtl::sys::command_words(arguments)) argv.push_back(std::move(w));
+      for (auto& w : arguments) argv.push_back(std::move(w));
       start(argv, true);
       break;
     }

@@ -589,7 +589,9 @@ void Run_Command(int id) {
 void Ihand_WinRoot(int itype, const kit::WIN_MESSAGE& msg) {
   switch (itype) {
     case kit::MenuSelect:
-      Run_Command(msg.value1);
+      // A command that cannot have the memory its file's numbers ask for
+      // ends alone, with a box; the program goes on as it was.
+      kit::WGuardAllocation("carry out this command on the data read", [&] { Run_Command(msg.value1); });
       break;
     case kit::Expose:
       Redisplay_Plot();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <span>
 #include <sstream>
@@ -591,6 +592,27 @@ TEST_F(RecipGrid, ZeroStepIsRefusedAndTheOldGridKept) {
   qnl::Set_Orientation_UB(1.2f, {{{0.2f, 0, 0}, {0, 0.25f, 0}, {0, 0, 0}}});
   EXPECT_NE(Build_Recip_Grid(out).find("step of zero"), std::string::npos);
   EXPECT_EQ(det2d().Grid_Counts, kept);
+}
+
+// A damaged header whose hkl range reaches 1e10 (or is not finite) would
+// size a grid of hundreds of millions of cells: it is refused with the
+// numor and the header value, and the grid built before stays.
+TEST_F(RecipGrid, HeaderRangeBeyondTheBoundIsRefusedAndTheOldGridKept) {
+  scan_numor("omega", 4);
+  std::ostringstream out;
+  ASSERT_EQ(Build_Recip_Grid(out), "");
+  const auto kept = det2d().Grid_Counts;
+  const int kept_h = det2d().N_Grid_H;
+  auto& n = det2d().SX_Numors[0];
+  for (float bad : {1e10f, 1e12f, std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()}) {
+    n.HMax[0] = bad;
+    const std::string m = Build_Recip_Grid(out);
+    EXPECT_NE(m.find("Numor"), std::string::npos) << bad << ": " << m;
+    EXPECT_NE(m.find("h-max"), std::string::npos) << m;
+    EXPECT_EQ(det2d().Grid_Counts, kept) << bad;
+    EXPECT_EQ(det2d().N_Grid_H, kept_h) << bad;
+  }
 }
 
 TEST_F(Detector2D, IndexWindowOfThePictureStaysInsideTheArray) {

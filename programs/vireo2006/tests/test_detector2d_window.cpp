@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "BRTL_QNL_Instrm_Data.h"
+#include "brtl_test_run.h"
 #include "detector2d/data_set.h"
 #include "detector2d/det2d_state.h"
 #include "detector2d/surface3d.h"
@@ -384,6 +386,137 @@ TEST_F(Detector2DWindow, SurfaceOfAZoneTurnsUntilAWindowCloses) {
 
   answer_boxes(1);
   Leave_2D_Mode();
+}
+
+}  // namespace
+
+namespace {
+
+kit::WIN_MESSAGE panel_button(int id) {
+  kit::WIN_MESSAGE m;
+  m.win = 165;
+  m.value1 = id;
+  return m;
+}
+
+}  // namespace
+
+// An instrument file whose detector is larger than any real one is refused
+// by the reader with the file and line; the frame arrays stay as they were.
+TEST_F(Detector2DWindow, InstrumentFileWithAHugeDetectorIsRefusedWithItsLine) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  const int nx = s.Det_NX, ny = s.Det_NY;
+  const auto picture = s.Contour_Array;
+  std::ofstream(folder_ / "huge.geo") << "! detector\nDIM_XZP 100 50 40000 40000\n";
+  kit::WDialogSelect(165);
+  kit::WDialogPutCheckBox(1656, 1);
+  Data_Panel_Field_Changed(field_change(1656));
+  kit::test::queue_file((folder_ / "huge.geo").string());
+  answer_boxes(1);
+  EXPECT_TRUE(Handle_2D_Message(kit::PushButton, panel_button(1658)));
+  const auto b = boxes();
+  ASSERT_FALSE(b.empty());
+  EXPECT_NE(b.back().find("huge.geo, line 2: 40000 x 40000 pixels"), std::string::npos) << b.back();
+  EXPECT_EQ(s.Det_NX, nx);
+  EXPECT_EQ(s.Det_NY, ny);
+  EXPECT_EQ(s.Contour_Array, picture);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+// A detector within the bound whose frame arrays cannot be had on a machine
+// short of memory: the command ends with a box, the program goes on.
+TEST_F(Detector2DWindow, FrameArraysBeyondTheMemoryEndTheCommandWithABox) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "the memory limit does not suit the sanitizer's shadow memory";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  enter_and_read();
+  std::ofstream(folder_ / "big.geo") << "DIM_XZP 100 50 16384 16384\n";  // a picture of 1 GB
+  kit::WDialogSelect(165);
+  kit::WDialogPutCheckBox(1656, 1);
+  Data_Panel_Field_Changed(field_change(1656));
+  kit::test::queue_file((folder_ / "big.geo").string());
+  answer_boxes(1);
+  ASSERT_TRUE(brtl_test::limit_memory_growth(300u << 20));
+  EXPECT_TRUE(Handle_2D_Message(kit::PushButton, panel_button(1658)));
+  const auto b = boxes();
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(b.back().rfind("Not enough memory", 0), 0u) << b.back();
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+// Reading another numor range while the reciprocal-space cut of the numors
+// read before is shown: the picture is not left stale; the view goes back
+// to the detector and shows the new numor.
+TEST_F(Detector2DWindow, ReadingNumorsLeavesNoStaleReciprocalCut) {
+  enter_and_read();
+  Det2DState& s = det2d();
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1648, 2);
+  Data_Panel_Field_Changed(field_change(1648));
+  ASSERT_TRUE(s.Recip_Mode);
+  ASSERT_EQ(s.Contour_Title.rfind("Reciprocal Space", 0), 0u);
+
+  kit::WDialogSelect(165);
+  kit::WDialogPutInteger(1582, 102);
+  kit::WDialogPutInteger(1583, 102);
+  Data_Panel_Handler(1584);
+  EXPECT_FALSE(s.Recip_Mode);
+  EXPECT_EQ(kit::test::dialog_field(165, 1648), "1");
+  EXPECT_EQ(s.Current_Numor, 102);
+  EXPECT_EQ(s.Contour_Title, "2D contour plot, Numor:     102  Frame:   3");
+  EXPECT_EQ(kit::WDialogGetFieldState(1652), kit::FieldDisabled);
+  answer_boxes(1);
+  Leave_2D_Mode();
+}
+
+namespace {
+
+// The program's end after the 2-D mode held a numor: Buzzard chosen, a
+// Lanner numor read (which has no frame for it), the 2-D window closed,
+// File > Exit, and the process ends as the program does, through the
+// destructors of its static objects.  Run as a child by the test below.
+TEST_F(Detector2DWindow, DISABLED_ExitAfterAFramelessNumorChild) {
+  fs::create_directory("data");
+  write_numor("data/000101", 101, 2);
+  Enter_2D_Mode(2026);
+  kit::WDialogSelect(165);
+  kit::WDialogPutOption(1577, 6);
+  answer_boxes(1);
+  Data_Panel_Field_Changed(field_change(1577));
+  if (det2d().Instrm_Name != "Buzzard") std::_Exit(3);
+  kit::test::queue_file((folder_ / "data").string());
+  Data_Panel_Handler(1578);
+  kit::WDialogSelect(165);
+  kit::WDialogPutInteger(1582, 101);
+  kit::WDialogPutInteger(1583, 101);
+  answer_boxes(1);
+  Data_Panel_Handler(1584);
+  // The instrument folder's box, then the reader's about the numor.
+  if (boxes().size() != 2 || det2d().SX_Numors.empty()) std::_Exit(4);
+  answer_boxes(1);
+  Leave_2D_Mode();
+  Run_Command(40005);
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+TEST_F(Detector2DWindow, ExitAfterAFramelessNumorEndsCleanly) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  ASSERT_FALSE(ec);
+  const int status = brtl_test::spawn_and_wait(
+      {self.string(), "--gtest_also_run_disabled_tests",
+       "--gtest_filter=Detector2DWindow.DISABLED_ExitAfterAFramelessNumorChild"},
+      "/dev/null", "child.txt");
+  const std::string screen = brtl_test::read_file("child.txt");
+  EXPECT_EQ(status, 0) << screen;
+  EXPECT_EQ(screen.find("Sanitizer"), std::string::npos) << screen;
 }
 
 }  // namespace

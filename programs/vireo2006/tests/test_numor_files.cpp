@@ -4,6 +4,7 @@
 // or dialog 180, the option text of the retrieval program, the folder scan
 // of the dialog and the header viewer.
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <iostream>
 
@@ -91,6 +92,33 @@ TEST_F(NumorTest, RangeOfNumorsReplacesTheStore) {
     EXPECT_EQ(p.Y[9], 100.0f);
   }
   EXPECT_TRUE(store().profiles_uniform);
+}
+
+// A numor whose header gives a wavelength and a scan start that are not
+// numbers makes x values that pass every ordering check: it is refused,
+// through the range load and through Open Numor File alike, and not drawn.
+TEST_F(NumorTest, NumorWithXValuesThatAreNotNumbersIsRefused) {
+  const fs::path dir = folder_ / "data" / "Merlin";
+  fs::create_directories(dir);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  numor_writer::merlin(7, 10, nan, nan, 2000.0f).save((dir / "000007").string());
+  write_merlin(dir, 8, 8);
+  answer_range(1, dir, 7, 8, false);
+  answer_boxes(1);
+  Open_Instrument_Numors();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0].rfind("ERROR Opening file: " + (dir / "000007").string() + "\r", 0), 0u) << boxes()[0];
+  EXPECT_NE(boxes()[0].find("not numbers"), std::string::npos) << boxes()[0];
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().info(1).file_name.tstr(), (dir / "000008").string());
+
+  kit::test::clear_transcript();
+  kit::test::queue_file((dir / "000007").string());
+  answer_boxes(1);
+  Open_Numor_File();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("not numbers"), std::string::npos) << boxes()[0];
+  EXPECT_EQ(store().num_profiles, 0);
 }
 
 TEST_F(NumorTest, LastProfileTrimmedByTheSizeOfTheSeries) {
@@ -290,6 +318,20 @@ TEST_F(NumorTest, HeaderViewer) {
   // The header file was a private one, gone after display; none in the folder.
   EXPECT_EQ(private_temp_files(), before);
   EXPECT_FALSE(fs::exists(folder_ / "headerinfo.tmp"));
+
+  // A menu command while the viewer is open does nothing and says why.
+  kit::test::clear_transcript();
+  kit::test::queue_files(dir.string(), {"000011"});
+  kit::WIN_MESSAGE menu;
+  menu.value1 = 40014;
+  kit::test::post_message(kit::MenuSelect, menu);
+  answer_boxes(1);
+  close_viewer();
+  View_Numor_Header();
+  EXPECT_EQ(boxes(), std::vector<std::string>{
+                         "The menus wait while \"Internal Viewer Window\" is open: close it to go on."});
+  EXPECT_EQ(store().num_profiles, 0);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
 
   // A Stilt numor: the box, then the (empty) viewer.
   const fs::path stilt = folder_ / "data" / "Stilt";

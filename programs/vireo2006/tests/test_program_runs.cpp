@@ -265,28 +265,72 @@ TEST_F(ProgramRuns, SequentialRunArgumentsAndScript) {
                            {1736, "1"}},
                           1);
   Run_Command(40161);
-  const std::string text = "seq ni ni_      1     20 Y Y N N N -temp temps.txt";
   EXPECT_EQ(seq_script_name(), (work_ / "ni_Jqxseq.sh").string());
-  EXPECT_EQ(read_lines(work_ / "ni_Jqxseq.sh"), (Lines{"jqx2k " + text}));
+  EXPECT_EQ(read_lines(work_ / "ni_Jqxseq.sh"), (Lines{"jqx2k seq 'ni' 'ni_'      1     20 Y Y N N N -temp 'temps.txt'"}));
   ASSERT_EQ(started().size(), 1u);
   EXPECT_EQ(started()[0], (Lines{(bin_ / "wjqx2k").string(), "seq", "ni", "ni_", "1", "20", "Y", "Y", "N", "N", "N",
                                  "-temp", "temps.txt"}));
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 
   // Without a temperature file and with a PCR name holding a blank: the
-  // name is quoted in the text and one argument of the start.
-  std::string args, message;
+  // name is one argument.
+  Lines args;
+  std::string message;
   int status = 0;
   kit::test::queue_dialog(dialog_seq_refinement, {{1326, "my ni"}, {1407, "d"}, {1674, " "}, {1736, "0"}}, 1);
   Prepare_Seq_Refinement(args, status, message);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(args, "seq \"my ni\" d      1      2 N N N N N");
-  EXPECT_EQ(brtl::sys::command_words(args)[1], "my ni");
+  EXPECT_EQ(args, (Lines{"seq", "my ni", "d", "1", "2", "N", "N", "N", "N", "N"}));
   // Cancel.
   kit::test::queue_dialog(dialog_seq_refinement, {}, 2);
   Prepare_Seq_Refinement(args, status, message);
   EXPECT_EQ(status, -1);
   EXPECT_EQ(message, "Cancelled");
+  EXPECT_TRUE(boxes().empty());
+}
+
+// Names holding quotes, blanks and shell syntax: the refinement program gets
+// each as one argument as typed, and the script, run by the shell, gives the
+// program the same arguments and expands nothing.
+TEST_F(ProgramRuns, SequentialNamesReachTheProgramAsTypedFromTheStartAndTheScript) {
+  const fs::path pcr_file = work_ / "ni.pcr";
+  text_file(pcr_file, "COMM\n");
+  const std::string pcr = (work_ / "ni").string();
+  const Lines names = {"q\"uote", "it's", "\"a$(touch X)b\"", "a b`touch Y`", "$HOME;touch Z", "\\'\"", "*"};
+  for (const auto& code : names) {
+    SCOPED_TRACE(code);
+    fs::remove(record_);
+    kit::test::clear_transcript();
+    kit::test::queue_dialog(dialog_seq_refinement, {}, 1400);
+    kit::test::queue_file(pcr_file.string());
+    kit::test::queue_dialog(dialog_seq_refinement, {{1407, code}, {1674, code}, {1736, "1"}}, 1);
+    Run_Command(40161);
+    const Lines want = {"seq", pcr, code, "1", "2", "N", "N", "N", "N", "N", "-temp", code};
+    ASSERT_EQ(started().size(), 1u);
+    Lines argv = started()[0];
+    EXPECT_EQ(argv.front(), (bin_ / "wjqx2k").string());
+    argv.erase(argv.begin());
+    EXPECT_EQ(argv, want);
+
+    // The script run by the shell in a folder of its own: the stand-in of
+    // jqx2k found on the search path records what it got.
+    fs::remove(record_);
+    const fs::path run = folder_ / "script run";
+    fs::remove_all(run);
+    fs::create_directories(run);
+    const auto r = brtl::sys::run_program({"sh", pcr + "_Jqxseq.sh"}, folder_ / "sh.out", run);
+    EXPECT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exit_status, 0);
+    const auto s = starts();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].program, "jqx2k");
+    EXPECT_EQ(s[0].args, want);
+    EXPECT_TRUE(fs::is_empty(run));
+    for (const char* made : {"X", "Y", "Z"}) {
+      EXPECT_FALSE(fs::exists(work_ / made)) << made;
+      EXPECT_FALSE(fs::exists(folder_ / made)) << made;
+    }
+  }
   EXPECT_TRUE(boxes().empty());
 }
 
