@@ -577,3 +577,13 @@ TEST_F(Steps, AtomAndReflectionCapsAreMessagesNotErrors) {
   EXPECT_NE(text.find(" => You have exceeded the maximum number of atoms, skipping...\n"), std::string::npos);
   EXPECT_NE(text.find(" => You have more than 100000 reflections\n"), std::string::npos);
 }
+
+TEST(FennetDensity, GridsAboveAHundredMillionPointsAreComputedWithAWarning) {
+  U::close_all();
+  fennet::Set_Defaults();
+  testing::internal::CaptureStdout();
+  fennet::warn_large_grid({256, 256, 1024});  // 67 million points: no warning
+  fennet::warn_large_grid({512, 512, 512});
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(screen, " => Warning: a grid of 134217728 points; the map and its exports take about 1 GB each\n");
+}

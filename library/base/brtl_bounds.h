@@ -1,0 +1,76 @@
+// Bounds on numbers read from files, keywords and command lines.  A number
+// that sizes storage, counts a loop or becomes an integer is checked here
+// against a bound that follows from its meaning before anything uses it;
+// nan and inf never pass.  Each check returns whether the value is accepted;
+// the caller writes its own error line with the file and line it read.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brtl::bounds {
+
+// A reflection index of any real data set lies well within +-2^20.
+inline constexpr int max_index = 1 << 20;
+// sin(theta)/lambda above 5 1/A (d below 0.1 A) is reached by no data set.
+inline constexpr double max_stl = 5.0;
+// Largest cell edge, in A, that a job may give.
+inline constexpr double max_cell_edge = 1.0e4;
+
+// Finite and within [lo, hi].
+inline bool within(double x, double lo, double hi) { return std::isfinite(x) && x >= lo && x <= hi; }
+
+// Finite and strictly inside (lo, hi).
+inline bool inside(double x, double lo, double hi) { return std::isfinite(x) && x > lo && x < hi; }
+
+// A reflection index within +-max_index.
+inline bool index_ok(long long h) { return h >= -max_index && h <= max_index; }
+inline bool indices_ok(long long h, long long k, long long l) { return index_ok(h) && index_ok(k) && index_ok(l); }
+// The same for indices read as reals (before any conversion to int).
+inline bool index_ok(double h) { return within(h, -max_index, max_index); }
+
+// The integer of a value that must be a whole number in [lo, hi]; nothing
+// for a value outside, not finite or not integral.
+inline std::optional<int> whole(double x, int lo, int hi) {
+  if (!within(x, lo, hi) || std::trunc(x) != x) return std::nullopt;
+  return static_cast<int>(x);
+}
+
+// A cell edge: positive, finite and at most max_edge.
+inline bool cell_edge_ok(double a, double max_edge = max_cell_edge) { return within(a, 0.0, max_edge) && a > 0.0; }
+// A cell angle or a 2theta: finite and strictly between 0 and 180 degrees.
+inline bool angle_ok(double deg) { return inside(deg, 0.0, 180.0); }
+
+// What is wrong with a cell (edges a, b, c in A, angles in degrees); empty
+// when it is accepted.
+inline std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles,
+                              double max_edge = max_cell_edge) {
+  auto num = [](double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x);
+    return std::string(buf);
+  };
+  for (double a : edges)
+    if (!cell_edge_ok(a, max_edge))
+      return "cell edge " + num(a) + " is not a length between 0 and " + num(max_edge) + " A";
+  for (double g : angles)
+    if (!angle_ok(g)) return "cell angle " + num(g) + " is not between 0 and 180 degrees";
+  return {};
+}
+inline std::string cell_fault(const std::array<float, 3>& edges, const std::array<float, 3>& angles,
+                              double max_edge = max_cell_edge) {
+  return cell_fault(std::array<double, 3>{edges[0], edges[1], edges[2]},
+                    std::array<double, 3>{angles[0], angles[1], angles[2]}, max_edge);
+}
+
+// "file NAME, line N": the place of a refused value in a message.
+inline std::string at_line(std::string_view file, long long line) {
+  return "file " + std::string(file) + ", line " + std::to_string(line);
+}
+
+}  // namespace brtl::bounds
