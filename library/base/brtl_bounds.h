@@ -19,6 +19,8 @@ namespace brtl::bounds {
 inline constexpr int max_index = 1 << 20;
 // sin(theta)/lambda above 5 1/A (d below 0.1 A) is reached by no data set.
 inline constexpr double max_stl = 5.0;
+// Largest wavelength, in A, of any radiation a diffraction job uses.
+inline constexpr double max_wavelength = 100.0;
 // Largest cell edge, in A, that a job may give.
 inline constexpr double max_cell_edge = 1.0e4;
 

@@ -227,13 +227,8 @@ TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
   };
   for (const auto& c : cases) {
     for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
-    std::istringstream in(read_file(c.file));
-    std::string out, line;
-    for (int n = 1; std::getline(in, line); ++n) {
-      if (c.line == 0 && line == "end") out += c.text + "\n";
-      out += (n == c.line ? c.text : line) + "\n";
-    }
-    write_file(c.file, out);
+    const std::string text = read_file(c.file);
+    write_file(c.file, c.line == 0 ? with_lines(text, c.text + "\n") : brtl_test::with_line(text, c.line, c.text));
     const RunOutput run = run_fennet({"nacl_fobs"});
     EXPECT_NE(run.status, 0) << c.text;
     const std::string listing = read_file("nacl_fobs.fout");
