@@ -30,6 +30,14 @@ inline bool within(double x, double lo, double hi) { return std::isfinite(x) && 
 // Finite and strictly inside (lo, hi).
 inline bool inside(double x, double lo, double hi) { return std::isfinite(x) && x > lo && x < hi; }
 
+// The wavelengths and intensity ratio of a "! WAVE:" header line as the
+// plotting programs write it: finite, not negative (a line of zeros stands
+// for a radiation without a wavelength), at most max_wavelength and a ratio
+// of at most 1000.
+inline bool wave_line_ok(double lambda1, double lambda2, double ratio) {
+  return within(lambda1, 0.0, max_wavelength) && within(lambda2, 0.0, max_wavelength) && within(ratio, 0.0, 1000.0);
+}
+
 // A reflection index within +-max_index.
 inline bool index_ok(long long h) { return h >= -max_index && h <= max_index; }
 inline bool indices_ok(long long h, long long k, long long l) { return index_ok(h) && index_ok(k) && index_ok(l); }

@@ -109,13 +109,6 @@ void sort_lines(Job& j, std::array<float, max_lines + 1>& x, std::array<float, m
   j.n_tested = j.N;
 }
 
-// The values of a "! WAVE:" line: finite and not negative (zeros stand
-// for a radiation without a wavelength), the wavelengths within bounds.
-bool wave_line_ok(const Job& j) {
-  return bounds::within(j.wave1, 0.0, bounds::max_wavelength) && bounds::within(j.wave2, 0.0, bounds::max_wavelength) &&
-         bounds::within(j.wave_ratio, 0.0, max_wave_ratio);
-}
-
 // The cell and volume limits once their defaults are applied: edges and
 // volumes of a cell a powder pattern can index, angles below 180 degrees.
 bool limits_ok(const Job& j) {
@@ -170,7 +163,7 @@ void read_job() {
   line = in.need();
   if (line.compare(0, 7, "! WAVE:") == 0) {
     const std::size_t c = line.find(':');
-    if (!read_items(line.substr(c + 1), {j.wave1, j.wave2, j.wave_ratio}) || !wave_line_ok(j))
+    if (!read_items(line.substr(c + 1), {j.wave1, j.wave2, j.wave_ratio}) || !bounds::wave_line_ok(j.wave1, j.wave2, j.wave_ratio))
       file_error_stop(j.input_name, in.line_no, &line);
     j.wave_line_seen = true;
     line = in.need();
