@@ -24,6 +24,11 @@ inline constexpr double max_wavelength = 100.0;
 // Largest cell edge, in A, that a job may give.
 inline constexpr double max_cell_edge = 1.0e4;
 
+// Searches of propagation vectors: a component of a k range lies within
+// +-10 and a grid of trial vectors has at most 500^3 points.
+inline constexpr double max_k_component = 10.0;
+inline constexpr double max_k_grid_points = 1.25e8;
+
 // Finite and within [lo, hi].
 inline bool within(double x, double lo, double hi) { return std::isfinite(x) && x >= lo && x <= hi; }
 

@@ -12,11 +12,8 @@ constexpr int max_observations = 80;
 constexpr int max_parents = 50000;
 constexpr int max_parents_harmonic = 25000;
 constexpr int max_solutions = 6000;
-// Bounds beyond any real job: DTT1 and the TOF tolerance, the k range and
-// the points of the k grid (500 divisions an axis).
+// DTT1 and the TOF tolerance beyond any real job.
 constexpr double max_dtt1 = 1.0e7;
-constexpr double max_k = 10.0;
-constexpr double max_grid_points = 1.25e8;
 constexpr int max_candidates = 24;
 
 // The run's input: parent cell, centring, satellite positions (s = 1/d)

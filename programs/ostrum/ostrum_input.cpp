@@ -242,14 +242,15 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         return false;
       }
       for (int i = 0; i < 3; ++i)
-        if (!brtl::bounds::within(p.kmin[i], -max_k, max_k) || !brtl::bounds::within(p.kmax[i], -max_k, max_k))
+        if (!brtl::bounds::within(p.kmin[i], -brtl::bounds::max_k_component, brtl::bounds::max_k_component) ||
+            !brtl::bounds::within(p.kmax[i], -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
           return bound_stop(keyword, l + 1, "the k range must be finite and within +-10");
     } else if (keyword == "K_DIV") {
       if (!read_values(value, {p.kdiv[0], p.kdiv[1], p.kdiv[2]})) {
         con(" => Error reading number of divisions of k-vector ranges");
         return false;
       }
-      if (static_cast<double>(p.kdiv[0]) * p.kdiv[1] * p.kdiv[2] > max_grid_points)
+      if (static_cast<double>(p.kdiv[0]) * p.kdiv[1] * p.kdiv[2] > brtl::bounds::max_k_grid_points)
         return bound_stop(keyword, l + 1, "more than 125000000 points of the k grid (500 divisions an axis)");
     }
   }
