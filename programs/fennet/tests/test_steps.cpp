@@ -563,7 +563,8 @@ TEST_F(Steps, AtomFileReplacesAtomLinesAndOccupanciesBecomeSiteOccupancies) {
 }
 
 TEST_F(Steps, AtomAndReflectionCapsAreMessagesNotErrors) {
-  std::string control = "cell 5 5 5 90 90 90\nspgr P 1\nfour fobs\nfile fou\n";
+  // A cell of 20 A keeps every index below within sin(theta)/lambda = 5.
+  std::string control = "cell 20 20 20 90 90 90\nspgr P 1\nfour fobs\nfile fou\n";
   for (int i = 0; i <= fennet::max_atoms; ++i) control += "atom C" + std::to_string(i) + " 0.1 0.1 0.1\n";
   std::string hkl;
   for (int i = 0; i <= fennet::max_reflections; ++i)
