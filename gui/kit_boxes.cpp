@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QMessageBox>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "kit_internal.h"
@@ -140,6 +143,24 @@ void WMessageBox(int buttons, int icon, int default_button, std::string_view tex
     record(std::move(e));
   }
   state().exit_button = answer;
+}
+
+}  // namespace kit
+
+namespace kit {
+
+bool WGuardAllocation(std::string_view what, const std::function<void()>& command) {
+  std::string text;
+  try {
+    command();
+    return true;
+  } catch (const std::bad_alloc&) {
+    text = "Not enough memory to " + std::string(what) + ".";
+  } catch (const std::length_error&) {
+    text = "Not enough memory to " + std::string(what) + ".";
+  }
+  WMessageBox(OKOnly, StopIcon, 1, text, "Error Message");
+  return false;
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 // Modal message boxes.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace kit {
@@ -27,5 +28,14 @@ constexpr int InformationIcon = 4;
 // (alone or before a line feed) or a line feed breaks the text into lines.
 void WMessageBox(int buttons, int icon, int default_button, std::string_view text,
                  std::string_view title);
+
+// Runs one command of a program that allocates from the numbers of a file
+// or a field.  When the memory it asks for cannot be had (std::bad_alloc or
+// std::length_error thrown inside it), that command alone ends: an error
+// box titled "Error Message" says "Not enough memory to <what>." and the
+// result is false; the program goes on with its window.  The command
+// should allocate before it replaces what it shows, so that a failure
+// leaves the window as it was.
+bool WGuardAllocation(std::string_view what, const std::function<void()>& command);
 
 }  // namespace kit

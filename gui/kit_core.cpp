@@ -42,8 +42,11 @@ void ensure_started() {
   if (state().test_mode) test::use_environment_queue();
 }
 
+// Presses are delivered from the start (a program that handles a press
+// needs no switch for it); releases, moves, field changes and timer expiries
+// come only once a program asks for them.
 void reset_disabled() {
-  state().disabled = {MouseButDown, MouseButUp, MouseMove, FieldChanged, TimerExpired};
+  state().disabled = {MouseButUp, MouseMove, FieldChanged, TimerExpired};
 }
 
 void pump(bool wait) {
@@ -73,6 +76,16 @@ void pump_for(int milliseconds, Done done) {
 void post(int itype, const WIN_MESSAGE& msg) {
   if (state().disabled.count(itype)) return;
   state().queue.emplace_back(itype, msg);
+}
+
+bool next_user_action() {
+  State& s = state();
+  while (s.queue.empty() && !s.user_actions.empty()) {
+    auto [itype, msg] = s.user_actions.front();
+    s.user_actions.pop_front();
+    post(itype, msg);
+  }
+  return !s.queue.empty();
 }
 
 KitWindow* window(int handle) {
@@ -185,6 +198,7 @@ void WMessage(int& itype, WIN_MESSAGE& msg) {
   State& s = state();
   pump(false);
   while (s.queue.empty()) {
+    if (s.test_mode && next_user_action()) break;
     if (s.test_mode) {
       test::fail("message call with no message queued");
       itype = NoMessage;
@@ -201,6 +215,7 @@ void WMessage(int& itype, WIN_MESSAGE& msg) {
 namespace {
 void take(int& itype, WIN_MESSAGE& msg) {
   State& s = state();
+  if (s.test_mode) next_user_action();
   if (s.queue.empty()) {
     itype = NoMessage;
     msg = WIN_MESSAGE{};

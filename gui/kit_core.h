@@ -96,9 +96,10 @@ void WMessageWait(int milliseconds, int& itype, WIN_MESSAGE& msg);
 // meanwhile stay queued for WMessage.  In test mode it does not wait.
 void WTimedWait(int milliseconds);
 
-// Switches the delivery of a message type on or off.  MouseButDown,
-// MouseButUp, MouseMove, FieldChanged and TimerExpired are off at start; the
-// others are always delivered.
+// Switches the delivery of a message type on or off.  MouseButUp,
+// MouseMove, FieldChanged and TimerExpired are off at start; MouseButDown is
+// on at start and is delivered until a program switches it off; the others
+// are always delivered.
 void WMessageEnable(int itype, bool on);
 
 // A repeating timer: every `milliseconds` a TimerExpired message with

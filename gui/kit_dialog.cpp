@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
@@ -557,6 +558,7 @@ QWidget* make_widget(Loaded& d, FieldSlot& s, QWidget* parent) {
     }
   }
   w->setProperty("kit_field", id);
+  w->setProperty("kit_dialog", dialog);
   return w;
 }
 
@@ -594,6 +596,8 @@ void build_body(Loaded& d) {
       w->setGeometry(f.x, f.y, f.width, f.height > 0 ? f.height : w->sizeHint().height());
       continue;
     }
+    if (f.min_width > 0 || f.min_height > 0)
+      w->setMinimumSize(std::max(f.min_width, w->minimumWidth()), std::max(f.min_height, w->minimumHeight()));
     if (f.kind == FieldKind::PushButton) {
       buttons->addWidget(w);
       any_button = true;
@@ -603,6 +607,8 @@ void build_body(Loaded& d) {
                            f.kind != FieldKind::Group && !f.text.empty();
     if (captioned) {
       s.caption = new QLabel(q(f.text), d.body);
+      s.caption->setProperty("kit_caption", f.id);
+      s.caption->setProperty("kit_dialog", d.spec.id);
       form->addWidget(s.caption, row, 0);
       form->addWidget(w, row, 1);
     } else {
@@ -876,6 +882,30 @@ void attach(KitWindow* w, int dialog, bool pane) {
 }  // namespace
 
 void attach_dialog(KitWindow* w, int dialog) { attach(w, dialog, false); }
+
+QWidget* dialog_for_check(int id, bool& loaded_here) {
+  loaded_here = false;
+  Loaded* d = find_dialog(id);
+  if (!d) {
+    if (!tables().count(id)) return nullptr;
+    const int selected = g_selected;
+    d = load(id, nullptr);
+    g_selected = selected;
+    if (!d) return nullptr;
+    loaded_here = true;
+  }
+  // Pages of tabs lie in the dialog that holds them.
+  while (d->parent && find_dialog(d->parent)) d = find_dialog(d->parent);
+  if (d->frame && !d->frame->isVisible()) {
+    // Laid out as a showing lays it out, at its own size.
+    d->frame->adjustSize();
+    if (QLayout* l = d->frame->layout()) l->activate();
+    if (QLayout* l = d->body->layout()) l->activate();
+  }
+  return d->body;
+}
+
+void unload_after_check(int id) { unload(id); }
 
 void attach_dialog_pane(KitWindow* w, int dialog) { attach(w, dialog, true); }
 

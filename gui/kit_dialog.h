@@ -92,6 +92,10 @@ struct Field {
   int rows = 0;                     // Grid: initial number of rows
   std::vector<int> tabs{};            // Tabs: the dialogs shown as pages, in order
   std::vector<std::string> tab_titles{};
+  // A field on a row of the form (width 0): the least room it gets, pixels
+  // (0: as it needs), so that a grid or a text field keeps a useful size
+  // without being placed.
+  int min_width = 0, min_height = 0;
 };
 
 struct DialogResource {

@@ -2,6 +2,7 @@
 // kit's process-wide state.  Only the kit's own sources include this header.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "kit_core.h"
+#include "kit_menu.h"
 #include "kit_test.h"
 
 class QAction;
@@ -121,6 +123,9 @@ class KitWindow : public QMainWindow {
 struct State {
   bool test_mode = false;
   std::deque<std::pair<int, WIN_MESSAGE>> queue;
+  // Test: the user's later actions, posted through the filter one at a time
+  // when the program asks for a message and none is queued.
+  std::deque<std::pair<int, WIN_MESSAGE>> user_actions;
   std::map<int, QPointer<KitWindow>> windows;
   int current = 0;
   int exit_button = 0;
@@ -148,6 +153,9 @@ void ensure_started();
 void pump(bool wait);
 // Queues a kit message unless its type is switched off.
 void post(int itype, const WIN_MESSAGE& msg);
+// Test: while no message is queued, posts the user's next later actions
+// (test::user_action) until one passes the filter; false when none is left.
+bool next_user_action();
 // Stops every timer of WMessageTimer (kit_timer.cpp).
 void stop_timers();
 
@@ -192,5 +200,18 @@ void attach_dialog(KitWindow* w, int dialog);
 // The same as a pane at the left of a child window beside its drawing area.
 void attach_dialog_pane(KitWindow* w, int dialog);
 std::size_t pending_dialog_answers();
+// The fields of registered dialog `id` laid out as when shown, for the text
+// check (kit_textfit.cpp); a dialog not loaded is loaded for it, with
+// `loaded_here` set so that the caller unloads it again
+// (unload_after_check).  The page of a tab gives the dialog holding it.
+// nullptr: no such dialog.
+QWidget* dialog_for_check(int id, bool& loaded_here);
+void unload_after_check(int id);
+
+// The picture of a toolbar button at the toolbar's icon size (kit_icons.cpp):
+// null when the button has none and shows its label.
+QIcon toolbar_icon(const ToolbarButton& b, int size);
+// A picture drawn by `paint` into a square bitmap of `size` pixels.
+QIcon drawn_icon(const IconPainter& paint, int size);
 
 }  // namespace kit::detail

@@ -8,14 +8,17 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 #include <map>
 
 #include "brtl_text.h"
+#include "draw_qt.h"
 #include "kit_internal.h"
 
 namespace kit::detail {
@@ -57,11 +60,14 @@ void apply(KitWindow* w, int id) {
   for (auto& a : it->second) {
     if (!a) continue;
     a->setEnabled(c.enabled);
-    // A command the program checks shows its mark even when its table did
-    // not ask for one.
-    if (c.checked && !a->isCheckable() && !a->menu()) a->setCheckable(true);
-    if (a->isCheckable()) a->setChecked(c.checked);
     const bool menu_item = a->property("kit_menu_item").toBool();
+    // A menu item shows a check mark while its command is checked and no
+    // box at all otherwise, whatever its table says: a plain action never
+    // shows an empty box.  A toolbar button of a checkable table entry
+    // stays down while checked.
+    if (menu_item && !a->menu()) a->setCheckable(c.checked);
+    else if (c.checked && !a->isCheckable() && !a->menu()) a->setCheckable(true);
+    if (a->isCheckable()) a->setChecked(c.checked);
     if (c.text_set && menu_item) a->setText(QString::fromUtf8(c.text));
     if (!menu_item) {
       a->setVisible(!c.button_hidden);
@@ -90,6 +96,7 @@ void adopt(KitWindow* w, int id, bool enabled, bool checked, const std::string& 
 
 QAction* command_action(KitWindow* w, QObject* parent, int id, const QString& text, bool checkable) {
   auto* a = new QAction(text, parent);
+  a->setProperty("kit_id", id);
   a->setCheckable(checkable);
   const int handle = w->handle();
   QObject::connect(a, &QAction::triggered, a, [handle, id, a] {
@@ -137,6 +144,15 @@ void fill_menu(KitWindow* w, QMenu* menu, const std::vector<MenuItem>& items) {
   }
 }
 
+// A status part as high as its text needs at the part's width (a long text
+// goes on over another line), so that the bar grows instead of cutting it.
+void fit_status_height(QLabel* l) {
+  l->setMinimumHeight(0);
+  if (QLayout* lay = l->parentWidget() ? l->parentWidget()->layout() : nullptr) lay->activate();
+  const int w = std::max(l->width(), l->minimumWidth());
+  if (w > 0) l->setMinimumHeight(l->heightForWidth(w));
+}
+
 void rebuild_status(KitWindow* w) {
   Decor& d = w->decor;
   QStatusBar* bar = w->statusBar();
@@ -152,6 +168,9 @@ void rebuild_status(KitWindow* w) {
   for (std::size_t i = 0; i < n; ++i) {
     auto* l = new QLabel(QString::fromUtf8(d.status_texts[i]), bar);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A text longer than its part goes on over a second line rather than
+    // being cut or pushing the next part aside.
+    l->setWordWrap(true);
     const int share = i < d.status_widths.size() ? d.status_widths[i] : -1;
     if (share >= 0) {
       l->setMinimumWidth(total * share / 10000);
@@ -267,7 +286,8 @@ void WMenuToolbar(int toolbar_id, int row) {
       c.button_hidden = b.hidden;
     }
     QAction* a = command_action(w, bar, b.id, QString::fromUtf8(b.label.empty() ? b.tooltip : b.label), b.checkable);
-    if (!b.icon.empty() && QFileInfo::exists(QString::fromUtf8(b.icon))) a->setIcon(QIcon(QString::fromUtf8(b.icon)));
+    const QIcon icon = toolbar_icon(b, table->button_size);
+    if (!icon.isNull()) a->setIcon(icon);
     a->setToolTip(QString::fromUtf8(b.tooltip));
     bar->addAction(a);
     if (QWidget* button = bar->widgetForAction(a)) button->setMinimumSize(table->button_size, table->button_size);
@@ -397,7 +417,10 @@ void WindowOutStatusBar(int part, std::string_view text) {
   if (part < 1 || part > static_cast<int>(d.status_parts.size())) return;
   std::string t = trim_right(text);
   d.status_texts[part - 1] = t;
-  if (QLabel* l = d.status_parts[part - 1]) l->setText(QString::fromUtf8(t));
+  if (QLabel* l = d.status_parts[part - 1]) {
+    l->setText(QString::fromUtf8(t));
+    fit_status_height(l);
+  }
   test::Entry e;
   e.kind = test::Entry::Kind::StatusText;
   e.window = w->handle();
@@ -467,6 +490,33 @@ std::string status_text(int handle, int part) {
   std::string t = WindowStatusBarText(part);
   WindowSelect(keep);
   return t;
+}
+
+ToolbarButtonView toolbar_button(int handle, int row, int id) {
+  ToolbarButtonView v;
+  KitWindow* w = detail::window(handle);
+  if (!w || row < 1 || row > 2 || !w->decor.toolbars[row - 1]) return v;
+  QToolBar* bar = w->decor.toolbars[row - 1];
+  const auto& of_id = w->decor.actions[id];
+  for (QAction* a : bar->actions()) {
+    if (std::find(of_id.begin(), of_id.end(), a) == of_id.end()) continue;
+    v.found = true;
+    v.tooltip = a->toolTip().toStdString();
+    const bool picture = !a->icon().isNull() && bar->toolButtonStyle() != Qt::ToolButtonTextOnly;
+    const QColor back = bar->palette().color(QPalette::Window);
+    v.background = draw::rgb(back.red(), back.green(), back.blue());
+    if (picture) {
+      QImage shown(bar->iconSize(), QImage::Format_RGB32);
+      shown.fill(back);
+      QPainter p(&shown);
+      p.drawPixmap(0, 0, a->icon().pixmap(bar->iconSize()));
+      p.end();
+      v.picture = draw::qt::from_qimage(shown);
+    }
+    if (!picture || bar->toolButtonStyle() != Qt::ToolButtonIconOnly) v.text = a->text().toStdString();
+    return v;
+  }
+  return v;
 }
 
 int toolbar_shown(int handle, int row) {

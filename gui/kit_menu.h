@@ -17,6 +17,7 @@
 // transcript (kit_test.h), and the states are readable there.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,8 @@ struct MenuItem {
   std::string hint{};              // shown in the status bar while the pointer rests on the item
   std::vector<MenuItem> items{};   // a submenu's entries
   bool separator = false;
-  bool checkable = false;        // room for a check mark (an item that is checked shows one anyway)
+  bool checkable = false;        // kept for the tables; a menu item shows its check mark only while
+                                 // its command is checked (no empty box on an unchecked item)
   bool checked = false;          // initial states
   bool enabled = true;
 };
@@ -44,7 +46,23 @@ struct MenuResource {
   std::vector<MenuItem> items{};
 };
 
-// One button of a toolbar table.
+// The pictures every toolbar may use by name: the platform's own where it
+// has one (open, save, new, delete, help, undo, redo), else drawn by the kit
+// (the others: print, preview, find, zoom, cut, copy, paste, ...).  The
+// first fifteen are in the order of the small standard toolbar set.
+enum class StandardIcon {
+  None, Cut, Copy, Paste, Undo, Redo, Delete, New, Open, Save, PrintPreview, Properties, Help, Find,
+  Replace, Print, ZoomIn, ZoomOut
+};
+// A picture drawn through the drawing routines (kit_draw.h) into a square
+// bitmap selected for it: world units 0..1 across and up, white background
+// (white stays see-through on the button).  The program's own selection
+// and drawing state are restored after it.
+using IconPainter = std::function<void()>;
+
+// One button of a toolbar table.  Its picture: the image file when it
+// reads, else the standard icon, else the drawn one; the label shows only
+// when there is none of them.  The tooltip is the command's text.
 struct ToolbarButton {
   int id = 0;                    // the command id it sends (0 with `separator`)
   std::string icon{};              // image file (PNG, BMP, XPM...); empty or unreadable: the label is shown
@@ -53,6 +71,8 @@ struct ToolbarButton {
   bool separator = false;
   bool checkable = false;        // the button stays down while its command is checked
   bool hidden = false;           // starts hidden (see WToolbarButtonShow)
+  StandardIcon standard = StandardIcon::None;
+  IconPainter draw{};
 };
 
 // A toolbar: buttons of 32 x 32 pixels unless `button_size` says otherwise.

@@ -150,6 +150,11 @@ void post_message(int itype, const WIN_MESSAGE& msg) {
   post(itype, msg);
 }
 
+void user_action(int itype, const WIN_MESSAGE& msg) {
+  ensure_started();
+  state().user_actions.emplace_back(itype, msg);
+}
+
 void close_by_frame(int handle) {
   ensure_started();
   if (KitWindow* w = window(handle)) w->close();
@@ -303,6 +308,7 @@ void reset() {
   s.windows.clear();
   s.frame_closed.clear();
   s.queue.clear();
+  s.user_actions.clear();
   s.answers.clear();
   s.typed_lines.clear();
   s.file_answers.clear();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw.h"
 #include "kit_core.h"
 
 namespace kit::test {
@@ -70,8 +71,16 @@ void queue_dialog(int dialog, const std::vector<std::pair<int, std::string>>& se
 // Answers queued and not yet taken (boxes, file and dialog answers).
 std::size_t pending_answers();
 
-// Queues a message as if the user had caused it.
+// Queues a message as if the user had caused it (through the filter of
+// message types as it is switched now).
 void post_message(int itype, const WIN_MESSAGE& msg);
+// The user's action while the program runs: kept in order, and posted
+// through the filter of message types, as switched at that moment, when the
+// program asks for a message and none is queued (a type switched off then
+// is dropped, as in a window).  Actions posted so let a test queue a whole
+// session ahead of the run: menu choices by `user_action(MenuSelect, ...)`
+// come after the mouse actions queued before them.
+void user_action(int itype, const WIN_MESSAGE& msg);
 
 // Chooses a command as the user does from the menu or toolbar of a
 // window: queues MenuSelect when the window shows the command enabled, and
@@ -88,6 +97,18 @@ int menu_state(int window, int id, int kind);
 std::string menu_text(int window, int id);
 std::string status_text(int window, int part);
 int toolbar_shown(int window, int row);
+// A button of the toolbar shown in a row, as the user sees it: its picture
+// over the toolbar's background colour (empty when it shows its text
+// instead), the text shown on it (empty when it shows a picture) and its
+// tooltip.  `found` false: no such button.
+struct ToolbarButtonView {
+  bool found = false;
+  draw::Image picture;
+  draw::Rgb background = 0;
+  std::string text;
+  std::string tooltip;
+};
+ToolbarButtonView toolbar_button(int window, int row, int id);
 // The value of a dialog field as text (see the transcript's dialog lines);
 // empty when the dialog is not loaded.
 std::string dialog_field(int dialog, int field);

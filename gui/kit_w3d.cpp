@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "brtl_codepage.h"
 #include "draw.h"
 #include "kit_opengl.h"
 
@@ -209,7 +210,7 @@ bool W3dSave(std::string_view file) {
     out << t.material << " " << t.font << " " << t.align;
     for (float v : t.size) std::snprintf(b, sizeof b, " %.9g", v), out << b;
     for (float v : t.matrix) std::snprintf(b, sizeof b, " %.9g", v), out << b;
-    out << " " << t.text << "\n";
+    out << " " << brtl::cp1252::from_utf8(t.text) << "\n";  // the file's text is Windows-1252
   }
   out.flush();
   return static_cast<bool>(out);
@@ -251,6 +252,7 @@ bool W3dRead(std::string_view file, W3dModel& model) {
       if (!(in >> v)) return false;
     std::getline(in, t.text);
     if (!t.text.empty() && t.text.front() == ' ') t.text.erase(0, 1);
+    t.text = brtl::cp1252::to_utf8(t.text);
   }
   model = std::move(m);
   return true;
@@ -317,17 +319,23 @@ void draw_texts(const W3dModel& m, bool lit) {
   if (m.texts.empty()) return;
   static const std::vector<OutlineGlyph> glyphs = WglTextFont(102, 0, 0.2f);
   for (const W3dTextRec& t : m.texts) {
+    // The glyphs are those of code points 32 to 255; a text is UTF-8.
+    std::vector<int> codes;
+    for (std::size_t pos = 0; pos < t.text.size();) {
+      std::size_t len;
+      const char32_t c = brtl::cp1252::decode_utf8(t.text, pos, len);
+      pos += len;
+      if (c >= static_cast<char32_t>(GlFirstChar)) codes.push_back(c <= static_cast<char32_t>(GlLastChar) ? static_cast<int>(c) : '?');
+    }
     float width = 0.0f;
-    for (unsigned char c : t.text)
-      if (c >= GlFirstChar) width += glyphs[c - GlFirstChar].advance;
+    for (int c : codes) width += glyphs[static_cast<std::size_t>(c - GlFirstChar)].advance;
     glPushMatrix();
     glMultMatrixf(t.matrix.data());
     glScalef(t.size[0], t.size[1], t.size[2]);
     glTranslatef(t.align == 1 ? -width / 2.0f : t.align == 2 ? -width : 0.0f, 0.0f, 0.0f);
     set_colour(colour_of(m, t.material), lit);
-    for (unsigned char c : t.text) {
-      if (c < GlFirstChar) continue;
-      const OutlineGlyph& g = glyphs[c - GlFirstChar];
+    for (int c : codes) {
+      const OutlineGlyph& g = glyphs[static_cast<std::size_t>(c - GlFirstChar)];
       glBegin(GL_TRIANGLES);
       for (const GlyphTriangle& tr : g.triangles) {
         glNormal3fv(tr.normal.data());

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a
-# normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# normal build (g++) and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang), so that both compilers build the whole
+# suite on every run.
 # With BRTL_FREE_DISK=1 (set by .ci/run) the normal build folder is removed
 # once its tests have passed, so that both builds need not fit on disk at once.
 set -euo pipefail
@@ -19,6 +21,6 @@ if [ "${BRTL_FREE_DISK:-0}" = 1 ]; then
   rm -rf build
 fi
 
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRTL_SANITIZE=ON -DBRTL_BENCH=OFF
+cmake -S . -B build-san -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DBRTL_SANITIZE=ON -DBRTL_BENCH=OFF
 cmake --build build-san -j "$jobs"
 (cd build-san && ctest -j "$jobs" --output-on-failure --timeout 1200)

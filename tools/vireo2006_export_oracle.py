@@ -2,7 +2,8 @@
 """The free-format export of vireo2006 resamples a pattern onto an
 equidistant grid with a cubic spline whose end slopes are those of the first
 and last interval.  This computes that resampling with scipy's CubicSpline
-for nacl01.dat as the XYSIGMA reader loads it (line 1 a title), in single
+for nacl01.dat as the XYSIGMA reader loads it (a headerless file: line 1 is
+its first point), in single
 precision input, and writes programs/vireo2006/tests/data/export.oracle:
 line 1 xmin, step, xmax, number of points; then one interpolated intensity
 a line.  Run once with /usr/bin/python3 (python3-scipy) from the project
@@ -17,7 +18,7 @@ DATA = os.path.join("programs", "vireo2006", "tests", "data")
 
 
 def main():
-    a = np.loadtxt(os.path.join(DATA, "nacl01.dat"), skiprows=1).astype(np.float32)
+    a = np.loadtxt(os.path.join(DATA, "nacl01.dat"), skiprows=0).astype(np.float32)
     x, y = a[:, 0].astype(np.float64), a[:, 1].astype(np.float64)
     n = x.size
     s0 = (y[1] - y[0]) / (x[1] - x[0])

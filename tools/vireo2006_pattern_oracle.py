@@ -3,7 +3,8 @@
 
 Writes programs/vireo2006/tests/data/patterns.oracle: one line per file,
 name, number of points, first x, last x, smallest y, largest y; a name
-ending in ":xysigma" is the file read with its first line as a title.  Run once
+ending in ":xysigma" is the file read by the XYSIGMA reader, which takes a
+line 1 of numbers only, as many as the next line, as a point (so all of it).  Run once
 with /usr/bin/python3 (python3-numpy) from the project root.
 """
 import io
@@ -29,8 +30,8 @@ def two_columns(path, skip=0):
 
 
 def xysigma(path):
-    # The XYSigma layout takes line 1 as the title.
-    return two_columns(path, 1)
+    # Headerless two-column files: line 1 is a point too.
+    return two_columns(path, 0)
 
 
 def main():

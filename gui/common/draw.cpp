@@ -496,6 +496,21 @@ void marker(float x, float y, int symbol) {
   record_op(make(OpKind::Marker, {x, y}, symbol));
 }
 
+void markers(const float* x, const float* y, int n, int symbol) {
+  if (symbol == 0 || n < 1 || !x || !y) return;
+  std::vector<float> v;
+  v.reserve(static_cast<std::size_t>(n) * 2);
+  for (int k = 0; k < n; ++k) {
+    if (!std::isfinite(x[k]) || !std::isfinite(y[k])) continue;
+    v.push_back(x[k]);
+    v.push_back(y[k]);
+  }
+  if (v.size() == 2)
+    record_op(make(OpKind::Marker, std::move(v), symbol));
+  else if (!v.empty())
+    record_op(make(OpKind::Markers, std::move(v), symbol));
+}
+
 void arrow(float x1, float y1, float x2, float y2, int type) {
   record_op(make(OpKind::Arrow, {x1, y1, x2, y2}, (type >= 0 && type <= 2) ? type : 1));
 }
@@ -834,6 +849,11 @@ void dump_into(const List& l, const std::string& indent, std::vector<std::string
       case OpKind::Ellipse: s = "ellipse " + nums(v); break;
       case OpKind::Arc: s = "arc " + nums(v); break;
       case OpKind::Marker: s = "marker " + std::to_string(op.i) + " " + nums(v); break;
+      case OpKind::Markers:
+        for (std::size_t k = 0; k + 3 < v.size(); k += 2)
+          out.push_back(indent + "marker " + std::to_string(op.i) + " " + num(v[k]) + " " + num(v[k + 1]));
+        s = "marker " + std::to_string(op.i) + " " + nums(v, v.size() - 2);
+        break;
       case OpKind::Arrow: s = "arrow " + std::to_string(op.i) + " " + nums(v); break;
       case OpKind::Text: s = "text " + nums(v) + " " + quoted(op.text); break;
       case OpKind::Image:

@@ -198,6 +198,10 @@ void arc(float x, float y, float r, float a0, float da);
 // 222 square, 223 triangle, 224 diamond, 225 plus, 226 cross, 227 star
 // (the 22x markers are solid).  Others draw a plus.
 void marker(float x, float y, int symbol);
+// The same marker at n points, kept as one record (a curve's markers):
+// painted, replayed and dumped as the n single markers would be.  Points
+// that are not finite are left out.
+void markers(const float* x, const float* y, int n, int symbol);
 
 // An arrow from (x1, y1) to (x2, y2): type 0 open head, 1 solid head,
 // 2 heads at both ends.  The head is the current character height long.
@@ -285,7 +289,7 @@ enum class OpKind {
   Area, Units, Colour, Background, LineType, LineWidth, Fill, Mode, Font, Justify,
   TextAngle, Clip, ClipOff,
   // figures
-  Clear, Line, Polyline, Polygon, Rectangle, Ellipse, Arc, Marker, Arrow, Text,
+  Clear, Line, Polyline, Polygon, Rectangle, Ellipse, Arc, Marker, Markers, Arrow, Text,
   Image, Picture, Note
 };
 
@@ -333,6 +337,7 @@ List end_direct();
 //   polyline 3 0 0 1 1 2 0          polygon 3 ...   rectangle 0 0 1 1
 //   ellipse 0.5 0.5 0.1 1           arc 0.5 0.5 0.1 0 90
 //   marker 221 0.5 0.5              arrow 1 0 0 1 1
+//   (a record of many markers: one "marker" line per point)
 //   text 0.5 0.5 "Title"            image 48x48 0 0 1 1
 //   picture 0 0 1 1 {  ...  }       # a note
 std::vector<std::string> dump_lines(const List& l);

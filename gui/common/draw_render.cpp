@@ -251,7 +251,16 @@ void Renderer::paint(const Op& op, const QImage* raster) {
                  static_cast<int>(std::lround(v[4] * 16)));
       break;
     }
-    case OpKind::Marker: paint_marker(m.map(v[0], v[1]), op.i, m); break;
+    case OpKind::Marker:
+      marker_pen(op.i);
+      paint_marker(m.map(v[0], v[1]), op.i, char_height_px(m) / 2);
+      break;
+    case OpKind::Markers: {
+      marker_pen(op.i);
+      const double r = char_height_px(m) / 2;
+      for (std::size_t k = 0; k + 1 < v.size(); k += 2) paint_marker(m.map(v[k], v[k + 1]), op.i, r);
+      break;
+    }
     case OpKind::Arrow: paint_arrow(m.map(v[0], v[1]), m.map(v[2], v[3]), op.i, m); break;
     case OpKind::Text: paint_text(m.map(v[0], v[1]), op.text, m); break;
     case OpKind::Image:
@@ -307,15 +316,17 @@ double Renderer::char_height_px(const Mapping& m) const {
   return std::max(2.0, static_cast<double>(s.font_height) * std::abs(m.ay_bot - m.ay_top));
 }
 
-void Renderer::paint_marker(QPointF c, int symbol, const Mapping& m) {
-  if (symbol == 0) return;
-  double r = char_height_px(m) / 2;
+void Renderer::marker_pen(int symbol) {
   QPen pn(col(s.colour));
   pn.setWidthF(std::max(1.0f, s.line_width) * unit_);
   p_.setPen(pn);
   p_.setBrush(Qt::NoBrush);
   bool solid = (symbol >= 14 && symbol <= 17) || (symbol >= 221 && symbol <= 224);
   if (solid) p_.setBrush(col(s.colour));
+}
+
+void Renderer::paint_marker(QPointF c, int symbol, double r) {
+  if (symbol == 0) return;
   int shape = symbol;
   if (symbol >= 14 && symbol <= 17) shape = symbol - 10;
   switch (symbol) {

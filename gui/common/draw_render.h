@@ -52,7 +52,10 @@ class Renderer {
   template <class F>
   void fill_or_outline(F&& f);
   double char_height_px(const Mapping& m) const;
-  void paint_marker(QPointF c, int symbol, const Mapping& m);
+  // The pen and brush of a marker symbol, then one marker of radius r
+  // pixels at c with them.
+  void marker_pen(int symbol);
+  void paint_marker(QPointF c, int symbol, double r);
   void paint_arrow(QPointF a, QPointF b, int type, const Mapping& m);
   void paint_text(QPointF at, const std::string& text, const Mapping& m);
   QPainter& p_;

@@ -88,7 +88,10 @@ kit::ToolbarResource kit_toolbar(int number, const std::vector<ToolItem>& items)
     } else {
       b.id = it.id;
       b.tooltip = std::string(brtl::trim_right(it.tooltip));
-      // Placeholder images: the button shows a short label of its picture.
+      // The small standard set by its 1-based index (the first kit's standard
+      // icons are in that order); a named bitmap shows a short label.
+      if (it.standard_image >= 1 && it.standard_image <= static_cast<int>(kit::StandardIcon::Print))
+        b.standard = static_cast<kit::StandardIcon>(it.standard_image);
       b.label = it.standard_image > 0 ? "S" + std::to_string(it.standard_image) : it.bitmap.substr(0, 3);
       b.hidden = it.state == button_hidden;
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kit.h"
 #include "kit_fixture.h"
@@ -65,6 +66,30 @@ TEST_F(Kit, MessageBoxRecordsIconsAndDropsTrailingBlanks) {
   }
   EXPECT_EQ(kit::test::transcript_lines()[0],
             "box buttons=0 icon=1 default=1 answer=1 title=\"Title\" text=\"  two\\rlines\"");
+}
+
+// A command whose storage cannot be had ends with an error box; one that
+// runs through, or fails otherwise, shows nothing here.
+TEST_F(Kit, GuardedCommandReportsAnAllocationFailureInABox) {
+  int runs = 0;
+  EXPECT_TRUE(kit::WGuardAllocation("draw the box", [&] { ++runs; }));
+  EXPECT_TRUE(kit::test::transcript().empty());
+  for (int kind = 0; kind < 2; ++kind) {
+    kit::test::clear_transcript();
+    kit::test::queue_answer(Answer::OK);
+    EXPECT_FALSE(kit::WGuardAllocation("draw the box", [&] {
+      ++runs;
+      if (kind == 0) throw std::bad_alloc();
+      std::vector<double> v;
+      v.reserve(v.max_size() + 1);  // length_error
+    }));
+    EXPECT_EQ(kit::test::transcript_lines(),
+              (std::vector<std::string>{
+                  "box buttons=0 icon=1 default=1 answer=1 title=\"Error Message\" "
+                  "text=\"Not enough memory to draw the box.\""}));
+  }
+  EXPECT_EQ(runs, 3);
+  EXPECT_THROW(kit::WGuardAllocation("x", [] { throw std::runtime_error("other"); }), std::runtime_error);
 }
 
 TEST_F(Kit, BoxWithoutQueuedAnswerFailsNamingTitleAndText) {
@@ -195,9 +220,12 @@ TEST_F(Kit, MessagesComeInOrderAndSwitchedOffTypesAreDropped) {
   m.value1 = 1;
   m.x = 10;
   m.y = 20;
-  kit::test::post_message(kit::MouseButDown, m);  // off at start: dropped
-  kit::WMessageEnable(kit::MouseButDown, true);
-  kit::test::post_message(kit::MouseButDown, m);
+  kit::test::post_message(kit::MouseMove, m);  // off at start: dropped
+  kit::test::post_message(kit::MouseButUp, m);
+  kit::test::post_message(kit::MouseButDown, m);  // on at start
+  kit::WMessageEnable(kit::MouseButDown, false);
+  m.x = 99;
+  kit::test::post_message(kit::MouseButDown, m);  // switched off: dropped
   m.value1 = 3;
   kit::test::post_message(kit::PushButton, m);
 
@@ -215,6 +243,67 @@ TEST_F(Kit, MessagesComeInOrderAndSwitchedOffTypesAreDropped) {
   EXPECT_EQ(got.value1, 3);
   // Nothing left: in test mode the message call must not block.
   EXPECT_THROW(kit::WMessage(itype, got), KitFailure);
+}
+
+// Which message types pass the filter at start, and that each can be
+// switched either way: presses until switched off, the rest once switched on.
+TEST_F(Kit, PressesPassAtStartAndTheSwitchableTypesOnlyWhenSwitchedOn) {
+  struct Case {
+    int type;
+    bool at_start;
+  };
+  const Case cases[] = {{kit::MouseButDown, true},  {kit::MouseButUp, false},    {kit::MouseMove, false},
+                        {kit::FieldChanged, false}, {kit::TimerExpired, false}, {kit::MenuSelect, true}};
+  auto passes = [](int type) {
+    kit::WIN_MESSAGE m;
+    m.value1 = 7;
+    kit::test::post_message(type, m);
+    int itype = 0;
+    kit::WMessagePeek(itype, m);
+    return itype == type;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(passes(c.type), c.at_start);
+    if (c.type == kit::MenuSelect) continue;  // not switchable
+    kit::WMessageEnable(c.type, !c.at_start);
+    EXPECT_EQ(passes(c.type), !c.at_start);
+    kit::WMessageEnable(c.type, c.at_start);
+    EXPECT_EQ(passes(c.type), c.at_start);
+  }
+  // A reset restores the start: presses on again.
+  kit::WMessageEnable(kit::MouseButDown, false);
+  kit::test::reset();
+  EXPECT_TRUE(passes(kit::MouseButDown));
+}
+
+// The user's later actions reach the program one at a time, when it asks
+// for a message, through the filter as switched at that moment.
+TEST_F(Kit, UserActionsPassTheFilterWhenTheProgramTakesThem) {
+  kit::WIN_MESSAGE m;
+  m.value1 = 1;
+  kit::test::user_action(kit::MouseButDown, m);
+  kit::test::user_action(kit::MouseMove, m);  // switched on below, before it is taken
+  kit::test::user_action(kit::MouseButUp, m);  // still off when taken: dropped
+  m.value1 = 40001;
+  kit::test::user_action(kit::MenuSelect, m);
+  m.value1 = 40002;
+  kit::test::post_message(kit::MenuSelect, m);  // queued now: comes first
+  int itype = 0;
+  kit::WIN_MESSAGE got;
+  kit::WMessage(itype, got);
+  EXPECT_EQ(itype, kit::MenuSelect);
+  EXPECT_EQ(got.value1, 40002);
+  kit::WMessage(itype, got);
+  EXPECT_EQ(itype, kit::MouseButDown);
+  kit::WMessageEnable(kit::MouseMove, true);
+  kit::WMessagePeek(itype, got);
+  EXPECT_EQ(itype, kit::MouseMove);
+  kit::WMessage(itype, got);
+  EXPECT_EQ(itype, kit::MenuSelect);
+  EXPECT_EQ(got.value1, 40001);
+  kit::WMessagePeek(itype, got);
+  EXPECT_EQ(itype, kit::NoMessage);
 }
 
 TEST_F(Kit, OpeningAWindowReportsTheSizeOfItsDrawingArea) {

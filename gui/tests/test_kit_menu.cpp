@@ -4,7 +4,9 @@
 #include <QToolButton>
 #include <QLabel>
 
+#include "draw.h"
 #include "kit_fixture.h"
+#include "kit_menu.h"
 
 using kit_fixture::Kit;
 using kit_fixture::qt_window;
@@ -266,4 +268,107 @@ TEST_F(Kit, ToolbarButtonsHideAndTakeNewTooltips) {
   EXPECT_TRUE(button("Zoom in")->isVisible());
   EXPECT_EQ(lines_with("menu "), (std::vector<std::string>{"menu window=0 id=40001 shown=0",
                                                            "menu window=0 id=40011 shown=1"}));
+}
+
+// Toolbar pictures: a drawn one (through the drawing routines, white left
+// see-through, the program's drawing state untouched), a standard one the
+// kit draws itself (print) or takes from the platform (open), an image
+// file that does not read falling back to the drawn picture, and a button
+// without any picture showing its label.  Each keeps its command's text as
+// tooltip.
+TEST_F(Kit, ToolbarButtonsShowDrawnAndStandardPictures) {
+  auto red_square = [] {
+    draw::set_colour(draw::rgb(255, 0, 0));
+    draw::set_fill(4);
+    draw::rectangle(0.25f, 0.25f, 0.75f, 0.75f);
+  };
+  kit::WToolbarRegister({7,
+                         {{.id = Open, .tooltip = "Open a file", .standard = kit::StandardIcon::Open},
+                          {.id = Save, .icon = "no/such/image.png", .label = "Sv", .tooltip = "Save", .draw = red_square},
+                          {.id = LogScale, .tooltip = "Print the plot", .standard = kit::StandardIcon::Print},
+                          {.id = Zoom, .label = "Z", .tooltip = "Zoom"}},
+                         24});
+  kit::WindowOpen({.title = "Pictures"});
+  const int win = kit::WindowCurrent();
+  // The program's drawing state before the toolbar is shown.
+  const int mine = draw::bitmap_create(50, 50);
+  draw::select_bitmap(mine);
+  draw::set_units(0, 0, 10, 10);
+  draw::set_colour(draw::rgb(0, 0, 255));
+  const draw::State before = draw::state();
+  kit::WMenuToolbar(7, 1);
+  EXPECT_EQ(draw::selected(), (draw::Target{draw::TargetKind::Bitmap, mine}));
+  EXPECT_TRUE(draw::state() == before);
+
+  struct Case {
+    int id;
+    const char* tooltip;
+    bool picture;
+  } cases[] = {{Open, "Open a file", true}, {Save, "Save", true}, {LogScale, "Print the plot", true}, {Zoom, "Zoom", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tooltip);
+    const auto b = kit::test::toolbar_button(win, 1, c.id);
+    ASSERT_TRUE(b.found);
+    EXPECT_EQ(b.tooltip, c.tooltip);
+    EXPECT_EQ(b.picture.width > 0, c.picture);
+    EXPECT_EQ(b.text.empty(), c.picture) << b.text;
+  }
+  EXPECT_EQ(kit::test::toolbar_button(win, 1, Zoom).text, "Z");
+  // The drawn square: red in the middle, the toolbar's colour at the corner.
+  const auto save = kit::test::toolbar_button(win, 1, Save);
+  ASSERT_EQ(save.picture.width, 24);
+  ASSERT_EQ(save.picture.height, 24);
+  EXPECT_EQ(save.picture.at(12, 12), draw::rgb(255, 0, 0));
+  EXPECT_EQ(save.picture.at(1, 1), save.background);
+  EXPECT_NE(save.background, draw::rgb(255, 255, 255));
+  // The printer has ink of its own.
+  const auto print = kit::test::toolbar_button(win, 1, LogScale);
+  int ink = 0;
+  for (draw::Rgb c : print.picture.pixels) ink += c != print.background;
+  EXPECT_GT(ink, 100);
+  EXPECT_FALSE(kit::test::toolbar_button(win, 1, 12345).found);
+}
+
+// A menu item shows a check box only while its command is checked: the
+// tables of some programs mark every item checkable, and a plain action
+// (Open, Exit) must not show an empty box.  The toolbar button of a
+// checkable entry still stays down while checked.
+TEST_F(Kit, MenuItemsShowACheckBoxOnlyWhileChecked) {
+  kit::WMenuRegister({30002,
+                      {{.text = "&File",
+                        .items = {{.id = Open, .text = "&Open", .checkable = true},
+                                  {.id = Save, .text = "&Save", .checkable = true},
+                                  {.id = LogScale, .text = "&Log scale", .checkable = true, .checked = true},
+                                  {.id = Zoom, .text = "&Zoom"}}}}});
+  kit::WToolbarRegister({4, {{.id = Save, .tooltip = "Save", .checkable = true}}});
+  kit::WindowOpen({.title = "Boxes"});
+  kit::WMenu(30002);
+  kit::WMenuToolbar(4, 1);
+  QMainWindow* w = qt_window("Boxes");
+  ASSERT_NE(w, nullptr);
+  auto boxed = [w] {
+    std::vector<std::string> r;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->property("kit_menu_item").toBool() && a->isCheckable())
+        r.push_back(a->text().toStdString() + (a->isChecked() ? "=1" : "=0"));
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  auto button_down = [w] {
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->toolTip() == "Save") return a->isCheckable() && a->isChecked();
+    return false;
+  };
+  EXPECT_EQ(boxed(), std::vector<std::string>{"&Log scale=1"});
+  kit::WMenuSetState(Save, kit::ItemChecked, 1);
+  EXPECT_EQ(boxed(), (std::vector<std::string>{"&Log scale=1", "&Save=1"}));
+  EXPECT_TRUE(button_down());
+  kit::WMenuSetState(Save, kit::ItemChecked, 0);
+  kit::WMenuSetState(LogScale, kit::ItemChecked, 0);
+  EXPECT_TRUE(boxed().empty());
+  EXPECT_FALSE(button_down());
+  // A menu put in again keeps to the states.
+  kit::WMenuSetState(Zoom, kit::ItemChecked, 1);
+  kit::WMenu(30002);
+  EXPECT_EQ(boxed(), std::vector<std::string>{"&Zoom=1"});
 }

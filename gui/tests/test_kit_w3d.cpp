@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include "kit_draw.h"
 #include "kit_w3d.h"
@@ -70,8 +71,15 @@ TEST(W3d, RevolveAndFileRoundTrip) {
   kit::W3dTextSize(0.05f, 0.12f, 0.08f);
   kit::W3dTextMoveTo(1.0f, 2.0f, 3.0f);
   kit::W3dText("2theta (deg) 12.5");
+  kit::W3dText("d-spacing (\u00C5)");
 
   ASSERT_TRUE(kit::W3dSave("m.w3d"));
+  {
+    // The file holds the texts as Windows-1252 bytes.
+    std::ifstream in("m.w3d", std::ios::binary);
+    const std::string body((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(body.find(" d-spacing (\xC5)\n"), std::string::npos);
+  }
   kit::W3dModel back;
   ASSERT_TRUE(kit::W3dRead("m.w3d", back));
   const kit::W3dModel& m = kit::W3dCurrent();
@@ -81,8 +89,9 @@ TEST(W3d, RevolveAndFileRoundTrip) {
   ASSERT_EQ(back.facets.size(), m.facets.size());
   EXPECT_EQ(back.facets[3].vertices, m.facets[3].vertices);
   EXPECT_EQ(back.facets[3].material, 6);
-  ASSERT_EQ(back.texts.size(), 1u);
+  ASSERT_EQ(back.texts.size(), 2u);
   EXPECT_EQ(back.texts[0].text, "2theta (deg) 12.5");
+  EXPECT_EQ(back.texts[1].text, "d-spacing (\u00C5)");
   EXPECT_EQ(back.texts[0].align, 1);
   EXPECT_EQ(back.texts[0].matrix[13], 2.0f);
   EXPECT_EQ(back.texts[0].size[1], 0.12f);
@@ -91,7 +100,7 @@ TEST(W3d, RevolveAndFileRoundTrip) {
   std::ofstream("bad1.w3d") << "W3D 2\n";
   std::ofstream("bad2.w3d") << "W3D 1\nmaterials 0\nvertices 1\n0 0 0\nfacets 1\n1 3 1 1 2\ntexts 0\n";
   for (const char* f : {"bad1.w3d", "bad2.w3d", "none.w3d"}) EXPECT_FALSE(kit::W3dRead(f, back)) << f;
-  EXPECT_EQ(back.texts.size(), 1u);
+  EXPECT_EQ(back.texts.size(), 2u);  // unchanged by the refused reads
   EXPECT_FALSE(kit::W3dSave("no/such/folder/m.w3d"));
 }
 

@@ -1,17 +1,57 @@
-// Bounds on numbers read from files, keywords and command lines.  A number
-// that sizes storage, counts a loop or becomes an integer is checked here
-// against a bound that follows from its meaning before anything uses it;
-// nan and inf never pass.  Each check returns whether the value is accepted;
-// the caller writes its own error line with the file and line it read.
+// Bounds on the numbers a program reads and on the counts it works out
+// from them, checked before anything is allocated or computed from them.
+//
+// A number read from a file, a keyword or a command line that sizes
+// storage, counts a loop or becomes an integer is checked against a bound
+// that follows from its meaning (namespace brtl::bounds); nan and inf never
+// pass, and the caller writes its own error line with the file and line.
+//
+// A count that follows from a file's numbers (reflections within a
+// resolution limit, cells of a drawing box, ...) is estimated in floating
+// point, so that no product of large factors overflows, and compared with a
+// bound before anything is allocated.  A bound refuses the work of one
+// command, not the program: the caller reports the message and keeps what it
+// had.
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace brtl {
+
+// The most reflections (or reciprocal-lattice points) one calculation of a
+// program holds.  A reflection record takes some 60 bytes and the points of
+// a picture some 70: five million stay within a few hundred megabytes and a
+// few seconds of work, and are far more than any picture or pattern shows.
+inline constexpr double max_reflection_count = 5.0e6;
+
+// True when `estimate` is a number from 0 to `limit` (nan and inf are not).
+bool count_within(double estimate, double limit);
+
+// The number of reciprocal-lattice points within the sphere of radius
+// `inv_d` (reciprocal angstrom, 1/d) of a cell of `cell_volume` cubic
+// angstrom: (4 pi / 3) inv_d^3 V.  Nan when an argument is not finite or is
+// negative.
+double lattice_points_within(double inv_d, double cell_volume);
+
+// The text of a refused count: "Too many reflections: about 1.23E+09 for
+// <cause> (at most 5000000)".  `cause` names the value that makes the
+// count too large ("D_MIN 0.01", "the cell ...").
+std::string too_many_reflections(double estimate, std::string_view cause,
+                                 double limit = max_reflection_count);
+
+// A number in its shortest form for such a message ("0.01", "1e-07",
+// "65536").
+std::string short_number(double v);
+
+// "the cell 4.5937 4.5937 65536 90 90 90": the cell named as the cause.
+std::string cell_cause(const std::array<float, 3>& lengths, const std::array<float, 3>& angles);
+
+}  // namespace brtl
 
 namespace brtl::bounds {
 
@@ -65,16 +105,11 @@ inline bool angle_ok(double deg) { return inside(deg, 0.0, 180.0); }
 // when it is accepted.
 inline std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles,
                               double max_edge = max_cell_edge) {
-  auto num = [](double x) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", x);
-    return std::string(buf);
-  };
   for (double a : edges)
     if (!cell_edge_ok(a, max_edge))
-      return "cell edge " + num(a) + " is not a length between 0 and " + num(max_edge) + " A";
+      return "cell edge " + short_number(a) + " is not a length between 0 and " + short_number(max_edge) + " A";
   for (double g : angles)
-    if (!angle_ok(g)) return "cell angle " + num(g) + " is not between 0 and 180 degrees";
+    if (!angle_ok(g)) return "cell angle " + short_number(g) + " is not between 0 and 180 degrees";
   return {};
 }
 inline std::string cell_fault(const std::array<float, 3>& edges, const std::array<float, 3>& angles,

@@ -101,7 +101,9 @@ void Build_K_Group(const Vec3f& k, const SPACE_GROUP_TYPE& spg, GROUP_K_TYPE& gk
   int examined = 0;
   if (spg.Centred == 1 || nops + 1 > static_cast<int>(spg.SymOp.size())) {
     gk.Minus_K_In_Star = false;
-    for (int i = 2; i <= nops; ++i)
+    // The identity counts too: where -k = k modulo the lattice (k = 0 or a
+    // half-integer vector) -k is k itself, an arm of every star.
+    for (int i = 1; i <= nops; ++i)
       if (equal(hr_r(k, op_of(spg, i)), mk)) gk.Minus_K_In_Star = true;
     if (!equal(mk, k)) gk.Minus_K_Equivalent = false;
     examined = nops;

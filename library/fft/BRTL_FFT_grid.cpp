@@ -241,11 +241,10 @@ constexpr std::size_t kRows = 16;
 // otherwise); used to turn 8x8 blocks and to split or join complex values.
 typedef float v8 __attribute__((vector_size(32)));
 
-__attribute__((always_inline)) inline v8 load8(const float* p) {
-  v8 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+// Vectors go in and out by reference: a 32-byte vector returned by value from
+// a function without the AVX target changes the calling convention, which
+// clang refuses inside the avx2 clones.
+__attribute__((always_inline)) inline void load8(v8& v, const float* p) { std::memcpy(&v, p, sizeof v); }
 
 __attribute__((always_inline)) inline void store8(float* p, const v8& v) { std::memcpy(p, &v, sizeof v); }
 
@@ -270,7 +269,9 @@ __attribute__((always_inline)) inline void transpose8(v8 a[8]) {
 // Splits eight complex values at z into real parts r and imaginary parts i.
 __attribute__((always_inline)) inline void split8(const std::complex<float>* z, v8& r, v8& i) {
   const float* f = reinterpret_cast<const float*>(z);
-  const v8 lo = load8(f), hi = load8(f + 8);
+  v8 lo, hi;
+  load8(lo, f);
+  load8(hi, f + 8);
   r = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
   i = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
 }
@@ -289,7 +290,7 @@ void turn_rows(const float* p, std::size_t nx, std::size_t rows, float* t) {
   for (std::size_t r0 = 0; r0 < rows; r0 += 8)
     for (std::size_t i0 = 0; i0 < nx; i0 += 8) {
       v8 a[8];
-      for (std::size_t r = 0; r < 8; ++r) a[r] = load8(p + (r0 + r) * nx + i0);
+      for (std::size_t r = 0; r < 8; ++r) load8(a[r], p + (r0 + r) * nx + i0);
       transpose8(a);
       for (std::size_t b = 0; b < 8; ++b) store8(t + (i0 + b) * rows + r0, a[b]);
     }
@@ -320,8 +321,9 @@ void put_rows(const float* tr, const float* ti, std::size_t nx, std::size_t rows
       v8 a[8], b[8];
       for (std::size_t q = 0; q < 8; ++q) {
         const std::size_t e = static_cast<std::size_t>(rx[i0 + q]) * rows + r0;
-        a[q] = load8(tr + e);
-        b[q] = load8(ti + e) * sgn;
+        load8(a[q], tr + e);
+        load8(b[q], ti + e);
+        b[q] *= sgn;
       }
       transpose8(a);
       transpose8(b);
@@ -363,7 +365,12 @@ void tile_out(std::complex<float>* dst, std::ptrdiff_t sz, std::size_t nz, std::
     std::complex<float>* run = dst + k * sz;
     const float* sr = br + static_cast<std::size_t>(rz[k]) * w;
     const float* si = bi + static_cast<std::size_t>(rz[k]) * w;
-    for (std::size_t t = 0; t < w; t += 8) join8(run + t, load8(sr + t), load8(si + t));
+    for (std::size_t t = 0; t < w; t += 8) {
+      v8 r, i;
+      load8(r, sr + t);
+      load8(i, si + t);
+      join8(run + t, r, i);
+    }
   }
 }
 

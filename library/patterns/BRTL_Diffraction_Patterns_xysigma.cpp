@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -117,6 +118,24 @@ DataLine next_data_line(int unit, int nfields, std::string& raw, int& lines_read
   }
 }
 
+// The count of numbers of a line that holds numbers and nothing else
+// (separated by blanks, tabs or commas); -1 for any other line.
+int numbers_only(std::string_view s) {
+  int count = 0;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < s.size() && text::is_sep(s[i])) ++i;
+    if (i >= s.size()) return count;
+    std::size_t j = i;
+    while (j < s.size() && !text::is_sep(s[j])) ++j;
+    float v = 0.0f;
+    const auto r = std::from_chars(s.data() + i, s.data() + j, v);
+    if (r.ec != std::errc() || r.ptr != s.data() + j || !std::isfinite(v)) return -1;
+    ++count;
+    i = j;
+  }
+}
+
 }  // namespace
 
 void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option, std::string* header) {
@@ -219,13 +238,24 @@ void Read_Pattern_XYSigma(int unit, DIFFRACTION_PATTERN_TYPE& p, bool gr_option,
         keywords(s, p);
         if (!s.empty() && s[0] != '!' && s[0] != '#' && text::reals(s, 2, two)) break;
       }
-      u::backspace(unit);
-      --lines_read;  // the first data line is read again with the data
-      su::init_findfmt(line_counter - 1);
       // The first data line was appended last: cut it off again.
       std::size_t end = acc.size() - 1;  // the NUL that ends the text
       std::size_t prev = end == 0 ? std::string::npos : acc.rfind('\0', end - 1);
       acc.erase(prev == std::string::npos ? 0 : prev + 1);
+      // A file without a title: a line 1 of nothing but two to four
+      // numbers, as many as the first data line after it, is a point, and
+      // the file's name is the title.
+      const int first = numbers_only(p.Title.view());
+      if (first >= 2 && first <= 4 && numbers_only(text::left(raw)) == first) {
+        p.Title = p.File_Name.trimmed();
+        u::rewind(unit);
+        lines_read = 0;
+        su::init_findfmt(0);
+      } else {
+        u::backspace(unit);
+        --lines_read;  // the first data line is read again with the data
+        su::init_findfmt(line_counter - 1);
+      }
     }
     if (icode == 0) p.Constant_Step = false;
     if (icode == 1 || icode == 2) p.Constant_Step = true;

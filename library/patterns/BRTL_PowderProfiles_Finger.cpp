@@ -52,17 +52,42 @@ void fill_rule(int n, int first) {
   }
 }
 
+// The symmetric shapes at the offset dx = x - x0.
+inline void gaussian_at(float dx, float gamma, float& dgdt, float& dgdg, float& gauss) {
+  if (std::fabs(dx) / gamma > 6.0f) {
+    dgdt = dgdg = gauss = 0.0f;
+    return;
+  }
+  const float v = 1.6651093f * dx / gamma;
+  const float u = v * v;
+  gauss = 0.93943727f * std::exp(-u) / gamma;
+  dgdt = 5.545178f * dx * gauss / (gamma * gamma);
+  dgdg = (2.0f * u - 1.0f) * gauss / gamma;
+}
+
+inline void lorentzian_at(float dx, float gamma, float& dldt, float& dldg, float& lorentz) {
+  const float q = gamma * gamma + 4.0f * dx * dx;
+  lorentz = 0.63661975f * gamma / q;
+  dldt = 5.092958f * gamma * dx / (q * q);
+  dldg = 0.63661975f * (4.0f * dx * dx - gamma * gamma) / (q * q);
+}
+
 template <bool Derivs>
-inline void psv(float x, float x0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde, float& p) {
+inline void psv_at(float dx, float eta, float gamma, float& dprdt, float& dprdg, float& dprde, float& p) {
   float dgdt, dgdg, g, dldt, dldg, l;
-  gaussian(x, x0, gamma, dgdt, dgdg, g);
-  lorentzian(x, x0, gamma, dldt, dldg, l);
+  gaussian_at(dx, gamma, dgdt, dgdg, g);
+  lorentzian_at(dx, gamma, dldt, dldg, l);
   p = (1.0f - eta) * g + eta * l;
   if constexpr (Derivs) {
     dprdt = (1.0f - eta) * dgdt + eta * dldt;
     dprdg = (1.0f - eta) * dgdg + eta * dldg;
   }
   dprde = l - g;
+}
+
+template <bool Derivs>
+inline void psv(float x, float x0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde, float& p) {
+  psv_at<Derivs>(x - x0, eta, gamma, dprdt, dprdg, dprde, p);
 }
 
 // Recomputes the cached per-peak quantities for (asym1, asym2, twoth0).
@@ -141,18 +166,6 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
     }
   }
 
-  const int k = static_cast<int>((twoth0 - c.twophimin) * 1000.0f);
-  int i = n_rules - 1;
-  for (int r = 0; r < n_rules - 1; ++r) {
-    if (k <= nterms[r]) {
-      i = r;
-      break;
-    }
-  }
-  c.ngt = nterms[i];
-  c.ngt2 = nterms[i] / 2;
-  c.fstgt = fstterm[i] - c.ngt2;
-
   // The sub-peaks: everything but the pseudo-Voigt depends on the peak only.
   // Their positions and weights are differentiated along with them (by S,
   // D and 2theta0), so that the profile derivatives are those of this very
@@ -176,6 +189,19 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
   } else {
     md = cmd > 0.0 ? 0.0 : 180.0;
   }
+  // The rule follows the extent 2theta0 - 2phi_min, taken in double
+  // precision like the nodes it places.
+  const int k = static_cast<int>((t0d - md) * 1000.0);
+  int i = n_rules - 1;
+  for (int r = 0; r < n_rules - 1; ++r) {
+    if (k <= nterms[r]) {
+      i = r;
+      break;
+    }
+  }
+  c.ngt = nterms[i];
+  c.ngt2 = nterms[i] / 2;
+  c.fstgt = fstterm[i] - c.ngt2;
   double infld = t0d;
   if (!(std::fabs(S) <= 1e-6f || std::fabs(D) <= 1e-6f || equal)) {
     const double cid = c0d * std::sqrt(smd * smd + 1.0);
@@ -210,7 +236,7 @@ void set_peak(float asym1, float asym2, float twoth0, bool use_hps) {
       const double W = region1 ? std::fabs((spd * a - 1.0) / cs) : 2.0 * minSD * a / cs;
       const double om = W * wj;
       sumW += om;
-      c.sub_pos[m] = static_cast<float>(tphi);
+      c.sub_pos[m] = tphi;
       c.sub_om[m] = static_cast<float>(om);
       c.sub_u[m] = static_cast<float>(0.5 * (1.0 - xs));
       // Derivatives of the cosine and of a by the ratios (S and D move the
@@ -273,7 +299,10 @@ void eval(float eta, float gamma, float asym1, float asym2, float twoth, float t
       std::fabs(c.twoth0 - twoth0) > 1e-6f) {
     set_peak(asym1, asym2, twoth0, use_hps);
   }
-  const float tsum = twoth + twoth0;
+  // The offset of each sub-peak, ((2theta + 2theta0) - 2phi) - 2theta0,
+  // is formed in double precision: in single precision 2theta + 2theta0
+  // and 2phi move in steps of a float unit, and the value with them.
+  const double tt = twoth;
   const float sumW = c.sumW;
   float sumP = 0, sumG = 0, sumE = 0;
   // Sums for d(omega P)/dq, q = S, D, 2theta0: the weights move (sumQ) and
@@ -283,7 +312,7 @@ void eval(float eta, float gamma, float asym1, float asym2, float twoth, float t
   const int nsub = 2 * (c.ngt - c.ngt2);
   for (int m = 0; m < nsub; ++m) {
     float t, g, e, p;
-    psv<Derivs>(tsum - c.sub_pos[m], twoth0, eta, gamma, t, g, e, p);
+    psv_at<Derivs>(static_cast<float>(tt - c.sub_pos[m]), eta, gamma, t, g, e, p);
     const float om = c.sub_om[m];
     sumP += om * p;
     if constexpr (Derivs) {
@@ -341,24 +370,11 @@ void init_prof_val() {
 }
 
 void gaussian(float x, float x0, float gamma, float& dgdt, float& dgdg, float& gauss) {
-  const float dx = x - x0;
-  if (std::fabs(dx) / gamma > 6.0f) {
-    dgdt = dgdg = gauss = 0.0f;
-    return;
-  }
-  const float v = 1.6651093f * dx / gamma;
-  const float u = v * v;
-  gauss = 0.93943727f * std::exp(-u) / gamma;
-  dgdt = 5.545178f * dx * gauss / (gamma * gamma);
-  dgdg = (2.0f * u - 1.0f) * gauss / gamma;
+  gaussian_at(x - x0, gamma, dgdt, dgdg, gauss);
 }
 
 void lorentzian(float x, float x0, float gamma, float& dldt, float& dldg, float& lorentz) {
-  const float dx = x - x0;
-  const float q = gamma * gamma + 4.0f * dx * dx;
-  lorentz = 0.63661975f * gamma / q;
-  dldt = 5.092958f * gamma * dx / (q * q);
-  dldg = 0.63661975f * (4.0f * dx * dx - gamma * gamma) / (q * q);
+  lorentzian_at(x - x0, gamma, dldt, dldg, lorentz);
 }
 
 void psvoigtian(float x, float x0, float eta, float gamma, float& dprdt, float& dprdg, float& dprde,

@@ -43,7 +43,8 @@ struct Prof_Cache {
   // 2theta0 (index 0, 1, 2); sumW is the sum of the weights and sum_dW its
   // derivatives; dmin_dsd and dmin_dt0 those of 2phi_min by S (or D) and by
   // 2theta0.
-  std::array<float, 1000> sub_pos{}, sub_om{}, sub_u{};
+  std::array<double, 1000> sub_pos{};  // double: the offsets to the point are formed from it
+  std::array<float, 1000> sub_om{}, sub_u{};
   std::array<std::array<float, 1000>, 3> sub_dom{};
   float sumW = 0;
   std::array<float, 3> sum_dW{};

@@ -1,5 +1,6 @@
 // Pellow.txt: the copy of the listings that the window's tick box asks for.
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_text.h"
 #include "brtl_units.h"
 #include "ferrin.h"
 
@@ -28,7 +29,9 @@ void follow_file_box(bool ticked) {
 
 void copy_output() {
   if (!state.file_open) return;
-  brtl::units::write_line(state.file_unit, brtl::trim_right(state.output));
+  // The listing's lines end in CR LF for the output field; the file ends
+  // every line in LF alone.
+  brtl::units::write_lines(state.file_unit, brtl::text_lines(brtl::trim_right(state.output)));
   brtl::units::flush(state.file_unit);
 }
 

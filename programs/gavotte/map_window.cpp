@@ -986,7 +986,6 @@ void Run_Map_Window() {
   check(view.mode == 2 ? 40074 : view.mode == 3 ? 40075 : view.mode == 4 ? 40076 : 40072, true);
   new_bitmap();
   leave = false;
-  kit::WMessageEnable(kit::MouseButDown, true);
   Draw_Section();
   while (!leave) {
     int itype = kit::NoMessage;
@@ -1027,7 +1026,6 @@ void Run_Map_Window() {
   kit::WBitmapDestroy(bitmap);
   kit::WCursorShape(kit::CursorArrow);
   mouse_messages(false);
-  kit::WMessageEnable(kit::MouseButDown, false);
   kit::WindowSelect(0);
   kit::WMenuToolbar(0, 2);
   kit::WMenuToolbar(0, 1);

@@ -6,6 +6,7 @@
 #include "BRTL_IO_Messages.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_units.h"
 #include "gcorvane.h"
 #include "kit.h"
 
@@ -264,7 +265,14 @@ void Run_Corvane(std::string_view program) {
 }
 
 void Show_Result_File(std::string_view extension) {
-  kit::WViewFile(job().codefil.tstr() + "." + std::string(extension), "Corvane Text Editor");
+  const std::string file = job().codefil.tstr() + "." + std::string(extension);
+  // A result that is not there would open nothing at all: the status bar says why.
+  if (!brtl::units::file_exists(file)) {
+    kit::WindowSelect(0);
+    kit::WindowOutStatusBar(1, "The file " + file + " does not exist");
+    return;
+  }
+  kit::WViewFile(file, "Corvane Text Editor");
 }
 
 std::string help_file_name() {

@@ -15,6 +15,8 @@ namespace gtrimmel {
 using Mat3 = std::array<std::array<float, 3>, 3>;
 
 inline constexpr int max_domains = 24;
+// The reflection-file formats the reducer reads (HKL_T 0 to 10).
+inline constexpr int max_reflection_format = 10;
 
 struct TWIN_LAW_TYPE {
   brtl::FString<80> name;
@@ -40,7 +42,7 @@ struct REDUCTION_JOB_TYPE {
   brtl::FString<60> space_group;
   float wavelength = 0;
   bool has_wavelength = false;
-  int format = 0;  // HKL_T, 0 to 10
+  int format = 0;  // HKL_T, 0 to max_reflection_format
   Mat3 transf{};
   bool has_transf = false;
   bool friedel = true;

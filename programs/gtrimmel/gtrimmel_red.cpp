@@ -154,8 +154,15 @@ int parse_red_text(std::string_view text, REDUCTION_JOB_TYPE& j, std::string& me
       read_numbers(from_col(line, 6), &j.wavelength, 1);
       j.has_wavelength = true;
     } else if (key == "HKL_T") {
+      // The format picks one of the readers and an entry of the dialog's list.
       int n = j.format;
       fmt::read_list(from_col(line, 6), {n});
+      if (n < 0 || n > max_reflection_format) {
+        message = "Illegal HKL_T: the reflection-file format should be an integer from 0 to " +
+                  std::to_string(max_reflection_format) + "!";
+        if (error_line) *error_line = static_cast<int>(li) + 1;
+        return -1;
+      }
       j.format = n;
     } else if (key == "POWDE") {
       j.powder = true;

@@ -658,7 +658,9 @@ void Apply_Box_Fields() {
   kit::WDialogSelect(box_dialog);
   std::array<float, 6> b{};
   for (std::size_t i = 0; i < b.size(); ++i) kit::WDialogGetReal(box_fields[i], b[i]);
-  Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5]);
+  // A box that cannot be drawn is refused and the picture keeps its box.
+  if (!Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5]))
+    kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1, Box_Problem(b), "Error Message");
   kit::WDialogSelect(panel_dialog);
 }
 

@@ -18,6 +18,7 @@
 #include "jqx_magnetic.h"
 #include "jqx_model.h"
 #include "jqx_view.h"
+#include "kit_boxes.h"
 
 namespace jqx {
 
@@ -56,8 +57,9 @@ std::string cut(std::string s, std::size_t n) {
 }
 
 struct Reader {
+  std::string file;
   std::vector<std::string> lines;
-  std::size_t next = 0;
+  std::size_t next = 0;  // after a line is taken: its 1-based number
   Quat* q = nullptr;
 
   bool block_open = false, group_given = false, genr_open = true, symm_open = true;
@@ -201,10 +203,13 @@ struct Reader {
     }
     if (auto r = after(l, u, "BOX")) {
       std::array<float, 6> b{};
-      if (read_reals(*r, b) == 6)
-        Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5]);
-      else
+      if (read_reals(*r, b) != 6) {
         Set_Default_Box();
+      } else if (!Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5])) {
+        // Refused as an unreadable box is, and said why.
+        Scene_Problem(Box_Problem(b), file, static_cast<int>(next));
+        Set_Default_Box();
+      }
     }
     if (auto r = after(l, u, "CELL")) {
       std::string t = cut(*r, 132);
@@ -495,6 +500,12 @@ void Line_Sink::operator()(const std::string& line) {
 }
 Write_Status& writer_status() { return the_status; }
 
+void Scene_Problem(const std::string& text, std::string_view file, int line) {
+  std::string where = "(file " + std::string(file);
+  if (line > 0) where += ", line " + std::to_string(line);
+  kit::WMessageBox(kit::OKOnly, kit::StopIcon, 1, text + "\n" + where + ")", "Error Message");
+}
+
 void Blank_Parenthesised(std::string& text) {
   std::size_t from = 0;
   for (;;) {
@@ -507,7 +518,7 @@ void Blank_Parenthesised(std::string& text) {
   }
 }
 
-void Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
+bool Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
   the_scene.molecule_mode = false;
   the_scene.max_connection_distance = 1.9f;
   the_scene.extent_min = {2, 2, 2};
@@ -523,8 +534,9 @@ void Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
   spec.action = brtl::units::Action::Read;
   int st = 1;
   for (int tries = continuous ? 10 : 1; tries > 0 && st != 0; --tries) st = brtl::units::open(unit, name, spec);
-  if (st != 0) return;
+  if (st != 0) return false;
   Reader r;
+  r.file = name;
   std::string l;
   while (brtl::units::read_line(unit, l) == 0) r.lines.push_back(cut(l, max_line));
   brtl::units::close(unit);
@@ -541,9 +553,13 @@ void Read_Scene_File(std::string_view file, Quat* quaternion, bool continuous) {
     std::string cur = r.lines[r.next++];
     r.line(cur);
   }
-  if (the_scene.molecule_mode)
-    Set_Box_Limits(the_scene.extent_min[0], the_scene.extent_max[0], the_scene.extent_min[1],
-                   the_scene.extent_max[1], the_scene.extent_min[2], the_scene.extent_max[2]);
+  if (the_scene.molecule_mode) {
+    const std::array<float, 6> b{the_scene.extent_min[0], the_scene.extent_max[0], the_scene.extent_min[1],
+                                 the_scene.extent_max[1], the_scene.extent_min[2], the_scene.extent_max[2]};
+    if (!Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5]))
+      Scene_Problem(Box_Problem(b) + " around the atoms of the molecule", name, 0);
+  }
+  return true;
 }
 
 bool Write_Scene_File(std::string_view file, const Quat& quaternion) {

@@ -34,8 +34,9 @@ struct Line_Sink {
 
 // Reads the file into the view and the display model; nothing is reported.
 // A file that cannot be opened leaves the scene as it was except for the
-// group (P 1).  With `quaternion` the view items of the file set it.
-void Read_Scene_File(std::string_view file, Quat* quaternion = nullptr, bool continuous = false);
+// group (P 1) and gives false.  With `quaternion` the view items of the
+// file set it.
+bool Read_Scene_File(std::string_view file, Quat* quaternion = nullptr, bool continuous = false);
 
 // Overwrites every group from "(" to the next ")" with blanks.
 void Blank_Parenthesised(std::string& text);
@@ -45,6 +46,11 @@ struct Write_Status {
   std::string write_message;
 };
 Write_Status& writer_status();
+
+// A value of a scene that cannot be drawn (a box of too many cells): an
+// error box titled "Error Message" with the text, the file and the line
+// (none when 0).  What it refused is drawn as its fallback says.
+void Scene_Problem(const std::string& text, std::string_view file, int line);
 
 // Writes the scene; on failure sets writer_status() and returns false.
 bool Write_Scene_File(std::string_view file, const Quat& quaternion);

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
+#include "brtl_bounds.h"
+#include "brtl_format.h"
+#include "brtl_text.h"
 #include "jqx_gl.h"
 
 namespace jqx {
@@ -68,10 +71,26 @@ void compile_axes(const Scene_Cell& c, const Scene_Axes& ax) {
 View_State& view() { return the_view; }
 void Reset_View() { the_view = View_State{}; }
 
-void Set_Box_Limits(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax) {
-  the_view.box = std::array<float, 6>{xmin, xmax, ymin, ymax, zmin, zmax};
+std::string Box_Problem(const std::array<float, 6>& b) {
+  for (float v : b)
+    if (!std::isfinite(v)) return "The box limits must be finite numbers";
+  // The translations of Box_Translations, one cell more on each side.
+  double cells = 1.0;
+  for (int k = 0; k < 3; ++k)
+    cells *= std::max(0.0, std::trunc(double(b[2 * k + 1])) - std::trunc(double(b[2 * k])) + 3.0);
+  if (!brtl::count_within(cells, max_box_cells))
+    return "The box spans too many cells: about " + std::string(brtl::trim(brtl::fmt::format_line("(ES10.2)", {cells}))) +
+           " (at most " + brtl::fmt::format_line("(I0)", {static_cast<long long>(max_box_cells)}) + ")";
+  return {};
+}
+
+bool Set_Box_Limits(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax) {
+  const std::array<float, 6> b{xmin, xmax, ymin, ymax, zmin, zmax};
+  if (!Box_Problem(b).empty()) return false;
+  the_view.box = b;
   the_view.box_changed = true;
   centre_and_extent();
+  return true;
 }
 
 void Set_Default_Box() {
@@ -85,8 +104,12 @@ const std::array<float, 6>& Box() {
 }
 
 bool Inside_Box(const V3& p) {
+  // A point on a face is inside: positions at 0 are held at 1e-4 (their
+  // images at 1 + 1e-4), so the faces are compared with a tolerance.
+  constexpr float tol = 1e-3f;
   const auto& b = Box();
-  return b[0] <= p[0] && p[0] <= b[1] && b[2] <= p[1] && p[1] <= b[3] && b[4] <= p[2] && p[2] <= b[5];
+  return b[0] - tol <= p[0] && p[0] <= b[1] + tol && b[2] - tol <= p[1] && p[1] <= b[3] + tol && b[4] - tol <= p[2] &&
+         p[2] <= b[5] + tol;
 }
 
 Translation_Range Box_Translations() {

@@ -58,7 +58,16 @@ struct View_State {
 View_State& view();
 void Reset_View();  // back to the start values (a fresh run)
 
-void Set_Box_Limits(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
+// The most unit cells the drawing box may span: every atom, bond and moment
+// is placed once per cell, and a hundred thousand cells are far more than a
+// picture can show.
+inline constexpr double max_box_cells = 1.0e5;
+// What is wrong with six box limits (x min, x max, y min, ...), "" when
+// nothing: a limit that is not finite, or more cells than max_box_cells
+// (counted in floating point).
+std::string Box_Problem(const std::array<float, 6>& b);
+// Sets the box; false (the box unchanged) when Box_Problem names something.
+bool Set_Box_Limits(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
 void Set_Default_Box();
 const std::array<float, 6>& Box();  // the box limits, the default ones when none were set
 bool Inside_Box(const V3& p);

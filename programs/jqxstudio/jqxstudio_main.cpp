@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_env.h"
 #include "brtl_system.h"
@@ -157,6 +158,15 @@ void register_toolbars() {
   bar(30102, {40115, 40117, 40118, 40119, 40120, 40121});
 }
 
+// The file named on the command line or chosen in Open: one that cannot be
+// opened is said in a box (the window has no status bar), so that an empty
+// drawing is not taken for an empty structure.
+void read_named_file() {
+  if (!jqx::Read_Scene_File(state.file_name, &state.view_quaternion))
+    BRTL_IO_Messages::Show_Error_Message("The scene file " + std::string(brtl::trim_right(state.file_name)) +
+                                         " cannot be opened");
+}
+
 void show_name() {
   if (state.continuous) {
     kit::WDialogSelect(panel);
@@ -212,7 +222,7 @@ void open_file() {
                         "Open JqxStudio files"))
     return;
   state.file_name = f;
-  jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
+  read_named_file();
   jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
   jqx::Refresh_All_Dialogs();
   show_name();
@@ -384,7 +394,10 @@ void paint() {
 }
 
 void mouse(int itype, const kit::WIN_MESSAGE& m) {
-  const jqx::View_State& v = jqx::view();
+  // The field's present size: the last paint may not have come yet.
+  jqx::View_State& v = jqx::view();
+  v.width = kit::WglWidth();
+  v.height = kit::WglHeight();
   if (itype == kit::MouseButDown) {
     jqx::Glyphs_Coarse();
     state.trackball_start = jqx::Trackball_Point(m.x, m.y, v.width, v.height);
@@ -458,7 +471,7 @@ int jqxstudio_main(int argc, char** argv) {
   kit::WglSelect(panel, drawing_field, paint);
   jqx::Set_Default_Box();
   if (!state.file_name.empty()) {
-    jqx::Read_Scene_File(state.file_name, &state.view_quaternion);
+    read_named_file();
     jqx::view().rotation = jqx::Quaternion_To_Matrix(state.view_quaternion);
     jqx::Refresh_All_Dialogs();
     jqx::Show_File_Name(state.file_name);

@@ -167,6 +167,17 @@ bool handle_message(int itype, const kit::WIN_MESSAGE& msg) {
   return true;
 }
 
+void run_messages() {
+  kit::WMessageEnable(kit::MouseButUp, true);
+  for (;;) {
+    int itype = 0;
+    kit::WIN_MESSAGE msg;
+    kit::WMessage(itype, msg);
+    if (itype == kit::NoMessage && kit::WTestMode()) break;
+    if (!handle_message(itype, msg)) break;
+  }
+}
+
 std::string folder_of_argument(const std::string& arg) {
   const std::size_t p = arg.find_last_of("/\\");
   return p == std::string::npos ? std::string() : arg.substr(0, p + 1);
@@ -182,15 +193,7 @@ int marram_main(int argc, char** argv) {
   kit::WindowOpen({.flags = 3, .x = 20, .y = 125, .width = 680, .height = 500, .title = title});
   launcher = Launcher{};
   draw_launcher();
-  kit::WMessageEnable(kit::MouseButDown, true);
-  kit::WMessageEnable(kit::MouseButUp, true);
-  for (;;) {
-    int itype = 0;
-    kit::WIN_MESSAGE msg;
-    kit::WMessage(itype, msg);
-    if (itype == kit::NoMessage && kit::WTestMode()) break;
-    if (!handle_message(itype, msg)) break;
-  }
+  run_messages();
   kit::WindowClose();
   return 0;
 }

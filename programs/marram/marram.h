@@ -56,6 +56,9 @@ void draw_button(int n, int state);
 void launch_program(int n);
 // One message of the loop; false on a close request.
 bool handle_message(int itype, const kit::WIN_MESSAGE& msg);
+// The message loop: switches release messages on and handles messages until
+// a close request (in test mode also until none is queued).
+void run_messages();
 // The folder that argument 1 chooses: up to and including its last
 // separator; empty when it holds none.
 std::string folder_of_argument(const std::string& arg);

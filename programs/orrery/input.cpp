@@ -129,6 +129,20 @@ Key find_key(std::span<const std::string> lines, std::string_view keyword, int f
   return k;
 }
 
+// Six finite cell parameters: positive lengths, angles strictly between 0
+// and 180 degrees, and a positive volume.
+bool cell_is_valid(const float* v) {
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(v[i]) || !(v[i] > 0.0f)) return false;
+  for (int i = 3; i < 6; ++i)
+    if (!(v[i] < 180.0f)) return false;
+  constexpr double deg = 3.14159265358979323846 / 180.0;
+  const double ca = std::cos(v[3] * deg), cb = std::cos(v[4] * deg), cg = std::cos(v[5] * deg);
+  const double q = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+  const double vol = double(v[0]) * v[1] * v[2] * std::sqrt(std::max(q, 0.0));
+  return q > 0.0 && std::isfinite(vol) && vol > 0.0;
+}
+
 class Reader {
  public:
   bool fail(const std::string& text, std::string_view keyword = {}, std::string_view file = {}, int line = 0) {
@@ -353,6 +367,8 @@ void Normalise_Angle_Intensities() {
   for (ANGLE_RECORD& a : s.angle_list) a.intensity = imax > 0.1f ? 100.0f * a.intensity / imax : 99.9f;
 }
 
+constexpr const char* cell_items_message = "The number of items for defining the Cell Parameters is wrong";
+
 void Read_Input_File() {
   State& s = S();
   Reader r;
@@ -371,12 +387,33 @@ void Read_Input_File() {
     r.fail("The input file cannot be read", {}, input);
     return;
   }
+  // The structure is read aside: a file that does not read leaves the
+  // previous job whole (its cell, group and atoms), and the error names the
+  // file and what the reader found.
   BRTL_IO_Formats::FILE_LIST_TYPE fl;
-  BRTL_IO_Formats::Read_Structure_File(input, s.cells[0], s.space_group, s.atom_list, "QBF", std::nullopt, nullptr,
-                                       &fl);
+  CRYSTAL_CELL_TYPE cell = s.cells[0];
+  SPACE_GROUP_TYPE group = s.space_group;
+  BRTL_Atom_TypeDef::ATOM_LIST_TYPE atoms;
+  BRTL_IO_Formats::err_form = false;
+  BRTL_IO_Formats::Read_Structure_File(input, cell, group, atoms, "QBF", std::nullopt, nullptr, &fl);
   std::vector<std::string> lines = fl.line;
   lines.resize(static_cast<std::size_t>(std::max(0, std::min<int>(fl.nlines, static_cast<int>(lines.size())))));
   const std::span<const std::string> L(lines);
+  if (BRTL_IO_Formats::err_form) {
+    // A first CELL line of the wrong length is what the CELL step reports.
+    const Key k = find_key(L, "cell");
+    const int items = k.line == 0 ? 0 : numbers_of(lower(k.rest)).n;
+    if (items != 0 && items != 6) {
+      r.fail(cell_items_message, "CELL", {}, k.line);
+      return;
+    }
+    r.fail("The structure could not be read: " + std::string(brtl::trim(BRTL_IO_Formats::err_form_mess.view())), {},
+           input);
+    return;
+  }
+  s.cells[0] = cell;
+  s.space_group = group;
+  s.atom_list = std::move(atoms);
 
   // TITLE
   s.title = find_key(L, "title").rest.substr(0, 80);
@@ -384,6 +421,7 @@ void Read_Input_File() {
 
   // CELL, up to three lines.
   s.cell_count = 0;
+  int cell_line = find_key(L, "cell").line;
   {
     int from = 1;
     while (s.cell_count < 3 && from <= static_cast<int>(lines.size())) {
@@ -392,7 +430,14 @@ void Read_Input_File() {
       const Numbers n = numbers_of(lower(k.rest));
       if (n.n == 0) break;
       if (n.n != 6) {
-        r.fail("The number of items for defining the Cell Parameters is wrong", "CELL", {}, k.line);
+        r.fail(cell_items_message, "CELL", {}, k.line);
+        return;
+      }
+      // Every later step divides by the lengths and takes the volume.
+      if (!cell_is_valid(n.v)) {
+        r.fail("The cell parameters must be finite, the lengths above zero and the angles between 0 and 180 "
+               "degrees, giving a volume",
+               "CELL", {}, k.line);
         return;
       }
       ++s.cell_count;
@@ -407,6 +452,8 @@ void Read_Input_File() {
   s.radiation_text = lower(find_key(L, "radiation").rest.substr(0, 10));
 
   // Resolution.
+  int d_min_line = 0;
+  const char* d_min_keyword = "D_MIN";
   s.d_min = 1.0f;
   s.d_max = 50.0f;
   {
@@ -416,16 +463,39 @@ void Read_Input_File() {
     if (k.line > 0) {
       const Numbers n = numbers_of(lower(k.rest));
       if (n.n >= 1) {
-        if (!(n.v[0] > 0.0f)) {
-          r.fail("The resolution limit d_min must be above zero", kw, {}, k.line);
+        if (!(n.v[0] > 0.0f) || !std::isfinite(n.v[0])) {
+          r.fail("The resolution limit d_min must be above zero and finite", kw, {}, k.line);
           return;
         }
         s.d_min = n.v[0];
       }
+      d_min_line = k.line;
+      d_min_keyword = kw;
     }
     const float inv = 1.0f / s.d_min;
     s.xyz_limits = {-inv, -inv, -inv, inv, inv, inv};
   }
+  // The cell the structure reader built (a structure without a CELL line
+  // included) must have a volume before anything is made from it.
+  if (!(s.cells[0].CellVol > 0.0f) || !std::isfinite(s.cells[0].CellVol)) {
+    r.fail("The cell of the structure has no volume", "CELL", {}, cell_line);
+    return;
+  }
+  // The lattice of the pictures and, with atoms, the calculated list, held
+  // against the one bound before any is made.
+  // A count past the bound names the D_MIN line or the line of the other
+  // cause (the cell, the planes).
+  auto too_many = [&](const Count_Estimate& e, const char* keyword = "CELL", std::string_view file = {},
+                      int line = -1) {
+    if (e.fits()) return false;
+    if (e.cause_is_d_min)
+      r.fail(e.message(), d_min_keyword, {}, d_min_line);
+    else
+      r.fail(e.message(), keyword, file, line < 0 ? cell_line : line);
+    return true;
+  };
+  if (too_many(Estimate_Lattice_Count(s.d_min))) return;
+  if (s.atom_list.Atom_Count > 0 && too_many(Estimate_Intensity_Count(s.d_min))) return;
   // Wavelength.
   s.wavelength = 1.54056f;
   {
@@ -579,6 +649,7 @@ void Read_Input_File() {
         r.fail(message, "ELDFIL", {}, k.line);
         return;
       }
+      if (too_many(Estimate_ED_Count(s.ed_planes, s.ed_plane_count, s.d_min), "ELDFIL", name, k.line)) return;
       out(" => List of processed Electron Diffraction reciprocal experimental planes");
       out("   u1-Module    u2-Module (u1^u2)Angle    Ref.Angle    Cent.Type");
       for (int i = 0; i < s.ed_plane_count; ++i) {

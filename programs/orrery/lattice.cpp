@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 #include "BRTL_Geometry_Calc.h"
@@ -12,7 +13,9 @@
 #include "BRTL_Reflections_Utilities_generate.h"
 #include "BRTL_Reflections_Utilities_index.h"
 #include "BRTL_Structure_Factors.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
+#include "brtl_numeric.h"
 
 namespace orrery {
 
@@ -44,9 +47,24 @@ bool inside_limits(const Vec3f& v) {
   return true;
 }
 
-void refuse_count() {
+bool refuse_count() {
   BRTL_IO_Messages::Show_Error_Message("Number of estimated reflections was zero!");
   S().input_error = true;
+  return false;
+}
+
+// Rows -n .. n of a lattice direction of reciprocal length `len` reached by
+// 1/d_min, in floating point: nint(s / len) + 1 (nan for a length that is
+// not a positive number).
+double rows(double inv, double len) { return len > 0.0 ? std::round(inv / len) + 1.0 : std::nan(""); }
+double span(double n) { return 2.0 * n + 1.0; }
+
+// An estimate past the bound: the error box names the value that makes it
+// too large, and `input_error` is set.
+bool refuse_too_many(const Count_Estimate& e) {
+  BRTL_IO_Messages::Show_Error_Message(e.message());
+  S().input_error = true;
+  return false;
 }
 
 void rotate_spots(const std::optional<Mat3f>& rotation) {
@@ -61,7 +79,69 @@ void rotate_spots(const std::optional<Mat3f>& rotation) {
 
 }  // namespace
 
-int nint(float x) { return static_cast<int>(std::lround(x)); }
+int nint(float x) { return brtl::nint(x); }
+
+bool Count_Estimate::fits() const { return brtl::count_within(count, brtl::max_reflection_count); }
+
+std::string Count_Estimate::message() const {
+  return brtl::too_many_reflections(count, cause_is_d_min ? "D_MIN " + brtl::short_number(d_min) : cause);
+}
+
+namespace {
+// The cause of a count past the bound: d_min when the same road at d_min
+// 1 angstrom (the program's default) stays within the bound, else `other`
+// (the cell or the planes).
+Count_Estimate estimate_of(const std::function<double(double)>& count_at, float d_min, std::string other) {
+  Count_Estimate e;
+  e.d_min = d_min;
+  e.count = d_min > 0.0f && std::isfinite(d_min) ? count_at(1.0 / d_min) : std::nan("");
+  e.cause_is_d_min = d_min < 1.0f && brtl::count_within(count_at(1.0), brtl::max_reflection_count);
+  e.cause = std::move(other);
+  return e;
+}
+
+std::string cell_text(const CRYSTAL_CELL_TYPE& c) {
+  return brtl::cell_cause({c.Cell[0], c.Cell[1], c.Cell[2]}, {c.Ang[0], c.Ang[1], c.Ang[2]});
+}
+}  // namespace
+
+Count_Estimate Estimate_Plane_Count(const Vec3f& u1, const Vec3f& u2, float d_min) {
+  const CRYSTAL_CELL_TYPE& c = S().cells[0];
+  const double l1 = norm_r(u1, c), l2 = norm_r(u2, c);
+  return estimate_of([&](double inv) { return span(rows(inv, l1)) * span(rows(inv, l2)); }, d_min, cell_text(c));
+}
+
+Count_Estimate Estimate_Lattice_Count(float d_min) {
+  const CRYSTAL_CELL_TYPE& c = S().cells[0];
+  return estimate_of(
+      [&](double inv) {
+        return span(rows(inv, c.RCell[0])) * span(rows(inv, c.RCell[1])) * span(rows(inv, c.RCell[2]));
+      },
+      d_min, cell_text(c));
+}
+
+Count_Estimate Estimate_Intensity_Count(float d_min) {
+  const State& s = S();
+  const double per_set = 2.0 / std::max(s.space_group.Multiplicity, 1) * std::max(s.space_group.Centred, 1) *
+                         std::max(s.space_group.Num_Ops, 1);
+  // The list is sized as the library sizes it (5 % of room), for the limit
+  // 1/d_min taken as sin(theta)/lambda: a sphere of radius 2/d_min.
+  return estimate_of([&](double inv) { return 1.05 * brtl::lattice_points_within(2.0 * inv, s.cells[0].CellVol) * per_set; },
+                     d_min, cell_text(s.cells[0]));
+}
+
+Count_Estimate Estimate_ED_Count(const std::array<ED_PLANE, 40>& planes, int plane_count, float d_min) {
+  const int count = std::clamp(plane_count, 0, 40);
+  return estimate_of(
+      [&](double inv) {
+        double e = 0.0;
+        for (int k = 0; k < count; ++k)
+          if (planes[k].active)
+            e += span(rows(inv, planes[k].u1_length)) * span(rows(inv, planes[k].u2_length));
+        return e;
+      },
+      d_min, "the reciprocal lengths of the planes");
+}
 
 float scalar_r(const Vec3f& a, const Vec3f& b, const CRYSTAL_CELL_TYPE& cell) {
   float s = 0.0f;
@@ -120,14 +200,16 @@ bool Plane_Frame_Matrix(const Vec3f& h1, const Vec3f& h2, const CRYSTAL_CELL_TYP
   return true;
 }
 
-void Generate_Plane_Reflections(const Vec3f& u1, const Vec3f& u2, float d_min) {
+bool Generate_Plane_Reflections(const Vec3f& u1, const Vec3f& u2, float d_min) {
   State& s = S();
   Mat3f m{};
-  if (!(d_min > 0.0f) || !Plane_Frame_Matrix(u1, u2, s.cells[0], m)) return refuse_count();
+  if (!(d_min > 0.0f) || !std::isfinite(d_min) || !Plane_Frame_Matrix(u1, u2, s.cells[0], m)) return refuse_count();
+  const Count_Estimate e = Estimate_Plane_Count(u1, u2, d_min);
+  if (!e.fits()) return refuse_too_many(e);
+  if (!(e.count > 0.0)) return refuse_count();
   const float inv = 1.0f / d_min;
   const int n1 = nint(inv / norm_r(u1, s.cells[0])) + 1, n2 = nint(inv / norm_r(u2, s.cells[0])) + 1;
   const long long est = static_cast<long long>(2 * n2 + 1) * (2 * n1 + 1);
-  if (est <= 0 || est > 50000000) return refuse_count();
   BRTL_Reflections_Utilities::init_reflist(s.lattice_reflections, static_cast<int>(est));
   s.lattice_xyz.assign(static_cast<std::size_t>(est), Vec3f{});
   int n = 0;
@@ -149,17 +231,21 @@ void Generate_Plane_Reflections(const Vec3f& u1, const Vec3f& u2, float d_min) {
   s.lattice_reflections.NRef = n;
   s.lattice_reflections.Ref.resize(n);
   s.lattice_xyz.resize(n);
+  return true;
 }
 
-void Generate_Lattice_3D(const std::optional<Mat3f>& rotation) {
+bool Generate_Lattice_3D(const std::optional<Mat3f>& rotation) {
   State& s = S();
   Mat3f m{};
-  if (!(s.d_min > 0.0f) || !Plane_Frame_Matrix({1, 0, 0}, {0, 1, 0}, s.cells[0], m)) return refuse_count();
+  if (!(s.d_min > 0.0f) || !std::isfinite(s.d_min) || !Plane_Frame_Matrix({1, 0, 0}, {0, 1, 0}, s.cells[0], m))
+    return refuse_count();
+  const Count_Estimate e = Estimate_Lattice_Count(s.d_min);
+  if (!e.fits()) return refuse_too_many(e);
+  if (!(e.count > 0.0)) return refuse_count();
   const float inv = 1.0f / s.d_min;
   const CRYSTAL_CELL_TYPE& c = s.cells[0];
   const int na = nint(inv / c.RCell[0]) + 1, nb = nint(inv / c.RCell[1]) + 1, nc = nint(inv / c.RCell[2]) + 1;
   const long long est = static_cast<long long>(2 * nb + 1) * (2 * na + 1) * (2 * nc + 1);
-  if (est <= 0 || est > 50000000) return refuse_count();
   BRTL_Reflections_Utilities::init_reflist(s.lattice_reflections, static_cast<int>(est));
   s.lattice_xyz.assign(static_cast<std::size_t>(est), Vec3f{});
   int n = 0;
@@ -180,7 +266,7 @@ void Generate_Lattice_3D(const std::optional<Mat3f>& rotation) {
   s.lattice_xyz.resize(n);
   // The spots stand for the observed reflections (never past the records held).
   const int nobs = std::min<int>(s.obs_reflections.NRef, static_cast<int>(s.obs_reflections.Ref.size()));
-  if (nobs <= 0) return;
+  if (nobs <= 0) return true;
   s.spots.allocate(nobs);
   for (int i = 0; i < nobs; ++i) {
     auto& r = s.obs_reflections.Ref[i];
@@ -193,6 +279,7 @@ void Generate_Lattice_3D(const std::optional<Mat3f>& rotation) {
   }
   rotate_spots(rotation);
   s.spots.spot_count = nobs;
+  return true;
 }
 
 void Find_Index_Ranges() {
@@ -233,10 +320,12 @@ void Update_Reference_Basis() {
   s.rotated_reference = mat_mul(columns(a[1], a[2], a[3]), s.axes_inverse);
 }
 
-void Generate_ED_Spots(std::array<ED_PLANE, 40>& planes, int plane_count, float d_min,
+bool Generate_ED_Spots(std::array<ED_PLANE, 40>& planes, int plane_count, float d_min,
                        const std::optional<Mat3f>& rotation) {
   State& s = S();
   const int count = std::clamp(plane_count, 0, 40);
+  const Count_Estimate e = Estimate_ED_Count(planes, count, d_min);
+  if (!e.fits()) return refuse_too_many(e);
   for (ED_PLANE& p : planes) p.spot_u1 = p.spot_u2 = 0;
   const float inv = 1.0f / d_min;
   long long cap = 0;
@@ -280,6 +369,7 @@ void Generate_ED_Spots(std::array<ED_PLANE, 40>& planes, int plane_count, float 
   std::fputs((" => D_min=" + brtl::fmt::edit_f(d_min, 8, 3) + "   N_refobs=" + brtl::fmt::edit_i(m, 6) + "\n").c_str(),
              stdout);
   std::fflush(stdout);
+  return true;
 }
 
 void Angles_To_Spots(const std::optional<Mat3f>& rotation) {
@@ -361,6 +451,11 @@ void Calculate_Intensities(int lines_read, int last_line_numbers) {
     return;
   }
   if (!(s.d_min > 0.0f)) return;
+  const Count_Estimate e = Estimate_Intensity_Count(s.d_min);
+  if (!e.fits()) {
+    refuse_too_many(e);
+    return;
+  }
   const float stlmax = 1.0f / s.d_min;
   const int maxref = BRTL_Reflections_Utilities::get_maxnumref(stlmax, s.cells[0].CellVol, std::nullopt,
                                                                s.space_group.Multiplicity) *

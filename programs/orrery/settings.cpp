@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -56,10 +58,11 @@ void default_xyz_window() {
   }
 }
 
-// Every generator divides by d_min: one that is not positive is refused
-// with a message (false) and the caller keeps the previous one.
+// Every generator divides by d_min: one that is not a positive finite
+// number is refused with a message (false) and the caller keeps the
+// previous one.
 bool positive_d_min(float d_min) {
-  if (d_min > 0.0f) return true;
+  if (d_min > 0.0f && std::isfinite(d_min)) return true;
   BRTL_IO_Messages::Show_Error_Message(" d_min must be a positive number: the previous value is kept");
   return false;
 }

@@ -18,6 +18,7 @@
 #include "draw.h"
 #include "export/hardcopy.h"
 #include "input.h"
+#include "kit_boxes.h"
 #include "kit_dialog.h"
 #include "kit_editor.h"
 #include "kit_files.h"
@@ -127,8 +128,7 @@ void redraw_current() {
 }
 
 void plane_then_draw(const Vec3f& u1, const Vec3f& u2) {
-  Generate_Plane_Reflections(u1, u2, S().d_min);
-  if (S().input_error) return;
+  if (!Generate_Plane_Reflections(u1, u2, S().d_min)) return;
   Set_Plot_Units();
   Draw_Reciprocal_Plane();
 }
@@ -321,10 +321,10 @@ void mouse_mode(int id) {
 
 void three_d_command() {
   if (checked(Cmd3D)) return;
+  if (!Generate_Lattice_3D()) return;  // refused: the 2-D picture stays
   check(Cmd2D, false);
   check(Cmd3D, true);
   switch_to_lattice();
-  Generate_Lattice_3D();
   show_lattice(false);
 }
 
@@ -483,8 +483,7 @@ void Open_Main_Window() {
 
 void Replot_Plane() {
   State& s = S();
-  Generate_Plane_Reflections(s.plane_basis[0], s.plane_basis[1], s.d_min);
-  if (s.input_error) return;
+  if (!Generate_Plane_Reflections(s.plane_basis[0], s.plane_basis[1], s.d_min)) return;
   Set_Plot_Units();
   Draw_Reciprocal_Plane();
 }
@@ -492,12 +491,13 @@ void Replot_Plane() {
 void Replot_Lattice() {
   State& s = S();
   Update_Reference_Basis();
-  if (s.ed_mode)
-    Generate_ED_Spots(s.ed_planes, s.ed_plane_count, s.d_min, s.rotated_reference);
-  else if (s.angles_mode)
+  if (s.ed_mode) {
+    if (!Generate_ED_Spots(s.ed_planes, s.ed_plane_count, s.d_min, s.rotated_reference)) return;
+  } else if (s.angles_mode) {
     Angles_To_Spots(s.rotated_reference);
-  else
-    Generate_Lattice_3D();
+  } else if (!Generate_Lattice_3D()) {
+    return;
+  }
   Set_Plot_Units();
   create_bitmap();
   Draw_Reciprocal_Lattice_3D();
@@ -710,7 +710,6 @@ void Message_Loop() {
   Reset_State();
   kit::WMessageEnable(kit::FieldChanged, true);
   kit::WMessageEnable(kit::MouseMove, true);
-  kit::WMessageEnable(kit::MouseButDown, true);
   Reset_Plot_Area();
   Show_Title_Screen();
   for (int id : {CmdClose, CmdPrint, Cmd2D, Cmd3D}) enable(id, false);
@@ -771,6 +770,11 @@ void Dialog_Field_Changed() {
   redraw_current();
 }
 
+// Every command, dialog change and turn of the picture allocates from the
+// numbers of the file and the dialogs: one that cannot get its memory ends
+// with a box, and the program goes on.
+constexpr std::string_view command_work = "carry out the command";
+
 void Dispatch_Messages() {
   State& s = S();
   auto stop_reporting = [] {
@@ -790,7 +794,7 @@ void Dispatch_Messages() {
         }
         break;
       case kit::MenuSelect:
-        Menu_Command();
+        kit::WGuardAllocation(command_work, Menu_Command);
         if (s.quit_requested == 1) {
           stop_reporting();
           return;
@@ -807,15 +811,17 @@ void Dispatch_Messages() {
             for (int c = 0; c < s.cell_count && c < 3; ++c) s.cell_moved[c] = true;
           }
         } else if (m.value1 == 1066) {
-          bool found = false;
-          Determine_Unit_Cell(found);
-          if (found)
-            Show_ED_Plane_Indices();
-          else
-            BRTL_IO_Messages::Show_Error_Message(" Problem! The unit cell has not been determined! ");
+          kit::WGuardAllocation(command_work, [] {
+            bool found = false;
+            Determine_Unit_Cell(found);
+            if (found)
+              Show_ED_Plane_Indices();
+            else
+              BRTL_IO_Messages::Show_Error_Message(" Problem! The unit cell has not been determined! ");
+          });
         }
         break;
-      case kit::FieldChanged: Dialog_Field_Changed(); break;
+      case kit::FieldChanged: kit::WGuardAllocation(command_work, Dialog_Field_Changed); break;
       case kit::MouseButDown:
         if (m.value1 == 1) {
           if (s.lattice_mode) {
@@ -838,7 +844,7 @@ void Dispatch_Messages() {
           s.drag_active = false;
         }
         break;
-      case kit::MouseMove: Mouse_Move(); break;
+      case kit::MouseMove: kit::WGuardAllocation(command_work, Mouse_Move); break;
       case kit::Expose:
         draw::select_window(0);
         if (s.plane_mode)

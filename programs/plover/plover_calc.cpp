@@ -11,6 +11,7 @@
 #include "BRTL_Math_General_predicates.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_Structure_Factors.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_units.h"
 #include "plover.h"
@@ -149,6 +150,7 @@ void Generate_Supercell_Atoms() {
                       (static_cast<float>(k) + dz + s.x[2]) / static_cast<float>(job.n3)};
           a.Occ = s.occ;
           a.Biso = s.biso;
+          a.Site_Mult = 1;  // a general position of P 1
         }
   work.atoms.Atom_Count = n;
 
@@ -283,6 +285,23 @@ void Calculate_Pattern() {
     Show_Error_Message("The unit cell of the job is not valid!");
     Job_Status = 1;
     return;
+  }
+
+  // The reflections within s_max, held against the one bound before any
+  // list is made (the supercell's cell is n1 x n2 x n3 times larger).
+  {
+    const double cells = job.supercell ? static_cast<double>(job.n1) * job.n2 * job.n3 : 1.0;
+    const double count = brtl::lattice_points_within(2.0 * rec.s_max, static_cast<double>(job.cell.CellVol) * cells);
+    if (!brtl::count_within(count, brtl::max_reflection_count)) {
+      std::string cause = brtl::cell_cause(job.cell.Cell, job.cell.Ang);
+      if (job.supercell)
+        cause += " times " + std::to_string(job.n1) + " x " + std::to_string(job.n2) + " x " + std::to_string(job.n3);
+      cause += " up to sin(theta)/lambda " + brtl::short_number(rec.s_max);
+      Show_Error_Message(brtl::too_many_reflections(count, cause) + "\n(file " +
+                         std::string(job.job_file.trimmed()) + ")");
+      Job_Status = 1;
+      return;
+    }
   }
 
   // 1. Work atoms and reflections.

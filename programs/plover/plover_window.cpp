@@ -269,6 +269,8 @@ bool Get_Job_From_Dialog() {
     kit::WGridGetCellReal(1034, 6, i, a.Biso);
     kit::WGridGetCellReal(1034, 7, i, a.Occ);
     if (kit_failed()) return fail_with("Problem reading atoms parameters!");
+    // The site's multiplicity in the form's group, as the structure readers set it.
+    a.Site_Mult = CS::get_multip_pos_crys(a.Coords, job.spg);
   }
 
   Job_Record& r = job.rec;
@@ -479,7 +481,12 @@ void Do_Menu_Command(int command) {
 bool dispatch(int itype, const kit::WIN_MESSAGE& msg) {
   switch (itype) {
     case kit::MenuSelect:
-      Do_Menu_Command(msg.value1);
+      // A command that allocates from the job's numbers and cannot get the
+      // memory ends with a box; the window goes on.
+      if (!kit::WGuardAllocation("carry out the command", [&] { Do_Menu_Command(msg.value1); })) {
+        Job_Status = 0;
+        break;
+      }
       if (Job_Status == -1) return false;
       Job_Status = 0;
       break;

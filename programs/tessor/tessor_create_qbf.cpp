@@ -473,6 +473,30 @@ void CREATE_SIR_FILE() {
   if (f.finish()) announce_solve_file("tessor_SIR97.in", "SIR97");
 }
 
+namespace {
+
+// The anode of the job in upper case: the one selected (WAVE X_CU, a P4P
+// SOURCE line), else the source target, else the anode whose K-alpha1 or
+// mean K-alpha wavelength lies within the lock of the wavelength held.
+std::string anode_in_use() {
+  for (int i = 1; i <= XRAY_ANODE_COUNT; ++i) {
+    const XRAY_ANODE_TYPE& a = XRAY_ANODE[static_cast<std::size_t>(i)];
+    if (a.selected) return U_CASE_STRING(brtl::pad(a.label.str(), 2).substr(0, 2));
+  }
+  const std::string target = U_CASE_STRING(brtl::pad(SOURCE_TARGET.str(), 2).substr(0, 2));
+  if (target[0] != '?' && target != "  ") return target;
+  if (WAVE_KNOWN && X_RAYS_BEAM && LOCK_WAVE_VALUE > 0.0f)
+    for (int i = 1; i <= XRAY_ANODE_COUNT; ++i) {
+      const XRAY_ANODE_TYPE& a = XRAY_ANODE[static_cast<std::size_t>(i)];
+      const float mean = (2.0f * a.Ka1 + a.Ka2) / 3.0f;
+      if (std::fabs(WAVELENGTH - a.Ka1) < LOCK_WAVE_VALUE || std::fabs(WAVELENGTH - mean) < LOCK_WAVE_VALUE)
+        return U_CASE_STRING(brtl::pad(a.label.str(), 2).substr(0, 2));
+    }
+  return target;
+}
+
+}  // namespace
+
 void CREATE_P4P_FILE() {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_P4P_file");
   const std::string job = trimmed(INS_sample_ID.str());
@@ -489,7 +513,10 @@ void CREATE_P4P_FILE() {
   if (!f.ok()) return;
   f.line("FILEID " + job);
   f.line("TITLE  Integration of " + job);
-  f.line("CHEM " + trimmed(CHEM_FORMULA.str()));
+  // The formula of CHEM, else the one a P4P file gave.
+  std::string formula = trimmed(CHEM_FORMULA.str());
+  if (formula.empty() && trimmed(CHEMICAL_FORMULA_SUM.str()) != "?") formula = trimmed(CHEMICAL_FORMULA_SUM.str());
+  f.line("CHEM " + formula);
   const auto& c = UNIT_CELL;
   f.line(format_line("(A,6F10.4,1X,F10.3)",
                      {"CELL   ", c.param[0], c.param[1], c.param[2], c.angle[0], c.angle[1], c.angle[2], c.volume}));
@@ -506,7 +533,7 @@ void CREATE_P4P_FILE() {
   static constexpr Line lines[] = {{"AG", 0.55942f, 0.56380f}, {"MO", 0.70932f, 0.71360f}, {"CU", 1.54059f, 1.54431f},
                                    {"NI", 1.65805f, 1.66199f}, {"CO", 1.78919f, 1.79321f}, {"FE", 1.93631f, 1.94043f},
                                    {"CR", 2.28988f, 2.29428f}};
-  const std::string anode = U_CASE_STRING(brtl::pad(SOURCE_TARGET.str(), 2).substr(0, 2));
+  const std::string anode = anode_in_use();
   for (const Line& l : lines)
     if (anode == l.anode)
       f.line(format_line("(A,3F10.5)", {"SOURCE " + anode + "  ", (2.0f * l.ka1 + l.ka2) / 3.0f, l.ka1, l.ka2}));

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +38,13 @@ inline std::array<Text256, MAX_FACES + 1> FACE_LINE;          // h k l and dista
 inline std::array<brtl::Vec3f, MAX_FACES + 1> FACE_HKL{};
 inline std::array<float, MAX_FACES + 1> FACE_DIST{};          // mm from the centre
 inline std::array<float, 2> MOSAICITY{};
-inline brtl::FString<32> CRYSTAL_MORPHOLOGY, CRYSTAL_COLOUR;
+// The shape and colour are the job's CIF texts, so that every CIF written
+// carries what a file gave.
+inline brtl::FString<32>& CRYSTAL_MORPHOLOGY = CIF_PARAMETER.exptl_crystal_description;
+inline brtl::FString<32>& CRYSTAL_COLOUR = CIF_PARAMETER.exptl_crystal_colour;
 // The formula and common name are those of the pattern area (tessor_state.h).
 // The P4P file: orientation, source and integration.
-inline Mat3f UB_MATRIX{};
+// The orientation matrix is the job's UB_MATRIX (tessor_state.h).
 inline brtl::FString<16> SOURCE_TARGET, SAINT_VERSION, SAINT_DATE;
 inline Text256 P4P_TITLE;
 
@@ -129,6 +133,7 @@ struct FinalYFile {
   std::vector<std::string> lines;
   std::size_t next = 0;
   std::string name;
+  bool refused = false;  // a value read was refused by its check (and reported)
   bool open(std::string_view file_name);
   bool get(std::string& line);  // false at the end
 };
@@ -138,7 +143,9 @@ void GET_WAVELENGTH_FROM_FINAL_Y_FILE(FinalYFile& f, float& wavelength);
 void GET_CELL_PARAMETERS_FROM_FINAL_Y_FILE(FinalYFile& f, std::array<float, 6>& cell);
 void GET_MODULATION_VECT(FinalYFile& f, bool& found, int& count);
 // Flag false at the end of the file.  A reflection whose values cannot be
-// read is reported and skipped.
+// read is reported and skipped.  Indices past 999 and an intensity or sigma
+// that no SHELX reflection line holds (a sigma below 0) are refused with
+// their line: the flag comes back false and the file's `refused` is set.
 void READ_REFLECTION_FROM_FINAL_Y(FinalYFile& f, int& h, int& k, int& l, float& I, float& sigma, bool& ok);
 void READ_MOD_REFLECTION_FROM_FINAL_Y(FinalYFile& f, int& h, int& k, int& l, int& m, float& I, float& sigma,
                                       int n_vectors, bool& ok);
@@ -173,6 +180,20 @@ bool read_lines(std::string_view file_name, std::vector<std::string>& lines);
 bool read_tested_file(std::string_view file_name, std::vector<std::string>& lines);
 // Reports a value that cannot be read: the file, the line number, the keyword.
 void bad_number(std::string_view file, int line_no, std::string_view keyword);
+// Reports a value read that its check refuses: the file, the line number,
+// the keyword and what is wrong with it.
+void bad_value(std::string_view file, int line_no, std::string_view keyword, std::string_view fault);
+// The checks of the CELL and WAVE keywords on values read from a file; false
+// after bad_value when the value is refused.
+bool cell_ok(std::string_view file, int line_no, std::string_view keyword, const std::array<float, 6>& cell);
+bool wavelength_ok(std::string_view file, int line_no, std::string_view keyword, float wavelength);
+// Standard deviations (and other magnitudes) must be finite and not negative.
+bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values);
+// A crystal face: finite indices of at most 999, not all zero, and a finite
+// distance from the centre of 0 to 1000 mm.
+bool face_ok(std::string_view file, int line_no, std::string_view keyword, const brtl::Vec3f& hkl, float distance);
+// A value that must be finite and lie in [low, high].
+bool in_range(std::string_view file, int line_no, std::string_view keyword, double value, double low, double high);
 // "  !! file: what !!" between blank lines, the first time only (`done`
 // remembers it).
 void refuse_once(bool& done, std::string_view file, std::string_view what);

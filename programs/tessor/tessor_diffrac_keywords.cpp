@@ -1,6 +1,7 @@
 // The keywords that read diffractometer and other programs' files, the CELL
 // forms that name a cell file, the start values of the diffractometer data
 // and the helpers the readers share.
+#include <cmath>
 #include <fstream>
 
 #include "brtl_text.h"
@@ -41,6 +42,62 @@ void bad_number(std::string_view file, int line_no, std::string_view keyword) {
   WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ", line " + std::to_string(line_no) + ": a value of " +
              std::string(brtl::trim(keyword)) + " cannot be read as a number; the file is not read !!");
   WRITE_INFO("");
+}
+
+void bad_value(std::string_view file, int line_no, std::string_view keyword, std::string_view fault) {
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + std::string(brtl::trim(file)) + ", line " + std::to_string(line_no) + ": " +
+             std::string(brtl::trim(keyword)) + ": " + std::string(fault) + "; the file is not read !!");
+  WRITE_INFO("");
+}
+
+bool cell_ok(std::string_view file, int line_no, std::string_view keyword, const std::array<float, 6>& cell) {
+  const std::string fault = cell_values_fault(cell);
+  if (fault.empty()) return true;
+  bad_value(file, line_no, keyword, fault);
+  return false;
+}
+
+bool wavelength_ok(std::string_view file, int line_no, std::string_view keyword, float wavelength) {
+  const std::string fault = wavelength_fault(wavelength);
+  if (fault.empty()) return true;
+  bad_value(file, line_no, keyword, fault);
+  return false;
+}
+
+bool deviations_ok(std::string_view file, int line_no, std::string_view keyword, std::span<const float> values) {
+  for (float v : values)
+    if (!(v >= 0.0f && std::isfinite(v))) {
+      bad_value(file, line_no, keyword, "a value is negative or not finite");
+      return false;
+    }
+  return true;
+}
+
+bool face_ok(std::string_view file, int line_no, std::string_view keyword, const brtl::Vec3f& hkl, float distance) {
+  bool null_face = true;
+  for (float h : hkl) {
+    if (!(std::fabs(h) <= 999.0f)) {
+      bad_value(file, line_no, keyword, "an index is out of range");
+      return false;
+    }
+    if (h != 0.0f) null_face = false;
+  }
+  if (null_face) {
+    bad_value(file, line_no, keyword, "the indices 0 0 0 name no face");
+    return false;
+  }
+  if (!(distance >= 0.0f && distance <= 1000.0f)) {
+    bad_value(file, line_no, keyword, "the distance is negative, out of range or not finite");
+    return false;
+  }
+  return true;
+}
+
+bool in_range(std::string_view file, int line_no, std::string_view keyword, double value, double low, double high) {
+  if (value >= low && value <= high) return true;
+  bad_value(file, line_no, keyword, "a value is out of range");
+  return false;
 }
 
 void refuse_once(bool& done, std::string_view file, std::string_view what) {
@@ -179,6 +236,14 @@ bool RUN_DIFFRACTOMETER_KEYWORD(std::string_view k) {
   return true;
 }
 
+namespace {
+// The crystal system listed with a cell just read from a file is that cell's.
+void set_system_of_cell_read() {
+  GET_CRYSTAL_SYSTEM(job_cell());
+  CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
+}
+}  // namespace
+
 bool CELL_FROM_DIFFRACTOMETER_FILE(int kind, std::string_view given) {
   const std::string name(brtl::trim(given));
   bool ok = false;
@@ -202,6 +267,7 @@ bool CELL_FROM_DIFFRACTOMETER_FILE(int kind, std::string_view given) {
         WRITE_INFO("");
         return false;
       }
+      set_system_of_cell_read();
       return true;
     case CELL_FILE_X: READ_X_INPUT_FILE(name, ok); break;
     case CELL_FILE_RMAT: READ_RMAT_INPUT_FILE(name, ok); break;
@@ -218,6 +284,8 @@ bool CELL_FROM_DIFFRACTOMETER_FILE(int kind, std::string_view given) {
     WRITE_INFO("");
     WRITE_INFO(std::string("   >>> Problem reading ") + what);
     WRITE_INFO("");
+  } else {
+    set_system_of_cell_read();
   }
   return true;
 }

@@ -383,7 +383,7 @@ void init_job() {
   HKL_file_name = "";
   HKL_out_name = "";
   for (bool* b : {&keyword_FILE, &input_HKL, &input_CIF_HKL, &input_RAW, &input_M91, &input_M95, &input_INT,
-                  &input_COL, &hkl_free_format, &HKL_plot, &create_P4P, &OUT_n, &MAX_n, &cos_dir_present,
+                  &input_COL, &input_FINAL_Y, &hkl_free_format, &HKL_plot, &create_P4P, &OUT_n, &MAX_n, &cos_dir_present,
                   &shell_limits, &shell_out, &HKLF5_cluster_list, &HKLF5_analysis, &HKLF5_analysis_list,
                   &HKLF5_NOR, &HKLF5_read_ok})
     *b = false;

@@ -116,6 +116,17 @@ bool read_args(int first, int count, std::string_view name) {
   return true;
 }
 
+// True, with the message of the wavelength check, when `w` is refused.
+bool wavelength_refused(float w) {
+  const std::string fault = wavelength_fault(w);
+  if (fault.empty()) return false;
+  WRITE_INFO("");
+  WRITE_INFO("  " + fault + " !!");
+  WRITE_INFO("");
+  where_in_file();
+  return true;
+}
+
 std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
   return format_line("(6F12.5)", {p[0], p[1], p[2], a[0], a[1], a[2]});
 }
@@ -140,11 +151,6 @@ void cell_display() {
   if (HKL_FILE_KNOWN && !THETA_DONE) CALCUL_THETA();
 }
 
-std::array<float, 6> cell_values() {
-  return {CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2],
-          CELL_PARAM.angle[0], CELL_PARAM.angle[1], CELL_PARAM.angle[2]};
-}
-
 void set_system_after_shelx() {
   int num = SPG.Number;
   if (num != 0) {
@@ -153,7 +159,7 @@ void set_system_after_shelx() {
     CELL_CRYSTAL_SYSTEM = name;
     LATTICE_SYMBOL = SPG.HM_Symbol.view().substr(0, 1);
   } else {
-    GET_CRYSTAL_SYSTEM(cell_values());
+    GET_CRYSTAL_SYSTEM(job_cell());
   }
   CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
 }
@@ -274,6 +280,7 @@ void do_cell(const Cut& c) {
   for (int i = 0; i < 6; ++i) cell[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i + o)];
   // A rejected cell leaves the cell held before as it was.
   const bool known_before = CELL_KNOWN;
+  if (o == 1 && wavelength_refused(v[0])) return;
   CHECK_CELL_VALUES(cell);
   if (!CELL_KNOWN) {
     CELL_KNOWN = known_before;
@@ -331,6 +338,10 @@ void do_wave() {
       read_error("WAVE");
       return;
     }
+    if (wavelength_refused(v)) {
+      before.restore();
+      return;
+    }
     WAVELENGTH = v;
   }
   WRITE_WAVE_FEATURES();
@@ -344,6 +355,7 @@ void do_wave() {
 
 // ---------------------------------------------------------------- BEAM
 void beam_second_argument() {
+  const bool wave_known = WAVE_KNOWN, energy_known = ENERGY_KNOWN;
   std::string s = U_CASE_STRING(arg(2));
   if (contains(s, "E=")) {
     s = s.substr(2);
@@ -356,6 +368,11 @@ void beam_second_argument() {
   }
   float v = 0.0f;
   if (!read_free_real(s, v)) return;
+  if (!ENERGY_KNOWN && wavelength_refused(v)) {
+    WAVE_KNOWN = wave_known;
+    ENERGY_KNOWN = energy_known;
+    return;
+  }
   if (ENERGY_KNOWN) {
     BEAM_ENERGY = v;
     BEAM_ENERGY_TO_WAVELENGTH();

@@ -4,10 +4,12 @@
 
 #include "brtl_format.h"
 #include "brtl_text.h"
+#include "tessor_cif.h"
 #include "tessor_diffrac.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
 #include "tessor_stubs.h"
 
 namespace tessor {
@@ -64,6 +66,10 @@ void p4p_bravais(const std::string& line, const std::array<Word, 13>& w) {
   LATTICE_SYMBOL = brtl::adjustl(brtl::upper(LATTICE_SYMBOL.view()));
   if (LATTICE_SYMBOL.view() == "RO") CRYSTAL_SYSTEM = "trigonal";
   hm_from_bravais();
+  // The system named by the file is the cell setting its CIF files give.
+  const std::string sys = CRYSTAL_SYSTEM.tstr();
+  for (std::string_view known : {"triclinic", "monoclinic", "orthorhombic", "tetragonal", "trigonal", "hexagonal", "cubic"})
+    if (sys == known) input_crystal_system = std::string(1, static_cast<char>(sys[0] - 'a' + 'A')) + sys.substr(1);
 }
 
 }  // namespace
@@ -87,16 +93,22 @@ void READ_P4P_FILE(std::string_view file_name) {
   kept.keep(SAINT_VERSION).keep(SAINT_DATE).keep(CRYSTAL_MORPHOLOGY).keep(CRYSTAL_COLOUR);
   kept.keep(CHEMICAL_FORMULA_SUM).keep(CRYSTAL_SYSTEM).keep(LATTICE_SYMBOL).keep(CIF_HM_SYMBOL);
   kept.keep(CHEMICAL_NAME_COMMON).keep(CIF_cell_measurement_reflns_used).keep(CIF_cell_measurement_theta_min);
-  kept.keep(CIF_cell_measurement_theta_max);
+  kept.keep(CIF_cell_measurement_theta_max).keep(CELL_CRYSTAL_SYSTEM).keep(input_crystal_system);
   WRITE_INFO("  . P4P file: " + name);
   bool face_refused = false;
   int line_no = 0;
-  auto fail = [&](std::string_view key) {
-    bad_number(name, line_no, key);
+  // A value refused by its check (reported by the check) leaves the job as
+  // it was too.
+  auto refuse = [&]() {
     kept.restore();
     FILE_READ_OK = false;
     UB_KNOWN = false;
   };
+  auto fail = [&](std::string_view key) {
+    bad_number(name, line_no, key);
+    refuse();
+  };
+  bool cell_read = false, bravais_read = false;
   for (const std::string& line : lines) {
     ++line_no;
     if (begins(line, "REF05") || begins(line, "REF1K") || begins(line, "DATA")) break;
@@ -115,6 +127,11 @@ void READ_P4P_FILE(std::string_view file_name) {
                                CELL_PARAM.angle[1], CELL_PARAM.angle[2], CELL_PARAM.volume};
         std::span<float> s(v.data(), nw == 7 ? 6 : 7);
         if (brtl::fmt::read_list(from_col(line, 5), {s}) != brtl::fmt::read_ok) return fail("CELL");
+        const float max_volume = max_cell_length * max_cell_length * max_cell_length;
+        if (!cell_ok(name, line_no, "CELL", {v[0], v[1], v[2], v[3], v[4], v[5]}) ||
+            (nw > 7 && !in_range(name, line_no, "CELL", v[6], 1e-3, max_volume)))
+          return refuse();
+        cell_read = true;
         CELL_PARAM.param = {v[0], v[1], v[2]};
         CELL_PARAM.angle = {v[3], v[4], v[5]};
         CELL_PARAM.volume = v[6];
@@ -123,6 +140,7 @@ void READ_P4P_FILE(std::string_view file_name) {
     } else if (k == "CELLSD") {
       std::array<float, 7> v{};
       if (brtl::fmt::read_list(from_col(line, 7), {std::span<float>(v)}) != brtl::fmt::read_ok) return fail("CELLSD");
+      if (!deviations_ok(name, line_no, "CELLSD", v)) return refuse();
       CELL_PARAM_ESD.param_ESD = {v[0], v[1], v[2]};
       CELL_PARAM_ESD.angle_ESD = {v[3], v[4], v[5]};
       CELL_PARAM_ESD.volume_ESD = v[6];
@@ -147,6 +165,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       std::string text = from_col(line, 6);
       std::array<float, 4> v{};
       if (brtl::fmt::read_list(text, {std::span<float>(v)}) != brtl::fmt::read_ok) return fail("FACE");
+      if (!face_ok(name, line_no, "FACE", {v[0], v[1], v[2]}, v[3])) return refuse();
       const auto n = static_cast<std::size_t>(++FACE_COUNT);
       FACE_LINE[n] = text;
       FACE_HKL[n] = {v[0], v[1], v[2]};
@@ -160,6 +179,7 @@ void READ_P4P_FILE(std::string_view file_name) {
     } else if (k == "SOURCE") {
       float wave = 0.0f;
       if (!read_free_real(w[3].view(), wave)) return fail("SOURCE");
+      if (!wavelength_ok(name, line_no, "SOURCE", wave)) return refuse();
       SOURCE_TARGET = w[2].view();
       std::string_view t = SOURCE_TARGET.view().substr(0, 2);
       if (t == "MO") {
@@ -176,6 +196,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       WAVELENGTH = wave;
       WAVELENGTH_text = brtl::fmt::edit_f(wave, 10, 5);
       CIF_PARAMETER.RADIATION_wavelength = WAVELENGTH_text.view();
+      CIF_PARAMETER.cell_measurement_wavelength = WAVELENGTH_text.view();
       WAVE_KNOWN = true;
     } else if (k == "ORT1" || k == "ORT2" || k == "ORT3") {
       const int row = k[3] - '0';
@@ -196,6 +217,7 @@ void READ_P4P_FILE(std::string_view file_name) {
       CHEMICAL_FORMULA_SUM = f;
     } else if (k == "BRAVAIS") {
       p4p_bravais(line, w);
+      bravais_read = true;
     } else if (k == "TITLE") {
       P4P_TITLE = brtl::adjustl(from_col(line, 6));
       if (begins(P4P_TITLE.view(), "Integration of")) {
@@ -207,6 +229,11 @@ void READ_P4P_FILE(std::string_view file_name) {
     } else if (k == "REF05" || k == "DATA" || k == "REF1K") {
       break;
     }
+  }
+  // Without a BRAVAIS line the crystal system is the one of the cell read.
+  if (cell_read && !bravais_read) {
+    GET_CRYSTAL_SYSTEM(job_cell());
+    CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
   }
   FILE_READ_OK = true;
 }

@@ -7,6 +7,7 @@
 #include "tessor_diffrac.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
+#include "tessor_structure.h"
 
 namespace tessor {
 
@@ -59,15 +60,18 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
       if (word != key.word) continue;
       std::string rest = from_col(line, key.column);
       int st = brtl::fmt::read_ok;
+      bool refused = false;
       if (key.gives == Gives::cell || key.gives == Gives::esd || key.gives == Gives::esd_and_stop) {
         std::array<float, 6> v{};
         st = brtl::fmt::read_list(rest, {std::span<float>(v)});
         if (st == brtl::fmt::read_ok) {
           if (key.gives == Gives::cell) {
-            set_cell(v);
-            ok = true;
+            refused = !cell_ok(name, line_no, key.word, v);
+            if (!refused) set_cell(v);
+            ok = !refused;
           } else {
-            set_esd(v);
+            refused = !deviations_ok(name, line_no, key.word, v);
+            if (!refused) set_esd(v);
             CELL_ESD_KNOWN = true;
           }
         }
@@ -75,6 +79,7 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
         float v = 0.0f;
         st = brtl::fmt::read_list(rest, {v});
         if (st == brtl::fmt::read_ok) {
+          refused = !wavelength_ok(name, line_no, key.word, v);
           WAVELENGTH = v;
           WAVE_KNOWN = true;
         }
@@ -84,8 +89,8 @@ void read_cell_file(std::string_view routine, std::string_view file_name, bool u
         BRTL_Crystallographic_Symmetry::Set_SpaceGroup(symbol.tstr(), CURRENT_SPACE_GROUP);
         SPGR_KNOWN = true;
       }
-      if (st != brtl::fmt::read_ok) {
-        bad_number(name, line_no, key.word);
+      if (st != brtl::fmt::read_ok || refused) {
+        if (!refused) bad_number(name, line_no, key.word);
         kept.restore();
         ok = false;
         return;
@@ -154,6 +159,12 @@ void READ_SUM_INPUT_FILE(std::string_view file_name, bool& ok) {
         ok = false;
         return;
       }
+      if (!cell_ok(name, line_no + 5, "UB - MATRIX", {p[0], p[1], p[2], a[0], a[1], a[2]}) ||
+          !deviations_ok(name, line_no + 5, "UB - MATRIX", pe) || !deviations_ok(name, line_no + 6, "UB - MATRIX", ae)) {
+        kept.restore();
+        ok = false;
+        return;
+      }
       CELL_PARAM.param = {p[0], p[1], p[2]};
       CELL_PARAM.angle = {a[0], a[1], a[2]};
       CELL_PARAM_ESD.param_ESD = {pe[0], pe[1], pe[2]};
@@ -168,6 +179,11 @@ void READ_SUM_INPUT_FILE(std::string_view file_name, bool& ok) {
       float v = 0.0f;
       if (brtl::fmt::read_list(line.substr(wave_label.size()), {v}) != brtl::fmt::read_ok) {
         bad_number(name, line_no, "WAVELENGTH");
+        kept.restore();
+        ok = false;
+        return;
+      }
+      if (!wavelength_ok(name, line_no, "WAVELENGTH", v)) {
         kept.restore();
         ok = false;
         return;

@@ -61,6 +61,9 @@ std::string_view between(std::string_view line, std::string_view a, std::string_
 }
 
 std::string I(long long v, int w) { return fmt::edit_i(v, w); }
+
+// The most frames a scan of an integration listing counts.
+constexpr int max_frames = 1000000;
 std::string F(double v, int w, int d) { return fmt::edit_f(v, w, d); }
 
 }  // namespace
@@ -155,7 +158,8 @@ void READ_SADABS_FILE() {
     bad = true;
     return false;
   };
-  // The two transmissions after the first ":" of the line.
+  // The two transmissions after the first ":" of the line: fractions of 0 to 1.
+  bool transmission_read = false;
   auto transmission = [&](std::string_view L) {
     std::array<float, 2> t{};
     if (fmt::read_list(after(L, ":"), {std::span<float>(t)}) != fmt::read_ok) {
@@ -163,8 +167,13 @@ void READ_SADABS_FILE() {
       bad = true;
       return;
     }
+    if (!in_range(name, line_no, "transmission", t[0], 0.0, 1.0) || !in_range(name, line_no, "transmission", t[1], 0.0, 1.0)) {
+      bad = true;
+      return;
+    }
     ABS_T_MIN = t[0];
     ABS_T_MAX = t[1];
+    transmission_read = true;
   };
   for (std::size_t li = 0; li < lines.size() && !bad; ++li) {
     line_no = static_cast<int>(li) + 1;
@@ -198,8 +207,13 @@ void READ_SADABS_FILE() {
     }
     if (tw && begins(L, "Equivalent reflections defined according to point group"))
       ABS_POINT_GROUP = std::string(L.substr(56));
-    if (!tw && begins(L, "Linear absorption coefficient set to") && contains(L, "mm-1"))
+    if (!tw && begins(L, "Linear absorption coefficient set to") && contains(L, "mm-1")) {
       ABS_MU_TEXT = std::string(between(L, "Linear absorption coefficient set to", "mm-1"));
+      float mu = 0.0f;
+      if (num(ABS_MU_TEXT.view(), mu, "Linear absorption coefficient") &&
+          !in_range(name, line_no, "Linear absorption coefficient", mu, 0.0, 1.0e5))
+        bad = true;
+    }
     if (!tw && begins(L, "Equivalent reflections defined by point group") && contains(L, "for scaling"))
       ABS_POINT_GROUP = std::string(between(L, "Equivalent reflections defined by point group", "for scaling"));
     if (begins(L, "Reading file")) {
@@ -299,6 +313,7 @@ void READ_SADABS_FILE() {
 
   // The summary.
   const std::string b5(5, ' ');
+  const std::string absent = "absent from the listing";
   WRITE_INFO("");
   WRITE_INFO((tw ? "  . TWINABS output file: " : "  . SADABS output file: ") + ABS_FILE_NAME.tstr());
   for (int i = 1; i <= std::min(SCAN_COUNT, MAX_DATA_SCANS); ++i)
@@ -313,20 +328,26 @@ void READ_SADABS_FILE() {
       WRITE_INFO(b5 + "  . Number of unique data               : " + I(dom_unique[di], 6));
       WRITE_INFO(b5 + "  . mean I/sig                          : " + F(dom_isig[di], 6, 2));
     }
-    for (int j = 1; j <= std::min(twin_count, MAX_TWIN_FRACTIONS); ++j)
-      WRITE_INFO(b5 + ". Twin fraction of component #" + I(j, 1) + "         : " +
-                 F(fraction[static_cast<std::size_t>(j)], 8, 4));
+    // A listing without the fraction table gives no fraction.
+    for (int j = 1; j <= std::min(twin_count, MAX_TWIN_FRACTIONS); ++j) {
+      const float f = fraction[static_cast<std::size_t>(j)];
+      WRITE_INFO(b5 + ". Twin fraction of component #" + I(j, 1) + "         : " + (f < 0.0f ? absent : F(f, 8, 4)));
+    }
   }
-  // The point group into the space-group symbol.
+  // The point group into the space-group symbol; a listing that names none
+  // leaves the group held.
   ABS_POINT_GROUP = brtl::adjustl(ABS_POINT_GROUP.view());
   const std::string pg = ABS_POINT_GROUP.tstr();
   const std::string lat(CIF_HM_SYMBOL.view().substr(0, 1));
-  if (begins(pg, "3(H)") || begins(pg, "-3(H)") || begins(pg, "-31m") || begins(pg, "-3m1")) {
-    CRYSTAL_SYSTEM = "trigonal";
-    CIF_HM_SYMBOL = lat + " 3";
-  } else {
-    CIF_HM_SYMBOL = lat + pg;
+  if (pg != "?" && !pg.empty()) {
+    if (begins(pg, "3(H)") || begins(pg, "-3(H)") || begins(pg, "-31m") || begins(pg, "-3m1")) {
+      CRYSTAL_SYSTEM = "trigonal";
+      CIF_HM_SYMBOL = lat + " 3";
+    } else {
+      CIF_HM_SYMBOL = lat + pg;
+    }
   }
+  auto t_text = [&](float v) { return transmission_read ? F(v, 8, 4) : absent; };
   auto mu_lines = [&] {
     if (ABS_MU_R > 0.0f) {
       WRITE_INFO(b5 + "  . Additionnal spherical absorption correction");
@@ -354,10 +375,10 @@ void READ_SADABS_FILE() {
       WRITE_INFO(b5 + "  . Number of corrected reflections     : ?");
     WRITE_INFO(b5 + "  . Number of replaced reflections      : " + I(ABS_N_REPLACED, 8));
     if (ABS_N_REPLACED == 0) WRITE_INFO(b5 + "  ... No fast scan measurement ?");
-    WRITE_INFO(b5 + "  . Estimated minimum transmission      : " + F(ABS_T_MIN, 8, 4));
-    WRITE_INFO(b5 + "  . Estimated maximum transmission      : " + F(ABS_T_MAX, 8, 4));
+    WRITE_INFO(b5 + "  . Estimated minimum transmission      : " + t_text(ABS_T_MIN));
+    WRITE_INFO(b5 + "  . Estimated maximum transmission      : " + t_text(ABS_T_MAX));
     WRITE_INFO(b5 + "  . Ratio of Min/Max transmission       : " +
-               (ABS_T_MAX != 0.0f ? F(ABS_T_MIN / ABS_T_MAX, 8, 4) : std::string(8, '*')));
+               (transmission_read && ABS_T_MAX > 0.0f ? F(ABS_T_MIN / ABS_T_MAX, 8, 4) : absent));
     mu_lines();
   } else {
     const std::string b3(3, ' ');
@@ -371,8 +392,8 @@ void READ_SADABS_FILE() {
       WRITE_INFO(b3 + "  . HKLF5 file : ");
     }
     WRITE_INFO(b5 + "  . Number of corrected reflections     : " + I(ABS_N_CORRECTED, 8));
-    WRITE_INFO(b5 + "  . Minimum apparent transmission       : " + F(ABS_T_MIN, 8, 4));
-    WRITE_INFO(b5 + "  . Maximum apparent transmission       : " + F(ABS_T_MAX, 8, 4));
+    WRITE_INFO(b5 + "  . Minimum apparent transmission       : " + t_text(ABS_T_MIN));
+    WRITE_INFO(b5 + "  . Maximum apparent transmission       : " + t_text(ABS_T_MAX));
     mu_lines();
   }
 }
@@ -436,6 +457,10 @@ void READ_LS_FILES() {
             bad_number(LS_FILE_NAME.view(), line_no, "/NFRAMES");
             continue;
           }
+          bool counts_ok = true;
+          for (int j = 0; j < nw && counts_ok; ++j)
+            counts_ok = in_range(LS_FILE_NAME.view(), line_no, "/NFRAMES", v[static_cast<std::size_t>(j)], 0, max_frames);
+          if (!counts_ok) continue;
           for (int j = 0; j < nw; ++j) SCAN_NFRAMES[static_cast<std::size_t>(j + 1)] = v[static_cast<std::size_t>(j)];
         } else if (contains(line, "/NFRAMES")) {
           std::string rest(after(line, "/NFRAMES"));
@@ -447,6 +472,7 @@ void READ_LS_FILES() {
               bad_number(LS_FILE_NAME.view(), line_no, "/NFRAMES");
               continue;
             }
+            if (!in_range(LS_FILE_NAME.view(), line_no, "/NFRAMES", n, 0, max_frames)) continue;
             SCAN_NFRAMES[static_cast<std::size_t>(i)] = n;
           }
         } else if (begins(line, "Shutterless data:")) {

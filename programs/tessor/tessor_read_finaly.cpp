@@ -1,12 +1,14 @@
 // final.y files: an X-ray source, a cell with its modulation vectors and the
 // reflections, each element on its line, attributes cut out of the text.
 #include <fstream>
+#include <vector>
 
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "tessor_diffrac.h"
 #include "tessor_io_console.h"
+#include "tessor_structure.h"
 #include "tessor_stubs.h"
 
 namespace tessor {
@@ -17,6 +19,7 @@ namespace fmt = brtl::fmt;
 bool FinalYFile::open(std::string_view file_name) {
   name = std::string(brtl::trim(file_name));
   next = 0;
+  refused = false;
   return read_lines(name, lines);
 }
 
@@ -32,7 +35,7 @@ namespace {
   WRITE_INFO("");
   WRITE_INFO(message);
   WRITE_INFO("");
-  brtl::stop(0);
+  brtl::stop(1);
 }
 
 // The attribute value text at the start of the line; the line loses it.
@@ -184,6 +187,12 @@ void next_reflection(FinalYFile& f, int& h, int& k, int& l, int* m, int n_vector
         bad_element(f, "INDEX");
         continue;
       }
+      for (int x : {v[0], v[1], v[2], mm})
+        if (x < -999 || x > 999) {
+          bad_value(f.name, static_cast<int>(f.next), "INDEX", "an index is out of range");
+          f.refused = true;
+          return;
+        }
       h = v[0];
       k = v[1];
       l = v[2];
@@ -195,6 +204,13 @@ void next_reflection(FinalYFile& f, int& h, int& k, int& l, int* m, int n_vector
         if (index_ok) bad_element(f, "INTENSITY");
         index_ok = true;
         continue;
+      }
+      // The fields of a SHELX reflection line (F8.2) bound what is taken.
+      if (!(v[0] >= -9999.99f && v[0] <= 99999.99f) || !(v[1] >= 0.0f && v[1] <= 99999.99f)) {
+        bad_value(f.name, static_cast<int>(f.next), "INTENSITY",
+                  "an intensity or sigma that a SHELX reflection file cannot hold");
+        f.refused = true;
+        return;
       }
       I = v[0];
       sigma = v[1];
@@ -218,13 +234,19 @@ void READ_MOD_REFLECTION_FROM_FINAL_Y(FinalYFile& f, int& h, int& k, int& l, int
 bool CONVERT_FINAL_Y_FILE(std::string_view file_name) {
   FinalYFile f;
   if (!f.open(file_name)) return false;
+  // A value refused leaves the job as it was and writes no file.
+  KeptState kept;
+  kept.keep(WAVELENGTH).keep(WAVE_KNOWN).keep(CELL_PARAM).keep(CELL_KNOWN).keep(MOD_VECTORS).keep(MOD_VECTOR_COUNT);
   float wave = WAVELENGTH;
   GET_WAVELENGTH_FROM_FINAL_Y_FILE(f, wave);
   WAVELENGTH = wave;
   WAVE_KNOWN = true;
-  std::array<float, 6> cell{CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2],
-                            CELL_PARAM.angle[0], CELL_PARAM.angle[1], CELL_PARAM.angle[2]};
+  std::array<float, 6> cell = job_cell();
   GET_CELL_PARAMETERS_FROM_FINAL_Y_FILE(f, cell);
+  if (!cell_ok(f.name, static_cast<int>(f.next), "DIMENSIONS", cell)) {
+    kept.restore();
+    return false;
+  }
   CELL_PARAM.param = {cell[0], cell[1], cell[2]};
   CELL_PARAM.angle = {cell[3], cell[4], cell[5]};
   VOLUME_CALCULATION("no_out");
@@ -233,17 +255,22 @@ bool CONVERT_FINAL_Y_FILE(std::string_view file_name) {
   int nq = 0;
   GET_MODULATION_VECT(f, modulated, nq);
   const std::string out_name = modulated ? "final_y_mod.HKL" : "final_y.HKL";
-  std::ofstream out(out_name, std::ios::binary | std::ios::trunc);
-  int h = 0, k = 0, l = 0, m = 0, n = 0;
+  std::vector<std::string> records;
+  int h = 0, k = 0, l = 0, m = 0;
   float I = 0.0f, s = 0.0f;
   for (bool ok = true;;) {
     if (modulated) READ_MOD_REFLECTION_FROM_FINAL_Y(f, h, k, l, m, I, s, nq, ok);
     else READ_REFLECTION_FROM_FINAL_Y(f, h, k, l, I, s, ok);
     if (!ok || (!modulated && h == 0 && k == 0 && l == 0)) break;
-    if (modulated) out << fmt::format_line("(4I4,2F8.2)", {h, k, l, m, I, s}) << '\n';
-    else out << fmt::format_line("(3I4,2F8.2)", {h, k, l, I, s}) << '\n';
-    ++n;
+    records.push_back(modulated ? fmt::format_line("(4I4,2F8.2)", {h, k, l, m, I, s})
+                                : fmt::format_line("(3I4,2F8.2)", {h, k, l, I, s}));
   }
+  if (f.refused) {
+    kept.restore();
+    return false;
+  }
+  std::ofstream out(out_name, std::ios::binary | std::ios::trunc);
+  for (const std::string& r : records) out << r << '\n';
   out.flush();
   if (!out) {
     WRITE_INFO("");
@@ -252,7 +279,8 @@ bool CONVERT_FINAL_Y_FILE(std::string_view file_name) {
     return false;
   }
   WRITE_INFO("");
-  WRITE_INFO(" >> " + out_name + " file (SHELX format) has been created: " + std::to_string(n) + " reflections.");
+  WRITE_INFO(" >> " + out_name + " file (SHELX format) has been created: " + std::to_string(records.size()) +
+             " reflections.");
   WRITE_INFO("");
   return true;
 }

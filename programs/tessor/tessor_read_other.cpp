@@ -28,7 +28,9 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
   KeptState kept;
   kept.keep(SPACE_GROUP_SYMBOL).keep(CURRENT_SPACE_GROUP).keep(MAIN_TITLE).keep(SPGR_KNOWN).keep(Z_UNIT);
   kept.keep(Z_KNOWN).keep(CELL_PARAM).keep(CELL_KNOWN).keep(ATOM_COUNT).keep(ATOM_LABEL).keep(ATOM_MULT);
-  kept.keep(ATOM_COORD).keep(ATOM_OCC);
+  kept.keep(ATOM_COORD).keep(ATOM_OCC).keep(ATOM_OCC_PERC).keep(Z_UNIT_REAL).keep(CELL_CRYSTAL_SYSTEM).keep(CRYSTAL_SYSTEM);
+  // A value refused by its check (which reported it) gives the job back too.
+  auto refuse = [&]() { kept.restore(); };
   auto fail = [&](int line_no, std::string_view key) {
     bad_number(name, line_no, key);
     kept.restore();
@@ -49,6 +51,7 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       MAIN_TITLE = " TIDY output in " + SPACE_GROUP_SYMBOL.tstr();
       SPGR_KNOWN = true;
       Z_UNIT = CURRENT_SPACE_GROUP.Multiplicity;
+      Z_UNIT_REAL = static_cast<float>(Z_UNIT);
       Z_KNOWN = true;
       continue;
     }
@@ -88,6 +91,9 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
       } else if (sys == "Cubic") {
         p = {v[0], v[0], v[0]};
       }
+      if (!cell_ok(name, line_no, "CELL", job_cell())) return refuse();
+      GET_CRYSTAL_SYSTEM(job_cell());
+      CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
       CELL_KNOWN = true;
       continue;
     }
@@ -118,10 +124,22 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view file_name) {
         ATOM_COORD[k] = before;
         return fail(line_no, "ATOM");
       }
+      // A site multiplicity lies between 1 and the general multiplicity of
+      // the group (at most 192); fractional coordinates are bounded.
+      const int general = CURRENT_SPACE_GROUP.Multiplicity;
+      bool coords_ok = true;
+      for (float x : ATOM_COORD[k]) coords_ok = coords_ok && std::fabs(x) <= max_fractional_coordinate;
+      if (!in_range(name, line_no, "ATOM", mult, 1, general > 0 ? general : 192)) return refuse();
+      if (!coords_ok) {
+        bad_value(name, line_no, "ATOM", "a coordinate is out of range or not finite");
+        return refuse();
+      }
       ATOM_LABEL[k] = label.view();
       ATOM_MULT[k] = mult;
-      const int general = CURRENT_SPACE_GROUP.Multiplicity;
+      // The occupancy of the site as written (multiplicity over the general
+      // one); the site itself is fully occupied.
       ATOM_OCC[k] = general > 0 ? static_cast<float>(mult) / static_cast<float>(general) : 0.0f;
+      ATOM_OCC_PERC[k] = 1.0f;
     }
   }
 }
@@ -133,9 +151,15 @@ void READ_FACES_FILE(std::string_view file_name) {
   const std::string name(brtl::trim(file_name));
   std::vector<std::string> lines;
   if (!read_lines(name, lines)) return;
+  // A cell or a face refused by its check gives the job back as it was.
+  KeptState kept;
+  kept.keep(FACE_COUNT).keep(FACE_HKL).keep(FACE_DIST).keep(FACE_LINE).keep(CELL_PARAM).keep(CELL_KNOWN);
+  kept.keep(CELL_CRYSTAL_SYSTEM).keep(CRYSTAL_SYSTEM);
   FACE_COUNT = 0;
   bool refused = false;
+  int line_no = 0;
   for (const std::string& raw : lines) {
+    ++line_no;
     const std::string line = brtl::adjustl(raw);
     if (begins(line, "#")) continue;
     const std::string_view word = std::string_view(line).substr(0, 4);
@@ -143,9 +167,12 @@ void READ_FACES_FILE(std::string_view file_name) {
       std::array<float, 6> v{};
       int got = 0;
       if (brtl::fmt::read_list(from_col(line, 5), {std::span<float>(v)}, &got) == brtl::fmt::read_ok && got == 6) {
+        if (!cell_ok(name, line_no, "CELL", v)) return kept.restore();
         CELL_PARAM.param = {v[0], v[1], v[2]};
         CELL_PARAM.angle = {v[3], v[4], v[5]};
         CELL_KNOWN = true;
+        GET_CRYSTAL_SYSTEM(v);
+        CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
       }
     } else if (word == "FACE") {
       if (FACE_COUNT == 0) WRITE_INFO("");
@@ -155,12 +182,14 @@ void READ_FACES_FILE(std::string_view file_name) {
       int got = 0;
       if (brtl::fmt::read_list(from_col(line, 5), {std::span<int>(hkl), d}, &got) != brtl::fmt::read_ok || got != 4)
         continue;
+      const brtl::Vec3f h{static_cast<float>(hkl[0]), static_cast<float>(hkl[1]), static_cast<float>(hkl[2])};
+      if (!face_ok(name, line_no, "FACE", h, d)) return kept.restore();
       if (FACE_COUNT >= MAX_FACES) {
         refuse_once(refused, name, "more than 100 faces; the further faces are not kept");
         continue;
       }
       const auto n = static_cast<std::size_t>(++FACE_COUNT);
-      FACE_HKL[n] = {static_cast<float>(hkl[0]), static_cast<float>(hkl[1]), static_cast<float>(hkl[2])};
+      FACE_HKL[n] = h;
       FACE_DIST[n] = d;
       FACE_LINE[n] = from_col(line, 5);
     }
@@ -203,7 +232,7 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
   std::vector<std::string> gen, symm_texts, centre_texts;
   // A number that cannot be read gives the job back as it was.
   KeptState kept;
-  kept.keep(CELL_PARAM).keep(CELL_KNOWN).keep(CELL_CRYSTAL_SYSTEM).keep(WAVELENGTH).keep(WAVE_KNOWN);
+  kept.keep(CELL_PARAM).keep(CELL_KNOWN).keep(CELL_CRYSTAL_SYSTEM).keep(CRYSTAL_SYSTEM).keep(WAVELENGTH).keep(WAVE_KNOWN);
   auto fail = [&](int line_no, std::string_view key) {
     bad_number(name, line_no, key);
     kept.restore();
@@ -229,16 +258,19 @@ void READ_SPF_INPUT_FILE(std::string_view file_name) {
       if (brtl::fmt::read_list(from_col(line, 5), {std::span<float>(v)}) != brtl::fmt::read_ok) {
         return fail(line_no, "CELL");
       }
+      if (!cell_ok(name, line_no, "CELL", v)) return kept.restore();
       CELL_PARAM.param = {v[0], v[1], v[2]};
       CELL_PARAM.angle = {v[3], v[4], v[5]};
       CELL_KNOWN = true;
       GET_CRYSTAL_SYSTEM(v);
+      CRYSTAL_SYSTEM = CELL_CRYSTAL_SYSTEM.view();
       VOLUME_CALCULATION("out");
     } else if (key == "LAMBDA") {
       float v = 0.0f;
       if (brtl::fmt::read_list(from_col(line, 8), {v}) != brtl::fmt::read_ok) {
         return fail(line_no, "LAMBDA");
       }
+      if (!wavelength_ok(name, line_no, "LAMBDA", v)) return kept.restore();
       WAVELENGTH = v;
       WAVE_KNOWN = true;
       WRITE_INFO(brtl::fmt::format_line("(5X,A,F10.5,A)", {">> Wavelength : ", WAVELENGTH, " A"}));

@@ -101,6 +101,8 @@ void end_of_input() {
   WRITE_INFO("");
 }
 
+constexpr float max_sample_celsius = 10000.0f;
+
 // The temperature in Celsius from an answer: blank, AMB or RT room
 // temperature, BT or LT 100 K, a number followed by K in kelvin, else a
 // number in Celsius; false when the answer holds no number.
@@ -117,6 +119,8 @@ bool temperature_of(const std::string& typed, float& t) {
   } else if (!read_number(a, t)) {
     return false;
   }
+  // No temperature below 0 K, and none hotter than a diffraction sample is.
+  if (!(t >= -273.15f && t <= max_sample_celsius)) return false;
   if (std::fabs(t) < 0.1f) t = 20.0f;
   return true;
 }
@@ -211,6 +215,7 @@ void create_INS_file_from_solve() {
       std::string a;
       if (!answer(" > Enter temperature (in Celsius) : ", a)) return end_of_input();
       if (temperature_of(a, t)) break;
+      WRITE_INFO("   !! " + trimmed(a) + ": no temperature (0 K to 10000 C) !!");
     }
     CREATE_INS_TEMPERATURE = t;
   }
@@ -255,7 +260,7 @@ void create_INS_file_from_solve() {
     WRITE_INFO("   !! Wrong SFAC/UNIT format in " + chosen.res + " SHELX file !!");
     WRITE_INFO("   !! TESSOR will be stopped !");
     WRITE_INFO("");
-    END_OF_PROGRAM();
+    END_OF_PROGRAM(1);
   }
   READ_INS_INPUT_FILE(chosen.res, "NO_OUT");
   // The solution's atoms, kept from the reading of the CIF file.
@@ -265,6 +270,17 @@ void create_INS_file_from_solve() {
     atoms.push_back({trimmed(ATOM_LABEL[k].str()), trimmed(ATOM_SYMBOL[k].str()), ATOM_COORD[k], ATOM_OCC[k], ATOM_UEQ[k]});
   }
   READ_CIF_INPUT_FILE("struct.cif", "NO_OUT");
+  // The cell written is the one of struct.cif: a value that is no number or
+  // a cell the CELL keyword refuses writes no file.
+  {
+    CIF_TEXT cif;
+    std::array<float, 6> cell = job_cell(), esd{};
+    if (!LOAD_CIF_TEXT("struct.cif", cif) || !GET_CELL_PARAMETERS_FROM_CIF_FILE(cif, cell, esd)) {
+      WRITE_INFO("   !! No usable cell in struct.cif: no .INS file is created !!");
+      WRITE_INFO("");
+      return;
+    }
+  }
 
   std::vector<std::string> lines;
   {

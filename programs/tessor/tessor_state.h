@@ -277,6 +277,7 @@ inline brtl::FString<64> CRYSTAL_SYSTEM;
 inline brtl::FString<2> LATTICE_SYMBOL;
 inline brtl::FString<32> CIF_HM_SYMBOL;
 inline bool UB_KNOWN = false;
+inline Mat3f UB_MATRIX{};                     // orientation matrix (UB_MATRIX keyword, P4P ORT lines)
 inline brtl::Vec3f CRYSTAL_SIZE{};            // mm
 inline bool keyword_SIZE = false;
 inline std::array<bool, 4> SPGR_LISTING_SWITCHES{};  // SG_ALL, SG_INFO, SG_EXTI, SG_SUB
@@ -772,6 +773,7 @@ inline bool keyword_FILE = false;             // a reflection file has been name
 // Kind of the file, from its extension (one at most is set).
 inline bool input_HKL = false, input_CIF_HKL = false, input_RAW = false, input_M91 = false;
 inline bool input_M95 = false, input_INT = false, input_COL = false;
+inline bool input_FINAL_Y = false;          // a final.y file (extension ".y"), converted first
 // Reading options of FILE.
 inline bool hkl_free_format = false;          // FREE
 inline bool keep_neg_F2 = false;              // intensities below 0.00001 stay as read (GEN clears it)

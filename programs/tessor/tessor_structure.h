@@ -39,6 +39,19 @@ void READ_QBF_INPUT_FILE(int unit);
 void GET_CRYSTAL_SYSTEM(const std::array<float, 6>& cell);
 // Crystal system of a space-group number; `name` unchanged outside 1..230.
 void GET_CRYSTAL_SYSTEM_FROM_SP(int number, std::string& name);
+// The bounds of a cell length (A) and of a wavelength (A).
+inline constexpr float min_cell_length = 0.1f, max_cell_length = 10000.0f;
+inline constexpr float max_wavelength = 100.0f;
+// The bound of a fractional coordinate read from a file.
+inline constexpr float max_fractional_coordinate = 1000.0f;
+// What is wrong with a cell (a, b, c, alpha, beta, gamma) or a wavelength,
+// as the CELL and WAVE keywords say it; blank when the value is accepted.
+// Every road that takes a cell or a wavelength (keywords and files) asks
+// these, so that none takes what another refuses.
+std::string cell_values_fault(const std::array<float, 6>& cell);
+std::string wavelength_fault(float wavelength);
+// The cell the job holds: a, b, c, alpha, beta, gamma.
+std::array<float, 6> job_cell();
 // Accepts (CELL_KNOWN set) or rejects the cell with a message.
 void CHECK_CELL_VALUES(const std::array<float, 6>& cell);
 // Coordinates (fractions allowed), Biso and %occ of atom ATOM_COUNT from the

@@ -168,24 +168,42 @@ void GET_CRYSTAL_SYSTEM_FROM_SP(int n, std::string& name) {
   if (s) name = brtl::pad(s, 16);
 }
 
-void CHECK_CELL_VALUES(const std::array<float, 6>& c) {
-  // Every length must be at least 0.1 A and every angle lie strictly between
-  // 0 and 180 degrees.
-  if (c[0] < 0.1f || c[1] < 0.1f || c[2] < 0.1f) {
-    CELL_KNOWN = false;
-    WRITE_INFO("");
-    WRITE_INFO("  Wrong cell parameters values !!");
-    WRITE_INFO("");
-    return;
+std::string cell_values_fault(const std::array<float, 6>& c) {
+  // Every length must be a finite value of 0.1 to 10000 A, every angle lie
+  // strictly between 0 and 180 degrees, and the three angles must close a
+  // cell (a positive volume).
+  for (int i = 0; i < 3; ++i) {
+    const float v = c[static_cast<std::size_t>(i)];
+    if (!(v >= min_cell_length && v <= max_cell_length)) return "Wrong cell parameters values";
   }
   for (int i = 3; i < 6; ++i) {
-    if (!(c[static_cast<std::size_t>(i)] > 0.0f && c[static_cast<std::size_t>(i)] < 180.0f)) {
-      CELL_KNOWN = false;
-      WRITE_INFO("");
-      WRITE_INFO("  Wrong angles values !!");
-      WRITE_INFO("");
-      return;
-    }
+    const float v = c[static_cast<std::size_t>(i)];
+    if (!(v > 0.0f && v < 180.0f)) return "Wrong angles values";
+  }
+  constexpr double rad = 3.14159265358979323846 / 180.0;
+  const double ca = std::cos(c[3] * rad), cb = std::cos(c[4] * rad), cg = std::cos(c[5] * rad);
+  if (!(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg > 0.0)) return "Wrong angles values";
+  return std::string();
+}
+
+std::string wavelength_fault(float w) {
+  if (!(w > 0.0f && w <= max_wavelength)) return "Wrong wavelength value";
+  return std::string();
+}
+
+std::array<float, 6> job_cell() {
+  return {CELL_PARAM.param[0], CELL_PARAM.param[1], CELL_PARAM.param[2],
+          CELL_PARAM.angle[0], CELL_PARAM.angle[1], CELL_PARAM.angle[2]};
+}
+
+void CHECK_CELL_VALUES(const std::array<float, 6>& c) {
+  const std::string fault = cell_values_fault(c);
+  if (!fault.empty()) {
+    CELL_KNOWN = false;
+    WRITE_INFO("");
+    WRITE_INFO("  " + fault + " !!");
+    WRITE_INFO("");
+    return;
   }
   CELL_KNOWN = true;
 }

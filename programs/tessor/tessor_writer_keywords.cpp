@@ -134,16 +134,17 @@ bool IDENTIFICATION_WRITER_KEYWORDS(std::string_view k) {
       WRITE_INFO("");
       return true;
     }
-    if (nb_arg < 1) {
+    // Without a name: the SHELX file the job was read from.
+    if (nb_arg < 1 && brtl::trim(INS_FILE_NAME.view()).empty()) {
       CHECK_ARG_NB("0", "ABIN");
       return true;
     }
-    std::string name(brtl::trim(arg_string[0]));
-    if (name.find('.') != std::string::npos) {
+    std::string name(brtl::trim(nb_arg < 1 ? INS_FILE_NAME.view() : std::string_view(arg_string[0])));
+    if (nb_arg >= 1 && name.find('.') != std::string::npos) {
       std::string v;
       read_free_text(name, 256, v);
       name = std::string(brtl::trim(v));
-    } else {
+    } else if (nb_arg >= 1) {
       name += ".INS";
     }
     bool exists = false;

@@ -94,6 +94,9 @@ void edit_dimension_file();
 // console prefix's words and the suite folder in front for a console
 // program, then each argument.  Empty for a blank program.
 std::vector<std::string> launch_argv(std::string_view program, const std::vector<std::string>& args, bool console);
+// Starts a program from its argument vector with the kit's flags; one that
+// cannot be started is named in status part 2.  An empty vector does nothing.
+void start_command(const std::vector<std::string>& argv, int flags);
 // Starts the program: flags 0 no wait, 2 wait (repainting), 3 hidden and wait.
 void launch_program(std::string_view program, int flags, const std::vector<std::string>& args = {},
                     bool console = false);

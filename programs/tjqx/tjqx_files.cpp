@@ -124,7 +124,7 @@ void edit_file(std::string_view file) {
   }
   const std::vector<std::string> argv = editor_argv(s.editor, file);
   std::cout << "Prog_Editor: " << shown(argv) << std::endl;
-  kit::IOsCommand(argv, 0);
+  start_command(argv, 0);
 }
 
 void open_in_browser(std::string_view target) {
@@ -132,7 +132,7 @@ void open_in_browser(std::string_view target) {
   if (trim(s.browser).empty()) return;
   std::vector<std::string> argv = brtl::sys::command_words(brtl::trim_right(s.browser));
   argv.push_back(trim(target));
-  kit::IOsCommand(argv, 0);
+  start_command(argv, 0);
 }
 
 void open_document(std::string_view path) {

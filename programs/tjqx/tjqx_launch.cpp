@@ -67,13 +67,22 @@ std::vector<std::string> launch_argv(std::string_view program, const std::vector
   return argv;
 }
 
+void start_command(const std::vector<std::string>& argv, int flags) {
+  if (argv.empty() || argv[0].empty()) return;
+  if (kit::IOsCommand(argv, flags)) return;
+  // A program that is not there would start nothing at all: the status bar
+  // says which one.
+  kit::WindowSelect(0);
+  kit::WindowOutStatusBar(2, "Cannot start the program " + argv[0]);
+}
+
 void launch_program(std::string_view program, int flags, const std::vector<std::string>& args, bool console) {
   const std::vector<std::string> argv = launch_argv(program, args, console);
   if (argv.empty()) return;
   int kit_flags = 0;
   if (flags & 1) kit_flags |= kit::ProcHidden;
   if (flags & 2) kit_flags |= kit::ProcBlocked;
-  kit::IOsCommand(argv, kit_flags);
+  start_command(argv, kit_flags);
 }
 
 void run_vireo(bool always) {
@@ -138,7 +147,7 @@ void run_dysnomia(std::string_view name, bool use_prf) {
     argv.push_back(prog);
   const std::string n = trim(name);
   if (!n.empty() && use_prf && exists(n + ".prf") && exists(n + ".mem")) argv.push_back(n + ".prf");
-  kit::IOsCommand(argv, 0);
+  start_command(argv, 0);
 }
 
 void run_refinement() {

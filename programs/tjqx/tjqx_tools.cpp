@@ -141,7 +141,7 @@ void run_script_dialog() {
       // The prefix's words, then the words of the field.
       std::vector<std::string> argv = brtl::sys::command_words(brtl::trim_right(state().console_prefix));
       for (auto& w : brtl::sys::command_words(get(1046))) argv.push_back(w);
-      kit::IOsCommand(argv, 0);
+      start_command(argv, 0);
       break;
     }
   }

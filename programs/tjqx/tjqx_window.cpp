@@ -412,11 +412,11 @@ void handle_menu_command(int id) {
     case 40124: start_on("Molstitcher", {".qbf"}, true); update_file_kind_menu(); break;
     case 40070: run_script_dialog(); break;
     case 40003: edit_file(trim(s.code_file)); break;
-    case 40011: kit::IOsCommand(brtl::sys::command_words(trim(s.terminal_program)), 0); break;
+    case 40011: start_command(brtl::sys::command_words(trim(s.terminal_program)), 0); break;
     case 40122: {
       std::vector<std::string> argv = brtl::sys::command_words(trim(s.file_manager));
       if (!argv.empty()) argv.push_back(trim(s.working_folder));
-      kit::IOsCommand(argv, 0);
+      start_command(argv, 0);
       break;
     }
     case 40136: {

@@ -39,7 +39,7 @@ int aci(const QColor& c) {
 
 std::string clean_text(const QString& s) {
   std::string out;
-  for (char ch : s.toStdString()) out += (ch == '\n' || ch == '\r') ? ' ' : ch;
+  for (char ch : windows_text(s)) out += (ch == '\n' || ch == '\r') ? ' ' : ch;
   return out;
 }
 
@@ -47,7 +47,7 @@ class DxfWriter : public FormatWriter {
  public:
   void begin(int width, int height, const std::string&) override {
     h_ = height;
-    out_ = "0\nSECTION\n2\nHEADER\n9\n$EXTMIN\n10\n0.0\n20\n0.0\n9\n$EXTMAX\n10\n" + num(width) + "\n20\n" +
+    out_ = "0\nSECTION\n2\nHEADER\n9\n$DWGCODEPAGE\n3\nANSI_1252\n9\n$EXTMIN\n10\n0.0\n20\n0.0\n9\n$EXTMAX\n10\n" + num(width) + "\n20\n" +
            num(height) + "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
   }
   void path(const QPainterPath& p, const QPen* pen, const QColor* fill, bool, const std::optional<QRectF>&) override {

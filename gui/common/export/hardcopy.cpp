@@ -1,5 +1,6 @@
 // Hard copy: the list replayed into the writer of a device.
 
+#include "brtl_codepage.h"
 #include "export/hardcopy.h"
 
 #include <QFile>
@@ -244,7 +245,7 @@ void paint_text_pages(const std::vector<std::string>& lines, QPagedPaintDevice& 
       y = top;
       if (l == "\f") continue;
     }
-    p.drawText(QPointF(0, y), QString::fromLocal8Bit(l.data(), static_cast<qsizetype>(l.size())));
+    p.drawText(QPointF(0, y), QString::fromStdString(brtl::cp1252::to_utf8(l)));
     y += step;
   }
 }

@@ -80,7 +80,8 @@ const draw::List& recorded();
 
 // Prints a text file in a fixed-pitch font, as many pages as it takes:
 // `chars_per_line` characters across the page (the font follows; longer
-// lines are wrapped), tabs every 8 columns, form feeds start a page.  To the
+// lines are wrapped), tabs every 8 columns, form feeds start a page; the
+// file's bytes are text of the Windows-1252 page.  To the
 // printer file when `printer_file` is not empty (a PDF), else to the default
 // printer.  Failures: "Cannot read the file NAME", "Cannot write the file
 // NAME", "No printer available".

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "export/writers.h"
 
@@ -25,23 +27,97 @@ std::string n(double v) {
   return s;
 }
 
-std::string ps_string(const QString& s) {
+// One PostScript string of Latin-1 characters (the re-encoded fonts' codes).
+std::string ps_string(std::u16string_view s) {
   std::string out = "(";
-  for (QChar qc : s) {
-    unsigned u = qc.unicode();
-    if (u > 255) u = '?';
+  for (char16_t u : s) {
     if (u == '(' || u == ')' || u == '\\') {
       out += '\\';
       out += static_cast<char>(u);
     } else if (u < 32 || u > 126) {
       char buf[8];
-      std::snprintf(buf, sizeof buf, "\\%03o", u);
+      std::snprintf(buf, sizeof buf, "\\%03o", static_cast<unsigned>(u & 0xFF));
       out += buf;
     } else {
       out += static_cast<char>(u);
     }
   }
   return out + ")";
+}
+
+// The letter of the Symbol font that draws a Greek character, or 0.
+char symbol_letter(char16_t u) {
+  // Alpha..Omega and alpha..omega in the order of the Unicode block; a blank
+  // where the block has no letter (U+03A2) or the Symbol font none.
+  static constexpr std::string_view upper = "ABGDEZHQIKLMNXOPR STUFCYW";
+  static constexpr std::string_view lower = "abgdezhqiklmnxoprVstufcyw";
+  if (u >= 0x0391 && u <= 0x03A9) return upper[u - 0x0391] == ' ' ? 0 : upper[u - 0x0391];
+  if (u >= 0x03B1 && u <= 0x03C9) return lower[u - 0x03B1];
+  if (u == 0x03D1) return 'J';  // theta symbol
+  if (u == 0x03D5) return 'j';  // phi symbol
+  return 0;
+}
+
+// The standard glyph name of a character the Latin-1 encoding lacks (the
+// upper half of the Windows-1252 page and a few signs of the plots), or null.
+const char* glyph_name(char16_t u) {
+  static const std::pair<char16_t, const char*> names[] = {
+      {0x20AC, "Euro"},         {0x201A, "quotesinglbase"}, {0x0192, "florin"},
+      {0x201E, "quotedblbase"}, {0x2026, "ellipsis"},       {0x2020, "dagger"},
+      {0x2021, "daggerdbl"},    {0x02C6, "circumflex"},     {0x2030, "perthousand"},
+      {0x0160, "Scaron"},       {0x2039, "guilsinglleft"},  {0x0152, "OE"},
+      {0x017D, "Zcaron"},       {0x2018, "quoteleft"},      {0x2019, "quoteright"},
+      {0x201C, "quotedblleft"}, {0x201D, "quotedblright"},  {0x2022, "bullet"},
+      {0x2013, "endash"},       {0x2014, "emdash"},         {0x02DC, "tilde"},
+      {0x2122, "trademark"},    {0x0161, "scaron"},         {0x203A, "guilsinglright"},
+      {0x0153, "oe"},           {0x017E, "zcaron"},         {0x0178, "Ydieresis"},
+      {0x2212, "minus"},        {0x2032, "minute"},         {0x2033, "second"},
+      {0x212B, "Aring"},        {0x2126, "Omega"}};
+  for (const auto& [code, name] : names)
+    if (code == u) return name;
+  return nullptr;
+}
+
+// The PostScript that shows a text: Latin-1 runs in the re-encoded font,
+// Greek letters in the Symbol font, other characters by their glyph names
+// ("?" for one that has none).
+std::string ps_show(const QString& text, const std::string& font, const std::string& size) {
+  const std::u16string_view s(reinterpret_cast<const char16_t*>(text.utf16()),
+                              static_cast<std::size_t>(text.size()));
+  std::string out;
+  std::u16string run;
+  bool in_symbol = font == "/Symbol";
+  auto select = [&](bool symbol) {
+    if (symbol == in_symbol) return;
+    out += (symbol ? std::string("/Symbol") : font) + " " + size + " selectfont ";
+    in_symbol = symbol;
+  };
+  auto flush = [&] {
+    if (run.empty()) return;
+    out += ps_string(run) + " show ";
+    run.clear();
+  };
+  const bool base_symbol = font == "/Symbol";
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    char16_t u = s[k];
+    if (u <= 0xFF) {
+      if (in_symbol != base_symbol) flush(), select(base_symbol);
+      run += u;
+      continue;
+    }
+    if (char letter = symbol_letter(u)) {
+      if (!in_symbol) flush(), select(true);
+      run += static_cast<char16_t>(letter);
+      continue;
+    }
+    flush();
+    select(base_symbol);
+    const char* name = glyph_name(u);
+    if (QChar::isHighSurrogate(u) && k + 1 < s.size()) ++k;
+    out += name ? std::string("/") + name + " glyphshow " : std::string("(?) show ");
+  }
+  flush();
+  return out;
 }
 
 std::string ps_font(const QFont& f) {
@@ -141,10 +217,11 @@ class PostScriptWriter : public FormatWriter {
     if (font != "/Symbol" && defined_.insert(latin).second)
       out_ += latin + " " + font + " ReEncode\n";
     double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF();
+    const std::string face = font == "/Symbol" ? font : latin;
     out_ += colour(c) + "gsave " + n(at.x()) + " " + n(at.y()) + " translate [" + n(dx) + " " +
             n(dy) + " " + n(-dy) + " " + n(dx) + " 0 0] concat 1 -1 scale " +
-            (font == "/Symbol" ? font : latin) + " " + n(size) + " selectfont 0 0 moveto " +
-            ps_string(s) + " show grestore\n";
+            face + " " + n(size) + " selectfont 0 0 moveto " + ps_show(s, face, n(size)) +
+            "grestore\n";
     end_clip(clip);
   }
 

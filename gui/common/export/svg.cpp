@@ -1,6 +1,7 @@
 // The SVG writer.
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <cmath>
 #include <cstdio>
 
@@ -98,9 +99,15 @@ class SvgWriter : public FormatWriter {
     // One family, the one the text was placed with: a list of families is
     // taken whole as one unknown name by some renderers (Qt's among them),
     // which then draw another font and move right- and centre-justified texts.
-    std::string fam = f.family().contains(QLatin1String("Courier")) ? "Courier New"
-                      : f.family().contains(QLatin1String("Times")) ? "Times New Roman"
-                                                                   : "Arial";
+    // That is the family Qt resolved the font to (the machine's stand-in
+    // for the name asked for), without a foundry in brackets; the name
+    // asked for only when none was resolved.
+    QString resolved = QFontInfo(f).family();
+    if (const qsizetype br = resolved.indexOf(QLatin1String(" [")); br > 0) resolved.truncate(br);
+    std::string fam = !resolved.isEmpty() ? escaped(resolved)
+                      : f.family().contains(QLatin1String("Courier")) ? "Courier New"
+                      : f.family().contains(QLatin1String("Times"))   ? "Times New Roman"
+                                                                      : "Arial";
     // The layer narrows or widens a font to its character width (the
     // font's stretch): SVG has no stretch of its own, so a scale along the
     // text carries it.

@@ -81,10 +81,10 @@ class WmfWriter : public FormatWriter {
     std::vector<std::int16_t> font = {clamp16(-px), 0, esc, esc, static_cast<std::int16_t>(f.bold() ? 700 : 400),
                                       static_cast<std::int16_t>((f.italic() ? 1 : 0) | ((f.underline() ? 1 : 0) << 8)),
                                       0, 0, 0};
-    const QByteArray face = f.family().left(31).toLatin1();
+    const std::string face = windows_text(f.family().left(31));
     for (int k = 0; k < 32; k += 2) {
-      const auto b0 = static_cast<unsigned char>(k < face.size() ? face[k] : 0);
-      const auto b1 = static_cast<unsigned char>(k + 1 < face.size() ? face[k + 1] : 0);
+      const auto b0 = static_cast<unsigned char>(k < static_cast<int>(face.size()) ? face[k] : 0);
+      const auto b1 = static_cast<unsigned char>(k + 1 < static_cast<int>(face.size()) ? face[k + 1] : 0);
       font.push_back(static_cast<std::int16_t>(b0 | (b1 << 8)));
     }
     const int fh = create(font, META_CREATEFONTINDIRECT);
@@ -93,9 +93,9 @@ class WmfWriter : public FormatWriter {
     record(META_SETTEXTCOLOR, {lo(cr), hi(cr)});
     // TEXTOUT places the top of the characters at y.
     QFontMetricsF fm(f);
-    const QByteArray bytes = s.toLatin1();
+    const std::string bytes = windows_text(s);
     std::vector<std::int16_t> args = {static_cast<std::int16_t>(bytes.size())};
-    for (qsizetype k = 0; k < bytes.size(); k += 2) {
+    for (std::size_t k = 0; k < bytes.size(); k += 2) {
       const auto b0 = static_cast<unsigned char>(bytes[k]);
       const auto b1 = static_cast<unsigned char>(k + 1 < bytes.size() ? bytes[k + 1] : 0);
       args.push_back(static_cast<std::int16_t>(b0 | (b1 << 8)));

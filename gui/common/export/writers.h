@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <memory>
+#include <QString>
 #include <string>
 
+#include "brtl_codepage.h"
 #include "export/vector_device.h"
 
 namespace hardcopy::detail {
@@ -21,6 +23,10 @@ inline int windows_pen_style(const QPen& pen) {
     default: return 0;
   }
 }
+
+// The single-byte text of the Windows-1252 page that the metafile, DXF and
+// CGM formats carry ("?" for a character the page lacks).
+inline std::string windows_text(const QString& s) { return brtl::cp1252::from_utf8(s.toStdString()); }
 
 class FormatWriter : public VectorSink {
  public:

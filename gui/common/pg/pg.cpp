@@ -230,13 +230,21 @@ SetStyle style(int set) { return set_of(set); }
 
 namespace {
 
+// The set's markers, once per pixel they land on.
 void markers_of(const SetStyle& st, const float* x, const float* y, int n) {
   draw::set_colour(st.marker_colour);
   draw::set_line_type(0);
-  for (int k = 0; k < n; ++k) {
-    if (!std::isfinite(x[k]) || !std::isfinite(y[k])) continue;
-    draw::marker(static_cast<float>(sx(x[k])), static_cast<float>(sy(y[k])), st.marker);
-  }
+  const Plot& p = plot();
+  const detail::Points& r = detail::reduced(1, x, y, n, st.marker, p.xlog, p.ylog, [&](detail::Points& out) {
+    if (!p.xlog && !p.ylog) return detail::reduce_markers(x, y, n, out.x, out.y);
+    std::vector<float> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      px[k] = static_cast<float>(sx(x[k]));
+      py[k] = static_cast<float>(sy(y[k]));
+    }
+    detail::reduce_markers(px.data(), py.data(), n, out.x, out.y);
+  });
+  draw::markers(r.x.data(), r.y.data(), static_cast<int>(r.x.size()), st.marker);
 }
 
 }  // namespace
@@ -258,13 +266,21 @@ void line_plot(const float* x, const float* y, int n, int set) {
       draw::set_colour(st.line_colour);
       draw::set_line_type(st.line_type);
       // A value that is not finite stays so: the polyline breaks there.
-      std::vector<float> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
-      for (int k = 0; k < n; ++k) {
-        const bool ok = std::isfinite(x[k]) && std::isfinite(y[k]);
-        px[k] = ok ? static_cast<float>(sx(x[k])) : std::numeric_limits<float>::quiet_NaN();
-        py[k] = ok ? static_cast<float>(sy(y[k])) : std::numeric_limits<float>::quiet_NaN();
-      }
-      draw::polyline(px.data(), py.data(), n);
+      // The line is drawn through what each pixel column shows of it.
+      const Plot& p = plot();
+      const detail::Points& r = detail::reduced(2, x, y, n, 0, p.xlog, p.ylog, [&](detail::Points& out) {
+        // On linear scales the values are the units (a value that is not
+        // finite breaks the line all the same).
+        if (!p.xlog && !p.ylog) return detail::reduce_line(x, y, n, out.x, out.y);
+        std::vector<float> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+          const bool ok = std::isfinite(x[k]) && std::isfinite(y[k]);
+          px[k] = ok ? static_cast<float>(sx(x[k])) : std::numeric_limits<float>::quiet_NaN();
+          py[k] = ok ? static_cast<float>(sy(y[k])) : std::numeric_limits<float>::quiet_NaN();
+        }
+        detail::reduce_line(px.data(), py.data(), n, out.x, out.y);
+      });
+      draw::polyline(r.x.data(), r.y.data(), static_cast<int>(r.x.size()));
     }
     if (st.marker_flag != 0 && st.marker != 0) markers_of(st, x, y, n);
   });
@@ -633,6 +649,9 @@ void border() {
   draw::restore_state(saved);
 }
 
-void reset() { plot() = Plot{}; }
+void reset() {
+  plot() = Plot{};
+  detail::forget_reductions();
+}
 
 }  // namespace pg

@@ -648,3 +648,43 @@ TEST_F(Export, WmfRecordsAreConsistent) {
   EXPECT_GE(polygons, 2);
   EXPECT_EQ(texts, 1);
 }
+
+// Texts are UTF-8 in the drawing; each format gets them in its own encoding:
+// PostScript the ISO Latin-1 re-encoded font's codes, the Symbol font for a
+// Greek letter and glyph names for the rest of the Windows-1252 page; the
+// metafile, DXF and CGM texts Windows-1252 bytes; SVG UTF-8; EMF UTF-16.
+// (Qt hands a text over in runs of one font each: the Greek letter comes
+// from a font of its own.)
+TEST_F(Export, TextsLeaveEveryFormatInItsEncoding) {
+  int b = draw::bitmap_create(400, 200);
+  draw::select_bitmap(b);
+  draw::set_units(0, 0, 400, 200);
+  draw::clear();
+  draw::set_colour(0);
+  draw::set_font(102, 0, 0.02f, 0.1f);
+  draw::text(50, 120, "d (\u00C5) \u00B5s 2\u03B8 \u20AC");
+  const draw::List& l = draw::list_of_bitmap(b);
+  std::string msg;
+  struct Case {
+    hardcopy::Device device;
+    const char* name;
+    std::vector<std::string> must_hold;
+  } cases[] = {
+      {hardcopy::Device::PostScript, "t.ps",
+       {"(d \\(\\305\\) \\265s 2) show", "/Symbol 20 selectfont (q) show", "/Euro glyphshow"}},
+      {hardcopy::Device::Dxf, "t.dxf", {"\n1\nd (\xC5) \xB5s 2", "? \x80\n", "$DWGCODEPAGE\n3\nANSI_1252\n"}},
+      {hardcopy::Device::Cgm, "t.cgm", {"FINAL 'd (\xC5) \xB5s 2", "? \x80'"}},
+      {hardcopy::Device::Wmf, "t.wmf", {"d (\xC5) \xB5s 2", "? \x80"}},
+      {hardcopy::Device::Svg, "t.svg", {">d (\u00C5) \u00B5s 2", "\u03B8 \u20AC</text>"}},
+      {hardcopy::Device::Emf, "t.emf",
+       {std::string("(\0\xC5\0)\0 \0\xB5\0s\0", 12), std::string("\xB8\x03 \0\xAC\x20", 6)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(hardcopy::write(l, c.device, file(c.name), {}, msg)) << msg;
+    const std::string body = read(file(c.name));
+    for (const std::string& piece : c.must_hold) EXPECT_NE(body.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(body.find("\xEF\xBF\xBD"), std::string::npos);  // no replacement character
+    EXPECT_EQ(body.find("(?) show"), std::string::npos);
+  }
+}

@@ -24,13 +24,16 @@ using Lines = std::vector<std::string>;
 
 class Pg : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { restart(0.15f, 0.85f); }
+  // Everything afresh: a new 1200 x 800 bitmap in pixel units, the plot
+  // area from lo to hi of it across and up.
+  void restart(float lo, float hi) {
     draw::reset();
     pg::reset();
     bm = draw::bitmap_create(1200, 800);
     draw::select_bitmap(bm);
     draw::set_units(0, 0, 1200, 800);
-    pg::set_area(0.15f, 0.15f, 0.85f, 0.85f);
+    pg::set_area(lo, lo, hi, hi);
   }
   void TearDown() override {
     draw::reset();
@@ -184,12 +187,7 @@ TEST_F(Pg, ScalesDrawTicksNumbersAndGrid) {
   EXPECT_NE(std::find_if(d.begin(), d.end(), [](const std::string& s) {
               return s.rfind("text 660 ", 0) == 0 && s.find("\"6\"") != std::string::npos;
             }), d.end());
-  draw::reset();
-  pg::reset();
-  bm = draw::bitmap_create(1200, 800);
-  draw::select_bitmap(bm);
-  draw::set_units(0, 0, 1200, 800);
-  pg::set_area(0.25f, 0.25f, 0.75f, 0.75f);
+  restart(0.25f, 0.75f);
   pg::set_units(0, 0, 10, 100);
   pg::set_y_axis_at(5);
   pg::y_scale("GI");
@@ -506,4 +504,77 @@ TEST_F(Pg, BarsPieAndPolar) {
   EXPECT_EQ(circles, 5);  // 2, 4, 6, 8, 10
   EXPECT_TRUE(has_line(d, "ellipse 0 0 10 1"));
   EXPECT_TRUE(has_line(d, "text 10 0 \"10\""));
+}
+
+// Many points: the line keeps the first, lowest, highest and last point of
+// each pixel column in their order, a point that is not finite still breaks
+// it, and the points beyond the view across x make one column.  The plot
+// area is 840 pixels wide from pixel 180, so a unit of x is a pixel.
+TEST_F(Pg, LineKeepsWhatEachPixelColumnShows) {
+  pg::set_units(0, 0, 840, 100);
+  pg::set_style(1, 0, 0, 0, draw::rgb(0, 0, 255), 0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> x = {10.1f, 10.3f, 10.5f, 10.7f, 10.9f, 11.2f, 11.6f, 12.5f, nan, 13.5f, 14.5f};
+  const std::vector<float> y = {5, 1, 9, 3, 4, 7, 6, 2, 2, 8, 8};
+  pg::line_plot(x.data(), y.data(), static_cast<int>(x.size()));
+  const Lines d = dump();
+  EXPECT_TRUE(has_line(d, "polyline 7 10.1 5 10.3 1 10.5 9 10.9 4 11.2 7 11.6 6 12.5 2")) << ::testing::PrintToString(d);
+  EXPECT_TRUE(has_line(d, "polyline 2 13.5 8 14.5 8"));
+
+  // Zoomed: everything left of the view (and of the pen's reach into it,
+  // three pixels) is one column, its joins kept.
+  restart(0.15f, 0.85f);
+  pg::set_units(1000, 0, 1840, 100);
+  std::vector<float> zx, zy;
+  for (int k = 0; k < 1000; ++k) zx.push_back(static_cast<float>(k) + 0.5f), zy.push_back(k == 300 ? 90.0f : k == 600 ? 1.0f : 50.0f);
+  zx.push_back(1000.5f), zy.push_back(40.0f);
+  pg::line_plot(zx.data(), zy.data(), static_cast<int>(zx.size()));
+  EXPECT_TRUE(has_line(dump(), "polyline 8 0.5 50 300.5 90 600.5 1 996.5 50 997.5 50 998.5 50 999.5 50 1000.5 40")) << ::testing::PrintToString(dump());
+}
+
+// Markers: one per pixel they land on (the first point there), none that
+// cannot reach into the plot area, all in one record that dumps as single
+// markers.
+TEST_F(Pg, MarkersOncePerPixelInOneRecord) {
+  pg::set_units(0, 0, 840, 560);
+  pg::set_style(1, 0, 0, 0, 0, draw::rgb(255, 0, 0));
+  pg::set_marker(1, 221);
+  const std::vector<float> x = {20.1f, 20.2f, 20.1f, 25.0f, -300.0f, 30.0f};
+  const std::vector<float> y = {50.0f, 50.1f, 60.0f, 50.0f, 50.0f, std::numeric_limits<float>::infinity()};
+  pg::scatter_plot(x.data(), y.data(), static_cast<int>(x.size()));
+  Lines markers;
+  for (const std::string& l : dump())
+    if (l.rfind("marker", 0) == 0) markers.push_back(l);
+  EXPECT_EQ(markers, (Lines{"marker 221 20.1 50", "marker 221 20.1 60", "marker 221 25 50"}));
+  int records = 0;
+  for (const draw::Op& op : draw::list_of_bitmap(bm).ops) records += op.kind == draw::OpKind::Markers;
+  EXPECT_EQ(records, 1);
+  // The picture: the marker at (25, 50) is painted.
+  const draw::Image im = draw::bitmap_image(bm);
+  EXPECT_EQ(im.at(180 + 25, 680 - 50), draw::rgb(255, 0, 0));
+}
+
+// A reduction is kept for the same values in the same frame, and made
+// afresh when a value or the frame changes.
+TEST_F(Pg, KeptReductionFollowsTheValues) {
+  pg::set_units(0, 0, 840, 100);
+  pg::set_style(1, 0, 0, 0, 0, 0);
+  std::vector<float> x = {10.1f, 10.3f, 10.5f, 10.7f, 20.0f};
+  std::vector<float> y = {5, 1, 9, 3, 4};
+  auto last_polyline = [&] {
+    std::string p;
+    for (const std::string& l : dump())
+      if (l.rfind("polyline", 0) == 0) p = l;
+    return p;
+  };
+  pg::line_plot(x.data(), y.data(), 5);
+  EXPECT_EQ(last_polyline(), "polyline 5 10.1 5 10.3 1 10.5 9 10.7 3 20 4");
+  pg::line_plot(x.data(), y.data(), 5);
+  EXPECT_EQ(last_polyline(), "polyline 5 10.1 5 10.3 1 10.5 9 10.7 3 20 4");
+  y[3] = 0;  // a new lowest point: (10.3, 1) is no longer kept
+  pg::line_plot(x.data(), y.data(), 5);
+  EXPECT_EQ(last_polyline(), "polyline 4 10.1 5 10.5 9 10.7 0 20 4");
+  pg::set_units(0, 0, 84, 100);  // ten times the scale: each point its own column
+  pg::line_plot(x.data(), y.data(), 4);
+  EXPECT_EQ(last_polyline(), "polyline 4 10.1 5 10.3 1 10.5 9 10.7 0");
 }

@@ -54,6 +54,14 @@ TEST_F(RealWinWindow, ArraysBecomeMenusToolbarAndStatus) {
   EXPECT_EQ(realwin::toolbar_item_state(104), realwin::button_hidden);
   EXPECT_EQ(kit::test::status_text(0, 1), "DATE");
   EXPECT_EQ(kit::test::status_text(0, 2), "ready");
+  // Standard image 8 of the small set (open file) shows a picture and its
+  // tooltip; the named bitmap, which the kit has no picture of, its label.
+  const auto open = kit::test::toolbar_button(0, 1, 101);
+  ASSERT_TRUE(open.found);
+  EXPECT_GT(open.picture.width, 0);
+  EXPECT_EQ(open.text, "");
+  EXPECT_EQ(open.tooltip, "Open");
+  EXPECT_EQ(kit::test::toolbar_button(0, 1, 104).text, "fra");
 
   // State changes: greyed and checked bits, buttons shown with a tooltip.
   realwin::update_menu_item(menu[0].items[2], realwin::item_checked);

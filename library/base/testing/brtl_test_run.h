@@ -6,9 +6,14 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -96,6 +101,86 @@ inline RunOutput run_with_input(const std::string& exe, const std::vector<std::s
   std::vector<std::string> argv{exe};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_argv_with_input(std::move(argv), input);
+}
+
+// Whether the address sanitizer is built in: it reserves its shadow memory
+// at start, so a limit on the address space cannot be set under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool address_sanitizer = true;
+#else
+inline constexpr bool address_sanitizer = false;
+#endif
+#else
+inline constexpr bool address_sanitizer = false;
+#endif
+
+// A test run again in a fresh process of the test program, where the work
+// is done on a machine short of memory.  The test calls
+// `rerun_under_memory_limit` when `in_memory_limited_run()` is false and
+// checks that it returns 0; the run again (where it is true) prepares its
+// files, calls `limit_memory_growth` right before the work and checks as
+// usual, in the same test folder, which it makes anew.  The result is the
+// run's exit status (1 when a check failed), 128 + the signal number when
+// it was killed (an uncaught std::bad_alloc aborts), -1 when it could not
+// be started, -2 when it did not reach the limit.  The caller skips the test
+// when `address_sanitizer` is true.  A fresh process (not a fork of this
+// one) keeps the run clear of the locks that other threads of this process
+// hold.
+inline bool in_memory_limited_run() { return std::getenv("BRTL_TEST_MEMORY_LIMITED_RUN") != nullptr; }
+
+inline constexpr const char* memory_limit_mark = "memory-limit-reached";
+
+// From now on the address space of this process may grow by at most
+// `headroom` bytes; leaves the mark that the parent looks for.
+inline bool limit_memory_growth(std::size_t headroom) {
+  long pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  rlimit lim{};
+  lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+  if (pages <= 0 || setrlimit(RLIMIT_AS, &lim) != 0) return false;
+  write_file(memory_limit_mark, "limited\n");
+  return true;
+}
+
+inline int rerun_under_memory_limit() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string exe(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+  if (!info || n <= 0) return -1;
+  exe.resize(static_cast<std::size_t>(n));
+  std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  std::vector<char*> argv{exe.data(), filter.data(), nullptr};
+  std::string mark = "BRTL_TEST_MEMORY_LIMITED_RUN=1";
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(mark.data());
+  env.push_back(nullptr);
+  std::string folder(4096, '\0');
+  if (!getcwd(folder.data(), folder.size())) return -1;
+  folder.resize(std::char_traits<char>::length(folder.c_str()));
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    // Only calls that are safe after a fork: the run starts in the folder
+    // the test program started in (two levels up), as its main expects.
+    if (chdir("../..") != 0) _exit(126);
+    execve(argv[0], argv.data(), env.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  const int status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  // The run made the folder anew: enter the new one.
+  if (chdir(folder.c_str()) != 0) return -1;
+  if (status == 0 && read_file(memory_limit_mark).empty()) return -2;
+  return status;
 }
 
 }  // namespace brtl_test

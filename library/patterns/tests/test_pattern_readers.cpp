@@ -254,6 +254,42 @@ TEST(XYSigma, PlainFileHeaderAndLegends) {
   EXPECT_TRUE(err_diffpatt);
 }
 
+// A file of two (or three, four) columns without a title: line 1 is a
+// point and the title is the file's name; a line 1 with any other text, or
+// another count of numbers than the data after it, stays the title.
+TEST(XYSigma, HeaderlessFileKeepsItsFirstPoint) {
+  struct Case {
+    const char* name;
+    const char* body;
+    int npts;
+    float x0;
+    const char* title;
+  } cases[] = {
+      {"two.xy", "10 100\n11 101\n12 102\n", 3, 10.0f, "two.xy"},
+      {"three.xy", "10 100 3\n! a comment\n11 101 3\n12 102 3\n", 3, 10.0f, "three.xy"},
+      {"four.xy", "10\t100\t3\t99\n11\t101\t3\t99\n", 2, 10.0f, "four.xy"},
+      {"titled.xy", "Run 10 100\n11 101\n12 102\n", 2, 11.0f, "Run 10 100"},
+      {"counts.xy", "10 100 3\n11 101\n12 102\n", 2, 11.0f, "10 100 3"},
+      {"single.xy", "2026\n11 101\n12 102\n", 2, 11.0f, "2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(c.name, c.body);
+    DIFFRACTION_PATTERN_TYPE p;
+    Read_Pattern_File(c.name, p, "XYSIGMA");
+    ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+    EXPECT_EQ(p.Npts, c.npts);
+    EXPECT_EQ(p.X[0], c.x0);
+    EXPECT_EQ(p.Title.trimmed(), c.title);
+  }
+  // The XYDATA layout is untouched: its first line is the keyword.
+  write_file("xyd.xy", "XYDATA\nTITLE t\n! 1\n! 2\n! 3\n! 4\n10 100 1\n11 101 1\n");
+  DIFFRACTION_PATTERN_TYPE p;
+  Read_Pattern_File("xyd.xy", p, "XYSIGMA");
+  ASSERT_FALSE(err_diffpatt) << err_diffpatt_mess.trimmed();
+  EXPECT_EQ(p.Title.trimmed(), "t");
+}
+
 TEST(XYSigma, XYDataInterpolationAndTemperature) {
   std::string body;
   for (int i = 0; i <= 400; ++i) {

@@ -252,8 +252,7 @@ TEST(FingerProfile, DerivativesMatchCentralDifferences) {
 // Each is compared, relative to the largest value of that derivative over
 // the peak, with central differences of the same quadrature in double
 // precision (prof_val's own values are smooth only piecewise: a weight
-// drops to 0 where the divergence cut-off passes a node, and the single
-// precision sub-peak positions turn small moves into steps).
+// drops to 0 where the divergence cut-off passes a node).
 TEST(FingerProfile, DerivativeTableAgainstDifferences) {
   ensure_tables();
   struct Shape {
@@ -314,6 +313,80 @@ TEST(FingerProfile, DerivativeTableAgainstDifferences) {
   RecordProperty("worst_2theta0", sci(worst[0]));
   RecordProperty("worst_S_L", sci(worst[1]));
   RecordProperty("worst_D_L", sci(worst[2]));
+}
+
+// The value itself is a smooth function of the asymmetry ratios: stepping
+// S_L by small amounts moves it by what its derivative predicts, with no
+// plateaus and jumps (a fit by finite differences would see a staircase).
+TEST(FingerProfile, ValueHasNoStepsInTheRatios) {
+  ensure_tables();
+  const float t0 = 80.0f, fw = 0.02f, tt = 79.99f;
+  for (int q = 1; q <= 2; ++q) {
+    const float base = q == 1 ? 0.0018f : 0.0036f;
+    const float fixed = q == 1 ? 0.004f : 0.002f;
+    double worst = 0.0;
+    for (int i = 0; i < 20; ++i) {
+      const float a = base + 2e-5f * i, b = base + 2e-5f * (i + 1);
+      const PV pa = q == 1 ? pv(0.5f, fw, a, fixed, tt, t0) : pv(0.5f, fw, fixed, a, tt, t0);
+      const PV pb = q == 1 ? pv(0.5f, fw, b, fixed, tt, t0) : pv(0.5f, fw, fixed, b, tt, t0);
+      const double predicted = 0.5 * ((q == 1 ? pa.ds + pb.ds : pa.dd + pb.dd)) * (double(b) - double(a));
+      const double rel = std::fabs((pb.v - pa.v) - predicted) / std::fabs(predicted);
+      worst = std::max(worst, rel);
+      EXPECT_LE(rel, 0.05) << (q == 1 ? "S_L " : "D_L ") << a << " -> " << b << ": " << pa.v << " -> " << pb.v
+                           << ", derivative predicts " << predicted;
+    }
+    RecordProperty(q == 1 ? "worst_step_S_L" : "worst_step_D_L", sci(worst));
+  }
+}
+
+// Central differences of prof_val's own (single-precision) value agree with
+// its analytic derivatives by S_L and D_L within 1 % of the largest
+// derivative over the peak, on the table of 216 peak points above.
+TEST(FingerProfile, OwnValueDifferencesMatchDerivatives) {
+  ensure_tables();
+  const float positions[] = {20.0f, 45.0f, 70.0f, 110.0f, 130.0f, 150.0f};
+  const float pairs[][2] = {{0.01f, 0.02f}, {0.03f, 0.01f}, {0.02f, 0.02f}, {0.004f, 0.006f}};
+  const float shapes[][2] = {{0.1f, 0.5f}, {0.2f, 0.1f}, {0.06f, 0.9f}};
+  const float offsets[] = {-0.6f, -0.1f, 0.3f};
+  int n = 0, bad = 0;
+  double worst[2] = {0, 0};
+  for (float t0 : positions)
+    for (const auto& sd : pairs)
+      for (const auto& sh : shapes) {
+        const float S = sd[0], D = sd[1], fw = sh[0], eta = sh[1];
+        double fd[3][2][2], an[3][2], big[2] = {0, 0};
+        for (int i = 0; i < 3; ++i) {
+          const float tt = t0 + offsets[i] * fw;
+          const PV p = pv(eta, fw, S, D, tt, t0);
+          an[i][0] = p.ds;
+          an[i][1] = p.dd;
+          for (int q = 0; q < 2; ++q)
+            for (int k = 0; k < 2; ++k) {
+              // Two steps; the one that agrees better counts (a step that
+              // carries a node across the divergence cut-off gives a jump).
+              const float h = (k == 0 ? 1e-3f : 3e-3f) * std::min(S, D);
+              const PV up = q == 0 ? pv(eta, fw, S + h, D, tt, t0) : pv(eta, fw, S, D + h, tt, t0);
+              const PV dn = q == 0 ? pv(eta, fw, S - h, D, tt, t0) : pv(eta, fw, S, D - h, tt, t0);
+              const double hu = q == 0 ? double(S + h) - double(S - h) : double(D + h) - double(D - h);
+              fd[i][q][k] = (double(up.v) - double(dn.v)) / hu;
+              if (k == 0) big[q] = std::max(big[q], std::fabs(fd[i][q][0]));
+            }
+        }
+        for (int i = 0; i < 3; ++i, ++n)
+          for (int q = 0; q < 2; ++q) {
+            const double rel =
+                std::min(std::fabs(an[i][q] - fd[i][q][0]), std::fabs(an[i][q] - fd[i][q][1])) / big[q];
+            worst[q] = std::max(worst[q], rel);
+            if (rel > 0.01) ++bad;
+            EXPECT_LE(rel, 0.01) << (q == 0 ? "S_L" : "D_L") << " at 2theta0 " << t0 << " S " << S << " D " << D
+                                 << " FWHM " << fw << " eta " << eta << " offset " << offsets[i] << ": "
+                                 << an[i][q] << " against " << fd[i][q][0] << " " << fd[i][q][1];
+          }
+      }
+  EXPECT_EQ(n, 216);
+  RecordProperty("worst_own_S_L", sci(worst[0]));
+  RecordProperty("worst_own_D_L", sci(worst[1]));
+  RecordProperty("points_off", bad);
 }
 
 // D_L below 0.0002 without the sum-and-difference switch: S and D are

@@ -213,7 +213,7 @@ TEST_F(FerrinListings, PellowFileTickUntickTick) {
   EXPECT_EQ(brtl_test::read_file("Pellow.txt"),
             "  ---------------------------------------------\n        Output of the program Ferrin\n"
             "     Version 1.1 (December 2017)\n  ---------------------------------------------\n\n"
-            "first listing\r\n\n");  // one record holding the text
+            "first listing\n");  // its lines, each ending in LF alone
 }
 
 }  // namespace

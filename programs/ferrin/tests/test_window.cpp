@@ -176,6 +176,8 @@ TEST_F(FerrinWindow, GoCopiesTheNewListingOnce) {
   EXPECT_EQ(count(f, "Setting: "), 1);
   EXPECT_EQ(count(f, "Full List of Symmetry Operators"), 0);
   EXPECT_EQ(f.rfind("  ---------------------------------------------\n        Output of the program Ferrin\n", 0), 0u);
+  // One line ending throughout: LF.
+  EXPECT_EQ(f.find('\r'), std::string::npos);
 }
 
 // Before any Go! the current group is empty: its operators and an orbit

@@ -524,3 +524,34 @@ TEST_F(GavotteTest, PointerReadOutOnAPlaneShowsFractionalCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drag in the 3-D view as the user makes it while the map window runs:
+// the press, the moves and the release pass the kit's filter as the
+// program has switched it at that moment, and the held left button turns
+// the view (one degree of azimuth and 0.75 of elevation per move).
+TEST_F(GavotteTest, ALeftDragTurnsThe3DView) {
+  std::filesystem::copy_file(gavotte_test::data("nacl.map"), "nacl.map");
+  auto act = [](int itype, int button, float x, float y) {
+    kit::WIN_MESSAGE m;
+    m.value1 = button;
+    m.world_x = x;
+    m.world_y = y;
+    kit::test::user_action(itype, m);
+  };
+  command(40075);
+  act(kit::MouseButDown, 1, 0.2f, 0.2f);
+  act(kit::MouseMove, 1, 0.3f, 0.3f);
+  act(kit::MouseMove, 1, 0.4f, 0.4f);
+  act(kit::MouseButUp, 1, 0.4f, 0.4f);
+  act(kit::MouseMove, 0, 0.5f, 0.5f);  // no button held: no turn
+  act(kit::MenuSelect, 40033, 0, 0);
+  act(kit::MenuSelect, 40024, 0, 0);
+  EXPECT_EQ(run({"gavotte", "nacl.map"}), 0);
+  EXPECT_EQ(view.mode, 3);
+  EXPECT_FLOAT_EQ(view.azimuth, -88.0f);
+  EXPECT_FLOAT_EQ(view.elevation, 24.0f);
+}
+
+}  // namespace

@@ -140,6 +140,31 @@ TEST_F(GcorvaneProgram, RunWritesTheJobRunsCorvaneInTheWorkingFolderAndShowsTheR
   EXPECT_TRUE(transcript_has("open window=1 title=\"Corvane Text Editor\""));
 }
 
+// A result file that is not there opens nothing: the status bar names it
+// (after a run whose program wrote none, and from the result commands).
+TEST_F(GcorvaneProgram, AMissingResultFileIsNamedOnTheStatusBar) {
+  StandIns bin("bin");
+  bin.add("corvane");  // writes no result
+  start({});
+  fill_valid("job1");
+  post_command(40002);
+  EXPECT_FALSE(gcorvane::gcorvane_loop());
+  ASSERT_TRUE(bin.wait("corvane"));
+  EXPECT_EQ(kit::test::status_text(0, 1), "The file job1.bsr does not exist");
+  EXPECT_FALSE(transcript_has("open window=1 title=\"Corvane Text Editor\""));
+  struct Case {
+    int command;
+    const char* text;
+  };
+  for (const Case& c : {Case{40007, "The file job1.bsr does not exist"}, Case{40010, "The file job1.jqx does not exist"}}) {
+    kit::WindowOutStatusBar(1, " ");
+    post_command(c.command);
+    EXPECT_FALSE(gcorvane::gcorvane_loop());
+    EXPECT_EQ(kit::test::status_text(0, 1), c.text);
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(GcorvaneProgram, AtomsGridFollowsTheCount) {
   start({});
   for (int n : {0, 2}) {

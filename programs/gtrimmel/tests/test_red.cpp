@@ -177,6 +177,11 @@ TEST(RedFile, ReaderErrors) {
       {"TWIN\nTWIN_trf 1 0 0\n", "Error reading the TWIN law file, item: TWIN_trf"},
       {"TWIN\nTWIN_mat 1 0 0 0 1 0 0 0 x\n", "Error reading the TWIN law file, item: TWIN_mat"},
       {"TWIN\nTWIN_ubm 1\n", "Error reading the TWIN law file, item: TWIN_ubm"},
+      {"HKL_T 2147483647\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T 99\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T 11\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T -5\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
+      {"HKL_T -2147483648\n", "Illegal HKL_T: the reflection-file format should be an integer from 0 to 10!"},
   };
   for (auto [text, says] : cases) {
     REDUCTION_JOB_TYPE j;
@@ -191,6 +196,15 @@ TEST(RedFile, ReaderErrors) {
   parse_red_text("TITLE kept\n\nKVEC 1\n", j, m, notes, &line);
   EXPECT_EQ(j.title, "kept");
   EXPECT_EQ(line, 3);
+  // A refused format keeps the one held; the limits themselves are read.
+  j.format = 4;
+  EXPECT_EQ(parse_red_text("TITLE t\nHKL_T 99\n", j, m, notes, &line), -1);
+  EXPECT_EQ(j.format, 4);
+  EXPECT_EQ(line, 2);
+  for (int f : {0, 10}) {
+    EXPECT_EQ(parse_red_text("HKL_T " + std::to_string(f) + "\n", j, m, notes), 0);
+    EXPECT_EQ(j.format, f);
+  }
   // More than 24 domain matrices: 24 kept, the rest refused with a note.
   std::string many = "TWIN\n";
   for (int i = 0; i < 26; ++i) many += "TWIN_mat 1 0 0 0 1 0 0 0 " + std::to_string(i + 1) + "\n";

@@ -33,6 +33,34 @@ TEST(Atoms, SpheresInTheDefaultBox) {
   EXPECT_EQ(test::spheres_of(model().atoms[0]), 8);
 }
 
+// Atoms on a face, edge or corner of the box are inside it: the cell of
+// rock salt in the box 0..1 shows its 14 Na and 13 Cl, although the
+// positions at 0 are held at 1e-4.
+TEST(Atoms, AtomsOnTheFacesOfTheBoxAreInside) {
+  struct Case {
+    const char* group;
+    V3 at;
+    int spheres;
+  };
+  const Case cases[] = {{"F m -3 m", {0, 0, 0}, 14},          // corners and face centres
+                        {"F m -3 m", {0, 0.5f, 0}, 13},       // edge centres and the body centre
+                        {"P 1", {0, 0, 0}, 8},                // every corner
+                        {"P 1", {0.5f, 0.5f, 0}, 2},          // two faces
+                        {"P 1", {0.5f, 0.5f, 0.5f}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.at[1]));
+    start(c.group);
+    Set_Box_Limits(0, 1, 0, 1, 0, 1);
+    Add_Atom("A", "Na", c.at, 1.0f, false);
+    EXPECT_EQ(test::spheres_of(model().atoms[0]), c.spheres);
+  }
+  // Just outside stays outside.
+  start("P 1");
+  Set_Box_Limits(0, 0.99f, 0, 1, 0, 1);
+  Add_Atom("A", "Na", {0.995f, 0.5f, 0.5f}, 1.0f, false);
+  EXPECT_EQ(test::spheres_of(model().atoms[0]), 0);
+}
+
 TEST(Atoms, EquivalentPositions) {
   start("F m -3 m");
   Add_Atom("Na1", "Na", {0, 0, 0}, 1.0f, false);

@@ -1,11 +1,15 @@
 // The viewer driven as a user drives it, offscreen: menu commands, the
 // colour chooser, the moment listing and the end of the program.
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "brtl_env.h"
 #include "brtl_system.h"
+#include "brtl_test_run.h"
 #include "jqx_dialogs.h"
 #include "jqx_test_util.h"
 #include "jqxstudio.h"
@@ -127,6 +131,67 @@ TEST_F(Program, BoxDialogOpensFromTheMenuAndItsOkSetsTheBox) {
   EXPECT_EQ(jqx::Box(), (std::array<float, 6>{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f}));
 }
 
+// The project's NaCl scene with its BOX line changed: a box that is not
+// finite or spans too many cells is refused with a box naming the file and
+// the line, the default box is drawn, and the program goes on at once.
+TEST_F(Program, ABoxOfTooManyCellsOrNotFiniteIsRefusedAndTheDefaultDrawn) {
+  struct Case {
+    const char* box;
+    const char* says;  // "" when the BOX line is simply unreadable
+  };
+  const Case cases[] = {
+      {"BOX -1e6 1e6 -1e6 1e6 -1e6 1e6", "The box spans too many cells: about 8.00E+18 (at most 100000)"},
+      {"BOX -0.15 1.15 -0.15 1.15 -0.15 1e6", "The box spans too many cells: about 1.60E+07 (at most 100000)"},
+      {"BOX -0.15 1.15 -1e6 1e6 -0.15 1.15", "The box spans too many cells: about 3.20E+07 (at most 100000)"},
+      {"BOX -0.15 1.15 -0.15 1.15 -0.15 inf", "The box limits must be finite numbers"},
+      {"BOX nan 1.15 -0.15 1.15 -0.15 1.15", "The box limits must be finite numbers"},
+      {"BOX -2 2 -2 2 -2 2", ""},  // drawn as given
+  };
+  const std::string nacl = jqx::test::read_all(jqx::test::data("nacl.qod"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    kit::test::reset();
+    jqx::test::fresh();
+    jqx::test::write_file("box.qod", nacl + c.box + "\n");
+    if (*c.says) kit::test::queue_answer(kit::test::Answer::OK);
+    choose(40007);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run("box.qod"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    std::vector<std::string> shown;
+    for (const auto& e : kit::test::transcript())
+      if (e.kind == kit::test::Entry::Kind::Box) shown.push_back(e.text);
+    if (*c.says) {
+      EXPECT_EQ(shown, std::vector<std::string>{std::string(c.says) + "\n(file box.qod, line 7)"});
+      EXPECT_EQ(jqx::Box(), (std::array<float, 6>{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f}));
+    } else {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(jqx::Box(), (std::array<float, 6>{-2, 2, -2, 2, -2, 2}));
+    }
+    EXPECT_EQ(jqx::model().atoms.size(), 2u);
+  }
+}
+
+// The box that used to take gigabytes, read on a machine short of memory:
+// refused before anything is placed, the program ends normally.
+TEST_F(Program, AHugeBoxUnderAMemoryLimitIsRefusedNotAborted) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  const std::string nacl = jqx::test::read_all(jqx::test::data("nacl.qod"));
+  jqx::test::write_file("box.qod", nacl + "BOX -1e6 1e6 -1e6 1e6 -1e6 1e6\n");
+  ASSERT_TRUE(brtl_test::limit_memory_growth(500u << 20));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40007);
+  EXPECT_EQ(run("box.qod"), 0);
+  bool refused = false;
+  for (const auto& e : kit::test::transcript())
+    refused |= e.kind == kit::test::Entry::Kind::Box && e.text.rfind("The box spans too many cells", 0) == 0;
+  EXPECT_TRUE(refused);
+}
+
 TEST_F(Program, ToolbarsSwitchTheDrawingAndAboutIsModal) {
   kit::test::queue_dialog(108, {}, 1);
   choose(40009);
@@ -157,6 +222,63 @@ TEST_F(Program, TheSplashIsShownAtTheStartAndHiddenBeforeTheWindowIsUsed) {
   EXPECT_NE(shown[0].find("show=modeless"), std::string::npos) << shown[0];
   EXPECT_EQ(shown.back().substr(0, 11), "dialog 108 ");
   EXPECT_FALSE(kit::WDialogShown(jqx::splash_dialog));
+}
+
+}  // namespace
+
+namespace {
+
+// A drag in the drawing field as the user makes it while the viewer runs:
+// press, move and release pass the kit's filter of messages as switched at
+// that moment, and the left-button drag turns the structure.
+TEST_F(Program, ALeftDragInTheDrawingTurnsTheStructure) {
+  auto act = [](int itype, int x, int y) {
+    kit::WIN_MESSAGE m;
+    m.value1 = itype == kit::MouseMove ? 0 : 1;
+    m.value2 = kit::KeyLeftButton;
+    m.x = x;
+    m.y = y;
+    kit::test::user_action(itype, m);
+  };
+  act(kit::MouseButDown, 150, 120);
+  act(kit::MouseMove, 200, 140);
+  act(kit::MouseMove, 240, 150);
+  act(kit::MouseButUp, 240, 150);
+  act(kit::MouseMove, 20, 20);  // no button held: no turn
+  kit::WIN_MESSAGE exit;
+  exit.value1 = 40007;
+  kit::test::user_action(kit::MenuSelect, exit);
+  EXPECT_EQ(run(jqx::test::data("nacl.qod")), 0);
+  const std::array<float, 16> start{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const auto& r = jqx::view().rotation;
+  float change = 0;
+  for (std::size_t i = 0; i < 16; ++i) change += std::abs(r[i] - start[i]);
+  EXPECT_GT(change, 0.05f) << "the drag did not turn the view " << jqx::view().width << "x" << jqx::view().height;
+  // A turn: the rotation part stays orthonormal.
+  for (int i = 0; i < 3; ++i) {
+    float n = 0;
+    for (int j = 0; j < 3; ++j) n += r[4 * i + j] * r[4 * i + j];
+    EXPECT_NEAR(n, 1.0f, 1e-4f);
+  }
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene file named on the command line that cannot be opened is said in
+// a box naming it; a good one shows none.
+TEST_F(Program, AMissingSceneFileIsSaidInABox) {
+  kit::test::queue_answer(kit::test::Answer::OK);
+  choose(40007);
+  EXPECT_EQ(run("no_such_scene.qod"), 0);
+  std::vector<std::string> boxes;
+  for (const auto& e : kit::test::transcript())
+    if (e.kind == kit::test::Entry::Kind::Box) boxes.push_back(e.text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("no_such_scene.qod"), std::string::npos) << boxes[0];
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ class MarramRun : public ::testing::Test {
     kit::WindowOpen({.flags = 3, .x = 20, .y = 125, .width = 680, .height = 500, .title = "Programs"});
     launcher = Launcher{};
     draw_launcher();
+    loop();  // the program's loop has started: its switches are set
   }
 
   static kit::WIN_MESSAGE at(int button, int x, int y) {
@@ -43,9 +44,19 @@ class MarramRun : public ::testing::Test {
     m.y = y;
     return m;
   }
+  // The user's press and release reach the program through the kit's
+  // filter of messages, as in a window; the loop then runs up to a close
+  // request (it switches release messages on before it takes one).
+  static void post(int itype, const kit::WIN_MESSAGE& m) { kit::test::post_message(itype, m); }
+  static void loop() {
+    post(kit::CloseRequest, {});
+    run_messages();
+  }
   void click(int press_button, int px, int py, int release_button, int rx, int ry) {
-    handle_message(kit::MouseButDown, at(press_button, px, py));
-    handle_message(kit::MouseButUp, at(release_button, rx, ry));
+    post(kit::MouseButDown, at(press_button, px, py));
+    loop();
+    post(kit::MouseButUp, at(release_button, rx, ry));
+    loop();
   }
   std::vector<std::string> started(std::size_t n) { return programs.lines(n); }
   const Launcher_Entry& entry(int n) { return launcher.table[static_cast<std::size_t>(n - 1)]; }
@@ -91,7 +102,8 @@ TEST_F(MarramRun, PressOnAnImageThenReleaseAnywhereStartsItsProgram) {
 
 TEST_F(MarramRun, NothingStartsWithoutAPressOnAnImageInTheWindow) {
   // Before any press, and a release whose press happened elsewhere.
-  handle_message(kit::MouseButUp, at(1, entry(2).x + 1, entry(2).y + 1));
+  post(kit::MouseButUp, at(1, entry(2).x + 1, entry(2).y + 1));
+  loop();
   // A press outside every image.
   click(1, 2, 2, 1, entry(2).x + 1, entry(2).y + 1);
   // A right press is ignored.
@@ -99,7 +111,8 @@ TEST_F(MarramRun, NothingStartsWithoutAPressOnAnImageInTheWindow) {
   EXPECT_TRUE(brtl_test::kit_commands().empty());
   // After a start, a second release alone starts nothing again.
   click(1, entry(4).x + 1, entry(4).y + 1, 1, 0, 0);
-  handle_message(kit::MouseButUp, at(1, 0, 0));
+  post(kit::MouseButUp, at(1, 0, 0));
+  loop();
   ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
   EXPECT_EQ(brtl_test::kit_commands()[0], std::vector<std::string>{"tessor"});
   EXPECT_EQ(started(1).size(), 1u);

@@ -129,8 +129,9 @@ class OrreryTest : public ::testing::Test {
     m.world_x = wx;
     m.world_y = wy;
     // The user acts while the loop runs, when the program has the mouse
-    // messages reported; queued ahead here, so reported for the post.
-    kit::WMessageEnable(type, true);
+    // messages reported; queued ahead here, so a release or move is
+    // switched on for the post.  A press passes the kit's filter as it is.
+    if (type != kit::MouseButDown) kit::WMessageEnable(type, true);
     kit::test::post_message(type, m);
   }
   // The user changes a field of a modeless dialog (the kit then reports

@@ -55,7 +55,6 @@ class Profile : public OrreryTest {
     m.value1 = which;
     m.world_x = wx;
     m.world_y = wy;
-    kit::WMessageEnable(kit::MouseButDown, true);
     kit::test::post_message(kit::MouseButDown, m);
   }
   static void move(int win, float wx, float wy) {

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "BRTL_Math_3D_core.h"
+#include "brtl_test_run.h"
+#include "resources/dialogs.h"
 #include "lattice.h"
 #include "orrery.h"
 #include "orrery_test_support.h"
@@ -311,11 +313,33 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
   std::ofstream("nogeom.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nANGFIL ub_bis.ang\n";
   std::ofstream("badplane.ed") << "reciprocal_bases\n0.2 0.3 0.0 0.0 p\n";
   std::ofstream("badplane.qbf") << "cell 4 4 4 90 90 90\nspgr P 1\nELDFIL BADPLANE.ED\n";
+  // A structure with an atom (its intensities are calculated while reading)
+  // and one number changed.
+  auto atom_file = [](const std::string& name, const std::string& cell, const std::string& d_min) {
+    std::ofstream(name) << "TITLE one atom\ncell " << cell << "\nspgr P 1\natom C1 C 0 0 0 1 0\nD_MIN " << d_min
+                        << "\n";
+  };
+  atom_file("dmin001.qbf", "4 4 4 90 90 90", "0.01");
+  atom_file("dmin1e40.qbf", "4 4 4 90 90 90", "1e40");
+  atom_file("cell1e5.qbf", "100000 4 4 90 90 90", "1.0");
+  atom_file("cell2e4.qbf", "20000 4 4 90 90 90", "1.0");
+  atom_file("cell1e9.qbf", "1e9 4 4 90 90 90", "1.0");
+  atom_file("cellm1e30.qbf", "-1e30 4 4 90 90 90", "1.0");
+  atom_file("cellm56.qbf", "4 -5.6 4 90 90 90", "1.0");
+  atom_file("cell0.qbf", "4 4 0 90 90 90", "1.0");
+  atom_file("cellinf.qbf", "4 4 inf 90 90 90", "1.0");
+  atom_file("cellnan.qbf", "nan 4 4 90 90 90", "1.0");
+  atom_file("angle180.qbf", "4 4 4 90 180 90", "1.0");
+  std::ofstream("tiny.ed") << "reciprocal_bases\n0.21772 1e-7 90.0 0.0 p\nend_reciprocal_bases\n";
+  std::ofstream("tinyplane.qbf") << "cell 4.593 4.593 2.959 90 90 90\nspgr P 1\nD_MIN 1.0\nELDFIL tiny.ed\n";
   struct Case {
     const char* file;
     const char* text;
     const char* keyword;
+    const char* names = "";  // the value the box blames
   };
+  const char* too_many = "Too many reflections: about ";
+  const char* bad_cell = "The cell parameters must be finite, the lengths above zero";
   const std::vector<Case> cases = {
       {"dmin0.qbf", "The resolution limit d_min must be above zero", "D_MIN"},
       {"wave.qbf", "Error reading the Wavelength", "WAVE"},
@@ -323,6 +347,18 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
       {"nohkl.qbf", "Reflection file not found. Please check it!", "HKLFIL"},
       {"nogeom.qbf", "Diffractometer Geometry not known!", "ANGFIL"},
       {"badplane.qbf", "A plane needs two basis vectors of non-zero length that are not parallel", "ELDFIL"},
+      {"dmin001.qbf", too_many, "D_MIN, line 5", "for D_MIN 0.01 (at most 5000000)"},
+      {"dmin1e40.qbf", "The resolution limit d_min must be above zero and finite", "D_MIN, line 5"},
+      {"cell1e5.qbf", too_many, "CELL, line 2", "for the cell 100000 4 4 90 90 90 (at most"},
+      {"cell2e4.qbf", too_many, "CELL, line 2", "for the cell 20000 4 4 90 90 90 (at most"},
+      {"cell1e9.qbf", too_many, "CELL, line 2", "for the cell 1e+09 4 4 90 90 90 (at most"},
+      {"cellm1e30.qbf", bad_cell, "CELL, line 2"},
+      {"cellm56.qbf", bad_cell, "CELL, line 2"},
+      {"cell0.qbf", bad_cell, "CELL, line 2"},
+      {"cellinf.qbf", "The cell of the structure has no volume", "CELL, line 2"},
+      {"cellnan.qbf", "The cell of the structure has no volume", "CELL, line 2"},
+      {"angle180.qbf", bad_cell, "CELL, line 2"},
+      {"tinyplane.qbf", too_many, "ELDFIL, line 4", "for the reciprocal lengths of the planes"},
   };
   open("cubic4.qbf");
   run();
@@ -342,6 +378,7 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
     EXPECT_EQ(shown[i].rfind(cases[i].text, 0), 0u) << shown[i];
     EXPECT_NE(shown[i].find(std::string("keyword ") + cases[i].keyword), std::string::npos) << shown[i];
     EXPECT_NE(shown[i].find(cases[i].file), std::string::npos) << shown[i];
+    EXPECT_NE(shown[i].find(cases[i].names), std::string::npos) << shown[i];
   }
   // Six banners: one per file read, none for the cancelled dialog.
   std::size_t banners = 0;
@@ -350,6 +387,118 @@ TEST_F(Program, CancelledOpenAndBadInputKeepThePicture) {
   EXPECT_EQ(banners, cases.size());
   EXPECT_TRUE(S().plane_mode);
   EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
+}
+
+// A d_min typed into the resolution dialog that makes the lattice too large:
+// the 2-D replot and then View 3-D each refuse it with a box naming D_MIN,
+// and the picture and the mode stay as they were.
+TEST_F(Program, TooSmallADMinFromTheDialogIsRefusedByEveryPicture) {
+  open("cubic4.qbf");
+  run();
+  settle();
+  const std::vector<std::string> picture = draw::dump_lines(draw::list_of_window(0));
+  kit::test::queue_dialog(DlgResolution, {{1040, "1e-7"}}, 1);
+  kit::test::queue_answer(kit::test::Answer::OK);  // the 2-D replot
+  command(CmdDmin);
+  kit::test::queue_answer(kit::test::Answer::OK);  // View 3-D
+  command(Cmd3D);
+  run();
+  const auto shown = boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const std::string& b : shown) EXPECT_EQ(b.rfind("Too many reflections: about ", 0), 0u) << b;
+  EXPECT_NE(shown[0].find("for D_MIN 1e-07 (at most 5000000)"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[1].find("for D_MIN 1e-07 (at most 5000000)"), std::string::npos) << shown[1];
+  EXPECT_TRUE(S().plane_mode);
+  EXPECT_EQ(state(Cmd2D, kChecked), 1);
+  EXPECT_EQ(state(Cmd3D, kChecked), 0);
+  EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
+}
+
+// On a machine short of memory: a file whose calculated list is within the
+// bound but cannot be had ends the Open command with a box, and the program
+// goes on; a file past the bound is refused before anything is allocated.
+TEST_F(Program, OpenUnderAMemoryLimitEndsWithABoxNotAnAbort) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  ASSERT_TRUE(brtl_test::limit_memory_growth(150u << 20));
+  struct Case {
+    const char* cell;
+    const char* d_min;
+    const char* box;
+  };
+  // A 41 angstrom cell to 1 angstrom: some 4.9 million records (290 MB).
+  const Case cases[] = {{"41 41 41 90 90 90", "1.0", "Not enough memory to carry out the command."},
+                        {"4 4 4 90 90 90", "0.01", "Too many reflections: about 5.18E+08 for D_MIN 0.01"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    kit::test::clear_transcript();
+    std::ofstream("big.qbf") << "cell " << c.cell << "\nspgr P 1\natom C1 C 0 0 0 1 0\nD_MIN " << c.d_min << "\n";
+    kit::test::queue_answer(kit::test::Answer::OK);
+    testing::internal::CaptureStdout();
+    open("big.qbf");
+    run();
+    testing::internal::GetCapturedStdout();
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.box, 0), 0u) << shown[0];
+    EXPECT_EQ(kit::test::pending_answers(), 0u);
+  }
+}
+
+// A file that the structure reader cannot read (random bytes) stops the
+// read with a box naming the file and the reader's message: after a good
+// job the whole previous job stays on screen (its cell and group too), in a
+// fresh start the title screen stays; no later step runs on a half-read
+// structure.
+TEST_F(Program, AFileThatDoesNotReadKeepsThePreviousJobOrTheTitleScreen) {
+  {
+    std::ofstream junk("junk.qbf", std::ios::binary);
+    unsigned v = 12345;
+    for (int i = 0; i < 4096; ++i) {
+      v = v * 1103515245u + 12345u;
+      junk.put(static_cast<char>((v >> 16) & 0xff));
+    }
+  }
+  auto check_box = [](const std::vector<std::string>& shown) {
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("The structure could not be read"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("junk.qbf"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("Number of estimated reflections"), std::string::npos) << shown[0];
+  };
+  // A fresh start.
+  kit::test::queue_answer(kit::test::Answer::OK);
+  open("junk.qbf");
+  testing::internal::CaptureStdout();
+  run();
+  testing::internal::GetCapturedStdout();
+  check_box(boxes());
+  EXPECT_TRUE(S().input_error);
+  EXPECT_FALSE(S().plane_mode);
+  EXPECT_EQ(state(orrery::CmdClose, kit::ItemEnabled), 0);
+  // After a good job.
+  kit::test::clear_transcript();
+  open("cubic4.qbf");
+  run();
+  settle();
+  const std::vector<std::string> picture = draw::dump_lines(draw::list_of_window(0));
+  const std::string cell = kit::test::status_text(0, 2), group = kit::test::status_text(0, 4);
+  const float a = S().cells[0].Cell[0];
+  kit::test::clear_transcript();
+  kit::test::queue_answer(kit::test::Answer::OK);
+  open("junk.qbf");
+  testing::internal::CaptureStdout();
+  run();
+  testing::internal::GetCapturedStdout();
+  check_box(boxes());
+  EXPECT_TRUE(S().plane_mode);
+  EXPECT_EQ(draw::dump_lines(draw::list_of_window(0)), picture);
+  EXPECT_EQ(kit::test::status_text(0, 2), cell);
+  EXPECT_EQ(kit::test::status_text(0, 4), group);
+  EXPECT_NE(group, "Unknown");
+  EXPECT_EQ(S().cells[0].Cell[0], a);
 }
 
 TEST_F(Program, SettingsFileCarriesTheFolderOverToTheNextRun) {

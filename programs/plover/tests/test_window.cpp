@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "brtl_bounds.h"
 #include "brtl_kit_test_util.h"
+#include "brtl_test_run.h"
 #include "kit.h"
 #include "kit_test.h"
 #include "plover.h"
@@ -109,6 +112,28 @@ TEST_F(PloverWindow, UnreadableFileKeepsJobAndForm) {
   EXPECT_EQ(Job_Status, 0);
 }
 
+// The site multiplicities of the atom table of a .powder listing, in order.
+std::vector<int> listed_multiplicities(const std::string& file) {
+  std::ifstream in(file);
+  std::vector<int> m;
+  std::string line;
+  bool table = false;
+  while (std::getline(in, line)) {
+    if (line.find("Atom      Chem") != std::string::npos) {
+      table = true;
+      std::getline(in, line);  // the rule under the heading
+      continue;
+    }
+    if (!table) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() < 8) break;
+    m.push_back(std::stoi(w[7]));
+  }
+  return m;
+}
+
 TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
   open_template();
   EXPECT_EQ(field(1002), "Powder diffraction pattern calculation for SrTiO3");
@@ -127,9 +152,78 @@ TEST_F(PloverWindow, TemplateFillsTheFormAndTheCalculationStartsThePlotter) {
   EXPECT_EQ(Job_Status, 0);
   EXPECT_TRUE(fs::exists("SrTiO3_Template_plovet.dat"));
   EXPECT_TRUE(fs::exists("SrTiO3_Template.powder"));
+  // Sr 1a, Ti 1b, O 3d of P m -3 m.
+  EXPECT_EQ(listed_multiplicities("SrTiO3_Template.powder"), (std::vector<int>{1, 1, 3}));
   ASSERT_EQ(brtl_test::kit_commands().size(), 1u);
   EXPECT_EQ(brtl_test::kit_commands()[0], (std::vector<std::string>{"vireo-2006", "SrTiO3_Template_plovet.dat"}));
   EXPECT_EQ(plotted(1), "[SrTiO3_Template_plovet.dat]\n");
+}
+
+// The project's rutile CIF with the cell edge c set to `c` and the group `group`.
+std::string rutile_cif(const std::string& c, const std::string& group = "P 42/m n m") {
+  return "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c " + c +
+         "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+         "_symmetry_space_group_name_H-M '" + group + "'\n"
+         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+         "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
+         "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n";
+}
+
+// A cell so long that the reflections within the pattern's range pass the
+// bound: the calculation is refused at once with a box naming the cell,
+// nothing is written, no plotter starts and the window goes on.
+TEST_F(PloverWindow, ACellWithTooManyReflectionsIsRefusedBeforeTheCalculation) {
+  for (const char* c : {"65536", "1e6"}) {
+    SCOPED_TRACE(c);
+    const std::size_t before = brtl_test::kit_box_texts().size();
+    std::ofstream(folder / "rutile.cif") << rutile_cif(c);
+    kit::test::queue_file((folder / "rutile.cif").string());
+    ASSERT_TRUE(command(cmd_open));
+    ASSERT_EQ(Job_Status, 0);
+    kit::test::queue_answer(kit::test::Answer::OK);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(command(cmd_calculate));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    auto boxes = brtl_test::kit_box_texts();
+    boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Too many reflections: about ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find(" for the cell 4.5937 4.5937 " + brtl::short_number(std::stof(c)) +
+                            " 90 90 90 up to sin(theta)/lambda "),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_NE(boxes[0].find("(at most 5000000)\n(file rutile.cif)"), std::string::npos) << boxes[0];
+    EXPECT_EQ(Job_Status, 0);
+    EXPECT_TRUE(brtl_test::kit_commands().empty());
+    EXPECT_FALSE(fs::exists("rutile.powder"));
+  }
+}
+
+// On a machine short of memory a job within the bound whose reflection list
+// cannot be had ends the command with a box; the window goes on.
+TEST_F(PloverWindow, CalculationUnderAMemoryLimitEndsWithABox) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  if (!brtl_test::in_memory_limited_run()) {
+    EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
+    return;
+  }
+  std::ofstream(folder / "rutile.cif") << rutile_cif("2.9587", "P 1");
+  kit::test::queue_file((folder / "rutile.cif").string());
+  ASSERT_TRUE(command(cmd_open));
+  // c such that some 4.5 million reflections lie within s_max: a list of
+  // 280 MB in P 1.
+  const double s = job.rec.s_max;
+  const double c = 4.5e6 / (4.18879 * 8.0 * s * s * s * 4.5937 * 4.5937);
+  std::ofstream(folder / "rutile.cif") << rutile_cif(std::to_string(c), "P 1");
+  kit::test::queue_file((folder / "rutile.cif").string());
+  ASSERT_TRUE(command(cmd_open));
+  ASSERT_EQ(Job_Status, 0);
+  ASSERT_TRUE(brtl_test::limit_memory_growth(150u << 20));
+  kit::test::queue_answer(kit::test::Answer::OK);
+  EXPECT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(brtl_test::kit_box_texts(), std::vector<std::string>{"Not enough memory to carry out the command."});
+  EXPECT_EQ(Job_Status, 0);
+  EXPECT_TRUE(brtl_test::kit_commands().empty());
 }
 
 // A pattern name with blanks reaches the plotting program as one argument.
@@ -232,6 +326,8 @@ TEST_F(PloverWindow, SupercellFromTheForm) {
   const std::string listing((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(listing.find("    Tilwen :   2 x   1 x   1"), std::string::npos);
   EXPECT_NE(listing.find("Sr_010000"), std::string::npos);
+  // Every generated atom is a P 1 atom of multiplicity 1.
+  EXPECT_EQ(listed_multiplicities("SrTiO3_Template.powder"), std::vector<int>(10, 1));
 }
 
 TEST_F(PloverWindow, SaveAsAsksForANameAndCloseClearsTheForm) {

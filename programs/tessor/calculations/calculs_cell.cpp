@@ -221,11 +221,14 @@ void WRITE_UB_MATRIX() {
   std::vector<std::string> lines =
       unit_listing([](int u) { BRTL_Geometry_SXTAL::Write_UB_Cell_Info(UB_matrix, u); });
   for (std::size_t i = 0; i < lines.size() && i < 5; ++i) WRITE_INFO(brtl::trim_right(lines[i]));
-  if (lines.size() >= 3 && lines[2].find(':') != std::string::npos) {
+  // The cell deduced from the matrix becomes the job's cell only when the job
+  // holds none: a cell read beside the matrix (a P4P file) is kept.
+  if (!CELL_KNOWN && lines.size() >= 3 && lines[2].find(':') != std::string::npos) {
     std::string tail = lines[2].size() > 31 ? lines[2].substr(31) : std::string();
     std::array<float, 6> c{};
     int got = 0;
-    if (brtl::fmt::read_list(tail, {std::span<float>(c)}, &got) == brtl::fmt::read_ok && got == 6) {
+    if (brtl::fmt::read_list(tail, {std::span<float>(c)}, &got) == brtl::fmt::read_ok && got == 6 &&
+        cell_values_fault(c).empty()) {
       UNIT_CELL.param = {c[0], c[1], c[2]};
       UNIT_CELL.angle = {c[3], c[4], c[5]};
       CELL_KNOWN = true;

@@ -33,7 +33,7 @@ inline brtl::Mat3f orth_matrix{}, reciprocal_orth_matrix{};
 inline brtl::Mat3f metric_tensor{}, reciprocal_metric_tensor{};
 inline std::array<float, 6> niggli_cell{};
 inline bool niggli_requested = false;
-inline brtl::Mat3f UB_matrix{};                // orientation matrix given by a file
+inline brtl::Mat3f& UB_matrix = UB_MATRIX;     // the job's orientation matrix
 
 // The symbol of the group last installed, kept when a later symbol is refused.
 inline std::string installed_symbol;

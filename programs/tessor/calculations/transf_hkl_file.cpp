@@ -136,7 +136,7 @@ bool TRANSF_HKL_FILE() {
   // The transformed file becomes the job's reflection file, read at once.
   HKL_file_name = trans;
   input_HKL = true;
-  input_CIF_HKL = input_RAW = input_M91 = input_M95 = input_INT = input_COL = false;
+  input_CIF_HKL = input_RAW = input_M91 = input_M95 = input_INT = input_COL = input_FINAL_Y = false;
   hkl_free_format = false;
   hkl_format = "(3I4,2F8.2,I4,6F8.5)";
   HKL_data_read = false;

@@ -10,6 +10,7 @@
 #include "tessor_debug.h"
 #include "tessor_io_console.h"
 #include "tessor_state.h"
+#include "tessor_structure.h"
 
 namespace tessor {
 
@@ -135,23 +136,28 @@ bool GET_WAVELENGTH_FROM_CIF_FILE(const CIF_TEXT& text, float& wavelength) {
   return false;
 }
 
-void GET_CELL_PARAM(std::string_view value_text, float& value, float& esd) {
+bool GET_CELL_PARAM(std::string_view value_text, float& value, float& esd) {
   const std::string t(brtl::trim(value_text));
   const std::size_t p = t.find('.'), q = t.find('(');
   if (q == std::string::npos) {
-    first_number(t, value);
-    return;
+    float v = value;
+    if (!first_number(t, v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
   }
-  first_number(t.substr(0, q), value);
+  float v = value;
+  if (!first_number(t.substr(0, q), v) || !std::isfinite(v)) return false;
+  value = v;
   const std::size_t e = t.find(')', q);
   float u = 0.0f;
-  if (!first_number(t.substr(q + 1, e == std::string::npos ? std::string::npos : e - q - 1), u)) return;
+  if (!first_number(t.substr(q + 1, e == std::string::npos ? std::string::npos : e - q - 1), u)) return true;
   if (p != std::string::npos && p < q) {
     esd = u * std::pow(10.0f, static_cast<float>(static_cast<int>(p) - static_cast<int>(q) + 1));
     keyword_CELL_ESD = true;
   } else {
     esd = u;
   }
+  return true;
 }
 
 bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6>& cell,
@@ -165,7 +171,12 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
   for (const std::string& l : text.lines) {
     for (std::size_t j = 0; j < 6; ++j) {
       if (!starts(l, names[j]) || l.size() <= names[j].size() || l[names[j].size()] != ' ') continue;
-      GET_CELL_PARAM(std::string_view(l).substr(names[j].size() + 1, 64), c[j], e[j]);
+      if (!GET_CELL_PARAM(std::string_view(l).substr(names[j].size() + 1, 64), c[j], e[j])) {
+        keyword_CELL_ESD = esd_before;
+        three("  ... Bad value of " + std::string(names[j]) + " in " + text.file + " at line " +
+              std::to_string(&l - text.lines.data() + 1) + " !!");
+        return false;
+      }
       got[j] = true;
       break;
     }
@@ -177,6 +188,12 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
       three("  ... No cell parameters in " + text.file + " !!");
       return false;
     }
+  const std::string fault = cell_values_fault(c);
+  if (!fault.empty()) {
+    keyword_CELL_ESD = esd_before;
+    three("  ... " + fault + " in " + text.file + " !!");
+    return false;
+  }
   cell = c;
   cell_esd = e;
   return true;

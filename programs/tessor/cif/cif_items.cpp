@@ -64,7 +64,6 @@ bool number_of(std::string_view v, float& x) {
 void read_crystal_size(const CIF_TEXT& t) {
   static constexpr std::string_view sizes[3] = {"_exptl_crystal_size_max", "_exptl_crystal_size_mid",
                                                 "_exptl_crystal_size_min"};
-  static constexpr std::size_t writer_slot[3] = {1, 2, 0};  // largest, middle, smallest
   int got = 0;
   for (std::size_t i = 0; i < 3; ++i) {
     std::string v;
@@ -74,7 +73,6 @@ void read_crystal_size(const CIF_TEXT& t) {
     float x = 0.0f;
     number_of(v, x);
     CRYSTAL_SIZE[i] = x;
-    CIF_crystal_size[writer_slot[i]] = x;
     if (echo_CIF_extraction) WRITE_EXTRACTED_CIF_PARAMETER(brtl::pad(sizes[i], 48), t.file, v);
     ++got;
   }
@@ -322,7 +320,6 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
       {"_exptl_crystal_description", Text, 8},       {"_exptl_crystal_colour", Text, 9},
       {"_exptl_crystal_size_max", Size, 0},          {"_exptl_crystal_size_mid", Size, 1},
       {"_exptl_crystal_size_min", Size, 2}};
-  static constexpr std::size_t writer_slot[3] = {1, 2, 0};
   const auto& L = t.lines;
   for (std::size_t i = 0; i < L.size(); ++i) {
     const std::string& line = L[i];
@@ -382,7 +379,6 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
       continue;
     }
     CRYSTAL_SIZE[static_cast<std::size_t>(r->slot)] = x;
-    CIF_crystal_size[writer_slot[r->slot]] = x;
     if (r->slot == 2) keyword_SIZE = true;
   }
 }

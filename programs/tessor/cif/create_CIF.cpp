@@ -233,8 +233,12 @@ void p4p_file() {
 void absorption() {
   WRITE_CIF_SECTION("ABSORPTION CORRECTION");
   const std::string_view name = "_exptl_absorpt_coefficient_mu";
+  // The value of a CIF read first, else the one of the absorption listing,
+  // else the one computed (cm-1).
   if (!unknown(CIF_parameter.exptl_absorpt_coefficient_mu.view()))
     item(name, 54, CIF_parameter.exptl_absorpt_coefficient_mu.view());
+  else if (!unknown(ABS_MU_TEXT.view()))
+    number(name, 54, t(ABS_MU_TEXT.view()));
   else
     number(name, 54, absorption_mu > 0.0f ? edit_f(0.1f * absorption_mu, 7, 3) : "?");
 }
@@ -350,7 +354,8 @@ void crystal_information() {
   WRITE_CIF_SECTION("CRYSTAL INFORMATION");
   item("_exptl_crystal_description", 39, c.exptl_crystal_description.view());
   item("_exptl_crystal_colour", 39, c.exptl_crystal_colour.view());
-  const auto& s = CIF_crystal_size;  // smallest, largest, middle
+  GET_CRYSTAL_SIZE_MIN_MAX();
+  const std::array<float, 3> s{crystal_size_min, crystal_size_max, crystal_size_mid};
   number("_exptl_crystal_size_max", 39, keyword_SIZE ? edit_f(s[1], 6, 3) : "?");
   number("_exptl_crystal_size_mid", 39, keyword_SIZE ? edit_f(s[2], 6, 3) : "?");
   number("_exptl_crystal_size_min", 39, keyword_SIZE ? edit_f(s[0], 6, 3) : "?");

@@ -15,6 +15,7 @@
 #include "tessor_debug.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
+#include "tessor_recip_chem.h"
 #include "tessor_parser.h"
 #include "tessor_recip_chem.h"
 #include "tessor_state.h"
@@ -267,7 +268,8 @@ void CREATE_STRUCT_CIF() {
   line("_diffrn_radiation_monochromator", c.RADIATION_monochromator.view());
   line("_exptl_crystal_description", c.exptl_crystal_description.view());
   line("_exptl_crystal_colour", c.exptl_crystal_colour.view());
-  const auto& s = CIF_crystal_size;  // smallest, largest, middle
+  GET_CRYSTAL_SIZE_MIN_MAX();
+  const std::array<float, 3> s{crystal_size_min, crystal_size_max, crystal_size_mid};
   field("_exptl_crystal_size_max", keyword_SIZE ? edit_f(s[1], 6, 3) : "?");
   field("_exptl_crystal_size_mid", keyword_SIZE ? edit_f(s[2], 6, 3) : "?");
   field("_exptl_crystal_size_min", keyword_SIZE ? edit_f(s[0], 6, 3) : "?");

@@ -84,7 +84,8 @@ bool GET_CELL_PARAMETERS_FROM_CIF_FILE(const CIF_TEXT& text, std::array<float, 6
                                        std::array<float, 6>& cell_esd);
 // 10.1234(12) gives 10.1234 and 0.0012; without parentheses the
 // uncertainty stays.
-void GET_CELL_PARAM(std::string_view value_text, float& value, float& esd);
+// False, the value unchanged, when the text does not begin with a finite number.
+bool GET_CELL_PARAM(std::string_view value_text, float& value, float& esd);
 // The nine "_diffrn_orient_matrix_UB_ij" items written in column 1, up to UB_33.
 void GET_UB_MATRIX_FROM_CIF_FILE(const CIF_TEXT& text, brtl::Mat3f& ub);
 // "TRIC", "MONO", ... "CUB" from "_symmetry_cell_setting" or
@@ -103,8 +104,6 @@ void GET_H_M_FROM_CIF_FILE(const CIF_TEXT& text, std::string& symbol);
 void READ_LINES_BEFORE_HKL(const CIF_TEXT& text, int& first_row, bool& cos_dir);
 
 inline bool echo_CIF_extraction = false;  // each item taken over is reported
-// Crystal dimensions for the CIF writer: smallest, largest, middle (mm).
-inline std::array<float, 3> CIF_crystal_size{};
 
 // The experiment items of an import CIF written by a program: each item at
 // the start of its line, case as written, its value on the line (formula,

@@ -319,7 +319,7 @@ void DEF_CIF_FILE_TITLE() {
   };
   fill(CIF_FILE_TITLE_LINES,
        {std::string(59, '#'), boxed("CIF file created by TESSOR", 19),
-        boxed("Tessor maintainer, Ondrel Suite, 2006-2019", 18),
+        boxed("Ondrel Suite, 2006-2019", 18),
         "#" + std::string(16, ' ') + trimmed(TESSOR_web) + std::string(7, ' ') + "#", std::string(59, '#')});
 }
 

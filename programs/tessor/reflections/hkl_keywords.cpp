@@ -135,7 +135,7 @@ void file_keyword() {
   HKL_file_name = "";
   HKL_plot = false;
   keep_neg_F2 = true;
-  input_HKL = input_CIF_HKL = input_RAW = input_M91 = input_M95 = input_INT = input_COL = false;
+  input_HKL = input_CIF_HKL = input_RAW = input_M91 = input_M95 = input_INT = input_COL = input_FINAL_Y = false;
   hkl_free_format = false;
   OUT_n = false;
   create_P4P = false;
@@ -162,6 +162,7 @@ void file_keyword() {
     input_M95 = ext == "M95";
     input_INT = ext == "INT";
     input_COL = ext == "COL";
+    input_FINAL_Y = ext.substr(1) == ".Y";
   } else {
     name += ".hkl";
     input_HKL = true;

@@ -13,6 +13,7 @@
 #include "brtl_units.h"
 #include "BRTL_Math_General_sort.h"
 #include "tessor_debug.h"
+#include "tessor_diffrac.h"
 #include "tessor_file_names.h"
 #include "tessor_files.h"
 #include "tessor_io_console.h"
@@ -629,6 +630,16 @@ void READ_DATA_FILE(bool& ok, std::string_view out_mode) {
   HKL_out_name = "";
   metric_ready = false;
   Reading r;
+  // A final.y file is converted into a SHELX reflection file, which is then
+  // read as one (a modulated structure's file, with its fourth index, is
+  // only written).
+  if (input_FINAL_Y) {
+    if (!CONVERT_FINAL_Y_FILE(HKL_file_name.view())) return;
+    if (MOD_VECTOR_COUNT > 0) return;
+    HKL_file_name = "final_y.HKL";
+    input_FINAL_Y = false;
+    input_HKL = true;
+  }
   bool known = input_HKL || input_RAW || input_M91 || input_M95 || input_INT || input_COL || input_CIF_HKL;
   if (!known) {
     info_lines({"", "  >>>> Unknown extension for data file <<<<", ""});

@@ -744,8 +744,7 @@ TEST_F(CifRead, ImportCifExperimentItems) {
   EXPECT_EQ(CIF_parameter.exptl_crystal_colour.tstr(), "colourless");
   EXPECT_FLOAT_EQ(CRYSTAL_SIZE[0], 0.40f);
   EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.10f);
-  EXPECT_FLOAT_EQ(CIF_crystal_size[0], 0.10f);
-  EXPECT_FLOAT_EQ(CIF_crystal_size[1], 0.40f);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[1], 0.0f);  // the unreadable value
   EXPECT_TRUE(keyword_SIZE);
   EXPECT_NE(screen.text().find(" Error reading '_exptl_crystal_size_mid' value !"), std::string::npos);
   CIF_parameter = {};

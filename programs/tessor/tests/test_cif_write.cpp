@@ -484,7 +484,7 @@ TEST_F(CifWrite, StructCifLayout) {
   CIF_parameter.cell_length_a = "10.1234(5)";
   CIF_parameter.chemical_formula_sum = "C6 H10";
   keyword_SIZE = true;
-  CIF_crystal_size = {0.1f, 0.3f, 0.2f};
+  CRYSTAL_SIZE = {0.3f, 0.2f, 0.1f};
   CIF_parameter.COMPUTING_data_collection = "abc";
   CIF_parameter.COMPUTING_cell_refinement = "'x y'";
   CIF_parameter.COMPUTING_data_reduction = "\"q\"";

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
+#include "tessor_cif_write.h"
 #include "tessor_diffrac.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
@@ -296,6 +298,138 @@ TEST_F(Diffrac, CellFileFailuresKeepTheCell) {
   }
 }
 
+// A value read from any of these files gets the check the keyword of the
+// same value makes; a refused value is named with its file and line and the
+// job keeps everything it held (cell, wavelength, group, faces, atoms).
+TEST_F(Diffrac, FileValuesGetTheChecksOfTheKeywords) {
+  struct Case {
+    std::string keyword, file, text, message;
+  };
+  const std::string monoclinic = "7.1234 9.8765 11.2233 90 104.567 90";
+  const Case cases[] = {
+      {"CELL b.red", "b.red", "WAVE 1.54\nSPGR P21/c\nCELL 7.1234 9.8765 11.2 90.0 190 90.0\n",
+       "    !! B.RED, line 3: CELL: Wrong angles values; the file is not read !!"},
+      {"CELL b.red", "b.red", "CELL " + monoclinic + "\nWAVE nan\n", "    !! B.RED, line 2: WAVE: Wrong wavelength value"},
+      {"CELL b.red", "b.red", "CELL " + monoclinic + "\nWAVE 1e30\n", "    !! B.RED, line 2: WAVE: Wrong wavelength value"},
+      {"CELL p.p4p", "p.p4p", "SOURCE MO 0.71073\nCELL 7.1234 9.8765 11.2233 90 194.567 90 764.2\n",
+       "    !! P.P4P, line 2: CELL: Wrong angles values"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + " -1\n", "    !! P.P4P, line 1: CELL: a value is out of range"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCELLSD 0.001 0.001 -0.001 0 0.01 0 0.2\n",
+       "    !! P.P4P, line 2: CELLSD: a value is negative or not finite"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nCELLSD 0.001 0.001 inf 0 0.01 0 0.2\n",
+       "    !! P.P4P, line 2: CELLSD: a value is negative or not finite"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nSOURCE MO inf\n", "    !! P.P4P, line 2: SOURCE: Wrong wavelength value"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nFACE 0 0 0 0.1\n", "    !! P.P4P, line 2: FACE: the indices 0 0 0 name no face"},
+      {"CELL p.p4p", "p.p4p", "CELL " + monoclinic + "\nFACE 1 0 0 -0.1\n", "    !! P.P4P, line 2: FACE: the distance is negative"},
+      {"CELL a.m50", "a.m50", "lambda 1.5\ncell nan 9.8765 11.2233 90 104.567 90\n",
+       "    !! A.M50, line 2: cell: Wrong cell parameters values"},
+      {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nesdcell 0.001 -0.002 0.003 0 0.01 0\n",
+       "    !! A.M50, line 2: esdcell: a value is negative or not finite"},
+      {"CELL a.m50", "a.m50", "cell " + monoclinic + "\nlambda 0\n", "    !! A.M50, line 2: lambda: Wrong wavelength value"},
+      {"CELL c.x", "c.x", "wavelength 0.9\nunit cell 1e30 9.8765 11.2233 90 104.567 90\n",
+       "    !! C.X, line 2: unit: Wrong cell parameters values"},
+      {"CELL c.x", "c.x", "unit cell " + monoclinic + "\nwavelength -1\n", "    !! C.X, line 2: wavelength: Wrong wavelength value"},
+      {"CELL d.rmat", "d.rmat", "CELL 7.1234 9.8765 11.2233 90 104.567 -90\n", "    !! D.RMAT, line 1: CELL: Wrong angles values"},
+      {"CELL e_red.sum", "e_red.sum",
+       "wavelength (ang): a1    0.71073\nUB - MATRIX:\n 1\n 2\n 3\n 4\n" + sum_line(-1, 0.001, 9.8765, 0.002, 11.2233, 0.003) +
+           sum_line(90, 0, 104.567, 0.01, 90, 0),
+       "    !! E_RED.SUM, line 7: UB - MATRIX: Wrong cell parameters values"},
+      {"CELL e_red.sum", "e_red.sum",
+       "UB - MATRIX:\n 1\n 2\n 3\n 4\n" + sum_line(7.1234, 0.001, 9.8765, 0.002, 11.2233, 0.003) +
+           sum_line(90, 0, 104.567, -0.01, 90, 0),
+       "    !! E_RED.SUM, line 7: UB - MATRIX: a value is negative or not finite"},
+      {"CELL e_red.sum", "e_red.sum", "wavelength (ang): a1    inf\n", "    !! E_RED.SUM, line 1: WAVELENGTH: Wrong wavelength value"},
+      {"READ_SPF s.in", "s.in", "cell 5 6 inf 90 90 90\n", "    !! S.IN, line 1: CELL: Wrong cell parameters values"},
+      {"READ_SPF s.in", "s.in", "cell 5 6 7 90 90 90\nlambda 1e30\n", "    !! S.IN, line 2: LAMBDA: Wrong wavelength value"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 -1 100\n", "    !! T.OUT, line 2: CELL: Wrong cell parameters values"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (4) nan 0 0 abcd\n",
+       "    !! T.OUT, line 3: ATOM: a coordinate is out of range"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (4) 1e30 0 0 abcd\n",
+       "    !! T.OUT, line 3: ATOM: a coordinate is out of range"},
+      {"READ_TIDY_OUT t.out", "t.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (-1) 0 0 0 abcd\n",
+       "    !! T.OUT, line 3: ATOM: a value is out of range"},
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 0.1\nCELL 5 6 7 90 200 90\n", "    !! F.INS, line 2: CELL: Wrong angles values"},
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 0.1\nFACE 0 0 0 0.1\n", "    !! F.INS, line 2: FACE: the indices 0 0 0 name no face"},
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 nan\n", "    !! F.INS, line 1: FACE: the distance is negative"},
+      {"READ_FACES f.ins", "f.ins", "FACE 1 0 0 -0.2\n", "    !! F.INS, line 1: FACE: the distance is negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset();
+    kw("CELL 2 3 4 90 90 90");
+    kw("WAVE 1.2");
+    CELL_ESD_KNOWN = false;
+    FACE_COUNT = 1;
+    FACE_DIST[1] = 0.5f;
+    SPACE_GROUP_SYMBOL = "P 1";
+    tessor_test::write_file(c.file, c.text);
+    tessor_test::Screen s;
+    if (c.keyword.substr(0, 5) == "CELL ")
+      kw(c.keyword);
+    else
+      run_kw(c.keyword);
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FALSE(has(s.text(), "Bad cell parameters")) << s.text();
+    EXPECT_TRUE(CELL_KNOWN);
+    expect_cell({2, 3, 4, 90, 90, 90}, c.file.c_str());
+    EXPECT_FALSE(CELL_ESD_KNOWN);
+    EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+    EXPECT_EQ(SPACE_GROUP_SYMBOL.tstr(), "P 1");
+    EXPECT_FALSE(SPGR_KNOWN);
+    EXPECT_EQ(FACE_COUNT, 1);
+    EXPECT_FLOAT_EQ(FACE_DIST[1], 0.5f);
+    EXPECT_EQ(ATOM_COUNT, 0);
+  }
+}
+
+// The WAVE keyword, the seven-value CELL and BEAM's wavelength refuse what
+// the files are refused; the values held stay.
+TEST_F(Diffrac, KeywordWavelengthsNotPositiveOrNotFiniteAreRefused) {
+  for (const char* line : {"WAVE 0", "WAVE -1", "WAVE NAN", "WAVE INF", "WAVE 1E30", "CELL 0 5 6 7 90 90 90",
+                           "BEAM NEUTRONS -2.4"}) {
+    SCOPED_TRACE(line);
+    reset();
+    kw("WAVE 1.2");
+    tessor_test::Screen s;
+    kw(line);
+    EXPECT_TRUE(has(s.text(), "   \n    Wrong wavelength value !!\n   \n")) << s.text();
+    EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+    EXPECT_TRUE(WAVE_KNOWN);
+  }
+}
+
+// The crystal system listed with a cell just read from a file is the one of
+// that cell, not the one of the cell held before.
+TEST_F(Diffrac, CellFileListsTheSystemOfItsCell) {
+  const std::string monoclinic = "7.1234 9.8765 11.2233 90 104.567 90";
+  const std::pair<std::string, std::string> files[] = {
+      {"a.m50", "cell " + monoclinic + "\n"}, {"b.red", "CELL " + monoclinic + "\n"},
+      {"c.x", "unit cell " + monoclinic + "\n"}, {"d.rmat", "CELL " + monoclinic + "\n"},
+      {"p.p4p", "CELL " + monoclinic + "\n"}};
+  for (const auto& [file, text] : files) {
+    SCOPED_TRACE(file);
+    reset();
+    kw("CELL 5 6 7 90 90 90");
+    tessor_test::write_file(file, text);
+    kw("CELL " + file);
+    EXPECT_EQ(CELL_CRYSTAL_SYSTEM.tstr(), "monoclinic");
+    EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "monoclinic");
+  }
+  for (const auto& [keyword, file, text] :
+       {std::tuple<std::string, std::string, std::string>{"READ_SPF s.in", "s.in", "cell " + monoclinic + "\n"},
+        {"READ_FACES f.ins", "f.ins", "CELL " + monoclinic + "\n"}}) {
+    SCOPED_TRACE(file);
+    reset();
+    kw("CELL 5 6 7 90 90 90");
+    tessor_test::write_file(file, text);
+    SHOW_DETAILS = true;
+    tessor_test::Screen s;
+    run_kw(keyword);
+    EXPECT_EQ(CRYSTAL_SYSTEM.tstr(), "monoclinic");
+    if (file == "s.in") EXPECT_TRUE(has(s.text(), ">>> Crystal system:  monoclinic")) << s.text();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Standardisation listing, faces and charge-flipping input.
 
@@ -481,6 +615,41 @@ TEST_F(Diffrac, FinalYReflectionsAsTheIndependentReaderSays) {
   EXPECT_DOUBLE_EQ(rows[0][4], 12.34);
 }
 
+// A final.y value that no SHELX reflection file can hold, or a cell the CELL
+// keyword refuses, is named with its line; no file is written and the job
+// keeps its wavelength and cell.
+TEST_F(Diffrac, FinalYValuesRefusedWithTheirLine) {
+  const std::string plain = tessor_test::read_file((data_dir / "final_plain.y").string());
+  struct Case {
+    std::string from, to, message;
+  };
+  const Case cases[] = {
+      {"A=\"7.1234\"", "A=\"nan\"", "    !! final.y, line 5: DIMENSIONS: Wrong cell parameters values; the file is not read !!"},
+      {"BETA=\"101.250\"", "BETA=\"190\"", "    !! final.y, line 5: DIMENSIONS: Wrong angles values"},
+      {"I=\"98.70\"", "I=\"1e30\"", "    !! final.y, line 13: INTENSITY: an intensity or sigma that a SHELX reflection file"},
+      {"SIGMA=\"1.50\"", "SIGMA=\"nan\"", "    !! final.y, line 13: INTENSITY:"},
+      {"SIGMA=\"1.50\"", "SIGMA=\"-1.5\"", "    !! final.y, line 13: INTENSITY:"},
+      {"H=\"-2\"", "H=\"99999\"", "    !! final.y, line 12: INDEX: an index is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    reset();
+    kw("CELL 2 3 4 90 90 90");
+    kw("WAVE 1.2");
+    std::string text = plain;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    tessor_test::write_file("final.y", text);
+    fs::remove("final_y.HKL");
+    tessor_test::Screen s;
+    EXPECT_FALSE(CONVERT_FINAL_Y_FILE("final.y"));
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FALSE(fs::exists("final_y.HKL"));
+    expect_cell({2, 3, 4, 90, 90, 90}, "kept");
+    EXPECT_TRUE(CELL_KNOWN);
+    EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
+  }
+}
+
 TEST_F(Diffrac, FinalYModulatedStructure) {
   fixture("final.y", "final.y");
   tessor_test::Screen s;
@@ -583,6 +752,80 @@ TEST_F(Diffrac, SadabsListing) {
             "         . Estimated minimum transmission      :   0.6543\n"
             "         . Estimated maximum transmission      :   0.7456\n"
             "         . Ratio of Min/Max transmission       :   0.8775\n");
+}
+
+// The absorption listing's values get their checks; what a listing does not
+// give is said to be absent and leaves the job's group; the absorption
+// coefficient read reaches the CIF written.
+TEST_F(Diffrac, SadabsCheckedAbsentAndWrittenValues) {
+  const std::string full = tessor_test::read_file((data_dir / "abc.abs").string());
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string t = full;
+    const std::size_t p = t.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    return t.replace(p, from.size(), to);
+  };
+  struct Case {
+    std::string text, message;
+  };
+  const Case refused[] = {
+      {with("transmission: 0.6543 0.7456", "transmission: nan 0.7456"),
+       "    !! abc.abs, line 10: transmission: a value is out of range; the file is not read !!"},
+      {with("transmission: 0.6543 0.7456", "transmission: 0.6543 1e30"), "    !! abc.abs, line 10: transmission:"},
+      {with("set to 1.234 mm-1", "set to -1 mm-1"), "    !! abc.abs, line 4: Linear absorption coefficient: a value is out"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.message);
+    reset();
+    P4P_FILE_NAME = "abc_0m.p4p";
+    ABS_T_MIN = 0.5f;
+    CIF_HM_SYMBOL = "P 2/m";
+    tessor_test::write_file("abc.abs", c.text);
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_TRUE(has(s.text(), c.message)) << s.text();
+    EXPECT_FALSE(has(s.text(), "SADABS output file")) << s.text();
+    EXPECT_FLOAT_EQ(ABS_T_MIN, 0.5f);
+    EXPECT_EQ(ABS_MU_TEXT.tstr(), "?");
+  }
+  // No point-group line and no transmission: the group held stays, the
+  // transmissions are absent.
+  reset();
+  P4P_FILE_NAME = "abc_0m.p4p";
+  CIF_HM_SYMBOL = "P 2/m";
+  tessor_test::write_file("abc.abs", "SADABS-2016/2 - Bruker\n");
+  {
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_EQ(CIF_HM_SYMBOL.tstr(), "P 2/m");
+    EXPECT_TRUE(has(s.text(), "         . Estimated minimum transmission      : absent from the listing\n"
+                              "         . Estimated maximum transmission      : absent from the listing\n"
+                              "         . Ratio of Min/Max transmission       : absent from the listing\n"))
+        << s.text();
+    EXPECT_FALSE(has(s.text(), "*")) << s.text();
+  }
+  // A TWINABS listing without its fraction table.
+  reset();
+  P4P_FILE_NAME = "twin.p4p";
+  TWINABS_MODE = true;
+  const std::string twin = tessor_test::read_file((data_dir / "twin.abs").string());
+  tessor_test::write_file("twin.abs", twin.substr(0, twin.find("Cycle")) + twin.substr(twin.find("Minimum and")));
+  {
+    tessor_test::Screen s;
+    READ_SADABS_FILE();
+    EXPECT_TRUE(has(s.text(), "       . Twin fraction of component #1         : absent from the listing\n"
+                              "       . Twin fraction of component #2         : absent from the listing\n"))
+        << s.text();
+  }
+  // The coefficient of the listing in P4P.cif.
+  reset();
+  P4P_FILE_NAME = "abc_0m.p4p";
+  tessor_test::write_file("abc.abs", full);
+  tessor_test::Screen s;
+  READ_SADABS_FILE();
+  CREATE_CIF_P4P_IMPORT("P4P");
+  EXPECT_TRUE(has(tessor_test::read_file("P4P.cif"), "_exptl_absorpt_coefficient_mu                         1.234\n"))
+      << tessor_test::read_file("P4P.cif");
 }
 
 TEST_F(Diffrac, SadabsScansAndNames) {
@@ -736,6 +979,23 @@ TEST_F(Diffrac, IntegrationListings) {
   tessor_test::Screen s2;
   READ_LS_FILES();
   EXPECT_EQ(s2.text(), "   \n      !! No xyz_*._ls file in the current folder : Scan features will not be extracted !!\n   \n");
+}
+
+// A frame count that is negative or past a million is refused with its line.
+TEST_F(Diffrac, IntegrationListingFrameCountsAreChecked) {
+  for (const std::string& line : {std::string("  LS x /NFRAMES= -5 / rest\n"), std::string("/NFRAMES=\"360,-5\"\n"),
+                                  std::string("/NFRAMES=\"2000000\"\n")}) {
+    SCOPED_TRACE(line);
+    reset();
+    tessor_test::write_file("abc_01._ls", "header\n" + line);
+    P4P_FILE_NAME = "ABC_0M.P4P";
+    SCAN_USED.fill(true);
+    tessor_test::Screen s;
+    READ_LS_FILES();
+    EXPECT_TRUE(has(s.text(), "    !! ABC_01._ls, line 2: /NFRAMES: a value is out of range")) << s.text();
+    EXPECT_EQ(SCAN_NFRAMES[1], 0);
+    EXPECT_EQ(SCAN_NFRAMES[2], 0);
+  }
 }
 
 TEST_F(Diffrac, ListingLimitsRefuseFurtherEntries) {
@@ -947,6 +1207,66 @@ TEST_F(DiffracRun, P4pFileChosenInTheFolder) {
   EXPECT_TRUE(has(r.screen, "    !! End of input: no .P4P file selected !!")) << r.screen;
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(fs::exists("P4P.lst"));
+}
+
+// A P4P file with its orientation matrix: the matrix is listed as read, the
+// cell read stays the job's cell, and P4P.cif writes what the file gave
+// (cell setting, wavelength, shape, colour, size) under an uncut title box.
+TEST_F(DiffracRun, P4pMatrixAndItsCifFile) {
+  tessor_test::write_file("m.p4p",
+                          "CELL     7.1234   9.8765  11.2233  90.000 104.567  90.000   764.22\n"
+                          "CELLSD   0.0010   0.0010   0.0010   0.000   0.010   0.000     0.05\n"
+                          "ORT1  -0.1234  0.0567  0.0120\nORT2   0.0345 -0.1111  0.0222\nORT3   0.0456  0.0333 -0.0800\n"
+                          "SOURCE MO 0.71073\nCSIZE 0.10 0.30 0.20\nMORPH prism\nCCOLOR yellow\n"
+                          "BRAVAIS Hexagonal     RO\n");
+  auto r = tessor_test::run_tessor({";READ_P4P m.p4p;WRITE_CELL;"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, "    UB_matrix 11 12 13:    -0.12340    0.05670    0.01200\n"
+                            "    UB_matrix 21 22 23:     0.03450   -0.11110    0.02220\n"
+                            "    UB_matrix 31 32 33:     0.04560    0.03330   -0.08000\n"))
+      << r.screen;
+  EXPECT_FALSE(has(r.screen, "NaN")) << r.screen;
+  EXPECT_FALSE(has(r.screen, "Bad cell parameters")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "7.1234")) << r.screen;
+  const std::string cif = tessor_test::read_file("P4P.cif");
+  for (const char* line : {"_symmetry_cell_setting                  'Trigonal'\n",
+                           "_cell_measurement_wavelength            0.71073\n",
+                           "_exptl_crystal_description             prism\n", "_exptl_crystal_colour                  yellow\n",
+                           "_exptl_crystal_size_max                 0.300\n", "_exptl_crystal_size_mid                 0.200\n",
+                           "_exptl_crystal_size_min                 0.100\n", "_cell_length_a                          7.1234(10)\n"})
+    EXPECT_TRUE(has(cif, line)) << line << cif;
+  // Every line of the title box closes in column 59.
+  std::istringstream in(cif);
+  std::string l;
+  for (int i = 0; i < 3 && std::getline(in, l); ++i) EXPECT_EQ(l.size(), 59u) << l;
+  EXPECT_TRUE(has(cif, "#                   CIF file created by TESSOR            #\n"));
+}
+
+// The atoms of a STIDY listing are fully occupied sites whose occupancy as
+// written is their multiplicity over the general one; the SHELX file written
+// from the job carries the Z the listing gave.
+TEST_F(DiffracRun, TidyAtomsListedAndWrittenAsRead) {
+  tessor_test::write_file("stidy.out", "(a) P 21/C  - x\nCELL 5 6 7 100\nATOM C1 (4) 0.1 0.2 0.3 abcd\n"
+                                       "ATOM O1 (2) 0 0 0 abcd\n");
+  auto r = tessor_test::run_tessor({";READ_TIDY_OUT;LIST_ATOMS;WRITE_Z;CREATE_INS;"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(has(r.screen, "       1   C1                0.10000   0.20000   0.30000   0.00000   1.00000    1.0000      4\n"
+                            "       2   O1                0.00000   0.00000   0.00000   0.00000   0.50000    1.0000      2\n"))
+      << r.screen;
+  EXPECT_TRUE(has(r.screen, "number of molecular unit) =   4")) << r.screen;
+  EXPECT_TRUE(has(tessor_test::read_file("tessor.ins"), "\nZERR     4.00 "));
+}
+
+// FILE names a final.y: it is converted into final_y.HKL, whose values are
+// those of the file, and that SHELX file is read as the job's reflections.
+TEST_F(DiffracRun, FileKeywordReadsAFinalY) {
+  fs::copy_file(data_dir / "final_plain.y", "final.y");
+  auto r = tessor_test::run_tessor({";FILE final.y;"});
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(has(r.screen, "Unknown extension")) << r.screen;
+  EXPECT_TRUE(has(r.screen, ">> final_y.HKL file (SHELX format) has been created: 3 reflections.")) << r.screen;
+  EXPECT_TRUE(has(r.screen, "    >> Total number of reflections:                 3\n")) << r.screen;
+  EXPECT_EQ(tessor_test::read_file("final_y.HKL"), tessor_test::read_file((data_dir / "final_y_golden.HKL").string()));
 }
 
 TEST_F(DiffracRun, RawFileOnTheCommandLine) {

@@ -393,6 +393,22 @@ TEST_F(Writers, AbinLinesAfterLeastSquares) {
   }
 }
 
+// ABIN without a name works on the SHELX file the job was read from; with
+// none read it asks for the name.
+TEST_F(Writers, AbinWithoutANameTakesTheJobsShelxFile) {
+  Expert_mode = true;
+  type_keyword("ABIN");
+  EXPECT_NE(screen.text().find("mandatory for ABIN keyword"), std::string::npos) << screen.text();
+  write_file("tessor.ini", "[OPTIONS]\nexpert_mode = 1\n");
+  write_file("job.ins", "TITL job\nCELL 0.71073 5 6 7 90 90 90\nZERR 4 0 0 0 0 0 0\nLATT 1\nSFAC C\nUNIT 4\n"
+                        "L.S. 4\nFVAR 1\nC1 1 0.1 0.2 0.3 11 0.05\nHKLF 4\nEND\n");
+  const tessor_test::RunOutput r = tessor_test::run_tessor({";READ_INS job.ins;ABIN;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(read_file("job.ins").find("\nL.S. 4\nABIN\nFVAR 1\n"), std::string::npos) << read_file("job.ins");
+  EXPECT_NE(r.screen.find("ABIN keyword has been added in the job.ins file."), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("mandatory"), std::string::npos) << r.screen;
+}
+
 TEST_F(Writers, AbinKeywordReplacesTheFileInPlace) {
   write_file("job.ins", "TITL job\nL.S. 10 0 511\nFVAR 1\nEND\n");
   type_keyword("ABIN job.ins");
@@ -557,6 +573,30 @@ TEST_F(Writers, P4pFileAfterTheReflectionFile) {
 }  // namespace
 
 namespace {
+
+// The SOURCE line names the anode in use however it was given (WAVE with an
+// anode, a wavelength near an anode's), and the CHEM line the formula a P4P
+// file gave when no CHEM keyword did.
+TEST_F(Writers, P4pFileSourceAndFormulaOfTheJob) {
+  write_file("frame01.hkl", "   1   0   0  100.00    2.00\n   0   0   0    0.00    0.00\n");
+  write_file("in.p4p", "CHEM   C6 H6\nCELL 5.1 6.2 7.3 90 101.5 90\n");
+  type_keyword("READ_P4P in.p4p");
+  type_keyword("WAVE X_CU");
+  type_keyword("FILE frame01.hkl CREATE_P4P");
+  auto lines = tessor_test::lines_of(read_file("job_frame01.P4P"));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[2], "CHEM C6 H6");
+  EXPECT_EQ(lines[8], "SOURCE CU     1.54183   1.54059   1.54431");
+  // A wavelength read with no anode named, as a reflection CIF gives it.
+  for (auto& a : XRAY_ANODE) a.selected = false;
+  SOURCE_TARGET = "?";
+  WAVELENGTH = 1.54184f;
+  WAVE_KNOWN = X_RAYS_BEAM = true;
+  type_keyword("FILE frame01.hkl CREATE_P4P");
+  lines = tessor_test::lines_of(read_file("job_frame01.P4P"));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[8], "SOURCE CU     1.54183   1.54059   1.54431");
+}
 
 // A SHELX file named on the command line, with the settings asking for the
 // QBF and SHELXL files: both are named after it, in lower case.
@@ -1025,7 +1065,8 @@ TEST_F(Writers, SolveToInsEndsAtTheEndOfInput) {
     float celsius;
   } answers[] = {{"RT", true, 20.0f},   {"lt", true, -173.0f}, {"100K", true, -173.0f}, {"0", true, 20.0f},
                  {"-100", true, -100.0f}, {"", true, 20.0f},   {"AMBIENT", true, 20.0f}, {"BT", true, -173.0f},
-                 {"hot", false, 0.0f},  {"12 K", true, -261.0f}};
+                 {"hot", false, 0.0f},  {"12 K", true, -261.0f}, {"nan", false, 0.0f}, {"1e30", false, 0.0f},
+                 {"-300", false, 0.0f},  {"-10K", false, 0.0f}, {"inf", false, 0.0f}};
   for (const Answer& a : answers) {
     float t = 0.0f;
     EXPECT_EQ(solve_temperature_answer(a.typed, t), a.ok) << a.typed;
@@ -1084,9 +1125,42 @@ TEST_F(Writers, SolveToInsStopsOnABadSfacUnitPair) {
   res.replace(res.find("UNIT 96 128 16 32"), 17, "UNIT 96 128 16");
   write_file("import.res", res);
   CREATE_INS_TEMPERATURE = 20.0f;
-  EXPECT_THROW(create_INS_file_from_solve(), brtl::StopRequested);
+  int status = 0;
+  try {
+    create_INS_file_from_solve();
+  } catch (const brtl::StopRequested& e) {
+    status = e.status;
+  }
+  EXPECT_NE(status, 0);  // a failed run
   EXPECT_NE(screen.text().find("   !! Wrong SFAC/UNIT format in import.res SHELX file !!\n"), std::string::npos);
   EXPECT_FALSE(fs::exists("job.ins"));
+}
+
+// A temperature that is no temperature is asked again; a struct.cif whose
+// cell holds a value that is no number, or a cell the CELL keyword refuses,
+// writes no instruction file.
+TEST_F(Writers, SolveToInsRefusesImpossibleValues) {
+  solved_folder({"import.res", "import.hkl"});
+  {
+    tessor_test::Keyboard k("nan\n1e30\n-300\n-100\nn\n");
+    create_INS_file_from_solve();
+  }
+  EXPECT_FLOAT_EQ(CREATE_INS_TEMPERATURE, -100.0f);
+  EXPECT_NE(screen.text().find("   !! 1e30: no temperature (0 K to 10000 C) !!"), std::string::npos) << screen.text();
+  EXPECT_NE(read_file("job.ins").find("\nTEMP     -100.    ! temperature in celcius\n"), std::string::npos) << read_file("job.ins");
+  const std::string cif = read_file("struct.cif");
+  for (const char* value : {"nan", "1e30", "-2"}) {
+    SCOPED_TRACE(value);
+    fs::remove("job.ins");
+    std::string bad = cif;
+    bad.replace(bad.find("_cell_length_b     11.0792(4)"), 29, std::string("_cell_length_b     ") + value);
+    write_file("struct.cif", bad);
+    tessor_test::Screen own;
+    create_INS_file_from_solve();
+    EXPECT_NE(own.text().find("   !! No usable cell in struct.cif: no .INS file is created !!"), std::string::npos)
+        << own.text();
+    EXPECT_FALSE(fs::exists("job.ins"));
+  }
 }
 
 }  // namespace

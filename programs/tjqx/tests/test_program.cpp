@@ -182,6 +182,25 @@ TEST_F(TjqxProgram, ProgramsStartWithTheFilesOfTheCode) {
   EXPECT_TRUE(commands().empty());
 }
 
+// A program that is not on PATH starts nothing: the status bar names it,
+// and a program that starts leaves the status bar as it was.
+TEST_F(TjqxProgram, AProgramMissingFromPathIsNamedOnTheStatusBar) {
+  touch("ab.red");
+  start({"ab.pcr"});
+  const std::string folder = kit::test::status_text(0, 2);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (fs::current_path() / "outside").string().c_str(), 1);  // the stand-ins only
+  outside->add("gtrimmel");
+  post_command(40006);  // gtrimmel ab.red: there
+  run();
+  EXPECT_EQ(kit::test::status_text(0, 2), folder);
+  post_command(40110);  // gcorvane: not there
+  run();
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(kit::test::status_text(0, 2), "Cannot start the program gcorvane");
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(TjqxProgram, StartsAreArgumentVectors) {
   state() = tjqx::Toolbar_State{};
   known_settings();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculations/calculations.h"
+#include "pixel_columns.h"
 #include "plotting/plotting.h"
 #include "readers/readers.h"
 #include "shell/state_aliases.h"
@@ -54,29 +55,13 @@ class Runs {
   Runs(int style, float width, const Pixels& px) : line_style_(style), width_(width), w_(px.w) {}
   void pen(int colour, int style) {
     if (colour == colour_ && style == line_style_) return;
-    close_column();
+    column_.close(x_, y_);
     flush(true);
     colour_ = colour, line_style_ = style;
   }
-  void point(float x, float y) {
-    const long column = std::lround(x * w_);
-    if (count_ > 0 && column == column_) {
-      if (y < lo_y_) lo_y_ = y, lo_x_ = x, lo_at_ = count_;
-      if (y > hi_y_) hi_y_ = y, hi_x_ = x, hi_at_ = count_;
-      last_x_ = x, last_y_ = y;
-      ++count_;
-      return;
-    }
-    close_column();
-    column_ = column;
-    count_ = 1;
-    lo_y_ = hi_y_ = last_y_ = y;
-    lo_x_ = hi_x_ = last_x_ = x;
-    lo_at_ = hi_at_ = 0;
-    x_.push_back(x), y_.push_back(y);
-  }
+  void point(float x, float y) { column_.add(std::lround(x * w_), x, y, x_, y_); }
   void flush(bool keep_last = false) {
-    close_column();
+    column_.close(x_, y_);
     if (!x_.empty() && colour_ >= 0) {
       realwin::new_pen(colour_, line_style_, width_);
       if (x_.size() == 1)
@@ -90,31 +75,13 @@ class Runs {
     } else {
       x_.clear(), y_.clear();
     }
-    count_ = 0;
   }
 
  private:
-  // The column's first point is in the run; its extremes and last point follow in order.
-  void close_column() {
-    if (count_ > 1) {
-      struct P { int at; float x, y; };
-      P ps[3] = {{lo_at_, lo_x_, lo_y_}, {hi_at_, hi_x_, hi_y_}, {count_ - 1, last_x_, last_y_}};
-      std::sort(ps, ps + 3, [](const P& a, const P& b) { return a.at < b.at; });
-      int previous = 0;
-      for (const P& q : ps) {
-        if (q.at == previous) continue;
-        previous = q.at;
-        x_.push_back(q.x), y_.push_back(q.y);
-      }
-    }
-    count_ = 0;
-  }
   int colour_ = -1, line_style_ = 0;
   float width_, w_;
   std::vector<float> x_, y_;
-  long column_ = 0;
-  int count_ = 0, lo_at_ = 0, hi_at_ = 0;
-  float lo_x_ = 0, lo_y_ = 0, hi_x_ = 0, hi_y_ = 0, last_x_ = 0, last_y_ = 0;
+  draw::PixelColumn column_;
 };
 
 void draw_lines(int p, const Features& f) {

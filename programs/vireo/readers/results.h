@@ -70,7 +70,7 @@ inline long long prf_file_time = 0;
 // What the PRF reader takes from its file.
 inline std::string prf_title, prf_cell, prf_spgr;
 inline int prf_layout = 0;
-inline std::array<std::array<std::string, max_vectors>, max_phases> vecteur_k{};
+inline std::array<std::array<std::string, max_vectors>, max_phases> vecteur_k;  // no braces: clang 14 crashes on their constant evaluation
 
 // Places the difference and tick rows of the family read (the store's
 // reflection phases made from H_ref first).

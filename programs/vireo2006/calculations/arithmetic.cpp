@@ -314,8 +314,8 @@ namespace {
 kit::Field grid_field(int id, std::vector<kit::GridColumn> columns) {
   kit::Field g = field(id, K::Grid);
   g.columns = std::move(columns);
-  g.width = 440;
-  g.height = 240;
+  g.min_width = 440;
+  g.min_height = 240;
   return g;
 }
 

@@ -28,14 +28,15 @@ namespace dp = BRTL_Diffraction_Patterns;
 
 void Save_Buffer_File() {
   const std::string name =
-      choose_output_file("Save Buffer Data File", buffer_filter, "", "Over Write BUF file?");
+      choose_output_file("Save Buffer Data File", buffer_filter, "", "Over Write BUF file?", ".buf");
   if (name.empty()) return;
   const ProfileStore& s = store();
   std::vector<std::string> lines;
   for (int i = 1; i <= s.num_profiles; ++i)
     if (s.info(i).file_kind == "DATA")
       lines.push_back(s.info(i).file_dir.tstr() + config().Path_Sep + s.info(i).file_name.tstr());
-  if (!replace_text_file(name, lines)) BRTL_IO_Messages::Show_Error_Message("Unable to write buffer file!");
+  if (!replace_text_file(name, lines, LineBytes::AsGiven))
+    BRTL_IO_Messages::Show_Error_Message("Unable to write buffer file!");
 }
 
 namespace {
@@ -116,6 +117,7 @@ void Load_Buffer_File(std::string_view name_in) {
       break;
     }
     DIFFRACTION_PATTERN_TYPE& p = s.pattern(n);
+    Decode_Profile_Texts(p);
     if (const auto c = p.Title.view().find("COMM"); c != std::string_view::npos)
       p.Title = left(p.Title.view().substr(c + 4));
     dp::Trim_Pattern_Arrays(p, "DATA");

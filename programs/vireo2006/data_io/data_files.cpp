@@ -26,10 +26,6 @@ constexpr int cif_mode = 15;
 // The banks of a multi-pattern file read at once.
 constexpr int max_banks = 7;
 
-void error_box(std::string_view first, std::string_view name, std::string_view reason) {
-  BRTL_IO_Messages::Show_Error_Message(std::string(first) + std::string(name) + "\r" +
-                                       std::string(brtl::trim_right(reason)));
-}
 
 // The point checks of a freshly read pattern; empty when it passes.
 std::string point_check(const dp::DIFFRACTION_PATTERN_TYPE& p, bool isis) {
@@ -42,7 +38,7 @@ std::string point_check(const dp::DIFFRACTION_PATTERN_TYPE& p, bool isis) {
 
 void show_check(const std::string& check, std::string_view name) {
   const auto bar = check.find('|');
-  error_box(check.substr(0, bar), name, check.substr(bar + 1));
+  Show_File_Error(check.substr(0, bar), name, check.substr(bar + 1));
 }
 
 // Sum of the calculated values of points 2..10 that exist.
@@ -60,6 +56,7 @@ bool finish_profile(int n, std::string_view name, std::string_view folder, std::
   ProfileStore& s = store();
   dp::DIFFRACTION_PATTERN_TYPE& p = s.pattern(n);
   PRF_INFO_ADD_TYPE& e = s.info(n);
+  Decode_Profile_Texts(p);
   if (static_cast<std::size_t>(p.Npts) != p.X.size()) Copy_Profile_Arrays(p);
   Clear_Profile_Extra(e);
   e.file_name = name;
@@ -83,6 +80,11 @@ std::string join(std::string_view folder, std::string_view name) {
 }
 
 }  // namespace
+
+void Show_File_Error(std::string_view first, std::string_view name, std::string_view reason) {
+  BRTL_IO_Messages::Show_Error_Message(std::string(first) + std::string(name) + "\r" +
+                                       std::string(brtl::trim_right(reason)));
+}
 
 std::string_view pattern_format_name(int index) {
   return index >= 1 && index <= 15 ? format_names[static_cast<std::size_t>(index - 1)] : std::string_view();
@@ -167,7 +169,11 @@ void Open_Data_Files(std::string_view file_list) {
       dp::init_err_diffpatt();
       dp::Read_Pattern_File(path, s.pattern(n), format_names[static_cast<std::size_t>(g_mode - 1)]);
       if (dp::err_diffpatt) {
-        error_box("ERROR in file: ", name, dp::err_diffpatt_mess.view());
+        // Free Format, the dialog's first choice, refuses files of plain
+        // columns: the box says which format reads them.
+        std::string reason(brtl::trim_right(dp::err_diffpatt_mess.view()));
+        if (g_mode == 1) reason += std::string("\r") + columns_format_hint;
+        Show_File_Error("ERROR in file: ", name, reason);
         --s.num_profiles;
         return;
       }
@@ -184,7 +190,7 @@ void Open_Data_Files(std::string_view file_list) {
     dp::init_err_diffpatt();
     dp::Read_Pattern_Multiple(path, banks, nread, "ISIS");
     if (dp::err_diffpatt) {
-      error_box("ERROR in file: ", name, dp::err_diffpatt_mess.view());
+      Show_File_Error("ERROR in file: ", name, dp::err_diffpatt_mess.view());
       continue;
     }
     for (int k = 1; k <= nread; ++k) {

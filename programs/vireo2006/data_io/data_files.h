@@ -18,6 +18,15 @@ inline constexpr const char* data_files_title = "Select data files to open";
 inline constexpr const char* data_files_filter =
     "Input Data File |*.dat;*.xy;*.xys;*.xye;*.gr;*.uxd;*.sub;*.udf;*.csv;*.xrdml;*.bac;*.gsa;*.gss;*.sim;*.mdi;*.cif|";
 
+// Said after the reason when Free Format refuses a file: the format that
+// reads files of numeric columns.
+inline constexpr const char* columns_format_hint =
+    "Files of two or three numeric columns (x, y, sigma) are read with the format \"XYSIGMA (Inst. 10)\"";
+
+// An error box on a file: `first` (e.g. "ERROR in file: "), the file's name,
+// then the reason on a line of its own.
+void Show_File_Error(std::string_view first, std::string_view name, std::string_view reason);
+
 // One path, or the folder and NUL-separated names of a file dialog; blank:
 // the user picks the files.  Errors are shown in error boxes.
 void Open_Data_Files(std::string_view file_list);

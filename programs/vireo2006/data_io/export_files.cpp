@@ -104,7 +104,10 @@ void Export_XYS() {
   const std::string name =
       choose_output_file("Export Pattern File", "XY Pattern File Format (*.xys)|*.xys|", "", "Overwrite XY file?", ".xys");
   if (name.empty()) return;
-  const std::string var(p.Scattering_Variable.trimmed());
+  // The space the values are in now (after a conversion, not the
+  // profile's space of origin), as the reader and the axis labels take it.
+  std::string var(store().present_xspace.trimmed());
+  if (var.empty() || var == "----") var = p.Scattering_Variable.trimmed();
   std::vector<std::string> lines = {"XYDATA",
                                     "TITLE: " + p.Title.tstr(),
                                     "! File saved from Vireo-2006",

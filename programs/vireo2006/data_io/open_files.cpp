@@ -1,5 +1,6 @@
 #include "data_io/open_files.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -33,7 +34,7 @@ void Open_Prf_File(std::string_view name_in) {
   std::string message;
   Read_Prf_File(name, s.pattern(n), s.info(n), error, message);
   if (error) {
-    BRTL_IO_Messages::Show_Error_Message(brtl::trim_right(message));
+    Show_File_Error("ERROR in file: ", std::filesystem::path(name).filename().string(), message);
     Clear_Profile_Record(s.pattern(n));
     Clear_Profile_Extra(s.info(n));
     s.num_profiles = n - 1;

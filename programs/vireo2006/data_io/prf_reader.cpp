@@ -1,3 +1,4 @@
+#include "brtl_codepage.h"
 #include "data_io/prf_reader.h"
 
 #include <algorithm>
@@ -116,6 +117,17 @@ struct Reader {
 
   bool main_kind(const std::string& line2);
 };
+
+// The refinement program writes the profile values in F8.0 fields: a value
+// of 1E+08 or more in size (or one that is not a number) is not one it
+// wrote, and the tick rows it sets from the largest value could not be told
+// apart.
+constexpr float max_profile_value = 1.0e8f;
+bool profile_value_in_range(float v) { return std::fabs(v) < max_profile_value; }  // false for nan
+std::string out_of_range(const char* what, float v, std::size_t line) {
+  return "\rLine " + std::to_string(line) + ": " + what + " " + fmt::format_line("(ES10.3)", {v}) +
+         " is out of range (below 1E+08 in size)";
+}
 
 // Reads a profile line's four values (x, y, y_calc, -, background).
 bool profile_values(std::string_view line, float& x, float& y, float& yc, float& bg) {
@@ -244,9 +256,19 @@ bool Reader::main_kind(const std::string& line2) {
     return fail("Error! Prf is not => Prf=+3 or Prf=-3!\rLine read: " + std::string(brtl::trim_right(heading)));
   }
 
+  // The observed and calculated values that set the tick rows, in range;
+  // "" or what is wrong with them.
+  auto range_problem = [&](float y, float yc) {
+    if (!profile_value_in_range(y)) return out_of_range("Yobs", y, in.k);
+    if (!profile_value_in_range(yc)) return out_of_range("Ycalc", yc, in.k);
+    return std::string();
+  };
+  std::string problem;
   auto profile_line = [&](std::size_t i, const std::string& line) {
     float x = 0, y = 0, yc = 0, bg = 0;
     if (!profile_values(line, x, y, yc, bg)) return false;
+    problem = range_problem(y, yc);
+    if (!problem.empty()) return false;
     p.X[i] = correct(x), p.Y[i] = y, p.Y_Calc[i] = yc, p.Background[i] = bg;
     return true;
   };
@@ -254,7 +276,7 @@ bool Reader::main_kind(const std::string& line2) {
   if (layout == 'A' || layout == 'B') {
     for (std::size_t i = 0; i < n; ++i) {
       std::string line;
-      if (!in.next(line) || !profile_line(i, line)) return fail(plus3);
+      if (!in.next(line) || !profile_line(i, line)) return fail(plus3 + problem);
     }
   }
   std::size_t nread = nr;
@@ -320,10 +342,11 @@ bool Reader::main_kind(const std::string& line2) {
                       {x, s1, y, s2, yc, s3, dif, s4, bg, s5, pos, s6, tick[i], a, b, h[0], h[1], h[2], c, d,
                        e.refl_vector_index[i], lambda_index[i]}) != fmt::read_ok)
           return fail("Error reading profile for Prf=-3");
+        if (problem = range_problem(y, yc); !problem.empty()) return fail("Error reading profile for Prf=-3" + problem);
         p.X[i] = correct(x), p.Y[i] = y, p.Y_Calc[i] = yc, p.Background[i] = bg;
         e.refl_position[i] = correct(pos);
       } else if (!profile_line(i, line)) {
-        return fail("Error reading profile for Prf=-3");
+        return fail("Error reading profile for Prf=-3" + problem);
       }
     }
   }
@@ -340,11 +363,13 @@ bool Reader::main_kind(const std::string& line2) {
     top = any ? std::max({top, p.Y[i], p.Y_Calc[i]}) : std::max(p.Y[i], p.Y_Calc[i]);
     any = true;
   }
-  const int step = static_cast<int>(top * 0.0625f);
+  // The baselines stay reals: an intensity of any size gives a step that
+  // may lie past the integers, and a tick code (an integer) matches none.
+  const double step = std::trunc(static_cast<double>(top * 0.0625f));
   for (std::size_t j = 0; j < nread; ++j) {
     int ph = 0;
     for (int q = 1; q <= nphases && !ph; ++q)
-      if (tick[j] == -(q - 1) * step) ph = q;
+      if (static_cast<double>(tick[j]) == -(q - 1) * step) ph = q;
     if (!ph)
       return fail("Error reading reflections: reflection " + std::to_string(j + 1) + " has the tick code " +
                   std::to_string(tick[j]) + " of no phase");
@@ -755,7 +780,7 @@ void Read_Prf_File(std::string_view file_name, DIFFRACTION_PATTERN_TYPE& pattern
     message = "ERROR: file type IGOR";
     return;
   }
-  line1 = left(line1);
+  line1 = left(brtl::cp1252::to_utf8(line1));  // the title line is Windows-1252 text
   prf_info.header_line = line1;
   if (const auto c = line1.find("Chi2:"); c != std::string::npos) {
     float chi2 = 0.0f;

@@ -20,8 +20,10 @@ bool is_general(std::string_view s) {
   return false;
 }
 
-const char micro = static_cast<char>(181);
-const char angstrom = static_cast<char>(197);
+// The micro and Angstrom signs of the labels (bytes 181 and 197 of the
+// Windows-1252 page), in the UTF-8 that the program carries.
+constexpr std::string_view micro = "\u00B5";
+constexpr std::string_view angstrom = "\u00C5";
 
 }  // namespace
 
@@ -46,13 +48,13 @@ void Set_Axis_Labels(std::string_view scat_var, std::optional<std::string_view> 
   if (v == "2theta") {
     xl = "2theta (deg)", check = cmd_xspace_2theta, enable_const = cmd_change_wavelength;
   } else if (v == "TOF") {
-    xl = std::string("TOF (") + micro + "sec)", check = cmd_xspace_tof, enable_const = cmd_change_dtt;
+    xl = "TOF (" + std::string(micro) + "sec)", check = cmd_xspace_tof, enable_const = cmd_change_dtt;
   } else if (v == "d-space" || v == "d-spacing") {
-    xl = std::string("d-spacing (") + angstrom + ")", check = cmd_xspace_d;
+    xl = "d-spacing (" + std::string(angstrom) + ")", check = cmd_xspace_d;
   } else if (v == "q-space") {
-    xl = std::string("Q (") + angstrom + "-1)", check = cmd_xspace_q;
+    xl = "Q (" + std::string(angstrom) + "-1)", check = cmd_xspace_q;
   } else if (v == "s-space") {
-    xl = std::string("s (") + angstrom + "-1)", check = cmd_xspace_s;
+    xl = "s (" + std::string(angstrom) + "-1)", check = cmd_xspace_s;
   } else {
     physical = false;
   }

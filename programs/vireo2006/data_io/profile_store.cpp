@@ -1,3 +1,4 @@
+#include "brtl_codepage.h"
 #include "data_io/profile_store.h"
 
 #include <algorithm>
@@ -11,6 +12,15 @@ ProfileStore& store() {
 }
 
 bool can_append(int more) { return store().num_profiles + more <= MAX_PROFILES; }
+
+void Decode_Profile_Texts(DIFFRACTION_PATTERN_TYPE& p) {
+  auto decode = [](auto& field) {
+    field = brtl::cp1252::cut_utf8(brtl::cp1252::to_utf8(field.trimmed()), field.length);
+  };
+  decode(p.Title);
+  decode(p.Legend_X);
+  decode(p.Legend_Y);
+}
 
 void Clear_Profile_Record(DIFFRACTION_PATTERN_TYPE& p) {
   p.Title = "";

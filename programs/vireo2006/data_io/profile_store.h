@@ -85,6 +85,10 @@ void Swap_Profile_Extras(PRF_INFO_ADD_TYPE& a, PRF_INFO_ADD_TYPE& b);
 // Title, scattering variable, counts, limits and wavelengths reset, point
 // arrays released; axis texts, file name and the other header values kept.
 void Clear_Profile_Record(DIFFRACTION_PATTERN_TYPE& pattern);
+// The texts of a pattern just read from a file (title and axis legends, in
+// the Windows-1252 page of the files) turned into the UTF-8 that the program
+// carries, each cut to its field without splitting a character.
+void Decode_Profile_Texts(DIFFRACTION_PATTERN_TYPE& pattern);
 // Names, kind, format, counts and regions reset, arrays released;
 // header_line and chi2 kept.
 void Clear_Profile_Extra(PRF_INFO_ADD_TYPE& extra);

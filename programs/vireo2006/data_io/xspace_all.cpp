@@ -159,8 +159,12 @@ void register_xspace_dialogs() {
     const bool tof = g == &dtt_dialog;
     kit::DialogResource d{g->id, g->title, 0, 0, {}};
     kit::Field grid = field(g->grid, K::Grid, "");
-    grid.columns = {{K::String, "Filename", 200}, {K::Real, tof ? "dtt1" : "Lambda 1"}, {K::Real, tof ? "dtt2" : "Lambda 2"}};
+    grid.columns = {{K::String, "Filename", 200}, {K::Real, tof ? "dtt1" : "Lambda 1", 100},
+                    {K::Real, tof ? "dtt2" : "Lambda 2", 100}};
     grid.rows = 100;
+    // Room for every column beside the row numbers and the scroll bar.
+    grid.min_width = 200 + 100 + 100 + 80;
+    grid.min_height = 300;
     d.fields.push_back(grid);
     if (tof) {
       d.fields.push_back(field(1306, K::Real, "dtt1"));

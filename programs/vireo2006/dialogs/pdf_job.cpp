@@ -151,8 +151,8 @@ void register_pdf_job_dialog() {
                            "Atoms window.        Enter atom strings as:     Label     Species       x/a     y/b     "
                            "z/c     Biso    Occ");
   atoms.editable = true;
-  atoms.width = 640;
-  atoms.height = 200;
+  atoms.min_width = 640;
+  atoms.min_height = 200;
   d.fields = {field(1452, K::PushButton, "Import Cif"),
               field(1681, K::PushButton, "Import QBF"),
               field(1685, K::PushButton, "Import PCR"),

@@ -59,8 +59,8 @@ void register_selection(const SelectionDialog& s) {
   kit::Field g = field(s.grid, K::Grid);
   g.columns = {kit::GridColumn{K::String, "Filename", 200}, kit::GridColumn{K::String, "Type", 60},
                kit::GridColumn{K::CheckBox, "Sel", 40}};
-  g.width = 360;
-  g.height = 240;
+  g.min_width = 360;
+  g.min_height = 240;
   d.fields.push_back(g);
   for (const auto& [id, text] : s.reals) d.fields.push_back(field(id, K::Real, text));
   d.fields.push_back(field(s.manual_box, K::CheckBox, s.manual_text));

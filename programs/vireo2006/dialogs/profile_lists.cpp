@@ -26,8 +26,8 @@ int g_deleted = 0;
 kit::Field grid(int id, std::vector<kit::GridColumn> columns) {
   kit::Field f = field(id, K::Grid);
   f.columns = std::move(columns);
-  f.width = 620;
-  f.height = 260;
+  f.min_width = 620;
+  f.min_height = 260;
   return f;
 }
 

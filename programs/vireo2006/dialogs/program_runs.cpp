@@ -12,6 +12,7 @@
 #include "data_io/prf_reader.h"
 #include "data_io/profile_gate.h"
 #include "data_io/profile_store.h"
+#include "data_io/data_files.h"
 #include "kit_boxes.h"
 #include "kit_dialog.h"
 #include "kit_files.h"
@@ -76,7 +77,8 @@ bool read_run_profile(const std::string& prf) {
   std::string message;
   Read_Prf_File(prf, s.pattern(n), s.info(n), error, message);
   if (!error) return true;
-  BRTL_IO_Messages::Show_Error_Message(message.rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
+  Show_File_Error("ERROR in file: ", std::filesystem::path(prf).filename().string(),
+                  message.rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
   Clear_Profile_Record(s.pattern(n));
   Clear_Profile_Extra(s.info(n));
   s.num_profiles = n - 1;

@@ -56,8 +56,8 @@ void register_spectral_dialogs() {
   kit::Field g = field(1713, K::Grid);
   g.columns = {kit::GridColumn{K::String, "Wavelength", 90}};
   g.rows = 4;
-  g.width = 220;
-  g.height = 130;
+  g.min_width = 220;
+  g.min_height = 130;
   d.fields = {field(1712, K::Menu, "Wavelength:"), g, field(1, K::PushButton, "OK"),
               field(2, K::PushButton, "Cancel")};
   kit::WDialogRegister(d);

@@ -207,11 +207,11 @@ void register_seq_plot_dialog() {
   kit::DialogResource d{dialog_seq_plots, "Generic Graphics Plots", 0, 0, {}};
   kit::Field gx = field(1633, K::Grid, "X Axis Plot");
   gx.columns = {C{K::CheckBox, "X", 30}, C{K::String, "Quantity", 260}};
-  gx.width = 320, gx.height = 260;
+  gx.min_width = 320, gx.min_height = 260;
   kit::Field gy = field(1634, K::Grid, "Y Axis Plot");
   gy.columns = {C{K::CheckBox, "Y", 30}, C{K::String, "Quantity", 260}, C{K::CheckBox, "E", 30},
                 C{K::CheckBox, "M", 30}, C{K::CheckBox, "L", 30}};
-  gy.width = 420, gy.height = 260;
+  gy.min_width = 420, gy.min_height = 260;
   d.fields = {field(1638, K::Radio, "PolyLine", 1638), field(1639, K::Radio, "Histogram", 1638),
               field(1640, K::Radio, "Polar", 1638),    field(1635, K::String, "Title:"),
               field(1636, K::String, "X axis:"),       field(1637, K::String, "Y axis:"),

@@ -29,6 +29,34 @@ std::vector<float> head(const std::vector<float>& v, std::size_t n) {
   return std::vector<float>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
 }
 
+// The points [from, to) of a profile.
+struct Span {
+  std::size_t from = 0, to = 0;
+};
+
+// The values of the points of a span (fewer where the array is shorter).
+std::vector<float> part(const std::vector<float>& v, Span s) {
+  const std::size_t a = std::min(s.from, v.size()), b = std::min(s.to, v.size());
+  return std::vector<float>(v.begin() + static_cast<std::ptrdiff_t>(a), v.begin() + static_cast<std::ptrdiff_t>(std::max(a, b)));
+}
+
+// The points of the first np that the x window can show: those within it
+// and within 5% of its width beside it (markers reach in from there), and
+// one more on each side for the line's joins into the window.  All of them
+// when x does not ascend.
+Span shown_span(const std::vector<float>& x, std::size_t np, float x1, float x2) {
+  np = std::min(np, x.size());
+  const auto end = x.begin() + static_cast<std::ptrdiff_t>(np);
+  if (!(x2 > x1) || !std::is_sorted(x.begin(), end)) return {0, np};
+  const float margin = 0.05f * (x2 - x1);
+  const auto lo = std::lower_bound(x.begin(), end, x1 - margin);
+  const auto hi = std::upper_bound(lo, end, x2 + margin);
+  std::size_t a = static_cast<std::size_t>(lo - x.begin()), b = static_cast<std::size_t>(hi - x.begin());
+  if (a > 0) --a;
+  if (b < np) ++b;
+  return {a, b};
+}
+
 // ln v where v > 1, 0 elsewhere.
 std::vector<float> log_values(std::vector<float> v) {
   for (float& y : v) y = y > 1.0f ? std::log(y) : 0.0f;
@@ -67,11 +95,15 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
     const auto& p = st.pattern(k);
     const auto& e = st.info(k);
     const Profile_Slot& s = profile_slot(k);
-    const std::size_t np = static_cast<std::size_t>(std::max(p.Npts, 0));
-    if (np == 0 || p.X.empty()) continue;
+    if (p.Npts < 1 || p.X.empty()) continue;
     const bool mono = e.file_kind == "MONO";
-    const std::vector<float> x = head(p.X, np);
-    const std::vector<float> y = head(p.Y, np);
+    // Only the points the window can show are drawn (a zoom into a large
+    // pattern copies and reduces a part of it).
+    const Span shown = shown_span(p.X, static_cast<std::size_t>(p.Npts), x1, x2);
+    const std::vector<float> x = part(p.X, shown);
+    const std::vector<float> y = part(p.Y, shown);
+    const std::size_t np = x.size();
+    if (np == 0) continue;
     const std::vector<float> v = g.log ? log_values(y) : y;
 
     DataSet m;
@@ -86,7 +118,7 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
       DataSet eb;
       eb.kind = DataSet::Kind::ErrorBars, eb.profile = k, eb.role = "obs";
       eb.x = x;
-      const std::vector<float> sg = head(p.Sigma, np);
+      const std::vector<float> sg = part(p.Sigma, shown);
       for (std::size_t i = 0; i < std::min(y.size(), sg.size()); ++i) {
         eb.ylow.push_back(y[i] - sg[i]);
         eb.yhigh.push_back(y[i] + sg[i]);
@@ -116,15 +148,15 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
     const bool as_prf = st.prf_profile_shown && k == st.prf_profile_index;
     const bool calc = st.profile_has_calc[static_cast<std::size_t>(k - 1)] && !p.Y_Calc.empty() && !as_prf;
     if (calc) {
-      const std::vector<float> yc = head(p.Y_Calc, np);
+      const std::vector<float> yc = part(p.Y_Calc, shown);
       curve("calc", g.log ? log_values(yc) : yc, pf.Ycalc_Style, pf.Ycalc_Colour, pf.Ycalc_Pitch);
     }
     if (st.profile_from_cif[static_cast<std::size_t>(k - 1)] && !p.Background.empty()) {
-      const std::vector<float> bg = head(p.Background, np);
+      const std::vector<float> bg = part(p.Background, shown);
       curve("bgr", g.log ? log_values(bg) : bg, pf.Ydif_Style, pf.Ydif_Colour, pf.Ydif_Pitch);
     }
     if (calc) {
-      const std::vector<float> yc = head(p.Y_Calc, np);
+      const std::vector<float> yc = part(p.Y_Calc, shown);
       std::vector<float> d(std::min(y.size(), yc.size()));
       for (std::size_t i = 0; i < d.size(); ++i) d[i] = y[i] - yc[i];
       curve("diff", d, pf.Ydif_Style, pf.Ydif_Colour, pf.Ydif_Pitch);
@@ -282,13 +314,16 @@ Graph2D build_graph2d(int n, float x1, float x2, float y1, float y2, std::option
   if (pf.Legend_Position != 1 && n <= 32) {
     g.legend_font = text_font(pf.Legend_Font, pf.Legend_Style, pf.Legend_Size, 0);
     const float lx = (pf.Legend_Position == 2 ? 0.18f : pf.Legend_Position == 3 ? 0.7f : 0.87f) * W;
+    // One row of 0.02 H per entry from 0.8 H down: a chi-squared line takes
+    // the row under its profile and the next profile the row after it.
+    int row = 0;
     for (int k = 1; k <= n; ++k) {
       const Profile_Slot& s = profile_slot(k);
       g.legend.push_back({std::string(st.info(k).file_name.trimmed()), lx,
-                          (0.8f - static_cast<float>(k - 1) * 0.02f) * H, s.Line_Colour, s.Marker_Colour});
+                          (0.8f - static_cast<float>(row++) * 0.02f) * H, s.Line_Colour, s.Marker_Colour});
       if (st.prf_profile_shown && st.info(k).chi2 > 0.0001f)
         g.legend.push_back({brtl::fmt::format_line("(a,f8.4)", {"Chi2: ", st.info(k).chi2}), lx,
-                            (0.8f - static_cast<float>(k) * 0.02f) * H, s.Line_Colour, s.Marker_Colour});
+                            (0.8f - static_cast<float>(row++) * 0.02f) * H, s.Line_Colour, s.Marker_Colour});
     }
   }
   return g;

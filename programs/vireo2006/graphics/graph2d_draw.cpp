@@ -279,10 +279,19 @@ void draw_graph2d_picture(const Graph2D& g) {
   kit::IGrLineWidth(1);
   if (!g.legend.empty()) {
     font(g.legend_font);
+    // The entries keep their place unless the widest would run past the
+    // plot area (or, for a legend right of it, the frame): then they all
+    // move left so that it ends inside.  An entry is the sample line, a
+    // character's room and the text.
+    float widest = 0.0f;
+    for (const LegendEntry& e : g.legend) widest = std::max(widest, draw::text_width(e.text));
+    const float extent = 0.04f * W + draw::text_width("M") + widest;
     for (const LegendEntry& e : g.legend) {
+      const float right = (e.x >= xr * W ? W : xr * W) - 0.01f * W;
+      const float x = e.x + extent > right ? std::max(xl * W + 0.01f * W, right - extent) : e.x;
       pg::set_style(1, 0, 4, 0, e.line_colour, e.marker_colour);
       kit::IGrColourN(e.line_colour);
-      pg::legend_entry(1, e.x, e.y, e.text);
+      pg::legend_entry(1, x, e.y, e.text);
     }
   }
 }

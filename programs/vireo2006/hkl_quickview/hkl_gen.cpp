@@ -37,12 +37,16 @@ constexpr int button_start = 1437, button_stop = 1438, button_change = 1441;
 bool is_length(int k) { return k < 3; }
 
 // Dialog units (a quarter of the dialog font's mean character width
-// across, an eighth of its height down) to pixels.
+// across, an eighth of its height down) to pixels: at the kit's default
+// font a text line of 8 units holds a line of text and the widest
+// captions fit.
+constexpr double dialog_unit = 1.75;
+
 kit::Field at(kit::Field f, double x, double y, double w, double h) {
-  f.x = static_cast<int>(std::lround(x * 1.5));
-  f.y = static_cast<int>(std::lround(y * 1.625));
-  f.width = static_cast<int>(std::lround(w * 1.5));
-  f.height = static_cast<int>(std::lround(h * 1.625));
+  f.x = static_cast<int>(std::lround(x * dialog_unit));
+  f.y = static_cast<int>(std::lround(y * dialog_unit));
+  f.width = static_cast<int>(std::lround(w * dialog_unit));
+  f.height = static_cast<int>(std::lround(h * dialog_unit));
   return f;
 }
 
@@ -232,7 +236,8 @@ void register_hklgen_dialogs() {
   // The reflection labels under the pointer search the marks while the
   // tool is open.
   hklgen_tool_open = [] { return hklgen().HKLGen_Active; };
-  kit::DialogResource d{dialog_hklgen, "HKL Gen", 360, 289, {}};
+  kit::DialogResource d{dialog_hklgen, "HKL Gen", static_cast<int>(240 * dialog_unit),
+                        static_cast<int>(178 * dialog_unit), {}};
   d.fields = {at(field(1030, K::Label, "Space group :"), 6, 6, 58, 9),
               at(field(1439, K::Label, "---"), 66, 6, 96, 9),
               at(field(1032, K::Label, "Crystal system :"), 6, 18, 58, 9),

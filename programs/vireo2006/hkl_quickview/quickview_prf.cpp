@@ -353,7 +353,7 @@ void register_qvprf_resources() {
                                                  {cmd_close, "Close QuickView PRF window"}});
   kit::DialogResource d{dialog_qvprf_progress, "Analizing directory for PRF files", 0, 0, {}};
   kit::Field bar = field(1221, kit::FieldKind::Progress);
-  bar.width = 300;
+  bar.min_width = 300;
   d.fields = {bar};
   kit::WDialogRegister(d);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "brtl_codepage.h"
 #include "brtl_env.h"
 #include "brtl_format.h"
 #include "brtl_system.h"
@@ -120,8 +121,8 @@ std::vector<std::string> settings_file_lines() {
   L.emplace_back("<-- Profile Data Preferences -->");
   for (const auto& s : p.Slots) L.push_back(slot_line(s));
   L.emplace_back("<-- Graph 2D Preferences -->");
-  L.emplace_back(p.Title_Single.view());
-  L.emplace_back(p.Title_Multi.view());
+  L.push_back(windows_field(p.Title_Single.trimmed(), p.Title_Single.length));
+  L.push_back(windows_field(p.Title_Multi.trimmed(), p.Title_Multi.length));
   const char* f5 = "(i10,i10,i10,i10,i10)";
   L.push_back(format_line("(i10,i10,i10,l3)", {p.Back_Colour_2D, p.Fore_Colour_2D, p.Excl_Colour, p.Show_Excl_Regions}));
   L.push_back(format_line(f5, {p.Title_Colour, p.Title_Position, p.Title_Font, p.Title_Style, p.Title_Size}));
@@ -137,16 +138,16 @@ std::vector<std::string> settings_file_lines() {
   L.push_back(format_line("(i10,l3,l3,l3,l3)", {p.Excl_Colour, p.Show_Excl_Regions, p.Excl_Match_Fore,
                                                 p.Ignore_Excl_Sides, p.Hide_Negative_Y}));
   L.emplace_back("<-- Graph 2D Contour Preferences -->");
-  L.emplace_back(p.Title_Contour.view());
+  L.push_back(windows_field(p.Title_Contour.trimmed(), p.Title_Contour.length));
   L.push_back(format_line("(i10,i10,i10,i10)", {p.Contour_Back_Colour, p.Contour_Fore_Colour, p.Contour_Min_Colour,
                                                 p.Contour_Max_Colour}));
   L.push_back(format_line("(3i10)", {p.Contour_Kind, p.Contour_Granularity, p.Contour_Levels}));
   L.push_back(format_line("(20i10)", {std::span<const int>(p.Custom_Colours)}));
   L.emplace_back("<-- Graph 3D Preferences -->");
-  L.emplace_back(p.Title_3D.view());
+  L.push_back(windows_field(p.Title_3D.trimmed(), p.Title_3D.length));
   L.push_back(format_line("(i10)", {p.Back_Colour_3D}));
   L.emplace_back("<-- Graph 3D Surface Preferences -->");
-  L.emplace_back(p.Title_Surface.view());
+  L.push_back(windows_field(p.Title_Surface.trimmed(), p.Title_Surface.length));
   L.push_back(format_line("(i10,i10,i10,i10)", {p.Surface_Back_Colour, p.Surface_Lattice_Colour, p.Surface_Min_Colour,
                                                 p.Surface_Max_Colour}));
   L.push_back(format_line("(i10)", {p.Surface_Kind}));
@@ -214,7 +215,7 @@ void Read_Settings_File(std::string_view path, bool& status, std::string& messag
     std::string l;
     while (std::getline(in, l)) {
       if (!l.empty() && l.back() == '\r') l.pop_back();
-      r.lines.push_back(l);
+      r.lines.push_back(brtl::cp1252::to_utf8(l));  // the file's text is Windows-1252
     }
   }
   Preferences& p = prefs();

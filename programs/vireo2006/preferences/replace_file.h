@@ -5,12 +5,23 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vireo2006 {
 
+// How the lines reach the file: the program's UTF-8 texts as bytes of the
+// Windows-1252 page (the text files the suite shares), or as they are (lists
+// of file names, whose bytes are the file system's own).
+enum class LineBytes { Windows1252, AsGiven };
+
 // Each line is written followed by a line feed.  False when the file could
 // not be written or renamed (the old file is then untouched).
-bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines);
+bool replace_text_file(const std::filesystem::path& target, const std::vector<std::string>& lines,
+                       LineBytes bytes = LineBytes::Windows1252);
+
+// A UTF-8 text padded with blanks to a field of `width` bytes of the
+// Windows-1252 page (cut to it, whole characters, when longer).
+std::string windows_field(std::string_view text, std::size_t width);
 
 }  // namespace vireo2006

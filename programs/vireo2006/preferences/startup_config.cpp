@@ -241,14 +241,14 @@ void Read_Directory_File() {
 bool Save_Directory_File() {
   std::vector<std::string> lines;
   for (const auto& e : config().Recent_Files) lines.emplace_back(e.trimmed());
-  return replace_text_file(brtl::sys::to_path(recent_list_path()), lines);
+  return replace_text_file(brtl::sys::to_path(recent_list_path()), lines, LineBytes::AsGiven);
 }
 
 bool Save_Last_Folder(std::string_view folder) {
   const StartupConfig& c = config();
   if (c.User_Folder.trimmed().empty()) return false;
   return replace_text_file(brtl::sys::to_path(c.User_Folder.view()) / "vireo.dir",
-                           {std::string(brtl::trim_right(folder))});
+                           {std::string(brtl::trim_right(folder))}, LineBytes::AsGiven);
 }
 
 }  // namespace vireo2006

@@ -26,9 +26,13 @@
 #include "generic_graphs/generic_graphs.h"
 #include "kit_dialog.h"
 #include "kit_menu.h"
+#include "shell/toolbar_icons.h"
 
 namespace vireo2006 {
 namespace {
+
+// Toolbar buttons are square pictures of this many pixels.
+constexpr int toolbar_picture_size = 24;
 
 using kit::MenuItem;
 
@@ -170,7 +174,7 @@ const std::map<int, std::string>& menu_texts() {
 void register_toolbar(int id) {
   kit::ToolbarResource tb;
   tb.id = id;
-  tb.button_size = 16;
+  tb.button_size = toolbar_picture_size;
   for (int b : toolbar_buttons(id)) {
     kit::ToolbarButton btn;
     if (b == 0) {
@@ -180,6 +184,7 @@ void register_toolbar(int id) {
       auto t = tooltips().find(b);
       btn.tooltip = t != tooltips().end() ? t->second : command_text(b);
       btn.label = btn.tooltip;
+      set_toolbar_picture(btn);
     }
     tb.buttons.push_back(btn);
   }
@@ -191,11 +196,12 @@ void register_toolbar(int id) {
 void register_toolbar_buttons(int id, const std::vector<std::pair<int, std::string>>& buttons) {
   kit::ToolbarResource tb;
   tb.id = id;
-  tb.button_size = 16;
+  tb.button_size = toolbar_picture_size;
   for (const auto& [command, tip] : buttons) {
     kit::ToolbarButton b;
     b.id = command;
     b.tooltip = b.label = tip;
+    set_toolbar_picture(b);
     tb.buttons.push_back(b);
   }
   kit::WToolbarRegister(tb);

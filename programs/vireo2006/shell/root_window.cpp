@@ -243,6 +243,13 @@ void show_view_angles() {
   menu::set_status(4, " Elevation : " + brtl::fmt::edit_f(p.Elevation_3D, 8, 2));
 }
 
+// A 2-D graph shows its read-outs where the 3-D graphs show their angles:
+// clear those parts so that no angle of a graph left stays there.
+void clear_view_angles() {
+  menu::set_status(3, " ");
+  menu::set_status(4, " ");
+}
+
 }  // namespace
 
 const std::vector<int>& unbuilt_commands() {
@@ -312,6 +319,7 @@ bool Open_Start_File(std::string_view path) {
     Open_Prf_File(name);
     return true;
   }
+  if (ext == "gsa") kit::WMessageBox(kit::OKOnly, kit::InformationIcon, 1, gsa_start_message, "Vireo-2006");
   return false;
 }
 
@@ -355,11 +363,13 @@ void Run_Command(int id) {
       break;
     case 40027:
       p.Graph_Log_Scale = false;
+      clear_view_angles();
       Set_Plot_Mode_Multi();
       plot_graph2d(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max);
       break;
     case 40226:
       p.Graph_Log_Scale = true;
+      clear_view_angles();
       Set_Plot_Mode_Multi("log");
       plot_graph2d(store().num_profiles, p.Xwin_Min, p.Xwin_Max, p.Ywin_Min, p.Ywin_Max, "log");
       break;
@@ -408,6 +418,7 @@ void Run_Command(int id) {
       const bool log = id == 40227;
       p.Graph_Log_Scale = log;
       if (!contour_grid(p.Contour_First, p.Contour_Last, log)) break;
+      clear_view_angles();
       if (log) Set_Plot_Mode_Contour_Log();
       else Set_Plot_Mode_Contour();
       Plot_Graph2D_Contour(p.Xwin_Min, p.Xwin_Max, p.Contour_First, p.Contour_Last);

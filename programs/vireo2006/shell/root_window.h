@@ -20,11 +20,16 @@ void Run_Command(int id);
 const std::vector<int>& unbuilt_commands();
 bool command_built(int id);
 
+// What a start with a GSAS file says: that format is chosen from the menu.
+inline constexpr const char* gsa_start_message =
+    "A GSAS file is opened from the File menu: \"Open Pattern file (*.dat)\", then the format \"GSAS (CW)\" or "
+    "\"GSAS (TOF)\"";
+
 // Opens the file of the command line: the pattern kinds .dat, .xys, .xy,
 // .uxd, .xrdml, .csv, .xye and .udf and the profile files .prf and .qfw
-// (extension compared in lower case, cut to six characters); other kinds
-// are not opened.  True when a reader took
-// it.
+// (extension compared in lower case, cut to six characters); a .gsa file is
+// not opened but gsa_start_message shown; other kinds are not opened.  True
+// when a reader took it.
 bool Open_Start_File(std::string_view path);
 
 // True once the exit sequence has run.

@@ -260,6 +260,20 @@ TEST_F(ContourGridTest, StackAndSurfaceCommands) {
   EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Graphic type not permitted in present xspace"}));
 }
 
+// Leaving the stack or the surface for a 2-D graph clears the view angles
+// from the status bar: the 2-D graph's read-outs take those parts.
+TEST_F(ContourGridTest, TwoDimensionalGraphsClearTheViewAngles) {
+  load_series();
+  for (int to : {40027, 40226, 40031, 40227}) {
+    SCOPED_TRACE(to);
+    Run_Command(40028);
+    ASSERT_EQ(menu::status(3), " Rotation :     0.00");
+    Run_Command(to);
+    EXPECT_EQ(menu::status(3), " ");
+    EXPECT_EQ(menu::status(4), " ");
+  }
+}
+
 // A real temperature series (tools/vireo2006_contour_series.py from
 // fityk's SiC_Zn.dat) opened by the pattern reader: the map's grid holds the
 // files' counts on their one x grid, the temperatures as its y axis, and

@@ -217,7 +217,7 @@ TEST_F(GateTest, ScatteringVariableAgainstPresentSpace) {
   std::string msg;
   Add_Profile_Checked(tof, e, refused, msg);
   EXPECT_EQ(store().present_xspace, "TOF");
-  EXPECT_EQ(store().x_axis_label, std::string("TOF (") + char(181) + "sec)");
+  EXPECT_EQ(store().x_axis_label, "TOF (\u00B5sec)");
   EXPECT_TRUE(menu::checked(cmd_xspace_tof));
   EXPECT_TRUE(menu::enabled(cmd_change_dtt));
   EXPECT_FALSE(menu::enabled(cmd_change_wavelength));
@@ -235,6 +235,12 @@ TEST_F(GateTest, AxisLabelsByScatteringVariable) {
       {"Distance", "PRF", {}, {}, "Distance(R) (Angstroms)", "G(R) x 1000"},
       {"Distance", {}, {}, {}, "Distance(R) (Angstroms)", "G(R)"},
       {"mono", {}, {}, {}, "sin(theta)/lambda", "Fcalc. - Fobs."},
+      // The micro and Angstrom signs in UTF-8, as the screen and the exports take them.
+      {"TOF", {}, {}, {}, "TOF (\u00B5sec)", "Intensity (arb. units)"},
+      {"d-space", {}, {}, {}, "d-spacing (\u00C5)", "Intensity (arb. units)"},
+      {"d-spacing", {}, {}, {}, "d-spacing (\u00C5)", "Intensity (arb. units)"},
+      {"q-space", {}, {}, {}, "Q (\u00C5-1)", "Intensity (arb. units)"},
+      {"s-space", {}, {}, {}, "s (\u00C5-1)", "Intensity (arb. units)"},
   };
   for (const Case& c : cases) {
     Set_Axis_Labels(c.var, c.kind, c.x, c.y);
@@ -371,6 +377,25 @@ TEST_F(OpenTest, BadFilesGiveTwoLineMessagesAndStopTheCall) {
   ASSERT_EQ(boxes().size(), 2u);
   EXPECT_EQ(boxes()[1].rfind("ERROR in file: missing.xy\r", 0), 0u) << boxes()[1];
   EXPECT_EQ(store().num_profiles, 0);
+}
+
+// Free Format refuses a file of two columns; the box names the file, gives
+// the library's reason and then the format that reads columns.
+TEST_F(OpenTest, FreeFormatRefusalOfColumnsPointsToXysigma) {
+  fs::copy_file(vireo_test::data("nacl01.dat"), "columns.dat");
+  vireo_test::format_answer = 1;
+  answer_boxes(1);
+  Open_Data_Files((fs::current_path() / "columns.dat").string());
+  EXPECT_EQ(store().num_profiles, 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0],
+            "ERROR in file: columns.dat\r Error on Intensity file, Number of Comment lines was exceeded ( > 7) !\r" +
+                std::string(columns_format_hint));
+  // Read as XYSIGMA it loads, every line a point.
+  vireo_test::format_answer = 9;
+  Open_Data_Files((fs::current_path() / "columns.dat").string());
+  ASSERT_EQ(store().num_profiles, 1);
+  EXPECT_EQ(store().pattern(1).Npts, 840);
 }
 
 TEST_F(OpenTest, CalculatedProfileMarksRietvAtTwentyButNotTwentyOne) {

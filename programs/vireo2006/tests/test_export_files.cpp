@@ -10,6 +10,7 @@
 #include "data_io/export_files.h"
 #include "data_io/peak_files.h"
 #include "data_io/profile_store.h"
+#include "data_io/xspace_all.h"
 #include "graphics/plot_state.h"
 #include "kit_test.h"
 #include "own_folder.h"
@@ -199,6 +200,32 @@ TEST_F(ExportTest, XysExportSubtractsTheLineAndReadsBackAsXysigma) {
   // Cancel in the dialog: no file dialog, nothing written.
   kit::test::queue_dialog(dialog_export_xys, {}, 2);
   Export_XYS();
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}
+
+// After 2theta -> Q the file says the values are Q, and reads back so; the
+// profile keeps 2theta as its variable of origin.
+TEST_F(ExportTest, XysExportNamesTheSpaceTheValuesAreIn) {
+  auto& p = add({20.0f, 40.0f, 60.0f}, {1.0f, 2.0f, 3.0f});
+  p.Wavelengths[0] = p.Wavelengths[1] = 1.5406f;
+  store().present_xspace = "2theta";
+  bool failed = false;
+  std::string message;
+  Change_Xspace("q-space", failed, message);
+  ASSERT_FALSE(failed) << message;
+  ASSERT_EQ(store().present_xspace, "q-space");
+  kit::test::queue_dialog(dialog_export_xys, {}, 1);
+  const std::string name = (folder_ / "q.xys").string();
+  kit::test::queue_file(name);
+  Export_XYS();
+  const auto lines = read_lines(name);
+  ASSERT_GT(lines.size(), 6u);
+  EXPECT_EQ(lines[4], "! Scattering variable: q-space");
+  EXPECT_EQ(lines[5], "! q-space     Intensity");
+  EXPECT_EQ(store().pattern(1).Scattering_Variable, "2theta");
+  DIFFRACTION_PATTERN_TYPE back;
+  dp::Read_Pattern_File(name, back, "XYSIGMA");
+  EXPECT_EQ(back.Scattering_Variable, "q-space");
   EXPECT_EQ(kit::test::pending_answers(), 0u);
 }
 

@@ -2,7 +2,10 @@
 // dialog, the file dialog, and every format read back with the stamp.
 #include <QImage>
 
+#include <QPainter>
+
 #include "graphics/export_plot.h"
+#include "graphics/style_tables.h"
 #include "preferences/startup_config.h"
 #include "own_folder.h"
 #include "shell/root_window.h"
@@ -111,3 +114,137 @@ TEST_F(ExportPlotTest, PrintWritesPostScriptOffWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixels of an image near a colour, as a mask.
+struct Mask {
+  int w = 0, h = 0;
+  std::vector<char> on;
+  bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && on[static_cast<std::size_t>(y * w + x)]; }
+};
+
+// The ink of `colour` inside the rectangle, cut to its bounding box.
+Mask ink(const QImage& im, QRect r, QColor colour, int tolerance) {
+  r = r.intersected(im.rect());
+  int x0 = r.right() + 1, y0 = r.bottom() + 1, x1 = r.left() - 1, y1 = r.top() - 1;
+  auto near = [&](int x, int y) {
+    const QColor c = im.pixelColor(x, y);
+    return std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+               std::abs(c.blue() - colour.blue()) <=
+           tolerance;
+  };
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (near(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  Mask m;
+  if (x1 < x0) return m;
+  m.w = x1 - x0 + 1, m.h = y1 - y0 + 1;
+  m.on.assign(static_cast<std::size_t>(m.w * m.h), 0);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) m.on[static_cast<std::size_t>((y - y0) * m.w + x - x0)] = near(x, y);
+  return m;
+}
+
+// Pixels where two masks differ, the second shifted by (dx, dy).
+int differing(const Mask& a, const Mask& b, int dx, int dy) {
+  int n = 0;
+  for (int y = -1; y <= std::max(a.h, b.h); ++y)
+    for (int x = -1; x <= std::max(a.w, b.w); ++x) n += a.at(x, y) != b.at(x - dx, y - dy);
+  return n;
+}
+
+// The text drawn by Qt alone, black on white, in a font of the family at
+// the pixel size and stretch, as a mask of its ink.
+Mask qt_text(const QString& text, const QString& family, QFont::StyleHint hint, bool bold, int pixels, int stretch,
+             double fx = 0, double fy = 0) {
+  QFont f(family);
+  f.setStyleHint(hint);
+  f.setBold(bold);
+  f.setPixelSize(pixels);
+  f.setStretch(stretch);
+  QImage im(pixels * text.size() * stretch / 80 + 20, pixels * 3, QImage::Format_RGB32);
+  im.fill(Qt::white);
+  {
+    QPainter p(&im);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(10 + fx, pixels * 2 + fy), text);
+  }
+  return ink(im, im.rect(), Qt::black, 765 / 2);
+}
+
+// The fewest differing pixels between the caption and the text drawn by Qt
+// at any size and stretch whose ink is as high and as wide as the caption's,
+// placed at any quarter pixel (the antialiased edges follow the position).
+int best_match(const Mask& caption, const QString& text, const QString& family, QFont::StyleHint hint, bool bold) {
+  int best = caption.w * caption.h;
+  for (int px = 6; px <= 60; ++px) {
+    const Mask probe = qt_text(text, family, hint, bold, px, 100);
+    if (probe.h == 0 || std::abs(probe.h - caption.h) > 2) continue;
+    const int stretch0 = static_cast<int>(std::lround(100.0 * caption.w / probe.w));
+    for (int st = std::max(1, stretch0 - 3); st <= stretch0 + 3; ++st) {
+      for (int q = 0; q < 16; ++q) {
+        const Mask m = qt_text(text, family, hint, bold, px, st, 0.25 * (q % 4), 0.25 * (q / 4));
+        if (std::abs(m.w - caption.w) > 2 || std::abs(m.h - caption.h) > 2) continue;
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int dy = -1; dy <= 1; ++dy) best = std::min(best, differing(caption, m, dx, dy));
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+// The x-axis legend of a d-space plot in the exported picture: its pixels are
+// those Qt draws for "d-spacing (Å)" in the legend's font, and clearly not
+// those of a replacement character or a question mark in the sign's place.
+TEST_F(ExportPlotTest, DSpaceLegendPixelsAreTheAngstromSignsAsQtDrawsThem) {
+  Set_Plot_Mode_None();
+  kit::test::queue_file(vireo_test::data("pbso4_a.prf"));
+  Run_Command(40016);
+  Run_Command(40017);
+  ASSERT_EQ(store().present_xspace, "d-space");
+  kit::test::queue_dialog(dialog_graphic_format, {{1022, "1"}}, 1);
+  kit::test::queue_file((folder_ / "d.png").string());
+  Run_Command(40044);
+  QImage im(QString::fromStdString((folder_ / "d.png").string()));
+  ASSERT_FALSE(im.isNull());
+  // The x legend in its colour (the preferences' default), below the scale's
+  // numbers in the middle of the picture's width (the y legend stands at the
+  // left).
+  const Preferences& p = prefs();
+  const QColor colour(draw::red_of(p.LabelX_Colour), draw::green_of(p.LabelX_Colour), draw::blue_of(p.LabelX_Colour));
+  // Ink: nearer the legend's colour than the background's (halfway, as for
+  // Qt's text below).
+  const QColor back = im.pixelColor(im.width() / 2, im.height() - 3);
+  const int halfway = (std::abs(back.red() - colour.red()) + std::abs(back.green() - colour.green()) +
+                       std::abs(back.blue() - colour.blue())) / 2;
+  const Mask caption =
+      ink(im, QRect(im.width() / 4, im.height() * 9 / 10, im.width() / 2, im.height() / 10), colour, halfway);
+  ASSERT_GT(caption.w, 40);
+  // The legend's font as the drawing names it (101 Courier, 103 Times, else
+  // Helvetica), the family Qt is asked for.
+  const int code = styles::font_code(p.LabelX_Font);
+  const QString family = code == 101 ? "Courier New" : code == 103 ? "Times New Roman" : "Arial";
+  const QFont::StyleHint hint = code == 101 ? QFont::TypeWriter : code == 103 ? QFont::Serif : QFont::SansSerif;
+  const bool bold = (styles::text_style_code(p.LabelX_Style) & 1) != 0;
+  const int right = best_match(caption, QString::fromUtf8("d-spacing (\u00C5)"), family, hint, bold);
+  const int replacement = best_match(caption, QString::fromUtf8("d-spacing (\uFFFD)"), family, hint, bold);
+  const int question = best_match(caption, QString::fromUtf8("d-spacing (?)"), family, hint, bold);
+  const int area = caption.w * caption.h;
+  RecordProperty("differing", std::to_string(right) + " " + std::to_string(replacement) + " " + std::to_string(question));
+  EXPECT_LT(right, area / 50) << right << " of " << caption.w << "x" << caption.h;
+  EXPECT_GT(replacement, 3 * right + 20) << replacement;
+  EXPECT_GT(question, 3 * right + 20) << question;
+
+  // The PostScript shows the sign in the Latin-1 re-encoded font.
+  kit::test::queue_dialog(dialog_graphic_format, {{1020, "1"}}, 1);
+  kit::test::queue_file((folder_ / "d.ps").string());
+  Run_Command(40044);
+  const std::string ps = slurp(folder_ / "d.ps");
+  EXPECT_NE(ps.find("(d-spacing \\(\\305\\)) show"), std::string::npos);
+  EXPECT_EQ(ps.find("(?) show"), std::string::npos);
+  EXPECT_EQ(kit::test::pending_answers(), 0u);
+}

@@ -6,6 +6,7 @@
 #include "graphics/graph2d.h"
 #include "graphics/plot_engine.h"
 #include "graphics/style_tables.h"
+#include "kit_draw.h"
 #include "vireo_test_support.h"
 
 namespace {
@@ -344,6 +345,68 @@ TEST_F(PlotTest, ExcludedRegionWithFewerThanTwoPointsIsNotRedrawn) {
   ASSERT_EQ(ex.size(), 2u);  // markers and line of the second region
   EXPECT_EQ(ex[0]->x, (std::vector<float>{11.0f, 12.0f}));
   EXPECT_EQ(ex[0]->colour1, prefs().Excl_Colour);
+}
+
+}  // namespace
+
+namespace {
+
+// A zoomed graph holds the points the window can show: those within it and
+// 5% of its width beside it, and one more on each side for the joins; a
+// profile whose x does not ascend is drawn whole.
+TEST_F(PlotTest, ZoomedGraphHoldsThePointsTheWindowShows) {
+  Set_Plot_Mode_None();
+  add_profile(std::vector<float>(101, 3.0f), 10.0f);  // x 10..110
+  Plot_ReMake();
+  auto obs = [](const Graph2D& g) {
+    for (const DataSet& s : g.sets)
+      if (s.role == "obs" && s.kind == DataSet::Kind::Line) return s.x;
+    return std::vector<float>{};
+  };
+  EXPECT_EQ(obs(build_graph2d(1, 10, 110, 0, 5)).size(), 101u);
+  const std::vector<float> z = obs(build_graph2d(1, 50, 60, 0, 5));
+  ASSERT_FALSE(z.empty());
+  EXPECT_EQ(z.front(), 49.0f);
+  EXPECT_EQ(z.back(), 61.0f);
+  EXPECT_EQ(z.size(), 13u);
+  auto& p = store().pattern(1);
+  std::swap(p.X[0], p.X[1]);
+  EXPECT_EQ(obs(build_graph2d(1, 50, 60, 0, 5)).size(), 101u);
+}
+
+// Two patterns, the first a Rietveld profile with a chi-squared, the second
+// with a long file name: every legend entry has a row of its own and ends
+// inside the plot area at the legend's font.
+TEST_F(PlotTest, LegendEntriesOfTwoPatternsKeepInsideThePlot) {
+  const int a = add_profile({1, 2, 3}, 10, "pbso4_a.prf", "PRF");
+  store().info(a).chi2 = 2.35f;
+  store().prf_profile_shown = true;
+  store().prf_profile_index = 1;
+  add_profile({2, 3, 1}, 10, "a_rather_long_name_of_a_second_pattern_T300K.dat");
+  Plot_ReMake();
+  const Graph2D g = build_graph2d(2, 0, 20, 0, 5);
+  ASSERT_EQ(g.legend.size(), 3u);
+  EXPECT_GT(g.legend[0].y, g.legend[1].y);
+  EXPECT_GT(g.legend[1].y, g.legend[2].y);  // the chi-squared row, then the second pattern
+  // Where the picture drew the texts, measured at the legend's font.
+  const std::vector<std::string> drawn = draw::dump_lines(draw::list_of_bitmap(plot_bitmap()));
+  draw::select_bitmap(plot_bitmap());
+  kit::IGrArea(0, 0, 1, 1);
+  kit::IGrUnits(0, 0, g.frame_w, g.frame_h);
+  kit::WGrTextFont(g.legend_font.family, g.legend_font.style, g.legend_font.width, g.legend_font.height);
+  int found = 0;
+  for (const std::string& l : drawn) {
+    for (const LegendEntry& e : g.legend) {
+      const std::string tail = " \"" + e.text + "\"";
+      if (l.rfind("text ", 0) != 0 || l.size() < tail.size() || l.compare(l.size() - tail.size(), tail.size(), tail) != 0)
+        continue;
+      ++found;
+      const float x = std::stof(l.substr(5));
+      EXPECT_LE(x + draw::text_width(e.text), g.area[2] * g.frame_w) << l;
+      EXPECT_GE(x, g.area[0] * g.frame_w) << l;
+    }
+  }
+  EXPECT_EQ(found, 3);
 }
 
 }  // namespace

@@ -73,6 +73,32 @@ TEST_F(PrefsTest, WrittenFileMatchesTheGoldenAndReadsBackEqual) {
   EXPECT_TRUE(prefs() == written);
 }
 
+// The graph titles are UTF-8 in the program and Windows-1252 in the file,
+// whose fixed-width fields count the file's bytes; reading decodes them.
+TEST_F(PrefsTest, TitlesAreWindows1252BytesInTheirFields) {
+  Preferences& p = prefs();
+  p.Title_Single = "d-spacing (\u00C5) of \u00B5-Si";
+  p.Title_Multi = "TOF (\u00B5sec) \u20AC";
+  p.Title_3D = "2\u03B8 stack";  // no byte for theta: the file holds "?"
+  bool status = true;
+  std::string msg;
+  Write_Settings_File(status, msg, "global");
+  ASSERT_FALSE(status) << msg;
+  const fs::path file = home_ / ".qxz" / "vrio050.set";
+  const auto L = lines_of(file);
+  ASSERT_GE(L.size(), 50u);
+  EXPECT_EQ(L[29], "d-spacing (\xC5) of \xB5-Si" + std::string(50 - 21, ' '));
+  EXPECT_EQ(L[30], "TOF (\xB5sec) \x80" + std::string(50 - 12, ' '));
+  EXPECT_EQ(L[49], "2? stack" + std::string(150 - 8, ' '));
+  init_configure();
+  Set_Default_Preferences();
+  Read_Settings_File(file.string(), status, msg);
+  ASSERT_FALSE(status) << msg;
+  EXPECT_EQ(prefs().Title_Single.trimmed(), "d-spacing (\u00C5) of \u00B5-Si");
+  EXPECT_EQ(prefs().Title_Multi.trimmed(), "TOF (\u00B5sec) \u20AC");
+  EXPECT_EQ(prefs().Title_3D.trimmed(), "2? stack");
+}
+
 TEST_F(PrefsTest, OlderFileWithoutLines14And15KeepsTheirDefaults) {
   std::vector<std::string> lines = lines_of(vireo_test::data("vrio050.set.golden"));
   lines[12] = std::string("7zFM").append(196, ' ');

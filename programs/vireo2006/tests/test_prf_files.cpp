@@ -71,7 +71,8 @@ TEST_F(PrfTest, FixturesOfTheThreeLayoutsReadAsWritten) {
     std::string message;
     Read_Prf_File(vireo_test::data(file), pattern, info, error, message);  // NOLINT(shadow)
     ASSERT_FALSE(error) << file << ": " << message;
-    auto num = [&](const char* k) { return std::stod(want.values.at(k)); };
+    const auto& values = want.values;
+    auto num = [&](const char* k) { return std::stod(values.at(k)); };
     EXPECT_EQ(pattern.Npts, num("npts")) << file;
     EXPECT_NEAR(pattern.X_Min, num("xmin"), 1e-4) << file;
     EXPECT_NEAR(pattern.X_Max, num("xmax"), 1e-4) << file;
@@ -164,6 +165,13 @@ TEST_F(PrfTest, RefusalsNameWhatFailed) {
       {"first reflection", with(a, 406, "     x"), "Error reading first reflections for Prf=+3"},
       {"phase after colon", with(b, 420, b[420].substr(0, b[420].rfind(':') + 1) + " 13"),
        "Error reading reflections for Prf=+3 \rReflection 11: phase 13 outside 1..12"},
+      // Intensities past the F8.0 fields the refinement program writes.
+      {"Yobs 3.5e10", with(a, 10, "     20.2500  3.5E+10     180.      67.     180."),
+       "Error reading profile for Prf=+3\rLine 11: Yobs  3.500E+10 is out of range (below 1E+08 in size)"},
+      {"Yobs 1e30", with(a, 10, "     20.2500  1.0E+30     180.      67.     180."),
+       "Error reading profile for Prf=+3\rLine 11: Yobs  1.000E+30 is out of range (below 1E+08 in size)"},
+      {"Ycalc -2^31", with(a, 10, "     20.2500     247. -2.15E+9      67.     180."),
+       "Error reading profile for Prf=+3\rLine 11: Ycalc -2.150E+09 is out of range (below 1E+08 in size)"},
   };
   for (const Case& c : cases) {
     write("bad.prf", c.lines);
@@ -209,6 +217,44 @@ TEST_F(PrfTest, EveryFixtureCutAtEveryLineOrBinary) {
   EXPECT_TRUE(read("bin.prf").first);
 }
 
+// Every read error box of the opener names the file before the reader's
+// message (whose text the callers test stays as it is).
+TEST_F(PrfTest, OpenerErrorBoxesNameTheFile) {
+  auto a = fixture("pbso4_a.prf");
+  a[1] = "  3    401     1.90900";
+  write("columns.prf", a);
+  write("empty.prf", {});
+  struct Case {
+    const char* name;
+    const char* box;
+  } cases[] = {{"columns.prf", "ERROR in file: columns.prf\rError in number of columns"},
+               {"empty.prf", "ERROR in file: empty.prf\rERROR: Reading line 1"},
+               {"none.prf", "ERROR in file: none.prf\rERROR 00: File not found"}};
+  for (const Case& c : cases) {
+    answer_boxes(1);
+    Open_Prf_File((folder_ / c.name).string());
+    EXPECT_EQ(boxes().back(), c.box);
+    EXPECT_EQ(store().num_profiles, 0);
+  }
+  EXPECT_EQ(read("none.prf").second.substr(0, 8), "ERROR 00");
+}
+
+// A buffer file saved under a name without an extension gets ".buf", so
+// that the open dialog's filter lists it; a name with one keeps it.
+TEST_F(PrfTest, BufferFileNameGetsItsExtension) {
+  vireo_test::format_answer = 1;
+  Open_Data_Files(vireo_test::data("xray.dat"));
+  ASSERT_EQ(store().num_profiles, 1);
+  for (const char* c : {"mybuf", "other.lst"}) {
+    kit::test::queue_file((folder_ / c).string());
+    Save_Buffer_File();
+  }
+  EXPECT_TRUE(fs::exists(folder_ / "mybuf.buf"));
+  EXPECT_FALSE(fs::exists(folder_ / "mybuf"));
+  EXPECT_TRUE(fs::exists(folder_ / "other.lst"));
+  EXPECT_EQ(read_lines(folder_ / "mybuf.buf"), (std::vector<std::string>{std::string(BRTL_TEST_DATA) + "/xray.dat"}));
+}
+
 TEST_F(PrfTest, OpenerShowsOnePrfProfileAndAsksBeforeReplacing) {
   Open_Prf_File(vireo_test::data("pbso4_a.prf"));
   ASSERT_EQ(store().num_profiles, 1);
@@ -231,7 +277,7 @@ TEST_F(PrfTest, OpenerShowsOnePrfProfileAndAsksBeforeReplacing) {
   answer_boxes(1);
   Open_Prf_File((folder_ / "none.prf").string());
   EXPECT_EQ(store().num_profiles, 1);
-  EXPECT_EQ(boxes().back(), "ERROR 00: File not found");
+  EXPECT_EQ(boxes().back(), "ERROR in file: none.prf\rERROR 00: File not found");
   struct Case {
     const char* name;
     const char* message;

@@ -6,6 +6,7 @@
 
 #include "calculations/fit_job.h"
 #include "data_io/data_files.h"
+#include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 #include "hkl_quickview/hkl_gen.h"
 #include "shell/resources.h"
@@ -135,6 +136,14 @@ TEST_F(ProgramTest, StartFileWithoutExtensionOrOfAnUnknownKind) {
   command(40005);
   run({"a.dat7777"});  // an extension cut to six characters matches nothing
   EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(store().num_profiles, 0);
+  // A GSAS file is read in the format chosen from the menu: the start says so.
+  kit::test::reset();
+  answer_boxes(2);
+  command(40005);
+  run({"run.gsa"});
+  ASSERT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes()[1], gsa_start_message);
   EXPECT_EQ(store().num_profiles, 0);
 }
 
@@ -290,7 +299,7 @@ TEST_F(CommandTest, RecentEntriesOfAnyPatternKindOpen) {
   config().Recent_Files[1] = "/data/run.prf";
   answer_boxes(1);
   Run_Command(40067);
-  EXPECT_EQ(boxes().back(), "ERROR 00: File not found");  // to the profile reader
+  EXPECT_EQ(boxes().back(), "ERROR in file: run.prf\rERROR 00: File not found");  // to the profile reader
   EXPECT_EQ(store().num_profiles, 1);
   // Extensions in any case, also those the program opened itself.
   fs::copy_file(vireo_test::data("nacl01.dat"), "nacl.XYE");
@@ -362,6 +371,7 @@ TEST_F(DialogTest, WavelengthAndDttDialogsReturnWhatWasTyped) {
 
 #include "draw.h"
 #include "graphics/graph2d.h"
+#include "graphics/graph_modes.h"
 #include "graphics/plot_engine.h"
 
 namespace {
@@ -546,3 +556,31 @@ TEST_F(DrawTest, LogScaleDrawsIntensitiesUpToOneAtZero) {
 }
 
 }  // namespace
+
+// Every button of the root window's toolbars shows a picture, no text, and
+// its command's text as tooltip (the tooltip table's, else the menu's).
+TEST_F(ProgramTest, ToolbarButtonsShowPicturesWithTheCommandsTextAsTooltip) {
+  register_resources();
+  kit::WindowOpen({.title = "toolbars"});
+  const int win = kit::WindowCurrent();
+  for (int bar : {toolbar_none, toolbar_single, toolbar_multi, toolbar_move}) {
+    kit::WMenuToolbar(bar, 1);
+    for (int id : toolbar_buttons(bar)) {
+      if (id == 0) continue;
+      SCOPED_TRACE(std::to_string(bar) + " " + std::to_string(id));
+      const auto b = kit::test::toolbar_button(win, 1, id);
+      ASSERT_TRUE(b.found);
+      EXPECT_EQ(b.picture.width, 24);
+      EXPECT_EQ(b.text, "");
+      EXPECT_FALSE(b.tooltip.empty());
+      int ink = 0;
+      for (draw::Rgb c : b.picture.pixels) ink += c != b.background;
+      EXPECT_GT(ink, 20);
+    }
+  }
+  kit::WMenuToolbar(toolbar_single, 1);
+  EXPECT_EQ(kit::test::toolbar_button(win, 1, 40014).tooltip, "Open Data File");
+  EXPECT_EQ(kit::test::toolbar_button(win, 1, 40122).tooltip, "Print Plot");
+  EXPECT_EQ(kit::test::toolbar_button(win, 1, 40095).tooltip, "Profile fitting enabled");
+  kit::WindowClose();
+}

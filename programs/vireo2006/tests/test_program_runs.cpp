@@ -171,7 +171,7 @@ TEST_F(ProgramRuns, RefinementFailuresAreTold) {
   kit::test::queue_file((work_ / "x.pcr").string());
   answer_boxes(2);
   Run_Command(40135);  // the program writes nothing
-  EXPECT_EQ(boxes(), (Lines{"PRF File not found", "Error loading PRF file ..."}));
+  EXPECT_EQ(boxes(), (Lines{"ERROR in file: x_1.prf\rPRF File not found", "Error loading PRF file ..."}));
   EXPECT_EQ(store().num_profiles, 0);
 
   kit::test::clear_transcript();
@@ -180,7 +180,7 @@ TEST_F(ProgramRuns, RefinementFailuresAreTold) {
   kit::test::queue_file((work_ / "x.pcr").string());
   answer_boxes(2);
   Run_Command(40135);
-  EXPECT_EQ(boxes(), (Lines{"Unknown PRF Format", "Error loading PRF file ..."}));
+  EXPECT_EQ(boxes(), (Lines{"ERROR in file: x.prf\rUnknown PRF Format", "Error loading PRF file ..."}));
   EXPECT_EQ(store().num_profiles, 0);
 
   kit::test::clear_transcript();
@@ -189,7 +189,7 @@ TEST_F(ProgramRuns, RefinementFailuresAreTold) {
   kit::test::queue_file((work_ / "x.pcr").string());
   answer_boxes(3);
   Run_Command(40135);
-  EXPECT_EQ(boxes(), (Lines{"Program not found: wnothere", "PRF File not found", "Error loading PRF file ..."}));
+  EXPECT_EQ(boxes(), (Lines{"Program not found: wnothere", "ERROR in file: x_1.prf\rPRF File not found", "Error loading PRF file ..."}));
   EXPECT_TRUE(started().empty());
 
   kit::test::clear_transcript();

@@ -140,7 +140,10 @@ TEST(ConsoleMessages, InfoTextArrowOrAsItStands) {
       {"      ", "  \n"},
       {"", "  \n"},
   };
-  for (const auto& [text, line] : cases) EXPECT_EQ(console_of([&] { msg::Write_Info_Text(text); }), line) << text;
+  for (const auto& c : cases) {
+    const auto& [text, line] = c;
+    EXPECT_EQ(console_of([&] { msg::Write_Info_Text(c.first); }), line) << text;
+  }
 }
 
 TEST(ConsoleMessages, TextLineIsTrimmed) {

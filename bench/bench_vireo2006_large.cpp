@@ -1,0 +1,108 @@
+// A large pattern in the plotting program, offscreen: a three-column .xy of
+// 1,000,000 points (2theta 5..85, ten peaks on a background, a few counts
+// of noise) opened through the program's file opener and drawn as a
+// single-pattern plot (BM_OpenAndDraw), and the zoom to a tenth of the x
+// range redrawn from the whole pattern (BM_ZoomTenth).  The counter
+// peak_rss_mb is the peak resident size of the process in MB after the
+// iterations.  Targets: open and draw within 1 s, a zoom within 0.1 s,
+// 200 MB resident.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "data_io/data_files.h"
+#include "data_io/profile_store.h"
+#include "graphics/graph_modes.h"
+#include "graphics/plot_engine.h"
+#include "graphics/plot_state.h"
+#include "kit.h"
+#include "kit_test.h"
+#include "preferences/preferences.h"
+#include "preferences/startup_config.h"
+#include "shell/menu_states.h"
+// The pattern file is the one of the large-pattern test.
+#include "../programs/vireo2006/tests/synthetic_pattern.h"
+
+namespace {
+
+using namespace vireo2006;
+namespace fs = std::filesystem;
+
+constexpr int n_points = 1000000;
+
+// The pattern file, written once into a folder of this process.
+const std::string& pattern_file() {
+  static const std::string path = [] {
+    const fs::path dir = fs::temp_directory_path() / ("brtl_bench_large_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "large.xy";
+    if (!vireo_test::write_synthetic_pattern(file.string(), n_points)) std::abort();
+    std::atexit([] { fs::remove_all(fs::path(pattern_file()).parent_path()); });
+    return file.string();
+  }();
+  return path;
+}
+
+// A fresh program state with the root window open at 1200 x 800.
+void fresh_program() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  kit::test::reset();
+  menu::reset();
+  init_configure();
+  Set_Default_Preferences();
+  Empty_Store();
+  plot() = PlotState{};
+  kit::WindowOpen({.width = 1200, .height = 800, .title = "Vireo-2006"});
+}
+
+double peak_rss_mb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+void BM_OpenAndDraw(benchmark::State& st) {
+  const std::string& file = pattern_file();
+  for (auto _ : st) {
+    st.PauseTiming();
+    fresh_program();
+    st.ResumeTiming();
+    Set_Plot_Mode_None();
+    Open_Data_Files(file);
+    Plot_ReMake();
+    if (store().num_profiles != 1 || store().pattern(1).Npts != n_points) st.SkipWithError("pattern not read");
+  }
+  st.counters["peak_rss_mb"] = peak_rss_mb();
+}
+BENCHMARK(BM_OpenAndDraw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ZoomTenth(benchmark::State& st) {
+  fresh_program();
+  Set_Plot_Mode_None();
+  Open_Data_Files(pattern_file());
+  Plot_ReMake();
+  PlotState& p = plot();
+  const float lo = p.Xdata_Min, span = p.Xdata_Max - p.Xdata_Min;
+  int i = 0;
+  for (auto _ : st) {
+    // From the whole pattern to a tenth of it, a little further on each
+    // time, so that no zoom finds the picture of an earlier one.
+    st.PauseTiming();
+    p.Xwin_Min = p.Xdata_Min, p.Xwin_Max = p.Xdata_Max;
+    Plot_Refresh();
+    st.ResumeTiming();
+    const float from = 0.45f + 0.01f * static_cast<float>(i++);
+    p.Xwin_Min = lo + from * span;
+    p.Xwin_Max = lo + (from + 0.1f) * span;
+    Plot_Refresh();
+  }
+  st.counters["peak_rss_mb"] = peak_rss_mb();
+}
+BENCHMARK(BM_ZoomTenth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

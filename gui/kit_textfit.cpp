@@ -1,0 +1,239 @@
+#include "kit_textfit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "kit_internal.h"
+
+namespace kit::detail {
+namespace {
+
+// A button's text as drawn: "&" marks the mnemonic, "&&" is one "&".
+QString shown_text(const QString& t) {
+  QString out;
+  for (int i = 0; i < t.size(); ++i) {
+    if (t[i] == QLatin1Char('&') && i + 1 < t.size()) ++i;
+    out += t[i];
+  }
+  return out;
+}
+
+int widest_line(const QFontMetrics& fm, const QString& text, bool words) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    if (words) {
+      for (const QString& w : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(w));
+    } else {
+      widest = std::max(widest, fm.horizontalAdvance(line));
+    }
+  return widest;
+}
+
+// The text of a widget that shows one, and the room it has: the rectangle
+// its text is drawn in.  False for widgets that show no text of their own.
+bool text_and_room(QWidget* w, QString& text, int& needed, int& needed_h, QRect& room) {
+  const QFontMetrics fm(w->font());
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    text = l->text();
+    if (text.isEmpty()) return false;
+    room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    if (l->indent() > 0) room.setLeft(room.left() + l->indent());
+    needed = widest_line(fm, text, l->wordWrap());
+    needed_h = l->wordWrap() ? l->heightForWidth(l->width()) - (l->height() - room.height())
+                             : fm.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1);
+    return true;
+  }
+  if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    text = g->title();
+    if (text.isEmpty()) return false;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = text;
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    // The title starts inside the frame's left edge and may reach its right edge.
+    const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    room = QRect(label.left(), label.top(), std::max(0, g->width() - label.left()), label.height());
+    text = shown_text(text);
+    needed = fm.horizontalAdvance(text);
+    needed_h = 0;
+    return true;
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    text = shown_text(b->text());
+    if (text.isEmpty()) return false;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    QStyle::SubElement part = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(b)) part = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(b)) part = QStyle::SE_RadioButtonContents;
+    else if (!qobject_cast<QPushButton*>(b)) part = QStyle::SE_PushButtonContents;
+    room = b->style()->subElementRect(part, &opt, b);
+    if (auto* t = qobject_cast<QToolButton*>(b)) {
+      if (!t->icon().isNull() && t->toolButtonStyle() == Qt::ToolButtonIconOnly) return false;
+      room = b->rect().adjusted(2, 2, -2, -2);  // the tool button's frame
+    }
+    needed = widest_line(fm, text, false);
+    needed_h = fm.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1);
+    return true;
+  }
+  return false;
+}
+
+void check_text(QWidget* w, const std::string& where, std::vector<test::TextOverflow>& out) {
+  QString text;
+  int needed = 0, needed_h = 0;
+  QRect room;
+  if (!text_and_room(w, text, needed, needed_h, room)) return;
+  if (needed > room.width())
+    out.push_back({where, text.toStdString(), needed, std::max(0, room.width()), false, {}});
+  else if (needed_h > room.height())
+    out.push_back({where, text.toStdString(), needed_h, std::max(0, room.height()), true, {}});
+}
+
+std::string name_of(QWidget* w) {
+  const QVariant field = w->property("kit_field");
+  const QVariant caption = w->property("kit_caption");
+  const QVariant dialog = w->property("kit_dialog");
+  std::string d = dialog.isValid() ? "dialog " + std::to_string(dialog.toInt()) + " " : std::string();
+  if (field.isValid()) return d + "field " + std::to_string(field.toInt());
+  if (caption.isValid()) return d + "caption of " + std::to_string(caption.toInt());
+  return {};
+}
+
+// The field's text drawn in its parent's coordinates: the part of the
+// widget that its text covers (a label's text starts at its left unless it
+// is centred or right-aligned).
+QRect text_area(QWidget* w) {
+  QString text;
+  int needed = 0, needed_h = 0;
+  QRect room;
+  if (!text_and_room(w, text, needed, needed_h, room)) return {};
+  QRect r = room;
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    const Qt::Alignment a = l->alignment();
+    const int used = std::min(needed, room.width());
+    if (a & Qt::AlignHCenter) r.setLeft(room.left() + (room.width() - used) / 2);
+    else if (a & Qt::AlignRight) r.setLeft(room.right() - used + 1);
+    r.setWidth(used);
+  } else if (!qobject_cast<QPushButton*>(w)) {
+    r.setWidth(std::min(needed, room.width()));
+  }
+  return r.translated(w->pos());
+}
+
+bool shown_in(QWidget* w, QWidget* root) {
+  for (QWidget* p = w; p && p != root; p = p->parentWidget())
+    if (p->isHidden() && !qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+      return false;
+  return true;
+}
+
+// Fields of one parent that cover the text of another.
+void check_overlaps(const std::vector<QWidget*>& fields, std::vector<test::TextOverflow>& out) {
+  for (QWidget* a : fields) {
+    if (qobject_cast<QGroupBox*>(a) || qobject_cast<QTabWidget*>(a)) continue;
+    const QRect t = text_area(a);
+    if (t.isEmpty()) continue;
+    for (QWidget* b : fields) {
+      if (b == a || b->parentWidget() != a->parentWidget()) continue;
+      if (qobject_cast<QGroupBox*>(b) || qobject_cast<QTabWidget*>(b)) continue;  // a frame around fields
+      const QRect c = t.intersected(b->geometry());
+      if (c.isEmpty()) continue;
+      QString text;
+      int needed = 0, needed_h = 0;
+      QRect room;
+      text_and_room(a, text, needed, needed_h, room);
+      out.push_back({name_of(a), text.toStdString(), c.width(), t.width(), false, name_of(b)});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kit::detail
+
+namespace kit::test {
+
+using namespace detail;
+
+std::vector<TextOverflow> dialog_text_overflows(int dialog) {
+  ensure_started();
+  std::vector<TextOverflow> out;
+  bool loaded_here = false;
+  QWidget* body = dialog_for_check(dialog, loaded_here);
+  if (!body) {
+    fail("text check: no dialog " + std::to_string(dialog) + " is registered");
+    return out;
+  }
+  std::vector<QWidget*> fields;
+  for (QWidget* w : body->findChildren<QWidget*>())
+    if ((w->property("kit_field").isValid() || w->property("kit_caption").isValid()) && shown_in(w, body))
+      fields.push_back(w);
+  for (QWidget* w : fields) check_text(w, name_of(w), out);
+  check_overlaps(fields, out);
+  if (loaded_here) unload_after_check(dialog);
+  return out;
+}
+
+std::vector<TextOverflow> toolbar_text_overflows(int window) {
+  ensure_started();
+  std::vector<TextOverflow> out;
+  KitWindow* w = detail::window(window);
+  if (!w) return out;
+  pump(false);
+  for (int r = 0; r < 2; ++r) {
+    QToolBar* bar = w->decor.toolbars[r];
+    if (!bar) continue;
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || !a->isVisible()) continue;
+      QWidget* b = bar->widgetForAction(a);
+      if (!b || b->isHidden()) continue;
+      const int id = a->property("kit_id").isValid() ? a->property("kit_id").toInt() : 0;
+      check_text(b, "window " + std::to_string(window) + " toolbar " + std::to_string(r + 1) + " button " +
+                        std::to_string(id), out);
+    }
+  }
+  return out;
+}
+
+std::vector<TextOverflow> status_text_overflows(int window) {
+  ensure_started();
+  std::vector<TextOverflow> out;
+  KitWindow* w = detail::window(window);
+  if (!w) return out;
+  pump(false);
+  if (QLayout* l = w->layout()) l->activate();
+  const auto& parts = w->decor.status_parts;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (QLabel* l = parts[i]) check_text(l, "window " + std::to_string(window) + " status part " + std::to_string(i + 1), out);
+  return out;
+}
+
+std::string describe(const std::vector<TextOverflow>& overflows) {
+  std::string s;
+  for (const TextOverflow& o : overflows) {
+    s += o.where + " \"" + o.text + "\"";
+    if (!o.overlap.empty())
+      s += " is covered by " + o.overlap + " over " + std::to_string(o.needed) + " of its " + std::to_string(o.room) + " px";
+    else
+      s += " needs " + std::to_string(o.needed) + " px, has " + std::to_string(o.room) + (o.height ? " (height)" : "");
+    s += "\n";
+  }
+  return s;
+}
+
+}  // namespace kit::test

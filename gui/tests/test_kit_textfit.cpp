@@ -1,0 +1,119 @@
+// The text-fit check: texts wider than their fields, fields over texts,
+// toolbar buttons and status parts, found offscreen at the default font.
+#include <QApplication>
+#include <QFontMetrics>
+
+#include "kit_fixture.h"
+#include "kit_textfit.h"
+
+using kit::FieldKind;
+using kit_fixture::Kit;
+
+namespace {
+
+std::vector<std::string> places(const std::vector<kit::test::TextOverflow>& v) {
+  std::vector<std::string> r;
+  for (const auto& o : v) r.push_back(o.where + (o.overlap.empty() ? "" : " under " + o.overlap));
+  return r;
+}
+
+int text_width(const char* t) { return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromUtf8(t)); }
+
+// Placed fields: each text too wide for its field, one that fits, a field
+// laid over a label and a hidden one (not seen, so not cut).
+TEST_F(Kit, TheTextCheckFindsEveryCutOrCoveredTextOfADialog) {
+  using F = kit::Field;
+  const int h = 24;
+  kit::WDialogRegister({150,
+                        "Texts",
+                        400,
+                        300,
+                        {F{.id = 1, .kind = FieldKind::Label, .text = "Wavelength of the radiation", .x = 10, .y = 10, .width = 40, .height = h},
+                         F{.id = 2, .kind = FieldKind::Label, .text = "Ok", .x = 10, .y = 40, .width = 200, .height = h},
+                         F{.id = 3, .kind = FieldKind::CheckBox, .text = "Anomalous scattering", .x = 10, .y = 70, .width = 50, .height = h},
+                         F{.id = 4, .kind = FieldKind::Radio, .text = "Neutrons of a reactor", .x = 10, .y = 100, .width = 50, .height = h},
+                         F{.id = 5, .kind = FieldKind::PushButton, .text = "&Calculate the pattern", .x = 10, .y = 130, .width = 40, .height = 30},
+                         F{.id = 6, .kind = FieldKind::Label, .text = "Cell a", .x = 10, .y = 170, .width = 200, .height = h},
+                         F{.id = 7, .kind = FieldKind::Real, .x = 30, .y = 170, .width = 100, .height = h},
+                         F{.id = 8, .kind = FieldKind::Label, .text = "A label hidden by the program", .x = 10, .y = 200, .width = 20, .height = h},
+                         F{.id = 9, .kind = FieldKind::Label, .text = "Low", .x = 10, .y = 230, .width = 200, .height = 3},
+                         F{.id = 11, .kind = FieldKind::PushButton, .text = "OK", .x = 300, .y = 260, .width = 80, .height = 30}}});
+  kit::WDialogLoad(150);
+  kit::WDialogFieldState(8, kit::FieldHidden);
+  const auto found = kit::test::dialog_text_overflows(150);
+  EXPECT_EQ(places(found), (std::vector<std::string>{"dialog 150 field 1", "dialog 150 field 3", "dialog 150 field 4",
+                                                     "dialog 150 field 5", "dialog 150 field 9",
+                                                     "dialog 150 field 6 under dialog 150 field 7"}))
+      << kit::test::describe(found);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].text, "Wavelength of the radiation");
+  EXPECT_EQ(found[0].needed, text_width("Wavelength of the radiation"));
+  EXPECT_LE(found[0].room, 40);
+  EXPECT_EQ(found[3].text, "Calculate the pattern");  // the mnemonic mark is not drawn
+  EXPECT_TRUE(found[4].height);
+  const std::string told = kit::test::describe(found);
+  EXPECT_NE(told.find("dialog 150 field 1 \"Wavelength of the radiation\" needs "), std::string::npos) << told;
+  EXPECT_NE(told.find("is covered by dialog 150 field 7"), std::string::npos) << told;
+  // The check changes nothing the program sees.
+  EXPECT_EQ(kit::WDialogSelected(), 150);
+  EXPECT_FALSE(kit::WDialogShown(150));
+}
+
+TEST_F(Kit, TheTextCheckLoadsADialogForItAndUnloadsItAfter) {
+  using F = kit::Field;
+  kit::WDialogRegister({151, "Fits", 0, 0,
+                        {F{.id = 1, .kind = FieldKind::String, .text = "Title of the job"},
+                         F{.id = 4, .kind = FieldKind::Integer, .text = "Number of cycles of refinement"},
+                         F{.id = 2, .kind = FieldKind::CheckBox, .text = "Neutrons"},
+                         F{.id = 3, .kind = FieldKind::PushButton, .text = "OK"}}});
+  EXPECT_EQ(kit::test::describe(kit::test::dialog_text_overflows(151)), "");
+  EXPECT_FALSE(kit::WDialogLoaded(151));
+  EXPECT_THROW(kit::test::dialog_text_overflows(99999), kit::test::Failure);
+}
+
+// A tab page's fields are checked with the dialog that holds them.
+TEST_F(Kit, TheTextCheckLooksIntoTabPages) {
+  using F = kit::Field;
+  kit::WDialogRegister({153, "Page", 0, 0,
+                        {F{.id = 1, .kind = FieldKind::Label, .text = "Scale factor of phase one", .x = 5, .y = 5, .width = 30, .height = 24}}});
+  kit::WDialogRegister({152, "Tabs", 300, 200,
+                        {F{.id = 1, .kind = FieldKind::Tabs, .x = 0, .y = 0, .width = 300, .height = 200, .tabs = {153},
+                           .tab_titles = {"Phase"}}}});
+  EXPECT_EQ(places(kit::test::dialog_text_overflows(152)), std::vector<std::string>{"dialog 153 field 1"});
+}
+
+TEST_F(Kit, TheTextCheckReadsToolbarButtonsAndStatusParts) {
+  kit::WindowOpen({.width = 300, .height = 200, .title = "Texts"});
+  kit::WToolbarRegister({30190, {kit::ToolbarButton{.id = 40001, .label = "Open"}}, 24});
+  kit::WMenuToolbar(30190, 1);
+  EXPECT_EQ(kit::test::describe(kit::test::toolbar_text_overflows(0)), "");
+  kit::WindowStatusBarParts({2000, -1});
+  // A long text goes on over more lines of its part; a word wider than the
+  // part is still cut.
+  kit::WindowOutStatusBar(1, "A status text far too long for a fifth of the window's width");
+  kit::WindowOutStatusBar(2, "Fits");
+  EXPECT_EQ(kit::test::describe(kit::test::status_text_overflows(0)), "");
+  kit::WindowOutStatusBar(1, "Incommensurately-modulated-structures");
+  const auto found = kit::test::status_text_overflows(0);
+  ASSERT_EQ(places(found), std::vector<std::string>{"window 0 status part 1"}) << kit::test::describe(found);
+}
+
+}  // namespace
+
+namespace {
+
+// A form row laid out by the kit over placed fields covers them: the
+// check names both.
+TEST_F(Kit, TheTextCheckFindsAFormRowOverAPlacedLabel) {
+  using F = kit::Field;
+  kit::WDialogRegister({154, "Mixed", 300, 200,
+                        {F{.id = 1, .kind = FieldKind::Label, .text = "Placed", .x = 0, .y = 0, .width = 290, .height = 30},
+                         F{.id = 2, .kind = FieldKind::Integer, .text = "Cycles"}}});
+  const auto found = kit::test::dialog_text_overflows(154);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].overlap.empty() ? found[0].where : found[0].where + " under " + found[0].overlap,
+            "dialog 154 field 1 under dialog 154 caption of 2")
+      << kit::test::describe(found);
+}
+
+}  // namespace
