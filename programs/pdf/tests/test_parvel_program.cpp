@@ -182,9 +182,7 @@ TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
 // A job within the bounds that needs more memory than the process may have:
 // the program's error lines and status 1, not an abort.
 TEST(Parvel, AnAllocationThatFailsEndsWithTheErrorLines) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
-#endif
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
   pdf_test::write("job.qbf", brtl_test::with_line(read_file(data("jobs/rutile_deltas_size.qbf")), 4,
                                                   "PDF_RANGE 1 0.01 200"));
   const auto r = brtl_test::run_argv_with_input({"/usr/bin/prlimit", "--as=150000000", PARVEL_EXE, "job"}, "");
