@@ -9,7 +9,7 @@
 
 namespace brtl {
 
-bool count_within(double estimate, double limit) { return std::isfinite(estimate) && estimate >= 0.0 && estimate <= limit; }
+bool count_within(double estimate, double limit) { return bounds::within(estimate, 0.0, limit); }
 
 double lattice_points_within(double inv_d, double cell_volume) {
   if (!std::isfinite(inv_d) || !std::isfinite(cell_volume) || inv_d < 0.0 || cell_volume < 0.0)

@@ -1,5 +1,10 @@
-// Bounds on counts that a program works out from the numbers of a file
-// before it allocates storage for them.
+// Bounds on the numbers a program reads and on the counts it works out
+// from them, checked before anything is allocated or computed from them.
+//
+// A number read from a file, a keyword or a command line that sizes
+// storage, counts a loop or becomes an integer is checked against a bound
+// that follows from its meaning (namespace brtl::bounds); nan and inf never
+// pass, and the caller writes its own error line with the file and line.
 //
 // A count that follows from a file's numbers (reflections within a
 // resolution limit, cells of a drawing box, ...) is estimated in floating
@@ -10,6 +15,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,3 +52,75 @@ std::string short_number(double v);
 std::string cell_cause(const std::array<float, 3>& lengths, const std::array<float, 3>& angles);
 
 }  // namespace brtl
+
+namespace brtl::bounds {
+
+// A reflection index of any real data set lies well within +-2^20.
+inline constexpr int max_index = 1 << 20;
+// sin(theta)/lambda above 5 1/A (d below 0.1 A) is reached by no data set.
+inline constexpr double max_stl = 5.0;
+// Largest wavelength, in A, of any radiation a diffraction job uses.
+inline constexpr double max_wavelength = 100.0;
+// Largest cell edge, in A, that a job may give.
+inline constexpr double max_cell_edge = 1.0e4;
+
+// Searches of propagation vectors: a component of a k range lies within
+// +-10 and a grid of trial vectors has at most 500^3 points.
+inline constexpr double max_k_component = 10.0;
+inline constexpr double max_k_grid_points = 1.25e8;
+
+// Finite and within [lo, hi].
+inline bool within(double x, double lo, double hi) { return std::isfinite(x) && x >= lo && x <= hi; }
+
+// Finite and strictly inside (lo, hi).
+inline bool inside(double x, double lo, double hi) { return std::isfinite(x) && x > lo && x < hi; }
+
+// The wavelengths and intensity ratio of a "! WAVE:" header line as the
+// plotting programs write it: finite, not negative (a line of zeros stands
+// for a radiation without a wavelength), at most max_wavelength and a ratio
+// of at most 1000.
+inline bool wave_line_ok(double lambda1, double lambda2, double ratio) {
+  return within(lambda1, 0.0, max_wavelength) && within(lambda2, 0.0, max_wavelength) && within(ratio, 0.0, 1000.0);
+}
+
+// A reflection index within +-max_index.
+inline bool index_ok(long long h) { return h >= -max_index && h <= max_index; }
+inline bool indices_ok(long long h, long long k, long long l) { return index_ok(h) && index_ok(k) && index_ok(l); }
+// The same for indices read as reals (before any conversion to int).
+inline bool index_ok(double h) { return within(h, -max_index, max_index); }
+
+// The integer of a value that must be a whole number in [lo, hi]; nothing
+// for a value outside, not finite or not integral.
+inline std::optional<int> whole(double x, int lo, int hi) {
+  if (!within(x, lo, hi) || std::trunc(x) != x) return std::nullopt;
+  return static_cast<int>(x);
+}
+
+// A cell edge: positive, finite and at most max_edge.
+inline bool cell_edge_ok(double a, double max_edge = max_cell_edge) { return within(a, 0.0, max_edge) && a > 0.0; }
+// A cell angle or a 2theta: finite and strictly between 0 and 180 degrees.
+inline bool angle_ok(double deg) { return inside(deg, 0.0, 180.0); }
+
+// What is wrong with a cell (edges a, b, c in A, angles in degrees); empty
+// when it is accepted.
+inline std::string cell_fault(const std::array<double, 3>& edges, const std::array<double, 3>& angles,
+                              double max_edge = max_cell_edge) {
+  for (double a : edges)
+    if (!cell_edge_ok(a, max_edge))
+      return "cell edge " + short_number(a) + " is not a length between 0 and " + short_number(max_edge) + " A";
+  for (double g : angles)
+    if (!angle_ok(g)) return "cell angle " + short_number(g) + " is not between 0 and 180 degrees";
+  return {};
+}
+inline std::string cell_fault(const std::array<float, 3>& edges, const std::array<float, 3>& angles,
+                              double max_edge = max_cell_edge) {
+  return cell_fault(std::array<double, 3>{edges[0], edges[1], edges[2]},
+                    std::array<double, 3>{angles[0], angles[1], angles[2]}, max_edge);
+}
+
+// "file NAME, line N": the place of a refused value in a message.
+inline std::string at_line(std::string_view file, long long line) {
+  return "file " + std::string(file) + ", line " + std::to_string(line);
+}
+
+}  // namespace brtl::bounds

@@ -34,6 +34,14 @@ inline int int_trunc(double x, bool* ok = nullptr) {
 // Largest integer not above x (Fortran FLOOR), range protected.
 inline int ifloor(double x, bool* ok = nullptr) { return int_trunc(std::floor(x), ok); }
 
+// Integer arithmetic that stays defined for any value (reflection indices
+// and the like): wrap_int gives x when it fits in int, else x modulo 2^32;
+// wrap_neg is -x, with INT_MIN giving INT_MIN.  Readers refuse values
+// beyond their bounds; these only keep the arithmetic free of undefined
+// behaviour for whatever reaches it.
+inline int wrap_int(long long x) { return static_cast<int>(static_cast<unsigned int>(static_cast<unsigned long long>(x))); }
+inline int wrap_neg(int x) { return static_cast<int>(0u - static_cast<unsigned int>(x)); }
+
 // Fortran MODULO for integers: result has the sign of b (b != 0).
 inline int imodulo(int a, int b) {
   int m = a % b;

@@ -5,6 +5,7 @@
 #include "BRTL_Reflections_Utilities_index.h"
 #include "BRTL_String_Utilities_case.h"
 #include "brtl_format.h"
+#include "brtl_numeric.h"
 
 namespace BRTL_Reflections_Utilities {
 
@@ -19,7 +20,7 @@ constexpr Vec3i zero3{0, 0, 0};
 // component positions is positive.
 Vec3i normalise(const Vec3i& h, int a, int b, int c) {
   int s = h[a] != 0 ? h[a] : (h[b] != 0 ? h[b] : h[c]);
-  if (s < 0) return {-h[0], -h[1], -h[2]};
+  if (s < 0) return {brtl::wrap_neg(h[0]), brtl::wrap_neg(h[1]), brtl::wrap_neg(h[2])};
   return h;
 }
 
@@ -52,7 +53,7 @@ bool in_asu(Asu_Rule rule, const Vec3i& n) {
     case Asu_Rule::Hexa_6mmm:
       return h >= k && k >= 0 && l >= 0;
     case Asu_Rule::Trig_3:
-      return (l > 0 && h + k > 0) || (h == 0 && k == 0 && l > 0) || (l == 0 && h > 0 && k >= 0);
+      return (l > 0 && static_cast<long long>(h) + k > 0) || (h == 0 && k == 0 && l > 0) || (l == 0 && h > 0 && k >= 0);
     case Asu_Rule::Trig_3m:
       // (h,k,l) and (k,h,-l) are equivalent in this class, so the sector
       // h >= k >= 0 keeps l >= 0 like the sector h < k.
@@ -138,10 +139,11 @@ Vec3i asu_apply(Asu_Rule rule, const Vec3i& h) {
       return zero3;
     case Asu_Rule::Trig_3_R:
     case Asu_Rule::Trig_3m_R: {
-      const Vec3i hex{h[0] - h[1], h[1] - h[2], h[0] + h[1] + h[2]};
+      const long long a = h[0], b = h[1], c = h[2];
+      const Vec3i hex{brtl::wrap_int(a - b), brtl::wrap_int(b - c), brtl::wrap_int(a + b + c)};
       const Vec3i r = asu_apply(rule == Asu_Rule::Trig_3_R ? Asu_Rule::Trig_3 : Asu_Rule::Trig_3m, hex);
       if (r == zero3) return zero3;
-      return r == hex ? h : Vec3i{-h[0], -h[1], -h[2]};
+      return r == hex ? h : Vec3i{brtl::wrap_neg(h[0]), brtl::wrap_neg(h[1]), brtl::wrap_neg(h[2])};
     }
     case Asu_Rule::Triclinic:
       n = normalise(h, 2, 0, 1);

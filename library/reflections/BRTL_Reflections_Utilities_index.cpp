@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "brtl_numeric.h"
 
@@ -11,7 +12,10 @@ namespace {
 
 template <typename T>
 std::array<T, 3> neg(const std::array<T, 3>& v) {
-  return {-v[0], -v[1], -v[2]};
+  if constexpr (std::is_integral_v<T>)
+    return {brtl::wrap_neg(v[0]), brtl::wrap_neg(v[1]), brtl::wrap_neg(v[2])};
+  else
+    return {-v[0], -v[1], -v[2]};
 }
 
 // Operators actually present in the record (Num_Ops and Multiplicity are
@@ -55,7 +59,9 @@ bool hkl_equalr(const Vec3f& h, const Vec3f& k) {
 
 Vec3i hr_i(const Vec3i& h, const SYM_OPER_TYPE& op) {
   Vec3i k{};
-  for (int j = 0; j < 3; ++j) k[j] = h[0] * op.Rot[0][j] + h[1] * op.Rot[1][j] + h[2] * op.Rot[2][j];
+  for (int j = 0; j < 3; ++j)
+    k[j] = brtl::wrap_int(static_cast<long long>(h[0]) * op.Rot[0][j] + static_cast<long long>(h[1]) * op.Rot[1][j] +
+                          static_cast<long long>(h[2]) * op.Rot[2][j]);
   return k;
 }
 

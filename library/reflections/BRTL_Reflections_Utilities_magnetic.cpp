@@ -24,7 +24,7 @@ float h_dot(const Vec3i& h, const Vec3f& t) {
 
 int cos_code(float ht) { return brtl::nint(static_cast<float>(std::cos(two_pi * static_cast<double>(ht)))); }
 
-Vec3i neg(const Vec3i& v) { return {-v[0], -v[1], -v[2]}; }
+Vec3i neg(const Vec3i& v) { return {brtl::wrap_neg(v[0]), brtl::wrap_neg(v[1]), brtl::wrap_neg(v[2])}; }
 
 }  // namespace
 

@@ -29,6 +29,16 @@ inline constexpr int max_reflections = 100000;
 // the FFT's 2^20.
 inline constexpr long long max_grid_points = 1LL << 30;
 inline constexpr int max_grid_axis = 1 << 20;
+// A grid above this many points is computed with a warning: its map and
+// exports take gigabytes.
+inline constexpr long long warn_grid_points = 100000000LL;
+// A given grid whose step along an axis is finer than this (A) serves no map:
+// it is below a fifth of the smallest d spacing a data set reaches.
+inline constexpr float min_grid_step = 0.02f;
+// Atom coordinates (fractions of the cell) and distance limits (A) beyond
+// these are refused.
+inline constexpr float max_coordinate = 1000.0f;
+inline constexpr float max_distance = 100.0f;
 
 // The reflection store.
 struct Reflection_Store {
@@ -63,6 +73,7 @@ struct Job_State {
        Type_Given = false, Tran_Given = false, Limits_Given = false, Scan_Given = false, Bin_Given = false,
        Format_Given = false;
   bool Smin_Given = false, Smax_Given = false;  // which "refl" limits were given
+  int Grid_Line = 0;                            // control-file line of "grid"
   std::array<float, 6> Limits{};
   std::array<float, 3> Steps{};
   int Nref_Used = 0, Ncoef = 0;
@@ -96,6 +107,13 @@ struct Numbers {
   int n = 0;
 };
 Numbers numbers_of(std::string_view text);
+
+// Whether the numbers of an atom line (coordinates, occupancy) are finite
+// and the coordinates within +-max_coordinate.
+bool atom_numbers_ok(const Numbers& num);
+
+// A warning in the listing when the grid passes warn_grid_points.
+void warn_large_grid(const std::array<int, 3>& grid);
 
 // A failing step: the error message into the listing (the console before
 // it is open) and Err_Flag set.

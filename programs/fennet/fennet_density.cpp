@@ -35,6 +35,14 @@ bool grid_accepted() {
 
 }  // namespace
 
+void warn_large_grid(const std::array<int, 3>& grid) {
+  const long long points = static_cast<long long>(grid[0]) * grid[1] * grid[2];
+  if (points <= warn_grid_points) return;
+  M::Show_Info_Message("Warning: a grid of " + std::to_string(points) + " points; the map and its exports take about " +
+                           std::to_string((points * 4 + 500000000LL) / 1000000000LL) + " GB each",
+                       listing_unit());
+}
+
 int Wrap_Index(int a, int n) {
   if (a >= 0 && a < n) return a;
   if (a >= n) return a % n;
@@ -82,6 +90,7 @@ void Calculate_Density() {
                 "1073741824 points): " +
                 std::to_string(na) + " x " + std::to_string(nb) + " x " + std::to_string(nc));
   }
+  warn_large_grid(job.Grid);
   job.Limits = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
   job.Steps = {1.0f / static_cast<float>(na), 1.0f / static_cast<float>(nb), 1.0f / static_cast<float>(nc)};
   job.Nref_Used = 0;

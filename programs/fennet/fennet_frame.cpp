@@ -1,7 +1,9 @@
 // Fennet's run frame: defaults, command line, opening of the files, banner
 // and closing lines, and the chain of steps.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <string>
 
@@ -69,6 +71,14 @@ Numbers numbers_of(std::string_view text) {
   Numbers r;
   BRTL_String_Utilities::GETNUM(text, r.v, r.i, r.n);
   return r;
+}
+
+bool atom_numbers_ok(const Numbers& num) {
+  for (int k = 0; k < std::min(num.n, 4); ++k) {
+    const float x = num.v[static_cast<std::size_t>(k)];
+    if (!std::isfinite(x) || (k < 3 && std::fabs(x) > max_coordinate)) return false;
+  }
+  return true;
 }
 
 void step_error(std::string_view message) {

@@ -1,11 +1,13 @@
 // Fennet's control file: the commands read into the job state.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "BRTL_IO_Messages.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "fennet.h"
 
@@ -207,6 +209,9 @@ void command_list(const std::string& low_rest) {
     job.List_Mode = (job.List_Mode == 0 || job.List_Mode == 2) ? 2 : 3;
     const Numbers num = numbers_of(rest);
     if (num.n == 1) return step_error("In List Dist values");
+    if (!std::all_of(num.v.begin(), num.v.begin() + num.n,
+                     [](float d) { return brtl::bounds::within(d, -max_distance, max_distance); }))
+      return step_error("In List Dist values: distances beyond 100 A or not finite");
     if (num.n >= 2) {
       job.Dist_Min = std::min(num.v[0], num.v[1]);
       job.Dist_Max = std::max(num.v[0], num.v[1]);
@@ -223,6 +228,7 @@ void command_atom(const std::string& written_rest) {
   if (is_number(label)) return step_error("Name of the atom not found");
   const Numbers num = numbers_of(rest);
   if (num.n < 3) return step_error("Coordinates of the atom are wrong");
+  if (!atom_numbers_ok(num)) return step_error("Coordinates of the atom are beyond +-1000 or not finite");
   if (job.Atoms.Atom_Count < max_atoms)
     add_atom(label, num);
   else
@@ -245,6 +251,11 @@ bool command(const std::string& written) {
     const Numbers num = numbers_of(rest_low);
     if (num.n != 6) {
       step_error("Cell Parameters in Input File");
+    } else if (const std::string fault =
+                   brtl::bounds::cell_fault(std::array<float, 3>{num.v[0], num.v[1], num.v[2]},
+                                            std::array<float, 3>{num.v[3], num.v[4], num.v[5]});
+               !fault.empty()) {
+      step_error("Cell Parameters in Input File: " + fault);
     } else {
       BRTL_Crystal_Metrics::set_crystal_cell({num.v[0], num.v[1], num.v[2]}, {num.v[3], num.v[4], num.v[5]},
                                              job.Cell);
@@ -255,7 +266,7 @@ bool command(const std::string& written) {
     }
   } else if (key == "f000") {
     const Numbers num = numbers_of(rest_low);
-    if (num.n > 2) {
+    if (num.n > 2 || !std::all_of(num.v.begin(), num.v.begin() + num.n, [](float x) { return std::isfinite(x); })) {
       step_error("F000 Parameters in Input File");
     } else {
       job.F000 = num.n >= 1 ? num.v[0] : 0.0f;
@@ -286,7 +297,12 @@ bool command(const std::string& written) {
     const Numbers num = numbers_of(rest_low);
     if (num.n != 3) {
       step_error("In Grid values");
+    } else if (!std::all_of(num.v.begin(), num.v.begin() + 3,
+                            [](float n) { return brtl::bounds::whole(n, 1, max_grid_axis).has_value(); })) {
+      step_error("Grid dimensions beyond the limits of the FFT (powers of two from 8 to 1048576, at most "
+                 "1073741824 points)");
     } else {
+      job.Grid_Line = control_line;
       job.Grid = {num.i[0], num.i[1], num.i[2]};
       job.Grid_Given = true;
     }

@@ -131,6 +131,7 @@ void Read_MEM_Density() {
     return step_error("Grid of the Maximum Entropy Density File too large: " + std::to_string(full[0]) + " x " +
                 std::to_string(full[1]) + " x " + std::to_string(full[2]));
   }
+  warn_large_grid(full);
   job.RHO = {};
   std::vector<float> rhor;
   std::vector<unsigned char> mark;

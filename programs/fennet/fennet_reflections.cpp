@@ -8,6 +8,7 @@
 #include "BRTL_IO_Messages.h"
 #include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
@@ -29,13 +30,22 @@ std::string cut80(std::string_view raw) {
   return std::string(f.view());
 }
 
+// A refused line of a data file: the fault, then where it is.
+void line_error(std::string_view message, std::string_view file, int line, std::string_view text) {
+  step_error(message);
+  M::Show_Info_Message("In " + brtl::bounds::at_line(brtl::trim(file), line) + ": " + std::string(brtl::trim(text)),
+                       listing_unit());
+}
+
 // The atom file; false after an error.
 bool read_atom_file() {
   auto& A = job.Atoms;
   A.Atom_Count = 0;
+  int line_no = 0;
   for (;;) {
     std::string raw;
     const int rc = U::read_line(lun_atom, raw);
+    if (rc == U::io_ok) ++line_no;
     if (rc == U::io_eof) break;
     if (rc != U::io_ok) {
       U::close(lun_atom);
@@ -55,6 +65,11 @@ bool read_atom_file() {
       step_error("In coordinates of the atom");
       return false;
     }
+    if (!atom_numbers_ok(num)) {
+      U::close(lun_atom);
+      line_error("Coordinates of the atom are beyond +-1000 or not finite", job.Atom_File.view(), line_no, raw);
+      return false;
+    }
     if (A.Atom_Count >= max_atoms) {
       M::Show_Info_Message("You have exceeded the maximum number of atoms", listing_unit());
       continue;
@@ -70,10 +85,11 @@ bool read_atom_file() {
 bool read_reflection_file() {
   auto& Rs = job.Reflections;
   const auto& col = job.Columns;
-  int counted = 0, short_lines = 0;
+  int counted = 0, short_lines = 0, line_no = 0;
   for (;;) {
     std::string raw;
     const int rc = U::read_line(lun_hkl, raw);
+    if (rc == U::io_ok) ++line_no;
     if (rc == U::io_eof) {
       U::close(lun_hkl);
       return true;
@@ -98,6 +114,17 @@ bool read_reflection_file() {
     }
     auto real = [&](int item) { return col[item] > 0 ? num.v[static_cast<std::size_t>(col[item] - 1)] : 0.0f; };
     auto integer = [&](int item) { return col[item] > 0 ? num.i[static_cast<std::size_t>(col[item] - 1)] : 0; };
+    auto refuse = [&](std::string_view why) {
+      U::close(lun_hkl);
+      line_error(why, job.Hkl_File.view(), line_no, raw);
+      return false;
+    };
+    for (int item = 0; item < 9; ++item) {
+      if (col[item] == 0) continue;
+      const float x = real(item);
+      if (item < 3 ? !brtl::bounds::index_ok(static_cast<double>(x)) : !std::isfinite(x))
+        return refuse(item < 3 ? "Reflection index beyond +-1048576" : "Reflection value not finite");
+    }
     const brtl::Vec3i h{integer(0), integer(1), integer(2)};
     if (h[0] == 0 && h[1] == 0 && h[2] == 0) {
       U::close(lun_hkl);
@@ -118,12 +145,15 @@ bool read_reflection_file() {
       U::close(lun_hkl);
       return true;
     }
+    const float stl = R::hs_i(h, job.Cell);
+    if (!(stl <= brtl::bounds::max_stl))
+      return refuse("Reflection beyond sin(theta)/lambda = 5 (d below 0.1 A)");
     R::REFLECTION_TYPE r;
     r.H = h;
     r.Fobs = fobs;
     r.Fcalc = fcal;
     r.SFobs = sigma;
-    r.Stl = R::hs_i(h, job.Cell);
+    r.Stl = stl;
     r.Mult = R::hkl_multi(h, job.SpG, false);
     r.Aux1 = 1.0f;  // weight
     r.Phase = std::fmod(phase + 3600.0f, 360.0f);
@@ -166,7 +196,7 @@ void Read_Reflections() {
     U::close(lun_hkl);
     return step_error("No defined HKL-index");
   }
-  read_reflection_file();
+  if (!read_reflection_file()) return;
   // Index ranges and data limits.
   float dmin = 0.0f, dmax = 0.0f;
   Rs.Hmin = {0, 0, 0};
@@ -194,6 +224,16 @@ void Read_Reflections() {
       job.Grid[a] = power_of_two_grid(static_cast<int>(std::min<long long>(n, max_grid_axis + 1LL)));
     }
   };
+  if (job.Grid_Given) {
+    for (int a = 0; a < 3; ++a) {
+      if (static_cast<float>(job.Grid[a]) * min_grid_step > job.Cell.Cell[a]) {
+        step_error("Grid of " + std::to_string(job.Grid[a]) + " points along a cell edge of " +
+                   brtl::fmt::format_line("(f0.4)", {job.Cell.Cell[a]}) + " A: steps below 0.02 A serve no map");
+        M::Show_Info_Message("In " + brtl::bounds::at_line(job.Input_File.trimmed(), job.Grid_Line), listing_unit());
+        return;
+      }
+    }
+  }
   if (!job.Grid_Given) {
     automatic();
   } else {

@@ -3,6 +3,7 @@
 // file and the pattern files of the groups.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -217,11 +218,13 @@ void numor_loop(NumorList& L, const std::vector<int>& cand, int info_unit) {
       ID::Uncompress_Numor_File(z.string(), expanded);
       if (ID::err_instrm) {
         error_message(ID::err_instrm_mess.trimmed());
+        set_run_failed();
         continue;
       }
       path = expanded;
     } else {
       error_message("The Numor " + plain.string() + " doesn't exist");
+      set_run_failed();
       continue;
     }
     if (L.powder) ID::Read_Powder_Numor(path, inst, L.pn[static_cast<std::size_t>(k)], o.info_only);
@@ -236,6 +239,7 @@ void numor_loop(NumorList& L, const std::vector<int>& cand, int info_unit) {
     }
     if (failed) {
       error_message(std::string(ID::err_instrm_mess.trimmed()) + " (numor " + plain.string() + ")");
+      set_run_failed();
     } else {
       ++L.count;
     }
@@ -466,6 +470,17 @@ void pattern_files(const NumorList& L, const Groups& g) {
       Adding_Numors_Osprey_Image(L.pn, L.count, active, o.excluded_detectors, pat, norm, o.vertical_percent,
                                  c ? &cal : nullptr);
     } else if (inst == "HARRIER") {
+      // A detector the numors do not have would give a scan of zeros.
+      int detectors = INT_MAX;
+      for (int i = 0; i < L.count; ++i)
+        if (active[static_cast<std::size_t>(i)])
+          detectors = std::min(detectors, L.pn[static_cast<std::size_t>(i)].Counts.n2);
+      if (o.detector > detectors) {
+        error_message("The detector " + std::to_string(o.detector) + " is beyond the " + std::to_string(detectors) +
+                      " detectors of the numors " + group_numors(L, g, k));
+        set_run_failed();
+        continue;
+      }
       const bool c = read_calibration(cal, inst, false);
       ID::Add_Active_Numors(L.pn, L.count, active, pat, norm,
                             o.detector >= 1 ? std::optional<int>(o.detector) : std::nullopt, c ? &cal : nullptr);
@@ -528,6 +543,7 @@ void process_command(std::string cmd) {
     fail_run(ID::err_instrm_mess.trimmed());
   }
   numor_loop(L, cand, info_unit);
+  if (L.count == 0 && !cand.empty()) error_message("No numor could be read: nothing was retrieved");
   if (o.info_only) {
     units::close(info_unit);
     screen(" => The information about read Numors are in file: " + info_name);
@@ -645,13 +661,13 @@ int haulier_main(int argc, char** argv) {
   if (buffer_unit >= 0) units::close(buffer_unit);
   const std::string cpu = format_line("(a,f8.2,a)", {std::string(" => Total CPU-time: "),
                                                      cpu_seconds() - program_start, std::string(" seconds")});
-  // A command whose output could not be made is not a normal end.
-  const std::string how = run_failed ? "with errors" : "normally";
+  // The closing lines are those of every run; a numor that could not be
+  // read or an output that could not be made shows in the exit status.
   screen("");
-  screen(" => Program Haulier finished " + how + ", look at the file: haulier.log for details");
+  screen(" => Program Haulier finished normally, look at the file: haulier.log for details");
   screen(cpu);
   to_log("");
-  to_log(" => Program Haulier finished " + how);
+  to_log(" => Program Haulier finished normally");
   to_log(cpu);
   Finish_Program();
 }

@@ -17,6 +17,8 @@ namespace marlow {
 
 constexpr int max_lines = 100;     // observed lines of one job
 constexpr int max_windows = 99;    // density windows
+constexpr float max_edge = 1000.0f;    // largest CEM, A
+constexpr float max_volume = 1.0e6f;   // largest abs(VOL), A^3
 constexpr int max_background = 2000;
 constexpr int max_store = 270;     // matched reflections of one refinement pass
 

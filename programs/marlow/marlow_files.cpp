@@ -580,8 +580,14 @@ void create_pcr_and_expo_files() {
   if (!brtl::trim(s.resolution_file_name).empty()) {
     s.preset = -1;
     read_resolution_file();
-    // a resolution file without its resolution line gives no control file
-    if (!s.irf_success) return;
+    // a resolution file without its resolution line gives no control file;
+    // the settings file keeps naming it, so every run says so
+    if (!s.irf_success) {
+      write_text_line(u_console, " => WARNING: the IRF file " + std::string(brtl::trim(s.resolution_file_name)) +
+                                     " named in " + std::string(brtl::trim(s.file_name)) +
+                                     " has no resolution line: no PCR file is created");
+      return;
+    }
     s.neutron = s.irf_neutron;
   } else {
     instrument_menu();

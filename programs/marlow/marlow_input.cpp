@@ -1,6 +1,7 @@
 // Reading one job of the input file and preparing its line list.
 #include <cmath>
 
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "marlow.h"
@@ -66,6 +67,18 @@ const RealKey real_keys[] = {
   fatal(1);
 }
 
+// The bounds of the keywords that size a search or a line list: the
+// wavelength, the largest cell edge and volume (beyond any powder job), and
+// the counts of test lines.
+bool keyword_value_ok(const std::string& name, double x) {
+  namespace B = brtl::bounds;
+  if (name == "WAVE") return B::inside(x, 0.0, B::max_wavelength) || x == B::max_wavelength;
+  if (name == "CEM") return B::cell_edge_ok(x, max_edge);
+  if (name == "VOL") return B::within(x, -max_volume, max_volume) && x != 0.0;
+  if (name == "USE" || name == "IQ") return B::within(x, -max_lines, max_lines);
+  return true;
+}
+
 // Stores one item; true when it was END*.
 bool store_item(const std::string& item, char end, std::vector<bool>& used) {
   if (item.empty()) invalid_card();
@@ -85,6 +98,11 @@ bool store_item(const std::string& item, char end, std::vector<bool>& used) {
   if (name == "IQ") run.iq_given = true;
   Number v = parse_number(value);
   if (v.kind == 3) invalid_card();
+  const double x = v.kind == 1 ? double(v.i) : double(v.r);
+  if (!keyword_value_ok(name, x)) {
+    write_to({u_out, u_cnd, u_console}, " ! KEYWORD " + name + "=" + value + " IS OUT OF ITS RANGE !");
+    stop_on_file_error(run.input_file_name, run.line_counter);
+  }
   if (idx < n_int)
     run.given.*(int_keys[idx].m) = v.kind == 1 ? v.i : int(v.r);
   else
@@ -211,7 +229,7 @@ void read_input_job() {
   if (starts_with(rec, "! WAVE:")) {
     std::size_t c = rec.find(':');
     float l1 = 0, l2 = 0, ra = 0;
-    if (brtl::fmt::read_list(rec.substr(c + 1), {l1, l2, ra}) != 0)
+    if (brtl::fmt::read_list(rec.substr(c + 1), {l1, l2, ra}) != 0 || !brtl::bounds::wave_line_ok(l1, l2, ra))
       stop_on_file_error(run.input_file_name, run.line_counter);
     run.lambda1 = l1; run.lambda2 = l2; run.lambda_ratio = ra;
     run.wave_line_given = true;
@@ -224,6 +242,7 @@ void read_input_job() {
   int n = 0;
   run.intensities_given = false;
   std::array<float, max_lines + 1> pos{};
+  std::array<int, max_lines + 1> pos_line{};
   while (true) {
     rec = must_read();
     std::string t = brtl::adjustl(rec.substr(0, std::min<std::size_t>(rec.size(), 256)));
@@ -247,6 +266,7 @@ void read_input_job() {
     }
     ++n;
     pos[n] = p;
+    pos_line[n] = run.line_counter;
     run.line_mark[n] = "    ";
     run.line_intensity[n] = 0;
     run.line_position_given[n] = 0;
@@ -303,7 +323,20 @@ void read_input_job() {
     float cb = std::cos(float(run.p.mono) * 0.01745329f);
     run.beta_term = 4.0f * cb * cb;
   }
-  for (int i = 1; i <= n; ++i) run.sinsq_obs[i] = to_sinsq(pos[i]);
+  for (int i = 1; i <= n; ++i) {
+    run.sinsq_obs[i] = to_sinsq(pos[i]);
+    // sin^2(theta) in (0, 1]: a position between 0 and 180 degrees 2theta,
+    // or a d spacing or Q within the reach of the wavelength.
+    const int choice = run.given.choice;
+    const bool angle_ok = choice == 2   ? brtl::bounds::angle_ok(2.0 * pos[i])
+                          : choice == 3 ? brtl::bounds::angle_ok(pos[i])
+                                        : true;
+    if (!angle_ok || !(run.sinsq_obs[i] > 0.0f && run.sinsq_obs[i] <= 1.0f)) {
+      write_to({u_out, u_cnd, u_console},
+               " ! AN OBSERVED LINE LIES OUTSIDE 0-180 DEGREES 2THETA (OR BEYOND THE REACH OF THE WAVELENGTH) !");
+      stop_on_file_error(run.input_file_name, pos_line[i]);
+    }
+  }
   prepare_lines_conversion();
   echo_parameters();
   prepare_limits_and_test_lines();

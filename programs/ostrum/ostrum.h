@@ -12,6 +12,8 @@ constexpr int max_observations = 80;
 constexpr int max_parents = 50000;
 constexpr int max_parents_harmonic = 25000;
 constexpr int max_solutions = 6000;
+// DTT1 and the TOF tolerance beyond any real job.
+constexpr double max_dtt1 = 1.0e7;
 constexpr int max_candidates = 24;
 
 // The run's input: parent cell, centring, satellite positions (s = 1/d)

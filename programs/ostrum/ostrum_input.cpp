@@ -7,6 +7,7 @@
 #include "BRTL_String_Utilities_case.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_keys.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -113,6 +114,12 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
     stopped = true;
     return false;
   };
+  // A value beyond its bound: named with file, keyword and line.
+  auto bound_stop = [&](std::string_view keyword, int line, const std::string& why) {
+    con(" => In file " + shown + ", keyword " + std::string(keyword) + " (line " + std::to_string(line) + "): " + why);
+    stopped = true;
+    return false;
+  };
   for (int l = 0; l < n; ++l) {
     const std::string work = brtl::adjustl(BRTL_String_Utilities::u_case(lines[l]));
     const std::size_t blank = work.find(' ');
@@ -144,6 +151,10 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         if (got < 1) return read_stop(keyword, l + 1);
         tol = cw ? 0.3f : 20.0f;
       }
+      if (!(brtl::bounds::inside(first, 0.0, cw ? brtl::bounds::max_wavelength : max_dtt1) &&
+            brtl::bounds::within(tol, 0.0, cw ? 180.0 : max_dtt1)))
+        return bound_stop(keyword, l + 1, cw ? "the wavelength must lie in (0, 100] A and the tolerance in [0, 180]"
+                                             : "DTT1 and the tolerance must be positive, finite and at most 1e7");
       (cw ? p.lambda : p.dtt1) = first;
       p.tol = tol;
       p.cw = cw;
@@ -153,6 +164,11 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         con(" => Error reading the cell parameters");
         return false;
       }
+      if (const std::string fault =
+              brtl::bounds::cell_fault(std::array<float, 3>{p.cell[0], p.cell[1], p.cell[2]},
+                                       std::array<float, 3>{p.cell[3], p.cell[4], p.cell[5]});
+          !fault.empty())
+        return bound_stop(keyword, l + 1, "the " + fault);
       cell_read = true;
     } else if (keyword == "HARMONIC") {
       if (!read_values(value, {p.harmonic})) {
@@ -183,7 +199,8 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         v[i] = x;
       }
       const bool grows = keyword == "2THETA_LIST" || keyword == "D*_LIST" || keyword == "Q_LIST";
-      if (grows ? v.front() > v.back() : v.front() < v.back()) std::reverse(v.begin(), v.end());
+      const bool reversed = grows ? v.front() > v.back() : v.front() < v.back();
+      if (reversed) std::reverse(v.begin(), v.end());
       p.nobs = count;
       p.obs.assign(v.size(), 0.0f);
       p.s.assign(v.size(), 0.0f);
@@ -212,6 +229,11 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
           }
         }
         p.s[i] = s;
+        // Every position is a d spacing above 0.1 A reached by the radiation.
+        if (!(s > 0.0f && s <= 2.0 * brtl::bounds::max_stl && std::isfinite(p.obs[i]) && std::isfinite(p.ds[i])))
+          return bound_stop(keyword, l + 2 + (reversed ? count - 1 - i : i),
+                            "the value " + std::string(brtl::trim(brtl::fmt::format_line("(es12.4)", {x}))) +
+                                " is not a position of d above 0.1 A the radiation reaches");
       }
       list_read = true;
     } else if (keyword == "K_RANGE") {
@@ -219,11 +241,17 @@ bool read_input_file(const std::string& name, int out, Search_Setup& p, bool& st
         con(" => Error reading the k-vectors range values");
         return false;
       }
+      for (int i = 0; i < 3; ++i)
+        if (!brtl::bounds::within(p.kmin[i], -brtl::bounds::max_k_component, brtl::bounds::max_k_component) ||
+            !brtl::bounds::within(p.kmax[i], -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
+          return bound_stop(keyword, l + 1, "the k range must be finite and within +-10");
     } else if (keyword == "K_DIV") {
       if (!read_values(value, {p.kdiv[0], p.kdiv[1], p.kdiv[2]})) {
         con(" => Error reading number of divisions of k-vector ranges");
         return false;
       }
+      if (static_cast<double>(p.kdiv[0]) * p.kdiv[1] * p.kdiv[2] > brtl::bounds::max_k_grid_points)
+        return bound_stop(keyword, l + 1, "more than 125000000 points of the k grid (500 divisions an axis)");
     }
   }
   if (!cell_read) {

@@ -23,6 +23,10 @@ namespace pelkin {
 
 inline constexpr int max_lines = 150;       // observed lines of a job
 inline constexpr int max_search_lines = 50;  // lines the searches index
+// Largest cell edge (A) and volume (A^3) a job may ask for: beyond anything
+// a powder pattern indexes.
+inline constexpr float max_edge = 1000.0f;
+inline constexpr float max_volume = 1.0e6f;
 inline constexpr int max_cand = 200;        // candidates per line and slot
 inline constexpr int n_slots = 8;
 inline constexpr int max_solutions = 100;

@@ -6,6 +6,7 @@
 
 #include "BRTL_String_Utilities_files.h"
 #include "brtl_stop.h"
+#include "brtl_bounds.h"
 #include "brtl_units.h"
 #include "pelkin.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 namespace fmt = brtl::fmt;
 namespace units = brtl::units;
+namespace bounds = brtl::bounds;
 
 struct Reader {
   int unit = 0;
@@ -107,6 +109,15 @@ void sort_lines(Job& j, std::array<float, max_lines + 1>& x, std::array<float, m
   j.n_tested = j.N;
 }
 
+// The cell and volume limits once their defaults are applied: edges and
+// volumes of a cell a powder pattern can index, angles below 180 degrees.
+bool limits_ok(const Job& j) {
+  for (float edge : {j.AMAX, j.BMAX, j.CMAX})
+    if (!bounds::cell_edge_ok(edge, max_edge)) return false;
+  return bounds::within(j.VOLMIN, -max_volume, max_volume) && bounds::within(j.VOLMAX, -max_volume, max_volume) &&
+         bounds::angle_ok(j.BEMIN) && bounds::angle_ok(j.BEMAX);
+}
+
 }  // namespace
 
 void read_job() {
@@ -152,7 +163,8 @@ void read_job() {
   line = in.need();
   if (line.compare(0, 7, "! WAVE:") == 0) {
     const std::size_t c = line.find(':');
-    if (!read_items(line.substr(c + 1), {j.wave1, j.wave2, j.wave_ratio})) file_error_stop(j.input_name, in.line_no);
+    if (!read_items(line.substr(c + 1), {j.wave1, j.wave2, j.wave_ratio}) || !bounds::wave_line_ok(j.wave1, j.wave2, j.wave_ratio))
+      file_error_stop(j.input_name, in.line_no, &line);
     j.wave_line_seen = true;
     line = in.need();
   }
@@ -169,8 +181,13 @@ void read_job() {
   line = in.need();
   if (!read_items(line, {j.AMAX, j.BMAX, j.CMAX, j.VOLMIN, j.VOLMAX, j.BEMIN, j.BEMAX}))
     file_error_stop(j.input_name, in.line_no);
+  const int limits_line = in.line_no;
+  const std::string limits_text = line;
   line = in.need();
-  if (!read_items(line, {j.WAVE, j.POIMOL, j.DENS, j.DELDEN})) file_error_stop(j.input_name, in.line_no);
+  if (!read_items(line, {j.WAVE, j.POIMOL, j.DENS, j.DELDEN}) ||
+      !(std::isfinite(j.WAVE) && std::isfinite(j.POIMOL) && std::isfinite(j.DENS) && std::isfinite(j.DELDEN)) ||
+      !(j.WAVE <= 1e-5f || j.WAVE <= bounds::max_wavelength))
+    file_error_stop(j.input_name, in.line_no, &line);
   if (j.WAVE <= 1e-5f) j.WAVE = 1.540598f;
   if (!j.wave_line_seen) {
     j.wave1 = j.wave2 = j.WAVE;
@@ -182,6 +199,7 @@ void read_job() {
   if (j.VOLMAX <= 1e-5f) j.VOLMAX = 2500;
   if (j.BEMIN <= 1e-5f) j.BEMIN = 90;
   if (j.BEMAX <= 1e-5f) j.BEMAX = 125;
+  if (!limits_ok(j)) file_error_stop(j.input_name, limits_line, &limits_text);
   j.half_wave = j.WAVE * 0.5f;
   ucp_line(fmt::format_line("(a,3(1x,f8.5))", {"   . WAVE:  ", j.wave1, j.wave2, j.wave_ratio}));
   ucp_line("    a(A)    b(A)    c(A)    alfa    beta    gama   symmetry   Volume(A3)  zero_shift "
@@ -210,7 +228,9 @@ void read_job() {
       break;
     default: ok = false;
   }
-  if (!ok || j.ISUP < 0 || j.ISUP > 2) file_error_stop(j.input_name, in.line_no, &p4);
+  if (!ok || j.ISUP < 0 || j.ISUP > 2 || !std::isfinite(j.EPS) || !std::isfinite(j.FOM) ||
+      !std::isfinite(j.ZERO_search) || !std::isfinite(j.ZERO_refinement))
+    file_error_stop(j.input_name, in.line_no, &p4);
   if (j.PELKIN06_OPTION != 0) j.PELKIN06_OPTION = 1;
   if (j.FOM <= 1e-5f) j.FOM = 10.0f;
   {
@@ -248,7 +268,9 @@ void read_job() {
     if (own_errors) t.emplace_back(err);
     if (j.ISUP >= 1) t.emplace_back(s1);
     if (j.ISUP >= 2) t.emplace_back(s2);
-    if (!read_items(line, t)) file_error_stop(j.input_name, in.line_no, &line);
+    if (!read_items(line, t) || !std::isfinite(pos) || !std::isfinite(err) || !std::isfinite(s1) ||
+        !std::isfinite(s2))
+      file_error_stop(j.input_name, in.line_no, &line);
     ++n;
     x[n] = pos;
     e[n] = err;

@@ -15,6 +15,7 @@
 #include "BRTL_String_Utilities_core.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_symbols.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -155,6 +156,17 @@ void Menu::banner() {
     say(s);
 }
 
+// A setting's matrix and origin: finite, entries within +-100 (beyond any
+// setting of a crystallographic group).
+bool setting_within_bounds(const brtl::Mat3f& mat, const brtl::Vec3f& orig) {
+  for (const auto& row : mat)
+    for (float x : row)
+      if (!brtl::bounds::within(x, -100.0, 100.0)) return false;
+  for (float x : orig)
+    if (!brtl::bounds::within(x, -100.0, 100.0)) return false;
+  return true;
+}
+
 // Options 1 to 5: the prompt until a group is found (true, group set) or the
 // answer is blank or unreadable (true, group 0); false at the end of input.
 bool Menu::find_group(const std::string& option, int& group) {
@@ -228,6 +240,8 @@ bool Menu::display(const std::string& option, int group, bool found) {
     BRTL_String_Utilities::get_transf(setting, mat, orig);
     if (BRTL_String_Utilities::err_string) {
       say(BRTL_String_Utilities::err_string_mess.trimmed());
+    } else if (!setting_within_bounds(mat, orig)) {
+      say(" => The transformation matrix and origin must be finite, with entries within +-100!");
     } else if (std::lround(BRTL_Math_3D::determ_a_r(mat)) != 1) {
       say(" => The transformation matrix should have a determinant equal to ONE!");
     } else {

@@ -13,6 +13,10 @@ constexpr int max_lines = 40;
 constexpr int max_refs = 50000;
 constexpr int max_refs_harmonic = 25000;
 constexpr int max_solutions = 6000;
+// Multiples of the cell and random trials of a supercell search, beyond
+// any real job.
+constexpr int max_multiple = 50;
+constexpr int max_trials = 10000;
 constexpr int max_matches = 24;
 
 // The run state.
@@ -42,6 +46,7 @@ struct Context {
   Run_State v;
   int window = 0;
   int in = 0, out = 0;
+  int line = 0;  // lines of the input file read so far
 };
 
 // Each step returns false when the run stopped (the message shown, Enter

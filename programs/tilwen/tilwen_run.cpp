@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "BRTL_String_Utilities_files.h"
+#include "brtl_bounds.h"
 #include "brtl_env.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
@@ -49,6 +50,7 @@ bool get_texte(Context& c, std::string& text) {
   for (;;) {
     std::string line;
     if (U::read_line(c.in, line) != U::io_ok) return false;
+    ++c.line;
     text = brtl::adjustl(brtl::pad(line, 120));
     if (text[0] != '!') return true;
   }
@@ -63,15 +65,27 @@ bool values(const std::string& line, const std::vector<brtl::fmt::In>& items) {
 const char* const lattice_names[] = {" => Primitive lattice", " => Rhombohedral lattice on hexagonal indices",
                                      " => F-Centered lattice", " => I-Centered lattice", " => C-Centered lattice"};
 
+// A value beyond its bound: the run stops with the file and line.
+bool beyond(Context& c, const std::string& what) {
+  return stop(c, " => " + what + " in " + brtl::bounds::at_line(c.v.infile, c.line) + " ... press <enter> to close");
+}
+
+bool finite(std::initializer_list<float> v) {
+  return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+}
+
 }  // namespace
 
 bool input_data(Context& c) {
   Run_State& v = c.v;
   std::string line;
+  c.line = 0;
   if (U::read_line(c.in, line) != U::io_ok) line.clear();
+  else ++c.line;
   v.title = brtl::pad(line, 80);
   if (!get_texte(c, line)) return stop(c, " => Error reading NOBS, Nsol, Idat, Ind & Kvt ... press <enter> to close");
   values(line, {v.NOBS, v.tol, v.Nsol, v.Idat, v.Ind, v.Kvt});
+  if (!brtl::bounds::within(v.tol, 0.0, 180.0)) return beyond(c, "The tolerance must be finite and within 0-180");
   if (v.NOBS > max_lines)
     return stop(c, brtl::pad(" => Too many lines!, the maximum is: " + edit_i(max_lines, 2), 128) +
                        "   ... press <enter> to close");
@@ -84,6 +98,12 @@ bool input_data(Context& c) {
   if (!get_texte(c, line))
     return stop(c, " => Error reading cell parameters & Wavelength... press <enter> to close");
   values(line, {v.cell[0], v.cell[1], v.cell[2], v.cell[3], v.cell[4], v.cell[5], v.lambda});
+  if (const std::string fault = brtl::bounds::cell_fault(std::array<float, 3>{v.cell[0], v.cell[1], v.cell[2]},
+                                                         std::array<float, 3>{v.cell[3], v.cell[4], v.cell[5]});
+      !fault.empty())
+    return beyond(c, "The " + fault);
+  if (!(v.lambda > 0.0f && v.lambda <= brtl::bounds::max_wavelength))
+    return beyond(c, "The wavelength must lie in (0, 100] A");
   v.dstar.assign(v.NOBS, 0.0f);
   v.tth.assign(v.NOBS, 0.0f);
   v.err.assign(v.NOBS, 0.0f);
@@ -102,6 +122,10 @@ bool input_data(Context& c) {
       v.err[i] = v.tol;
       v.tth[i] = 2.0f * std::asin(v.lambda * x / 2.0f) / d2r;
     }
+    // A position of d above 0.1 A that the radiation reaches.
+    if (!(v.dstar[i] > 0.0f && v.dstar[i] <= 2.0 * brtl::bounds::max_stl && brtl::bounds::angle_ok(v.tth[i]) &&
+          std::isfinite(v.err[i])))
+      return beyond(c, "The observation " + std::string(brtl::trim(line)) + " is not a position of d above 0.1 A (2theta of 0-180 degrees)");
   }
   double sum = 0.0;
   for (int i = 0; i < v.NOBS; ++i) sum += v.err[i] / v.dstar[i];
@@ -143,11 +167,16 @@ bool input_data(Context& c) {
   if (v.Kvt == 0) {
     if (!get_texte(c, line)) return stop(c, " => IaMax, IbMax & IcMax... press <enter> to close");
     values(line, {v.IaMax, v.IbMax, v.IcMax});
+    if (std::max({v.IaMax, v.IbMax, v.IcMax}) > max_multiple)
+      return beyond(c, "IaMax, IbMax and IcMax must not exceed 50");
     v.NTRIALS = 1;
     if (!get_texte(c, line) || !values(line, {v.NTRIALS, v.CSYSTEM})) v.NTRIALS = 1;
+    if (v.NTRIALS > max_trials) return beyond(c, "The number of trials must not exceed 10000");
     std::array<float, 6> d{};
     if (!get_texte(c, line) || !values(line, {d[0], d[1], d[2], d[3], d[4], d[5]})) {
       v.NTRIALS = 1;
+    } else if (!finite({d[0], d[1], d[2], d[3], d[4], d[5]})) {
+      return beyond(c, "The cell limits must be finite");
     } else {
       for (int j = 0; j < 6; ++j) v.cell_min[j] = v.cell[j] - d[j], v.cell_max[j] = v.cell[j] + d[j];
     }
@@ -169,11 +198,16 @@ bool input_data(Context& c) {
     if (v.k_ranges != 0) {
       if (!get_texte(c, line)) return stop(c, " => Error reading k-vector ranges... press <enter> to close");
       values(line, {v.Kxmin, v.Kxmax, v.Kymin, v.Kymax, v.Kzmin, v.Kzmax});
+      for (float k : {v.Kxmin, v.Kxmax, v.Kymin, v.Kymax, v.Kzmin, v.Kzmax})
+        if (!brtl::bounds::within(k, -brtl::bounds::max_k_component, brtl::bounds::max_k_component))
+          return beyond(c, "The k range must be finite and within +-10");
       if (!get_texte(c, line))
         return stop(c, " => Error reading number of divisions of k-vector ranges... press <enter> to close");
       values(line, {v.ndiv_a, v.ndiv_b, v.ndiv_c});
       if (std::min({v.ndiv_a, v.ndiv_b, v.ndiv_c}) < 1)
         return stop(c, " => The number of divisions of k-vector ranges must be at least 1... press <enter> to close");
+      if (static_cast<double>(v.ndiv_a) * v.ndiv_b * v.ndiv_c > brtl::bounds::max_k_grid_points)
+        return beyond(c, "More than 125000000 points of the k grid (500 divisions an axis)");
       out(c, "");
       out(c, " => Propagation vector to be searched between:");
       out(c, "     (Kxmin, Kxmax) =  (" + edit_f(v.Kxmin, 8, 4) + edit_f(v.Kxmax, 8, 4) + ")");
@@ -196,6 +230,7 @@ bool input_data(Context& c) {
     if (!get_texte(c, line))
       return stop(c, " => Error reading R-max to output solutions... press <enter> to close");
     values(line, {v.R_admis});
+    if (!std::isfinite(v.R_admis)) return beyond(c, "R-max must be finite");
   }
   out(c, "");
   out(c, " => Writing partial results ...");

@@ -110,6 +110,8 @@ struct Run_State {
   int iint = -1;
   int irej = -1;
   std::string line_buffer;
+  int data_line = 0;      // lines of the reflection file read so far
+  std::string data_text;  // the last of them
   bool real_indices = false;
   std::string format_text;
   std::vector<Vec3f> kvec_table;

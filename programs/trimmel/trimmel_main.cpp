@@ -1,4 +1,5 @@
 // Trimmel: program flow, control file and console questions.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -6,6 +7,7 @@
 
 #include "BRTL_Math_General_core.h"
 #include "BRTL_String_Utilities_case.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "brtl_text.h"
@@ -56,6 +58,14 @@ void read_values(const Run_State& run, const std::string& args, const std::strin
   if (F::read_list(args, items) != F::read_ok) bad_keyword(run, key, line_no);
 }
 
+// Real values of a keyword: read, and refused unless every one is finite.
+void read_reals(const Run_State& run, const std::string& args, const std::string& key, int line_no,
+                std::span<float> v) {
+  read_values(run, args, key, line_no, {v});
+  for (float x : v)
+    if (!std::isfinite(x)) bad_keyword(run, key, line_no);
+}
+
 void read_keywords(Run_State& run) {
   Reduction_Job& j = run.job;
   std::string line;
@@ -71,7 +81,8 @@ void read_keywords(Run_State& run) {
         line.size() > 5 ? line.substr(key == "TRANS" ? std::min<std::size_t>(6, line.size()) : 5) : std::string();
     if (key == "KVEC ") {
       float k[3] = {};
-      if (F::read_list(args, {std::span<float>(k, 3)}) != F::read_ok) {
+      if (F::read_list(args, {std::span<float>(k, 3)}) != F::read_ok ||
+          !(std::isfinite(k[0]) && std::isfinite(k[1]) && std::isfinite(k[2]))) {
         Console(" => Error reading the propagation vector");
         Console(" => File " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
         Fatal();
@@ -80,12 +91,12 @@ void read_keywords(Run_State& run) {
       j.k_given = true;
     } else if (key == "TRANS") {
       float m[9] = {};
-      read_values(run, args, key, line_no, {std::span<float>(m, 9)});
+      read_reals(run, args, key, line_no, std::span<float>(m, 9));
       for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) j.M[r][c] = m[3 * r + c];
       j.m_given = true;
     } else if (key == "SCALE") {
-      read_values(run, args, key, line_no, {j.scale});
+      read_reals(run, args, key, line_no, std::span<float>(&j.scale, 1));
       j.scale_given = true;
     } else if (key == "STATI") {
       j.statistics = true;
@@ -94,13 +105,19 @@ void read_keywords(Run_State& run) {
       s.resize(20, ' ');
       j.spg_symbol = s;
     } else if (key == "EPSIL") {
-      read_values(run, args, key, line_no, {j.epsilon});
+      read_reals(run, args, key, line_no, std::span<float>(&j.epsilon, 1));
       j.eps_given = true;
     } else if (key == "NFRDL") {
       j.friedel = false;
     } else if (key == "CELL ") {
       float c[6] = {};
-      read_values(run, args, key, line_no, {std::span<float>(c, 6)});
+      read_reals(run, args, key, line_no, std::span<float>(c, 6));
+      if (const std::string fault = brtl::bounds::cell_fault(std::array<float, 3>{c[0], c[1], c[2]},
+                                                             std::array<float, 3>{c[3], c[4], c[5]});
+          !fault.empty()) {
+        Console(" => The " + fault + " in the file " + trimmed(j.control_name) + ", line " + std::to_string(line_no));
+        Fatal();
+      }
       BRTL_Crystal_Metrics::init_err_crys();
       BRTL_Crystal_Metrics::set_crystal_cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, j.cell);
       if (BRTL_Crystal_Metrics::err_crys) {
@@ -110,12 +127,13 @@ void read_keywords(Run_State& run) {
       }
       j.cell_given = true;
     } else if (key == "WAVE ") {
-      read_values(run, args, key, line_no, {j.wave});
+      read_reals(run, args, key, line_no, std::span<float>(&j.wave, 1));
+      if (!(j.wave > 0.0f && j.wave <= brtl::bounds::max_wavelength)) bad_keyword(run, key, line_no);
       j.wave_given = true;
     } else if (key == "HKL_T") {
       read_values(run, args, key, line_no, {j.hkl_type});
     } else if (key == "WARN ") {
-      read_values(run, args, key, line_no, {j.warn});
+      read_reals(run, args, key, line_no, std::span<float>(&j.warn, 1));
     } else if (key == "POWDE") {
       j.powder = true;
     } else if (key == "TWIN ") {
@@ -182,6 +200,11 @@ void ask_job(Run_State& run) {
     ask(" => Give the transformation matrix (by rows):");
     float m[9] = {};
     ask_numbers({std::span<float>(m, 9)});
+    for (float x : m)
+      if (!std::isfinite(x)) {
+        Console(" => The transformation matrix must be finite");
+        Fatal();
+      }
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) j.M[r][c] = m[3 * r + c];
     j.m_given = true;

@@ -8,6 +8,7 @@
 #include "BRTL_Math_General_predicates.h"
 #include "BRTL_Math_General_sort.h"
 #include "BRTL_Reflections_Utilities.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_text.h"
@@ -22,6 +23,32 @@ namespace U = brtl::units;
 namespace F = brtl::fmt;
 namespace MG = BRTL_Math_General;
 
+// The next line of the reflection file, counted.
+int read_rec(Run_State& run, int unit, std::string& line) {
+  const int st = U::read_line(unit, line);
+  if (st == U::io_ok) {
+    ++run.data_line;
+    run.data_text = line;
+  }
+  return st;
+}
+
+// A reflection line the run cannot take: the fault, the file and line, and
+// the end of the run.
+[[noreturn]] void refuse_line(const Run_State& run, const std::string& what) {
+  Console(" => " + what);
+  Console(" => " + brtl::bounds::at_line(brtl::trim_right(run.job.input_file), run.data_line) + ": " +
+          std::string(brtl::trim_right(run.data_text)));
+  Fatal();
+}
+
+// Indices within +-2^20 (as read, and as stored after the transformation).
+void check_indices(const Run_State& run, const Vec3f& h) {
+  for (float x : h)
+    if (!brtl::bounds::index_ok(static_cast<double>(x)))
+      refuse_line(run, "Reflection index beyond +-1048576 or not finite");
+}
+
 void removed(const Vec3f& h) {
   Console(F::format_line("(a,3f8.3)", {" => Removed reflection (non-integer): ", h[0], h[1], h[2]}));
 }
@@ -29,6 +56,7 @@ void removed(const Vec3f& h) {
 // Indices read as reals; false when the record is dropped.
 bool treat_real_indices(Run_State& run, Vec3f& h, int type) {
   const Reduction_Job& j = run.job;
+  check_indices(run, h);
   if (MG::zbelongv(h)) {
     h = j.m_given ? brtl::matmul(j.M, h) : Nearest(h);
     return true;
@@ -51,6 +79,7 @@ bool treat_real_indices(Run_State& run, Vec3f& h, int type) {
 
 Vec3f integer_indices(const Run_State& run, int h, int k, int l) {
   const Vec3f v{static_cast<float>(h), static_cast<float>(k), static_cast<float>(l)};
+  check_indices(run, v);
   return run.job.m_given ? brtl::matmul(run.job.M, v) : v;
 }
 
@@ -81,6 +110,8 @@ int next_entry(Run_State& run) {
 // Stores one reflection (indices, guarded intensity and sigma, two-theta
 // item) as the next entry and returns its index.
 int store_entry(Run_State& run, const Vec3f& v, float in, float sg, float tth) {
+  check_indices(run, v);
+  if (!std::isfinite(in) || !std::isfinite(sg)) refuse_line(run, "Reflection intensity or sigma not finite");
   Reflection_Store& s = run.store;
   const int e = next_entry(run);
   const auto i = static_cast<std::size_t>(e);
@@ -104,15 +135,15 @@ void need_cell_wave(const Run_State& run, bool wave) {
 }
 
 // Free-format record: as many numbers as needed, over further lines.
-bool read_free(int unit, std::vector<F::In> items, std::string& text) {
+bool read_free(Run_State& run, int unit, std::vector<F::In> items, std::string& text) {
   std::string line;
-  if (U::read_line(unit, line) != U::io_ok) return false;
+  if (read_rec(run, unit, line) != U::io_ok) return false;
   text = line;
   for (;;) {
     const int st = F::read_list(text, items);
     if (st == F::read_ok) return true;
     if (st != F::read_eof) return false;
-    if (U::read_line(unit, line) != U::io_ok) return false;
+    if (read_rec(run, unit, line) != U::io_ok) return false;
     text += ' ';
     text += line;
   }
@@ -123,13 +154,16 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
   need_cell_wave(run, true);
   Reflection_Store& s = run.store;
   std::string line;
-  while (U::read_line(unit, line) == U::io_ok) {
+  while (read_rec(run, unit, line) == U::io_ok) {
     int h = 0, k = 0, l = 0, dc = 0;
     float in = 0, sg = 0;
     const int st = hklf5 ? F::read(line, "(3i4,2f8.2,i4)", {h, k, l, in, sg, dc})
                          : F::read(line, "(3i4,2f8.2)", {h, k, l, in, sg});
     if (st != F::read_ok) break;
     if (h == 0 && k == 0 && l == 0) break;
+    // A record that ends before its sigma field is a cut line, not a
+    // reflection of intensity and sigma zero.
+    if (brtl::trim_right(line).size() <= 20) refuse_line(run, "Reflection line cut short: no intensity or sigma");
     const Vec3f v = integer_indices(run, h, k, l);
     guard_sqrt(in, sg);
     const auto e = static_cast<std::size_t>(store_entry(run, v, in, sg, two_theta(run, v, run.job.wave)));
@@ -145,7 +179,7 @@ void read_free_format(Run_State& run, int unit) {
   std::string text;
   for (;;) {
     float hh[3] = {}, in = 0, sg = 0;
-    if (!read_free(unit, {std::span<float>(hh, 3), in, sg}, text)) break;
+    if (!read_free(run, unit, {std::span<float>(hh, 3), in, sg}, text)) break;
     Vec3f v{hh[0], hh[1], hh[2]};
     if (!treat_real_indices(run, v, 1)) continue;
     guard_sqrt(in, sg);
@@ -170,7 +204,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
   Reflection_Store& s = run.store;
   const bool compute = lay.needs || (run.job.cell_given && run.job.wave_given);
   std::string line, second;
-  while (U::read_line(unit, line) == U::io_ok) {
+  while (read_rec(run, unit, line) == U::io_ok) {
     int numor = 0, ih[3] = {};
     float rh[3] = {}, in = 0, sg = 0, t = 0, a[3] = {};
     int st;
@@ -183,7 +217,7 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
     if (st != F::read_ok) break;
     if (lay.end_numor0 && numor == 0) break;
     bool last = false;
-    if (lay.two_lines && U::read_line(unit, second) != U::io_ok) last = true;
+    if (lay.two_lines && read_rec(run, unit, second) != U::io_ok) last = true;
     Vec3f v{};
     bool keep = true;
     if (lay.integer_hkl)
@@ -207,17 +241,17 @@ void read_fixed(Run_State& run, int unit, const Fixed_Layout& lay, int type) {
 void read_int_file(Run_State& run, int unit) {
   Reflection_Store& s = run.store;
   std::string line;
-  if (U::read_line(unit, line) != U::io_ok) return;
-  if (U::read_line(unit, line) != U::io_ok) return;
+  if (read_rec(run, unit, line) != U::io_ok) return;
+  if (read_rec(run, unit, line) != U::io_ok) return;
   run.format_text = std::string(brtl::trim(line));
   run.line_buffer = line;
-  if (U::read_line(unit, line) != U::io_ok) return;
+  if (read_rec(run, unit, line) != U::io_ok) return;
   float w = 0;
   if (F::read_list(line, {w}) == F::read_ok) {
     run.job.wave = w;
   }
   const bool compute = run.job.cell_given && run.job.wave_given;
-  while (U::read_line(unit, line) == U::io_ok) {
+  while (read_rec(run, unit, line) == U::io_ok) {
     int hkl[3] = {}, dummy = 0;
     float in = 0, sg = 0, t = 0, a[3] = {};
     if (F::read(line, run.format_text, {std::span<int>(hkl, 3), in, sg, dummy, t, std::span<float>(a, 3)}) !=
@@ -233,7 +267,7 @@ void read_int_file(Run_State& run, int unit) {
 // Type 5: the format follows the columns of the first line.
 void read_col_real(Run_State& run, int unit) {
   std::string line;
-  if (U::read_line(unit, line) != U::io_ok) return;
+  if (read_rec(run, unit, line) != U::io_ok) return;
   run.line_buffer = line;
   std::string fmt;
   const auto ch = [&](std::size_t pos) { return pos <= line.size() ? line[pos - 1] : ' '; };
@@ -254,6 +288,7 @@ void read_col_real(Run_State& run, int unit) {
   }
   run.format_text = fmt;
   U::rewind(unit);
+  run.data_line = 0;
   const Fixed_Layout lay{run.format_text.c_str(), false, true, false, false, false};
   read_fixed(run, unit, lay, 5);
 }
@@ -267,19 +302,19 @@ void read_sxd(Run_State& run, int unit) {
     if (run.iint >= 0) U::write_line(run.iint, l);
   };
   for (;;) {
-    if (U::read_line(unit, line) != U::io_ok) return;
+    if (read_rec(run, unit, line) != U::io_ok) return;
     run.line_buffer = line;
     copy(line);
     if (!line.empty() && line[0] == '(') break;
   }
   run.format_text = std::string(brtl::trim_right(line));
   if (run.format_text.size() > 50) run.format_text.resize(50);
-  if (U::read_line(unit, line) != U::io_ok) return;
+  if (read_rec(run, unit, line) != U::io_ok) return;
   run.line_buffer = line;
   copy(line);
   const bool kv = run.job.k_given;
   if (kv) {
-    if (U::read_line(unit, line) != U::io_ok) return;
+    if (read_rec(run, unit, line) != U::io_ok) return;
     run.line_buffer = line;
     copy(line);
     int nv = 0;
@@ -291,7 +326,7 @@ void read_sxd(Run_State& run, int unit) {
     }
     run.kvec_table.assign(static_cast<std::size_t>(std::max(nv, 0)), Vec3f{});
     for (int i = 0; i < nv; ++i) {
-      if (U::read_line(unit, line) != U::io_ok) return;
+      if (read_rec(run, unit, line) != U::io_ok) return;
       run.line_buffer = line;
       copy(line);
       int idum = 0;
@@ -301,7 +336,7 @@ void read_sxd(Run_State& run, int unit) {
     }
     run.real_indices = true;
   }
-  while (U::read_line(unit, line) == U::io_ok) {
+  while (read_rec(run, unit, line) == U::io_ok) {
     run.line_buffer = line;
     if (!line.empty() && (line[0] == '#' || line[0] == '!')) {
       copy(line);
@@ -336,7 +371,7 @@ void read_flipping(Run_State& run, int unit) {
   need_cell_wave(run, true);
   Reflection_Store& s = run.store;
   std::string line;
-  while (U::read_line(unit, line) == U::io_ok) {
+  while (read_rec(run, unit, line) == U::io_ok) {
     int numor = 0;
     float rh[3] = {}, om = 0, ga = 0, nu = 0, r = 0, sr = 0;
     if (F::read(line, "(i8,6f8.3,2f10.2)", {numor, std::span<float>(rh, 3), om, ga, nu, r, sr}) != F::read_ok) break;

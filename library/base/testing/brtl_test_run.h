@@ -35,6 +35,19 @@ inline void write_file(const std::string& name, const std::string& text) {
   out << text;
 }
 
+// The text with its line n (counted from 1) replaced by `line`, as a file
+// damaged or mistyped on one line; unchanged when it has fewer lines.
+inline std::string with_line(const std::string& text, int n, const std::string& line) {
+  std::size_t from = 0;
+  for (int k = 1; k < n && from != std::string::npos; ++k) {
+    from = text.find('\n', from);
+    if (from != std::string::npos) ++from;
+  }
+  if (from == std::string::npos || from >= text.size()) return text;
+  const std::size_t to = text.find('\n', from);
+  return text.substr(0, from) + line + (to == std::string::npos ? std::string() : text.substr(to));
+}
+
 struct RunOutput {
   int status = -1;  // exit status, 128 + signal number after a signal
   std::string screen;

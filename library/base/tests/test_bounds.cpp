@@ -1,6 +1,7 @@
-// The bounds on counts estimated from a file's numbers.
+// The bounds on counts estimated from a file's numbers and on the numbers read.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -50,3 +51,39 @@ TEST(Bounds, NumbersAndCellsOfTheMessages) {
 }
 
 }  // namespace
+
+TEST(Bounds, RangesRefuseNanAndInfinity) {
+  namespace B = brtl::bounds;
+  struct Case {
+    double x;
+    bool within_0_10, index, angle, edge;
+  };
+  const Case cases[] = {
+      {5.0, true, true, true, true},        {0.0, true, true, false, false},
+      {-1.0, false, true, false, false},    {180.0, false, true, false, true},
+      {1048576.0, false, true, false, false}, {1048577.0, false, false, false, false},
+      {-1048577.0, false, false, false, false}, {1e30, false, false, false, false},
+      {std::numeric_limits<double>::infinity(), false, false, false, false}, {-std::numeric_limits<double>::infinity(), false, false, false, false},
+      {std::nan(""), false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(B::within(c.x, 0.0, 10.0), c.within_0_10);
+    EXPECT_EQ(B::index_ok(c.x), c.index);
+    EXPECT_EQ(B::angle_ok(c.x), c.angle);
+    EXPECT_EQ(B::cell_edge_ok(c.x), c.edge);
+  }
+  EXPECT_EQ(B::whole(12.0, 1, 20), 12);
+  EXPECT_FALSE(B::whole(12.5, 1, 20));
+  EXPECT_FALSE(B::whole(2147483648.0, 1, INT_MAX));
+  EXPECT_EQ(B::cell_fault(std::array<double, 3>{5, 5, 5}, std::array<double, 3>{90, 90, 120}), "");
+  EXPECT_EQ(B::cell_fault(std::array<double, 3>{5, -1e30, 5}, std::array<double, 3>{90, 90, 90}),
+            "cell edge -1e+30 is not a length between 0 and 10000 A");
+  EXPECT_EQ(B::cell_fault(std::array<float, 3>{5, 5, 5}, std::array<float, 3>{90, 180, 90}),
+            "cell angle 180 is not between 0 and 180 degrees");
+  EXPECT_TRUE(B::wave_line_ok(0, 0, 0));
+  EXPECT_TRUE(B::wave_line_ok(1.5406, 1.5444, 0.5));
+  EXPECT_FALSE(B::wave_line_ok(1.5406, -2147483648.0, 0.5));
+  EXPECT_FALSE(B::wave_line_ok(std::nan(""), 1.5, 0.5));
+  EXPECT_EQ(B::at_line("job.inp", 7), "file job.inp, line 7");
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "brtl_error.h"
 #include "brtl_numeric.h"
@@ -59,6 +62,15 @@ TEST(Numeric, NintRoundsHalvesAwayAndSaturates) {
   EXPECT_EQ(brtl::imodulo(-7, 3), 2);
   EXPECT_EQ(brtl::imodulo(7, -3), -2);
   EXPECT_DOUBLE_EQ(brtl::modulo(-0.25, 1.0), 0.75);
+}
+
+TEST(Numeric, WrappedIndexArithmeticIsExactWhereItFits) {
+  EXPECT_EQ(brtl::wrap_int(-5LL), -5);
+  EXPECT_EQ(brtl::wrap_int(3LL * (1 << 20)), 3 << 20);
+  EXPECT_EQ(brtl::wrap_int(2147483648LL), INT_MIN);
+  EXPECT_EQ(brtl::wrap_neg(7), -7);
+  EXPECT_EQ(brtl::wrap_neg(INT_MAX), -INT_MAX);
+  EXPECT_EQ(brtl::wrap_neg(INT_MIN), INT_MIN);
 }
 
 TEST(Units, WriteReadRewindAndCarriageReturn) {

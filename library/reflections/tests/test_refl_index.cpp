@@ -1,6 +1,7 @@
 // Index arithmetic and symmetry tests: the published edge cases, and the
 // absences and multiplicities of every tabulated setting against cctbx.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -232,4 +233,28 @@ TEST(HklIndex, Equivalence) {
   EXPECT_TRUE(hkl_equiv(Vec3f{1, 2, 3}, Vec3f{1.0001f, -2, 3}, p2, true));
   SPACE_GROUP_TYPE empty;
   EXPECT_FALSE(hkl_equiv(N(1, 0, 0), N(1, 0, 0), empty));
+}
+
+// Indices of any int value, as a damaged file may give them, keep the index
+// arithmetic defined (the readers refuse them; the routines must not reach
+// undefined behaviour first): an image or negation that does not fit wraps.
+TEST(HklIndex, ExtremeIndicesKeepTheArithmeticDefined) {
+  const SPACE_GROUP_TYPE groups[] = {hall_group("-P 1"), hall_group("-P 2ybc"), hall_group("-R 3 2\""),
+                                     hall_group("-P 4 2 3")};
+  const Vec3i extremes[] = {N(INT_MIN, 0, 0), N(0, INT_MIN, 1), N(INT_MAX, INT_MAX, INT_MIN), N(-1, 0, INT_MIN),
+                            N(1 << 20, -(1 << 20), 1 << 20)};
+  for (const auto& g : groups) {
+    for (const Vec3i& h : extremes) {
+      for (const auto& op : g.SymOp) (void)hr_i(h, op);
+      (void)hkl_multi(h, g, false);
+      (void)hkl_multi(h, g, true);
+      (void)get_hequiv_asu(h, g);
+    }
+  }
+  SYM_OPER_TYPE minus{};
+  for (int i = 0; i < 3; ++i) minus.Rot[i][i] = -1;
+  EXPECT_EQ(hr_i(N(INT_MIN, 5, INT_MAX), minus), N(INT_MIN, -5, -INT_MAX));
+  // Within the readers' bound the results are exact.
+  EXPECT_EQ(hr_i(N(1 << 20, -(1 << 20), 3), minus), N(-(1 << 20), 1 << 20, -3));
+  EXPECT_EQ(get_hequiv_asu(N(-(1 << 20), 0, 0), hall_group("-P 1")), N(1 << 20, 0, 0));
 }

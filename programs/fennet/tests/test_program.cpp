@@ -191,3 +191,54 @@ TEST(FennetProgram, StepFailuresEndInErrorWithoutAPartMap) {
     fs::remove_all("p1.pks");
   }
 }
+
+// One line of a fixture changed, as a damaged or mistyped file has it: the
+// run is refused with the fault and its file and line, ends in error and
+// writes no map (the exports come from the state without one).
+TEST(FennetProgram, ValuesOutOfBoundsAreRefusedWithTheirFileAndLine) {
+  struct Case {
+    std::string file;
+    int line;  // the line replaced; 0 adds it before "end"
+    std::string text, message, where;
+  };
+  const Case cases[] = {
+      {"nacl.fou", 25, "   1   7   65536     12.0860     12.0860   180.000",
+       "Reflection beyond sin(theta)/lambda = 5 (d below 0.1 A)", "In file nacl.fou, line 25"},
+      {"nacl.fou", 25, "   1   7   2147483647     12.0860     12.0860   180.000", "Reflection index beyond +-1048576",
+       "In file nacl.fou, line 25"},
+      {"nacl.fou", 25, "   1   7   -2147483648     12.0860     12.0860   180.000",
+       "Reflection index beyond +-1048576", "In file nacl.fou, line 25"},
+      {"nacl.fou", 25, "   1   7   5     1e39     12.0860   180.000", "Reflection value not finite",
+       "In file nacl.fou, line 25"},
+      {"nacl_fobs.inp", 6, "grid 100000 32 32", "Grid of 100000 points along a cell edge of 5.6393 A",
+       "In file nacl_fobs.inp, line 6"},
+      {"nacl_fobs.inp", 6, "grid 32 -1 32", "Grid dimensions beyond the limits of the FFT",
+       "In file nacl_fobs.inp, line 6"},
+      {"nacl_fobs.inp", 3, "cell 4.593 -1e30 2.959 90 90 90", "Cell Parameters in Input File: cell edge -1e+30 is not a length",
+       "In file nacl_fobs.inp, line 3"},
+      {"nacl_fobs.inp", 3, "cell 5.6393 5.6393 0 90 90 90", "Cell Parameters in Input File: cell edge 0 is not a length",
+       "In file nacl_fobs.inp, line 3"},
+      {"nacl_fobs.inp", 3, "cell 5.6393 5.6393 5.6393 90 180 90", "Cell Parameters in Input File: cell angle 180 is not between 0 and 180",
+       "In file nacl_fobs.inp, line 3"},
+      {"nacl_fobs.inp", 0, "atom Na 2147483647 0 0", "Coordinates of the atom are beyond +-1000",
+       "In file nacl_fobs.inp, line 10"},
+      {"nacl_fobs.inp", 0, "list dist 1 1e30", "In List Dist values: distances beyond 100 A",
+       "In file nacl_fobs.inp, line 10"},
+  };
+  for (const auto& c : cases) {
+    for (const char* f : {"nacl.fou", "nacl_fobs.inp"}) copy_data(f);
+    const std::string text = read_file(c.file);
+    write_file(c.file, c.line == 0 ? with_lines(text, c.text + "\n") : brtl_test::with_line(text, c.line, c.text));
+    const RunOutput run = run_fennet({"nacl_fobs"});
+    EXPECT_NE(run.status, 0) << c.text;
+    const std::string listing = read_file("nacl_fobs.fout");
+    EXPECT_NE(listing.find(" => Message Error: " + c.message), std::string::npos) << c.text << "\n" << listing;
+    EXPECT_NE(listing.find(" => " + c.where), std::string::npos) << c.text << "\n" << listing;
+    EXPECT_NE(listing.find("Fennet Program finished in Error"), std::string::npos) << c.text;
+    EXPECT_EQ(listing.find("Modifying your Grid"), std::string::npos) << c.text;
+    EXPECT_FALSE(exists("nacl_fobs.bin")) << c.text;
+    expect_exports("nacl_fobs", true);
+    EXPECT_LT(fs::file_size("nacl_fobs.vts"), 100000u) << c.text;
+    for (const char* ext : {".fout", ".vts", ".pdb", ".pgrid"}) fs::remove(std::string("nacl_fobs") + ext);
+  }
+}

@@ -563,7 +563,8 @@ TEST_F(Steps, AtomFileReplacesAtomLinesAndOccupanciesBecomeSiteOccupancies) {
 }
 
 TEST_F(Steps, AtomAndReflectionCapsAreMessagesNotErrors) {
-  std::string control = "cell 5 5 5 90 90 90\nspgr P 1\nfour fobs\nfile fou\n";
+  // A cell of 20 A keeps every index below within sin(theta)/lambda = 5.
+  std::string control = "cell 20 20 20 90 90 90\nspgr P 1\nfour fobs\nfile fou\n";
   for (int i = 0; i <= fennet::max_atoms; ++i) control += "atom C" + std::to_string(i) + " 0.1 0.1 0.1\n";
   std::string hkl;
   for (int i = 0; i <= fennet::max_reflections; ++i)
@@ -576,4 +577,14 @@ TEST_F(Steps, AtomAndReflectionCapsAreMessagesNotErrors) {
   const std::string text = listing();
   EXPECT_NE(text.find(" => You have exceeded the maximum number of atoms, skipping...\n"), std::string::npos);
   EXPECT_NE(text.find(" => You have more than 100000 reflections\n"), std::string::npos);
+}
+
+TEST(FennetDensity, GridsAboveAHundredMillionPointsAreComputedWithAWarning) {
+  U::close_all();
+  fennet::Set_Defaults();
+  testing::internal::CaptureStdout();
+  fennet::warn_large_grid({256, 256, 1024});  // 67 million points: no warning
+  fennet::warn_large_grid({512, 512, 512});
+  const std::string screen = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(screen, " => Warning: a grid of 134217728 points; the map and its exports take about 1 GB each\n");
 }

@@ -104,7 +104,7 @@ TEST(Runs, InformationFromTheCompressedNumor) {
   const auto before = files_below(".");
   const RunOutput r = run_haulier({"-ins", "osprey", "-dir", "data dir", "-num", "122", "124", "-inf", "-yc", "2014",
                                    "3"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // numors 122 and 124 were asked for and are missing
   EXPECT_EQ(r.screen, golden("info_osprey_screen.txt"));
   EXPECT_EQ(read_file("info_data_osprey.inf"), golden("info_data_osprey.inf"));
   EXPECT_EQ(masked(read_file("haulier.log")), golden("info_osprey_haulier.log"));
@@ -240,7 +240,12 @@ TEST(Runs, MissingAndUnreadableNumorsAreSkipped) {
   write_file("data/001003", "not a numor\n");
   nw::merlin(1004, 10, 1.594f, 10.0f, 1000.0f).save("data/001004");
   const RunOutput r = run_haulier({"-ins", "merlin", "-dir", "data", "-num", "1001", "1004", "-cod", "x"});
-  EXPECT_EQ(r.status, 0);
+  // The readable numors are written; the run ends with its usual closing
+  // lines and status 1.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(" => Program Haulier finished normally, look at the file: haulier.log for details\n"),
+            std::string::npos)
+      << r.screen;
   const std::string sep(1, fs::path::preferred_separator);
   EXPECT_NE(r.screen.find(" => Message Error: The Numor data" + sep + "001002 doesn't exist\n"), std::string::npos)
       << r.screen;
@@ -256,6 +261,60 @@ TEST(Runs, MissingAndUnreadableNumorsAreSkipped) {
   EXPECT_EQ(info[5].substr(0, 10), "    1003  ");
   EXPECT_LE(info[5].size(), 76u);
   EXPECT_EQ(info[6].substr(0, 10), "    1004  ");
+}
+
+// Numors that are missing, garbage or cut short: each is told and skipped;
+// a run that retrieved nothing says so; the closing lines stay, the status
+// is 1 and no pattern is written.
+TEST(Runs, RunsWithUnreadableNumorsEndWithStatusOne) {
+  fs::create_directories("data");
+  nw::merlin(1001, 10, 1.594f, 10.0f, 1000.0f).save("data/001001");
+  const std::string good = read_file("data/001001");
+  write_file("data/001002", "garbage\n1 2 3\n");
+  write_file("data/001003", good.substr(0, good.size() / 2));  // cut short
+  const std::string sep(1, fs::path::preferred_separator);
+  struct Case {
+    std::vector<std::string> numors;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"2001", "2003"}, " => Message Error: The Numor data" + sep + "002003 doesn't exist\n"},
+      {{"1002"}, "(numor data" + sep + "001002)"},
+      {{"1003"}, "(numor data" + sep + "001003)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.numors[0]);
+    std::vector<std::string> args{"-ins", "merlin", "-dir", "data", "-num"};
+    args.insert(args.end(), c.numors.begin(), c.numors.end());
+    args.insert(args.end(), {"-cod", "n"});
+    const RunOutput r = run_haulier(args);
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" => Message Error: No numor could be read: nothing was retrieved\n"), std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find(" => Program Haulier finished normally, look at the file: haulier.log for details\n"),
+              std::string::npos);
+    for (const auto& f : files_below(".")) EXPECT_EQ(f.rfind("n_", 0), std::string::npos) << f;
+  }
+}
+
+// A Harrier numor has 9 detectors: -det beyond them writes nothing.
+TEST(Runs, HarrierDetectorBeyondTheNumorsIsRefused) {
+  fs::create_directories("data");
+  nw::harrier(3001, 10.0f, 1.0e5f).save("data/003001");
+  for (const char* det : {"10", "99", "1000"}) {
+    SCOPED_TRACE(det);
+    const RunOutput r = run_haulier({"-ins", "harrier", "-dir", "data", "-num", "3001", "-cod", "h", "-det", det});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" => Message Error: The detector " + std::string(det) +
+                            " is beyond the 9 detectors of the numors 003001\n"),
+              std::string::npos)
+        << r.screen;
+    for (const auto& f : files_below(".")) EXPECT_EQ(f.rfind("h_", 0), std::string::npos) << f;
+  }
+  const RunOutput r = run_haulier({"-ins", "harrier", "-dir", "data", "-num", "3001", "-cod", "h", "-det", "9"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists("h_003001_Det_009.xys"));
 }
 
 TEST(Runs, InstructionFiles) {

@@ -371,3 +371,71 @@ TEST_F(MarlowCases, OrthorhombicFormTurnsTetragonal) {
 }
 
 }  // namespace
+
+// The NaCl job with lines changed as a mistyped or damaged file has them:
+// the run stops at once with the line, a non-zero status and no result
+// files; a wave line of zeros (other radiations) is still read.
+TEST_F(MarlowCases, ValuesOutOfBoundsStopWithTheFileAndLine) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> changes;
+    int line;
+    std::string message;
+  };
+  const std::string outside = " ! AN OBSERVED LINE LIES OUTSIDE 0-180 DEGREES 2THETA";
+  const Case cases[] = {
+      {{{13, "99999999"}, {15, "CHOICE=100000,END*"}}, 5, outside},  // Q units: line 5 is already beyond reach
+      {{{13, "99999999"}}, 13, outside},
+      {{{13, "190.0"}}, 13, outside},
+      {{{13, "95.0"}, {15, "CHOICE=2,END*"}}, 13, outside},  // theta of 95 degrees
+
+      {{{13, "inf"}}, 13, outside},
+      {{{5, "0.00001"}, {15, "CHOICE=4,END*"}}, 5, outside},  // a d spacing beyond the wavelength's reach
+      {{{3, "! WAVE: 1.54060 -2147483648 0.5"}}, 3, ""},
+      {{{3, "! WAVE: nan 1.54060 0.5"}}, 3, ""},
+      {{{3, "! WAVE: 1.54060 1.54060 inf"}}, 3, ""},
+      {{{15, "CHOICE=3,WAVE=0.0,END*"}}, 15, " ! KEYWORD WAVE=0.0 IS OUT OF ITS RANGE !"},
+      {{{15, "CHOICE=3,CEM=99999999.,END*"}}, 15, " ! KEYWORD CEM=99999999. IS OUT OF ITS RANGE !"},
+      {{{15, "CHOICE=3,VOL=999999999,END*"}}, 15, " ! KEYWORD VOL=999999999 IS OUT OF ITS RANGE !"},
+      {{{15, "CHOICE=3,USE=500,END*"}}, 15, " ! KEYWORD USE=500 IS OUT OF ITS RANGE !"},
+  };
+  copy_data("nacl.dat");
+  const std::string base = read_file("nacl.dat");
+  for (const Case& c : cases) {
+    std::string text = base;
+    for (const auto& [n, line] : c.changes) text = brtl_test::with_line(text, n, line);
+    SCOPED_TRACE(text);
+    write_file("nacl.dat", text);
+    for (const char* f : {"nacl_marlow.cry", "nacl_marlow.pcr", "nacl.out"}) fs::remove(f);
+    auto r = run_marlow({"nacl.dat"}, "n\n");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.status == 124, false) << "no end within the time limit";
+    const std::string at = " ! ERROR READING THE nacl.dat FILE AT LINE " + std::string(c.line < 10 ? " " : "") +
+                           std::to_string(c.line) + "!";
+    EXPECT_NE(r.screen.find(at), std::string::npos) << r.screen;
+    if (!c.message.empty()) EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_FALSE(fs::exists("nacl_marlow.cry"));
+    EXPECT_FALSE(fs::exists("nacl_marlow.pcr"));
+    EXPECT_EQ(read_file("nacl.out").find("CUBIC"), std::string::npos);
+  }
+  write_file("nacl.dat", brtl_test::with_line(base, 3, "! WAVE: 0.0 0.0 0.0"));
+  auto r = run_marlow({"nacl.dat"}, "n\n");
+  EXPECT_EQ(r.status, 0) << r.screen;
+}
+
+// A settings file that names a resolution file without its resolution line
+// writes no control file, and every run says so.
+TEST_F(MarlowCases, ResolutionFileWithoutItsResolutionLineIsReportedAtEachRun) {
+  write_file("in.dat", job("CHOICE=3,END*"));
+  write_file("marlow90.ini", "[ONDREL]\ncreate_PCR_input_file=y\nIRF_file=inst.irf\n[CRYSFIRE]\ncreate_CRY_input_file=n\n");
+  write_file("inst.irf", "title\nJOBT     neutrons\nWAVE 1.594 1.594 0.0\nPROF 7 0.1 0.2 0.3\n");
+  for (int run = 0; run < 2; ++run) {
+    auto r = run_marlow({"in.dat"}, "");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => WARNING: the IRF file inst.irf named in marlow90.ini has no resolution line: no PCR "
+                            "file is created\n"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_FALSE(fs::exists("in_marlow.pcr"));
+    EXPECT_NE(read_file("marlow90.ini").find("IRF_file=inst.irf"), std::string::npos);
+  }
+}

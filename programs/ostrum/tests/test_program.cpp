@@ -240,3 +240,37 @@ TEST_F(OstrumRun, OutputModes) {
   EXPECT_EQ(lines[1], lines[0] / 100);
   EXPECT_EQ(lines[2], 0);
 }
+
+// The BaTiO3 job with one line changed, as a mistyped or damaged file has
+// it: refused with the keyword and line, status 1 and an empty result file.
+TEST_F(OstrumRun, ValuesOutOfBoundsAreRefusedWithTheKeywordAndLine) {
+  struct Case {
+    int line;
+    std::string text, message;
+  };
+  const std::string at = " => In file batio3_incommensurate.sat, keyword ";
+  const Case cases[] = {
+      {3, "CELL 3.9905 -1e30 4.0412 90 90 90", at + "CELL (line 3): the cell edge -1e+30 is not a length"},
+      {3, "CELL 3.9905 3.9905 4.0412 90 nan 90", at + "CELL (line 3): the cell angle nan is not between 0 and 180"},
+      {5, "CWTOL 0 0.05", at + "CWTOL (line 5): the wavelength must lie in (0, 100] A"},
+      {5, "CWTOL 1.5406 inf", at + "CWTOL (line 5): the wavelength must lie in (0, 100] A"},
+      {6, "K_DIV 100000 100000 100000", at + "K_DIV (line 6): more than 125000000 points of the k grid"},
+      {8, "1e-30   100.0", at + "D_LIST (line 8): the value"},  // a d spacing of 1e-30 A
+      {9, "inf   100.0", at + "D_LIST (line 9): the value"},
+  };
+  copy_data("batio3_incommensurate.sat");
+  const std::string base = read_file("batio3_incommensurate.sat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("batio3_incommensurate.sat", brtl_test::with_line(base, c.line, c.text));
+    const RunOutput r = run({"batio3_incommensurate"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_EQ(read_file("batio3_incommensurate.kup"), "");
+  }
+  // A K_RANGE line added before the list: finite values only.
+  write_file("batio3_incommensurate.sat", brtl_test::with_line(base, 6, "K_RANGE 0 1 0 nan 0 1\nK_DIV 100 100 100"));
+  const RunOutput r = run({"batio3_incommensurate"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find(at + "K_RANGE (line 6): the k range must be finite"), std::string::npos) << r.screen;
+}

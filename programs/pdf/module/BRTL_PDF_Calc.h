@@ -31,6 +31,20 @@ using BRTL_IO_Formats::FILE_LIST_TYPE;
 inline constexpr int Max_Patterns = 10;
 inline constexpr int Max_Phases = 20;
 inline constexpr int Max_Formula_Entries = 20;
+// Bounds of the job file's numbers, beyond any real PDF job: the cell edge
+// (A; a super-cell multiplies it by at most 100), r of a PDF range (A), the
+// points of one pattern, Qmax (1/A), the terms of the sphere-size model and
+// the global iterations.
+inline constexpr float Max_Cell_Edge = 1000.0f;
+inline constexpr float Max_R = 1000.0f;
+inline constexpr int Max_Points = 1000000;
+inline constexpr float Max_Qmax = 100.0f;
+inline constexpr int Max_Size_Terms = 100;
+inline constexpr int Max_Iterations = 10000;
+// The lattice translations the pair search visits and the atom pairs one
+// phase keeps (about 70 bytes each).
+inline constexpr double Max_Translation_Steps = 1.0e8;
+inline constexpr double Max_Pairs = 1.0e7;
 
 // ------------------------------------------------------------ records
 
@@ -257,9 +271,13 @@ float cpu_seconds();
 void Allocate_PDF_Pattern(PDF_PATTERN_TYPE& pattern, std::optional<int> n = std::nullopt);
 void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok);
 void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok);
-// A plain numeric table, rows x columns in table (row-major).
+// A plain numeric table, rows x columns in table (row-major); row_lines
+// (when given) receives the file line of each row.
 void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std::optional<char> separator,
-                       std::optional<char> comment, std::array<int, 2>& dims, bool* ok = nullptr);
+                       std::optional<char> comment, std::array<int, 2>& dims, bool* ok = nullptr, std::vector<int>* row_lines = nullptr);
+// The first of the n points x that lies off the grid x0 + k step by more
+// than a thousandth of the step (or is not finite); -1 when all lie on it.
+int Off_Grid_Point(const std::vector<float>& x, int n, float x0, float step);
 
 void Write_Pairs_List(int pattern_index, int phase_index, const std::vector<PAIRS_PDF_TYPE>& pairs,
                       std::optional<std::string_view> filename = std::nullopt);
@@ -338,6 +356,9 @@ std::string Output_Code(const std::string& code);
 // Creates or replaces out + "_pdf.out" as the log unit (Log_Unit); false
 // when it cannot be opened.
 bool Open_PDF_Log(const std::string& out);
+// Runs a program's main routine; an allocation that fails is reported with
+// the program's error lines and status 1 instead of an abort.
+int Run_Guarded(int (*body)(int, char**), int argc, char** argv, std::string_view program);
 
 // ------------------------------------------------------------ stop
 

@@ -105,12 +105,7 @@ void store_points(PDF_PATTERN_TYPE& p, std::vector<float>& x, std::vector<float>
 }
 
 // True when x[k] = x0 + k step for every point, to a small part of a step.
-bool on_grid(const std::vector<float>& x, int n, float x0, float step) {
-  if (!(step > 0.0f)) return false;
-  for (int k = 0; k < n; ++k)
-    if (std::abs(x[k] - (x0 + static_cast<float>(k) * step)) > 1.0e-3f * step + 1.0e-5f * std::abs(x[k])) return false;
-  return true;
-}
+bool on_grid(const std::vector<float>& x, int n, float x0, float step) { return Off_Grid_Point(x, n, x0, step) < 0; }
 
 bool refuse(const std::string& what, bool& ok) {
   screen(" => " + what);
@@ -119,6 +114,13 @@ bool refuse(const std::string& what, bool& ok) {
 }
 
 }  // namespace
+
+int Off_Grid_Point(const std::vector<float>& x, int n, float x0, float step) {
+  if (!(step > 0.0f) || !std::isfinite(step) || !std::isfinite(x0)) return 0;
+  for (int k = 0; k < n; ++k)
+    if (!(std::abs(x[k] - (x0 + static_cast<float>(k) * step)) <= 1.0e-3f * step + 1.0e-5f * std::abs(x[k]))) return k;
+  return -1;
+}
 
 void Read_GR_Data(PDF_PATTERN_TYPE& pattern, float& rmin, float& rmax, bool& ok) {
   ok = false;
@@ -212,8 +214,11 @@ void Read_GR_Xysigma(PDF_PATTERN_TYPE& pattern, bool& ok) {
 }
 
 void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std::optional<char> separator,
-                       std::optional<char> comment, std::array<int, 2>& dims, bool* ok) {
+                       std::optional<char> comment, std::array<int, 2>& dims, bool* ok,
+                       std::vector<int>* row_lines) {
   table.clear();
+  if (row_lines) row_lines->clear();
+  int line_no = 0;
   dims = {0, 0};
   if (ok) *ok = false;
   const char sep = separator.value_or(' ');
@@ -224,6 +229,7 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
   std::vector<std::vector<float>> rows;
   int cols = 0;
   for (const auto& raw : lines) {
+    ++line_no;
     std::string l = raw;
     Compact_Text(l);
     l = trimmed(l);
@@ -243,6 +249,7 @@ void Read_GR_Formatted(std::string_view filename, std::vector<float>& table, std
     if (rows.empty()) cols = got;
     v.resize(cols, 0.0f);
     rows.push_back(v);
+    if (row_lines) row_lines->push_back(line_no);
   }
   if (rows.empty()) {
     fmt::write(6, "(/,t3,a,/)", {"Warning: didn't read everything!!!"});

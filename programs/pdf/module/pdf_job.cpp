@@ -15,6 +15,7 @@
 #include "BRTL_String_Utilities_core.h"
 #include "BRTL_String_Utilities_files.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_numeric.h"
 #include "brtl_units.h"
@@ -94,6 +95,11 @@ using namespace detail;
 
 namespace {
 
+// The job file being read, for the place of a refused value, and the line
+// of each pattern's PDF_RANGE (its first line when it has none).
+std::string Job_File_Name;
+std::array<int, Max_Patterns> Range_Line{};
+
 // One job line cut into keyword and arguments.
 struct JobLine {
   std::string text;   // left-adjusted, 140 characters at most, trimmed
@@ -144,8 +150,18 @@ bool fail(const std::string& msg) {
   return false;
 }
 
-void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, bool& ok) {
+// A value beyond its bound: the error with the keyword, the file and line.
+// The whole text goes to the screen and the log; the error message keeps
+// its short form.
+bool out_of_bounds(const std::string& key, const std::string& why, int line_no, const JobLine& l) {
+  both(" => Error in " + key + " at " + brtl::bounds::at_line(Job_File_Name, line_no) + ": " + why +
+       ". Line read as: " + l.text);
+  return fail(" => A value of " + key + " is beyond its bound");
+}
+
+void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, int line_no, bool& ok) {
   const std::string& key = l.key;
+  auto refuse = [&](const std::string& why) { ok = out_of_bounds(key, why, line_no, l); };
   if (key == "PATTERN_") {
     float w = 0;
     p.Weight = read_reals(l.args, std::span<float>(&w, 1)) ? w : 1.0f;
@@ -173,6 +189,7 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, bool& ok) {
     p.Format = f;
     log_line(" => PDF pattern format is '" + f + "'");
   } else if (key == "PDF_RANGE") {
+    Range_Line[static_cast<std::size_t>(k - 1)] = line_no;
     std::array<float, 3> v{};
     if (!read_reals(l.args, v)) v = {0.1f, 0.01f, 20.0f};
     // All three 0 leaves the grid to the program; any other range needs a
@@ -183,19 +200,31 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, bool& ok) {
                 ": the step must be positive and rmax not below rmin. Line read as: " + l.text);
       return;
     }
+    if (!unset) {
+      namespace B = brtl::bounds;
+      if (!B::within(v[0], 0.0, Max_R) || !B::within(v[2], 0.0, Max_R) || !B::within(v[1], 0.0, Max_R))
+        return refuse("rmin, step and rmax must be finite and within 0-" + std::to_string(int(Max_R)) + " A");
+      if ((static_cast<double>(v[2]) - v[0]) / v[1] + 1.02 > Max_Points)
+        return refuse("more than " + std::to_string(Max_Points) + " points");
+    }
     p.Xmin = v[0];
     p.Step = v[1];
     p.Xmax = v[2];
     p.Npts = p.Step > 0.0f ? static_cast<int>((p.Xmax - p.Xmin) / p.Step + 1.02f) : 0;
   } else if (key == "SCALE_FACTOR") {
     value_sigma(l, 1, &p.Scale, &p.Sig_Scale);
+    if (!std::isfinite(p.Scale)) return refuse("the value must be finite");
   } else if (key == "DAMP") {
     value_sigma(l, 1, &p.Qdamp, &p.Sig_Qdamp);
+    if (!std::isfinite(p.Qdamp)) return refuse("the value must be finite");
   } else if (key == "BROAD") {
     value_sigma(l, 1, &p.Qbroad, &p.Sig_Qbroad);
+    if (!std::isfinite(p.Qbroad)) return refuse("the value must be finite");
   } else if (key == "QMAX") {
     float q = 0;
     p.Qmax = read_reals(l.args, std::span<float>(&q, 1)) ? q : 0.0f;
+    if (!brtl::bounds::within(p.Qmax, 0.0, Max_Qmax))
+      return refuse("Qmax must be finite and within 0-" + std::to_string(int(Max_Qmax)) + " 1/A");
     if (p.Qmax > 3.0f) p.Qmax_Cut = true;
   } else if (key == "MODIF") {
     std::array<float, 3> v{};
@@ -206,6 +235,8 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, bool& ok) {
   } else if (key == "GLOBAL_ITERATIONS") {
     int n = 0;
     Global_Iterations = fmt::read_list(l.args, {n}) == fmt::read_ok ? n : 1;
+    if (Global_Iterations < 0 || Global_Iterations > Max_Iterations)
+      return refuse("the number of iterations must lie within 0-" + std::to_string(Max_Iterations));
   } else if (key == "NO_WRITE_SIGMA") {
     No_Write_Sigma = true;
   } else if (key == "JUST_CALC") {
@@ -213,8 +244,9 @@ void pattern_keyword(const JobLine& l, PDF_PATTERN_TYPE& p, int k, bool& ok) {
   }
 }
 
-void phase_keyword(const JobLine& l, int i, PDF_PHASE_TYPE& ph) {
+void phase_keyword(const JobLine& l, int i, int line_no, PDF_PHASE_TYPE& ph) {
   const std::string& key = l.key;
+  auto refuse = [&](const std::string& why) { out_of_bounds(key, why, line_no, l); };
   if (key == "PHASE_") {
     value_sigma(l, 1, &ph.Concentration, &ph.Concentration_Sigma);
   } else if (key == "TITLE") {
@@ -245,6 +277,7 @@ void phase_keyword(const JobLine& l, int i, PDF_PHASE_TYPE& ph) {
   } else if (key == "DELTAS") {
     float v[2], s[2];
     value_sigma(l, 2, v, s);
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1])) return refuse("the values must be finite");
     ph.Delta1 = v[0];
     ph.Delta2 = v[1];
     ph.Delta1_Sigma = s[0];
@@ -266,6 +299,8 @@ void phase_keyword(const JobLine& l, int i, PDF_PHASE_TYPE& ph) {
     int got = 0;
     value_sigma(l, 2, v, s, &got);
     if (got < 2) Stop_Program("The instruction SPHSIZE should be given as: SPHSIZE  n  D Given as: " + l.upper);
+    if (!brtl::bounds::within(v[0], -Max_Size_Terms, Max_Size_Terms) || !brtl::bounds::within(v[1], 0.0, 1.0e6))
+      return refuse("n must lie within +-" + std::to_string(Max_Size_Terms) + " and D within 0-1e6 A");
     int n = brtl::nint(v[0]);
     ph.Size_Model_N = n >= 3 ? n : 5;
     ph.Diameter = v[1];
@@ -307,6 +342,51 @@ void phase_keyword(const JobLine& l, int i, PDF_PHASE_TYPE& ph) {
     if (Num_QOD_Commands < 15) ++Num_QOD_Commands;
     QOD_Commands[Num_QOD_Commands - 1] = t;
   }
+}
+
+// The cell of phase i: edges positive and at most Max_Cell_Edge, angles
+// strictly between 0 and 180 degrees; refused with the line of the cell.
+bool cell_within_bounds(int i) {
+  const auto& c = Phase_Cell[i - 1];
+  const std::string fault = brtl::bounds::cell_fault(std::array<float, 3>{c.Cell[0], c.Cell[1], c.Cell[2]},
+                                                     std::array<float, 3>{c.Ang[0], c.Ang[1], c.Ang[2]}, Max_Cell_Edge);
+  if (fault.empty()) return true;
+  int line_no = Phase_Start_Line[i - 1];
+  for (int n = Phase_Start_Line[i - 1]; n < Phase_Start_Line[i] && n <= Job_Lines.nlines; ++n) {
+    if (cut_line(Job_Lines.line[n - 1]).key == "CELL") {
+      line_no = n;
+      break;
+    }
+  }
+  return out_of_bounds("CELL", fault, line_no, cut_line(Job_Lines.line[line_no - 1]));
+}
+
+// The work of phase i over the widest PDF range: the lattice translations
+// the pair search visits and the atom pairs it keeps (estimated from the
+// volume of the sphere of r = rmax + the cell diagonal), each bounded so
+// that the calculation stays within seconds and some hundred megabytes.
+bool work_within_bounds(int i) {
+  const auto& c = Phase_Cell[i - 1];
+  int widest = 1;
+  for (int k = 1; k <= Num_Patterns; ++k)
+    if (PDF_Patterns[k - 1].Xmax >= PDF_Patterns[widest - 1].Xmax) widest = k;
+  const double rext = static_cast<double>(PDF_Patterns[widest - 1].Xmax) + c.Cell[0] + c.Cell[1] + c.Cell[2];
+  double steps = 1.0;
+  for (int a = 0; a < 3; ++a) steps *= 2.0 * std::ceil(rext / c.Cell[a]) + 5.0;
+  const double pairs = static_cast<double>(Phase_Atoms[i - 1].Atom_Count) * Supcel_Atoms[i - 1].Atom_Count *
+                       (4.0 / 3.0 * 3.14159265358979323846 * rext * rext * rext / c.CellVol + 1.0);
+  if (steps <= Max_Translation_Steps && pairs <= Max_Pairs) return true;
+  const int line_no = Range_Line[static_cast<std::size_t>(widest - 1)] > 0
+                          ? Range_Line[static_cast<std::size_t>(widest - 1)]
+                          : Pattern_Start_Line[static_cast<std::size_t>(widest - 1)];
+  const std::string what =
+      pairs > Max_Pairs
+          ? "phase " + std::to_string(i) + " would give about " + fmt::format_line("(es8.1)", {pairs}) +
+                " atom pairs (at most " + fmt::format_line("(es8.1)", {Max_Pairs}) + ")"
+          : "the pair search would visit about " + fmt::format_line("(es8.1)", {steps}) +
+                " lattice translations (at most " + fmt::format_line("(es8.1)", {Max_Translation_Steps}) + ")";
+  return out_of_bounds("PDF_RANGE", what + ": make rmax, the cell or the super-cell smaller", line_no,
+                       cut_line(line_no >= 1 && line_no <= Job_Lines.nlines ? Job_Lines.line[line_no - 1] : ""));
 }
 
 // Displacements to U and the occupancy scale (set-up steps 1 and 2).
@@ -438,6 +518,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
   ok = true;
   BRTL_IO_Formats::init_err_form();
   const std::string fname = trimmed(code) + ".qbf";
+  Job_File_Name = fname;
   BRTL_IO_Formats::File_To_Lines(fname, Job_Lines);
   if (err_form) {
     screen(err_form_mess.tstr());
@@ -449,6 +530,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
   Pattern_Start_Line.fill(nl + 1);
   Phase_Start_Line[0] = Pattern_Start_Line[0] = 1;
   Num_Patterns = Num_Phases = 0;
+  Range_Line.fill(0);
   for (int k = 1; k <= nl; ++k) {
     std::string u = brtl::upper(brtl::adjustl(Job_Lines.line[k - 1]).substr(0, 140));
     if (u.rfind("PHASE_", 0) == 0) {
@@ -481,7 +563,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
   for (int k = 1; k <= Num_Patterns; ++k) {
     for (int n = Pattern_Start_Line[k - 1]; n < Pattern_Start_Line[k]; ++n) {
       JobLine l = cut_line(Job_Lines.line[n - 1]);
-      pattern_keyword(l, PDF_Patterns[k - 1], k, ok);
+      pattern_keyword(l, PDF_Patterns[k - 1], k, n, ok);
       if (!ok) {
         screen(err_form_mess.tstr());
         return;
@@ -512,6 +594,11 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
       ok = false;
       return;
     }
+    if (!cell_within_bounds(i)) {
+      screen(err_form_mess.tstr());
+      ok = false;
+      return;
+    }
     if (!prepare_atoms(i)) {
       screen(err_form_mess.tstr());
       ok = false;
@@ -522,7 +609,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
     for (int n = Phase_Start_Line[i - 1]; n < Phase_Start_Line[i]; ++n) {
       const std::string& raw = Job_Lines.line[n - 1];
       if (!raw.empty() && raw[0] == '!') continue;
-      phase_keyword(cut_line(raw), i, ph);
+      phase_keyword(cut_line(raw), i, n, ph);
       if (err_form) {  // a restraint file that could not be read
         screen(err_form_mess.tstr());
         ok = false;
@@ -544,7 +631,7 @@ void Read_PDF_Job(std::string_view code, std::string_view mode, bool& ok) {
       BRTL_Crystal_Metrics::set_crystal_cell(len, ang, cell);
     }
     Generate_Supcel_Atoms(i, Phase_Atoms[i - 1], Phase_SpG[i - 1], ph, Supcel_Atoms[i - 1]);
-    if (!setup_phase(i)) {
+    if (!work_within_bounds(i) || !setup_phase(i)) {
       screen(err_form_mess.tstr());
       ok = false;
       return;

@@ -1,4 +1,6 @@
 // The command line and the log of the PDF programs.
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "BRTL_PDF_Calc.h"
@@ -30,6 +32,21 @@ std::string Job_Code_From_Command_Line(int argc, char** argv) {
 std::string Output_Code(const std::string& code) {
   const auto p = code.find("_new");
   return p == std::string::npos ? code : code.substr(0, p);
+}
+
+int Run_Guarded(int (*body)(int, char**), int argc, char** argv, std::string_view program) {
+  std::string why;
+  try {
+    return body(argc, argv);
+  } catch (const std::bad_alloc&) {
+    why = "Not enough memory for this job";
+  } catch (const std::length_error&) {
+    why = "This job asks for more memory than can be addressed";
+  }
+  brtl::fmt::write(6, "(/,a)", {" => " + why + ": make the PDF range, the cell or the super-cell smaller"});
+  brtl::fmt::write(6, "(a,/)", {" => " + std::string(program) + " aborted! "});
+  brtl::units::flush_all();
+  return 1;
 }
 
 bool Open_PDF_Log(const std::string& out) {

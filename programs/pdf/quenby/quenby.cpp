@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BRTL_IO_Formats_cif_write.h"
+#include "brtl_bounds.h"
 #include "BRTL_Optimization_LSQ_drivers.h"
 #include "BRTL_Optimization_LSQ_reports.h"
 #include "BRTL_Optimization_LSQ_types.h"
@@ -28,6 +29,9 @@
 #include "quenby_refine.h"
 
 namespace {
+
+// The refinement lines the code readers refused in this run.
+std::vector<std::string> Refused_Code_Lines;
 
 namespace fmt = brtl::fmt;
 namespace units = brtl::units;
@@ -72,10 +76,28 @@ bool read_plain_table(int i) {
   std::vector<float> t;
   std::array<int, 2> dims{0, 0};
   bool ok = false;
-  pdf::Read_GR_Formatted(p.Filename.tstr(), t, std::nullopt, std::nullopt, dims, &ok);
+  std::vector<int> row_lines;
+  pdf::Read_GR_Formatted(p.Filename.tstr(), t, std::nullopt, std::nullopt, dims, &ok, &row_lines);
   if (!ok) return false;
   const int rows = dims[0], cols = dims[1];
   if (cols < 2) return false;
+  // The model is computed at r(k) = rmin + (k - 1) dr: the table's r values
+  // must be equally spaced, as in the other readers.
+  if (rows >= 2) {
+    std::vector<float> r(static_cast<std::size_t>(rows));
+    for (int k = 0; k < rows; ++k) r[static_cast<std::size_t>(k)] = t[static_cast<std::size_t>(k) * cols];
+    const float step = (r.back() - r.front()) / static_cast<float>(rows - 1);
+    int off = pdf::Off_Grid_Point(r, rows, r.front(), step);
+    if (off >= 0) {
+      // The line named is the first off the grid of the first step, where a
+      // missing or damaged line shows; the whole range decides the refusal.
+      const int local = pdf::Off_Grid_Point(r, rows, r.front(), r[1] - r[0]);
+      if (local >= 0) off = local;
+      say(" => The r values of the file " + p.Filename.tstr() + " are not equally spaced: " +
+          brtl::bounds::at_line(p.Filename.tstr(), row_lines[static_cast<std::size_t>(off)]) + " breaks the grid");
+      return false;
+    }
+  }
   int first = 1, last = rows;
   for (int k = 1; k <= rows; ++k) {
     const float r = t[static_cast<std::size_t>(k - 1) * cols];
@@ -283,8 +305,14 @@ bool Read_Refinement_Conditions() {
     return std::string(brtl::trim_right(g.Crystal_System.view())) + " " +
            std::string(brtl::trim_right(g.Setting_Choice.view()));
   };
+  // A refused refinement line is said now and again at the end of the run,
+  // which then ends with a non-zero status; the set-up goes on with the codes
+  // read so far.
   auto report = [] {
-    if (pc::err_codes) say(" => " + std::string(brtl::trim_right(pc::err_codes_mess.view())));
+    if (!pc::err_codes) return;
+    const std::string m = " => " + std::string(brtl::trim_right(pc::err_codes_mess.view()));
+    say(m);
+    Refused_Code_Lines.push_back(m);
   };
   if (pdf::Num_Patterns == 1 && pdf::Num_Phases == 1) {
     pc::Read_NonAtomic_Codes_Line(L, 1, nl, Quenby::NonAtomic_Params, crystal(1));
@@ -292,9 +320,11 @@ bool Read_Refinement_Conditions() {
     pc::Read_Atom_Codes_Line(L, 1, nl, pdf::Phase_Atoms[0], pdf::Phase_SpG[0]);
     report();
   } else {
-    for (int p = 1; p <= pdf::Num_Patterns; ++p)
+    for (int p = 1; p <= pdf::Num_Patterns; ++p) {
       pc::Read_NonAtomic_Codes_Line(L, pdf::Pattern_Start_Line[p - 1], pdf::Pattern_Start_Line[p],
                                     Quenby::NonAtomic_Params, crystal(1), p);
+      report();
+    }
     for (int f = 1; f <= pdf::Num_Phases; ++f) {
       pc::Read_NonAtomic_Codes_Line(L, pdf::Phase_Start_Line[f - 1], pdf::Phase_Start_Line[f],
                                     Quenby::NonAtomic_Params, crystal(f), f);
@@ -505,6 +535,7 @@ void write_refined_job(const std::string& name, std::optional<float> chi2) {
 
 int quenby_main(int argc, char** argv) {
   const float start = pdf::cpu_seconds();
+  Refused_Code_Lines.clear();
   write_banner(6);
   if (argc > 3) {
     fmt::write(6, "(/,a)", {" => You need 0, 1 (qbf file) or 2 (qbf file and 'calc' keyword) variables"});
@@ -709,11 +740,15 @@ int quenby_main(int argc, char** argv) {
   float factor = 1;
   const std::string unit = pdf::Format_Elapsed_Time(end - start, factor);
   say_log(fmt::format_line("(a,f10.4,a)", {" => CPU-time used for everything: ", (end - start) * factor, unit}));
+  if (!Refused_Code_Lines.empty()) {
+    say_log(" => These refinement lines were refused; their parameters were not refined:");
+    for (const auto& m : Refused_Code_Lines) say_log(m);
+  }
   fmt::write(log, "(a)", {" => Quenby Finished! "});
   say(" => Quenby Finished! ");
   fmt::write(6, "(a)", {""});
   pdf::Wait_For_Enter();
   units::close(log);
   units::flush_all();
-  return 0;
+  return Refused_Code_Lines.empty() ? 0 : 1;
 }

@@ -141,3 +141,54 @@ TEST(Parvel, GridCorrections) {
 }
 
 }  // namespace
+
+// The committed jobs with one line changed, as a mistyped or damaged job has
+// it: refused at once with the keyword, file and line, status 1, and no
+// curve written.
+TEST(Parvel, ValuesOutOfBoundsAreRefusedWithTheFileAndLine) {
+  struct Case {
+    std::string job;
+    int line;
+    std::string text, says;
+  };
+  const std::string range = "Error in PDF_RANGE at file job.qbf, line 4: ";
+  const std::vector<Case> cases = {
+      {"nacl_neutron", 9, "cell 5.6393 5.6393 65536 90 90 90",
+       "Error in CELL at file job.qbf, line 9: cell edge 65536 is not a length between 0 and 1000 A"},
+      {"nacl_neutron", 9, "cell 5.6393 5.6393 0 90 90 90", "Error in CELL at file job.qbf, line 9: cell edge 0 is"},
+      {"nacl_neutron", 9, "cell 5.6393 5.6393 5.6393 90 90 180",
+       "Error in CELL at file job.qbf, line 9: cell angle 180 is not between 0 and 180 degrees"},
+      {"nacl_neutron", 9, "cell 0.001 5.6393 5.6393 90 90 90", range + "phase 1 would give about  3.8E+07 atom pairs"},
+      {"rutile_deltas_size", 8, "SPHSIZE 2000000000 25", "Error in SPHSIZE at file job.qbf, line 8: n must lie within"},
+      {"rutile_deltas_size", 4, "PDF_RANGE 1 0.02 2000000000", range + "rmin, step and rmax must be finite"},
+      {"rutile_deltas_size", 4, "PDF_RANGE 1 0.02 inf", range + "rmin, step and rmax must be finite"},
+      {"rutile_deltas_size", 4, "PDF_RANGE nan 0.02 12", range + "rmin, step and rmax must be finite"},
+      {"rutile_deltas_size", 4, "PDF_RANGE 1 1e-30 12", range + "more than 1000000 points"},
+      {"rutile_deltas_size", 4, "PDF_RANGE 1 0.001 1000", range + "phase 1 would give about  8.3E+08 atom pairs"},
+      {"rutile_deltas_size", 4, "QMAX 2147483647", "Error in QMAX at file job.qbf, line 4: Qmax must be finite"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove("job.xys");
+    pdf_test::write("job.qbf", brtl_test::with_line(read_file(data("jobs/" + c.job + ".qbf")), c.line, c.text));
+    const auto r = run({"job"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(" => " + c.says), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" => Parvel aborted! \n"), std::string::npos) << r.screen;
+    EXPECT_FALSE(std::filesystem::exists("job.xys"));
+  }
+}
+
+// A job within the bounds that needs more memory than the process may have:
+// the program's error lines and status 1, not an abort.
+TEST(Parvel, AnAllocationThatFailsEndsWithTheErrorLines) {
+  if (brtl_test::address_sanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+  pdf_test::write("job.qbf", brtl_test::with_line(read_file(data("jobs/rutile_deltas_size.qbf")), 4,
+                                                  "PDF_RANGE 1 0.01 200"));
+  const auto r = brtl_test::run_argv_with_input({"/usr/bin/prlimit", "--as=150000000", PARVEL_EXE, "job"}, "");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find(" => Not enough memory for this job: make the PDF range, the cell or the super-cell "
+                          "smaller\n => Parvel aborted! \n"),
+            std::string::npos)
+      << r.screen;
+}

@@ -376,3 +376,61 @@ TEST_F(Quenby, RefusesWhatCannotBeFitted) {
 }
 
 }  // namespace
+
+// An observed table whose r values are not equally spaced (a line missing,
+// a line without its first column) is refused with the line that breaks it;
+// nothing is fitted or written.
+TEST_F(Quenby, ObservedTableOffItsGridIsRefusedWithTheLine) {
+  copy_refine("ni_refine.qbf");
+  const std::string obs = read_file(data("refine/ni_obs.dat"));
+  struct Case {
+    std::string table;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {brtl_test::with_line(obs, 669, "-3.078418 0.0500"), 669},
+      {brtl_test::with_line(obs, 300, "2.9950 0.1 0.0500"), 300},
+      {[&] {
+         std::string t = obs;
+         const std::size_t a = t.find("\n3.9900 ") + 1;  // the line of r = 3.99 taken out
+         return t.erase(a, t.find('\n', a) + 1 - a);
+       }(),
+       300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    pdf_test::write("ni_obs.dat", c.table);
+    std::filesystem::remove("ni_refine_new.qbf");
+    const auto r = run({"ni_refine"});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_TRUE(has(r.screen, " => The r values of the file ni_obs.dat are not equally spaced: file ni_obs.dat, line " +
+                                  std::to_string(c.line) + " breaks the grid\n"))
+        << r.screen;
+    EXPECT_TRUE(has(r.screen, " => Quenby aborted! \n"));
+    EXPECT_FALSE(std::filesystem::exists("ni_refine_new.qbf"));
+  }
+}
+
+// A refinement line the code readers refuse: said where it is read, the
+// run goes on with the codes read so far, the line is said again at the
+// end and the status is 1. A job that frees nothing on purpose ends with 0.
+TEST_F(Quenby, RefusedRefinementLineIsRepeatedAtTheEndWithAFailureStatus) {
+  copy_refine("ni_obs.dat");
+  const std::string job = read_file(data("refine/ni_refine.qbf"));
+  pdf_test::write("job.qbf", job + "GVARY Scalef_02\n");
+  auto r = run({"job"});
+  EXPECT_EQ(r.status, 1) << r.screen;
+  const std::string refused = " =>  NonAtomic label not found for Scalef_02\n";
+  const std::size_t first = r.screen.find(refused);
+  ASSERT_NE(first, std::string::npos) << r.screen;
+  EXPECT_TRUE(has(r.screen.substr(first + 1), " => These refinement lines were refused; their parameters were not "
+                                              "refined:\n" + refused + " => Quenby Finished! \n"))
+      << r.screen;
+  EXPECT_TRUE(std::filesystem::exists("job_new.qbf"));
+  // Without any GVARY line: a calculation to compare with experiment.
+  std::string plain = job.substr(0, job.find("GVARY"));
+  pdf_test::write("job.qbf", plain);
+  r = run({"job"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_FALSE(has(r.screen, "were refused"));
+}

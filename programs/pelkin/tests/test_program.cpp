@@ -581,3 +581,47 @@ TEST(PelkinProgram, TriclinicCellAndItsReducedForm) {
             std::string::npos);
   EXPECT_NE(run.screen.find("! N O   S O L U T I O N !"), std::string::npos);
 }
+
+// One line of the cimetidine job changed as a mistyped or damaged file has
+// it: the run stops at once with the line, a non-zero status and no
+// solution written.
+TEST(PelkinProgram, ValuesOutOfBoundsStopWithTheFileAndLine) {
+  struct Case {
+    int line;
+    std::string text;
+  };
+  const Case cases[] = {
+      {7, "25.0 25.0 25.0 0.0 2000.0 inf 125.0"},      // BEMIN never ends the search
+      {7, "25.0 25.0 25.0 0.0 2000.0 90.0 nan"},
+      {7, "25.0 25.0 25.0 0.0 2000.0 180.0 125.0"},    // BEMIN of 180 degrees
+      {7, "25.0 25.0 25.0 0.0 2000.0 90.0 200.0"},
+      {7, "25.0 25.0 1e30 0.0 2000.0 90.0 125.0"},
+      {7, "25.0 25.0 25.0 -1e30 2000.0 90.0 125.0"},   // a count of volume shells
+      {7, "25.0 25.0 25.0 0.0 2e9 90.0 125.0"},
+      {8, "4294967296 0.0 0.0 0.0"},                   // a wavelength converted to an integer
+      {8, "inf 0.0 0.0 0.0"},
+      {8, "1.529040 nan 0.0 0.0"},
+      {4, "! WAVE:  1.529040  -2147483648  0.000"},
+      {4, "! WAVE:  inf  1.529040  0.000"},
+      {9, "nan 10.0 0 0 0 0 0"},
+      {9, "0.030 10.0 0 nan 0 0 0"},
+      {12, "inf"},
+  };
+  copy_data("cime.dat");
+  const std::string base = read_file("cime.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("cime.dat", brtl_test::with_line(base, c.line, c.text));
+    const RunOutput run = run_pelkin({"cime.dat"});
+    EXPECT_NE(run.status, 0);
+    const std::string at = " ! ERROR READING THE cime.dat FILE AT LINE " + (c.line < 10 ? " " : std::string()) +
+                           std::to_string(c.line) + "!\n => Line content: ";
+    EXPECT_NE(run.screen.find(at), std::string::npos) << run.screen;
+    EXPECT_EQ(read_file("cime.ind").find("SEARCH OF"), std::string::npos);
+    EXPECT_LT(fs::file_size("cime.ind"), 2000u);
+  }
+  // Zero and negative angle limits take their defaults of 90 and 125 degrees.
+  write_file("cime.dat", brtl_test::with_line(base, 7, "25.0 25.0 25.0 0.0 2000.0 0.0 -5.0"));
+  const RunOutput run = run_pelkin({"cime.dat"});
+  EXPECT_EQ(run.status, 0) << run.screen;
+}

@@ -148,6 +148,9 @@ TEST_F(PellowRun, NewSettings) {
       {"b,c,a;0,0,0\n d\n", "(c,a,b; 0,0,0)", ""},
       {"-a,b,c;0,0,0\n", "", " => The transformation matrix should have a determinant equal to ONE!"},
       {"a,b,c 0,0,1/2\n", "", " No appropriate separator"},
+      // Numbers no setting holds: refused before any transformation.
+      {"a,b,c;0,0,1e30\n", "", " => The transformation matrix and origin must be finite, with entries within +-100!"},
+      {"1000a,b,c/1000;0,0,0\n", "", " => The transformation matrix and origin must be finite, with entries within +-100!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -212,3 +212,36 @@ TEST_F(TilwenRun, InputErrorsStopWithAMessage) {
     EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos);
   }
 }
+
+// The committed jobs with one line changed, as a mistyped or damaged file
+// has it: the run stops with the file and line, status 1 and no search.
+TEST_F(TilwenRun, ValuesOutOfBoundsStopWithTheFileAndLine) {
+  struct Case {
+    std::string job;
+    int line;
+    std::string text, message;
+  };
+  const std::string enter = " ... press <enter> to close\n";
+  const Case cases[] = {
+      {"bto_k013", 2, "8 inf 5 1 3 1", " => The tolerance must be finite and within 0-180 in file bto_k013.sat, line 2"},
+      {"bto_k013", 3, "3.9905 -1e30 4.0412 90 90 90 1.5406",
+       " => The cell edge -1e+30 is not a length between 0 and 10000 A in file bto_k013.sat, line 3"},
+      {"bto_k013", 3, "3.9905 3.9905 4.0412 90 90 90 0",
+       " => The wavelength must lie in (0, 100] A in file bto_k013.sat, line 3"},
+      {"bto_k013", 5, "nan", " => The observation nan is not a position of d above 0.1 A (2theta of 0-180 degrees) in file bto_k013.sat, line 5"},
+      {"bto_k013", 5, "190", " => The observation 190 is not a position of d above 0.1 A (2theta of 0-180 degrees) in file bto_k013.sat, line 5"},
+      {"bto_k013", 14, "0 0.5 0 inf 0 0.5", " => The k range must be finite and within +-10 in file bto_k013.sat, line 14"},
+      {"bto_k013", 15, "100000 100000 100000",
+       " => More than 125000000 points of the k grid (500 divisions an axis) in file bto_k013.sat, line 15"},
+      {"bto_k013", 16, "nan", " => R-max must be finite in file bto_k013.sat, line 16"},
+      {"rutile_2x2x1", 13, "3 2147483647 2", " => IaMax, IbMax and IcMax must not exceed 50 in file rutile_2x2x1.sat, line 13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file(c.job + ".sat", brtl_test::with_line(read_file(data_file(c.job + ".sat")), c.line, c.text));
+    const Outcome r = run({c.job});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.window.find(c.message + enter), std::string::npos) << r.window;
+    EXPECT_EQ(r.window.find("Total CPU-Time"), std::string::npos);
+  }
+}

@@ -210,3 +210,42 @@ TEST(Console, FinalWaitEndsAtEndOfInput) {
 }
 
 }  // namespace
+
+// The committed SHELX and free-format jobs with one line changed, as a
+// mistyped or damaged file has it: the run stops with the line, status 1,
+// and the merged and rejected files hold nothing.
+TEST(Bounds, ValuesOutOfBoundsStopWithTheFileAndLine) {
+  struct Case {
+    std::string code, file;
+    int line;  // 0: the text is added at the end of the file
+    std::string text, message;
+  };
+  const std::string beyond = " => Reflection index beyond +-1048576 or not finite\n";
+  const std::vector<Case> cases = {
+      {"shelx", "shelx.red", 0, "TRANSF 0 1 2000000000 inf 0 0 0 0 -1",
+       " => Error reading the values of the keyword TRANS in the file shelx.red, line 8\n"},
+      {"shelx", "shelx.red", 0, "TRANSF 0 1 2000000000 1 0 0 0 0 -1",
+       beyond + " => file shelx.hkl, line 5:    1   1   1   30.00    3.00\n"},
+      {"shelx", "shelx.hkl", 8, "   0   0   1",
+       " => Reflection line cut short: no intensity or sigma\n => file shelx.hkl, line 8:    0   0   1\n"},
+      {"shelx", "shelx.red", 4, "CELL 5 -1e30 7 90 100 90",
+       " => The cell edge -1e+30 is not a length between 0 and 10000 A in the file shelx.red, line 4\n"},
+      {"shelx", "shelx.red", 5, "WAVE 0", " => Error reading the values of the keyword WAVE in the file shelx.red, line 5\n"},
+      {"shelx", "shelx.red", 0, "KVEC 0.5 nan 0", " => Error reading the propagation vector\n => File shelx.red, line 8\n"},
+      {"free", "free.hkl", 1, "2147483648 2 3 100 10", beyond + " => file free.hkl, line 1: 2147483648 2 3 100 10\n"},
+      {"free", "free.hkl", 2, "-2147483648 2 -3 100 10", beyond + " => file free.hkl, line 2: -2147483648 2 -3 100 10\n"},
+      {"free", "free.hkl", 3, "1 -2 1048577 130 10", beyond + " => file free.hkl, line 3: 1 -2 1048577 130 10\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    copy_in({c.code + ".red", c.code + ".hkl"});
+    const std::string text = read_file(c.file);
+    write_file(c.file, c.line == 0 ? text + c.text + "\n" : brtl_test::with_line(text, c.line, c.text));
+    const RunOutput r = run_trimmel({c.code});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    for (const char* ext : {".int", ".rej"})
+      if (fs::exists(c.code + ext)) EXPECT_EQ(fs::file_size(c.code + ext), 0u) << ext;
+  }
+}
