@@ -303,7 +303,10 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     ATOM_LABEL[k] = label;
     ATOM_COORD[k] = {x, y, zz};
     ATOM_OCC_PERC[k] = occ;
-    if (words == 7) ATOM_BISO[k] = b;
+    if (words == 7) {
+      ATOM_BISO[k] = b;
+      ATOM_UISO[k] = b / eight_pi2;
+    }
     ATOM_SYMBOL[k] = sym + "  ";
   }
   ATOM_COUNT = count;

@@ -353,7 +353,12 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
       const bool aniso = a.Thermal_Kind == "aniso";
       if (aniso) {
         ATOM_ADP[k] = a.Aniso;
-        ATOM_BISO[k] = eight_pi2 * BRTL_Crystal_Metrics::u_equiv(CRYSTAL_CELL, a.Aniso);
+        // Ueq from the Uij: the file's own U(iso or equiv) may be missing,
+        // and every later output (CIF, SHELX, listings) carries this one.
+        const float ueq = BRTL_Crystal_Metrics::u_equiv(CRYSTAL_CELL, a.Aniso);
+        ATOM_UEQ[k] = ueq;
+        ATOM_UISO[k] = ueq;
+        ATOM_BISO[k] = eight_pi2 * ueq;
       } else {
         ATOM_UEQ[k] = a.Uequiv;
         ATOM_UISO[k] = a.Uequiv;
