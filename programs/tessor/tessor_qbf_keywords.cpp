@@ -320,6 +320,18 @@ struct WaveState {
   }
 };
 
+// The line after the wavelength listing when the anode lock changed the
+// typed value.
+void tell_wave_lock(float typed) {
+  std::string anode = "?";
+  for (int i = 1; i <= XRAY_ANODE_COUNT; ++i)
+    if (XRAY_ANODE[static_cast<std::size_t>(i)].selected) anode = XRAY_ANODE[static_cast<std::size_t>(i)].label.tstr();
+  WRITE_INFO("");
+  WRITE_INFO(format_line("(A,F8.5,3A,F8.5,A)", {"  > The wavelength", typed, " is locked to the ", anode,
+                                                " K-alpha1 anode line:", WAVELENGTH, " A is used now."}));
+  WRITE_INFO("    (lock_wave_value = 0 in the [OPTIONS] section of tessor.ini keeps a typed wavelength)");
+}
+
 void do_wave() {
   var.fill(0.0f);
   WaveState before;
@@ -335,10 +347,15 @@ void do_wave() {
   }
   WRITE_WAVE_FEATURES();
   WAVE_KNOWN = true;
-  if (CIF_OUTPUT) WRITE_CIF_FILE("WAVE");
   // A wavelength without an anode name is an X-ray one unless the beam is
-  // neutrons or electrons; it is locked to an anode near it.
-  if (!NEUTRONS_BEAM && !ELECTRONS_BEAM && !ANODE_KNOWN) INCIDENT_BEAM();
+  // neutrons or electrons; it is locked to an anode near it.  The lock is
+  // told, and the CIF item carries the wavelength then in use.
+  if (!NEUTRONS_BEAM && !ELECTRONS_BEAM && !ANODE_KNOWN) {
+    const float typed = WAVELENGTH;
+    INCIDENT_BEAM();
+    if (ANODE_KNOWN && WAVELENGTH != typed) tell_wave_lock(typed);
+  }
+  if (CIF_OUTPUT) WRITE_CIF_FILE("WAVE");
   if (HKL_FILE_KNOWN && !THETA_DONE) CALCUL_THETA();
 }
 

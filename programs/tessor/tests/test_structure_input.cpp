@@ -49,9 +49,12 @@ struct StructureInput : ::testing::Test {
     fs::current_path(old_dir);
   }
   // One line as a user types it: upper-cased, to the structure keywords.
-  void kw(const std::string& line) {
+  // Handles the line; gives back what it wrote.
+  std::string kw(const std::string& line) {
+    const std::size_t before = screen.text().size();
     not_library_keyword = false;
     IDENTIFICATION_QBF_KEYWORDS(brtl::pad(U_CASE_STRING(line), 256));
+    return screen.text().substr(before);
   }
 };
 
@@ -152,9 +155,22 @@ TEST_F(StructureInput, WaveAndBeam) {
   kw("WAVE X_MO");
   EXPECT_FLOAT_EQ(WAVELENGTH, 0.70932f);
   EXPECT_TRUE(ANODE_KNOWN);
-  kw("WAVE 0.7107");  // locked to the Mo anode
+  // Locked to the Mo anode, and told so after the listing of the typed value.
+  EXPECT_EQ(tessor_test::lines_of(kw("WAVE 0.7107")).back(),
+            "      (lock_wave_value = 0 in the [OPTIONS] section of tessor.ini keeps a typed wavelength)");
   EXPECT_FLOAT_EQ(WAVELENGTH, 0.70932f);
   EXPECT_TRUE(XRAY_ANODE[2].selected);
+  EXPECT_NE(screen.text().find("    > WAVELENGTH (A):   0.71070\n"), std::string::npos);
+  EXPECT_NE(screen.text().find("\n    > The wavelength 0.71070 is locked to the Mo K-alpha1 anode line: 0.70932 A is used "
+                               "now.\n"),
+            std::string::npos);
+  // An anode value itself, and any value with the lock switched off, go without the line.
+  EXPECT_EQ(kw("WAVE 0.70932").find("locked"), std::string::npos);
+  const float lock = LOCK_WAVE_VALUE;
+  LOCK_WAVE_VALUE = 0.0f;
+  EXPECT_EQ(kw("WAVE 0.71073").find("locked"), std::string::npos);
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.71073f);
+  LOCK_WAVE_VALUE = lock;
   kw("WAVE 1.2");  // near no anode
   EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
   EXPECT_FALSE(ANODE_KNOWN);
