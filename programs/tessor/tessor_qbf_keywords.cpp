@@ -251,7 +251,14 @@ void do_cell(const Cut& c) {
     CELL_CRYSTAL_SYSTEM = first_system;
     CRYSTAL_SYSTEM = first_system;
   }
-  const int count = n >= 7 ? 7 : 6;
+  // A wavelength comes first with exactly seven values; with more, the cell
+  // is the first six and the rest is ignored.
+  const int count = n == 7 ? 7 : 6;
+  if (n > 7) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! CELL: " + std::to_string(n) + " values given: the values after the sixth are ignored !");
+    where_in_file();
+  }
   std::array<float, 7> v{};
   bool esd = false;
   for (int i = 0; i < count; ++i) {

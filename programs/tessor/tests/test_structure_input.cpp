@@ -83,6 +83,8 @@ TEST_F(StructureInput, CellFormsCompleteTheCellAndNameItsSystem) {
       // Seven values: the wavelength first, with or without details.
       {"CELL 0.71073 5 5 5 90 90 90", {5, 5, 5, 90, 90, 90}, "cubic"},
       {"CELL 0.71073 5 6 7 90 90 90 NO_DETAILS", {5, 6, 7, 90, 90, 90}, "orthorhombic"},
+      // More than seven: the cell is the first six values, no wavelength.
+      {"CELL 5 6 7 90 90 90 90 90", {5, 6, 7, 90, 90, 90}, "orthorhombic"},
   };
   for (const Row& r : rows) {
     TESSOR_INIT();
@@ -97,6 +99,11 @@ TEST_F(StructureInput, CellFormsCompleteTheCellAndNameItsSystem) {
   EXPECT_FLOAT_EQ(WAVELENGTH, 0.71073f);
   EXPECT_TRUE(WAVE_KNOWN);
   EXPECT_FALSE(SHOW_DETAILS);
+  TESSOR_INIT();
+  const float wave = WAVELENGTH;
+  EXPECT_NE(kw("CELL 5 6 7 90 90 90 90 90").find("  ! CELL: 8 values given: the values after the sixth are ignored !"),
+            std::string::npos);
+  EXPECT_FLOAT_EQ(WAVELENGTH, wave);
   kw("CELL 5.4321(3) 5.4321(3) 5.4321(3) 90 90 90");
   EXPECT_TRUE(CELL_ESD_KNOWN);
   EXPECT_NE(screen.text().find("  > CELL PARAMETERS:      5.43210     5.43210     5.43210    90.00000"),
