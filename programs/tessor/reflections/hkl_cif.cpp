@@ -90,6 +90,9 @@ std::string copy_line(int hh, int kk, int ll, float f2, float s, int c, const st
   return format_line("(3I4,2F8.2,I4,6F8.5)", {hh, kk, ll, f2, s, c, dir[0], dir[1], dir[2], dir[3], dir[4], dir[5]});
 }
 
+// The zero record that ends a SHELX reflection file, in the layout of its lines.
+std::string end_record() { return copy_line(0, 0, 0, 0.0f, 0.0f, 0, {}); }
+
 }  // namespace
 
 int F2_RESCALE_EXPONENT() {
@@ -201,6 +204,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       out << copy_line(hh, kk, ll, f2, s, code, dir) << '\n';
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
+    out << end_record() << '\n';
   } else {
     // Columns by their data names.
     const std::vector<std::string> names = loop_names(t, row);
@@ -257,6 +261,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         for (std::size_t j = 0; j < 6; ++j) di[j] = cos_dir(i, static_cast<int>(j) + 1);
       out << copy_line(h(i), k(i), l(i), F2(i), sig_F2(i), code(i), di) << '\n';
     }
+    out << end_record() << '\n';
   }
   HKL_data_read = true;
   return true;

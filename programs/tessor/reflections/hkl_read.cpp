@@ -368,6 +368,8 @@ bool read_shelx(Reading& r) {
         f::write(out_unit, shelx_cos_format,
                  {h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1), cos_dir(i, 2), cos_dir(i, 3),
                   cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6)});
+      // The zero record that ends a SHELX reflection file.
+      f::write(out_unit, shelx_cos_format, {0, 0, 0, 0.0f, 0.0f, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
     }
   } else {
     HKL_out_name = HKL_file_name;

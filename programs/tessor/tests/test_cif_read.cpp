@@ -471,7 +471,8 @@ TEST_F(CifRead, FileReadsReflectionLoops) {
   }
   const auto r = tessor_test::run_tessor({";FILE fixed.cif EXTRACT_P4P;"});
   EXPECT_EQ(tessor_test::read_file("mysample1_import.hkl"),
-            "   1   0   0  100.00    2.00   1\n   0   1   0   50.50    1.50  -2\n   0   0   1   25.00    1.00   1\n");
+            "   1   0   0  100.00    2.00   1\n   0   1   0   50.50    1.50  -2\n   0   0   1   25.00    1.00   1\n"
+            "   0   0   0    0.00    0.00   0\n");
   EXPECT_NE(r.screen.find("Crystal is twinned and contains  2 domains."), std::string::npos) << r.screen;
   const auto b = tessor_test::run_tessor({";FILE bad.cif;WAVE 1.5;"});
   EXPECT_NE(b.screen.find(" !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?"), std::string::npos);
@@ -481,9 +482,11 @@ TEST_F(CifRead, FileReadsReflectionLoops) {
   const auto f = tessor_test::run_tessor({";FILE para.cif FREE;"});
   EXPECT_NE(f.screen.find(">> Total number of reflections:              1650"), std::string::npos) << f.screen;
   const auto lines = tessor_test::lines_of(tessor_test::read_file("import.hkl"));
-  ASSERT_EQ(lines.size(), 1650u);
+  // The reflections, then the zero record that ends a SHELX file.
+  ASSERT_EQ(lines.size(), 1651u);
   EXPECT_EQ(lines[0], "   2   0   0 1436.12   41.04   0");
   EXPECT_EQ(lines[1649].substr(0, 12), "  -1   2  21");
+  EXPECT_EQ(lines[1650], "   0   0   0    0.00    0.00   0");
 }
 
 // The descriptive items: a known text is kept (rule of the cell texts),
