@@ -144,7 +144,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
 void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
   std::string k = trimmed(kw);
-  if (k.empty() || silent_keyword(k)) return;
+  if (KEYWORD_REFUSED || k.empty() || silent_keyword(k)) return;
   if (RUN_STRUCTURE_FILE_KEYWORD(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;

@@ -22,6 +22,9 @@ inline int nb_arg = 0;
 inline std::array<std::string, 20> arg_string{};       // 64 characters each
 inline std::array<float, 10> var{};
 inline bool unknown_keyword = false;
+// Set by the keyword parser when it refused the line (a number that is not
+// finite): the line is neither stored nor run.
+inline bool KEYWORD_REFUSED = false;
 inline bool not_library_keyword = false;
 
 // Free-form read of one text value: leading blanks skipped, the value ends

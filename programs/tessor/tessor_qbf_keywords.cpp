@@ -1,6 +1,7 @@
 // The structure keywords: one input line cut into the keyword and its
 // arguments, checked and stored in the job state, and echoed.
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -837,6 +838,50 @@ void do_symm() {
 
 }  // namespace
 
+// The keywords whose arguments are texts (titles, symbols, formulas), and
+// those whose first words are (the label and type of ATOM).
+int leading_text_words(std::string_view k) {
+  for (std::string_view t : {"TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "CHEM", "CHEM_FORM", "CHEMICAL_FORMULA",
+                             "SFAC", "SYMM", "SYM", "SYMM_OP", "SYM_OP", "SYMMETRY_OPERATOR", "REM", "COMM"})
+    if (k == t) return 1000;
+  return k == "ATOM" || k == "ATM" ? 2 : 0;
+}
+
+bool refuse_non_finite(const std::string& k, std::string_view args) {
+  const int skip = leading_text_words(k);
+  if (skip >= 1000) return false;
+  int word = 0;
+  std::size_t i = 0;
+  while (i < args.size()) {
+    while (i < args.size() && (args[i] == ' ' || args[i] == ',')) ++i;
+    std::size_t e = i;
+    while (e < args.size() && args[e] != ' ' && args[e] != ',') ++e;
+    if (e == i) break;
+    std::string w(args.substr(i, e - i));
+    i = e;
+    if (word++ < skip) continue;
+    // A value after "NAME=", and one written with its standard deviation.
+    const std::size_t eq = w.rfind('=');
+    if (eq != std::string::npos) w = w.substr(eq + 1);
+    const std::size_t par = w.find('(');
+    if (par != std::string::npos && par > 0) w = w.substr(0, par);
+    double v = 0.0;
+    int got = 0;
+    const int st = brtl::fmt::read_list(w, {v}, &got);
+    if (st == brtl::fmt::read_ok && got != 1) continue;
+    if (st != brtl::fmt::read_ok && st != brtl::fmt::read_overflow) continue;  // not a number: the keyword's own
+    if (st == brtl::fmt::read_ok && std::isfinite(v) &&
+        std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))
+      continue;
+    WRITE_INFO("");
+    WRITE_INFO("  ! " + k + ": " + w + " is not a finite number: the keyword is not taken !");
+    WRITE_INFO("");
+    where_in_file();
+    return true;
+  }
+  return false;
+}
+
 bool is_qbf_keyword(std::string_view k) { return find_keyword(k) != Kw::NONE; }
 
 bool qbf_keyword_has_action(std::string_view k) {
@@ -887,6 +932,14 @@ void IDENTIFICATION_QBF_KEYWORDS(std::string_view line_in) {
 
   // The record of the typed lines.
   if (keyboard_input) write_keyword_record(trimmed(c.line));
+
+  // A number that is not finite is refused for every keyword, whichever
+  // parser would take it: nothing is stored or computed from the line.
+  KEYWORD_REFUSED = false;
+  if (refuse_non_finite(trimmed(keyword), arg_line)) {
+    KEYWORD_REFUSED = true;
+    return;
+  }
 
   const Kw w = find_keyword(keyword);
   const int n = c.n;

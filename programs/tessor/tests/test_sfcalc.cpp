@@ -551,6 +551,14 @@ TEST_F(Sfcalc, RefusedRunsSayWhy) {
        "  !! Check X_profile_TCH_U to X_profile_TCH_Z", false},
       {"", std::string(nacl) + "BEAM ELECTRONS\nWAVE 0.0251\nGEN_HKL 2THETA_MIN=0.5 2THETA_MAX=3 PAT\n",
        "no pattern for electrons", false},
+      // An atom whose type has no scattering factor: named with its type,
+      // and nothing is calculated (X-rays and neutrons, every calculation).
+      {"", std::string(nacl) + "ATOM NA2 XX 0.25 0.25 0.25\nWAVE 1.5\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=40 PAT\n",
+       "  !! GEN_HKL: atom NA2 has the type XX, which has no scattering factor: nothing is calculated !!", false},
+      {"", std::string(nacl) + "ATOM NA2 XX 0.25 0.25 0.25\nBEAM NEUTRONS\nWAVE 1.5\nSF_HKL 2 0 0\n",
+       "  !! SF_HKL: atom NA2 has the type XX, which has no scattering factor: nothing is calculated !!", false},
+      {"", std::string(nacl) + "ATOM NA2 XX 0.25 0.25 0.25\nWAVE 1.5\nFC_MAX\n",
+       "  !! FC_MAX: atom NA2 has the type XX, which has no scattering factor: nothing is calculated !!", false},
   };
   for (const auto& c : cases) {
     write_file("tessor.ini", c.ini);

@@ -142,6 +142,39 @@ TEST_F(StructureInput, BadCellsAreRejectedAndTheCellHeldStays) {
   EXPECT_EQ(cell_file_kind("5.43"), 0);
 }
 
+// A number that is not finite (or beyond single precision) is refused by
+// every keyword that reads numbers, the keyword named; nothing is stored.
+// Labels and titles are texts.
+TEST_F(StructureInput, NonFiniteNumbersAreRefusedByEveryKeyword) {
+  kw("CELL 4 5 6");
+  kw("WAVE 1.5");
+  kw("SIZE 0.1 0.2 0.3");
+  kw("ATOM O1 O 0.1 0.2 0.3");
+  kw("ZUNIT 2");
+  const char* lines[] = {"CELL 5 6 NAN", "CELL 5 6 7 90 INF 90", "CELL 5.4(1) NAN(2) 6", "WAVE INF", "WAVE 1E39",
+                         "WAVE -INFINITY", "ATOM NA1 NA NAN 0 0", "ATOM NA1 NA 0 0 0 INF", "ATOM NA1 NA 0 0 0 1 -NAN",
+                         "SIZE 0.1 0.2 NAN", "ZUNIT INF", "HKL 1 2 NAN", "SF_HKL 1 2 INF", "QVEC 0 0 NAN",
+                         "BEAM NEUTRONS WL=NAN", "GEN_HKL STL_MIN=0 STL_MAX=NAN OUT"};
+  for (const char* line : lines) {
+    const std::string out = kw(line);
+    const std::string k = std::string(line).substr(0, std::string(line).find(' '));
+    EXPECT_NE(out.find("  ! " + k + ": "), std::string::npos) << line << "\n" << out;
+    EXPECT_NE(out.find(" is not a finite number: the keyword is not taken !"), std::string::npos) << line << "\n" << out;
+    EXPECT_TRUE(KEYWORD_REFUSED) << line;
+  }
+  EXPECT_EQ(cell6(), (std::array<float, 6>{4, 5, 6, 90, 90, 90}));
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.5f);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.3f);
+  EXPECT_EQ(ATOM_COUNT, 1);
+  EXPECT_FLOAT_EQ(Z_UNIT_REAL, 2.0f);
+  EXPECT_FALSE(NEUTRONS_BEAM);
+  kw("ATOM INF O 0.5 0.5 0.5");
+  EXPECT_FALSE(KEYWORD_REFUSED);
+  EXPECT_EQ(ATOM_COUNT, 2);
+  kw("TITL NAN and INF");
+  EXPECT_EQ(JOB_TITLE.tstr(), "NAN AND INF");
+}
+
 TEST_F(StructureInput, CellFromShelxAndPcrFiles) {
   fs::copy_file(fs::path(BRTL_TEST_DATA) / "ags4.res", "AgS4.res");
   kw("CELL AGS4.RES");
