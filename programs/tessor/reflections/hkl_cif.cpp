@@ -99,7 +99,9 @@ int F2_RESCALE_EXPONENT() {
   float big = 0.0f;
   for (int i = 1; i <= n_ref; ++i) big = std::max(big, F2(i));
   int v = 0;
-  for (; big > 99999.99f; ++v) big /= 10.0f;
+  // Finite intensities only reach the arrays; the bound keeps the count
+  // defined whatever they hold.
+  for (; big > 99999.99f && v < 64; ++v) big /= 10.0f;
   return v;
 }
 
@@ -201,6 +203,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       } else if (code < 0) {
         domains = std::max(domains, -code);
       }
+      if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
       out << copy_line(hh, kk, ll, f2, s, code, dir) << '\n';
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
@@ -244,6 +247,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         dir[j] = 0.0f;
         num(cd[j], dir[j]);
       }
+      if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
     // Intensities beyond the F8.2 field are brought into it.
