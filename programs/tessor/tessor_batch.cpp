@@ -95,13 +95,17 @@ bool ASK_INPUT_FILE(std::string& name) {
   for (;;) {
     WRITE_INFO(" ");
     WRITE_INFO(" >> Enter input file (.QBF): ");
+    // A blank answer is an answer (no file: the run ends normally); only the
+    // end of the input is not.
     std::string line;
-    if (!READ_INPUT_LINE(line)) {
+    if (!read_console_line(&line)) {
       // Nothing more can be typed: no file is read.
+      // Nothing more can be typed: no file is read, and the run ends as a
+      // failed one.
       WRITE_INFO("");
       WRITE_INFO("  > End of the input: no input file given.");
       name.clear();
-      return false;
+      END_OF_PROGRAM(1);
     }
     std::string typed(brtl::trim(line));
     std::string u = U_CASE_STRING(typed);
