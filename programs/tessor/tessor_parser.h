@@ -31,6 +31,13 @@ inline bool not_library_keyword = false;
 // at a blank, a comma or a "/", a quoted value loses its quotes; the value is
 // cut or padded to `len` characters.  False when the text holds no value.
 bool read_free_text(std::string_view text, std::size_t len, std::string& value);
+// After a keyword's own message: the keyword file and its line, when the
+// line comes from one.
+void WHERE_IN_KEYWORD_FILE();
+// True when v lies in [lo, hi]; otherwise "  ! KEYWORD: TEXT is out of range
+// (LO to HI) !" with the file and line of a keyword file, and false: a number
+// that sizes, counts or becomes an integer is taken only within its bounds.
+bool KEYWORD_VALUE_IN_RANGE(double v, double lo, double hi, std::string_view keyword, std::string_view text);
 // Free-form read of one number; false when the first value is not a number.
 bool read_free_real(std::string_view text, float& value);
 

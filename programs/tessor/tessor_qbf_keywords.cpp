@@ -10,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "tessor_beam_listings.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
@@ -86,11 +87,7 @@ bool read_arg_value(int i, float& v, bool strip_esd = true) {
 }
 
 // Where a line of a keyword file went wrong, after the keyword's own message.
-void where_in_file() {
-  if (keyword_source != KeywordSource::file || keyword_source_name.empty()) return;
-  WRITE_INFO("   >> in file " + keyword_source_name + ", line " + std::to_string(keyword_source_line));
-  WRITE_INFO("");
-}
+void where_in_file() { WHERE_IN_KEYWORD_FILE(); }
 
 void read_error(std::string_view name) {
   WRITE_READ_ERROR_LINE(name);
@@ -120,6 +117,12 @@ bool read_args(int first, int count, std::string_view name) {
 std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
   return format_line("(6F12.5)", {p[0], p[1], p[2], a[0], a[1], a[2]});
 }
+
+// Bounds of the numbers that count things: formula units and atoms in the
+// cell, the indices of a reflection.
+constexpr double max_z_unit = 10000.0;
+constexpr double max_cell_content = 1.0e6;
+constexpr double max_index = 9999.0;
 
 // ---------------------------------------------------------------- TITL
 void do_titl() {
@@ -447,6 +450,15 @@ void do_zunit() {
     read_error("Zunit");
     return;
   }
+  // Z counts formula units in the cell: positive, and far below this bound.
+  if (!(z > 0.0f)) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! ZUNIT: " + arg(1) + " is not a number of formula units (Z > 0) !");
+    WRITE_INFO("");
+    where_in_file();
+    return;
+  }
+  if (!KEYWORD_VALUE_IN_RANGE(z, 0.0, max_z_unit, "ZUNIT", arg(1))) return;
   var[0] = z;
   Z_UNIT_REAL = z;
   WRITE_INFO("");
@@ -457,7 +469,7 @@ void do_zunit() {
     for (int i = 1; i <= SPECIES_COUNT; ++i)
       SFAC_UNITS[static_cast<std::size_t>(i)] = z * CHEM_CONTENT[static_cast<std::size_t>(i)];
   if (CIF_OUTPUT) WRITE_CIF_FILE("ZUNIT");
-  Z_UNIT = static_cast<int>(std::trunc(z));
+  Z_UNIT = brtl::int_trunc(z);
 }
 
 // ---------------------------------------------------------------- SFAC
@@ -494,7 +506,7 @@ bool next_unit_values(int n, std::vector<float>& units) {
     l = U_CASE_STRING(brtl::adjustl(l));
     if (l.substr(0, 4) != "UNIT") {
       unit_missing();
-      brtl::stop(0);
+      brtl::stop(1);
     }
     text = l.substr(4);
     WRITE_INFO("  > " + trimmed(l));
@@ -511,6 +523,9 @@ bool next_unit_values(int n, std::vector<float>& units) {
     read_error("UNIT");
     return false;
   }
+  for (float u : units)
+    if (!std::isfinite(u) || !KEYWORD_VALUE_IN_RANGE(u, 0.0, max_cell_content, "UNIT", format_line("(G0)", {u})))
+      return false;
   return true;
 }
 
@@ -562,6 +577,14 @@ void do_cont(const Cut& c) {
       where_in_file();
       return;
     }
+    if (v < 0.0f) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! CONT: " + trimmed(num) + " atoms of " + trimmed(sym) + ": a content is not negative !");
+      WRITE_INFO("");
+      where_in_file();
+      return;
+    }
+    if (!KEYWORD_VALUE_IN_RANGE(v, 0.0, max_cell_content, "CONT", trimmed(num))) return;
     types.push_back(U_CASE_STRING(sym));
     units.push_back(v);
   }
@@ -638,6 +661,11 @@ void do_atom(const Cut& c) {
         a_iso = v;
       else
         WRITE_INFO("... Wrong atomic ADP_iso ...");
+      // Refined structures can carry such a value: it is kept, and told.
+      if (a_iso < 0.0f) {
+        WRITE_INFO("  ! ATOM " + arg(1) + ": negative ADP_iso " + arg(6) + " (kept) !");
+        where_in_file();
+      }
     }
     if (atom_adp_type == 1) {
       ATOM_BISO[K] = a_iso * eight_pi2;
@@ -649,7 +677,13 @@ void do_atom(const Cut& c) {
     }
     if (c.n >= 7) {
       float v = 0.0f;
-      if (!read_arg_value(7, v))
+      const bool read = read_arg_value(7, v);
+      if (read && (v < 0.0f || v > 1.0f)) {
+        // Refined structures can carry such a value: it is kept, and told.
+        WRITE_INFO("  ! ATOM " + arg(1) + ": site occupancy " + arg(7) + " outside 0 to 1 (kept) !");
+        where_in_file();
+      }
+      if (!read)
         WRITE_INFO("... Wrong atomic site occupancy ...");
       else if (atom_occ_type != 0)
         ATOM_OCC[K] = v;
@@ -752,6 +786,11 @@ void do_sf_hkl() {
     SF_HKL_COUNT = before;
     return;
   }
+  for (int i = 0; i < 3; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], -max_index, max_index, "SF_HKL", arg(i + 1))) {
+      SF_HKL_COUNT = before;
+      return;
+    }
   brtl::Vec3f h{var[0], var[1], var[2]};
   SF_HKL_LIST[static_cast<std::size_t>(SF_HKL_COUNT)] = h;
   WRITE_INFO(format_line("(A,3F6.2)", {"  > Structure factor calculation for : ", h[0], h[1], h[2]}));

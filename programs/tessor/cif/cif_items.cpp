@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
@@ -237,7 +238,7 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
     keyword_ZUNIT = true;
     number_of(z, Z_UNIT_REAL);
   }
-  Z_UNIT = static_cast<int>(Z_UNIT_REAL);
+  Z_UNIT = brtl::int_trunc(Z_UNIT_REAL);  // saturates: a huge Z read from a file is no undefined conversion
 
   std::string f;
   bool found = false;

@@ -790,6 +790,39 @@ std::string after(const std::string& text, const std::string& from) {
   return p == std::string::npos ? text : text.substr(p);
 }
 
+// Numbers that count things or become integers are refused beyond their
+// bounds, and negative contents and Z with their value; a negative Biso and
+// an occupancy outside 0 to 1 are kept with a warning.  Each message names
+// the keyword file and its line.
+TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
+  tessor_test::write_file("job.qbf",
+                          "ZUNIT 1e30\nZUNIT -4\nCONT C -4 H 2\nSF_HKL 2 2 1e30\nFC_MAX -1e30\nSFAC C H\n"
+                          "UNIT 4294967296 2.0\nCELL 5 5 5\nSPGR P 1\nATOM C1 C 0 0 0 -1 1.5\nZUNIT 2\n");
+  auto r = tessor_test::run_tessor({"job.qbf"});
+  EXPECT_EQ(r.status, 0);
+  const struct {
+    const char* message;
+    int line;
+  } cases[] = {
+      {"    ! ZUNIT: 1E30 is out of range (0 to 10000) !\n   \n", 1},
+      {"    ! ZUNIT: -4 is not a number of formula units (Z > 0) !\n   \n", 2},
+      {"    ! CONT: -4 atoms of C: a content is not negative !\n   \n", 3},
+      {"    ! SF_HKL: 1E30 is out of range (-9999 to 9999) !\n   \n", 4},
+      {"    ! FC_MAX: -1E30 is out of range (0 to 100000000) !\n   \n", 5},
+      {"    ! UNIT: 0.429496730E+10 is out of range (0 to 1000000) !\n   \n", 7},
+      {"    ! ATOM C1: negative ADP_iso -1 (kept) !\n", 10},
+      {"    ! ATOM C1: site occupancy 1.5 outside 0 to 1 (kept) !\n", 10},
+  };
+  for (const auto& c : cases) {
+    const std::string where = "     >> in file job.qbf, line " + std::to_string(c.line) + "\n";
+    EXPECT_NE(r.screen.find(c.message + where), std::string::npos) << c.message << "\n" << r.screen;
+  }
+  // Nothing was taken from the refused lines; the last Z and the atom are.
+  EXPECT_NE(r.screen.find("  > Z (num. of molecular unit):   2.0"), std::string::npos);
+  EXPECT_EQ(r.screen.find("  > Z (num. of molecular unit): ****"), std::string::npos);
+  EXPECT_EQ(r.screen.find("Structure factor calculation for"), std::string::npos);
+}
+
 TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
   tessor_test::write_file("job.qbf",
                           "! a job\n# and a comment\n\ncell 5.43 5.43 5.43 90 90 90 ! cubic\nSFAC si o\n"
