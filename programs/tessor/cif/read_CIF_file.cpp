@@ -21,6 +21,7 @@
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
+#include "tessor_strings.h"
 #include "tessor_structure.h"
 
 namespace tessor {
@@ -438,7 +439,15 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
   // A name without extension gets ".cif" (the extension looked for in the
   // file's own name, not in a folder before it).
   const std::size_t slash = name.find_last_of("/\\");
-  if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) name += ".cif";
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  if (name.find('.', base) == std::string::npos) name += ".cif";
+  // The extension: from the first "." of the file's own name to its end.
+  if (U_CASE_STRING(name.substr(name.find('.', base))) != ".CIF") {
+    WRITE_INFO("");
+    WRITE_INFO(" Only .CIF files can be read with READ_CIF keyword !!");
+    WRITE_INFO("");
+    return true;
+  }
   bool exists = false;
   TEST_FILE_EXIST(name, exists, "out");
   if (!exists) return true;

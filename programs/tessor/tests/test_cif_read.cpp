@@ -267,6 +267,30 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 
+// READ_CIF reads only a name whose extension, from the first "." of the
+// file's own name, is .CIF: a folder with a "." before it does not count.
+TEST_F(CifRead, ReadCifTakesOnlyCifExtensions) {
+  write_cif("x.cif.bak", "_symmetry_space_group_name_H-M 'P 21/c'\n", atom_loop);
+  write_cif("my.data.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", atom_loop);
+  fs::create_directories("run.1/sub");
+  write_cif("run.1/x.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", atom_loop);
+  const std::string refused = "   \n   Only .CIF files can be read with READ_CIF keyword !!\n   \n";
+  auto r = tessor_test::run_tessor({";READ_CIF x.cif.bak;READ_CIF my.data.cif;WAVE 1.5;"});
+  EXPECT_EQ(r.status, 0);
+  const std::size_t first = r.screen.find(refused);
+  ASSERT_NE(first, std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(refused, first + refused.size()), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("  . CELL:"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("WAVELENGTH (A):   1.50000"), std::string::npos);
+  // A folder before the name, with its own ".", is no extension.
+  const fs::path here = fs::current_path();
+  fs::current_path("run.1/sub");
+  r = tessor_test::run_tessor({";READ_CIF ../x.cif;"});
+  fs::current_path(here);
+  EXPECT_EQ(r.screen.find(refused), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("  . CELL:     5.0000    6.0000    7.0000"), std::string::npos) << r.screen;
+}
+
 const std::string cif_data = std::string(BRTL_TEST_DATA) + "/cif/";
 
 std::map<std::string, std::array<double, 3>> fcf_oracle() {
