@@ -604,7 +604,14 @@ void do_cont(const Cut& c) {
 void do_chem() {
   std::string text = arg_line;
   int n = COUNT_WORDS(text);
+  const bool identified = SPECIES_IDENTIFIED;
+  SPECIES_IDENTIFIED = false;
   DECODE_CHEM_STRING(text, n);
+  if (SPECIES_IDENTIFIED) return;
+  // The formula was refused (its message is written): the state of the
+  // formula held before stays.
+  where_in_file();
+  SPECIES_IDENTIFIED = identified;
 }
 
 // ---------------------------------------------------------------- ATOM

@@ -114,7 +114,8 @@ TEST(TessorProgram, KeywordFileFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(r.status, 0);
   const std::string expected = banner + "   \n    Input TESSOR file: data/job1.qbf\n   \n" +
                                echo("CELL 5 6 7 90 90 90") + shown_cell({5, 6, 7, 90, 90, 90}) + echo("FOO 1") +
-                               "   \n    > Unknown FOO keyword !\n   \n" + results;
+                               "   \n    > Unknown FOO keyword !\n   \n     >> in file Data/Job1.qbf, line 5\n   \n" +
+                               results;
   EXPECT_EQ(mask(r.screen), expected);
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
 }

@@ -823,6 +823,22 @@ TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
   EXPECT_EQ(r.screen.find("Structure factor calculation for"), std::string::npos);
 }
 
+// A keyword file with no keyword says so; a formula CHEM cannot read is
+// named with the file and line.
+TEST_F(StructureRun, EmptyKeywordFilesAndRefusedFormulas) {
+  for (const char* text : {"", "! a comment only\n\n# and another\n"}) {
+    tessor_test::write_file("job.qbf", text);
+    auto r = tessor_test::run_tessor({"job.qbf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.screen.find("   \n    > job.qbf holds no keyword.\n   \n"), std::string::npos) << r.screen;
+  }
+  tessor_test::write_file("job.qbf", "CELL 5 5 5\nCHEM C6 H6 1O\nWAVE 1.5\n");
+  auto r = tessor_test::run_tessor({"job.qbf"});
+  EXPECT_NE(r.screen.find("     ... WRONG CHEMICAL FORMULA ...\n   \n     >> in file job.qbf, line 2\n"), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("holds no keyword"), std::string::npos);
+}
+
 TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
   tessor_test::write_file("job.qbf",
                           "! a job\n# and a comment\n\ncell 5.43 5.43 5.43 90 90 90 ! cubic\nSFAC si o\n"
@@ -837,6 +853,7 @@ TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
       "   \n      >> Input command: WAVE ABC\n   \n \n   >> Error reading file at line: WAVE !\n \n"
       "     >> in file job.qbf, line 7\n   \n"
       "   \n      >> Input command: FOO 1\n   \n   \n    > Unknown FOO keyword !\n   \n"
+      "     >> in file job.qbf, line 8\n   \n"
       "   \n      >> Input command: SPGR F D -3 M\n   \n   \n    > SPACE GROUP : F D -3 M\n"
       "   \n            > HM symbol : F d -3 m            \n                   IT # : 227\n"
       "                centric : yes (-1 at origin)\n   general multiplicity : 192\n   \n"
