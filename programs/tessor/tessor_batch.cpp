@@ -89,6 +89,19 @@ void READ_BATCH_FILE(int unit) {
   parsed_line_record = &batch_lines;
   READ_QBF_INPUT_FILE(unit);
   parsed_line_record = nullptr;
+  // A formula needs its Z before any calculation of the run.
+  auto given = [](std::initializer_list<std::string_view> names) {
+    for (const ParsedKeywordLine& l : batch_lines)
+      for (std::string_view n : names)
+        if (l.kw == n) return true;
+    return false;
+  };
+  if (given({"CHEM", "CHEM_FORM", "CHEMICAL_FORMULA"}) && !given({"Z", "ZUNIT", "Z_UNIT"})) {
+    WRITE_INFO("");
+    WRITE_INFO("  >> ZUNIT keyword is missing !");
+    WRITE_INFO("");
+    END_OF_PROGRAM(1);
+  }
 }
 
 bool ASK_INPUT_FILE(std::string& name) {

@@ -340,6 +340,18 @@ TEST(TessorStartMenu, TextChoicesWriteTheirFileAndTheLogGoesOn) {
   }
 }
 
+// A batch file with a formula but no Z stops before any calculation.
+TEST(TessorStartMenu, BatchModeStopsOnAFormulaWithoutZ) {
+  write_file("chem.qbf", "CELL 10 10 10 90 90 90\nCHEM C6 H6 O\nWRITE_CELL\n");
+  auto r = run_tessor({}, "x\n2\nchem\n\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find("   \n    >> ZUNIT keyword is missing !\n   \n"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("  " + std::string(68, '%') + "\n"), std::string::npos) << r.screen;
+  write_file("chem.qbf", "CELL 10 10 10 90 90 90\nCHEM C6 H6 O\nZUNIT 4\nWRITE_CELL\n");
+  r = run_tessor({}, "x\n2\nchem\n\n");
+  EXPECT_EQ(r.screen.find("ZUNIT keyword is missing"), std::string::npos) << r.screen;
+}
+
 TEST(TessorStartMenu, BatchModeRunsTheFileInTheFixedOrderNotLineByLine) {
   write_file("Job.qbf", "MENDEL FE\nCELL 5 5 5 90 90 90\nWRITE_CELL\nPAUSE\n");
   const std::string cell = shown_cell({5, 5, 5, 90, 90, 90});
