@@ -580,6 +580,11 @@ TEST_F(Sfcalc, TooHighPatternStopsWithoutDataLines) {
   EXPECT_NE(r.screen.find(" !!                          Problem of writing format in PRF file                            !!"),
             std::string::npos);
   EXPECT_NE(r.screen.find(" Press <Enter> key to continue."), std::string::npos);
+  // The setting that lowers the scale is named.
+  EXPECT_NE(r.screen.find("  >> A lower X_pattern_scale (now 1000000.00) in the [PATTERN SIMULATION] section of "
+                          "tessor.ini lowers Ymax."),
+            std::string::npos)
+      << r.screen;
   EXPECT_TRUE(xy_points("tessor_pat_x.xy").empty());
   EXPECT_EQ(lines_of(read_file("tessor_pat_x.prf")).size(), 4u);
 }
