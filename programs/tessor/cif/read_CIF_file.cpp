@@ -194,6 +194,37 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
   return sym;
 }
 
+namespace {
+
+// The cell items of the file without a number (absent, "?", or a name with
+// no value before the next data name): the reader takes 1 A and 90 degrees
+// for them, so they are named.
+void report_missing_cell_items(const CIF_TEXT& text) {
+  static constexpr std::string_view names[] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
+                                               "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  std::string missing;
+  for (std::string_view n : names) {
+    const int at = CIF_ITEM_LINE(text, n);
+    std::string v;
+    if (at >= 0) {
+      const std::string l(brtl::adjustl(text.lines[static_cast<std::size_t>(at)]));
+      v = std::string(brtl::trim(l.substr(std::min(l.size(), n.size()))));
+      if (v.empty() && static_cast<std::size_t>(at) + 1 < text.lines.size())
+        v = std::string(brtl::trim(text.lines[static_cast<std::size_t>(at) + 1]));
+    }
+    v = v.substr(0, v.find_first_of(" ("));
+    float x = 0.0f;
+    if (!v.empty() && v[0] != '_' && read_free_real(v, x)) continue;
+    missing += " " + std::string(n);
+  }
+  if (missing.empty()) return;
+  WRITE_INFO("");
+  WRITE_INFO("  > " + text.file + ": no value for" + missing + " (taken as 1 A or 90 deg.) !");
+  WRITE_INFO("");
+}
+
+}  // namespace
+
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option) {
   CIF_TEXT text;
   if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
@@ -229,6 +260,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   std::array<float, 6> cell{}, cell_std{};
   first = 1;
   IO::Read_CIF_Cell(lines, first, last, cell, &cell_std);
+  report_missing_cell_items(text);
   for (std::size_t i = 0; i < 3; ++i) {
     UNIT_CELL.param[i] = cell[i];
     UNIT_CELL.angle[i] = cell[i + 3];

@@ -267,6 +267,20 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 
+// A truncated file: the cell items without a number are named.
+TEST_F(CifRead, MissingCellItemsAreNamed) {
+  tessor_test::write_file("cut.cif", "data_t\n_cell_length_a 5\n_cell_length_b\n");
+  tessor_test::write_file("full.cif", "data_t\n_cell_length_a 5.0(1)\n_cell_length_b\n 6\n_cell_length_c 7\n"
+                                      "_cell_angle_alpha 90\n_cell_angle_beta 100.5(2)\n_cell_angle_gamma 90\n");
+  auto r = tessor_test::run_tessor({";READ_CIF cut.cif;READ_CIF full.cif;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    > cut.cif: no value for _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_beta "
+                          "_cell_angle_gamma (taken as 1 A or 90 deg.) !\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("    > full.cif: no value"), std::string::npos) << r.screen;
+}
+
 // READ_CIF reads only a name whose extension, from the first "." of the
 // file's own name, is .CIF: a folder with a "." before it does not count.
 TEST_F(CifRead, ReadCifTakesOnlyCifExtensions) {
