@@ -1235,7 +1235,9 @@ TEST_F(Writers, InsOccupancyIsTheSiteOccupancyOfTypedAndCelAtoms) {
     EXPECT_EQ(line_with(ins, std::string(c.atom).substr(0, 4)), c.atom) << c.keywords << "\n" << ins;
     EXPECT_EQ(ins.find("SFAC ?"), std::string::npos) << ins;
     const auto cctbx = cctbx_reading(c.file);
-    if (cctbx.size() >= 3u) EXPECT_EQ(cctbx[2], c.content) << c.keywords;
+    if (cctbx.size() >= 3u) {
+      EXPECT_EQ(cctbx[2], c.content) << c.keywords;
+    }
   }
 }
 
