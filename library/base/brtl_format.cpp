@@ -1380,6 +1380,11 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
 
 std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false); }
 std::string edit_f(double v, int w, int d) { return edit_fixed(v, w, d, 0, false); }
+double unsigned_zero(double v, int d) {
+  if (!std::isfinite(v)) return v;
+  const std::string s = edit_fixed(std::fabs(v), 0, d < 0 ? 0 : d, 0, false);
+  return s.find_first_of("123456789") == std::string::npos ? 0.0 : v;
+}
 std::string edit_e(double v, int w, int d, int e) { return edit_exp(v, w, d, e == 2 ? -1 : e, 0, false, 'E'); }
 std::string edit_g(double v, int w, int d, int e) {
   if (w == 0) return edit_g0(v, d > 0 ? d : 17, e == 2 ? -1 : e, 0, false, 25);  // g0.d of a double

@@ -81,6 +81,10 @@ std::string edit_i(long long v, int w, int m = -1);
 std::string edit_f(double v, int w, int d);
 std::string edit_e(double v, int w, int d, int e = 2);
 std::string edit_g(double v, int w, int d, int e = 2);  // w = 0: g0.d (d = 0: g0) of a double
+// v, or +0 when v written with d decimals reads as zero: for a value that
+// is zero in meaning (a matrix element, a cell axis product) where the sign
+// of -0.0 or of a rounding residue such as -1e-9 would print "-0.000".
+double unsigned_zero(double v, int d);
 
 // Output rules, as a Fortran 2008 compiler writes them:
 //  * Rounding is to nearest from the exact binary value, ties to even.

@@ -408,4 +408,25 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
   return text;
 }
 
+std::filesystem::path find_program(std::string_view name) {
+  namespace fs = std::filesystem;
+  if (name.empty()) return {};
+  auto runnable = [](const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+  };
+  if (name.find('/') != std::string_view::npos) return runnable(fs::path(name)) ? fs::path(name) : fs::path();
+  const std::string path = env::get("PATH").value_or("");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t colon = path.find(':', start);
+    const std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const fs::path p = fs::path(dir.empty() ? "." : dir) / std::string(name);
+    if (runnable(p)) return p;
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return {};
+}
+
 }  // namespace brtl::sys

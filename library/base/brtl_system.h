@@ -96,6 +96,11 @@ struct RunResult {
   std::string error;      // why it could not be started or waited for
 };
 
+// The program a command names, as run_program and start_program find it: a
+// name with a '/' as it is, a bare name in the folders of PATH (the first
+// executable regular file); empty when there is none.
+std::filesystem::path find_program(std::string_view name);
+
 // Starts argv[0] (searched on PATH when it has no '/') with the arguments
 // argv[1..], standard output written to `stdout_file` (created or
 // truncated, mode 0600), standard input from /dev/null, standard error

@@ -73,11 +73,28 @@ std::string label5(const BRTL_Atom_TypeDef::ATOM_TYPE& a) { return std::string(a
 }  // namespace
 
 bool detail::atom_list_ok(const ATOM_LIST_TYPE& atoms, const char* routine) {
-  if (atoms.Atom_Count <= static_cast<int>(atoms.Atoms.size())) return true;
-  brtl::set_error(err_geom, err_geom_mess,
-                  std::string(" ") + routine + ": the atom list holds " + std::to_string(atoms.Atoms.size()) +
-                      " atoms, not " + std::to_string(atoms.Atom_Count));
-  return false;
+  if (atoms.Atom_Count > static_cast<int>(atoms.Atoms.size())) {
+    brtl::set_error(err_geom, err_geom_mess,
+                    std::string(" ") + routine + ": the atom list holds " + std::to_string(atoms.Atoms.size()) +
+                        " atoms, not " + std::to_string(atoms.Atom_Count));
+    return false;
+  }
+  // The search bins the images of each atom by the floor of their
+  // fractional coordinates: every coordinate must be a finite number well
+  // inside the range of the integers it becomes.
+  constexpr float max_fractional = 1.0e6f;
+  for (int k = 0; k < std::max(atoms.Atom_Count, 0); ++k) {
+    const auto& a = atoms.Atoms[static_cast<std::size_t>(k)];
+    for (float x : a.Coords) {
+      if (std::isfinite(x) && std::fabs(x) <= max_fractional) continue;
+      brtl::set_error(err_geom, err_geom_mess,
+                      std::string(" ") + routine + ": atom " + std::string(a.Label.trimmed()) +
+                          (std::isfinite(x) ? " has a coordinate out of range (" + brtl::fmt::format_line("(G0)", {x}) + ")"
+                                            : std::string(" has a coordinate that is not a finite number")));
+      return false;
+    }
+  }
+  return true;
 }
 
 namespace {

@@ -137,6 +137,23 @@ void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int
     Combine_Xray_Sums(reflections, atoms, centred);
 }
 
+// False, with the error pair set, when an atom has a coordinate, a Biso or an
+// occupancy that is not a finite number: nothing is computed from it.
+bool finite_atoms(const ATOM_LIST_TYPE& atoms, const char* routine) {
+  const int nat = natoms_of(atoms);
+  for (int k = 0; k < nat; ++k) {
+    const auto& a = atoms.Atoms[static_cast<std::size_t>(k)];
+    const bool ok = std::isfinite(a.Coords[0]) && std::isfinite(a.Coords[1]) && std::isfinite(a.Coords[2]) &&
+                    std::isfinite(a.Biso) && std::isfinite(a.Occ);
+    if (ok) continue;
+    brtl::set_error(err_sfac, err_sfac_mess,
+                    std::string(routine) + ": atom " + std::string(a.Label.trimmed()) +
+                        " has a coordinate, Biso or occupancy that is not a finite number");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms) {
@@ -157,6 +174,7 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
 void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
                        std::optional<std::string_view> mode, std::optional<float> lambda) {
   const std::string m = list_mode_of(mode);
+  if (!finite_atoms(atoms, "Structure_Factors")) return;
   if (!SF_Tables_Ready || !list_tables_match(reflections, atoms, group, m)) {
     Init_Form_Factor_Tables(reflections, atoms, group, mode, lambda, std::nullopt);
     if (err_sfac) return;
@@ -358,6 +376,9 @@ float multiplicity_factor(const SPACE_GROUP_TYPE& g) { return centre_factor(g) *
 void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation, const Vec3i& h, float sn,
                                const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
                                std::span<float> deriv, std::complex<float>* fc) {
+  sf2 = 0.0f;
+  if (fc) *fc = {};
+  if (!std::isfinite(sn) || !finite_atoms(atoms, "Calc_Hkl_Structure_Factor")) return;
   const int nat = natoms_of(atoms), nops = summed_ops(group);
   const float m = multiplicity_factor(group);
   const char rad = radiation.empty() ? ' ' : radiation[0];

@@ -89,19 +89,36 @@ void READ_BATCH_FILE(int unit) {
   parsed_line_record = &batch_lines;
   READ_QBF_INPUT_FILE(unit);
   parsed_line_record = nullptr;
+  // A formula needs its Z before any calculation of the run.
+  auto given = [](std::initializer_list<std::string_view> names) {
+    for (const ParsedKeywordLine& l : batch_lines)
+      for (std::string_view n : names)
+        if (l.kw == n) return true;
+    return false;
+  };
+  if (given({"CHEM", "CHEM_FORM", "CHEMICAL_FORMULA"}) && !given({"Z", "ZUNIT", "Z_UNIT"})) {
+    WRITE_INFO("");
+    WRITE_INFO("  >> ZUNIT keyword is missing !");
+    WRITE_INFO("");
+    END_OF_PROGRAM(1);
+  }
 }
 
 bool ASK_INPUT_FILE(std::string& name) {
   for (;;) {
     WRITE_INFO(" ");
     WRITE_INFO(" >> Enter input file (.QBF): ");
+    // A blank answer is an answer (no file: the run ends normally); only the
+    // end of the input is not.
     std::string line;
-    if (!READ_INPUT_LINE(line)) {
+    if (!read_console_line(&line)) {
       // Nothing more can be typed: no file is read.
+      // Nothing more can be typed: no file is read, and the run ends as a
+      // failed one.
       WRITE_INFO("");
       WRITE_INFO("  > End of the input: no input file given.");
       name.clear();
-      return false;
+      END_OF_PROGRAM(1);
     }
     std::string typed(brtl::trim(line));
     std::string u = U_CASE_STRING(typed);

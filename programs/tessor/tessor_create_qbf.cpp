@@ -19,6 +19,7 @@
 #include "tessor_io_console.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
 #include "tessor_output_file.h"
 #include "tessor_writers.h"
 
@@ -130,6 +131,35 @@ float shelx_ueq(int atom) {
   const std::size_t k = static_cast<std::size_t>(atom);
   if (ATOM_UEQ[k] >= 0.00001f) return ATOM_UEQ[k];
   return ATOM_UISO[k] >= 0.00001f ? ATOM_UISO[k] : 0.03f;
+}
+
+float shelx_site_occupancy(int atom) {
+  const std::size_t k = static_cast<std::size_t>(atom);
+  if (ATOM_OCC_TYPE == 1) return ATOM_OCC[k];
+  const bool group = SPG.Number != 0 && !SPG.SymOp.empty();
+  const float general = group ? static_cast<float>(std::max(SPG.Multiplicity, 1)) : 1.0f;
+  return static_cast<float>(site_multiplicity(ATOM_COORD[k])) * ATOM_OCC_PERC[k] / general;
+}
+
+void species_from_atoms() {
+  if (SPECIES_COUNT > 0 || ATOM_COUNT <= 0) return;
+  const bool group = SPG.Number != 0 && !SPG.SymOp.empty();
+  const float general = group ? static_cast<float>(std::max(SPG.Multiplicity, 1)) : 1.0f;
+  int n = 0;
+  for (int i = 1; i <= ATOM_COUNT; ++i) {
+    const std::string type = trimmed(ATOM_SYMBOL[static_cast<std::size_t>(i)].str());
+    if (type.empty()) continue;
+    int j = 1;
+    while (j <= n && U_CASE_STRING(trimmed(SFAC_TYPES[static_cast<std::size_t>(j)].str())) != U_CASE_STRING(type)) ++j;
+    if (j > n) {
+      if (n >= MAX_SPECIES) break;
+      n = j;
+      SFAC_TYPES[static_cast<std::size_t>(j)] = type;
+      SFAC_UNITS[static_cast<std::size_t>(j)] = 0.0f;
+    }
+    SFAC_UNITS[static_cast<std::size_t>(j)] += shelx_site_occupancy(i) * general;
+  }
+  SPECIES_COUNT = n;
 }
 
 std::string sfac_line_of(std::string_view head, const std::vector<std::string>& types, std::string_view item) {
@@ -263,6 +293,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
   f.line(format_line("(A,I6)", {"LATT ", SHELX_LATT}));
   if (keyword_SPGR || SPG.Number != 0)
     for (const std::string& s : shelx_symm_lines()) f.line("SYMM " + s);
+  species_from_atoms();
   write_sfac_unit(f);
   // Refinement instructions.
   if (stored < 2) {
@@ -311,7 +342,7 @@ void CREATE_INS_FILE(std::string_view input_name, std::string_view input_kind) {
     if (order == 0) unmatched.push_back(trimmed(ATOM_LABEL[k].str()));
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const auto& x = ATOM_COORD[k];
-    const float occ = 10.0f + ATOM_OCC[k];
+    const float occ = 10.0f + shelx_site_occupancy(i);
     if (trimmed(ATOM_ADP_TYPE[k].str()) != "aniso" || rq.iso) {
       f.line(format_line("(A6,1X,A4,5F10.5)", {label6, number, x[0], x[1], x[2], occ, ATOM_UEQ[k]}));
     } else {

@@ -78,7 +78,7 @@ void write_atoms(OutputFile& f, bool short_labels, std::vector<std::string>& unm
     if (order == 0) unmatched.push_back(name);
     const std::string number = order == 0 ? std::string("   ?") : format_line("(I4)", {order});
     const brtl::Vec3f x = new_coord(i);
-    f.line(format_line("(A,1X,A4,5F10.5)", {label, number, x[0], x[1], x[2], 10.0f + ATOM_OCC[k], shelx_ueq(i)}));
+    f.line(format_line("(A,1X,A4,5F10.5)", {label, number, x[0], x[1], x[2], 10.0f + shelx_site_occupancy(i), shelx_ueq(i)}));
   }
 }
 

@@ -33,6 +33,7 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
   if (!P4P_import) {
     ALLOCATE_HKL_ARRAYS();
     READ_RAW_FILE("1");
+    DATA_SET_IMPORT_FAILED = n_ref <= 0;  // a missing or unreadable file gives no reflection
     return true;
   }
   FILE_READ_OK = false;
@@ -41,6 +42,7 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
     WRITE_INFO("");
     WRITE_INFO(" Problem reading .P4P file !");
     WRITE_INFO(" TESSOR will be stopped.");
+    DATA_SET_IMPORT_FAILED = true;
     return true;
   }
   // The formula of the compound, for the import CIF.
@@ -55,6 +57,7 @@ bool RUN_DATA_SET_IMPORT(const std::string& first) {
       WRITE_INFO("");
       WRITE_INFO(" Problem decoding molecule formula in .P4P file !");
       WRITE_INFO(" TESSOR will be stopped.");
+      DATA_SET_IMPORT_FAILED = true;
       return true;
     }
     ATOMIC_IDENTIFICATION("");

@@ -50,6 +50,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
   keyword_source_unit = keyword_file_unit;
   keyword_source_line = 0;
   if (file) keyword_source_name = brtl::units::file_name(keyword_file_unit);
+  int keywords_read = 0;
 
   for (;;) {
     std::string input_line;
@@ -64,7 +65,15 @@ void INTERACTIVE_MODE(std::string_view mode) {
       input_line = buf;
     } else {
       int st = brtl::units::read_line(keyword_file_unit, input_line);
-      if (st != brtl::units::io_ok) break;  // end of the file (or a file that cannot be read further)
+      if (st != brtl::units::io_ok) {
+        // The end of the file (or a file that cannot be read further).
+        if (keywords_read == 0) {
+          WRITE_INFO("");
+          WRITE_INFO("  > " + keyword_source_name + " holds no keyword.");
+          WRITE_INFO("");
+        }
+        break;
+      }
       ++keyword_source_line;
     }
     if (input_line.size() > 256) input_line.resize(256);
@@ -81,6 +90,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
       typed = brtl::pad(typed.substr(0, bang), 256);
     }
     t = brtl::trim_right(input_line);
+    ++keywords_read;
 
     if (leave_word(t)) {
       Skip_start_menu = false;
@@ -114,6 +124,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
       WRITE_INFO("");
       WRITE_INFO("  > Unknown " + std::string(brtl::trim_right(kw)) + " keyword !");
       WRITE_INFO("");
+      WHERE_IN_KEYWORD_FILE();
     } else {
       RUN_KEYWORD_INTERACTIVE(kw);
     }

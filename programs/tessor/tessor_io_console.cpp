@@ -149,7 +149,7 @@ void LOG_FILE_OPEN_ERROR() {
   WRITE_INFO("  !! Problem opening tessor.log file. Please exit other instances of TESSOR. !!");
   WRITE_INFO("  !! Program will be stopped. !!");
   WRITE_INFO("");
-  brtl::stop(0);
+  brtl::stop(1);
 }
 
 bool open_log_channel(const std::string& file, bool append) {

@@ -71,6 +71,30 @@ bool read_free_text(std::string_view text, std::size_t len, std::string& value) 
   return true;
 }
 
+void WHERE_IN_KEYWORD_FILE() {
+  if (keyword_source != KeywordSource::file || keyword_source_name.empty()) return;
+  WRITE_INFO("   >> in file " + keyword_source_name + ", line " + std::to_string(keyword_source_line));
+  WRITE_INFO("");
+}
+
+bool KEYWORD_VALUE_IN_RANGE(double v, double lo, double hi, std::string_view keyword, std::string_view text) {
+  if (v >= lo && v <= hi) return true;
+  auto g = [](double x) {
+    std::string s = brtl::fmt::format_line("(G0)", {x});
+    if (s.find('.') != std::string::npos && s.find('E') == std::string::npos) {
+      while (!s.empty() && s.back() == '0') s.pop_back();
+      if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    return s;
+  };
+  WRITE_INFO("");
+  WRITE_INFO("  ! " + std::string(brtl::trim(keyword)) + ": " + std::string(brtl::trim(text)) + " is out of range (" +
+             g(lo) + " to " + g(hi) + ") !");
+  WRITE_INFO("");
+  WHERE_IN_KEYWORD_FILE();
+  return false;
+}
+
 bool read_free_real(std::string_view text, float& value) {
   float v = 0.0f;
   int n = 0;
@@ -144,7 +168,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view line) {
 void RUN_KEYWORD_INTERACTIVE(std::string_view kw) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "run_keyword_interactive (" + trimmed(kw) + ")");
   std::string k = trimmed(kw);
-  if (k.empty() || silent_keyword(k)) return;
+  if (KEYWORD_REFUSED || k.empty() || silent_keyword(k)) return;
   if (RUN_STRUCTURE_FILE_KEYWORD(k)) return;
   if (RUN_ELEMENT_KEYWORD(k)) return;
   if (RUN_CELL_SYMMETRY_KEYWORD(k)) return;

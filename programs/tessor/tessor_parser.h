@@ -22,12 +22,22 @@ inline int nb_arg = 0;
 inline std::array<std::string, 20> arg_string{};       // 64 characters each
 inline std::array<float, 10> var{};
 inline bool unknown_keyword = false;
+// Set by the keyword parser when it refused the line (a number that is not
+// finite): the line is neither stored nor run.
+inline bool KEYWORD_REFUSED = false;
 inline bool not_library_keyword = false;
 
 // Free-form read of one text value: leading blanks skipped, the value ends
 // at a blank, a comma or a "/", a quoted value loses its quotes; the value is
 // cut or padded to `len` characters.  False when the text holds no value.
 bool read_free_text(std::string_view text, std::size_t len, std::string& value);
+// After a keyword's own message: the keyword file and its line, when the
+// line comes from one.
+void WHERE_IN_KEYWORD_FILE();
+// True when v lies in [lo, hi]; otherwise "  ! KEYWORD: TEXT is out of range
+// (LO to HI) !" with the file and line of a keyword file, and false: a number
+// that sizes, counts or becomes an integer is taken only within its bounds.
+bool KEYWORD_VALUE_IN_RANGE(double v, double lo, double hi, std::string_view keyword, std::string_view text);
 // Free-form read of one number; false when the first value is not a number.
 bool read_free_real(std::string_view text, float& value);
 

@@ -440,6 +440,9 @@ void CREATE_DIFFRACTION_PATTERN(char beam, float wavelength, float two_theta_min
     WRITE_INFO(" !! file. Tessor will be stopped                                                            !!");
     WRITE_INFO(" !!                                                                                           !!");
     WRITE_INFO(" !! ----------------------------------------------------------------------------------------- !!");
+    // Which setting lowers the scale of the pattern.
+    WRITE_INFO(std::string("  >> A lower ") + (NEUTRONS_BEAM ? "N_pattern_scale" : "X_pattern_scale") + " (now " +
+               format_line("(G0)", {PATTERN_SCALE}) + ") in the [PATTERN SIMULATION] section of tessor.ini lowers Ymax.");
     PAUSE_ROUTINE();
     brtl::stop(1);
   }

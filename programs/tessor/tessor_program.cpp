@@ -77,7 +77,7 @@ void PAUSE_ROUTINE() {
 void WRITE_ALLOC_ERROR(std::string_view name) {
   WRITE_INFO("! Problem to allocate memory for " + trimmed(name) + " array. Program will be stopped!");
   PAUSE_ROUTINE();
-  brtl::stop(0);
+  brtl::stop(1);
 }
 
 void COMPILER_TYPE() {
@@ -216,7 +216,7 @@ int COMMAND_LINE(const std::vector<std::string>& os_args) {
     WRITE_INFO("");
     WRITE_INFO(" Press <Enter> key to continue.");
     read_console_line();
-    brtl::stop(0);
+    brtl::stop(1);
   }
   if (Expert_mode && !args.empty() && upper(args.front()).find(".OOL") != std::string::npos) {
     OOL_switch = true;
@@ -240,7 +240,7 @@ int COMMAND_LINE(const std::vector<std::string>& os_args) {
       WRITE_INFO("");
       WRITE_INFO(" Error reading " + name + " OOL file. Program will be stopped.");
       WRITE_INFO("");
-      brtl::stop(0);
+      brtl::stop(1);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     command_line = line;
@@ -306,7 +306,7 @@ void TESSOR_KW_ONLINE(std::string_view list) {
       WRITE_INFO("  > Unknown " + trimmed(kw) + " keyword");
       WRITE_INFO("  TESSOR will be stopped.");
       WRITE_INFO("");
-      brtl::stop(0);
+      brtl::stop(1);
     }
     RUN_KEYWORD_INTERACTIVE(kw);
     if (last) break;
@@ -552,7 +552,7 @@ void analyse_first_argument() {
   open_tessor_log();
   if (RUN_DATA_SET_IMPORT(first_arg)) {
     close_log_channel();
-    brtl::stop(0);
+    brtl::stop(DATA_SET_IMPORT_FAILED ? 1 : 0);
   }
   run_documentation_arguments();
   if (first_arg == "KEY" || first_arg == "KEYS") {

@@ -17,6 +17,9 @@ int main_routine(int argc, char** argv);
 // The closing lines, then the end of the program with `status` (non-zero
 // when a run failed).
 [[noreturn]] void END_OF_PROGRAM(int status = 0);
+// Set by the data-set import of the command line (RAW=, P4P=) when it
+// stopped on an error: the run then ends with a non-zero status.
+inline bool DATA_SET_IMPORT_FAILED = false;
 void PAUSE_ROUTINE();
 [[noreturn]] void WRITE_ALLOC_ERROR(std::string_view name);
 void COMPILER_TYPE();

@@ -1,6 +1,7 @@
 // The structure keywords: one input line cut into the keyword and its
 // arguments, checked and stored in the job state, and echoed.
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "brtl_format.h"
 #include "brtl_stop.h"
 #include "tessor_beam_listings.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
 #include "tessor_debug.h"
@@ -85,11 +87,7 @@ bool read_arg_value(int i, float& v, bool strip_esd = true) {
 }
 
 // Where a line of a keyword file went wrong, after the keyword's own message.
-void where_in_file() {
-  if (keyword_source != KeywordSource::file || keyword_source_name.empty()) return;
-  WRITE_INFO("   >> in file " + keyword_source_name + ", line " + std::to_string(keyword_source_line));
-  WRITE_INFO("");
-}
+void where_in_file() { WHERE_IN_KEYWORD_FILE(); }
 
 void read_error(std::string_view name) {
   WRITE_READ_ERROR_LINE(name);
@@ -130,6 +128,12 @@ bool wavelength_refused(float w) {
 std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
   return format_line("(6F12.5)", {p[0], p[1], p[2], a[0], a[1], a[2]});
 }
+
+// Bounds of the numbers that count things: formula units and atoms in the
+// cell, the indices of a reflection.
+constexpr double max_z_unit = 10000.0;
+constexpr double max_cell_content = 1.0e6;
+constexpr double max_index = 9999.0;
 
 // ---------------------------------------------------------------- TITL
 void do_titl() {
@@ -257,7 +261,14 @@ void do_cell(const Cut& c) {
     CELL_CRYSTAL_SYSTEM = first_system;
     CRYSTAL_SYSTEM = first_system;
   }
-  const int count = n >= 7 ? 7 : 6;
+  // A wavelength comes first with exactly seven values; with more, the cell
+  // is the first six and the rest is ignored.
+  const int count = n == 7 ? 7 : 6;
+  if (n > 7) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! CELL: " + std::to_string(n) + " values given: the values after the sixth are ignored !");
+    where_in_file();
+  }
   std::array<float, 7> v{};
   bool esd = false;
   for (int i = 0; i < count; ++i) {
@@ -327,6 +338,18 @@ struct WaveState {
   }
 };
 
+// The line after the wavelength listing when the anode lock changed the
+// typed value.
+void tell_wave_lock(float typed) {
+  std::string anode = "?";
+  for (int i = 1; i <= XRAY_ANODE_COUNT; ++i)
+    if (XRAY_ANODE[static_cast<std::size_t>(i)].selected) anode = XRAY_ANODE[static_cast<std::size_t>(i)].label.tstr();
+  WRITE_INFO("");
+  WRITE_INFO(format_line("(A,F8.5,3A,F8.5,A)", {"  > The wavelength", typed, " is locked to the ", anode,
+                                                " K-alpha1 anode line:", WAVELENGTH, " A is used now."}));
+  WRITE_INFO("    (lock_wave_value = 0 in the [OPTIONS] section of tessor.ini keeps a typed wavelength)");
+}
+
 void do_wave() {
   var.fill(0.0f);
   WaveState before;
@@ -346,10 +369,15 @@ void do_wave() {
   }
   WRITE_WAVE_FEATURES();
   WAVE_KNOWN = true;
-  if (CIF_OUTPUT) WRITE_CIF_FILE("WAVE");
   // A wavelength without an anode name is an X-ray one unless the beam is
-  // neutrons or electrons; it is locked to an anode near it.
-  if (!NEUTRONS_BEAM && !ELECTRONS_BEAM && !ANODE_KNOWN) INCIDENT_BEAM();
+  // neutrons or electrons; it is locked to an anode near it.  The lock is
+  // told, and the CIF item carries the wavelength then in use.
+  if (!NEUTRONS_BEAM && !ELECTRONS_BEAM && !ANODE_KNOWN) {
+    const float typed = WAVELENGTH;
+    INCIDENT_BEAM();
+    if (ANODE_KNOWN && WAVELENGTH != typed) tell_wave_lock(typed);
+  }
+  if (CIF_OUTPUT) WRITE_CIF_FILE("WAVE");
   if (HKL_FILE_KNOWN && !THETA_DONE) CALCUL_THETA();
 }
 
@@ -439,6 +467,15 @@ void do_zunit() {
     read_error("Zunit");
     return;
   }
+  // Z counts formula units in the cell: positive, and far below this bound.
+  if (!(z > 0.0f)) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! ZUNIT: " + arg(1) + " is not a number of formula units (Z > 0) !");
+    WRITE_INFO("");
+    where_in_file();
+    return;
+  }
+  if (!KEYWORD_VALUE_IN_RANGE(z, 0.0, max_z_unit, "ZUNIT", arg(1))) return;
   var[0] = z;
   Z_UNIT_REAL = z;
   WRITE_INFO("");
@@ -449,7 +486,7 @@ void do_zunit() {
     for (int i = 1; i <= SPECIES_COUNT; ++i)
       SFAC_UNITS[static_cast<std::size_t>(i)] = z * CHEM_CONTENT[static_cast<std::size_t>(i)];
   if (CIF_OUTPUT) WRITE_CIF_FILE("ZUNIT");
-  Z_UNIT = static_cast<int>(std::trunc(z));
+  Z_UNIT = brtl::int_trunc(z);
 }
 
 // ---------------------------------------------------------------- SFAC
@@ -486,7 +523,7 @@ bool next_unit_values(int n, std::vector<float>& units) {
     l = U_CASE_STRING(brtl::adjustl(l));
     if (l.substr(0, 4) != "UNIT") {
       unit_missing();
-      brtl::stop(0);
+      brtl::stop(1);
     }
     text = l.substr(4);
     WRITE_INFO("  > " + trimmed(l));
@@ -503,6 +540,9 @@ bool next_unit_values(int n, std::vector<float>& units) {
     read_error("UNIT");
     return false;
   }
+  for (float u : units)
+    if (!std::isfinite(u) || !KEYWORD_VALUE_IN_RANGE(u, 0.0, max_cell_content, "UNIT", format_line("(G0)", {u})))
+      return false;
   return true;
 }
 
@@ -554,6 +594,14 @@ void do_cont(const Cut& c) {
       where_in_file();
       return;
     }
+    if (v < 0.0f) {
+      WRITE_INFO("");
+      WRITE_INFO("  ! CONT: " + trimmed(num) + " atoms of " + trimmed(sym) + ": a content is not negative !");
+      WRITE_INFO("");
+      where_in_file();
+      return;
+    }
+    if (!KEYWORD_VALUE_IN_RANGE(v, 0.0, max_cell_content, "CONT", trimmed(num))) return;
     types.push_back(U_CASE_STRING(sym));
     units.push_back(v);
   }
@@ -573,7 +621,14 @@ void do_cont(const Cut& c) {
 void do_chem() {
   std::string text = arg_line;
   int n = COUNT_WORDS(text);
+  const bool identified = SPECIES_IDENTIFIED;
+  SPECIES_IDENTIFIED = false;
   DECODE_CHEM_STRING(text, n);
+  if (SPECIES_IDENTIFIED) return;
+  // The formula was refused (its message is written): the state of the
+  // formula held before stays.
+  where_in_file();
+  SPECIES_IDENTIFIED = identified;
 }
 
 // ---------------------------------------------------------------- ATOM
@@ -630,6 +685,11 @@ void do_atom(const Cut& c) {
         a_iso = v;
       else
         WRITE_INFO("... Wrong atomic ADP_iso ...");
+      // Refined structures can carry such a value: it is kept, and told.
+      if (a_iso < 0.0f) {
+        WRITE_INFO("  ! ATOM " + arg(1) + ": negative ADP_iso " + arg(6) + " (kept) !");
+        where_in_file();
+      }
     }
     if (atom_adp_type == 1) {
       ATOM_BISO[K] = a_iso * eight_pi2;
@@ -641,7 +701,13 @@ void do_atom(const Cut& c) {
     }
     if (c.n >= 7) {
       float v = 0.0f;
-      if (!read_arg_value(7, v))
+      const bool read = read_arg_value(7, v);
+      if (read && (v < 0.0f || v > 1.0f)) {
+        // Refined structures can carry such a value: it is kept, and told.
+        WRITE_INFO("  ! ATOM " + arg(1) + ": site occupancy " + arg(7) + " outside 0 to 1 (kept) !");
+        where_in_file();
+      }
+      if (!read)
         WRITE_INFO("... Wrong atomic site occupancy ...");
       else if (atom_occ_type != 0)
         ATOM_OCC[K] = v;
@@ -744,6 +810,11 @@ void do_sf_hkl() {
     SF_HKL_COUNT = before;
     return;
   }
+  for (int i = 0; i < 3; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], -max_index, max_index, "SF_HKL", arg(i + 1))) {
+      SF_HKL_COUNT = before;
+      return;
+    }
   brtl::Vec3f h{var[0], var[1], var[2]};
   SF_HKL_LIST[static_cast<std::size_t>(SF_HKL_COUNT)] = h;
   WRITE_INFO(format_line("(A,3F6.2)", {"  > Structure factor calculation for : ", h[0], h[1], h[2]}));
@@ -830,6 +901,50 @@ void do_symm() {
 
 }  // namespace
 
+// The keywords whose arguments are texts (titles, symbols, formulas), and
+// those whose first words are (the label and type of ATOM).
+int leading_text_words(std::string_view k) {
+  for (std::string_view t : {"TITL", "TITLE", "SPGR", "SG", "SPACE_GROUP", "CHEM", "CHEM_FORM", "CHEMICAL_FORMULA",
+                             "SFAC", "SYMM", "SYM", "SYMM_OP", "SYM_OP", "SYMMETRY_OPERATOR", "REM", "COMM"})
+    if (k == t) return 1000;
+  return k == "ATOM" || k == "ATM" ? 2 : 0;
+}
+
+bool refuse_non_finite(const std::string& k, std::string_view args) {
+  const int skip = leading_text_words(k);
+  if (skip >= 1000) return false;
+  int word = 0;
+  std::size_t i = 0;
+  while (i < args.size()) {
+    while (i < args.size() && (args[i] == ' ' || args[i] == ',')) ++i;
+    std::size_t e = i;
+    while (e < args.size() && args[e] != ' ' && args[e] != ',') ++e;
+    if (e == i) break;
+    std::string w(args.substr(i, e - i));
+    i = e;
+    if (word++ < skip) continue;
+    // A value after "NAME=", and one written with its standard deviation.
+    const std::size_t eq = w.rfind('=');
+    if (eq != std::string::npos) w = w.substr(eq + 1);
+    const std::size_t par = w.find('(');
+    if (par != std::string::npos && par > 0) w = w.substr(0, par);
+    double v = 0.0;
+    int got = 0;
+    const int st = brtl::fmt::read_list(w, {v}, &got);
+    if (st == brtl::fmt::read_ok && got != 1) continue;
+    if (st != brtl::fmt::read_ok && st != brtl::fmt::read_overflow) continue;  // not a number: the keyword's own
+    if (st == brtl::fmt::read_ok && std::isfinite(v) &&
+        std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()))
+      continue;
+    WRITE_INFO("");
+    WRITE_INFO("  ! " + k + ": " + w + " is not a finite number: the keyword is not taken !");
+    WRITE_INFO("");
+    where_in_file();
+    return true;
+  }
+  return false;
+}
+
 bool is_qbf_keyword(std::string_view k) { return find_keyword(k) != Kw::NONE; }
 
 bool qbf_keyword_has_action(std::string_view k) {
@@ -880,6 +995,14 @@ void IDENTIFICATION_QBF_KEYWORDS(std::string_view line_in) {
 
   // The record of the typed lines.
   if (keyboard_input) write_keyword_record(trimmed(c.line));
+
+  // A number that is not finite is refused for every keyword, whichever
+  // parser would take it: nothing is stored or computed from the line.
+  KEYWORD_REFUSED = false;
+  if (refuse_non_finite(trimmed(keyword), arg_line)) {
+    KEYWORD_REFUSED = true;
+    return;
+  }
 
   const Kw w = find_keyword(keyword);
   const int n = c.n;

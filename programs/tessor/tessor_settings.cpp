@@ -149,7 +149,8 @@ void read_application(const Lines& file, const Application& a) {
   std::string c = a.command->tstr();
   if (c.empty()) return;
   if (in_quotes(c)) c = c.substr(1, c.size() - 2);
-  *a.exists = file_exists(c);
+  // A bare program name is looked for on PATH, as the programs are started.
+  *a.exists = file_exists(c) || (c.find_first_of("/\\ ") == std::string::npos && !brtl::sys::find_program(c).empty());
 }
 
 void read_applications(const Lines& file) {

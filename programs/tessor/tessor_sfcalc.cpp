@@ -25,6 +25,7 @@
 #include "tessor_state.h"
 #include "tessor_structure.h"
 #include "tessor_stubs.h"
+#include "tessor_strings.h"
 
 namespace tessor {
 
@@ -213,6 +214,8 @@ bool unique_list_with_factors(float smin, float smax, int capacity, const ATOM_L
   }
   sf::Init_Form_Factor_Tables(list, atoms, CURRENT_SPACE_GROUP, mode, lambda, lun);
   sf::Structure_Factors(atoms, CURRENT_SPACE_GROUP, list, list_mode());
+  const bool failed = sf::err_sfac;
+  if (failed) boxed("  !! " + trimmed(sf::err_sfac_mess.view()) + " !!");
   sf::Init_Scattering_Factor_Tables(atoms, mode, lambda);
   if (lun) {
     brtl::units::close(*lun);
@@ -224,7 +227,7 @@ bool unique_list_with_factors(float smin, float smax, int capacity, const ATOM_L
     std::error_code ec;
     std::filesystem::remove(scratch, ec);
   }
-  return true;
+  return !failed;
 }
 
 // Increasing |Fc|^2 order of the list (positions from 0).
@@ -271,6 +274,36 @@ void write_sorted_plain(const ru::REFLECTION_LIST_TYPE& list) {
 
 // GENERATE_HKL with atoms and a wavelength: structure factors, intensities,
 // listings, the pdpf reflection list, PM2K lines and the pattern.
+// True when every atom of the list has a scattering factor for the beam
+// (the library's own look-up of its type); otherwise the first atom without
+// one is named with its type, and the calculation of `keyword` is refused.
+bool atoms_scatter(const ATOM_LIST_TYPE& atoms, std::string_view keyword) {
+  ru::REFLECTION_LIST_TYPE one;
+  one.NRef = 1;
+  one.Ref.assign(1, ru::REFLECTION_TYPE{});
+  one.Ref[0].H = {1, 0, 0};
+  one.Ref[0].Stl = 0.1f;
+  const std::optional<float> lambda = list_mode() ? std::nullopt : std::optional<float>(WAVELENGTH > 0.0f ? WAVELENGTH : 1.0f);
+  std::vector<std::string> tried;
+  for (const auto& a : atoms.Atoms) {
+    const std::string type = U_CASE_STRING(trimmed(a.Scat_Symbol.view()));
+    if (std::find(tried.begin(), tried.end(), type) != tried.end()) continue;
+    tried.push_back(type);
+    ATOM_LIST_TYPE single;
+    single.Atom_Count = 1;
+    single.Atoms = {a};
+    sf::init_err_sfac();
+    sf::Init_Form_Factor_Tables(one, single, CURRENT_SPACE_GROUP, list_mode(), lambda, std::nullopt);
+    const bool known = !sf::err_sfac;
+    sf::init_err_sfac();
+    if (known) continue;
+    boxed("  !! " + std::string(brtl::trim(keyword)) + ": atom " + trimmed(brtl::trim(a.Label.view())) + " has the type " +
+          trimmed(brtl::trim(a.Scat_Symbol.view())) + ", which has no scattering factor: nothing is calculated !!");
+    return false;
+  }
+  return true;
+}
+
 void generated_structure_factors(int n, float smin, float smax, int kind) {
   const bool show = ON_SCREEN && DETAILS_ON && HKL_OUT;
   auto shown = [&](std::string_view s) {
@@ -282,6 +315,7 @@ void generated_structure_factors(int n, float smin, float smax, int kind) {
   } catch (const std::bad_alloc&) {
     return alloc_failed("Atom%atom");
   }
+  if (!atoms_scatter(atoms, "GEN_HKL")) return;
   ru::REFLECTION_LIST_TYPE list;
   std::vector<std::string> report;
   if (!unique_list_with_factors(smin, smax, n, atoms, list, show ? &report : nullptr)) return;
@@ -500,6 +534,7 @@ void CALCUL_SFAC_HKL() {
   if (WAVE_KNOWN) info_fmt("(5X,A,F10.5)", {". Wavelength : ", WAVELENGTH});
 
   const ATOM_LIST_TYPE atoms = build_atom_list();
+  if (!atoms_scatter(atoms, "SF_HKL")) return;
   bool header = false;
   for (int i = 1; i <= SF_HKL_COUNT && i <= MAX_HKL_REQUESTS; ++i) {
     const brtl::Vec3f& given = SF_HKL_LIST[static_cast<std::size_t>(i)];
@@ -525,6 +560,7 @@ void CALCUL_SFAC_HKL() {
     one.Ref[0].Stl = s;
     sf::Init_Form_Factor_Tables(one, atoms, CURRENT_SPACE_GROUP, list_mode());
     sf::Structure_Factors(atoms, CURRENT_SPACE_GROUP, one, list_mode());
+    if (sf::err_sfac) return boxed("  !! " + trimmed(sf::err_sfac_mess.view()) + " !!");
     sf::Init_Scattering_Factor_Tables(atoms, list_mode());
     if (!header) {
       header = true;
@@ -670,6 +706,7 @@ void OUTPUT_FC_MAX() {
   if (!generate(smin, smax, reflex, n)) return;
   if (n == 0) return boxed("  !! Zero reflection in the scattering range !!");
   const ATOM_LIST_TYPE atoms = build_atom_list();
+  if (!atoms_scatter(atoms, "FC_MAX")) return;
   ru::REFLECTION_LIST_TYPE list;
   if (!unique_list_with_factors(smin, smax, n, atoms, list, nullptr)) return;
   info(sorted_header(std::string(head_other_1) + head_other_2));

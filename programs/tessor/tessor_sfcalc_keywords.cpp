@@ -20,6 +20,9 @@ namespace tessor {
 namespace {
 
 bool is_gen_hkl(std::string_view k) { return one_of(k, {"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}); }
+// At most this many reflections are listed by count.
+constexpr double max_listed = 1.0e8;
+
 bool is_fc_max(std::string_view k) {
   return one_of(k, {"LIST_HKL_FC_MAX", "HKL_FC_MAX", "FC_MAX", "FCMAX", "MAX_FC", "MAXFC"});
 }
@@ -127,7 +130,7 @@ void parse_gen_hkl() {
         if (n == "ALL") {
           HKL_OUT_SORTED = true;
           HKL_OUT_NUMBER = -999;
-        } else if (read_real(n, v)) {
+        } else if (read_real(n, v) && KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "GEN_HKL", n)) {
           HKL_OUT_SORTED = true;
           HKL_OUT_NUMBER = static_cast<int>(v);
         }
@@ -148,7 +151,11 @@ void parse_gen_hkl() {
 void parse_fc_max() {
   HKL_OUT_NUMBER = 10;
   float v = 0.0f;
-  if (nb_arg > 0 && read_real(arg_string[0], v)) HKL_OUT_NUMBER = static_cast<int>(v);
+  // The number of reflections listed.
+  if (nb_arg > 0 && read_real(arg_string[0], v)) {
+    if (!KEYWORD_VALUE_IN_RANGE(v, 0.0, max_listed, "FC_MAX", brtl::trim(arg_string[0]))) return;
+    HKL_OUT_NUMBER = static_cast<int>(v);
+  }
   set_kind(RANGE_THETA);
   HKL_RANGE_MIN = 0.0f;
   HKL_RANGE_MAX = 15.0f;

@@ -303,7 +303,10 @@ void READ_CEL_INPUT_FILE(int unit, std::string_view file_name) {
     ATOM_LABEL[k] = label;
     ATOM_COORD[k] = {x, y, zz};
     ATOM_OCC_PERC[k] = occ;
-    if (words == 7) ATOM_BISO[k] = b;
+    if (words == 7) {
+      ATOM_BISO[k] = b;
+      ATOM_UISO[k] = b / eight_pi2;
+    }
     ATOM_SYMBOL[k] = sym + "  ";
   }
   ATOM_COUNT = count;
@@ -398,7 +401,7 @@ void READ_INS_SHELX_LINES() {
       WRITE_INFO(" >> Number of lines in .INS/.RES file larger than array dimension !");
       WRITE_INFO("    TESSOR will be stopped.");
       WRITE_INFO("");
-      brtl::stop(0);
+      brtl::stop(1);
     }
     SHELX_LINES[static_cast<std::size_t>(SHELX_LINE_COUNT)] = l;
     if (h == "FVAR") return;
@@ -519,7 +522,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
   }
   if (lines.empty()) {
     WRITE_INFO(" > No lines can be read. Program will be stopped");
-    brtl::stop(0);
+    brtl::stop(1);
   }
   const int last = static_cast<int>(lines.size());
   int idx = 1;
@@ -710,7 +713,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
     WRITE_INFO(format_line("(A,I4,A)", {"  Number of atoms is greater than ATOM array dimension (max=", MAX_ATOMS,
                                         "). Program will be stopped !"}));
     WRITE_INFO("");
-    brtl::stop(0);
+    brtl::stop(1);
   }
   ATOM_COUNT = na;
   WRITE_INFO("");

@@ -72,7 +72,7 @@ bool READ_STRUCTURE_FILE(const std::string& name, const std::string& ext, bool s
       WRITE_INFO("   !! Wrong SFAC/UNIT format in " + name + " SHELX file !!");
       if (stop_on_error) WRITE_INFO("   !! TESSOR will be stopped !");
       WRITE_INFO("");
-      if (stop_on_error) END_OF_PROGRAM();
+      if (stop_on_error) END_OF_PROGRAM(1);
       return false;
     }
     READ_INS_INPUT_FILE(file, "ALL");

@@ -122,7 +122,7 @@ void READ_QBF_INPUT_FILE(int unit) {
     unknown_keyword = false;
     IDENTIFICATION_QBF_KEYWORDS(line);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
-    if (parsed_line_record && !(not_library_keyword && unknown_keyword))
+    if (parsed_line_record && !KEYWORD_REFUSED && !(not_library_keyword && unknown_keyword))
       parsed_line_record->push_back(
           {std::string(brtl::trim(loop_keyword(line))), keyword, arg_line, nb_arg, arg_string, var, typed_input_line});
     if (not_library_keyword && unknown_keyword) {

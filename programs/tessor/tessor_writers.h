@@ -52,6 +52,15 @@ std::string sfac_line_of(std::string_view head, const std::vector<std::string>& 
 std::string unit_line_of(std::string_view head, const std::vector<float>& units, std::string_view item);
 // The Ueq a SHELX file gets for atom i: its Ueq, else its isotropic U, else 0.03.
 float shelx_ueq(int atom);
+// The site occupancy a SHELX file gets for atom i (the occupancy relative to
+// the general position): the crystallographic occupancy held when occupancies
+// are typed that way, else the chemical occupancy times the site
+// multiplicity over the multiplicity of the general position.
+float shelx_site_occupancy(int atom);
+// With no scattering type in the job, the types of the atoms in list order,
+// each with its count in the cell (site occupancies times the multiplicity
+// of the general position), become the job's types and contents.
+void species_from_atoms();
 // The SHELX files of a transformed job: TESSOR_transf.ins after an
 // interactive transformation (the new group's LATT and SYMM lines) and
 // MARRAM_new.ins in batch mode (the SHELX file's operators transformed one

@@ -261,6 +261,12 @@ TEST(FormatOutput, EditHelpers) {
   EXPECT_EQ(f::edit_i(123456, 5), "*****");
   EXPECT_EQ(f::edit_f(0.5, 3, 2), ".50");
   EXPECT_EQ(f::edit_f(-0.001, 5, 2), "-0.00");
+  // A value that reads as zero with d decimals loses its sign, no other.
+  EXPECT_EQ(f::edit_f(f::unsigned_zero(-0.001, 2), 5, 2), " 0.00");
+  EXPECT_EQ(f::edit_f(f::unsigned_zero(-0.0, 6), 10, 6), "  0.000000");
+  EXPECT_EQ(f::edit_f(f::unsigned_zero(-0.005, 2), 5, 2), "-0.01");
+  EXPECT_EQ(f::edit_f(f::unsigned_zero(-0.0049, 2), 5, 2), " 0.00");
+  EXPECT_EQ(f::unsigned_zero(-2.5, 0), -2.5);
   EXPECT_EQ(f::edit_e(1.0e100, 12, 4), "  0.1000+101");     // plain e w.d
   EXPECT_EQ(f::edit_e(1.0e100, 12, 4, 3), " 0.1000E+101");  // e w.dE3
   EXPECT_EQ(f::edit_g(9999.4, 12, 4), "   9999.    ");

@@ -47,6 +47,27 @@ TEST(GeomListing, AtomCountBeyondTheArrayIsRefused) {
   EXPECT_EQ(err_geom_mess.tstr(), " Calc_Dist_Angle_Sigma: the atom list holds 1 atoms, not 3");
 }
 
+// A coordinate that is not finite, or too large for the binning of the
+// search, is refused by every routine of the neighbour search.
+TEST(GeomListing, NonFiniteAndHugeCoordinatesAreRefused) {
+  struct Case {
+    float x;
+    const char* tail;
+  } cases[] = {
+      {std::nanf(""), "has a coordinate that is not a finite number"},
+      {INFINITY, "has a coordinate that is not a finite number"},
+      {2.0e9f, "has a coordinate out of range (0.200000000E+10)"},
+  };
+  for (const Case& c : cases) {
+    auto atoms = atom_list({{"O1", {0.1f, 0.2f, 0.3f}}, {"NA1", {c.x, 0, 0}}});
+    Calc_Dist_Angle(2.0f, 0.0f, make_cell(5, 5, 5), symbol_group("P 1"), atoms);
+    EXPECT_TRUE(err_geom) << c.tail;
+    EXPECT_EQ(err_geom_mess.tstr(), std::string(" Calc_Dist_Angle: atom NA1 ") + c.tail);
+    Calc_Dist_Angle_Sigma(2.0f, 0.0f, make_cell(5, 5, 5), symbol_group("F m -3 m"), atoms);
+    EXPECT_EQ(err_geom_mess.tstr(), std::string(" Calc_Dist_Angle_Sigma: atom NA1 ") + c.tail);
+  }
+}
+
 TEST(GeomListing, TooManyDistancesStopsWithTheCutLabel) {
   const auto spg = symbol_group("P 1");
   const auto cell = make_cell(0.5f, 0.5f, 0.5f);

@@ -262,6 +262,24 @@ TEST(ListCalculation, ChangedListsGetFreshTables) {
   EXPECT_TRUE(SF::err_sfac);
   EXPECT_EQ(SF::err_sfac_mess.tstr(), "The Species xx   was not found");
   EXPECT_EQ(big.Ref[0].FReal, 123.0f);
+  // a coordinate, Biso or occupancy that is not finite: nothing is computed
+  for (ATOM_TYPE a : {atom("Fe", {std::nanf(""), 0, 0}, 1, 0), atom("Fe", {0, 0, 0}, 1, INFINITY),
+                      atom("Fe", {0, 0, 0}, std::nanf(""), 0)}) {
+    a.Label = "FE9";
+    auto list = list_of({sample_atoms().Atoms[0], a});
+    SF::Structure_Factors(list, g, big, "XRA");
+    EXPECT_TRUE(SF::err_sfac);
+    EXPECT_EQ(SF::err_sfac_mess.tstr(),
+              "Structure_Factors: atom FE9 has a coordinate, Biso or occupancy that is not a finite number");
+    EXPECT_EQ(big.Ref[0].FReal, 123.0f);
+    float s2 = -1.0f;
+    std::complex<float> fc{1.0f, 1.0f};
+    SF::Calc_Hkl_Structure_Factor("S", "XRA", big.Ref[1].H, 0.01f, list, g, s2, {}, &fc);
+    EXPECT_EQ(fc, std::complex<float>{});
+    EXPECT_EQ(s2, 0.0f);
+    EXPECT_EQ(SF::err_sfac_mess.tstr(),
+              "Calc_Hkl_Structure_Factor: atom FE9 has a coordinate, Biso or occupancy that is not a finite number");
+  }
 }
 
 TEST(ListCalculation, ElectronsAtZeroScatteringAngleTakeTheLimit) {

@@ -149,7 +149,9 @@ void WRITE_ATOM_LIST_PDB() {
            ECHO_OUTPUT_FILE);
   for (int r = 0; r < 3; ++r) {
     const auto& row = cell.Orth_Cr_cel[static_cast<std::size_t>(r)];
-    pdb.line(format_line("(A6,4X,3F10.6,5X,F10.5)", {"SCALE" + std::to_string(r + 1), row[0], row[1], row[2], 0.0f}),
+    using brtl::fmt::unsigned_zero;
+    pdb.line(format_line("(A6,4X,3F10.6,5X,F10.5)", {"SCALE" + std::to_string(r + 1), unsigned_zero(row[0], 6),
+                                                     unsigned_zero(row[1], 6), unsigned_zero(row[2], 6), 0.0f}),
              ECHO_OUTPUT_FILE);
   }
   for (int i = 1; i <= ATOM_COUNT; ++i) {

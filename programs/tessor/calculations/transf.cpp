@@ -234,10 +234,11 @@ void WRITE_LIST_MATRICE() {
     WRITE_INFO("        Direct matrix:                       Inverse matrix:");
     for (int i = 0; i < 3; ++i) {
       std::string l = "  ";
-      for (int j = 0; j < 3; ++j) l += edit_f(current_matrix[i][j], 10, 5);
+      using brtl::fmt::unsigned_zero;
+      for (int j = 0; j < 3; ++j) l += edit_f(unsigned_zero(current_matrix[i][j], 5), 10, 5);
       l += "     ";
       // A singular matrix has no inverse: its columns stay blank.
-      for (int j = 0; j < 3; ++j) l += ok ? edit_f(inv[i][j], 10, 5) : std::string(10, ' ');
+      for (int j = 0; j < 3; ++j) l += ok ? edit_f(unsigned_zero(inv[i][j], 5), 10, 5) : std::string(10, ' ');
       WRITE_INFO(brtl::trim_right(l));
     }
     WRITE_INFO("          > det = " + edit_f(transf_matrix_det, 5, 2));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "tessor_cif.h"
 #include "tessor_cif_write.h"
@@ -235,7 +236,7 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
     keyword_ZUNIT = true;
     number_of(z, Z_UNIT_REAL);
   }
-  Z_UNIT = static_cast<int>(Z_UNIT_REAL);
+  Z_UNIT = brtl::int_trunc(Z_UNIT_REAL);  // saturates: a huge Z read from a file is no undefined conversion
 
   std::string f;
   bool found = false;
@@ -244,7 +245,7 @@ void READ_CIF_INPUT_FILE_OWN(const CIF_TEXT& t) {
   f = std::string(brtl::trim(f));
   if (found && !f.empty()) {
     std::string decoded = f;
-    int n = 0;
+    int n = COUNT_WORDS(decoded);
     DECODE_CHEM_STRING(decoded, n);
     c.chemical_formula_sum = f;
     if (echo_CIF_extraction) WRITE_EXTRACTED_CIF_PARAMETER(brtl::pad("_chemical_formula_sum", 48), t.file, f);
@@ -339,7 +340,7 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(const CIF_TEXT& t) {
       f = std::string(brtl::trim(f));
       c.chemical_formula_sum = f;
       if (f.empty() || f[0] == '?') continue;
-      int n = 0;
+      int n = COUNT_WORDS(f);
       DECODE_CHEM_STRING(f, n);
       ATOMIC_IDENTIFICATION("chemical_formula_sum");
       if (!SPECIES_IDENTIFIED) return;

@@ -7,6 +7,7 @@
 
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "brtl_format.h"
+#include "brtl_numeric.h"
 #include "brtl_text.h"
 #include "help/tessor_help.h"
 #include "tessor_cif.h"
@@ -243,7 +244,7 @@ void CREATE_STRUCT_CIF() {
     CIF_OUT("  _atom_type_number_in_cell");
     for (int i = 1; i <= SPECIES_COUNT; ++i)
       CIF_OUT(brtl::pad(SFAC_TYPES[static_cast<std::size_t>(i)].view(), 6) + " " +
-              edit_i(static_cast<int>(SFAC_UNITS[static_cast<std::size_t>(i)]), 5));
+              edit_i(brtl::int_trunc(SFAC_UNITS[static_cast<std::size_t>(i)]), 5));
   }
   CIF_OUT("");
   // A cell known only as numbers (typed, or from a file without CIF texts)
@@ -256,7 +257,7 @@ void CREATE_STRUCT_CIF() {
     const std::string text = t(cell[i].second->view());
     line(cell[i].first, (text.empty() || text[0] == '?') && keyword_CELL ? CIF_CELL_VALUE(i + 1) : text);
   }
-  field("_cell_formula_units_Z", edit_i(static_cast<int>(Z_UNIT_REAL), 4));
+  field("_cell_formula_units_Z", edit_i(brtl::int_trunc(Z_UNIT_REAL), 4));
   line("_cell_measurement_temperature", c.cell_measurement_temperature.view());
   line("_cell_measurement_wavelength", c.RADIATION_wavelength.view());
   line("_cell_measurement_reflns_used", c.cell_measurement_reflns_used.view());

@@ -21,6 +21,7 @@
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
+#include "tessor_strings.h"
 #include "tessor_structure.h"
 
 namespace tessor {
@@ -193,6 +194,37 @@ CIF_SYMMETRY READ_CIF_SYMMETRY(const CIF_TEXT& text) {
   return sym;
 }
 
+namespace {
+
+// The cell items of the file without a number (absent, "?", or a name with
+// no value before the next data name): the reader takes 1 A and 90 degrees
+// for them, so they are named.
+void report_missing_cell_items(const CIF_TEXT& text) {
+  static constexpr std::string_view names[] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
+                                               "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+  std::string missing;
+  for (std::string_view n : names) {
+    const int at = CIF_ITEM_LINE(text, n);
+    std::string v;
+    if (at >= 0) {
+      const std::string l(brtl::adjustl(text.lines[static_cast<std::size_t>(at)]));
+      v = std::string(brtl::trim(l.substr(std::min(l.size(), n.size()))));
+      if (v.empty() && static_cast<std::size_t>(at) + 1 < text.lines.size())
+        v = std::string(brtl::trim(text.lines[static_cast<std::size_t>(at) + 1]));
+    }
+    v = v.substr(0, v.find_first_of(" ("));
+    float x = 0.0f;
+    if (!v.empty() && v[0] != '_' && read_free_real(v, x)) continue;
+    missing += " " + std::string(n);
+  }
+  if (missing.empty()) return;
+  WRITE_INFO("");
+  WRITE_INFO("  > " + text.file + ": no value for" + missing + " (taken as 1 A or 90 deg.) !");
+  WRITE_INFO("");
+}
+
+}  // namespace
+
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view option) {
   CIF_TEXT text;
   if (!LOAD_CIF_TEXT(file_name, text)) text.lines.clear();
@@ -228,6 +260,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   std::array<float, 6> cell{}, cell_std{};
   first = 1;
   IO::Read_CIF_Cell(lines, first, last, cell, &cell_std);
+  report_missing_cell_items(text);
   for (std::size_t i = 0; i < 3; ++i) {
     UNIT_CELL.param[i] = cell[i];
     UNIT_CELL.angle[i] = cell[i + 3];
@@ -353,7 +386,12 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
       const bool aniso = a.Thermal_Kind == "aniso";
       if (aniso) {
         ATOM_ADP[k] = a.Aniso;
-        ATOM_BISO[k] = eight_pi2 * BRTL_Crystal_Metrics::u_equiv(CRYSTAL_CELL, a.Aniso);
+        // Ueq from the Uij: the file's own U(iso or equiv) may be missing,
+        // and every later output (CIF, SHELX, listings) carries this one.
+        const float ueq = BRTL_Crystal_Metrics::u_equiv(CRYSTAL_CELL, a.Aniso);
+        ATOM_UEQ[k] = ueq;
+        ATOM_UISO[k] = ueq;
+        ATOM_BISO[k] = eight_pi2 * ueq;
       } else {
         ATOM_UEQ[k] = a.Uequiv;
         ATOM_UISO[k] = a.Uequiv;
@@ -433,7 +471,15 @@ bool RUN_CIF_KEYWORD(std::string_view keyword) {
   // A name without extension gets ".cif" (the extension looked for in the
   // file's own name, not in a folder before it).
   const std::size_t slash = name.find_last_of("/\\");
-  if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) name += ".cif";
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  if (name.find('.', base) == std::string::npos) name += ".cif";
+  // The extension: from the first "." of the file's own name to its end.
+  if (U_CASE_STRING(name.substr(name.find('.', base))) != ".CIF") {
+    WRITE_INFO("");
+    WRITE_INFO(" Only .CIF files can be read with READ_CIF keyword !!");
+    WRITE_INFO("");
+    return true;
+  }
   bool exists = false;
   TEST_FILE_EXIST(name, exists, "out");
   if (!exists) return true;

@@ -90,13 +90,18 @@ std::string copy_line(int hh, int kk, int ll, float f2, float s, int c, const st
   return format_line("(3I4,2F8.2,I4,6F8.5)", {hh, kk, ll, f2, s, c, dir[0], dir[1], dir[2], dir[3], dir[4], dir[5]});
 }
 
+// The zero record that ends a SHELX reflection file, in the layout of its lines.
+std::string end_record() { return copy_line(0, 0, 0, 0.0f, 0.0f, 0, {}); }
+
 }  // namespace
 
 int F2_RESCALE_EXPONENT() {
   float big = 0.0f;
   for (int i = 1; i <= n_ref; ++i) big = std::max(big, F2(i));
   int v = 0;
-  for (; big > 99999.99f; ++v) big /= 10.0f;
+  // Finite intensities only reach the arrays; the bound keeps the count
+  // defined whatever they hold.
+  for (; big > 99999.99f && v < 64; ++v) big /= 10.0f;
   return v;
 }
 
@@ -198,9 +203,11 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
       } else if (code < 0) {
         domains = std::max(domains, -code);
       }
+      if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
       out << copy_line(hh, kk, ll, f2, s, code, dir) << '\n';
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
+    out << end_record() << '\n';
   } else {
     // Columns by their data names.
     const std::vector<std::string> names = loop_names(t, row);
@@ -240,6 +247,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         dir[j] = 0.0f;
         num(cd[j], dir[j]);
       }
+      if (!FINITE_INTENSITY(f2, s, HKL_file_name.view(), i + 1)) return false;
       CHECK_HKL(hh, kk, ll, f2, s, code, dir);
     }
     // Intensities beyond the F8.2 field are brought into it.
@@ -257,6 +265,7 @@ bool READ_CIF_REFLECTIONS(int& rescale, int& domains) {
         for (std::size_t j = 0; j < 6; ++j) di[j] = cos_dir(i, static_cast<int>(j) + 1);
       out << copy_line(h(i), k(i), l(i), F2(i), sig_F2(i), code(i), di) << '\n';
     }
+    out << end_record() << '\n';
   }
   HKL_data_read = true;
   return true;

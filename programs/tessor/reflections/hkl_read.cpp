@@ -199,6 +199,18 @@ void next_entry() {
 
 }  // namespace
 
+bool FINITE_INTENSITY(float F2_, float sigma, std::string_view file, int line) {
+  // A value at the top of single precision is a number that overflowed it.
+  constexpr float top = std::numeric_limits<float>::max();
+  if (std::isfinite(F2_) && std::isfinite(sigma) && std::fabs(F2_) < top && std::fabs(sigma) < top) return true;
+  if (n_ref > 0 && !OUT_n) WRITE_INFO_ADVANCE("");  // the progress line ends first
+  WRITE_INFO("");
+  WRITE_INFO("  !! " + trimmed(file) + ", line " + std::to_string(line) +
+             ": the intensity or its sigma is not a finite number. Program will stop reading file. !!");
+  WRITE_INFO("");
+  return false;
+}
+
 void CHECK_HKL(int h_, int k_, int l_, float& F2_, float& sigma, int code_, const std::array<float, 6>& dir) {
   next_entry();
   if (F2_ < 0.00001f) {
@@ -354,6 +366,7 @@ bool read_shelx(Reading& r) {
       return false;
     }
     if (h_ == 0 && k_ == 0 && l_ == 0) break;
+    if (!FINITE_INTENSITY(F2_, s_, HKL_file_name.view(), file_line)) return false;
     store(h_, k_, l_, F2_, s_, c_, r.dir);
     if (n_ref == 1) {
       cos_dir_present = std::any_of(r.dir.begin(), r.dir.end(), [](float x) { return !(x < 0.000001f); });
@@ -369,6 +382,8 @@ bool read_shelx(Reading& r) {
         f::write(out_unit, shelx_cos_format,
                  {h(i), k(i), l(i), F2(i), sig_F2(i), code(i), cos_dir(i, 1), cos_dir(i, 2), cos_dir(i, 3),
                   cos_dir(i, 4), cos_dir(i, 5), cos_dir(i, 6)});
+      // The zero record that ends a SHELX reflection file.
+      f::write(out_unit, shelx_cos_format, {0, 0, 0, 0.0f, 0.0f, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
     }
   } else {
     HKL_out_name = HKL_file_name;

@@ -426,7 +426,8 @@ void SEARCH_HKL_LIST() {
   std::ofstream selected, others;
   bool write = list_write && open_derived(selected, hkl_output_file,
                                           (r > 0 ? "_exti_" : "_exti_m") + std::to_string(a) + ".hkl");
-  bool remove = list_remove && open_derived(others, hkl_output_file_2, "_suppress_exti_" + std::to_string(a) + ".hkl");
+  // The suppress file keeps the sign of the rule (the selection file writes it "m").
+  bool remove = list_remove && open_derived(others, hkl_output_file_2, "_suppress_exti_" + std::to_string(r) + ".hkl");
   SEARCH_HKL_EXTI(r);
   SearchSums sums;
   const int step = list_out_step > 0 ? list_out_step : 1;

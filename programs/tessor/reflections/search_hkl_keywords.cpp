@@ -43,7 +43,7 @@ void wrong_indices(std::string_view name) {
 // FIND_HKL h k l [EQUIV] [FRIEDEL]: false when the request was refused.
 bool find_hkl_request(std::string_view name) {
   if (nb_arg < 3) {
-    CHECK_ARG_NB("0", name);
+    CHECK_ARG_NB("3", name);
     return false;
   }
   std::array<std::string, 3> text;

@@ -32,6 +32,10 @@ void CALCUL_Q(float h, float k, float l, const std::array<float, 6>& cell, float
 // Appends one reflection to the arrays (F2 and sigma may come back changed
 // by the rule on negative intensities).
 void CHECK_HKL(int h, int k, int l, float& F2, float& sigma, int code, const std::array<float, 6>& dir);
+// False, with a message naming the file and its line, when the intensity or
+// its sigma read there is not a finite number (NaN, Inf, or a value such as
+// 1e39 beyond single precision): the reading stops and nothing is computed from it.
+bool FINITE_INTENSITY(float F2, float sigma, std::string_view file, int line);
 
 // Reads HKL_file_name, of the kind set by FILE, into the arrays; `ok` tells
 // whether the reflection lines were read to their end and some were found.

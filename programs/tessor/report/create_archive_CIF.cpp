@@ -413,13 +413,14 @@ bool INCLUDE_FILE_INTO_CIF(std::string_view kind) {
   bool exists = false;
   TEST_FILE_EXIST(file, exists, "no");
   if (!exists) {
+    const std::string missing = "  ... Include " + file + " SHELXL file: file does not exist !";
     if (kind == "res") {
-      WRITE_INFO("");
-      WRITE_INFO("  ! " + file + " SHELXL file does not exist. Program will be stopped !");
-      WRITE_INFO("");
+      WRITE_INFO(missing);
+      WRITE_INFO("  ... Program will be stopped !");
       return false;
     }
-    if (kind == "hkl" || ABIN_flag) WRITE_INFO("  ... " + file + " SHELXL file does not exist.");
+    // A missing .hkl or .fab file matters only for a refinement with ABIN.
+    if (ABIN_flag) WRITE_INFO(missing);
     return true;
   }
   WRITE_INFO("  ... Include " + file + " SHELXL file: ok");

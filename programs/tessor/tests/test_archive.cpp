@@ -174,6 +174,32 @@ TEST_F(Archive, StopsLeaveNoArchive) {
   }
 }
 
+// A missing .res is told on two lines; a missing .hkl or .fab only for a
+// refinement that used ABIN (thpp.ins has none).
+TEST_F(Archive, MissingShelxFilesAreToldAsTheRefinementNeedsThem) {
+  settings();
+  write_file("job.cif", refinement);
+  write_file("import.cif", import_cif);
+  auto r = run_tessor({"CREATE_ARCHIVE"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find("    ... Include job.res SHELXL file: file does not exist !\n"
+                          "    ... Program will be stopped !\n"),
+            std::string::npos)
+      << r.screen;
+  write_file("job.res", res);
+  r = run_tessor({"CREATE_ARCHIVE", "INCLUDE_HKL"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.screen.find("job.hkl SHELXL file"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("job.fab SHELXL file"), std::string::npos) << r.screen;
+  std::string abin = res;
+  abin.insert(abin.find("\nL.S.") + 1, "ABIN\n");
+  ASSERT_NE(abin.find("\nABIN\n"), std::string::npos);
+  write_file("job.res", abin);
+  r = run_tessor({"CREATE_ARCHIVE", "INCLUDE_HKL"});
+  EXPECT_NE(r.screen.find("    ... Include job.hkl SHELXL file: file does not exist !\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("    ... Include job.fab SHELXL file: file does not exist !\n"), std::string::npos) << r.screen;
+}
+
 TEST_F(Archive, FabLinesBeginningWithSemicolonKeepTheFieldClosed) {
   settings();
   write_file("job.cif", refinement);

@@ -362,8 +362,9 @@ std::vector<std::string> listing(const std::string& screen, const std::string& k
 }
 
 TEST_F(CifListing, TorsionAnglesLineUpAndLabelsAreKept) {
-  // Not named .cif: its short row makes it no valid CIF.
-  write_file("t.txt",
+  // Its short row makes it no valid CIF: it is removed at the end, so that
+  // the check of the written CIFs does not take it for one of them.
+  write_file("t.cif",
              "data_t\n_cell_length_a 5\nloop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n"
              "_geom_bond_distance\n_geom_bond_site_symmetry_2\n_geom_bond_publ_flag\n"
              "C1 C2 1.523(3) . ?\nC10A12 C2 1.50(1) . ?\n\n"
@@ -371,7 +372,7 @@ TEST_F(CifListing, TorsionAnglesLineUpAndLabelsAreKept) {
              "_geom_torsion_atom_site_label_3\n_geom_torsion_atom_site_label_4\n_geom_torsion\n_geom_torsion_publ_flag\n"
              "C1 C2 C3 C4 -179.5(2) ?\nC1 C2 C3 C5 -12.5(4) ?\nC1 C2 C3 C6 -0.4(3) ?\nC1 C2 C3 C7 5.2(4) ?\n"
              "C1 C2 C3 C8 98.5(2) ?\nC1 C2 C3 C9 179.5(2) ?\nC1 C2 C3\n\n");
-  auto r = run_tessor({";EXPERT;READ_CIF t.txt;WRITE_TORSION;WRITE_BONDS;WRITE_ANGLES;WRITE_HTAB;"});
+  auto r = run_tessor({";EXPERT;READ_CIF t.cif;WRITE_TORSION;WRITE_BONDS;WRITE_ANGLES;WRITE_HTAB;"});
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> torsion = {
       "C1   C2   C3   C4   -179.5(2)", "C1   C2   C3   C5    -12.5(4)", "C1   C2   C3   C6     -0.4(3)",
@@ -385,8 +386,9 @@ TEST_F(CifListing, TorsionAnglesLineUpAndLabelsAreKept) {
   EXPECT_EQ(listing(r.screen, "WRITE_HTAB"), std::vector<std::string>{"  No hydrogen bonds founded in the CIF file !!"});
 
   // Without the expert mode the keywords show nothing.
-  r = run_tessor({";READ_CIF t.txt;WRITE_TORSION;"});
+  r = run_tessor({";READ_CIF t.cif;WRITE_TORSION;"});
   EXPECT_TRUE(listing(r.screen, "WRITE_TORSION").empty());
+  fs::remove("t.cif");
 }
 
 // A published CIF whose loops put the symmetry codes before the values:

@@ -267,6 +267,44 @@ TEST_F(CifRead, BadAtomsAreReportedAndTheProgramGoesOn) {
   EXPECT_NE(r.screen.find("WAVE 1.5"), std::string::npos);
 }
 
+// A truncated file: the cell items without a number are named.
+TEST_F(CifRead, MissingCellItemsAreNamed) {
+  tessor_test::write_file("cut.cif", "data_t\n_cell_length_a 5\n_cell_length_b\n");
+  tessor_test::write_file("full.cif", "data_t\n_cell_length_a 5.0(1)\n_cell_length_b\n 6\n_cell_length_c 7\n"
+                                      "_cell_angle_alpha 90\n_cell_angle_beta 100.5(2)\n_cell_angle_gamma 90\n");
+  auto r = tessor_test::run_tessor({";READ_CIF cut.cif;READ_CIF full.cif;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    > cut.cif: no value for _cell_length_b _cell_length_c _cell_angle_alpha _cell_angle_beta "
+                          "_cell_angle_gamma (taken as 1 A or 90 deg.) !\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("    > full.cif: no value"), std::string::npos) << r.screen;
+}
+
+// READ_CIF reads only a name whose extension, from the first "." of the
+// file's own name, is .CIF: a folder with a "." before it does not count.
+TEST_F(CifRead, ReadCifTakesOnlyCifExtensions) {
+  write_cif("x.cif.bak", "_symmetry_space_group_name_H-M 'P 21/c'\n", atom_loop);
+  write_cif("my.data.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", atom_loop);
+  fs::create_directories("run.1/sub");
+  write_cif("run.1/x.cif", "_symmetry_space_group_name_H-M 'P 21/c'\n", atom_loop);
+  const std::string refused = "   \n   Only .CIF files can be read with READ_CIF keyword !!\n   \n";
+  auto r = tessor_test::run_tessor({";READ_CIF x.cif.bak;READ_CIF my.data.cif;WAVE 1.5;"});
+  EXPECT_EQ(r.status, 0);
+  const std::size_t first = r.screen.find(refused);
+  ASSERT_NE(first, std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(refused, first + refused.size()), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("  . CELL:"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("WAVELENGTH (A):   1.50000"), std::string::npos);
+  // A folder before the name, with its own ".", is no extension.
+  const fs::path here = fs::current_path();
+  fs::current_path("run.1/sub");
+  r = tessor_test::run_tessor({";READ_CIF ../x.cif;"});
+  fs::current_path(here);
+  EXPECT_EQ(r.screen.find(refused), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("  . CELL:     5.0000    6.0000    7.0000"), std::string::npos) << r.screen;
+}
+
 const std::string cif_data = std::string(BRTL_TEST_DATA) + "/cif/";
 
 std::map<std::string, std::array<double, 3>> fcf_oracle() {
@@ -471,7 +509,8 @@ TEST_F(CifRead, FileReadsReflectionLoops) {
   }
   const auto r = tessor_test::run_tessor({";FILE fixed.cif EXTRACT_P4P;"});
   EXPECT_EQ(tessor_test::read_file("mysample1_import.hkl"),
-            "   1   0   0  100.00    2.00   1\n   0   1   0   50.50    1.50  -2\n   0   0   1   25.00    1.00   1\n");
+            "   1   0   0  100.00    2.00   1\n   0   1   0   50.50    1.50  -2\n   0   0   1   25.00    1.00   1\n"
+            "   0   0   0    0.00    0.00   0\n");
   EXPECT_NE(r.screen.find("Crystal is twinned and contains  2 domains."), std::string::npos) << r.screen;
   const auto b = tessor_test::run_tessor({";FILE bad.cif;WAVE 1.5;"});
   EXPECT_NE(b.screen.find(" !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?"), std::string::npos);
@@ -481,9 +520,11 @@ TEST_F(CifRead, FileReadsReflectionLoops) {
   const auto f = tessor_test::run_tessor({";FILE para.cif FREE;"});
   EXPECT_NE(f.screen.find(">> Total number of reflections:              1650"), std::string::npos) << f.screen;
   const auto lines = tessor_test::lines_of(tessor_test::read_file("import.hkl"));
-  ASSERT_EQ(lines.size(), 1650u);
+  // The reflections, then the zero record that ends a SHELX file.
+  ASSERT_EQ(lines.size(), 1651u);
   EXPECT_EQ(lines[0], "   2   0   0 1436.12   41.04   0");
   EXPECT_EQ(lines[1649].substr(0, 12), "  -1   2  21");
+  EXPECT_EQ(lines[1650], "   0   0   0    0.00    0.00   0");
 }
 
 // The descriptive items: a known text is kept (rule of the cell texts),

@@ -369,7 +369,8 @@ TEST_F(CifWrite, ActaWritesTessorCif) {
       "'x,y,z'\n'x+1/2,-y+1/2,-z'\n'-x,y+1/2,-z+1/2'\n'-x+1/2,-y,z+1/2'\n"
       "\n";
   EXPECT_EQ(cif.substr(p, golden.size()), golden);
-  EXPECT_NE(cif.find("_diffrn_radiation_wavelength               0.71073\n"), std::string::npos);
+  // The wavelength in use: 0.71073 is locked to the Mo K-alpha1 line.
+  EXPECT_NE(cif.find("_diffrn_radiation_wavelength               0.70932\n"), std::string::npos);
   EXPECT_NE(cif.find("   _atom_site_occupancy\n"
                      "C10A1 C      0.10000  0.20000  0.30000  0.00000 Uiso  1.00000\n"
                      "C10A  C      0.20000  0.30000  0.40000  0.00000 Uiso  1.00000\n"),

@@ -83,7 +83,7 @@ TEST(TessorProgram, KeywordListRunsEachKeywordUpperCased) {
 TEST(TessorProgram, KeywordListOfManyWordsAndItsUnknownKeyword) {
   // Split by the shell into words: more than ten arguments are accepted.
   auto r = run_tessor({";", "GEN_HKL", ";", "CELL", "1", "2", "3", "90", "90", "90", ";", "FOO", "1", ";", "KEYS;"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.status, 0);  // the unknown word stops the run as a failed one
   const std::string expected = banner + instruction("GEN_HKL") +
                                "   \n    !! GEN_HKL: the limits need their kind (STL, Q, D, 2THETA or THETA) as first argument !!\n   \n" +
                                instruction("CELL 1 2 3 90 90 90") +
@@ -114,7 +114,8 @@ TEST(TessorProgram, KeywordFileFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(r.status, 0);
   const std::string expected = banner + "   \n    Input TESSOR file: data/job1.qbf\n   \n" +
                                echo("CELL 5 6 7 90 90 90") + shown_cell({5, 6, 7, 90, 90, 90}) + echo("FOO 1") +
-                               "   \n    > Unknown FOO keyword !\n   \n" + results;
+                               "   \n    > Unknown FOO keyword !\n   \n     >> in file Data/Job1.qbf, line 5\n   \n" +
+                               results;
   EXPECT_EQ(mask(r.screen), expected);
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
 }
@@ -129,13 +130,43 @@ TEST(TessorProgram, AKeywordFileWithAStopWordEndsTheProgramThere) {
 
 TEST(TessorProgram, AMissingInputFileIsReported) {
   auto r = run_tessor({"nofile"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.status, 0);  // no answer could come
   // Batch mode then asks for the file, and the end of the input ends the question.
   const std::string expected = "   \n   >>> NOFILE.qbf does not exist !\n   \n" + banner +
                                "   \n   >> Enter input file (.QBF): \n   \n    > End of the input: no input file given.\n" +
                                results;
   EXPECT_EQ(mask(r.screen), expected);
   EXPECT_EQ(mask(read_file("tessor.log")), expected);
+  // A blank answer gives no file: the run ends normally.
+  r = run_tessor({"nofile"}, "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("   >> Enter input file (.QBF): \n"), std::string::npos);
+  EXPECT_EQ(r.screen.find("End of the input"), std::string::npos);
+}
+
+// A run that stops on an error ends with a non-zero status; a keyword that
+// fails inside a list lets the list go on.
+TEST(TessorProgram, StopsOnErrorsEndWithANonZeroStatus) {
+  write_file("empty.ins", "");
+  std::string big = "TITL big\nCELL 0.71 10 10 10 90 90 90\nLATT -1\nSFAC C\nUNIT 1201\n";
+  for (int i = 1; i <= 1201; ++i) big += "C" + std::to_string(i) + " 1 0.1 0.2 0.3 11.0 0.05\n";
+  write_file("big.ins", big + "HKLF 4\nEND\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"empty.ins"}, "   !! TESSOR will be stopped !"},
+      {{"RAW=bad.raw"}, "   >>> bad.raw does not exist !"},
+      {{"big.ins"}, " >> Number of lines in .INS/.RES file larger than array dimension !"},
+  };
+  for (const Case& c : cases) {
+    auto r = run_tessor(c.args);
+    EXPECT_NE(r.status, 0) << c.args[0];
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << c.args[0] << "\n" << r.screen;
+  }
+  auto r = run_tessor({";READ_INS empty.ins;WAVE 1.5;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("    > WAVELENGTH (A):   1.50000"), std::string::npos) << r.screen;
 }
 
 TEST(TessorProgram, ThePromptEndsNormallyAtTheEndOfStandardInput) {
@@ -160,7 +191,7 @@ TEST(TessorProgram, ThePromptEndsNormallyAtTheEndOfStandardInput) {
 
 TEST(TessorProgram, ElevenArgumentsStopTheProgram) {
   auto r = run_tessor({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.status, 0);
   const std::string expected =
       "   \n"
       "   Number of arguments in the command line too large (max. = 10) !\n"
@@ -174,7 +205,7 @@ TEST(TessorProgram, ElevenArgumentsStopTheProgram) {
 TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
   fs::create_directory("tessor.log");
   auto r = run_tessor({";CELL 1 2 3;"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.status, 0);
   EXPECT_EQ(r.screen,
             "   \n"
             "    !! Problem opening tessor.log file. Please exit other instances of TESSOR. !!\n"
@@ -202,7 +233,7 @@ TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
   // which asks for its file (here the input ends).
   {
     auto r = run_tessor({"man_pdf"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.status, 0);  // the end of the input at the question
     EXPECT_EQ(mask(r.screen), banner + "   \n   >> Enter input file (.QBF): \n   \n    > End of the input: no input file given.\n" + results);
   }
   // A report word of the command line reads the archive (here missing).
@@ -210,7 +241,7 @@ TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
   EXPECT_NE(report.screen.find("   >>> archive.cif does not exist !\n"), std::string::npos) << report.screen;
   // A .P4P first argument starts the import of its data set.
   auto r = run_tessor({"x.p4p"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.status, 0);
   EXPECT_NE(r.screen.find("   >>> x.p4p does not exist !\n"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("   Problem reading .P4P file !\n   TESSOR will be stopped.\n"), std::string::npos) << r.screen;
 }
@@ -307,6 +338,18 @@ TEST(TessorStartMenu, TextChoicesWriteTheirFileAndTheLogGoesOn) {
     EXPECT_NE(mask(r.screen).find(after), std::string::npos) << c.answer;
     fs::remove(c.file);
   }
+}
+
+// A batch file with a formula but no Z stops before any calculation.
+TEST(TessorStartMenu, BatchModeStopsOnAFormulaWithoutZ) {
+  write_file("chem.qbf", "CELL 10 10 10 90 90 90\nCHEM C6 H6 O\nWRITE_CELL\n");
+  auto r = run_tessor({}, "x\n2\nchem\n\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find("   \n    >> ZUNIT keyword is missing !\n   \n"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("  " + std::string(68, '%') + "\n"), std::string::npos) << r.screen;
+  write_file("chem.qbf", "CELL 10 10 10 90 90 90\nCHEM C6 H6 O\nZUNIT 4\nWRITE_CELL\n");
+  r = run_tessor({}, "x\n2\nchem\n\n");
+  EXPECT_EQ(r.screen.find("ZUNIT keyword is missing"), std::string::npos) << r.screen;
 }
 
 TEST(TessorStartMenu, BatchModeRunsTheFileInTheFixedOrderNotLineByLine) {

@@ -60,7 +60,8 @@ TEST_F(TessorPrompt, CommentsAndLeaveWordsInFileMode) {
   EXPECT_FALSE(run_file("\n   REMOVE this\n# note\n! note\ncell 1 2 3 ! a cubic cell\nfoo bar\nEND x\n"
                         "quit now\nSPGR P 1\n"));
   EXPECT_EQ(screen.text(), echo("CELL 1 2 3") + shown_cell({1, 2, 3, 90, 90, 90}) + echo("FOO BAR") +
-                               "   \n    > Unknown FOO keyword !\n   \n" + echo("END X"));
+                               "   \n    > Unknown FOO keyword !\n   \n     >> in file job.qbf, line 6\n   \n" +
+                               echo("END X"));
   EXPECT_FALSE(Skip_start_menu);
 }
 
@@ -110,7 +111,8 @@ TEST_F(TessorPrompt, ShortcutsReplaceTheWholeLine) {
   add_shortcut("Q2", "QUIT");
   EXPECT_FALSE(run_file("rjc\nRjC other.cif\nRJ\nq2\nx\n"));
   const std::string absent = "   \n   >>> Job.cif does not exist !\n   \n";
-  EXPECT_EQ(screen.text(), echo("READ_CIF JOB.CIF OUT") + absent + echo("READ_CIF JOB.CIF OUT") + absent + echo("RJ") + "   \n    > Unknown RJ keyword !\n   \n" +
+  EXPECT_EQ(screen.text(), echo("READ_CIF JOB.CIF OUT") + absent + echo("READ_CIF JOB.CIF OUT") + absent + echo("RJ") +
+                               "   \n    > Unknown RJ keyword !\n   \n     >> in file job.qbf, line 3\n   \n" +
                                echo("QUIT"));
 }
 

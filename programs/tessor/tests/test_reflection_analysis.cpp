@@ -153,8 +153,10 @@ TEST(ReflectionSearch, FindWithoutFileOrWithBadIndicesIsRefused) {
   EXPECT_EQ(count_of(log, "  !! FILE keyword mandatory for the search extinctions procedure !!"), 2);
   EXPECT_EQ(count_of(log, "  !! SPGR keyword mandatory for the Rint calculation procedure !!"), 2);
   write_file("s.hkl", line(1, 2, 3, 100, 2));
-  log = run_keywords("FILE s.hkl;FIND_HKL H X 0;FIND_HKL HH K 0");
+  log = run_keywords("FILE s.hkl;FIND_HKL H X 0;FIND_HKL HH K 0;FIND_HKL 1 2");
   EXPECT_EQ(count_of(log, "  !! Wrong h k l arguments for the FIND_HKL keyword !!"), 2);
+  EXPECT_TRUE(has_line(after(log, "FIND_HKL 1 2"), "  Warning: 3 arguments are mandatory for FIND_HKL keyword ..."))
+      << log;
 }
 
 // HKL_POS, HKL_NEG and ABSENT_HKL: the filter F2 >= 0.01 and F2 >= I_sig_min
@@ -518,7 +520,7 @@ TEST(ReflectionLists, SelectionByRuleFilesAndSteps) {
   // Every second selected reflection listed: numbers 2, 4 and 6.
   EXPECT_TRUE(has_line(m5, "       2        4     0   0   4     14.00      1.00     14.00"));
   EXPECT_FALSE(has_line(m5, "       1        2     0   2   2     12.00      1.00     12.00"));
-  std::string sel = read_file("r_exti_m5.hkl"), rest = read_file("r_suppress_exti_5.hkl");
+  std::string sel = read_file("r_exti_m5.hkl"), rest = read_file("r_suppress_exti_-5.hkl");
   EXPECT_EQ(count_of(sel, "\n"), 6);
   EXPECT_EQ(count_of(rest, "\n"), 8);  // the odd l, the unobserved and the h0l reflections
   std::multiset<std::string> both, input;

@@ -236,7 +236,8 @@ TEST(ReflectionFiles, EveryLayoutIsReadAndCopiedInTheShelxLayout) {
       {"free.hkl", "FREE", "free_SX.hkl",
        "   1   0   012345.68    2.05   0 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
        "   0   1   0    5.00    0.10   0 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
-       "  -1   2   3    0.75    0.05   0 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n",
+       "  -1   2   3    0.75    0.05   0 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n"
+       "   0   0   0    0.00    0.00   0 0.00000 0.00000 0.00000 0.00000 0.00000 0.00000\n",
        {"    ==> free_SX.hkl file has been created (SHELX format).", "   >> F2 and sigmas have been divided by 10."}},
       {"data.raw", "", "data_raw.hkl",
        "   1   0   025000.00   10.00   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
@@ -280,6 +281,41 @@ TEST(ReflectionFiles, IntensitySortKeepsTheRescaledIntensities) {
   auto r = run_keywords("FILE free.hkl FREE;SORT int", "0 0\n");
   EXPECT_EQ(read_file("free_sort_i.hkl"), "   1   0   012345.68    2.05   0\n   0   1   0    5.00    0.10   0\n"
                                           "  -1   2   3    0.75    0.05   0\n");
+}
+
+struct ReflectionFaults : tessor_test::OwnFolder {
+  ReflectionFaults() : OwnFolder("reflection_faults_") {}
+};
+
+// An intensity or a sigma that is not a finite number (inf, nan, or 1e39
+// read in single precision) stops the reading at its line, in a plain, a
+// free-format and a CIF-loop file; the run goes on to the next keyword.
+TEST_F(ReflectionFaults, NonFiniteIntensityStopsTheReadingAtItsLine) {
+  const std::string cif_head =
+      "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+      "_refln_F_squared_sigma\n";
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* options;
+    const char* message;
+  } cases[] = {
+      {"inf.hkl", "   1   0   0  100.00    2.00\n   0   1   0     inf    1.00\n   0   0   1   25.00    1.00\n", "",
+       "    !! inf.hkl, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
+      // A value beyond single precision is a read error of its line.
+      {"big.hkl", "   1   0   0  100.00    2.00\n   0   1   0  1.0e39    1.00\n", "", "        (big.hkl, line 2)"},
+      {"nan.hkl", "1 0 0 100 2\n0 1 0 5 nan\n", " FREE",
+       "    !! nan.hkl, line 2: the intensity or its sigma is not a finite number. Program will stop reading file. !!"},
+      // A CIF loop takes numbers only: inf is no value there.
+      {"loop.cif", cif_head + "1 0 0 100.0 2.0\n0 1 0 inf 1.0\n", " FREE",
+       "   !! Problem reading h,k,l,F2,sig from .CIF file. Is format correct ?"},
+  };
+  for (const Case& c : cases) {
+    write_file(c.file, c.text);
+    auto r = run_keywords("CELL 5 6 7 90 90 90;FILE " + std::string(c.file) + c.options + ";WAVE 1.5");
+    EXPECT_TRUE(has_line(r.screen, c.message)) << c.file << "\n" << r.screen;
+    EXPECT_NE(r.screen.find("> WAVELENGTH (A):   1.50000"), std::string::npos) << c.file;
+  }
 }
 
 // Answers to the range prompt: an inverted range, an unreadable answer and

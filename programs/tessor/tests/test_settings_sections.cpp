@@ -135,6 +135,19 @@ TEST_F(SettingsSections, DeviceSectionAndPresets) {
   EXPECT_TRUE(beam_neutrons && !beam_xrays && keyword_BEAM);
 }
 
+// A bare program name is found on PATH, as it is started; a name that is
+// on no folder of PATH is not.
+TEST_F(SettingsSections, ApplicationsNamedBarelyAreFoundOnThePath) {
+  std::filesystem::create_directories("bin");
+  std::ofstream("bin/mylatex") << "#!/bin/sh\n";
+  std::filesystem::permissions("bin/mylatex", std::filesystem::perms::owner_all);
+  brtl::env::set_override("PATH", (std::filesystem::current_path() / "bin").string());
+  read_text("[EXTERNAL APPLICATIONS]\npdflatex = mylatex\nbrowser = nosuchbrowser\n");
+  brtl::env::clear_override("PATH");
+  EXPECT_TRUE(PDFLATEX_exist);
+  EXPECT_FALSE(BROWSER_exist);
+}
+
 TEST_F(SettingsSections, ApplicationsWebAndUser) {
   read_text(
       "[EXTERNAL APPLICATIONS]\n"

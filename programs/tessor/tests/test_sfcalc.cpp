@@ -551,6 +551,14 @@ TEST_F(Sfcalc, RefusedRunsSayWhy) {
        "  !! Check X_profile_TCH_U to X_profile_TCH_Z", false},
       {"", std::string(nacl) + "BEAM ELECTRONS\nWAVE 0.0251\nGEN_HKL 2THETA_MIN=0.5 2THETA_MAX=3 PAT\n",
        "no pattern for electrons", false},
+      // An atom whose type has no scattering factor: named with its type,
+      // and nothing is calculated (X-rays and neutrons, every calculation).
+      {"", std::string(nacl) + "ATOM NA2 XX 0.25 0.25 0.25\nWAVE 1.5\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=40 PAT\n",
+       "  !! GEN_HKL: atom NA2 has the type XX, which has no scattering factor: nothing is calculated !!", false},
+      {"", std::string(nacl) + "ATOM NA2 XX 0.25 0.25 0.25\nBEAM NEUTRONS\nWAVE 1.5\nSF_HKL 2 0 0\n",
+       "  !! SF_HKL: atom NA2 has the type XX, which has no scattering factor: nothing is calculated !!", false},
+      {"", std::string(nacl) + "ATOM NA2 XX 0.25 0.25 0.25\nWAVE 1.5\nFC_MAX\n",
+       "  !! FC_MAX: atom NA2 has the type XX, which has no scattering factor: nothing is calculated !!", false},
   };
   for (const auto& c : cases) {
     write_file("tessor.ini", c.ini);
@@ -572,6 +580,11 @@ TEST_F(Sfcalc, TooHighPatternStopsWithoutDataLines) {
   EXPECT_NE(r.screen.find(" !!                          Problem of writing format in PRF file                            !!"),
             std::string::npos);
   EXPECT_NE(r.screen.find(" Press <Enter> key to continue."), std::string::npos);
+  // The setting that lowers the scale is named.
+  EXPECT_NE(r.screen.find("  >> A lower X_pattern_scale (now 1000000.00) in the [PATTERN SIMULATION] section of "
+                          "tessor.ini lowers Ymax."),
+            std::string::npos)
+      << r.screen;
   EXPECT_TRUE(xy_points("tessor_pat_x.xy").empty());
   EXPECT_EQ(lines_of(read_file("tessor_pat_x.prf")).size(), 4u);
 }

@@ -49,9 +49,12 @@ struct StructureInput : ::testing::Test {
     fs::current_path(old_dir);
   }
   // One line as a user types it: upper-cased, to the structure keywords.
-  void kw(const std::string& line) {
+  // Handles the line; gives back what it wrote.
+  std::string kw(const std::string& line) {
+    const std::size_t before = screen.text().size();
     not_library_keyword = false;
     IDENTIFICATION_QBF_KEYWORDS(brtl::pad(U_CASE_STRING(line), 256));
+    return screen.text().substr(before);
   }
 };
 
@@ -80,6 +83,8 @@ TEST_F(StructureInput, CellFormsCompleteTheCellAndNameItsSystem) {
       // Seven values: the wavelength first, with or without details.
       {"CELL 0.71073 5 5 5 90 90 90", {5, 5, 5, 90, 90, 90}, "cubic"},
       {"CELL 0.71073 5 6 7 90 90 90 NO_DETAILS", {5, 6, 7, 90, 90, 90}, "orthorhombic"},
+      // More than seven: the cell is the first six values, no wavelength.
+      {"CELL 5 6 7 90 90 90 90 90", {5, 6, 7, 90, 90, 90}, "orthorhombic"},
   };
   for (const Row& r : rows) {
     TESSOR_INIT();
@@ -94,6 +99,11 @@ TEST_F(StructureInput, CellFormsCompleteTheCellAndNameItsSystem) {
   EXPECT_FLOAT_EQ(WAVELENGTH, 0.71073f);
   EXPECT_TRUE(WAVE_KNOWN);
   EXPECT_FALSE(SHOW_DETAILS);
+  TESSOR_INIT();
+  const float wave = WAVELENGTH;
+  EXPECT_NE(kw("CELL 5 6 7 90 90 90 90 90").find("  ! CELL: 8 values given: the values after the sixth are ignored !"),
+            std::string::npos);
+  EXPECT_FLOAT_EQ(WAVELENGTH, wave);
   kw("CELL 5.4321(3) 5.4321(3) 5.4321(3) 90 90 90");
   EXPECT_TRUE(CELL_ESD_KNOWN);
   EXPECT_NE(screen.text().find("  > CELL PARAMETERS:      5.43210     5.43210     5.43210    90.00000"),
@@ -132,6 +142,39 @@ TEST_F(StructureInput, BadCellsAreRejectedAndTheCellHeldStays) {
   EXPECT_EQ(cell_file_kind("5.43"), 0);
 }
 
+// A number that is not finite (or beyond single precision) is refused by
+// every keyword that reads numbers, the keyword named; nothing is stored.
+// Labels and titles are texts.
+TEST_F(StructureInput, NonFiniteNumbersAreRefusedByEveryKeyword) {
+  kw("CELL 4 5 6");
+  kw("WAVE 1.5");
+  kw("SIZE 0.1 0.2 0.3");
+  kw("ATOM O1 O 0.1 0.2 0.3");
+  kw("ZUNIT 2");
+  const char* lines[] = {"CELL 5 6 NAN", "CELL 5 6 7 90 INF 90", "CELL 5.4(1) NAN(2) 6", "WAVE INF", "WAVE 1E39",
+                         "WAVE -INFINITY", "ATOM NA1 NA NAN 0 0", "ATOM NA1 NA 0 0 0 INF", "ATOM NA1 NA 0 0 0 1 -NAN",
+                         "SIZE 0.1 0.2 NAN", "ZUNIT INF", "HKL 1 2 NAN", "SF_HKL 1 2 INF", "QVEC 0 0 NAN",
+                         "BEAM NEUTRONS WL=NAN", "GEN_HKL STL_MIN=0 STL_MAX=NAN OUT"};
+  for (const char* line : lines) {
+    const std::string out = kw(line);
+    const std::string k = std::string(line).substr(0, std::string(line).find(' '));
+    EXPECT_NE(out.find("  ! " + k + ": "), std::string::npos) << line << "\n" << out;
+    EXPECT_NE(out.find(" is not a finite number: the keyword is not taken !"), std::string::npos) << line << "\n" << out;
+    EXPECT_TRUE(KEYWORD_REFUSED) << line;
+  }
+  EXPECT_EQ(cell6(), (std::array<float, 6>{4, 5, 6, 90, 90, 90}));
+  EXPECT_FLOAT_EQ(WAVELENGTH, 1.5f);
+  EXPECT_FLOAT_EQ(CRYSTAL_SIZE[2], 0.3f);
+  EXPECT_EQ(ATOM_COUNT, 1);
+  EXPECT_FLOAT_EQ(Z_UNIT_REAL, 2.0f);
+  EXPECT_FALSE(NEUTRONS_BEAM);
+  kw("ATOM INF O 0.5 0.5 0.5");
+  EXPECT_FALSE(KEYWORD_REFUSED);
+  EXPECT_EQ(ATOM_COUNT, 2);
+  kw("TITL NAN and INF");
+  EXPECT_EQ(JOB_TITLE.tstr(), "NAN AND INF");
+}
+
 TEST_F(StructureInput, CellFromShelxAndPcrFiles) {
   fs::copy_file(fs::path(BRTL_TEST_DATA) / "ags4.res", "AgS4.res");
   kw("CELL AGS4.RES");
@@ -152,9 +195,22 @@ TEST_F(StructureInput, WaveAndBeam) {
   kw("WAVE X_MO");
   EXPECT_FLOAT_EQ(WAVELENGTH, 0.70932f);
   EXPECT_TRUE(ANODE_KNOWN);
-  kw("WAVE 0.7107");  // locked to the Mo anode
+  // Locked to the Mo anode, and told so after the listing of the typed value.
+  EXPECT_EQ(tessor_test::lines_of(kw("WAVE 0.7107")).back(),
+            "      (lock_wave_value = 0 in the [OPTIONS] section of tessor.ini keeps a typed wavelength)");
   EXPECT_FLOAT_EQ(WAVELENGTH, 0.70932f);
   EXPECT_TRUE(XRAY_ANODE[2].selected);
+  EXPECT_NE(screen.text().find("    > WAVELENGTH (A):   0.71070\n"), std::string::npos);
+  EXPECT_NE(screen.text().find("\n    > The wavelength 0.71070 is locked to the Mo K-alpha1 anode line: 0.70932 A is used "
+                               "now.\n"),
+            std::string::npos);
+  // An anode value itself, and any value with the lock switched off, go without the line.
+  EXPECT_EQ(kw("WAVE 0.70932").find("locked"), std::string::npos);
+  const float lock = LOCK_WAVE_VALUE;
+  LOCK_WAVE_VALUE = 0.0f;
+  EXPECT_EQ(kw("WAVE 0.71073").find("locked"), std::string::npos);
+  EXPECT_FLOAT_EQ(WAVELENGTH, 0.71073f);
+  LOCK_WAVE_VALUE = lock;
   kw("WAVE 1.2");  // near no anode
   EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
   EXPECT_FALSE(ANODE_KNOWN);
@@ -734,6 +790,55 @@ std::string after(const std::string& text, const std::string& from) {
   return p == std::string::npos ? text : text.substr(p);
 }
 
+// Numbers that count things or become integers are refused beyond their
+// bounds, and negative contents and Z with their value; a negative Biso and
+// an occupancy outside 0 to 1 are kept with a warning.  Each message names
+// the keyword file and its line.
+TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
+  tessor_test::write_file("job.qbf",
+                          "ZUNIT 1e30\nZUNIT -4\nCONT C -4 H 2\nSF_HKL 2 2 1e30\nFC_MAX -1e30\nSFAC C H\n"
+                          "UNIT 4294967296 2.0\nCELL 5 5 5\nSPGR P 1\nATOM C1 C 0 0 0 -1 1.5\nZUNIT 2\n");
+  auto r = tessor_test::run_tessor({"job.qbf"});
+  EXPECT_EQ(r.status, 0);
+  const struct {
+    const char* message;
+    int line;
+  } cases[] = {
+      {"    ! ZUNIT: 1E30 is out of range (0 to 10000) !\n   \n", 1},
+      {"    ! ZUNIT: -4 is not a number of formula units (Z > 0) !\n   \n", 2},
+      {"    ! CONT: -4 atoms of C: a content is not negative !\n   \n", 3},
+      {"    ! SF_HKL: 1E30 is out of range (-9999 to 9999) !\n   \n", 4},
+      {"    ! FC_MAX: -1E30 is out of range (0 to 100000000) !\n   \n", 5},
+      {"    ! UNIT: 0.429496730E+10 is out of range (0 to 1000000) !\n   \n", 7},
+      {"    ! ATOM C1: negative ADP_iso -1 (kept) !\n", 10},
+      {"    ! ATOM C1: site occupancy 1.5 outside 0 to 1 (kept) !\n", 10},
+  };
+  for (const auto& c : cases) {
+    const std::string where = "     >> in file job.qbf, line " + std::to_string(c.line) + "\n";
+    EXPECT_NE(r.screen.find(c.message + where), std::string::npos) << c.message << "\n" << r.screen;
+  }
+  // Nothing was taken from the refused lines; the last Z and the atom are.
+  EXPECT_NE(r.screen.find("  > Z (num. of molecular unit):   2.0"), std::string::npos);
+  EXPECT_EQ(r.screen.find("  > Z (num. of molecular unit): ****"), std::string::npos);
+  EXPECT_EQ(r.screen.find("Structure factor calculation for"), std::string::npos);
+}
+
+// A keyword file with no keyword says so; a formula CHEM cannot read is
+// named with the file and line.
+TEST_F(StructureRun, EmptyKeywordFilesAndRefusedFormulas) {
+  for (const char* text : {"", "! a comment only\n\n# and another\n"}) {
+    tessor_test::write_file("job.qbf", text);
+    auto r = tessor_test::run_tessor({"job.qbf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.screen.find("   \n    > job.qbf holds no keyword.\n   \n"), std::string::npos) << r.screen;
+  }
+  tessor_test::write_file("job.qbf", "CELL 5 5 5\nCHEM C6 H6 1O\nWAVE 1.5\n");
+  auto r = tessor_test::run_tessor({"job.qbf"});
+  EXPECT_NE(r.screen.find("     ... WRONG CHEMICAL FORMULA ...\n   \n     >> in file job.qbf, line 2\n"), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("holds no keyword"), std::string::npos);
+}
+
 TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
   tessor_test::write_file("job.qbf",
                           "! a job\n# and a comment\n\ncell 5.43 5.43 5.43 90 90 90 ! cubic\nSFAC si o\n"
@@ -748,6 +853,7 @@ TEST_F(StructureRun, KeywordFileWithContentAndBadLines) {
       "   \n      >> Input command: WAVE ABC\n   \n \n   >> Error reading file at line: WAVE !\n \n"
       "     >> in file job.qbf, line 7\n   \n"
       "   \n      >> Input command: FOO 1\n   \n   \n    > Unknown FOO keyword !\n   \n"
+      "     >> in file job.qbf, line 8\n   \n"
       "   \n      >> Input command: SPGR F D -3 M\n   \n   \n    > SPACE GROUP : F D -3 M\n"
       "   \n            > HM symbol : F d -3 m            \n                   IT # : 227\n"
       "                centric : yes (-1 at origin)\n   general multiplicity : 192\n   \n"

@@ -359,6 +359,16 @@ TEST_F(Transf, MatrixListShowsEveryMatrixWithItsInverse) {
   EXPECT_NE(out.find("          > det =  0.25"), std::string::npos);
   EXPECT_NE(out.find("  #37: flat"), std::string::npos);
   EXPECT_NE(out.find("  !!! matrix determinant equal to zero !!!"), std::string::npos);
+  // Zero is shown as zero: a "-0" written in a matrix and the signed zeros
+  // of an inverse.
+  USER_MATRIX_count = 2;
+  USER_MATRIX(2) = brtl::Mat3f{{{-0.0f, -1, 0}, {1, -0.0f, 0}, {0, 0, -1}}};
+  USER_MATRIX_name[2] = "minus zero";
+  kw("LIST_MATRIX");
+  out = shown();
+  EXPECT_NE(out.find("  #38: minus zero"), std::string::npos);
+  EXPECT_NE(out.find("     0.00000  -1.00000   0.00000        0.00000   1.00000   0.00000"), std::string::npos) << out;
+  EXPECT_EQ(out.find("-0.00000"), std::string::npos) << out;
 }
 
 // ---------------------------------------------------------------- the program

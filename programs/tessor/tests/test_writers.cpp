@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "BRTL_IO_Formats_pcr.h"
 #include "BRTL_IO_Formats_qbf.h"
 #include "brtl_stop.h"
+#include "brtl_system.h"
 #include "brtl_units.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
@@ -1206,6 +1208,111 @@ TEST_F(Writers, SolveToInsOffersEveryShelxtResult) {
   EXPECT_NE(screen.text().find("       27. import_27.res [P2(1)2(1)2(1) / C12 N2 O4]\n"), std::string::npos);
   EXPECT_EQ(INS_FILE_NAME.tstr(), "import_27.res");
   EXPECT_TRUE(fs::exists("job.ins"));
+}
+
+}  // namespace
+
+namespace {
+
+// What cctbx's SHELX reader takes from a written file
+// (tools/cctbx_shelx_structure.py); empty when cctbx is not installed.
+std::vector<std::string> cctbx_reading(const std::string& file) {
+  const std::string script = std::string(BRTL_SOURCE_ROOT) + "/tools/cctbx_shelx_structure.py";
+  const auto run = brtl::sys::run_program({"/usr/bin/python3", script, file}, "cctbx.txt");
+  if (!run.started || run.exit_status != 0) return {};
+  return tessor_test::lines_of(read_file("cctbx.txt"));
+}
+
+std::string line_with(const std::string& text, const std::string& head) {
+  for (const std::string& l : tessor_test::lines_of(text))
+    if (l.rfind(head, 0) == 0) return l;
+  return "";
+}
+
+// CIF files with a formula, one with anisotropic atoms, written again as a
+// SHELX file and a CIF by the user's keywords: SFAC and UNIT carry the
+// species of the formula, every atom its type number and its site
+// occupancy, the CIF the Ueq computed from the Uij.  The SHELX file is read
+// back by the calculator's own reader and by cctbx's where it is installed.
+TEST_F(Writers, InsAndCifWrittenFromACifKeepTypesOccupanciesAndUeq) {
+  struct Case {
+    const char* sample;
+    const char* name;
+    const char* sfac;
+    const char* unit;
+    const char* atom;  // the first atom line of the SHELX file
+    const char* cif_atom;
+    const char* content;  // cctbx's content of the cell
+  } cases[] = {
+      {"cod_BaTiO3.cif", "batio3", "SFAC Ba     O      Ti", "UNIT    1.0    3.0    1.0",
+       "Ba1       1   0.00000   0.00000   0.00000  10.12500    0.00550    0.00550 =",
+       "Ba1  Ba     0.00000  0.00000  0.00000  0.00727 Uani  1.00000", "content Ba 1.000 O 3.000 Ti 1.000"},
+      {"cod_paracetamol.cif", "para", "SFAC C      H      N      O", "UNIT   36.0   52.0    4.0   12.0",
+       "O1        4   1.41800   0.20120   0.45300  11.00000   0.06200",
+       "O1   O      1.41800  0.20120  0.45300  0.06200 Uiso  1.00000", "content C 36.000 H 52.000 N 4.000 O 12.000"},
+  };
+  for (const Case& c : cases) {
+    fs::copy_file(sample(c.sample), std::string(c.name) + ".cif");
+    const auto r = tessor_test::run_tessor({";READ_CIF " + std::string(c.name) + ".cif;CREATE_INS;CREATE_CIF;"});
+    EXPECT_EQ(r.status, 0) << c.name;
+    const std::string ins_name = std::string(c.name) + "_CIF.INS";
+    const std::string ins = read_file(ins_name);
+    EXPECT_EQ(line_with(ins, "SFAC"), c.sfac) << c.name;
+    EXPECT_EQ(line_with(ins, "UNIT"), c.unit) << c.name;
+    EXPECT_EQ(line_with(ins, std::string(c.atom).substr(0, 6)), c.atom) << c.name;
+    EXPECT_EQ(ins.find("   ?"), std::string::npos) << ins;
+    EXPECT_EQ(line_with(read_file("tessor_.cif"), std::string(c.cif_atom).substr(0, 5)), c.cif_atom) << c.name;
+    // The calculator's SHELX reader takes the species and every atom back.
+    TESSOR_INIT();
+    ON_SCREEN = false;
+    READ_INS_INPUT_FILE(ins_name, "ALL");
+    const int atoms = ATOM_COUNT;
+    EXPECT_GT(atoms, 0) << c.name;
+    std::string types;
+    for (int i = 1; i <= SPECIES_COUNT; ++i) types += " " + SFAC_TYPES[static_cast<std::size_t>(i)].tstr();
+    std::string want;
+    std::istringstream w(std::string(c.sfac).substr(4));
+    for (std::string t; w >> t;) want += " " + t;
+    EXPECT_EQ(types, want) << c.name;
+    const auto cctbx = cctbx_reading(ins_name);
+    if (cctbx.empty()) continue;  // cctbx is not installed
+    ASSERT_GE(cctbx.size(), 3u + static_cast<std::size_t>(atoms)) << c.name;
+    EXPECT_EQ(cctbx[2], c.content) << c.name;
+    EXPECT_EQ(cctbx.size(), 3u + static_cast<std::size_t>(atoms)) << c.name;
+  }
+}
+
+// Occupancies of typed atoms and of a CEL file: the SHELX file carries 10
+// plus the site occupancy (the occupancy relative to the general position)
+// and the types of the atoms, so that cctbx counts the atoms of the cell.
+TEST_F(Writers, InsOccupancyIsTheSiteOccupancyOfTypedAndCelAtoms) {
+  write_file("caf.cel", "CELL 5.46 5.46 5.46 90 90 90\nNATOM 2\nCa1 20 0 0 0 1.0 0.5\nF1 9 0.25 0.25 0.25 1.0 0.5\n"
+                        "RGNR 225\n");
+  struct Case {
+    const char* keywords;
+    const char* file;
+    const char* atom;
+    const char* content;
+  } cases[] = {
+      {";CELL 5 6 7 90 95 90;SPGR P 21/c;ATOM C1 C 0.1 0.2 0.3 1.0 0.5;CREATE_INS;", "tessor.ins",
+       "C1        1   0.10000   0.20000   0.30000  10.50000   0.01267", "content C 2.000"},
+      {";CELL 5.46 5.46 5.46 90 90 90;SPGR F m -3 m;ATOM Ca1 Ca 0 0 0;ATOM F1 F 0.25 0.25 0.25;CREATE_INS;",
+       "tessor.ins", "CA1       1   0.00000   0.00000   0.00000  10.02083   0.00253", "content Ca 3.999 F 8.001"},
+      {";READ_CEL caf.cel;CREATE_INS;", "tessor.ins",
+       "Ca1       1   0.00000   0.00000   0.00000  10.02083   0.00633", "content Ca 3.999 F 8.001"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(c.file);
+    const auto r = tessor_test::run_tessor({c.keywords});
+    EXPECT_EQ(r.status, 0) << c.keywords;
+    const std::string ins = read_file(c.file);
+    EXPECT_EQ(line_with(ins, std::string(c.atom).substr(0, 4)), c.atom) << c.keywords << "\n" << ins;
+    EXPECT_EQ(ins.find("SFAC ?"), std::string::npos) << ins;
+    const auto cctbx = cctbx_reading(c.file);
+    if (cctbx.size() >= 3u) {
+      EXPECT_EQ(cctbx[2], c.content) << c.keywords;
+    }
+  }
 }
 
 }  // namespace
