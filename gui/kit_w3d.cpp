@@ -315,9 +315,42 @@ void draw_facets(const W3dModel& m, bool lit, bool smooth, bool use_material, in
   }
 }
 
-void draw_texts(const W3dModel& m, bool lit) {
+// The eye's frame: f from the eye towards the origin, r to the right and u
+// up on the screen.
+struct EyeFrame {
+  std::array<float, 3> f, r, u;
+};
+
+std::array<float, 3> norm(std::array<float, 3> v) {
+  const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (l > 0.0f) v[0] /= l, v[1] /= l, v[2] /= l;
+  return v;
+}
+
+EyeFrame eye_frame(const std::array<float, 3>& e) {
+  auto cross = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    return std::array<float, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  EyeFrame v;
+  v.f = norm({-e[0], -e[1], -e[2]});
+  v.r = cross(v.f, {0.0f, 1.0f, 0.0f});
+  if (std::fabs(v.r[0]) + std::fabs(v.r[1]) + std::fabs(v.r[2]) < 1e-6f) v.r = {1.0f, 0.0f, 0.0f};
+  v.r = norm(v.r);
+  v.u = cross(v.r, v.f);
+  return v;
+}
+
+void draw_texts(const W3dModel& m, const std::array<float, 3>& eye, bool lit) {
   if (m.texts.empty()) return;
   static const std::vector<OutlineGlyph> glyphs = WglTextFont(102, 0, 0.2f);
+  // The mean advance of the printable ASCII characters, in ems: the
+  // character width of a size factor is that of an average character.
+  static const float mean_advance = [] {
+    float sum = 0.0f;
+    for (int c = 33; c <= 126; ++c) sum += glyphs[static_cast<std::size_t>(c - GlFirstChar)].advance;
+    return sum > 0.0f ? sum / 94.0f : 1.0f;
+  }();
+  const EyeFrame v = eye_frame(eye);
   for (const W3dTextRec& t : m.texts) {
     // The glyphs are those of code points 32 to 255; a text is UTF-8.
     std::vector<int> codes;
@@ -330,8 +363,12 @@ void draw_texts(const W3dModel& m, bool lit) {
     float width = 0.0f;
     for (int c : codes) width += glyphs[static_cast<std::size_t>(c - GlFirstChar)].advance;
     glPushMatrix();
-    glMultMatrixf(t.matrix.data());
-    glScalef(t.size[0], t.size[1], t.size[2]);
+    // Facing the eye, upright on the screen, at the insertion point.
+    Mat frame = identity();
+    for (std::size_t k = 0; k < 3; ++k)
+      frame[k] = v.r[k], frame[4 + k] = v.u[k], frame[8 + k] = -v.f[k], frame[12 + k] = t.matrix[12 + k];
+    glMultMatrixf(frame.data());
+    glScalef(t.size[0] * W3dTextUnit / mean_advance, t.size[1] * W3dTextUnit, t.size[2] * W3dTextUnit);
     glTranslatef(t.align == 1 ? -width / 2.0f : t.align == 2 ? -width : 0.0f, 0.0f, 0.0f);
     set_colour(colour_of(m, t.material), lit);
     for (int c : codes) {
@@ -354,21 +391,9 @@ void W3dDrawPage(int method, int edge_colour, float x1, float y1, float x2, floa
   const State& s = st();
   const W3dModel& m = s.model;
   if (m.facets.empty()) return;
-  // The eye's frame: f towards the origin, r to the right, u up.
   const std::array<float, 3> e = s.eye;
-  auto norm = [](std::array<float, 3> v) {
-    const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (l > 0.0f) v[0] /= l, v[1] /= l, v[2] /= l;
-    return v;
-  };
-  auto cross = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {
-    return std::array<float, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  };
-  const auto f = norm({-e[0], -e[1], -e[2]});
-  auto r = cross(f, {0.0f, 1.0f, 0.0f});
-  if (std::fabs(r[0]) + std::fabs(r[1]) + std::fabs(r[2]) < 1e-6f) r = {1.0f, 0.0f, 0.0f};
-  r = norm(r);
-  const auto u = cross(r, f);
+  const EyeFrame view = eye_frame(e);
+  const auto &f = view.f, &r = view.r, &u = view.u;
   const float focal = 1.0f / std::tan(15.0f * 3.14159265f / 180.0f);  // the 30 degree view of W3dRender
   const float cx = 0.5f * (x1 + x2), cy = 0.5f * (y1 + y2);
   const float half = 0.5f * std::min(std::fabs(x2 - x1), std::fabs(y2 - y1));
@@ -490,7 +515,7 @@ void W3dRender(int method, int edge_colour, int background) {
       break;
   }
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  draw_texts(m, lit);
+  draw_texts(m, s.eye, lit);
   glDisable(GL_LIGHTING);
 }
 

@@ -69,7 +69,14 @@ void W3dTranslate(float x, float y, float z);
 // (radius[k], height[k]) turned in `segments` steps, as quadrilaterals.
 void W3dRevolve(const float* radius, const float* height, int npoints, int segments);
 // 3-D text: font and alignment (0 left, 1 centred, 2 right), the size
-// factors, the insertion point in the part, and a text placed there.
+// factors, the insertion point in the part, and a text placed there.  The
+// size factors are the width of an average character, the height of the
+// letters (the font's em) and the depth of the letters (0.2 of the factor),
+// in text units of W3dTextUnit model units.  A text is drawn facing the eye,
+// upright on the screen, at its insertion point: the part's turns move the
+// insertion point only, so that a label stays readable from every side (a
+// text laid in the floor and seen from a low eye would shrink to a sliver).
+constexpr float W3dTextUnit = 2.2f;
 void W3dTextSettings(int font, int align);
 void W3dTextSize(float sx, float sy, float sz);
 void W3dTextMoveTo(float x, float y, float z);

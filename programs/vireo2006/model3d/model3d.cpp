@@ -106,24 +106,32 @@ void Build_3D_Model() {
     }
   if (nx < 1 || ny < 1) return;
 
+  // The texts face the eye (kit_w3d.h); their letters are `em` high: the
+  // number labels hang under the x rod's ticks with the caption under them,
+  // and stand beside the z rod's ticks with the caption under the front ones.
+  const float label_em = 0.12f * kit::W3dTextUnit, caption_em = 0.15f * kit::W3dTextUnit;
+  const float label_cell = 0.05f * kit::W3dTextUnit;  // width of an average character
+  const float floor = -H / 3.0f, cap = 0.75f;  // the digits' height, in ems
+
   // x axis rod in front of the surface at its bottom level, and its labels.
   kit::W3dNewPart();
   kit::W3dMaterialN(6);
-  kit::W3dTranslate(-W / 2.0f, -H / 3.0f, 0.55f * D);
+  kit::W3dTranslate(-W / 2.0f, floor, 0.55f * D);
   kit::W3dRotate(-90.0f, 3);
   axis_rod(W);
   const float x1 = p.Contour_X.front(), xn = p.Contour_X.back();
+  const float x_labels = floor - 0.05f - cap * label_em;  // their baseline
   kit::W3dTextSettings(102, 1);
   kit::W3dTextSize(0.05f, 0.12f, 0.08f);
   for (int q = 0; q <= 4; ++q) {
     kit::W3dNewPart();
-    kit::W3dTranslate(-W / 2.0f + W * static_cast<float>(q) / 4.0f, -H / 3.0f, 0.55f * D + 0.15f);
+    kit::W3dTranslate(-W / 2.0f + W * static_cast<float>(q) / 4.0f, x_labels, 0.55f * D + 0.05f);
     kit::W3dRotate(-90.0f, 1);
     kit::W3dTextMoveTo(0.0f, 0.0f, 0.0f);
     kit::W3dText(label(q == 4 ? xn : x1 + 0.25f * static_cast<float>(q) * (xn - x1)));
   }
   kit::W3dNewPart();
-  kit::W3dTranslate(0.0f, -H / 3.0f, 0.55f * D + 0.45f);
+  kit::W3dTranslate(0.0f, x_labels - 0.1f - cap * caption_em, 0.55f * D + 0.05f);
   kit::W3dRotate(-90.0f, 1);
   kit::W3dTextSize(0.08f, 0.15f, 0.10f);
   kit::W3dTextMoveTo(0.0f, 0.0f, 0.0f);
@@ -132,7 +140,7 @@ void Build_3D_Model() {
   // z axis rod beside the left edge, and its labels from back to front.
   kit::W3dNewPart();
   kit::W3dMaterialN(6);
-  kit::W3dTranslate(-0.55f * W, -H / 3.0f, -D / 2.0f);
+  kit::W3dTranslate(-0.55f * W, floor, -D / 2.0f);
   kit::W3dRotate(90.0f, 1);
   axis_rod(D);
   kit::W3dTextSettings(102, 2);
@@ -140,16 +148,22 @@ void Build_3D_Model() {
   // Rows ny, 3ny/4, ny/2, ny/4 and 1; a quarter that is no row (ny < 4) is row 1.
   auto row_value = [&](int row) { return p.Contour_Y[static_cast<std::size_t>(std::clamp(row, 1, ny) - 1)]; };
   const int rows[5] = {ny, 3 * ny / 4, ny / 2, ny / 4, 1};
+  std::size_t widest = 0;
   for (int q = 0; q <= 4; ++q) {
     const bool shown = nperfiles > 4 || q == 0 || q == 4;
+    const std::string text = shown ? label(row_value(rows[q])) : std::string();
+    widest = std::max(widest, text.size());
     kit::W3dNewPart();
-    kit::W3dTranslate(-0.55f * W - 0.1f, -H / 3.0f, D / 2.0f - D * static_cast<float>(q) / 4.0f);
+    kit::W3dTranslate(-0.55f * W - 0.1f, floor - 0.5f * cap * label_em, D / 2.0f - D * static_cast<float>(q) / 4.0f);
     kit::W3dRotate(-90.0f, 1);
     kit::W3dTextMoveTo(0.0f, 0.0f, 0.0f);
-    kit::W3dText(shown ? label(row_value(rows[q])) : std::string());
+    kit::W3dText(text);
   }
+  // Under the front labels, centred on the widest (digits are a little
+  // wider than the average character).
   kit::W3dNewPart();
-  kit::W3dTranslate(-0.55f * W - 0.6f, -H / 3.0f, 0.0f);
+  kit::W3dTranslate(-0.55f * W - 0.1f - 0.55f * label_cell * static_cast<float>(widest),
+                    floor - 0.1f - 0.5f * cap * label_em - cap * caption_em, D / 2.0f);
   kit::W3dRotate(-90.0f, 1);
   kit::W3dRotate(-90.0f, 3);
   kit::W3dTextSettings(102, 1);

@@ -60,6 +60,13 @@ inline constexpr const char* w3d_filter = "Winteracter 3D model files|*.w3d|";
 // The OpenGL model window of the contour grid: its own message loop until
 // the window is closed, then the root window in its graph mode again.
 void Model3D_Main();
+// The first steps of Model3D_Main: the window of 800 by 600 with its menu
+// and status bar, drawn by Draw_3D_Scene's paint routine; its handle, -1
+// when it cannot be opened.
+int Open_Model3D_Window();
+// Its last steps but the return to the root window's mode: the spin timer
+// stopped, the window closed, the root window selected.
+void Close_Model3D_Window();
 // Selects the model window's drawing area and draws the model.
 void Draw_3D_Scene();
 // Handle of the open model window, -1 when closed.

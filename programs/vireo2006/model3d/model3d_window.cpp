@@ -339,14 +339,14 @@ bool Model3D_Command(int id) {
   return true;
 }
 
-void Model3D_Main() {
+int Open_Model3D_Window() {
   register_model3d_resources();
   const StartupConfig& c = config();
   int h = -1;
   kit::WindowOpenChild(h, {.width = 800,
                            .height = 600,
                            .title = std::string(c.Program_Title.trimmed()) + " " + std::string(c.Version_Text.trimmed())});
-  if (h < 0) return;
+  if (h < 0) return -1;
   g_window = h;
   kit::WindowSelect(h);
   kit::WindowStatusBarParts({4500, 1500, 1500, 1500, -1});
@@ -355,6 +355,12 @@ void Model3D_Main() {
   kit::WMenuSetState(40055, kit::ItemEnabled, 0);
   kit::WindowOutStatusBar(5, "Model 3D");
   kit::WglSelectWindow(h, paint);
+  return h;
+}
+
+void Model3D_Main() {
+  const int h = Open_Model3D_Window();
+  if (h < 0) return;
   Reset_3D_View();
   check_render(view3d().Render_Method);
   Smooth_3D_Grid();
@@ -378,11 +384,16 @@ void Model3D_Main() {
   loop.redraw = Draw_3D_Scene;
   Run_Gl_Loop(h, loop);
   v.Dragging = false;
+  Close_Model3D_Window();
+  restore_root();
+}
+
+void Close_Model3D_Window() {
+  if (g_window < 0) return;
   kit::WMessageTimer(0, 1);
-  kit::WindowCloseChild(h);
+  kit::WindowCloseChild(g_window);
   g_window = -1;
   kit::WindowSelect(0);
-  restore_root();
 }
 
 void register_model3d_resources() {
