@@ -407,6 +407,18 @@ void Read_Input_File() {
       r.fail(cell_items_message, "CELL", {}, k.line);
       return;
     }
+    // A cell of six values one of which is not a number (inf, nan): the
+    // reader refuses it; the message names the CELL line, as for a cell
+    // that reads but has no volume.
+    if (k.line != 0 && items_of(k.rest).size() == 6) {
+      const Numbers n = numbers_of(lower(k.rest));
+      bool finite = n.n == 6;
+      for (int i = 0; finite && i < 6; ++i) finite = std::isfinite(n.v[i]);
+      if (!finite) {
+        r.fail("The cell of the structure has no volume", "CELL", {}, k.line);
+        return;
+      }
+    }
     r.fail("The structure could not be read: " + std::string(brtl::trim(BRTL_IO_Formats::err_form_mess.view())), {},
            input);
     return;

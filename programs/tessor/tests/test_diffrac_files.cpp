@@ -7,6 +7,8 @@
 // from them (tools/make_tessor_diffrac_fixtures.py wrote data/diffrac/oracle.txt).
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -392,7 +394,14 @@ TEST_F(Diffrac, KeywordWavelengthsNotPositiveOrNotFiniteAreRefused) {
     kw("WAVE 1.2");
     tessor_test::Screen s;
     kw(line);
-    EXPECT_TRUE(has(s.text(), "   \n    Wrong wavelength value !!\n   \n")) << s.text();
+    // A value that is not a number is refused at the parser's entry, for
+    // every keyword alike; the others by the wavelength check.
+    const bool not_a_number = std::string_view(line).find("NAN") != std::string_view::npos ||
+                              std::string_view(line).find("INF") != std::string_view::npos;
+    if (not_a_number)
+      EXPECT_TRUE(has(s.text(), "is not a finite number: the keyword is not taken !")) << s.text();
+    else
+      EXPECT_TRUE(has(s.text(), "   \n    Wrong wavelength value !!\n   \n")) << s.text();
     EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f);
     EXPECT_TRUE(WAVE_KNOWN);
   }

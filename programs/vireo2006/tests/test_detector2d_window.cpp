@@ -429,7 +429,11 @@ TEST_F(Detector2DWindow, InstrumentFileWithAHugeDetectorIsRefusedWithItsLine) {
 // short of memory: the command ends with a box, the program goes on.
 TEST_F(Detector2DWindow, FrameArraysBeyondTheMemoryEndTheCommandWithABox) {
   if (brtl_test::address_sanitizer) GTEST_SKIP() << "the memory limit does not suit the sanitizer's shadow memory";
+  // The run again starts in the test program's folder of this test (this
+  // fixture's own folder lies one level below it): the mark of the limit
+  // is left there.
   if (!brtl_test::in_memory_limited_run()) {
+    std::filesystem::current_path(start_);
     EXPECT_EQ(brtl_test::rerun_under_memory_limit(), 0);
     return;
   }
@@ -440,7 +444,9 @@ TEST_F(Detector2DWindow, FrameArraysBeyondTheMemoryEndTheCommandWithABox) {
   Data_Panel_Field_Changed(field_change(1656));
   kit::test::queue_file((folder_ / "big.geo").string());
   answer_boxes(1);
+  std::filesystem::current_path(start_);
   ASSERT_TRUE(brtl_test::limit_memory_growth(300u << 20));
+  std::filesystem::current_path(folder_);
   EXPECT_TRUE(Handle_2D_Message(kit::PushButton, panel_button(1658)));
   const auto b = boxes();
   ASSERT_FALSE(b.empty());
