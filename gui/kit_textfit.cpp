@@ -11,7 +11,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -163,6 +165,24 @@ void check_overlaps(const std::vector<QWidget*>& fields, std::vector<test::TextO
   }
 }
 
+// The column titles of a grid: each needs its text and the header's
+// margins within its column.
+void check_grid(QTableWidget* g, const std::string& where, std::vector<test::TextOverflow>& out) {
+  const QHeaderView* h = g->horizontalHeader();
+  if (!h || h->isHidden()) return;
+  const QFontMetrics fm(h->font());
+  const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+  for (int c = 0; c < g->columnCount(); ++c) {
+    if (g->isColumnHidden(c)) continue;
+    const QTableWidgetItem* it = g->horizontalHeaderItem(c);
+    const QString text = it ? it->text() : QString::number(c + 1);
+    const int width = g->columnWidth(c);
+    const std::string col = where + " column " + std::to_string(c + 1);
+    if (fm.horizontalAdvance(text) + margin > width)
+      out.push_back({col, text.toStdString(), fm.horizontalAdvance(text) + margin, width, false, {}});
+  }
+}
+
 }  // namespace
 }  // namespace kit::detail
 
@@ -183,7 +203,10 @@ std::vector<TextOverflow> dialog_text_overflows(int dialog) {
   for (QWidget* w : body->findChildren<QWidget*>())
     if ((w->property("kit_field").isValid() || w->property("kit_caption").isValid()) && shown_in(w, body))
       fields.push_back(w);
-  for (QWidget* w : fields) check_text(w, name_of(w), out);
+  for (QWidget* w : fields) {
+    check_text(w, name_of(w), out);
+    if (auto* g = qobject_cast<QTableWidget*>(w)) check_grid(g, name_of(w), out);
+  }
   check_overlaps(fields, out);
   if (loaded_here) unload_after_check(dialog);
   return out;

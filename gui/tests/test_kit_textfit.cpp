@@ -141,3 +141,21 @@ TEST_F(Kit, ToolbarLabelsFitAWindowAsWideAsTheToolbarNeeds) {
 }
 
 }  // namespace
+
+// A grid's column title wider than its column is cut in the header.
+TEST_F(Kit, TheTextCheckReadsTheColumnTitlesOfAGrid) {
+  using F = kit::Field;
+  const QFontMetrics fm(QApplication::font());
+  const std::string title = "2Theta-Position";
+  const int needs = fm.horizontalAdvance(QString::fromStdString(title));
+  F grid{.id = 7, .kind = FieldKind::Grid, .text = ""};
+  grid.columns = {{FieldKind::Real, title, needs / 2}, {FieldKind::Real, "X", 80}};
+  grid.rows = 3;
+  grid.min_width = 400;
+  kit::WDialogRegister({155, "Peaks", 0, 0, {grid, F{.id = 1, .kind = FieldKind::PushButton, .text = "OK"}}});
+  const auto cut = kit::test::dialog_text_overflows(155);
+  ASSERT_EQ(cut.size(), 1u) << kit::test::describe(cut);
+  EXPECT_EQ(cut[0].where, "dialog 155 field 7 column 1");
+  EXPECT_EQ(cut[0].text, title);
+  EXPECT_EQ(cut[0].room, needs / 2);
+}

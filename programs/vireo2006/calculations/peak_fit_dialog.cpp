@@ -29,7 +29,9 @@ kit::Field grid(int id, std::vector<kit::GridColumn> cols, int rows, int, int) {
   return g;
 }
 
-kit::GridColumn real(const char* t) { return {K::Real, t, 80}; }
+// A column of reals as wide as its title needs at the kit's default font
+// (at least 80 pixels).
+kit::GridColumn real(const char* t, int width = 80) { return {K::Real, t, width}; }
 kit::GridColumn flag() { return {K::CheckBox, "", 30}; }
 
 // The intensity shown for peak j: the stored one after a .pik load or a
@@ -330,7 +332,7 @@ void register_fit_dialogs() {
                       1, 0, 0),
                  10, 140, 900, 60),
               at(grid(grid_bg, {real("Position"), real("Background"), flag()}, 2, 0, 0), 10, 208, 300, 150),
-              at(grid(grid_peaks, {flag(), real("2Theta-Position"), flag(), real("Intensity"), flag(),
+              at(grid(grid_peaks, {flag(), real("2Theta-Position", 105), flag(), real("Intensity"), flag(),
                                    real("Shift FWHM"), flag(), real("Shift ETA"), flag()},
                       5, 0, 0),
                  320, 208, 670, 150),
