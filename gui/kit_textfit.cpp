@@ -166,7 +166,8 @@ void check_overlaps(const std::vector<QWidget*>& fields, std::vector<test::TextO
 }
 
 // The column titles of a grid: each needs its text and the header's
-// margins within its column.
+// margins within its column; in a dialog on screen each column lies within
+// the grid's view.
 void check_grid(QTableWidget* g, const std::string& where, std::vector<test::TextOverflow>& out) {
   const QHeaderView* h = g->horizontalHeader();
   if (!h || h->isHidden()) return;
@@ -180,6 +181,13 @@ void check_grid(QTableWidget* g, const std::string& where, std::vector<test::Tex
     const std::string col = where + " column " + std::to_string(c + 1);
     if (fm.horizontalAdvance(text) + margin > width)
       out.push_back({col, text.toStdString(), fm.horizontalAdvance(text) + margin, width, false, {}});
+    // In a dialog on screen, a column beyond the grid's view is cut at its
+    // edge (or hidden until the user scrolls sideways).
+    if (g->isVisible()) {
+      const int right = g->columnViewportPosition(c) + width;
+      if (right > g->viewport()->width())
+        out.push_back({col + " (beyond the grid's edge)", text.toStdString(), right, g->viewport()->width(), false, {}});
+    }
   }
 }
 

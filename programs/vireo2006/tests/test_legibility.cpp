@@ -1,5 +1,6 @@
 // Every text of Vireo-2006's toolbars, status bar and dialogs fits its
 // place at the kit's default font (the kit's text-fit check, offscreen).
+#include "data_io/xspace_all.h"
 #include "detector2d/window2d.h"
 #include "graphics/graph_modes.h"
 #include "model3d/model3d.h"
@@ -77,6 +78,22 @@ TEST_F(LegibilityTest, StatusBarPartsShowTheirLongestTextsWhole) {
     EXPECT_EQ(describe(kit::test::status_text_overflows(kit::WindowCurrent())), "") << k;
   }
   kit::WindowClose();
+}
+
+}  // namespace
+
+namespace {
+
+// The wavelength grid of "Convert Xspace" as shown: every column, the two
+// wavelengths included, lies within the grid beside its row numbers.
+TEST_F(LegibilityTest, TheWavelengthGridShowsEveryColumn) {
+  register_resources();
+  for (int id : {dialog_convert_xspace, dialog_convert_xspace_tof}) {
+    kit::WDialogLoad(id);
+    kit::WDialogShow(-1, -1, 0, kit::Modeless);
+    EXPECT_EQ(describe(kit::test::dialog_text_overflows(id)), "") << "dialog " << id;
+    kit::WDialogUnload(id);
+  }
 }
 
 }  // namespace
