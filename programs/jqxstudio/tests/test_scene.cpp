@@ -5,6 +5,7 @@
 
 #include "brtl_units.h"
 #include "jqx_test_util.h"
+#include "kit_test.h"
 
 namespace jqx {
 namespace {
@@ -221,15 +222,24 @@ TEST(SceneReader, ScrambledFilesAreReadWithoutHarm) {
     std::string text;
     for (int line = 0; line < 40; ++line) {
       int n = static_cast<int>(next() % 12);
-      for (int w = 0; w < n; ++w) text += std::string(words[next() % std::size(words)]) + (next() % 4 ? " " : "");
+      for (int w = 0; w < n; ++w) {
+        // One draw after the other, in an order every compiler keeps.
+        const char* word = words[next() % std::size(words)];
+        text += std::string(word) + (next() % 4 ? " " : "");
+      }
       text += "\n";
     }
     test::fresh();
     test::write_file("scrambled.qod", text);
+    // A scrambled scene may be refused in a box (a box of too many cells,
+    // say): each box is answered, and the reading goes on without harm.
+    kit::test::reset();
+    for (int b = 0; b < 8; ++b) kit::test::queue_answer(kit::test::Answer::OK);
     Quat q{1, 0, 0, 0};
     Read_Scene_File("scrambled.qod", &q);
     EXPECT_TRUE(Write_Scene_File("scrambled_out.qod", q));
     Read_Scene_File("scrambled_out.qod", &q);
+    kit::test::reset();
   }
 }
 
