@@ -409,24 +409,12 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
 }
 
 std::filesystem::path find_program(std::string_view name) {
-  namespace fs = std::filesystem;
   if (name.empty()) return {};
-  auto runnable = [](const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
-  };
-  if (name.find('/') != std::string_view::npos) return runnable(fs::path(name)) ? fs::path(name) : fs::path();
-  const std::string path = env::get("PATH").value_or("");
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t colon = path.find(':', start);
-    const std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    const fs::path p = fs::path(dir.empty() ? "." : dir) / std::string(name);
-    if (runnable(p)) return p;
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return {};
+  const std::string word(name);
+  const std::string found = program_to_start(word);
+  // A bare name that no folder of the search path holds comes back as it is.
+  if (found == word && word.find('/') == std::string::npos && word.find('\\') == std::string::npos) return {};
+  return executable_file(found) ? std::filesystem::path(found) : std::filesystem::path();
 }
 
 }  // namespace brtl::sys

@@ -97,8 +97,9 @@ struct RunResult {
 };
 
 // The program a command names, as run_program and start_program find it: a
-// name with a '/' as it is, a bare name in the folders of PATH (the first
-// executable regular file); empty when there is none.
+// name with a folder through the case-insensitive file look-up, a bare name
+// in the folders of PATH (the first executable of that name, else one whose
+// name matches it in another case); empty when there is none.
 std::filesystem::path find_program(std::string_view name);
 
 // Starts argv[0] (searched on PATH when it has no '/') with the arguments

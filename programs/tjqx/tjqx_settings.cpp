@@ -39,19 +39,7 @@ const Flag flags[] = {
 };
 
 // Whether a program of that name can be found on PATH.
-bool on_path(const std::string& name) {
-  const auto path = brtl::env::get("PATH");
-  if (!path) return false;
-  std::stringstream ss(*path);
-  for (std::string dir; std::getline(ss, dir, ':');) {
-    if (dir.empty()) continue;
-    std::error_code ec;
-    const fs::path p = fs::path(dir) / name;
-    if (fs::is_regular_file(p, ec) && (fs::status(p, ec).permissions() & fs::perms::owner_exec) != fs::perms::none)
-      return true;
-  }
-  return false;
-}
+bool on_path(const std::string& name) { return !brtl::sys::find_program(name).empty(); }
 
 std::string home_settings_file(const Toolbar_State& s) {
   const std::string home = brtl::env::get("HOME").value_or("");

@@ -112,6 +112,15 @@ TEST(SystemLayer, ProgramsAreFoundWhateverTheCaseOfTheirName) {
   // A word of the search path as written is started as before.
   auto r = s::run_program({"printf", "ok"}, "out.txt");
   EXPECT_EQ(slurp("out.txt"), "ok");
+  // find_program finds what the start finds, and nothing else.
+  const fs::path tool = fs::current_path() / "bin dir" / "MyTool";
+  EXPECT_EQ(s::find_program("mytool"), tool);
+  EXPECT_EQ(s::find_program("MyTool"), tool);
+  EXPECT_EQ(s::find_program(tool.string()), tool);
+  EXPECT_TRUE(s::find_program("no_such_tool_here").empty());
+  { std::ofstream("bin dir/plain") << "text\n"; }  // not executable
+  EXPECT_TRUE(s::find_program("plain").empty());
+  EXPECT_TRUE(s::find_program("").empty());
   brtl::env::clear_overrides();
 }
 

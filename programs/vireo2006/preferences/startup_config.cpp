@@ -58,22 +58,7 @@ bool command_available(std::string_view command) {
   const std::string_view w = first_word(command);
   if (w.empty()) return false;
   if (w.find('/') != std::string_view::npos) return file_exists(fs::path(std::string(w)));
-  const std::string path = brtl::env::get("PATH").value_or("");
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const auto colon = path.find(':', start);
-    const std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (!dir.empty()) {
-      const fs::path p = fs::path(dir) / std::string(w);
-      std::error_code ec;
-      const auto st = fs::status(p, ec);
-      if (!ec && fs::is_regular_file(st) && (st.permissions() & fs::perms::others_exec) != fs::perms::none)
-        return true;
-    }
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return false;
+  return !brtl::sys::find_program(w).empty();
 }
 
 void init_configure() {
