@@ -1,0 +1,201 @@
+// |F| of one structure in 30 space groups for four radiations (X-rays at
+// Cu and Mo K-alpha, neutrons, electrons) against the committed values of
+// the list calculation (tests/data/sf_group_table.txt).  The reflections run
+// to moderate indices and include a few far ones, where the phase
+// h.x + h.t is large and its reduction to one turn matters.  The committed
+// values were written by this test itself (BRTL_SF_TABLE_WRITE=<file>
+// writes the table instead of comparing); they hold the calculation fixed
+// to within 1e-5 of |F| while the kernel of the sums changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "BRTL_Crystal_Metrics.h"
+#include "BRTL_Crystallographic_Symmetry.h"
+#include "BRTL_Structure_Factors.h"
+#include "brtl_env.h"
+
+namespace SF = BRTL_Structure_Factors;
+using namespace BRTL_Structure_Factors;
+
+namespace {
+
+struct Group {
+  const char* symbol;
+  Vec3f cell, angles;
+};
+
+constexpr Vec3f tric{7.1f, 8.3f, 9.2f}, tric_a{81.0f, 77.0f, 69.0f};
+constexpr Vec3f mono_a{90.0f, 103.0f, 90.0f}, right{90.0f, 90.0f, 90.0f}, hexa{90.0f, 90.0f, 120.0f};
+constexpr Vec3f tetr{7.1f, 7.1f, 9.2f}, cub{8.3f, 8.3f, 8.3f};
+
+const Group groups[] = {
+    {"P 1", tric, tric_a},          {"P -1", tric, tric_a},         {"P 21", tric, mono_a},
+    {"C 2", tric, mono_a},          {"P c", tric, mono_a},          {"P 21/c", tric, mono_a},
+    {"C 2/c", tric, mono_a},        {"P 21 21 21", tric, right},    {"P n a 21", tric, right},
+    {"P b c a", tric, right},       {"P n m a", tric, right},       {"C m c m", tric, right},
+    {"F d d d", tric, right},       {"I b a m", tric, right},       {"P 41", tetr, right},
+    {"I 41/a", tetr, right},        {"P 42/m n m", tetr, right},    {"P 4/n b m", tetr, right},
+    {"I 41/a m d", tetr, right},    {"P -4 21 c", tetr, right},     {"R 3", tetr, hexa},
+    {"R -3 c", tetr, hexa},         {"P 31 2 1", tetr, hexa},       {"P 61 2 2", tetr, hexa},
+    {"P 63/m m c", tetr, hexa},     {"P 21 3", cub, right},         {"P a -3", cub, right},
+    {"F m -3 m", cub, right},       {"F d -3 m", cub, right},       {"I a -3 d", cub, right},
+};
+
+struct Radiation {
+  const char* name;
+  const char* mode;
+  float lambda;
+};
+const Radiation radiations[] = {
+    {"XRA-Cu", "XRA", 1.5406f}, {"XRA-Mo", "XRA", 0.7107f}, {"NUC", "NUC", 1.5406f}, {"ELE", "ELE", 0.0251f}};
+
+ATOM_TYPE atom(const char* el, Vec3f x, float occ, float b) {
+  ATOM_TYPE a;
+  a.Label = el;
+  a.Chem_Symbol = el;
+  a.Scat_Symbol = el;
+  a.Coords = x;
+  a.Occ = occ;
+  a.Biso = b;
+  return a;
+}
+
+ATOM_LIST_TYPE structure() {
+  ATOM_LIST_TYPE l;
+  auto fe = atom("Fe", {0.1234f, 0.2345f, 0.3456f}, 1.0f, 0.0f);
+  fe.Thermal_Kind = "aniso";
+  fe.Aniso = {0.004f, 0.003f, 0.0025f, 0.0004f, 0.0006f, -0.0003f};
+  auto c = atom("C", {0.8712f, 0.4113f, 0.0377f}, 1.0f, 0.0f);
+  c.Thermal_Kind = "aniso";
+  c.Aniso = {0.006f, 0.005f, 0.004f, -0.0005f, 0.0003f, 0.0002f};
+  l.Atoms = {fe, atom("Si", {0.4321f, 0.0567f, 0.7891f}, 0.8f, 0.9f), atom("O", {0.2217f, 0.6803f, 0.1109f}, 1.0f, 1.4f),
+             c, atom("Na", {0.6531f, 0.9127f, 0.5549f}, 0.5f, 2.1f)};
+  l.Atom_Count = static_cast<int>(l.Atoms.size());
+  return l;
+}
+
+// h in -4..4, k and l in 0..4 (not 000), then far reflections.
+REFLECTION_LIST_TYPE reflections(const BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell) {
+  std::vector<Vec3i> hs;
+  for (int h = -4; h <= 4; ++h)
+    for (int k = 0; k <= 4; ++k)
+      for (int l = 0; l <= 4; ++l)
+        if (h != 0 || k != 0 || l != 0) hs.push_back({h, k, l});
+  for (Vec3i h : {Vec3i{17, -11, 23}, Vec3i{-29, 31, 7}, Vec3i{40, 50, 60}, Vec3i{-37, 23, -51}, Vec3i{63, 1, -2},
+                  Vec3i{5, 77, 19}})
+    hs.push_back(h);
+  REFLECTION_LIST_TYPE r;
+  for (const Vec3i& h : hs) {
+    REFLECTION_TYPE x;
+    x.H = h;
+    float s2 = 0.0f;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) s2 += static_cast<float>(h[i]) * cell.GR[i][j] * static_cast<float>(h[j]);
+    x.Stl = 0.5f * std::sqrt(s2);
+    r.Ref.push_back(x);
+  }
+  r.NRef = static_cast<int>(r.Ref.size());
+  return r;
+}
+
+std::string case_name(const Group& g, const Radiation& r) {
+  std::string s = g.symbol;
+  std::replace(s.begin(), s.end(), ' ', '_');
+  return s + " " + r.name;
+}
+
+// F(000) and |F| of every reflection of one case.
+struct Result {
+  float f000 = 0.0f;
+  std::vector<float> F;
+};
+
+Result compute(const Group& gr, const Radiation& rad) {
+  BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE cell;
+  BRTL_Crystal_Metrics::set_crystal_cell(gr.cell, gr.angles, cell);
+  SPACE_GROUP_TYPE g;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(gr.symbol, g);
+  EXPECT_GT(g.Num_Ops, 0) << gr.symbol;
+  const ATOM_LIST_TYPE atoms = structure();
+  Result res;
+  REFLECTION_LIST_TYPE zero;
+  zero.NRef = 1;
+  zero.Ref.resize(1);
+  SF::Init_Form_Factor_Tables(zero, atoms, g, rad.mode, rad.lambda);
+  SF::Structure_Factors(atoms, g, zero, rad.mode, rad.lambda);
+  res.f000 = zero.Ref[0].Fcalc;
+  REFLECTION_LIST_TYPE refl = reflections(cell);
+  SF::Init_Form_Factor_Tables(refl, atoms, g, rad.mode, rad.lambda);
+  EXPECT_FALSE(SF::err_sfac) << SF::err_sfac_mess.tstr();
+  SF::Structure_Factors(atoms, g, refl, rad.mode, rad.lambda);
+  for (int i = 0; i < refl.NRef; ++i) res.F.push_back(refl.Ref[i].Fcalc);
+  return res;
+}
+
+std::map<std::string, std::vector<float>> committed() {
+  std::ifstream in(std::string(BRTL_TEST_DATA) + "/sf_group_table.txt");
+  std::map<std::string, std::vector<float>> t;
+  std::string line, name;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream is(line);
+    if (line.rfind("CASE ", 0) == 0) {
+      std::string key, sym, rad;
+      is >> key >> sym >> rad;
+      name = sym + " " + rad;
+      t[name];
+      continue;
+    }
+    for (float v; is >> v;) t[name].push_back(v);
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST(GroupTable, ModulusWithinOnePartIn1e5OfCommittedValues) {
+  if (auto out = brtl::env::get("BRTL_SF_TABLE_WRITE")) {
+    std::FILE* f = std::fopen(out->c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "# |F| of the list calculation: tests/test_group_table.cpp (BRTL_SF_TABLE_WRITE)\n");
+    for (const Group& g : groups)
+      for (const Radiation& r : radiations) {
+        const Result res = compute(g, r);
+        std::fprintf(f, "CASE %s\n", case_name(g, r).c_str());
+        for (std::size_t i = 0; i < res.F.size(); ++i)
+          std::fprintf(f, "%.8e%c", res.F[i], (i % 8 == 7 || i + 1 == res.F.size()) ? '\n' : ' ');
+      }
+    std::fclose(f);
+    GTEST_SKIP() << "table written to " << *out;
+  }
+  const auto table = committed();
+  ASSERT_EQ(table.size(), std::size(groups) * std::size(radiations));
+  double worst = 0.0;
+  std::string worst_at;
+  for (const Group& g : groups)
+    for (const Radiation& r : radiations) {
+      const std::string name = case_name(g, r);
+      const auto it = table.find(name);
+      ASSERT_NE(it, table.end()) << name;
+      const Result res = compute(g, r);
+      ASSERT_EQ(res.F.size(), it->second.size()) << name;
+      int bad = 0;
+      for (std::size_t i = 0; i < res.F.size(); ++i) {
+        const double want = it->second[i], got = res.F[i];
+        // Relative to |F|; a reflection that is absent or nearly so (below
+        // 1e-4 of F(000)) is held to 1e-9 of F(000) instead.
+        const double scale = std::max(want, 1e-4 * static_cast<double>(res.f000));
+        const double rel = std::abs(got - want) / scale;
+        if (rel > worst) worst = rel, worst_at = name + " #" + std::to_string(i);
+        if (rel > 1e-5 && ++bad <= 3) ADD_FAILURE() << name << " reflection " << i << ": " << got << " vs " << want;
+      }
+    }
+  RecordProperty("worst_relative_change", std::to_string(worst) + " at " + worst_at);
+  std::printf("largest relative change of |F|: %.3g (%s)\n", worst, worst_at.c_str());
+}
