@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "brtl_stop.h"
+#include "brtl_wide.h"
 
 namespace BRTL_FFT {
 namespace {
@@ -235,14 +236,6 @@ struct Rotation {
 // Two and four complex values (real, imaginary, real, imaginary, ...).
 using v4 = float __attribute__((vector_size(16)));
 using v8 = float __attribute__((vector_size(32)));
-
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define BRTL_FFT_WIDE 1
-#define BRTL_FFT_WIDE_TARGET __attribute__((target("avx2")))
-#else
-#define BRTL_FFT_WIDE 0
-#define BRTL_FFT_WIDE_TARGET
-#endif
 
 inline v4 swap_parts(v4 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2); }
 inline v8 swap_parts(v8 a) { return __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6); }
@@ -936,32 +929,27 @@ inline void scale_parts(std::span<cplx> a, float scale) {
   for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] *= scale;
 }
 
-#if BRTL_FFT_WIDE
-BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void scale_wide(std::span<cplx> a, float scale) {
+#if BRTL_WIDE
+BRTL_WIDE_TARGET __attribute__((flatten)) void scale_wide(std::span<cplx> a, float scale) {
   scale_parts(a, scale);
 }
 
 // The wide road, compiled for processors with 256-bit vectors and taken
 // when the processor running the program has them.
-BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void transform_wide(std::span<cplx> a, std::int64_t ntot, int n,
+BRTL_WIDE_TARGET __attribute__((flatten)) void transform_wide(std::span<cplx> a, std::int64_t ntot, int n,
                                                              std::int64_t nspan, bool inv, Workspace& W) {
   transform_road<true>(a, ntot, n, nspan, inv, W);
-}
-bool wide_road() {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  return wide;
 }
 #else
 void scale_wide(std::span<cplx> a, float scale) { scale_parts(a, scale); }
 void transform_wide(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   transform_road<false>(a, ntot, n, nspan, inv, W);
 }
-bool wide_road() { return false; }
 #endif
 
 void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   if (n < 2) return;
-  if (wide_road())
+  if (brtl::wide_road())
     transform_wide(a, ntot, n, nspan, inv, W);
   else
     transform_road<false>(a, ntot, n, nspan, inv, W);
@@ -1072,7 +1060,7 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
     return fail(fft_no_storage, "the work storage of the transform could not be allocated");
   if (ntot == 0) return;
   const float scale = std::sqrt(1.0f / static_cast<float>(d));
-  if (wide_road())
+  if (brtl::wide_road())
     scale_wide(a, scale);
   else
     scale_parts(a, scale);

@@ -1,0 +1,22 @@
+#include "brtl_wide.h"
+
+#include <atomic>
+
+namespace brtl {
+
+namespace {
+std::atomic<bool> portable_only{false};
+}
+
+bool wide_road() {
+#if BRTL_WIDE
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  return has_avx2 && !portable_only.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+void set_portable_road(bool portable) { portable_only.store(portable, std::memory_order_relaxed); }
+
+}  // namespace brtl

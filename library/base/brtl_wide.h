@@ -1,0 +1,27 @@
+#pragma once
+// Two roads for a vectorised loop on x86 processors: the portable one, as the
+// compiler builds every file, and a wide one, the same source compiled for
+// AVX2 (256-bit vectors), taken at run time where the processor has AVX2.
+// A routine of the wide road is declared with BRTL_WIDE_TARGET (and
+// __attribute__((flatten)), so that what it calls is compiled for AVX2 too)
+// and called only when brtl::wide_road() is true.  Both roads carry out the
+// same single-precision operations (no contraction into fused multiply-adds),
+// so they give the same results.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define BRTL_WIDE 1
+#define BRTL_WIDE_TARGET __attribute__((target("avx2")))
+#else
+#define BRTL_WIDE 0
+#define BRTL_WIDE_TARGET
+#endif
+
+namespace brtl {
+
+// True when the processor has AVX2 and the wide road is not switched off.
+bool wide_road();
+
+// Switches the wide road off (true) or on again (false), so that tests can
+// run the portable road on any processor.
+void set_portable_road(bool portable);
+
+}  // namespace brtl
