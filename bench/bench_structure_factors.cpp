@@ -5,9 +5,12 @@
 //   BM_sf_full/T       table set-up and Structure_Factors on T threads
 //   BM_sf_sums/T       Structure_Factors alone (tables ready)
 //   BM_sf_modify_all/T MODIFY_SF, coordinates of all 100 atoms (parallel loop)
+// ns_per_term: wall time per term of the sums, a term being one reflection,
+// atom and operator of the group (100,000 x 100 x 4).
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <chrono>
 #include <cmath>
 #include <numeric>
 
@@ -76,15 +79,31 @@ const Problem& problem() {
   return p;
 }
 
+double terms(const Problem& p) {
+  return static_cast<double>(p.refl.NRef) * p.atoms.Atom_Count * p.group.Multiplicity;
+}
+
+// Runs body once per iteration and records the wall time per term.
+template <class Body>
+void timed(benchmark::State& state, const Problem& p, Body body) {
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    body();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["ns_per_term"] = 1e9 * seconds / (terms(p) * static_cast<double>(state.iterations()));
+}
+
 void BM_sf_full(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));
   const Problem& p = problem();
   auto refl = p.refl;
-  for (auto _ : state) {
+  timed(state, p, [&] {
     SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
     SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
     benchmark::DoNotOptimize(refl.Ref.data());
-  }
+  });
   state.counters["reflections"] = refl.NRef;
   state.counters["threads"] = static_cast<double>(state.range(0));
 }
@@ -94,10 +113,10 @@ void BM_sf_sums(benchmark::State& state) {
   const Problem& p = problem();
   auto refl = p.refl;
   SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
-  for (auto _ : state) {
+  timed(state, p, [&] {
     SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
     benchmark::DoNotOptimize(refl.Ref.data());
-  }
+  });
   state.counters["threads"] = static_cast<double>(state.range(0));
 }
 
@@ -109,10 +128,10 @@ void BM_sf_modify_all(benchmark::State& state) {
   SF::Structure_Factors(p.atoms, p.group, refl, "XRA", 1.5406f);
   std::vector<int> all(100);
   std::iota(all.begin(), all.end(), 1);
-  for (auto _ : state) {
+  timed(state, p, [&] {
     SF::MODIFY_SF(refl, p.atoms, p.group, all, 100, "CO", "XRA");
     benchmark::DoNotOptimize(refl.Ref.data());
-  }
+  });
   state.counters["threads"] = static_cast<double>(state.range(0));
 }
 

@@ -35,16 +35,17 @@ std::string list_mode_of(std::optional<std::string_view> mode) {
 // Atom parameters as per-atom arrays for the vectorised sums, for the atoms
 // at positions idx (all atoms when idx is empty and all is set).
 struct AtomArrays {
-  std::vector<float> x1, x2, x3, w;
+  std::vector<float> x1, x2, x3, w, occ, biso;
   std::array<std::vector<float>, 6> b;
   std::array<const float*, 6> bp{};
   explicit AtomArrays(const ATOM_LIST_TYPE& atoms, const std::vector<int>& idx) {
     const int n = static_cast<int>(idx.size());
-    x1.resize(n); x2.resize(n); x3.resize(n); w.resize(n);
+    x1.resize(n); x2.resize(n); x3.resize(n); w.resize(n); occ.resize(n); biso.resize(n);
     for (auto& v : b) v.resize(n);
     for (int q = 0; q < n; ++q) {
       const ATOM_TYPE& a = atoms.Atoms[idx[q]];
       x1[q] = a.Coords[0]; x2[q] = a.Coords[1]; x3[q] = a.Coords[2];
+      occ[q] = a.Occ; biso[q] = a.Biso;
       const bool an = is_aniso(a);
       w[q] = an ? 1.0f : 0.0f;
       for (int j = 0; j < 6; ++j) b[j][q] = an ? a.Aniso[j] : 0.0f;
@@ -70,9 +71,8 @@ void rotated_indices(const Vec3i& h, const SPACE_GROUP_TYPE& group, int nops, Ve
 }
 
 // OTH of one reflection: Occ exp(-Biso s^2) of every atom.
-inline void oth_column(const ATOM_TYPE* at, int nat, float stl, float* oth) {
-  const float s2 = stl * stl;
-  for (int k = 0; k < nat; ++k) oth[k] = at[k].Occ * std::exp(-at[k].Biso * s2);
+inline void oth_column(const AtomArrays& aa, int nat, float stl, float* oth) {
+  thermal_column(nat, aa.occ.data(), aa.biso.data(), stl, oth);
 }
 
 // AJH and BJH of one reflection, every atom, from zero (BJH stays zero
@@ -160,10 +160,10 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
   const int nat = natoms_of(atoms), nref = nref_of(reflections);
   if (OTH.size() < static_cast<std::size_t>(nat) * nref) return;
   float* oth = OTH.data();
-  const ATOM_TYPE* at = atoms.Atoms.data();
+  const AtomArrays aa(atoms, all_atoms(nat));
   const REFLECTION_TYPE* rf = reflections.Ref.data();
 #pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nat >= parallel_work)
-  for (int i = 0; i < nref; ++i) oth_column(at, nat, rf[i].Stl, oth + static_cast<std::size_t>(i) * nat);
+  for (int i = 0; i < nref; ++i) oth_column(aa, nat, rf[i].Stl, oth + static_cast<std::size_t>(i) * nat);
 }
 
 // One pass over the reflections: each reflection's OTH, AJH and BJH columns
@@ -184,7 +184,6 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const int centred = group.Centred;
   const int road = m == "NUC" ? 1 : (m == "XRA" || m == "ELE") ? 2 : 0;
   const AtomArrays aa(atoms, all_atoms(nat));
-  const ATOM_TYPE* at = atoms.Atoms.data();
   REFLECTION_TYPE* rf = reflections.Ref.data();
   float *oth = OTH.data(), *ajh = AJH.data(), *bjh = BJH.data();
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
@@ -193,7 +192,7 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
 #pragma omp parallel for schedule(dynamic, 256) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
   for (int i = 0; i < nref; ++i) {
     const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-    oth_column(at, nat, rf[i].Stl, oth + o);
+    oth_column(aa, nat, rf[i].Stl, oth + o);
     sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ajh + o, bjh + o);
     if (road == 1)
       combine_neutron(afp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
@@ -249,7 +248,6 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
   for (int q = 0; q < std::min<int>(nlist, static_cast<int>(list.size())); ++q)
     if (list[q] >= 1 && list[q] <= nat) ks.push_back(list[q] - 1);
   const int nk = static_cast<int>(ks.size());
-  const ATOM_TYPE* at = atoms.Atoms.data();
   if (Param_Kind.view() == "CO") {
     const bool co = group.Centred == 2;
     const AtomArrays aa(atoms, ks);
@@ -271,12 +269,14 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
     }
   } else if (Param_Kind.view() == "TH") {
     const REFLECTION_TYPE* rf = reflections.Ref.data();
-#pragma omp parallel for schedule(static) if (static_cast<std::size_t>(nref) * nk >= parallel_work)
-    for (int i = 0; i < nref; ++i) {
-      const float s2 = rf[i].Stl * rf[i].Stl;
-      for (int q = 0; q < nk; ++q) {
-        const int k = ks[q];
-        OTH[k + static_cast<std::size_t>(i) * nat] = at[k].Occ * std::exp(-at[k].Biso * s2);
+    const AtomArrays aa(atoms, ks);
+#pragma omp parallel if (static_cast<std::size_t>(nref) * nk >= parallel_work)
+    {
+      std::vector<float> t(nk);
+#pragma omp for schedule(static)
+      for (int i = 0; i < nref; ++i) {
+        oth_column(aa, nk, rf[i].Stl, t.data());
+        for (int q = 0; q < nk; ++q) OTH[ks[q] + static_cast<std::size_t>(i) * nat] = t[q];
       }
     }
   }

@@ -1,12 +1,15 @@
-// The operator sums of many atoms at one reflection, written so that the
-// compiler can run the atom loop in vector registers: the cosine, sine and
-// exponential are evaluated by polynomials of single-precision accuracy
-// (within 2 units in the last place of the library functions over the range
-// met here) instead of calls that break vectorisation.
+// The operator sums and the thermal-occupancy factors of many atoms at one
+// reflection, written so that the compiler can run the atom loops in vector
+// registers: the cosine, sine and exponential are evaluated by polynomials of
+// single-precision accuracy (within 2 units in the last place of the library
+// functions over the range met here) instead of calls that break
+// vectorisation.  Each loop is compiled twice, for the portable road and for
+// the wide one (brtl_wide.h), which give the same results.
 #include <cstdint>
 #include <cstring>
 
 #include "BRTL_Structure_Factors.h"
+#include "brtl_wide.h"
 
 namespace BRTL_Structure_Factors {
 
@@ -32,21 +35,23 @@ inline float vexp(float x) {
   const float n = (x * 1.44269504088896341f + round_magic) - round_magic;
   const float r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
   const float z = r * r;
-  float p = 1.9875691500e-4f;
-  p = p * r + 1.3981999507e-3f;
-  p = p * r + 8.3334519073e-3f;
-  p = p * r + 4.1665795894e-2f;
-  p = p * r + 1.6666665459e-1f;
-  p = p * r + 5.0000001201e-1f;
+  // The polynomial in pairs of terms (Estrin's scheme: a shorter chain of
+  // dependent operations than Horner's).
+  const float p01 = 5.0000001201e-1f + 1.6666665459e-1f * r;
+  const float p23 = 4.1665795894e-2f + 8.3334519073e-3f * r;
+  const float p45 = 1.3981999507e-3f + 1.9875691500e-4f * r;
+  const float p = p01 + z * (p23 + z * p45);
   const float y = p * z + r + 1.0f;
   return as_float(as_int(y) + (static_cast<std::int32_t>(n) << 23));
 }
 
-// cos and sin of an angle |phi| < 8192 (radians; the caller passes |phi| <= pi).
-inline void vsincos(float phi, float& c, float& s) {
-  const float q = (phi * 0.636619772367581343f + round_magic) - round_magic;
+// cos and sin of 2 pi f for |f| <= 1 turns.  The nearest quarter turn q/4 is
+// taken off exactly (f - q/4 needs no rounding), which leaves an angle of at
+// most pi/4 for the polynomials; q modulo 4 picks the quadrant.
+inline void vsincos_turns(float f, float& c, float& s) {
+  const float q = (4.0f * f + round_magic) - round_magic;
   const std::int32_t iq = static_cast<std::int32_t>(q);
-  const float r = ((phi - q * 1.5703125f) - q * 4.837512969970703125e-4f) - q * 7.54978995489188216e-8f;
+  const float r = 6.28318530717958648f * (f - 0.25f * q);
   const float z = r * r;
   const float sp = r + r * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
   const float cp = (1.0f - 0.5f * z) + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
@@ -62,49 +67,132 @@ inline void vsincos(float phi, float& c, float& s) {
 }  // namespace
 
 // ajh[k] += sum_j T_j cos(phi_j), bjh[k] += sum_j T_j sin(phi_j) (bjh only
-// when sine sums are wanted), phi_j = 2 pi (h'_j . x_k + htr_j) with the
-// bracket in single precision and the product by 2 pi in double precision,
-// T_j the anisotropic factor where w[k] = 1 (w[k] = 0: T_j = 1).
-// x1..x3 and b[0..5] are per-atom arrays (b in the order 11 22 33 12 13 23).
+// when sine sums are wanted), phi_j = 2 pi (h'_j . x_k + htr_j), T_j the
+// anisotropic factor where w[k] = 1 (w[k] = 0: T_j = 1).  x1..x3 and b[0..5]
+// are per-atom arrays (b in the order 11 22 33 12 13 23).
+//
+// The bracket h'.x + htr is reduced to one turn before anything is
+// multiplied by 2 pi: the difference of a float and its nearest integer is
+// exact, so the angle keeps the accuracy of the bracket for any size of h,
+// and the whole loop stays in single precision (eight atoms at a time with
+// AVX2).  A bracket beyond 2^22 in size leaves a difference of up to one
+// turn, which the quadrant count of the sine and cosine takes in.
 namespace {
+
+inline float one_turn(float br) { return br - ((br + round_magic) - round_magic); }
+
+// The factors of one operator for the atom loop.
+struct OpFactors {
+  float h1, h2, h3, p11, p22, p33, p12, p13, p23, t;
+  OpFactors(const Vec3i& h, float htr)
+      : h1(static_cast<float>(h[0])), h2(static_cast<float>(h[1])), h3(static_cast<float>(h[2])), p11(h1 * h1),
+        p22(h2 * h2), p33(h3 * h3), p12(2.0f * h1 * h2), p13(2.0f * h1 * h3), p23(2.0f * h2 * h3), t(htr) {}
+};
+
+// The atom loops write only ajh[k] and bjh[k] and read nothing else that
+// they write: no iteration depends on another (the pointers do not alias).
+#if defined(__clang__)
+#define BRTL_SF_INDEPENDENT _Pragma("clang loop vectorize(assume_safety)")
+#elif defined(__GNUC__)
+#define BRTL_SF_INDEPENDENT _Pragma("GCC ivdep")
+#else
+#define BRTL_SF_INDEPENDENT
+#endif
+
+// Operators go through the atom loop two at a time (two independent chains
+// of arithmetic for the processor to overlap); each atom's sums still take
+// the operators one after the other, in their order.
 template <bool sines>
-void sums(int n, const float* __restrict x1, const float* __restrict x2, const float* __restrict x3,
-          const float* const* b, const float* __restrict w, const Vec3i* hr, const float* htr, int nops,
-          float* __restrict ajh, float* __restrict bjh) {
-  for (int j = 0; j < nops; ++j) {
-    const float h1 = static_cast<float>(hr[j][0]), h2 = static_cast<float>(hr[j][1]), h3 = static_cast<float>(hr[j][2]);
-    const float p11 = h1 * h1, p22 = h2 * h2, p33 = h3 * h3;
-    const float p12 = 2.0f * h1 * h2, p13 = 2.0f * h1 * h3, p23 = 2.0f * h2 * h3;
-    const float t = htr[j];
-    const float* __restrict b11 = b[0];
-    const float* __restrict b22 = b[1];
-    const float* __restrict b33 = b[2];
-    const float* __restrict b12 = b[3];
-    const float* __restrict b13 = b[4];
-    const float* __restrict b23 = b[5];
+inline void sums(int n, const float* __restrict x1, const float* __restrict x2, const float* __restrict x3,
+                 const float* const* b, const float* __restrict w, const Vec3i* hr, const float* htr, int nops,
+                 float* __restrict ajh, float* __restrict bjh) {
+  const float* __restrict b11 = b[0];
+  const float* __restrict b22 = b[1];
+  const float* __restrict b33 = b[2];
+  const float* __restrict b12 = b[3];
+  const float* __restrict b13 = b[4];
+  const float* __restrict b23 = b[5];
+  // The factor T and cos, sin of atom k and operator o.
+  const auto term = [&](const OpFactors& o, int k, float& tf, float& c, float& s) {
+    const float q = b11[k] * o.p11 + b22[k] * o.p22 + b33[k] * o.p33 + b12[k] * o.p12 + b13[k] * o.p13 + b23[k] * o.p23;
+    tf = vexp(-q * w[k]);
+    vsincos_turns(one_turn(o.h1 * x1[k] + o.h2 * x2[k] + o.h3 * x3[k] + o.t), c, s);
+  };
+  int j = 0;
+  for (; j + 1 < nops; j += 2) {
+    const OpFactors o0(hr[j], htr[j]), o1(hr[j + 1], htr[j + 1]);
+    BRTL_SF_INDEPENDENT
     for (int k = 0; k < n; ++k) {
-      const float q = b11[k] * p11 + b22[k] * p22 + b33[k] * p33 + b12[k] * p12 + b13[k] * p13 + b23[k] * p23;
-      const float tf = vexp(-q * w[k]);
-      const float br = h1 * x1[k] + h2 * x2[k] + h3 * x3[k] + t;
-      const float phi = static_cast<float>(6.283185307179586 * static_cast<double>(br));
-      // phi less the nearest multiple of 2 pi, in double precision: any size of phi
-      const double m = (static_cast<double>(phi) * 0.15915494309189535 + 6755399441055744.0) - 6755399441055744.0;
-      const float r = static_cast<float>(static_cast<double>(phi) - m * 6.283185307179586);
-      float c, s;
-      vsincos(r, c, s);
-      ajh[k] += tf * c;
-      if constexpr (sines) bjh[k] += tf * s;
+      float t0, c0, s0, t1, c1, s1;
+      term(o0, k, t0, c0, s0);
+      term(o1, k, t1, c1, s1);
+      ajh[k] = (ajh[k] + t0 * c0) + t1 * c1;
+      if constexpr (sines) bjh[k] = (bjh[k] + t0 * s0) + t1 * s1;
+    }
+  }
+  if (j < nops) {
+    const OpFactors o(hr[j], htr[j]);
+    BRTL_SF_INDEPENDENT
+    for (int k = 0; k < n; ++k) {
+      float t0, c0, s0;
+      term(o, k, t0, c0, s0);
+      ajh[k] += t0 * c0;
+      if constexpr (sines) bjh[k] += t0 * s0;
     }
   }
 }
+
+// occ[k] exp(-biso[k] s2).
+inline void thermal(int n, const float* __restrict occ, const float* __restrict biso, float s2,
+                    float* __restrict oth) {
+  BRTL_SF_INDEPENDENT
+  for (int k = 0; k < n; ++k) oth[k] = occ[k] * vexp(-biso[k] * s2);
+}
+
+// The two roads of each loop (the wide one is an ordinary copy where the
+// processor family has no AVX2).
+template <bool sines>
+void sums_portable(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
+                   const Vec3i* hr, const float* htr, int nops, float* ajh, float* bjh) {
+  sums<sines>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+}
+template <bool sines>
+BRTL_WIDE_TARGET __attribute__((flatten)) void sums_wide(int n, const float* x1, const float* x2, const float* x3,
+                                                         const float* const* b, const float* w, const Vec3i* hr,
+                                                         const float* htr, int nops, float* ajh, float* bjh) {
+  sums<sines>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+}
+
+void thermal_portable(int n, const float* occ, const float* biso, float s2, float* oth) {
+  thermal(n, occ, biso, s2, oth);
+}
+BRTL_WIDE_TARGET __attribute__((flatten)) void thermal_wide(int n, const float* occ, const float* biso, float s2,
+                                                            float* oth) {
+  thermal(n, occ, biso, s2, oth);
+}
+
 }  // namespace
 
 void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
                    const Vec3i* hr, const float* htr, int nops, bool sines, float* ajh, float* bjh) {
-  if (sines)
-    sums<true>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+  if (brtl::wide_road()) {
+    if (sines)
+      sums_wide<true>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+    else
+      sums_wide<false>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+  } else if (sines) {
+    sums_portable<true>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+  } else {
+    sums_portable<false>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+  }
+}
+
+void thermal_column(int n, const float* occ, const float* biso, float stl, float* oth) {
+  const float s2 = stl * stl;
+  if (brtl::wide_road())
+    thermal_wide(n, occ, biso, s2, oth);
   else
-    sums<false>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+    thermal_portable(n, occ, biso, s2, oth);
 }
 
 }  // namespace BRTL_Structure_Factors
