@@ -5,6 +5,7 @@
 //   BM_sf_full/T       table set-up and Structure_Factors on T threads
 //   BM_sf_sums/T       Structure_Factors alone (tables ready)
 //   BM_sf_modify_all/T MODIFY_SF, coordinates of all 100 atoms (parallel loop)
+//   BM_sf_operator_sums the operator sums alone (the kernel), one thread
 // ns_per_term: wall time per term of the sums, a term being one reflection,
 // atom and operator of the group (100,000 x 100 x 4).
 #include <benchmark/benchmark.h>
@@ -135,8 +136,38 @@ void BM_sf_modify_all(benchmark::State& state) {
   state.counters["threads"] = static_cast<double>(state.range(0));
 }
 
+void BM_sf_operator_sums(benchmark::State& state) {
+  const Problem& p = problem();
+  auto refl = p.refl;
+  SF::Init_Form_Factor_Tables(refl, p.atoms, p.group, "XRA", 1.5406f);
+  const int n = p.atoms.Atom_Count, nops = SF::tab_nops;
+  std::vector<float> x1(n), x2(n), x3(n), w(n, 1.0f), ajh(n), bjh(n);
+  std::array<std::vector<float>, 6> b;
+  std::array<const float*, 6> bp{};
+  for (int j = 0; j < 6; ++j) {
+    b[j].resize(n);
+    for (int k = 0; k < n; ++k) b[j][k] = p.atoms.Atoms[k].Aniso[j];
+    bp[j] = b[j].data();
+  }
+  for (int k = 0; k < n; ++k) {
+    x1[k] = p.atoms.Atoms[k].Coords[0];
+    x2[k] = p.atoms.Atoms[k].Coords[1];
+    x3[k] = p.atoms.Atoms[k].Coords[2];
+  }
+  const bool sines = p.group.Centred != 2;
+  timed(state, p, [&] {
+    for (int i = 0; i < refl.NRef; ++i) {
+      const std::size_t o = static_cast<std::size_t>(i) * nops;
+      SF::operator_sums(n, x1.data(), x2.data(), x3.data(), bp.data(), w.data(), SF::HR.data() + o,
+                        SF::HTR.data() + o, nops, sines, ajh.data(), bjh.data());
+    }
+    benchmark::DoNotOptimize(ajh.data());
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_sf_full)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_sums)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_sf_modify_all)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_sf_operator_sums)->Unit(benchmark::kMillisecond)->UseRealTime();
