@@ -5,10 +5,14 @@ in turn, anisotropic displacements) in P 21/c, cell 20 x 25 x 30 A, beta 100,
 the first 100,000 reflections of the unique set of 2/m to d_min 0.52 A in the
 order h, k, l; X-rays with the Cu K-alpha anomalous terms.
 
-Run: OMP_NUM_THREADS=1 /usr/bin/python3 tools/time_cctbx_structure_factors.py
+Run: OMP_NUM_THREADS=1 /usr/bin/python3 tools/time_cctbx_structure_factors.py [repetitions]
+(default 2: the best is printed; with a count, also the median as
+cctbx_sf_s=..., which tools/bench_sf_vs_cctbx.sh reads).
 """
 import math
 import os
+import statistics
+import sys
 import time
 
 os.environ.setdefault("OMP_NUM_THREADS", "1")
@@ -52,13 +56,14 @@ def main():
                 idx.append((h, k, l))
                 n += 1
     ms = miller.set(cs, idx, anomalous_flag=True)
-    best = None
-    for _ in range(2):
+    reps = int(sys.argv[1]) if len(sys.argv) > 1 else 2
+    times = []
+    for _ in range(max(reps, 1)):
         t0 = time.perf_counter()
-        f = ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
-        dt = time.perf_counter() - t0
-        best = dt if best is None else min(best, dt)
-    print("reflections %d atoms %d: cctbx direct summation %.3f s (best of 2)" % (len(idx), len(scs), best))
+        ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
+        times.append(time.perf_counter() - t0)
+    print("reflections %d atoms %d: cctbx direct summation %.3f s (best of %d)" % (len(idx), len(scs), min(times), len(times)))
+    print("cctbx_sf_s=%.6f (median of %d)" % (statistics.median(times), len(times)))
 
 
 if __name__ == "__main__":
