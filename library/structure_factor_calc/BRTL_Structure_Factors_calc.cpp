@@ -137,18 +137,21 @@ void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int
     Combine_Xray_Sums(reflections, atoms, centred);
 }
 
-// False, with the error pair set, when an atom has a coordinate, a Biso or an
-// occupancy that is not a finite number: nothing is computed from it.
+// False, with the error pair set, when an atom has a coordinate, a Biso, an
+// occupancy or (when it is anisotropic) a beta that is not a finite number:
+// nothing is computed from it.
 bool finite_atoms(const ATOM_LIST_TYPE& atoms, const char* routine) {
   const int nat = natoms_of(atoms);
   for (int k = 0; k < nat; ++k) {
     const auto& a = atoms.Atoms[static_cast<std::size_t>(k)];
     const bool ok = std::isfinite(a.Coords[0]) && std::isfinite(a.Coords[1]) && std::isfinite(a.Coords[2]) &&
                     std::isfinite(a.Biso) && std::isfinite(a.Occ);
-    if (ok) continue;
+    const bool aniso_ok = !is_aniso(a) || std::all_of(a.Aniso.begin(), a.Aniso.end(), [](float b) { return std::isfinite(b); });
+    if (ok && aniso_ok) continue;
     brtl::set_error(err_sfac, err_sfac_mess,
                     std::string(routine) + ": atom " + std::string(a.Label.trimmed()) +
-                        " has a coordinate, Biso or occupancy that is not a finite number");
+                        (ok ? " has an anisotropic factor that is not a finite number"
+                            : " has a coordinate, Biso or occupancy that is not a finite number"));
     return false;
   }
   return true;
@@ -243,6 +246,7 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
     brtl::set_error(err_sfac, err_sfac_mess, "MODIFY_SF: the tables were not set up for these lists");
     return;
   }
+  if (!finite_atoms(atoms, "MODIFY_SF")) return;
   // Listed atoms that exist (1-based positions).
   std::vector<int> ks;
   for (int q = 0; q < std::min<int>(nlist, static_cast<int>(list.size())); ++q)

@@ -280,6 +280,28 @@ TEST(ListCalculation, ChangedListsGetFreshTables) {
     EXPECT_EQ(SF::err_sfac_mess.tstr(),
               "Calc_Hkl_Structure_Factor: atom FE9 has a coordinate, Biso or occupancy that is not a finite number");
   }
+  // an anisotropic factor that is not finite, likewise (an isotropic atom's
+  // unused betas are not looked at)
+  auto aniso = sample_atoms().Atoms[0];
+  aniso.Label = "FE9";
+  aniso.Aniso[4] = std::nanf("");
+  auto iso = aniso;
+  iso.Thermal_Kind = "isotr";
+  SF::Structure_Factors(list_of({sample_atoms().Atoms[1], iso}), g, big, "XRA");
+  EXPECT_FALSE(SF::err_sfac);
+  EXPECT_TRUE(std::isfinite(big.Ref[0].FReal));
+  big.Ref[0].FReal = 123.0f;
+  const auto with_nan = list_of({sample_atoms().Atoms[1], aniso});
+  SF::Structure_Factors(with_nan, g, big, "XRA");
+  EXPECT_TRUE(SF::err_sfac);
+  EXPECT_EQ(SF::err_sfac_mess.tstr(), "Structure_Factors: atom FE9 has an anisotropic factor that is not a finite number");
+  EXPECT_EQ(big.Ref[0].FReal, 123.0f);
+  float s2 = -1.0f;
+  std::complex<float> fc{1.0f, 1.0f};
+  SF::Calc_Hkl_Structure_Factor("S", "XRA", big.Ref[1].H, 0.01f, with_nan, g, s2, {}, &fc);
+  EXPECT_EQ(fc, std::complex<float>{});
+  EXPECT_EQ(SF::err_sfac_mess.tstr(),
+            "Calc_Hkl_Structure_Factor: atom FE9 has an anisotropic factor that is not a finite number");
 }
 
 TEST(ListCalculation, ElectronsAtZeroScatteringAngleTakeTheLimit) {
@@ -441,6 +463,19 @@ TEST(ListCalculation, ModifyWithoutMatchingTablesAndUnknownMode) {
   const int bogus[] = {0, 7, 2};  // positions outside the list are skipped
   SF::MODIFY_SF(refl, atoms, g, bogus, 3, "CO", "XRA");
   EXPECT_FALSE(SF::err_sfac);
+  // a changed atom that is not finite: reported, nothing recomputed
+  for (const char* kind : {"CO", "TH"}) {
+    auto changed = atoms;
+    changed.Atoms[1].Label = "SI2";
+    if (kind[0] == 'C') changed.Atoms[1].Coords[2] = std::nanf("");
+    else changed.Atoms[1].Biso = INFINITY;
+    const auto kept = refl;
+    const int second[] = {2};
+    SF::MODIFY_SF(refl, changed, g, second, 1, kind, "XRA");
+    EXPECT_TRUE(SF::err_sfac) << kind;
+    EXPECT_EQ(SF::err_sfac_mess.tstr(), "MODIFY_SF: atom SI2 has a coordinate, Biso or occupancy that is not a finite number");
+    for (int i = 0; i < refl.NRef; ++i) EXPECT_EQ(refl.Ref[i].FReal, kept.Ref[i].FReal) << kind;
+  }
   auto other = reflections(1, 7.0f, 8.0f, 9.0f);
   SF::MODIFY_SF(other, atoms, g, {}, 0);  // tables of another list
   EXPECT_TRUE(SF::err_sfac);
