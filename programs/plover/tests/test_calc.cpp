@@ -356,6 +356,46 @@ TEST_F(PloverCalc, RangeWithoutPointsIsRefusedBeforeAnyFile) {
   EXPECT_EQ(boxes()[0], "Error Message: The 2Theta range and step give no point of the pattern!");
 }
 
+// Reflections of one spacing share their peak shape: the pattern of a list
+// is, bit for bit, the sum in list order of the patterns of its reflections
+// each alone (runs of equal sin(theta)/lambda, a reflection below the range
+// whose tail reaches point 1, others past its end, one at the origin).
+TEST_F(PloverCalc, ReflectionsOfOneSpacingAddAsEachAlone) {
+  Job_Record rec;
+  rec.thmin = 20.0f, rec.thmax = 60.0f, rec.step = 0.05f, rec.scale = 0.013f;
+  struct Refl {
+    float tth;
+    int mult;
+    float F;
+  };
+  const std::vector<Refl> list = {{0.0f, 2, 9.0f},   {15.0f, 2, 4.0f},  {31.7f, 2, 1.5f},  {31.7f, 2, 2.5f},
+                                  {31.7f, 4, 0.25f}, {31.71f, 2, 3.0f}, {44.2f, 2, 7.0f},  {59.98f, 2, 2.0f},
+                                  {59.98f, 2, 5.0f}, {75.0f, 2, 8.0f},  {75.0f, 2, 1.0f}};
+  auto reflections = [&](std::size_t from, std::size_t to) {
+    BRTL_Reflections_Utilities::REFLECTION_LIST_TYPE r;
+    for (std::size_t i = from; i < to; ++i) {
+      BRTL_Reflections_Utilities::REFLECTION_TYPE one;
+      one.Stl = std::sin(list[i].tth * 0.5f * static_cast<float>(M_PI) / 180.0f) / rec.lambda;
+      one.Mult = list[i].mult;
+      one.Fcalc = list[i].F;
+      r.Ref.push_back(one);
+    }
+    r.NRef = static_cast<int>(r.Ref.size());
+    return r;
+  };
+  BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE whole, alone;
+  Calc_Profile(rec, reflections(0, list.size()), whole);
+  ASSERT_EQ(whole.Npts, 801);
+  std::vector<float> sum(static_cast<std::size_t>(whole.Npts), 0.0f);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Calc_Profile(rec, reflections(i, i + 1), alone);
+    for (std::size_t k = 0; k < sum.size(); ++k) sum[k] += alone.Y_Calc[k];
+  }
+  for (std::size_t k = 0; k < sum.size(); ++k) ASSERT_EQ(whole.Y_Calc[k], sum[k]) << k;
+  EXPECT_GT(whole.Y_Calc.front(), 0.0f);
+  EXPECT_GT(whole.Y_Calc.back(), 0.0f);
+}
+
 // A reflection at theta = 90 degrees has no Lorentz factor and is skipped.
 TEST_F(PloverCalc, ReflectionAtNinetyDegreesIsSkipped) {
   Job_Record rec;
