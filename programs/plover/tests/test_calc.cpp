@@ -43,6 +43,17 @@ std::vector<std::string> boxes() {
   return out;
 }
 
+// Rutile (P 42/m n m) as a CIF file, rutile.cif.
+void write_rutile_cif() {
+  brtl_test::write_file("rutile.cif",
+             "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
+             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+             "_symmetry_space_group_name_H-M 'P 42/m n m'\n"
+             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+             "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
+             "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n");
+}
+
 class PloverCalc : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -135,13 +146,7 @@ TEST_F(PloverCalc, TemplateStructureFactorsMatchDirectSummation) {
 }
 
 TEST_F(PloverCalc, RutileFromCifMatchesDirectSummation) {
-  brtl_test::write_file("rutile.cif",
-             "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
-             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-             "_symmetry_space_group_name_H-M 'P 42/m n m'\n"
-             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-             "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
-             "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n");
+  write_rutile_cif();
   open("rutile.cif");
   ASSERT_EQ(Job_Status, 0) << (boxes().empty() ? "" : boxes()[0]);
   job.pattern_file = "rutile.dat";
@@ -174,13 +179,7 @@ std::string first_difference(const std::string& got, const std::string& want) {
 // whose windows reach past either end of the range, Lorentzian peaks with
 // the widest window).
 TEST_F(PloverCalc, WrittenFilesOfRecordedJobs) {
-  brtl_test::write_file("rutile.cif",
-             "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
-             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-             "_symmetry_space_group_name_H-M 'P 42/m n m'\n"
-             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-             "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
-             "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n");
+  write_rutile_cif();
   struct Case {
     std::string name;
     std::function<void()> set;
