@@ -181,9 +181,12 @@ void Calc_Profile(const Job_Record& rec, const RU::REFLECTION_LIST_TYPE& reflect
   const std::span<const float> x(pattern.X);
   const int nref = std::min<int>(reflections.NRef, static_cast<int>(reflections.Ref.size()));
   // Reflections of one sin(theta)/lambda (neighbours in the sorted list; in
-  // P 1 many of them share a spacing) have one position, width and shape:
-  // the shape is evaluated once and each adds its intensity times it, in
-  // list order, as if each had been evaluated alone.
+  // P 1 many of them share a spacing) have one position, width and shape.
+  // The shape is evaluated once and each reflection adds its intensity
+  // times it, in list order: every point receives the same terms in the
+  // same order as when each reflection is evaluated alone, so the pattern
+  // is the same to the last bit (adding the intensities first would round
+  // otherwise).
   std::vector<float> shape;
   shape.reserve(static_cast<std::size_t>(npts));
   std::vector<float> intensity;
@@ -219,6 +222,8 @@ void Calc_Profile(const Job_Record& rec, const RU::REFLECTION_LIST_TYPE& reflect
     peak_shapes::Pseudo_Voigt_Values(x.subspan(static_cast<std::size_t>(i1 - 1), n), tth, H, eta, shape);
     float* const y = pattern.Y_Calc.data() + (i1 - 1);
     const float* const v = shape.data();
+    // The points are independent sums: running them in vector lanes
+    // leaves the order of each sum as it is.
     for (const float I : intensity) {
 #pragma omp simd
       for (std::size_t k = 0; k < n; ++k) y[k] += I * v[k];
