@@ -180,9 +180,21 @@ void Calc_Profile(const Job_Record& rec, const RU::REFLECTION_LIST_TYPE& reflect
       rec.Gs > 0.0f ? static_cast<float>((to_deg * rec.lambda / rec.Gs) * (to_deg * rec.lambda / rec.Gs)) : 0.0f;
   const std::span<const float> x(pattern.X);
   const int nref = std::min<int>(reflections.NRef, static_cast<int>(reflections.Ref.size()));
-  for (int j = 0; j < nref; ++j) {
-    const RU::REFLECTION_TYPE& r = reflections.Ref[static_cast<std::size_t>(j)];
-    const float sint = r.Stl * rec.lambda;
+  // Reflections of one sin(theta)/lambda (neighbours in the sorted list; in
+  // P 1 many of them share a spacing) have one position, width and shape.
+  // The shape is evaluated once and each reflection adds its intensity
+  // times it, in list order: every point receives the same terms in the
+  // same order as when each reflection is evaluated alone, so the pattern
+  // is the same to the last bit (adding the intensities first would round
+  // otherwise).
+  std::vector<float> shape;
+  shape.reserve(static_cast<std::size_t>(npts));
+  std::vector<float> intensity;
+  for (int j = 0, next = 0; j < nref; j = next) {
+    const float stl = reflections.Ref[static_cast<std::size_t>(j)].Stl;
+    next = j + 1;
+    while (next < nref && reflections.Ref[static_cast<std::size_t>(next)].Stl == stl) ++next;
+    const float sint = stl * rec.lambda;
     const float cos2 = std::abs(1.0f - sint * sint);
     const float cost = std::sqrt(cos2);
     // A reflection at theta = 90 (or at the origin) has no Lorentz factor.
@@ -199,11 +211,23 @@ void Calc_Profile(const Job_Record& rec, const RU::REFLECTION_LIST_TYPE& reflect
     const float f = ne <= 2 ? 25.0f : ne <= 5 ? 45.0f : ne <= 7 ? 60.0f : 90.0f;
     const int i1 = std::max(MG::locate_r(x, npts, tth - f * H), 1);
     const int i2 = std::min(MG::locate_r(x, npts, tth + f * H), npts);
-    const float I = static_cast<float>(r.Mult) * rec.scale * r.Fcalc * r.Fcalc * 0.5f / (cost * sint * sint);
-    const float par[2] = {H, eta};
-    for (int k = i1; k <= i2; ++k)
-      pattern.Y_Calc[static_cast<std::size_t>(k - 1)] +=
-          I * peak_shapes::Peak_Pseudo_Voigt(x[static_cast<std::size_t>(k - 1)] - tth, par);
+    if (i2 < i1) continue;
+    intensity.clear();
+    for (int q = j; q < next; ++q) {
+      const RU::REFLECTION_TYPE& r = reflections.Ref[static_cast<std::size_t>(q)];
+      intensity.push_back(static_cast<float>(r.Mult) * rec.scale * r.Fcalc * r.Fcalc * 0.5f / (cost * sint * sint));
+    }
+    const std::size_t n = static_cast<std::size_t>(i2 - i1 + 1);
+    shape.resize(n);
+    peak_shapes::Pseudo_Voigt_Values(x.subspan(static_cast<std::size_t>(i1 - 1), n), tth, H, eta, shape);
+    float* const y = pattern.Y_Calc.data() + (i1 - 1);
+    const float* const v = shape.data();
+    // The points are independent sums: running them in vector lanes
+    // leaves the order of each sum as it is.
+    for (const float I : intensity) {
+#pragma omp simd
+      for (std::size_t k = 0; k < n; ++k) y[k] += I * v[k];
+    }
   }
 }
 

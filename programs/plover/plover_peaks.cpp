@@ -24,17 +24,40 @@ struct Part {
   float v = 0.0f, dx = 0.0f, dh = 0.0f;
 };
 
+// The factors of the Gaussian and the Lorentzian that depend on H alone,
+// computed once for all the points of a peak.
+struct Width {
+  float H2, ah, cg, cl;  // H^2, 4 ln 2 / H^2, cG / H, cL / H
+  explicit Width(float H) : H2(H * H), ah(a_G / H2), cg(cG / H), cl(cL / H) {}
+};
+
+// exp(-ah x^2) is exactly 0 in single precision below this exponent: its
+// call is saved in the far tails of a peak.
+constexpr float exp_zero_below = -105.0f;
+
+inline float gaussian_value(float x, const Width& w) {
+  const float e = -w.ah * x * x;
+  return e < exp_zero_below ? 0.0f : w.cg * std::exp(e);
+}
+
+// The Lorentzian value and u = 4 x^2 / H^2.
+inline float lorentzian_value(float x, const Width& w, float& u) {
+  u = 4.0f * x * x / w.H2;
+  return w.cl / (1.0f + u);
+}
+
 Part gaussian(float x, float H) {
-  const float ah = a_G / (H * H);
-  const float g = cG / H * std::exp(-ah * x * x);
-  return {g, -2.0f * ah * x * g, (2.0f * ah * x * x - 1.0f) * g / H};
+  const Width w(H);
+  const float g = gaussian_value(x, w);
+  return {g, -2.0f * w.ah * x * g, (2.0f * w.ah * x * x - 1.0f) * g / H};
 }
 
 Part lorentzian(float x, float H) {
-  const float c = cL / H;
-  const float u = 4.0f * x * x / (H * H);
-  const float l = c / (1.0f + u);
-  return {l, -2.0f * (4.0f / (H * H)) * x * l * l / c, (2.0f * u * l / c - 1.0f) * l / H};
+  const Width w(H);
+  float u = 0.0f;
+  const float l = lorentzian_value(x, w, u);
+  const float c = w.cl;
+  return {l, -2.0f * (4.0f / w.H2) * x * l * l / c, (2.0f * u * l / c - 1.0f) * l / H};
 }
 
 }  // namespace
@@ -79,6 +102,21 @@ void Peak_Pseudo_Voigt_Der(float x, std::span<const float> par, float& value, st
   put(dpar, 0, (1.0f - eta) * g.dx + eta * l.dx);
   put(dpar, 1, (1.0f - eta) * g.dh + eta * l.dh);
   put(dpar, 2, l.v - g.v);
+}
+
+void Pseudo_Voigt_Values(std::span<const float> x, float centre, float H, float eta, std::span<float> values) {
+  const std::size_t n = std::min(x.size(), values.size());
+  if (!(H > 0.0f)) {
+    std::fill_n(values.begin(), n, 0.0f);
+    return;
+  }
+  const Width w(H);
+  const float ge = 1.0f - eta;
+  for (std::size_t k = 0; k < n; ++k) {
+    const float d = x[k] - centre;
+    float u = 0.0f;
+    values[k] = ge * gaussian_value(d, w) + eta * lorentzian_value(d, w, u);
+  }
 }
 
 void Peak_Exponential_Der(float x, std::span<const float> par, float& value, std::span<float> dpar) {

@@ -55,6 +55,11 @@ void Peak_Pseudo_Voigt_Der(float x, std::span<const float> par, float& value, st
 void Peak_Split_Pseudo_Voigt_Der(float x, std::span<const float> par, float& value, std::span<float> dpar = {});
 void Peak_TCH_Pseudo_Voigt_Der(float x, std::span<const float> par, float& value, std::span<float> dpar = {});
 
+// Peak_Pseudo_Voigt(x[k] - centre; H, eta) into values[k] for every k (the
+// shorter of the two spans): the values of one peak over a run of points,
+// its width factors computed once.
+void Pseudo_Voigt_Values(std::span<const float> x, float centre, float H, float eta, std::span<float> values);
+
 // Thompson-Cox-Hastings: total FWHM H and mixing eta (raised to eta_floor)
 // of a Gaussian width HG and a Lorentzian width HL.  H = 0 gives eta_floor.
 void TCH_Fwhm_Eta(float HG, float HL, float& H, float& eta);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,17 @@ std::vector<std::string> boxes() {
   for (const auto& e : kit::test::transcript())
     if (e.kind == kit::test::Entry::Kind::Box) out.push_back(e.title + ": " + e.text);
   return out;
+}
+
+// Rutile (P 42/m n m) as a CIF file, rutile.cif.
+void write_rutile_cif() {
+  brtl_test::write_file("rutile.cif",
+             "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
+             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+             "_symmetry_space_group_name_H-M 'P 42/m n m'\n"
+             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+             "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
+             "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n");
 }
 
 class PloverCalc : public ::testing::Test {
@@ -134,13 +146,7 @@ TEST_F(PloverCalc, TemplateStructureFactorsMatchDirectSummation) {
 }
 
 TEST_F(PloverCalc, RutileFromCifMatchesDirectSummation) {
-  brtl_test::write_file("rutile.cif",
-             "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
-             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-             "_symmetry_space_group_name_H-M 'P 42/m n m'\n"
-             "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-             "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
-             "Ti1 Ti 0 0 0 0.42 1\nO1 O 0.3048 0.3048 0 0.60 1\n");
+  write_rutile_cif();
   open("rutile.cif");
   ASSERT_EQ(Job_Status, 0) << (boxes().empty() ? "" : boxes()[0]);
   job.pattern_file = "rutile.dat";
@@ -151,6 +157,80 @@ TEST_F(PloverCalc, RutileFromCifMatchesDirectSummation) {
     ASSERT_EQ(Job_Status, 0);
     expect_like_oracle(kind == 1 ? "rutile_neutron" : "rutile_xray", kind == 1 ? 0.1 : 1.0, kind == 1 ? 2e-4 : 1e-2);
   }
+}
+
+// The first line where a written file differs from its recorded text.
+std::string first_difference(const std::string& got, const std::string& want) {
+  std::istringstream g(got), w(want);
+  std::string a, b;
+  for (int n = 1;; ++n) {
+    const bool more_g = static_cast<bool>(std::getline(g, a)), more_w = static_cast<bool>(std::getline(w, b));
+    if (!more_g && !more_w) return "";
+    if (!more_g || !more_w || a != b)
+      return "line " + std::to_string(n) + ":\n  got  [" + (more_g ? a : "<end>") + "]\n  want [" +
+             (more_w ? b : "<end>") + "]";
+  }
+}
+
+// The pattern file and the listing (with its reflection table) of jobs that
+// reach every branch of the profile sum, as the calculation wrote them when
+// they were recorded: the plain template for both radiations, and randomised
+// rutile supercells in P 1 (many reflections of one spacing, reflections
+// whose windows reach past either end of the range, Lorentzian peaks with
+// the widest window).
+TEST_F(PloverCalc, WrittenFilesOfRecordedJobs) {
+  write_rutile_cif();
+  struct Case {
+    std::string name;
+    std::function<void()> set;
+  };
+  auto rutile_supercell = [this](int kind, int n3) {
+    open("rutile.cif");
+    job.rec.job_kind = kind;
+    job.supercell = true;
+    job.n1 = 2, job.n2 = 1, job.n3 = n3;
+    job.box = 0.1f;
+  };
+  const std::vector<Case> cases = {
+      {"template_neutron", [this] { template_job(1); }},
+      {"template_xray",
+       [this] {
+         template_job(0);
+         job.rec.thmin = 10.0f, job.rec.step = 0.1f, job.rec.thmax = 100.0f;
+       }},
+      {"rutile_supercell_neutron",
+       [&] {
+         rutile_supercell(1, 2);
+         job.rec.thmin = 20.0f, job.rec.thmax = 60.0f;
+       }},
+      {"rutile_supercell_xray_lorentzian",
+       [&] {
+         rutile_supercell(0, 1);
+         job.rec.Ls = 150.0f, job.rec.Gs = 20000.0f;
+         job.rec.U = 0.001f, job.rec.V = -0.001f, job.rec.W = 0.002f;
+         job.rec.thmin = 30.0f, job.rec.step = 0.04f, job.rec.thmax = 70.0f;
+       }},
+  };
+  for (const Case& c : cases) {
+    job = Powder_Job{};
+    Set_Default_Job();
+    c.set();
+    job.code = c.name;
+    job.pattern_file = c.name + ".dat";
+    job.save_reflections = true;
+    job.rec.s_max = s_max_rule(job.rec.lambda, job.rec.thmax);
+    Job_Status = 0;
+    Calculate_Pattern();
+    ASSERT_EQ(Job_Status, 0) << c.name;
+    const std::string golden = std::string(PLOVER_TEST_DATA) + "/written_" + c.name;
+    EXPECT_EQ(first_difference(brtl_test::read_file(c.name + ".dat"), brtl_test::read_file(golden + ".dat")), "")
+        << c.name << ".dat";
+    EXPECT_EQ(first_difference(brtl_test::read_file(c.name + ".powder"),
+                               brtl_test::read_file(golden + ".powder")),
+              "")
+        << c.name << ".powder";
+  }
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(PloverCalc, PointCountsOfRanges) {
@@ -273,6 +353,46 @@ TEST_F(PloverCalc, RangeWithoutPointsIsRefusedBeforeAnyFile) {
   EXPECT_FALSE(fs::exists("SrTiO3_Template.powder"));
   ASSERT_EQ(boxes().size(), 3u);
   EXPECT_EQ(boxes()[0], "Error Message: The 2Theta range and step give no point of the pattern!");
+}
+
+// Reflections of one spacing share their peak shape: the pattern of a list
+// is, bit for bit, the sum in list order of the patterns of its reflections
+// each alone (runs of equal sin(theta)/lambda, a reflection below the range
+// whose tail reaches point 1, others past its end, one at the origin).
+TEST_F(PloverCalc, ReflectionsOfOneSpacingAddAsEachAlone) {
+  Job_Record rec;
+  rec.thmin = 20.0f, rec.thmax = 60.0f, rec.step = 0.05f, rec.scale = 0.013f;
+  struct Refl {
+    float tth;
+    int mult;
+    float F;
+  };
+  const std::vector<Refl> list = {{0.0f, 2, 9.0f},   {15.0f, 2, 4.0f},  {31.7f, 2, 1.5f},  {31.7f, 2, 2.5f},
+                                  {31.7f, 4, 0.25f}, {31.71f, 2, 3.0f}, {44.2f, 2, 7.0f},  {59.98f, 2, 2.0f},
+                                  {59.98f, 2, 5.0f}, {75.0f, 2, 8.0f},  {75.0f, 2, 1.0f}};
+  auto reflections = [&](std::size_t from, std::size_t to) {
+    BRTL_Reflections_Utilities::REFLECTION_LIST_TYPE r;
+    for (std::size_t i = from; i < to; ++i) {
+      BRTL_Reflections_Utilities::REFLECTION_TYPE one;
+      one.Stl = std::sin(list[i].tth * 0.5f * static_cast<float>(M_PI) / 180.0f) / rec.lambda;
+      one.Mult = list[i].mult;
+      one.Fcalc = list[i].F;
+      r.Ref.push_back(one);
+    }
+    r.NRef = static_cast<int>(r.Ref.size());
+    return r;
+  };
+  BRTL_Diffraction_Patterns::DIFFRACTION_PATTERN_TYPE whole, alone;
+  Calc_Profile(rec, reflections(0, list.size()), whole);
+  ASSERT_EQ(whole.Npts, 801);
+  std::vector<float> sum(static_cast<std::size_t>(whole.Npts), 0.0f);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Calc_Profile(rec, reflections(i, i + 1), alone);
+    for (std::size_t k = 0; k < sum.size(); ++k) sum[k] += alone.Y_Calc[k];
+  }
+  for (std::size_t k = 0; k < sum.size(); ++k) ASSERT_EQ(whole.Y_Calc[k], sum[k]) << k;
+  EXPECT_GT(whole.Y_Calc.front(), 0.0f);
+  EXPECT_GT(whole.Y_Calc.back(), 0.0f);
 }
 
 // A reflection at theta = 90 degrees has no Lorentz factor and is skipped.

@@ -3,6 +3,7 @@
 // differences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -161,6 +162,33 @@ TEST(PeakShapes, EdgesOfTheShapes) {
   const float pv[2] = {0.5f, 0.4f};
   Peak_Pseudo_Voigt_Der(0.1f, pv, only);
   EXPECT_FLOAT_EQ(only, Peak_Pseudo_Voigt(0.1f, pv));
+}
+
+// The values of one peak over a run of points are, bit for bit, the
+// pseudo-Voigt of its definition at every point, the far tails (where the
+// Gaussian is below the smallest single-precision number) included.
+TEST(PeakShapes, PseudoVoigtOverPointsIsThePointValueBitForBit) {
+  std::vector<float> x;
+  for (int i = 0; i <= 2000; ++i) x.push_back(30.0f + static_cast<float>(i) * 0.01f);
+  std::vector<float> v(x.size());
+  for (float H : {0.05f, 0.1234f, 0.7f, 2.5f})
+    for (float eta : {1.0e-6f, 0.3f, 0.97f, 1.0f}) {
+      const float centre = 40.0137f;
+      Pseudo_Voigt_Values(x, centre, H, eta, v);
+      for (std::size_t k = 0; k < x.size(); ++k) {
+        const float d = x[k] - centre;
+        const float g = cG / H * std::exp(-(a_G / (H * H)) * d * d);
+        const float l = (cL / H) / (1.0f + 4.0f * d * d / (H * H));
+        ASSERT_EQ(v[k], (1.0f - eta) * g + eta * l) << "H " << H << " eta " << eta << " x " << x[k];
+        const float par[2] = {H, eta};
+        ASSERT_EQ(v[k], Peak_Pseudo_Voigt(d, par)) << "H " << H << " eta " << eta << " x " << x[k];
+      }
+    }
+  for (float H : {0.0f, -0.1f}) {
+    std::fill(v.begin(), v.end(), 1.0f);
+    Pseudo_Voigt_Values(x, 40.0f, H, 0.5f, v);
+    for (float e : v) ASSERT_EQ(e, 0.0f) << H;
+  }
 }
 
 TEST(PeakShapes, TchWithoutLorentzianWidthIsGaussian) {
