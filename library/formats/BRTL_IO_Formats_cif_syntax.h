@@ -174,7 +174,12 @@ Block parse_block_of(std::span<const Line> lines, int first, int last, Keep keep
         case '_': case 'd': case 'D': case 'l': case 'L': case 's': case 'S': case 'g': case 'G':
           break;
         default:
-          take(v);
+          if (st == St::LoopValues) {  // the rows of a loop under way
+            cur.last_line = i;
+            if (keep_cur) cur.values.push_back(v);
+          } else {
+            take(v);
+          }
           continue;
       }
       if (starts_ci(v.text(), "data_")) {
