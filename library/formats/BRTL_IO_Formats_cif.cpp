@@ -338,9 +338,12 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   if (out.capacity() > 2 * nr + 64) std::vector<ATOM_TYPE>().swap(out);
   out.reserve(nr);
   brtl::sys::advise_large_pages(out.data(), out.capacity() * sizeof(ATOM_TYPE));
+  // Each record a copy of one default record: one pass over its bytes,
+  // where a new value-initialised record is zeroed and then filled.
+  const ATOM_TYPE blank{};
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &al->values[r * nc];
-    ATOM_TYPE& a = out.emplace_back();
+    ATOM_TYPE& a = out.emplace_back(blank);
     if (c.label >= 0) a.Label = row[c.label].text();
     else if (c.type >= 0) a.Label = row[c.type].text();
     if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text(), a, true);
