@@ -1,7 +1,8 @@
 // Reading a large CIF into a structure: an 11 MB file whose atom loop holds
 // 200,000 sites with standard deviations, written in the benchmark's
 // temporary folder.  tools/time_gemmi_cif.py writes the same file and times
-// an independent reader on it.
+// an independent reader on it; tools/bench_cif_vs_gemmi.sh runs both and
+// gives the ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

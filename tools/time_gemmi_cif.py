@@ -7,8 +7,13 @@ same text.  Run beside the benchmark:
     PYTHONPATH=<python3-gemmi unpacked>/usr/lib/python3/dist-packages \
         python3 tools/time_gemmi_cif.py
     build/bench/bench_bench_cif
+
+tools/bench_cif_vs_gemmi.sh runs both.  An argument sets the number of
+timed reads (default 5); the best and the median are printed.
 """
 import os
+import statistics
+import sys
 import tempfile
 import time
 
@@ -36,14 +41,15 @@ def main():
         name = os.path.join(d, "big.cif")
         write_cif(name, 200000)
         print("file: %.2f MB" % (os.path.getsize(name) / 1e6))
-        best = None
-        for _ in range(5):
+        reps = int(sys.argv[1]) if len(sys.argv) > 1 else 5
+        times = []
+        for _ in range(reps):
             t = time.perf_counter()
             ss = gemmi.read_small_structure(name)
-            dt = time.perf_counter() - t
+            times.append(time.perf_counter() - t)
             assert len(ss.sites) == 200000
-            best = dt if best is None else min(best, dt)
-        print("gemmi %s read_small_structure: best of 5 %.1f ms" % (gemmi.__version__, best * 1e3))
+        print("gemmi %s read_small_structure: best of %d %.1f ms, median_ms=%.1f" % (
+            gemmi.__version__, reps, min(times) * 1e3, statistics.median(times) * 1e3))
 
 
 if __name__ == "__main__":

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -403,9 +405,28 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();
   in.seekg(0);
-  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  std::string text;
+  if (size > 0) {
+    text.reserve(static_cast<std::size_t>(size));
+    advise_large_pages(text.data(), static_cast<std::size_t>(size));
+    text.resize(static_cast<std::size_t>(size));
+  }
   if (size > 0 && !in.read(text.data(), size)) return std::nullopt;
   return text;
+}
+
+void advise_large_pages(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t large = std::uintptr_t{1} << 21;  // the x86-64 and arm64 large page
+  const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(data);
+  if (!data || bytes < large || b > UINTPTR_MAX - bytes) return;
+  // Only the large pages wholly inside the block.
+  const std::uintptr_t from = (b + large - 1) & ~(large - 1), to = (b + bytes) & ~(large - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 std::filesystem::path find_program(std::string_view name) {

@@ -90,6 +90,14 @@ bool replace_file(const std::filesystem::path& target, std::string_view text);
 // regular file or cannot be read.
 std::optional<std::string> read_file(const std::filesystem::path& file);
 
+// Asks that the pages of a large block of memory not yet written (fresh
+// storage of a few megabytes or more, e.g. a vector just reserved) be backed
+// by large pages where the system offers them on request: filling it then
+// costs a small fraction of the page faults.  Only a hint: the contents and
+// the block are unchanged, and nothing is done where there are no such pages
+// or the block is too small to hold one.
+void advise_large_pages(void* data, std::size_t bytes);
+
 struct RunResult {
   bool started = false;   // the program could be started
   int exit_status = -1;   // its exit status; 128 + signal number when killed

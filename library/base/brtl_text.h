@@ -184,20 +184,27 @@ std::ostream& operator<<(std::ostream& os, const FString<N>& s) { return os << s
 // The 150-character text of a module error message.
 using Message = FString<150>;
 
-// The lines of a text: split at line feeds, a carriage return before a line
-// feed dropped, each line cut to `width` characters (a last line without a
-// line feed counts; a text ending in a line feed has no empty last line).
-inline std::vector<std::string> text_lines(std::string_view text, std::size_t width = std::string_view::npos) {
-  std::vector<std::string> lines;
+// The lines of a text as views of it: split at line feeds, a carriage
+// return before a line feed dropped (a last line without a line feed
+// counts; a text ending in a line feed has no empty last line).
+inline std::vector<std::string_view> text_line_views(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t p = 0;
   while (p < text.size()) {
     std::size_t e = text.find('\n', p);
     if (e == std::string_view::npos) e = text.size();
     std::string_view l = text.substr(p, e - p);
     if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lines.emplace_back(l.substr(0, std::min(width, l.size())));
+    lines.push_back(l);
     p = e + 1;
   }
+  return lines;
+}
+
+// The lines of text_line_views as texts, each cut to `width` characters.
+inline std::vector<std::string> text_lines(std::string_view text, std::size_t width = std::string_view::npos) {
+  std::vector<std::string> lines;
+  for (std::string_view l : text_line_views(text)) lines.emplace_back(l.substr(0, std::min(width, l.size())));
   return lines;
 }
 

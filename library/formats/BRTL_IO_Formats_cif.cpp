@@ -17,6 +17,7 @@
 #include "BRTL_Crystallographic_Symmetry_set.h"
 #include "BRTL_String_Utilities_keys.h"
 #include "BRTL_String_Utilities_words.h"
+#include "brtl_system.h"
 
 namespace BRTL_IO_Formats {
 
@@ -61,15 +62,51 @@ void put_text(std::string& out, std::string_view v) {
   else brtl::assign(out, v);
 }
 
+// Whether `line` holds `key` (lower case, not empty) in any case of its
+// letters.
+bool holds_ci(std::string_view line, std::string_view key) {
+  const char k0 = key[0], k0u = brtl::upper_ascii(k0);
+  for (std::size_t p = 0; p + key.size() <= line.size(); ++p) {
+    if (line[p] != k0 && line[p] != k0u) continue;
+    std::size_t j = 1;
+    while (j < key.size() && brtl::lower_ascii(line[p + j]) == key[j]) ++j;
+    if (j == key.size()) return true;
+  }
+  return false;
+}
+
+// The line (1-based) of first..last that the keyword search of the string
+// utilities takes for `key` (lower case): the first one, left-adjusted, that
+// is not blank, does not begin with "!" and holds the key.  0 when none.
+// Found here without copying the lines, then read by that search alone.
+int key_line(std::span<const std::string> lines, int first, int last, std::string_view key) {
+  const int to = std::min<int>(last, static_cast<int>(lines.size()));
+  for (int i = std::max(first, 1); i <= to; ++i) {
+    const std::string_view l = lines[static_cast<std::size_t>(i - 1)];
+    const std::size_t p = lead(l);
+    if (p == std::string_view::npos || l[p] == '!') continue;
+    if (holds_ci(l.substr(p), key)) return i;
+  }
+  return 0;
+}
+
 // The value of a data name found by the keyword search (empty when absent);
-// `found` tells whether the name was found, its line goes to `first`.
+// `found` tells whether the name was found, its line goes to `first`.  A
+// name on the first line itself counts as found even on a line the search
+// passes over (a "!" line); its value is then blank.
 std::string key_rest(std::span<const std::string> lines, int& first, int last, std::string_view name, bool& found) {
+  const std::string key = brtl::lower(name);
+  const int at = key.empty() ? 0 : key_line(lines, first, last, key);
+  if (at == 0) {
+    found = !key.empty() && first >= 1 && first <= static_cast<int>(lines.size()) &&
+            holds_ci(lines[static_cast<std::size_t>(first - 1)], key);
+    return {};
+  }
   std::string rest(256, ' ');
-  int f = first;
-  SU::read_key_str(lines, f, last, brtl::lower(name), rest);
-  found = f != first || (f >= 1 && f <= static_cast<int>(lines.size()) &&
-                         brtl::index_of(brtl::lower(lines[static_cast<std::size_t>(f - 1)]), brtl::lower(name)) > 0);
-  if (found) first = f;
+  int f = at;
+  SU::read_key_str(lines, f, at, key, rest);
+  found = true;
+  first = at;
   return std::string(brtl::trim(rest));
 }
 
@@ -150,6 +187,16 @@ struct AtomColumns {
   int label = -1, type = -1, x = -1, y = -1, z = -1, occ = -1, uiso = -1, biso = -1;
 };
 
+// 10^k as a float, exact for k up to 10 (5^10 < 2^24); larger k by
+// repeated products.
+inline float pow10f(int k) {
+  static constexpr float p10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  if (k >= 0 && k <= 10) return p10[k];
+  float p = 1.0f;
+  for (int i = 0; i < k; ++i) p *= 10.0f;
+  return p;
+}
+
 // A number with an optional deviation in parentheses.  The plain forms of
 // CIF files ([-+]digits[.digits][(digits)]) are read here directly, as
 // getnum_std reads them; anything else goes through getnum_std.
@@ -186,8 +233,7 @@ bool read_std(const Value& v, float& x, float& s) {
     // exact floats, so their quotient, rounded once, is the correctly
     // rounded value from_chars gives, at a fraction of its cost.
     if (digits > 0 && mant <= (std::uint64_t{1} << 24) && decimals <= 10) {
-      static constexpr float p10[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-      value = static_cast<float>(mant) / p10[decimals];
+      value = static_cast<float>(mant) / pow10f(decimals);
       if (minus) value = -value;
       ok = true;
     } else {
@@ -207,11 +253,7 @@ bool read_std(const Value& v, float& x, float& s) {
     if (ok) {
       x = value;
       s = static_cast<float>(sigma);
-      if (point) {
-        float p10 = 1.0f;  // exact up to 10^10
-        for (int k = 0; k < decimals; ++k) p10 *= 10.0f;
-        s /= p10;
-      }
+      if (point) s /= pow10f(decimals);
       return true;
     }
   }
@@ -295,9 +337,13 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   out.clear();
   if (out.capacity() > 2 * nr + 64) std::vector<ATOM_TYPE>().swap(out);
   out.reserve(nr);
+  brtl::sys::advise_large_pages(out.data(), out.capacity() * sizeof(ATOM_TYPE));
+  // Each record a copy of one default record: one pass over its bytes,
+  // where a new value-initialised record is zeroed and then filled.
+  const ATOM_TYPE blank{};
   for (std::size_t r = 0; r < nr; ++r) {
     const Value* row = &al->values[r * nc];
-    ATOM_TYPE& a = out.emplace_back();
+    ATOM_TYPE& a = out.emplace_back(blank);
     if (c.label >= 0) a.Label = row[c.label].text();
     else if (c.type >= 0) a.Label = row[c.type].text();
     if (c.type >= 0 && !is_mark(row[c.type])) symbols_from(row[c.type].text(), a, true);
@@ -704,9 +750,11 @@ void Build_CIF_Space_Group(const std::string& hm, const std::string& hall, const
   build_group(hm, hall, ops, spg);
 }
 
-void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
-                        CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
-                        std::optional<int> phase) {
+namespace {
+
+template <class Line>
+void read_structure(std::span<const Line> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell, CS::SPACE_GROUP_TYPE& spg,
+                    ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
   // The list's storage is kept for the new atoms: a large file read again
   // into the same list needs no fresh memory for its records.
   std::vector<ATOM_TYPE> work = std::move(atoms.Atoms);
@@ -719,7 +767,7 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   // Data blocks.
   std::vector<int> starts;
   for (int i = 1; i <= nlines; ++i) {
-    const std::string_view full = lines[static_cast<std::size_t>(i - 1)];
+    const std::string_view full(lines[static_cast<std::size_t>(i - 1)]);
     const std::size_t p0 = lead(full);
     if (p0 == std::string_view::npos || (full[p0] != 'd' && full[p0] != 'D')) continue;
     const std::string_view l = full.substr(p0);
@@ -796,5 +844,21 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYS
   spg = std::move(group);
   to_list(work, atoms);
 }
+
+}  // namespace
+
+void Read_CIF_Structure(std::span<const std::string> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
+                        CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
+                        std::optional<int> phase) {
+  read_structure(lines, nlines, cell, spg, atoms, frame, phase);
+}
+
+namespace detail {
+void read_cif_structure(std::span<const std::string_view> lines, int nlines, CM::CRYSTAL_CELL_TYPE& cell,
+                        CS::SPACE_GROUP_TYPE& spg, ATOM_LIST_TYPE& atoms, std::optional<std::string_view> frame,
+                        std::optional<int> phase) {
+  read_structure(lines, nlines, cell, spg, atoms, frame, phase);
+}
+}  // namespace detail
 
 }  // namespace BRTL_IO_Formats

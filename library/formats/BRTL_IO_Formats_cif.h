@@ -102,4 +102,13 @@ void Read_CIF_Structure(std::span<const std::string> lines, int nlines, BRTL_Cry
                         BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
                         std::optional<std::string_view> frame = std::nullopt, std::optional<int> phase = std::nullopt);
 
+namespace detail {
+// Read_CIF_Structure on lines held as views (of a file read whole), for
+// the structure-file reader.
+void read_cif_structure(std::span<const std::string_view> lines, int nlines,
+                        BRTL_Crystal_Metrics::CRYSTAL_CELL_TYPE& cell,
+                        BRTL_Crystallographic_Symmetry::SPACE_GROUP_TYPE& spg, BRTL_Atom_TypeDef::ATOM_LIST_TYPE& atoms,
+                        std::optional<std::string_view> frame = std::nullopt, std::optional<int> phase = std::nullopt);
+}  // namespace detail
+
 }  // namespace BRTL_IO_Formats

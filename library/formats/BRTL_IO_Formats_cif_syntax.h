@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "brtl_system.h"
 #include "brtl_text.h"
 
 namespace BRTL_IO_Formats::detail::cif_syntax {
@@ -92,11 +93,13 @@ inline bool starts_ci(std::string_view s, std::string_view prefix) {
   return true;
 }
 
-// Splits lines first..last (1-based, clipped) into CIF values.  `keep`
-// tells, from a loop's first tag, whether its values are kept.  Parsing
-// stops at a second "data_" (the next block).
-template <class Keep>
-Block parse_block(std::span<const std::string> lines, int first, int last, Keep keep) {
+// Splits lines first..last (1-based, clipped) into CIF values, in one pass
+// over their characters; the values are views of the lines (text fields,
+// which join lines, are kept in the block's store).  `keep` tells, from a
+// loop's first tag, whether its values are kept.  Parsing stops at a second
+// "data_" (the next block).  Line: std::string or std::string_view.
+template <class Line, class Keep>
+Block parse_block_of(std::span<const Line> lines, int first, int last, Keep keep) {
   Block b;
   first = std::max(first, 1);
   last = std::min<int>(last, static_cast<int>(lines.size()));
@@ -119,20 +122,22 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
       st = St::Free;
     } else if (st == St::LoopTags || st == St::LoopValues) {
       if (st == St::LoopTags) keep_cur = !cur.tags.empty() && keep(cur.tags.front());
-      if (st == St::LoopTags && keep_cur)  // room for a loop that runs to the end of the range
+      if (st == St::LoopTags && keep_cur) {  // room for a loop that runs to the end of the range
         cur.values.reserve(std::min<std::size_t>(static_cast<std::size_t>(last - v.line + 1) * cur.tags.size(), 1u << 22));
+        brtl::sys::advise_large_pages(cur.values.data(), cur.values.capacity() * sizeof(Value));
+      }
       st = St::LoopValues;
       cur.last_line = v.line;
       if (keep_cur) cur.values.push_back(v);
     }
   };
   for (int i = first; i <= last; ++i) {
-    const std::string_view l = trimmed(lines[static_cast<std::size_t>(i - 1)]);
+    const std::string_view l = trimmed(std::string_view(lines[static_cast<std::size_t>(i - 1)]));
     if (!l.empty() && l[0] == ';') {  // text field
       std::string text(l.substr(1));
       int j = i + 1;
       for (; j <= last; ++j) {
-        std::string_view m = trimmed(lines[static_cast<std::size_t>(j - 1)]);
+        std::string_view m = trimmed(std::string_view(lines[static_cast<std::size_t>(j - 1)]));
         if (!m.empty() && m[0] == ';') break;
         text += '\n';
         text += m;
@@ -163,6 +168,20 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
       while (e < l.size() && !blank(l[e])) ++e;
       const Value v(l.substr(p, e - p), i);
       p = e;
+      // A value that cannot be a keyword or a data name by its first
+      // character (the numbers and labels of a loop) goes straight in.
+      switch (v.data[0]) {
+        case '_': case 'd': case 'D': case 'l': case 'L': case 's': case 'S': case 'g': case 'G':
+          break;
+        default:
+          if (st == St::LoopValues) {  // the rows of a loop under way
+            cur.last_line = i;
+            if (keep_cur) cur.values.push_back(v);
+          } else {
+            take(v);
+          }
+          continue;
+      }
       if (starts_ci(v.text(), "data_")) {
         if (seen_data) {
           end_loop(i);
@@ -197,6 +216,15 @@ Block parse_block(std::span<const std::string> lines, int first, int last, Keep 
   }
   end_loop(last);
   return b;
+}
+
+template <class Keep>
+Block parse_block(std::span<const std::string> lines, int first, int last, Keep keep) {
+  return parse_block_of(lines, first, last, keep);
+}
+template <class Keep>
+Block parse_block(std::span<const std::string_view> lines, int first, int last, Keep keep) {
+  return parse_block_of(lines, first, last, keep);
 }
 
 }  // namespace BRTL_IO_Formats::detail::cif_syntax

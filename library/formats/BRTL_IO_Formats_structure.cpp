@@ -10,6 +10,7 @@
 #include "BRTL_IO_Formats_qbf.h"
 #include "BRTL_IO_Formats_shelx.h"
 #include "BRTL_String_Utilities_keys.h"
+#include "brtl_system.h"
 #include "brtl_units.h"
 
 namespace BRTL_IO_Formats {
@@ -106,6 +107,22 @@ void Read_Structure_File(std::string_view filename, BRTL_Crystal_Metrics::CRYSTA
     atoms.Atom_Count = 0;
   } else {
     atoms = BRTL_Atom_TypeDef::ATOM_LIST_TYPE{};
+  }
+  // A CIF file named by the caller and not held open is read whole and its
+  // lines are views of that text.
+  if (kind == "cif" && !file_list) {
+    const std::string name(brtl::trim_right(filename));
+    if (brtl::units::unit_of(name) <= 0) {
+      if (const std::optional<std::string> text = brtl::sys::read_file(brtl::sys::to_path(name))) {
+        const std::vector<std::string_view> views = brtl::text_line_views(*text);
+        if (views.empty()) {
+          brtl::set_error(err_form, err_form_mess, "The file " + name + " contains nothing");
+          return;
+        }
+        detail::read_cif_structure(views, static_cast<int>(views.size()), cell, spg, atoms, frame, phase);
+        return;
+      }
+    }
   }
   std::vector<std::string> lines;
   if (!detail::structure_lines(filename, kind == "cif", file_list, lines)) return;

@@ -263,3 +263,34 @@ TEST(SystemNames, ResolveIgnoringCaseWithAnExactMatchFirst) {
 }
 
 }  // namespace
+
+// A file read whole comes back byte for byte, large (its storage asked for
+// large pages) or empty; a folder is no file.  The advice on a block keeps
+// its contents, whatever its alignment and size.
+TEST(SystemLayer, ReadFileWholeAndLargePageAdvice) {
+  fs::create_directories("whole");
+  std::string big(9u << 20, ' ');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 24);
+  {
+    std::ofstream("whole/big.bin", std::ios::binary) << big;
+    std::ofstream("whole/empty.bin", std::ios::binary);
+  }
+  const auto got = s::read_file("whole/big.bin");
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(*got == big);
+  const auto empty = s::read_file("whole/empty.bin");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
+  EXPECT_FALSE(s::read_file("whole").has_value());
+  EXPECT_FALSE(s::read_file("whole/none.bin").has_value());
+
+  for (std::size_t offset : {0u, 1u, 4095u}) {
+    for (std::size_t size : {0u, 1u, 2u << 20, (6u << 20) + 3u}) {
+      std::vector<char> block(size + offset + 1, 'a');
+      s::advise_large_pages(block.data() + offset, size);
+      for (std::size_t i = 0; i < block.size(); i += 4096) ASSERT_EQ(block[i], 'a');
+      EXPECT_EQ(block.back(), 'a');
+    }
+  }
+  s::advise_large_pages(nullptr, 1u << 30);
+}

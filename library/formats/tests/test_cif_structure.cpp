@@ -531,3 +531,260 @@ TEST(CifStructure, OneVeryLongLineDoesNotLengthenTheOthers) {
   ASSERT_FALSE(err_form) << msg();
   EXPECT_EQ(r.atoms.Atom_Count, 20000);
 }
+
+namespace {
+
+// Everything the structure reader fills, field by field and bit for bit.
+void expect_same(const Read& a, const Read& b, const std::string& where) {
+  EXPECT_EQ(a.cell.Cell, b.cell.Cell) << where;
+  EXPECT_EQ(a.cell.Ang, b.cell.Ang) << where;
+  EXPECT_EQ(a.cell.Cell_Std, b.cell.Cell_Std) << where;
+  EXPECT_EQ(a.cell.Ang_Std, b.cell.Ang_Std) << where;
+  EXPECT_EQ(a.spg.Number, b.spg.Number) << where;
+  EXPECT_EQ(a.spg.Multiplicity, b.spg.Multiplicity) << where;
+  EXPECT_EQ(a.spg.HM_Symbol, b.spg.HM_Symbol) << where;
+  EXPECT_EQ(a.spg.Hall_Symbol, b.spg.Hall_Symbol) << where;
+  ASSERT_EQ(a.atoms.Atom_Count, b.atoms.Atom_Count) << where;
+  ASSERT_EQ(a.atoms.Atoms.size(), b.atoms.Atoms.size()) << where;
+  for (std::size_t i = 0; i < a.atoms.Atoms.size(); ++i) {
+    const auto &x = a.atoms.Atoms[i], &y = b.atoms.Atoms[i];
+    const std::string at = where + " atom " + std::to_string(i + 1);
+    EXPECT_EQ(x.Label, y.Label) << at;
+    EXPECT_EQ(x.Chem_Symbol, y.Chem_Symbol) << at;
+    EXPECT_EQ(x.Scat_Symbol, y.Scat_Symbol) << at;
+    EXPECT_EQ(x.Site_Mult, y.Site_Mult) << at;
+    EXPECT_EQ(x.Coords, y.Coords) << at;
+    EXPECT_EQ(x.Coords_Std, y.Coords_Std) << at;
+    EXPECT_EQ(x.Occ, y.Occ) << at;
+    EXPECT_EQ(x.Occ_Std, y.Occ_Std) << at;
+    EXPECT_EQ(x.Biso, y.Biso) << at;
+    EXPECT_EQ(x.Biso_Std, y.Biso_Std) << at;
+    EXPECT_EQ(x.Uequiv, y.Uequiv) << at;
+    EXPECT_EQ(x.Thermal_Kind, y.Thermal_Kind) << at;
+    EXPECT_EQ(x.Aniso_Kind, y.Aniso_Kind) << at;
+    EXPECT_EQ(x.Aniso, y.Aniso) << at;
+    EXPECT_EQ(x.Aniso_Std, y.Aniso_Std) << at;
+  }
+}
+
+// The lines of a file as the caller of Read_CIF_Structure holds them.
+std::vector<std::string> file_lines(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::vector<std::string> l;
+  for (std::string s; std::getline(in, s);) {
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    l.push_back(s);
+  }
+  return text(l, 256);
+}
+
+// A file read by name (held whole, its lines as views of it) and the same
+// file handed over as lines: the same records, the same error state.
+Read read_both_ways(const std::string& file, std::optional<int> phase, const std::string& where) {
+  Read by_name, by_lines;
+  init_err_form();
+  BRTL_Crystallographic_Symmetry::init_err_symm();
+  Read_Structure_File(file, by_name.cell, by_name.spg, by_name.atoms, "CIF", phase);
+  const bool err1 = err_form, serr1 = BRTL_Crystallographic_Symmetry::err_symm;
+  const std::string m1 = msg(), s1 = BRTL_Crystallographic_Symmetry::err_symm_mess.tstr();
+  const auto t = file_lines(file);
+  init_err_form();
+  BRTL_Crystallographic_Symmetry::init_err_symm();
+  Read_CIF_Structure(t, static_cast<int>(t.size()), by_lines.cell, by_lines.spg, by_lines.atoms, std::nullopt, phase);
+  EXPECT_EQ(err1, err_form) << where;
+  EXPECT_EQ(m1, msg()) << where;
+  EXPECT_EQ(serr1, BRTL_Crystallographic_Symmetry::err_symm) << where;
+  EXPECT_EQ(s1, BRTL_Crystallographic_Symmetry::err_symm_mess.tstr()) << where;
+  expect_same(by_name, by_lines, where);
+  return by_name;
+}
+
+}  // namespace
+
+// Every block of the real fixtures gives the same structure whether the
+// file is named (read whole) or handed over as lines.
+TEST(CifStructure, FileReadWholeAndLinesAgree) {
+  std::ifstream in(data_dir + "/cif_structures_gemmi.txt");
+  ASSERT_TRUE(in.good());
+  int blocks = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream s(line);
+    std::string kind, file;
+    int phase = 0;
+    s >> kind >> file >> phase;
+    if (kind != "block") continue;
+    const Read r = read_both_ways(data_dir + "/" + file, phase, file + " phase " + std::to_string(phase));
+    EXPECT_FALSE(err_form) << file << ": " << msg();
+    EXPECT_GT(r.atoms.Atom_Count, 0) << file;
+    ++blocks;
+  }
+  EXPECT_EQ(blocks, 13);
+}
+
+// Words that begin as a keyword or a data name may: the loop reader tells
+// the values (labels such as S1, Ge1, Li1, D1, Gd1, loop_1, save1) from the
+// words that end a loop ("loop_", "save_...", "global_...", a data name,
+// "data_..."), in any case, quoted or not.
+TEST(CifStructure, WordsThatLookLikeKeywords) {
+  const std::vector<std::string> head = {"_symmetry_space_group_name_H-M 'P 1'", "loop_", "_atom_site_label",
+                                         "_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"};
+  struct Case {
+    std::vector<std::string> rows;
+    std::vector<std::string> labels;  // the atoms read, in order
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"S1 0.1 0.2 0.3", "Ge1 0.1 0.2 0.3", "Li1 0.1 0.2 0.3", "D1 0.1 0.2 0.3", "Gd1 0.1 0.2 0.3",
+             "dy1 0.1 0.2 0.3", "loop_1 0.1 0.2 0.3", "save1 0.1 0.2 0.3", "global 0.1 0.2 0.3", "Lu1 .1 .2 .3"},
+            {"S1", "Ge1", "Li1", "D1", "Gd1", "dy1", "loop_1", "save1", "global", "Lu1"}},
+           {{"S1 0.1 0.2 0.3", "LOOP_", "_other_tag", "x"}, {"S1"}},
+           {{"S1 0.1 0.2 0.3", "loop_", "_other_tag", "x", "Se2 0.1 0.2 0.3"}, {"S1"}},
+           {{"S1 0.1 0.2 0.3", "Save_frame", "Se2 0.1 0.2 0.3"}, {"S1"}},
+           {{"S1 0.1 0.2 0.3", "GLOBAL_", "Se2 0.1 0.2 0.3"}, {"S1"}},
+           {{"S1 0.1 0.2 0.3", "_Cell_Formula_Units_Z 4", "Se2 0.1 0.2 0.3"}, {"S1"}},
+           {{"S1 0.1 0.2 0.3", "Data_next", "Se2 0.1 0.2 0.3"}, {"S1"}},
+           {{"'data_x' 0.1 0.2 0.3", "\"loop_\" 0.1 0.2 0.3", "'_a' 0.1 0.2 0.3"}, {"data_x", "loop_", "_a"}},
+           {{"S1 0.1 0.2 0.3 S2 0.4", "0.5 0.6 # S3 0 0 0", "d#1 0 0 0"}, {"S1", "S2", "d#1"}},
+           {{"S1", ";", "0.1", ";", "0.2 0.3"}, {}},  // a text field is no number
+           {{"S1\t0.1\t0.2\t0.3", "\tGe2 0.4 0.5 0.6"}, {"S1", "Ge2"}}}) {
+    std::vector<std::string> l = head;
+    l.insert(l.end(), c.rows.begin(), c.rows.end());
+    const Read r = read_cif(block(l));
+    std::string where = c.rows.front() + " / " + c.rows.back();
+    if (c.labels.empty()) {
+      EXPECT_TRUE(err_form) << where;
+      continue;
+    }
+    ASSERT_FALSE(err_form) << where << ": " << msg();
+    ASSERT_EQ(r.atoms.Atom_Count, static_cast<int>(c.labels.size())) << where;
+    for (std::size_t i = 0; i < c.labels.size(); ++i) EXPECT_EQ(r.atoms.Atoms[i].Label, c.labels[i]) << where;
+  }
+}
+
+// The item readers find a data name as the keyword search of the string
+// utilities does: the first line of the range, left-adjusted, that is not
+// blank and does not begin with "!", holding the name in any case anywhere;
+// the value is what follows the word that begins with it.
+TEST(CifItems, DataNameSearch) {
+  struct Case {
+    std::vector<std::string> lines;
+    int first, last;
+    float wave;     // read, or the default 0.71073
+    int line_found; // `first` after the call
+  };
+  const float d = 0.71073f;
+  for (const Case& c : std::vector<Case>{
+           {{"_diffrn_radiation_wavelength 1.5406"}, 1, 1, 1.5406f, 1},
+           {{"data_x", "   _DIFFRN_Radiation_Wavelength 1.25 # Cu"}, 1, 2, 1.25f, 2},
+           {{"! _diffrn_radiation_wavelength 9", "_diffrn_radiation_wavelength 1.5"}, 1, 2, 1.5f, 2},
+           {{"! _diffrn_radiation_wavelength 9", "_diffrn_radiation_wavelength 1.5"}, 1, 1, d, 1},
+           {{"  ! _diffrn_radiation_wavelength 9", "x"}, 1, 2, d, 1},
+           {{"# _diffrn_radiation_wavelength 2", "_diffrn_radiation_wavelength 1.5"}, 1, 2, 2.0f, 1},
+           {{"_diffrn_radiation_wavelength 1.1", "_diffrn_radiation_wavelength 1.5"}, 2, 2, 1.5f, 2},
+           {{"x", "_diffrn_radiation_wavelength 1.5"}, 1, 1, d, 1},
+           {{"", "x _diffrn_radiation_wavelength 0.9 y"}, 1, 9, d, 2},
+           {{"", "x _diffrn_radiation_wavelength 0.9"}, 1, 9, 0.9f, 2},
+           {{"_diffrn_radiation_wavelength_id 3"}, 1, 1, 3.0f, 1},
+           {{"\t_diffrn_radiation_wavelength 1.7"}, 1, 1, 1.7f, 1},
+           {{"_diffrn_radiation_wavelength"}, 1, 1, d, 1},
+           {{"_diffrn_radiation_wavelength 1.5(2)"}, 1, 1, d, 1},
+           {{"_diffrn_radiation_wavelengt 1.5"}, 1, 1, d, 1},
+           {{"_diffrn_radiation_wavelength 1.5"}, 0, 5, 1.5f, 1},
+           {{"_diffrn_radiation_wavelength 1.5"}, 3, 5, d, 3}}) {
+    const auto t = text(c.lines, 80);
+    int first = c.first;
+    float w = 0;
+    Read_CIF_Wave(t, first, c.last, w);
+    EXPECT_FLOAT_EQ(w, c.wave) << c.lines.back() << " from " << c.first;
+    EXPECT_EQ(first, c.line_found) << c.lines.back() << " from " << c.first;
+  }
+}
+
+// Malformed texts of every kind are refused or read in part, never read
+// past their ends: the same result by name and as lines, and the item
+// readers on them.
+TEST(CifStructure, MalformedTextsAreReadSafely) {
+  const std::vector<std::string> cell = {"data_m", "_cell_length_a 4", "_cell_length_b 4", "_cell_length_c 4",
+                                         "_symmetry_space_group_name_H-M 'P 1'"};
+  const std::vector<std::string> loop = {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                         "_atom_site_fract_z"};
+  auto with = [&](std::vector<std::string> tail, bool atom_loop = true) {
+    std::vector<std::string> l = cell;
+    if (atom_loop) l.insert(l.end(), loop.begin(), loop.end());
+    l.insert(l.end(), tail.begin(), tail.end());
+    return l;
+  };
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {""},
+      {"data_"},
+      {"loop_"},
+      {"loop_", "loop_", "loop_"},
+      {";"},
+      {"_cell_length_a"},
+      {"'", "\"", "''", "\"\""},
+      with({}),
+      with({"C1 0.1 0.2"}),
+      with({"C1 0.1 0.2 0.3 C2"}),
+      with({"C1 'unclosed 0.2 0.3"}),
+      with({"C1 0.1 0.2 \"0.3"}),
+      with({";", "text field never closed", "C1 0.1 0.2 0.3"}),
+      with({"C1 ( 0.2 0.3", "C2 0.1( 0.2 0.3", "C3 0.1() 0.2 0.3", "C4 0.1(2 0.2 0.3"}),
+      with({"C1 0.1(2)) 0.2 0.3", "C2 0.1(-2) 0.2 0.3", "C3 0.1(99999999999) 0.2 0.3"}),
+      with({"C1 - 0.2 0.3", "C2 + 0.2 0.3", "C3 . 0.2 0.3", "C4 ? 0.2 0.3", "C5 .e1 0.2 0.3"}),
+      with({"C1 1e99999 0.2 0.3", "C2 nan 0.2 0.3", "C3 inf 0.2 0.3", "C4 0x10 0.2 0.3"}),
+      with({"C1 99999999999999999999999999999999999999999999 0.2 0.3"}),
+      with({"C1 0.1 0.2 0.3", std::string(1, '\0') + " 0.1 0.2 0.3", "C2\r0.1 0.2 0.3"}),
+      with({"C1 0.1 0.2 0.3", "loop_", "_atom_site_aniso_label", "_atom_site_aniso_U_11", "C1 0.1"}),
+      with({"C1 0.1 0.2 0.3", "loop_", "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+            "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13", "_atom_site_aniso_U_23",
+            "C1 0.01 0.01 0.01 0 0", "C1 a b c d e f"}),
+      with({"_symmetry_space_group_name_H-M", "loop_", "_symmetry_equiv_pos_as_xyz", "'x,y", "\"", "?", "."},
+           false),
+      with({"_space_group_name_H-M_alt 'P 1", "_space_group_name_Hall \"", "loop_", "_space_group_symop_operation_xyz"},
+           false),
+      {"data_a", "data_b", "data_c", "", "_publ_section_title", ";", "_chemical_formula_sum", "'", "_cell_length_a ("},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const std::string where = "case " + std::to_string(k);
+    write_file("malformed.cif", cases[k]);
+    if (cases[k].empty()) {
+      init_err_form();
+      Read r;
+      Read_Structure_File("malformed.cif", r.cell, r.spg, r.atoms, "CIF");
+      EXPECT_EQ(msg(), "The file malformed.cif contains nothing") << where;
+      continue;
+    }
+    for (int phase : {1, 2}) read_both_ways("malformed.cif", phase, where + " phase " + std::to_string(phase));
+    // The item readers over the lines, and from every line on.
+    const auto t = text(cases[k], 40);
+    const int last = static_cast<int>(t.size());
+    for (int from = 1; from <= last; ++from) {
+      int first = from;
+      std::array<float, 6> cv{}, cs{};
+      Read_CIF_Cell(t, first, last, cv, &cs);
+      std::string s(20, ' ');
+      first = from;
+      Read_CIF_Title(t, first, last, s);
+      first = from;
+      Read_CIF_Chemical_Name(t, first, last, s);
+      first = from;
+      Read_CIF_HM_Symbol(t, first, last, s);
+      first = from;
+      Read_CIF_Hall_Symbol(t, first, last, s);
+      std::vector<std::string> el(3, std::string(2, ' '));
+      int n = 0;
+      first = from;
+      Read_CIF_Chemical_Formula(t, first, last, n, el);
+      EXPECT_LE(n, 3) << where;
+      std::vector<std::string> ops(2, std::string(60, ' '));
+      first = from;
+      Read_CIF_Symmetry_Operators(t, first, last, n, ops);
+      EXPECT_LE(n, 2) << where;
+      first = from;
+      ATOM_LIST_TYPE atoms;
+      init_err_form();
+      READ_CIF_atom(t, first, last, n, atoms);
+      EXPECT_EQ(n, atoms.Atom_Count) << where;
+    }
+  }
+}
