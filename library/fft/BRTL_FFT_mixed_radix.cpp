@@ -849,15 +849,17 @@ void transform_road(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t ns
   reorder(L, n, f, kt, W);
 }
 
-// Multiplies real and imaginary parts alike, as one run of floats.
-inline void scale_parts(std::span<cplx> a, float scale) {
+// a = from * scale, real and imaginary parts alike, as one run of floats
+// (from is a itself, or a copy of the same size).
+inline void scale_parts(const cplx* from, std::span<cplx> a, float scale) {
+  const float* in = reinterpret_cast<const float*>(from);
   float* parts = reinterpret_cast<float*>(a.data());
-  for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] *= scale;
+  for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] = in[i] * scale;
 }
 
 #if BRTL_FFT_WIDE
-BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void scale_wide(std::span<cplx> a, float scale) {
-  scale_parts(a, scale);
+BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void scale_wide(const cplx* from, std::span<cplx> a, float scale) {
+  scale_parts(from, a, scale);
 }
 
 // The wide road, compiled for processors with 256-bit vectors and taken
@@ -867,7 +869,7 @@ BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void transform_wide(std::span<cplx
   transform_road<true>(a, ntot, n, nspan, inv, W);
 }
 #else
-void scale_wide(std::span<cplx> a, float scale) { scale_parts(a, scale); }
+void scale_wide(const cplx* from, std::span<cplx> a, float scale) { scale_parts(from, a, scale); }
 void transform_wide(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   transform_road<false>(a, ntot, n, nspan, inv, W);
 }
@@ -936,13 +938,17 @@ void Transform_Dimension(std::span<cplx> a, std::int64_t ntot, int n, std::int64
   if (stat) *stat = fft_ok;
 }
 
-void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<std::span<const int>> dim,
-                  std::optional<bool> inv, int* stat) {
+namespace {
+
+// FFT_In_Place on a, or, with from, on a copy of from (a array of a's size)
+// made into a as the scaling goes.  False when a has not been written.
+bool transform_array(std::span<cplx> a, const cplx* from, std::span<const int> shape,
+                     std::optional<std::span<const int>> dim, std::optional<bool> inv, int* stat) {
   const bool backward = inv.value_or(false);
   auto fail = [&](int code, const char* what) {
     if (stat) {
       *stat = code;
-      return;
+      return false;
     }
     fatal(what);
   };
@@ -968,7 +974,7 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
     for (std::size_t e = 1; e <= shape.size(); ++e) work.push_back(static_cast<int>(e));
   }
   if (stat) *stat = fft_ok;
-  if (work.empty()) return;
+  if (work.empty()) return false;
   std::vector<int> ns;
   std::vector<std::int64_t> jcs, spans;
   double d = 1.0;
@@ -984,13 +990,22 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
   Workspace W;
   if (!reserve_for(W, ns, jcs))
     return fail(fft_no_storage, "the work storage of the transform could not be allocated");
-  if (ntot == 0) return;
+  if (ntot == 0) return false;
   const float scale = std::sqrt(1.0f / static_cast<float>(d));
+  if (!from) from = a.data();
   if (wide_road())
-    scale_wide(a, scale);
+    scale_wide(from, a, scale);
   else
-    scale_parts(a, scale);
+    scale_parts(from, a, scale);
   for (std::size_t i = 0; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
+  return true;
+}
+
+}  // namespace
+
+void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<std::span<const int>> dim,
+                  std::optional<bool> inv, int* stat) {
+  transform_array(a, nullptr, shape, dim, inv, stat);
 }
 
 template <int R>
@@ -1000,8 +1015,9 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
   r.shape = x.shape;
   std::int64_t ntot = 1;
   for (int n : x.shape) ntot *= std::max(n, 0);
-  // Copy in column-major order through the view's strides (at once when the
-  // view is contiguous in that order).
+  // Copy in column-major order through the view's strides; a view
+  // contiguous in that order is copied by the scaling of the transform (and
+  // as it is when nothing is transformed).
   bool contiguous = true;
   std::ptrdiff_t expect = 1;
   for (int e = 0; e < R; ++e) {
@@ -1009,7 +1025,6 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
     expect *= std::max(x.shape[e], 1);
   }
   r.data.resize(static_cast<std::size_t>(ntot));
-  if (contiguous && ntot > 0) std::copy(x.data, x.data + ntot, r.data.begin());
   std::array<int, R> idx{};
   for (std::int64_t lin = contiguous ? ntot : 0; lin < ntot; ++lin) {
     std::ptrdiff_t off = 0;
@@ -1021,7 +1036,9 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
     }
   }
   FFT_Last_Status = 0;
-  FFT_In_Place(r.data, std::span<const int>(r.shape.data(), R), dim, inv, &FFT_Last_Status);
+  const bool written = transform_array(r.data, contiguous ? x.data : nullptr,
+                                       std::span<const int>(r.shape.data(), R), dim, inv, &FFT_Last_Status);
+  if (contiguous && !written && ntot > 0) std::copy(x.data, x.data + ntot, r.data.begin());
   if (stat)
     *stat = FFT_Last_Status;
   else if (FFT_Last_Status == fft_no_storage)
