@@ -263,6 +263,7 @@ TEST(MixedRadix, BadArgumentsAreRefusedWithTheArrayUnchanged) {
   std::vector<int> d4 = {4};
   auto r = FFT(x, std::span<const int>(d4), false, &stat);
   EXPECT_EQ(stat, fft_bad_argument);
+  EXPECT_EQ(r, x);  // the copy comes back untransformed
   EXPECT_EQ(FFT_Last_Status, fft_bad_argument);
   auto prev = brtl::set_stop_handler(brtl::throwing_stop_handler);
   EXPECT_THROW(FFT(x, std::span<const int>(d4)), brtl::StopRequested);
