@@ -23,6 +23,10 @@ class ChirpPlan {
   // storage cannot be had.
   explicit ChirpPlan(int p);
   int length() const { return p_; }
+  // Bytes the plan's tables take.
+  std::size_t bytes() const {
+    return sizeof(double) * (tw_.size() + chirp_re_.size() + chirp_im_.size() + kern_re_.size() + kern_im_.size());
+  }
   // Doubles of work storage run() needs.
   std::size_t work_size() const { return 2 * static_cast<std::size_t>(m_); }
   // Transforms e[0], e[st], ..., e[(p-1)*st] in place, unscaled: negative
@@ -51,8 +55,9 @@ class ChirpPlan {
 };
 
 // The plan of prime length p, shared: built on first use and kept for later
-// transforms of the same length (a few lengths are kept).  Safe to call from
-// several threads; throws std::bad_alloc when storage cannot be had.
+// transforms of the same length (the lengths used last, up to 8 of them and
+// 64 MiB of tables).  Safe to call from several threads; throws
+// std::bad_alloc when storage cannot be had.
 std::shared_ptr<const ChirpPlan> chirp_plan(int p);
 
 }  // namespace BRTL_FFT::detail

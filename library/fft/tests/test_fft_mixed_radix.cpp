@@ -41,7 +41,8 @@ TEST(MixedRadix, MatchesTheDirectSumForward) {
 }
 
 TEST(MixedRadix, LargeLengthsAgainstFftwAndRoundTrip) {
-  std::vector<int> ns = {1 << 20, 3 * 5 * 7 * 11 * 13 * 4, 65537, 2 * 4001, 1 << 17, 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3};
+  // 1000003 is a prime whose chirp tables are too large to be kept.
+  std::vector<int> ns = {1 << 20, 3 * 5 * 7 * 11 * 13 * 4, 65537, 2 * 4001, 1 << 17, 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3, 1000003};
   for (int n : ns) {
     if (kSanitized && n > (1 << 17)) continue;
     auto x = random_vector(n, n);
