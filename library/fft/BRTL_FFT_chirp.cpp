@@ -309,13 +309,14 @@ ChirpPlan::ChirpPlan(int p) : p_(p), m_(convolution_length(p)) {
       }
 }
 
-// The forward stages (all, or all but the last when !last).
+// The forward stages (all, or all but the last when !last); the last one
+// has radix 4 on four consecutive values and takes no rotation.
 void ChirpPlan::forward(double* re, double* im, bool last) const {
   for (std::size_t i = 0; i + (last ? 0 : 1) < stages_.size(); ++i) {
     const Stage& s = stages_[i];
     const double* twr = tw_.data() + s.tw;
     if (s.sp == 1) {
-      for (std::int64_t k = 0; k < m_; k += s.r) {
+      for (std::int64_t k = 0; k < m_; k += 4) {
         double xr[4], xi[4];
         for (int q = 0; q < 4; ++q) {
           xr[q] = re[k + q];
@@ -334,7 +335,6 @@ void ChirpPlan::forward(double* re, double* im, bool last) const {
 }
 
 // The cyclic convolution of (re, im) with the kernel, in place.
-template <bool Wide>
 void ChirpPlan::convolve(double* re, double* im) const {
   forward(re, im, false);
   middle(re, im, m_, kern_re_.data(), kern_im_.data());
@@ -347,10 +347,10 @@ void ChirpPlan::convolve(double* re, double* im) const {
 
 #if BRTL_FFT_WIDE
 BRTL_FFT_WIDE_TARGET __attribute__((flatten)) void ChirpPlan::convolve_wide(double* re, double* im) const {
-  convolve<true>(re, im);
+  convolve(re, im);
 }
 #else
-void ChirpPlan::convolve_wide(double* re, double* im) const { convolve<false>(re, im); }
+void ChirpPlan::convolve_wide(double* re, double* im) const { convolve(re, im); }
 #endif
 
 void ChirpPlan::run(std::complex<float>* e, std::int64_t st, bool inv, double* work) const {
@@ -369,7 +369,7 @@ void ChirpPlan::run(std::complex<float>* e, std::int64_t st, bool inv, double* w
   if (wide_road())
     convolve_wide(re, im);
   else
-    convolve<false>(re, im);
+    convolve(re, im);
   for (int k = 0; k < p_; ++k) {
     const double yr = re[k] * chirp_re_[k] - im[k] * chirp_im_[k];
     const double yi = re[k] * chirp_im_[k] + im[k] * chirp_re_[k];

@@ -41,7 +41,6 @@ class ChirpPlan {
     std::int64_t sp;  // positions of a group (span / r)
     std::size_t tw;   // rotation factors: (r-1)*sp real parts, then as many imaginary ones
   };
-  template <bool Wide>
   void convolve(double* re, double* im) const;
   void convolve_wide(double* re, double* im) const;
   void forward(double* re, double* im, bool last) const;
