@@ -19,8 +19,8 @@ namespace {
 using detail::wide_road;
 
 // Prime factors at least this large are transformed through a chirp
-// convolution with power-of-two transforms (O(p log p)) instead of the direct
-// p-point sum (O(p^2)); both give the same transform within rounding.
+// convolution (O(p log p), BRTL_FFT_chirp.h) instead of the direct p-point
+// sum (O(p^2)); both give the same transform within rounding.
 constexpr int kChirpMinFactor = 61;
 
 inline cplx mul(cplx a, cplx b) {
