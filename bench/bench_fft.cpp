@@ -55,7 +55,7 @@ void BM_MixedRadix(benchmark::State& st) {
     benchmark::DoNotOptimize(y.data());
   }
 }
-BENCHMARK(BM_MixedRadix)->Arg(4096)->Arg(4000)->Arg(4001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedRadix)->Arg(4096)->Arg(4000)->Arg(4001)->Arg(4099)->Arg(8191)->Unit(benchmark::kMicrosecond);
 
 void BM_FFTW1D_Estimate(benchmark::State& st) {
   const int n = static_cast<int>(st.range(0));
@@ -69,6 +69,6 @@ void BM_FFTW1D_Estimate(benchmark::State& st) {
   }
   fftwf_destroy_plan(p);
 }
-BENCHMARK(BM_FFTW1D_Estimate)->Arg(4096)->Arg(4000)->Arg(4001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FFTW1D_Estimate)->Arg(4096)->Arg(4000)->Arg(4001)->Arg(4099)->Arg(8191)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

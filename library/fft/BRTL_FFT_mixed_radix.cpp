@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "BRTL_FFT_chirp.h"
 #include "brtl_stop.h"
 #include "brtl_wide.h"
 
@@ -16,8 +17,8 @@ namespace BRTL_FFT {
 namespace {
 
 // Prime factors at least this large are transformed through a chirp
-// convolution with power-of-two transforms (O(p log p)) instead of the direct
-// p-point sum (O(p^2)); both give the same transform within rounding.
+// convolution (O(p log p), BRTL_FFT_chirp.h) instead of the direct p-point
+// sum (O(p^2)); both give the same transform within rounding.
 constexpr int kChirpMinFactor = 61;
 
 inline cplx mul(cplx a, cplx b) {
@@ -74,47 +75,6 @@ std::vector<int> factorize(int n, int& kt) {
   return f;
 }
 
-// Power-of-two complex transform in double precision, used by the chirp
-// convolution.  Iterative radix 2 with a twiddle table of m/2 entries.
-struct Pow2Plan {
-  int m = 0;
-  std::vector<zd> w;       // exp(-2 pi i k/m), k < m/2
-  std::vector<int> rev;    // bit reversal of 0..m-1
-  void make(int size) {
-    m = size;
-    w.resize(m / 2);
-    // exp(-2 pi i k/m) evaluated for the first eighth of the circle; the
-    // rest of the half circle follows by the symmetries of cos and sin.
-    const int q = m / 4, e = m / 8;
-    for (int k = 0; k <= e && k < m / 2; ++k) {
-      double a = -2.0 * M_PI * k / m;
-      w[k] = zd(std::cos(a), std::sin(a));
-    }
-    for (int k = e + 1; k <= q && k < m / 2; ++k) w[k] = zd(-w[q - k].imag(), -w[q - k].real());
-    for (int k = q + 1; k < m / 2; ++k) w[k] = zd(w[k - q].imag(), -w[k - q].real());
-    rev.assign(m, 0);
-    int bits = 0;
-    while ((1 << bits) < m) ++bits;
-    for (int i = 1; i < m; ++i) rev[i] = (rev[i >> 1] >> 1) | ((i & 1) << (bits - 1));
-  }
-  // Forward (negative exponent) transform, or the conjugate one when inverse.
-  void run(zd* x, bool inverse) const {
-    for (int i = 0; i < m; ++i)
-      if (i < rev[i]) std::swap(x[i], x[rev[i]]);
-    for (int len = 2; len <= m; len <<= 1) {
-      int half = len / 2, step = m / len;
-      for (int s = 0; s < m; s += len)
-        for (int k = 0; k < half; ++k) {
-          zd t = w[k * step];
-          if (inverse) t = std::conj(t);
-          zd u = x[s + k], v = zmul(x[s + k + half], t);
-          x[s + k] = u + v;
-          x[s + k + half] = u - v;
-        }
-    }
-  }
-};
-
 // Contiguous lines (jc = 1) are swept a block of kBlock rotation factors at
 // a time: the factors of the block are taken from the recurrence into a
 // table once, then every group of every line uses them, so that the inner
@@ -136,42 +96,32 @@ struct Workspace {
   std::unique_ptr<float[]> tw;     // rotation factors of one block (not cleared)
   std::unique_ptr<int[]> perm;     // digit reversal of one line (not cleared)
   std::vector<cplx> carry;         // one run of jc elements while reordering
-  Pow2Plan chirp_plan;             // chirp convolution of large prime factors
-  // The chirp, the transformed kernel and the work line of the convolution,
-  // chirp_m values each in one block (not cleared).
-  std::unique_ptr<zd[]> chirp_store;
-  zd *chirp = nullptr, *chirp_ft = nullptr, *chirp_work = nullptr;
-  void reserve(int maxf, int n, std::int64_t jc, int chirp_m) {
+  // Plans and work line of the chirp convolutions of large prime factors.
+  std::vector<std::shared_ptr<const detail::ChirpPlan>> chirps;
+  std::unique_ptr<double[]> chirp_work;  // not cleared
+  void reserve(int maxf, int n, std::int64_t jc, const std::vector<int>& primes) {
     buf.resize(maxf);
     ck.resize(maxf + 1);
     sk.resize(maxf + 1);
     tw.reset(new float[static_cast<std::size_t>(4 * std::max({3 * kBlock, kRotationTable, std::int64_t{maxf} - 1}))]);
     perm.reset(new int[static_cast<std::size_t>(n)]);
     carry.resize(static_cast<std::size_t>(jc));
-    if (chirp_m > 0) {
-      chirp_store.reset(new zd[3 * static_cast<std::size_t>(chirp_m)]);
-      chirp = chirp_store.get();
-      chirp_ft = chirp + chirp_m;
-      chirp_work = chirp_ft + chirp_m;
-      chirp_plan.w.reserve(chirp_m / 2);
-      chirp_plan.rev.reserve(chirp_m);
+    std::size_t work = 0;
+    for (int p : primes) {
+      chirps.push_back(detail::chirp_plan(p));
+      work = std::max(work, chirps.back()->work_size());
     }
+    if (work > 0) chirp_work.reset(new double[work]);
   }
 };
 
-int chirp_size(int p) {
-  int m = 1;
-  while (m < 2 * p - 1) m <<= 1;
-  return m;
-}
-
-void needs(int n, int& maxf, int& chirp_m) {
+// The largest factor of n and its prime factors that take the chirp road.
+void needs(int n, int& maxf, std::vector<int>& primes) {
   int kt = 0;
   std::vector<int> f = factorize(n, kt);
   maxf = *std::max_element(f.begin(), f.end());
-  chirp_m = 0;
   for (int p : f)
-    if (p >= kChirpMinFactor) chirp_m = std::max(chirp_m, chirp_size(p));
+    if (p >= kChirpMinFactor && std::find(primes.begin(), primes.end(), p) == primes.end()) primes.push_back(p);
 }
 
 struct Line {
@@ -734,46 +684,19 @@ void pass_odd(const Line& L, int n, std::int64_t span, int p, bool inv, Workspac
       }
 }
 
-// p-point transform of a large prime factor through a chirp convolution of
-// power-of-two length, in double precision.
+// p-point transform of a large prime factor through a chirp convolution in
+// double precision.
 void pass_chirp(const Line& L, int n, std::int64_t span, int p, bool inv, Workspace& W) {
-  std::int64_t sp = span / p, st = sp * L.jc;
-  int m = chirp_size(p);
-  W.chirp_plan.make(m);
-  double sg = inv ? 1.0 : -1.0;
-  // chirp(u) = exp(sg*pi*i*u^2/p); the kernel is conj(chirp) at +-u.
-  zd* ch = W.chirp;
-  zd* kf = W.chirp_ft;
-  zd* x = W.chirp_work;
-  for (int u = 0; u < p; ++u) {
-    std::int64_t q = (static_cast<std::int64_t>(u) * u) % (2 * static_cast<std::int64_t>(p));
-    double ang = sg * M_PI * static_cast<double>(q) / p;
-    ch[u] = zd(std::cos(ang), std::sin(ang));
-  }
-  std::fill(kf, kf + m, zd(0.0, 0.0));
-  kf[0] = std::conj(ch[0]);
-  for (int u = 1; u < p; ++u) kf[u] = kf[m - u] = std::conj(ch[u]);
-  W.chirp_plan.run(kf, false);
-  const double scale = 1.0 / m;
+  const std::int64_t sp = span / p, st = sp * L.jc;
+  const detail::ChirpPlan* plan = nullptr;
+  for (const auto& c : W.chirps)
+    if (c->length() == p) plan = c.get();
+  double* work = W.chirp_work.get();
   for (std::int64_t k0 = 0; k0 < n; k0 += span)
     for (std::int64_t j = 0; j < sp; ++j)
       for (std::int64_t b = 0; b < L.nb; ++b) {
         cplx* q = L.a + L.jc * (k0 + j) + L.nspan * b;
-        for (std::int64_t a = 0; a < L.jc; ++a) {
-          cplx* e = q + a;
-          for (int u = 0; u < p; ++u) {
-            cplx v = e[u * st];
-            x[u] = zmul(zd(v.real(), v.imag()), ch[u]);
-          }
-          std::fill(x + p, x + m, zd(0.0, 0.0));
-          W.chirp_plan.run(x, false);
-          for (int i = 0; i < m; ++i) x[i] = zmul(x[i], kf[i]);
-          W.chirp_plan.run(x, true);
-          for (int k = 0; k < p; ++k) {
-            zd y = zmul(x[k], ch[k]) * scale;
-            e[k * st] = cplx(static_cast<float>(y.real()), static_cast<float>(y.imag()));
-          }
-        }
+        for (std::int64_t a = 0; a < L.jc; ++a) plan->run(q + a, st, inv, work);
       }
 }
 
@@ -923,15 +846,17 @@ void transform_road(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t ns
   reorder(L, n, f, kt, W);
 }
 
-// Multiplies real and imaginary parts alike, as one run of floats.
-inline void scale_parts(std::span<cplx> a, float scale) {
+// a = from * scale, real and imaginary parts alike, as one run of floats
+// (from is a itself, or a copy of the same size).
+inline void scale_parts(const cplx* from, std::span<cplx> a, float scale) {
+  const float* in = reinterpret_cast<const float*>(from);
   float* parts = reinterpret_cast<float*>(a.data());
-  for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] *= scale;
+  for (std::size_t i = 0; i < 2 * a.size(); ++i) parts[i] = in[i] * scale;
 }
 
 #if BRTL_WIDE
-BRTL_WIDE_TARGET __attribute__((flatten)) void scale_wide(std::span<cplx> a, float scale) {
-  scale_parts(a, scale);
+BRTL_WIDE_TARGET __attribute__((flatten)) void scale_wide(const cplx* from, std::span<cplx> a, float scale) {
+  scale_parts(from, a, scale);
 }
 
 // The wide road, compiled for processors with 256-bit vectors and taken
@@ -941,7 +866,7 @@ BRTL_WIDE_TARGET __attribute__((flatten)) void transform_wide(std::span<cplx> a,
   transform_road<true>(a, ntot, n, nspan, inv, W);
 }
 #else
-void scale_wide(std::span<cplx> a, float scale) { scale_parts(a, scale); }
+void scale_wide(const cplx* from, std::span<cplx> a, float scale) { scale_parts(from, a, scale); }
 void transform_wide(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, bool inv, Workspace& W) {
   transform_road<false>(a, ntot, n, nspan, inv, W);
 }
@@ -961,20 +886,20 @@ void transform(std::span<cplx> a, std::int64_t ntot, int n, std::int64_t nspan, 
 }
 
 bool reserve_for(Workspace& W, std::span<const int> dims_n, std::span<const std::int64_t> dims_jc) {
-  int maxf = 1, maxn = 1, chirp_m = 0;
+  int maxf = 1, maxn = 1;
+  std::vector<int> primes;
   std::int64_t maxjc = 1;
   for (std::size_t i = 0; i < dims_n.size(); ++i) {
     int n = dims_n[i];
     if (n < 2) continue;
-    int mf = 0, cm = 0;
-    needs(n, mf, cm);
+    int mf = 0;
+    needs(n, mf, primes);
     maxf = std::max(maxf, mf);
     maxn = std::max(maxn, n);
-    chirp_m = std::max(chirp_m, cm);
     maxjc = std::max(maxjc, dims_jc[i]);
   }
   try {
-    W.reserve(maxf, maxn, maxjc, chirp_m);
+    W.reserve(maxf, maxn, maxjc, primes);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
@@ -1010,13 +935,17 @@ void Transform_Dimension(std::span<cplx> a, std::int64_t ntot, int n, std::int64
   if (stat) *stat = fft_ok;
 }
 
-void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<std::span<const int>> dim,
-                  std::optional<bool> inv, int* stat) {
+namespace {
+
+// FFT_In_Place on a, or, with from, on a copy of from (a array of a's size)
+// made into a as the scaling goes.  False when a has not been written.
+bool transform_array(std::span<cplx> a, const cplx* from, std::span<const int> shape,
+                     std::optional<std::span<const int>> dim, std::optional<bool> inv, int* stat) {
   const bool backward = inv.value_or(false);
   auto fail = [&](int code, const char* what) {
     if (stat) {
       *stat = code;
-      return;
+      return false;
     }
     fatal(what);
   };
@@ -1042,7 +971,7 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
     for (std::size_t e = 1; e <= shape.size(); ++e) work.push_back(static_cast<int>(e));
   }
   if (stat) *stat = fft_ok;
-  if (work.empty()) return;
+  if (work.empty()) return false;
   std::vector<int> ns;
   std::vector<std::int64_t> jcs, spans;
   double d = 1.0;
@@ -1058,13 +987,22 @@ void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<s
   Workspace W;
   if (!reserve_for(W, ns, jcs))
     return fail(fft_no_storage, "the work storage of the transform could not be allocated");
-  if (ntot == 0) return;
+  if (ntot == 0) return false;
   const float scale = std::sqrt(1.0f / static_cast<float>(d));
+  if (!from) from = a.data();
   if (brtl::wide_road())
-    scale_wide(a, scale);
+    scale_wide(from, a, scale);
   else
-    scale_parts(a, scale);
+    scale_parts(from, a, scale);
   for (std::size_t i = 0; i < work.size(); ++i) transform(a, ntot, ns[i], spans[i], backward, W);
+  return true;
+}
+
+}  // namespace
+
+void FFT_In_Place(std::span<cplx> a, std::span<const int> shape, std::optional<std::span<const int>> dim,
+                  std::optional<bool> inv, int* stat) {
+  transform_array(a, nullptr, shape, dim, inv, stat);
 }
 
 template <int R>
@@ -1074,8 +1012,9 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
   r.shape = x.shape;
   std::int64_t ntot = 1;
   for (int n : x.shape) ntot *= std::max(n, 0);
-  // Copy in column-major order through the view's strides (at once when the
-  // view is contiguous in that order).
+  // Copy in column-major order through the view's strides; a view
+  // contiguous in that order is copied by the scaling of the transform (and
+  // as it is when nothing is transformed).
   bool contiguous = true;
   std::ptrdiff_t expect = 1;
   for (int e = 0; e < R; ++e) {
@@ -1083,7 +1022,6 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
     expect *= std::max(x.shape[e], 1);
   }
   r.data.resize(static_cast<std::size_t>(ntot));
-  if (contiguous && ntot > 0) std::copy(x.data, x.data + ntot, r.data.begin());
   std::array<int, R> idx{};
   for (std::int64_t lin = contiguous ? ntot : 0; lin < ntot; ++lin) {
     std::ptrdiff_t off = 0;
@@ -1095,7 +1033,9 @@ CArray<R> FFT(const CView<R>& x, std::optional<std::span<const int>> dim, std::o
     }
   }
   FFT_Last_Status = 0;
-  FFT_In_Place(r.data, std::span<const int>(r.shape.data(), R), dim, inv, &FFT_Last_Status);
+  const bool written = transform_array(r.data, contiguous ? x.data : nullptr,
+                                       std::span<const int>(r.shape.data(), R), dim, inv, &FFT_Last_Status);
+  if (contiguous && !written && ntot > 0) std::copy(x.data, x.data + ntot, r.data.begin());
   if (stat)
     *stat = FFT_Last_Status;
   else if (FFT_Last_Status == fft_no_storage)

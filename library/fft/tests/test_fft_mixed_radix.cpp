@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "BRTL_FFT.h"
 #include "brtl_stop.h"
@@ -40,7 +41,8 @@ TEST(MixedRadix, MatchesTheDirectSumForward) {
 }
 
 TEST(MixedRadix, LargeLengthsAgainstFftwAndRoundTrip) {
-  std::vector<int> ns = {1 << 20, 3 * 5 * 7 * 11 * 13 * 4, 65537, 2 * 4001, 1 << 17, 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3};
+  // 1000003 is a prime whose chirp tables are too large to be kept.
+  std::vector<int> ns = {1 << 20, 3 * 5 * 7 * 11 * 13 * 4, 65537, 2 * 4001, 1 << 17, 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3 * 3, 1000003};
   for (int n : ns) {
     if (kSanitized && n > (1 << 17)) continue;
     auto x = random_vector(n, n);
@@ -57,6 +59,77 @@ TEST(MixedRadix, LargeLengthsAgainstFftwAndRoundTrip) {
     }
     EXPECT_NEAR(static_cast<double>(e1 / e0), 1.0, 1e-5) << n;
   }
+}
+
+// Prime factors of 61 and more go through a chirp convolution whose cyclic
+// length is the smallest 2^a 3^b 5^c (a >= 2) of at least 2p - 1.  The
+// primes pick lengths of every make: odd and even powers of two (128, 16384),
+// with threes (144, 216, 8640) or fives (160, 8100) or both (180), lengths
+// that are not a multiple of 16 (180, 216); and the factor alone, beside
+// another one and in the second dimension.
+TEST(MixedRadix, LargePrimeFactorsMatchTheDirectSum) {
+  struct Case {
+    std::vector<int> shape;
+    int dim;
+  };
+  const std::vector<Case> cases = {{{61}, 1},   {{67}, 1},   {{73}, 1},     {{83}, 1},      {{101}, 1},
+                                   {{4001}, 1}, {{4099}, 1}, {{8191}, 1},   {{3 * 83}, 1},  {{4 * 101}, 1},
+                                   {{3, 73}, 2}, {{83, 2}, 1}, {{2, 4099}, 2}};
+  for (const Case& c : cases) {
+    const int n = c.shape[c.dim - 1];
+    if (kSanitized && n > 1100) continue;
+    int lines = 1;
+    for (int e : c.shape) lines *= e;
+    lines /= n;
+    const std::int64_t jc = c.dim == 1 ? 1 : c.shape[0];
+    auto x = random_vector(static_cast<std::size_t>(lines) * n, 7 * n + c.dim);
+    for (bool inv : {false, true}) {
+      auto y = x;
+      std::vector<int> d = {c.dim};
+      FFT_In_Place(y, c.shape, std::span<const int>(d), inv);
+      for (int l = 0; l < lines; ++l) {
+        // line l: elements l*n.. for dim 1, l, l+jc, .. for dim 2
+        std::vector<cf> v(n), got(n);
+        for (int j = 0; j < n; ++j) {
+          const std::size_t at = c.dim == 1 ? static_cast<std::size_t>(l) * n + j : l + jc * j;
+          v[j] = x[at];
+          got[j] = y[at];
+        }
+        auto want = direct_dft(v, inv ? 1 : -1, 1.0L / std::sqrt(static_cast<long double>(n)));
+        EXPECT_LT(rel_error(got, want), 2e-6) << "n = " << n << " line " << l << (inv ? " inverse" : " forward");
+      }
+    }
+  }
+}
+
+// The tables of the chirp convolutions are kept for a few lengths and shared
+// by every caller.  Threads transforming more lengths than are kept (so that
+// tables are dropped while others may still use them) get the same values,
+// bit for bit, as one thread alone.
+TEST(MixedRadix, ChirpTablesSharedBetweenThreads) {
+  const std::vector<int> primes = {61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109};
+  std::vector<std::vector<cf>> x, want;
+  for (int p : primes) {
+    x.push_back(random_vector(2 * p, p));
+    want.push_back(FFT(x.back()));
+  }
+  const int threads = 4, rounds = kSanitized ? 3 : 20;
+  std::vector<int> wrong(threads, 0);
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      for (int r = 0; r < rounds; ++r)
+        for (std::size_t i = 0; i < primes.size(); ++i) {
+          const std::size_t k = (i + 5 * t) % primes.size();
+          std::vector<cf> y = x[k];
+          std::array<int, 1> shape{static_cast<int>(y.size())};
+          int stat = -1;
+          FFT_In_Place(y, shape, std::nullopt, false, &stat);
+          if (stat != fft_ok || y != want[k]) ++wrong[t];
+        }
+    });
+  for (auto& th : pool) th.join();
+  for (int t = 0; t < threads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 TEST(MixedRadix, ImpulseAndSingleFrequency) {
@@ -191,6 +264,7 @@ TEST(MixedRadix, BadArgumentsAreRefusedWithTheArrayUnchanged) {
   std::vector<int> d4 = {4};
   auto r = FFT(x, std::span<const int>(d4), false, &stat);
   EXPECT_EQ(stat, fft_bad_argument);
+  EXPECT_EQ(r, x);  // the copy comes back untransformed
   EXPECT_EQ(FFT_Last_Status, fft_bad_argument);
   auto prev = brtl::set_stop_handler(brtl::throwing_stop_handler);
   EXPECT_THROW(FFT(x, std::span<const int>(d4)), brtl::StopRequested);
