@@ -7,6 +7,7 @@
 
 #include "BRTL_FFT.h"
 #include "brtl_stop.h"
+#include "brtl_wide.h"
 #include "fft_reference.h"
 
 using namespace BRTL_FFT;
@@ -130,6 +131,24 @@ TEST(MixedRadix, ChirpTablesSharedBetweenThreads) {
     });
   for (auto& th : pool) th.join();
   for (int t = 0; t < threads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+}
+
+// The AVX2 road and the portable road do the same operations in the same
+// order: lengths through the mixed-radix passes and through the chirp
+// convolution (with and without other factors), forward and backward, give
+// the same values bit for bit on both.
+TEST(MixedRadix, WideAndPortableRoadsAgreeBitForBit) {
+  for (int n : {4096, 4000, 360, 61, 4001, 4099, 2 * 8191, 3 * 67}) {
+    const std::vector<cf> x = random_vector(n, n);
+    for (bool inv : {false, true}) {
+      brtl::set_portable_road(false);
+      const std::vector<cf> wide = FFT(x, std::nullopt, inv);
+      brtl::set_portable_road(true);
+      const std::vector<cf> portable = FFT(x, std::nullopt, inv);
+      brtl::set_portable_road(false);
+      EXPECT_TRUE(wide == portable) << "length " << n << (inv ? " backward" : " forward");
+    }
+  }
 }
 
 TEST(MixedRadix, ImpulseAndSingleFrequency) {
