@@ -1,15 +1,26 @@
-// Trimmel's merging of equivalent reflections: 357,004 observations of a
-// P 21/c cell (20 x 25 x 30 A, beta 100) to d = 0.7 A at 0.71073 A, every
-// reflection of the full sphere measured twice, ordered by two-theta and
-// merged into 45,109 unique reflections; no listing.  The observations are
-// those tools/time_cctbx_merge.py gives cctbx's merge_equivalents (run both
-// with tools/bench_trimmel_vs_cctbx.sh).
+// Trimmel's merging of equivalent reflections, beside cctbx's
+// merge_equivalents on the same observations (tools/time_cctbx_merge.py; run
+// both with tools/bench_trimmel_vs_cctbx.sh):
+//  * BM_Merge357k: 357,004 observations of a P 21/c cell (20 x 25 x 30 A,
+//    beta 100) to d = 0.7 A at 0.71073 A, every reflection of the full sphere
+//    measured twice, ordered by two-theta and merged into 45,109 unique
+//    reflections; no listing.
+//  * BM_ThppMerge: the merge step of a real data set, the 14,205
+//    reflections of thpp.hkl (P 21/n) as the program's reader stores them,
+//    ordered and merged; no listing.
+//  * BM_ThppWholeRun: the whole run of the program on that file as a user
+//    starts it (control file, reading, listing, merged and rejected files).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "BRTL_Math_General_core.h"
 #include "BRTL_Reflections_Utilities.h"
+#include "BRTL_String_Utilities_files.h"
+#include "brtl_system.h"
+#include "brtl_units.h"
 #include "trimmel.h"
 
 namespace {
@@ -74,5 +85,75 @@ void BM_Merge357k(benchmark::State& state) {
   state.counters["rejected"] = run.rejected;
 }
 BENCHMARK(BM_Merge357k)->Unit(benchmark::kMillisecond);
+
+namespace fs = std::filesystem;
+
+const fs::path thpp_file = fs::path(BRTL_SOURCE_DIR) / "programs/trimmel/tests/data/thpp.hkl";
+const char* const thpp_keywords = "CELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\nSPGR P 1 21/n 1\nHKL_T 0\n";
+
+// The reflections of thpp.hkl as the type-0 reader stores them (read once).
+T::Run_State& thpp_read() {
+  static T::Run_State run;
+  static bool done = false;
+  if (done) return run;
+  done = true;
+  T::Reduction_Job& j = run.job;
+  BRTL_Crystal_Metrics::set_crystal_cell({6.9196f, 14.5749f, 9.7248f}, {90, 90.637f, 90}, j.cell);
+  j.cell_given = j.wave_given = true;
+  j.wave = 0.71073f;
+  j.hkl_type = 0;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/n 1", run.spg);
+  BRTL_Math_General::set_epsg_sp(0.01f);
+  run.quiet = true;
+  int unit = 0;
+  BRTL_String_Utilities::get_logunit(unit);
+  if (brtl::units::open(unit, thpp_file.string(), {brtl::units::Status::Old, brtl::units::Action::Read}) == 0) {
+    T::Read_Reflections(run, unit);
+    brtl::units::close(unit);
+  }
+  return run;
+}
+
+void BM_ThppMerge(benchmark::State& state) {
+  T::Run_State& base = thpp_read();
+  if (base.store.n == 0) {
+    state.SkipWithError("thpp.hkl not read");
+    return;
+  }
+  T::Run_State run;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run = base;
+    state.ResumeTiming();
+    T::Order_Reflections(run);
+    T::Merge_Reflections(run);
+    benchmark::DoNotOptimize(run.groups.G);
+  }
+  state.counters["observations"] = run.store.n;
+  state.counters["unique"] = run.groups.G;
+  state.counters["rejected"] = run.rejected;
+}
+BENCHMARK(BM_ThppMerge)->Unit(benchmark::kMillisecond);
+
+void BM_ThppWholeRun(benchmark::State& state) {
+  const fs::path dir = brtl::sys::private_temp_dir() / "thpp_run";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  fs::copy_file(thpp_file, dir / "thpp.hkl", fs::copy_options::overwrite_existing, ec);
+  if (!brtl::sys::replace_file(dir / "thpp.red", std::string(" thpp\nINPFILthpp.hkl\nOUTFILthpp\n") + thpp_keywords)) {
+    state.SkipWithError("cannot write the control file");
+    return;
+  }
+  for (auto _ : state) {
+    const auto r = brtl::sys::run_program({TRIMMEL_PROGRAM, "thpp"}, dir / "screen.txt", dir);
+    if (!r.started || r.exit_status != 0) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+  }
+  // A label, not a counter: the CSV report wants the same counters in every case.
+  state.SetLabel("listing of " + std::to_string(fs::file_size(dir / "thpp.out", ec)) + " bytes");
+}
+BENCHMARK(BM_ThppWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
