@@ -396,15 +396,18 @@ bool exact_scaled(double a, int prec, unsigned long long& n) {
   return true;
 }
 
-// Right-justifies the characters [b, e) in a field of w (stars when they do
-// not fit, as they are when w is 0).
-std::string fit_chars(const char* b, const char* e, int w) {
+// Appends the characters [b, e) right-justified in a field of w (stars when
+// they do not fit, as they are when w is 0).
+void append_chars(std::string& out, const char* b, const char* e, int w) {
   std::size_t len = static_cast<std::size_t>(e - b);
-  if (w <= 0) return std::string(b, len);
-  if (len > static_cast<std::size_t>(w)) return stars(w);
-  std::string out(static_cast<std::size_t>(w), ' ');
-  std::memcpy(out.data() + (static_cast<std::size_t>(w) - len), b, len);
-  return out;
+  if (w <= 0) {
+    out.append(b, len);
+  } else if (len > static_cast<std::size_t>(w)) {
+    out.append(static_cast<std::size_t>(w), '*');
+  } else {
+    out.append(static_cast<std::size_t>(w) - len, ' ');
+    out.append(b, len);
+  }
 }
 
 // Writes the decimal digits of n before `end`; returns the first.
@@ -440,10 +443,14 @@ void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
   }
 }
 
-std::string edit_int(long long v, int w, int m, bool plus) {
+// i w.m editing of v, appended to out.
+void append_int(std::string& out, long long v, int w, int m, bool plus) {
   unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   // i w.0 of zero: a blank field, without a sign; i0.0 gives one blank.
-  if (m == 0 && a == 0) return std::string(w > 0 ? static_cast<std::size_t>(w) : 1u, ' ');
+  if (m == 0 && a == 0) {
+    out.append(w > 0 ? static_cast<std::size_t>(w) : 1u, ' ');
+    return;
+  }
   if (m <= 40) {
     char buf[64];
     char* end = buf + sizeof buf;
@@ -453,17 +460,29 @@ std::string edit_int(long long v, int w, int m, bool plus) {
       *--b = '-';
     else if (plus)
       *--b = '+';
-    return fit_chars(b, end, w);
+    append_chars(out, b, end, w);
+    return;
   }
   std::string digits = std::to_string(a);
   if (m > 0 && digits.size() < static_cast<std::size_t>(m))
     digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-  return fit(sign_of(v < 0, plus) + digits, w);
+  out += fit(sign_of(v < 0, plus) + digits, w);
 }
 
-std::string edit_fixed(double v, int w, int d, int k, bool plus) {
-  if (!std::isfinite(v)) return nonfinite(v, w, plus);
-  if (d < 0) return stars(w);
+std::string edit_int(long long v, int w, int m, bool plus) {
+  std::string out;
+  append_int(out, v, w, m, plus);
+  return out;
+}
+
+std::string edit_fixed_slow(double v, int w, int d, int k, bool plus);
+
+// f w.d editing of v (with the scale factor k), appended to out.
+void append_fixed(std::string& out, double v, int w, int d, int k, bool plus) {
+  if (!std::isfinite(v) || d < 0) {
+    out += edit_fixed_slow(v, w, d, k, plus);
+    return;
+  }
   bool neg = std::signbit(v);
   double a = std::fabs(v);
   unsigned long long scaled = 0;
@@ -491,8 +510,19 @@ std::string edit_fixed(double v, int w, int d, int k, bool plus) {
       if (b != zero) *zero = *b;
       b = b != zero ? zero : point;
     }
-    return fit_chars(b, end, w);
+    append_chars(out, b, end, w);
+    return;
   }
+  out += edit_fixed_slow(v, w, d, k, plus);
+}
+
+// f editing through decimal conversion: values whose scaled digits are not
+// exact in double precision, a scale factor, infinities and NaN.
+std::string edit_fixed_slow(double v, int w, int d, int k, bool plus) {
+  if (!std::isfinite(v)) return nonfinite(v, w, plus);
+  if (d < 0) return stars(w);
+  bool neg = std::signbit(v);
+  double a = std::fabs(v);
   std::string ip, fp;
   if (k == 0) {
     fixed_digits(a, d, ip, fp);
@@ -526,6 +556,12 @@ std::string edit_fixed(double v, int w, int d, int k, bool plus) {
   std::string body = sg + ip + "." + fp;
   if (zero_lead && d > 0 && (w == 0 || body.size() > static_cast<std::size_t>(w))) body = sg + "." + fp;
   return fit(body, w);
+}
+
+std::string edit_fixed(double v, int w, int d, int k, bool plus) {
+  std::string out;
+  append_fixed(out, v, w, d, k, plus);
+  return out;
 }
 
 std::string exponent_part(int x, int e, char letter, bool& ok) {
@@ -685,6 +721,12 @@ struct Item {
 template <class It>
 std::vector<Item> flatten(It b, It e) {
   std::vector<Item> out;
+  std::size_t total = 0;
+  for (auto it = b; it != e; ++it) {
+    const Arg::Kind k = it->kind();
+    total += k == Arg::Kind::IntArray || k == Arg::Kind::SingleArray || k == Arg::Kind::DoubleArray ? it->count() : 1;
+  }
+  out.reserve(total);
   for (auto it = b; it != e; ++it) {
     const Arg& a = *it;
     switch (a.kind()) {
@@ -710,10 +752,28 @@ std::vector<Item> flatten(It b, It e) {
 
 class Writer {
  public:
-  explicit Writer(const std::vector<Item>& items) : items_(items), budget_(items.size()) {}
+  // With `joined`, the records are appended to it, separated by '\n',
+  // instead of being collected one string each.
+  explicit Writer(const std::vector<Item>& items, std::string* joined = nullptr)
+      : items_(items), budget_(items.size()), joined_(joined) {
+    rec_.reserve(160);
+  }
   bool over_budget() const { return budget_.over(); }
 
   std::vector<std::string> run_format(const std::vector<Node>& top) {
+    run_all(top);
+    recs_.push_back(rec_);
+    return std::move(recs_);
+  }
+
+  // The records joined into the string given to the constructor.
+  void run_joined(const std::vector<Node>& top) {
+    run_all(top);
+    joined_->append(rec_);
+  }
+
+ private:
+  void run_all(const std::vector<Node>& top) {
     std::size_t rp = reversion_point(top);
     bool go = run(top, 0);
     while (go && next_ < items_.size() && consumed_) {
@@ -721,18 +781,23 @@ class Writer {
       consumed_ = false;
       go = run(top, rp);
     }
-    recs_.push_back(rec_);
-    return std::move(recs_);
   }
-
- private:
-  void put(const std::string& s) {
-    if (pos_ + s.size() > rec_.size()) rec_.resize(pos_ + s.size(), ' ');
-    rec_.replace(pos_, s.size(), s);
+  void put(std::string_view s) {
+    if (pos_ == rec_.size()) {
+      rec_.append(s);
+    } else {
+      if (pos_ + s.size() > rec_.size()) rec_.resize(pos_ + s.size(), ' ');
+      rec_.replace(pos_, s.size(), s);
+    }
     pos_ += s.size();
   }
   void end_record() {
-    recs_.push_back(rec_);
+    if (joined_) {
+      joined_->append(rec_);
+      joined_->push_back('\n');
+    } else {
+      recs_.push_back(rec_);
+    }
     rec_.clear();
     pos_ = 0;
   }
@@ -789,8 +854,18 @@ class Writer {
           for (int r = 0; r < nd.n; ++r) {
             if (next_ >= items_.size()) return false;
             if (!budget_.charge(node_work(nd))) return false;
-            put(edit(nd, items_[next_++]));
+            const Item& it = items_[next_++];
             consumed_ = true;
+            // i and f of a number at the end of the record: edited in place.
+            if (pos_ == rec_.size() && nd.code == 'I' && it.k == Item::K::Int) {
+              append_int(rec_, it.i, nd.w, nd.d, plus_);
+              pos_ = rec_.size();
+            } else if (pos_ == rec_.size() && nd.code == 'F' && (it.k == Item::K::Int || it.k == Item::K::Real)) {
+              append_fixed(rec_, it.k == Item::K::Int ? static_cast<double>(it.i) : it.d, nd.w, nd.d, scale_, plus_);
+              pos_ = rec_.size();
+            } else {
+              put(edit(nd, it));
+            }
           }
           break;
         case Op::Group:
@@ -824,6 +899,7 @@ class Writer {
 
   const std::vector<Item>& items_;
   Budget budget_;
+  std::string* joined_;
   std::size_t next_ = 0;
   std::vector<std::string> recs_;
   std::string rec_;
@@ -1355,12 +1431,10 @@ std::vector<std::string> format(std::string_view f, const std::vector<Arg>& args
 }
 
 std::string format_line(std::string_view f, std::initializer_list<Arg> args) {
-  std::vector<std::string> recs = format(f, args);
   std::string out;
-  for (std::size_t i = 0; i < recs.size(); ++i) {
-    if (i) out += '\n';
-    out += recs[i];
-  }
+  const std::vector<Item> items = flatten(args.begin(), args.end());
+  Writer wr(items, &out);
+  wr.run_joined(parsed_format(f).top);
   return out;
 }
 
@@ -1376,6 +1450,29 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
   auto recs = format_items(f, flatten(args.begin(), args.end()), &bad);
   int rc = units::write_lines(unit, recs);
   return rc == units::io_ok && bad ? units::io_error : rc;
+}
+
+Record& Record::i(long long v, int w) {
+  move_on();
+  append_int(s_, v, w, -1, false);
+  return *this;
+}
+
+Record& Record::f(double v, int w, int d) {
+  move_on();
+  append_fixed(s_, v, w, d, 0, false);
+  return *this;
+}
+
+Record& Record::a(std::string_view text) {
+  move_on();
+  s_.append(text);
+  return *this;
+}
+
+Record& Record::x(int n) {
+  if (n > 0) blanks_ += static_cast<std::size_t>(n);
+  return *this;
 }
 
 std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false); }

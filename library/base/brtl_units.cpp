@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -25,6 +26,7 @@ struct Unit {
   bool truncate_on_write = false;  // the next write cuts the file at that point
   std::vector<long> record_starts;  // for backspace: start of the last records read
   long pos = -1;  // offset of the next read as far as read_line knows it; -1 unknown
+  std::unique_ptr<char[]> buffer;  // the stream's buffer when the caller sized it; freed after fclose
 };
 
 // The table and its lock are made on first use and never destroyed: a unit
@@ -143,6 +145,10 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   std::FILE* fp = std::fopen(u.path.c_str(), mode);
   if (!fp && spec.action == Action::ReadWrite && exists) fp = std::fopen(u.path.c_str(), "rb");
   if (!fp) return io_open_failed;
+  if (spec.buffer > 0) {
+    u.buffer = std::make_unique<char[]>(spec.buffer);
+    if (std::setvbuf(fp, u.buffer.get(), _IOFBF, spec.buffer) != 0) u.buffer.reset();
+  }
   u.fp = fp;
   u.truncate_on_write = !create && !spec.append && spec.action != Action::Read;
   table()[unit] = std::move(u);

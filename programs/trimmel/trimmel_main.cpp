@@ -224,7 +224,11 @@ void open_output(const Run_State& run, int unit, const std::string& name, int co
       Fatal();
     }
   }
-  const int st = U::open(unit, name, {U::Status::Replace, U::Action::Write});
+  // The listing holds some lines for every reflection: each file goes to the
+  // system through one large buffer, in few writes.
+  U::OpenSpec spec{U::Status::Replace, U::Action::Write};
+  spec.buffer = std::size_t{1} << 20;
+  const int st = U::open(unit, name, spec);
   if (st != U::io_ok) {
     Console(F::format_line("(a,i5,a,i1,a)", {" ==> Error:", st, " (", code, ")File (replace): "}) + name);
     Fatal();

@@ -315,6 +315,60 @@ TEST(FormatOutput, IntegerAndFixedFieldEdges) {
     EXPECT_EQ(f::edit_f(c.v, c.w, c.d), c.want) << c.v << " f" << c.w << "." << c.d;
 }
 
+// A record built field by field is the record of the format with the same
+// descriptors, at the edges of the field editing too (stars, a leading zero
+// that gives way, negative zero, values beyond the exact fast path, nan and
+// infinity, blanks of x only before a field).
+TEST(FormatOutput, RecordBuiltByFieldsIsTheFormatsRecord) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Field {
+    char code;  // i, f, a, x
+    double v;
+    int w, d;
+    const char* text;
+  };
+  const std::vector<std::vector<Field>> cases = {
+      {{'i', 12, 8, 0, ""}, {'i', -3, 4, 0, ""}, {'i', 0, 4, 0, ""}, {'i', 10000, 4, 0, ""}, {'x', 0, 18, 0, ""},
+       {'f', 123.4567f, 12, 3, ""}, {'f', -0.0004, 12, 3, ""}, {'i', 0, 12, 0, ""}, {'f', 12.34567f, 10, 4, ""}},
+      {{'a', 0, 0, 0, "   =>   "}, {'i', -1, 4, 0, ""}, {'f', 0.25, 3, 2, ""}, {'f', -0.25, 4, 2, ""},
+       {'f', 1e300, 12, 3, ""}, {'f', 123456789.125, 16, 3, ""}, {'f', nan, 12, 3, ""}, {'f', -inf, 12, 3, ""},
+       {'a', 0, 0, 0, " <- Dubious reflection"}},
+      {{'f', 2.5, 3, 0, ""}, {'x', 0, 3, 0, ""}, {'i', -2147483647, 4, 0, ""}, {'a', 0, 0, 0, ""}, {'x', 0, 5, 0, ""}},
+  };
+  for (const auto& c : cases) {
+    std::string fmt = "(";
+    std::vector<f::Arg> args;
+    f::Record r;
+    for (const Field& x : c) {
+      if (fmt.size() > 1) fmt += ',';
+      switch (x.code) {
+        case 'i':
+          fmt += "i" + std::to_string(x.w);
+          args.emplace_back(static_cast<long long>(x.v));
+          r.i(static_cast<long long>(x.v), x.w);
+          break;
+        case 'f':
+          fmt += "f" + std::to_string(x.w) + "." + std::to_string(x.d);
+          args.emplace_back(x.v);
+          r.f(x.v, x.w, x.d);
+          break;
+        case 'a':
+          fmt += "a";
+          args.emplace_back(x.text);
+          r.a(x.text);
+          break;
+        default:
+          fmt += std::to_string(x.w) + "x";
+          r.x(x.w);
+      }
+    }
+    fmt += ")";
+    EXPECT_EQ(r.str(), f::format(fmt, args).at(0)) << fmt;
+    EXPECT_EQ(r.clear().str(), "");
+  }
+}
+
 TEST(FormatOutput, MalformedFormats) {
   for (const char* bad : {"i5", "(i5", "(f8)", "(e10)", "(q4)", "('abc)", "(t)", "(i3) x"}) {
     EXPECT_FALSE(f::check_format(bad).empty()) << bad;
