@@ -399,15 +399,17 @@ bool exact_scaled(double a, int prec, unsigned long long& n) {
 // Appends the characters [b, e) right-justified in a field of w (stars when
 // they do not fit, as they are when w is 0).
 void append_chars(std::string& out, const char* b, const char* e, int w) {
-  std::size_t len = static_cast<std::size_t>(e - b);
-  if (w <= 0) {
-    out.append(b, len);
-  } else if (len > static_cast<std::size_t>(w)) {
-    out.append(static_cast<std::size_t>(w), '*');
-  } else {
-    out.append(static_cast<std::size_t>(w) - len, ' ');
-    out.append(b, len);
+  const std::size_t len = static_cast<std::size_t>(e - b);
+  const std::size_t n = w <= 0 ? len : static_cast<std::size_t>(w);
+  const std::size_t at = out.size();
+  out.resize(at + n);  // one growth for the whole field
+  char* p = out.data() + at;
+  if (len > n) {
+    std::memset(p, '*', n);
+    return;
   }
+  std::memset(p, ' ', n - len);
+  std::memcpy(p + (n - len), b, len);
 }
 
 // Writes the decimal digits of n before `end`; returns the first.
@@ -950,8 +952,11 @@ struct Target {
   std::size_t len;  // declared length of a Chars target
 };
 
-std::vector<Target> flatten_in(const In* b, const In* e) {
-  std::vector<Target> out;
+// The targets in a vector of the thread, reused from call to call (a reader
+// reads many records, and no read starts inside another).
+const std::vector<Target>& flatten_in(const In* b, const In* e) {
+  thread_local std::vector<Target> out;
+  out.clear();
   std::size_t n = 0;
   for (const In* it = b; it != e; ++it) n += it->count() > 0 && it->kind() != In::Kind::Text && it->kind() != In::Kind::Chars ? it->count() : 1;
   out.reserve(n);
@@ -1136,18 +1141,20 @@ int store_number(const Target& t, std::string_view field, int d, int k, bool lon
   }
 }
 
-// Record source for formatted input.
+// Record source for formatted input: the next record, valid until the
+// following call.
 struct Source {
   virtual ~Source() = default;
-  virtual int next(std::string& rec) = 0;
+  virtual int next(std::string_view& rec) = 0;
 };
 
+// The caller's line itself, not a copy.
 struct LineSource : Source {
   explicit LineSource(std::string_view l) : line(l) {}
-  int next(std::string& rec) override {
+  int next(std::string_view& rec) override {
     if (used) return read_eof;
     used = true;
-    rec.assign(line);
+    rec = line;
     return read_ok;
   }
   std::string_view line;
@@ -1156,8 +1163,13 @@ struct LineSource : Source {
 
 struct UnitSource : Source {
   explicit UnitSource(int u) : unit(u) {}
-  int next(std::string& rec) override { return units::read_line(unit, rec); }
+  int next(std::string_view& rec) override {
+    const int st = units::read_line(unit, buf);
+    rec = buf;
+    return st;
+  }
   int unit;
+  std::string buf;
 };
 
 class Reader {
@@ -1185,7 +1197,7 @@ class Reader {
   }
 
   std::string field(std::size_t w) {
-    std::string s = pos_ < rec_.size() ? rec_.substr(pos_, w) : std::string();
+    std::string s = pos_ < rec_.size() ? std::string(rec_.substr(pos_, w)) : std::string();
     s.resize(w, ' ');
     pos_ += w;
     return s;
@@ -1200,7 +1212,7 @@ class Reader {
       std::string v;
       if (nd.w < 0) {
         if (len == 0) {  // an empty std::string: the rest of the record
-          v = pos_ < rec_.size() ? rec_.substr(pos_) : std::string();
+          v = pos_ < rec_.size() ? std::string(rec_.substr(pos_)) : std::string();
           pos_ = std::max(pos_, rec_.size());
         } else {
           v = field(len);
@@ -1226,24 +1238,33 @@ class Reader {
     // The field's columns (a short record reads as blanks), without its
     // blanks, or with them as zeros under bz.
     const std::size_t w = static_cast<std::size_t>(nd.w);
-    std::string_view cols = pos_ < rec_.size() ? std::string_view(rec_).substr(pos_, w) : std::string_view();
+    std::string_view cols = pos_ < rec_.size() ? rec_.substr(pos_, w) : std::string_view();
     const std::size_t pad_blanks = w - cols.size();
     pos_ += w;
     if (nd.code == 'L') return read_bad_format;
     if (nd.code == 'I' && t.k != In::Kind::Int) return read_bad_format;
     if (t.k == In::Kind::Int && nd.code != 'I' && nd.code != 'G') return read_bad_format;
-    std::string s;
-    s.reserve(w);
+    // The characters of the field in a buffer on the stack; a wide field
+    // (more than it holds) in a string.
+    char small[64];
+    std::string wide;
+    char* s = small;
+    if (w > sizeof small) {
+      wide.resize(w);
+      s = wide.data();
+    }
+    std::size_t n = 0;
     for (char c : cols) {
       if (c == ' ' || c == '\t') {
-        if (blank_zero_) s += '0';
+        if (blank_zero_) s[n++] = '0';
       } else {
-        s += c;
+        s[n++] = c;
       }
     }
-    if (blank_zero_) s.append(pad_blanks, '0');
-    if (s.empty()) s = "0";
-    return store_number(t, s, nd.d < 0 ? 0 : nd.d, scale_, true);
+    if (blank_zero_)
+      for (std::size_t i = 0; i < pad_blanks; ++i) s[n++] = '0';
+    if (n == 0) s[n++] = '0';
+    return store_number(t, std::string_view(s, n), nd.d < 0 ? 0 : nd.d, scale_, true);
   }
 
   bool run(const std::vector<Node>& list, std::size_t from) {
@@ -1293,7 +1314,7 @@ class Reader {
   const std::vector<Target>& t_;
   Source& src_;
   Budget budget_;
-  std::string rec_;
+  std::string_view rec_;
   std::size_t pos_ = 0;
   std::size_t next_ = 0;
   int scale_ = 0;
