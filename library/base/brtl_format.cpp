@@ -1,5 +1,6 @@
 #include "brtl_format.h"
 
+#include <algorithm>
 #include <array>
 
 #include <charconv>
@@ -13,6 +14,17 @@
 #include "brtl_units.h"
 
 namespace brtl::fmt {
+
+// The characters of one field edited in a buffer: [b, e) to be
+// right-justified in the field's width.
+// The buffer starts blank, so that a field of up to its size is the last w
+// characters of the buffer.
+struct Field_Chars {
+  Field_Chars() { std::memset(buf, ' ', sizeof buf); }
+  char buf[64];
+  char* b = nullptr;
+  char* e = nullptr;
+};
 
 namespace {
 
@@ -445,26 +457,36 @@ void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
   }
 }
 
+// i w.m of v without its width: false when the field needs the general path
+// (i w.0 of zero, more than 40 digits asked).
+bool int_chars(long long v, int m, bool plus, Field_Chars& c) {
+  unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  if ((m == 0 && a == 0) || m > 40) return false;
+  char* end = c.buf + sizeof c.buf;
+  char* b = digits_before(end, a);
+  while (end - b < m) *--b = '0';
+  if (v < 0)
+    *--b = '-';
+  else if (plus)
+    *--b = '+';
+  c.b = b;
+  c.e = end;
+  return true;
+}
+
 // i w.m editing of v, appended to out.
 void append_int(std::string& out, long long v, int w, int m, bool plus) {
-  unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  Field_Chars c;
+  if (int_chars(v, m, plus, c)) {
+    append_chars(out, c.b, c.e, w);
+    return;
+  }
   // i w.0 of zero: a blank field, without a sign; i0.0 gives one blank.
-  if (m == 0 && a == 0) {
+  if (m == 0 && v == 0) {
     out.append(w > 0 ? static_cast<std::size_t>(w) : 1u, ' ');
     return;
   }
-  if (m <= 40) {
-    char buf[64];
-    char* end = buf + sizeof buf;
-    char* b = digits_before(end, a);
-    while (end - b < m) *--b = '0';
-    if (v < 0)
-      *--b = '-';
-    else if (plus)
-      *--b = '+';
-    append_chars(out, b, end, w);
-    return;
-  }
+  unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   std::string digits = std::to_string(a);
   if (m > 0 && digits.size() < static_cast<std::size_t>(m))
     digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
@@ -479,43 +501,49 @@ std::string edit_int(long long v, int w, int m, bool plus) {
 
 std::string edit_fixed_slow(double v, int w, int d, int k, bool plus);
 
-// f w.d editing of v (with the scale factor k), appended to out.
-void append_fixed(std::string& out, double v, int w, int d, int k, bool plus) {
-  if (!std::isfinite(v) || d < 0) {
-    out += edit_fixed_slow(v, w, d, k, plus);
-    return;
-  }
+// f w.d of v without scale factor when its digits come exactly from the
+// binary value (as for every single-precision value with few decimals);
+// false when the field needs the decimal conversion of the general path.
+bool fixed_chars(double v, int w, int d, bool plus, Field_Chars& c) {
+  if (!std::isfinite(v) || d < 0) return false;
   bool neg = std::signbit(v);
   double a = std::fabs(v);
   unsigned long long scaled = 0;
-  if (k == 0 && exact_scaled(a, d, scaled)) {
-    // The digits built in place: sign, integer part, ".", d decimals.
-    char buf[64];
-    char* end = buf + sizeof buf;
-    char* b = end;
-    for (int i = 0; i < d; ++i) {
-      *--b = static_cast<char>('0' + scaled % 10);
-      scaled /= 10;
-    }
-    *--b = '.';
-    char* point = b;
-    b = digits_before(b, scaled);
-    bool zero_lead = point - b == 1 && *b == '0';
-    if (neg)
-      *--b = '-';
-    else if (plus)
-      *--b = '+';
-    std::size_t len = static_cast<std::size_t>(end - b);
-    if (zero_lead && d > 0 && (w == 0 || len > static_cast<std::size_t>(w))) {
-      // The leading zero gives way; the sign (if any) moves onto it.
-      char* zero = point - 1;
-      if (b != zero) *zero = *b;
-      b = b != zero ? zero : point;
-    }
-    append_chars(out, b, end, w);
-    return;
+  if (!exact_scaled(a, d, scaled)) return false;
+  // The digits built in place: sign, integer part, ".", d decimals.
+  char* end = c.buf + sizeof c.buf;
+  char* b = end;
+  for (int i = 0; i < d; ++i) {
+    *--b = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
   }
-  out += edit_fixed_slow(v, w, d, k, plus);
+  *--b = '.';
+  char* point = b;
+  b = digits_before(b, scaled);
+  bool zero_lead = point - b == 1 && *b == '0';
+  if (neg)
+    *--b = '-';
+  else if (plus)
+    *--b = '+';
+  std::size_t len = static_cast<std::size_t>(end - b);
+  if (zero_lead && d > 0 && (w == 0 || len > static_cast<std::size_t>(w))) {
+    // The leading zero gives way; the sign (if any) moves onto it.
+    char* zero = point - 1;
+    if (b != zero) *zero = *b;
+    b = b != zero ? zero : point;
+  }
+  c.b = b;
+  c.e = end;
+  return true;
+}
+
+// f w.d editing of v (with the scale factor k), appended to out.
+void append_fixed(std::string& out, double v, int w, int d, int k, bool plus) {
+  Field_Chars c;
+  if (k == 0 && fixed_chars(v, w, d, plus, c))
+    append_chars(out, c.b, c.e, w);
+  else
+    out += edit_fixed_slow(v, w, d, k, plus);
 }
 
 // f editing through decimal conversion: values whose scaled digits are not
@@ -1473,21 +1501,65 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
   return rc == units::io_ok && bad ? units::io_error : rc;
 }
 
+// The field [b, e) right-justified in w columns at the end of the record
+// (stars when it does not fit).
+void Record::put(const char* b, const char* e, int w) {
+  const std::size_t len = static_cast<std::size_t>(e - b);
+  const std::size_t n = w > 0 ? static_cast<std::size_t>(w) : len;
+  char* p = room(n);
+  if (len > n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = '*';
+    return;
+  }
+  const std::size_t pad = n - len;
+  for (std::size_t i = 0; i < pad; ++i) p[i] = ' ';
+  for (std::size_t i = 0; i < len; ++i) p[pad + i] = b[i];
+}
+
+char* Record::room(std::size_t n) {
+  const std::size_t need = len_ + blanks_ + n;
+  if (need > s_.size()) s_.resize(std::max<std::size_t>(need, 2 * s_.size() + 64));
+  char* p = s_.data() + len_;
+  for (std::size_t i = 0; i < blanks_; ++i) *p++ = ' ';
+  len_ = need;
+  blanks_ = 0;
+  return p;
+}
+
+void Record::put(const Field_Chars& c, int w) {
+  const auto len = c.e - c.b;
+  // The digits end the blank buffer: the field is its last w characters.
+  if (w > 0 && w <= static_cast<int>(sizeof c.buf) && len <= w && c.e == c.buf + sizeof c.buf)
+    std::memcpy(room(static_cast<std::size_t>(w)), c.e - w, static_cast<std::size_t>(w));
+  else
+    put(c.b, c.e, w);
+}
+
 Record& Record::i(long long v, int w) {
-  move_on();
-  append_int(s_, v, w, -1, false);
+  Field_Chars c;
+  if (int_chars(v, -1, false, c)) {
+    put(c, w);
+  } else {
+    std::string t;
+    append_int(t, v, w, -1, false);
+    a(t);
+  }
   return *this;
 }
 
 Record& Record::f(double v, int w, int d) {
-  move_on();
-  append_fixed(s_, v, w, d, 0, false);
+  Field_Chars c;
+  if (fixed_chars(v, w, d, false, c)) {
+    put(c, w);
+  } else {
+    const std::string t = edit_fixed_slow(v, w, d, 0, false);
+    a(t);
+  }
   return *this;
 }
 
 Record& Record::a(std::string_view text) {
-  move_on();
-  s_.append(text);
+  put(text.data(), text.data() + text.size(), 0);
   return *this;
 }
 

@@ -146,7 +146,7 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   if (!fp && spec.action == Action::ReadWrite && exists) fp = std::fopen(u.path.c_str(), "rb");
   if (!fp) return io_open_failed;
   if (spec.buffer > 0) {
-    u.buffer = std::make_unique<char[]>(spec.buffer);
+    u.buffer = std::make_unique_for_overwrite<char[]>(spec.buffer);
     if (std::setvbuf(fp, u.buffer.get(), _IOFBF, spec.buffer) != 0) u.buffer.reset();
   }
   u.fp = fp;

@@ -125,7 +125,7 @@ std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, flo
   if (iv_or_none >= 0) r.i(iv_or_none, 5);
   r.f(avg, 14, 4).f(sig, 14, 4).i(1, 5).f(s.tth[f], 8, 2).f(s.ang[f][0], 8, 2).f(s.ang[f][1], 8, 2);
   r.f(s.ang[f][2], 8, 2).a(lab);
-  return r.str();
+  return std::string(r.str());
 }
 
 std::string sxd_line(const Run_State& run, const Vec3i& h, int iv, bool with_iv, float avg, float sig, int first,
