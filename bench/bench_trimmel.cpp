@@ -145,6 +145,11 @@ void BM_ThppWholeRun(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    // The screen goes to a file of the harness (a user has it on a terminal):
+    // it is removed untimed, so that emptying it does not wait on the disk.
+    state.PauseTiming();
+    fs::remove(dir / "screen.txt", ec);
+    state.ResumeTiming();
     const auto r = brtl::sys::run_program({TRIMMEL_PROGRAM, "thpp"}, dir / "screen.txt", dir);
     if (!r.started || r.exit_status != 0) {
       state.SkipWithError("the run failed");

@@ -980,31 +980,44 @@ struct Target {
   std::size_t len;  // declared length of a Chars target
 };
 
-// The targets in a vector of the thread, reused from call to call (a reader
-// reads many records, and no read starts inside another).
-const std::vector<Target>& flatten_in(const In* b, const In* e) {
-  thread_local std::vector<Target> out;
-  out.clear();
-  std::size_t n = 0;
-  for (const In* it = b; it != e; ++it) n += it->count() > 0 && it->kind() != In::Kind::Text && it->kind() != In::Kind::Chars ? it->count() : 1;
-  out.reserve(n);
-  for (const In* it = b; it != e; ++it) {
-    switch (it->kind()) {
-      case In::Kind::IntArray:
-        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Int, static_cast<int*>(it->target()) + j, 0});
-        break;
-      case In::Kind::SingleArray:
-        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Single, static_cast<float*>(it->target()) + j, 0});
-        break;
-      case In::Kind::DoubleArray:
-        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Double, static_cast<double*>(it->target()) + j, 0});
-        break;
-      default:
-        out.push_back({it->kind(), it->target(), it->count()});
+// The scalar targets of one read: up to 16 in place, more in a vector.
+class Targets {
+ public:
+  Targets(const In* b, const In* e) {
+    std::size_t n = 0;
+    for (const In* it = b; it != e; ++it) n += is_array(*it) ? it->count() : 1;
+    if (n > small_.size()) big_.resize(n);
+    data_ = n > small_.size() ? big_.data() : small_.data();
+    for (const In* it = b; it != e; ++it) {
+      switch (it->kind()) {
+        case In::Kind::IntArray:
+          for (std::size_t j = 0; j < it->count(); ++j) add({In::Kind::Int, static_cast<int*>(it->target()) + j, 0});
+          break;
+        case In::Kind::SingleArray:
+          for (std::size_t j = 0; j < it->count(); ++j) add({In::Kind::Single, static_cast<float*>(it->target()) + j, 0});
+          break;
+        case In::Kind::DoubleArray:
+          for (std::size_t j = 0; j < it->count(); ++j) add({In::Kind::Double, static_cast<double*>(it->target()) + j, 0});
+          break;
+        default:
+          add({it->kind(), it->target(), it->count()});
+      }
     }
   }
-  return out;
-}
+  Targets(const Targets&) = delete;
+  Targets& operator=(const Targets&) = delete;
+  std::span<const Target> view() const { return {data_, n_}; }
+
+ private:
+  static bool is_array(const In& x) {
+    return x.kind() == In::Kind::IntArray || x.kind() == In::Kind::SingleArray || x.kind() == In::Kind::DoubleArray;
+  }
+  void add(const Target& t) { data_[n_++] = t; }
+  std::array<Target, 16> small_{};
+  std::vector<Target> big_;
+  Target* data_ = nullptr;
+  std::size_t n_ = 0;
+};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -1050,14 +1063,22 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       return read_ok;
     }
   }
-  std::string mant;
+  // The mantissa's digits after its leading zeros: counted, and their value
+  // while it fits (the digits themselves are gathered again only for the
+  // general conversion below).
+  const std::size_t mant_from = i;
+  std::size_t ndig = 0;
+  unsigned long long mval = 0;
   long long frac = 0;
   bool point = false, any = false;
   for (; i < t.size(); ++i) {
     char c = t[i];
     if (is_digit(c)) {
       any = true;
-      if (!(mant.empty() && c == '0')) mant += c;
+      if (!(ndig == 0 && c == '0')) {
+        if (ndig < 19) mval = mval * 10 + static_cast<unsigned long long>(c - '0');
+        ++ndig;
+      }
       if (point) ++frac;
     } else if (c == '.' && !point) {
       point = true;
@@ -1065,6 +1086,13 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       break;
     }
   }
+  const std::size_t mant_to = i;
+  const auto mantissa_digits = [&] {
+    std::string m;
+    for (std::size_t j = mant_from; j < mant_to; ++j)
+      if (is_digit(t[j]) && !(m.empty() && t[j] == '0')) m += t[j];
+    return m;
+  };
   long long ex = 0;
   bool has_exp = false;
   if (i < t.size()) {
@@ -1089,12 +1117,12 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   if (!point) frac = d;
   if (!has_exp) ex -= k;
   long long p10 = ex - frac;
-  if (mant.empty()) {
+  if (ndig == 0) {
     out = neg ? -T(0) : T(0);
     return read_ok;
   }
   // Magnitude far outside any range: decide without converting.
-  long long mag = static_cast<long long>(mant.size()) + p10;
+  long long mag = static_cast<long long>(ndig) + p10;
   if (mag > 400) return read_overflow;
   if (mag < -400) {
     out = neg ? -T(0) : T(0);
@@ -1105,9 +1133,8 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   constexpr bool single = sizeof(T) == sizeof(float);
   constexpr unsigned long long exact_digits = single ? (1ull << 24) : (1ull << 53);
   constexpr long long exact_power = single ? 10 : 22;
-  if (mant.size() <= 16 && p10 >= -exact_power && p10 <= exact_power) {
-    unsigned long long m = 0;
-    for (char c : mant) m = m * 10 + static_cast<unsigned long long>(c - '0');
+  if (ndig <= 16 && p10 >= -exact_power && p10 <= exact_power) {
+    const unsigned long long m = mval;
     if (m <= exact_digits) {
       static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -1118,7 +1145,7 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       return read_ok;
     }
   }
-  std::string num = mant + "e" + std::to_string(p10);
+  std::string num = mantissa_digits() + "e" + std::to_string(p10);
   T v{};
   auto r = std::from_chars(num.data(), num.data() + num.size(), v);
   if (r.ec == std::errc::result_out_of_range) {
@@ -1202,7 +1229,7 @@ struct UnitSource : Source {
 
 class Reader {
  public:
-  Reader(const std::vector<Target>& t, Source& src) : t_(t), src_(src), budget_(t.size()) {}
+  Reader(std::span<const Target> t, Source& src) : t_(t), src_(src), budget_(t.size()) {}
 
   int run_format(const std::vector<Node>& top) {
     if ((st_ = src_.next(rec_)) != read_ok) return st_;
@@ -1339,7 +1366,7 @@ class Reader {
     return true;
   }
 
-  const std::vector<Target>& t_;
+  std::span<const Target> t_;
   Source& src_;
   Budget budget_;
   std::string_view rec_;
@@ -1351,7 +1378,7 @@ class Reader {
   int st_ = read_ok;
 };
 
-int read_formatted(Source& src, std::string_view fmt, const std::vector<Target>& targets) {
+int read_formatted(Source& src, std::string_view fmt, std::span<const Target> targets) {
   const Parsed& p = parsed_format(fmt);
   if (!p.error.empty()) return read_bad_format;
   Reader r(targets, src);
@@ -1427,7 +1454,7 @@ class ListScanner {
   bool quoted_ = false;
 };
 
-int read_list_impl(std::string_view text, const std::vector<Target>& targets, int* nread) {
+int read_list_impl(std::string_view text, std::span<const Target> targets, int* nread) {
   ListScanner sc(text);
   int count = 0;
   int st = read_ok;
@@ -1587,25 +1614,25 @@ namespace brtl::fmt {
 
 int read(std::string_view line, std::string_view fmt, std::initializer_list<In> items) {
   LineSource src(line);
-  return read_formatted(src, fmt, flatten_in(items.begin(), items.end()));
+  return read_formatted(src, fmt, Targets(items.begin(), items.end()).view());
 }
 
 int read(std::string_view line, std::string_view fmt, const std::vector<In>& items) {
   LineSource src(line);
-  return read_formatted(src, fmt, flatten_in(items.data(), items.data() + items.size()));
+  return read_formatted(src, fmt, Targets(items.data(), items.data() + items.size()).view());
 }
 
 int read(int unit, std::string_view fmt, std::initializer_list<In> items) {
   UnitSource src(unit);
-  return read_formatted(src, fmt, flatten_in(items.begin(), items.end()));
+  return read_formatted(src, fmt, Targets(items.begin(), items.end()).view());
 }
 
 int read_list(std::string_view text, std::initializer_list<In> items, int* nread) {
-  return read_list_impl(text, flatten_in(items.begin(), items.end()), nread);
+  return read_list_impl(text, Targets(items.begin(), items.end()).view(), nread);
 }
 
 int read_list(std::string_view text, const std::vector<In>& items, int* nread) {
-  return read_list_impl(text, flatten_in(items.data(), items.data() + items.size()), nread);
+  return read_list_impl(text, Targets(items.data(), items.data() + items.size()).view(), nread);
 }
 
 }  // namespace brtl::fmt
