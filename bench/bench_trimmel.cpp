@@ -10,9 +10,14 @@
 //    ordered and merged; no listing.
 //  * BM_ThppWholeRun: the whole run of the program on that file as a user
 //    starts it (control file, reading, listing, merged and rejected files).
+//  * BM_SphereWholeRun: the whole run on the 357,004 observations of
+//    BM_Merge357k written as a free-format file (every value with the digits
+//    that give back the same single-precision number); its listing has
+//    33 MB.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -135,6 +140,25 @@ void BM_ThppMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_ThppMerge)->Unit(benchmark::kMillisecond);
 
+// One run of the program in `dir` on the job `code`, timed as the user meets it.
+void whole_runs(benchmark::State& state, const fs::path& dir, const std::string& code) {
+  std::error_code ec;
+  for (auto _ : state) {
+    // The screen goes to a file of the harness (a user has it on a terminal):
+    // it is removed untimed, so that emptying it does not wait on the disk.
+    state.PauseTiming();
+    fs::remove(dir / "screen.txt", ec);
+    state.ResumeTiming();
+    const auto r = brtl::sys::run_program({TRIMMEL_PROGRAM, code}, dir / "screen.txt", dir);
+    if (!r.started || r.exit_status != 0) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+  }
+  // A label, not a counter: the CSV report wants the same counters in every case.
+  state.SetLabel("listing of " + std::to_string(fs::file_size(dir / (code + ".out"), ec)) + " bytes");
+}
+
 void BM_ThppWholeRun(benchmark::State& state) {
   const fs::path dir = brtl::sys::private_temp_dir() / "thpp_run";
   std::error_code ec;
@@ -144,21 +168,32 @@ void BM_ThppWholeRun(benchmark::State& state) {
     state.SkipWithError("cannot write the control file");
     return;
   }
-  for (auto _ : state) {
-    // The screen goes to a file of the harness (a user has it on a terminal):
-    // it is removed untimed, so that emptying it does not wait on the disk.
-    state.PauseTiming();
-    fs::remove(dir / "screen.txt", ec);
-    state.ResumeTiming();
-    const auto r = brtl::sys::run_program({TRIMMEL_PROGRAM, "thpp"}, dir / "screen.txt", dir);
-    if (!r.started || r.exit_status != 0) {
-      state.SkipWithError("the run failed");
-      break;
-    }
-  }
-  // A label, not a counter: the CSV report wants the same counters in every case.
-  state.SetLabel("listing of " + std::to_string(fs::file_size(dir / "thpp.out", ec)) + " bytes");
+  whole_runs(state, dir, "thpp");
 }
 BENCHMARK(BM_ThppWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SphereWholeRun(benchmark::State& state) {
+  const fs::path dir = brtl::sys::private_temp_dir() / "sphere_run";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const T::Reflection_Store& s = prepared().store;
+  std::string text;
+  char line[128];
+  for (std::size_t e = 0; e < static_cast<std::size_t>(s.n); ++e) {
+    const int len = std::snprintf(line, sizeof line, "%d %d %d %.9g %.9g\n", static_cast<int>(s.h[e][0]),
+                                  static_cast<int>(s.h[e][1]), static_cast<int>(s.h[e][2]),
+                                  static_cast<double>(s.inten[e]), static_cast<double>(s.sigma[e]));
+    text.append(line, static_cast<std::size_t>(len));
+  }
+  if (!brtl::sys::replace_file(dir / "sphere.hkl", text) ||
+      !brtl::sys::replace_file(dir / "sphere.red",
+                               " sphere\nINPFILsphere.hkl\nOUTFILsphere\nCELL 20 25 30 90 100 90\nWAVE 0.71073\n"
+                               "SPGR P 1 21/c 1\nHKL_T 1\n")) {
+    state.SkipWithError("cannot write the job");
+    return;
+  }
+  whole_runs(state, dir, "sphere");
+}
+BENCHMARK(BM_SphereWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,7 +9,10 @@
 #                     and merging, no listing;
 #   thpp whole run:   the program run on thpp.hkl as a user starts it
 #                     (reading, listing, merged and rejected files), against
-#                     cctbx's merge alone of the same reflections.
+#                     cctbx's merge alone of the same reflections;
+#   sphere whole run: the program run on the 357,004 observations written as
+#                     a free-format file (a listing of 33 MB), against cctbx's
+#                     merge alone of them.
 #
 #   tools/bench_trimmel_vs_cctbx.sh [build folder] [repetitions]
 set -eu
@@ -33,9 +36,10 @@ echo "$ours" | awk -F, -v cs="$cs" -v ct="$ct" '{
   name = $1; gsub(/"/, "", name)
   ms = $3; unit = $5
   if (unit == "us") ms = ms / 1000; else if (unit == "ns") ms = ms / 1e6; else if (unit == "s") ms = ms * 1000
-  if (name ~ /^BM_Merge357k/) { label = "trimmel sphere merge   "; c = cs }
-  else if (name ~ /^BM_ThppMerge/) { label = "trimmel thpp merge step"; c = ct }
-  else if (name ~ /^BM_ThppWholeRun/) { label = "trimmel thpp whole run "; c = ct }
+  if (name ~ /^BM_Merge357k/) { label = "trimmel sphere merge    "; c = cs }
+  else if (name ~ /^BM_ThppMerge/) { label = "trimmel thpp merge step "; c = ct }
+  else if (name ~ /^BM_ThppWholeRun/) { label = "trimmel thpp whole run  "; c = ct }
+  else if (name ~ /^BM_SphereWholeRun/) { label = "trimmel sphere whole run"; c = cs }
   else next
   printf "%s median_s=%.4f ratio_to_cctbx=%.3f\n", label, ms / 1000, ms / 1000 / c
 }'

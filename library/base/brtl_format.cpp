@@ -1441,7 +1441,9 @@ class ListScanner {
       return Tok::Value;  // an unclosed quote ends with the text
     }
     quoted_ = false;
-    while (p_ < t_.size() && t_[p_] != ' ' && t_[p_] != '\t' && t_[p_] != ',' && t_[p_] != '/') value += t_[p_++];
+    const std::size_t from = p_;
+    while (p_ < t_.size() && t_[p_] != ' ' && t_[p_] != '\t' && t_[p_] != ',' && t_[p_] != '/') ++p_;
+    value.assign(t_.substr(from, p_ - from));
     return Tok::Value;
   }
 
