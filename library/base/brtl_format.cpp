@@ -1013,7 +1013,7 @@ class Targets {
     return x.kind() == In::Kind::IntArray || x.kind() == In::Kind::SingleArray || x.kind() == In::Kind::DoubleArray;
   }
   void add(const Target& t) { data_[n_++] = t; }
-  std::array<Target, 16> small_{};
+  std::array<Target, 16> small_;  // only the first n_ are set
   std::vector<Target> big_;
   Target* data_ = nullptr;
   std::size_t n_ = 0;
@@ -1095,8 +1095,10 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   };
   long long ex = 0;
   bool has_exp = false;
+  bool letter_e = false;  // the exponent written with E, as the C library reads it
   if (i < t.size()) {
     char c = upper_ascii(t[i]);
+    letter_e = c == 'E';
     if (c == 'E' || c == 'D' || c == 'Q') ++i;
     else if (c != '+' && c != '-') return read_bad_value;
     bool eneg = false;
@@ -1145,9 +1147,18 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       return read_ok;
     }
   }
-  std::string num = mantissa_digits() + "e" + std::to_string(p10);
+  // The correctly rounded conversion of the decimal number: of the text
+  // itself when the C library reads it with the same meaning (no implied
+  // decimals, no scale factor, no exponent letter other than E), else of
+  // its digits and power of ten.
   T v{};
-  auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+  std::from_chars_result r{};
+  if ((point || d == 0) && (has_exp ? letter_e : k == 0)) {
+    r = std::from_chars(t.data() + mant_from, t.data() + t.size(), v);
+  } else {
+    const std::string num = mantissa_digits() + "e" + std::to_string(p10);
+    r = std::from_chars(num.data(), num.data() + num.size(), v);
+  }
   if (r.ec == std::errc::result_out_of_range) {
     if (mag > 0) return read_overflow;
     v = T(0);  // below the smallest subnormal

@@ -137,9 +137,9 @@ void need_cell_wave(const Run_State& run, bool wave) {
   }
 }
 
-// Free-format record: as many numbers as needed, over further lines.
-bool read_free(Run_State& run, int unit, std::vector<F::In> items, std::string& text) {
-  std::string line;
+// Free-format record: as many numbers as needed, over further lines (`line`
+// and `text` are the caller's, kept from record to record).
+bool read_free(Run_State& run, int unit, std::initializer_list<F::In> items, std::string& line, std::string& text) {
   if (read_rec(run, unit, line) != U::io_ok) return false;
   text = line;
   for (;;) {
@@ -179,10 +179,10 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
 
 void read_free_format(Run_State& run, int unit) {
   need_cell_wave(run, true);
-  std::string text;
+  std::string line, text;
   for (;;) {
     float hh[3] = {}, in = 0, sg = 0;
-    if (!read_free(run, unit, {std::span<float>(hh, 3), in, sg}, text)) break;
+    if (!read_free(run, unit, {std::span<float>(hh, 3), in, sg}, line, text)) break;
     Vec3f v{hh[0], hh[1], hh[2]};
     if (!treat_real_indices(run, v, 1)) continue;
     guard_sqrt(in, sg);

@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "brtl_format.h"
@@ -422,6 +424,47 @@ TEST(FormatInput, NumericFields) {
   EXPECT_EQ(f::read("inf -nan", "(f3.0,f5.0)", {inf, nan}), f::read_ok);
   EXPECT_TRUE(std::isinf(inf) && inf > 0);
   EXPECT_TRUE(std::isnan(nan));
+}
+
+// Values with more digits than the exact fast path holds, in every form a
+// field or a list value may take, read as the correctly rounded number they
+// denote (the C library's reading of the same number in plain E form).
+TEST(FormatInput, ManyDigitValuesAreCorrectlyRounded) {
+  struct Case {
+    const char* text;
+    const char* fmt;     // nullptr: list-directed
+    const char* number;  // the same number in plain form
+  };
+  for (const Case& c : std::initializer_list<Case>{{"26.3157895", nullptr, "26.3157895"},
+                                                   {"-0.000123456789012345678", nullptr, "-0.000123456789012345678"},
+                                                   {"+7.12345678e-3", nullptr, "7.12345678e-3"},
+                                                   {"1.23456789D2", nullptr, "123.456789"},
+                                                   {"9.87654321-2", nullptr, "0.0987654321"},
+                                                   {"123456789012", "(f12.3)", "123456789.012"},
+                                                   {"1234567.8901", "(f12.3)", "1234567.8901"},
+                                                   {"3.4e39", nullptr, "3.4e39"},
+                                                   {"1.5e-50", nullptr, "1.5e-50"}}) {
+    double want_d = 0;
+    float want_f = 0;
+    std::from_chars(c.number, c.number + std::strlen(c.number), want_d);
+    const bool out_of_float = std::from_chars(c.number, c.number + std::strlen(c.number), want_f).ec ==
+                              std::errc::result_out_of_range;
+    double d = -1;
+    float x = -1;
+    const int sd = c.fmt ? f::read(c.text, c.fmt, {d}) : f::read_list(c.text, {d});
+    const int sf = c.fmt ? f::read(c.text, c.fmt, {x}) : f::read_list(c.text, {x});
+    EXPECT_EQ(sd, f::read_ok) << c.text;
+    EXPECT_EQ(d, want_d) << c.text;
+    if (out_of_float && std::fabs(want_d) > 1) {
+      EXPECT_EQ(sf, f::read_overflow) << c.text;
+    } else if (out_of_float) {
+      EXPECT_EQ(sf, f::read_ok) << c.text;
+      EXPECT_EQ(x, 0.0f) << c.text;
+    } else {
+      EXPECT_EQ(sf, f::read_ok) << c.text;
+      EXPECT_EQ(x, want_f) << c.text;
+    }
+  }
 }
 
 TEST(FormatInput, SinglePrecisionIsRoundedOnce) {
