@@ -1135,16 +1135,39 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   constexpr bool single = sizeof(T) == sizeof(float);
   constexpr unsigned long long exact_digits = single ? (1ull << 24) : (1ull << 53);
   constexpr long long exact_power = single ? 10 : 22;
+  static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (ndig <= 16 && p10 >= -exact_power && p10 <= exact_power) {
     const unsigned long long m = mval;
     if (m <= exact_digits) {
-      static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
       T fm = static_cast<T>(m);
       T pw = static_cast<T>(p10s[p10 < 0 ? -p10 : p10]);
       T v = p10 < 0 ? fm / pw : fm * pw;
       out = neg ? -v : v;
       return read_ok;
+    }
+  }
+  // A single-precision value with up to 15 digits: the double nearest to the
+  // number (one exact operation) rounds to the float nearest to it unless it
+  // lies exactly halfway between two floats (the number itself may then lie
+  // on either side); that case goes to the general conversion.
+  if constexpr (single) {
+    if (ndig <= 15 && p10 >= -22 && p10 <= 22) {
+      const double dm = static_cast<double>(mval);
+      const double dv = p10 < 0 ? dm / p10s[-p10] : dm * p10s[p10];
+      if (dv >= static_cast<double>(std::numeric_limits<float>::min()) &&
+          dv <= static_cast<double>(std::numeric_limits<float>::max())) {
+        const float fv = static_cast<float>(dv);
+        bool once = static_cast<double>(fv) == dv;
+        if (!once) {
+          const float other = std::nextafter(fv, dv > static_cast<double>(fv) ? std::numeric_limits<float>::max() : 0.0f);
+          once = dv != (static_cast<double>(fv) + static_cast<double>(other)) / 2;
+        }
+        if (once) {
+          out = neg ? -fv : fv;
+          return read_ok;
+        }
+      }
     }
   }
   // The correctly rounded conversion of the decimal number: of the text
