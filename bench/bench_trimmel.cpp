@@ -74,8 +74,9 @@ T::Run_State& prepared() {
   return run;
 }
 
-void BM_Merge357k(benchmark::State& state) {
-  T::Run_State& base = prepared();
+// The merge step (ordering and merging, no listing) of a fresh copy of the
+// reflections read, timed over and over.
+void merge_steps(benchmark::State& state, const T::Run_State& base) {
   T::Run_State run;
   for (auto _ : state) {
     state.PauseTiming();
@@ -89,6 +90,8 @@ void BM_Merge357k(benchmark::State& state) {
   state.counters["unique"] = run.groups.G;
   state.counters["rejected"] = run.rejected;
 }
+
+void BM_Merge357k(benchmark::State& state) { merge_steps(state, prepared()); }
 BENCHMARK(BM_Merge357k)->Unit(benchmark::kMillisecond);
 
 namespace fs = std::filesystem;
@@ -120,23 +123,12 @@ T::Run_State& thpp_read() {
 }
 
 void BM_ThppMerge(benchmark::State& state) {
-  T::Run_State& base = thpp_read();
+  const T::Run_State& base = thpp_read();
   if (base.store.n == 0) {
     state.SkipWithError("thpp.hkl not read");
     return;
   }
-  T::Run_State run;
-  for (auto _ : state) {
-    state.PauseTiming();
-    run = base;
-    state.ResumeTiming();
-    T::Order_Reflections(run);
-    T::Merge_Reflections(run);
-    benchmark::DoNotOptimize(run.groups.G);
-  }
-  state.counters["observations"] = run.store.n;
-  state.counters["unique"] = run.groups.G;
-  state.counters["rejected"] = run.rejected;
+  merge_steps(state, base);
 }
 BENCHMARK(BM_ThppMerge)->Unit(benchmark::kMillisecond);
 
