@@ -1583,7 +1583,10 @@ char* Record::room(std::size_t n) {
   const std::size_t need = len_ + blanks_ + n;
   if (need > s_.size()) s_.resize(std::max<std::size_t>(need, 2 * s_.size() + 64));
   char* p = s_.data() + len_;
-  for (std::size_t i = 0; i < blanks_; ++i) *p++ = ' ';
+  if (blanks_ > 0) {
+    std::memset(p, ' ', blanks_);
+    p += blanks_;
+  }
   len_ = need;
   blanks_ = 0;
   return p;
