@@ -120,8 +120,8 @@ std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, flo
   // by field: one line for every merged reflection.
   const Reflection_Store& s = run.store;
   const auto f = static_cast<std::size_t>(first);
-  F::Record r;
-  r.i(h[0], 4).i(h[1], 4).i(h[2], 4);
+  thread_local F::Record r;  // its storage kept from line to line
+  r.clear().i(h[0], 4).i(h[1], 4).i(h[2], 4);
   if (iv_or_none >= 0) r.i(iv_or_none, 5);
   r.f(avg, 14, 4).f(sig, 14, 4).i(1, 5).f(s.tth[f], 8, 2).f(s.ang[f][0], 8, 2).f(s.ang[f][1], 8, 2);
   r.f(s.ang[f][2], 8, 2).a(lab);
