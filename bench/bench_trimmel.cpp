@@ -41,18 +41,25 @@ void observation(int h, int k, int l, int c, float& in, float& sg) {
   sg = std::sqrt(in) + 1.0f;
 }
 
+// The job of a benchmark run: the cell, 0.71073 A, the space group, no
+// progress lines.
+void set_job(T::Run_State& run, const brtl::Vec3f& axes, const brtl::Vec3f& angles, const char* group) {
+  T::Reduction_Job& j = run.job;
+  BRTL_Crystal_Metrics::set_crystal_cell(axes, angles, j.cell);
+  j.cell_given = j.wave_given = true;
+  j.wave = 0.71073f;
+  BRTL_Crystallographic_Symmetry::Set_SpaceGroup(group, run.spg);
+  BRTL_Math_General::set_epsg_sp(0.01f);
+  run.quiet = true;
+}
+
 T::Run_State& prepared() {
   static T::Run_State run;
   static bool done = false;
   if (done) return run;
   done = true;
-  T::Reduction_Job& j = run.job;
-  BRTL_Crystal_Metrics::set_crystal_cell({20, 25, 30}, {90, 100, 90}, j.cell);
-  j.cell_given = j.wave_given = true;
-  j.wave = 0.71073f;
-  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/c 1", run.spg);
-  BRTL_Math_General::set_epsg_sp(0.01f);
-  run.quiet = true;
+  set_job(run, {20, 25, 30}, {90, 100, 90}, "P 1 21/c 1");
+  const T::Reduction_Job& j = run.job;
   const float smax = 0.5f / 0.7f;
   T::Reflection_Store& s = run.store;
   for (int h = -29; h <= 29; ++h)
@@ -105,14 +112,8 @@ T::Run_State& thpp_read() {
   static bool done = false;
   if (done) return run;
   done = true;
-  T::Reduction_Job& j = run.job;
-  BRTL_Crystal_Metrics::set_crystal_cell({6.9196f, 14.5749f, 9.7248f}, {90, 90.637f, 90}, j.cell);
-  j.cell_given = j.wave_given = true;
-  j.wave = 0.71073f;
-  j.hkl_type = 0;
-  BRTL_Crystallographic_Symmetry::Set_SpaceGroup("P 1 21/n 1", run.spg);
-  BRTL_Math_General::set_epsg_sp(0.01f);
-  run.quiet = true;
+  set_job(run, {6.9196f, 14.5749f, 9.7248f}, {90, 90.637f, 90}, "P 1 21/n 1");
+  run.job.hkl_type = 0;
   int unit = 0;
   BRTL_String_Utilities::get_logunit(unit);
   if (brtl::units::open(unit, thpp_file.string(), {brtl::units::Status::Old, brtl::units::Action::Read}) == 0) {
