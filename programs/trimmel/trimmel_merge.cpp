@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <unordered_map>
 
 #include "BRTL_Math_General_predicates.h"
 #include "BRTL_Reflections_Utilities.h"
@@ -152,14 +153,19 @@ void Merge_Reflections(Run_State& run) {
   const bool keyed = keys_usable(run);
   std::vector<int> next_same;  // next entry of the same key, -1 at the end
   if (keyed) {
+    // Entries in entry order; each links the last entry seen of its key to
+    // itself.
     const Key_Ops ops = key_ops(run);
-    std::vector<std::pair<std::uint64_t, int>> keys(static_cast<std::size_t>(n));
-    for (int e = 0; e < n; ++e)
-      keys[static_cast<std::size_t>(e)] = {orbit_key(Nearest_Int(s.h[static_cast<std::size_t>(e)]), ops), e};
-    std::sort(keys.begin(), keys.end());
     next_same.assign(static_cast<std::size_t>(n), -1);
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i)
-      if (keys[i].first == keys[i + 1].first) next_same[static_cast<std::size_t>(keys[i].second)] = keys[i + 1].second;
+    std::unordered_map<std::uint64_t, int> last;
+    last.reserve(static_cast<std::size_t>(n));
+    for (int e = 0; e < n; ++e) {
+      const auto [it, fresh] = last.try_emplace(orbit_key(Nearest_Int(s.h[static_cast<std::size_t>(e)]), ops), e);
+      if (!fresh) {
+        next_same[static_cast<std::size_t>(it->second)] = e;
+        it->second = e;
+      }
+    }
   }
 
   const int step = std::max(100, n / 60);
