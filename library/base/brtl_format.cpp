@@ -424,12 +424,42 @@ void append_chars(std::string& out, const char* b, const char* e, int w) {
   std::memcpy(p + (n - len), b, len);
 }
 
-// Writes the decimal digits of n before `end`; returns the first.
-char* digits_before(char* end, unsigned long long n) {
-  do {
+// "00" to "99": two digits per division.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes exactly `count` decimal digits of n (its lowest, leading zeros
+// included) before `end`; returns the first and leaves the rest in n.
+char* low_digits_before(char* end, unsigned long long& n, int count) {
+  for (; count >= 2; count -= 2) {
+    const auto two = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    *--end = digit_pairs[two + 1];
+    *--end = digit_pairs[two];
+  }
+  if (count == 1) {
     *--end = static_cast<char>('0' + n % 10);
     n /= 10;
-  } while (n != 0);
+  }
+  return end;
+}
+
+// Writes the decimal digits of n before `end`; returns the first.
+char* digits_before(char* end, unsigned long long n) {
+  while (n >= 100) {
+    const auto two = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    *--end = digit_pairs[two + 1];
+    *--end = digit_pairs[two];
+  }
+  if (n >= 10) {
+    *--end = digit_pairs[n * 2 + 1];
+    *--end = digit_pairs[n * 2];
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
   return end;
 }
 
@@ -512,11 +542,7 @@ bool fixed_chars(double v, int w, int d, bool plus, Field_Chars& c) {
   if (!exact_scaled(a, d, scaled)) return false;
   // The digits built in place: sign, integer part, ".", d decimals.
   char* end = c.buf + sizeof c.buf;
-  char* b = end;
-  for (int i = 0; i < d; ++i) {
-    *--b = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
-  }
+  char* b = low_digits_before(end, scaled, d);
   *--b = '.';
   char* point = b;
   b = digits_before(b, scaled);
