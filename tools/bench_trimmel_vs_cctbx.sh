@@ -1,8 +1,18 @@
 #!/bin/sh
-# Trimmel's merging against cctbx's merge_equivalents on the same 357,004
-# observations, in one run: bench/bench_trimmel.cpp (ordering and merging,
-# no listing, one thread), then tools/time_cctbx_merge.py, and the ratio of
-# the medians (below 1: faster than cctbx).
+# Trimmel's merging against cctbx's merge_equivalents on the same
+# observations, in one run: bench/bench_trimmel.cpp (one thread), then
+# tools/time_cctbx_merge.py, and the ratios of the medians (below 1: faster
+# than cctbx):
+#   sphere merge:     357,004 synthetic observations, ordering and merging,
+#                     no listing;
+#   thpp merge step:  the 14,205 reflections of thpp.hkl as read, ordering
+#                     and merging, no listing;
+#   thpp whole run:   the program run on thpp.hkl as a user starts it
+#                     (reading, listing, merged and rejected files), against
+#                     cctbx's merge alone of the same reflections;
+#   sphere whole run: the program run on the 357,004 observations written as
+#                     a free-format file (a listing of 33 MB), against cctbx's
+#                     merge alone of them.
 #
 #   tools/bench_trimmel_vs_cctbx.sh [build folder] [repetitions]
 set -eu
@@ -16,11 +26,20 @@ if [ ! -x "$bench" ]; then
 fi
 ours=$(OMP_NUM_THREADS=1 "$bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null | grep '_median"')
-theirs=$(OMP_NUM_THREADS=1 /usr/bin/python3 "$root/tools/time_cctbx_merge.py" "$reps" | tail -n 1)
-echo "$theirs"
-c=$(echo "$theirs" | sed -n 's/.*median_s=\([0-9.]*\).*/\1/p')
-echo "$ours" | awk -F, -v c="$c" '{
+sphere=$(OMP_NUM_THREADS=1 /usr/bin/python3 "$root/tools/time_cctbx_merge.py" "$reps" sphere | tail -n 1)
+thpp=$(OMP_NUM_THREADS=1 /usr/bin/python3 "$root/tools/time_cctbx_merge.py" "$reps" thpp | tail -n 1)
+echo "$sphere"
+echo "$thpp"
+cs=$(echo "$sphere" | sed -n 's/.*median_s=\([0-9.]*\).*/\1/p')
+ct=$(echo "$thpp" | sed -n 's/.*median_s=\([0-9.]*\).*/\1/p')
+echo "$ours" | awk -F, -v cs="$cs" -v ct="$ct" '{
+  name = $1; gsub(/"/, "", name)
   ms = $3; unit = $5
   if (unit == "us") ms = ms / 1000; else if (unit == "ns") ms = ms / 1e6; else if (unit == "s") ms = ms * 1000
-  printf "trimmel merge median_s=%.4f ratio_to_cctbx=%.3f\n", ms / 1000, ms / 1000 / c
+  if (name ~ /^BM_Merge357k/) { label = "trimmel sphere merge    "; c = cs }
+  else if (name ~ /^BM_ThppMerge/) { label = "trimmel thpp merge step "; c = ct }
+  else if (name ~ /^BM_ThppWholeRun/) { label = "trimmel thpp whole run  "; c = ct }
+  else if (name ~ /^BM_SphereWholeRun/) { label = "trimmel sphere whole run"; c = cs }
+  else next
+  printf "%s median_s=%.4f ratio_to_cctbx=%.3f\n", label, ms / 1000, ms / 1000 / c
 }'

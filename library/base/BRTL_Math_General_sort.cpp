@@ -15,28 +15,42 @@ template <class K>
 void index_sort(std::span<const K> key, int n, std::span<int> index) {
   init_err_mathgen();
   if (n <= 0) return;
-  // 1-based accessors.
-  auto ix = [&](int p) -> int& { return index[static_cast<std::size_t>(p - 1)]; };
-  auto kx = [&](int p) -> K { return key[static_cast<std::size_t>(ix(p) - 1)]; };
-  auto exch = [&](int p, int q) { std::swap(ix(p), ix(q)); };
+  // The keys travel with their positions (1-based), so that the comparisons
+  // read neighbouring memory instead of the key of each position; the
+  // decisions, and so the order of equal keys, are those of the keys looked
+  // up through the positions.
+  struct Entry {
+    K k;
+    int i;
+  };
+  std::vector<Entry> e(static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k) e[static_cast<std::size_t>(k - 1)] = {key[static_cast<std::size_t>(k - 1)], k};
+  auto at = [&](int p) -> Entry& { return e[static_cast<std::size_t>(p - 1)]; };
+  auto kx = [&](int p) -> K { return at(p).k; };
+  auto exch = [&](int p, int q) { std::swap(at(p), at(q)); };
+  const auto done = [&] {
+    for (int k = 1; k <= n; ++k) index[static_cast<std::size_t>(k - 1)] = at(k).i;
+  };
 
-  for (int k = 1; k <= n; ++k) ix(k) = k;
   int stack[stack_size];
   int jstack = 0;
   int l = 1, r = n;
   for (;;) {
     if (r - l < 7) {
       for (int j = l + 1; j <= r; ++j) {
-        const int t = ix(j);
-        const K a = key[static_cast<std::size_t>(t - 1)];
+        const Entry t = at(j);
+        const K a = t.k;
         int i = j - 1;
         for (; i >= 1; --i) {
           if (kx(i) <= a) break;
-          ix(i + 1) = ix(i);
+          at(i + 1) = at(i);
         }
-        ix(i + 1) = t;  // i = 0 when no key <= a was found
+        at(i + 1) = t;  // i = 0 when no key <= a was found
       }
-      if (jstack == 0) return;
+      if (jstack == 0) {
+        done();
+        return;
+      }
       r = stack[jstack - 1];
       l = stack[jstack - 2];
       jstack -= 2;
@@ -47,18 +61,19 @@ void index_sort(std::span<const K> key, int n, std::span<int> index) {
       if (kx(l) > kx(r)) exch(l, r);
       if (kx(l + 1) > kx(l)) exch(l, l + 1);
       int i = l + 1, j = r;
-      const int t = ix(l);
-      const K a = key[static_cast<std::size_t>(t - 1)];
+      const Entry t = at(l);
+      const K a = t.k;
       for (;;) {
         do ++i; while (kx(i) < a);
         do --j; while (kx(j) > a);
         if (j < i) break;
         exch(i, j);
       }
-      ix(l) = ix(j);
-      ix(j) = t;
+      at(l) = at(j);
+      at(j) = t;
       jstack += 2;
       if (jstack > stack_size) {
+        done();
         brtl::set_error(err_mathgen, err_mathgen_mess, " NSTACK too small in SORT");
         return;
       }

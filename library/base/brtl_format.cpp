@@ -1,5 +1,6 @@
 #include "brtl_format.h"
 
+#include <algorithm>
 #include <array>
 
 #include <charconv>
@@ -13,6 +14,17 @@
 #include "brtl_units.h"
 
 namespace brtl::fmt {
+
+// The characters of one field edited in a buffer: [b, e) to be
+// right-justified in the field's width.
+// The buffer starts blank, so that a field of up to its size is the last w
+// characters of the buffer.
+struct Field_Chars {
+  Field_Chars() { std::memset(buf, ' ', sizeof buf); }
+  char buf[64];
+  char* b = nullptr;
+  char* e = nullptr;
+};
 
 namespace {
 
@@ -396,23 +408,58 @@ bool exact_scaled(double a, int prec, unsigned long long& n) {
   return true;
 }
 
-// Right-justifies the characters [b, e) in a field of w (stars when they do
-// not fit, as they are when w is 0).
-std::string fit_chars(const char* b, const char* e, int w) {
-  std::size_t len = static_cast<std::size_t>(e - b);
-  if (w <= 0) return std::string(b, len);
-  if (len > static_cast<std::size_t>(w)) return stars(w);
-  std::string out(static_cast<std::size_t>(w), ' ');
-  std::memcpy(out.data() + (static_cast<std::size_t>(w) - len), b, len);
-  return out;
+// Appends the characters [b, e) right-justified in a field of w (stars when
+// they do not fit, as they are when w is 0).
+void append_chars(std::string& out, const char* b, const char* e, int w) {
+  const std::size_t len = static_cast<std::size_t>(e - b);
+  const std::size_t n = w <= 0 ? len : static_cast<std::size_t>(w);
+  const std::size_t at = out.size();
+  out.resize(at + n);  // one growth for the whole field
+  char* p = out.data() + at;
+  if (len > n) {
+    std::memset(p, '*', n);
+    return;
+  }
+  std::memset(p, ' ', n - len);
+  std::memcpy(p + (n - len), b, len);
+}
+
+// "00" to "99": two digits per division.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes exactly `count` decimal digits of n (its lowest, leading zeros
+// included) before `end`; returns the first and leaves the rest in n.
+char* low_digits_before(char* end, unsigned long long& n, int count) {
+  for (; count >= 2; count -= 2) {
+    const auto two = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    *--end = digit_pairs[two + 1];
+    *--end = digit_pairs[two];
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  return end;
 }
 
 // Writes the decimal digits of n before `end`; returns the first.
 char* digits_before(char* end, unsigned long long n) {
-  do {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+  while (n >= 100) {
+    const auto two = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    *--end = digit_pairs[two + 1];
+    *--end = digit_pairs[two];
+  }
+  if (n >= 10) {
+    *--end = digit_pairs[n * 2 + 1];
+    *--end = digit_pairs[n * 2];
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
   return end;
 }
 
@@ -440,59 +487,98 @@ void fixed_digits(double a, int prec, std::string& ip, std::string& fp) {
   }
 }
 
-std::string edit_int(long long v, int w, int m, bool plus) {
+// i w.m of v without its width: false when the field needs the general path
+// (i w.0 of zero, more than 40 digits asked).
+bool int_chars(long long v, int m, bool plus, Field_Chars& c) {
   unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  // i w.0 of zero: a blank field, without a sign; i0.0 gives one blank.
-  if (m == 0 && a == 0) return std::string(w > 0 ? static_cast<std::size_t>(w) : 1u, ' ');
-  if (m <= 40) {
-    char buf[64];
-    char* end = buf + sizeof buf;
-    char* b = digits_before(end, a);
-    while (end - b < m) *--b = '0';
-    if (v < 0)
-      *--b = '-';
-    else if (plus)
-      *--b = '+';
-    return fit_chars(b, end, w);
+  if ((m == 0 && a == 0) || m > 40) return false;
+  char* end = c.buf + sizeof c.buf;
+  char* b = digits_before(end, a);
+  while (end - b < m) *--b = '0';
+  if (v < 0)
+    *--b = '-';
+  else if (plus)
+    *--b = '+';
+  c.b = b;
+  c.e = end;
+  return true;
+}
+
+// i w.m editing of v, appended to out.
+void append_int(std::string& out, long long v, int w, int m, bool plus) {
+  Field_Chars c;
+  if (int_chars(v, m, plus, c)) {
+    append_chars(out, c.b, c.e, w);
+    return;
   }
+  // i w.0 of zero: a blank field, without a sign; i0.0 gives one blank.
+  if (m == 0 && v == 0) {
+    out.append(w > 0 ? static_cast<std::size_t>(w) : 1u, ' ');
+    return;
+  }
+  unsigned long long a = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   std::string digits = std::to_string(a);
   if (m > 0 && digits.size() < static_cast<std::size_t>(m))
     digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-  return fit(sign_of(v < 0, plus) + digits, w);
+  out += fit(sign_of(v < 0, plus) + digits, w);
 }
 
-std::string edit_fixed(double v, int w, int d, int k, bool plus) {
+std::string edit_int(long long v, int w, int m, bool plus) {
+  std::string out;
+  append_int(out, v, w, m, plus);
+  return out;
+}
+
+std::string edit_fixed_slow(double v, int w, int d, int k, bool plus);
+
+// f w.d of v without scale factor when its digits come exactly from the
+// binary value (as for every single-precision value with few decimals);
+// false when the field needs the decimal conversion of the general path.
+bool fixed_chars(double v, int w, int d, bool plus, Field_Chars& c) {
+  if (!std::isfinite(v) || d < 0) return false;
+  bool neg = std::signbit(v);
+  double a = std::fabs(v);
+  unsigned long long scaled = 0;
+  if (!exact_scaled(a, d, scaled)) return false;
+  // The digits built in place: sign, integer part, ".", d decimals.
+  char* end = c.buf + sizeof c.buf;
+  char* b = low_digits_before(end, scaled, d);
+  *--b = '.';
+  char* point = b;
+  b = digits_before(b, scaled);
+  bool zero_lead = point - b == 1 && *b == '0';
+  if (neg)
+    *--b = '-';
+  else if (plus)
+    *--b = '+';
+  std::size_t len = static_cast<std::size_t>(end - b);
+  if (zero_lead && d > 0 && (w == 0 || len > static_cast<std::size_t>(w))) {
+    // The leading zero gives way; the sign (if any) moves onto it.
+    char* zero = point - 1;
+    if (b != zero) *zero = *b;
+    b = b != zero ? zero : point;
+  }
+  c.b = b;
+  c.e = end;
+  return true;
+}
+
+// f w.d editing of v (with the scale factor k), appended to out.
+void append_fixed(std::string& out, double v, int w, int d, int k, bool plus) {
+  Field_Chars c;
+  if (k == 0 && fixed_chars(v, w, d, plus, c))
+    append_chars(out, c.b, c.e, w);
+  else
+    out += edit_fixed_slow(v, w, d, k, plus);
+}
+
+// f editing through decimal conversion: values whose scaled digits are not
+// exact in double precision, a scale factor, infinities and NaN.
+std::string edit_fixed_slow(double v, int w, int d, int k, bool plus) {
   if (!std::isfinite(v)) return nonfinite(v, w, plus);
   if (d < 0) return stars(w);
   bool neg = std::signbit(v);
   double a = std::fabs(v);
-  unsigned long long scaled = 0;
-  if (k == 0 && exact_scaled(a, d, scaled)) {
-    // The digits built in place: sign, integer part, ".", d decimals.
-    char buf[64];
-    char* end = buf + sizeof buf;
-    char* b = end;
-    for (int i = 0; i < d; ++i) {
-      *--b = static_cast<char>('0' + scaled % 10);
-      scaled /= 10;
-    }
-    *--b = '.';
-    char* point = b;
-    b = digits_before(b, scaled);
-    bool zero_lead = point - b == 1 && *b == '0';
-    if (neg)
-      *--b = '-';
-    else if (plus)
-      *--b = '+';
-    std::size_t len = static_cast<std::size_t>(end - b);
-    if (zero_lead && d > 0 && (w == 0 || len > static_cast<std::size_t>(w))) {
-      // The leading zero gives way; the sign (if any) moves onto it.
-      char* zero = point - 1;
-      if (b != zero) *zero = *b;
-      b = b != zero ? zero : point;
-    }
-    return fit_chars(b, end, w);
-  }
   std::string ip, fp;
   if (k == 0) {
     fixed_digits(a, d, ip, fp);
@@ -526,6 +612,12 @@ std::string edit_fixed(double v, int w, int d, int k, bool plus) {
   std::string body = sg + ip + "." + fp;
   if (zero_lead && d > 0 && (w == 0 || body.size() > static_cast<std::size_t>(w))) body = sg + "." + fp;
   return fit(body, w);
+}
+
+std::string edit_fixed(double v, int w, int d, int k, bool plus) {
+  std::string out;
+  append_fixed(out, v, w, d, k, plus);
+  return out;
 }
 
 std::string exponent_part(int x, int e, char letter, bool& ok) {
@@ -685,6 +777,12 @@ struct Item {
 template <class It>
 std::vector<Item> flatten(It b, It e) {
   std::vector<Item> out;
+  std::size_t total = 0;
+  for (auto it = b; it != e; ++it) {
+    const Arg::Kind k = it->kind();
+    total += k == Arg::Kind::IntArray || k == Arg::Kind::SingleArray || k == Arg::Kind::DoubleArray ? it->count() : 1;
+  }
+  out.reserve(total);
   for (auto it = b; it != e; ++it) {
     const Arg& a = *it;
     switch (a.kind()) {
@@ -710,10 +808,28 @@ std::vector<Item> flatten(It b, It e) {
 
 class Writer {
  public:
-  explicit Writer(const std::vector<Item>& items) : items_(items), budget_(items.size()) {}
+  // With `joined`, the records are appended to it, separated by '\n',
+  // instead of being collected one string each.
+  explicit Writer(const std::vector<Item>& items, std::string* joined = nullptr)
+      : items_(items), budget_(items.size()), joined_(joined) {
+    rec_.reserve(160);
+  }
   bool over_budget() const { return budget_.over(); }
 
   std::vector<std::string> run_format(const std::vector<Node>& top) {
+    run_all(top);
+    recs_.push_back(rec_);
+    return std::move(recs_);
+  }
+
+  // The records joined into the string given to the constructor.
+  void run_joined(const std::vector<Node>& top) {
+    run_all(top);
+    joined_->append(rec_);
+  }
+
+ private:
+  void run_all(const std::vector<Node>& top) {
     std::size_t rp = reversion_point(top);
     bool go = run(top, 0);
     while (go && next_ < items_.size() && consumed_) {
@@ -721,18 +837,23 @@ class Writer {
       consumed_ = false;
       go = run(top, rp);
     }
-    recs_.push_back(rec_);
-    return std::move(recs_);
   }
-
- private:
-  void put(const std::string& s) {
-    if (pos_ + s.size() > rec_.size()) rec_.resize(pos_ + s.size(), ' ');
-    rec_.replace(pos_, s.size(), s);
+  void put(std::string_view s) {
+    if (pos_ == rec_.size()) {
+      rec_.append(s);
+    } else {
+      if (pos_ + s.size() > rec_.size()) rec_.resize(pos_ + s.size(), ' ');
+      rec_.replace(pos_, s.size(), s);
+    }
     pos_ += s.size();
   }
   void end_record() {
-    recs_.push_back(rec_);
+    if (joined_) {
+      joined_->append(rec_);
+      joined_->push_back('\n');
+    } else {
+      recs_.push_back(rec_);
+    }
     rec_.clear();
     pos_ = 0;
   }
@@ -789,8 +910,18 @@ class Writer {
           for (int r = 0; r < nd.n; ++r) {
             if (next_ >= items_.size()) return false;
             if (!budget_.charge(node_work(nd))) return false;
-            put(edit(nd, items_[next_++]));
+            const Item& it = items_[next_++];
             consumed_ = true;
+            // i and f of a number at the end of the record: edited in place.
+            if (pos_ == rec_.size() && nd.code == 'I' && it.k == Item::K::Int) {
+              append_int(rec_, it.i, nd.w, nd.d, plus_);
+              pos_ = rec_.size();
+            } else if (pos_ == rec_.size() && nd.code == 'F' && (it.k == Item::K::Int || it.k == Item::K::Real)) {
+              append_fixed(rec_, it.k == Item::K::Int ? static_cast<double>(it.i) : it.d, nd.w, nd.d, scale_, plus_);
+              pos_ = rec_.size();
+            } else {
+              put(edit(nd, it));
+            }
           }
           break;
         case Op::Group:
@@ -824,6 +955,7 @@ class Writer {
 
   const std::vector<Item>& items_;
   Budget budget_;
+  std::string* joined_;
   std::size_t next_ = 0;
   std::vector<std::string> recs_;
   std::string rec_;
@@ -874,28 +1006,44 @@ struct Target {
   std::size_t len;  // declared length of a Chars target
 };
 
-std::vector<Target> flatten_in(const In* b, const In* e) {
-  std::vector<Target> out;
-  std::size_t n = 0;
-  for (const In* it = b; it != e; ++it) n += it->count() > 0 && it->kind() != In::Kind::Text && it->kind() != In::Kind::Chars ? it->count() : 1;
-  out.reserve(n);
-  for (const In* it = b; it != e; ++it) {
-    switch (it->kind()) {
-      case In::Kind::IntArray:
-        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Int, static_cast<int*>(it->target()) + j, 0});
-        break;
-      case In::Kind::SingleArray:
-        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Single, static_cast<float*>(it->target()) + j, 0});
-        break;
-      case In::Kind::DoubleArray:
-        for (std::size_t j = 0; j < it->count(); ++j) out.push_back({In::Kind::Double, static_cast<double*>(it->target()) + j, 0});
-        break;
-      default:
-        out.push_back({it->kind(), it->target(), it->count()});
+// The scalar targets of one read: up to 16 in place, more in a vector.
+class Targets {
+ public:
+  Targets(const In* b, const In* e) {
+    std::size_t n = 0;
+    for (const In* it = b; it != e; ++it) n += is_array(*it) ? it->count() : 1;
+    if (n > small_.size()) big_.resize(n);
+    data_ = n > small_.size() ? big_.data() : small_.data();
+    for (const In* it = b; it != e; ++it) {
+      switch (it->kind()) {
+        case In::Kind::IntArray:
+          for (std::size_t j = 0; j < it->count(); ++j) add({In::Kind::Int, static_cast<int*>(it->target()) + j, 0});
+          break;
+        case In::Kind::SingleArray:
+          for (std::size_t j = 0; j < it->count(); ++j) add({In::Kind::Single, static_cast<float*>(it->target()) + j, 0});
+          break;
+        case In::Kind::DoubleArray:
+          for (std::size_t j = 0; j < it->count(); ++j) add({In::Kind::Double, static_cast<double*>(it->target()) + j, 0});
+          break;
+        default:
+          add({it->kind(), it->target(), it->count()});
+      }
     }
   }
-  return out;
-}
+  Targets(const Targets&) = delete;
+  Targets& operator=(const Targets&) = delete;
+  std::span<const Target> view() const { return {data_, n_}; }
+
+ private:
+  static bool is_array(const In& x) {
+    return x.kind() == In::Kind::IntArray || x.kind() == In::Kind::SingleArray || x.kind() == In::Kind::DoubleArray;
+  }
+  void add(const Target& t) { data_[n_++] = t; }
+  std::array<Target, 16> small_;  // only the first n_ are set
+  std::vector<Target> big_;
+  Target* data_ = nullptr;
+  std::size_t n_ = 0;
+};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -941,14 +1089,22 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       return read_ok;
     }
   }
-  std::string mant;
+  // The mantissa's digits after its leading zeros: counted, and their value
+  // while it fits (the digits themselves are gathered again only for the
+  // general conversion below).
+  const std::size_t mant_from = i;
+  std::size_t ndig = 0;
+  unsigned long long mval = 0;
   long long frac = 0;
   bool point = false, any = false;
   for (; i < t.size(); ++i) {
     char c = t[i];
     if (is_digit(c)) {
       any = true;
-      if (!(mant.empty() && c == '0')) mant += c;
+      if (!(ndig == 0 && c == '0')) {
+        if (ndig < 19) mval = mval * 10 + static_cast<unsigned long long>(c - '0');
+        ++ndig;
+      }
       if (point) ++frac;
     } else if (c == '.' && !point) {
       point = true;
@@ -956,10 +1112,19 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       break;
     }
   }
+  const std::size_t mant_to = i;
+  const auto mantissa_digits = [&] {
+    std::string m;
+    for (std::size_t j = mant_from; j < mant_to; ++j)
+      if (is_digit(t[j]) && !(m.empty() && t[j] == '0')) m += t[j];
+    return m;
+  };
   long long ex = 0;
   bool has_exp = false;
+  bool letter_e = false;  // the exponent written with E, as the C library reads it
   if (i < t.size()) {
     char c = upper_ascii(t[i]);
+    letter_e = c == 'E';
     if (c == 'E' || c == 'D' || c == 'Q') ++i;
     else if (c != '+' && c != '-') return read_bad_value;
     bool eneg = false;
@@ -980,12 +1145,12 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   if (!point) frac = d;
   if (!has_exp) ex -= k;
   long long p10 = ex - frac;
-  if (mant.empty()) {
+  if (ndig == 0) {
     out = neg ? -T(0) : T(0);
     return read_ok;
   }
   // Magnitude far outside any range: decide without converting.
-  long long mag = static_cast<long long>(mant.size()) + p10;
+  long long mag = static_cast<long long>(ndig) + p10;
   if (mag > 400) return read_overflow;
   if (mag < -400) {
     out = neg ? -T(0) : T(0);
@@ -996,12 +1161,11 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
   constexpr bool single = sizeof(T) == sizeof(float);
   constexpr unsigned long long exact_digits = single ? (1ull << 24) : (1ull << 53);
   constexpr long long exact_power = single ? 10 : 22;
-  if (mant.size() <= 16 && p10 >= -exact_power && p10 <= exact_power) {
-    unsigned long long m = 0;
-    for (char c : mant) m = m * 10 + static_cast<unsigned long long>(c - '0');
+  static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (ndig <= 16 && p10 >= -exact_power && p10 <= exact_power) {
+    const unsigned long long m = mval;
     if (m <= exact_digits) {
-      static const double p10s[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
       T fm = static_cast<T>(m);
       T pw = static_cast<T>(p10s[p10 < 0 ? -p10 : p10]);
       T v = p10 < 0 ? fm / pw : fm * pw;
@@ -1009,9 +1173,41 @@ int parse_real(std::string_view t, int d, int k, bool lone_ok, T& out) {
       return read_ok;
     }
   }
-  std::string num = mant + "e" + std::to_string(p10);
+  // A single-precision value with up to 15 digits: the double nearest to the
+  // number (one exact operation) rounds to the float nearest to it unless it
+  // lies exactly halfway between two floats (the number itself may then lie
+  // on either side); that case goes to the general conversion.
+  if constexpr (single) {
+    if (ndig <= 15 && p10 >= -22 && p10 <= 22) {
+      const double dm = static_cast<double>(mval);
+      const double dv = p10 < 0 ? dm / p10s[-p10] : dm * p10s[p10];
+      if (dv >= static_cast<double>(std::numeric_limits<float>::min()) &&
+          dv <= static_cast<double>(std::numeric_limits<float>::max())) {
+        const float fv = static_cast<float>(dv);
+        bool once = static_cast<double>(fv) == dv;
+        if (!once) {
+          const float other = std::nextafter(fv, dv > static_cast<double>(fv) ? std::numeric_limits<float>::max() : 0.0f);
+          once = dv != (static_cast<double>(fv) + static_cast<double>(other)) / 2;
+        }
+        if (once) {
+          out = neg ? -fv : fv;
+          return read_ok;
+        }
+      }
+    }
+  }
+  // The correctly rounded conversion of the decimal number: of the text
+  // itself when the C library reads it with the same meaning (no implied
+  // decimals, no scale factor, no exponent letter other than E), else of
+  // its digits and power of ten.
   T v{};
-  auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+  std::from_chars_result r{};
+  if ((point || d == 0) && (has_exp ? letter_e : k == 0)) {
+    r = std::from_chars(t.data() + mant_from, t.data() + t.size(), v);
+  } else {
+    const std::string num = mantissa_digits() + "e" + std::to_string(p10);
+    r = std::from_chars(num.data(), num.data() + num.size(), v);
+  }
   if (r.ec == std::errc::result_out_of_range) {
     if (mag > 0) return read_overflow;
     v = T(0);  // below the smallest subnormal
@@ -1060,18 +1256,20 @@ int store_number(const Target& t, std::string_view field, int d, int k, bool lon
   }
 }
 
-// Record source for formatted input.
+// Record source for formatted input: the next record, valid until the
+// following call.
 struct Source {
   virtual ~Source() = default;
-  virtual int next(std::string& rec) = 0;
+  virtual int next(std::string_view& rec) = 0;
 };
 
+// The caller's line itself, not a copy.
 struct LineSource : Source {
   explicit LineSource(std::string_view l) : line(l) {}
-  int next(std::string& rec) override {
+  int next(std::string_view& rec) override {
     if (used) return read_eof;
     used = true;
-    rec.assign(line);
+    rec = line;
     return read_ok;
   }
   std::string_view line;
@@ -1080,13 +1278,18 @@ struct LineSource : Source {
 
 struct UnitSource : Source {
   explicit UnitSource(int u) : unit(u) {}
-  int next(std::string& rec) override { return units::read_line(unit, rec); }
+  int next(std::string_view& rec) override {
+    const int st = units::read_line(unit, buf);
+    rec = buf;
+    return st;
+  }
   int unit;
+  std::string buf;
 };
 
 class Reader {
  public:
-  Reader(const std::vector<Target>& t, Source& src) : t_(t), src_(src), budget_(t.size()) {}
+  Reader(std::span<const Target> t, Source& src) : t_(t), src_(src), budget_(t.size()) {}
 
   int run_format(const std::vector<Node>& top) {
     if ((st_ = src_.next(rec_)) != read_ok) return st_;
@@ -1109,7 +1312,7 @@ class Reader {
   }
 
   std::string field(std::size_t w) {
-    std::string s = pos_ < rec_.size() ? rec_.substr(pos_, w) : std::string();
+    std::string s = pos_ < rec_.size() ? std::string(rec_.substr(pos_, w)) : std::string();
     s.resize(w, ' ');
     pos_ += w;
     return s;
@@ -1124,7 +1327,7 @@ class Reader {
       std::string v;
       if (nd.w < 0) {
         if (len == 0) {  // an empty std::string: the rest of the record
-          v = pos_ < rec_.size() ? rec_.substr(pos_) : std::string();
+          v = pos_ < rec_.size() ? std::string(rec_.substr(pos_)) : std::string();
           pos_ = std::max(pos_, rec_.size());
         } else {
           v = field(len);
@@ -1150,24 +1353,33 @@ class Reader {
     // The field's columns (a short record reads as blanks), without its
     // blanks, or with them as zeros under bz.
     const std::size_t w = static_cast<std::size_t>(nd.w);
-    std::string_view cols = pos_ < rec_.size() ? std::string_view(rec_).substr(pos_, w) : std::string_view();
+    std::string_view cols = pos_ < rec_.size() ? rec_.substr(pos_, w) : std::string_view();
     const std::size_t pad_blanks = w - cols.size();
     pos_ += w;
     if (nd.code == 'L') return read_bad_format;
     if (nd.code == 'I' && t.k != In::Kind::Int) return read_bad_format;
     if (t.k == In::Kind::Int && nd.code != 'I' && nd.code != 'G') return read_bad_format;
-    std::string s;
-    s.reserve(w);
+    // The characters of the field in a buffer on the stack; a wide field
+    // (more than it holds) in a string.
+    char small[64];
+    std::string wide;
+    char* s = small;
+    if (w > sizeof small) {
+      wide.resize(w);
+      s = wide.data();
+    }
+    std::size_t n = 0;
     for (char c : cols) {
       if (c == ' ' || c == '\t') {
-        if (blank_zero_) s += '0';
+        if (blank_zero_) s[n++] = '0';
       } else {
-        s += c;
+        s[n++] = c;
       }
     }
-    if (blank_zero_) s.append(pad_blanks, '0');
-    if (s.empty()) s = "0";
-    return store_number(t, s, nd.d < 0 ? 0 : nd.d, scale_, true);
+    if (blank_zero_)
+      for (std::size_t i = 0; i < pad_blanks; ++i) s[n++] = '0';
+    if (n == 0) s[n++] = '0';
+    return store_number(t, std::string_view(s, n), nd.d < 0 ? 0 : nd.d, scale_, true);
   }
 
   bool run(const std::vector<Node>& list, std::size_t from) {
@@ -1214,10 +1426,10 @@ class Reader {
     return true;
   }
 
-  const std::vector<Target>& t_;
+  std::span<const Target> t_;
   Source& src_;
   Budget budget_;
-  std::string rec_;
+  std::string_view rec_;
   std::size_t pos_ = 0;
   std::size_t next_ = 0;
   int scale_ = 0;
@@ -1226,7 +1438,7 @@ class Reader {
   int st_ = read_ok;
 };
 
-int read_formatted(Source& src, std::string_view fmt, const std::vector<Target>& targets) {
+int read_formatted(Source& src, std::string_view fmt, std::span<const Target> targets) {
   const Parsed& p = parsed_format(fmt);
   if (!p.error.empty()) return read_bad_format;
   Reader r(targets, src);
@@ -1289,7 +1501,9 @@ class ListScanner {
       return Tok::Value;  // an unclosed quote ends with the text
     }
     quoted_ = false;
-    while (p_ < t_.size() && t_[p_] != ' ' && t_[p_] != '\t' && t_[p_] != ',' && t_[p_] != '/') value += t_[p_++];
+    const std::size_t from = p_;
+    while (p_ < t_.size() && t_[p_] != ' ' && t_[p_] != '\t' && t_[p_] != ',' && t_[p_] != '/') ++p_;
+    value.assign(t_.substr(from, p_ - from));
     return Tok::Value;
   }
 
@@ -1302,7 +1516,7 @@ class ListScanner {
   bool quoted_ = false;
 };
 
-int read_list_impl(std::string_view text, const std::vector<Target>& targets, int* nread) {
+int read_list_impl(std::string_view text, std::span<const Target> targets, int* nread) {
   ListScanner sc(text);
   int count = 0;
   int st = read_ok;
@@ -1355,12 +1569,10 @@ std::vector<std::string> format(std::string_view f, const std::vector<Arg>& args
 }
 
 std::string format_line(std::string_view f, std::initializer_list<Arg> args) {
-  std::vector<std::string> recs = format(f, args);
   std::string out;
-  for (std::size_t i = 0; i < recs.size(); ++i) {
-    if (i) out += '\n';
-    out += recs[i];
-  }
+  const std::vector<Item> items = flatten(args.begin(), args.end());
+  Writer wr(items, &out);
+  wr.run_joined(parsed_format(f).top);
   return out;
 }
 
@@ -1376,6 +1588,76 @@ int write(int unit, std::string_view f, const std::vector<Arg>& args) {
   auto recs = format_items(f, flatten(args.begin(), args.end()), &bad);
   int rc = units::write_lines(unit, recs);
   return rc == units::io_ok && bad ? units::io_error : rc;
+}
+
+// The field [b, e) right-justified in w columns at the end of the record
+// (stars when it does not fit).
+void Record::put(const char* b, const char* e, int w) {
+  const std::size_t len = static_cast<std::size_t>(e - b);
+  const std::size_t n = w > 0 ? static_cast<std::size_t>(w) : len;
+  char* p = room(n);
+  if (len > n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = '*';
+    return;
+  }
+  const std::size_t pad = n - len;
+  for (std::size_t i = 0; i < pad; ++i) p[i] = ' ';
+  for (std::size_t i = 0; i < len; ++i) p[pad + i] = b[i];
+}
+
+char* Record::room(std::size_t n) {
+  const std::size_t need = len_ + blanks_ + n;
+  if (need > s_.size()) s_.resize(std::max<std::size_t>(need, 2 * s_.size() + 64));
+  char* p = s_.data() + len_;
+  if (blanks_ > 0) {
+    std::memset(p, ' ', blanks_);
+    p += blanks_;
+  }
+  len_ = need;
+  blanks_ = 0;
+  return p;
+}
+
+void Record::put(const Field_Chars& c, int w) {
+  const auto len = c.e - c.b;
+  // The digits end the blank buffer: the field is its last w characters.
+  if (w > 0 && w <= static_cast<int>(sizeof c.buf) && len <= w && c.e == c.buf + sizeof c.buf)
+    std::memcpy(room(static_cast<std::size_t>(w)), c.e - w, static_cast<std::size_t>(w));
+  else
+    put(c.b, c.e, w);
+}
+
+Record& Record::i(long long v, int w) {
+  Field_Chars c;
+  if (int_chars(v, -1, false, c)) {
+    put(c, w);
+  } else {
+    std::string t;
+    append_int(t, v, w, -1, false);
+    a(t);
+  }
+  return *this;
+}
+
+Record& Record::f(double v, int w, int d) {
+  Field_Chars c;
+  if (fixed_chars(v, w, d, false, c)) {
+    put(c, w);
+  } else {
+    const std::string t = edit_fixed_slow(v, w, d, 0, false);
+    a(t);
+  }
+  return *this;
+}
+
+Record& Record::a(std::string_view text) {
+  put(text.data(), text.data() + text.size(), 0);
+  return *this;
+}
+
+Record& Record::x(int n) {
+  if (n > 0) blanks_ += static_cast<std::size_t>(n);
+  return *this;
 }
 
 std::string edit_i(long long v, int w, int m) { return edit_int(v, w, m, false); }
@@ -1397,25 +1679,25 @@ namespace brtl::fmt {
 
 int read(std::string_view line, std::string_view fmt, std::initializer_list<In> items) {
   LineSource src(line);
-  return read_formatted(src, fmt, flatten_in(items.begin(), items.end()));
+  return read_formatted(src, fmt, Targets(items.begin(), items.end()).view());
 }
 
 int read(std::string_view line, std::string_view fmt, const std::vector<In>& items) {
   LineSource src(line);
-  return read_formatted(src, fmt, flatten_in(items.data(), items.data() + items.size()));
+  return read_formatted(src, fmt, Targets(items.data(), items.data() + items.size()).view());
 }
 
 int read(int unit, std::string_view fmt, std::initializer_list<In> items) {
   UnitSource src(unit);
-  return read_formatted(src, fmt, flatten_in(items.begin(), items.end()));
+  return read_formatted(src, fmt, Targets(items.begin(), items.end()).view());
 }
 
 int read_list(std::string_view text, std::initializer_list<In> items, int* nread) {
-  return read_list_impl(text, flatten_in(items.begin(), items.end()), nread);
+  return read_list_impl(text, Targets(items.begin(), items.end()).view(), nread);
 }
 
 int read_list(std::string_view text, const std::vector<In>& items, int* nread) {
-  return read_list_impl(text, flatten_in(items.data(), items.data() + items.size()), nread);
+  return read_list_impl(text, Targets(items.data(), items.data() + items.size()).view(), nread);
 }
 
 }  // namespace brtl::fmt

@@ -81,6 +81,35 @@ std::string edit_i(long long v, int w, int m = -1);
 std::string edit_f(double v, int w, int d);
 std::string edit_e(double v, int w, int d, int e = 2);
 std::string edit_g(double v, int w, int d, int e = 2);  // w = 0: g0.d (d = 0: g0) of a double
+// One record built field by field, for a listing that writes a line for
+// every reflection or atom: the fields of i w, f w.d, a and n x edited by the
+// same routines as the format writer, without interpreting a format text.
+//     Record r;  r.i(n, 8).x(2).f(x, 10, 4);   // format_line("(i8,2x,f10.4)", {n, x})
+// Blanks of x are written only when a field follows, as with a format.
+struct Field_Chars;  // one field edited (brtl_format.cpp)
+
+class Record {
+ public:
+  Record& i(long long v, int w);       // i w (w > 0)
+  Record& f(double v, int w, int d);   // f w.d
+  Record& a(std::string_view text);    // a: the text as it stands
+  Record& x(int n);                    // n x
+  // The record so far (valid until the next change).
+  std::string_view str() const { return std::string_view(s_.data(), len_); }
+  Record& clear() {
+    len_ = blanks_ = 0;
+    return *this;
+  }
+
+ private:
+  void put(const char* b, const char* e, int w);
+  void put(const Field_Chars& c, int w);
+  char* room(std::size_t n);  // n characters at the end, after the pending blanks
+  std::string s_;             // storage; the record is its first len_ characters
+  std::size_t len_ = 0;
+  std::size_t blanks_ = 0;
+};
+
 // v, or +0 when v written with d decimals reads as zero: for a value that
 // is zero in meaning (a matrix element, a cell axis product) where the sign
 // of -0.0 or of a rounding residue such as -1e-9 would print "-0.000".

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -25,6 +26,7 @@ struct Unit {
   bool truncate_on_write = false;  // the next write cuts the file at that point
   std::vector<long> record_starts;  // for backspace: start of the last records read
   long pos = -1;  // offset of the next read as far as read_line knows it; -1 unknown
+  std::unique_ptr<char[]> buffer{};  // the stream's buffer when the caller sized it; freed after fclose
 };
 
 // The table and its lock are made on first use and never destroyed: a unit
@@ -143,6 +145,10 @@ int open(int unit, std::string_view file, const OpenSpec& spec) {
   std::FILE* fp = std::fopen(u.path.c_str(), mode);
   if (!fp && spec.action == Action::ReadWrite && exists) fp = std::fopen(u.path.c_str(), "rb");
   if (!fp) return io_open_failed;
+  if (spec.buffer > 0) {
+    u.buffer = std::make_unique_for_overwrite<char[]>(spec.buffer);
+    if (std::setvbuf(fp, u.buffer.get(), _IOFBF, spec.buffer) != 0) u.buffer.reset();
+  }
   u.fp = fp;
   u.truncate_on_write = !create && !spec.append && spec.action != Action::Read;
   table()[unit] = std::move(u);
@@ -226,8 +232,16 @@ int write_chars(int unit, std::string_view text, bool end_record, bool flush_now
   if (u->spec.action == Action::Read) return io_error;
   cut_here(*u);
   u->pos = -1;
-  if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
-  if (end_record && std::fputc('\n', u->fp) == EOF) return io_error;
+  // The unit's lock is held; a file of the table is written by this layer
+  // alone, so its stream needs no lock of its own (the standard streams
+  // keep theirs).
+  if (u->standard) {
+    if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
+    if (end_record && std::fputc('\n', u->fp) == EOF) return io_error;
+  } else {
+    if (fwrite_unlocked(text.data(), 1, text.size(), u->fp) != text.size()) return io_error;
+    if (end_record && putc_unlocked('\n', u->fp) == EOF) return io_error;
+  }
   if (flush_now && std::fflush(u->fp) != 0) return io_error;
   u->record_starts.clear();
   return io_ok;

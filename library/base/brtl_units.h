@@ -45,6 +45,10 @@ struct OpenSpec {
   Form form = Form::Formatted;
   bool append = false;  // position at the end of an existing file
   Access access = Access::Sequential;
+  // Bytes of the file's stream buffer; 0 keeps the C library's default.  A
+  // long listing written line by line asks for a large one, so that it
+  // reaches the system in few writes.
+  std::size_t buffer = 0;
 };
 
 // Maps a caller's file name to the native form (backslashes become '/').

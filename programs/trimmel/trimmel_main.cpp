@@ -224,7 +224,15 @@ void open_output(const Run_State& run, int unit, const std::string& name, int co
       Fatal();
     }
   }
-  const int st = U::open(unit, name, {U::Status::Replace, U::Action::Write});
+  // The file of the previous run is removed and a new one made: emptying it
+  // in place would first wait until the system has written its old content
+  // to the disk, which a run repeated at once pays in full.
+  if (std::filesystem::is_regular_file(target, ec)) std::filesystem::remove(target, ec);
+  // The listing holds some lines for every reflection: each file goes to the
+  // system through one large buffer, in few writes.
+  U::OpenSpec spec{U::Status::Replace, U::Action::Write};
+  spec.buffer = std::size_t{1} << 20;
+  const int st = U::open(unit, name, spec);
   if (st != U::io_ok) {
     Console(F::format_line("(a,i5,a,i1,a)", {" ==> Error:", st, " (", code, ")File (replace): "}) + name);
     Fatal();

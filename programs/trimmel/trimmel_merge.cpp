@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <unordered_map>
 
 #include "BRTL_Math_General_predicates.h"
 #include "BRTL_Reflections_Utilities.h"
@@ -40,30 +41,52 @@ int assign_arm(const Run_State& run, const Vec3f& x, Vec3i& ih) {
   return 0;
 }
 
-// The listing line of one reflection of a group.
-void member_line(const Run_State& run, int e, const Vec3i& ih, int iv) {
+// The lines of every reflection are built field by field (one record
+// reused), as their formats would write them: with a line for each
+// reflection, interpreting the format texts would cost more than the merging.
+
+// The listing line of one reflection of a group:
+// (i8,3f8.4,18x,2f12.3,3x,3i4,i5,i12,f10.4) with a propagation vector, else
+// (i8,3i4,18x,2f12.3,i12,f10.4).
+void member_line(const Run_State& run, F::Record& r, int e, const Vec3i& ih, int iv) {
   if (run.lst < 0) return;
   const Reflection_Store& s = run.store;
   const auto i = static_cast<std::size_t>(e);
+  r.clear().i(e + 1, 8);
   if (run.job.k_given) {
-    U::write_line(run.lst, F::format_line("(i8,3f8.4,18x,2f12.3,3x,3i4,i5,i12,f10.4)",
-                                          {e + 1, s.h[i][0], s.h[i][1], s.h[i][2], s.inten[i], s.sigma[i], ih[0], ih[1],
-                                           ih[2], iv, s.numor[i], s.tth[i]}));
+    r.f(s.h[i][0], 8, 4).f(s.h[i][1], 8, 4).f(s.h[i][2], 8, 4).x(18).f(s.inten[i], 12, 3).f(s.sigma[i], 12, 3).x(3);
+    r.i(ih[0], 4).i(ih[1], 4).i(ih[2], 4).i(iv, 5);
   } else {
     const Vec3i n = Nearest_Int(s.h[i]);
-    U::write_line(run.lst, F::format_line("(i8,3i4,18x,2f12.3,i12,f10.4)",
-                                          {e + 1, n[0], n[1], n[2], s.inten[i], s.sigma[i], s.numor[i], s.tth[i]}));
+    r.i(n[0], 4).i(n[1], 4).i(n[2], 4).x(18).f(s.inten[i], 12, 3).f(s.sigma[i], 12, 3);
   }
+  r.i(s.numor[i], 12).f(s.tth[i], 10, 4);
+  U::write_line(run.lst, r.str());
 }
 
-void rejected_line(const Run_State& run, int e) {
+// The line of a rejected absence: (3i4,2f12.3,4f8.2,i12).
+void rejected_line(const Run_State& run, F::Record& r, int e) {
   if (run.irej < 0) return;
   const Reflection_Store& s = run.store;
   const auto i = static_cast<std::size_t>(e);
   const Vec3i n = Nearest_Int(s.h[i]);
-  U::write_line(run.irej,
-                F::format_line("(3i4,2f12.3,4f8.2,i12)", {n[0], n[1], n[2], s.inten[i], s.sigma[i], s.tth[i],
-                                                          s.ang[i][0], s.ang[i][1], s.ang[i][2], s.numor[i]}));
+  r.clear().i(n[0], 4).i(n[1], 4).i(n[2], 4).f(s.inten[i], 12, 3).f(s.sigma[i], 12, 3).f(s.tth[i], 8, 2);
+  r.f(s.ang[i][0], 8, 2).f(s.ang[i][1], 8, 2).f(s.ang[i][2], 8, 2).i(s.numor[i], 12);
+  U::write_line(run.irej, r.str());
+}
+
+// The group line: (a,3f8.4,3i7,2f12.3,a) with a propagation vector, else
+// (a,3i4,i4,2i7,2f12.3,a).
+void group_line(const Run_State& run, F::Record& r, const Vec3f& x, const Vec3i& ih, int count, int first, int last,
+                float avg, float sig, int dub) {
+  if (run.lst < 0) return;
+  if (run.job.k_given)
+    r.clear().a("   =>").f(x[0], 8, 4).f(x[1], 8, 4).f(x[2], 8, 4).i(count, 7);
+  else
+    r.clear().a("   =>   ").i(ih[0], 4).i(ih[1], 4).i(ih[2], 4).i(count, 4);
+  r.i(first, 7).i(last, 7).f(avg, 12, 3).f(sig, 12, 3).a(Dubious_Label(dub));
+  U::write_line(run.lst, r.str());
+  U::write_line(run.lst, "");
 }
 
 // The point-group orbit of integer indices collapses to one key: equal
@@ -130,17 +153,23 @@ void Merge_Reflections(Run_State& run) {
   const bool keyed = keys_usable(run);
   std::vector<int> next_same;  // next entry of the same key, -1 at the end
   if (keyed) {
+    // Entries in entry order; each links the last entry seen of its key to
+    // itself.
     const Key_Ops ops = key_ops(run);
-    std::vector<std::pair<std::uint64_t, int>> keys(static_cast<std::size_t>(n));
-    for (int e = 0; e < n; ++e)
-      keys[static_cast<std::size_t>(e)] = {orbit_key(Nearest_Int(s.h[static_cast<std::size_t>(e)]), ops), e};
-    std::sort(keys.begin(), keys.end());
     next_same.assign(static_cast<std::size_t>(n), -1);
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i)
-      if (keys[i].first == keys[i + 1].first) next_same[static_cast<std::size_t>(keys[i].second)] = keys[i + 1].second;
+    std::unordered_map<std::uint64_t, int> last;
+    last.reserve(static_cast<std::size_t>(n));
+    for (int e = 0; e < n; ++e) {
+      const auto [it, fresh] = last.try_emplace(orbit_key(Nearest_Int(s.h[static_cast<std::size_t>(e)]), ops), e);
+      if (!fresh) {
+        next_same[static_cast<std::size_t>(it->second)] = e;
+        it->second = e;
+      }
+    }
   }
 
   const int step = std::max(100, n / 60);
+  F::Record rec;
   std::vector<int> members;
   std::vector<float> weights;
   for (int e = 0; e < n; ++e) {
@@ -157,7 +186,7 @@ void Merge_Reflections(Run_State& run) {
       ih_e = Nearest_Int(x);
       if (RU::hkl_absentr(xr, run.spg)) {
         ++run.rejected;
-        rejected_line(run, e);
+        rejected_line(run, rec, e);
         continue;
       }
     }
@@ -165,7 +194,7 @@ void Merge_Reflections(Run_State& run) {
     members.assign(1, e);
     s.owner[ie] = e + 1;
     double S = 1.0 / (static_cast<double>(s.sigma[ie]) * s.sigma[ie]);
-    member_line(run, e, ih_e, iv_e);
+    member_line(run, rec, e, ih_e, iv_e);
     const auto consider = [&](int jj) -> bool {  // false: stop the search
       const auto ij = static_cast<std::size_t>(jj);
       if (std::fabs(s.tth[ij] - s.tth[ie]) > window) return false;
@@ -189,7 +218,7 @@ void Merge_Reflections(Run_State& run) {
         members.push_back(jj);
         s.owner[ij] = e + 1;
         S += 1.0 / (static_cast<double>(s.sigma[ij]) * s.sigma[ij]);
-        member_line(run, jj, ih_j, iv_j);
+        member_line(run, rec, jj, ih_j, iv_j);
       }
       return true;
     };
@@ -243,16 +272,7 @@ void Merge_Reflections(Run_State& run) {
         run.w_den += W * (I / sg) * (I / sg);
       }
     }
-    if (run.lst >= 0) {
-      const char* lab = Dubious_Label(dub);
-      if (kmode)
-        U::write_line(run.lst, F::format_line("(a,3f8.4,3i7,2f12.3,a)", {"   =>", x[0], x[1], x[2], N, e + 1,
-                                                                         members.back() + 1, avg, sig, lab}));
-      else
-        U::write_line(run.lst, F::format_line("(a,3i4,i4,2i7,2f12.3,a)", {"   =>   ", ih_e[0], ih_e[1], ih_e[2], N,
-                                                                          e + 1, members.back() + 1, avg, sig, lab}));
-      U::write_line(run.lst, "");
-    }
+    group_line(run, rec, x, ih_e, N, e + 1, members.back() + 1, avg, sig, dub);
   }
 }
 

@@ -1,6 +1,9 @@
 // Trimmel: the readers of the eleven reflection-file layouts and the
 // ordering of the reflections by two-theta.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <numeric>
 #include <span>
 
@@ -134,9 +137,9 @@ void need_cell_wave(const Run_State& run, bool wave) {
   }
 }
 
-// Free-format record: as many numbers as needed, over further lines.
-bool read_free(Run_State& run, int unit, std::vector<F::In> items, std::string& text) {
-  std::string line;
+// Free-format record: as many numbers as needed, over further lines (`line`
+// and `text` are the caller's, kept from record to record).
+bool read_free(Run_State& run, int unit, std::initializer_list<F::In> items, std::string& line, std::string& text) {
   if (read_rec(run, unit, line) != U::io_ok) return false;
   text = line;
   for (;;) {
@@ -176,10 +179,10 @@ void read_shelx(Run_State& run, int unit, bool hklf5) {
 
 void read_free_format(Run_State& run, int unit) {
   need_cell_wave(run, true);
-  std::string text;
+  std::string line, text;
   for (;;) {
     float hh[3] = {}, in = 0, sg = 0;
-    if (!read_free(run, unit, {std::span<float>(hh, 3), in, sg}, text)) break;
+    if (!read_free(run, unit, {std::span<float>(hh, 3), in, sg}, line, text)) break;
     Vec3f v{hh[0], hh[1], hh[2]};
     if (!treat_real_indices(run, v, 1)) continue;
     guard_sqrt(in, sg);
@@ -386,6 +389,9 @@ void read_flipping(Run_State& run, int unit) {
 
 }  // namespace
 
+// Reflections the store has room for before it first grows.
+constexpr std::size_t initial_room = 400000;
+
 void Reflection_Store::add_one() {
   for_each_array([](auto& v) { v.emplace_back(); });
 }
@@ -396,6 +402,10 @@ void Reflection_Store::truncate(int count) {
 
 void Read_Reflections(Run_State& run, int unit) {
   const int type = run.job.hkl_type;
+  // Room for the reflections of a usual file from the start: the arrays do
+  // not move while they fill (the pages of the room not used are never
+  // touched); a larger file grows them further.
+  run.store.for_each_array([](auto& v) { v.reserve(initial_room); });
   switch (type) {
     case 0:
       read_shelx(run, unit, false);
@@ -451,12 +461,20 @@ void Order_Reflections(Run_State& run) {
   MG::sort_r(s.tth, n, idx);
   // sort_r gives 1-based positions.
   for (int& i : idx) --i;
+  // Each array is copied to one scratch buffer and gathered back in the new
+  // order, in its own storage.
+  std::vector<unsigned char> scratch;
   const auto permute = [&](auto& v) {
     using T = typename std::decay_t<decltype(v)>::value_type;
-    std::vector<T> out(static_cast<std::size_t>(n));
+    static_assert(std::is_trivially_copyable_v<T>);
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T);
+    v.resize(static_cast<std::size_t>(n));
+    scratch.resize(std::max(scratch.size(), bytes));
+    std::memcpy(scratch.data(), v.data(), bytes);
+    const unsigned char* old = scratch.data();
     for (int i = 0; i < n; ++i)
-      out[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(idx[static_cast<std::size_t>(i)])];
-    v.swap(out);
+      std::memcpy(&v[static_cast<std::size_t>(i)], old + static_cast<std::size_t>(idx[static_cast<std::size_t>(i)]) * sizeof(T),
+                  sizeof(T));
   };
   s.for_each_array(permute);
   if (!run.quiet) Console(" => Reflections ordered by ascending two-theta O.K.!");

@@ -116,13 +116,16 @@ void type_description(const Run_State& run) {
 // Line of the plain writer for types 0 to 6 and 9.
 std::string plain_line(const Run_State& run, const Vec3i& h, int iv_or_none, float avg, float sig, int first,
                        const char* lab) {
+  // (3i4,2f14.4,i5,4f8.2,a), with iv (3i4,i5,2f14.4,i5,4f8.2,a), built field
+  // by field: one line for every merged reflection.
   const Reflection_Store& s = run.store;
   const auto f = static_cast<std::size_t>(first);
-  if (iv_or_none < 0)
-    return F::format_line("(3i4,2f14.4,i5,4f8.2,a)",
-                          {h[0], h[1], h[2], avg, sig, 1, s.tth[f], s.ang[f][0], s.ang[f][1], s.ang[f][2], lab});
-  return F::format_line("(3i4,i5,2f14.4,i5,4f8.2,a)", {h[0], h[1], h[2], iv_or_none, avg, sig, 1, s.tth[f], s.ang[f][0],
-                                                       s.ang[f][1], s.ang[f][2], lab});
+  thread_local F::Record r;  // its storage kept from line to line
+  r.clear().i(h[0], 4).i(h[1], 4).i(h[2], 4);
+  if (iv_or_none >= 0) r.i(iv_or_none, 5);
+  r.f(avg, 14, 4).f(sig, 14, 4).i(1, 5).f(s.tth[f], 8, 2).f(s.ang[f][0], 8, 2).f(s.ang[f][1], 8, 2);
+  r.f(s.ang[f][2], 8, 2).a(lab);
+  return std::string(r.str());
 }
 
 std::string sxd_line(const Run_State& run, const Vec3i& h, int iv, bool with_iv, float avg, float sig, int first,

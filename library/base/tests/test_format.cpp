@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "brtl_format.h"
@@ -315,6 +317,60 @@ TEST(FormatOutput, IntegerAndFixedFieldEdges) {
     EXPECT_EQ(f::edit_f(c.v, c.w, c.d), c.want) << c.v << " f" << c.w << "." << c.d;
 }
 
+// A record built field by field is the record of the format with the same
+// descriptors, at the edges of the field editing too (stars, a leading zero
+// that gives way, negative zero, values beyond the exact fast path, nan and
+// infinity, blanks of x only before a field).
+TEST(FormatOutput, RecordBuiltByFieldsIsTheFormatsRecord) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Field {
+    char code;  // i, f, a, x
+    double v;
+    int w, d;
+    const char* text;
+  };
+  const std::vector<std::vector<Field>> cases = {
+      {{'i', 12, 8, 0, ""}, {'i', -3, 4, 0, ""}, {'i', 0, 4, 0, ""}, {'i', 10000, 4, 0, ""}, {'x', 0, 18, 0, ""},
+       {'f', 123.4567f, 12, 3, ""}, {'f', -0.0004, 12, 3, ""}, {'i', 0, 12, 0, ""}, {'f', 12.34567f, 10, 4, ""}},
+      {{'a', 0, 0, 0, "   =>   "}, {'i', -1, 4, 0, ""}, {'f', 0.25, 3, 2, ""}, {'f', -0.25, 4, 2, ""},
+       {'f', 1e300, 12, 3, ""}, {'f', 123456789.125, 16, 3, ""}, {'f', nan, 12, 3, ""}, {'f', -inf, 12, 3, ""},
+       {'a', 0, 0, 0, " <- Dubious reflection"}},
+      {{'f', 2.5, 3, 0, ""}, {'x', 0, 3, 0, ""}, {'i', -2147483647, 4, 0, ""}, {'a', 0, 0, 0, ""}, {'x', 0, 5, 0, ""}},
+  };
+  for (const auto& c : cases) {
+    std::string fmt = "(";
+    std::vector<f::Arg> args;
+    f::Record r;
+    for (const Field& x : c) {
+      if (fmt.size() > 1) fmt += ',';
+      switch (x.code) {
+        case 'i':
+          fmt += "i" + std::to_string(x.w);
+          args.emplace_back(static_cast<long long>(x.v));
+          r.i(static_cast<long long>(x.v), x.w);
+          break;
+        case 'f':
+          fmt += "f" + std::to_string(x.w) + "." + std::to_string(x.d);
+          args.emplace_back(x.v);
+          r.f(x.v, x.w, x.d);
+          break;
+        case 'a':
+          fmt += "a";
+          args.emplace_back(x.text);
+          r.a(x.text);
+          break;
+        default:
+          fmt += std::to_string(x.w) + "x";
+          r.x(x.w);
+      }
+    }
+    fmt += ")";
+    EXPECT_EQ(r.str(), f::format(fmt, args).at(0)) << fmt;
+    EXPECT_EQ(r.clear().str(), "");
+  }
+}
+
 TEST(FormatOutput, MalformedFormats) {
   for (const char* bad : {"i5", "(i5", "(f8)", "(e10)", "(q4)", "('abc)", "(t)", "(i3) x"}) {
     EXPECT_FALSE(f::check_format(bad).empty()) << bad;
@@ -368,6 +424,50 @@ TEST(FormatInput, NumericFields) {
   EXPECT_EQ(f::read("inf -nan", "(f3.0,f5.0)", {inf, nan}), f::read_ok);
   EXPECT_TRUE(std::isinf(inf) && inf > 0);
   EXPECT_TRUE(std::isnan(nan));
+}
+
+// Values with more digits than the exact fast path holds, in every form a
+// field or a list value may take, read as the correctly rounded number they
+// denote (the C library's reading of the same number in plain E form).
+TEST(FormatInput, ManyDigitValuesAreCorrectlyRounded) {
+  struct Case {
+    const char* text;
+    const char* fmt;     // nullptr: list-directed
+    const char* number;  // the same number in plain form
+  };
+  for (const Case& c : std::initializer_list<Case>{{"26.3157895", nullptr, "26.3157895"},
+                                                   {"-0.000123456789012345678", nullptr, "-0.000123456789012345678"},
+                                                   {"+7.12345678e-3", nullptr, "7.12345678e-3"},
+                                                   {"1.23456789D2", nullptr, "123.456789"},
+                                                   {"9.87654321-2", nullptr, "0.0987654321"},
+                                                   {"123456789012", "(f12.3)", "123456789.012"},
+                                                   {"1234567.8901", "(f12.3)", "1234567.8901"},
+                                                   {"16777217", nullptr, "16777217"},
+                                                   {"16777219", "(f8.0)", "16777219"},
+                                                   {"1677721.75", nullptr, "1677721.75"},
+                                                   {"3.4e39", nullptr, "3.4e39"},
+                                                   {"1.5e-50", nullptr, "1.5e-50"}}) {
+    double want_d = 0;
+    float want_f = 0;
+    std::from_chars(c.number, c.number + std::strlen(c.number), want_d);
+    const bool out_of_float = std::from_chars(c.number, c.number + std::strlen(c.number), want_f).ec ==
+                              std::errc::result_out_of_range;
+    double d = -1;
+    float x = -1;
+    const int sd = c.fmt ? f::read(c.text, c.fmt, {d}) : f::read_list(c.text, {d});
+    const int sf = c.fmt ? f::read(c.text, c.fmt, {x}) : f::read_list(c.text, {x});
+    EXPECT_EQ(sd, f::read_ok) << c.text;
+    EXPECT_EQ(d, want_d) << c.text;
+    if (out_of_float && std::fabs(want_d) > 1) {
+      EXPECT_EQ(sf, f::read_overflow) << c.text;
+    } else if (out_of_float) {
+      EXPECT_EQ(sf, f::read_ok) << c.text;
+      EXPECT_EQ(x, 0.0f) << c.text;
+    } else {
+      EXPECT_EQ(sf, f::read_ok) << c.text;
+      EXPECT_EQ(x, want_f) << c.text;
+    }
+  }
 }
 
 TEST(FormatInput, SinglePrecisionIsRoundedOnce) {

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "brtl_error.h"
@@ -101,6 +103,37 @@ TEST(Units, WriteReadRewindAndCarriageReturn) {
   EXPECT_FALSE(u::is_connected(20));
   EXPECT_FALSE(u::file_exists(f));
   EXPECT_EQ(u::read_line(20, line), u::io_not_open);
+}
+
+// A unit whose stream buffer the caller sized (smaller and larger than what
+// is written) keeps every record, reads back after a rewind and leaves the
+// whole text in the file when closed.
+TEST(Units, StreamBufferOfTheCallersSize) {
+  namespace fs = std::filesystem;
+  const fs::path dir = "units_buffer_test";
+  fs::create_directories(dir);
+  for (std::size_t size : {std::size_t{64}, std::size_t{1} << 20}) {
+    const std::string f = (dir / ("buffered_" + std::to_string(size) + ".txt")).string();
+    u::OpenSpec spec{u::Status::Replace};
+    spec.buffer = size;
+    ASSERT_EQ(u::open(21, f, spec), u::io_ok);
+    std::string want;
+    for (int i = 0; i < 500; ++i) {
+      const std::string l = "record " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), '.');
+      EXPECT_EQ(u::write_line(21, l), u::io_ok);
+      want += l + "\n";
+    }
+    EXPECT_EQ(u::rewind(21), u::io_ok);
+    std::string line, got;
+    while (u::read_line(21, line) == u::io_ok) got += line + "\n";
+    EXPECT_EQ(got, want) << size;
+    EXPECT_EQ(u::write_line(21, "last"), u::io_ok);
+    EXPECT_EQ(u::close(21), u::io_ok);
+    std::ifstream in(f, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, want + "last\n") << size;
+  }
+  fs::remove_all(dir);
 }
 
 TEST(Units, OpenStatusRulesAndBackslashes) {

@@ -4,7 +4,9 @@
 // the fatal conditions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "trimmel_test_util.h"
@@ -52,6 +54,39 @@ INSTANTIATE_TEST_SUITE_P(
         Job{"kvec", "kvec", {"kvec.red", "kvec.hkl"}}, Job{"kvec_dom", "kvec_dom", {"kvec_dom.red", "kvec.hkl"}},
         Job{"kinc", "kinc", {"kinc.red", "kinc.hkl"}}),
     [](const auto& info) { return std::string(info.param.code); });
+
+// Size and FNV-1a hash of a file's bytes.
+std::pair<std::size_t, std::uint64_t> size_and_hash(const std::string& text) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+  return {text.size(), h};
+}
+
+// A real data set (14,205 reflections of thpp.hkl, type 0): the listing of
+// every reflection and group (1.4 MB), the merged and the rejected file keep
+// the bytes the program wrote before its output was built field by field and
+// buffered; a run repeated at once, over the files of the first, writes the
+// same bytes again.
+TEST(RealData, ThppOutputsKeepTheirBytes) {
+  copy_in({"thpp.hkl"}, "");
+  write_file("thpp.red",
+             " thpp\nINPFILthpp.hkl\nOUTFILthpp\nCELL 6.9196 14.5749 9.7248 90 90.637 90\nWAVE 0.71073\n"
+             "SPGR P 1 21/n 1\nHKL_T 0\n");
+  const std::pair<std::size_t, std::uint64_t> want[] = {
+      {1398582, 0x70504cf452ea917cull}, {253964, 0x25b6e5631a9d8521ull}, {23814, 0xd9a36afe041d8d59ull}};
+  for (int run = 0; run < 2; ++run) {
+    const RunOutput r = run_trimmel({"thpp"}, "\n");
+    ASSERT_EQ(r.status, 0) << r.screen;
+    int i = 0;
+    for (const char* ext : {".out", ".int", ".rej"}) {
+      const auto got = size_and_hash(read_file(std::string("thpp") + ext));
+      EXPECT_EQ(got.first, want[i].first) << ext << " run " << run + 1;
+      EXPECT_EQ(got.second, want[i].second) << ext << " run " << run + 1;
+      ++i;
+    }
+  }
+  for (const char* f : {"thpp.hkl", "thpp.red", "thpp.out", "thpp.int", "thpp.rej"}) fs::remove(f);
+}
 
 // Lines whose numbers follow from the merging rules by hand: three
 // equivalents 100, 100, 130 (sigma 10) average 110 with sigma
