@@ -187,8 +187,7 @@ void operator_sums(int n, const float* x1, const float* x2, const float* x3, con
   }
 }
 
-void thermal_column(int n, const float* occ, const float* biso, float stl, float* oth) {
-  const float s2 = stl * stl;
+void occupancy_thermal(int n, const float* occ, const float* biso, float s2, float* oth) {
   if (brtl::wide_road())
     thermal_wide(n, occ, biso, s2, oth);
   else

@@ -159,17 +159,51 @@ TEST_F(PloverCalc, RutileFromCifMatchesDirectSummation) {
   }
 }
 
-// The first line where a written file differs from its recorded text.
-std::string first_difference(const std::string& got, const std::string& want) {
-  std::istringstream g(got), w(want);
-  std::string a, b;
-  for (int n = 1;; ++n) {
-    const bool more_g = static_cast<bool>(std::getline(g, a)), more_w = static_cast<bool>(std::getline(w, b));
-    if (!more_g && !more_w) return "";
-    if (!more_g || !more_w || a != b)
-      return "line " + std::to_string(n) + ":\n  got  [" + (more_g ? a : "<end>") + "]\n  want [" +
-             (more_w ? b : "<end>") + "]";
+// The files were recorded from a summation of the structure factors with
+// library cosines of the angle 2 pi (h.x + t) rounded to single precision;
+// the present one sums the same terms in the same order, with polynomial
+// cosines of the angle reduced to one turn first.  Either carries single
+// precision: a written value may move by one unit of its last digit or by
+// eight units in the last place of a float (2^-20 of it), whichever is more.
+double single_precision(const std::vector<std::string>&, std::size_t, double value, double unit) {
+  return std::max(unit, std::ldexp(std::fabs(value), -20));
+}
+
+// The words of a line of the reflection table: H K L Mult SinTh/Lda dspc
+// |Fc| Phase F-Real F-Imag |Fc|^2 Num.
+bool reflection_line(const std::vector<std::string>& words) {
+  if (words.size() != 12) return false;
+  double v, u;
+  return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return brtl_test::printed_number(w, v, u); });
+}
+
+// The largest |Fc| of a listing's reflection table.
+double largest_modulus(const std::string& listing) {
+  std::istringstream in(listing);
+  double fmax = 0.0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream l(line);
+    std::vector<std::string> words;
+    for (std::string w; l >> w;) words.push_back(w);
+    if (reflection_line(words)) fmax = std::max(fmax, std::fabs(std::stod(words[6])));
   }
+  return fmax;
+}
+
+// In the reflection table, a sum of many terms is certain to some units in
+// the last place of the sum of their sizes, not of its own value: the real
+// and imaginary parts and |Fc| may move by 2^-20 of the largest |Fc| (a
+// measure of the sum of the sizes), the phase by the angle such a move makes
+// at |Fc|, |Fc|^2 by what it makes of the square; the other columns and the
+// other lines as single_precision allows.
+brtl_test::NumberAllowance reflection_table(double fmax) {
+  return [fmax](const std::vector<std::string>& words, std::size_t word, double value, double unit) {
+    if (!reflection_line(words) || word < 6 || word > 10) return single_precision(words, word, value, unit);
+    const double d = std::max(unit, std::ldexp(fmax, -20)), f = std::fabs(std::stod(words[6]));
+    if (word == 7) return unit + (f > 0.0 ? std::min(180.0, 57.29577951308232 * std::sqrt(2.0) * d / f) : 180.0);
+    if (word == 10) return unit + 2.0 * f * d + d * d;
+    return d;
+  };
 }
 
 // The pattern file and the listing (with its reflection table) of jobs that
@@ -223,10 +257,13 @@ TEST_F(PloverCalc, WrittenFilesOfRecordedJobs) {
     Calculate_Pattern();
     ASSERT_EQ(Job_Status, 0) << c.name;
     const std::string golden = std::string(PLOVER_TEST_DATA) + "/written_" + c.name;
-    EXPECT_EQ(first_difference(brtl_test::read_file(c.name + ".dat"), brtl_test::read_file(golden + ".dat")), "")
+    EXPECT_EQ(brtl_test::difference_beyond_last_digit(brtl_test::read_file(c.name + ".dat"),
+                                                      brtl_test::read_file(golden + ".dat"), single_precision),
+              "")
         << c.name << ".dat";
-    EXPECT_EQ(first_difference(brtl_test::read_file(c.name + ".powder"),
-                               brtl_test::read_file(golden + ".powder")),
+    const std::string listing = brtl_test::read_file(golden + ".powder");
+    EXPECT_EQ(brtl_test::difference_beyond_last_digit(brtl_test::read_file(c.name + ".powder"), listing,
+                                                      reflection_table(largest_modulus(listing))),
               "")
         << c.name << ".powder";
   }
