@@ -90,44 +90,79 @@ inline float phase_360(float b, float a) {
   return ph < 0.0f ? ph + 360.0f : ph;
 }
 
-// The combinations of one reflection from its columns of the tables (atoms
-// in list order).
-void combine_xray(const float* af0, const float* afpp, const float* oth, const float* ajh, const float* bjh, int nat,
-                  int centred, REFLECTION_TYPE& r) {
-  float a = 0.0f, b = 0.0f;
-  for (int k = 0; k < nat; ++k) {
-    const float f = af0[k] * oth[k], g = afpp[k] * oth[k];
-    if (centred != 2) {
-      a += f * ajh[k] - g * bjh[k];
-      b += f * bjh[k] + g * ajh[k];
-    } else {
-      a += f * ajh[k];
-      b += g * ajh[k];
-    }
+// The combinations of R reflections from their columns of the tables: the
+// sums of each reflection take its atoms in list order, the R reflections'
+// sums run side by side (independent chains of additions that the
+// processor overlaps), so each reflection's result is that of its sums alone.
+template <int R>
+void combine_xray(const float* const* af0, const float* afpp, const float* const* oth, const float* const* ajh,
+                  const float* const* bjh, int nat, int centred, REFLECTION_TYPE* const* rf) {
+  float a[R] = {}, b[R] = {};
+  if (centred != 2) {
+    for (int k = 0; k < nat; ++k)
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) {
+        const float f = af0[r][k] * oth[r][k], g = afpp[k] * oth[r][k];
+        a[r] += f * ajh[r][k] - g * bjh[r][k];
+        b[r] += f * bjh[r][k] + g * ajh[r][k];
+      }
+  } else {
+    for (int k = 0; k < nat; ++k)
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) {
+        const float f = af0[r][k] * oth[r][k], g = afpp[k] * oth[r][k];
+        a[r] += f * ajh[r][k];
+        b[r] += g * ajh[r][k];
+      }
   }
-  r.Fcalc = std::sqrt(a * a + b * b);
-  r.Phase = phase_360(b, a);
-  r.FReal = a;
-  r.FImag = b;
+  for (int r = 0; r < R; ++r) {
+    rf[r]->Fcalc = std::sqrt(a[r] * a[r] + b[r] * b[r]);
+    rf[r]->Phase = phase_360(b[r], a[r]);
+    rf[r]->FReal = a[r];
+    rf[r]->FImag = b[r];
+  }
 }
 
-void combine_neutron(const float* afp, const float* oth, const float* ajh, const float* bjh, int nat, int centred,
-                     REFLECTION_TYPE& r) {
-  float a = 0.0f, b = 0.0f;
-  for (int k = 0; k < nat; ++k) {
-    const float f = afp[k] * oth[k];
-    a += f * ajh[k];
-    if (centred != 2) b += f * bjh[k];
-  }
+template <int R>
+void combine_neutron(const float* afp, const float* const* oth, const float* const* ajh, const float* const* bjh,
+                     int nat, int centred, REFLECTION_TYPE* const* rf) {
+  float a[R] = {}, b[R] = {};
   if (centred != 2) {
-    r.Fcalc = std::sqrt(a * a + b * b);
-    r.Phase = phase_360(b, a);
+    for (int k = 0; k < nat; ++k)
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) {
+        const float f = afp[k] * oth[r][k];
+        a[r] += f * ajh[r][k];
+        b[r] += f * bjh[r][k];
+      }
   } else {
-    r.Fcalc = std::abs(a);
-    r.Phase = a >= 0.0f ? 0.0f : 180.0f;
+    for (int k = 0; k < nat; ++k)
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) a[r] += (afp[k] * oth[r][k]) * ajh[r][k];
   }
-  r.FReal = a;
-  r.FImag = b;
+  for (int r = 0; r < R; ++r) {
+    if (centred != 2) {
+      rf[r]->Fcalc = std::sqrt(a[r] * a[r] + b[r] * b[r]);
+      rf[r]->Phase = phase_360(b[r], a[r]);
+    } else {
+      rf[r]->Fcalc = std::abs(a[r]);
+      rf[r]->Phase = a[r] >= 0.0f ? 0.0f : 180.0f;
+    }
+    rf[r]->FReal = a[r];
+    rf[r]->FImag = b[r];
+  }
+}
+
+// One reflection from its columns.
+inline void combine_xray(const float* af0, const float* afpp, const float* oth, const float* ajh, const float* bjh,
+                         int nat, int centred, REFLECTION_TYPE& r) {
+  REFLECTION_TYPE* rp = &r;
+  combine_xray<1>(&af0, afpp, &oth, &ajh, &bjh, nat, centred, &rp);
+}
+inline void combine_neutron(const float* afp, const float* oth, const float* ajh, const float* bjh, int nat,
+                            int centred, REFLECTION_TYPE& r) {
+  REFLECTION_TYPE* rp = &r;
+  combine_neutron<1>(afp, &oth, &ajh, &bjh, nat, centred, &rp);
 }
 
 void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred, std::string_view m) {
@@ -192,15 +227,54 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
-#pragma omp parallel for schedule(dynamic, 256) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
-  for (int i = 0; i < nref; ++i) {
-    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-    oth_column(aa, nat, rf[i].Stl, oth + o);
-    sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ajh + o, bjh + o);
-    if (road == 1)
-      combine_neutron(afp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
-    else if (road == 2)
-      combine_xray(af0 + o, afpp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
+  // The reflections go in groups of four: each one's columns are computed
+  // into a small buffer of the thread, the four are combined side by side
+  // from it while it is in the cache, and then the columns are copied to the
+  // tables with stores that bypass the cache.
+  constexpr int group_size = 4;
+  const int ngroups = (nref + group_size - 1) / group_size;
+#pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
+  {
+    std::vector<float> col(3 * static_cast<std::size_t>(nat) * group_size);
+#pragma omp for schedule(dynamic, 64)
+    for (int q = 0; q < ngroups; ++q) {
+      const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
+      const float *f0[group_size], *t[group_size], *a[group_size], *b[group_size];
+      REFLECTION_TYPE* rr[group_size];
+      for (int r = 0; r < nr; ++r) {
+        const int i = i0 + r;
+        const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+        float* tc = col.data() + static_cast<std::size_t>(3 * r) * nat;
+        float *ac = tc + nat, *bc = ac + nat;
+        oth_column(aa, nat, rf[i].Stl, tc);
+        sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ac, bc);
+        f0[r] = af0 + o;
+        t[r] = tc;
+        a[r] = ac;
+        b[r] = bc;
+        rr[r] = rf + i;
+      }
+      if (nr == group_size) {
+        if (road == 1)
+          combine_neutron<group_size>(afp, t, a, b, nat, centred, rr);
+        else if (road == 2)
+          combine_xray<group_size>(f0, afpp, t, a, b, nat, centred, rr);
+      } else {
+        for (int r = 0; r < nr; ++r) {
+          if (road == 1)
+            combine_neutron<1>(afp, t + r, a + r, b + r, nat, centred, rr + r);
+          else if (road == 2)
+            combine_xray<1>(f0 + r, afpp, t + r, a + r, b + r, nat, centred, rr + r);
+        }
+      }
+      for (int r = 0; r < nr; ++r) {
+        const std::size_t o = static_cast<std::size_t>(i0 + r) * nat;
+        stream_column(nat, t[r], oth + o);
+        stream_column(nat, a[r], ajh + o);
+        stream_column(nat, b[r], bjh + o);
+      }
+    }
+    stream_fence();
   }
 }
 
