@@ -270,6 +270,46 @@ TEST_F(PloverCalc, WrittenFilesOfRecordedJobs) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// The comparison with the recorded files lets only rounding through: a
+// last digit moved by one, a pattern value by single precision, a weak
+// reflection's phase by what the rounding of its parts makes of it; not a
+// value moved further, a word, a number printed otherwise or a line more.
+TEST(RecordedFiles, ComparisonLetsOnlyRoundingThrough) {
+  const std::string row = "   1   0   0    2       0.05442       9.18740       0.04840    -104.49342      -0.01211      "
+                          "-0.04686         0.002       1";
+  const std::string table = "   2   0   0    2       0.10884       4.59370     115.02603     180.00000    -115.02603       "
+                            "0.00000     13230.988      20\n" + row + "\n";
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string t = table;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  struct Case {
+    std::string got, want;
+    bool pattern, same;
+  };
+  const std::vector<Case> cases = {
+      {"  15814.8008  1.0000\n", "  15814.8037  1.0000\n", true, true},  // 3 units of a float of 15815
+      {"  15814.8408  1.0000\n", "  15814.8037  1.0000\n", true, false},
+      {"  1.0001  2.0000\n", "  1.0000  2.0000\n", true, true},
+      {"  1.0002  2.0000\n", "  1.0000  2.0000\n", true, false},
+      {"  1.000  2.0000\n", "  1.0000  2.0000\n", true, false},
+      {"  1.0000  2.0000\n  3.0\n", "  1.0000  2.0000\n", true, false},
+      {" => Lambda:    1.56000\n", " => Lambda    1.56000\n", true, false},
+      {changed("-104.49342", "-104.49291"), table, false, true},
+      {changed("-104.49342", "-104.29342"), table, false, false},
+      {changed("13230.988", "13230.986"), table, false, true},
+      {changed("-0.04686", "-0.04986"), table, false, false},
+      {changed("0.05442", "0.05444"), table, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string d = c.pattern ? brtl_test::difference_beyond_last_digit(c.got, c.want, single_precision)
+                                    : brtl_test::difference_beyond_last_digit(
+                                          c.got, c.want, reflection_table(largest_modulus(c.want)));
+    EXPECT_EQ(d.empty(), c.same) << c.got << d;
+  }
+}
+
 TEST_F(PloverCalc, PointCountsOfRanges) {
   struct Case {
     float lo, hi, step;
