@@ -142,11 +142,6 @@ void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_G
 // switch w (1 or 0); the sums are added to ajh and (with sines) bjh.
 void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
                    const Vec3i* hr, const float* htr, int nops, bool sines, float* ajh, float* bjh);
-// dst[0..n) = src[0..n) with stores that do not keep the lines in the
-// cache, for tables written once and read much later; a thread that has
-// written with them calls stream_fence before others read what it wrote.
-void stream_column(int n, const float* src, float* dst);
-void stream_fence();
 // oth[k] = occ[k] exp(-biso[k] s2) of n atoms at one reflection, s2 =
 // (sin(theta)/lambda)^2; thermal_column takes sin(theta)/lambda itself.
 void occupancy_thermal(int n, const float* occ, const float* biso, float s2, float* oth);

@@ -207,8 +207,8 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
 // One pass over the reflections: each reflection's OTH, AJH and BJH columns
 // and its combination are computed by one thread, in the order of operations
 // of one thread, so the results do not depend on the number of threads.
-// Blocks of 256 reflections go to the threads as they come free, which keeps
-// them busy alike when other work shares the processors.
+// Blocks of 64 groups of four reflections go to the threads as they come
+// free, which keeps them busy alike when other work shares the processors.
 void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
                        std::optional<std::string_view> mode, std::optional<float> lambda) {
   const std::string m = list_mode_of(mode);
@@ -227,54 +227,40 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
-  // The reflections go in groups of four: each one's columns are computed
-  // into a small buffer of the thread, the four are combined side by side
-  // from it while it is in the cache, and then the columns are copied to the
-  // tables with stores that bypass the cache.
+  // The reflections go in groups of four: each one's columns are written to
+  // the tables, and the four are combined side by side while the columns are
+  // in the cache.
   constexpr int group_size = 4;
   const int ngroups = (nref + group_size - 1) / group_size;
-#pragma omp parallel if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
-  {
-    std::vector<float> col(3 * static_cast<std::size_t>(nat) * group_size);
-#pragma omp for schedule(dynamic, 64)
-    for (int q = 0; q < ngroups; ++q) {
-      const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
-      const float *f0[group_size], *t[group_size], *a[group_size], *b[group_size];
-      REFLECTION_TYPE* rr[group_size];
+#pragma omp parallel for schedule(dynamic, 64) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
+  for (int q = 0; q < ngroups; ++q) {
+    const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
+    const float *f0[group_size], *t[group_size], *a[group_size], *b[group_size];
+    REFLECTION_TYPE* rr[group_size];
+    for (int r = 0; r < nr; ++r) {
+      const int i = i0 + r;
+      const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+      oth_column(aa, nat, rf[i].Stl, oth + o);
+      sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ajh + o, bjh + o);
+      f0[r] = af0 + o;
+      t[r] = oth + o;
+      a[r] = ajh + o;
+      b[r] = bjh + o;
+      rr[r] = rf + i;
+    }
+    if (nr == group_size) {
+      if (road == 1)
+        combine_neutron<group_size>(afp, t, a, b, nat, centred, rr);
+      else if (road == 2)
+        combine_xray<group_size>(f0, afpp, t, a, b, nat, centred, rr);
+    } else {
       for (int r = 0; r < nr; ++r) {
-        const int i = i0 + r;
-        const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-        float* tc = col.data() + static_cast<std::size_t>(3 * r) * nat;
-        float *ac = tc + nat, *bc = ac + nat;
-        oth_column(aa, nat, rf[i].Stl, tc);
-        sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ac, bc);
-        f0[r] = af0 + o;
-        t[r] = tc;
-        a[r] = ac;
-        b[r] = bc;
-        rr[r] = rf + i;
-      }
-      if (nr == group_size) {
         if (road == 1)
-          combine_neutron<group_size>(afp, t, a, b, nat, centred, rr);
+          combine_neutron<1>(afp, t + r, a + r, b + r, nat, centred, rr + r);
         else if (road == 2)
-          combine_xray<group_size>(f0, afpp, t, a, b, nat, centred, rr);
-      } else {
-        for (int r = 0; r < nr; ++r) {
-          if (road == 1)
-            combine_neutron<1>(afp, t + r, a + r, b + r, nat, centred, rr + r);
-          else if (road == 2)
-            combine_xray<1>(f0 + r, afpp, t + r, a + r, b + r, nat, centred, rr + r);
-        }
-      }
-      for (int r = 0; r < nr; ++r) {
-        const std::size_t o = static_cast<std::size_t>(i0 + r) * nat;
-        stream_column(nat, t[r], oth + o);
-        stream_column(nat, a[r], ajh + o);
-        stream_column(nat, b[r], bjh + o);
+          combine_xray<1>(f0 + r, afpp, t + r, a + r, b + r, nat, centred, rr + r);
       }
     }
-    stream_fence();
   }
 }
 

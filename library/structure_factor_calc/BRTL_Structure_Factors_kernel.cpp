@@ -7,12 +7,8 @@
 // the wide one (brtl_wide.h); the wide one fuses the multiply-adds of the
 // polynomials and of the sums (one rounding instead of two), so the roads
 // agree within a few units in the last place of the sums.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 #include "BRTL_Structure_Factors.h"
 #include "brtl_wide.h"
@@ -198,45 +194,7 @@ BRTL_WIDE_TARGET __attribute__((flatten)) void thermal_wide(int n, const float* 
   thermal<true>(n, occ, biso, s2, oth);
 }
 
-// dst[0..n) = src[0..n) with stores that bypass the cache (the tables are
-// far larger than the cache and are not read back soon: ordinary stores
-// would first read every line they write).  Scalar stores up to the first
-// 32-byte (16-byte) boundary, then whole vectors, then the rest.
-#if defined(__x86_64__) || defined(__i386__)
-void stream_portable(int n, const float* src, float* dst) {
-  int k = 0;
-  for (; k < n && (reinterpret_cast<std::uintptr_t>(dst + k) & 15) != 0; ++k)
-    _mm_stream_si32(reinterpret_cast<int*>(dst + k), as_int(src[k]));
-  for (; k + 4 <= n; k += 4) _mm_stream_ps(dst + k, _mm_loadu_ps(src + k));
-  for (; k < n; ++k) _mm_stream_si32(reinterpret_cast<int*>(dst + k), as_int(src[k]));
-}
-BRTL_WIDE_TARGET void stream_wide(int n, const float* src, float* dst) {
-  int k = 0;
-  for (; k < n && (reinterpret_cast<std::uintptr_t>(dst + k) & 31) != 0; ++k)
-    _mm_stream_si32(reinterpret_cast<int*>(dst + k), as_int(src[k]));
-  for (; k + 8 <= n; k += 8) _mm256_stream_ps(dst + k, _mm256_loadu_ps(src + k));
-  for (; k < n; ++k) _mm_stream_si32(reinterpret_cast<int*>(dst + k), as_int(src[k]));
-}
-#endif
-
 }  // namespace
-
-void stream_column(int n, const float* src, float* dst) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (brtl::wide_road())
-    stream_wide(n, src, dst);
-  else
-    stream_portable(n, src, dst);
-#else
-  std::memcpy(dst, src, sizeof(float) * static_cast<std::size_t>(std::max(n, 0)));
-#endif
-}
-
-void stream_fence() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_sfence();
-#endif
-}
 
 void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
                    const Vec3i* hr, const float* htr, int nops, bool sines, float* ajh, float* bjh) {
