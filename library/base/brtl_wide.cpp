@@ -10,7 +10,7 @@ std::atomic<bool> portable_only{false};
 
 bool wide_road() {
 #if BRTL_WIDE
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  static const bool has_avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return has_avx2 && !portable_only.load(std::memory_order_relaxed);
 #else
   return false;

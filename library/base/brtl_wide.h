@@ -4,12 +4,14 @@
 // AVX2 (256-bit vectors), taken at run time where the processor has AVX2.
 // A routine of the wide road is declared with BRTL_WIDE_TARGET (and
 // __attribute__((flatten)), so that what it calls is compiled for AVX2 too)
-// and called only when brtl::wide_road() is true.  Both roads carry out the
-// same single-precision operations (no contraction into fused multiply-adds),
-// so they give the same results.
+// and called only when brtl::wide_road() is true.  Products and sums are not
+// contracted into fused multiply-adds, so plain arithmetic gives the same
+// results on both roads; a loop may ask for fused multiply-adds
+// (__builtin_fmaf, available on the wide road) where it accepts the
+// different rounding.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define BRTL_WIDE 1
-#define BRTL_WIDE_TARGET __attribute__((target("avx2")))
+#define BRTL_WIDE_TARGET __attribute__((target("avx2,fma")))
 #else
 #define BRTL_WIDE 0
 #define BRTL_WIDE_TARGET
@@ -17,7 +19,8 @@
 
 namespace brtl {
 
-// True when the processor has AVX2 and the wide road is not switched off.
+// True when the processor has AVX2 and FMA and the wide road is not
+// switched off.
 bool wide_road();
 
 // Switches the wide road off (true) or on again (false), so that tests can

@@ -142,8 +142,12 @@ void rotated_index_tables(const REFLECTION_LIST_TYPE& reflections, const SPACE_G
 // switch w (1 or 0); the sums are added to ajh and (with sines) bjh.
 void operator_sums(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
                    const Vec3i* hr, const float* htr, int nops, bool sines, float* ajh, float* bjh);
-// oth[k] = occ[k] exp(-biso[k] stl^2) of n atoms at one reflection.
-void thermal_column(int n, const float* occ, const float* biso, float stl, float* oth);
+// oth[k] = occ[k] exp(-biso[k] s2) of n atoms at one reflection, s2 =
+// (sin(theta)/lambda)^2; thermal_column takes sin(theta)/lambda itself.
+void occupancy_thermal(int n, const float* occ, const float* biso, float s2, float* oth);
+inline void thermal_column(int n, const float* occ, const float* biso, float stl, float* oth) {
+  occupancy_thermal(n, occ, biso, stl * stl, oth);
+}
 
 // ------------------------------------------------------- species set-up
 

@@ -90,44 +90,79 @@ inline float phase_360(float b, float a) {
   return ph < 0.0f ? ph + 360.0f : ph;
 }
 
-// The combinations of one reflection from its columns of the tables (atoms
-// in list order).
-void combine_xray(const float* af0, const float* afpp, const float* oth, const float* ajh, const float* bjh, int nat,
-                  int centred, REFLECTION_TYPE& r) {
-  float a = 0.0f, b = 0.0f;
-  for (int k = 0; k < nat; ++k) {
-    const float f = af0[k] * oth[k], g = afpp[k] * oth[k];
-    if (centred != 2) {
-      a += f * ajh[k] - g * bjh[k];
-      b += f * bjh[k] + g * ajh[k];
-    } else {
-      a += f * ajh[k];
-      b += g * ajh[k];
-    }
+// The combinations of R reflections from their columns of the tables: the
+// sums of each reflection take its atoms in list order, the R reflections'
+// sums run side by side (independent chains of additions that the
+// processor overlaps), so each reflection's result is that of its sums alone.
+template <int R>
+void combine_xray(const float* const* af0, const float* afpp, const float* const* oth, const float* const* ajh,
+                  const float* const* bjh, int nat, int centred, REFLECTION_TYPE* const* rf) {
+  float a[R] = {}, b[R] = {};
+  if (centred != 2) {
+    for (int k = 0; k < nat; ++k)
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) {
+        const float f = af0[r][k] * oth[r][k], g = afpp[k] * oth[r][k];
+        a[r] += f * ajh[r][k] - g * bjh[r][k];
+        b[r] += f * bjh[r][k] + g * ajh[r][k];
+      }
+  } else {
+    for (int k = 0; k < nat; ++k)
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) {
+        const float f = af0[r][k] * oth[r][k], g = afpp[k] * oth[r][k];
+        a[r] += f * ajh[r][k];
+        b[r] += g * ajh[r][k];
+      }
   }
-  r.Fcalc = std::sqrt(a * a + b * b);
-  r.Phase = phase_360(b, a);
-  r.FReal = a;
-  r.FImag = b;
+  for (int r = 0; r < R; ++r) {
+    rf[r]->Fcalc = std::sqrt(a[r] * a[r] + b[r] * b[r]);
+    rf[r]->Phase = phase_360(b[r], a[r]);
+    rf[r]->FReal = a[r];
+    rf[r]->FImag = b[r];
+  }
 }
 
-void combine_neutron(const float* afp, const float* oth, const float* ajh, const float* bjh, int nat, int centred,
-                     REFLECTION_TYPE& r) {
-  float a = 0.0f, b = 0.0f;
-  for (int k = 0; k < nat; ++k) {
-    const float f = afp[k] * oth[k];
-    a += f * ajh[k];
-    if (centred != 2) b += f * bjh[k];
-  }
+template <int R>
+void combine_neutron(const float* afp, const float* const* oth, const float* const* ajh, const float* const* bjh,
+                     int nat, int centred, REFLECTION_TYPE* const* rf) {
+  float a[R] = {}, b[R] = {};
   if (centred != 2) {
-    r.Fcalc = std::sqrt(a * a + b * b);
-    r.Phase = phase_360(b, a);
+    for (int k = 0; k < nat; ++k)
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) {
+        const float f = afp[k] * oth[r][k];
+        a[r] += f * ajh[r][k];
+        b[r] += f * bjh[r][k];
+      }
   } else {
-    r.Fcalc = std::abs(a);
-    r.Phase = a >= 0.0f ? 0.0f : 180.0f;
+    for (int k = 0; k < nat; ++k)
+#pragma GCC unroll 8
+      for (int r = 0; r < R; ++r) a[r] += (afp[k] * oth[r][k]) * ajh[r][k];
   }
-  r.FReal = a;
-  r.FImag = b;
+  for (int r = 0; r < R; ++r) {
+    if (centred != 2) {
+      rf[r]->Fcalc = std::sqrt(a[r] * a[r] + b[r] * b[r]);
+      rf[r]->Phase = phase_360(b[r], a[r]);
+    } else {
+      rf[r]->Fcalc = std::abs(a[r]);
+      rf[r]->Phase = a[r] >= 0.0f ? 0.0f : 180.0f;
+    }
+    rf[r]->FReal = a[r];
+    rf[r]->FImag = b[r];
+  }
+}
+
+// One reflection from its columns.
+inline void combine_xray(const float* af0, const float* afpp, const float* oth, const float* ajh, const float* bjh,
+                         int nat, int centred, REFLECTION_TYPE& r) {
+  REFLECTION_TYPE* rp = &r;
+  combine_xray<1>(&af0, afpp, &oth, &ajh, &bjh, nat, centred, &rp);
+}
+inline void combine_neutron(const float* afp, const float* oth, const float* ajh, const float* bjh, int nat,
+                            int centred, REFLECTION_TYPE& r) {
+  REFLECTION_TYPE* rp = &r;
+  combine_neutron<1>(afp, &oth, &ajh, &bjh, nat, centred, &rp);
 }
 
 void combine(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, int centred, std::string_view m) {
@@ -172,8 +207,8 @@ void Calc_Table_OTH(const REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYP
 // One pass over the reflections: each reflection's OTH, AJH and BJH columns
 // and its combination are computed by one thread, in the order of operations
 // of one thread, so the results do not depend on the number of threads.
-// Blocks of 256 reflections go to the threads as they come free, which keeps
-// them busy alike when other work shares the processors.
+// Blocks of 64 groups of four reflections go to the threads as they come
+// free, which keeps them busy alike when other work shares the processors.
 void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, REFLECTION_LIST_TYPE& reflections,
                        std::optional<std::string_view> mode, std::optional<float> lambda) {
   const std::string m = list_mode_of(mode);
@@ -192,15 +227,40 @@ void Structure_Factors(const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& grou
   const float *af0 = AF0.data(), *afp = AFP.data(), *afpp = AFPP.data();
   const Vec3i* hr = HR.data();
   const float* htr = HTR.data();
-#pragma omp parallel for schedule(dynamic, 256) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
-  for (int i = 0; i < nref; ++i) {
-    const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
-    oth_column(aa, nat, rf[i].Stl, oth + o);
-    sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ajh + o, bjh + o);
-    if (road == 1)
-      combine_neutron(afp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
-    else if (road == 2)
-      combine_xray(af0 + o, afpp, oth + o, ajh + o, bjh + o, nat, centred, rf[i]);
+  // The reflections go in groups of four: each one's columns are written to
+  // the tables, and the four are combined side by side while the columns are
+  // in the cache.
+  constexpr int group_size = 4;
+  const int ngroups = (nref + group_size - 1) / group_size;
+#pragma omp parallel for schedule(dynamic, 64) if (static_cast<std::size_t>(nref) * nat * std::max(nops, 1) >= parallel_work)
+  for (int q = 0; q < ngroups; ++q) {
+    const int i0 = q * group_size, nr = std::min(group_size, nref - i0);
+    const float *f0[group_size], *t[group_size], *a[group_size], *b[group_size];
+    REFLECTION_TYPE* rr[group_size];
+    for (int r = 0; r < nr; ++r) {
+      const int i = i0 + r;
+      const std::size_t o = static_cast<std::size_t>(i) * nat, p = static_cast<std::size_t>(i) * nops;
+      oth_column(aa, nat, rf[i].Stl, oth + o);
+      sums_column(aa, nat, hr + p, htr + p, nops, centred != 2, ajh + o, bjh + o);
+      f0[r] = af0 + o;
+      t[r] = oth + o;
+      a[r] = ajh + o;
+      b[r] = bjh + o;
+      rr[r] = rf + i;
+    }
+    if (nr == group_size) {
+      if (road == 1)
+        combine_neutron<group_size>(afp, t, a, b, nat, centred, rr);
+      else if (road == 2)
+        combine_xray<group_size>(f0, afpp, t, a, b, nat, centred, rr);
+    } else {
+      for (int r = 0; r < nr; ++r) {
+        if (road == 1)
+          combine_neutron<1>(afp, t + r, a + r, b + r, nat, centred, rr + r);
+        else if (road == 2)
+          combine_xray<1>(f0 + r, afpp, t + r, a + r, b + r, nat, centred, rr + r);
+      }
+    }
   }
 }
 
@@ -291,6 +351,15 @@ void MODIFY_SF(REFLECTION_LIST_TYPE& reflections, const ATOM_LIST_TYPE& atoms, c
 
 namespace {
 
+// |F|^2 (powder: the sum of the four squares) and F of one reflection from
+// its sums A_c, A_s, B_c, B_s.
+inline void finish_reflection(bool powder, float ac, float as, float bc, float bs, float& sf2,
+                              std::complex<float>* fc) {
+  const float A = ac - bs, B = as + bc;
+  sf2 = powder ? ac * ac + as * as + bc * bc + bs * bs : A * A + B * B;
+  if (fc) *fc = {A, B};
+}
+
 // Sums and derivatives of one reflection from per-atom amplitudes f, g,
 // thermal-occupancy factors t (and t0 without the occupancy) and operator
 // data hr, htr.
@@ -340,8 +409,7 @@ void single_reflection(std::string_view mode, const ATOM_LIST_TYPE& atoms, const
     bs += G * z.S;
   }
   const float A = ac - bs, B = as + bc;
-  sf2 = powder ? ac * ac + as * as + bc * bc + bs * bs : A * A + B * B;
-  if (fc) *fc = {A, B};
+  finish_reflection(powder, ac, as, bc, bs, sf2, fc);
   if (!want) return;
   auto add = [&](int code, float mult, float d) {
     if (code <= 0 || code > static_cast<int>(deriv.size())) return;
@@ -377,34 +445,123 @@ float multiplicity_factor(const SPACE_GROUP_TYPE& g) { return centre_factor(g) *
 
 }  // namespace
 
+namespace {
+
+// Form factors of the species at sn = (sin(theta)/lambda)^2 for X-rays and
+// electrons (other radiations leave them zero).
+void species_factors(char rad, float sn, std::vector<float>& fspec) {
+  fspec.assign(static_cast<std::size_t>(std::max(NSPEC, 0)), 0.0f);
+  if (rad != 'X' && rad != 'E') return;
+  for (int j = 0; j < NSPEC && j < static_cast<int>(ASPEC.size()); ++j) {
+    float f0 = CSPEC[j];
+    for (int q = 0; q < 4; ++q) f0 += ASPEC[j][q] * std::exp(-BSPEC[j][q] * sn);
+    fspec[j] = rad == 'E' ? mott_bethe(ZSPEC[j], f0, ASPEC[j], BSPEC[j], sn) : f0;
+  }
+}
+
+// The amplitudes f (real) and g (imaginary) of atom k, times m.
+inline void atom_amplitudes(char rad, float m, int k, const std::vector<float>& fspec, float& f, float& g) {
+  const float afp = k < static_cast<int>(AFP.size()) ? AFP[k] : 0.0f;
+  f = 0.0f;
+  if (rad == 'N') {
+    f = m * afp;
+  } else if (rad == 'X' || rad == 'E') {
+    const int sp = k < static_cast<int>(ISPEC.size()) ? ISPEC[k] : 0;
+    const float v = sp >= 1 && sp <= static_cast<int>(fspec.size()) ? fspec[sp - 1] : 0.0f;
+    f = rad == 'X' ? m * (v + afp) : m * v;
+  }
+  g = m * (k < static_cast<int>(AFPP.size()) ? AFPP[k] : 0.0f);
+}
+
+// Work arrays of one thread for the single-reflection sums without
+// derivatives, kept from call to call so that a caller going through many
+// reflections does not allocate for each; every call fills the entries it
+// reads before reading them.
+struct SingleScratch {
+  std::vector<float> x1, x2, x3, w, occ, biso, f, g, t, c, s, fspec;
+  std::array<std::vector<float>, 6> b;
+  std::array<const float*, 6> bp{};
+  std::vector<Vec3i> hr;
+  std::vector<float> htr;
+  void size_for(int nat, int nops) {
+    const std::size_t n = static_cast<std::size_t>(nat);
+    for (auto* v : {&x1, &x2, &x3, &w, &occ, &biso, &f, &g, &t, &c, &s}) v->resize(n);
+    for (int j = 0; j < 6; ++j) {
+      b[j].resize(n);
+      bp[j] = b[j].data();
+    }
+    hr.resize(static_cast<std::size_t>(nops));
+    htr.resize(static_cast<std::size_t>(nops));
+  }
+};
+
+// |F|^2 and F of one reflection without derivatives: the per-atom operator
+// sums and thermal factors by the vectorised kernel, combined over the atoms
+// in list order as single_reflection does.
+void single_reflection_sums(std::string_view mode, char rad, const Vec3i& h, float sn, const ATOM_LIST_TYPE& atoms,
+                            const SPACE_GROUP_TYPE& group, float& sf2, std::complex<float>* fc) {
+  thread_local SingleScratch z;
+  const int nat = natoms_of(atoms), nops = summed_ops(group);
+  z.size_for(nat, nops);
+  // x * 0 is zero for a finite x and nan otherwise: one sum tells whether
+  // every parameter read is finite.
+  float probe = 0.0f;
+  for (int k = 0; k < nat; ++k) {
+    const ATOM_TYPE& a = atoms.Atoms[static_cast<std::size_t>(k)];
+    z.x1[k] = a.Coords[0];
+    z.x2[k] = a.Coords[1];
+    z.x3[k] = a.Coords[2];
+    z.occ[k] = a.Occ;
+    z.biso[k] = a.Biso;
+    probe += (a.Coords[0] * 0.0f + a.Coords[1] * 0.0f) + (a.Coords[2] * 0.0f + a.Occ * 0.0f) + a.Biso * 0.0f;
+    const bool an = is_aniso(a);
+    z.w[k] = an ? 1.0f : 0.0f;
+    for (int j = 0; j < 6; ++j) {
+      z.b[j][k] = an ? a.Aniso[j] : 0.0f;
+      probe += z.b[j][k] * 0.0f;
+    }
+  }
+  if (!(probe == 0.0f) && !finite_atoms(atoms, "Calc_Hkl_Structure_Factor")) return;
+  const float m = multiplicity_factor(group);
+  species_factors(rad, sn, z.fspec);
+  for (int k = 0; k < nat; ++k) atom_amplitudes(rad, m, k, z.fspec, z.f[k], z.g[k]);
+  occupancy_thermal(nat, z.occ.data(), z.biso.data(), sn, z.t.data());
+  rotated_indices(h, group, nops, z.hr.data(), z.htr.data());
+  const bool co = group.Centred == 2;
+  std::fill(z.c.begin(), z.c.end(), 0.0f);
+  std::fill(z.s.begin(), z.s.end(), 0.0f);
+  operator_sums(nat, z.x1.data(), z.x2.data(), z.x3.data(), z.bp.data(), z.w.data(), z.hr.data(), z.htr.data(), nops,
+                !co, z.c.data(), z.s.data());
+  float ac = 0, as = 0, bc = 0, bs = 0;
+  for (int k = 0; k < nat; ++k) {
+    const float F = z.f[k] * z.t[k], G = z.g[k] * z.t[k];
+    ac += F * z.c[k];
+    as += F * z.s[k];
+    bc += G * z.c[k];
+    bs += G * z.s[k];
+  }
+  const bool powder = !mode.empty() && (mode[0] == 'P' || mode[0] == 'p');
+  finish_reflection(powder, ac, as, bc, bs, sf2, fc);
+}
+
+}  // namespace
+
 void Calc_Hkl_Structure_Factor(std::string_view mode, std::string_view radiation, const Vec3i& h, float sn,
                                const ATOM_LIST_TYPE& atoms, const SPACE_GROUP_TYPE& group, float& sf2,
                                std::span<float> deriv, std::complex<float>* fc) {
   sf2 = 0.0f;
   if (fc) *fc = {};
-  if (!std::isfinite(sn) || !finite_atoms(atoms, "Calc_Hkl_Structure_Factor")) return;
+  if (!std::isfinite(sn)) return;
+  const char rad = radiation.empty() ? ' ' : radiation[0];
+  if (deriv.empty()) return single_reflection_sums(mode, rad, h, sn, atoms, group, sf2, fc);
+  if (!finite_atoms(atoms, "Calc_Hkl_Structure_Factor")) return;
   const int nat = natoms_of(atoms), nops = summed_ops(group);
   const float m = multiplicity_factor(group);
-  const char rad = radiation.empty() ? ' ' : radiation[0];
-  std::vector<float> fspec(std::max(NSPEC, 0));
-  if (rad == 'X' || rad == 'E') {
-    for (int j = 0; j < NSPEC && j < static_cast<int>(ASPEC.size()); ++j) {
-      float f0 = CSPEC[j];
-      for (int q = 0; q < 4; ++q) f0 += ASPEC[j][q] * std::exp(-BSPEC[j][q] * sn);
-      fspec[j] = rad == 'E' ? mott_bethe(ZSPEC[j], f0, ASPEC[j], BSPEC[j], sn) : f0;
-    }
-  }
+  std::vector<float> fspec;
+  species_factors(rad, sn, fspec);
   std::vector<float> f(nat, 0.0f), g(nat, 0.0f), t(nat), t0(nat);
   for (int k = 0; k < nat; ++k) {
-    const float afp = k < static_cast<int>(AFP.size()) ? AFP[k] : 0.0f;
-    if (rad == 'N') {
-      f[k] = m * afp;
-    } else if (rad == 'X' || rad == 'E') {
-      const int sp = k < static_cast<int>(ISPEC.size()) ? ISPEC[k] : 0;
-      const float v = sp >= 1 && sp <= static_cast<int>(fspec.size()) ? fspec[sp - 1] : 0.0f;
-      f[k] = rad == 'X' ? m * (v + afp) : m * v;
-    }
-    g[k] = m * (k < static_cast<int>(AFPP.size()) ? AFPP[k] : 0.0f);
+    atom_amplitudes(rad, m, k, fspec, f[k], g[k]);
     t0[k] = std::exp(-atoms.Atoms[k].Biso * sn);
     t[k] = atoms.Atoms[k].Occ * t0[k];
   }

@@ -4,7 +4,9 @@
 // single-precision accuracy (within 2 units in the last place of the library
 // functions over the range met here) instead of calls that break
 // vectorisation.  Each loop is compiled twice, for the portable road and for
-// the wide one (brtl_wide.h), which give the same results.
+// the wide one (brtl_wide.h); the wide one fuses the multiply-adds of the
+// polynomials and of the sums (one rounding instead of two), so the roads
+// agree within a few units in the last place of the sums.
 #include <cstdint>
 #include <cstring>
 
@@ -28,33 +30,47 @@ inline std::int32_t as_int(float f) {
 
 constexpr float round_magic = 12582912.0f;  // 1.5 * 2^23: x + magic - magic rounds to an integer
 
+// a b + c, in one rounding (a fused multiply-add) on the wide road, in two on
+// the portable one.
+template <bool fused>
+inline float mad(float a, float b, float c) {
+  if constexpr (fused)
+    return __builtin_fmaf(a, b, c);
+  else
+    return a * b + c;
+}
+
 // exp(x) for x <= 88; arguments below -87.3 give at most 2^-126.
+template <bool F>
 inline float vexp(float x) {
   x = x < -87.3f ? -87.3f : x;
   x = x > 88.0f ? 88.0f : x;
-  const float n = (x * 1.44269504088896341f + round_magic) - round_magic;
-  const float r = (x - n * 0.693359375f) - n * -2.12194440e-4f;
+  const float n = mad<F>(x, 1.44269504088896341f, round_magic) - round_magic;
+  const float r = mad<F>(n, 2.12194440e-4f, mad<F>(n, -0.693359375f, x));
   const float z = r * r;
   // The polynomial in pairs of terms (Estrin's scheme: a shorter chain of
   // dependent operations than Horner's).
-  const float p01 = 5.0000001201e-1f + 1.6666665459e-1f * r;
-  const float p23 = 4.1665795894e-2f + 8.3334519073e-3f * r;
-  const float p45 = 1.3981999507e-3f + 1.9875691500e-4f * r;
-  const float p = p01 + z * (p23 + z * p45);
-  const float y = p * z + r + 1.0f;
+  const float p01 = mad<F>(1.6666665459e-1f, r, 5.0000001201e-1f);
+  const float p23 = mad<F>(8.3334519073e-3f, r, 4.1665795894e-2f);
+  const float p45 = mad<F>(1.9875691500e-4f, r, 1.3981999507e-3f);
+  const float p = mad<F>(z, mad<F>(z, p45, p23), p01);
+  const float y = mad<F>(p, z, r) + 1.0f;
   return as_float(as_int(y) + (static_cast<std::int32_t>(n) << 23));
 }
 
 // cos and sin of 2 pi f for |f| <= 1 turns.  The nearest quarter turn q/4 is
 // taken off exactly (f - q/4 needs no rounding), which leaves an angle of at
 // most pi/4 for the polynomials; q modulo 4 picks the quadrant.
+template <bool F>
 inline void vsincos_turns(float f, float& c, float& s) {
-  const float q = (4.0f * f + round_magic) - round_magic;
+  const float q = mad<F>(4.0f, f, round_magic) - round_magic;
   const std::int32_t iq = static_cast<std::int32_t>(q);
   const float r = 6.28318530717958648f * (f - 0.25f * q);
   const float z = r * r;
-  const float sp = r + r * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
-  const float cp = (1.0f - 0.5f * z) + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
+  const float sp = mad<F>(r * z, mad<F>(z, mad<F>(z, -1.9515295891e-4f, 8.3321608736e-3f), -1.6666654611e-1f), r);
+  const float cp = mad<F>(z * z,
+                          mad<F>(z, mad<F>(z, 2.443315711809948e-5f, -1.388731625493765e-3f), 4.166664568298827e-2f),
+                          mad<F>(-0.5f, z, 1.0f));
   const bool swap = (iq & 1) != 0;
   float cc = swap ? sp : cp;
   float ss = swap ? cp : sp;
@@ -102,7 +118,7 @@ struct OpFactors {
 // Operators go through the atom loop two at a time (two independent chains
 // of arithmetic for the processor to overlap); each atom's sums still take
 // the operators one after the other, in their order.
-template <bool sines>
+template <bool sines, bool F>
 inline void sums(int n, const float* __restrict x1, const float* __restrict x2, const float* __restrict x3,
                  const float* const* b, const float* __restrict w, const Vec3i* hr, const float* htr, int nops,
                  float* __restrict ajh, float* __restrict bjh) {
@@ -114,9 +130,15 @@ inline void sums(int n, const float* __restrict x1, const float* __restrict x2, 
   const float* __restrict b23 = b[5];
   // The factor T and cos, sin of atom k and operator o.
   const auto term = [&](const OpFactors& o, int k, float& tf, float& c, float& s) {
-    const float q = b11[k] * o.p11 + b22[k] * o.p22 + b33[k] * o.p33 + b12[k] * o.p12 + b13[k] * o.p13 + b23[k] * o.p23;
-    tf = vexp(-q * w[k]);
-    vsincos_turns(one_turn(o.h1 * x1[k] + o.h2 * x2[k] + o.h3 * x3[k] + o.t), c, s);
+    const float q = mad<F>(b23[k], o.p23,
+                           mad<F>(b13[k], o.p13,
+                                  mad<F>(b12[k], o.p12, mad<F>(b33[k], o.p33, mad<F>(b22[k], o.p22, b11[k] * o.p11)))));
+    tf = vexp<F>(-q * w[k]);
+    // The bracket is rounded alike on both roads: its rounding error, a
+    // fraction of a unit in its last place, becomes an error of the angle
+    // that grows with the size of h, where the rest stays within units in
+    // the last place of 1.
+    vsincos_turns<F>(one_turn(o.h1 * x1[k] + o.h2 * x2[k] + o.h3 * x3[k] + o.t), c, s);
   };
   int j = 0;
   for (; j + 1 < nops; j += 2) {
@@ -126,8 +148,8 @@ inline void sums(int n, const float* __restrict x1, const float* __restrict x2, 
       float t0, c0, s0, t1, c1, s1;
       term(o0, k, t0, c0, s0);
       term(o1, k, t1, c1, s1);
-      ajh[k] = (ajh[k] + t0 * c0) + t1 * c1;
-      if constexpr (sines) bjh[k] = (bjh[k] + t0 * s0) + t1 * s1;
+      ajh[k] = mad<F>(t1, c1, mad<F>(t0, c0, ajh[k]));
+      if constexpr (sines) bjh[k] = mad<F>(t1, s1, mad<F>(t0, s0, bjh[k]));
     }
   }
   if (j < nops) {
@@ -136,17 +158,18 @@ inline void sums(int n, const float* __restrict x1, const float* __restrict x2, 
     for (int k = 0; k < n; ++k) {
       float t0, c0, s0;
       term(o, k, t0, c0, s0);
-      ajh[k] += t0 * c0;
-      if constexpr (sines) bjh[k] += t0 * s0;
+      ajh[k] = mad<F>(t0, c0, ajh[k]);
+      if constexpr (sines) bjh[k] = mad<F>(t0, s0, bjh[k]);
     }
   }
 }
 
 // occ[k] exp(-biso[k] s2).
+template <bool F>
 inline void thermal(int n, const float* __restrict occ, const float* __restrict biso, float s2,
                     float* __restrict oth) {
   BRTL_SF_INDEPENDENT
-  for (int k = 0; k < n; ++k) oth[k] = occ[k] * vexp(-biso[k] * s2);
+  for (int k = 0; k < n; ++k) oth[k] = occ[k] * vexp<F>(-biso[k] * s2);
 }
 
 // The two roads of each loop (the wide one is an ordinary copy where the
@@ -154,21 +177,21 @@ inline void thermal(int n, const float* __restrict occ, const float* __restrict 
 template <bool sines>
 void sums_portable(int n, const float* x1, const float* x2, const float* x3, const float* const* b, const float* w,
                    const Vec3i* hr, const float* htr, int nops, float* ajh, float* bjh) {
-  sums<sines>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+  sums<sines, false>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
 }
 template <bool sines>
 BRTL_WIDE_TARGET __attribute__((flatten)) void sums_wide(int n, const float* x1, const float* x2, const float* x3,
                                                          const float* const* b, const float* w, const Vec3i* hr,
                                                          const float* htr, int nops, float* ajh, float* bjh) {
-  sums<sines>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
+  sums<sines, true>(n, x1, x2, x3, b, w, hr, htr, nops, ajh, bjh);
 }
 
 void thermal_portable(int n, const float* occ, const float* biso, float s2, float* oth) {
-  thermal(n, occ, biso, s2, oth);
+  thermal<false>(n, occ, biso, s2, oth);
 }
 BRTL_WIDE_TARGET __attribute__((flatten)) void thermal_wide(int n, const float* occ, const float* biso, float s2,
                                                             float* oth) {
-  thermal(n, occ, biso, s2, oth);
+  thermal<true>(n, occ, biso, s2, oth);
 }
 
 }  // namespace
@@ -187,8 +210,7 @@ void operator_sums(int n, const float* x1, const float* x2, const float* x3, con
   }
 }
 
-void thermal_column(int n, const float* occ, const float* biso, float stl, float* oth) {
-  const float s2 = stl * stl;
+void occupancy_thermal(int n, const float* occ, const float* biso, float s2, float* oth) {
   if (brtl::wide_road())
     thermal_wide(n, occ, biso, s2, oth);
   else

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +35,62 @@ inline std::string read_file(const std::string& name) {
 inline void write_file(const std::string& name, const std::string& text) {
   std::ofstream out(name, std::ios::binary);
   out << text;
+}
+
+// The printed value of a word that reads whole as a decimal number (with or
+// without an exponent) and one unit of its last printed digit; false for any
+// other word.
+inline bool printed_number(const std::string& w, double& value, double& unit) {
+  if (w.empty() || w.find_first_not_of("+-.0123456789eE") != std::string::npos) return false;
+  char* end = nullptr;
+  value = std::strtod(w.c_str(), &end);
+  if (end != w.c_str() + w.size() || !std::isfinite(value)) return false;
+  const std::size_t e = w.find_first_of("eE");
+  const std::string mantissa = w.substr(0, e);
+  const std::size_t dot = mantissa.find('.');
+  const int decimals = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+  const int exponent = e == std::string::npos ? 0 : std::atoi(w.c_str() + e + 1);
+  unit = std::pow(10.0, exponent - decimals);
+  return true;
+}
+
+// How far a printed number of a recorded line may move: given the words of
+// the recorded line, the position of the number among them, its value and
+// one unit of its last printed digit, the largest difference allowed.
+using NumberAllowance = std::function<double(const std::vector<std::string>& words, std::size_t word, double value,
+                                             double unit)>;
+
+// The first line where a written text differs from a recorded one by more
+// than a number's allowance ("" where none does): the lines are split into
+// words at blanks; two numbers printed with the same number of digits may
+// differ by their allowance (by default one unit of the last printed digit),
+// every other word must be equal.  For results whose last digits move when
+// the arithmetic is reordered.
+inline std::string difference_beyond_last_digit(const std::string& got, const std::string& want,
+                                                const NumberAllowance& allowance = {}) {
+  std::istringstream g(got), w(want);
+  std::string a, b;
+  for (int n = 1;; ++n) {
+    const bool more_g = static_cast<bool>(std::getline(g, a)), more_w = static_cast<bool>(std::getline(w, b));
+    if (!more_g && !more_w) return "";
+    bool same = more_g && more_w;
+    if (same && a != b) {
+      std::istringstream la(a), lb(b);
+      std::vector<std::string> xs, ys;
+      for (std::string x; la >> x;) xs.push_back(x);
+      for (std::string y; lb >> y;) ys.push_back(y);
+      same = xs.size() == ys.size();
+      for (std::size_t q = 0; same && q < xs.size(); ++q) {
+        if (xs[q] == ys[q]) continue;
+        double vx, ux, vy, uy;
+        same = printed_number(xs[q], vx, ux) && printed_number(ys[q], vy, uy) && ux == uy &&
+               std::fabs(vx - vy) <= (allowance ? allowance(ys, q, vy, uy) : uy) * (1.0 + 1e-9);
+      }
+    }
+    if (!same)
+      return "line " + std::to_string(n) + ":\n  got  [" + (more_g ? a : "<end>") + "]\n  want [" +
+             (more_w ? b : "<end>") + "]";
+  }
 }
 
 // The text with its line n (counted from 1) replaced by `line`, as a file

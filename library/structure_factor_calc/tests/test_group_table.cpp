@@ -206,23 +206,45 @@ TEST(GroupTable, ModulusWithin1e5OfCommittedValues) {
   std::printf("largest change of |F| in units of its tolerance: %.3g (%s)\n", worst, worst_at.c_str());
 }
 
-// The operator sums run on the wide road (AVX2) where the processor has it
-// and on the portable road otherwise; both carry out the same operations and
-// give the same sums, bit for bit, on every case of the table.
-TEST(GroupTable, WideAndPortableRoadsGiveTheSameSums) {
+// The operator sums run on the wide road (AVX2 with fused multiply-adds)
+// where the processor has it and on the portable road otherwise.  The two
+// round differently, so they agree within the rounding of single-precision
+// sums: an operator sum of an atom within a few units in the last place of
+// the sum of its terms' sizes (at most 1 each, so at most the number of
+// operators summed), |F| within as much of F(000) (the sum of the sizes of
+// its terms, the scattering lengths and factors of this structure being
+// positive).  The tests above hold on either road.
+TEST(GroupTable, WideAndPortableRoadsAgreeWithinRounding) {
   std::printf("wide road available: %s\n", brtl::wide_road() ? "yes" : "no");
-  int differ = 0;
+  constexpr double ulp = 1.0 / (1 << 23), units = 4.0;
+  double worst_sum = 0.0, worst_f = 0.0;
   for (const Group& g : groups)
     for (const Radiation& r : radiations) {
       const std::string name = case_name(g, r);
       const Result wide = compute(g, r);
+      const double nops = SF::tab_nops;
       brtl::set_portable_road(true);
       const Result portable = compute(g, r);
       brtl::set_portable_road(false);
       ASSERT_EQ(wide.F.size(), portable.F.size()) << name;
-      EXPECT_TRUE(wide.ajh == portable.ajh && wide.bjh == portable.bjh) << name;
-      for (std::size_t i = 0; i < wide.F.size(); ++i)
-        if (wide.F[i] != portable.F[i] && ++differ <= 3)
+      ASSERT_EQ(wide.ajh.size(), portable.ajh.size()) << name;
+      ASSERT_EQ(wide.bjh.size(), portable.bjh.size()) << name;
+      int bad = 0;
+      for (std::size_t i = 0; i < wide.ajh.size(); ++i) {
+        const double d = std::max(std::abs(wide.ajh[i] - portable.ajh[i]), std::abs(wide.bjh[i] - portable.bjh[i])) /
+                         (nops * ulp);
+        worst_sum = std::max(worst_sum, d);
+        if (d > units && ++bad <= 3)
+          ADD_FAILURE() << name << " operator sum " << i << ": " << wide.ajh[i] << ", " << wide.bjh[i] << " vs "
+                        << portable.ajh[i] << ", " << portable.bjh[i];
+      }
+      for (std::size_t i = 0; i < wide.F.size(); ++i) {
+        const double d = std::abs(wide.F[i] - portable.F[i]) / (static_cast<double>(wide.f000) * ulp);
+        worst_f = std::max(worst_f, d);
+        if (d > units && ++bad <= 6)
           ADD_FAILURE() << name << " reflection " << i << ": " << wide.F[i] << " vs " << portable.F[i];
+      }
     }
+  std::printf("largest difference of the roads in units in the last place of the sums of sizes: operator sums %.3g, "
+              "|F| %.3g\n", worst_sum, worst_f);
 }

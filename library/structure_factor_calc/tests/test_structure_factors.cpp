@@ -104,6 +104,53 @@ TEST(SingleReflection, DerivativesMatchCentralDifferences) {
   }
 }
 
+// Without derivatives the sums go through the vectorised kernel, with them
+// through the library cosines: both agree within single precision of F(000)
+// for every radiation, centring and mode.  The work arrays kept from call to
+// call leave nothing behind: a longer list in between does not change the
+// result, and an isotropic atom's unused betas are not looked at.
+TEST(SingleReflection, SumsWithoutDerivativesAgreeWithTheDerivativeRoad) {
+  auto atoms = sample_atoms();
+  auto longer = atoms;
+  for (const ATOM_TYPE& a : sample_atoms().Atoms) longer.Atoms.push_back(a);
+  longer.Atom_Count = static_cast<int>(longer.Atoms.size());
+  for (const char* sg : {"P 21 21 21", "P -1", "P 2 2 -1n"})
+    for (const char* rad : {"XRA", "NUC"})
+      for (const char* mode : {"S", "P"}) {
+        const auto g = group_of(sg);
+        SF::Init_Scattering_Factor_Tables(atoms, rad, 1.5406f);
+        ASSERT_FALSE(SF::err_sfac);
+        float f000 = 0.0f;
+        std::complex<float> fc0;
+        SF::Calc_Hkl_Structure_Factor(mode, rad, {0, 0, 0}, 0.0f, atoms, g, f000, {}, &fc0);
+        const float tol = 1e-5f * std::abs(fc0);
+        const auto refl = reflections(3, 7.0f, 8.0f, 9.0f);
+        for (int i = 0; i < refl.NRef; ++i) {
+          const auto& r = refl.Ref[i];
+          const float sn = r.Stl * r.Stl;
+          float fast = 0.0f, slow = 0.0f, again = 0.0f, other = 0.0f;
+          std::complex<float> cf, cs, ca;
+          std::vector<float> d(1, 0.0f);  // no parameter is refined: the sums alone
+          SF::Calc_Hkl_Structure_Factor(mode, rad, r.H, sn, atoms, g, fast, {}, &cf);
+          SF::Calc_Hkl_Structure_Factor(mode, rad, r.H, sn, atoms, g, slow, d, &cs);
+          ASSERT_FALSE(SF::err_sfac);
+          EXPECT_NEAR(cf.real(), cs.real(), tol) << sg << " " << rad << " " << mode << " #" << i;
+          EXPECT_NEAR(cf.imag(), cs.imag(), tol) << sg << " " << rad << " " << mode << " #" << i;
+          EXPECT_NEAR(std::sqrt(fast), std::sqrt(slow), 2.0f * tol) << sg << " " << rad << " " << mode << " #" << i;
+          SF::Calc_Hkl_Structure_Factor(mode, rad, r.H, sn, longer, g, other);
+          SF::Calc_Hkl_Structure_Factor(mode, rad, r.H, sn, atoms, g, again, {}, &ca);
+          EXPECT_EQ(again, fast);
+          EXPECT_EQ(ca, cf);
+        }
+      }
+  auto iso = atoms;
+  iso.Atoms[1].Aniso = {std::nanf(""), 0, 0, 0, 0, INFINITY};
+  float s2 = 0.0f;
+  SF::Calc_Hkl_Structure_Factor("S", "XRA", {1, 2, 3}, 0.05f, iso, group_of("P 1"), s2);
+  EXPECT_FALSE(SF::err_sfac);
+  EXPECT_TRUE(std::isfinite(s2) && s2 > 0.0f);
+}
+
 TEST(SingleReflection, OccupancyDerivativeAtZeroOccupancyIsFinite) {
   const auto g = group_of("P 1");
   auto atoms = list_of({atom("Fe", {0.1f, 0.2f, 0.3f}, 1.0f, 0.0f), atom("O", {0.3f, 0.1f, 0.6f}, 0.0f, 0.0f)});

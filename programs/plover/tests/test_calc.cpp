@@ -159,17 +159,51 @@ TEST_F(PloverCalc, RutileFromCifMatchesDirectSummation) {
   }
 }
 
-// The first line where a written file differs from its recorded text.
-std::string first_difference(const std::string& got, const std::string& want) {
-  std::istringstream g(got), w(want);
-  std::string a, b;
-  for (int n = 1;; ++n) {
-    const bool more_g = static_cast<bool>(std::getline(g, a)), more_w = static_cast<bool>(std::getline(w, b));
-    if (!more_g && !more_w) return "";
-    if (!more_g || !more_w || a != b)
-      return "line " + std::to_string(n) + ":\n  got  [" + (more_g ? a : "<end>") + "]\n  want [" +
-             (more_w ? b : "<end>") + "]";
+// The files were recorded from a summation of the structure factors with
+// library cosines of the angle 2 pi (h.x + t) rounded to single precision;
+// the present one sums the same terms in the same order, with polynomial
+// cosines of the angle reduced to one turn first.  Either carries single
+// precision: a written value may move by one unit of its last digit or by
+// eight units in the last place of a float (2^-20 of it), whichever is more.
+double single_precision(const std::vector<std::string>&, std::size_t, double value, double unit) {
+  return std::max(unit, std::ldexp(std::fabs(value), -20));
+}
+
+// The words of a line of the reflection table: H K L Mult SinTh/Lda dspc
+// |Fc| Phase F-Real F-Imag |Fc|^2 Num.
+bool reflection_line(const std::vector<std::string>& words) {
+  if (words.size() != 12) return false;
+  double v, u;
+  return std::all_of(words.begin(), words.end(), [&](const std::string& w) { return brtl_test::printed_number(w, v, u); });
+}
+
+// The largest |Fc| of a listing's reflection table.
+double largest_modulus(const std::string& listing) {
+  std::istringstream in(listing);
+  double fmax = 0.0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream l(line);
+    std::vector<std::string> words;
+    for (std::string w; l >> w;) words.push_back(w);
+    if (reflection_line(words)) fmax = std::max(fmax, std::fabs(std::stod(words[6])));
   }
+  return fmax;
+}
+
+// In the reflection table, a sum of many terms is certain to some units in
+// the last place of the sum of their sizes, not of its own value: the real
+// and imaginary parts and |Fc| may move by 2^-20 of the largest |Fc| (a
+// measure of the sum of the sizes), the phase by the angle such a move makes
+// at |Fc|, |Fc|^2 by what it makes of the square; the other columns and the
+// other lines as single_precision allows.
+brtl_test::NumberAllowance reflection_table(double fmax) {
+  return [fmax](const std::vector<std::string>& words, std::size_t word, double value, double unit) {
+    if (!reflection_line(words) || word < 6 || word > 10) return single_precision(words, word, value, unit);
+    const double d = std::max(unit, std::ldexp(fmax, -20)), f = std::fabs(std::stod(words[6]));
+    if (word == 7) return unit + (f > 0.0 ? std::min(180.0, 57.29577951308232 * std::sqrt(2.0) * d / f) : 180.0);
+    if (word == 10) return unit + 2.0 * f * d + d * d;
+    return d;
+  };
 }
 
 // The pattern file and the listing (with its reflection table) of jobs that
@@ -223,14 +257,57 @@ TEST_F(PloverCalc, WrittenFilesOfRecordedJobs) {
     Calculate_Pattern();
     ASSERT_EQ(Job_Status, 0) << c.name;
     const std::string golden = std::string(PLOVER_TEST_DATA) + "/written_" + c.name;
-    EXPECT_EQ(first_difference(brtl_test::read_file(c.name + ".dat"), brtl_test::read_file(golden + ".dat")), "")
+    EXPECT_EQ(brtl_test::difference_beyond_last_digit(brtl_test::read_file(c.name + ".dat"),
+                                                      brtl_test::read_file(golden + ".dat"), single_precision),
+              "")
         << c.name << ".dat";
-    EXPECT_EQ(first_difference(brtl_test::read_file(c.name + ".powder"),
-                               brtl_test::read_file(golden + ".powder")),
+    const std::string listing = brtl_test::read_file(golden + ".powder");
+    EXPECT_EQ(brtl_test::difference_beyond_last_digit(brtl_test::read_file(c.name + ".powder"), listing,
+                                                      reflection_table(largest_modulus(listing))),
               "")
         << c.name << ".powder";
   }
   EXPECT_TRUE(boxes().empty());
+}
+
+// The comparison with the recorded files lets only rounding through: a
+// last digit moved by one, a pattern value by single precision, a weak
+// reflection's phase by what the rounding of its parts makes of it; not a
+// value moved further, a word, a number printed otherwise or a line more.
+TEST(RecordedFiles, ComparisonLetsOnlyRoundingThrough) {
+  const std::string row = "   1   0   0    2       0.05442       9.18740       0.04840    -104.49342      -0.01211      "
+                          "-0.04686         0.002       1";
+  const std::string table = "   2   0   0    2       0.10884       4.59370     115.02603     180.00000    -115.02603       "
+                            "0.00000     13230.988      20\n" + row + "\n";
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string t = table;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  struct Case {
+    std::string got, want;
+    bool pattern, same;
+  };
+  const std::vector<Case> cases = {
+      {"  15814.8008  1.0000\n", "  15814.8037  1.0000\n", true, true},  // 3 units of a float of 15815
+      {"  15814.8408  1.0000\n", "  15814.8037  1.0000\n", true, false},
+      {"  1.0001  2.0000\n", "  1.0000  2.0000\n", true, true},
+      {"  1.0002  2.0000\n", "  1.0000  2.0000\n", true, false},
+      {"  1.000  2.0000\n", "  1.0000  2.0000\n", true, false},
+      {"  1.0000  2.0000\n  3.0\n", "  1.0000  2.0000\n", true, false},
+      {" => Lambda:    1.56000\n", " => Lambda    1.56000\n", true, false},
+      {changed("-104.49342", "-104.49291"), table, false, true},
+      {changed("-104.49342", "-104.29342"), table, false, false},
+      {changed("13230.988", "13230.986"), table, false, true},
+      {changed("-0.04686", "-0.04986"), table, false, false},
+      {changed("0.05442", "0.05444"), table, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string d = c.pattern ? brtl_test::difference_beyond_last_digit(c.got, c.want, single_precision)
+                                    : brtl_test::difference_beyond_last_digit(
+                                          c.got, c.want, reflection_table(largest_modulus(c.want)));
+    EXPECT_EQ(d.empty(), c.same) << c.got << d;
+  }
 }
 
 TEST_F(PloverCalc, PointCountsOfRanges) {
