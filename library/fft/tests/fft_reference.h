@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "brtl_test_run.h"
+
 namespace fft_test {
 
 using cf = std::complex<float>;
@@ -70,16 +72,6 @@ double rel_error(const std::vector<A>& got, const std::vector<B>& want, long dou
   return den > 0 ? static_cast<double>(std::sqrt(num / den)) : static_cast<double>(std::sqrt(num));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
+inline constexpr bool kSanitized = brtl_test::address_sanitizer;
 
 }  // namespace fft_test

@@ -6,23 +6,14 @@
 #include "BRTL_Crystallographic_Symmetry_magsetting.h"
 #include "BRTL_Crystallographic_Symmetry_optext.h"
 #include "mag_group_test_util.h"
+#include "brtl_test_run.h"
 
 using namespace maggroup_test;
 using namespace BRTL_IO_Formats;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int sweep_step = 13;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int sweep_step = 13;
-#else
-constexpr int sweep_step = 1;
-#endif
-#else
-constexpr int sweep_step = 1;
-#endif
+constexpr int sweep_step = brtl_test::address_sanitizer ? 13 : 1;
 
 // The data base's operator table of the BNS description combined with its
 // centring vectors (the lattice vectors after the three basis translations).

@@ -12,23 +12,14 @@
 #include "BRTL_Scattering_Chemical_Tables.h"
 #include "formats_test_util.h"
 #include "mag_group_test_util.h"
+#include "brtl_test_run.h"
 
 using namespace formats_test;
 using namespace maggroup_test;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int sweep_step = 17;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int sweep_step = 17;
-#else
-constexpr int sweep_step = 1;
-#endif
-#else
-constexpr int sweep_step = 1;
-#endif
+constexpr int sweep_step = brtl_test::address_sanitizer ? 17 : 1;
 
 namespace CM = BRTL_Crystal_Metrics;
 

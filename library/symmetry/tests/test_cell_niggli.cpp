@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cell_test_util.h"
+#include "brtl_test_run.h"
 
 using namespace cell_test;
 
@@ -201,17 +202,7 @@ TEST(Niggli, DegenerateInputTerminatesWithError) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool slow_build = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool slow_build = true;
-#else
-constexpr bool slow_build = false;
-#endif
-#else
-constexpr bool slow_build = false;
-#endif
+constexpr bool slow_build = brtl_test::address_sanitizer;
 
 // Every matrix with elements -2..2 and determinant +1, T(1,1) in the
 // outermost loop and T(3,3) in the innermost, each tried on the cell: the

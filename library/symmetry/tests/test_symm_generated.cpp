@@ -11,6 +11,7 @@
 #include "BRTL_Crystallographic_Symmetry.h"
 #include "BRTL_Symmetry_Tables.h"
 #include "symm_hall_golden.h"
+#include "brtl_test_run.h"
 
 using namespace BRTL_Crystallographic_Symmetry;
 namespace T = BRTL_Symmetry_Tables;
@@ -19,17 +20,7 @@ using symm_test::Key;
 
 // Under the sanitizers (ten to fifty times slower) the sweeps take every
 // fourth setting and the settings that once failed.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sampled_sweeps = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sampled_sweeps = true;
-#else
-constexpr bool sampled_sweeps = false;
-#endif
-#else
-constexpr bool sampled_sweeps = false;
-#endif
+constexpr bool sampled_sweeps = brtl_test::address_sanitizer;
 
 namespace {
 
