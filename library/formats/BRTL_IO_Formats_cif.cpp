@@ -334,6 +334,13 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   }
   const std::size_t nc = al->tags.size();
   const std::size_t nr = al->rows();
+  // A loop whose values stop inside a row has lost values somewhere: its
+  // rows cannot be told apart, and the last one would be dropped unseen.
+  if (al->values.size() % nc != 0) {
+    fail(" Error reading atoms: the atom loop ending on line " + std::to_string(al->last_line) + " has " +
+         std::to_string(al->values.size()) + " values, not whole rows of " + std::to_string(nc) + " items");
+    return false;
+  }
   out.clear();
   if (out.capacity() > 2 * nr + 64) std::vector<ATOM_TYPE>().swap(out);
   out.reserve(nr);
@@ -388,6 +395,11 @@ bool atoms_of_block(const Block& b, std::vector<ATOM_TYPE>& out, int& last_line,
   for (std::size_t i = 0; i < out.size(); ++i) by_label[brtl::trim_right(out[i].Label.view())].push_back(i);
   std::unordered_map<std::string_view, std::size_t> used;
   const std::size_t unc = ul->tags.size();
+  if (ul->values.size() % unc != 0) {
+    fail(" Error reading atoms: the anisotropic loop ending on line " + std::to_string(ul->last_line) + " has " +
+         std::to_string(ul->values.size()) + " values, not whole rows of " + std::to_string(unc) + " items");
+    return false;
+  }
   for (std::size_t r = 0; r < ul->rows(); ++r) {
     const Value* row = &ul->values[r * unc];
     const std::string_view lab = brtl::trim_right(row[lc].text().substr(0, 20));

@@ -788,3 +788,35 @@ TEST(CifStructure, MalformedTextsAreReadSafely) {
     }
   }
 }
+
+// A loop whose values stop inside a row has lost a value somewhere: the read
+// is refused with the loop's last line, where the last atom used to be
+// dropped without a word.
+TEST(CifStructure, ALoopThatEndsInsideARowIsRefused) {
+  const std::vector<std::string> head = {"data_m",           "_cell_length_a 4",   "_cell_length_b 4",
+                                         "_cell_length_c 4", "_symmetry_space_group_name_H-M 'P 1'",
+                                         "loop_",            "_atom_site_label",   "_atom_site_fract_x",
+                                         "_atom_site_fract_y", "_atom_site_fract_z"};
+  struct Case {
+    std::vector<std::string> tail;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"C1 0.1 0.2 0.3", "C2 0.5 0.5"},
+       "Error reading atoms: the atom loop ending on line 12 has 7 values, not whole rows of 4 items"},
+      {{"C1 0.1 0.2 0.3", "loop_", "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+        "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13", "_atom_site_aniso_U_23",
+        "C1 0.01 0.01 0.01 0 0"},
+       "Error reading atoms: the anisotropic loop ending on line 20 has 6 values, not whole rows of 7 items"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> l = head;
+    l.insert(l.end(), c.tail.begin(), c.tail.end());
+    write_file("cut.cif", l);
+    init_err_form();
+    Read r;
+    Read_Structure_File("cut.cif", r.cell, r.spg, r.atoms, "CIF");
+    EXPECT_TRUE(err_form) << c.message;
+    EXPECT_NE(msg().find(c.message), std::string::npos) << msg();
+  }
+}
