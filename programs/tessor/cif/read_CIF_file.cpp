@@ -199,11 +199,15 @@ namespace {
 // The cell items of the file without a number (absent, "?", or a name with
 // no value before the next data name): the reader takes 1 A and 90 degrees
 // for them, so they are named.
-void report_missing_cell_items(const CIF_TEXT& text) {
+// Items without a value the cell took: absent, empty, or a text that is no
+// finite number the library's reader reads (nan, inf, 2147483648 with its
+// integer reading), which leave 1 A or 90 degrees in `cell`.
+void report_missing_cell_items(const CIF_TEXT& text, const std::array<float, 6>& cell) {
   static constexpr std::string_view names[] = {"_cell_length_a",   "_cell_length_b",  "_cell_length_c",
                                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
   std::string missing;
-  for (std::string_view n : names) {
+  for (std::size_t k = 0; k < 6; ++k) {
+    const std::string_view n = names[k];
     const int at = CIF_ITEM_LINE(text, n);
     std::string v;
     if (at >= 0) {
@@ -214,7 +218,9 @@ void report_missing_cell_items(const CIF_TEXT& text) {
     }
     v = v.substr(0, v.find_first_of(" ("));
     float x = 0.0f;
-    if (!v.empty() && v[0] != '_' && read_free_real(v, x)) continue;
+    if (!v.empty() && v[0] != '_' && read_free_real(v, x) && std::isfinite(x) &&
+        std::abs(x - cell[k]) <= 1e-6f * std::abs(x))
+      continue;
     missing += " " + std::string(n);
   }
   if (missing.empty()) return;
@@ -260,7 +266,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
   std::array<float, 6> cell{}, cell_std{};
   first = 1;
   IO::Read_CIF_Cell(lines, first, last, cell, &cell_std);
-  report_missing_cell_items(text);
+  report_missing_cell_items(text, cell);
   for (std::size_t i = 0; i < 3; ++i) {
     UNIT_CELL.param[i] = cell[i];
     UNIT_CELL.angle[i] = cell[i + 3];

@@ -278,7 +278,21 @@ TEST_F(CifRead, MissingCellItemsAreNamed) {
                           "_cell_angle_gamma (taken as 1 A or 90 deg.) !\n"),
             std::string::npos)
       << r.screen;
-  EXPECT_EQ(r.screen.find("    > full.cif: no value"), std::string::npos) << r.screen;
+  // The cell reader takes no number that stands alone on the next line
+  // (_cell_length_b): the cell keeps 1 A there, and the report says so.
+  EXPECT_NE(r.screen.find("    > full.cif: no value for _cell_length_b (taken as 1 A or 90 deg.) !\n"),
+            std::string::npos)
+      << r.screen;
+  // A value that is no finite number the cell can take leaves 1 A in it:
+  // it is named like a missing one, not taken silently.
+  for (const char* v : {"nan", "inf", "2147483648"}) {
+    tessor_test::write_file("odd.cif", std::string("data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c ") + v +
+                                           "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n");
+    r = tessor_test::run_tessor({";READ_CIF odd.cif;"});
+    EXPECT_NE(r.screen.find("    > odd.cif: no value for _cell_length_c (taken as 1 A or 90 deg.) !\n"),
+              std::string::npos)
+        << v << "\n" << r.screen;
+  }
 }
 
 // READ_CIF reads only a name whose extension, from the first "." of the
