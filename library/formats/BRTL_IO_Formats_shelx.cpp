@@ -470,7 +470,9 @@ void Write_SHX_Template(std::string_view filename, int code, std::string_view ti
   int lun = U::unit_of(name);
   if (lun > 0) U::close(lun);
   else lun = 61;
-  U::open(lun, name, {U::Status::Replace});
+  U::OpenSpec spec{U::Status::Replace};
+  spec.data = true;  // read back by the structure readers
+  U::open(lun, name, spec);
   U::write_line(lun, "TITL " + std::string(brtl::trim_right(title)));
   // A blank before every number, so that wide values (angles from 100
   // degrees on) never run into the field before them.

@@ -496,3 +496,25 @@ TEST(ShelxStructure, ValuesOutOfBoundsAreRefusedWithTheirLine) {
   EXPECT_FALSE(err_form) << msg();
   EXPECT_EQ(r.atoms.Atom_Count, 2);
 }
+
+// An instruction file is a data file: a coordinate that is not finite or
+// too wide for its field is recorded as a fault of the file written, with
+// its line and item, for the program to report.
+TEST(ShelxWriter, ANumberThatIsNotFiniteIsAFaultOfTheFile) {
+  Read r;
+  init_err_form();
+  Read_Structure_File(data_dir + "/cod_TiO2_rutile.cif", r.cell, r.spg, r.atoms, "CIF");
+  ASSERT_FALSE(err_form) << msg();
+  brtl::units::clear_write_fault();
+  Write_SHX_Template("good.ins", 2, "rutile", 1.5406f, 2, r.cell, r.spg, r.atoms);
+  brtl::units::close(61);
+  EXPECT_FALSE(brtl::units::write_fault()) << brtl::units::write_fault_message();
+  r.atoms.Atoms[0].Coords[1] = std::nanf("");
+  Write_SHX_Template("bad.ins", 2, "rutile", 1.5406f, 2, r.cell, r.spg, r.atoms);
+  brtl::units::close(61);
+  ASSERT_TRUE(brtl::units::write_fault());
+  EXPECT_EQ(brtl::units::write_fault()->file, "bad.ins");
+  EXPECT_NE(brtl::units::write_fault_message().find(": a number that is not finite (NaN)"), std::string::npos)
+      << brtl::units::write_fault_message();
+  brtl::units::clear_write_fault();
+}
