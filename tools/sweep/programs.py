@@ -47,9 +47,10 @@ PROGRAMS = {
     "haulier": {
         "exe": "programs/haulier/haulier", "kind": "console",
         "fixtures": [
-            {"id": "osprey", "files": {"data/000123": LIB("instruments", "osprey_000123.txt")},
-             "vary": ["data/000123"], "argv": ["-ins", "osprey", "-dir", "data", "-num", "123", "-add"],
-             "stdin": "\n\n\n", "data": ["*.dat", "*.xy", "*.inf", "*.bin"]},
+            {"id": "merlin", "files": {"data/001001": SW("haulier/001001"), "data/001002": SW("haulier/001002")},
+             "vary": ["data/001001"],
+             "argv": ["-ins", "Merlin", "-dir", "data", "-num", "1001", "1002", "-add", "-cod", "mrl"],
+             "stdin": "\n\n\n", "data": ["*.dat", "*.xy", "*.inf", "*.bin", "*.xys"]},
         ],
     },
     "trimmel": {
@@ -124,6 +125,108 @@ PROGRAMS = {
              "vary": ["job.sat"], "argv": ["job"], "queue": "line \n", "stdin": "", "data": []},
             {"id": "bto_k013", "files": {"job.sat": T("tilwen", "bto_k013.sat")},
              "vary": ["job.sat"], "argv": ["job"], "queue": "line \n", "stdin": "", "data": []},
+        ],
+    },
+    "plover": {
+        "exe": "programs/plover/plover", "kind": "windowed",
+        "fixtures": [
+            {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "vary": ["nacl.cif"],
+             "queue": "command 40002\nfile {run}/nacl.cif\ncommand 40009\nanswer OK\nanswer OK\n",
+             "data": ["*.powder", "*.dat", "*.qbf"]},
+            {"id": "rutile_qbf", "files": {"rutile.qbf": T("orrery", "rutile.qbf")}, "vary": ["rutile.qbf"],
+             "queue": "command 40002\nfile {run}/rutile.qbf\ncommand 40009\nanswer OK\nanswer OK\n",
+             "data": ["*.powder", "*.dat"]},
+        ],
+    },
+    "ferrin": {
+        "exe": "programs/ferrin/ferrin", "kind": "windowed",
+        "fixtures": [
+            {"id": "database", "files": {"suite/Databases/magnetic_data.txt": "data/magnetic_data.txt"},
+             "vary": ["suite/Databases/magnetic_data.txt"], "env": {"ONDREL": "{run}/suite/"},
+             "queue": "answer OK\n", "data": ["Pellow.txt"]},
+        ],
+    },
+    "marram": {
+        "exe": "programs/marram/marram", "kind": "windowed",
+        "fixtures": [
+            {"id": "job", "files": {"w/job.qbf": SW("marram/job.qbf")}, "vary": ["w/job.qbf"],
+             "argv": ["w/job.qbf"], "queue": "", "data": []},
+        ],
+    },
+    "vireo-2006": {
+        "exe": "programs/vireo2006/vireo-2006", "kind": "windowed",
+        "fixtures": [
+            {"id": "sic_zn", "files": {"SiC_Zn.dat": T("vireo2006", "SiC_Zn.dat")}, "vary": ["SiC_Zn.dat"],
+             "argv": ["SiC_Zn.dat"], "queue": "answer OK\n", "data": []},
+            {"id": "cime", "files": {"cime.dat": T("vireo2006", "cime.dat")}, "vary": ["cime.dat"],
+             "argv": ["cime.dat"], "queue": "answer OK\n", "data": []},
+        ],
+    },
+    "gcorvane": {
+        "exe": "programs/gcorvane/gcorvane", "kind": "windowed",
+        "fixtures": [
+            {"id": "fe_smb", "files": {"fe.smb": SW("gcorvane/fe.smb"),
+                                       "suite/Databases/PIR_data.txt": T("gcorvane", "PIR_data.txt")},
+             "vary": ["fe.smb", "suite/Databases/PIR_data.txt"], "argv": ["fe.smb"],
+             "env": {"ONDREL": "{run}/suite/"}, "queue": "answer OK\n", "data": ["*.smb"]},
+        ],
+    },
+    "gtrimmel": {
+        "exe": "programs/gtrimmel/gtrimmel", "kind": "windowed",
+        "fixtures": [
+            {"id": "free", "files": {"free.red": SW("gtrimmel/free.red"), "free.hkl": SW("gtrimmel/free.hkl")},
+             "vary": ["free.red"], "argv": ["free.red"], "queue": "answer OK\n", "data": ["*.red"]},
+        ],
+    },
+    "orrery": {
+        "exe": "programs/orrery/orrery", "kind": "windowed",
+        "fixtures": [
+            {"id": "nacl_qbf", "files": {"w/nacl.qbf": T("orrery", "nacl.qbf")}, "vary": ["w/nacl.qbf"],
+             "argv": ["w/"], "queue": "command 40007\nfile {run}/w/nacl.qbf\nanswer OK\n", "data": []},
+            {"id": "rutile_qbf", "files": {"w/rutile.qbf": T("orrery", "rutile.qbf"),
+                                           "w/rutile.hkl": T("orrery", "rutile.hkl")},
+             "vary": ["w/rutile.qbf"],
+             "argv": ["w/"], "queue": "command 40007\nfile {run}/w/rutile.qbf\nanswer OK\n", "data": []},
+        ],
+    },
+    "gavotte": {
+        "exe": "programs/gavotte/gavotte", "kind": "windowed",
+        "fixtures": [
+            {"id": "nacl_map", "files": {"nacl.map": T("gavotte", "nacl.map")}, "vary": ["nacl.map"],
+             "argv": ["nacl.map"], "queue": "answer OK\n", "data": ["*.bin"]},
+            {"id": "nacl_inp", "files": {"job.inp": T("fennet", "nacl_fobs.inp"), "nacl.fou": T("fennet", "nacl.fou")},
+             "vary": ["job.inp"], "argv": ["job.inp"], "queue": "answer OK\n",
+             "path": ["programs/fennet"], "data": ["*.pks", "*.pgrid", "*.vts", "*.pdb"]},
+        ],
+    },
+    "jqx_studio": {
+        "exe": "programs/jqxstudio/jqx_studio", "kind": "windowed",
+        "fixtures": [
+            {"id": "nacl_qod", "files": {"nacl.qod": T("jqxstudio", "nacl.qod")}, "vary": ["nacl.qod"],
+             "argv": ["nacl.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
+            {"id": "rutile_qod", "files": {"rutile.qod": T("jqxstudio", "rutile.qod")}, "vary": ["rutile.qod"],
+             "argv": ["rutile.qod"], "queue": "answer OK\ncommand 40007\n", "data": []},
+        ],
+    },
+    "vireo": {
+        "exe": "programs/vireo/vireo", "kind": "windowed",
+        "fixtures": [
+            {"id": "nacl01", "files": {"nacl01.dat": T("vireo", "nacl01.dat")}, "vary": ["nacl01.dat"],
+             "argv": ["nacl01.dat"], "queue": "answer OK\n", "data": []},
+            {"id": "xrdml", "files": {"pbso4.xrdml": T("vireo", "pbso4.xrdml")}, "vary": ["pbso4.xrdml"],
+             "argv": ["pbso4.xrdml"], "queue": "answer OK\n", "data": []},
+            {"id": "run_cmd", "files": {"run.cmd": SW("vireo_run.cmd"), "NACL01.DAT": T("vireo", "nacl01.dat")},
+             "vary": ["run.cmd", "NACL01.DAT"], "argv": ["run.cmd"], "queue": "answer OK\n", "ends": True,
+             "data": ["*.dat", "*.DAT", "*.xy", "*.XY"]},
+        ],
+    },
+    "tjqx": {
+        "exe": "programs/tjqx/tjqx", "kind": "windowed",
+        "fixtures": [
+            {"id": "dim", "files": {"suite/ondrel.dim": SW("tjqx/ondrel.dim"),
+                                    "w/job.pcr": T("pelkin", "pbso4_1.pcr.golden")},
+             "vary": ["suite/ondrel.dim"], "argv": ["w/job.pcr"], "env": {"ONDREL": "{run}/suite"},
+             "queue": "command 40071\nanswer dialog 101 press 1\n", "data": ["ondrel.dim"]},
         ],
     },
 }

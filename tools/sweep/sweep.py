@@ -85,37 +85,42 @@ def varied_lines(name, lines):
 
 
 def make_variants(fixture_id, fname, data):
-    """[(variant id, bytes)] of one file, in a fixed order."""
-    out = [(f"{fixture_id}:{fname}:orig", data)]
+    """[(variant id, maker)] of one file, in a fixed order; maker() gives
+    the varied file's bytes (made only when the variant runs)."""
+    out = [(f"{fixture_id}:{fname}:orig", lambda: data)]
     text = data.decode("latin-1")
     lines = split_lines(text)
+
+    def replaced(i, new):
+        return lambda: "".join(lines[:i] + [new] + lines[i + 1:]).encode("latin-1")
+
     for i in varied_lines(f"{fixture_id}:{fname}", lines):
         line = lines[i]
         body = line.rstrip("\r\n")
         end = line[len(body):]
         for k, m in enumerate(NUMBER.finditer(body), start=1):
             for v in HOSTILE:
-                new = body[:m.start()] + v + body[m.end():] + end
                 out.append((f"{fixture_id}:{fname}:L{i + 1}N{k}={v}",
-                            "".join(lines[:i] + [new] + lines[i + 1:]).encode("latin-1")))
+                            replaced(i, body[:m.start()] + v + body[m.end():] + end)))
         if len(body) > 1:
-            half = body[:len(body) // 2] + end
-            out.append((f"{fixture_id}:{fname}:L{i + 1}half",
-                        "".join(lines[:i] + [half] + lines[i + 1:]).encode("latin-1")))
+            out.append((f"{fixture_id}:{fname}:L{i + 1}half", replaced(i, body[:len(body) // 2] + end)))
         dup = line if line.endswith("\n") else line + "\n"
-        out.append((f"{fixture_id}:{fname}:L{i + 1}dup",
-                    "".join(lines[:i] + [dup] + lines[i:]).encode("latin-1")))
+        out.append((f"{fixture_id}:{fname}:L{i + 1}dup", replaced(i, dup + line)))
     for h in sorted({1, 2, 3, 5, len(lines) // 2}):
         if 0 < h < len(lines):
-            out.append((f"{fixture_id}:{fname}:head{h}", "".join(lines[:h]).encode("latin-1")))
-    out.append((f"{fixture_id}:{fname}:empty", b""))
-    out.append((f"{fixture_id}:{fname}:bom", b"\xef\xbb\xbf" + data))
+            out.append((f"{fixture_id}:{fname}:head{h}", lambda h=h: "".join(lines[:h]).encode("latin-1")))
+    out.append((f"{fixture_id}:{fname}:empty", lambda: b""))
+    out.append((f"{fixture_id}:{fname}:bom", lambda: b"\xef\xbb\xbf" + data))
     return out
 
 
 class Variant:
-    def __init__(self, prog, fixture, fname, vid, data):
-        self.prog, self.fixture, self.fname, self.vid, self.data = prog, fixture, fname, vid, data
+    def __init__(self, prog, fixture, fname, vid, maker):
+        self.prog, self.fixture, self.fname, self.vid, self.maker = prog, fixture, fname, vid, maker
+
+    @property
+    def data(self):
+        return self.maker()
 
 
 def fixture_file_bytes(fixture, fname):
@@ -132,10 +137,10 @@ def all_variants(name, entry):
     out = []
     for fx in entry["fixtures"]:
         for fname in fx["vary"]:
-            for vid, data in make_variants(fx["id"], fname, fixture_file_bytes(fx, fname)):
+            for vid, maker in make_variants(fx["id"], fname, fixture_file_bytes(fx, fname)):
                 if vid.endswith(":orig") and fname != fx["vary"][0]:
                     continue
-                out.append(Variant(name, fx, fname, vid, data))
+                out.append(Variant(name, fx, fname, vid, maker))
     return out
 
 
@@ -144,9 +149,8 @@ def sample_variants(name, variants, count):
     origs = [v for v in variants if v.vid.endswith(":orig")]
     rest = [v for v in variants if not v.vid.endswith(":orig")]
     rng = random.Random(zlib.crc32(("sample:" + name).encode()))
-    picked = rng.sample(rest, min(count, len(rest)))
-    picked.sort(key=lambda v: rest.index(v))
-    return origs + picked
+    picked = sorted(rng.sample(range(len(rest)), min(count, len(rest))))
+    return origs + [rest[i] for i in picked]
 
 
 def run_order(name, variants):
@@ -236,6 +240,8 @@ def run_variant(build, entry, v, run):
         "QT_QPA_PLATFORM": "offscreen",
         "LC_ALL": "C",
     })
+    if fx.get("path"):
+        env["PATH"] = os.pathsep.join([os.path.join(build, p) for p in fx["path"]] + [env.get("PATH", "")])
     for k, val in fx.get("env", {}).items():
         env[k] = expand(val, run)
     if entry["kind"] == "windowed":
@@ -316,7 +322,7 @@ def judge(entry, v, o, baseline):
     else:
         new_refusals = sorted(refusal_lines(text + o.transcript) -
                               refusal_lines(baseline.output + baseline.transcript))
-    if o.status == 0 and entry.get("ends", entry["kind"] == "console") and new_refusals:
+    if o.status == 0 and v.fixture.get("ends", entry.get("ends", entry["kind"] == "console")) and new_refusals:
         found.append(("refused-status0", new_refusals[0][:200]))
     if o.status == 0:
         for rel, data in sorted(o.written.items()):
@@ -337,7 +343,7 @@ def judge(entry, v, o, baseline):
                 s = ln.lstrip()
                 if s.startswith("!") or s.startswith("#"):
                     continue
-                if ASTERISKS.search(ln):
+                if ASTERISKS.search(ln) and s.strip("* \t"):  # a line of asterisks is a rule
                     found.append(("asterisks", f"{rel}: {ln.strip()[:160]}"))
                     break
             if baseline and data and baseline.written.get(rel):
@@ -398,6 +404,8 @@ def main():
     ap.add_argument("-j", "--jobs", type=int, default=4)
     ap.add_argument("--known", default=os.path.join(HERE, "known-findings.txt"))
     ap.add_argument("--keep", default="", help="folder where the run folders of findings are kept")
+    ap.add_argument("--keep-all", action="store_true",
+                    help="keep the folder of every finding (default: the first of each kind per program)")
     ap.add_argument("--results", default="", help="file that gets one line per variant run")
     ap.add_argument("--list", action="store_true", help="list the variant ids and stop")
     ap.add_argument("--no-known-check", action="store_true",
@@ -440,6 +448,7 @@ def main():
     results_file = open(args.results, "w") if args.results else None
 
     baselines = {}
+    kept_kinds = set()
 
     def run_one(n, v, keep_always=False):
         run = tempfile.mkdtemp(prefix=n + "-", dir=work)
@@ -454,7 +463,13 @@ def main():
                 results_file.write(f"{n}\t{v.vid}\t{o.status}\t{o.seconds:.1f}\t"
                                    f"{','.join(k for k, _ in found) or 'ok'}\n")
                 results_file.flush()
-        if (found and args.keep) or keep_always:
+        keep_it = keep_always
+        if found and args.keep:
+            with lock:
+                fresh = [k for k, _ in found if (n, k) not in kept_kinds]
+                kept_kinds.update((n, k) for k, _ in found)
+            keep_it = keep_it or bool(fresh) or args.keep_all
+        if keep_it:
             dest = os.path.join(args.keep or ".", f"{n}__{re.sub(r'[^A-Za-z0-9_.=+-]', '_', v.vid)}")
             shutil.rmtree(dest, ignore_errors=True)
             shutil.copytree(run, dest)
