@@ -22,11 +22,19 @@ PROGRAMS = {
     "tessor": {
         "exe": "programs/tessor/tessor", "kind": "console",
         "fixtures": [
-            {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")},
+            {"id": "nacl_cif_arg", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")},
+             "vary": ["nacl.cif"], "argv": ["nacl.cif"], "stdin": "",
+             "data": ["*.cif", "*.ins", "*.pcr", "*.hkl", "*.cel", "*.CEL", "*.INS", "*.PCR"]},
+            {"id": "ags4_res_arg", "files": {"ags4.res": T("tessor", "ags4.res")},
+             "vary": ["ags4.res"], "argv": ["ags4.res"], "stdin": "",
+             "data": ["*.cif", "*.ins", "*.pcr", "*.hkl", "*.cel", "*.CEL", "*.INS", "*.PCR"]},
+            # At the prompt a refused file or keyword leaves the session
+            # going: these two are judged by signals, reports and the files.
+            {"id": "nacl_cif", "files": {"nacl.cif": LIB("formats", "cod_NaCl.cif")}, "ends": False,
              "vary": ["nacl.cif"], "argv": [],
              "stdin": "READ_CIF nacl.cif\nCONN\nCREATE_CIF out\nCREATE_INS out\nQUIT\n",
              "data": ["*.cif", "*.ins", "*.pcr", "*.hkl"]},
-            {"id": "ags4_res", "files": {"ags4.res": T("tessor", "ags4.res")},
+            {"id": "ags4_res", "files": {"ags4.res": T("tessor", "ags4.res")}, "ends": False,
              "vary": ["ags4.res"], "argv": [],
              "stdin": "READ_INS ags4.res\nCONN\nCREATE_CIF out\nQUIT\n",
              "data": ["*.cif", "*.ins", "*.pcr"]},
