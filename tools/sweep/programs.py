@@ -151,7 +151,7 @@ PROGRAMS = {
         "fixtures": [
             {"id": "database", "files": {"suite/Databases/magnetic_data.txt": "data/magnetic_data.txt"},
              "vary": ["suite/Databases/magnetic_data.txt"], "env": {"ONDREL": "{run}/suite/"},
-             "queue": "answer OK\n", "data": ["Pellow.txt"]},
+             "queue": "answer OK\n", "data": []},
         ],
     },
     "marram": {

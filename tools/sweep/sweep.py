@@ -411,6 +411,7 @@ def main():
     ap.add_argument("--no-known-check", action="store_true",
                     help="report findings without comparing with the known list")
     args = ap.parse_args()
+    args.build = os.path.abspath(args.build)
 
     table = program_table.PROGRAMS
     names = args.program or list(table)
