@@ -67,12 +67,12 @@ PROGRAMS = {
             {"id": "free", "files": {"free.red": T("trimmel", "jobs/free.red"),
                                      "free.hkl": T("trimmel", "jobs/free.hkl")},
              "vary": ["free.red", "free.hkl"], "argv": ["free"], "stdin": "\n",
-             "data": ["*.int", "*.rej"]},
+             "data": ["*.int"]},
             {"id": "thpp", "files": {"thpp.red": "text:thpp\nINPFILthpp.hkl\nOUTFILthpp\n"
                                                  "CELL 9.0 9.0 9.0 90 90 90\nWAVE 0.71073\nSPGR P 1\nHKL_T 2\n",
                                      "thpp.hkl": T("trimmel", "thpp.hkl")},
              "vary": ["thpp.hkl"], "argv": ["thpp"], "stdin": "\n",
-             "data": ["*.int", "*.rej"]},
+             "data": ["*.int"]},
         ],
     },
     "pelkin06": {

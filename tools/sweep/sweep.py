@@ -55,9 +55,10 @@ KINDS = ["signal", "timeout", "sanitizer", "refused-status0", "nonfinite", "aste
          "cut-short", "state-changed"]
 
 NUMBER = re.compile(r"(?<![A-Za-z0-9_.])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?(?![A-Za-z0-9_])")
-REFUSAL = re.compile(r"\b(error|errors|refused|refuse|invalid|out of range|not a (?:finite )?number|"
-                     r"cannot be read|can not be read|could not be read|unreadable|not allowed|"
-                     r"bad value|illegal|must be|must lie|beyond)\b", re.I)
+REFUSAL = re.compile(r"\b(?:errors? (?:reading|in|while|on|at|opening|of)|erroneous|refused|refuse|invalid|"
+                     r"out of range|not a (?:finite )?number|cannot be read|can not be read|could not be read|"
+                     r"unreadable|not allowed|bad value|illegal|must be|must lie|beyond)\b|\bERROR\b", re.I)
+REFUSAL_CASE = re.compile(r"\bERROR\b|\b[Ee]rror\b(?! *[<>=])")
 SANITIZER = re.compile(r"ERROR: (?:AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|"
                        r"runtime error:|SUMMARY: (?:AddressSanitizer|UndefinedBehaviorSanitizer)")
 NONFINITE = re.compile(r"(?:^|[\s,;=(\[])[-+]?(?:nan|inf|infinity)(?:\([^)]*\))?(?=$|[\s,;)\]])", re.I)
@@ -290,10 +291,21 @@ def run_variant(build, entry, v, run):
 
 # ---------------------------------------------------------------- judging
 
+def refusal(line):
+    """Whether a line says that an input was refused."""
+    m = REFUSAL.search(line)
+    if not m:
+        return False
+    if m.group(0).lower() == "error":
+        # the word alone: not an error bar or a fit's error ("Error <", "error 0.01")
+        return bool(REFUSAL_CASE.search(line)) and not re.search(r"\berror *[<>=(]|\berror +[-+.0-9]", line, re.I)
+    return True
+
+
 def refusal_lines(text):
     """Lines that say an input was refused, with their numbers blanked so
     that a line the unvaried run prints too is recognised."""
-    return {NUMBER.sub("#", ln.strip()) for ln in text.splitlines() if REFUSAL.search(ln)}
+    return {NUMBER.sub("#", ln.strip()) for ln in text.splitlines() if refusal(ln)}
 
 
 def data_lines(data):
@@ -353,11 +365,14 @@ def judge(entry, v, o, baseline):
     if entry["kind"] == "windowed" and new_refusals and ":L" in v.vid and "=" in v.vid:
         value = v.vid.rsplit("=", 1)[1]
         tl = o.transcript.splitlines()
-        idx = next((i for i, ln in enumerate(tl) if REFUSAL.search(ln)), None)
+        idx = next((i for i, ln in enumerate(tl) if refusal(ln)), None)
         if idx is not None:
             pat = re.compile(r"(?<![\w.+-])" + re.escape(value) + r"(?![\w.])", re.I)
             for ln in tl[idx + 1:]:
-                if ln.startswith(("status ", "dialog ", "menutext ")) and pat.search(ln):
+                if not ln.startswith(("status ", "dialog ", "menutext ")):
+                    continue
+                shown = ln.split(" fields: ", 1)[1] if " fields: " in ln else ln.split(' text="', 1)[-1]
+                if (" fields: " in ln or ' text="' in ln) and pat.search(shown):
                     found.append(("state-changed", ln[:160]))
                     break
     # one finding of a kind per variant
