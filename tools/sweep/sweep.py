@@ -55,10 +55,10 @@ KINDS = ["signal", "timeout", "sanitizer", "refused-status0", "nonfinite", "aste
          "cut-short", "state-changed"]
 
 NUMBER = re.compile(r"(?<![A-Za-z0-9_.])[-+]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][-+]?\d+)?(?![A-Za-z0-9_])")
-REFUSAL = re.compile(r"\b(?:errors? (?:reading|in|while|on|at|opening|of)|erroneous|refused|refuse|invalid|"
-                     r"out of range|not a (?:finite )?number|cannot be read|can not be read|could not be read|"
-                     r"unreadable|not allowed|bad value|illegal|must be|must lie|beyond)\b|\bERROR\b", re.I)
-REFUSAL_CASE = re.compile(r"\bERROR\b|\b[Ee]rror\b(?! *[<>=])")
+REFUSAL = re.compile(r"\b(?:errors? (?:reading|while|opening|on line|at line|in line|in (?:the )?file)|error\s*:|"
+                     r"erroneous|refused|refuse|invalid|out of range|not a (?:finite )?number|cannot be read|"
+                     r"can not be read|could not be read|unreadable|not allowed|bad value|illegal|must be|must lie|"
+                     r"beyond|not taken|(?-i:ERROR(?:\s*[:!]|\s+READING|\s+IN\b)))|(?-i:[!*]\s*ERROR\b|\bError in\b)", re.I)
 SANITIZER = re.compile(r"ERROR: (?:AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|"
                        r"runtime error:|SUMMARY: (?:AddressSanitizer|UndefinedBehaviorSanitizer)")
 NONFINITE = re.compile(r"(?:^|[\s,;=(\[])[-+]?(?:nan|inf|infinity)(?:\([^)]*\))?(?=$|[\s,;)\]])", re.I)
@@ -293,13 +293,7 @@ def run_variant(build, entry, v, run):
 
 def refusal(line):
     """Whether a line says that an input was refused."""
-    m = REFUSAL.search(line)
-    if not m:
-        return False
-    if m.group(0).lower() == "error":
-        # the word alone: not an error bar or a fit's error ("Error <", "error 0.01")
-        return bool(REFUSAL_CASE.search(line)) and not re.search(r"\berror *[<>=(]|\berror +[-+.0-9]", line, re.I)
-    return True
+    return bool(REFUSAL.search(line))
 
 
 def refusal_lines(text):
