@@ -406,6 +406,9 @@ def main():
                     help="program to sweep (repeatable; default: all)")
     ap.add_argument("--variant", action="append", default=[],
                     help="run only this variant id (repeatable); keeps its folder")
+    ap.add_argument("--variant-file", default="",
+                    help="run the variants named in this file (lines: program variant ...; "
+                         "known-findings.txt will do)")
     ap.add_argument("--sample", type=int, default=0,
                     help="run a fixed sample of this many variants per program (CI)")
     ap.add_argument("--budget", type=float, default=0,
@@ -423,6 +426,18 @@ def main():
     args.build = os.path.abspath(args.build)
 
     table = program_table.PROGRAMS
+    wanted = {}
+    for vid in args.variant:
+        wanted.setdefault(None, set()).add(vid)
+    if args.variant_file:
+        with open(args.variant_file) as f:
+            for ln in f:
+                w = ln.split()
+                if len(w) >= 2 and not w[0].startswith("#"):
+                    wanted.setdefault(w[0], set()).add(w[1])
+        if not args.program:
+            args.program = [n for n in table if n in wanted]
+    show_runs = len(args.variant) > 0 and not args.variant_file
     names = args.program or list(table)
     for n in names:
         if n not in table:
@@ -432,8 +447,8 @@ def main():
     plan = []
     for n in names:
         vs = all_variants(n, table[n])
-        if args.variant:
-            chosen = [v for v in vs if v.vid in args.variant]
+        if wanted:
+            chosen = [v for v in vs if v.vid in wanted.get(None, set()) | wanted.get(n, set())]
             fixtures = [v.fixture["id"] for v in chosen]
             vs = [v for v in vs if v.vid.endswith(":orig") and v.fixture["id"] in fixtures] + \
                  [v for v in chosen if not v.vid.endswith(":orig")]
@@ -493,7 +508,7 @@ def main():
             for n, vs in plan:
                 # the unvaried runs first: they are the baselines of the others
                 origs = [v for v in vs if v.vid.endswith(":orig")]
-                list(pool.map(lambda v: run_one(n, v, bool(args.variant)), origs))
+                list(pool.map(lambda v: run_one(n, v, show_runs), origs))
                 rest = [v for v in vs if v not in origs]
                 start = time.monotonic()
                 futs = []
@@ -506,7 +521,7 @@ def main():
                             break
                     if args.budget and time.monotonic() - start > args.budget:
                         break
-                    futs.append(pool.submit(run_one, n, v, bool(args.variant)))
+                    futs.append(pool.submit(run_one, n, v, show_runs))
                 for f in futs:
                     f.result()
     finally:
@@ -530,7 +545,7 @@ def main():
                 print(f"{'NEW ' if not listed else ''}FINDING {n} {vid} {k}: {d}")
             if not listed and not args.no_known_check:
                 failed = True
-        if args.variant:
+        if show_runs:
             print(f"--- {n} {vid}: status {o.status}, {o.seconds:.1f} s")
             print(o.output[-4000:])
     if not args.no_known_check:
