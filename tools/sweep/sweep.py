@@ -409,6 +409,8 @@ def main():
     ap.add_argument("--variant-file", default="",
                     help="run the variants named in this file (lines: program variant ...; "
                          "known-findings.txt will do)")
+    ap.add_argument("--fixture", action="append", default=[],
+                    help="only the variants of this fixture id (repeatable)")
     ap.add_argument("--sample", type=int, default=0,
                     help="run a fixed sample of this many variants per program (CI)")
     ap.add_argument("--budget", type=float, default=0,
@@ -447,6 +449,8 @@ def main():
     plan = []
     for n in names:
         vs = all_variants(n, table[n])
+        if args.fixture:
+            vs = [v for v in vs if v.fixture["id"] in args.fixture]
         if wanted:
             chosen = [v for v in vs if v.vid in wanted.get(None, set()) | wanted.get(n, set())]
             fixtures = [v.fixture["id"] for v in chosen]
