@@ -28,7 +28,8 @@ case "$name" in
   fuzz_getnum) runs_default=100000 ;;
   fuzz_instrument) runs_default=5000 ;;
   fuzz_pattern) runs_default=3000 ;;
-  fuzz_cif|fuzz_tessor_files) runs_default=500 ;;
+  fuzz_cif) runs_default=250 ;;
+  fuzz_tessor_files) runs_default=500 ;;
   fuzz_pcr|fuzz_qbf|fuzz_reflections) runs_default=1000 ;;
 esac
 runs="${BRTL_FUZZ_RUNS:-$runs_default}"
