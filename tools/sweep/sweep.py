@@ -499,7 +499,11 @@ def main():
                 kept_kinds.update((n, k) for k, _ in found)
             keep_it = keep_it or bool(fresh) or args.keep_all
         if keep_it:
-            dest = os.path.join(args.keep or ".", f"{n}__{re.sub(r'[^A-Za-z0-9_.=+-]', '_', v.vid)}")
+            with lock:
+                if not args.keep:
+                    args.keep = tempfile.mkdtemp(prefix="sweep-kept-")
+                    print(f"sweep: run folders kept in {args.keep}")
+            dest = os.path.join(args.keep, f"{n}__{re.sub(r'[^A-Za-z0-9_.=+-]', '_', v.vid)}")
             shutil.rmtree(dest, ignore_errors=True)
             shutil.copytree(run, dest)
             with open(os.path.join(dest, ".sweep-output"), "w") as f:
