@@ -24,6 +24,10 @@ inline KeywordSource keyword_source = KeywordSource::none;
 inline int keyword_source_unit = 0;
 inline std::string keyword_source_name;   // the keyword file, for messages
 inline int keyword_source_line = 0;       // its line being read
+// Raised while a batch run carries out the keywords of a file parsed whole:
+// the messages of an action then name the file and line of its keyword
+// (keyword_source_name, keyword_source_line).
+inline bool keyword_batch_run = false;
 
 // True for every spelling of the structure keyword table.
 bool is_qbf_keyword(std::string_view keyword);
@@ -33,7 +37,8 @@ bool qbf_keyword_has_action(std::string_view keyword);
 
 // Reads the keyword file open on `unit` to its end; every line goes to the
 // structure keywords and, when they do not know it, to the general parser.
-void READ_QBF_INPUT_FILE(int unit);
+// Gives the number of its keyword lines (neither blank nor comments).
+int READ_QBF_INPUT_FILE(int unit);
 
 // Crystal system of a cell (a, b, c, alpha, beta, gamma) into CELL_CRYSTAL_SYSTEM.
 void GET_CRYSTAL_SYSTEM(const std::array<float, 6>& cell);

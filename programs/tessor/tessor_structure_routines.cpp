@@ -94,14 +94,18 @@ bool read_fraction_or_number(std::string_view word, float& value) {
 }
 
 // ---------------------------------------------------------------------------
-void READ_QBF_INPUT_FILE(int unit) {
+int READ_QBF_INPUT_FILE(int unit) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_QBF_INPUT_FILE");
   const KeywordSource old_source = keyword_source;
   const int old_unit = keyword_source_unit;
   const int old_line = keyword_source_line;
+  const std::string old_name = keyword_source_name;
   keyword_source = KeywordSource::file;
   keyword_source_unit = unit;
   keyword_source_line = 0;
+  // The messages of a refused line name the file and the line.
+  keyword_source_name = brtl::units::file_name(unit);
+  int keyword_lines = 0;
   for (;;) {
     std::string raw;
     if (brtl::units::read_line(unit, raw) != brtl::units::io_ok) break;
@@ -110,6 +114,7 @@ void READ_QBF_INPUT_FILE(int unit) {
     std::string typed = trimmed(brtl::adjustl(raw));
     std::string line = U_CASE_STRING(typed);
     if (line.empty() || line[0] == '!' || line[0] == '#') continue;
+    ++keyword_lines;
     std::size_t bang = line.find('!');
     if (bang != std::string::npos) {
       line = line.substr(0, bang);
@@ -123,18 +128,21 @@ void READ_QBF_INPUT_FILE(int unit) {
     IDENTIFICATION_QBF_KEYWORDS(line);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
     if (parsed_line_record && !KEYWORD_REFUSED && !(not_library_keyword && unknown_keyword))
-      parsed_line_record->push_back(
-          {std::string(brtl::trim(loop_keyword(line))), keyword, arg_line, nb_arg, arg_string, var, typed_input_line});
+      parsed_line_record->push_back({std::string(brtl::trim(loop_keyword(line))), keyword, arg_line, nb_arg,
+                                     arg_string, var, typed_input_line, keyword_source_name, keyword_source_line});
     if (not_library_keyword && unknown_keyword) {
       WRITE_INFO("");
       WRITE_INFO("  Input: " + trimmed(line));
       WRITE_INFO("  Unknown TESSOR keyword !!");
       WRITE_INFO("");
+      WHERE_IN_KEYWORD_FILE();
     }
   }
   keyword_source = old_source;
   keyword_source_unit = old_unit;
   keyword_source_line = old_line;
+  keyword_source_name = old_name;
+  return keyword_lines;
 }
 
 // ---------------------------------------------------------------------------

@@ -542,3 +542,47 @@ TEST(TessorProgram, ListingKeywordsWithoutTheirDataSaySo) {
   EXPECT_EQ(r.screen.find("Chemical formula not known"), std::string::npos);
   EXPECT_NE(r.screen.find("      . formula                                     :  C6 H6 O1"), std::string::npos) << r.screen;
 }
+
+namespace {
+
+// A refused line of a keyword file is named with its file and line whether
+// the file runs line by line (named on the command line) or is parsed whole
+// for a batch run (chosen at the start menu); so is a formula whose symbol
+// the run refuses, and an empty file is told in both roads.
+TEST(TessorStartMenu, BatchMessagesNameTheFileAndLineAsALineByLineRunDoes) {
+  write_file("job.qbf", "CELL 1 2 3 90 90 90 4 5\nZUNIT -4\nCHEM C12x\nFOOBAR\nATOM C1 C nan 0 0\nWAVE 0\n");
+  const std::pair<const char*, int> messages[] = {
+      {"    ! CELL: 8 values given: the values after the sixth are ignored !\n", 1},
+      {"    ! ZUNIT: -4 is not a number of formula units (Z > 0) !\n   \n", 2},
+      {"     !!! X: incorrect atomic symbol !!\n", 3},
+      {"    Unknown TESSOR keyword !!\n   \n", 4},
+      {"    ! ATOM: NAN is not a finite number: the keyword is not taken !\n   \n", 5},
+      {"    Wrong wavelength value !!\n   \n", 6},
+  };
+  auto lines = run_tessor({"job.qbf"});
+  auto batch = run_tessor({}, "x\n2\njob.qbf\n\n0\n");
+  for (const auto& [message, line] : messages) {
+    const std::string where = std::string(message) + "     >> in file job.qbf, line " + std::to_string(line) + "\n";
+    // The line-by-line road words an unknown keyword its own way.
+    if (line != 4) EXPECT_NE(lines.screen.find(where), std::string::npos) << where << lines.screen;
+    EXPECT_NE(batch.screen.find(where), std::string::npos) << where << batch.screen;
+  }
+  EXPECT_NE(lines.screen.find("    > Unknown FOOBAR keyword !\n   \n     >> in file job.qbf, line 4\n"), std::string::npos);
+
+  write_file("empty.qbf", "\n! nothing\n");
+  for (const auto& r : {run_tessor({"empty.qbf"}), run_tessor({}, "x\n2\nempty\n\n0\n")})
+    EXPECT_NE(r.screen.find("   \n    > empty.qbf holds no keyword.\n   \n"), std::string::npos) << r.screen;
+}
+
+// Absorption of a job whose atom has a type that is no element names the atom.
+TEST(TessorProgram, AbsorptionNamesTheAtomOfAnUnknownType) {
+  write_file("mu.qbf", "CELL 5 5 5\nSPGR P 1\nWAVE 0.71\nATOM C1 XX 0 0 0\nMU\n");
+  auto r = run_tessor({"mu.qbf"});
+  EXPECT_NE(r.screen.find("     !!! XX: incorrect atomic symbol !!\n"
+                          "     !!! atom C1 has the type XX, which is no element: nothing is calculated !!\n"
+                          "     >> in file mu.qbf, line 5\n"),
+            std::string::npos)
+      << r.screen;
+}
+
+}  // namespace
