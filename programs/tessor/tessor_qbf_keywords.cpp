@@ -86,6 +86,10 @@ bool read_arg_value(int i, float& v, bool strip_esd = true) {
   return read_free_real(a, v);
 }
 
+// True, with the message of a number that is not finite, when a word of
+// `args` after the first `skip` is such a number.
+bool refuse_non_finite_words(const std::string& k, std::string_view args, int skip);
+
 // Where a line of a keyword file went wrong, after the keyword's own message.
 void where_in_file() { WHERE_IN_KEYWORD_FILE(); }
 
@@ -134,6 +138,13 @@ std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
 constexpr double max_z_unit = 10000.0;
 constexpr double max_cell_content = 1.0e6;
 constexpr double max_index = 9999.0;
+// A crystal is measured in millimetres: none is a decimetre long.
+constexpr double max_crystal_size = 100.0;
+// The multipliers of a supercell along a, b and c (0 stands for 1).
+constexpr double max_supercell_mult = 100.0;
+// An element of a symmetry operator given as numbers: rotation elements are
+// small integers and translations fractions; a coordinate bound holds both.
+constexpr double max_operator_element = max_fractional_coordinate;
 
 // ---------------------------------------------------------------- TITL
 void do_titl() {
@@ -318,6 +329,8 @@ void do_cell(const Cut& c) {
 // ---------------------------------------------------------------- SIZE
 void do_size() {
   if (!read_args(1, 3, "SIZE")) return;
+  for (int i = 0; i < 3; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_crystal_size, "SIZE", arg(i + 1))) return;
   CRYSTAL_SIZE = {var[0], var[1], var[2]};
   SIZE_KNOWN = true;
 }
@@ -623,7 +636,7 @@ void do_chem() {
   int n = COUNT_WORDS(text);
   const bool identified = SPECIES_IDENTIFIED;
   SPECIES_IDENTIFIED = false;
-  DECODE_CHEM_STRING(text, n);
+  DECODE_CHEM_STRING(text, n, true);
   if (SPECIES_IDENTIFIED) return;
   // The formula was refused (its message is written): the state of the
   // formula held before stays.
@@ -715,6 +728,9 @@ void do_atom(const Cut& c) {
         ATOM_OCC_PERC[K] = v;
     }
   }
+  // A typed atom is isotropic: its equivalent U is its U (B/8pi^2), as the
+  // CIF and SHELX writers list it.
+  ATOM_UEQ[K] = ATOM_UISO[K];
   const int m = site_multiplicity(ATOM_COORD[K]);
   ATOM_MULT[K] = m;
   if (atom_occ_type == 1 && m > 0) {
@@ -788,6 +804,11 @@ void do_hkl() {
     HKL_COUNT = before;
     return;
   }
+  for (int i = 0; i < 3; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], -max_index, max_index, "HKL", arg(i + 1))) {
+      HKL_COUNT = before;
+      return;
+    }
   brtl::Vec3f h{var[0], var[1], var[2]};
   HKL_LIST[static_cast<std::size_t>(HKL_COUNT)] = h;
   std::string t = format_line("(A,3F6.2)", {"  > HKL: ", h[0], h[1], h[2]});
@@ -850,6 +871,9 @@ void do_star_k(const Cut& c) {
 
 void do_supercell(const Cut& c) {
   if (!read_args(1, 3, "SUPERCELL")) return;
+  for (int i = 0; i < 3; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_supercell_mult, "SUPERCELL", arg(i + 1)))
+      return;
   for (int i = 0; i < 3; ++i) {
     int m = static_cast<int>(std::trunc(var[static_cast<std::size_t>(i)]));
     SUPERCELL_MULT[static_cast<std::size_t>(i)] = m == 0 ? 1 : m;
@@ -867,8 +891,8 @@ void do_symm() {
     where_in_file();
     return;
   }
-  const std::size_t j = static_cast<std::size_t>(++SYMM_OP_COUNT);
-  SYMM_OP_XYZ[j] = {};
+  // A refused line leaves the operators held as they were.
+  const std::size_t j = static_cast<std::size_t>(SYMM_OP_COUNT + 1);
   std::string t = brtl::adjustl(L_CASE_STRING(arg_line));
   if (contains(t, "x")) {
     t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
@@ -879,6 +903,8 @@ void do_symm() {
       where_in_file();
       return;
     }
+    ++SYMM_OP_COUNT;
+    SYMM_OP_XYZ[j] = {};
     split_operator(t, SYMM_OP_XYZ[j]);
     SYMM_KNOWN = SYMM_AS_TEXT = true;
     SYMM_AS_MATRIX = false;
@@ -890,6 +916,14 @@ void do_symm() {
     read_error("SYMM");
     return;
   }
+  if (refuse_non_finite_words("SYMM", arg_line, 0)) return;
+  for (int i = 0; i < 12; ++i) {
+    const float x = v[static_cast<std::size_t>(i)];
+    if (!KEYWORD_VALUE_IN_RANGE(x, -max_operator_element, max_operator_element, "SYMM", format_line("(G0)", {x})))
+      return;
+  }
+  ++SYMM_OP_COUNT;
+  SYMM_OP_XYZ[j] = {};
   for (int r = 0; r < 3; ++r) {
     for (int col = 0; col < 3; ++col)
       SYMM_OP_ROT[j][static_cast<std::size_t>(r)][static_cast<std::size_t>(col)] = v[static_cast<std::size_t>(4 * r + col)];
@@ -913,6 +947,12 @@ int leading_text_words(std::string_view k) {
 bool refuse_non_finite(const std::string& k, std::string_view args) {
   const int skip = leading_text_words(k);
   if (skip >= 1000) return false;
+  return refuse_non_finite_words(k, args, skip);
+}
+
+namespace {
+
+bool refuse_non_finite_words(const std::string& k, std::string_view args, int skip) {
   int word = 0;
   std::size_t i = 0;
   while (i < args.size()) {
@@ -944,6 +984,8 @@ bool refuse_non_finite(const std::string& k, std::string_view args) {
   }
   return false;
 }
+
+}  // namespace
 
 bool is_qbf_keyword(std::string_view k) { return find_keyword(k) != Kw::NONE; }
 

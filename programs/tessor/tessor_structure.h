@@ -75,7 +75,9 @@ bool read_fraction_or_number(std::string_view word, float& value);
 
 // Chemical formulas.  `text` is changed in place (quotes and "~" removed,
 // blanks inserted); `n` is the number of words in and of species out.
-void DECODE_CHEM_STRING(std::string& text, int& n);
+// `typed`: the formula of the CHEM keyword, which a later ZUNIT completes;
+// a formula read from a file without a Z is told that Z = 1 is used.
+void DECODE_CHEM_STRING(std::string& text, int& n, bool typed = false);
 void INSERT_BLANK(std::string& text, int& n);
 // CHEM_FORMULA rebuilt from SPECIES_COUNT, SFAC_TYPES and SFAC_UNITS.
 void GET_CONTENT();

@@ -354,7 +354,7 @@ void GET_CONTENT() {
   CHEM_FORMULA = f;
 }
 
-void DECODE_CHEM_STRING(std::string& text, int& n) {
+void DECODE_CHEM_STRING(std::string& text, int& n, bool typed) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
   const std::size_t len = std::max<std::size_t>(text.size(), 256);
   std::string t(brtl::trim(text));
@@ -410,6 +410,10 @@ void DECODE_CHEM_STRING(std::string& text, int& n) {
     Z_UNIT_REAL = 1.0f;
     Z_UNIT = 1;
     Z_KNOWN = true;
+    if (!typed) {
+      WRITE_INFO("");
+      WRITE_INFO("  > The file gives no Z: Z = 1 is used for the formula and the cell content.");
+    }
   }
   for (int i = 1; i <= SPECIES_COUNT; ++i)
     SFAC_UNITS[static_cast<std::size_t>(i)] = z * CHEM_CONTENT[static_cast<std::size_t>(i)];

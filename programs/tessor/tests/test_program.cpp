@@ -213,6 +213,18 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
             "   \n");
 }
 
+// A log that takes no line (a full device) stops the run as a failed one.
+TEST(TessorProgram, ALogThatCannotBeWrittenStopsWithAFailureStatus) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", "tessor.log");
+  auto r = run_tessor({";CELL 1 2 3;"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(" Unable to write in tessor.log file. Please check permissions in the current folder !\n"
+                          " Program will be stopped !\n"),
+            std::string::npos)
+      << r.screen;
+}
+
 TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
   {
     auto r = run_tessor({"report_latexx"});
@@ -261,7 +273,7 @@ TEST(TessorProgram, SettingsGiveShortcutsRecordFilesAndTheExpertsCommandLog) {
              "bye = QUIT\n");
   const std::string prompt = "   \n   > Enter keyword: \n";
   auto r = run_tessor({"NO_OUT"}, "cc\nBYE\nx\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // the input ends at the start menu
   EXPECT_EQ(mask(r.screen), banner + prompt + echo("CELL 10 10 10 90 90 90") + shown_cell({10, 10, 10, 90, 90, 90}) + prompt + echo("QUIT") +
                                 prompt + menu + menu_ended + results);
   EXPECT_EQ(read_file("tessor.qbf"), "CELL 10 10 10 90 90 90\nQUIT\n");
@@ -297,12 +309,13 @@ TEST(TessorStartMenu, AnswersAreTakenWholeAndUnknownOnesShowTheMenuAgain) {
       // A blank answer starts the interactive mode; leaving it shows the menu.
       {"\n\nCELL 1 2 3\nx\n0\n",
        menu + prompt + echo("CELL 1 2 3") + shown_cell({1, 2, 3, 90, 90, 90}) + prompt + menu},
-      // The end of the input at the menu ends the run with a message.
+      // The end of the input at the menu ends the run with a message, as a
+      // failed one.
       {"", menu + menu_ended + results},
   };
   for (const Case& c : cases) {
     auto r = run_tessor({}, std::string("x\n") + c.typed);
-    EXPECT_EQ(r.status, 0) << c.typed;
+    EXPECT_EQ(r.status, *c.typed ? 0 : 1) << c.typed;
     EXPECT_EQ(mask(r.screen), banner + prompt + c.screen) << c.typed;
     EXPECT_EQ(mask(read_file("tessor.log")), banner + prompt + c.screen) << c.typed;
   }

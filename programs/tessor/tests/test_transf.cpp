@@ -536,7 +536,6 @@ TEST_F(Transf, EulerAndKappaAnglesBothWays) {
       {"KAPPA_TO_EULER 0 0 134.756", "", "                 57.045       57.045       90.000"},
       {"KAPPA 0 0 0", "0 0 0\n", "                  0.000        0.000        0.000        0.000"},
       {"EULER_TO_KAPPA", "10 20 30\n", "                 10.000       20.000       30.000"},
-      {"EULER", "", "   > No angles given: end of input."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -545,6 +544,18 @@ TEST_F(Transf, EulerAndKappaAnglesBothWays) {
     kw(c.line);
     EXPECT_NE(shown().substr(before).find(c.want), std::string::npos) << shown().substr(before);
   }
+  // The question cannot be answered at the end of the input: the run ends
+  // as a failed one.
+  tessor_test::Keyboard none("");
+  tessor_test::ThrowOnStop stop;
+  int status = 0;
+  try {
+    kw("EULER");
+  } catch (const brtl::StopRequested& e) {
+    status = e.status;
+  }
+  EXPECT_NE(status, 0);
+  EXPECT_NE(shown().find("   > No angles given: end of input."), std::string::npos);
 }
 
 }  // namespace
