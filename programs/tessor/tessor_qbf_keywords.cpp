@@ -891,8 +891,8 @@ void do_symm() {
     where_in_file();
     return;
   }
-  // A refused line leaves the operators held as they were.
-  const std::size_t j = static_cast<std::size_t>(SYMM_OP_COUNT + 1);
+  const std::size_t j = static_cast<std::size_t>(++SYMM_OP_COUNT);
+  SYMM_OP_XYZ[j] = {};
   std::string t = brtl::adjustl(L_CASE_STRING(arg_line));
   if (contains(t, "x")) {
     t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
@@ -903,8 +903,6 @@ void do_symm() {
       where_in_file();
       return;
     }
-    ++SYMM_OP_COUNT;
-    SYMM_OP_XYZ[j] = {};
     split_operator(t, SYMM_OP_XYZ[j]);
     SYMM_KNOWN = SYMM_AS_TEXT = true;
     SYMM_AS_MATRIX = false;
@@ -916,14 +914,18 @@ void do_symm() {
     read_error("SYMM");
     return;
   }
-  if (refuse_non_finite_words("SYMM", arg_line, 0)) return;
-  for (int i = 0; i < 12; ++i) {
+  // A number that is not finite or beyond the bound refuses the operator:
+  // no entry is made of it.
+  bool refused = refuse_non_finite_words("SYMM", arg_line, 0);
+  for (int i = 0; i < 12 && !refused; ++i) {
     const float x = v[static_cast<std::size_t>(i)];
-    if (!KEYWORD_VALUE_IN_RANGE(x, -max_operator_element, max_operator_element, "SYMM", format_line("(G0)", {x})))
-      return;
+    const std::string word = COUNT_WORDS(arg_line) == 12 ? arg(i + 1) : format_line("(G0)", {x});
+    refused = !KEYWORD_VALUE_IN_RANGE(x, -max_operator_element, max_operator_element, "SYMM", word);
   }
-  ++SYMM_OP_COUNT;
-  SYMM_OP_XYZ[j] = {};
+  if (refused) {
+    --SYMM_OP_COUNT;
+    return;
+  }
   for (int r = 0; r < 3; ++r) {
     for (int col = 0; col < 3; ++col)
       SYMM_OP_ROT[j][static_cast<std::size_t>(r)][static_cast<std::size_t>(col)] = v[static_cast<std::size_t>(4 * r + col)];

@@ -8,6 +8,7 @@
 
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -195,7 +196,8 @@ std::string cell_values_fault(const std::array<float, 6>& c) {
 }
 
 std::string wavelength_fault(float w) {
-  if (!(w > 0.0f && w <= max_wavelength)) return "Wrong wavelength value";
+  // A job's wavelength is one (0 stands for none in the library's check).
+  if (!(w > 0.0f) || !brtl::bounds::wavelength_ok(w)) return "Wrong wavelength value";
   return std::string();
 }
 

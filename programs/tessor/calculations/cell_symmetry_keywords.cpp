@@ -107,7 +107,7 @@ bool read_cell_esd() {
   // longest cell edge, that of an angle within a half turn.
   for (int i = 0; i < n; ++i)
     if (!KEYWORD_VALUE_IN_RANGE(v[static_cast<std::size_t>(i)], 0.0, i < 3 ? max_cell_length : 180.0, "CELL_ESD",
-                                brtl::fmt::format_line("(G0)", {v[static_cast<std::size_t>(i)]})))
+                                i < nb_arg ? arg(i + 1) : brtl::fmt::format_line("(G0)", {v[static_cast<std::size_t>(i)]})))
       return false;
   brtl::Vec3f len{}, ang{};
   if (n == 1) len = {v[0], v[0], v[0]};

@@ -1,5 +1,6 @@
 // The keyword side of the matrix requests: MATRIX and USER_MAT with their
 // transformation sequence, the matrix list and the series of fixed matrices.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -37,9 +38,8 @@ std::string ub_cell_fault(const brtl::Mat3f& ub) {
   std::array<float, 6> cell{};
   BRTL_Geometry_SXTAL::Write_UB_Cell_Info(ub, std::nullopt, &cell, nullptr);
   const std::string fault = cell_values_fault(cell);
-  if (fault.empty()) return fault;
-  return std::string(brtl::trim(brtl::fmt::format_line("(6(1X,G0.6))", {cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}))) +
-         ": " + fault;
+  if (fault.empty() || !std::all_of(cell.begin(), cell.end(), [](float x) { return std::isfinite(x); })) return fault;
+  return brtl::fmt::format_line("(3F12.5,3F10.4)", {cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}) + ": " + fault;
 }
 
 bool read_int(std::string_view w, int& n) {

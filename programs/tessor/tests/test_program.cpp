@@ -435,7 +435,7 @@ TEST(TessorStructureFiles, NamesAreTakenWholeAndARefusedKeywordReadsNothing) {
   fs::create_directory("Sub");
   fs::copy_file(std::string(BRTL_TEST_DATA) + "/ags4.res", "Sub/Job.res");
   auto r = run_tessor({}, "READ_INS sub/job.res\nREAD_INS\nREAD_INS sub/job.txt\nREAD_INS sub/job\nREAD_PCR\n"
-                          "READ_PCR job.pcr2\nREAD_CEL none\nEND\n");
+                          "READ_PCR job.pcr2\nREAD_CEL none\nEND\n0\n");
   EXPECT_EQ(r.status, 0);
   const std::string& s = r.screen;
   auto count = [&](const std::string& part) {
@@ -596,6 +596,40 @@ TEST(TessorProgram, AbsorptionNamesTheAtomOfAnUnknownType) {
                           "     >> in file mu.qbf, line 5\n"),
             std::string::npos)
       << r.screen;
+}
+
+}  // namespace
+
+namespace {
+
+// A typed atom's B is listed as its U (B / 8 pi^2) in the CIF files as in
+// the SHELX file of the same job.
+TEST(TessorProgram, TypedAtomsCarryTheirUInTheCifFiles) {
+  auto r = run_tessor({";ACTA;CELL 5 5 5;SPGR P 1;ATOM C1 C 0.1 0.2 0.3 1.2;ATOM O1 O 0 0 0.5;CREATE_CIF;CREATE_INS;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(".")) {
+    std::string ext = e.path().extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext != ".cif") continue;
+    ++files;
+    const std::string text = read_file(e.path().string());
+    EXPECT_NE(text.find("  0.10000  0.20000  0.30000  0.01520 Uiso "), std::string::npos) << e.path() << "\n" << text;
+    EXPECT_NE(text.find("  0.00000  0.00000  0.50000  0.00253 Uiso "), std::string::npos) << e.path() << "\n" << text;
+  }
+  EXPECT_EQ(files, 2) << r.screen;
+}
+
+// A structure file with a formula and no Z: the formula is taken for Z = 1,
+// and the run says so; a file with its Z says nothing of the kind.
+TEST(TessorProgram, AFormulaWithoutZFromAFileIsToldOnce) {
+  const std::string note = "    > The file gives no Z: Z = 1 is used for the formula and the cell content.\n";
+  fs::copy_file(tessor_test::library_test_data + "cod_NaCl.cif", "NaCl.cif");
+  auto r = run_tessor({";READ_CIF NaCl.cif;CREATE_INS;"});
+  EXPECT_EQ(tessor_test::count_of(r.screen, note), 1) << r.screen;
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif", "hz.cif");
+  r = run_tessor({";READ_CIF hz.cif;"});
+  EXPECT_EQ(r.screen.find(note), std::string::npos) << r.screen;
 }
 
 }  // namespace
