@@ -633,3 +633,17 @@ TEST(TessorProgram, AFormulaWithoutZFromAFileIsToldOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pattern lists the wavelength it is computed and written with: the
+// anode line a typed wavelength is locked to, not the settings' one.
+TEST(TessorProgram, APatternListsTheWavelengthItUses) {
+  auto r = run_tessor({";CELL 5.64;SPGR F m -3 m;WAVE 0.71;ATOM Na1 Na 0 0 0;ATOM Cl1 Cl 0.5 0.5 0.5;"
+                       "GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT_NOPLOT;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("       ... wavelength:    0.70932 A\n"), std::string::npos) << r.screen;
+  EXPECT_NE(read_file("tessor_pat_x.prf").find("     0.70932     0.70932"), std::string::npos);
+}
+
+}  // namespace
