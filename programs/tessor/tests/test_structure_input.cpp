@@ -14,6 +14,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "tessor_calculations.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
@@ -477,6 +478,27 @@ TEST_F(StructureInput, ReflectionRequestsKeepTwoLists) {
   EXPECT_TRUE(SUPERCELL_KNOWN && SUPERCELL_PCR);
   kw("STAR_K OWN");
   EXPECT_TRUE(STAR_K_REQUESTED && STAR_K_OWN_ROUTINE);
+}
+
+// A standard deviation of the cell that is not a positive finite number (a
+// file may hold one) is listed as unknown, not as a negative or endless
+// count of digits.
+TEST_F(StructureInput, CellSigmasThatAreNoPositiveNumbersAreListedAsUnknown) {
+  kw("CELL 5 6 7");
+  for (float bad : {-1.0f, -1.0e30f, std::nanf(""), 1.0e30f}) {
+    SCOPED_TRACE(bad);
+    UNIT_CELL.param_ESD = {bad, 0.001f, 0.001f};
+    UNIT_CELL.angle_ESD = {0.0f, 0.0f, 0.0f};
+    CELL_ESD_KNOWN = true;
+    const std::size_t before = screen.text().size();
+    VOLUME_CALCULATION("out");
+    const std::string shown = screen.text().substr(before);
+    EXPECT_NE(shown.find("     a =     5.0000 A\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("     b =     6.0000(10) A\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("(-"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("***"), std::string::npos) << shown;
+  }
+  CELL_ESD_KNOWN = false;
 }
 
 TEST_F(StructureInput, SymmetryOperatorsAsTextAndAsNumbers) {
