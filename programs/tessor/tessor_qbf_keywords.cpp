@@ -138,6 +138,12 @@ std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
 constexpr double max_z_unit = 10000.0;
 constexpr double max_cell_content = 1.0e6;
 constexpr double max_index = 9999.0;
+// The isotropic displacement of an atom: a B of 100 A^2 (a U of 1.27 A^2)
+// is far beyond any atom in a crystal.
+constexpr double max_atom_biso = 100.0;
+// An occupancy as the files write it (a site occupancy, a percentage or a
+// SHELX-style 10 + occupancy) stays within two digits.
+constexpr double max_atom_occupancy = 99.0;
 // A crystal is measured in millimetres: none is a decimetre long.
 constexpr double max_crystal_size = 100.0;
 // The multipliers of a supercell along a, b and c (0 stands for 1).
@@ -675,11 +681,21 @@ void do_atom(const Cut& c) {
   ATOM_OCC_PERC[K] = 1.0f;
   ATOM_COORD[K] = {0.0f, 0.0f, 0.0f};
   float a_iso = 0.2f;
+  // A value beyond its bound refuses the atom: the atoms held stay as they
+  // were.
+  auto refused = [&](double v, double bound, const std::string& text) {
+    if (KEYWORD_VALUE_IN_RANGE(v, -bound, bound, "ATOM", text)) return false;
+    --ATOM_COUNT;
+    return true;
+  };
   if (contains(work, "/")) {
     if (!GET_ATOM_COORD(work)) {
       where_in_file();
       return;
     }
+    for (float x : ATOM_COORD[K])
+      if (refused(x, max_fractional_coordinate, format_line("(G0)", {x}))) return;
+    if (refused(ATOM_BISO[K], max_atom_biso, format_line("(G0)", {ATOM_BISO[K]}))) return;
     ATOM_UISO[K] = ATOM_BISO[K] / eight_pi2;
   } else {
     static const char* const axis[3] = {"x", "y", "z"};
@@ -690,6 +706,7 @@ void do_atom(const Cut& c) {
         where_in_file();
         return;
       }
+      if (refused(v, max_fractional_coordinate, arg(3 + j))) return;
       ATOM_COORD[K][static_cast<std::size_t>(j)] = v;
     }
     if (c.n >= 6) {
@@ -698,6 +715,8 @@ void do_atom(const Cut& c) {
         a_iso = v;
       else
         WRITE_INFO("... Wrong atomic ADP_iso ...");
+      // The bound of a B (A^2), or of the U it gives.
+      if (refused(a_iso, atom_adp_type == 1 ? max_atom_biso / eight_pi2 : max_atom_biso, arg(6))) return;
       // Refined structures can carry such a value: it is kept, and told.
       if (a_iso < 0.0f) {
         WRITE_INFO("  ! ATOM " + arg(1) + ": negative ADP_iso " + arg(6) + " (kept) !");
@@ -715,6 +734,7 @@ void do_atom(const Cut& c) {
     if (c.n >= 7) {
       float v = 0.0f;
       const bool read = read_arg_value(7, v);
+      if (read && refused(v, max_atom_occupancy, arg(7))) return;
       if (read && (v < 0.0f || v > 1.0f)) {
         // Refined structures can carry such a value: it is kept, and told.
         WRITE_INFO("  ! ATOM " + arg(1) + ": site occupancy " + arg(7) + " outside 0 to 1 (kept) !");

@@ -874,6 +874,9 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"SYMM 1e30 0 0 0 0 1 0 0 0 0 1 0", "    ! SYMM: 1E30 is out of range (-1000 to 1000) !\n"},
       {"WAVE 1e-30", "    Wrong wavelength value !!\n"},
       {"WAVE 0.005", "    Wrong wavelength value !!\n"},
+      {"ATOM C2 C 1e30 0 0", "    ! ATOM: 1E30 is out of range (-1000 to 1000) !\n"},
+      {"ATOM C3 C 0 0 0 1e30", "    ! ATOM: 1E30 is out of range (-100 to 100) !\n"},
+      {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (-99 to 99) !\n"},
   };
   const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
   std::string job = head;
@@ -900,6 +903,9 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
     for (const char* bad : {"NaN", "Infinity", "(Inf)", "> SUPERCELL:", "C1_1"})
       EXPECT_EQ(r->screen.find(bad), std::string::npos) << bad << "\n" << r->screen;
     EXPECT_EQ(r->screen.find("    > Crystal size (mm)"), std::string::npos) << r->screen;
+    // The one atom of the job is listed, alone.
+    EXPECT_NE(r->screen.find("       1   C1       C        0.10000   0.20000   0.30000"), std::string::npos) << r->screen;
+    EXPECT_EQ(r->screen.find("       2   C"), std::string::npos) << r->screen;
   }
   int cifs = 0;
   for (const auto& e : std::filesystem::directory_iterator(".")) {
