@@ -877,6 +877,8 @@ TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
       {"ATOM C2 C 1e30 0 0", "    ! ATOM: 1E30 is out of range (-1000 to 1000) !\n"},
       {"ATOM C3 C 0 0 0 1e30", "    ! ATOM: 1E30 is out of range (-100 to 100) !\n"},
       {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (-99 to 99) !\n"},
+      {"GEN_HKL 2THETA_MIN=-1e30 2THETA_MAX=60 PAT", "    ! GEN_HKL: -1E30 is out of range (0 to 180) !\n"},
+      {"GEN_HKL STL_MIN=0 STL_MAX=1e30", "    ! GEN_HKL: 1E30 is out of range (0 to 5) !\n"},
   };
   const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
   std::string job = head;
