@@ -38,7 +38,9 @@ bool qbf_keyword_has_action(std::string_view keyword);
 // Reads the keyword file open on `unit` to its end; every line goes to the
 // structure keywords and, when they do not know it, to the general parser.
 // Gives the number of its keyword lines (neither blank nor comments).
-int READ_QBF_INPUT_FILE(int unit);
+// `keyword_file`: the messages of a refused line name the file and line
+// (not for a structure file whose lines are read as keywords too).
+int READ_QBF_INPUT_FILE(int unit, bool keyword_file = true);
 
 // Crystal system of a cell (a, b, c, alpha, beta, gamma) into CELL_CRYSTAL_SYSTEM.
 void GET_CRYSTAL_SYSTEM(const std::array<float, 6>& cell);

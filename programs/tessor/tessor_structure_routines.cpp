@@ -95,7 +95,7 @@ bool read_fraction_or_number(std::string_view word, float& value) {
 }
 
 // ---------------------------------------------------------------------------
-int READ_QBF_INPUT_FILE(int unit) {
+int READ_QBF_INPUT_FILE(int unit, bool keyword_file) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_QBF_INPUT_FILE");
   const KeywordSource old_source = keyword_source;
   const int old_unit = keyword_source_unit;
@@ -104,8 +104,9 @@ int READ_QBF_INPUT_FILE(int unit) {
   keyword_source = KeywordSource::file;
   keyword_source_unit = unit;
   keyword_source_line = 0;
-  // The messages of a refused line name the file and the line.
-  keyword_source_name = brtl::units::file_name(unit);
+  // The messages of a refused line of a keyword file name the file and the
+  // line; the lines of a structure file read as keywords are not named.
+  keyword_source_name = keyword_file ? brtl::units::file_name(unit) : std::string();
   int keyword_lines = 0;
   for (;;) {
     std::string raw;
