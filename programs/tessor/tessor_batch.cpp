@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "brtl_text.h"
+#include "brtl_units.h"
 #include "help/tessor_help.h"
 #include "tessor_calculations.h"
 #include "tessor_cif_write.h"
@@ -80,6 +81,8 @@ void restore(const ParsedKeywordLine& p) {
   arg_string = p.arg_string;
   var = p.var;
   typed_input_line = p.typed;
+  keyword_source_name = p.file;
+  keyword_source_line = p.line;
 }
 
 }  // namespace
@@ -87,8 +90,13 @@ void restore(const ParsedKeywordLine& p) {
 void READ_BATCH_FILE(int unit) {
   batch_lines.clear();
   parsed_line_record = &batch_lines;
-  READ_QBF_INPUT_FILE(unit);
+  const int keyword_lines = READ_QBF_INPUT_FILE(unit);
   parsed_line_record = nullptr;
+  if (keyword_lines == 0) {
+    WRITE_INFO("");
+    WRITE_INFO("  > " + brtl::units::file_name(unit) + " holds no keyword.");
+    WRITE_INFO("");
+  }
   // A formula needs its Z before any calculation of the run.
   auto given = [](std::initializer_list<std::string_view> names) {
     for (const ParsedKeywordLine& l : batch_lines)
@@ -175,9 +183,15 @@ void RUN_KEYWORDS() {
   // that of an archive input's diffractometer).
   constexpr double references_step = 66;
   bool references_done = false;
+  // The messages of each action name the line of its keyword.
+  const std::string old_name = keyword_source_name;
+  const int old_line = keyword_source_line;
+  keyword_batch_run = true;
   for (const auto& [step, line] : plan) {
     if (step > references_step && !references_done) {
+      keyword_batch_run = false;
       RUN_BATCH_REFERENCES();
+      keyword_batch_run = true;
       references_done = true;
     }
     restore(*line);
@@ -189,6 +203,9 @@ void RUN_KEYWORDS() {
     }
     RUN_KEYWORD_INTERACTIVE(line->kw);
   }
+  keyword_batch_run = false;
+  keyword_source_name = old_name;
+  keyword_source_line = old_line;
   if (!references_done) RUN_BATCH_REFERENCES();
   batch_lines.clear();
 }

@@ -43,7 +43,7 @@ bool put_log(std::string_view s, bool end) {
     std::clearerr(f);
     std::fclose(f);
   }
-  brtl::stop(0);
+  brtl::stop(1);
 }
 
 bool blank(std::string_view t) { return brtl::len_trim(t) == 0; }

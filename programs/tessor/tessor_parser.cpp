@@ -72,7 +72,7 @@ bool read_free_text(std::string_view text, std::size_t len, std::string& value) 
 }
 
 void WHERE_IN_KEYWORD_FILE() {
-  if (keyword_source != KeywordSource::file || keyword_source_name.empty()) return;
+  if ((keyword_source != KeywordSource::file && !keyword_batch_run) || keyword_source_name.empty()) return;
   WRITE_INFO("   >> in file " + keyword_source_name + ", line " + std::to_string(keyword_source_line));
   WRITE_INFO("");
 }

@@ -50,6 +50,8 @@ struct ParsedKeywordLine {
   std::array<std::string, 20> arg_string{};
   std::array<float, 10> var{};
   std::string typed;
+  std::string file;  // the keyword file and the line of this keyword
+  int line = 0;
 };
 // While set, the keyword-file reader keeps each line it parsed here.
 inline std::vector<ParsedKeywordLine>* parsed_line_record = nullptr;

@@ -653,7 +653,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view given) {
       constexpr int shelx_unit = 59;
       u::close(shelx_unit);
       if (u::open(shelx_unit, resolve_file_name(name), {u::Status::Old, u::Action::Read}) == u::io_ok) {
-        READ_QBF_INPUT_FILE(shelx_unit);
+        READ_QBF_INPUT_FILE(shelx_unit, false);
         u::close(shelx_unit);
       }
     }

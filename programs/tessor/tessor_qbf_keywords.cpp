@@ -86,6 +86,10 @@ bool read_arg_value(int i, float& v, bool strip_esd = true) {
   return read_free_real(a, v);
 }
 
+// True, with the message of a number that is not finite, when a word of
+// `args` after the first `skip` is such a number.
+bool refuse_non_finite_words(const std::string& k, std::string_view args, int skip);
+
 // Where a line of a keyword file went wrong, after the keyword's own message.
 void where_in_file() { WHERE_IN_KEYWORD_FILE(); }
 
@@ -134,6 +138,19 @@ std::string cell_line(const brtl::Vec3f& p, const brtl::Vec3f& a) {
 constexpr double max_z_unit = 10000.0;
 constexpr double max_cell_content = 1.0e6;
 constexpr double max_index = 9999.0;
+// The isotropic displacement of an atom: a B of 100 A^2 (a U of 1.27 A^2)
+// is far beyond any atom in a crystal.
+constexpr double max_atom_biso = 100.0;
+// An occupancy as the files write it (a site occupancy, a percentage or a
+// SHELX-style 10 + occupancy) stays within two digits.
+constexpr double max_atom_occupancy = 99.0;
+// A crystal is measured in millimetres: none is a decimetre long.
+constexpr double max_crystal_size = 100.0;
+// The multipliers of a supercell along a, b and c (0 stands for 1).
+constexpr double max_supercell_mult = 100.0;
+// An element of a symmetry operator given as numbers: rotation elements are
+// small integers and translations fractions; a coordinate bound holds both.
+constexpr double max_operator_element = max_fractional_coordinate;
 
 // ---------------------------------------------------------------- TITL
 void do_titl() {
@@ -318,6 +335,8 @@ void do_cell(const Cut& c) {
 // ---------------------------------------------------------------- SIZE
 void do_size() {
   if (!read_args(1, 3, "SIZE")) return;
+  for (int i = 0; i < 3; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_crystal_size, "SIZE", arg(i + 1))) return;
   CRYSTAL_SIZE = {var[0], var[1], var[2]};
   SIZE_KNOWN = true;
 }
@@ -623,7 +642,7 @@ void do_chem() {
   int n = COUNT_WORDS(text);
   const bool identified = SPECIES_IDENTIFIED;
   SPECIES_IDENTIFIED = false;
-  DECODE_CHEM_STRING(text, n);
+  DECODE_CHEM_STRING(text, n, true);
   if (SPECIES_IDENTIFIED) return;
   // The formula was refused (its message is written): the state of the
   // formula held before stays.
@@ -662,11 +681,21 @@ void do_atom(const Cut& c) {
   ATOM_OCC_PERC[K] = 1.0f;
   ATOM_COORD[K] = {0.0f, 0.0f, 0.0f};
   float a_iso = 0.2f;
+  // A value beyond its bound refuses the atom: the atoms held stay as they
+  // were.
+  auto refused = [&](double v, double bound, const std::string& text) {
+    if (KEYWORD_VALUE_IN_RANGE(v, -bound, bound, "ATOM", text)) return false;
+    --ATOM_COUNT;
+    return true;
+  };
   if (contains(work, "/")) {
     if (!GET_ATOM_COORD(work)) {
       where_in_file();
       return;
     }
+    for (float x : ATOM_COORD[K])
+      if (refused(x, max_fractional_coordinate, format_line("(G0)", {x}))) return;
+    if (refused(ATOM_BISO[K], max_atom_biso, format_line("(G0)", {ATOM_BISO[K]}))) return;
     ATOM_UISO[K] = ATOM_BISO[K] / eight_pi2;
   } else {
     static const char* const axis[3] = {"x", "y", "z"};
@@ -677,6 +706,7 @@ void do_atom(const Cut& c) {
         where_in_file();
         return;
       }
+      if (refused(v, max_fractional_coordinate, arg(3 + j))) return;
       ATOM_COORD[K][static_cast<std::size_t>(j)] = v;
     }
     if (c.n >= 6) {
@@ -685,6 +715,8 @@ void do_atom(const Cut& c) {
         a_iso = v;
       else
         WRITE_INFO("... Wrong atomic ADP_iso ...");
+      // The bound of a B (A^2), or of the U it gives.
+      if (refused(a_iso, atom_adp_type == 1 ? max_atom_biso / eight_pi2 : max_atom_biso, arg(6))) return;
       // Refined structures can carry such a value: it is kept, and told.
       if (a_iso < 0.0f) {
         WRITE_INFO("  ! ATOM " + arg(1) + ": negative ADP_iso " + arg(6) + " (kept) !");
@@ -702,6 +734,7 @@ void do_atom(const Cut& c) {
     if (c.n >= 7) {
       float v = 0.0f;
       const bool read = read_arg_value(7, v);
+      if (read && refused(v, max_atom_occupancy, arg(7))) return;
       if (read && (v < 0.0f || v > 1.0f)) {
         // Refined structures can carry such a value: it is kept, and told.
         WRITE_INFO("  ! ATOM " + arg(1) + ": site occupancy " + arg(7) + " outside 0 to 1 (kept) !");
@@ -715,6 +748,9 @@ void do_atom(const Cut& c) {
         ATOM_OCC_PERC[K] = v;
     }
   }
+  // A typed atom is isotropic: its equivalent U is its U (B/8pi^2), as the
+  // CIF and SHELX writers list it.
+  ATOM_UEQ[K] = ATOM_UISO[K];
   const int m = site_multiplicity(ATOM_COORD[K]);
   ATOM_MULT[K] = m;
   if (atom_occ_type == 1 && m > 0) {
@@ -788,6 +824,11 @@ void do_hkl() {
     HKL_COUNT = before;
     return;
   }
+  for (int i = 0; i < 3; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], -max_index, max_index, "HKL", arg(i + 1))) {
+      HKL_COUNT = before;
+      return;
+    }
   brtl::Vec3f h{var[0], var[1], var[2]};
   HKL_LIST[static_cast<std::size_t>(HKL_COUNT)] = h;
   std::string t = format_line("(A,3F6.2)", {"  > HKL: ", h[0], h[1], h[2]});
@@ -850,6 +891,9 @@ void do_star_k(const Cut& c) {
 
 void do_supercell(const Cut& c) {
   if (!read_args(1, 3, "SUPERCELL")) return;
+  for (int i = 0; i < 3; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(var[static_cast<std::size_t>(i)], 0.0, max_supercell_mult, "SUPERCELL", arg(i + 1)))
+      return;
   for (int i = 0; i < 3; ++i) {
     int m = static_cast<int>(std::trunc(var[static_cast<std::size_t>(i)]));
     SUPERCELL_MULT[static_cast<std::size_t>(i)] = m == 0 ? 1 : m;
@@ -890,6 +934,18 @@ void do_symm() {
     read_error("SYMM");
     return;
   }
+  // A number that is not finite or beyond the bound refuses the operator:
+  // no entry is made of it.
+  bool refused = refuse_non_finite_words("SYMM", arg_line, 0);
+  for (int i = 0; i < 12 && !refused; ++i) {
+    const float x = v[static_cast<std::size_t>(i)];
+    const std::string word = COUNT_WORDS(arg_line) == 12 ? arg(i + 1) : format_line("(G0)", {x});
+    refused = !KEYWORD_VALUE_IN_RANGE(x, -max_operator_element, max_operator_element, "SYMM", word);
+  }
+  if (refused) {
+    --SYMM_OP_COUNT;
+    return;
+  }
   for (int r = 0; r < 3; ++r) {
     for (int col = 0; col < 3; ++col)
       SYMM_OP_ROT[j][static_cast<std::size_t>(r)][static_cast<std::size_t>(col)] = v[static_cast<std::size_t>(4 * r + col)];
@@ -913,6 +969,12 @@ int leading_text_words(std::string_view k) {
 bool refuse_non_finite(const std::string& k, std::string_view args) {
   const int skip = leading_text_words(k);
   if (skip >= 1000) return false;
+  return refuse_non_finite_words(k, args, skip);
+}
+
+namespace {
+
+bool refuse_non_finite_words(const std::string& k, std::string_view args, int skip) {
   int word = 0;
   std::size_t i = 0;
   while (i < args.size()) {
@@ -944,6 +1006,8 @@ bool refuse_non_finite(const std::string& k, std::string_view args) {
   }
   return false;
 }
+
+}  // namespace
 
 bool is_qbf_keyword(std::string_view k) { return find_keyword(k) != Kw::NONE; }
 

@@ -418,7 +418,8 @@ void generated_structure_factors(int n, float smin, float smax, int kind) {
           else
             info_fmt("(A,F8.3,A)", {"     ... strains         = ", 10000.0f * PAT_STRAIN, " %%"});
         }
-        info_fmt("(A,F10.5,A)", {"     ... wavelength: ", PDP_WAVE, " A"});
+        // The wavelength the pattern is computed and written with.
+        info_fmt("(A,F10.5,A)", {"     ... wavelength: ", WAVELENGTH, " A"});
       }
       CREATE_DIFFRACTION_PATTERN(neutrons() ? 'n' : 'x', WAVELENGTH, HKL_RANGE_MIN, HKL_RANGE_MAX, list, tt,
                                  intensity, atoms, pdpf_lines);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "brtl_format.h"
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "tessor_command_state.h"
 #include "tessor_files.h"
@@ -65,15 +66,63 @@ const Broadening* broadening_of(std::string_view a) {
   return nullptr;
 }
 
+// The kind of range a GEN_HKL line names by its first word; -1 for none.
+int range_kind_of(std::string_view first) {
+  if (begins(first, "2TH")) return RANGE_2THETA;
+  if (begins(first, "TH")) return RANGE_THETA;
+  if (begins(first, "STL")) return RANGE_STL;
+  if (begins(first, "D")) return RANGE_D;
+  if (begins(first, "Q")) return RANGE_Q;
+  return -1;
+}
+
+// The largest limit of each kind of range: sin(theta)/lambda within the
+// bound of any data set, d within the longest cell edge, theta and 2theta
+// within their half and whole turn.
+double range_bound(int kind) {
+  constexpr double stl = brtl::bounds::max_stl;
+  switch (kind) {
+    case RANGE_2THETA: return 180.0;
+    case RANGE_THETA: return 90.0;
+    case RANGE_STL: return stl;
+    case RANGE_D: return brtl::bounds::max_cell_edge;
+    case RANGE_Q: return 4.0 * 3.14159265358979323846 * stl;
+    default: return brtl::bounds::max_cell_edge;
+  }
+}
+
 // True when the limits and the size and strain values of a GEN_HKL line are
-// numbers; otherwise the read-error line is written.
+// numbers and the limits lie within the bound of their kind; otherwise the
+// read-error line or the range message is written.
 bool gen_hkl_values_readable(const std::string& line) {
   float v = 0.0f;
   bool ok = true;
   const std::size_t eq = line.find('=');
   const std::size_t mx = line.rfind("MAX=");
-  if (eq != std::string::npos) ok = read_real(std::string_view(line).substr(eq + 1), v);
-  if (ok && mx != std::string::npos) ok = read_real(std::string_view(line).substr(mx + 4), v);
+  const std::string first = nb_arg > 0 ? std::string(brtl::trim(arg_string[0])) : std::string();
+  int kind = range_kind_of(first);
+  if (kind < 0)
+    for (int k = 0; k < static_cast<int>(HKL_RANGE_KIND.size()); ++k)
+      if (HKL_RANGE_KIND[static_cast<std::size_t>(k)]) kind = k;
+  auto limit_ok = [&](std::size_t from) {
+    std::string text(brtl::trim(std::string_view(line).substr(from)));
+    text = text.substr(0, text.find(' '));
+    if (!read_real(text, v)) return false;
+    if (!KEYWORD_VALUE_IN_RANGE(v, 0.0, range_bound(kind), "GEN_HKL", text)) {
+      ok = false;
+      return true;  // read, and refused with its message
+    }
+    return true;
+  };
+  if (eq != std::string::npos && !limit_ok(eq + 1)) {
+    WRITE_READ_ERROR_LINE("GEN_HKL");
+    return false;
+  }
+  if (ok && mx != std::string::npos && !limit_ok(mx + 4)) {
+    WRITE_READ_ERROR_LINE("GEN_HKL");
+    return false;
+  }
+  if (!ok) return false;
   for (int i = 1; ok && i < nb_arg && i < static_cast<int>(arg_string.size()); ++i) {
     const std::string a(brtl::trim(arg_string[static_cast<std::size_t>(i)]));
     if (const Broadening* b = broadening_of(a)) ok = read_real(a.substr(b->prefix.size()), v);
@@ -92,17 +141,7 @@ void parse_gen_hkl() {
   HKL_OUT_NUMBER = 0;
   HKL_PDPF = create_PAT_PDPF;
   const std::string first = nb_arg > 0 ? std::string(brtl::trim(arg_string[0])) : std::string();
-  int kind = -1;
-  if (begins(first, "2TH"))
-    kind = RANGE_2THETA;
-  else if (begins(first, "TH"))
-    kind = RANGE_THETA;
-  else if (begins(first, "STL"))
-    kind = RANGE_STL;
-  else if (begins(first, "D"))
-    kind = RANGE_D;
-  else if (begins(first, "Q"))
-    kind = RANGE_Q;
+  const int kind = range_kind_of(first);
   if (kind >= 0) set_kind(kind);
   GEN_HKL_REQUESTED = true;
   if (std::find(HKL_RANGE_KIND.begin(), HKL_RANGE_KIND.end(), true) == HKL_RANGE_KIND.end())

@@ -56,7 +56,7 @@ void START_MENU() {
         // No answer can come any more: the run ends instead of asking again.
         WRITE_INFO("");
         WRITE_INFO("  > End of the input: no choice made.");
-        END_OF_PROGRAM();
+        END_OF_PROGRAM(1);
       }
     }
     if (a == "0" || a == "x" || a == "X" || a == "xx" || a == "XX" || a == "xX" || a == "Xx") {

@@ -24,6 +24,10 @@ inline KeywordSource keyword_source = KeywordSource::none;
 inline int keyword_source_unit = 0;
 inline std::string keyword_source_name;   // the keyword file, for messages
 inline int keyword_source_line = 0;       // its line being read
+// Raised while a batch run carries out the keywords of a file parsed whole:
+// the messages of an action then name the file and line of its keyword
+// (keyword_source_name, keyword_source_line).
+inline bool keyword_batch_run = false;
 
 // True for every spelling of the structure keyword table.
 bool is_qbf_keyword(std::string_view keyword);
@@ -33,7 +37,10 @@ bool qbf_keyword_has_action(std::string_view keyword);
 
 // Reads the keyword file open on `unit` to its end; every line goes to the
 // structure keywords and, when they do not know it, to the general parser.
-void READ_QBF_INPUT_FILE(int unit);
+// Gives the number of its keyword lines (neither blank nor comments).
+// `keyword_file`: the messages of a refused line name the file and line
+// (not for a structure file whose lines are read as keywords too).
+int READ_QBF_INPUT_FILE(int unit, bool keyword_file = true);
 
 // Crystal system of a cell (a, b, c, alpha, beta, gamma) into CELL_CRYSTAL_SYSTEM.
 void GET_CRYSTAL_SYSTEM(const std::array<float, 6>& cell);
@@ -70,7 +77,9 @@ bool read_fraction_or_number(std::string_view word, float& value);
 
 // Chemical formulas.  `text` is changed in place (quotes and "~" removed,
 // blanks inserted); `n` is the number of words in and of species out.
-void DECODE_CHEM_STRING(std::string& text, int& n);
+// `typed`: the formula of the CHEM keyword, which a later ZUNIT completes;
+// a formula read from a file without a Z is told that Z = 1 is used.
+void DECODE_CHEM_STRING(std::string& text, int& n, bool typed = false);
 void INSERT_BLANK(std::string& text, int& n);
 // CHEM_FORMULA rebuilt from SPECIES_COUNT, SFAC_TYPES and SFAC_UNITS.
 void GET_CONTENT();

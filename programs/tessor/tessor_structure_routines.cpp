@@ -8,6 +8,7 @@
 
 #include "BRTL_Crystal_Metrics_cell.h"
 #include "BRTL_Crystallographic_Symmetry_orbits.h"
+#include "brtl_bounds.h"
 #include "brtl_format.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
@@ -94,14 +95,19 @@ bool read_fraction_or_number(std::string_view word, float& value) {
 }
 
 // ---------------------------------------------------------------------------
-void READ_QBF_INPUT_FILE(int unit) {
+int READ_QBF_INPUT_FILE(int unit, bool keyword_file) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_QBF_INPUT_FILE");
   const KeywordSource old_source = keyword_source;
   const int old_unit = keyword_source_unit;
   const int old_line = keyword_source_line;
+  const std::string old_name = keyword_source_name;
   keyword_source = KeywordSource::file;
   keyword_source_unit = unit;
   keyword_source_line = 0;
+  // The messages of a refused line of a keyword file name the file and the
+  // line; the lines of a structure file read as keywords are not named.
+  keyword_source_name = keyword_file ? brtl::units::file_name(unit) : std::string();
+  int keyword_lines = 0;
   for (;;) {
     std::string raw;
     if (brtl::units::read_line(unit, raw) != brtl::units::io_ok) break;
@@ -110,6 +116,7 @@ void READ_QBF_INPUT_FILE(int unit) {
     std::string typed = trimmed(brtl::adjustl(raw));
     std::string line = U_CASE_STRING(typed);
     if (line.empty() || line[0] == '!' || line[0] == '#') continue;
+    ++keyword_lines;
     std::size_t bang = line.find('!');
     if (bang != std::string::npos) {
       line = line.substr(0, bang);
@@ -123,18 +130,21 @@ void READ_QBF_INPUT_FILE(int unit) {
     IDENTIFICATION_QBF_KEYWORDS(line);
     if (not_library_keyword) IDENTIFICATION_KEYWORDS(line);
     if (parsed_line_record && !KEYWORD_REFUSED && !(not_library_keyword && unknown_keyword))
-      parsed_line_record->push_back(
-          {std::string(brtl::trim(loop_keyword(line))), keyword, arg_line, nb_arg, arg_string, var, typed_input_line});
+      parsed_line_record->push_back({std::string(brtl::trim(loop_keyword(line))), keyword, arg_line, nb_arg,
+                                     arg_string, var, typed_input_line, keyword_source_name, keyword_source_line});
     if (not_library_keyword && unknown_keyword) {
       WRITE_INFO("");
       WRITE_INFO("  Input: " + trimmed(line));
       WRITE_INFO("  Unknown TESSOR keyword !!");
       WRITE_INFO("");
+      WHERE_IN_KEYWORD_FILE();
     }
   }
   keyword_source = old_source;
   keyword_source_unit = old_unit;
   keyword_source_line = old_line;
+  keyword_source_name = old_name;
+  return keyword_lines;
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +197,8 @@ std::string cell_values_fault(const std::array<float, 6>& c) {
 }
 
 std::string wavelength_fault(float w) {
-  if (!(w > 0.0f && w <= max_wavelength)) return "Wrong wavelength value";
+  // A job's wavelength is one (0 stands for none in the library's check).
+  if (!(w > 0.0f) || !brtl::bounds::wavelength_ok(w)) return "Wrong wavelength value";
   return std::string();
 }
 
@@ -346,7 +357,7 @@ void GET_CONTENT() {
   CHEM_FORMULA = f;
 }
 
-void DECODE_CHEM_STRING(std::string& text, int& n) {
+void DECODE_CHEM_STRING(std::string& text, int& n, bool typed) {
   if (DEBUG_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
   const std::size_t len = std::max<std::size_t>(text.size(), 256);
   std::string t(brtl::trim(text));
@@ -402,6 +413,10 @@ void DECODE_CHEM_STRING(std::string& text, int& n) {
     Z_UNIT_REAL = 1.0f;
     Z_UNIT = 1;
     Z_KNOWN = true;
+    if (!typed) {
+      WRITE_INFO("");
+      WRITE_INFO("  > The file gives no Z: Z = 1 is used for the formula and the cell content.");
+    }
   }
   for (int i = 1; i <= SPECIES_COUNT; ++i)
     SFAC_UNITS[static_cast<std::size_t>(i)] = z * CHEM_CONTENT[static_cast<std::size_t>(i)];

@@ -41,6 +41,19 @@ PROGRAMS = {
             {"id": "job_qbf", "files": {"job.qbf": T("tessor", "writers_job.QBF")},
              "vary": ["job.qbf"], "argv": ["job.qbf"], "stdin": "",
              "data": ["*.cif", "*.ins", "*.pcr", "*.hkl"]},
+            # Every keyword that takes numbers, in a job file run line by
+            # line, parsed whole for a batch run, and typed: a refused line
+            # lets the job go on (status 0), so these are judged by signals,
+            # reports and the written files.
+            {"id": "keywords_qbf", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
+             "vary": ["keywords.qbf"], "argv": ["keywords.qbf"], "stdin": "",
+             "data": ["*.cif", "*.ins", "*.prf", "*.xy"]},
+            {"id": "keywords_batch", "files": {"keywords.qbf": SW("tessor/keywords.qbf")}, "ends": False,
+             "vary": ["keywords.qbf"], "argv": [], "stdin": "x\n2\nkeywords.qbf\n\n0\n0\n",
+             "data": ["*.cif", "*.ins", "*.prf", "*.xy"]},
+            {"id": "keywords_typed", "files": {"<stdin>": SW("tessor/keywords.qbf")}, "ends": False,
+             "vary": ["<stdin>"], "argv": [],
+             "data": ["*.cif", "*.ins", "*.prf", "*.xy"]},
         ],
     },
     "fennet": {

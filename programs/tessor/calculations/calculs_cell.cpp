@@ -53,7 +53,9 @@ EsdText esd_string(int item) {
   EsdText t;
   t.value = brtl::fmt::edit_f(v, 10, n);
   double scaled = std::round(static_cast<double>(s) * std::pow(10.0, n));
-  if (scaled == 0.0) {
+  // A sigma that is not a positive finite number (a file may hold one) is
+  // not known; one beyond the digits of a long integer neither.
+  if (!(scaled > 0.0) || !std::isfinite(s) || scaled > 1.0e15) {
     t.esd = "?";
   } else if (s < 1.0f) {
     t.esd = std::to_string(static_cast<long long>(scaled));

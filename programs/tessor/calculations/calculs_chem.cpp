@@ -12,6 +12,7 @@
 #include "tessor_debug.h"
 #include "tessor_element_data.h"
 #include "tessor_io_console.h"
+#include "tessor_parser.h"
 #include "tessor_program.h"
 #include "tessor_recip_chem.h"
 #include "tessor_state.h"
@@ -93,6 +94,14 @@ void ATOMIC_IDENTIFICATION(std::string_view origin) {
     }
     WRITE_INFO("");
     WRITE_INFO("   !!! " + label_of(s) + ": incorrect atomic symbol !!");
+    // A species taken from the atoms: the first atom of that type is named.
+    for (int a = 1; a <= ATOM_COUNT; ++a)
+      if (U_CASE_STRING(ATOM_SYMBOL[ix(a)].trimmed()) == U_CASE_STRING(brtl::trim(SFAC_TYPES[ix(s)].view()))) {
+        WRITE_INFO("   !!! atom " + ATOM_LABEL[ix(a)].tstr() + " has the type " + label_of(s) +
+                   ", which is no element: nothing is calculated !!");
+        break;
+      }
+    WHERE_IN_KEYWORD_FILE();
     if (INPUT_CIF) {
       WRITE_INFO("   !!! Please check molecular formula in CIF file !!");
       WRITE_INFO("   !!! TESSOR will be stopped !!");

@@ -16,6 +16,7 @@
 #include "tessor_recip_chem.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
 #include "tessor_stubs.h"
 
 namespace tessor {
@@ -102,6 +103,12 @@ bool read_cell_esd() {
     WRITE_INFO("");
     return false;
   }
+  // A standard deviation is not negative; that of a length stays within the
+  // longest cell edge, that of an angle within a half turn.
+  for (int i = 0; i < n; ++i)
+    if (!KEYWORD_VALUE_IN_RANGE(v[static_cast<std::size_t>(i)], 0.0, i < 3 ? max_cell_length : 180.0, "CELL_ESD",
+                                i < nb_arg ? arg(i + 1) : brtl::fmt::format_line("(G0)", {v[static_cast<std::size_t>(i)]})))
+      return false;
   brtl::Vec3f len{}, ang{};
   if (n == 1) len = {v[0], v[0], v[0]};
   if (n == 2) len = {v[0], v[0], v[1]};

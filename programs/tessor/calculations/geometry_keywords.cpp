@@ -13,6 +13,7 @@
 #include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
+#include "tessor_structure.h"
 
 namespace tessor {
 
@@ -194,6 +195,15 @@ void read_vector_pair(std::string_view name, int& count, std::array<std::array<b
   if (brtl::fmt::read_list(arg_line, {std::span<float>(v.data(), v.size())}, &got) != brtl::fmt::read_ok &&
       nb_arg >= 6)
     CHECK_ARG_NB("uncorrect", name);
+  // Components of a direction or of a plane's indices: a coordinate bound
+  // for the direct vectors, the bound of an index for the reciprocal ones.
+  const double bound = name == "REC_ANG" ? 9999.0 : static_cast<double>(max_fractional_coordinate);
+  for (int i = 0; i < 6; ++i) {
+    const float x = v[static_cast<std::size_t>(i)];
+    const std::string word = i < nb_arg && got == 6 ? std::string(brtl::trim(arg_string[static_cast<std::size_t>(i)]))
+                                                   : brtl::fmt::format_line("(G0)", {x});
+    if (!KEYWORD_VALUE_IN_RANGE(x, -bound, bound, name, word)) return;
+  }
   count = n;
   pairs[static_cast<std::size_t>(n)] = {brtl::Vec3f{v[0], v[1], v[2]}, brtl::Vec3f{v[3], v[4], v[5]}};
   requested = true;

@@ -4,6 +4,7 @@
 // conversions run their calculations.
 #include <string>
 
+#include "brtl_bounds.h"
 #include "brtl_text.h"
 #include "tessor_calculations.h"
 #include "tessor_command_state.h"
@@ -30,16 +31,21 @@ struct Conversion {
   X_SPACE_KIND kind;
   const char* name;
   const char* mode;
+  double bound;  // the largest value taken
   std::initializer_list<std::string_view> spellings;
 };
 const Conversion* conversion_of(std::string_view k) {
+  // The largest value of each kind: sin(theta)/lambda within the bound of
+  // any data set (d of 0.1 A), d within the longest cell edge, theta and
+  // 2theta within their half and whole turn.
+  constexpr double stl = brtl::bounds::max_stl, four_pi = 12.566370614359172;
   static const Conversion rows[] = {
-      {XS_STL, "STL", "STL", {"STL", "STL_HKL", "SINTHETA/WAVE", "SINTHETA/LAMBDA"}},
-      {XS_DHKL, "D_HKL", "DHKL", {"D_HKL", "DHKL"}},
-      {XS_DSTAR, "D_STAR", "DSTAR", {"D_STAR", "D_STAR_HKL", "DSTAR", "DSTARHKL", "DSTAR_HKL"}},
-      {XS_QHKL, "Q_HKL", "QHKL", {"Q_HKL", "QHKL"}},
-      {XS_THETA, "THETA_HKL", "THETA", {"THETA", "TH", "TH_HKL", "THETAHKL", "THETA_HKL"}},
-      {XS_2THETA, "2THETA_HKL", "2THETA", {"2THETA", "2TH", "2TH_HKL", "2THETA_HKL", "TWO_THETA", "TWO_THETA_HKL"}}};
+      {XS_STL, "STL", "STL", stl, {"STL", "STL_HKL", "SINTHETA/WAVE", "SINTHETA/LAMBDA"}},
+      {XS_DHKL, "D_HKL", "DHKL", brtl::bounds::max_cell_edge, {"D_HKL", "DHKL"}},
+      {XS_DSTAR, "D_STAR", "DSTAR", 2.0 * stl, {"D_STAR", "D_STAR_HKL", "DSTAR", "DSTARHKL", "DSTAR_HKL"}},
+      {XS_QHKL, "Q_HKL", "QHKL", four_pi * stl, {"Q_HKL", "QHKL"}},
+      {XS_THETA, "THETA_HKL", "THETA", 90.0, {"THETA", "TH", "TH_HKL", "THETAHKL", "THETA_HKL"}},
+      {XS_2THETA, "2THETA_HKL", "2THETA", 180.0, {"2THETA", "2TH", "2TH_HKL", "2THETA_HKL", "TWO_THETA", "TWO_THETA_HKL"}}};
   for (const Conversion& c : rows)
     if (one_of(k, c.spellings)) return &c;
   return nullptr;
@@ -98,7 +104,14 @@ bool IDENTIFICATION_RECIP_CHEM_KEYWORDS(std::string_view k) {
     // A refused line lists nothing.
     count = 0;
     if (too_many_arguments(c->name)) return true;
-    if (read_values(c->name, x_space_values[static_cast<std::size_t>(c->kind)])) count = nb_arg;
+    std::array<float, MAX_X_SPACE_VALUES> v{};
+    if (!read_values(c->name, v)) return true;
+    for (int i = 0; i < nb_arg && i < MAX_X_SPACE_VALUES; ++i)
+      if (!KEYWORD_VALUE_IN_RANGE(v[static_cast<std::size_t>(i)], 0.0, c->bound, c->name,
+                                  brtl::trim(arg_string[static_cast<std::size_t>(i)])))
+        return true;
+    x_space_values[static_cast<std::size_t>(c->kind)] = v;
+    count = nb_arg;
     return true;
   }
   if (k == "TRANSMISSION") {

@@ -1,5 +1,6 @@
 // The keyword side of the matrix requests: MATRIX and USER_MAT with their
 // transformation sequence, the matrix list and the series of fixed matrices.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "tessor_transf.h"
 #include "tessor_writers.h"
 #include "BRTL_Crystal_Metrics_setting.h"
+#include "BRTL_Geometry_SXTAL_frames.h"
 
 namespace tessor {
 
@@ -22,6 +24,23 @@ namespace {
 
 std::string arg(int i) { return std::string(brtl::trim(arg_string[static_cast<std::size_t>(i - 1)])); }
 bool begins(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// The elements of a transformation matrix given as numbers: a coordinate
+// bound (integers and simple fractions in practice).
+constexpr double max_matrix_element = max_fractional_coordinate;
+// The elements of an orientation matrix are reciprocal lengths (1/A): the
+// reciprocal axis of a 0.1 A cell edge is 10 1/A long.
+constexpr double max_ub_element = 10.0;
+
+// What is wrong with the direct cell an orientation matrix gives; empty
+// when it is a cell the job can take.
+std::string ub_cell_fault(const brtl::Mat3f& ub) {
+  std::array<float, 6> cell{};
+  BRTL_Geometry_SXTAL::Write_UB_Cell_Info(ub, std::nullopt, &cell, nullptr);
+  const std::string fault = cell_values_fault(cell);
+  if (fault.empty() || !std::all_of(cell.begin(), cell.end(), [](float x) { return std::isfinite(x); })) return fault;
+  return brtl::fmt::format_line("(3F12.5,3F10.4)", {cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]}) + ": " + fault;
+}
 
 bool read_int(std::string_view w, int& n) {
   float v = 0;
@@ -95,11 +114,16 @@ void parse_matrix() {
     current_matrix = m;
     matrix_number = 0;
   } else if (nb_arg >= 9) {
-    // Any p/q or decimal; an unreadable element keeps its value.
+    // Any p/q or decimal; an unreadable element keeps its value.  An
+    // element beyond the bound refuses the line, the matrix held kept.
+    brtl::Mat3f m = current_matrix;
     for (int e = 0; e < 9; ++e) {
       float v = 0;
-      if (read_fraction_or_number(arg(e + 1), v)) current_matrix[e / 3][e % 3] = v;
+      if (!read_fraction_or_number(arg(e + 1), v)) continue;
+      if (!KEYWORD_VALUE_IN_RANGE(v, -max_matrix_element, max_matrix_element, "MATRIX", arg(e + 1))) return;
+      m[e / 3][e % 3] = v;
     }
+    current_matrix = m;
     matrix_number = 0;
   } else {
     CHECK_ARG_NB("9", "MATRIX");
@@ -381,10 +405,20 @@ void parse_ub() {
   for (int e = 0; e < 9; ++e) {
     float v = 0;
     if (!read_fraction_or_number(arg(e + 1), v)) return;
+    if (!KEYWORD_VALUE_IN_RANGE(v, -max_ub_element, max_ub_element, "UB_MATRIX", arg(e + 1))) return;
     if (by_rows)
       ub[e / 3][e % 3] = v;
     else
       ub[e % 3][e / 3] = v;
+  }
+  // The matrix must give a cell: its columns are the reciprocal axes.
+  const std::string fault = ub_cell_fault(ub);
+  if (!fault.empty()) {
+    WRITE_INFO("");
+    WRITE_INFO("  ! UB_MATRIX: the matrix gives no cell (" + fault + ") !");
+    WRITE_INFO("");
+    WHERE_IN_KEYWORD_FILE();
+    return;
   }
   UB_matrix = ub;
   UB_KNOWN = ub_on = true;

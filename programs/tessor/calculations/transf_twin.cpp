@@ -13,6 +13,7 @@
 #include "tessor_debug.h"
 #include "tessor_file_names.h"
 #include "tessor_io_console.h"
+#include "tessor_program.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
 #include "tessor_strings.h"
@@ -214,9 +215,10 @@ void DIFFRACTOMETER_GEOMETRY(std::string_view mode, std::array<float, 3> angles)
                                 : "   > Enter Phi, Omega and Kappa (in deg.) : ");
     std::string line;
     if (!READ_INPUT_LINE(line)) {
-      // No more input: the question is not asked again.
+      // No more input: the question cannot be answered, and the run ends as
+      // a failed one.
       transf_message("   > No angles given: end of input.");
-      return;
+      END_OF_PROGRAM(1);
     }
     float v[3] = {angles[0], angles[1], angles[2]};
     int n = 0;

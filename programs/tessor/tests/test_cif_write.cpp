@@ -372,8 +372,8 @@ TEST_F(CifWrite, ActaWritesTessorCif) {
   // The wavelength in use: 0.71073 is locked to the Mo K-alpha1 line.
   EXPECT_NE(cif.find("_diffrn_radiation_wavelength               0.70932\n"), std::string::npos);
   EXPECT_NE(cif.find("   _atom_site_occupancy\n"
-                     "C10A1 C      0.10000  0.20000  0.30000  0.00000 Uiso  1.00000\n"
-                     "C10A  C      0.20000  0.30000  0.40000  0.00000 Uiso  1.00000\n"),
+                     "C10A1 C      0.10000  0.20000  0.30000  0.00253 Uiso  1.00000\n"
+                     "C10A  C      0.20000  0.30000  0.40000  0.00253 Uiso  1.00000\n"),
             std::string::npos)
       << cif;
   // Every data name once.

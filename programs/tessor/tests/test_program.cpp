@@ -213,6 +213,18 @@ TEST(TessorProgram, ALogThatCannotBeOpenedStopsTheProgram) {
             "   \n");
 }
 
+// A log that takes no line (a full device) stops the run as a failed one.
+TEST(TessorProgram, ALogThatCannotBeWrittenStopsWithAFailureStatus) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", "tessor.log");
+  auto r = run_tessor({";CELL 1 2 3;"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.screen.find(" Unable to write in tessor.log file. Please check permissions in the current folder !\n"
+                          " Program will be stopped !\n"),
+            std::string::npos)
+      << r.screen;
+}
+
 TEST(TessorProgram, FirstArgumentActionsAreRecognised) {
   {
     auto r = run_tessor({"report_latexx"});
@@ -261,7 +273,7 @@ TEST(TessorProgram, SettingsGiveShortcutsRecordFilesAndTheExpertsCommandLog) {
              "bye = QUIT\n");
   const std::string prompt = "   \n   > Enter keyword: \n";
   auto r = run_tessor({"NO_OUT"}, "cc\nBYE\nx\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // the input ends at the start menu
   EXPECT_EQ(mask(r.screen), banner + prompt + echo("CELL 10 10 10 90 90 90") + shown_cell({10, 10, 10, 90, 90, 90}) + prompt + echo("QUIT") +
                                 prompt + menu + menu_ended + results);
   EXPECT_EQ(read_file("tessor.qbf"), "CELL 10 10 10 90 90 90\nQUIT\n");
@@ -297,12 +309,13 @@ TEST(TessorStartMenu, AnswersAreTakenWholeAndUnknownOnesShowTheMenuAgain) {
       // A blank answer starts the interactive mode; leaving it shows the menu.
       {"\n\nCELL 1 2 3\nx\n0\n",
        menu + prompt + echo("CELL 1 2 3") + shown_cell({1, 2, 3, 90, 90, 90}) + prompt + menu},
-      // The end of the input at the menu ends the run with a message.
+      // The end of the input at the menu ends the run with a message, as a
+      // failed one.
       {"", menu + menu_ended + results},
   };
   for (const Case& c : cases) {
     auto r = run_tessor({}, std::string("x\n") + c.typed);
-    EXPECT_EQ(r.status, 0) << c.typed;
+    EXPECT_EQ(r.status, *c.typed ? 0 : 1) << c.typed;
     EXPECT_EQ(mask(r.screen), banner + prompt + c.screen) << c.typed;
     EXPECT_EQ(mask(read_file("tessor.log")), banner + prompt + c.screen) << c.typed;
   }
@@ -422,7 +435,7 @@ TEST(TessorStructureFiles, NamesAreTakenWholeAndARefusedKeywordReadsNothing) {
   fs::create_directory("Sub");
   fs::copy_file(std::string(BRTL_TEST_DATA) + "/ags4.res", "Sub/Job.res");
   auto r = run_tessor({}, "READ_INS sub/job.res\nREAD_INS\nREAD_INS sub/job.txt\nREAD_INS sub/job\nREAD_PCR\n"
-                          "READ_PCR job.pcr2\nREAD_CEL none\nEND\n");
+                          "READ_PCR job.pcr2\nREAD_CEL none\nEND\n0\n");
   EXPECT_EQ(r.status, 0);
   const std::string& s = r.screen;
   auto count = [&](const std::string& part) {
@@ -542,3 +555,95 @@ TEST(TessorProgram, ListingKeywordsWithoutTheirDataSaySo) {
   EXPECT_EQ(r.screen.find("Chemical formula not known"), std::string::npos);
   EXPECT_NE(r.screen.find("      . formula                                     :  C6 H6 O1"), std::string::npos) << r.screen;
 }
+
+namespace {
+
+// A refused line of a keyword file is named with its file and line whether
+// the file runs line by line (named on the command line) or is parsed whole
+// for a batch run (chosen at the start menu); so is a formula whose symbol
+// the run refuses, and an empty file is told in both roads.
+TEST(TessorStartMenu, BatchMessagesNameTheFileAndLineAsALineByLineRunDoes) {
+  write_file("job.qbf", "CELL 1 2 3 90 90 90 4 5\nZUNIT -4\nCHEM C12x\nFOOBAR\nATOM C1 C nan 0 0\nWAVE 0\n");
+  const std::pair<const char*, int> messages[] = {
+      {"    ! CELL: 8 values given: the values after the sixth are ignored !\n", 1},
+      {"    ! ZUNIT: -4 is not a number of formula units (Z > 0) !\n   \n", 2},
+      {"     !!! X: incorrect atomic symbol !!\n", 3},
+      {"    Unknown TESSOR keyword !!\n   \n", 4},
+      {"    ! ATOM: NAN is not a finite number: the keyword is not taken !\n   \n", 5},
+      {"    Wrong wavelength value !!\n   \n", 6},
+  };
+  auto lines = run_tessor({"job.qbf"});
+  auto batch = run_tessor({}, "x\n2\njob.qbf\n\n0\n");
+  for (const auto& [message, line] : messages) {
+    const std::string where = std::string(message) + "     >> in file job.qbf, line " + std::to_string(line) + "\n";
+    // The line-by-line road words an unknown keyword its own way.
+    if (line != 4) EXPECT_NE(lines.screen.find(where), std::string::npos) << where << lines.screen;
+    EXPECT_NE(batch.screen.find(where), std::string::npos) << where << batch.screen;
+  }
+  EXPECT_NE(lines.screen.find("    > Unknown FOOBAR keyword !\n   \n     >> in file job.qbf, line 4\n"), std::string::npos);
+
+  write_file("empty.qbf", "\n! nothing\n");
+  for (const auto& r : {run_tessor({"empty.qbf"}), run_tessor({}, "x\n2\nempty\n\n0\n")})
+    EXPECT_NE(r.screen.find("   \n    > empty.qbf holds no keyword.\n   \n"), std::string::npos) << r.screen;
+}
+
+// Absorption of a job whose atom has a type that is no element names the atom.
+TEST(TessorProgram, AbsorptionNamesTheAtomOfAnUnknownType) {
+  write_file("mu.qbf", "CELL 5 5 5\nSPGR P 1\nWAVE 0.71\nATOM C1 XX 0 0 0\nMU\n");
+  auto r = run_tessor({"mu.qbf"});
+  EXPECT_NE(r.screen.find("     !!! XX: incorrect atomic symbol !!\n"
+                          "     !!! atom C1 has the type XX, which is no element: nothing is calculated !!\n"
+                          "     >> in file mu.qbf, line 5\n"),
+            std::string::npos)
+      << r.screen;
+}
+
+}  // namespace
+
+namespace {
+
+// A typed atom's B is listed as its U (B / 8 pi^2) in the CIF files as in
+// the SHELX file of the same job.
+TEST(TessorProgram, TypedAtomsCarryTheirUInTheCifFiles) {
+  auto r = run_tessor({";ACTA;CELL 5 5 5;SPGR P 1;ATOM C1 C 0.1 0.2 0.3 1.2;ATOM O1 O 0 0 0.5;CREATE_CIF;CREATE_INS;"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(".")) {
+    std::string ext = e.path().extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext != ".cif") continue;
+    ++files;
+    const std::string text = read_file(e.path().string());
+    EXPECT_NE(text.find("  0.10000  0.20000  0.30000  0.01520 Uiso "), std::string::npos) << e.path() << "\n" << text;
+    EXPECT_NE(text.find("  0.00000  0.00000  0.50000  0.00253 Uiso "), std::string::npos) << e.path() << "\n" << text;
+  }
+  EXPECT_EQ(files, 2) << r.screen;
+}
+
+// A structure file with a formula and no Z: the formula is taken for Z = 1,
+// and the run says so; a file with its Z says nothing of the kind.
+TEST(TessorProgram, AFormulaWithoutZFromAFileIsToldOnce) {
+  const std::string note = "    > The file gives no Z: Z = 1 is used for the formula and the cell content.\n";
+  fs::copy_file(tessor_test::library_test_data + "cod_NaCl.cif", "NaCl.cif");
+  auto r = run_tessor({";READ_CIF NaCl.cif;CREATE_INS;"});
+  EXPECT_EQ(tessor_test::count_of(r.screen, note), 1) << r.screen;
+  fs::copy_file(std::string(BRTL_TEST_DATA) + "/cif/hashizume.cif", "hz.cif");
+  r = run_tessor({";READ_CIF hz.cif;"});
+  EXPECT_EQ(r.screen.find(note), std::string::npos) << r.screen;
+}
+
+}  // namespace
+
+namespace {
+
+// The pattern lists the wavelength it is computed and written with: the
+// anode line a typed wavelength is locked to, not the settings' one.
+TEST(TessorProgram, APatternListsTheWavelengthItUses) {
+  auto r = run_tessor({";CELL 5.64;SPGR F m -3 m;WAVE 0.71;ATOM Na1 Na 0 0 0;ATOM Cl1 Cl 0.5 0.5 0.5;"
+                       "GEN_HKL 2THETA_MIN=10 2THETA_MAX=60 PAT_NOPLOT;"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("       ... wavelength:    0.70932 A\n"), std::string::npos) << r.screen;
+  EXPECT_NE(read_file("tessor_pat_x.prf").find("     0.70932     0.70932"), std::string::npos);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "brtl_stop.h"
 #include "brtl_text.h"
 #include "brtl_units.h"
+#include "tessor_calculations.h"
 #include "tessor_io_console.h"
 #include "tessor_parser.h"
 #include "tessor_state.h"
@@ -479,6 +480,27 @@ TEST_F(StructureInput, ReflectionRequestsKeepTwoLists) {
   EXPECT_TRUE(STAR_K_REQUESTED && STAR_K_OWN_ROUTINE);
 }
 
+// A standard deviation of the cell that is not a positive finite number (a
+// file may hold one) is listed as unknown, not as a negative or endless
+// count of digits.
+TEST_F(StructureInput, CellSigmasThatAreNoPositiveNumbersAreListedAsUnknown) {
+  kw("CELL 5 6 7");
+  for (float bad : {-1.0f, -1.0e30f, std::nanf(""), 1.0e30f}) {
+    SCOPED_TRACE(bad);
+    UNIT_CELL.param_ESD = {bad, 0.001f, 0.001f};
+    UNIT_CELL.angle_ESD = {0.0f, 0.0f, 0.0f};
+    CELL_ESD_KNOWN = true;
+    const std::size_t before = screen.text().size();
+    VOLUME_CALCULATION("out");
+    const std::string shown = screen.text().substr(before);
+    EXPECT_NE(shown.find("     a =     5.0000 A\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("     b =     6.0000(10) A\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("(-"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("***"), std::string::npos) << shown;
+  }
+  CELL_ESD_KNOWN = false;
+}
+
 TEST_F(StructureInput, SymmetryOperatorsAsTextAndAsNumbers) {
   kw("SYMM -X, Y+1/2, -Z");
   ASSERT_EQ(SYMM_OP_COUNT, 1);
@@ -821,6 +843,81 @@ TEST_F(StructureRun, KeywordFileNumbersOutOfTheirBounds) {
   EXPECT_NE(r.screen.find("  > Z (num. of molecular unit):   2.0"), std::string::npos);
   EXPECT_EQ(r.screen.find("  > Z (num. of molecular unit): ****"), std::string::npos);
   EXPECT_EQ(r.screen.find("Structure factor calculation for"), std::string::npos);
+}
+
+// The numbers of the keywords that size a cell, a supercell, a crystal, an
+// angle or an index are refused beyond their bounds, each with the keyword's
+// message and, in a keyword file, its file and line, whether the file runs
+// line by line, is parsed whole for a batch run or its lines are typed; the
+// job keeps what it held, and nothing not finite is listed or written.
+TEST_F(StructureRun, KeywordNumbersBeyondTheirBoundsAreRefusedOnEveryRoad) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"SUPERCELL -1 1 1", "    ! SUPERCELL: -1 is out of range (0 to 100) !\n"},
+      {"SUPERCELL 2147483648 1 1", "    ! SUPERCELL: 2147483648 is out of range (0 to 100) !\n"},
+      {"SIZE -1 0.1 0.1", "    ! SIZE: -1 is out of range (0 to 100) !\n"},
+      {"THETA 1e30", "    ! THETA_HKL: 1E30 is out of range (0 to 90) !\n"},
+      {"2THETA -5", "    ! 2THETA_HKL: -5 is out of range (0 to 180) !\n"},
+      {"STL 6", "    ! STL: 6 is out of range (0 to 5) !\n"},
+      {"CELL_ESD 1e30", "    ! CELL_ESD: 1E30 is out of range (0 to 10000) !\n"},
+      {"CELL_ESD -1", "    ! CELL_ESD: -1 is out of range (0 to 10000) !\n"},
+      {"CELL_ESD 0.1 0.1 0.1 -1e30 0 0", "    ! CELL_ESD: -1E30 is out of range (0 to 180) !\n"},
+      {"MATRIX 1e20 0 0 0 1 0 0 0 1", "    ! MATRIX: 1E20 is out of range (-1000 to 1000) !\n"},
+      {"UB_MATRIX 1e30 0 0 0 1 0 0 0 1", "    ! UB_MATRIX: 1E30 is out of range (-10 to 10) !\n"},
+      {"UB_MATRIX 0 0 0 0 0 0 0 0 0", "    ! UB_MATRIX: the matrix gives no cell ("},
+      {"HKL 1e30 0 0", "    ! HKL: 1E30 is out of range (-9999 to 9999) !\n"},
+      {"REC_ANG 1e30 0 0 1 0 0", "    ! REC_ANG: 1E30 is out of range (-9999 to 9999) !\n"},
+      {"DIR_ANG 1 0 0 1e30 1 0", "    ! DIR_ANG: 1E30 is out of range (-1000 to 1000) !\n"},
+      {"SYMM nan 0 0 0 0 1 0 0 0 0 1 0", "    ! SYMM: NAN is not a finite number: the keyword is not taken !\n"},
+      {"SYMM 1e30 0 0 0 0 1 0 0 0 0 1 0", "    ! SYMM: 1E30 is out of range (-1000 to 1000) !\n"},
+      {"WAVE 1e-30", "    Wrong wavelength value !!\n"},
+      {"WAVE 0.005", "    Wrong wavelength value !!\n"},
+      {"ATOM C2 C 1e30 0 0", "    ! ATOM: 1E30 is out of range (-1000 to 1000) !\n"},
+      {"ATOM C3 C 0 0 0 1e30", "    ! ATOM: 1E30 is out of range (-100 to 100) !\n"},
+      {"ATOM C4 C 0 0 0 1.2 -1e30", "    ! ATOM: -1E30 is out of range (-99 to 99) !\n"},
+      {"GEN_HKL 2THETA_MIN=-1e30 2THETA_MAX=60 PAT", "    ! GEN_HKL: -1E30 is out of range (0 to 180) !\n"},
+      {"GEN_HKL STL_MIN=0 STL_MAX=1e30", "    ! GEN_HKL: 1E30 is out of range (0 to 5) !\n"},
+  };
+  const std::string head = "CELL 5 5 5\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\n";
+  std::string job = head;
+  for (const auto& c : cases) job += std::string(c.line) + "\n";
+  // The job's own listings after the refused lines: whatever they show comes
+  // from the first three lines.
+  job += "WRITE_CELL\nLST_ATOMS\nCREATE_CIF\n";
+  tessor_test::write_file("job.qbf", job);
+  const auto lines = tessor_test::run_tessor({"job.qbf"});
+  const auto batch = tessor_test::run_tessor({}, "x\n2\njob.qbf\n\n0\n");
+  const auto typed = tessor_test::run_tessor({}, job);
+  int n = 3;
+  for (const auto& c : cases) {
+    ++n;
+    const std::string where = "     >> in file job.qbf, line " + std::to_string(n) + "\n";
+    for (const auto* r : {&lines, &batch}) {
+      const std::size_t at = r->screen.find(c.message);
+      ASSERT_NE(at, std::string::npos) << c.line << "\n" << r->screen;
+      EXPECT_NE(r->screen.find(where, at), std::string::npos) << c.line << "\n" << r->screen.substr(at, 400);
+    }
+    EXPECT_NE(typed.screen.find(c.message), std::string::npos) << c.line << "\n" << typed.screen;
+  }
+  for (const auto* r : {&lines, &batch, &typed}) {
+    for (const char* bad : {"NaN", "Infinity", "(Inf)", "> SUPERCELL:", "C1_1"})
+      EXPECT_EQ(r->screen.find(bad), std::string::npos) << bad << "\n" << r->screen;
+    EXPECT_EQ(r->screen.find("    > Crystal size (mm)"), std::string::npos) << r->screen;
+    // The one atom of the job is listed, alone.
+    EXPECT_NE(r->screen.find("       1   C1       C        0.10000   0.20000   0.30000"), std::string::npos) << r->screen;
+    EXPECT_EQ(r->screen.find("       2   C"), std::string::npos) << r->screen;
+  }
+  int cifs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    if (L_CASE_STRING(e.path().extension().string()) != ".cif") continue;
+    ++cifs;
+    const std::string text = tessor_test::read_file(e.path().string());
+    EXPECT_EQ(text.find("Infinity"), std::string::npos) << text;
+    EXPECT_NE(text.find("5.00000"), std::string::npos) << text;
+  }
+  EXPECT_GT(cifs, 0);
 }
 
 // A keyword file with no keyword says so; a formula CHEM cannot read is

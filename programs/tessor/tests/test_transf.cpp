@@ -536,7 +536,6 @@ TEST_F(Transf, EulerAndKappaAnglesBothWays) {
       {"KAPPA_TO_EULER 0 0 134.756", "", "                 57.045       57.045       90.000"},
       {"KAPPA 0 0 0", "0 0 0\n", "                  0.000        0.000        0.000        0.000"},
       {"EULER_TO_KAPPA", "10 20 30\n", "                 10.000       20.000       30.000"},
-      {"EULER", "", "   > No angles given: end of input."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -545,6 +544,18 @@ TEST_F(Transf, EulerAndKappaAnglesBothWays) {
     kw(c.line);
     EXPECT_NE(shown().substr(before).find(c.want), std::string::npos) << shown().substr(before);
   }
+  // The question cannot be answered at the end of the input: the run ends
+  // as a failed one.
+  tessor_test::Keyboard none("");
+  tessor_test::ThrowOnStop stop;
+  int status = 0;
+  try {
+    kw("EULER");
+  } catch (const brtl::StopRequested& e) {
+    status = e.status;
+  }
+  EXPECT_NE(status, 0);
+  EXPECT_NE(shown().find("   > No angles given: end of input."), std::string::npos);
 }
 
 }  // namespace
@@ -669,10 +680,18 @@ TEST_F(Transf, MatrixBetweenTwoTypedCells) {
 }
 
 TEST_F(Transf, UbMatrixByColumnsOrRowsAndDiagonalisation) {
+  kw("UB_MAT 0.1 0.02 0.03 0.04 0.15 0.06 0.07 0.08 0.2");
+  EXPECT_FLOAT_EQ(UB_matrix[0][1], 0.04f);  // column by column
+  kw("UB_MATRIX 0.1 0.02 0.03 0.04 0.15 0.06 0.07 0.08 0.2 P4P");
+  EXPECT_FLOAT_EQ(UB_matrix[0][1], 0.02f);  // row by row
+  // A matrix that gives no cell (singular, or beyond the bound of a
+  // reciprocal length) is refused, the matrix held kept.
   kw("UB_MAT 1 2 3 4 5 6 7 8 9");
-  EXPECT_FLOAT_EQ(UB_matrix[0][1], 4.0f);  // column by column
-  kw("UB_MATRIX 1 2 3 4 5 6 7 8 9 P4P");
-  EXPECT_FLOAT_EQ(UB_matrix[0][1], 2.0f);  // row by row
+  EXPECT_NE(shown().find("  ! UB_MATRIX: the matrix gives no cell (Wrong cell parameters values) !"), std::string::npos)
+      << shown();
+  kw("UB_MAT 1e30 0 0 0 1 0 0 0 1");
+  EXPECT_NE(shown().find("  ! UB_MATRIX: 1E30 is out of range (-10 to 10) !"), std::string::npos);
+  EXPECT_FLOAT_EQ(UB_matrix[0][1], 0.02f);
   kw("UB_MAT 1 2");
   EXPECT_NE(shown().find("  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ..."),
             std::string::npos);
