@@ -186,6 +186,13 @@ std::string cell_values_fault(const std::array<float, 6>& c) {
   return std::string();
 }
 
+double cell_volume_of(const std::array<float, 6>& c) {
+  constexpr double rad = 3.14159265358979323846 / 180.0;
+  const double ca = std::cos(c[3] * rad), cb = std::cos(c[4] * rad), cg = std::cos(c[5] * rad);
+  const double r = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+  return r > 0.0 ? double(c[0]) * double(c[1]) * double(c[2]) * std::sqrt(r) : 0.0;
+}
+
 std::string wavelength_fault(float w) {
   if (!(w > 0.0f && w <= max_wavelength)) return "Wrong wavelength value";
   return std::string();
