@@ -186,6 +186,15 @@ std::string cell_values_fault(const std::array<float, 6>& c) {
   return std::string();
 }
 
+int cell_fault_item(const std::array<float, 6>& c) {
+  for (int i = 0; i < 6; ++i) {
+    std::array<float, 6> one{1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
+    one[static_cast<std::size_t>(i)] = c[static_cast<std::size_t>(i)];
+    if (!cell_values_fault(one).empty()) return i;
+  }
+  return cell_values_fault(c).empty() ? -1 : 6;
+}
+
 double cell_volume_of(const std::array<float, 6>& c) {
   constexpr double rad = 3.14159265358979323846 / 180.0;
   const double ca = std::cos(c[3] * rad), cb = std::cos(c[4] * rad), cg = std::cos(c[5] * rad);
