@@ -378,6 +378,7 @@ void READ_CIF_STRUCTURE(const CIF_TEXT& text, std::string_view option_in) {
     WRITE_INFO("");
     IO::init_err_form();
     release_cif_atoms();
+    FILE_READ_OK = false;
     return;
   }
   IO::init_err_form();

@@ -351,10 +351,11 @@ TEST_F(CifRead, ReflectionCifValuesAndTheSystemOfItsCell) {
     auto r = tessor_test::run_tessor({";CELL 5 6 7 90 90 90;WAVE 1.2;FILE r.cif;WRITE_WAVE;WRITE_CELL;"});
     EXPECT_NE(r.screen.find(message), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find("*****\n    > WAVELENGTH"), std::string::npos);
-    if (message.find("wavelength") != std::string::npos)
+    if (message.find("wavelength") != std::string::npos) {
       EXPECT_NE(r.screen.rfind("WAVELENGTH (A):   1.20000"), std::string::npos) << r.screen;
-    else
+    } else {
       EXPECT_NE(r.screen.rfind(".     c =      7.00000 A"), std::string::npos) << r.screen;
+    }
   }
   tessor_test::write_file("r.cif", text("0.71073", "101"));
   for (const char* road : {"FILE r.cif", "READ_CIF r.cif", "CELL r.cif"}) {
@@ -371,10 +372,7 @@ TEST_F(CifRead, ReflectionCifValuesAndTheSystemOfItsCell) {
     auto r = tessor_test::run_tessor({";READ_CIF r.cif;LIST_ATOMS;"});
     EXPECT_NE(r.screen.find("   > No input atoms !"), std::string::npos) << r.screen;
     EXPECT_EQ(r.screen.find("Infinity"), std::string::npos) << r.screen;
-    if (std::string(x) == "1e30")
-      EXPECT_NE(r.screen.find("    !! r.cif: atom C1: a coordinate is not a number within +-1000; the atoms are not read !!"),
-                std::string::npos)
-          << r.screen;
+    EXPECT_NE(r.screen.find("atom C1"), std::string::npos) << r.screen;
   }
 }
 

@@ -1024,11 +1024,18 @@ TEST_F(StructureRun, AStructureFileThatDoesNotReadEndsTheRun) {
   tessor_test::write_file("a.pcr", bad_pcr);
   tessor_test::write_file("a.cif", "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c nan\n"
                                    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n");
-  for (const char* file : {"a.ins", "a.cel", "a.pcr", "a.cif"}) {
+  tessor_test::write_file("b.cif", "data_t\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                   "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                   "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                                   "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                                   "_atom_site_U_iso_or_equiv\nC1 C 0.1 0.2 0.3 nan\n");
+  for (const char* file : {"a.ins", "a.cel", "a.pcr", "a.cif", "b.cif"}) {
     SCOPED_TRACE(file);
     auto r = tessor_test::run_tessor({file}, "END\n");
     EXPECT_NE(r.status, 0) << r.screen;
-    EXPECT_NE(r.screen.find("the file is not read !!"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(std::string(file) == "b.cif" ? "Error reading atoms" : "the file is not read !!"),
+              std::string::npos)
+        << r.screen;
     EXPECT_EQ(r.screen.find("Enter keyword"), std::string::npos) << r.screen;
   }
 }
