@@ -650,6 +650,26 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view mode_in) {
         diffrac::bad_value(name, line_of_key(lines, "UNIT"), "UNIT", "a count is not a number of 0 to 1000000");
         return;
       }
+    // A UNIT line whose counts do not read as numbers is refused too (the
+    // content would be taken as zero).
+    const int unit_line = line_of_key(lines, "UNIT");
+    if (unit_line > 0) {
+      std::string rest = brtl::adjustl(lines[static_cast<std::size_t>(unit_line - 1)]).substr(4);
+      rest = rest.substr(0, rest.find('!'));  // a comment ends the counts
+      const int nw = COUNT_WORDS(rest);
+      std::vector<float> u(static_cast<std::size_t>(std::max(nw, 0)));
+      if (nw > 0 && rest.find('=') == std::string::npos) {
+        if (brtl::fmt::read_list(rest, {std::span<float>(u)}) != brtl::fmt::read_ok) {
+          diffrac::bad_value(name, unit_line, "UNIT", "a count cannot be read as a number");
+          return;
+        }
+        for (float x : u)
+          if (!brtl::bounds::within(x, 0.0, 1.0e6)) {
+            diffrac::bad_value(name, unit_line, "UNIT", "a count is not a number of 0 to 1000000");
+            return;
+          }
+      }
+    }
   }
   FILE_READ_OK = true;
   JOB_TITLE = title;

@@ -958,6 +958,8 @@ TEST_F(StructureRun, StructureFileValuesRefusedKeepTheJob) {
       {"a.ins", "READ_INS a.ins", "0 0.01 0\n", "0 1e30 0\n", "line 3: ZERR: a value is out of range"},
       {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 8 1e30", "line 6: UNIT: a count is not a number of 0 to 1000000"},
       {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 8 2000000000", "line 6: UNIT: a count is not a number of 0 to"},
+      {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT -2147483649 4", "line 6: UNIT: a count is not a number of 0 to"},
+      {"a.ins", "READ_INS a.ins", "UNIT 8 4", "UNIT 1e39 4", "line 6: UNIT: a count cannot be read as a number"},
       {"a.cel", "READ_CEL a.cel", "90 100 90", "inf 100 90", "    !! a.cel, line 1: CELL: Wrong angles values; the file is not read !!"},
       {"a.cel", "READ_CEL a.cel", "7.3 90", "1e-7 90", "line 1: CELL: Wrong cell parameters values"},
       {"a.cel", "READ_CEL a.cel", "C1 6 0.5", "C1 6 nan", "line 3: atom C1: a coordinate is not a number within +-1000"},
